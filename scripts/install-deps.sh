@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build, the program and the tests need.
+# Idempotent: it asks apt only for what is missing, and refreshes the package
+# lists only when something is.
+set -euo pipefail
+
+packages=(
+  # toolchain
+  cmake ninja-build ccache g++ clang-format
+  # Qt 6: Core, Gui, Widgets, PrintSupport, Test, Concurrent
+  qt6-base-dev
+  # codecs
+  libjpeg-dev libpng-dev zlib1g-dev libtiff-dev libfreetype-dev
+  # tests and benchmarks
+  libgtest-dev libgmock-dev libbenchmark-dev
+  # fonts the text code measures against
+  fonts-dejavu-core fonts-liberation2
+  # independent tools the format tests compare against
+  imagemagick libtiff-tools libjpeg-turbo-progs libimage-exiftool-perl
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+sudo=""
+if [ "$(id -u)" -ne 0 ]; then
+  sudo="sudo"
+fi
+echo "Installing: ${missing[*]}"
+$sudo apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
