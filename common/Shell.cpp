@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QMimeDatabase>
+#include <QStandardPaths>
 #include <QString>
 #include <atomic>
 #include <cerrno>
@@ -206,5 +207,19 @@ bool ShellRenameFile(QWidget*, const std::string& newPath, const std::string& ol
 bool ShellDeleteFile(QWidget*, const std::string& path) {
     if (path.empty())
         return false;
-    return QFile::moveToTrash(QString::fromStdString(path));
+    // Without an existing data folder the trash cannot be set up and the file
+    // would land in a "files" folder below the working directory instead.
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    std::error_code ec;
+    std::filesystem::create_directories(data.toStdString(), ec);
+    if (data.isEmpty() || ec)
+        return false;
+    QString inTrash;
+    if (!QFile::moveToTrash(QString::fromStdString(path), &inTrash))
+        return false;
+    if (!inTrash.startsWith(u'/')) {
+        std::rename(inTrash.toStdString().c_str(), path.c_str());  // put it back
+        return false;
+    }
+    return true;
 }

@@ -257,7 +257,8 @@ void ParseText(std::string_view text, Node& root) {
 
 // ---- files ----
 
-std::mutex g_mutex;  // serialises this process's threads; the file lock serialises processes
+std::mutex
+    g_mutex;  // (constant-initialised) serialises this process's threads; the file lock serialises processes
 
 const char* HiveName(HKEY hive) {
     switch (hive) {
@@ -401,9 +402,16 @@ bool SetValue(HKEY hive, std::string_view key, std::string_view name, DWORD type
     });
 }
 
-std::string g_registryKey = kDefaultRegistryKey;
-std::string g_profileName = kDefaultProfileName;
-std::mutex g_profileMutex;
+// Function-local, so that other files' static initialisers may use the profile.
+struct ProfileNames {
+    std::mutex mutex;
+    std::string registryKey = kDefaultRegistryKey;
+    std::string profileName = kDefaultProfileName;
+};
+ProfileNames& Profile() {
+    static ProfileNames names;
+    return names;
+}
 
 std::string SectionKey(std::string_view section) {
     return GetAppRegistryKey() + "\\" + std::string(section);
@@ -549,18 +557,18 @@ bool RegDeleteTree(HKEY hive, std::string_view key) {
 }
 
 void SetRegistryKey(std::string_view company) {
-    std::lock_guard guard(g_profileMutex);
-    g_registryKey = std::string(company);
+    std::lock_guard guard(Profile().mutex);
+    Profile().registryKey = std::string(company);
 }
 
 void SetProfileName(std::string_view profile) {
-    std::lock_guard guard(g_profileMutex);
-    g_profileName = std::string(profile);
+    std::lock_guard guard(Profile().mutex);
+    Profile().profileName = std::string(profile);
 }
 
 std::string GetAppRegistryKey() {
-    std::lock_guard guard(g_profileMutex);
-    return "Software\\" + g_registryKey + "\\" + g_profileName;
+    std::lock_guard guard(Profile().mutex);
+    return "Software\\" + Profile().registryKey + "\\" + Profile().profileName;
 }
 
 int GetProfileInt(std::string_view section, std::string_view entry, int defaultValue) {
