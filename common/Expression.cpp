@@ -8,8 +8,9 @@
 #include <limits>
 #include <new>
 
-#include "common/ExpressionTexts.h"
 #include "platform/Exception.h"
+#include "resources/Resource.h"
+#include "resources/StringTable.h"
 
 namespace {
 
@@ -423,7 +424,7 @@ void C_Expression::CompileIdentifier(std::size_t start) {
     const std::string_view name(text_.data() + start, end - start);
 
     for (int f = 0; f < kExprFunctionCount; ++f) {
-        if (!EqualsNoCase(name, ExpressionText(IDS_EXPR_FUNC_FIRST + f)))
+        if (!EqualsNoCase(name, LoadStr(IDS_EXPR_FUNC_FIRST + f)))
             continue;
         if (!AcceptToken('('))
             throw ExprFailure{kExprOpeningParenthesisExpected};
@@ -439,11 +440,11 @@ void C_Expression::CompileIdentifier(std::size_t start) {
         Emit(static_cast<BYTE>(f));
         return;
     }
-    if (EqualsNoCase(name, ExpressionText(IDS_EXPR_CONST_E))) {
+    if (EqualsNoCase(name, LoadStr(IDS_EXPR_CONST_E))) {
         EmitNumber(kConstE);
         return;
     }
-    if (EqualsNoCase(name, ExpressionText(IDS_EXPR_CONST_PI))) {
+    if (EqualsNoCase(name, LoadStr(IDS_EXPR_CONST_PI))) {
         EmitNumber(kConstPi);
         return;
     }
@@ -722,8 +723,8 @@ const std::string& ExpressionErrorText(int code) {
     static std::string text;
     if (code < kExprUnbalancedParenthesis || code > kExprNotEnoughMemory)
         code = kExprExecutionError;
-    text = ExpressionText(static_cast<UINT>(code));
+    text = LoadStr(static_cast<UINT>(code));
     if (text.empty())
-        text = ExpressionText(kExprExecutionError);
+        text = LoadStr(kExprExecutionError);
     return text;
 }

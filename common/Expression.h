@@ -37,11 +37,6 @@ enum ExpressionStatus : int {
     kExprNotEnoughMemory = 60021,
 };
 
-// String ids of the two constants and of the first of the nineteen functions
-// (Sqrt .. Htan, consecutive ids in function-index order).
-constexpr UINT IDS_EXPR_CONST_E = 60022;
-constexpr UINT IDS_EXPR_CONST_PI = 60023;
-constexpr UINT IDS_EXPR_FUNC_FIRST = 60024;
 constexpr int kExprFunctionCount = 19;
 
 constexpr int kExprMaxVariables = 255;

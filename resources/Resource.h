@@ -44,6 +44,13 @@ constexpr UINT IDS_KEY_DFORMIOFILENAME = 45286;
 constexpr UINT IDS_BAD_FILE_CHARS = 45090;
 constexpr UINT IDS_NEW_GRADIENT = 60072;
 
+// Formula engine: status texts 60006..60021 (ids equal the status codes),
+// constant names and the nineteen function names in function-index order
+constexpr UINT IDS_EXPR_FIRST_STATUS = 60006;
+constexpr UINT IDS_EXPR_CONST_E = 60022;
+constexpr UINT IDS_EXPR_CONST_PI = 60023;
+constexpr UINT IDS_EXPR_FUNC_FIRST = 60024;  // "Sqrt" .. 60042 "Htan"
+
 // Common buttons
 constexpr int IDC_OK = 1;
 constexpr int IDC_CANCEL = 2;
