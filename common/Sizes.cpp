@@ -99,8 +99,8 @@ void ResolutionSizeToPixels(int sizeUnit, double width, double height, int resol
     }
 }
 
-void SizeSpecToPixels(const NewImageSizeSpec& spec, int& pixelWidth, int& pixelHeight) {
-    ResolutionSizeToPixels(spec.sizeUnit, spec.width, spec.height, spec.resolutionUnit, spec.resolution,
+void SizeSpecToPixels(const NewImageSpec& spec, int& pixelWidth, int& pixelHeight) {
+    ResolutionSizeToPixels(spec.measureUnit, spec.width, spec.height, spec.densityUnit, spec.density,
                            pixelWidth, pixelHeight);
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // Size helpers shared by dialogs and image code.
 
+#include <cstdint>
+
 #include "platform/Win32Types.h"
 
 // Set at start-up (InitGlobalHelpers) to twice the system drag width.
@@ -20,14 +22,19 @@ bool ShrinkToFit(int& width, int& height, int boxWidth, int boxHeight);
 enum SizeUnit : int { kUnitPixels = 0, kUnitInches = 1, kUnitCentimetres = 2 };
 enum ResolutionUnit : int { kPerInch = 0, kPerCentimetre = 1 };
 
-// The size of a new image as its owner hands it in.
-struct NewImageSizeSpec {
-    int sizeUnit = kUnitPixels;
-    double width = 0.0;  // in the size unit
-    double height = 0.0;
-    int resolutionUnit = kPerInch;
-    double resolution = 72.0;
+// The new-image defaults (48 bytes): colour count, background, transparent
+// flag, resolution unit, size unit, resolution, and the size in its unit.
+struct NewImageSpec {
+    std::int32_t colorCount = 0;  // 0 (true colour), 2, 16 or 256
+    COLORREF background = 0xFFFFFF;
+    std::int32_t transparent = 0;
+    std::int32_t densityUnit = kPerInch;     // resolution unit
+    std::int32_t measureUnit = kUnitPixels;  // size unit
+    double density = 72.0;                   // resolution
+    double width = 1000.0;
+    double height = 1000.0;
 };
+static_assert(sizeof(NewImageSpec) == 48);
 
 // A rectangle of doubles: left, top, right, bottom.
 struct RectReal {
@@ -41,7 +48,7 @@ struct RectReal {
 // truncate), each at least 1. Sizes beyond the integer range saturate.
 void ResolutionSizeToPixels(int sizeUnit, double width, double height, int resolutionUnit, double resolution,
                             int& pixelWidth, int& pixelHeight);
-void SizeSpecToPixels(const NewImageSizeSpec& spec, int& pixelWidth, int& pixelHeight);
+void SizeSpecToPixels(const NewImageSpec& spec, int& pixelWidth, int& pixelHeight);
 // Converts both values between size units in place, unrounded; equal or
 // unknown units leave them unchanged.
 void ConvertLengthUnits(double& width, double& height, int fromUnit, int toUnit, int resolutionUnit,

@@ -28,7 +28,11 @@ TEST(Units, ResolutionSizeToPixels) {
         EXPECT_EQ(pw, r.expectW) << r.unit << " " << r.w;
         EXPECT_EQ(ph, r.expectH) << r.unit << " " << r.h;
     }
-    NewImageSizeSpec spec{kUnitInches, 2, 3, kPerInch, 100};
+    NewImageSpec spec;
+    spec.measureUnit = kUnitInches;
+    spec.width = 2;
+    spec.height = 3;
+    spec.density = 100;
     int pw = 0, ph = 0;
     SizeSpecToPixels(spec, pw, ph);
     EXPECT_EQ(pw, 200);
