@@ -262,3 +262,34 @@ TEST(Expression, ErrorTexts) {
 }
 
 }  // namespace
+
+namespace {
+
+// Random texts from the formula alphabet: compiling and running them must
+// never read or write outside the engine's buffers (checked by the sanitizers).
+TEST(Expression, RandomTextsNeverCrash) {
+    const std::string alphabet = "0123456789.+-*/%^()?:;,=!<>&|xyeEpiSqrtLog ";
+    std::uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return seed >> 16;
+    };
+    C_Expression e;
+    e.SetAutoDeclare(true);
+    std::vector<BYTE> code;
+    for (int i = 0; i < 3000; ++i) {
+        std::string text(next() % 120, ' ');
+        for (char& c : text)
+            c = alphabet[next() % alphabet.size()];
+        if (e.Compile(text, code)) {
+            e.Run(code);
+            ASSERT_LE(code.size(), 64u * 1024);
+        } else {
+            ASSERT_TRUE(code.empty());
+        }
+        if (e.GetVariableCount() > 200)
+            e.ClearVariables();
+    }
+}
+
+}  // namespace

@@ -176,3 +176,35 @@ TEST_F(PresetFiles, WritersReportFailureAndLeaveNoTemporaryFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// Damaged files of every kind: readers answer false or true, never crash.
+TEST(PresetFilesRandom, DamagedFilesNeverCrash) {
+    TestEnv env;
+    const auto p = env.Root() / "f";
+    std::uint32_t seed = 99;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return seed >> 16;
+    };
+    const std::string heads[] = {"16\n", "Quorvist Histogram 1.0\n", "Quorvist Curves 1.0\n\n"};
+    const std::string alphabet = "0123456789 -+.\r\n\tex";
+    for (int i = 0; i < 300; ++i) {
+        std::string text = heads[i % 3];
+        const std::size_t n = next() % 3000;
+        for (std::size_t k = 0; k < n; ++k)
+            text += alphabet[next() % alphabet.size()];
+        std::ofstream(p, std::ios::binary | std::ios::trunc) << text;
+        RGBQUAD pal[256];
+        int count = 0;
+        ReadPaletteTextFile(p, pal, count);
+        LevelsRange r[4];
+        double d[5];
+        ReadHistogramPresetFile(p, r, d, r, d);
+        BYTE curves[1024];
+        ReadCurvesPresetFile(p, curves);
+    }
+}
+
+}  // namespace
