@@ -2,22 +2,21 @@
 
 #include <cstring>
 
+#include "image/BlendTables.h"
 #include "image/ImageRecords.h"
 
 namespace pixel_blend {
 
-// Same values as the shared tables; the divisions by a constant compile to a
-// multiply and a shift.
 BYTE Multiply(int a, int b) {
-    return static_cast<BYTE>((a * b + 128) / 255);
+    return GetMultiplyTable()[(a << 8) + b];
 }
 
 BYTE Screen(int a, int b) {
-    return static_cast<BYTE>(255 - ((255 - a) * (255 - b) + 128) / 255);
+    return GetScreenTable()[(a << 8) + b];
 }
 
 BYTE DivideBy3(int sum) {
-    return static_cast<BYTE>(sum / 3);
+    return GetDivideBy3Table()[sum];
 }
 
 }  // namespace pixel_blend
@@ -75,4 +74,71 @@ void InitChannelMapRecord(C_DeformCurves& record, bool setFlags) {
         record.verticalPoints[i] = v;
     }
     record.curveMode = 1;
+}
+
+namespace {
+
+// The tables of blend modes 2..14 (the first numbering); null where a mode has none.
+const BYTE* TableOfMode(int mode) {
+    switch (mode) {
+        case 2:
+            return GetMultiplyTable();
+        case 3:
+            return GetScreenTable();
+        case 4:
+            return GetOverlayTable();
+        case 5:
+            return GetSoftLightTable();
+        case 6:
+            return GetHardLightTable();
+        case 7:
+            return GetDodgeTable();
+        case 8:
+            return GetBurnTable();
+        case 9:
+            return GetDarkenTable();
+        case 10:
+            return GetLightenTable();
+        case 13:
+            return GetDifferenceTable();
+        case 14:
+            return GetExclusionTable();
+        default:
+            return nullptr;
+    }
+}
+
+}  // namespace
+
+const BYTE* GetLayerBlendTable(int& mode) {
+    if (mode == 1) {
+        return nullptr;  // the caller dissolves
+    }
+    const BYTE* table = TableOfMode(mode);
+    if (table == nullptr) {
+        mode = 0;
+    }
+    return table;
+}
+
+const BYTE* GetBlendTableNoDissolve(int& mode) {
+    const BYTE* table = TableOfMode(mode);
+    if (table == nullptr) {
+        mode = 0;
+    }
+    return table;
+}
+
+const BYTE* GetBlendTableByIndex(int& mode) {
+    // The second numbering has no multiply: 2 screen, 3 overlay .. 9 lighten,
+    // 10 difference, 11 exclusion.
+    static constexpr int kFirstNumbering[] = {0, 1, 3, 4, 5, 6, 7, 8, 9, 10, 13, 14};
+    if (mode == 1) {
+        return nullptr;
+    }
+    if (mode < 2 || mode > 11) {
+        mode = 0;
+        return nullptr;
+    }
+    return TableOfMode(kFirstNumbering[mode]);
 }

@@ -2,13 +2,13 @@
 
 #include <vector>
 
-#include "image/tests/ImageTestUtil.h"
+#include "image/tests/PixelTestUtil.h"
 
 namespace {
 
 class ImageMask : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { InitImageCore(); }
+    static void SetUpTestSuite() { InitImageTables(); }
 };
 
 // A grey mask from rows of text: '.' 0, '#' 255, digits d x 10.
