@@ -309,11 +309,11 @@ TEST_F(ImagePalette, BmpFileHeaderAndPaletteCopies) {
     ASSERT_TRUE(image.Create(3, 2, false, GreyRamp(5).data(), 5));
     BITMAPFILEHEADER h;
     image.MakeBmpFileHeader(h, true);
-    EXPECT_EQ(h.bfType, 0x4D42);
-    EXPECT_EQ(h.bfOffBits, 54u + 20u);
-    EXPECT_EQ(h.bfSize, 54u + 20u + 8u);
+    EXPECT_EQ(WORD{h.bfType}, 0x4D42);
+    EXPECT_EQ(DWORD{h.bfOffBits}, 54u + 20u);
+    EXPECT_EQ(DWORD{h.bfSize}, 54u + 20u + 8u);
     image.MakeBmpFileHeader(h, false);
-    EXPECT_EQ(h.bfOffBits, 26u + 15u);
+    EXPECT_EQ(DWORD{h.bfOffBits}, 26u + 15u);
 
     RGBQUAD copy[256];
     EXPECT_EQ(image.CopyPaletteTo(copy, 0), 5);
