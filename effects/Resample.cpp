@@ -22,60 +22,6 @@ constexpr KernelChoice kKernels[] = {
     {FilterBSpline, 2.0},  {FilterLanczos3, 3.0}, {FilterMitchell, 2.0},
 };
 
-bool HasGreyRamp(const C_Image& image) {
-    if (image.GetColorCount() != 256) {
-        return false;
-    }
-    const RGBQUAD* table = image.GetPalette();
-    for (int i = 0; i < 256; ++i) {
-        if (table[i].rgbBlue != i || table[i].rgbGreen != i || table[i].rgbRed != i ||
-            table[i].rgbReserved != 0) {
-            return false;
-        }
-    }
-    return true;
-}
-
-// 24-bit or grey: the images a filter may blend.
-bool IsContinuousTone(const C_Image& image) {
-    return image.Is24Bit() || HasGreyRamp(image);
-}
-
-bool CreateGreyImage(C_Image& image, int width, int height) {
-    RGBQUAD ramp[256];
-    for (int i = 0; i < 256; ++i) {
-        ramp[i] = {BYTE(i), BYTE(i), BYTE(i), 0};
-    }
-    if (!image.Create(width, height, false, ramp, 256)) {
-        return false;
-    }
-    image.SetForegroundIndex(255);
-    image.SetBackgroundIndex(0);
-    return true;
-}
-
-// A 24-bit copy of an 8-bit image through its colour table.
-bool CopyAs24Bit(const C_Image& source, C_Image& target) {
-    int width, height;
-    source.GetSize(width, height);
-    if (!target.Create(width, height, true, nullptr, 0)) {
-        return false;
-    }
-    const RGBQUAD* table = source.GetPalette();
-    for (int y = 0; y < height; ++y) {
-        const BYTE* in = source.GetPixelAddress(0, y);
-        BYTE* out = target.GetPixelAddress(0, y);
-        for (int x = 0; x < width; ++x, out += 3) {
-            const RGBQUAD& entry = table[in[x]];
-            out[0] = entry.rgbBlue;
-            out[1] = entry.rgbGreen;
-            out[2] = entry.rgbRed;
-        }
-    }
-    target.CopyDrawingColors(source);
-    return true;
-}
-
 BYTE ClampRound(double sum) {
     if (sum < 0.0) {
         sum = 0.0;
@@ -159,7 +105,7 @@ BOOL C_Image::Resample(int filter, int srcX, int srcY, int srcW, int srcH, const
     C_Image converted;
     if (convertTo24) {
         if (!source->Is24Bit()) {
-            if (!CopyAs24Bit(*source, converted)) {
+            if (!converted.Copy(source) || !converted.ConvertTo24Bit()) {
                 return 0;
             }
             source = &converted;
@@ -167,7 +113,7 @@ BOOL C_Image::Resample(int filter, int srcX, int srcY, int srcW, int srcH, const
         if (filter < 0 || filter > 8) {
             return 0;
         }
-    } else if (!IsContinuousTone(*source)) {
+    } else if (!source->IsRgbOrGrey()) {
         filter = 1;
     } else if (filter < 0 || filter > 8) {
         return 0;
@@ -213,7 +159,7 @@ BOOL C_Image::ShrinkToFit(int maxW, int maxH) {
     if (!::ShrinkToFit(width, height, maxW, maxH)) {
         return 1;
     }
-    return IsContinuousTone(*this) ? Resize(width, height) : ResizeNearestInPlace(width, height);
+    return IsRgbOrGrey() ? Resize(width, height) : ResizeNearestInPlace(width, height);
 }
 
 BOOL C_Image::ResampleNearest(int srcX, int srcY, int srcW, int srcH, const C_Image* source, int dstW,
@@ -278,7 +224,7 @@ BOOL C_Image::ResizeNearestInPlace(int w, int h) {
 BOOL C_Image::ResampleFiltered(double (*kernel)(double), double support, int srcX, int srcY, int srcW,
                                int srcH, const C_Image* source, int dstW, int dstH) {
     Free();
-    if (source == nullptr || !source->IsValid() || source == this || !IsContinuousTone(*source) ||
+    if (source == nullptr || !source->IsValid() || source == this || !source->IsRgbOrGrey() ||
         kernel == nullptr) {
         return 0;
     }
@@ -301,7 +247,7 @@ BOOL C_Image::ResampleFiltered(double (*kernel)(double), double support, int src
         !rows.Build(kernel, support, AxisScale(srcH, dstH), srcH, dstH)) {
         return 0;
     }
-    const bool created = is24 ? Create(dstW, dstH, true, nullptr, 0) : CreateGreyImage(*this, dstW, dstH);
+    const bool created = is24 ? Create(dstW, dstH, true, nullptr, 0) : CreateGrey(dstW, dstH);
     if (!created) {
         return 0;
     }

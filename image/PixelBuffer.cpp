@@ -9,32 +9,6 @@
 
 namespace {
 
-// Bounding box of the non-zero bytes of an 8-bit image; false when there is none.
-bool NonZeroBounds(const C_Image& mask, CRect& box) {
-    if (!mask.IsValid() || mask.Is24Bit()) {
-        return false;
-    }
-    int width, height;
-    mask.GetSize(width, height);
-    int left = width, top = height, right = -1, bottom = -1;
-    for (int y = 0; y < height; ++y) {
-        const BYTE* row = mask.GetPixelAddress(0, y);
-        for (int x = 0; x < width; ++x) {
-            if (row[x] != 0) {
-                left = std::min(left, x);
-                right = std::max(right, x);
-                top = std::min(top, y);
-                bottom = std::max(bottom, y);
-            }
-        }
-    }
-    if (right < 0) {
-        return false;
-    }
-    box.SetRect(left, top, right + 1, bottom + 1);
-    return true;
-}
-
 std::uint16_t* Distances(PixelBuffer& buffer, int x, int y) {
     return reinterpret_cast<std::uint16_t*>(buffer.GetPixelAddress(x, y));
 }
@@ -303,16 +277,12 @@ void PixelBuffer::CopyImageRows(const C_Image& image, int bufferX, int bufferY, 
 bool PixelBuffer::BuildDistanceField(const POINT* const* pointLists, const int* pointCounts,
                                      const C_Image& regionMask, int offsetX, int offsetY) {
     CRect box;
-    if (!NonZeroBounds(regionMask, box)) {
+    if (!regionMask.GetMaskBounds(box)) {
         return false;
     }
     const int width = box.Width(), height = box.Height();
     C_Image work;
-    RGBQUAD grey[256];
-    for (int i = 0; i < 256; ++i) {
-        grey[i] = {BYTE(i), BYTE(i), BYTE(i), 0};
-    }
-    if (!work.Create(width + 2, height + 2, false, grey, 256)) {
+    if (!work.CreateGrey(width + 2, height + 2)) {
         return false;
     }
     work.ClearBits();
