@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <span>
 
+#include "image/Gradient.h"
 #include "image/ImageRecords.h"
 #include "platform/Object.h"
 #include "platform/Win32Types.h"
@@ -239,6 +240,16 @@ public:
     BOOL ResampleFiltered(double (*kernel)(double), double support, int srcX, int srcY, int srcW, int srcH,
                           const C_Image* source, int dstW, int dstH);
 
+    // Gradient fills: the current fill geometry and tables, and the shape slot
+    // that the fill-style painters call per pixel.
+    C_GradientState& GetGradientState() { return m_gradientState; }
+    GradientShapeFunction GetGradientShapeFunction() const { return m_gradientShape; }
+    void SetGradientShape(GradientShapeFunction shape) { m_gradientShape = shape; }
+    // Shapes 3..8 through the mask (or over the whole image without one), on
+    // 24-bit and grey images; anything else is left untouched.
+    void FillGradientThroughMask(const C_Image* mask, const C_FillStyle& style, C_GradientStops* colorStops,
+                                 C_GradientStops* opacityStops);
+
 private:
     int Width() const;
     int BytesPerPixel() const { return Is24Bit() ? 3 : 1; }
@@ -253,4 +264,8 @@ private:
     COLORREF m_backgroundColor = 0;
     COLORREF m_transparentColor = 0;
     const BYTE* m_rangeLimit = nullptr;
+
+    // Gradient fills: geometry and tables of the current fill, and its shape function.
+    C_GradientState m_gradientState;
+    GradientShapeFunction m_gradientShape = nullptr;
 };
