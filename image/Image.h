@@ -115,6 +115,20 @@ public:
 
     void FillWithDrawingColor(int which);
 
+    // Resampling (built in the effects library, qv_effects). Filter index 0
+    // automatic, 1 nearest neighbour, 2 bilinear, 3 bicubic, 4 Hermite, 5 Bell,
+    // 6 B-spline, 7 Lanczos3, 8 Mitchell. This image is the destination.
+    BOOL Resample(int filter, int srcX, int srcY, int srcW, int srcH, const C_Image* source, int dstW,
+                  int dstH, BOOL convertTo24);
+    BOOL ResampleFrom(int filter, const C_Image* source, int dstW, int dstH);
+    BOOL Resize(int dstW, int dstH);
+    BOOL ShrinkToFit(int maxW, int maxH);
+    BOOL ResampleNearest(int srcX, int srcY, int srcW, int srcH, const C_Image* source, int dstW, int dstH,
+                         int dstX, int dstY);
+    BOOL ResizeNearestInPlace(int w, int h);
+    BOOL ResampleFiltered(double (*kernel)(double), double support, int srcX, int srcY, int srcW, int srcH,
+                          const C_Image* source, int dstW, int dstH);
+
 private:
     int Width() const;
     int BytesPerPixel() const { return Is24Bit() ? 3 : 1; }
