@@ -41,8 +41,8 @@ public:
     C_CompoundPath(const C_CompoundPath&) = delete;
     C_CompoundPath& operator=(const C_CompoundPath&) = delete;
 
-    // Path tool handlers (the tool's editing; overridden by the node-editing
-    // path). Declared here, built with the Path tool.
+    // Path tool handlers: hover, press, drag and release. Built with the Path
+    // tool's editing, which makes them virtual for the node-editing path.
     void OnToolHover(C_PathToolEvent& event);
     void OnToolButtonDown(C_PathToolEvent& event);
     void OnToolDrag(C_PathToolEvent& event);
