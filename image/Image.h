@@ -13,11 +13,15 @@
 // bottom-up. An image is used by one thread at a time. Failures are reported
 // by results, never thrown; a failed allocation leaves the image empty.
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "image/Gradient.h"
 #include "image/ImageRecords.h"
+#include "platform/Archive.h"
+#include "platform/File.h"
 #include "platform/Object.h"
 #include "platform/Win32Types.h"
 #include "platform/gdi/Palette.h"
@@ -249,6 +253,49 @@ public:
     // 24-bit and grey images; anything else is left untouched.
     void FillGradientThroughMask(const C_Image* mask, const C_FillStyle& style, C_GradientStops* colorStops,
                                  C_GradientStops* opacityStops);
+
+    // Image streams: the BMP archive stream, the native image record, built-in
+    // images, clipboard bitmaps and the rectangle pixel block. Readers check
+    // every size against the bytes available and return false, never throw.
+
+    // "BM" file header, the 40-byte header as held, the colour count's table
+    // entries and the rows; false when the archive throws.
+    bool StoreBmp(CArchive& archive);
+    bool LoadBmp(CArchive& archive);
+    // StoreBmp or LoadBmp; a failure throws CArchiveException badIndex.
+    void Serialize(CArchive& archive) override;
+
+    // The native record through the file's Write; an empty image writes only
+    // its two zero sizes. False when the file throws.
+    bool WriteStream(CFile& file);
+    // One record through the file's Read. An empty record gives an empty image
+    // and true; palette images come back with all 256 colours.
+    bool ReadStream(CFile& file);
+    // One record from data + position; position moves past it. sizeLimit is
+    // the size of the block counted from data; 0 means trusted data, with no
+    // bounds tests (built-in data only). Records of built-in images may end
+    // up to 4 bytes short; missing pixel bytes stay 0.
+    bool ReadFromMemory(const BYTE* data, std::size_t& position, std::size_t sizeLimit);
+    // Reads the built-in image ":/rcdata/<id>" from Qt's resources; false with
+    // the image empty when it is missing or damaged.
+    bool LoadResource(int resourceId);
+
+    // Clipboard bitmaps as packed DIB bytes (header, colour table, rows).
+    // Reads 1, 4, 8, 16, 24 and 32 bits; non-zero on success, the image
+    // empty on failure.
+    int PasteDib(const BYTE* data, std::size_t size);
+    // The whole image, or a rectangle inside it, in the smallest depth that
+    // holds its colour count; empty when there is nothing to copy, the
+    // rectangle leaves the image or memory runs out.
+    std::vector<BYTE> CopyToGlobalDib(const RECT* rect) const;
+
+    // The rectangle clipped to the image, saved to a page block the caller
+    // frees with FreePages: x and y offset from the requested rectangle,
+    // width, height (int32 each), then the rows top first without padding.
+    bool SaveRectPixels(BYTE*& block, const RECT& rect) const;
+    // Writes a saved block back with its top-left at origin plus its offsets;
+    // pixels that would fall outside this image are skipped.
+    bool RestoreRectPixels(const BYTE* block, POINT origin);
 
 private:
     int Width() const;
