@@ -42,22 +42,31 @@ inline int TapsInUse(int count) {
     return std::clamp(count, 0, 9);
 }
 
+// The two HLS caches, fetched once.
+struct HlsCaches {
+    const BYTE* toHls;
+    const BYTE* toRgb;
+};
+
+inline const HlsCaches& Caches() {
+    static const HlsCaches caches{GetRgbToHlsCache(), GetHlsToRgbCache()};
+    return caches;
+}
+
 // Hue, saturation, lightness of a blue, green, red pixel from the cache cell of its top six bits.
-inline const BYTE* HlsCell(const BYTE* bgr) {
-    static const BYTE* const cache = GetRgbToHlsCache();
-    return cache + HlsCacheOffset(bgr[2], bgr[1], bgr[0]);
+inline const BYTE* HlsCell(const HlsCaches& caches, const BYTE* bgr) {
+    return caches.toHls + HlsCacheOffset(bgr[2], bgr[1], bgr[0]);
 }
 
 // Back to blue, green, red through the cache. A hue of 255 (none) gives the
 // grey of the lightness, whatever the saturation.
-inline void HlsToBgr(int hue, int saturation, int lightness, BYTE* result) {
-    static const BYTE* const cache = GetHlsToRgbCache();
+inline void HlsToBgr(const HlsCaches& caches, int hue, int saturation, int lightness, BYTE* result) {
     if (hue == 255) {
         const BYTE grey = static_cast<BYTE>(lightness * 255 / 240);
         result[0] = result[1] = result[2] = grey;
         return;
     }
-    const BYTE* rgb = cache + HlsCacheOffset(hue, saturation, lightness);
+    const BYTE* rgb = caches.toRgb + HlsCacheOffset(hue, saturation, lightness);
     result[0] = rgb[2];
     result[1] = rgb[1];
     result[2] = rgb[0];
@@ -249,30 +258,34 @@ void C_Image::PaintExclusion() {
 
 // Hue of the paint colour; saturation and lightness of the existing pixel.
 void C_Image::PaintHslMode15() {
-    const BYTE* existing = HlsCell(m_existingPixel);
-    const BYTE* paint = HlsCell(m_paintColor);
-    HlsToBgr(paint[0], existing[1], existing[2], m_result);
+    const HlsCaches& caches = Caches();
+    const BYTE* existing = HlsCell(caches, m_existingPixel);
+    const BYTE* paint = HlsCell(caches, m_paintColor);
+    HlsToBgr(caches, paint[0], existing[1], existing[2], m_result);
 }
 
 // Hue and lightness of the existing pixel; saturation of the paint colour.
 void C_Image::PaintHslMode16() {
-    const BYTE* existing = HlsCell(m_existingPixel);
-    const BYTE* paint = HlsCell(m_paintColor);
-    HlsToBgr(existing[0], paint[1], existing[2], m_result);
+    const HlsCaches& caches = Caches();
+    const BYTE* existing = HlsCell(caches, m_existingPixel);
+    const BYTE* paint = HlsCell(caches, m_paintColor);
+    HlsToBgr(caches, existing[0], paint[1], existing[2], m_result);
 }
 
 // Hue and saturation of the paint colour; lightness of the existing pixel.
 void C_Image::PaintHslMode17() {
-    const BYTE* existing = HlsCell(m_existingPixel);
-    const BYTE* paint = HlsCell(m_paintColor);
-    HlsToBgr(paint[0], paint[1], existing[2], m_result);
+    const HlsCaches& caches = Caches();
+    const BYTE* existing = HlsCell(caches, m_existingPixel);
+    const BYTE* paint = HlsCell(caches, m_paintColor);
+    HlsToBgr(caches, paint[0], paint[1], existing[2], m_result);
 }
 
 // Hue and saturation of the existing pixel; lightness of the paint colour.
 void C_Image::PaintHslMode18() {
-    const BYTE* existing = HlsCell(m_existingPixel);
-    const BYTE* paint = HlsCell(m_paintColor);
-    HlsToBgr(existing[0], existing[1], paint[2], m_result);
+    const HlsCaches& caches = Caches();
+    const BYTE* existing = HlsCell(caches, m_existingPixel);
+    const BYTE* paint = HlsCell(caches, m_paintColor);
+    HlsToBgr(caches, existing[0], existing[1], paint[2], m_result);
 }
 
 void C_Image::PaintSaturate() {
