@@ -15,6 +15,14 @@
 
 using compose_detail::Mix;
 
+// The row kernels are also built for AVX2, picked at load time where the
+// processor has it: wider vectors, and byte shuffles for spreading the weights.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define QV_VECTOR_CLONES __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
+#else
+#define QV_VECTOR_CLONES
+#endif
+
 namespace {
 
 // Pointers to the first pixel of each image and the strides between the pixels
@@ -116,6 +124,21 @@ const Divider& GetDivider() {
     return divider;
 }
 
+// Rows are short streams that run downwards in memory, so the hardware
+// prefetcher starts late on each one: ask for the same stretch of the next row
+// while this one is mixed, a little at a time.
+void Prefetch(const BYTE* start, int bytes) {
+    for (int i = 0; i < bytes; i += 64) {
+        __builtin_prefetch(start + i);
+    }
+}
+
+void PrefetchForWriting(BYTE* start, int bytes) {
+    for (int i = 0; i < bytes; i += 64) {
+        __builtin_prefetch(start + i, 1);
+    }
+}
+
 // Park-Miller minimal standard, one sequence per call.
 class DissolveGenerator {
 public:
@@ -172,23 +195,77 @@ struct CompositeOptions {
     bool screenAlpha = false;
 };
 
-// (l t + d (255 - t)) / 255 over a row of pixels with packed bytes. All in
-// 16 bits: the sum is at most 65025, and (x + 1 + (x >> 8)) >> 8 is x / 255
-// for every x below 65535.
-void MixRowPacked(BYTE* __restrict destination, const BYTE* __restrict layer, const BYTE* __restrict weights,
-                  int width) {
-    for (int k = 0; k < width; ++k) {
-        const std::uint16_t t = weights[k];
-        const std::uint16_t s = static_cast<std::uint16_t>(255 - t);
-        for (int c = 0; c < 3; ++c) {
-            const std::uint16_t x =
-                static_cast<std::uint16_t>(layer[3 * k + c] * t + destination[3 * k + c] * s);
-            destination[3 * k + c] = static_cast<BYTE>((x + 1 + (x >> 8)) >> 8);
+// (l t + d (255 - t)) / 255 byte by byte, weights given per byte. All in 16
+// bits (the sum is at most 65025), a straight byte loop the compiler
+// vectorizes, dividing by a multiply-high.
+QV_VECTOR_CLONES void MixBytes(BYTE* __restrict destination, const BYTE* __restrict layer,
+                               const BYTE* __restrict weights, int count) {
+    for (int i = 0; i < count; ++i) {
+        const std::uint16_t t = weights[i];
+        const std::uint16_t x = static_cast<std::uint16_t>(layer[i] * t + destination[i] * (255 - t));
+        destination[i] = static_cast<BYTE>(x / 255);
+    }
+}
+
+// (opacity m + 128) / 255 for each mask byte: the multiply table's entry,
+// computed so that it vectorizes.
+QV_VECTOR_CLONES void MaskWeights(BYTE* __restrict weights, const BYTE* __restrict mask, int opacity,
+                                  int count) {
+    const std::uint16_t o = static_cast<std::uint16_t>(opacity);
+    for (int i = 0; i < count; ++i) {
+        const std::uint16_t x = static_cast<std::uint16_t>(mask[i] * o + 128);
+        weights[i] = static_cast<BYTE>(x / 255);
+    }
+}
+
+// Each weight three times, one per channel.
+QV_VECTOR_CLONES void SpreadWeights(BYTE* __restrict spread, const BYTE* __restrict weights, int count) {
+    for (int k = 0; k < count; ++k) {
+        spread[3 * k] = weights[k];
+        spread[3 * k + 1] = weights[k];
+        spread[3 * k + 2] = weights[k];
+    }
+}
+
+// The common case: full-resolution rows, opacity with or without a layer mask,
+// no alpha, shaping, channel maps or blend mode. Rows are done in chunks so the
+// weights stay in the first-level cache and the prefetches are spread out.
+void CompositePackedRows(const LayerWalk& walk, int opacity) {
+    constexpr int kChunk = 256;
+    BYTE weights[kChunk];
+    BYTE spread[3 * kChunk];
+    if (walk.mask == nullptr) {
+        std::fill(spread, spread + 3 * kChunk, static_cast<BYTE>(opacity));
+    }
+    for (int r = 0; r < walk.height; ++r) {
+        const BYTE* layer = walk.layer - r * walk.layerRow;
+        const BYTE* mask = walk.mask != nullptr ? walk.mask - r * walk.maskRow : nullptr;
+        BYTE* destination = walk.destination - r * walk.destinationRow;
+        const bool more = r + 1 < walk.height;
+        for (int x = 0; x < walk.width; x += kChunk) {
+            const int count = std::min(kChunk, walk.width - x);
+            if (more) {
+                Prefetch(layer - walk.layerRow + 3 * x, 3 * count);
+                PrefetchForWriting(destination - walk.destinationRow + 3 * x, 3 * count);
+                if (mask != nullptr) {
+                    Prefetch(mask - walk.maskRow + x, count);
+                }
+            }
+            if (mask != nullptr) {
+                MaskWeights(weights, mask + x, opacity, count);
+                SpreadWeights(spread, weights, count);
+            }
+            MixBytes(destination + 3 * x, layer + 3 * x, spread, 3 * count);
         }
     }
 }
 
 void CompositeRows(const LayerWalk& walk, const CompositeOptions& options) {
+    if (walk.alpha == nullptr && walk.layerPixel == 3 && walk.destinationPixel == 3 && !options.shaped &&
+        !options.dissolve && options.modeTable == nullptr && options.channelMaps == nullptr) {
+        CompositePackedRows(walk, options.opacity);
+        return;
+    }
     const BYTE* multiply = GetMultiplyTable();
     const BYTE* shaping = GetShapingCurve();
     const BYTE* screen = GetScreenTable();
@@ -197,6 +274,7 @@ void CompositeRows(const LayerWalk& walk, const CompositeOptions& options) {
     DissolveGenerator generator;
 
     std::vector<BYTE> weights(walk.width);
+    std::vector<BYTE> spread(static_cast<std::size_t>(walk.width) * 3);
     const bool ownLayerValues =
         walk.layerPixel != 3 || options.channelMaps != nullptr || options.modeTable != nullptr;
     std::vector<BYTE> layerValues(ownLayerValues ? static_cast<std::size_t>(walk.width) * 3 : 0);
@@ -209,7 +287,9 @@ void CompositeRows(const LayerWalk& walk, const CompositeOptions& options) {
         BYTE* alpha = walk.alpha != nullptr ? walk.alpha - r * walk.alphaRow : nullptr;
 
         // Weights.
-        if (mask != nullptr) {
+        if (mask != nullptr && walk.maskPixel == 1) {
+            MaskWeights(weights.data(), mask, opacity, walk.width);
+        } else if (mask != nullptr) {
             for (int k = 0; k < walk.width; ++k) {
                 weights[k] = opacityRow[mask[k * walk.maskPixel]];
             }
@@ -261,7 +341,8 @@ void CompositeRows(const LayerWalk& walk, const CompositeOptions& options) {
 
         // Mix.
         if (alpha == nullptr && walk.destinationPixel == 3) {
-            MixRowPacked(destination, values, weights.data(), walk.width);
+            SpreadWeights(spread.data(), weights.data(), walk.width);
+            MixBytes(destination, values, spread.data(), walk.width * 3);
             continue;
         }
         for (int k = 0; k < walk.width; ++k) {
