@@ -1,18 +1,16 @@
 // Painting a 100 x 100 round dab into a 24-bit image through the per-pixel
 // paint functions, in Normal, Multiply and Hue modes, the way a painting loop
 // does it: per pixel set the operands, call the function, blend the result in
-// with the dab's coverage. Each mode is reported in megapixels per second next
-// to a memcpy of the same bytes timed in the same run.
+// by the dab's coverage. Each against memcpy of the dab's bytes in the same run.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <ctime>
 #include <vector>
 
-#include "common/GlobalHelpers.h"
+#include "bench/BenchUtil.h"
 #include "image/BlendTables.h"
 #include "image/Image.h"
 #include "image/PaintModes.h"
@@ -20,19 +18,7 @@
 namespace {
 
 constexpr int kDab = 100;
-constexpr double kDabPixels = kDab * kDab;
-
-// This thread's CPU time: the machine may be busy with other work.
-double ThreadSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
-void InitOnce() {
-    static const bool done = (InitGlobalHelpers(), InitDibLayout(), BuildLookupTables(), true);
-    (void)done;
-}
+constexpr double kMegapixels = kDab * kDab / 1e6;
 
 // Coverage of a round dab with a soft rim.
 std::vector<BYTE> MakeDab() {
@@ -40,8 +26,7 @@ std::vector<BYTE> MakeDab() {
     const double c = (kDab - 1) / 2.0;
     for (int y = 0; y < kDab; ++y) {
         for (int x = 0; x < kDab; ++x) {
-            const double d = std::hypot(x - c, y - c);
-            const double v = std::clamp((c - d) * 32.0, 0.0, 255.0);
+            const double v = std::clamp((c - std::hypot(x - c, y - c)) * 32.0, 0.0, 255.0);
             dab[y * kDab + x] = static_cast<BYTE>(v);
         }
     }
@@ -84,24 +69,8 @@ void PaintDab(C_Image& image, const BYTE* dab, BYTE opacity) {
     }
 }
 
-// Megapixels per second of copying the dab's rows with memcpy.
-double MemcpyRate(const C_Image& image, std::int64_t iterations) {
-    const int rowBytes = kDab * 3;
-    std::vector<BYTE> target(static_cast<std::size_t>(rowBytes) * kDab);
-    const double start = ThreadSeconds();
-    for (std::int64_t i = 0; i < iterations; ++i) {
-        for (int y = 0; y < kDab; ++y) {
-            std::memcpy(target.data() + y * rowBytes, image.GetPixelAddress(0, y), rowBytes);
-        }
-        benchmark::DoNotOptimize(target.data());
-        benchmark::ClobberMemory();
-    }
-    const double seconds = ThreadSeconds() - start;
-    return kDabPixels * static_cast<double>(iterations) / seconds / 1e6;
-}
-
 void BM_PaintDab(benchmark::State& state) {
-    InitOnce();
+    bench::InitTables();
     const int mode = static_cast<int>(state.range(0));
     C_Image image;
     if (!image.Create(kDab, kDab, true, nullptr, 0)) {
@@ -113,23 +82,10 @@ void BM_PaintDab(benchmark::State& state) {
     image.SetPaintBlendMode(mode, 100);
     const BYTE paint[3] = {40, 160, 220};
     std::memcpy(image.m_paintColor, paint, 3);
-
-    const double start = ThreadSeconds();
-    for (auto _ : state) {
-        PaintDab(image, dab.data(), 200);
-        benchmark::ClobberMemory();
-    }
-    const double seconds = ThreadSeconds() - start;
-    const double paintRate = kDabPixels * static_cast<double>(state.iterations()) / seconds / 1e6;
-    const double copyRate = MemcpyRate(image, state.iterations());
-    state.counters["MPix/s"] = paintRate;
-    state.counters["memcpy_MPix/s"] = copyRate;
-    state.counters["memcpy_ratio"] = copyRate / paintRate;
+    bench::RunPixels(state, kMegapixels, 3, [&] { PaintDab(image, dab.data(), 200); });
     state.SetLabel(mode == kPaintModeNormal ? "Normal" : mode == kPaintModeMultiply ? "Multiply" : "Hue");
 }
 
-BENCHMARK(BM_PaintDab)->Arg(kPaintModeNormal)->Arg(kPaintModeMultiply)->Arg(kPaintModeHue);
-
 }  // namespace
 
-BENCHMARK_MAIN();
+BENCHMARK(BM_PaintDab)->Arg(kPaintModeNormal)->Arg(kPaintModeMultiply)->Arg(kPaintModeHue);

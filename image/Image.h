@@ -197,6 +197,43 @@ public:
     const BYTE* m_secondPixel = nullptr;  // the other pixel of the coverage function
     BYTE m_coverageOpacity = 0;
 
+    // Copying and compositing between images (ImageCompose*.cpp). Rectangles are
+    // x, y, width, height with -1 meaning as far as the images go, clipped
+    // against both images; mask bytes weigh each pixel.
+
+    // Same depth byte for byte; an 8-bit source into a 24-bit image through its
+    // colour table; a 24-bit source into an 8-bit image copies nothing.
+    void CopyRectFrom(int x, int y, int width, int height, const C_Image& source, int sourceX, int sourceY);
+    // Mixes the source in by opacity, then by the mask (8-bit, at the source's
+    // coordinates; pixels outside it are left). Same depths only.
+    void CopyRectMasked(int opacity, int x, int y, int width, int height, const C_Image& source, int sourceX,
+                        int sourceY, const C_Image* mask);
+    // Without a mask CopyRectFrom. The mask sits at the source's coordinates
+    // when maskAtSource is set, else at this image's; palette images take the
+    // source index where the mask is above 126.
+    void PasteThroughMask(const C_Image& source, const C_Image* mask, int x, int y, int sourceX, int sourceY,
+                          int width, int height, bool maskAtSource);
+    // 24-bit images only: the source at (x, y) where its mask (source geometry)
+    // is above 126, optionally leaving out the source's transparent index.
+    void BlendImageByIndex(bool skipTransparent, int x, int y, C_Image& source, const C_Image* mask);
+
+    // Layer compositing: this image is the layer and is only read. The area is
+    // in full-size destination coordinates; (area width / step) x (area height /
+    // step) pixels are drawn, reading every step-th layer pixel from
+    // layerPosition. With reducedDestination the destination (and its alpha) is
+    // at 1 / step scale. Masks and alpha images are 8-bit; channel maps are 768
+    // bytes (blue, green, red). An area that does not lie inside every image
+    // draws nothing.
+    void CompositeLayer(C_Image& destination, C_Image* destinationAlpha, const C_Image* layerMask, int step,
+                        const RECT& area, POINT layerPosition, bool reducedDestination, int opacity,
+                        bool shaped, const BYTE* channelMaps) const;
+    void CompositeLayerBlend(C_Image& destination, C_Image* destinationAlpha, const C_Image* layerMask,
+                             int step, const RECT& area, POINT layerPosition, bool reducedDestination,
+                             int opacity, int blendMode, bool shaped, const BYTE* channelMaps) const;
+    // Any depth at full opacity.
+    void CompositeLayerAny(C_Image& destination, C_Image* destinationAlpha, const C_Image* layerMask,
+                           int step, const RECT& area, POINT layerPosition, bool reducedDestination) const;
+
 private:
     int Width() const;
     int BytesPerPixel() const { return Is24Bit() ? 3 : 1; }
