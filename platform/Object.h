@@ -8,6 +8,10 @@
 class CArchive;
 class CObject;
 
+// Or'ed into a class's schema: objects stored with another schema are still
+// read, and Serialize asks the archive which one (CArchive::GetObjectSchema).
+constexpr unsigned VERSIONABLE_SCHEMA = 0x80000000u;
+
 struct CRuntimeClass {
     const char* m_lpszClassName;
     unsigned m_wSchema;  // stored version of the class
@@ -37,6 +41,7 @@ public:
     bool IsKindOf(const CRuntimeClass* cls) const { return GetRuntimeClass()->IsDerivedFrom(cls); }
 
     static const CRuntimeClass classCObject;
+    static const CRuntimeClass* GetThisClass() { return &classCObject; }
 };
 
 // In the class body: run-time class information with dynamic creation.
@@ -44,7 +49,12 @@ public:
 public:                                                    \
     static const CRuntimeClass class##ClassName;           \
     const CRuntimeClass* GetRuntimeClass() const override; \
-    static CObject* CreateObject();
+    static CObject* CreateObject();                        \
+    static const CRuntimeClass* GetThisClass() {           \
+        return &class##ClassName;                          \
+    }
+
+#define QV_RUNTIME_CLASS(ClassName) (&ClassName::class##ClassName)
 
 // In one source file.
 #define QV_IMPLEMENT_SERIAL(ClassName, BaseName, schema)                                             \

@@ -216,3 +216,16 @@ public:
 static_assert(sizeof(CPoint) == sizeof(POINT));
 static_assert(sizeof(CSize) == sizeof(SIZE));
 static_assert(sizeof(CRect) == sizeof(RECT));
+
+constexpr UINT SW_HIDE = 0;
+constexpr UINT SW_SHOWNORMAL = 1;
+
+struct WINDOWPLACEMENT {
+    UINT length;
+    UINT flags;
+    UINT showCmd;
+    POINT ptMinPosition;
+    POINT ptMaxPosition;
+    RECT rcNormalPosition;
+};
+static_assert(sizeof(WINDOWPLACEMENT) == 44);

@@ -1,0 +1,103 @@
+#include "common/OffscreenBuffers.h"
+
+#include "platform/System.h"
+
+namespace {
+bool CreateGreyImage(C_Image& image, int width, int height) {
+    RGBQUAD grey[256];
+    for (int i = 0; i < 256; ++i)
+        grey[i] = RGBQUAD{static_cast<BYTE>(i), static_cast<BYTE>(i), static_cast<BYTE>(i), 0};
+    return image.Create(width, height, false, grey, 256);
+}
+}  // namespace
+
+C_OffscreenBuffers& C_OffscreenBuffers::Instance() {
+    static C_OffscreenBuffers instance;
+    return instance;
+}
+
+C_OffscreenBuffers::C_OffscreenBuffers() {
+    Create();
+    m_bBitmap1Busy = m_bBitmap2Busy = m_bImageBusy = false;
+    m_pScreenBitmap = nullptr;
+}
+
+C_OffscreenBuffers::~C_OffscreenBuffers() {
+    Destroy();
+}
+
+bool C_OffscreenBuffers::Create() {
+    if (m_bReady)
+        return true;
+    m_nWidth = 1024;
+    m_nHeight = 768;
+    m_bReady = false;
+
+    if (std::unique_ptr<CDC> screen = CDC::GetScreenDC()) {
+        delete m_pBitmap1;
+        delete m_pBitmap2;
+        m_pBitmap1 = new CBitmap;
+        m_pBitmap2 = new CBitmap;
+        if (m_pBitmap1->CreateCompatibleBitmap(screen.get(), m_nWidth, m_nHeight) &&
+            m_pBitmap2->CreateCompatibleBitmap(screen.get(), m_nWidth, m_nHeight))
+            m_bReady = true;
+    }
+    if (m_bReady) {
+        m_bReady = m_image1.Create(m_nWidth, m_nHeight, true, nullptr, 0) &&
+                   m_image2.Create(m_nWidth, m_nHeight, true, nullptr, 0) &&
+                   CreateGreyImage(m_image3, m_nWidth, m_nHeight) &&
+                   CreateGreyImage(m_image4, m_nWidth, m_nHeight);
+    }
+    if (!m_bReady)
+        Destroy();
+    return m_bReady;
+}
+
+CBitmap* C_OffscreenBuffers::AcquireBitmap1() {
+    if (m_bBitmap1Busy || !m_pBitmap1)
+        return nullptr;
+    m_bBitmap1Busy = true;
+    return m_pBitmap1;
+}
+
+CBitmap* C_OffscreenBuffers::AcquireBitmap2() {
+    if (m_bBitmap2Busy || !m_pBitmap2)
+        return nullptr;
+    m_bBitmap2Busy = true;
+    return m_pBitmap2;
+}
+
+C_Image* C_OffscreenBuffers::AcquireImage() {
+    if (m_bImageBusy || !m_image1.IsValid())
+        return nullptr;
+    m_bImageBusy = true;
+    return &m_image1;
+}
+
+void C_OffscreenBuffers::GetImages(C_Image*& second, C_Image*& third, C_Image*& fourth) {
+    second = &m_image2;
+    third = &m_image3;
+    fourth = &m_image4;
+}
+
+CBitmap* C_OffscreenBuffers::GetScreenBitmap() {
+    if (m_pScreenBitmap)
+        return m_pScreenBitmap;
+    std::unique_ptr<CDC> screen = CDC::GetScreenDC();
+    auto* bitmap = new CBitmap;
+    if (!bitmap->CreateCompatibleBitmap(screen.get(), GetSystemMetrics(SM_CXSCREEN),
+                                        GetSystemMetrics(SM_CYSCREEN))) {
+        delete bitmap;
+        return nullptr;
+    }
+    m_pScreenBitmap = bitmap;
+    return m_pScreenBitmap;
+}
+
+void C_OffscreenBuffers::Destroy() {
+    delete m_pScreenBitmap;
+    delete m_pBitmap1;
+    delete m_pBitmap2;
+    m_pScreenBitmap = m_pBitmap1 = m_pBitmap2 = nullptr;
+    m_bReady = false;
+}

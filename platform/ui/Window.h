@@ -1,0 +1,28 @@
+#pragma once
+// Window services the dialogs and frames share: the main window, centring,
+// control ids. User-interface thread only.
+
+#include <QString>
+#include <QWidget>
+#include <string>
+
+// The application's main window (the frame); null until one is set.
+QWidget* AfxGetMainWnd();
+void AfxSetMainWnd(QWidget* window);
+
+// Centres the window over its parent's window, else over the main window,
+// else over the primary screen's work area; the size is unchanged.
+void CenterWindow(QWidget* window);
+
+// Controls are found by their numeric id, kept as their object name.
+void SetDlgCtrlID(QWidget* control, int id);
+int GetDlgCtrlID(const QWidget* control);  // 0 when the name is not a number
+QWidget* FindDlgItem(const QWidget* parent, int id);
+template <class T>
+T* FindDlgItem(const QWidget* parent, int id) {
+    return parent ? parent->findChild<T*>(QString::number(id)) : nullptr;
+}
+
+// Text of labels, edits, buttons, combo boxes and group boxes; the window title for a window.
+void SetWindowText(QWidget* window, const std::string& text);
+std::string GetWindowText(const QWidget* window);

@@ -1,0 +1,69 @@
+#include "resources/StringTable.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+// Sorted by id, each id once (checked by a test).
+const StringTableEntry kTable[] = {
+    {45001, "File"},
+    {45009, "ColorConv"},
+    {45018, "ColorDepth"},
+    {45025, "Selections"},
+    {45029, "Windows"},
+    {45030, "Main"},
+    {45035, "Tools"},
+    {45037, "Draw Options"},
+    {45047, "Recent Folder List"},
+    {45076, "ImageSize"},
+    {45082, "ImageFilters"},
+    {45086, "UserDefName%d"},
+    {45088, "Preferences"},
+    {45090, "This text cannot contain any of the following characters:\n\\ / : * ? \\\" < > |"},
+    {45099, "ColorOperations"},
+    {45115, "Palette"},
+    {45129, "SpecialEffects"},
+    {45133, "FileTypes"},
+    {45140, "NMRU"},
+    {45142, "Catalogs"},
+    {45157, "DlgPos"},
+    {45158, "\"Dlg%u\""},
+    {45169, "BrushFileName"},
+    {45286, "DFormIOFileName"},
+    {45301, "Web"},
+    {45338, "SlideShow"},
+    {45344, "ContactSheet"},
+    {45347, "Browse"},
+    {45399, "Layers"},
+    {45400, "Deformations"},
+    {45402, "Object"},
+    {45445, "Batch Print"},
+    {45483, "ScreenSaver"},
+    {60072, "New Gradient"},
+};
+
+}  // namespace
+
+bool LoadString(UINT id, std::string& text) {
+    const auto* it = std::lower_bound(std::begin(kTable), std::end(kTable), id,
+                                      [](const StringTableEntry& e, UINT v) { return e.id < v; });
+    if (it == std::end(kTable) || it->id != id)
+        return false;
+    text = it->text;
+    return true;
+}
+
+std::string LoadStr(UINT id) {
+    std::string s;
+    LoadString(id, s);
+    return s;
+}
+
+const StringTableEntry* StringTableBegin() {
+    return std::begin(kTable);
+}
+
+const StringTableEntry* StringTableEnd() {
+    return std::end(kTable);
+}

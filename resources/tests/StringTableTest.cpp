@@ -1,0 +1,22 @@
+#include <gtest/gtest.h>
+
+#include "resources/Resource.h"
+#include "resources/StringTable.h"
+
+TEST(StringTable, IdsAreSortedAndUnique) {
+    for (const StringTableEntry* e = StringTableBegin(); e + 1 < StringTableEnd(); ++e)
+        EXPECT_LT(e->id, (e + 1)->id) << "after id " << e->id;
+}
+
+TEST(StringTable, LooksUpByIdAndReportsMissingIds) {
+    std::string s = "unchanged";
+    EXPECT_TRUE(LoadString(IDS_SEC_DLGPOS, s));
+    EXPECT_EQ(s, "DlgPos");
+    EXPECT_EQ(LoadStr(IDS_KEY_DLGPOS_FORMAT), "\"Dlg%u\"");
+    EXPECT_EQ(LoadStr(StringTableBegin()->id), StringTableBegin()->text);
+    EXPECT_EQ(LoadStr((StringTableEnd() - 1)->id), (StringTableEnd() - 1)->text);
+    s = "unchanged";
+    EXPECT_FALSE(LoadString(1, s));
+    EXPECT_EQ(s, "unchanged");
+    EXPECT_EQ(LoadStr(99999), "");
+}
