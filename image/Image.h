@@ -29,6 +29,9 @@
 // Sets the header size of the pixel block layout (40); called once at start-up
 // before the first image is created.
 void InitDibLayout();
+
+class CBitmap;
+class CDC;
 // Offset of the colour table in a pixel block; the rows follow 1024 bytes later.
 std::uint32_t GetDibHeaderSize();
 
@@ -415,6 +418,16 @@ public:
     // Any depth at full opacity.
     void CompositeLayerAny(C_Image& destination, C_Image* destinationAlpha, const C_Image* layerMask,
                            int step, const RECT& area, POINT layerPosition, bool reducedDestination) const;
+    // Draws the source rectangle (cut to the image) stretched into the
+    // destination rectangle of the bitmap, white pixels kept when shrinking;
+    // DrawDib's result, 0 when the bitmap cannot be selected.
+    int DrawToDib(const RECT& source, CBitmap* bitmap, const RECT& destination) const;
+
+    // Drawing through the DrawDib interface (built with the effects): the source
+    // rectangle x, y, width, height (-1 = the image's own) stretched to the
+    // destination; its result, 0 when no handle can be had.
+    int DrawDib(CDC* dc, int x, int y, int width, int height, int sourceX, int sourceY, int sourceWidth,
+                int sourceHeight, void* drawDib = nullptr, UINT flags = 0) const;
 
 private:
     int Width() const;
