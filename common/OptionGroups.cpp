@@ -361,8 +361,8 @@ const std::initializer_list<Field> kCatalogOptions = {
     Int(QV_FIELD(CO, removeDeleted), 1),
     Int(QV_FIELD(CO, removeMissing), 1),
     Int(QV_FIELD(CO, storeThumbnails), 1),
-    Int(QV_FIELD(CO, option5), 1),
-    Int(QV_FIELD(CO, option6), 0),
+    Int(QV_FIELD(CO, keptFlag), 1),
+    Int(QV_FIELD(CO, slideShowCycles), 0),
     Int(QV_FIELD(CO, storeImageDrive), 1),
     Int(QV_FIELD(CO, scanSubfolders), 0),
 };

@@ -270,14 +270,14 @@ struct CatalogSortOptions {
 void LoadCatalogSortOptions(CatalogSortOptions& options);
 void SaveCatalogSortOptions(const CatalogSortOptions& options);
 
-// Dialog "Catalog Properties".
+// Dialog "Catalog Properties": the first eight words of a catalog's settings block.
 struct CatalogOptions {
     std::int32_t thumbnailSize = 50;  // maximum width and height, 32..128
     std::int32_t removeDeleted = 1;
     std::int32_t removeMissing = 1;
     std::int32_t storeThumbnails = 1;
-    std::int32_t option5 = 1;
-    std::int32_t option6 = 0;
+    std::int32_t keptFlag = 1;         // no control reads it; kept as read
+    std::int32_t slideShowCycles = 0;  // back to the first slide after the last
     std::int32_t storeImageDrive = 1;
     std::int32_t scanSubfolders = 0;
 };
