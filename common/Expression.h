@@ -79,7 +79,11 @@ public:
     int IsReferenced(int index) const;
 
     // Compiles the text into code (the buffer grows as needed); true when
-    // the status is kExprNoErrors.
+    // the status is kExprNoErrors. White space is removed first. A formula
+    // ending in ";" is a syntax error (no value would be left for the end).
+    // A conditional branch whose code does not fit a one-byte jump gives
+    // kExprTooLong; nesting or stack depth beyond the limits kExprTooComplex.
+    // On failure code is left empty.
     bool Compile(std::string_view text, std::vector<BYTE>& code);
     // Runs compiled code; the result, or 0.0 with the status set on failure.
     // A successful run leaves the status as it was.
