@@ -62,10 +62,7 @@ const BYTE* TableOfMode(int mode) {
 
 }  // namespace
 
-const BYTE* GetLayerBlendTable(int& mode) {
-    if (mode == 1) {
-        return nullptr;  // the caller dissolves
-    }
+const BYTE* GetBlendTableNoDissolve(int& mode) {
     const BYTE* table = TableOfMode(mode);
     if (table == nullptr) {
         mode = 0;
@@ -73,12 +70,11 @@ const BYTE* GetLayerBlendTable(int& mode) {
     return table;
 }
 
-const BYTE* GetBlendTableNoDissolve(int& mode) {
-    const BYTE* table = TableOfMode(mode);
-    if (table == nullptr) {
-        mode = 0;
+const BYTE* GetLayerBlendTable(int& mode) {
+    if (mode == 1) {
+        return nullptr;  // the caller dissolves
     }
-    return table;
+    return GetBlendTableNoDissolve(mode);
 }
 
 const BYTE* GetBlendTableByIndex(int& mode) {
