@@ -301,6 +301,7 @@ TEST_F(ImagePalette, OperateWithCombinesPaintsAndMixes) {
         // The paint table's row is the combined colour, its column A.
         {"multiply mode", 2, {0, 0, 1, 1, 100, 100, 0}, {2, 24, 196}},
         {"difference mode", 13, {0, 0, 1, 1, 100, 100, 0}, {40, 40, 50}},
+        {"dodge mode", 7, {0, 0, 1, 1, 100, 100, 0}, {12, 130, 255}},
         // Darken by 8 has no function in this selector: normal painting.
         {"mode 11 paints normally", 11, {0, 0, 1, 1, 100, 100, 0}, {50, 60, 250}},
     };
