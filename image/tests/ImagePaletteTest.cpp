@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "common/ColorModels.h"
+#include "common/ColorOps.h"
 #include "common/Palettes.h"
 #include "image/PixelBlend.h"
 #include "image/tests/PixelTestUtil.h"
@@ -127,6 +128,46 @@ TEST_F(ImagePalette, DeleteUnusedEntriesKeepsPixels) {
     ASSERT_TRUE(single.Create(2, 1, false, table, 16));
     single.DeletePaletteEntries({PaletteDeleteRequest::unused, 0});
     EXPECT_EQ(single.GetColorCount(), 2);
+}
+
+// Sorting keeps every pixel's colour while the table and indices move.
+TEST_F(ImagePalette, SortPaletteRemapsPixelsAndDrawingColours) {
+    RGBQUAD table[16];
+    CopyDefault16Palette(table);
+    C_Image image;
+    ASSERT_TRUE(image.Create(6, 2, false, table, 16));
+    const BYTE indices[12] = {15, 15, 15, 9, 9, 1, 0, 15, 9, 12, 3, 15};
+    for (int i = 0; i < 12; ++i)
+        *image.GetPixelAddress(i % 6, i / 6) = indices[i];
+    image.SetForegroundIndex(9);
+    std::vector<COLORREF> before;
+    for (int i = 0; i < 12; ++i)
+        before.push_back(image.GetPixelColor(i % 6, i / 6));
+
+    PaletteSortSpec byUsage;
+    byUsage.key = kSortByUsage;
+    byUsage.descending = 1;
+    PaletteSortError error;
+    ASSERT_EQ(image.SortPalette(byUsage, error), 1);
+    EXPECT_EQ(image.GetColorCount(), 16);
+    EXPECT_EQ(image.GetPaletteColor(0), RGB(255, 255, 255));  // white is used most
+    EXPECT_EQ(image.GetPaletteColor(1), RGB(255, 0, 0));      // then red
+    for (int i = 0; i < 12; ++i)
+        EXPECT_EQ(image.GetPixelColor(i % 6, i / 6), before[i]) << i;
+    EXPECT_EQ(image.GetForegroundIndex(), 1);
+
+    PaletteSortSpec badFormula;
+    badFormula.key = kSortByFormula;
+    badFormula.formula = "r +";
+    C_Image copy;
+    ASSERT_TRUE(copy.Copy(&image));
+    EXPECT_EQ(image.SortPalette(badFormula, error), 0);
+    EXPECT_NE(error.status, 60020);
+    EXPECT_EQ(0, std::memcmp(image.GetBits(), copy.GetBits(), image.GetBitsSize()));
+
+    C_Image colour;
+    ASSERT_TRUE(colour.Create(2, 2, true, nullptr, 0));
+    EXPECT_EQ(colour.SortPalette(byUsage, error), 0);
 }
 
 TEST_F(ImagePalette, DeleteForegroundRemapsToNearest) {
