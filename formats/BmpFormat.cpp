@@ -157,8 +157,6 @@ void C_BmpFormat::ReadImage(C_Image& image) {
     Recognize();
     const ULONGLONG length = GetLength();
     const bool is24 = m_raw ? m_rawChannels == 3 : m_bitsPerPixel >= 24;
-    if (!ImageSizeFits(m_width, m_height, is24 ? 3 : 1))
-        RaiseFormatError(FMT_NO_MEMORY);
 
     // Colour table.
     std::memset(m_palette, 0, sizeof m_palette);
@@ -184,6 +182,8 @@ void C_BmpFormat::ReadImage(C_Image& image) {
         static_cast<std::uint64_t>(rowBytes) * static_cast<std::uint64_t>(m_height);
     if (m_bitsOffset > length || length - m_bitsOffset < dataBytes)
         RaiseFormatError(FMT_READ_ERROR);
+    if (!ImageSizeFits(m_width, m_height, is24 ? 3 : 1))
+        RaiseFormatError(FMT_NO_MEMORY);
 
     CreateImageOrRaise(image, m_width, m_height, is24, is24 ? nullptr : m_palette, m_paletteCount);
     m_image = &image;
