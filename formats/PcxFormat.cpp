@@ -99,8 +99,6 @@ void C_PcxFormat::ReadImage(C_Image& image) {
     if (static_cast<std::int64_t>(bytesPerLine) < rowBytes)
         RaiseFormatError(FMT_UNSUPPORTED);
     const bool is24 = kind == kTrueColor;
-    if (!ImageSizeFits(m_width, m_height, is24 ? 3 : 1))
-        RaiseFormatError(FMT_NO_MEMORY);
 
     // A pair of bytes decodes to at most 63 bytes: a file too short for the
     // image is refused before anything is allocated.
@@ -109,6 +107,8 @@ void C_PcxFormat::ReadImage(C_Image& image) {
     const std::uint64_t length = GetLength();
     if (length < sizeof(PcxHeader) || (length - sizeof(PcxHeader)) * 32 < decoded)
         RaiseFormatError(FMT_READ_ERROR);
+    if (!ImageSizeFits(m_width, m_height, is24 ? 3 : 1))
+        RaiseFormatError(FMT_NO_MEMORY);
 
     RGBQUAD table[256] = {};
     int colors = 0;

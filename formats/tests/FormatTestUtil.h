@@ -116,10 +116,11 @@ inline bool Convert(const std::string& args) {
 }
 
 // ImageMagick's reading of a file as top-down 8-bit R, G, B bytes.
-inline std::vector<BYTE> MagickRgb(const std::filesystem::path& file, const std::filesystem::path& scratch) {
+inline std::vector<BYTE> MagickRgb(const std::filesystem::path& file, const std::filesystem::path& scratch,
+                                   const std::string& options = "") {
     const auto raw = scratch / "magick.rgb";
     std::filesystem::remove(raw);
-    if (!Convert("'" + file.string() + "' -depth 8 'rgb:" + raw.string() + "'"))
+    if (!Convert("'" + file.string() + "' " + options + " -depth 8 'rgb:" + raw.string() + "'"))
         return {};
     return ReadAll(raw);
 }
