@@ -1,5 +1,6 @@
 #include "formats/BmpFormat.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -42,9 +43,12 @@ void C_BmpFormat::Recognize() {
     m_os2File = false;
     const ULONGLONG length = GetLength();
 
-    // The raw layout needs only its 12-byte header.
-    ReadBytes(head, 12);
-    {
+    // The raw layout needs only its 12-byte header. A file too short for the
+    // headers is a damaged bitmap only when it says "BM"; otherwise the next
+    // format may still take it.
+    const std::size_t have = static_cast<std::size_t>(std::min<ULONGLONG>(GetBytesLeft(), sizeof head));
+    ReadBytes(head, have);
+    if (have >= 12) {
         const std::uint64_t w = Dword(head);
         const std::uint64_t h = Dword(head + 4);
         const std::uint64_t c = Dword(head + 8);
@@ -65,7 +69,8 @@ void C_BmpFormat::Recognize() {
             return;
         }
     }
-    ReadBytes(head + 12, 42);
+    if (have < sizeof head)
+        RaiseFormatError(have >= 2 && Word(head) == 0x4D42 ? FMT_READ_ERROR : FMT_NOT_RECOGNIZED);
     std::memcpy(&m_fileHeader, head, sizeof m_fileHeader);
     if (Word(head) != 0x4D42)
         RaiseFormatError(FMT_NOT_RECOGNIZED);

@@ -12,6 +12,13 @@ enum PcxKind { kMono, kPacked16, kPlanar16, kIndexed256, kTrueColor };
 }  // namespace
 
 void C_PcxFormat::ReadHeader() {
+    // Too short for the header: damaged when it starts like a PCX file, else
+    // not one (the next format may take it).
+    if (GetBytesLeft() < sizeof m_header) {
+        const bool pcx = GetBytesLeft() > 0 && ReadByte() == 10;
+        Seek(0, CFile::begin);
+        RaiseFormatError(pcx ? FMT_READ_ERROR : FMT_NOT_RECOGNIZED);
+    }
     ReadBytes(&m_header, sizeof m_header);
     if (m_header.manufacturer != 10 || m_header.version > 6 || m_header.planes > 4) {
         Seek(0, CFile::begin);

@@ -38,6 +38,8 @@ inline void WriteAll(const std::filesystem::path& p, const std::string& text) {
 
 // Top-down R, G, B bytes of an image (palette images through their table).
 inline std::vector<BYTE> RgbOf(const C_Image& image) {
+    if (!image.IsValid())
+        return {};
     int w = 0, h = 0;
     image.GetSize(w, h);
     std::vector<BYTE> rgb;

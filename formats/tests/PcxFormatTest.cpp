@@ -157,6 +157,7 @@ TEST_F(PcxFormatTest, RefusesWhatItCannotRead) {
         {"version 7", File(Header(2, 2, 8, 1, 2, 7), {0, 0, 0, 0}), FMT_NOT_RECOGNIZED},
         {"5 planes", File(Header(2, 2, 8, 5, 2), {0, 0, 0, 0}), FMT_NOT_RECOGNIZED},
         {"short header", std::vector<BYTE>(100, 10), FMT_READ_ERROR},
+        {"short and not PCX", std::vector<BYTE>(100, 11), FMT_NOT_RECOGNIZED},
         {"2 planes", File(Header(2, 2, 8, 2, 2), std::vector<BYTE>(8)), FMT_UNSUPPORTED},
         {"2 bits", File(Header(2, 2, 2, 1, 2), std::vector<BYTE>(8)), FMT_UNSUPPORTED},
         {"line shorter than a row", File(Header(20, 2, 8, 1, 10), std::vector<BYTE>(40)), FMT_UNSUPPORTED},
