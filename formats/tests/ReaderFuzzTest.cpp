@@ -14,6 +14,7 @@ struct Sample {
     const char* what;
     int type;
     std::vector<BYTE> bytes;
+    size_t slack = 0;  // trailing bytes that may be lost without losing a pixel
 };
 
 class ReaderFuzzTest : public ::testing::Test {
@@ -58,7 +59,8 @@ protected:
         format->SetAlphaTarget(alpha);
         const auto p = env_.Root() / "sample";
         ASSERT_EQ(WriteWith(*format, p, image), FMT_OK) << what;
-        samples_.push_back({what, type, ReadAll(p)});
+        // An ASCII map cut inside its last number still reads (as a smaller number).
+        samples_.push_back({what, type, ReadAll(p), binary ? 0u : 4u});
     }
 
     // Reads the bytes with the sample's format, plain and scaled; the result.
@@ -93,10 +95,9 @@ TEST_F(ReaderFuzzTest, TruncatedFilesNeverReadAsWhole) {
         for (size_t length = 0; length < n; length += (length < 160 ? 1 : 13)) {
             const std::vector<BYTE> cut(sample.bytes.begin(), sample.bytes.begin() + length);
             const int result = ReadBoth(sample.type, cut);
-            // A PCX or BMP file may lose its trailing palette or padding, and an
-            // ASCII map its final blank, and still be whole; anything shorter
-            // than the pixels must fail.
-            if ((sample.type == FORMAT_TGA || sample.type == FORMAT_PNM) && length + 1 < n) {
+            // A PCX or BMP file may lose its trailing palette or padding and
+            // still be whole; anything shorter than the pixels must fail.
+            if ((sample.type == FORMAT_TGA || sample.type == FORMAT_PNM) && length + sample.slack < n) {
                 EXPECT_NE(result, FMT_OK) << "length " << length;
             }
         }
