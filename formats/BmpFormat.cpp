@@ -167,7 +167,7 @@ void C_BmpFormat::ReadImage(C_Image& image) {
     std::memset(m_palette, 0, sizeof m_palette);
     if (m_raw) {
         if (m_rawChannels == 1)
-            FillGreyRamp(m_palette);
+            C_Image::GetGreyPalette(m_palette);
     } else if (m_os2File) {
         Seek(26, CFile::begin);
         BYTE entries[256 * 3];

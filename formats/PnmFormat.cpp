@@ -145,7 +145,7 @@ void C_PnmFormat::ReadPixels(C_Image& image) {
         table[1] = {255, 255, 255, 0};
         CreateImageOrRaise(image, m_width, m_height, false, table, 2);
     } else if (kind == '2' || kind == '5') {
-        FillGreyRamp(table);
+        C_Image::GetGreyPalette(table);
         CreateImageOrRaise(image, m_width, m_height, false, table, 256);
     } else {
         CreateImageOrRaise(image, m_width, m_height, true, nullptr, 0);
@@ -269,7 +269,7 @@ int C_PnmFormat::Write(CFile& file, C_Image& image) {
         enum { kBitmap, kGrey, kPixel } variant = kPixel;
         if (!is24 && colors == 2)
             variant = kBitmap;
-        else if (HasGreyRampPalette(image))
+        else if (image.IsGrey())
             variant = kGrey;
         const int digit = (variant == kBitmap ? 1 : variant == kGrey ? 2 : 3) + (m_binary ? 3 : 0);
 
