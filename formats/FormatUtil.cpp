@@ -1,5 +1,7 @@
 #include "formats/FormatUtil.h"
 
+#include <cstdint>
+
 #include "formats/FormatResults.h"
 #include "image/Image.h"
 
@@ -14,4 +16,10 @@ bool ImageSizeFits(std::int64_t width, std::int64_t height, int bytesPerPixel) {
         return false;
     const std::int64_t row = (width * bytesPerPixel + 3) / 4 * 4;
     return row * height <= 0x7FFFFFFF - 1024 - 40;
+}
+
+std::uint64_t SaturatingMul(std::uint64_t a, std::uint64_t b) {
+    if (a != 0 && b > UINT64_MAX / a)
+        return UINT64_MAX;
+    return a * b;
 }
