@@ -228,6 +228,12 @@ TEST_F(FormatRegistryTest, UudecodingChecksEachDataLine) {
     EXPECT_EQ(std::string(bytes.begin() + 45, bytes.end()), "abc");
     EXPECT_NE(std::filesystem::path(decoded).parent_path(), env_.Root());
 
+    // A line of 502 characters or more ends the decoding.
+    WriteAll(Path("long.uue"), "begin 644 b\n#86)C\n" + std::string(600, 'x') + "\n#86)C\nend\n");
+    ASSERT_TRUE(C_FormatRegistry::Instance().DecodeUuencoded(Path("long.uue"), decoded));
+    EXPECT_EQ(ReadAll(decoded).size(), 3u);
+    ::unlink(decoded.c_str());
+
     WriteAll(Path("none.uue"), std::string("no start line here\n"));
     EXPECT_FALSE(C_FormatRegistry::Instance().DecodeUuencoded(Path("none.uue"), decoded));
     EXPECT_FALSE(C_FormatRegistry::Instance().DecodeUuencoded("", decoded));
