@@ -115,6 +115,10 @@ public:
 
     void FillWithDrawingColor(int which);
 
+    // Resampling (built with the resampler in effects/): shrinks the image in
+    // place to fit the box keeping its aspect ratio, never enlarging.
+    BOOL ShrinkToFit(int maxW, int maxH);
+
 private:
     int Width() const;
     int BytesPerPixel() const { return Is24Bit() ? 3 : 1; }
