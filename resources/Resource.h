@@ -40,6 +40,7 @@ constexpr UINT IDS_KEY_DLGPOS_FORMAT = 45158;  // key of a captionless window, w
 constexpr UINT IDS_KEY_BRUSHFILENAME = 45169;
 constexpr UINT IDS_KEY_DFORMIOFILENAME = 45286;
 constexpr UINT IDS_KEY_FILETYPES_BMP = 45134;  // "FileTypes" option groups
+constexpr UINT IDS_KEY_FILETYPES_JPG = 45136;
 constexpr UINT IDS_KEY_FILETYPES_PBM = 45137;
 
 // Messages and titles
