@@ -1,5 +1,6 @@
 #include "formats/BmpFormat.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -42,9 +43,12 @@ void C_BmpFormat::Recognize() {
     m_os2File = false;
     const ULONGLONG length = GetLength();
 
-    // The raw layout needs only its 12-byte header.
-    ReadBytes(head, 12);
-    {
+    // The raw layout needs only its 12-byte header. A file too short for the
+    // headers is a damaged bitmap only when it says "BM"; otherwise the next
+    // format may still take it.
+    const std::size_t have = static_cast<std::size_t>(std::min<ULONGLONG>(GetBytesLeft(), sizeof head));
+    ReadBytes(head, have);
+    if (have >= 12) {
         const std::uint64_t w = Dword(head);
         const std::uint64_t h = Dword(head + 4);
         const std::uint64_t c = Dword(head + 8);
@@ -65,7 +69,8 @@ void C_BmpFormat::Recognize() {
             return;
         }
     }
-    ReadBytes(head + 12, 42);
+    if (have < sizeof head)
+        RaiseFormatError(have >= 2 && Word(head) == 0x4D42 ? FMT_READ_ERROR : FMT_NOT_RECOGNIZED);
     std::memcpy(&m_fileHeader, head, sizeof m_fileHeader);
     if (Word(head) != 0x4D42)
         RaiseFormatError(FMT_NOT_RECOGNIZED);
@@ -157,8 +162,6 @@ void C_BmpFormat::ReadImage(C_Image& image) {
     Recognize();
     const ULONGLONG length = GetLength();
     const bool is24 = m_raw ? m_rawChannels == 3 : m_bitsPerPixel >= 24;
-    if (!ImageSizeFits(m_width, m_height, is24 ? 3 : 1))
-        RaiseFormatError(FMT_NO_MEMORY);
 
     // Colour table.
     std::memset(m_palette, 0, sizeof m_palette);
@@ -184,6 +187,8 @@ void C_BmpFormat::ReadImage(C_Image& image) {
         static_cast<std::uint64_t>(rowBytes) * static_cast<std::uint64_t>(m_height);
     if (m_bitsOffset > length || length - m_bitsOffset < dataBytes)
         RaiseFormatError(FMT_READ_ERROR);
+    if (!ImageSizeFits(m_width, m_height, is24 ? 3 : 1))
+        RaiseFormatError(FMT_NO_MEMORY);
 
     CreateImageOrRaise(image, m_width, m_height, is24, is24 ? nullptr : m_palette, m_paletteCount);
     m_image = &image;

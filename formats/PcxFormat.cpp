@@ -12,6 +12,13 @@ enum PcxKind { kMono, kPacked16, kPlanar16, kIndexed256, kTrueColor };
 }  // namespace
 
 void C_PcxFormat::ReadHeader() {
+    // Too short for the header: damaged when it starts like a PCX file, else
+    // not one (the next format may take it).
+    if (GetBytesLeft() < sizeof m_header) {
+        const bool pcx = GetBytesLeft() > 0 && ReadByte() == 10;
+        Seek(0, CFile::begin);
+        RaiseFormatError(pcx ? FMT_READ_ERROR : FMT_NOT_RECOGNIZED);
+    }
     ReadBytes(&m_header, sizeof m_header);
     if (m_header.manufacturer != 10 || m_header.version > 6 || m_header.planes > 4) {
         Seek(0, CFile::begin);
@@ -99,8 +106,6 @@ void C_PcxFormat::ReadImage(C_Image& image) {
     if (static_cast<std::int64_t>(bytesPerLine) < rowBytes)
         RaiseFormatError(FMT_UNSUPPORTED);
     const bool is24 = kind == kTrueColor;
-    if (!ImageSizeFits(m_width, m_height, is24 ? 3 : 1))
-        RaiseFormatError(FMT_NO_MEMORY);
 
     // A pair of bytes decodes to at most 63 bytes: a file too short for the
     // image is refused before anything is allocated.
@@ -109,6 +114,8 @@ void C_PcxFormat::ReadImage(C_Image& image) {
     const std::uint64_t length = GetLength();
     if (length < sizeof(PcxHeader) || (length - sizeof(PcxHeader)) * 32 < decoded)
         RaiseFormatError(FMT_READ_ERROR);
+    if (!ImageSizeFits(m_width, m_height, is24 ? 3 : 1))
+        RaiseFormatError(FMT_NO_MEMORY);
 
     RGBQUAD table[256] = {};
     int colors = 0;

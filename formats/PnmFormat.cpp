@@ -69,6 +69,8 @@ int C_PnmFormat::ReadBitDigit() {
 }
 
 void C_PnmFormat::ReadHeader() {
+    if (GetBytesLeft() < 2)
+        RaiseFormatError(FMT_NOT_RECOGNIZED);
     ReadBytes(m_magic, 2);
     if (m_magic[0] != 'P' || m_magic[1] < '1' || m_magic[1] > '6') {
         Seek(0, CFile::begin);

@@ -38,6 +38,8 @@ inline void WriteAll(const std::filesystem::path& p, const std::string& text) {
 
 // Top-down R, G, B bytes of an image (palette images through their table).
 inline std::vector<BYTE> RgbOf(const C_Image& image) {
+    if (!image.IsValid())
+        return {};
     int w = 0, h = 0;
     image.GetSize(w, h);
     std::vector<BYTE> rgb;
@@ -116,10 +118,11 @@ inline bool Convert(const std::string& args) {
 }
 
 // ImageMagick's reading of a file as top-down 8-bit R, G, B bytes.
-inline std::vector<BYTE> MagickRgb(const std::filesystem::path& file, const std::filesystem::path& scratch) {
+inline std::vector<BYTE> MagickRgb(const std::filesystem::path& file, const std::filesystem::path& scratch,
+                                   const std::string& options = "") {
     const auto raw = scratch / "magick.rgb";
     std::filesystem::remove(raw);
-    if (!Convert("'" + file.string() + "' -depth 8 'rgb:" + raw.string() + "'"))
+    if (!Convert("'" + file.string() + "' " + options + " -depth 8 'rgb:" + raw.string() + "'"))
         return {};
     return ReadAll(raw);
 }
