@@ -13,14 +13,25 @@
 // bottom-up. An image is used by one thread at a time. Failures are reported
 // by results, never thrown; a failed allocation leaves the image empty.
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
+#include <vector>
 
+#include "image/Gradient.h"
+#include "image/ImageRecords.h"
+#include "platform/Archive.h"
+#include "platform/File.h"
 #include "platform/Object.h"
 #include "platform/Win32Types.h"
+#include "platform/gdi/Palette.h"
 
 // Sets the header size of the pixel block layout (40); called once at start-up
 // before the first image is created.
 void InitDibLayout();
+
+class CBitmap;
+class CDC;
 // Offset of the colour table in a pixel block; the rows follow 1024 bytes later.
 std::uint32_t GetDibHeaderSize();
 
@@ -115,9 +126,308 @@ public:
 
     void FillWithDrawingColor(int which);
 
-    // Resampling (built with the resampler in effects/): shrinks the image in
-    // place to fit the box keeping its aspect ratio, never enlarging.
+    // Selection masks: grey images, whole-mask byte operations, levels,
+    // statistics, masks from shapes and selections combined at offsets.
+
+    // The 256-entry grey ramp (1024 bytes).
+    static void GetGreyPalette(RGBQUAD* buffer);
+    // 8-bit images only: colour table := grey ramp, colour count 256.
+    void SetGreyPalette();
+    // An 8-bit grey image, foreground index 255, background index 0.
+    bool CreateGrey(int width, int height);
+    // An empty mask of the image's size plus the extras; an existing grey
+    // image of exactly that size is cleared instead of reallocated.
+    bool CreateMaskFor(const C_Image& image, int extraWidth, int extraHeight);
+    // Colour count 256 and the grey ramp as colour table.
+    bool HasGreyPalette() const;
+    bool IsGrey() const { return HasGreyPalette(); }
+    bool HasGreyPaletteLoose() const { return HasGreyPalette(); }
+    bool IsRgbOrGrey() const;
+    bool ConvertToGrey();
+
+    // Over every byte of the pixel block, padding included. The other mask is
+    // meant to have the same size; only the bytes both blocks hold are visited.
+    void AndMask(const C_Image& other);
+    void SubtractMask(const C_Image& other);  // this AND NOT other
+    void InvertBits();
+    void KeepOnlyValue(int value);
+    void SelectValue(int value, int ifEqual, int otherwise);
+    void ReplaceValue(int value, int replacement);
+    // Glyph coverage 0..64 onto 0..255.
+    void ExpandGlyphCoverage();
+
+    // Grey masks only; other images give 0 and stay unchanged.
+    int ThresholdMask(int level, bool setFull);
+    int BinarizeMask(int level);
+    void SetMaskOpacity(int value, bool absolute);
+    int RescaleMaskLevels(int high, int low);
+    void GetMaskStats(MaskStats& stats) const;
+    // Valid 8-bit images: the bounds of the non-zero bytes (right and bottom
+    // exclusive); false and (0, 0, 1, 1) when every byte is 0.
+    bool GetMaskBounds(CRect& rect) const;
+
+    int MaskFromRect(int left, int top, int right, int bottom, int value);
+    // This must already be an 8-bit image of the wanted size; returns the
+    // number of rows drawn (0 on failure).
+    int MaskFromEllipse(int left, int top, int right, int bottom);
+    bool FillPolygonMask(std::span<const POINT> points, int value);
+    // Four point lists; each point minus (x, y) inside the image is set to value.
+    void PlotPointLists(int x, int y, const int counts[4], const POINT* const lists[4], int value);
+
+    // Crops the image in place to the rectangle intersected with the image;
+    // false when that is empty or memory runs out.
+    bool CropToRect(const RECT& rect);
+    // Crops a selection mask to its non-zero bytes, moving position by the
+    // box's top-left; an all-zero mask is freed.
+    bool CropMaskToBounds(CPoint& position);
+    // mode 0 replace, 1 union, 2 subtract, 3 intersect, 4 new minus current.
+    bool CombineSelection(int mode, CPoint& position, C_Image& newMask, CPoint& newPosition);
+    bool CombineSelectionCropped(int mode, CPoint& position, C_Image& newMask, CPoint& newPosition);
+    bool UnionSelection(CPoint& position, C_Image& newMask, CPoint& newPosition);
+    bool SubtractSelection(CPoint& position, C_Image& newMask, CPoint& newPosition);
+    // Keeps only the overlap of the two selections: bytes outside the new
+    // mask's rectangle are cleared, and no overlap empties the selection.
+    bool IntersectSelection(CPoint& position, C_Image& newMask, CPoint& newPosition);
+    bool SubtractFromSelection(CPoint& position, C_Image& newMask, CPoint& newPosition);
+    // The other mask's top-left lies at (dx, dy) of this mask; only the
+    // overlap is visited.
+    void IntersectMask(const C_Image& other, int dx, int dy);
+    bool IntersectMaskClearOutside(const C_Image& other, int dx, int dy);
+    void AddMaskWhereEmpty(const C_Image& other, int dx, int dy, int opacity);
+    void AddMask(const C_Image& other, int dx, int dy);
+
+    // Palette, histogram, channel and whole-image colour operations.
+
+    // Palette images only.
+    bool CreateGdiPalette(CPalette& palette) const;
+    // n entries (0 = the colour count); returns the number copied.
+    int CopyPaletteTo(RGBQUAD* buffer, int n) const;
+    // 24-bit: distinct colours. 8-bit: histogram (256 counts, required) of the
+    // indices and the number of used indices. Only under non-zero bytes of a
+    // mask of the same size when one is given.
+    bool CountColors(int& countOut, int* histogram, const C_Image* mask) const;
+    void RemapPaletteIndices(const BYTE* map);
+    int SortPalette(const void* criterion, void* result);
+    void DeletePaletteEntries(const PaletteDeleteRequest& request);
+    void ComputeHistogram(HistogramRecord& record, const C_Image* mask) const;
+
+    // The three grey images exist at this image's size; model 1 is YCbCr, any
+    // other RGB.
+    void SeparateChannels(C_Image& first, C_Image& second, C_Image& third, int model) const;
+    bool CombineChannels(const C_Image& first, const C_Image& second, const C_Image& third, int model);
+    // 24-bit only.
+    bool FillLumaRamp(int cb, int cr);
+    bool FillLightnessRamp(int hue, int saturation);
+    bool FillColorRamp(bool useHls, int a, int b);
+    void MirrorHorizontal();
+    void FlipVertical();
+    bool Colorize(const ColorizeRequest& request);
+    bool OperateWith(int mode, const C_Image& first, const C_Image& second,
+                     const ImageOperationSettings& settings);
+    bool CreateGreyStrip(bool percentScale, int step);
+    bool ConvertTo24Bit();
+
+    bool IsSameSize(const C_Image& other) const;
+    bool IsSameSizeAndFormat(const C_Image& other) const;
+    bool IsSameFormat(const C_Image& other) const;
+    // The 14-byte file header for this image's BMP form.
+    void MakeBmpFileHeader(BITMAPFILEHEADER& header, bool withInfoHeader) const;
+
+    // Resampling (built in the effects library, qv_effects). Filter index 0
+    // automatic, 1 nearest neighbour, 2 bilinear, 3 bicubic, 4 Hermite, 5 Bell,
+    // 6 B-spline, 7 Lanczos3, 8 Mitchell. This image is the destination.
+    BOOL Resample(int filter, int srcX, int srcY, int srcW, int srcH, const C_Image* source, int dstW,
+                  int dstH, BOOL convertTo24);
+    BOOL ResampleFrom(int filter, const C_Image* source, int dstW, int dstH);
+    BOOL Resize(int dstW, int dstH);
     BOOL ShrinkToFit(int maxW, int maxH);
+    BOOL ResampleNearest(int srcX, int srcY, int srcW, int srcH, const C_Image* source, int dstW, int dstH,
+                         int dstX, int dstY);
+    BOOL ResizeNearestInPlace(int w, int h);
+    BOOL ResampleFiltered(double (*kernel)(double), double support, int srcX, int srcY, int srcW, int srcH,
+                          const C_Image* source, int dstW, int dstH);
+
+    // Gradient fills: the current fill geometry and tables, and the shape slot
+    // that the fill-style painters call per pixel.
+    C_GradientState& GetGradientState() { return m_gradientState; }
+    GradientShapeFunction GetGradientShapeFunction() const { return m_gradientShape; }
+    void SetGradientShape(GradientShapeFunction shape) { m_gradientShape = shape; }
+    // Shapes 3..8 through the mask (or over the whole image without one), on
+    // 24-bit and grey images; anything else is left untouched.
+    void FillGradientThroughMask(const C_Image* mask, const C_FillStyle& style, C_GradientStops* colorStops,
+                                 C_GradientStops* opacityStops);
+
+    // Image streams: the BMP archive stream, the native image record, built-in
+    // images, clipboard bitmaps and the rectangle pixel block. Readers check
+    // every size against the bytes available and return false, never throw.
+
+    // "BM" file header, the 40-byte header as held, the colour count's table
+    // entries and the rows; false when the archive throws.
+    bool StoreBmp(CArchive& archive);
+    bool LoadBmp(CArchive& archive);
+    // StoreBmp or LoadBmp; a failure throws CArchiveException badIndex.
+    void Serialize(CArchive& archive) override;
+
+    // The native record through the file's Write; an empty image writes only
+    // its two zero sizes. False when the file throws.
+    bool WriteStream(CFile& file);
+    // One record through the file's Read. An empty record gives an empty image
+    // and true; palette images come back with all 256 colours.
+    bool ReadStream(CFile& file);
+    // One record from data + position; position moves past it. sizeLimit is
+    // the size of the block counted from data; 0 means trusted data, with no
+    // bounds tests (built-in data only). Records of built-in images may end
+    // up to 4 bytes short; missing pixel bytes stay 0.
+    bool ReadFromMemory(const BYTE* data, std::size_t& position, std::size_t sizeLimit);
+    // Reads the built-in image ":/rcdata/<id>" from Qt's resources; false with
+    // the image empty when it is missing or damaged.
+    bool LoadResource(int resourceId);
+
+    // Clipboard bitmaps as packed DIB bytes (header, colour table, rows).
+    // Reads 1, 4, 8, 16, 24 and 32 bits; non-zero on success, the image
+    // empty on failure.
+    int PasteDib(const BYTE* data, std::size_t size);
+    // The whole image, or a rectangle inside it, in the smallest depth that
+    // holds its colour count; empty when there is nothing to copy, the
+    // rectangle leaves the image or memory runs out.
+    std::vector<BYTE> CopyToGlobalDib(const RECT* rect) const;
+
+    // The rectangle clipped to the image, saved to a page block the caller
+    // frees with FreePages: x and y offset from the requested rectangle,
+    // width, height (int32 each), then the rows top first without padding.
+    bool SaveRectPixels(BYTE*& block, const RECT& rect) const;
+    // Writes a saved block back with its top-left at origin plus its offsets;
+    // pixels that would fall outside this image are skipped.
+    bool RestoreRectPixels(const BYTE* block, POINT origin);
+
+    // Paint modes: per-pixel paint functions, their state and their operands.
+    // A painting loop chooses the function once per operation (SetBlendMode or
+    // SetPaintBlendMode), then per pixel sets m_existingPixel and m_paintColor
+    // (plus the kernel, coverage and source fields its mode reads), calls
+    // m_paintFunction when it is not null and takes m_result (m_paintColor when
+    // it is null). The operands live in the image, so one image serves one
+    // painting loop at a time; nothing is shared between images.
+    using PaintFunction = void (C_Image::*)();
+
+    // Stores the opacity (100 is stored as 50) and picks the function: 24-bit
+    // images only for modes 1, 11, 12 and 15..20, grey images for 1, 11 and 12,
+    // palette images dissolve when m_paintMode is 1; null (normal painting)
+    // otherwise.
+    void SetBlendMode(int mode, int opacity);
+    // Stores the opacity as given and picks the function of any table or HSL mode
+    // (24-bit: 1..10, 13..18; grey: 1..10, 13, 14), the normal function
+    // otherwise. Palette images keep their function.
+    void SetPaintBlendMode(int mode, int opacity);
+
+    // 24-bit functions: channels blue, green, red.
+    void PaintNormal();
+    void PaintDissolve();
+    void PaintMultiply();
+    void PaintScreen();
+    void PaintOverlay();
+    void PaintSoftLight();
+    void PaintHardLight();
+    void PaintDodge();
+    void PaintBurn();
+    void PaintDarken();
+    void PaintLighten();
+    void PaintDarkenBy8();
+    void PaintLightenBy8();
+    void PaintDifference();
+    void PaintExclusion();
+    void PaintHslMode15();
+    void PaintHslMode16();
+    void PaintHslMode17();
+    void PaintHslMode18();
+    void PaintSaturate();
+    void PaintDesaturate();
+    void PaintKernelSum();
+    void PaintThroughCoverage();
+    // 8-bit functions: the first byte only.
+    void PaintNormalGrey();
+    void PaintDissolveGrey();
+    void PaintMultiplyGrey();
+    void PaintScreenGrey();
+    void PaintOverlayGrey();
+    void PaintSoftLightGrey();
+    void PaintHardLightGrey();
+    void PaintDodgeGrey();
+    void PaintBurnGrey();
+    void PaintDarkenGrey();
+    void PaintLightenGrey();
+    void PaintDarkenBy8Grey();
+    void PaintLightenBy8Grey();
+    void PaintDifferenceGrey();
+    void PaintExclusionGrey();
+    void PaintKernelSumGrey();
+    void PaintThroughCoverageGrey();
+
+    // Paint state. Null means normal painting: the result is the paint colour.
+    PaintFunction m_paintFunction = nullptr;
+    std::int32_t m_paintMode = 0;       // written by the painting engine
+    const BYTE* m_coverage = nullptr;   // mask byte read by the coverage function
+    std::int32_t m_tapOffsets[9] = {};  // byte offsets of the kernel taps from m_sourcePixel
+    std::int32_t m_tapWeights[9] = {};
+    std::int32_t m_tapCount = 0;       // taps in use, at most 9
+    std::int32_t m_tapPerChannel = 0;  // 0: taps summed as grey values
+    std::int32_t m_tapDivisor = 1;     // the sum is divided by it (truncating), then
+    std::int32_t m_tapBias = 0;        // the bias is added
+    std::int32_t m_opacity = 0;        // 0..100; the dissolve threshold
+    // Paint operands (8-bit images use the first byte of each).
+    BYTE m_result[3] = {};
+    const BYTE* m_existingPixel = nullptr;
+    BYTE m_paintColor[3] = {};
+    // Centre of a kernel; for the coverage function the pixel it mixes toward and writes back.
+    BYTE* m_sourcePixel = nullptr;
+    const BYTE* m_secondPixel = nullptr;  // the other pixel of the coverage function
+    BYTE m_coverageOpacity = 0;
+
+    // Copying and compositing between images (ImageCompose*.cpp). Rectangles are
+    // x, y, width, height with -1 meaning as far as the images go, clipped
+    // against both images; mask bytes weigh each pixel.
+
+    // Same depth byte for byte; an 8-bit source into a 24-bit image through its
+    // colour table; a 24-bit source into an 8-bit image copies nothing.
+    void CopyRectFrom(int x, int y, int width, int height, const C_Image& source, int sourceX, int sourceY);
+    // Mixes the source in by opacity, then by the mask (8-bit, at the source's
+    // coordinates; pixels outside it are left). Same depths only.
+    void CopyRectMasked(int opacity, int x, int y, int width, int height, const C_Image& source, int sourceX,
+                        int sourceY, const C_Image* mask);
+    // Without a mask CopyRectFrom. The mask sits at the source's coordinates
+    // when maskAtSource is set, else at this image's; palette images take the
+    // source index where the mask is above 126.
+    void PasteThroughMask(const C_Image& source, const C_Image* mask, int x, int y, int sourceX, int sourceY,
+                          int width, int height, bool maskAtSource);
+    // 24-bit images only: the source at (x, y) where its mask (source geometry)
+    // is above 126, optionally leaving out the source's transparent index.
+    void BlendImageByIndex(bool skipTransparent, int x, int y, C_Image& source, const C_Image* mask);
+
+    // Layer compositing: this image is the layer and is only read. The area is
+    // in full-size destination coordinates; (area width / step) x (area height /
+    // step) pixels are drawn, reading every step-th layer pixel from
+    // layerPosition. With reducedDestination the destination (and its alpha) is
+    // at 1 / step scale. Masks and alpha images are 8-bit; channel maps are 768
+    // bytes (blue, green, red). An area that does not lie inside every image
+    // draws nothing.
+    void CompositeLayer(C_Image& destination, C_Image* destinationAlpha, const C_Image* layerMask, int step,
+                        const RECT& area, POINT layerPosition, bool reducedDestination, int opacity,
+                        bool shaped, const BYTE* channelMaps) const;
+    void CompositeLayerBlend(C_Image& destination, C_Image* destinationAlpha, const C_Image* layerMask,
+                             int step, const RECT& area, POINT layerPosition, bool reducedDestination,
+                             int opacity, int blendMode, bool shaped, const BYTE* channelMaps) const;
+    // Any depth at full opacity.
+    void CompositeLayerAny(C_Image& destination, C_Image* destinationAlpha, const C_Image* layerMask,
+                           int step, const RECT& area, POINT layerPosition, bool reducedDestination) const;
+    // Draws the source rectangle (cut to the image) stretched into the
+    // destination rectangle of the bitmap, white pixels kept when shrinking;
+    // DrawDib's result, 0 when the bitmap cannot be selected.
+    int DrawToDib(const RECT& source, CBitmap* bitmap, const RECT& destination) const;
+
+    // Drawing through the DrawDib interface (built with the effects): the source
+    // rectangle x, y, width, height (-1 = the image's own) stretched to the
+    // destination; its result, 0 when no handle can be had.
+    int DrawDib(CDC* dc, int x, int y, int width, int height, int sourceX, int sourceY, int sourceWidth,
+                int sourceHeight, void* drawDib = nullptr, UINT flags = 0) const;
 
 private:
     int Width() const;
@@ -133,4 +443,8 @@ private:
     COLORREF m_backgroundColor = 0;
     COLORREF m_transparentColor = 0;
     const BYTE* m_rangeLimit = nullptr;
+
+    // Gradient fills: geometry and tables of the current fill, and its shape function.
+    C_GradientState m_gradientState;
+    GradientShapeFunction m_gradientShape = nullptr;
 };
