@@ -61,7 +61,7 @@ int CheckHeader(const MemBuffer& bytes, png_uint_32& width, png_uint_32& height)
         return 0;
     png_infop info = png_create_info_struct(png);
     png_infop endInfo = info != nullptr ? png_create_info_struct(png) : nullptr;
-    int ok = 0;
+    volatile int ok = 0;
     if (info != nullptr && endInfo != nullptr && setjmp(png_jmpbuf(png)) == 0) {
         png_set_read_fn(png, &io, ReadFn);
         png_set_user_limits(png, kPngMaxSide, kPngMaxSide);
