@@ -747,3 +747,35 @@ TEST_F(JpgTest, ReadsAndWritesSetTheTemporaryFileSettings) {
     C_Image back;
     EXPECT_EQ(ReadWith(reader, dir / "t.jpg", back), FMT_OK);
 }
+
+TEST_F(JpgTest, ProgressiveFilesWithEndlessScansAreRefused) {
+    C_Image image;
+    MakeSmoothImage(image, 32, 32);
+    const fs::path p = dir / "scans.jpg";
+    C_JpgFormat writer;
+    writer.SetOptions(JpgOptions{1, 1, 0, 75, 0});
+    ASSERT_EQ(WriteWith(writer, p, image), FMT_OK);
+    std::vector<BYTE> bytes = ReadAll(p);
+    // Repeat the last scan until the file holds more scans than any real one.
+    std::size_t last = 0;
+    for (std::size_t i = 0; i + 1 < bytes.size(); ++i)
+        if (bytes[i] == 0xFF && bytes[i + 1] == 0xDA)
+            last = i;
+    ASSERT_GT(last, 0u);
+    const std::vector<BYTE> scan(bytes.begin() + long(last), bytes.end() - 2);
+    std::vector<BYTE> many(bytes.begin(), bytes.end() - 2);
+    for (int i = 0; i < kJpgMaxScans; ++i)
+        many.insert(many.end(), scan.begin(), scan.end());
+    many.insert(many.end(), {0xFF, 0xD9});
+    WriteAll(p, many);
+    C_JpgFormat reader;
+    C_Image back;
+    EXPECT_EQ(ReadWith(reader, p, back), FMT_NOT_RECOGNIZED);
+    // The same file with a few repeats still reads.
+    many.assign(bytes.begin(), bytes.end() - 2);
+    for (int i = 0; i < 5; ++i)
+        many.insert(many.end(), scan.begin(), scan.end());
+    many.insert(many.end(), {0xFF, 0xD9});
+    WriteAll(p, many);
+    EXPECT_EQ(ReadWith(reader, p, back), FMT_OK);
+}
