@@ -9,7 +9,10 @@
 #include "common/Paths.h"
 #include "formats/BmpFormat.h"
 #include "formats/FormatOptions.h"
+#include "formats/JpgFormat.h"
+#include "formats/JpgOptions.h"
 #include "formats/PcxFormat.h"
+#include "formats/PngFormat.h"
 #include "formats/PnmFormat.h"
 #include "formats/TgaFormat.h"
 #include "resources/StringTable.h"
@@ -27,6 +30,12 @@ void ApplyBmpOptions(C_ImageFormat& format) {
     static_cast<C_BmpFormat&>(format).SetWindowsFormat(options.windowsFormat != 0);
 }
 
+void ApplyJpgOptions(C_ImageFormat& format) {
+    JpgOptions options;
+    LoadJpgFormatOptions(options);
+    static_cast<C_JpgFormat&>(format).SetOptions(options);
+}
+
 void ApplyPbmOptions(C_ImageFormat& format) {
     PbmFormatOptions options;
     LoadPbmFormatOptions(options);
@@ -38,11 +47,11 @@ void ApplyPbmOptions(C_ImageFormat& format) {
 const FormatTypeInfo kFormats[] = {
     {FORMAT_BMP, 40001, 44500, ".bmp", true, &Make<C_BmpFormat>, &ApplyBmpOptions},
     {FORMAT_GIF, 40002, 44501, ".gif", true, nullptr, nullptr},
-    {FORMAT_JPG, 40003, 44502, ".jpg", true, nullptr, nullptr},
+    {FORMAT_JPG, 40003, 44502, ".jpg", true, &Make<C_JpgFormat>, &ApplyJpgOptions},
     {FORMAT_KZR, 40004, 44503, ".kzr", true, nullptr, nullptr},
     {FORMAT_PCX, 40005, 44504, ".pcx", false, &Make<C_PcxFormat>, nullptr},
     {FORMAT_PNM, 40006, 44505, ".ppm", true, &Make<C_PnmFormat>, &ApplyPbmOptions},
-    {FORMAT_PNG, 40007, 44508, ".png", false, nullptr, nullptr},
+    {FORMAT_PNG, 40007, 44508, ".png", false, &Make<C_PngFormat>, nullptr},
     {FORMAT_TGA, 40008, 44506, ".tga", false, &Make<C_TgaFormat>, nullptr},
     {FORMAT_TIF, 40009, 44507, ".tif", true, nullptr, nullptr},
 };

@@ -40,6 +40,7 @@ constexpr UINT IDS_KEY_DLGPOS_FORMAT = 45158;  // key of a captionless window, w
 constexpr UINT IDS_KEY_BRUSHFILENAME = 45169;
 constexpr UINT IDS_KEY_DFORMIOFILENAME = 45286;
 constexpr UINT IDS_KEY_FILETYPES_BMP = 45134;  // "FileTypes" option groups
+constexpr UINT IDS_KEY_FILETYPES_JPG = 45136;
 constexpr UINT IDS_KEY_FILETYPES_PBM = 45137;
 
 // Option groups and records kept key by key
@@ -162,3 +163,10 @@ constexpr int IDC_BMP_WINDOWS = 1129;
 constexpr UINT IDD_PBM_PAGE = 1943;
 constexpr int IDC_PBM_ASCII = 1517;
 constexpr int IDC_PBM_BINARY = 1518;
+constexpr UINT IDD_JPG_PAGE = 1914;
+constexpr int IDC_JPG_OPTIMIZE = 1345;
+constexpr int IDC_JPG_GRAYSCALE = 1346;
+constexpr int IDC_JPG_PROGRESSIVE = 1347;
+constexpr int IDC_JPG_QUALITY = 1348;
+constexpr int IDC_JPG_QUALITY_SPIN = 1349;
+constexpr int IDC_JPG_KEEP_EXIF = 1350;

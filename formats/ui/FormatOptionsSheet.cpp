@@ -7,6 +7,7 @@
 
 #include "formats/FormatRegistry.h"
 #include "formats/ui/BmpPage.h"
+#include "formats/ui/JpgPage.h"
 #include "formats/ui/PbmPage.h"
 #include "platform/ui/Window.h"
 
@@ -24,8 +25,12 @@ struct PageInfo {
 
 // The pages in sheet order; the first one is shown for types without a page.
 const PageInfo kPages[] = {
-    {FORMAT_KZR, nullptr}, {FORMAT_BMP, &MakePage<C_BmpPage>}, {FORMAT_GIF, nullptr},
-    {FORMAT_JPG, nullptr}, {FORMAT_PNM, &MakePage<C_PbmPage>}, {FORMAT_TIF, nullptr},
+    {FORMAT_KZR, nullptr},
+    {FORMAT_BMP, &MakePage<C_BmpPage>},
+    {FORMAT_GIF, nullptr},
+    {FORMAT_JPG, &MakePage<C_JpgPage>},
+    {FORMAT_PNM, &MakePage<C_PbmPage>},
+    {FORMAT_TIF, nullptr},
 };
 
 }  // namespace

@@ -47,7 +47,8 @@ protected:
     static void Click(QWidget* parent, int id) {
         auto* button = FindDlgItem<QAbstractButton>(parent, id);
         ASSERT_NE(button, nullptr) << id;
-        QTest::mouseClick(button, Qt::LeftButton);
+        // Near the left edge: a wide sheet stretches buttons past their label.
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
     }
     TestEnv env_;
 };
@@ -83,7 +84,7 @@ TEST_F(FormatOptionsSheetTest, OkSavesEveryPageAndCancelNothing) {
         Click(&sheet, IDC_BMP_OS2);
         auto* tabs = sheet.findChild<QTabWidget*>();
         ASSERT_NE(tabs, nullptr);
-        tabs->setCurrentIndex(1);
+        tabs->setCurrentIndex(2);  // BMP, JPG, PBM
         EXPECT_EQ(sheet.GetActivePage()->GetCaption(), "PBM");
         EXPECT_TRUE(FindDlgItem<QRadioButton>(&sheet, IDC_PBM_BINARY)->isChecked());
         Click(&sheet, IDC_PBM_ASCII);

@@ -1,0 +1,102 @@
+#include "browser/exif/MemBuffer.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+MemBuffer::~MemBuffer() {
+    std::free(m_data);
+}
+
+void MemBuffer::Clear() {
+    std::free(m_data);
+    m_data = nullptr;
+    m_capacity = 0;
+    m_size = 0;
+}
+
+void MemBuffer::TakeOver(MemBuffer& other) {
+    if (&other == this)
+        return;
+    std::free(m_data);
+    m_growStep = other.m_growStep;
+    m_capacity = other.m_capacity;
+    m_size = other.m_size;
+    m_data = other.m_data;
+    other.m_data = nullptr;
+    other.m_capacity = 0;
+    other.m_size = 0;
+}
+
+std::int32_t MemBuffer::SetCapacity(std::uint32_t n) {
+    if (n == m_capacity)
+        return 0;
+    if (n == 0) {
+        Clear();
+        return 0;
+    }
+    auto* block = static_cast<BYTE*>(std::malloc(n));
+    if (block == nullptr)
+        return kMemBufferFail;
+    if (m_data != nullptr)
+        std::memcpy(block, m_data, std::min(m_size, n));
+    std::free(m_data);
+    m_data = block;
+    m_capacity = n;
+    m_size = n;
+    return 0;
+}
+
+std::int32_t MemBuffer::Compact() {
+    if (m_size != m_capacity)
+        return SetCapacity(m_size);
+    return 0;
+}
+
+std::int32_t MemBuffer::Append(std::uint32_t n, const void* bytes) {
+    if (n == 0 || bytes == nullptr)
+        return 0;
+    const std::uint32_t oldSize = m_size;
+    const std::uint64_t needed = std::uint64_t(oldSize) + n;
+    if (needed > 0xFFFFFFFFu)
+        return kMemBufferFail;
+    if (m_capacity < needed) {
+        const std::uint64_t grown = std::min<std::uint64_t>(needed + m_growStep, 0xFFFFFFFFu);
+        const std::int32_t result = SetCapacity(static_cast<std::uint32_t>(grown));
+        if (result != 0)
+            return result;
+    }
+    std::memcpy(m_data + oldSize, bytes, n);
+    m_size = oldSize + n;
+    return 0;
+}
+
+std::int32_t MemBuffer::Read(std::uint32_t& cursor, std::uint32_t n, void* out) const {
+    if (std::uint64_t(cursor) + n > m_size)
+        return kMemBufferFail;
+    if (n > 0)
+        std::memcpy(out, m_data + cursor, n);
+    cursor += n;
+    return 0;
+}
+
+int MemBuffer::ReadU32(std::uint32_t& cursor, std::uint32_t& out, bool littleEndian) const {
+    if (std::uint64_t(cursor) + 4 > m_size)
+        return 0;
+    const BYTE* p = m_data + cursor;
+    out = littleEndian ? (std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
+                          std::uint32_t(p[3]) << 24)
+                       : (std::uint32_t(p[3]) | std::uint32_t(p[2]) << 8 | std::uint32_t(p[1]) << 16 |
+                          std::uint32_t(p[0]) << 24);
+    cursor += 4;
+    return 1;
+}
+
+int MemBuffer::ReadU16(std::uint32_t& cursor, std::uint16_t& out, bool littleEndian) const {
+    if (std::uint64_t(cursor) + 2 > m_size)
+        return 0;
+    const BYTE* p = m_data + cursor;
+    out = littleEndian ? std::uint16_t(p[0] | p[1] << 8) : std::uint16_t(p[1] | p[0] << 8);
+    cursor += 2;
+    return 1;
+}

@@ -1,0 +1,57 @@
+#pragma once
+// MemBuffer: a growable byte block (grow step, capacity, size, data) used for
+// the raw Exif block, IPTC record data and by the format readers. Sizes are
+// 32-bit. Reads take a cursor held by the caller and never pass the size.
+// Allocation failures are answered with E_FAIL, never thrown.
+
+#include <cstdint>
+
+#include "platform/Win32Types.h"
+
+constexpr std::int32_t kMemBufferFail = static_cast<std::int32_t>(0x80004005);  // E_FAIL
+
+class MemBuffer {
+public:
+    MemBuffer() = default;
+    explicit MemBuffer(std::uint32_t growStep) : m_growStep(growStep) {}
+    virtual ~MemBuffer();
+    MemBuffer(const MemBuffer&) = delete;
+    MemBuffer& operator=(const MemBuffer&) = delete;
+
+    // Frees the block; capacity and size 0.
+    virtual void Clear();
+    // Adopts the other's block, sizes and grow step; the other is left empty.
+    virtual void TakeOver(MemBuffer& other);
+    // Reallocates to exactly n bytes keeping min(size, n) of them; capacity
+    // and size become n. n equal to the capacity changes nothing; n = 0
+    // clears. 0, or E_FAIL (buffer unchanged) when memory runs out.
+    virtual std::int32_t SetCapacity(std::uint32_t n);
+    // Shrinks the capacity to the size.
+    virtual std::int32_t Compact();
+
+    // Appends n bytes, growing by n plus the grow step when needed. 0 for
+    // nothing to append; E_FAIL when the block cannot grow (or would pass 4 GB).
+    std::int32_t Append(std::uint32_t n, const void* bytes);
+    // Copies n bytes at the cursor and advances it; E_FAIL (nothing moved)
+    // when they would pass the size.
+    std::int32_t Read(std::uint32_t& cursor, std::uint32_t n, void* out) const;
+    // 1 and the number (bytes reversed unless littleEndian); 0 without moving
+    // when it would end past the size.
+    int ReadU32(std::uint32_t& cursor, std::uint32_t& out, bool littleEndian) const;
+    int ReadU16(std::uint32_t& cursor, std::uint16_t& out, bool littleEndian) const;
+
+    // Sets the size within the capacity (for writers that fill the block).
+    void SetSize(std::uint32_t size) { m_size = size <= m_capacity ? size : m_capacity; }
+
+    std::uint32_t GetGrowStep() const { return m_growStep; }
+    void SetGrowStep(std::uint32_t step) { m_growStep = step; }
+    std::uint32_t GetCapacity() const { return m_capacity; }
+    std::uint32_t GetSize() const { return m_size; }
+    BYTE* GetData() const { return m_data; }
+
+private:
+    std::uint32_t m_growStep = 1000;
+    std::uint32_t m_capacity = 0;
+    std::uint32_t m_size = 0;
+    BYTE* m_data = nullptr;
+};

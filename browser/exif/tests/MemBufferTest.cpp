@@ -1,0 +1,65 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "browser/exif/MemBuffer.h"
+
+TEST(MemBuffer, CapacityAppendAndCompact) {
+    MemBuffer b;
+    EXPECT_EQ(b.GetGrowStep(), 1000u);
+    EXPECT_EQ(b.Append(0, "x"), 0);
+    EXPECT_EQ(b.Append(3, nullptr), 0);
+    EXPECT_EQ(b.GetSize(), 0u);
+    ASSERT_EQ(b.Append(3, "abc"), 0);
+    EXPECT_EQ(b.GetSize(), 3u);
+    EXPECT_EQ(b.GetCapacity(), 1003u);
+    ASSERT_EQ(b.Append(2, "de"), 0);
+    EXPECT_EQ(b.GetCapacity(), 1003u);
+    EXPECT_EQ(std::memcmp(b.GetData(), "abcde", 5), 0);
+    ASSERT_EQ(b.Compact(), 0);
+    EXPECT_EQ(b.GetCapacity(), 5u);
+    // SetCapacity keeps min(size, n) bytes and sets size and capacity to n.
+    ASSERT_EQ(b.SetCapacity(2), 0);
+    EXPECT_EQ(b.GetSize(), 2u);
+    EXPECT_EQ(std::memcmp(b.GetData(), "ab", 2), 0);
+    ASSERT_EQ(b.SetCapacity(0), 0);
+    EXPECT_EQ(b.GetData(), nullptr);
+    EXPECT_EQ(b.GetSize(), 0u);
+}
+
+TEST(MemBuffer, ReadsStopAtTheSize) {
+    MemBuffer b;
+    const BYTE bytes[] = {0x12, 0x34, 0x56, 0x78, 0x9A};
+    b.Append(5, bytes);
+    std::uint32_t cursor = 0;
+    std::uint32_t v32 = 0;
+    ASSERT_EQ(b.ReadU32(cursor, v32, true), 1);
+    EXPECT_EQ(v32, 0x78563412u);
+    EXPECT_EQ(cursor, 4u);
+    EXPECT_EQ(b.ReadU32(cursor, v32, false), 0);
+    EXPECT_EQ(cursor, 4u);
+    std::uint16_t v16 = 0;
+    cursor = 1;
+    ASSERT_EQ(b.ReadU16(cursor, v16, false), 1);
+    EXPECT_EQ(v16, 0x3456);
+    BYTE out[4] = {};
+    EXPECT_EQ(b.Read(cursor, 4, out), kMemBufferFail);
+    EXPECT_EQ(cursor, 3u);
+    EXPECT_EQ(b.Read(cursor, 2, out), 0);
+    EXPECT_EQ(out[1], 0x9A);
+    std::uint32_t far = 0xFFFFFFFE;
+    EXPECT_EQ(b.ReadU32(far, v32, true), 0);
+    EXPECT_EQ(b.Read(far, 4, out), kMemBufferFail);
+}
+
+TEST(MemBuffer, TakeOverLeavesTheOtherEmpty) {
+    MemBuffer a(65000);
+    a.Append(4, "wxyz");
+    MemBuffer b;
+    b.TakeOver(a);
+    EXPECT_EQ(b.GetSize(), 4u);
+    EXPECT_EQ(b.GetGrowStep(), 65000u);
+    EXPECT_EQ(a.GetSize(), 0u);
+    EXPECT_EQ(a.GetCapacity(), 0u);
+    EXPECT_EQ(a.GetData(), nullptr);
+}

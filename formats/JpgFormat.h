@@ -1,0 +1,110 @@
+#pragma once
+// C_JpgFormat (type 3, ".jpg"): baseline and progressive JPEG through the
+// system's libjpeg (6b interface, B,G,R rows through its extended colour
+// spaces). Reads greyscale, colour and inverted-Adobe CMYK/YCCK files, whole
+// or scaled by 1/2, 1/4 or 1/8 for a box; writes colour or greyscale files
+// with the options of JpgOptions. A read keeps the file's first APP1 block
+// (Exif) in the owning layered image's Exif information, and a write can
+// store it back right after the JFIF header. WriteEmbedded and ReadEmbedded
+// store a JPEG stream (or the caller's bytes) as a block inside another file:
+// a u32 absolute end position followed by the payload.
+//
+// Library errors end an entry through the library's documented
+// setjmp/longjmp recovery: every fatal libjpeg error gives 42101, a failing
+// file read 42103, a failing write 42104. The decompressor and compressor
+// live only inside one call. Not shared between threads.
+
+#include <csetjmp>
+#include <cstdio>
+#include <string>
+
+#include <jpeglib.h>
+
+#include "formats/ImageFormat.h"
+#include "formats/JpgOptions.h"
+
+#ifndef JCS_EXTENSIONS
+#error "libjpeg with extended colour spaces (libjpeg-turbo) is required"
+#endif
+
+class C_ExifInfo;
+
+// libjpeg's error manager with the jump back to the entry and the result code
+// that the jump carries.
+struct JpgErrorManager {
+    jpeg_error_mgr pub;
+    std::jmp_buf jump;
+    int code;
+};
+
+// Fills the standard error manager and replaces error_exit (jump with 42101)
+// and output_message (silent). Returns &manager->pub for cinfo->err.
+jpeg_error_mgr* JpgInitErrorManager(JpgErrorManager* manager);
+// Ends the operation: jumps back to the entry with the code.
+[[noreturn]] void JpgFail(j_common_ptr cinfo, int code);
+// A source manager reading through the file (or, when file is null, the
+// stdio stream) in 4096-byte blocks from libjpeg's permanent pool.
+void JpgSetSource(j_decompress_ptr cinfo, CFile* file, std::FILE* stream);
+// Limits progressive files to a sane number of scans (so a crafted file
+// cannot make decoding take forever).
+void JpgSetScanLimit(j_decompress_ptr cinfo);
+constexpr int kJpgMaxScans = 1000;
+// The decoding scale 1/n of a scaled read: with r the larger of the two
+// ratios image / box, n is 8 when r > 8, 4 when r > 4, 2 when r > 2, else 1.
+int JpgScaleDenominator(unsigned imageWidth, unsigned imageHeight, int boxWidth, int boxHeight);
+
+class C_JpgFormat : public C_ImageFormat {
+public:
+    C_JpgFormat() = default;
+    ~C_JpgFormat() override = default;
+
+    int GetType() override { return FORMAT_JPG; }
+    int Probe(CFile& file, int& width, int& height) override;
+    int Read(CFile& file, C_Image& image) override;
+    // Decodes at 1/2, 1/4 or 1/8 so that the image still covers the box, then
+    // shrinks it into the box; the outputs get the full size.
+    int ReadScaled(CFile& file, C_Image& image, int width, int height, int& outWidth,
+                   int& outHeight) override;
+    int Write(CFile& file, C_Image& image) override;
+    int GetLastResult() override { return m_lastResult; }
+
+    void SetOptions(const JpgOptions& options);
+    void GetOptions(JpgOptions& options) const;
+    // After a read: whether the decoded image is greyscale.
+    bool IsGrayscale() const { return m_grayscale != 0; }
+
+    // Writes one embedded block at the file's position: the data when given,
+    // else the image as a baseline JPEG of that quality and greyness.
+    int WriteEmbedded(CFile& file, C_Image& image, int quality, int grayscale, DWORD dataSize,
+                      const BYTE* data);
+    // Reads one embedded block at the file's position into the image; with
+    // both outputs also the payload (page-allocated, FreePages to release).
+    // The block's end must lie inside the file (else 42103).
+    int ReadEmbedded(CFile& file, C_Image& image, DWORD* size, BYTE** bytes);
+
+    // The Exif information of a layered image that owns a format object. The
+    // layered image installs this once; without it (or without an owner) a
+    // read keeps no Exif block and a write stores none.
+    using OwnerExifLookup = C_ExifInfo* (*)(C_LayeredImage* owner);
+    static void SetOwnerExifLookup(OwnerExifLookup lookup);
+
+private:
+    C_ExifInfo* OwnerExif() const;
+    int ProbeCore(int* outWidth, int* outHeight);
+    int ReadCore(C_Image& image);
+    int WriteCore(C_Image& image);
+    void StoreRows(JSAMPARRAY rows, int count, BYTE*& target, int stride);
+    void KeepExif(C_ExifInfo& target);
+
+    int m_quality = 75;
+    int m_grayscale = 0;
+    int m_progressive = 0;
+    int m_optimize = 1;
+    int m_keepExif = 1;
+    JpgErrorManager m_error = {};
+    jpeg_decompress_struct m_decompressor = {};
+    jpeg_compress_struct m_compressor = {};
+    int m_scaled = 0;
+    int m_targetWidth = 0;
+    int m_targetHeight = 0;
+};

@@ -1,0 +1,411 @@
+#include <png.h>
+#include <zlib.h>
+
+#include <cstdio>
+#include <cstring>
+#include <optional>
+
+#include "formats/FormatRegistry.h"
+#include "formats/FormatUtil.h"
+#include "formats/PngFormat.h"
+#include "formats/tests/FormatTestUtil.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A PNG written straight through libpng, so every chunk is what the test says.
+struct PngSpec {
+    int width = 0;
+    int height = 0;
+    int colorType = PNG_COLOR_TYPE_GRAY;
+    int bitDepth = 8;
+    std::vector<std::vector<BYTE>> rows;  // packed as the file stores them (16-bit big-endian)
+    std::vector<png_color> palette;
+    std::vector<BYTE> trnsAlpha;
+    std::optional<png_color_16> trnsColor;
+    std::optional<png_color_16> background;
+    bool interlaced = false;
+};
+
+void WritePngFile(const fs::path& p, const PngSpec& s) {
+    std::FILE* out = std::fopen(p.c_str(), "wb");
+    ASSERT_NE(out, nullptr);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_init_io(png, out);
+    png_set_user_limits(png, 0x7FFFFFFF, 0x7FFFFFFF);
+    png_set_IHDR(png, info, png_uint_32(s.width), png_uint_32(s.height), s.bitDepth, s.colorType,
+                 s.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    if (!s.palette.empty())
+        png_set_PLTE(png, info, s.palette.data(), int(s.palette.size()));
+    if (!s.trnsAlpha.empty())
+        png_set_tRNS(png, info, s.trnsAlpha.data(), int(s.trnsAlpha.size()), nullptr);
+    if (s.trnsColor) {
+        png_color_16 c = *s.trnsColor;
+        png_set_tRNS(png, info, nullptr, 0, &c);
+    }
+    if (s.background) {
+        png_color_16 c = *s.background;
+        png_set_bKGD(png, info, &c);
+    }
+    std::vector<png_bytep> rows;
+    for (const auto& r : s.rows)
+        rows.push_back(const_cast<BYTE*>(r.data()));
+    png_set_rows(png, info, rows.data());
+    png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
+    png_destroy_write_struct(&png, &info);
+    std::fclose(out);
+}
+
+// The data of the first chunk of that type, or nothing.
+std::optional<std::vector<BYTE>> Chunk(const std::vector<BYTE>& file, const char* type) {
+    std::size_t i = 8;
+    while (i + 12 <= file.size()) {
+        const std::size_t len = std::size_t(file[i]) << 24 | std::size_t(file[i + 1]) << 16 |
+                                std::size_t(file[i + 2]) << 8 | file[i + 3];
+        if (std::memcmp(&file[i + 4], type, 4) == 0)
+            return std::vector<BYTE>(file.begin() + long(i) + 8, file.begin() + long(i + 8 + len));
+        i += 12 + len;
+    }
+    return std::nullopt;
+}
+
+class PngTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        InitFormatTests();
+        dir = env.Dir("png");
+    }
+    // Reads with an alpha target, as the layered image does.
+    int Read(C_PngFormat& format, const fs::path& p, C_Image& image, C_Image& alpha) {
+        format.SetAlphaTarget(&alpha);
+        return ReadWith(format, p, image);
+    }
+    TestEnv env;
+    fs::path dir;
+};
+
+std::vector<BYTE> Bytes(std::initializer_list<int> values) {
+    std::vector<BYTE> out;
+    for (int v : values)
+        out.push_back(BYTE(v));
+    return out;
+}
+
+}  // namespace
+
+TEST_F(PngTest, ColourTypesAndDepthsRead) {
+    const fs::path p = dir / "t.png";
+    struct Case {
+        const char* name;
+        PngSpec spec;
+        bool is24;
+        std::vector<BYTE> firstPixels;  // B,G,R (24-bit) or the index/grey of pixels 0, 1 of row 0
+        std::vector<BYTE> alpha;        // alpha of pixels 0, 1, or empty for no alpha image
+    };
+    std::vector<Case> cases = {
+        {"grey 1", {2, 1, 0, 1, {Bytes({0x40})}}, false, {0, 255}, {}},
+        {"grey 2", {4, 1, 0, 2, {Bytes({0x1B})}}, false, {0, 85, 170, 255}, {}},
+        {"grey 4", {2, 1, 0, 4, {Bytes({0x3C})}}, false, {0x33, 0xCC}, {}},
+        {"grey 16", {2, 1, 0, 16, {Bytes({0x12, 0x34, 0xAB, 0xCD})}}, false, {0x12, 0xAB}, {}},
+        {"grey alpha 8", {2, 1, 4, 8, {Bytes({7, 200, 9, 0})}}, false, {7, 9}, {200, 0}},
+        {"grey alpha 16", {1, 1, 4, 16, {Bytes({0x50, 1, 0x80, 2})}}, false, {0x50}, {0x80}},
+        {"rgb 8", {1, 1, 2, 8, {Bytes({10, 20, 30})}}, true, {30, 20, 10}, {}},
+        {"rgb 16", {1, 1, 2, 16, {Bytes({10, 1, 20, 2, 30, 3})}}, true, {30, 20, 10}, {}},
+        {"rgba 8", {1, 1, 6, 8, {Bytes({10, 20, 30, 40})}}, true, {30, 20, 10}, {40}},
+        {"rgba 16", {1, 1, 6, 16, {Bytes({10, 0, 20, 0, 30, 0, 0xF0, 0x0F})}}, true, {30, 20, 10}, {0xF0}},
+    };
+    for (int depth : {1, 2, 4, 8}) {
+        PngSpec s{4, 1, 3, depth, {}};
+        s.palette = {{255, 0, 0}, {0, 255, 0}};
+        const BYTE packed = depth == 8 ? 1 : BYTE(1 << (8 - depth));  // pixel 0 = index 1, the rest 0
+        s.rows = {std::vector<BYTE>(std::size_t(4 * depth + 7) / 8, 0)};
+        s.rows[0][0] = packed;
+        cases.push_back({"palette", s, false, {1, 0}, {}});
+    }
+    for (const Case& c : cases) {
+        WritePngFile(p, c.spec);
+        C_PngFormat format;
+        C_Image image, alpha;
+        ASSERT_EQ(Read(format, p, image, alpha), FMT_OK) << c.name << c.spec.bitDepth;
+        ASSERT_EQ(image.Is24Bit(), c.is24) << c.name;
+        for (std::size_t i = 0; i < c.firstPixels.size(); ++i) {
+            if (c.is24) {
+                EXPECT_EQ(image.GetPixelAddress(0, 0)[i], c.firstPixels[i]) << c.name;
+            } else
+                EXPECT_EQ(*image.GetPixelAddress(int(i), 0), c.firstPixels[i]) << c.name;
+        }
+        if (!c.is24 && c.spec.colorType != 3) {
+            EXPECT_TRUE(image.HasGreyPalette()) << c.name;
+        }
+        if (c.spec.colorType == 3) {
+            EXPECT_EQ(image.GetColorCount(), 256) << c.name;
+            EXPECT_EQ(image.GetPaletteColor(0), RGB(255, 0, 0));
+            EXPECT_EQ(image.GetPaletteColor(1), RGB(0, 255, 0));
+        }
+        EXPECT_EQ(alpha.IsValid(), !c.alpha.empty()) << c.name;
+        for (std::size_t i = 0; i < c.alpha.size(); ++i)
+            EXPECT_EQ(*alpha.GetPixelAddress(int(i), 0), c.alpha[i]) << c.name;
+    }
+}
+
+TEST_F(PngTest, TransparentColourBecomesAnAlphaImageWithOrWithoutSuggestedPalette) {
+    const fs::path p = dir / "key.png";
+    for (bool withPalette : {false, true}) {
+        PngSpec s{3, 1, 2, 8, {Bytes({10, 20, 30, 10, 20, 31, 0, 0, 0})}};
+        s.trnsColor = png_color_16{0, 10, 20, 30, 0};
+        if (withPalette)
+            s.palette = {{1, 2, 3}};
+        WritePngFile(p, s);
+        C_PngFormat format;
+        C_Image image, alpha;
+        ASSERT_EQ(Read(format, p, image, alpha), FMT_OK);
+        ASSERT_TRUE(alpha.IsValid());
+        EXPECT_EQ(*alpha.GetPixelAddress(0, 0), 0);
+        EXPECT_EQ(*alpha.GetPixelAddress(1, 0), 255);
+        EXPECT_EQ(*alpha.GetPixelAddress(2, 0), 255);
+    }
+}
+
+TEST_F(PngTest, PaletteTransparencyFollowsThePngStandard) {
+    const fs::path p = dir / "pal.png";
+    std::vector<png_color> palette;
+    for (int i = 0; i < 16; ++i)
+        palette.push_back({BYTE(i * 16), BYTE(255 - i * 16), BYTE(i)});
+    PngSpec s{16, 1, 3, 8, {std::vector<BYTE>(16)}};
+    for (int i = 0; i < 16; ++i)
+        s.rows[0][i] = BYTE(i);
+    s.palette = palette;
+
+    // Opaque everywhere but index 5: a transparent index, no alpha image.
+    s.trnsAlpha = Bytes({255, 255, 255, 255, 255, 0});
+    WritePngFile(p, s);
+    C_PngFormat format;
+    C_Image image, alpha;
+    ASSERT_EQ(Read(format, p, image, alpha), FMT_OK);
+    WORD duration, undraw;
+    int x, y, transparency = 0;
+    format.GetFrameAttributes(duration, undraw, x, y, transparency);
+    EXPECT_EQ(transparency, 1);
+    EXPECT_EQ(image.GetTransparentIndex(), 5);
+    EXPECT_FALSE(alpha.IsValid());
+    EXPECT_EQ(image.GetColorCount(), 256);
+
+    // A single entry of 5 is entry 0's alpha, not an index: an alpha image.
+    s.trnsAlpha = Bytes({5});
+    WritePngFile(p, s);
+    C_PngFormat partial;
+    C_Image image2, alpha2;
+    ASSERT_EQ(Read(partial, p, image2, alpha2), FMT_OK);
+    partial.GetFrameAttributes(duration, undraw, x, y, transparency);
+    EXPECT_EQ(transparency, 0);
+    ASSERT_TRUE(alpha2.IsValid());
+    EXPECT_EQ(*alpha2.GetPixelAddress(0, 0), 5);
+    EXPECT_EQ(*alpha2.GetPixelAddress(1, 0), 255);
+
+    // Writing a transparent index: tRNS of index + 1 entries, 0 at the index.
+    image.SetTransparentIndex(5);
+    C_PngFormat writer;
+    writer.SetFrameAttributes(0, 0, 0, 0, 1);
+    ASSERT_EQ(WriteWith(writer, p, image), FMT_OK);
+    const std::vector<BYTE> file = ReadAll(p);
+    EXPECT_EQ(Chunk(file, "tRNS"), Bytes({255, 255, 255, 255, 255, 0}));
+    EXPECT_EQ(Chunk(file, "PLTE")->size(), 256u * 3);
+    EXPECT_TRUE(Chunk(file, "bKGD").has_value());
+    C_PngFormat reader;
+    C_Image back, backAlpha;
+    ASSERT_EQ(Read(reader, p, back, backAlpha), FMT_OK);
+    reader.GetFrameAttributes(duration, undraw, x, y, transparency);
+    EXPECT_EQ(transparency, 1);
+    EXPECT_EQ(back.GetTransparentIndex(), 5);
+    EXPECT_EQ(RgbOf(back), RgbOf(image));
+    // ImageMagick sees index 5 transparent too.
+    if (HaveImageMagick()) {
+        const fs::path raw = dir / "a.gray";
+        ASSERT_TRUE(Convert("'" + p.string() + "' -alpha extract -depth 8 'gray:" + raw.string() + "'"));
+        const std::vector<BYTE> a = ReadAll(raw);
+        ASSERT_EQ(a.size(), 16u);
+        for (int i = 0; i < 16; ++i)
+            EXPECT_EQ(a[i], i == 5 ? 0 : 255) << i;
+    }
+}
+
+TEST_F(PngTest, InterlacedReadsLikeItsTwin) {
+    PngSpec s{13, 9, 2, 8, {}};
+    for (int y = 0; y < 9; ++y) {
+        std::vector<BYTE> row;
+        for (int x = 0; x < 13; ++x)
+            row.insert(row.end(), {BYTE(x * 19), BYTE(y * 27), BYTE(x ^ y)});
+        s.rows.push_back(row);
+    }
+    C_Image plain, interlaced, alpha;
+    WritePngFile(dir / "a.png", s);
+    s.interlaced = true;
+    WritePngFile(dir / "b.png", s);
+    C_PngFormat f1, f2;
+    ASSERT_EQ(Read(f1, dir / "a.png", plain, alpha), FMT_OK);
+    ASSERT_EQ(Read(f2, dir / "b.png", interlaced, alpha), FMT_OK);
+    EXPECT_EQ(RgbOf(plain), RgbOf(interlaced));
+    EXPECT_EQ(RgbOf(plain)[3 * 14], 19);  // pixel (1, 1) red
+}
+
+TEST_F(PngTest, SizeLimitsAndDamagedData) {
+    const fs::path p = dir / "big.png";
+    for (int width : {32000, 40000}) {
+        PngSpec s{
+            width,
+            2,
+            0,
+            1,
+            {std::vector<BYTE>(std::size_t(width + 7) / 8), std::vector<BYTE>(std::size_t(width + 7) / 8)}};
+        WritePngFile(p, s);
+        C_PngFormat format;
+        CFile file;
+        ASSERT_EQ(format.OpenForRead(file, p), FMT_OK);
+        int w = 0, h = 0;
+        EXPECT_EQ(format.Probe(file, w, h), width > 32000 ? FMT_NOT_RECOGNIZED : FMT_OK) << width;
+        if (width > 32000) {
+            EXPECT_EQ(file.GetPosition(), 0u);
+        }
+        format.CloseFile(file);
+    }
+
+    PngSpec s{32, 32, 2, 8, {}};
+    for (int y = 0; y < 32; ++y) {
+        std::vector<BYTE> row;
+        for (int x = 0; x < 96; ++x)
+            row.push_back(BYTE(x * y + 7 * x));
+        s.rows.push_back(row);
+    }
+    WritePngFile(p, s);
+    const std::vector<BYTE> good = ReadAll(p);
+    // Corrupt compressed data, and data cut short: the file is damaged.
+    std::vector<BYTE> corrupt = good;
+    const std::size_t idat = 8 + 25 + 8;  // first byte of the IDAT data (signature, IHDR, IDAT header)
+    ASSERT_EQ(std::memcmp(&good[idat - 4], "IDAT", 4), 0);
+    for (std::size_t i = idat + 2; i < idat + 40; ++i)
+        corrupt[i] ^= 0x5A;
+    const std::vector<BYTE> cut(good.begin(), good.begin() + long(idat + 30));
+    for (const auto& bytes : {corrupt, cut}) {
+        WriteAll(p, bytes);
+        C_PngFormat format;
+        C_Image image, alpha;
+        EXPECT_EQ(Read(format, p, image, alpha), FMT_UNSUPPORTED);
+    }
+    // Not a PNG at all: refused by the probe, file rewound.
+    WriteAll(p, std::string("GIF89a and more"));
+    C_PngFormat format;
+    CFile file;
+    ASSERT_EQ(format.OpenForRead(file, p), FMT_OK);
+    int w = 0, h = 0;
+    EXPECT_EQ(format.Probe(file, w, h), FMT_NOT_RECOGNIZED);
+    EXPECT_EQ(file.GetPosition(), 0u);
+    format.CloseFile(file);
+}
+
+TEST_F(PngTest, WritesRoundTripAndOpenInImageMagick) {
+    const fs::path p = dir / "w.png";
+    C_Image rgb, grey, palette, alpha;
+    MakeRgbImage(rgb, 21, 13);
+    MakeGreyImage(grey, 21, 13);
+    MakePaletteImage(palette, 21, 13, 16);
+    MakeGreyImage(alpha, 21, 13);
+    struct Case {
+        const char* name;
+        C_Image* image;
+        C_Image* alpha;
+        const char* colourType;  // of the IHDR
+    } cases[] = {
+        {"rgb", &rgb, nullptr, "\x02"},        {"rgba", &rgb, &alpha, "\x06"},
+        {"grey", &grey, nullptr, "\x00"},      {"grey alpha", &grey, &alpha, "\x04"},
+        {"palette", &palette, &alpha, "\x03"},
+    };
+    for (const Case& c : cases) {
+        C_PngFormat writer;
+        writer.SetAlphaTarget(c.alpha);
+        writer.SetBackgroundColor(RGB(200, 100, 50));
+        ASSERT_EQ(WriteWith(writer, p, *c.image), FMT_OK) << c.name;
+        const std::vector<BYTE> file = ReadAll(p);
+        EXPECT_EQ(Chunk(file, "IHDR")->at(9), BYTE(c.colourType[0])) << c.name;
+        ASSERT_TRUE(Chunk(file, "bKGD").has_value());
+        EXPECT_FALSE(Chunk(file, "gAMA").has_value());
+        EXPECT_FALSE(Chunk(file, "pHYs").has_value());
+
+        C_PngFormat reader;
+        C_Image back, backAlpha;
+        ASSERT_EQ(Read(reader, p, back, backAlpha), FMT_OK) << c.name;
+        EXPECT_EQ(RgbOf(back), RgbOf(*c.image)) << c.name;
+        EXPECT_TRUE(reader.HasBackgroundColor());
+        const bool hasAlpha = c.alpha != nullptr && c.image != &palette;
+        EXPECT_EQ(backAlpha.IsValid(), hasAlpha) << c.name;
+        if (hasAlpha) {
+            EXPECT_EQ(RgbOf(backAlpha), RgbOf(alpha)) << c.name;
+        }
+        if (c.image == &rgb) {
+            EXPECT_EQ(reader.GetBackgroundColor(), RGB(200, 100, 50));
+        }
+        if (HaveImageMagick()) {
+            EXPECT_EQ(MagickRgb(p, dir), RgbOf(*c.image)) << c.name;
+        }
+    }
+    C_PngFormat format;
+    EXPECT_TRUE(format.CanWriteTransparency(true, false));
+    EXPECT_TRUE(format.CanWriteTransparency(false, true));
+    EXPECT_FALSE(format.CanWriteTransparency(false, false));
+}
+
+TEST_F(PngTest, ImageMagickFilesOpenHere) {
+    if (!HaveImageMagick())
+        GTEST_SKIP() << "no ImageMagick";
+    C_Image source;
+    MakeRgbImage(source, 19, 11);
+    const std::vector<BYTE> rgb = RgbOf(source);
+    for (const char* kind : {"PNG24", "PNG48", "PNG32", "PNG64"}) {
+        const fs::path p = dir / "m.png";
+        ASSERT_TRUE(MagickWrite(rgb, 19, 11, "-alpha off", std::string(kind) + ":" + p.string(), dir));
+        C_PngFormat format;
+        C_Image image, alpha;
+        ASSERT_EQ(Read(format, p, image, alpha), FMT_OK) << kind;
+        EXPECT_EQ(RgbOf(image), rgb) << kind;
+    }
+    const fs::path p = dir / "g.png";
+    ASSERT_TRUE(MagickWrite(rgb, 19, 11, "-colorspace Gray -define png:color-type=0", p.string(), dir));
+    C_PngFormat format;
+    C_Image image, alpha;
+    ASSERT_EQ(Read(format, p, image, alpha), FMT_OK);
+    EXPECT_FALSE(image.Is24Bit());
+    EXPECT_EQ(RgbOf(image), MagickRgb(p, dir));
+}
+
+TEST_F(PngTest, ScaledReadsShrinkImageAndAlpha) {
+    C_Image image, alpha;
+    MakeRgbImage(image, 64, 32);
+    MakeGreyImage(alpha, 64, 32);
+    const fs::path p = dir / "s.png";
+    C_PngFormat writer;
+    writer.SetAlphaTarget(&alpha);
+    ASSERT_EQ(WriteWith(writer, p, image), FMT_OK);
+    C_PngFormat reader;
+    C_Image small, smallAlpha;
+    reader.SetAlphaTarget(&smallAlpha);
+    CFile file;
+    ASSERT_EQ(reader.OpenForRead(file, p), FMT_OK);
+    int w = 0, h = 0;
+    ASSERT_EQ(reader.ReadScaled(file, small, 16, 16, w, h), FMT_OK);
+    reader.CloseFile(file);
+    EXPECT_EQ(w, 64);
+    EXPECT_EQ(h, 32);
+    small.GetSize(w, h);
+    EXPECT_EQ(w, 16);
+    EXPECT_EQ(h, 8);
+    smallAlpha.GetSize(w, h);
+    EXPECT_EQ(w, 16);
+    // The registry finds PNG files by probing.
+    int result = 0;
+    auto found = C_FormatRegistry::Instance().OpenFile(p, file, result, w, h);
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->GetType(), FORMAT_PNG);
+    found->CloseFile(file);
+}
