@@ -3,11 +3,13 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "image/BlendTables.h"
 
 void C_ByteValueSet::Clear() {
     std::memset(m_values, 0, sizeof m_values);
+    std::memset(m_present, 0, sizeof m_present);
     m_smallest = 0;
     m_largest = 0;
     m_entries = 0;
@@ -21,6 +23,7 @@ void C_ByteValueSet::Add(BYTE value) {
         return;
     }
     entry.count = 1;
+    m_present[value >> 6] |= std::uint64_t{1} << (value & 63);
     if (m_entries == 1) {
         entry.lower = entry.higher = value;
         m_smallest = m_largest = value;
@@ -35,16 +38,33 @@ void C_ByteValueSet::Add(BYTE value) {
         m_values[m_largest].higher = value;
         m_largest = value;
     } else {
-        std::uint8_t below = m_largest;
-        while (below > value) {
-            below = m_values[below].lower;
-        }
+        // The first value below it in the list (found by the bitmap rather than a walk down from the
+        // largest).
+        const std::uint8_t below = PresentBelow(value);
         const std::uint8_t above = m_values[below].higher;
         entry.lower = below;
         entry.higher = above;
         m_values[below].higher = value;
         m_values[above].lower = value;
     }
+}
+
+std::uint8_t C_ByteValueSet::PresentBelow(int value) const {
+    int word = value >> 6;
+    std::uint64_t bits = m_present[word] & ((std::uint64_t{1} << (value & 63)) - 1);
+    while (bits == 0) {
+        bits = m_present[--word];
+    }
+    return static_cast<std::uint8_t>(word * 64 + 63 - __builtin_clzll(bits));
+}
+
+void C_ByteValueSet::AddRepeated(BYTE value, int times) {
+    if (times <= 0) {
+        return;
+    }
+    Add(value);
+    m_values[value].count += times - 1;
+    m_entries += times - 1;
 }
 
 void C_ByteValueSet::Remove(BYTE value) {
@@ -59,6 +79,7 @@ void C_ByteValueSet::Remove(BYTE value) {
         return;
     }
     entry.count = 0;
+    m_present[value >> 6] &= ~(std::uint64_t{1} << (value & 63));
     if (m_entries == 0) {
         return;
     }
@@ -262,8 +283,127 @@ bool MaskMorphology::Run(int mode, int radius, const BYTE* source, int width, in
     m_sourceRowStep = sourceRowStep;
     m_destination = destination;
     m_destinationRowStep = destinationRowStep;
-    Filter<1>(&m_set, &m_sum);
+    try {
+        if (mode == kMorphologyMean) {
+            FilterMean();
+        } else {
+            FilterExtremes();
+        }
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
     return true;
+}
+
+void MaskMorphology::FilterMean() {
+    // delta[x]: what moving the window from x - 1 to x adds to the sum.
+    std::vector<std::int32_t> delta(static_cast<std::size_t>(m_width));
+    // sum / count by a multiply and a shift: exact while sum < 2^24 and count <= 2^16.
+    const bool useReciprocal = m_count <= 65536;
+    const std::uint64_t reciprocal = ((std::uint64_t{1} << 42) + m_count - 1) / m_count;
+    for (int y = 0; y < m_height; ++y) {
+        std::fill(delta.begin(), delta.end(), 0);
+        m_sum = m_count / 2;
+        for (int k = 0; k < m_size; ++k) {
+            const Span& span = m_spans[k];
+            const BYTE* row = RowStart(y, k);
+            const int length = span.last - span.first + 1;
+            std::int32_t rowSum = 0;
+            for (int i = 0; i < length; ++i) {
+                rowSum += row[i];
+            }
+            m_sum += rowSum;
+            const BYTE* leaving = row - 1;
+            const BYTE* entering = row + length - 1;
+            std::int32_t* d = delta.data();
+            for (int x = 1; x < m_width; ++x) {
+                d[x] += entering[x] - leaving[x];
+            }
+        }
+        BYTE* out = m_destination + y * m_destinationRowStep;
+        std::int32_t sum = m_sum;
+        for (int x = 0; x < m_width; ++x) {
+            sum += delta[x];
+            const std::uint32_t mean =
+                useReciprocal
+                    ? static_cast<std::uint32_t>((static_cast<std::uint64_t>(sum) * reciprocal) >> 42)
+                    : static_cast<std::uint32_t>(sum / m_count);
+            out[x] = m_mapInUse[mean & 255];
+        }
+        m_sum = sum;
+    }
+}
+
+void MaskMorphology::FilterExtremes() {
+    // Per output row: the changes of every element row, then grouped by column.
+    struct Event {
+        std::int32_t x;
+        Change change;
+    };
+    std::vector<std::int32_t> starts(static_cast<std::size_t>(m_width) + 1);
+    std::vector<Event> events;
+    std::vector<Change> changes;
+    std::int32_t histogram[256];
+    const bool maximum = m_mode == kMorphologyMaximum;
+    for (int y = 0; y < m_height; ++y) {
+        std::fill(starts.begin(), starts.end(), 0);
+        std::fill(histogram, histogram + 256, 0);
+        events.clear();
+        for (int k = 0; k < m_size; ++k) {
+            const Span& span = m_spans[k];
+            const BYTE* row = RowStart(y, k);
+            const int length = span.last - span.first + 1;
+            for (int i = 0; i < length; ++i) {
+                ++histogram[row[i]];
+            }
+            // Column x swaps leaving[x] for entering[x]; equal runs are skipped eight at a time.
+            const BYTE* leaving = row - 1;
+            const BYTE* entering = row + length - 1;
+            int x = 1;
+            while (x < m_width) {
+                if (x + 8 <= m_width) {
+                    std::uint64_t a, b;
+                    std::memcpy(&a, leaving + x, 8);
+                    std::memcpy(&b, entering + x, 8);
+                    if (a == b) {
+                        x += 8;
+                        continue;
+                    }
+                }
+                const int end = std::min(x + 8, m_width);
+                for (; x < end; ++x) {
+                    if (entering[x] != leaving[x]) {
+                        events.push_back({x, {leaving[x], entering[x]}});
+                        ++starts[static_cast<std::size_t>(x) + 1];
+                    }
+                }
+            }
+        }
+        for (int x = 1; x <= m_width; ++x) {
+            starts[x] += starts[x - 1];
+        }
+        changes.resize(events.size());
+        {
+            std::vector<std::int32_t>& fill = m_fill;
+            fill.assign(starts.begin(), starts.end() - 1);
+            for (const Event& e : events) {
+                changes[static_cast<std::size_t>(fill[e.x]++)] = e.change;
+            }
+        }
+        m_set.Clear();
+        for (int v = 0; v < 256; ++v) {
+            m_set.AddRepeated(static_cast<BYTE>(v), histogram[v]);
+        }
+        BYTE* out = m_destination + y * m_destinationRowStep;
+        out[0] = maximum ? m_set.GetMax() : m_set.GetMin();
+        for (int x = 1; x < m_width; ++x) {
+            for (int i = starts[x]; i < starts[x + 1]; ++i) {
+                m_set.Remove(changes[static_cast<std::size_t>(i)].leaving);
+                m_set.Add(changes[static_cast<std::size_t>(i)].entering);
+            }
+            out[x] = maximum ? m_set.GetMax() : m_set.GetMin();
+        }
+    }
 }
 
 bool MaskMorphologyRgb::Run(int mode, int radius, const BYTE* source, int width, int height,

@@ -11,17 +11,21 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "image/PixelBuffer.h"
 #include "platform/Win32Types.h"
 
-// A multiset of byte values kept as a sorted doubly linked list of the values present.
+// A multiset of byte values kept as a sorted doubly linked list of the values
+// present; the smallest and largest are read from its two ends.
 class C_ByteValueSet {
 public:
     C_ByteValueSet() { Clear(); }
 
     void Clear();
     void Add(BYTE value);
+    // Adds the value times times (times > 0), as that many Add calls would.
+    void AddRepeated(BYTE value, int times);
     // Removing a value that is not present does nothing.
     void Remove(BYTE value);
     // Meaningful only while GetEntries() > 0.
@@ -36,7 +40,13 @@ private:
         std::uint8_t lower;   // next smaller value present; the smallest links to itself
         std::uint8_t higher;  // next larger value present; the largest links to itself
     };
+    // The largest present value below value (value must lie above the smallest).
+    std::uint8_t PresentBelow(int value) const;
+
     Entry m_values[256];
+    // One bit per present value: finds a new value's place in the list in a few
+    // steps instead of walking it.
+    std::uint64_t m_present[4];
     std::uint8_t m_smallest = 0;
     std::uint8_t m_largest = 0;
     std::int32_t m_entries = 0;
@@ -54,8 +64,9 @@ enum MorphologyMode : std::int32_t {
     kMorphologyMean = 2,  // through the map
 };
 
-// The largest radius the 16-bit span fields can describe.
-constexpr int kMaxMorphologyRadius = 32766;
+// The largest radius whose window sum (255 x the covered offsets of a square)
+// still fits the 32-bit sums.
+constexpr int kMaxMorphologyRadius = 1448;
 
 // The state both engines share: element, spans, buffers, counts and map.
 class MorphologyWindow {
@@ -104,7 +115,11 @@ protected:
     std::int32_t m_mode = kMorphologyMaximum;
 };
 
-// One byte a pixel.
+// One byte a pixel. The padded source stays unchanged during a run, so this
+// engine reads the pixel leaving each element row straight from it instead of
+// keeping a ring copy, and gathers a row's changes per element row first:
+// rows where the leaving and the entering pixel are equal (most of a mask)
+// cost one vectorised compare.
 class MaskMorphology : public MorphologyWindow {
 public:
     // source: pixel (radius, radius) of a buffer padded by radius on every
@@ -115,8 +130,20 @@ public:
              BYTE* destination, std::ptrdiff_t destinationRowStep);
 
 private:
+    struct Change {
+        BYTE leaving;
+        BYTE entering;
+    };
+    void FilterExtremes();
+    void FilterMean();
+    // The leftmost source pixel of element row k for output row y.
+    const BYTE* RowStart(int y, int k) const {
+        return m_source + (y + k - m_radius) * m_sourceRowStep + (m_spans[k].first - m_radius);
+    }
+
     C_ByteValueSet m_set;
     std::int32_t m_sum = 0;
+    std::vector<std::int32_t> m_fill;
 };
 
 // Three bytes a pixel (blue, green, red), each channel filtered on its own.

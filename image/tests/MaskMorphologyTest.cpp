@@ -148,6 +148,32 @@ TEST_F(MaskMorphologyTest, FilterMatchesTheDirectComputation) {
     }
 }
 
+TEST_F(MaskMorphologyTest, RadiiLargerThanTheImage) {
+    // Radius 150 covers more than 65536 offsets: the mean divides the long way.
+    std::mt19937 random(3);
+    for (int mode : {0, 1, 2}) {
+        for (int radius : {9, 150}) {
+            const int w = 5, h = 3;
+            C_Image image;
+            ASSERT_TRUE(image.CreateGrey(w, h));
+            std::vector<BYTE> in(w * h);
+            for (int i = 0; i < w * h; ++i) {
+                in[i] = BYTE(random() % 256);
+                image.GetPixelAddress(i % w, i / w)[0] = in[i];
+            }
+            ASSERT_TRUE(image.FilterMaskWindow(radius, mode, kElementRound, nullptr, nullptr));
+            const auto want = Reference(in, w, h, 1, mode, radius, kElementRound, nullptr);
+            for (int i = 0; i < w * h; ++i) {
+                EXPECT_EQ(image.GetPixelAddress(i % w, i / w)[0], want[i]) << mode << " radius " << radius;
+            }
+        }
+    }
+    C_Image image;
+    ASSERT_TRUE(image.CreateGrey(3, 3));
+    *image.GetPixelAddress(1, 1) = 255;
+    EXPECT_FALSE(image.FilterMaskWindow(kMaxMorphologyRadius + 1, 0, kElementRound, nullptr, nullptr));
+}
+
 TEST_F(MaskMorphologyTest, GrowAndShrinkUseTheRoundElement) {
     C_Image mask;
     MaskFromRows(mask, {".......", ".......", ".......", "...#...", ".......", ".......", "......."});
