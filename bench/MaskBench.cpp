@@ -1,7 +1,8 @@
 // Mask morphology and region growing on 4000 x 3000 pixels: softening and
 // growing a selection mask with radius 1, 8 and 64, the window filter engine
 // itself at those radii, and a magic-wand fill. Throughput is megapixels of
-// the image per second; copying the mask is the same-run baseline.
+// the image per second next to the same run's memcpy of its bytes. Each mask
+// run starts from a fresh copy of the mask (0.2% of the shortest run).
 //
 // Softening with a radius of 4 or more runs at half size (radius halved) and is
 // resampled back; growing (a windowed maximum) always runs at full size. The
@@ -12,8 +13,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "common/GlobalHelpers.h"
-#include "image/BlendTables.h"
+#include "bench/BenchUtil.h"
 #include "image/ColorRange.h"
 #include "image/Image.h"
 #include "image/MaskMorphology.h"
@@ -24,16 +24,11 @@ constexpr int kWidth = 4000;
 constexpr int kHeight = 3000;
 constexpr double kMegapixels = kWidth * kHeight * 1e-6;
 
-void InitTables() {
-    static const bool done = (InitGlobalHelpers(), InitDibLayout(), BuildLookupTables(), true);
-    (void)done;
-}
-
 // A selection as the tools make them: a large filled ellipse, a feathered
 // band, a partially selected rectangle and scattered specks.
 const C_Image& Mask() {
     static C_Image* mask = [] {
-        InitTables();
+        bench::InitTables();
         auto* made = new C_Image;
         made->CreateGrey(kWidth, kHeight);
         for (int y = 0; y < kHeight; ++y) {
@@ -60,7 +55,7 @@ const C_Image& Mask() {
 // magic wand started in the sky floods most of the upper half.
 const C_Image& Picture() {
     static C_Image* image = [] {
-        InitTables();
+        bench::InitTables();
         auto* made = new C_Image;
         made->Create(kWidth, kHeight, true, nullptr, 0);
         for (int y = 0; y < kHeight; ++y) {
@@ -82,28 +77,11 @@ template <class Op>
 void RunOnMaskCopy(benchmark::State& state, Op&& op) {
     const C_Image& source = Mask();
     C_Image work;
-    for (auto _ : state) {
-        state.PauseTiming();
-        work.Copy(&source);
-        state.ResumeTiming();
-        if (!op(work)) {
-            state.SkipWithError("operation failed");
-            break;
-        }
-        benchmark::DoNotOptimize(work.GetBits());
+    bool ok = true;
+    bench::RunPixels(state, kMegapixels, 1, [&] { ok = ok && work.Copy(&source) && op(work); });
+    if (!ok) {
+        state.SkipWithError("operation failed");
     }
-    state.counters["MP/s"] = benchmark::Counter(kMegapixels, benchmark::Counter::kIsIterationInvariantRate);
-}
-
-void BM_CopyBaseline(benchmark::State& state) {
-    const C_Image& source = Mask();
-    C_Image work;
-    work.Copy(&source);
-    for (auto _ : state) {
-        std::memcpy(work.GetBits(), source.GetBits(), static_cast<size_t>(source.GetBitsSize()));
-        benchmark::DoNotOptimize(work.GetBits());
-    }
-    state.counters["MP/s"] = benchmark::Counter(kMegapixels, benchmark::Counter::kIsIterationInvariantRate);
 }
 
 void BM_Soften(benchmark::State& state) {
@@ -145,14 +123,12 @@ void BM_EngineMax(benchmark::State& state) {
 void BM_MagicWand(benchmark::State& state) {
     const C_Image& image = Picture();
     C_Image mask;
-    for (auto _ : state) {
-        if (!mask.MagicWandSelect(image, 100, 100, 8, kColorRangeRgb, 255)) {
-            state.SkipWithError("magic wand failed");
-            break;
-        }
-        benchmark::DoNotOptimize(mask.GetBits());
+    bool ok = true;
+    bench::RunPixels(state, kMegapixels, 3,
+                     [&] { ok = ok && mask.MagicWandSelect(image, 100, 100, 8, kColorRangeRgb, 255); });
+    if (!ok) {
+        state.SkipWithError("magic wand failed");
     }
-    state.counters["MP/s"] = benchmark::Counter(kMegapixels, benchmark::Counter::kIsIterationInvariantRate);
 }
 
 void Radii(benchmark::internal::Benchmark* b) {
@@ -161,12 +137,9 @@ void Radii(benchmark::internal::Benchmark* b) {
 
 }  // namespace
 
-BENCHMARK(BM_CopyBaseline)->Name("MaskCopy(baseline)")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Soften)->Name("SoftenMask")->Apply(Radii);
 BENCHMARK(BM_Grow)->Name("GrowShrinkMask")->Apply(Radii);
 BENCHMARK(BM_ExpandFollowingShape)->Name("ExpandContractMaskBy(method 4)")->Apply(Radii);
 BENCHMARK(BM_EngineMean)->Name("Engine(mean, full size)")->Apply(Radii);
 BENCHMARK(BM_EngineMax)->Name("Engine(max, full size)")->Apply(Radii);
 BENCHMARK(BM_MagicWand)->Name("MagicWandSelect")->Unit(benchmark::kMillisecond)->UseRealTime();
-
-BENCHMARK_MAIN();

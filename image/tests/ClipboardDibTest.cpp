@@ -57,8 +57,9 @@ TEST_F(ClipboardDib, CopyPicksTheSmallestDepth) {
         // Table entries past the count stay zero.
         const auto* table = reinterpret_cast<const RGBQUAD*>(dib.data() + 40);
         EXPECT_EQ(table[c.colors - 1].rgbRed, c.colors - 1);
-        if (c.entries > c.colors)
+        if (c.entries > c.colors) {
             EXPECT_EQ(table[c.entries - 1].rgbRed, 0);
+        }
         // And back: the same indices.
         C_Image back;
         ASSERT_NE(back.PasteDib(dib.data(), dib.size()), 0) << c.colors;

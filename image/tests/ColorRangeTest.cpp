@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "common/ColorModels.h"
+#include "common/ColorOps.h"
 #include "common/ToneTables.h"
 #include "image/PixelBlend.h"
 #include "image/tests/MaskTestUtil.h"
@@ -293,6 +294,21 @@ TEST_F(ColorOpsTest, PaletteImagesChangeEntriesInUse) {
     AdjustPixelHsv(expected, ColorShift{0, 0, -40});
     EXPECT_EQ(image.GetPalette()[0].rgbRed, BYTE(expected >> 16));
     EXPECT_EQ(image.GetColorCount(), 2);
+}
+
+TEST_F(ColorOpsTest, CurvesFromAUserOperation) {
+    C_Image image;
+    SolidImage(image, 2, 1, 40, 100, 255);
+    UserColorOperation op;
+    op.redFormula = "x*a1/255";
+    const int parameters[3] = {128, 0, 0};
+    ASSERT_TRUE(image.ApplyCurves(op, parameters, nullptr));
+    EXPECT_EQ(PixelOf(image, 1, 0), (Bgr{40, 100, 128}));  // empty formulas keep their channel
+    EXPECT_EQ(op.a1, 128);
+
+    op.greenFormula = "(";
+    EXPECT_FALSE(image.ApplyCurves(op, nullptr, nullptr));
+    EXPECT_EQ(PixelOf(image, 0, 0), (Bgr{40, 100, 128}));
 }
 
 TEST_F(ColorOpsTest, ChannelDefaults) {

@@ -50,3 +50,11 @@ CBitmap* CDC::SelectObject(CBitmap* bitmap) {
         m_painter.begin(&bitmap->GetImage());
     return previous;
 }
+
+int CDC::SetStretchBltMode(int mode) {
+    if (mode < BLACKONWHITE || mode > HALFTONE)
+        return 0;
+    const int previous = m_stretchMode;
+    m_stretchMode = mode;
+    return previous;
+}

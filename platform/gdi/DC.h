@@ -13,6 +13,12 @@
 
 class CDC;
 
+// Stretch modes: how rows and columns dropped by shrinking are combined.
+constexpr int BLACKONWHITE = 1;  // AND: black pixels survive
+constexpr int WHITEONBLACK = 2;  // OR: white pixels survive
+constexpr int COLORONCOLOR = 3;  // dropped
+constexpr int HALFTONE = 4;      // averaged
+
 class CBitmap {
 public:
     // False (nothing made) for a null context, a size below 1, or when memory runs out.
@@ -46,8 +52,14 @@ public:
     // The painter on the selected bitmap; null when none is selected.
     QPainter* GetPainter() { return m_painter.isActive() ? &m_painter : nullptr; }
 
+    // Stretch mode, read by whatever stretches an image onto this context;
+    // returns the previous one (0 for a mode outside 1..4, which is refused).
+    int SetStretchBltMode(int mode);
+    int GetStretchBltMode() const { return m_stretchMode; }
+
 private:
     QImage::Format m_format = QImage::Format_RGB32;
     CBitmap* m_selected = nullptr;
     QPainter m_painter;
+    int m_stretchMode = BLACKONWHITE;
 };
