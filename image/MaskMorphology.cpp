@@ -1,5 +1,6 @@
 #include "image/MaskMorphology.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -286,7 +287,8 @@ bool MaskMorphology::Run(int mode, int radius, const BYTE* source, int width, in
     try {
         if (mode == kMorphologyMean) {
             FilterMean();
-        } else {
+        } else if (!(mode == kMorphologyMaximum ? FilterExtremesByTables<true>()
+                                                : FilterExtremesByTables<false>())) {
             FilterExtremes();
         }
     } catch (const std::bad_alloc&) {
@@ -332,6 +334,63 @@ void MaskMorphology::FilterMean() {
         }
         m_sum = sum;
     }
+}
+
+template <bool Maximum>
+bool MaskMorphology::FilterExtremesByTables() {
+    constexpr std::size_t kBudget = std::size_t{64} << 20;
+    int levels = 1;
+    while ((2 << (levels - 1)) <= m_size) {
+        ++levels;  // level j holds runs of 2^j pixels; the widest span needs floor(log2(size))
+    }
+    const int rowWidth = m_width + 2 * m_radius;
+    const std::size_t tableBytes = static_cast<std::size_t>(levels) * rowWidth;
+    if (tableBytes * static_cast<std::size_t>(m_size) > kBudget) {
+        return false;
+    }
+    // One slot of tables per window row, reused as the window moves down.
+    std::vector<BYTE> tables(tableBytes * static_cast<std::size_t>(m_size));
+    std::vector<BYTE> result(static_cast<std::size_t>(m_width));
+    auto pick = [](BYTE a, BYTE b) { return Maximum ? std::max(a, b) : std::min(a, b); };
+    // Builds the tables of padded source row s (row s - radius of the output area).
+    auto build = [&](int s) {
+        BYTE* level = tables.data() + static_cast<std::size_t>(s % m_size) * tableBytes;
+        std::memcpy(level, m_source + (s - m_radius) * m_sourceRowStep - m_radius,
+                    static_cast<std::size_t>(rowWidth));
+        for (int j = 1; j < levels; ++j) {
+            const BYTE* previous = level;
+            level += rowWidth;
+            const int half = 1 << (j - 1);
+            for (int x = 0; x + 2 * half <= rowWidth; ++x) {
+                level[x] = pick(previous[x], previous[x + half]);
+            }
+        }
+    };
+    for (int s = 0; s < m_size - 1; ++s) {
+        build(s);
+    }
+    for (int y = 0; y < m_height; ++y) {
+        build(y + m_size - 1);
+        std::fill(result.begin(), result.end(), Maximum ? 0 : 255);
+        BYTE* acc = result.data();
+        for (int k = 0; k < m_size; ++k) {
+            const Span& span = m_spans[k];
+            const int length = span.last - span.first + 1;
+            int j = 0;
+            while ((2 << j) <= length) {
+                ++j;
+            }
+            const BYTE* level = tables.data() + static_cast<std::size_t>((y + k) % m_size) * tableBytes +
+                                static_cast<std::size_t>(j) * rowWidth;
+            const BYTE* a = level + span.first;
+            const BYTE* b = a + length - (1 << j);
+            for (int x = 0; x < m_width; ++x) {
+                acc[x] = pick(acc[x], pick(a[x], b[x]));
+            }
+        }
+        std::memcpy(m_destination + y * m_destinationRowStep, acc, static_cast<std::size_t>(m_width));
+    }
+    return true;
 }
 
 void MaskMorphology::FilterExtremes() {

@@ -135,6 +135,12 @@ private:
         BYTE entering;
     };
     void FilterExtremes();
+    // The maximum or minimum by doubling tables of each source row (the extreme
+    // of every run of 2^j pixels from each column): two lookups per element
+    // row and pixel, whatever the data. False, with nothing written, when the
+    // tables of one window would pass their memory budget.
+    template <bool Maximum>
+    bool FilterExtremesByTables();
     void FilterMean();
     // The leftmost source pixel of element row k for output row y.
     const BYTE* RowStart(int y, int k) const {

@@ -151,9 +151,14 @@ TEST_F(MaskMorphologyTest, FilterMatchesTheDirectComputation) {
 TEST_F(MaskMorphologyTest, RadiiLargerThanTheImage) {
     // Radius 150 covers more than 65536 offsets: the mean divides the long way.
     std::mt19937 random(3);
-    for (int mode : {0, 1, 2}) {
-        for (int radius : {9, 150}) {
-            const int w = 5, h = 3;
+    // Radius 1300: the row tables of one window would pass their budget, so
+    // maximum and minimum go through the value set instead.
+    const struct {
+        int mode, radius;
+    } runs[] = {{0, 9}, {1, 9}, {2, 9}, {0, 150}, {1, 150}, {2, 150}, {0, 1300}, {1, 1300}};
+    for (const auto [mode, radius] : runs) {
+        {
+            const int w = 3, h = 2;
             C_Image image;
             ASSERT_TRUE(image.CreateGrey(w, h));
             std::vector<BYTE> in(w * h);
