@@ -5,9 +5,10 @@
 // run starts from a fresh copy of the mask (0.2% of the shortest run).
 //
 // Softening with a radius of 4 or more runs at half size (radius halved) and is
-// resampled back; growing (a windowed maximum) always runs at full size. The
-// engine does one remove and one add per element row for each pixel, so its
-// cost follows the element's row count (2r + 1), never its area.
+// resampled back; growing (a windowed maximum) always runs at full size. Per
+// pixel the engine does one vectorised step per element row (an added change
+// for the mean, two table lookups for the maximum), never one per element
+// offset; ns/pixel/row reports that step's cost.
 #include <benchmark/benchmark.h>
 
 #include <cmath>

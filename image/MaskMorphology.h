@@ -4,7 +4,8 @@
 // element (round, square or diamond) of radius r. Moving one column right,
 // each element row gives up its oldest pixel and takes in one new pixel, so a
 // window is never re-scanned; the maximum and minimum come from the two ends
-// of a counted set of byte values.
+// of a counted set of byte values (the 8-bit engine answers them from row
+// tables while those fit their budget, see MaskMorphology).
 //
 // Each call builds its own engine; one thread at a time.
 
@@ -117,9 +118,12 @@ protected:
 
 // One byte a pixel. The padded source stays unchanged during a run, so this
 // engine reads the pixel leaving each element row straight from it instead of
-// keeping a ring copy, and gathers a row's changes per element row first:
-// rows where the leaving and the entering pixel are equal (most of a mask)
-// cost one vectorised compare.
+// keeping a ring copy. The mean adds each element row's change for a whole
+// output row at once. The maximum and minimum take two lookups per element row
+// and pixel in doubling tables of the source rows; when those would pass their
+// memory budget (very large radii), the value set takes each element row's
+// changes, gathered per row so that equal leaving and entering pixels (most of
+// a mask) cost one compare.
 class MaskMorphology : public MorphologyWindow {
 public:
     // source: pixel (radius, radius) of a buffer padded by radius on every
