@@ -14,9 +14,13 @@
 // by results, never thrown; a failed allocation leaves the image empty.
 
 #include <cstdint>
+#include <span>
 
+#include "image/Gradient.h"
+#include "image/ImageRecords.h"
 #include "platform/Object.h"
 #include "platform/Win32Types.h"
+#include "platform/gdi/Palette.h"
 
 // Sets the header size of the pixel block layout (40); called once at start-up
 // before the first image is created.
@@ -115,6 +119,137 @@ public:
 
     void FillWithDrawingColor(int which);
 
+    // Selection masks: grey images, whole-mask byte operations, levels,
+    // statistics, masks from shapes and selections combined at offsets.
+
+    // The 256-entry grey ramp (1024 bytes).
+    static void GetGreyPalette(RGBQUAD* buffer);
+    // 8-bit images only: colour table := grey ramp, colour count 256.
+    void SetGreyPalette();
+    // An 8-bit grey image, foreground index 255, background index 0.
+    bool CreateGrey(int width, int height);
+    // An empty mask of the image's size plus the extras; an existing grey
+    // image of exactly that size is cleared instead of reallocated.
+    bool CreateMaskFor(const C_Image& image, int extraWidth, int extraHeight);
+    // Colour count 256 and the grey ramp as colour table.
+    bool HasGreyPalette() const;
+    bool IsGrey() const { return HasGreyPalette(); }
+    bool HasGreyPaletteLoose() const { return HasGreyPalette(); }
+    bool IsRgbOrGrey() const;
+    bool ConvertToGrey();
+
+    // Over every byte of the pixel block, padding included. The other mask is
+    // meant to have the same size; only the bytes both blocks hold are visited.
+    void AndMask(const C_Image& other);
+    void SubtractMask(const C_Image& other);  // this AND NOT other
+    void InvertBits();
+    void KeepOnlyValue(int value);
+    void SelectValue(int value, int ifEqual, int otherwise);
+    void ReplaceValue(int value, int replacement);
+    // Glyph coverage 0..64 onto 0..255.
+    void ExpandGlyphCoverage();
+
+    // Grey masks only; other images give 0 and stay unchanged.
+    int ThresholdMask(int level, bool setFull);
+    int BinarizeMask(int level);
+    void SetMaskOpacity(int value, bool absolute);
+    int RescaleMaskLevels(int high, int low);
+    void GetMaskStats(MaskStats& stats) const;
+    // Valid 8-bit images: the bounds of the non-zero bytes (right and bottom
+    // exclusive); false and (0, 0, 1, 1) when every byte is 0.
+    bool GetMaskBounds(CRect& rect) const;
+
+    int MaskFromRect(int left, int top, int right, int bottom, int value);
+    // This must already be an 8-bit image of the wanted size; returns the
+    // number of rows drawn (0 on failure).
+    int MaskFromEllipse(int left, int top, int right, int bottom);
+    bool FillPolygonMask(std::span<const POINT> points, int value);
+    // Four point lists; each point minus (x, y) inside the image is set to value.
+    void PlotPointLists(int x, int y, const int counts[4], const POINT* const lists[4], int value);
+
+    // Crops the image in place to the rectangle intersected with the image;
+    // false when that is empty or memory runs out.
+    bool CropToRect(const RECT& rect);
+    // Crops a selection mask to its non-zero bytes, moving position by the
+    // box's top-left; an all-zero mask is freed.
+    bool CropMaskToBounds(CPoint& position);
+    // mode 0 replace, 1 union, 2 subtract, 3 intersect, 4 new minus current.
+    bool CombineSelection(int mode, CPoint& position, C_Image& newMask, CPoint& newPosition);
+    bool CombineSelectionCropped(int mode, CPoint& position, C_Image& newMask, CPoint& newPosition);
+    bool UnionSelection(CPoint& position, C_Image& newMask, CPoint& newPosition);
+    bool SubtractSelection(CPoint& position, C_Image& newMask, CPoint& newPosition);
+    // Keeps only the overlap of the two selections: bytes outside the new
+    // mask's rectangle are cleared, and no overlap empties the selection.
+    bool IntersectSelection(CPoint& position, C_Image& newMask, CPoint& newPosition);
+    bool SubtractFromSelection(CPoint& position, C_Image& newMask, CPoint& newPosition);
+    // The other mask's top-left lies at (dx, dy) of this mask; only the
+    // overlap is visited.
+    void IntersectMask(const C_Image& other, int dx, int dy);
+    bool IntersectMaskClearOutside(const C_Image& other, int dx, int dy);
+    void AddMaskWhereEmpty(const C_Image& other, int dx, int dy, int opacity);
+    void AddMask(const C_Image& other, int dx, int dy);
+
+    // Palette, histogram, channel and whole-image colour operations.
+
+    // Palette images only.
+    bool CreateGdiPalette(CPalette& palette) const;
+    // n entries (0 = the colour count); returns the number copied.
+    int CopyPaletteTo(RGBQUAD* buffer, int n) const;
+    // 24-bit: distinct colours. 8-bit: histogram (256 counts, required) of the
+    // indices and the number of used indices. Only under non-zero bytes of a
+    // mask of the same size when one is given.
+    bool CountColors(int& countOut, int* histogram, const C_Image* mask) const;
+    void RemapPaletteIndices(const BYTE* map);
+    int SortPalette(const void* criterion, void* result);
+    void DeletePaletteEntries(const PaletteDeleteRequest& request);
+    void ComputeHistogram(HistogramRecord& record, const C_Image* mask) const;
+
+    // The three grey images exist at this image's size; model 1 is YCbCr, any
+    // other RGB.
+    void SeparateChannels(C_Image& first, C_Image& second, C_Image& third, int model) const;
+    bool CombineChannels(const C_Image& first, const C_Image& second, const C_Image& third, int model);
+    // 24-bit only.
+    bool FillLumaRamp(int cb, int cr);
+    bool FillLightnessRamp(int hue, int saturation);
+    bool FillColorRamp(bool useHls, int a, int b);
+    void MirrorHorizontal();
+    void FlipVertical();
+    bool Colorize(const ColorizeRequest& request);
+    bool OperateWith(int mode, const C_Image& first, const C_Image& second,
+                     const ImageOperationSettings& settings);
+    bool CreateGreyStrip(bool percentScale, int step);
+    bool ConvertTo24Bit();
+
+    bool IsSameSize(const C_Image& other) const;
+    bool IsSameSizeAndFormat(const C_Image& other) const;
+    bool IsSameFormat(const C_Image& other) const;
+    // The 14-byte file header for this image's BMP form.
+    void MakeBmpFileHeader(BITMAPFILEHEADER& header, bool withInfoHeader) const;
+
+    // Resampling (built in the effects library, qv_effects). Filter index 0
+    // automatic, 1 nearest neighbour, 2 bilinear, 3 bicubic, 4 Hermite, 5 Bell,
+    // 6 B-spline, 7 Lanczos3, 8 Mitchell. This image is the destination.
+    BOOL Resample(int filter, int srcX, int srcY, int srcW, int srcH, const C_Image* source, int dstW,
+                  int dstH, BOOL convertTo24);
+    BOOL ResampleFrom(int filter, const C_Image* source, int dstW, int dstH);
+    BOOL Resize(int dstW, int dstH);
+    BOOL ShrinkToFit(int maxW, int maxH);
+    BOOL ResampleNearest(int srcX, int srcY, int srcW, int srcH, const C_Image* source, int dstW, int dstH,
+                         int dstX, int dstY);
+    BOOL ResizeNearestInPlace(int w, int h);
+    BOOL ResampleFiltered(double (*kernel)(double), double support, int srcX, int srcY, int srcW, int srcH,
+                          const C_Image* source, int dstW, int dstH);
+
+    // Gradient fills: the current fill geometry and tables, and the shape slot
+    // that the fill-style painters call per pixel.
+    C_GradientState& GetGradientState() { return m_gradientState; }
+    GradientShapeFunction GetGradientShapeFunction() const { return m_gradientShape; }
+    void SetGradientShape(GradientShapeFunction shape) { m_gradientShape = shape; }
+    // Shapes 3..8 through the mask (or over the whole image without one), on
+    // 24-bit and grey images; anything else is left untouched.
+    void FillGradientThroughMask(const C_Image* mask, const C_FillStyle& style, C_GradientStops* colorStops,
+                                 C_GradientStops* opacityStops);
+
 private:
     int Width() const;
     int BytesPerPixel() const { return Is24Bit() ? 3 : 1; }
@@ -129,4 +264,8 @@ private:
     COLORREF m_backgroundColor = 0;
     COLORREF m_transparentColor = 0;
     const BYTE* m_rangeLimit = nullptr;
+
+    // Gradient fills: geometry and tables of the current fill, and its shape function.
+    C_GradientState m_gradientState;
+    GradientShapeFunction m_gradientShape = nullptr;
 };

@@ -1,0 +1,237 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "common/GlobalHelpers.h"
+#include "effects/FilterKernels.h"
+#include "image/Image.h"
+
+namespace {
+
+std::vector<RGBQUAD> Ramp() {
+    std::vector<RGBQUAD> table(256);
+    for (int i = 0; i < 256; ++i)
+        table[i] = {BYTE(i), BYTE(i), BYTE(i), 0};
+    return table;
+}
+
+// Rows of 8-bit values, top row first.
+void MakeGrey(C_Image& image, int w, int h, const std::vector<int>& values) {
+    ASSERT_TRUE(image.Create(w, h, false, Ramp().data(), 256));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            *image.GetPixelAddress(x, y) = static_cast<BYTE>(values[y * w + x]);
+}
+
+std::vector<int> Bytes(const C_Image& image) {
+    int w, h;
+    image.GetSize(w, h);
+    const int bpp = image.Is24Bit() ? 3 : 1;
+    std::vector<int> values;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w * bpp; ++x)
+            values.push_back(image.GetPixelAddress(0, y)[x]);
+    return values;
+}
+
+void MakePalette(C_Image& image, int w, int h) {
+    std::vector<RGBQUAD> table(16);
+    for (int i = 0; i < 16; ++i)
+        table[i] = {BYTE(i * 16), BYTE(255 - i * 16), BYTE(i * 3), 0};
+    ASSERT_TRUE(image.Create(w, h, false, table.data(), 16));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            *image.GetPixelAddress(x, y) = static_cast<BYTE>((x + 3 * y) % 16);
+}
+
+class ResampleTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        InitGlobalHelpers();
+        InitDibLayout();
+    }
+};
+
+}  // namespace
+
+TEST_F(ResampleTest, BilinearOnSmallFixtures) {
+    struct Case {
+        int srcW, srcH;
+        std::vector<int> source;
+        int dstW, dstH;
+        std::vector<int> expected;
+    };
+    const std::vector<Case> cases = {
+        // Ends fall exactly on the source ends: scale (dst - 1) / (src - 1).
+        {2, 1, {0, 200}, 3, 1, {0, 100, 200}},
+        {2, 2, {0, 200, 200, 0}, 3, 3, {0, 100, 200, 100, 100, 100, 200, 100, 0}},
+        {3, 1, {0, 100, 201}, 5, 1, {0, 50, 100, 151, 201}},  // .5 rounds up
+        // Shrinking: window of two source pixels, weights 0.5 x triangle(0.5 x d).
+        {5, 1, {0, 40, 80, 120, 160}, 3, 1, {20, 80, 150}},  // -1 reads 1, 5 reads 4
+        // One column to five: every tap reads that column (weights sum to 1 here).
+        {1, 1, {100}, 5, 1, {100, 100, 100, 100, 100}},
+    };
+    for (const Case& c : cases) {
+        C_Image source, target;
+        MakeGrey(source, c.srcW, c.srcH, c.source);
+        ASSERT_TRUE(target.Resample(2, 0, 0, c.srcW, c.srcH, &source, c.dstW, c.dstH, 0));
+        EXPECT_EQ(Bytes(target), c.expected) << c.srcW << "x" << c.srcH << " to " << c.dstW;
+        EXPECT_FALSE(target.Is24Bit());
+        EXPECT_EQ(target.GetColorCount(), 256);
+    }
+}
+
+TEST_F(ResampleTest, KernelsOnAnEdge) {
+    // Weights are not normalised: Mitchell from two pixels to three, by hand
+    // 255 x (2 M(1)), 255 x (M(0.5) + 2 M(1.5)), 255 x (M(0) + M(1)).
+    C_Image pair, target;
+    MakeGrey(pair, 2, 1, {0, 255});
+    ASSERT_TRUE(target.ResampleFrom(8, &pair, 3, 1));
+    EXPECT_EQ(Bytes(target), (std::vector<int>{28, 119, 241}));
+
+    // A hard edge enlarged: ringing kernels overshoot and are clamped per pass, never wrapped.
+    C_Image source;
+    MakeGrey(source, 8, 1, {0, 0, 0, 0, 255, 255, 255, 255});
+    for (int filter = 2; filter <= 8; ++filter) {
+        ASSERT_TRUE(target.ResampleFrom(filter, &source, 15, 1));
+        const std::vector<int> row = Bytes(target);
+        ASSERT_EQ(row.size(), 15u);
+        EXPECT_EQ(row[0], 0) << filter;
+        EXPECT_EQ(row[14], 255) << filter;
+        EXPECT_NEAR(row[7], 127.5, 1) << filter;
+        for (int i = 0; i < 7; ++i) {
+            EXPECT_LT(row[i], 64) << filter << " at " << i;
+            EXPECT_GT(row[14 - i], 191) << filter << " at " << 14 - i;
+        }
+    }
+}
+
+TEST_F(ResampleTest, CopyPaletteAndConversionRules) {
+    C_Image palette;
+    MakePalette(palette, 6, 4);
+    C_Image target;
+    // Same size, whole image: an exact copy, palette included.
+    ASSERT_TRUE(target.Resample(7, 0, 0, 6, 4, &palette, 6, 4, 0));
+    EXPECT_EQ(Bytes(target), Bytes(palette));
+    EXPECT_EQ(target.GetColorCount(), 16);
+    EXPECT_EQ(target.GetPalette()[5].rgbBlue, 80);
+
+    // Palette sources without conversion always go nearest neighbour, even for index 9.
+    for (int filter : {0, 3, 7, 9, 42}) {
+        ASSERT_TRUE(target.Resample(filter, 0, 0, 6, 4, &palette, 3, 2, 0)) << filter;
+        EXPECT_FALSE(target.Is24Bit());
+        EXPECT_EQ(target.GetColorCount(), 16);
+        EXPECT_EQ(Bytes(target), (std::vector<int>{0, 2, 4, 6, 8, 10})) << filter;
+    }
+    // With conversion: 24-bit and filtered; an unknown index fails and leaves nothing.
+    ASSERT_TRUE(target.Resample(2, 0, 0, 6, 4, &palette, 3, 2, 1));
+    EXPECT_TRUE(target.Is24Bit());
+    EXPECT_FALSE(target.Resample(9, 0, 0, 6, 4, &palette, 3, 2, 1));
+    EXPECT_FALSE(target.IsValid());
+    ASSERT_TRUE(target.Resample(1, 0, 0, 6, 4, &palette, 6, 4, 1));  // same size but must convert
+    EXPECT_TRUE(target.Is24Bit());
+    EXPECT_EQ(target.GetPixelAddress(5, 0)[0], 80);
+    EXPECT_EQ(target.GetPixelAddress(5, 0)[1], 175);
+
+    C_Image grey;
+    MakeGrey(grey, 4, 4, std::vector<int>(16, 90));
+    EXPECT_FALSE(target.Resample(9, 0, 0, 4, 4, &grey, 2, 2, 0));
+    ASSERT_TRUE(target.Resample(5, 0, 0, 4, 4, &grey, 2, 2, 0));
+    EXPECT_FALSE(target.Is24Bit());
+    EXPECT_EQ(target.GetColorCount(), 256);
+    EXPECT_EQ(target.GetForegroundIndex(), 255);
+
+    EXPECT_FALSE(target.Resample(2, 0, 0, 4, 4, nullptr, 2, 2, 0));
+    EXPECT_FALSE(target.ResampleFrom(2, &target, 2, 2));
+}
+
+TEST_F(ResampleTest, AutomaticChoiceFollowsTheWholeSourceSize) {
+    C_Image source;
+    ASSERT_TRUE(source.Create(10, 10, true, nullptr, 0));
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 30; ++x)
+            source.GetPixelAddress(0, y)[x] = static_cast<BYTE>((x * 37 + y * 91) % 256);
+    struct Case {
+        int dstW, dstH, sameAs;
+    };
+    const Case cases[] = {{5, 20, 8}, {20, 5, 8}, {5, 5, 7}, {10, 9, 7}};
+    for (const Case& c : cases) {
+        C_Image automatic, chosen;
+        ASSERT_TRUE(automatic.ResampleFrom(0, &source, c.dstW, c.dstH));
+        ASSERT_TRUE(chosen.ResampleFrom(c.sameAs, &source, c.dstW, c.dstH));
+        EXPECT_EQ(Bytes(automatic), Bytes(chosen)) << c.dstW << "x" << c.dstH;
+    }
+    // A rectangle smaller than the target still compares the whole image: shrinking, so Lanczos3.
+    C_Image automatic, chosen;
+    ASSERT_TRUE(automatic.Resample(0, 2, 2, 4, 4, &source, 8, 8, 0));
+    ASSERT_TRUE(chosen.Resample(7, 2, 2, 4, 4, &source, 8, 8, 0));
+    EXPECT_EQ(Bytes(automatic), Bytes(chosen));
+}
+
+TEST_F(ResampleTest, FilteredClampsTheRectangle) {
+    C_Image source, target, expected;
+    MakeGrey(source, 4, 1, {10, 20, 30, 40});
+    ASSERT_TRUE(target.ResampleFiltered(FilterTriangle, 1.0, -5, 0, 50, 9, &source, 4, 0));
+    EXPECT_EQ(Bytes(target), (std::vector<int>{10, 20, 30, 40}));
+    ASSERT_TRUE(target.ResampleFiltered(FilterTriangle, 1.0, 9, 0, 1, 1, &source, 2, 1));
+    EXPECT_EQ(Bytes(target), (std::vector<int>{40, 40}));
+    C_Image palette;
+    MakePalette(palette, 4, 4);
+    EXPECT_FALSE(target.ResampleFiltered(FilterTriangle, 1.0, 0, 0, 4, 4, &palette, 2, 2));
+    EXPECT_FALSE(target.IsValid());
+}
+
+TEST_F(ResampleTest, NearestNeighbour) {
+    C_Image source;
+    MakeGrey(source, 4, 2, {10, 20, 30, 40, 50, 60, 70, 80});
+    C_Image target;
+    ASSERT_TRUE(target.ResampleNearest(0, 0, 4, 2, &source, 2, 1, 0, 0));
+    EXPECT_EQ(Bytes(target), (std::vector<int>{10, 30}));
+    ASSERT_TRUE(target.ResampleNearest(1, 0, 3, 2, &source, 6, 2, 0, 0));
+    EXPECT_EQ(Bytes(target), (std::vector<int>{20, 20, 30, 30, 40, 40, 60, 60, 70, 70, 80, 80}));
+
+    // A kept image of the right size keeps what lies outside the target rectangle.
+    MakeGrey(target, 3, 3, std::vector<int>(9, 1));
+    ASSERT_TRUE(target.ResampleNearest(2, 0, 2, 2, &source, 2, 2, 1, 1));
+    EXPECT_EQ(Bytes(target), (std::vector<int>{1, 1, 1, 1, 30, 40, 1, 70, 80}));
+    // A rectangle outside the source is refused rather than read.
+    EXPECT_FALSE(target.ResampleNearest(3, 0, 2, 2, &source, 2, 2, 0, 0));
+
+    C_Image palette;
+    MakePalette(palette, 6, 4);
+    ASSERT_TRUE(palette.ResizeNearestInPlace(3, 8));
+    EXPECT_EQ(palette.GetColorCount(), 16);
+    std::vector<int> expected;
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 3; ++x)
+            expected.push_back((2 * x + 3 * (y / 2)) % 16);
+    EXPECT_EQ(Bytes(palette), expected);
+}
+
+TEST_F(ResampleTest, ResizeAndShrinkToFit) {
+    C_Image image;
+    ASSERT_TRUE(image.Create(200, 100, true, nullptr, 0));
+    EXPECT_TRUE(image.ShrinkToFit(400, 400));
+    int w, h;
+    image.GetSize(w, h);
+    EXPECT_EQ(w, 200);
+    EXPECT_EQ(h, 100);
+    ASSERT_TRUE(image.ShrinkToFit(50, 50));
+    image.GetSize(w, h);
+    EXPECT_EQ(w, 50);
+    EXPECT_EQ(h, 25);
+    EXPECT_TRUE(image.Is24Bit());
+    ASSERT_TRUE(image.Resize(60, 70));
+    image.GetSize(w, h);
+    EXPECT_EQ(w, 60);
+    EXPECT_EQ(h, 70);
+
+    C_Image palette;
+    MakePalette(palette, 40, 20);
+    ASSERT_TRUE(palette.ShrinkToFit(10, 10));
+    palette.GetSize(w, h);
+    EXPECT_EQ(w, 10);
+    EXPECT_EQ(h, 5);
+    EXPECT_EQ(palette.GetColorCount(), 16);
+    EXPECT_EQ(*palette.GetPixelAddress(1, 1), (4 + 3 * 4) % 16);
+}

@@ -1,0 +1,39 @@
+#pragma once
+// Per-channel mixing used by every compositing routine, and the selectors that
+// hand out the 256 x 256 blend tables by blend-mode number. Pixels are bytes in
+// DIB order blue, green, red. Each call works on its own locals, so any thread
+// may blend once the global tables are built.
+
+#include "platform/Win32Types.h"
+
+// Writes the COLORREF as blue, green, red.
+void ColorRefToBgr(BYTE* bytes, COLORREF color);
+// multiply(255 - a, x) + multiply(a, y): a = 0 gives x, a = 255 gives y.
+BYTE BlendChannel(int x, int y, int a);
+// Per channel multiply(a, color) + multiply(255 - a, pixel); returns out.
+BYTE* BlendPixelBgr(BYTE* out, const BYTE* pixel, const BYTE* color, int a);
+// a = 255 counts as 256; per channel (pixel x (256 - a) + color x a + 128) >> 8.
+BYTE* BlendPixelRounded(BYTE* out, const BYTE* pixel, const BYTE* color, int a);
+// ((256 - a) x x + a x y + 128) >> 8.
+BYTE BlendChannelRounded(int x, int y, int a);
+
+// Blend modes 1 dissolve, 2 multiply .. 10 lighten, 13 difference, 14
+// exclusion. Each takes the mode by reference, sets anything else to 0
+// (normal) and returns null for it.
+const BYTE* GetLayerBlendTable(int& mode);       // dissolve: no table
+const BYTE* GetBlendTableNoDissolve(int& mode);  // dissolve becomes 0
+const BYTE* GetBlendTableByIndex(int& mode);     // 1 dissolve, 2 screen .. 11 exclusion
+
+struct C_DeformCurves;
+// Both curves identity, two point lists of four corners, curve mode 1; the
+// from-centre flags become 1 only with setFlags.
+void InitChannelMapRecord(C_DeformCurves& record, bool setFlags);
+
+namespace pixel_blend {
+// Entry (a, b) of the shared multiply table: (a x b + 128) / 255.
+BYTE Multiply(int a, int b);
+// Entry (a, b) of the shared screen table.
+BYTE Screen(int a, int b);
+// i / 3 for i in 0..765: the mean of a pixel from the sum of its channels.
+BYTE DivideBy3(int sum);
+}  // namespace pixel_blend
