@@ -249,6 +249,124 @@ public:
     // 24-bit and grey images; anything else is left untouched.
     void FillGradientThroughMask(const C_Image* mask, const C_FillStyle& style, C_GradientStops* colorStops,
                                  C_GradientStops* opacityStops);
+    // Paint modes: per-pixel paint functions, their state and their operands.
+    // A painting loop chooses the function once per operation (SetBlendMode or
+    // SetPaintBlendMode), then per pixel sets m_existingPixel and m_paintColor
+    // (plus the kernel, coverage and source fields its mode reads), calls
+    // m_paintFunction when it is not null and takes m_result (m_paintColor when
+    // it is null). The operands live in the image, so one image serves one
+    // painting loop at a time; nothing is shared between images.
+    using PaintFunction = void (C_Image::*)();
+
+    // Stores the opacity (100 is stored as 50) and picks the function: 24-bit
+    // images only for modes 1, 11, 12 and 15..20, grey images for 1, 11 and 12,
+    // palette images dissolve when m_paintMode is 1; null (normal painting)
+    // otherwise.
+    void SetBlendMode(int mode, int opacity);
+    // Stores the opacity as given and picks the function of any table or HSL mode
+    // (24-bit: 1..10, 13..18; grey: 1..10, 13, 14), the normal function
+    // otherwise. Palette images keep their function.
+    void SetPaintBlendMode(int mode, int opacity);
+
+    // 24-bit functions: channels blue, green, red.
+    void PaintNormal();
+    void PaintDissolve();
+    void PaintMultiply();
+    void PaintScreen();
+    void PaintOverlay();
+    void PaintSoftLight();
+    void PaintHardLight();
+    void PaintDodge();
+    void PaintBurn();
+    void PaintDarken();
+    void PaintLighten();
+    void PaintDarkenBy8();
+    void PaintLightenBy8();
+    void PaintDifference();
+    void PaintExclusion();
+    void PaintHslMode15();
+    void PaintHslMode16();
+    void PaintHslMode17();
+    void PaintHslMode18();
+    void PaintSaturate();
+    void PaintDesaturate();
+    void PaintKernelSum();
+    void PaintThroughCoverage();
+    // 8-bit functions: the first byte only.
+    void PaintNormalGrey();
+    void PaintDissolveGrey();
+    void PaintMultiplyGrey();
+    void PaintScreenGrey();
+    void PaintOverlayGrey();
+    void PaintSoftLightGrey();
+    void PaintHardLightGrey();
+    void PaintDodgeGrey();
+    void PaintBurnGrey();
+    void PaintDarkenGrey();
+    void PaintLightenGrey();
+    void PaintDarkenBy8Grey();
+    void PaintLightenBy8Grey();
+    void PaintDifferenceGrey();
+    void PaintExclusionGrey();
+    void PaintKernelSumGrey();
+    void PaintThroughCoverageGrey();
+
+    // Paint state. Null means normal painting: the result is the paint colour.
+    PaintFunction m_paintFunction = nullptr;
+    std::int32_t m_paintMode = 0;       // written by the painting engine
+    const BYTE* m_coverage = nullptr;   // mask byte read by the coverage function
+    std::int32_t m_tapOffsets[9] = {};  // byte offsets of the kernel taps from m_sourcePixel
+    std::int32_t m_tapWeights[9] = {};
+    std::int32_t m_tapCount = 0;       // taps in use, at most 9
+    std::int32_t m_tapPerChannel = 0;  // 0: taps summed as grey values
+    std::int32_t m_tapDivisor = 1;     // the sum is divided by it (truncating), then
+    std::int32_t m_tapBias = 0;        // the bias is added
+    std::int32_t m_opacity = 0;        // 0..100; the dissolve threshold
+    // Paint operands (8-bit images use the first byte of each).
+    BYTE m_result[3] = {};
+    const BYTE* m_existingPixel = nullptr;
+    BYTE m_paintColor[3] = {};
+    // Centre of a kernel; for the coverage function the pixel it mixes toward and writes back.
+    BYTE* m_sourcePixel = nullptr;
+    const BYTE* m_secondPixel = nullptr;  // the other pixel of the coverage function
+    BYTE m_coverageOpacity = 0;
+
+    // Copying and compositing between images (ImageCompose*.cpp). Rectangles are
+    // x, y, width, height with -1 meaning as far as the images go, clipped
+    // against both images; mask bytes weigh each pixel.
+
+    // Same depth byte for byte; an 8-bit source into a 24-bit image through its
+    // colour table; a 24-bit source into an 8-bit image copies nothing.
+    void CopyRectFrom(int x, int y, int width, int height, const C_Image& source, int sourceX, int sourceY);
+    // Mixes the source in by opacity, then by the mask (8-bit, at the source's
+    // coordinates; pixels outside it are left). Same depths only.
+    void CopyRectMasked(int opacity, int x, int y, int width, int height, const C_Image& source, int sourceX,
+                        int sourceY, const C_Image* mask);
+    // Without a mask CopyRectFrom. The mask sits at the source's coordinates
+    // when maskAtSource is set, else at this image's; palette images take the
+    // source index where the mask is above 126.
+    void PasteThroughMask(const C_Image& source, const C_Image* mask, int x, int y, int sourceX, int sourceY,
+                          int width, int height, bool maskAtSource);
+    // 24-bit images only: the source at (x, y) where its mask (source geometry)
+    // is above 126, optionally leaving out the source's transparent index.
+    void BlendImageByIndex(bool skipTransparent, int x, int y, C_Image& source, const C_Image* mask);
+
+    // Layer compositing: this image is the layer and is only read. The area is
+    // in full-size destination coordinates; (area width / step) x (area height /
+    // step) pixels are drawn, reading every step-th layer pixel from
+    // layerPosition. With reducedDestination the destination (and its alpha) is
+    // at 1 / step scale. Masks and alpha images are 8-bit; channel maps are 768
+    // bytes (blue, green, red). An area that does not lie inside every image
+    // draws nothing.
+    void CompositeLayer(C_Image& destination, C_Image* destinationAlpha, const C_Image* layerMask, int step,
+                        const RECT& area, POINT layerPosition, bool reducedDestination, int opacity,
+                        bool shaped, const BYTE* channelMaps) const;
+    void CompositeLayerBlend(C_Image& destination, C_Image* destinationAlpha, const C_Image* layerMask,
+                             int step, const RECT& area, POINT layerPosition, bool reducedDestination,
+                             int opacity, int blendMode, bool shaped, const BYTE* channelMaps) const;
+    // Any depth at full opacity.
+    void CompositeLayerAny(C_Image& destination, C_Image* destinationAlpha, const C_Image* layerMask,
+                           int step, const RECT& area, POINT layerPosition, bool reducedDestination) const;
 
 private:
     int Width() const;

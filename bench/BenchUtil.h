@@ -1,0 +1,71 @@
+#pragma once
+// Throughput reporting shared by the bench programs: each image benchmark
+// reports megapixels per second next to the same run's memcpy of the bytes it
+// works on, so the distance to the memory bound is visible.
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstddef>
+#include <cstring>
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "common/GlobalHelpers.h"
+#include "image/BlendTables.h"
+#include "image/Image.h"
+
+namespace bench {
+
+// The start-up order of the program: helpers, bitmap layout, blend tables.
+inline void InitTables() {
+    static const bool done = (InitGlobalHelpers(), InitDibLayout(), BuildLookupTables(), true);
+    (void)done;
+}
+
+// Two buffers of `bytes` for the memcpy baseline, touched once so that page
+// faults stay out of the timing; kept for the run.
+inline std::pair<unsigned char*, unsigned char*> BaselineBuffers(std::size_t bytes) {
+    static std::map<std::size_t, std::pair<std::vector<unsigned char>, std::vector<unsigned char>>> buffers;
+    auto& pair = buffers[bytes];
+    if (pair.first.size() != bytes) {
+        pair.first.assign(bytes, 1);
+        pair.second.assign(bytes, 2);
+    }
+    return {pair.first.data(), pair.second.data()};
+}
+
+// Runs the body once per iteration and, after each, a memcpy of
+// megapixels x bytesPerPixel bytes (left out of the benchmark's own time), so
+// both see the same machine. Counters: MP/s of the body, memcpy_MP/s (the same
+// pixel count copied at memcpy speed) and ratio, the first over the second.
+template <typename Body>
+void RunPixels(benchmark::State& state, double megapixels, int bytesPerPixel, Body body) {
+    const std::size_t bytes = static_cast<std::size_t>(megapixels * 1e6) * bytesPerPixel;
+    const auto [from, to] = BaselineBuffers(bytes);
+    double seconds = 0;
+    double copySeconds = 0;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        body();
+        benchmark::ClobberMemory();
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+
+        state.PauseTiming();
+        start = std::chrono::steady_clock::now();
+        std::memcpy(to, from, bytes);
+        benchmark::DoNotOptimize(to);
+        benchmark::ClobberMemory();
+        copySeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.ResumeTiming();
+    }
+    const double iterations = static_cast<double>(state.iterations());
+    const double rate = megapixels * iterations / seconds;
+    const double copyRate = megapixels * iterations / copySeconds;
+    state.counters["MP/s"] = rate;
+    state.counters["memcpy_MP/s"] = copyRate;
+    state.counters["ratio"] = rate / copyRate;
+}
+
+}  // namespace bench

@@ -1,0 +1,469 @@
+// Drawing one layer over the composite below it: opacity, layer mask,
+// destination alpha, blend modes, channel maps and subsampling.
+//
+// Each row is done in passes so the common case stays a straight byte loop:
+// the weights of the row's pixels, then the layer values (after channel maps and
+// blend mode) when they differ from the layer's bytes, then the mix.
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "image/BlendTables.h"
+#include "image/ImageComposeUtil.h"
+
+using compose_detail::Mix;
+
+// The row kernels are also built for AVX2, picked at load time where the
+// processor has it: wider vectors, and byte shuffles for spreading the weights.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define QV_VECTOR_CLONES __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
+#else
+#define QV_VECTOR_CLONES
+#endif
+
+namespace {
+
+// Pointers to the first pixel of each image and the strides between the pixels
+// and rows that are drawn.
+struct LayerWalk {
+    int width = 0;
+    int height = 0;
+    const BYTE* layer = nullptr;
+    std::ptrdiff_t layerRow = 0;
+    int layerPixel = 0;
+    const BYTE* mask = nullptr;
+    std::ptrdiff_t maskRow = 0;
+    int maskPixel = 0;
+    BYTE* destination = nullptr;
+    std::ptrdiff_t destinationRow = 0;
+    int destinationPixel = 0;
+    BYTE* alpha = nullptr;
+    std::ptrdiff_t alphaRow = 0;
+    int alphaPixel = 0;
+};
+
+// True when count x rows pixels from (x, y), every stride-th one, lie inside the image.
+bool Covers(const C_Image& image, int x, int y, int count, int rows, int stride) {
+    int width = 0;
+    int height = 0;
+    image.GetSize(width, height);
+    return x >= 0 && y >= 0 &&
+           static_cast<std::int64_t>(x) + static_cast<std::int64_t>(count - 1) * stride < width &&
+           static_cast<std::int64_t>(y) + static_cast<std::int64_t>(rows - 1) * stride < height;
+}
+
+// Callers promise an area inside every image; one that is not draws nothing
+// rather than writing outside a block.
+bool SetUpWalk(const C_Image& layer, C_Image& destination, C_Image* alpha, const C_Image* mask, int step,
+               const RECT& area, POINT position, bool reduced, LayerWalk& walk) {
+    if (!layer.IsValid() || !destination.IsValid() || step < 1) {
+        return false;
+    }
+    walk.width = (area.right - area.left) / step;
+    walk.height = (area.bottom - area.top) / step;
+    if (walk.width <= 0 || walk.height <= 0) {
+        return false;
+    }
+    const int destinationX = reduced ? area.left / step : area.left;
+    const int destinationY = reduced ? area.top / step : area.top;
+    const int destinationStride = reduced ? 1 : step;
+    if (!Covers(layer, position.x, position.y, walk.width, walk.height, step) ||
+        !Covers(destination, destinationX, destinationY, walk.width, walk.height, destinationStride)) {
+        return false;
+    }
+    const int layerBytes = layer.Is24Bit() ? 3 : 1;
+    walk.layer = layer.GetPixelAddress(position.x, position.y);
+    walk.layerRow = static_cast<std::ptrdiff_t>(layer.GetRowBytes()) * step;
+    walk.layerPixel = layerBytes * step;
+    const int destinationBytes = destination.Is24Bit() ? 3 : 1;
+    walk.destination = destination.GetPixelAddress(destinationX, destinationY);
+    walk.destinationRow = static_cast<std::ptrdiff_t>(destination.GetRowBytes()) * destinationStride;
+    walk.destinationPixel = destinationBytes * destinationStride;
+    if (mask != nullptr) {
+        if (!mask->IsValid() || mask->Is24Bit() ||
+            !Covers(*mask, position.x, position.y, walk.width, walk.height, step)) {
+            return false;
+        }
+        walk.mask = mask->GetPixelAddress(position.x, position.y);
+        walk.maskRow = static_cast<std::ptrdiff_t>(mask->GetRowBytes()) * step;
+        walk.maskPixel = step;
+    }
+    if (alpha != nullptr) {
+        if (!alpha->IsValid() || alpha->Is24Bit() ||
+            !Covers(*alpha, destinationX, destinationY, walk.width, walk.height, destinationStride)) {
+            return false;
+        }
+        walk.alpha = alpha->GetPixelAddress(destinationX, destinationY);
+        walk.alphaRow = static_cast<std::ptrdiff_t>(alpha->GetRowBytes()) * destinationStride;
+        walk.alphaPixel = destinationStride;
+    }
+    return true;
+}
+
+// floor(x / n) for 0 <= x <= 255 n and 1 <= n <= 510, by multiplication.
+class Divider {
+public:
+    Divider() {
+        for (std::uint64_t n = 1; n < kCount; ++n) {
+            m_reciprocal[n] = static_cast<std::uint32_t>(((std::uint64_t{1} << 32) + n - 1) / n);
+        }
+    }
+    unsigned Divide(unsigned x, unsigned n) const {
+        return static_cast<unsigned>((static_cast<std::uint64_t>(x) * m_reciprocal[n]) >> 32);
+    }
+
+private:
+    static constexpr std::uint64_t kCount = 511;
+    std::uint32_t m_reciprocal[kCount] = {};
+};
+
+const Divider& GetDivider() {
+    static const Divider divider;
+    return divider;
+}
+
+// Rows are short streams that run downwards in memory, so the hardware
+// prefetcher starts late on each one: ask for the same stretch of the next row
+// while this one is mixed, a little at a time.
+void Prefetch(const BYTE* start, int bytes) {
+    for (int i = 0; i < bytes; i += 64) {
+        __builtin_prefetch(start + i);
+    }
+}
+
+void PrefetchForWriting(BYTE* start, int bytes) {
+    for (int i = 0; i < bytes; i += 64) {
+        __builtin_prefetch(start + i, 1);
+    }
+}
+
+// Park-Miller minimal standard, one sequence per call.
+class DissolveGenerator {
+public:
+    int Next() {
+        std::int32_t next = 16807 * (m_state % 127773) - 2836 * (m_state / 127773);
+        if (next < 0) {
+            next += 2147483647;
+        }
+        m_state = next;
+        return next;
+    }
+
+private:
+    std::int32_t m_state = 1;
+};
+
+// The blend table of a layer mode; 0 (none) for normal, dissolve and unknown modes.
+const BYTE* LayerModeTable(int mode) {
+    switch (mode) {
+        case 2:
+            return GetMultiplyTable();
+        case 3:
+            return GetScreenTable();
+        case 4:
+            return GetOverlayTable();
+        case 5:
+            return GetSoftLightTable();
+        case 6:
+            return GetHardLightTable();
+        case 7:
+            return GetDodgeTable();
+        case 8:
+            return GetBurnTable();
+        case 9:
+            return GetDarkenTable();
+        case 10:
+            return GetLightenTable();
+        case 13:
+            return GetDifferenceTable();
+        case 14:
+            return GetExclusionTable();
+        default:
+            return nullptr;
+    }
+}
+
+struct CompositeOptions {
+    int opacity = 255;
+    bool shaped = false;
+    bool dissolve = false;
+    const BYTE* modeTable = nullptr;
+    const BYTE* channelMaps = nullptr;
+    // Alpha rises to the weight, or to screen[alpha][weight] for blend modes.
+    bool screenAlpha = false;
+};
+
+// (l t + d (255 - t)) / 255 byte by byte, weights given per byte. All in 16
+// bits (the sum is at most 65025), a straight byte loop the compiler
+// vectorizes, dividing by a multiply-high.
+QV_VECTOR_CLONES void MixBytes(BYTE* __restrict destination, const BYTE* __restrict layer,
+                               const BYTE* __restrict weights, int count) {
+    for (int i = 0; i < count; ++i) {
+        const std::uint16_t t = weights[i];
+        const std::uint16_t x = static_cast<std::uint16_t>(layer[i] * t + destination[i] * (255 - t));
+        destination[i] = static_cast<BYTE>(x / 255);
+    }
+}
+
+// (opacity m + 128) / 255 for each mask byte: the multiply table's entry,
+// computed so that it vectorizes.
+QV_VECTOR_CLONES void MaskWeights(BYTE* __restrict weights, const BYTE* __restrict mask, int opacity,
+                                  int count) {
+    const std::uint16_t o = static_cast<std::uint16_t>(opacity);
+    for (int i = 0; i < count; ++i) {
+        const std::uint16_t x = static_cast<std::uint16_t>(mask[i] * o + 128);
+        weights[i] = static_cast<BYTE>(x / 255);
+    }
+}
+
+// Each weight three times, one per channel.
+QV_VECTOR_CLONES void SpreadWeights(BYTE* __restrict spread, const BYTE* __restrict weights, int count) {
+    for (int k = 0; k < count; ++k) {
+        spread[3 * k] = weights[k];
+        spread[3 * k + 1] = weights[k];
+        spread[3 * k + 2] = weights[k];
+    }
+}
+
+// The common case: full-resolution rows, opacity with or without a layer mask,
+// no alpha, shaping, channel maps or blend mode. Rows are done in chunks so the
+// weights stay in the first-level cache and the prefetches are spread out.
+void CompositePackedRows(const LayerWalk& walk, int opacity) {
+    constexpr int kChunk = 256;
+    BYTE weights[kChunk];
+    BYTE spread[3 * kChunk];
+    if (walk.mask == nullptr) {
+        std::fill(spread, spread + 3 * kChunk, static_cast<BYTE>(opacity));
+    }
+    for (int r = 0; r < walk.height; ++r) {
+        const BYTE* layer = walk.layer - r * walk.layerRow;
+        const BYTE* mask = walk.mask != nullptr ? walk.mask - r * walk.maskRow : nullptr;
+        BYTE* destination = walk.destination - r * walk.destinationRow;
+        const bool more = r + 1 < walk.height;
+        for (int x = 0; x < walk.width; x += kChunk) {
+            const int count = std::min(kChunk, walk.width - x);
+            if (more) {
+                Prefetch(layer - walk.layerRow + 3 * x, 3 * count);
+                PrefetchForWriting(destination - walk.destinationRow + 3 * x, 3 * count);
+                if (mask != nullptr) {
+                    Prefetch(mask - walk.maskRow + x, count);
+                }
+            }
+            if (mask != nullptr) {
+                MaskWeights(weights, mask + x, opacity, count);
+                SpreadWeights(spread, weights, count);
+            }
+            MixBytes(destination + 3 * x, layer + 3 * x, spread, 3 * count);
+        }
+    }
+}
+
+void CompositeRows(const LayerWalk& walk, const CompositeOptions& options) {
+    if (walk.alpha == nullptr && walk.layerPixel == 3 && walk.destinationPixel == 3 && !options.shaped &&
+        !options.dissolve && options.modeTable == nullptr && options.channelMaps == nullptr) {
+        CompositePackedRows(walk, options.opacity);
+        return;
+    }
+    const BYTE* multiply = GetMultiplyTable();
+    const BYTE* shaping = GetShapingCurve();
+    const BYTE* screen = GetScreenTable();
+    const Divider& divider = GetDivider();
+    const int opacity = options.opacity;
+    DissolveGenerator generator;
+
+    std::vector<BYTE> weights(walk.width);
+    std::vector<BYTE> spread(static_cast<std::size_t>(walk.width) * 3);
+    const bool ownLayerValues =
+        walk.layerPixel != 3 || options.channelMaps != nullptr || options.modeTable != nullptr;
+    std::vector<BYTE> layerValues(ownLayerValues ? static_cast<std::size_t>(walk.width) * 3 : 0);
+    const BYTE* opacityRow = multiply + opacity * 256;
+
+    for (int r = 0; r < walk.height; ++r) {
+        const BYTE* layer = walk.layer - r * walk.layerRow;
+        const BYTE* mask = walk.mask != nullptr ? walk.mask - r * walk.maskRow : nullptr;
+        BYTE* destination = walk.destination - r * walk.destinationRow;
+        BYTE* alpha = walk.alpha != nullptr ? walk.alpha - r * walk.alphaRow : nullptr;
+
+        // Weights.
+        if (mask != nullptr && walk.maskPixel == 1) {
+            MaskWeights(weights.data(), mask, opacity, walk.width);
+        } else if (mask != nullptr) {
+            for (int k = 0; k < walk.width; ++k) {
+                weights[k] = opacityRow[mask[k * walk.maskPixel]];
+            }
+        } else {
+            std::fill(weights.begin(), weights.end(), static_cast<BYTE>(opacity));
+        }
+        if (options.shaped) {
+            for (int k = 0; k < walk.width; ++k) {
+                weights[k] = static_cast<BYTE>(shaping[weights[k] * 255 / opacity] * opacity / 255);
+            }
+        }
+        if (options.dissolve) {
+            for (int k = 0; k < walk.width; ++k) {
+                if (generator.Next() % 256 > opacity) {
+                    weights[k] = 0;
+                }
+            }
+        }
+
+        // Layer values.
+        const BYTE* values = layer;
+        if (ownLayerValues) {
+            BYTE* out = layerValues.data();
+            for (int k = 0; k < walk.width; ++k) {
+                const BYTE* l = layer + k * walk.layerPixel;
+                out[3 * k] = l[0];
+                out[3 * k + 1] = l[1];
+                out[3 * k + 2] = l[2];
+            }
+            if (options.channelMaps != nullptr) {
+                const BYTE* maps = options.channelMaps;
+                for (int k = 0; k < walk.width; ++k) {
+                    out[3 * k] = maps[out[3 * k]];
+                    out[3 * k + 1] = maps[256 + out[3 * k + 1]];
+                    out[3 * k + 2] = maps[512 + out[3 * k + 2]];
+                }
+            }
+            if (options.modeTable != nullptr) {
+                const BYTE* table = options.modeTable;
+                for (int k = 0; k < walk.width; ++k) {
+                    const BYTE* d = destination + k * walk.destinationPixel;
+                    for (int c = 0; c < 3; ++c) {
+                        out[3 * k + c] = table[d[c] * 256 + out[3 * k + c]];
+                    }
+                }
+            }
+            values = out;
+        }
+
+        // Mix.
+        if (alpha == nullptr && walk.destinationPixel == 3) {
+            SpreadWeights(spread.data(), weights.data(), walk.width);
+            MixBytes(destination, values, spread.data(), walk.width * 3);
+            continue;
+        }
+        for (int k = 0; k < walk.width; ++k) {
+            const unsigned t = weights[k];
+            const unsigned u = alpha != nullptr ? alpha[k * walk.alphaPixel] : 255;
+            const unsigned c = u > t ? u - t : 0;
+            const unsigned n = t + c;
+            BYTE* d = destination + k * walk.destinationPixel;
+            const BYTE* l = values + 3 * k;
+            if (n > 0) {
+                for (int ch = 0; ch < 3; ++ch) {
+                    d[ch] = static_cast<BYTE>(divider.Divide(l[ch] * t + d[ch] * c, n));
+                }
+            }
+            if (alpha != nullptr && t > u) {
+                alpha[k * walk.alphaPixel] = options.screenAlpha ? screen[u * 256 + t] : static_cast<BYTE>(t);
+            }
+        }
+    }
+}
+
+}  // namespace
+
+void C_Image::CompositeLayer(C_Image& destination, C_Image* destinationAlpha, const C_Image* layerMask,
+                             int step, const RECT& area, POINT layerPosition, bool reducedDestination,
+                             int opacity, bool shaped, const BYTE* channelMaps) const {
+    LayerWalk walk;
+    if (!IsValid() || !destination.IsValid() || opacity <= 0 || !Is24Bit() || !destination.Is24Bit() ||
+        !SetUpWalk(*this, destination, destinationAlpha, layerMask, step, area, layerPosition,
+                   reducedDestination, walk)) {
+        return;
+    }
+    CompositeOptions options;
+    options.opacity = std::min(opacity, 255);
+    options.shaped = shaped;
+    options.channelMaps = channelMaps;
+    CompositeRows(walk, options);
+}
+
+void C_Image::CompositeLayerBlend(C_Image& destination, C_Image* destinationAlpha, const C_Image* layerMask,
+                                  int step, const RECT& area, POINT layerPosition, bool reducedDestination,
+                                  int opacity, int blendMode, bool shaped, const BYTE* channelMaps) const {
+    LayerWalk walk;
+    if (!IsValid() || !destination.IsValid() || opacity <= 0 || !Is24Bit() || !destination.Is24Bit() ||
+        !SetUpWalk(*this, destination, destinationAlpha, layerMask, step, area, layerPosition,
+                   reducedDestination, walk)) {
+        return;
+    }
+    CompositeOptions options;
+    options.opacity = std::min(opacity, 255);
+    options.shaped = shaped;
+    options.channelMaps = channelMaps;
+    options.dissolve = blendMode == 1;
+    options.modeTable = LayerModeTable(blendMode);
+    options.screenAlpha = true;
+    CompositeRows(walk, options);
+}
+
+void C_Image::CompositeLayerAny(C_Image& destination, C_Image* destinationAlpha, const C_Image* layerMask,
+                                int step, const RECT& area, POINT layerPosition,
+                                bool reducedDestination) const {
+    LayerWalk walk;
+    if (!IsValid() || !destination.IsValid() || (Is24Bit() && !destination.Is24Bit()) ||
+        !SetUpWalk(*this, destination, destinationAlpha, layerMask, step, area, layerPosition,
+                   reducedDestination, walk)) {
+        return;
+    }
+    const BYTE* multiply = GetMultiplyTable();
+    const Divider& divider = GetDivider();
+    // The bytes one pixel contributes: its own, or its colour table entry when
+    // an 8-bit layer is drawn onto a 24-bit destination.
+    const bool throughTable = !Is24Bit() && destination.Is24Bit();
+    const int channels = destination.Is24Bit() ? 3 : 1;
+    const RGBQUAD* table = GetPalette();
+    const bool packedRows = step == 1 && !throughTable && walk.destinationPixel == channels;
+
+    for (int r = 0; r < walk.height; ++r) {
+        const BYTE* layer = walk.layer - r * walk.layerRow;
+        const BYTE* mask = walk.mask != nullptr ? walk.mask - r * walk.maskRow : nullptr;
+        BYTE* destination = walk.destination - r * walk.destinationRow;
+        BYTE* alpha = walk.alpha != nullptr ? walk.alpha - r * walk.alphaRow : nullptr;
+
+        if (mask == nullptr && packedRows) {
+            std::memcpy(destination, layer, static_cast<std::size_t>(walk.width) * channels);
+            continue;
+        }
+        for (int k = 0; k < walk.width; ++k) {
+            BYTE value[3];
+            const BYTE* l = layer + k * walk.layerPixel;
+            if (throughTable) {
+                const RGBQUAD& entry = table[*l];
+                value[0] = entry.rgbBlue;
+                value[1] = entry.rgbGreen;
+                value[2] = entry.rgbRed;
+            } else {
+                std::memcpy(value, l, channels);
+            }
+            BYTE* d = destination + k * walk.destinationPixel;
+            if (mask == nullptr) {
+                std::memcpy(d, value, channels);
+            } else if (alpha == nullptr) {
+                const int m = mask[k * walk.maskPixel];
+                for (int c = 0; c < channels; ++c) {
+                    d[c] = Mix(multiply, d[c], value[c], m);
+                }
+            } else {
+                // Also for 8-bit layers, which a destination alpha must not stop from being drawn.
+                const unsigned t = mask[k * walk.maskPixel];
+                BYTE& a = alpha[k * walk.alphaPixel];
+                const unsigned u = a;
+                const unsigned c = u > t ? u - t : 0;
+                const unsigned n = t + c;
+                if (n > 0) {
+                    for (int ch = 0; ch < channels; ++ch) {
+                        d[ch] = static_cast<BYTE>(divider.Divide(value[ch] * t + d[ch] * c, n));
+                    }
+                }
+                if (u < t) {
+                    a = static_cast<BYTE>(t);
+                }
+            }
+        }
+    }
+}
