@@ -1,0 +1,158 @@
+#pragma once
+// The program's path: an ordered list of Bezier sub-paths in integer image
+// coordinates. It is the document's current path that the Path tool edits,
+// the outline of vector objects and selection shapes, and a temporary for
+// text, shapes and masks.
+//
+// The list order matters: new sub-paths go in at the head, records are
+// written from the head, and every index counts from the head starting at 0.
+// The path owns its sub-paths (each deleted after C_BezierPath::Free).
+// Everything runs on the user-interface thread.
+
+#include <filesystem>
+
+#include "image/Vector2.h"
+#include "objects/BezierPath.h"
+#include "objects/PathToolEvent.h"
+#include "platform/Win32Types.h"
+
+class CFile;
+
+// The path record's tag: these 17 characters and a NUL, 18 bytes.
+inline constexpr char kPathRecordTag[] = "Quorvist Path 1.0";
+inline constexpr int kPathRecordTagSize = 18;
+// Open and save dialogs of path files.
+inline constexpr char kPathFileFilter[] = "Path files (*.kza)|*.kza|All Files (*.*)|*.*||";
+inline constexpr char kPathFileExtension[] = "kza";
+
+// What GetSelectedBounds marked for a transform.
+enum : int {
+    kTargetNone = 0,
+    kTargetWholePath = 1,
+    kTargetOneSubPath = 2,
+    kTargetSeveralSubPaths = 3,
+    kTargetNodes = 4,
+};
+
+class C_CompoundPath {
+public:
+    C_CompoundPath();
+    virtual ~C_CompoundPath();
+    C_CompoundPath(const C_CompoundPath&) = delete;
+    C_CompoundPath& operator=(const C_CompoundPath&) = delete;
+
+    // Path tool handlers: hover, press, drag and release. Built with the Path
+    // tool's editing, which makes them virtual for the node-editing path.
+    void OnToolHover(C_PathToolEvent& event);
+    void OnToolButtonDown(C_PathToolEvent& event);
+    void OnToolDrag(C_PathToolEvent& event);
+    void OnToolButtonUp(C_PathToolEvent& event);
+
+    // Construction and list -------------------------------------------------
+    // Frees every sub-path; no current sub-path, marquee and preview inactive.
+    void Clear();
+    C_BezierPath* GetFirstSubPath() const { return m_first; }
+    int GetSubPathCount() const;
+    // Null when index is negative or not below the count.
+    C_BezierPath* GetSubPath(int index) const;
+    BOOL HasSubPaths() const { return m_first != nullptr; }
+    BOOL IsNotEmpty() const { return m_first != nullptr; }
+    BOOL HasActiveSubPath() const { return m_current != nullptr; }
+    // Inserts at the head; the path takes ownership.
+    void AddSubPath(C_BezierPath* subPath);
+    // An empty open sub-path at the head; FALSE when out of memory.
+    BOOL AddEmptySubPath();
+    // Unlinks and deletes one sub-path of this path (no longer current if it
+    // was); the last one going resets the path as Clear does.
+    void RemoveSubPath(C_BezierPath* subPath);
+    // Deep copy in the same order, with the marquee when asked; null when out
+    // of memory.
+    C_CompoundPath* Clone(BOOL withMarquee) const;
+    // Copies of other's sub-paths in the same order; FALSE (path empty) when
+    // out of memory.
+    BOOL CopyFrom(const C_CompoundPath& other);
+    // Takes other's list; other is left empty.
+    void TakeFrom(C_CompoundPath& other);
+    // The first node in list order and the one after it; FALSE with fewer
+    // than two nodes.
+    BOOL GetFirstTwoNodes(int& node1, int& sub1, int& node2, int& sub2) const;
+    // The anchor nearest (x, y); the first met wins a tie. Outputs untouched
+    // without nodes.
+    void FindNearestNode(int x, int y, int& subIndex, int& nodeIndex) const;
+
+    // Selection and flags -------------------------------------------------
+    void ClearSelection();
+    void SetSubPathsSelected(BOOL selected);
+    void SetNodeStateBits(int bits, BOOL on);
+    BOOL HasSelectedSubPath() const;
+    BOOL HasSelectedNodes() const;
+    // Marks the transform targets and returns their kind (kTarget...); rect,
+    // when given, gets the sampled bounds of the marked sub-paths.
+    int GetSelectedBounds(RECT* rect);
+    // GetSelectedBounds, with the control points of the marked nodes taken in.
+    int GetMarkedBounds(RECT* rect);
+    // Deletes the selected nodes, the selected sub-paths, or everything.
+    void DeleteSelectedNodes();
+
+    // Geometry ----------------------------------------------------------------
+    void Offset(int dx, int dy);
+    void OffsetSelectedNodes(int dx, int dy);
+    // Anchors and offsets times toW / fromW and toH / fromH about the origin.
+    // A zero from-size leaves the path as it is.
+    void Scale(int fromW, int fromH, int toW, int toH);
+    // Anchors become (nx, ny) + R(anchor - (cx, cy)), offsets R(offset).
+    void Rotate(double degrees, int cx, int cy, int nx, int ny);
+    void Reverse();
+    // Node arrays of source over this path's, sub-path by sub-path (for a
+    // path and its own clone; extra nodes or sub-paths on either side are
+    // left alone).
+    void CopyNodesFrom(const C_CompoundPath& source);
+    // Union of the flattened bounds; (0, 0, 0, 0) for an empty path; FALSE
+    // when a sub-path has none.
+    BOOL GetBounds(RECT* rect) const;
+    // The same with the shown handles; right and bottom one past.
+    BOOL GetEditBounds(RECT* rect) const;
+    static void GetRectCorners(const RECT& r, Vector2& tl, Vector2& tr, Vector2& br, Vector2& bl);
+
+    // Shapes (replace the path with one sub-path) -----------------------------
+    BOOL MakeRectangle(RECT r);
+    BOOL MakeEllipse(int x1, int y1, int x2, int y2);
+    BOOL MakeLine(int x1, int y1, int x2, int y2);
+
+    // Record and file ---------------------------------------------------------
+    // The path record: tag, sub-path count, sub-paths from the head. FALSE
+    // when a sub-path fails or the file throws.
+    BOOL Write(CFile& f) const;
+    // Appends the sub-paths of one record, each at the head (so they come
+    // back in reverse order). FALSE for a wrong tag or a truncated or damaged
+    // record; the sub-paths read before the fault stay.
+    BOOL Read(CFile& f);
+    // A record held in memory (built-in data), replacing the path. Without a
+    // block size the data is trusted; with one, nothing is read past it.
+    void ReadFromMemory(const BYTE* base, int& offset, int blockSize = -1);
+    // Writes the record to a temporary file beside fileName and renames it
+    // over the target on success, so a failed save leaves any earlier file.
+    BOOL SaveFile(const std::filesystem::path& fileName) const;
+    // Reads one record from the file; unless append the path is cleared
+    // first. With append the loaded sub-paths come ahead of the old ones.
+    BOOL LoadFile(const std::filesystem::path& fileName, BOOL append);
+
+private:
+    // Tests set the drawing state that the Path tool sets.
+    friend struct C_CompoundPathTestAccess;
+
+    C_BezierPath* m_first = nullptr;
+    C_BezierPath* m_current = nullptr;  // the sub-path the pen is drawing
+    C_PathToolEvent m_downEvent{};      // copy of the last press
+    int m_marquee[4] = {0, 0, 0, 0};    // first corner x, y, opposite corner x, y
+    BOOL m_marqueeActive = FALSE;
+    BOOL m_previewActive = FALSE;
+    POINT m_preview[4] = {};  // start, first control, second control, end
+    // Magnetic Pen values of the last tool event (radius 0: not in use).
+    int m_searchRadius = 0;
+    int m_contrastThreshold = 0;
+    int m_snapToNearerEdges = 0;
+    double m_isolationThreshold = 0.0;
+    // Squared distance within which a point hits an anchor, handle or curve.
+    double m_hitRadius = 8.0;
+};

@@ -1,0 +1,81 @@
+#pragma once
+// A custom selection shape: a named outline the Selection tool drags out like
+// a rectangle, fitted to the drag by two reference points or by a horizontal
+// and a vertical reference edge. Its record fills the program-folder shape
+// store and custom shape files.
+
+#include <filesystem>
+
+#include "objects/CompoundPath.h"
+#include "platform/Win32Types.h"
+
+class CDC;
+class CFile;
+class CWnd;
+class C_Image;
+
+// A node of the outline: node index and sub-path index from the head.
+struct C_ShapeRef {
+    int node;
+    int sub;
+};
+
+class C_SelectionShape {
+public:
+    static constexpr int kNameSize = 50;  // at most 49 characters and a NUL
+
+    // Empty outline and name, winding rule, Points method, references 0.
+    C_SelectionShape();
+    ~C_SelectionShape();
+    C_SelectionShape(const C_SelectionShape&) = delete;
+    C_SelectionShape& operator=(const C_SelectionShape&) = delete;
+
+    // The record: name length byte and name, fill rule, fit mode, the six
+    // references (node, sub-path), then the outline's path record. Sub-path
+    // indices are those of the moment of writing.
+    BOOL Write(CFile& f) const;
+    // FALSE for a name length of 0 or 50 and above, a short read or a bad
+    // outline. The outline comes back with its sub-paths reversed, so each
+    // sub-path index becomes count - index - 1.
+    BOOL Read(CFile& f);
+    // The record from built-in data. A name length of 50 or more keeps the
+    // first 49 characters. Without a block size the data is trusted; with one,
+    // nothing is read past it.
+    void ReadFromMemory(const BYTE* base, int& offset, int blockSize = -1);
+
+    // Fitting, drawing and picking; built with the custom shape tools.
+    void CopyFrom(const C_SelectionShape& other);
+    C_CompoundPath* MakePathForRect(int x1, int y1, int x2, int y2, RECT* bounds) const;
+    int GetPolygons(POINT** points, BYTE** types, int x1, int y1, int x2, int y2, RECT* bounds) const;
+    BOOL RenderMask(C_Image* mask, RECT* bounds, int x1, int y1, int x2, int y2, BOOL* failed) const;
+    void DrawPreview(CWnd* wnd, CDC* dc);
+    void DrawAnchors(CDC* dc, COLORREF colour, int radius);
+    void DrawReferenceMark(CDC* dc, int sub, int node, COLORREF colour, int radius);
+    void DrawReferenceLine(CDC* dc, int sub1, int node1, int sub2, int node2, COLORREF colour);
+    void PickNode(int wx, int wy, int* sub, int* node);
+
+    // Name bytes as stored (Windows-1252), NUL-terminated.
+    char m_name[kNameSize];
+    C_CompoundPath* m_outline;
+    int m_fillRule;  // non-zero winding, 0 alternate
+    int m_fitMode;   // 0 Points (references A and B), 1 Edges
+    C_ShapeRef m_refA;
+    C_ShapeRef m_refB;
+    C_ShapeRef m_horzStart;
+    C_ShapeRef m_horzEnd;
+    C_ShapeRef m_vertStart;
+    C_ShapeRef m_vertEnd;
+    // Working values of the editor; not stored.
+    int m_displayX;
+    int m_displayY;
+    int m_displayWidth;
+    int m_displayHeight;
+    int m_outlineWidth;
+    int m_outlineHeight;
+    RECT m_outlineBounds;
+
+private:
+    // The six sub-path indices, in record order.
+    int* SubIndex(int k);
+    void RemapSubIndices();
+};
