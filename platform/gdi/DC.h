@@ -190,6 +190,8 @@ public:
 
     // Paints on the bitmap from now on; returns the bitmap selected before (or null).
     CBitmap* SelectObject(CBitmap* bitmap);
+    // Deselects the bitmap or DIB (ends painting).
+    CBitmap* SelectObject(std::nullptr_t) { return SelectObject(static_cast<CBitmap*>(nullptr)); }
     // Each returns the object selected before (the context starts with the
     // black pen, the white brush and the default font).
     CPen* SelectObject(CPen* pen);
