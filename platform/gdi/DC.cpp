@@ -548,14 +548,15 @@ int GetDIBits(CBitmap* bitmap, int startScan, int numScans, BYTE* bits, const BI
         return 0;
     const BITMAPINFOHEADER& h = info->bmiHeader;
     const QImage& image = bitmap->GetImage();
-    const int width = image.width();
     const int height = image.height();
-    if ((h.biBitCount != 8 && h.biBitCount != 24) || h.biWidth != width || startScan < 0 || numScans < 1 ||
+    if ((h.biBitCount != 8 && h.biBitCount != 24) || h.biWidth < 1 || startScan < 0 || numScans < 1 ||
         startScan >= height)
         return 0;
     const int rows = std::min(numScans, height - startScan);
     const int bpp = h.biBitCount / 8;
-    const size_t stride = (static_cast<size_t>(width) * bpp + 3) & ~size_t(3);
+    const size_t stride = (static_cast<size_t>(h.biWidth) * bpp + 3) & ~size_t(3);
+    // A narrower bitmap fills the left of each row; the rest of the row is cleared.
+    const int width = std::min<int>(image.width(), h.biWidth);
     const int colorCount = h.biClrUsed ? std::min<int>(static_cast<int>(h.biClrUsed), 256) : 256;
     // Nearest colour-table entry for each grey level (grey and mono bitmaps).
     BYTE greyIndex[256];

@@ -285,6 +285,7 @@ private:
 // Reads numScans rows from startScan (counted from the bottom) of the bitmap
 // into bits, in the form the header describes (8-bit: the nearest colour-table
 // entry of each pixel; 24-bit: blue, green, red; rows padded to 4 bytes,
-// bottom-up). Returns the number of rows copied, 0 on failure (no bitmap,
-// no bits, a depth other than 8 or 24, or a width that differs from the bitmap's).
+// bottom-up, the header's width; columns the bitmap lacks are 0). Returns the
+// number of rows copied, 0 on failure (no bitmap, no bits, a depth other than
+// 8 or 24, or no scan of the bitmap in range).
 int GetDIBits(CBitmap* bitmap, int startScan, int numScans, BYTE* bits, const BITMAPINFO* info);

@@ -159,10 +159,12 @@ TEST(DCTest, GetDIBitsRefusesBadRequests) {
     auto dc = CDC::CreateCompatibleDC(nullptr);
     CBitmap bitmap;
     ASSERT_TRUE(bitmap.CreateCompatibleBitmap(dc.get(), 8, 8));
-    GreyInfo info(9, 8);  // wrong width
-    std::vector<BYTE> bits(Stride(9, 1) * 8);
-    EXPECT_EQ(GetDIBits(&bitmap, 0, 8, bits.data(), info.info()), 0);
+    GreyInfo wide(9, 8);  // wider rows: the missing column is cleared
+    std::vector<BYTE> bits(Stride(9, 1) * 8, 77);
+    EXPECT_EQ(GetDIBits(&bitmap, 0, 8, bits.data(), wide.info()), 8);
+    EXPECT_EQ(bits[8], 0);
     GreyInfo good(8, 8);
+    EXPECT_EQ(GetDIBits(&bitmap, 8, 1, bits.data(), good.info()), 0);
     EXPECT_EQ(GetDIBits(&bitmap, 0, 8, nullptr, good.info()), 0);
     EXPECT_EQ(GetDIBits(&bitmap, 6, 8, bits.data(), good.info()), 2);  // cut to the rows there are
 }
