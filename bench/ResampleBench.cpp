@@ -57,4 +57,4 @@ BENCHMARK(BM_Resample)->Name("Bilinear")->Apply([](auto* b) { Sizes(b, 2); });
 BENCHMARK(BM_Resample)->Name("Bicubic")->Apply([](auto* b) { Sizes(b, 3); });
 BENCHMARK(BM_Resample)->Name("Lanczos3")->Apply([](auto* b) { Sizes(b, 7); });
 
-BENCHMARK_MAIN();
+

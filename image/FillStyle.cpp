@@ -6,11 +6,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "image/Gradient.h"
 #include "image/Image.h"
 #include "image/PixelBlend.h"
+#include "image/PixelBuffer.h"
 
 using pixel_blend::DivideBy3;
 using pixel_blend::Multiply;
@@ -127,6 +129,13 @@ inline int BrightnessIndex(const BYTE* pixel, bool is24, int repeats) {
 inline int ContourIndex(int distance, int maxDistance, int repeats) {
     const std::int64_t scale = static_cast<std::int64_t>(repeats) * 256;
     return GradientRampMirrored((maxDistance / 2 + static_cast<std::int64_t>(distance) * scale) / maxDistance, scale);
+}
+
+// A distance of the map truncated to an integer.
+inline int DistanceAt(const PixelBuffer& map, int x, int y) {
+    float d;
+    std::memcpy(&d, map.GetPixelAddress(x, y), sizeof d);
+    return static_cast<int>(d);
 }
 
 // What a colour source gives for one pixel.
@@ -275,18 +284,18 @@ int C_Image::PaintFillStyle(int blendMode, int strength, const C_Image* mask, co
             cut.IntersectMaskClearOutside(*pass.clipMask, clipX, clipY);
             contourMask = &cut;
         }
-        std::vector<float> distances;
+        PixelBuffer distances;
         RECT mapRect{};
-        double maxDistance = 0;
+        int maxDistance = 1;
         int count = 0;
         if (!contourMask->ComputeInnerDistanceMap(distances, mapRect, maxDistance, count))
             return 0;
-        if (count == 0 || distances.empty())
+        if (count == 0 || !distances.IsValid())
             return 1;
         BuildGradientTables(colorStops, opacityStops, m_gradientState.colorTable, m_gradientState.opacityTable,
                             GetValidDrawingColor(0), GetValidDrawingColor(1), style.keepOrder, style.useOpacityStops);
         SetBlendMode(blendMode, opacity);
-        PaintStyleRegion(pass, distances.data(), maxDistance, mapRect);
+        PaintStyleRegion(pass, distances, maxDistance, mapRect);
         return 1;
     }
 
@@ -361,12 +370,12 @@ int C_Image::PaintFillStyle(int blendMode, int strength, const C_Image* mask, co
     return 1;
 }
 
-void C_Image::PaintStyleRegion(const FillStylePass& pass, const float* distances, double maxDistance,
+void C_Image::PaintStyleRegion(const FillStylePass& pass, const PixelBuffer& distances, int maxDistance,
                                const RECT& mapRect) {
-    if (!IsValid() || distances == nullptr || pass.style == nullptr)
+    if (!IsValid() || !distances.IsValid() || pass.style == nullptr)
         return;
-    // mapRect: x, y, width, height; the map is two wider and higher.
-    const int mapWidth = mapRect.right + 2, mapHeight = mapRect.bottom + 2;
+    // The map covers the bounding box and one pixel around it.
+    const int mapWidth = distances.GetWidth(), mapHeight = distances.GetHeight();
     CRect region(mapRect.left, mapRect.top, mapRect.left + mapWidth, mapRect.top + mapHeight);
     if (!region.IntersectRect(region, GetRect()))
         return;
@@ -374,8 +383,7 @@ void C_Image::PaintStyleRegion(const FillStylePass& pass, const float* distances
     const int repeats = std::max(pass.style->repeats, 1);
     const C_GradientState& state = m_gradientState;
     PaintRegion(*this, pass, region, [&](int x, int y, const BYTE*, PixelColor& color) {
-        const int d = static_cast<int>(
-            distances[static_cast<size_t>(y - mapRect.top) * mapWidth + static_cast<size_t>(x - mapRect.left)]);
+        const int d = DistanceAt(distances, x - mapRect.left, y - mapRect.top);
         if (d == 0)
             return false;
         const int index = ContourIndex(d, maxD, repeats);
@@ -386,11 +394,11 @@ void C_Image::PaintStyleRegion(const FillStylePass& pass, const float* distances
 }
 
 void C_Image::PaintStyleRegionThroughMask(C_Image& mask, const C_Image* opacityTexture, const BYTE* colorTable,
-                                          const BYTE* opacityTable, int repeats, const float* distances,
-                                          double maxDistance, const RECT& mapRect) {
-    if (!IsValid() || distances == nullptr || !IsSameSize(mask))
+                                          const BYTE* opacityTable, int repeats, const PixelBuffer& distances,
+                                          int maxDistance, const RECT& mapRect) {
+    if (!IsValid() || !distances.IsValid() || !IsSameSize(mask))
         return;
-    const int mapWidth = mapRect.right + 2, mapHeight = mapRect.bottom + 2;
+    const int mapWidth = distances.GetWidth(), mapHeight = distances.GetHeight();
     CRect region(mapRect.left, mapRect.top, mapRect.left + mapWidth, mapRect.top + mapHeight);
     if (!region.IntersectRect(region, GetRect()))
         return;
@@ -400,8 +408,7 @@ void C_Image::PaintStyleRegionThroughMask(C_Image& mask, const C_Image* opacityT
     for (int y = region.top; y < region.bottom; ++y) {
         for (int x = region.left; x < region.right; ++x) {
             BYTE* m = mask.GetPixelAddress(x, y);
-            const int d = static_cast<int>(
-                distances[static_cast<size_t>(y - mapRect.top) * mapWidth + static_cast<size_t>(x - mapRect.left)]);
+            const int d = DistanceAt(distances, x - mapRect.left, y - mapRect.top);
             if (*m == 0 || d == 0)
                 continue;
             int coverage = *m;
@@ -441,14 +448,15 @@ bool PaintFillStyleThroughMask(C_Image& image, C_Image& mask, const C_Image* mas
     BuildGradientTables(colorStops, opacityStops, state.colorTable, state.opacityTable, colorA, colorB,
                         style.keepOrder, style.useOpacityStops);
     if (style.kind == 10) {
-        std::vector<float> distances;
+        PixelBuffer distances;
         RECT mapRect{};
-        double maxDistance = 0;
+        int maxDistance = 1;
         int count = 0;
-        if (!mask.ComputeInnerDistanceMap(distances, mapRect, maxDistance, count) || count == 0 || distances.empty())
+        if (!mask.ComputeInnerDistanceMap(distances, mapRect, maxDistance, count) || count == 0 ||
+            !distances.IsValid())
             return false;
         copy.PaintStyleRegionThroughMask(mask, opacityTexture, state.colorTable, state.opacityTable, style.repeats,
-                                         distances.data(), maxDistance, mapRect);
+                                         distances, maxDistance, mapRect);
     } else {
         CRect box;
         if (mask.GetMaskBounds(box)) {

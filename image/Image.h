@@ -13,6 +13,7 @@
 // bottom-up. An image is used by one thread at a time. Failures are reported
 // by results, never thrown; a failed allocation leaves the image empty.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -21,6 +22,8 @@
 
 #include "image/Gradient.h"
 #include "image/ImageRecords.h"
+#include "platform/Archive.h"
+#include "platform/File.h"
 #include "platform/Object.h"
 #include "platform/Win32Types.h"
 #include "platform/gdi/Palette.h"
@@ -37,6 +40,9 @@ struct FillStylePass;
 // Sets the header size of the pixel block layout (40); called once at start-up
 // before the first image is created.
 void InitDibLayout();
+
+class CBitmap;
+class CDC;
 // Offset of the colour table in a pixel block; the rows follow 1024 bytes later.
 std::uint32_t GetDibHeaderSize();
 
@@ -261,6 +267,50 @@ public:
     // 24-bit and grey images; anything else is left untouched.
     void FillGradientThroughMask(const C_Image* mask, const C_FillStyle& style, C_GradientStops* colorStops,
                                  C_GradientStops* opacityStops);
+
+    // Image streams: the BMP archive stream, the native image record, built-in
+    // images, clipboard bitmaps and the rectangle pixel block. Readers check
+    // every size against the bytes available and return false, never throw.
+
+    // "BM" file header, the 40-byte header as held, the colour count's table
+    // entries and the rows; false when the archive throws.
+    bool StoreBmp(CArchive& archive);
+    bool LoadBmp(CArchive& archive);
+    // StoreBmp or LoadBmp; a failure throws CArchiveException badIndex.
+    void Serialize(CArchive& archive) override;
+
+    // The native record through the file's Write; an empty image writes only
+    // its two zero sizes. False when the file throws.
+    bool WriteStream(CFile& file);
+    // One record through the file's Read. An empty record gives an empty image
+    // and true; palette images come back with all 256 colours.
+    bool ReadStream(CFile& file);
+    // One record from data + position; position moves past it. sizeLimit is
+    // the size of the block counted from data; 0 means trusted data, with no
+    // bounds tests (built-in data only). Records of built-in images may end
+    // up to 4 bytes short; missing pixel bytes stay 0.
+    bool ReadFromMemory(const BYTE* data, std::size_t& position, std::size_t sizeLimit);
+    // Reads the built-in image ":/rcdata/<id>" from Qt's resources; false with
+    // the image empty when it is missing or damaged.
+    bool LoadResource(int resourceId);
+
+    // Clipboard bitmaps as packed DIB bytes (header, colour table, rows).
+    // Reads 1, 4, 8, 16, 24 and 32 bits; non-zero on success, the image
+    // empty on failure.
+    int PasteDib(const BYTE* data, std::size_t size);
+    // The whole image, or a rectangle inside it, in the smallest depth that
+    // holds its colour count; empty when there is nothing to copy, the
+    // rectangle leaves the image or memory runs out.
+    std::vector<BYTE> CopyToGlobalDib(const RECT* rect) const;
+
+    // The rectangle clipped to the image, saved to a page block the caller
+    // frees with FreePages: x and y offset from the requested rectangle,
+    // width, height (int32 each), then the rows top first without padding.
+    bool SaveRectPixels(BYTE*& block, const RECT& rect) const;
+    // Writes a saved block back with its top-left at origin plus its offsets;
+    // pixels that would fall outside this image are skipped.
+    bool RestoreRectPixels(const BYTE* block, POINT origin);
+
     // Paint modes: per-pixel paint functions, their state and their operands.
     // A painting loop chooses the function once per operation (SetBlendMode or
     // SetPaintBlendMode), then per pixel sets m_existingPixel and m_paintColor
@@ -476,12 +526,12 @@ public:
                        int clipX, int clipY, C_Image* alphaImage, const C_Image* secondMask, int secondX,
                        int secondY, int areaMode);
     // The contour pass of PaintFillStyle over a distance map.
-    void PaintStyleRegion(const FillStylePass& pass, const float* distances, double maxDistance,
+    void PaintStyleRegion(const FillStylePass& pass, const PixelBuffer& distances, int maxDistance,
                           const RECT& mapRect);
     // The contour pass of PaintFillStyleThroughMask: colours into this copy, coverages into the mask.
     void PaintStyleRegionThroughMask(C_Image& mask, const C_Image* opacityTexture, const BYTE* colorTable,
-                                     const BYTE* opacityTable, int repeats, const float* distances,
-                                     double maxDistance, const RECT& mapRect);
+                                     const BYTE* opacityTable, int repeats, const PixelBuffer& distances,
+                                     int maxDistance, const RECT& mapRect);
 
     // Border (buttonize) gradients (Buttonize.h).
     void GradientFill(const ButtonizeSettings& settings, int opacity, COLORREF colorA, COLORREF colorB,
@@ -495,9 +545,20 @@ public:
     // Mask morphology and distance maps, built with those operations; the
     // drawing and contour fills call them.
     bool AntiAliasMask();
-    // buffer: (rect width + 2) x (rect height + 2) floats from the mask's
-    // (rectOut.left, rectOut.top); rectOut holds x, y, width, height.
-    bool ComputeInnerDistanceMap(std::vector<float>& buffer, RECT& rectOut, double& maxOut, int& countOut) const;
+    // Float buffer one pixel larger than the mask's bounding box on every
+    // side; rectOut: left and top the mask position of buffer pixel (0, 0),
+    // right and bottom the bounding box's width and height.
+    bool ComputeInnerDistanceMap(PixelBuffer& buffer, RECT& rectOut, int& maxOut, int& countOut) const;
+    // Draws the source rectangle (cut to the image) stretched into the
+    // destination rectangle of the bitmap, white pixels kept when shrinking;
+    // DrawDib's result, 0 when the bitmap cannot be selected.
+    int DrawToDib(const RECT& source, CBitmap* bitmap, const RECT& destination) const;
+
+    // Drawing through the DrawDib interface (built with the effects): the source
+    // rectangle x, y, width, height (-1 = the image's own) stretched to the
+    // destination; its result, 0 when no handle can be had.
+    int DrawDib(CDC* dc, int x, int y, int width, int height, int sourceX, int sourceY, int sourceWidth,
+                int sourceHeight, void* drawDib = nullptr, UINT flags = 0) const;
 
 private:
     int Width() const;

@@ -36,3 +36,11 @@ struct ImageBlit {
 // target and intersects the two; false when anything is empty.
 bool PrepareImageBlitClipped(const C_Image& target, const C_Image& source, const BlitRect& targetRect,
                              const BlitRect& sourceRect, ImageBlit& blit);
+
+class CBitmap;
+
+// Outlines the white areas of the target's width x height block at (x, y) in
+// place: they end up white one pixel wide along their edges, black elsewhere.
+// The scratch bitmap must hold (width + 2) x (height + 2). False when a device
+// context or a selection fails.
+bool DrawXorFrame(CBitmap* targetBitmap, int x, int y, int width, int height, CBitmap* scratchBitmap);

@@ -313,30 +313,40 @@ void CompositeRows(const LayerWalk& walk, const CompositeOptions& options) {
         const BYTE* values = layer;
         if (ownLayerValues) {
             BYTE* out = layerValues.data();
-            for (int k = 0; k < walk.width; ++k) {
-                const BYTE* l = layer + k * walk.layerPixel;
-                out[3 * k] = l[0];
-                out[3 * k + 1] = l[1];
-                out[3 * k + 2] = l[2];
+            if (walk.layerPixel != 3) {
+                for (int k = 0; k < walk.width; ++k) {
+                    const BYTE* l = layer + k * walk.layerPixel;
+                    out[3 * k] = l[0];
+                    out[3 * k + 1] = l[1];
+                    out[3 * k + 2] = l[2];
+                }
+                values = out;
             }
             if (options.channelMaps != nullptr) {
                 const BYTE* maps = options.channelMaps;
                 for (int k = 0; k < walk.width; ++k) {
-                    out[3 * k] = maps[out[3 * k]];
-                    out[3 * k + 1] = maps[256 + out[3 * k + 1]];
-                    out[3 * k + 2] = maps[512 + out[3 * k + 2]];
+                    out[3 * k] = maps[values[3 * k]];
+                    out[3 * k + 1] = maps[256 + values[3 * k + 1]];
+                    out[3 * k + 2] = maps[512 + values[3 * k + 2]];
                 }
+                values = out;
             }
             if (options.modeTable != nullptr) {
                 const BYTE* table = options.modeTable;
-                for (int k = 0; k < walk.width; ++k) {
-                    const BYTE* d = destination + k * walk.destinationPixel;
-                    for (int c = 0; c < 3; ++c) {
-                        out[3 * k + c] = table[d[c] * 256 + out[3 * k + c]];
+                if (walk.destinationPixel == 3) {
+                    for (int i = 0; i < 3 * walk.width; ++i) {
+                        out[i] = table[destination[i] * 256 + values[i]];
+                    }
+                } else {
+                    for (int k = 0; k < walk.width; ++k) {
+                        const BYTE* d = destination + k * walk.destinationPixel;
+                        for (int c = 0; c < 3; ++c) {
+                            out[3 * k + c] = table[d[c] * 256 + values[3 * k + c]];
+                        }
                     }
                 }
+                values = out;
             }
-            values = out;
         }
 
         // Mix.

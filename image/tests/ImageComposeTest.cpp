@@ -394,6 +394,17 @@ TEST_F(ImageComposeTest, CompositeLayerBlendModes) {
         EXPECT_EQ(At(destination, 1, 0), want) << c.mode;
     }
 
+    // Step 2 at full size: every second destination pixel, each against its own value below.
+    C_Image wideLayer, wide;
+    MakeRgb(wideLayer, 4, 2, layerColor);
+    MakeRgb(wide, 4, 2, [&](int x, int) { return x == 2 ? Bgr{0, 0, 0} : below; });
+    wideLayer.CompositeLayerBlend(wide, nullptr, nullptr, 2, RECT{0, 0, 4, 2}, POINT{0, 0}, false, 255, 2,
+                                  false, nullptr);
+    EXPECT_EQ(At(wide, 0, 0), (Bgr{Mul(100, 200), Mul(220, 30), Mul(40, 128)}));
+    EXPECT_EQ(At(wide, 2, 0), (Bgr{0, 0, 0}));
+    EXPECT_EQ(At(wide, 1, 0), below);
+    EXPECT_EQ(At(wide, 0, 1), below);
+
     // Alpha rises to screen[alpha][weight].
     C_Image layer, destination, alpha;
     MakeRgb(layer, 1, 1, layerColor);

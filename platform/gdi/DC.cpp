@@ -219,6 +219,12 @@ CFont* CDC::SelectObject(CFont* font) {
     return previous;
 }
 
+int CDC::SetStretchBltMode(int mode) {
+    if (mode < BLACKONWHITE || mode > HALFTONE)
+        return 0;
+    return std::exchange(m_stretchMode, mode);
+}
+
 COLORREF CDC::SetTextColor(COLORREF color) {
     return std::exchange(m_textColor, color);
 }

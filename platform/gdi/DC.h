@@ -46,6 +46,11 @@ constexpr int NULL_BRUSH = 5;
 constexpr int WHITE_PEN = 6;
 constexpr int BLACK_PEN = 7;
 constexpr int NULL_PEN = 8;
+// Stretch modes: how rows and columns dropped by shrinking are combined.
+constexpr int BLACKONWHITE = 1;  // AND: black pixels survive
+constexpr int WHITEONBLACK = 2;  // OR: white pixels survive
+constexpr int COLORONCOLOR = 3;  // dropped
+constexpr int HALFTONE = 4;      // averaged
 // DrawText formats.
 constexpr UINT DT_TOP = 0x0;
 constexpr UINT DT_LEFT = 0x0;
@@ -204,6 +209,11 @@ public:
     // The painter on the surface; null when none is selected.
     QPainter* GetPainter() { return m_painter.isActive() ? &m_painter : nullptr; }
 
+    // Stretch mode, read by whatever stretches an image onto this context;
+    // returns the previous one (0 for a mode outside 1..4, which is refused).
+    int SetStretchBltMode(int mode);
+    int GetStretchBltMode() const { return m_stretchMode; }
+
     COLORREF SetTextColor(COLORREF color);
     COLORREF SetBkColor(COLORREF color);
     int SetBkMode(int mode);
@@ -277,6 +287,7 @@ private:
     COLORREF m_bkColor = 0x00FFFFFF;
     int m_bkMode = OPAQUE;
     int m_fillMode = ALTERNATE;
+    int m_stretchMode = BLACKONWHITE;
     POINT m_current{0, 0};
     CGdiPath m_path;
     bool m_pathOpen = false;
