@@ -46,6 +46,11 @@ class CDC;
 // Offset of the colour table in a pixel block; the rows follow 1024 bytes later.
 std::uint32_t GetDibHeaderSize();
 
+struct C_ColorRange;
+struct RegionSeed;
+struct UserColorOperation;
+class PixelBuffer;
+
 class C_Image : public CObject {
     QV_DECLARE_SERIAL(C_Image)
 
@@ -541,14 +546,6 @@ public:
                                 C_GradientStops* opacityStops);
     void FillMaskBorderGradient(const ButtonizeSettings& settings, const C_Image& mask, C_GradientStops* colorStops,
                                 C_GradientStops* opacityStops, int edgeWidthPixels, int edgeHeightPixels);
-
-    // Mask morphology and distance maps, built with those operations; the
-    // drawing and contour fills call them.
-    bool AntiAliasMask();
-    // Float buffer one pixel larger than the mask's bounding box on every
-    // side; rectOut: left and top the mask position of buffer pixel (0, 0),
-    // right and bottom the bounding box's width and height.
-    bool ComputeInnerDistanceMap(PixelBuffer& buffer, RECT& rectOut, int& maxOut, int& countOut) const;
     // Draws the source rectangle (cut to the image) stretched into the
     // destination rectangle of the bitmap, white pixels kept when shrinking;
     // DrawDib's result, 0 when the bitmap cannot be selected.
@@ -559,6 +556,71 @@ public:
     // destination; its result, 0 when no handle can be had.
     int DrawDib(CDC* dc, int x, int y, int width, int height, int sourceX, int sourceY, int sourceWidth,
                 int sourceHeight, void* drawDib = nullptr, UINT flags = 0) const;
+    // Colour ranges, whole-image colour operations, region growing, distance maps and mask morphology.
+
+    // Colour ranges. Tolerances are cut to the range-limit table's reach (-256..256).
+    void InitColorRange(C_ColorRange& range, const BYTE* pixel, int mode, int tolerance) const;
+    void AddColorToRange(C_ColorRange& range, const BYTE* pixel, int mode, int tolerance) const;
+    // mask: 8-bit, this image's size (else false). In range: valueIn; out of
+    // range: valueOut when writeOutside, else untouched. 8-bit images test their
+    // colour table entries.
+    bool SelectColorRange(C_Image& mask, int valueIn, int valueOut, bool writeOutside,
+                          const C_ColorRange& range) const;
+    bool SelectSimilarColor(C_Image& mask, COLORREF color, int valueIn, int valueOut, bool writeOutside,
+                            int tolerance, int mode) const;
+    // The colours under the non-zero bytes of a mask whose top-left lies at maskPosition.
+    bool CollectColorsUnderMask(const C_Image& mask, CPoint maskPosition, C_ColorRange& range, int mode,
+                                int tolerance) const;
+
+    // Colour operations. A mask is an 8-bit image of this size (another size is
+    // refused): 0 keeps a pixel, 255 takes the result, values between blend.
+    // Palette images change their colour table instead and ignore the mask.
+    bool ApplyChannelMaps(const BYTE* redMap, const BYTE* greenMap, const BYTE* blueMap, const C_Image* mask);
+    // parameters (a1, a2, a3), or null to keep the operation's own. False when a formula fails.
+    bool ApplyCurves(UserColorOperation& curve, const int* parameters, const C_Image* mask);
+    // Kinds 6 (HSV shift) and 7 (YCbCr shift) on 24-bit and grey images.
+    bool ApplyColorOperation(int kind, const int* parameters, const C_Image* mask);
+    bool GreyOrNegative(bool toGrey, const C_Image* mask);
+    bool MakeGrey(const C_Image* mask);
+    // Kinds 0..10 with three parameters each (see GetChannelDefaults).
+    bool ApplyColorAdjustment(int kind, const int* parameters, const C_Image* mask);
+    // 0 foreground/background, 1 background/transparent, other transparent/foreground entries.
+    bool SwapPaletteIndices(int which);
+    // 24-bit only: percent 100 keeps the image, 0 paints the colour.
+    bool BlendWithColor(COLORREF color, int percent);
+
+    // Region growing (this is the mask, source images have its size). value 0 grows nothing.
+    bool MagicWandSelect(const C_Image& image, int x, int y, int tolerance, int mode, int value);
+    bool GrowSelection(const C_Image& image, const C_ColorRange& colorRange, int value);
+    // seeds: seedCount pairs at the front of a list of capacity pairs (at least
+    // width x height); candidates: 1 byte a pixel, this size plus a one-pixel
+    // zero border. False when the inputs do not fit together.
+    bool GrowRegion(RegionSeed* seeds, int seedCount, int capacity, const C_Image& image,
+                    PixelBuffer& candidates, const C_ColorRange& colorRange, int value);
+    // 8-bit images; the top-left square of side size, rows from the top.
+    bool BinarizeRegion(int size, int level, bool outerOutline);
+    bool BinarizeRegionAlt(int size, int level, bool innerOutline);
+    // Float buffers one pixel larger than their area on every side.
+    bool ComputeDistanceMap(PixelBuffer& buffer, int& maxOut, int& countOut) const;
+    // rectOut: left and top hold the mask position of buffer pixel (0, 0),
+    // right and bottom the width and height of the mask's bounding box.
+    bool ComputeInnerDistanceMap(PixelBuffer& buffer, RECT& rectOut, int& maxOut, int& countOut) const;
+    // This 8-bit image must be twice the source's size.
+    bool Enlarge2xFrom(const C_Image& source);
+
+    // Mask morphology (8-bit masks; FilterMaskWindow also filters 24-bit images).
+    // mode 0 maximum, 1 minimum, 2 mean through map; element 0 round, 1 square, 2 diamond.
+    bool FilterMaskWindow(int radius, int mode, int element, const MaskStats* stats, const BYTE* map);
+    bool GrowShrinkMask(int amount, const MaskStats* stats);
+    // valueMethod: 0 mean of the boundary, 2 mean of all, 3 largest, other largest boundary value.
+    bool ExpandContractMask(int amount, int valueMethod);
+    // method 4 follows the mask's shape through the window filter.
+    bool ExpandContractMaskBy(int amount, int method);
+    bool SoftenMask(int radius, bool weighted, int element);
+    bool SoftenMaskWeighted(int radius, int element);
+    bool SmoothMask();
+    bool MaskBoundary(int width);
+    bool AntiAliasMask();
 
 private:
     int Width() const;
