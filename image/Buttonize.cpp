@@ -106,9 +106,10 @@ void C_Image::GradientFill(const ButtonizeSettings& settings, int opacity, COLOR
         ey = band.PercentY(ey);
     }
     band.SetEdges(std::clamp(ex, 1, std::max(width / 2, 1)), std::clamp(ey, 1, std::max(height / 2, 1)));
-    BuildGradientTables(colorStops, opacityStops, band.state.colorTable, band.state.opacityTable, colorA, colorB,
-                        settings.invert, settings.transparent);
-    if (alphaImage != nullptr && !(alphaImage->IsValid() && !alphaImage->Is24Bit() && alphaImage->IsSameSize(*this)))
+    BuildGradientTables(colorStops, opacityStops, band.state.colorTable, band.state.opacityTable, colorA,
+                        colorB, settings.invert, settings.transparent);
+    if (alphaImage != nullptr &&
+        !(alphaImage->IsValid() && !alphaImage->Is24Bit() && alphaImage->IsSameSize(*this)))
         alphaImage = nullptr;
     const int innerIndex = settings.split ? 128 : 255;
     for (int i = 0; i < height; ++i) {
@@ -162,8 +163,8 @@ void C_Image::FillRectBorderGradient(const ButtonizeSettings& settings, const RE
 }
 
 void C_Image::FillMaskBorderGradient(const ButtonizeSettings& settings, const C_Image& mask,
-                                     C_GradientStops* colorStops, C_GradientStops* opacityStops, int edgeWidthPixels,
-                                     int edgeHeightPixels) {
+                                     C_GradientStops* colorStops, C_GradientStops* opacityStops,
+                                     int edgeWidthPixels, int edgeHeightPixels) {
     if (!IsValid() || !IsRgbOrGrey())
         return;
     const bool masked = mask.IsValid() && !mask.Is24Bit();

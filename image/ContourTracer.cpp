@@ -98,7 +98,8 @@ int ContourTracer::MarkOutline(BYTE* start, BYTE marker) {
     return count;
 }
 
-void ContourTracer::RecordOutline(BYTE* start, BYTE marker, int x, int y, int count, std::vector<POINT>& points) {
+void ContourTracer::RecordOutline(BYTE* start, BYTE marker, int x, int y, int count,
+                                  std::vector<POINT>& points) {
     points.clear();
     points.push_back(POINT{x, y});
     m_heading = 1;
@@ -114,7 +115,8 @@ void ContourTracer::RecordOutline(BYTE* start, BYTE marker, int x, int y, int co
     }
 }
 
-int ContourTracer::TraceOutlines(const C_Image& mask, const std::function<bool(const std::vector<POINT>&)>& keep) {
+int ContourTracer::TraceOutlines(const C_Image& mask,
+                                 const std::function<bool(const std::vector<POINT>&)>& keep) {
     C_Image work;
     const int prepared = PrepareMask(mask, work);
     if (prepared != 0)

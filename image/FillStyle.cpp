@@ -57,7 +57,9 @@ inline int TiledByte(const C_Image* image, int x, int y) {
     return *image->GetPixelAddress(x, y);
 }
 
-bool Valid8(const C_Image* image) { return image != nullptr && image->IsValid() && !image->Is24Bit(); }
+bool Valid8(const C_Image* image) {
+    return image != nullptr && image->IsValid() && !image->Is24Bit();
+}
 
 // Pattern texels stepped in 24.8 fixed point about the painted region's centre.
 struct PatternWalk {
@@ -67,8 +69,8 @@ struct PatternWalk {
     int stepCos = 0, stepSin = 0;
     std::int64_t rowU = 0, rowV = 0, u = 0, v = 0;
 
-    bool Setup(const C_Image* image, const C_Image* mask, const C_GradientState& state, int startX, int startY,
-               int regionWidth, int regionHeight) {
+    bool Setup(const C_Image* image, const C_Image* mask, const C_GradientState& state, int startX,
+               int startY, int regionWidth, int regionHeight) {
         if (image == nullptr || !image->IsValid())
             return false;
         pattern = image;
@@ -122,13 +124,15 @@ struct PatternWalk {
 // Brightness index of kind 9: the destination's grey folded by the repeats, reversed.
 inline int BrightnessIndex(const BYTE* pixel, bool is24, int repeats) {
     const int b = is24 ? DivideBy3(pixel[0] + pixel[1] + pixel[2]) : pixel[0];
-    return 255 - GradientRampMirrored(static_cast<std::int64_t>(b) * repeats, static_cast<std::int64_t>(repeats) * 256);
+    return 255 - GradientRampMirrored(static_cast<std::int64_t>(b) * repeats,
+                                      static_cast<std::int64_t>(repeats) * 256);
 }
 
 // Contour index: one repeat runs from the edge to entry 255 at the deepest point.
 inline int ContourIndex(int distance, int maxDistance, int repeats) {
     const std::int64_t scale = static_cast<std::int64_t>(repeats) * 256;
-    return GradientRampMirrored((maxDistance / 2 + static_cast<std::int64_t>(distance) * scale) / maxDistance, scale);
+    return GradientRampMirrored((maxDistance / 2 + static_cast<std::int64_t>(distance) * scale) / maxDistance,
+                                scale);
 }
 
 // A distance of the map truncated to an integer.
@@ -215,7 +219,8 @@ void PaintRegion(C_Image& target, const FillStylePass& pass, const CRect& region
                         coverage = 0;
                 } else {
                     for (int k = 0; k < bpp; ++k)
-                        pixel[k] = static_cast<BYTE>((result[k] * coverage + pixel[k] * old) / (old + coverage));
+                        pixel[k] =
+                            static_cast<BYTE>((result[k] * coverage + pixel[k] * old) / (old + coverage));
                 }
                 *alpha = static_cast<BYTE>(std::min(coverage, limit));
             } else if (!is24 && !palette) {
@@ -230,11 +235,11 @@ void PaintRegion(C_Image& target, const FillStylePass& pass, const CRect& region
 using fill_style_detail::PaintRegion;
 
 int C_Image::PaintFillStyle(int blendMode, int strength, const C_Image* mask, const C_Image* opacityTexture,
-                            const C_Image* patternImage, const C_Image* patternMask, int opacity, C_FillStyle& style,
-                            C_GradientStops* colorStops, C_GradientStops* opacityStops, bool useBackground,
-                            const C_Image* baseImage, const C_Image* limitImage, int flags, const C_Image* clipMask,
-                            int clipX, int clipY, C_Image* alphaImage, const C_Image* secondMask, int secondX,
-                            int secondY, int areaMode) {
+                            const C_Image* patternImage, const C_Image* patternMask, int opacity,
+                            C_FillStyle& style, C_GradientStops* colorStops, C_GradientStops* opacityStops,
+                            bool useBackground, const C_Image* baseImage, const C_Image* limitImage,
+                            int flags, const C_Image* clipMask, int clipX, int clipY, C_Image* alphaImage,
+                            const C_Image* secondMask, int secondX, int secondY, int areaMode) {
     if (!IsValid())
         return 1;
     FillStylePass pass;
@@ -292,8 +297,9 @@ int C_Image::PaintFillStyle(int blendMode, int strength, const C_Image* mask, co
             return 0;
         if (count == 0 || !distances.IsValid())
             return 1;
-        BuildGradientTables(colorStops, opacityStops, m_gradientState.colorTable, m_gradientState.opacityTable,
-                            GetValidDrawingColor(0), GetValidDrawingColor(1), style.keepOrder, style.useOpacityStops);
+        BuildGradientTables(colorStops, opacityStops, m_gradientState.colorTable,
+                            m_gradientState.opacityTable, GetValidDrawingColor(0), GetValidDrawingColor(1),
+                            style.keepOrder, style.useOpacityStops);
         SetBlendMode(blendMode, opacity);
         PaintStyleRegion(pass, distances, maxDistance, mapRect);
         return 1;
@@ -328,8 +334,9 @@ int C_Image::PaintFillStyle(int blendMode, int strength, const C_Image* mask, co
         else
             plain[0] = GetDrawingIndex(which);
     } else if (kind >= 3) {
-        BuildGradientTables(colorStops, opacityStops, state.colorTable, state.opacityTable, GetValidDrawingColor(0),
-                            GetValidDrawingColor(1), style.keepOrder, style.useOpacityStops);
+        BuildGradientTables(colorStops, opacityStops, state.colorTable, state.opacityTable,
+                            GetValidDrawingColor(0), GetValidDrawingColor(1), style.keepOrder,
+                            style.useOpacityStops);
     }
     SetBlendMode(blendMode, opacity);
     const GradientShapeFunction shape = m_gradientShape;
@@ -393,9 +400,10 @@ void C_Image::PaintStyleRegion(const FillStylePass& pass, const PixelBuffer& dis
     });
 }
 
-void C_Image::PaintStyleRegionThroughMask(C_Image& mask, const C_Image* opacityTexture, const BYTE* colorTable,
-                                          const BYTE* opacityTable, int repeats, const PixelBuffer& distances,
-                                          int maxDistance, const RECT& mapRect) {
+void C_Image::PaintStyleRegionThroughMask(C_Image& mask, const C_Image* opacityTexture,
+                                          const BYTE* colorTable, const BYTE* opacityTable, int repeats,
+                                          const PixelBuffer& distances, int maxDistance,
+                                          const RECT& mapRect) {
     if (!IsValid() || !distances.IsValid() || !IsSameSize(mask))
         return;
     const int mapWidth = distances.GetWidth(), mapHeight = distances.GetHeight();
@@ -426,10 +434,10 @@ void C_Image::PaintStyleRegionThroughMask(C_Image& mask, const C_Image* opacityT
     }
 }
 
-bool PaintFillStyleThroughMask(C_Image& image, C_Image& mask, const C_Image* mask2, int opacity, COLORREF colorA,
-                               COLORREF colorB, C_GradientStops* colorStops, C_GradientStops* opacityStops,
-                               C_FillStyle& style, const C_Image* patternImage, const C_Image* patternMask,
-                               const C_Image* opacityTexture) {
+bool PaintFillStyleThroughMask(C_Image& image, C_Image& mask, const C_Image* mask2, int opacity,
+                               COLORREF colorA, COLORREF colorB, C_GradientStops* colorStops,
+                               C_GradientStops* opacityStops, C_FillStyle& style, const C_Image* patternImage,
+                               const C_Image* patternMask, const C_Image* opacityTexture) {
     if (!image.IsValid() || !Valid8(&mask) || !image.IsSameSize(mask))
         return false;
     C_Image copy;
@@ -455,8 +463,8 @@ bool PaintFillStyleThroughMask(C_Image& image, C_Image& mask, const C_Image* mas
         if (!mask.ComputeInnerDistanceMap(distances, mapRect, maxDistance, count) || count == 0 ||
             !distances.IsValid())
             return false;
-        copy.PaintStyleRegionThroughMask(mask, opacityTexture, state.colorTable, state.opacityTable, style.repeats,
-                                         distances, maxDistance, mapRect);
+        copy.PaintStyleRegionThroughMask(mask, opacityTexture, state.colorTable, state.opacityTable,
+                                         style.repeats, distances, maxDistance, mapRect);
     } else {
         CRect box;
         if (mask.GetMaskBounds(box)) {

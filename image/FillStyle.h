@@ -57,7 +57,7 @@ struct FillStylePass {
 // through mask and mask2 with the opacity (0..255). False when the copy cannot
 // be made, and for the contour kind when the distance map fails or finds no
 // edge (nothing is composited then).
-bool PaintFillStyleThroughMask(C_Image& image, C_Image& mask, const C_Image* mask2, int opacity, COLORREF colorA,
-                               COLORREF colorB, C_GradientStops* colorStops, C_GradientStops* opacityStops,
-                               C_FillStyle& style, const C_Image* patternImage, const C_Image* patternMask,
-                               const C_Image* opacityTexture);
+bool PaintFillStyleThroughMask(C_Image& image, C_Image& mask, const C_Image* mask2, int opacity,
+                               COLORREF colorA, COLORREF colorB, C_GradientStops* colorStops,
+                               C_GradientStops* opacityStops, C_FillStyle& style, const C_Image* patternImage,
+                               const C_Image* patternMask, const C_Image* opacityTexture);

@@ -98,8 +98,9 @@ int C_Image::FillRectWithColor(int which, int x, int y, int width, int height) {
     return FillRectIndex(GetDrawingIndex(which), x, y, width, height);
 }
 
-void C_Image::FillRectMasked(int selector, const C_Image* mask, int which, int x, int y, int right, int bottom,
-                             int maskX, int maskY, int maskRight, int maskBottom, POINT maskOffset) {
+void C_Image::FillRectMasked(int selector, const C_Image* mask, int which, int x, int y, int right,
+                             int bottom, int maskX, int maskY, int maskRight, int maskBottom,
+                             POINT maskOffset) {
     if (!IsValid())
         return;
     RECT rect, maskRect{0, 0, 0, 0};
@@ -162,8 +163,8 @@ void C_Image::FillRectMaskedIndex(int selector, const C_Image* mask, int value, 
     }
 }
 
-void C_Image::FillWhereMaskEquals(int maskValue, const C_Image* mask, int which, int x, int y, int width, int height,
-                                  int maskX, int maskY, int maskWidth, int maskHeight) {
+void C_Image::FillWhereMaskEquals(int maskValue, const C_Image* mask, int which, int x, int y, int width,
+                                  int height, int maskX, int maskY, int maskWidth, int maskHeight) {
     if (!IsValid())
         return;
     if (Is24Bit())
@@ -174,8 +175,9 @@ void C_Image::FillWhereMaskEquals(int maskValue, const C_Image* mask, int which,
                                  maskWidth, maskHeight);
 }
 
-void C_Image::FillWhereMaskEqualsRgb(int maskValue, const C_Image* mask, COLORREF color, int x, int y, int width,
-                                     int height, int maskX, int maskY, int maskWidth, int maskHeight) {
+void C_Image::FillWhereMaskEqualsRgb(int maskValue, const C_Image* mask, COLORREF color, int x, int y,
+                                     int width, int height, int maskX, int maskY, int maskWidth,
+                                     int maskHeight) {
     if (!IsValid() || !Is24Bit())
         return;
     if (mask == nullptr) {
@@ -183,8 +185,8 @@ void C_Image::FillWhereMaskEqualsRgb(int maskValue, const C_Image* mask, COLORRE
         return;
     }
     ImageBlit blit;
-    if (mask->Is24Bit() ||
-        !PrepareImageBlitClipped(*this, *mask, {x, y, width, height}, {maskX, maskY, maskWidth, maskHeight}, blit))
+    if (mask->Is24Bit() || !PrepareImageBlitClipped(*this, *mask, {x, y, width, height},
+                                                    {maskX, maskY, maskWidth, maskHeight}, blit))
         return;
     BYTE bgr[3];
     ColorRefToBgr(bgr, color);
@@ -209,8 +211,8 @@ void C_Image::FillWhereMaskEqualsIndex(int maskValue, const C_Image* mask, int v
         return;
     }
     ImageBlit blit;
-    if (mask->Is24Bit() ||
-        !PrepareImageBlitClipped(*this, *mask, {x, y, width, height}, {maskX, maskY, maskWidth, maskHeight}, blit))
+    if (mask->Is24Bit() || !PrepareImageBlitClipped(*this, *mask, {x, y, width, height},
+                                                    {maskX, maskY, maskWidth, maskHeight}, blit))
         return;
     for (int r = 0; r < blit.height; ++r) {
         BYTE* p = GetPixelAddress(blit.targetX, blit.targetY + r);
@@ -273,8 +275,8 @@ void C_Image::DrawHLine(int which, int y, int x1, int x2) {
     }
 }
 
-void C_Image::TileFill(int originX, int originY, int left, int top, int right, int bottom, const C_Image& pattern,
-                       const C_Image* mask) {
+void C_Image::TileFill(int originX, int originY, int left, int top, int right, int bottom,
+                       const C_Image& pattern, const C_Image* mask) {
     if (!IsValid() || !Is24Bit() || !pattern.IsValid())
         return;
     int w = 0, h = 0, pw = 0, ph = 0;

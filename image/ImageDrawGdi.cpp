@@ -76,7 +76,8 @@ bool C_Image::CreateDrawingDC(std::unique_ptr<CDC>& dc, CBitmap& bitmap) {
 
 bool C_Image::BeginMaskDrawing(const C_Image& image, std::unique_ptr<CDC>& dc, CBitmap& bitmap) {
     int w = 0, h = 0;
-    image.GetSize(w, h);
+    if (image.IsValid())
+        image.GetSize(w, h);
     if (!image.IsValid() || !CreateGrey(w, h) || !CreateDrawingDC(dc, bitmap)) {
         Free();
         return false;
@@ -174,8 +175,8 @@ bool C_Image::DrawTextMask(const std::string& text, RECT rect, UINT format, CFon
     if (!mask.FromBitmap(&bitmap))
         return false;
     if (Is24Bit())
-        PaintTwoColorMask(*this, RECT{rect.left, rect.top, rect.right, rect.top + height}, mask, backgroundMode,
-                          textColor, boxColor, alpha);
+        PaintTwoColorMask(*this, RECT{rect.left, rect.top, rect.right, rect.top + height}, mask,
+                          backgroundMode, textColor, boxColor, alpha);
     else
         FillRectMasked(255, &mask, 0, 0, 0, -1, -1, 0, 0, -1, -1, POINT{0, 0});
     return true;
@@ -195,25 +196,25 @@ bool C_Image::DrawThickLine(int x1, int y1, int x2, int y2, int which, int penWi
     return true;
 }
 
-bool C_Image::DrawShape(int kind, int left, int top, int right, int bottom, int which, int penWidth, bool filled,
-                        bool antiAlias) {
+bool C_Image::DrawShape(int kind, int left, int top, int right, int bottom, int which, int penWidth,
+                        bool filled, bool antiAlias) {
     MaskDrawing drawing;
     if (!IsValid() || !drawing.Begin(*this, penWidth, filled))
         return false;
     switch (kind) {
-    case 0:
-        drawing.dc->Rectangle(left, top, right, bottom);
-        break;
-    case 1: {
-        const int r = std::min((bottom - top) / 4, (right - left) / 4);
-        drawing.dc->RoundRect(left, top, right, bottom, r, r);
-        break;
-    }
-    case 2:
-        drawing.dc->Ellipse(left, top, right, bottom);
-        break;
-    default:
-        break;
+        case 0:
+            drawing.dc->Rectangle(left, top, right, bottom);
+            break;
+        case 1: {
+            const int r = std::min((bottom - top) / 4, (right - left) / 4);
+            drawing.dc->RoundRect(left, top, right, bottom, r, r);
+            break;
+        }
+        case 2:
+            drawing.dc->Ellipse(left, top, right, bottom);
+            break;
+        default:
+            break;
     }
     if (!drawing.ReadBack(false))
         return false;
@@ -223,8 +224,8 @@ bool C_Image::DrawShape(int kind, int left, int top, int right, int bottom, int 
     return true;
 }
 
-bool C_Image::DrawRectangleShape(int left, int top, int right, int bottom, int which, int penWidth, bool filled,
-                                 bool antiAlias) {
+bool C_Image::DrawRectangleShape(int left, int top, int right, int bottom, int which, int penWidth,
+                                 bool filled, bool antiAlias) {
     return DrawShape(0, left, top, right, bottom, which, penWidth, filled, antiAlias);
 }
 

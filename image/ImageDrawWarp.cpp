@@ -27,7 +27,9 @@ struct WarpSampler {
         }
     }
 
-    bool Inside(int x, int y) const { return x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom; }
+    bool Inside(int x, int y) const {
+        return x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom;
+    }
 
     // Nearest pixel; 0 (and no colour written) outside.
     BYTE Nearest(double sx, double sy, BYTE* colorOut) const {
@@ -131,8 +133,9 @@ int C_Image::DrawBufferInRect(const PixelBuffer& distances, const C_Image& sourc
         return 3;
     if (!IsValid() || Is24Bit())
         return 0;
-    if (colorSource != nullptr && (!colorSource->IsValid() || !colorSource->IsSameSize(sourceMask) ||
-                                   colorOut == nullptr || !colorOut->IsValid() || !colorOut->IsSameFormat(*colorSource)))
+    if (colorSource != nullptr &&
+        (!colorSource->IsValid() || !colorSource->IsSameSize(sourceMask) || colorOut == nullptr ||
+         !colorOut->IsValid() || !colorOut->IsSameFormat(*colorSource)))
         colorSource = nullptr;
     const WarpSampler sampler(sourceMask, colorSource, src);
     const double W = src.right - src.left - 1;
@@ -160,7 +163,8 @@ int C_Image::DrawBufferInRect(const PixelBuffer& distances, const C_Image& sourc
             BYTE* target = GetPixelAddress(tx, ty);
             if (*target == 0)
                 continue;
-            BYTE* color = colorSource && i < outWidth && j < outHeight ? colorOut->GetPixelAddress(i, j) : nullptr;
+            BYTE* color =
+                colorSource && i < outWidth && j < outHeight ? colorOut->GetPixelAddress(i, j) : nullptr;
             if (fast && ((i & 1) || (j & 1))) {
                 // Copies the left neighbour, or on odd rows the row above.
                 const bool fromLeft = (i & 1) && tx - 1 >= 0;
@@ -188,8 +192,8 @@ int C_Image::DrawBufferInRect(const PixelBuffer& distances, const C_Image& sourc
 }
 
 int C_Image::DrawImageInQuad(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4,
-                             const C_Image& sourceMask, C_Image* colorOut, const C_Image* colorSource, bool fast,
-                             const RECT* sourceRect) {
+                             const C_Image& sourceMask, C_Image* colorOut, const C_Image* colorSource,
+                             bool fast, const RECT* sourceRect) {
     if ((x1 == x3 && y1 == y3) || (x2 == x4 && y2 == y4))
         return 1;
     const int minX = std::min({x1, x2, x3, x4}), maxX = std::max({x1, x2, x3, x4});
@@ -250,10 +254,10 @@ int C_Image::DrawImageInQuad(int x1, int y1, int x2, int y2, int x3, int y3, int
                 continue;
             const double top = distance(0, px, py), right = distance(1, px, py);
             const double bottom = distance(2, px, py), left = distance(3, px, py);
-            const double u = left + right == 0 ? src.left + srcWidth / 2
-                                               : src.left + left / (left + right) * srcWidth;
-            const double v = top + bottom == 0 ? src.top + srcHeight / 2
-                                               : src.top + top / (top + bottom) * srcHeight;
+            const double u =
+                left + right == 0 ? src.left + srcWidth / 2 : src.left + left / (left + right) * srcWidth;
+            const double v =
+                top + bottom == 0 ? src.top + srcHeight / 2 : src.top + top / (top + bottom) * srcHeight;
             *target = fast ? sampler.Nearest(u, v, color) : sampler.Bilinear(u, v, color);
         }
     }

@@ -34,7 +34,32 @@ bool CBitmap::CreateCompatibleBitmap(CDC* dc, int width, int height) {
     return true;
 }
 
+CBitmap::CBitmap(CBitmap&& other) noexcept {
+    *this = std::move(other);
+}
+
+CBitmap& CBitmap::operator=(CBitmap&& other) noexcept {
+    if (this != &other) {
+        if (m_selectedInto)
+            m_selectedInto->SelectObject(nullptr);
+        if (other.m_selectedInto)
+            other.m_selectedInto->SelectObject(nullptr);
+        m_image = std::move(other.m_image);
+        m_mono = other.m_mono;
+        other.m_image = QImage();
+        other.m_mono = false;
+    }
+    return *this;
+}
+
+CBitmap::~CBitmap() {
+    if (m_selectedInto)
+        m_selectedInto->SelectObject(nullptr);
+}
+
 bool CBitmap::DeleteObject() {
+    if (m_selectedInto)
+        m_selectedInto->SelectObject(nullptr);
     if (m_image.isNull())
         return false;
     m_image = QImage();
@@ -124,6 +149,8 @@ CDC::CDC() : m_pen(GetStockPen(BLACK_PEN)), m_brush(GetStockBrush(WHITE_BRUSH)),
 
 CDC::~CDC() {
     EndPainting();
+    if (m_selected && m_selected->m_selectedInto == this)
+        m_selected->m_selectedInto = nullptr;
 }
 
 std::unique_ptr<CDC> CDC::GetScreenDC() {
@@ -157,9 +184,17 @@ void CDC::SetupPainter() {
 CBitmap* CDC::SelectObject(CBitmap* bitmap) {
     CBitmap* previous = m_selected;
     EndPainting();
+    if (previous && previous->m_selectedInto == this)
+        previous->m_selectedInto = nullptr;
     m_dibImage = QImage();
     m_indexed = false;
     m_selected = bitmap;
+    if (bitmap) {
+        // A bitmap is selected into one context at a time.
+        if (bitmap->m_selectedInto && bitmap->m_selectedInto != this)
+            bitmap->m_selectedInto->SelectObject(nullptr);
+        bitmap->m_selectedInto = this;
+    }
     m_surfaceMono = bitmap && bitmap->IsMono();
     if (bitmap && bitmap->IsValid()) {
         // A colour bitmap makes later compatible bitmaps colour, as on the platform.
@@ -178,8 +213,7 @@ bool CDC::AttachDib(const BITMAPINFOHEADER* header, BYTE* bits) {
         return false;
     if (header->biBitCount != 8 && header->biBitCount != 24)
         return false;
-    EndPainting();
-    m_selected = nullptr;
+    SelectObject(nullptr);
     const int width = header->biWidth;
     const int height = header->biHeight < 0 ? -header->biHeight : header->biHeight;
     const int bpp = header->biBitCount / 8;

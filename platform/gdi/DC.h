@@ -92,9 +92,17 @@ std::filesystem::path ResolveFontFile(const std::string& faceName, bool bold, bo
 
 class CBitmap {
 public:
+    CBitmap() = default;
+    // A bitmap still selected into a context is deselected first, so the
+    // context never paints on freed pixels.
+    ~CBitmap();
+    // Moving takes the pixels; a moved bitmap is deselected first.
+    CBitmap(CBitmap&& other) noexcept;
+    CBitmap& operator=(CBitmap&& other) noexcept;
+
     // False (nothing made) for a null context, a size below 1, or when memory runs out.
     bool CreateCompatibleBitmap(CDC* dc, int width, int height);
-    // Frees the pixels; false when there were none.
+    // Frees the pixels (deselecting the bitmap); false when there were none.
     bool DeleteObject();
     bool IsValid() const { return !m_image.isNull(); }
     bool IsMono() const { return m_mono; }
@@ -103,8 +111,10 @@ public:
     const QImage& GetImage() const { return m_image; }
 
 private:
+    friend class CDC;
     QImage m_image;
     bool m_mono = false;
+    CDC* m_selectedInto = nullptr;
 };
 
 class CPen {
