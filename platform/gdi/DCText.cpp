@@ -304,7 +304,19 @@ int CDC::DrawText(const std::string& text, RECT& rect, UINT format) {
     if (!measureOnly && !Ready())
         return 0;
     // Lines: split at line breaks, then wrapped at spaces to the rectangle's width.
-    const std::u32string all = Decode(text);
+    // Without DT_NOPREFIX a single '&' marks a mnemonic and is not drawn; "&&" draws one '&'.
+    std::u32string all = Decode(text);
+    if (!(format & DT_NOPREFIX)) {
+        std::u32string stripped;
+        for (size_t i = 0; i < all.size(); ++i) {
+            if (all[i] == U'&' && i + 1 < all.size())
+                ++i;
+            else if (all[i] == U'&')
+                continue;
+            stripped += all[i];
+        }
+        all = std::move(stripped);
+    }
     std::vector<std::u32string> lines;
     auto advanceOf = [&](const std::u32string& s) {
         std::string utf8 = QString::fromUcs4(s.data(), static_cast<qsizetype>(s.size())).toStdString();

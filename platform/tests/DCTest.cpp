@@ -104,6 +104,12 @@ TEST(DCTest, DrawTextMeasuresAndDrawsWithAProgramFontName) {
     const int h = dc->DrawText("Wg", measure, DT_CALCRECT);
     EXPECT_EQ(h, font.GetLineHeight());
     EXPECT_GT(measure.right, 10);
+    RECT prefixed{0, 0, 120, 60}, plain{0, 0, 120, 60}, literal{0, 0, 120, 60};
+    dc->DrawText("&Wg", prefixed, DT_CALCRECT);
+    dc->DrawText("Wg", plain, DT_CALCRECT);
+    dc->DrawText("&Wg", literal, DT_CALCRECT | DT_NOPREFIX);
+    EXPECT_EQ(prefixed.right, plain.right);
+    EXPECT_GT(literal.right, plain.right);
     RECT rect{0, 0, 120, 60};
     EXPECT_EQ(dc->DrawText("Wg\nWg", rect, DT_LEFT), 2 * font.GetLineHeight());
     dc->SelectObject(static_cast<CBitmap*>(nullptr));
