@@ -238,6 +238,11 @@ public:
     void MirrorHorizontal();
     void FlipVertical();
     bool Colorize(const ColorizeRequest& request);
+    // Operate Images: this 24-bit image becomes, per pixel, the combination of
+    // first (A) and second (B) painted over A in the paint mode and mixed with A
+    // by the opacity. Palette sources go through their colour tables; smaller
+    // sources limit the walk. Uses this image's paint state. False for other
+    // depths, an empty source or an unknown operation.
     bool OperateWith(int mode, const C_Image& first, const C_Image& second,
                      const ImageOperationSettings& settings);
     bool CreateGreyStrip(bool percentScale, int step);

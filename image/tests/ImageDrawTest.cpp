@@ -304,7 +304,7 @@ TEST_F(ImageDraw, MaskReadBackReusesOrRecreatesTheMask) {
 
 TEST_F(ImageDraw, TextMasksPaintTextAndOptionallyTheBox) {
     CFont font;
-    LOGFONTA lf;
+    LOGFONT lf{};
     lf.lfHeight = -24;
     lf.lfWeight = FW_BOLD;
     std::strcpy(lf.lfFaceName, "Arial");

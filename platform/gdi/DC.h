@@ -14,9 +14,8 @@
 // - colour: screen-compatible bitmaps (32-bit) and 24-bit DIBs painted in
 //   place.
 //
-// Fonts name a face as the program does ("MS Sans Serif", "Arial", "Times New
-// Roman", ...); the face resolves to an installed font file and its glyph
-// outlines come from FreeType, so text draws without a GUI application.
+// Text is drawn from the selected font's glyph outlines (platform/gdi/Font.h),
+// so it draws without a GUI application.
 
 #include <QImage>
 #include <QPainter>
@@ -26,6 +25,7 @@
 #include <string>
 
 #include "platform/Win32Types.h"
+#include "platform/gdi/Font.h"
 #include "platform/gdi/GdiPath.h"
 
 class CDC;
@@ -64,32 +64,6 @@ constexpr UINT DT_EXPANDTABS = 0x40;
 constexpr UINT DT_NOCLIP = 0x100;
 constexpr UINT DT_CALCRECT = 0x400;
 constexpr UINT DT_NOPREFIX = 0x800;
-// Font weights.
-constexpr LONG FW_NORMAL = 400;
-constexpr LONG FW_BOLD = 700;
-
-constexpr int LF_FACESIZE = 32;
-
-struct LOGFONTA {
-    LONG lfHeight = 0;  // < 0 character (em) height, > 0 cell height, 0 a default of 16 pixels
-    LONG lfWidth = 0;
-    LONG lfEscapement = 0;  // tenths of a degree, counter-clockwise
-    LONG lfOrientation = 0;
-    LONG lfWeight = FW_NORMAL;
-    BYTE lfItalic = 0;
-    BYTE lfUnderline = 0;
-    BYTE lfStrikeOut = 0;
-    BYTE lfCharSet = 0;
-    BYTE lfOutPrecision = 0;
-    BYTE lfClipPrecision = 0;
-    BYTE lfQuality = 0;
-    BYTE lfPitchAndFamily = 0;
-    char lfFaceName[LF_FACESIZE] = {};
-};
-
-// The installed font file for a face name and style; empty when no font is installed at all.
-std::filesystem::path ResolveFontFile(const std::string& faceName, bool bold, bool italic);
-
 class CBitmap {
 public:
     CBitmap() = default;
@@ -151,40 +125,9 @@ private:
     COLORREF m_color = 0;
 };
 
-class CFont {
-public:
-    CFont();
-    ~CFont();
-    CFont(const CFont&) = delete;
-    CFont& operator=(const CFont&) = delete;
-    // False when no installed face can be loaded.
-    bool CreateFontIndirect(const LOGFONTA* logFont);
-    // pointSize in tenths of a point at 96 pixels per inch.
-    bool CreatePointFont(int pointSize, const char* faceName);
-    bool DeleteObject();
-    bool IsValid() const;
-    const LOGFONTA& GetLogFont() const { return m_logFont; }
-
-    // Metrics in pixels, at the created size.
-    int GetAscent() const;
-    int GetDescent() const;
-    int GetLineHeight() const;
-    // Advance width of a UTF-8 text of one line.
-    int GetTextWidth(const std::string& text) const;
-    // The outline of one line of text with its baseline at y = 0, starting at x = 0.
-    QPainterPath GetLineOutline(const std::u32string& line) const;
-
-private:
-    struct Face;
-    LOGFONTA m_logFont;
-    std::unique_ptr<Face> m_face;
-};
-
 // Stock objects: shared, never deleted by callers. Null for an unknown id.
 CBrush* GetStockBrush(int id);
 CPen* GetStockPen(int id);
-// The context's default font ("MS Sans Serif", 13 pixels); null when no font is installed.
-CFont* GetDefaultFont();
 
 class CDC {
 public:

@@ -88,7 +88,7 @@ TEST(DCTest, DrawTextMeasuresAndDrawsWithAProgramFontName) {
     EXPECT_FALSE(ResolveFontFile("MS Sans Serif", false, false).empty());
     EXPECT_NE(ResolveFontFile("Arial", true, false).filename().string().find("Bold"), std::string::npos);
     CFont font;
-    LOGFONTA lf;
+    LOGFONT lf{};
     lf.lfHeight = -20;
     std::strcpy(lf.lfFaceName, "Helv");
     ASSERT_TRUE(font.CreateFontIndirect(&lf));
