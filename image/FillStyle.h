@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "platform/Win32Types.h"
+
 struct C_FillStyle {
     std::int32_t kind = 0;  // 0..10: colour, pattern, texture, gradients 3..8, 9 brightness, 10 contour
     std::int32_t gradientKind = 3;  // 3..10, the last gradient kind chosen
@@ -20,3 +22,42 @@ struct C_FillStyle {
     std::int32_t patternScalePercent = 100;  // 10..600
     std::int32_t textureIndex = 0;
 };
+
+class C_Image;
+class C_GradientStops;
+
+// Clamps every field to its range after reading a stored style; counts of 0
+// leave the index fields at 0.
+void ClampFillStyle(C_FillStyle& style, int gradientCount, int patternCount, int textureCount);
+
+// The arguments of one fill-style painting, shared by its passes.
+struct FillStylePass {
+    int strength = 255;
+    const C_Image* mask = nullptr;
+    const C_Image* opacityTexture = nullptr;
+    const C_Image* patternImage = nullptr;
+    const C_Image* patternMask = nullptr;
+    C_FillStyle* style = nullptr;
+    bool useBackground = false;
+    const C_Image* baseImage = nullptr;
+    const C_Image* limitImage = nullptr;
+    int flags = 0;
+    const C_Image* clipMask = nullptr;
+    int clipX = 0;
+    int clipY = 0;
+    C_Image* alphaImage = nullptr;
+    const C_Image* secondMask = nullptr;
+    int secondX = 0;
+    int secondY = 0;
+    int areaMode = 0;
+};
+
+// Paints the style into a cleared copy of image over the mask's bounding box
+// (the mask bytes become the coverages painted) and composites the copy back
+// through mask and mask2 with the opacity (0..255). False when the copy cannot
+// be made, and for the contour kind when the distance map fails or finds no
+// edge (nothing is composited then).
+bool PaintFillStyleThroughMask(C_Image& image, C_Image& mask, const C_Image* mask2, int opacity,
+                               COLORREF colorA, COLORREF colorB, C_GradientStops* colorStops,
+                               C_GradientStops* opacityStops, C_FillStyle& style, const C_Image* patternImage,
+                               const C_Image* patternMask, const C_Image* opacityTexture);

@@ -15,7 +15,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "image/Gradient.h"
@@ -25,6 +27,15 @@
 #include "platform/Object.h"
 #include "platform/Win32Types.h"
 #include "platform/gdi/Palette.h"
+
+class CBitmap;
+class CDC;
+class CFont;
+class PixelBuffer;
+class C_FreeTransformTool;
+class C_SelectionShape;
+struct ButtonizeSettings;
+struct FillStylePass;
 
 // Sets the header size of the pixel block layout (40); called once at start-up
 // before the first image is created.
@@ -497,6 +508,118 @@ public:
     // Any depth at full opacity.
     void CompositeLayerAny(C_Image& destination, C_Image* destinationAlpha, const C_Image* layerMask,
                            int step, const RECT& area, POINT layerPosition, bool reducedDestination) const;
+
+    // Drawing into images: GDI drawing contexts and mask read-back, rectangle
+    // and masked fills, lines, shapes and text through temporary masks, shape
+    // warps, fill-style painting and border gradients (ImageDraw*.cpp,
+    // FillStyle*.cpp, Buttonize.cpp).
+
+    // A memory context and a mono bitmap of this image's size, selected and
+    // filled black. False (nothing left open) when either cannot be made.
+    bool CreateDrawingDC(std::unique_ptr<CDC>& dc, CBitmap& bitmap);
+    // Makes this a grey mask of the image's size and opens its drawing
+    // context; on failure this image is freed.
+    bool BeginMaskDrawing(const C_Image& image, std::unique_ptr<CDC>& dc, CBitmap& bitmap);
+    // A bitmap of this image's size compatible with dc, filled black; dc has
+    // no bitmap selected afterwards (the caller selects it again).
+    bool CreateDrawingBitmap(CDC* dc, CBitmap& bitmap);
+    // Reads a bitmap of this image's size into this 8-bit image and makes it grey.
+    bool FromBitmap(CBitmap* bitmap);
+    // Reuses this image when it is a grey image at least the bitmap's size,
+    // else recreates it at the bitmap's size; then FromBitmap.
+    bool FromBitmapAsMask(CBitmap* bitmap);
+    // Text drawn through a mask: 24-bit targets get the two-colour painting
+    // over the text's lines, 8-bit targets the foreground index. A null font
+    // uses the context's default.
+    bool DrawTextMask(const std::string& text, RECT rect, UINT format, CFont* font, int backgroundMode,
+                      COLORREF textColor, COLORREF boxColor, int alpha);
+    // -1 for right or bottom means the image's width or height; rectOut is
+    // empty for an invalid image or no overlap.
+    void ClipToImage(int left, int top, int right, int bottom, RECT& rectOut) const;
+    // Envelope warp into this mask (whose non-zero bytes say where to
+    // compute): 0 done, 1 empty distance buffer, 3 empty source mask. profile:
+    // 512 curve bytes and two int32 symmetry flags.
+    int DrawBufferInRect(const PixelBuffer& distances, const C_Image& sourceMask, C_Image* colorOut,
+                         const C_Image* colorSource, bool fast, int x, int y, const RECT* sourceRect,
+                         const BYTE* profile);
+    // Free distort into this mask (recreated at the quadrilateral's bounding
+    // box): 0 done, 1 degenerate, 2 out of memory (this freed), 3 empty source mask.
+    int DrawImageInQuad(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4, const C_Image& sourceMask,
+                        C_Image* colorOut, const C_Image* colorSource, bool fast, const RECT* sourceRect);
+    // Renders this image through a free-transform record (built with the
+    // free-transform tool and the rotation of the effects library).
+    bool GetTransformedBounds(const C_FreeTransformTool& transform, C_Image& out) const;
+
+    // Rectangle fills; -1 for width or height means the image's own. 0 when nothing is left.
+    int FillRectRgb(COLORREF color, int x, int y, int width, int height);
+    int FillRectIndex(int value, int x, int y, int width, int height);
+    int FillRectWithColor(int which, int x, int y, int width, int height);
+    // Masked fills. The selector's low byte 0 inverts grey weights; on palette
+    // images it is the mask value that is painted.
+    void FillRectMasked(int selector, const C_Image* mask, int which, int x, int y, int right, int bottom,
+                        int maskX, int maskY, int maskRight, int maskBottom, POINT maskOffset);
+    void FillRectMaskedRgb(int selector, const C_Image* mask, COLORREF color, const RECT& rect, const RECT& maskRect,
+                           POINT maskOffset);
+    void FillRectMaskedIndex(int selector, const C_Image* mask, int value, const RECT& rect, const RECT& maskRect,
+                             POINT maskOffset);
+    void FillWhereMaskEquals(int maskValue, const C_Image* mask, int which, int x, int y, int width, int height,
+                             int maskX, int maskY, int maskWidth, int maskHeight);
+    void FillWhereMaskEqualsRgb(int maskValue, const C_Image* mask, COLORREF color, int x, int y, int width,
+                                int height, int maskX, int maskY, int maskWidth, int maskHeight);
+    void FillWhereMaskEqualsIndex(int maskValue, const C_Image* mask, int value, int x, int y, int width,
+                                  int height, int maskX, int maskY, int maskWidth, int maskHeight);
+    // One-pixel guide lines, the end row or column excluded.
+    void DrawVLine(int which, int x, int y1, int y2);
+    void DrawHLine(int which, int y, int x1, int x2);
+    // Strokes and shapes drawn white into a temporary mask, then painted in
+    // drawing colour which through it. False when a mask or GDI object cannot be had.
+    bool DrawThickLine(int x1, int y1, int x2, int y2, int which, int penWidth, bool antiAlias);
+    // kind 0 rectangle, 1 rounded rectangle, 2 ellipse.
+    bool DrawShape(int kind, int left, int top, int right, int bottom, int which, int penWidth, bool filled,
+                   bool antiAlias);
+    bool DrawRectangleShape(int left, int top, int right, int bottom, int which, int penWidth, bool filled,
+                            bool antiAlias);
+    bool DrawEllipseShape(int left, int top, int right, int bottom, int which, int penWidth, bool filled,
+                          bool antiAlias);
+    // Points with path vertex types (a PT_MOVETO type starts a figure).
+    bool StrokePolylineBounds(int count, const POINT* points, const BYTE* types, int which, int penWidth,
+                              RECT* bounds, bool antiAlias);
+    bool StrokePolyline(C_Image& strokeMask, COLORREF color, int maskValue, int penWidth, int count,
+                        const POINT* points, const BYTE* types, bool antiAlias);
+    // A custom selection shape fitted to rect, filled and outlined (built with
+    // the custom shape tools' fitting and the compound path's flattening).
+    int DrawPath(C_Image& workMask, const C_SelectionShape& shape, const RECT& rect, int which, int penWidth,
+                 bool filled, bool antiAlias);
+    // 24-bit images: a repeated pattern, through the mask when given.
+    void TileFill(int originX, int originY, int left, int top, int right, int bottom, const C_Image& pattern,
+                  const C_Image* mask);
+    // Restores the rectangle from a source of the same size and depth except
+    // where the mask (at maskOffset) protects it.
+    void CopyRectMaskedFrom(const C_Image& source, const C_Image* protectMask, POINT maskOffset, const RECT& rect);
+
+    // Fill styles (FillStyle.h). 1 done, 0 when the contour fill cannot allocate.
+    int PaintFillStyle(int blendMode, int strength, const C_Image* mask, const C_Image* opacityTexture,
+                       const C_Image* patternImage, const C_Image* patternMask, int opacity, C_FillStyle& style,
+                       C_GradientStops* colorStops, C_GradientStops* opacityStops, bool useBackground,
+                       const C_Image* baseImage, const C_Image* limitImage, int flags, const C_Image* clipMask,
+                       int clipX, int clipY, C_Image* alphaImage, const C_Image* secondMask, int secondX,
+                       int secondY, int areaMode);
+    // The contour pass of PaintFillStyle over a distance map.
+    void PaintStyleRegion(const FillStylePass& pass, const PixelBuffer& distances, int maxDistance,
+                          const RECT& mapRect);
+    // The contour pass of PaintFillStyleThroughMask: colours into this copy, coverages into the mask.
+    void PaintStyleRegionThroughMask(C_Image& mask, const C_Image* opacityTexture, const BYTE* colorTable,
+                                     const BYTE* opacityTable, int repeats, const PixelBuffer& distances,
+                                     int maxDistance, const RECT& mapRect);
+
+    // Border (buttonize) gradients (Buttonize.h).
+    void GradientFill(const ButtonizeSettings& settings, int opacity, COLORREF colorA, COLORREF colorB,
+                      C_Image* alphaImage, C_GradientStops* colorStops, C_GradientStops* opacityStops,
+                      bool fillInner, bool edgesInPercent);
+    void FillRectBorderGradient(const ButtonizeSettings& settings, const RECT* rect, C_GradientStops* colorStops,
+                                C_GradientStops* opacityStops);
+    void FillMaskBorderGradient(const ButtonizeSettings& settings, const C_Image& mask, C_GradientStops* colorStops,
+                                C_GradientStops* opacityStops, int edgeWidthPixels, int edgeHeightPixels);
     // Draws the source rectangle (cut to the image) stretched into the
     // destination rectangle of the bitmap, white pixels kept when shrinking;
     // DrawDib's result, 0 when the bitmap cannot be selected.

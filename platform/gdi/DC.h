@@ -1,55 +1,165 @@
 #pragma once
-// Device contexts and device-dependent bitmaps over Qt. A bitmap compatible
-// with a context has the context's pixel format; the screen context stands
-// for the primary screen (32-bit RGB) and exists only while a GUI
-// application with a screen does. Selecting a bitmap into a context paints on
-// it through the context's QPainter. User-interface thread only.
+// Device contexts, bitmaps, pens, brushes and fonts over Qt. A context paints
+// through a QPainter on the bitmap selected into it, or in place on the rows
+// of a packed DIB (AttachDib). Coordinates are device pixels with y from the
+// top. User-interface thread only.
+//
+// Three kinds of surface:
+// - mono: a bitmap compatible with a fresh memory context (one that has no
+//   colour bitmap selected). Held as 8-bit grey whose bytes are only 0 and
+//   255; every colour drawn becomes black or white by its brightness, and
+//   nothing is antialiased.
+// - indexed: the rows of an 8-bit DIB painted in place; the red byte of a
+//   colour is the index written, nothing is antialiased.
+// - colour: screen-compatible bitmaps (32-bit) and 24-bit DIBs painted in
+//   place.
+//
+// Text is drawn from the selected font's glyph outlines (platform/gdi/Font.h),
+// so it draws without a GUI application.
 
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
+#include <filesystem>
 #include <memory>
+#include <string>
 
 #include "platform/Win32Types.h"
+#include "platform/gdi/Font.h"
+#include "platform/gdi/GdiPath.h"
 
 class CDC;
 
+// Pen styles.
+constexpr int PS_SOLID = 0;
+constexpr int PS_NULL = 5;
+// Background modes.
+constexpr int TRANSPARENT = 1;
+constexpr int OPAQUE = 2;
+// Polygon fill modes.
+constexpr int ALTERNATE = 1;
+constexpr int WINDING = 2;
+// Stock objects.
+constexpr int WHITE_BRUSH = 0;
+constexpr int BLACK_BRUSH = 4;
+constexpr int NULL_BRUSH = 5;
+constexpr int WHITE_PEN = 6;
+constexpr int BLACK_PEN = 7;
+constexpr int NULL_PEN = 8;
 // Stretch modes: how rows and columns dropped by shrinking are combined.
 constexpr int BLACKONWHITE = 1;  // AND: black pixels survive
 constexpr int WHITEONBLACK = 2;  // OR: white pixels survive
 constexpr int COLORONCOLOR = 3;  // dropped
 constexpr int HALFTONE = 4;      // averaged
-
+// DrawText formats.
+constexpr UINT DT_TOP = 0x0;
+constexpr UINT DT_LEFT = 0x0;
+constexpr UINT DT_CENTER = 0x1;
+constexpr UINT DT_RIGHT = 0x2;
+constexpr UINT DT_VCENTER = 0x4;
+constexpr UINT DT_BOTTOM = 0x8;
+constexpr UINT DT_WORDBREAK = 0x10;
+constexpr UINT DT_SINGLELINE = 0x20;
+constexpr UINT DT_EXPANDTABS = 0x40;
+constexpr UINT DT_NOCLIP = 0x100;
+constexpr UINT DT_CALCRECT = 0x400;
+constexpr UINT DT_NOPREFIX = 0x800;
 class CBitmap {
 public:
+    CBitmap() = default;
+    // A bitmap still selected into a context is deselected first, so the
+    // context never paints on freed pixels.
+    ~CBitmap();
+    // Moving takes the pixels; a moved bitmap is deselected first.
+    CBitmap(CBitmap&& other) noexcept;
+    CBitmap& operator=(CBitmap&& other) noexcept;
+
     // False (nothing made) for a null context, a size below 1, or when memory runs out.
     bool CreateCompatibleBitmap(CDC* dc, int width, int height);
-    // Frees the pixels; false when there were none.
+    // Frees the pixels (deselecting the bitmap); false when there were none.
     bool DeleteObject();
     bool IsValid() const { return !m_image.isNull(); }
+    bool IsMono() const { return m_mono; }
     CSize GetSize() const { return {m_image.width(), m_image.height()}; }
     QImage& GetImage() { return m_image; }
     const QImage& GetImage() const { return m_image; }
 
 private:
+    friend class CDC;
     QImage m_image;
+    bool m_mono = false;
+    CDC* m_selectedInto = nullptr;
 };
+
+class CPen {
+public:
+    // Widths of 0 and 1 draw one pixel wide; wider pens have round ends and joins.
+    bool CreatePen(int style, int width, COLORREF color);
+    bool DeleteObject();
+    bool IsValid() const { return m_valid; }
+    int GetStyle() const { return m_style; }
+    int GetWidth() const { return m_width; }
+    COLORREF GetColor() const { return m_color; }
+
+private:
+    friend class CDC;
+    bool m_valid = false;
+    int m_style = PS_SOLID;
+    int m_width = 1;
+    COLORREF m_color = 0;
+};
+
+class CBrush {
+public:
+    bool CreateSolidBrush(COLORREF color);
+    bool DeleteObject();
+    bool IsValid() const { return m_valid; }
+    bool IsNull() const { return m_null; }
+    COLORREF GetColor() const { return m_color; }
+
+private:
+    friend class CDC;
+    friend CBrush* GetStockBrush(int);
+    bool m_valid = false;
+    bool m_null = false;
+    COLORREF m_color = 0;
+};
+
+// Stock objects: shared, never deleted by callers. Null for an unknown id.
+CBrush* GetStockBrush(int id);
+CPen* GetStockPen(int id);
 
 class CDC {
 public:
-    CDC() = default;
+    CDC();
     ~CDC();
     CDC(const CDC&) = delete;
     CDC& operator=(const CDC&) = delete;
 
     // The primary screen's context (GetDC of no window); null without a screen.
     static std::unique_ptr<CDC> GetScreenDC();
-    // A memory context compatible with another (or the screen for null); null without a screen.
+    // A memory context compatible with another, or for null a memory context of
+    // its own: until a colour bitmap is selected, bitmaps made compatible with
+    // it are mono.
     static std::unique_ptr<CDC> CreateCompatibleDC(const CDC* dc);
 
     QImage::Format GetFormat() const { return m_format; }
+    bool IsMonoContext() const { return m_mono; }
+
     // Paints on the bitmap from now on; returns the bitmap selected before (or null).
     CBitmap* SelectObject(CBitmap* bitmap);
-    // The painter on the selected bitmap; null when none is selected.
+    // Deselects the bitmap or DIB (ends painting).
+    CBitmap* SelectObject(std::nullptr_t) { return SelectObject(static_cast<CBitmap*>(nullptr)); }
+    // Each returns the object selected before (the context starts with the
+    // black pen, the white brush and the default font).
+    CPen* SelectObject(CPen* pen);
+    CBrush* SelectObject(CBrush* brush);
+    CFont* SelectObject(CFont* font);
+    // Paints in place on the rows of a packed DIB (8 or 24 bits, bottom-up,
+    // rows padded to 4 bytes) until another bitmap or DIB is selected. False
+    // for other depths or a null block.
+    bool AttachDib(const BITMAPINFOHEADER* header, BYTE* bits);
+    // The painter on the surface; null when none is selected.
     QPainter* GetPainter() { return m_painter.isActive() ? &m_painter : nullptr; }
 
     // Stretch mode, read by whatever stretches an image onto this context;
@@ -57,9 +167,89 @@ public:
     int SetStretchBltMode(int mode);
     int GetStretchBltMode() const { return m_stretchMode; }
 
+    COLORREF SetTextColor(COLORREF color);
+    COLORREF SetBkColor(COLORREF color);
+    int SetBkMode(int mode);
+    int SetPolyFillMode(int mode);
+    COLORREF GetTextColor() const { return m_textColor; }
+    COLORREF GetBkColor() const { return m_bkColor; }
+    int GetBkMode() const { return m_bkMode; }
+    int GetPolyFillMode() const { return m_fillMode; }
+
+    // Drawing. Rectangles exclude their right and bottom edges; outlines use
+    // the selected pen, interiors the selected brush. Inside a path bracket,
+    // MoveTo, LineTo, PolyBezierTo, Polyline, Polygon and the shapes are
+    // recorded into the path instead of drawn. False when nothing is selected.
+    BOOL FillRect(const RECT& rect, CBrush* brush);
+    POINT MoveTo(int x, int y);
+    BOOL LineTo(int x, int y);
+    BOOL Polyline(const POINT* points, int count);
+    BOOL Polygon(const POINT* points, int count);
+    BOOL PolyPolygon(const POINT* points, const int* counts, int polygonCount);
+    // Cubic runs: a start point then three points per curve.
+    BOOL PolyBezier(const POINT* points, int count);
+    BOOL PolyBezierTo(const POINT* points, int count);
+    // Points with their vertex types (PT_MOVETO, PT_LINETO, PT_BEZIERTO, each
+    // optionally with PT_CLOSEFIGURE), stroked with the pen.
+    BOOL PolyDraw(const POINT* points, const BYTE* types, int count);
+    BOOL Rectangle(int left, int top, int right, int bottom);
+    BOOL RoundRect(int left, int top, int right, int bottom, int ellipseWidth, int ellipseHeight);
+    BOOL Ellipse(int left, int top, int right, int bottom);
+
+    // Path bracket (see CGdiPath).
+    BOOL BeginPath();
+    BOOL EndPath();
+    void AbortPath();
+    BOOL CloseFigure();
+    BOOL FlattenPath();
+    int GetPath(POINT* points, BYTE* types, int count) const;
+    // Each consumes the path.
+    BOOL FillPath();
+    BOOL StrokePath();
+    BOOL StrokeAndFillPath();
+
+    // The text in the rectangle with the selected font and text colour (the
+    // background colour behind each line in opaque mode). Lines break at '\n';
+    // DT_WORDBREAK wraps at spaces. Returns the text's height, or with
+    // DT_VCENTER / DT_BOTTOM the offset from rect.top to its bottom; 0 on
+    // failure. DT_CALCRECT only measures, setting the rectangle's right and
+    // bottom.
+    int DrawText(const std::string& text, RECT& rect, UINT format);
+
 private:
+    bool Ready();
+    void EndPainting();
+    QColor ToQColor(COLORREF color) const;
+    void ApplyPen();
+    void ApplyBrush();
+    void SetupPainter();
+    void Draw(const QPainterPath& path, bool fill, bool stroke);
+    QPainterPath PathFromPoints(const POINT* points, const BYTE* types, int count) const;
+
     QImage::Format m_format = QImage::Format_RGB32;
+    bool m_mono = false;     // bitmaps made compatible with it are mono
+    bool m_indexed = false;  // the surface is an 8-bit DIB: colours are indices
+    bool m_surfaceMono = false;
     CBitmap* m_selected = nullptr;
+    QImage m_dibImage;  // wraps attached DIB rows
     QPainter m_painter;
+    CPen* m_pen;
+    CBrush* m_brush;
+    CFont* m_font;
+    COLORREF m_textColor = 0;
+    COLORREF m_bkColor = 0x00FFFFFF;
+    int m_bkMode = OPAQUE;
+    int m_fillMode = ALTERNATE;
     int m_stretchMode = BLACKONWHITE;
+    POINT m_current{0, 0};
+    CGdiPath m_path;
+    bool m_pathOpen = false;
 };
+
+// Reads numScans rows from startScan (counted from the bottom) of the bitmap
+// into bits, in the form the header describes (8-bit: the nearest colour-table
+// entry of each pixel; 24-bit: blue, green, red; rows padded to 4 bytes,
+// bottom-up, the header's width; columns the bitmap lacks are 0). Returns the
+// number of rows copied, 0 on failure (no bitmap, no bits, a depth other than
+// 8 or 24, or no scan of the bitmap in range).
+int GetDIBits(CBitmap* bitmap, int startScan, int numScans, BYTE* bits, const BITMAPINFO* info);

@@ -1,0 +1,440 @@
+// Fills, lines, shapes, strokes, text masks and warps drawn into images.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "image/ImageDraw.h"
+#include "image/PixelBlend.h"
+#include "image/PixelBuffer.h"
+#include "image/tests/MaskTestUtil.h"
+#include "image/tests/PixelTestUtil.h"
+#include "platform/gdi/DC.h"
+
+namespace {
+
+class ImageDraw : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { InitImageTables(); }
+
+    static void Make24(C_Image& image, int w, int h, COLORREF fill) {
+        ASSERT_TRUE(image.Create(w, h, true, nullptr, 0));
+        image.FillColor(fill);
+    }
+    static COLORREF At(const C_Image& image, int x, int y) {
+        const BYTE* p = image.GetPixelAddress(x, y);
+        return RGB(p[2], p[1], p[0]);
+    }
+    static int CountColor(const C_Image& image, COLORREF color) {
+        int w, h, n = 0;
+        image.GetSize(w, h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                n += At(image, x, y) == color;
+        return n;
+    }
+};
+
+constexpr COLORREF kRed = RGB(255, 0, 0);
+constexpr COLORREF kBlue = RGB(0, 0, 255);
+constexpr COLORREF kGrey = RGB(100, 100, 100);
+
+TEST_F(ImageDraw, ClipToImage) {
+    C_Image image;
+    Make24(image, 10, 8, 0);
+    struct Row {
+        RECT in;
+        RECT out;
+    } rows[] = {
+        {{-5, -5, -1, -1}, {0, 0, 10, 8}},
+        {{20, 0, 30, 5}, {0, 0, 0, 0}},
+        {{2, 3, 4, 20}, {2, 3, 4, 8}},
+    };
+    for (const Row& r : rows) {
+        RECT out;
+        image.ClipToImage(r.in.left, r.in.top, r.in.right, r.in.bottom, out);
+        EXPECT_EQ(CRect(out), CRect(r.out)) << r.in.left << "," << r.in.top;
+    }
+    C_Image empty;
+    RECT out{1, 1, 2, 2};
+    empty.ClipToImage(0, 0, -1, -1, out);
+    EXPECT_TRUE(CRect(out).IsRectEmpty());
+}
+
+TEST_F(ImageDraw, RectangleFillsAndGuideLines) {
+    C_Image image;
+    Make24(image, 6, 12, 0);
+    EXPECT_EQ(image.FillRectRgb(kRed, 0, 0, -1, -1), 1);
+    EXPECT_EQ(CountColor(image, kRed), 72);
+    EXPECT_EQ(image.FillRectRgb(kBlue, 6, 0, 3, 3), 0);
+    EXPECT_EQ(CountColor(image, kRed), 72);
+
+    image.SetForegroundColor(kBlue);
+    image.DrawVLine(0, 2, 5, 5);
+    EXPECT_EQ(CountColor(image, kBlue), 0);
+    image.DrawVLine(0, 2, 9, 2);  // rows 2 to 8
+    for (int y = 0; y < 12; ++y)
+        EXPECT_EQ(At(image, 2, y), y >= 2 && y <= 8 ? kBlue : kRed) << y;
+    image.DrawHLine(0, 0, -4, 100);  // clamped to 0 .. width - 1, the end excluded
+    EXPECT_EQ(At(image, 0, 0), kBlue);
+    EXPECT_EQ(At(image, 4, 0), kBlue);
+    EXPECT_EQ(At(image, 5, 0), kRed);
+
+    C_Image indexed;
+    ASSERT_TRUE(indexed.CreateGrey(4, 4));
+    indexed.SetBackgroundIndex(20);
+    EXPECT_EQ(indexed.FillRectWithColor(1, 1, 1, 2, -1), 1);
+    EXPECT_EQ(RowsOf(indexed), (std::vector<std::string>{"....", ".22.", ".22.", ".22."}));
+}
+
+TEST_F(ImageDraw, MaskedFillsWeighOrSelectByTheMask) {
+    C_Image mask;
+    MaskFromRows(mask, {"#.3", "3.#"});
+
+    // Palette images: only where the mask byte equals the selector ('3' is 30).
+    C_Image palette;
+    auto table = GreyRamp(16);
+    table[5] = {1, 2, 3, 0};  // not a grey ramp
+    ASSERT_TRUE(palette.Create(3, 2, false, table.data(), 16));
+    palette.ClearBits();
+    palette.FillRectMaskedIndex(30, &mask, 7, RECT{0, 0, 3, 2}, RECT{0, 0, 3, 2}, POINT{0, 0});
+    EXPECT_EQ(palette.GetPixelIndex(2, 0), 7);
+    EXPECT_EQ(palette.GetPixelIndex(0, 1), 7);
+    EXPECT_EQ(palette.GetPixelIndex(0, 0), 0);
+
+    // Grey images with selector 0: the mask is inverted, so the colour goes where it is 0.
+    C_Image grey;
+    ASSERT_TRUE(grey.CreateGrey(3, 2));
+    grey.ClearBits();
+    grey.FillRectMaskedIndex(0, &mask, 200, RECT{0, 0, 3, 2}, RECT{0, 0, 3, 2}, POINT{0, 0});
+    EXPECT_EQ(*grey.GetPixelAddress(1, 0), 200);
+    EXPECT_EQ(*grey.GetPixelAddress(0, 0), 0);
+    EXPECT_EQ(*grey.GetPixelAddress(2, 0), BlendChannel(0, 200, 255 - 30));
+
+    // 24-bit with an offset mask: the mask's (0, 0) lies on the image's (1, 1).
+    C_Image image;
+    Make24(image, 4, 3, 0);
+    image.SetForegroundColor(kRed);
+    image.FillRectMasked(255, &mask, 0, 0, 0, -1, -1, 0, 0, -1, -1, POINT{1, 1});
+    EXPECT_EQ(At(image, 1, 1), kRed);
+    EXPECT_EQ(At(image, 0, 0), 0u);
+    EXPECT_EQ(At(image, 2, 1), 0u);
+    EXPECT_EQ(At(image, 3, 2), kRed);
+    BYTE expected[3], black[3] = {0, 0, 0}, red[3];
+    ColorRefToBgr(red, kRed);
+    BlendPixelBgr(expected, black, red, 30);
+    EXPECT_EQ(image.GetPixelAddress(1, 2)[2], expected[2]);
+
+    // Where the mask equals a value, with the two rectangles clipped against each other.
+    C_Image target;
+    Make24(target, 4, 3, 0);
+    target.SetBackgroundColor(kBlue);
+    target.FillWhereMaskEquals(255, &mask, 1, 1, 0, 3, 3, 0, 0, 3, 2);
+    EXPECT_EQ(At(target, 1, 0), kBlue);  // mask (0, 0)
+    EXPECT_EQ(At(target, 3, 1), kBlue);  // mask (2, 1)
+    EXPECT_EQ(CountColor(target, kBlue), 2);
+}
+
+TEST_F(ImageDraw, TileFillStartsAtTheOriginsPatternColumn) {
+    C_Image pattern;
+    ASSERT_TRUE(pattern.Create(10, 10, true, nullptr, 0));
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 10; ++x) {
+            BYTE* p = pattern.GetPixelAddress(x, y);
+            p[0] = BYTE(y);
+            p[1] = 0;
+            p[2] = BYTE(x);  // red = the pattern column
+        }
+    C_Image image;
+    Make24(image, 20, 4, 0);
+    image.TileFill(13, 0, 13, 0, 33, 4, pattern, nullptr);
+    for (int y = 0; y < 4; ++y) {
+        EXPECT_EQ(GetRValue(At(image, 0, y)), 3);
+        EXPECT_EQ(GetRValue(At(image, 7, y)), 0);  // wrapped
+        EXPECT_EQ(GetBValue(At(image, 0, y)), y);
+    }
+    // A negative origin wraps into the pattern too.
+    // The area starts at (left - originX, top - originY).
+    image.TileFill(-2, -1, 0, 0, 20, 4, pattern, nullptr);
+    EXPECT_EQ(GetRValue(At(image, 2, 1)), 8);
+    EXPECT_EQ(GetBValue(At(image, 2, 1)), 9);
+    EXPECT_EQ(GetRValue(At(image, 1, 1)), 4);  // left as the first fill made it
+}
+
+TEST_F(ImageDraw, CopyRectMaskedFromKeepsWhatTheMaskProtects) {
+    auto table = GreyRamp(16);
+    table[1] = {9, 9, 200, 0};
+    C_Image target, source;
+    ASSERT_TRUE(target.Create(4, 1, false, table.data(), 16));
+    ASSERT_TRUE(source.Create(4, 1, false, table.data(), 16));
+    target.FillIndex(1);
+    source.FillIndex(2);
+    C_Image mask;
+    MaskFromRows(mask, {"##"});
+    *mask.GetPixelAddress(0, 0) = 128;
+    *mask.GetPixelAddress(1, 0) = 127;
+    target.CopyRectMaskedFrom(source, &mask, POINT{1, 0}, RECT{0, 0, 4, 1});
+    EXPECT_EQ(target.GetPixelIndex(0, 0), 2);  // outside the mask
+    EXPECT_EQ(target.GetPixelIndex(1, 0), 1);  // 128 keeps
+    EXPECT_EQ(target.GetPixelIndex(2, 0), 2);  // 127 takes the source
+    EXPECT_EQ(target.GetPixelIndex(3, 0), 2);
+
+    C_Image a, b;
+    Make24(a, 2, 2, RGB(200, 200, 200));
+    Make24(b, 2, 2, RGB(0, 0, 0));
+    C_Image protect;
+    MaskFromRows(protect, {"#"});
+    a.CopyRectMaskedFrom(b, &protect, POINT{0, 0}, RECT{0, 0, 2, 2});
+    EXPECT_EQ(At(a, 0, 0), RGB(200, 200, 200));
+    EXPECT_EQ(At(a, 1, 1), 0u);
+}
+
+TEST_F(ImageDraw, ShapesAreDrawnThroughAMaskInTheDrawingColour) {
+    C_Image image;
+    Make24(image, 100, 40, kGrey);
+    image.SetForegroundColor(kRed);
+    ASSERT_TRUE(image.DrawShape(0, 10, 10, 30, 30, 0, 1, true, false));
+    EXPECT_EQ(At(image, 20, 20), kRed);
+    EXPECT_EQ(At(image, 10, 10), kRed);
+    EXPECT_EQ(At(image, 30, 30), kGrey);  // right and bottom excluded
+    EXPECT_EQ(At(image, 5, 5), kGrey);
+
+    // Outlined only: the inside stays.
+    C_Image outline;
+    Make24(outline, 40, 40, kGrey);
+    outline.SetBackgroundColor(kBlue);
+    ASSERT_TRUE(outline.DrawEllipseShape(0, 0, 40, 40, 1, 3, false, false));
+    EXPECT_EQ(At(outline, 20, 20), kGrey);
+    EXPECT_EQ(At(outline, 20, 1), kBlue);
+    EXPECT_EQ(At(outline, 0, 0), kGrey);
+
+    // The rounded rectangle's corners are cut by its 10 x 10 corner ellipses.
+    C_Image rounded;
+    Make24(rounded, 100, 40, kGrey);
+    rounded.SetForegroundColor(kRed);
+    ASSERT_TRUE(rounded.DrawShape(1, 0, 0, 100, 40, 0, 1, true, false));
+    EXPECT_EQ(At(rounded, 0, 0), kGrey);
+    EXPECT_EQ(At(rounded, 50, 0), kRed);
+    EXPECT_EQ(At(rounded, 0, 20), kRed);
+    EXPECT_EQ(At(rounded, 6, 6), kRed);
+
+    // Thick lines cover their width; anti-aliasing softens their edges.
+    C_Image line;
+    Make24(line, 30, 20, kGrey);
+    line.SetForegroundColor(kBlue);
+    ASSERT_TRUE(line.DrawThickLine(5, 10, 25, 10, 0, 5, false));
+    for (int y = 8; y <= 12; ++y)
+        EXPECT_EQ(At(line, 15, y), kBlue) << y;
+    EXPECT_EQ(At(line, 15, 4), kGrey);
+    EXPECT_EQ(CountColor(line, kBlue) + CountColor(line, kGrey), 600);
+    C_Image soft;
+    Make24(soft, 30, 20, kGrey);
+    soft.SetForegroundColor(kBlue);
+    ASSERT_TRUE(soft.DrawThickLine(5, 10, 25, 10, 0, 5, true));
+    EXPECT_EQ(At(soft, 15, 10), kBlue);
+    EXPECT_GT(600 - CountColor(soft, kBlue) - CountColor(soft, kGrey), 0);
+
+    C_Image empty;
+    EXPECT_FALSE(empty.DrawShape(0, 0, 0, 5, 5, 0, 1, true, false));
+}
+
+TEST_F(ImageDraw, StrokesFollowFiguresAndRecordTheirMask) {
+    const POINT points[] = {{2, 2}, {12, 2}, {2, 8}, {12, 8}};
+    const BYTE types[] = {PT_MOVETO, PT_LINETO, PT_MOVETO, PT_LINETO};  // two separate figures
+    C_Image image;
+    Make24(image, 20, 12, kGrey);
+    image.SetForegroundColor(kRed);
+    RECT bounds;
+    ASSERT_TRUE(image.StrokePolylineBounds(4, points, types, 0, 2, &bounds, false));
+    EXPECT_EQ(At(image, 7, 2), kRed);
+    EXPECT_EQ(At(image, 7, 8), kRed);
+    EXPECT_EQ(At(image, 7, 5), kGrey);  // no line joins the figures
+    EXPECT_EQ(CRect(bounds), CRect(0, 0, 15, 11));
+
+    C_Image strokeMask;
+    ASSERT_TRUE(strokeMask.CreateGrey(20, 12));
+    strokeMask.ClearBits();
+    C_Image target;
+    Make24(target, 20, 12, kGrey);
+    ASSERT_TRUE(target.StrokePolyline(strokeMask, kBlue, 77, 1, 4, points, types, false));
+    EXPECT_EQ(At(target, 7, 2), kBlue);
+    EXPECT_EQ(target.GetForegroundRgb(), kBlue);
+    EXPECT_EQ(*strokeMask.GetPixelAddress(7, 2), 77);
+    EXPECT_EQ(*strokeMask.GetPixelAddress(7, 5), 0);
+}
+
+TEST_F(ImageDraw, MaskReadBackReusesOrRecreatesTheMask) {
+    auto dc = CDC::CreateCompatibleDC(nullptr);
+    CBitmap small, wide;
+    ASSERT_TRUE(small.CreateCompatibleBitmap(dc.get(), 40, 30));
+    ASSERT_TRUE(wide.CreateCompatibleBitmap(dc.get(), 60, 30));
+    dc->SelectObject(&small);
+    dc->FillRect(RECT{0, 0, 3, 2}, GetStockBrush(WHITE_BRUSH));
+    dc->SelectObject(nullptr);
+
+    C_Image mask;
+    ASSERT_TRUE(mask.CreateGrey(50, 50));
+    mask.FillBits(9);
+    ASSERT_TRUE(mask.FromBitmapAsMask(&small));
+    int w, h;
+    mask.GetSize(w, h);
+    EXPECT_EQ(w, 50);
+    EXPECT_EQ(h, 50);
+    // The bitmap lands at the top-left; the rest of the reused mask is cleared.
+    EXPECT_EQ(*mask.GetPixelAddress(0, 0), 255);
+    EXPECT_EQ(*mask.GetPixelAddress(2, 1), 255);
+    EXPECT_EQ(*mask.GetPixelAddress(3, 0), 0);
+    EXPECT_EQ(*mask.GetPixelAddress(45, 45), 0);
+
+    ASSERT_TRUE(mask.FromBitmapAsMask(&wide));
+    mask.GetSize(w, h);
+    EXPECT_EQ(w, 60);
+    EXPECT_EQ(h, 30);
+
+    C_Image image;
+    Make24(image, 8, 6, 0);
+    std::unique_ptr<CDC> drawing;
+    CBitmap bitmap;
+    ASSERT_TRUE(mask.BeginMaskDrawing(image, drawing, bitmap));
+    EXPECT_TRUE(mask.IsGrey());
+    EXPECT_TRUE(bitmap.IsMono());
+    C_Image none;
+    EXPECT_FALSE(mask.BeginMaskDrawing(none, drawing, bitmap));
+    EXPECT_FALSE(mask.IsValid());
+}
+
+TEST_F(ImageDraw, TextMasksPaintTextAndOptionallyTheBox) {
+    CFont font;
+    LOGFONT lf{};
+    lf.lfHeight = -24;
+    lf.lfWeight = FW_BOLD;
+    std::strcpy(lf.lfFaceName, "Arial");
+    ASSERT_TRUE(font.CreateFontIndirect(&lf));
+
+    C_Image image;
+    Make24(image, 120, 60, kGrey);
+    ASSERT_TRUE(image.DrawTextMask("HI", RECT{4, 4, 116, 56}, DT_LEFT, &font, TRANSPARENT, kRed, kBlue, 255));
+    const int red = CountColor(image, kRed);
+    EXPECT_GT(red, 50);
+    EXPECT_EQ(red + CountColor(image, kGrey), 120 * 60);  // the box is left alone
+
+    C_Image boxed;
+    Make24(boxed, 120, 60, kGrey);
+    ASSERT_TRUE(boxed.DrawTextMask("HI", RECT{4, 4, 116, 56}, DT_LEFT, &font, OPAQUE, kRed, kBlue, 255));
+    EXPECT_EQ(At(boxed, 110, 5), kBlue);   // inside the text's lines
+    EXPECT_EQ(At(boxed, 110, 55), kGrey);  // below the text's height
+    EXPECT_EQ(At(boxed, 1, 1), kGrey);
+
+    // 8-bit targets take the foreground index through the mask.
+    C_Image grey;
+    ASSERT_TRUE(grey.CreateGrey(120, 60));
+    grey.ClearBits();
+    ASSERT_TRUE(grey.DrawTextMask("HI", RECT{4, 4, 116, 56}, DT_LEFT, &font, OPAQUE, kRed, kBlue, 255));
+    EXPECT_GT(CountNonZero(grey), 50);
+}
+
+// A distance buffer that maps each pixel of a w x h area onto the same pixel of the source.
+void IdentityDistances(PixelBuffer& buffer, int w, int h) {
+    ASSERT_TRUE(buffer.Allocate(w, h, 8));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const std::uint16_t d[4] = {std::uint16_t(y), std::uint16_t(w - 1 - x), std::uint16_t(h - 1 - y),
+                                        std::uint16_t(x)};
+            std::memcpy(buffer.GetPixelAddress(x, y), d, sizeof d);
+        }
+}
+
+TEST_F(ImageDraw, EnvelopeWarpWithStraightEdgesCopiesTheSource) {
+    C_Image source;
+    MaskFromRows(source, {"#.#.", ".##.", "#..#"});
+    C_Image color;
+    Make24(color, 4, 3, 0);
+    for (int x = 0; x < 4; ++x)
+        color.GetPixelAddress(x, 1)[2] = BYTE(40 * x);
+    PixelBuffer distances;
+    IdentityDistances(distances, 4, 3);
+    const RECT all{0, 0, 4, 3};
+    for (bool fast : {false, true}) {
+        C_Image target, out;
+        ASSERT_TRUE(target.CreateGrey(6, 5));
+        target.FillBits(1);  // non-zero: compute everywhere
+        Make24(out, 4, 3, 0);
+        EXPECT_EQ(target.DrawBufferInRect(distances, source, &out, &color, fast, 1, 1, &all, nullptr), 0);
+        EXPECT_EQ(*target.GetPixelAddress(0, 0), 1) << "outside the buffer";
+        if (!fast) {
+            for (int y = 0; y < 3; ++y)
+                for (int x = 0; x < 4; ++x)
+                    EXPECT_EQ(*target.GetPixelAddress(x + 1, y + 1), *source.GetPixelAddress(x, y)) << x << y;
+            EXPECT_EQ(GetRValue(At(out, 2, 1)), 80);
+        } else {
+            EXPECT_EQ(*target.GetPixelAddress(1, 1), 255);  // computed
+            EXPECT_EQ(*target.GetPixelAddress(2, 1), 255);  // copied from its left neighbour
+        }
+    }
+    // Only pixels already set are computed.
+    C_Image sparse;
+    ASSERT_TRUE(sparse.CreateGrey(4, 3));
+    sparse.ClearBits();
+    EXPECT_EQ(sparse.DrawBufferInRect(distances, source, nullptr, nullptr, false, 0, 0, &all, nullptr), 0);
+    EXPECT_EQ(CountNonZero(sparse), 0);
+
+    PixelBuffer none;
+    EXPECT_EQ(sparse.DrawBufferInRect(none, source, nullptr, nullptr, false, 0, 0, nullptr, nullptr), 1);
+    C_Image blank;
+    ASSERT_TRUE(blank.CreateGrey(4, 3));
+    blank.ClearBits();
+    EXPECT_EQ(sparse.DrawBufferInRect(distances, blank, nullptr, nullptr, false, 0, 0, nullptr, nullptr), 3);
+}
+
+TEST_F(ImageDraw, EnvelopeProfileBendsTheMapping) {
+    // A curve that sends every x fraction to the left edge.
+    BYTE profile[520] = {};
+    for (int i = 0; i < 256; ++i)
+        profile[256 + i] = BYTE(i);  // y unchanged
+    C_Image source;
+    MaskFromRows(source, {"#...", "#...", "#..."});
+    PixelBuffer distances;
+    IdentityDistances(distances, 4, 3);
+    C_Image target;
+    ASSERT_TRUE(target.CreateGrey(4, 3));
+    target.FillBits(1);
+    const RECT all{0, 0, 4, 3};
+    EXPECT_EQ(target.DrawBufferInRect(distances, source, nullptr, nullptr, false, 0, 0, &all, profile), 0);
+    EXPECT_EQ(CountNonZero(target), 12);
+}
+
+TEST_F(ImageDraw, FreeDistortOntoTheSourceRectangleReproducesIt) {
+    C_Image source;
+    MaskFromRows(source,
+                 {"##########", "#........#", "#.######.#", "#.######.#", "#........#", "##########"});
+    C_Image color;
+    Make24(color, 10, 6, kGrey);
+    C_Image target, out;
+    EXPECT_EQ(target.DrawImageInQuad(0, 0, 10, 0, 10, 6, 0, 6, source, &out, &color, false, nullptr), 0);
+    int w, h;
+    target.GetSize(w, h);
+    EXPECT_EQ(w, 10);
+    EXPECT_EQ(h, 6);
+    // Inside, away from the quadrilateral's edges, each pixel is the source's.
+    for (int y = 1; y < 5; ++y)
+        for (int x = 1; x < 9; ++x)
+            EXPECT_EQ(*target.GetPixelAddress(x, y), *source.GetPixelAddress(x, y)) << x << "," << y;
+    EXPECT_EQ(At(out, 3, 2), kGrey);
+
+    // A quadrilateral half as wide samples every second source column.
+    C_Image half;
+    EXPECT_EQ(half.DrawImageInQuad(0, 0, 5, 0, 5, 6, 0, 6, source, nullptr, nullptr, true, nullptr), 0);
+    half.GetSize(w, h);
+    EXPECT_EQ(w, 5);
+
+    // Degenerate: corners 2 and 4 equal; the mask is left as it was.
+    C_Image kept;
+    MaskFromRows(kept, {"#."});
+    EXPECT_EQ(kept.DrawImageInQuad(0, 0, 5, 5, 9, 9, 5, 5, source, nullptr, nullptr, false, nullptr), 1);
+    EXPECT_EQ(RowsOf(kept), (std::vector<std::string>{"#."}));
+    C_Image blank;
+    ASSERT_TRUE(blank.CreateGrey(3, 3));
+    blank.ClearBits();
+    EXPECT_EQ(kept.DrawImageInQuad(0, 0, 5, 0, 5, 5, 0, 5, blank, nullptr, nullptr, false, nullptr), 3);
+}
+
+}  // namespace

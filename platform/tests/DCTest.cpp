@@ -1,0 +1,178 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "platform/gdi/DC.h"
+
+namespace {
+
+// An 8-bit grey DIB header with the grey ramp.
+struct GreyInfo {
+    BITMAPINFOHEADER header{};
+    RGBQUAD colors[256];
+    GreyInfo(int w, int h) {
+        header.biSize = sizeof(BITMAPINFOHEADER);
+        header.biWidth = w;
+        header.biHeight = h;
+        header.biPlanes = 1;
+        header.biBitCount = 8;
+        for (int i = 0; i < 256; ++i)
+            colors[i] = {BYTE(i), BYTE(i), BYTE(i), 0};
+    }
+    const BITMAPINFO* info() const { return reinterpret_cast<const BITMAPINFO*>(&header); }
+};
+
+int Stride(int w, int bpp) {
+    return (w * bpp + 3) & ~3;
+}
+
+// Row y from the top of bottom-up rows.
+const BYTE* Row(const std::vector<BYTE>& bits, int w, int h, int bpp, int y) {
+    return bits.data() + static_cast<size_t>(Stride(w, bpp)) * (h - 1 - y);
+}
+
+TEST(DCTest, MonoBitmapReadsBackAsBlackAndWhite) {
+    auto dc = CDC::CreateCompatibleDC(nullptr);
+    ASSERT_TRUE(dc);
+    CBitmap bitmap;
+    ASSERT_TRUE(bitmap.CreateCompatibleBitmap(dc.get(), 20, 10));
+    EXPECT_TRUE(bitmap.IsMono());
+    dc->SelectObject(&bitmap);
+    CPen pen;
+    pen.CreatePen(PS_SOLID, 1, RGB(200, 200, 200));  // light: white on a mono surface
+    CBrush brush;
+    brush.CreateSolidBrush(RGB(90, 90, 90));  // dark: black
+    dc->SelectObject(&pen);
+    dc->SelectObject(&brush);
+    dc->Rectangle(2, 2, 12, 8);
+    dc->SelectObject(static_cast<CBitmap*>(nullptr));
+
+    GreyInfo info(20, 10);
+    std::vector<BYTE> bits(Stride(20, 1) * 10);
+    ASSERT_EQ(GetDIBits(&bitmap, 0, 10, bits.data(), info.info()), 10);
+    for (BYTE b : bits)
+        EXPECT_TRUE(b == 0 || b == 255);
+    EXPECT_EQ(Row(bits, 20, 10, 1, 2)[5], 255);  // top edge
+    EXPECT_EQ(Row(bits, 20, 10, 1, 7)[5], 255);  // bottom edge is bottom - 1
+    EXPECT_EQ(Row(bits, 20, 10, 1, 4)[5], 0);    // dark interior
+    EXPECT_EQ(Row(bits, 20, 10, 1, 8)[5], 0);    // outside
+    EXPECT_EQ(Row(bits, 20, 10, 1, 4)[12], 0);
+}
+
+TEST(DCTest, FilledShapesAndPathsCoverTheirInteriors) {
+    auto dc = CDC::CreateCompatibleDC(nullptr);
+    CBitmap bitmap;
+    ASSERT_TRUE(bitmap.CreateCompatibleBitmap(dc.get(), 40, 40));
+    dc->SelectObject(&bitmap);
+    dc->SelectObject(GetStockPen(WHITE_PEN));
+    dc->SelectObject(GetStockBrush(WHITE_BRUSH));
+    dc->Ellipse(0, 0, 20, 20);
+    // A triangle through the path bracket.
+    dc->BeginPath();
+    dc->MoveTo(20, 20);
+    dc->LineTo(39, 20);
+    dc->LineTo(20, 39);
+    dc->CloseFigure();
+    dc->EndPath();
+    EXPECT_TRUE(dc->FillPath());
+    dc->SelectObject(static_cast<CBitmap*>(nullptr));
+    const QImage& img = bitmap.GetImage();
+    EXPECT_EQ(qGray(img.pixel(10, 10)), 255);
+    EXPECT_EQ(qGray(img.pixel(1, 1)), 0);  // corner outside the ellipse
+    EXPECT_EQ(qGray(img.pixel(24, 24)), 255);
+    EXPECT_EQ(qGray(img.pixel(36, 36)), 0);
+}
+
+TEST(DCTest, DrawTextMeasuresAndDrawsWithAProgramFontName) {
+    EXPECT_FALSE(ResolveFontFile("MS Sans Serif", false, false).empty());
+    EXPECT_NE(ResolveFontFile("Arial", true, false).filename().string().find("Bold"), std::string::npos);
+    CFont font;
+    LOGFONT lf{};
+    lf.lfHeight = -20;
+    std::strcpy(lf.lfFaceName, "Helv");
+    ASSERT_TRUE(font.CreateFontIndirect(&lf));
+
+    auto dc = CDC::CreateCompatibleDC(nullptr);
+    CBitmap bitmap;
+    ASSERT_TRUE(bitmap.CreateCompatibleBitmap(dc.get(), 120, 60));
+    dc->SelectObject(&bitmap);
+    dc->SelectObject(&font);
+    dc->SetTextColor(0x00FFFFFF);
+    dc->SetBkMode(TRANSPARENT);
+    RECT measure{0, 0, 120, 60};
+    const int h = dc->DrawText("Wg", measure, DT_CALCRECT);
+    EXPECT_EQ(h, font.GetLineHeight());
+    EXPECT_GT(measure.right, 10);
+    RECT prefixed{0, 0, 120, 60}, plain{0, 0, 120, 60}, literal{0, 0, 120, 60};
+    dc->DrawText("&Wg", prefixed, DT_CALCRECT);
+    dc->DrawText("Wg", plain, DT_CALCRECT);
+    dc->DrawText("&Wg", literal, DT_CALCRECT | DT_NOPREFIX);
+    EXPECT_EQ(prefixed.right, plain.right);
+    EXPECT_GT(literal.right, plain.right);
+    RECT rect{0, 0, 120, 60};
+    EXPECT_EQ(dc->DrawText("Wg\nWg", rect, DT_LEFT), 2 * font.GetLineHeight());
+    dc->SelectObject(static_cast<CBitmap*>(nullptr));
+    int lit = 0, litBelow = 0;
+    const QImage& img = bitmap.GetImage();
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 120; ++x) {
+            const int g = qGray(img.pixel(x, y));
+            EXPECT_TRUE(g == 0 || g == 255);
+            lit += g == 255;
+            litBelow += g == 255 && y >= 2 * font.GetLineHeight();
+        }
+    EXPECT_GT(lit, 40);
+    EXPECT_EQ(litBelow, 0);
+}
+
+TEST(DCTest, AttachedDibIsPaintedInPlaceFromTheTop) {
+    const int w = 5, h = 4;
+    std::vector<BYTE> bits(Stride(w, 3) * h, 0);
+    BITMAPINFOHEADER header{};
+    header.biSize = sizeof header;
+    header.biWidth = w;
+    header.biHeight = h;
+    header.biPlanes = 1;
+    header.biBitCount = 24;
+    CDC dc;
+    ASSERT_TRUE(dc.AttachDib(&header, bits.data()));
+    CBrush brush;
+    brush.CreateSolidBrush(RGB(10, 20, 30));
+    dc.FillRect(RECT{0, 0, 2, 1}, &brush);  // the top row's first two pixels
+    dc.SelectObject(static_cast<CBitmap*>(nullptr));
+    const BYTE* top = Row(bits, w, h, 3, 0);
+    EXPECT_EQ(top[0], 30);  // blue first
+    EXPECT_EQ(top[1], 20);
+    EXPECT_EQ(top[2], 10);
+    EXPECT_EQ(top[6], 0);
+    EXPECT_EQ(Row(bits, w, h, 3, 1)[0], 0);
+
+    // 8-bit rows take the red byte as the index, exactly.
+    std::vector<BYTE> indices(Stride(w, 1) * h, 0);
+    header.biBitCount = 8;
+    ASSERT_TRUE(dc.AttachDib(&header, indices.data()));
+    CBrush index;
+    index.CreateSolidBrush(RGB(7, 0, 0));
+    dc.FillRect(RECT{0, 3, 5, 4}, &index);  // bottom row
+    dc.SelectObject(static_cast<CBitmap*>(nullptr));
+    EXPECT_EQ(indices[0], 7);
+    EXPECT_EQ(indices[4], 7);
+    EXPECT_EQ(Row(indices, w, h, 1, 0)[0], 0);
+}
+
+TEST(DCTest, GetDIBitsRefusesBadRequests) {
+    auto dc = CDC::CreateCompatibleDC(nullptr);
+    CBitmap bitmap;
+    ASSERT_TRUE(bitmap.CreateCompatibleBitmap(dc.get(), 8, 8));
+    GreyInfo wide(9, 8);  // wider rows: the missing column is cleared
+    std::vector<BYTE> bits(Stride(9, 1) * 8, 77);
+    EXPECT_EQ(GetDIBits(&bitmap, 0, 8, bits.data(), wide.info()), 8);
+    EXPECT_EQ(bits[8], 0);
+    GreyInfo good(8, 8);
+    EXPECT_EQ(GetDIBits(&bitmap, 8, 1, bits.data(), good.info()), 0);
+    EXPECT_EQ(GetDIBits(&bitmap, 0, 8, nullptr, good.info()), 0);
+    EXPECT_EQ(GetDIBits(&bitmap, 6, 8, bits.data(), good.info()), 2);  // cut to the rows there are
+}
+
+}  // namespace
