@@ -404,6 +404,7 @@ TEST_F(PendingTest, CopyToViewRendersWhatItNeeds) {
 
 TEST(PendingWithoutDocumentTest, NothingIsEverPending) {
     InitDocumentTests();
+    TestEnv env;  // the default host reads the settings
     C_LayeredImage image;
     C_Image pixels;
     FillRgb(pixels, 4, 4, kUnder);
