@@ -40,9 +40,99 @@ constexpr UINT IDS_KEY_DLGPOS_FORMAT = 45158;  // key of a captionless window, w
 constexpr UINT IDS_KEY_BRUSHFILENAME = 45169;
 constexpr UINT IDS_KEY_DFORMIOFILENAME = 45286;
 
+// Option groups and records kept key by key
+constexpr UINT IDS_KEY_PRESERVEASPECT = 45079;
+constexpr UINT IDS_KEY_RESAMPLE = 45080;
+constexpr UINT IDS_KEY_USERDEFSPEC = 45087;          // pattern with one %d
+constexpr UINT IDS_KEY_PREDEFPARAM = 45101;          // pattern with one %d
+constexpr UINT IDS_KEY_USERDEFNAME_COLOROP = 45103;  // pattern with one %d
+constexpr UINT IDS_KEY_USERDEFSTART = 45104;
+constexpr UINT IDS_KEY_USERDEFPARAM = 45105;
+constexpr UINT IDS_KEY_USERDEFNEWRED = 45106;
+constexpr UINT IDS_KEY_USERDEFNEWGREEN = 45107;
+constexpr UINT IDS_KEY_USERDEFNEWBLUE = 45108;
+constexpr UINT IDS_KEY_SWAPENTRIES = 45116;
+constexpr UINT IDS_KEY_DELETEENTRIES = 45117;
+constexpr UINT IDS_KEY_SORTENTRIES = 45118;
+constexpr UINT IDS_KEY_SORTENTRIESEXPR = 45119;
+constexpr UINT IDS_KEY_IMAGEOPERATION = 45128;
+constexpr UINT IDS_KEY_BUTTONIZE = 45130;
+constexpr UINT IDS_KEY_DROPSHADOW = 45131;
+constexpr UINT IDS_KEY_MOTIONBLUR = 45132;
+constexpr UINT IDS_KEY_TRUECOLORS = 45141;
+constexpr UINT IDS_KEY_CATALOG_SORT = 45143;
+constexpr UINT IDS_KEY_CATALOG_OPTIONS = 45144;
+constexpr UINT IDS_KEY_LASTLOCATION = 45145;
+constexpr UINT IDS_KEY_CATALOG_CONVERSION = 45146;
+constexpr UINT IDS_KEY_CONVERTFOLDER = 45147;
+constexpr UINT IDS_KEY_CUSTOMCOLORS = 45152;
+constexpr UINT IDS_KEY_NEWIMAGEBKGND = 45190;
+constexpr UINT IDS_KEY_MOSAICANTIQUE = 45238;
+constexpr UINT IDS_KEY_MOSAICGLASS = 45239;
+constexpr UINT IDS_KEY_FEEDBACK = 45240;
+constexpr UINT IDS_KEY_WEAVE = 45324;
+constexpr UINT IDS_KEY_SKETCH = 45326;
+constexpr UINT IDS_KEY_EDGEGLOW = 45328;
+constexpr UINT IDS_KEY_EDGEFILL = 45330;
+constexpr UINT IDS_KEY_DENSITYUNIT = 45405;
+constexpr UINT IDS_KEY_DENSITYVAL = 45415;
+constexpr UINT IDS_KEY_TRANSPARENTBACK = 45416;
+constexpr UINT IDS_KEY_MEASUREUNIT = 45417;
+constexpr UINT IDS_KEY_NEWIMGW = 45418;
+constexpr UINT IDS_KEY_NEWIMGH = 45419;
+constexpr UINT IDS_KEY_NEWIMGNC = 45420;
+constexpr UINT IDS_KEY_RESALLLAYERS = 45434;
+constexpr UINT IDS_KEY_RESUNIT = 45435;
+constexpr UINT IDS_KEY_RESPW = 45436;
+constexpr UINT IDS_KEY_RESPH = 45437;
+constexpr UINT IDS_KEY_REDUNIT = 45438;
+constexpr UINT IDS_KEY_REDPW = 45439;
+constexpr UINT IDS_KEY_REDPH = 45440;
+constexpr UINT IDS_KEY_REDASPECT = 45441;
+// Effect and deformation groups are keyed by their dialog captions.
+constexpr UINT IDS_KEY_CURLYQS = 2449;
+constexpr UINT IDS_KEY_RIPPLE = 2484;
+constexpr UINT IDS_KEY_SPIKYHALO = 2485;
+constexpr UINT IDS_KEY_WAVE = 2486;
+constexpr UINT IDS_KEY_WHIRL = 2489;
+constexpr UINT IDS_KEY_WARP = 2490;
+constexpr UINT IDS_KEY_SEAMLESSPATTERN = 2492;
+constexpr UINT IDS_KEY_BLINDS = 2493;
+constexpr UINT IDS_KEY_GRADIENTCOLORIZE = 2494;
+// Fill-style groups of "Draw Options", foreground and background of each use.
+constexpr UINT IDS_KEY_GRADFILLDATA = 45126;
+constexpr UINT IDS_KEY_BKGRADFILLDATA = 45452;
+constexpr UINT IDS_KEY_SELFILLGRAD = 45205;
+constexpr UINT IDS_KEY_SELBKFILLGRAD = 45450;
+constexpr UINT IDS_KEY_GLOBALGFD = 45451;
+constexpr UINT IDS_KEY_GLOBALBKGFD = 45453;
+constexpr UINT IDS_KEY_SPRAYGFD = 45457;
+constexpr UINT IDS_KEY_SPRAYBKGFD = 45458;
+constexpr UINT IDS_KEY_BRUSHGFD = 45459;
+constexpr UINT IDS_KEY_BRUSHBKGFD = 45460;
+constexpr UINT IDS_KEY_TEXTGFD = 45461;
+constexpr UINT IDS_KEY_TEXTBKGFD = 45462;
+constexpr UINT IDS_KEY_LINEGFD = 45463;
+constexpr UINT IDS_KEY_LINEBKGFD = 45464;
+constexpr UINT IDS_KEY_SHAPEGFD = 45465;
+constexpr UINT IDS_KEY_SHAPEBKGFD = 45466;
+constexpr UINT IDS_KEY_PENCILGFD = 45467;
+constexpr UINT IDS_KEY_PENCILBKGFD = 45468;
+constexpr UINT IDS_KEY_CLONEGFD = 45470;
+constexpr UINT IDS_KEY_CLONEBKGFD = 45471;
+constexpr UINT IDS_KEY_PATHGFD = 45472;
+constexpr UINT IDS_KEY_PATHBKGFD = 45473;
+
 // Messages and titles
 constexpr UINT IDS_BAD_FILE_CHARS = 45090;
 constexpr UINT IDS_NEW_GRADIENT = 60072;
+
+// Formula engine: status texts 60006..60021 (ids equal the status codes),
+// constant names and the nineteen function names in function-index order
+constexpr UINT IDS_EXPR_FIRST_STATUS = 60006;
+constexpr UINT IDS_EXPR_CONST_E = 60022;
+constexpr UINT IDS_EXPR_CONST_PI = 60023;
+constexpr UINT IDS_EXPR_FUNC_FIRST = 60024;  // "Sqrt" .. 60042 "Htan"
 
 // Common buttons
 constexpr int IDC_OK = 1;
