@@ -53,10 +53,6 @@ public:
                                      int step) = 0;
 };
 
-// Rounds the origin up and the size down to multiples of the step; false
-// when the rectangle becomes empty.
-bool SnapRectToGrid(RECT& rect, int step);
-
 constexpr std::int32_t kNothingPending = 3000000;
 constexpr int kBandRows = 200;
 constexpr int kTileWidth = 992;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "common/Sizes.h"
 #include "document/LayerBlend.h"
 #include "document/LayeredImage.h"
 #include "image/BlendTables.h"
@@ -158,19 +159,6 @@ void BlendPlanes(C_Image& target, C_Image* alphaTarget, RECT area, int step, boo
 }
 
 }  // namespace
-
-bool SnapRectToGrid(RECT& rect, int step) {
-    if (step < 1)
-        step = 1;
-    const int left = CeilToStep(rect.left, step);
-    const int top = CeilToStep(rect.top, step);
-    int width = rect.right - left;
-    int height = rect.bottom - top;
-    width = width > 0 ? width / step * step : 0;
-    height = height > 0 ? height / step * step : 0;
-    rect = {left, top, left + width, top + height};
-    return width > 0 && height > 0;
-}
 
 // Pending redraw and invalidation.
 
