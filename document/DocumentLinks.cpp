@@ -1,0 +1,57 @@
+#include "document/DocumentLinks.h"
+
+#include <algorithm>
+
+#include "common/Settings.h"
+
+namespace {
+
+constexpr UINT kSectionLayers = 45399;
+constexpr UINT kSectionPreferences = 45088;
+constexpr UINT kKeyUndoDepth = 45139;
+constexpr UINT kKeyCollapseSameBrush = 45155;
+
+class DefaultHost final : public C_LayeredImageHost {
+public:
+    COLORREF GetLayerBackgroundColor() override {
+        return static_cast<COLORREF>(
+            ReadSettingIntNamed(kSectionLayers, "BkColor", static_cast<int>(RGB(255, 255, 255))));
+    }
+    void GetCurrentResolution(double& resolution, int& unit) override {
+        resolution = 72.0;
+        unit = 0;
+    }
+    int GetUndoLevels() override {
+        return std::clamp(ReadSettingInt(kSectionPreferences, kKeyUndoDepth, 64), 0, 10000);
+    }
+    bool IsHistoryCollapsed() override {
+        return ReadSettingInt(kSectionPreferences, kKeyCollapseSameBrush, 0) != 0;
+    }
+    void ForgetLayer(C_ImageLayer*) override {}
+    void UpdatePaletteVisibility() override {}
+    void ShowOutOfMemoryMessage() override {}
+    void BeginWaitCursor() override {}
+    void EndWaitCursor() override {}
+};
+
+DefaultHost g_defaultHost;
+C_LayeredImageHost* g_host = nullptr;
+C_ModalToolFactory* g_toolFactory = nullptr;
+
+}  // namespace
+
+C_LayeredImageHost& GetLayeredImageHost() {
+    return g_host ? *g_host : g_defaultHost;
+}
+
+void SetLayeredImageHost(C_LayeredImageHost* host) {
+    g_host = host;
+}
+
+C_ModalToolFactory* GetModalToolFactory() {
+    return g_toolFactory;
+}
+
+void SetModalToolFactory(C_ModalToolFactory* factory) {
+    g_toolFactory = factory;
+}

@@ -1,0 +1,100 @@
+#pragma once
+// What the layered image needs of the program around it, as interfaces that
+// the higher subsystems implement: the image document that owns it, the main
+// frame's services, the window whose timer drives the layers-as-animation
+// playback, and the factory of the modal transform tools' states. The model
+// never sees a widget; it only calls these.
+
+#include <string>
+
+#include "platform/Win32Types.h"
+
+class C_ImageLayer;
+
+// Update hints of the all-views update.
+constexpr int kHintLayersChanged = 3;  // active layer or layer set changed
+constexpr int kHintAfterUndo = 6;
+constexpr int kHintRedrawRect = 8;  // the hint object is a canvas rectangle
+
+// The image document (CKZRDoc) as its layered image sees it. User-interface
+// thread only; the document outlives its layered image's use of it.
+class C_LayeredImageDocument {
+public:
+    virtual ~C_LayeredImageDocument() = default;
+    // The class library's all-views update: sender (a view, or null), hint,
+    // and for hint 8 the rectangle as hint object (null otherwise).
+    virtual void UpdateAllViews(void* sender, int hint, const RECT* hintRect) = 0;
+    // Invalidates the canvas rectangle in every view of the document.
+    virtual void InvalidateViews(const RECT& canvasRect) = 0;
+    // True while a view holds invalid regions it has not painted yet.
+    virtual bool HasInvalidViews() const = 0;
+    // Every view's parent frame rebuilds its title.
+    virtual void UpdateFrameTitles() = 0;
+    // Gives the document the path name and adds it to the recent-file list.
+    virtual void SetPathName(const std::string& path) = 0;
+    virtual bool IsModified() const = 0;
+    virtual void SetModifiedFlag(bool modified) = 0;
+};
+
+// The main frame's services used by layered images (CMainFrame).
+class C_LayeredImageHost {
+public:
+    virtual ~C_LayeredImageHost() = default;
+    virtual COLORREF GetLayerBackgroundColor() = 0;
+    virtual void GetCurrentResolution(double& resolution, int& unit) = 0;
+    // The "UndoDepth" preference, 0..10000.
+    virtual int GetUndoLevels() = 0;
+    // The history palette's collapse setting.
+    virtual bool IsHistoryCollapsed() = 0;
+    // Drops any reference to the layer or its image (palettes).
+    virtual void ForgetLayer(C_ImageLayer* layer) = 0;
+    virtual void UpdatePaletteVisibility() = 0;
+    // "Not enough available memory!" (42001).
+    virtual void ShowOutOfMemoryMessage() = 0;
+    virtual void BeginWaitCursor() = 0;
+    virtual void EndWaitCursor() = 0;
+};
+
+// The host in use; never null. Without an installed host a default answers
+// from the settings: background "BkColor" of "Layers" (white), "UndoDepth" of
+// "Preferences" (64, limited to 0..10000), "CollapseSameBrush" of
+// "Preferences", 72 pixels per inch; the message and cursor calls do nothing.
+C_LayeredImageHost& GetLayeredImageHost();
+// Installs a host (the main frame at start-up, tests); null restores the default.
+void SetLayeredImageHost(C_LayeredImageHost* host);
+
+// The window whose timer 1 drives the playback (a view). The layered image
+// only keeps the pointer; the window delivers the tick by calling
+// C_LayeredImage::OnAnimationTimer.
+class C_TimerWindow {
+public:
+    virtual ~C_TimerWindow() = default;
+    virtual void SetTimer(int id, int milliseconds) = 0;
+    virtual void KillTimer(int id) = 0;
+};
+
+// A running modal tool's state (Free Transform, Advanced Crop, Free Deform);
+// the tool classes derive from it.
+class C_ModalToolState {
+public:
+    virtual ~C_ModalToolState() = default;
+};
+
+// Commands of the modal tools.
+constexpr int kCmdFreeTransform = 302;
+constexpr int kCmdAdvancedCrop = 303;
+constexpr int kCmdFreeDeform = 670;
+
+// Makes the tool states; installed by the effects subsystem that builds the
+// tools. Each returns a new state or null when it cannot be made.
+class C_ModalToolFactory {
+public:
+    virtual ~C_ModalToolFactory() = default;
+    virtual C_ModalToolState* CreateFreeTransformTool() = 0;
+    virtual C_ModalToolState* CreateAdvancedCropTool() = 0;
+    virtual C_ModalToolState* CreateFreeDeformTool() = 0;
+};
+
+// Null until installed: starting a tool then fails (command 0).
+C_ModalToolFactory* GetModalToolFactory();
+void SetModalToolFactory(C_ModalToolFactory* factory);

@@ -1,0 +1,294 @@
+#include "document/LayeredImage.h"
+
+#include <algorithm>
+#include <iterator>
+#include <new>
+
+#include "platform/Pages.h"
+
+#include "resources/StringTable.h"
+
+C_LayeredImage::C_LayeredImage() {
+    C_LayeredImageHost& host = GetLayeredImageHost();
+    m_selectedPrintArea = -1;
+    m_maskOverlayColor = 255;
+    m_maskOverlayStrength = 50;
+    host.GetCurrentResolution(m_resolution, m_resolutionUnit);
+    m_pFloatingProps = new (std::nothrow) C_LayerProps;
+    m_backgroundColor = host.GetLayerBackgroundColor();
+    m_activeLayer = 0;
+    m_pendingTop = kNothingPending;
+    m_pendingBottom = 0;
+    if (auto* layer = new (std::nothrow) C_ImageLayer) {
+        layer->SetOwner(this);
+        if (!m_layers.InsertAfter(-1, layer))
+            delete layer;
+    }
+}
+
+C_LayeredImage::~C_LayeredImage() {
+    ClearDocument();
+}
+
+void C_LayeredImage::ClearDocument() {
+    if (m_pSelectedObjects) {
+        m_pSelectedObjects->ForgetChildren();  // the children belong to the layers
+        delete m_pSelectedObjects;
+        m_pSelectedObjects = nullptr;
+    }
+    m_playbackFrame.Free();
+    m_playbackPrevious.Free();
+    ReleaseFormat();
+    C_LayeredImageHost& host = GetLayeredImageHost();
+    for (int i = 0; i < m_layers.GetCount(); ++i) {
+        C_ImageLayer* layer = m_layers.GetAt(i);
+        host.ForgetLayer(layer);
+        layer->Clear();
+        delete layer;
+    }
+    m_layers.RemoveAll();
+    EndFreeDeform();
+    EndFreeTransform();
+    EndAdvancedCrop();
+    DeletePath();
+    FreePrintAreas();
+    FreePages(m_pBackgroundData);
+    m_pBackgroundData = nullptr;
+    m_backgroundImage.Free();
+    m_backgroundDataLength = 0;
+    delete m_pFloatingProps;
+    m_pFloatingProps = nullptr;
+    delete m_pSelectionCopy;
+    m_pSelectionCopy = nullptr;
+    delete m_pNodeEditBackup;
+    m_pNodeEditBackup = nullptr;
+}
+
+void C_LayeredImage::AttachDocument(C_LayeredImageDocument* document) {
+    m_pDocument = document;
+    m_undoLabel.clear();
+    m_undoValue = 0;
+    m_undo.AttachLayeredImage(this, GetLayeredImageHost().GetUndoLevels());
+}
+
+void C_LayeredImage::NotifyViews(int flag, int hint, void* sender) {
+    if (flag && m_pDocument)
+        m_pDocument->UpdateAllViews(sender, hint, nullptr);
+}
+
+void C_LayeredImage::NotifyViewsRect(const RECT* rect) {
+    if (m_pDocument)
+        m_pDocument->UpdateAllViews(nullptr, kHintRedrawRect, rect);
+}
+
+int C_LayeredImage::UpdateFrameTitles() {
+    if (m_pDocument)
+        m_pDocument->UpdateFrameTitles();
+    return 0;
+}
+
+BOOL C_LayeredImage::SetFromImage(C_Image& image, double resolution, int unit, BOOL transparent,
+                                  const C_Image* alphaSource) {
+    C_ImageLayer* layer = m_layers.GetAt(0);
+    if (!layer || !layer->GetProps())
+        return FALSE;
+    if (!layer->SetImage(image, transparent, alphaSource))
+        return FALSE;
+    if (!m_composite.IsValid()) {
+        RECT canvas;
+        NormalizeLayerOrigin(&canvas);
+        if (!SetCanvasRect(canvas))
+            return FALSE;
+    }
+    m_resolution = resolution;
+    m_resolutionUnit = unit;
+    InvalidateAll();
+    RebuildComposite();
+    return TRUE;
+}
+
+void C_LayeredImage::SetDocumentPathName() {
+    if (m_pDocument)
+        m_pDocument->SetPathName(m_fileName);
+}
+
+double C_LayeredImage::GetResolution(double& resolution, int& unit) const {
+    resolution = m_resolution;
+    unit = m_resolutionUnit;
+    return m_resolution;
+}
+
+double C_LayeredImage::GetResolutionPerInch() const {
+    return m_resolutionUnit == 0 ? m_resolution : m_resolution * 2.54;
+}
+
+double C_LayeredImage::GetResolutionPerCm() const {
+    return m_resolutionUnit == 1 ? m_resolution : m_resolution * 0.39370078740157477;
+}
+
+int C_LayeredImage::GetDocumentInfo(BYTE* destination) const {
+    if (m_documentBlockPresent && destination)
+        std::copy(std::begin(m_documentBlock), std::end(m_documentBlock), destination);
+    return m_documentBlockPresent;
+}
+
+int C_LayeredImage::GetFrameDelay() const {
+    if (m_layers.GetCount() < 2)
+        return 10;
+    const C_ImageLayer* layer = GetActiveLayer();
+    const int delay = layer ? static_cast<std::uint16_t>(layer->GetDisplayDuration()) : 0;
+    return delay < 10 ? 10 : delay;
+}
+
+void C_LayeredImage::SetFormat(C_ImageFormat* format, FormatReleaser releaser) {
+    if (format == m_pFormat)
+        return;
+    ReleaseFormat();
+    m_pFormat = format;
+    m_formatReleaser = releaser;
+}
+
+void C_LayeredImage::ReleaseFormat() {
+    if (m_pFormat && m_formatReleaser)
+        m_formatReleaser(m_pFormat);
+    m_pFormat = nullptr;
+    m_formatReleaser = nullptr;
+}
+
+C_LayerProps* C_LayeredImage::GetLayerProps(int index) const {
+    C_ImageLayer* layer = m_layers.GetAt(index);
+    return layer ? layer->GetProps() : nullptr;
+}
+
+void C_LayeredImage::FreePrintAreas() {
+    for (int i = 0; i < m_printAreas.GetCount(); ++i)
+        delete m_printAreas.GetAt(i);
+    m_printAreas.RemoveAll();
+    m_selectedPrintArea = -1;
+}
+
+// Modal tool states.
+
+namespace {
+
+C_ModalToolState* MakeTool(int command) {
+    C_ModalToolFactory* factory = GetModalToolFactory();
+    if (!factory)
+        return nullptr;
+    switch (command) {
+        case kCmdFreeTransform:
+            return factory->CreateFreeTransformTool();
+        case kCmdAdvancedCrop:
+            return factory->CreateAdvancedCropTool();
+        default:
+            return factory->CreateFreeDeformTool();
+    }
+}
+
+}  // namespace
+
+C_ModalToolState* C_LayeredImage::StartFreeTransform() {
+    delete m_pFreeTransform;
+    m_modalCommand = 0;
+    m_modalSubState = 0;
+    m_modalOperation = 0;
+    m_pFreeTransform = MakeTool(kCmdFreeTransform);
+    m_modalCommand = m_pFreeTransform ? kCmdFreeTransform : 0;
+    return m_pFreeTransform;
+}
+
+C_ModalToolState* C_LayeredImage::StartAdvancedCrop() {
+    delete m_pAdvancedCrop;
+    m_modalCommand = 0;
+    m_modalSubState = 0;
+    m_modalOperation = 0;
+    m_pAdvancedCrop = MakeTool(kCmdAdvancedCrop);
+    m_modalCommand = m_pAdvancedCrop ? kCmdAdvancedCrop : 0;
+    return m_pAdvancedCrop;
+}
+
+C_ModalToolState* C_LayeredImage::StartFreeDeform() {
+    delete m_pFreeDeform;
+    m_modalCommand = 0;
+    m_modalSubState = 0;
+    m_modalOperation = 0;
+    m_pFreeDeform = MakeTool(kCmdFreeDeform);
+    m_modalCommand = m_pFreeDeform ? kCmdFreeDeform : 0;
+    return m_pFreeDeform;
+}
+
+void C_LayeredImage::EndModalTool() {
+    switch (m_modalCommand) {
+        case kCmdFreeTransform:
+            EndFreeTransform();
+            break;
+        case kCmdAdvancedCrop:
+            EndAdvancedCrop();
+            break;
+        case kCmdFreeDeform:
+            EndFreeDeform();
+            break;
+        default:
+            break;
+    }
+    m_modalCommand = 0;
+    m_modalSubState = 0;
+}
+
+void C_LayeredImage::EndFreeTransform() {
+    delete m_pFreeTransform;
+    m_pFreeTransform = nullptr;
+    m_modalCommand = 0;
+    m_modalSubState = 0;
+    m_modalOperation = 0;
+}
+
+void C_LayeredImage::EndAdvancedCrop() {
+    delete m_pAdvancedCrop;
+    m_pAdvancedCrop = nullptr;
+    m_modalCommand = 0;
+    m_modalSubState = 0;
+    m_modalOperation = 0;
+}
+
+void C_LayeredImage::EndFreeDeform() {
+    delete m_pFreeDeform;
+    m_pFreeDeform = nullptr;
+    m_modalCommand = 0;
+    m_modalSubState = 0;
+    m_modalOperation = 0;
+}
+
+// Current path.
+
+BOOL C_LayeredImage::CreatePath() {
+    delete m_pPath;
+    m_pPath = new (std::nothrow) C_CompoundPath;
+    return m_pPath ? TRUE : FALSE;
+}
+
+C_CompoundPath* C_LayeredImage::GetPath() {
+    if (!m_pPath)
+        CreatePath();
+    return m_pPath;
+}
+
+void C_LayeredImage::DeletePath() {
+    delete m_pPath;
+    m_pPath = nullptr;
+}
+
+std::string C_LayeredImage::GetBlendModeName(int mode) {
+    static const UINT kNames[12] = {2035, 2027, 2041, 2036, 2045, 2030, 2023, 2022, 2024, 2032, 2026, 2029};
+    if (mode < 0 || mode > 11)
+        mode = 0;
+    return LoadStr(kNames[mode]);
+}
+
+void* C_LayeredImage::GetDrawPalette(void*, BOOL) const {
+    return nullptr;
+}
+
+void* C_LayeredImage::GetBufferPalette(void*, BOOL) const {
+    return nullptr;
+}

@@ -1,0 +1,351 @@
+#pragma once
+// C_LayeredImage: the model behind every image window. A stack of layers on
+// a canvas with a flattened composite, the selection, the running paint
+// stroke, the undo history, the modal tool states, the current path, the
+// print areas, the background image and the file and format it came from.
+//
+// One instance is owned by each image document; further instances live
+// without a document wherever a file is read into pixels (previews, catalog
+// workers, conversion): those notify no views, set no modified flag and
+// record no undo steps. All operations of one instance run on one thread.
+// The class has no base and no virtual operations.
+//
+// Sources by concern: LayeredImage.cpp (lifetime, document binding,
+// settings, modal tools, path), LayeredImagePlayback.cpp (layers played as
+// animation), LayeredImageCompose.cpp (render, composite, pending redraw),
+// LayerBlend.cpp (the per-pixel layer blend), LayeredImageUndo.cpp (undo
+// dispatch). Members whose bodies come with later operations are declared
+// where their concern is listed below.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "document/DocumentLinks.h"
+#include "document/ImageLayer.h"
+#include "document/LayerProps.h"
+#include "document/PrintArea.h"
+#include "document/PtrArray.h"
+#include "document/UndoManager.h"
+#include "image/Image.h"
+#include "objects/CompoundPath.h"
+#include "platform/File.h"
+#include "platform/Win32Types.h"
+
+class C_ImageFormat;
+class C_LayeredImage;
+
+// Destroys a format object after letting it release its writer state; given
+// by whoever installs the format object (opening and saving).
+using FormatReleaser = void (*)(C_ImageFormat*);
+
+// The running paint stroke's view of compositing: which layer it paints
+// (-1 the floating selection) and how it shows itself in a tile before it
+// is committed. Installed by the paint session while a stroke runs.
+class C_StrokePreview {
+public:
+    virtual ~C_StrokePreview() = default;
+    virtual int GetTargetLayer() const = 0;
+    // Paints the stroke into the tile buffers: pixels (24-bit), alpha and
+    // mask (8-bit), which hold the canvas area starting at origin at 1 / step.
+    virtual void PreviewStrokeInTile(C_Image& pixels, C_Image& alpha, C_Image* mask, POINT origin,
+                                     int step) = 0;
+};
+
+constexpr std::int32_t kNothingPending = 3000000;
+constexpr int kBandRows = 200;
+constexpr int kTileWidth = 992;
+constexpr int kTileHeight = 736;
+
+class C_LayeredImage {
+    friend class C_ImageLayer;
+
+public:
+    C_LayeredImage();
+    ~C_LayeredImage();
+    C_LayeredImage(const C_LayeredImage&) = delete;
+    C_LayeredImage& operator=(const C_LayeredImage&) = delete;
+
+    // Lifetime and document binding.
+
+    // Stores the document, empties the pending undo label and attaches the
+    // undo manager with the host's level limit. Called once by the document.
+    void AttachDocument(C_LayeredImageDocument* document);
+    C_LayeredImageDocument* GetDocument() const { return m_pDocument; }
+    void NotifyViews(int flag, int hint, void* sender);
+    void NotifyViewsRect(const RECT* rect);
+    int UpdateFrameTitles();
+    // A new document's content: layer 0 takes the image (SetImage); the
+    // canvas is fitted and the composite made when there is none yet.
+    BOOL SetFromImage(C_Image& image, double resolution, int unit, BOOL transparent,
+                      const C_Image* alphaSource);
+    void SetDocumentPathName();
+
+    // Document settings.
+    double GetResolution(double& resolution, int& unit) const;
+    void SetResolutionValue(double resolution, int unit) {
+        m_resolution = resolution;
+        m_resolutionUnit = unit;
+    }
+    double GetResolutionPerInch() const;
+    double GetResolutionPerCm() const;
+    int GetFrameCount() const { return m_loopCount; }
+    void SetFrameCount(int loopCount) { m_loopCount = loopCount; }
+    int GetDocumentInfo(BYTE* destination) const;
+    BOOL HasSeveralLayers() const { return m_layers.GetCount() >= 2; }
+    int GetFrameDelay() const;
+    C_ImageFormat* GetFormat() const { return m_pFormat; }
+    // Installs a format object (opening and saving); the releaser ends and frees it.
+    void SetFormat(C_ImageFormat* format, FormatReleaser releaser);
+    void ReleaseFormat();
+
+    // Layers (the list; index 0 is the bottom layer).
+    int GetLayerCount() const { return m_layers.GetCount(); }
+    C_ImageLayer* GetLayer(int index) const { return m_layers.GetAt(index); }
+    C_PtrArray<C_ImageLayer>& GetLayerList() { return m_layers; }
+    int GetActiveLayerIndex() const { return m_activeLayer; }
+    C_ImageLayer* GetActiveLayer() const { return m_layers.GetAt(m_activeLayer); }
+    // Without notification (layer operations notify themselves).
+    void SetActiveLayerIndex(int index) { m_activeLayer = index; }
+    C_LayerProps* GetLayerProps(int index) const;
+    C_LayerProps* GetFloatingProps() const { return m_pFloatingProps; }
+    const std::string& GetFileName() const { return m_fileName; }
+    void SetFileName(const std::string& name) { m_fileName = name; }
+
+    // Modal tool states.
+    int GetActiveToolCommand() const { return m_modalCommand; }
+    C_ModalToolState* GetFreeTransformTool() const { return m_pFreeTransform; }
+    C_ModalToolState* GetFreeDeformTool() const { return m_pFreeDeform; }
+    C_ModalToolState* GetAdvancedCropTool() const { return m_pAdvancedCrop; }
+    C_ModalToolState* StartFreeTransform();
+    C_ModalToolState* StartAdvancedCrop();
+    C_ModalToolState* StartFreeDeform();
+    void EndModalTool();
+    void EndFreeTransform();
+    void EndAdvancedCrop();
+    void EndFreeDeform();
+    int GetModalSubState() const { return m_modalSubState; }
+    int GetModalOperation() const { return m_modalOperation; }
+
+    // Current path.
+    BOOL CreatePath();
+    C_CompoundPath* GetPath();
+    void DeletePath();
+
+    // Layers-as-animation playback (timer 1 of the playback window).
+    BOOL PlayAnimation(void* token, C_TimerWindow* window);
+    BOOL OnAnimationTimer(int timerId);
+    void StopAnimationFor(C_TimerWindow* window);
+    void* GetAnimationPlayback() const { return m_pPlaybackToken; }
+    const C_Image& GetPlaybackFrame() const { return m_playbackFrame; }
+
+    // Compositing and pending redraw (canvas coordinates, right and bottom
+    // exclusive).
+    void Render(C_Image& target, C_Image* alphaTarget, const RECT& rect, int step, BOOL showMask,
+                BOOL floating, BOOL objects);
+    BOOL ComposeView(C_Image& target, BOOL create, C_Image* alphaTarget, int step, BOOL showMask,
+                     BOOL floating, BOOL objects);
+    void RebuildComposite();
+    void RenderLayerAlone(int index, int step, C_Image& target, BOOL maskFlag, BOOL objects);
+    void RenderLayerThumbnail(int index, int size, int& width, int& height, C_Image& target, BOOL maskFlag,
+                              BOOL objects);
+    void RenderLayerFullSize(int index, C_Image& target, BOOL objects);
+    void AddPendingRedraw(int left, int top, int right, int bottom);
+    void InvalidateRectNotify(int left, int top, int right, int bottom, BOOL notify);
+    // A rectangle relative to the selection.
+    void InvalidateRect(const RECT& rect);
+    void InvalidateLayer(int index, const RECT* rect);
+    void InvalidateLayerAt(int index) { InvalidateLayer(index, nullptr); }
+    void InvalidateActiveLayer(const RECT* rect) { InvalidateLayer(m_activeLayer, rect); }
+    void InvalidateAll();
+    void RedrawSelection(BOOL refreshOutline);
+    BOOL HasPendingRedraw() const { return m_pendingTop != kNothingPending; }
+    void GetPendingRect(RECT& rect) const;
+    void FlushPendingRedraw(BOOL skipWhileViewsBusy);
+    void CopyCompositeToView(C_Image& destination, const RECT& rect, int step);
+    void ShowAllLayers();
+    void ShowOnlyLayer(int index);
+    COLORREF GetBackgroundColor() const { return m_backgroundColor; }
+    void SetBackgroundColor(COLORREF color);
+    void SetMaskOverlay(COLORREF color, int strength) {
+        m_maskOverlayColor = color;
+        m_maskOverlayStrength = strength;
+    }
+    void GetMaskOverlay(COLORREF& color, int& strength) const {
+        color = m_maskOverlayColor;
+        strength = m_maskOverlayStrength;
+    }
+    RECT GetCanvasRect() const { return m_canvas; }
+    POINT GetCanvasSize() const { return {m_canvas.right - m_canvas.left, m_canvas.bottom - m_canvas.top}; }
+    void GetCanvasDimensions(int& width, int& height) const;
+    BOOL SetCanvasRect(const RECT& rect);
+    RECT NormalizeLayerOrigin(RECT* out);
+    BOOL ExtendLayersToCanvas();
+    void FillWithBackground(C_Image& image, const RECT& rect) const;
+    C_Image* GetScratchImage() { return &m_scratch; }
+    // Palette hooks of the view's drawing; no palette is ever selected.
+    void* GetDrawPalette(void* dc, BOOL flag) const;
+    void* GetBufferPalette(void* dc, BOOL flag) const;
+    BOOL EnsurePlaybackImages();
+    C_Image& GetComposite() { return m_composite; }
+    C_Image& GetCompositeAlpha() { return m_compositeAlpha; }
+    // The document's background image (canvas operations set it).
+    C_Image& GetBackgroundImage() { return m_backgroundImage; }
+    static std::string GetBlendModeName(int mode);
+    // Installed by the paint session while a stroke runs; null otherwise.
+    void SetStrokePreview(C_StrokePreview* preview) { m_pStrokePreview = preview; }
+
+    // Selection state (selection mask, floating pixels; paint strokes and
+    // selection operations read and write these).
+    int GetSelectionState() const { return m_selectionState; }
+    void SetSelectionState(int state) { m_selectionState = state; }
+    POINT GetSelectionOffset() const { return m_selectionOffset; }
+    void SetSelectionOffset(POINT offset) { m_selectionOffset = offset; }
+    C_Image& GetSelectionMask() { return m_selectionMask; }
+    C_Image& GetSavedSelection() { return m_floatingPixels; }
+
+    // Print areas.
+    C_PtrArray<C_PrintArea>& GetPrintAreas() { return m_printAreas; }
+    int GetSelectedPrintArea() const { return m_selectedPrintArea; }
+    void SetSelectedPrintArea(int index) { m_selectedPrintArea = index; }
+    void FreePrintAreas();
+
+    // Undo.
+    C_UndoManager& GetUndoManager() { return m_undo; }
+    const std::string& GetUndoLabel() const { return m_undoLabel; }
+    int GetUndoValue() const { return m_undoValue; }
+    void SetUndoLabelText(const std::string& text, int value) {
+        m_undoLabel = text;
+        m_undoValue = value;
+    }
+    // The owner side of the undo manager: the record's kind handler makes the
+    // reverse record and applies the record (RegisterUndoKind).
+    C_UndoSnapshot* MakeReverseUndoRecord(C_UndoSnapshot& record);
+    BOOL ApplyUndoRecord(C_UndoSnapshot& record);
+    void AfterUndoRedo();
+
+private:
+    // Playback helpers.
+    void DrawPlaybackFrame();
+    void StopPlayback(bool restore);
+    void UndrawPlaybackFrame();
+    // Compositing helpers (LayeredImageCompose.cpp).
+    void FillBackground(C_Image& target, C_Image* alphaTarget, const RECT& rect, int step);
+    bool EnsureTileBuffers();
+    void RenderLayerInTile(int index, C_Image& target, C_Image* alphaTarget, const RECT& tile, int step,
+                           bool reduced, bool showMask, BOOL objects, bool applyTransparency);
+    void RenderFloatingInTile(C_Image& target, C_Image* alphaTarget, const RECT& tile, int step,
+                              bool reduced);
+    // One layer (image at position, alpha beside it, mask at its offset or
+    // null) into the grid pixels of the canvas area; buffered: through the
+    // tile buffers so a stroke preview and the objects can draw first.
+    void BlendLayerTile(C_Image& target, C_Image* alphaTarget, const RECT& area, int step, bool reduced,
+                        C_Image& image, POINT position, C_Image& alpha, const C_Image* mask, POINT maskOffset,
+                        C_LayerProps& props, bool showMask, int transparentIndex, bool buffered,
+                        std::vector<C_VectorObject*>* objects, C_StrokePreview* stroke);
+    void ClearDocument();
+
+    // 1..4
+    C_Image m_composite;
+    C_Image m_compositeAlpha;
+    COLORREF m_backgroundColor = 0;
+    RECT m_canvas{0, 0, 0, 0};
+    // 5..14
+    C_Image m_playbackFrame;
+    C_Image m_playbackPrevious;
+    C_ImageFormat* m_pFormat = nullptr;
+    FormatReleaser m_formatReleaser = nullptr;
+    std::int32_t m_activeLayer = 0;
+    std::int32_t m_savedActiveLayer = 0;
+    CFile m_file;
+    std::int32_t m_lastResult = 0;
+    C_LayeredImageDocument* m_pDocument = nullptr;
+    C_TimerWindow* m_pPlaybackWindow = nullptr;
+    void* m_pPlaybackToken = nullptr;
+    // 15..22
+    C_PtrArray<C_ImageLayer> m_layers;
+    std::string m_fileName;
+    std::int32_t m_probedWidth = 0;
+    std::int32_t m_probedHeight = 0;
+    std::int32_t m_loopCount = 0;
+    std::int32_t m_loopCounter = 0;
+    std::int32_t m_pendingTop = kNothingPending;
+    std::int32_t m_pendingBottom = 0;
+    std::int32_t m_pendingLeft = 0;
+    std::int32_t m_pendingRight = 0;
+    C_UndoManager m_undo;
+    std::string m_undoLabel;
+    std::int32_t m_undoValue = 0;
+    // 23..39 modal tools and their work images
+    std::int32_t m_modalSubState = 0;
+    std::int32_t m_modalCommand = 0;
+    std::int32_t m_modalOperation = 0;
+    C_ModalToolState* m_pFreeTransform = nullptr;
+    C_ModalToolState* m_pFreeDeform = nullptr;
+    C_ModalToolState* m_pAdvancedCrop = nullptr;
+    C_CompoundPath* m_pPath = nullptr;
+    C_CompoundPath* m_pToolPathCopy = nullptr;
+    std::int32_t m_pendingPathLabel = 0;
+    std::int32_t m_pathTransformTarget = 0;
+    std::int32_t m_toolMode = 0;
+    std::vector<POINT> m_lassoPoints;
+    std::int32_t m_lastHandleHit = 0;
+    C_Image m_workImageA;
+    C_Image m_workImageB;
+    POINT m_workOffset{0, 0};
+    RECT m_workRect{0, 0, 0, 0};
+    RECT m_toolRect{0, 0, 0, 0};
+    // 40..51 selection, paint stroke, resolution, mask overlay
+    C_Image m_selectionOutline;
+    std::int32_t m_selectionState = 0;
+    POINT m_selectionOffset{0, 0};
+    C_Image m_selectionMask;
+    C_Image m_floatingPixels;
+    C_LayerProps* m_pFloatingProps = nullptr;
+    C_StrokePreview* m_pStrokePreview = nullptr;
+    std::int32_t m_paintFlags = 0;
+    void* m_pPaintFlagData = nullptr;
+    double m_resolution = 0;
+    std::int32_t m_resolutionUnit = 0;
+    COLORREF m_maskOverlayColor = 255;
+    std::int32_t m_maskOverlayStrength = 50;
+    C_Image m_scratch;
+    // Tile buffers of the buffered compositing path (1024 x 768: pixels,
+    // alpha, mask), made on first use. Each layered image has its own, so
+    // instances on worker threads never share them.
+    C_Image m_tilePixels;
+    C_Image m_tileAlpha;
+    C_Image m_tileMask;
+    // 52..62 object dragging and editing
+    std::int32_t m_dragMode = 0;
+    std::int32_t m_pendingDragMode = 0;
+    POINT m_dragStart{0, 0};
+    POINT m_rubberBandCorner{0, 0};
+    C_VectorObject* m_pSelectedObjects = nullptr;
+    C_VectorObject* m_pHitObject = nullptr;
+    C_VectorObject* m_pSelectionCopy = nullptr;
+    C_VectorObject* m_pNodeEdited = nullptr;
+    C_VectorObject* m_pNodeEditBackup = nullptr;
+    std::int32_t m_nodeEditing = 0;
+    POINT m_moveOrigin{0, 0};
+    // 63..70 print areas, document block, background image, simple crop
+    C_PtrArray<C_PrintArea> m_printAreas;
+    std::int32_t m_selectedPrintArea = -1;
+    BYTE m_documentBlock[44] = {};
+    std::int32_t m_documentBlockPresent = 0;
+    C_Image m_backgroundImage;
+    BYTE* m_pBackgroundData = nullptr;
+    std::int32_t m_backgroundDataLength = 0;
+    RECT m_simpleCropRect{0, 0, 0, 0};
+    std::int32_t m_simpleCropSet = 0;
+};
+
+// The handler of one undo record kind (0..39): makes the reverse record of
+// a record and applies a record. The typed undo records register one each.
+struct UndoKindHandler {
+    C_UndoSnapshot* (*makeReverse)(C_LayeredImage& image, C_UndoSnapshot& record);
+    BOOL (*apply)(C_LayeredImage& image, C_UndoSnapshot& record);
+};
+constexpr int kUndoKinds = 40;
+void RegisterUndoKind(int kind, const UndoKindHandler& handler);
