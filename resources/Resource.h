@@ -39,6 +39,8 @@ constexpr UINT IDS_KEY_NMRU = 45140;
 constexpr UINT IDS_KEY_DLGPOS_FORMAT = 45158;  // key of a captionless window, with its id
 constexpr UINT IDS_KEY_BRUSHFILENAME = 45169;
 constexpr UINT IDS_KEY_DFORMIOFILENAME = 45286;
+constexpr UINT IDS_KEY_FILETYPES_BMP = 45134;  // "FileTypes" option groups
+constexpr UINT IDS_KEY_FILETYPES_PBM = 45137;
 
 // Messages and titles
 constexpr UINT IDS_BAD_FILE_CHARS = 45090;
@@ -57,3 +59,16 @@ constexpr int IDC_PROGRESS_PERCENT = 2514;
 // Name prompt
 constexpr UINT IDD_NAME_PROMPT = 2491;
 constexpr int IDC_NAME_EDIT = 1264;
+
+// Image file formats: open/save filters 40001..40009, names 44500..44508;
+// the format result codes 42100..42118 are their own string ids.
+constexpr UINT IDS_FILTER_FIRST = 40001;
+constexpr UINT IDS_FORMAT_NAME_BMP = 44500;
+
+// File Format Options sheet and its pages
+constexpr UINT IDD_BMP_PAGE = 1870;
+constexpr int IDC_BMP_OS2 = 1128;
+constexpr int IDC_BMP_WINDOWS = 1129;
+constexpr UINT IDD_PBM_PAGE = 1943;
+constexpr int IDC_PBM_ASCII = 1517;
+constexpr int IDC_PBM_BINARY = 1518;

@@ -1,0 +1,535 @@
+#include "formats/ImageFormat.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "image/Image.h"
+#include "resources/StringTable.h"
+
+namespace {
+
+double g_defaultResolution = 72.0;
+int g_defaultUnit = C_ImageFormat::kUnitInch;
+
+}  // namespace
+
+C_ImageFormat::C_ImageFormat() : m_resolution(g_defaultResolution), m_resolutionUnit(g_defaultUnit) {}
+
+C_ImageFormat::~C_ImageFormat() {
+    FreeWorkBuffer();
+    if (m_writeTarget)
+        m_writeTarget->Abort();
+}
+
+void C_ImageFormat::SetDefaultResolution(double resolution, int unit) {
+    g_defaultResolution = resolution;
+    g_defaultUnit = unit;
+}
+
+// ---- default bodies of the virtual entries --------------------------------
+
+int C_ImageFormat::ReadStoredImage(CFile&, int, C_Image&) {
+    return FMT_NOT_RECOGNIZED;
+}
+
+int C_ImageFormat::ReadStoredImageScaled(CFile&, int, C_Image&, int, int) {
+    return FMT_NOT_RECOGNIZED;
+}
+
+void C_ImageFormat::ReadDocumentInfo(C_LayeredImage*, BYTE*) {}
+
+int C_ImageFormat::GetFileVersion() {
+    return 0;
+}
+
+void C_ImageFormat::SetAlphaTarget(C_Image* alpha) {
+    m_alpha = alpha;
+}
+
+bool C_ImageFormat::CanWriteTransparency(bool, bool) {
+    return false;
+}
+
+int C_ImageFormat::ReadDocumentExtension(C_LayeredImage&) {
+    return FMT_OK;
+}
+
+int C_ImageFormat::WriteDocumentExtension(C_LayeredImage&) {
+    return FMT_OK;
+}
+
+int C_ImageFormat::GetType() {
+    return 0;
+}
+
+int C_ImageFormat::Probe(CFile&, int&, int&) {
+    return FMT_NO_MEMORY;
+}
+
+int C_ImageFormat::Read(CFile&, C_Image&) {
+    return FMT_NO_MEMORY;
+}
+
+int C_ImageFormat::ReadNextFrame(CFile&, C_Image&) {
+    return FMT_NO_MEMORY;
+}
+
+int C_ImageFormat::ReadScaled(CFile&, C_Image&, int, int, int&, int&) {
+    return FMT_NO_MEMORY;
+}
+
+int C_ImageFormat::ReadNextFrameScaled(CFile&, C_Image&, int, int, int&, int&) {
+    return FMT_NO_MEMORY;
+}
+
+int C_ImageFormat::Write(CFile&, C_Image&) {
+    return FMT_NO_MEMORY;
+}
+
+int C_ImageFormat::GetLastResult() {
+    return FMT_NO_MEMORY;
+}
+
+void C_ImageFormat::GetFrameAttributes(WORD& duration, WORD& undraw, int& x, int& y, int& transparency) {
+    duration = 100;
+    undraw = 0;
+    x = 0;
+    y = 0;
+    transparency = 0;
+}
+
+void C_ImageFormat::SetFrameAttributes(WORD, WORD, int, int, int) {}
+
+bool C_ImageFormat::LoadString(std::string& text, UINT id) {
+    return ::LoadString(id, text);
+}
+
+bool C_ImageFormat::HasBackgroundColor() {
+    return false;
+}
+
+void C_ImageFormat::SetBackgroundColor(COLORREF color) {
+    m_backgroundColor = color;
+}
+
+COLORREF C_ImageFormat::GetBackgroundColor() {
+    return m_backgroundColor;
+}
+
+void C_ImageFormat::SetCanvasSize(int, int) {}
+
+void C_ImageFormat::GetCanvasSize(int& width, int& height) {
+    width = 0;
+    height = 0;
+}
+
+void C_ImageFormat::SetLoopCount(int) {}
+
+int C_ImageFormat::GetLoopCount() {
+    return 0;
+}
+
+bool C_ImageFormat::CanWriteFrames() {
+    return false;
+}
+
+bool C_ImageFormat::AcceptsTrueColor() {
+    return true;
+}
+
+bool C_ImageFormat::IsLayered() {
+    return false;
+}
+
+bool C_ImageFormat::CanWriteLayers() {
+    return false;
+}
+
+int C_ImageFormat::BeginLayeredRead(CFile*) {
+    return FMT_NO_MEMORY;
+}
+
+int C_ImageFormat::ReadLayerWithProps(int, C_Image&, C_LayerProps&, C_ObjectList*) {
+    return FMT_NO_MEMORY;
+}
+
+int C_ImageFormat::BeginLayeredWrite(CFile&) {
+    return FMT_NO_MEMORY;
+}
+
+int C_ImageFormat::WriteLayer(int, C_Image&, C_LayerProps&, C_ObjectList*) {
+    return FMT_NO_MEMORY;
+}
+
+void C_ImageFormat::EndWrite() {}
+
+int C_ImageFormat::BeginFrames(CFile&, C_Image&) {
+    return FMT_NO_MEMORY;
+}
+
+int C_ImageFormat::WriteFrame(CFile&, C_Image&) {
+    return FMT_NO_MEMORY;
+}
+
+int C_ImageFormat::EndFrames(CFile&, C_Image&) {
+    return FMT_NO_MEMORY;
+}
+
+void C_ImageFormat::SetOption(int) {}
+
+// ---- entry plumbing -------------------------------------------------------
+
+int C_ImageFormat::RunEntry(const std::function<void()>& body, bool anyErrorIsMemory) {
+    m_lastResult = FMT_OK;
+    try {
+        body();
+    } catch (const C_FormatError& error) {
+        m_lastResult = error.code;
+    } catch (const std::bad_alloc&) {
+        // Never let an allocation failure escape an entry.
+        m_lastResult = FMT_NO_MEMORY;
+    } catch (...) {
+        if (!anyErrorIsMemory)
+            throw;
+        m_lastResult = FMT_NO_MEMORY;
+    }
+    return m_lastResult;
+}
+
+int C_ImageFormat::RunWriteEntry(const std::function<void()>& body) {
+    const int result = RunEntry(body);
+    if (result != FMT_OK)
+        m_writeFailed = true;
+    return result;
+}
+
+void C_ImageFormat::ShrinkImageToFit(C_Image& image, int width, int height) {
+    if (!image.ShrinkToFit(width, height))
+        RaiseFormatError(FMT_NO_MEMORY);
+}
+
+// ---- files ----------------------------------------------------------------
+
+int C_ImageFormat::OpenForRead(CFile& file, const std::filesystem::path& name) {
+    AttachFile(file);
+    m_readBuffered = false;
+    m_bufferPos = kIoBufferSize;
+    m_bufferFill = 0;
+    if (!file.Open(name, CFile::modeRead | CFile::shareDenyNone | CFile::modeNoTruncate))
+        return FMT_OPEN_ERROR;
+    return FMT_OK;
+}
+
+int C_ImageFormat::OpenForWrite(CFile& file, const std::filesystem::path& name) {
+    // A previous write that was never closed is discarded.
+    if (m_writeTarget)
+        m_writeTarget->Abort();
+    m_writeTarget.reset();
+    m_writeCaller = nullptr;
+    m_writeFailed = false;
+
+    const UINT flags = CFile::modeCreate | CFile::modeReadWrite | CFile::shareDenyNone;
+    if (dynamic_cast<CAtomicFile*>(&file) != nullptr) {
+        AttachFile(file);
+        return file.Open(name, flags) ? FMT_OK : FMT_OPEN_ERROR;
+    }
+    auto target = std::make_unique<CAtomicFile>();
+    if (!target->Open(name, flags))
+        return FMT_OPEN_ERROR;
+    m_writeTarget = std::move(target);
+    m_writeCaller = &file;
+    AttachFile(file);
+    return FMT_OK;
+}
+
+void C_ImageFormat::CloseFile(CFile& file) {
+    CFile* real = &file;
+    const bool ownTarget = m_writeTarget && m_writeCaller == &file;
+    if (ownTarget)
+        real = m_writeTarget.get();
+    if (m_writeBuffered && m_file == real) {
+        try {
+            FlushWrite();
+        } catch (const C_FormatError&) {
+            // The close below must not commit what the flush lost.
+            m_writeFailed = true;
+        }
+    }
+    m_writeBuffered = false;
+    const bool isAtomic = dynamic_cast<CAtomicFile*>(real) != nullptr;
+    if (isAtomic && m_writeFailed) {
+        real->Abort();
+    } else {
+        try {
+            real->Close();
+        } catch (...) {
+            real->Abort();
+        }
+    }
+    if (isAtomic)
+        m_writeFailed = false;
+    if (ownTarget) {
+        m_writeTarget.reset();
+        m_writeCaller = nullptr;
+    }
+    if (m_file == real)
+        m_file = nullptr;
+}
+
+void C_ImageFormat::AttachFile(CFile& file) {
+    if (m_writeTarget && m_writeCaller == &file)
+        m_file = m_writeTarget.get();
+    else
+        m_file = &file;
+    m_writeBuffered = false;
+    m_bufferPos = kIoBufferSize;
+    m_bufferFill = 0;
+}
+
+int C_ImageFormat::GetFileHandle() const {
+    return m_file != nullptr ? m_file->m_hFile : CFile::hFileNull;
+}
+
+int C_ImageFormat::WriteFileFromMemory(const std::filesystem::path& name, const void* data, std::size_t size,
+                                       CFile* file) {
+    CAtomicFile local;
+    CFile& target = file != nullptr ? *file : local;
+    if (OpenForWrite(target, name) != FMT_OK)
+        return FMT_OPEN_ERROR;
+    const int result = RunWriteEntry([&] { WriteBytes(data, size); });
+    CloseFile(target);
+    return result;
+}
+
+// ---- resolution and work buffer -------------------------------------------
+
+void C_ImageFormat::SetResolution(double resolution, int unit) {
+    if (!(resolution >= 1.0))
+        resolution = 1.0;
+    if (resolution > 65000.0)
+        resolution = 65000.0;
+    m_resolution = resolution;
+    m_resolutionUnit = unit;
+}
+
+void C_ImageFormat::GetResolution(double& resolution, int& unit) const {
+    resolution = m_resolution;
+    unit = m_resolutionUnit;
+}
+
+void C_ImageFormat::AllocWorkBuffer(std::size_t size, bool freeImageOnFailure) {
+    FreeWorkBuffer();
+    m_workBuffer.reset(new (std::nothrow) BYTE[size == 0 ? 1 : size]);
+    if (!m_workBuffer) {
+        if (freeImageOnFailure && m_image != nullptr)
+            m_image->Free();
+        RaiseFormatError(FMT_NO_MEMORY);
+    }
+    m_workBufferSize = size;
+}
+
+void C_ImageFormat::FreeWorkBuffer() {
+    m_workBuffer.reset();
+    m_workBufferSize = 0;
+}
+
+// ---- buffered I/O ---------------------------------------------------------
+
+void C_ImageFormat::ReadStraight(void* destination, std::size_t count) {
+    if (m_file == nullptr)
+        RaiseFormatError(FMT_READ_ERROR);
+    auto* out = static_cast<BYTE*>(destination);
+    while (count > 0) {
+        const UINT chunk = static_cast<UINT>(std::min<std::size_t>(count, 0x40000000));
+        UINT got = 0;
+        try {
+            got = m_file->Read(out, chunk);
+        } catch (...) {
+            RaiseFormatError(FMT_READ_ERROR);
+        }
+        if (got != chunk)
+            RaiseFormatError(FMT_READ_ERROR);
+        out += chunk;
+        count -= chunk;
+    }
+}
+
+void C_ImageFormat::Refill(std::size_t wanted) {
+    ULONGLONG length = 0;
+    ULONGLONG position = 0;
+    try {
+        length = m_file->GetLength();
+        position = m_file->GetPosition();
+    } catch (...) {
+        RaiseFormatError(FMT_READ_ERROR);
+    }
+    const ULONGLONG left = length > position ? length - position : 0;
+    if (left < wanted)
+        RaiseFormatError(FMT_READ_ERROR);
+    const std::size_t take = static_cast<std::size_t>(std::min<ULONGLONG>(left, kIoBufferSize));
+    ReadStraight(m_ioBuffer, take);
+    m_bufferFill = static_cast<int>(take);
+    m_bufferPos = 0;
+}
+
+void C_ImageFormat::ReadBytes(void* destination, std::size_t count) {
+    if (!m_readBuffered) {
+        ReadStraight(destination, count);
+        return;
+    }
+    if (m_file == nullptr)
+        RaiseFormatError(FMT_READ_ERROR);
+    auto* out = static_cast<BYTE*>(destination);
+    while (count > 0) {
+        const int held = m_bufferPos < m_bufferFill ? m_bufferFill - m_bufferPos : 0;
+        if (held > 0) {
+            const std::size_t take = std::min<std::size_t>(count, static_cast<std::size_t>(held));
+            std::memcpy(out, m_ioBuffer + m_bufferPos, take);
+            m_bufferPos += static_cast<int>(take);
+            out += take;
+            count -= take;
+            continue;
+        }
+        if (count > static_cast<std::size_t>(kIoBufferSize)) {
+            m_bufferPos = kIoBufferSize;
+            m_bufferFill = 0;
+            ReadStraight(out, count);
+            return;
+        }
+        Refill(count);
+    }
+}
+
+BYTE C_ImageFormat::ReadByte() {
+    if (m_readBuffered && m_bufferPos < m_bufferFill)
+        return m_ioBuffer[m_bufferPos++];
+    BYTE b = 0;
+    ReadBytes(&b, 1);
+    return b;
+}
+
+WORD C_ImageFormat::ReadWord() {
+    BYTE b[2];
+    ReadBytes(b, 2);
+    return static_cast<WORD>(b[0] | (b[1] << 8));
+}
+
+DWORD C_ImageFormat::ReadDword() {
+    BYTE b[4];
+    ReadBytes(b, 4);
+    return static_cast<DWORD>(b[0]) | (static_cast<DWORD>(b[1]) << 8) | (static_cast<DWORD>(b[2]) << 16) |
+           (static_cast<DWORD>(b[3]) << 24);
+}
+
+void C_ImageFormat::WriteStraight(const void* source, std::size_t count) {
+    if (m_file == nullptr) {
+        m_writeFailed = true;
+        RaiseFormatError(FMT_WRITE_ERROR);
+    }
+    const auto* in = static_cast<const BYTE*>(source);
+    while (count > 0) {
+        const UINT chunk = static_cast<UINT>(std::min<std::size_t>(count, 0x40000000));
+        try {
+            m_file->Write(in, chunk);
+        } catch (...) {
+            m_writeFailed = true;
+            RaiseFormatError(FMT_WRITE_ERROR);
+        }
+        in += chunk;
+        count -= chunk;
+    }
+}
+
+void C_ImageFormat::FlushPending() {
+    if (m_writeBuffered && m_bufferPos > 0 && m_bufferPos < kIoBufferSize) {
+        const int pending = m_bufferPos;
+        m_bufferPos = 0;
+        WriteStraight(m_ioBuffer, static_cast<std::size_t>(pending));
+    }
+    m_bufferPos = 0;
+}
+
+void C_ImageFormat::BeginBufferedWrite() {
+    FlushPending();
+    m_bufferPos = 0;
+    m_writeBuffered = true;
+}
+
+void C_ImageFormat::WriteBytes(const void* source, std::size_t count) {
+    if (m_writeBuffered) {
+        if (static_cast<std::size_t>(m_bufferPos) + count < static_cast<std::size_t>(kIoBufferSize)) {
+            std::memcpy(m_ioBuffer + m_bufferPos, source, count);
+            m_bufferPos += static_cast<int>(count);
+            return;
+        }
+        FlushPending();
+    }
+    WriteStraight(source, count);
+}
+
+void C_ImageFormat::WriteByte(BYTE value) {
+    WriteBytes(&value, 1);
+}
+
+void C_ImageFormat::FlushWrite() {
+    if (m_writeBuffered) {
+        try {
+            FlushPending();
+        } catch (...) {
+            m_writeBuffered = false;
+            m_bufferPos = kIoBufferSize;
+            throw;
+        }
+    }
+    m_writeBuffered = false;
+    m_bufferPos = kIoBufferSize;
+}
+
+ULONGLONG C_ImageFormat::Seek(LONGLONG offset, UINT origin) {
+    if (m_file == nullptr)
+        RaiseFormatError(FMT_SEEK_ERROR);
+    try {
+        if (m_readBuffered && origin == CFile::current && m_bufferPos < m_bufferFill)
+            m_file->Seek(-static_cast<LONGLONG>(m_bufferFill - m_bufferPos), CFile::current);
+        m_bufferPos = kIoBufferSize;
+        m_bufferFill = 0;
+        return m_file->Seek(offset, origin);
+    } catch (...) {
+        RaiseFormatError(FMT_SEEK_ERROR);
+    }
+}
+
+ULONGLONG C_ImageFormat::GetPosition() {
+    if (m_file == nullptr)
+        RaiseFormatError(FMT_SEEK_ERROR);
+    try {
+        return m_file->GetPosition();
+    } catch (...) {
+        RaiseFormatError(FMT_SEEK_ERROR);
+    }
+}
+
+ULONGLONG C_ImageFormat::GetLength() {
+    if (m_file == nullptr)
+        return 0;
+    try {
+        return m_file->GetLength();
+    } catch (...) {
+        return 0;
+    }
+}
+
+ULONGLONG C_ImageFormat::GetBytesLeft() {
+    if (m_file == nullptr)
+        return 0;
+    try {
+        const ULONGLONG length = m_file->GetLength();
+        ULONGLONG position = m_file->GetPosition();
+        if (m_readBuffered && m_bufferPos < m_bufferFill)
+            position -= static_cast<ULONGLONG>(m_bufferFill - m_bufferPos);
+        return length > position ? length - position : 0;
+    } catch (...) {
+        return 0;
+    }
+}

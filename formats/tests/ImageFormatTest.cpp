@@ -1,0 +1,199 @@
+// The base format object: defaults, resolution, buffered I/O, opening and
+// the all-or-nothing replacement of written files.
+
+#include <numeric>
+
+#include "formats/BmpFormat.h"
+#include "formats/tests/FormatTestUtil.h"
+#include "resources/StringTable.h"
+
+namespace {
+
+class ImageFormatTest : public ::testing::Test {
+protected:
+    void SetUp() override { InitFormatTests(); }
+    std::filesystem::path Path(const std::string& name) const { return env_.Root() / name; }
+    // Files other than the registry's, left in the folder.
+    size_t FilesIn(const std::filesystem::path& dir) const {
+        return static_cast<size_t>(std::distance(std::filesystem::directory_iterator(dir), {}));
+    }
+    TestEnv env_;
+};
+
+TEST_F(ImageFormatTest, BaseEntriesAnswerTheirDefaults) {
+    C_ImageFormat format;
+    CFile file;
+    C_Image image;
+    int w = 0, h = 0;
+    EXPECT_EQ(format.Write(file, image), FMT_NO_MEMORY);
+    EXPECT_EQ(format.Read(file, image), FMT_NO_MEMORY);
+    EXPECT_EQ(format.Probe(file, w, h), FMT_NO_MEMORY);
+    EXPECT_EQ(format.ReadStoredImage(file, 0, image), FMT_NOT_RECOGNIZED);
+    EXPECT_EQ(format.GetLastResult(), FMT_NO_MEMORY);
+    EXPECT_EQ(format.GetType(), 0);
+    EXPECT_TRUE(format.AcceptsTrueColor());
+    EXPECT_FALSE(format.CanWriteFrames());
+    EXPECT_FALSE(format.CanWriteLayers());
+    EXPECT_FALSE(format.IsLayered());
+    WORD duration = 0, undraw = 9;
+    int x = 5, y = 5, transparency = 5;
+    format.GetFrameAttributes(duration, undraw, x, y, transparency);
+    EXPECT_EQ(duration, 100);
+    EXPECT_EQ(undraw, 0);
+    EXPECT_EQ(x, 0);
+    EXPECT_EQ(y, 0);
+    EXPECT_EQ(transparency, 0);
+    format.SetBackgroundColor(0x123456);
+    EXPECT_EQ(format.GetBackgroundColor(), 0x123456u);
+    std::string text;
+    EXPECT_TRUE(format.LoadString(text, FMT_READ_ERROR));
+    EXPECT_EQ(text, "Error reading file (file damaged?)");
+}
+
+TEST_F(ImageFormatTest, ResultCodesHaveTheirTexts) {
+    EXPECT_EQ(LoadStr(FMT_OK), "No errors");
+    EXPECT_EQ(LoadStr(FMT_NOT_RECOGNIZED), "File format is not recognized by this software");
+    EXPECT_EQ(LoadStr(FMT_MORE_FRAMES), "Image file has additional frames");
+    EXPECT_EQ(LoadStr(FMT_NO_EDITOR), "No editors are associated with this file type");
+    for (int code = FMT_OK; code <= FMT_NO_EDITOR; ++code)
+        EXPECT_FALSE(LoadStr(code).empty()) << code;
+}
+
+TEST_F(ImageFormatTest, ResolutionIsClampedAndDefaultsApplyToNewObjects) {
+    struct Row {
+        double in;
+        double stored;
+    } rows[] = {{0.5, 1}, {70000, 65000}, {300, 300}, {-3, 1}};
+    for (const Row& row : rows) {
+        C_ImageFormat format;
+        format.SetResolution(row.in, C_ImageFormat::kUnitCentimetre);
+        double r = 0;
+        int unit = -1;
+        format.GetResolution(r, unit);
+        EXPECT_EQ(r, row.stored) << row.in;
+        EXPECT_EQ(unit, C_ImageFormat::kUnitCentimetre);
+    }
+    C_ImageFormat before;
+    double r = 0;
+    int unit = -1;
+    before.GetResolution(r, unit);
+    EXPECT_EQ(r, 72);
+    EXPECT_EQ(unit, C_ImageFormat::kUnitInch);
+    C_ImageFormat::SetDefaultResolution(150, C_ImageFormat::kUnitCentimetre);
+    C_ImageFormat after;
+    after.GetResolution(r, unit);
+    C_ImageFormat::SetDefaultResolution(72, C_ImageFormat::kUnitInch);
+    EXPECT_EQ(r, 150);
+    EXPECT_EQ(unit, C_ImageFormat::kUnitCentimetre);
+}
+
+TEST_F(ImageFormatTest, BufferedReadsRefillStraightReadAndSeekBack) {
+    std::vector<BYTE> bytes(50000);
+    std::iota(bytes.begin(), bytes.end(), 0);
+    WriteAll(Path("data.bin"), bytes);
+    C_ImageFormat format;
+    CFile file;
+    ASSERT_EQ(format.OpenForRead(file, Path("data.bin")), FMT_OK);
+    format.SetReadBuffering(true);
+    EXPECT_EQ(format.ReadByte(), 0);
+    EXPECT_EQ(file.GetPosition(), 20000u);  // one refill
+    // A seek by 0 from here leaves the file at the next unread byte.
+    format.Seek(0, CFile::current);
+    EXPECT_EQ(format.GetPosition(), 1u);
+    // 30,000 bytes: what the refill holds, then the rest straight from the file.
+    std::vector<BYTE> got(30000);
+    format.ReadBytes(got.data(), got.size());
+    EXPECT_TRUE(std::equal(got.begin(), got.end(), bytes.begin() + 1));
+    EXPECT_EQ(format.GetPosition(), 30001u);
+    EXPECT_EQ(format.ReadWord(), WORD((30001 & 0xFF) | ((30002 & 0xFF) << 8)));
+    EXPECT_EQ(format.GetBytesLeft(), 50000u - 30003u);
+    // Reading past the end raises a short read, buffered or not.
+    format.Seek(-1, CFile::end);
+    EXPECT_EQ(format.ReadByte(), BYTE(49999));
+    EXPECT_THROW(format.ReadByte(), C_FormatError);
+    format.SetReadBuffering(false);
+    try {
+        format.ReadDword();
+        FAIL();
+    } catch (const C_FormatError& e) {
+        EXPECT_EQ(e.code, FMT_READ_ERROR);
+    }
+    format.CloseFile(file);
+}
+
+TEST_F(ImageFormatTest, BufferedWritesStayInTheBufferUntilFull) {
+    C_ImageFormat format;
+    CFile file;
+    ASSERT_EQ(format.OpenForWrite(file, Path("out.bin")), FMT_OK);
+    format.BeginBufferedWrite();
+    std::vector<BYTE> block(19999, 7);
+    format.WriteBytes(block.data(), block.size());
+    EXPECT_EQ(format.GetFile()->GetLength(), 0u);
+    // One more byte would fill the buffer: both go out, the block straight.
+    format.WriteByte(8);
+    EXPECT_EQ(format.GetFile()->GetLength(), 20000u);
+    format.WriteByte(9);
+    format.FlushWrite();
+    EXPECT_FALSE(format.IsWriteBuffering());
+    format.CloseFile(file);
+    const auto bytes = ReadAll(Path("out.bin"));
+    ASSERT_EQ(bytes.size(), 20001u);
+    EXPECT_EQ(bytes[19999], 8);
+    EXPECT_EQ(bytes[20000], 9);
+}
+
+TEST_F(ImageFormatTest, OpenFailuresAnswer42106) {
+    C_ImageFormat format;
+    CFile file;
+    EXPECT_EQ(format.OpenForRead(file, Path("missing.bmp")), FMT_OPEN_ERROR);
+    EXPECT_EQ(format.OpenForWrite(file, Path("no/such/folder/x.bmp")), FMT_OPEN_ERROR);
+}
+
+TEST_F(ImageFormatTest, FailedWriteLeavesTheOldFileInPlace) {
+    const auto dir = env_.Dir("save");
+    const auto target = dir / "picture.bmp";
+    WriteAll(target, std::string("the good old file"));
+    C_BmpFormat format;
+    C_Image empty;  // nothing to write: the writer refuses it
+    EXPECT_EQ(WriteWith(format, target, empty), FMT_UNSUPPORTED);
+    EXPECT_EQ(ReadAll(target), ReadAll(target));
+    const auto kept = ReadAll(target);
+    EXPECT_EQ(std::string(kept.begin(), kept.end()), "the good old file");
+    EXPECT_EQ(FilesIn(dir), 1u);  // no temporary file left behind
+
+    // A good write replaces it, through a plain CFile or a CAtomicFile.
+    C_Image image;
+    MakeRgbImage(image, 5, 3);
+    EXPECT_EQ(WriteWith(format, target, image), FMT_OK);
+    EXPECT_EQ(ReadAll(target).size(), 54u + 16 * 3);
+    CAtomicFile atomic;
+    ASSERT_EQ(format.OpenForWrite(atomic, target), FMT_OK);
+    EXPECT_EQ(format.Write(atomic, empty), FMT_UNSUPPORTED);
+    format.CloseFile(atomic);
+    EXPECT_EQ(ReadAll(target).size(), 54u + 16 * 3);
+    EXPECT_EQ(FilesIn(dir), 1u);
+}
+
+TEST_F(ImageFormatTest, AnObjectDestroyedMidWriteCommitsNothing) {
+    const auto dir = env_.Dir("abandon");
+    {
+        C_ImageFormat format;
+        CFile file;
+        ASSERT_EQ(format.OpenForWrite(file, dir / "x.bin"), FMT_OK);
+        format.WriteByte(1);
+    }
+    EXPECT_EQ(FilesIn(dir), 0u);
+}
+
+TEST_F(ImageFormatTest, WriteFileFromMemoryWritesTheBlock) {
+    C_ImageFormat format;
+    const std::string data = "stored bytes";
+    EXPECT_EQ(format.WriteFileFromMemory(Path("mem.jpg"), data.data(), data.size(), nullptr), FMT_OK);
+    EXPECT_EQ(ReadAll(Path("mem.jpg")).size(), data.size());
+    CFile file;
+    EXPECT_EQ(format.WriteFileFromMemory(Path("mem2.jpg"), data.data(), 4, &file), FMT_OK);
+    EXPECT_EQ(ReadAll(Path("mem2.jpg")).size(), 4u);
+    EXPECT_EQ(format.WriteFileFromMemory(Path("none/x.jpg"), data.data(), 4, nullptr), FMT_OPEN_ERROR);
+}
+
+}  // namespace
