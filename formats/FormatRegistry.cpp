@@ -9,6 +9,8 @@
 #include "common/Paths.h"
 #include "formats/BmpFormat.h"
 #include "formats/FormatOptions.h"
+#include "formats/GifFormat.h"
+#include "formats/GifOptions.h"
 #include "formats/PcxFormat.h"
 #include "formats/PnmFormat.h"
 #include "formats/TgaFormat.h"
@@ -27,6 +29,12 @@ void ApplyBmpOptions(C_ImageFormat& format) {
     static_cast<C_BmpFormat&>(format).SetWindowsFormat(options.windowsFormat != 0);
 }
 
+void ApplyGifOptions(C_ImageFormat& format) {
+    GifFormatOptions options;
+    LoadGifFormatOptions(options);
+    static_cast<C_GifFormat&>(format).SetOptions(options);
+}
+
 void ApplyPbmOptions(C_ImageFormat& format) {
     PbmFormatOptions options;
     LoadPbmFormatOptions(options);
@@ -37,7 +45,7 @@ void ApplyPbmOptions(C_ImageFormat& format) {
 // PNG and TIFF get their factory and option loader with their classes.
 const FormatTypeInfo kFormats[] = {
     {FORMAT_BMP, 40001, 44500, ".bmp", true, &Make<C_BmpFormat>, &ApplyBmpOptions},
-    {FORMAT_GIF, 40002, 44501, ".gif", true, nullptr, nullptr},
+    {FORMAT_GIF, 40002, 44501, ".gif", true, &Make<C_GifFormat>, &ApplyGifOptions},
     {FORMAT_JPG, 40003, 44502, ".jpg", true, nullptr, nullptr},
     {FORMAT_KZR, 40004, 44503, ".kzr", true, nullptr, nullptr},
     {FORMAT_PCX, 40005, 44504, ".pcx", false, &Make<C_PcxFormat>, nullptr},

@@ -41,6 +41,8 @@ constexpr UINT IDS_KEY_BRUSHFILENAME = 45169;
 constexpr UINT IDS_KEY_DFORMIOFILENAME = 45286;
 constexpr UINT IDS_KEY_FILETYPES_BMP = 45134;  // "FileTypes" option groups
 constexpr UINT IDS_KEY_FILETYPES_PBM = 45137;
+constexpr UINT IDS_KEY_FILETYPES_GIF = 45135;
+constexpr UINT IDS_KEY_FILETYPES_TIF = 45138;
 
 // Messages and titles
 constexpr UINT IDS_BAD_FILE_CHARS = 45090;
@@ -72,3 +74,12 @@ constexpr int IDC_BMP_WINDOWS = 1129;
 constexpr UINT IDD_PBM_PAGE = 1943;
 constexpr int IDC_PBM_ASCII = 1517;
 constexpr int IDC_PBM_BINARY = 1518;
+constexpr UINT IDD_GIF_PAGE = 1903;
+constexpr int IDC_GIF_87A = 1301;
+constexpr int IDC_GIF_89A = 1302;
+constexpr int IDC_GIF_INTERLACED = 1303;
+constexpr int IDC_GIF_TRANSPARENT = 1304;
+constexpr UINT IDD_TIF_PAGE = 1969;
+constexpr int IDC_TIF_LZW = 1777;
+constexpr int IDC_TIF_NONE = 1778;
+constexpr int IDC_TIF_PACKBITS = 1779;
