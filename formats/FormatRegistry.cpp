@@ -14,6 +14,8 @@
 #include "formats/PcxFormat.h"
 #include "formats/PnmFormat.h"
 #include "formats/TgaFormat.h"
+#include "formats/TifFormat.h"
+#include "formats/TifOptions.h"
 #include "resources/StringTable.h"
 
 namespace {
@@ -41,6 +43,12 @@ void ApplyPbmOptions(C_ImageFormat& format) {
     static_cast<C_PnmFormat&>(format).SetBinary(options.binary != 0);
 }
 
+void ApplyTifOptions(C_ImageFormat& format) {
+    TifOptions options;
+    LoadTifFormatOptions(options);
+    static_cast<C_TifFormat&>(format).SetOptions(options);
+}
+
 // The formats of the program, by type code. GIF, JPEG, the native format,
 // PNG and TIFF get their factory and option loader with their classes.
 const FormatTypeInfo kFormats[] = {
@@ -52,7 +60,7 @@ const FormatTypeInfo kFormats[] = {
     {FORMAT_PNM, 40006, 44505, ".ppm", true, &Make<C_PnmFormat>, &ApplyPbmOptions},
     {FORMAT_PNG, 40007, 44508, ".png", false, nullptr, nullptr},
     {FORMAT_TGA, 40008, 44506, ".tga", false, &Make<C_TgaFormat>, nullptr},
-    {FORMAT_TIF, 40009, 44507, ".tif", true, nullptr, nullptr},
+    {FORMAT_TIF, 40009, 44507, ".tif", true, &Make<C_TifFormat>, &ApplyTifOptions},
 };
 
 constexpr UINT kFirstFilter = 40001;

@@ -276,7 +276,7 @@ void C_GifFormat::ReadPlaneRows(BYTE* rows, int width, int height, int rowStride
 
 void C_GifFormat::ReadFrameImage(C_Image& image) {
     if (!ImageSizeFits(m_frameWidth, m_frameHeight, 1))
-        RaiseFormatError(FMT_UNSUPPORTED);
+        RaiseFormatError(FMT_NO_MEMORY);
     RequirePlausibleData(static_cast<std::int64_t>(m_frameWidth) * m_frameHeight, GetBytesLeft());
     CreateImageOrRaise(image, m_frameWidth, m_frameHeight, false, m_framePalette, m_frameColorCount);
     image.SetForegroundIndex(m_frameColorCount - 1);
