@@ -7,7 +7,9 @@
 
 #include "formats/FormatRegistry.h"
 #include "formats/ui/BmpPage.h"
+#include "formats/ui/GifPage.h"
 #include "formats/ui/PbmPage.h"
+#include "formats/ui/TifPage.h"
 #include "platform/ui/Window.h"
 
 namespace {
@@ -24,8 +26,8 @@ struct PageInfo {
 
 // The pages in sheet order; the first one is shown for types without a page.
 const PageInfo kPages[] = {
-    {FORMAT_KZR, nullptr}, {FORMAT_BMP, &MakePage<C_BmpPage>}, {FORMAT_GIF, nullptr},
-    {FORMAT_JPG, nullptr}, {FORMAT_PNM, &MakePage<C_PbmPage>}, {FORMAT_TIF, nullptr},
+    {FORMAT_KZR, nullptr}, {FORMAT_BMP, &MakePage<C_BmpPage>}, {FORMAT_GIF, &MakePage<C_GifPage>},
+    {FORMAT_JPG, nullptr}, {FORMAT_PNM, &MakePage<C_PbmPage>}, {FORMAT_TIF, &MakePage<C_TifPage>},
 };
 
 }  // namespace

@@ -47,7 +47,9 @@ protected:
     static void Click(QWidget* parent, int id) {
         auto* button = FindDlgItem<QAbstractButton>(parent, id);
         ASSERT_NE(button, nullptr) << id;
-        QTest::mouseClick(button, Qt::LeftButton);
+        // Near the left edge: radio buttons and check boxes answer only on
+        // their indicator and text, not across their whole width.
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
     }
     TestEnv env_;
 };
@@ -83,7 +85,10 @@ TEST_F(FormatOptionsSheetTest, OkSavesEveryPageAndCancelNothing) {
         Click(&sheet, IDC_BMP_OS2);
         auto* tabs = sheet.findChild<QTabWidget*>();
         ASSERT_NE(tabs, nullptr);
-        tabs->setCurrentIndex(1);
+        for (int i = 0; i < tabs->count(); ++i) {
+            if (tabs->tabText(i) == "PBM")
+                tabs->setCurrentIndex(i);
+        }
         EXPECT_EQ(sheet.GetActivePage()->GetCaption(), "PBM");
         EXPECT_TRUE(FindDlgItem<QRadioButton>(&sheet, IDC_PBM_BINARY)->isChecked());
         Click(&sheet, IDC_PBM_ASCII);
