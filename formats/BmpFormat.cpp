@@ -167,7 +167,7 @@ void C_BmpFormat::ReadImage(C_Image& image) {
     std::memset(m_palette, 0, sizeof m_palette);
     if (m_raw) {
         if (m_rawChannels == 1)
-            FillGreyRamp(m_palette);
+            C_Image::GetGreyPalette(m_palette);
     } else if (m_os2File) {
         Seek(26, CFile::begin);
         BYTE entries[256 * 3];
@@ -184,7 +184,7 @@ void C_BmpFormat::ReadImage(C_Image& image) {
     const std::int64_t rowBytes =
         m_raw ? static_cast<std::int64_t>(m_width) * m_rawChannels : StoredRowBytes(m_width, m_bitsPerPixel);
     const std::uint64_t dataBytes =
-        static_cast<std::uint64_t>(rowBytes) * static_cast<std::uint64_t>(m_height);
+        SaturatingMul(static_cast<std::uint64_t>(rowBytes), static_cast<std::uint64_t>(m_height));
     if (m_bitsOffset > length || length - m_bitsOffset < dataBytes)
         RaiseFormatError(FMT_READ_ERROR);
     if (!ImageSizeFits(m_width, m_height, is24 ? 3 : 1))

@@ -7,18 +7,13 @@
 
 class C_Image;
 
-// Entry i = (i, i, i, 0) for 256 entries.
-void FillGreyRamp(RGBQUAD* table);
-// True for an 8-bit image whose 256 entries are exactly the grey ramp.
-bool HasGreyRampPalette(const C_Image& image);
-
 // Creates the image or raises FMT_NO_MEMORY. Sizes must be checked by the caller.
 void CreateImageOrRaise(C_Image& image, int width, int height, bool is24Bit, const RGBQUAD* table,
                         int colorCount);
 
-// Raises FMT_READ_ERROR unless `needed` more bytes fit between the position
-// and the end of a file of `length` bytes (all in 64 bits).
-void RequireBytes(std::uint64_t position, std::uint64_t length, std::uint64_t needed);
+// a x b, or the largest 64-bit value when the product does not fit: sizes
+// computed from file fields are compared with file lengths this way.
+std::uint64_t SaturatingMul(std::uint64_t a, std::uint64_t b);
 
 // The largest width and height a C_Image may have in this program; larger
 // sizes from a file are refused before anything is allocated.

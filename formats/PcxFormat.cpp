@@ -126,7 +126,7 @@ void C_PcxFormat::ReadImage(C_Image& image) {
     } else if (kind != kTrueColor) {
         colors = kind == kIndexed256 ? 256 : 16;
         if (colors == 256)
-            FillGreyRamp(table);
+            C_Image::GetGreyPalette(table);
         bool found = false;
         if (m_header.version > 4 && length >= sizeof(PcxHeader) + 769) {
             Seek(static_cast<LONGLONG>(length - 769), CFile::begin);

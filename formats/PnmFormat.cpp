@@ -126,12 +126,13 @@ void C_PnmFormat::ReadPixels(C_Image& image) {
     const int channels = (kind == '3' || kind == '6') ? 3 : 1;
 
     // Make sure the file can hold the samples before anything is allocated.
-    const std::uint64_t samples = static_cast<std::uint64_t>(w) * static_cast<std::uint64_t>(h) * channels;
+    const std::uint64_t samples =
+        SaturatingMul(static_cast<std::uint64_t>(w) * static_cast<std::uint64_t>(h), channels);
     std::uint64_t needed = 0;
     if (kind == '4')
         needed = static_cast<std::uint64_t>((w + 7) / 8) * static_cast<std::uint64_t>(h);
     else if (kind == '5' || kind == '6')
-        needed = samples * (wide ? 2 : 1);
+        needed = SaturatingMul(samples, wide ? 2 : 1);
     else
         needed = samples;  // at least one character a sample
     if (GetBytesLeft() < needed)
@@ -145,13 +146,12 @@ void C_PnmFormat::ReadPixels(C_Image& image) {
         table[1] = {255, 255, 255, 0};
         CreateImageOrRaise(image, m_width, m_height, false, table, 2);
     } else if (kind == '2' || kind == '5') {
-        FillGreyRamp(table);
+        C_Image::GetGreyPalette(table);
         CreateImageOrRaise(image, m_width, m_height, false, table, 256);
     } else {
         CreateImageOrRaise(image, m_width, m_height, true, nullptr, 0);
     }
     m_image = &image;
-    m_rowStride = image.GetRowBytes();
 
     std::vector<BYTE> raw;
     if (kind == '4')
@@ -160,8 +160,7 @@ void C_PnmFormat::ReadPixels(C_Image& image) {
         raw.resize(static_cast<std::size_t>(w * channels * (wide ? 2 : 1)));
 
     for (int y = 0; y < m_height; ++y) {
-        m_row = image.GetPixelAddress(0, y);
-        BYTE* p = m_row;
+        BYTE* p = image.GetPixelAddress(0, y);
         switch (kind) {
             case '1':
                 for (int x = 0; x < m_width; ++x)
@@ -207,7 +206,6 @@ void C_PnmFormat::ReadPixels(C_Image& image) {
             }
         }
     }
-    m_row = nullptr;
 }
 
 int C_PnmFormat::Read(CFile& file, C_Image& image) {
@@ -269,7 +267,7 @@ int C_PnmFormat::Write(CFile& file, C_Image& image) {
         enum { kBitmap, kGrey, kPixel } variant = kPixel;
         if (!is24 && colors == 2)
             variant = kBitmap;
-        else if (HasGreyRampPalette(image))
+        else if (image.IsGrey())
             variant = kGrey;
         const int digit = (variant == kBitmap ? 1 : variant == kGrey ? 2 : 3) + (m_binary ? 3 : 0);
 

@@ -42,10 +42,6 @@ private:
     char m_magic[2] = {};
     bool m_binary = true;
     int m_maxValue = 255;
-    // Bit writer of binary bitmaps, and the count of characters on the current ASCII line.
-    int m_bitByte = 0;
-    int m_bitsLeft = 0;
+    // Characters on the current ASCII line.
     int m_lineChars = 0;
-    BYTE* m_row = nullptr;
-    int m_rowStride = 0;
 };

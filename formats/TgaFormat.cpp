@@ -139,7 +139,7 @@ void C_TgaFormat::ReadImage(C_Image& image) {
         }
     }
     if (m_grey) {
-        FillGreyRamp(table);
+        C_Image::GetGreyPalette(table);
         colors = 256;
     }
     if (m_width < 1 || m_height < 1)
@@ -157,13 +157,9 @@ void C_TgaFormat::ReadImage(C_Image& image) {
     CreateImageOrRaise(image, m_width, m_height, m_trueColor, m_trueColor ? nullptr : table, colors);
     m_image = &image;
     C_Image* alpha = m_alpha;
-    if (m_pixelKind != 3 || alpha == nullptr || !alpha->Create(m_width, m_height, false, nullptr, 0)) {
+    if (m_pixelKind != 3 || alpha == nullptr || !alpha->CreateGrey(m_width, m_height)) {
         m_alpha = nullptr;
         alpha = nullptr;
-    } else {
-        RGBQUAD ramp[256];
-        FillGreyRamp(ramp);
-        alpha->SetPalette(ramp, 256, false);
     }
 
     SetReadBuffering(true);

@@ -35,6 +35,9 @@ class CDC;
 // Offset of the colour table in a pixel block; the rows follow 1024 bytes later.
 std::uint32_t GetDibHeaderSize();
 
+struct PaletteSortSpec;
+struct PaletteSortError;
+
 class C_Image : public CObject {
     QV_DECLARE_SERIAL(C_Image)
 
@@ -207,7 +210,9 @@ public:
     // mask of the same size when one is given.
     bool CountColors(int& countOut, int* histogram, const C_Image* mask) const;
     void RemapPaletteIndices(const BYTE* map);
-    int SortPalette(const void* criterion, void* result);
+    // Sorts the colour table by the key (usage counted from the pixels) and
+    // remaps the pixels; 0 for 24-bit images or when the key's formula fails.
+    int SortPalette(const PaletteSortSpec& criterion, PaletteSortError& result);
     void DeletePaletteEntries(const PaletteDeleteRequest& request);
     void ComputeHistogram(HistogramRecord& record, const C_Image* mask) const;
 
@@ -222,6 +227,11 @@ public:
     void MirrorHorizontal();
     void FlipVertical();
     bool Colorize(const ColorizeRequest& request);
+    // Operate Images: this 24-bit image becomes, per pixel, the combination of
+    // first (A) and second (B) painted over A in the paint mode and mixed with A
+    // by the opacity. Palette sources go through their colour tables; smaller
+    // sources limit the walk. Uses this image's paint state. False for other
+    // depths, an empty source or an unknown operation.
     bool OperateWith(int mode, const C_Image& first, const C_Image& second,
                      const ImageOperationSettings& settings);
     bool CreateGreyStrip(bool percentScale, int step);

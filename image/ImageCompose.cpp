@@ -5,11 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "image/BlendTables.h"
-#include "image/ImageComposeUtil.h"
-
-using compose_detail::IsGreyImage;
-using compose_detail::Mix;
+#include "image/PixelBlend.h"
 
 bool ClipImageRect(const C_Image* image, int x, int y, int width, int height, CRect& rect) {
     if (image == nullptr || !image->IsValid()) {
@@ -151,7 +147,6 @@ void C_Image::CopyRectMasked(int opacity, int x, int y, int width, int height, c
     if (mask != nullptr && !FitBlitToMask(blit, *mask, true, maskRow, maskRowBytes)) {
         return;
     }
-    const BYTE* multiply = GetMultiplyTable();
     const int w = std::clamp(opacity, 0, 255);
     const int bytes = blit.bytesPerPixel;
     BYTE* target = blit.target;
@@ -165,8 +160,8 @@ void C_Image::CopyRectMasked(int opacity, int x, int y, int width, int height, c
             BYTE* t = target + i * bytes;
             const BYTE* s = from + i * bytes;
             for (int c = 0; c < bytes; ++c) {
-                const BYTE mixed = Mix(multiply, t[c], s[c], w);
-                t[c] = m == 255 ? mixed : Mix(multiply, t[c], mixed, m);
+                const BYTE mixed = BlendChannel(t[c], s[c], w);
+                t[c] = m == 255 ? mixed : BlendChannel(t[c], mixed, m);
             }
         }
         target -= blit.targetRowBytes;
@@ -197,12 +192,11 @@ void C_Image::PasteThroughMask(const C_Image& source, const C_Image* mask, int x
         kind = source.Is24Bit() ? Kind::Rgb : Kind::RgbFromIndex;
     } else if (source.Is24Bit()) {
         return;
-    } else if (IsGreyImage(*this) && IsGreyImage(source)) {
+    } else if (IsGrey() && source.IsGrey()) {
         kind = Kind::Grey;
     } else {
         kind = Kind::Index;
     }
-    const BYTE* multiply = GetMultiplyTable();
     const RGBQUAD* table = source.GetPalette();
     BYTE* target = blit.target;
     const BYTE* from = blit.source;
@@ -211,19 +205,17 @@ void C_Image::PasteThroughMask(const C_Image& source, const C_Image* mask, int x
             const int m = maskRow[i];
             switch (kind) {
                 case Kind::Rgb:
-                    for (int c = 0; c < 3; ++c) {
-                        target[3 * i + c] = Mix(multiply, target[3 * i + c], from[3 * i + c], m);
-                    }
+                    BlendPixelBgr(target + 3 * i, target + 3 * i, from + 3 * i, m);
                     break;
                 case Kind::RgbFromIndex: {
+                    // A colour table entry is blue, green, red in that order.
                     const RGBQUAD& entry = table[from[i]];
-                    target[3 * i] = Mix(multiply, target[3 * i], entry.rgbBlue, m);
-                    target[3 * i + 1] = Mix(multiply, target[3 * i + 1], entry.rgbGreen, m);
-                    target[3 * i + 2] = Mix(multiply, target[3 * i + 2], entry.rgbRed, m);
+                    const BYTE color[3] = {entry.rgbBlue, entry.rgbGreen, entry.rgbRed};
+                    BlendPixelBgr(target + 3 * i, target + 3 * i, color, m);
                     break;
                 }
                 case Kind::Grey:
-                    target[i] = Mix(multiply, target[i], from[i], m);
+                    target[i] = BlendChannel(target[i], from[i], m);
                     break;
                 case Kind::Index:
                     if (m > 126) {

@@ -11,9 +11,8 @@
 #include <vector>
 
 #include "image/BlendTables.h"
-#include "image/ImageComposeUtil.h"
-
-using compose_detail::Mix;
+#include "image/Image.h"
+#include "image/PixelBlend.h"
 
 // The row kernels are also built for AVX2, picked at load time where the
 // processor has it: wider vectors, and byte shuffles for spreading the weights.
@@ -154,36 +153,6 @@ public:
 private:
     std::int32_t m_state = 1;
 };
-
-// The blend table of a layer mode; 0 (none) for normal, dissolve and unknown modes.
-const BYTE* LayerModeTable(int mode) {
-    switch (mode) {
-        case 2:
-            return GetMultiplyTable();
-        case 3:
-            return GetScreenTable();
-        case 4:
-            return GetOverlayTable();
-        case 5:
-            return GetSoftLightTable();
-        case 6:
-            return GetHardLightTable();
-        case 7:
-            return GetDodgeTable();
-        case 8:
-            return GetBurnTable();
-        case 9:
-            return GetDarkenTable();
-        case 10:
-            return GetLightenTable();
-        case 13:
-            return GetDifferenceTable();
-        case 14:
-            return GetExclusionTable();
-        default:
-            return nullptr;
-    }
-}
 
 struct CompositeOptions {
     int opacity = 255;
@@ -376,39 +345,48 @@ void CompositeRows(const LayerWalk& walk, const CompositeOptions& options) {
 
 }  // namespace
 
-void C_Image::CompositeLayer(C_Image& destination, C_Image* destinationAlpha, const C_Image* layerMask,
-                             int step, const RECT& area, POINT layerPosition, bool reducedDestination,
-                             int opacity, bool shaped, const BYTE* channelMaps) const {
+namespace {
+
+// The entry of both 24-bit layer operations: nothing for an opacity of 0 or
+// less, other depths or an area outside the images.
+void CompositeChecked(const C_Image& layer, C_Image& destination, C_Image* destinationAlpha,
+                      const C_Image* layerMask, int step, const RECT& area, POINT layerPosition,
+                      bool reducedDestination, int opacity, CompositeOptions options) {
     LayerWalk walk;
-    if (!IsValid() || !destination.IsValid() || opacity <= 0 || !Is24Bit() || !destination.Is24Bit() ||
-        !SetUpWalk(*this, destination, destinationAlpha, layerMask, step, area, layerPosition,
+    if (!layer.IsValid() || !destination.IsValid() || opacity <= 0 || !layer.Is24Bit() ||
+        !destination.Is24Bit() ||
+        !SetUpWalk(layer, destination, destinationAlpha, layerMask, step, area, layerPosition,
                    reducedDestination, walk)) {
         return;
     }
-    CompositeOptions options;
     options.opacity = std::min(opacity, 255);
+    CompositeRows(walk, options);
+}
+
+}  // namespace
+
+void C_Image::CompositeLayer(C_Image& destination, C_Image* destinationAlpha, const C_Image* layerMask,
+                             int step, const RECT& area, POINT layerPosition, bool reducedDestination,
+                             int opacity, bool shaped, const BYTE* channelMaps) const {
+    CompositeOptions options;
     options.shaped = shaped;
     options.channelMaps = channelMaps;
-    CompositeRows(walk, options);
+    CompositeChecked(*this, destination, destinationAlpha, layerMask, step, area, layerPosition,
+                     reducedDestination, opacity, options);
 }
 
 void C_Image::CompositeLayerBlend(C_Image& destination, C_Image* destinationAlpha, const C_Image* layerMask,
                                   int step, const RECT& area, POINT layerPosition, bool reducedDestination,
                                   int opacity, int blendMode, bool shaped, const BYTE* channelMaps) const {
-    LayerWalk walk;
-    if (!IsValid() || !destination.IsValid() || opacity <= 0 || !Is24Bit() || !destination.Is24Bit() ||
-        !SetUpWalk(*this, destination, destinationAlpha, layerMask, step, area, layerPosition,
-                   reducedDestination, walk)) {
-        return;
-    }
     CompositeOptions options;
-    options.opacity = std::min(opacity, 255);
     options.shaped = shaped;
     options.channelMaps = channelMaps;
+    // Dissolve has no table; unknown modes become 0, normal.
+    options.modeTable = GetLayerBlendTable(blendMode);
     options.dissolve = blendMode == 1;
-    options.modeTable = LayerModeTable(blendMode);
     options.screenAlpha = true;
-    CompositeRows(walk, options);
+    CompositeChecked(*this, destination, destinationAlpha, layerMask, step, area, layerPosition,
+                     reducedDestination, opacity, options);
 }
 
 void C_Image::CompositeLayerAny(C_Image& destination, C_Image* destinationAlpha, const C_Image* layerMask,
@@ -420,7 +398,6 @@ void C_Image::CompositeLayerAny(C_Image& destination, C_Image* destinationAlpha,
                    reducedDestination, walk)) {
         return;
     }
-    const BYTE* multiply = GetMultiplyTable();
     const Divider& divider = GetDivider();
     // The bytes one pixel contributes: its own, or its colour table entry when
     // an 8-bit layer is drawn onto a 24-bit destination.
@@ -456,7 +433,7 @@ void C_Image::CompositeLayerAny(C_Image& destination, C_Image* destinationAlpha,
             } else if (alpha == nullptr) {
                 const int m = mask[k * walk.maskPixel];
                 for (int c = 0; c < channels; ++c) {
-                    d[c] = Mix(multiply, d[c], value[c], m);
+                    d[c] = BlendChannel(d[c], value[c], m);
                 }
             } else {
                 // Also for 8-bit layers, which a destination alpha must not stop from being drawn.

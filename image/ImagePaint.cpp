@@ -10,6 +10,7 @@
 #include "image/BlendTables.h"
 #include "image/Image.h"
 #include "image/PaintModes.h"
+#include "image/PixelBlend.h"
 
 namespace {
 
@@ -26,11 +27,6 @@ inline void Lookup1(const BYTE* table, const BYTE* paint, const BYTE* existing, 
 
 inline BYTE ClampByte(int value) {
     return static_cast<BYTE>(std::clamp(value, 0, 255));
-}
-
-// (a x (256 - w) + b x w + 128) / 256, for weights 1..254.
-inline BYTE MixRounded(int a, int b, int w) {
-    return static_cast<BYTE>((a * (256 - w) + b * w + 128) >> 8);
 }
 
 // Kernel sums divide by the divisor; a zero divisor would trap, so it counts as 1.
@@ -85,21 +81,6 @@ inline void ShiftSaturation(const BYTE* existing, BYTE* result, int shift) {
     result[0] = ClampByte(blue);
     result[1] = ClampByte(green);
     result[2] = ClampByte(red);
-}
-
-// Colour count 256 with the grey ramp as colour table.
-bool HasGreyRamp(const C_Image& image) {
-    if (image.GetColorCount() != 256) {
-        return false;
-    }
-    const RGBQUAD* table = image.GetPalette();
-    for (int i = 0; i < 256; ++i) {
-        if (table[i].rgbBlue != i || table[i].rgbGreen != i || table[i].rgbRed != i ||
-            table[i].rgbReserved != 0) {
-            return false;
-        }
-    }
-    return true;
 }
 
 using PaintFunction = C_Image::PaintFunction;
@@ -163,7 +144,7 @@ void C_Image::SetBlendMode(int mode, int opacity) {
         if (mode == 1 || mode == 11 || mode == 12 || InRange(mode, 15, 20)) {
             m_paintFunction = kFunctions24[mode];
         }
-    } else if (HasGreyRamp(*this)) {
+    } else if (IsGrey()) {
         if (mode == 1 || mode == 11 || mode == 12) {
             m_paintFunction = kFunctionsGrey[mode];
         }
@@ -182,7 +163,7 @@ void C_Image::SetPaintBlendMode(int mode, int opacity) {
     if (Is24Bit()) {
         const bool hasOwn = InRange(mode, 1, 10) || InRange(mode, 13, 18);
         m_paintFunction = hasOwn ? kFunctions24[mode] : &C_Image::PaintNormal;
-    } else if (HasGreyRamp(*this)) {
+    } else if (IsGrey()) {
         const bool hasOwn = InRange(mode, 1, 10) || mode == 13 || mode == 14;
         m_paintFunction = hasOwn ? kFunctionsGrey[mode] : &C_Image::PaintNormalGrey;
     }
@@ -328,9 +309,7 @@ void C_Image::PaintThroughCoverage() {
     if (w == 255) {
         std::memcpy(m_result, m_sourcePixel, 3);
     } else if (w > 0) {
-        for (int c = 0; c < 3; ++c) {
-            m_result[c] = MixRounded(m_secondPixel[c], m_sourcePixel[c], w);
-        }
+        BlendPixelRounded(m_result, m_secondPixel, m_sourcePixel, w);
         std::memcpy(m_sourcePixel, m_result, 3);
     }
 }
@@ -413,7 +392,7 @@ void C_Image::PaintThroughCoverageGrey() {
     if (w == 255) {
         m_result[0] = m_sourcePixel[0];
     } else if (w > 0) {
-        m_result[0] = MixRounded(m_secondPixel[0], m_sourcePixel[0], w);
+        m_result[0] = BlendChannelRounded(m_secondPixel[0], m_sourcePixel[0], w);
         m_sourcePixel[0] = m_result[0];
     }
 }

@@ -4,6 +4,7 @@
 #include <memory>
 #include <new>
 
+#include "common/ColorOps.h"
 #include "common/Palettes.h"
 #include "common/ToneTables.h"
 #include "image/Image.h"
@@ -89,6 +90,29 @@ bool C_Image::CountColors(int& countOut, int* histogram, const C_Image* mask) co
     }
     countOut = static_cast<int>(std::count_if(histogram, histogram + 256, [](int n) { return n != 0; }));
     return true;
+}
+
+int C_Image::SortPalette(const PaletteSortSpec& criterion, PaletteSortError& result) {
+    if (!IsValid() || Is24Bit()) {
+        return 0;
+    }
+    int histogram[256];
+    int used = 0;
+    if (!CountColors(used, histogram, nullptr)) {
+        return 0;
+    }
+    DWORD usage[256];
+    std::copy(histogram, histogram + 256, usage);
+    const int count = GetColorCount();
+    RGBQUAD table[256] = {};
+    std::copy_n(GetPalette(), count, table);
+    BYTE map[256];
+    if (!SortPaletteEntries(table, count, criterion, usage, map, result)) {
+        return 0;
+    }
+    SetPalette(table, count, false);
+    RemapPaletteIndices(map);
+    return 1;
 }
 
 void C_Image::RemapPaletteIndices(const BYTE* map) {

@@ -1,6 +1,8 @@
 // Channels, ramps, mirroring, colorizing, grey strips, conversion to 24 bits,
 // format comparisons and the BMP file header of C_Image.
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 #include "common/ColorModels.h"
@@ -32,6 +34,22 @@ void FillRowsWith(C_Image& image, int step, const BYTE* (*colorOfRow)(int value,
         for (int x = 0; x < width; ++x) {
             std::memcpy(row + 3 * x, bgr, 3);
         }
+    }
+}
+
+// Operations 0..4 of Operate Images on one channel, before scaling.
+int CombineChannel(int operation, int a, int b) {
+    switch (operation) {
+        case 1:
+            return a + b;
+        case 2:
+            return a - b;
+        case 3:
+            return a * b;
+        case 4:
+            return std::abs(a - b);
+        default:
+            return b;
     }
 }
 
@@ -186,6 +204,57 @@ bool C_Image::Colorize(const ColorizeRequest& request) {
             BlendPixelBgr(p, p, color, c);
         }
     }
+    return true;
+}
+
+bool C_Image::OperateWith(int mode, const C_Image& first, const C_Image& second,
+                          const ImageOperationSettings& settings) {
+    if (!IsValid() || !Is24Bit() || !first.IsValid() || !second.IsValid() || settings.operation < 0 ||
+        settings.operation > 6) {
+        return false;
+    }
+    // Sources smaller than this image limit the walk to what all three hold.
+    CRect area = GetRect();
+    if (!area.IntersectRect(area, first.GetRect()) || !area.IntersectRect(area, second.GetRect())) {
+        return true;
+    }
+    SetPaintBlendMode(mode, settings.modeOpacity);
+    // Settings come from the registry: keep out-of-range values from overflowing.
+    const int e = static_cast<int>(
+        std::clamp<std::int64_t>((std::int64_t{settings.opacityPercent} * 255 + 50) / 100, 0, 255));
+    const int divisor = settings.divisor > 0 ? settings.divisor : 1;
+    for (int y = area.top; y < area.bottom; ++y) {
+        BYTE* out = GetPixelAddress(0, y);
+        const BYTE* rowA = first.GetPixelAddress(0, y);
+        const BYTE* rowB = second.GetPixelAddress(0, y);
+        for (int x = 0; x < area.right; ++x, out += 3) {
+            // Copied, as first may be this image.
+            BYTE a[3];
+            std::memcpy(a, PixelBgr(first, rowA + x * first.BytesPerPixel()), 3);
+            const BYTE* b = PixelBgr(second, rowB + x * second.BytesPerPixel());
+            int operation = settings.operation;
+            if (operation >= 5) {
+                // The darker (5) or lighter (6) whole pixel; ties give B for 5 and A for 6.
+                const bool aDarker = DivideBy3(a[0] + a[1] + a[2]) < DivideBy3(b[0] + b[1] + b[2]);
+                b = (operation == 5) == aDarker ? a : b;
+                operation = 0;
+            }
+            for (int c = 0; c < 3; ++c) {
+                const int value = CombineChannel(operation, a[c], b[c]);
+                const std::int64_t v = value / divisor + std::int64_t{settings.offset};
+                m_paintColor[c] =
+                    static_cast<BYTE>(settings.clip != 0 ? std::clamp<std::int64_t>(v, 0, 255) : v);
+            }
+            m_existingPixel = a;
+            const BYTE* painted = m_paintColor;
+            if (m_paintFunction != nullptr) {
+                (this->*m_paintFunction)();
+                painted = m_result;
+            }
+            BlendPixelBgr(out, a, painted, e);
+        }
+    }
+    m_existingPixel = nullptr;
     return true;
 }
 

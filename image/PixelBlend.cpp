@@ -1,60 +1,12 @@
 #include "image/PixelBlend.h"
 
-#include <cstring>
-
 #include "image/BlendTables.h"
 #include "image/ImageRecords.h"
-
-namespace pixel_blend {
-
-BYTE Multiply(int a, int b) {
-    return GetMultiplyTable()[(a << 8) + b];
-}
-
-BYTE Screen(int a, int b) {
-    return GetScreenTable()[(a << 8) + b];
-}
-
-BYTE DivideBy3(int sum) {
-    return GetDivideBy3Table()[sum];
-}
-
-}  // namespace pixel_blend
-
-using pixel_blend::Multiply;
 
 void ColorRefToBgr(BYTE* bytes, COLORREF color) {
     bytes[0] = GetBValue(color);
     bytes[1] = GetGValue(color);
     bytes[2] = GetRValue(color);
-}
-
-BYTE BlendChannel(int x, int y, int a) {
-    return static_cast<BYTE>(Multiply(255 - a, x) + Multiply(a, y));
-}
-
-BYTE* BlendPixelBgr(BYTE* out, const BYTE* pixel, const BYTE* color, int a) {
-    // Assembled in a local so out may alias pixel or color, and two threads never share it.
-    BYTE result[3];
-    for (int c = 0; c < 3; ++c) {
-        result[c] = static_cast<BYTE>(Multiply(a, color[c]) + Multiply(255 - a, pixel[c]));
-    }
-    std::memcpy(out, result, 3);
-    return out;
-}
-
-BYTE* BlendPixelRounded(BYTE* out, const BYTE* pixel, const BYTE* color, int a) {
-    const int weight = a == 255 ? 256 : a;
-    BYTE result[3];
-    for (int c = 0; c < 3; ++c) {
-        result[c] = static_cast<BYTE>((pixel[c] * (256 - weight) + color[c] * weight + 128) >> 8);
-    }
-    std::memcpy(out, result, 3);
-    return out;
-}
-
-BYTE BlendChannelRounded(int x, int y, int a) {
-    return static_cast<BYTE>(((256 - a) * x + a * y + 128) >> 8);
 }
 
 void InitChannelMapRecord(C_DeformCurves& record, bool setFlags) {
@@ -110,10 +62,7 @@ const BYTE* TableOfMode(int mode) {
 
 }  // namespace
 
-const BYTE* GetLayerBlendTable(int& mode) {
-    if (mode == 1) {
-        return nullptr;  // the caller dissolves
-    }
+const BYTE* GetBlendTableNoDissolve(int& mode) {
     const BYTE* table = TableOfMode(mode);
     if (table == nullptr) {
         mode = 0;
@@ -121,12 +70,11 @@ const BYTE* GetLayerBlendTable(int& mode) {
     return table;
 }
 
-const BYTE* GetBlendTableNoDissolve(int& mode) {
-    const BYTE* table = TableOfMode(mode);
-    if (table == nullptr) {
-        mode = 0;
+const BYTE* GetLayerBlendTable(int& mode) {
+    if (mode == 1) {
+        return nullptr;  // the caller dissolves
     }
-    return table;
+    return GetBlendTableNoDissolve(mode);
 }
 
 const BYTE* GetBlendTableByIndex(int& mode) {

@@ -8,3 +8,9 @@ class CException : public std::exception {
 public:
     const char* what() const noexcept override { return "CException"; }
 };
+
+// A caller passed an argument outside what the callee accepts.
+class CInvalidArgException : public CException {
+public:
+    const char* what() const noexcept override { return "CInvalidArgException"; }
+};

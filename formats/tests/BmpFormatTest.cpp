@@ -170,6 +170,7 @@ TEST_F(BmpFormatTest, RefusesWhatItCannotRead) {
         {"table larger than the depth", WindowsBmp(4, 4, 1, 3, 16), FMT_UNSUPPORTED},
         {"pixels past the end", WindowsBmp(4, 4, 24, 0, 47), FMT_READ_ERROR},
         {"huge size, few bytes", WindowsBmp(60000, 60000, 8, 0, 10), FMT_READ_ERROR},
+        {"size past 64 bits", WindowsBmp(0x7FFFFFFF, 0x7FFFFFFF, 32, 0, 10), FMT_READ_ERROR},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);

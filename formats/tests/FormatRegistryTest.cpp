@@ -228,6 +228,12 @@ TEST_F(FormatRegistryTest, UudecodingChecksEachDataLine) {
     EXPECT_EQ(std::string(bytes.begin() + 45, bytes.end()), "abc");
     EXPECT_NE(std::filesystem::path(decoded).parent_path(), env_.Root());
 
+    // A line of 502 characters or more ends the decoding.
+    WriteAll(Path("long.uue"), "begin 644 b\n#86)C\n" + std::string(600, 'x') + "\n#86)C\nend\n");
+    ASSERT_TRUE(C_FormatRegistry::Instance().DecodeUuencoded(Path("long.uue"), decoded));
+    EXPECT_EQ(ReadAll(decoded).size(), 3u);
+    ::unlink(decoded.c_str());
+
     WriteAll(Path("none.uue"), std::string("no start line here\n"));
     EXPECT_FALSE(C_FormatRegistry::Instance().DecodeUuencoded(Path("none.uue"), decoded));
     EXPECT_FALSE(C_FormatRegistry::Instance().DecodeUuencoded("", decoded));
@@ -260,6 +266,65 @@ TEST_F(FormatRegistryTest, SavedOptionsReachTheWriters) {
     MakeRgbImage(image, 3, 3);
     ASSERT_EQ(WriteWith(*pnmFormat, Path("a.ppm"), image), FMT_OK);
     EXPECT_EQ(ReadAll(Path("a.ppm"))[1], '3');
+}
+
+// The calls the layered image makes when it saves a flattened image and opens
+// it again (frame loop with one frame), through the base interface only.
+TEST_F(FormatRegistryTest, DrivenTheWayTheLayeredImageDrivesThem) {
+    C_Image image, alpha;
+    MakeRgbImage(image, 12, 7);
+    MakeGreyImage(alpha, 12, 7);
+    for (int type : {FORMAT_BMP, FORMAT_PCX, FORMAT_PNM, FORMAT_TGA}) {
+        SCOPED_TRACE(type);
+        const auto name = Path("layered" + std::to_string(type));
+        {
+            std::unique_ptr<C_ImageFormat> writer = C_ImageFormat::Create(type);
+            ASSERT_FALSE(writer->CanWriteLayers());
+            ASSERT_FALSE(writer->CanWriteFrames());
+            C_FormatRegistry::Instance().ApplySavedOptions(*writer);
+            writer->SetCanvasSize(12, 7);
+            writer->SetResolution(300, C_ImageFormat::kUnitInch);
+            writer->SetLoopCount(0);
+            writer->SetBackgroundColor(0xFFFFFF);
+            if (writer->CanWriteTransparency(image.Is24Bit(), image.IsGrey()))
+                writer->SetAlphaTarget(&alpha);
+            CFile file;
+            ASSERT_EQ(writer->OpenForWrite(file, name), FMT_OK);
+            EXPECT_EQ(writer->Write(file, image), FMT_OK);
+            writer->EndWrite();
+            writer->CloseFile(file);
+        }
+        CFile file;
+        int result = 0, w = 0, h = 0;
+        std::unique_ptr<C_ImageFormat> reader =
+            C_FormatRegistry::Instance().OpenFile(name, file, result, w, h);
+        ASSERT_TRUE(reader);
+        EXPECT_EQ(reader->GetType(), type);
+        C_Image layer, layerAlpha;
+        file.SeekToBegin();
+        reader->SetAlphaTarget(&layerAlpha);
+        EXPECT_EQ(reader->Read(file, layer), FMT_OK);
+        double resolution = 0;
+        int unit = -1;
+        reader->GetResolution(resolution, unit);
+        WORD duration = 0, undraw = 0;
+        int x = 0, y = 0, transparency = 0;
+        reader->GetFrameAttributes(duration, undraw, x, y, transparency);
+        EXPECT_EQ(duration, 100);
+        EXPECT_FALSE(reader->HasBackgroundColor());
+        reader->CloseFile(file);
+        EXPECT_FALSE(file.IsOpen());
+        EXPECT_EQ(RgbOf(layer), RgbOf(image));
+        EXPECT_EQ(layerAlpha.IsValid(), type == FORMAT_TGA);
+        if (type == FORMAT_TGA) {
+            EXPECT_EQ(RgbOf(layerAlpha), RgbOf(alpha));
+        }
+        if (type == FORMAT_BMP) {
+            EXPECT_NEAR(resolution, 300, 0.01);
+        } else {
+            EXPECT_EQ(resolution, 72);  // the default: these files carry none we read
+        }
+    }
 }
 
 }  // namespace

@@ -94,6 +94,7 @@ TEST_F(PnmFormatTest, HeaderAndSampleErrors) {
         {"width beyond int", "P5 99999999999 1 255\n", FMT_UNSUPPORTED},
         {"short binary data", "P6 4 4 255\n\x01\x02\x03", FMT_READ_ERROR},
         {"huge size, few bytes", "P5 60000 60000 255\n\x01", FMT_READ_ERROR},
+        {"size past 64 bits", "P6 2147483647 2147483647 65535\n\x01", FMT_READ_ERROR},
         {"short ASCII data", "P2 3 1 255 1 2", FMT_READ_ERROR},
         {"header cut short", "P6 4", FMT_READ_ERROR},
     };

@@ -19,8 +19,10 @@ DrawDibCall g_drawDib;
 
 }  // namespace
 
-// C_Image::DrawDib is built with the effects; this test stands in for it and
-// records how DrawToDib calls it.
+// TEMPORARY STAND-IN: C_Image::DrawDib is built with the effects and does not
+// exist yet, so this test defines it and records how DrawToDib calls it.
+// Remove this definition (and check the real result instead of 77) when the
+// real DrawDib lands; otherwise the test executable will not link.
 int C_Image::DrawDib(CDC* dc, int x, int y, int width, int height, int sourceX, int sourceY, int sourceWidth,
                      int sourceHeight, void*, UINT) const {
     ++g_drawDib.calls;

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "common/ColorModels.h"
+#include "common/ColorOps.h"
 #include "common/Palettes.h"
 #include "image/PixelBlend.h"
 #include "image/tests/PixelTestUtil.h"
@@ -126,6 +128,46 @@ TEST_F(ImagePalette, DeleteUnusedEntriesKeepsPixels) {
     ASSERT_TRUE(single.Create(2, 1, false, table, 16));
     single.DeletePaletteEntries({PaletteDeleteRequest::unused, 0});
     EXPECT_EQ(single.GetColorCount(), 2);
+}
+
+// Sorting keeps every pixel's colour while the table and indices move.
+TEST_F(ImagePalette, SortPaletteRemapsPixelsAndDrawingColours) {
+    RGBQUAD table[16];
+    CopyDefault16Palette(table);
+    C_Image image;
+    ASSERT_TRUE(image.Create(6, 2, false, table, 16));
+    const BYTE indices[12] = {15, 15, 15, 9, 9, 1, 0, 15, 9, 12, 3, 15};
+    for (int i = 0; i < 12; ++i)
+        *image.GetPixelAddress(i % 6, i / 6) = indices[i];
+    image.SetForegroundIndex(9);
+    std::vector<COLORREF> before;
+    for (int i = 0; i < 12; ++i)
+        before.push_back(image.GetPixelColor(i % 6, i / 6));
+
+    PaletteSortSpec byUsage;
+    byUsage.key = kSortByUsage;
+    byUsage.descending = 1;
+    PaletteSortError error;
+    ASSERT_EQ(image.SortPalette(byUsage, error), 1);
+    EXPECT_EQ(image.GetColorCount(), 16);
+    EXPECT_EQ(image.GetPaletteColor(0), RGB(255, 255, 255));  // white is used most
+    EXPECT_EQ(image.GetPaletteColor(1), RGB(255, 0, 0));      // then red
+    for (int i = 0; i < 12; ++i)
+        EXPECT_EQ(image.GetPixelColor(i % 6, i / 6), before[i]) << i;
+    EXPECT_EQ(image.GetForegroundIndex(), 1);
+
+    PaletteSortSpec badFormula;
+    badFormula.key = kSortByFormula;
+    badFormula.formula = "r +";
+    C_Image copy;
+    ASSERT_TRUE(copy.Copy(&image));
+    EXPECT_EQ(image.SortPalette(badFormula, error), 0);
+    EXPECT_NE(error.status, 60020);
+    EXPECT_EQ(0, std::memcmp(image.GetBits(), copy.GetBits(), image.GetBitsSize()));
+
+    C_Image colour;
+    ASSERT_TRUE(colour.Create(2, 2, true, nullptr, 0));
+    EXPECT_EQ(colour.SortPalette(byUsage, error), 0);
 }
 
 TEST_F(ImagePalette, DeleteForegroundRemapsToNearest) {
@@ -274,6 +316,77 @@ TEST_F(ImagePalette, Colorize) {
     ASSERT_TRUE(wrongMask.CreateGrey(3, 3));
     luma.mask = &wrongMask;
     EXPECT_FALSE(masked.Colorize(luma));
+}
+
+// A = (blue 10, green 100, red 200), B = (50, 60, 250); brightness 103 and 120.
+TEST_F(ImagePalette, OperateWithCombinesPaintsAndMixes) {
+    struct Case {
+        const char* name;
+        int mode;
+        ImageOperationSettings settings;  // operation, offset, divisor, clip, percent, modeOpacity
+        BYTE expected[3];
+    };
+    const Case cases[] = {
+        {"B", 0, {0, 0, 1, 1, 100, 100, 0}, {50, 60, 250}},
+        {"sum clipped", 0, {1, 0, 1, 1, 100, 100, 0}, {60, 160, 255}},
+        {"sum wraps", 0, {1, 0, 1, 0, 100, 100, 0}, {60, 160, 194}},
+        {"difference clipped", 0, {2, 0, 1, 1, 100, 100, 0}, {0, 40, 0}},
+        {"difference wraps", 0, {2, 0, 1, 0, 100, 100, 0}, {216, 40, 206}},
+        {"product over 255", 0, {3, 0, 255, 1, 100, 100, 0}, {1, 23, 196}},
+        {"absolute plus offset", 0, {4, 10, 1, 1, 100, 100, 0}, {50, 50, 60}},
+        {"darker pixel", 0, {5, 0, 1, 1, 100, 100, 0}, {10, 100, 200}},
+        {"lighter pixel", 0, {6, 0, 1, 1, 100, 100, 0}, {50, 60, 250}},
+        {"divisor 0 counts as 1", 0, {0, 0, 0, 1, 100, 100, 0}, {50, 60, 250}},
+        {"opacity 0 keeps A", 0, {0, 0, 1, 1, 0, 100, 0}, {10, 100, 200}},
+        {"opacity 50 mixes 128", 0, {0, 0, 1, 1, 50, 100, 0}, {30, 80, 225}},
+        // The paint table's row is the combined colour, its column A.
+        {"multiply mode", 2, {0, 0, 1, 1, 100, 100, 0}, {2, 24, 196}},
+        {"difference mode", 13, {0, 0, 1, 1, 100, 100, 0}, {40, 40, 50}},
+        {"dodge mode", 7, {0, 0, 1, 1, 100, 100, 0}, {12, 130, 255}},
+        // Darken by 8 has no function in this selector: normal painting.
+        {"mode 11 paints normally", 11, {0, 0, 1, 1, 100, 100, 0}, {50, 60, 250}},
+    };
+    C_Image first, second;
+    ASSERT_TRUE(first.Create(1, 1, true, nullptr, 0));
+    ASSERT_TRUE(second.Create(1, 1, true, nullptr, 0));
+    SetBgr(first, 0, 0, 10, 100, 200);
+    SetBgr(second, 0, 0, 50, 60, 250);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        C_Image image;
+        ASSERT_TRUE(image.Create(1, 1, true, nullptr, 0));
+        ASSERT_TRUE(image.OperateWith(c.mode, first, second, c.settings));
+        const BYTE* p = image.GetPixelAddress(0, 0);
+        EXPECT_EQ((std::vector<int>{p[0], p[1], p[2]}),
+                  (std::vector<int>{c.expected[0], c.expected[1], c.expected[2]}));
+    }
+}
+
+TEST_F(ImagePalette, OperateWithSourcesAndFailures) {
+    const ImageOperationSettings difference{2, 0, 1, 1, 100, 100, 0};
+    // A palette source goes through its colour table; this image may be a source.
+    const RGBQUAD table[1] = {{50, 60, 250, 0}};
+    C_Image palette;
+    ASSERT_TRUE(palette.Create(1, 1, false, table, 1));
+    C_Image image;
+    ASSERT_TRUE(image.Create(2, 1, true, nullptr, 0));
+    SetBgr(image, 0, 0, 100, 100, 255);
+    SetBgr(image, 1, 0, 7, 8, 9);
+    ASSERT_TRUE(image.OperateWith(0, image, palette, difference));
+    const BYTE* p = image.GetPixelAddress(0, 0);
+    EXPECT_EQ((std::vector<int>{p[0], p[1], p[2]}), (std::vector<int>{50, 40, 5}));
+    // The 1-pixel source limits the walk: the second pixel is left.
+    EXPECT_EQ(image.GetPixelAddress(1, 0)[0], 7);
+
+    C_Image grey;
+    ASSERT_TRUE(grey.CreateGrey(2, 1));
+    EXPECT_FALSE(grey.OperateWith(0, image, image, difference));
+    ImageOperationSettings unknown = difference;
+    unknown.operation = 7;
+    EXPECT_FALSE(image.OperateWith(0, image, image, unknown));
+    EXPECT_EQ(image.GetPixelAddress(0, 0)[0], 50);
+    C_Image empty;
+    EXPECT_FALSE(image.OperateWith(0, image, empty, difference));
 }
 
 TEST_F(ImagePalette, ConvertTo24BitAndFormatTests) {

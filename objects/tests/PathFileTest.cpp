@@ -9,28 +9,11 @@
 #include "objects/SelectionShape.h"
 #include "objects/tests/PathTestUtil.h"
 #include "platform/MemFile.h"
+#include "platform/tests/TempDir.h"
 
 namespace {
 
-class PathFileTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "qvpath-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-        ::setenv("QUORVISTA_REGISTRY", (dir_ / "registry").c_str(), 1);
-        ::setenv("XDG_CONFIG_HOME", (dir_ / "config").c_str(), 1);
-        ::setenv("XDG_DATA_HOME", (dir_ / "data").c_str(), 1);
-    }
-    void TearDown() override {
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-    }
-    size_t EntryCount() const {
-        return static_cast<size_t>(std::distance(std::filesystem::directory_iterator(dir_), {}));
-    }
-    std::filesystem::path dir_;
-};
+class PathFileTest : public TempDirTest {};
 
 // S0, S1, S2 from the head, told apart by their first anchor.
 void ThreeSubPaths(C_CompoundPath& path) {

@@ -1,0 +1,40 @@
+#include "common/ui/SpinNotify.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
+#include "platform/ui/Window.h"
+
+namespace {
+
+// SetDlgItemInt on the buddy's parent with the buddy's id, signed.
+void SetBuddyInt(QWidget* buddy, int value) {
+    if (buddy == nullptr)
+        return;
+    QWidget* target = buddy;
+    if (QWidget* parent = buddy->parentWidget()) {
+        if (QWidget* found = FindDlgItem(parent, GetDlgCtrlID(buddy)))
+            target = found;
+    }
+    SetWindowText(target, std::to_string(value));
+}
+
+}  // namespace
+
+void OnSpinDeltaPos(NMUPDOWN* notification) {
+    auto* spin = notification ? dynamic_cast<CSpinButtonCtrl*>(notification->hdr.hwndFrom) : nullptr;
+    if (spin == nullptr)
+        return;
+    int lower, upper;
+    spin->GetRange32(lower, upper);
+    const std::int64_t lo = std::min(lower, upper), hi = std::max(lower, upper);
+    const std::int64_t value = std::clamp<std::int64_t>(
+        static_cast<std::int64_t>(notification->iPos) + notification->iDelta, lo, hi);
+    SetBuddyInt(spin->GetBuddy(), static_cast<int>(value));
+}
+
+int GetSpinBuddyIdFromSpin(NMUPDOWN* notification) {
+    auto* spin = notification ? dynamic_cast<CSpinButtonCtrl*>(notification->hdr.hwndFrom) : nullptr;
+    return spin && spin->GetBuddy() ? GetDlgCtrlID(spin->GetBuddy()) : 0;
+}
