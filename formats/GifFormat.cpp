@@ -126,7 +126,7 @@ void C_GifFormat::ReadHeader() {
         for (int i = 0; i < m_paletteCount; ++i)
             m_palette[i] = {rgb[3 * i + 2], rgb[3 * i + 1], rgb[3 * i], 0};
     } else {
-        FillGreyRamp(m_palette);
+        C_Image::GetGreyPalette(m_palette);
     }
     m_loopCount = 0;
     m_comments.clear();
