@@ -40,8 +40,9 @@ int RoundHalfUp(double v) {
 void FitSizeKeepAspect(int& width, int& height, int boxWidth, int boxHeight) {
     // Sides below 1 would divide by zero; callers pass at least 1.
     const double w = std::max(width, 1), h = std::max(height, 1);
-    const int w1 = RoundHalfUp(w * boxHeight / h);
-    const int h1 = RoundHalfUp(h * boxWidth / w);
+    // A side that rounds to 0 stays 1, so a thin strip keeps its length.
+    const int w1 = std::max(RoundHalfUp(w * boxHeight / h), 1);
+    const int h1 = std::max(RoundHalfUp(h * boxWidth / w), 1);
     if (w1 > boxWidth) {
         height = h1;
         width = RoundHalfUp(h1 * w / h);
