@@ -8,6 +8,8 @@
 #include "common/Paths.h"
 #include "common/Settings.h"
 #include "common/TextFormats.h"
+#include "image/Buttonize.h"
+#include "image/FillStyle.h"
 #include "resources/Resource.h"
 
 namespace {
@@ -415,6 +417,59 @@ void SaveSwapPaletteSetting(int choice) {
 
 // ---- "Draw Options" ----
 
+namespace {
+
+// The fill style's fields in stored order; the index ranges follow the
+// caller's counts, so the table is built per call and handed to use().
+template <typename Use>
+void WithFillStyleFields(int gradientCount, int patternCount, int textureCount, Use&& use) {
+    using FS = C_FillStyle;
+    use({
+        Int(offsetof(FS, kind), 0, 0, 10),
+        Int(offsetof(FS, gradientKind), 3, 3, 10),
+        Int(offsetof(FS, angle), 0, -180, 180),
+        Int(offsetof(FS, centreYPercent), 50, 0, 100),
+        Int(offsetof(FS, centreXPercent), 50, 0, 100),
+        Int(offsetof(FS, repeats), 1, 1, 100),
+        Int(offsetof(FS, keepOrder), 0),
+        Int(offsetof(FS, useOpacityStops), 1),
+        Int(offsetof(FS, gradientIndex), 0, 0, gradientCount - 1),
+        Int(offsetof(FS, patternIndex), 0, 0, patternCount - 1),
+        Int(offsetof(FS, patternAngle), 0, -180, 180),
+        Int(offsetof(FS, patternScalePercent), 100, 10, 600),
+        Int(offsetof(FS, textureIndex), 0, -(textureCount - 1), textureCount - 1),
+    });
+}
+
+template <typename Use>
+void WithButtonizeFields(int gradientCount, Use&& use) {
+    using BZ = ButtonizeSettings;
+    use({
+        Int(offsetof(BZ, transparent), 1),
+        Int(offsetof(BZ, split), 1),
+        Int(offsetof(BZ, invert), 0),
+        Int(offsetof(BZ, gradientIndex), 0, 0, gradientCount - 1),
+        Int(offsetof(BZ, edgeWidth), 5, 1, 50),
+        Int(offsetof(BZ, edgeHeight), 5, 1, 50),
+        Int(offsetof(BZ, repeats), 1, 1, 100),
+    });
+}
+
+}  // namespace
+
+void LoadDrawOptionsGroup(UINT keyId, C_FillStyle& style, int gradientCount, int patternCount,
+                          int textureCount) {
+    WithFillStyleFields(gradientCount, patternCount, textureCount, [&](std::initializer_list<Field> fields) {
+        LoadGroup(IDS_SEC_DRAW_OPTIONS, keyId, &style, fields);
+    });
+}
+void SaveDrawOptionsGroup(UINT keyId, const C_FillStyle& style) {
+    // Ranges play no part in saving.
+    WithFillStyleFields(0, 0, 0, [&](std::initializer_list<Field> fields) {
+        SaveGroup(IDS_SEC_DRAW_OPTIONS, keyId, &style, fields);
+    });
+}
+
 void LoadImageOperationOptions(ImageOperationOptions& o) {
     LoadGroup(IDS_SEC_DRAW_OPTIONS, IDS_KEY_IMAGEOPERATION, &o, kImageOperation);
 }
@@ -449,6 +504,17 @@ void SaveCustomColorsOptions(const CustomColorsOptions& o) {
 }
 
 // ---- "SpecialEffects" ----
+
+void LoadButtonizeOptions(ButtonizeSettings& settings, int gradientCount) {
+    WithButtonizeFields(gradientCount, [&](std::initializer_list<Field> fields) {
+        LoadGroup(IDS_SEC_SPECIALEFFECTS, IDS_KEY_BUTTONIZE, &settings, fields);
+    });
+}
+void SaveButtonizeOptions(const ButtonizeSettings& settings) {
+    WithButtonizeFields(0, [&](std::initializer_list<Field> fields) {
+        SaveGroup(IDS_SEC_SPECIALEFFECTS, IDS_KEY_BUTTONIZE, &settings, fields);
+    });
+}
 
 void LoadDropShadowOptions(DropShadowOptions& o) {
     LoadGroup(IDS_SEC_SPECIALEFFECTS, IDS_KEY_DROPSHADOW, &o, kDropShadow);

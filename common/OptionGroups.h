@@ -17,7 +17,7 @@
 #include "common/Sizes.h"
 #include "platform/Win32Types.h"
 
-class C_FillStyle;
+struct C_FillStyle;
 struct ButtonizeSettings;
 struct C_UserFilterSpec;
 
@@ -43,7 +43,7 @@ void SaveSwapPaletteSetting(int choice);
 
 // The fill style of one use; key given by the caller (IDS_KEY_GRADFILLDATA
 // ...), ranges from the counts of the main frame's gradients, patterns and
-// textures. C_FillStyle belongs to the fill styles; these are built with it.
+// textures. A count of 0 leaves its index at -1 (the top of the empty range).
 void LoadDrawOptionsGroup(UINT keyId, C_FillStyle& style, int gradientCount, int patternCount,
                           int textureCount);
 void SaveDrawOptionsGroup(UINT keyId, const C_FillStyle& style);
@@ -82,7 +82,8 @@ void SaveCustomColorsOptions(const CustomColorsOptions& options);
 
 // ---- "SpecialEffects" ----
 
-// ButtonizeSettings belongs to the border gradients; built with them.
+// The Buttonize dialog's settings; the gradient index is clamped to the
+// caller's count of gradients (-1 when there are none).
 void LoadButtonizeOptions(ButtonizeSettings& settings, int gradientCount);
 void SaveButtonizeOptions(const ButtonizeSettings& settings);
 
