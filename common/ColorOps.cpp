@@ -123,13 +123,13 @@ void ResetStringRecord(UserColorOperation& op) {
     op.a1 = op.a2 = op.a3 = 0;
 }
 
-bool SortPaletteEntries(RGBQUAD* entries, int count, const PaletteSortSpec& spec, const DWORD* usage,
+bool SortPaletteEntries(RGBQUAD* entries, int count, const PaletteSortSpec& sortKey, const DWORD* usage,
                         BYTE* map, PaletteSortError& error) {
     error.status = kExprNoErrors;
     if (entries == nullptr || map == nullptr || count < 0 || count > 256)
         return false;
-    const int first = spec.first < 0 ? 0 : spec.first;
-    const int last = spec.last >= count ? count - 1 : spec.last;
+    const int first = sortKey.first < 0 ? 0 : sortKey.first;
+    const int last = sortKey.last >= count ? count - 1 : sortKey.last;
 
     struct Keyed {
         double key;
@@ -144,7 +144,7 @@ bool SortPaletteEntries(RGBQUAD* entries, int count, const PaletteSortSpec& spec
         const DWORD used = usage != nullptr ? usage[i] : 0;
         const int r = e.rgbRed, g = e.rgbGreen, b = e.rgbBlue;
         double key = 0.0;
-        switch (spec.key) {
+        switch (sortKey.key) {
             case kSortByUsage:
                 key = used;
                 break;
@@ -189,7 +189,7 @@ bool SortPaletteEntries(RGBQUAD* entries, int count, const PaletteSortSpec& spec
                     vg = engine->AddVariable("g", 0.0);
                     vb = engine->AddVariable("b", 0.0);
                     vu = engine->AddVariable("u", 0.0);
-                    if (!engine->Compile(spec.formula, code))
+                    if (!engine->Compile(sortKey.formula, code))
                         return fail(engine->GetStatus());
                 }
                 engine->SetVariable(vr, r);
@@ -204,7 +204,7 @@ bool SortPaletteEntries(RGBQUAD* entries, int count, const PaletteSortSpec& spec
             default:
                 break;
         }
-        keyed.push_back({spec.descending ? -key : key, i});
+        keyed.push_back({sortKey.descending ? -key : key, i});
     }
 
     // Keys within 1e-9 count as equal and keep their original order. The

@@ -87,5 +87,5 @@ void ResetStringRecord(UserColorOperation& op);
 // Sorts entries first..last (clamped to the count, at most 256) by the key;
 // map (256 bytes) receives each old index's new position. False when the key
 // formula fails (error filled, entries and map untouched) or count is bad.
-bool SortPaletteEntries(RGBQUAD* entries, int count, const PaletteSortSpec& spec, const DWORD* usage,
+bool SortPaletteEntries(RGBQUAD* entries, int count, const PaletteSortSpec& sortKey, const DWORD* usage,
                         BYTE* map, PaletteSortError& error);

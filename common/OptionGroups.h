@@ -302,8 +302,8 @@ void SaveCatalogConversion(const CatalogConversionOptions& options);
 // ---- Records kept key by key ----
 
 // "Preferences": the new-image defaults.
-void LoadNewImageDefaults(NewImageSpec& spec);
-void SaveNewImageDefaults(const NewImageSpec& spec);
+void LoadNewImageDefaults(NewImageSpec& newImage);
+void SaveNewImageDefaults(const NewImageSpec& newImage);
 
 // "ImageSize": the remembered choices of Resize (mode kResizeModeResize) and
 // of Reduce (kResizeModeReduce, which always resizes all layers with method 2).
@@ -333,5 +333,5 @@ void SaveUserColorOperation(int n, const UserColorOperation& op);
 
 // "ImageFilters": user filter n; false when there is none or its 52 numbers
 // are not all there. C_UserFilterSpec belongs to the filters; built with them.
-bool LoadUserImageFilter(int n, C_UserFilterSpec& spec);
-void SaveUserImageFilter(int n, const C_UserFilterSpec& spec);
+bool LoadUserImageFilter(int n, C_UserFilterSpec& filter);
+void SaveUserImageFilter(int n, const C_UserFilterSpec& filter);

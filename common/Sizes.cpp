@@ -100,9 +100,9 @@ void ResolutionSizeToPixels(int sizeUnit, double width, double height, int resol
     }
 }
 
-void SizeSpecToPixels(const NewImageSpec& spec, int& pixelWidth, int& pixelHeight) {
-    ResolutionSizeToPixels(spec.measureUnit, spec.width, spec.height, spec.densityUnit, spec.density,
-                           pixelWidth, pixelHeight);
+void SizeSpecToPixels(const NewImageSpec& newImage, int& pixelWidth, int& pixelHeight) {
+    ResolutionSizeToPixels(newImage.measureUnit, newImage.width, newImage.height, newImage.densityUnit,
+                           newImage.density, pixelWidth, pixelHeight);
 }
 
 void ConvertLengthUnits(double& width, double& height, int fromUnit, int toUnit, int resolutionUnit,

@@ -48,7 +48,7 @@ struct RectReal {
 // truncate), each at least 1. Sizes beyond the integer range saturate.
 void ResolutionSizeToPixels(int sizeUnit, double width, double height, int resolutionUnit, double resolution,
                             int& pixelWidth, int& pixelHeight);
-void SizeSpecToPixels(const NewImageSpec& spec, int& pixelWidth, int& pixelHeight);
+void SizeSpecToPixels(const NewImageSpec& newImage, int& pixelWidth, int& pixelHeight);
 // Converts both values between size units in place, unrounded; equal or
 // unknown units leave them unchanged.
 void ConvertLengthUnits(double& width, double& height, int fromUnit, int toUnit, int resolutionUnit,

@@ -122,8 +122,8 @@ protected:
 };
 
 TEST_F(PaletteSort, DescendingChannelKeyPutsWhiteFirst) {
-    PaletteSortSpec spec{kSortByRgb, 1, "", 0, 255};
-    ASSERT_TRUE(SortPaletteEntries(pal, 16, spec, usage, map, error));
+    PaletteSortSpec sortKey{kSortByRgb, 1, "", 0, 255};
+    ASSERT_TRUE(SortPaletteEntries(pal, 16, sortKey, usage, map, error));
     EXPECT_EQ(pal[0].rgbRed, 255);
     EXPECT_EQ(pal[15].rgbRed, 0);
     EXPECT_EQ(pal[0].rgbReserved, 7);
@@ -133,8 +133,8 @@ TEST_F(PaletteSort, DescendingChannelKeyPutsWhiteFirst) {
 }
 
 TEST_F(PaletteSort, EqualUsageKeepsOriginalOrder) {
-    PaletteSortSpec spec{kSortByUsage, 0, "", 0, 255};
-    ASSERT_TRUE(SortPaletteEntries(pal, 16, spec, usage, map, error));
+    PaletteSortSpec sortKey{kSortByUsage, 0, "", 0, 255};
+    ASSERT_TRUE(SortPaletteEntries(pal, 16, sortKey, usage, map, error));
     // Counts descend by pairs, so ascending order reverses the pairs only.
     EXPECT_EQ(pal[0].rgbRed, 14 * 17);
     EXPECT_EQ(pal[1].rgbRed, 15 * 17);
@@ -153,8 +153,8 @@ TEST_F(PaletteSort, ChannelOrdersAndLuminance) {
                 {kSortByBgr, {0, 2, 1}}};
     for (const auto& row : rows) {
         RGBQUAD p[3] = {src[0], src[1], src[2]};
-        PaletteSortSpec spec{row.key, 0, "", 0, 2};
-        ASSERT_TRUE(SortPaletteEntries(p, 3, spec, nullptr, map, error));
+        PaletteSortSpec sortKey{row.key, 0, "", 0, 2};
+        ASSERT_TRUE(SortPaletteEntries(p, 3, sortKey, nullptr, map, error));
         for (int n = 0; n < 3; ++n)
             EXPECT_EQ(p[n].rgbBlue, src[row.order[n]].rgbBlue) << row.key << " at " << n;
     }
@@ -162,16 +162,16 @@ TEST_F(PaletteSort, ChannelOrdersAndLuminance) {
     const RGBQUAD tie[2] = {{9, 1, 5, 0}, {1, 9, 5, 0}};
     for (const auto& [key, firstGreen] : {std::pair{kSortByRgb, 1}, {kSortByRbg, 9}}) {
         RGBQUAD p[2] = {tie[0], tie[1]};
-        PaletteSortSpec spec{key, 0, "", 0, 1};
-        ASSERT_TRUE(SortPaletteEntries(p, 2, spec, nullptr, map, error));
+        PaletteSortSpec sortKey{key, 0, "", 0, 1};
+        ASSERT_TRUE(SortPaletteEntries(p, 2, sortKey, nullptr, map, error));
         EXPECT_EQ(p[0].rgbGreen, firstGreen) << key;
     }
 }
 
 TEST_F(PaletteSort, FormulaKeyAndRange) {
     RGBQUAD p[4] = {{0, 0, 90, 0}, {50, 50, 0, 0}, {10, 0, 0, 0}, {1, 1, 1, 0}};
-    PaletteSortSpec spec{kSortByFormula, 0, "r+g+b", 0, 2};
-    ASSERT_TRUE(SortPaletteEntries(p, 4, spec, nullptr, map, error));
+    PaletteSortSpec sortKey{kSortByFormula, 0, "r+g+b", 0, 2};
+    ASSERT_TRUE(SortPaletteEntries(p, 4, sortKey, nullptr, map, error));
     EXPECT_EQ(p[0].rgbBlue, 10);  // sum 10
     EXPECT_EQ(p[1].rgbRed, 90);   // sum 90
     EXPECT_EQ(p[2].rgbBlue, 50);  // sum 100
@@ -180,21 +180,21 @@ TEST_F(PaletteSort, FormulaKeyAndRange) {
 }
 
 TEST_F(PaletteSort, FormulaFailuresReportTheEntry) {
-    PaletteSortSpec spec{kSortByFormula, 0, "1 / (r - 34)", 0, 15};
+    PaletteSortSpec sortKey{kSortByFormula, 0, "1 / (r - 34)", 0, 15};
     BYTE before[sizeof pal];
     std::memcpy(before, pal, sizeof pal);
-    EXPECT_FALSE(SortPaletteEntries(pal, 16, spec, usage, map, error));
+    EXPECT_FALSE(SortPaletteEntries(pal, 16, sortKey, usage, map, error));
     EXPECT_EQ(error.status, kExprDivisionByZero);
     EXPECT_EQ(error.red, 34);
     EXPECT_EQ(error.count, 7u);
     EXPECT_EQ(std::memcmp(before, pal, sizeof pal), 0);
 
-    spec.formula = "r + q";
-    EXPECT_FALSE(SortPaletteEntries(pal, 16, spec, usage, map, error));
+    sortKey.formula = "r + q";
+    EXPECT_FALSE(SortPaletteEntries(pal, 16, sortKey, usage, map, error));
     EXPECT_EQ(error.status, kExprUndefinedVariable);
-    spec.formula = "R + U";  // names in any case
-    EXPECT_TRUE(SortPaletteEntries(pal, 16, spec, usage, map, error));
-    EXPECT_FALSE(SortPaletteEntries(pal, 257, spec, usage, map, error));
+    sortKey.formula = "R + U";  // names in any case
+    EXPECT_TRUE(SortPaletteEntries(pal, 16, sortKey, usage, map, error));
+    EXPECT_FALSE(SortPaletteEntries(pal, 257, sortKey, usage, map, error));
 }
 
 }  // namespace

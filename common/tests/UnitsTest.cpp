@@ -28,13 +28,13 @@ TEST(Units, ResolutionSizeToPixels) {
         EXPECT_EQ(pw, r.expectW) << r.unit << " " << r.w;
         EXPECT_EQ(ph, r.expectH) << r.unit << " " << r.h;
     }
-    NewImageSpec spec;
-    spec.measureUnit = kUnitInches;
-    spec.width = 2;
-    spec.height = 3;
-    spec.density = 100;
+    NewImageSpec newImage;
+    newImage.measureUnit = kUnitInches;
+    newImage.width = 2;
+    newImage.height = 3;
+    newImage.density = 100;
     int pw = 0, ph = 0;
-    SizeSpecToPixels(spec, pw, ph);
+    SizeSpecToPixels(newImage, pw, ph);
     EXPECT_EQ(pw, 200);
     EXPECT_EQ(ph, 300);
 }

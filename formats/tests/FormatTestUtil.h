@@ -127,7 +127,7 @@ inline std::vector<BYTE> MagickRgb(const std::filesystem::path& file, const std:
     return ReadAll(raw);
 }
 
-// Writes raw R, G, B bytes of a w x h picture through ImageMagick with the options and output spec.
+// Writes raw R, G, B bytes of a w x h picture through ImageMagick with the options and output name.
 inline bool MagickWrite(const std::vector<BYTE>& rgb, int w, int h, const std::string& options,
                         const std::string& output, const std::filesystem::path& scratch) {
     const auto raw = scratch / "in.rgb";

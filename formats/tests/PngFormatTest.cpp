@@ -100,7 +100,7 @@ TEST_F(PngTest, ColourTypesAndDepthsRead) {
     const fs::path p = dir / "t.png";
     struct Case {
         const char* name;
-        PngSpec spec;
+        PngSpec png;
         bool is24;
         std::vector<BYTE> firstPixels;  // B,G,R (24-bit) or the index/grey of pixels 0, 1 of row 0
         std::vector<BYTE> alpha;        // alpha of pixels 0, 1, or empty for no alpha image
@@ -126,10 +126,10 @@ TEST_F(PngTest, ColourTypesAndDepthsRead) {
         cases.push_back({"palette", s, false, {1, 0}, {}});
     }
     for (const Case& c : cases) {
-        WritePngFile(p, c.spec);
+        WritePngFile(p, c.png);
         C_PngFormat format;
         C_Image image, alpha;
-        ASSERT_EQ(Read(format, p, image, alpha), FMT_OK) << c.name << c.spec.bitDepth;
+        ASSERT_EQ(Read(format, p, image, alpha), FMT_OK) << c.name << c.png.bitDepth;
         ASSERT_EQ(image.Is24Bit(), c.is24) << c.name;
         for (std::size_t i = 0; i < c.firstPixels.size(); ++i) {
             if (c.is24) {
@@ -137,10 +137,10 @@ TEST_F(PngTest, ColourTypesAndDepthsRead) {
             } else
                 EXPECT_EQ(*image.GetPixelAddress(int(i), 0), c.firstPixels[i]) << c.name;
         }
-        if (!c.is24 && c.spec.colorType != 3) {
+        if (!c.is24 && c.png.colorType != 3) {
             EXPECT_TRUE(image.HasGreyPalette()) << c.name;
         }
-        if (c.spec.colorType == 3) {
+        if (c.png.colorType == 3) {
             EXPECT_EQ(image.GetColorCount(), 256) << c.name;
             EXPECT_EQ(image.GetPaletteColor(0), RGB(255, 0, 0));
             EXPECT_EQ(image.GetPaletteColor(1), RGB(0, 255, 0));

@@ -363,9 +363,9 @@ TEST_F(TifFormatTest, HandMadeLayouts) {
 TEST_F(TifFormatTest, RefusedLayouts) {
     struct Row {
         const char* what;
-        TiffSpec spec;
+        TiffSpec layout;
     };
-    auto spec = [](int spp, int bps, int photometric, int planar = PLANARCONFIG_CONTIG, int extra = 0) {
+    auto layout = [](int spp, int bps, int photometric, int planar = PLANARCONFIG_CONTIG, int extra = 0) {
         TiffSpec s;
         s.spp = spp;
         s.bps = bps;
@@ -375,21 +375,21 @@ TEST_F(TifFormatTest, RefusedLayouts) {
         return s;
     };
     const Row rows[] = {
-        {"16 bits a sample", spec(1, 16, PHOTOMETRIC_MINISBLACK)},
-        {"2 bits a sample", spec(1, 2, PHOTOMETRIC_MINISBLACK)},
-        {"two samples", spec(2, 8, PHOTOMETRIC_MINISBLACK, PLANARCONFIG_CONTIG, 1)},
-        {"16-bit RGB", spec(3, 16, PHOTOMETRIC_RGB)},
-        {"separate planes", spec(3, 8, PHOTOMETRIC_RGB, PLANARCONFIG_SEPARATE)},
-        {"CMYK", spec(4, 8, PHOTOMETRIC_SEPARATED)},
-        {"Lab", spec(3, 8, PHOTOMETRIC_CIELAB)},
-        {"uncompressed YCbCr", spec(3, 8, PHOTOMETRIC_YCBCR)},
-        {"one sample, RGB", spec(1, 8, PHOTOMETRIC_RGB)},
-        {"one sample, mask", spec(1, 8, PHOTOMETRIC_MASK)},
+        {"16 bits a sample", layout(1, 16, PHOTOMETRIC_MINISBLACK)},
+        {"2 bits a sample", layout(1, 2, PHOTOMETRIC_MINISBLACK)},
+        {"two samples", layout(2, 8, PHOTOMETRIC_MINISBLACK, PLANARCONFIG_CONTIG, 1)},
+        {"16-bit RGB", layout(3, 16, PHOTOMETRIC_RGB)},
+        {"separate planes", layout(3, 8, PHOTOMETRIC_RGB, PLANARCONFIG_SEPARATE)},
+        {"CMYK", layout(4, 8, PHOTOMETRIC_SEPARATED)},
+        {"Lab", layout(3, 8, PHOTOMETRIC_CIELAB)},
+        {"uncompressed YCbCr", layout(3, 8, PHOTOMETRIC_YCBCR)},
+        {"one sample, RGB", layout(1, 8, PHOTOMETRIC_RGB)},
+        {"one sample, mask", layout(1, 8, PHOTOMETRIC_MASK)},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        const size_t bytes = size_t(row.spec.w) * row.spec.h * row.spec.spp * row.spec.bps / 8 + 16;
-        WriteTiff(Path("bad.tif"), row.spec, std::vector<BYTE>(bytes, 0x55));
+        const size_t bytes = size_t(row.layout.w) * row.layout.h * row.layout.spp * row.layout.bps / 8 + 16;
+        WriteTiff(Path("bad.tif"), row.layout, std::vector<BYTE>(bytes, 0x55));
         C_Image image;
         EXPECT_EQ(ReadFile(Path("bad.tif"), image), FMT_UNSUPPORTED);
     }
