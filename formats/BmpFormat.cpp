@@ -141,21 +141,11 @@ void C_BmpFormat::Recognize() {
 }
 
 int C_BmpFormat::Probe(CFile& file, int& width, int& height) {
-    AttachFile(file);
-    const int result = RunEntry(
-        [&] {
-            Recognize();
-            width = m_width;
-            height = m_height;
-        },
-        true);
-    if (result != FMT_OK) {
-        try {
-            Seek(0, CFile::begin);
-        } catch (const C_FormatError&) {
-        }
-    }
-    return result;
+    return RunProbe(file, [&] {
+        Recognize();
+        width = m_width;
+        height = m_height;
+    });
 }
 
 void C_BmpFormat::ReadImage(C_Image& image) {

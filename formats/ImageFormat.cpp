@@ -486,6 +486,18 @@ void C_ImageFormat::FlushWrite() {
     m_bufferPos = kIoBufferSize;
 }
 
+int C_ImageFormat::RunProbe(CFile& file, const std::function<void()>& body) {
+    AttachFile(file);
+    const int result = RunEntry(body, true);
+    if (result != FMT_OK) {
+        try {
+            Seek(0, CFile::begin);
+        } catch (const C_FormatError&) {
+        }
+    }
+    return result;
+}
+
 ULONGLONG C_ImageFormat::Seek(LONGLONG offset, UINT origin) {
     if (m_file == nullptr)
         RaiseFormatError(FMT_SEEK_ERROR);

@@ -184,6 +184,10 @@ protected:
     // the last result, which is returned. anyErrorIsMemory also turns other
     // exceptions into FMT_NO_MEMORY (the Probe and Read entries).
     int RunEntry(const std::function<void()>& body, bool anyErrorIsMemory = false);
+    // Attaches the file and runs a probe body as an entry (any other error is
+    // "not enough memory"); a failed probe rewinds the file so the next format
+    // reads it from the start.
+    int RunProbe(CFile& file, const std::function<void()>& body);
     // The same for entries that write: a failure also marks the file so that
     // CloseFile does not let it replace its target.
     int RunWriteEntry(const std::function<void()>& body);

@@ -263,23 +263,13 @@ int C_JpgFormat::ProbeCore(int* outWidth, int* outHeight) {
 }
 
 int C_JpgFormat::Probe(CFile& file, int& width, int& height) {
-    AttachFile(file);
-    const int result = RunEntry(
-        [&] {
-            m_width = 0;
-            m_height = 0;
-            const int code = ProbeCore(&width, &height);
-            if (code != FMT_OK)
-                RaiseFormatError(code);
-        },
-        true);
-    if (result != FMT_OK) {
-        try {
-            Seek(0, CFile::begin);
-        } catch (const C_FormatError&) {
-        }
-    }
-    return result;
+    return RunProbe(file, [&] {
+        m_width = 0;
+        m_height = 0;
+        const int code = ProbeCore(&width, &height);
+        if (code != FMT_OK)
+            RaiseFormatError(code);
+    });
 }
 
 // ---- read -----------------------------------------------------------------

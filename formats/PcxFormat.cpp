@@ -29,21 +29,11 @@ void C_PcxFormat::ReadHeader() {
 }
 
 int C_PcxFormat::Probe(CFile& file, int& width, int& height) {
-    AttachFile(file);
-    const int result = RunEntry(
-        [&] {
-            ReadHeader();
-            width = m_width;
-            height = m_height;
-        },
-        true);
-    if (result != FMT_OK) {
-        try {
-            Seek(0, CFile::begin);
-        } catch (const C_FormatError&) {
-        }
-    }
-    return result;
+    return RunProbe(file, [&] {
+        ReadHeader();
+        width = m_width;
+        height = m_height;
+    });
 }
 
 void C_PcxFormat::DecodeLine(BYTE* line, std::size_t size) {

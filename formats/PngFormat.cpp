@@ -550,21 +550,12 @@ int C_PngFormat::ProbeCore(int* outWidth, int* outHeight) {
 }
 
 int C_PngFormat::Probe(CFile& file, int& width, int& height) {
-    AttachFile(file);
-    const int result = RunEntry(
-        [&] {
-            const int code = ProbeCore(&width, &height);
-            if (code != FMT_OK)
-                RaiseFormatError(code);
-        },
-        true);
+    const int result = RunProbe(file, [&] {
+        const int code = ProbeCore(&width, &height);
+        if (code != FMT_OK)
+            RaiseFormatError(code);
+    });
     m_fileBytes.Clear();
-    if (result != FMT_OK) {
-        try {
-            Seek(0, CFile::begin);
-        } catch (const C_FormatError&) {
-        }
-    }
     return result;
 }
 

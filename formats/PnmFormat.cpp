@@ -93,22 +93,13 @@ void C_PnmFormat::ReadHeader() {
 }
 
 int C_PnmFormat::Probe(CFile& file, int& width, int& height) {
-    AttachFile(file);
-    const int result = RunEntry(
-        [&] {
-            SetReadBuffering(true);
-            ReadHeader();
-            width = m_width;
-            height = m_height;
-        },
-        true);
+    const int result = RunProbe(file, [&] {
+        SetReadBuffering(true);
+        ReadHeader();
+        width = m_width;
+        height = m_height;
+    });
     SetReadBuffering(false);
-    if (result != FMT_OK) {
-        try {
-            Seek(0, CFile::begin);
-        } catch (const C_FormatError&) {
-        }
-    }
     return result;
 }
 

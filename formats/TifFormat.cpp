@@ -220,15 +220,7 @@ void C_TifFormat::ProbeCore(int& width, int& height) {
 }
 
 int C_TifFormat::Probe(CFile& file, int& width, int& height) {
-    AttachFile(file);
-    const int result = RunEntry([&] { ProbeCore(width, height); }, true);
-    if (result != FMT_OK) {
-        try {
-            Seek(0, CFile::begin);
-        } catch (const C_FormatError&) {
-        }
-    }
-    return result;
+    return RunProbe(file, [&] { ProbeCore(width, height); });
 }
 
 // ---- reading ----------------------------------------------------------------
