@@ -35,6 +35,13 @@
 
 class C_ImageFormat;
 class C_LayeredImage;
+class C_PaintSession;
+class CDC;
+class CKZRView;
+class CWnd;
+struct ImageSizeInfo;
+struct ResizeResult;
+struct TextToolSettings;
 
 // Destroys a format object after letting it release its writer state; given
 // by whoever installs the format object (opening and saving).
@@ -224,6 +231,419 @@ public:
     C_UndoSnapshot* MakeReverseUndoRecord(C_UndoSnapshot& record);
     BOOL ApplyUndoRecord(C_UndoSnapshot& record);
     void AfterUndoRedo();
+
+    // Canvas operations: built with the canvas operations.
+    BOOL StoreDocumentUndo(C_UndoSnapshot& record);
+    BOOL RestoreDocumentUndo(C_UndoSnapshot& record);
+    void GetImageInfo(ImageSizeInfo& info) const;
+    void Resize(const ResizeResult& parameters);
+    void RedimensionTo(int width, int height);
+    void Redimension();
+    BOOL RedimensionToRect(const RECT& rect, int labelId);
+    BOOL RedimensionToQuad(const POINT corners[4], int labelId);
+    BOOL RedimensionToCropRect();
+    BOOL RedimensionToPrintArea(const C_PrintArea& area);
+    BOOL CropToRect(const RECT& rect, int labelId, BOOL force);
+    void ApplySimpleCrop();
+    void CropToSelection();
+    BOOL ApplyAdvancedCrop();
+    void CropToPrintArea(const C_PrintArea& area);
+    void RotateByAngle(double degrees, BOOL allLayers);
+    void EditPrintAreas();
+    void AddPrintAreaFromRect(int left, int top, int right, int bottom);
+    void AddPrintAreaFromCropTool();
+    C_PtrArray<C_PrintArea>& GetPrintAreaList(int* selected);
+    void SelectPrintArea(int index);
+    void ClearPrintAreas();
+    void CopyPrintAreaList(C_PtrArray<C_PrintArea>& target) const;
+    BOOL HasCropRect() const;
+    void SetHasCropRect(BOOL set);
+    RECT& GetCropRect();
+    BOOL HasBackgroundImage() const;
+    void FreeBackgroundImage();
+    void SetBackgroundImage();
+    void CopyToBackground();
+    void CopyFromBackground();
+    void NewLayerFromBackground();
+    void MergeAllVisible();
+    BOOL CommitHistogramAdjustment(C_Image& image, const LevelPair* input, const double* mid,
+                                   const LevelPair* output);
+    BOOL CommitCurvesAdjustment(C_Image& image, const BYTE (*tables)[256], const std::int32_t* counts,
+                                const CurvePoint (*points)[kMaxCurvePoints]);
+    BOOL CanPaintingToObject() const;
+    void PaintingToObject();
+    BOOL CanObjectToPainting() const;
+    void ObjectToPainting();
+
+    // Layer list and active layer: built with the layer and mask operations.
+    BOOL HasLayers() const;
+    C_ObjectArray* GetLayerObjectList(int index) const;
+    void SetActiveLayer(int index, BOOL notify);
+    C_ImageLayer* SelectFirstLayer(BOOL notify);
+    C_ImageLayer* SelectLastLayer(BOOL notify);
+    C_ImageLayer* SelectNextLayer(BOOL notify);
+    C_ImageLayer* SelectPreviousLayer(BOOL notify);
+    void SelectNextFrame(BOOL notify);
+    void SelectPreviousFrame(BOOL notify);
+    void AdjustActiveLayer(int index, int delta);
+    void FreeAllLayers();
+    int GetLayerLinkGroup(int index) const;
+    void SetLayerLinkGroup(int index, int group);
+    BOOL IsLayerMaskLinked(int index) const;
+    BOOL AreLayersLinked(int a, int b) const;
+
+    // Active layer access: built with the layer and mask operations.
+    C_Image* GetActiveLayerImage() const;
+    C_Image* GetActiveLayerAlpha() const;
+    C_Image* GetActiveLayerMask() const;
+    C_Image* GetActiveLayerEnabledMask() const;
+    C_Image* FindActiveLayerEnabledMask() const;
+    BOOL HasActiveLayerMask() const;
+    BOOL HasActiveLayerPixels() const;
+    C_LayerProps* GetActiveLayerProps() const;
+    C_ObjectArray* GetActiveLayerObjects() const;
+    std::string GetActiveLayerName() const;
+    POINT GetLayerPosition(int index) const;
+    POINT GetActiveLayerPosition() const;
+    POINT GetActiveLayerMaskOffset() const;
+    void SetActiveLayerPosition(int x, int y);
+    void SetActiveLayerMaskOffset(POINT offset);
+    BOOL IsActiveLayerMaskLinked() const;
+    BOOL IsActiveLayerMaskEnabled() const;
+    int GetActiveLayerFlags() const;
+    void SetActiveLayerFlagBits(int bits, BOOL on);
+    int GetActiveLayerDisplayDuration() const;
+    void SetActiveLayerDisplayDuration(int duration);
+    int GetActiveLayerUndrawMethod() const;
+    void SetActiveLayerUndrawMethod(int method);
+    int GetActiveLayerTransparency() const;
+    void SetActiveLayerTransparency(int value);
+    BOOL IsMaskVisible() const;
+    void ToggleMaskVisible();
+    BOOL IsPaintOnMask() const;
+    void TogglePaintOnMask();
+
+    // Tool working state: built with the layer and mask operations.
+    std::vector<POINT>& GetLassoPoints();
+    C_CompoundPath* GetToolPathCopy() const;
+    void SetToolPathCopy(C_CompoundPath* path);
+    int GetToolMode() const;
+    void SetToolMode(int mode);
+    int GetPendingPathLabel() const;
+    void SetPendingPathLabel(int label);
+    int GetPathTransformTarget() const;
+    void SetPathTransformTarget(int target);
+    int GetLastHandleHit() const;
+    void SetLastHandleHit(int code);
+    void SetModalToolSubState(int state);
+    C_Image& GetWorkImageA();
+    C_Image& GetWorkImageB();
+    void FreeWorkImages();
+    POINT GetWorkOffset() const;
+    void SetWorkOffset(POINT offset);
+    RECT& GetWorkRect();
+    RECT GetToolRect() const;
+    void SetToolRect(const RECT& rect);
+
+    // Layer commands: built with the layer and mask operations.
+    BOOL NewLayer(const std::string& name, COLORREF color, BOOL transparent);
+    void CloneActiveLayer();
+    BOOL DeleteLayer(int index);
+    BOOL DeleteActiveLayer();
+    void RemoveLayerAt(int index, BOOL adjust);
+    void InsertLayerAt(int index, C_ImageLayer* layer, BOOL adjust);
+    void MoveLayerTo(int from, int to);
+    void MoveLayer(int from, int to);
+    void InsertLayersFrom(C_LayeredImage& other);
+    BOOL DropLayerFrom(C_LayeredImage& other);
+    void MoveLayerWithLinked(int index, int x, int y, BOOL final, int startX, int startY);
+    BOOL MoveLayerAndGrow(int index, int x, int y);
+    void MoveMaskOnly(int index, int x, int y, BOOL final, int startX, int startY);
+    BOOL CommitLayerTransform(POINT oldPosition, C_Image& oldImage, C_Image& oldAlpha);
+    BOOL CommitMaskTransform(POINT oldMaskOffset, C_Image& oldMask);
+    BOOL ReduceLayersToCommonPalette();
+
+    // Mask commands: built with the layer and mask operations.
+    void InvertMask();
+    void MaskToSelection();
+    void ToggleMaskLinked();
+    void RemoveMask(BOOL apply);
+    void ToggleMaskActive();
+    void NewMaskFromSelection();
+    void NewMask(BOOL showAll);
+    void NewMaskFromGrayValues();
+    void SetNewMask(int labelId, C_Image& mask);
+    void SetNewMask(const std::string& label, C_Image& mask);
+
+    // Object transform and object dragging (points in canvas coordinates):
+    // built with the modal tool operations.
+    void SetModalOperation(int value);
+    BOOL BeginModalOperation(int toolCommand);
+    BOOL TrackModalOperation(BOOL quality, BOOL& result, BOOL& rendered, BOOL noRedraw);
+    BOOL ApplyModalOperation();
+    BOOL DiscardModalOperation();
+    void BeginModalDrag(POINT point, CKZRView* view);
+    void EndModalDrag(POINT point, CKZRView* view);
+    BOOL ObjectHitTest(CKZRView* view, int x, int y, BOOL add, BOOL extra, BOOL toggle, BOOL allowRubberBand,
+                       int& cursor);
+    BOOL OnObjectMouseDown(CKZRView* view, int x, int y, BOOL left, BOOL doubleClick, BOOL add, BOOL extra,
+                           BOOL toggle, BOOL allowRubberBand);
+    void OnObjectMouseMove(CKZRView* view, int x, int y);
+    void EndObjectDrag(CKZRView* view, int x, int y);
+    BOOL IsResizingObjects() const;
+    BOOL GetObjectBounds(int& cursor) const;
+    // Left, top, width, height.
+    void GetObjectDragRect(RECT& rect) const;
+    void DrawObjectOverlay(CKZRView* view, CDC* dc, int left, int top, int right, int bottom);
+    void InvalidateSelectedObjects();
+    void RedrawSelectedObjects();
+
+    // Object selection and node editing: built with the object operations.
+    void ToggleNodeEdit();
+    BOOL FinishObjectEdit();
+    BOOL IsNodeEditing(BOOL& editing);
+    void SelectLayerObject(int layerIndex, int objectIndex);
+    void ClearObjectSelection();
+    BOOL CanSelectAllObjects();
+    void DoSelectAllObjects();
+    BOOL CanSelectNoObjects();
+    void DoSelectNoObjects();
+    BOOL CanInvertObjectSelection();
+    void DoInvertObjectSelection();
+
+    // Object layout: built with the object operations.
+    void AlignObjects(int kind);
+    BOOL CanAlignLeft();
+    BOOL CanAlignRight();
+    BOOL CanAlignTop();
+    BOOL CanAlignBottom();
+    BOOL CanAlignHorizontalCenter();
+    BOOL CanAlignVerticalCenter();
+    void DoAlignLeft();
+    void DoAlignRight();
+    void DoAlignTop();
+    void DoAlignBottom();
+    void DoAlignHorizontalCenter();
+    void DoAlignVerticalCenter();
+    void PositionObjectsInImage(int kind);
+    BOOL CanPositionInImageLeftEdge();
+    BOOL CanPositionInImageRightEdge();
+    BOOL CanPositionInImageTopEdge();
+    BOOL CanPositionInImageBottomEdge();
+    BOOL CanPositionInImageLeftTopCorner();
+    BOOL CanPositionInImageRightTopCorner();
+    BOOL CanPositionInImageLeftBottomCorner();
+    BOOL CanPositionInImageRightBottomCorner();
+    BOOL CanPositionInImageVerticalCenter();
+    BOOL CanPositionInImageHorizontalCenter();
+    BOOL CanPositionInImageCenter();
+    void DoPositionInImageLeftEdge();
+    void DoPositionInImageRightEdge();
+    void DoPositionInImageTopEdge();
+    void DoPositionInImageBottomEdge();
+    void DoPositionInImageLeftTopCorner();
+    void DoPositionInImageRightTopCorner();
+    void DoPositionInImageLeftBottomCorner();
+    void DoPositionInImageRightBottomCorner();
+    void DoPositionInImageVerticalCenter();
+    void DoPositionInImageHorizontalCenter();
+    void DoPositionInImageCenter();
+    void SpaceObjectsEvenly(int kind);
+    BOOL CanSpaceEvenlyAcross();
+    BOOL CanSpaceEvenlyDown();
+    BOOL CanSpaceEvenlyDiagonal();
+    void DoSpaceEvenlyAcross();
+    void DoSpaceEvenlyDown();
+    void DoSpaceEvenlyDiagonal();
+    void TileObjects(int kind);
+    BOOL CanTileLeftEdge();
+    BOOL CanTileRightEdge();
+    BOOL CanTileTopEdge();
+    BOOL CanTileBottomEdge();
+    void DoTileLeftEdge();
+    void DoTileRightEdge();
+    void DoTileTopEdge();
+    void DoTileBottomEdge();
+    void MakeObjectsSameSize(int kind);
+    BOOL CanMakeSameSizeWidth();
+    BOOL CanMakeSameSizeHeight();
+    BOOL CanMakeSameSizeBoth();
+    void DoMakeSameSizeWidth();
+    void DoMakeSameSizeHeight();
+    void DoMakeSameSizeBoth();
+
+    // Object editing and properties: built with the object operations.
+    BOOL CanObjectProperties();
+    void DoObjectProperties();
+    BOOL CanInvertContour();
+    void DoInvertContour();
+    BOOL CanRemoveTransformation();
+    void DoRemoveTransformation();
+    BOOL CanRestoreAspectRatio();
+    void DoRestoreAspectRatio();
+    void CopyObjectPropertiesOfKind(int kind);
+    BOOL CanCopyPropertiesGeneral();
+    BOOL CanCopyPropertiesOutline();
+    BOOL CanCopyPropertiesInterior();
+    BOOL CanCopyPropertiesButtonizeAll();
+    BOOL CanCopyPropertiesButtonizeNonSize();
+    BOOL CanCopyPropertiesButtonizeSize();
+    BOOL CanCopyPropertiesShadow();
+    BOOL CanCopyPropertiesAdjustments();
+    BOOL CanCopyPropertiesText();
+    void CopyObjectProperties();
+    void DoCopyPropertiesOutline();
+    void DoCopyPropertiesInterior();
+    void DoCopyPropertiesButtonizeAll();
+    void DoCopyPropertiesButtonizeNonSize();
+    void DoCopyPropertiesButtonizeSize();
+    void DoCopyPropertiesShadow();
+    void DoCopyPropertiesAdjustments();
+    void DoCopyPropertiesText();
+    BOOL CanStraightenObjects();
+    void StraightenObjects();
+
+    // Object order, grouping and lifetime: built with the object operations.
+    void MoveObjectInOrder(int kind);
+    BOOL CanBringObjectsToTop();
+    BOOL CanMoveObjectsUp();
+    BOOL CanMoveObjectsDown();
+    BOOL CanSendObjectsToBottom();
+    void DoBringObjectsToTop();
+    void DoMoveObjectsUp();
+    void DoMoveObjectsDown();
+    void DoSendObjectsToBottom();
+    BOOL CanInvertObjectOrder();
+    void DoInvertObjectOrder();
+    BOOL CanGroupObjects();
+    void DoGroupObjects();
+    BOOL CanUngroupObjects();
+    void DoUngroupObjects();
+    BOOL CanDuplicateObjects();
+    void DoDuplicateObjects();
+    BOOL CanClearObjects();
+    void ClearSelectedObjects();
+
+    // Objects with the clipboard, clip-art files, the path and the
+    // selection; new objects from the drawing tools: built with the object
+    // operations.
+    BOOL CopyObjectsToClipboard();
+    BOOL CanPasteAsNewObject();
+    void DoPasteAsNewObject();
+    BOOL CanOpenClipArt();
+    void DoOpenClipArt();
+    BOOL CanSaveClipArt();
+    void DoSaveClipArt();
+    BOOL CanMergeObjectsToPath();
+    void MergeObjectsToPath();
+    BOOL CanNewObjectFromPath();
+    void NewObjectFromPath();
+    BOOL CanNewObjectFromSelection();
+    void NewObjectFromSelection();
+    BOOL CanSelectionFromObject();
+    void SelectionFromObject();
+    BOOL CanConvertTextToCurvesAsAWhole();
+    void DoConvertTextToCurvesAsAWhole();
+    BOOL CanConvertTextToCharacters();
+    void DoConvertTextToCurvesIndividualCharacters();
+    BOOL CanFitTextToCurve();
+    void DoFitTextToCurve();
+    void NewLineObject(POINT start, POINT end, int lineWidth, BOOL antiAlias);
+    void NewShapeObject(const RECT& rect, int lineWidth, BOOL filled, BOOL antiAlias);
+    void NewTextObject(const std::string& text, const TextToolSettings& settings, COLORREF color,
+                       BOOL antiAlias, POINT offset);
+
+    // Paint session: built with the paint strokes.
+    C_PaintSession* BeginPaintStroke(CWnd* view, int paintMode, BYTE opacity, BOOL wetEdges, BOOL fullOpacity,
+                                     void* eraserMode);
+    void PaintStrokeRect(const RECT& rect);
+    void EndPaintSession();
+    C_PaintSession* GetPaintSession();
+    C_Image* GetPaintTarget();
+    POINT TransformPaintPoint(POINT point) const;
+    BOOL IsLayerPaintOnMask(int index) const;
+    BOOL IsActiveLayerPaintOnMask() const;
+    BOOL IsPaintingOnLayerPixels();
+
+    // Selection reads of a layer: built with the selection state.
+    RECT GetSelectionBounds() const;
+    C_Image* GetSelectionDisplayImage();
+    void UpdateSelectionOutline();
+    BOOL GetSelectedLayerPart(int index, RECT* rect, BOOL message);
+    BOOL GetActiveLayerBounds(RECT* rect, BOOL message);
+    // 0 done, 1 nothing selected, 2 out of memory.
+    int MakeLayerSelectionMask(int index, C_Image& mask, BOOL withProtectingMask, BOOL message,
+                               BOOL ignoreAlpha);
+    int PasteIntoActiveLayer(C_Image& mask, BOOL withProtectingMask, BOOL message, BOOL ignoreAlpha);
+    BOOL GetLayerEffectiveAlpha(int index, C_Image& alpha);
+    BOOL ApplyEffectToActiveLayer(C_Image& alpha);
+    // 0 done, 1 nothing selected, 2 out of memory.
+    int ExtractSelectedLayerPixels(int index, C_Image& pixels, C_Image& mask, RECT* placement, RECT* size,
+                                   BOOL message, BOOL withProtectingMask);
+    int PasteObjectsIntoActiveLayer(C_Image& pixels, C_Image& mask, RECT* placement, RECT* size, BOOL message,
+                                    BOOL withProtectingMask);
+    void LayerFromSelection();
+    BOOL PasteAsNewLayer(int labelId, C_Image& image, C_Image* alpha, C_Image* mask);
+    int HitTestLayer(int x, int y, BOOL keepActive);
+
+    // Undo steps (label, records, history commands): built with the undo
+    // records.
+    void InitUndo();
+    void SetUndoLabel(int stringId, int value);
+    C_UndoSnapshot* MakeUndoRecord(int kind, BOOL carryPrintAreas);
+    BOOL PushUndoPaintStroke(const RECT& rect, RECT* second);
+    BOOL CanUndo();
+    BOOL CanRedo();
+    void Undo();
+    void Redo();
+    void ClearUndo();
+    void SetUndoLevels();
+    void SetModified(BOOL modified);
+
+    // The push of each undo record kind (1 pushed, 0 nothing pushed): built
+    // with the undo records.
+    BOOL PushUndoPath(C_CompoundPath* path);
+    BOOL PushUndoLayerImage(C_Image* image, int layer);
+    BOOL PushUndoLayerFull(C_Image* image, C_Image* alpha, C_Image* mask, const POINT* position,
+                           const POINT* maskOffset);
+    BOOL PushUndoLinkedPositions(const std::int32_t* layers, int count, POINT delta);
+    BOOL PushUndoSelectionOffset();
+    BOOL PushUndoFlip(int subKind);
+    BOOL PushUndoLayerRect(const RECT& rect, C_Image* image);
+    BOOL PushUndoSelectionMaskRect(const RECT& rect, C_Image* image);
+    BOOL PushUndoSavedSelectionRect(const RECT& rect, C_Image* image);
+    BOOL PushUndoFloatingPixels(C_Image* image);
+    BOOL PushUndoSelection(C_Image* pixels, C_Image* mask);
+    BOOL PushUndoLayerPalette(C_Image* image);
+    BOOL PushUndoLayerPaintRect(const RECT& rect, C_Image* image, C_Image* alpha, C_Image* mask);
+    BOOL PushUndoLayerOrder(int from, int to);
+    BOOL PushUndoLayerDeleted(int index);
+    BOOL PushUndoLayersInserted(int first, int count);
+    BOOL PushUndoMaskLinked(C_Image* mask);
+    BOOL PushUndoMaskImage(C_Image* mask, const POINT* offset);
+    BOOL PushUndoMaskInverted();
+    BOOL PushUndoMaskEnabled();
+    BOOL PushUndoLayerAlpha(C_Image* alpha);
+    BOOL PushUndoMaskRect(const RECT& rect, C_Image* mask);
+    BOOL PushUndoLayerPosition(int layer, int dx, int dy);
+    BOOL PushUndoLayerAlphaRect(const RECT& rect, C_Image* alpha);
+    BOOL PushUndoLayersMerged(const std::int32_t* indices, int count, C_ImageLayer* merged);
+    BOOL PushUndoLayerTransparency(const int* value, const int* index);
+    BOOL PushUndoObjectsAdded();
+    BOOL PushUndoObjectsGrouped(C_VectorObject* group);
+    BOOL PushUndoObjectsUngrouped(C_VectorObject* group);
+    BOOL PushUndoObjectPositions(C_VectorObject* objects, const POINT* previousPosition);
+    BOOL PushUndoObjectsDuplicated(C_VectorObject* objects);
+    BOOL PushUndoObjectsDeleted(C_VectorObject* objects);
+    BOOL PushUndoObjectShapes(C_VectorObject* snapshot);
+    BOOL PushUndoObjectOrderA(BOOL allLayers, int layer);
+    // The record takes the index list.
+    BOOL PushUndoObjectOrderB(int layer, std::int32_t* indices, int count);
+    BOOL PushUndoObjectZOrder(int layer, int indexBefore, int indexAfter);
+    BOOL PushUndoObjectsConverted(C_VectorObject* oldObject);
+    BOOL PushUndoObjectsReplaced(C_VectorObject* oldObject, C_VectorObject* newObjects, BOOL keep);
+    BOOL PushUndoBackgroundImage();
+    BOOL PushUndoPrintAreas(C_PtrArray<C_PrintArea>& list, int selected);
 
 private:
     // Playback helpers.
