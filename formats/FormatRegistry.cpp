@@ -11,10 +11,14 @@
 #include "formats/FormatOptions.h"
 #include "formats/JpgFormat.h"
 #include "formats/JpgOptions.h"
+#include "formats/GifFormat.h"
+#include "formats/GifOptions.h"
 #include "formats/PcxFormat.h"
 #include "formats/PngFormat.h"
 #include "formats/PnmFormat.h"
 #include "formats/TgaFormat.h"
+#include "formats/TifFormat.h"
+#include "formats/TifOptions.h"
 #include "resources/StringTable.h"
 
 namespace {
@@ -36,24 +40,36 @@ void ApplyJpgOptions(C_ImageFormat& format) {
     static_cast<C_JpgFormat&>(format).SetOptions(options);
 }
 
+void ApplyGifOptions(C_ImageFormat& format) {
+    GifFormatOptions options;
+    LoadGifFormatOptions(options);
+    static_cast<C_GifFormat&>(format).SetOptions(options);
+}
+
 void ApplyPbmOptions(C_ImageFormat& format) {
     PbmFormatOptions options;
     LoadPbmFormatOptions(options);
     static_cast<C_PnmFormat&>(format).SetBinary(options.binary != 0);
 }
 
+void ApplyTifOptions(C_ImageFormat& format) {
+    TifOptions options;
+    LoadTifFormatOptions(options);
+    static_cast<C_TifFormat&>(format).SetOptions(options);
+}
+
 // The formats of the program, by type code. GIF, JPEG, the native format,
 // PNG and TIFF get their factory and option loader with their classes.
 const FormatTypeInfo kFormats[] = {
     {FORMAT_BMP, 40001, 44500, ".bmp", true, &Make<C_BmpFormat>, &ApplyBmpOptions},
-    {FORMAT_GIF, 40002, 44501, ".gif", true, nullptr, nullptr},
+    {FORMAT_GIF, 40002, 44501, ".gif", true, &Make<C_GifFormat>, &ApplyGifOptions},
     {FORMAT_JPG, 40003, 44502, ".jpg", true, &Make<C_JpgFormat>, &ApplyJpgOptions},
     {FORMAT_KZR, 40004, 44503, ".kzr", true, nullptr, nullptr},
     {FORMAT_PCX, 40005, 44504, ".pcx", false, &Make<C_PcxFormat>, nullptr},
     {FORMAT_PNM, 40006, 44505, ".ppm", true, &Make<C_PnmFormat>, &ApplyPbmOptions},
     {FORMAT_PNG, 40007, 44508, ".png", false, &Make<C_PngFormat>, nullptr},
     {FORMAT_TGA, 40008, 44506, ".tga", false, &Make<C_TgaFormat>, nullptr},
-    {FORMAT_TIF, 40009, 44507, ".tif", true, nullptr, nullptr},
+    {FORMAT_TIF, 40009, 44507, ".tif", true, &Make<C_TifFormat>, &ApplyTifOptions},
 };
 
 constexpr UINT kFirstFilter = 40001;

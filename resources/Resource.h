@@ -42,6 +42,8 @@ constexpr UINT IDS_KEY_DFORMIOFILENAME = 45286;
 constexpr UINT IDS_KEY_FILETYPES_BMP = 45134;  // "FileTypes" option groups
 constexpr UINT IDS_KEY_FILETYPES_JPG = 45136;
 constexpr UINT IDS_KEY_FILETYPES_PBM = 45137;
+constexpr UINT IDS_KEY_FILETYPES_GIF = 45135;
+constexpr UINT IDS_KEY_FILETYPES_TIF = 45138;
 
 // Option groups and records kept key by key
 constexpr UINT IDS_KEY_PRESERVEASPECT = 45079;
@@ -170,3 +172,12 @@ constexpr int IDC_JPG_PROGRESSIVE = 1347;
 constexpr int IDC_JPG_QUALITY = 1348;
 constexpr int IDC_JPG_QUALITY_SPIN = 1349;
 constexpr int IDC_JPG_KEEP_EXIF = 1350;
+constexpr UINT IDD_GIF_PAGE = 1903;
+constexpr int IDC_GIF_87A = 1301;
+constexpr int IDC_GIF_89A = 1302;
+constexpr int IDC_GIF_INTERLACED = 1303;
+constexpr int IDC_GIF_TRANSPARENT = 1304;
+constexpr UINT IDD_TIF_PAGE = 1969;
+constexpr int IDC_TIF_LZW = 1777;
+constexpr int IDC_TIF_NONE = 1778;
+constexpr int IDC_TIF_PACKBITS = 1779;

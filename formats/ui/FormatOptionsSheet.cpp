@@ -8,7 +8,9 @@
 #include "formats/FormatRegistry.h"
 #include "formats/ui/BmpPage.h"
 #include "formats/ui/JpgPage.h"
+#include "formats/ui/GifPage.h"
 #include "formats/ui/PbmPage.h"
+#include "formats/ui/TifPage.h"
 #include "platform/ui/Window.h"
 
 namespace {
@@ -27,10 +29,10 @@ struct PageInfo {
 const PageInfo kPages[] = {
     {FORMAT_KZR, nullptr},
     {FORMAT_BMP, &MakePage<C_BmpPage>},
-    {FORMAT_GIF, nullptr},
+    {FORMAT_GIF, &MakePage<C_GifPage>},
     {FORMAT_JPG, &MakePage<C_JpgPage>},
     {FORMAT_PNM, &MakePage<C_PbmPage>},
-    {FORMAT_TIF, nullptr},
+    {FORMAT_TIF, &MakePage<C_TifPage>},
 };
 
 }  // namespace

@@ -47,7 +47,8 @@ protected:
     static void Click(QWidget* parent, int id) {
         auto* button = FindDlgItem<QAbstractButton>(parent, id);
         ASSERT_NE(button, nullptr) << id;
-        // Near the left edge: a wide sheet stretches buttons past their label.
+        // Near the left edge: radio buttons and check boxes answer only on
+        // their indicator and text, not across their whole width.
         QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
     }
     TestEnv env_;
@@ -84,7 +85,10 @@ TEST_F(FormatOptionsSheetTest, OkSavesEveryPageAndCancelNothing) {
         Click(&sheet, IDC_BMP_OS2);
         auto* tabs = sheet.findChild<QTabWidget*>();
         ASSERT_NE(tabs, nullptr);
-        tabs->setCurrentIndex(2);  // BMP, JPG, PBM
+        for (int i = 0; i < tabs->count(); ++i) {
+            if (tabs->tabText(i) == "PBM")
+                tabs->setCurrentIndex(i);
+        }
         EXPECT_EQ(sheet.GetActivePage()->GetCaption(), "PBM");
         EXPECT_TRUE(FindDlgItem<QRadioButton>(&sheet, IDC_PBM_BINARY)->isChecked());
         Click(&sheet, IDC_PBM_ASCII);

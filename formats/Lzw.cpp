@@ -1,0 +1,247 @@
+#include "formats/Lzw.h"
+
+#include "formats/FormatResults.h"
+
+// ---- decoder ---------------------------------------------------------------
+
+void C_LzwDecoder::Init(int minCodeSize) {
+    m_minCodeSize = minCodeSize;
+    m_clearCode = 1 << minCodeSize;
+    m_endCode = m_clearCode + 1;
+    ResetTable();
+    m_started = false;
+    m_oldCode = 0;
+    m_firstChar = 0;
+    m_stackTop = 0;
+    m_blockLength = 0;
+    m_blockPos = 0;
+    m_bits = 0;
+    m_bitCount = 0;
+    m_dataEnded = false;
+}
+
+void C_LzwDecoder::ResetTable() {
+    m_codeSize = m_minCodeSize + 1;
+    m_sizeLimit = 1 << m_codeSize;
+    m_nextFree = m_clearCode + 2;
+}
+
+int C_LzwDecoder::ReadCode(C_LzwByteSource& source) {
+    while (m_bitCount < m_codeSize) {
+        if (m_blockPos >= m_blockLength) {
+            if (m_dataEnded)
+                return m_endCode;
+            BYTE count = 0;
+            source.ReadLzwBytes(&count, 1);
+            if (count == 0) {
+                m_dataEnded = true;
+                return m_endCode;
+            }
+            source.ReadLzwBytes(m_block, count);
+            m_blockLength = count;
+            m_blockPos = 0;
+        }
+        m_bits |= static_cast<std::uint32_t>(m_block[m_blockPos++]) << m_bitCount;
+        m_bitCount += 8;
+    }
+    const int code = static_cast<int>(m_bits & ((1u << m_codeSize) - 1));
+    m_bits >>= m_codeSize;
+    m_bitCount -= m_codeSize;
+    return code;
+}
+
+void C_LzwDecoder::SkipRest(C_LzwByteSource& source) {
+    m_blockPos = m_blockLength;
+    m_bitCount = 0;
+    while (!m_dataEnded) {
+        BYTE count = 0;
+        source.ReadLzwBytes(&count, 1);
+        if (count == 0) {
+            m_dataEnded = true;
+            break;
+        }
+        source.ReadLzwBytes(m_block, count);
+    }
+}
+
+BYTE C_LzwDecoder::DecodeCode(C_LzwByteSource& source) {
+    int code = m_clearCode;
+    if (m_started)
+        code = ReadCode(source);
+    m_started = true;
+
+    if (code == m_clearCode) {
+        ResetTable();
+        do {
+            code = ReadCode(source);
+        } while (code == m_clearCode);
+        // The first code of a table is a literal.
+        if (code > m_clearCode)
+            code = 0;
+        m_oldCode = code;
+        m_firstChar = code;
+        return static_cast<BYTE>(code);
+    }
+    if (code == m_endCode) {
+        SkipRest(source);
+        RaiseFormatError(FMT_TRUNCATED);
+    }
+
+    int incoming = code;
+    if (code >= m_nextFree) {
+        // Not yet in the table: the previous string plus its first character.
+        m_stack[m_stackTop++] = static_cast<BYTE>(m_firstChar);
+        code = m_oldCode;
+        if (incoming > m_nextFree)
+            incoming = 0;
+    }
+    // Every entry's prefix is a smaller code, so the walk ends.
+    while (code >= m_clearCode) {
+        m_stack[m_stackTop++] = m_suffix[code];
+        code = m_prefix[code];
+    }
+    m_firstChar = code;
+    m_stack[m_stackTop++] = static_cast<BYTE>(code);
+
+    if (m_nextFree < kLzwMaxCodes) {
+        m_prefix[m_nextFree] = static_cast<std::uint16_t>(m_oldCode);
+        m_suffix[m_nextFree] = static_cast<BYTE>(m_firstChar);
+        ++m_nextFree;
+        if (m_nextFree >= m_sizeLimit && m_codeSize < kLzwMaxBits) {
+            ++m_codeSize;
+            m_sizeLimit <<= 1;
+        }
+    }
+    m_oldCode = incoming;
+    return m_stack[--m_stackTop];
+}
+
+void C_LzwDecoder::DecodeRow(C_LzwByteSource& source, BYTE* out, int count) {
+    for (int i = 0; i < count; ++i) {
+        if (m_stackTop > 0)
+            out[i] = m_stack[--m_stackTop];
+        else
+            out[i] = DecodeCode(source);
+    }
+}
+
+// ---- encoder ---------------------------------------------------------------
+
+namespace {
+
+// At 12 bits the largest code stays 4096, so the size never grows past 12.
+int LargestCode(int codeSize) {
+    return codeSize >= kLzwMaxBits ? kLzwMaxCodes : (1 << codeSize) - 1;
+}
+
+}  // namespace
+
+void C_LzwEncoder::ClearHash() {
+    for (Entry& entry : m_hash)
+        entry.code = -1;
+}
+
+void C_LzwEncoder::Begin(C_LzwByteSink& sink, int minCodeSize) {
+    m_sink = &sink;
+    m_minCodeSize = minCodeSize;
+    m_codeSize = minCodeSize + 1;
+    m_maxCode = LargestCode(m_codeSize);
+    m_clearCode = 1 << minCodeSize;
+    m_endCode = m_clearCode + 1;
+    m_nextFree = m_clearCode + 2;
+    m_maxPixel = m_clearCode - 1;
+    m_firstPixel = true;
+    m_clearPending = false;
+    m_accumulator = 0;
+    m_bitCount = 0;
+    m_blockCount = 0;
+    ClearHash();
+    Emit(m_clearCode);
+}
+
+void C_LzwEncoder::Encode(const BYTE* pixels, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        int c = pixels[i];
+        if (c > m_maxPixel)
+            c = m_maxPixel;
+        if (m_firstPixel) {
+            m_prefix = c;
+            m_firstPixel = false;
+            continue;
+        }
+        int h = (c << 4) + m_prefix;
+        if (h >= kHashSize)
+            h -= kHashSize;
+        const int displacement = h == 0 ? 1 : kHashSize - h;
+        bool found = false;
+        while (m_hash[h].code >= 0) {
+            if (m_hash[h].prefix == m_prefix && m_hash[h].suffix == c) {
+                found = true;
+                break;
+            }
+            h -= displacement;
+            if (h < 0)
+                h += kHashSize;
+        }
+        if (found) {
+            m_prefix = m_hash[h].code;
+            continue;
+        }
+        Emit(m_prefix);
+        if (m_nextFree < kLzwMaxCodes) {
+            m_hash[h] = {m_nextFree, m_prefix, c};
+            ++m_nextFree;
+        } else {
+            // The table is full: start a new one.
+            ClearHash();
+            m_nextFree = m_clearCode + 2;
+            m_clearPending = true;
+            Emit(m_clearCode);
+        }
+        m_prefix = c;
+    }
+}
+
+void C_LzwEncoder::Emit(int code) {
+    m_accumulator |= static_cast<std::uint32_t>(code) << m_bitCount;
+    m_bitCount += m_codeSize;
+    while (m_bitCount >= 8) {
+        m_block[1 + m_blockCount++] = static_cast<BYTE>(m_accumulator & 0xFF);
+        m_accumulator >>= 8;
+        m_bitCount -= 8;
+        if (m_blockCount == 255)
+            FlushBlock();
+    }
+    if (m_clearPending) {
+        // The clear code went out at the old size; the new table starts small.
+        m_clearPending = false;
+        m_codeSize = m_minCodeSize + 1;
+        m_maxCode = LargestCode(m_codeSize);
+    } else if (m_nextFree > m_maxCode) {
+        ++m_codeSize;
+        m_maxCode = LargestCode(m_codeSize);
+    }
+}
+
+void C_LzwEncoder::FlushBlock() {
+    if (m_blockCount == 0)
+        return;
+    m_block[0] = static_cast<BYTE>(m_blockCount);
+    const int size = m_blockCount + 1;
+    m_blockCount = 0;
+    m_sink->WriteLzwBytes(m_block, static_cast<std::size_t>(size));
+}
+
+void C_LzwEncoder::Finish() {
+    if (!m_firstPixel)
+        Emit(m_prefix);
+    Emit(m_endCode);
+    if (m_bitCount > 0) {
+        m_block[1 + m_blockCount++] = static_cast<BYTE>(m_accumulator & 0xFF);
+        m_accumulator = 0;
+        m_bitCount = 0;
+        if (m_blockCount == 255)
+            FlushBlock();
+    }
+    FlushBlock();
+}
