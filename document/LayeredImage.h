@@ -31,6 +31,7 @@
 #include "image/Image.h"
 #include "objects/CompoundPath.h"
 #include "platform/File.h"
+#include "platform/Pages.h"
 #include "platform/Win32Types.h"
 
 class C_ImageFormat;
@@ -224,6 +225,21 @@ public:
     C_UndoSnapshot* MakeReverseUndoRecord(C_UndoSnapshot& record);
     BOOL ApplyUndoRecord(C_UndoSnapshot& record);
     void AfterUndoRedo();
+
+    // Native file I/O: the JPEG bytes the background image was read from
+    // (null when none are kept) and the document block of the last open.
+    const BYTE* GetBackgroundData(int& length) const {
+        length = m_backgroundDataLength;
+        return m_pBackgroundData;
+    }
+    // Takes over a page-allocated block (FreePages), freeing the old one.
+    void SetBackgroundData(BYTE* data, int length) {
+        FreePages(m_pBackgroundData);
+        m_pBackgroundData = data;
+        m_backgroundDataLength = data != nullptr ? length : 0;
+    }
+    void SetDocumentBlockPresent(int present) { m_documentBlockPresent = present; }
+    BYTE* GetDocumentBlock() { return m_documentBlock; }
 
 private:
     // Playback helpers.

@@ -44,6 +44,7 @@ constexpr UINT IDS_KEY_FILETYPES_JPG = 45136;
 constexpr UINT IDS_KEY_FILETYPES_PBM = 45137;
 constexpr UINT IDS_KEY_FILETYPES_GIF = 45135;
 constexpr UINT IDS_KEY_FILETYPES_TIF = 45138;
+constexpr UINT IDS_KEY_FILETYPES_KZR = 45408;
 
 // Option groups and records kept key by key
 constexpr UINT IDS_KEY_PRESERVEASPECT = 45079;

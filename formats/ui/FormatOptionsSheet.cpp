@@ -7,8 +7,8 @@
 
 #include "formats/FormatRegistry.h"
 #include "formats/ui/BmpPage.h"
-#include "formats/ui/JpgPage.h"
 #include "formats/ui/GifPage.h"
+#include "formats/ui/JpgPage.h"
 #include "formats/ui/PbmPage.h"
 #include "formats/ui/TifPage.h"
 #include "platform/ui/Window.h"
