@@ -238,6 +238,10 @@ public:
         m_pBackgroundData = data;
         m_backgroundDataLength = data != nullptr ? length : 0;
     }
+    // The layer list through the document's archive (LayeredImageFile.cpp):
+    // u32 512, the count, per layer its frame attributes and pixels. A load
+    // whose first value is not 512 raises CArchiveException::badSchema.
+    void SerializeLayers(CArchive& archive);
     void SetDocumentBlockPresent(int present) { m_documentBlockPresent = present; }
     BYTE* GetDocumentBlock() { return m_documentBlock; }
 
