@@ -31,6 +31,7 @@
 #include "image/Image.h"
 #include "objects/CompoundPath.h"
 #include "platform/File.h"
+#include "platform/Pages.h"
 #include "platform/Win32Types.h"
 
 class C_ImageFormat;
@@ -644,6 +645,25 @@ public:
     BOOL PushUndoObjectsReplaced(C_VectorObject* oldObject, C_VectorObject* newObjects, BOOL keep);
     BOOL PushUndoBackgroundImage();
     BOOL PushUndoPrintAreas(C_PtrArray<C_PrintArea>& list, int selected);
+
+    // Native file I/O: the JPEG bytes the background image was read from
+    // (null when none are kept) and the document block of the last open.
+    const BYTE* GetBackgroundData(int& length) const {
+        length = m_backgroundDataLength;
+        return m_pBackgroundData;
+    }
+    // Takes over a page-allocated block (FreePages), freeing the old one.
+    void SetBackgroundData(BYTE* data, int length) {
+        FreePages(m_pBackgroundData);
+        m_pBackgroundData = data;
+        m_backgroundDataLength = data != nullptr ? length : 0;
+    }
+    // The layer list through the document's archive (LayeredImageFile.cpp):
+    // u32 512, the count, per layer its frame attributes and pixels. A load
+    // whose first value is not 512 raises CArchiveException::badSchema.
+    void SerializeLayers(CArchive& archive);
+    void SetDocumentBlockPresent(int present) { m_documentBlockPresent = present; }
+    BYTE* GetDocumentBlock() { return m_documentBlock; }
 
 private:
     // Playback helpers.

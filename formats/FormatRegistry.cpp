@@ -13,6 +13,8 @@
 #include "formats/GifOptions.h"
 #include "formats/JpgFormat.h"
 #include "formats/JpgOptions.h"
+#include "formats/NativeFormat.h"
+#include "formats/NativeOptions.h"
 #include "formats/PcxFormat.h"
 #include "formats/PngFormat.h"
 #include "formats/PnmFormat.h"
@@ -46,6 +48,12 @@ void ApplyGifOptions(C_ImageFormat& format) {
     static_cast<C_GifFormat&>(format).SetOptions(options);
 }
 
+void ApplyNativeOptions(C_ImageFormat& format) {
+    NativeFormatOptions options;
+    LoadNativeFormatOptions(options);
+    static_cast<C_KZRFormat&>(format).SetOptions(options.record);
+}
+
 void ApplyPbmOptions(C_ImageFormat& format) {
     PbmFormatOptions options;
     LoadPbmFormatOptions(options);
@@ -64,7 +72,7 @@ const FormatTypeInfo kFormats[] = {
     {FORMAT_BMP, 40001, 44500, ".bmp", true, &Make<C_BmpFormat>, &ApplyBmpOptions},
     {FORMAT_GIF, 40002, 44501, ".gif", true, &Make<C_GifFormat>, &ApplyGifOptions},
     {FORMAT_JPG, 40003, 44502, ".jpg", true, &Make<C_JpgFormat>, &ApplyJpgOptions},
-    {FORMAT_KZR, 40004, 44503, ".kzr", true, nullptr, nullptr},
+    {FORMAT_KZR, 40004, 44503, ".kzr", true, &Make<C_KZRFormat>, &ApplyNativeOptions},
     {FORMAT_PCX, 40005, 44504, ".pcx", false, &Make<C_PcxFormat>, nullptr},
     {FORMAT_PNM, 40006, 44505, ".ppm", true, &Make<C_PnmFormat>, &ApplyPbmOptions},
     {FORMAT_PNG, 40007, 44508, ".png", false, &Make<C_PngFormat>, nullptr},

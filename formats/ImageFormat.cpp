@@ -150,7 +150,7 @@ int C_ImageFormat::BeginLayeredRead(CFile*) {
     return FMT_NO_MEMORY;
 }
 
-int C_ImageFormat::ReadLayerWithProps(int, C_Image&, C_LayerProps&, C_ObjectList*) {
+int C_ImageFormat::ReadLayerWithProps(int, C_Image&, C_LayerProps&, C_ObjectArray*) {
     return FMT_NO_MEMORY;
 }
 
@@ -158,7 +158,7 @@ int C_ImageFormat::BeginLayeredWrite(CFile&) {
     return FMT_NO_MEMORY;
 }
 
-int C_ImageFormat::WriteLayer(int, C_Image&, C_LayerProps&, C_ObjectList*) {
+int C_ImageFormat::WriteLayer(int, C_Image&, C_LayerProps&, C_ObjectArray*) {
     return FMT_NO_MEMORY;
 }
 

@@ -35,7 +35,7 @@ class C_Image;
 class C_LayeredImage;
 class C_LayerProps;
 class C_CompoundPath;
-class C_ObjectList;
+class C_ObjectArray;
 
 // Type codes of the formats (GetType).
 constexpr int FORMAT_BMP = 1;
@@ -103,9 +103,9 @@ public:
     virtual bool CanWriteLayers();
     // Null keeps the attached file.
     virtual int BeginLayeredRead(CFile* file);
-    virtual int ReadLayerWithProps(int unused, C_Image& layer, C_LayerProps& props, C_ObjectList* objects);
+    virtual int ReadLayerWithProps(int unused, C_Image& layer, C_LayerProps& props, C_ObjectArray* objects);
     virtual int BeginLayeredWrite(CFile& file);
-    virtual int WriteLayer(int unused, C_Image& layer, C_LayerProps& props, C_ObjectList* objects);
+    virtual int WriteLayer(int unused, C_Image& layer, C_LayerProps& props, C_ObjectArray* objects);
     virtual void EndWrite();
     virtual int BeginFrames(CFile& file, C_Image& image);
     virtual int WriteFrame(CFile& file, C_Image& image);

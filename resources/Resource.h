@@ -44,6 +44,7 @@ constexpr UINT IDS_KEY_FILETYPES_JPG = 45136;
 constexpr UINT IDS_KEY_FILETYPES_PBM = 45137;
 constexpr UINT IDS_KEY_FILETYPES_GIF = 45135;
 constexpr UINT IDS_KEY_FILETYPES_TIF = 45138;
+constexpr UINT IDS_KEY_FILETYPES_KZR = 45408;
 
 // Option groups and records kept key by key
 constexpr UINT IDS_KEY_PRESERVEASPECT = 45079;
@@ -173,6 +174,10 @@ constexpr int IDC_JPG_QUALITY = 1348;
 constexpr int IDC_JPG_QUALITY_SPIN = 1349;
 constexpr int IDC_JPG_KEEP_EXIF = 1350;
 constexpr UINT IDD_GIF_PAGE = 1903;
+constexpr UINT IDD_KZR_PAGE = 1928;
+constexpr int IDC_KZR_QUALITY = 1435;
+constexpr int IDC_KZR_QUALITY_SPIN = 1436;
+constexpr int IDC_KZR_MODE = 2484;
 constexpr int IDC_GIF_87A = 1301;
 constexpr int IDC_GIF_89A = 1302;
 constexpr int IDC_GIF_INTERLACED = 1303;

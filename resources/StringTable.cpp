@@ -143,6 +143,7 @@ const StringTableEntry kTable[] = {
     {45400, "Deformations"},
     {45402, "Object"},
     {45405, "DensityUnit"},
+    {45408, "Quorvist"},
     {45415, "DensityVal"},
     {45416, "TransparentBack"},
     {45417, "MeasureUnit"},

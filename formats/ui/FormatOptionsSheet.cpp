@@ -7,8 +7,9 @@
 
 #include "formats/FormatRegistry.h"
 #include "formats/ui/BmpPage.h"
-#include "formats/ui/JpgPage.h"
 #include "formats/ui/GifPage.h"
+#include "formats/ui/JpgPage.h"
+#include "formats/ui/KZRPage.h"
 #include "formats/ui/PbmPage.h"
 #include "formats/ui/TifPage.h"
 #include "platform/ui/Window.h"
@@ -27,7 +28,7 @@ struct PageInfo {
 
 // The pages in sheet order; the first one is shown for types without a page.
 const PageInfo kPages[] = {
-    {FORMAT_KZR, nullptr},
+    {FORMAT_KZR, &MakePage<KZRPage>},
     {FORMAT_BMP, &MakePage<C_BmpPage>},
     {FORMAT_GIF, &MakePage<C_GifPage>},
     {FORMAT_JPG, &MakePage<C_JpgPage>},

@@ -56,7 +56,7 @@ protected:
 
 TEST_F(FormatOptionsSheetTest, OpensAtThePageOfTheType) {
     const std::pair<int, const char*> rows[] = {
-        {FORMAT_BMP, "BMP"}, {FORMAT_PNM, "PBM"}, {FORMAT_PCX, "BMP"}};
+        {FORMAT_BMP, "BMP"}, {FORMAT_PNM, "PBM"}, {FORMAT_PCX, "Quorvista"}, {FORMAT_KZR, "Quorvista"}};
     for (const auto& [type, caption] : rows) {
         Show(type, [&](C_FormatOptionsSheet& sheet) {
             EXPECT_EQ(sheet.windowTitle(), "File Format Options");
