@@ -56,5 +56,3 @@ BENCHMARK(BM_Resample)->Name("Nearest(baseline)")->Apply([](auto* b) { Sizes(b, 
 BENCHMARK(BM_Resample)->Name("Bilinear")->Apply([](auto* b) { Sizes(b, 2); });
 BENCHMARK(BM_Resample)->Name("Bicubic")->Apply([](auto* b) { Sizes(b, 3); });
 BENCHMARK(BM_Resample)->Name("Lanczos3")->Apply([](auto* b) { Sizes(b, 7); });
-
-

@@ -544,8 +544,9 @@ public:
                          const BYTE* profile);
     // Free distort into this mask (recreated at the quadrilateral's bounding
     // box): 0 done, 1 degenerate, 2 out of memory (this freed), 3 empty source mask.
-    int DrawImageInQuad(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4, const C_Image& sourceMask,
-                        C_Image* colorOut, const C_Image* colorSource, bool fast, const RECT* sourceRect);
+    int DrawImageInQuad(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4,
+                        const C_Image& sourceMask, C_Image* colorOut, const C_Image* colorSource, bool fast,
+                        const RECT* sourceRect);
     // Renders this image through a free-transform record (built with the
     // free-transform tool and the rotation of the effects library).
     bool GetTransformedBounds(const C_FreeTransformTool& transform, C_Image& out) const;
@@ -558,12 +559,12 @@ public:
     // images it is the mask value that is painted.
     void FillRectMasked(int selector, const C_Image* mask, int which, int x, int y, int right, int bottom,
                         int maskX, int maskY, int maskRight, int maskBottom, POINT maskOffset);
-    void FillRectMaskedRgb(int selector, const C_Image* mask, COLORREF color, const RECT& rect, const RECT& maskRect,
-                           POINT maskOffset);
-    void FillRectMaskedIndex(int selector, const C_Image* mask, int value, const RECT& rect, const RECT& maskRect,
-                             POINT maskOffset);
-    void FillWhereMaskEquals(int maskValue, const C_Image* mask, int which, int x, int y, int width, int height,
-                             int maskX, int maskY, int maskWidth, int maskHeight);
+    void FillRectMaskedRgb(int selector, const C_Image* mask, COLORREF color, const RECT& rect,
+                           const RECT& maskRect, POINT maskOffset);
+    void FillRectMaskedIndex(int selector, const C_Image* mask, int value, const RECT& rect,
+                             const RECT& maskRect, POINT maskOffset);
+    void FillWhereMaskEquals(int maskValue, const C_Image* mask, int which, int x, int y, int width,
+                             int height, int maskX, int maskY, int maskWidth, int maskHeight);
     void FillWhereMaskEqualsRgb(int maskValue, const C_Image* mask, COLORREF color, int x, int y, int width,
                                 int height, int maskX, int maskY, int maskWidth, int maskHeight);
     void FillWhereMaskEqualsIndex(int maskValue, const C_Image* mask, int value, int x, int y, int width,
@@ -595,15 +596,16 @@ public:
                   const C_Image* mask);
     // Restores the rectangle from a source of the same size and depth except
     // where the mask (at maskOffset) protects it.
-    void CopyRectMaskedFrom(const C_Image& source, const C_Image* protectMask, POINT maskOffset, const RECT& rect);
+    void CopyRectMaskedFrom(const C_Image& source, const C_Image* protectMask, POINT maskOffset,
+                            const RECT& rect);
 
     // Fill styles (FillStyle.h). 1 done, 0 when the contour fill cannot allocate.
     int PaintFillStyle(int blendMode, int strength, const C_Image* mask, const C_Image* opacityTexture,
-                       const C_Image* patternImage, const C_Image* patternMask, int opacity, C_FillStyle& style,
-                       C_GradientStops* colorStops, C_GradientStops* opacityStops, bool useBackground,
-                       const C_Image* baseImage, const C_Image* limitImage, int flags, const C_Image* clipMask,
-                       int clipX, int clipY, C_Image* alphaImage, const C_Image* secondMask, int secondX,
-                       int secondY, int areaMode);
+                       const C_Image* patternImage, const C_Image* patternMask, int opacity,
+                       C_FillStyle& style, C_GradientStops* colorStops, C_GradientStops* opacityStops,
+                       bool useBackground, const C_Image* baseImage, const C_Image* limitImage, int flags,
+                       const C_Image* clipMask, int clipX, int clipY, C_Image* alphaImage,
+                       const C_Image* secondMask, int secondX, int secondY, int areaMode);
     // The contour pass of PaintFillStyle over a distance map.
     void PaintStyleRegion(const FillStylePass& pass, const PixelBuffer& distances, int maxDistance,
                           const RECT& mapRect);
@@ -616,10 +618,11 @@ public:
     void GradientFill(const ButtonizeSettings& settings, int opacity, COLORREF colorA, COLORREF colorB,
                       C_Image* alphaImage, C_GradientStops* colorStops, C_GradientStops* opacityStops,
                       bool fillInner, bool edgesInPercent);
-    void FillRectBorderGradient(const ButtonizeSettings& settings, const RECT* rect, C_GradientStops* colorStops,
-                                C_GradientStops* opacityStops);
-    void FillMaskBorderGradient(const ButtonizeSettings& settings, const C_Image& mask, C_GradientStops* colorStops,
-                                C_GradientStops* opacityStops, int edgeWidthPixels, int edgeHeightPixels);
+    void FillRectBorderGradient(const ButtonizeSettings& settings, const RECT* rect,
+                                C_GradientStops* colorStops, C_GradientStops* opacityStops);
+    void FillMaskBorderGradient(const ButtonizeSettings& settings, const C_Image& mask,
+                                C_GradientStops* colorStops, C_GradientStops* opacityStops,
+                                int edgeWidthPixels, int edgeHeightPixels);
     // Draws the source rectangle (cut to the image) stretched into the
     // destination rectangle of the bitmap, white pixels kept when shrinking;
     // DrawDib's result, 0 when the bitmap cannot be selected.

@@ -28,12 +28,9 @@ struct PageInfo {
 
 // The pages in sheet order; the first one is shown for types without a page.
 const PageInfo kPages[] = {
-    {FORMAT_KZR, &MakePage<KZRPage>},
-    {FORMAT_BMP, &MakePage<C_BmpPage>},
-    {FORMAT_GIF, &MakePage<C_GifPage>},
-    {FORMAT_JPG, &MakePage<C_JpgPage>},
-    {FORMAT_PNM, &MakePage<C_PbmPage>},
-    {FORMAT_TIF, &MakePage<C_TifPage>},
+    {FORMAT_KZR, &MakePage<KZRPage>},   {FORMAT_BMP, &MakePage<C_BmpPage>},
+    {FORMAT_GIF, &MakePage<C_GifPage>}, {FORMAT_JPG, &MakePage<C_JpgPage>},
+    {FORMAT_PNM, &MakePage<C_PbmPage>}, {FORMAT_TIF, &MakePage<C_TifPage>},
 };
 
 }  // namespace
