@@ -538,6 +538,20 @@ int CDC::GetPath(POINT* points, BYTE* types, int count) const {
 }
 
 BOOL CDC::FillPath() {
+    return DrawBracketPath(true, false);
+}
+
+BOOL CDC::StrokePath() {
+    return DrawBracketPath(false, true);
+}
+
+BOOL CDC::StrokeAndFillPath() {
+    return DrawBracketPath(true, true);
+}
+
+// Draws the path of the last bracket and discards it. A fill alone closes the
+// open figure, as filling implies.
+BOOL CDC::DrawBracketPath(bool fill, bool stroke) {
     if (m_pathOpen || !Ready())
         return FALSE;
     const int n = m_path.GetPath(nullptr, nullptr, 0);
@@ -547,36 +561,9 @@ BOOL CDC::FillPath() {
     std::vector<BYTE> types(static_cast<size_t>(n) + 1);
     m_path.GetPath(points.data(), types.data(), n);
     QPainterPath path = PathFromPoints(points.data(), types.data(), n);
-    path.closeSubpath();
-    Draw(path, true, false);
-    m_path.AbortPath();
-    return TRUE;
-}
-
-BOOL CDC::StrokePath() {
-    if (m_pathOpen || !Ready())
-        return FALSE;
-    const int n = m_path.GetPath(nullptr, nullptr, 0);
-    if (n < 0)
-        return FALSE;
-    std::vector<POINT> points(static_cast<size_t>(n) + 1);
-    std::vector<BYTE> types(static_cast<size_t>(n) + 1);
-    m_path.GetPath(points.data(), types.data(), n);
-    Draw(PathFromPoints(points.data(), types.data(), n), false, true);
-    m_path.AbortPath();
-    return TRUE;
-}
-
-BOOL CDC::StrokeAndFillPath() {
-    if (m_pathOpen || !Ready())
-        return FALSE;
-    const int n = m_path.GetPath(nullptr, nullptr, 0);
-    if (n < 0)
-        return FALSE;
-    std::vector<POINT> points(static_cast<size_t>(n) + 1);
-    std::vector<BYTE> types(static_cast<size_t>(n) + 1);
-    m_path.GetPath(points.data(), types.data(), n);
-    Draw(PathFromPoints(points.data(), types.data(), n), true, true);
+    if (fill && !stroke)
+        path.closeSubpath();
+    Draw(path, fill, stroke);
     m_path.AbortPath();
     return TRUE;
 }

@@ -224,6 +224,7 @@ private:
     void ApplyBrush();
     void SetupPainter();
     void Draw(const QPainterPath& path, bool fill, bool stroke);
+    BOOL DrawBracketPath(bool fill, bool stroke);
     QPainterPath PathFromPoints(const POINT* points, const BYTE* types, int count) const;
 
     QImage::Format m_format = QImage::Format_RGB32;
