@@ -15,6 +15,7 @@
 #include "formats/GifOptions.h"
 #include "formats/TifOptions.h"
 #include "formats/ui/FormatOptionsSheet.h"
+#include "formats/ui/tests/SheetTestFixture.h"
 #include "image/Image.h"
 #include "platform/testing/QtApp.h"
 #include "platform/testing/TestEnv.h"
@@ -22,38 +23,7 @@
 
 namespace {
 
-class GifTifPagesTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        TestApp();
-        InitGlobalHelpers();
-        InitDibLayout();
-    }
-    int Show(int type, const std::function<void(C_FormatOptionsSheet&)>& act) {
-        bool ran = false;
-        QTimer::singleShot(0, [&] {
-            auto* sheet = dynamic_cast<C_FormatOptionsSheet*>(QApplication::activeModalWidget());
-            ASSERT_NE(sheet, nullptr);
-            ran = true;
-            act(*sheet);
-        });
-        const int result = C_FormatRegistry::Instance().ShowOptions(type);
-        EXPECT_TRUE(ran);
-        return result;
-    }
-    static void Click(QWidget* parent, int id) {
-        auto* button = FindDlgItem<QAbstractButton>(parent, id);
-        ASSERT_NE(button, nullptr) << id;
-        // Near the left edge: radio buttons and check boxes answer only on
-        // their indicator and text, not across their whole width.
-        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
-    }
-    static bool Checked(QWidget* parent, int id) {
-        auto* button = FindDlgItem<QAbstractButton>(parent, id);
-        return button != nullptr && button->isChecked();
-    }
-    TestEnv env_;
-};
+using GifTifPagesTest = SheetTest;
 
 TEST_F(GifTifPagesTest, GifPageShowsAndStoresTheThreeOptions) {
     Show(FORMAT_GIF, [&](C_FormatOptionsSheet& sheet) {

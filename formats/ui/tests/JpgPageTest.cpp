@@ -16,6 +16,7 @@
 #include "formats/JpgOptions.h"
 #include "formats/ui/FormatOptionsSheet.h"
 #include "formats/ui/JpgPage.h"
+#include "formats/ui/tests/SheetTestFixture.h"
 #include "image/Image.h"
 #include "platform/testing/QtApp.h"
 #include "platform/testing/TestEnv.h"
@@ -23,31 +24,10 @@
 
 namespace {
 
-class JpgPageTest : public ::testing::Test {
+class JpgPageTest : public SheetTest {
 protected:
-    void SetUp() override {
-        TestApp();
-        InitGlobalHelpers();
-        InitDibLayout();
-    }
-    int Show(const std::function<void(C_FormatOptionsSheet&)>& act) {
-        bool ran = false;
-        QTimer::singleShot(0, [&] {
-            auto* sheet = dynamic_cast<C_FormatOptionsSheet*>(QApplication::activeModalWidget());
-            ASSERT_NE(sheet, nullptr);
-            ran = true;
-            act(*sheet);
-        });
-        const int result = C_FormatRegistry::Instance().ShowOptions(FORMAT_JPG);
-        EXPECT_TRUE(ran);
-        return result;
-    }
-    static void Click(QWidget* parent, int id) {
-        auto* button = FindDlgItem<QAbstractButton>(parent, id);
-        ASSERT_NE(button, nullptr) << id;
-        // Near the left edge: a wide sheet stretches buttons past their label.
-        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
-    }
+    using SheetTest::Show;
+    int Show(const std::function<void(C_FormatOptionsSheet&)>& act) { return Show(FORMAT_JPG, act); }
     // Types into the quality edit, then moves the focus away.
     static void TypeQuality(C_FormatOptionsSheet& sheet, const char* text) {
         auto* edit = FindDlgItem<QLineEdit>(&sheet, IDC_JPG_QUALITY);
@@ -57,7 +37,6 @@ protected:
         FindDlgItem<QWidget>(&sheet, IDC_JPG_OPTIMIZE)->setFocus();
         QApplication::processEvents();
     }
-    TestEnv env_;
 };
 
 TEST_F(JpgPageTest, ShowsTheSavedOptionsAndKeepsQualityInRange) {
