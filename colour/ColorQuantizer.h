@@ -70,8 +70,10 @@ public:
     const RGBQUAD* GetPaletteEntries() const { return m_palette; }
     // Boxes of the last median cut.
     int GetBoxCount() const { return m_boxCount; }
-    // The error-limit table, for errors -255..255.
-    int GetErrorLimit(int error) const { return m_errorLimit[error]; }
+    // The error-limit table; errors beyond -255..255 read as the ends.
+    int GetErrorLimit(int error) const {
+        return m_errorLimit[error < -255 ? -255 : error > 255 ? 255 : error];
+    }
 
 private:
     // Bounds in histogram cell units 0..31, and the non-empty cells inside.

@@ -162,7 +162,7 @@ void PrintTo(const CutCase& c, std::ostream* os) {
 
 class MedianCut : public Quantizer, public ::testing::WithParamInterface<CutCase> {};
 
-TEST_P(MedianCut, SplitsAndOrdersBoxesAsSpecified) {
+TEST_P(MedianCut, SplitsTheChosenBoxAndAppendsTheNewOne) {
     C_Image image;
     MakeCells(image, GetParam().cells);
     ASSERT_TRUE(q.Reduce(image, FALSE, TRUE, GetParam().count, FALSE, "", FALSE));
