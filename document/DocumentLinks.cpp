@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "common/Settings.h"
+#include "document/LayeredImage.h"
+#include "platform/ui/MessageBox.h"
 
 namespace {
 
@@ -39,6 +41,21 @@ C_LayeredImageHost* g_host = nullptr;
 C_ModalToolFactory* g_toolFactory = nullptr;
 
 }  // namespace
+
+int C_LayeredImageHost::ShowMessageBox(const std::string&, UINT type) {
+    const UINT buttons = type & MB_TYPEMASK;
+    if (buttons == MB_YESNO || buttons == MB_YESNOCANCEL)
+        return IDNO;
+    if (buttons == MB_OKCANCEL || buttons == MB_RETRYCANCEL)
+        return IDCANCEL;
+    return IDOK;
+}
+
+void C_LayeredImageHost::PostSetDocumentPathName(C_LayeredImage& image) {
+    image.SetDocumentPathName();
+}
+
+void C_LayeredImageHost::UpdateExifPalette(C_Image*) {}
 
 C_LayeredImageHost& GetLayeredImageHost() {
     return g_host ? *g_host : g_defaultHost;

@@ -9,7 +9,9 @@
 
 #include "platform/Win32Types.h"
 
+class C_Image;
 class C_ImageLayer;
+class C_LayeredImage;
 
 // Update hints of the all-views update.
 constexpr int kHintLayersChanged = 3;  // active layer or layer set changed
@@ -53,6 +55,16 @@ public:
     virtual void ShowOutOfMemoryMessage() = 0;
     virtual void BeginWaitCursor() = 0;
     virtual void EndWaitCursor() = 0;
+    // A message box over the main window (buttons, icon and default button
+    // as for AfxMessageBox); the button chosen. Without a window to show it
+    // in, the answer that changes nothing: No to a question, else OK.
+    virtual int ShowMessageBox(const std::string& text, UINT type);
+    // Message 0x402: the main frame later gives the layered image's document
+    // the layered image's file name as path name (SetDocumentPathName).
+    // Without a main frame that happens at once.
+    virtual void PostSetDocumentPathName(C_LayeredImage& image);
+    // Points the Exif palette at an image (null: none).
+    virtual void UpdateExifPalette(C_Image* activeImage);
 };
 
 // The host in use; never null. Without an installed host a default answers

@@ -39,14 +39,7 @@ void C_LayeredImage::ClearDocument() {
     m_playbackFrame.Free();
     m_playbackPrevious.Free();
     ReleaseFormat();
-    C_LayeredImageHost& host = GetLayeredImageHost();
-    for (int i = 0; i < m_layers.GetCount(); ++i) {
-        C_ImageLayer* layer = m_layers.GetAt(i);
-        host.ForgetLayer(layer);
-        layer->Clear();
-        delete layer;
-    }
-    m_layers.RemoveAll();
+    FreeAllLayers();
     EndFreeDeform();
     EndFreeTransform();
     EndAdvancedCrop();
@@ -62,6 +55,7 @@ void C_LayeredImage::ClearDocument() {
     m_pSelectionCopy = nullptr;
     delete m_pNodeEditBackup;
     m_pNodeEditBackup = nullptr;
+    m_exif.Empty();
 }
 
 void C_LayeredImage::AttachDocument(C_LayeredImageDocument* document) {
@@ -291,4 +285,40 @@ void* C_LayeredImage::GetDrawPalette(void*, BOOL) const {
 
 void* C_LayeredImage::GetBufferPalette(void*, BOOL) const {
     return nullptr;
+}
+
+// ---- layer list, background image and modified flag ----------------------
+
+void C_LayeredImage::FreeAllLayers() {
+    C_LayeredImageHost& host = GetLayeredImageHost();
+    for (int i = 0; i < m_layers.GetCount(); ++i) {
+        C_ImageLayer* layer = m_layers.GetAt(i);
+        host.ForgetLayer(layer);
+        layer->Clear();
+        delete layer;
+    }
+    m_layers.RemoveAll();
+}
+
+void C_LayeredImage::SetActiveLayer(int index, BOOL notify) {
+    if (index < 0 || index >= m_layers.GetCount())
+        return;
+    m_activeLayer = index;
+    if (notify)
+        NotifyViews(1, kHintLayersChanged, nullptr);
+}
+
+C_ObjectArray* C_LayeredImage::GetLayerObjectList(int index) const {
+    return m_layers.GetAt(index);
+}
+
+BOOL C_LayeredImage::HasBackgroundImage() const {
+    return m_backgroundImage.IsValid() ? TRUE : FALSE;
+}
+
+void C_LayeredImage::SetModified(BOOL modified) {
+    if (m_pDocument == nullptr || m_pDocument->IsModified() == (modified != FALSE))
+        return;
+    m_pDocument->SetModifiedFlag(modified != FALSE);
+    UpdateFrameTitles();
 }

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "browser/exif/ExifInfo.h"
 #include "document/DocumentLinks.h"
 #include "document/ImageLayer.h"
 #include "document/LayerProps.h"
@@ -34,6 +35,7 @@
 #include "platform/Pages.h"
 #include "platform/Win32Types.h"
 
+class C_ColorQuantizer;
 class C_ImageFormat;
 class C_LayeredImage;
 class C_PaintSession;
@@ -663,7 +665,71 @@ public:
     // whose first value is not 512 raises CArchiveException::badSchema.
     void SerializeLayers(CArchive& archive);
     void SetDocumentBlockPresent(int present) { m_documentBlockPresent = present; }
+    int IsDocumentBlockPresent() const { return m_documentBlockPresent; }
     BYTE* GetDocumentBlock() { return m_documentBlock; }
+    C_ExifInfo& GetExifInfo() { return m_exif; }
+
+    // Opening, inserting and saving (LayeredImageOpen.cpp,
+    // LayeredImageSave.cpp). Results are the format result codes
+    // (formats/FormatResults.h).
+
+    // What one read does (Open).
+    struct OpenOptions {
+        std::string fileName;
+        // Reduce each 24-bit frame to an optimised palette of at most 256 colours.
+        std::int32_t reduceTo256 = 0;
+        // Read only the first frame, shrunk to fit the target size.
+        std::int32_t scaled = 0;
+        std::int32_t targetWidth = 0;
+        std::int32_t targetHeight = 0;
+        // 0 turns every frame grey.
+        std::int32_t keepColors = 1;
+        // The caller's quantizer: a scaled read maps frames onto its fixed palette.
+        C_ColorQuantizer* quantizer = nullptr;
+        // Only probe the file (and read a native file's document block).
+        std::int32_t infoOnly = 0;
+        std::int32_t noColorReduction = 0;
+    };
+    // Replaces the layers by the frames of the file; no canvas, composite or
+    // messages.
+    int Open(const OpenOptions& options);
+    int OpenPlain(const std::string& fileName);
+    int OpenAsPalette(const std::string& fileName);
+    int OpenScaledQuantized(const std::string& fileName, int width, int height, C_ColorQuantizer* quantizer);
+    int OpenScaled(const std::string& fileName, BOOL keepColors, int width, int height);
+    int ReadFileInfo(const std::string& fileName);
+    // The document's open: the file's layers or frames, the canvas fitted to
+    // them, the composite built; failures are shown.
+    BOOL InsertLayersFromFile(const std::string& fileName);
+    // One stored image of a native file (index 0: the file's first image) as
+    // the only layer.
+    int OpenStoredImage(const std::string& fileName, int index, BOOL scaled, int width, int height,
+                        BOOL palette);
+    int OpenStoredImagePlain(const std::string& fileName, int index);
+    int OpenStoredImageAsPalette(const std::string& fileName, int index);
+    int OpenStoredImageScaled(const std::string& fileName, int index, int width, int height);
+    void GetProbedImageSize(int& width, int& height) const {
+        width = m_probedWidth;
+        height = m_probedHeight;
+    }
+    int GetLastResult() const { return m_lastResult; }
+    // True when the last open kept the frames read before a later one failed.
+    bool HadMissingFrames() const { return m_framesMissing; }
+    void SetFormatType(int type);
+    void PrepareForFormat(int type);
+    // Saves in the format of the format object (BMP when there is none).
+    // A name without an extension gets the format's; the file name member
+    // and the document's path take the name only when the save succeeded.
+    // FMT_DECLINED when the user declined to flatten (nothing written).
+    int SaveAs(const std::string& fileName, BOOL noQuestions);
+    int SaveLayered(const std::string& fileName);
+    int SaveFrames(const std::string& fileName);
+    int WriteLayerAsFrame(CFile& file, const std::string& fileName, int layer, BOOL frames, BOOL first,
+                          BOOL last);
+    int SaveFlattened(const std::string& fileName);
+    // The pattern (a string id) formatted with the file name and the text of
+    // the text id, shown as a warning.
+    void ShowFileMessage(const std::string& fileName, UINT textId, UINT patternId);
 
 private:
     // Playback helpers.
@@ -685,6 +751,15 @@ private:
                         C_LayerProps& props, bool showMask, int transparentIndex, bool buffered,
                         std::vector<C_VectorObject*>* objects, C_StrokePreview* stroke);
     void ClearDocument();
+    // Opening and saving helpers.
+    int RunFrameLoop(const OpenOptions& options, C_ColorQuantizer* quantizer);
+    int ReduceFrame(C_Image& image, const OpenOptions& options, C_ColorQuantizer* quantizer);
+    int ReadLayered();
+    void InstallOpenedFormat(std::unique_ptr<C_ImageFormat> format);
+    void DiscardLayersAndFormat();
+    int PrepareWriter(const std::string& fileName, int loopCount, bool withBackground);
+    void AbortWrite();
+    bool m_framesMissing = false;
 
     // 1..4
     C_Image m_composite;
@@ -779,6 +854,8 @@ private:
     std::int32_t m_backgroundDataLength = 0;
     RECT m_simpleCropRect{0, 0, 0, 0};
     std::int32_t m_simpleCropSet = 0;
+    // 71 Exif data of the file; its path names the last file saved.
+    C_ExifInfo m_exif;
 };
 
 // The handler of one undo record kind (0..39): makes the reverse record of

@@ -27,13 +27,7 @@ void C_LayeredImage::SerializeLayers(CArchive& archive) {
         }
         return;
     }
-    C_LayeredImageHost& host = GetLayeredImageHost();
-    for (int i = 0; i < m_layers.GetCount(); ++i) {
-        C_ImageLayer* layer = m_layers.GetAt(i);
-        host.ForgetLayer(layer);
-        delete layer;
-    }
-    m_layers.RemoveAll();
+    FreeAllLayers();
     DWORD schema = 0;
     archive >> schema;
     if (schema != kLayerStreamSchema)

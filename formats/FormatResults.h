@@ -21,6 +21,9 @@ constexpr int FMT_PATH_NOT_FOUND = 42115;
 constexpr int FMT_ACCESS_DENIED = 42116;
 constexpr int FMT_SHARING_VIOLATION = 42117;
 constexpr int FMT_NO_EDITOR = 42118;  // no editor associated with the file type
+// Not a message: the user declined a save's question, so nothing was
+// written. Callers treat it as a failure that needs no message.
+constexpr int FMT_DECLINED = -1;
 
 // Inside a format every failure travels as one of these until the entry
 // point turns it into its result.

@@ -277,6 +277,11 @@ void C_ImageFormat::CloseFile(CFile& file) {
         m_file = nullptr;
 }
 
+void C_ImageFormat::AbortWrite(CFile& file) {
+    m_writeFailed = true;
+    CloseFile(file);
+}
+
 void C_ImageFormat::AttachFile(CFile& file) {
     if (m_writeTarget && m_writeCaller == &file)
         m_file = m_writeTarget.get();

@@ -121,6 +121,9 @@ public:
     // that fails aborts instead. A file written through this object replaces
     // its target only when every write succeeded. Never fails loudly.
     void CloseFile(CFile& file);
+    // Closes a file opened by OpenForWrite without letting it replace its
+    // target (a save that failed outside the format's own entries).
+    void AbortWrite(CFile& file);
     // Makes the file the attached one; write buffering off, buffer empty.
     void AttachFile(CFile& file);
     // The file the object reads and writes (during a write opened by

@@ -20,6 +20,9 @@ const StringTableEntry kTable[] = {
     {2036, "Overlay"},
     {2041, "Screen"},
     {2045, "Soft Light"},
+    {2082,
+     "This file format does not support layers or objects. The merged (flattened) image will be saved. "
+     "Proceed?"},
     {2216, "Initial state"},
     {2449, "CurlyQs deformation"},
     {2484, "Ripple deformation"},
@@ -60,6 +63,8 @@ const StringTableEntry kTable[] = {
     {42116, "Access denied"},
     {42117, "Sharing violation"},
     {42118, "No editors are associated with this file type"},
+    {42501, "Open file:\n\n%s\n\n%s"},
+    {42502, "Save file:\n\n%s\n\n%s"},
     {44500, "Windows or OS/2 Bitmap"},
     {44501, "CompuServer GIF"},
     {44502, "JPEG JFIF"},

@@ -8,6 +8,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "common/GlobalHelpers.h"
@@ -63,6 +64,19 @@ public:
     void ShowOutOfMemoryMessage() override { ++memoryMessages; }
     void BeginWaitCursor() override { ++waitDepth; }
     void EndWaitCursor() override { --waitDepth; }
+    int ShowMessageBox(const std::string& text, UINT type) override {
+        boxes.push_back(text);
+        boxTypes.push_back(type);
+        return answer;
+    }
+    void PostSetDocumentPathName(C_LayeredImage& image) override {
+        ++pathPosts;
+        C_LayeredImageHost::PostSetDocumentPathName(image);
+    }
+    void UpdateExifPalette(C_Image* active) override {
+        ++exifUpdates;
+        exifImage = active;
+    }
 
     COLORREF background = RGB(255, 255, 255);
     double resolution = 100.0;
@@ -73,6 +87,12 @@ public:
     int paletteUpdates = 0;
     int memoryMessages = 0;
     int waitDepth = 0;
+    std::vector<std::string> boxes;
+    std::vector<UINT> boxTypes;
+    int answer = 1;  // IDOK
+    int pathPosts = 0;
+    int exifUpdates = 0;
+    C_Image* exifImage = nullptr;
 };
 
 class FakeDocument : public C_LayeredImageDocument {
