@@ -40,13 +40,17 @@ inline std::pair<unsigned char*, unsigned char*> BaselineBuffers(std::size_t byt
 // megapixels x bytesPerPixel bytes (left out of the benchmark's own time), so
 // both see the same machine. Counters: MP/s of the body, memcpy_MP/s (the same
 // pixel count copied at memcpy speed) and ratio, the first over the second.
-template <typename Body>
-void RunPixels(benchmark::State& state, double megapixels, int bytesPerPixel, Body body) {
+// prepare runs before each body, outside all timing (a fresh input, say).
+template <typename Prepare, typename Body>
+void RunPixels(benchmark::State& state, double megapixels, int bytesPerPixel, Prepare prepare, Body body) {
     const std::size_t bytes = static_cast<std::size_t>(megapixels * 1e6) * bytesPerPixel;
     const auto [from, to] = BaselineBuffers(bytes);
     double seconds = 0;
     double copySeconds = 0;
     for (auto _ : state) {
+        state.PauseTiming();
+        prepare();
+        state.ResumeTiming();
         auto start = std::chrono::steady_clock::now();
         body();
         benchmark::ClobberMemory();
@@ -66,6 +70,12 @@ void RunPixels(benchmark::State& state, double megapixels, int bytesPerPixel, Bo
     state.counters["MP/s"] = rate;
     state.counters["memcpy_MP/s"] = copyRate;
     state.counters["ratio"] = rate / copyRate;
+}
+
+template <typename Body>
+void RunPixels(benchmark::State& state, double megapixels, int bytesPerPixel, Body body) {
+    RunPixels(
+        state, megapixels, bytesPerPixel, [] {}, body);
 }
 
 }  // namespace bench

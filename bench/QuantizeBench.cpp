@@ -4,8 +4,8 @@
 // megapixels per second next to the same run's memcpy of the 24-bit pixels.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-#include <cstring>
+#include <algorithm>
+#include <cstdint>
 
 #include "bench/BenchUtil.h"
 #include "colour/ColorQuantizer.h"
@@ -47,37 +47,15 @@ const C_Image& Source() {
 void BM_Reduce(benchmark::State& state) {
     const BOOL dither = static_cast<BOOL>(state.range(0));
     const C_Image& source = Source();
-    const std::size_t bytes = static_cast<std::size_t>(source.GetBitsSize());
-    const auto [from, to] = bench::BaselineBuffers(bytes);
     C_ColorQuantizer quantizer;
     C_Image work;
-    double seconds = 0;
-    double copySeconds = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        work.Copy(&source);
-        state.ResumeTiming();
-
-        auto start = std::chrono::steady_clock::now();
-        if (!quantizer.Reduce(work, FALSE, TRUE, 256, FALSE, "", dither)) {
-            state.SkipWithError("reduce failed");
-            break;
-        }
-        benchmark::DoNotOptimize(work.GetBits());
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-
-        state.PauseTiming();
-        start = std::chrono::steady_clock::now();
-        std::memcpy(to, from, bytes);
-        benchmark::DoNotOptimize(to);
-        benchmark::ClobberMemory();
-        copySeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        state.ResumeTiming();
-    }
-    const double megapixels = kWidth * 1e-6 * kHeight * static_cast<double>(state.iterations());
-    state.counters["MP/s"] = megapixels / seconds;
-    state.counters["memcpy_MP/s"] = megapixels / copySeconds;
-    state.counters["ratio"] = copySeconds / seconds;
+    bench::RunPixels(
+        state, kWidth * 1e-6 * kHeight, 3, [&] { work.Copy(&source); },
+        [&] {
+            if (!quantizer.Reduce(work, FALSE, TRUE, 256, FALSE, "", dither))
+                state.SkipWithError("reduce failed");
+            benchmark::DoNotOptimize(work.GetBits());
+        });
 }
 
 }  // namespace

@@ -166,27 +166,22 @@ void C_ColorQuantizer::UpdateBox(ColorBox& box) {
     int g0 = box.greenMin, g1 = box.greenMax;
     int b0 = box.blueMin, b1 = box.blueMax;
 
-    auto redSlab = [&](int r) {
-        for (int g = g0; g <= g1; ++g)
-            for (int b = b0; b <= b1; ++b)
-                if (h[CellOf(r, g, b)] != 0)
-                    return true;
+    // Whether the slab at v on one axis (0 red, 1 green, 2 blue), within the
+    // box's current ranges on the other two, holds a non-empty cell.
+    auto slabAt = [&](int axis, int v) {
+        const int rl = axis == 0 ? v : r0, rh = axis == 0 ? v : r1;
+        const int gl = axis == 1 ? v : g0, gh = axis == 1 ? v : g1;
+        const int bl = axis == 2 ? v : b0, bh = axis == 2 ? v : b1;
+        for (int r = rl; r <= rh; ++r)
+            for (int g = gl; g <= gh; ++g)
+                for (int b = bl; b <= bh; ++b)
+                    if (h[CellOf(r, g, b)] != 0)
+                        return true;
         return false;
     };
-    auto greenSlab = [&](int g) {
-        for (int r = r0; r <= r1; ++r)
-            for (int b = b0; b <= b1; ++b)
-                if (h[CellOf(r, g, b)] != 0)
-                    return true;
-        return false;
-    };
-    auto blueSlab = [&](int b) {
-        for (int r = r0; r <= r1; ++r)
-            for (int g = g0; g <= g1; ++g)
-                if (h[CellOf(r, g, b)] != 0)
-                    return true;
-        return false;
-    };
+    auto redSlab = [&](int v) { return slabAt(0, v); };
+    auto greenSlab = [&](int v) { return slabAt(1, v); };
+    auto blueSlab = [&](int v) { return slabAt(2, v); };
     // Moves lo up and hi down to the first and last non-empty slab.
     auto shrink = [](int& lo, int& hi, auto&& slab) {
         if (lo >= hi)

@@ -55,6 +55,15 @@ bool CropToCanvas(C_Image& image, RECT area, const RECT& canvas, POINT& position
     return image.CropToRect(local);
 }
 
+// The file replaces its target only after a successful save.
+int CloseOrAbort(C_ImageFormat& format, CFile& file, int result) {
+    if (result == FMT_OK)
+        format.CloseFile(file);
+    else if (format.GetFile() != nullptr)
+        format.AbortWrite(file);
+    return result;
+}
+
 bool SamePalettes(const C_PtrArray<C_ImageLayer>& layers) {
     const C_Image* first = nullptr;
     for (int i = 0; i < layers.GetCount(); ++i) {
@@ -194,11 +203,7 @@ int C_LayeredImage::SaveLayered(const std::string& fileName) {
     if (m_lastResult == FMT_OK)
         m_lastResult = format.WriteDocumentExtension(*this);
     format.SetCompositeImage(nullptr);
-    if (m_lastResult == FMT_OK)
-        format.CloseFile(m_file);
-    else
-        AbortWrite();
-    return m_lastResult;
+    return CloseOrAbort(format, m_file, m_lastResult);
 }
 
 int C_LayeredImage::SaveFrames(const std::string& fileName) {
@@ -303,13 +308,7 @@ int C_LayeredImage::WriteLayerAsFrame(CFile& file, const std::string& fileName, 
         result = format.EndFrames(file, image);
     else
         result = format.WriteFrame(file, image);
-    if (last) {
-        if (result == FMT_OK)
-            format.CloseFile(file);
-        else
-            format.AbortWrite(file);
-    }
-    return result;
+    return last ? CloseOrAbort(format, file, result) : result;
 }
 
 int C_LayeredImage::SaveFlattened(const std::string& fileName) {
@@ -385,9 +384,5 @@ int C_LayeredImage::SaveFlattened(const std::string& fileName) {
     m_lastResult = format.Write(m_file, image);
     if (alphaHandedOver)
         format.SetAlphaTarget(nullptr);
-    if (m_lastResult == FMT_OK)
-        format.CloseFile(m_file);
-    else
-        AbortWrite();
-    return m_lastResult;
+    return CloseOrAbort(format, m_file, m_lastResult);
 }

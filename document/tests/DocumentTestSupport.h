@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -211,4 +212,17 @@ protected:
 
     TestEnv env;
     FakeHost host;
+};
+
+// DocumentTest with a folder for the files a test reads and writes.
+class DocumentFileTest : public DocumentTest {
+protected:
+    void SetUp() override {
+        DocumentTest::SetUp();
+        dir = env.Root() / "files";
+        std::filesystem::create_directories(dir);
+    }
+    std::string Path(const std::string& name) const { return (dir / name).string(); }
+
+    std::filesystem::path dir;
 };

@@ -32,15 +32,8 @@ public:
     int begun = 0;
 };
 
-class LayeredImageSaveTest : public DocumentTest {
+class LayeredImageSaveTest : public DocumentFileTest {
 protected:
-    void SetUp() override {
-        DocumentTest::SetUp();
-        dir = env.Root() / "files";
-        std::filesystem::create_directories(dir);
-    }
-    std::string Path(const std::string& name) const { return (dir / name).string(); }
-
     // Names in the folder (temporary files would show here).
     std::vector<std::string> Listing() const {
         std::vector<std::string> names;
@@ -49,8 +42,6 @@ protected:
         std::sort(names.begin(), names.end());
         return names;
     }
-
-    std::filesystem::path dir;
 };
 
 TEST_F(LayeredImageSaveTest, NativeFileKeepsLayersPropertiesAndExtensions) {
