@@ -29,6 +29,7 @@
 #include "document/PrintArea.h"
 #include "document/PtrArray.h"
 #include "document/UndoManager.h"
+#include "formats/FormatResults.h"
 #include "image/Image.h"
 #include "objects/CompoundPath.h"
 #include "platform/File.h"
@@ -714,7 +715,7 @@ public:
     }
     int GetLastResult() const { return m_lastResult; }
     // True when the last open kept the frames read before a later one failed.
-    bool HadMissingFrames() const { return m_framesMissing; }
+    bool HadMissingFrames() const { return m_openWarning == FMT_FRAMES_MISSING; }
     void SetFormatType(int type);
     void PrepareForFormat(int type);
     // Saves in the format of the format object (BMP when there is none).
@@ -757,9 +758,12 @@ private:
     int ReadLayered();
     void InstallOpenedFormat(std::unique_ptr<C_ImageFormat> format);
     void DiscardLayersAndFormat();
-    int PrepareWriter(const std::string& fileName, int loopCount, bool withBackground);
+    int WriteOneFrame(CFile& file, int index, BOOL frames, BOOL first, BOOL last);
+    int PrepareWriter(CFile& file, const std::string& fileName, int loopCount, bool withBackground);
     void AbortWrite();
-    bool m_framesMissing = false;
+    // What the last open lost while still succeeding: 42111 for frames or
+    // layers, or the code of the unreadable document extension; 0 for nothing.
+    int m_openWarning = 0;
 
     // 1..4
     C_Image m_composite;

@@ -9,6 +9,7 @@
 
 #include "colour/ColorQuantizer.h"
 #include "document/LayeredImage.h"
+#include "document/LayeredImageFiles.h"
 #include "formats/FormatRegistry.h"
 #include "formats/JpgFormat.h"
 #include "platform/ui/MessageBox.h"
@@ -60,14 +61,6 @@ void TakeFrameAttributes(C_ImageFormat& format, C_ImageLayer& layer) {
     layer.MoveTo(x, y);
 }
 
-// The name the document keeps: absolute, so a later save goes to the same
-// file whatever the working folder is by then.
-std::string FullPathName(const std::string& name) {
-    std::error_code error;
-    const std::filesystem::path full = std::filesystem::absolute(name, error);
-    return error ? name : full.lexically_normal().string();
-}
-
 bool Rewind(CFile& file) {
     try {
         file.Seek(0, CFile::begin);
@@ -78,6 +71,12 @@ bool Rewind(CFile& file) {
 }
 
 }  // namespace
+
+std::string FullPathName(const std::string& name) {
+    std::error_code error;
+    const std::filesystem::path full = std::filesystem::absolute(name, error);
+    return error ? name : full.lexically_normal().string();
+}
 
 void InstallLayeredImageExifLookup() {
     C_JpgFormat::SetOwnerExifLookup(&LookupOwnerExif);
@@ -112,12 +111,13 @@ int C_LayeredImage::ReduceFrame(C_Image& image, const OpenOptions& options, C_Co
 int C_LayeredImage::RunFrameLoop(const OpenOptions& options, C_ColorQuantizer* quantizer) {
     C_ImageFormat& format = *m_pFormat;
     int number = 1;
-    m_framesMissing = false;
     bool first = true;
     for (;;) {
         C_ImageLayer* layer = CreateOwnedLayer(this);
         if (layer == nullptr) {
             m_lastResult = FMT_NO_MEMORY;
+            if (!first)
+                m_openWarning = FMT_FRAMES_MISSING;
             break;
         }
         if (first) {
@@ -152,7 +152,7 @@ int C_LayeredImage::RunFrameLoop(const OpenOptions& options, C_ColorQuantizer* q
             if (!m_layers.Add(layer)) {
                 delete layer;
                 m_lastResult = FMT_NO_MEMORY;
-                m_framesMissing = true;
+                m_openWarning = FMT_FRAMES_MISSING;
                 break;
             }
             format.SetAlphaTarget(layer->GetAlphaImage());
@@ -176,7 +176,8 @@ int C_LayeredImage::RunFrameLoop(const OpenOptions& options, C_ColorQuantizer* q
             C_ImageLayer* failed = m_layers.RemoveAt(m_layers.GetCount() - 1);
             GetLayeredImageHost().ForgetLayer(failed);
             delete failed;
-            m_framesMissing = !first;
+            if (!first)
+                m_openWarning = FMT_FRAMES_MISSING;
             break;
         }
         TakeFrameAttributes(format, *layer);
@@ -195,7 +196,7 @@ int C_LayeredImage::RunFrameLoop(const OpenOptions& options, C_ColorQuantizer* q
 int C_LayeredImage::Open(const OpenOptions& options) {
     InstallLayeredImageExifLookup();
     m_documentBlockPresent = 0;
-    m_framesMissing = false;
+    m_openWarning = 0;
     DiscardLayersAndFormat();
 
     std::unique_ptr<C_ColorQuantizer> own;
@@ -299,15 +300,20 @@ int C_LayeredImage::ReadLayered() {
     m_loopCount = format.GetLoopCount();
     format.GetResolution(m_resolution, m_resolutionUnit);
     m_backgroundColor = format.GetBackgroundColor();
+    // Layers already read stay; the open then says that some are missing.
+    auto layersLost = [this](int code) {
+        if (m_layers.GetCount() > 0)
+            m_openWarning = FMT_FRAMES_MISSING;
+        return code;
+    };
     for (DWORD i = 0; i < count; ++i) {
         C_ImageLayer* layer = CreateOwnedLayer(this);
         if (layer == nullptr)
-            return FMT_NO_MEMORY;
+            return layersLost(FMT_NO_MEMORY);
         result = format.ReadLayerWithProps(0, *layer->GetImage(), *layer->GetProps(), layer);
         if (result != FMT_OK) {
             delete layer;
-            m_framesMissing = m_layers.GetCount() > 0;
-            return result;
+            return layersLost(result);
         }
         WORD duration = 0, undraw = 0;
         int x = 0, y = 0, transparency = 0;
@@ -320,18 +326,22 @@ int C_LayeredImage::ReadLayered() {
         layer->SetTransparency(transparency);
         if (!m_layers.Add(layer)) {
             delete layer;
-            m_framesMissing = m_layers.GetCount() > 0;
-            return FMT_NO_MEMORY;
+            return layersLost(FMT_NO_MEMORY);
         }
     }
-    return format.ReadDocumentExtension(*this);
+    // Print areas and the background image: when they cannot be read the
+    // layers still open, but the user learns what is missing.
+    result = format.ReadDocumentExtension(*this);
+    if (result != FMT_OK && m_layers.GetCount() > 0)
+        m_openWarning = result;
+    return result;
 }
 
 BOOL C_LayeredImage::InsertLayersFromFile(const std::string& fileName) {
     C_LayeredImageHost& host = GetLayeredImageHost();
     host.BeginWaitCursor();
     InstallLayeredImageExifLookup();
-    m_framesMissing = false;
+    m_openWarning = 0;
     DiscardLayersAndFormat();
 
     int result = FMT_OK;
@@ -377,10 +387,10 @@ BOOL C_LayeredImage::InsertLayersFromFile(const std::string& fileName) {
         ShowFileMessage(fileName, static_cast<UINT>(m_lastResult), kOpenFilePattern);
         return FALSE;
     }
-    // The document opens with what could be read, but the user learns that
-    // some frames or layers are missing before saving over the file.
-    if (m_framesMissing)
-        ShowFileMessage(fileName, FMT_FRAMES_MISSING, kOpenFilePattern);
+    // The document opens with what could be read, but the user learns what
+    // is missing before saving over the file.
+    if (m_openWarning != 0)
+        ShowFileMessage(fileName, static_cast<UINT>(m_openWarning), kOpenFilePattern);
     return TRUE;
 }
 
@@ -393,7 +403,7 @@ int C_LayeredImage::OpenStoredImage(const std::string& fileName, int index, BOOL
     }
     InstallLayeredImageExifLookup();
     m_documentBlockPresent = 0;
-    m_framesMissing = false;
+    m_openWarning = 0;
     DiscardLayersAndFormat();
 
     int result = FMT_OK;

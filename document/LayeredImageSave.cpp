@@ -9,13 +9,11 @@
 #include <new>
 
 #include "colour/ColorQuantizer.h"
-#include "common/Paths.h"
 #include "document/LayeredImage.h"
+#include "document/LayeredImageFiles.h"
 #include "formats/FormatRegistry.h"
 #include "platform/ui/MessageBox.h"
 #include "resources/StringTable.h"
-
-void InstallLayeredImageExifLookup();
 
 namespace {
 
@@ -58,10 +56,21 @@ bool CropToCanvas(C_Image& image, RECT area, const RECT& canvas, POINT& position
 // The file replaces its target only after a successful save.
 int CloseOrAbort(C_ImageFormat& format, CFile& file, int result) {
     if (result == FMT_OK)
-        format.CloseFile(file);
-    else if (format.GetFile() != nullptr)
+        return format.CloseFile(file) ? FMT_OK : FMT_WRITE_ERROR;
+    if (format.GetFile() != nullptr)
         format.AbortWrite(file);
     return result;
+}
+
+// An opaque alpha for an image that has none, so that masks and objects can
+// cut into it.
+bool MakeOpaqueAlpha(const C_Image& image, C_Image& alpha) {
+    int w = 0, h = 0;
+    image.GetSize(w, h);
+    if (!alpha.CreateGrey(w, h))
+        return false;
+    alpha.FillBits(255);
+    return true;
 }
 
 bool SamePalettes(const C_PtrArray<C_ImageLayer>& layers) {
@@ -101,7 +110,8 @@ void C_LayeredImage::PrepareForFormat(int type) {
     }
 }
 
-int C_LayeredImage::PrepareWriter(const std::string& fileName, int loopCount, bool withBackground) {
+int C_LayeredImage::PrepareWriter(CFile& file, const std::string& fileName, int loopCount,
+                                  bool withBackground) {
     C_ImageFormat& format = *m_pFormat;
     C_FormatRegistry::Instance().ApplySavedOptions(format);
     int width = 0, height = 0;
@@ -111,7 +121,7 @@ int C_LayeredImage::PrepareWriter(const std::string& fileName, int loopCount, bo
     format.SetLoopCount(loopCount);
     if (withBackground)
         format.SetBackgroundColor(m_backgroundColor);
-    return format.OpenForWrite(m_file, fileName);
+    return format.OpenForWrite(file, fileName);
 }
 
 void C_LayeredImage::AbortWrite() {
@@ -140,9 +150,11 @@ int C_LayeredImage::SaveAs(const std::string& fileName, BOOL noQuestions) {
     const std::size_t tail = std::min<std::size_t>(5, name.size());
     const bool addExtension = name.find('.', name.size() - tail) == std::string::npos;
     if (addExtension) {
+        // Appended to the whole name: a dot further back is part of the name,
+        // and replacing what follows it would write a file the user never named.
         std::string extension;
         C_FormatRegistry::Instance().GetDefaultExtension(m_pFormat->GetType(), extension);
-        ChangeFileExtension(name, extension.c_str());
+        name += extension;
     }
 
     auto mayFlatten = [&]() {
@@ -169,7 +181,7 @@ int C_LayeredImage::SaveAs(const std::string& fileName, BOOL noQuestions) {
         // The document takes the name with its new extension only once the
         // file under that name exists.
         if (addExtension && m_pDocument != nullptr) {
-            m_fileName = name;
+            m_fileName = FullPathName(name);
             host.PostSetDocumentPathName(*this);
         }
     }
@@ -179,7 +191,7 @@ int C_LayeredImage::SaveAs(const std::string& fileName, BOOL noQuestions) {
 
 int C_LayeredImage::SaveLayered(const std::string& fileName) {
     C_ImageFormat& format = *m_pFormat;
-    m_lastResult = PrepareWriter(fileName, m_loopCount, true);
+    m_lastResult = PrepareWriter(m_file, fileName, m_loopCount, true);
     if (m_lastResult != FMT_OK)
         return m_lastResult;
     C_Image flat;
@@ -224,10 +236,17 @@ int C_LayeredImage::WriteLayerAsFrame(CFile& file, const std::string& fileName, 
                                       BOOL first, BOOL last) {
     C_ImageFormat& format = *m_pFormat;
     if (first) {
-        const int opened = PrepareWriter(fileName, frames ? m_loopCount : 0, false);
+        const int opened = PrepareWriter(file, fileName, frames ? m_loopCount : 0, false);
         if (opened != FMT_OK)
             return opened;
     }
+    // A frame that cannot be made ends the file: it is not left half written.
+    const int result = WriteOneFrame(file, index, frames, first, last);
+    return result != FMT_OK || last ? CloseOrAbort(format, file, result) : result;
+}
+
+int C_LayeredImage::WriteOneFrame(CFile& file, int index, BOOL frames, BOOL first, BOOL last) {
+    C_ImageFormat& format = *m_pFormat;
     C_ImageLayer* layer = m_layers.GetAt(index);
     if (layer == nullptr)
         return FMT_NO_MEMORY;
@@ -254,13 +273,8 @@ int C_LayeredImage::WriteLayerAsFrame(CFile& file, const std::string& fileName, 
             return FMT_NO_MEMORY;
         if (!format.AcceptsTrueColor())
             format.SetOption(1);
-        if (!hasAlpha) {
-            int w = 0, h = 0;
-            image.GetSize(w, h);
-            if (!alpha.CreateGrey(w, h))
-                return FMT_NO_MEMORY;
-            alpha.FillBits(255);
-        }
+        if (!hasAlpha && !MakeOpaqueAlpha(image, alpha))
+            return FMT_NO_MEMORY;
         RECT bounds;
         layer->GetBounds(bounds);
         for (int i = 0; i < layer->GetCount(); ++i)
@@ -274,6 +288,8 @@ int C_LayeredImage::WriteLayerAsFrame(CFile& file, const std::string& fileName, 
     }
 
     RECT visible = ImageRect(image);
+    if (!alpha.IsValid() && layer->GetEnabledMask() != nullptr && !MakeOpaqueAlpha(image, alpha))
+        return FMT_NO_MEMORY;
     if (alpha.IsValid()) {
         if (C_Image* mask = layer->GetEnabledMask()) {
             const POINT offset = layer->GetMaskOffset();
@@ -299,21 +315,18 @@ int C_LayeredImage::WriteLayerAsFrame(CFile& file, const std::string& fileName, 
         return FMT_NO_MEMORY;
 
     format.SetFrameAttributes(duration, undraw, position.x, position.y, transparency);
-    int result;
     if (!frames)
-        result = format.Write(file, image);
-    else if (first)
-        result = format.BeginFrames(file, image);
-    else if (last)
-        result = format.EndFrames(file, image);
-    else
-        result = format.WriteFrame(file, image);
-    return last ? CloseOrAbort(format, file, result) : result;
+        return format.Write(file, image);
+    if (first)
+        return format.BeginFrames(file, image);
+    if (last)
+        return format.EndFrames(file, image);
+    return format.WriteFrame(file, image);
 }
 
 int C_LayeredImage::SaveFlattened(const std::string& fileName) {
     C_ImageFormat& format = *m_pFormat;
-    m_lastResult = PrepareWriter(fileName, 0, true);
+    m_lastResult = PrepareWriter(m_file, fileName, 0, true);
     if (m_lastResult != FMT_OK)
         return m_lastResult;
     auto fail = [this](int code) {
@@ -332,7 +345,9 @@ int C_LayeredImage::SaveFlattened(const std::string& fileName) {
         if (!image.Copy(bottom->GetImage()) || !alpha.Copy(bottom->GetAlphaImage()))
             return fail(FMT_NO_MEMORY);
         C_Image* mask = bottom->GetEnabledMask();
-        if (mask != nullptr && alpha.IsValid()) {
+        if (mask != nullptr && !alpha.IsValid() && !MakeOpaqueAlpha(image, alpha))
+            return fail(FMT_NO_MEMORY);
+        if (mask != nullptr) {
             const POINT offset = bottom->GetMaskOffset();
             const POINT position = bottom->GetPosition();
             alpha.IntersectMask(*mask, offset.x - position.x, offset.y - position.y);

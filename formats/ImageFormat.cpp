@@ -243,7 +243,7 @@ int C_ImageFormat::OpenForWrite(CFile& file, const std::filesystem::path& name) 
     return FMT_OK;
 }
 
-void C_ImageFormat::CloseFile(CFile& file) {
+bool C_ImageFormat::CloseFile(CFile& file) {
     CFile* real = &file;
     const bool ownTarget = m_writeTarget && m_writeCaller == &file;
     if (ownTarget)
@@ -258,13 +258,16 @@ void C_ImageFormat::CloseFile(CFile& file) {
     }
     m_writeBuffered = false;
     const bool isAtomic = dynamic_cast<CAtomicFile*>(real) != nullptr;
+    bool closed = true;
     if (isAtomic && m_writeFailed) {
         real->Abort();
+        closed = false;
     } else {
         try {
             real->Close();
         } catch (...) {
             real->Abort();
+            closed = false;
         }
     }
     if (isAtomic)
@@ -275,6 +278,7 @@ void C_ImageFormat::CloseFile(CFile& file) {
     }
     if (m_file == real)
         m_file = nullptr;
+    return closed;
 }
 
 void C_ImageFormat::AbortWrite(CFile& file) {

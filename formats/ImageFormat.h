@@ -117,10 +117,11 @@ public:
     // Both answer FMT_OK or FMT_OPEN_ERROR and attach the file.
     int OpenForRead(CFile& file, const std::filesystem::path& name);
     int OpenForWrite(CFile& file, const std::filesystem::path& name);
-    // Flushes pending buffered writes (errors ignored) and closes; a close
-    // that fails aborts instead. A file written through this object replaces
-    // its target only when every write succeeded. Never fails loudly.
-    void CloseFile(CFile& file);
+    // Flushes pending buffered writes and closes; a close that fails aborts
+    // instead. A file written through this object replaces its target only
+    // when every write succeeded. False when the file was aborted (a written
+    // file then did not replace its target); never throws.
+    bool CloseFile(CFile& file);
     // Closes a file opened by OpenForWrite without letting it replace its
     // target (a save that failed outside the format's own entries).
     void AbortWrite(CFile& file);

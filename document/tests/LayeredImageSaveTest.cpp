@@ -2,6 +2,7 @@
 // flatten question, extensions, transparency on flattening, and saves that
 // fail or are declined leaving the old file, the path and the flags alone.
 
+#include <cstring>
 #include <filesystem>
 
 #include "document/tests/DocumentTestSupport.h"
@@ -30,6 +31,24 @@ public:
     }
     int EndFrames(CFile& file, C_Image& image) override { return WriteFrame(file, image); }
     int begun = 0;
+};
+
+// A format whose target is taken by a folder while it writes, so the
+// finished file cannot be moved into place.
+class TargetTakenWhileWriting : public C_ImageFormat {
+public:
+    explicit TargetTakenWhileWriting(std::filesystem::path target) : m_target(std::move(target)) {}
+    int GetType() override { return FORMAT_PNG; }
+    bool AcceptsTrueColor() override { return true; }
+    int Write(CFile&, C_Image&) override {
+        return RunWriteEntry([&] {
+            WriteBytes("picture", 7);
+            std::filesystem::create_directory(m_target);
+        });
+    }
+
+private:
+    std::filesystem::path m_target;
 };
 
 class LayeredImageSaveTest : public DocumentFileTest {
@@ -180,9 +199,12 @@ TEST_F(LayeredImageSaveTest, MissingExtensionComesFromTheFormat) {
     };
     const Case cases[] = {
         {"photo", "photo.jpg"},
-        {"photo.abcd", "photo.abcd"},  // a dot among the last five characters
-        {"my.photo_final", "my.jpg"},  // the only dot lies further back
+        {"photo.abcd", "photo.abcd"},
+        {"x/../photo2",
+         "photo2.jpg"},  // kept as the full, normalised name  // a dot among the last five characters
+        {"my.photo_final", "my.photo_final.jpg"},  // the only dot lies further back
     };
+    std::filesystem::create_directories(dir / "x");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.given);
         FakeDocument document;
@@ -194,8 +216,8 @@ TEST_F(LayeredImageSaveTest, MissingExtensionComesFromTheFormat) {
         ASSERT_EQ(FMT_OK, doc->SaveAs(Path(c.given), FALSE));
         EXPECT_TRUE(std::filesystem::exists(Path(c.saved)));
         EXPECT_FALSE(document.modified);
-        EXPECT_EQ(Path(c.saved), doc->GetExifInfo().GetPath());
-        const bool renamed = std::string(c.given) != c.saved;
+        EXPECT_EQ(Path(c.saved), std::filesystem::path(doc->GetExifInfo().GetPath()).lexically_normal());
+        const bool renamed = std::string(c.given).find('.', std::strlen(c.given) - 5) == std::string::npos;
         EXPECT_EQ(renamed ? 1 : 0, host.pathPosts);
         if (renamed) {
             EXPECT_EQ(Path(c.saved), doc->GetFileName());
@@ -233,6 +255,15 @@ TEST_F(LayeredImageSaveTest, FailedOrDeclinedSaveChangesNothing) {
     EXPECT_EQ(std::vector<std::string>{"anim.png"}, Listing());
     EXPECT_TRUE(document.modified);
 
+    // The finished file cannot take the target's place: a failure, not a save.
+    doc->SetFormat(new TargetTakenWhileWriting(dir / "taken.png"), [](C_ImageFormat* f) { delete f; });
+    host.answer = IDYES;
+    EXPECT_EQ(FMT_WRITE_ERROR, doc->SaveAs(Path("taken.png"), FALSE));
+    EXPECT_TRUE(document.modified);
+    EXPECT_EQ("", doc->GetExifInfo().GetPath());
+    EXPECT_EQ((std::vector<std::string>{"anim.png", "taken.png"}), Listing());
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "taken.png"));
+
     // Declined: nothing written, still modified, not reported as success.
     doc->SetFormatType(FORMAT_BMP);
     host.answer = IDNO;
@@ -244,6 +275,7 @@ TEST_F(LayeredImageSaveTest, FailedOrDeclinedSaveChangesNothing) {
 
 TEST_F(LayeredImageSaveTest, FramesAreCutToTheirVisiblePart) {
     auto doc = MakeImage(20, 16, {0, 0, 255});
+    int w = 0, h = 0;
     C_ImageLayer* middle = AddLayer(*doc, 6, 5, 6, 4, {0, 255, 0});
     // Only a 2 x 2 block of the middle layer is visible.
     C_Image& alpha = *middle->GetAlphaImage();
@@ -256,13 +288,27 @@ TEST_F(LayeredImageSaveTest, FramesAreCutToTheirVisiblePart) {
     C_ImageLayer* top = AddLayer(*doc, 9, 9, 3, 3, {255, 0, 0});
     ASSERT_TRUE(top->GetAlphaImage()->CreateGrey(3, 3));
     top->GetAlphaImage()->FillBits(0);
+    // A layer without alpha whose enabled mask shows a 3 x 1 strip.
+    C_ImageLayer* masked = AddLayer(*doc, 2, 2, 8, 8, {0, 0, 0});
+    masked->GetAlphaImage()->Free();
+    C_Image& mask = *masked->GetMaskImage();
+    ASSERT_TRUE(mask.CreateGrey(8, 8));
+    mask.FillBits(0);
+    for (int x = 3; x < 6; ++x)
+        *mask.GetPixelAddress(x, 3) = 255;
+    masked->SetMaskOffset({2, 2});
+    masked->SetMaskEnabled(1);
     doc->SetFormatType(FORMAT_GIF);
     ASSERT_EQ(FMT_OK, doc->SaveAs(Path("frames.gif"), FALSE));
 
     C_LayeredImage back;
     ASSERT_EQ(FMT_OK, back.OpenPlain(Path("frames.gif")));
-    ASSERT_EQ(3, back.GetLayerCount());
-    int w = 0, h = 0;
+    ASSERT_EQ(4, back.GetLayerCount());
+    back.GetLayer(3)->GetImage()->GetSize(w, h);
+    EXPECT_EQ(3, w);
+    EXPECT_EQ(1, h);
+    EXPECT_EQ(5, back.GetLayer(3)->GetPosition().x);
+    EXPECT_EQ(5, back.GetLayer(3)->GetPosition().y);
     back.GetLayer(1)->GetImage()->GetSize(w, h);
     EXPECT_EQ(2, w);
     EXPECT_EQ(2, h);
@@ -331,6 +377,38 @@ TEST_F(LayeredImageSaveTest, FormatTypeAndNativePreparation) {
         EXPECT_GE(b.bottom, 13);
     }
     EXPECT_EQ(0, doc->GetActiveLayerIndex());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LayeredImageSaveTest, NativeFileWithADamagedLastLayerOpensWithAWarning) {
+    auto doc = MakeImage(64, 64, {0, 0, 0});
+    for (int i = 0; i < 2; ++i)
+        AddLayer(*doc, 0, 0, 64, 64, {0, 0, 0});
+    // Noise, so that every layer's stored planes are large.
+    std::uint32_t seed = 7;
+    for (int i = 0; i < 3; ++i) {
+        C_Image& image = *doc->GetLayer(i)->GetImage();
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x)
+                for (int c = 0; c < 3; ++c) {
+                    seed = seed * 1664525u + 1013904223u;
+                    image.GetPixelAddress(x, y)[c] = BYTE(seed >> 24);
+                }
+    }
+    doc->SetFormatType(FORMAT_KZR);
+    ASSERT_EQ(FMT_OK, doc->SaveAs(Path("noise.kzr"), TRUE));
+    std::vector<BYTE> bytes = ReadAll(dir / "noise.kzr");
+    bytes.resize(bytes.size() - 3000);
+    WriteAll(dir / "cut.kzr", bytes);
+
+    C_LayeredImage back;
+    ASSERT_TRUE(back.InsertLayersFromFile(Path("cut.kzr")));
+    EXPECT_EQ(2, back.GetLayerCount());
+    ASSERT_EQ(1u, host.boxes.size());
+    EXPECT_NE(std::string::npos, host.boxes[0].find(LoadStr(FMT_FRAMES_MISSING)));
 }
 
 }  // namespace
