@@ -1,26 +1,14 @@
 #include "common/Placement.h"
 
 #include <cstdio>
-#include <cstdlib>
 
 #include "common/Settings.h"
+#include "common/TextFormats.h"
 #include "platform/System.h"
 #include "resources/Resource.h"
 #include "resources/StringTable.h"
 
 namespace {
-
-// One integer field of a group text: the text before the first comma, as the
-// C library's text-to-integer conversion reads it; the field and its comma
-// are removed. False when no comma is left.
-bool TakeInt(std::string& text, int& value) {
-    const std::size_t comma = text.find(',');
-    if (comma == std::string::npos)
-        return false;
-    value = std::atoi(text.substr(0, comma).c_str());
-    text.erase(0, comma + 1);
-    return true;
-}
 
 std::string Fields(std::initializer_list<int> values) {
     std::string text;
@@ -44,7 +32,7 @@ std::string DialogPlacementKey(const std::string& caption, UINT id) {
 bool ReadDialogPosEntry(const std::string& key, int& x, int& y) {
     std::string text = ReadSettingStringNamed(IDS_SEC_DLGPOS, key, "");
     int a = 0, b = 0;
-    if (!TakeInt(text, a) || !TakeInt(text, b))
+    if (!PopCsvInt(text, a) || !PopCsvInt(text, b))
         return false;
     x = a;
     y = b;
@@ -59,7 +47,7 @@ bool ReadWindowRectEntry(const std::string& key, int& x, int& y, int& width, int
     std::string text = ReadSettingStringNamed(IDS_SEC_DLGPOS, key, "");
     int v[4];
     for (int& field : v)
-        if (!TakeInt(text, field))
+        if (!PopCsvInt(text, field))
             return false;
     x = v[0];
     y = v[1];

@@ -358,21 +358,16 @@ int C_GifFormat::ReadNextFrame(CFile&, C_Image& image) {
 
 int C_GifFormat::ReadScaled(CFile& file, C_Image& image, int width, int height, int& outWidth,
                             int& outHeight) {
-    const int result = Read(file, image);
-    if (result != FMT_OK && result != FMT_MORE_FRAMES)
-        return result;
-    outWidth = m_width;
-    outHeight = m_height;
-    return RunEntry([&] {
-        ShrinkImageToFit(image, width, height);
-        if (result == FMT_MORE_FRAMES)
-            RaiseFormatError(FMT_MORE_FRAMES);
-    });
+    return ShrinkFrameRead(Read(file, image), image, width, height, outWidth, outHeight);
 }
 
 int C_GifFormat::ReadNextFrameScaled(CFile& file, C_Image& image, int width, int height, int& outWidth,
                                      int& outHeight) {
-    const int result = ReadNextFrame(file, image);
+    return ShrinkFrameRead(ReadNextFrame(file, image), image, width, height, outWidth, outHeight);
+}
+
+int C_GifFormat::ShrinkFrameRead(int result, C_Image& image, int width, int height, int& outWidth,
+                                 int& outHeight) {
     if (result != FMT_OK && result != FMT_MORE_FRAMES)
         return result;
     outWidth = m_width;

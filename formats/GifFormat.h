@@ -62,6 +62,9 @@ public:
     const std::vector<std::string>& GetComments() const { return m_comments; }
 
 private:
+    // Shrinks a frame just read (result of the read) to the box, keeping the
+    // more-frames answer; out: the frame's size before shrinking.
+    int ShrinkFrameRead(int result, C_Image& image, int width, int height, int& outWidth, int& outHeight);
     void ReadLzwBytes(void* destination, std::size_t count) override { ReadBytes(destination, count); }
     void WriteLzwBytes(const void* source, std::size_t count) override { WriteBytes(source, count); }
 

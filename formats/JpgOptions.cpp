@@ -1,24 +1,11 @@
 #include "formats/JpgOptions.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <string>
 
 #include "common/Settings.h"
+#include "common/TextFormats.h"
 #include "resources/Resource.h"
-
-namespace {
-
-bool TakeInt(std::string& text, int& value) {
-    const std::size_t comma = text.find(',');
-    if (comma == std::string::npos)
-        return false;
-    value = std::atoi(text.substr(0, comma).c_str());
-    text.erase(0, comma + 1);
-    return true;
-}
-
-}  // namespace
 
 void LoadJpgFormatOptions(JpgOptions& options) {
     options = JpgOptions{};
@@ -26,7 +13,7 @@ void LoadJpgFormatOptions(JpgOptions& options) {
     int* fields[] = {&options.progressive, &options.optimize, &options.grayscale, &options.quality,
                      &options.keepExif};
     for (int* field : fields) {
-        if (!TakeInt(text, *field))
+        if (!PopCsvInt(text, *field))
             break;
     }
     options.quality = std::min(std::max(options.quality, kJpgMinQuality), kJpgMaxQuality);

@@ -550,43 +550,53 @@ void C_KZRFormat::WritePlaneCut(C_Image& image, const RECT& rect) {
 
 // ---------------------------------------------------------------- adjustment sets
 
+namespace {
+
+// The fields an enabled adjustment kind stores, in file order; field(pointer,
+// size) is called for each. Shared by reading and writing so the two never
+// disagree.
+template <typename Set, typename Field>
+void ForEachStoredField(Set& set, int kind, Field field) {
+    switch (kind) {
+        case kAdjustBrightness:
+            field(set.brightness, sizeof set.brightness);
+            break;
+        case kAdjustContrast:
+            field(set.contrast, sizeof set.contrast);
+            break;
+        case kAdjustCurves:
+            field(set.curveTable, sizeof set.curveTable);
+            field(set.curveCount, sizeof set.curveCount);
+            field(set.curvePoints, sizeof set.curvePoints);
+            break;
+        case kAdjustInvert:
+            field(set.invert, sizeof set.invert);
+            break;
+        case kAdjustLevels:
+            field(set.levelsIn, sizeof set.levelsIn);
+            field(set.levelsMid, sizeof set.levelsMid);
+            field(set.levelsOut, sizeof set.levelsOut);
+            break;
+        case kAdjustPosterize:
+            field(set.posterize, sizeof set.posterize);
+            break;
+        default:
+            field(set.thresholdOn, sizeof set.thresholdOn);
+            field(set.thresholdLevel, sizeof set.thresholdLevel);
+            break;
+    }
+}
+
+}  // namespace
+
 void C_KZRFormat::ReadAdjustmentSet(C_AdjustmentSet& set) {
     if (ReadU32() != kAdjustmentKinds)
         RaiseFormatError(FMT_UNSUPPORTED);
     ReadBytes(set.enabled, sizeof set.enabled);
     ReadBytes(set.order, sizeof set.order);
-    for (int kind = 0; kind < kAdjustmentKinds; ++kind) {
-        if (set.enabled[kind] == 0)
-            continue;
-        switch (kind) {
-            case kAdjustBrightness:
-                ReadBytes(set.brightness, sizeof set.brightness);
-                break;
-            case kAdjustContrast:
-                ReadBytes(set.contrast, sizeof set.contrast);
-                break;
-            case kAdjustCurves:
-                ReadBytes(set.curveTable, sizeof set.curveTable);
-                ReadBytes(set.curveCount, sizeof set.curveCount);
-                ReadBytes(set.curvePoints, sizeof set.curvePoints);
-                break;
-            case kAdjustInvert:
-                ReadBytes(set.invert, sizeof set.invert);
-                break;
-            case kAdjustLevels:
-                ReadBytes(set.levelsIn, sizeof set.levelsIn);
-                ReadBytes(set.levelsMid, sizeof set.levelsMid);
-                ReadBytes(set.levelsOut, sizeof set.levelsOut);
-                break;
-            case kAdjustPosterize:
-                ReadBytes(set.posterize, sizeof set.posterize);
-                break;
-            default:
-                ReadBytes(set.thresholdOn, sizeof set.thresholdOn);
-                ReadBytes(set.thresholdLevel, sizeof set.thresholdLevel);
-                break;
-        }
-    }
+    for (int kind = 0; kind < kAdjustmentKinds; ++kind)
+        if (set.enabled[kind] != 0)
+            ForEachStoredField(set, kind, [this](void* data, std::size_t size) { ReadBytes(data, size); });
     // Values from a file never index past the tables they describe.
     for (auto& count : set.curveCount)
         count = std::clamp(count, 0, kMaxCurvePoints);
@@ -610,36 +620,8 @@ void C_KZRFormat::WriteAdjustmentSet(const C_AdjustmentSet& set) {
     WriteU32(kAdjustmentKinds);
     WriteBytes(set.enabled, sizeof set.enabled);
     WriteBytes(set.order, sizeof set.order);
-    for (int kind = 0; kind < kAdjustmentKinds; ++kind) {
-        if (set.enabled[kind] == 0)
-            continue;
-        switch (kind) {
-            case kAdjustBrightness:
-                WriteBytes(set.brightness, sizeof set.brightness);
-                break;
-            case kAdjustContrast:
-                WriteBytes(set.contrast, sizeof set.contrast);
-                break;
-            case kAdjustCurves:
-                WriteBytes(set.curveTable, sizeof set.curveTable);
-                WriteBytes(set.curveCount, sizeof set.curveCount);
-                WriteBytes(set.curvePoints, sizeof set.curvePoints);
-                break;
-            case kAdjustInvert:
-                WriteBytes(set.invert, sizeof set.invert);
-                break;
-            case kAdjustLevels:
-                WriteBytes(set.levelsIn, sizeof set.levelsIn);
-                WriteBytes(set.levelsMid, sizeof set.levelsMid);
-                WriteBytes(set.levelsOut, sizeof set.levelsOut);
-                break;
-            case kAdjustPosterize:
-                WriteBytes(set.posterize, sizeof set.posterize);
-                break;
-            default:
-                WriteBytes(set.thresholdOn, sizeof set.thresholdOn);
-                WriteBytes(set.thresholdLevel, sizeof set.thresholdLevel);
-                break;
-        }
-    }
+    for (int kind = 0; kind < kAdjustmentKinds; ++kind)
+        if (set.enabled[kind] != 0)
+            ForEachStoredField(set, kind,
+                               [this](const void* data, std::size_t size) { WriteBytes(data, size); });
 }

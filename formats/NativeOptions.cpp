@@ -1,24 +1,11 @@
 #include "formats/NativeOptions.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <string>
 
 #include "common/Settings.h"
+#include "common/TextFormats.h"
 #include "resources/Resource.h"
-
-namespace {
-
-bool TakeInt(std::string& text, int& value) {
-    const std::size_t comma = text.find(',');
-    if (comma == std::string::npos)
-        return false;
-    value = std::atoi(text.substr(0, comma).c_str());
-    text.erase(0, comma + 1);
-    return true;
-}
-
-}  // namespace
 
 int NativeFormatOptions::GetQuality() const {
     return static_cast<int>(record[0] | (record[1] << 8) | (record[2] << 16) |
@@ -36,8 +23,8 @@ void LoadNativeFormatOptions(NativeFormatOptions& options) {
     int quality = 75;
     int mode = 1;
     std::string text = ReadSettingString(IDS_SEC_FILETYPES, IDS_KEY_FILETYPES_KZR, "");
-    if (TakeInt(text, quality))
-        TakeInt(text, mode);
+    if (PopCsvInt(text, quality))
+        PopCsvInt(text, mode);
     options.SetQuality(std::clamp(quality, 20, 95));
     options.SetMode(std::clamp(mode, 0, 4));
 }

@@ -471,18 +471,22 @@ void C_CompoundPath::CopyNodesFrom(const C_CompoundPath& source) {
     }
 }
 
-BOOL C_CompoundPath::GetBounds(RECT* rect) const {
-    if (!m_first) {
+namespace {
+
+// The union of every sub-path's bounds of one kind; an empty path gives
+// (0, 0, 0, 0), a sub-path without bounds fails.
+BOOL UniteSubPathBounds(C_BezierPath* first, BOOL (C_BezierPath::*bounds)(RECT*) const, RECT* rect) {
+    if (!first) {
         *rect = RECT{0, 0, 0, 0};
         return TRUE;
     }
     CRect united;
-    for (C_BezierPath* p = m_first; p; p = p->GetNext()) {
+    for (C_BezierPath* p = first; p; p = p->GetNext()) {
         RECT b;
-        if (!p->GetFlattenedBounds(&b)) {
+        if (!(p->*bounds)(&b)) {
             return FALSE;
         }
-        if (p == m_first) {
+        if (p == first) {
             united = b;
         } else {
             united.UnionRect(united, b);
@@ -492,25 +496,14 @@ BOOL C_CompoundPath::GetBounds(RECT* rect) const {
     return TRUE;
 }
 
+}  // namespace
+
+BOOL C_CompoundPath::GetBounds(RECT* rect) const {
+    return UniteSubPathBounds(m_first, &C_BezierPath::GetFlattenedBounds, rect);
+}
+
 BOOL C_CompoundPath::GetEditBounds(RECT* rect) const {
-    if (!m_first) {
-        *rect = RECT{0, 0, 0, 0};
-        return TRUE;
-    }
-    CRect united;
-    for (C_BezierPath* p = m_first; p; p = p->GetNext()) {
-        RECT b;
-        if (!p->GetEditBounds(&b)) {
-            return FALSE;
-        }
-        if (p == m_first) {
-            united = b;
-        } else {
-            united.UnionRect(united, b);
-        }
-    }
-    *rect = united;
-    return TRUE;
+    return UniteSubPathBounds(m_first, &C_BezierPath::GetEditBounds, rect);
 }
 
 void C_CompoundPath::GetRectCorners(const RECT& r, Vector2& tl, Vector2& tr, Vector2& br, Vector2& bl) {
