@@ -2,13 +2,15 @@
 // Option groups: the remembered settings of a dialog kept as one text value of
 // the settings profile, its numbers in a fixed order each followed by a comma
 // ("25,25,127,18,"). Integers as "%d", reals as "%f", colours as red, green,
-// blue. Loading sets every field to its default, takes the stored numbers in
-// order until one is missing, then clamps the fields that have a range;
-// loading never fails. Saving writes the record's fields in stored order.
+// blue. Loading sets every field to its default (the record's member
+// initialiser), takes the stored numbers in order until one is missing, then
+// clamps the fields that have a range; loading never fails. Saving writes the
+// record's fields in stored order.
 // Also the few records kept key by key. User-interface thread only.
 //
-// The writer options of the image formats ("FileTypes") are kept with the
-// formats (formats/FormatOptions.h).
+// The groups of the image core's records (fill styles, Buttonize) are in
+// common/imaging/ImageOptionGroups.h; the writer options of the image formats
+// ("FileTypes") are kept with the formats (formats/FormatOptions.h).
 
 #include <cstdint>
 #include <string>
@@ -17,8 +19,6 @@
 #include "common/Sizes.h"
 #include "platform/Win32Types.h"
 
-struct C_FillStyle;
-struct ButtonizeSettings;
 struct C_UserFilterSpec;
 
 // ---- "Palette" ----
@@ -40,13 +40,6 @@ void LoadSwapPaletteSetting(int& choice);
 void SaveSwapPaletteSetting(int choice);
 
 // ---- "Draw Options" ----
-
-// The fill style of one use; key given by the caller (IDS_KEY_GRADFILLDATA
-// ...), ranges from the counts of the main frame's gradients, patterns and
-// textures. A count of 0 leaves its index at -1 (the top of the empty range).
-void LoadDrawOptionsGroup(UINT keyId, C_FillStyle& style, int gradientCount, int patternCount,
-                          int textureCount);
-void SaveDrawOptionsGroup(UINT keyId, const C_FillStyle& style);
 
 // Dialog "Operate Images". Stored order: operation, bias, divisor, truncate,
 // blend mode, opacity, dissolve.
@@ -81,11 +74,6 @@ void LoadCustomColorsOptions(CustomColorsOptions& options);
 void SaveCustomColorsOptions(const CustomColorsOptions& options);
 
 // ---- "SpecialEffects" ----
-
-// The Buttonize dialog's settings; the gradient index is clamped to the
-// caller's count of gradients (-1 when there are none).
-void LoadButtonizeOptions(ButtonizeSettings& settings, int gradientCount);
-void SaveButtonizeOptions(const ButtonizeSettings& settings);
 
 struct DropShadowOptions {
     std::int32_t horizontalOffset = 25;  // -100..100

@@ -5,6 +5,7 @@
 // 32 bits are read. Writes Windows or OS/2 bitmaps by SetWindowsFormat (the
 // "Bmp" option). The registry's default format.
 
+#include "formats/FormatOptions.h"
 #include "formats/ImageFormat.h"
 
 class C_BmpFormat : public C_ImageFormat {
@@ -31,7 +32,7 @@ private:
 
     BITMAPFILEHEADER m_fileHeader = {};
     BITMAPINFOHEADER m_infoHeader = {};
-    bool m_windowsFormat = true;
+    bool m_windowsFormat = BmpFormatOptions{}.windowsFormat != 0;
     bool m_os2File = false;  // the file in hand has a core header
     DWORD m_bitsOffset = 0;
     bool m_raw = false;

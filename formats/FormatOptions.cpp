@@ -8,8 +8,8 @@
 
 namespace {
 
-void LoadSingleFlag(UINT keyId, int& field, int defaultValue) {
-    field = defaultValue;
+// The field holds its default; a stored number replaces it.
+void LoadSingleFlag(UINT keyId, int& field) {
     std::string text = ReadSettingString(IDS_SEC_FILETYPES, keyId, "");
     PopCsvInt(text, field);
 }
@@ -21,7 +21,8 @@ void SaveSingleFlag(UINT keyId, int field) {
 }  // namespace
 
 void LoadBmpFormatOptions(BmpFormatOptions& options) {
-    LoadSingleFlag(IDS_KEY_FILETYPES_BMP, options.windowsFormat, 1);
+    options = BmpFormatOptions{};
+    LoadSingleFlag(IDS_KEY_FILETYPES_BMP, options.windowsFormat);
 }
 
 void SaveBmpFormatOptions(const BmpFormatOptions& options) {
@@ -29,7 +30,8 @@ void SaveBmpFormatOptions(const BmpFormatOptions& options) {
 }
 
 void LoadPbmFormatOptions(PbmFormatOptions& options) {
-    LoadSingleFlag(IDS_KEY_FILETYPES_PBM, options.binary, 1);
+    options = PbmFormatOptions{};
+    LoadSingleFlag(IDS_KEY_FILETYPES_PBM, options.binary);
 }
 
 void SavePbmFormatOptions(const PbmFormatOptions& options) {

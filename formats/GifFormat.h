@@ -87,10 +87,10 @@ private:
     void WriteWordValue(int value);
     void PatchDword(ULONGLONG at, ULONGLONG value);
 
-    // Options.
-    bool m_gif89a = true;
-    bool m_interlaced = true;
-    bool m_saveTransparency = true;
+    // Options, made with the saved options' defaults.
+    bool m_gif89a = GifFormatOptions{}.gif89a != 0;
+    bool m_interlaced = GifFormatOptions{}.interlaced != 0;
+    bool m_saveTransparency = GifFormatOptions{}.transparency != 0;
     bool m_localTables = false;
 
     // Writing mode.

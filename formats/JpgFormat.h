@@ -96,11 +96,12 @@ private:
     void StoreRows(JSAMPARRAY rows, int count, BYTE*& target, int stride);
     void KeepExif(C_ExifInfo& target);
 
-    int m_quality = 75;
-    int m_grayscale = 0;
-    int m_progressive = 0;
-    int m_optimize = 1;
-    int m_keepExif = 1;
+    // Made with the saved options' defaults.
+    int m_quality = JpgOptions{}.quality;
+    int m_grayscale = JpgOptions{}.grayscale;
+    int m_progressive = JpgOptions{}.progressive;
+    int m_optimize = JpgOptions{}.optimize;
+    int m_keepExif = JpgOptions{}.keepExif;
     JpgErrorManager m_error = {};
     jpeg_decompress_struct m_decompressor = {};
     jpeg_compress_struct m_compressor = {};

@@ -48,9 +48,7 @@ bool CutImage(const C_Image& source, const RECT& rect, C_Image& target) {
 }  // namespace
 
 C_KZRFormat::C_KZRFormat() {
-    NativeFormatOptions defaults;
-    defaults.SetQuality(75);
-    defaults.SetMode(1);
+    const NativeFormatOptions defaults;
     std::memcpy(m_block, defaults.record, kBlockSize);
 }
 

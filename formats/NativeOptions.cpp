@@ -20,8 +20,8 @@ void NativeFormatOptions::SetQuality(int quality) {
 
 void LoadNativeFormatOptions(NativeFormatOptions& options) {
     options = NativeFormatOptions{};
-    int quality = 75;
-    int mode = 1;
+    int quality = options.GetQuality();
+    int mode = options.GetMode();
     std::string text = ReadSettingString(IDS_SEC_FILETYPES, IDS_KEY_FILETYPES_KZR, "");
     if (PopCsvInt(text, quality))
         PopCsvInt(text, mode);

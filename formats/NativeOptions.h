@@ -9,8 +9,9 @@
 
 constexpr int kNativeOptionsSize = 44;
 
+// The defaults: quality 75, mode 1.
 struct NativeFormatOptions {
-    BYTE record[kNativeOptionsSize] = {};
+    BYTE record[kNativeOptionsSize] = {75, 0, 0, 0, 1};
 
     int GetQuality() const;
     void SetQuality(int quality);
@@ -18,6 +19,6 @@ struct NativeFormatOptions {
     void SetMode(int mode) { record[4] = static_cast<BYTE>(mode); }
 };
 
-// Defaults quality 75 and mode 1; loaded numbers are clamped to 20..95 and 0..4.
+// Starts from the defaults; loaded numbers are clamped to 20..95 and 0..4.
 void LoadNativeFormatOptions(NativeFormatOptions& options);
 void SaveNativeFormatOptions(const NativeFormatOptions& options);

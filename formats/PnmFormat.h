@@ -8,6 +8,7 @@
 // Bitmaps read into a two-entry palette: index 0 black, index 1 white.
 // Bitmap rows are padded to whole bytes both ways.
 
+#include "formats/FormatOptions.h"
 #include "formats/ImageFormat.h"
 
 class C_PnmFormat : public C_ImageFormat {
@@ -40,7 +41,7 @@ private:
     void WriteText(const char* text);
 
     char m_magic[2] = {};
-    bool m_binary = true;
+    bool m_binary = PbmFormatOptions{}.binary != 0;
     int m_maxValue = 255;
     // Characters on the current ASCII line.
     int m_lineChars = 0;

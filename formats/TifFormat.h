@@ -48,6 +48,6 @@ private:
     WORD m_bitsPerSample = 0;
     WORD m_photometric = 0;
     int m_littleEndian = 1;
-    int m_compression = kTifCompressNone;
+    int m_compression = TifOptions{}.compression;
     tiff* m_tiff = nullptr;
 };

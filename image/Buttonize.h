@@ -9,14 +9,15 @@
 struct C_GradientState;
 
 // The seven settings of the Buttonize dialog, also used by contact sheets,
-// web galleries and photo packages.
+// web galleries and photo packages. The defaults are those the dialog starts
+// with when nothing is remembered (its option group).
 struct ButtonizeSettings {
-    std::int32_t transparent = 0;    // check box 1784
-    std::int32_t split = 0;          // 1178
+    std::int32_t transparent = 1;    // check box 1784
+    std::int32_t split = 1;          // 1178
     std::int32_t invert = 0;         // 1179
     std::int32_t gradientIndex = 0;  // combo 2558: picks the stop lists the caller passes
-    std::int32_t edgeWidth = 10;     // percent, edit 1264, 1..50
-    std::int32_t edgeHeight = 10;    // percent, edit 1265, 1..50
+    std::int32_t edgeWidth = 5;      // percent, edit 1264, 1..50
+    std::int32_t edgeHeight = 5;     // percent, edit 1265, 1..50
     std::int32_t repeats = 1;        // edit 1266, 1..100
 };
 

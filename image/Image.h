@@ -258,9 +258,9 @@ public:
     // The 14-byte file header for this image's BMP form.
     void MakeBmpFileHeader(BITMAPFILEHEADER& header, bool withInfoHeader) const;
 
-    // Resampling (built in the effects library, qv_effects). Filter index 0
-    // automatic, 1 nearest neighbour, 2 bilinear, 3 bicubic, 4 Hermite, 5 Bell,
-    // 6 B-spline, 7 Lanczos3, 8 Mitchell. This image is the destination.
+    // Resampling (Resample.cpp). Filter index 0 automatic, 1 nearest neighbour,
+    // 2 bilinear, 3 bicubic, 4 Hermite, 5 Bell, 6 B-spline, 7 Lanczos3,
+    // 8 Mitchell. This image is the destination.
     BOOL Resample(int filter, int srcX, int srcY, int srcW, int srcH, const C_Image* source, int dstW,
                   int dstH, BOOL convertTo24);
     BOOL ResampleFrom(int filter, const C_Image* source, int dstW, int dstH);

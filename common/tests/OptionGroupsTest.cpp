@@ -7,8 +7,6 @@
 
 #include "common/Paths.h"
 #include "common/Settings.h"
-#include "image/Buttonize.h"
-#include "image/FillStyle.h"
 #include "platform/testing/TestEnv.h"
 #include "resources/Resource.h"
 
@@ -45,21 +43,6 @@ const Group kGroups[] = {
      LS(LoadCustomColorsOptions, SaveCustomColorsOptions),
      "255,255,255,255,255,255,255,255,255,255,255,255,255,255,255,255,255,255,255,255,255,255,255,255,"
      "255,255,255,255,255,255,255,255,255,255,255,255,255,255,255,255,255,255,255,255,255,255,255,255,"},
-    // Counts of 4 gradients, 3 patterns and 2 textures (texture index -1..1).
-    {"FillStyle", IDS_SEC_DRAW_OPTIONS, IDS_KEY_SHAPEBKGFD,
-     [] {
-         C_FillStyle r;
-         LoadDrawOptionsGroup(IDS_KEY_SHAPEBKGFD, r, 4, 3, 2);
-         SaveDrawOptionsGroup(IDS_KEY_SHAPEBKGFD, r);
-     },
-     "0,3,0,50,50,1,0,1,0,0,0,100,0,"},
-    {"Buttonize", IDS_SEC_SPECIALEFFECTS, IDS_KEY_BUTTONIZE,
-     [] {
-         ButtonizeSettings r;
-         LoadButtonizeOptions(r, 4);
-         SaveButtonizeOptions(r);
-     },
-     "1,1,0,0,5,5,1,"},
     {"DropShadow", IDS_SEC_SPECIALEFFECTS, IDS_KEY_DROPSHADOW,
      LS(LoadDropShadowOptions, SaveDropShadowOptions), "25,25,127,18,"},
     {"MotionBlur", IDS_SEC_SPECIALEFFECTS, IDS_KEY_MOTIONBLUR,
@@ -170,44 +153,7 @@ INSTANTIATE_TEST_SUITE_P(
         Stored{"Blinds", IDS_SEC_SPECIALEFFECTS, IDS_KEY_BLINDS, "nan,-200.25,",
                "0.100000,-180.000000,100,0,0,0,0,0,0,"},
         Stored{"Sketch", IDS_SEC_SPECIALEFFECTS, IDS_KEY_SKETCH, "0,0,1,-5,300,",
-               "1,1,1,0,255,0,255,255,255,0,"},
-        // Every range, the index ranges from the counts; the two flags unchecked.
-        Stored{"FillStyle", IDS_SEC_DRAW_OPTIONS, IDS_KEY_SHAPEBKGFD, "11,2,-200,101,-1,0,5,-7,9,9,200,5,-9,",
-               "10,3,-180,100,0,1,5,-7,3,2,180,10,-1,"},
-        Stored{"FillStyle", IDS_SEC_DRAW_OPTIONS, IDS_KEY_SHAPEBKGFD,
-               "-1,11,181,-1,101,101,0,0,-1,-1,-181,601,9,", "0,10,180,0,100,100,0,0,0,0,-180,600,1,"},
-        Stored{"FillStyle", IDS_SEC_DRAW_OPTIONS, IDS_KEY_SHAPEBKGFD, "4,5,",
-               "4,5,0,50,50,1,0,1,0,0,0,100,0,"},
-        Stored{"Buttonize", IDS_SEC_SPECIALEFFECTS, IDS_KEY_BUTTONIZE, "0,7,1,9,0,99,500,",
-               "0,7,1,3,1,50,100,"},
-        Stored{"Buttonize", IDS_SEC_SPECIALEFFECTS, IDS_KEY_BUTTONIZE, "0,0,0,-3,51,0,0,",
-               "0,0,0,0,50,1,1,"}));
-
-// Every fill-style key keeps its own text, so the tools do not share styles.
-TEST(OptionGroups, FillStyleKeysAreSeparateAndEmptyLibrariesGiveMinusOne) {
-    TestEnv env;
-    C_FillStyle fore;
-    fore.kind = 4;
-    fore.patternIndex = 2;
-    SaveDrawOptionsGroup(IDS_KEY_PENCILGFD, fore);
-    C_FillStyle back;
-    LoadDrawOptionsGroup(IDS_KEY_PENCILBKGFD, back, 4, 3, 2);
-    EXPECT_EQ(back.kind, 0);
-    C_FillStyle loaded;
-    LoadDrawOptionsGroup(IDS_KEY_PENCILGFD, loaded, 4, 3, 2);
-    EXPECT_EQ(loaded.kind, 4);
-    EXPECT_EQ(loaded.patternIndex, 2);
-    // No gradients, patterns or textures: each index is the top of its empty range.
-    LoadDrawOptionsGroup(IDS_KEY_PENCILGFD, loaded, 0, 0, 0);
-    EXPECT_EQ(loaded.gradientIndex, -1);
-    EXPECT_EQ(loaded.patternIndex, -1);
-    EXPECT_EQ(loaded.textureIndex, -1);
-    // The same for the Buttonize gradient.
-    ButtonizeSettings b;
-    LoadButtonizeOptions(b, 0);
-    EXPECT_EQ(b.gradientIndex, -1);
-    EXPECT_EQ(b.edgeWidth, 5);
-}
+               "1,1,1,0,255,0,255,255,255,0,"}));
 
 TEST(OptionGroups, TrueColorsWordsHoldBlueInTheLowByte) {
     TestEnv env;

@@ -20,6 +20,13 @@ protected:
         image.SetForegroundColor(RGB(0, 0, 0));
         image.SetBackgroundColor(RGB(255, 255, 255));
     }
+    // The defaults with transparency and split off.
+    static ButtonizeSettings Plain() {
+        ButtonizeSettings settings;
+        settings.transparent = 0;
+        settings.split = 0;
+        return settings;
+    }
 };
 
 TEST_F(Buttonize, BorderShapeRunsFromTheOuterToTheInnerEdge) {
@@ -39,7 +46,7 @@ TEST_F(Buttonize, BorderShapeRunsFromTheOuterToTheInnerEdge) {
 TEST_F(Buttonize, PlainBorderGrowsInwardsFromEntryZero) {
     C_Image image;
     MakeGrey(image, 41, 41, 77);
-    ButtonizeSettings settings;
+    ButtonizeSettings settings = Plain();
     settings.invert = 1;
     settings.edgeWidth = 20;  // 20 % of 40: 8 pixels
     settings.edgeHeight = 20;
@@ -59,7 +66,7 @@ TEST_F(Buttonize, PlainBorderGrowsInwardsFromEntryZero) {
 TEST_F(Buttonize, SplitBorderLightensTopLeftAndDarkensBottomRight) {
     C_Image image;
     MakeGrey(image, 30, 20, 0);
-    ButtonizeSettings settings;
+    ButtonizeSettings settings = Plain();
     settings.invert = 1;
     settings.split = 1;
     settings.edgeWidth = 30;
@@ -78,7 +85,7 @@ TEST_F(Buttonize, GradientFillCutsEdgesAndFillsTheInside) {
     image.FillColor(RGB(1, 2, 3));
     ASSERT_TRUE(alphaImage.CreateGrey(10, 10));
     alphaImage.ClearBits();
-    ButtonizeSettings settings;
+    ButtonizeSettings settings = Plain();
     settings.invert = 1;
     settings.transparent = 1;
     settings.edgeWidth = 40;  // pixels, cut to 5: the two bands meet in the middle
@@ -120,7 +127,7 @@ TEST_F(Buttonize, MaskBorderFollowsTheMasksBoundingBox) {
     C_Image mask;
     ASSERT_TRUE(mask.CreateGrey(12, 12));
     mask.ClearBits();
-    ButtonizeSettings settings;
+    ButtonizeSettings settings = Plain();
     settings.invert = 1;
     image.FillMaskBorderGradient(settings, mask, nullptr, nullptr, 2, 2);
     EXPECT_EQ(*image.GetPixelAddress(0, 0), 50);  // empty mask: nothing

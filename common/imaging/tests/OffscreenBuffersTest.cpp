@@ -3,7 +3,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-#include "common/OffscreenBuffers.h"
+#include "common/imaging/OffscreenBuffers.h"
 
 // One test: the instance lives for the whole process, and the first half runs
 // before any screen exists.

@@ -1,8 +1,8 @@
-#include "effects/FilterKernels.h"
+#include "image/FilterKernels.h"
 
 #include <gtest/gtest.h>
 
-#include "effects/ResampleContributions.h"
+#include "image/ResampleContributions.h"
 
 TEST(FilterKernelsTest, Values) {
     struct Case {

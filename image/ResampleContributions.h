@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "effects/FilterKernels.h"
+#include "image/FilterKernels.h"
 
 struct ResampleContribution {
     int pixel;

@@ -1,4 +1,4 @@
-#include "common/OffscreenBuffers.h"
+#include "common/imaging/OffscreenBuffers.h"
 
 #include "platform/System.h"
 

@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "common/Sizes.h"
-#include "effects/FilterKernels.h"
-#include "effects/ResampleContributions.h"
+#include "image/FilterKernels.h"
 #include "image/Image.h"
 #include "image/PixelBuffer.h"
+#include "image/ResampleContributions.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "effects/FilterKernels.h"
+#include "image/FilterKernels.h"
 
 #include <cmath>
 

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "common/GlobalHelpers.h"
-#include "effects/FilterKernels.h"
+#include "image/FilterKernels.h"
 #include "image/Image.h"
 
 namespace {

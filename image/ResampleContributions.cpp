@@ -1,4 +1,4 @@
-#include "effects/ResampleContributions.h"
+#include "image/ResampleContributions.h"
 
 #include <cmath>
 #include <new>

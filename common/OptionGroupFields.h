@@ -1,0 +1,64 @@
+#pragma once
+// Internal to the option groups (common/OptionGroups.cpp and the groups of the
+// image records in common/imaging/): the field tables that say where each
+// stored number lives in its record and its range, and the shared load and
+// save of a group text (format in common/OptionGroups.h). A field has no
+// default of its own: loading starts from a default-constructed record, so
+// each default is the record's member initialiser.
+
+#include <cstddef>
+#include <initializer_list>
+
+#include "platform/Win32Types.h"
+
+namespace option_fields {
+
+enum class Kind {
+    Int,
+    Flag,  // an integer read as 1 when non-zero
+    Real,
+    Color,     // COLORREF, red in the low byte; channels clamped to 0..255
+    ColorBgr,  // a word with blue in the low byte; channels clamped to 0..255
+};
+
+// One stored field: an int32, a double or a 32-bit colour word at offset.
+struct Field {
+    Kind kind;
+    std::size_t offset;
+    bool ranged = false;
+    double lo = 0;
+    double hi = 0;
+};
+
+constexpr Field Int(std::size_t offset) {
+    return {Kind::Int, offset};
+}
+constexpr Field Int(std::size_t offset, int lo, int hi) {
+    return {Kind::Int, offset, true, static_cast<double>(lo), static_cast<double>(hi)};
+}
+constexpr Field Flag(std::size_t offset) {
+    return {Kind::Flag, offset};
+}
+constexpr Field Real(std::size_t offset, double lo, double hi) {
+    return {Kind::Real, offset, true, lo, hi};
+}
+constexpr Field Color(std::size_t offset) {
+    return {Kind::Color, offset};
+}
+constexpr Field ColorBgr(std::size_t offset) {
+    return {Kind::ColorBgr, offset};
+}
+
+// Takes the stored numbers in order into the fields until one is missing
+// (the rest keep what the record holds), then clamps every ranged field.
+void TakeGroupText(UINT sectionId, UINT keyId, void* record, std::initializer_list<Field> fields);
+void SaveGroup(UINT sectionId, UINT keyId, const void* record, std::initializer_list<Field> fields);
+
+// Every field of the record gets its default, then the stored text is taken.
+template <typename Record>
+void LoadGroup(UINT sectionId, UINT keyId, Record* record, std::initializer_list<Field> fields) {
+    *record = Record{};
+    TakeGroupText(sectionId, keyId, record, fields);
+}
+
+}  // namespace option_fields
