@@ -232,19 +232,6 @@ int C_BmpFormat::Read(CFile& file, C_Image& image) {
     return RunEntry([&] { ReadImage(image); }, true);
 }
 
-int C_BmpFormat::ReadScaled(CFile& file, C_Image& image, int width, int height, int& outWidth,
-                            int& outHeight) {
-    AttachFile(file);
-    return RunEntry(
-        [&] {
-            ReadImage(image);
-            outWidth = m_width;
-            outHeight = m_height;
-            ShrinkImageToFit(image, width, height);
-        },
-        true);
-}
-
 void C_BmpFormat::WriteImage(C_Image& image) {
     if (!image.IsValid())
         RaiseFormatError(FMT_UNSUPPORTED);

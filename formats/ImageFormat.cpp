@@ -75,8 +75,15 @@ int C_ImageFormat::ReadNextFrame(CFile&, C_Image&) {
     return FMT_NO_MEMORY;
 }
 
-int C_ImageFormat::ReadScaled(CFile&, C_Image&, int, int, int&, int&) {
-    return FMT_NO_MEMORY;
+int C_ImageFormat::ReadScaled(CFile& file, C_Image& image, int width, int height, int& outWidth,
+                              int& outHeight) {
+    // A format without a reader of its own answers its Read's code here too.
+    const int result = Read(file, image);
+    if (result != FMT_OK)
+        return result;
+    outWidth = m_width;
+    outHeight = m_height;
+    return RunEntry([&] { ShrinkImageToFit(image, width, height); }, true);
 }
 
 int C_ImageFormat::ReadNextFrameScaled(CFile&, C_Image&, int, int, int&, int&) {

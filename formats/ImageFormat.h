@@ -79,7 +79,9 @@ public:
     virtual int Probe(CFile& file, int& width, int& height);
     virtual int Read(CFile& file, C_Image& image);
     virtual int ReadNextFrame(CFile& file, C_Image& image);
-    // The out size is the size before shrinking to the box.
+    // The out size is the size before shrinking to the box. By default Read,
+    // then the image shrunk to the box (never enlarged); a failed Read's code
+    // is the answer.
     virtual int ReadScaled(CFile& file, C_Image& image, int width, int height, int& outWidth, int& outHeight);
     virtual int ReadNextFrameScaled(CFile& file, C_Image& image, int width, int height, int& outWidth,
                                     int& outHeight);

@@ -212,23 +212,6 @@ int C_PnmFormat::Read(CFile& file, C_Image& image) {
     return result;
 }
 
-int C_PnmFormat::ReadScaled(CFile& file, C_Image& image, int width, int height, int& outWidth,
-                            int& outHeight) {
-    AttachFile(file);
-    const int result = RunEntry(
-        [&] {
-            SetReadBuffering(true);
-            ReadHeader();
-            ReadPixels(image);
-            outWidth = m_width;
-            outHeight = m_height;
-            ShrinkImageToFit(image, width, height);
-        },
-        true);
-    SetReadBuffering(false);
-    return result;
-}
-
 // ---- writing --------------------------------------------------------------
 
 void C_PnmFormat::WriteText(const char* text) {

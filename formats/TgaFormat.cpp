@@ -194,22 +194,6 @@ int C_TgaFormat::Read(CFile& file, C_Image& image) {
     return result;
 }
 
-int C_TgaFormat::ReadScaled(CFile& file, C_Image& image, int width, int height, int& outWidth,
-                            int& outHeight) {
-    AttachFile(file);
-    const int result = RunEntry(
-        [&] {
-            ReadHeader();
-            ReadImage(image);
-            outWidth = m_width;
-            outHeight = m_height;
-            ShrinkImageToFit(image, width, height);
-        },
-        true);
-    SetReadBuffering(false);
-    return result;
-}
-
 void C_TgaFormat::WriteImage(C_Image& image) {
     if (!image.IsValid())
         RaiseFormatError(FMT_UNSUPPORTED);

@@ -391,16 +391,6 @@ int C_TifFormat::Read(CFile& file, C_Image& image) {
     return result;
 }
 
-int C_TifFormat::ReadScaled(CFile& file, C_Image& image, int width, int height, int& outWidth,
-                            int& outHeight) {
-    const int result = Read(file, image);
-    if (result != FMT_OK)
-        return result;
-    outWidth = m_width;
-    outHeight = m_height;
-    return RunEntry([&] { ShrinkImageToFit(image, width, height); });
-}
-
 // ---- writing ----------------------------------------------------------------
 
 void C_TifFormat::WriteImage(C_Image& image, Client& client) {
