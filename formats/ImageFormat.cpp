@@ -5,6 +5,7 @@
 #include <new>
 
 #include "image/Image.h"
+#include "platform/LittleEndian.h"
 #include "resources/StringTable.h"
 
 namespace {
@@ -428,14 +429,13 @@ BYTE C_ImageFormat::ReadByte() {
 WORD C_ImageFormat::ReadWord() {
     BYTE b[2];
     ReadBytes(b, 2);
-    return static_cast<WORD>(b[0] | (b[1] << 8));
+    return LoadU16LE(b);
 }
 
 DWORD C_ImageFormat::ReadDword() {
     BYTE b[4];
     ReadBytes(b, 4);
-    return static_cast<DWORD>(b[0]) | (static_cast<DWORD>(b[1]) << 8) | (static_cast<DWORD>(b[2]) << 16) |
-           (static_cast<DWORD>(b[3]) << 24);
+    return LoadU32LE(b);
 }
 
 void C_ImageFormat::WriteStraight(const void* source, std::size_t count) {
@@ -486,6 +486,18 @@ void C_ImageFormat::WriteBytes(const void* source, std::size_t count) {
 
 void C_ImageFormat::WriteByte(BYTE value) {
     WriteBytes(&value, 1);
+}
+
+void C_ImageFormat::WriteWord(WORD value) {
+    BYTE b[2];
+    StoreU16LE(b, value);
+    WriteBytes(b, 2);
+}
+
+void C_ImageFormat::WriteDword(DWORD value) {
+    BYTE b[4];
+    StoreU32LE(b, value);
+    WriteBytes(b, 4);
 }
 
 void C_ImageFormat::FlushWrite() {

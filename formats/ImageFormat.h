@@ -169,6 +169,8 @@ public:
     DWORD ReadDword();  // little-endian
     void WriteBytes(const void* source, std::size_t count);
     void WriteByte(BYTE value);
+    void WriteWord(WORD value);    // little-endian
+    void WriteDword(DWORD value);  // little-endian
     void BeginBufferedWrite();
     void FlushWrite();
     // Origin CFile::begin, current or end; the new position.

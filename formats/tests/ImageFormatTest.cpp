@@ -175,6 +175,20 @@ TEST_F(ImageFormatTest, DefaultScaledReadReadsThenShrinksIntoTheBox) {
     }
 }
 
+TEST_F(ImageFormatTest, WordsAndDwordsAreWrittenAndReadLowByteFirst) {
+    C_ImageFormat format;
+    CFile file;
+    ASSERT_EQ(format.OpenForWrite(file, Path("numbers.bin")), FMT_OK);
+    format.WriteWord(0x0102);
+    format.WriteDword(0x03040506);
+    format.CloseFile(file);
+    EXPECT_EQ(ReadAll(Path("numbers.bin")), (std::vector<BYTE>{0x02, 0x01, 0x06, 0x05, 0x04, 0x03}));
+    ASSERT_EQ(format.OpenForRead(file, Path("numbers.bin")), FMT_OK);
+    EXPECT_EQ(format.ReadWord(), 0x0102);
+    EXPECT_EQ(format.ReadDword(), 0x03040506u);
+    format.CloseFile(file);
+}
+
 TEST_F(ImageFormatTest, BufferedWritesStayInTheBufferUntilFull) {
     C_ImageFormat format;
     CFile file;
