@@ -8,6 +8,7 @@
 
 #include "platform/Archive.h"
 #include "platform/File.h"
+#include "platform/LittleEndian.h"
 
 void* MapFile(int fd, HFILEMAPPING& mapping, std::size_t size, bool readOnly) {
     if (size == 0) {
@@ -84,8 +85,8 @@ bool WriteLengthPrefixedString(CFile& file, const std::string& text) {
         return false;
     try {
         const std::uint32_t n = static_cast<std::uint32_t>(text.size());
-        const BYTE length[4] = {static_cast<BYTE>(n), static_cast<BYTE>(n >> 8), static_cast<BYTE>(n >> 16),
-                                static_cast<BYTE>(n >> 24)};
+        BYTE length[4];
+        StoreU32LE(length, n);
         file.Write(length, 4);
         if (n)
             file.Write(text.data(), n);
@@ -101,9 +102,7 @@ bool ReadLengthPrefixedString(CFile& file, std::string& text, bool allowEmpty, i
         BYTE bytes[4];
         if (file.Read(bytes, 4) != 4)
             return false;
-        const std::int32_t length = static_cast<std::int32_t>(
-            static_cast<std::uint32_t>(bytes[0]) | (static_cast<std::uint32_t>(bytes[1]) << 8) |
-            (static_cast<std::uint32_t>(bytes[2]) << 16) | (static_cast<std::uint32_t>(bytes[3]) << 24));
+        const std::int32_t length = LoadI32LE(bytes);
         if (length <= 0)
             return allowEmpty;
         if (maxLength != -1 && length > maxLength)

@@ -8,27 +8,9 @@
 #include "common/Files.h"
 #include "formats/FormatUtil.h"
 #include "image/Image.h"
+#include "platform/LittleEndian.h"
 
 namespace {
-
-DWORD Dword(const BYTE* p) {
-    return static_cast<DWORD>(p[0]) | (static_cast<DWORD>(p[1]) << 8) | (static_cast<DWORD>(p[2]) << 16) |
-           (static_cast<DWORD>(p[3]) << 24);
-}
-
-WORD Word(const BYTE* p) {
-    return static_cast<WORD>(p[0] | (p[1] << 8));
-}
-
-void PutWord(BYTE* p, WORD v) {
-    p[0] = static_cast<BYTE>(v);
-    p[1] = static_cast<BYTE>(v >> 8);
-}
-
-void PutDword(BYTE* p, DWORD v) {
-    for (int i = 0; i < 4; ++i)
-        p[i] = static_cast<BYTE>(v >> (8 * i));
-}
 
 // Bytes of one stored row at the bit depth, padded to 4 bytes.
 std::int64_t StoredRowBytes(std::int64_t width, int bits) {
@@ -49,9 +31,9 @@ void C_BmpFormat::Recognize() {
     const std::size_t have = static_cast<std::size_t>(std::min<ULONGLONG>(GetBytesLeft(), sizeof head));
     ReadBytes(head, have);
     if (have >= 12) {
-        const std::uint64_t w = Dword(head);
-        const std::uint64_t h = Dword(head + 4);
-        const std::uint64_t c = Dword(head + 8);
+        const std::uint64_t w = LoadU32LE(head);
+        const std::uint64_t h = LoadU32LE(head + 4);
+        const std::uint64_t c = LoadU32LE(head + 8);
         // length == w x h x c + 12, without overflowing 64 bits.
         const std::uint64_t body = length >= 12 ? length - 12 : 0;
         const bool sizeMatches = (c == 1 || c == 3) && w > 0 && h > 0 && length >= 12 && body % c == 0 &&
@@ -70,12 +52,12 @@ void C_BmpFormat::Recognize() {
         }
     }
     if (have < sizeof head)
-        RaiseFormatError(have >= 2 && Word(head) == 0x4D42 ? FMT_READ_ERROR : FMT_NOT_RECOGNIZED);
+        RaiseFormatError(have >= 2 && LoadU16LE(head) == 0x4D42 ? FMT_READ_ERROR : FMT_NOT_RECOGNIZED);
     std::memcpy(&m_fileHeader, head, sizeof m_fileHeader);
-    if (Word(head) != 0x4D42)
+    if (LoadU16LE(head) != 0x4D42)
         RaiseFormatError(FMT_NOT_RECOGNIZED);
     const BYTE* info = head + 14;
-    const DWORD headerSize = Dword(info);
+    const DWORD headerSize = LoadU32LE(info);
     std::memset(&m_infoHeader, 0, sizeof m_infoHeader);
     std::int64_t width = 0;
     std::int64_t height = 0;
@@ -95,13 +77,13 @@ void C_BmpFormat::Recognize() {
         }
     } else if (headerSize == 12) {
         m_os2File = true;
-        width = Word(info + 4);
-        height = Word(info + 6);
-        bits = Word(info + 10);
+        width = LoadU16LE(info + 4);
+        height = LoadU16LE(info + 6);
+        bits = LoadU16LE(info + 10);
         m_infoHeader.biSize = 12;
         m_infoHeader.biWidth = static_cast<LONG>(width);
         m_infoHeader.biHeight = static_cast<LONG>(height);
-        m_infoHeader.biPlanes = Word(info + 8);
+        m_infoHeader.biPlanes = LoadU16LE(info + 8);
         m_infoHeader.biBitCount = static_cast<WORD>(bits);
     } else {
         RaiseFormatError(FMT_NOT_RECOGNIZED);
@@ -232,19 +214,6 @@ int C_BmpFormat::Read(CFile& file, C_Image& image) {
     return RunEntry([&] { ReadImage(image); }, true);
 }
 
-int C_BmpFormat::ReadScaled(CFile& file, C_Image& image, int width, int height, int& outWidth,
-                            int& outHeight) {
-    AttachFile(file);
-    return RunEntry(
-        [&] {
-            ReadImage(image);
-            outWidth = m_width;
-            outHeight = m_height;
-            ShrinkImageToFit(image, width, height);
-        },
-        true);
-}
-
 void C_BmpFormat::WriteImage(C_Image& image) {
     if (!image.IsValid())
         RaiseFormatError(FMT_UNSUPPORTED);
@@ -276,25 +245,25 @@ void C_BmpFormat::WriteImage(C_Image& image) {
         RaiseFormatError(FMT_UNSUPPORTED);
 
     BYTE header[54] = {};
-    PutWord(header, 0x4D42);
-    PutDword(header + 2, static_cast<DWORD>(offset + dataBytes));
-    PutDword(header + 10, static_cast<DWORD>(offset));
+    StoreU16LE(header, 0x4D42);
+    StoreU32LE(header + 2, static_cast<DWORD>(offset + dataBytes));
+    StoreU32LE(header + 10, static_cast<DWORD>(offset));
     const RGBQUAD* table = image.GetPalette();
     if (m_windowsFormat) {
         BYTE* info = header + 14;
-        PutDword(info, 40);
-        PutDword(info + 4, static_cast<DWORD>(m_width));
-        PutDword(info + 8, static_cast<DWORD>(m_height));
-        PutWord(info + 12, 1);
-        PutWord(info + 14, static_cast<WORD>(bits));
-        PutDword(info + 16, 0);
-        PutDword(info + 20, static_cast<DWORD>(dataBytes));
+        StoreU32LE(info, 40);
+        StoreU32LE(info + 4, static_cast<DWORD>(m_width));
+        StoreU32LE(info + 8, static_cast<DWORD>(m_height));
+        StoreU16LE(info + 12, 1);
+        StoreU16LE(info + 14, static_cast<WORD>(bits));
+        StoreU32LE(info + 16, 0);
+        StoreU32LE(info + 20, static_cast<DWORD>(dataBytes));
         const double perMetre = m_resolution * (m_resolutionUnit == kUnitInch ? 39.37007874015747 : 100.0);
         const LONG ppm = static_cast<LONG>(std::lround(perMetre));
-        PutDword(info + 24, static_cast<DWORD>(ppm));
-        PutDword(info + 28, static_cast<DWORD>(ppm));
-        PutDword(info + 32, static_cast<DWORD>(n));
-        PutDword(info + 36, static_cast<DWORD>(n));
+        StoreU32LE(info + 24, static_cast<DWORD>(ppm));
+        StoreU32LE(info + 28, static_cast<DWORD>(ppm));
+        StoreU32LE(info + 32, static_cast<DWORD>(n));
+        StoreU32LE(info + 36, static_cast<DWORD>(n));
         WriteBytes(header, 54);
         std::vector<BYTE> entries(static_cast<std::size_t>(n) * 4);
         for (int i = 0; i < n; ++i) {
@@ -306,11 +275,11 @@ void C_BmpFormat::WriteImage(C_Image& image) {
         WriteBytes(entries.data(), entries.size());
     } else {
         BYTE* core = header + 14;
-        PutDword(core, 12);
-        PutWord(core + 4, static_cast<WORD>(m_width));
-        PutWord(core + 6, static_cast<WORD>(m_height));
-        PutWord(core + 8, 1);
-        PutWord(core + 10, static_cast<WORD>(bits));
+        StoreU32LE(core, 12);
+        StoreU16LE(core + 4, static_cast<WORD>(m_width));
+        StoreU16LE(core + 6, static_cast<WORD>(m_height));
+        StoreU16LE(core + 8, 1);
+        StoreU16LE(core + 10, static_cast<WORD>(bits));
         WriteBytes(header, 26);
         std::vector<BYTE> entries(static_cast<std::size_t>(tableEntries) * 3);
         for (int i = 0; i < tableEntries; ++i) {

@@ -5,6 +5,7 @@
 
 #include "formats/FormatUtil.h"
 #include "image/Image.h"
+#include "platform/LittleEndian.h"
 #include "platform/TextCodec.h"
 
 namespace {
@@ -115,8 +116,8 @@ void C_GifFormat::ReadHeader() {
 
     BYTE screen[7];
     ReadBytes(screen, sizeof screen);
-    m_canvasWidth = screen[0] | (screen[1] << 8);
-    m_canvasHeight = screen[2] | (screen[3] << 8);
+    m_canvasWidth = LoadU16LE(screen);
+    m_canvasHeight = LoadU16LE(screen + 2);
     const BYTE packed = screen[4];
     m_backgroundIndex = screen[5];
     m_paletteCount = 2 << (packed & 7);
@@ -162,7 +163,7 @@ void C_GifFormat::ReadExtension() {
                 if (count == 4) {
                     m_transparent = (block[0] & 1) != 0;
                     m_disposal = (block[0] >> 2) & 7;
-                    m_delay = block[1] | (block[2] << 8);
+                    m_delay = LoadU16LE(block + 1);
                     m_transparentIndex = block[3];
                 }
             }
@@ -187,7 +188,7 @@ void C_GifFormat::ReadExtension() {
                     return;
                 ReadBytes(block, count);
                 if (count == 3 && block[0] == 1) {
-                    const int loops = block[1] | (block[2] << 8);
+                    const int loops = LoadU16LE(block + 1);
                     m_loopCount = loops == 0 ? -1 : loops;
                 }
             }
@@ -203,10 +204,10 @@ void C_GifFormat::ReadExtension() {
 void C_GifFormat::ReadImageDescriptor() {
     BYTE descriptor[9];
     ReadBytes(descriptor, sizeof descriptor);
-    m_left = descriptor[0] | (descriptor[1] << 8);
-    m_top = descriptor[2] | (descriptor[3] << 8);
-    m_frameWidth = descriptor[4] | (descriptor[5] << 8);
-    m_frameHeight = descriptor[6] | (descriptor[7] << 8);
+    m_left = LoadU16LE(descriptor);
+    m_top = LoadU16LE(descriptor + 2);
+    m_frameWidth = LoadU16LE(descriptor + 4);
+    m_frameHeight = LoadU16LE(descriptor + 6);
     const BYTE packed = descriptor[8];
     if (m_frameWidth <= 0 || m_frameHeight == 0)
         RaiseFormatError(FMT_UNSUPPORTED);
@@ -382,8 +383,7 @@ int C_GifFormat::ShrinkFrameRead(int result, C_Image& image, int width, int heig
 // ---- writing ----------------------------------------------------------------
 
 void C_GifFormat::WriteWordValue(int value) {
-    const BYTE bytes[2] = {static_cast<BYTE>(value & 0xFF), static_cast<BYTE>((value >> 8) & 0xFF)};
-    WriteBytes(bytes, 2);
+    WriteWord(static_cast<WORD>(value));
 }
 
 void C_GifFormat::WriteColorTable(const RGBQUAD* table, int count, int bits) {
@@ -574,10 +574,7 @@ void C_GifFormat::PatchDword(ULONGLONG at, ULONGLONG value) {
         RaiseFormatError(FMT_WRITE_ERROR);
     const ULONGLONG back = GetPosition();
     Seek(static_cast<LONGLONG>(at), CFile::begin);
-    const DWORD v = static_cast<DWORD>(value);
-    const BYTE bytes[4] = {static_cast<BYTE>(v), static_cast<BYTE>(v >> 8), static_cast<BYTE>(v >> 16),
-                           static_cast<BYTE>(v >> 24)};
-    WriteBytes(bytes, 4);
+    WriteDword(static_cast<DWORD>(value));
     Seek(static_cast<LONGLONG>(back), CFile::begin);
 }
 
@@ -594,15 +591,9 @@ int C_GifFormat::WriteEmbedded(CFile& file, C_Image& image) {
         const int minCodeSize = is24 ? 8 : std::max(2, BitsFor(image.GetColorCount()));
         WriteByte(0);
         const ULONGLONG streamEndAt = GetPosition();
-        const BYTE head[9] = {0,
-                              0,
-                              0,
-                              0,
-                              static_cast<BYTE>(minCodeSize),
-                              static_cast<BYTE>(width),
-                              static_cast<BYTE>(width >> 8),
-                              static_cast<BYTE>(height),
-                              static_cast<BYTE>(height >> 8)};
+        BYTE head[9] = {0, 0, 0, 0, static_cast<BYTE>(minCodeSize)};
+        StoreU16LE(head + 5, static_cast<WORD>(width));
+        StoreU16LE(head + 7, static_cast<WORD>(height));
         WriteBytes(head, sizeof head);
         if (!is24) {
             WriteLzwImage(image, minCodeSize, false, -1);

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "image/Image.h"
+#include "platform/LittleEndian.h"
 #include "resources/StringTable.h"
 
 namespace {
@@ -75,8 +76,15 @@ int C_ImageFormat::ReadNextFrame(CFile&, C_Image&) {
     return FMT_NO_MEMORY;
 }
 
-int C_ImageFormat::ReadScaled(CFile&, C_Image&, int, int, int&, int&) {
-    return FMT_NO_MEMORY;
+int C_ImageFormat::ReadScaled(CFile& file, C_Image& image, int width, int height, int& outWidth,
+                              int& outHeight) {
+    // A format without a reader of its own answers its Read's code here too.
+    const int result = Read(file, image);
+    if (result != FMT_OK)
+        return result;
+    outWidth = m_width;
+    outHeight = m_height;
+    return RunEntry([&] { ShrinkImageToFit(image, width, height); }, true);
 }
 
 int C_ImageFormat::ReadNextFrameScaled(CFile&, C_Image&, int, int, int&, int&) {
@@ -421,14 +429,13 @@ BYTE C_ImageFormat::ReadByte() {
 WORD C_ImageFormat::ReadWord() {
     BYTE b[2];
     ReadBytes(b, 2);
-    return static_cast<WORD>(b[0] | (b[1] << 8));
+    return LoadU16LE(b);
 }
 
 DWORD C_ImageFormat::ReadDword() {
     BYTE b[4];
     ReadBytes(b, 4);
-    return static_cast<DWORD>(b[0]) | (static_cast<DWORD>(b[1]) << 8) | (static_cast<DWORD>(b[2]) << 16) |
-           (static_cast<DWORD>(b[3]) << 24);
+    return LoadU32LE(b);
 }
 
 void C_ImageFormat::WriteStraight(const void* source, std::size_t count) {
@@ -479,6 +486,18 @@ void C_ImageFormat::WriteBytes(const void* source, std::size_t count) {
 
 void C_ImageFormat::WriteByte(BYTE value) {
     WriteBytes(&value, 1);
+}
+
+void C_ImageFormat::WriteWord(WORD value) {
+    BYTE b[2];
+    StoreU16LE(b, value);
+    WriteBytes(b, 2);
+}
+
+void C_ImageFormat::WriteDword(DWORD value) {
+    BYTE b[4];
+    StoreU32LE(b, value);
+    WriteBytes(b, 4);
 }
 
 void C_ImageFormat::FlushWrite() {

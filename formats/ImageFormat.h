@@ -79,7 +79,9 @@ public:
     virtual int Probe(CFile& file, int& width, int& height);
     virtual int Read(CFile& file, C_Image& image);
     virtual int ReadNextFrame(CFile& file, C_Image& image);
-    // The out size is the size before shrinking to the box.
+    // The out size is the size before shrinking to the box. By default Read,
+    // then the image shrunk to the box (never enlarged); a failed Read's code
+    // is the answer.
     virtual int ReadScaled(CFile& file, C_Image& image, int width, int height, int& outWidth, int& outHeight);
     virtual int ReadNextFrameScaled(CFile& file, C_Image& image, int width, int height, int& outWidth,
                                     int& outHeight);
@@ -167,6 +169,8 @@ public:
     DWORD ReadDword();  // little-endian
     void WriteBytes(const void* source, std::size_t count);
     void WriteByte(BYTE value);
+    void WriteWord(WORD value);    // little-endian
+    void WriteDword(DWORD value);  // little-endian
     void BeginBufferedWrite();
     void FlushWrite();
     // Origin CFile::begin, current or end; the new position.

@@ -526,28 +526,19 @@ int C_JpgFormat::Write(CFile& file, C_Image& image) {
 
 // ---- embedded blocks ------------------------------------------------------
 
-namespace {
-
-void WriteU32(C_ImageFormat& format, DWORD value) {
-    const BYTE b[4] = {BYTE(value), BYTE(value >> 8), BYTE(value >> 16), BYTE(value >> 24)};
-    format.WriteBytes(b, 4);
-}
-
-}  // namespace
-
 int C_JpgFormat::WriteEmbedded(CFile& file, C_Image& image, int quality, int grayscale, DWORD dataSize,
                                const BYTE* data) {
     AttachFile(file);
     if (data != nullptr && dataSize > 0) {
         return RunWriteEntry([&] {
             const ULONGLONG start = GetPosition();
-            WriteU32(*this, static_cast<DWORD>(start));
+            WriteDword(static_cast<DWORD>(start));
             WriteBytes(data, dataSize);
             const ULONGLONG end = GetPosition();
             if (end > 0xFFFFFFFFu)
                 RaiseFormatError(FMT_WRITE_ERROR);
             Seek(static_cast<LONGLONG>(start), CFile::begin);
-            WriteU32(*this, static_cast<DWORD>(end));
+            WriteDword(static_cast<DWORD>(end));
             Seek(static_cast<LONGLONG>(end), CFile::begin);
         });
     }
@@ -559,7 +550,7 @@ int C_JpgFormat::WriteEmbedded(CFile& file, C_Image& image, int quality, int gra
     ULONGLONG start = 0;
     int result = RunWriteEntry([&] {
         start = GetPosition();
-        WriteU32(*this, static_cast<DWORD>(start));
+        WriteDword(static_cast<DWORD>(start));
     });
     if (result != FMT_OK)
         return result;
@@ -571,7 +562,7 @@ int C_JpgFormat::WriteEmbedded(CFile& file, C_Image& image, int quality, int gra
         if (end > 0xFFFFFFFFu)
             RaiseFormatError(FMT_WRITE_ERROR);
         Seek(static_cast<LONGLONG>(start), CFile::begin);
-        WriteU32(*this, static_cast<DWORD>(end));
+        WriteDword(static_cast<DWORD>(end));
         Seek(static_cast<LONGLONG>(end), CFile::begin);
     });
 }

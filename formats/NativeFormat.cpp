@@ -14,6 +14,7 @@
 #include "image/Image.h"
 #include "image/ImageRecords.h"
 #include "objects/CompoundPath.h"
+#include "platform/LittleEndian.h"
 #include "platform/MemFile.h"
 #include "platform/Pages.h"
 
@@ -86,9 +87,7 @@ void C_KZRFormat::SetFrameAttributes(WORD duration, WORD undraw, int x, int y, i
 // ---------------------------------------------------------------- helpers
 
 void C_KZRFormat::WriteU32(DWORD value) {
-    const BYTE bytes[4] = {static_cast<BYTE>(value), static_cast<BYTE>(value >> 8),
-                           static_cast<BYTE>(value >> 16), static_cast<BYTE>(value >> 24)};
-    WriteBytes(bytes, 4);
+    WriteDword(value);
 }
 
 void C_KZRFormat::PatchU32(ULONGLONG at, DWORD value) {
@@ -328,7 +327,7 @@ void C_KZRFormat::WriteJpeg(C_Image& image, DWORD dataSize, const BYTE* data) {
             source = &reduced;
         }
     }
-    const int quality = std::clamp(static_cast<int>(m_block[0] | (m_block[1] << 8)), 20, 95);
+    const int quality = std::clamp(static_cast<int>(LoadU16LE(m_block)), 20, 95);
     const int result = m_jpeg.WriteEmbedded(file, *source, quality, 0, dataSize, data);
     AttachFile(file);
     Seek(0, CFile::end);

@@ -13,6 +13,7 @@
 #include "formats/NativeFormat.h"
 #include "image/Image.h"
 #include "objects/CompoundPath.h"
+#include "platform/LittleEndian.h"
 #include "platform/MemFile.h"
 #include "platform/Pages.h"
 
@@ -220,8 +221,7 @@ void C_KZRFormat::ReadDocumentInfo(C_LayeredImage* layered, BYTE* record) {
         Seek(static_cast<LONGLONG>(kBlockPosition), CFile::begin);
         ReadBytes(m_block, kBlockSize);
         std::memcpy(out, m_block, kBlockSize);
-        const DWORD extension = static_cast<DWORD>(m_block[7] | (m_block[8] << 8) | (m_block[9] << 16) |
-                                                   (static_cast<DWORD>(m_block[10]) << 24));
+        const DWORD extension = LoadU32LE(m_block + 7);
         if (extension == 0 || extension > GetLength())
             return;
         Seek(extension, CFile::begin);
@@ -318,10 +318,8 @@ int C_KZRFormat::WriteLayer(int, C_Image& layer, C_LayerProps& props, C_ObjectAr
             WritePlane(nullptr);
         }
 
-        WriteByte(static_cast<BYTE>(m_duration));
-        WriteByte(static_cast<BYTE>(m_duration >> 8));
-        WriteByte(static_cast<BYTE>(m_undraw));
-        WriteByte(static_cast<BYTE>(m_undraw >> 8));
+        WriteWord(m_duration);
+        WriteWord(m_undraw);
         WriteU32(static_cast<DWORD>(m_transparency));
         WriteI32(position.x);
         WriteI32(position.y);
@@ -375,10 +373,7 @@ int C_KZRFormat::WriteDocumentExtension(C_LayeredImage& layered) {
     int result = RunWriteEntry([&] {
         Seek(0, CFile::end);
         const auto here = static_cast<DWORD>(GetPosition());
-        m_block[7] = static_cast<BYTE>(here);
-        m_block[8] = static_cast<BYTE>(here >> 8);
-        m_block[9] = static_cast<BYTE>(here >> 16);
-        m_block[10] = static_cast<BYTE>(here >> 24);
+        StoreU32LE(m_block + 7, here);
         Seek(static_cast<LONGLONG>(kBlockPosition), CFile::begin);
         WriteBytes(m_block, kBlockSize);
         Seek(0, CFile::end);
@@ -405,7 +400,7 @@ int C_KZRFormat::WriteDocumentExtension(C_LayeredImage& layered) {
                 options.optimize = 0;
                 options.grayscale = 0;
                 options.keepExif = 0;
-                options.quality = std::clamp(static_cast<int>(m_block[0] | (m_block[1] << 8)), 20, 95);
+                options.quality = std::clamp(static_cast<int>(LoadU16LE(m_block)), 20, 95);
                 m_jpeg.SetOptions(options);
                 const int written = m_jpeg.Write(file, layered.GetBackgroundImage());
                 AttachFile(file);

@@ -5,17 +5,15 @@
 
 #include "common/Settings.h"
 #include "common/TextFormats.h"
+#include "platform/LittleEndian.h"
 #include "resources/Resource.h"
 
 int NativeFormatOptions::GetQuality() const {
-    return static_cast<int>(record[0] | (record[1] << 8) | (record[2] << 16) |
-                            (static_cast<unsigned>(record[3]) << 24));
+    return LoadI32LE(record);
 }
 
 void NativeFormatOptions::SetQuality(int quality) {
-    const auto value = static_cast<unsigned>(quality);
-    for (int i = 0; i < 4; ++i)
-        record[i] = static_cast<BYTE>(value >> (8 * i));
+    StoreI32LE(record, quality);
 }
 
 void LoadNativeFormatOptions(NativeFormatOptions& options) {

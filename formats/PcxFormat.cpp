@@ -188,24 +188,6 @@ int C_PcxFormat::Read(CFile& file, C_Image& image) {
     return result;
 }
 
-int C_PcxFormat::ReadScaled(CFile& file, C_Image& image, int width, int height, int& outWidth,
-                            int& outHeight) {
-    AttachFile(file);
-    const int result = RunEntry(
-        [&] {
-            ReadHeader();
-            ReadImage(image);
-            FreeWorkBuffer();
-            outWidth = m_width;
-            outHeight = m_height;
-            ShrinkImageToFit(image, width, height);
-        },
-        true);
-    SetReadBuffering(false);
-    FreeWorkBuffer();
-    return result;
-}
-
 // ---- writing --------------------------------------------------------------
 
 void C_PcxFormat::PutEncoded(BYTE value) {

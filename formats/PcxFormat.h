@@ -38,8 +38,6 @@ public:
     int GetType() override { return FORMAT_PCX; }
     int Probe(CFile& file, int& width, int& height) override;
     int Read(CFile& file, C_Image& image) override;
-    int ReadScaled(CFile& file, C_Image& image, int width, int height, int& outWidth,
-                   int& outHeight) override;
     int Write(CFile& file, C_Image& image) override;
     int GetLastResult() override { return m_lastResult; }
 

@@ -6,6 +6,7 @@
 
 #include "formats/FormatUtil.h"
 #include "image/Image.h"
+#include "platform/LittleEndian.h"
 
 namespace {
 
@@ -181,7 +182,7 @@ void C_PnmFormat::ReadPixels(C_Image& image) {
             case '6': {
                 ReadBytes(raw.data(), raw.size());
                 auto sample = [&](std::size_t i) {
-                    return wide ? Scale((raw[2 * i] << 8) | raw[2 * i + 1]) : Scale(raw[i]);
+                    return wide ? Scale(LoadU16BE(raw.data() + 2 * i)) : Scale(raw[i]);
                 };
                 if (kind == '5') {
                     for (int x = 0; x < m_width; ++x)
@@ -206,23 +207,6 @@ int C_PnmFormat::Read(CFile& file, C_Image& image) {
             SetReadBuffering(true);
             ReadHeader();
             ReadPixels(image);
-        },
-        true);
-    SetReadBuffering(false);
-    return result;
-}
-
-int C_PnmFormat::ReadScaled(CFile& file, C_Image& image, int width, int height, int& outWidth,
-                            int& outHeight) {
-    AttachFile(file);
-    const int result = RunEntry(
-        [&] {
-            SetReadBuffering(true);
-            ReadHeader();
-            ReadPixels(image);
-            outWidth = m_width;
-            outHeight = m_height;
-            ShrinkImageToFit(image, width, height);
         },
         true);
     SetReadBuffering(false);

@@ -5,6 +5,7 @@
 
 #include "formats/FormatUtil.h"
 #include "image/Image.h"
+#include "platform/LittleEndian.h"
 
 namespace {
 
@@ -120,7 +121,7 @@ void C_TgaFormat::ReadImage(C_Image& image) {
                 BYTE entries[256 * 2];
                 ReadBytes(entries, static_cast<std::size_t>(colors) * 2);
                 for (int i = 0; i < colors; ++i) {
-                    const int v = entries[2 * i] | (entries[2 * i + 1] << 8);
+                    const int v = LoadU16LE(entries + 2 * i);
                     table[i] = {Widen5(v & 31), Widen5((v >> 5) & 31), Widen5((v >> 10) & 31), 0};
                 }
             } else {
@@ -164,7 +165,7 @@ void C_TgaFormat::ReadImage(C_Image& image) {
                     p[x] = m_pixel[0];
                     break;
                 case 1: {
-                    const int v = m_pixel[0] | (m_pixel[1] << 8);
+                    const int v = LoadU16LE(m_pixel);
                     p[3 * x] = Widen5(v & 31);
                     p[3 * x + 1] = Widen5((v >> 5) & 31);
                     p[3 * x + 2] = Widen5((v >> 10) & 31);
@@ -188,22 +189,6 @@ int C_TgaFormat::Read(CFile& file, C_Image& image) {
         [&] {
             ReadHeader();
             ReadImage(image);
-        },
-        true);
-    SetReadBuffering(false);
-    return result;
-}
-
-int C_TgaFormat::ReadScaled(CFile& file, C_Image& image, int width, int height, int& outWidth,
-                            int& outHeight) {
-    AttachFile(file);
-    const int result = RunEntry(
-        [&] {
-            ReadHeader();
-            ReadImage(image);
-            outWidth = m_width;
-            outHeight = m_height;
-            ShrinkImageToFit(image, width, height);
         },
         true);
     SetReadBuffering(false);

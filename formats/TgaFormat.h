@@ -34,8 +34,6 @@ public:
     bool CanWriteTransparency(bool is24Bit, bool isGrey) override;
     int Probe(CFile& file, int& width, int& height) override;
     int Read(CFile& file, C_Image& image) override;
-    int ReadScaled(CFile& file, C_Image& image, int width, int height, int& outWidth,
-                   int& outHeight) override;
     int Write(CFile& file, C_Image& image) override;
     int GetLastResult() override { return m_lastResult; }
 

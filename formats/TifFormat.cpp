@@ -10,6 +10,7 @@
 #include "common/Dib.h"
 #include "formats/FormatUtil.h"
 #include "image/Image.h"
+#include "platform/LittleEndian.h"
 
 // What libtiff's callbacks of one open file share with the format. Errors
 // cannot travel through libtiff as exceptions: the callbacks record them and
@@ -180,16 +181,8 @@ void C_TifFormat::ProbeCore(int& width, int& height) {
     else
         notTiff();
 
-    auto u16 = [this](const BYTE* p) {
-        return m_littleEndian ? static_cast<DWORD>(p[0] | (p[1] << 8))
-                              : static_cast<DWORD>((p[0] << 8) | p[1]);
-    };
-    auto u32 = [this](const BYTE* p) {
-        return m_littleEndian ? static_cast<DWORD>(p[0]) | (static_cast<DWORD>(p[1]) << 8) |
-                                    (static_cast<DWORD>(p[2]) << 16) | (static_cast<DWORD>(p[3]) << 24)
-                              : (static_cast<DWORD>(p[0]) << 24) | (static_cast<DWORD>(p[1]) << 16) |
-                                    (static_cast<DWORD>(p[2]) << 8) | static_cast<DWORD>(p[3]);
-    };
+    auto u16 = [this](const BYTE* p) { return DWORD{LoadU16(p, m_littleEndian != 0)}; };
+    auto u32 = [this](const BYTE* p) { return LoadU32(p, m_littleEndian != 0); };
     BYTE field[12];
     ReadBytes(field, 4);
     Seek(u32(field), CFile::begin);
@@ -389,16 +382,6 @@ int C_TifFormat::Read(CFile& file, C_Image& image) {
     CloseTiff();
     FreeWorkBuffer();
     return result;
-}
-
-int C_TifFormat::ReadScaled(CFile& file, C_Image& image, int width, int height, int& outWidth,
-                            int& outHeight) {
-    const int result = Read(file, image);
-    if (result != FMT_OK)
-        return result;
-    outWidth = m_width;
-    outHeight = m_height;
-    return RunEntry([&] { ShrinkImageToFit(image, width, height); });
 }
 
 // ---- writing ----------------------------------------------------------------

@@ -8,17 +8,11 @@
 
 #include "common/Dib.h"
 #include "image/Image.h"
+#include "platform/LittleEndian.h"
 
 namespace {
 
 constexpr DWORD kBitFields = 3;
-
-template <class T>
-T ReadLE(const BYTE* p) {
-    T v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
 
 std::uint64_t RowsSize(const BITMAPINFOHEADER& h) {
     const std::uint64_t rowBytes = (static_cast<std::uint64_t>(h.biWidth) * h.biBitCount + 31) / 32 * 4;
@@ -98,7 +92,7 @@ int C_Image::PasteDib(const BYTE* data, std::size_t size) {
                     return 0;
                 }
                 for (int i = 0; i < 3; ++i) {
-                    masks[i] = ReadLE<DWORD>(data + 40 + 4 * i);
+                    masks[i] = LoadLE<DWORD>(data + 40 + 4 * i);
                 }
                 offset = 52;
             } else if (h.biCompression == 0) {
@@ -122,7 +116,7 @@ int C_Image::PasteDib(const BYTE* data, std::size_t size) {
             BYTE* out = GetBits();
             for (int y = 0; y < h.biHeight; ++y, in += inRow, out += GetRowBytes()) {
                 for (int x = 0; x < h.biWidth; ++x) {
-                    const DWORD pixel = bytes == 2 ? ReadLE<WORD>(in + 2 * x) : ReadLE<DWORD>(in + 4 * x);
+                    const DWORD pixel = bytes == 2 ? LoadLE<WORD>(in + 2 * x) : LoadLE<DWORD>(in + 4 * x);
                     out[3 * x + 2] = Channel(pixel, masks[0]);
                     out[3 * x + 1] = Channel(pixel, masks[1]);
                     out[3 * x] = Channel(pixel, masks[2]);

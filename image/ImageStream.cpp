@@ -6,6 +6,7 @@
 
 #include "common/Dib.h"
 #include "image/Image.h"
+#include "platform/LittleEndian.h"
 #include "platform/Pages.h"
 
 // Headers and records are copied as the bytes they are held in.
@@ -34,13 +35,6 @@ bool BytesLeft(CFile& file, std::uint64_t& left) {
     } catch (const CException&) {
         return false;
     }
-}
-
-template <class T>
-T ReadLE(const BYTE* p) {
-    T v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
 }
 
 }  // namespace
@@ -186,8 +180,8 @@ bool C_Image::ReadFromMemory(const BYTE* data, std::size_t& position, std::size_
     if (bounded && start + 8 > sizeLimit) {
         return false;
     }
-    const std::int32_t width = ReadLE<std::int32_t>(data + start);
-    const std::int32_t height = ReadLE<std::int32_t>(data + start + 4);
+    const std::int32_t width = LoadLE<std::int32_t>(data + start);
+    const std::int32_t height = LoadLE<std::int32_t>(data + start + 4);
     if (width < 1 || height < 1) {
         Free();
         position = static_cast<std::size_t>(start + 8);
@@ -217,7 +211,7 @@ bool C_Image::ReadFromMemory(const BYTE* data, std::size_t& position, std::size_
     if (header != 10) {
         std::memcpy(GetPalette(), data + start + 10, kPaletteRecordTable);
     }
-    const std::int32_t byteCount = ReadLE<std::int32_t>(data + start + header);
+    const std::int32_t byteCount = LoadLE<std::int32_t>(data + start + header);
     if (byteCount < 0 || (bounded && start + header + static_cast<std::uint64_t>(byteCount) > sizeLimit)) {
         Free();
         return false;

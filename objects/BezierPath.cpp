@@ -10,6 +10,7 @@
 #include <new>
 
 #include "platform/File.h"
+#include "platform/LittleEndian.h"
 
 namespace {
 
@@ -31,20 +32,6 @@ LONG AddClamped(LONG a, LONG b) {
         return std::numeric_limits<LONG>::min();
     }
     return static_cast<LONG>(s);
-}
-
-void PutInt(BYTE* p, LONG v) {
-    const auto u = static_cast<std::uint32_t>(v);
-    p[0] = static_cast<BYTE>(u);
-    p[1] = static_cast<BYTE>(u >> 8);
-    p[2] = static_cast<BYTE>(u >> 16);
-    p[3] = static_cast<BYTE>(u >> 24);
-}
-
-LONG GetInt(const BYTE* p) {
-    return static_cast<LONG>(static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-                             (static_cast<std::uint32_t>(p[2]) << 16) |
-                             (static_cast<std::uint32_t>(p[3]) << 24));
 }
 
 // Bytes between the position and the end of f.
@@ -70,23 +57,23 @@ LONG CutToInt(double v) {
 }
 
 void C_BezierNode::ToFileRecord(BYTE* record) const {
-    PutInt(record + 0, in.dx);
-    PutInt(record + 4, in.dy);
-    PutInt(record + 8, out.dx);
-    PutInt(record + 12, out.dy);
-    PutInt(record + 16, x);
-    PutInt(record + 20, y);
+    StoreI32LE(record + 0, in.dx);
+    StoreI32LE(record + 4, in.dy);
+    StoreI32LE(record + 8, out.dx);
+    StoreI32LE(record + 12, out.dy);
+    StoreI32LE(record + 16, x);
+    StoreI32LE(record + 20, y);
     record[24] = type;
     record[25] = record[26] = record[27] = 0;
 }
 
 void C_BezierNode::FromFileRecord(const BYTE* record) {
-    in.dx = GetInt(record + 0);
-    in.dy = GetInt(record + 4);
-    out.dx = GetInt(record + 8);
-    out.dy = GetInt(record + 12);
-    x = GetInt(record + 16);
-    y = GetInt(record + 20);
+    in.dx = LoadI32LE(record + 0);
+    in.dy = LoadI32LE(record + 4);
+    out.dx = LoadI32LE(record + 8);
+    out.dy = LoadI32LE(record + 12);
+    x = LoadI32LE(record + 16);
+    y = LoadI32LE(record + 20);
     type = record[24];
     state = 0;
     length = 0.0f;
@@ -434,8 +421,8 @@ void C_BezierPath::OffsetSelected(int dx, int dy) {
 BOOL C_BezierPath::Write(CFile* f) const {
     try {
         BYTE header[8];
-        PutInt(header, m_closed);
-        PutInt(header + 4, m_count);
+        StoreI32LE(header, m_closed);
+        StoreI32LE(header + 4, m_count);
         f->Write(header, sizeof header);
         // Records go out in batches rather than one call per node.
         constexpr int kBatch = 256;
@@ -460,8 +447,8 @@ BOOL C_BezierPath::Read(CFile* f) {
             FreeNodes();
             return FALSE;
         }
-        const LONG closed = GetInt(header);
-        const LONG count = GetInt(header + 4);
+        const LONG closed = LoadI32LE(header);
+        const LONG count = LoadI32LE(header + 4);
         // A count the rest of the file cannot hold is refused before anything
         // is allocated for it.
         if (count < 1 || static_cast<ULONGLONG>(count) * C_BezierNode::kFileRecordSize > BytesLeft(f) ||
@@ -497,8 +484,8 @@ void C_BezierPath::ReadFromMemory(const BYTE* block, int* offset, int blockSize)
         return;
     }
     const BYTE* p = block + *offset;
-    const LONG closed = GetInt(p);
-    const LONG count = GetInt(p + 4);
+    const LONG closed = LoadI32LE(p);
+    const LONG count = LoadI32LE(p + 4);
     *offset += 8;
     if (count <= 0) {
         return;

@@ -1,36 +1,18 @@
 // The path record and path files (".kza").
 
-#include <cstdint>
 #include <cstring>
 #include <new>
 
 #include "objects/CompoundPath.h"
 #include "platform/AtomicFile.h"
 #include "platform/File.h"
-
-namespace {
-
-LONG GetInt(const BYTE* p) {
-    return static_cast<LONG>(static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-                             (static_cast<std::uint32_t>(p[2]) << 16) |
-                             (static_cast<std::uint32_t>(p[3]) << 24));
-}
-
-void PutInt(BYTE* p, LONG v) {
-    const auto u = static_cast<std::uint32_t>(v);
-    p[0] = static_cast<BYTE>(u);
-    p[1] = static_cast<BYTE>(u >> 8);
-    p[2] = static_cast<BYTE>(u >> 16);
-    p[3] = static_cast<BYTE>(u >> 24);
-}
-
-}  // namespace
+#include "platform/LittleEndian.h"
 
 BOOL C_CompoundPath::Write(CFile& f) const {
     try {
         BYTE header[kPathRecordTagSize + 4] = {};
         std::memcpy(header, kPathRecordTag, sizeof kPathRecordTag);
-        PutInt(header + kPathRecordTagSize, GetSubPathCount());
+        StoreI32LE(header + kPathRecordTagSize, GetSubPathCount());
         f.Write(header, sizeof header);
         for (C_BezierPath* p = m_first; p; p = p->GetNext()) {
             if (!p->Write(&f)) {
@@ -58,7 +40,7 @@ BOOL C_CompoundPath::Read(CFile& f) {
         if (f.Read(countBytes, 4) != 4) {
             return FALSE;
         }
-        const LONG count = GetInt(countBytes);
+        const LONG count = LoadI32LE(countBytes);
         // Each sub-path is read whole before the next is allocated, and a
         // sub-path's node count is checked against the bytes left, so a
         // damaged count ends at the end of the file.
@@ -87,7 +69,7 @@ void C_CompoundPath::ReadFromMemory(const BYTE* base, int& offset, int blockSize
         return;
     }
     offset += kPathRecordTagSize;
-    const LONG count = GetInt(base + offset);
+    const LONG count = LoadI32LE(base + offset);
     offset += 4;
     for (LONG i = 0; i < count; ++i) {
         if (checked && blockSize - offset < 8) {

@@ -6,22 +6,9 @@
 #include <cstring>
 
 #include "platform/File.h"
+#include "platform/LittleEndian.h"
 
 namespace {
-
-LONG GetInt(const BYTE* p) {
-    return static_cast<LONG>(static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-                             (static_cast<std::uint32_t>(p[2]) << 16) |
-                             (static_cast<std::uint32_t>(p[3]) << 24));
-}
-
-void PutInt(BYTE* p, LONG v) {
-    const auto u = static_cast<std::uint32_t>(v);
-    p[0] = static_cast<BYTE>(u);
-    p[1] = static_cast<BYTE>(u >> 8);
-    p[2] = static_cast<BYTE>(u >> 16);
-    p[3] = static_cast<BYTE>(u >> 24);
-}
 
 constexpr int kValueCount = 14;
 
@@ -75,7 +62,7 @@ BOOL C_SelectionShape::Write(CFile& f) const {
                                          m_vertEnd.node, m_vertEnd.sub};
         BYTE buffer[kValueCount * 4];
         for (int k = 0; k < kValueCount; ++k) {
-            PutInt(buffer + 4 * k, values[k]);
+            StoreI32LE(buffer + 4 * k, values[k]);
         }
         f.Write(buffer, sizeof buffer);
         return m_outline->Write(f);
@@ -106,7 +93,7 @@ BOOL C_SelectionShape::Read(CFile& f) {
                                      &m_horzEnd.node, &m_horzEnd.sub, &m_vertStart.node, &m_vertStart.sub,
                                      &m_vertEnd.node, &m_vertEnd.sub};
         for (int k = 0; k < kValueCount; ++k) {
-            *targets[k] = GetInt(buffer + 4 * k);
+            *targets[k] = LoadI32LE(buffer + 4 * k);
         }
         const BOOL ok = m_outline->Read(f);
         if (ok) {
@@ -140,7 +127,7 @@ void C_SelectionShape::ReadFromMemory(const BYTE* base, int& offset, int blockSi
                                  &m_horzEnd.node, &m_horzEnd.sub, &m_vertStart.node, &m_vertStart.sub,
                                  &m_vertEnd.node, &m_vertEnd.sub};
     for (int k = 0; k < kValueCount; ++k) {
-        *targets[k] = GetInt(base + offset);
+        *targets[k] = LoadI32LE(base + offset);
         offset += 4;
     }
     m_outline->ReadFromMemory(base, offset, blockSize);

@@ -1,10 +1,10 @@
 #include "platform/Archive.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 #include <optional>
 
+#include "platform/LittleEndian.h"
 #include "platform/TextCodec.h"
 
 namespace {
@@ -191,29 +191,16 @@ void CArchive::EnsureAvailable(ULONGLONG nBytes) {
 
 template <class T>
 void CArchive::PutLE(T v) {
-    using U =
-        std::make_unsigned_t<std::conditional_t<std::is_floating_point_v<T>,
-                                                std::conditional_t<sizeof(T) == 4, int32_t, int64_t>, T>>;
-    U u = std::bit_cast<U>(v);
     BYTE bytes[sizeof(T)];
-    for (size_t i = 0; i < sizeof(T); ++i) {
-        bytes[i] = static_cast<BYTE>(u >> (8 * i));
-    }
+    StoreLE(bytes, v);
     Write(bytes, sizeof(T));
 }
 
 template <class T>
 T CArchive::GetLE() {
-    using U =
-        std::make_unsigned_t<std::conditional_t<std::is_floating_point_v<T>,
-                                                std::conditional_t<sizeof(T) == 4, int32_t, int64_t>, T>>;
     BYTE bytes[sizeof(T)];
     ReadExact(bytes, sizeof(T));
-    U u = 0;
-    for (size_t i = 0; i < sizeof(T); ++i) {
-        u |= static_cast<U>(static_cast<U>(bytes[i]) << (8 * i));
-    }
-    return std::bit_cast<T>(u);
+    return LoadLE<T>(bytes);
 }
 
 // bool is stored as one byte, 0 or 1.
@@ -324,8 +311,7 @@ CArchive& CArchive::operator>>(std::string& s) {
     }
     std::u16string units(raw.size() / 2, u'\0');
     for (size_t i = 0; i < units.size(); ++i) {
-        units[i] =
-            static_cast<char16_t>(static_cast<BYTE>(raw[2 * i]) | (static_cast<BYTE>(raw[2 * i + 1]) << 8));
+        units[i] = static_cast<char16_t>(LoadU16LE(reinterpret_cast<const BYTE*>(raw.data()) + 2 * i));
     }
     s = Utf16ToCp1252(units);
     return *this;

@@ -13,6 +13,8 @@
 #include <memory>
 #include <mutex>
 
+#include "platform/LittleEndian.h"
+
 namespace {
 
 constexpr const char* kFileTag = "QuorvistaRegistry 1";
@@ -469,8 +471,7 @@ bool RegQueryDword(HKEY hive, std::string_view key, std::string_view name, DWORD
     RegValue v;
     if (!RegQueryValue(hive, key, name, v) || v.type != REG_DWORD || v.data.size() != 4)
         return false;
-    value = static_cast<DWORD>(v.data[0]) | (static_cast<DWORD>(v.data[1]) << 8) |
-            (static_cast<DWORD>(v.data[2]) << 16) | (static_cast<DWORD>(v.data[3]) << 24);
+    value = LoadU32LE(v.data.data());
     return true;
 }
 
@@ -487,9 +488,9 @@ bool RegSetString(HKEY hive, std::string_view key, std::string_view name, std::s
 }
 
 bool RegSetDword(HKEY hive, std::string_view key, std::string_view name, DWORD value) {
-    return SetValue(hive, key, name, REG_DWORD,
-                    {static_cast<BYTE>(value), static_cast<BYTE>(value >> 8), static_cast<BYTE>(value >> 16),
-                     static_cast<BYTE>(value >> 24)});
+    std::vector<BYTE> bytes(4);
+    StoreU32LE(bytes.data(), value);
+    return SetValue(hive, key, name, REG_DWORD, std::move(bytes));
 }
 
 bool RegSetBinary(HKEY hive, std::string_view key, std::string_view name, const void* data,

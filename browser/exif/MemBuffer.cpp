@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/LittleEndian.h"
+
 MemBuffer::~MemBuffer() {
     std::free(m_data);
 }
@@ -72,31 +74,25 @@ std::int32_t MemBuffer::Append(std::uint32_t n, const void* bytes) {
 }
 
 std::int32_t MemBuffer::Read(std::uint32_t& cursor, std::uint32_t n, void* out) const {
-    if (std::uint64_t(cursor) + n > m_size)
+    CByteReader reader(m_data, m_size, cursor);
+    if (!reader.ReadBytes(out, n))
         return kMemBufferFail;
-    if (n > 0)
-        std::memcpy(out, m_data + cursor, n);
     cursor += n;
     return 0;
 }
 
 int MemBuffer::ReadU32(std::uint32_t& cursor, std::uint32_t& out, bool littleEndian) const {
-    if (std::uint64_t(cursor) + 4 > m_size)
+    CByteReader reader(m_data, m_size, cursor, littleEndian);
+    if (!reader.ReadU32(out))
         return 0;
-    const BYTE* p = m_data + cursor;
-    out = littleEndian ? (std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
-                          std::uint32_t(p[3]) << 24)
-                       : (std::uint32_t(p[3]) | std::uint32_t(p[2]) << 8 | std::uint32_t(p[1]) << 16 |
-                          std::uint32_t(p[0]) << 24);
     cursor += 4;
     return 1;
 }
 
 int MemBuffer::ReadU16(std::uint32_t& cursor, std::uint16_t& out, bool littleEndian) const {
-    if (std::uint64_t(cursor) + 2 > m_size)
+    CByteReader reader(m_data, m_size, cursor, littleEndian);
+    if (!reader.ReadU16(out))
         return 0;
-    const BYTE* p = m_data + cursor;
-    out = littleEndian ? std::uint16_t(p[0] | p[1] << 8) : std::uint16_t(p[1] | p[0] << 8);
     cursor += 2;
     return 1;
 }

@@ -27,6 +27,9 @@ TEST_F(ImageFormatTest, BaseEntriesAnswerTheirDefaults) {
     int w = 0, h = 0;
     EXPECT_EQ(format.Write(file, image), FMT_NO_MEMORY);
     EXPECT_EQ(format.Read(file, image), FMT_NO_MEMORY);
+    // Without a reader there is nothing to read scaled either.
+    EXPECT_EQ(format.ReadScaled(file, image, 8, 8, w, h), FMT_NO_MEMORY);
+    EXPECT_EQ(w, 0);
     EXPECT_EQ(format.Probe(file, w, h), FMT_NO_MEMORY);
     EXPECT_EQ(format.ReadStoredImage(file, 0, image), FMT_NOT_RECOGNIZED);
     EXPECT_EQ(format.GetLastResult(), FMT_NO_MEMORY);
@@ -118,6 +121,71 @@ TEST_F(ImageFormatTest, BufferedReadsRefillStraightReadAndSeekBack) {
     } catch (const C_FormatError& e) {
         EXPECT_EQ(e.code, FMT_READ_ERROR);
     }
+    format.CloseFile(file);
+}
+
+// A format with a reader of its own and the default scaled read.
+class ReadOnlyFormat : public C_ImageFormat {
+public:
+    ReadOnlyFormat(int width, int height, int result) : width_(width), height_(height), result_(result) {}
+    int Read(CFile& file, C_Image& image) override {
+        AttachFile(file);
+        ++reads;
+        if (result_ != FMT_OK)
+            return m_lastResult = result_;
+        m_width = width_;
+        m_height = height_;
+        image.Create(width_, height_, true, nullptr, 0);
+        return m_lastResult = FMT_OK;
+    }
+    int GetLastResult() override { return m_lastResult; }
+    int reads = 0;
+
+private:
+    int width_, height_, result_;
+};
+
+TEST_F(ImageFormatTest, DefaultScaledReadReadsThenShrinksIntoTheBox) {
+    struct Row {
+        int width, height, boxWidth, boxHeight, result;
+        int shrunkWidth, shrunkHeight;  // the image afterwards
+    } rows[] = {
+        {40, 20, 10, 10, FMT_OK, 10, 5},
+        {20, 40, 30, 8, FMT_OK, 4, 8},
+        {12, 6, 100, 100, FMT_OK, 12, 6},  // never enlarged
+        {40, 20, 10, 10, FMT_READ_ERROR, 0, 0},
+    };
+    for (const Row& row : rows) {
+        ReadOnlyFormat format(row.width, row.height, row.result);
+        CFile file;
+        C_Image image;
+        int outWidth = -1, outHeight = -1;
+        EXPECT_EQ(format.ReadScaled(file, image, row.boxWidth, row.boxHeight, outWidth, outHeight),
+                  row.result);
+        EXPECT_EQ(format.reads, 1);
+        EXPECT_EQ(format.GetLastResult(), row.result);
+        int w = 0, h = 0;
+        if (image.IsValid())
+            image.GetSize(w, h);
+        EXPECT_EQ(w, row.shrunkWidth) << row.width << "x" << row.height;
+        EXPECT_EQ(h, row.shrunkHeight) << row.width << "x" << row.height;
+        // The outputs give the size before shrinking, and only after a read.
+        EXPECT_EQ(outWidth, row.result == FMT_OK ? row.width : -1);
+        EXPECT_EQ(outHeight, row.result == FMT_OK ? row.height : -1);
+    }
+}
+
+TEST_F(ImageFormatTest, WordsAndDwordsAreWrittenAndReadLowByteFirst) {
+    C_ImageFormat format;
+    CFile file;
+    ASSERT_EQ(format.OpenForWrite(file, Path("numbers.bin")), FMT_OK);
+    format.WriteWord(0x0102);
+    format.WriteDword(0x03040506);
+    format.CloseFile(file);
+    EXPECT_EQ(ReadAll(Path("numbers.bin")), (std::vector<BYTE>{0x02, 0x01, 0x06, 0x05, 0x04, 0x03}));
+    ASSERT_EQ(format.OpenForRead(file, Path("numbers.bin")), FMT_OK);
+    EXPECT_EQ(format.ReadWord(), 0x0102);
+    EXPECT_EQ(format.ReadDword(), 0x03040506u);
     format.CloseFile(file);
 }
 
