@@ -166,7 +166,7 @@ bool C_Image::ComputeInnerDistanceMap(PixelBuffer& buffer, RECT& rectOut, int& m
     }
     const int boundsWidth = right - left + 1;
     const int boundsHeight = bottom - top + 1;
-    rectOut = {left - 1, top - 1, boundsWidth, boundsHeight};
+    rectOut = {left, top, boundsWidth, boundsHeight};
     const int stride = boundsWidth + 2;
     const std::int64_t total = static_cast<std::int64_t>(stride) * (boundsHeight + 2);
     if (!buffer.Allocate(stride, boundsHeight + 2, 4)) {

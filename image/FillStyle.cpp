@@ -381,16 +381,15 @@ void C_Image::PaintStyleRegion(const FillStylePass& pass, const PixelBuffer& dis
                                const RECT& mapRect) {
     if (!IsValid() || !distances.IsValid() || pass.style == nullptr)
         return;
-    // The map covers the bounding box and one pixel around it.
-    const int mapWidth = distances.GetWidth(), mapHeight = distances.GetHeight();
-    CRect region(mapRect.left, mapRect.top, mapRect.left + mapWidth, mapRect.top + mapHeight);
+    // mapRect is the mask's bounding box; the map adds a frame of one pixel around it.
+    CRect region(mapRect.left, mapRect.top, mapRect.left + mapRect.right, mapRect.top + mapRect.bottom);
     if (!region.IntersectRect(region, GetRect()))
         return;
     const int maxD = std::max(static_cast<int>(maxDistance), 1);
     const int repeats = std::max(pass.style->repeats, 1);
     const C_GradientState& state = m_gradientState;
     PaintRegion(*this, pass, region, [&](int x, int y, const BYTE*, PixelColor& color) {
-        const int d = DistanceAt(distances, x - mapRect.left, y - mapRect.top);
+        const int d = DistanceAt(distances, x - mapRect.left + 1, y - mapRect.top + 1);
         if (d == 0)
             return false;
         const int index = ContourIndex(d, maxD, repeats);
@@ -406,8 +405,7 @@ void C_Image::PaintStyleRegionThroughMask(C_Image& mask, const C_Image* opacityT
                                           const RECT& mapRect) {
     if (!IsValid() || !distances.IsValid() || !IsSameSize(mask))
         return;
-    const int mapWidth = distances.GetWidth(), mapHeight = distances.GetHeight();
-    CRect region(mapRect.left, mapRect.top, mapRect.left + mapWidth, mapRect.top + mapHeight);
+    CRect region(mapRect.left, mapRect.top, mapRect.left + mapRect.right, mapRect.top + mapRect.bottom);
     if (!region.IntersectRect(region, GetRect()))
         return;
     const int maxD = std::max(static_cast<int>(maxDistance), 1);
@@ -416,7 +414,7 @@ void C_Image::PaintStyleRegionThroughMask(C_Image& mask, const C_Image* opacityT
     for (int y = region.top; y < region.bottom; ++y) {
         for (int x = region.left; x < region.right; ++x) {
             BYTE* m = mask.GetPixelAddress(x, y);
-            const int d = DistanceAt(distances, x - mapRect.left, y - mapRect.top);
+            const int d = DistanceAt(distances, x - mapRect.left + 1, y - mapRect.top + 1);
             if (*m == 0 || d == 0)
                 continue;
             int coverage = *m;

@@ -371,8 +371,8 @@ public:
     bool BinarizeRegionAlt(int size, int level, bool innerOutline);
     // Float buffers one pixel larger than their area on every side.
     bool ComputeDistanceMap(PixelBuffer& buffer, int& maxOut, int& countOut) const;
-    // rectOut: left and top hold the mask position of buffer pixel (0, 0),
-    // right and bottom the width and height of the mask's bounding box.
+    // rectOut: the mask's bounding box as x, y, width and height in the mask's
+    // coordinates; buffer pixel (1, 1) is its top-left pixel.
     bool ComputeInnerDistanceMap(PixelBuffer& buffer, RECT& rectOut, int& maxOut, int& countOut) const;
     // This 8-bit image must be twice the source's size.
     bool Enlarge2xFrom(const C_Image& source);

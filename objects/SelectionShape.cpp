@@ -42,12 +42,19 @@ int* C_SelectionShape::SubIndex(int k) {
     return &refs[k]->sub;
 }
 
-void C_SelectionShape::RemapSubIndices() {
+bool C_SelectionShape::RemapSubIndices() {
     const int count = m_outline->GetSubPathCount();
+    for (int k = 0; k < 6; ++k) {
+        const int sub = *SubIndex(k);
+        if (sub < 0 || sub >= count) {
+            return false;
+        }
+    }
     for (int k = 0; k < 6; ++k) {
         int* sub = SubIndex(k);
         *sub = count - *sub - 1;
     }
+    return true;
 }
 
 BOOL C_SelectionShape::Write(CFile& f) const {
@@ -96,8 +103,8 @@ BOOL C_SelectionShape::Read(CFile& f) {
             *targets[k] = LoadI32LE(buffer + 4 * k);
         }
         const BOOL ok = m_outline->Read(f);
-        if (ok) {
-            RemapSubIndices();
+        if (!ok || !RemapSubIndices()) {
+            return FALSE;
         }
         return ok;
     } catch (const CException&) {
@@ -131,5 +138,11 @@ void C_SelectionShape::ReadFromMemory(const BYTE* base, int& offset, int blockSi
         offset += 4;
     }
     m_outline->ReadFromMemory(base, offset, blockSize);
-    RemapSubIndices();
+    if (!RemapSubIndices()) {
+        // Refused like a damaged record; with no result to give, the outline is left empty.
+        m_outline->Clear();
+        if (checked) {
+            offset = blockSize;
+        }
+    }
 }

@@ -34,13 +34,16 @@ public:
     // references (node, sub-path), then the outline's path record. Sub-path
     // indices are those of the moment of writing.
     BOOL Write(CFile& f) const;
-    // FALSE for a name length of 0 or 50 and above, a short read or a bad
-    // outline. The outline comes back with its sub-paths reversed, so each
-    // sub-path index becomes count - index - 1.
+    // FALSE for a name length of 0 or 50 and above, a short read, a bad
+    // outline or a sub-path index outside the outline (the indices are then
+    // left as stored). The outline comes back with its sub-paths reversed, so
+    // each sub-path index becomes count - index - 1.
     BOOL Read(CFile& f);
     // The record from built-in data. A name length of 50 or more keeps the
     // first 49 characters. Without a block size the data is trusted; with one,
-    // nothing is read past it.
+    // nothing is read past it. A sub-path index outside the outline leaves the
+    // outline empty, the indices as stored and, with a block size, the offset
+    // at the block's end.
     void ReadFromMemory(const BYTE* base, int& offset, int blockSize = -1);
 
     // Fitting, drawing and picking; built with the custom shape tools.
@@ -77,5 +80,6 @@ public:
 private:
     // The six sub-path indices, in record order.
     int* SubIndex(int k);
-    void RemapSubIndices();
+    // False, changing nothing, when an index names no sub-path of the outline.
+    bool RemapSubIndices();
 };

@@ -18,6 +18,9 @@
 namespace {
 
 constexpr const char* kFileTag = "QuorvistaRegistry 1";
+// The deepest key path the registry's own format allows. Writing and
+// destroying the key tree recurse once per level, so this also bounds the stack.
+constexpr std::size_t kMaxKeyDepth = 512;
 
 std::string Fold(std::string_view s) {
     bool ascii = true;
@@ -64,9 +67,13 @@ Node* FindKey(Node& root, std::string_view key) {
     return n;
 }
 
+// Null, creating nothing, for a path deeper than kMaxKeyDepth.
 Node* MakeKey(Node& root, std::string_view key) {
+    const std::vector<std::string_view> parts = SplitKey(key);
+    if (parts.size() > kMaxKeyDepth)
+        return nullptr;
     Node* n = &root;
-    for (std::string_view part : SplitKey(key)) {
+    for (std::string_view part : parts) {
         auto& slot = n->keys[Fold(part)];
         if (!slot) {
             slot = std::make_unique<Node>();
@@ -206,7 +213,8 @@ void WriteNode(std::string& out, const Node& n, const std::string& path) {
         WriteNode(out, *k, path.empty() ? k->name : path + "\\" + k->name);
 }
 
-// Lines that do not parse are skipped, so one damaged line costs one value.
+// Lines that do not parse are skipped, so one damaged line costs one value; a
+// key too deep is skipped with its values.
 void ParseText(std::string_view text, Node& root) {
     Node* current = &root;
     std::size_t lineStart = 0;
@@ -224,7 +232,7 @@ void ParseText(std::string_view text, Node& root) {
             if (TakeQuoted(line, pos, a))
                 current = MakeKey(root, a);
         } else if (line[0] == 'V') {
-            if (!TakeQuoted(line, pos, a) || !TakeWord(line, pos, kind))
+            if (current == nullptr || !TakeQuoted(line, pos, a) || !TakeWord(line, pos, kind))
                 continue;
             RegValue v;
             v.name = a;
@@ -393,6 +401,8 @@ bool Modify(HKEY hive, F f) {
 bool SetValue(HKEY hive, std::string_view key, std::string_view name, DWORD type, std::vector<BYTE> data) {
     return Modify(hive, [&](Node& root, bool& changed) {
         Node* n = MakeKey(root, key);
+        if (n == nullptr)
+            return false;
         RegValue& v = n->values[Fold(name)];
         if (v.type == type && v.data == data && v.name == name)
             return true;  // nothing to rewrite
@@ -440,9 +450,10 @@ bool RegKeyExists(HKEY hive, std::string_view key) {
 
 bool RegCreateKey(HKEY hive, std::string_view key) {
     return Modify(hive, [&](Node& root, bool& changed) {
-        changed = FindKey(root, key) == nullptr;
-        MakeKey(root, key);
-        return true;
+        if (FindKey(root, key) != nullptr)
+            return true;
+        changed = MakeKey(root, key) != nullptr;
+        return changed;
     });
 }
 

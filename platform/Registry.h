@@ -3,8 +3,10 @@
 // system registry, plus the application profile on top of it.
 //
 // Keys and value names compare case-insensitively and keep the case they were
-// created with; key paths use "\" between components. The empty value name is
-// the key's default value. Each hive is one text file in the registry folder
+// created with; key paths use "\" between components, at most 512 of them (a
+// deeper key is refused by every call and skipped, with its values, when a
+// hive file holds one). The empty value name is the key's default value.
+// Each hive is one text file in the registry folder
 // ($QUORVISTA_REGISTRY, else $XDG_CONFIG_HOME/quorvista/registry, else
 // ~/.config/quorvista/registry). Every change re-reads the file under an
 // exclusive lock, applies itself and replaces the file atomically (temporary

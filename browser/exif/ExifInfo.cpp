@@ -169,6 +169,10 @@ bool C_ExifInfo::Walk(MemBuffer& block, bool bigEndian, DWORD ifd0) {
                 if (!ExifReadU32(block, position, bigEndian, value))
                     return false;
             }
+            // A value outside the block costs only its own entry: one bad maker
+            // tag must not take the make, dates and position with it.
+            if (size > 4 && std::uint64_t(value) + kHeaderLength + size > block.GetSize())
+                continue;
 
             auto tag = std::make_unique<C_ExifTag>();
             if (!tag->ReadEntry(parent, entryOffset, bigEndian ? 1 : 0, id, type, count, value, block,

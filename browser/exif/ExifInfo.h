@@ -21,9 +21,10 @@ public:
     // 1 on success, 0 on failure (the information is then empty).
     int Load(const char* path, MemBuffer* block);
     // Builds the tree from an APP1 payload. Never reads outside the block and
-    // always ends (an IFD offset met before ends its chain). On failure the
-    // path, tree and raw block are all empty and 0 is returned. The caller's
-    // block may be changed in place by the IPTC word-order retry.
+    // always ends (an IFD offset met before ends its chain). An entry whose
+    // value lies outside the block is skipped; other damage fails the parse:
+    // the path, tree and raw block are then all empty and 0 is returned. The
+    // caller's block may be changed in place by the IPTC word-order retry.
     int Parse(MemBuffer* block);
     // Empties this information and moves the other's path, tree and raw block
     // into it; the other is left empty.

@@ -183,10 +183,6 @@ TEST_F(RegionGrowTest, InnerDistanceMapUsesChamferSteps) {
     RECT rect;
     int maxValue = 0, count = 0;
     ASSERT_TRUE(mask.ComputeInnerDistanceMap(buffer, rect, maxValue, count));
-    EXPECT_EQ(rect.left, 0);
-    EXPECT_EQ(rect.top, 0);
-    EXPECT_EQ(rect.right, 5);
-    EXPECT_EQ(rect.bottom, 5);
     EXPECT_EQ(buffer.GetWidth(), 7);
     EXPECT_EQ(buffer.GetHeight(), 7);
     EXPECT_EQ(count, 16);
@@ -199,7 +195,7 @@ TEST_F(RegionGrowTest, InnerDistanceMapUsesChamferSteps) {
     }
     EXPECT_EQ(At(buffer, 0, 3), 0.0f);
 
-    // A mask on the image's edges: the buffer starts one pixel before it.
+    // A mask on the image's edges.
     MaskFromRows(mask, {
                            "#####",
                            "#####",
@@ -208,8 +204,6 @@ TEST_F(RegionGrowTest, InnerDistanceMapUsesChamferSteps) {
                            "###..",
                        });
     ASSERT_TRUE(mask.ComputeInnerDistanceMap(buffer, rect, maxValue, count));
-    EXPECT_EQ(rect.left, -1);
-    EXPECT_EQ(rect.top, -1);
     EXPECT_FLOAT_EQ(At(buffer, 2, 2), 2.0f);
     EXPECT_FLOAT_EQ(At(buffer, 3, 2), 2.0f);
 
@@ -218,6 +212,42 @@ TEST_F(RegionGrowTest, InnerDistanceMapUsesChamferSteps) {
     ASSERT_TRUE(empty.ComputeInnerDistanceMap(buffer, rect, maxValue, count));
     EXPECT_EQ(count, 0);
     EXPECT_FALSE(buffer.IsValid());
+}
+
+TEST_F(RegionGrowTest, InnerDistanceMapBoxIsTheMasksBoundingBox) {
+    struct Case {
+        std::vector<std::string> rows;
+        RECT box;  // x, y, width, height
+    } cases[] = {
+        {{".......", ".#####.", ".#####.", ".#####.", ".#####.", ".#####.", "......."}, {1, 1, 5, 5}},
+        {{"#####", "#####", "#####", "###..", "###.."}, {0, 0, 5, 5}},
+        {{"...", "...", "..#"}, {2, 2, 1, 1}},
+        // Left, top, right and bottom each from another row.
+        {{"......", "...#..", ".....#", ".#....", "..#...", "......"}, {1, 1, 5, 4}},
+    };
+    for (const Case& c : cases) {
+        C_Image mask;
+        MaskFromRows(mask, c.rows);
+        PixelBuffer buffer;
+        RECT rect;
+        int maxValue = 0, count = 0;
+        ASSERT_TRUE(mask.ComputeInnerDistanceMap(buffer, rect, maxValue, count));
+        EXPECT_EQ(rect.left, c.box.left);
+        EXPECT_EQ(rect.top, c.box.top);
+        EXPECT_EQ(rect.right, c.box.right);
+        EXPECT_EQ(rect.bottom, c.box.bottom);
+        ASSERT_EQ(buffer.GetWidth(), c.box.right + 2);
+        ASSERT_EQ(buffer.GetHeight(), c.box.bottom + 2);
+        // Buffer pixel (1, 1) is the box's top-left pixel.
+        for (int by = 0; by < buffer.GetHeight(); ++by) {
+            for (int bx = 0; bx < buffer.GetWidth(); ++bx) {
+                const int x = rect.left + bx - 1, y = rect.top + by - 1;
+                const bool set = y >= 0 && x >= 0 && y < static_cast<int>(c.rows.size()) &&
+                                 x < static_cast<int>(c.rows[0].size()) && c.rows[y][x] == '#';
+                EXPECT_EQ(At(buffer, bx, by) != 0.0f, set) << bx << "," << by;
+            }
+        }
+    }
 }
 
 TEST_F(RegionGrowTest, InnerDistanceMapMatchesAChamferReference) {
@@ -237,7 +267,7 @@ TEST_F(RegionGrowTest, InnerDistanceMapMatchesAChamferReference) {
     const int w = buffer.GetWidth(), h = buffer.GetHeight();
     std::vector<float> ref(static_cast<size_t>(w * h));
     auto set = [&](int bx, int by) {
-        const int x = bx + rect.left, y = by + rect.top;
+        const int x = bx - 1 + rect.left, y = by - 1 + rect.top;  // the map's one-pixel frame
         return x >= 0 && y >= 0 && x < 23 && y < 17 && *mask.GetPixelAddress(x, y) != 0;
     };
     for (int by = 0; by < h; ++by) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -312,5 +313,63 @@ TEST(SelectionShapeRecord, MemoryReaderKeepsLongNamesInTheirField) {
         int at = 0;
         cut.ReadFromMemory(good.data(), at, n);
         EXPECT_LE(at, n);
+    }
+}
+
+namespace {
+
+std::vector<BYTE> DataFile(const char* name) {
+    std::ifstream in(std::filesystem::path(QV_OBJECTS_TEST_DATA) / name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+}  // namespace
+
+TEST(SelectionShapeRecord, SubPathIndicesOutsideTheOutlineAreRefused) {
+    // A stored sub-path index of INT_MIN under a one-sub-path outline.
+    const std::vector<BYTE> file = DataFile("selection-shape-file-index-overflow.bin");
+    ASSERT_EQ(file.size(), 144u);
+    {
+        CMemFile in(file.data(), file.size());
+        C_SelectionShape shape;
+        EXPECT_FALSE(shape.Read(in));
+        EXPECT_EQ(shape.m_refA.sub, INT_MIN);  // left as stored
+    }
+    // The same from built-in data: the outline is left empty.
+    const std::vector<BYTE> record = DataFile("shape-record-index-overflow.bin");
+    ASSERT_EQ(record.size(), 57u);
+    {
+        C_SelectionShape shape;
+        int offset = 0;
+        shape.ReadFromMemory(record.data(), offset, static_cast<int>(record.size()));
+        EXPECT_EQ(offset, static_cast<int>(record.size()));
+        EXPECT_EQ(shape.m_refB.sub, INT_MIN);
+        EXPECT_EQ(shape.m_refA.sub, 0x323232);
+        EXPECT_FALSE(shape.m_outline->HasSubPaths());
+    }
+
+    // Each of the six indices of a three-sub-path shape, set just outside 0..2.
+    auto shape = SampleShape();
+    CMemFile f;
+    ASSERT_TRUE(shape->Write(f));
+    const std::vector<BYTE> good = f.Detach();
+    for (int k = 0; k < 6; ++k) {
+        for (int bad : {3, -1, INT_MIN, INT_MAX}) {
+            std::vector<BYTE> b = good;
+            PutInt(b, 17 + 8 * k, bad);  // length byte, "Star", fill rule, fit mode, then node/sub pairs
+            CMemFile in(b.data(), b.size());
+            C_SelectionShape back;
+            EXPECT_FALSE(back.Read(in)) << k << " " << bad;
+            EXPECT_EQ(back.m_refA.sub, k == 0 ? bad : 0);  // none remapped
+
+            for (int size : {-1, static_cast<int>(b.size())}) {
+                C_SelectionShape mem;
+                int offset = 0;
+                mem.ReadFromMemory(b.data(), offset, size);
+                EXPECT_EQ(offset, static_cast<int>(b.size()));
+                EXPECT_FALSE(mem.m_outline->HasSubPaths()) << k << " " << bad;
+                EXPECT_EQ(mem.m_refA.sub, k == 0 ? bad : 0);
+            }
+        }
     }
 }

@@ -154,3 +154,55 @@ TEST(Registry, WriterKilledMidSaveLeavesAWholeFile) {
         EXPECT_TRUE(RegSetDword(HKEY_CURRENT_USER, kKey, "After", static_cast<DWORD>(round)));
     }
 }
+
+TEST(Registry, KeysDeeperThan512LevelsAreRefusedAndTheRestKept) {
+    TestEnv env;
+    ASSERT_TRUE(RegSetString(HKEY_CURRENT_USER, kKey, "Before", "b"));
+    ASSERT_TRUE(RegSetDword(HKEY_CURRENT_USER, "Software\\Other", "N", 7));
+    {
+        // One key 65,000 levels deep with a value of its own, then a sound key.
+        std::ifstream deep(QV_PLATFORM_TEST_DATA "/registry-deep-keys.txt", std::ios::binary);
+        std::ostringstream text;
+        text << deep.rdbuf();
+        ASSERT_GT(text.str().size(), 100000u);
+        std::ofstream f(RegistryHiveFile(HKEY_CURRENT_USER), std::ios::app | std::ios::binary);
+        f << text.str() << "\nV \"Orphan\" dword 01000000\nK \"Software\\\\After\"\nV \"Late\" sz \"l\"\n";
+    }
+    auto expectOthers = [] {
+        std::string s;
+        DWORD d = 0;
+        EXPECT_TRUE(RegQueryString(HKEY_CURRENT_USER, kKey, "Before", s));
+        EXPECT_EQ(s, "b");
+        EXPECT_TRUE(RegQueryDword(HKEY_CURRENT_USER, "Software\\Other", "N", d));
+        EXPECT_EQ(d, 7u);
+        EXPECT_TRUE(RegQueryString(HKEY_CURRENT_USER, "Software\\After", "Late", s));
+        EXPECT_EQ(s, "l");
+        // The refused key leaves nothing behind: no ancestors, and its value lands nowhere.
+        EXPECT_EQ(RegEnumKeys(HKEY_CURRENT_USER, ""), std::vector<std::string>{"Software"});
+        EXPECT_TRUE(RegEnumValues(HKEY_CURRENT_USER, "").empty());
+        EXPECT_EQ(RegEnumValues(HKEY_CURRENT_USER, "Software\\Other").size(), 1u);
+    };
+    expectOthers();
+
+    // A write rewrites the file without the refused key and keeps the rest.
+    ASSERT_TRUE(RegSetDword(HKEY_CURRENT_USER, kKey, "After", 1));
+    expectOthers();
+    EXPECT_LT(std::filesystem::file_size(RegistryHiveFile(HKEY_CURRENT_USER)), 1000u);
+
+    // 512 levels are the limit, through every call that makes, lists or deletes keys.
+    std::string key512 = "k";
+    for (int i = 1; i < 512; ++i)
+        key512 += "\\k";
+    EXPECT_TRUE(RegSetDword(HKEY_CURRENT_USER, key512, "D", 2));
+    EXPECT_FALSE(RegSetDword(HKEY_CURRENT_USER, key512 + "\\k", "D", 3));
+    EXPECT_FALSE(RegCreateKey(HKEY_CURRENT_USER, key512 + "\\k"));
+    EXPECT_FALSE(RegKeyExists(HKEY_CURRENT_USER, key512 + "\\k"));
+    DWORD d = 0;
+    EXPECT_TRUE(RegQueryDword(HKEY_CURRENT_USER, key512, "D", d));  // read back from the file
+    EXPECT_EQ(d, 2u);
+    EXPECT_EQ(RegEnumKeys(HKEY_CURRENT_USER, key512.substr(0, key512.size() - 2)),
+              std::vector<std::string>{"k"});
+    EXPECT_TRUE(RegDeleteTree(HKEY_CURRENT_USER, "k"));
+    EXPECT_FALSE(RegKeyExists(HKEY_CURRENT_USER, "k"));
+    expectOthers();
+}

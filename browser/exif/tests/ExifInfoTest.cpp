@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "browser/exif/ExifInfo.h"
 #include "browser/exif/tests/ExifTestBlocks.h"
 
@@ -194,26 +196,84 @@ TEST(ExifInfo, DamagedBlocksLeaveTheInformationEmpty) {
         {"ifd0 past the end", {'E', 'x', 'i', 'f', 0, 0, 'I', 'I', 0x2A, 0, 0xF0, 0, 0, 0}},
         {"ifd0 near 2^32", {'E', 'x', 'i', 'f', 0, 0, 'I', 'I', 0x2A, 0, 0xFD, 0xFF, 0xFF, 0xFF}},
     };
-    for (std::size_t cut : {good.size() - 1, std::size_t(30), std::size_t(17)})
+    // Cut inside the directories: one byte short of the last one's end, and earlier.
+    for (std::size_t cut : {std::size_t(6 + 8 + 102 + 30 + 102 + 30 - 1), std::size_t(30), std::size_t(17)})
         cases.push_back({"truncated", Bytes(good.begin(), good.begin() + cut)});
-    // A rational whose offset points past the end; one whose offset wraps.
-    for (std::uint32_t offset : {0x1000u, 0xFFFFFFFCu}) {
-        Bytes b = BuildExif(false, {Ifd{{{0x011A, 5, 1, Rationals(false, {{1, 1}})}}}});
-        b[6 + 8 + 2 + 8] = BYTE(offset);
-        b[6 + 8 + 2 + 9] = BYTE(offset >> 8);
-        b[6 + 8 + 2 + 10] = BYTE(offset >> 16);
-        b[6 + 8 + 2 + 11] = BYTE(offset >> 24);
-        cases.push_back({"value outside", b});
-    }
-    // count x size beyond 32 bits: 2^29 DOUBLEs are 2^32 bytes.
-    cases.push_back(
-        {"count overflow", BuildExif(false, {Ifd{{{0x0200, 12, 0x20000000u, Longs(false, {8})}}}})});
     for (const Case& c : cases) {
         C_ExifInfo info;
         ASSERT_EQ(LoadBytes(info, good), 1);  // a previous load is dropped too
         EXPECT_EQ(LoadBytes(info, c.block), 0) << c.name;
         ExpectEmpty(info);
     }
+}
+
+TEST(ExifInfo, AnEntryWhoseValueLiesOutsideTheBlockIsSkipped) {
+    // A camera block with one bad vendor entry in IFD0.
+    struct Bad {
+        const char* name;
+        std::uint16_t type;
+        std::uint32_t count;
+        std::uint32_t offset;
+    } bads[] = {
+        {"offset past the end", 7, 16, 0x1000},
+        {"offset wraps", 7, 16, 0xFFFFFFFC},
+        {"size beyond 32 bits", 12, 0x20000000, 8},  // 2^29 DOUBLEs are 2^32 bytes
+    };
+    for (bool be : {false, true}) {
+        for (const Bad& bad : bads) {
+            Ifd ifd0;
+            ifd0.entries = {
+                AsciiEntry(0x010F, "Camera"),               // Make
+                AsciiEntry(0x0110, "X1"),                   // Model
+                {0xC4A5, bad.type, bad.count, Bytes(4)},    // its value field is set below
+                {0x011A, 5, 1, Rationals(be, {{300, 1}})},  // XResolution
+                {EXIF_TAG_EXIF_IFD, 4, 1, {}, 1},
+                {EXIF_TAG_GPS_IFD, 4, 1, {}, 2},
+            };
+            Ifd exif{{AsciiEntry(0x9003, "2006:05:04 03:02:01")}};  // DateTimeOriginal
+            Ifd gps{
+                {AsciiEntry(0x0001, "N"), {0x0002, 5, 3, Rationals(be, {{52, 1}, {30, 1}, {1234, 100}})}}};
+            Bytes block = BuildExif(be, {ifd0, exif, gps});
+            Bytes field;
+            Put32(field, be, bad.offset);
+            std::copy(field.begin(), field.end(), block.begin() + 6 + 8 + 2 + 2 * 12 + 8);
+
+            C_ExifInfo info;
+            ASSERT_EQ(LoadBytes(info, block), 1) << be << " " << bad.name;
+            const C_ExifTag& root = info.GetRoot();
+            EXPECT_EQ(root.FindTag(0xC4A5), nullptr);
+            ASSERT_EQ(root.GetChildCount(), 5u);
+            EXPECT_EQ(root.GetChild(2)->GetId(), 0x011A);
+            EXPECT_EQ(root.FindTag(0x010F)->GetText(), "Camera");
+            EXPECT_EQ(root.FindTag(0x0110)->GetText(), "X1");
+            double value = 0;
+            ASSERT_EQ(root.FindTag(0x011A)->GetRationalValue(value), 1);
+            EXPECT_EQ(value, 300.0);
+            const C_ExifTag* date = root.FindTag(0x9003);
+            ASSERT_NE(date, nullptr);
+            EXPECT_EQ(date->GetText(), "2006:05:04 03:02:01");
+            EXPECT_EQ(date->GetParent(), root.FindTag(EXIF_TAG_EXIF_IFD));
+            const C_ExifTag* latitude = root.FindTag(0x0002);
+            ASSERT_NE(latitude, nullptr);
+            EXPECT_TRUE(latitude->IsInGpsIfd());
+            ASSERT_EQ(latitude->GetRationalValue(2, value), 1);
+            EXPECT_DOUBLE_EQ(value, 12.34);
+            EXPECT_EQ(root.FindTag(0x0001)->GetText(), "N");
+            EXPECT_EQ(root.GetIndex().size(), 8u);
+            // The block is kept whole, so a save writes it back as it came.
+            ASSERT_EQ(info.GetRawBlock().GetSize(), block.size());
+            EXPECT_TRUE(std::equal(block.begin(), block.end(), info.GetRawBlock().GetData()));
+            EXPECT_EQ(info.GetPath(), "photo.jpg");
+        }
+    }
+
+    // A block cut inside its last value (the GPS latitude) loses only that tag.
+    const Bytes camera = CameraBlock(false);
+    C_ExifInfo info;
+    ASSERT_EQ(LoadBytes(info, Bytes(camera.begin(), camera.end() - 1)), 1);
+    EXPECT_EQ(info.GetRoot().FindTag(0x0002), nullptr);
+    EXPECT_EQ(info.GetRoot().GetIndex().size(), 9u + 8 + 1);
+    EXPECT_EQ(info.GetRoot().FindTag(0x0001)->GetText(), "N");
 }
 
 TEST(ExifInfo, RightsHolderTextJoinsPhotographerAndEditor) {
@@ -261,9 +321,9 @@ TEST(ExifInfo, IptcDatasetsAreSplitAlsoWhenStoredAsReversedWords) {
     }
     // A last dataset that does not fit fails the whole parse.
     Bytes bad = datasets;
-    bad[16] = 40;
+    bad[14] = 40;  // "Cap" claims 40 bytes
     C_ExifInfo info;
-    Entry e{EXIF_TAG_IPTC_NAA, 4, std::uint32_t(bad.size()), bad};
+    Entry e{EXIF_TAG_IPTC_NAA, 7, std::uint32_t(bad.size()), bad};
     EXPECT_EQ(LoadBytes(info, BuildExif(false, {Ifd{{e}}})), 0);
     ExpectEmpty(info);
 }
