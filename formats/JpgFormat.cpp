@@ -1,5 +1,7 @@
 #include "formats/JpgFormat.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -27,6 +29,29 @@ void ErrorExit(j_common_ptr cinfo) {
 }
 
 void OutputMessage(j_common_ptr) {}
+
+// Warnings are counted as the standard manager counts them and never shown.
+// Two of them mean that the coded data has ended for good: a Huffman decoder
+// that needed bits it did not have with the end-of-image marker next (in the
+// file, or supplied by the source at the end of the file), and, for
+// arithmetic coding, whose decoder legally reads zero bits past any marker,
+// the source reaching the end of the file.
+void EmitMessage(j_common_ptr cinfo, int level) {
+    if (level >= 0)
+        return;
+    ++cinfo->err->num_warnings;
+    if (!cinfo->is_decompressor)
+        return;
+    auto* d = reinterpret_cast<j_decompress_ptr>(cinfo);
+    auto* manager = reinterpret_cast<JpgErrorManager*>(cinfo->err);
+    const int code = cinfo->err->msg_code;
+    const bool ended =
+        (code == JWRN_HIT_MARKER && d->unread_marker == JPEG_EOI) || (code == JWRN_JPEG_EOF && d->arith_code);
+    if (ended && manager->endScan == 0) {
+        manager->endScan = d->input_scan_number;
+        manager->endRow = d->input_iMCU_row;
+    }
+}
 
 // ---- source manager -------------------------------------------------------
 
@@ -148,6 +173,24 @@ void ScanLimitMonitor(j_common_ptr cinfo) {
         JpgFail(cinfo, FMT_NOT_RECOGNIZED);
 }
 
+// The output rows that coded data reaches: all of them, unless the data ran
+// out during the first scan, when the rows past the band of MCUs being
+// decoded then can only be fill. Data that ends inside the first of several
+// bands leaves no picture: the file is refused. (Ending inside the last band
+// is common with sloppy encoders and costs a few pixels at most.)
+JDIMENSION RowsWithData(j_decompress_ptr d, const JpgErrorManager& error) {
+    if (error.endScan != 1)
+        return d->output_height;
+    if (error.endRow == 0 && d->total_iMCU_rows > 1)
+        JpgFail(reinterpret_cast<j_common_ptr>(d), FMT_NOT_RECOGNIZED);
+#if JPEG_LIB_VERSION >= 70
+    const std::uint64_t band = std::uint64_t(d->max_v_samp_factor) * std::uint64_t(d->min_DCT_v_scaled_size);
+#else
+    const std::uint64_t band = std::uint64_t(d->max_v_samp_factor) * std::uint64_t(d->min_DCT_scaled_size);
+#endif
+    return static_cast<JDIMENSION>(std::min<std::uint64_t>(d->output_height, (error.endRow + 1ull) * band));
+}
+
 void PrepareTempSettings() {
     std::string folder;
     GetTempFolder(folder);
@@ -163,7 +206,10 @@ jpeg_error_mgr* JpgInitErrorManager(JpgErrorManager* manager) {
     jpeg_std_error(&manager->pub);
     manager->pub.error_exit = ErrorExit;
     manager->pub.output_message = OutputMessage;
+    manager->pub.emit_message = EmitMessage;
     manager->code = FMT_OK;
+    manager->endScan = 0;
+    manager->endRow = 0;
     return &manager->pub;
 }
 
@@ -189,6 +235,64 @@ void JpgSetSource(j_decompress_ptr cinfo, CFile* file, std::FILE* stream) {
     src->stream = stream;
     src->startOfFile = TRUE;
     cinfo->src = &src->pub;
+}
+
+std::uint64_t JpgBytesLeft(j_decompress_ptr cinfo) {
+    const auto* src = reinterpret_cast<const JpgSource*>(cinfo->src);
+    std::uint64_t unread = 0;
+    if (src->file != nullptr) {
+        try {
+            const ULONGLONG length = src->file->GetLength();
+            const ULONGLONG position = src->file->GetPosition();
+            unread = length > position ? length - position : 0;
+        } catch (...) {
+            return UINT64_MAX;
+        }
+    } else if (src->stream != nullptr) {
+        struct stat info = {};
+        const long position = std::ftell(src->stream);
+        if (position < 0 || fstat(fileno(src->stream), &info) != 0 || !S_ISREG(info.st_mode))
+            return UINT64_MAX;
+        unread = info.st_size > position ? std::uint64_t(info.st_size - position) : 0;
+    }
+    return unread + src->pub.bytes_in_buffer;
+}
+
+// A floor that no valid file goes below. Huffman coding spends at least one
+// bit on every code it sends. A sequential scan sends for each 8x8 block a DC
+// difference code and then either the end-of-block code or an AC code, so at
+// least 2 bits a block, and every component of a sequential frame is coded
+// in one scan: 2 bits for each block of each component (blocks counted over
+// the component's own area, without the padding blocks that complete MCUs).
+// A progressive file must open each component with a DC scan, one code per
+// block; its AC scans may cover thousands of blocks with one end-of-band run
+// and its refinement scans are optional, so it is held only to 1 bit a block
+// of its smallest component. Arithmetic coding has no floor: its decoder
+// reads zero bits past the end of a segment as data and encoders drop
+// trailing zero bytes, so a flat picture of any size takes a few bytes.
+std::uint64_t JpgMinimumDataBytes(j_decompress_ptr cinfo) {
+    if (cinfo->arith_code || cinfo->num_components < 1 || cinfo->comp_info == nullptr)
+        return 0;
+    std::uint64_t hMax = 1, vMax = 1;
+    for (int c = 0; c < cinfo->num_components; ++c) {
+        hMax = std::max<std::uint64_t>(hMax, std::uint64_t(std::max(cinfo->comp_info[c].h_samp_factor, 1)));
+        vMax = std::max<std::uint64_t>(vMax, std::uint64_t(std::max(cinfo->comp_info[c].v_samp_factor, 1)));
+    }
+    auto roundUp = [](std::uint64_t a, std::uint64_t b) { return (a + b - 1) / b; };
+    std::uint64_t total = 0;
+    std::uint64_t fewest = UINT64_MAX;
+    for (int c = 0; c < cinfo->num_components; ++c) {
+        const jpeg_component_info& comp = cinfo->comp_info[c];
+        const std::uint64_t w =
+            roundUp(cinfo->image_width * std::uint64_t(std::max(comp.h_samp_factor, 1)), hMax);
+        const std::uint64_t h =
+            roundUp(cinfo->image_height * std::uint64_t(std::max(comp.v_samp_factor, 1)), vMax);
+        const std::uint64_t blocks = roundUp(w, DCTSIZE) * roundUp(h, DCTSIZE);
+        total += blocks;
+        fewest = std::min(fewest, blocks);
+    }
+    const std::uint64_t bits = cinfo->progressive_mode ? fewest : 2 * total;
+    return roundUp(bits, 8);
 }
 
 void JpgSetScanLimit(j_decompress_ptr cinfo) {
@@ -289,6 +393,30 @@ void C_JpgFormat::StoreRows(JSAMPARRAY rows, int count, BYTE*& target, int strid
     }
 }
 
+// What the library gives where the data has ended (every coefficient zero, so
+// every sample mid-grey, then converted), without decoding those rows.
+void C_JpgFormat::FillMissingRows(BYTE* target, int stride, bool direct, bool cmyk, JSAMPARRAY samples) {
+    j_decompress_ptr d = &m_decompressor;
+    const JDIMENSION rows = d->output_height - d->output_scanline;
+    const std::size_t rowBytes = std::size_t(d->output_width) * std::size_t(d->output_components);
+    if (direct) {
+        for (JDIMENSION r = 0; r < rows; ++r, target -= stride)
+            std::memset(target, CENTERJSAMPLE, rowBytes);
+    } else if (cmyk) {
+        // YCCK's mid-grey turns into C, M and Y one below the centre.
+        const JSAMPLE cmy = d->jpeg_color_space == JCS_YCCK ? CENTERJSAMPLE - 1 : CENTERJSAMPLE;
+        JSAMPLE* sample = samples[0];
+        for (JDIMENSION x = 0; x < d->output_width; ++x, sample += 4) {
+            sample[0] = sample[1] = sample[2] = cmy;
+            sample[3] = CENTERJSAMPLE;
+        }
+        const BYTE* first = target;
+        StoreRows(samples, 1, target, stride);
+        for (JDIMENSION r = 1; r < rows; ++r, target -= stride)
+            std::memcpy(target, first, std::size_t(d->output_width) * 3);
+    }
+}
+
 void C_JpgFormat::KeepExif(C_ExifInfo& target) {
     for (jpeg_saved_marker_ptr marker = m_decompressor.marker_list; marker != nullptr;
          marker = marker->next) {
@@ -326,6 +454,8 @@ int C_JpgFormat::ReadCore(C_Image& image) {
             jpeg_save_markers(d, JPEG_APP0 + 1, 0xFFFF);
         }
         jpeg_read_header(d, TRUE);
+        if (JpgBytesLeft(d) < JpgMinimumDataBytes(d))
+            JpgFail(reinterpret_cast<j_common_ptr>(d), FMT_NOT_RECOGNIZED);
 
         d->dct_method = JDCT_IFAST;
         d->do_fancy_upsampling = TRUE;
@@ -343,6 +473,10 @@ int C_JpgFormat::ReadCore(C_Image& image) {
             JpgFail(reinterpret_cast<j_common_ptr>(d), FMT_NO_MEMORY);
 
         jpeg_start_decompress(d);
+        // Multi-scan files have taken in all their data by now (so a file
+        // without a picture is refused before the image is made); single-scan
+        // files find its end while their rows are read.
+        JDIMENSION rowsWithData = RowsWithData(d, m_error);
         m_grayscale = d->out_color_space == JCS_GRAYSCALE ? 1 : 0;
         m_width = static_cast<int>(d->output_width);
         m_height = static_cast<int>(d->output_height);
@@ -364,7 +498,7 @@ int C_JpgFormat::ReadCore(C_Image& image) {
             JpgFail(reinterpret_cast<j_common_ptr>(d), FMT_NO_MEMORY);
         const int stride = image.GetRowBytes();
         BYTE* target = image.GetPixelAddress(0, 0);
-        while (d->output_scanline < d->output_height) {
+        while (d->output_scanline < rowsWithData) {
             if (direct) {
                 // Rows go straight into the image, top row first.
                 JSAMPROW rows[kSampleRows];
@@ -381,10 +515,14 @@ int C_JpgFormat::ReadCore(C_Image& image) {
                 else
                     target -= static_cast<std::ptrdiff_t>(got) * stride;  // left as created
             }
+            rowsWithData = RowsWithData(d, m_error);
         }
         if (exif != nullptr)
             KeepExif(*exif);
-        jpeg_finish_decompress(d);
+        if (d->output_scanline < d->output_height)
+            FillMissingRows(target, stride, direct, cmyk, samples);
+        else
+            jpeg_finish_decompress(d);
         jpeg_destroy_decompress(d);
     }
     return result;

@@ -13,8 +13,18 @@
 // setjmp/longjmp recovery: every fatal libjpeg error gives 42101, a failing
 // file read 42103, a failing write 42104. The decompressor and compressor
 // live only inside one call. Not shared between threads.
+//
+// Damaged files: a read refuses (42101), before the image is made, a file
+// too short to hold the picture its header claims even at the best
+// compression the coding allows (JpgMinimumDataBytes). When the coded data
+// ends before the picture is complete, decoding stops there: if not even the
+// first band of rows (one row of MCUs) of a picture of several bands was in
+// the data the file is refused (42101); otherwise the picture opens with the
+// rows past the end in the library's mid-grey fill, written without decoding
+// them.
 
 #include <csetjmp>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -30,21 +40,34 @@
 class C_ExifInfo;
 
 // libjpeg's error manager with the jump back to the entry and the result code
-// that the jump carries.
+// that the jump carries. A decompressor's warnings also note where its coded
+// data ran out for good (endScan 0 while it has not): the scan number and the
+// row of MCUs being decoded at that moment.
 struct JpgErrorManager {
     jpeg_error_mgr pub;
     std::jmp_buf jump;
     int code;
+    int endScan;
+    JDIMENSION endRow;
 };
 
-// Fills the standard error manager and replaces error_exit (jump with 42101)
-// and output_message (silent). Returns &manager->pub for cinfo->err.
+// Fills the standard error manager and replaces error_exit (jump with 42101),
+// output_message (silent) and emit_message (notes the end of the data).
+// Returns &manager->pub for cinfo->err.
 jpeg_error_mgr* JpgInitErrorManager(JpgErrorManager* manager);
 // Ends the operation: jumps back to the entry with the code.
 [[noreturn]] void JpgFail(j_common_ptr cinfo, int code);
 // A source manager reading through the file (or, when file is null, the
 // stdio stream) in 4096-byte blocks from libjpeg's permanent pool.
 void JpgSetSource(j_decompress_ptr cinfo, CFile* file, std::FILE* stream);
+// Bytes of the input that the library has not consumed yet (buffered and
+// still in the file), for the source of JpgSetSource; UINT64_MAX when the
+// file cannot tell.
+std::uint64_t JpgBytesLeft(j_decompress_ptr cinfo);
+// After jpeg_read_header: the fewest bytes any valid coding of the frame
+// takes (0 for arithmetic coding, which has no such floor). A file with
+// fewer bytes left cannot hold the picture it claims.
+std::uint64_t JpgMinimumDataBytes(j_decompress_ptr cinfo);
 // Limits progressive files to a sane number of scans (so a crafted file
 // cannot make decoding take forever).
 void JpgSetScanLimit(j_decompress_ptr cinfo);
@@ -94,6 +117,7 @@ private:
     int ReadCore(C_Image& image);
     int WriteCore(C_Image& image);
     void StoreRows(JSAMPARRAY rows, int count, BYTE*& target, int stride);
+    void FillMissingRows(BYTE* target, int stride, bool direct, bool cmyk, JSAMPARRAY samples);
     void KeepExif(C_ExifInfo& target);
 
     // Made with the saved options' defaults.

@@ -283,7 +283,9 @@ void C_TifFormat::ReadImage(C_Image& image, Client& client) {
     m_bitsPerPixel = is24 ? 24 : 8;
     m_paletteCount = is24 ? 0 : 1 << bits;
     if (!is24) {
-        const int step = bits == 1 ? 255 : bits == 4 ? 16 : 1;
+        // Widening by 255 / (2^bits - 1) (x 17 for 4 bits) maps the top
+        // sample to 255, as every other reader of these files does.
+        const int step = 255 / ((1 << bits) - 1);
         if (photometric == PHOTOMETRIC_PALETTE) {
             uint16_t* red = nullptr;
             uint16_t* green = nullptr;

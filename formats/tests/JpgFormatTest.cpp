@@ -1,4 +1,6 @@
 #include <cstdio>
+#include <cstring>
+#include <random>
 
 #include <jpeglib.h>
 
@@ -780,4 +782,291 @@ TEST_F(JpgTest, ProgressiveFilesWithEndlessScansAreRefused) {
     many.insert(many.end(), {0xFF, 0xD9});
     WriteAll(p, many);
     EXPECT_EQ(ReadWith(reader, p, back), FMT_OK);
+}
+
+namespace {
+
+// Where the first scan's coded data starts (just past its SOS header).
+std::size_t FirstScanData(const std::vector<BYTE>& jpeg) {
+    std::size_t i = 2;
+    while (i + 4 <= jpeg.size() && jpeg[i] == 0xFF) {
+        const std::size_t len = std::size_t(jpeg[i + 2]) << 8 | jpeg[i + 3];
+        if (jpeg[i + 1] == 0xDA)
+            return i + 2 + len;
+        i += 2 + len;
+    }
+    return 0;
+}
+
+// Replaces the frame size in the SOF marker.
+void SetFrameSize(std::vector<BYTE>& jpeg, int w, int h) {
+    for (std::size_t i = 2; i + 9 <= jpeg.size(); ++i)
+        if (jpeg[i] == 0xFF && (jpeg[i + 1] == 0xC0 || jpeg[i + 1] == 0xC2)) {
+            jpeg[i + 5] = BYTE(h >> 8);
+            jpeg[i + 6] = BYTE(h);
+            jpeg[i + 7] = BYTE(w >> 8);
+            jpeg[i + 8] = BYTE(w);
+            return;
+        }
+    ADD_FAILURE() << "no frame header";
+}
+
+bool IsMidGrey(const C_Image& image, int y) {
+    int w = 0, h = 0;
+    image.GetSize(w, h);
+    for (int x = 0; x < w; ++x)
+        if (image.GetPixelColor(x, y) != RGB(128, 128, 128))
+            return false;
+    return true;
+}
+
+}  // namespace
+
+namespace {
+
+// After the header, read through the file or the stream: the bytes the
+// source has not handed over and the least the frame needs.
+void BytesAfterHeader(CFile* file, std::FILE* stream, std::uint64_t& left, std::uint64_t& minimum) {
+    JpgErrorManager error;
+    jpeg_decompress_struct d;
+    d.err = JpgInitErrorManager(&error);
+    jpeg_create_decompress(&d);
+    if (setjmp(error.jump) == 0) {
+        JpgSetSource(&d, file, stream);
+        jpeg_read_header(&d, TRUE);
+        left = JpgBytesLeft(&d);
+        minimum = JpgMinimumDataBytes(&d);
+    } else {
+        ADD_FAILURE() << "header not read";
+    }
+    jpeg_destroy_decompress(&d);
+}
+
+}  // namespace
+
+TEST_F(JpgTest, BytesLeftAndTheLeastAFrameNeeds) {
+    const fs::path fixture = fs::path(QV_FORMATS_TEST_DATA) / "header-20000x20000.jpg";
+    C_Image image;
+    MakeSmoothImage(image, 300, 200);
+    C_JpgFormat writer;
+    writer.SetOptions(JpgOptions{0, 1, 0, 75, 0});
+    const fs::path real = dir / "real.jpg";
+    ASSERT_EQ(WriteWith(writer, real, image), FMT_OK);
+    for (const fs::path& p : {fixture, real}) {
+        const std::vector<BYTE> bytes = ReadAll(p);
+        const std::uint64_t coded = bytes.size() - FirstScanData(bytes);
+        std::uint64_t left = 0, minimum = 0;
+        CFile file;
+        ASSERT_TRUE(file.Open(p, CFile::modeRead));
+        BytesAfterHeader(&file, nullptr, left, minimum);
+        EXPECT_EQ(left, coded) << p;
+        std::FILE* stream = std::fopen(p.c_str(), "rb");
+        ASSERT_NE(stream, nullptr);
+        left = 0;
+        BytesAfterHeader(nullptr, stream, left, minimum);
+        std::fclose(stream);
+        EXPECT_EQ(left, coded) << p;
+        if (p == fixture) {
+            // 20000 x 20000 in 4:2:0: 2500 x 2500 luma blocks and 1250 x 1250
+            // of each chroma component, 2 bits each.
+            EXPECT_EQ(minimum, (2500u * 2500 + 2 * 1250u * 1250) * 2 / 8);
+        } else {
+            EXPECT_GE(left, minimum);
+        }
+    }
+}
+
+TEST_F(JpgTest, FilesTooShortForThePictureTheyClaimAreRefusedBeforeDecoding) {
+    // 304 bytes claiming 20000 x 20000: whole and at every scale.
+    const fs::path fixture = fs::path(QV_FORMATS_TEST_DATA) / "header-20000x20000.jpg";
+    {
+        C_JpgFormat reader;
+        C_Image image;
+        EXPECT_EQ(ReadWith(reader, fixture, image), FMT_NOT_RECOGNIZED);
+        EXPECT_FALSE(image.IsValid());
+    }
+    for (int box : {10000, 5000, 2500, 100}) {
+        C_JpgFormat reader;
+        C_Image image;
+        CFile file;
+        ASSERT_EQ(reader.OpenForRead(file, fixture), FMT_OK);
+        int w = 0, h = 0;
+        EXPECT_EQ(reader.ReadScaled(file, image, box, box, w, h), FMT_NOT_RECOGNIZED) << box;
+        reader.CloseFile(file);
+        EXPECT_EQ(w, 20000);
+        EXPECT_FALSE(image.IsValid()) << box;
+    }
+    // A progressive file is held to its DC scan: a small one blown up to
+    // 8000 x 8000 is refused too.
+    C_Image small;
+    MakeSmoothImage(small, 16, 16);
+    C_JpgFormat writer;
+    writer.SetOptions(JpgOptions{1, 1, 0, 75, 0});
+    const fs::path p = dir / "blown.jpg";
+    ASSERT_EQ(WriteWith(writer, p, small), FMT_OK);
+    std::vector<BYTE> bytes = ReadAll(p);
+    SetFrameSize(bytes, 8000, 8000);
+    WriteAll(p, bytes);
+    C_JpgFormat reader;
+    C_Image image;
+    EXPECT_EQ(ReadWith(reader, p, image), FMT_NOT_RECOGNIZED);
+    EXPECT_FALSE(image.IsValid());
+}
+
+TEST_F(JpgTest, LargeFlatPicturesAtTheBestCompressionStillOpen) {
+    // One colour over 4000 x 4000: optimised Huffman codes give the DC
+    // difference and the end of block one bit each, the least a sequential
+    // block takes; arithmetic coding goes far lower.
+    constexpr int kSide = 4000;
+    C_Image flat;
+    ASSERT_TRUE(flat.Create(kSide, kSide, true, nullptr, 0));
+    BYTE* top = flat.GetPixelAddress(0, 0);
+    for (BYTE* p = top; p < top + 3 * kSide; p += 3) {
+        p[0] = 200;
+        p[1] = 120;
+        p[2] = 40;
+    }
+    for (int y = 1; y < kSide; ++y)
+        std::memcpy(flat.GetPixelAddress(0, y), top, 3 * kSide);
+    const fs::path baseline = dir / "flat.jpg";
+    C_JpgFormat writer;
+    writer.SetOptions(JpgOptions{0, 1, 0, 75, 0});
+    ASSERT_EQ(WriteWith(writer, baseline, flat), FMT_OK);
+    // 4:2:0 colour: 6 blocks an MCU of 16 x 16, 2 bits each.
+    const std::size_t floor = std::size_t(kSide / 16) * (kSide / 16) * 6 * 2 / 8;
+    EXPECT_LT(fs::file_size(baseline), floor + 1000);
+    struct Case {
+        const char* name;
+        const char* jpegtran;  // options, or null for our own file
+        bool grey;
+    } cases[] = {{"baseline", nullptr, false},
+                 {"progressive", "-progressive", false},
+                 {"arithmetic", "-arithmetic", false},
+                 {"greyscale", "-grayscale -optimize", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::path p = baseline;
+        if (c.jpegtran != nullptr) {
+            p = dir / "flat-tool.jpg";
+            ASSERT_TRUE(Run(std::string("jpegtran ") + c.jpegtran + " -outfile '" + p.string() + "' '" +
+                            baseline.string() + "'"));
+        }
+        if (std::string(c.name) == "arithmetic") {
+            EXPECT_LT(fs::file_size(p), 1000u);  // 16 million pixels in a few hundred bytes
+        }
+        C_JpgFormat reader;
+        C_Image image;
+        ASSERT_EQ(ReadWith(reader, p, image), FMT_OK);
+        int w = 0, h = 0;
+        image.GetSize(w, h);
+        EXPECT_EQ(w, kSide);
+        EXPECT_EQ(h, kSide);
+        for (int y : {0, kSide - 1}) {
+            const COLORREF colour = image.GetPixelColor(kSide - 1, y);
+            if (c.grey) {
+                EXPECT_NEAR(GetRValue(colour), 40 * 0.299 + 120 * 0.587 + 200 * 0.114, 2);
+            } else {
+                EXPECT_NEAR(GetRValue(colour), 40, 4);
+                EXPECT_NEAR(GetGValue(colour), 120, 4);
+                EXPECT_NEAR(GetBValue(colour), 200, 4);
+            }
+        }
+    }
+    // Scaled (1/8, then shrunk a little into the box).
+    C_JpgFormat reader;
+    C_Image image;
+    CFile file;
+    ASSERT_EQ(reader.OpenForRead(file, baseline), FMT_OK);
+    int w = 0, h = 0;
+    EXPECT_EQ(reader.ReadScaled(file, image, 490, 490, w, h), FMT_OK);
+    reader.CloseFile(file);
+    EXPECT_EQ(w, kSide);
+    EXPECT_NEAR(GetRValue(image.GetPixelColor(100, 100)), 40, 4);
+}
+
+TEST_F(JpgTest, DataThatEndsEarlyStopsDecoding) {
+    // Random 8 x 8 blocks with noise on top, so that every band of rows takes
+    // many bytes.
+    constexpr int kW = 1024, kH = 64;
+    C_Image noisy;
+    ASSERT_TRUE(noisy.Create(kW, kH, true, nullptr, 0));
+    std::mt19937 random(7);
+    for (int by = 0; by < kH; by += 8)
+        for (int bx = 0; bx < kW; bx += 8) {
+            const BYTE base[3] = {BYTE(random()), BYTE(random()), BYTE(random())};
+            for (int y = by; y < by + 8; ++y)
+                for (int x = bx; x < bx + 8; ++x)
+                    for (int k = 0; k < 3; ++k)
+                        noisy.GetPixelAddress(x, y)[k] = BYTE(base[k] / 2 + random() % 128);
+        }
+    C_JpgFormat writer;
+    writer.SetOptions(JpgOptions{0, 1, 0, 90, 0});
+    const fs::path baseline = dir / "noisy.jpg";
+    ASSERT_EQ(WriteWith(writer, baseline, noisy), FMT_OK);
+    writer.SetOptions(JpgOptions{1, 1, 0, 90, 0});
+    const fs::path progressive = dir / "noisy-p.jpg";
+    ASSERT_EQ(WriteWith(writer, progressive, noisy), FMT_OK);
+    const fs::path arithmetic = dir / "noisy-a.jpg";
+    ASSERT_TRUE(
+        Run("jpegtran -arithmetic -outfile '" + arithmetic.string() + "' '" + baseline.string() + "'"));
+
+    struct Case {
+        const char* name;
+        const fs::path* file;
+        double cut;         // share of the coded data kept, or
+        std::size_t bytes;  // this many bytes of it
+        bool marker;        // an end-of-image marker follows the cut data
+        int result;
+        bool greyEnd;  // the last row is the mid-grey fill
+    } cases[] = {
+        // Inside the first band of rows: no picture.
+        {"baseline, first band", &baseline, 0, 1000, false, FMT_NOT_RECOGNIZED, false},
+        {"baseline, first band, marker", &baseline, 0, 1000, true, FMT_NOT_RECOGNIZED, false},
+        {"progressive, first band of the DC scan", &progressive, 0, 60, false, FMT_NOT_RECOGNIZED, false},
+        {"arithmetic, first band", &arithmetic, 0, 1000, false, FMT_NOT_RECOGNIZED, false},
+        // Half the data: the top half, then the fill.
+        {"baseline, half", &baseline, 0.5, 0, false, FMT_OK, true},
+        {"baseline, half, marker", &baseline, 0.5, 0, true, FMT_OK, true},
+        {"arithmetic, half", &arithmetic, 0.5, 0, false, FMT_OK, true},
+        // Cut in a late scan: every row has the earlier scans.
+        {"progressive, late scan", &progressive, 0.9, 0, false, FMT_OK, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<BYTE> whole = ReadAll(*c.file);
+        const std::size_t start = FirstScanData(whole);
+        ASSERT_GT(start, 0u);
+        const std::size_t keep = c.bytes != 0 ? c.bytes : std::size_t(double(whole.size() - start) * c.cut);
+        std::vector<BYTE> bytes(whole.begin(), whole.begin() + long(start + keep));
+        if (c.marker)
+            bytes.insert(bytes.end(), {0xFF, 0xD9});
+        const fs::path p = dir / "cut.jpg";
+        WriteAll(p, bytes);
+        C_JpgFormat reader;
+        C_Image image;
+        const int result = ReadWith(reader, p, image);
+        EXPECT_EQ(result, c.result);
+        {
+            C_JpgFormat scaledReader;
+            C_Image scaled;
+            CFile file;
+            ASSERT_EQ(scaledReader.OpenForRead(file, p), FMT_OK);
+            int w = 0, h = 0;
+            EXPECT_EQ(scaledReader.ReadScaled(file, scaled, kW / 4, kH / 4, w, h), c.result);
+            scaledReader.CloseFile(file);
+        }
+        if (result != FMT_OK || c.result != FMT_OK)
+            continue;
+        EXPECT_EQ(IsMidGrey(image, kH - 1), c.greyEnd);
+        if (c.greyEnd) {
+            // The first band of 16 rows decodes as in the whole file (all but
+            // its last row, whose colour is smoothed with the next band's).
+            C_JpgFormat wholeReader;
+            C_Image reference;
+            ASSERT_EQ(ReadWith(wholeReader, *c.file, reference), FMT_OK);
+            for (int y = 0; y < 15; ++y)
+                for (int x = 0; x < kW; ++x)
+                    ASSERT_EQ(image.GetPixelColor(x, y), reference.GetPixelColor(x, y)) << x << ", " << y;
+        }
+    }
 }

@@ -247,8 +247,7 @@ TEST_F(TifFormatTest, ImageMagickFilesReadHere) {
         const char* make;
         const char* compare;  // options for ImageMagick's own reading
         bool is24;
-        // The colour map's high byte where ImageMagick rounds; 4-bit grey
-        // levels are index x 16 here (15 is 240).
+        // The colour map's high byte where ImageMagick rounds.
         int tolerance;
     } rows[] = {
         {"rgb lzw", "-size 23x9 gradient:red-blue -depth 8 -compress LZW", "", true, 0},
@@ -259,7 +258,7 @@ TEST_F(TifFormatTest, ImageMagickFilesReadHere) {
         {"palette 8-bit", "-size 40x40 gradient:red-blue -depth 8 -type Palette", "", false, 1},
         {"palette 4-bit", "-size 40x40 plasma:fractal -depth 8 -colors 12 -type Palette", "", false, 1},
         {"grey 8-bit", "-size 23x9 gradient: -depth 8 -type Grayscale", "", false, 0},
-        {"grey 4-bit", "-size 23x9 gradient: -depth 4 -type Grayscale", "", false, 15},
+        {"grey 4-bit", "-size 23x9 gradient: -depth 4 -type Grayscale", "", false, 0},
         {"bilevel", "-size 23x9 gradient: -monochrome -depth 1", "", false, 0},
         {"bilevel white is zero",
          "-size 23x9 gradient: -monochrome -depth 1 -define quantum:polarity=min-is-white", "", false, 0},
@@ -281,24 +280,34 @@ TEST_F(TifFormatTest, ImageMagickFilesReadHere) {
 }
 
 TEST_F(TifFormatTest, HandMadeLayouts) {
-    // 4-bit WhiteIsZero: the palette runs 255, 239, ..., 15.
-    {
+    // 4-bit grey spans the full range: BlackIsZero 0, 17, ..., 255 and
+    // WhiteIsZero 255, 238, ..., 0. Written back (as a 16-entry palette) and
+    // read again, the image is the same.
+    for (int photometric : {PHOTOMETRIC_MINISBLACK, PHOTOMETRIC_MINISWHITE}) {
+        SCOPED_TRACE(photometric);
         TiffSpec s;
         s.w = 16;
         s.h = 1;
         s.bps = 4;
-        s.photometric = PHOTOMETRIC_MINISWHITE;
+        s.photometric = photometric;
         std::vector<BYTE> rows;
         for (int i = 0; i < 16; i += 2)
             rows.push_back(BYTE((i << 4) | (i + 1)));
-        WriteTiff(Path("wiz.tif"), s, rows);
+        WriteTiff(Path("grey4.tif"), s, rows);
         C_Image image;
-        ASSERT_EQ(ReadFile(Path("wiz.tif"), image), FMT_OK);
+        ASSERT_EQ(ReadFile(Path("grey4.tif"), image), FMT_OK);
         ASSERT_EQ(image.GetColorCount(), 16);
         for (int i = 0; i < 16; ++i) {
-            EXPECT_EQ(image.GetPalette()[i].rgbRed, 255 - 16 * i);
+            const int level = photometric == PHOTOMETRIC_MINISBLACK ? 17 * i : 255 - 17 * i;
+            EXPECT_EQ(image.GetPalette()[i].rgbRed, level);
+            EXPECT_EQ(image.GetPalette()[i].rgbBlue, level);
             EXPECT_EQ(*image.GetPixelAddress(i, 0), i);
         }
+        C_TifFormat writer;
+        ASSERT_EQ(WriteWith(writer, Path("grey4-back.tif"), image), FMT_OK);
+        C_Image back;
+        ASSERT_EQ(ReadFile(Path("grey4-back.tif"), back), FMT_OK);
+        EXPECT_EQ(RgbOf(back), RgbOf(image));
     }
     // A tiled 8-bit palette file whose width is not a multiple of the tile
     // width reads the same as its stripped twin.
