@@ -11,14 +11,12 @@
 #include <cstdint>
 #include <memory>
 
-#include "document/LayerProps.h"
-#include "document/PtrArray.h"
-#include "document/VectorObject.h"
+#include "document/layers/LayerProps.h"
+#include "document/layers/ObjectArray.h"
+#include "document/layers/VectorObject.h"
 #include "image/Image.h"
 
 class C_LayeredImage;
-
-class C_ObjectArray : public C_PtrArray<C_VectorObject> {};
 
 class C_ImageLayer : public C_ObjectArray {
 public:

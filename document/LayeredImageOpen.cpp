@@ -11,7 +11,6 @@
 #include "document/LayeredImage.h"
 #include "document/LayeredImageFiles.h"
 #include "formats/FormatRegistry.h"
-#include "formats/JpgFormat.h"
 #include "platform/ui/MessageBox.h"
 #include "resources/StringTable.h"
 
@@ -22,10 +21,6 @@ constexpr UINT kOpenFilePattern = 42501;
 void ReleaseFormatObject(C_ImageFormat* format) {
     format->EndWrite();
     delete format;
-}
-
-C_ExifInfo* LookupOwnerExif(C_LayeredImage* owner) {
-    return owner != nullptr ? &owner->GetExifInfo() : nullptr;
 }
 
 // A new layer owned by the image, or null when memory runs out.
@@ -76,10 +71,6 @@ std::string FullPathName(const std::string& name) {
     std::error_code error;
     const std::filesystem::path full = std::filesystem::absolute(name, error);
     return error ? name : full.lexically_normal().string();
-}
-
-void InstallLayeredImageExifLookup() {
-    C_JpgFormat::SetOwnerExifLookup(&LookupOwnerExif);
 }
 
 void C_LayeredImage::InstallOpenedFormat(std::unique_ptr<C_ImageFormat> format) {
@@ -194,7 +185,6 @@ int C_LayeredImage::RunFrameLoop(const OpenOptions& options, C_ColorQuantizer* q
 }
 
 int C_LayeredImage::Open(const OpenOptions& options) {
-    InstallLayeredImageExifLookup();
     m_documentBlockPresent = 0;
     m_openWarning = 0;
     DiscardLayersAndFormat();
@@ -340,7 +330,6 @@ int C_LayeredImage::ReadLayered() {
 BOOL C_LayeredImage::InsertLayersFromFile(const std::string& fileName) {
     C_LayeredImageHost& host = GetLayeredImageHost();
     host.BeginWaitCursor();
-    InstallLayeredImageExifLookup();
     m_openWarning = 0;
     DiscardLayersAndFormat();
 
@@ -401,7 +390,6 @@ int C_LayeredImage::OpenStoredImage(const std::string& fileName, int index, BOOL
             return OpenScaled(fileName, TRUE, width, height);
         return palette ? OpenAsPalette(fileName) : OpenPlain(fileName);
     }
-    InstallLayeredImageExifLookup();
     m_documentBlockPresent = 0;
     m_openWarning = 0;
     DiscardLayersAndFormat();
