@@ -23,16 +23,12 @@ void ReleaseFormatObject(C_ImageFormat* format) {
     delete format;
 }
 
-// A new layer owned by the image, or null when memory runs out.
-C_ImageLayer* CreateOwnedLayer(C_LayeredImage* owner) {
-    auto* layer = new (std::nothrow) C_ImageLayer;
-    if (layer == nullptr)
-        return nullptr;
-    if (layer->GetProps() == nullptr) {
-        delete layer;
-        return nullptr;
-    }
-    layer->SetOwner(owner);
+// A new layer whose owner is the image, or null when memory runs out. The
+// caller keeps it until the image's layer list takes it.
+std::unique_ptr<C_ImageLayer> CreateOwnedLayer(C_LayeredImage* owner) {
+    std::unique_ptr<C_ImageLayer> layer = C_ImageLayer::NewLayer();
+    if (layer)
+        layer->SetOwner(owner);
     return layer;
 }
 
@@ -104,25 +100,25 @@ int C_LayeredImage::RunFrameLoop(const OpenOptions& options, C_ColorQuantizer* q
     int number = 1;
     bool first = true;
     for (;;) {
-        C_ImageLayer* layer = CreateOwnedLayer(this);
-        if (layer == nullptr) {
+        std::unique_ptr<C_ImageLayer> made = CreateOwnedLayer(this);
+        if (!made) {
             m_lastResult = FMT_NO_MEMORY;
             if (!first)
                 m_openWarning = FMT_FRAMES_MISSING;
             break;
         }
+        C_ImageLayer* layer = made.get();
         if (first) {
             if (!Rewind(m_file)) {
-                delete layer;
                 m_lastResult = FMT_SEEK_ERROR;
                 break;
             }
             format.SetAlphaTarget(layer->GetAlphaImage());
             if (!m_layers.InsertAfter(-1, layer)) {
-                delete layer;
                 m_lastResult = FMT_NO_MEMORY;
                 break;
             }
+            made.release();
             int width = 0, height = 0;
             m_lastResult = options.scaled ? format.ReadScaled(m_file, *layer->GetImage(), options.targetWidth,
                                                               options.targetHeight, width, height)
@@ -141,11 +137,11 @@ int C_LayeredImage::RunFrameLoop(const OpenOptions& options, C_ColorQuantizer* q
         } else {
             NameLayer(*layer, number++);
             if (!m_layers.Add(layer)) {
-                delete layer;
                 m_lastResult = FMT_NO_MEMORY;
                 m_openWarning = FMT_FRAMES_MISSING;
                 break;
             }
+            made.release();
             format.SetAlphaTarget(layer->GetAlphaImage());
             int width = 0, height = 0;
             m_lastResult = options.scaled
@@ -164,9 +160,8 @@ int C_LayeredImage::RunFrameLoop(const OpenOptions& options, C_ColorQuantizer* q
         }
         if (m_lastResult != FMT_MORE_FRAMES) {
             // The frame that failed is dropped; those before it stay.
-            C_ImageLayer* failed = m_layers.RemoveAt(m_layers.GetCount() - 1);
-            GetLayeredImageHost().ForgetLayer(failed);
-            delete failed;
+            std::unique_ptr<C_ImageLayer> failed(m_layers.RemoveAt(m_layers.GetCount() - 1));
+            GetLayeredImageHost().ForgetLayer(failed.get());
             if (!first)
                 m_openWarning = FMT_FRAMES_MISSING;
             break;
@@ -297,14 +292,12 @@ int C_LayeredImage::ReadLayered() {
         return code;
     };
     for (DWORD i = 0; i < count; ++i) {
-        C_ImageLayer* layer = CreateOwnedLayer(this);
-        if (layer == nullptr)
+        std::unique_ptr<C_ImageLayer> layer = CreateOwnedLayer(this);
+        if (!layer)
             return layersLost(FMT_NO_MEMORY);
-        result = format.ReadLayerWithProps(0, *layer->GetImage(), *layer->GetProps(), layer);
-        if (result != FMT_OK) {
-            delete layer;
+        result = format.ReadLayerWithProps(0, *layer->GetImage(), *layer->GetProps(), layer.get());
+        if (result != FMT_OK)
             return layersLost(result);
-        }
         WORD duration = 0, undraw = 0;
         int x = 0, y = 0, transparency = 0;
         format.GetFrameAttributes(duration, undraw, x, y, transparency);
@@ -314,10 +307,9 @@ int C_LayeredImage::ReadLayered() {
         layer->SetPosition(x, y);
         layer->SetUndrawMethod(undraw);
         layer->SetTransparency(transparency);
-        if (!m_layers.Add(layer)) {
-            delete layer;
+        if (!m_layers.Add(layer.get()))
             return layersLost(FMT_NO_MEMORY);
-        }
+        layer.release();
     }
     // Print areas and the background image: when they cannot be read the
     // layers still open, but the user learns what is missing.
@@ -406,9 +398,9 @@ int C_LayeredImage::OpenStoredImage(const std::string& fileName, int index, BOOL
         opened->SetOwner(this);
         m_documentBlockPresent = 1;
         m_fileName = FullPathName(fileName);
-        C_ImageLayer* layer = CreateOwnedLayer(this);
-        if (layer == nullptr || !m_layers.InsertAfter(-1, layer)) {
-            delete layer;
+        std::unique_ptr<C_ImageLayer> made = CreateOwnedLayer(this);
+        C_ImageLayer* layer = made && m_layers.InsertAfter(-1, made.get()) ? made.release() : nullptr;
+        if (layer == nullptr) {
             m_lastResult = FMT_NO_MEMORY;
         } else if (!Rewind(m_file)) {
             m_lastResult = FMT_SEEK_ERROR;
