@@ -702,7 +702,9 @@ public:
     int OpenScaled(const std::string& fileName, BOOL keepColors, int width, int height);
     int ReadFileInfo(const std::string& fileName);
     // The document's open: the file's layers or frames, the canvas fitted to
-    // them, the composite built; failures are shown.
+    // them, the composite built; failures are shown. A native file whose
+    // canvas its layers do not justify is refused as damaged (42105) with no
+    // layers kept (rule in LayeredImageOpen.cpp).
     BOOL InsertLayersFromFile(const std::string& fileName);
     // One stored image of a native file (index 0: the file's first image) as
     // the only layer.

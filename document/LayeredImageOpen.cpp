@@ -1,6 +1,8 @@
 // Reading files into layers: every frame of a file becomes a layer (the
 // first frame layer 0), a native file gives its layers with all their
 // properties, and the document's open fits canvas and composite to them.
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -11,12 +13,45 @@
 #include "document/LayeredImage.h"
 #include "document/LayeredImageFiles.h"
 #include "formats/FormatRegistry.h"
+#include "formats/FormatUtil.h"
 #include "platform/ui/MessageBox.h"
 #include "resources/StringTable.h"
 
 namespace {
 
 constexpr UINT kOpenFilePattern = 42501;
+
+// A native file's header names its canvas in eight bytes, yet the open makes
+// a composite that large and grows every layer to it. So the canvas must fit
+// a 24-bit C_Image and, unless it lies within a free allowance (sides up to
+// kFreeCanvasSide, at most kFreeCanvasPixels: any usual picture, even with
+// one small layer on it), the layers read must pay for it: at most
+// kCanvasPerLayerPixel canvas pixels per layer pixel, and no side above
+// kFreeCanvasSide longer than twice what the layers cover laid end to end
+// along it. Any other canvas is a damaged header.
+constexpr std::int64_t kFreeCanvasSide = 65535;
+constexpr std::int64_t kFreeCanvasPixels = 100'000'000;
+constexpr std::int64_t kCanvasPerLayerPixel = 4;
+
+bool LayersJustifyCanvas(const RECT& canvas, const C_PtrArray<C_ImageLayer>& layers) {
+    const std::int64_t width = std::int64_t{canvas.right} - canvas.left;
+    const std::int64_t height = std::int64_t{canvas.bottom} - canvas.top;
+    if (!ImageSizeFits(width, height, 3))
+        return false;
+    if (width <= kFreeCanvasSide && height <= kFreeCanvasSide && width * height <= kFreeCanvasPixels)
+        return true;
+    std::int64_t pixels = 0, widths = 0, heights = 0;
+    for (int i = 0; i < layers.GetCount(); ++i) {
+        int w = 0, h = 0;
+        if (layers.GetAt(i)->GetImage()->IsValid())
+            layers.GetAt(i)->GetImage()->GetSize(w, h);
+        pixels += std::int64_t{w} * h;
+        widths += w;
+        heights += h;
+    }
+    return width * height <= kCanvasPerLayerPixel * pixels &&
+           width <= std::max(kFreeCanvasSide, 2 * widths) && height <= std::max(kFreeCanvasSide, 2 * heights);
+}
 
 void ReleaseFormatObject(C_ImageFormat* format) {
     format->EndWrite();
@@ -323,6 +358,7 @@ BOOL C_LayeredImage::InsertLayersFromFile(const std::string& fileName) {
     C_LayeredImageHost& host = GetLayeredImageHost();
     host.BeginWaitCursor();
     m_openWarning = 0;
+    const RECT previousCanvas = m_canvas;
     DiscardLayersAndFormat();
 
     int result = FMT_OK;
@@ -347,6 +383,12 @@ BOOL C_LayeredImage::InsertLayersFromFile(const std::string& fileName) {
         }
         if (m_lastResult != FMT_OK && m_layers.GetCount() > 0)
             m_lastResult = FMT_OK;
+        if (layered && m_lastResult == FMT_OK && !LayersJustifyCanvas(m_canvas, m_layers)) {
+            FreeAllLayers();
+            m_canvas = previousCanvas;
+            m_openWarning = 0;
+            m_lastResult = FMT_UNSUPPORTED;
+        }
         opened->CloseFile(m_file);
     }
 
