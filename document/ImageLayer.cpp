@@ -88,8 +88,7 @@ void C_ImageLayer::Clear() {
     for (int i = 0; i < GetCount(); ++i)
         delete GetAt(i);
     RemoveAll();
-    delete m_pProps;
-    m_pProps = nullptr;
+    m_pProps.reset();
     m_image.Free();
 }
 
@@ -187,15 +186,18 @@ BOOL C_ImageLayer::GrowToCanvas() {
     return GrowToRect(canvas.left, canvas.top, canvas.right, canvas.bottom);
 }
 
+std::unique_ptr<C_ImageLayer> C_ImageLayer::NewLayer() {
+    std::unique_ptr<C_ImageLayer> layer(new (std::nothrow) C_ImageLayer);
+    if (!layer || !layer->m_pProps)
+        return nullptr;
+    return layer;
+}
+
 C_ImageLayer* C_ImageLayer::CreateFromImages(const C_Image& image, const C_Image* alphaSource,
                                              const POINT* position, C_Image* mask) {
-    auto* layer = new (std::nothrow) C_ImageLayer;
+    std::unique_ptr<C_ImageLayer> layer = NewLayer();
     if (!layer)
         return nullptr;
-    if (!layer->m_pProps) {
-        delete layer;
-        return nullptr;
-    }
     layer->m_pOwner = m_pOwner;
     layer->m_displayDuration = m_displayDuration;
     layer->m_undrawMethod = m_undrawMethod;
@@ -210,17 +212,13 @@ C_ImageLayer* C_ImageLayer::CreateFromImages(const C_Image& image, const C_Image
         layer->m_position = {(canvas.x - w) / 2, (canvas.y - h) / 2};
     }
     C_Image& newImage = layer->m_image;
-    if (!newImage.Create(w, h, image.Is24Bit(), image.GetPalette(), image.GetColorCount())) {
-        delete layer;
+    if (!newImage.Create(w, h, image.Is24Bit(), image.GetPalette(), image.GetColorCount()))
         return nullptr;
-    }
     newImage.CopyDrawingColors(m_image);
     newImage.CopyRectFrom(0, 0, w, h, image, 0, 0);
     C_Image& alpha = layer->m_pProps->m_alpha;
-    if (!alpha.CreateGrey(w, h)) {
-        delete layer;
+    if (!alpha.CreateGrey(w, h))
         return nullptr;
-    }
     if (alphaSource && alphaSource->IsValid())
         alpha.CopyRectFrom(0, 0, -1, -1, *alphaSource, 0, 0);
     else
@@ -231,11 +229,9 @@ C_ImageLayer* C_ImageLayer::CreateFromImages(const C_Image& image, const C_Image
         layer->m_pProps->m_maskOffset = layer->m_position;
         layer->m_pProps->m_maskLinked = 1;
     }
-    if (!layer->GrowToCanvas()) {
-        delete layer;
+    if (!layer->GrowToCanvas())
         return nullptr;
-    }
-    return layer;
+    return layer.release();
 }
 
 C_ImageLayer* C_ImageLayer::CreateFromSelection() {
@@ -246,36 +242,27 @@ C_ImageLayer* C_ImageLayer::CreateFromSelection() {
 }
 
 C_ImageLayer* C_ImageLayer::Clone() {
-    auto* layer = new (std::nothrow) C_ImageLayer;
+    std::unique_ptr<C_ImageLayer> layer = NewLayer();
     if (!layer)
         return nullptr;
-    if (!layer->m_pProps) {
-        delete layer;
-        return nullptr;
-    }
     layer->m_pOwner = m_pOwner;
     layer->m_displayDuration = m_displayDuration;
     layer->m_undrawMethod = m_undrawMethod;
     layer->m_position = m_position;
     layer->m_transparency = m_transparency;
-    if (!layer->m_image.Copy(&m_image)) {
-        delete layer;
+    if (!layer->m_image.Copy(&m_image))
         return nullptr;
-    }
     *layer->m_pProps = *m_pProps;
-    if (!layer->m_pProps->m_alpha.IsValid()) {
-        delete layer;
+    if (!layer->m_pProps->m_alpha.IsValid())
         return nullptr;
-    }
     for (int i = 0; i < GetCount(); ++i) {
-        C_VectorObject* copy = GetAt(i)->Clone();
-        if (!copy || !layer->InsertAfter(layer->GetCount() - 1, copy)) {
-            delete copy;
-            delete layer;
+        // The copy is the new layer's once inserted (its Clear deletes it).
+        std::unique_ptr<C_VectorObject> copy(GetAt(i)->Clone());
+        if (!copy || !layer->InsertAfter(layer->GetCount() - 1, copy.get()))
             return nullptr;
-        }
+        copy.release();
     }
-    return layer;
+    return layer.release();
 }
 
 BOOL C_ImageLayer::InsertObject(int index, C_VectorObject* object) {

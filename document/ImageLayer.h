@@ -11,14 +11,12 @@
 #include <cstdint>
 #include <memory>
 
-#include "document/LayerProps.h"
-#include "document/PtrArray.h"
-#include "document/VectorObject.h"
+#include "document/layers/LayerProps.h"
+#include "document/layers/ObjectArray.h"
+#include "document/layers/VectorObject.h"
 #include "image/Image.h"
 
 class C_LayeredImage;
-
-class C_ObjectArray : public C_PtrArray<C_VectorObject> {};
 
 class C_ImageLayer : public C_ObjectArray {
 public:
@@ -31,7 +29,7 @@ public:
     void Clear();
 
     C_Image* GetImage() { return &m_image; }
-    C_LayerProps* GetProps() { return m_pProps; }
+    C_LayerProps* GetProps() { return m_pProps.get(); }
     void SetOwner(C_LayeredImage* owner) { m_pOwner = owner; }
     C_LayeredImage* GetOwner() const { return m_pOwner; }
 
@@ -91,6 +89,9 @@ public:
     // mask is re-cut to the layer bounds. False when memory runs out.
     BOOL GrowToRect(int left, int top, int right, int bottom);
     BOOL GrowToCanvas();
+    // A new empty layer with its properties record, or null when memory
+    // runs out (the constructor's record may be missing then).
+    static std::unique_ptr<C_ImageLayer> NewLayer();
     // A new layer from copies of the images (alpha source, or opaque); the
     // mask's pixels are taken over when it has the alpha's size. Centred on
     // the canvas without a position. Null when memory runs out.
@@ -110,7 +111,7 @@ private:
     std::int32_t m_showMask = 0;
     POINT m_imageGrowth{0, 0};
     POINT m_maskGrowth{0, 0};
-    C_LayerProps* m_pProps = nullptr;
+    std::unique_ptr<C_LayerProps> m_pProps;
     C_Image m_image;
     POINT m_position{0, 0};
     std::int32_t m_displayDuration = 500;

@@ -4,7 +4,7 @@
 // blend curves, the adjustment-layer rule and the blend mode. Only lookup
 // tables are used per pixel. Internal to the layered image.
 
-#include "document/LayerProps.h"
+#include "document/layers/LayerProps.h"
 #include "platform/Win32Types.h"
 
 struct LayerBlendSetup {

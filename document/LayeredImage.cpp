@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <memory>
 #include <new>
 
 #include "platform/Pages.h"
@@ -19,10 +20,11 @@ C_LayeredImage::C_LayeredImage() {
     m_activeLayer = 0;
     m_pendingTop = kNothingPending;
     m_pendingBottom = 0;
-    if (auto* layer = new (std::nothrow) C_ImageLayer) {
+    std::unique_ptr<C_ImageLayer> layer(new (std::nothrow) C_ImageLayer);
+    if (layer) {
         layer->SetOwner(this);
-        if (!m_layers.InsertAfter(-1, layer))
-            delete layer;
+        if (m_layers.InsertAfter(-1, layer.get()))
+            layer.release();
     }
 }
 

@@ -8,7 +8,8 @@
 // without a document wherever a file is read into pixels (previews, catalog
 // workers, conversion): those notify no views, set no modified flag and
 // record no undo steps. All operations of one instance run on one thread.
-// The class has no base and no virtual operations.
+// The format objects reach it only through C_LayeredImageAccess, which it
+// implements (print areas, background image and data, Exif information).
 //
 // Sources by concern: LayeredImage.cpp (lifetime, document binding,
 // settings, modal tools, path), LayeredImagePlayback.cpp (layers played as
@@ -25,11 +26,12 @@
 #include "browser/exif/ExifInfo.h"
 #include "document/DocumentLinks.h"
 #include "document/ImageLayer.h"
-#include "document/LayerProps.h"
-#include "document/PrintArea.h"
-#include "document/PtrArray.h"
 #include "document/UndoManager.h"
+#include "document/layers/LayerProps.h"
+#include "document/layers/PrintArea.h"
+#include "document/layers/PtrArray.h"
 #include "formats/FormatResults.h"
+#include "formats/LayeredImageAccess.h"
 #include "image/Image.h"
 #include "objects/CompoundPath.h"
 #include "platform/File.h"
@@ -69,7 +71,7 @@ constexpr int kBandRows = 200;
 constexpr int kTileWidth = 992;
 constexpr int kTileHeight = 736;
 
-class C_LayeredImage {
+class C_LayeredImage : public C_LayeredImageAccess {
     friend class C_ImageLayer;
 
 public:
@@ -202,7 +204,7 @@ public:
     C_Image& GetComposite() { return m_composite; }
     C_Image& GetCompositeAlpha() { return m_compositeAlpha; }
     // The document's background image (canvas operations set it).
-    C_Image& GetBackgroundImage() { return m_backgroundImage; }
+    C_Image& GetBackgroundImage() override { return m_backgroundImage; }
     static std::string GetBlendModeName(int mode);
     // Installed by the paint session while a stroke runs; null otherwise.
     void SetStrokePreview(C_StrokePreview* preview) { m_pStrokePreview = preview; }
@@ -217,10 +219,10 @@ public:
     C_Image& GetSavedSelection() { return m_floatingPixels; }
 
     // Print areas.
-    C_PtrArray<C_PrintArea>& GetPrintAreas() { return m_printAreas; }
-    int GetSelectedPrintArea() const { return m_selectedPrintArea; }
-    void SetSelectedPrintArea(int index) { m_selectedPrintArea = index; }
-    void FreePrintAreas();
+    C_PtrArray<C_PrintArea>& GetPrintAreas() override { return m_printAreas; }
+    int GetSelectedPrintArea() const override { return m_selectedPrintArea; }
+    void SetSelectedPrintArea(int index) override { m_selectedPrintArea = index; }
+    void FreePrintAreas() override;
 
     // Undo.
     C_UndoManager& GetUndoManager() { return m_undo; }
@@ -651,12 +653,12 @@ public:
 
     // Native file I/O: the JPEG bytes the background image was read from
     // (null when none are kept) and the document block of the last open.
-    const BYTE* GetBackgroundData(int& length) const {
+    const BYTE* GetBackgroundData(int& length) const override {
         length = m_backgroundDataLength;
         return m_pBackgroundData;
     }
     // Takes over a page-allocated block (FreePages), freeing the old one.
-    void SetBackgroundData(BYTE* data, int length) {
+    void SetBackgroundData(BYTE* data, int length) override {
         FreePages(m_pBackgroundData);
         m_pBackgroundData = data;
         m_backgroundDataLength = data != nullptr ? length : 0;
@@ -668,7 +670,7 @@ public:
     void SetDocumentBlockPresent(int present) { m_documentBlockPresent = present; }
     int IsDocumentBlockPresent() const { return m_documentBlockPresent; }
     BYTE* GetDocumentBlock() { return m_documentBlock; }
-    C_ExifInfo& GetExifInfo() { return m_exif; }
+    C_ExifInfo& GetExifInfo() override { return m_exif; }
 
     // Opening, inserting and saving (LayeredImageOpen.cpp,
     // LayeredImageSave.cpp). Results are the format result codes
@@ -700,7 +702,9 @@ public:
     int OpenScaled(const std::string& fileName, BOOL keepColors, int width, int height);
     int ReadFileInfo(const std::string& fileName);
     // The document's open: the file's layers or frames, the canvas fitted to
-    // them, the composite built; failures are shown.
+    // them, the composite built; failures are shown. A native file whose
+    // canvas its layers do not justify is refused as damaged (42105) with no
+    // layers kept (rule in LayeredImageOpen.cpp).
     BOOL InsertLayersFromFile(const std::string& fileName);
     // One stored image of a native file (index 0: the file's first image) as
     // the only layer.

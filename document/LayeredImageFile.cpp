@@ -1,5 +1,6 @@
 // The layer list as a stream of the document's own archive (pixels and
 // frame attributes; properties, names and objects are not part of it).
+#include <memory>
 #include <new>
 
 #include "document/LayeredImage.h"
@@ -35,11 +36,10 @@ void C_LayeredImage::SerializeLayers(CArchive& archive) {
     DWORD count = 0;
     archive >> count;
     for (DWORD i = 0; i < count; ++i) {
-        auto* layer = new (std::nothrow) C_ImageLayer;
-        if (layer == nullptr || !m_layers.Add(layer)) {
-            delete layer;
+        std::unique_ptr<C_ImageLayer> made(new (std::nothrow) C_ImageLayer);
+        if (!made || !m_layers.Add(made.get()))
             AfxThrowArchiveException(CArchiveException::genericException);
-        }
+        C_ImageLayer* layer = made.release();
         layer->SetOwner(this);
         DWORD duration = 0, undraw = 0, transparency = 0;
         std::int32_t x = 0, y = 0;

@@ -1,6 +1,8 @@
 // Reading files into layers: every frame of a file becomes a layer (the
 // first frame layer 0), a native file gives its layers with all their
 // properties, and the document's open fits canvas and composite to them.
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -11,7 +13,7 @@
 #include "document/LayeredImage.h"
 #include "document/LayeredImageFiles.h"
 #include "formats/FormatRegistry.h"
-#include "formats/JpgFormat.h"
+#include "formats/FormatUtil.h"
 #include "platform/ui/MessageBox.h"
 #include "resources/StringTable.h"
 
@@ -19,25 +21,49 @@ namespace {
 
 constexpr UINT kOpenFilePattern = 42501;
 
+// A native file's header names its canvas in eight bytes, yet the open makes
+// a composite that large and grows every layer to it. So the canvas must fit
+// a 24-bit C_Image and, unless it lies within a free allowance (sides up to
+// kFreeCanvasSide, at most kFreeCanvasPixels: any usual picture, even with
+// one small layer on it), the layers read must pay for it: at most
+// kCanvasPerLayerPixel canvas pixels per layer pixel, and no side above
+// kFreeCanvasSide longer than twice what the layers cover laid end to end
+// along it. Any other canvas is a damaged header.
+constexpr std::int64_t kFreeCanvasSide = 65535;
+constexpr std::int64_t kFreeCanvasPixels = 100'000'000;
+constexpr std::int64_t kCanvasPerLayerPixel = 4;
+
+bool LayersJustifyCanvas(const RECT& canvas, const C_PtrArray<C_ImageLayer>& layers) {
+    const std::int64_t width = std::int64_t{canvas.right} - canvas.left;
+    const std::int64_t height = std::int64_t{canvas.bottom} - canvas.top;
+    if (!ImageSizeFits(width, height, 3))
+        return false;
+    if (width <= kFreeCanvasSide && height <= kFreeCanvasSide && width * height <= kFreeCanvasPixels)
+        return true;
+    std::int64_t pixels = 0, widths = 0, heights = 0;
+    for (int i = 0; i < layers.GetCount(); ++i) {
+        int w = 0, h = 0;
+        if (layers.GetAt(i)->GetImage()->IsValid())
+            layers.GetAt(i)->GetImage()->GetSize(w, h);
+        pixels += std::int64_t{w} * h;
+        widths += w;
+        heights += h;
+    }
+    return width * height <= kCanvasPerLayerPixel * pixels &&
+           width <= std::max(kFreeCanvasSide, 2 * widths) && height <= std::max(kFreeCanvasSide, 2 * heights);
+}
+
 void ReleaseFormatObject(C_ImageFormat* format) {
     format->EndWrite();
     delete format;
 }
 
-C_ExifInfo* LookupOwnerExif(C_LayeredImage* owner) {
-    return owner != nullptr ? &owner->GetExifInfo() : nullptr;
-}
-
-// A new layer owned by the image, or null when memory runs out.
-C_ImageLayer* CreateOwnedLayer(C_LayeredImage* owner) {
-    auto* layer = new (std::nothrow) C_ImageLayer;
-    if (layer == nullptr)
-        return nullptr;
-    if (layer->GetProps() == nullptr) {
-        delete layer;
-        return nullptr;
-    }
-    layer->SetOwner(owner);
+// A new layer whose owner is the image, or null when memory runs out. The
+// caller keeps it until the image's layer list takes it.
+std::unique_ptr<C_ImageLayer> CreateOwnedLayer(C_LayeredImage* owner) {
+    std::unique_ptr<C_ImageLayer> layer = C_ImageLayer::NewLayer();
+    if (layer)
+        layer->SetOwner(owner);
     return layer;
 }
 
@@ -78,10 +104,6 @@ std::string FullPathName(const std::string& name) {
     return error ? name : full.lexically_normal().string();
 }
 
-void InstallLayeredImageExifLookup() {
-    C_JpgFormat::SetOwnerExifLookup(&LookupOwnerExif);
-}
-
 void C_LayeredImage::InstallOpenedFormat(std::unique_ptr<C_ImageFormat> format) {
     ReleaseFormat();
     if (format)
@@ -113,25 +135,25 @@ int C_LayeredImage::RunFrameLoop(const OpenOptions& options, C_ColorQuantizer* q
     int number = 1;
     bool first = true;
     for (;;) {
-        C_ImageLayer* layer = CreateOwnedLayer(this);
-        if (layer == nullptr) {
+        std::unique_ptr<C_ImageLayer> made = CreateOwnedLayer(this);
+        if (!made) {
             m_lastResult = FMT_NO_MEMORY;
             if (!first)
                 m_openWarning = FMT_FRAMES_MISSING;
             break;
         }
+        C_ImageLayer* layer = made.get();
         if (first) {
             if (!Rewind(m_file)) {
-                delete layer;
                 m_lastResult = FMT_SEEK_ERROR;
                 break;
             }
             format.SetAlphaTarget(layer->GetAlphaImage());
             if (!m_layers.InsertAfter(-1, layer)) {
-                delete layer;
                 m_lastResult = FMT_NO_MEMORY;
                 break;
             }
+            made.release();
             int width = 0, height = 0;
             m_lastResult = options.scaled ? format.ReadScaled(m_file, *layer->GetImage(), options.targetWidth,
                                                               options.targetHeight, width, height)
@@ -150,11 +172,11 @@ int C_LayeredImage::RunFrameLoop(const OpenOptions& options, C_ColorQuantizer* q
         } else {
             NameLayer(*layer, number++);
             if (!m_layers.Add(layer)) {
-                delete layer;
                 m_lastResult = FMT_NO_MEMORY;
                 m_openWarning = FMT_FRAMES_MISSING;
                 break;
             }
+            made.release();
             format.SetAlphaTarget(layer->GetAlphaImage());
             int width = 0, height = 0;
             m_lastResult = options.scaled
@@ -173,9 +195,8 @@ int C_LayeredImage::RunFrameLoop(const OpenOptions& options, C_ColorQuantizer* q
         }
         if (m_lastResult != FMT_MORE_FRAMES) {
             // The frame that failed is dropped; those before it stay.
-            C_ImageLayer* failed = m_layers.RemoveAt(m_layers.GetCount() - 1);
-            GetLayeredImageHost().ForgetLayer(failed);
-            delete failed;
+            std::unique_ptr<C_ImageLayer> failed(m_layers.RemoveAt(m_layers.GetCount() - 1));
+            GetLayeredImageHost().ForgetLayer(failed.get());
             if (!first)
                 m_openWarning = FMT_FRAMES_MISSING;
             break;
@@ -194,7 +215,6 @@ int C_LayeredImage::RunFrameLoop(const OpenOptions& options, C_ColorQuantizer* q
 }
 
 int C_LayeredImage::Open(const OpenOptions& options) {
-    InstallLayeredImageExifLookup();
     m_documentBlockPresent = 0;
     m_openWarning = 0;
     DiscardLayersAndFormat();
@@ -307,14 +327,12 @@ int C_LayeredImage::ReadLayered() {
         return code;
     };
     for (DWORD i = 0; i < count; ++i) {
-        C_ImageLayer* layer = CreateOwnedLayer(this);
-        if (layer == nullptr)
+        std::unique_ptr<C_ImageLayer> layer = CreateOwnedLayer(this);
+        if (!layer)
             return layersLost(FMT_NO_MEMORY);
-        result = format.ReadLayerWithProps(0, *layer->GetImage(), *layer->GetProps(), layer);
-        if (result != FMT_OK) {
-            delete layer;
+        result = format.ReadLayerWithProps(0, *layer->GetImage(), *layer->GetProps(), layer.get());
+        if (result != FMT_OK)
             return layersLost(result);
-        }
         WORD duration = 0, undraw = 0;
         int x = 0, y = 0, transparency = 0;
         format.GetFrameAttributes(duration, undraw, x, y, transparency);
@@ -324,10 +342,9 @@ int C_LayeredImage::ReadLayered() {
         layer->SetPosition(x, y);
         layer->SetUndrawMethod(undraw);
         layer->SetTransparency(transparency);
-        if (!m_layers.Add(layer)) {
-            delete layer;
+        if (!m_layers.Add(layer.get()))
             return layersLost(FMT_NO_MEMORY);
-        }
+        layer.release();
     }
     // Print areas and the background image: when they cannot be read the
     // layers still open, but the user learns what is missing.
@@ -340,8 +357,8 @@ int C_LayeredImage::ReadLayered() {
 BOOL C_LayeredImage::InsertLayersFromFile(const std::string& fileName) {
     C_LayeredImageHost& host = GetLayeredImageHost();
     host.BeginWaitCursor();
-    InstallLayeredImageExifLookup();
     m_openWarning = 0;
+    const RECT previousCanvas = m_canvas;
     DiscardLayersAndFormat();
 
     int result = FMT_OK;
@@ -366,6 +383,12 @@ BOOL C_LayeredImage::InsertLayersFromFile(const std::string& fileName) {
         }
         if (m_lastResult != FMT_OK && m_layers.GetCount() > 0)
             m_lastResult = FMT_OK;
+        if (layered && m_lastResult == FMT_OK && !LayersJustifyCanvas(m_canvas, m_layers)) {
+            FreeAllLayers();
+            m_canvas = previousCanvas;
+            m_openWarning = 0;
+            m_lastResult = FMT_UNSUPPORTED;
+        }
         opened->CloseFile(m_file);
     }
 
@@ -401,7 +424,6 @@ int C_LayeredImage::OpenStoredImage(const std::string& fileName, int index, BOOL
             return OpenScaled(fileName, TRUE, width, height);
         return palette ? OpenAsPalette(fileName) : OpenPlain(fileName);
     }
-    InstallLayeredImageExifLookup();
     m_documentBlockPresent = 0;
     m_openWarning = 0;
     DiscardLayersAndFormat();
@@ -418,9 +440,9 @@ int C_LayeredImage::OpenStoredImage(const std::string& fileName, int index, BOOL
         opened->SetOwner(this);
         m_documentBlockPresent = 1;
         m_fileName = FullPathName(fileName);
-        C_ImageLayer* layer = CreateOwnedLayer(this);
-        if (layer == nullptr || !m_layers.InsertAfter(-1, layer)) {
-            delete layer;
+        std::unique_ptr<C_ImageLayer> made = CreateOwnedLayer(this);
+        C_ImageLayer* layer = made && m_layers.InsertAfter(-1, made.get()) ? made.release() : nullptr;
+        if (layer == nullptr) {
             m_lastResult = FMT_NO_MEMORY;
         } else if (!Rewind(m_file)) {
             m_lastResult = FMT_SEEK_ERROR;

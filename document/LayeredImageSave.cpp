@@ -131,7 +131,6 @@ void C_LayeredImage::AbortWrite() {
 
 int C_LayeredImage::SaveAs(const std::string& fileName, BOOL noQuestions) {
     C_LayeredImageHost& host = GetLayeredImageHost();
-    InstallLayeredImageExifLookup();
     PlayAnimation(nullptr, nullptr);
     auto activeImage = [this]() -> C_Image* {
         C_ImageLayer* layer = GetActiveLayer();

@@ -1,6 +1,7 @@
 #include "document/UndoManager.h"
 
 #include <cstring>
+#include <memory>
 
 #include "document/DocumentLinks.h"
 #include "document/LayeredImage.h"
@@ -89,15 +90,11 @@ BOOL C_UndoManager::Undo() {
     if (m_position <= 0)
         return FALSE;
     C_UndoSnapshot* record = m_slots[m_position - 1];
-    C_UndoSnapshot* reverse = OwnerMakeReverse(*record);
-    if (!reverse)
+    std::unique_ptr<C_UndoSnapshot> reverse(OwnerMakeReverse(*record));
+    if (!reverse || !OwnerApply(*record))
         return FALSE;
-    if (!OwnerApply(*record)) {
-        delete reverse;
-        return FALSE;
-    }
     --m_position;
-    m_slots[m_position] = reverse;
+    m_slots[m_position] = reverse.release();
     delete record;
     return TRUE;
 }
@@ -106,14 +103,10 @@ BOOL C_UndoManager::Redo() {
     if (m_position >= m_count)
         return FALSE;
     C_UndoSnapshot* record = m_slots[m_position];
-    C_UndoSnapshot* reverse = OwnerMakeReverse(*record);
-    if (!reverse)
+    std::unique_ptr<C_UndoSnapshot> reverse(OwnerMakeReverse(*record));
+    if (!reverse || !OwnerApply(*record))
         return FALSE;
-    if (!OwnerApply(*record)) {
-        delete reverse;
-        return FALSE;
-    }
-    m_slots[m_position] = reverse;
+    m_slots[m_position] = reverse.release();
     ++m_position;
     delete record;
     return TRUE;

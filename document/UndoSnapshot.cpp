@@ -5,9 +5,9 @@
 
 #include "document/ImageLayer.h"
 #include "document/LayeredImage.h"
-#include "document/PrintArea.h"
-#include "document/PtrArray.h"
-#include "document/VectorObject.h"
+#include "document/layers/PrintArea.h"
+#include "document/layers/PtrArray.h"
+#include "document/layers/VectorObject.h"
 #include "objects/CompoundPath.h"
 #include "platform/Pages.h"
 

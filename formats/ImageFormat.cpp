@@ -38,7 +38,7 @@ int C_ImageFormat::ReadStoredImageScaled(CFile&, int, C_Image&, int, int) {
     return FMT_NOT_RECOGNIZED;
 }
 
-void C_ImageFormat::ReadDocumentInfo(C_LayeredImage*, BYTE*) {}
+void C_ImageFormat::ReadDocumentInfo(C_LayeredImageAccess*, BYTE*) {}
 
 int C_ImageFormat::GetFileVersion() {
     return 0;
@@ -52,11 +52,11 @@ bool C_ImageFormat::CanWriteTransparency(bool, bool) {
     return false;
 }
 
-int C_ImageFormat::ReadDocumentExtension(C_LayeredImage&) {
+int C_ImageFormat::ReadDocumentExtension(C_LayeredImageAccess&) {
     return FMT_OK;
 }
 
-int C_ImageFormat::WriteDocumentExtension(C_LayeredImage&) {
+int C_ImageFormat::WriteDocumentExtension(C_LayeredImageAccess&) {
     return FMT_OK;
 }
 

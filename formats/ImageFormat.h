@@ -32,7 +32,7 @@
 #include "platform/Win32Types.h"
 
 class C_Image;
-class C_LayeredImage;
+class C_LayeredImageAccess;
 class C_LayerProps;
 class C_CompoundPath;
 class C_ObjectArray;
@@ -69,12 +69,12 @@ public:
     virtual int ReadStoredImage(CFile& file, int index, C_Image& image);
     virtual int ReadStoredImageScaled(CFile& file, int index, C_Image& image, int width, int height);
     // record: the 44-byte stored-image block of the native format.
-    virtual void ReadDocumentInfo(C_LayeredImage* layered, BYTE* record);
+    virtual void ReadDocumentInfo(C_LayeredImageAccess* layered, BYTE* record);
     virtual int GetFileVersion();
     virtual void SetAlphaTarget(C_Image* alpha);
     virtual bool CanWriteTransparency(bool is24Bit, bool isGrey);
-    virtual int ReadDocumentExtension(C_LayeredImage& layered);
-    virtual int WriteDocumentExtension(C_LayeredImage& layered);
+    virtual int ReadDocumentExtension(C_LayeredImageAccess& layered);
+    virtual int WriteDocumentExtension(C_LayeredImageAccess& layered);
     virtual int GetType();
     virtual int Probe(CFile& file, int& width, int& height);
     virtual int Read(CFile& file, C_Image& image);
@@ -151,8 +151,9 @@ public:
     C_Image* GetCompositeImage() const { return m_composite; }
     void SetCurrentPath(C_CompoundPath* path) { m_currentPath = path; }
     C_CompoundPath* GetCurrentPath() const { return m_currentPath; }
-    void SetOwner(C_LayeredImage* owner) { m_owner = owner; }
-    C_LayeredImage* GetOwner() const { return m_owner; }
+    // The layered image the object reads or writes for (formats/LayeredImageAccess.h).
+    void SetOwner(C_LayeredImageAccess* owner) { m_owner = owner; }
+    C_LayeredImageAccess* GetOwner() const { return m_owner; }
 
     // The work buffer. AllocWorkBuffer raises FMT_NO_MEMORY on failure (and
     // first frees the image in hand when asked to).
@@ -218,7 +219,7 @@ protected:
     double m_resolution = 72.0;
     int m_resolutionUnit = kUnitInch;
     C_CompoundPath* m_currentPath = nullptr;
-    C_LayeredImage* m_owner = nullptr;
+    C_LayeredImageAccess* m_owner = nullptr;
 
 private:
     void Refill(std::size_t wanted);

@@ -11,6 +11,7 @@
 #include "common/Paths.h"
 #include "formats/FormatUtil.h"
 #include "formats/JpegMemory.h"
+#include "formats/LayeredImageAccess.h"
 #include "image/Image.h"
 #include "platform/Pages.h"
 
@@ -19,8 +20,6 @@ namespace {
 constexpr std::size_t kJpgBufferSize = 4096;
 constexpr int kSampleRows = 16;
 constexpr unsigned kMaxExifMarker = 65533;
-
-C_JpgFormat::OwnerExifLookup g_ownerExifLookup = nullptr;
 
 // ---- error manager --------------------------------------------------------
 
@@ -328,13 +327,9 @@ void C_JpgFormat::GetOptions(JpgOptions& options) const {
     options.keepExif = m_keepExif;
 }
 
-void C_JpgFormat::SetOwnerExifLookup(OwnerExifLookup lookup) {
-    g_ownerExifLookup = lookup;
-}
-
 C_ExifInfo* C_JpgFormat::OwnerExif() const {
-    C_LayeredImage* owner = GetOwner();
-    return owner != nullptr && g_ownerExifLookup != nullptr ? g_ownerExifLookup(owner) : nullptr;
+    C_LayeredImageAccess* owner = GetOwner();
+    return owner != nullptr ? &owner->GetExifInfo() : nullptr;
 }
 
 // ---- probe ----------------------------------------------------------------

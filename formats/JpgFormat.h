@@ -105,13 +105,9 @@ public:
     // The block's end must lie inside the file (else 42103).
     int ReadEmbedded(CFile& file, C_Image& image, DWORD* size, BYTE** bytes);
 
-    // The Exif information of a layered image that owns a format object. The
-    // layered image installs this once; without it (or without an owner) a
-    // read keeps no Exif block and a write stores none.
-    using OwnerExifLookup = C_ExifInfo* (*)(C_LayeredImage* owner);
-    static void SetOwnerExifLookup(OwnerExifLookup lookup);
-
 private:
+    // The owner's Exif information (GetExifInfo), or null without an owner:
+    // a read then keeps no Exif block and a write stores none.
     C_ExifInfo* OwnerExif() const;
     int ProbeCore(int* outWidth, int* outHeight);
     int ReadCore(C_Image& image);

@@ -7,10 +7,10 @@
 #include <memory>
 #include <string>
 
-#include "document/LayerProps.h"
-#include "document/LayeredImage.h"
-#include "document/PrintArea.h"
+#include "document/layers/LayerProps.h"
+#include "document/layers/PrintArea.h"
 #include "formats/FormatUtil.h"
+#include "formats/LayeredImageAccess.h"
 #include "image/Image.h"
 #include "image/ImageRecords.h"
 #include "objects/CompoundPath.h"

@@ -82,16 +82,16 @@ public:
     // (SetCurrentPath) receives the file's path.
     int BeginLayeredRead(CFile* file) override;
     int ReadLayerWithProps(int unused, C_Image& layer, C_LayerProps& props, C_ObjectArray* objects) override;
-    int ReadDocumentExtension(C_LayeredImage& layered) override;
+    int ReadDocumentExtension(C_LayeredImageAccess& layered) override;
     // Never fails: on any error the record's bytes 4..6 become 0.
-    void ReadDocumentInfo(C_LayeredImage* layered, BYTE* record) override;
+    void ReadDocumentInfo(C_LayeredImageAccess* layered, BYTE* record) override;
 
     // Layered writing: composite image, layer count, current path and owner
     // handed over first; BeginLayeredWrite, SetFrameAttributes and
     // WriteLayer per layer, then WriteDocumentExtension.
     int BeginLayeredWrite(CFile& file) override;
     int WriteLayer(int unused, C_Image& layer, C_LayerProps& props, C_ObjectArray* objects) override;
-    int WriteDocumentExtension(C_LayeredImage& layered) override;
+    int WriteDocumentExtension(C_LayeredImageAccess& layered) override;
 
     // The saved options record; only the quality and the mode byte matter.
     void SetOptions(const BYTE* record);
@@ -113,8 +113,8 @@ private:
     void WritePlaneCut(C_Image& image, const RECT& rect);
     void ReadAdjustmentSet(C_AdjustmentSet& set);
     void WriteAdjustmentSet(const C_AdjustmentSet& set);
-    void ReadPrintAreas(C_LayeredImage& layered, ULONGLONG end);
-    void WritePrintAreas(C_LayeredImage& layered);
+    void ReadPrintAreas(C_LayeredImageAccess& layered, ULONGLONG end);
+    void WritePrintAreas(C_LayeredImageAccess& layered);
 
     DWORD ReadU32() { return ReadDword(); }
     std::int32_t ReadI32() { return static_cast<std::int32_t>(ReadDword()); }

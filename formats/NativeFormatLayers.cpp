@@ -6,10 +6,10 @@
 #include <memory>
 #include <string>
 
-#include "document/ImageLayer.h"
-#include "document/LayerProps.h"
-#include "document/LayeredImage.h"
-#include "document/PrintArea.h"
+#include "document/layers/LayerProps.h"
+#include "document/layers/ObjectArray.h"
+#include "document/layers/PrintArea.h"
+#include "formats/LayeredImageAccess.h"
 #include "formats/NativeFormat.h"
 #include "image/Image.h"
 #include "objects/CompoundPath.h"
@@ -144,7 +144,7 @@ int C_KZRFormat::ReadLayerWithProps(int, C_Image& layer, C_LayerProps& props, C_
     });
 }
 
-void C_KZRFormat::ReadPrintAreas(C_LayeredImage& layered, ULONGLONG end) {
+void C_KZRFormat::ReadPrintAreas(C_LayeredImageAccess& layered, ULONGLONG end) {
     layered.FreePrintAreas();
     layered.SetSelectedPrintArea(-1);
     const std::int32_t selected = ReadI32();
@@ -174,7 +174,7 @@ void C_KZRFormat::ReadPrintAreas(C_LayeredImage& layered, ULONGLONG end) {
         layered.SetSelectedPrintArea(selected);
 }
 
-int C_KZRFormat::ReadDocumentExtension(C_LayeredImage& layered) {
+int C_KZRFormat::ReadDocumentExtension(C_LayeredImageAccess& layered) {
     if (m_version <= 4)
         return FMT_OK;
     int result = RunEntry([&] {
@@ -212,7 +212,7 @@ int C_KZRFormat::ReadDocumentExtension(C_LayeredImage& layered) {
     return result;
 }
 
-void C_KZRFormat::ReadDocumentInfo(C_LayeredImage* layered, BYTE* record) {
+void C_KZRFormat::ReadDocumentInfo(C_LayeredImageAccess* layered, BYTE* record) {
     BYTE local[kBlockSize] = {};
     BYTE* out = record != nullptr ? record : local;
     ULONGLONG back = 0;
@@ -351,7 +351,7 @@ int C_KZRFormat::WriteLayer(int, C_Image& layer, C_LayerProps& props, C_ObjectAr
     });
 }
 
-void C_KZRFormat::WritePrintAreas(C_LayeredImage& layered) {
+void C_KZRFormat::WritePrintAreas(C_LayeredImageAccess& layered) {
     C_PtrArray<C_PrintArea>& areas = layered.GetPrintAreas();
     const int selected = layered.GetSelectedPrintArea();
     WriteI32(selected >= 0 && selected < areas.GetCount() ? selected : -1);
@@ -367,7 +367,7 @@ void C_KZRFormat::WritePrintAreas(C_LayeredImage& layered) {
     }
 }
 
-int C_KZRFormat::WriteDocumentExtension(C_LayeredImage& layered) {
+int C_KZRFormat::WriteDocumentExtension(C_LayeredImageAccess& layered) {
     if (m_version <= 4)
         return FMT_OK;
     int result = RunWriteEntry([&] {

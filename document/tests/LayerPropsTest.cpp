@@ -1,4 +1,4 @@
-#include "document/LayerProps.h"
+#include "document/layers/LayerProps.h"
 
 #include <gtest/gtest.h>
 

@@ -14,12 +14,10 @@ namespace fs = std::filesystem;
 namespace {
 
 C_ExifInfo* g_fuzzExif = nullptr;
-C_LayeredImage* FuzzOwner() {
-    static int token;
-    return reinterpret_cast<C_LayeredImage*>(&token);
-}
-C_ExifInfo* FuzzLookup(C_LayeredImage*) {
-    return g_fuzzExif;
+C_LayeredImageAccess* FuzzOwner() {
+    static TestLayeredImage owner;
+    owner.exif = g_fuzzExif;
+    return &owner;
 }
 
 // Truncations at spread-out lengths, then copies with a few bytes changed.
@@ -81,7 +79,6 @@ TEST(CodecFuzz, JpegReaderSurvivesDamagedFiles) {
     const fs::path dir = env.Dir("fuzz");
     C_ExifInfo exif;
     g_fuzzExif = &exif;
-    C_JpgFormat::SetOwnerExifLookup(&FuzzLookup);
     C_Image image;
     MakeRgbImage(image, 40, 24);
     // A file with an Exif block, baseline and progressive.

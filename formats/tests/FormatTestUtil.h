@@ -12,9 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "browser/exif/ExifInfo.h"
 #include "common/GlobalHelpers.h"
 #include "formats/ImageFormat.h"
+#include "formats/LayeredImageAccess.h"
 #include "image/Image.h"
+#include "platform/Pages.h"
 #include "platform/testing/TestEnv.h"
 
 inline void InitFormatTests() {
@@ -86,6 +89,49 @@ inline void MakeGreyImage(C_Image& image, int w, int h) {
         for (int x = 0; x < w; ++x)
             *image.GetPixelAddress(x, y) = BYTE(x * 9 + y * 17);
 }
+
+// A stand-in for the layered image that owns a format object. Exif goes to
+// the information `exif` points at (its own when null).
+class TestLayeredImage : public C_LayeredImageAccess {
+public:
+    TestLayeredImage() = default;
+    TestLayeredImage(const TestLayeredImage&) = delete;
+    TestLayeredImage& operator=(const TestLayeredImage&) = delete;
+    ~TestLayeredImage() {
+        FreePrintAreas();
+        SetBackgroundData(nullptr, 0);
+    }
+    C_PtrArray<C_PrintArea>& GetPrintAreas() override { return m_areas; }
+    int GetSelectedPrintArea() const override { return m_selected; }
+    void SetSelectedPrintArea(int index) override { m_selected = index; }
+    void FreePrintAreas() override {
+        for (int i = 0; i < m_areas.GetCount(); ++i)
+            delete m_areas.GetAt(i);
+        m_areas.RemoveAll();
+        m_selected = -1;
+    }
+    C_Image& GetBackgroundImage() override { return m_background; }
+    const BYTE* GetBackgroundData(int& length) const override {
+        length = m_dataLength;
+        return m_data;
+    }
+    void SetBackgroundData(BYTE* data, int length) override {
+        FreePages(m_data);
+        m_data = data;
+        m_dataLength = data != nullptr ? length : 0;
+    }
+    C_ExifInfo& GetExifInfo() override { return exif != nullptr ? *exif : m_exif; }
+
+    C_ExifInfo* exif = nullptr;
+
+private:
+    C_PtrArray<C_PrintArea> m_areas;
+    int m_selected = -1;
+    C_Image m_background;
+    BYTE* m_data = nullptr;
+    int m_dataLength = 0;
+    C_ExifInfo m_exif;
+};
 
 // Reads a file with a format object the way the layered image does.
 inline int ReadWith(C_ImageFormat& format, const std::filesystem::path& p, C_Image& image) {

@@ -22,19 +22,16 @@ namespace {
 
 // The Exif information the tests hand to format objects as their owner's.
 C_ExifInfo* g_ownerExif = nullptr;
-C_LayeredImage* FakeOwner() {
-    static int token;
-    return reinterpret_cast<C_LayeredImage*>(&token);
-}
-C_ExifInfo* LookupExif(C_LayeredImage* owner) {
-    return owner == FakeOwner() ? g_ownerExif : nullptr;
+C_LayeredImageAccess* FakeOwner() {
+    static TestLayeredImage owner;
+    owner.exif = g_ownerExif;
+    return &owner;
 }
 
 class JpgTest : public ::testing::Test {
 protected:
     void SetUp() override {
         InitFormatTests();
-        C_JpgFormat::SetOwnerExifLookup(&LookupExif);
         g_ownerExif = &exif;
         dir = env.Dir("jpg");
     }

@@ -7,8 +7,8 @@
 #include <random>
 
 #include "document/ImageLayer.h"
-#include "document/LayerProps.h"
 #include "document/LayeredImage.h"
+#include "document/layers/LayerProps.h"
 #include "formats/FormatRegistry.h"
 #include "formats/NativeFormat.h"
 #include "formats/tests/FormatTestUtil.h"

@@ -1,0 +1,9 @@
+#pragma once
+// C_ObjectArray: the vector objects of one layer, in drawing order. A layer
+// is one (C_ImageLayer derives from it) and owns the objects it holds; the
+// array itself frees nothing.
+
+#include "document/layers/PtrArray.h"
+#include "document/layers/VectorObject.h"
+
+class C_ObjectArray : public C_PtrArray<C_VectorObject> {};
