@@ -585,16 +585,11 @@ int C_PngFormat::Read(CFile& file, C_Image& image) {
 
 int C_PngFormat::ReadScaled(CFile& file, C_Image& image, int width, int height, int& outWidth,
                             int& outHeight) {
-    const int result = Read(file, image);
-    if (result != FMT_OK)
+    // The alpha image follows the picture into the box.
+    const int result = C_ImageFormat::ReadScaled(file, image, width, height, outWidth, outHeight);
+    if (result != FMT_OK || m_alpha == nullptr || !m_alpha->IsValid())
         return result;
-    outWidth = m_width;
-    outHeight = m_height;
-    return RunEntry([&] {
-        ShrinkImageToFit(image, width, height);
-        if (m_alpha != nullptr && m_alpha->IsValid())
-            m_alpha->ShrinkToFit(width, height);
-    });
+    return RunEntry([&] { m_alpha->ShrinkToFit(width, height); });
 }
 
 int C_PngFormat::Write(CFile& file, C_Image& image) {
