@@ -1,11 +1,34 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything with AddressSanitizer and
-# UndefinedBehaviorSanitizer into build/test, and runs every test.
+# Installs what is missing, checks that every C++ file is formatted, builds
+# everything with AddressSanitizer and UndefinedBehaviorSanitizer into
+# build/test, and runs every test.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
 
 scripts/install-deps.sh
+
+# Every C++ file of the repository must be as clang-format leaves it.
+if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+  list_sources() {
+    git ls-files -z -- '*.cpp' '*.h' | while IFS= read -r -d '' f; do
+      [ ! -f "$f" ] || printf '%s\0' "$f"  # skips files deleted but not yet committed
+    done
+  }
+else
+  list_sources() { find . -path ./build -prune -o -type f \( -name '*.cpp' -o -name '*.h' \) -print0; }
+fi
+if ! report="$(list_sources | xargs -0 -r -n 40 -P "$(nproc)" clang-format --dry-run -Werror 2>&1)"; then
+  unformatted="$(sed -n 's/^\(.*\):[0-9]*:[0-9]*: error: code should be clang-formatted.*/\1/p' <<<"$report" | sort -u)"
+  if [ -z "$unformatted" ]; then
+    echo "$report" >&2  # clang-format itself failed
+    echo "The format check could not run." >&2
+  else
+    echo "These files are not formatted; run clang-format -i on them:" >&2
+    sed 's/^/  /' <<<"$unformatted" >&2
+  fi
+  exit 1
+fi
 
 jobs="$(nproc)"
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQV_SANITIZE=ON -DQV_BUILD_TESTS=ON
@@ -14,4 +37,5 @@ cmake --build build/test --parallel "$jobs"
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-ctest --test-dir build/test --output-on-failure --parallel "$jobs"
+# Verbose: every case of every test program is listed with its result.
+ctest --test-dir build/test --output-on-failure --verbose --parallel "$jobs"

@@ -63,6 +63,9 @@ TEST(Palettes, DisplayPalettes) {
     CPalette none;
     EXPECT_FALSE(CreatePaletteFromRgbQuads(none, quads, 0));
 
+    // The application palette belongs to the process: start without one,
+    // whichever test of this program ran before.
+    GetAppPalette().DeleteObject();
     ASSERT_TRUE(CreateAppPalette());
     EXPECT_EQ(GetAppPalette().GetEntryCount(), 256);
     ASSERT_EQ(GetAppPalette().GetPaletteEntries(248, 1, e), 1u);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -179,31 +180,121 @@ TEST_F(PresetFiles, WritersReportFailureAndLeaveNoTemporaryFile) {
 
 namespace {
 
-// Damaged files of every kind: readers answer false or true, never crash.
-TEST(PresetFilesRandom, DamagedFilesNeverCrash) {
-    TestEnv env;
-    const auto p = env.Root() / "f";
+// Damaged files of every kind: a reader answers false and leaves what it
+// hands out as it was (the palette reader keeps to the count it announces), or
+// true with every value in its range.
+TEST_F(PresetFiles, DamagedFilesGiveFalseOrSaneValues) {
+    const auto p = env_.Root() / "f";
     std::uint32_t seed = 99;
     auto next = [&seed] {
         seed = seed * 1103515245u + 12345u;
         return seed >> 16;
     };
-    const std::string heads[] = {"16\n", "Quorvist Histogram 1.0\n", "Quorvist Curves 1.0\n\n"};
-    const std::string alphabet = "0123456789 -+.\r\n\tex";
-    for (int i = 0; i < 300; ++i) {
-        std::string text = heads[i % 3];
-        const std::size_t n = next() % 3000;
-        for (std::size_t k = 0; k < n; ++k)
-            text += alphabet[next() % alphabet.size()];
-        std::ofstream(p, std::ios::binary | std::ios::trunc) << text;
-        RGBQUAD pal[256];
-        int count = 0;
-        ReadPaletteTextFile(p, pal, count);
-        LevelsRange r[4];
-        double d[5];
-        ReadHistogramPresetFile(p, r, d, r, d);
+    // A good file of each kind, to be damaged.
+    std::string goods[3];
+    {
+        RGBQUAD palette[16];
+        for (int i = 0; i < 16; ++i)
+            palette[i] = {BYTE(i), BYTE(i * 2), BYTE(i * 3), 0};
+        WritePaletteTextFile(p, palette, 16);
+        goods[0] = Read(p);
+        LevelsRange in[4] = {{0, 255}, {10, 200}, {5, 9}, {0, 2}},
+                    out[4] = {{0, 255}, {1, 254}, {2, 253}, {3, 252}};
+        double mid[4] = {0.5, 0.25, 0.75, 0.1}, extra[5] = {0.1, 0.05, 0.5, 0.4, 0.6};
+        ASSERT_TRUE(WriteHistogramPresetFile(p, in, mid, out, extra));
+        goods[1] = Read(p);
         BYTE curves[1024];
-        ReadCurvesPresetFile(p, curves);
+        for (int i = 0; i < 1024; ++i)
+            curves[i] = BYTE(i * 5);
+        ASSERT_TRUE(WriteCurvesPresetFile(p, curves));
+        goods[2] = Read(p);
+    }
+    const std::string alphabet = "0123456789 -+.\r\n\tex";
+    int successes[3] = {}, failures[3] = {};
+    for (int i = 0; i < 300; ++i) {
+        std::string text = goods[i % 3];
+        if (i % 5 == 0) {
+            // The tag line, then noise.
+            text.resize(text.find('\n') + 1);
+            for (std::size_t n = next() % 3000; n > 0; --n)
+                text += alphabet[next() % alphabet.size()];
+        } else {
+            // Cut short now and then; a few characters changed, added or removed.
+            if (next() % 4 == 0)
+                text.resize(next() % text.size());
+            for (int k = 1 + int(next() % 3); k > 0 && !text.empty(); --k) {
+                const std::size_t at = next() % text.size();
+                const char c = alphabet[next() % alphabet.size()];
+                if (next() % 3 == 0)
+                    text.insert(at, 1, c);
+                else if (next() % 2 == 0)
+                    text.erase(at, 1);
+                else
+                    text[at] = c;
+            }
+        }
+        std::ofstream(p, std::ios::binary | std::ios::trunc) << text;
+        SCOPED_TRACE("round " + std::to_string(i));
+
+        const RGBQUAD unset = {1, 2, 3, 77};
+        RGBQUAD pal[256];
+        std::fill(std::begin(pal), std::end(pal), unset);
+        int count = -1;
+        const bool palOk = ReadPaletteTextFile(p, pal, count);
+        ++(palOk ? successes : failures)[0];
+        if (count == -1) {
+            EXPECT_FALSE(palOk);
+        } else {
+            EXPECT_TRUE(count >= 2 && count <= 256) << count;
+        }
+        for (int e = 0; e < 256; ++e) {
+            EXPECT_EQ(pal[e].rgbReserved, unset.rgbReserved) << e;
+            if (e >= std::max(count, 0)) {
+                ASSERT_EQ(std::memcmp(&pal[e], &unset, sizeof unset), 0) << e;
+            }
+        }
+
+        LevelsRange in[4], out[4];
+        double mid[4], extra[5];
+        for (int c = 0; c < 4; ++c) {
+            in[c] = out[c] = {-7, -7};
+            mid[c] = -7;
+        }
+        for (double& v : extra)
+            v = -7;
+        const bool histOk = ReadHistogramPresetFile(p, in, mid, out, extra);
+        ++(histOk ? successes : failures)[1];
+        for (int c = 0; c < 4; ++c) {
+            if (histOk) {
+                for (const LevelsRange& r : {in[c], out[c]})
+                    EXPECT_TRUE(r.low >= 0 && r.low + 2 <= r.high && r.high <= 255) << r.low << " " << r.high;
+                EXPECT_TRUE(mid[c] >= 0.01 && mid[c] <= 0.99) << mid[c];
+            } else {
+                EXPECT_TRUE(in[c].low == -7 && in[c].high == -7 && out[c].low == -7 && out[c].high == -7);
+                EXPECT_EQ(mid[c], -7);
+            }
+        }
+        for (int k = 0; k < 5; ++k) {
+            if (histOk) {
+                const double low = k < 2 ? 0.0 : 0.01, high = k < 2 ? 0.2 : 0.99;
+                EXPECT_TRUE(extra[k] >= low && extra[k] <= high) << k << ": " << extra[k];
+            } else {
+                EXPECT_EQ(extra[k], -7);
+            }
+        }
+
+        BYTE curves[1024];
+        std::memset(curves, 0xA5, sizeof curves);
+        const bool curvesOk = ReadCurvesPresetFile(p, curves);
+        ++(curvesOk ? successes : failures)[2];
+        if (!curvesOk) {
+            EXPECT_TRUE(std::all_of(std::begin(curves), std::end(curves), [](BYTE b) { return b == 0xA5; }));
+        }
+    }
+    // Each reader both took and refused files, so both branches above were checked.
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_GT(successes[k], 0) << k;
+        EXPECT_GT(failures[k], 0) << k;
     }
 }
 

@@ -1,7 +1,12 @@
 // Truncated and corrupted files for the JPEG and PNG readers and damaged
-// blocks for the Exif reader: every one must end in a result code (or a
-// failed parse that leaves nothing behind), never a crash, hang or overrun.
+// blocks for the Exif reader: every one must end in a reader's result code (or
+// a failed parse that leaves nothing behind), never a crash, hang or overrun,
+// and whatever succeeds must agree with itself.
+#include <algorithm>
+#include <cmath>
+#include <optional>
 #include <random>
+#include <utility>
 
 #include "browser/exif/ExifInfo.h"
 #include "browser/exif/tests/ExifTestBlocks.h"
@@ -38,14 +43,34 @@ std::vector<std::vector<BYTE>> Variants(const std::vector<BYTE>& seed, unsigned 
     return out;
 }
 
-bool IsResultCode(int code) {
-    return code >= FMT_OK && code <= FMT_NO_EDITOR;
+// What a probe or a reader may answer.
+bool IsReadResult(int code) {
+    const int valid[] = {FMT_OK,         FMT_NOT_RECOGNIZED, FMT_NO_MEMORY,
+                         FMT_READ_ERROR, FMT_UNSUPPORTED,    FMT_SEEK_ERROR};
+    return std::find(std::begin(valid), std::end(valid), code) != std::end(valid);
 }
 
+// The owner's Exif points at a test's local information only while it runs.
+struct ExifLookupScope {
+    explicit ExifLookupScope(C_ExifInfo& exif) { g_fuzzExif = &exif; }
+    ~ExifLookupScope() { g_fuzzExif = nullptr; }
+};
+
+// Each variant is probed, read and read scaled into a 7 x 5 box. Whichever
+// of them succeed report one size (the scaled read: the size before
+// shrinking), and the scaled image fits the box.
 template <class Format>
 void FeedReader(const fs::path& p, const std::vector<BYTE>& seed, unsigned salt, C_ExifInfo* exif) {
     for (const auto& bytes : Variants(seed, salt)) {
         WriteAll(p, bytes);
+        std::optional<std::pair<int, int>> size;
+        auto agree = [&size](int w, int h, const char* what) {
+            EXPECT_GT(w, 0) << what;
+            EXPECT_GT(h, 0) << what;
+            if (!size)
+                size = {w, h};
+            EXPECT_EQ(*size, std::make_pair(w, h)) << what;
+        };
         for (int mode = 0; mode < 3; ++mode) {
             Format format;
             format.SetOwner(FuzzOwner());
@@ -62,7 +87,19 @@ void FeedReader(const fs::path& p, const std::vector<BYTE>& seed, unsigned salt,
             else
                 result = format.ReadScaled(file, image, 7, 5, w, h);
             format.CloseFile(file);
-            EXPECT_TRUE(IsResultCode(result)) << result;
+            EXPECT_TRUE(IsReadResult(result)) << result;
+            if (result == FMT_OK) {
+                if (mode == 1) {
+                    ASSERT_TRUE(image.IsValid());
+                    image.GetSize(w, h);
+                }
+                agree(w, h, mode == 0 ? "probe" : mode == 1 ? "read" : "scaled read");
+                if (mode == 2) {
+                    int sw = 0, sh = 0;
+                    image.GetSize(sw, sh);
+                    EXPECT_TRUE(sw > 0 && sw <= 7 && sh > 0 && sh <= 5) << sw << " x " << sh;
+                }
+            }
             // A failed parse leaves the Exif information empty, never half filled.
             if (exif != nullptr && !exif->HasTags()) {
                 EXPECT_EQ(exif->GetRawBlock().GetSize() == 0, exif->GetPath().empty());
@@ -78,7 +115,7 @@ TEST(CodecFuzz, JpegReaderSurvivesDamagedFiles) {
     TestEnv env;
     const fs::path dir = env.Dir("fuzz");
     C_ExifInfo exif;
-    g_fuzzExif = &exif;
+    const ExifLookupScope lookup(exif);
     C_Image image;
     MakeRgbImage(image, 40, 24);
     // A file with an Exif block, baseline and progressive.
@@ -97,7 +134,6 @@ TEST(CodecFuzz, JpegReaderSurvivesDamagedFiles) {
         ASSERT_EQ(WriteWith(writer, seedPath, image), FMT_OK);
         FeedReader<C_JpgFormat>(dir / "v.jpg", ReadAll(seedPath), ++salt, &exif);
     }
-    g_fuzzExif = nullptr;
 }
 
 TEST(CodecFuzz, PngReaderSurvivesDamagedFiles) {
@@ -142,13 +178,25 @@ TEST(CodecFuzz, ExifReaderSurvivesDamagedBlocks) {
                 EXPECT_EQ(info.GetPath(), "");
             } else {
                 EXPECT_EQ(info.GetRawBlock().GetSize(), bytes.size());
-                // Every indexed tag can be read without leaving the block.
+                // Every indexed tag can be read without leaving the block: a
+                // value is never larger than the block it came from, and
+                // elements past the count read as nothing.
                 for (const C_ExifTag* tag : info.GetRoot().GetIndex()) {
+                    EXPECT_LE(tag->GetValueSize(), bytes.size());
                     for (DWORD i = 0; i < 4; ++i) {
                         double v = 0;
-                        tag->GetElement(i);
-                        tag->GetInlineElement(i);
-                        tag->GetRationalValue(i, v);
+                        const std::int64_t element = tag->GetElement(i);
+                        const DWORD inlineElement = tag->GetInlineElement(i);
+                        const int rational = tag->GetRationalValue(i, v);
+                        if (i >= tag->GetCount()) {
+                            EXPECT_EQ(element, 0);
+                            EXPECT_EQ(inlineElement, 0u);
+                            EXPECT_EQ(rational, 0);
+                        }
+                        if (rational == 1) {
+                            EXPECT_TRUE(tag->IsAnyRationalType());
+                            EXPECT_TRUE(std::isfinite(v));
+                        }
                     }
                 }
             }

@@ -501,17 +501,25 @@ TEST_F(NativeFormatTest, DamagedFilesGiveResultCodes) {
     ASSERT_EQ(Write(p, {&a, &a}, doc, 1), FMT_OK);
     const auto good = ReadAll(p);
     std::mt19937 random(15);
+    // Embedded LZW planes that end early give FMT_TRUNCATED.
+    const int valid[] = {FMT_OK,          FMT_NOT_RECOGNIZED, FMT_NO_MEMORY,  FMT_READ_ERROR,
+                         FMT_UNSUPPORTED, FMT_BAD_VERSION,    FMT_SEEK_ERROR, FMT_TRUNCATED};
+    auto isValid = [&valid](int result) {
+        return std::find(std::begin(valid), std::end(valid), result) != std::end(valid);
+    };
     auto tryRead = [&](const std::vector<BYTE>& bytes) {
         WriteAll(dir / "bad.kzr", bytes);
         C_LayeredImage back;
         C_KZRFormat format;
         std::vector<std::unique_ptr<LayerData>> out;
         const int result = ReadBack(dir / "bad.kzr", out, back, format);
+        EXPECT_TRUE(isValid(result)) << result;
         C_KZRFormat flat;
         CFile file;
         if (flat.OpenForRead(file, dir / "bad.kzr") == FMT_OK) {
             C_Image image;
-            flat.Read(file, image);
+            const int flatResult = flat.Read(file, image);
+            EXPECT_TRUE(isValid(flatResult)) << flatResult;
             BYTE record[44];
             flat.ReadDocumentInfo(&back, record);
             flat.CloseFile(file);

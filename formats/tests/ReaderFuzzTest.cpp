@@ -1,7 +1,10 @@
 // Every reader fed truncated and corrupted files: the answer is always a
-// result code, never a crash, an overread (the sanitizers watch) or a huge
-// allocation, and a reader never claims success for a truncated file.
+// reader's result code, never a crash, an overread (the sanitizers watch) or a
+// huge allocation; a reader never claims success for a truncated file, and a
+// success hands out an image the file can hold.
 
+#include <algorithm>
+#include <limits>
 #include <random>
 
 #include "formats/FormatRegistry.h"
@@ -9,6 +12,37 @@
 #include "formats/tests/FormatTestUtil.h"
 
 namespace {
+
+// What the readers of the samples below may answer.
+bool IsReadResult(int result) {
+    const int valid[] = {FMT_OK,         FMT_NOT_RECOGNIZED, FMT_NO_MEMORY,
+                         FMT_READ_ERROR, FMT_UNSUPPORTED,    FMT_SEEK_ERROR};
+    return std::find(std::begin(valid), std::end(valid), result) != std::end(valid);
+}
+
+// The registry probes every format: the native one may also refuse a
+// version, and GIF files may end early or hold further frames.
+bool IsAnyFormatResult(int result) {
+    return IsReadResult(result) || result == FMT_BAD_VERSION || result == FMT_TRUNCATED ||
+           result == FMT_MORE_FRAMES;
+}
+
+// A successful read hands out an image of at most maxPixels.
+void ExpectImage(const C_Image& image, double maxPixels = std::numeric_limits<double>::infinity()) {
+    ASSERT_TRUE(image.IsValid());
+    int w = 0, h = 0;
+    image.GetSize(w, h);
+    EXPECT_GT(w, 0);
+    EXPECT_GT(h, 0);
+    EXPECT_LE(double(w) * double(h), maxPixels) << w << " x " << h;
+}
+
+// The formats of the samples keep every pixel in the file, the densest
+// (run-length PCX of one-bit planes) 63 bytes of 8 pixels in 2 bytes: an
+// image of more than 256 pixels a byte was made up, not read.
+double MostPixels(std::size_t fileSize) {
+    return 256.0 * double(fileSize);
+}
 
 struct Sample {
     const char* what;
@@ -63,7 +97,9 @@ protected:
         samples_.push_back({what, type, ReadAll(p), binary ? 0u : 4u});
     }
 
-    // Reads the bytes with the sample's format, plain and scaled; the result.
+    // Reads the bytes with the sample's format, plain and scaled into an 8 x 8
+    // box; the result of the plain read. A scaled read that succeeds fits the
+    // box and reports the size the plain read gave.
     int ReadBoth(int type, const std::vector<BYTE>& bytes) {
         const auto p = env_.Root() / "fuzz";
         WriteAll(p, bytes);
@@ -73,13 +109,28 @@ protected:
         CFile file;
         EXPECT_EQ(format->OpenForRead(file, p), FMT_OK);
         const int result = format->Read(file, image);
+        EXPECT_TRUE(IsReadResult(result)) << result;
+        int readWidth = 0, readHeight = 0;
+        if (result == FMT_OK) {
+            ExpectImage(image, MostPixels(bytes.size()));
+            image.GetSize(readWidth, readHeight);
+        }
         file.SeekToBegin();
         int w = 0, h = 0;
-        format->ReadScaled(file, image, 8, 8, w, h);
+        const int scaledResult = format->ReadScaled(file, image, 8, 8, w, h);
         format->CloseFile(file);
-        const int valid[] = {FMT_OK,         FMT_NOT_RECOGNIZED, FMT_NO_MEMORY,
-                             FMT_READ_ERROR, FMT_UNSUPPORTED,    FMT_SEEK_ERROR};
-        EXPECT_NE(std::find(std::begin(valid), std::end(valid), result), std::end(valid)) << result;
+        EXPECT_TRUE(IsReadResult(scaledResult)) << scaledResult;
+        if (scaledResult == FMT_OK) {
+            ExpectImage(image, MostPixels(bytes.size()));
+            int scaledWidth = 0, scaledHeight = 0;
+            image.GetSize(scaledWidth, scaledHeight);
+            EXPECT_LE(scaledWidth, 8);
+            EXPECT_LE(scaledHeight, 8);
+            if (result == FMT_OK) {
+                EXPECT_EQ(w, readWidth);
+                EXPECT_EQ(h, readHeight);
+            }
+        }
         return result;
     }
 
@@ -138,12 +189,20 @@ TEST_F(ReaderFuzzTest, RegistryOpensRandomBytesSafely) {
         CFile file;
         int result = 0, w = 0, h = 0;
         auto format = C_FormatRegistry::Instance().OpenFile(p, file, result, w, h);
-        if (format) {
-            C_Image image;
-            file.SeekToBegin();
-            format->Read(file, image);
-            format->CloseFile(file);
+        if (!format) {
+            EXPECT_NE(result, FMT_OK);
+            EXPECT_NE(result, FMT_MORE_FRAMES);
+            EXPECT_TRUE(IsAnyFormatResult(result)) << result;
+            continue;
         }
+        EXPECT_EQ(result, FMT_OK);
+        C_Image image;
+        file.SeekToBegin();
+        result = format->Read(file, image);
+        format->CloseFile(file);
+        EXPECT_TRUE(IsAnyFormatResult(result)) << result;
+        if (result == FMT_OK || result == FMT_MORE_FRAMES)
+            ExpectImage(image);
     }
 }
 

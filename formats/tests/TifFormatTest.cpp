@@ -582,9 +582,10 @@ TEST_F(TifFormatTest, DamagedFilesGiveResultCodes) {
         const int result = format.Read(file, image);
         file.SeekToBegin();
         int w = 0, h = 0;
-        format.ReadScaled(file, image, 8, 8, w, h);
+        const int scaled = format.ReadScaled(file, image, 8, 8, w, h);
         format.CloseFile(file);
         EXPECT_NE(std::find(std::begin(valid), std::end(valid), result), std::end(valid)) << result;
+        EXPECT_NE(std::find(std::begin(valid), std::end(valid), scaled), std::end(valid)) << scaled;
         return result;
     };
     std::mt19937 random(31337);

@@ -11,24 +11,15 @@
 #include "image/tests/PixelTestUtil.h"
 #include "platform/MemFile.h"
 #include "platform/Pages.h"
+#include "platform/testing/TestEnv.h"
 
 namespace {
 
 using Bytes = std::vector<BYTE>;
 
-class ImageStream : public ::testing::Test {
+class ImageStream : public TempFolderTest {
 protected:
     static void SetUpTestSuite() { InitImageTables(); }
-
-    void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("qv_stream_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(dir_);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
-
-    std::filesystem::path dir_;
 };
 
 // A patterned image: 24-bit, 16-colour palette or grey.

@@ -10,11 +10,11 @@
 #include "objects/SelectionShape.h"
 #include "objects/tests/PathTestUtil.h"
 #include "platform/MemFile.h"
-#include "platform/tests/TempDir.h"
+#include "platform/testing/TestEnv.h"
 
 namespace {
 
-class PathFileTest : public TempDirTest {};
+class PathFileTest : public TempFolderTest {};
 
 // S0, S1, S2 from the head, told apart by their first anchor.
 void ThreeSubPaths(C_CompoundPath& path) {

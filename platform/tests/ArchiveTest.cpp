@@ -8,7 +8,7 @@
 #include "platform/Archive.h"
 #include "platform/AtomicFile.h"
 #include "platform/MemFile.h"
-#include "platform/tests/TempDir.h"
+#include "platform/testing/TestEnv.h"
 
 namespace {
 
@@ -553,7 +553,7 @@ TEST(ArchiveObjects, HostileNestingStopsBeforeTheStackDoes) {
               CArchiveException::genericException);
 }
 
-TEST_F(TempDirTest, ArchiveIntoAnAtomicFileLeavesTheOldFileOnFailure) {
+TEST_F(TempFolderTest, ArchiveIntoAnAtomicFileLeavesTheOldFileOnFailure) {
     const auto target = Path("doc.bin");
     WriteText(target, "old");
     try {

@@ -8,7 +8,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/File.h"
 #include "platform/MemFile.h"
-#include "platform/tests/TempDir.h"
+#include "platform/testing/TestEnv.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ int FileCause(F&& f) {
     return -1;
 }
 
-class FileTest : public TempDirTest {};
+class FileTest : public TempFolderTest {};
 
 }  // namespace
 
