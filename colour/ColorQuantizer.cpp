@@ -182,11 +182,13 @@ BOOL C_ColorQuantizer::ReduceToFixedPalette(C_Image& image) {
 }
 
 void C_ColorQuantizer::LoadGlobalSettings() {
-    m_globalOptimise = ReadSettingIntNamed(IDS_SEC_COLORCONV, "GlobalCreateOrReadPal", 1);
-    m_globalDither = ReadSettingIntNamed(IDS_SEC_COLORCONV, "GlobalDoDither", 1);
-    m_globalColorCount = ReadSettingIntNamed(IDS_SEC_COLORCONV, "GlobalNColorsPal", 256);
+    m_globalOptimise =
+        ReadSettingIntNamed(IDS_SEC_COLORCONV, "GlobalCreateOrReadPal", kGlobalOptimiseDefault);
+    m_globalDither = ReadSettingIntNamed(IDS_SEC_COLORCONV, "GlobalDoDither", kGlobalDitherDefault);
+    m_globalColorCount = ReadSettingIntNamed(IDS_SEC_COLORCONV, "GlobalNColorsPal", kGlobalColorCountDefault);
     m_globalPaletteFile = ReadSettingStringNamed(IDS_SEC_COLORCONV, "GlobalPalFileName", "");
-    m_globalWindowsColors = ReadSettingIntNamed(IDS_SEC_COLORCONV, "GlobalUseWinColors", 1);
+    m_globalWindowsColors =
+        ReadSettingIntNamed(IDS_SEC_COLORCONV, "GlobalUseWinColors", kGlobalWindowsColorsDefault);
     if (!m_globalOptimise) {
         if (ReadPaletteFile(m_globalPaletteFile)) {
             m_globalColorCount = m_paletteSize;

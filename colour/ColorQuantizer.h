@@ -124,9 +124,14 @@ private:
     bool m_oddRow = false;
     CPalette m_gdiPalette;
 
-    BOOL m_globalOptimise = TRUE;
-    BOOL m_globalDither = TRUE;
-    int m_globalColorCount = 256;
+    // The global-palette settings start at, and load with, these defaults.
+    static constexpr BOOL kGlobalOptimiseDefault = TRUE;
+    static constexpr BOOL kGlobalDitherDefault = TRUE;
+    static constexpr int kGlobalColorCountDefault = 256;
+    static constexpr BOOL kGlobalWindowsColorsDefault = TRUE;
+    BOOL m_globalOptimise = kGlobalOptimiseDefault;
+    BOOL m_globalDither = kGlobalDitherDefault;
+    int m_globalColorCount = kGlobalColorCountDefault;
     std::string m_globalPaletteFile;
-    BOOL m_globalWindowsColors = TRUE;
+    BOOL m_globalWindowsColors = kGlobalWindowsColorsDefault;
 };
