@@ -1,6 +1,7 @@
 // Layer compositing over a 4000 x 3000 24-bit image, opacity 128 with an 8-bit
-// layer mask, without and with a blend mode; each against memcpy of the
-// layer's bytes in the same run.
+// layer mask, without and with a blend mode (multiply, computed per row;
+// overlay, looked up); each against memcpy of the layer's bytes in the same
+// run. The compositor uses every core; QV_THREADS=1 gives the one-thread rate.
 
 #include <benchmark/benchmark.h>
 
@@ -60,7 +61,16 @@ void BM_CompositeLayerBlendMultiplyOpacityMask(benchmark::State& state) {
     });
 }
 
+void BM_CompositeLayerBlendOverlayOpacityMask(benchmark::State& state) {
+    ComposeFixture& f = Fixture();
+    bench::RunPixels(state, kMegapixels, 3, [&] {
+        f.layer.CompositeLayerBlend(f.destination, nullptr, &f.mask, 1, RECT{0, 0, kWidth, kHeight},
+                                    POINT{0, 0}, false, 128, 4, false, nullptr);
+    });
+}
+
 }  // namespace
 
 BENCHMARK(BM_CompositeLayerOpacityMask)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CompositeLayerBlendMultiplyOpacityMask)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CompositeLayerBlendOverlayOpacityMask)->Unit(benchmark::kMillisecond);

@@ -6,13 +6,17 @@
 // blend mode) when they differ from the layer's bytes, then the mix.
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
+#include <limits>
 #include <vector>
 
 #include "image/BlendTables.h"
 #include "image/Image.h"
 #include "image/PixelBlend.h"
+#include "platform/ParallelRows.h"
 
 // The row kernels are also built for AVX2, picked at load time where the
 // processor has it: wider vectors, and byte shuffles for spreading the weights.
@@ -138,9 +142,22 @@ void PrefetchForWriting(BYTE* start, int bytes) {
     }
 }
 
-// Park-Miller minimal standard, one sequence per call.
+// Park-Miller minimal standard, one sequence per call. Skip jumps ahead, so a
+// band of rows draws the numbers the rows above it would have left it.
 class DissolveGenerator {
 public:
+    void Skip(std::uint64_t count) {
+        constexpr std::uint64_t kModulus = 2147483647;
+        std::uint64_t factor = 16807;
+        std::uint64_t state = static_cast<std::uint64_t>(m_state);
+        for (; count > 0; count >>= 1) {
+            if (count & 1) {
+                state = state * factor % kModulus;
+            }
+            factor = factor * factor % kModulus;
+        }
+        m_state = static_cast<std::int32_t>(state);
+    }
     int Next() {
         std::int32_t next = 16807 * (m_state % 127773) - 2836 * (m_state / 127773);
         if (next < 0) {
@@ -154,6 +171,97 @@ private:
     std::int32_t m_state = 1;
 };
 
+// Blend tables that hold a formula of their two bytes, computed for a row
+// instead of looked up, byte for byte the same: out[i] = table[d[i]][l[i]].
+using BlendFormula = void (*)(BYTE* __restrict, const BYTE* __restrict, const BYTE* __restrict, int);
+
+QV_VECTOR_CLONES void MultiplyRow(BYTE* __restrict out, const BYTE* __restrict d, const BYTE* __restrict l,
+                                  int count) {
+    for (int i = 0; i < count; ++i) {
+        const std::uint16_t x = static_cast<std::uint16_t>(d[i] * l[i] + 128);
+        out[i] = static_cast<BYTE>(x / 255);
+    }
+}
+
+QV_VECTOR_CLONES void ScreenRow(BYTE* __restrict out, const BYTE* __restrict d, const BYTE* __restrict l,
+                                int count) {
+    for (int i = 0; i < count; ++i) {
+        const std::uint16_t x = static_cast<std::uint16_t>((255 - d[i]) * (255 - l[i]) + 128);
+        out[i] = static_cast<BYTE>(255 - x / 255);
+    }
+}
+
+QV_VECTOR_CLONES void DarkenRow(BYTE* __restrict out, const BYTE* __restrict d, const BYTE* __restrict l,
+                                int count) {
+    for (int i = 0; i < count; ++i) {
+        out[i] = std::min(d[i], l[i]);
+    }
+}
+
+QV_VECTOR_CLONES void LightenRow(BYTE* __restrict out, const BYTE* __restrict d, const BYTE* __restrict l,
+                                 int count) {
+    for (int i = 0; i < count; ++i) {
+        out[i] = std::max(d[i], l[i]);
+    }
+}
+
+QV_VECTOR_CLONES void DifferenceRow(BYTE* __restrict out, const BYTE* __restrict d, const BYTE* __restrict l,
+                                    int count) {
+    for (int i = 0; i < count; ++i) {
+        out[i] = static_cast<BYTE>(d[i] > l[i] ? d[i] - l[i] : l[i] - d[i]);
+    }
+}
+
+// The formula when every entry of the table is what it gives, else null (a
+// table not built yet, say, keeps the lookup).
+bool TableHolds(const BYTE* table, BlendFormula formula) {
+    BYTE d[256];
+    BYTE l[256];
+    BYTE out[256];
+    for (int j = 0; j < 256; ++j) {
+        l[j] = static_cast<BYTE>(j);
+    }
+    for (int i = 0; i < 256; ++i) {
+        std::fill(d, d + 256, static_cast<BYTE>(i));
+        formula(out, d, l, 256);
+        if (std::memcmp(out, table + i * 256, 256) != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+BlendFormula FormulaOf(const BYTE* table) {
+    if (table == nullptr) {
+        return nullptr;
+    }
+    struct Known {
+        const BYTE* table;
+        BlendFormula formula;
+    };
+    static const Known known[] = {{GetMultiplyTable(), MultiplyRow},
+                                  {GetScreenTable(), ScreenRow},
+                                  {GetDarkenTable(), DarkenRow},
+                                  {GetLightenTable(), LightenRow},
+                                  {GetDifferenceTable(), DifferenceRow}};
+    for (const Known& k : known) {
+        if (k.table == table) {
+            // The tables never change once built, so one good check holds for good.
+            static std::atomic<bool> checked[std::size(known)];
+            std::atomic<bool>& good = checked[&k - known];
+            if (good.load(std::memory_order_acquire)) {
+                return k.formula;
+            }
+            if (TableHolds(table, k.formula)) {
+                good.store(true, std::memory_order_release);
+                return k.formula;
+            }
+            return nullptr;
+        }
+    }
+    return nullptr;
+}
+
 struct CompositeOptions {
     int opacity = 255;
     bool shaped = false;
@@ -162,6 +270,8 @@ struct CompositeOptions {
     const BYTE* channelMaps = nullptr;
     // Alpha rises to the weight, or to screen[alpha][weight] for blend modes.
     bool screenAlpha = false;
+    // Computes modeTable's entries for a row, where it can.
+    BlendFormula formula = nullptr;
 };
 
 // (l t + d (255 - t)) / 255 byte by byte, weights given per byte. All in 16
@@ -199,18 +309,19 @@ QV_VECTOR_CLONES void SpreadWeights(BYTE* __restrict spread, const BYTE* __restr
 // The common case: full-resolution rows, opacity with or without a layer mask,
 // no alpha, shaping, channel maps or blend mode. Rows are done in chunks so the
 // weights stay in the first-level cache and the prefetches are spread out.
-void CompositePackedRows(const LayerWalk& walk, int opacity) {
+void CompositePackedRows(const LayerWalk& walk, int opacity, int begin, int end) {
     constexpr int kChunk = 256;
     BYTE weights[kChunk];
     BYTE spread[3 * kChunk];
     if (walk.mask == nullptr) {
         std::fill(spread, spread + 3 * kChunk, static_cast<BYTE>(opacity));
     }
-    for (int r = 0; r < walk.height; ++r) {
+    for (int r = begin; r < end; ++r) {
         const BYTE* layer = walk.layer - r * walk.layerRow;
         const BYTE* mask = walk.mask != nullptr ? walk.mask - r * walk.maskRow : nullptr;
         BYTE* destination = walk.destination - r * walk.destinationRow;
-        const bool more = r + 1 < walk.height;
+        // Not into the next band: another thread writes it.
+        const bool more = r + 1 < end;
         for (int x = 0; x < walk.width; x += kChunk) {
             const int count = std::min(kChunk, walk.width - x);
             if (more) {
@@ -229,10 +340,10 @@ void CompositePackedRows(const LayerWalk& walk, int opacity) {
     }
 }
 
-void CompositeRows(const LayerWalk& walk, const CompositeOptions& options) {
+void CompositeRowRange(const LayerWalk& walk, const CompositeOptions& options, int begin, int end) {
     if (walk.alpha == nullptr && walk.layerPixel == 3 && walk.destinationPixel == 3 && !options.shaped &&
         !options.dissolve && options.modeTable == nullptr && options.channelMaps == nullptr) {
-        CompositePackedRows(walk, options.opacity);
+        CompositePackedRows(walk, options.opacity, begin, end);
         return;
     }
     const BYTE* multiply = GetMultiplyTable();
@@ -241,6 +352,10 @@ void CompositeRows(const LayerWalk& walk, const CompositeOptions& options) {
     const Divider& divider = GetDivider();
     const int opacity = options.opacity;
     DissolveGenerator generator;
+    if (options.dissolve) {
+        generator.Skip(static_cast<std::uint64_t>(begin) * static_cast<std::uint64_t>(walk.width));
+    }
+    const BlendFormula formula = options.formula;
 
     std::vector<BYTE> weights(walk.width);
     std::vector<BYTE> spread(static_cast<std::size_t>(walk.width) * 3);
@@ -249,7 +364,7 @@ void CompositeRows(const LayerWalk& walk, const CompositeOptions& options) {
     std::vector<BYTE> layerValues(ownLayerValues ? static_cast<std::size_t>(walk.width) * 3 : 0);
     const BYTE* opacityRow = multiply + opacity * 256;
 
-    for (int r = 0; r < walk.height; ++r) {
+    for (int r = begin; r < end; ++r) {
         const BYTE* layer = walk.layer - r * walk.layerRow;
         const BYTE* mask = walk.mask != nullptr ? walk.mask - r * walk.maskRow : nullptr;
         BYTE* destination = walk.destination - r * walk.destinationRow;
@@ -302,7 +417,9 @@ void CompositeRows(const LayerWalk& walk, const CompositeOptions& options) {
             }
             if (options.modeTable != nullptr) {
                 const BYTE* table = options.modeTable;
-                if (walk.destinationPixel == 3) {
+                if (walk.destinationPixel == 3 && formula != nullptr) {
+                    formula(out, destination, values, 3 * walk.width);
+                } else if (walk.destinationPixel == 3) {
                     for (int i = 0; i < 3 * walk.width; ++i) {
                         out[i] = table[destination[i] * 256 + values[i]];
                     }
@@ -343,6 +460,26 @@ void CompositeRows(const LayerWalk& walk, const CompositeOptions& options) {
     }
 }
 
+// Rows per band: enough pixels that a band outweighs handing it to a thread.
+// An image that is read and also written may be read by one band where
+// another writes it, so then the rows run in one band, in order.
+int MinimumBand(int width, const void* layer, const void* mask, const void* destination, const void* alpha) {
+    if (layer == destination || layer == alpha ||
+        (mask != nullptr && (mask == destination || mask == alpha))) {
+        return std::numeric_limits<int>::max();
+    }
+    constexpr int kPixels = 16384;
+    return std::max(1, kPixels / std::max(width, 1));
+}
+
+// Bands never share a destination or alpha row, and each keeps its own scratch,
+// so any split gives the bytes of one pass from top to bottom.
+void CompositeRows(const LayerWalk& walk, CompositeOptions options, int minBand) {
+    options.formula = FormulaOf(options.modeTable);
+    ParallelRows(walk.height, minBand,
+                 [&](int begin, int end) { CompositeRowRange(walk, options, begin, end); });
+}
+
 }  // namespace
 
 namespace {
@@ -360,7 +497,7 @@ void CompositeChecked(const C_Image& layer, C_Image& destination, C_Image* desti
         return;
     }
     options.opacity = std::min(opacity, 255);
-    CompositeRows(walk, options);
+    CompositeRows(walk, options, MinimumBand(walk.width, &layer, layerMask, &destination, destinationAlpha));
 }
 
 }  // namespace
@@ -406,51 +543,55 @@ void C_Image::CompositeLayerAny(C_Image& destination, C_Image* destinationAlpha,
     const RGBQUAD* table = GetPalette();
     const bool packedRows = step == 1 && !throughTable && walk.destinationPixel == channels;
 
-    for (int r = 0; r < walk.height; ++r) {
-        const BYTE* layer = walk.layer - r * walk.layerRow;
-        const BYTE* mask = walk.mask != nullptr ? walk.mask - r * walk.maskRow : nullptr;
-        BYTE* destination = walk.destination - r * walk.destinationRow;
-        BYTE* alpha = walk.alpha != nullptr ? walk.alpha - r * walk.alphaRow : nullptr;
+    // Rows are independent: each band reads its own rows and writes its own.
+    const int minBand = MinimumBand(walk.width, this, layerMask, &destination, destinationAlpha);
+    ParallelRows(walk.height, minBand, [&](int begin, int end) {
+        for (int r = begin; r < end; ++r) {
+            const BYTE* layer = walk.layer - r * walk.layerRow;
+            const BYTE* mask = walk.mask != nullptr ? walk.mask - r * walk.maskRow : nullptr;
+            BYTE* destination = walk.destination - r * walk.destinationRow;
+            BYTE* alpha = walk.alpha != nullptr ? walk.alpha - r * walk.alphaRow : nullptr;
 
-        if (mask == nullptr && packedRows) {
-            std::memcpy(destination, layer, static_cast<std::size_t>(walk.width) * channels);
-            continue;
-        }
-        for (int k = 0; k < walk.width; ++k) {
-            BYTE value[3];
-            const BYTE* l = layer + k * walk.layerPixel;
-            if (throughTable) {
-                const RGBQUAD& entry = table[*l];
-                value[0] = entry.rgbBlue;
-                value[1] = entry.rgbGreen;
-                value[2] = entry.rgbRed;
-            } else {
-                std::memcpy(value, l, channels);
+            if (mask == nullptr && packedRows) {
+                std::memcpy(destination, layer, static_cast<std::size_t>(walk.width) * channels);
+                continue;
             }
-            BYTE* d = destination + k * walk.destinationPixel;
-            if (mask == nullptr) {
-                std::memcpy(d, value, channels);
-            } else if (alpha == nullptr) {
-                const int m = mask[k * walk.maskPixel];
-                for (int c = 0; c < channels; ++c) {
-                    d[c] = BlendChannel(d[c], value[c], m);
+            for (int k = 0; k < walk.width; ++k) {
+                BYTE value[3];
+                const BYTE* l = layer + k * walk.layerPixel;
+                if (throughTable) {
+                    const RGBQUAD& entry = table[*l];
+                    value[0] = entry.rgbBlue;
+                    value[1] = entry.rgbGreen;
+                    value[2] = entry.rgbRed;
+                } else {
+                    std::memcpy(value, l, channels);
                 }
-            } else {
-                // Also for 8-bit layers, which a destination alpha must not stop from being drawn.
-                const unsigned t = mask[k * walk.maskPixel];
-                BYTE& a = alpha[k * walk.alphaPixel];
-                const unsigned u = a;
-                const unsigned c = u > t ? u - t : 0;
-                const unsigned n = t + c;
-                if (n > 0) {
-                    for (int ch = 0; ch < channels; ++ch) {
-                        d[ch] = static_cast<BYTE>(divider.Divide(value[ch] * t + d[ch] * c, n));
+                BYTE* d = destination + k * walk.destinationPixel;
+                if (mask == nullptr) {
+                    std::memcpy(d, value, channels);
+                } else if (alpha == nullptr) {
+                    const int m = mask[k * walk.maskPixel];
+                    for (int c = 0; c < channels; ++c) {
+                        d[c] = BlendChannel(d[c], value[c], m);
+                    }
+                } else {
+                    // Also for 8-bit layers, which a destination alpha must not stop from being drawn.
+                    const unsigned t = mask[k * walk.maskPixel];
+                    BYTE& a = alpha[k * walk.alphaPixel];
+                    const unsigned u = a;
+                    const unsigned c = u > t ? u - t : 0;
+                    const unsigned n = t + c;
+                    if (n > 0) {
+                        for (int ch = 0; ch < channels; ++ch) {
+                            d[ch] = static_cast<BYTE>(divider.Divide(value[ch] * t + d[ch] * c, n));
+                        }
+                    }
+                    if (u < t) {
+                        a = static_cast<BYTE>(t);
                     }
                 }
-                if (u < t) {
-                    a = static_cast<BYTE>(t);
-                }
             }
         }
-    }
+    });
 }
