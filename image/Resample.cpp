@@ -69,6 +69,8 @@ struct TapTable {
     int count = 0;
     std::vector<int> pixel;
     std::vector<double> weight;
+    std::vector<char> runs;  // per block: every pixel's taps read consecutive source pixels
+    int reach = 1;           // one past the highest source pixel read
 
     std::size_t Index(int i, int k) const {
         return (static_cast<std::size_t>(i / kBlock) * count + k) * kBlock + i % kBlock;
@@ -88,8 +90,10 @@ struct TapTable {
         return most;
     }
 
-    // False when memory runs out.
-    bool Build(const C_ResampleContributions& lists) {
+    // False when memory runs out. With runOn, padding taps read on past a
+    // list's last pixel (the caller provides zeros there), so that blocks whose
+    // lists are runs of pixels read one run each.
+    bool Build(const C_ResampleContributions& lists, bool runOn) {
         length = lists.GetLength();
         count = 1;
         for (int i = 0; i < length; ++i) {
@@ -100,17 +104,29 @@ struct TapTable {
         try {
             pixel.assign(size, 0);
             weight.assign(size, 0.0);
+            runs.assign(static_cast<std::size_t>(blocks), 0);
         } catch (const std::bad_alloc&) {
             return false;
         }
-        for (int i = 0; i < length; ++i) {
-            const ResampleContributionList& list = lists[i];
+        for (int i = 0; i < blocks * kBlock; ++i) {
+            const int real = i < length ? lists[i].count : 0;
+            const ResampleContribution* entries = i < length ? lists[i].entries : nullptr;
+            const int last = real > 0 ? entries[real - 1].pixel : (runOn ? -1 : 0);
             for (int k = 0; k < count; ++k) {
-                const bool real = k < list.count;
-                pixel[Index(i, k)] =
-                    real ? list.entries[k].pixel : (list.count > 0 ? list.entries[list.count - 1].pixel : 0);
-                weight[Index(i, k)] = real ? list.entries[k].weight : 0.0;
+                const int padded = runOn ? last + (k - real + 1) : last;
+                pixel[Index(i, k)] = k < real ? entries[k].pixel : padded;
+                weight[Index(i, k)] = k < real ? entries[k].weight : 0.0;
+                reach = std::max(reach, pixel[Index(i, k)] + 1);
             }
+        }
+        for (int b = 0; b < blocks; ++b) {
+            bool run = true;
+            for (int i = b * kBlock; i < (b + 1) * kBlock; ++i) {
+                for (int k = 1; k < count; ++k) {
+                    run = run && pixel[Index(i, k)] == pixel[Index(i, 0)] + k;
+                }
+            }
+            runs[static_cast<std::size_t>(b)] = run ? 1 : 0;
         }
         return true;
     }
@@ -137,9 +153,9 @@ QV_INLINE Int4 ClampRound4(Double4 sum) {
     return __builtin_convertvector(sum + 0.5, Int4);
 }
 
-// One row of the horizontal pass from a row widened to doubles (with one spare
-// value after it): three channels side by side in a vector, one vector per
-// pixel of a block.
+// One row of the horizontal pass from a row widened to doubles (zeros after
+// it up to the taps' reach, and one spare value): three channels side by side
+// in a vector, one vector per pixel of a block.
 QV_RESAMPLE_CLONES
 void HorizontalRow3(const double* in, const TapTable& columns, BYTE* out) {
     const int count = columns.count;
@@ -147,9 +163,21 @@ void HorizontalRow3(const double* in, const TapTable& columns, BYTE* out) {
         const int* pixel = &columns.pixel[columns.Index(i0, 0)];
         const double* weight = &columns.weight[columns.Index(i0, 0)];
         Double4 sums[kBlock] = {};
-        for (int k = 0; k < count; ++k, pixel += kBlock, weight += kBlock) {
+        if (columns.runs[static_cast<std::size_t>(i0 / kBlock)]) {
+            const double* from[kBlock];
             for (int b = 0; b < kBlock; ++b) {
-                sums[b] += Load4(in + pixel[b] * 3) * weight[b];
+                from[b] = in + pixel[b] * 3;
+            }
+            for (int k = 0; k < count; ++k, weight += kBlock) {
+                for (int b = 0; b < kBlock; ++b) {
+                    sums[b] += Load4(from[b] + k * 3) * weight[b];
+                }
+            }
+        } else {
+            for (int k = 0; k < count; ++k, pixel += kBlock, weight += kBlock) {
+                for (int b = 0; b < kBlock; ++b) {
+                    sums[b] += Load4(in + pixel[b] * 3) * weight[b];
+                }
             }
         }
         const int n = std::min(kBlock, columns.length - i0);
@@ -235,8 +263,10 @@ struct Passes {
 
     bool Band(int begin, int end) const {
         const int values = columns->length * channels;
-        std::unique_ptr<double[]> widened(
-            new (std::nothrow) double[static_cast<std::size_t>(srcW) * channels + 1]);
+        // The row, zeros up to the column taps' reach, and one spare value.
+        const std::size_t widenedSize =
+            static_cast<std::size_t>(std::max(srcW, columns->reach)) * channels + 1;
+        std::unique_ptr<double[]> widened(new (std::nothrow) double[widenedSize]);
         std::unique_ptr<BYTE[]> ring(new (std::nothrow) BYTE[static_cast<std::size_t>(ringRows) * values]);
         std::unique_ptr<int[]> held(new (std::nothrow) int[static_cast<std::size_t>(ringRows)]);
         std::unique_ptr<const BYTE*[]> in(new (std::nothrow)
@@ -245,7 +275,8 @@ struct Passes {
         if (!widened || !ring || !held || !in || !weight) {
             return false;
         }
-        widened[static_cast<std::size_t>(srcW) * channels] = 0.0;
+        std::fill(widened.get() + static_cast<std::size_t>(srcW) * channels, widened.get() + widenedSize,
+                  0.0);
         std::fill_n(held.get(), ringRows, -1);
         for (int j = begin; j < end; ++j) {
             for (int k = 0; k < rows->count; ++k) {
@@ -434,7 +465,7 @@ BOOL C_Image::ResampleFiltered(double (*kernel)(double), double support, int src
         return 0;
     }
     TapTable columnTaps, rowTaps;
-    if (!columnTaps.Build(columns) || !rowTaps.Build(rows)) {
+    if (!columnTaps.Build(columns, true) || !rowTaps.Build(rows, false)) {
         return 0;
     }
     const bool created = is24 ? Create(dstW, dstH, true, nullptr, 0) : CreateGrey(dstW, dstH);
