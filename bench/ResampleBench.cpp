@@ -2,10 +2,31 @@
 // 8000 x 6000 with the bilinear, bicubic and Lanczos3 filters. Throughput is
 // megapixels of output per second; nearest neighbour at the same sizes is the
 // same-run baseline.
+//
+// Lanczos3 from 6000 x 4000 to a quarter of each side is also measured beside
+// the vips command line doing the same resize in the same run. vips reads an
+// uncompressed TIFF (warm in the page cache; its own .v format is read through
+// thousands of mapped windows, whose mapping and unmapping cost more than the
+// resize on this machine) and writes a .v file; its time is the process's wall
+// time, and the time of `vips avg` over the same input (start-up, load and one
+// pass over the pixels) is reported beside it so the resize alone can be
+// estimated. With QV_THREADS=1 vips gets
+// VIPS_CONCURRENCY=1; otherwise both use every core.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
 
 #include "common/GlobalHelpers.h"
 #include "image/Image.h"
+#include "platform/ParallelRows.h"
 
 namespace {
 
@@ -56,3 +77,132 @@ BENCHMARK(BM_Resample)->Name("Nearest(baseline)")->Apply([](auto* b) { Sizes(b, 
 BENCHMARK(BM_Resample)->Name("Bilinear")->Apply([](auto* b) { Sizes(b, 2); });
 BENCHMARK(BM_Resample)->Name("Bicubic")->Apply([](auto* b) { Sizes(b, 3); });
 BENCHMARK(BM_Resample)->Name("Lanczos3")->Apply([](auto* b) { Sizes(b, 7); });
+
+namespace {
+
+constexpr int kPhotoWidth = 6000;
+constexpr int kPhotoHeight = 4000;
+
+// A photo-like 24-bit picture: smooth gradients plus mild noise.
+const C_Image& Photo() {
+    static C_Image* image = [] {
+        InitGlobalHelpers();
+        InitDibLayout();
+        auto* made = new C_Image;
+        made->Create(kPhotoWidth, kPhotoHeight, true, nullptr, 0);
+        std::uint32_t seed = 1;
+        for (int y = 0; y < kPhotoHeight; ++y) {
+            BYTE* p = made->GetPixelAddress(0, y);
+            for (int x = 0; x < kPhotoWidth; ++x, p += 3) {
+                seed = seed * 1664525u + 1013904223u;
+                const int noise = static_cast<int>((seed >> 24) & 15) - 8;
+                const int values[3] = {x * 200 / kPhotoWidth + 20, y * 180 / kPhotoHeight + 40,
+                                       (x + y) * 150 / (kPhotoWidth + kPhotoHeight) + 60};
+                for (int c = 0; c < 3; ++c)
+                    p[c] = static_cast<BYTE>(std::clamp(values[c] + noise, 0, 255));
+            }
+        }
+        return made;
+    }();
+    return *image;
+}
+
+void BM_LanczosQuarter(benchmark::State& state) {
+    const C_Image& source = Photo();
+    C_Image target;
+    for (auto _ : state) {
+        if (!target.Resample(7, 0, 0, kPhotoWidth, kPhotoHeight, &source, kPhotoWidth / 4, kPhotoHeight / 4,
+                             0)) {
+            state.SkipWithError("resample failed");
+            break;
+        }
+        benchmark::DoNotOptimize(target.GetBits());
+    }
+    state.counters["threads"] = ParallelThreadCount();
+    state.counters["MP/s"] = benchmark::Counter(static_cast<double>(kPhotoWidth) * kPhotoHeight * 1e-6,
+                                                benchmark::Counter::kIsIterationInvariantRate);
+}
+
+std::string Quote(const std::filesystem::path& path) {
+    std::string quoted = "'";
+    quoted += path.string();
+    quoted += '\'';
+    return quoted;
+}
+
+// A fresh folder, removed with everything in it when the program ends.
+struct ScratchFolder {
+    std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("qv_resample_bench_" + std::to_string(::getpid()));
+    ScratchFolder() { std::filesystem::create_directories(path); }
+    ~ScratchFolder() {
+        std::error_code error;
+        std::filesystem::remove_all(path, error);
+    }
+};
+
+// The picture as an uncompressed TIFF, made once by vips from raw bytes; empty
+// when vips is missing.
+std::filesystem::path VipsInput() {
+    static const ScratchFolder folder;
+    static const bool made = [] {
+        const C_Image& photo = Photo();
+        {
+            std::ofstream raw(folder.path / "in.raw", std::ios::binary);
+            for (int y = 0; y < kPhotoHeight; ++y)
+                raw.write(reinterpret_cast<const char*>(photo.GetPixelAddress(0, y)), kPhotoWidth * 3);
+        }
+        const std::string command = "vips rawload " + Quote(folder.path / "in.raw") + " " +
+                                    Quote(folder.path / "in.tif") + " " + std::to_string(kPhotoWidth) + " " +
+                                    std::to_string(kPhotoHeight) + " 3";
+        const bool ok = std::system(command.c_str()) == 0;
+        std::filesystem::remove(folder.path / "in.raw");
+        return ok;
+    }();
+    return made ? folder.path / "in.tif" : std::filesystem::path();
+}
+
+double TimeCommand(const std::string& command) {
+    const auto start = std::chrono::steady_clock::now();
+    const int status = std::system(command.c_str());
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return status == 0 ? seconds : -1.0;
+}
+
+void BM_VipsQuarter(benchmark::State& state) {
+    const std::filesystem::path input = VipsInput();
+    if (input.empty()) {
+        state.SkipWithError("vips not available (Debian package libvips-tools)");
+        return;
+    }
+    const std::string env = ParallelThreadCount() == 1 ? "VIPS_CONCURRENCY=1 " : "";
+    const std::string in = Quote(input);
+    const std::string out = Quote(input.parent_path() / "out.v");
+    const std::string resize = env + "vips resize " + in + " " + out + " 0.25 --kernel lanczos3";
+    const std::string avg = env + "vips avg " + in + " > /dev/null";
+    TimeCommand(resize);  // warm the page cache and the program
+    double resizeSeconds = 0, avgSeconds = 0;
+    for (auto _ : state) {
+        const double seconds = TimeCommand(resize);
+        const double baseline = TimeCommand(avg);
+        if (seconds < 0 || baseline < 0) {
+            state.SkipWithError("vips failed");
+            break;
+        }
+        state.SetIterationTime(seconds);
+        resizeSeconds += seconds;
+        avgSeconds += baseline;
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["threads"] = ParallelThreadCount();
+    state.counters["avg_ms"] = avgSeconds / n * 1e3;
+    state.counters["resize_minus_avg_ms"] = (resizeSeconds - avgSeconds) / n * 1e3;
+}
+
+}  // namespace
+
+BENCHMARK(BM_LanczosQuarter)->Name("Lanczos3Quarter24MP")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_VipsQuarter)
+    ->Name("VipsLanczos3Quarter24MP(peer)")
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();

@@ -1,13 +1,17 @@
 // C_Image's resampler: nearest neighbour and the separable two-pass filter.
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <vector>
 
 #include "common/Sizes.h"
 #include "image/FilterKernels.h"
 #include "image/Image.h"
-#include "image/PixelBuffer.h"
 #include "image/ResampleContributions.h"
+#include "platform/ParallelRows.h"
 
 namespace {
 
@@ -38,54 +42,271 @@ double AxisScale(int srcLength, int dstLength) {
     return static_cast<double>(dstLength - 1) / (srcLength - 1);
 }
 
-// Runs the horizontal pass for a fixed channel count.
-template <int kChannels>
-void HorizontalPass(const C_Image& source, int srcX, int srcY, int srcH,
-                    const C_ResampleContributions& columns, PixelBuffer& buffer) {
-    const int dstW = columns.GetLength();
-    for (int y = 0; y < srcH; ++y) {
-        const BYTE* row = source.GetPixelAddress(srcX, srcY + y);
-        BYTE* out = buffer.GetPixelAddress(0, y);
-        for (int i = 0; i < dstW; ++i, out += kChannels) {
-            const ResampleContributionList& list = columns[i];
-            double sums[kChannels] = {};
-            for (int k = 0; k < list.count; ++k) {
-                const BYTE* pixel = row + list.entries[k].pixel * kChannels;
-                const double weight = list.entries[k].weight;
-                for (int c = 0; c < kChannels; ++c) {
-                    sums[c] += pixel[c] * weight;
+// The passes are also built for AVX2 and picked at load time. Sums stay in
+// double precision and are taken in tap order, one separate multiply and add
+// per tap (no fused multiply-add), so every byte matches the plain per-value
+// loop; taps beyond a list's end weigh 0.0 and add nothing.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define QV_RESAMPLE_CLONES __attribute__((target_clones("avx2", "default")))
+// The vector helpers below are always inlined, so no call passes a vector.
+#pragma GCC diagnostic ignored "-Wpsabi"
+#else
+#define QV_RESAMPLE_CLONES
+#endif
+#define QV_INLINE inline __attribute__((always_inline))
+
+typedef double Double4 __attribute__((vector_size(32)));
+typedef int Int4 __attribute__((vector_size(16)));
+typedef unsigned char Byte4 __attribute__((vector_size(4)));
+
+constexpr int kBlock = 4;  // destination pixels per block of taps
+
+// A contribution table laid out for the passes: every destination pixel has
+// the same number of taps, and blocks of kBlock pixels keep their k-th taps
+// side by side.
+struct TapTable {
+    int length = 0;
+    int count = 0;
+    std::vector<int> pixel;
+    std::vector<double> weight;
+    std::vector<char> runs;  // per block: every pixel's taps read consecutive source pixels
+    int reach = 1;           // one past the highest source pixel read
+
+    std::size_t Index(int i, int k) const {
+        return (static_cast<std::size_t>(i / kBlock) * count + k) * kBlock + i % kBlock;
+    }
+
+    // The most source pixels, first to last, that one destination pixel spans.
+    int Span() const {
+        int most = 1;
+        for (int i = 0; i < length; ++i) {
+            int low = pixel[Index(i, 0)], high = low;
+            for (int k = 1; k < count; ++k) {
+                low = std::min(low, pixel[Index(i, k)]);
+                high = std::max(high, pixel[Index(i, k)]);
+            }
+            most = std::max(most, high - low + 1);
+        }
+        return most;
+    }
+
+    // False when memory runs out. With runOn, padding taps read on past a
+    // list's last pixel (the caller provides zeros there), so that blocks whose
+    // lists are runs of pixels read one run each.
+    bool Build(const C_ResampleContributions& lists, bool runOn) {
+        length = lists.GetLength();
+        count = 1;
+        for (int i = 0; i < length; ++i) {
+            count = std::max(count, lists[i].count);
+        }
+        const int blocks = (length + kBlock - 1) / kBlock;
+        const std::size_t size = static_cast<std::size_t>(blocks) * count * kBlock;
+        try {
+            pixel.assign(size, 0);
+            weight.assign(size, 0.0);
+            runs.assign(static_cast<std::size_t>(blocks), 0);
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+        for (int i = 0; i < blocks * kBlock; ++i) {
+            const int real = i < length ? lists[i].count : 0;
+            const ResampleContribution* entries = i < length ? lists[i].entries : nullptr;
+            const int last = real > 0 ? entries[real - 1].pixel : (runOn ? -1 : 0);
+            for (int k = 0; k < count; ++k) {
+                const int padded = runOn ? last + (k - real + 1) : last;
+                pixel[Index(i, k)] = k < real ? entries[k].pixel : padded;
+                weight[Index(i, k)] = k < real ? entries[k].weight : 0.0;
+                reach = std::max(reach, pixel[Index(i, k)] + 1);
+            }
+        }
+        for (int b = 0; b < blocks; ++b) {
+            bool run = true;
+            for (int i = b * kBlock; i < (b + 1) * kBlock; ++i) {
+                for (int k = 1; k < count; ++k) {
+                    run = run && pixel[Index(i, k)] == pixel[Index(i, 0)] + k;
                 }
             }
-            for (int c = 0; c < kChannels; ++c) {
-                out[c] = ClampRound(sums[c]);
+            runs[static_cast<std::size_t>(b)] = run ? 1 : 0;
+        }
+        return true;
+    }
+};
+
+QV_INLINE Double4 Load4(const double* from) {
+    Double4 v;
+    std::memcpy(&v, from, sizeof v);
+    return v;
+}
+
+QV_INLINE Double4 Widen4(const BYTE* from) {
+    Byte4 b;
+    std::memcpy(&b, from, sizeof b);
+    return __builtin_convertvector(b, Double4);
+}
+
+// ClampRound on four values at once.
+QV_INLINE Int4 ClampRound4(Double4 sum) {
+    const Double4 zero = {0.0, 0.0, 0.0, 0.0};
+    const Double4 top = {255.0, 255.0, 255.0, 255.0};
+    sum = sum < zero ? zero : sum;
+    sum = sum > top ? top : sum;
+    return __builtin_convertvector(sum + 0.5, Int4);
+}
+
+// One row of the horizontal pass from a row widened to doubles (zeros after
+// it up to the taps' reach, and one spare value): three channels side by side
+// in a vector, one vector per pixel of a block.
+QV_RESAMPLE_CLONES
+void HorizontalRow3(const double* in, const TapTable& columns, BYTE* out) {
+    const int count = columns.count;
+    for (int i0 = 0; i0 < columns.length; i0 += kBlock) {
+        const int* pixel = &columns.pixel[columns.Index(i0, 0)];
+        const double* weight = &columns.weight[columns.Index(i0, 0)];
+        Double4 sums[kBlock] = {};
+        if (columns.runs[static_cast<std::size_t>(i0 / kBlock)]) {
+            const double* from[kBlock];
+            for (int b = 0; b < kBlock; ++b) {
+                from[b] = in + pixel[b] * 3;
             }
+            for (int k = 0; k < count; ++k, weight += kBlock) {
+                for (int b = 0; b < kBlock; ++b) {
+                    sums[b] += Load4(from[b] + k * 3) * weight[b];
+                }
+            }
+        } else {
+            for (int k = 0; k < count; ++k, pixel += kBlock, weight += kBlock) {
+                for (int b = 0; b < kBlock; ++b) {
+                    sums[b] += Load4(in + pixel[b] * 3) * weight[b];
+                }
+            }
+        }
+        const int n = std::min(kBlock, columns.length - i0);
+        for (int b = 0; b < n; ++b) {
+            const Int4 v = ClampRound4(sums[b]);
+            BYTE* o = out + (i0 + b) * 3;
+            o[0] = static_cast<BYTE>(v[0]);
+            o[1] = static_cast<BYTE>(v[1]);
+            o[2] = static_cast<BYTE>(v[2]);
         }
     }
 }
 
-// Runs the vertical pass. Each destination row accumulates its source rows in
-// list order, so every value's sum is taken in the same order as a per-value loop.
-template <int kChannels>
-void VerticalPass(const PixelBuffer& buffer, const C_ResampleContributions& rows, C_Image& target,
-                  std::vector<double>& sums) {
-    const int dstH = rows.GetLength();
-    const int rowValues = buffer.GetWidth() * kChannels;
-    sums.assign(static_cast<std::size_t>(rowValues), 0.0);
-    for (int j = 0; j < dstH; ++j) {
-        const ResampleContributionList& list = rows[j];
-        std::fill(sums.begin(), sums.end(), 0.0);
-        for (int k = 0; k < list.count; ++k) {
-            const BYTE* in = buffer.GetPixelAddress(0, list.entries[k].pixel);
-            const double weight = list.entries[k].weight;
-            for (int v = 0; v < rowValues; ++v) {
-                sums[v] += in[v] * weight;
-            }
+// One grey row: the four pixels of a block in the lanes of one vector.
+QV_RESAMPLE_CLONES
+void HorizontalRow1(const double* in, const TapTable& columns, BYTE* out) {
+    const int count = columns.count;
+    for (int i0 = 0; i0 < columns.length; i0 += kBlock) {
+        const int* pixel = &columns.pixel[columns.Index(i0, 0)];
+        const double* weight = &columns.weight[columns.Index(i0, 0)];
+        Double4 sum = {};
+        for (int k = 0; k < count; ++k, pixel += kBlock, weight += kBlock) {
+            const Double4 values = {in[pixel[0]], in[pixel[1]], in[pixel[2]], in[pixel[3]]};
+            sum += values * Load4(weight);
         }
-        BYTE* out = target.GetPixelAddress(0, j);
-        for (int v = 0; v < rowValues; ++v) {
-            out[v] = ClampRound(sums[v]);
+        const Int4 v = ClampRound4(sum);
+        const int n = std::min(kBlock, columns.length - i0);
+        for (int b = 0; b < n; ++b) {
+            out[i0 + b] = static_cast<BYTE>(v[b]);
         }
     }
+}
+
+QV_RESAMPLE_CLONES
+void WidenRow(const BYTE* in, int values, double* out) {
+    for (int v = 0; v < values; ++v) {
+        out[v] = in[v];
+    }
+}
+
+// One destination row of the vertical pass: each value accumulates its source
+// rows in tap order, 32 values at a time.
+QV_RESAMPLE_CLONES
+void VerticalRow(const BYTE* const* in, const double* weight, int count, int values, BYTE* out) {
+    constexpr int kLanes = 32;
+    int v = 0;
+    for (; v + kLanes <= values; v += kLanes) {
+        Double4 sums[kLanes / 4] = {};
+        for (int k = 0; k < count; ++k) {
+            const BYTE* row = in[k] + v;
+            const double w = weight[k];
+            for (int q = 0; q < kLanes / 4; ++q) {
+                sums[q] += Widen4(row + q * 4) * w;
+            }
+        }
+        for (int q = 0; q < kLanes / 4; ++q) {
+            const Int4 r = ClampRound4(sums[q]);
+            for (int l = 0; l < 4; ++l) {
+                out[v + q * 4 + l] = static_cast<BYTE>(r[l]);
+            }
+        }
+    }
+    for (; v < values; ++v) {
+        double sum = 0.0;
+        for (int k = 0; k < count; ++k) {
+            sum += in[k][v] * weight[k];
+        }
+        out[v] = ClampRound(sum);
+    }
+}
+
+// Destination rows [begin, end): each needed source row goes through the
+// horizontal pass once per band into a ring of rows, so no full-height
+// intermediate image is made. A row's slot is its number modulo the ring
+// size, which exceeds the rows any one destination row spans.
+struct Passes {
+    const C_Image* source;
+    int srcX, srcY, srcW, channels;
+    const TapTable* columns;
+    const TapTable* rows;
+    int ringRows;
+    C_Image* target;
+
+    bool Band(int begin, int end) const {
+        const int values = columns->length * channels;
+        // The row, zeros up to the column taps' reach, and one spare value.
+        const std::size_t widenedSize =
+            static_cast<std::size_t>(std::max(srcW, columns->reach)) * channels + 1;
+        std::unique_ptr<double[]> widened(new (std::nothrow) double[widenedSize]);
+        std::unique_ptr<BYTE[]> ring(new (std::nothrow) BYTE[static_cast<std::size_t>(ringRows) * values]);
+        std::unique_ptr<int[]> held(new (std::nothrow) int[static_cast<std::size_t>(ringRows)]);
+        std::unique_ptr<const BYTE*[]> in(new (std::nothrow)
+                                              const BYTE*[static_cast<std::size_t>(rows->count)]);
+        std::unique_ptr<double[]> weight(new (std::nothrow) double[static_cast<std::size_t>(rows->count)]);
+        if (!widened || !ring || !held || !in || !weight) {
+            return false;
+        }
+        std::fill(widened.get() + static_cast<std::size_t>(srcW) * channels, widened.get() + widenedSize,
+                  0.0);
+        std::fill_n(held.get(), ringRows, -1);
+        for (int j = begin; j < end; ++j) {
+            for (int k = 0; k < rows->count; ++k) {
+                const std::size_t index = rows->Index(j, k);
+                const int r = rows->pixel[index];
+                const int slot = r % ringRows;
+                BYTE* line = ring.get() + static_cast<std::size_t>(slot) * values;
+                if (held[slot] != r) {
+                    WidenRow(source->GetPixelAddress(srcX, srcY + r), srcW * channels, widened.get());
+                    if (channels == 3) {
+                        HorizontalRow3(widened.get(), *columns, line);
+                    } else {
+                        HorizontalRow1(widened.get(), *columns, line);
+                    }
+                    held[slot] = r;
+                }
+                in[k] = line;
+                weight[k] = rows->weight[index];
+            }
+            VerticalRow(in.get(), weight.get(), rows->count, values, target->GetPixelAddress(0, j));
+        }
+        return true;
+    }
+};
+
+// Rows per band: enough multiply-adds that handing a band to a thread pays.
+int MinBand(std::int64_t workPerRow) {
+    constexpr std::int64_t kBandWork = 1 << 18;
+    return static_cast<int>(
+        std::clamp<std::int64_t>(kBandWork / std::max<std::int64_t>(workPerRow, 1), 1, 1 << 20));
 }
 
 }  // namespace
@@ -238,26 +459,32 @@ BOOL C_Image::ResampleFiltered(double (*kernel)(double), double support, int src
     dstH = std::max(dstH, 1);
 
     const bool is24 = source->Is24Bit();
-    PixelBuffer buffer;
-    if (!buffer.Create(dstW, srcH, is24) || !buffer.IsValid()) {
-        return 0;
-    }
     C_ResampleContributions columns, rows;
     if (!columns.Build(kernel, support, AxisScale(srcW, dstW), srcW, dstW) ||
         !rows.Build(kernel, support, AxisScale(srcH, dstH), srcH, dstH)) {
+        return 0;
+    }
+    TapTable columnTaps, rowTaps;
+    if (!columnTaps.Build(columns, true) || !rowTaps.Build(rows, false)) {
         return 0;
     }
     const bool created = is24 ? Create(dstW, dstH, true, nullptr, 0) : CreateGrey(dstW, dstH);
     if (!created) {
         return 0;
     }
-    std::vector<double> sums;
-    if (is24) {
-        HorizontalPass<3>(*source, srcX, srcY, srcH, columns, buffer);
-        VerticalPass<3>(buffer, rows, *this, sums);
-    } else {
-        HorizontalPass<1>(*source, srcX, srcY, srcH, columns, buffer);
-        VerticalPass<1>(buffer, rows, *this, sums);
+    const int channels = is24 ? 3 : 1;
+    const Passes passes{source, srcX, srcY, srcW, channels, &columnTaps, &rowTaps, rowTaps.Span(), this};
+    const std::int64_t rowWork =
+        static_cast<std::int64_t>(dstW) * channels * (columnTaps.count + rowTaps.count);
+    std::atomic<bool> failed{false};
+    ParallelRows(dstH, MinBand(rowWork), [&](int begin, int end) {
+        if (!passes.Band(begin, end)) {
+            failed = true;
+        }
+    });
+    if (failed) {
+        Free();
+        return 0;
     }
     return 1;
 }

@@ -17,6 +17,8 @@ packages=(
   fonts-dejavu-core fonts-liberation2
   # independent tools the format tests compare against
   imagemagick libtiff-tools libjpeg-turbo-progs libimage-exiftool-perl
+  # benchmark peer: the resampler is timed beside vips resize
+  libvips-tools
 )
 
 missing=()

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 #include "common/GlobalHelpers.h"
@@ -42,6 +45,101 @@ void MakePalette(C_Image& image, int w, int h) {
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
             *image.GetPixelAddress(x, y) = static_cast<BYTE>((x + 3 * y) % 16);
+}
+
+// Photo-like content: a gradient per channel plus a little pseudo-random noise.
+void MakePhoto(C_Image& image, int w, int h, bool is24) {
+    ASSERT_TRUE(is24 ? image.Create(w, h, true, nullptr, 0) : image.Create(w, h, false, Ramp().data(), 256));
+    const int bpp = is24 ? 3 : 1;
+    std::uint32_t state = 12345;
+    for (int y = 0; y < h; ++y) {
+        BYTE* row = image.GetPixelAddress(0, y);
+        for (int x = 0; x < w * bpp; ++x) {
+            state = state * 1664525u + 1013904223u;
+            const int base = (x / bpp * 255 / w + y * 255 / h + (x % bpp) * 60) / 2;
+            row[x] = static_cast<BYTE>(std::clamp(base + static_cast<int>(state >> 28) - 8, 0, 255));
+        }
+    }
+}
+
+// FNV-1a over the size, the depth and every row's pixel bytes.
+std::uint64_t PixelHash(const C_Image& image) {
+    int w, h;
+    image.GetSize(w, h);
+    const int bpp = image.Is24Bit() ? 3 : 1;
+    std::uint64_t hash = 14695981039346656037ull;
+    auto add = [&](std::uint64_t byte) { hash = (hash ^ byte) * 1099511628211ull; };
+    add(static_cast<std::uint64_t>(w));
+    add(static_cast<std::uint64_t>(h));
+    add(static_cast<std::uint64_t>(bpp));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w * bpp; ++x)
+            add(image.GetPixelAddress(0, y)[x]);
+    return hash;
+}
+
+struct PinnedCase {
+    int filter;  // Resample's index; 24-bit output from a palette source
+    int source;  // 0: 24-bit, 1: grey, 2: palette converted to 24-bit
+    int srcX, srcY, srcW, srcH, dstW, dstH;
+    std::uint64_t hash;
+};
+
+// Outputs of the first, plain double-precision resampler; any faster path must
+// give these same bytes.
+const PinnedCase kPinned[] = {
+    {0, 0, 0, 0, 123, 97, 31, 25, 0xc77f7edbf29e43a8ull},
+    {0, 0, 0, 0, 123, 97, 250, 190, 0x4d6f81d69123bf4dull},
+    {2, 0, 0, 0, 123, 97, 31, 25, 0x7632eedf68ff5566ull},
+    {2, 0, 0, 0, 123, 97, 250, 190, 0x3d60eafebd67ebabull},
+    {3, 0, 0, 0, 123, 97, 31, 25, 0x6b9e6e5dc0c9891full},
+    {3, 0, 0, 0, 123, 97, 250, 190, 0x6516f317c5019d67ull},
+    {4, 0, 0, 0, 123, 97, 31, 25, 0x798aad96e8984d70ull},
+    {4, 0, 0, 0, 123, 97, 250, 190, 0xdde3ffdad1e676b5ull},
+    {5, 0, 0, 0, 123, 97, 31, 25, 0x76f0b473fad14f7cull},
+    {5, 0, 0, 0, 123, 97, 250, 190, 0x90eb65777d9c01f6ull},
+    {6, 0, 0, 0, 123, 97, 31, 25, 0xba69619b27819512ull},
+    {6, 0, 0, 0, 123, 97, 250, 190, 0xe7977133aaba632full},
+    {7, 0, 0, 0, 123, 97, 31, 25, 0xc77f7edbf29e43a8ull},
+    {7, 0, 0, 0, 123, 97, 250, 190, 0xd9c247ca3cf56dfdull},
+    {8, 0, 0, 0, 123, 97, 31, 25, 0xc701174937efe67dull},
+    {8, 0, 0, 0, 123, 97, 250, 190, 0x4d6f81d69123bf4dull},
+    {2, 1, 0, 0, 123, 97, 45, 33, 0xfbd37444c757d445ull},
+    {2, 1, 0, 0, 123, 97, 301, 211, 0x7de9ae9e20935a88ull},
+    {3, 1, 0, 0, 123, 97, 45, 33, 0xfffb1f95fedb27dbull},
+    {3, 1, 0, 0, 123, 97, 301, 211, 0x7b48be0b90f69b71ull},
+    {7, 1, 0, 0, 123, 97, 45, 33, 0x7de2fdb3caa8be0cull},
+    {7, 1, 0, 0, 123, 97, 301, 211, 0x8f8ff409463f630ull},
+    {8, 1, 0, 0, 123, 97, 45, 33, 0xacd6256d4105db93ull},
+    {8, 1, 0, 0, 123, 97, 301, 211, 0xe3bd7161c8684cc8ull},
+    {7, 2, 0, 0, 123, 97, 40, 30, 0x6acc3d8be94068cdull},
+    {2, 2, 0, 0, 123, 97, 160, 150, 0x23202c3f1595cf90ull},
+    {7, 0, 10, 7, 60, 50, 17, 80, 0x2a0fbe056466d23aull},
+    {3, 1, 5, 9, 100, 70, 250, 20, 0x683c4df0bc81c2adull},
+    {7, 0, 0, 0, 123, 97, 1, 40, 0x1550b04138224873ull},
+    {8, 1, 0, 0, 123, 97, 200, 1, 0x3d35324bf4d092bbull},
+    {5, 0, 0, 0, 123, 97, 97, 123, 0xd64c768d10c4ef28ull},
+};
+
+// The number of pinned outputs that differ, each reported.
+int PinnedMismatches() {
+    C_Image sources[3];
+    MakePhoto(sources[0], 123, 97, true);
+    MakePhoto(sources[1], 123, 97, false);
+    MakePalette(sources[2], 123, 97);
+    int mismatches = 0;
+    for (const PinnedCase& c : kPinned) {
+        C_Image target;
+        const bool made = target.Resample(c.filter, c.srcX, c.srcY, c.srcW, c.srcH, &sources[c.source],
+                                          c.dstW, c.dstH, c.source == 2 ? 1 : 0);
+        const std::uint64_t hash = made ? PixelHash(target) : 0;
+        if (hash != c.hash) {
+            ++mismatches;
+            ADD_FAILURE() << "filter " << c.filter << " source " << c.source << " to " << c.dstW << "x"
+                          << c.dstH << ": 0x" << std::hex << hash << "ull";
+        }
+    }
+    return mismatches;
 }
 
 class ResampleTest : public ::testing::Test {
@@ -234,4 +332,21 @@ TEST_F(ResampleTest, ResizeAndShrinkToFit) {
     EXPECT_EQ(h, 5);
     EXPECT_EQ(palette.GetColorCount(), 16);
     EXPECT_EQ(*palette.GetPixelAddress(1, 1), (4 + 3 * 4) % 16);
+}
+
+TEST_F(ResampleTest, PinnedOutputsOfEveryFilterAndDepth) {
+    EXPECT_EQ(PinnedMismatches(), 0);
+}
+
+// Bands never change a byte: the same outputs on one thread.
+TEST(ResampleDeathTest, OneThreadGivesThePinnedOutputs) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            ::setenv("QV_THREADS", "1", 1);
+            InitGlobalHelpers();
+            InitDibLayout();
+            std::_Exit(PinnedMismatches() == 0 ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
 }
