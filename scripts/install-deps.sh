@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the program and the tests need.
+# Installs the Debian packages the build, the program and the tests need
+# (with --bench also the benchmarks' peers).
 # Idempotent: it asks apt only for what is missing, and refreshes the package
 # lists only when something is.
 set -euo pipefail
@@ -17,9 +18,12 @@ packages=(
   fonts-dejavu-core fonts-liberation2
   # independent tools the format tests compare against
   imagemagick libtiff-tools libjpeg-turbo-progs libimage-exiftool-perl
-  # benchmark peer: the resampler is timed beside vips resize
-  libvips-tools
 )
+# With --bench: the peers the benchmarks are timed beside (vips resize for the
+# resampler). The tests never need them.
+if [ "${1:-}" = "--bench" ]; then
+  packages+=(libvips-tools)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
