@@ -9,6 +9,7 @@
 #include "document/LayeredImage.h"
 #include "image/BlendTables.h"
 #include "image/PixelBlend.h"
+#include "platform/ParallelRows.h"
 
 namespace {
 
@@ -118,44 +119,59 @@ void BlendPlanes(C_Image& target, C_Image* alphaTarget, RECT area, int step, boo
     const int aStride = step / alpha.scale;
     const int dStride = reduced ? 3 : 3 * step;
     const int daStride = reduced ? 1 : step;
-    std::vector<BYTE> maskRow;
     int maskW = 0, maskH = 0;
-    if (mask && mask->clipped) {
+    if (mask && mask->clipped)
         mask->image->GetSize(maskW, maskH);
-        maskRow.resize(static_cast<std::size_t>(xs.count));
-    }
-    for (int j = 0; j < ys.count; ++j) {
-        const int y = ys.first + j * step;
-        const int tx = reduced ? xs.first / step : xs.first;
-        const int ty = reduced ? y / step : y;
-        BYTE* d = target.GetPixelAddress(tx, ty);
-        BYTE* da = alphaTarget ? alphaTarget->GetPixelAddress(tx, ty) : nullptr;
-        const BYTE* s = pixels.image->GetPixelAddress((xs.first - pixels.origin.x) / pixels.scale,
-                                                      (y - pixels.origin.y) / pixels.scale);
-        const BYTE* a = alpha.image->GetPixelAddress((xs.first - alpha.origin.x) / alpha.scale,
-                                                     (y - alpha.origin.y) / alpha.scale);
-        const BYTE* m = nullptr;
-        int mStride = 1;
-        if (mask && mask->clipped) {
-            const int my = y - mask->origin.y;
-            if (my >= 0 && my < maskH) {
-                const BYTE* row = mask->image->GetPixelAddress(0, my);
-                for (int i = 0; i < xs.count; ++i) {
-                    const int mx = xs.first + i * step - mask->origin.x;
-                    maskRow[i] = mx >= 0 && mx < maskW ? row[mx] : 255;
+    auto blendRows = [&](int firstRow, int endRow) {
+        std::vector<BYTE> maskRow;
+        if (mask && mask->clipped)
+            maskRow.resize(static_cast<std::size_t>(xs.count));
+        for (int j = firstRow; j < endRow; ++j) {
+            const int y = ys.first + j * step;
+            const int tx = reduced ? xs.first / step : xs.first;
+            const int ty = reduced ? y / step : y;
+            BYTE* d = target.GetPixelAddress(tx, ty);
+            BYTE* da = alphaTarget ? alphaTarget->GetPixelAddress(tx, ty) : nullptr;
+            const BYTE* s = pixels.image->GetPixelAddress((xs.first - pixels.origin.x) / pixels.scale,
+                                                          (y - pixels.origin.y) / pixels.scale);
+            const BYTE* a = alpha.image->GetPixelAddress((xs.first - alpha.origin.x) / alpha.scale,
+                                                         (y - alpha.origin.y) / alpha.scale);
+            const BYTE* m = nullptr;
+            int mStride = 1;
+            if (mask && mask->clipped) {
+                const int my = y - mask->origin.y;
+                if (my >= 0 && my < maskH) {
+                    const BYTE* row = mask->image->GetPixelAddress(0, my);
+                    for (int i = 0; i < xs.count; ++i) {
+                        const int mx = xs.first + i * step - mask->origin.x;
+                        maskRow[i] = mx >= 0 && mx < maskW ? row[mx] : 255;
+                    }
+                } else {
+                    std::fill(maskRow.begin(), maskRow.end(), BYTE{255});
                 }
-            } else {
-                std::fill(maskRow.begin(), maskRow.end(), BYTE{255});
+                m = maskRow.data();
+            } else if (mask) {
+                m = mask->image->GetPixelAddress((xs.first - mask->origin.x) / mask->scale,
+                                                 (y - mask->origin.y) / mask->scale);
+                mStride = step / mask->scale;
             }
-            m = maskRow.data();
-        } else if (mask) {
-            m = mask->image->GetPixelAddress((xs.first - mask->origin.x) / mask->scale,
-                                             (y - mask->origin.y) / mask->scale);
-            mStride = step / mask->scale;
+            BlendLayerRow(setup, xs.count, d, dStride, da, daStride, s, sStride, palette, transparentIndex, a,
+                          aStride, m, mStride);
         }
-        BlendLayerRow(setup, xs.count, d, dStride, da, daStride, s, sStride, palette, transparentIndex, a,
-                      aStride, m, mStride);
-    }
+    };
+    // Dissolve draws from the shared random sequence in row order, and a
+    // plane that is also the target must be read and written in that order:
+    // both stay on one thread so the pixels never depend on the bands.
+    auto same = [](const C_Image* x, const C_Image* y) {
+        return x != nullptr && y != nullptr && x->GetBits() != nullptr && x->GetBits() == y->GetBits();
+    };
+    const bool inOrder = setup.dissolve || same(pixels.image, &target) || same(alpha.image, &target) ||
+                         (mask && same(mask->image, &target)) || same(pixels.image, alphaTarget) ||
+                         same(alpha.image, alphaTarget) || (mask && same(mask->image, alphaTarget));
+    if (inOrder)
+        blendRows(0, ys.count);
+    else
+        ParallelRows(ys.count, std::max(1, 16384 / xs.count), blendRows);
 }
 
 }  // namespace
