@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <vector>
+#include <iterator>
 
 namespace {
 
@@ -20,8 +20,10 @@ struct YccTables {
 };
 YccTables g_ycc;
 
-std::vector<BYTE> g_rgbToHls(kHlsCacheBytes);
-std::vector<BYTE> g_hlsToRgb(kHlsCacheBytes);
+// Static zero-filled storage: never touched, and so never paid for, by a
+// process that does not build the caches.
+BYTE g_rgbToHls[kHlsCacheBytes];
+BYTE g_hlsToRgb[kHlsCacheBytes];
 
 const BYTE* Limit() {
     return g_rangeLimit.data() + 256;
@@ -198,7 +200,7 @@ void HlsToRgb(int hue, int saturation, int lightness, int& red, int& green, int&
 }
 
 void BuildHlsCaches() {
-    std::fill(g_hlsToRgb.begin(), g_hlsToRgb.end(), 0);
+    std::fill(std::begin(g_hlsToRgb), std::end(g_hlsToRgb), BYTE{0});
     for (int r = 2; r <= 254; r += 4) {
         for (int g = 2; g <= 254; g += 4) {
             for (int b = 2; b <= 254; b += 4) {
@@ -226,10 +228,10 @@ void BuildHlsCaches() {
 }
 
 const BYTE* GetRgbToHlsCache() {
-    return g_rgbToHls.data();
+    return g_rgbToHls;
 }
 const BYTE* GetHlsToRgbCache() {
-    return g_hlsToRgb.data();
+    return g_hlsToRgb;
 }
 
 namespace {

@@ -743,6 +743,10 @@ private:
     void UndrawPlaybackFrame();
     // Compositing helpers (LayeredImageCompose.cpp).
     void FillBackground(C_Image& target, C_Image* alphaTarget, const RECT& rect, int step);
+    // True when the first layer drawn paints every full-size pixel of rect
+    // opaquely with its own colour, so the background fill would be overwritten.
+    bool FirstLayerHidesBackground(const C_Image& target, const C_Image* alphaTarget, const RECT& rect,
+                                   BOOL objects) const;
     bool EnsureTileBuffers();
     void RenderLayerInTile(int index, C_Image& target, C_Image* alphaTarget, const RECT& tile, int step,
                            bool reduced, bool showMask, BOOL objects, bool applyTransparency);

@@ -2,6 +2,7 @@
 // pending redraw rectangle and its bands, and the single-layer renders.
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "common/Sizes.h"
@@ -44,6 +45,10 @@ bool IsEmptyRect(const RECT& r) {
     return r.right <= r.left || r.bottom <= r.top;
 }
 
+bool EqualRects(const RECT& a, const RECT& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
 RECT ImageRectAt(const C_Image& image, POINT at) {
     int w = 0, h = 0;
     if (image.IsValid())
@@ -60,14 +65,21 @@ void FillRectWithColor(C_Image& image, const RECT& rect, COLORREF color) {
     if (image.Is24Bit()) {
         BYTE bgr[3];
         ColorRefToBgr(bgr, color);
-        for (int y = r.top; y < r.bottom; ++y) {
-            BYTE* p = image.GetPixelAddress(r.left, y);
-            for (int x = r.left; x < r.right; ++x, p += 3) {
-                p[0] = bgr[0];
-                p[1] = bgr[1];
-                p[2] = bgr[2];
-            }
+        const std::size_t bytes = 3 * static_cast<std::size_t>(r.right - r.left);
+        if (bgr[0] == bgr[1] && bgr[1] == bgr[2]) {
+            for (int y = r.top; y < r.bottom; ++y)
+                std::memset(image.GetPixelAddress(r.left, y), bgr[0], bytes);
+            return;
         }
+        // One row pixel by pixel, the others copied from it.
+        BYTE* first = image.GetPixelAddress(r.left, r.top);
+        for (std::size_t i = 0; i < bytes; i += 3) {
+            first[i] = bgr[0];
+            first[i + 1] = bgr[1];
+            first[i + 2] = bgr[2];
+        }
+        for (int y = r.top + 1; y < r.bottom; ++y)
+            std::memcpy(image.GetPixelAddress(r.left, y), first, bytes);
     } else {
         const BYTE index = image.FindNearestIndex(color, 0);
         for (int y = r.top; y < r.bottom; ++y)
@@ -449,11 +461,24 @@ void C_LayeredImage::FillBackground(C_Image& target, C_Image* alphaTarget, const
     int bw = 0, bh = 0;
     if (m_backgroundImage.IsValid())
         m_backgroundImage.GetSize(bw, bh);
+    // At full size a row without the background image is the same for every
+    // y: it is built once and copied.
+    const BYTE* plainRow = nullptr;
+    const std::size_t plainBytes = 3 * static_cast<std::size_t>(xs.count);
     for (int j = 0; j < ys.count; ++j) {
         const int y = ys.first + j * step;
         BYTE* d = target.GetPixelAddress(xs.first, y);
         BYTE* da = withAlpha ? alphaTarget->GetPixelAddress(xs.first, y) : nullptr;
         const bool backgroundRow = y < bh;
+        if (step == 1 && !backgroundRow) {
+            if (da)
+                std::memset(da, 0, static_cast<std::size_t>(xs.count));
+            if (plainRow) {
+                std::memcpy(d, plainRow, plainBytes);
+                continue;
+            }
+            plainRow = d;
+        }
         const BYTE* b = backgroundRow ? m_backgroundImage.GetPixelAddress(0, y) : nullptr;
         const bool indexed = backgroundRow && !m_backgroundImage.Is24Bit();
         const RGBQUAD* palette = indexed ? m_backgroundImage.GetPalette() : nullptr;
@@ -482,6 +507,49 @@ void C_LayeredImage::FillBackground(C_Image& target, C_Image* alphaTarget, const
             }
         }
     }
+}
+
+bool C_LayeredImage::FirstLayerHidesBackground(const C_Image& target, const C_Image* alphaTarget,
+                                               const RECT& rect, BOOL objects) const {
+    RECT area = Intersect(rect, ImageRectAt(target, {0, 0}));
+    if (IsEmptyRect(area))
+        return false;
+    // Every pixel of the fill must also be blended: inside the canvas and the alpha target.
+    if (!EqualRects(Intersect(area, m_canvas), area))
+        return false;
+    if (alphaTarget && !EqualRects(Intersect(area, ImageRectAt(*alphaTarget, {0, 0})), area))
+        return false;
+    // The first layer that RenderLayerInTile would draw.
+    for (int i = 0; i < m_layers.GetCount(); ++i) {
+        C_ImageLayer* layer = m_layers.GetAt(i);
+        const C_LayerProps* props = layer ? layer->GetProps() : nullptr;
+        if (!props || !props->m_visible || props->m_opacity == 0)
+            continue;
+        const C_Image& image = *layer->GetImage();
+        const C_Image& alpha = props->m_alpha;
+        if (!image.IsValid() || !alpha.IsValid())
+            continue;
+        // Weight 255 in the normal mode writes the layer's colour whatever lay
+        // under it; anything else reads the background.
+        if (props->m_opacity != 255 || props->m_blendMode != kBlendNormal || props->m_isAdjustmentLayer ||
+            (props->m_blendCurvesOn && props->m_blendCurvesActive) ||
+            (props->m_maskEnabled && props->m_mask.IsValid()) ||
+            (!image.Is24Bit() && layer->GetTransparency()) || (objects && layer->GetCount() > 0) ||
+            (m_pStrokePreview && m_pStrokePreview->GetTargetLayer() == i))
+            return false;
+        const POINT at = layer->GetPosition();
+        if (!EqualRects(Intersect(area, ImageRectAt(image, at)), area) ||
+            !EqualRects(Intersect(area, ImageRectAt(alpha, at)), area))
+            return false;
+        const std::size_t width = static_cast<std::size_t>(area.right - area.left);
+        for (int y = area.top; y < area.bottom; ++y) {
+            const BYTE* a = alpha.GetPixelAddress(area.left - at.x, y - at.y);
+            if (!std::all_of(a, a + width, [](BYTE v) { return v == 255; }))
+                return false;
+        }
+        return true;
+    }
+    return false;
 }
 
 bool C_LayeredImage::EnsureTileBuffers() {
@@ -622,7 +690,8 @@ void C_LayeredImage::Render(C_Image& target, C_Image* alphaTarget, const RECT& r
         return;
     if (alphaTarget && !alphaTarget->IsValid())
         alphaTarget = nullptr;
-    FillBackground(target, alphaTarget, rect, step);
+    if (step != 1 || !FirstLayerHidesBackground(target, alphaTarget, rect, objects))
+        FillBackground(target, alphaTarget, rect, step);
     for (int top = rect.top; top < rect.bottom; top += kTileHeight) {
         for (int left = rect.left; left < rect.right; left += kTileWidth) {
             RECT tile{left, top, std::min(left + kTileWidth, static_cast<int>(rect.right)) + step - 1,

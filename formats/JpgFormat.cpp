@@ -18,6 +18,8 @@
 namespace {
 
 constexpr std::size_t kJpgBufferSize = 4096;
+// Reads take bigger bites: a 24-megapixel file is a few hundred 4 KiB reads.
+constexpr std::size_t kJpgReadBufferSize = 64 * 1024;
 constexpr int kSampleRows = 16;
 constexpr unsigned kMaxExifMarker = 65533;
 
@@ -72,14 +74,14 @@ boolean FillInputBuffer(j_decompress_ptr cinfo) {
     if (src->file != nullptr) {
         bool readFailed = false;
         try {
-            got = src->file->Read(src->buffer, static_cast<UINT>(kJpgBufferSize));
+            got = src->file->Read(src->buffer, static_cast<UINT>(kJpgReadBufferSize));
         } catch (...) {
             readFailed = true;
         }
         if (readFailed)
             JpgFail(reinterpret_cast<j_common_ptr>(cinfo), FMT_READ_ERROR);
     } else if (src->stream != nullptr) {
-        got = std::fread(src->buffer, 1, kJpgBufferSize, src->stream);
+        got = std::fread(src->buffer, 1, kJpgReadBufferSize, src->stream);
     }
     if (got == 0) {
         if (src->startOfFile)
@@ -221,8 +223,8 @@ void JpgFail(j_common_ptr cinfo, int code) {
 void JpgSetSource(j_decompress_ptr cinfo, CFile* file, std::FILE* stream) {
     auto* src = static_cast<JpgSource*>((*cinfo->mem->alloc_small)(reinterpret_cast<j_common_ptr>(cinfo),
                                                                    JPOOL_PERMANENT, sizeof(JpgSource)));
-    src->buffer = static_cast<JOCTET*>(
-        (*cinfo->mem->alloc_small)(reinterpret_cast<j_common_ptr>(cinfo), JPOOL_PERMANENT, kJpgBufferSize));
+    src->buffer = static_cast<JOCTET*>((*cinfo->mem->alloc_small)(reinterpret_cast<j_common_ptr>(cinfo),
+                                                                  JPOOL_PERMANENT, kJpgReadBufferSize));
     src->pub.init_source = InitSource;
     src->pub.fill_input_buffer = FillInputBuffer;
     src->pub.skip_input_data = SkipInputData;

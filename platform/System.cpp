@@ -2,12 +2,6 @@
 
 #include <QGuiApplication>
 #include <QScreen>
-#include <chrono>
-
-DWORD GetTickCount() {
-    const auto since = std::chrono::steady_clock::now().time_since_epoch();
-    return static_cast<DWORD>(std::chrono::duration_cast<std::chrono::milliseconds>(since).count());
-}
 
 int GetSystemMetrics(int index) {
     switch (index) {

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
 #include "document/LayeredImage.h"
 #include "document/tests/DocumentTestSupport.h"
 #include "image/PixelBlend.h"
@@ -416,3 +421,103 @@ TEST(PendingWithoutDocumentTest, NothingIsEverPending) {
 }
 
 }  // namespace
+
+namespace {
+
+// One layer set-up of the canvas fill cases; composites are kept as written
+// before the background fill was skipped under opaque layers.
+struct CanvasCase {
+    const char* name;
+    COLORREF background;
+    int layerW, layerH;  // the first layer; the canvas is 24 x 16
+    POINT position;
+    bool withAlpha;
+    bool hidden;
+    int opacity;
+    bool top;  // a half-transparent second layer over the first
+};
+
+const CanvasCase kCanvasCases[] = {
+    {"opaque", RGB(10, 200, 90), 24, 16, {0, 0}, false, false, 255, false},
+    {"opaque-grey", RGB(77, 77, 77), 24, 16, {0, 0}, false, false, 255, false},
+    {"opaque-under-top", RGB(10, 200, 90), 24, 16, {0, 0}, false, false, 255, true},
+    {"alpha", RGB(10, 200, 90), 24, 16, {0, 0}, true, false, 255, false},
+    {"smaller", RGB(10, 200, 90), 17, 9, {0, 0}, false, false, 255, false},
+    {"smaller-grey", RGB(128, 128, 128), 17, 9, {0, 0}, false, false, 255, false},
+    {"offset", RGB(10, 200, 90), 24, 16, {5, 3}, false, false, 255, false},
+    {"hidden", RGB(10, 200, 90), 24, 16, {0, 0}, false, true, 255, false},
+    {"opacity", RGB(10, 200, 90), 24, 16, {0, 0}, false, false, 200, false},
+};
+
+void FillPattern(C_Image& image, int w, int h, int seed) {
+    ASSERT_TRUE(image.Create(w, h, true, nullptr, 0));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            for (int c = 0; c < 3; ++c)
+                image.GetPixelAddress(x, y)[c] = BYTE((x * 37 + y * 11 + c * 50 + seed) & 0xFF);
+}
+
+std::vector<BYTE> Rows(const C_Image& image) {
+    int w = 0, h = 0;
+    image.GetSize(w, h);
+    const int bytes = image.Is24Bit() ? 3 * w : w;
+    std::vector<BYTE> out;
+    for (int y = 0; y < h; ++y)
+        out.insert(out.end(), image.GetPixelAddress(0, y), image.GetPixelAddress(0, y) + bytes);
+    return out;
+}
+
+}  // namespace
+
+// The composite (pixels and coverage) of a fresh canvas and the layer's own
+// full-size render, byte for byte as before, whether or not the background
+// fill can be skipped; the composite starts out full of stale bytes.
+TEST_F(CompositeTest, CanvasFillGivesTheSamePixels) {
+    for (const CanvasCase& c : kCanvasCases) {
+        SCOPED_TRACE(c.name);
+        image = std::make_unique<C_LayeredImage>();
+        C_Image canvas;
+        FillPattern(canvas, 24, 16, 0);
+        ASSERT_TRUE(image->SetFromImage(canvas, 72.0, 0, FALSE, nullptr));
+        C_Image pixels;
+        FillPattern(pixels, c.layerW, c.layerH, 99);
+        C_Image alpha;
+        if (c.withAlpha) {
+            ASSERT_TRUE(alpha.CreateGrey(c.layerW, c.layerH));
+            for (int y = 0; y < c.layerH; ++y)
+                for (int x = 0; x < c.layerW; ++x)
+                    *alpha.GetPixelAddress(x, y) = BYTE(x * 255 / (c.layerW - 1));
+        }
+        C_ImageLayer* layer = image->GetLayer(0);
+        ASSERT_TRUE(layer->SetImage(pixels, FALSE, c.withAlpha ? &alpha : nullptr));
+        layer->SetPosition(c.position.x, c.position.y);
+        layer->GetProps()->m_visible = c.hidden ? 0 : 1;
+        layer->GetProps()->m_opacity = BYTE(c.opacity);
+        if (c.top) {
+            C_ImageLayer* over = AddLayer(*image, 4, 2, 10, 10, Bgr{20, 30, 40});
+            over->GetProps()->m_opacity = 100;
+        }
+        image->SetBackgroundColor(c.background);
+        image->GetComposite().FillBits(0xCD);
+        image->GetCompositeAlpha().FillBits(0x77);
+        image->RebuildComposite();
+        std::vector<BYTE> got = Rows(image->GetComposite());
+        const std::vector<BYTE> alphaRows = Rows(image->GetCompositeAlpha());
+        got.insert(got.end(), alphaRows.begin(), alphaRows.end());
+        C_Image fresh;
+        ASSERT_TRUE(image->ComposeView(fresh, TRUE, nullptr, 1, TRUE, TRUE, TRUE));
+        const std::vector<BYTE> freshRows = Rows(fresh);
+        got.insert(got.end(), freshRows.begin(), freshRows.end());
+        C_Image alone;
+        image->RenderLayerFullSize(0, alone, TRUE);
+        const std::vector<BYTE> aloneRows = Rows(alone);
+        got.insert(got.end(), aloneRows.begin(), aloneRows.end());
+
+        const std::string path = std::string(QV_DOCUMENT_TEST_DATA) + "/canvas-" + c.name + ".bin";
+        std::ifstream in(path, std::ios::binary);
+        ASSERT_TRUE(in.good()) << path;
+        const std::vector<BYTE> expected((std::istreambuf_iterator<char>(in)),
+                                         std::istreambuf_iterator<char>());
+        EXPECT_EQ(got, expected);
+    }
+}

@@ -305,6 +305,44 @@ TEST_F(JpgTest, FilesOfTheLibraryToolsDecodeExactlyAsTheyDo) {
     }
 }
 
+// A file many read buffers long, opened the way the program opens files
+// (the registry probes, the chosen format reads): the tool's own pixels.
+TEST_F(JpgTest, LargeFilesOpenedThroughTheRegistryDecodeAsTheToolDoes) {
+    constexpr int w = 700, h = 500;
+    C_Image source;
+    ASSERT_TRUE(source.Create(w, h, true, nullptr, 0));
+    unsigned seed = 1;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            seed = seed * 1103515245u + 12345u;
+            BYTE* p = source.GetPixelAddress(x, y);
+            p[0] = BYTE(x * 255 / w + (seed >> 16) % 64);
+            p[1] = BYTE(y * 255 / h + (seed >> 8) % 64);
+            p[2] = BYTE((x + y) / 5 + seed % 64);
+        }
+    const fs::path ppm = dir / "large.ppm";
+    WritePpm(ppm, RgbOf(source), w, h);
+    for (const char* options : {"-quality 95", "-quality 90 -progressive", "-grayscale -quality 95"}) {
+        const fs::path jpg = dir / "large.jpg";
+        ASSERT_TRUE(
+            Run(std::string("cjpeg ") + options + " -outfile '" + jpg.string() + "' '" + ppm.string() + "'"));
+        ASSERT_GT(fs::file_size(jpg), 2u * 64 * 1024) << options;
+        const fs::path ref = dir / "large.pnm";
+        ASSERT_TRUE(Run("djpeg -dct fast -pnm -outfile '" + ref.string() + "' '" + jpg.string() + "'"));
+        CFile file;
+        int result = FMT_OK, fw = 0, fh = 0;
+        std::unique_ptr<C_ImageFormat> format =
+            C_FormatRegistry::Instance().OpenFile(jpg, file, result, fw, fh);
+        ASSERT_NE(format, nullptr) << options;
+        EXPECT_EQ(format->GetType(), FORMAT_JPG);
+        file.Seek(0, CFile::begin);
+        C_Image image;
+        ASSERT_EQ(format->Read(file, image), FMT_OK) << options;
+        format->CloseFile(file);
+        EXPECT_EQ(image.Is24Bit() ? RgbOf(image) : GreyOf(image), PnmPixels(ref)) << options;
+    }
+}
+
 TEST_F(JpgTest, WritesEveryOption) {
     C_Image image;
     MakeSmoothImage(image, 80, 48);

@@ -1,7 +1,16 @@
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cinttypes>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -42,4 +51,71 @@ TEST(Pages, ManyThreadsAllocateAndFree) {
     }
     for (auto& t : threads)
         t.join();
+}
+
+namespace {
+
+constexpr std::size_t kHuge = std::size_t{2} << 20;
+
+// True when no page of [p, p + bytes) is mapped any more.
+bool Unmapped(void* p, std::size_t bytes) {
+    const long page = sysconf(_SC_PAGESIZE);
+    unsigned char state = 0;
+    for (std::size_t off = 0; off < bytes; off += static_cast<std::size_t>(page)) {
+        errno = 0;
+        if (mincore(static_cast<char*>(p) + off, 1, &state) == 0 || errno != ENOMEM)
+            return false;
+    }
+    return true;
+}
+
+// The VmFlags of the mapping holding p, from /proc/self/smaps.
+std::string MappingFlags(void* p) {
+    std::ifstream smaps("/proc/self/smaps");
+    const auto at = reinterpret_cast<std::uintptr_t>(p);
+    bool inside = false;
+    for (std::string line; std::getline(smaps, line);) {
+        std::uintptr_t from = 0, to = 0;
+        if (std::sscanf(line.c_str(), "%" SCNxPTR "-%" SCNxPTR " ", &from, &to) == 2) {
+            inside = at >= from && at < to;
+        } else if (inside && line.rfind("VmFlags:", 0) == 0) {
+            return line;
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
+TEST(Pages, LargeBlocksAreHugePageAlignedZeroFilledAndFreedWhole) {
+    // Exactly one huge page, a size just past several, and a 24-megapixel picture.
+    for (const std::size_t n : {kHuge, 3 * kHuge + 1064, std::size_t{6000} * 4000 * 3 + 1064}) {
+        SCOPED_TRACE(n);
+        auto* p = static_cast<unsigned char*>(AllocPages(n));
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p) % kHuge, 0u);
+        EXPECT_TRUE(std::all_of(p, p + n, [](unsigned char b) { return b == 0; }));
+        std::memset(p, 0x5A, n);
+        EXPECT_EQ(p[0], 0x5A);
+        EXPECT_EQ(p[n - 1], 0x5A);
+        if (std::filesystem::exists("/sys/kernel/mm/transparent_hugepage"))
+            EXPECT_NE(MappingFlags(p).find(" hg"), std::string::npos) << MappingFlags(p);
+        EXPECT_TRUE(FreePages(p));
+        EXPECT_TRUE(Unmapped(p, (n + kHuge - 1) / kHuge * kHuge));
+        EXPECT_FALSE(FreePages(p));
+    }
+    // Just below the threshold: an ordinary block, freed the same way.
+    void* small = AllocPages(kHuge - 1);
+    ASSERT_NE(small, nullptr);
+    EXPECT_TRUE(FreePages(small));
+    EXPECT_TRUE(Unmapped(small, kHuge - 1));
+}
+
+TEST(Pages, LargeBlocksRefuseInnerAndForeignPointers) {
+    auto* p = static_cast<unsigned char*>(AllocPages(4 * kHuge));
+    ASSERT_NE(p, nullptr);
+    EXPECT_FALSE(FreePages(p + 4096));
+    EXPECT_FALSE(FreePages(p - kHuge));
+    p[4 * kHuge - 1] = 1;  // still mapped after the refusals
+    EXPECT_TRUE(FreePages(p));
 }
