@@ -356,6 +356,55 @@ TEST_F(PngTest, WritesRoundTripAndOpenInImageMagick) {
     EXPECT_FALSE(format.CanWriteTransparency(false, false));
 }
 
+// Photo-like test content: a gradient with noise from a fixed sequence, so
+// every filter type and real compression take part.
+void AddNoise(C_Image& image, unsigned seed) {
+    int w = 0, h = 0;
+    image.GetSize(w, h);
+    const int bytes = image.Is24Bit() ? 3 : 1;
+    for (int y = 0; y < h; ++y) {
+        BYTE* p = image.GetPixelAddress(0, y);
+        for (int i = 0; i < w * bytes; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            p[i] = BYTE(p[i] + ((seed >> 16) & 7));
+        }
+    }
+}
+
+// Saves stay byte for byte what the writer has always produced (files in data/).
+TEST_F(PngTest, SavesMatchTheReferenceFiles) {
+    C_Image rgb, grey, palette, alpha;
+    MakeRgbImage(rgb, 37, 23);
+    AddNoise(rgb, 1);
+    MakeGreyImage(grey, 37, 23);
+    AddNoise(grey, 2);
+    MakeGreyImage(alpha, 37, 23);
+    AddNoise(alpha, 3);
+    MakePaletteImage(palette, 37, 23, 16);
+    palette.SetTransparentIndex(5);
+    struct Case {
+        const char* file;
+        C_Image* image;
+        C_Image* alpha;
+        int transparentIndex;
+    } cases[] = {
+        {"png-rgb.png", &rgb, nullptr, 0},         {"png-rgba.png", &rgb, &alpha, 0},
+        {"png-grey.png", &grey, nullptr, 0},       {"png-grey-alpha.png", &grey, &alpha, 0},
+        {"png-palette.png", &palette, nullptr, 0}, {"png-palette-index.png", &palette, nullptr, 1},
+    };
+    for (const Case& c : cases) {
+        const fs::path p = dir / c.file;
+        C_PngFormat writer;
+        writer.SetAlphaTarget(c.alpha);
+        writer.SetBackgroundColor(RGB(12, 200, 99));
+        writer.SetFrameAttributes(0, 0, 0, 0, c.transparentIndex);
+        ASSERT_EQ(WriteWith(writer, p, *c.image), FMT_OK) << c.file;
+        const std::vector<BYTE> reference = ReadAll(fs::path(QV_FORMATS_TEST_DATA) / c.file);
+        ASSERT_FALSE(reference.empty()) << c.file;
+        EXPECT_TRUE(ReadAll(p) == reference) << c.file;
+    }
+}
+
 TEST_F(PngTest, ImageMagickFilesOpenHere) {
     if (!HaveImageMagick())
         GTEST_SKIP() << "no ImageMagick";
