@@ -1,6 +1,7 @@
 #include <png.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -249,6 +250,138 @@ TEST_F(PngTest, InterlacedReadsLikeItsTwin) {
     ASSERT_EQ(Read(f2, dir / "b.png", interlaced, alpha), FMT_OK);
     EXPECT_EQ(RgbOf(plain), RgbOf(interlaced));
     EXPECT_EQ(RgbOf(plain)[3 * 14], 19);  // pixel (1, 1) red
+}
+
+// Everything a read yields: depth, palette, rows, alpha rows, background
+// and transparent index.
+std::vector<BYTE> ReadResult(const C_Image& image, const C_Image& alpha, int hasBackground,
+                             COLORREF background, int transparentIndexFlag) {
+    std::vector<BYTE> out;
+    auto addImage = [&out](const C_Image& i) {
+        if (!i.IsValid()) {
+            out.push_back(0xEE);
+            return;
+        }
+        int w = 0, h = 0;
+        i.GetSize(w, h);
+        out.push_back(i.Is24Bit() ? 24 : 8);
+        const BYTE* palette = reinterpret_cast<const BYTE*>(i.GetPalette());
+        if (!i.Is24Bit())
+            out.insert(out.end(), palette, palette + 4 * i.GetColorCount());
+        for (int y = 0; y < h; ++y) {
+            const BYTE* row = i.GetPixelAddress(0, y);
+            out.insert(out.end(), row, row + w * (i.Is24Bit() ? 3 : 1));
+        }
+    };
+    addImage(image);
+    addImage(alpha);
+    out.push_back(BYTE(hasBackground));
+    for (int shift : {0, 8, 16})
+        out.push_back(BYTE(background >> shift));
+    out.push_back(BYTE(transparentIndexFlag));
+    out.push_back(transparentIndexFlag ? const_cast<C_Image&>(image).GetTransparentIndex() : 0);
+    return out;
+}
+
+// The format's read against a decode of the whole file in memory (the
+// shared raster path) for every colour type, depth and interlace.
+void ExpectReadLikeRaster(const fs::path& p, const std::string& name) {
+    C_PngFormat format;
+    C_Image image, alpha;
+    format.SetAlphaTarget(&alpha);
+    ASSERT_EQ(ReadWith(format, p, image), FMT_OK) << name;
+    WORD duration, undraw;
+    int x, y, transparency = 0;
+    format.GetFrameAttributes(duration, undraw, x, y, transparency);
+    const std::vector<BYTE> direct =
+        ReadResult(image, alpha, format.HasBackgroundColor(),
+                   format.HasBackgroundColor() ? format.GetBackgroundColor() : 0, transparency);
+
+    const std::vector<BYTE> bytes = ReadAll(p);
+    MemBuffer memory;
+    ASSERT_EQ(memory.Append(std::uint32_t(bytes.size()), bytes.data()), 0);
+    PngRaster raster;
+    ASSERT_EQ(DecodePngMemory(memory, raster), 1) << name;
+    C_Image image2, alpha2;
+    int hasBackground = 0, flag = 0;
+    COLORREF background = 0;
+    ASSERT_EQ(PngRasterToImage(raster, image2, &alpha2, hasBackground, background, flag), 1) << name;
+    EXPECT_TRUE(direct == ReadResult(image2, alpha2, hasBackground, hasBackground ? background : 0, flag))
+        << name;
+}
+
+TEST_F(PngTest, ReadsMatchTheRasterPathForEveryKind) {
+    unsigned seed = 7;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return BYTE(seed >> 16);
+    };
+    const int w = 13, h = 7;  // odd sizes: partial interlace passes and padded rows
+    std::vector<png_color> palette;
+    for (int i = 0; i < 16; ++i)
+        palette.push_back({BYTE(i * 16), BYTE(255 - i * 9), BYTE(i * 3)});
+    struct Kind {
+        int colorType;
+        int bitDepth;
+        const char* extra;  // "trns", "key", "bkgd" or ""
+    } kinds[] = {
+        {0, 1, ""},      {0, 2, ""},     {0, 4, ""},      {0, 8, ""}, {0, 16, ""},    {0, 8, "key"},
+        {0, 16, "bkgd"}, {4, 8, ""},     {4, 16, "bkgd"}, {2, 8, ""}, {2, 16, ""},    {2, 8, "key"},
+        {2, 8, "bkgd"},  {6, 8, ""},     {6, 16, "bkgd"}, {3, 1, ""}, {3, 2, "bkgd"}, {3, 4, "trns"},
+        {3, 8, ""},      {3, 8, "trns"}, {3, 8, "index"},
+    };
+    for (const Kind& k : kinds)
+        for (bool interlaced : {false, true}) {
+            const int channels = k.colorType == 2 ? 3 : k.colorType == 6 ? 4 : k.colorType == 4 ? 2 : 1;
+            const int rowBytes = (w * channels * k.bitDepth + 7) / 8;
+            PngSpec s{w, h, k.colorType, k.bitDepth, {}};
+            s.interlaced = interlaced;
+            for (int y = 0; y < h; ++y) {
+                std::vector<BYTE> row(static_cast<std::size_t>(rowBytes));
+                for (BYTE& b : row)
+                    b = next();
+                if (k.colorType == 3 && k.bitDepth == 8)
+                    for (BYTE& b : row)
+                        b &= 15;
+                s.rows.push_back(row);
+            }
+            const std::string extra = k.extra;
+            if (k.colorType == 3)
+                s.palette.assign(palette.begin(), palette.begin() + (1 << std::min(k.bitDepth, 4)));
+            if (extra == "trns")
+                s.trnsAlpha = Bytes({0, 128, 255, 7});
+            if (extra == "index")
+                s.trnsAlpha = Bytes({255, 255, 0});
+            if (extra == "key")
+                s.trnsColor = png_color_16{0, png_uint_16(s.rows[0][0]), png_uint_16(s.rows[0][1]),
+                                           png_uint_16(s.rows[0][2]), png_uint_16(s.rows[0][0])};
+            if (extra == "bkgd")
+                s.background = k.bitDepth == 16 ? png_color_16{2, 300, 40000, 200, 1000}
+                                                : png_color_16{2, 30, 40, 200, 100};
+            const fs::path p = dir / "k.png";
+            WritePngFile(p, s);
+            ExpectReadLikeRaster(p, std::to_string(k.colorType) + "/" + std::to_string(k.bitDepth) + extra +
+                                        (interlaced ? " interlaced" : ""));
+        }
+    // Files ImageMagick writes.
+    if (!HaveImageMagick())
+        return;
+    C_Image source;
+    MakeRgbImage(source, 19, 11);
+    const std::vector<BYTE> rgb = RgbOf(source);
+    for (const char* options :
+         {"PNG24:", "PNG48:", "PNG32:", "PNG64:", "PNG8:", "-interlace PNG PNG24:",
+          "-interlace PNG -alpha set -channel A -fx 0.5 PNG32:",
+          "-colorspace Gray -define png:color-type=0 PNG:",
+          "-colorspace Gray -alpha set -channel A -fx 0.25 -define png:color-type=4 PNG:"}) {
+        const std::string o = options;
+        const std::size_t split = o.rfind(' ');
+        const fs::path p = dir / "m.png";
+        ASSERT_TRUE(MagickWrite(rgb, 19, 11, split == std::string::npos ? "" : o.substr(0, split),
+                                o.substr(split + 1) + p.string(), dir))
+            << o;
+        ExpectReadLikeRaster(p, o);
+    }
 }
 
 TEST_F(PngTest, SizeLimitsAndDamagedData) {
