@@ -405,27 +405,38 @@ TEST_F(PngTest, SizeLimitsAndDamagedData) {
         format.CloseFile(file);
     }
 
-    PngSpec s{32, 32, 2, 8, {}};
-    for (int y = 0; y < 32; ++y) {
-        std::vector<BYTE> row;
-        for (int x = 0; x < 96; ++x)
-            row.push_back(BYTE(x * y + 7 * x));
-        s.rows.push_back(row);
-    }
-    WritePngFile(p, s);
-    const std::vector<BYTE> good = ReadAll(p);
-    // Corrupt compressed data, and data cut short: the file is damaged.
-    std::vector<BYTE> corrupt = good;
-    const std::size_t idat = 8 + 25 + 8;  // first byte of the IDAT data (signature, IHDR, IDAT header)
-    ASSERT_EQ(std::memcmp(&good[idat - 4], "IDAT", 4), 0);
-    for (std::size_t i = idat + 2; i < idat + 40; ++i)
-        corrupt[i] ^= 0x5A;
-    const std::vector<BYTE> cut(good.begin(), good.begin() + long(idat + 30));
-    for (const auto& bytes : {corrupt, cut}) {
-        WriteAll(p, bytes);
-        C_PngFormat format;
-        C_Image image, alpha;
-        EXPECT_EQ(Read(format, p, image, alpha), FMT_UNSUPPORTED);
+    // RGB decodes into the image rows, RGBA row by row through a buffer.
+    for (int colorType : {2, 6}) {
+        const int rowBytes = colorType == 2 ? 96 : 128;
+        PngSpec s{32, 32, colorType, 8, {}};
+        for (int y = 0; y < 32; ++y) {
+            std::vector<BYTE> row;
+            for (int x = 0; x < rowBytes; ++x)
+                row.push_back(BYTE(x * y + 7 * x));
+            s.rows.push_back(row);
+        }
+        WritePngFile(p, s);
+        const std::vector<BYTE> good = ReadAll(p);
+        // Corrupt compressed data, and data cut short: the file is damaged.
+        std::vector<BYTE> corrupt = good;
+        const std::size_t idat = 8 + 25 + 8;  // first byte of the IDAT data (signature, IHDR, IDAT header)
+        ASSERT_EQ(std::memcmp(&good[idat - 4], "IDAT", 4), 0);
+        for (std::size_t i = idat + 2; i < idat + 40; ++i)
+            corrupt[i] ^= 0x5A;
+        const std::vector<BYTE> cut(good.begin(), good.begin() + long(idat + 30));
+        for (const auto& bytes : {corrupt, cut}) {
+            WriteAll(p, bytes);
+            C_PngFormat format;
+            // A failed read leaves the images it was given as they were.
+            C_Image image, alpha;
+            MakeRgbImage(image, 5, 3);
+            MakeGreyImage(alpha, 5, 3);
+            const std::vector<BYTE> before = RgbOf(image);
+            const std::vector<BYTE> alphaBefore = RgbOf(alpha);
+            EXPECT_EQ(Read(format, p, image, alpha), FMT_UNSUPPORTED) << colorType;
+            EXPECT_EQ(RgbOf(image), before) << colorType;
+            EXPECT_EQ(RgbOf(alpha), alphaBefore) << colorType;
+        }
     }
     // Not a PNG at all: refused by the probe, file rewound.
     WriteAll(p, std::string("GIF89a and more"));
