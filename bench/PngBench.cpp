@@ -3,8 +3,8 @@
 //
 // Save: our writer against a small libpng program with the same settings
 // (8-bit RGB, B,G,R rows, default filters and compression level, the same
-// bKGD chunk), both writing a file; sizes 1 to 64 megapixels so the time per
-// pixel shows whether the save is linear. Open: our reader against libpng's
+// bKGD chunk), both writing a file and syncing it to disk; sizes 1 to 64
+// megapixels so the time per pixel shows whether the save is linear. Open: our reader against libpng's
 // simplified API (png_image_begin_read_from_file / png_image_finish_read into
 // one B,G,R buffer). Peak memory: each open runs once in a forked child and the
 // child's peak resident size (wait4's ru_maxrss) less that of a child that does
@@ -105,7 +105,9 @@ bool SaveLibpng(const C_Image& image, const std::string& path) {
     png_write_image(png, rows.data());
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
-    return std::fclose(out) == 0;
+    // Our save syncs its file before it replaces the target; so does this one.
+    const bool synced = std::fflush(out) == 0 && ::fsync(::fileno(out)) == 0;
+    return std::fclose(out) == 0 && synced;
 }
 
 bool OpenOurs(const std::string& path) {
