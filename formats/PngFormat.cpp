@@ -76,14 +76,11 @@ int CheckHeader(const MemBuffer& bytes, png_uint_32& width, png_uint_32& height)
     return ok;
 }
 
-// The libpng part of a decode; only trivially destructible locals live
-// between setjmp and a jump back.
-int DecodeWithLibpng(png_structp png, png_infop info, PngIo& io, PngRaster& raster) {
-    if (setjmp(png_jmpbuf(png)) != 0)
-        return 0;
-    png_set_read_fn(png, &io, ReadFn);
-    png_set_user_limits(png, kPngMaxSide, kPngMaxSide);
-    png_read_info(png, info);
+// After png_read_info: the transforms that give 8-bit B,G,R, grey or index
+// samples, and the header values (size, channels, palette, background,
+// transparency) in the raster; its pixels are left alone. Runs under the
+// caller's setjmp; only trivially destructible locals.
+int SetUpDecode(png_structp png, png_infop info, PngRaster& raster, bool& outOfMemory) {
     const png_uint_32 width = png_get_image_width(png, info);
     const png_uint_32 height = png_get_image_height(png, info);
     const int bitDepth = png_get_bit_depth(png, info);
@@ -133,12 +130,10 @@ int DecodeWithLibpng(png_structp png, png_infop info, PngIo& io, PngRaster& rast
     if (channels < 1 || channels > 4 || png_get_rowbytes(png, info) != rowBytes)
         return 0;
     const std::uint64_t total = rowBytes * height;
-    if (total > 0xFFFFFFFFu || !ImageSizeFits(width, height, channels >= 3 ? 3 : 1) ||
-        raster.pixels.SetCapacity(static_cast<std::uint32_t>(total)) != 0) {
-        io.outOfMemory = true;
+    if (total > 0xFFFFFFFFu || !ImageSizeFits(width, height, channels >= 3 ? 3 : 1)) {
+        outOfMemory = true;
         return 0;
     }
-    raster.pixels.SetSize(static_cast<std::uint32_t>(total));
     raster.width = static_cast<int>(width);
     raster.height = static_cast<int>(height);
     raster.channels = channels;
@@ -149,7 +144,7 @@ int DecodeWithLibpng(png_structp png, png_infop info, PngIo& io, PngRaster& rast
         if (paletteCount > 256)
             paletteCount = 256;
         if (raster.palette.GetCapacity() < 256 * 4 && raster.palette.SetCapacity(256 * 4) != 0) {
-            io.outOfMemory = true;
+            outOfMemory = true;
             return 0;
         }
         raster.paletteCount = paletteCount;
@@ -161,9 +156,35 @@ int DecodeWithLibpng(png_structp png, png_infop info, PngIo& io, PngRaster& rast
             entry[3] = 0;
         }
     }
+    return 1;
+}
 
-    for (png_uint_32 y = 0; y < height; ++y)
-        io.rows[y] = raster.ImageRow(static_cast<int>(y));
+// Room for the raster's pixels; false when memory runs out.
+bool AllocateRasterPixels(PngRaster& raster) {
+    const std::uint64_t total = std::uint64_t(raster.width) * static_cast<unsigned>(raster.channels) *
+                                static_cast<unsigned>(raster.height);
+    if (total > 0xFFFFFFFFu || raster.pixels.SetCapacity(static_cast<std::uint32_t>(total)) != 0)
+        return false;
+    raster.pixels.SetSize(static_cast<std::uint32_t>(total));
+    return true;
+}
+
+// The libpng part of a decode from memory; only trivially destructible
+// locals live between setjmp and a jump back.
+int DecodeWithLibpng(png_structp png, png_infop info, PngIo& io, PngRaster& raster) {
+    if (setjmp(png_jmpbuf(png)) != 0)
+        return 0;
+    png_set_read_fn(png, &io, ReadFn);
+    png_set_user_limits(png, kPngMaxSide, kPngMaxSide);
+    png_read_info(png, info);
+    if (!SetUpDecode(png, info, raster, io.outOfMemory))
+        return 0;
+    if (!AllocateRasterPixels(raster)) {
+        io.outOfMemory = true;
+        return 0;
+    }
+    for (int y = 0; y < raster.height; ++y)
+        io.rows[static_cast<std::size_t>(y)] = raster.ImageRow(y);
     png_read_image(png, io.rows.data());
     return 1;
 }
@@ -334,11 +355,18 @@ int EncodePngMemory(const PngRaster& raster, MemBuffer& out) {
 
 // ---- raster and image ------------------------------------------------------
 
-int PngRasterToImage(const PngRaster& raster, C_Image& image, C_Image* alpha, int& hasBackground,
-                     COLORREF& background, int& transparentIndexFlag) {
-    hasBackground = raster.hasBackground;
-    background = RGB(raster.backgroundRed, raster.backgroundGreen, raster.backgroundBlue);
+namespace {
+
+// Which alpha a decoded raster carries.
+enum class AlphaKind { kNone, kChannel, kColourKey, kPaletteTable };
+
+// Creates the image (and the alpha image when wanted and possible) for the
+// raster's header values; the pixels are filled by ConvertRow. 1 or 0.
+int PrepareImage(const PngRaster& raster, C_Image& image, C_Image* alpha, int& transparentIndexFlag,
+                 AlphaKind& alphaKind, bool& makeAlpha) {
     transparentIndexFlag = 0;
+    alphaKind = AlphaKind::kNone;
+    makeAlpha = false;
     const int w = raster.width;
     const int h = raster.height;
     const int channels = raster.channels;
@@ -360,12 +388,10 @@ int PngRasterToImage(const PngRaster& raster, C_Image& image, C_Image* alpha, in
         return 0;
     }
 
-    // Which alpha the raster carries.
-    enum { kNone, kChannel, kColourKey, kPaletteTable } alphaKind = kNone;
     if (channels == 4 || channels == 2) {
-        alphaKind = kChannel;
+        alphaKind = AlphaKind::kChannel;
     } else if (channels == 3 && raster.hasTransparentColour) {
-        alphaKind = kColourKey;
+        alphaKind = AlphaKind::kColourKey;
     } else if (channels == 1 && raster.paletteCount > 0 && raster.transparencyCount > 0) {
         // One fully transparent entry among opaque ones is a transparent index.
         int zeros = 0;
@@ -383,54 +409,72 @@ int PngRasterToImage(const PngRaster& raster, C_Image& image, C_Image* alpha, in
             transparentIndexFlag = 1;
             image.SetTransparentIndex(zeroAt);
         } else {
-            alphaKind = kPaletteTable;
+            alphaKind = AlphaKind::kPaletteTable;
         }
     }
-    bool makeAlpha = alphaKind != kNone && alpha != nullptr;
+    makeAlpha = alphaKind != AlphaKind::kNone && alpha != nullptr;
     if (makeAlpha && !alpha->Create(w, h, false, grey, 256)) {
-        if (alphaKind == kChannel)
+        if (alphaKind == AlphaKind::kChannel)
             return 0;
         makeAlpha = false;
     }
+    return 1;
+}
 
-    for (int y = 0; y < h; ++y) {
-        const BYTE* in = raster.ImageRow(y);
-        BYTE* out = image.GetPixelAddress(0, y);
-        BYTE* a = makeAlpha ? alpha->GetPixelAddress(0, y) : nullptr;
-        switch (channels) {
-            case 4:
-                for (int x = 0; x < w; ++x, in += 4, out += 3) {
-                    out[0] = in[0];
-                    out[1] = in[1];
-                    out[2] = in[2];
-                    if (a != nullptr)
-                        a[x] = in[3];
-                }
-                break;
-            case 3:
+// One decoded row (`in`, raster layout) to an image row and its alpha row
+// (`a`, or null). `in` may be the image row itself for 1 and 3 channels.
+void ConvertRow(const PngRaster& raster, const BYTE* in, BYTE* out, BYTE* a) {
+    const int w = raster.width;
+    switch (raster.channels) {
+        case 4:
+            for (int x = 0; x < w; ++x, in += 4, out += 3) {
+                out[0] = in[0];
+                out[1] = in[1];
+                out[2] = in[2];
+                if (a != nullptr)
+                    a[x] = in[3];
+            }
+            break;
+        case 3:
+            if (in != out)
                 std::memcpy(out, in, static_cast<std::size_t>(w) * 3);
+            if (a != nullptr)
+                for (int x = 0; x < w; ++x, in += 3)
+                    a[x] = in[0] == raster.transparentBlue && in[1] == raster.transparentGreen &&
+                                   in[2] == raster.transparentRed
+                               ? 0
+                               : 255;
+            break;
+        case 2:
+            for (int x = 0; x < w; ++x, in += 2) {
+                out[x] = in[0];
                 if (a != nullptr)
-                    for (int x = 0; x < w; ++x, in += 3)
-                        a[x] = in[0] == raster.transparentBlue && in[1] == raster.transparentGreen &&
-                                       in[2] == raster.transparentRed
-                                   ? 0
-                                   : 255;
-                break;
-            case 2:
-                for (int x = 0; x < w; ++x, in += 2) {
-                    out[x] = in[0];
-                    if (a != nullptr)
-                        a[x] = in[1];
-                }
-                break;
-            default:
+                    a[x] = in[1];
+            }
+            break;
+        default:
+            if (in != out)
                 std::memcpy(out, in, static_cast<std::size_t>(w));
-                if (a != nullptr)
-                    for (int x = 0; x < w; ++x)
-                        a[x] = raster.alphaTable[in[x]];
-                break;
-        }
+            if (a != nullptr)
+                for (int x = 0; x < w; ++x)
+                    a[x] = raster.alphaTable[in[x]];
+            break;
     }
+}
+
+}  // namespace
+
+int PngRasterToImage(const PngRaster& raster, C_Image& image, C_Image* alpha, int& hasBackground,
+                     COLORREF& background, int& transparentIndexFlag) {
+    hasBackground = raster.hasBackground;
+    background = RGB(raster.backgroundRed, raster.backgroundGreen, raster.backgroundBlue);
+    AlphaKind alphaKind = AlphaKind::kNone;
+    bool makeAlpha = false;
+    if (!PrepareImage(raster, image, alpha, transparentIndexFlag, alphaKind, makeAlpha))
+        return 0;
+    for (int y = 0; y < raster.height; ++y)
+        ConvertRow(raster, raster.ImageRow(y), image.GetPixelAddress(0, y),
+                   makeAlpha ? alpha->GetPixelAddress(0, y) : nullptr);
     return 1;
 }
 
@@ -505,11 +549,160 @@ int ImageToPngRaster(C_Image& image, C_Image* alpha, COLORREF background, int tr
     return 1;
 }
 
+// ---- direct read from the file ---------------------------------------------
+
+namespace {
+
+// libpng reading straight from the format's file: no copy of the file in
+// memory, rows decoded into the image. Owns the libpng structs.
+class FileDecoder {
+public:
+    explicit FileDecoder(C_ImageFormat& format) : m_format(format) {}
+    ~FileDecoder() {
+        if (m_png != nullptr)
+            png_destroy_read_struct(&m_png, m_info != nullptr ? &m_info : nullptr, nullptr);
+    }
+    FileDecoder(const FileDecoder&) = delete;
+    FileDecoder& operator=(const FileDecoder&) = delete;
+
+    // Signature and header; FMT_OK, FMT_NOT_RECOGNIZED, FMT_NO_MEMORY or a read error.
+    int ReadHeader(png_uint_32& width, png_uint_32& height) {
+        m_left = m_format.GetBytesLeft();
+        // A file that does not start with the signature is not read further.
+        BYTE signature[8];
+        if (m_left < sizeof signature)
+            return FMT_NOT_RECOGNIZED;
+        m_format.ReadBytes(signature, sizeof signature);
+        m_left -= sizeof signature;
+        if (std::memcmp(signature, kSignature, sizeof signature) != 0)
+            return FMT_NOT_RECOGNIZED;
+        m_png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, ErrorFn, WarningFn);
+        m_info = m_png != nullptr ? png_create_info_struct(m_png) : nullptr;
+        if (m_info == nullptr)
+            return FMT_NO_MEMORY;
+        if (!ReadInfo(width, height))
+            return m_readError != FMT_OK ? m_readError : FMT_NOT_RECOGNIZED;
+        return FMT_OK;
+    }
+
+    // After ReadHeader: the header values into the raster (not its pixels);
+    // FMT_OK, FMT_UNSUPPORTED, FMT_NO_MEMORY or a read error.
+    int SetUp(PngRaster& raster) {
+        bool outOfMemory = false;
+        if (!SetUpCore(raster, outOfMemory))
+            return Failure(outOfMemory);
+        m_interlaced = png_get_interlace_type(m_png, m_info) != PNG_INTERLACE_NONE;
+        return FMT_OK;
+    }
+
+    // After SetUp: decodes the rows into the image created for the raster
+    // and its alpha image (or null). Only interlaced files with an alpha
+    // channel go through the raster's own pixels.
+    int ReadRows(PngRaster& raster, C_Image& image, C_Image* alpha) {
+        const bool direct = raster.channels == 1 || raster.channels == 3;
+        m_rows.resize(static_cast<std::size_t>(raster.height));
+        if (direct) {
+            for (int y = 0; y < raster.height; ++y)
+                m_rows[static_cast<std::size_t>(y)] = image.GetPixelAddress(0, y);
+        } else if (m_interlaced) {
+            if (!AllocateRasterPixels(raster))
+                return FMT_NO_MEMORY;
+            for (int y = 0; y < raster.height; ++y)
+                m_rows[static_cast<std::size_t>(y)] = raster.ImageRow(y);
+        } else {
+            m_row.resize(static_cast<std::size_t>(raster.width) * static_cast<unsigned>(raster.channels));
+        }
+        if (!ReadRowsCore(raster, image, alpha, !direct && !m_interlaced))
+            return Failure(false);
+        // Colour-key and palette alpha from the decoded image rows; alpha
+        // channels from the raster of an interlaced file.
+        if (direct ? alpha != nullptr : m_interlaced)
+            for (int y = 0; y < raster.height; ++y) {
+                BYTE* out = image.GetPixelAddress(0, y);
+                ConvertRow(raster, direct ? out : raster.ImageRow(y), out,
+                           alpha != nullptr ? alpha->GetPixelAddress(0, y) : nullptr);
+            }
+        return FMT_OK;
+    }
+
+private:
+    static void ReadFromFile(png_structp png, png_bytep out, png_size_t count) {
+        auto* self = static_cast<FileDecoder*>(png_get_io_ptr(png));
+        // Never read past the end of the file.
+        if (count > self->m_left)
+            png_error(png, "read past the end of the data");
+        int code = FMT_OK;
+        try {
+            self->m_format.ReadBytes(out, count);
+        } catch (const C_FormatError& error) {
+            code = error.code;
+        } catch (...) {
+            code = FMT_NO_MEMORY;
+        }
+        // No exception may cross libpng's frames.
+        if (code != FMT_OK) {
+            self->m_readError = code;
+            png_error(png, "read error");
+        }
+        self->m_left -= count;
+    }
+
+    int Failure(bool outOfMemory) const {
+        if (m_readError != FMT_OK)
+            return m_readError;
+        return outOfMemory ? FMT_NO_MEMORY : FMT_UNSUPPORTED;
+    }
+
+    // The libpng parts; only trivially destructible locals live between
+    // setjmp and a jump back.
+    bool ReadInfo(png_uint_32& width, png_uint_32& height) {
+        if (setjmp(png_jmpbuf(m_png)) != 0)
+            return false;
+        png_set_read_fn(m_png, this, ReadFromFile);
+        png_set_sig_bytes(m_png, 8);
+        png_set_user_limits(m_png, kPngMaxSide, kPngMaxSide);
+        png_read_info(m_png, m_info);
+        width = png_get_image_width(m_png, m_info);
+        height = png_get_image_height(m_png, m_info);
+        return true;
+    }
+
+    bool SetUpCore(PngRaster& raster, bool& outOfMemory) {
+        if (setjmp(png_jmpbuf(m_png)) != 0)
+            return false;
+        return SetUpDecode(m_png, m_info, raster, outOfMemory) != 0;
+    }
+
+    bool ReadRowsCore(const PngRaster& raster, C_Image& image, C_Image* alpha, bool rowByRow) {
+        if (setjmp(png_jmpbuf(m_png)) != 0)
+            return false;
+        if (!rowByRow) {
+            png_read_image(m_png, m_rows.data());
+            return true;
+        }
+        for (int y = 0; y < raster.height; ++y) {
+            png_read_row(m_png, m_row.data(), nullptr);
+            ConvertRow(raster, m_row.data(), image.GetPixelAddress(0, y),
+                       alpha != nullptr ? alpha->GetPixelAddress(0, y) : nullptr);
+        }
+        return true;
+    }
+
+    C_ImageFormat& m_format;
+    png_structp m_png = nullptr;
+    png_infop m_info = nullptr;
+    ULONGLONG m_left = 0;
+    int m_readError = FMT_OK;
+    bool m_interlaced = false;
+    std::vector<png_bytep> m_rows;
+    std::vector<BYTE> m_row;
+};
+
+}  // namespace
+
 // ---- C_PngFormat -----------------------------------------------------------
 
-C_PngFormat::~C_PngFormat() {
-    m_fileBytes.Clear();
-}
+C_PngFormat::~C_PngFormat() = default;
 
 void C_PngFormat::GetFrameAttributes(WORD& duration, WORD& undraw, int& x, int& y, int& transparency) {
     C_ImageFormat::GetFrameAttributes(duration, undraw, x, y, transparency);
@@ -523,23 +716,12 @@ void C_PngFormat::SetFrameAttributes(WORD, WORD, int, int, int transparency) {
 int C_PngFormat::ProbeCore(int* outWidth, int* outHeight) {
     m_hasBackground = 0;
     m_transparentIndexFlag = 0;
-    const ULONGLONG start = GetPosition();
-    const ULONGLONG left = GetBytesLeft();
-    // A file that does not start with the signature is not read whole.
-    BYTE signature[8];
-    if (left < sizeof signature)
-        return FMT_NOT_RECOGNIZED;
-    ReadBytes(signature, sizeof signature);
-    if (std::memcmp(signature, kSignature, sizeof signature) != 0)
-        return FMT_NOT_RECOGNIZED;
-    Seek(static_cast<LONGLONG>(start), CFile::begin);
-    if (left > 0xFFFFFFFFu || m_fileBytes.SetCapacity(static_cast<std::uint32_t>(left)) != 0)
-        return FMT_NO_MEMORY;
-    ReadBytes(m_fileBytes.GetData(), static_cast<std::size_t>(left));
+    FileDecoder decoder(*this);
     png_uint_32 width = 0;
     png_uint_32 height = 0;
-    if (!CheckHeader(m_fileBytes, width, height))
-        return FMT_NOT_RECOGNIZED;
+    const int code = decoder.ReadHeader(width, height);
+    if (code != FMT_OK)
+        return code;
     m_width = static_cast<int>(width);
     m_height = static_cast<int>(height);
     if (outWidth != nullptr)
@@ -550,37 +732,56 @@ int C_PngFormat::ProbeCore(int* outWidth, int* outHeight) {
 }
 
 int C_PngFormat::Probe(CFile& file, int& width, int& height) {
-    const int result = RunProbe(file, [&] {
+    return RunProbe(file, [&] {
         const int code = ProbeCore(&width, &height);
         if (code != FMT_OK)
             RaiseFormatError(code);
     });
-    m_fileBytes.Clear();
-    return result;
 }
 
 int C_PngFormat::Read(CFile& file, C_Image& image) {
     AttachFile(file);
-    const int result = RunEntry(
+    return RunEntry(
         [&] {
             m_image = &image;
-            int code = ProbeCore(nullptr, nullptr);
+            m_hasBackground = 0;
+            m_transparentIndexFlag = 0;
+            FileDecoder decoder(*this);
+            png_uint_32 width = 0;
+            png_uint_32 height = 0;
+            int code = decoder.ReadHeader(width, height);
             if (code != FMT_OK)
                 RaiseFormatError(code);
+            m_width = static_cast<int>(width);
+            m_height = static_cast<int>(height);
             PngRaster raster;
-            bool outOfMemory = false;
-            if (!DecodePngMemory(m_fileBytes, raster, &outOfMemory))
-                RaiseFormatError(outOfMemory ? FMT_NO_MEMORY : FMT_UNSUPPORTED);
-            m_fileBytes.Clear();
-            COLORREF background = 0;
-            if (!PngRasterToImage(raster, image, m_alpha, m_hasBackground, background,
-                                  m_transparentIndexFlag))
+            code = decoder.SetUp(raster);
+            if (code != FMT_OK)
+                RaiseFormatError(code);
+            // Decoded into images of our own, so a failure leaves the
+            // caller's untouched; they keep their drawing colours.
+            C_Image decoded;
+            C_Image decodedAlpha;
+            decoded.CopyDrawingColors(image);
+            if (m_alpha != nullptr)
+                decodedAlpha.CopyDrawingColors(*m_alpha);
+            AlphaKind alphaKind = AlphaKind::kNone;
+            bool makeAlpha = false;
+            int transparentIndexFlag = 0;
+            if (!PrepareImage(raster, decoded, m_alpha != nullptr ? &decodedAlpha : nullptr,
+                              transparentIndexFlag, alphaKind, makeAlpha))
                 RaiseFormatError(FMT_NO_MEMORY);
-            m_backgroundColor = background;
+            code = decoder.ReadRows(raster, decoded, makeAlpha ? &decodedAlpha : nullptr);
+            if (code != FMT_OK)
+                RaiseFormatError(code);
+            image.Attach(decoded);
+            if (makeAlpha)
+                m_alpha->Attach(decodedAlpha);
+            m_hasBackground = raster.hasBackground;
+            m_backgroundColor = RGB(raster.backgroundRed, raster.backgroundGreen, raster.backgroundBlue);
+            m_transparentIndexFlag = transparentIndexFlag;
         },
         true);
-    m_fileBytes.Clear();
-    return result;
 }
 
 int C_PngFormat::ReadScaled(CFile& file, C_Image& image, int width, int height, int& outWidth,

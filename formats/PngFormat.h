@@ -1,9 +1,11 @@
 #pragma once
-// C_PngFormat (type 7, ".png"): PNG through libpng 1.6, always in memory: the
-// whole file is read into a byte buffer and decoded there, and an image is
-// encoded into a byte buffer that is written to the file in one piece.
-// Between libpng and C_Image stands PngRaster, which the background loader's
-// PNG reader shares. Transparency travels both ways, as an alpha image
+// C_PngFormat (type 7, ".png"): PNG through libpng 1.6. A read streams the
+// file through libpng and decodes the rows straight into the image (only an
+// interlaced file with an alpha channel goes through a PngRaster first); a
+// failed read leaves the caller's image and alpha image untouched. A write
+// encodes the image into a byte buffer that is written to the file in one
+// piece. PngRaster and the in-memory decode are shared with the background
+// loader's PNG reader. Transparency travels both ways, as an alpha image
 // beside the colour image (the base's alpha target) or as a transparent
 // palette index; the file's background colour (bKGD) is kept. No options.
 //
@@ -85,7 +87,7 @@ public:
 private:
     int ProbeCore(int* outWidth, int* outHeight);
 
-    MemBuffer m_fileBytes{1000};
+    MemBuffer m_fileBytes{1000};  // the encoded file during a write
     int m_hasBackground = 0;
     int m_transparentIndexFlag = 0;
 };

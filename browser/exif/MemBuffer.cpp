@@ -37,12 +37,10 @@ std::int32_t MemBuffer::SetCapacity(std::uint32_t n) {
         Clear();
         return 0;
     }
-    auto* block = static_cast<BYTE*>(std::malloc(n));
+    // realloc keeps min(size, n) bytes and may grow a large block in place.
+    auto* block = static_cast<BYTE*>(std::realloc(m_data, n));
     if (block == nullptr)
         return kMemBufferFail;
-    if (m_data != nullptr)
-        std::memcpy(block, m_data, std::min(m_size, n));
-    std::free(m_data);
     m_data = block;
     m_capacity = n;
     m_size = n;
@@ -63,7 +61,9 @@ std::int32_t MemBuffer::Append(std::uint32_t n, const void* bytes) {
     if (needed > 0xFFFFFFFFu)
         return kMemBufferFail;
     if (m_capacity < needed) {
-        const std::uint64_t grown = std::min<std::uint64_t>(needed + m_growStep, 0xFFFFFFFFu);
+        // At least doubling keeps a run of appends linear in the bytes appended.
+        const std::uint64_t grown = std::min<std::uint64_t>(
+            std::max<std::uint64_t>(needed + m_growStep, 2 * std::uint64_t(m_capacity)), 0xFFFFFFFFu);
         const std::int32_t result = SetCapacity(static_cast<std::uint32_t>(grown));
         if (result != 0)
             return result;

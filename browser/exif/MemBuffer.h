@@ -29,8 +29,10 @@ public:
     // Shrinks the capacity to the size.
     virtual std::int32_t Compact();
 
-    // Appends n bytes, growing by n plus the grow step when needed. 0 for
-    // nothing to append; E_FAIL when the block cannot grow (or would pass 4 GB).
+    // Appends n bytes. When the block is full it grows to the larger of the
+    // needed size plus the grow step and twice its capacity, so appending n
+    // bytes in any pieces costs O(n). 0 for nothing to append; E_FAIL when the
+    // block cannot grow (or would pass 4 GB).
     std::int32_t Append(std::uint32_t n, const void* bytes);
     // Copies n bytes at the cursor and advances it; E_FAIL (nothing moved)
     // when they would pass the size.

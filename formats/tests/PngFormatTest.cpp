@@ -1,6 +1,7 @@
 #include <png.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -251,6 +252,138 @@ TEST_F(PngTest, InterlacedReadsLikeItsTwin) {
     EXPECT_EQ(RgbOf(plain)[3 * 14], 19);  // pixel (1, 1) red
 }
 
+// Everything a read yields: depth, palette, rows, alpha rows, background
+// and transparent index.
+std::vector<BYTE> ReadResult(const C_Image& image, const C_Image& alpha, int hasBackground,
+                             COLORREF background, int transparentIndexFlag) {
+    std::vector<BYTE> out;
+    auto addImage = [&out](const C_Image& i) {
+        if (!i.IsValid()) {
+            out.push_back(0xEE);
+            return;
+        }
+        int w = 0, h = 0;
+        i.GetSize(w, h);
+        out.push_back(i.Is24Bit() ? 24 : 8);
+        const BYTE* palette = reinterpret_cast<const BYTE*>(i.GetPalette());
+        if (!i.Is24Bit())
+            out.insert(out.end(), palette, palette + 4 * i.GetColorCount());
+        for (int y = 0; y < h; ++y) {
+            const BYTE* row = i.GetPixelAddress(0, y);
+            out.insert(out.end(), row, row + w * (i.Is24Bit() ? 3 : 1));
+        }
+    };
+    addImage(image);
+    addImage(alpha);
+    out.push_back(BYTE(hasBackground));
+    for (int shift : {0, 8, 16})
+        out.push_back(BYTE(background >> shift));
+    out.push_back(BYTE(transparentIndexFlag));
+    out.push_back(transparentIndexFlag ? const_cast<C_Image&>(image).GetTransparentIndex() : 0);
+    return out;
+}
+
+// The format's read against a decode of the whole file in memory (the
+// shared raster path) for every colour type, depth and interlace.
+void ExpectReadLikeRaster(const fs::path& p, const std::string& name) {
+    C_PngFormat format;
+    C_Image image, alpha;
+    format.SetAlphaTarget(&alpha);
+    ASSERT_EQ(ReadWith(format, p, image), FMT_OK) << name;
+    WORD duration, undraw;
+    int x, y, transparency = 0;
+    format.GetFrameAttributes(duration, undraw, x, y, transparency);
+    const std::vector<BYTE> direct =
+        ReadResult(image, alpha, format.HasBackgroundColor(),
+                   format.HasBackgroundColor() ? format.GetBackgroundColor() : 0, transparency);
+
+    const std::vector<BYTE> bytes = ReadAll(p);
+    MemBuffer memory;
+    ASSERT_EQ(memory.Append(std::uint32_t(bytes.size()), bytes.data()), 0);
+    PngRaster raster;
+    ASSERT_EQ(DecodePngMemory(memory, raster), 1) << name;
+    C_Image image2, alpha2;
+    int hasBackground = 0, flag = 0;
+    COLORREF background = 0;
+    ASSERT_EQ(PngRasterToImage(raster, image2, &alpha2, hasBackground, background, flag), 1) << name;
+    EXPECT_TRUE(direct == ReadResult(image2, alpha2, hasBackground, hasBackground ? background : 0, flag))
+        << name;
+}
+
+TEST_F(PngTest, ReadsMatchTheRasterPathForEveryKind) {
+    unsigned seed = 7;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return BYTE(seed >> 16);
+    };
+    const int w = 13, h = 7;  // odd sizes: partial interlace passes and padded rows
+    std::vector<png_color> palette;
+    for (int i = 0; i < 16; ++i)
+        palette.push_back({BYTE(i * 16), BYTE(255 - i * 9), BYTE(i * 3)});
+    struct Kind {
+        int colorType;
+        int bitDepth;
+        const char* extra;  // "trns", "key", "bkgd" or ""
+    } kinds[] = {
+        {0, 1, ""},      {0, 2, ""},     {0, 4, ""},      {0, 8, ""}, {0, 16, ""},    {0, 8, "key"},
+        {0, 16, "bkgd"}, {4, 8, ""},     {4, 16, "bkgd"}, {2, 8, ""}, {2, 16, ""},    {2, 8, "key"},
+        {2, 8, "bkgd"},  {6, 8, ""},     {6, 16, "bkgd"}, {3, 1, ""}, {3, 2, "bkgd"}, {3, 4, "trns"},
+        {3, 8, ""},      {3, 8, "trns"}, {3, 8, "index"},
+    };
+    for (const Kind& k : kinds)
+        for (bool interlaced : {false, true}) {
+            const int channels = k.colorType == 2 ? 3 : k.colorType == 6 ? 4 : k.colorType == 4 ? 2 : 1;
+            const int rowBytes = (w * channels * k.bitDepth + 7) / 8;
+            PngSpec s{w, h, k.colorType, k.bitDepth, {}};
+            s.interlaced = interlaced;
+            for (int y = 0; y < h; ++y) {
+                std::vector<BYTE> row(static_cast<std::size_t>(rowBytes));
+                for (BYTE& b : row)
+                    b = next();
+                if (k.colorType == 3 && k.bitDepth == 8)
+                    for (BYTE& b : row)
+                        b &= 15;
+                s.rows.push_back(row);
+            }
+            const std::string extra = k.extra;
+            if (k.colorType == 3)
+                s.palette.assign(palette.begin(), palette.begin() + (1 << std::min(k.bitDepth, 4)));
+            if (extra == "trns")
+                s.trnsAlpha = Bytes({0, 128, 255, 7});
+            if (extra == "index")
+                s.trnsAlpha = Bytes({255, 255, 0});
+            if (extra == "key")
+                s.trnsColor = png_color_16{0, png_uint_16(s.rows[0][0]), png_uint_16(s.rows[0][1]),
+                                           png_uint_16(s.rows[0][2]), png_uint_16(s.rows[0][0])};
+            if (extra == "bkgd")
+                s.background = k.bitDepth == 16 ? png_color_16{2, 300, 40000, 200, 1000}
+                                                : png_color_16{2, 30, 40, 200, 100};
+            const fs::path p = dir / "k.png";
+            WritePngFile(p, s);
+            ExpectReadLikeRaster(p, std::to_string(k.colorType) + "/" + std::to_string(k.bitDepth) + extra +
+                                        (interlaced ? " interlaced" : ""));
+        }
+    // Files ImageMagick writes.
+    if (!HaveImageMagick())
+        return;
+    C_Image source;
+    MakeRgbImage(source, 19, 11);
+    const std::vector<BYTE> rgb = RgbOf(source);
+    for (const char* options :
+         {"PNG24:", "PNG48:", "PNG32:", "PNG64:", "PNG8:", "-interlace PNG PNG24:",
+          "-interlace PNG -alpha set -channel A -fx 0.5 PNG32:",
+          "-colorspace Gray -define png:color-type=0 PNG:",
+          "-colorspace Gray -alpha set -channel A -fx 0.25 -define png:color-type=4 PNG:"}) {
+        const std::string o = options;
+        const std::size_t split = o.rfind(' ');
+        const fs::path p = dir / "m.png";
+        ASSERT_TRUE(MagickWrite(rgb, 19, 11, split == std::string::npos ? "" : o.substr(0, split),
+                                o.substr(split + 1) + p.string(), dir))
+            << o;
+        ExpectReadLikeRaster(p, o);
+    }
+}
+
 TEST_F(PngTest, SizeLimitsAndDamagedData) {
     const fs::path p = dir / "big.png";
     for (int width : {32000, 40000}) {
@@ -272,27 +405,38 @@ TEST_F(PngTest, SizeLimitsAndDamagedData) {
         format.CloseFile(file);
     }
 
-    PngSpec s{32, 32, 2, 8, {}};
-    for (int y = 0; y < 32; ++y) {
-        std::vector<BYTE> row;
-        for (int x = 0; x < 96; ++x)
-            row.push_back(BYTE(x * y + 7 * x));
-        s.rows.push_back(row);
-    }
-    WritePngFile(p, s);
-    const std::vector<BYTE> good = ReadAll(p);
-    // Corrupt compressed data, and data cut short: the file is damaged.
-    std::vector<BYTE> corrupt = good;
-    const std::size_t idat = 8 + 25 + 8;  // first byte of the IDAT data (signature, IHDR, IDAT header)
-    ASSERT_EQ(std::memcmp(&good[idat - 4], "IDAT", 4), 0);
-    for (std::size_t i = idat + 2; i < idat + 40; ++i)
-        corrupt[i] ^= 0x5A;
-    const std::vector<BYTE> cut(good.begin(), good.begin() + long(idat + 30));
-    for (const auto& bytes : {corrupt, cut}) {
-        WriteAll(p, bytes);
-        C_PngFormat format;
-        C_Image image, alpha;
-        EXPECT_EQ(Read(format, p, image, alpha), FMT_UNSUPPORTED);
+    // RGB decodes into the image rows, RGBA row by row through a buffer.
+    for (int colorType : {2, 6}) {
+        const int rowBytes = colorType == 2 ? 96 : 128;
+        PngSpec s{32, 32, colorType, 8, {}};
+        for (int y = 0; y < 32; ++y) {
+            std::vector<BYTE> row;
+            for (int x = 0; x < rowBytes; ++x)
+                row.push_back(BYTE(x * y + 7 * x));
+            s.rows.push_back(row);
+        }
+        WritePngFile(p, s);
+        const std::vector<BYTE> good = ReadAll(p);
+        // Corrupt compressed data, and data cut short: the file is damaged.
+        std::vector<BYTE> corrupt = good;
+        const std::size_t idat = 8 + 25 + 8;  // first byte of the IDAT data (signature, IHDR, IDAT header)
+        ASSERT_EQ(std::memcmp(&good[idat - 4], "IDAT", 4), 0);
+        for (std::size_t i = idat + 2; i < idat + 40; ++i)
+            corrupt[i] ^= 0x5A;
+        const std::vector<BYTE> cut(good.begin(), good.begin() + long(idat + 30));
+        for (const auto& bytes : {corrupt, cut}) {
+            WriteAll(p, bytes);
+            C_PngFormat format;
+            // A failed read leaves the images it was given as they were.
+            C_Image image, alpha;
+            MakeRgbImage(image, 5, 3);
+            MakeGreyImage(alpha, 5, 3);
+            const std::vector<BYTE> before = RgbOf(image);
+            const std::vector<BYTE> alphaBefore = RgbOf(alpha);
+            EXPECT_EQ(Read(format, p, image, alpha), FMT_UNSUPPORTED) << colorType;
+            EXPECT_EQ(RgbOf(image), before) << colorType;
+            EXPECT_EQ(RgbOf(alpha), alphaBefore) << colorType;
+        }
     }
     // Not a PNG at all: refused by the probe, file rewound.
     WriteAll(p, std::string("GIF89a and more"));
@@ -354,6 +498,55 @@ TEST_F(PngTest, WritesRoundTripAndOpenInImageMagick) {
     EXPECT_TRUE(format.CanWriteTransparency(true, false));
     EXPECT_TRUE(format.CanWriteTransparency(false, true));
     EXPECT_FALSE(format.CanWriteTransparency(false, false));
+}
+
+// Photo-like test content: a gradient with noise from a fixed sequence, so
+// every filter type and real compression take part.
+void AddNoise(C_Image& image, unsigned seed) {
+    int w = 0, h = 0;
+    image.GetSize(w, h);
+    const int bytes = image.Is24Bit() ? 3 : 1;
+    for (int y = 0; y < h; ++y) {
+        BYTE* p = image.GetPixelAddress(0, y);
+        for (int i = 0; i < w * bytes; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            p[i] = BYTE(p[i] + ((seed >> 16) & 7));
+        }
+    }
+}
+
+// Saves stay byte for byte what the writer has always produced (files in data/).
+TEST_F(PngTest, SavesMatchTheReferenceFiles) {
+    C_Image rgb, grey, palette, alpha;
+    MakeRgbImage(rgb, 37, 23);
+    AddNoise(rgb, 1);
+    MakeGreyImage(grey, 37, 23);
+    AddNoise(grey, 2);
+    MakeGreyImage(alpha, 37, 23);
+    AddNoise(alpha, 3);
+    MakePaletteImage(palette, 37, 23, 16);
+    palette.SetTransparentIndex(5);
+    struct Case {
+        const char* file;
+        C_Image* image;
+        C_Image* alpha;
+        int transparentIndex;
+    } cases[] = {
+        {"png-rgb.png", &rgb, nullptr, 0},         {"png-rgba.png", &rgb, &alpha, 0},
+        {"png-grey.png", &grey, nullptr, 0},       {"png-grey-alpha.png", &grey, &alpha, 0},
+        {"png-palette.png", &palette, nullptr, 0}, {"png-palette-index.png", &palette, nullptr, 1},
+    };
+    for (const Case& c : cases) {
+        const fs::path p = dir / c.file;
+        C_PngFormat writer;
+        writer.SetAlphaTarget(c.alpha);
+        writer.SetBackgroundColor(RGB(12, 200, 99));
+        writer.SetFrameAttributes(0, 0, 0, 0, c.transparentIndex);
+        ASSERT_EQ(WriteWith(writer, p, *c.image), FMT_OK) << c.file;
+        const std::vector<BYTE> reference = ReadAll(fs::path(QV_FORMATS_TEST_DATA) / c.file);
+        ASSERT_FALSE(reference.empty()) << c.file;
+        EXPECT_TRUE(ReadAll(p) == reference) << c.file;
+    }
 }
 
 TEST_F(PngTest, ImageMagickFilesOpenHere) {

@@ -27,6 +27,26 @@ TEST(MemBuffer, CapacityAppendAndCompact) {
     EXPECT_EQ(b.GetSize(), 0u);
 }
 
+TEST(MemBuffer, ManySmallAppendsGrowGeometrically) {
+    MemBuffer b;
+    const BYTE piece[10] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    int growths = 0;
+    std::uint32_t capacity = 0;
+    for (int i = 0; i < 200000; ++i) {
+        ASSERT_EQ(b.Append(sizeof piece, piece), 0);
+        if (b.GetCapacity() != capacity) {
+            ++growths;
+            capacity = b.GetCapacity();
+        }
+        ASSERT_LE(b.GetCapacity(), 2 * b.GetSize() + b.GetGrowStep());
+    }
+    EXPECT_EQ(b.GetSize(), 2000000u);
+    // 1003 bytes doubled up to 2 MB: about a dozen growths, not thousands.
+    EXPECT_LE(growths, 13);
+    EXPECT_EQ(b.GetData()[1999999], 10);
+    EXPECT_EQ(b.GetData()[1234560], 1);
+}
+
 TEST(MemBuffer, ReadsStopAtTheSize) {
     MemBuffer b;
     const BYTE bytes[] = {0x12, 0x34, 0x56, 0x78, 0x9A};
