@@ -206,3 +206,38 @@ TEST(Registry, KeysDeeperThan512LevelsAreRefusedAndTheRestKept) {
     EXPECT_FALSE(RegKeyExists(HKEY_CURRENT_USER, "k"));
     expectOthers();
 }
+
+TEST(Registry, NonAsciiNamesMatchByCaseFolding) {
+    TestEnv env;
+    struct Case {
+        const char* stored;
+        const char* asked;
+        bool same;
+    };
+    const Case cases[] = {
+        {"\xc3\x84rger", "\xc3\xa4RGER", true},                          // Ärger / äRGER
+        {"\xce\xa3\xce\xb9\xcf\x83", "\xcf\x83\xce\xb9\xcf\x82", true},  // Σισ / σις: final sigma
+        {"\xc2\xb5m", "\xce\x9cM", true},                                // micro sign / capital mu
+        {"\xc5\xbfix", "SIX", true},                                     // long s
+        {"\xe1\xba\x9e", "\xc3\x9f", true},                              // capital sharp s / ß
+        {"\xe1\x8e\xa0", "\xea\xad\xb0", true},                          // Cherokee A, both cases
+        {"\xf0\x90\x90\x80", "\xf0\x90\x90\xa8", true},                  // Deseret, outside the BMP
+        {"\xc4\xb0", "i", false},                                        // dotted capital I
+        {"\xc4\xb1", "I", false},                                        // dotless small i
+        {"\xc3\xa9", "e", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        ASSERT_TRUE(RegSetDword(HKEY_CURRENT_USER, kKey, c.stored, 5));
+        ASSERT_TRUE(RegCreateKey(HKEY_CURRENT_USER, std::string("Software\\") + c.stored));
+        DWORD d = 0;
+        EXPECT_EQ(RegQueryDword(HKEY_CURRENT_USER, kKey, c.asked, d), c.same);
+        EXPECT_EQ(RegKeyExists(HKEY_CURRENT_USER, std::string("Software\\") + c.asked), c.same);
+        RegDeleteValue(HKEY_CURRENT_USER, kKey, c.stored);
+    }
+    // Bytes that are no UTF-8 are names like any other, matched as they are.
+    ASSERT_TRUE(RegSetDword(HKEY_CURRENT_USER, kKey, "a\xff", 1));
+    DWORD d = 0;
+    EXPECT_TRUE(RegQueryDword(HKEY_CURRENT_USER, kKey, "A\xff", d));
+    EXPECT_EQ(d, 1u);
+}
