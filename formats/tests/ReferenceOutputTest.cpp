@@ -109,9 +109,18 @@ std::unique_ptr<C_ImageFormat> MakeWriter(Kind kind) {
     return nullptr;
 }
 
+int WriteThrough(C_ImageFormat& format, const std::filesystem::path& p, C_Image& image, CFile& file) {
+    if (format.OpenForWrite(file, p) != FMT_OK)
+        return FMT_OPEN_ERROR;
+    const int result = format.Write(file, image);
+    format.EndWrite();
+    format.CloseFile(file);
+    return result;
+}
+
 // A one-layer native document: the image, an alpha plane with a hole, the
 // image as its stored composite.
-int WriteKzr(const std::filesystem::path& p, C_Image& image, int mode) {
+int WriteKzr(const std::filesystem::path& p, C_Image& image, int mode, CFile* through = nullptr) {
     int w = 0, h = 0;
     image.GetSize(w, h);
     C_LayeredImage doc;
@@ -129,7 +138,8 @@ int WriteKzr(const std::filesystem::path& p, C_Image& image, int mode) {
     format.SetOwner(&doc);
     format.SetCompositeImage(&image);
     format.SetLayerCount(1);
-    CAtomicFile file;
+    CAtomicFile local;
+    CFile& file = through != nullptr ? *through : local;
     int result = format.OpenForWrite(file, p);
     if (result == FMT_OK)
         result = format.BeginLayeredWrite(file);
@@ -142,13 +152,18 @@ int WriteKzr(const std::filesystem::path& p, C_Image& image, int mode) {
 }
 
 // Reads the first layer of a native file (or the image of another format).
-int ReadBack(Kind kind, const std::filesystem::path& p, C_Image& image, C_Image* alpha) {
+int ReadBack(Kind kind, const std::filesystem::path& p, C_Image& image, C_Image* alpha,
+             CFile* through = nullptr) {
     auto format = MakeWriter(kind);
-    if (kind != Kind::Kzr)
-        return ReadWith(*format, p, image);
-    CFile file;
+    CFile local;
+    CFile& file = through != nullptr ? *through : local;
     if (format->OpenForRead(file, p) != FMT_OK)
         return FMT_OPEN_ERROR;
+    if (kind != Kind::Kzr) {
+        const int result = format->Read(file, image);
+        format->CloseFile(file);
+        return result;
+    }
     int result = format->BeginLayeredRead(&file);
     C_LayerProps props;
     if (result == FMT_OK)
@@ -257,6 +272,54 @@ TEST_F(ReferenceOutputTest, WritersGiveTheEarlierBytesAndReadBack) {
             EXPECT_EQ(*alpha.GetPixelAddress(0, 0), 0);
             EXPECT_EQ(*alpha.GetPixelAddress(c.w - 1, c.h - 1), BYTE((c.w - 1) * 9 + (c.h - 1) * 17));
         }
+    }
+}
+
+// Counts the reads and writes that reach the file itself.
+template <typename Base>
+class CountingFile : public Base {
+public:
+    UINT Read(void* buffer, UINT count) override {
+        ++reads;
+        return Base::Read(buffer, count);
+    }
+    void Write(const void* buffer, UINT count) override {
+        ++writes;
+        Base::Write(buffer, count);
+    }
+    int reads = 0;
+    int writes = 0;
+};
+
+TEST_F(ReferenceOutputTest, LargeFilesTakeAtMostOneCallPer64KiB) {
+    const std::vector<Case> cases = {
+        {"big.kzr", Kind::Kzr, 3, 1200, 900},         {"big.gif", Kind::Gif, 4, 1200, 900},
+        {"big.bmp", Kind::Bmp, 3, 1200, 900},         {"big.tif", Kind::TifLzw, 3, 1200, 900},
+        {"big.ppm", Kind::PnmBinary, 3, 1200, 900},   {"big.pgm", Kind::PnmAscii, 2, 1000, 900},
+        {"big-pal.tif", Kind::TifNone, 4, 1200, 900},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        C_Image image;
+        MakeCaseImage(c, image);
+        const auto p = env_.Root() / c.name;
+        CountingFile<CAtomicFile> out;
+        if (c.kind == Kind::Kzr) {
+            ASSERT_EQ(WriteKzr(p, image, 1, &out), FMT_OK);
+        } else {
+            auto writer = MakeWriter(c.kind);
+            ASSERT_EQ(WriteThrough(*writer, p, image, out), FMT_OK);
+        }
+        const std::uint64_t size = std::filesystem::file_size(p);
+        const std::uint64_t blocks = std::max<std::uint64_t>(1, size / 65536);
+        ASSERT_GT(size, 500000u);
+        EXPECT_LE(static_cast<std::uint64_t>(out.writes), blocks) << size;
+
+        CountingFile<CFile> in;
+        C_Image back;
+        ASSERT_EQ(ReadBack(c.kind, p, back, nullptr, &in), FMT_OK);
+        EXPECT_LE(static_cast<std::uint64_t>(in.reads), blocks) << size;
+        EXPECT_EQ(RgbOf(back), RgbOf(image));
     }
 }
 
