@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
+#include <memory>
+#include <thread>
+#include <vector>
 
 #include "formats/FormatUtil.h"
 #include "image/Image.h"
@@ -594,20 +598,90 @@ int C_GifFormat::WriteEmbedded(CFile& file, C_Image& image) {
         BYTE head[9] = {0, 0, 0, 0, static_cast<BYTE>(minCodeSize)};
         StoreU16LE(head + 5, static_cast<WORD>(width));
         StoreU16LE(head + 7, static_cast<WORD>(height));
-        WriteBytes(head, sizeof head);
         if (!is24) {
+            WriteBytes(head, sizeof head);
             WriteLzwImage(image, minCodeSize, false, -1);
-        } else {
-            for (int channel = 0; channel < 3; ++channel) {
-                const ULONGLONG partEndAt = GetPosition();
-                const BYTE placeholder[4] = {};
-                WriteBytes(placeholder, 4);
-                WriteLzwImage(image, minCodeSize, false, channel);
-                PatchDword(partEndAt, GetPosition());
-            }
+            PatchDword(streamEndAt, GetPosition());
+            return;
         }
-        PatchDword(streamEndAt, GetPosition());
+        // The three channels are coded side by side in memory; each part's
+        // end offset, and the stream's, then go out in front of its bytes.
+        std::vector<BYTE> parts[3];
+        EncodeChannels(image, minCodeSize, parts);
+        ULONGLONG end = streamEndAt + sizeof head;
+        for (const std::vector<BYTE>& part : parts)
+            end += 4 + part.size();
+        if (end > 0xFFFFFFFFull)
+            RaiseFormatError(FMT_WRITE_ERROR);
+        StoreU32LE(head, static_cast<DWORD>(end));
+        WriteBytes(head, sizeof head);
+        ULONGLONG partEnd = streamEndAt + sizeof head;
+        for (const std::vector<BYTE>& part : parts) {
+            partEnd += 4 + part.size();
+            WriteDword(static_cast<DWORD>(partEnd));
+            WriteBytes(part.data(), part.size());
+        }
     });
+}
+
+namespace {
+
+class MemorySink : public C_LzwByteSink {
+public:
+    explicit MemorySink(std::vector<BYTE>& out) : m_out(out) {}
+    void WriteLzwBytes(const void* source, std::size_t count) override {
+        const auto* bytes = static_cast<const BYTE*>(source);
+        m_out.insert(m_out.end(), bytes, bytes + count);
+    }
+
+private:
+    std::vector<BYTE>& m_out;
+};
+
+void EncodeChannel(const C_Image& image, int minCodeSize, int channel, std::vector<BYTE>& out) {
+    int width = 0, height = 0;
+    image.GetSize(width, height);
+    out.reserve(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) / 2);
+    MemorySink sink(out);
+    auto encoder = std::make_unique<C_LzwEncoder>();
+    encoder->Begin(sink, minCodeSize);
+    std::vector<BYTE> line(static_cast<std::size_t>(width));
+    for (int y = 0; y < height; ++y) {
+        const BYTE* row = image.GetPixelAddress(0, y);
+        for (int x = 0; x < width; ++x)
+            line[static_cast<std::size_t>(x)] = row[3 * x + channel];
+        encoder->Encode(line.data(), line.size());
+    }
+    encoder->Finish();
+}
+
+}  // namespace
+
+void C_GifFormat::EncodeChannels(const C_Image& image, int minCodeSize, std::vector<BYTE> (&parts)[3]) {
+    std::exception_ptr failed[3];
+    auto run = [&](int channel) {
+        try {
+            EncodeChannel(image, minCodeSize, channel, parts[channel]);
+        } catch (...) {
+            failed[channel] = std::current_exception();
+        }
+    };
+    std::vector<std::thread> helpers;
+    int next = 1;
+    try {
+        for (; next < 3; ++next)
+            helpers.emplace_back(run, next);
+    } catch (...) {
+        // No thread to be had: the rest here.
+    }
+    run(0);
+    for (int channel = next; channel < 3; ++channel)
+        run(channel);
+    for (std::thread& helper : helpers)
+        helper.join();
+    for (const std::exception_ptr& error : failed)
+        if (error)
+            std::rethrow_exception(error);
 }
 
 int C_GifFormat::ReadEmbedded(CFile& file, C_Image& image) {
