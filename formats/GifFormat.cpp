@@ -4,6 +4,7 @@
 #include <cstring>
 #include <exception>
 #include <memory>
+#include <new>
 #include <thread>
 #include <vector>
 
@@ -684,6 +685,110 @@ void C_GifFormat::EncodeChannels(const C_Image& image, int minCodeSize, std::vec
             std::rethrow_exception(error);
 }
 
+namespace {
+
+// One channel's LZW data in memory. Running past it (damaged data would
+// read on into what follows) is reported as OutOfBytes, so that the caller
+// can decode from the file as before.
+struct OutOfBytes {};
+
+class MemorySource : public C_LzwByteSource {
+public:
+    MemorySource(const BYTE* data, std::size_t size) : m_data(data), m_size(size) {}
+    void ReadLzwBytes(void* destination, std::size_t count) override {
+        if (count > m_size - m_pos)
+            throw OutOfBytes{};
+        std::memcpy(destination, m_data + m_pos, count);
+        m_pos += count;
+    }
+
+private:
+    const BYTE* m_data;
+    std::size_t m_size;
+    std::size_t m_pos = 0;
+};
+
+}  // namespace
+
+bool C_GifFormat::DecodeChannels(C_Image& image, int minCodeSize, DWORD streamEnd) {
+    // The parts up to the stream's end are read at once and the channels
+    // decoded side by side; anything unusual is left to the reader of the file.
+    const ULONGLONG start = GetPosition();
+    if (streamEnd <= start || streamEnd > GetLength())
+        return false;
+    std::vector<BYTE> data;
+    try {
+        data.resize(static_cast<std::size_t>(streamEnd - start));
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    ReadBytes(data.data(), data.size());
+    std::size_t from[3] = {};
+    std::size_t at = 0;
+    for (int channel = 0; channel < 3; ++channel) {
+        if (data.size() - at < 4) {
+            Seek(static_cast<LONGLONG>(start), CFile::begin);
+            return false;
+        }
+        const DWORD partEnd = LoadU32LE(data.data() + at);
+        from[channel] = at + 4;
+        if (partEnd < start || partEnd - start < from[channel] || partEnd > streamEnd) {
+            Seek(static_cast<LONGLONG>(start), CFile::begin);
+            return false;
+        }
+        at = static_cast<std::size_t>(partEnd - start);
+    }
+    int width = 0, height = 0;
+    image.GetSize(width, height);
+    const int rowStride = -image.GetRowBytes();
+    BYTE* const top = image.GetPixelAddress(0, 0);
+    std::exception_ptr failed[3];
+    bool ranOut[3] = {};
+    auto run = [&](int channel) {
+        try {
+            auto decoder = std::make_unique<C_LzwDecoder>();
+            MemorySource source(data.data() + from[channel], data.size() - from[channel]);
+            decoder->Init(minCodeSize);
+            std::vector<BYTE> line(static_cast<std::size_t>(width));
+            for (int y = 0; y < height; ++y) {
+                decoder->DecodeRow(source, line.data(), width);
+                BYTE* row = top + static_cast<std::ptrdiff_t>(y) * rowStride + channel;
+                for (int x = 0; x < width; ++x)
+                    row[static_cast<std::ptrdiff_t>(x) * 3] = line[static_cast<std::size_t>(x)];
+            }
+        } catch (const OutOfBytes&) {
+            ranOut[channel] = true;
+        } catch (const std::bad_alloc&) {
+            ranOut[channel] = true;  // one by one needs less memory
+        } catch (...) {
+            failed[channel] = std::current_exception();
+        }
+    };
+    std::vector<std::thread> helpers;
+    int next = 1;
+    try {
+        for (; next < 3; ++next)
+            helpers.emplace_back(run, next);
+    } catch (...) {
+    }
+    run(0);
+    for (int channel = next; channel < 3; ++channel)
+        run(channel);
+    for (std::thread& helper : helpers)
+        helper.join();
+    // The first channel in file order that failed decides, as it did reading
+    // the file one channel after another.
+    for (int channel = 0; channel < 3; ++channel) {
+        if (ranOut[channel]) {
+            Seek(static_cast<LONGLONG>(start), CFile::begin);
+            return false;
+        }
+        if (failed[channel])
+            std::rethrow_exception(failed[channel]);
+    }
+    return true;
+}
+
 int C_GifFormat::ReadEmbedded(CFile& file, C_Image& image) {
     AttachFile(file);
     return RunEntry([&] {
@@ -712,7 +817,7 @@ int C_GifFormat::ReadEmbedded(CFile& file, C_Image& image) {
             ReadPlaneRows(image.GetPixelAddress(0, 0), width, height, rowStride, 1, false);
             if (!withOffsets)
                 m_decoder.ReadTrailingCode(*this);
-        } else {
+        } else if (!withOffsets || !DecodeChannels(image, minCodeSize, streamEnd)) {
             for (int channel = 0; channel < 3; ++channel) {
                 DWORD partEnd = 0;
                 if (withOffsets)

@@ -323,4 +323,32 @@ TEST_F(ReferenceOutputTest, LargeFilesTakeAtMostOneCallPer64KiB) {
     }
 }
 
+TEST_F(ReferenceOutputTest, DamagedNativeFilesReadAsBefore) {
+    // Every fifth byte of a small native file flipped in turn (and the file
+    // cut short at every 40th): the result codes and the pixels read fold
+    // into one hash, which the earlier reader gave.
+    const auto good = ReadAll(std::filesystem::path(QV_FORMATS_TEST_DATA) / "reference" / "layer.kzr");
+    ASSERT_FALSE(good.empty());
+    std::vector<BYTE> summary;
+    auto note = [&](const std::vector<BYTE>& bytes) {
+        const auto p = env_.Root() / "damaged.kzr";
+        WriteAll(p, bytes);
+        C_Image back;
+        const int result = ReadBack(Kind::Kzr, p, back, nullptr);
+        for (int shift = 0; shift < 32; shift += 8)
+            summary.push_back(static_cast<BYTE>(result >> shift));
+        const std::uint64_t pixels = result == FMT_OK ? Fnv1a(RgbOf(back)) : 0;
+        for (int shift = 0; shift < 64; shift += 8)
+            summary.push_back(static_cast<BYTE>(pixels >> shift));
+    };
+    for (std::size_t i = 0; i < good.size(); i += 5) {
+        auto bytes = good;
+        bytes[i] ^= 0x5A;
+        note(bytes);
+        if (i % 40 == 0)
+            note(std::vector<BYTE>(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(i)));
+    }
+    EXPECT_EQ(Fnv1a(summary), 0x34e187827764d939ull) << std::hex << Fnv1a(summary);
+}
+
 }  // namespace
