@@ -2,7 +2,9 @@
 // file and opening it again, each against djpeg decoding the same picture
 // (stored as a JPEG) to a PPM file in the same run. The ratio counters are
 // our time over djpeg's: the goals are at most 3 for the save and 2 for the
-// open.
+// open. The document's save and open include building its composite; the
+// Format benchmarks time the file alone (the format object writing the
+// layer with the picture as its composite, and reading the layer back).
 
 #include <benchmark/benchmark.h>
 
@@ -15,9 +17,12 @@
 
 #include "bench/BenchUtil.h"
 #include "document/LayeredImage.h"
+#include "document/layers/LayerProps.h"
 #include "formats/FormatRegistry.h"
 #include "formats/JpgFormat.h"
+#include "formats/NativeFormat.h"
 #include "image/Image.h"
+#include "platform/AtomicFile.h"
 
 namespace {
 
@@ -47,6 +52,7 @@ std::string TempName(const char* stem) {
 struct KzrFixture {
     BenchDocument document;
     C_LayeredImage layered;
+    C_Image picture;
     std::string jpeg = TempName("qvkzrbenchjpg");
     std::string ppm = TempName("qvkzrbenchppm");
     std::string kzr = TempName("qvkzrbenchkzr") + ".kzr";
@@ -75,6 +81,7 @@ struct KzrFixture {
             writer.EndWrite();
             writer.CloseFile(file);
         }
+        picture.Copy(&image);
         layered.SetFromImage(image, 72.0, 0, FALSE, nullptr);
         layered.AttachDocument(&document);
         layered.SetFormatType(FORMAT_KZR);
@@ -139,7 +146,50 @@ void BM_KzrOpen24MP(benchmark::State& state) {
     }
     RunAgainstDjpeg(state, [](KzrFixture& f) {
         C_LayeredImage back;
-        return back.OpenPlain(f.kzr) == FMT_OK && back.GetLayerCount() == 1;
+        return back.InsertLayersFromFile(f.kzr) && back.GetLayerCount() == 1;
+    });
+}
+
+// The format object alone: header, stored JPEG, one opaque layer, extension.
+bool WriteFormatOnly(KzrFixture& f) {
+    C_KZRFormat format;
+    C_LayerProps props;
+    format.SetOwner(&f.layered);
+    format.SetCompositeImage(&f.picture);
+    format.SetLayerCount(1);
+    CAtomicFile file;
+    int result = format.OpenForWrite(file, f.kzr);
+    if (result == FMT_OK)
+        result = format.BeginLayeredWrite(file);
+    if (result == FMT_OK)
+        result = format.WriteLayer(0, f.picture, props, nullptr);
+    if (result == FMT_OK)
+        result = format.WriteDocumentExtension(f.layered);
+    return format.CloseFile(file) && result == FMT_OK;
+}
+
+void BM_KzrFormatWrite24MP(benchmark::State& state) {
+    RunAgainstDjpeg(state, WriteFormatOnly);
+}
+
+void BM_KzrFormatRead24MP(benchmark::State& state) {
+    KzrFixture& f = Fixture();
+    if (!WriteFormatOnly(f)) {
+        state.SkipWithError("kzr write failed");
+        return;
+    }
+    RunAgainstDjpeg(state, [](KzrFixture& f) {
+        C_KZRFormat format;
+        CFile file;
+        if (format.OpenForRead(file, f.kzr) != FMT_OK)
+            return false;
+        C_Image layer;
+        C_LayerProps props;
+        int result = format.BeginLayeredRead(&file);
+        if (result == FMT_OK)
+            result = format.ReadLayerWithProps(0, layer, props, nullptr);
+        format.CloseFile(file);
+        return result == FMT_OK && layer.IsValid();
     });
 }
 
@@ -147,3 +197,5 @@ void BM_KzrOpen24MP(benchmark::State& state) {
 
 BENCHMARK(BM_KzrSave24MP)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_KzrOpen24MP)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_KzrFormatWrite24MP)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_KzrFormatRead24MP)->Unit(benchmark::kMillisecond)->UseRealTime();
