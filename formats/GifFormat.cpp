@@ -5,6 +5,7 @@
 #include <exception>
 #include <memory>
 #include <new>
+#include <span>
 #include <thread>
 #include <vector>
 
@@ -716,13 +717,13 @@ bool C_GifFormat::DecodeChannels(C_Image& image, int minCodeSize, DWORD streamEn
     const ULONGLONG start = GetPosition();
     if (streamEnd <= start || streamEnd > GetLength())
         return false;
-    std::vector<BYTE> data;
-    try {
-        data.resize(static_cast<std::size_t>(streamEnd - start));
-    } catch (const std::bad_alloc&) {
+    const auto size = static_cast<std::size_t>(streamEnd - start);
+    // Left uninitialised: the read fills it whole.
+    std::unique_ptr<BYTE[]> bytes(new (std::nothrow) BYTE[size]);
+    if (!bytes)
         return false;
-    }
-    ReadBytes(data.data(), data.size());
+    ReadBytes(bytes.get(), size);
+    const std::span<const BYTE> data(bytes.get(), size);
     std::size_t from[3] = {};
     std::size_t at = 0;
     for (int channel = 0; channel < 3; ++channel) {
@@ -749,13 +750,9 @@ bool C_GifFormat::DecodeChannels(C_Image& image, int minCodeSize, DWORD streamEn
             auto decoder = std::make_unique<C_LzwDecoder>();
             MemorySource source(data.data() + from[channel], data.size() - from[channel]);
             decoder->Init(minCodeSize);
-            std::vector<BYTE> line(static_cast<std::size_t>(width));
-            for (int y = 0; y < height; ++y) {
-                decoder->DecodeRow(source, line.data(), width);
-                BYTE* row = top + static_cast<std::ptrdiff_t>(y) * rowStride + channel;
-                for (int x = 0; x < width; ++x)
-                    row[static_cast<std::ptrdiff_t>(x) * 3] = line[static_cast<std::size_t>(x)];
-            }
+            for (int y = 0; y < height; ++y)
+                decoder->DecodeRow(source, top + static_cast<std::ptrdiff_t>(y) * rowStride + channel, width,
+                                   3);
         } catch (const OutOfBytes&) {
             ranOut[channel] = true;
         } catch (const std::bad_alloc&) {

@@ -3,6 +3,7 @@
 #include "formats/FormatResults.h"
 
 #include <algorithm>
+#include <cstddef>
 
 // ---- decoder ---------------------------------------------------------------
 
@@ -118,12 +119,21 @@ BYTE C_LzwDecoder::DecodeCode(C_LzwByteSource& source) {
     return m_stack[--m_stackTop];
 }
 
-void C_LzwDecoder::DecodeRow(C_LzwByteSource& source, BYTE* out, int count) {
-    for (int i = 0; i < count; ++i) {
-        if (m_stackTop > 0)
-            out[i] = m_stack[--m_stackTop];
-        else
-            out[i] = DecodeCode(source);
+void C_LzwDecoder::DecodeRow(C_LzwByteSource& source, BYTE* out, int count, int step) {
+    int i = 0;
+    while (i < count) {
+        if (m_stackTop == 0) {
+            out[static_cast<std::ptrdiff_t>(i++) * step] = DecodeCode(source);
+            continue;
+        }
+        // The rest of the string in hand, as far as the row goes.
+        const int take = std::min(m_stackTop, count - i);
+        const BYTE* from = m_stack + m_stackTop;
+        BYTE* to = out + static_cast<std::ptrdiff_t>(i) * step;
+        for (int k = 0; k < take; ++k, to += step)
+            *to = *--from;
+        m_stackTop -= take;
+        i += take;
     }
 }
 

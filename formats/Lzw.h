@@ -46,7 +46,8 @@ public:
             return m_stack[--m_stackTop];
         return DecodeCode(source);
     }
-    void DecodeRow(C_LzwByteSource& source, BYTE* out, int count);
+    // count pixels, step bytes apart.
+    void DecodeRow(C_LzwByteSource& source, BYTE* out, int count, int step = 1);
 
     // Reads the data sub-blocks up to and including the zero-length one,
     // unless the stream has already met it.
