@@ -98,13 +98,20 @@ BYTE C_LzwDecoder::DecodeCode(C_LzwByteSource& source) {
         if (incoming > m_nextFree)
             incoming = 0;
     }
-    // Every entry's prefix is a smaller code, so the walk ends.
-    while (code >= m_clearCode) {
-        m_stack[m_stackTop++] = m_suffix[code];
-        code = m_prefix[code];
+    // Every entry's prefix is a smaller code, so the walk ends. Locals: the
+    // byte stores would otherwise make the compiler reload the members.
+    BYTE* const stack = m_stack;
+    const BYTE* const suffix = m_suffix;
+    const std::uint16_t* const prefix = m_prefix;
+    const int clearCode = m_clearCode;
+    int top = m_stackTop;
+    while (code >= clearCode) {
+        stack[top++] = suffix[code];
+        code = prefix[code];
     }
     m_firstChar = code;
-    m_stack[m_stackTop++] = static_cast<BYTE>(code);
+    stack[top++] = static_cast<BYTE>(code);
+    m_stackTop = top;
 
     if (m_nextFree < kLzwMaxCodes) {
         m_prefix[m_nextFree] = static_cast<std::uint16_t>(m_oldCode);
