@@ -1,11 +1,13 @@
 #include "formats/GifFormat.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <exception>
 #include <memory>
 #include <new>
-#include <span>
 #include <thread>
 #include <vector>
 
@@ -688,56 +690,81 @@ void C_GifFormat::EncodeChannels(const C_Image& image, int minCodeSize, std::vec
 
 namespace {
 
-// One channel's LZW data in memory. Running past it (damaged data would
-// read on into what follows) is reported as OutOfBytes, so that the caller
-// can decode from the file as before.
+// A channel decoder that runs past the stream's end (damaged data reads on
+// into what follows), or meets a failing read, throws OutOfBytes, so that
+// the caller decodes from the file one channel after another as before.
 struct OutOfBytes {};
 
-class MemorySource : public C_LzwByteSource {
+class FileSource : public C_LzwByteSource {
 public:
-    MemorySource(const BYTE* data, std::size_t size) : m_data(data), m_size(size) {}
+    // Reads [from, limit) of the descriptor by position, so sources on
+    // several threads share it.
+    FileSource(int descriptor, ULONGLONG from, ULONGLONG limit)
+        : m_descriptor(descriptor), m_next(from), m_limit(limit), m_buffer(kChunk) {}
     void ReadLzwBytes(void* destination, std::size_t count) override {
-        if (count > m_size - m_pos)
-            throw OutOfBytes{};
-        std::memcpy(destination, m_data + m_pos, count);
-        m_pos += count;
+        auto* out = static_cast<BYTE*>(destination);
+        while (count > 0) {
+            if (m_pos == m_end)
+                Refill();
+            const std::size_t take = std::min(count, m_end - m_pos);
+            std::memcpy(out, m_buffer.data() + m_pos, take);
+            m_pos += take;
+            out += take;
+            count -= take;
+        }
     }
 
 private:
-    const BYTE* m_data;
-    std::size_t m_size;
+    static constexpr std::size_t kChunk = std::size_t{1} << 18;
+
+    void Refill() {
+        if (m_next >= m_limit)
+            throw OutOfBytes{};
+        const auto want = static_cast<std::size_t>(std::min<ULONGLONG>(kChunk, m_limit - m_next));
+        ssize_t got = -1;
+        do {
+            got = ::pread(m_descriptor, m_buffer.data(), want, static_cast<off_t>(m_next));
+        } while (got < 0 && errno == EINTR);
+        // A failing read is the file reader's to report.
+        if (got <= 0)
+            throw OutOfBytes{};
+        m_pos = 0;
+        m_end = static_cast<std::size_t>(got);
+        m_next += static_cast<ULONGLONG>(got);
+    }
+
+    int m_descriptor;
+    ULONGLONG m_next;
+    ULONGLONG m_limit;
+    std::vector<BYTE> m_buffer;
     std::size_t m_pos = 0;
+    std::size_t m_end = 0;
 };
 
 }  // namespace
 
 bool C_GifFormat::DecodeChannels(C_Image& image, int minCodeSize, DWORD streamEnd) {
-    // The parts up to the stream's end are read at once and the channels
-    // decoded side by side; anything unusual is left to the reader of the file.
+    // The channels are decoded side by side, each reading its part by
+    // position; anything unusual is left to the reader of the file.
+    const int descriptor = GetFileHandle();
     const ULONGLONG start = GetPosition();
-    if (streamEnd <= start || streamEnd > GetLength())
+    if (descriptor < 0 || streamEnd <= start || streamEnd > GetLength())
         return false;
-    const auto size = static_cast<std::size_t>(streamEnd - start);
-    // Left uninitialised: the read fills it whole.
-    std::unique_ptr<BYTE[]> bytes(new (std::nothrow) BYTE[size]);
-    if (!bytes)
-        return false;
-    ReadBytes(bytes.get(), size);
-    const std::span<const BYTE> data(bytes.get(), size);
-    std::size_t from[3] = {};
-    std::size_t at = 0;
+    ULONGLONG from[3] = {};
+    ULONGLONG at = start;
     for (int channel = 0; channel < 3; ++channel) {
-        if (data.size() - at < 4) {
+        bool usable = streamEnd - at >= 4;
+        if (usable) {
+            Seek(static_cast<LONGLONG>(at), CFile::begin);
+            const DWORD partEnd = ReadDword();
+            from[channel] = at + 4;
+            usable = partEnd >= from[channel] && partEnd <= streamEnd;
+            at = partEnd;
+        }
+        if (!usable) {
             Seek(static_cast<LONGLONG>(start), CFile::begin);
             return false;
         }
-        const DWORD partEnd = LoadU32LE(data.data() + at);
-        from[channel] = at + 4;
-        if (partEnd < start || partEnd - start < from[channel] || partEnd > streamEnd) {
-            Seek(static_cast<LONGLONG>(start), CFile::begin);
-            return false;
-        }
-        at = static_cast<std::size_t>(partEnd - start);
     }
     int width = 0, height = 0;
     image.GetSize(width, height);
@@ -748,7 +775,7 @@ bool C_GifFormat::DecodeChannels(C_Image& image, int minCodeSize, DWORD streamEn
     auto run = [&](int channel) {
         try {
             auto decoder = std::make_unique<C_LzwDecoder>();
-            MemorySource source(data.data() + from[channel], data.size() - from[channel]);
+            FileSource source(descriptor, from[channel], streamEnd);
             decoder->Init(minCodeSize);
             for (int y = 0; y < height; ++y)
                 decoder->DecodeRow(source, top + static_cast<std::ptrdiff_t>(y) * rowStride + channel, width,
