@@ -1,7 +1,15 @@
 #include "formats/GifFormat.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <exception>
+#include <memory>
+#include <new>
+#include <thread>
+#include <vector>
 
 #include "formats/FormatUtil.h"
 #include "image/Image.h"
@@ -594,20 +602,215 @@ int C_GifFormat::WriteEmbedded(CFile& file, C_Image& image) {
         BYTE head[9] = {0, 0, 0, 0, static_cast<BYTE>(minCodeSize)};
         StoreU16LE(head + 5, static_cast<WORD>(width));
         StoreU16LE(head + 7, static_cast<WORD>(height));
-        WriteBytes(head, sizeof head);
         if (!is24) {
+            WriteBytes(head, sizeof head);
             WriteLzwImage(image, minCodeSize, false, -1);
-        } else {
-            for (int channel = 0; channel < 3; ++channel) {
-                const ULONGLONG partEndAt = GetPosition();
-                const BYTE placeholder[4] = {};
-                WriteBytes(placeholder, 4);
-                WriteLzwImage(image, minCodeSize, false, channel);
-                PatchDword(partEndAt, GetPosition());
-            }
+            PatchDword(streamEndAt, GetPosition());
+            return;
         }
-        PatchDword(streamEndAt, GetPosition());
+        // The three channels are coded side by side in memory; each part's
+        // end offset, and the stream's, then go out in front of its bytes.
+        std::vector<BYTE> parts[3];
+        EncodeChannels(image, minCodeSize, parts);
+        ULONGLONG end = streamEndAt + sizeof head;
+        for (const std::vector<BYTE>& part : parts)
+            end += 4 + part.size();
+        if (end > 0xFFFFFFFFull)
+            RaiseFormatError(FMT_WRITE_ERROR);
+        StoreU32LE(head, static_cast<DWORD>(end));
+        WriteBytes(head, sizeof head);
+        ULONGLONG partEnd = streamEndAt + sizeof head;
+        for (const std::vector<BYTE>& part : parts) {
+            partEnd += 4 + part.size();
+            WriteDword(static_cast<DWORD>(partEnd));
+            WriteBytes(part.data(), part.size());
+        }
     });
+}
+
+namespace {
+
+class MemorySink : public C_LzwByteSink {
+public:
+    explicit MemorySink(std::vector<BYTE>& out) : m_out(out) {}
+    void WriteLzwBytes(const void* source, std::size_t count) override {
+        const auto* bytes = static_cast<const BYTE*>(source);
+        m_out.insert(m_out.end(), bytes, bytes + count);
+    }
+
+private:
+    std::vector<BYTE>& m_out;
+};
+
+void EncodeChannel(const C_Image& image, int minCodeSize, int channel, std::vector<BYTE>& out) {
+    int width = 0, height = 0;
+    image.GetSize(width, height);
+    out.reserve(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) / 2);
+    MemorySink sink(out);
+    auto encoder = std::make_unique<C_LzwEncoder>();
+    encoder->Begin(sink, minCodeSize);
+    std::vector<BYTE> line(static_cast<std::size_t>(width));
+    for (int y = 0; y < height; ++y) {
+        const BYTE* row = image.GetPixelAddress(0, y);
+        for (int x = 0; x < width; ++x)
+            line[static_cast<std::size_t>(x)] = row[3 * x + channel];
+        encoder->Encode(line.data(), line.size());
+    }
+    encoder->Finish();
+}
+
+}  // namespace
+
+void C_GifFormat::EncodeChannels(const C_Image& image, int minCodeSize, std::vector<BYTE> (&parts)[3]) {
+    std::exception_ptr failed[3];
+    auto run = [&](int channel) {
+        try {
+            EncodeChannel(image, minCodeSize, channel, parts[channel]);
+        } catch (...) {
+            failed[channel] = std::current_exception();
+        }
+    };
+    std::vector<std::thread> helpers;
+    int next = 1;
+    try {
+        for (; next < 3; ++next)
+            helpers.emplace_back(run, next);
+    } catch (...) {
+        // No thread to be had: the rest here.
+    }
+    run(0);
+    for (int channel = next; channel < 3; ++channel)
+        run(channel);
+    for (std::thread& helper : helpers)
+        helper.join();
+    for (const std::exception_ptr& error : failed)
+        if (error)
+            std::rethrow_exception(error);
+}
+
+namespace {
+
+// A channel decoder that runs past the stream's end (damaged data reads on
+// into what follows), or meets a failing read, throws OutOfBytes, so that
+// the caller decodes from the file one channel after another as before.
+struct OutOfBytes {};
+
+class FileSource : public C_LzwByteSource {
+public:
+    // Reads [from, limit) of the descriptor by position, so sources on
+    // several threads share it.
+    FileSource(int descriptor, ULONGLONG from, ULONGLONG limit)
+        : m_descriptor(descriptor), m_next(from), m_limit(limit), m_buffer(kChunk) {}
+    void ReadLzwBytes(void* destination, std::size_t count) override {
+        auto* out = static_cast<BYTE*>(destination);
+        while (count > 0) {
+            if (m_pos == m_end)
+                Refill();
+            const std::size_t take = std::min(count, m_end - m_pos);
+            std::memcpy(out, m_buffer.data() + m_pos, take);
+            m_pos += take;
+            out += take;
+            count -= take;
+        }
+    }
+
+private:
+    static constexpr std::size_t kChunk = std::size_t{1} << 18;
+
+    void Refill() {
+        if (m_next >= m_limit)
+            throw OutOfBytes{};
+        const auto want = static_cast<std::size_t>(std::min<ULONGLONG>(kChunk, m_limit - m_next));
+        ssize_t got = -1;
+        do {
+            got = ::pread(m_descriptor, m_buffer.data(), want, static_cast<off_t>(m_next));
+        } while (got < 0 && errno == EINTR);
+        // A failing read is the file reader's to report.
+        if (got <= 0)
+            throw OutOfBytes{};
+        m_pos = 0;
+        m_end = static_cast<std::size_t>(got);
+        m_next += static_cast<ULONGLONG>(got);
+    }
+
+    int m_descriptor;
+    ULONGLONG m_next;
+    ULONGLONG m_limit;
+    std::vector<BYTE> m_buffer;
+    std::size_t m_pos = 0;
+    std::size_t m_end = 0;
+};
+
+}  // namespace
+
+bool C_GifFormat::DecodeChannels(C_Image& image, int minCodeSize, DWORD streamEnd) {
+    // The channels are decoded side by side, each reading its part by
+    // position; anything unusual is left to the reader of the file.
+    const int descriptor = GetFileHandle();
+    const ULONGLONG start = GetPosition();
+    if (descriptor < 0 || streamEnd <= start || streamEnd > GetLength())
+        return false;
+    ULONGLONG from[3] = {};
+    ULONGLONG at = start;
+    for (int channel = 0; channel < 3; ++channel) {
+        bool usable = streamEnd - at >= 4;
+        if (usable) {
+            Seek(static_cast<LONGLONG>(at), CFile::begin);
+            const DWORD partEnd = ReadDword();
+            from[channel] = at + 4;
+            usable = partEnd >= from[channel] && partEnd <= streamEnd;
+            at = partEnd;
+        }
+        if (!usable) {
+            Seek(static_cast<LONGLONG>(start), CFile::begin);
+            return false;
+        }
+    }
+    int width = 0, height = 0;
+    image.GetSize(width, height);
+    const int rowStride = -image.GetRowBytes();
+    BYTE* const top = image.GetPixelAddress(0, 0);
+    std::exception_ptr failed[3];
+    bool ranOut[3] = {};
+    auto run = [&](int channel) {
+        try {
+            auto decoder = std::make_unique<C_LzwDecoder>();
+            FileSource source(descriptor, from[channel], streamEnd);
+            decoder->Init(minCodeSize);
+            for (int y = 0; y < height; ++y)
+                decoder->DecodeRow(source, top + static_cast<std::ptrdiff_t>(y) * rowStride + channel, width,
+                                   3);
+        } catch (const OutOfBytes&) {
+            ranOut[channel] = true;
+        } catch (const std::bad_alloc&) {
+            ranOut[channel] = true;  // one by one needs less memory
+        } catch (...) {
+            failed[channel] = std::current_exception();
+        }
+    };
+    std::vector<std::thread> helpers;
+    int next = 1;
+    try {
+        for (; next < 3; ++next)
+            helpers.emplace_back(run, next);
+    } catch (...) {
+    }
+    run(0);
+    for (int channel = next; channel < 3; ++channel)
+        run(channel);
+    for (std::thread& helper : helpers)
+        helper.join();
+    // The first channel in file order that failed decides, as it did reading
+    // the file one channel after another.
+    for (int channel = 0; channel < 3; ++channel) {
+        if (ranOut[channel]) {
+            Seek(static_cast<LONGLONG>(start), CFile::begin);
+            return false;
+        }
+        if (failed[channel])
+            std::rethrow_exception(failed[channel]);
+    }
+    return true;
 }
 
 int C_GifFormat::ReadEmbedded(CFile& file, C_Image& image) {
@@ -638,7 +841,7 @@ int C_GifFormat::ReadEmbedded(CFile& file, C_Image& image) {
             ReadPlaneRows(image.GetPixelAddress(0, 0), width, height, rowStride, 1, false);
             if (!withOffsets)
                 m_decoder.ReadTrailingCode(*this);
-        } else {
+        } else if (!withOffsets || !DecodeChannels(image, minCodeSize, streamEnd)) {
             for (int channel = 0; channel < 3; ++channel) {
                 DWORD partEnd = 0;
                 if (withOffsets)

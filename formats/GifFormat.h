@@ -86,6 +86,12 @@ private:
     void WriteLzwImage(C_Image& image, int minCodeSize, bool interlaced, int channel);
     void WriteWordValue(int value);
     void PatchDword(ULONGLONG at, ULONGLONG value);
+    // Decodes the three channel parts of an embedded 24-bit plane at once;
+    // false (the file back where it was) when the reader must take them one
+    // by one from the file.
+    bool DecodeChannels(C_Image& image, int minCodeSize, DWORD streamEnd);
+    // The LZW streams of the blue, green and red channels, coded at once.
+    static void EncodeChannels(const C_Image& image, int minCodeSize, std::vector<BYTE> (&parts)[3]);
 
     // Options, made with the saved options' defaults.
     bool m_gif89a = GifFormatOptions{}.gif89a != 0;

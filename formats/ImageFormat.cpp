@@ -198,11 +198,32 @@ int C_ImageFormat::RunEntry(const std::function<void()>& body, bool anyErrorIsMe
         // Never let an allocation failure escape an entry.
         m_lastResult = FMT_NO_MEMORY;
     } catch (...) {
-        if (!anyErrorIsMemory)
+        if (!anyErrorIsMemory) {
+            SyncFile();
             throw;
+        }
         m_lastResult = FMT_NO_MEMORY;
     }
+    if (!SyncFile() && m_lastResult == FMT_OK)
+        m_lastResult = FMT_WRITE_ERROR;
     return m_lastResult;
+}
+
+bool C_ImageFormat::SyncFile() {
+    // Only the object that owns the view syncs it; others share it mid-entry.
+    if (m_file != &m_buffered)
+        return true;
+    const bool writing = m_buffered.IsWriting();
+    try {
+        m_buffered.Sync();
+    } catch (...) {
+        m_buffered.Drop();
+        if (writing) {
+            m_writeFailed = true;
+            return false;
+        }
+    }
+    return true;
 }
 
 int C_ImageFormat::RunWriteEntry(const std::function<void()>& body) {
@@ -256,7 +277,9 @@ bool C_ImageFormat::CloseFile(CFile& file) {
     const bool ownTarget = m_writeTarget && m_writeCaller == &file;
     if (ownTarget)
         real = m_writeTarget.get();
-    if (m_writeBuffered && m_file == real) {
+    const bool viewed = m_buffered.GetInner() == real;
+    const bool attached = m_file == real || (viewed && m_file == &m_buffered);
+    if (m_writeBuffered && attached) {
         try {
             FlushWrite();
         } catch (const C_FormatError&) {
@@ -265,6 +288,19 @@ bool C_ImageFormat::CloseFile(CFile& file) {
         }
     }
     m_writeBuffered = false;
+    if (viewed) {
+        if (m_writeFailed) {
+            m_buffered.Drop();
+        } else {
+            try {
+                m_buffered.Sync();
+            } catch (...) {
+                m_buffered.Drop();
+                m_writeFailed = true;
+            }
+        }
+        m_buffered.Attach(nullptr);
+    }
     const bool isAtomic = dynamic_cast<CAtomicFile*>(real) != nullptr;
     bool closed = true;
     if (isAtomic && m_writeFailed) {
@@ -284,7 +320,7 @@ bool C_ImageFormat::CloseFile(CFile& file) {
         m_writeTarget.reset();
         m_writeCaller = nullptr;
     }
-    if (m_file == real)
+    if (attached)
         m_file = nullptr;
     return closed;
 }
@@ -295,17 +331,30 @@ void C_ImageFormat::AbortWrite(CFile& file) {
 }
 
 void C_ImageFormat::AttachFile(CFile& file) {
-    if (m_writeTarget && m_writeCaller == &file)
-        m_file = m_writeTarget.get();
-    else
-        m_file = &file;
+    CFile* target = m_writeTarget && m_writeCaller == &file ? m_writeTarget.get() : &file;
+    if (auto* view = dynamic_cast<C_BufferedFile*>(target)) {
+        // Another object's view (or our own): share it, never stack a second.
+        m_file = view;
+    } else {
+        m_buffered.Attach(target);
+        m_file = &m_buffered;
+    }
     m_writeBuffered = false;
     m_bufferPos = kIoBufferSize;
     m_bufferFill = 0;
 }
 
 int C_ImageFormat::GetFileHandle() const {
-    return m_file != nullptr ? m_file->m_hFile : CFile::hFileNull;
+    CFile* file = m_file;
+    if (auto* view = dynamic_cast<C_BufferedFile*>(file)) {
+        // The descriptor's own users (mappings) see what was written.
+        try {
+            view->SendWrites();
+        } catch (...) {
+        }
+        file = view->GetInner();
+    }
+    return file != nullptr ? file->m_hFile : CFile::hFileNull;
 }
 
 int C_ImageFormat::WriteFileFromMemory(const std::filesystem::path& name, const void* data, std::size_t size,
@@ -536,6 +585,12 @@ ULONGLONG C_ImageFormat::Seek(LONGLONG offset, UINT origin) {
         m_bufferFill = 0;
         return m_file->Seek(offset, origin);
     } catch (...) {
+        // Buffered bytes that failed to go out make it a failed write.
+        auto* view = dynamic_cast<C_BufferedFile*>(m_file);
+        if (view != nullptr && view->WriteFailed()) {
+            m_writeFailed = true;
+            RaiseFormatError(FMT_WRITE_ERROR);
+        }
         RaiseFormatError(FMT_SEEK_ERROR);
     }
 }

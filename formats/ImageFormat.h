@@ -7,6 +7,12 @@
 // and writer over the attached file, and a default body for every virtual
 // entry; formats override what they support.
 //
+// The attached file is reached through a C_BufferedFile (GetFile), so that
+// the kernel sees blocks of 64 KiB; other format objects given GetFile()
+// share that buffer. Each entry ends with the caller's file in step (pending
+// writes sent, read-ahead given back), so callers may use it directly
+// between entries.
+//
 // Entries never throw: they answer a result code (formats/FormatResults.h).
 // Inside a format, failures are raised as C_FormatError and caught at the
 // entry. The helpers below that raise say so.
@@ -26,6 +32,7 @@
 #include <memory>
 #include <string>
 
+#include "formats/BufferedFile.h"
 #include "formats/FormatResults.h"
 #include "platform/AtomicFile.h"
 #include "platform/File.h"
@@ -129,8 +136,9 @@ public:
     void AbortWrite(CFile& file);
     // Makes the file the attached one; write buffering off, buffer empty.
     void AttachFile(CFile& file);
-    // The file the object reads and writes (during a write opened by
-    // OpenForWrite on a plain CFile, the object's own temporary file).
+    // The file the object reads and writes: the buffered view of the
+    // attached file (during a write opened by OpenForWrite on a plain CFile,
+    // of the object's own temporary file), or a buffered view handed in.
     CFile* GetFile() const { return m_file; }
     int GetFileHandle() const;
     // Writes the block as a whole file (through file, or a local one when
@@ -226,6 +234,9 @@ private:
     void ReadStraight(void* destination, std::size_t count);
     void WriteStraight(const void* source, std::size_t count);
     void FlushPending();
+    // Brings the attached file in step with the buffered view; a write that
+    // fails there marks the write failed and answers false.
+    bool SyncFile();
 
     std::unique_ptr<BYTE[]> m_workBuffer;
     std::size_t m_workBufferSize = 0;
@@ -235,6 +246,8 @@ private:
     int m_bufferPos = kIoBufferSize;  // next unread byte, or bytes pending when writing
     int m_bufferFill = 0;             // bytes the last refill stored
     CFile* m_file = nullptr;
+    // The buffered view of the attached file (its destructor does no I/O).
+    C_BufferedFile m_buffered;
 
     // A write opened on a plain CFile goes through this temporary file.
     CFile* m_writeCaller = nullptr;

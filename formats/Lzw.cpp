@@ -2,6 +2,9 @@
 
 #include "formats/FormatResults.h"
 
+#include <algorithm>
+#include <cstddef>
+
 // ---- decoder ---------------------------------------------------------------
 
 void C_LzwDecoder::Init(int minCodeSize) {
@@ -95,13 +98,20 @@ BYTE C_LzwDecoder::DecodeCode(C_LzwByteSource& source) {
         if (incoming > m_nextFree)
             incoming = 0;
     }
-    // Every entry's prefix is a smaller code, so the walk ends.
-    while (code >= m_clearCode) {
-        m_stack[m_stackTop++] = m_suffix[code];
-        code = m_prefix[code];
+    // Every entry's prefix is a smaller code, so the walk ends. Locals: the
+    // byte stores would otherwise make the compiler reload the members.
+    BYTE* const stack = m_stack;
+    const BYTE* const suffix = m_suffix;
+    const std::uint16_t* const prefix = m_prefix;
+    const int clearCode = m_clearCode;
+    int top = m_stackTop;
+    while (code >= clearCode) {
+        stack[top++] = suffix[code];
+        code = prefix[code];
     }
     m_firstChar = code;
-    m_stack[m_stackTop++] = static_cast<BYTE>(code);
+    stack[top++] = static_cast<BYTE>(code);
+    m_stackTop = top;
 
     if (m_nextFree < kLzwMaxCodes) {
         m_prefix[m_nextFree] = static_cast<std::uint16_t>(m_oldCode);
@@ -116,12 +126,21 @@ BYTE C_LzwDecoder::DecodeCode(C_LzwByteSource& source) {
     return m_stack[--m_stackTop];
 }
 
-void C_LzwDecoder::DecodeRow(C_LzwByteSource& source, BYTE* out, int count) {
-    for (int i = 0; i < count; ++i) {
-        if (m_stackTop > 0)
-            out[i] = m_stack[--m_stackTop];
-        else
-            out[i] = DecodeCode(source);
+void C_LzwDecoder::DecodeRow(C_LzwByteSource& source, BYTE* out, int count, int step) {
+    int i = 0;
+    while (i < count) {
+        if (m_stackTop == 0) {
+            out[static_cast<std::ptrdiff_t>(i++) * step] = DecodeCode(source);
+            continue;
+        }
+        // The rest of the string in hand, as far as the row goes.
+        const int take = std::min(m_stackTop, count - i);
+        const BYTE* from = m_stack + m_stackTop;
+        BYTE* to = out + static_cast<std::ptrdiff_t>(i) * step;
+        for (int k = 0; k < take; ++k, to += step)
+            *to = *--from;
+        m_stackTop -= take;
+        i += take;
     }
 }
 
@@ -136,12 +155,18 @@ int LargestCode(int codeSize) {
 
 }  // namespace
 
-void C_LzwEncoder::ClearHash() {
-    for (Entry& entry : m_hash)
-        entry.code = -1;
+void C_LzwEncoder::ClearTable() {
+    for (int i = 0; i < m_usedCount; ++i)
+        m_next[m_used[i]] = 0;
+    m_usedCount = 0;
 }
 
 void C_LzwEncoder::Begin(C_LzwByteSink& sink, int minCodeSize) {
+    if (!m_next) {
+        m_next = std::make_unique<std::uint16_t[]>(std::size_t{kLzwMaxCodes} * 256);
+        m_used = std::make_unique<std::uint32_t[]>(kLzwMaxCodes);
+        m_usedCount = 0;
+    }
     m_sink = &sink;
     m_minCodeSize = minCodeSize;
     m_codeSize = minCodeSize + 1;
@@ -155,51 +180,43 @@ void C_LzwEncoder::Begin(C_LzwByteSink& sink, int minCodeSize) {
     m_accumulator = 0;
     m_bitCount = 0;
     m_blockCount = 0;
-    ClearHash();
+    ClearTable();
     Emit(m_clearCode);
 }
 
 void C_LzwEncoder::Encode(const BYTE* pixels, std::size_t count) {
-    for (std::size_t i = 0; i < count; ++i) {
-        int c = pixels[i];
-        if (c > m_maxPixel)
-            c = m_maxPixel;
-        if (m_firstPixel) {
-            m_prefix = c;
-            m_firstPixel = false;
+    std::size_t i = 0;
+    if (count > 0 && m_firstPixel) {
+        m_prefix = std::min<int>(pixels[0], m_maxPixel);
+        m_firstPixel = false;
+        i = 1;
+    }
+    std::uint16_t* const next = m_next.get();
+    const int maxPixel = m_maxPixel;
+    int prefix = m_prefix;
+    for (; i < count; ++i) {
+        const int c = std::min<int>(pixels[i], maxPixel);
+        const std::uint32_t slot = static_cast<std::uint32_t>(prefix) * 256 + static_cast<std::uint32_t>(c);
+        const int code = next[slot];
+        if (code != 0) {
+            prefix = code;
             continue;
         }
-        int h = (c << 4) + m_prefix;
-        if (h >= kHashSize)
-            h -= kHashSize;
-        const int displacement = h == 0 ? 1 : kHashSize - h;
-        bool found = false;
-        while (m_hash[h].code >= 0) {
-            if (m_hash[h].prefix == m_prefix && m_hash[h].suffix == c) {
-                found = true;
-                break;
-            }
-            h -= displacement;
-            if (h < 0)
-                h += kHashSize;
-        }
-        if (found) {
-            m_prefix = m_hash[h].code;
-            continue;
-        }
-        Emit(m_prefix);
+        Emit(prefix);
         if (m_nextFree < kLzwMaxCodes) {
-            m_hash[h] = {m_nextFree, m_prefix, c};
+            next[slot] = static_cast<std::uint16_t>(m_nextFree);
+            m_used[m_usedCount++] = slot;
             ++m_nextFree;
         } else {
             // The table is full: start a new one.
-            ClearHash();
+            ClearTable();
             m_nextFree = m_clearCode + 2;
             m_clearPending = true;
             Emit(m_clearCode);
         }
-        m_prefix = c;
+        prefix = c;
     }
+    m_prefix = prefix;
 }
 
 void C_LzwEncoder::Emit(int code) {

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "platform/Win32Types.h"
 
@@ -45,7 +46,8 @@ public:
             return m_stack[--m_stackTop];
         return DecodeCode(source);
     }
-    void DecodeRow(C_LzwByteSource& source, BYTE* out, int count);
+    // count pixels, step bytes apart.
+    void DecodeRow(C_LzwByteSource& source, BYTE* out, int count, int step = 1);
 
     // Reads the data sub-blocks up to and including the zero-length one,
     // unless the stream has already met it.
@@ -85,10 +87,9 @@ private:
 
 class C_LzwEncoder {
 public:
-    static constexpr int kHashSize = 5003;
-
     // Starts a stream: emits the clear code. Pixels above 2^minCodeSize - 1
-    // are written as that value, so the stream stays decodable.
+    // are written as that value, so the stream stays decodable. Raises
+    // std::bad_alloc when the string table cannot be made.
     void Begin(C_LzwByteSink& sink, int minCodeSize);
     void Encode(const BYTE* pixels, std::size_t count);
     // Emits the last prefix and the end code and writes the pending
@@ -98,13 +99,7 @@ public:
 private:
     void Emit(int code);
     void FlushBlock();
-    void ClearHash();
-
-    struct Entry {
-        int code;  // -1: empty
-        int prefix;
-        int suffix;
-    };
+    void ClearTable();
 
     C_LzwByteSink* m_sink = nullptr;
     int m_minCodeSize = 2;
@@ -119,7 +114,12 @@ private:
     bool m_clearPending = false;
     std::uint32_t m_accumulator = 0;
     int m_bitCount = 0;
-    Entry m_hash[kHashSize] = {};
+    // The string table as a direct map: m_next[prefix * 256 + pixel] is the
+    // code of that string, 0 when absent (no string has code 0). The slots
+    // in use are listed so a clear touches only them.
+    std::unique_ptr<std::uint16_t[]> m_next;
+    std::unique_ptr<std::uint32_t[]> m_used;
+    int m_usedCount = 0;
     BYTE m_block[256] = {};  // count byte, then up to 255 data bytes
     int m_blockCount = 0;
 };

@@ -1,5 +1,6 @@
 #include "formats/PnmFormat.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -104,10 +105,18 @@ int C_PnmFormat::Probe(CFile& file, int& width, int& height) {
     return result;
 }
 
+void C_PnmFormat::BuildScaleTable(bool wide) {
+    // Every sample a binary file can hold, and every one up to the maximum:
+    // larger samples count as the maximum.
+    const int size = std::max(m_maxValue + 1, wide ? 65536 : 256);
+    m_scale.resize(static_cast<std::size_t>(size));
+    for (int sample = 0; sample < size; ++sample)
+        m_scale[static_cast<std::size_t>(sample)] =
+            static_cast<BYTE>(static_cast<long long>(std::min(sample, m_maxValue)) * 255 / m_maxValue);
+}
+
 int C_PnmFormat::Scale(int sample) const {
-    if (sample > m_maxValue)
-        sample = m_maxValue;
-    return static_cast<int>(static_cast<long long>(sample) * 255 / m_maxValue);
+    return m_scale[static_cast<std::size_t>(std::min(sample, m_maxValue))];
 }
 
 void C_PnmFormat::ReadPixels(C_Image& image) {
@@ -145,6 +154,8 @@ void C_PnmFormat::ReadPixels(C_Image& image) {
     }
     m_image = &image;
 
+    BuildScaleTable(wide);
+    const BYTE* const scale = m_scale.data();
     std::vector<BYTE> raw;
     if (kind == '4')
         raw.resize(static_cast<std::size_t>((w + 7) / 8));
@@ -182,7 +193,7 @@ void C_PnmFormat::ReadPixels(C_Image& image) {
             case '6': {
                 ReadBytes(raw.data(), raw.size());
                 auto sample = [&](std::size_t i) {
-                    return wide ? Scale(LoadU16BE(raw.data() + 2 * i)) : Scale(raw[i]);
+                    return wide ? scale[LoadU16BE(raw.data() + 2 * i)] : scale[raw[i]];
                 };
                 if (kind == '5') {
                     for (int x = 0; x < m_width; ++x)

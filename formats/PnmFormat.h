@@ -8,6 +8,8 @@
 // Bitmaps read into a two-entry palette: index 0 black, index 1 white.
 // Bitmap rows are padded to whole bytes both ways.
 
+#include <vector>
+
 #include "formats/FormatOptions.h"
 #include "formats/ImageFormat.h"
 
@@ -33,6 +35,8 @@ private:
     int ReadBitDigit();
     int SkipBlanks();
     void ReadPixels(C_Image& image);
+    // The table of every sample's share of 255 (BuildScaleTable, per read).
+    void BuildScaleTable(bool wide);
     int Scale(int sample) const;
 
     void WriteNumber(long value);
@@ -41,6 +45,7 @@ private:
     char m_magic[2] = {};
     bool m_binary = PbmFormatOptions{}.binary != 0;
     int m_maxValue = 255;
+    std::vector<BYTE> m_scale;
     // Characters on the current ASCII line.
     int m_lineChars = 0;
 };

@@ -79,7 +79,9 @@ toff_t SeekProc(thandle_t handle, toff_t offset, int whence) {
     try {
         return client.file->Seek(static_cast<LONGLONG>(offset), origin);
     } catch (...) {
-        Record(client, FMT_SEEK_ERROR);
+        // Buffered bytes that failed to go out make it a failed write.
+        auto* view = dynamic_cast<C_BufferedFile*>(client.file);
+        Record(client, view != nullptr && view->WriteFailed() ? FMT_WRITE_ERROR : FMT_SEEK_ERROR);
         return kSeekFailed;
     }
 }

@@ -99,7 +99,7 @@ TEST_F(ImageFormatTest, BufferedReadsRefillStraightReadAndSeekBack) {
     ASSERT_EQ(format.OpenForRead(file, Path("data.bin")), FMT_OK);
     format.SetReadBuffering(true);
     EXPECT_EQ(format.ReadByte(), 0);
-    EXPECT_EQ(file.GetPosition(), 20000u);  // one refill
+    EXPECT_EQ(format.GetFile()->GetPosition(), 20000u);  // one refill
     // A seek by 0 from here leaves the file at the next unread byte.
     format.Seek(0, CFile::current);
     EXPECT_EQ(format.GetPosition(), 1u);

@@ -239,4 +239,53 @@ TEST_F(PnmFormatTest, ImageMagickReadsOurFilesAndWeReadItsFiles) {
     }
 }
 
+TEST_F(PnmFormatTest, EverySampleScalesToItsShareOf255) {
+    // Every sample 0..maxval (and, in text, one above it, which clamps) in one
+    // row; each must read as sample * 255 / maxval rounded down.
+    struct Row {
+        char kind;
+        int maxval;
+    };
+    for (const Row& row : std::vector<Row>{{'5', 1},
+                                           {'5', 7},
+                                           {'5', 100},
+                                           {'5', 254},
+                                           {'6', 200},
+                                           {'5', 256},
+                                           {'5', 1000},
+                                           {'6', 4095},
+                                           {'5', 65535},
+                                           {'2', 100},
+                                           {'3', 1000},
+                                           {'2', 65535}}) {
+        SCOPED_TRACE(std::string(1, row.kind) + " " + std::to_string(row.maxval));
+        const bool text = row.kind == '2' || row.kind == '3';
+        const int channels = row.kind == '3' || row.kind == '6' ? 3 : 1;
+        const int count = row.maxval + 1 + (text ? 1 : 0);
+        const int width = (count + channels - 1) / channels;
+        std::vector<int> samples;
+        for (int i = 0; i < width * channels; ++i)
+            samples.push_back(i % count);
+        std::string bytes = std::string("P") + row.kind + "\n" + std::to_string(width) + " 1\n" +
+                            std::to_string(row.maxval) + "\n";
+        for (int s : samples) {
+            if (text)
+                bytes += std::to_string(s) + (bytes.size() % 60 == 0 ? "\n" : " ");
+            else if (row.maxval > 255)
+                bytes += std::string{char(s >> 8), char(s & 255)};
+            else
+                bytes += char(s);
+        }
+        C_Image image;
+        ASSERT_EQ(ReadText(bytes, image), FMT_OK);
+        const BYTE* p = image.GetPixelAddress(0, 0);
+        for (int i = 0; i < width * channels; ++i) {
+            // Pixels hold B, G, R; the file R, G, B.
+            const int at = channels == 3 ? (i / 3) * 3 + (2 - i % 3) : i;
+            const int expected = std::min(samples[i], row.maxval) * 255 / row.maxval;
+            ASSERT_EQ(p[at], expected) << "sample " << samples[i];
+        }
+    }
+}
+
 }  // namespace

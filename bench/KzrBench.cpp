@@ -1,0 +1,201 @@
+// Saving a one-layer 24-megapixel document (6000 x 4000) as a native ".kzr"
+// file and opening it again, each against djpeg decoding the same picture
+// (stored as a JPEG) to a PPM file in the same run. The ratio counters are
+// our time over djpeg's: the goals are at most 3 for the save and 2 for the
+// open. The document's save and open include building its composite; the
+// Format benchmarks time the file alone (the format object writing the
+// layer with the picture as its composite, and reading the layer back).
+
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "bench/BenchUtil.h"
+#include "document/LayeredImage.h"
+#include "document/layers/LayerProps.h"
+#include "formats/FormatRegistry.h"
+#include "formats/JpgFormat.h"
+#include "formats/NativeFormat.h"
+#include "image/Image.h"
+#include "platform/AtomicFile.h"
+
+namespace {
+
+constexpr int kWidth = 6000;
+constexpr int kHeight = 4000;
+constexpr double kMegapixels = kWidth * kHeight / 1e6;
+
+class BenchDocument : public C_LayeredImageDocument {
+public:
+    void UpdateAllViews(void*, int, const RECT*) override {}
+    void InvalidateViews(const RECT&) override {}
+    bool HasInvalidViews() const override { return false; }
+    void UpdateFrameTitles() override {}
+    void SetPathName(const std::string&) override {}
+    bool IsModified() const override { return false; }
+    void SetModifiedFlag(bool) override {}
+};
+
+std::string TempName(const char* stem) {
+    std::string name = std::string("/tmp/") + stem + "XXXXXX";
+    const int fd = ::mkstemp(name.data());
+    if (fd >= 0)
+        ::close(fd);
+    return name;
+}
+
+struct KzrFixture {
+    BenchDocument document;
+    C_LayeredImage layered;
+    C_Image picture;
+    std::string jpeg = TempName("qvkzrbenchjpg");
+    std::string ppm = TempName("qvkzrbenchppm");
+    std::string kzr = TempName("qvkzrbenchkzr") + ".kzr";
+
+    KzrFixture() {
+        bench::InitTables();
+        // Photo-like: smooth gradients with mild noise.
+        C_Image image;
+        image.Create(kWidth, kHeight, true, nullptr, 0);
+        std::uint32_t seed = 7;
+        for (int y = 0; y < kHeight; ++y) {
+            BYTE* p = image.GetPixelAddress(0, y);
+            for (int x = 0; x < kWidth; ++x, p += 3) {
+                seed = seed * 1664525u + 1013904223u;
+                const int n = static_cast<int>(seed >> 29) - 4;
+                p[0] = static_cast<BYTE>(std::clamp(x * 255 / kWidth + n, 0, 255));
+                p[1] = static_cast<BYTE>(std::clamp(y * 255 / kHeight + n, 0, 255));
+                p[2] = static_cast<BYTE>(std::clamp((x + y) * 160 / (kWidth + kHeight) + 50 + n, 0, 255));
+            }
+        }
+        C_JpgFormat writer;
+        writer.SetOptions({0, 1, 0, 85, 0});
+        CFile file;
+        if (writer.OpenForWrite(file, jpeg) == FMT_OK) {
+            writer.Write(file, image);
+            writer.EndWrite();
+            writer.CloseFile(file);
+        }
+        picture.Copy(&image);
+        layered.SetFromImage(image, 72.0, 0, FALSE, nullptr);
+        layered.AttachDocument(&document);
+        layered.SetFormatType(FORMAT_KZR);
+    }
+    ~KzrFixture() {
+        std::remove(jpeg.c_str());
+        std::remove(ppm.c_str());
+        std::remove(kzr.c_str());
+    }
+
+    double Djpeg() {
+        const std::string command = "djpeg -outfile '" + ppm + "' '" + jpeg + "'";
+        const auto start = std::chrono::steady_clock::now();
+        const int status = std::system(command.c_str());
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        return status == 0 ? seconds : -1;
+    }
+};
+
+KzrFixture& Fixture() {
+    static KzrFixture fixture;
+    return fixture;
+}
+
+template <typename Body>
+void RunAgainstDjpeg(benchmark::State& state, Body body) {
+    KzrFixture& f = Fixture();
+    double ours = 0;
+    double peer = 0;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        if (!body(f)) {
+            state.SkipWithError("kzr failed");
+            return;
+        }
+        ours += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.PauseTiming();
+        const double d = f.Djpeg();
+        state.ResumeTiming();
+        if (d < 0) {
+            state.SkipWithError("djpeg failed");
+            return;
+        }
+        peer += d;
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["MP/s"] = kMegapixels * n / ours;
+    state.counters["djpeg_MP/s"] = kMegapixels * n / peer;
+    state.counters["ratio"] = ours / peer;
+}
+
+void BM_KzrSave24MP(benchmark::State& state) {
+    RunAgainstDjpeg(state, [](KzrFixture& f) { return f.layered.SaveAs(f.kzr, TRUE) == FMT_OK; });
+}
+
+void BM_KzrOpen24MP(benchmark::State& state) {
+    KzrFixture& f = Fixture();
+    if (f.layered.SaveAs(f.kzr, TRUE) != FMT_OK) {
+        state.SkipWithError("kzr save failed");
+        return;
+    }
+    RunAgainstDjpeg(state, [](KzrFixture& f) {
+        C_LayeredImage back;
+        return back.InsertLayersFromFile(f.kzr) && back.GetLayerCount() == 1;
+    });
+}
+
+// The format object alone: header, stored JPEG, one opaque layer, extension.
+bool WriteFormatOnly(KzrFixture& f) {
+    C_KZRFormat format;
+    C_LayerProps props;
+    format.SetOwner(&f.layered);
+    format.SetCompositeImage(&f.picture);
+    format.SetLayerCount(1);
+    CAtomicFile file;
+    int result = format.OpenForWrite(file, f.kzr);
+    if (result == FMT_OK)
+        result = format.BeginLayeredWrite(file);
+    if (result == FMT_OK)
+        result = format.WriteLayer(0, f.picture, props, nullptr);
+    if (result == FMT_OK)
+        result = format.WriteDocumentExtension(f.layered);
+    return format.CloseFile(file) && result == FMT_OK;
+}
+
+void BM_KzrFormatWrite24MP(benchmark::State& state) {
+    RunAgainstDjpeg(state, WriteFormatOnly);
+}
+
+void BM_KzrFormatRead24MP(benchmark::State& state) {
+    KzrFixture& f = Fixture();
+    if (!WriteFormatOnly(f)) {
+        state.SkipWithError("kzr write failed");
+        return;
+    }
+    RunAgainstDjpeg(state, [](KzrFixture& f) {
+        C_KZRFormat format;
+        CFile file;
+        if (format.OpenForRead(file, f.kzr) != FMT_OK)
+            return false;
+        C_Image layer;
+        C_LayerProps props;
+        int result = format.BeginLayeredRead(&file);
+        if (result == FMT_OK)
+            result = format.ReadLayerWithProps(0, layer, props, nullptr);
+        format.CloseFile(file);
+        return result == FMT_OK && layer.IsValid();
+    });
+}
+
+}  // namespace
+
+BENCHMARK(BM_KzrSave24MP)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_KzrOpen24MP)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_KzrFormatWrite24MP)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_KzrFormatRead24MP)->Unit(benchmark::kMillisecond)->UseRealTime();
