@@ -1,5 +1,7 @@
 #include "document/LayerBlend.h"
 
+#include <atomic>
+
 #include "common/Random.h"
 #include "image/BlendTables.h"
 #include "image/PixelBlend.h"
@@ -26,6 +28,20 @@ void PrepareLayerBlend(LayerBlendSetup& setup, const C_LayerProps& props, bool t
 
 namespace {
 
+// True when the multiply table gives 0 for x * 0 and x for x * 255, so that
+// blending at full weight reduces to taking the source. Once the built
+// table passes, the answer is kept; a table not built yet is asked again.
+bool MultiplyKeepsEnds(const BYTE* mul) {
+    static std::atomic<bool> keeps{false};
+    if (keeps.load(std::memory_order_relaxed))
+        return true;
+    for (int x = 0; x < 256; ++x)
+        if (mul[x * 256] != 0 || mul[x * 256 + 255] != x)
+            return false;
+    keeps.store(true, std::memory_order_relaxed);
+    return true;
+}
+
 // The row loop, with the rarer features chosen at compile time so the common
 // layer (24-bit, no blend curves, no adjustment layer) runs without them.
 template <bool kIndexed, bool kCurves, bool kAdjust>
@@ -43,6 +59,9 @@ void BlendRowT(const LayerBlendSetup& setup, int n, BYTE* d, int dStride, BYTE* 
     // A pixel of zero weight changes nothing unless it draws a random number
     // or is tinted.
     const bool skipClear = !setup.dissolve && !setup.tint;
+    // A plain pixel of full weight simply takes the layer's colour.
+    const bool fullTakesSource =
+        !kCurves && !kAdjust && !setup.dissolve && !modeTable && !setup.tint && MultiplyKeepsEnds(mul);
     for (int i = 0; i < n; ++i, d += dStride, s += sStride, a += aStride) {
         const int maskValue = m ? m[static_cast<std::ptrdiff_t>(i) * mStride] : 255;
         int g = *a;
@@ -64,6 +83,14 @@ void BlendRowT(const LayerBlendSetup& setup, int n, BYTE* d, int dStride, BYTE* 
         const int l = opacityRow[g];
         if (l == 0 && skipClear)
             continue;
+        if (l == 255 && fullTakesSource) {
+            d[0] = lutB[sb];
+            d[1] = lutG[sg];
+            d[2] = lutR[sr];
+            if (da)
+                da[static_cast<std::ptrdiff_t>(i) * daStride] = 255;
+            continue;
+        }
         BYTE* daHere = da ? da + static_cast<std::ptrdiff_t>(i) * daStride : nullptr;
         int wb = l, wg = l, wr = l;
         sr = lutR[sr];
