@@ -8,12 +8,12 @@
 #include <exception>
 #include <memory>
 #include <new>
-#include <thread>
 #include <vector>
 
 #include "formats/FormatUtil.h"
 #include "image/Image.h"
 #include "platform/LittleEndian.h"
+#include "platform/ParallelRows.h"
 #include "platform/TextCodec.h"
 
 namespace {
@@ -659,6 +659,16 @@ void EncodeChannel(const C_Image& image, int minCodeSize, int channel, std::vect
     encoder->Finish();
 }
 
+// The three channels of a plane side by side on the shared thread pool; run
+// catches whatever its channel throws.
+template <class Run>
+void RunChannels(Run& run) {
+    ParallelRows(3, 1, [&](int first, int end) {
+        for (int channel = first; channel < end; ++channel)
+            run(channel);
+    });
+}
+
 }  // namespace
 
 void C_GifFormat::EncodeChannels(const C_Image& image, int minCodeSize, std::vector<BYTE> (&parts)[3]) {
@@ -670,19 +680,7 @@ void C_GifFormat::EncodeChannels(const C_Image& image, int minCodeSize, std::vec
             failed[channel] = std::current_exception();
         }
     };
-    std::vector<std::thread> helpers;
-    int next = 1;
-    try {
-        for (; next < 3; ++next)
-            helpers.emplace_back(run, next);
-    } catch (...) {
-        // No thread to be had: the rest here.
-    }
-    run(0);
-    for (int channel = next; channel < 3; ++channel)
-        run(channel);
-    for (std::thread& helper : helpers)
-        helper.join();
+    RunChannels(run);
     for (const std::exception_ptr& error : failed)
         if (error)
             std::rethrow_exception(error);
@@ -788,18 +786,7 @@ bool C_GifFormat::DecodeChannels(C_Image& image, int minCodeSize, DWORD streamEn
             failed[channel] = std::current_exception();
         }
     };
-    std::vector<std::thread> helpers;
-    int next = 1;
-    try {
-        for (; next < 3; ++next)
-            helpers.emplace_back(run, next);
-    } catch (...) {
-    }
-    run(0);
-    for (int channel = next; channel < 3; ++channel)
-        run(channel);
-    for (std::thread& helper : helpers)
-        helper.join();
+    RunChannels(run);
     // The first channel in file order that failed decides, as it did reading
     // the file one channel after another.
     for (int channel = 0; channel < 3; ++channel) {
