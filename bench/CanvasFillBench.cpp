@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <random>
 
+#include "bench/BenchFiles.h"
 #include "bench/BenchUtil.h"
 #include "document/LayeredImage.h"
 
@@ -23,21 +24,8 @@ struct CanvasFixture {
 
     CanvasFixture() {
         bench::InitTables();
-        // Smooth gradients plus mild noise.
         C_Image picture;
-        picture.Create(kWidth, kHeight, true, nullptr, 0);
-        std::mt19937 random(3);
-        for (int y = 0; y < kHeight; ++y) {
-            BYTE* p = picture.GetPixelAddress(0, y);
-            for (int x = 0; x < kWidth; ++x, p += 3) {
-                const unsigned noise = random();
-                p[0] = static_cast<BYTE>(std::clamp<int>(x * 200 / kWidth + 20 + int(noise & 7) - 3, 0, 255));
-                p[1] = static_cast<BYTE>(
-                    std::clamp<int>((x + y) * 220 / (kWidth + kHeight) + int((noise >> 3) & 7) - 3, 0, 255));
-                p[2] = static_cast<BYTE>(
-                    std::clamp<int>(240 - y * 200 / kHeight + int((noise >> 6) & 7) - 3, 0, 255));
-            }
-        }
+        bench::MakePhotoLike(picture, kWidth, kHeight, 3);
         image.SetFromImage(picture, 72.0, 0, FALSE, nullptr);
         target.Create(kWidth, kHeight, true, nullptr, 0);
     }

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchFiles.h"
 #include "bench/BenchUtil.h"
 #include "formats/JpgFormat.h"
 #include "image/Image.h"
@@ -37,34 +38,10 @@ struct OpenFixture {
     OpenFixture() {
         bench::InitTables();
         opener = (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "qv_jpeg_open").string();
-        char name[] = "/tmp/qvjpegopenXXXXXX";
-        const int fd = ::mkstemp(name);
-        if (fd >= 0)
-            ::close(fd);
-        path = name;
-        // Photo-like: smooth gradients plus mild noise.
+        path = bench::TempFileName("qvjpegopen");
         C_Image image;
-        image.Create(kWidth, kHeight, true, nullptr, 0);
-        std::mt19937 random(7);
-        for (int y = 0; y < kHeight; ++y) {
-            BYTE* p = image.GetPixelAddress(0, y);
-            for (int x = 0; x < kWidth; ++x, p += 3) {
-                const unsigned noise = random();
-                p[0] = static_cast<BYTE>(std::clamp<int>(x * 200 / kWidth + 20 + int(noise & 7) - 3, 0, 255));
-                p[1] = static_cast<BYTE>(
-                    std::clamp<int>((x + y) * 220 / (kWidth + kHeight) + int((noise >> 3) & 7) - 3, 0, 255));
-                p[2] = static_cast<BYTE>(
-                    std::clamp<int>(240 - y * 200 / kHeight + int((noise >> 6) & 7) - 3, 0, 255));
-            }
-        }
-        C_JpgFormat writer;
-        writer.SetOptions({0, 1, 0, 85, 0});
-        CFile file;
-        if (writer.OpenForWrite(file, path) == FMT_OK) {
-            writer.Write(file, image);
-            writer.EndWrite();
-            writer.CloseFile(file);
-        }
+        bench::MakePhotoLike(image, kWidth, kHeight, 7);
+        bench::WriteJpeg(image, path);
     }
     ~OpenFixture() { std::remove(path.c_str()); }
 };

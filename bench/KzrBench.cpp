@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "bench/BenchFiles.h"
 #include "bench/BenchUtil.h"
 #include "document/LayeredImage.h"
 #include "document/layers/LayerProps.h"
@@ -30,57 +31,19 @@ constexpr int kWidth = 6000;
 constexpr int kHeight = 4000;
 constexpr double kMegapixels = kWidth * kHeight / 1e6;
 
-class BenchDocument : public C_LayeredImageDocument {
-public:
-    void UpdateAllViews(void*, int, const RECT*) override {}
-    void InvalidateViews(const RECT&) override {}
-    bool HasInvalidViews() const override { return false; }
-    void UpdateFrameTitles() override {}
-    void SetPathName(const std::string&) override {}
-    bool IsModified() const override { return false; }
-    void SetModifiedFlag(bool) override {}
-};
-
-std::string TempName(const char* stem) {
-    std::string name = std::string("/tmp/") + stem + "XXXXXX";
-    const int fd = ::mkstemp(name.data());
-    if (fd >= 0)
-        ::close(fd);
-    return name;
-}
-
 struct KzrFixture {
-    BenchDocument document;
+    bench::BenchDocument document;
     C_LayeredImage layered;
     C_Image picture;
-    std::string jpeg = TempName("qvkzrbenchjpg");
-    std::string ppm = TempName("qvkzrbenchppm");
-    std::string kzr = TempName("qvkzrbenchkzr") + ".kzr";
+    std::string jpeg = bench::TempFileName("qvkzrbenchjpg");
+    std::string ppm = bench::TempFileName("qvkzrbenchppm");
+    std::string kzr = bench::TempFileName("qvkzrbenchkzr") + ".kzr";
 
     KzrFixture() {
         bench::InitTables();
-        // Photo-like: smooth gradients with mild noise.
         C_Image image;
-        image.Create(kWidth, kHeight, true, nullptr, 0);
-        std::uint32_t seed = 7;
-        for (int y = 0; y < kHeight; ++y) {
-            BYTE* p = image.GetPixelAddress(0, y);
-            for (int x = 0; x < kWidth; ++x, p += 3) {
-                seed = seed * 1664525u + 1013904223u;
-                const int n = static_cast<int>(seed >> 29) - 4;
-                p[0] = static_cast<BYTE>(std::clamp(x * 255 / kWidth + n, 0, 255));
-                p[1] = static_cast<BYTE>(std::clamp(y * 255 / kHeight + n, 0, 255));
-                p[2] = static_cast<BYTE>(std::clamp((x + y) * 160 / (kWidth + kHeight) + 50 + n, 0, 255));
-            }
-        }
-        C_JpgFormat writer;
-        writer.SetOptions({0, 1, 0, 85, 0});
-        CFile file;
-        if (writer.OpenForWrite(file, jpeg) == FMT_OK) {
-            writer.Write(file, image);
-            writer.EndWrite();
-            writer.CloseFile(file);
-        }
+        bench::MakePhotoLike(image, kWidth, kHeight, 7);
+        bench::WriteJpeg(image, jpeg);
         picture.Copy(&image);
         layered.SetFromImage(image, 72.0, 0, FALSE, nullptr);
         layered.AttachDocument(&document);

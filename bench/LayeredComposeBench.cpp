@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchFiles.h"
 #include "bench/BenchUtil.h"
 #include "common/Random.h"
 #include "document/LayeredImage.h"
@@ -15,18 +16,6 @@ constexpr int kWidth = 4000;
 constexpr int kHeight = 3000;
 constexpr double kMegapixels = kWidth * kHeight / 1e6;
 
-// Views that never hold unpainted regions: every band is drawn.
-class BenchDocument : public C_LayeredImageDocument {
-public:
-    void UpdateAllViews(void*, int, const RECT*) override {}
-    void InvalidateViews(const RECT&) override {}
-    bool HasInvalidViews() const override { return false; }
-    void UpdateFrameTitles() override {}
-    void SetPathName(const std::string&) override {}
-    bool IsModified() const override { return false; }
-    void SetModifiedFlag(bool) override {}
-};
-
 void FillRandom(C_Image& image) {
     BYTE* bits = image.GetBits();
     const int size = image.GetBitsSize();
@@ -35,7 +24,7 @@ void FillRandom(C_Image& image) {
 }
 
 struct LayeredFixture {
-    BenchDocument document;
+    bench::BenchDocument document;
     C_LayeredImage image;
 
     LayeredFixture() {

@@ -1,0 +1,68 @@
+#pragma once
+// Pictures, files and a document shell shared by the file benchmarks.
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+
+#include "document/DocumentLinks.h"
+#include "formats/JpgFormat.h"
+#include "image/Image.h"
+#include "platform/File.h"
+
+namespace bench {
+
+// A fresh empty file under /tmp; the caller removes it.
+inline std::string TempFileName(const char* stem) {
+    std::string name = std::string("/tmp/") + stem + "XXXXXX";
+    const int fd = ::mkstemp(name.data());
+    if (fd >= 0)
+        ::close(fd);
+    return name;
+}
+
+// Photo-like 24-bit content: smooth gradients plus mild noise, so codecs
+// have real work.
+inline void MakePhotoLike(C_Image& image, int width, int height, unsigned seed) {
+    image.Create(width, height, true, nullptr, 0);
+    std::mt19937 random(seed);
+    for (int y = 0; y < height; ++y) {
+        BYTE* p = image.GetPixelAddress(0, y);
+        for (int x = 0; x < width; ++x, p += 3) {
+            const unsigned noise = random();
+            p[0] = static_cast<BYTE>(std::clamp<int>(x * 200 / width + 20 + int(noise & 7) - 3, 0, 255));
+            p[1] = static_cast<BYTE>(
+                std::clamp<int>((x + y) * 220 / (width + height) + int((noise >> 3) & 7) - 3, 0, 255));
+            p[2] = static_cast<BYTE>(
+                std::clamp<int>(240 - y * 200 / height + int((noise >> 6) & 7) - 3, 0, 255));
+        }
+    }
+}
+
+// The picture as a baseline JPEG of quality 85.
+inline bool WriteJpeg(C_Image& image, const std::string& path) {
+    C_JpgFormat writer;
+    writer.SetOptions({0, 1, 0, 85, 0});
+    CFile file;
+    if (writer.OpenForWrite(file, path) != FMT_OK)
+        return false;
+    const bool ok = writer.Write(file, image) == FMT_OK;
+    writer.EndWrite();
+    return writer.CloseFile(file) && ok;
+}
+
+// A document whose views never hold unpainted regions: every band is drawn.
+class BenchDocument : public C_LayeredImageDocument {
+public:
+    void UpdateAllViews(void*, int, const RECT*) override {}
+    void InvalidateViews(const RECT&) override {}
+    bool HasInvalidViews() const override { return false; }
+    void UpdateFrameTitles() override {}
+    void SetPathName(const std::string&) override {}
+    bool IsModified() const override { return false; }
+    void SetModifiedFlag(bool) override {}
+};
+
+}  // namespace bench
