@@ -728,6 +728,8 @@ public:
     // FMT_DECLINED when the user declined to flatten (nothing written).
     int SaveAs(const std::string& fileName, BOOL noQuestions);
     int SaveLayered(const std::string& fileName);
+    // The one layer when it alone makes the saved composite, else null.
+    C_Image* SingleLayerComposite();
     int SaveFrames(const std::string& fileName);
     int WriteLayerAsFrame(CFile& file, const std::string& fileName, int layer, BOOL frames, BOOL first,
                           BOOL last);

@@ -193,14 +193,20 @@ int C_LayeredImage::SaveLayered(const std::string& fileName) {
     m_lastResult = PrepareWriter(m_file, fileName, m_loopCount, true);
     if (m_lastResult != FMT_OK)
         return m_lastResult;
+    // A lone opaque layer filling the canvas is its own composite: it is
+    // stored as it is, without composing a copy of it.
     C_Image flat;
-    if (!ComposeView(flat, TRUE, nullptr, 1, FALSE, FALSE, TRUE)) {
-        AbortWrite();
-        return m_lastResult = FMT_NO_MEMORY;
+    C_Image* composite = SingleLayerComposite();
+    if (composite == nullptr) {
+        if (!ComposeView(flat, TRUE, nullptr, 1, FALSE, FALSE, TRUE)) {
+            AbortWrite();
+            return m_lastResult = FMT_NO_MEMORY;
+        }
+        composite = &flat;
     }
     format.SetOwner(this);
     format.SetCurrentPath(GetPath());
-    format.SetCompositeImage(&flat);
+    format.SetCompositeImage(composite);
     format.SetLayerCount(static_cast<DWORD>(m_layers.GetCount()));
     m_lastResult = format.BeginLayeredWrite(m_file);
     for (int i = 0; m_lastResult == FMT_OK && i < m_layers.GetCount(); ++i) {
@@ -215,6 +221,22 @@ int C_LayeredImage::SaveLayered(const std::string& fileName) {
         m_lastResult = format.WriteDocumentExtension(*this);
     format.SetCompositeImage(nullptr);
     return CloseOrAbort(format, m_file, m_lastResult);
+}
+
+C_Image* C_LayeredImage::SingleLayerComposite() {
+    if (m_layers.GetCount() != 1 || m_floatingPixels.IsValid())
+        return nullptr;
+    C_ImageLayer* layer = m_layers.GetAt(0);
+    C_Image* image = layer != nullptr ? layer->GetImage() : nullptr;
+    if (image == nullptr || !image->IsValid() || !image->Is24Bit())
+        return nullptr;
+    int w = 0, h = 0, cw = 0, ch = 0;
+    image->GetSize(w, h);
+    GetCanvasDimensions(cw, ch);
+    const POINT at = layer->GetPosition();
+    if (w != cw || h != ch || at.x != 0 || at.y != 0 || m_canvas.left != 0 || m_canvas.top != 0)
+        return nullptr;
+    return FirstLayerHidesBackground(*image, nullptr, RECT{0, 0, cw, ch}, TRUE) ? image : nullptr;
 }
 
 int C_LayeredImage::SaveFrames(const std::string& fileName) {

@@ -645,7 +645,9 @@ private:
 void EncodeChannel(const C_Image& image, int minCodeSize, int channel, std::vector<BYTE>& out) {
     int width = 0, height = 0;
     image.GetSize(width, height);
-    out.reserve(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) / 2);
+    // Room for a byte a pixel: noisy photographs code to nearly that, and
+    // growing a vector of many megabytes copies it into fresh pages.
+    out.reserve(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
     MemorySink sink(out);
     auto encoder = std::make_unique<C_LzwEncoder>();
     encoder->Begin(sink, minCodeSize);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "document/layers/LayerProps.h"
 #include "document/layers/PrintArea.h"
@@ -468,6 +469,23 @@ void C_KZRFormat::ReadPlane(C_Image& image) {
         image.SetPalette(palette, static_cast<int>(colors), true);
 }
 
+namespace {
+
+// True, with the value, when every pixel of an 8-bit plane holds the same
+// byte; it stops at the first row that differs.
+bool UniformPlaneValue(const C_Image& image, BYTE& value) {
+    int width = 0, height = 0;
+    image.GetSize(width, height);
+    value = *image.GetPixelAddress(0, 0);
+    const std::vector<BYTE> same(static_cast<std::size_t>(width), value);
+    for (int y = 0; y < height; ++y)
+        if (std::memcmp(image.GetPixelAddress(0, y), same.data(), same.size()) != 0)
+            return false;
+    return true;
+}
+
+}  // namespace
+
 void C_KZRFormat::WritePlane(C_Image* image) {
     if (image == nullptr || !image->IsValid()) {
         WriteByte(kPlaneNone);
@@ -479,17 +497,8 @@ void C_KZRFormat::WritePlane(C_Image* image) {
     const bool raw = width > kLzwMaxSide || height > kLzwMaxSide;
     BYTE mode = is24 ? kPlaneLzw24 : kPlaneLzw8;
     BYTE value = 0;
-    if (!is24) {
-        MaskStats stats{};
-        image->GetMaskStats(stats);
-        const std::int64_t all = static_cast<std::int64_t>(width) * height;
-        const bool mixed = (stats.count != 0 && stats.count != all) ||
-                           (stats.count != 0 && stats.minValue != stats.maxValue);
-        if (!mixed) {
-            mode = kPlaneUniform;
-            value = stats.count == 0 ? 0 : stats.maxValue;
-        }
-    }
+    if (!is24 && UniformPlaneValue(*image, value))
+        mode = kPlaneUniform;
     if (raw && mode != kPlaneUniform)
         mode = is24 ? kPlaneRaw24 : kPlaneRaw8;
     WriteByte(mode);

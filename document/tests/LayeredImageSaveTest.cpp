@@ -412,3 +412,44 @@ TEST_F(LayeredImageSaveTest, NativeFileWithADamagedLastLayerOpensWithAWarning) {
 }
 
 }  // namespace
+
+// One-layer native files, against files saved before the lone opaque layer
+// stopped being composed for its preview: that layer is stored as its own
+// composite, every other case is still composed, and the bytes stay.
+TEST_F(LayeredImageSaveTest, OneLayerNativeFilesKeepTheirBytes) {
+    struct Case {
+        const char* name;
+        void (*change)(C_LayeredImage&);
+    };
+    const Case cases[] = {
+        {"opaque", [](C_LayeredImage&) {}},
+        {"half-opacity", [](C_LayeredImage& d) { d.GetLayer(0)->GetProps()->m_opacity = 128; }},
+        {"hidden", [](C_LayeredImage& d) { d.GetLayer(0)->GetProps()->m_visible = 0; }},
+        {"see-through-corner",
+         [](C_LayeredImage& d) {
+             C_Image& alpha = d.GetLayer(0)->GetProps()->m_alpha;
+             if (alpha.IsValid())
+                 alpha.GetPixelAddress(0, 0)[0] = 10;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto doc = MakeImage(40, 24, {0, 0, 0});
+        C_Image& image = *doc->GetLayer(0)->GetImage();
+        std::uint32_t seed = 11;
+        for (int y = 0; y < 24; ++y)
+            for (int x = 0; x < 40; ++x)
+                for (int ch = 0; ch < 3; ++ch) {
+                    seed = seed * 1664525u + 1013904223u;
+                    image.GetPixelAddress(x, y)[ch] = BYTE(x * 6 + y * 3 + ch * 40 + (seed >> 29));
+                }
+        doc->SetBackgroundColor(RGB(200, 30, 90));
+        c.change(*doc);
+        doc->SetFormatType(FORMAT_KZR);
+        const std::string name = std::string("one-") + c.name + ".kzr";
+        ASSERT_EQ(FMT_OK, doc->SaveAs(Path(name), TRUE));
+        const std::vector<BYTE> got = ReadAll(dir / name);
+        const std::filesystem::path reference = std::filesystem::path(QV_DOCUMENT_TEST_DATA) / name;
+        EXPECT_EQ(got, ReadAll(reference));
+    }
+}
