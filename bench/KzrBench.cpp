@@ -37,7 +37,9 @@ struct KzrFixture {
     C_Image picture;
     std::string jpeg = bench::TempFileName("qvkzrbenchjpg");
     std::string ppm = bench::TempFileName("qvkzrbenchppm");
-    std::string kzr = bench::TempFileName("qvkzrbenchkzr") + ".kzr";
+    // The native file takes its extension beside the reserved name.
+    std::string kzrStem = bench::TempFileName("qvkzrbenchkzr");
+    std::string kzr = kzrStem + ".kzr";
 
     KzrFixture() {
         bench::InitTables();
@@ -53,6 +55,7 @@ struct KzrFixture {
         std::remove(jpeg.c_str());
         std::remove(ppm.c_str());
         std::remove(kzr.c_str());
+        std::remove(kzrStem.c_str());
     }
 
     double Djpeg() {
