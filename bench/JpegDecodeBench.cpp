@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/BenchFiles.h"
 #include "bench/BenchUtil.h"
 #include "formats/JpgFormat.h"
 #include "image/Image.h"
@@ -30,11 +31,7 @@ struct JpegFixture {
 
     JpegFixture() {
         bench::InitTables();
-        char name[] = "/tmp/qvjpegbenchXXXXXX";
-        const int fd = ::mkstemp(name);
-        if (fd >= 0)
-            ::close(fd);
-        path = name;
+        path = bench::TempFileName("qvjpegbench");
         // A photo-like picture: smooth gradients with some texture.
         C_Image image;
         image.Create(kWidth, kHeight, true, nullptr, 0);
@@ -46,14 +43,7 @@ struct JpegFixture {
                 p[2] = static_cast<BYTE>((255 - y / 16 + (x & 7)) & 0xFF);
             }
         }
-        C_JpgFormat writer;
-        writer.SetOptions({0, 1, 0, 85, 0});
-        CFile file;
-        if (writer.OpenForWrite(file, path) == FMT_OK) {
-            writer.Write(file, image);
-            writer.EndWrite();
-            writer.CloseFile(file);
-        }
+        bench::WriteJpeg(image, path);
     }
     ~JpegFixture() { std::remove(path.c_str()); }
 };

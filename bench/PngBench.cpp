@@ -29,19 +29,12 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchFiles.h"
 #include "bench/BenchUtil.h"
 #include "formats/PngFormat.h"
 #include "image/Image.h"
 
 namespace {
-
-std::string TempName() {
-    char name[] = "/tmp/qvpngbenchXXXXXX";
-    const int fd = ::mkstemp(name);
-    if (fd >= 0)
-        ::close(fd);
-    return name;
-}
 
 // width x height for a picture of about `megapixels`, 3:2.
 void SizeFor(int megapixels, int& width, int& height) {
@@ -162,8 +155,8 @@ void BM_PngSave(benchmark::State& state) {
     SizeFor(megapixels, width, height);
     C_Image image;
     MakePicture(image, width, height);
-    const std::string ours = TempName();
-    const std::string library = TempName();
+    const std::string ours = bench::TempFileName("qvpngbench");
+    const std::string library = bench::TempFileName("qvpngbench");
     double oursSeconds = 0;
     double librarySeconds = 0;
     for (auto _ : state) {
@@ -196,7 +189,7 @@ void BM_PngOpen24MP(benchmark::State& state) {
     int width = 0;
     int height = 0;
     SizeFor(24, width, height);
-    const std::string path = TempName();
+    const std::string path = bench::TempFileName("qvpngbench");
     {
         C_Image image;
         MakePicture(image, width, height);
