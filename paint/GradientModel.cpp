@@ -155,10 +155,9 @@ int C_GradientStopArray::Write(CFile& file) const {
     // Built whole and written at once: at most 6 + 256 x 10 bytes.
     BYTE buffer[6 + kCapacity * 10];
     const int n = std::clamp(count, 0, kCapacity);
-    std::size_t size = 0;
     StoreLE<WORD>(buffer, GRADIENT_MAGIC);
     StoreLE<std::int32_t>(buffer + 2, n);
-    size = 6;
+    std::size_t size = 6;
     for (int i = 0; i < n; ++i) {
         const C_GradientStop& stop = stops[i];
         StoreLE<std::int32_t>(buffer + size, stop.kind);
