@@ -2,6 +2,7 @@
 // built-in sets.
 #include <QFile>
 #include <QString>
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <system_error>
