@@ -365,6 +365,61 @@ void PaintDabRows(C_Image& image, const DabContext& d, const BYTE* preset, int p
     }
 }
 
+// The plain 24-bit dab: no kind function, fill, colour range, limit, mask or
+// texture, so the strength is one value for the whole dab. Same bytes as
+// PaintDabRows<0>, which handles everything else.
+bool IsPlainDab(const DabContext& d) {
+    const C_BrushStrokeState& s = *d.s;
+    return s.targetKind == 0 && s.kindFunction == nullptr && (s.tipMode == 0 || s.tipMode == 1) &&
+           s.fillKind == 0 && !(s.colorByCoverage && s.tablesBuilt) && !s.colorRange &&
+           d.limitAlpha == nullptr && d.selection == nullptr && d.texture == nullptr;
+}
+
+void PaintPlainDabRows(C_Image& image, const DabContext& d, const BYTE* preset, int pressure) {
+    const C_BrushStrokeState& s = *d.s;
+    const DabRect& r = d.rect;
+    const BYTE* screen = GetScreenTable();
+    const std::uint64_t* magic = GetReciprocals().magic.data();
+    const bool buildUp = s.buildUp != FALSE;
+    const int strength = buildUp ? Mul(255, pressure) : Mul(Mul(255, pressure), s.opacity);
+    // Coverage of every tip value, after the inversion and the build-up.
+    BYTE coverage[256];
+    for (int t = 0; t < 256; ++t) {
+        const int c = TipCovers(s.tipMode, t) ? TipCoverage(s.tipMode, t) : 0;
+        coverage[t] = static_cast<BYTE>(buildUp ? Mul(c, s.opacity / 2 + 2) : c);
+    }
+    const int p0 = preset[0], p1 = preset[1], p2 = preset[2];
+    const int width = r.right - r.left;
+    for (int y = r.top; y < r.bottom; ++y) {
+        const BYTE* tip = d.tip->GetPixelAddress(r.tipX, r.tipY + (y - r.top));
+        BYTE* target = image.GetPixelAddress(r.left, y);
+        BYTE* accumulation = s.accumulation->GetPixelAddress(r.left, y);
+        for (int i = 0; i < width; ++i) {
+            const int c = coverage[tip[i]];
+            if (c == 0) {
+                continue;
+            }
+            BYTE* p = target + 3 * i;
+            const int m = accumulation[i];
+            if (m <= c) {
+                p[0] = static_cast<BYTE>(p0);
+                p[1] = static_cast<BYTE>(p1);
+                p[2] = static_cast<BYTE>(p2);
+            } else {
+                const int v = m - c;
+                const std::uint64_t k = magic[m];  // c + v
+                p[0] = static_cast<BYTE>(DivideSmall(c * p0 + v * p[0], k));
+                p[1] = static_cast<BYTE>(DivideSmall(c * p1 + v * p[1], k));
+                p[2] = static_cast<BYTE>(DivideSmall(c * p2 + v * p[2], k));
+            }
+            const int a = std::min<int>(screen[(c << 8) + m], strength);
+            if (a > m) {
+                accumulation[i] = static_cast<BYTE>(a);
+            }
+        }
+    }
+}
+
 // The preset paint value of a dab: the drawing colours mixed by colorMix.
 void PresetColor(C_Image& image, int targetKind, int mix, BYTE* preset) {
     if (targetKind == 0) {
@@ -549,6 +604,10 @@ void C_Image::PaintDab(int x, int y, int size, const C_Image* tip, const C_Image
     pressure = std::clamp(pressure, 0, 255);
     BYTE preset[3];
     PresetColor(*this, s.targetKind, std::clamp(colorMix, 0, 255), preset);
+    if (IsPlainDab(d)) {
+        PaintPlainDabRows(*this, d, preset, pressure);
+        return;
+    }
     switch (s.targetKind) {
         case 0:
             PaintDabRows<0>(*this, d, preset, pressure);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <set>
@@ -179,6 +180,44 @@ TEST_F(PaintEngine, DabIsClippedAndReadsTheTipAtTheMatchingOffset) {
         for (int i = 0; i < 12; ++i) {
             const Bgr expected = c.accumulation[i] != 0 ? kForeground : Bgr{0, 0, 0};
             EXPECT_EQ(Rgb(canvas.target, i % 4, i / 4), expected) << c.name << " pixel " << i;
+        }
+    }
+}
+
+// The plain dab (no mask, texture, fill or kind function) has a loop of its
+// own; a texture of 255 takes the general one. Both give the same bytes over
+// overlapping soft dabs, with and without inversion and build-up.
+TEST_F(PaintEngine, PlainDabsMatchTheGeneralPath) {
+    std::vector<int> ramp(8 * 8);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            ramp[y * 8 + x] = std::min(255, 40 * std::min({x, y, 7 - x, 7 - y}) + 9 * x);
+    const Bytes tip(8, 8, ramp);
+    Flat texture(1, 1, 255);
+    for (int tipMode : {0, 1}) {
+        for (BOOL buildUp : {FALSE, TRUE}) {
+            Canvas plain(12, 10, kRgb), general(12, 10, kRgb);
+            FillRgb(plain.target, {7, 77, 177});
+            FillRgb(general.target, {7, 77, 177});
+            Stroke s;
+            s.tipMode = tipMode;
+            s.buildUp = buildUp;
+            s.opacity = 150;
+            ASSERT_TRUE(plain.Begin(s));
+            s.texture = &texture;
+            ASSERT_TRUE(general.Begin(s));
+            for (int i = 0; i < 6; ++i) {
+                plain.target.PaintDab(1 + 2 * i, 2 + i, 8, &tip, nullptr, 50 * i, 200);
+                general.target.PaintDab(1 + 2 * i, 2 + i, 8, &tip, nullptr, 50 * i, 200);
+            }
+            for (int y = 0; y < 10; ++y) {
+                for (int x = 0; x < 12; ++x) {
+                    ASSERT_EQ(Rgb(plain.target, x, y), Rgb(general.target, x, y))
+                        << "tip mode " << tipMode << " build-up " << buildUp << " at " << x << "," << y;
+                    ASSERT_EQ(At(plain.accumulation, x, y), At(general.accumulation, x, y))
+                        << "tip mode " << tipMode << " build-up " << buildUp << " at " << x << "," << y;
+                }
+            }
         }
     }
 }
