@@ -191,6 +191,8 @@ bool C_Image::BeginBrushStroke(int paintKind, BYTE opacity, int dissolve, BOOL b
         }
     } else if (kind >= 2) {
         s.fillKind = 2;
+    } else {
+        s.fillStyle.kind = 0;
     }
     s.gradient.Setup(s.fillStyle, GetRect(), nullptr, false);
     s.gradientShape = GetGradientShape(kind);

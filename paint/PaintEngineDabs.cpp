@@ -100,12 +100,12 @@ bool PrepareDab(C_Image& image, int left, int top, int size, const C_Image* tip,
     }
     if (IsMaskOf(s.sourceAlpha, d.width, d.height)) {
         d.layerAlpha = s.sourceAlpha;
-        if (s.flags & kLimitByAlpha) {
-            d.limitAlpha = s.sourceAlpha;
-            if (IsEightBit(s.secondMask)) {
-                d.second = s.secondMask;
-                s.secondMask->GetSize(d.secondWidth, d.secondHeight);
-            }
+    }
+    if (s.flags & kLimitByAlpha) {
+        d.limitAlpha = d.layerAlpha;
+        if (IsEightBit(s.secondMask)) {
+            d.second = s.secondMask;
+            s.secondMask->GetSize(d.secondWidth, d.secondHeight);
         }
     }
     if (IsEightBit(s.texture)) {
@@ -143,14 +143,11 @@ DabRow RowAt(const DabContext& d, int y) {
 
 // Steps 5 and 7: the limit and the strength before the fill and the opacity.
 inline int BaseStrength(const DabContext& d, const DabRow& row, int i, int x, int pressure) {
-    int h = 255;
-    if (row.limitAlpha != nullptr) {
-        h = row.limitAlpha[i];
-        if (d.second != nullptr) {
-            const int mx = x - d.s->secondOffset.x;
-            const bool inside = row.second != nullptr && mx >= 0 && mx < d.secondWidth;
-            h = std::min(h, inside ? static_cast<int>(row.second[mx]) : 0);
-        }
+    int h = row.limitAlpha != nullptr ? row.limitAlpha[i] : 255;
+    if (d.second != nullptr) {
+        const int mx = x - d.s->secondOffset.x;
+        const bool inside = row.second != nullptr && mx >= 0 && mx < d.secondWidth;
+        h = std::min(h, inside ? static_cast<int>(row.second[mx]) : 0);
     }
     int strength = Mul(h, pressure);
     if (row.selection != nullptr) {
@@ -372,7 +369,7 @@ bool IsPlainDab(const DabContext& d) {
     const C_BrushStrokeState& s = *d.s;
     return s.targetKind == 0 && s.kindFunction == nullptr && (s.tipMode == 0 || s.tipMode == 1) &&
            s.fillKind == 0 && !(s.colorByCoverage && s.tablesBuilt) && !s.colorRange &&
-           d.limitAlpha == nullptr && d.selection == nullptr && d.texture == nullptr;
+           d.limitAlpha == nullptr && d.second == nullptr && d.selection == nullptr && d.texture == nullptr;
 }
 
 void PaintPlainDabRows(C_Image& image, const DabContext& d, const BYTE* preset, int pressure) {
@@ -655,8 +652,10 @@ void C_Image::CloneDab(int x, int y, int sourceX, int sourceY, int size, const C
         return;
     }
     // The source square moves with the target square: clip both together.
-    const int dx = (sourceX - size / 2) - (x - size / 2);
-    const int dy = (sourceY - size / 2) - (y - size / 2);
+    // Any shift this large leaves no overlap; the clamp keeps the sums below in range.
+    constexpr std::int64_t kFar = std::int64_t{1} << 30;
+    const int dx = static_cast<int>(std::clamp<std::int64_t>(std::int64_t{sourceX} - x, -kFar, kFar));
+    const int dy = static_cast<int>(std::clamp<std::int64_t>(std::int64_t{sourceY} - y, -kFar, kFar));
     int width, height;
     s.cloneSource->GetSize(width, height);
     Narrow(d.rect, -dx, -dy, width - dx, height - dy);

@@ -50,13 +50,15 @@ struct DabRect {
 };
 
 inline DabRect ClipSquare(int left, int top, int size, int width, int height) {
+    // In 64 bits: a square far outside must come out empty, not wrap round.
+    const std::int64_t l = left, t = top;
     DabRect r;
-    r.left = std::max(0, left);
-    r.top = std::max(0, top);
-    r.right = std::min(width, left + size);
-    r.bottom = std::min(height, top + size);
-    r.tipX = r.left - left;
-    r.tipY = r.top - top;
+    r.left = static_cast<int>(std::clamp<std::int64_t>(l, 0, width));
+    r.top = static_cast<int>(std::clamp<std::int64_t>(t, 0, height));
+    r.right = static_cast<int>(std::clamp<std::int64_t>(l + size, 0, width));
+    r.bottom = static_cast<int>(std::clamp<std::int64_t>(t + size, 0, height));
+    r.tipX = static_cast<int>(r.left - l);
+    r.tipY = static_cast<int>(r.top - t);
     return r;
 }
 
