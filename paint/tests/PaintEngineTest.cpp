@@ -300,6 +300,14 @@ TEST_F(PaintEngine, StrengthLimitsTheAccumulation) {
          },
          255,
          {0, 0, 50, 0, 0}},
+        {"second mask without an alpha",
+         [&](Stroke& s) {
+             s.flags = 4;
+             s.second = &second;
+             s.secondOffset = {2, 0};
+         },
+         255,
+         {0, 0, 50, 200, 0}},
         {"texture from the image origin",
          [&](Stroke& s) { s.texture = &texture; },
          255,
