@@ -28,3 +28,7 @@ public:
 // The process-wide codec (not owned; null uninstalls it).
 void SetBrushPictureCodec(C_BrushPictureCodec* codec);
 C_BrushPictureCodec* GetBrushPictureCodec();
+
+// Through the installed codec; 42102 when none is installed.
+int WriteBrushPicture(CFile& file, C_Image& image, int quality, bool greyscale);
+int ReadBrushPicture(CFile& file, C_Image& image, std::vector<BYTE>& bytes);

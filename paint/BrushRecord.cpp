@@ -83,9 +83,7 @@ bool C_BrushDefinition::Write(CFile& file) {
 bool C_BrushDefinition::WritePicture(CFile& file, C_Image& picture, const std::vector<BYTE>& keptData) {
     try {
         if (keptData.empty()) {
-            C_BrushPictureCodec* codec = GetBrushPictureCodec();
-            return codec != nullptr &&
-                   codec->WritePicture(file, picture, kJpegQuality, !picture.Is24Bit()) == FMT_OK;
+            return WriteBrushPicture(file, picture, kJpegQuality, !picture.Is24Bit()) == FMT_OK;
         }
         const ULONGLONG start = file.GetPosition();
         BYTE word[4] = {};
@@ -117,12 +115,9 @@ std::vector<BYTE> C_BrushDefinition::ReadJpegPicture(CFile& file, std::unique_pt
         const auto e = static_cast<LONGLONG>(end);
         if (!(static_cast<LONGLONG>(start) + 4 < e && static_cast<ULONGLONG>(e) <= file.GetLength()))
             return {};
-        C_BrushPictureCodec* codec = GetBrushPictureCodec();
-        if (codec == nullptr)
-            return {};
         file.Seek(static_cast<LONGLONG>(start), CFile::begin);
         auto image = std::make_unique<C_Image>();
-        if (codec->ReadPicture(file, *image, kept) != FMT_OK || kept.empty())
+        if (ReadBrushPicture(file, *image, kept) != FMT_OK || kept.empty())
             return {};
         // A picture larger than the tip image's share would overrun it when rendered.
         if (!FitsPictureLimit(*image) || file.GetPosition() != static_cast<ULONGLONG>(e))
