@@ -30,7 +30,9 @@
 
 class CBitmap;
 class CDC;
+class CDrawDib;
 class CFont;
+class QWidget;
 class PixelBuffer;
 class C_FreeTransformTool;
 class C_SelectionShape;
@@ -649,11 +651,35 @@ public:
     // DrawDib's result, 0 when the bitmap cannot be selected.
     int DrawToDib(const RECT& source, CBitmap* bitmap, const RECT& destination) const;
 
-    // Drawing through the DrawDib interface (built with the effects): the source
-    // rectangle x, y, width, height (-1 = the image's own) stretched to the
-    // destination; its result, 0 when no handle can be had.
+    // Display on device contexts (ImageDisplay.cpp). The DrawDib handle used
+    // when a caller passes none: the main frame sets the one it opened and
+    // clears it before closing it; the image only observes it.
+    static void SetSharedDrawDib(CDrawDib* handle);
+    // The source rectangle x, y, width, height (from the top-left; -1 = the
+    // image's own width or height) stretched to the destination through a
+    // DrawDib handle (the given one, else the shared one, else one opened for
+    // this call); DrawDibDraw's result, 0 when nothing was drawn.
     int DrawDib(CDC* dc, int x, int y, int width, int height, int sourceX, int sourceY, int sourceWidth,
-                int sourceHeight, void* drawDib = nullptr, UINT flags = 0) const;
+                int sourceHeight, CDrawDib* drawDib = nullptr, UINT flags = 0) const;
+    // Fitted into the box keeping the aspect (enlarging or shrinking) and centred.
+    int DrawFitted(CDC* dc, int x, int y, int width, int height, CDrawDib* drawDib, UINT flags) const;
+    // Mode 0 fits into the rectangle, 1 only shrinks to fit, 2 shows the
+    // top-left part, 3 the centre part, each centred; other modes draw nothing.
+    int DrawInRect(CDC* dc, int mode, const RECT& rect) const;
+    // At its own size with the top-left corner at the point (null: 0, 0).
+    int DrawAt(CDC* dc, const POINT* point) const;
+    // Exact stretching through StretchDIBits; a failed blit is retried as four
+    // quarter blits (integer halves, so an odd source loses its last row and column).
+    void StretchDraw(CDC* dc, int x, int y, int width, int height, int sourceX, int sourceY, int sourceWidth,
+                     int sourceHeight) const;
+    void StretchDrawWhole(CDC* dc, int x, int y, int width, int height) const;
+    // Window display (image/ui, qv_image_ui): the image's size shrunk to the
+    // client area less 4 pixels each way and centred in it; and a whole
+    // window painted as a push-button face with the image fitted on it (the
+    // window's own context when dc is null). DrawInWindow returns 0 when
+    // nothing was drawn.
+    void GetFitRectInWindow(QWidget* window, int& x, int& y, int& width, int& height) const;
+    int DrawInWindow(QWidget* window, CDC* dc) const;
 
 private:
     int Width() const;

@@ -10,7 +10,19 @@ function(qv_add_rcdata target)
   foreach(id ${ARG_FILES})
     list(APPEND files ${ARG_BASE}/${id})
   endforeach()
-  qt_add_resources(${target} "${target}_rcdata"
+  # Each call on a target needs its own resource name, or the generated
+  # initialisers clash when several folders' data land in one library.
+  get_target_property(calls ${target} QV_RCDATA_CALLS)
+  if(NOT calls)
+    set(calls 0)
+  endif()
+  math(EXPR calls "${calls} + 1")
+  set_target_properties(${target} PROPERTIES QV_RCDATA_CALLS ${calls})
+  set(name "${target}_rcdata")
+  if(calls GREATER 1)
+    set(name "${target}_rcdata${calls}")
+  endif()
+  qt_add_resources(${target} "${name}"
     PREFIX "/rcdata"
     BASE ${ARG_BASE}
     FILES ${files})

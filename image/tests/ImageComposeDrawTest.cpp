@@ -9,32 +9,6 @@
 
 namespace {
 
-struct DrawDibCall {
-    int calls = 0;
-    int stretchMode = 0;
-    bool painterActive = false;
-    int args[8] = {};
-};
-DrawDibCall g_drawDib;
-
-}  // namespace
-
-// TEMPORARY STAND-IN: C_Image::DrawDib is built with the effects and does not
-// exist yet, so this test defines it and records how DrawToDib calls it.
-// Remove this definition (and check the real result instead of 77) when the
-// real DrawDib lands; otherwise the test executable will not link.
-int C_Image::DrawDib(CDC* dc, int x, int y, int width, int height, int sourceX, int sourceY, int sourceWidth,
-                     int sourceHeight, void*, UINT) const {
-    ++g_drawDib.calls;
-    g_drawDib.stretchMode = dc->GetStretchBltMode();
-    g_drawDib.painterActive = dc->GetPainter() != nullptr;
-    const int args[8] = {x, y, width, height, sourceX, sourceY, sourceWidth, sourceHeight};
-    std::copy(args, args + 8, g_drawDib.args);
-    return 77;
-}
-
-namespace {
-
 class ImageComposeDrawTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -62,19 +36,23 @@ protected:
 TEST_F(ImageComposeDrawTest, DrawToDibCutsTheSourceAndKeepsWhitePixels) {
     C_Image image;
     ASSERT_TRUE(image.Create(30, 20, true, nullptr, 0));
+    image.FillRectRgb(RGB(0, 0, 0), 0, 0, -1, -1);
+    image.FillRectRgb(RGB(255, 255, 255), 17, 3, 1, 1);  // one white pixel
+    image.FillRectRgb(RGB(255, 255, 255), 2, 16, 1, 1);  // below the cut source rectangle
     CBitmap bitmap = MakeBitmap(10, 10);
-    g_drawDib = {};
-    EXPECT_EQ(image.DrawToDib(RECT{-4, -2, 50, 15}, &bitmap, RECT{1, 2, 6, 9}), 77);
-    EXPECT_EQ(g_drawDib.calls, 1);
-    EXPECT_EQ(g_drawDib.stretchMode, WHITEONBLACK);
-    EXPECT_TRUE(g_drawDib.painterActive);
-    const int expected[8] = {1, 2, 5, 7, 0, 0, 30, 15};
-    for (int i = 0; i < 8; ++i)
-        EXPECT_EQ(g_drawDib.args[i], expected[i]) << i;
+    bitmap.GetImage().fill(QColor(0x80, 0x80, 0x80));
+    // The source is cut to 30 x 15 and shrunk into 5 x 7 at (1, 2): blocks of
+    // 6 columns and 2 or 3 rows, the white pixel in block (2, 1).
+    EXPECT_EQ(image.DrawToDib(RECT{-4, -2, 50, 15}, &bitmap, RECT{1, 2, 6, 9}), 1);
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 10; ++x) {
+            const bool inside = x >= 1 && x < 6 && y >= 2 && y < 9;
+            const QRgb expected = !inside ? 0x808080 : (x == 3 && y == 3 ? 0xFFFFFF : 0x000000);
+            EXPECT_EQ(bitmap.GetImage().pixel(x, y) & 0xFFFFFF, expected) << x << "," << y;
+        }
 
     CBitmap empty;
     EXPECT_EQ(image.DrawToDib(RECT{0, 0, 5, 5}, &empty, RECT{0, 0, 5, 5}), 0);
-    EXPECT_EQ(g_drawDib.calls, 1);
 }
 
 TEST_F(ImageComposeDrawTest, DrawXorFrameLeavesTheEdgesOfWhiteAreas) {

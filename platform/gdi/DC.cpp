@@ -1,5 +1,7 @@
 #include "platform/gdi/DC.h"
 
+#include "platform/gdi/Palette.h"
+
 #include <QGuiApplication>
 #include <QScreen>
 #include <algorithm>
@@ -251,6 +253,43 @@ CFont* CDC::SelectObject(CFont* font) {
     if (font)
         m_font = font;
     return previous;
+}
+
+BOOL CDC::DrawImage(int x, int y, const QImage& picture) {
+    if (!Ready() || picture.isNull())
+        return FALSE;
+    QImage converted;
+    if (m_surfaceMono || m_indexed) {
+        const QImage rgb = picture.convertToFormat(QImage::Format_RGB32);
+        converted = QImage(rgb.size(), QImage::Format_Grayscale8);
+        if (converted.isNull())
+            return FALSE;
+        for (int row = 0; row < rgb.height(); ++row) {
+            const QRgb* in = reinterpret_cast<const QRgb*>(rgb.constScanLine(row));
+            uchar* out = converted.scanLine(row);
+            for (int column = 0; column < rgb.width(); ++column) {
+                const COLORREF color = RGB(qRed(in[column]), qGreen(in[column]), qBlue(in[column]));
+                out[column] = m_indexed ? GetRValue(color) : (Brightness(color) >= 128 ? 255 : 0);
+            }
+        }
+    }
+    const QImage& source = converted.isNull() ? picture : converted;
+    const QPainter::CompositionMode mode = m_painter.compositionMode();
+    m_painter.setCompositionMode(QPainter::CompositionMode_Source);
+    // On a bottom-up DIB the painter's flip carries the picture with it, so
+    // its top row lands on row y there too.
+    m_painter.drawImage(QPoint(x, y), source);
+    m_painter.setCompositionMode(mode);
+    return TRUE;
+}
+
+CPalette* CDC::SelectPalette(CPalette* palette, BOOL forceBackground) {
+    m_paletteBackground = palette ? forceBackground : FALSE;
+    return std::exchange(m_palette, palette);
+}
+
+UINT CDC::RealizePalette() {
+    return m_palette ? static_cast<UINT>(m_palette->GetEntryCount()) : 0;
 }
 
 int CDC::SetStretchBltMode(int mode) {

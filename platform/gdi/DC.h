@@ -29,6 +29,7 @@
 #include "platform/gdi/GdiPath.h"
 
 class CDC;
+class CPalette;
 
 // Pen styles.
 constexpr int PS_SOLID = 0;
@@ -162,6 +163,20 @@ public:
     // The painter on the surface; null when none is selected.
     QPainter* GetPainter() { return m_painter.isActive() ? &m_painter : nullptr; }
 
+    // Puts the picture's top-left corner at (x, y), pixel for pixel (no blending):
+    // on a mono surface each pixel becomes black or white by its brightness, on
+    // an indexed surface its red byte is the index written. False when nothing
+    // is selected or the picture is null.
+    BOOL DrawImage(int x, int y, const QImage& picture);
+
+    // The logical palette drawing maps its colours through (null: none);
+    // returns the one selected before. Our surfaces hold every colour they
+    // are given, so the palette changes no pixel; realizing it reports its
+    // entry count (0 without one).
+    CPalette* SelectPalette(CPalette* palette, BOOL forceBackground);
+    UINT RealizePalette();
+    BOOL IsPaletteBackground() const { return m_paletteBackground; }
+
     // Stretch mode, read by whatever stretches an image onto this context;
     // returns the previous one (0 for a mode outside 1..4, which is refused).
     int SetStretchBltMode(int mode);
@@ -242,6 +257,8 @@ private:
     int m_bkMode = OPAQUE;
     int m_fillMode = ALTERNATE;
     int m_stretchMode = BLACKONWHITE;
+    CPalette* m_palette = nullptr;
+    BOOL m_paletteBackground = FALSE;
     POINT m_current{0, 0};
     CGdiPath m_path;
     bool m_pathOpen = false;

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/Win32Types.h"
+#include "platform/ui/Messages.h"
 #include "platform/ui/Window.h"
 
 class QCloseEvent;
@@ -42,6 +43,14 @@ public:
     void EndDialog(int result);
     // Ends a modeless dialog for good.
     void DestroyWindow() { EndDialog(IDCANCEL_RESULT); }
+
+    // The dialog's own message handlers (see platform/ui/Messages.h).
+    void OnMessage(UINT message, MessageHandler handler) {
+        SetMessageHandler(this, message, std::move(handler));
+    }
+    void OnCommand(int id, UINT code, std::function<void()> handler) {
+        SetCommandHandler(this, id, code, std::move(handler));
+    }
 
     // Whether the base restores and saves the placement (default on).
     void SetKeepPlacement(bool keep) { m_bKeepPlacement = keep; }

@@ -11,14 +11,9 @@
 #include <functional>
 
 #include "platform/Win32Types.h"
+#include "platform/ui/Messages.h"
 
 class QToolButton;
-
-struct NMHDR {
-    QWidget* hwndFrom;
-    std::intptr_t idFrom;
-    UINT code;
-};
 
 struct NMUPDOWN {
     NMHDR hdr;
