@@ -363,6 +363,27 @@ public:
     BOOL ResampleFiltered(double (*kernel)(double), double support, int srcX, int srcY, int srcW, int srcH,
                           const C_Image* source, int dstW, int dstH);
 
+    // Smooth stretched copies (ImageStretch.cpp): a source rectangle scaled
+    // into a rectangle of this existing image, linear along a growing axis and
+    // box-averaged along a shrinking one. Destination sizes above 32000 are
+    // cut to fit keeping the aspect; palette (not continuous-tone)
+    // destinations copy nearest pixels. Rectangles that leave either image
+    // draw nothing.
+    void StretchRectFrom(int dstX, int dstY, int dstW, int dstH, const C_Image& source, int srcX, int srcY,
+                         int srcW, int srcH);
+    void StretchNearest(int dstX, int dstY, int dstW, int dstH, const C_Image& source, int srcX, int srcY,
+                        int srcW, int srcH);
+    // The members, called on the source; each writes a rectangle of an existing destination.
+    void StretchEnlarge(int srcX, int srcY, int srcW, int srcH, C_Image& destination, int dstW, int dstH,
+                        int dstX, int dstY) const;
+    void StretchShrink(int srcX, int srcY, int srcW, int srcH, C_Image& destination, int dstW, int dstH,
+                       int dstX, int dstY) const;
+    void StretchShrinkWidth(int srcX, int srcY, int srcW, int srcH, C_Image& destination, int dstW, int dstH,
+                            int dstX, int dstY) const;
+    // Clips its rectangles to both images instead of refusing them.
+    void StretchShrinkHeight(int srcX, int srcY, int srcW, int srcH, C_Image& destination, int dstW, int dstH,
+                             int dstX, int dstY) const;
+
     // Gradient fills: the current fill geometry and tables, and the shape slot
     // that the fill-style painters call per pixel.
     C_GradientState& GetGradientState() { return m_gradientState; }
