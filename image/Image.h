@@ -268,6 +268,11 @@ public:
     BOOL ResampleFrom(int filter, const C_Image* source, int dstW, int dstH);
     BOOL Resize(int dstW, int dstH);
     BOOL ShrinkToFit(int maxW, int maxH);
+    // This image becomes a copy of the source, scaled only when a side lies
+    // outside the limits (left and top the least width and height, right and
+    // bottom the most): shrunk to fit the maxima keeping the aspect ratio, then
+    // each side held within its range. False for an empty source or on failure.
+    BOOL CopyWithinSizeLimits(const C_Image* source, const RECT& limits);
     BOOL ResampleNearest(int srcX, int srcY, int srcW, int srcH, const C_Image* source, int dstW, int dstH,
                          int dstX, int dstY);
     BOOL ResizeNearestInPlace(int w, int h);

@@ -185,6 +185,7 @@ const StringTableEntry kTable[] = {
     {45472, "PathGFD"},
     {45473, "PathBkGFD"},
     {45483, "ScreenSaver"},
+    {56002, "No texture"},
     {60006, "Unbalanced parenthesis"},
     {60007, "Comma ',' expected"},
     {60008, "Opening parenthesis expected"},
@@ -223,6 +224,8 @@ const StringTableEntry kTable[] = {
     {60041, "Hcos"},
     {60042, "Htan"},
     {60072, "New Gradient"},
+    {60091, "The list already contains an item with that name.\n\nPlease select another name."},
+    {60092, "Please type a new name"},
 };
 
 }  // namespace
