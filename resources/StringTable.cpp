@@ -33,6 +33,7 @@ const StringTableEntry kTable[] = {
     {2492, "Seamless Pattern effect"},
     {2493, "Blinds effect"},
     {2494, "Gradient Colorize effect"},
+    {2497, "Current"},
     {40001, "Windows Bitmap (*.bmp,*.dib)\n*.bmp;*.dib"},
     {40002, "GIF 87a/89a (*.gif)\n*.gif"},
     {40003, "JPEG JFIF (*.jpg,*.jpeg,*.jfif)\n*.jpg;*.jpeg;*.jfif"},
