@@ -375,13 +375,16 @@ BOOL C_Image::StrokePolylineWithBrush(C_Image& target, int count, const POINT* p
                 last = position = to;
                 continue;
             }
-            // Bresenham from the current position to the point, every step checked.
-            const int dx = std::abs(to.x - position.x), sx = position.x < to.x ? 1 : -1;
-            const int dy = -std::abs(to.y - position.y), sy = position.y < to.y ? 1 : -1;
-            int error = dx + dy;
-            int x = position.x, y = position.y;
+            // Bresenham from the current position to the point, every step
+            // checked; 64-bit so that far-apart points cannot overflow.
+            const std::int64_t dx = std::abs(std::int64_t{to.x} - position.x),
+                               sx = position.x < to.x ? 1 : -1;
+            const std::int64_t dy = -std::abs(std::int64_t{to.y} - position.y),
+                               sy = position.y < to.y ? 1 : -1;
+            std::int64_t error = dx + dy;
+            std::int64_t x = position.x, y = position.y;
             while (x != to.x || y != to.y) {
-                const int e2 = 2 * error;
+                const std::int64_t e2 = 2 * error;
                 if (e2 >= dy) {
                     error += dy;
                     x += sx;
@@ -390,10 +393,10 @@ BOOL C_Image::StrokePolylineWithBrush(C_Image& target, int count, const POINT* p
                     error += dx;
                     y += sy;
                 }
-                const std::int64_t ddx = x - last.x, ddy = y - last.y;
-                if (ddx * ddx + ddy * ddy >= spacing2) {
-                    work.ObjectStrokeDab(x, y);
-                    last = {x, y};
+                const double ddx = static_cast<double>(x - last.x), ddy = static_cast<double>(y - last.y);
+                if (ddx * ddx + ddy * ddy >= static_cast<double>(spacing2)) {
+                    work.ObjectStrokeDab(static_cast<int>(x), static_cast<int>(y));
+                    last = {static_cast<LONG>(x), static_cast<LONG>(y)};
                 }
             }
             position = to;
