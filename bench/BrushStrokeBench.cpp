@@ -14,37 +14,23 @@
 
 #include "bench/BenchUtil.h"
 #include "image/Image.h"
-#include "paint/BrushFalloff.h"
+#include "paint/BrushDefinition.h"
 
 namespace {
 
 constexpr int kWidth = 4000;
 constexpr int kHeight = 3000;
 constexpr int kDiameter = 100;
-// A hardness-0 tip occupies 1.6 times its diameter; dabs are a quarter of the
-// diameter apart.
-constexpr int kTipSize = kDiameter * 16 / 10;
-constexpr int kSpacing = (25 * kDiameter + 50) / 100;
 
-// A round soft tip: the falloff from full coverage at the centre to 0 at the
-// rim, sampled at pixel centres.
-void RenderSoftTip(C_Image& tip) {
-    const double radius = kTipSize / 2.0;
-    for (int i = 0; i < kTipSize; ++i) {
-        BYTE* row = tip.GetPixelAddress(0, i);
-        const double y = i + 0.5 - radius;
-        for (int j = 0; j < kTipSize; ++j) {
-            const double x = j + 0.5 - radius;
-            const double q = (x * x + y * y) / (radius * radius);
-            if (q > 1.0) {
-                row[j] = 0;
-                continue;
-            }
-            const int index = static_cast<int>(std::sqrt(q) * 255.0 + 0.5);
-            row[j] = BrushFalloffCurve[255 - index];
-        }
-    }
+// The brush of the stroke: round, hardness 0, dabs a quarter of the diameter apart.
+C_BrushDefinition& SoftBrush() {
+    static C_BrushDefinition brush;
+    static const bool shaped = (brush.SetShape(kDiameter, 0, 1, 25, 0, 100, 100), true);
+    (void)shaped;
+    return brush;
 }
+const int kTipSize = SoftBrush().GetFullTipSize();
+const int kSpacing = SoftBrush().GetSpacing(255);
 
 struct Dab {
     int x, y;
@@ -78,7 +64,10 @@ void BM_BrushStroke(benchmark::State& state) {
     }
     source.FillColor(RGB(90, 140, 200));
     alpha.FillBits(255);
-    RenderSoftTip(tip);
+    if (SoftBrush().RenderFullTip(tip, false, false) != kTipSize) {
+        state.SkipWithError("tip not rendered");
+        return;
+    }
     stroke.SetForegroundColor(RGB(200, 40, 10));
     const std::vector<Dab> dabs = StrokeDabs();
     double megapixels = 0;
