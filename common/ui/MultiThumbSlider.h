@@ -3,9 +3,10 @@
 // dialogs' black point, midpoint and white point). The two end thumbs hold
 // values; each inner thumb holds its place as a fraction of the span between
 // the ends, so it follows when an end moves, and dragging it changes its
-// fraction. Every gap keeps at least one step. While the user drags, the
-// notify message is posted to the parent with wParam 0 at each step that moved
-// a thumb and 1 when the button is released; lParam is the control id.
+// fraction. A moved end stays at least one step per gap from the other end;
+// a dragged inner thumb stays between its neighbours. While the user drags,
+// the notify message is posted to the parent with wParam 0 at each step that
+// moved a thumb and 1 when the button is released; lParam is the control id.
 // User-interface thread only.
 
 #include <QWidget>
