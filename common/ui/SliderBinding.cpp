@@ -1,5 +1,7 @@
 #include "common/ui/SliderBinding.h"
 
+#include <QLineEdit>
+
 #include "platform/ui/Window.h"
 
 bool SubclassDlgControl(QWidget* control, int id, QWidget* parent) {
@@ -14,6 +16,9 @@ bool SubclassDlgControl(QWidget* control, int id, QWidget* parent) {
     control->setGeometry(templateControl->geometry());
     control->setEnabled(templateControl->isEnabled());
     control->setFocusPolicy(templateControl->focusPolicy());  // a tab stop stays one
+    auto* templateEdit = qobject_cast<QLineEdit*>(templateControl);
+    if (auto* edit = qobject_cast<QLineEdit*>(control); edit && templateEdit)
+        edit->setText(templateEdit->text());
     control->stackUnder(templateControl);
     // Right after the template in the tab order; deleting the template then
     // links its predecessor to the control.

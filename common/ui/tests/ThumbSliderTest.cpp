@@ -43,6 +43,7 @@ protected:
         auto* editTemplate = new QLineEdit(dialog_.get());
         SetDlgCtrlID(editTemplate, kEditId);
         editTemplate->setGeometry(240, 20, 50, 20);
+        editTemplate->setText("7");
         after_ = new QPushButton("after", dialog_.get());
         QWidget::setTabOrder(before_, sliderTemplate);
         QWidget::setTabOrder(sliderTemplate, editTemplate);
@@ -73,6 +74,11 @@ TEST_F(TemplateDialog, BindingTakesTheTemplatesPlaceIdAndTabOrder) {
     EXPECT_EQ(dialog_->findChildren<QPushButton*>().size(), 2);  // the template is gone
     EXPECT_EQ(before_->nextInFocusChain(), slider);
     EXPECT_EQ(slider->nextInFocusChain(), FindDlgItem(dialog_.get(), kEditId));
+    auto* edit = new C_SliderIntEdit;
+    ASSERT_TRUE(edit->SubclassDlgItem(kEditId, dialog_.get()));
+    EXPECT_EQ(edit->text(), "7");
+    EXPECT_EQ(slider->nextInFocusChain(), edit);
+    EXPECT_EQ(edit->nextInFocusChain(), after_);
 
     C_ThumbSlider stray;
     EXPECT_FALSE(stray.SubclassDlgItem(4321, dialog_.get()));
