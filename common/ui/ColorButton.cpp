@@ -1,0 +1,62 @@
+#include "common/ui/ColorButton.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+#include "common/ui/SliderBinding.h"
+#include "platform/gdi/FrameControl.h"
+#include "platform/ui/ClientDC.h"
+
+C_ColorButton::C_ColorButton(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+C_ColorButton::~C_ColorButton() = default;
+
+bool C_ColorButton::SubclassDlgItem(int id, QWidget* parent) {
+    return SubclassDlgControl(this, id, parent);
+}
+
+void C_ColorButton::SetCheck(bool checked) {
+    m_checked = checked;
+    repaint();
+}
+
+void C_ColorButton::Draw(CDC* dc) {
+    if (!dc)
+        return;
+    const RECT rect = GetClientRect(this);
+    DrawFrameControl(dc, rect, DFC_BUTTON, DFCS_BUTTONPUSH | (m_checked ? DFCS_CHECKED : 0));
+    CBrush fill;
+    if (fill.CreateSolidBrush(m_color))
+        dc->FillRect(RECT{rect.left + 2, rect.top + 2, rect.right - 2, rect.bottom - 2}, &fill);
+}
+
+void C_ColorButton::DrawItem(DRAWITEMSTRUCT* record) {
+    if (record)
+        Draw(record->pDC);
+}
+
+void C_ColorButton::paintEvent(QPaintEvent*) {
+    CBitmap surface;
+    surface.GetImage() = QImage(size(), QImage::Format_RGB32);
+    if (surface.GetImage().isNull())
+        return;
+    surface.GetImage().fill(palette().color(QPalette::Button));
+    {
+        CDC dc;
+        dc.SelectObject(&surface);
+        Draw(&dc);
+        dc.SelectObject(nullptr);
+    }
+    QPainter painter(this);
+    painter.drawImage(0, 0, surface.GetImage());
+}
+
+void C_ColorButton::mousePressEvent(QMouseEvent* event) {
+    // A double-click arrives here too (the default double-click handling).
+    if (event->button() == Qt::LeftButton)
+        SendCommandToParent(this, BN_CLICKED);
+    else
+        QWidget::mousePressEvent(event);
+}
