@@ -1,4 +1,5 @@
 #include "paint/GradientFile.h"
+#include "resources/Resource.h"
 
 #include <QFile>
 #include <QString>

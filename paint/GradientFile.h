@@ -19,9 +19,6 @@
 
 class CFile;
 
-// The resource id of the built-in gradient set.
-constexpr int IDR_BUILTIN_GRADIENTS = 2516;
-
 // Written with their terminating zero: 19 and 29 bytes.
 inline constexpr char GRADIENT_FILE_TAG[] = "Quorvista Gradient";
 inline constexpr char GRADIENT_DATA_TAG[] = "Quorvista Gradient Data File";

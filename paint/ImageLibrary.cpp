@@ -333,7 +333,7 @@ int C_ImageLibrary::Load(const std::filesystem::path& fileName, int resourceId) 
     return ReadBuiltIn();
 }
 
-C_PatternLibrary::C_PatternLibrary() : C_ImageLibrary(kPatternLibraryResource, "KZRPTF", "KZRPT", 0) {}
+C_PatternLibrary::C_PatternLibrary() : C_ImageLibrary(IDR_BUILTIN_PATTERNS, "KZRPTF", "KZRPT", 0) {}
 
 std::unique_ptr<C_ImageLibrary> C_PatternLibrary::CreateEmpty() const {
     auto library = std::make_unique<C_PatternLibrary>();
@@ -348,7 +348,7 @@ void C_PatternLibrary::RemapReferences(int mode, int index) {
 }
 
 C_TextureLibrary::C_TextureLibrary()
-    : C_ImageLibrary(kTextureLibraryResource, "KZRTXF", "KZRTX", IDS_NO_TEXTURE) {}
+    : C_ImageLibrary(IDR_BUILTIN_TEXTURES, "KZRTXF", "KZRTX", IDS_NO_TEXTURE) {}
 
 BOOL C_TextureLibrary::CanDelete(int index) const {
     return index != 0 && C_ImageLibrary::CanDelete(index);

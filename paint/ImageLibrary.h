@@ -26,8 +26,6 @@
 #include "platform/Win32Types.h"
 
 constexpr int kLibraryItemNameMax = 50;
-constexpr int kPatternLibraryResource = 2566;
-constexpr int kTextureLibraryResource = 2565;
 // A library item's image is scaled into these limits when it is made from an image.
 constexpr int kLibraryItemMinSide = 16;
 constexpr int kLibraryItemMaxSide = 256;

@@ -190,3 +190,8 @@ constexpr UINT IDD_TIF_PAGE = 1969;
 constexpr int IDC_TIF_LZW = 1777;
 constexpr int IDC_TIF_NONE = 1778;
 constexpr int IDC_TIF_PACKBITS = 1779;
+
+// Built-in data (RC_DATA, compiled in as ":/rcdata/<id>")
+constexpr int IDR_BUILTIN_GRADIENTS = 2516;
+constexpr int IDR_BUILTIN_TEXTURES = 2565;
+constexpr int IDR_BUILTIN_PATTERNS = 2566;

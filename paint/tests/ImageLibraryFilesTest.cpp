@@ -9,6 +9,7 @@
 #include "paint/ImageLibrary.h"
 #include "paint/tests/LibraryTestUtil.h"
 #include "platform/testing/TestEnv.h"
+#include "resources/Resource.h"
 
 namespace {
 
@@ -308,14 +309,14 @@ TEST_F(ImageLibraryFilesTest, AFailedWriteLeavesTheOldFile) {
 TEST_F(ImageLibraryFilesTest, LoadFallsBackToTheBuiltInSetAndKeepsAnUnreadableFile) {
     {
         C_PatternLibrary patterns;
-        EXPECT_EQ(patterns.Load(Path("Quorvist.pat"), kPatternLibraryResource), 42100);
+        EXPECT_EQ(patterns.Load(Path("Quorvist.pat"), IDR_BUILTIN_PATTERNS), 42100);
         EXPECT_EQ(patterns.GetCount(), 16);
         patterns.Delete(0);
     }  // saved on destruction
     EXPECT_FALSE(std::filesystem::exists(Path("Quorvist.pat.bak")));
     {
         C_PatternLibrary patterns;
-        EXPECT_EQ(patterns.Load(Path("Quorvist.pat"), kPatternLibraryResource), 42100);
+        EXPECT_EQ(patterns.Load(Path("Quorvist.pat"), IDR_BUILTIN_PATTERNS), 42100);
         EXPECT_EQ(patterns.GetCount(), 15);
         EXPECT_EQ(patterns.GetName(0), "Argyle");
         patterns.SetModified(FALSE);
@@ -326,7 +327,7 @@ TEST_F(ImageLibraryFilesTest, LoadFallsBackToTheBuiltInSetAndKeepsAnUnreadableFi
     WriteBytes(Path("Quorvist.tex"), damaged);
     {
         C_TextureLibrary textures;
-        EXPECT_EQ(textures.Load(Path("Quorvist.tex"), kTextureLibraryResource), 42100);
+        EXPECT_EQ(textures.Load(Path("Quorvist.tex"), IDR_BUILTIN_TEXTURES), 42100);
         EXPECT_EQ(textures.GetCount(), 12);
     }
     EXPECT_EQ(ReadBytes(Path("Quorvist.tex.bak")), damaged);
@@ -339,7 +340,7 @@ TEST_F(ImageLibraryFilesTest, LoadFallsBackToTheBuiltInSetAndKeepsAnUnreadableFi
     std::filesystem::remove(Path("Quorvist.tex"));
     {
         C_TextureLibrary textures;
-        textures.Load(Path("Quorvist.tex"), kTextureLibraryResource);
+        textures.Load(Path("Quorvist.tex"), IDR_BUILTIN_TEXTURES);
         textures.SetModified(FALSE);
     }
     EXPECT_FALSE(std::filesystem::exists(Path("Quorvist.tex")));

@@ -8,6 +8,7 @@
 #include "paint/ImageLibrary.h"
 #include "paint/tests/LibraryTestUtil.h"
 #include "platform/testing/TestEnv.h"
+#include "resources/Resource.h"
 
 namespace {
 
@@ -278,7 +279,7 @@ TEST_F(ImageLibraryTest, RestoringDefaultsKeepsUserItemsAndReplacesThoseOfBuiltI
     C_PatternLibrary patterns;
     FillLibrary(patterns, {"argyle", "Mine"});  // 16 x 8 tiles
     StyleKeepingHost host(&patterns);
-    ASSERT_EQ(patterns.Load("", kPatternLibraryResource), 42100);  // no file: the built-in set
+    ASSERT_EQ(patterns.Load("", IDR_BUILTIN_PATTERNS), 42100);  // no file: the built-in set
     EXPECT_EQ(patterns.GetCount(), 16);
     FillLibrary(patterns, {"argyle", "Mine"});
     host.pairs.push_back({Refs(1, 0), Refs(0, 0)});
