@@ -1,5 +1,4 @@
 #include "paint/GradientFile.h"
-#include "resources/Resource.h"
 
 #include <QFile>
 #include <QString>
@@ -10,6 +9,7 @@
 #include "platform/File.h"
 #include "platform/LittleEndian.h"
 #include "platform/MemFile.h"
+#include "resources/Resource.h"
 
 namespace {
 
