@@ -9,6 +9,7 @@
 #include "image/Vector2.h"
 #include "platform/gdi/FrameControl.h"
 #include "platform/ui/ClientDC.h"
+#include "platform/ui/PaintDC.h"
 
 namespace {
 
@@ -51,19 +52,7 @@ void C_AngleButton::Draw(CDC* dc) {
 }
 
 void C_AngleButton::paintEvent(QPaintEvent*) {
-    CBitmap surface;
-    surface.GetImage() = QImage(size(), QImage::Format_RGB32);
-    if (surface.GetImage().isNull())
-        return;
-    surface.GetImage().fill(palette().color(QPalette::Button));  // the erased background
-    {
-        CDC dc;
-        dc.SelectObject(&surface);
-        Draw(&dc);
-        dc.SelectObject(nullptr);
-    }
-    QPainter painter(this);
-    painter.drawImage(0, 0, surface.GetImage());
+    PaintThroughDC(this, true, [this](CDC& dc) { Draw(&dc); });
 }
 
 void C_AngleButton::TrackPoint(const QPoint& point) {

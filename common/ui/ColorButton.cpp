@@ -6,6 +6,7 @@
 #include "common/ui/SliderBinding.h"
 #include "platform/gdi/FrameControl.h"
 #include "platform/ui/ClientDC.h"
+#include "platform/ui/PaintDC.h"
 
 C_ColorButton::C_ColorButton(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -38,19 +39,7 @@ void C_ColorButton::DrawItem(DRAWITEMSTRUCT* record) {
 }
 
 void C_ColorButton::paintEvent(QPaintEvent*) {
-    CBitmap surface;
-    surface.GetImage() = QImage(size(), QImage::Format_RGB32);
-    if (surface.GetImage().isNull())
-        return;
-    surface.GetImage().fill(palette().color(QPalette::Button));
-    {
-        CDC dc;
-        dc.SelectObject(&surface);
-        Draw(&dc);
-        dc.SelectObject(nullptr);
-    }
-    QPainter painter(this);
-    painter.drawImage(0, 0, surface.GetImage());
+    PaintThroughDC(this, true, [this](CDC& dc) { Draw(&dc); });
 }
 
 void C_ColorButton::mousePressEvent(QMouseEvent* event) {

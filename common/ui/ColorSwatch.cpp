@@ -8,6 +8,7 @@
 #include "common/ui/SliderBinding.h"
 #include "platform/gdi/FrameControl.h"
 #include "platform/ui/ClientDC.h"
+#include "platform/ui/PaintDC.h"
 #include "platform/ui/Window.h"
 
 namespace {
@@ -70,19 +71,7 @@ void C_ColorSwatchCtrl::Draw(CDC* dc) {
 }
 
 void C_ColorSwatchCtrl::paintEvent(QPaintEvent*) {
-    CBitmap surface;
-    surface.GetImage() = QImage(size(), QImage::Format_RGB32);
-    if (surface.GetImage().isNull())
-        return;
-    surface.GetImage().fill(palette().color(QPalette::Button));
-    {
-        CDC dc;
-        dc.SelectObject(&surface);
-        Draw(&dc);
-        dc.SelectObject(nullptr);
-    }
-    QPainter painter(this);
-    painter.drawImage(0, 0, surface.GetImage());
+    PaintThroughDC(this, true, [this](CDC& dc) { Draw(&dc); });
 }
 
 void C_ColorSwatchCtrl::mousePressEvent(QMouseEvent* event) {

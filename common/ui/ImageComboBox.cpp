@@ -9,6 +9,7 @@
 #include "common/ui/ImageListWnd.h"
 #include "image/Image.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/PaintDC.h"
 #include "platform/ui/Window.h"
 
 using namespace image_combo;
@@ -177,15 +178,7 @@ void C_ImageComboBox::paintEvent(QPaintEvent*) {
         return;
     }
     // No buffer: paint on a surface of the window's own.
-    CBitmap surface;
-    surface.GetImage() = QImage(size(), QImage::Format_RGB32);
-    if (surface.GetImage().isNull())
-        return;
-    CDC direct;
-    direct.SelectObject(&surface);
-    Paint(&direct);
-    direct.SelectObject(nullptr);
-    QPainter(this).drawImage(0, 0, surface.GetImage());
+    PaintThroughDC(this, false, [this](CDC& dc) { Paint(&dc); });
 }
 
 void C_ImageComboBox::mousePressEvent(QMouseEvent* event) {

@@ -10,6 +10,7 @@
 
 #include "common/ui/SliderBinding.h"
 #include "platform/gdi/Blit.h"
+#include "platform/ui/PaintDC.h"
 #include "platform/ui/Window.h"
 
 namespace {
@@ -253,21 +254,12 @@ void C_MultiThumbSlider::DrawItem(DRAWITEMSTRUCT* record) {
 }
 
 void C_MultiThumbSlider::paintEvent(QPaintEvent*) {
-    CBitmap surface;
-    surface.GetImage() = QImage(size(), QImage::Format_RGB32);
-    if (surface.GetImage().isNull())
-        return;
-    {
-        CDC dc;
-        dc.SelectObject(&surface);
+    PaintThroughDC(this, false, [this](CDC& dc) {
         const int id = GetDlgCtrlID(this);
         DRAWITEMSTRUCT record{ODT_BUTTON, static_cast<UINT>(id),         0, ODA_DRAWENTIRE, 0, this,
                               &dc,        RECT{0, 0, width(), height()}, 0};
         DrawItem(&record);
-        dc.SelectObject(nullptr);
-    }
-    QPainter painter(this);
-    painter.drawImage(0, 0, surface.GetImage());
+    });
 }
 
 void C_MultiThumbSlider::Notify(WPARAM step) {

@@ -10,6 +10,7 @@
 #include "common/ui/SliderBinding.h"
 #include "platform/gdi/DC.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/PaintDC.h"
 
 namespace {
 
@@ -94,14 +95,7 @@ int C_ThumbSlider::XToValue(int x) const {
 }
 
 void C_ThumbSlider::paintEvent(QPaintEvent*) {
-    CBitmap surface;
-    surface.GetImage() = QImage(size(), QImage::Format_RGB32);
-    if (surface.GetImage().isNull())
-        return;
-    surface.GetImage().fill(palette().color(QPalette::Button));  // the erased background
-    {
-        CDC dc;
-        dc.SelectObject(&surface);
+    PaintThroughDC(this, true, [this](CDC& dc) {
         const int w = width();
         dc.SelectObject(GetStockPen(BLACK_PEN));
         dc.MoveTo(kTrackMargin, 1);
@@ -120,10 +114,7 @@ void C_ThumbSlider::paintEvent(QPaintEvent*) {
         CBrush* previous = dc.SelectObject(&fill);
         dc.Polygon(thumb, 3);
         dc.SelectObject(previous);
-        dc.SelectObject(nullptr);
-    }
-    QPainter painter(this);
-    painter.drawImage(0, 0, surface.GetImage());
+    });
 }
 
 void C_ThumbSlider::ApplyPoint(int x) {

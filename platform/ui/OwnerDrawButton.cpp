@@ -4,6 +4,7 @@
 
 #include "platform/gdi/DC.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/PaintDC.h"
 #include "platform/ui/Window.h"
 
 COwnerDrawButton::COwnerDrawButton(QWidget* parent) : QPushButton(parent) {
@@ -11,14 +12,7 @@ COwnerDrawButton::COwnerDrawButton(QWidget* parent) : QPushButton(parent) {
 }
 
 void COwnerDrawButton::paintEvent(QPaintEvent*) {
-    CBitmap surface;
-    surface.GetImage() = QImage(size(), QImage::Format_RGB32);
-    if (surface.GetImage().isNull())
-        return;
-    surface.GetImage().fill(palette().color(QPalette::Button));
-    {
-        CDC dc;
-        dc.SelectObject(&surface);
+    PaintThroughDC(this, true, [this](CDC& dc) {
         const int id = GetDlgCtrlID(this);
         UINT state = 0;
         if (isDown())
@@ -30,8 +24,5 @@ void COwnerDrawButton::paintEvent(QPaintEvent*) {
         DRAWITEMSTRUCT record{ODT_BUTTON, static_cast<UINT>(id),         0, ODA_DRAWENTIRE, state, this,
                               &dc,        RECT{0, 0, width(), height()}, 0};
         SendMessage(parentWidget(), WM_DRAWITEM, static_cast<WPARAM>(id), reinterpret_cast<LPARAM>(&record));
-        dc.SelectObject(nullptr);
-    }
-    QPainter painter(this);
-    painter.drawImage(0, 0, surface.GetImage());
+    });
 }
