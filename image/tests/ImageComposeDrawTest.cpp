@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
-#include <cstdlib>
 
 #include "image/ImageCompose.h"
 #include "image/tests/ImageTestUtil.h"
 #include "platform/gdi/DC.h"
+#include "platform/testing/GuiApp.h"
 
 namespace {
 
@@ -13,13 +13,7 @@ class ImageComposeDrawTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         InitImageCore();
-        if (QGuiApplication::instance() == nullptr) {
-            setenv("QT_QPA_PLATFORM", "offscreen", 0);
-            static int argc = 1;
-            static char name[] = "qvtest";
-            static char* argv[] = {name, nullptr};
-            new QGuiApplication(argc, argv);  // lives until exit
-        }
+        TestGuiApp();
     }
 
     static CBitmap MakeBitmap(int width, int height) {

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
-#include <cstdlib>
 
 #include "common/Display.h"
 #include "image/tests/ImageTestUtil.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/DibDraw.h"
+#include "platform/testing/GuiApp.h"
 
 namespace {
 
@@ -14,13 +14,7 @@ class ImageDisplayTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         InitImageCore();
-        if (QGuiApplication::instance() == nullptr) {
-            setenv("QT_QPA_PLATFORM", "offscreen", 0);
-            static int argc = 1;
-            static char name[] = "qvtest";
-            static char* argv[] = {name, nullptr};
-            new QGuiApplication(argc, argv);  // lives until exit
-        }
+        TestGuiApp();
     }
 
     struct Target {

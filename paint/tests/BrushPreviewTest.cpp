@@ -2,12 +2,12 @@
 
 #include <QGuiApplication>
 #include <cmath>
-#include <cstdlib>
 
 #include "common/Sizes.h"
 #include "image/tests/ImageTestUtil.h"
 #include "paint/BrushDefinition.h"
 #include "platform/gdi/DC.h"
+#include "platform/testing/GuiApp.h"
 
 namespace {
 
@@ -15,13 +15,7 @@ class BrushPreview : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         InitImageCore();
-        if (QGuiApplication::instance() == nullptr) {
-            setenv("QT_QPA_PLATFORM", "offscreen", 0);
-            static int argc = 1;
-            static char name[] = "qvtest";
-            static char* argv[] = {name, nullptr};
-            new QGuiApplication(argc, argv);  // lives until exit
-        }
+        TestGuiApp();
     }
     void SetUp() override {
         ASSERT_TRUE(tip_.CreateGrey(400, 400));
