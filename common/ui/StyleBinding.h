@@ -13,7 +13,7 @@ bool ReplaceTemplateControl(QWidget* dialog, int id, QWidget* control);
 
 // Makes a T at the template control's id; null (nothing made) when there is none.
 template <class T>
-T* SubclassDlgItem(QWidget* dialog, int id) {
+T* MakeAtDlgItem(QWidget* dialog, int id) {
     auto* control = new T();
     if (!ReplaceTemplateControl(dialog, id, control)) {
         delete control;

@@ -553,14 +553,14 @@ TEST(StyleBinding, ControlTakesTheTemplatePlaceIdAndTabOrder) {
     templ->setGeometry(12, 34, 150, 22);
     QWidget::setTabOrder(first, templ);
     QWidget::setTabOrder(templ, last);
-    C_FontCombo* combo = SubclassDlgItem<C_FontCombo>(&dialog, 950);
+    C_FontCombo* combo = MakeAtDlgItem<C_FontCombo>(&dialog, 950);
     ASSERT_NE(combo, nullptr);
     EXPECT_EQ(FindDlgItem(&dialog, 950), combo);
     EXPECT_EQ(combo->geometry(), QRect(12, 34, 150, 22));
     EXPECT_EQ(first->nextInFocusChain(), combo);
     EXPECT_EQ(combo->nextInFocusChain(), last);
     EXPECT_EQ(dialog.findChildren<QLineEdit*>().size(), 2);
-    EXPECT_EQ(SubclassDlgItem<C_FontCombo>(&dialog, 951), nullptr);
+    EXPECT_EQ(MakeAtDlgItem<C_FontCombo>(&dialog, 951), nullptr);
 }
 
 }  // namespace
