@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "image/FillStyle.h"
 #include "image/Gradient.h"
 #include "image/ImageRecords.h"
 #include "platform/Archive.h"
@@ -54,6 +55,89 @@ struct UserColorOperation;
 class PixelBuffer;
 struct PaletteSortSpec;
 struct PaletteSortError;
+
+// The stroke state of the painting engine (paint/PaintEngine*.cpp), one in
+// every image: set by the Begin operations, read by the dabs. Every image it
+// points to belongs to the paint session that started the stroke and must
+// outlive it; the state only observes them. The Begin operations and the dabs
+// never allocate.
+struct C_BrushStrokeState {
+    // The per-pixel function of a paint kind: a paint function of C_Image.
+    using KindFunction = void (C_Image::*)();
+
+    std::int32_t paintKind = 0;
+    // The layer's pixels before the stroke: colour source of the kind functions,
+    // the colour-range test, the kernel kinds and brightness gradients.
+    C_Image* sourceImage = nullptr;
+    C_Image* sourceAlpha = nullptr;  // the layer's 8-bit alpha
+    // Pixels outside the mask's rectangle are never painted.
+    C_Image* selectionMask = nullptr;
+    POINT selectionOffset = {0, 0};  // the mask's top-left in this image
+    SIZE selectionSize = {0, 0};
+    C_Image* accumulation = nullptr;  // 8-bit, this image's size: the coverage so far
+    C_Image* secondMask = nullptr;    // a further limit on the coverage (flags bit 2); 0 outside it
+    POINT secondOffset = {0, 0};
+    C_Image* texture = nullptr;  // 8-bit, tiled from the image origin
+    // Kernel kinds: this image's bytes a pixel, at least the dab plus a pixel
+    // each side. Smudge: one more byte a pixel (the carried coverage), at least
+    // the dab's size.
+    PixelBuffer* snapshot = nullptr;
+    PixelBuffer* smudgeBuffer = nullptr;
+    // 0 inverted tip (0 full, 255 none), 1 coverage tip, 2 coverage tip plus a colour picture.
+    std::int32_t tipMode = 1;
+    BYTE opacity = 255;
+    std::int32_t dissolvePercent = 0;
+    BOOL buildUp = FALSE;
+    // Bit 2 (4): the coverage is limited by sourceAlpha (and the second mask).
+    std::int32_t flags = 0;
+    C_FillStyle fillStyle;
+    // Fill style kind 1 only; the mask must have the pattern's size to count.
+    C_Image* pattern = nullptr;
+    C_Image* patternMask = nullptr;
+    std::int32_t patternWidth = 0;
+    std::int32_t patternHeight = 0;
+    const RGBQUAD* patternPalette = nullptr;  // 8-bit patterns
+    std::int32_t patternStepX = 0;            // sin(angle) x 256 / scale
+    std::int32_t patternStepY = 0;            // cos(angle) x 256 / scale
+    // Geometry over the whole image (an object stroke: over the object's
+    // rectangle) and the colour and opacity tables; a null shape takes the
+    // source pixel's brightness as the position.
+    C_GradientState gradient;
+    GradientShapeFunction gradientShape = nullptr;
+    BOOL colorByCoverage = FALSE;
+    BOOL colorRange = FALSE;
+    C_ColorRange* colorRangeTable = nullptr;  // the caller's table
+    std::int32_t colorRangeMode = 0;
+    std::int32_t colorRangeTolerance = 0;
+    KindFunction kindFunction = nullptr;
+    // Kernel kinds: byte offsets of the taps from a pixel in the snapshot.
+    std::int32_t tapOffsets[6] = {};
+    std::int32_t tapWeights[6] = {};
+    std::int32_t tapCount = 0;
+    std::int32_t tapDivisor = 1;
+    std::int32_t tapBias = 0;
+    C_Image* cloneSource = nullptr;
+    C_Image* cloneAlpha = nullptr;
+    // 0 copy, 1 grey to three channels, 2 palette colour, 3 brightness,
+    // 4 copy, 5 brightness of the palette colour; -1 none (palette targets).
+    std::int32_t cloneConversion = -1;
+    // Scratch: the kind functions take the paint colour, the current source
+    // pixel and give their result through the image's paint operands
+    // (m_paintColor, m_existingPixel or m_sourcePixel, m_result).
+
+    // Set by the Begin operations: the stroke image's depth (0 24-bit, 1 grey,
+    // 2 palette, -1 nothing can be painted) and the fill the dabs use
+    // (0 colour, 1 pattern, 2 gradient).
+    std::int32_t targetKind = -1;
+    std::int32_t fillKind = 0;
+    BOOL tablesBuilt = FALSE;  // gradient tables hold the stroke's stops
+    // Object strokes: the fixed colour (blue, green, red), tip, picture and size.
+    BYTE objectColor[3] = {};
+    const C_Image* objectTip = nullptr;
+    const C_Image* objectTipPicture = nullptr;
+    std::int32_t objectSize = 0;
+    RECT objectRect = {0, 0, 0, 0};
+};
 
 class C_Image : public CObject {
     QV_DECLARE_SERIAL(C_Image)
@@ -268,11 +352,37 @@ public:
     BOOL ResampleFrom(int filter, const C_Image* source, int dstW, int dstH);
     BOOL Resize(int dstW, int dstH);
     BOOL ShrinkToFit(int maxW, int maxH);
+    // This image becomes a copy of the source, scaled only when a side lies
+    // outside the limits (left and top the least width and height, right and
+    // bottom the most): shrunk to fit the maxima keeping the aspect ratio, then
+    // each side held within its range. False for an empty source or on failure.
+    BOOL CopyWithinSizeLimits(const C_Image* source, const RECT& limits);
     BOOL ResampleNearest(int srcX, int srcY, int srcW, int srcH, const C_Image* source, int dstW, int dstH,
                          int dstX, int dstY);
     BOOL ResizeNearestInPlace(int w, int h);
     BOOL ResampleFiltered(double (*kernel)(double), double support, int srcX, int srcY, int srcW, int srcH,
                           const C_Image* source, int dstW, int dstH);
+
+    // Smooth stretched copies (ImageStretch.cpp): a source rectangle scaled
+    // into a rectangle of this existing image, linear along a growing axis and
+    // box-averaged along a shrinking one. Destination sizes above 32000 are
+    // cut to fit keeping the aspect; palette (not continuous-tone)
+    // destinations copy nearest pixels. Rectangles that leave either image
+    // draw nothing.
+    void StretchRectFrom(int dstX, int dstY, int dstW, int dstH, const C_Image& source, int srcX, int srcY,
+                         int srcW, int srcH);
+    void StretchNearest(int dstX, int dstY, int dstW, int dstH, const C_Image& source, int srcX, int srcY,
+                        int srcW, int srcH);
+    // The members, called on the source; each writes a rectangle of an existing destination.
+    void StretchEnlarge(int srcX, int srcY, int srcW, int srcH, C_Image& destination, int dstW, int dstH,
+                        int dstX, int dstY) const;
+    void StretchShrink(int srcX, int srcY, int srcW, int srcH, C_Image& destination, int dstW, int dstH,
+                       int dstX, int dstY) const;
+    void StretchShrinkWidth(int srcX, int srcY, int srcW, int srcH, C_Image& destination, int dstW, int dstH,
+                            int dstX, int dstY) const;
+    // Clips its rectangles to both images instead of refusing them.
+    void StretchShrinkHeight(int srcX, int srcY, int srcW, int srcH, C_Image& destination, int dstW, int dstH,
+                             int dstX, int dstY) const;
 
     // Gradient fills: the current fill geometry and tables, and the shape slot
     // that the fill-style painters call per pixel.
@@ -473,6 +583,78 @@ public:
     BYTE* m_sourcePixel = nullptr;
     const BYTE* m_secondPixel = nullptr;  // the other pixel of the coverage function
     BYTE m_coverageOpacity = 0;
+
+    // The painting engine (paint/PaintEngine*.cpp): brush dabs into this
+    // stroke image, their state in m_brushStroke. A stroke is one Begin call,
+    // any number of dabs, and the session's composite; nothing here allocates.
+    // Dabs wholly outside the image or the selection mask write nothing, and
+    // so does a dab whose tip (8-bit, at least size x size, read from its
+    // top-left) or needed buffer is missing or too small.
+    C_BrushStrokeState m_brushStroke;
+
+    // Kinds 21 to 25 read a snapshot of the source, not the pixels painted.
+    static bool IsSnapshotKind(int kind);
+    // The clone conversion for a target and a source (see C_BrushStrokeState).
+    static int GetCloneConversion(const C_Image& target, const C_Image& source);
+    // Stores the stroke state. A dissolve of 100 is stored as 50; a null fill
+    // style is the default one; kind 1 without a valid pattern paints a plain
+    // colour. The colour-range test is off. False (dabs paint nothing) when
+    // this image or the accumulation (8-bit, this size) is not valid.
+    bool BeginBrushStroke(int paintKind, BYTE opacity, int dissolve, BOOL buildUp, int tipMode,
+                          C_Image* sourceImage, C_Image* sourceAlpha, int flags, PixelBuffer* snapshot,
+                          PixelBuffer* smudgeBuffer, C_Image* selectionMask, POINT selectionOffset,
+                          C_Image* accumulation, C_Image* secondMask, POINT secondOffset, C_Image* texture,
+                          C_Image* pattern, C_Image* patternMask, const C_FillStyle* fillStyle,
+                          C_GradientStops* colorStops, C_GradientStops* opacityStops, BOOL colorByCoverage);
+    // BeginBrushStroke, then the colour range around drawing colour side (0
+    // foreground, 1 background) in the caller's table, and the test on.
+    bool BeginColorReplaceStroke(int paintKind, BYTE opacity, int dissolve, BOOL buildUp, int tipMode,
+                                 C_Image* sourceImage, C_Image* sourceAlpha, int flags, PixelBuffer* snapshot,
+                                 PixelBuffer* smudgeBuffer, C_Image* selectionMask, POINT selectionOffset,
+                                 C_Image* accumulation, C_Image* secondMask, POINT secondOffset,
+                                 C_Image* texture, C_Image* pattern, C_Image* patternMask,
+                                 const C_FillStyle* fillStyle, C_GradientStops* colorStops,
+                                 C_GradientStops* opacityStops, BOOL colorByCoverage, int side,
+                                 C_ColorRange* range, int mode, int tolerance);
+    // The colour of the source image (this image without one) at the point,
+    // clamped into it, becomes the colour range's centre.
+    void SampleReplaceColor(int x, int y);
+    // BeginBrushStroke without a fill style, plus the clone source and its
+    // alpha (8-bit, the source's size, or null).
+    bool BeginCloneStroke(int paintKind, BYTE opacity, int dissolve, BOOL buildUp, int tipMode,
+                          C_Image* sourceImage, C_Image* sourceAlpha, int flags, PixelBuffer* snapshot,
+                          PixelBuffer* smudgeBuffer, C_Image* selectionMask, POINT selectionOffset,
+                          C_Image* accumulation, C_Image* secondMask, POINT secondOffset, C_Image* texture,
+                          C_Image* cloneSource, C_Image* cloneAlpha);
+    // One dab centred on (x, y); colorMix 0 the foreground .. 255 the
+    // background; pressure 0..255. Kind 25 goes to SmudgeDab.
+    void PaintDab(int x, int y, int size, const C_Image* tip, const C_Image* tipPicture, int colorMix,
+                  int pressure);
+    void SmudgeDab(int x, int y, int size, const C_Image* tip, const C_Image* tipPicture, int colorMix,
+                   int pressure);
+    // The source rectangle is centred on the source point; both rectangles
+    // shrink together. Palette targets take nothing.
+    void CloneDab(int x, int y, int sourceX, int sourceY, int size, const C_Image* tip,
+                  const C_Image* tipPicture, int pressure);
+    // Object outlines on 24-bit images: the coverage goes into strokeMask
+    // (8-bit, this size). The gradient lies over objectRect. False when either
+    // image does not fit.
+    bool BeginObjectStroke(COLORREF color, BYTE opacity, const C_Image* tip, const C_Image* tipPicture,
+                           int tipMode, int size, C_Image* strokeMask, const C_FillStyle* fillStyle,
+                           const RECT& objectRect, C_Image* pattern, C_Image* patternMask, C_Image* texture,
+                           C_GradientStops* colorStops, C_GradientStops* opacityStops, BOOL colorByCoverage);
+    void ObjectStrokeDab(int x, int y);
+    // Walks the polyline (types 6 and 7 start a figure) placing a dab wherever
+    // the distance from the last one reaches spacing, on a work image and a
+    // mask, then composites them onto target (and targetAlpha) with opacity.
+    // FALSE when the work images cannot be made.
+    static BOOL StrokePolylineWithBrush(C_Image& target, int count, const POINT* points, const BYTE* types,
+                                        C_Image* targetAlpha, int opacity, int spacing, COLORREF color,
+                                        const C_Image* tip, const C_Image* tipPicture, int tipMode, int size,
+                                        const C_FillStyle* fillStyle, const RECT& objectRect,
+                                        C_Image* pattern, C_Image* patternMask, C_Image* texture,
+                                        C_GradientStops* colorStops, C_GradientStops* opacityStops,
+                                        BOOL colorByCoverage);
 
     // Copying and compositing between images (ImageCompose*.cpp). Rectangles are
     // x, y, width, height with -1 meaning as far as the images go, clipped

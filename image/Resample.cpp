@@ -7,6 +7,7 @@
 #include <new>
 #include <vector>
 
+#include "common/Numbers.h"
 #include "common/Sizes.h"
 #include "image/FilterKernels.h"
 #include "image/Image.h"
@@ -486,5 +487,26 @@ BOOL C_Image::ResampleFiltered(double (*kernel)(double), double support, int src
         Free();
         return 0;
     }
+    return 1;
+}
+
+BOOL C_Image::CopyWithinSizeLimits(const C_Image* source, const RECT& limits) {
+    if (source == nullptr || !source->IsValid() || source == this) {
+        return 0;
+    }
+    int width, height;
+    source->GetSize(width, height);
+    if (width >= limits.left && width <= limits.right && height >= limits.top && height <= limits.bottom) {
+        return Copy(source) ? 1 : 0;
+    }
+    ::ShrinkToFit(width, height, limits.right, limits.bottom);
+    ClampLong(width, limits.left, limits.right);
+    ClampLong(height, limits.top, limits.bottom);
+    C_Image scaled;
+    if (!scaled.ResampleFrom(0, source, width, height)) {
+        return 0;
+    }
+    scaled.CopyDrawingColors(*source);
+    Attach(scaled);
     return 1;
 }

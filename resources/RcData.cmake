@@ -10,14 +10,14 @@ function(qv_add_rcdata target)
   foreach(id ${ARG_FILES})
     list(APPEND files ${ARG_BASE}/${id})
   endforeach()
-  # Each call on a target needs its own resource name, or the generated
-  # initialisers clash when several folders' data land in one library.
-  get_target_property(calls ${target} QV_RCDATA_CALLS)
+  # Each call on a target needs a resource name of its own: a second call under
+  # the same name would replace the first call's generated file and lose its ids.
+  get_property(calls TARGET ${target} PROPERTY QV_RCDATA_CALLS)
   if(NOT calls)
     set(calls 0)
   endif()
   math(EXPR calls "${calls} + 1")
-  set_target_properties(${target} PROPERTIES QV_RCDATA_CALLS ${calls})
+  set_property(TARGET ${target} PROPERTY QV_RCDATA_CALLS ${calls})
   set(name "${target}_rcdata")
   if(calls GREATER 1)
     set(name "${target}_rcdata${calls}")

@@ -132,6 +132,10 @@ constexpr UINT IDS_KEY_PATHBKGFD = 45473;
 // Messages and titles
 constexpr UINT IDS_BAD_FILE_CHARS = 45090;
 constexpr UINT IDS_NEW_GRADIENT = 60072;
+constexpr UINT IDS_NO_TEXTURE = 56002;
+constexpr UINT IDS_CURRENT_ENTRY = 2497;  // the custom first entry of picture combos
+constexpr UINT IDS_LIBRARY_NAME_TAKEN = 60091;
+constexpr UINT IDS_LIBRARY_NEW_NAME = 60092;
 
 // Formula engine: status texts 60006..60021 (ids equal the status codes),
 // constant names and the nineteen function names in function-index order

@@ -34,6 +34,7 @@ const StringTableEntry kTable[] = {
     {2492, "Seamless Pattern effect"},
     {2493, "Blinds effect"},
     {2494, "Gradient Colorize effect"},
+    {2497, "Current"},
     {2503, "Color: RGB(%d,%d,%d)"},
     {33425, "Solid Color"},
     {40001, "Windows Bitmap (*.bmp,*.dib)\n*.bmp;*.dib"},
@@ -188,6 +189,7 @@ const StringTableEntry kTable[] = {
     {45472, "PathGFD"},
     {45473, "PathBkGFD"},
     {45483, "ScreenSaver"},
+    {56002, "No texture"},
     {56032, "Solid"},
     {56033, "Pattern"},
     {56034, "Linear grad."},
@@ -238,6 +240,8 @@ const StringTableEntry kTable[] = {
     {60041, "Hcos"},
     {60042, "Htan"},
     {60072, "New Gradient"},
+    {60091, "The list already contains an item with that name.\n\nPlease select another name."},
+    {60092, "Please type a new name"},
 };
 
 }  // namespace

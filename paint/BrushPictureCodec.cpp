@@ -1,0 +1,24 @@
+#include "paint/BrushPictureCodec.h"
+
+#include "formats/FormatResults.h"
+
+namespace {
+C_BrushPictureCodec* g_brushPictureCodec = nullptr;
+}
+
+void SetBrushPictureCodec(C_BrushPictureCodec* codec) {
+    g_brushPictureCodec = codec;
+}
+
+C_BrushPictureCodec* GetBrushPictureCodec() {
+    return g_brushPictureCodec;
+}
+
+int WriteBrushPicture(CFile& file, C_Image& image, int quality, bool greyscale) {
+    return g_brushPictureCodec ? g_brushPictureCodec->WritePicture(file, image, quality, greyscale)
+                               : FMT_NO_MEMORY;
+}
+
+int ReadBrushPicture(CFile& file, C_Image& image, std::vector<BYTE>& bytes) {
+    return g_brushPictureCodec ? g_brushPictureCodec->ReadPicture(file, image, bytes) : FMT_NO_MEMORY;
+}

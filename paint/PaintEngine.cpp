@@ -1,0 +1,405 @@
+// The painting engine's stroke set-up: the Begin operations that fill
+// C_BrushStrokeState, colour sampling for colour replacement, and stroking a
+// polyline with a brush for object outlines. The dabs are in PaintEngineDabs.cpp.
+
+#include <algorithm>
+#include <cmath>
+
+#include "image/ColorRange.h"
+#include "image/FillStyle.h"
+#include "image/Gradient.h"
+#include "image/Image.h"
+#include "image/PixelBuffer.h"
+#include "paint/PaintEngineRows.h"
+
+using namespace paint_engine;
+
+namespace {
+
+struct KernelTap {
+    int dx, dy, weight;
+};
+
+struct KernelSpec {
+    KernelTap taps[6];
+    int count;
+    int divisor;
+    int bias;
+};
+
+// Kinds 21 emboss, 22 sharpen, 23 soften, 24 blur.
+constexpr KernelSpec kKernels[4] = {
+    {{{-1, -1, -2}, {0, -1, -1}, {-1, 0, -1}, {1, 0, 1}, {0, 1, 1}, {1, 1, 2}}, 6, 1, 128},
+    {{{0, -1, -1}, {-1, 0, -1}, {0, 0, 9}, {1, 0, -1}, {0, 1, -1}}, 5, 5, 0},
+    {{{0, -1, 1}, {-1, 0, 1}, {0, 0, 1}, {1, 0, 1}, {0, 1, 1}}, 5, 5, 0},
+    {{{-1, -1, 1}, {1, -1, 1}, {0, 0, -1}, {-1, 1, 1}, {1, 1, 1}}, 5, 3, 0},
+};
+
+C_BrushStrokeState::KindFunction ChooseKindFunction(int kind, int targetKind) {
+    using F = C_BrushStrokeState::KindFunction;
+    if (targetKind == 0) {
+        switch (kind) {
+            case 1:
+                return &C_Image::PaintDissolve;
+            case 11:
+                return &C_Image::PaintDarkenBy8;
+            case 12:
+                return &C_Image::PaintLightenBy8;
+            case 15:
+                return &C_Image::PaintHslMode15;
+            case 16:
+                return &C_Image::PaintHslMode16;
+            case 17:
+                return &C_Image::PaintHslMode17;
+            case 18:
+                return &C_Image::PaintHslMode18;
+            case 19:
+                return &C_Image::PaintSaturate;
+            case 20:
+                return &C_Image::PaintDesaturate;
+            case 21:
+            case 22:
+            case 23:
+            case 24:
+                return &C_Image::PaintKernelSum;
+            default:
+                return F{nullptr};
+        }
+    }
+    if (targetKind == 1) {
+        switch (kind) {
+            case 1:
+                return &C_Image::PaintDissolveGrey;
+            case 11:
+                return &C_Image::PaintDarkenBy8Grey;
+            case 12:
+                return &C_Image::PaintLightenBy8Grey;
+            case 21:
+            case 22:
+            case 23:
+            case 24:
+                return &C_Image::PaintKernelSumGrey;
+            default:
+                return F{nullptr};
+        }
+    }
+    if (targetKind == 2 && kind == 1) {
+        return &C_Image::PaintDissolveGrey;
+    }
+    return F{nullptr};
+}
+
+}  // namespace
+
+bool C_Image::IsSnapshotKind(int kind) {
+    return kind >= 21 && kind <= 25;
+}
+
+int C_Image::GetCloneConversion(const C_Image& target, const C_Image& source) {
+    if (!target.IsValid() || !source.IsValid()) {
+        return -1;
+    }
+    const int from = source.Is24Bit() ? 0 : source.IsGrey() ? 1 : 2;
+    if (target.Is24Bit()) {
+        return from;
+    }
+    return target.IsGrey() ? 3 + from : -1;
+}
+
+// The kernel taps as byte offsets in the snapshot; the kernel functions read
+// them from the image's operands. Also called by the dabs, so a snapshot that
+// changed width since the Begin call is still addressed right.
+void paint_engine::SetUpBrushKernel(C_Image& image, const PixelBuffer* snapshot) {
+    C_BrushStrokeState& s = image.m_brushStroke;
+    s.tapCount = 0;
+    if (s.paintKind < 21 || s.paintKind > 24 || snapshot == nullptr) {
+        image.m_tapCount = 0;
+        return;
+    }
+    const KernelSpec& k = kKernels[s.paintKind - 21];
+    const int pixel = s.targetKind == 0 ? 3 : 1;
+    const int row = snapshot->GetWidth() * pixel;
+    for (int i = 0; i < k.count; ++i) {
+        // Rows are stored bottom-up: one row down is one row lower in memory.
+        s.tapOffsets[i] = k.taps[i].dx * pixel - k.taps[i].dy * row;
+        s.tapWeights[i] = k.taps[i].weight;
+        image.m_tapOffsets[i] = s.tapOffsets[i];
+        image.m_tapWeights[i] = s.tapWeights[i];
+    }
+    s.tapCount = k.count;
+    s.tapDivisor = k.divisor;
+    s.tapBias = k.bias;
+    image.m_tapCount = k.count;
+    image.m_tapDivisor = k.divisor;
+    image.m_tapBias = k.bias;
+    image.m_tapPerChannel = 1;
+}
+
+bool C_Image::BeginBrushStroke(int paintKind, BYTE opacity, int dissolve, BOOL buildUp, int tipMode,
+                               C_Image* sourceImage, C_Image* sourceAlpha, int flags, PixelBuffer* snapshot,
+                               PixelBuffer* smudgeBuffer, C_Image* selectionMask, POINT selectionOffset,
+                               C_Image* accumulation, C_Image* secondMask, POINT secondOffset,
+                               C_Image* texture, C_Image* pattern, C_Image* patternMask,
+                               const C_FillStyle* fillStyle, C_GradientStops* colorStops,
+                               C_GradientStops* opacityStops, BOOL colorByCoverage) {
+    C_BrushStrokeState& s = m_brushStroke;
+    s = C_BrushStrokeState{};
+    s.paintKind = paintKind;
+    s.sourceImage = sourceImage;
+    s.sourceAlpha = sourceAlpha;
+    s.selectionMask = selectionMask;
+    s.selectionOffset = selectionOffset;
+    if (IsEightBit(selectionMask)) {
+        s.selectionSize = selectionMask->GetSizeRecord();
+    }
+    s.accumulation = accumulation;
+    s.secondMask = secondMask;
+    s.secondOffset = secondOffset;
+    s.texture = texture;
+    s.snapshot = snapshot;
+    s.smudgeBuffer = smudgeBuffer;
+    s.tipMode = tipMode;
+    s.opacity = opacity;
+    s.dissolvePercent = dissolve == 100 ? 50 : dissolve;
+    s.buildUp = buildUp;
+    s.flags = flags;
+    if (fillStyle != nullptr) {
+        s.fillStyle = *fillStyle;
+    }
+    s.colorByCoverage = colorByCoverage;
+    s.colorRange = FALSE;
+
+    if (!IsValid()) {
+        return false;
+    }
+    int width, height;
+    GetSize(width, height);
+    s.targetKind = Is24Bit() ? 0 : IsGrey() ? 1 : 2;
+    if (!IsMaskOf(accumulation, width, height)) {
+        s.targetKind = -1;
+    }
+
+    // Fill: a pattern only with an image to take it from.
+    const int kind = s.fillStyle.kind;
+    if (kind == 1 && pattern != nullptr && pattern->IsValid()) {
+        s.fillKind = 1;
+        s.pattern = pattern;
+        pattern->GetSize(s.patternWidth, s.patternHeight);
+        s.patternPalette = pattern->Is24Bit() ? nullptr : pattern->GetPalette();
+        if (IsMaskOf(patternMask, s.patternWidth, s.patternHeight)) {
+            s.patternMask = patternMask;
+        }
+    } else if (kind >= 2) {
+        s.fillKind = 2;
+    } else {
+        s.fillStyle.kind = 0;
+    }
+    s.gradient.Setup(s.fillStyle, GetRect(), nullptr, false);
+    s.gradientShape = GetGradientShape(kind);
+    const double scale = s.gradient.patternScale > 0 ? s.gradient.patternScale : 1.0;
+    s.patternStepX = static_cast<int>(std::sin(s.gradient.patternAngle) * 256.0 / scale);
+    s.patternStepY = static_cast<int>(std::cos(s.gradient.patternAngle) * 256.0 / scale);
+    if (s.fillKind == 2 || colorByCoverage) {
+        BuildGradientTables(colorStops, opacityStops, s.gradient.colorTable, s.gradient.opacityTable,
+                            GetForegroundColor(), GetBackgroundColor(), s.fillStyle.keepOrder,
+                            s.fillStyle.useOpacityStops);
+        s.tablesBuilt = TRUE;
+    }
+
+    if (s.targetKind >= 0) {
+        s.kindFunction = ChooseKindFunction(paintKind, s.targetKind);
+        SetUpBrushKernel(*this, snapshot);
+    }
+    // The kind functions read the mode and the dissolve threshold from the image.
+    m_paintMode = paintKind;
+    m_opacity = s.dissolvePercent;
+    return s.targetKind >= 0;
+}
+
+bool C_Image::BeginColorReplaceStroke(int paintKind, BYTE opacity, int dissolve, BOOL buildUp, int tipMode,
+                                      C_Image* sourceImage, C_Image* sourceAlpha, int flags,
+                                      PixelBuffer* snapshot, PixelBuffer* smudgeBuffer,
+                                      C_Image* selectionMask, POINT selectionOffset, C_Image* accumulation,
+                                      C_Image* secondMask, POINT secondOffset, C_Image* texture,
+                                      C_Image* pattern, C_Image* patternMask, const C_FillStyle* fillStyle,
+                                      C_GradientStops* colorStops, C_GradientStops* opacityStops,
+                                      BOOL colorByCoverage, int side, C_ColorRange* range, int mode,
+                                      int tolerance) {
+    const bool ready = BeginBrushStroke(
+        paintKind, opacity, dissolve, buildUp, tipMode, sourceImage, sourceAlpha, flags, snapshot,
+        smudgeBuffer, selectionMask, selectionOffset, accumulation, secondMask, secondOffset, texture,
+        pattern, patternMask, fillStyle, colorStops, opacityStops, colorByCoverage);
+    C_BrushStrokeState& s = m_brushStroke;
+    s.colorRangeTable = range;
+    s.colorRangeMode = mode;
+    s.colorRangeTolerance = tolerance;
+    if (!ready || range == nullptr) {
+        return false;
+    }
+    BYTE bgr[3];
+    ColorToBgr(GetValidDrawingColor(side == 1 ? 1 : 0), bgr);
+    InitColorRange(*range, bgr, mode, tolerance);
+    s.colorRange = TRUE;
+    return true;
+}
+
+void C_Image::SampleReplaceColor(int x, int y) {
+    const C_BrushStrokeState& s = m_brushStroke;
+    const C_Image* source = s.sourceImage != nullptr && s.sourceImage->IsValid()
+                                ? s.sourceImage
+                                : static_cast<const C_Image*>(this);
+    if (s.colorRangeTable == nullptr || !source->IsValid()) {
+        return;
+    }
+    int width, height;
+    source->GetSize(width, height);
+    x = std::clamp(x, 0, width - 1);
+    y = std::clamp(y, 0, height - 1);
+    const BYTE* pixel = source->GetPixelAddress(x, y);
+    BYTE bgr[3];
+    if (source->Is24Bit()) {
+        std::copy(pixel, pixel + 3, bgr);
+    } else {
+        EntryToBgr(source->GetPalette()[*pixel], bgr);
+    }
+    InitColorRange(*s.colorRangeTable, bgr, s.colorRangeMode, s.colorRangeTolerance);
+}
+
+bool C_Image::BeginCloneStroke(int paintKind, BYTE opacity, int dissolve, BOOL buildUp, int tipMode,
+                               C_Image* sourceImage, C_Image* sourceAlpha, int flags, PixelBuffer* snapshot,
+                               PixelBuffer* smudgeBuffer, C_Image* selectionMask, POINT selectionOffset,
+                               C_Image* accumulation, C_Image* secondMask, POINT secondOffset,
+                               C_Image* texture, C_Image* cloneSource, C_Image* cloneAlpha) {
+    const bool ready =
+        BeginBrushStroke(paintKind, opacity, dissolve, buildUp, tipMode, sourceImage, sourceAlpha, flags,
+                         snapshot, smudgeBuffer, selectionMask, selectionOffset, accumulation, secondMask,
+                         secondOffset, texture, nullptr, nullptr, nullptr, nullptr, nullptr, FALSE);
+    C_BrushStrokeState& s = m_brushStroke;
+    if (cloneSource == nullptr || !cloneSource->IsValid()) {
+        return false;
+    }
+    s.cloneSource = cloneSource;
+    int width, height;
+    cloneSource->GetSize(width, height);
+    if (IsMaskOf(cloneAlpha, width, height)) {
+        s.cloneAlpha = cloneAlpha;
+    }
+    s.cloneConversion = GetCloneConversion(*this, *cloneSource);
+    return ready && s.cloneConversion >= 0;
+}
+
+bool C_Image::BeginObjectStroke(COLORREF color, BYTE opacity, const C_Image* tip, const C_Image* tipPicture,
+                                int tipMode, int size, C_Image* strokeMask, const C_FillStyle* fillStyle,
+                                const RECT& objectRect, C_Image* pattern, C_Image* patternMask,
+                                C_Image* texture, C_GradientStops* colorStops, C_GradientStops* opacityStops,
+                                BOOL colorByCoverage) {
+    C_BrushStrokeState& s = m_brushStroke;
+    s = C_BrushStrokeState{};
+    s.opacity = opacity;
+    s.tipMode = tipMode;
+    s.objectTip = tip;
+    s.objectTipPicture = tipPicture;
+    s.objectSize = size;
+    s.objectRect = objectRect;
+    s.texture = texture;
+    s.accumulation = strokeMask;
+    s.colorByCoverage = colorByCoverage;
+    ColorToBgr(color, s.objectColor);
+    if (fillStyle != nullptr) {
+        s.fillStyle = *fillStyle;
+    }
+    if (!IsValid() || !Is24Bit()) {
+        return false;
+    }
+    int width, height;
+    GetSize(width, height);
+    if (!IsMaskOf(strokeMask, width, height)) {
+        return false;
+    }
+    s.targetKind = 0;
+
+    const int kind = s.fillStyle.kind;
+    if (kind == 1 && pattern != nullptr && pattern->IsValid()) {
+        s.fillKind = 1;
+        s.pattern = pattern;
+        pattern->GetSize(s.patternWidth, s.patternHeight);
+        s.patternPalette = pattern->Is24Bit() ? nullptr : pattern->GetPalette();
+        if (IsMaskOf(patternMask, s.patternWidth, s.patternHeight)) {
+            s.patternMask = patternMask;
+        }
+    } else if (kind >= 2) {
+        s.fillKind = 2;
+    }
+    s.gradient.Setup(s.fillStyle, objectRect, nullptr, false);
+    s.gradientShape = GetGradientShape(kind);
+    const double scale = s.gradient.patternScale > 0 ? s.gradient.patternScale : 1.0;
+    s.patternStepX = static_cast<int>(std::sin(s.gradient.patternAngle) * 256.0 / scale);
+    s.patternStepY = static_cast<int>(std::cos(s.gradient.patternAngle) * 256.0 / scale);
+    if (s.fillKind == 2 || colorByCoverage) {
+        // The stroke colour stands for the foreground stops.
+        BuildGradientTables(colorStops, opacityStops, s.gradient.colorTable, s.gradient.opacityTable, color,
+                            GetBackgroundColor(), s.fillStyle.keepOrder, s.fillStyle.useOpacityStops);
+        s.tablesBuilt = TRUE;
+    }
+    return true;
+}
+
+BOOL C_Image::StrokePolylineWithBrush(C_Image& target, int count, const POINT* points, const BYTE* types,
+                                      C_Image* targetAlpha, int opacity, int spacing, COLORREF color,
+                                      const C_Image* tip, const C_Image* tipPicture, int tipMode, int size,
+                                      const C_FillStyle* fillStyle, const RECT& objectRect, C_Image* pattern,
+                                      C_Image* patternMask, C_Image* texture, C_GradientStops* colorStops,
+                                      C_GradientStops* opacityStops, BOOL colorByCoverage) {
+    if (!target.IsValid()) {
+        return FALSE;
+    }
+    C_Image work;
+    C_Image mask;
+    if (!work.CreateCompatible(target, nullptr) || !mask.CreateMaskFor(target, 0, 0)) {
+        return FALSE;
+    }
+    if (!work.BeginObjectStroke(color, 255, tip, tipPicture, tipMode, size, &mask, fillStyle, objectRect,
+                                pattern, patternMask, texture, colorStops, opacityStops, colorByCoverage)) {
+        return FALSE;
+    }
+    if (count > 0 && points != nullptr) {
+        const std::int64_t spacing2 = static_cast<std::int64_t>(std::max(spacing, 1)) * std::max(spacing, 1);
+        POINT last = points[0];
+        POINT position = points[0];
+        work.ObjectStrokeDab(last.x, last.y);
+        for (int i = 1; i < count; ++i) {
+            const POINT to = points[i];
+            const int type = types != nullptr ? types[i] : 2;
+            if (type == 6 || type == 7) {
+                work.ObjectStrokeDab(to.x, to.y);
+                last = position = to;
+                continue;
+            }
+            // Bresenham from the current position to the point, every step checked.
+            const int dx = std::abs(to.x - position.x), sx = position.x < to.x ? 1 : -1;
+            const int dy = -std::abs(to.y - position.y), sy = position.y < to.y ? 1 : -1;
+            int error = dx + dy;
+            int x = position.x, y = position.y;
+            while (x != to.x || y != to.y) {
+                const int e2 = 2 * error;
+                if (e2 >= dy) {
+                    error += dy;
+                    x += sx;
+                }
+                if (e2 <= dx) {
+                    error += dx;
+                    y += sy;
+                }
+                const std::int64_t ddx = x - last.x, ddy = y - last.y;
+                if (ddx * ddx + ddy * ddy >= spacing2) {
+                    work.ObjectStrokeDab(x, y);
+                    last = {x, y};
+                }
+            }
+            position = to;
+        }
+    }
+    work.CompositeLayer(target, targetAlpha, &mask, 1, target.GetRect(), POINT{0, 0}, false, opacity, false,
+                        nullptr);
+    return TRUE;
+}
