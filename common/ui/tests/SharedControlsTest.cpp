@@ -21,6 +21,7 @@
 #include "common/ui/ImageTip.h"
 #include "common/ui/StyleBinding.h"
 #include "common/ui/StyleServices.h"
+#include "common/ui/tests/StyleServicesDouble.h"
 #include "platform/testing/QtApp.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Window.h"
@@ -513,32 +514,19 @@ INSTANTIATE_TEST_SUITE_P(Cases, ImageTipDraw,
 
 // ---- Font combo and binding ----------------------------------------------
 
-class FontNames : public C_StyleServices {
-public:
-    void FillFontCombo(QComboBox* combo, const std::string& name) override {
-        calls.emplace_back(combo, name);
-        combo->clear();
-        for (const char* face : {"DejaVu Sans", "Liberation Serif"})
-            combo->addItem(face);
-        const int found = combo->findText(QString::fromStdString(name), Qt::MatchExactly);
-        combo->setCurrentIndex(found < 0 ? 0 : found);
-    }
-    std::vector<std::pair<QComboBox*, std::string>> calls;
-};
-
 TEST(FontCombo, FillStoresTheOwnerAndAsksTheFrameForTheFirstName) {
     TestApp();
     QWidget dialog;
     C_FontCombo combo(&dialog);
     combo.Fill(&dialog);  // no frame services: an empty list
     EXPECT_EQ(combo.count(), 0);
-    FontNames names;
-    C_StyleServices* previous = SetStyleServices(&names);
-    combo.Fill(&dialog);
-    SetStyleServices(previous);
-    ASSERT_EQ(names.calls.size(), 1u);
-    EXPECT_EQ(names.calls[0].first, &combo);
-    EXPECT_EQ(names.calls[0].second, "");
+    {
+        StyleServicesDouble frame;
+        combo.Fill(&dialog);
+        ASSERT_EQ(frame.fontCalls.size(), 1u);
+        EXPECT_EQ(frame.fontCalls[0].first, &combo);
+        EXPECT_EQ(frame.fontCalls[0].second, "");
+    }
     EXPECT_EQ(combo.GetOwner(), &dialog);
     EXPECT_EQ(combo.currentIndex(), 0);
 }
