@@ -27,6 +27,13 @@ constexpr UINT WM_HSCROLL = 0x0114;
 constexpr UINT WM_VSCROLL = 0x0115;
 constexpr UINT WM_USER = 0x0400;
 
+// Private messages of the shared controls.
+constexpr UINT UM_PREVIEW_PAD_MOUSE = WM_USER + 9;    // wParam x, lParam y (signed)
+constexpr UINT UM_FILE_LIST_CHANGED = WM_USER + 14;   // wParam the list's control id
+constexpr UINT UM_TIP_DRAW_THUMB = WM_USER + 19;      // wParam the thumbnail record
+constexpr UINT UM_TIP_UPDATE_MARGINS = WM_USER + 23;  // to the tip itself
+constexpr UINT UM_DRAG_INSERT_INDEX = WM_USER + 32;   // wParam the insertion index, -1 removed
+
 // Notification codes carried in the high word of WM_COMMAND's wParam.
 constexpr UINT BN_CLICKED = 0;
 constexpr UINT CBN_SELCHANGE = 1;

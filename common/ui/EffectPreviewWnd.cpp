@@ -1,0 +1,54 @@
+#include "common/ui/EffectPreviewWnd.h"
+
+#include <QMouseEvent>
+
+#include "common/ui/PreviewCursors.h"
+#include "platform/ui/Messages.h"
+
+C_EffectPreviewWnd::C_EffectPreviewWnd(QWidget* parent) : QWidget(parent) {
+    setCursor(LoadPreviewCursor(IDC_PREVIEW_PAD));
+}
+
+C_EffectPreviewWnd::~C_EffectPreviewWnd() {
+    if (QWidget::mouseGrabber() == this)
+        releaseMouse();
+}
+
+void C_EffectPreviewWnd::Report(QMouseEvent* event) {
+    // The message carries each coordinate as a signed 16-bit value widened to the parameter.
+    const QPoint p = event->position().toPoint();
+    const auto x = static_cast<std::int16_t>(p.x());
+    const auto y = static_cast<std::int16_t>(p.y());
+    SendMessage(parentWidget(), UM_PREVIEW_PAD_MOUSE, static_cast<WPARAM>(static_cast<LPARAM>(x)),
+                static_cast<LPARAM>(y));
+}
+
+void C_EffectPreviewWnd::mousePressEvent(QMouseEvent* event) {
+    // Every press is taken here (the right button too): none reaches the dialog.
+    event->accept();
+    if (event->button() != Qt::LeftButton)
+        return;
+    if (!noCapture)
+        grabMouse();
+    Report(event);
+}
+
+void C_EffectPreviewWnd::mouseDoubleClickEvent(QMouseEvent* event) {
+    // A double-click arrives as a second press.
+    mousePressEvent(event);
+}
+
+void C_EffectPreviewWnd::mouseMoveEvent(QMouseEvent* event) {
+    event->accept();
+    if (!noCapture && (event->buttons() & Qt::LeftButton))
+        Report(event);
+}
+
+void C_EffectPreviewWnd::mouseReleaseEvent(QMouseEvent* event) {
+    event->accept();
+    if (noCapture || event->button() != Qt::LeftButton)
+        return;
+    if (QWidget::mouseGrabber() == this)
+        releaseMouse();
+    Report(event);
+}

@@ -1,0 +1,127 @@
+#include "common/ui/SimpleGradientCombo.h"
+
+#include <cstring>
+
+#include "common/ui/StyleServices.h"
+#include "paint/GradientModel.h"
+#include "resources/StringTable.h"
+
+namespace {
+
+constexpr int kStripHeight = 64;
+constexpr UINT IDS_CURRENT_ENTRY = 2497;
+
+// A 256-pixel-wide 24-bit strip whose column i is entry i of the stops' table.
+bool RenderStrip(C_Image& image, int height, C_GradientStops& stops, COLORREF foreground,
+                 COLORREF background) {
+    int width = 0;
+    int rows = 0;
+    if (image.IsValid())
+        image.GetSize(width, rows);
+    if (!image.IsValid() || !image.Is24Bit() || width != 256 || rows != height) {
+        if (!image.Create(256, height, true, nullptr, 0))
+            return false;
+    }
+    BYTE table[256 * 3];
+    stops.BuildTable(table, foreground, background);
+    for (int y = 0; y < height; ++y)
+        std::memcpy(image.GetPixelAddress(0, y), table, sizeof table);
+    return true;
+}
+
+// The store's record of a stored gradient index, null when there is none.
+const C_GradientModel* StoredGradient(int index) {
+    C_StyleServices* services = GetStyleServices();
+    if (!services)
+        return nullptr;
+    int storeCount = 0;
+    int working = 0;
+    const C_GradientModel* records = services->GetGradients(true, storeCount, working);
+    return records && index >= 0 && index < storeCount ? &records[index] : nullptr;
+}
+
+}  // namespace
+
+C_SimpleGradientCombo::C_SimpleGradientCombo(QWidget* parent)
+    : C_ImageComboBox(parent), customLabel(LoadStr(IDS_CURRENT_ENTRY)) {
+    preview.Create(256, kStripHeight, true, nullptr, 0);
+    if (C_StyleServices* services = GetStyleServices()) {
+        services->GetCurrentColors(foreground, background);
+        int index = 0;
+        services->GetGradients(true, count, index);
+        curSel = index;
+    }
+}
+
+C_SimpleGradientCombo::~C_SimpleGradientCombo() = default;
+
+void C_SimpleGradientCombo::PreSubclassWindow() {
+    C_ImageComboBox::PreSubclassWindow();
+    SetDropDownGeometry(2, 6, 256, kStripHeight);
+}
+
+std::string C_SimpleGradientCombo::GetItemName(int index) {
+    if (!ClampIndex(index, true))
+        return {};
+    if (hasCustom) {
+        if (index == 0)
+            return customLabel;
+        --index;
+    }
+    const C_GradientModel* record = StoredGradient(index);
+    return record ? std::string(record->name) : std::string();
+}
+
+C_Image* C_SimpleGradientCombo::GetItemPreview(int index) {
+    return RenderItem(index);
+}
+
+C_Image* C_SimpleGradientCombo::RenderItem(int index) {
+    if (!ClampIndex(index, true))
+        return nullptr;
+    C_GradientStops stops;
+    if (hasCustom && index == 0) {
+        stops.Copy(customStops);
+    } else {
+        const C_GradientModel* record = StoredGradient(hasCustom ? index - 1 : index);
+        if (!record)
+            return nullptr;
+        stops.Copy(record->colorStops);
+    }
+    return RenderStrip(preview, kStripHeight, stops, foreground, background) ? &preview : nullptr;
+}
+
+void C_SimpleGradientCombo::AddCustomGradient(const C_GradientStops* colorStops,
+                                              const C_GradientStops* opacityStops) {
+    if (colorStops)
+        customStops.Copy(*colorStops);
+    if (opacityStops)
+        customOpacityStops.Copy(*opacityStops);
+    if (!hasCustom)
+        ++count;
+    hasCustom = 1;
+}
+
+void C_SimpleGradientCombo::SetColors(COLORREF newForeground, COLORREF newBackground) {
+    foreground = newForeground;
+    background = newBackground;
+    update();
+}
+
+bool C_SimpleGradientCombo::GetGradients(C_GradientStops* colorStops, C_GradientStops* opacityStops) const {
+    if (hasCustom && curSel == 0) {
+        if (colorStops)
+            colorStops->Copy(customStops);
+        if (opacityStops)
+            opacityStops->Copy(customOpacityStops);
+        return true;
+    }
+    const C_GradientModel* record = StoredGradient(hasCustom ? curSel - 1 : curSel);
+    if (!record)
+        return false;
+    if (colorStops)
+        colorStops->Copy(record->colorStops);
+    if (opacityStops)
+        opacityStops->Copy(record->opacityStops);
+    return true;
+}

@@ -1,0 +1,50 @@
+#pragma once
+// What the font, gradient and style controls take from the main frame: font
+// names, the current colours, the gradient store, the pattern library, the
+// names of fill kinds and the painting of fill-style previews. The frame
+// installs its implementation at start-up; tests install a double. Without
+// one, the controls show empty lists and paint no previews.
+// User-interface thread only.
+
+#include <string>
+
+#include "platform/Win32Types.h"
+
+class QComboBox;
+class C_GradientModel;
+class C_GradientStops;
+class C_Image;
+class C_ImageLibrary;
+struct C_FillStyle;
+
+class C_StyleServices {
+public:
+    virtual ~C_StyleServices() = default;
+
+    // Fills the combo with the face names collected at start-up and selects
+    // the name given (exactly), else the first entry.
+    virtual void FillFontCombo(QComboBox* combo, const std::string& name) = 0;
+
+    // The foreground and background drawing colours.
+    virtual void GetCurrentColors(COLORREF& foreground, COLORREF& background) = 0;
+    // The gradient store's records (count of them; null when empty) and the
+    // gradient index of the working foreground or background fill style.
+    virtual const C_GradientModel* GetGradients(bool foreground, int& count, int& index) = 0;
+    // The pattern library; null when the frame has none.
+    virtual C_ImageLibrary* GetPatternLibrary() = 0;
+    // The string id naming a fill kind (any unknown kind is named as solid colour).
+    virtual UINT GetFillKindNameId(int kind) = 0;
+    // Paints the style into the whole target as the style buttons show it.
+    // Each argument left null takes the frame's own: colours (a foreground,
+    // background pair), the working foreground or background style, the
+    // stored gradient of the style's gradientIndex, the library pattern of
+    // its patternIndex with its mask.
+    virtual void PaintFillStyleFor(bool foreground, C_Image& target, const COLORREF* colors,
+                                   C_FillStyle* style, C_GradientStops* colorStops,
+                                   C_GradientStops* opacityStops, const C_Image* pattern,
+                                   const C_Image* patternMask) = 0;
+};
+
+// The installed services (not owned; null: none). Returns the previous one.
+C_StyleServices* SetStyleServices(C_StyleServices* services);
+C_StyleServices* GetStyleServices();
