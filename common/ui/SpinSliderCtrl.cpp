@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimerEvent>
+#include <QToolButton>
 #include <algorithm>
 
 #include "common/ui/DrawingHelpers.h"
@@ -399,6 +400,10 @@ void C_SpinSliderCtrl::Attach(QWidget* dialog, int ownId) {
     SetDlgCtrlID(m_spin, kSpinId);
     m_spin->setGeometry(0, 0, m_ownWidth, height() - 7);
     m_spin->SetDeltaPosHandler([this](NMUPDOWN* nm) { return OnChildDeltaPos(nm); });
+    // Not a tab stop: Tab leaves the buddy for the dialog's next control.
+    m_spin->setFocusPolicy(Qt::NoFocus);
+    m_spin->UpButton()->setFocusPolicy(Qt::NoFocus);
+    m_spin->DownButton()->setFocusPolicy(Qt::NoFocus);
     m_spin->show();
 }
 

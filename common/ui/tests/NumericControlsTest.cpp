@@ -321,11 +321,20 @@ TEST_F(SpinSlider, ValueOperationsKeepEveryPartInStep) {
     EXPECT_EQ(edit_->text(), "100");
     EXPECT_TRUE(notes_.empty());  // none of these asks the dialog
 
-    // Typed into the linked buddy: the control follows once the edit is left.
-    edit_->setText("35");
-    edit_->Validate();
+    // Typed into the linked buddy: the control follows once the edit is left,
+    // and Tab goes on to the dialog's next control, past the spin-slider.
+    frame_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame_.get()));
+    edit_->setFocus();
+    edit_->selectAll();
+    QTest::keyClicks(edit_, "35");
+    QTest::keyClick(edit_, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), FindDlgItem(dialog_, kOtherId));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), edit_);  // the spin's arrows are no tab stops
     EXPECT_EQ(control_->GetPos(), 35);
     EXPECT_EQ(control_->GetTrack()->GetValue(), 35);
+    EXPECT_EQ(control_->GetSpin()->GetPos32(), 35);
 }
 
 TEST_F(SpinSlider, ArrowStepsAskTheDialogWhoseAnswerDecides) {
