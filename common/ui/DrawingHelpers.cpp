@@ -1,5 +1,11 @@
 #include "common/ui/DrawingHelpers.h"
 
+#include <QGuiApplication>
+#include <QPalette>
+#include <cstring>
+
+#include "image/Gradient.h"
+#include "image/Image.h"
 #include "platform/gdi/FrameControl.h"
 #include "platform/ui/ClientDC.h"
 
@@ -13,4 +19,121 @@ void DrawPushButtonFrame(QWidget* window, CDC* dc, bool pressed, const RECT* rec
     CClientDC own(window);
     if (own.IsValid())
         DrawFrameControl(&own, area, DFC_BUTTON, state);
+}
+
+void DrawRectOutline(CDC* dc, const RECT& rect, bool xorMode, COLORREF color, COLORREF backgroundColor,
+                     int penStyle) {
+    if (dc == nullptr)
+        return;
+    CPen pen;
+    if (!pen.CreatePen(penStyle, 0, color))
+        return;
+    CPen* previous = dc->SelectObject(&pen);
+    dc->SetBkColor(backgroundColor);
+    QPainter* painter = dc->GetPainter();
+    QPainter::CompositionMode mode = QPainter::CompositionMode_SourceOver;
+    bool antialiased = false;
+    if (painter) {
+        mode = painter->compositionMode();
+        antialiased = painter->testRenderHint(QPainter::Antialiasing);
+        painter->setRenderHint(QPainter::Antialiasing, false);
+        if (xorMode)
+            painter->setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    }
+    // One stroke from the top-left corner clockwise back to it, so that no
+    // pixel is drawn twice (which would undo itself in XOR mode).
+    const POINT corners[5] = {{rect.left, rect.top},
+                              {rect.right, rect.top},
+                              {rect.right, rect.bottom},
+                              {rect.left, rect.bottom},
+                              {rect.left, rect.top}};
+    dc->Polyline(corners, 5);
+    if (painter) {
+        painter->setCompositionMode(mode);
+        painter->setRenderHint(QPainter::Antialiasing, antialiased);
+    }
+    dc->SelectObject(previous);
+}
+
+bool EnsureCompatibleBitmap(std::unique_ptr<CBitmap>& bitmap, int& width, int& height, CDC* dc, int left,
+                            int top, int right, int bottom) {
+    const int wanted = right - left;
+    const int wantedHeight = bottom - top;
+    if (bitmap && bitmap->IsValid() && width == wanted && height == wantedHeight)
+        return true;
+    bitmap.reset();
+    auto made = std::make_unique<CBitmap>();
+    if (made->CreateCompatibleBitmap(dc, wanted, wantedHeight)) {
+        bitmap = std::move(made);
+        width = wanted;
+        height = wantedHeight;
+    }
+    return bitmap != nullptr;
+}
+
+bool RenderGradientStrip(C_Image& image, int height, C_GradientStops& stops, COLORREF foreground,
+                         COLORREF background) {
+    int width = 0;
+    int rows = 0;
+    if (image.IsValid())
+        image.GetSize(width, rows);
+    if (!image.IsValid() || !image.Is24Bit() || width != 256 || rows != height) {
+        if (!image.Create(256, height, true, nullptr, 0))
+            return false;
+    }
+    BYTE table[256 * 3];
+    stops.BuildTable(table, foreground, background);
+    for (int y = 0; y < height; ++y)
+        std::memcpy(image.GetPixelAddress(0, y), table, sizeof table);
+    return true;
+}
+
+void DrawColorToolButton(const DRAWITEMSTRUCT* item, const CBitmap* icon, bool pressed, COLORREF color) {
+    if (item == nullptr || item->pDC == nullptr)
+        return;
+    CDC* dc = item->pDC;
+    DrawPushButtonFrame(item->hwndItem, dc, pressed, nullptr);
+    const RECT client = GetClientRect(item->hwndItem);
+    const int shift = pressed ? 1 : 0;
+    const int x = (client.right - client.left - 16) / 2 + shift;
+    const int y = (client.bottom - client.top - 27) / 2 + shift;
+    if (icon && icon->IsValid())
+        dc->DrawImage(x, y, icon->GetImage().copy(0, 0, 16, 16));
+    CBrush swatch;
+    if (!swatch.CreateSolidBrush(color))
+        return;
+    CBrush* oldBrush = dc->SelectObject(&swatch);
+    CPen* oldPen = dc->SelectObject(GetStockPen(BLACK_PEN));
+    dc->Rectangle(x, y + 19, x + 16, y + 27);
+    dc->SelectObject(oldPen);
+    dc->SelectObject(oldBrush);
+}
+
+std::unique_ptr<CBitmap> LoadSysColorBitmap(UINT bitmapId) {
+    QImage picture(QStringLiteral(":/bitmap/%1").arg(bitmapId));
+    if (picture.isNull())
+        return nullptr;
+    picture = picture.convertToFormat(QImage::Format_RGB32);
+    const QPalette palette = QGuiApplication::palette();
+    const struct {
+        QRgb from;
+        QPalette::ColorRole to;
+    } map[] = {{0x000000, QPalette::ButtonText},
+               {0x808080, QPalette::Dark},
+               {0xC0C0C0, QPalette::Button},
+               {0xFFFFFF, QPalette::Light}};
+    for (int y = 0; y < picture.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        for (int x = 0; x < picture.width(); ++x) {
+            for (const auto& m : map) {
+                if ((row[x] & 0xFFFFFF) == m.from) {
+                    row[x] = palette.color(m.to).rgb();
+                    break;
+                }
+            }
+        }
+    }
+    auto bitmap = std::make_unique<CBitmap>();
+    bitmap->GetImage() = std::move(picture);
+    return bitmap;
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "common/ui/SpinSliderCtrl.h"
 #include "platform/ui/Window.h"
 
 namespace {
@@ -37,4 +38,23 @@ void OnSpinDeltaPos(NMUPDOWN* notification) {
 int GetSpinBuddyIdFromSpin(NMUPDOWN* notification) {
     auto* spin = notification ? dynamic_cast<CSpinButtonCtrl*>(notification->hdr.hwndFrom) : nullptr;
     return spin && spin->GetBuddy() ? GetDlgCtrlID(spin->GetBuddy()) : 0;
+}
+
+void OnSpinSliderDeltaPos(NMUPDOWN* notification, bool setPosition) {
+    auto* control = notification ? dynamic_cast<C_SpinSliderCtrl*>(notification->hdr.hwndFrom) : nullptr;
+    if (control == nullptr)
+        return;
+    int minimum, maximum;
+    control->GetRange(minimum, maximum);
+    const std::int64_t value =
+        std::clamp<std::int64_t>(static_cast<std::int64_t>(notification->iPos) + notification->iDelta,
+                                 std::min(minimum, maximum), maximum);
+    SetBuddyInt(control->GetBuddy(), static_cast<int>(value));
+    if (setPosition)
+        control->SetPos(static_cast<int>(value));
+}
+
+int GetSpinBuddyId(NMUPDOWN* notification) {
+    auto* control = notification ? dynamic_cast<C_SpinSliderCtrl*>(notification->hdr.hwndFrom) : nullptr;
+    return control ? control->GetBuddyId() : 0;
 }

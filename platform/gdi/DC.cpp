@@ -72,7 +72,7 @@ bool CBitmap::DeleteObject() {
 // Pens and brushes ------------------------------------------------------------
 
 bool CPen::CreatePen(int style, int width, COLORREF color) {
-    if (m_valid || (style != PS_SOLID && style != PS_NULL))
+    if (m_valid || style < PS_SOLID || style > PS_NULL)
         return false;
     m_valid = true;
     m_style = style;
@@ -335,6 +335,13 @@ void CDC::ApplyPen() {
     QPen pen(ToQColor(m_pen->GetColor()));
     if (m_pen->GetWidth() <= 1) {
         pen.setWidth(0);  // cosmetic: one pixel
+        // Dash and gap lengths in pixels.
+        static const QList<qreal> patterns[] = {{18, 6}, {3, 3}, {9, 6, 3, 6}, {9, 3, 3, 3, 3, 3}};
+        const int style = m_pen->GetStyle();
+        if (style >= PS_DASH && style <= PS_DASHDOTDOT) {
+            pen.setDashPattern(patterns[style - PS_DASH]);
+            pen.setCapStyle(Qt::FlatCap);
+        }
     } else {
         pen.setWidth(m_pen->GetWidth());
         pen.setCapStyle(Qt::RoundCap);
@@ -361,7 +368,37 @@ void CDC::Draw(const QPainterPath& path, bool fill, bool stroke) {
     if (stroke) {
         ApplyPen();
         m_painter.setBrush(Qt::NoBrush);
+        const QPen pen = m_painter.pen();
+        const bool styled = pen.style() == Qt::CustomDashLine;
+        const bool antialiased = m_painter.testRenderHint(QPainter::Antialiasing);
+        if (styled) {
+            // Whole-pixel dashes: aliased, and back on the pixel grid (aliased
+            // drawing fills the pixel right and below a point).
+            m_painter.setRenderHint(QPainter::Antialiasing, false);
+            m_painter.translate(-0.5, -0.5);
+        }
+        if (styled && m_bkMode == OPAQUE) {
+            // The gaps in the background colour: the pattern turned by one
+            // element, so that its dashes fall on the pen's gaps.
+            QList<qreal> pattern = pen.dashPattern();
+            const qreal first = pattern.front();
+            qreal total = 0;
+            for (qreal length : pattern)
+                total += length;
+            pattern.push_back(first);
+            pattern.pop_front();
+            QPen gaps = pen;
+            gaps.setColor(ToQColor(m_bkColor));
+            gaps.setDashPattern(pattern);
+            gaps.setDashOffset(total - first);
+            m_painter.setPen(gaps);
+            m_painter.drawPath(path);
+            m_painter.setPen(pen);
+        }
         m_painter.drawPath(path);
+        if (styled)
+            m_painter.translate(0.5, 0.5);
+        m_painter.setRenderHint(QPainter::Antialiasing, antialiased);
     }
 }
 

@@ -31,8 +31,14 @@
 class CDC;
 class CPalette;
 
-// Pen styles.
+// Pen styles. Dashes, dots and their mixes apply to one-pixel pens (wider
+// ones draw solid); in opaque background mode their gaps take the background
+// colour.
 constexpr int PS_SOLID = 0;
+constexpr int PS_DASH = 1;
+constexpr int PS_DOT = 2;
+constexpr int PS_DASHDOT = 3;
+constexpr int PS_DASHDOTDOT = 4;
 constexpr int PS_NULL = 5;
 // Background modes.
 constexpr int TRANSPARENT = 1;

@@ -106,6 +106,8 @@ int CDC::DrawText(const std::string& text, RECT& rect, UINT format) {
             top = rect.bottom - textHeight;
     }
     m_painter.save();
+    if (!GetTextSmoothing())
+        m_painter.setRenderHint(QPainter::Antialiasing, false);
     if (!(format & DT_NOCLIP))
         m_painter.setClipRect(QRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top),
                               Qt::IntersectClip);

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QTransform>
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cmath>
 #include <cstring>
@@ -349,4 +350,16 @@ CFont* GetDefaultFont() {
         return font.CreateFontIndirect(&lf);
     }();
     return made ? &font : nullptr;
+}
+
+namespace {
+std::atomic<bool> g_textSmoothing{true};
+}  // namespace
+
+bool SetTextSmoothing(bool on) {
+    return g_textSmoothing.exchange(on);
+}
+
+bool GetTextSmoothing() {
+    return g_textSmoothing.load();
 }

@@ -94,3 +94,8 @@ private:
 
 // A device context's default font ("MS Sans Serif", 13 pixels); null when no font is installed.
 CFont* GetDefaultFont();
+
+// Font smoothing of the text device contexts draw (on by default): off, glyph
+// edges are drawn without blending. Returns the previous state.
+bool SetTextSmoothing(bool on);
+bool GetTextSmoothing();

@@ -176,3 +176,43 @@ TEST(DCTest, GetDIBitsRefusesBadRequests) {
 }
 
 }  // namespace
+
+TEST(DCTest, StyledPensDashOnePixelLinesAndFillGapsInOpaqueMode) {
+    struct Case {
+        int style;
+        int mode;
+        const char* row;  // x = 0..23: 'p' pen, 'b' background colour, '.' untouched
+    };
+    const Case cases[] = {
+        {PS_DOT, OPAQUE, "pppbbbpppbbbpppbbbpppbbb"},
+        {PS_DOT, TRANSPARENT, "ppp...ppp...ppp...ppp..."},
+        {PS_DASH, TRANSPARENT, "pppppppppppppppppp......"},
+        {PS_DASHDOT, OPAQUE, "pppppppppbbbbbbpppbbbbbb"},
+        {PS_DASHDOTDOT, TRANSPARENT, "ppppppppp...ppp...ppp..."},
+        {PS_SOLID, OPAQUE, "pppppppppppppppppppppppp"},
+    };
+    for (const Case& c : cases) {
+        CBitmap bitmap;
+        bitmap.GetImage() = QImage(30, 3, QImage::Format_RGB32);
+        bitmap.GetImage().fill(qRgb(255, 255, 255));
+        CDC dc;
+        dc.SelectObject(&bitmap);
+        CPen pen;
+        ASSERT_TRUE(pen.CreatePen(c.style, 1, RGB(255, 0, 0)));
+        dc.SelectObject(&pen);
+        dc.SetBkColor(RGB(0, 0, 255));
+        dc.SetBkMode(c.mode);
+        dc.MoveTo(0, 1);
+        dc.LineTo(24, 1);
+        dc.SelectObject(static_cast<CBitmap*>(nullptr));
+        std::string row;
+        for (int x = 0; x < 24; ++x) {
+            const QRgb p = bitmap.GetImage().pixel(x, 1) & 0xFFFFFF;
+            row += p == 0xFF0000 ? 'p' : p == 0x0000FF ? 'b' : p == 0xFFFFFF ? '.' : '?';
+        }
+        EXPECT_EQ(row, c.row) << c.style << " " << c.mode;
+        EXPECT_EQ(bitmap.GetImage().pixel(5, 0) & 0xFFFFFF, 0xFFFFFFu);  // one pixel wide
+    }
+    CPen inside;
+    EXPECT_FALSE(inside.CreatePen(6, 1, 0));
+}

@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScreen>
@@ -95,4 +96,17 @@ std::string GetWindowText(const QWidget* window) {
     if (auto* group = qobject_cast<const QGroupBox*>(window))
         return group->title().toStdString();
     return window->windowTitle().toStdString();
+}
+
+void SetFrameWindow(QWidget* window) {
+    if (window)
+        window->setProperty("qv_frame_window", true);
+}
+
+QWidget* GetParentFrame(const QWidget* window) {
+    for (QWidget* up = window ? window->parentWidget() : nullptr; up; up = up->parentWidget()) {
+        if (qobject_cast<QMainWindow*>(up) || up->property("qv_frame_window").toBool())
+            return up;
+    }
+    return nullptr;
 }

@@ -26,3 +26,9 @@ T* FindDlgItem(const QWidget* parent, int id) {
 // Text of labels, edits, buttons, combo boxes and group boxes; the window title for a window.
 void SetWindowText(QWidget* window, const std::string& text);
 std::string GetWindowText(const QWidget* window);
+
+// Frame windows: a QMainWindow, or a window marked as a frame (a floating
+// palette's frame). GetParentFrame gives the nearest one enclosing the window
+// (the window itself not counted), null without one.
+void SetFrameWindow(QWidget* window);
+QWidget* GetParentFrame(const QWidget* window);
