@@ -123,6 +123,11 @@ QImage CursorResourceImage(UINT id, QPoint* hotSpot) {
     return image;
 }
 
+QCursor CursorResourceOrArrow(UINT id) {
+    const std::unique_ptr<QCursor> cursor = LoadCursorResource(id);
+    return cursor ? *cursor : QCursor(Qt::ArrowCursor);
+}
+
 std::unique_ptr<QCursor> LoadCursorResource(UINT id) {
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr)
         return nullptr;

@@ -19,3 +19,5 @@ QImage CursorResourceImage(UINT id, QPoint* hotSpot);
 // The cursor (owned by the caller); null for an unknown id or while there is
 // no GUI application.
 std::unique_ptr<QCursor> LoadCursorResource(UINT id);
+// The cursor by value, for widgets that show it; the arrow when it cannot be made.
+QCursor CursorResourceOrArrow(UINT id);

@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "common/ui/SliderBinding.h"
 #include "image/Vector2.h"
 #include "platform/gdi/FrameControl.h"
 #include "platform/ui/ClientDC.h"
 #include "platform/ui/PaintDC.h"
+#include "platform/ui/Window.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ C_AngleButton::C_AngleButton(QWidget* parent) : QWidget(parent) {
 C_AngleButton::~C_AngleButton() = default;
 
 bool C_AngleButton::SubclassDlgItem(int id, QWidget* parent) {
-    return SubclassDlgControl(this, id, parent);
+    return ReplaceDlgItem(parent, id, this);
 }
 
 void C_AngleButton::SetAngleDegrees(double degrees) {

@@ -17,7 +17,7 @@ public:
     explicit C_AngleButton(QWidget* parent = nullptr);
     ~C_AngleButton() override;
 
-    // Takes the place of the parent's control with the id (see SubclassDlgControl).
+    // Takes the place of the parent's control with the id (see ReplaceDlgItem).
     bool SubclassDlgItem(int id, QWidget* parent);
 
     // The edit (a C_FloatEdit; any widget with SetValue(double) will do) gets

@@ -3,10 +3,10 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "common/ui/SliderBinding.h"
 #include "platform/gdi/FrameControl.h"
 #include "platform/ui/ClientDC.h"
 #include "platform/ui/PaintDC.h"
+#include "platform/ui/Window.h"
 
 C_ColorButton::C_ColorButton(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -15,7 +15,7 @@ C_ColorButton::C_ColorButton(QWidget* parent) : QWidget(parent) {
 C_ColorButton::~C_ColorButton() = default;
 
 bool C_ColorButton::SubclassDlgItem(int id, QWidget* parent) {
-    return SubclassDlgControl(this, id, parent);
+    return ReplaceDlgItem(parent, id, this);
 }
 
 void C_ColorButton::SetCheck(bool checked) {

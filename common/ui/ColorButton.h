@@ -15,7 +15,7 @@ public:
     explicit C_ColorButton(QWidget* parent = nullptr);
     ~C_ColorButton() override;
 
-    // Takes the place of the parent's control with the id (see SubclassDlgControl).
+    // Takes the place of the parent's control with the id (see ReplaceDlgItem).
     bool SubclassDlgItem(int id, QWidget* parent);
 
     // Neither repaints.

@@ -5,42 +5,14 @@
 #include <QPixmap>
 
 #include "common/ui/ColorServices.h"
-#include "common/ui/SliderBinding.h"
 #include "platform/gdi/FrameControl.h"
 #include "platform/ui/ClientDC.h"
 #include "platform/ui/PaintDC.h"
 #include "platform/ui/Window.h"
+#include "resources/Cursors.h"
 
-namespace {
-
-// Cursor 1259: a pipette dipping its tip at the hot spot (bottom left).
-QCursor SwatchCursor() {
-    QPixmap picture(32, 32);
-    picture.fill(Qt::transparent);
-    {
-        QPainter painter(&picture);
-        painter.setRenderHint(QPainter::Antialiasing, false);
-        const QPen outline(Qt::black, 1);
-        // The glass tube from the tip up to the bulb, outlined in black on white.
-        const QPolygon tube{{1, 30}, {3, 25}, {15, 13}, {18, 16}, {6, 28}};
-        painter.setPen(outline);
-        painter.setBrush(Qt::white);
-        painter.drawPolygon(tube);
-        // The collar and the rubber bulb.
-        painter.setBrush(Qt::black);
-        painter.drawPolygon(QPolygon{{13, 11}, {16, 8}, {23, 15}, {20, 18}});
-        painter.drawEllipse(QRect(18, 3, 10, 10));
-        painter.setPen(Qt::white);
-        painter.drawPoint(0, 31);  // the hot spot stands out on dark colours
-        painter.setPen(outline);
-        painter.drawPoint(1, 30);
-    }
-    return QCursor(picture, 0, 31);
-}
-
-}  // namespace
-
-C_ColorSwatchCtrl::C_ColorSwatchCtrl(QWidget* parent) : QWidget(parent), m_cursor(SwatchCursor()) {
+C_ColorSwatchCtrl::C_ColorSwatchCtrl(QWidget* parent)
+    : QWidget(parent), m_cursor(CursorResourceOrArrow(IDC_COLOR_DROPPER)) {
     setAttribute(Qt::WA_OpaquePaintEvent);  // the swatch covers every pixel: no erasing
     setCursor(m_cursor);
 }
@@ -50,7 +22,7 @@ C_ColorSwatchCtrl::~C_ColorSwatchCtrl() {
 }
 
 bool C_ColorSwatchCtrl::SubclassDlgItem(int id, QWidget* parent) {
-    return SubclassDlgControl(this, id, parent);
+    return ReplaceDlgItem(parent, id, this);
 }
 
 void C_ColorSwatchCtrl::SetColor(COLORREF color) {

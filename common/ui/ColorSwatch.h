@@ -14,15 +14,12 @@
 
 constexpr UINT UM_COLOR_SWATCH_CHANGED = WM_USER + 24;
 
-// Cursor resource 1259, shown over the swatch.
-constexpr int IDC_COLOR_SWATCH_CURSOR = 1259;
-
 class C_ColorSwatchCtrl : public QWidget {
 public:
     explicit C_ColorSwatchCtrl(QWidget* parent = nullptr);
     ~C_ColorSwatchCtrl() override;
 
-    // Takes the place of the parent's control with the id (see SubclassDlgControl).
+    // Takes the place of the parent's control with the id (see ReplaceDlgItem).
     bool SubclassDlgItem(int id, QWidget* parent);
 
     // Stored and repainted at once.

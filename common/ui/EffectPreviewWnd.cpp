@@ -2,11 +2,11 @@
 
 #include <QMouseEvent>
 
-#include "common/ui/PreviewCursors.h"
 #include "platform/ui/Messages.h"
+#include "resources/Cursors.h"
 
 C_EffectPreviewWnd::C_EffectPreviewWnd(QWidget* parent) : QWidget(parent) {
-    setCursor(LoadPreviewCursor(IDC_PREVIEW_PAD));
+    setCursor(CursorResourceOrArrow(IDC_PREVIEW_HAND));
 }
 
 C_EffectPreviewWnd::~C_EffectPreviewWnd() {

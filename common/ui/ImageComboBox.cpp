@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <algorithm>
 
+#include "common/ui/DrawingHelpers.h"
 #include "common/ui/ImageComboHelpers.h"
 #include "common/ui/ImageListWnd.h"
 #include "image/Image.h"
@@ -27,11 +28,11 @@ C_ImageComboBox::C_ImageComboBox(QWidget* parent) : QWidget(parent) {
 
 C_ImageComboBox::~C_ImageComboBox() {
     m_popup.reset();
-    m_cacheBitmap.DeleteObject();
+    m_cacheBitmap.reset();
 }
 
 bool C_ImageComboBox::SubclassDlgItem(int id, QWidget* parent) {
-    if (!BindToDlgItem(this, id, parent))
+    if (!ReplaceDlgItem(parent, id, this))
         return false;
     PreSubclassWindow();
     return true;
@@ -168,13 +169,13 @@ void C_ImageComboBox::paintEvent(QPaintEvent*) {
     bool buffered = memory && EnsureCompatibleBitmap(m_cacheBitmap, m_cacheWidth, m_cacheHeight, screen.get(),
                                                      0, 0, width(), height());
     if (buffered) {
-        memory->SelectObject(&m_cacheBitmap);
+        memory->SelectObject(m_cacheBitmap.get());
         buffered = memory->GetPainter() != nullptr;
     }
     if (buffered) {
         Paint(memory.get());
         memory->SelectObject(nullptr);
-        QPainter(this).drawImage(0, 0, m_cacheBitmap.GetImage());
+        QPainter(this).drawImage(0, 0, m_cacheBitmap->GetImage());
         return;
     }
     // No buffer: paint on a surface of the window's own.

@@ -97,7 +97,7 @@ private:
     void Paint(CDC* dc);
 
     std::unique_ptr<C_ImageListWnd> m_popup;
-    CBitmap m_cacheBitmap;
+    std::unique_ptr<CBitmap> m_cacheBitmap;
     int m_cacheWidth = 0;
     int m_cacheHeight = 0;
     int m_imageDrawMode = 0;

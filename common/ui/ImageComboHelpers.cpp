@@ -11,26 +11,6 @@
 
 namespace image_combo {
 
-bool BindToDlgItem(QWidget* control, int id, QWidget* parent) {
-    QWidget* placeholder = FindDlgItem(parent, id);
-    if (!control || !placeholder || placeholder == control)
-        return false;
-    QWidget* container = placeholder->parentWidget();
-    control->setParent(container);
-    control->setGeometry(placeholder->geometry());
-    control->stackUnder(placeholder);
-    // Right after the template in the focus chain; removing it leaves the control in its place.
-    // (The chain skips controls that take no focus, so the template is made to take it first.)
-    placeholder->setFocusPolicy(Qt::StrongFocus);
-    QWidget::setTabOrder(placeholder, control);
-    control->setEnabled(placeholder->isEnabled());
-    const bool visible = !placeholder->isHidden();
-    delete placeholder;
-    SetDlgCtrlID(control, id);
-    control->setVisible(visible);
-    return true;
-}
-
 int ScrollBarExtent(const QWidget* widget) {
     const QStyle* style = widget ? widget->style() : nullptr;
     const int extent = style ? style->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, widget) : 0;
@@ -40,20 +20,6 @@ int ScrollBarExtent(const QWidget* widget) {
 COLORREF SysColor(const QWidget* widget, QPalette::ColorRole role) {
     const QColor color = widget ? widget->palette().color(role) : QPalette().color(role);
     return RGB(color.red(), color.green(), color.blue());
-}
-
-bool EnsureCompatibleBitmap(CBitmap& bitmap, int& width, int& height, CDC* dc, int left, int top, int right,
-                            int bottom) {
-    const int wanted = right - left;
-    const int wantedHeight = bottom - top;
-    if (bitmap.IsValid() && width == wanted && height == wantedHeight)
-        return true;
-    bitmap.DeleteObject();
-    if (!bitmap.CreateCompatibleBitmap(dc, wanted, wantedHeight))
-        return false;
-    width = wanted;
-    height = wantedHeight;
-    return true;
 }
 
 bool MakeWindowFont(const QWidget* window, CFont& font) {

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "common/Sizes.h"
+#include "common/ui/DrawingHelpers.h"
 #include "common/ui/ImageComboBox.h"
 #include "common/ui/ImageComboHelpers.h"
 #include "image/Image.h"
@@ -26,7 +27,7 @@ C_ImageListWnd::C_ImageListWnd() = default;
 
 C_ImageListWnd::~C_ImageListWnd() {
     m_open = false;
-    m_cacheBitmap.DeleteObject();
+    m_cacheBitmap.reset();
 }
 
 bool C_ImageListWnd::Create(C_ImageComboBox* owner) {
@@ -199,7 +200,7 @@ void C_ImageListWnd::DrawCell(CDC* dc, const RECT& cell, int index, bool selecte
     bool buffered = EnsureCompatibleBitmap(m_cacheBitmap, m_cacheWidth, m_cacheHeight, dc, cell.left,
                                            cell.top, cell.right, cell.bottom);
     if (buffered) {
-        memory->SelectObject(&m_cacheBitmap);
+        memory->SelectObject(m_cacheBitmap.get());
         buffered = memory->GetPainter() != nullptr;
     }
     CDC* target = buffered ? memory.get() : dc;
@@ -248,7 +249,7 @@ void C_ImageListWnd::DrawCell(CDC* dc, const RECT& cell, int index, bool selecte
         target->SelectObject(previousFont);
     if (buffered) {
         memory->SelectObject(nullptr);
-        dc->DrawImage(cell.left, cell.top, m_cacheBitmap.GetImage());
+        dc->DrawImage(cell.left, cell.top, m_cacheBitmap->GetImage());
     }
 }
 

@@ -6,6 +6,7 @@
 // dies with its combo. User-interface thread only.
 
 #include <QWidget>
+#include <memory>
 
 #include "platform/Win32Types.h"
 #include "platform/gdi/DC.h"
@@ -79,7 +80,7 @@ private:
     RECT m_windowSize{0, 0, 0, 0};
     QScrollBar* m_scrollBar = nullptr;  // child widget
     int m_topRow = 0;
-    CBitmap m_cacheBitmap;
+    std::unique_ptr<CBitmap> m_cacheBitmap;
     int m_cacheWidth = 0;
     int m_cacheHeight = 0;
     UINT m_textFormat = 0;

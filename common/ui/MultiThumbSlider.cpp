@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "common/ui/SliderBinding.h"
 #include "platform/gdi/Blit.h"
 #include "platform/ui/PaintDC.h"
 #include "platform/ui/Window.h"
@@ -37,7 +36,7 @@ C_MultiThumbSlider::C_MultiThumbSlider(QWidget* parent) : QWidget(parent) {
 C_MultiThumbSlider::~C_MultiThumbSlider() = default;
 
 bool C_MultiThumbSlider::SubclassDlgItem(int id, QWidget* parent) {
-    return SubclassDlgControl(this, id, parent);
+    return ReplaceDlgItem(parent, id, this);
 }
 
 bool C_MultiThumbSlider::SetThumbs(int count, int left, int right, const double* inner, int lower, int upper,

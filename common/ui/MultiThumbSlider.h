@@ -24,7 +24,7 @@ public:
     explicit C_MultiThumbSlider(QWidget* parent = nullptr);
     ~C_MultiThumbSlider() override;
 
-    // Takes the place of the parent's control with the id (see SubclassDlgControl).
+    // Takes the place of the parent's control with the id (see ReplaceDlgItem).
     bool SubclassDlgItem(int id, QWidget* parent);
 
     // Replaces the thumbs: count thumbs (at least 2, and with count - 2 inner

@@ -3,7 +3,7 @@
 // colour typed as "#RRGGBB", and an integer with a range that a spin-slider
 // may follow. Each corrects its text when it loses the keyboard focus, before
 // the edit's own handling of the focus loss. Bind one to a dialog's template
-// edit with ReplaceDlgItem (common/ui/NumericControlBinding.h).
+// edit with ReplaceDlgItem (platform/ui/Window.h).
 // User-interface thread only.
 
 #include <QLineEdit>

@@ -8,7 +8,6 @@
 #include <algorithm>
 
 #include "common/ui/DrawingHelpers.h"
-#include "common/ui/NumericControlBinding.h"
 #include "common/ui/NumericEdit.h"
 #include "platform/System.h"
 #include "platform/gdi/DC.h"

@@ -7,11 +7,11 @@
 #include <cstdio>
 
 #include "common/Numbers.h"
-#include "common/ui/PreviewCursors.h"
 #include "common/ui/StyleServices.h"
 #include "image/Vector2.h"
 #include "paint/GradientModel.h"
 #include "paint/ImageLibrary.h"
+#include "resources/Cursors.h"
 #include "resources/StringTable.h"
 
 namespace {
@@ -40,7 +40,7 @@ bool Inside(const RECT& r, int x, int y) {
 
 C_StylePreviewCombo::C_StylePreviewCombo(QWidget* parent)
     : C_ImageComboBox(parent),
-      cursor(LoadPreviewCursor(IDC_HANDLE_CURSOR)),
+      cursor(CursorResourceOrArrow(IDC_MOVE_ARROWS)),
       currentLabel(LoadStr(IDS_CURRENT_ENTRY)) {
     setMouseTracking(true);
 }

@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "common/ui/SliderBinding.h"
 #include "platform/gdi/DC.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/PaintDC.h"
+#include "platform/ui/Window.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ C_ThumbSlider::C_ThumbSlider(QWidget* parent) : QWidget(parent) {
 C_ThumbSlider::~C_ThumbSlider() = default;
 
 bool C_ThumbSlider::SubclassDlgItem(int id, QWidget* parent) {
-    return SubclassDlgControl(this, id, parent);
+    return ReplaceDlgItem(parent, id, this);
 }
 
 void C_ThumbSlider::SetRange(int minimum, int maximum) {
@@ -153,7 +153,7 @@ C_SliderIntEdit::C_SliderIntEdit(QWidget* parent) : QLineEdit(parent) {
 }
 
 bool C_SliderIntEdit::SubclassDlgItem(int id, QWidget* parent) {
-    return SubclassDlgControl(this, id, parent);
+    return ReplaceDlgItem(parent, id, this);
 }
 
 void C_SliderIntEdit::SetSlider(C_ThumbSlider* slider) {

@@ -17,7 +17,7 @@ public:
     explicit C_ThumbSlider(QWidget* parent = nullptr);
     ~C_ThumbSlider() override;
 
-    // Takes the place of the parent's control with the id (see SubclassDlgControl).
+    // Takes the place of the parent's control with the id (see ReplaceDlgItem).
     bool SubclassDlgItem(int id, QWidget* parent);
 
     // Neither changes the value nor repaints. Equal ends put the thumb at the

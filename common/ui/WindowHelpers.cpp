@@ -56,7 +56,8 @@ size_t FillMenu(QMenu* menu, const std::vector<MenuRow>& rows, size_t at, int de
 }  // namespace
 
 bool PickColorDialog(QWidget* parent, COLORREF& color, COLORREF customColors[16]) {
-    const int count = std::min(QColorDialog::customCount(), 16);
+    // Without custom colours the dialog keeps its own.
+    const int count = customColors ? std::min(QColorDialog::customCount(), 16) : 0;
     for (int i = 0; i < count; ++i)
         QColorDialog::setCustomColor(i, ToQColor(customColors[i]));
     QColorDialog dialog(ToQColor(color), parent);

@@ -5,6 +5,7 @@
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPlainTextEdit>
@@ -109,4 +110,39 @@ QWidget* GetParentFrame(const QWidget* window) {
             return up;
     }
     return nullptr;
+}
+
+bool ReplaceDlgItem(QWidget* dialog, int id, QWidget* control) {
+    QWidget* templ = FindDlgItem(dialog, id);
+    if (templ == nullptr || control == nullptr)
+        return false;
+    if (templ == control)
+        return true;
+    QWidget* parent = templ->parentWidget();
+    const bool hadFocus = templ->hasFocus();
+    templ->setObjectName(QString());  // the id is the control's from now on
+    control->setParent(parent);
+    control->setGeometry(templ->geometry());
+    SetDlgCtrlID(control, id);
+    control->setEnabled(templ->isEnabled());
+    if (auto* from = qobject_cast<QLineEdit*>(templ); from && qobject_cast<QLineEdit*>(control))
+        SetWindowText(control, GetWindowText(from));
+    if (parent && parent->layout())
+        parent->layout()->replaceWidget(templ, control, Qt::FindChildrenRecursively);
+    control->stackUnder(templ);
+    // The focus chain only moves between widgets that take focus: lend both a
+    // policy for the move; the chain keeps the order afterwards.
+    const Qt::FocusPolicy templPolicy = templ->focusPolicy();
+    const Qt::FocusPolicy ownPolicy = control->focusPolicy();
+    templ->setFocusPolicy(Qt::StrongFocus);
+    control->setFocusPolicy(Qt::StrongFocus);
+    QWidget::setTabOrder(templ, control);
+    control->setFocusPolicy(ownPolicy);
+    templ->setFocusPolicy(templPolicy);
+    const bool hidden = templ->isHidden();
+    delete templ;
+    control->setHidden(hidden);
+    if (hadFocus)
+        control->setFocus();
+    return true;
 }

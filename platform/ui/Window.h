@@ -32,3 +32,23 @@ std::string GetWindowText(const QWidget* window);
 // (the window itself not counted), null without one.
 void SetFrameWindow(QWidget* window);
 QWidget* GetParentFrame(const QWidget* window);
+
+// Binding a control of ours to a dialog's template control (subclassing): the
+// control takes the template's place (parent, layout slot, geometry, id,
+// stacking and tab-order position, enabled and hidden state, the keyboard
+// focus, and an edit's text) and the template is destroyed; the template's
+// parent owns the control from then on. False (nothing changes) when the
+// dialog has no control with the id or the control is null; a control already
+// standing at the id is kept as it is (true).
+bool ReplaceDlgItem(QWidget* dialog, int id, QWidget* control);
+
+// Makes a T at the template control's id; null (nothing made) when there is none.
+template <class T>
+T* MakeAtDlgItem(QWidget* dialog, int id) {
+    auto* control = new T();
+    if (!ReplaceDlgItem(dialog, id, control)) {
+        delete control;
+        return nullptr;
+    }
+    return control;
+}

@@ -17,9 +17,9 @@
 
 #include "common/ui/AngleButton.h"
 #include "common/ui/ColorButton.h"
-#include "common/ui/ColorDialog.h"
 #include "common/ui/ColorServices.h"
 #include "common/ui/ColorSwatch.h"
+#include "common/ui/WindowHelpers.h"
 #include "platform/testing/QtApp.h"
 #include "platform/testing/TestEnv.h"
 #include "platform/ui/Messages.h"

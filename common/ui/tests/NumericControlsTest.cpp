@@ -9,7 +9,6 @@
 #include <memory>
 #include <vector>
 
-#include "common/ui/NumericControlBinding.h"
 #include "common/ui/NumericEdit.h"
 #include "common/ui/SpinNotify.h"
 #include "common/ui/SpinSliderCtrl.h"

@@ -19,7 +19,6 @@
 #include "common/ui/FlatToolBar.h"
 #include "common/ui/FontCombo.h"
 #include "common/ui/ImageTip.h"
-#include "common/ui/StyleBinding.h"
 #include "common/ui/StyleServices.h"
 #include "common/ui/tests/StyleServicesDouble.h"
 #include "platform/testing/QtApp.h"

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "common/ui/MultiThumbSlider.h"
-#include "common/ui/SliderBinding.h"
 #include "common/ui/ThumbSlider.h"
 #include "platform/testing/QtApp.h"
 #include "platform/ui/Messages.h"
@@ -83,7 +82,7 @@ TEST_F(TemplateDialog, BindingTakesTheTemplatesPlaceIdAndTabOrder) {
     C_ThumbSlider stray;
     EXPECT_FALSE(stray.SubclassDlgItem(4321, dialog_.get()));
     EXPECT_EQ(stray.parentWidget(), nullptr);
-    EXPECT_FALSE(SubclassDlgControl(slider, kSliderId, dialog_.get()));  // already bound
+    EXPECT_TRUE(ReplaceDlgItem(dialog_.get(), kSliderId, slider));  // already bound: kept as it is
 }
 
 class ThumbSliderTest : public TemplateDialog {
