@@ -109,14 +109,16 @@ int C_ImageLibraryItem::Read(const BYTE* data, std::size_t size, std::size_t& po
     }
     std::size_t at = reader.GetPosition();
     try {
+        // The memory reader lets a record end up to 4 bytes short (a form of
+        // built-in images); a file's rows must all be there.
         auto newImage = std::make_unique<C_Image>();
-        if (!newImage->ReadFromMemory(data, at, size)) {
+        if (!newImage->ReadFromMemory(data, at, size) || at > size) {
             return FMT_NO_MEMORY;
         }
         std::unique_ptr<C_Image> newMask;
         if ((flags & 1) != 0) {
             newMask = std::make_unique<C_Image>();
-            if (!newMask->ReadFromMemory(data, at, size)) {
+            if (!newMask->ReadFromMemory(data, at, size) || at > size) {
                 return FMT_NO_MEMORY;
             }
         }

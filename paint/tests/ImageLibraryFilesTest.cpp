@@ -226,8 +226,7 @@ TEST_F(ImageLibraryFilesTest, EveryTruncationAndByteDamageIsASafeFailure) {
             count = library.GetCount();
             return result;
         };
-        // The last 4 bytes of an image's rows may be missing (built-in records end short).
-        for (std::size_t n = 0; n + 4 < whole.size(); ++n) {
+        for (std::size_t n = 0; n < whole.size(); ++n) {
             int count = -1;
             const int result =
                 read(std::vector<BYTE>(whole.begin(), whole.begin() + static_cast<long>(n)), count);
