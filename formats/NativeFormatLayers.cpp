@@ -25,8 +25,35 @@ constexpr ULONGLONG kMinLayerRecord = 3 + 16 + 4 + 44 + 60;
 // One print area: name length and four corners.
 constexpr ULONGLONG kMinPrintArea = 4 + 32;
 
+// True when each of the four edges of an 8-bit mask holds a non-zero byte:
+// its non-zero bytes then span the whole mask.
+bool EdgesAllNonZero(const C_Image& mask) {
+    if (!mask.IsValid() || mask.Is24Bit())
+        return false;
+    int width = 0, height = 0;
+    mask.GetSize(width, height);
+    auto rowHas = [&](int y) {
+        const BYTE* row = mask.GetPixelAddress(0, y);
+        return std::any_of(row, row + width, [](BYTE v) { return v != 0; });
+    };
+    auto columnHas = [&](int x) {
+        for (int y = 0; y < height; ++y)
+            if (*mask.GetPixelAddress(x, y) != 0)
+                return true;
+        return false;
+    };
+    return rowHas(0) && rowHas(height - 1) && columnHas(0) && columnHas(width - 1);
+}
+
 // Bounds of the non-zero bytes; (0, 0, 1, 1) and false when there are none.
 bool NonZeroBoundsOf(const C_Image& mask, RECT& rect) {
+    // The usual opaque alpha is answered from its edges, without a full scan.
+    if (EdgesAllNonZero(mask)) {
+        int width = 0, height = 0;
+        mask.GetSize(width, height);
+        rect = {0, 0, width, height};
+        return true;
+    }
     CRect bounds;
     const bool any = mask.GetMaskBounds(bounds);
     rect = {bounds.left, bounds.top, bounds.right, bounds.bottom};

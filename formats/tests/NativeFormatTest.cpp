@@ -431,6 +431,52 @@ TEST_F(NativeFormatTest, PlaneEncodings) {
     reader.CloseFile(file);
 }
 
+// A layer is stored cut to the rectangle of its alpha's non-zero bytes; an
+// alpha touching all four edges keeps the layer whole.
+TEST_F(NativeFormatTest, LayerCutToAlphaBounds) {
+    struct Row {
+        const char* name;
+        std::vector<POINT> opaque;
+        RECT bounds;
+    };
+    const Row rows[] = {
+        {"edge midpoints", {{4, 0}, {4, 5}, {0, 3}, {7, 2}}, {0, 0, 8, 6}},
+        {"opposite corners", {{0, 0}, {7, 5}}, {0, 0, 8, 6}},
+        {"other corners", {{7, 0}, {0, 5}}, {0, 0, 8, 6}},
+        {"no right column", {{3, 0}, {3, 5}, {0, 2}}, {0, 0, 4, 6}},
+        {"no left column", {{3, 0}, {3, 5}, {7, 2}}, {3, 0, 8, 6}},
+        {"no top row", {{3, 1}, {3, 5}, {0, 2}, {7, 2}}, {0, 1, 8, 6}},
+        {"no bottom row", {{3, 0}, {7, 4}, {0, 2}}, {0, 0, 8, 5}},
+        {"inside only", {{2, 1}, {5, 4}}, {2, 1, 6, 5}},
+    };
+    C_LayeredImage doc;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        LayerData l;
+        MakeRgbImage(l.image, 8, 6);
+        MakeGreyImage(l.props.m_alpha, 8, 6);
+        l.props.m_alpha.FillBits(0);
+        for (const POINT& at : row.opaque)
+            *l.props.m_alpha.GetPixelAddress(at.x, at.y) = 200;
+        l.x = 10;
+        l.y = 20;
+        const auto p = dir / "cut.kzr";
+        ASSERT_EQ(Write(p, {&l}, doc, 0), FMT_OK);
+        C_LayeredImage back;
+        C_KZRFormat format;
+        std::vector<std::unique_ptr<LayerData>> out;
+        ASSERT_EQ(ReadBack(p, out, back, format), FMT_OK);
+        int w = 0, h = 0;
+        out[0]->image.GetSize(w, h);
+        EXPECT_EQ(w, row.bounds.right - row.bounds.left);
+        EXPECT_EQ(h, row.bounds.bottom - row.bounds.top);
+        EXPECT_EQ(out[0]->x, 10 + row.bounds.left);
+        EXPECT_EQ(out[0]->y, 20 + row.bounds.top);
+        EXPECT_EQ(0, std::memcmp(out[0]->image.GetPixelAddress(0, 0),
+                                 l.image.GetPixelAddress(row.bounds.left, row.bounds.top), 3));
+    }
+}
+
 TEST_F(NativeFormatTest, HeaderRefusalsAndOlderVersions) {
     LayerData l;
     MakeRgbImage(l.image, 5, 4);
