@@ -587,6 +587,14 @@ void C_GifFormat::PatchDword(ULONGLONG at, ULONGLONG value) {
 }
 
 int C_GifFormat::WriteEmbedded(CFile& file, C_Image& image) {
+    return WriteEmbeddedFrom(file, image, nullptr);
+}
+
+int C_GifFormat::WriteEmbedded(CFile& file, C_Image& image, std::vector<BYTE> (&coded)[3]) {
+    return WriteEmbeddedFrom(file, image, &coded);
+}
+
+int C_GifFormat::WriteEmbeddedFrom(CFile& file, C_Image& image, std::vector<BYTE> (*coded)[3]) {
     AttachFile(file);
     return RunEntry([&] {
         if (!image.IsValid())
@@ -596,7 +604,9 @@ int C_GifFormat::WriteEmbedded(CFile& file, C_Image& image) {
         if (width > kMaxField || height > kMaxField)
             RaiseFormatError(FMT_UNSUPPORTED);
         const bool is24 = image.Is24Bit();
-        const int minCodeSize = is24 ? 8 : std::max(2, BitsFor(image.GetColorCount()));
+        const int minCodeSize = is24 ? kChannelCodeSize : std::max(2, BitsFor(image.GetColorCount()));
+        if (coded != nullptr && !is24)
+            RaiseFormatError(FMT_UNSUPPORTED);
         WriteByte(0);
         const ULONGLONG streamEndAt = GetPosition();
         BYTE head[9] = {0, 0, 0, 0, static_cast<BYTE>(minCodeSize)};
@@ -610,8 +620,10 @@ int C_GifFormat::WriteEmbedded(CFile& file, C_Image& image) {
         }
         // The three channels are coded side by side in memory; each part's
         // end offset, and the stream's, then go out in front of its bytes.
-        std::vector<BYTE> parts[3];
-        EncodeChannels(image, minCodeSize, parts);
+        std::vector<BYTE> own[3];
+        std::vector<BYTE>(&parts)[3] = coded != nullptr ? *coded : own;
+        if (coded == nullptr)
+            EncodeChannels(image, minCodeSize, parts);
         ULONGLONG end = streamEndAt + sizeof head;
         for (const std::vector<BYTE>& part : parts)
             end += 4 + part.size();

@@ -57,6 +57,13 @@ public:
     // image the caller created in the stored size (else FMT_UNSUPPORTED).
     int WriteEmbedded(CFile& file, C_Image& image);
     int ReadEmbedded(CFile& file, C_Image& image);
+    // WriteEmbedded of a 24-bit image whose channels EncodeChannels already
+    // coded: the same bytes.
+    int WriteEmbedded(CFile& file, C_Image& image, std::vector<BYTE> (&coded)[3]);
+    // The LZW streams of the blue, green and red channels of a 24-bit image,
+    // coded at once. Any thread may call; raises std::bad_alloc.
+    static void EncodeChannels(const C_Image& image, int minCodeSize, std::vector<BYTE> (&parts)[3]);
+    static constexpr int kChannelCodeSize = 8;
 
     // Comments read from the file (UTF-8), in file order.
     const std::vector<std::string>& GetComments() const { return m_comments; }
@@ -90,8 +97,7 @@ private:
     // false (the file back where it was) when the reader must take them one
     // by one from the file.
     bool DecodeChannels(C_Image& image, int minCodeSize, DWORD streamEnd);
-    // The LZW streams of the blue, green and red channels, coded at once.
-    static void EncodeChannels(const C_Image& image, int minCodeSize, std::vector<BYTE> (&parts)[3]);
+    int WriteEmbeddedFrom(CFile& file, C_Image& image, std::vector<BYTE> (*coded)[3]);
 
     // Options, made with the saved options' defaults.
     bool m_gif89a = GifFormatOptions{}.gif89a != 0;

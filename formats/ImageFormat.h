@@ -115,6 +115,11 @@ public:
     virtual int ReadLayerWithProps(int unused, C_Image& layer, C_LayerProps& props, C_ObjectArray* objects);
     virtual int BeginLayeredWrite(CFile& file);
     virtual int WriteLayer(int unused, C_Image& layer, C_LayerProps& props, C_ObjectArray* objects);
+    // Before BeginLayeredWrite: the layer the first WriteLayer will get, on
+    // which a format may start work early. Layer and props stay unchanged
+    // until that WriteLayer returns or DiscardPreparedLayer is called.
+    virtual void PrepareLayer(const C_Image&, const C_LayerProps&) {}
+    virtual void DiscardPreparedLayer() {}
     virtual void EndWrite();
     virtual int BeginFrames(CFile& file, C_Image& image);
     virtual int WriteFrame(CFile& file, C_Image& image);
