@@ -525,7 +525,7 @@ void C_KZRFormat::WritePlane(C_Image* image, PreparedPlane* prepared) {
         WriteU32(static_cast<DWORD>(size));
         WriteBytes(image->GetBits(), static_cast<std::size_t>(size));
     } else {
-        std::vector<BYTE>(*coded)[3] = nullptr;
+        LzwChannelBytes(*coded)[3] = nullptr;
         if (prepared != nullptr && prepared->image == image && mode == kPlaneLzw24 &&
             prepared->coded.valid() && prepared->coded.get())
             coded = &prepared->parts;

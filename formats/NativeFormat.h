@@ -117,7 +117,7 @@ private:
 
     struct PreparedPlane {
         const C_Image* image = nullptr;
-        std::vector<BYTE> parts[3];
+        LzwChannelBytes parts[3];
         // Last, so that its destruction waits for the coder before the parts go.
         std::future<bool> coded;
     };

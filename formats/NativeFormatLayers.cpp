@@ -344,8 +344,8 @@ void C_KZRFormat::PrepareLayer(const C_Image& layer, const C_LayerProps& props) 
                 return true;
             } catch (...) {
                 // Coded again in its turn, which reports the failure.
-                for (std::vector<BYTE>& part : plane->parts)
-                    std::vector<BYTE>().swap(part);
+                for (LzwChannelBytes& part : plane->parts)
+                    LzwChannelBytes().swap(part);
                 return false;
             }
         });
