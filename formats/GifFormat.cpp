@@ -27,6 +27,8 @@ constexpr BYTE kApplicationLabel = 0xFF;
 constexpr int kMaxField = 0xFFFF;
 // One sub-block holds 255 bytes: a comment piece and its NUL.
 constexpr std::size_t kCommentPiece = 254;
+// Embedded channel parts this large go to the disk as soon as they are written.
+constexpr std::size_t kWritebackBytes = std::size_t{1} << 20;
 
 // The smallest number of bits (at least 1) whose power of two holds count.
 int BitsFor(int count) {
@@ -636,6 +638,9 @@ int C_GifFormat::WriteEmbeddedFrom(CFile& file, C_Image& image, LzwChannelBytes 
             partEnd += 4 + part.size();
             WriteDword(static_cast<DWORD>(partEnd));
             WriteBytes(part.data(), part.size());
+            // A large part starts for the disk while the next is copied.
+            if (part.size() >= kWritebackBytes)
+                StartWriteback(partEnd - part.size(), part.size());
         }
     });
 }

@@ -301,6 +301,8 @@ int C_KZRFormat::BeginLayeredWrite(CFile& file) {
         WriteU32(fixed);
         WriteU32(fixed);
         WriteStoredImages();
+        // The stored images go to the disk while the layers are coded.
+        StartWriteback(0, GetPosition());
         WriteI32(m_loopCount);
         WriteU32(m_layerCount);
         WriteU32(m_backgroundColor);
