@@ -541,10 +541,12 @@ bool C_LayeredImage::FirstLayerHidesBackground(const C_Image& target, const C_Im
         if (!EqualRects(Intersect(area, ImageRectAt(image, at)), area) ||
             !EqualRects(Intersect(area, ImageRectAt(alpha, at)), area))
             return false;
-        const std::size_t width = static_cast<std::size_t>(area.right - area.left);
+        // Rows compared whole against an opaque row: a picture's alpha is
+        // checked at memory speed.
+        const std::vector<BYTE> opaque(static_cast<std::size_t>(area.right - area.left), 255);
         for (int y = area.top; y < area.bottom; ++y) {
             const BYTE* a = alpha.GetPixelAddress(area.left - at.x, y - at.y);
-            if (!std::all_of(a, a + width, [](BYTE v) { return v == 255; }))
+            if (std::memcmp(a, opaque.data(), opaque.size()) != 0)
                 return false;
         }
         return true;

@@ -208,6 +208,9 @@ int C_LayeredImage::SaveLayered(const std::string& fileName) {
     format.SetCurrentPath(GetPath());
     format.SetCompositeImage(composite);
     format.SetLayerCount(static_cast<DWORD>(m_layers.GetCount()));
+    // The first layer's planes are coded while the stored images are.
+    if (C_ImageLayer* first = m_layers.GetAt(0); first != nullptr && first->GetCount() == 0)
+        format.PrepareLayer(*first->GetImage(), *first->GetProps());
     m_lastResult = format.BeginLayeredWrite(m_file);
     for (int i = 0; m_lastResult == FMT_OK && i < m_layers.GetCount(); ++i) {
         C_ImageLayer* layer = m_layers.GetAt(i);
@@ -217,6 +220,7 @@ int C_LayeredImage::SaveLayered(const std::string& fileName) {
                                   layer->GetTransparency());
         m_lastResult = format.WriteLayer(0, *layer->GetImage(), *layer->GetProps(), layer);
     }
+    format.DiscardPreparedLayer();
     if (m_lastResult == FMT_OK)
         m_lastResult = format.WriteDocumentExtension(*this);
     format.SetCompositeImage(nullptr);

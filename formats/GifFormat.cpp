@@ -27,6 +27,8 @@ constexpr BYTE kApplicationLabel = 0xFF;
 constexpr int kMaxField = 0xFFFF;
 // One sub-block holds 255 bytes: a comment piece and its NUL.
 constexpr std::size_t kCommentPiece = 254;
+// Embedded channel parts this large go to the disk as soon as they are written.
+constexpr std::size_t kWritebackBytes = std::size_t{1} << 20;
 
 // The smallest number of bits (at least 1) whose power of two holds count.
 int BitsFor(int count) {
@@ -587,6 +589,14 @@ void C_GifFormat::PatchDword(ULONGLONG at, ULONGLONG value) {
 }
 
 int C_GifFormat::WriteEmbedded(CFile& file, C_Image& image) {
+    return WriteEmbeddedFrom(file, image, nullptr);
+}
+
+int C_GifFormat::WriteEmbedded(CFile& file, C_Image& image, LzwChannelBytes (&coded)[3]) {
+    return WriteEmbeddedFrom(file, image, &coded);
+}
+
+int C_GifFormat::WriteEmbeddedFrom(CFile& file, C_Image& image, LzwChannelBytes (*coded)[3]) {
     AttachFile(file);
     return RunEntry([&] {
         if (!image.IsValid())
@@ -596,7 +606,9 @@ int C_GifFormat::WriteEmbedded(CFile& file, C_Image& image) {
         if (width > kMaxField || height > kMaxField)
             RaiseFormatError(FMT_UNSUPPORTED);
         const bool is24 = image.Is24Bit();
-        const int minCodeSize = is24 ? 8 : std::max(2, BitsFor(image.GetColorCount()));
+        const int minCodeSize = is24 ? kChannelCodeSize : std::max(2, BitsFor(image.GetColorCount()));
+        if (coded != nullptr && !is24)
+            RaiseFormatError(FMT_UNSUPPORTED);
         WriteByte(0);
         const ULONGLONG streamEndAt = GetPosition();
         BYTE head[9] = {0, 0, 0, 0, static_cast<BYTE>(minCodeSize)};
@@ -610,20 +622,25 @@ int C_GifFormat::WriteEmbedded(CFile& file, C_Image& image) {
         }
         // The three channels are coded side by side in memory; each part's
         // end offset, and the stream's, then go out in front of its bytes.
-        std::vector<BYTE> parts[3];
-        EncodeChannels(image, minCodeSize, parts);
+        LzwChannelBytes own[3];
+        LzwChannelBytes(&parts)[3] = coded != nullptr ? *coded : own;
+        if (coded == nullptr)
+            EncodeChannels(image, minCodeSize, parts);
         ULONGLONG end = streamEndAt + sizeof head;
-        for (const std::vector<BYTE>& part : parts)
+        for (const LzwChannelBytes& part : parts)
             end += 4 + part.size();
         if (end > 0xFFFFFFFFull)
             RaiseFormatError(FMT_WRITE_ERROR);
         StoreU32LE(head, static_cast<DWORD>(end));
         WriteBytes(head, sizeof head);
         ULONGLONG partEnd = streamEndAt + sizeof head;
-        for (const std::vector<BYTE>& part : parts) {
+        for (const LzwChannelBytes& part : parts) {
             partEnd += 4 + part.size();
             WriteDword(static_cast<DWORD>(partEnd));
             WriteBytes(part.data(), part.size());
+            // A large part starts for the disk while the next is copied.
+            if (part.size() >= kWritebackBytes)
+                StartWriteback(partEnd - part.size(), part.size());
         }
     });
 }
@@ -632,22 +649,24 @@ namespace {
 
 class MemorySink : public C_LzwByteSink {
 public:
-    explicit MemorySink(std::vector<BYTE>& out) : m_out(out) {}
+    explicit MemorySink(LzwChannelBytes& out) : m_out(out) {}
     void WriteLzwBytes(const void* source, std::size_t count) override {
         const auto* bytes = static_cast<const BYTE*>(source);
         m_out.insert(m_out.end(), bytes, bytes + count);
     }
 
 private:
-    std::vector<BYTE>& m_out;
+    LzwChannelBytes& m_out;
 };
 
-void EncodeChannel(const C_Image& image, int minCodeSize, int channel, std::vector<BYTE>& out) {
+void EncodeChannel(const C_Image& image, int minCodeSize, int channel, LzwChannelBytes& out) {
     int width = 0, height = 0;
     image.GetSize(width, height);
     // Room for a byte a pixel: noisy photographs code to nearly that, and
-    // growing a vector of many megabytes copies it into fresh pages.
-    out.reserve(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    // growing a vector of many megabytes copies it into fresh pages. A page
+    // at least, which the smallest plane takes anyway.
+    out.reserve(
+        std::max<std::size_t>(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 4096));
     MemorySink sink(out);
     auto encoder = std::make_unique<C_LzwEncoder>();
     encoder->Begin(sink, minCodeSize);
@@ -673,7 +692,7 @@ void RunChannels(Run& run) {
 
 }  // namespace
 
-void C_GifFormat::EncodeChannels(const C_Image& image, int minCodeSize, std::vector<BYTE> (&parts)[3]) {
+void C_GifFormat::EncodeChannels(const C_Image& image, int minCodeSize, LzwChannelBytes (&parts)[3]) {
     std::exception_ptr failed[3];
     auto run = [&](int channel) {
         try {

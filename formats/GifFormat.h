@@ -19,6 +19,11 @@
 #include "formats/GifOptions.h"
 #include "formats/ImageFormat.h"
 #include "formats/Lzw.h"
+#include "platform/Pages.h"
+
+// The coded bytes of one channel of a 24-bit plane: tens of megabytes for a
+// large picture, so they take whole pages.
+using LzwChannelBytes = std::vector<BYTE, PageAllocator<BYTE>>;
 
 class C_GifFormat : public C_ImageFormat, private C_LzwByteSource, private C_LzwByteSink {
 public:
@@ -57,6 +62,13 @@ public:
     // image the caller created in the stored size (else FMT_UNSUPPORTED).
     int WriteEmbedded(CFile& file, C_Image& image);
     int ReadEmbedded(CFile& file, C_Image& image);
+    // WriteEmbedded of a 24-bit image whose channels EncodeChannels already
+    // coded: the same bytes.
+    int WriteEmbedded(CFile& file, C_Image& image, LzwChannelBytes (&coded)[3]);
+    // The LZW streams of the blue, green and red channels of a 24-bit image,
+    // coded at once. Any thread may call; raises std::bad_alloc.
+    static void EncodeChannels(const C_Image& image, int minCodeSize, LzwChannelBytes (&parts)[3]);
+    static constexpr int kChannelCodeSize = 8;
 
     // Comments read from the file (UTF-8), in file order.
     const std::vector<std::string>& GetComments() const { return m_comments; }
@@ -90,8 +102,7 @@ private:
     // false (the file back where it was) when the reader must take them one
     // by one from the file.
     bool DecodeChannels(C_Image& image, int minCodeSize, DWORD streamEnd);
-    // The LZW streams of the blue, green and red channels, coded at once.
-    static void EncodeChannels(const C_Image& image, int minCodeSize, std::vector<BYTE> (&parts)[3]);
+    int WriteEmbeddedFrom(CFile& file, C_Image& image, LzwChannelBytes (*coded)[3]);
 
     // Options, made with the saved options' defaults.
     bool m_gif89a = GifFormatOptions{}.gif89a != 0;

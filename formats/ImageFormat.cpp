@@ -1,5 +1,7 @@
 #include "formats/ImageFormat.h"
 
+#include <fcntl.h>
+
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -355,6 +357,13 @@ int C_ImageFormat::GetFileHandle() const {
         file = view->GetInner();
     }
     return file != nullptr ? file->m_hFile : CFile::hFileNull;
+}
+
+void C_ImageFormat::StartWriteback(ULONGLONG from, ULONGLONG count) const {
+    const int descriptor = GetFileHandle();
+    if (descriptor >= 0 && count > 0)
+        ::sync_file_range(descriptor, static_cast<off64_t>(from), static_cast<off64_t>(count),
+                          SYNC_FILE_RANGE_WRITE);
 }
 
 int C_ImageFormat::WriteFileFromMemory(const std::filesystem::path& name, const void* data, std::size_t size,

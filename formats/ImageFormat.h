@@ -115,6 +115,11 @@ public:
     virtual int ReadLayerWithProps(int unused, C_Image& layer, C_LayerProps& props, C_ObjectArray* objects);
     virtual int BeginLayeredWrite(CFile& file);
     virtual int WriteLayer(int unused, C_Image& layer, C_LayerProps& props, C_ObjectArray* objects);
+    // Before BeginLayeredWrite: the layer the first WriteLayer will get, on
+    // which a format may start work early. Layer and props stay unchanged
+    // until that WriteLayer returns or DiscardPreparedLayer is called.
+    virtual void PrepareLayer(const C_Image&, const C_LayerProps&) {}
+    virtual void DiscardPreparedLayer() {}
     virtual void EndWrite();
     virtual int BeginFrames(CFile& file, C_Image& image);
     virtual int WriteFrame(CFile& file, C_Image& image);
@@ -141,6 +146,10 @@ public:
     // of the object's own temporary file), or a buffered view handed in.
     CFile* GetFile() const { return m_file; }
     int GetFileHandle() const;
+    // Starts the disk writing [from, from + count) of the file without
+    // waiting, so that the commit's flush has less left to wait for. Only a
+    // hint: nothing happens for a file without a descriptor, or on failure.
+    void StartWriteback(ULONGLONG from, ULONGLONG count) const;
     // Writes the block as a whole file (through file, or a local one when
     // null); FMT_OPEN_ERROR, a write error code, or FMT_OK.
     int WriteFileFromMemory(const std::filesystem::path& name, const void* data, std::size_t size,

@@ -176,7 +176,6 @@ void C_LzwEncoder::Begin(C_LzwByteSink& sink, int minCodeSize) {
     m_nextFree = m_clearCode + 2;
     m_maxPixel = m_clearCode - 1;
     m_firstPixel = true;
-    m_clearPending = false;
     m_accumulator = 0;
     m_bitCount = 0;
     m_blockCount = 0;
@@ -191,9 +190,39 @@ void C_LzwEncoder::Encode(const BYTE* pixels, std::size_t count) {
         m_firstPixel = false;
         i = 1;
     }
+    // The state lives in locals for the loop (as Emit would keep it in the
+    // members): stores through the block would otherwise make the compiler
+    // reload every member.
     std::uint16_t* const next = m_next.get();
+    std::uint32_t* const used = m_used.get();
+    BYTE* const block = m_block;
     const int maxPixel = m_maxPixel;
+    const int clearCode = m_clearCode;
     int prefix = m_prefix;
+    int nextFree = m_nextFree;
+    int usedCount = m_usedCount;
+    int codeSize = m_codeSize;
+    int maxCode = m_maxCode;
+    std::uint32_t accumulator = m_accumulator;
+    int bitCount = m_bitCount;
+    int blockCount = m_blockCount;
+    auto put = [&](int code) {
+        accumulator |= static_cast<std::uint32_t>(code) << bitCount;
+        bitCount += codeSize;
+        while (bitCount >= 8) {
+            block[1 + blockCount++] = static_cast<BYTE>(accumulator & 0xFF);
+            accumulator >>= 8;
+            bitCount -= 8;
+            if (blockCount == 255) {
+                // The sink may throw: the table's list of slots in use must
+                // stay whole, so that the next Begin clears every one.
+                m_usedCount = usedCount;
+                m_blockCount = blockCount;
+                FlushBlock();
+                blockCount = 0;
+            }
+        }
+    };
     for (; i < count; ++i) {
         const int c = std::min<int>(pixels[i], maxPixel);
         const std::uint32_t slot = static_cast<std::uint32_t>(prefix) * 256 + static_cast<std::uint32_t>(c);
@@ -202,21 +231,36 @@ void C_LzwEncoder::Encode(const BYTE* pixels, std::size_t count) {
             prefix = code;
             continue;
         }
-        Emit(prefix);
-        if (m_nextFree < kLzwMaxCodes) {
-            next[slot] = static_cast<std::uint16_t>(m_nextFree);
-            m_used[m_usedCount++] = slot;
-            ++m_nextFree;
+        put(prefix);
+        if (nextFree > maxCode) {
+            ++codeSize;
+            maxCode = LargestCode(codeSize);
+        }
+        if (nextFree < kLzwMaxCodes) {
+            next[slot] = static_cast<std::uint16_t>(nextFree);
+            used[usedCount++] = slot;
+            ++nextFree;
         } else {
-            // The table is full: start a new one.
-            ClearTable();
-            m_nextFree = m_clearCode + 2;
-            m_clearPending = true;
-            Emit(m_clearCode);
+            // The table is full: start a new one. The clear code goes out at
+            // the old size; the new table starts small.
+            for (int k = 0; k < usedCount; ++k)
+                next[used[k]] = 0;
+            usedCount = 0;
+            nextFree = clearCode + 2;
+            put(clearCode);
+            codeSize = m_minCodeSize + 1;
+            maxCode = LargestCode(codeSize);
         }
         prefix = c;
     }
     m_prefix = prefix;
+    m_nextFree = nextFree;
+    m_usedCount = usedCount;
+    m_codeSize = codeSize;
+    m_maxCode = maxCode;
+    m_accumulator = accumulator;
+    m_bitCount = bitCount;
+    m_blockCount = blockCount;
 }
 
 void C_LzwEncoder::Emit(int code) {
@@ -229,12 +273,7 @@ void C_LzwEncoder::Emit(int code) {
         if (m_blockCount == 255)
             FlushBlock();
     }
-    if (m_clearPending) {
-        // The clear code went out at the old size; the new table starts small.
-        m_clearPending = false;
-        m_codeSize = m_minCodeSize + 1;
-        m_maxCode = LargestCode(m_codeSize);
-    } else if (m_nextFree > m_maxCode) {
+    if (m_nextFree > m_maxCode) {
         ++m_codeSize;
         m_maxCode = LargestCode(m_codeSize);
     }

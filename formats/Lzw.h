@@ -111,7 +111,6 @@ private:
     int m_maxPixel = 3;
     int m_prefix = 0;
     bool m_firstPixel = true;
-    bool m_clearPending = false;
     std::uint32_t m_accumulator = 0;
     int m_bitCount = 0;
     // The string table as a direct map: m_next[prefix * 256 + pixel] is the

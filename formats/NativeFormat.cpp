@@ -24,8 +24,6 @@ static_assert(std::endian::native == std::endian::little, "records are copied as
 namespace {
 
 constexpr char kTitle[21] = "Quorvista Image File";
-// The LZW framing stores sizes in 16 bits; larger planes are stored raw.
-constexpr int kLzwMaxSide = 65535;
 // JPEG cannot describe a side above this; larger stored images are reduced.
 constexpr int kJpegMaxSide = 65500;
 // A uniform plane costs one byte in the file: its size is bounded by this.
@@ -486,7 +484,7 @@ bool UniformPlaneValue(const C_Image& image, BYTE& value) {
 
 }  // namespace
 
-void C_KZRFormat::WritePlane(C_Image* image) {
+void C_KZRFormat::WritePlane(C_Image* image, PreparedPlane* prepared) {
     if (image == nullptr || !image->IsValid()) {
         WriteByte(kPlaneNone);
         return;
@@ -527,9 +525,14 @@ void C_KZRFormat::WritePlane(C_Image* image) {
         WriteU32(static_cast<DWORD>(size));
         WriteBytes(image->GetBits(), static_cast<std::size_t>(size));
     } else {
+        LzwChannelBytes(*coded)[3] = nullptr;
+        if (prepared != nullptr && prepared->image == image && mode == kPlaneLzw24 &&
+            prepared->coded.valid() && prepared->coded.get())
+            coded = &prepared->parts;
         CFile& file = *GetFile();
         FlushWrite();
-        const int result = m_planes.WriteEmbedded(file, *image);
+        const int result = coded != nullptr ? m_planes.WriteEmbedded(file, *image, *coded)
+                                            : m_planes.WriteEmbedded(file, *image);
         AttachFile(file);
         Seek(0, CFile::end);
         if (result != FMT_OK)
@@ -537,7 +540,7 @@ void C_KZRFormat::WritePlane(C_Image* image) {
     }
 }
 
-void C_KZRFormat::WritePlaneCut(C_Image& image, const RECT& rect) {
+void C_KZRFormat::WritePlaneCut(C_Image& image, const RECT& rect, PreparedPlane* prepared) {
     if (!image.IsValid()) {
         WritePlane(nullptr);
         return;
@@ -545,7 +548,7 @@ void C_KZRFormat::WritePlaneCut(C_Image& image, const RECT& rect) {
     const CRect whole = image.GetRect();
     if (rect.left == whole.left && rect.top == whole.top && rect.right == whole.right &&
         rect.bottom == whole.bottom) {
-        WritePlane(&image);
+        WritePlane(&image, prepared);
         return;
     }
     C_Image cut;

@@ -16,6 +16,9 @@
 // nothing is silently dropped.
 
 #include <cstdint>
+#include <future>
+#include <memory>
+#include <vector>
 
 #include "formats/GifFormat.h"
 #include "formats/ImageFormat.h"
@@ -92,6 +95,13 @@ public:
     int BeginLayeredWrite(CFile& file) override;
     int WriteLayer(int unused, C_Image& layer, C_LayerProps& props, C_ObjectArray* objects) override;
     int WriteDocumentExtension(C_LayeredImageAccess& layered) override;
+    // Starts coding a 24-bit layer's pixel plane on another thread, beside
+    // the stored images that BeginLayeredWrite codes; the next WriteLayer of
+    // that image writes it (the same bytes). Nothing starts for a plane that
+    // would be cut or stored raw, for a small one, or with one thread.
+    void PrepareLayer(const C_Image& layer, const C_LayerProps& props) override;
+    // Waits for and drops a plane PrepareLayer started.
+    void DiscardPreparedLayer() override;
 
     // The saved options record; only the quality and the mode byte matter.
     void SetOptions(const BYTE* record);
@@ -102,6 +112,16 @@ public:
     static bool RenderPrintArea(const C_Image& composite, const C_PrintArea& area, C_Image& target);
 
 private:
+    // The LZW framing stores sizes in 16 bits; larger planes are stored raw.
+    static constexpr int kLzwMaxSide = 65535;
+
+    struct PreparedPlane {
+        const C_Image* image = nullptr;
+        LzwChannelBytes parts[3];
+        // Last, so that its destruction waits for the coder before the parts go.
+        std::future<bool> coded;
+    };
+
     void ReadHeader();
     void ReadBlock();
     void ReadStored(int index, C_Image* image, bool scaled, int width, int height, BYTE** block, DWORD* size);
@@ -109,8 +129,9 @@ private:
     void WriteJpeg(C_Image& image, DWORD dataSize, const BYTE* data);
 
     void ReadPlane(C_Image& image);
-    void WritePlane(C_Image* image);
-    void WritePlaneCut(C_Image& image, const RECT& rect);
+    // A prepared plane is written when it is the one for this image.
+    void WritePlane(C_Image* image, PreparedPlane* prepared = nullptr);
+    void WritePlaneCut(C_Image& image, const RECT& rect, PreparedPlane* prepared = nullptr);
     void ReadAdjustmentSet(C_AdjustmentSet& set);
     void WriteAdjustmentSet(const C_AdjustmentSet& set);
     void ReadPrintAreas(C_LayeredImageAccess& layered, ULONGLONG end);
@@ -136,4 +157,5 @@ private:
     BYTE m_block[kBlockSize] = {};
     C_GifFormat m_planes;
     C_JpgFormat m_jpeg;
+    std::unique_ptr<PreparedPlane> m_prepared;
 };

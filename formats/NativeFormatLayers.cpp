@@ -1,10 +1,14 @@
 // The layered entries of the native format: document part, layer records
 // and the document extension.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <future>
 #include <limits>
 #include <memory>
 #include <string>
+#include <system_error>
+#include <vector>
 
 #include "document/layers/LayerProps.h"
 #include "document/layers/ObjectArray.h"
@@ -16,6 +20,7 @@
 #include "platform/LittleEndian.h"
 #include "platform/MemFile.h"
 #include "platform/Pages.h"
+#include "platform/ParallelRows.h"
 
 namespace {
 constexpr char kTitle[21] = "Quorvista Image File";
@@ -24,9 +29,38 @@ constexpr char kTitle[21] = "Quorvista Image File";
 constexpr ULONGLONG kMinLayerRecord = 3 + 16 + 4 + 44 + 60;
 // One print area: name length and four corners.
 constexpr ULONGLONG kMinPrintArea = 4 + 32;
+// Below this a layer's plane is coded in its turn: a thread costs more.
+constexpr std::int64_t kMinPreparedPixels = std::int64_t{1} << 18;
+
+// True when each of the four edges of an 8-bit mask holds a non-zero byte:
+// its non-zero bytes then span the whole mask.
+bool EdgesAllNonZero(const C_Image& mask) {
+    if (!mask.IsValid() || mask.Is24Bit())
+        return false;
+    int width = 0, height = 0;
+    mask.GetSize(width, height);
+    auto rowHas = [&](int y) {
+        const BYTE* row = mask.GetPixelAddress(0, y);
+        return std::any_of(row, row + width, [](BYTE v) { return v != 0; });
+    };
+    auto columnHas = [&](int x) {
+        for (int y = 0; y < height; ++y)
+            if (*mask.GetPixelAddress(x, y) != 0)
+                return true;
+        return false;
+    };
+    return rowHas(0) && rowHas(height - 1) && columnHas(0) && columnHas(width - 1);
+}
 
 // Bounds of the non-zero bytes; (0, 0, 1, 1) and false when there are none.
 bool NonZeroBoundsOf(const C_Image& mask, RECT& rect) {
+    // The usual opaque alpha is answered from its edges, without a full scan.
+    if (EdgesAllNonZero(mask)) {
+        int width = 0, height = 0;
+        mask.GetSize(width, height);
+        rect = {0, 0, width, height};
+        return true;
+    }
     CRect bounds;
     const bool any = mask.GetMaskBounds(bounds);
     rect = {bounds.left, bounds.top, bounds.right, bounds.bottom};
@@ -267,6 +301,8 @@ int C_KZRFormat::BeginLayeredWrite(CFile& file) {
         WriteU32(fixed);
         WriteU32(fixed);
         WriteStoredImages();
+        // The stored images go to the disk while the layers are coded.
+        StartWriteback(0, GetPosition());
         WriteI32(m_loopCount);
         WriteU32(m_layerCount);
         WriteU32(m_backgroundColor);
@@ -284,7 +320,50 @@ int C_KZRFormat::BeginLayeredWrite(CFile& file) {
     });
 }
 
+void C_KZRFormat::PrepareLayer(const C_Image& layer, const C_LayerProps& props) {
+    DiscardPreparedLayer();
+    if (!layer.IsValid() || !layer.Is24Bit() || ParallelThreadCount() < 2)
+        return;
+    int width = 0, height = 0;
+    layer.GetSize(width, height);
+    if (width > kLzwMaxSide || height > kLzwMaxSide || std::int64_t{width} * height < kMinPreparedPixels)
+        return;
+    // WriteLayer stores the plane whole only when the alpha's non-zero
+    // bytes span it.
+    if (props.m_alpha.IsValid()) {
+        int alphaWidth = 0, alphaHeight = 0;
+        props.m_alpha.GetSize(alphaWidth, alphaHeight);
+        if (alphaWidth != width || alphaHeight != height || !EdgesAllNonZero(props.m_alpha))
+            return;
+    }
+    auto prepared = std::make_unique<PreparedPlane>();
+    prepared->image = &layer;
+    PreparedPlane* plane = prepared.get();
+    try {
+        plane->coded = std::async(std::launch::async, [plane] {
+            try {
+                C_GifFormat::EncodeChannels(*plane->image, C_GifFormat::kChannelCodeSize, plane->parts);
+                return true;
+            } catch (...) {
+                // Coded again in its turn, which reports the failure.
+                for (LzwChannelBytes& part : plane->parts)
+                    LzwChannelBytes().swap(part);
+                return false;
+            }
+        });
+    } catch (const std::system_error&) {
+        return;  // no thread to be had: coded in its turn
+    }
+    m_prepared = std::move(prepared);
+}
+
+void C_KZRFormat::DiscardPreparedLayer() {
+    m_prepared.reset();
+}
+
 int C_KZRFormat::WriteLayer(int, C_Image& layer, C_LayerProps& props, C_ObjectArray* objects) {
+    // A prepared plane serves this layer or none: it is spent here.
+    const std::unique_ptr<PreparedPlane> prepared = std::move(m_prepared);
     return RunWriteEntry([&] {
         // Vector objects have no stream in this program yet: refuse rather
         // than write a file that silently lacks them.
@@ -302,7 +381,7 @@ int C_KZRFormat::WriteLayer(int, C_Image& layer, C_LayerProps& props, C_ObjectAr
                 position = {0, 0};
             }
         }
-        WritePlaneCut(layer, rect);
+        WritePlaneCut(layer, rect, prepared.get());
         WritePlaneCut(props.m_alpha, rect);
 
         if (props.m_mask.IsValid()) {

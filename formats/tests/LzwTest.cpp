@@ -176,6 +176,31 @@ TEST(LzwTest, SubBlocksHoldAtMost255Bytes) {
     EXPECT_GT(blocks, 10u);
 }
 
+// A coder whose sink failed mid-stream starts its next stream as a new
+// coder would: nothing of the abandoned string table is left behind.
+TEST(LzwTest, CoderReusedAfterAFailingSinkCodesAsNew) {
+    struct FailingSink : C_LzwByteSink {
+        void WriteLzwBytes(const void*, std::size_t) override { RaiseFormatError(FMT_WRITE_ERROR); }
+    };
+    std::mt19937 random(5);
+    std::vector<BYTE> first(3000), second(3000);
+    for (BYTE& p : first)
+        p = BYTE(random() % 16);
+    // The second stream repeats strings the first one put in its table.
+    for (std::size_t i = 0; i < second.size(); ++i)
+        second[i] = first[i % 700];
+    C_LzwEncoder encoder;
+    FailingSink failing;
+    encoder.Begin(failing, 8);
+    EXPECT_THROW(encoder.Encode(first.data(), first.size()), C_FormatError);
+    MemorySink sink;
+    encoder.Begin(sink, 8);
+    encoder.Encode(second.data(), second.size());
+    encoder.Finish();
+    sink.bytes.push_back(0);
+    EXPECT_EQ(sink.bytes, Encode(second, 8));
+}
+
 TEST(LzwTest, PixelsAboveTheCodeSizeAreClamped) {
     std::vector<BYTE> out;
     ASSERT_EQ(Decode(Encode({0, 1, 2, 3, 200, 7}, 2), 2, 6, out), FMT_OK);

@@ -36,7 +36,7 @@ protected:
     // Writes the layers (and doc's print areas and background image) with a
     // composite of the first layer's image.
     int Write(const std::filesystem::path& p, std::vector<LayerData*> layers, C_LayeredImage& doc,
-              int mode = 1, C_Image* composite = nullptr) {
+              int mode = 1, C_Image* composite = nullptr, LayerData* prepared = nullptr) {
         C_KZRFormat format;
         NativeFormatOptions options;
         options.SetQuality(90);
@@ -55,6 +55,8 @@ protected:
         format.SetBackgroundColor(RGB(10, 20, 30));
         CAtomicFile file;
         int result = format.OpenForWrite(file, p);
+        if (prepared != nullptr)
+            format.PrepareLayer(prepared->image, prepared->props);
         if (result == FMT_OK)
             result = format.BeginLayeredWrite(file);
         for (LayerData* l : layers) {
@@ -429,6 +431,102 @@ TEST_F(NativeFormatTest, PlaneEncodings) {
     stored.GetSize(w, h);
     EXPECT_LE(w, 65500);
     reader.CloseFile(file);
+}
+
+// A layer is stored cut to the rectangle of its alpha's non-zero bytes; an
+// alpha touching all four edges keeps the layer whole.
+TEST_F(NativeFormatTest, LayerCutToAlphaBounds) {
+    struct Row {
+        const char* name;
+        std::vector<POINT> opaque;
+        RECT bounds;
+    };
+    const Row rows[] = {
+        {"edge midpoints", {{4, 0}, {4, 5}, {0, 3}, {7, 2}}, {0, 0, 8, 6}},
+        {"opposite corners", {{0, 0}, {7, 5}}, {0, 0, 8, 6}},
+        {"other corners", {{7, 0}, {0, 5}}, {0, 0, 8, 6}},
+        {"no right column", {{3, 0}, {3, 5}, {0, 2}}, {0, 0, 4, 6}},
+        {"no left column", {{3, 0}, {3, 5}, {7, 2}}, {3, 0, 8, 6}},
+        {"no top row", {{3, 1}, {3, 5}, {0, 2}, {7, 2}}, {0, 1, 8, 6}},
+        {"no bottom row", {{3, 0}, {7, 4}, {0, 2}}, {0, 0, 8, 5}},
+        {"inside only", {{2, 1}, {5, 4}}, {2, 1, 6, 5}},
+    };
+    C_LayeredImage doc;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        LayerData l;
+        MakeRgbImage(l.image, 8, 6);
+        MakeGreyImage(l.props.m_alpha, 8, 6);
+        l.props.m_alpha.FillBits(0);
+        for (const POINT& at : row.opaque)
+            *l.props.m_alpha.GetPixelAddress(at.x, at.y) = 200;
+        l.x = 10;
+        l.y = 20;
+        const auto p = dir / "cut.kzr";
+        ASSERT_EQ(Write(p, {&l}, doc, 0), FMT_OK);
+        C_LayeredImage back;
+        C_KZRFormat format;
+        std::vector<std::unique_ptr<LayerData>> out;
+        ASSERT_EQ(ReadBack(p, out, back, format), FMT_OK);
+        int w = 0, h = 0;
+        out[0]->image.GetSize(w, h);
+        EXPECT_EQ(w, row.bounds.right - row.bounds.left);
+        EXPECT_EQ(h, row.bounds.bottom - row.bounds.top);
+        EXPECT_EQ(out[0]->x, 10 + row.bounds.left);
+        EXPECT_EQ(out[0]->y, 20 + row.bounds.top);
+        EXPECT_EQ(0, std::memcmp(out[0]->image.GetPixelAddress(0, 0),
+                                 l.image.GetPixelAddress(row.bounds.left, row.bounds.top), 3));
+    }
+}
+
+// A layer's plane coded beside the stored images writes the same bytes as
+// one coded in its turn; a preparation that does not fit the layer written
+// is left unused.
+TEST_F(NativeFormatTest, PreparedLayerPlaneWritesTheSameBytes) {
+    auto noisy = [](C_Image& image, unsigned seed) {
+        ASSERT_TRUE(image.Create(640, 480, true, nullptr, 0));
+        std::mt19937 random(seed);
+        for (int y = 0; y < 480; ++y) {
+            BYTE* p = image.GetPixelAddress(0, y);
+            for (int x = 0; x < 640 * 3; ++x)
+                p[x] = BYTE(x / 8 + y / 4 + random() % 6);
+        }
+    };
+    LayerData layer, other;
+    noisy(layer.image, 1);
+    noisy(other.image, 2);
+    MakeGreyImage(layer.props.m_alpha, 640, 480);
+    layer.props.m_alpha.FillBits(255);
+    C_LayeredImage doc;
+    struct Row {
+        const char* name;
+        bool otherPrepared;
+        bool alpha;            // false: the layer has none
+        bool clearLeftColumn;  // the alpha cuts the layer
+    };
+    const Row rows[] = {
+        {"same layer", false, true, false},
+        {"no alpha", false, false, false},
+        {"another layer prepared", true, true, false},
+        {"alpha cuts the layer", false, true, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        LayerData l;
+        l.image.Copy(&layer.image);
+        if (row.alpha)
+            l.props.m_alpha.Copy(&layer.props.m_alpha);
+        if (row.clearLeftColumn)
+            for (int y = 0; y < 480; ++y)
+                *l.props.m_alpha.GetPixelAddress(0, y) = 0;
+        const auto plain = dir / "plain.kzr";
+        const auto prepared = dir / "prepared.kzr";
+        ASSERT_EQ(Write(plain, {&l}, doc, 0, &layer.image), FMT_OK);
+        ASSERT_EQ(Write(prepared, {&l}, doc, 0, &layer.image, row.otherPrepared ? &other : &l), FMT_OK);
+        const auto expected = ReadAll(plain);
+        ASSERT_GT(expected.size(), 640u * 480u);
+        EXPECT_TRUE(ReadAll(prepared) == expected);
+    }
 }
 
 TEST_F(NativeFormatTest, HeaderRefusalsAndOlderVersions) {

@@ -119,3 +119,29 @@ TEST(Pages, LargeBlocksRefuseInnerAndForeignPointers) {
     p[4 * kHuge - 1] = 1;  // still mapped after the refusals
     EXPECT_TRUE(FreePages(p));
 }
+
+// A vector over the page allocator keeps its bytes as it grows past its
+// reservation, its large block starts on a huge page and goes back whole,
+// and sizes past what memory can describe are refused.
+TEST(Pages, PageAllocatorBacksGrowingVectors) {
+    std::vector<unsigned char, PageAllocator<unsigned char>> bytes;
+    bytes.reserve(3 * kHuge);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(bytes.data()) % kHuge, 0u);
+    for (std::size_t i = 0; i < 5 * kHuge; ++i)
+        bytes.push_back(static_cast<unsigned char>(i * 7));
+    bool same = true;
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        same = same && bytes[i] == static_cast<unsigned char>(i * 7);
+    EXPECT_TRUE(same);
+    void* block = bytes.data();
+    const std::size_t capacity = bytes.capacity();
+    std::vector<unsigned char, PageAllocator<unsigned char>>().swap(bytes);
+    EXPECT_TRUE(Unmapped(block, capacity));
+
+    PageAllocator<std::uint64_t> words;
+    // A count whose size in bytes wraps round to a few bytes.
+    EXPECT_THROW(words.allocate(SIZE_MAX / sizeof(std::uint64_t) + 2), std::bad_alloc);
+    std::uint64_t* one = words.allocate(0);
+    ASSERT_NE(one, nullptr);
+    words.deallocate(one, 0);
+}
