@@ -4,7 +4,7 @@
 #include <QPainter>
 #include <QPixmap>
 
-#include "common/ui/ColorServices.h"
+#include "common/ui/ControlServices.h"
 #include "platform/gdi/FrameControl.h"
 #include "platform/ui/ClientDC.h"
 #include "platform/ui/PaintDC.h"
@@ -51,7 +51,7 @@ void C_ColorSwatchCtrl::mousePressEvent(QMouseEvent* event) {
         QWidget::mousePressEvent(event);
         return;
     }
-    C_ColorServices* services = GetColorServices();
+    C_ControlServices* services = GetControlServices();
     COLORREF chosen = m_color;
     if (!services || !services->PickColor(chosen, this))
         return;

@@ -1,6 +1,6 @@
 #include "common/ui/FontCombo.h"
 
-#include "common/ui/StyleServices.h"
+#include "common/ui/ControlServices.h"
 
 C_FontCombo::C_FontCombo(QWidget* parent) : QComboBox(parent) {}
 
@@ -8,6 +8,6 @@ C_FontCombo::~C_FontCombo() = default;
 
 void C_FontCombo::Fill(QWidget* ownerWindow) {
     owner = ownerWindow;
-    if (C_StyleServices* services = GetStyleServices())
+    if (C_ControlServices* services = GetControlServices())
         services->FillFontCombo(this, std::string());
 }

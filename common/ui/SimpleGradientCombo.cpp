@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "common/ui/StyleServices.h"
+#include "common/ui/ControlServices.h"
 #include "paint/GradientModel.h"
 #include "resources/StringTable.h"
 
@@ -31,7 +31,7 @@ bool RenderStrip(C_Image& image, int height, C_GradientStops& stops, COLORREF fo
 
 // The store's record of a stored gradient index, null when there is none.
 const C_GradientModel* StoredGradient(int index) {
-    C_StyleServices* services = GetStyleServices();
+    C_ControlServices* services = GetControlServices();
     if (!services)
         return nullptr;
     int storeCount = 0;
@@ -45,8 +45,9 @@ const C_GradientModel* StoredGradient(int index) {
 C_SimpleGradientCombo::C_SimpleGradientCombo(QWidget* parent)
     : C_ImageComboBox(parent), customLabel(LoadStr(IDS_CURRENT_ENTRY)) {
     preview.Create(256, kStripHeight, true, nullptr, 0);
-    if (C_StyleServices* services = GetStyleServices()) {
-        services->GetCurrentColors(foreground, background);
+    if (C_ControlServices* services = GetControlServices()) {
+        foreground = services->GetForegroundColor();
+        background = services->GetBackgroundColor();
         int index = 0;
         services->GetGradients(true, count, index);
         curSel = index;

@@ -1,6 +1,6 @@
 #include "common/ui/StyleCombo.h"
 
-#include "common/ui/StyleServices.h"
+#include "common/ui/ControlServices.h"
 #include "resources/StringTable.h"
 
 namespace {
@@ -89,7 +89,7 @@ void C_StyleCombo::SetCurSel(int index) {
 
 std::string C_StyleCombo::GetItemName(int index) {
     ClampIndex(index, true);  // out of range: the nearest item's name
-    C_StyleServices* services = GetStyleServices();
+    C_ControlServices* services = GetControlServices();
     if (index < 0 || !services)
         return {};
     nameText = LoadStr(services->GetFillKindNameId(kinds[static_cast<size_t>(index)]));
@@ -100,7 +100,7 @@ C_Image* C_StyleCombo::GetItemImage(int index) {
     if (!preview.IsValid())
         return nullptr;
     ClampIndex(index, true);
-    C_StyleServices* services = GetStyleServices();
+    C_ControlServices* services = GetControlServices();
     if (index < 0 || !services)
         return nullptr;
     C_FillStyle copy = style ? *style : C_FillStyle{};

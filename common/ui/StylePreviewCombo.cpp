@@ -7,7 +7,7 @@
 #include <cstdio>
 
 #include "common/Numbers.h"
-#include "common/ui/StyleServices.h"
+#include "common/ui/ControlServices.h"
 #include "image/Vector2.h"
 #include "paint/GradientModel.h"
 #include "paint/ImageLibrary.h"
@@ -22,13 +22,13 @@ constexpr COLORREF kHandleColor = 0x808080;
 
 const C_GradientModel* StoredGradients(int& storeCount) {
     storeCount = 0;
-    C_StyleServices* services = GetStyleServices();
+    C_ControlServices* services = GetControlServices();
     int working = 0;
     return services ? services->GetGradients(true, storeCount, working) : nullptr;
 }
 
 C_ImageLibrary* PatternLibrary() {
-    C_StyleServices* services = GetStyleServices();
+    C_ControlServices* services = GetControlServices();
     return services ? services->GetPatternLibrary() : nullptr;
 }
 
@@ -114,7 +114,7 @@ void C_StylePreviewCombo::SetCurSel(int index) {
 
 C_Image* C_StylePreviewCombo::RenderItem(bool useOverride, int index) {
     ClampIndex(index, true);
-    C_StyleServices* services = GetStyleServices();
+    C_ControlServices* services = GetControlServices();
     if (!preview.IsValid() || !services)
         return nullptr;
     C_FillStyle copy = style ? *style : C_FillStyle{};

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "common/ui/ControlServices.h"
 #include "image/Image.h"
 #include "paint/ImageLibrary.h"
-#include "paint/ui/LibraryServices.h"
 #include "resources/Resource.h"
 #include "resources/StringTable.h"
 
@@ -18,7 +18,7 @@ C_PatternComboBox::C_PatternComboBox(QWidget* parent)
 C_PatternComboBox::~C_PatternComboBox() = default;
 
 C_ImageLibrary* C_PatternComboBox::GetLibrary() const {
-    C_LibraryServices* services = GetLibraryServices();
+    C_ControlServices* services = GetControlServices();
     return services ? services->GetPatternLibrary() : nullptr;
 }
 
@@ -109,6 +109,6 @@ C_TextureComboBox::C_TextureComboBox(QWidget* parent) : C_PatternComboBox(parent
 }
 
 C_ImageLibrary* C_TextureComboBox::GetLibrary() const {
-    C_LibraryServices* services = GetLibraryServices();
+    C_ControlServices* services = GetControlServices();
     return services ? services->GetTextureLibrary() : nullptr;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The pattern picker of the Styles dialog and the library manager, and the
 // texture picker on the same base: image combo boxes over the main frame's
-// pattern or texture library (see LibraryServices.h).
+// pattern or texture library (see common/ui/ControlServices.h).
 //
 // Items are the library's items, optionally preceded by a custom item (a copy
 // of an image, named "Current", 2497): with it, library item i is list item

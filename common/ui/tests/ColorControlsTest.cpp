@@ -17,9 +17,10 @@
 
 #include "common/ui/AngleButton.h"
 #include "common/ui/ColorButton.h"
-#include "common/ui/ColorServices.h"
 #include "common/ui/ColorSwatch.h"
+#include "common/ui/ControlServices.h"
 #include "common/ui/WindowHelpers.h"
+#include "common/ui/tests/ControlServicesDouble.h"
 #include "platform/testing/QtApp.h"
 #include "platform/testing/TestEnv.h"
 #include "platform/ui/Messages.h"
@@ -63,21 +64,6 @@ void PressEscape(QColorDialog* dialog) {
     QTest::keyClick(dialog, Qt::Key_Escape);
 }
 
-// The frame's side of the colour services: the program's colour dialog with
-// custom colours of its own.
-class FrameColors : public C_ColorServices {
-public:
-    bool PickColor(COLORREF& color, QWidget* parent) override {
-        parents.push_back(parent);
-        return PickColorDialog(parent, color, custom);
-    }
-    COLORREF GetForegroundColor() const override { return RGB(0, 0, 0); }
-    COLORREF GetBackgroundColor() const override { return RGB(255, 255, 255); }
-
-    COLORREF custom[16] = {};
-    std::vector<QWidget*> parents;
-};
-
 class ColorControls : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -85,7 +71,9 @@ protected:
         // The colour dialog keeps its custom colours in Qt's own settings file.
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
                            QString::fromStdString(env_.Dir("qt-settings").string()));
-        SetColorServices(&frame_);
+        frame_ = std::make_unique<ControlServicesDouble>();
+        frame_->foreground = RGB(0, 0, 0);
+        frame_->background = RGB(255, 255, 255);
         dialog_ = std::make_unique<QDialog>();
         dialog_->resize(300, 200);
         SetMessageHandler(dialog_.get(), UM_COLOR_SWATCH_CHANGED, [this](WPARAM w, LPARAM l) {
@@ -97,7 +85,7 @@ protected:
             return 0;
         });
     }
-    void TearDown() override { SetColorServices(nullptr); }
+    void TearDown() override { frame_.reset(); }
 
     // A template control at the id, then the control put in its place.
     template <class Control>
@@ -116,7 +104,7 @@ protected:
     }
 
     TestEnv env_;
-    FrameColors frame_;
+    std::unique_ptr<ControlServicesDouble> frame_;
     std::unique_ptr<QDialog> dialog_;
     std::vector<std::pair<int, int>> swatchChanges_;
     std::vector<std::pair<int, LPARAM>> commands_;
@@ -152,13 +140,13 @@ TEST_F(ColorControls, SwatchTakesTheConfirmedColourAndTellsItsParent) {
         EXPECT_EQ(SwatchChanges(), expected) << c.confirm;
         EXPECT_EQ(Pixel(swatch->grab().toImage(), 15, 10), AsRgb(c.after));
     }
-    ASSERT_EQ(frame_.parents.size(), 3u);
-    EXPECT_EQ(frame_.parents[0], swatch);
+    ASSERT_EQ(frame_->parents.size(), 3u);
+    EXPECT_EQ(frame_->parents[0], swatch);
 
     QTest::mouseClick(swatch, Qt::RightButton, {}, QPoint(5, 5));  // only the left button picks
-    SetColorServices(nullptr);
+    SetControlServices(nullptr);
     QTest::mouseClick(swatch, Qt::LeftButton, {}, QPoint(5, 5));  // no frame: no dialog
-    EXPECT_EQ(frame_.parents.size(), 3u);
+    EXPECT_EQ(frame_->parents.size(), 3u);
     EXPECT_TRUE(SwatchChanges().empty());
 }
 

@@ -14,13 +14,13 @@
 #include <utility>
 #include <vector>
 
+#include "common/ui/ControlServices.h"
 #include "common/ui/DragListBox.h"
 #include "common/ui/EffectPreviewWnd.h"
 #include "common/ui/FlatToolBar.h"
 #include "common/ui/FontCombo.h"
 #include "common/ui/ImageTip.h"
-#include "common/ui/StyleServices.h"
-#include "common/ui/tests/StyleServicesDouble.h"
+#include "common/ui/tests/ControlServicesDouble.h"
 #include "platform/testing/QtApp.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Window.h"
@@ -520,7 +520,7 @@ TEST(FontCombo, FillStoresTheOwnerAndAsksTheFrameForTheFirstName) {
     combo.Fill(&dialog);  // no frame services: an empty list
     EXPECT_EQ(combo.count(), 0);
     {
-        StyleServicesDouble frame;
+        ControlServicesDouble frame;
         combo.Fill(&dialog);
         ASSERT_EQ(frame.fontCalls.size(), 1u);
         EXPECT_EQ(frame.fontCalls[0].first, &combo);

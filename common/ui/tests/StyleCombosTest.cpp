@@ -13,7 +13,7 @@
 #include "common/ui/SimpleGradientCombo.h"
 #include "common/ui/StyleCombo.h"
 #include "common/ui/StylePreviewCombo.h"
-#include "common/ui/tests/StyleServicesDouble.h"
+#include "common/ui/tests/ControlServicesDouble.h"
 #include "platform/testing/QtApp.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Window.h"
@@ -75,7 +75,7 @@ protected:
     int ImageWidth() const { return combo_->GetImageRect().right - combo_->GetImageRect().left; }
     int ImageHeight() const { return combo_->GetImageRect().bottom - combo_->GetImageRect().top; }
 
-    StyleServicesDouble services_;
+    ControlServicesDouble services_;
     std::unique_ptr<QWidget> dialog_;
     T* combo_ = nullptr;
     int notifications_ = 0;

@@ -7,10 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "common/ui/ControlServices.h"
 #include "common/ui/ImageListWnd.h"
+#include "common/ui/tests/ControlServicesDouble.h"
 #include "image/tests/ImageTestUtil.h"
 #include "paint/ImageLibrary.h"
-#include "paint/ui/LibraryServices.h"
 #include "paint/ui/PatternComboBox.h"
 #include "platform/testing/QtApp.h"
 #include "platform/testing/TestEnv.h"
@@ -21,22 +22,6 @@ namespace {
 
 constexpr int kPickerId = 1152;
 
-// The main frame's side: the built-in pattern and texture sets.
-class BuiltInLibraries : public C_LibraryServices {
-public:
-    BuiltInLibraries() {
-        EXPECT_EQ(patterns.ReadBuiltIn(), 42100);
-        EXPECT_EQ(textures.ReadBuiltIn(), 42100);
-        patterns.SetModified(FALSE);
-        textures.SetModified(FALSE);
-    }
-    C_ImageLibrary* GetPatternLibrary() override { return &patterns; }
-    C_ImageLibrary* GetTextureLibrary() override { return &textures; }
-
-    C_PatternLibrary patterns;
-    C_TextureLibrary textures;
-};
-
 QRgb Rgb(COLORREF color) {
     return qRgb(GetRValue(color), GetGValue(color), GetBValue(color));
 }
@@ -46,7 +31,9 @@ protected:
     void SetUp() override {
         TestApp();
         InitImageCore();
-        SetLibraryServices(&libraries_);
+        libraries_ = std::make_unique<ControlServicesDouble>();
+        ASSERT_TRUE(libraries_->patternsRead);
+        ASSERT_TRUE(libraries_->texturesRead);
         dialog_ = std::make_unique<QWidget>();
         dialog_->setGeometry(40, 60, 300, 200);
         SetMessageHandler(dialog_.get(), WM_COMMAND, [this](WPARAM wParam, LPARAM) {
@@ -59,7 +46,7 @@ protected:
     }
     void TearDown() override {
         dialog_.reset();
-        SetLibraryServices(nullptr);
+        libraries_.reset();
     }
 
     // Binds the combo onto a fresh template control of the dialog.
@@ -98,7 +85,7 @@ protected:
     }
 
     TestEnv env_;
-    BuiltInLibraries libraries_;
+    std::unique_ptr<ControlServicesDouble> libraries_;
     std::unique_ptr<QWidget> dialog_;
     std::vector<WPARAM> commands_;
 };
@@ -112,9 +99,9 @@ TEST_F(PatternCombo, ListsItsLibraryWithNamesAndTiledPictures) {
         int shown;  // the item the picture check selects
     };
     const Case cases[] = {
-        {false, &libraries_.patterns, 16, "Arcade", 2},
-        {true, &libraries_.textures, 12, "No texture", 3},
-        {true, &libraries_.textures, 12, "No texture", 0},  // no image: a white cell
+        {false, &libraries_->patterns, 16, "Arcade", 2},
+        {true, &libraries_->textures, 12, "No texture", 3},
+        {true, &libraries_->textures, 12, "No texture", 0},  // no image: a white cell
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "texture " << c.texture << " item " << c.shown);
@@ -158,7 +145,7 @@ TEST_F(PatternCombo, DropDownShowsFourByThreeNamedCellsAndPicks) {
     ASSERT_TRUE(popup->isVisible());
     // Cell 5, not selected: its picture is the tile, centred in the cell's image area.
     const QImage shot = popup->grab().toImage();
-    const C_Image* tile = libraries_.patterns.GetImage(5);
+    const C_Image* tile = libraries_->patterns.GetImage(5);
     const int left = 1 + 1 * popup->GetCellWidth() + 4;
     const int top = 1 + 1 * popup->GetCellHeight() + 4;
     EXPECT_EQ(shot.pixel(left + 3, top + 2), Rgb(tile->GetPixelColor(3, 2)));
@@ -194,7 +181,7 @@ TEST_F(PatternCombo, CurrentEntryComesFirst) {
         C_Image* selected = combo->GetSelectedImage();
         ASSERT_NE(selected, nullptr);
         if (c.libraryIndex >= 0) {
-            EXPECT_EQ(selected, libraries_.patterns.GetImage(c.libraryIndex));
+            EXPECT_EQ(selected, libraries_->patterns.GetImage(c.libraryIndex));
         } else {
             EXPECT_NE(selected, custom.get());
             EXPECT_EQ(selected->GetPixelColor(9, 5), RGB(12, 34, 56));
@@ -207,13 +194,13 @@ TEST_F(PatternCombo, CurrentEntryComesFirst) {
     EXPECT_EQ(combo->GetCount(), 17);
     // A smaller library keeps the selection inside the list; the entry stays first.
     combo->SetCurSel(16);
-    ASSERT_TRUE(libraries_.patterns.Delete(15));
-    ASSERT_TRUE(libraries_.patterns.Delete(14));
+    ASSERT_TRUE(libraries_->patterns.Delete(15));
+    ASSERT_TRUE(libraries_->patterns.Delete(14));
     combo->RefreshList();
     EXPECT_EQ(combo->GetCount(), 15);
     EXPECT_EQ(combo->GetCurSel(), 14);
     EXPECT_EQ(combo->GetItemName(0), "Current");
-    EXPECT_EQ(combo->GetSelectedImage(), libraries_.patterns.GetImage(13));
+    EXPECT_EQ(combo->GetSelectedImage(), libraries_->patterns.GetImage(13));
     // FillList drops it and starts over at item 0.
     combo->FillList();
     EXPECT_FALSE(combo->HasCustomImage());
@@ -229,7 +216,7 @@ TEST_F(PatternCombo, CurrentEntryComesFirst) {
 }
 
 TEST_F(PatternCombo, WithoutLibrariesTheListIsEmpty) {
-    SetLibraryServices(nullptr);
+    SetControlServices(nullptr);
     auto* combo = Bind(std::make_unique<C_TextureComboBox>());
     EXPECT_EQ(combo->GetCount(), 0);
     EXPECT_EQ(combo->GetSelectedImage(), nullptr);

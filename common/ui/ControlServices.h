@@ -1,9 +1,10 @@
 #pragma once
-// What the font, gradient and style controls take from the main frame: font
-// names, the current colours, the gradient store, the pattern library, the
-// names of fill kinds and the painting of fill-style previews. The frame
-// installs its implementation at start-up; tests install a double. Without
-// one, the controls show empty lists and paint no previews.
+// What the controls take from the main frame: its colour dialog and current
+// colours, font names, the gradient store, the pattern and texture libraries,
+// the names of fill kinds and the painting of fill-style previews. The frame
+// implements this and installs itself at start-up (and removes itself before
+// it destroys what it hands out); tests install a double. Without one the
+// controls offer no colour dialog, show empty lists and paint no previews.
 // User-interface thread only.
 
 #include <string>
@@ -11,27 +12,35 @@
 #include "platform/Win32Types.h"
 
 class QComboBox;
+class QWidget;
 class C_GradientModel;
 class C_GradientStops;
 class C_Image;
 class C_ImageLibrary;
 struct C_FillStyle;
 
-class C_StyleServices {
+class C_ControlServices {
 public:
-    virtual ~C_StyleServices() = default;
+    virtual ~C_ControlServices() = default;
+
+    // The colour dialog opened on the colour, parented to the window (the
+    // frame when null). On OK the colour is replaced and the result is true;
+    // Cancel leaves it and answers false.
+    virtual bool PickColor(COLORREF& color, QWidget* parent) = 0;
+    // The current foreground and background drawing colours.
+    virtual COLORREF GetForegroundColor() const = 0;
+    virtual COLORREF GetBackgroundColor() const = 0;
 
     // Fills the combo with the face names collected at start-up and selects
     // the name given (exactly), else the first entry.
     virtual void FillFontCombo(QComboBox* combo, const std::string& name) = 0;
 
-    // The foreground and background drawing colours.
-    virtual void GetCurrentColors(COLORREF& foreground, COLORREF& background) = 0;
     // The gradient store's records (count of them; null when empty) and the
     // gradient index of the working foreground or background fill style.
     virtual const C_GradientModel* GetGradients(bool foreground, int& count, int& index) = 0;
-    // The pattern library; null when the frame has none.
+    // The pattern and texture libraries (observed); null when the frame has none.
     virtual C_ImageLibrary* GetPatternLibrary() = 0;
+    virtual C_ImageLibrary* GetTextureLibrary() = 0;
     // The string id naming a fill kind (any unknown kind is named as solid colour).
     virtual UINT GetFillKindNameId(int kind) = 0;
     // Paints the style into the whole target as the style buttons show it.
@@ -46,5 +55,5 @@ public:
 };
 
 // The installed services (not owned; null: none). Returns the previous one.
-C_StyleServices* SetStyleServices(C_StyleServices* services);
-C_StyleServices* GetStyleServices();
+C_ControlServices* SetControlServices(C_ControlServices* services);
+C_ControlServices* GetControlServices();

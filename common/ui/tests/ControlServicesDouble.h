@@ -1,8 +1,10 @@
 #pragma once
-// The main frame's side of the style controls for tests: the built-in
-// gradient set and the built-in pattern library (the real records and items),
-// colours of the test's choosing, the fill-kind names, and fill-style previews
-// painted with the image core. Each preview call is recorded.
+// The main frame's side of the controls for tests: the program's colour dialog
+// with custom colours of its own, the built-in gradient set and the built-in
+// pattern and texture libraries (the real records and items), colours of the
+// test's choosing, the fill-kind names, and fill-style previews painted with
+// the image core. Each colour-dialog parent and each preview call is recorded.
+// It installs itself while it lives.
 
 #include <QComboBox>
 #include <algorithm>
@@ -11,21 +13,34 @@
 #include <utility>
 #include <vector>
 
-#include "common/ui/StyleServices.h"
+#include "common/ui/ControlServices.h"
+#include "common/ui/WindowHelpers.h"
 #include "image/FillStyle.h"
 #include "image/Gradient.h"
 #include "image/Image.h"
+#include "image/tests/ImageTestUtil.h"
 #include "paint/GradientFile.h"
 #include "paint/ImageLibrary.h"
 
-class StyleServicesDouble : public C_StyleServices {
+class ControlServicesDouble : public C_ControlServices {
 public:
-    StyleServicesDouble() {
+    ControlServicesDouble() {
+        InitImageCore();
         gradientsRead = ReadBuiltinGradients(gradients);
         patternsRead = patterns.ReadBuiltIn() == 42100;
-        previous_ = SetStyleServices(this);
+        texturesRead = textures.ReadBuiltIn() == 42100;
+        patterns.SetModified(FALSE);
+        textures.SetModified(FALSE);
+        previous_ = SetControlServices(this);
     }
-    ~StyleServicesDouble() override { SetStyleServices(previous_); }
+    ~ControlServicesDouble() override { SetControlServices(previous_); }
+
+    bool PickColor(COLORREF& color, QWidget* parent) override {
+        parents.push_back(parent);
+        return PickColorDialog(parent, color, custom);
+    }
+    COLORREF GetForegroundColor() const override { return foreground; }
+    COLORREF GetBackgroundColor() const override { return background; }
 
     void FillFontCombo(QComboBox* combo, const std::string& name) override {
         fontCalls.emplace_back(combo, name);
@@ -35,16 +50,13 @@ public:
         const int found = combo->findText(QString::fromStdString(name), Qt::MatchExactly);
         combo->setCurrentIndex(found < 0 ? 0 : found);
     }
-    void GetCurrentColors(COLORREF& fg, COLORREF& bg) override {
-        fg = foreground;
-        bg = background;
-    }
     const C_GradientModel* GetGradients(bool isForeground, int& count, int& index) override {
         count = static_cast<int>(gradients.gradients.size());
         index = isForeground ? workingIndex : 0;
         return gradients.gradients.empty() ? nullptr : gradients.gradients.data();
     }
     C_ImageLibrary* GetPatternLibrary() override { return &patterns; }
+    C_ImageLibrary* GetTextureLibrary() override { return &textures; }
     UINT GetFillKindNameId(int kind) override {
         static const UINT ids[] = {56032, 56033, 2176,  56034, 56035, 56061,
                                    56062, 56036, 56037, 56074, 56079};
@@ -114,8 +126,12 @@ public:
 
     C_GradientList gradients;
     C_PatternLibrary patterns;
+    C_TextureLibrary textures;
     bool gradientsRead = false;
     bool patternsRead = false;
+    bool texturesRead = false;
+    COLORREF custom[16] = {};
+    std::vector<QWidget*> parents;
     COLORREF foreground = RGB(255, 0, 0);
     COLORREF background = RGB(0, 0, 255);
     int workingIndex = 2;
@@ -123,5 +139,5 @@ public:
     std::vector<PreviewCall> calls;
 
 private:
-    C_StyleServices* previous_ = nullptr;
+    C_ControlServices* previous_ = nullptr;
 };
