@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "common/ui/ControlServices.h"
+#include "common/ui/DrawingHelpers.h"
 #include "paint/GradientModel.h"
 #include "resources/StringTable.h"
 
@@ -10,24 +11,6 @@ namespace {
 
 constexpr int kStripHeight = 64;
 constexpr UINT IDS_CURRENT_ENTRY = 2497;
-
-// A 256-pixel-wide 24-bit strip whose column i is entry i of the stops' table.
-bool RenderStrip(C_Image& image, int height, C_GradientStops& stops, COLORREF foreground,
-                 COLORREF background) {
-    int width = 0;
-    int rows = 0;
-    if (image.IsValid())
-        image.GetSize(width, rows);
-    if (!image.IsValid() || !image.Is24Bit() || width != 256 || rows != height) {
-        if (!image.Create(256, height, true, nullptr, 0))
-            return false;
-    }
-    BYTE table[256 * 3];
-    stops.BuildTable(table, foreground, background);
-    for (int y = 0; y < height; ++y)
-        std::memcpy(image.GetPixelAddress(0, y), table, sizeof table);
-    return true;
-}
 
 // The store's record of a stored gradient index, null when there is none.
 const C_GradientModel* StoredGradient(int index) {
@@ -89,7 +72,7 @@ C_Image* C_SimpleGradientCombo::RenderItem(int index) {
             return nullptr;
         stops.Copy(record->colorStops);
     }
-    return RenderStrip(preview, kStripHeight, stops, foreground, background) ? &preview : nullptr;
+    return RenderGradientStrip(preview, kStripHeight, stops, foreground, background) ? &preview : nullptr;
 }
 
 void C_SimpleGradientCombo::AddCustomGradient(const C_GradientStops* colorStops,

@@ -144,25 +144,6 @@ void C_StyleCombo::SetPreviewData(COLORREF newForeground, COLORREF newBackground
     update();
 }
 
-void C_StyleCombo::SetImages(const C_Image* pattern, const C_Image* patternMask,
-                             const C_GradientStops* colorStops, const C_GradientStops* opacityStops) {
-    customPattern.Copy(pattern);
-    customPatternMask.Copy(patternMask);
-    hasCustomPattern = customPattern.IsValid();
-    if (colorStops && opacityStops) {
-        customStops.Copy(*colorStops);
-        customOpacityStops.Copy(*opacityStops);
-        hasCustomGradient = 1;
-    }
-}
-
-void C_StyleCombo::SetGradientOverride(const C_GradientStops* colorStops,
-                                       const C_GradientStops* opacityStops) {
-    overrideStops = colorStops;
-    overrideOpacityStops = opacityStops;
-    overrideSet = colorStops && opacityStops;
-}
-
 std::string C_StyleCombo::GetLabel() {
     const int kind = style ? style->kind : 0;
     labelText = LoadStr(kind == 0   ? IDS_SOLID_COLOR_LABEL

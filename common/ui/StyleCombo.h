@@ -15,11 +15,12 @@
 #include <vector>
 
 #include "common/ui/ImageComboBox.h"
+#include "common/ui/StyleComboSources.h"
 #include "image/FillStyle.h"
 #include "image/Gradient.h"
 #include "image/Image.h"
 
-class C_StyleCombo : public C_ImageComboBox {
+class C_StyleCombo : public C_ImageComboBox, public C_StyleComboSources {
 public:
     explicit C_StyleCombo(QWidget* parent = nullptr);
     ~C_StyleCombo() override;
@@ -39,12 +40,6 @@ public:
     void SetStyle(C_FillStyle* style, bool gradientsOnly, bool withGrayscale, COLORREF foreground,
                   COLORREF background);
     void SetPreviewData(COLORREF foreground, COLORREF background);
-    // Copies of the pattern and its mask (an invalid pattern: none); the stops
-    // are copied only when both are given.
-    void SetImages(const C_Image* pattern, const C_Image* patternMask, const C_GradientStops* colorStops,
-                   const C_GradientStops* opacityStops);
-    // Not owned; in force only when both are given.
-    void SetGradientOverride(const C_GradientStops* colorStops, const C_GradientStops* opacityStops);
     // The label the dialogs give the style-preview combo, by the style's kind.
     std::string GetLabel();
 
@@ -71,15 +66,6 @@ private:
     int rows = 3;
     std::string nameText;
     std::string labelText;
-    C_Image customPattern;
-    C_Image customPatternMask;
-    C_GradientStops customStops;
-    C_GradientStops customOpacityStops;
-    std::int32_t hasCustomPattern = 0;
-    std::int32_t hasCustomGradient = 0;
-    const C_GradientStops* overrideStops = nullptr;
-    const C_GradientStops* overrideOpacityStops = nullptr;
-    std::int32_t overrideSet = 0;
 };
 
 // A style's kind after a kind picker chose newKind: the gradient kind

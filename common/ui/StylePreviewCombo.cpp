@@ -337,25 +337,6 @@ void C_StylePreviewCombo::mouseReleaseEvent(QMouseEvent* event) {
         EndDrag();
 }
 
-void C_StylePreviewCombo::SetImages(const C_Image* pattern, const C_Image* patternMask,
-                                    const C_GradientStops* colorStops, const C_GradientStops* opacityStops) {
-    customPattern.Copy(pattern);
-    customPatternMask.Copy(patternMask);
-    hasCustomPattern = customPattern.IsValid();
-    if (colorStops && opacityStops) {
-        customStops.Copy(*colorStops);
-        customOpacityStops.Copy(*opacityStops);
-        hasCustomGradient = 1;
-    }
-}
-
-void C_StylePreviewCombo::SetGradientOverride(const C_GradientStops* colorStops,
-                                              const C_GradientStops* opacityStops) {
-    overrideStops = colorStops;
-    overrideOpacityStops = opacityStops;
-    overrideSet = colorStops && opacityStops;
-}
-
 C_Image* C_StylePreviewCombo::GetPatternImage(C_Image** mask) {
     const int index = hasCustomPattern ? curSel - 1 : curSel;
     if (index >= 0) {

@@ -16,11 +16,12 @@
 #include <string>
 
 #include "common/ui/ImageComboBox.h"
+#include "common/ui/StyleComboSources.h"
 #include "image/FillStyle.h"
 #include "image/Gradient.h"
 #include "image/Image.h"
 
-class C_StylePreviewCombo : public C_ImageComboBox {
+class C_StylePreviewCombo : public C_ImageComboBox, public C_StyleComboSources {
 public:
     explicit C_StylePreviewCombo(QWidget* parent = nullptr);
     ~C_StylePreviewCombo() override;
@@ -43,11 +44,6 @@ public:
     void Attach(bool isForeground, C_FillStyle* style, COLORREF foreground, COLORREF background);
     // The list for the style's kind, the selection from its index.
     void SetFill(bool isForeground, COLORREF foreground, COLORREF background);
-    // As C_StyleCombo's.
-    void SetImages(const C_Image* pattern, const C_Image* patternMask, const C_GradientStops* colorStops,
-                   const C_GradientStops* opacityStops);
-    void SetGradientOverride(const C_GradientStops* colorStops, const C_GradientStops* opacityStops);
-
     // Kind 1: an angle (patternAngle); kind 3: an angle (angle); kinds 4..8:
     // a centre; true when either. angleField may be null.
     bool GetKindParams(bool& hasAngle, bool& hasCentre, std::int32_t** angleField) const;
@@ -91,14 +87,5 @@ private:
     std::int32_t handleCentreY = 0;
     RECT area{0, 0, 0, 0};
     std::int32_t dragging = 0;
-    C_Image customPattern;
-    C_Image customPatternMask;
-    C_GradientStops customStops;
-    C_GradientStops customOpacityStops;
-    std::int32_t hasCustomPattern = 0;
-    std::int32_t hasCustomGradient = 0;
     std::string currentLabel;
-    const C_GradientStops* overrideStops = nullptr;
-    const C_GradientStops* overrideOpacityStops = nullptr;
-    std::int32_t overrideSet = 0;
 };
