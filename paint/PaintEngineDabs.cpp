@@ -231,6 +231,8 @@ inline void WriteAndAccumulate(BYTE* target, BYTE* accumulation, const BYTE* pai
     const int m = *accumulation;
     if constexpr (Target == 2) {
         if (c < 128) {
+            // Left as coverage 0: A = min(scr(0, M), R), never above M.
+            computed = std::min(Scr(0, m), strength);
             return;
         }
         target[0] = paint[0];

@@ -398,6 +398,28 @@ TEST_F(PaintEngine, GreyAndPaletteTargets) {
         EXPECT_EQ(At(canvas.target, 0, 0), c.pixel) << c.name;
         EXPECT_EQ(At(canvas.accumulation, 0, 0), c.accumulation) << c.name;
     }
+
+    // Colour by coverage on a palette target: a pixel left below 128 counts
+    // as coverage 0, so the next pixel's colour comes from min(M, R) = 0.
+    {
+        Canvas canvas(3, 1, kPalette);
+        C_GradientStops colours;
+        Stroke s;
+        s.colorStops = &colours;
+        s.byCoverage = TRUE;
+        ASSERT_TRUE(canvas.Begin(s));
+        const BYTE* table = canvas.target.m_brushStroke.gradient.colorTable;
+        auto nearest = [&](int p) {
+            return int{
+                canvas.target.FindNearestIndex(RGB(table[3 * p + 2], table[3 * p + 1], table[3 * p]), 0)};
+        };
+        ASSERT_NE(nearest(255), nearest(0));
+        const Bytes row(3, 3, {0, 0, 0, 255, 100, 255, 0, 0, 0});
+        canvas.target.PaintDab(1, 0, 3, &row, nullptr, 0, 255);
+        EXPECT_EQ(At(canvas.target, 0, 0), nearest(255));
+        EXPECT_EQ(At(canvas.accumulation, 1, 0), 0);
+        EXPECT_EQ(At(canvas.target, 2, 0), nearest(255));
+    }
 }
 
 // Kind functions work on the paint colour and the source pixel; kinds
