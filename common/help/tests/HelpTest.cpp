@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include <filesystem>
+#include <fstream>
+
+#include "common/help/HelpFile.h"
+#include "common/help/ui/HelpViewer.h"
+#include "platform/testing/QtApp.h"
+#include "platform/testing/TestEnv.h"
+#include "resources/HelpContexts.h"
+
+namespace {
+
+// The build copies the committed help file beside each executable that asks
+// for it, this test program among them.
+std::filesystem::path BesideExecutable() {
+    return std::filesystem::read_symlink("/proc/self/exe").parent_path() / "Quorvist.chm";
+}
+
+}  // namespace
+
+TEST(HelpFile, EveryContextIdOpensItsOwnTopic) {
+    C_HelpFile file;
+    ASSERT_TRUE(file.Open(BesideExecutable()));
+    for (const UINT id : kHelpContextIds) {
+        SCOPED_TRACE(id);
+        const auto topic = file.FindContext(id);
+        ASSERT_TRUE(topic.has_value());
+        const auto text = file.ReadObject(*topic);
+        ASSERT_TRUE(text.has_value());
+        EXPECT_NE(text->find("<h1>"), std::string::npos);
+        // Dialog topics name the window they belong to.
+        if (id < HID_BASE_RESOURCE)
+            EXPECT_NE(text->find("Window " + std::to_string(id) + "."), std::string::npos);
+    }
+    EXPECT_NE(file.ReadObject(*file.FindContext(HID_VISIT_WEB_PAGE))->find("Visit Web Page"),
+              std::string::npos);
+}
+
+TEST(HelpFile, RefusesWhatItCannotFind) {
+    TestEnv env;
+    C_HelpFile file;
+    EXPECT_FALSE(file.Open(env.Root() / "missing.chm"));
+    EXPECT_FALSE(file.Open(env.Root()));
+    {
+        std::ofstream junk(env.Root() / "junk.chm", std::ios::binary);
+        junk << "ITSF but not really a help file at all, only text";
+    }
+    EXPECT_FALSE(file.Open(env.Root() / "junk.chm"));
+    EXPECT_FALSE(file.FindContext(1954).has_value());
+
+    ASSERT_TRUE(file.Open(BesideExecutable()));
+    EXPECT_FALSE(file.FindContext(0).has_value());
+    EXPECT_FALSE(file.FindContext(1).has_value());
+    EXPECT_FALSE(file.ReadObject("/topics/none.htm").has_value());
+    EXPECT_FALSE(file.ReadObject("").has_value());
+}
+
+class HelpViewerTest : public ::testing::Test {
+protected:
+    void SetUp() override { TestApp(); }
+    void TearDown() override {
+        CloseHelpViewer();
+        SetHelpFilePath({});
+    }
+};
+
+TEST_F(HelpViewerTest, ShowsTheTopicAndFollowsItsLinks) {
+    SetHelpFilePath(BesideExecutable());
+    ASSERT_TRUE(ShowHelpContext(1896));
+    C_HelpViewer* viewer = GetHelpViewer();
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_TRUE(viewer->isVisible());
+    EXPECT_TRUE(viewer->toPlainText().contains("File Type Associations"));
+    EXPECT_TRUE(viewer->toPlainText().contains("Window 1896."));
+    EXPECT_EQ(viewer->documentTitle(), "File Type Associations");
+
+    // A relative link is read from the same help file.
+    viewer->setSource(QUrl("index.htm"));
+    EXPECT_TRUE(viewer->toPlainText().contains("Quorvista Help"));
+    EXPECT_TRUE(viewer->toPlainText().contains("Select New Document Type"));
+
+    // The same window serves the next request.
+    ASSERT_TRUE(ShowHelpContext(1954));
+    EXPECT_EQ(GetHelpViewer(), viewer);
+    EXPECT_TRUE(viewer->toPlainText().contains("Select New Document Type"));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(HelpViewerTest, FailsWithoutFileOrTopic) {
+    TestEnv env;
+    SetHelpFilePath(env.Root() / "Quorvist.chm");
+    EXPECT_FALSE(ShowHelpContext(1954));
+    SetHelpFilePath(BesideExecutable());
+    ASSERT_TRUE(ShowHelpContext(1954));
+    const QString shown = GetHelpViewer()->toPlainText();
+    // An id without a topic leaves the page as it was.
+    EXPECT_FALSE(ShowHelpContext(12345));
+    EXPECT_EQ(GetHelpViewer()->toPlainText(), shown);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
