@@ -2,7 +2,7 @@
 
 #include <chm_lib.h>
 
-#include <cstring>
+#include <algorithm>
 #include <system_error>
 
 namespace {
@@ -74,23 +74,31 @@ std::optional<std::string> C_HelpFile::ResolveTopic(const std::string& name) {
     return std::nullopt;
 }
 
+std::optional<std::string> FindHelpAlias(const std::string& ivb, const std::string& strings,
+                                         uint32_t contextId) {
+    if (ivb.size() < 4)
+        return std::nullopt;
+    // The first DWORD counts the bytes of the pairs that follow.
+    const size_t bytes = std::min<size_t>(ReadLe32(ivb, 0), ivb.size() - 4);
+    for (size_t at = 4; at + 8 <= 4 + bytes; at += 8) {
+        if (ReadLe32(ivb, at) != contextId)
+            continue;
+        const size_t offset = ReadLe32(ivb, at + 4);
+        if (offset >= strings.size())
+            return std::nullopt;
+        const size_t end = strings.find('\0', offset);
+        if (end == std::string::npos || end == offset)
+            return std::nullopt;
+        return strings.substr(offset, end - offset);
+    }
+    return std::nullopt;
+}
+
 std::optional<std::string> C_HelpFile::FindContext(uint32_t contextId) {
     const auto ivb = ReadObject("/#IVB");
     const auto strings = ReadObject("/#STRINGS");
-    if (!ivb || !strings || ivb->size() < 4)
+    if (!ivb || !strings)
         return std::nullopt;
-    // The first DWORD counts the bytes of the pairs that follow.
-    const size_t bytes = std::min<size_t>(ReadLe32(*ivb, 0), ivb->size() - 4);
-    for (size_t at = 4; at + 8 <= 4 + bytes; at += 8) {
-        if (ReadLe32(*ivb, at) != contextId)
-            continue;
-        const size_t offset = ReadLe32(*ivb, at + 4);
-        if (offset >= strings->size())
-            return std::nullopt;
-        const size_t end = strings->find('\0', offset);
-        const std::string name =
-            strings->substr(offset, end == std::string::npos ? std::string::npos : end - offset);
-        return name.empty() ? std::nullopt : ResolveTopic(name);
-    }
-    return std::nullopt;
+    const auto name = FindHelpAlias(*ivb, *strings, contextId);
+    return name ? ResolveTopic(*name) : std::nullopt;
 }

@@ -11,6 +11,13 @@
 
 struct chmFile;
 
+// The topic name the alias tables give a context id: ivb is the #IVB object
+// (a byte count, then pairs of context id and offset into #STRINGS), strings
+// the #STRINGS object (NUL-ended names). Nothing when the id is not listed or
+// its entry points outside the names.
+std::optional<std::string> FindHelpAlias(const std::string& ivb, const std::string& strings,
+                                         uint32_t contextId);
+
 class C_HelpFile {
 public:
     C_HelpFile() = default;

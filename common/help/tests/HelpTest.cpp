@@ -101,3 +101,35 @@ TEST_F(HelpViewerTest, FailsWithoutFileOrTopic) {
     EXPECT_EQ(GetHelpViewer()->toPlainText(), shown);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
+
+TEST(HelpAlias, ReadsOnlyWhatTheTablesHold) {
+    using namespace std::string_literals;
+    const auto le = [](uint32_t v) {
+        return std::string{char(v & 0xff), char(v >> 8 & 0xff), char(v >> 16 & 0xff), char(v >> 24 & 0xff)};
+    };
+    const std::string strings = "\0a.htm\0/x/b.htm\0c.htm"s;  // the last name lacks its NUL
+    const std::string pairs =
+        le(7) + le(1) + le(8) + le(7) + le(9) + le(99) + le(10) + le(0) + le(11) + le(17);
+    struct Case {
+        const char* what;
+        std::string ivb;
+        uint32_t id;
+        std::optional<std::string> name;
+    };
+    const Case cases[] = {
+        {"first pair", le(40) + pairs, 7, "a.htm"},
+        {"later pair", le(40) + pairs, 8, "/x/b.htm"},
+        {"not listed", le(40) + pairs, 12, std::nullopt},
+        {"offset past the names", le(40) + pairs, 9, std::nullopt},
+        {"empty name", le(40) + pairs, 10, std::nullopt},
+        {"name without its end", le(40) + pairs, 11, std::nullopt},
+        {"count beyond the data", le(0xffffffff) + pairs, 8, "/x/b.htm"},
+        {"pair outside the count", le(8) + pairs, 8, std::nullopt},
+        {"cut pair", le(12) + le(7) + le(1) + le(8), 8, std::nullopt},
+        {"no count", "ab", 7, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(FindHelpAlias(c.ivb, strings, c.id), c.name);
+    }
+}
