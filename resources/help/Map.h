@@ -5,6 +5,7 @@
 #define IDH_1868 1868
 #define IDH_1869 1869
 #define IDH_1870 1870
+#define IDH_1871 1871
 #define IDH_1875 1875
 #define IDH_1877 1877
 #define IDH_1878 1878
@@ -22,6 +23,8 @@
 #define IDH_1895 1895
 #define IDH_1896 1896
 #define IDH_1897 1897
+#define IDH_1898 1898
+#define IDH_1900 1900
 #define IDH_1901 1901
 #define IDH_1903 1903
 #define IDH_1904 1904
@@ -32,7 +35,13 @@
 #define IDH_1912 1912
 #define IDH_1913 1913
 #define IDH_1914 1914
+#define IDH_1915 1915
+#define IDH_1916 1916
 #define IDH_1917 1917
+#define IDH_1918 1918
+#define IDH_1919 1919
+#define IDH_1920 1920
+#define IDH_1921 1921
 #define IDH_1922 1922
 #define IDH_1923 1923
 #define IDH_1924 1924
@@ -43,7 +52,6 @@
 #define IDH_1931 1931
 #define IDH_1932 1932
 #define IDH_1933 1933
-#define IDH_1934 1934
 #define IDH_1935 1935
 #define IDH_1937 1937
 #define IDH_1938 1938
@@ -55,6 +63,7 @@
 #define IDH_1946 1946
 #define IDH_1948 1948
 #define IDH_1949 1949
+#define IDH_1950 1950
 #define IDH_1952 1952
 #define IDH_1953 1953
 #define IDH_1954 1954
@@ -66,10 +75,12 @@
 #define IDH_1960 1960
 #define IDH_1961 1961
 #define IDH_1967 1967
+#define IDH_1968 1968
 #define IDH_1969 1969
 #define IDH_1972 1972
 #define IDH_1974 1974
 #define IDH_1975 1975
+#define IDH_1977 1977
 #define IDH_1981 1981
 #define IDH_1982 1982
 #define IDH_1983 1983
@@ -94,6 +105,7 @@
 #define IDH_2532 2532
 #define IDH_2533 2533
 #define IDH_2534 2534
+#define IDH_2535 2535
 #define IDH_2536 2536
 #define IDH_2537 2537
 #define IDH_2538 2538
@@ -119,6 +131,7 @@
 #define IDH_2588 2588
 #define IDH_2598 2598
 #define IDH_2602 2602
+#define IDH_2604 2604
 #define IDH_2605 2605
 #define IDH_2607 2607
 #define IDH_2610 2610

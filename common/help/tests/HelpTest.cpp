@@ -31,11 +31,11 @@ TEST(HelpFile, EveryContextIdOpensItsOwnTopic) {
         const auto text = file.ReadObject(*topic);
         ASSERT_TRUE(text.has_value());
         EXPECT_NE(text->find("<h1>"), std::string::npos);
-        // Dialog topics name the window they belong to.
+        // Each window has a page of its own, named by its id.
         if (id < HID_BASE_RESOURCE)
-            EXPECT_NE(text->find("Window " + std::to_string(id) + "."), std::string::npos);
+            EXPECT_EQ(*topic, "/topics/" + std::to_string(id) + ".htm");
     }
-    EXPECT_NE(file.ReadObject(*file.FindContext(HID_VISIT_WEB_PAGE))->find("Visit Web Page"),
+    EXPECT_NE(file.ReadObject(*file.FindContext(HID_VISIT_WEB_PAGE))->find("<h1>Visit Web Page</h1>"),
               std::string::npos);
 }
 
@@ -74,7 +74,7 @@ TEST_F(HelpViewerTest, ShowsTheTopicAndFollowsItsLinks) {
     ASSERT_NE(viewer, nullptr);
     EXPECT_TRUE(viewer->isVisible());
     EXPECT_TRUE(viewer->toPlainText().contains("File Type Associations"));
-    EXPECT_TRUE(viewer->toPlainText().contains("Window 1896."));
+    EXPECT_TRUE(viewer->toPlainText().contains("open in Quorvista"));
     EXPECT_EQ(viewer->documentTitle(), "File Type Associations");
 
     // A relative link is read from the same help file.
