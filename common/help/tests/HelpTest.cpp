@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "common/help/HelpFile.h"
 #include "common/help/ui/HelpViewer.h"
@@ -34,6 +35,9 @@ TEST(HelpFile, EveryContextIdOpensItsOwnTopic) {
         // Each window has a page of its own, named by its id.
         if (id < HID_BASE_RESOURCE)
             EXPECT_EQ(*topic, "/topics/" + std::to_string(id) + ".htm");
+        // The committed file was rebuilt after the page was last edited.
+        std::ifstream source(std::filesystem::path(QV_HELP_SOURCE_DIR) / topic->substr(1), std::ios::binary);
+        EXPECT_EQ(*text, std::string(std::istreambuf_iterator<char>(source), {}));
     }
     EXPECT_NE(file.ReadObject(*file.FindContext(HID_VISIT_WEB_PAGE))->find("<h1>Visit Web Page</h1>"),
               std::string::npos);
