@@ -3,6 +3,9 @@
 # chmcmd (Debian package fp-utils). The built file is committed, so neither CI
 # nor a normal build needs the compiler. The pages are compiled in a scratch
 # folder so that no path of the developer's machine ends up in the file.
+# A new page: put it in resources/help/topics, list it under [FILES] in
+# Quorvist.hhp, give it a line in Alias.ali and in Map.h, add its id to
+# resources/HelpContexts.h, and run this script.
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
