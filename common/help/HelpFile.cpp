@@ -45,8 +45,8 @@ std::optional<std::string> C_HelpFile::ReadObject(const std::string& path) {
     chmUnitInfo ui{};
     if (chm_resolve_object(m_pFile, name.c_str(), &ui) != CHM_RESOLVE_SUCCESS)
         return std::nullopt;
-    // An object is compressed at most as well as LZX can, but no honest topic
-    // or table outgrows the whole file by more than that; refuse the rest.
+    // The length comes from the file's directory: a real topic or table is
+    // never more than 64 times the size of the whole compressed file.
     if (ui.length > m_nFileSize * 64 + 65536)
         return std::nullopt;
     std::string data(size_t(ui.length), '\0');

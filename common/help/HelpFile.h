@@ -34,7 +34,8 @@ public:
     // the id has no alias or its topic is not in the file.
     std::optional<std::string> FindContext(uint32_t contextId);
     // A whole object of the file by its path ("/a.htm", or relative to the
-    // root); nothing when missing or larger than the help file itself.
+    // root); nothing when missing, unreadable, or claiming a length far beyond
+    // what the file could hold.
     std::optional<std::string> ReadObject(const std::string& path);
 
 private:
