@@ -12,6 +12,8 @@ packages=(
   qt6-base-dev
   # codecs
   libjpeg-dev libpng-dev zlib1g-dev libtiff-dev libfreetype-dev
+  # help file reader
+  libchm-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   # fonts the text code measures against
