@@ -61,7 +61,7 @@ TEST_F(FrameworkTest, TheRouteFollowsTheActivatedWindow) {
 
     EXPECT_EQ(frame->GetActiveDocument(), second);  // the newest is active
     FrameOf(first)->MDIActivate();
-    QCoreApplication::processEvents();
+    Settle();
     EXPECT_EQ(frame->GetActiveDocument(), first);
     EXPECT_EQ(ViewOf(first)->activations.back(), true);
     EXPECT_EQ(ViewOf(second)->activations.back(), false);
@@ -69,10 +69,10 @@ TEST_F(FrameworkTest, TheRouteFollowsTheActivatedWindow) {
 
     // Closing the active window hands the route to the one left.
     FrameOf(first)->GetSubWindow()->close();
-    QCoreApplication::processEvents();
+    Settle();
     frame->FindMenuItem(ID_TEST_B)->trigger();
     second->OnCloseDocument();
-    QCoreApplication::processEvents();
+    Settle();
     frame->FindMenuItem(ID_TEST_B)->trigger();
     EXPECT_EQ(ran, (std::vector<std::string>{"first", "second", "frame"}));
 }
@@ -100,7 +100,7 @@ TEST_F(FrameworkTest, OpeningAMenuRunsTheUpdateHandlersOfItsItems) {
     QMenu* file = frame->FindPopup("&File");
     ASSERT_NE(file, nullptr);
     file->popup(QPoint(10, 10));
-    QCoreApplication::processEvents();
+    Settle();
     QAction* a = frame->FindMenuItem(ID_TEST_A);
     QAction* b = file->actions()[1];
     QAction* none = frame->FindMenuItem(ID_TEST_NONE);
@@ -114,9 +114,9 @@ TEST_F(FrameworkTest, OpeningAMenuRunsTheUpdateHandlersOfItsItems) {
 
     // The update handler belongs to the document: with no window open the item follows the frame's handler.
     document->OnCloseDocument();
-    QCoreApplication::processEvents();
+    Settle();
     file->popup(QPoint(10, 10));
-    QCoreApplication::processEvents();
+    Settle();
     EXPECT_TRUE(b->isEnabled());
     EXPECT_FALSE(a->isEnabled());
     file->hide();

@@ -38,6 +38,12 @@ inline void RunEventLoop(int ms) {
     loop.exec();
 }
 
+// Handles what is queued, deletions made with deleteLater included.
+inline void Settle() {
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 class TestDoc : public CDocument {
 public:
     bool OnOpenDocument(const std::string& path) override {
@@ -102,13 +108,13 @@ protected:
     }
     void TearDown() override {
         app.CloseAllDocuments();
-        QCoreApplication::processEvents();
+        Settle();
         frame.reset();
     }
 
     TestDoc* Open(const std::string& path = "") {
         auto* document = static_cast<TestDoc*>(docTemplate_->OpenDocumentFile(path));
-        QCoreApplication::processEvents();
+        Settle();
         return document;
     }
     static TestView* ViewOf(CDocument* document) {
