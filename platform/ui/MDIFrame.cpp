@@ -181,16 +181,23 @@ void CFrameWnd::OnUpdateFrameUI() {
 void CFrameWnd::UpdateMenu(QMenu* menu) {
     if (!menu)
         return;
-    if (CWinApp* app = AfxGetApp(); app && app->GetRecentFileList()) {
-        for (QAction* action : menu->actions()) {
-            if (MenuCommandOf(action) == ID_FILE_MRU_FILE1) {
-                app->GetRecentFileList()->UpdateMenu(menu, action, this);
-                break;
-            }
+    // The recent-file entries are laid out first; without entries their placeholder stays disabled.
+    QAction* emptyRecent = nullptr;
+    for (QAction* action : menu->actions()) {
+        if (MenuCommandOf(action) != ID_FILE_MRU_FILE1)
+            continue;
+        CWinApp* app = AfxGetApp();
+        CRecentFileList* list = app ? app->GetRecentFileList() : nullptr;
+        if (list)
+            list->UpdateMenu(menu, action, this);
+        if (!list || list->GetCount() == 0) {
+            action->setEnabled(false);
+            emptyRecent = action;
         }
+        break;
     }
     for (QAction* action : menu->actions()) {
-        if (action->menu() || action->isSeparator())
+        if (action->menu() || action->isSeparator() || action == emptyRecent)
             continue;
         const UINT id = MenuCommandOf(action);
         if (id == 0)
