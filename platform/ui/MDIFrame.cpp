@@ -14,11 +14,13 @@
 #include "platform/ui/Document.h"
 #include "platform/ui/RecentFileList.h"
 #include "platform/ui/StatusBar.h"
+#include "platform/ui/Timers.h"
 #include "platform/ui/ToolBar.h"
 #include "platform/ui/View.h"
 #include "platform/ui/WinApp.h"
 #include "platform/ui/Window.h"
 #include "resources/Menus.h"
+#include "resources/StringTable.h"
 
 namespace {
 
@@ -56,6 +58,11 @@ CFrameWnd::CFrameWnd(QWidget* parent) : QMainWindow(parent) {
         OnClose();
         return LRESULT(0);
     });
+    SetMessageHandler(this, WM_TIMER, [this](WPARAM id, LPARAM) {
+        OnTimer(static_cast<std::uintptr_t>(id));
+        return LRESULT(0);
+    });
+    SetWindowProc(this, [this](UINT message, WPARAM w, LPARAM l) { return WindowProc(message, w, l); });
     if (!parent)
         qApp->installEventFilter(this);
 }
@@ -94,7 +101,13 @@ bool CFrameWnd::LoadMenu(UINT menuId) {
 }
 
 void CFrameWnd::AddMenuRows(QMenu* menu, const MenuResource& resource, size_t& row, int depth) {
-    connect(menu, &QMenu::aboutToShow, this, [this, menu] { UpdateMenu(menu); });
+    connect(menu, &QMenu::aboutToShow, this, [this, menu] {
+        OnInitMenuPopup(menu);
+        UpdateMenu(menu);
+    });
+    connect(menu, &QMenu::hovered, this, [this](QAction* action) { ShowMenuPrompt(action); });
+    if (depth == 1)
+        connect(menu, &QMenu::aboutToHide, this, [this] { EndMenuPrompt(); });
     while (row < resource.rows.size() && resource.rows[row].depth >= depth) {
         const MenuRow& item = resource.rows[row];
         ++row;
@@ -207,6 +220,38 @@ void CFrameWnd::UpdateMenu(QMenu* menu) {
     }
 }
 
+LRESULT CFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    return DefWindowProc(this, message, wParam, lParam);
+}
+
+void CFrameWnd::OnTimer(std::uintptr_t) {}
+
+void CFrameWnd::OnInitMenuPopup(QMenu*) {}
+
+std::string CFrameWnd::GetMessageString(UINT id) const {
+    const std::string text = LoadStr(id);
+    return text.substr(0, text.find('\n'));
+}
+
+void CFrameWnd::ShowMenuPrompt(QAction* action) {
+    if (!m_pStatusBar || m_pStatusBar->GetCount() == 0 || m_pStatusBar->GetItemID(0) != 0)
+        return;
+    if (!m_bShowingPrompt) {
+        m_strPromptSaved = m_pStatusBar->GetPaneText(0);
+        m_bShowingPrompt = true;
+    }
+    const UINT id = MenuCommandOf(action);
+    m_pStatusBar->SetPaneText(0, id ? GetMessageString(id) : std::string());
+}
+
+void CFrameWnd::EndMenuPrompt() {
+    if (!m_bShowingPrompt)
+        return;
+    m_bShowingPrompt = false;
+    if (m_pStatusBar && m_pStatusBar->GetCount() > 0)
+        m_pStatusBar->SetPaneText(0, m_strPromptSaved);
+}
+
 bool CFrameWnd::PreTranslateMessage(MSG* msg) {
     if (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN)
         return false;
@@ -256,8 +301,12 @@ void CFrameWnd::closeEvent(QCloseEvent* event) {
         event->accept();
         return;
     }
-    event->ignore();
     SendMessage(this, WM_CLOSE);
+    // DestroyWindow inside the handler cannot close again while this close runs: accept this one.
+    if (m_bDestroying)
+        event->accept();
+    else
+        event->ignore();
 }
 
 bool CFrameWnd::eventFilter(QObject* watched, QEvent* event) {

@@ -10,6 +10,7 @@
 // table turns them into commands. User-interface thread only.
 
 #include <QMainWindow>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -80,6 +81,16 @@ public:
     // base translates the frame's accelerators on key-down messages.
     virtual bool PreTranslateMessage(MSG* msg);
 
+    // Every message sent or posted to the frame passes here first; the base
+    // hands it to the frame's handlers (DefWindowProc).
+    virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
+    // WM_TIMER (see platform/ui/Timers.h); the base does nothing.
+    virtual void OnTimer(std::uintptr_t id);
+    // A popup of the menu bar is about to open, before its items are updated.
+    virtual void OnInitMenuPopup(QMenu* menu);
+    // The status-bar prompt of a command: its string up to the first newline.
+    virtual std::string GetMessageString(UINT id) const;
+
     // WM_CLOSE; the base ends the frame (DestroyWindow).
     virtual void OnClose();
     // Closes and deletes the window (later, from the event loop).
@@ -99,8 +110,12 @@ protected:
 private:
     void AddMenuRows(QMenu* menu, const struct MenuResource& resource, size_t& row, int depth);
     QAction* MakeItem(QMenu* menu, UINT id, const std::string& text, UINT flags);
+    void ShowMenuPrompt(QAction* action);
+    void EndMenuPrompt();
     CView* m_pActiveView = nullptr;
     CStatusBar* m_pStatusBar = nullptr;
+    bool m_bShowingPrompt = false;
+    std::string m_strPromptSaved;  // the message pane's text before the menu opened
     bool m_bDestroying = false;
 };
 

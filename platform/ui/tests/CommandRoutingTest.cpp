@@ -5,7 +5,9 @@
 #include <QToolButton>
 
 #include "platform/ui/Accelerators.h"
+#include "platform/ui/FrameMessages.h"
 #include "platform/ui/StatusBar.h"
+#include "platform/ui/Timers.h"
 #include "platform/ui/ToolBar.h"
 #include "platform/ui/tests/FrameworkFixture.h"
 
@@ -248,6 +250,74 @@ TEST_F(FrameworkTest, IdleUpdatesToolBarButtonsAndStatusPanes) {
     RunEventLoop(20);
     EXPECT_EQ(clicks, 1);
     EXPECT_FALSE(bar->GetButton(2)->isChecked());
+}
+
+TEST_F(FrameworkTest, HoveringAMenuItemShowsItsPromptUntilTheMenuCloses) {
+    auto* status = new CStatusBar(frame.get());
+    const UINT panes[] = {0};
+    status->SetIndicators(panes, 1);
+    frame->SetStatusBar(status);
+    status->SetPaneText(0, "Ready");
+    QMenu* help = frame->FindPopup("&Help");
+    help->popup(QPoint(5, 5));
+    Settle();
+    frame->FindMenuItem(40001)->hover();
+    EXPECT_EQ(status->GetShownText(0), "Windows Bitmap (*.bmp,*.dib)");  // cut at the newline
+    help->hide();
+    Settle();
+    EXPECT_EQ(status->GetShownText(0), "Ready");
+}
+
+// A frame that keeps WM_CLOSE from its handlers while work runs, as the main frame does.
+class BusyFrame : public CMDIFrameWnd {
+public:
+    LRESULT WindowProc(UINT message, WPARAM w, LPARAM l) override {
+        seen.push_back(message);
+        if (message == WM_CLOSE && jobs > 0) {
+            PostMessage(this, UM_EXIT_BLOCKED, 2, 0);
+            return 0;
+        }
+        return CMDIFrameWnd::WindowProc(message, w, l);
+    }
+    void OnTimer(std::uintptr_t id) override { ticks.push_back(id); }
+    int jobs = 1;
+    std::vector<UINT> seen;
+    std::vector<std::uintptr_t> ticks;
+};
+
+TEST(FrameworkWindowProc, EveryMessagePassesTheWindowProcedureFirst) {
+    TestApp();
+    BusyFrame frame;
+    std::vector<WPARAM> blocked;
+    SetMessageHandler(&frame, UM_EXIT_BLOCKED, [&](WPARAM reason, LPARAM) {
+        blocked.push_back(reason);
+        return LRESULT(0);
+    });
+    int commands = 0;
+    frame.OnCommandId(ID_TEST_A, [&] { ++commands; });
+    frame.show();
+
+    frame.close();  // as the window's close button does
+    Settle();
+    EXPECT_TRUE(frame.isVisible());
+    EXPECT_EQ(blocked, (std::vector<WPARAM>{2}));
+
+    SendMessage(&frame, WM_COMMAND, ID_TEST_A);
+    EXPECT_EQ(commands, 1);
+    SetTimer(&frame, 101, 5);
+    RunEventLoop(30);
+    KillTimer(&frame, 101);
+    ASSERT_FALSE(frame.ticks.empty());
+    EXPECT_EQ(frame.ticks.front(), 101u);
+    EXPECT_EQ(std::count(frame.seen.begin(), frame.seen.end(), UINT(WM_TIMER)),
+              static_cast<long>(frame.ticks.size()));
+
+    frame.jobs = 0;
+    frame.close();
+    Settle();
+    EXPECT_FALSE(frame.isVisible());
+    EXPECT_EQ(std::vector<UINT>(frame.seen.begin(), frame.seen.begin() + 3),
+              (std::vector<UINT>{WM_CLOSE, UM_EXIT_BLOCKED, WM_COMMAND}));
 }
 
 class CountingApp : public CWinApp {

@@ -84,6 +84,7 @@ inline void RegisterTestMenu() {
                                           {2, MF_STRING, ID_TEST_B, "Nested B"},
                                           {1, MF_STRING, ID_FILE_MRU_FILE1, "Recent File"},
                                           {0, MF_POPUP, 0, "&Help"},
+                                          {1, MF_STRING, 40001, "&Prompted"},
                                       }});
 }
 
