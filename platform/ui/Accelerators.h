@@ -2,7 +2,8 @@
 // Accelerator tables: keys that become commands. A key is a virtual-key code
 // (VK_*, or the upper-case letter or digit) with modifier flags; a key press
 // whose key and modifiers match an entry sends WM_COMMAND with the entry's
-// command to the frame. User-interface thread only.
+// command to the frame. Only virtual-key entries (FVIRTKEY) match.
+// User-interface thread only.
 
 #include <vector>
 

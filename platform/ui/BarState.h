@@ -3,7 +3,8 @@
 // ("BarState") in a profile section: a header (the bytes "QVBS", a version,
 // the length and a checksum of what follows) and the main window's own
 // state record. Loading checks the header before anything is applied, so a
-// damaged or foreign value changes nothing. User-interface thread only.
+// damaged or foreign value changes nothing. Bars are matched by their object
+// names, so every bar needs one (its id). User-interface thread only.
 
 #include <string>
 #include <vector>

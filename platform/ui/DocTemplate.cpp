@@ -143,8 +143,12 @@ void CDocTemplate::RemoveDocument(CDocument* document) {
 }
 
 void CDocTemplate::CloseAllDocuments() {
-    while (!m_documents.empty())
-        m_documents.back()->OnCloseDocument();
+    while (!m_documents.empty()) {
+        CDocument* document = m_documents.back().get();
+        document->OnCloseDocument();
+        if (!m_documents.empty() && m_documents.back().get() == document)
+            RemoveDocument(document);  // an override that did not close it still goes
+    }
 }
 
 bool CDocTemplate::SaveAllModified() {

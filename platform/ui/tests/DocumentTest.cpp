@@ -149,5 +149,26 @@ TEST_F(FrameworkTest, ClosingTheMainFrameClosesDocumentsUnlessOneRefuses) {
     EXPECT_TRUE(docTemplate_->GetDocuments().empty());
 }
 
+// A document whose close is refused by its override still goes when its template closes everything.
+class StubbornDoc : public TestDoc {
+public:
+    void OnCloseDocument() override { ++refused; }
+    int refused = 0;
+};
+
+TEST_F(FrameworkTest, ClosingAllDocumentsEndsEvenWhenADocumentIgnoresTheClose) {
+    CMultiDocTemplate stubborn(
+        9303, "\nStubborn\nStubborn", [] { return std::make_unique<StubbornDoc>(); },
+        [] { return new CMDIChildWnd; }, [] { return new TestView; });
+    stubborn.SetMainFrame(frame.get());
+    auto* document = static_cast<StubbornDoc*>(stubborn.OpenDocumentFile(""));
+    ASSERT_NE(document, nullptr);
+    const int destroyed = TestDoc::destroyed;
+    stubborn.CloseAllDocuments();
+    EXPECT_TRUE(stubborn.GetDocuments().empty());
+    EXPECT_EQ(TestDoc::destroyed, destroyed + 1);
+    Settle();
+}
+
 }  // namespace
 }  // namespace fw
