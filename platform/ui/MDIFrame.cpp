@@ -68,6 +68,8 @@ CFrameWnd::CFrameWnd(QWidget* parent) : QMainWindow(parent) {
 }
 
 CFrameWnd::~CFrameWnd() {
+    if (qApp)
+        qApp->removeEventFilter(this);
     // The view goes while the frame is still whole, so it can leave its frame and document.
     delete takeCentralWidget();
     if (AfxGetMainWnd() == this)

@@ -25,7 +25,10 @@ public:
         connect(&m_wake, &QTimer::timeout, this, [] {});
         qApp->installEventFilter(this);
     }
-    ~IdleDriver() override { qApp->removeEventFilter(this); }
+    ~IdleDriver() override {
+        if (qApp)
+            qApp->removeEventFilter(this);
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
