@@ -32,6 +32,14 @@ public:
     }
 
     LRESULT Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
+        if (m_windowProc) {
+            const WindowProcedure proc = m_windowProc;  // may replace itself
+            return proc(message, wParam, lParam);
+        }
+        return DispatchHandlers(message, wParam, lParam);
+    }
+
+    LRESULT DispatchHandlers(UINT message, WPARAM wParam, LPARAM lParam) {
         if (message == WM_COMMAND) {
             auto command =
                 m_commands.find({LOWORD(static_cast<DWORD>(wParam)), HIWORD(static_cast<DWORD>(wParam))});
@@ -48,6 +56,7 @@ public:
         return handler(wParam, lParam);
     }
 
+    WindowProcedure m_windowProc;
     std::map<UINT, MessageHandler> m_handlers;
     std::map<std::pair<WORD, WORD>, std::function<void()>> m_commands;
 
@@ -91,6 +100,16 @@ void SetCommandHandler(QWidget* window, int id, UINT code, std::function<void()>
         table->m_commands[key] = std::move(handler);
     else
         table->m_commands.erase(key);
+}
+
+void SetWindowProc(QWidget* window, WindowProcedure proc) {
+    if (window)
+        TableOf(window)->m_windowProc = std::move(proc);
+}
+
+LRESULT DefWindowProc(QWidget* window, UINT message, WPARAM wParam, LPARAM lParam) {
+    MessageTable* table = window ? FindTable(window) : nullptr;
+    return table ? table->DispatchHandlers(message, wParam, lParam) : 0;
 }
 
 LRESULT SendMessage(QWidget* window, UINT message, WPARAM wParam, LPARAM lParam) {

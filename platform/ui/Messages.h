@@ -91,6 +91,14 @@ void SetMessageHandler(QWidget* window, UINT message, MessageHandler handler);
 // commands none of them took.
 void SetCommandHandler(QWidget* window, int id, UINT code, std::function<void()> handler);
 
+// A window procedure sees every message sent or posted to its window before
+// the handlers do, and passes on what it does not keep with DefWindowProc
+// (an empty procedure removes it).
+using WindowProcedure = std::function<LRESULT(UINT message, WPARAM wParam, LPARAM lParam)>;
+void SetWindowProc(QWidget* window, WindowProcedure proc);
+// The window's handlers (command handlers, then message handlers); 0 without one.
+LRESULT DefWindowProc(QWidget* window, UINT message, WPARAM wParam, LPARAM lParam);
+
 // The handler's result; 0 when the window is null or has no handler for it.
 LRESULT SendMessage(QWidget* window, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
 // False when the window is null.

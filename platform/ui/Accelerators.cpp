@@ -1,0 +1,88 @@
+#include "platform/ui/Accelerators.h"
+
+#include <QKeyEvent>
+
+#include "platform/ui/Messages.h"
+
+WORD VirtualKeyOf(const QKeyEvent& event) {
+    const int key = event.key();
+    if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9))
+        return static_cast<WORD>(key);  // the same codes
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F24)
+        return static_cast<WORD>(VK_F1 + (key - Qt::Key_F1));
+    switch (key) {
+        case Qt::Key_Backspace:
+            return VK_BACK;
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+            return VK_TAB;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            return VK_RETURN;
+        case Qt::Key_Escape:
+            return VK_ESCAPE;
+        case Qt::Key_Space:
+            return VK_SPACE;
+        case Qt::Key_PageUp:
+            return VK_PRIOR;
+        case Qt::Key_PageDown:
+            return VK_NEXT;
+        case Qt::Key_End:
+            return VK_END;
+        case Qt::Key_Home:
+            return VK_HOME;
+        case Qt::Key_Left:
+            return VK_LEFT;
+        case Qt::Key_Up:
+            return VK_UP;
+        case Qt::Key_Right:
+            return VK_RIGHT;
+        case Qt::Key_Down:
+            return VK_DOWN;
+        case Qt::Key_Insert:
+            return VK_INSERT;
+        case Qt::Key_Delete:
+            return VK_DELETE;
+        case Qt::Key_Plus:
+            return (event.modifiers() & Qt::KeypadModifier) ? VK_ADD : VK_OEM_PLUS;
+        case Qt::Key_Equal:
+            return VK_OEM_PLUS;
+        case Qt::Key_Minus:
+            return (event.modifiers() & Qt::KeypadModifier) ? VK_SUBTRACT : VK_OEM_MINUS;
+        default:
+            return 0;
+    }
+}
+
+BYTE ModifierFlagsOf(const QKeyEvent& event) {
+    BYTE flags = 0;
+    const Qt::KeyboardModifiers mods = event.modifiers();
+    if (mods & Qt::ShiftModifier)
+        flags |= FSHIFT;
+    if (mods & Qt::ControlModifier)
+        flags |= FCONTROL;
+    if (mods & Qt::AltModifier)
+        flags |= FALT;
+    return flags;
+}
+
+WORD CAcceleratorTable::Find(const QKeyEvent& event) const {
+    const WORD key = VirtualKeyOf(event);
+    if (key == 0)
+        return 0;
+    const BYTE mods = ModifierFlagsOf(event);
+    constexpr BYTE kMods = FSHIFT | FCONTROL | FALT;
+    for (const ACCEL& entry : m_entries) {
+        if ((entry.fVirt & FVIRTKEY) && entry.key == key && (entry.fVirt & kMods) == mods)
+            return entry.cmd;
+    }
+    return 0;
+}
+
+bool TranslateAccelerator(QWidget* window, const CAcceleratorTable& table, const QKeyEvent& event) {
+    const WORD command = table.Find(event);
+    if (!window || command == 0)
+        return false;
+    SendMessage(window, WM_COMMAND, MAKEWPARAM(command, 1), 0);
+    return true;
+}

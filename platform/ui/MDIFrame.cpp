@@ -1,0 +1,484 @@
+#include "platform/ui/MDIFrame.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QToolButton>
+
+#include "platform/ui/Document.h"
+#include "platform/ui/RecentFileList.h"
+#include "platform/ui/StatusBar.h"
+#include "platform/ui/Timers.h"
+#include "platform/ui/ToolBar.h"
+#include "platform/ui/View.h"
+#include "platform/ui/WinApp.h"
+#include "platform/ui/Window.h"
+#include "resources/Menus.h"
+#include "resources/StringTable.h"
+
+namespace {
+
+constexpr const char* kCommandProperty = "qv_command_id";
+
+// The key event last seen and the widget it was seen at. Qt hands a key the
+// focus widget ignored on to its parent, step by step, through the same
+// event: those steps are not translated again.
+const QEvent* g_lastKeyEvent = nullptr;
+QEvent::Type g_lastKeyType = QEvent::None;
+QPointer<QWidget> g_lastKeyWidget;
+
+bool IsPropagationStep(const QEvent* event, const QWidget* widget) {
+    return event == g_lastKeyEvent && event->type() == g_lastKeyType && g_lastKeyWidget &&
+           g_lastKeyWidget->parentWidget() == widget;
+}
+
+}  // namespace
+
+void BindMenuCommand(QAction* action, UINT id, QWidget* target) {
+    action->setProperty(kCommandProperty, id);
+    action->setObjectName(QString::number(id));
+    QObject::connect(action, &QAction::triggered, target,
+                     [target, id] { SendMessage(target, WM_COMMAND, id, 0); });
+}
+
+UINT MenuCommandOf(const QAction* action) {
+    const QVariant id = action->property(kCommandProperty);
+    return id.isValid() ? id.toUInt() : 0;
+}
+
+CFrameWnd::CFrameWnd(QWidget* parent) : QMainWindow(parent) {
+    SetMessageHandler(this, WM_COMMAND, [this](WPARAM w, LPARAM l) { return OnCommand(w, l); });
+    SetMessageHandler(this, WM_CLOSE, [this](WPARAM, LPARAM) {
+        OnClose();
+        return LRESULT(0);
+    });
+    SetMessageHandler(this, WM_TIMER, [this](WPARAM id, LPARAM) {
+        OnTimer(static_cast<std::uintptr_t>(id));
+        return LRESULT(0);
+    });
+    SetWindowProc(this, [this](UINT message, WPARAM w, LPARAM l) { return WindowProc(message, w, l); });
+    if (!parent)
+        qApp->installEventFilter(this);
+}
+
+CFrameWnd::~CFrameWnd() {
+    if (qApp)
+        qApp->removeEventFilter(this);
+    // The view goes while the frame is still whole, so it can leave its frame and document.
+    delete takeCentralWidget();
+    if (AfxGetMainWnd() == this)
+        AfxSetMainWnd(nullptr);
+}
+
+bool CFrameWnd::LoadMenu(UINT menuId) {
+    const MenuResource* resource = FindMenuResource(menuId);
+    if (!resource)
+        return false;
+    QMenuBar* bar = menuBar();
+    bar->clear();
+    for (size_t row = 0; row < resource->rows.size();) {
+        const MenuRow& item = resource->rows[row];
+        if (item.depth != 0) {
+            ++row;  // a stray row without its popup
+            continue;
+        }
+        if (item.flags & MF_POPUP) {
+            QMenu* popup = bar->addMenu(QString::fromStdString(item.text));
+            ++row;
+            AddMenuRows(popup, *resource, row, 1);
+        } else {
+            ++row;
+            auto* action = new QAction(QString::fromStdString(item.text), bar);
+            BindMenuCommand(action, item.id, this);
+            bar->addAction(action);
+        }
+    }
+    return true;
+}
+
+void CFrameWnd::AddMenuRows(QMenu* menu, const MenuResource& resource, size_t& row, int depth) {
+    connect(menu, &QMenu::aboutToShow, this, [this, menu] {
+        OnInitMenuPopup(menu);
+        UpdateMenu(menu);
+    });
+    connect(menu, &QMenu::hovered, this, [this](QAction* action) { ShowMenuPrompt(action); });
+    if (depth == 1)
+        connect(menu, &QMenu::aboutToHide, this, [this] { EndMenuPrompt(); });
+    while (row < resource.rows.size() && resource.rows[row].depth >= depth) {
+        const MenuRow& item = resource.rows[row];
+        ++row;
+        if (item.depth > depth)
+            continue;  // deeper than any popup open here
+        if (item.flags & MF_POPUP) {
+            QMenu* popup = menu->addMenu(QString::fromStdString(item.text));
+            AddMenuRows(popup, resource, row, depth + 1);
+        } else if (item.flags & MF_SEPARATOR) {
+            menu->addSeparator();
+        } else {
+            MakeItem(menu, item.id, item.text, item.flags);
+        }
+    }
+}
+
+QAction* CFrameWnd::MakeItem(QMenu* menu, UINT id, const std::string& text, UINT flags) {
+    QAction* action = menu->addAction(QString::fromStdString(text));
+    BindMenuCommand(action, id, this);
+    if (flags & MF_CHECKED) {
+        action->setCheckable(true);
+        action->setChecked(true);
+    }
+    action->setEnabled(!(flags & MF_GRAYED));
+    return action;
+}
+
+QAction* CFrameWnd::FindMenuItem(UINT id) const {
+    if (!menuWidget())
+        return nullptr;
+    for (QAction* action : menuWidget()->findChildren<QAction*>()) {
+        if (MenuCommandOf(action) == id && !action->menu())
+            return action;
+    }
+    return nullptr;
+}
+
+QMenu* CFrameWnd::FindPopup(const std::string& title) const {
+    if (!menuWidget())
+        return nullptr;
+    for (QAction* action : static_cast<QMenuBar*>(menuWidget())->actions()) {
+        if (action->menu() && action->text().toStdString() == title)
+            return action->menu();
+    }
+    return nullptr;
+}
+
+void CFrameWnd::SetStatusBar(CStatusBar* bar) {
+    m_pStatusBar = bar;
+    setStatusBar(bar);
+}
+
+void CFrameWnd::SetActiveView(CView* view) {
+    CView* old = m_pActiveView;
+    if (old == view)
+        return;
+    m_pActiveView = view;
+    if (old)
+        old->OnActivateView(false, view, old);
+    if (view)
+        view->OnActivateView(true, view, old);
+}
+
+CDocument* CFrameWnd::GetActiveDocument() const {
+    CView* view = GetActiveView();
+    return view ? view->GetDocument() : nullptr;
+}
+
+void CFrameWnd::OnUpdateFrameUI() {
+    for (CToolBar* bar : findChildren<CToolBar*>()) {
+        for (int i = 0; i < bar->GetCount(); ++i) {
+            QToolButton* button = bar->GetButton(i);
+            QAction* action = button ? button->defaultAction() : nullptr;
+            if (!action)
+                continue;
+            CActionCmdUI ui(bar->GetItemID(i), action);
+            ui.DoUpdate(this, true);
+        }
+    }
+    if (m_pStatusBar)
+        m_pStatusBar->OnUpdateCmdUI(this);
+}
+
+void CFrameWnd::UpdateMenu(QMenu* menu) {
+    if (!menu)
+        return;
+    // The recent-file entries are laid out first; without entries their placeholder stays disabled.
+    QAction* emptyRecent = nullptr;
+    for (QAction* action : menu->actions()) {
+        if (MenuCommandOf(action) != ID_FILE_MRU_FILE1)
+            continue;
+        CWinApp* app = AfxGetApp();
+        CRecentFileList* list = app ? app->GetRecentFileList() : nullptr;
+        if (list)
+            list->UpdateMenu(menu, action, this);
+        if (!list || list->GetCount() == 0) {
+            action->setEnabled(false);
+            emptyRecent = action;
+        }
+        break;
+    }
+    for (QAction* action : menu->actions()) {
+        if (action->menu() || action->isSeparator() || action == emptyRecent)
+            continue;
+        const UINT id = MenuCommandOf(action);
+        if (id == 0)
+            continue;
+        CActionCmdUI ui(id, action);
+        ui.DoUpdate(this, true);
+    }
+}
+
+LRESULT CFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    return DefWindowProc(this, message, wParam, lParam);
+}
+
+void CFrameWnd::OnTimer(std::uintptr_t) {}
+
+void CFrameWnd::OnInitMenuPopup(QMenu*) {}
+
+std::string CFrameWnd::GetMessageString(UINT id) const {
+    const std::string text = LoadStr(id);
+    return text.substr(0, text.find('\n'));
+}
+
+void CFrameWnd::ShowMenuPrompt(QAction* action) {
+    if (!m_pStatusBar || m_pStatusBar->GetCount() == 0 || m_pStatusBar->GetItemID(0) != 0)
+        return;
+    if (!m_bShowingPrompt) {
+        m_strPromptSaved = m_pStatusBar->GetPaneText(0);
+        m_bShowingPrompt = true;
+    }
+    const UINT id = MenuCommandOf(action);
+    m_pStatusBar->SetPaneText(0, id ? GetMessageString(id) : std::string());
+}
+
+void CFrameWnd::EndMenuPrompt() {
+    if (!m_bShowingPrompt)
+        return;
+    m_bShowingPrompt = false;
+    if (m_pStatusBar && m_pStatusBar->GetCount() > 0)
+        m_pStatusBar->SetPaneText(0, m_strPromptSaved);
+}
+
+bool CFrameWnd::PreTranslateMessage(MSG* msg) {
+    if (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN)
+        return false;
+    return TranslateAccelerator(this, m_accelerators, *msg->event);
+}
+
+void CFrameWnd::OnClose() {
+    if (AfxGetMainWnd() == this) {
+        if (CWinApp* app = AfxGetApp()) {
+            if (!app->SaveAllModified())
+                return;
+            app->CloseAllDocuments();
+        }
+    }
+    DestroyWindow();
+}
+
+void CFrameWnd::DestroyWindow() {
+    m_bDestroying = true;
+    QMainWindow::close();
+}
+
+bool CFrameWnd::OnCmdMsg(UINT id, int code, CCmdUI* ui, bool probe) {
+    if (CView* view = GetActiveView(); view && view->OnCmdMsg(id, code, ui, probe))
+        return true;
+    if (DispatchOwn(id, code, ui, probe))
+        return true;
+    if (AfxGetMainWnd() == this) {
+        if (CWinApp* app = AfxGetApp())
+            return app->OnCmdMsg(id, code, ui, probe);
+    }
+    return false;
+}
+
+LRESULT CFrameWnd::OnCommand(WPARAM wParam, LPARAM) {
+    const UINT id = LOWORD(static_cast<DWORD>(wParam));
+    // A disabled command is not run, as a disabled menu item cannot be chosen.
+    CCmdUI state(id);
+    state.DoUpdate(this, true);
+    if (state.m_bEnableChanged && !state.m_bEnabled)
+        return 0;
+    return OnCmdMsg(id, CN_COMMAND, nullptr) ? 1 : 0;
+}
+
+void CFrameWnd::closeEvent(QCloseEvent* event) {
+    if (m_bDestroying) {
+        event->accept();
+        return;
+    }
+    SendMessage(this, WM_CLOSE);
+    // DestroyWindow inside the handler cannot close again while this close runs: accept this one.
+    if (m_bDestroying)
+        event->accept();
+    else
+        event->ignore();
+}
+
+bool CFrameWnd::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::KeyPress || type == QEvent::KeyRelease) && watched->isWidgetType()) {
+        auto* widget = static_cast<QWidget*>(watched);
+        if (widget->window() != this)
+            return false;
+        const bool step = IsPropagationStep(event, widget);
+        g_lastKeyEvent = event;
+        g_lastKeyType = type;
+        g_lastKeyWidget = widget;
+        if (step)
+            return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool alt = key->modifiers() & Qt::AltModifier;
+        MSG msg{
+            widget,
+            type == QEvent::KeyPress ? (alt ? WM_SYSKEYDOWN : WM_KEYDOWN) : (alt ? WM_SYSKEYUP : WM_KEYUP),
+            VirtualKeyOf(*key), 0, key};
+        return PreTranslateMessage(&msg);
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// The MDI frame.
+
+CMDIFrameWnd::CMDIFrameWnd(QWidget* parent) : CFrameWnd(parent), m_pMdiArea(new QMdiArea(this)) {
+    setCentralWidget(m_pMdiArea);
+    connect(m_pMdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
+        auto* child = sub ? qobject_cast<QMainWindow*>(sub->widget()) : nullptr;
+        auto* frame = dynamic_cast<CMDIChildWnd*>(child);
+        if (frame == m_pLastActive)
+            return;
+        CView* oldView = m_pLastActive ? m_pLastActive->GetActiveView() : nullptr;
+        CView* newView = frame ? frame->GetActiveView() : nullptr;
+        m_pLastActive = frame;
+        if (oldView)
+            oldView->OnActivateView(false, newView, oldView);
+        if (newView)
+            newView->OnActivateView(true, newView, oldView);
+        OnChildActivated(frame);
+    });
+}
+
+CMDIFrameWnd::~CMDIFrameWnd() {
+    disconnect(m_pMdiArea, nullptr, this, nullptr);
+    delete m_pMdiArea;  // the child frames, while this frame is whole
+}
+
+void CMDIFrameWnd::AddChild(CMDIChildWnd* child) {
+    if (!child)
+        return;
+    QMdiSubWindow* sub = m_pMdiArea->addSubWindow(child);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    connect(child, &QObject::destroyed, this, [this, child] {
+        if (m_pLastActive == child)
+            m_pLastActive = nullptr;
+    });
+}
+
+CMDIChildWnd* CMDIFrameWnd::MDIGetActive() const {
+    QMdiSubWindow* sub = m_pMdiArea->currentSubWindow();
+    auto* frame = sub ? dynamic_cast<CMDIChildWnd*>(sub->widget()) : nullptr;
+    return frame && !frame->IsDestroying() ? frame : nullptr;
+}
+
+void CMDIFrameWnd::MDIActivate(CMDIChildWnd* child) {
+    if (child && child->GetSubWindow())
+        m_pMdiArea->setActiveSubWindow(child->GetSubWindow());
+}
+
+std::vector<CMDIChildWnd*> CMDIFrameWnd::GetChildren() const {
+    std::vector<CMDIChildWnd*> children;
+    for (QMdiSubWindow* sub : m_pMdiArea->subWindowList(QMdiArea::CreationOrder)) {
+        if (auto* frame = dynamic_cast<CMDIChildWnd*>(sub->widget()); frame && !frame->IsDestroying())
+            children.push_back(frame);
+    }
+    return children;
+}
+
+CView* CMDIFrameWnd::GetActiveView() const {
+    CMDIChildWnd* child = MDIGetActive();
+    return child ? child->GetActiveView() : nullptr;
+}
+
+CDocument* CMDIFrameWnd::GetActiveDocument() const {
+    CMDIChildWnd* child = MDIGetActive();
+    return child ? child->GetActiveDocument() : nullptr;
+}
+
+bool CMDIFrameWnd::OnCmdMsg(UINT id, int code, CCmdUI* ui, bool probe) {
+    if (CMDIChildWnd* child = MDIGetActive(); child && child->OnCmdMsg(id, code, ui, probe))
+        return true;
+    if (DispatchOwn(id, code, ui, probe))
+        return true;
+    if (AfxGetMainWnd() == this) {
+        if (CWinApp* app = AfxGetApp())
+            return app->OnCmdMsg(id, code, ui, probe);
+    }
+    return false;
+}
+
+bool CMDIFrameWnd::PreTranslateMessage(MSG* msg) {
+    if (CMDIChildWnd* child = MDIGetActive(); child && child->PreTranslateMessage(msg))
+        return true;
+    return CFrameWnd::PreTranslateMessage(msg);
+}
+
+void CMDIFrameWnd::OnChildActivated(CMDIChildWnd*) {}
+
+// MDI child frames.
+
+CMDIChildWnd::CMDIChildWnd(QWidget* parent) : CFrameWnd(parent) {
+    qApp->removeEventFilter(this);  // keys reach it through the MDI frame
+}
+
+void CMDIChildWnd::SetView(CView* view) {
+    setCentralWidget(view);
+    SetActiveView(view);
+}
+
+QMdiSubWindow* CMDIChildWnd::GetSubWindow() const {
+    return qobject_cast<QMdiSubWindow*>(parentWidget());
+}
+
+CMDIFrameWnd* CMDIChildWnd::GetMDIFrame() const {
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
+        if (auto* frame = dynamic_cast<CMDIFrameWnd*>(w))
+            return frame;
+    }
+    return nullptr;
+}
+
+void CMDIChildWnd::MDIActivate() {
+    if (CMDIFrameWnd* frame = GetMDIFrame())
+        frame->MDIActivate(this);
+}
+
+bool CMDIChildWnd::IsIconic() const {
+    const QMdiSubWindow* sub = GetSubWindow();
+    return sub ? sub->isMinimized() : isMinimized();
+}
+
+bool CMDIChildWnd::OnCmdMsg(UINT id, int code, CCmdUI* ui, bool probe) {
+    if (CView* view = GetActiveView(); view && view->OnCmdMsg(id, code, ui, probe))
+        return true;
+    return DispatchOwn(id, code, ui, probe);
+}
+
+bool CMDIChildWnd::PreTranslateMessage(MSG* msg) {
+    return CFrameWnd::PreTranslateMessage(msg);
+}
+
+void CMDIChildWnd::OnClose() {
+    CDocument* document = GetActiveDocument();
+    if (document) {
+        if (!document->CanCloseFrame(this))
+            return;
+        bool other = false;
+        for (CView* view : document->GetViews())
+            other = other || view->GetParentFrame() != this;
+        if (!other) {
+            document->OnCloseDocument();  // closes this frame too
+            return;
+        }
+    }
+    DestroyWindow();
+    if (QMdiSubWindow* sub = GetSubWindow()) {
+        sub->hide();
+        sub->deleteLater();
+    }
+}

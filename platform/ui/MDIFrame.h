@@ -1,0 +1,172 @@
+#pragma once
+// Frame windows over QMainWindow. A frame routes WM_COMMAND (from menus,
+// tool bars, accelerators or SendMessage) through OnCmdMsg: its active view,
+// its own handlers, and for the application's main window the application.
+// The MDI frame holds its child frames in a QMdiArea and asks the active
+// child (its view, the view's document, the child frame) first. Menus come
+// from menu resources; their items are updated through the route when a menu
+// opens, tool-bar buttons and status panes in the idle update. Key presses
+// inside the frame pass PreTranslateMessage first, where the accelerator
+// table turns them into commands. User-interface thread only.
+
+#include <QMainWindow>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/ui/Accelerators.h"
+#include "platform/ui/CmdTarget.h"
+#include "platform/ui/Messages.h"
+
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class CDocument;
+class CView;
+class CMDIChildWnd;
+class CStatusBar;
+
+constexpr UINT WM_CLOSE = 0x0010;
+constexpr UINT WM_KEYDOWN = 0x0100;
+constexpr UINT WM_KEYUP = 0x0101;
+constexpr UINT WM_SYSKEYDOWN = 0x0104;
+constexpr UINT WM_SYSKEYUP = 0x0105;
+
+// A key message on its way to its window (the Qt event it came from).
+struct MSG {
+    QWidget* hwnd;  // the window with the keyboard focus
+    UINT message;   // WM_KEYDOWN, WM_SYSKEYDOWN (Alt held), WM_KEYUP, WM_SYSKEYUP
+    WPARAM wParam;  // the virtual-key code
+    LPARAM lParam;
+    QKeyEvent* event;
+};
+
+// Makes the action a menu item of the command, sending WM_COMMAND to the window when chosen.
+void BindMenuCommand(QAction* action, UINT id, QWidget* target);
+// The command of a menu item, 0 for none.
+UINT MenuCommandOf(const QAction* action);
+
+class CFrameWnd : public QMainWindow, public CCmdTarget {
+public:
+    explicit CFrameWnd(QWidget* parent = nullptr);
+    ~CFrameWnd() override;
+
+    // Builds the menu bar from the menu resource; false when there is none.
+    bool LoadMenu(UINT menuId);
+    // The menu item of a command in the menu bar, null when there is none.
+    QAction* FindMenuItem(UINT id) const;
+    // The top-level popup with the title (as in the resource, '&' included).
+    QMenu* FindPopup(const std::string& title) const;
+
+    void SetAccelerators(CAcceleratorTable table) { m_accelerators = std::move(table); }
+    const CAcceleratorTable& GetAccelerators() const { return m_accelerators; }
+
+    // The status bar installed with SetStatusBar (owned by the frame), or null.
+    void SetStatusBar(CStatusBar* bar);
+    CStatusBar* GetStatusBar() const { return m_pStatusBar; }
+
+    virtual CView* GetActiveView() const { return m_pActiveView; }
+    void SetActiveView(CView* view);
+    virtual CDocument* GetActiveDocument() const;
+
+    // Routes a command as a WM_COMMAND does; true when a handler took it.
+    bool RouteCommand(UINT id) { return OnCmdMsg(id, CN_COMMAND, nullptr); }
+    // Runs the update handlers of every tool-bar button and status pane.
+    virtual void OnUpdateFrameUI();
+    // Runs the update handlers of the items of a menu.
+    void UpdateMenu(QMenu* menu);
+
+    // A key message before it reaches its window: true consumes it. The
+    // base translates the frame's accelerators on key-down messages.
+    virtual bool PreTranslateMessage(MSG* msg);
+
+    // Every message sent or posted to the frame passes here first; the base
+    // hands it to the frame's handlers (DefWindowProc).
+    virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
+    // WM_TIMER (see platform/ui/Timers.h); the base does nothing.
+    virtual void OnTimer(std::uintptr_t id);
+    // A popup of the menu bar is about to open, before its items are updated.
+    virtual void OnInitMenuPopup(QMenu* menu);
+    // The status-bar prompt of a command: its string up to the first newline.
+    virtual std::string GetMessageString(UINT id) const;
+
+    // WM_CLOSE; the base ends the frame (DestroyWindow).
+    virtual void OnClose();
+    // Closes and deletes the window (later, from the event loop).
+    void DestroyWindow();
+    bool IsDestroying() const { return m_bDestroying; }
+
+    bool OnCmdMsg(UINT id, int code, CCmdUI* ui, bool probe = false) override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // WM_COMMAND; the base routes the command id.
+    virtual LRESULT OnCommand(WPARAM wParam, LPARAM lParam);
+
+    CAcceleratorTable m_accelerators;
+
+private:
+    void AddMenuRows(QMenu* menu, const struct MenuResource& resource, size_t& row, int depth);
+    QAction* MakeItem(QMenu* menu, UINT id, const std::string& text, UINT flags);
+    void ShowMenuPrompt(QAction* action);
+    void EndMenuPrompt();
+    CView* m_pActiveView = nullptr;
+    CStatusBar* m_pStatusBar = nullptr;
+    bool m_bShowingPrompt = false;
+    std::string m_strPromptSaved;  // the message pane's text before the menu opened
+    bool m_bDestroying = false;
+};
+
+class CMDIFrameWnd : public CFrameWnd {
+public:
+    explicit CMDIFrameWnd(QWidget* parent = nullptr);
+    ~CMDIFrameWnd() override;
+
+    QMdiArea* GetMdiArea() const { return m_pMdiArea; }
+    // Puts a child frame into the MDI area (which then owns it).
+    void AddChild(CMDIChildWnd* child);
+    // The active child frame; null when none is open.
+    CMDIChildWnd* MDIGetActive() const;
+    void MDIActivate(CMDIChildWnd* child);
+    std::vector<CMDIChildWnd*> GetChildren() const;
+
+    // The active child's active view.
+    CView* GetActiveView() const override;
+    CDocument* GetActiveDocument() const override;
+
+    // The active child's route first, then the frame's own, then the application.
+    bool OnCmdMsg(UINT id, int code, CCmdUI* ui, bool probe = false) override;
+    // The active child's PreTranslateMessage first, then the frame's accelerators.
+    bool PreTranslateMessage(MSG* msg) override;
+
+protected:
+    // A child frame became active (null: none is).
+    virtual void OnChildActivated(CMDIChildWnd* child);
+
+private:
+    QMdiArea* m_pMdiArea;
+    CMDIChildWnd* m_pLastActive = nullptr;
+};
+
+class CMDIChildWnd : public CFrameWnd {
+public:
+    explicit CMDIChildWnd(QWidget* parent = nullptr);
+
+    // The view shown in the frame (the frame owns it); the frame's active view.
+    void SetView(CView* view);
+    // The sub-window of the MDI area holding the frame; null before AddChild.
+    QMdiSubWindow* GetSubWindow() const;
+    CMDIFrameWnd* GetMDIFrame() const;
+    void MDIActivate();
+    bool IsIconic() const;
+
+    // The view's route (view, document), then the frame's own; never the application.
+    bool OnCmdMsg(UINT id, int code, CCmdUI* ui, bool probe = false) override;
+    // The child's own accelerators only.
+    bool PreTranslateMessage(MSG* msg) override;
+
+    // The last frame of a modified document asks it to save; closing it closes the document.
+    void OnClose() override;
+};

@@ -1,0 +1,174 @@
+#include <QMdiArea>
+
+#include "platform/ui/tests/FrameworkFixture.h"
+
+namespace fw {
+namespace {
+
+TEST(DocTemplateStrings, FieldsOfTheDocumentString) {
+    const CDocTemplate full(101, "\nImage\nQuorvista Image\n\n.bmp\nQuorvist.Image\nQuorvista Image", nullptr,
+                            nullptr, nullptr);
+    const CDocTemplate shortOne(104, "\nBrowser\nBrowser", nullptr, nullptr, nullptr);
+    struct Row {
+        const CDocTemplate* docTemplate;
+        CDocTemplate::DocStringIndex index;
+        bool found;
+        const char* text;
+    };
+    const Row rows[] = {
+        {&full, CDocTemplate::windowTitle, false, ""},
+        {&full, CDocTemplate::docName, true, "Image"},
+        {&full, CDocTemplate::fileNewName, true, "Quorvista Image"},
+        {&full, CDocTemplate::filterName, false, ""},
+        {&full, CDocTemplate::filterExt, true, ".bmp"},
+        {&full, CDocTemplate::regFileTypeId, true, "Quorvist.Image"},
+        {&full, CDocTemplate::regFileTypeName, true, "Quorvista Image"},
+        {&shortOne, CDocTemplate::fileNewName, true, "Browser"},
+        {&shortOne, CDocTemplate::filterExt, false, ""},
+    };
+    for (const Row& row : rows) {
+        std::string text = "junk";
+        EXPECT_EQ(row.docTemplate->GetDocString(text, row.index), row.found) << row.index;
+        EXPECT_EQ(text, row.text) << row.index;
+    }
+    EXPECT_TRUE(full.MatchesExtension("/tmp/a/Photo.BMP"));
+    EXPECT_FALSE(full.MatchesExtension("/tmp/a/photo.bmp.png"));
+    EXPECT_FALSE(full.MatchesExtension(".bmp"));
+    EXPECT_FALSE(shortOne.MatchesExtension("/tmp/x"));
+}
+
+TEST_F(FrameworkTest, ANewDocumentGetsAFrameAndViewInTheMdiArea) {
+    TestDoc* document = Open();
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(document->GetTitle(), "Test");
+    EXPECT_EQ(document->GetDocTemplate(), docTemplate_);
+    ASSERT_EQ(document->GetViews().size(), 1u);
+    TestView* view = ViewOf(document);
+    EXPECT_EQ(view->GetDocument(), document);
+    EXPECT_EQ(view->hints, (std::vector<LPARAM>{0}));  // the initial update
+    CMDIChildWnd* child = FrameOf(document);
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(child->GetMDIFrame(), frame.get());
+    EXPECT_EQ(frame->MDIGetActive(), child);
+    EXPECT_TRUE(child->GetSubWindow()->isVisible());
+    EXPECT_EQ(child->GetSubWindow()->windowTitle().toStdString(), "Test");
+    EXPECT_EQ(docTemplate_->GetFirstDocument(), document);
+}
+
+TEST_F(FrameworkTest, OpeningByPathPicksTheTemplateAndReusesAnOpenDocument) {
+    app.LoadStdProfileSettings(4);
+    auto* document = static_cast<TestDoc*>(app.OpenDocumentFile("/pics/one.TST"));
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(document->opened, "/pics/one.TST");
+    EXPECT_EQ(document->GetPathName(), "/pics/one.TST");
+    EXPECT_EQ(document->GetTitle(), "one.TST");
+    EXPECT_FALSE(document->IsModified());
+    EXPECT_EQ((*app.GetRecentFileList())[0], "/pics/one.TST");
+
+    Open();  // another window becomes active
+    EXPECT_EQ(app.OpenDocumentFile("/pics/one.TST"), document);
+    Settle();
+    EXPECT_EQ(frame->GetActiveDocument(), document);
+    EXPECT_EQ(docTemplate_->GetDocuments().size(), 2u);
+}
+
+TEST_F(FrameworkTest, ADocumentThatRefusesToOpenLeavesNothingBehind) {
+    const int destroyed = TestDoc::destroyed;
+    app.LoadStdProfileSettings(4);
+    EXPECT_EQ(app.OpenDocumentFile("/pics/bad.tst"), nullptr);
+    Settle();
+    EXPECT_EQ(TestDoc::destroyed, destroyed + 1);
+    EXPECT_TRUE(docTemplate_->GetDocuments().empty());
+    EXPECT_TRUE(frame->GetChildren().empty());
+    EXPECT_EQ(frame->GetMdiArea()->subWindowList().size(), 0);
+    EXPECT_EQ(app.GetRecentFileList()->GetCount(), 0);
+}
+
+TEST_F(FrameworkTest, ClosingTheLastFrameAsksToSaveAndClosesTheDocument) {
+    TestDoc* document = Open();
+    const int destroyed = TestDoc::destroyed;
+    // A second frame on the same document.
+    CMDIChildWnd* second = docTemplate_->CreateNewFrame(document);
+    ASSERT_NE(second, nullptr);
+    docTemplate_->InitialUpdateFrame(second, document);
+    Settle();
+    EXPECT_EQ(document->GetViews().size(), 2u);
+    document->SetModifiedFlag();
+    document->allowClose = false;
+
+    // Closing one of two frames: no question, the document stays.
+    second->GetSubWindow()->close();
+    Settle();
+    EXPECT_EQ(document->saveAsked, 0);
+    EXPECT_EQ(document->GetViews().size(), 1u);
+
+    // The last frame asks; a refusal keeps everything.
+    CMDIChildWnd* first = FrameOf(document);
+    first->GetSubWindow()->close();
+    Settle();
+    EXPECT_EQ(document->saveAsked, 1);
+    EXPECT_EQ(FrameOf(document), first);
+    EXPECT_TRUE(first->GetSubWindow()->isVisible());
+
+    document->allowClose = true;
+    first->GetSubWindow()->close();
+    Settle();
+    EXPECT_EQ(TestDoc::destroyed, destroyed + 1);
+    EXPECT_TRUE(docTemplate_->GetDocuments().empty());
+    EXPECT_TRUE(frame->GetChildren().empty());
+}
+
+TEST_F(FrameworkTest, UpdateAllViewsSkipsTheSender) {
+    TestDoc* document = Open();
+    CMDIChildWnd* second = docTemplate_->CreateNewFrame(document);
+    docTemplate_->InitialUpdateFrame(second, document);
+    auto* a = static_cast<TestView*>(document->GetViews()[0]);
+    auto* b = static_cast<TestView*>(document->GetViews()[1]);
+    a->hints.clear();
+    b->hints.clear();
+    document->UpdateAllViews(a, 7);
+    document->UpdateAllViews(nullptr, 3);
+    EXPECT_EQ(a->hints, (std::vector<LPARAM>{3}));
+    EXPECT_EQ(b->hints, (std::vector<LPARAM>{7, 3}));
+}
+
+TEST_F(FrameworkTest, ClosingTheMainFrameClosesDocumentsUnlessOneRefuses) {
+    TestDoc* document = Open();
+    Open();
+    document->SetModifiedFlag();
+    document->allowClose = false;
+    frame->close();
+    Settle();
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_EQ(docTemplate_->GetDocuments().size(), 2u);
+
+    document->allowClose = true;
+    SendMessage(frame.get(), WM_CLOSE);
+    Settle();
+    EXPECT_FALSE(frame->isVisible());
+    EXPECT_TRUE(docTemplate_->GetDocuments().empty());
+}
+
+// A document whose close is refused by its override still goes when its template closes everything.
+class StubbornDoc : public TestDoc {
+public:
+    void OnCloseDocument() override { ++refused; }
+    int refused = 0;
+};
+
+TEST_F(FrameworkTest, ClosingAllDocumentsEndsEvenWhenADocumentIgnoresTheClose) {
+    CMultiDocTemplate stubborn(
+        9303, "\nStubborn\nStubborn", [] { return std::make_unique<StubbornDoc>(); },
+        [] { return new CMDIChildWnd; }, [] { return new TestView; });
+    stubborn.SetMainFrame(frame.get());
+    auto* document = static_cast<StubbornDoc*>(stubborn.OpenDocumentFile(""));
+    ASSERT_NE(document, nullptr);
+    const int destroyed = TestDoc::destroyed;
+    stubborn.CloseAllDocuments();
+    EXPECT_TRUE(stubborn.GetDocuments().empty());
+    EXPECT_EQ(TestDoc::destroyed, destroyed + 1);
+    Settle();
+}
+
+}  // namespace
+}  // namespace fw

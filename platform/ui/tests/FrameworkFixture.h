@@ -1,0 +1,136 @@
+#pragma once
+// A small application for the framework tests: an MDI main frame with a menu,
+// one document template of test documents and views, and a temporary profile.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QMdiSubWindow>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/testing/QtApp.h"
+#include "platform/testing/TestEnv.h"
+#include "platform/ui/DocTemplate.h"
+#include "platform/ui/Document.h"
+#include "platform/ui/MDIFrame.h"
+#include "platform/ui/View.h"
+#include "platform/ui/WinApp.h"
+#include "platform/ui/Window.h"
+#include "resources/Menus.h"
+
+namespace fw {
+
+constexpr UINT kMenuId = 9301;
+constexpr UINT kTemplateId = 9302;
+constexpr UINT ID_TEST_A = 32001;
+constexpr UINT ID_TEST_B = 32002;
+constexpr UINT ID_TEST_NONE = 32003;  // no handler anywhere
+
+// Runs the event loop as the program does, letting it wait (and go idle) in between.
+inline void RunEventLoop(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// Handles what is queued, deletions made with deleteLater included.
+inline void Settle() {
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+class TestDoc : public CDocument {
+public:
+    bool OnOpenDocument(const std::string& path) override {
+        opened = path;
+        return path.find("bad") == std::string::npos && CDocument::OnOpenDocument(path);
+    }
+    bool SaveModified() override {
+        ++saveAsked;
+        return !IsModified() || allowClose;
+    }
+    ~TestDoc() override { ++destroyed; }
+    std::string opened;
+    int saveAsked = 0;
+    bool allowClose = true;
+    static inline int destroyed = 0;
+};
+
+class TestView : public CView {
+public:
+    void OnUpdate(CView* sender, LPARAM hint) override {
+        hints.push_back(hint);
+        CView::OnUpdate(sender, hint);
+    }
+    void OnActivateView(bool activate, CView*, CView*) override { activations.push_back(activate); }
+    std::vector<LPARAM> hints;
+    std::vector<bool> activations;
+};
+
+inline void RegisterTestMenu() {
+    RegisterMenuResource(MenuResource{kMenuId,
+                                      {
+                                          {0, MF_POPUP, 0, "&File"},
+                                          {1, MF_STRING, ID_TEST_A, "Test &A\tCtrl+A"},
+                                          {1, MF_STRING, ID_TEST_B, "Test &B"},
+                                          {1, MF_SEPARATOR, 0, ""},
+                                          {1, MF_STRING, ID_TEST_NONE, "&None"},
+                                          {1, MF_POPUP, 0, "&More"},
+                                          {2, MF_STRING, ID_TEST_B, "Nested B"},
+                                          {1, MF_STRING, ID_FILE_MRU_FILE1, "Recent File"},
+                                          {0, MF_POPUP, 0, "&Help"},
+                                          {1, MF_STRING, 40001, "&Prompted"},
+                                      }});
+}
+
+class FrameworkTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TestApp();
+        RegisterTestMenu();
+        frame = std::make_unique<CMDIFrameWnd>();
+        AfxSetMainWnd(frame.get());
+        ASSERT_TRUE(frame->LoadMenu(kMenuId));
+        auto docTemplate = std::make_unique<CMultiDocTemplate>(
+            kTemplateId, "\nTest\nTest Doc\nTest Files (*.tst)\n.tst\nQv.Test\nTest File",
+            [] { return std::make_unique<TestDoc>(); }, [] { return new CMDIChildWnd; },
+            [] { return new TestView; });
+        docTemplate_ = docTemplate.get();
+        app.AddDocTemplate(std::move(docTemplate));
+        frame->resize(800, 600);
+        frame->show();
+        frame->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+    }
+    void TearDown() override {
+        app.CloseAllDocuments();
+        Settle();
+        frame.reset();
+    }
+
+    TestDoc* Open(const std::string& path = "") {
+        auto* document = static_cast<TestDoc*>(docTemplate_->OpenDocumentFile(path));
+        Settle();
+        return document;
+    }
+    static TestView* ViewOf(CDocument* document) {
+        return document && !document->GetViews().empty() ? static_cast<TestView*>(document->GetViews()[0])
+                                                         : nullptr;
+    }
+    static CMDIChildWnd* FrameOf(CDocument* document) {
+        CView* view = ViewOf(document);
+        return view ? dynamic_cast<CMDIChildWnd*>(view->GetParentFrame()) : nullptr;
+    }
+
+    TestEnv env_;
+    CWinApp app;
+    std::unique_ptr<CMDIFrameWnd> frame;
+    CDocTemplate* docTemplate_ = nullptr;
+};
+
+}  // namespace fw
