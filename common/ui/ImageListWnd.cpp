@@ -302,14 +302,24 @@ void C_ImageListWnd::mousePressEvent(QMouseEvent* event) {
 }
 
 void C_ImageListWnd::mouseMoveEvent(QMouseEvent* event) {
-    if (!m_buttonDown || !(event->buttons() & Qt::LeftButton))
+    if (!(event->buttons() & Qt::LeftButton))
         return;
     const QPoint point = event->position().toPoint();
-    SetHotItem(IndexAt(point.x() - kBorder, point.y() - kBorder), false);
+    const int x = point.x() - kBorder;
+    const int y = point.y() - kBorder;
+    if (!m_buttonDown) {
+        // A press made elsewhere (the one that opened the drop-down) dragged
+        // into the grid: from here on the drop-down has the mouse.
+        if (x < 0 || y < 0 || x >= ClientWidth() || y >= ClientHeight())
+            return;
+        m_buttonDown = true;
+    }
+    SetHotItem(IndexAt(x, y), false);
 }
 
 void C_ImageListWnd::mouseReleaseEvent(QMouseEvent* event) {
-    // Only a press made in the drop-down counts (not the one that opened it).
+    // Only a press made in the drop-down, or dragged into it, counts (not the
+    // bare release of the one that opened it).
     if (event->button() != Qt::LeftButton || !m_buttonDown)
         return;
     const QPoint point = event->position().toPoint();

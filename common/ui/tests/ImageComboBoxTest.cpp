@@ -463,6 +463,21 @@ TEST_F(ImageCombo, MousePicksInTheDropDown) {
     EXPECT_EQ(TakeNotifications(), 1);
 }
 
+TEST_F(ImageCombo, PressOnTheComboDraggedIntoTheDropDownBrowsesAndTheReleasePicks) {
+    combo_->SetDropDownGeometry(4, 3, 40, 40);
+    combo_->SetCurSel(0);
+    // The press that opens the drop-down is held and dragged into the grid.
+    QTest::mousePress(combo_, Qt::LeftButton, {}, QPoint(5, 5));
+    ASSERT_TRUE(Popup()->isVisible());
+    DragTo(CellCentre(2, 1));
+    EXPECT_EQ(combo_->GetCurSel(), 6);
+    EXPECT_EQ(TakeNotifications(), 0);
+    QTest::mouseRelease(Popup(), Qt::LeftButton, {}, CellCentre(2, 1));
+    EXPECT_FALSE(Popup()->isVisible());
+    EXPECT_EQ(combo_->GetCurSel(), 6);
+    EXPECT_EQ(TakeNotifications(), 1);
+}
+
 TEST_F(ImageCombo, SelectionProtocol) {
     struct Case {
         int saved;
