@@ -276,9 +276,7 @@ void CFrameWnd::DestroyWindow() {
     QMainWindow::close();
 }
 
-bool CFrameWnd::OnCmdMsg(UINT id, int code, CCmdUI* ui, bool probe) {
-    if (CView* view = GetActiveView(); view && view->OnCmdMsg(id, code, ui, probe))
-        return true;
+bool CFrameWnd::RouteToSelfAndApp(UINT id, int code, CCmdUI* ui, bool probe) {
     if (DispatchOwn(id, code, ui, probe))
         return true;
     if (AfxGetMainWnd() == this) {
@@ -286,6 +284,12 @@ bool CFrameWnd::OnCmdMsg(UINT id, int code, CCmdUI* ui, bool probe) {
             return app->OnCmdMsg(id, code, ui, probe);
     }
     return false;
+}
+
+bool CFrameWnd::OnCmdMsg(UINT id, int code, CCmdUI* ui, bool probe) {
+    if (CView* view = GetActiveView(); view && view->OnCmdMsg(id, code, ui, probe))
+        return true;
+    return RouteToSelfAndApp(id, code, ui, probe);
 }
 
 LRESULT CFrameWnd::OnCommand(WPARAM wParam, LPARAM) {
@@ -403,13 +407,7 @@ CDocument* CMDIFrameWnd::GetActiveDocument() const {
 bool CMDIFrameWnd::OnCmdMsg(UINT id, int code, CCmdUI* ui, bool probe) {
     if (CMDIChildWnd* child = MDIGetActive(); child && child->OnCmdMsg(id, code, ui, probe))
         return true;
-    if (DispatchOwn(id, code, ui, probe))
-        return true;
-    if (AfxGetMainWnd() == this) {
-        if (CWinApp* app = AfxGetApp())
-            return app->OnCmdMsg(id, code, ui, probe);
-    }
-    return false;
+    return RouteToSelfAndApp(id, code, ui, probe);
 }
 
 bool CMDIFrameWnd::PreTranslateMessage(MSG* msg) {

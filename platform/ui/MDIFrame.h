@@ -104,6 +104,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     // WM_COMMAND; the base routes the command id.
     virtual LRESULT OnCommand(WPARAM wParam, LPARAM lParam);
+    // The end of every frame's route: its own handlers, then the application
+    // when it is the main window.
+    bool RouteToSelfAndApp(UINT id, int code, CCmdUI* ui, bool probe);
 
     CAcceleratorTable m_accelerators;
 
