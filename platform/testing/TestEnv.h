@@ -1,8 +1,8 @@
 #pragma once
-// Points the registry, the XDG folders and the temporary folder at a fresh
-// directory for the lifetime of the object, so tests never touch the user's
-// files or each other's. All cases of a test program share one process, so
-// the destructor puts every variable back as it found it.
+// Points the registry, the XDG folders (runtime included) and the temporary
+// folder at a fresh directory for the lifetime of the object, so tests never
+// touch the user's files or each other's. All cases of a test program share
+// one process, so the destructor puts every variable back as it found it.
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -32,6 +32,9 @@ public:
         Set("XDG_CONFIG_HOME", root_ / "config");
         Set("XDG_DATA_HOME", root_ / "data");
         Set("TMPDIR", Dir("tmp"));
+        // Private, as the system makes it (Qt checks that too).
+        std::filesystem::permissions(Dir("runtime"), std::filesystem::perms::owner_all);
+        Set("XDG_RUNTIME_DIR", root_ / "runtime");
     }
     ~TestEnv() {
         for (const auto& [name, old] : saved_) {
@@ -66,8 +69,11 @@ private:
         ::setenv(name, value.c_str(), 1);
     }
     std::filesystem::path root_;
-    std::array<std::pair<const char*, std::optional<std::string>>, 4> saved_{
-        {{"QUORVISTA_REGISTRY", {}}, {"XDG_CONFIG_HOME", {}}, {"XDG_DATA_HOME", {}}, {"TMPDIR", {}}}};
+    std::array<std::pair<const char*, std::optional<std::string>>, 5> saved_{{{"QUORVISTA_REGISTRY", {}},
+                                                                              {"XDG_CONFIG_HOME", {}},
+                                                                              {"XDG_DATA_HOME", {}},
+                                                                              {"TMPDIR", {}},
+                                                                              {"XDG_RUNTIME_DIR", {}}}};
 };
 
 // A fixture whose files live in a folder of their own (dir_) inside a TestEnv,
