@@ -237,6 +237,7 @@ TEST_F(FrameworkTest, IdleUpdatesToolBarButtonsAndStatusPanes) {
     status->SetPaneText(2, "kept");
 
     // The event loop goes idle.
+    RunEventLoopUntil([&] { return bar->GetButton(2)->isChecked(); });
     RunEventLoop(20);
     EXPECT_TRUE(bar->GetButton(0)->isEnabled());
     EXPECT_TRUE(bar->GetButton(2)->isChecked());
@@ -247,7 +248,7 @@ TEST_F(FrameworkTest, IdleUpdatesToolBarButtonsAndStatusPanes) {
 
     checkB = false;
     QTest::mouseClick(bar->GetButton(0), Qt::LeftButton);
-    RunEventLoop(20);
+    RunEventLoopUntil([&] { return !bar->GetButton(2)->isChecked(); });
     EXPECT_EQ(clicks, 1);
     EXPECT_FALSE(bar->GetButton(2)->isChecked());
 }
@@ -305,7 +306,7 @@ TEST(FrameworkWindowProc, EveryMessagePassesTheWindowProcedureFirst) {
     SendMessage(&frame, WM_COMMAND, ID_TEST_A);
     EXPECT_EQ(commands, 1);
     SetTimer(&frame, 101, 5);
-    RunEventLoop(30);
+    RunEventLoopUntil([&] { return !frame.ticks.empty(); });
     KillTimer(&frame, 101);
     ASSERT_FALSE(frame.ticks.empty());
     EXPECT_EQ(frame.ticks.front(), 101u);
@@ -334,8 +335,9 @@ public:
 TEST(FrameworkIdle, IdleCountsRiseWhileMoreIsAskedAndRestartAfterAnEvent) {
     TestApp();
     CountingApp app;
-    RunEventLoop(30);
     // Counting 0, 1, 2 (the third call asks for no more), then quiet until an event.
+    RunEventLoopUntil([&] { return app.counts.size() >= 3; });
+    RunEventLoop(30);
     ASSERT_GE(app.counts.size(), 3u);
     EXPECT_EQ(std::vector<LONG>(app.counts.end() - 3, app.counts.end()), (std::vector<LONG>{0, 1, 2}));
     app.counts.clear();
@@ -344,6 +346,7 @@ TEST(FrameworkIdle, IdleCountsRiseWhileMoreIsAskedAndRestartAfterAnEvent) {
     QWidget window;
     window.show();
     QTest::mouseClick(&window, Qt::LeftButton);
+    RunEventLoopUntil([&] { return app.counts.size() >= 3; });
     RunEventLoop(30);
     ASSERT_GE(app.counts.size(), 3u);
     EXPECT_EQ(app.counts.front(), 0);

@@ -21,8 +21,8 @@ TEST(FrameTimers, TimersFireByIdUntilKilled) {
         return LRESULT(0);
     });
     EXPECT_EQ(SetTimer(&window, 101, 10), 101u);
-    EXPECT_EQ(SetTimer(&window, 1, 1000), 1u);
-    RunEventLoop(65);
+    EXPECT_EQ(SetTimer(&window, 1, 60000), 1u);
+    RunEventLoopUntil([&] { return std::count(ticks.begin(), ticks.end(), WPARAM(101)) >= 3; });
     const auto count101 = std::count(ticks.begin(), ticks.end(), WPARAM(101));
     EXPECT_GE(count101, 3);
     EXPECT_EQ(std::count(ticks.begin(), ticks.end(), WPARAM(1)), 0);
@@ -32,7 +32,7 @@ TEST(FrameTimers, TimersFireByIdUntilKilled) {
     EXPECT_FALSE(KillTimer(&window, 7));
     ticks.clear();
     SetTimer(&window, 1, 5);  // a new period for the same id
-    RunEventLoop(40);
+    RunEventLoopUntil([&] { return std::count(ticks.begin(), ticks.end(), WPARAM(1)) >= 3; });
     EXPECT_EQ(std::count(ticks.begin(), ticks.end(), WPARAM(101)), 0);
     EXPECT_GE(std::count(ticks.begin(), ticks.end(), WPARAM(1)), 3);
     EXPECT_EQ(SetTimer(nullptr, 3, 5), 0u);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QMdiSubWindow>
 #include <QTest>
@@ -36,6 +37,21 @@ inline void RunEventLoop(int ms) {
     QEventLoop loop;
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
     loop.exec();
+}
+
+// Runs the event loop as above in short slices until the condition holds or
+// the time is up: tests wait for what must come, not a fixed time, since a
+// busy machine runs the loop late.
+template <class Condition>
+inline bool RunEventLoopUntil(Condition condition, int timeoutMs = 5000) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition()) {
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        RunEventLoop(5);
+    }
+    return true;
 }
 
 // Handles what is queued, deletions made with deleteLater included.
