@@ -36,6 +36,17 @@ inline std::pair<unsigned char*, unsigned char*> BaselineBuffers(std::size_t byt
     return {pair.first.data(), pair.second.data()};
 }
 
+// Counters of a run that handled megapixels per iteration in seconds, beside
+// a memcpy of the same amount in copySeconds: MP/s, memcpy_MP/s and ratio.
+inline void SetRateCounters(benchmark::State& state, double megapixels, double seconds, double copySeconds) {
+    const double iterations = static_cast<double>(state.iterations());
+    const double rate = megapixels * iterations / seconds;
+    const double copyRate = megapixels * iterations / copySeconds;
+    state.counters["MP/s"] = rate;
+    state.counters["memcpy_MP/s"] = copyRate;
+    state.counters["ratio"] = rate / copyRate;
+}
+
 // Runs the body once per iteration and, after each, a memcpy of
 // megapixels x bytesPerPixel bytes (left out of the benchmark's own time), so
 // both see the same machine. Counters: MP/s of the body, memcpy_MP/s (the same
@@ -64,12 +75,7 @@ void RunPixels(benchmark::State& state, double megapixels, int bytesPerPixel, Pr
         copySeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.ResumeTiming();
     }
-    const double iterations = static_cast<double>(state.iterations());
-    const double rate = megapixels * iterations / seconds;
-    const double copyRate = megapixels * iterations / copySeconds;
-    state.counters["MP/s"] = rate;
-    state.counters["memcpy_MP/s"] = copyRate;
-    state.counters["ratio"] = rate / copyRate;
+    SetRateCounters(state, megapixels, seconds, copySeconds);
 }
 
 template <typename Body>

@@ -104,13 +104,9 @@ void BM_BrushStroke(benchmark::State& state) {
         copySeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.ResumeTiming();
     }
-    const double iterations = static_cast<double>(state.iterations());
-    const double rate = megapixels * iterations / seconds;
-    const double copyRate = megapixels * iterations / copySeconds;
-    state.counters["dabs/s"] = static_cast<double>(dabs.size()) * iterations / seconds;
-    state.counters["MP/s"] = rate;
-    state.counters["memcpy_MP/s"] = copyRate;
-    state.counters["ratio"] = rate / copyRate;
+    bench::SetRateCounters(state, megapixels, seconds, copySeconds);
+    state.counters["dabs/s"] =
+        static_cast<double>(dabs.size()) * static_cast<double>(state.iterations()) / seconds;
 }
 
 }  // namespace
