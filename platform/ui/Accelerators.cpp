@@ -86,3 +86,8 @@ bool TranslateAccelerator(QWidget* window, const CAcceleratorTable& table, const
     SendMessage(window, WM_COMMAND, MAKEWPARAM(command, 1), 0);
     return true;
 }
+
+// temporary: replaced when the accelerator resources land
+CAcceleratorTable LoadAcceleratorTable(UINT) {
+    return {};
+}

@@ -65,3 +65,6 @@ private:
 // Sends WM_COMMAND (high word 1, as accelerators do) with the matching
 // command to the window; false when no entry matches.
 bool TranslateAccelerator(QWidget* window, const CAcceleratorTable& table, const QKeyEvent& event);
+
+// The program's accelerator resource with the id; empty when there is none.
+CAcceleratorTable LoadAcceleratorTable(UINT resourceId);

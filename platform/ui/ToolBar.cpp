@@ -98,3 +98,8 @@ bool CToolBar::event(QEvent* event) {
     }
     return QToolBar::event(event);
 }
+
+// temporary: replaced when the tool-bar resources land
+bool CToolBar::LoadToolBar(UINT) {
+    return false;
+}

@@ -21,6 +21,9 @@ public:
 
     // One button per id, ID_SEPARATOR a separator; replaces the buttons there were.
     bool SetButtons(const UINT* ids, int count);
+    // The buttons and their pictures from the program's tool-bar resource;
+    // false (and the bar unchanged) when there is no such resource.
+    bool LoadToolBar(UINT resourceId);
     int GetCount() const { return static_cast<int>(ids_.size()); }
     UINT GetItemID(int index) const;
     int CommandToIndex(UINT id) const;  // -1 when no button has the id
