@@ -20,6 +20,10 @@
 #include "common/WorkerThread.h"
 #include "common/ui/ControlServices.h"
 #include "document/DocumentLinks.h"
+#include "image/FillStyle.h"
+#include "objects/SelectionShape.h"
+#include "paint/GradientModel.h"
+#include "paint/ImageLibrary.h"
 #include "paint/LibraryLinks.h"
 #include "platform/Win32Types.h"
 #include "platform/ui/MDIFrame.h"
@@ -92,6 +96,69 @@ public:
     void RemapPatternIndexes(const C_ImageLibrary& library, int mode, int index) override;
     void RemapTextureIndexes(const C_ImageLibrary& library, int mode, int index) override;
 
+    // Where each store lives: the user's data folder ($XDG_DATA_HOME/quorvista)
+    // once it exists or when the program folder cannot be written (it is then
+    // made), else the program folder.
+    static void GetGradientStorePath(std::string& path);
+    static void GetSelectionShapeStorePath(std::string& path);
+    static void GetPatternLibraryPath(std::string& path);
+    static void GetTextureLibraryPath(std::string& path);
+    // A missing store file is written from the built-in data of that id
+    // (normal mode only); an existing one is left alone.
+    void RestoreStoreFile(const std::string& path, int resourceId);
+
+    // The gradient store. Loading falls back to the built-in set when the
+    // file gives no gradient, then to the single default gradient; a file
+    // that was not read whole is kept as "<file>.bak" by the next save.
+    // Saving replaces the file whole or not at all (normal mode only).
+    void SaveGradientStore();
+    void SetDefaultGradient();
+    // Takes the records; the working and tool fill styles' gradient
+    // references are read as record identifiers (storeIndex) and become the
+    // index of the record that has it, else 0. index, when valid, becomes the
+    // working foreground (or background) style's gradient.
+    void SetGradients(bool foreground, std::vector<C_GradientModel> records, int index);
+    void SetGradientIndex(bool foreground, int index);
+    int GetGradientIndex(bool foreground) const;
+    // The stop lists of the record the working style names (null when none).
+    void GetCurrentGradient(bool foreground, C_GradientStops** colorStops, C_GradientStops** opacityStops);
+    // As GetCurrentGradient while the brush gradient flag is set, else null.
+    void GetGradientForBrush(bool foreground, C_GradientStops** colorStops, C_GradientStops** opacityStops);
+    void SetBrushGradientFlag(int flag) { m_brushGradientFlag = flag; }
+    int GetBrushGradientFlag() const { return m_brushGradientFlag; }
+
+    // The selection-shape store; loading and saving as for the gradients.
+    void LoadSelectionShapeStore();
+    void SaveSelectionShapeStore();
+    void SetDefaultSelectionShapes();
+    const std::vector<std::unique_ptr<C_SelectionShape>>& GetSelectionShapes(int& count,
+                                                                             int& currentIndex) const;
+    // Replaces the shapes; the current index is clamped to them.
+    void SetSelectionShapes(std::vector<std::unique_ptr<C_SelectionShape>> shapes, int currentIndex);
+    // Null only before the store is loaded.
+    C_SelectionShape* GetCurrentSelectionShape() const;
+    // Clamped to the shapes there are; the index kept.
+    int SetCurrentSelectionShape(int index);
+    // The current shape fitted to the rectangle (x1, y1)-(x2, y2).
+    int DrawSelectionShape(POINT** points, BYTE** types, int x1, int y1, int x2, int y2, RECT* bounds) const {
+        return GetCurrentSelectionShape()->GetPolygons(points, types, x1, y1, x2, y2, bounds);
+    }
+    BOOL RenderSelectionShape(C_Image* mask, RECT* bounds, int x1, int y1, int x2, int y2,
+                              BOOL* failed) const {
+        return GetCurrentSelectionShape()->RenderMask(mask, bounds, x1, y1, x2, y2, failed);
+    }
+
+    // Opens both libraries (file, else built-in set); they rewrite their
+    // files when destroyed with the frame, in normal mode only.
+    void LoadImageLibraries();
+    // The pattern of the working style when its kind is Pattern, else null.
+    C_Image* GetPatternImage(bool foreground, C_Image** mask);
+    C_Image* GetTextureImage(bool foreground);
+
+    // The working fill-style pair and the per-tool pairs.
+    C_FillStyle* GetWorkingFillStyles();                // built with tools
+    std::vector<C_FillStyle*> GetToolFillStylePairs();  // built with tools
+
     // ---- Preferences load and save (MainFrameSettings.cpp) ----
     void LoadToolSettings();
     void SaveToolSettings();
@@ -110,6 +177,18 @@ private:
     // ---- Tool state ----
 
     // ---- Store state ----
+    std::vector<C_GradientModel> m_gradients;
+    std::vector<std::unique_ptr<C_SelectionShape>> m_selectionShapes;
+    int m_currentSelectionShape = 0;
+    int m_brushGradientFlag = 0;
+    // A store file that existed but was not read whole, kept before it is replaced.
+    std::string m_unreadGradientStore;
+    std::string m_unreadSelectionShapeStore;
+    // built with creation (moves at merge)
+    std::unique_ptr<C_PatternLibrary> m_pPatternLibrary;
+    std::unique_ptr<C_TextureLibrary> m_pTextureLibrary;
+    // built with tools (moves at merge)
+    C_FillStyle m_workingFillStylesNeeds[2];
 
     // ---- Settings state ----
 };
