@@ -17,9 +17,12 @@
 #include <string>
 #include <vector>
 
+#include "common/OptionGroups.h"
+#include "common/Sizes.h"
 #include "common/WorkerThread.h"
 #include "common/ui/ControlServices.h"
 #include "document/DocumentLinks.h"
+#include "image/Buttonize.h"
 #include "image/FillStyle.h"
 #include "objects/SelectionShape.h"
 #include "paint/GradientModel.h"
@@ -168,6 +171,50 @@ public:
     COLORREF GetLayerBackgroundColor() override;
     void GetCurrentResolution(double& resolution, int& unit) override;
 
+    int GetBrowseView() const { return m_browseView; }
+    void SetBrowseView(int view) { m_browseView = view; }
+    int GetBrowseOrder() const { return m_browseOrder; }
+    void SetBrowseOrder(int order) { m_browseOrder = order; }
+    int GetBrowseAscending() const { return m_browseAscending; }
+    void SetBrowseAscending(int ascending) { m_browseAscending = ascending; }
+    // At most 518 characters.
+    void GetBrowseDefaultFolder(std::string& folder) const;
+    void SetBrowseDefaultFolder(const std::string& folder);
+    int GetAutoScan() const { return m_autoScan; }
+    void SetAutoScan(int value) { m_autoScan = value; }
+    int GetCenterDisplay() const { return m_centerDisplay; }
+    void SetCenterDisplay(int center);
+    int GetViewRulers() const { return m_viewRulers; }
+    int SetViewRulers(int view) { return m_viewRulers = view; }
+    // Setting them also makes their density the default of new format objects.
+    void GetNewImageDefaults(NewImageSpec& spec) const { spec = m_newImageDefaults; }
+    void SetNewImageDefaults(const NewImageSpec& spec);
+    void GetDefaultResolution(double& density, int& unit) const;
+    // The resize (true) or reduce options.
+    void GetResizeOptions(bool resize, ResizeOptions& options) const;
+    void SetResizeOptions(bool resize, const ResizeOptions& options);
+    void GetButtonizeOptions(ButtonizeSettings& options) const { options = m_buttonizeOptions; }
+    void SetButtonizeOptions(const ButtonizeSettings& options) { m_buttonizeOptions = options; }
+    int GetSelectAcrossLayers() const { return m_selAcrossLayers; }
+    int GetAlwaysSelectable() const { return m_alwaysSelectable; }
+    int GetLockGFDs() const { return m_lockGFDs; }
+    void SetLockGFDs(int lock) { m_lockGFDs = lock; }
+    // The marquee threshold as a byte (50 % is 128).
+    BYTE GetMarqueeThreshold() const { return m_marqueeThreshold; }
+    COLORREF GetCustomGridColor() const { return m_customGridColor; }
+    // Opens the Buttonize dialog on a grey sample; built with that dialog.
+    void EditButtonizeDefaults();
+    // 1 when the browser has an open document; built with the browser.
+    int IsBrowserOpen();
+    // Gives every open image document's layers the background colour; built
+    // with the image documents.
+    void ApplyLayerBackgroundColor(COLORREF color);
+    // The folder of a CSIDL number (39 My Pictures, 5 documents, 0 desktop,
+    // 13 music, 14 videos) when it exists: 1, else 0.
+    static int GetSpecialFolder(std::string& path, int csidl);
+    // My Pictures, else the program folder.
+    static void GetMyPicturesFolder(std::string& path);
+
 private:
     // ---- Creation and shut-down state ----
     int m_bNormalMode = 1;
@@ -191,4 +238,51 @@ private:
     C_FillStyle m_workingFillStylesNeeds[2];
 
     // ---- Settings state ----
+    std::string m_tmBaseName;
+    std::string m_tmDestFolder;
+    int m_tmStartIndex = 1;
+    int m_tmDigits = 1;
+    int m_tmDestFormat = 4;
+    int m_lockGFDs = 0;
+    int m_selAcrossLayers = 1;
+    int m_alwaysSelectable = 1;
+    ResizeOptions m_resizeOptions;
+    ResizeOptions m_reduceOptions;
+    NewImageSpec m_newImageDefaults;
+    ButtonizeSettings m_buttonizeOptions;
+    int m_bwRuler = 1;
+    int m_rulerUnit = 0;
+    int m_viewRulers = 1;
+    int m_centerDisplay = 1;
+    COLORREF m_customGridColor = RGB(255, 200, 200);
+    COLORREF m_layerBkColor = RGB(255, 255, 255);
+    int m_browseView = 0;
+    int m_browseOrder = 0;
+    int m_browseAscending = 1;
+    std::string m_browseDefaultFolder;
+    int m_autoBrowse = 1;
+    int m_autoScan = 1;
+    int m_threadPriority = 1;
+    int m_warnOpaque = 1;
+    BYTE m_marqueeThreshold = 128;
+    int m_draft = 1;
+    int m_confirmApply = 0;
+    int m_brushPointer = 0;
+    int m_paintPointer = 0;
+    int m_otherPointer = 0;
+    int m_showUndoHistory = 1;
+    int m_showBrushPalette = 1;
+    int m_viewExifPalette = 1;
+    int m_viewLayerPalette = 1;
+    int m_viewPlugInsPalette = 0;
+    int m_showGrid = 0;
+    int m_snapToGrid = 0;
+    int m_normalGrid = 0;
+    int m_pixelGrid = 1;
+    int m_gridSize = 8;
+    double m_gridSizeInch = 1.0;
+    double m_gridSizeCent = 1.0;
+    int m_minZoomGrid = 8;
+    int m_gridStyle = 2;
+    int m_gridPenStyle = 0;
 };
