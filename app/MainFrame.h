@@ -214,6 +214,19 @@ public:
     static int GetSpecialFolder(std::string& path, int csidl);
     // My Pictures, else the program folder.
     static void GetMyPicturesFolder(std::string& path);
+    // A (window, image) pair that the image view's fill commands leave with
+    // the frame; neither is owned.
+    struct C_ImageRef {
+        QWidget* window = nullptr;
+        C_Image* image = nullptr;
+    };
+    static void MakeImageRef(C_ImageRef& ref, QWidget* window, C_Image* image);
+    // FALSE (ref untouched) when the stored window or image is missing.
+    BOOL GetPendingImageRef(C_ImageRef& ref) const;
+    void SetPendingImageRef(const C_ImageRef& ref) { m_pendingImageRef = ref; }
+    // Called by the views around their painting; nothing to do here.
+    void BeginPaintHook() {}
+    void EndPaintHook() {}
 
 private:
     // ---- Creation and shut-down state ----
@@ -285,4 +298,5 @@ private:
     int m_minZoomGrid = 8;
     int m_gridStyle = 2;
     int m_gridPenStyle = 0;
+    C_ImageRef m_pendingImageRef;
 };

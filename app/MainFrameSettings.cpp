@@ -313,3 +313,16 @@ void CMainFrame::SetCenterDisplay(int center) {
     m_centerDisplay = center;
     // Every open image document takes the flag here.
 }
+
+void CMainFrame::MakeImageRef(C_ImageRef& ref, QWidget* window, C_Image* image) {
+    ref.window = window;
+    ref.image = image;
+}
+
+BOOL CMainFrame::GetPendingImageRef(C_ImageRef& ref) const {
+    if (!m_pendingImageRef.window || !m_pendingImageRef.image) {
+        return FALSE;
+    }
+    ref = m_pendingImageRef;
+    return TRUE;
+}

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <QWidget>
+
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -11,6 +13,7 @@
 #include "app/MainFrame.h"
 #include "common/Paths.h"
 #include "common/Settings.h"
+#include "image/Image.h"
 #include "platform/testing/QtApp.h"
 #include "platform/testing/TestEnv.h"
 #include "resources/Resource.h"
@@ -220,6 +223,22 @@ TEST_F(MainFrameSettings, ScreenSaverModeReadsButNeverWrites) {
     EXPECT_EQ(fs::last_write_time(env_.Root() / "registry"), registryBefore);
     frame_.reset();  // the libraries would save themselves now
     EXPECT_TRUE(fs::is_empty(env_.Root() / "data" / "quorvista"));
+}
+
+TEST_F(MainFrameSettings, PendingImageRefNeedsWindowAndImage) {
+    QWidget window;
+    C_Image image;
+    CMainFrame::C_ImageRef ref;
+    EXPECT_FALSE(frame_->GetPendingImageRef(ref));
+    CMainFrame::MakeImageRef(ref, &window, nullptr);
+    frame_->SetPendingImageRef(ref);
+    EXPECT_FALSE(frame_->GetPendingImageRef(ref));
+    CMainFrame::MakeImageRef(ref, &window, &image);
+    frame_->SetPendingImageRef(ref);
+    CMainFrame::C_ImageRef out;
+    ASSERT_TRUE(frame_->GetPendingImageRef(out));
+    EXPECT_EQ(out.window, &window);
+    EXPECT_EQ(out.image, &image);
 }
 
 }  // namespace
