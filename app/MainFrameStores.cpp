@@ -289,8 +289,9 @@ void CMainFrame::SetGradients(bool foreground, std::vector<C_GradientModel> reco
         byIdentifier(pair[0].gradientIndex);
         byIdentifier(pair[1].gradientIndex);
     }
-    // The Buttonize options' gradient is mapped here, then the open Styles
-    // dialog restores its styles and the colour bar redraws its gradients.
+    byIdentifier(m_buttonizeOptions.gradientIndex);
+    // The open Styles dialog restores its styles and the colour bar redraws
+    // its gradients here.
     if (index >= 0 && index < static_cast<int>(m_gradients.size())) {
         SetGradientIndex(foreground, index);
     }

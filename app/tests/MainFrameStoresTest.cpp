@@ -421,8 +421,13 @@ TEST_F(MainFrameStores, SetGradientsMapsIdentifiersAndSetsTheIndex) {
         EXPECT_EQ(frame_->GetGradientIndex(true), c.fore) << c.foreRef << " " << c.index;
         EXPECT_EQ(frame_->GetGradientIndex(false), c.back) << c.backRef;
     }
+    ButtonizeSettings buttonize;
+    buttonize.gradientIndex = 12;
+    frame_->SetButtonizeOptions(buttonize);
     frame_->SetGradients(false, records, 1);
     EXPECT_EQ(frame_->GetGradientIndex(false), 1);
+    frame_->GetButtonizeOptions(buttonize);
+    EXPECT_EQ(buttonize.gradientIndex, 0);
     C_GradientStops* colors = nullptr;
     C_GradientStops* opacity = nullptr;
     frame_->GetCurrentGradient(false, &colors, &opacity);
