@@ -17,9 +17,16 @@
 #include <string>
 #include <vector>
 
+#include "common/OptionGroups.h"
+#include "common/Sizes.h"
 #include "common/WorkerThread.h"
 #include "common/ui/ControlServices.h"
 #include "document/DocumentLinks.h"
+#include "image/Buttonize.h"
+#include "image/FillStyle.h"
+#include "objects/SelectionShape.h"
+#include "paint/GradientModel.h"
+#include "paint/ImageLibrary.h"
 #include "paint/LibraryLinks.h"
 #include "platform/Win32Types.h"
 #include "platform/ui/MDIFrame.h"
@@ -92,6 +99,69 @@ public:
     void RemapPatternIndexes(const C_ImageLibrary& library, int mode, int index) override;
     void RemapTextureIndexes(const C_ImageLibrary& library, int mode, int index) override;
 
+    // Where each store lives: the user's data folder ($XDG_DATA_HOME/quorvista)
+    // once it exists or when the program folder cannot be written (it is then
+    // made), else the program folder.
+    static void GetGradientStorePath(std::string& path);
+    static void GetSelectionShapeStorePath(std::string& path);
+    static void GetPatternLibraryPath(std::string& path);
+    static void GetTextureLibraryPath(std::string& path);
+    // A missing store file is written from the built-in data of that id
+    // (normal mode only); an existing one is left alone.
+    void RestoreStoreFile(const std::string& path, int resourceId);
+
+    // The gradient store. Loading falls back to the built-in set when the
+    // file gives no gradient, then to the single default gradient; a file
+    // that was not read whole is kept as "<file>.bak" by the next save.
+    // Saving replaces the file whole or not at all (normal mode only).
+    void SaveGradientStore();
+    void SetDefaultGradient();
+    // Takes the records; the working and tool fill styles' gradient
+    // references are read as record identifiers (storeIndex) and become the
+    // index of the record that has it, else 0. index, when valid, becomes the
+    // working foreground (or background) style's gradient.
+    void SetGradients(bool foreground, std::vector<C_GradientModel> records, int index);
+    void SetGradientIndex(bool foreground, int index);
+    int GetGradientIndex(bool foreground) const;
+    // The stop lists of the record the working style names (null when none).
+    void GetCurrentGradient(bool foreground, C_GradientStops** colorStops, C_GradientStops** opacityStops);
+    // As GetCurrentGradient while the brush gradient flag is set, else null.
+    void GetGradientForBrush(bool foreground, C_GradientStops** colorStops, C_GradientStops** opacityStops);
+    void SetBrushGradientFlag(int flag) { m_brushGradientFlag = flag; }
+    int GetBrushGradientFlag() const { return m_brushGradientFlag; }
+
+    // The selection-shape store; loading and saving as for the gradients.
+    void LoadSelectionShapeStore();
+    void SaveSelectionShapeStore();
+    void SetDefaultSelectionShapes();
+    const std::vector<std::unique_ptr<C_SelectionShape>>& GetSelectionShapes(int& count,
+                                                                             int& currentIndex) const;
+    // Replaces the shapes; the current index is clamped to them.
+    void SetSelectionShapes(std::vector<std::unique_ptr<C_SelectionShape>> shapes, int currentIndex);
+    // Null only before the store is loaded.
+    C_SelectionShape* GetCurrentSelectionShape() const;
+    // Clamped to the shapes there are; the index kept.
+    int SetCurrentSelectionShape(int index);
+    // The current shape fitted to the rectangle (x1, y1)-(x2, y2).
+    int DrawSelectionShape(POINT** points, BYTE** types, int x1, int y1, int x2, int y2, RECT* bounds) const {
+        return GetCurrentSelectionShape()->GetPolygons(points, types, x1, y1, x2, y2, bounds);
+    }
+    BOOL RenderSelectionShape(C_Image* mask, RECT* bounds, int x1, int y1, int x2, int y2,
+                              BOOL* failed) const {
+        return GetCurrentSelectionShape()->RenderMask(mask, bounds, x1, y1, x2, y2, failed);
+    }
+
+    // Opens both libraries (file, else built-in set); they rewrite their
+    // files when destroyed with the frame, in normal mode only.
+    void LoadImageLibraries();
+    // The pattern of the working style when its kind is Pattern, else null.
+    C_Image* GetPatternImage(bool foreground, C_Image** mask);
+    C_Image* GetTextureImage(bool foreground);
+
+    // The working fill-style pair and the per-tool pairs.
+    C_FillStyle* GetWorkingFillStyles();                // built with tools
+    std::vector<C_FillStyle*> GetToolFillStylePairs();  // built with tools
+
     // ---- Preferences load and save (MainFrameSettings.cpp) ----
     void LoadToolSettings();
     void SaveToolSettings();
@@ -100,6 +170,63 @@ public:
     int GetJobThreadPriority() override;
     COLORREF GetLayerBackgroundColor() override;
     void GetCurrentResolution(double& resolution, int& unit) override;
+
+    int GetBrowseView() const { return m_browseView; }
+    void SetBrowseView(int view) { m_browseView = view; }
+    int GetBrowseOrder() const { return m_browseOrder; }
+    void SetBrowseOrder(int order) { m_browseOrder = order; }
+    int GetBrowseAscending() const { return m_browseAscending; }
+    void SetBrowseAscending(int ascending) { m_browseAscending = ascending; }
+    // At most 518 characters.
+    void GetBrowseDefaultFolder(std::string& folder) const;
+    void SetBrowseDefaultFolder(const std::string& folder);
+    int GetAutoScan() const { return m_autoScan; }
+    void SetAutoScan(int value) { m_autoScan = value; }
+    int GetCenterDisplay() const { return m_centerDisplay; }
+    void SetCenterDisplay(int center);
+    int GetViewRulers() const { return m_viewRulers; }
+    int SetViewRulers(int view) { return m_viewRulers = view; }
+    // Setting them also makes their density the default of new format objects.
+    void GetNewImageDefaults(NewImageSpec& spec) const { spec = m_newImageDefaults; }
+    void SetNewImageDefaults(const NewImageSpec& spec);
+    void GetDefaultResolution(double& density, int& unit) const;
+    // The resize (true) or reduce options.
+    void GetResizeOptions(bool resize, ResizeOptions& options) const;
+    void SetResizeOptions(bool resize, const ResizeOptions& options);
+    void GetButtonizeOptions(ButtonizeSettings& options) const { options = m_buttonizeOptions; }
+    void SetButtonizeOptions(const ButtonizeSettings& options) { m_buttonizeOptions = options; }
+    int GetSelectAcrossLayers() const { return m_selAcrossLayers; }
+    int GetAlwaysSelectable() const { return m_alwaysSelectable; }
+    int GetLockGFDs() const { return m_lockGFDs; }
+    void SetLockGFDs(int lock) { m_lockGFDs = lock; }
+    // The marquee threshold as a byte (50 % is 128).
+    BYTE GetMarqueeThreshold() const { return m_marqueeThreshold; }
+    COLORREF GetCustomGridColor() const { return m_customGridColor; }
+    // Opens the Buttonize dialog on a grey sample; built with that dialog.
+    void EditButtonizeDefaults();
+    // 1 when the browser has an open document; built with the browser.
+    int IsBrowserOpen();
+    // Gives every open image document's layers the background colour; built
+    // with the image documents.
+    void ApplyLayerBackgroundColor(COLORREF color);
+    // The folder of a CSIDL number (39 My Pictures, 5 documents, 0 desktop,
+    // 13 music, 14 videos) when it exists: 1, else 0.
+    static int GetSpecialFolder(std::string& path, int csidl);
+    // My Pictures, else the program folder.
+    static void GetMyPicturesFolder(std::string& path);
+    // A (window, image) pair that the image view's fill commands leave with
+    // the frame; neither is owned.
+    struct C_ImageRef {
+        QWidget* window = nullptr;
+        C_Image* image = nullptr;
+    };
+    static void MakeImageRef(C_ImageRef& ref, QWidget* window, C_Image* image);
+    // FALSE (ref untouched) when the stored window or image is missing.
+    BOOL GetPendingImageRef(C_ImageRef& ref) const;
+    void SetPendingImageRef(const C_ImageRef& ref) { m_pendingImageRef = ref; }
+    // Called by the views around their painting; nothing to do here.
+    void BeginPaintHook() {}
+    void EndPaintHook() {}
 
 private:
     // ---- Creation and shut-down state ----
@@ -110,6 +237,66 @@ private:
     // ---- Tool state ----
 
     // ---- Store state ----
+    std::vector<C_GradientModel> m_gradients;
+    std::vector<std::unique_ptr<C_SelectionShape>> m_selectionShapes;
+    int m_currentSelectionShape = 0;
+    int m_brushGradientFlag = 0;
+    // A store file that existed but was not read whole, kept before it is replaced.
+    std::string m_unreadGradientStore;
+    std::string m_unreadSelectionShapeStore;
+    // built with creation (moves at merge)
+    std::unique_ptr<C_PatternLibrary> m_pPatternLibrary;
+    std::unique_ptr<C_TextureLibrary> m_pTextureLibrary;
+    // built with tools (moves at merge)
+    C_FillStyle m_workingFillStylesNeeds[2];
 
     // ---- Settings state ----
+    std::string m_tmBaseName;
+    std::string m_tmDestFolder;
+    int m_tmStartIndex = 1;
+    int m_tmDigits = 1;
+    int m_tmDestFormat = 4;
+    int m_lockGFDs = 0;
+    int m_selAcrossLayers = 1;
+    int m_alwaysSelectable = 1;
+    ResizeOptions m_resizeOptions;
+    ResizeOptions m_reduceOptions;
+    NewImageSpec m_newImageDefaults;
+    ButtonizeSettings m_buttonizeOptions;
+    int m_bwRuler = 1;
+    int m_rulerUnit = 0;
+    int m_viewRulers = 1;
+    int m_centerDisplay = 1;
+    COLORREF m_customGridColor = RGB(255, 200, 200);
+    COLORREF m_layerBkColor = RGB(255, 255, 255);
+    int m_browseView = 0;
+    int m_browseOrder = 0;
+    int m_browseAscending = 1;
+    std::string m_browseDefaultFolder;
+    int m_autoBrowse = 1;
+    int m_autoScan = 1;
+    int m_threadPriority = 1;
+    int m_warnOpaque = 1;
+    BYTE m_marqueeThreshold = 128;
+    int m_draft = 1;
+    int m_confirmApply = 0;
+    int m_brushPointer = 0;
+    int m_paintPointer = 0;
+    int m_otherPointer = 0;
+    int m_showUndoHistory = 1;
+    int m_showBrushPalette = 1;
+    int m_viewExifPalette = 1;
+    int m_viewLayerPalette = 1;
+    int m_viewPlugInsPalette = 0;
+    int m_showGrid = 0;
+    int m_snapToGrid = 0;
+    int m_normalGrid = 0;
+    int m_pixelGrid = 1;
+    int m_gridSize = 8;
+    double m_gridSizeInch = 1.0;
+    double m_gridSizeCent = 1.0;
+    int m_minZoomGrid = 8;
+    int m_gridStyle = 2;
+    int m_gridPenStyle = 0;
+    C_ImageRef m_pendingImageRef;
 };

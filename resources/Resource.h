@@ -193,5 +193,6 @@ constexpr int IDC_TIF_PACKBITS = 1779;
 
 // Built-in data (RC_DATA, compiled in as ":/rcdata/<id>")
 constexpr int IDR_BUILTIN_GRADIENTS = 2516;
+constexpr int IDR_BUILTIN_SELECTION_SHAPES = 2522;
 constexpr int IDR_BUILTIN_TEXTURES = 2565;
 constexpr int IDR_BUILTIN_PATTERNS = 2566;

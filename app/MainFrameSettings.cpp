@@ -1,0 +1,328 @@
+// The main frame's preferences: read once while the frame is made, written
+// when the main window closes.
+#include <QDir>
+#include <QStandardPaths>
+#include <algorithm>
+
+#include "app/MainFrame.h"
+#include "common/Paths.h"
+#include "common/Settings.h"
+#include "common/TextFormats.h"
+#include "common/imaging/ImageOptionGroups.h"
+#include "formats/ImageFormat.h"
+#include "resources/Resource.h"
+#include "resources/StringTable.h"
+
+namespace {
+
+constexpr std::size_t kMaxDefaultFolder = 518;
+constexpr int kCsidlMyPictures = 39;
+
+// Thin forms of the settings accessors.
+int ReadFlag(UINT section, const char* key, int defaultValue) {
+    return ReadSettingIntNamed(section, key, defaultValue) != 0 ? 1 : 0;
+}
+
+int ReadClamped(UINT section, const char* key, int defaultValue, int low, int high) {
+    return std::clamp(ReadSettingIntNamed(section, key, defaultValue), low, high);
+}
+
+double ReadRealClamped(UINT section, const char* key, double defaultValue, double low, double high) {
+    return std::clamp(ReadSettingDoubleNamed(section, key, defaultValue), low, high);
+}
+
+void WriteInt(UINT section, const char* key, int value) {
+    WriteSettingIntNamed(section, key, value);
+}
+
+void WriteReal(UINT section, const char* key, double value) {
+    WriteSettingDoubleNamed(section, key, value);
+}
+
+void WriteString(UINT section, const char* key, const std::string& value) {
+    WriteSettingStringNamed(section, key, value);
+}
+
+std::string ReadString(UINT section, const char* key, const std::string& defaultValue) {
+    return ReadSettingStringNamed(section, key, defaultValue);
+}
+
+COLORREF ReadColor(UINT section, const char* key, COLORREF defaultValue) {
+    return ParseHexColor(ReadString(section, key, std::string()), defaultValue);
+}
+
+void WriteColor(UINT section, const char* key, COLORREF color) {
+    std::string text;
+    FormatHexColor(text, color);
+    WriteString(section, key, text);
+}
+
+// The stored browser view numbers differ from the view modes.
+int ViewFromStored(int stored) {
+    static constexpr int kModes[4] = {0, 2, 3, 1};
+    return kModes[std::clamp(stored, 0, 3)];
+}
+
+int ViewToStored(int mode) {
+    switch (mode) {
+        case 1:
+            return 3;
+        case 2:
+            return 1;
+        case 3:
+            return 2;
+        default:
+            return 0;
+    }
+}
+
+std::string CutFolder(const std::string& folder) {
+    return folder.size() > kMaxDefaultFolder ? folder.substr(0, kMaxDefaultFolder) : folder;
+}
+
+}  // namespace
+
+int CMainFrame::GetSpecialFolder(std::string& path, int csidl) {
+    QStandardPaths::StandardLocation location;
+    switch (csidl) {
+        case 0:
+            location = QStandardPaths::DesktopLocation;
+            break;
+        case 5:
+            location = QStandardPaths::DocumentsLocation;
+            break;
+        case 13:
+            location = QStandardPaths::MusicLocation;
+            break;
+        case 14:
+            location = QStandardPaths::MoviesLocation;
+            break;
+        case kCsidlMyPictures:
+            location = QStandardPaths::PicturesLocation;
+            break;
+        default:
+            return 0;
+    }
+    const QString folder = QStandardPaths::writableLocation(location);
+    // Without the user's folder the home folder stands in; that is no answer.
+    if (folder.isEmpty() || folder == QDir::homePath() || !QDir(folder).exists()) {
+        return 0;
+    }
+    path = folder.toStdString();
+    return 1;
+}
+
+void CMainFrame::GetMyPicturesFolder(std::string& path) {
+    if (!GetSpecialFolder(path, kCsidlMyPictures)) {
+        GetProgramFolder(path);
+    }
+}
+
+void CMainFrame::LoadToolSettings() {
+    // The recent-folders list is read here.
+    LoadGradientStore();
+    LoadSelectionShapeStore();
+
+    std::string program;
+    GetProgramFolder(program);
+    m_tmBaseName = ReadString(IDS_SEC_PREFERENCES, "TM_BaseFName", LoadStr(56084));
+    m_tmDestFolder = ReadString(IDS_SEC_PREFERENCES, "TM_DestFolder", program);
+    m_tmStartIndex = ReadClamped(IDS_SEC_PREFERENCES, "TM_StartIndex", 1, 1, 99999999);
+    m_tmDigits = ReadClamped(IDS_SEC_PREFERENCES, "TM_NDigits", 1, 1, 99999999);
+    m_tmDestFormat = ReadClamped(IDS_SEC_PREFERENCES, "TM_DestFmt", 4, 1, 9);
+
+    m_lockGFDs = ReadFlag(IDS_SEC_PREFERENCES, "LockGFDs", 0);
+    m_selAcrossLayers = ReadFlag(IDS_SEC_OBJECT, "SelAcrossLayers", 1);
+    m_alwaysSelectable = ReadFlag(IDS_SEC_OBJECT, "AlwaysSelectable", 1);
+
+    LoadResizeOptions(kResizeModeResize, m_resizeOptions);
+    LoadResizeOptions(kResizeModeReduce, m_reduceOptions);
+    LoadNewImageDefaults(m_newImageDefaults);
+    C_ImageFormat::SetDefaultResolution(m_newImageDefaults.density, m_newImageDefaults.densityUnit);
+
+    LoadImageLibraries();
+
+    m_bwRuler = ReadFlag(IDS_SEC_PREFERENCES, "BWRuler", 1);
+    m_rulerUnit = ReadClamped(IDS_SEC_PREFERENCES, "RulerUnit", 0, 0, 2);
+    m_viewRulers = ReadFlag(IDS_SEC_PREFERENCES, "ViewRulers", 1);
+    m_centerDisplay = ReadFlag(IDS_SEC_PREFERENCES, "CenterDisplay", 1);
+    m_customGridColor = ReadColor(IDS_SEC_DRAW_OPTIONS, "CustomGridColor", RGB(255, 200, 200));
+    m_layerBkColor = ReadColor(IDS_SEC_LAYERS, "BkColor", RGB(255, 255, 255));
+
+    m_browseView = ViewFromStored(ReadClamped(IDS_SEC_BROWSE, "View", 0, 0, 3));
+    m_browseOrder = ReadClamped(IDS_SEC_BROWSE, "Order", 0, 0, 3);
+    m_browseAscending = ReadFlag(IDS_SEC_BROWSE, "Ascending", 1);
+    std::string pictures;
+    GetMyPicturesFolder(pictures);
+    m_browseDefaultFolder = CutFolder(ReadString(IDS_SEC_BROWSE, "DefaultFolder", pictures));
+
+    // The full-screen preview settings are read here.
+
+    m_autoBrowse = ReadClamped(IDS_SEC_PREFERENCES, "AutoBrowse", 1, 0, 2);
+    m_autoScan = ReadClamped(IDS_SEC_PREFERENCES, "AutoScan", 1, 0, 2);
+    m_threadPriority = ReadClamped(IDS_SEC_PREFERENCES, "ThreadPriority", 1, 0, 2);
+
+    m_warnOpaque = ReadFlag(IDS_SEC_SELECTIONS, "WarnOpaque", 1);
+    const int threshold = ReadClamped(IDS_SEC_SELECTIONS, "MarqeeThreshold", 50, 1, 100);
+    m_marqueeThreshold = static_cast<BYTE>((threshold * 255 + 50) / 100);
+    m_draft = ReadFlag(IDS_SEC_SELECTIONS, "Draft", 1);
+    m_confirmApply = ReadFlag(IDS_SEC_SELECTIONS, "ConfirmApply", 0);
+    m_brushPointer = ReadClamped(IDS_SEC_PREFERENCES, "BrushPointer", 0, 0, 5);
+    m_paintPointer = ReadClamped(IDS_SEC_PREFERENCES, "PaintPointer", 0, 0, 7);
+    m_otherPointer = ReadClamped(IDS_SEC_PREFERENCES, "OtherPointer", 0, 0, 2);
+    m_showUndoHistory = ReadFlag(IDS_SEC_PREFERENCES, "ShowUndoHistory", 1);
+    m_showBrushPalette = ReadFlag(IDS_SEC_DRAW_OPTIONS, "ShowBrushPalette", 1);
+    m_viewExifPalette = ReadFlag(IDS_SEC_PREFERENCES, "ViewExifPalette", 1);
+    m_viewLayerPalette = ReadFlag(IDS_SEC_PREFERENCES, "ViewLayerPalette", 1);
+    m_viewPlugInsPalette = ReadFlag(IDS_SEC_PREFERENCES, "ViewPlugInsPalette", 0);
+    m_showGrid = ReadFlag(IDS_SEC_DRAW_OPTIONS, "ShowGrid", 0);
+    m_snapToGrid = ReadFlag(IDS_SEC_DRAW_OPTIONS, "SnapToGrid", 0);
+    m_normalGrid = ReadFlag(IDS_SEC_DRAW_OPTIONS, "NormalGrid", 0);
+    m_pixelGrid = ReadFlag(IDS_SEC_DRAW_OPTIONS, "PixelGrid", 1);
+    m_gridSize = ReadClamped(IDS_SEC_DRAW_OPTIONS, "GridSize", 8, 8, 100);
+    m_gridSizeInch = ReadRealClamped(IDS_SEC_DRAW_OPTIONS, "GridSizeInch", 1.0, 0.01, 100.0);
+    m_gridSizeCent = ReadRealClamped(IDS_SEC_DRAW_OPTIONS, "GridSizeCent", 1.0, 0.01, 100.0);
+    m_minZoomGrid = ReadClamped(IDS_SEC_DRAW_OPTIONS, "MinZoomGrid", 8, 8, 16);
+    m_gridStyle = ReadClamped(IDS_SEC_DRAW_OPTIONS, "GridStyle", 2, 0, 5);
+    m_gridPenStyle = ReadClamped(IDS_SEC_DRAW_OPTIONS, "GridPenStyle", 0, 0, 4);
+
+    // Every tool's record and fill-style pair and the global pair, their
+    // indexes clamped to the stores just read.
+    LoadToolRecordSettings();
+
+    LoadButtonizeOptions(m_buttonizeOptions, static_cast<int>(m_gradients.size()));
+}
+
+void CMainFrame::SaveToolSettings() {
+    if (!IsNormalMode()) {
+        return;
+    }
+    // The recent-folders list is written here.
+    StoreToolOptions(GetCurrentTool());
+
+    WriteString(IDS_SEC_PREFERENCES, "TM_BaseFName", m_tmBaseName);
+    WriteString(IDS_SEC_PREFERENCES, "TM_DestFolder", m_tmDestFolder);
+    WriteInt(IDS_SEC_PREFERENCES, "TM_StartIndex", m_tmStartIndex);
+    WriteInt(IDS_SEC_PREFERENCES, "TM_NDigits", m_tmDigits);
+    WriteInt(IDS_SEC_PREFERENCES, "TM_DestFmt", m_tmDestFormat);
+    WriteInt(IDS_SEC_PREFERENCES, "LockGFDs", m_lockGFDs);
+    WriteInt(IDS_SEC_TOOLS, "CurrentTool", GetCurrentTool());
+    WriteInt(IDS_SEC_OBJECT, "SelAcrossLayers", m_selAcrossLayers);
+    WriteInt(IDS_SEC_OBJECT, "AlwaysSelectable", m_alwaysSelectable);
+
+    SaveResizeOptions(kResizeModeResize, m_resizeOptions);
+    SaveResizeOptions(kResizeModeReduce, m_reduceOptions);
+    SaveNewImageDefaults(m_newImageDefaults);
+
+    WriteInt(IDS_SEC_PREFERENCES, "BWRuler", m_bwRuler);
+    WriteInt(IDS_SEC_PREFERENCES, "RulerUnit", m_rulerUnit);
+    WriteInt(IDS_SEC_PREFERENCES, "ViewRulers", m_viewRulers);
+    WriteInt(IDS_SEC_PREFERENCES, "CenterDisplay", m_centerDisplay);
+    WriteColor(IDS_SEC_DRAW_OPTIONS, "CustomGridColor", m_customGridColor);
+    WriteColor(IDS_SEC_LAYERS, "BkColor", m_layerBkColor);
+
+    WriteInt(IDS_SEC_BROWSE, "View", ViewToStored(m_browseView));
+    WriteInt(IDS_SEC_BROWSE, "Order", m_browseOrder);
+    WriteInt(IDS_SEC_BROWSE, "Ascending", m_browseAscending);
+    WriteString(IDS_SEC_BROWSE, "DefaultFolder", m_browseDefaultFolder);
+
+    // The full-screen preview settings are written here.
+
+    WriteInt(IDS_SEC_PREFERENCES, "AutoBrowse", m_autoBrowse);
+    WriteInt(IDS_SEC_PREFERENCES, "AutoScan", m_autoScan);
+    WriteInt(IDS_SEC_PREFERENCES, "ThreadPriority", m_threadPriority);
+
+    WriteInt(IDS_SEC_SELECTIONS, "WarnOpaque", m_warnOpaque);
+    WriteInt(IDS_SEC_SELECTIONS, "MarqeeThreshold", (m_marqueeThreshold * 100 + 127) / 255);
+    WriteInt(IDS_SEC_SELECTIONS, "Draft", m_draft);
+    WriteInt(IDS_SEC_SELECTIONS, "ConfirmApply", m_confirmApply);
+    WriteInt(IDS_SEC_PREFERENCES, "BrushPointer", m_brushPointer);
+    WriteInt(IDS_SEC_PREFERENCES, "PaintPointer", m_paintPointer);
+    WriteInt(IDS_SEC_PREFERENCES, "OtherPointer", m_otherPointer);
+    WriteInt(IDS_SEC_PREFERENCES, "ShowUndoHistory", m_showUndoHistory);
+    WriteInt(IDS_SEC_DRAW_OPTIONS, "ShowBrushPalette", m_showBrushPalette);
+    WriteInt(IDS_SEC_PREFERENCES, "ViewExifPalette", m_viewExifPalette);
+    WriteInt(IDS_SEC_PREFERENCES, "ViewLayerPalette", m_viewLayerPalette);
+    WriteInt(IDS_SEC_PREFERENCES, "ViewPlugInsPalette", m_viewPlugInsPalette);
+    WriteInt(IDS_SEC_DRAW_OPTIONS, "ShowGrid", m_showGrid);
+    WriteInt(IDS_SEC_DRAW_OPTIONS, "SnapToGrid", m_snapToGrid);
+    WriteInt(IDS_SEC_DRAW_OPTIONS, "NormalGrid", m_normalGrid);
+    WriteInt(IDS_SEC_DRAW_OPTIONS, "PixelGrid", m_pixelGrid);
+    WriteInt(IDS_SEC_DRAW_OPTIONS, "GridSize", m_gridSize);
+    WriteReal(IDS_SEC_DRAW_OPTIONS, "GridSizeInch", m_gridSizeInch);
+    WriteReal(IDS_SEC_DRAW_OPTIONS, "GridSizeCent", m_gridSizeCent);
+    WriteInt(IDS_SEC_DRAW_OPTIONS, "MinZoomGrid", m_minZoomGrid);
+    WriteInt(IDS_SEC_DRAW_OPTIONS, "GridStyle", m_gridStyle);
+    WriteInt(IDS_SEC_DRAW_OPTIONS, "GridPenStyle", m_gridPenStyle);
+
+    SaveToolRecordSettings();
+
+    SaveGradientStore();
+    SaveSelectionShapeStore();
+    SaveButtonizeOptions(m_buttonizeOptions);
+}
+
+int CMainFrame::GetAutoBrowse() const {
+    return m_autoBrowse;
+}
+
+void CMainFrame::SetAutoBrowse(int value) {
+    m_autoBrowse = value;
+}
+
+int CMainFrame::GetJobThreadPriority() {
+    return m_threadPriority;
+}
+
+COLORREF CMainFrame::GetLayerBackgroundColor() {
+    return m_layerBkColor;
+}
+
+void CMainFrame::GetCurrentResolution(double& resolution, int& unit) {
+    GetDefaultResolution(resolution, unit);
+}
+
+void CMainFrame::GetDefaultResolution(double& density, int& unit) const {
+    density = m_newImageDefaults.density;
+    unit = m_newImageDefaults.densityUnit;
+}
+
+void CMainFrame::SetNewImageDefaults(const NewImageSpec& spec) {
+    m_newImageDefaults = spec;
+    C_ImageFormat::SetDefaultResolution(spec.density, spec.densityUnit);
+}
+
+void CMainFrame::GetResizeOptions(bool resize, ResizeOptions& options) const {
+    options = resize ? m_resizeOptions : m_reduceOptions;
+}
+
+void CMainFrame::SetResizeOptions(bool resize, const ResizeOptions& options) {
+    (resize ? m_resizeOptions : m_reduceOptions) = options;
+}
+
+void CMainFrame::GetBrowseDefaultFolder(std::string& folder) const {
+    folder = CutFolder(m_browseDefaultFolder);
+}
+
+void CMainFrame::SetBrowseDefaultFolder(const std::string& folder) {
+    m_browseDefaultFolder = CutFolder(folder);
+    // The folder joins the recent-folders list here.
+}
+
+void CMainFrame::SetCenterDisplay(int center) {
+    m_centerDisplay = center;
+    // Every open image document takes the flag here.
+}
+
+void CMainFrame::MakeImageRef(C_ImageRef& ref, QWidget* window, C_Image* image) {
+    ref.window = window;
+    ref.image = image;
+}
+
+BOOL CMainFrame::GetPendingImageRef(C_ImageRef& ref) const {
+    if (!m_pendingImageRef.window || !m_pendingImageRef.image) {
+        return FALSE;
+    }
+    ref = m_pendingImageRef;
+    return TRUE;
+}
