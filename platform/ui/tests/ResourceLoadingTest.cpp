@@ -1,8 +1,12 @@
 #include <QAction>
 #include <QIcon>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QToolButton>
+#include <set>
 
 #include "platform/ui/Accelerators.h"
+#include "platform/ui/Messages.h"
 #include "platform/ui/ToolBar.h"
 #include "platform/ui/tests/FrameworkFixture.h"
 #include "resources/StringTable.h"
@@ -101,6 +105,47 @@ TEST_F(FrameworkTest, MainAcceleratorTableTurnsKeysIntoCommands) {
     QTest::keyClick(view, Qt::Key_L, Qt::ShiftModifier);
     QTest::keyClick(view, Qt::Key_Q, Qt::ControlModifier);  // no entry
     EXPECT_EQ(ran, (std::vector<UINT>{57600, 59392, 501, 813, 57635, 575, 57643, 907}));
+}
+
+TEST_F(FrameworkTest, WindowMenuCommandsArrangeTheChildren) {
+    for (int i = 0; i < 3; ++i)
+        ASSERT_NE(Open(), nullptr);
+    QMdiArea* area = frame->GetMdiArea();
+    const QList<QMdiSubWindow*> subs = area->subWindowList();
+    ASSERT_EQ(subs.size(), 3);
+    const QRect inside = area->viewport()->rect();
+
+    SendMessage(frame.get(), WM_COMMAND, ID_WINDOW_TILE_HORZ);
+    Settle();
+    for (int i = 0; i < subs.size(); ++i) {
+        EXPECT_TRUE(inside.contains(subs[i]->geometry())) << i;
+        for (int j = i + 1; j < subs.size(); ++j)
+            EXPECT_FALSE(subs[i]->geometry().intersects(subs[j]->geometry())) << i << " " << j;
+    }
+
+    SendMessage(frame.get(), WM_COMMAND, ID_WINDOW_CASCADE);
+    Settle();
+    // One corner below and right of the other, each window a step further.
+    std::set<std::pair<int, int>> corners;
+    for (QMdiSubWindow* sub : subs)
+        corners.insert({sub->x(), sub->y()});
+    ASSERT_EQ(corners.size(), 3u);
+    for (auto it = corners.begin(); std::next(it) != corners.end(); ++it) {
+        EXPECT_LT(it->first, std::next(it)->first);
+        EXPECT_LT(it->second, std::next(it)->second);
+    }
+
+    for (QMdiSubWindow* sub : subs)
+        sub->showMinimized();
+    Settle();
+    for (QMdiSubWindow* sub : subs)
+        sub->move(inside.center());  // all on one spot
+    SendMessage(frame.get(), WM_COMMAND, ID_WINDOW_ARRANGE);
+    Settle();
+    for (int i = 0; i < subs.size(); ++i) {
+        EXPECT_EQ(subs[i]->geometry().bottom(), inside.bottom()) << i;
+        EXPECT_EQ(subs[i]->x(), i == 0 ? 0 : subs[i - 1]->geometry().right() + 1) << i;
+    }
 }
 
 }  // namespace
