@@ -2,6 +2,7 @@
 #include <QIcon>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenuBar>
 #include <QToolButton>
 #include <set>
 
@@ -105,6 +106,22 @@ TEST_F(FrameworkTest, MainAcceleratorTableTurnsKeysIntoCommands) {
     QTest::keyClick(view, Qt::Key_L, Qt::ShiftModifier);
     QTest::keyClick(view, Qt::Key_Q, Qt::ControlModifier);  // no entry
     EXPECT_EQ(ran, (std::vector<UINT>{57600, 59392, 501, 813, 57635, 575, 57643, 907}));
+}
+
+TEST_F(FrameworkTest, MainMenuLoadsWithEveryItem) {
+    ASSERT_TRUE(frame->LoadMenu(100));
+    EXPECT_EQ(frame->menuBar()->actions().size(), 12);
+    for (const MenuRow& row : FindMenuResource(100)->rows) {
+        if (row.id == 0)
+            continue;
+        QAction* item = frame->FindMenuItem(row.id);
+        ASSERT_NE(item, nullptr) << row.id;
+        if (row.id != 649) {  // in two places
+            EXPECT_EQ(item->text().toStdString(), row.text);
+        }
+    }
+    ASSERT_NE(frame->FindPopup("&Selection"), nullptr);
+    EXPECT_EQ(frame->FindPopup("&Help")->actions().back(), frame->FindMenuItem(57664));
 }
 
 TEST_F(FrameworkTest, WindowMenuCommandsArrangeTheChildren) {
