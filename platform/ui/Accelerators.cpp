@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 
 #include "platform/ui/Messages.h"
+#include "resources/AcceleratorTables.h"
 
 WORD VirtualKeyOf(const QKeyEvent& event) {
     const int key = event.key();
@@ -87,7 +88,19 @@ bool TranslateAccelerator(QWidget* window, const CAcceleratorTable& table, const
     return true;
 }
 
-// temporary: replaced when the accelerator resources land
-CAcceleratorTable LoadAcceleratorTable(UINT) {
-    return {};
+// The resource rows carry the entries' own values.
+static_assert(accel::kVirtKey == FVIRTKEY && accel::kShift == FSHIFT && accel::kControl == FCONTROL &&
+              accel::kAlt == FALT);
+static_assert(accel::kBack == VK_BACK && accel::kReturn == VK_RETURN && accel::kSpace == VK_SPACE &&
+              accel::kInsert == VK_INSERT && accel::kDelete == VK_DELETE && accel::kF1 == VK_F1);
+
+CAcceleratorTable LoadAcceleratorTable(UINT resourceId) {
+    const AcceleratorResource* resource = FindAcceleratorResource(resourceId);
+    if (!resource)
+        return {};
+    std::vector<ACCEL> entries;
+    entries.reserve(resource->rows.size());
+    for (const AcceleratorRow& row : resource->rows)
+        entries.push_back(ACCEL{row.fVirt, row.key, row.cmd});
+    return CAcceleratorTable(std::move(entries));
 }

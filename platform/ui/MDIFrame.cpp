@@ -356,6 +356,31 @@ CMDIFrameWnd::CMDIFrameWnd(QWidget* parent) : CFrameWnd(parent), m_pMdiArea(new 
             newView->OnActivateView(true, newView, oldView);
         OnChildActivated(frame);
     });
+    OnCommandId(ID_WINDOW_CASCADE, [this] { m_pMdiArea->cascadeSubWindows(); });
+    OnCommandId(ID_WINDOW_TILE_HORZ, [this] { m_pMdiArea->tileSubWindows(); });
+    OnCommandId(ID_WINDOW_ARRANGE, [this] { ArrangeIcons(); });
+    OnUpdateCommandUIRange(ID_WINDOW_ARRANGE, ID_WINDOW_TILE_HORZ,
+                           [this](CCmdUI* ui) { ui->Enable(MDIGetActive() != nullptr); });
+}
+
+void CMDIFrameWnd::ArrangeIcons() {
+    // Rows of minimised children from the bottom left, a new row above when one is full.
+    const QRect area = m_pMdiArea->viewport()->rect();
+    int x = 0;
+    int top = area.bottom() + 1;
+    bool first = true;
+    for (QMdiSubWindow* sub : m_pMdiArea->subWindowList(QMdiArea::CreationOrder)) {
+        if (!sub->isMinimized())
+            continue;
+        const QSize size = sub->size();
+        if (first || x + size.width() > area.width()) {
+            x = 0;
+            top -= size.height();
+            first = false;
+        }
+        sub->move(x, top);
+        x += size.width();
+    }
 }
 
 CMDIFrameWnd::~CMDIFrameWnd() {

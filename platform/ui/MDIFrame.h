@@ -122,6 +122,11 @@ private:
     bool m_bDestroying = false;
 };
 
+// The window commands that every MDI frame answers (enabled while a child is open).
+constexpr UINT ID_WINDOW_ARRANGE = 57649;  // lines up the minimised children along the bottom
+constexpr UINT ID_WINDOW_CASCADE = 57650;
+constexpr UINT ID_WINDOW_TILE_HORZ = 57651;
+
 class CMDIFrameWnd : public CFrameWnd {
 public:
     explicit CMDIFrameWnd(QWidget* parent = nullptr);
@@ -149,6 +154,8 @@ protected:
     virtual void OnChildActivated(CMDIChildWnd* child);
 
 private:
+    void ArrangeIcons();
+
     QMdiArea* m_pMdiArea;
     CMDIChildWnd* m_pLastActive = nullptr;
 };

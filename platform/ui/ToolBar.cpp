@@ -1,13 +1,17 @@
 #include "platform/ui/ToolBar.h"
 
 #include <QAction>
+#include <QIcon>
 #include <QMainWindow>
 #include <QMouseEvent>
+#include <QPixmap>
 #include <QStyle>
 #include <QStyleOptionToolBar>
 #include <QToolButton>
 
 #include "platform/ui/Messages.h"
+#include "resources/StringTable.h"
+#include "resources/ToolBars.h"
 
 CToolBar::CToolBar(QWidget* parent) : QToolBar(parent) {}
 
@@ -99,7 +103,24 @@ bool CToolBar::event(QEvent* event) {
     return QToolBar::event(event);
 }
 
-// temporary: replaced when the tool-bar resources land
-bool CToolBar::LoadToolBar(UINT) {
-    return false;
+bool CToolBar::LoadToolBar(UINT resourceId) {
+    const ToolBarResource* resource = FindToolBarResource(resourceId);
+    if (!resource || !SetButtons(resource->buttons.data(), static_cast<int>(resource->buttons.size())))
+        return false;
+    setIconSize(QSize(16, 16));
+    for (int i = 0; i < GetCount(); ++i) {
+        const UINT id = GetItemID(i);
+        if (id == ID_SEPARATOR)
+            continue;
+        QAction* action = actions_[static_cast<size_t>(i)];
+        const QImage picture = ToolBarButtonImage(id);
+        if (!picture.isNull())
+            action->setIcon(QIcon(QPixmap::fromImage(picture)));
+        // "prompt\ntooltip": the prompt goes to the status bar, the last line is the tooltip.
+        const QString text = QString::fromStdString(LoadStr(id));
+        const qsizetype newline = text.indexOf('\n');
+        action->setStatusTip(newline < 0 ? text : text.left(newline));
+        action->setToolTip(text.mid(text.lastIndexOf('\n') + 1));
+    }
+    return true;
 }

@@ -1,0 +1,100 @@
+#include "resources/AcceleratorTables.h"
+
+#include <algorithm>
+
+using namespace accel;
+
+namespace {
+
+constexpr BYTE kKey = kVirtKey;
+constexpr BYTE kCtrl = kVirtKey | kControl;
+constexpr BYTE kShiftKey = kVirtKey | kShift;
+constexpr BYTE kCtrlShift = kVirtKey | kControl | kShift;
+constexpr BYTE kShiftAlt = kVirtKey | kShift | kAlt;
+constexpr BYTE kAltKey = kVirtKey | kAlt;
+
+// The main window's keys: the key names of its menu items (menu 100), then
+// the classic second keys of the clipboard and undo commands and F1 for help.
+AcceleratorResource Table100() {
+    return {100,
+            {
+                {kCtrl, 'N', 57600},          // File/New
+                {kCtrl, 'O', 57601},          // File/Open...
+                {kCtrl, 'B', 603},            // File/Browse
+                {kCtrl, 'G', 600},            // File/Catalog...
+                {kCtrl, 'S', 57603},          // File/Save
+                {kCtrl, kDelete, 602},        // File/Delete...
+                {kCtrl, 'P', 57607},          // File/Print...
+                {kCtrl, 'Z', 57643},          // Edit/Undo
+                {kCtrl, 'Y', 57644},          // Edit/Redo
+                {kCtrl, 'X', 57635},          // Edit/Cut
+                {kCtrl, 'C', 57634},          // Edit/Copy
+                {kCtrl, 'M', 573},            // Edit/Copy Merged
+                {kCtrl, 'V', 57637},          // Edit/Paste as a New Image
+                {kCtrl, 'E', 582},            // Edit/Paste/As a New Selection
+                {kCtrl, 'L', 581},            // Edit/Paste/As a New Layer
+                {kCtrl, 'T', 33433},          // Edit/Paste/As a New Object
+                {kCtrl, 'A', 583},            // Edit/Paste/As a Selection Area
+                {kCtrl, 'I', 584},            // Edit/Paste/Into Selection
+                {kKey, kDelete, 575},         // Edit/Clear
+                {kKey, kF1 + 4, 813},         // Edit/Refresh
+                {kCtrlShift, 'T', 59392},     // View/Dockable Toolbars/Main Toolbar
+                {kCtrlShift, 'D', 558},       // View/Dockable Toolbars/Draw Toolbar
+                {kCtrlShift, 'C', 536},       // View/Dockable Toolbars/Color Selection
+                {kCtrlShift, 'O', 969},       // View/Dockable Toolbars/Draw Options
+                {kCtrlShift, 'U', 980},       // View/Floating Palettes/Undo Palette
+                {kCtrlShift, 'L', 972},       // View/Floating Palettes/Layer Palette
+                {kCtrlShift, 'P', 33299},     // View/Floating Palettes/Plug-in Palette
+                {kCtrlShift, 'B', 922},       // View/Brush Palette
+                {kCtrlShift, 'X', 33846},     // View/Exif Palette
+                {kCtrlShift, 'H', 971},       // View/Hide Tools
+                {kCtrlShift, 'F', 577},       // View/Full Screen
+                {kCtrlShift, 'E', 966},       // View/Center
+                {kCtrlShift, 'Z', 997},       // View/Zoom Off
+                {kCtrlShift, 'R', 975},       // View/Rulers
+                {kCtrlShift, 'G', 970},       // View/Grid
+                {kCtrlShift, 'M', 1980},      // View/Selection Marquee
+                {kKey, kSpace, 501},          // Image/Animate
+                {kShiftKey, 'L', 907},        // Selection/Select All
+                {kShiftKey, 'N', 909},        // Selection/Select None
+                {kShiftKey, 'I', 902},        // Selection/Invert Selection
+                {kShiftKey, 'M', 910},        // Selection/All Similar
+                {kShiftKey, 'G', 901},        // Selection/Grow Similar
+                {kShiftKey, 'J', 887},        // Selection/Anti-Alias
+                {kShiftKey, 'F', 898},        // Selection/Soften
+                {kShiftKey, 'B', 908},        // Selection/Edit/Boundary...
+                {kShiftKey, 'Y', 892},        // Selection/Edit/Change Opacity...
+                {kShiftKey, 'Z', 886},        // Selection/Edit/Colorize...
+                {kShiftKey, 'S', 692},        // Selection/Edit/Drop Shadow...
+                {kShiftKey, 'P', 893},        // Selection/Edit/Expand/Contract...
+                {kShiftKey, 'H', 896},        // Selection/Edit/Feather...
+                {kShiftKey, 'D', 895},        // Selection/Edit/Get from Editor...
+                {kShiftKey, 'K', 899},        // Selection/Edit/Threshold...
+                {kShiftKey, 'X', 891},        // Selection/Cut from Layer
+                {kShiftKey, 'C', 889},        // Selection/Copy from Layer
+                {kShiftKey, 'V', 905},        // Selection/Paste to Layer
+                {kShiftKey, 'E', 894},        // Selection/Copy to Editor
+                {kShiftKey, 'O', 904},        // Selection/Open...
+                {kShiftKey, 'A', 906},        // Selection/Save As...
+                {kCtrlShift, 'A', 1026},      // Window/Auto Fit
+                {kAltKey, kBack, 57643},      // Undo (no menu item)
+                {kShiftAlt, kBack, 57644},    // Redo (no menu item)
+                {kShiftKey, kDelete, 57635},  // Cut (no menu item)
+                {kCtrl, kInsert, 57634},      // Copy (no menu item)
+                {kKey, kF1, 57670},           // Help (no menu item)
+            }};
+}
+
+}  // namespace
+
+const std::vector<AcceleratorResource>& BuiltInAcceleratorTables() {
+    static const std::vector<AcceleratorResource> tables{Table100()};
+    return tables;
+}
+
+const AcceleratorResource* FindAcceleratorResource(UINT id) {
+    const std::vector<AcceleratorResource>& tables = BuiltInAcceleratorTables();
+    auto found = std::lower_bound(tables.begin(), tables.end(), id,
+                                  [](const AcceleratorResource& table, UINT key) { return table.id < key; });
+    return found != tables.end() && found->id == id ? &*found : nullptr;
+}
