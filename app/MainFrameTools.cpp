@@ -2,7 +2,6 @@
 #include <QString>
 #include <QToolButton>
 #include <algorithm>
-#include <cstdio>
 
 #include "app/MainFrame.h"
 #include "common/Settings.h"
@@ -82,8 +81,8 @@ void CMainFrame::SelectTool(int toolId) {
         // The Brush Palette takes the tool's brush family here.
     }
     // When the eraser flag changed from before the store, the active image
-    // view is told here; then the first view of every image document learns the new tool and the
-    // colour bar refreshes.
+    // view is told here; then the first view of every image document learns
+    // the new tool and the colour bar refreshes.
 }
 
 // ---- Records and the working set ----

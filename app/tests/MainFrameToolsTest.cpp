@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QToolButton>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -368,6 +369,31 @@ TEST_F(MainFrameTools, LineAndShapeAntiAliasStoreTheCurrentToolFirst) {
     Working().antiAlias = 1;
     EXPECT_EQ(frame_.GetShapeAntiAlias(), 1);
     EXPECT_EQ(frame_.GetLineAntiAlias(), 0);
+}
+
+TEST_F(MainFrameTools, ModeAndShapeCommandsAndBuildInk) {
+    struct Row {
+        int value, matchCommand, shapeCommand, selShapeCommand;
+    };
+    const Row rows[] = {{0, 56029, 56064, 56038},
+                        {1, 56030, 56065, 56039},
+                        {2, 56031, 56067, 56040},
+                        {3, 56057, 56068, 56041},
+                        {4, 56057, 2568, 56043}};
+    for (const Row& row : rows) {
+        Working().matchMode = std::min(row.value, 3);
+        frame_.GetSharedToolValues().shapeShape = row.value;
+        frame_.GetSharedToolValues().selShape = row.value;
+        EXPECT_EQ(frame_.GetMatchModeCommand(), row.matchCommand);
+        EXPECT_EQ(frame_.GetShapeCommand(), row.shapeCommand);
+        EXPECT_EQ(frame_.GetSelectionShapeCommand(), row.selShapeCommand);
+    }
+    frame_.SelectTool(kToolCloneBrush);
+    Working().buildInk = 1;
+    frame_.SelectTool(kToolPencil);
+    EXPECT_EQ(frame_.GetToolBuildInk(kToolCloneBrush), 1);
+    EXPECT_EQ(frame_.GetToolBuildInk(kToolPaintBrush), 0);
+    EXPECT_EQ(frame_.GetToolBuildInk(kToolPencil), 0);
 }
 
 TEST_F(MainFrameTools, OpacityByteRounding) {
