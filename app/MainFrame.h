@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ToolOptions.h"
 #include "common/OptionGroups.h"
 #include "common/Sizes.h"
 #include "common/WorkerThread.h"
@@ -88,6 +89,86 @@ public:
     void PaintFillStyleFor(bool foreground, C_Image& target, const COLORREF* colors, C_FillStyle* style,
                            C_GradientStops* colorStops, C_GradientStops* opacityStops, const C_Image* pattern,
                            const C_Image* patternMask) override;
+    // The int32 that mirrors the current tool id (not owned; null: none).
+    void SetCurrentToolMirror(int* mirror);
+    // The tool that stands for the current one while Grid / Rulers is current.
+    int GetUnderlyingTool() const { return m_nUnderlyingTool; }
+    static int GetOptionsBarIndex(int toolId);
+    static int GetPointerToolIndex(int toolId);
+    // The tool's record into the working set; the new opacity byte.
+    int LoadToolOptions(int toolId);
+    void StoreToolFillStyles(int toolId);
+    void LoadToolFillStyles(int toolId);
+    // Borrow another tool's options while the current id stays; the end
+    // makes the remembered id current again without storing the borrowed ones.
+    void BeginTemporaryTool(int toolId);
+    int EndTemporaryTool();
+    int GetToolTolerance(int toolId);
+    int GetToolMatchMode(int toolId);  // a match-mode command id
+    int GetLineAntiAlias();
+    int GetShapeAntiAlias();
+    // The working set (the Draw Options bar and the tool commands edit it
+    // directly) and the values shared by all tools.
+    ToolOptions& GetToolOptions() { return m_toolOptions.Working(); }
+    SharedToolValues& GetSharedToolValues() { return m_toolOptions.Shared(); }
+    int GetLockFillStyles() const { return m_toolOptions.Shared().lockFillStyles; }
+    void SetLockFillStyles(int lock) { m_toolOptions.Shared().lockFillStyles = lock ? 1 : 0; }
+    // The working fill-style pair (foreground, background) and every tool
+    // record's pair, for what renumbers their store references.
+    C_FillStyle* GetWorkingFillStyles();
+    std::vector<C_FillStyle*> GetToolFillStylePairs();
+    int GetTolerance() const { return m_toolOptions.Working().tolerance; }
+    int GetFeather() const { return m_toolOptions.Working().feather; }
+    int GetMatchModeIndex() const { return m_toolOptions.Working().matchMode; }
+    int GetMatchModeCommand() const;
+    int GetLineWidth() const { return m_toolOptions.Working().lineWidth; }
+    int GetLinesConnected() const { return m_toolOptions.Working().linesConnected; }
+    int GetUnrestrictedFill() const { return m_toolOptions.Working().unrestrictedFill; }
+    int GetMergedMatching() const { return m_toolOptions.Working().mergedMatching; }
+    int GetBuildInk() const { return m_toolOptions.Working().buildInk; }
+    int GetEraserMode() const { return m_toolOptions.Working().eraser; }
+    int GetCreateAsObject() const { return m_toolOptions.Working().createObject; }
+    // The working flag, but 0 while the Pencil is current.
+    int GetWetEdges() const;
+    int IsShapeFilled() const { return m_toolOptions.Shared().shapeFilled; }
+    int GetShapeCommand() const;
+    int GetSelectionShapeCommand() const;
+    // The value with its low byte replaced by the opacity byte.
+    int GetToolOpacityByte(int value) const;
+    int UpdateOpacityByte();
+    int GetToolBuildInk(int toolId) const;
+    void GetGlobalFillStyle(C_FillStyle& style, bool foreground) const;
+    void GetGlobalFillStyles(C_FillStyle styles[2]) const;
+    int GetFillKind(bool foreground) const;
+    void SetFillStyleCentre(int x, int y, int width, int height, bool foreground);
+    // "Fill Tool (%s)" with the kind name of the style (the working one when null).
+    void FormatFillCaption(std::string& text, bool foreground, const C_FillStyle* style = nullptr) const;
+    static int BlendModeFromNameId(UINT nameId);
+    // The tool family's blend-mode names (string ids) for the active image.
+    int GetPaintBlendList(std::vector<UINT>& list) const;
+    int GetCloneBlendList(std::vector<UINT>& list) const;
+    int GetFillBlendList(std::vector<UINT>& list) const;
+    int GetSelectionFillBlendList(std::vector<UINT>& list) const;
+    // A blend index beyond the list of the active image falls back to 0, in
+    // the working set too.
+    int GetCurrentBlendMode();
+    int GetBlendModeForTool(int toolId);
+    int IsBlendNotDissolve();
+    static int GetBlendModeByIndex(const C_Image* image, int index);
+    void SetTextSettings(const TextToolSettings& settings);
+    void GetTextSettings(TextToolSettings& settings) const;
+    void MakeCloneSource(CloneSourceRecord& record, CView* window, C_Image* image, int x, int y,
+                         int extra) const;
+    int GetCloneSource(CloneSourceRecord& record) const;
+    void SetCloneSource(const CloneSourceRecord& record);
+    int IsPencilCurrent() const { return m_nCurrentTool == kToolPencil ? 1 : 0; }
+    // Stroke amounts (0..255) for the painting engine.
+    int GetStrokeColorAmount() const;
+    int GetStrokeOpacityAmount() const;
+    int GetBrushSize() const;
+    int GetBrushPictureMode() const;
+    // The image of the active image view; null when none is active.
+    C_Image* GetActiveImage() const;  // built with Routing
 
     // ---- Program-folder stores (MainFrameStores.cpp) ----
     void LoadGradientStore();
@@ -159,8 +240,6 @@ public:
     C_Image* GetTextureImage(bool foreground);
 
     // The working fill-style pair and the per-tool pairs.
-    C_FillStyle* GetWorkingFillStyles();                // built with tools
-    std::vector<C_FillStyle*> GetToolFillStylePairs();  // built with tools
 
     // ---- Preferences load and save (MainFrameSettings.cpp) ----
     void LoadToolSettings();
@@ -197,8 +276,6 @@ public:
     void SetButtonizeOptions(const ButtonizeSettings& options) { m_buttonizeOptions = options; }
     int GetSelectAcrossLayers() const { return m_selAcrossLayers; }
     int GetAlwaysSelectable() const { return m_alwaysSelectable; }
-    int GetLockGFDs() const { return m_lockGFDs; }
-    void SetLockGFDs(int lock) { m_lockGFDs = lock; }
     // The marquee threshold as a byte (50 % is 128).
     BYTE GetMarqueeThreshold() const { return m_marqueeThreshold; }
     COLORREF GetCustomGridColor() const { return m_customGridColor; }
@@ -235,6 +312,14 @@ private:
     // ---- Routing state ----
 
     // ---- Tool state ----
+    C_ToolOptionModel m_toolOptions;
+    int m_nCurrentTool = -1;
+    int* m_pCurrentToolMirror = nullptr;
+    int m_nTemporaryTool = -1;
+    int m_nUnderlyingTool = kToolZoom;
+    CloneSourceRecord m_cloneSource;
+    void PressDrawToolButton(int toolId, bool pressed);
+    std::vector<UINT> BlendListFor(int toolId) const;
 
     // ---- Store state ----
     std::vector<C_GradientModel> m_gradients;
@@ -247,8 +332,6 @@ private:
     // built with creation (moves at merge)
     std::unique_ptr<C_PatternLibrary> m_pPatternLibrary;
     std::unique_ptr<C_TextureLibrary> m_pTextureLibrary;
-    // built with tools (moves at merge)
-    C_FillStyle m_workingFillStylesNeeds[2];
 
     // ---- Settings state ----
     std::string m_tmBaseName;
@@ -256,7 +339,6 @@ private:
     int m_tmStartIndex = 1;
     int m_tmDigits = 1;
     int m_tmDestFormat = 4;
-    int m_lockGFDs = 0;
     int m_selAcrossLayers = 1;
     int m_alwaysSelectable = 1;
     ResizeOptions m_resizeOptions;

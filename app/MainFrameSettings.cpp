@@ -131,7 +131,6 @@ void CMainFrame::LoadToolSettings() {
     m_tmDigits = ReadClamped(IDS_SEC_PREFERENCES, "TM_NDigits", 1, 1, 99999999);
     m_tmDestFormat = ReadClamped(IDS_SEC_PREFERENCES, "TM_DestFmt", 4, 1, 9);
 
-    m_lockGFDs = ReadFlag(IDS_SEC_PREFERENCES, "LockGFDs", 0);
     m_selAcrossLayers = ReadFlag(IDS_SEC_OBJECT, "SelAcrossLayers", 1);
     m_alwaysSelectable = ReadFlag(IDS_SEC_OBJECT, "AlwaysSelectable", 1);
 
@@ -205,7 +204,6 @@ void CMainFrame::SaveToolSettings() {
     WriteInt(IDS_SEC_PREFERENCES, "TM_StartIndex", m_tmStartIndex);
     WriteInt(IDS_SEC_PREFERENCES, "TM_NDigits", m_tmDigits);
     WriteInt(IDS_SEC_PREFERENCES, "TM_DestFmt", m_tmDestFormat);
-    WriteInt(IDS_SEC_PREFERENCES, "LockGFDs", m_lockGFDs);
     WriteInt(IDS_SEC_TOOLS, "CurrentTool", GetCurrentTool());
     WriteInt(IDS_SEC_OBJECT, "SelAcrossLayers", m_selAcrossLayers);
     WriteInt(IDS_SEC_OBJECT, "AlwaysSelectable", m_alwaysSelectable);

@@ -196,6 +196,7 @@ const StringTableEntry kTable[] = {
     {2082,
      "This file format does not support layers or objects. The merged (flattened) image will be saved. "
      "Proceed?"},
+    {2168, "Fill Tool (%s)"},
     {2176, "Image"},
     {2216, "Initial state"},
     {2449, "CurlyQs deformation"},

@@ -1,0 +1,422 @@
+// CMainFrame: the current tool, its working options and every tool's record.
+#include <QString>
+#include <QToolButton>
+#include <algorithm>
+
+#include "app/MainFrame.h"
+#include "common/Settings.h"
+#include "image/Gradient.h"
+#include "image/Image.h"
+#include "paint/GradientModel.h"
+#include "paint/ImageLibrary.h"
+#include "platform/ui/ToolBar.h"
+#include "resources/Resource.h"
+#include "resources/StringTable.h"
+
+namespace {
+
+constexpr UINT kDrawToolBarId = 558;
+constexpr UINT kFillCaptionId = 2168;  // "Fill Tool (%s)"
+// Tools that may stand for the current one while Grid / Rulers is current.
+constexpr int kUnderlyingTools[] = {kToolZoom, 1906, 1925};
+// Without a tablet the pressure is full, and without the Brush Palette no
+// brush counts dabs; the tablet's pressure and the brush's counter join there.
+constexpr int kFullPressure = 255;
+constexpr int kNoDabs = 0;
+
+}  // namespace
+
+// ---- Current tool ----
+
+int CMainFrame::GetCurrentTool() const {
+    return m_nCurrentTool;
+}
+
+void CMainFrame::SetCurrentToolMirror(int* mirror) {
+    m_pCurrentToolMirror = mirror;
+}
+
+void CMainFrame::SetCurrentToolId(int toolId) {
+    m_nCurrentTool = toolId;
+    if (m_pCurrentToolMirror != nullptr)
+        *m_pCurrentToolMirror = toolId;
+}
+
+int CMainFrame::ValidateStoredTool(int toolId) {
+    return ValidateToolId(toolId);
+}
+
+int CMainFrame::GetOptionsBarIndex(int toolId) {
+    return ::GetOptionsBarIndex(toolId);
+}
+
+int CMainFrame::GetPointerToolIndex(int toolId) {
+    return ::GetPointerToolIndex(toolId);
+}
+
+void CMainFrame::PressDrawToolButton(int toolId, bool pressed) {
+    auto* bar = findChild<CToolBar*>(QString::number(kDrawToolBarId));
+    if (bar == nullptr)
+        return;
+    const int index = bar->CommandToIndex(static_cast<UINT>(toolId));
+    if (QToolButton* button = index >= 0 ? bar->GetButton(index) : nullptr)
+        button->setDown(pressed);
+}
+
+void CMainFrame::SelectTool(int toolId) {
+    // A pending modal edit of an image view is asked to finish here; when it
+    // refuses, the current tool's button is pressed again and nothing changes.
+    StoreToolOptions(m_nCurrentTool);
+    if (std::find(std::begin(kUnderlyingTools), std::end(kUnderlyingTools), toolId) !=
+        std::end(kUnderlyingTools))
+        m_nUnderlyingTool = toolId;
+    PressDrawToolButton(toolId, true);
+    LoadToolOptions(toolId);
+    // The Draw Options bar is made again for a new layout index, or retitled
+    // and refilled for a new tool, here.
+    if (toolId != m_nCurrentTool) {
+        if (m_nCurrentTool >= 0)
+            PressDrawToolButton(m_nCurrentTool, false);
+        SetCurrentToolId(toolId);
+        // The Brush Palette takes the tool's brush family here.
+    }
+    // When the eraser flag changed from before the store, the active image
+    // view is told here; then the first view of every image document learns
+    // the new tool and the colour bar refreshes.
+}
+
+// ---- Records and the working set ----
+
+void CMainFrame::StoreToolOptions(int toolId) {
+    m_toolOptions.Store(toolId);
+}
+
+int CMainFrame::LoadToolOptions(int toolId) {
+    return m_toolOptions.Load(toolId);
+}
+
+void CMainFrame::StoreToolFillStyles(int toolId) {
+    m_toolOptions.StoreFillStyles(toolId);
+}
+
+void CMainFrame::LoadToolFillStyles(int toolId) {
+    m_toolOptions.LoadFillStyles(toolId);
+}
+
+void CMainFrame::BeginTemporaryTool(int toolId) {
+    m_nTemporaryTool = m_nCurrentTool;
+    StoreToolOptions(m_nCurrentTool);
+    LoadToolOptions(toolId);
+}
+
+int CMainFrame::EndTemporaryTool() {
+    SetCurrentToolId(m_nTemporaryTool);
+    return LoadToolOptions(m_nTemporaryTool);
+}
+
+int CMainFrame::GetToolTolerance(int toolId) {
+    BeginTemporaryTool(toolId);
+    const int tolerance = m_toolOptions.Working().tolerance;
+    EndTemporaryTool();
+    return tolerance;
+}
+
+int CMainFrame::GetToolMatchMode(int toolId) {
+    BeginTemporaryTool(toolId);
+    const int command = GetMatchModeCommand();
+    EndTemporaryTool();
+    return command;
+}
+
+int CMainFrame::GetLineAntiAlias() {
+    StoreToolOptions(m_nCurrentTool);
+    return m_toolOptions.FindRecord(kToolLine)->antiAlias;
+}
+
+int CMainFrame::GetShapeAntiAlias() {
+    StoreToolOptions(m_nCurrentTool);
+    return m_toolOptions.FindRecord(kToolShape)->antiAlias;
+}
+
+int CMainFrame::GetMatchModeCommand() const {
+    static constexpr int kCommands[] = {56029, 56030, 56031, 56057};
+    return kCommands[std::clamp(m_toolOptions.Working().matchMode, 0, 3)];
+}
+
+int CMainFrame::GetWetEdges() const {
+    return m_nCurrentTool == kToolPencil ? 0 : m_toolOptions.Working().wetEdges;
+}
+
+int CMainFrame::GetShapeCommand() const {
+    static constexpr int kCommands[] = {56064, 56065, 56067, 56068, 2568};
+    return kCommands[std::clamp(m_toolOptions.Shared().shapeShape, 0, 4)];
+}
+
+int CMainFrame::GetSelectionShapeCommand() const {
+    static constexpr int kCommands[] = {56038, 56039, 56040, 56041, 56043};
+    return kCommands[std::clamp(m_toolOptions.Shared().selShape, 0, 4)];
+}
+
+int CMainFrame::GetToolOpacityByte(int value) const {
+    return static_cast<int>((static_cast<unsigned>(value) & ~0xFFu) |
+                            static_cast<unsigned>(m_toolOptions.Working().opacityByte & 0xFF));
+}
+
+int CMainFrame::UpdateOpacityByte() {
+    ToolOptions& working = m_toolOptions.Working();
+    working.opacityByte = OpacityToByte(working.opacity);
+    return working.opacityByte;
+}
+
+int CMainFrame::GetToolBuildInk(int toolId) const {
+    if (toolId != kToolPaintBrush && toolId != kToolCloneBrush)
+        return 0;
+    return m_toolOptions.FindRecord(toolId)->buildInk;
+}
+
+// ---- Fill styles ----
+
+void CMainFrame::GetGlobalFillStyle(C_FillStyle& style, bool foreground) const {
+    const ToolOptions& working = m_toolOptions.Working();
+    style = foreground ? working.fillStyles[0] : working.fillStyles[1];
+}
+
+void CMainFrame::GetGlobalFillStyles(C_FillStyle styles[2]) const {
+    styles[0] = m_toolOptions.Working().fillStyles[0];
+    styles[1] = m_toolOptions.Working().fillStyles[1];
+}
+
+int CMainFrame::GetFillKind(bool foreground) const {
+    const ToolOptions& working = m_toolOptions.Working();
+    return foreground ? working.fillStyles[0].kind : working.fillStyles[1].kind;
+}
+
+void CMainFrame::SetFillStyleCentre(int x, int y, int width, int height, bool foreground) {
+    ToolOptions& working = m_toolOptions.Working();
+    C_FillStyle& style = foreground ? working.fillStyles[0] : working.fillStyles[1];
+    if (width > 0)
+        style.centreXPercent = std::clamp((x * 100 + 50) / width, 0, 100);
+    if (height > 0)
+        style.centreYPercent = std::clamp((y * 100 + 50) / height, 0, 100);
+}
+
+UINT CMainFrame::GetFillKindNameId(int kind) {
+    return FillKindNameId(kind);
+}
+
+void CMainFrame::FormatFillCaption(std::string& text, bool foreground, const C_FillStyle* style) const {
+    const int kind = style != nullptr ? style->kind : GetFillKind(foreground);
+    const std::string format = LoadStr(kFillCaptionId);
+    const std::string name = LoadStr(FillKindNameId(kind));
+    const size_t at = format.find("%s");
+    text = at == std::string::npos ? format : format.substr(0, at) + name + format.substr(at + 2);
+}
+
+void CMainFrame::PaintFillStyleFor(bool foreground, C_Image& target, const COLORREF* colors,
+                                   C_FillStyle* style, C_GradientStops* colorStops,
+                                   C_GradientStops* opacityStops, const C_Image* pattern,
+                                   const C_Image* patternMask) {
+    if (!target.IsValid())
+        return;
+    const COLORREF fore = colors != nullptr ? colors[0] : GetForegroundColor();
+    const COLORREF back = colors != nullptr ? colors[1] : GetBackgroundColor();
+    C_FillStyle painted;
+    GetGlobalFillStyle(painted, foreground);
+    if (style != nullptr)
+        painted = *style;
+    int width = 0;
+    int height = 0;
+    target.GetSize(width, height);
+
+    if (painted.kind == 0) {
+        target.FillColor(foreground ? fore : back);
+        return;
+    }
+    target.FillColor(back);
+    if (painted.kind == 1) {
+        if (pattern == nullptr) {
+            C_ImageLibrary* library = GetPatternLibrary();
+            if (library != nullptr && library->GetCount() > 0) {
+                C_Image* mask = nullptr;
+                pattern =
+                    library->GetImage(std::clamp(painted.patternIndex, 0, library->GetCount() - 1), &mask);
+                patternMask = mask;
+            }
+        }
+        // Tiles at their own size and angle; the rotated, scaled tiling and
+        // the pattern's mask join with the image-tiling code.
+        (void)patternMask;
+        if (pattern != nullptr && pattern->IsValid() && target.Is24Bit())
+            target.TileFill(0, 0, 0, 0, width, height, *pattern, nullptr);
+        return;
+    }
+
+    C_GradientStops stops;
+    C_GradientStops opacity;
+    if (colorStops != nullptr) {
+        stops.Copy(*colorStops);
+        opacity.Copy(opacityStops != nullptr ? *opacityStops : *colorStops);
+    } else {
+        int count = 0;
+        int index = 0;
+        const C_GradientModel* gradients = GetGradients(foreground, count, index);
+        if (gradients != nullptr && count > 0) {
+            const C_GradientModel& record = gradients[std::clamp(painted.gradientIndex, 0, count - 1)];
+            stops.Copy(record.colorStops);
+            opacity.Copy(record.opacityStops);
+        }
+    }
+    if (painted.kind == 9) {
+        painted.kind = 3;
+        painted.gradientKind = 3;
+        painted.angle = 0;
+        painted.repeats = 1;
+    } else if (painted.kind == 10) {
+        painted.kind = 4;
+        painted.centreXPercent = 50;
+        painted.centreYPercent = 50;
+    }
+    target.SetForegroundColor(fore);
+    target.SetBackgroundColor(back);
+    target.FillGradientThroughMask(nullptr, painted, &stops, &opacity);
+}
+
+// ---- Blend modes ----
+
+int CMainFrame::BlendModeFromNameId(UINT nameId) {
+    return ::BlendModeFromNameId(nameId);
+}
+
+std::vector<UINT> CMainFrame::BlendListFor(int toolId) const {
+    return GetBlendList(BlendFamilyOf(toolId), GetActiveImage(), m_toolOptions.Working().eraser != 0);
+}
+
+int CMainFrame::GetPaintBlendList(std::vector<UINT>& list) const {
+    list = BlendListFor(kToolPaintBrush);
+    return static_cast<int>(list.size());
+}
+
+int CMainFrame::GetCloneBlendList(std::vector<UINT>& list) const {
+    list = BlendListFor(kToolCloneBrush);
+    return static_cast<int>(list.size());
+}
+
+int CMainFrame::GetFillBlendList(std::vector<UINT>& list) const {
+    list = BlendListFor(kToolFill);
+    return static_cast<int>(list.size());
+}
+
+int CMainFrame::GetSelectionFillBlendList(std::vector<UINT>& list) const {
+    list = BlendListFor(kToolSelectionFill);
+    return static_cast<int>(list.size());
+}
+
+int CMainFrame::GetBlendModeForTool(int toolId) {
+    const std::vector<UINT> list = BlendListFor(toolId);
+    if (list.empty())
+        return kBlendNormal;
+    int& index = m_toolOptions.Working().blendIndex;
+    if (index < 0 || index >= static_cast<int>(list.size()))
+        index = 0;
+    return ::BlendModeFromNameId(list[static_cast<size_t>(index)]);
+}
+
+int CMainFrame::GetCurrentBlendMode() {
+    return GetBlendModeForTool(m_nCurrentTool);
+}
+
+int CMainFrame::IsBlendNotDissolve() {
+    return GetCurrentBlendMode() != kBlendDissolve ? 1 : 0;
+}
+
+int CMainFrame::GetBlendModeByIndex(const C_Image* image, int index) {
+    return BlendModeByDialogIndex(image, index);
+}
+
+// ---- Text, clone source, strokes ----
+
+void CMainFrame::SetTextSettings(const TextToolSettings& settings) {
+    TextToolSettings& text = m_toolOptions.Shared().text;
+    const int align = text.align;
+    text = settings;
+    if (settings.align < 0 || settings.align > 2)
+        text.align = align;
+    // While the Text tool is current its Draw Options controls follow here.
+}
+
+void CMainFrame::GetTextSettings(TextToolSettings& settings) const {
+    settings = m_toolOptions.Shared().text;
+}
+
+void CMainFrame::MakeCloneSource(CloneSourceRecord& record, CView* window, C_Image* image, int x, int y,
+                                 int extra) const {
+    record = CloneSourceRecord{};
+    record.x = x;
+    record.y = y;
+    record.window = window;
+    record.image = image;
+    record.aligned = m_toolOptions.Shared().cloneMode == 1 ? 1 : 0;
+    record.extra = extra;
+}
+
+int CMainFrame::GetCloneSource(CloneSourceRecord& record) const {
+    if (m_cloneSource.window == nullptr || m_cloneSource.image == nullptr)
+        return 0;
+    record = m_cloneSource;
+    record.aligned = m_toolOptions.Shared().cloneMode == 1 ? 1 : 0;
+    record.stationary = m_toolOptions.Shared().cloneStationary;
+    return 1;
+}
+
+void CMainFrame::SetCloneSource(const CloneSourceRecord& record) {
+    m_cloneSource = record;
+    m_cloneSource.aligned = m_toolOptions.Shared().cloneMode == 1 ? 1 : 0;
+    m_cloneSource.stationary = m_toolOptions.Shared().cloneStationary;
+}
+
+int CMainFrame::GetStrokeColorAmount() const {
+    const ToolOptions& working = m_toolOptions.Working();
+    return StrokeAmount(kFullPressure, false, working.fadingMode == 2, working.fadingSteps, kNoDabs);
+}
+
+int CMainFrame::GetStrokeOpacityAmount() const {
+    const ToolOptions& working = m_toolOptions.Working();
+    return StrokeAmount(kFullPressure, working.tabletOpacity != 0, working.fadingMode == 1,
+                        working.fadingSteps, kNoDabs);
+}
+
+int CMainFrame::GetBrushSize() const {
+    // The Brush Palette's current brush answers here once it exists.
+    return 50;
+}
+
+int CMainFrame::GetBrushPictureMode() const {
+    return 0;
+}
+
+// ---- Profile ----
+
+void CMainFrame::LoadToolRecordSettings() {
+    StoreCounts counts;
+    if (const C_ImageLibrary* patterns = GetPatternLibrary())
+        counts.patterns = patterns->GetCount();
+    if (const C_ImageLibrary* textures = GetTextureLibrary())
+        counts.textures = textures->GetCount();
+    int index = 0;
+    GetGradients(true, counts.gradients, index);
+    m_toolOptions.LoadSettings(counts);
+}
+
+void CMainFrame::SaveToolRecordSettings() {
+    // The current tool's last edits reach its record first.
+    StoreToolOptions(m_nCurrentTool);
+    m_toolOptions.SaveSettings();
+}
+
+C_FillStyle* CMainFrame::GetWorkingFillStyles() {
+    return m_toolOptions.Working().fillStyles;
+}
+
+std::vector<C_FillStyle*> CMainFrame::GetToolFillStylePairs() {
+    return m_toolOptions.RecordFillStylePairs();
+}
