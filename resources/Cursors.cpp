@@ -5,7 +5,6 @@
 #include <QPainterPath>
 #include <QPixmap>
 #include <algorithm>
-#include <array>
 #include <cmath>
 
 namespace {
@@ -257,7 +256,8 @@ QPainterPath StarPath(QPointF centre, double outer, double inner) {
     return star;
 }
 
-// An arrow shaft from `from` to `to` with a head at `to` (and at `from` when both).
+// An arrow along the x axis: from the origin to length / 2 with one head, or across the origin
+// from -length / 2 to length / 2 with a head at each end.
 QPainterPath ArrowPath(double length, bool bothEnds) {
     QPainterPath path;
     const double half = length / 2;
