@@ -546,26 +546,25 @@ QPoint DrawBucket(QPainter& painter, int) {
     return {3, 26};
 }
 
+// A slim spray gun lying toward the lower right, its paint cup on top and a cloud of dots
+// leaving the nozzle at the top left.
 QPoint DrawAirbrush(QPainter& painter, int) {
     QPainterPath gun;
-    gun.moveTo(8, 8);
-    gun.lineTo(24, 8);
-    gun.lineTo(28, 11);
-    gun.lineTo(24, 14);
-    gun.lineTo(18, 14);
-    gun.lineTo(18, 26);
-    gun.lineTo(13, 26);
-    gun.lineTo(13, 14);
-    gun.lineTo(8, 14);
+    gun.moveTo(7, 7);
+    gun.lineTo(11, 7);
+    gun.lineTo(26, 22);
+    gun.lineTo(22, 26);
+    gun.lineTo(7, 11);
     gun.closeSubpath();
-    Outlined(painter, gun);
+    gun.addRoundedRect(QRectF(15, 6, 7, 8), 2, 2);  // the cup
+    Outlined(painter, gun.simplified());
     painter.setPen(QPen(Qt::black, 1));
     painter.setBrush(Qt::black);
-    painter.drawRect(QRectF(5, 10, 3, 2));  // the nozzle
-    for (const QPoint dot : {QPoint(1, 7), QPoint(3, 9), QPoint(1, 11), QPoint(3, 13), QPoint(0, 14),
-                             QPoint(2, 4), QPoint(0, 10)})
+    painter.drawRect(QRectF(6, 6, 2, 2));  // the nozzle
+    for (const QPoint dot :
+         {QPoint(1, 1), QPoint(3, 0), QPoint(0, 3), QPoint(3, 3), QPoint(5, 2), QPoint(2, 5), QPoint(4, 4)})
         painter.drawPoint(dot);
-    return {2, 11};
+    return {3, 3};
 }
 
 QPoint DrawIBeam(QPainter& painter, int) {
