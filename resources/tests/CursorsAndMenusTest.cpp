@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <algorithm>
+#include <vector>
 
 #include "resources/Cursors.h"
 #include "resources/Menus.h"
@@ -40,4 +42,114 @@ TEST(MenuResources, RegisteredMenusAreFoundAndReplaced) {
     RegisterMenuResource(MenuResource{60500, {{0, MF_POPUP, 0, "&C"}}});
     ASSERT_NE(FindMenuResource(60500), nullptr);
     EXPECT_EQ(FindMenuResource(60500)->rows[0].text, "&C");
+}
+
+namespace {
+
+// The rows of the frame's tool cursor table, in order (ids repeat).
+constexpr UINT kToolCursorRows[128] = {
+    1859, 1662, 1663, 1664, 1647, 1648, 1649, 1655, 1656, 1657, 1652, 1653, 1654, 1442, 1660, 1259,
+    1508, 1509, 1194, 1275, 1105, 1093, 1413, 1725, 1179, 1212, 1472, 1310, 1308, 1640, 1210, 1802,
+    1411, 1420, 1410, 1786, 1522, 1624, 1630, 1636, 1622, 1626, 1632, 1628, 1634, 1625, 1631, 1637,
+    1623, 1627, 1633, 1629, 1635, 1175, 1176, 1296, 1297, 1555, 1541, 1548, 1562, 1560, 1546, 1553,
+    1567, 1561, 1547, 1554, 1568, 1557, 1543, 1550, 1564, 1556, 1542, 1549, 1563, 1558, 1544, 1551,
+    1565, 1559, 1545, 1552, 1566, 1519, 1531, 1532, 1529, 1533, 1534, 1520, 1530, 1519, 1525, 1528,
+    1531, 1523, 1526, 1524, 1527, 1532, 1529, 1533, 1534, 1520, 1530, 1311, 1406, 2518, 2519, 2520,
+    2544, 2545, 2546, 2551, 2573, 2613, 1541, 1541, 1555, 1555, 1562, 1548, 1562, 1548, 1296, 2840};
+
+constexpr UINT kBlankPointer = 2840;
+constexpr UINT kPrecisionPointer = 1212;
+
+int OpaqueCount(const QImage& picture) {
+    int count = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            count += qAlpha(picture.pixel(x, y)) != 0;
+    return count;
+}
+
+bool OpaqueNear(const QImage& picture, QPoint p, int reach) {
+    for (int y = p.y() - reach; y <= p.y() + reach; ++y)
+        for (int x = p.x() - reach; x <= p.x() + reach; ++x)
+            if (picture.valid(x, y) && qAlpha(picture.pixel(x, y)) == 255)
+                return true;
+    return false;
+}
+
+}  // namespace
+
+TEST(CursorResources, EveryToolCursorRowHasAPictureWithItsHotSpotOnTheShape) {
+    for (int row = 0; row < 128; ++row) {
+        const UINT id = kToolCursorRows[row];
+        QPoint hot(-1, -1);
+        const QImage picture = CursorResourceImage(id, &hot);
+        ASSERT_EQ(picture.size(), QSize(32, 32)) << "row " << row << " id " << id;
+        EXPECT_TRUE(QRect(0, 0, 32, 32).contains(hot)) << id;
+        if (id == kBlankPointer) {
+            EXPECT_EQ(OpaqueCount(picture), 0);  // the view draws the brush in its place
+            continue;
+        }
+        EXPECT_GT(OpaqueCount(picture), 30) << id;
+        EXPECT_TRUE(OpaqueNear(picture, hot, 1)) << id << " hot spot " << hot.x() << "," << hot.y();
+    }
+}
+
+TEST(CursorResources, DistinctIdsHaveDistinctPictures) {
+    const std::vector<UINT> ids = CursorResourceIds();
+    for (const UINT id : kToolCursorRows)
+        EXPECT_NE(std::find(ids.begin(), ids.end(), id), ids.end()) << id;
+    std::vector<QImage> pictures;
+    for (size_t i = 0; i < ids.size(); ++i) {
+        if (i > 0)
+            EXPECT_LT(ids[i - 1], ids[i]);
+        pictures.push_back(CursorResourceImage(ids[i], nullptr));
+        for (size_t j = 0; j < i; ++j)
+            EXPECT_NE(pictures[i], pictures[j]) << ids[i] << " looks like " << ids[j];
+    }
+}
+
+TEST(CursorResources, ModeVariantsAreTheirToolsGlyphWithABadge) {
+    struct Pair {
+        UINT base, variant;
+    };
+    const Pair pairs[] = {{1662, 1663}, {1662, 1664}, {1647, 1649}, {1655, 1656}, {1652, 1654},
+                          {2518, 2519}, {2518, 2520}, {1519, 1532}, {1519, 1529}, {1541, 1547},
+                          {1555, 1558}, {1562, 1566}, {1442, 1660}, {1508, 1509}, {1522, 1194}};
+    const QRect badge(20, 20, 11, 11);
+    for (const Pair& pair : pairs) {
+        const QImage base = CursorResourceImage(pair.base, nullptr);
+        const QImage variant = CursorResourceImage(pair.variant, nullptr);
+        int outside = 0, inside = 0;
+        for (int y = 0; y < 32; ++y) {
+            for (int x = 0; x < 32; ++x) {
+                const bool differs = base.pixel(x, y) != variant.pixel(x, y);
+                (badge.contains(x, y) ? inside : outside) += differs;
+            }
+        }
+        EXPECT_EQ(outside, 0) << pair.base << " / " << pair.variant;
+        EXPECT_GT(inside, 5) << pair.base << " / " << pair.variant;
+    }
+}
+
+TEST(CursorResources, PrecisionPointerIsAThinCrossThroughItsHotSpot) {
+    QPoint hot;
+    const QImage picture = CursorResourceImage(kPrecisionPointer, &hot);
+    int onArms = 0;
+    for (int y = 0; y < 32; ++y) {
+        for (int x = 0; x < 32; ++x) {
+            if (qAlpha(picture.pixel(x, y)) == 0)
+                continue;
+            EXPECT_TRUE(x == hot.x() || y == hot.y()) << x << "," << y;
+            onArms += 1;
+        }
+    }
+    EXPECT_GE(onArms, 30);
+}
+
+TEST(CursorResources, UnknownIdsHaveNoPicture) {
+    for (const UINT id : {0u, 1092u, 1260u, 1521u, 1638u, 2841u, 60000u}) {
+        QPoint untouched(7, 7);
+        EXPECT_TRUE(CursorResourceImage(id, &untouched).isNull()) << id;
+        EXPECT_EQ(untouched, QPoint(7, 7));
+    }
 }
