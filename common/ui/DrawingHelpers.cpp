@@ -1,5 +1,7 @@
 #include "common/ui/DrawingHelpers.h"
 
+#include "resources/Bitmaps.h"
+
 #include <QGuiApplication>
 #include <QPalette>
 #include <cstring>
@@ -111,6 +113,8 @@ void DrawColorToolButton(const DRAWITEMSTRUCT* item, const CBitmap* icon, bool p
 
 std::unique_ptr<CBitmap> LoadSysColorBitmap(UINT bitmapId) {
     QImage picture(QStringLiteral(":/bitmap/%1").arg(bitmapId));
+    if (picture.isNull())
+        picture = BitmapResourceImage(bitmapId);  // the pictures we draw
     if (picture.isNull())
         return nullptr;
     picture = picture.convertToFormat(QImage::Format_RGB32);

@@ -46,5 +46,6 @@ void DrawColorToolButton(const DRAWITEMSTRUCT* item, const CBitmap* icon, bool p
 // The program's bitmap resource ":/bitmap/<id>" (any picture format Qt reads)
 // with its button colours mapped to the current ones: black to the button
 // text, 0x808080 to the button shadow, 0xC0C0C0 to the button face and white
-// to the button highlight. Null when the resource is missing.
+// to the button highlight; without such a file, the drawn bitmap resource of
+// the id (resources/Bitmaps.h). Null when neither exists.
 std::unique_ptr<CBitmap> LoadSysColorBitmap(UINT bitmapId);

@@ -71,6 +71,15 @@ TEST_F(DrawingHelpers, SysColorBitmapMapsTheButtonColours) {
     EXPECT_EQ(LoadSysColorBitmap(60199), nullptr);
 }
 
+TEST_F(DrawingHelpers, SysColorBitmapFallsBackToTheDrawnPictures) {
+    // 943 is an option button drawn on the button face.
+    const std::unique_ptr<CBitmap> bitmap = LoadSysColorBitmap(943);
+    ASSERT_NE(bitmap, nullptr);
+    const QImage& image = bitmap->GetImage();
+    ASSERT_EQ(image.size(), QSize(16, 16));
+    EXPECT_EQ(At(image, 0, 0), QGuiApplication::palette().color(QPalette::Button).rgb() & 0xFFFFFF);
+}
+
 TEST_F(DrawingHelpers, RectOutlineIncludesTheFarEdgesAndXorsEachPixelOnce) {
     Surface s(10, 10);
     DrawRectOutline(&s.dc, RECT{2, 2, 6, 5}, false, RGB(255, 0, 0), RGB(1, 2, 3), PS_SOLID);
