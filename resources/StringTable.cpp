@@ -7,6 +7,8 @@ namespace {
 
 // Sorted by id, each id once (checked by a test).
 const StringTableEntry kTable[] = {
+    {100, "Quorvista 2006\n\nMain"},
+    {558, "Show or hide the Draw tool bar\nToggle Draw Bar\nDraw"},
     {818, "Oldest state"},
     {2022, "Color Burn"},
     {2023, "Color Dodge"},
@@ -25,6 +27,7 @@ const StringTableEntry kTable[] = {
      "Proceed?"},
     {2176, "Image"},
     {2216, "Initial state"},
+    {2442, "ControlBars\\Settings"},
     {2449, "CurlyQs deformation"},
     {2484, "Ripple deformation"},
     {2485, "Spiky Halo deformation"},
@@ -85,6 +88,7 @@ const StringTableEntry kTable[] = {
     {45029, "Windows"},
     {45030, "Main"},
     {45035, "Tools"},
+    {45036, "CurrentTool"},
     {45037, "Draw Options"},
     {45047, "Recent Folder List"},
     {45076, "ImageSize"},
