@@ -123,9 +123,12 @@ void CMainFrame::SetNormalMode(int normal) {
 }
 
 bool CMainFrame::LoadFrame(UINT resourceId) {
-    if (!LoadMenu(resourceId))
-        return false;
-    SetAccelerators(LoadAcceleratorTable(resourceId));
+    // A screen saver's frame is never shown: it gets no menu and no keys.
+    if (m_bNormalMode) {
+        if (!LoadMenu(resourceId))
+            return false;
+        SetAccelerators(LoadAcceleratorTable(resourceId));
+    }
     m_strAppTitle = StringLine(resourceId, 0);
     UpdateFrameTitle();
     return OnCreate() != -1;
