@@ -174,6 +174,10 @@ public:
     // The Draw Options bar's controls (bar id 969), by control id.
     void SetBarSpin(UINT editId, UINT spinId, int minimum, int maximum, int value);
     void SetBarCheck(UINT controlId, int flag);
+    // The idle update of bars and panes, and the title kept to the active document.
+    void OnUpdateFrameUI() override;
+    // The help context F1 asks for in the frame.
+    UINT GetActiveHelpContext() const;
 
     // ---- Tools and tool options (MainFrameTools.cpp) ----
     // Reads (writes) every tool's option record and fill-style pair, the

@@ -98,7 +98,7 @@ std::unique_ptr<QMenu> LoadFirstPopup(UINT menuId, QWidget* target) {
 
 }  // namespace
 
-CMainFrame::CMainFrame() {
+CMainFrame::CMainFrame() : m_strAppTitle(StringLine(100, 0)) {
     InstallMessageHandlers();
     BuildLookupTables();
     CreateAppPalette();

@@ -21,6 +21,7 @@
 #include "common/ui/SpinSliderCtrl.h"
 #include "common/ui/WaitCursor.h"
 #include "common/ui/WindowHelpers.h"
+#include "platform/ui/Accelerators.h"
 #include "platform/ui/Document.h"
 #include "platform/ui/FrameMessages.h"
 #include "platform/ui/StatusBar.h"
@@ -30,6 +31,7 @@
 #include "platform/ui/WinApp.h"
 #include "platform/ui/Window.h"
 #include "resources/Bitmaps.h"
+#include "resources/HelpContexts.h"
 #include "resources/Resource.h"
 
 namespace {
@@ -117,6 +119,8 @@ void CMainFrame::InstallMessageHandlers() {
         return LRESULT(0);
     });
     SetMessageHandler(this, WM_SYSCOLORCHANGE, [this](WPARAM, LPARAM) {
+        if (!m_bDrawingResources)
+            return LRESULT(0);
         DeleteDrawingResources();
         CreateDrawingResources();
         // The Draw Options bar is rebuilt for the current tool and catalog
@@ -209,7 +213,24 @@ bool CMainFrame::PreTranslateMessage(MSG* msg) {
         if (CMDIChildWnd* child = MDIGetActive(); child && child->PreTranslateMessage(msg))
             return true;
     }
-    return CFrameWnd::PreTranslateMessage(msg);
+    if (CFrameWnd::PreTranslateMessage(msg))
+        return true;
+    // F1 without an accelerator of its own asks for the frame's help, after the key is done.
+    if (msg->message == WM_KEYDOWN && msg->wParam == VK_F1 && ModifierFlagsOf(*msg->event) == 0) {
+        PostMessage(this, UM_HELP_CONTEXT, GetActiveHelpContext(), 0);
+        return true;
+    }
+    return false;
+}
+
+UINT CMainFrame::GetActiveHelpContext() const {
+    // The main window's resource; image and browser windows give their own once they exist.
+    return HID_BASE_RESOURCE + 100;
+}
+
+void CMainFrame::OnUpdateFrameUI() {
+    CMDIFrameWnd::OnUpdateFrameUI();
+    UpdateFrameTitle();
 }
 
 BOOL CMainFrame::OnIdleUpdate() {
@@ -298,7 +319,8 @@ QImage CMainFrame::GetOptionBitmap(UINT id) const {
 
 void CMainFrame::changeEvent(QEvent* event) {
     CMDIFrameWnd::changeEvent(event);
-    if (event->type() == QEvent::ApplicationPaletteChange)
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::ApplicationPaletteChange || type == QEvent::PaletteChange) && m_bDrawingResources)
         SendMessage(this, WM_SYSCOLORCHANGE);
 }
 

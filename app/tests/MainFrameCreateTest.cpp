@@ -73,6 +73,7 @@ TEST_F(MainFrameCreate, BuildsMenusToolBarsStatusBarAndInstallsItselfUntilClosed
     EXPECT_EQ(color->GetWidth(), 402);
     EXPECT_EQ(color->GetBytesPerPixel(), 3);
     EXPECT_EQ(grey->GetBytesPerPixel(), 1);
+    EXPECT_FALSE(frame->GetFontNames().empty());  // the scalable fonts the program depends on
 
     EXPECT_EQ(GetJobThreadHost(), frame);
     EXPECT_EQ(GetControlServices(), frame);

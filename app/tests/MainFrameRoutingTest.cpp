@@ -1,13 +1,19 @@
 // The main frame's window procedure, key filter, timer, cursors, status panes
 // and the services it gives the rest of the program.
+#include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCursor>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTest>
+#include <atomic>
+#include <thread>
 
 #include "app/tests/MainFrameTestSupport.h"
+#include "common/WorkerThread.h"
+#include "common/ui/SpinSliderCtrl.h"
 #include "platform/ui/Accelerators.h"
 #include "platform/ui/StatusBar.h"
 #include "platform/ui/Timers.h"
@@ -299,4 +305,154 @@ TEST_F(MainFrameRouting, ServicesAnswerFromTheFramesOwnState) {
     frame->FillFontCombo(&combo, "beta serif");  // exact names only
     EXPECT_EQ(combo.count(), 3);
     EXPECT_EQ(combo.currentIndex(), 0);
+}
+
+TEST_F(MainFrameRouting, TitleNamesTheActiveDocument) {
+    CMainFrame* frame = MakeFrame();
+    frame->show();
+    frame->OnUpdateFrameUI();
+    EXPECT_EQ(frame->windowTitle().toStdString(), "Quorvista 2006");
+    fw::TestDoc document;
+    document.SetTitle("Beach.jpg");
+    auto* child = new CMDIChildWnd;
+    auto* view = new fw::TestView;
+    document.AddView(view);
+    child->SetView(view);
+    frame->AddChild(child);
+    child->show();
+    frame->MDIActivate(child);
+    EXPECT_TRUE(fw::RunEventLoopUntil([&] { return frame->MDIGetActive() == child; }));
+    frame->OnUpdateFrameUI();
+    EXPECT_EQ(frame->windowTitle().toStdString(), "Quorvista 2006 - Beach.jpg");
+    document.RemoveView(view);
+}
+
+namespace {
+
+// A job that runs until it is let go.
+class HeldJob : public C_WorkerThread {
+public:
+    ~HeldJob() override {
+        release = true;
+        StopAndWait();
+    }
+    std::atomic<bool> release{false};
+
+protected:
+    int Run() override {
+        while (!release)
+            std::this_thread::yield();
+        return 0;
+    }
+};
+
+}  // namespace
+
+TEST_F(MainFrameRouting, JobThreadsAreCountedByTheFrameWhileTheyAreHeld) {
+    CMainFrame* frame = MakeFrame();
+    C_JobThreadHost* previous = SetJobThreadHost(frame);
+    {
+        HeldJob job;
+        ASSERT_EQ(job.Start(), 1);
+        EXPECT_EQ(job.Start(), 1);
+        EXPECT_EQ(frame->GetRunningJobCount(), 1);
+        EXPECT_EQ(RecordExitBlocked(frame), std::vector<WPARAM>{2});
+        job.release = true;
+        job.WaitForEnd();
+        EXPECT_EQ(job.IsRunning(), 0);
+        EXPECT_EQ(frame->GetRunningJobCount(), 0);
+    }
+    EXPECT_EQ(frame->GetRunningJobCount(), 0);
+    EXPECT_TRUE(RecordExitBlocked(frame).empty());
+    SetJobThreadHost(previous);
+}
+
+TEST_F(MainFrameRouting, HelpCancelsModesAndF1AsksForTheFramesContext) {
+    CMainFrame* frame = MakeFrame();
+    QWidget child(frame);
+    int cancels = 0;
+    SetMessageHandler(&child, WM_CANCELMODE, [&](WPARAM, LPARAM) {
+        ++cancels;
+        return LRESULT(0);
+    });
+    SendMessage(frame, UM_HELP_CONTEXT, 1954);
+    EXPECT_EQ(cancels, 1);
+
+    std::vector<WPARAM> contexts;
+    SetMessageHandler(frame, UM_HELP_CONTEXT, [&](WPARAM context, LPARAM) {
+        contexts.push_back(context);
+        return LRESULT(0);
+    });
+    frame->show();
+    QTest::keyClick(frame, Qt::Key_F1);
+    QTest::keyClick(frame, Qt::Key_F1, Qt::ShiftModifier);  // not plain F1
+    DeliverPosted();
+    EXPECT_EQ(contexts, std::vector<WPARAM>{frame->GetActiveHelpContext()});
+}
+
+TEST_F(MainFrameRouting, PaletteMessagesAreRelayedToEveryDescendant) {
+    CMainFrame* frame = MakeFrame();
+    QWidget outer(frame);
+    QWidget inner(&outer);
+    std::vector<std::pair<WPARAM, LPARAM>> heard;
+    for (QWidget* w : {&outer, &inner}) {
+        SetMessageHandler(w, WM_USER, [&](WPARAM window, LPARAM message) {
+            heard.emplace_back(window, message);
+            return LRESULT(0);
+        });
+    }
+    EXPECT_EQ(SendMessage(frame, WM_QUERYNEWPALETTE), TRUE);
+    SendMessage(frame, WM_PALETTECHANGED, reinterpret_cast<WPARAM>(&outer));
+    const std::vector<std::pair<WPARAM, LPARAM>> expected = {{0, 0x30F},
+                                                             {0, 0x30F},
+                                                             {reinterpret_cast<WPARAM>(&outer), 0x311},
+                                                             {reinterpret_cast<WPARAM>(&outer), 0x311}};
+    EXPECT_EQ(heard, expected);
+}
+
+TEST_F(MainFrameRouting, SystemColourChangeRemakesTheButtonBrushes) {
+    CMainFrame* frame = MakeFrame();
+    frame->CreateDrawingResources();
+    const QPalette original = QApplication::palette();
+    EXPECT_EQ(frame->GetButtonFaceBrush().color(), original.color(QPalette::Button));
+    QPalette changed = original;
+    changed.setColor(QPalette::Button, QColor(10, 20, 30));
+    changed.setColor(QPalette::Dark, QColor(1, 2, 3));
+    QApplication::setPalette(changed);
+    fw::Settle();
+    const QColor face = frame->GetButtonFaceBrush().color();
+    const QColor shadow = frame->GetButtonShadowBrush().color();
+    QApplication::setPalette(original);
+    fw::Settle();
+    EXPECT_EQ(face, QColor(10, 20, 30));
+    EXPECT_EQ(shadow, QColor(1, 2, 3));
+    EXPECT_TRUE(KillTimer(frame, 101));  // made again with the brushes
+}
+
+TEST_F(MainFrameRouting, BarSpinAndCheckReachTheDrawOptionsBarsControls) {
+    CMainFrame* frame = MakeFrame();
+    frame->SetBarSpin(900, 901, 0, 10, 5);  // no bar: nothing happens
+    frame->SetBarCheck(902, 1);
+    auto* bar = new QWidget(frame);
+    SetDlgCtrlID(bar, 969);
+    auto* edit = new QLineEdit(bar);
+    SetDlgCtrlID(edit, 900);
+    auto* spin = new C_SpinSliderCtrl(bar);
+    SetDlgCtrlID(spin, 901);
+    auto* check = new QCheckBox(bar);
+    SetDlgCtrlID(check, 902);
+    frame->SetBarSpin(900, 901, -20, 40, -7);
+    EXPECT_EQ(edit->text().toStdString(), "-7");
+    int minimum = 0;
+    int maximum = 0;
+    spin->GetRange(minimum, maximum);
+    EXPECT_EQ(minimum, -20);
+    EXPECT_EQ(maximum, 40);
+    EXPECT_EQ(spin->GetPos(), -7);
+    frame->SetBarCheck(902, 1);
+    EXPECT_TRUE(check->isChecked());
+    frame->SetBarCheck(902, 0);
+    EXPECT_FALSE(check->isChecked());
+    frame->SetBarSpin(903, 901, 0, 100, 60);  // no such edit: the spin still moves
+    EXPECT_EQ(spin->GetPos(), 60);
 }
