@@ -38,6 +38,7 @@ class CDrawDib;
 class CToolBar;
 class QCursor;
 class QMenu;
+class QPalette;
 struct ButtonizeSettings;
 
 class CMainFrame : public CMDIFrameWnd,
@@ -136,6 +137,9 @@ public:
     const QBrush& GetMarqueeBrush(int family) const;
     const QBrush& GetButtonFaceBrush() const { return m_buttonFaceBrush; }
     const QBrush& GetButtonShadowBrush() const { return m_buttonShadowBrush; }
+    // Button-picture greys (black, 0x808080, 0xC0C0C0, white) become the
+    // palette's button text, shadow, face and light colours; others stay.
+    static QImage MapToSystemColors(const QImage& source, const QPalette& palette);
     // An option button's picture mapped to the system colours; null when none.
     QImage GetOptionBitmap(UINT id) const;
     // The status-bar pane sets: 101 image view, 103 browser, or the caller's.

@@ -49,8 +49,9 @@ constexpr UINT kMappedBitmaps[] = {
     2509, 634,  767, 635, 1051, 1052, 844,  1866, 502,  1045, 960, 874, 847,  964,  636,  631, 514, 1048};
 constexpr UINT kPlainBitmaps[] = {1050, 1071, 1072, 1073, 1074, 1070};
 
-// Grey levels of button pictures and the system colour each one stands for.
-QImage MapToSystemColors(const QImage& source, const QPalette& palette) {
+}  // namespace
+
+QImage CMainFrame::MapToSystemColors(const QImage& source, const QPalette& palette) {
     if (source.isNull())
         return {};
     QImage image = source.convertToFormat(QImage::Format_RGB32);
@@ -81,6 +82,8 @@ QImage MapToSystemColors(const QImage& source, const QPalette& palette) {
     }
     return image;
 }
+
+namespace {
 
 bool IsTypingWindow(const QWidget* widget) {
     for (const QWidget* w = widget; w; w = w->parentWidget()) {

@@ -456,3 +456,28 @@ TEST_F(MainFrameRouting, BarSpinAndCheckReachTheDrawOptionsBarsControls) {
     frame->SetBarSpin(903, 901, 0, 100, 60);  // no such edit: the spin still moves
     EXPECT_EQ(spin->GetPos(), 60);
 }
+
+TEST_F(MainFrameRouting, ButtonPicturesTakeTheSystemColours) {
+    QPalette palette;
+    palette.setColor(QPalette::ButtonText, QColor(1, 1, 1));
+    palette.setColor(QPalette::Dark, QColor(2, 2, 2));
+    palette.setColor(QPalette::Button, QColor(3, 3, 3));
+    palette.setColor(QPalette::Light, QColor(4, 4, 4));
+    struct Row {
+        QRgb drawn;
+        QRgb shown;
+    };
+    const Row rows[] = {
+        {qRgb(0, 0, 0), qRgb(1, 1, 1)},       {qRgb(128, 128, 128), qRgb(2, 2, 2)},
+        {qRgb(192, 192, 192), qRgb(3, 3, 3)}, {qRgb(255, 255, 255), qRgb(4, 4, 4)},
+        {qRgb(255, 0, 0), qRgb(255, 0, 0)},   {qRgb(127, 128, 128), qRgb(127, 128, 128)},
+    };
+    QImage picture(static_cast<int>(std::size(rows)), 1, QImage::Format_RGB888);
+    for (size_t i = 0; i < std::size(rows); ++i)
+        picture.setPixel(static_cast<int>(i), 0, rows[i].drawn);
+    const QImage mapped = CMainFrame::MapToSystemColors(picture, palette);
+    ASSERT_EQ(mapped.size(), picture.size());
+    for (size_t i = 0; i < std::size(rows); ++i)
+        EXPECT_EQ(mapped.pixel(static_cast<int>(i), 0), rows[i].shown) << i;
+    EXPECT_TRUE(CMainFrame::MapToSystemColors(QImage(), palette).isNull());
+}
