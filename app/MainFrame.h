@@ -30,7 +30,13 @@
 #include "platform/Win32Types.h"
 #include "platform/ui/MDIFrame.h"
 
+class C_BrowseView;
+class C_EditorView;
 class C_FlatToolBar;
+class C_Image;
+class C_LayeredImage;
+class C_UndoManager;
+class CKZRView;
 class C_PatternLibrary;
 class C_TextureLibrary;
 class C_WaitCursor;
@@ -182,6 +188,23 @@ public:
     void OnUpdateFrameUI() override;
     // The help context F1 asks for in the frame.
     UINT GetActiveHelpContext() const;
+    // Undo managers report their end; the frame keeps none of its own.
+    void OnUndoManagerDestroyed(C_UndoManager* manager);
+    // Defined with the image view, editor and browser classes:
+    CKZRView* GetActiveImageView() const;
+    C_EditorView* GetActiveEditorView() const;
+    C_BrowseView* GetActiveBrowseView() const;
+    C_LayeredImage* GetActiveLayeredImage() const;
+    C_Image* GetActivePaintImage() const;
+    BOOL IsActiveViewPaintingLayerPixels() const;
+    void InvalidateActiveImage();
+    bool IsActiveImageView(const CView* view) const;
+    BOOL FinishActiveModalOperation();
+    C_UndoManager* GetActiveUndoManager() const;
+    C_LayeredImage* GetLayeredImageAt(POINT screenPoint) const;
+    void ShowViewStatus(CView* view);
+    // Owner-drawn controls of the colour bar and the Path bar (defined with them).
+    void OnDrawItem(int controlId, DRAWITEMSTRUCT* item);
 
     // ---- Tools and tool options (MainFrameTools.cpp) ----
     // Reads (writes) every tool's option record and fill-style pair, the

@@ -231,6 +231,8 @@ UINT CMainFrame::GetActiveHelpContext() const {
     return HID_BASE_RESOURCE + 100;
 }
 
+void CMainFrame::OnUndoManagerDestroyed(C_UndoManager*) {}
+
 void CMainFrame::OnUpdateFrameUI() {
     CMDIFrameWnd::OnUpdateFrameUI();
     UpdateFrameTitle();
