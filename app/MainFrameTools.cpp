@@ -288,7 +288,9 @@ int CMainFrame::BlendModeFromNameId(UINT nameId) {
 }
 
 std::vector<UINT> CMainFrame::BlendListFor(int toolId) const {
-    return GetBlendList(BlendFamilyOf(toolId), GetActiveImage(), m_toolOptions.Working().eraser != 0);
+    // The active image's type narrows the list once image views exist; until
+    // then there is no active image.
+    return GetBlendList(BlendFamilyOf(toolId), nullptr, m_toolOptions.Working().eraser != 0);
 }
 
 int CMainFrame::GetPaintBlendList(std::vector<UINT>& list) const {

@@ -219,6 +219,15 @@ static_assert(sizeof(CRect) == sizeof(RECT));
 
 constexpr UINT SW_HIDE = 0;
 constexpr UINT SW_SHOWNORMAL = 1;
+constexpr UINT SW_SHOWMINIMIZED = 2;
+constexpr UINT SW_SHOWMAXIMIZED = 3;
+constexpr UINT SW_SHOWNOACTIVATE = 4;
+constexpr UINT SW_SHOW = 5;
+constexpr UINT SW_MINIMIZE = 6;
+constexpr UINT SW_SHOWMINNOACTIVE = 7;
+constexpr UINT SW_SHOWNA = 8;
+constexpr UINT SW_RESTORE = 9;
+constexpr UINT WPF_RESTORETOMAXIMIZED = 0x0002;
 
 struct WINDOWPLACEMENT {
     UINT length;

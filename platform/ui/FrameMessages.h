@@ -5,7 +5,12 @@
 
 #include "platform/ui/Messages.h"
 
+constexpr UINT WM_SYSCOLORCHANGE = 0x0015;
+constexpr UINT WM_CANCELMODE = 0x001F;
+constexpr UINT WM_QUERYNEWPALETTE = 0x030F;
+constexpr UINT WM_PALETTECHANGED = 0x0311;
 constexpr UINT WM_DDE_EXECUTE = 0x03E8;
+constexpr UINT HTCLIENT = 1;
 
 constexpr UINT UM_TWAIN_IMAGE = WM_USER + 0x01;           // lParam a packed DIB, copied during the call
 constexpr UINT UM_DOCUMENT_LOADED = WM_USER + 0x02;       // lParam the image document

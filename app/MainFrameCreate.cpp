@@ -1,0 +1,387 @@
+// CMainFrame: construction, window creation, tool bars, first showing,
+// closing and destruction.
+#include <unistd.h>
+
+#include <QCloseEvent>
+#include <QFontDatabase>
+#include <QMenu>
+#include <algorithm>
+#include <cstdio>
+
+#include "app/MainFrame.h"
+#include "common/GlobalHelpers.h"
+#include "common/Palettes.h"
+#include "common/Placement.h"
+#include "common/Settings.h"
+#include "common/imaging/ImageOptionGroups.h"
+#include "common/ui/FlatToolBar.h"
+#include "common/ui/WaitCursor.h"
+#include "image/BlendTables.h"
+#include "image/Buttonize.h"
+#include "image/Image.h"
+#include "paint/ImageLibrary.h"
+#include "platform/ClipboardFormats.h"
+#include "platform/Registry.h"
+#include "platform/gdi/DibDraw.h"
+#include "platform/ui/BarState.h"
+#include "platform/ui/Document.h"
+#include "platform/ui/StatusBar.h"
+#include "platform/ui/ToolBar.h"
+#include "platform/ui/Window.h"
+#include "resources/Menus.h"
+#include "resources/Resource.h"
+#include "resources/StringTable.h"
+
+namespace {
+
+constexpr UINT kBarStateSection = 2442;  // "ControlBars\Settings"
+constexpr UINT kKeyCurrentTool = 45036;
+constexpr UINT kKeyUndoDepth = 45139;
+constexpr UINT kMainToolBarId = 59392;
+constexpr UINT kDrawToolBarId = 558;
+constexpr int kScratchSize = 402;
+
+// Context menus and the title of the popup each one is kept for.
+constexpr UINT kContextMenuIds[] = {2597, 2552, 217, 218, 215, 214, 209, 211, 2567, 2570};
+
+// The n-th line (from 0) of a string resource.
+std::string StringLine(UINT id, int line) {
+    std::string text = LoadStr(id);
+    for (int i = 0; i < line; ++i) {
+        const size_t cut = text.find('\n');
+        if (cut == std::string::npos)
+            return {};
+        text.erase(0, cut + 1);
+    }
+    return text.substr(0, text.find('\n'));
+}
+
+void AddPopupRows(QMenu* menu, const MenuResource& resource, size_t& row, int depth, QWidget* target) {
+    while (row < resource.rows.size() && resource.rows[row].depth >= depth) {
+        const MenuRow& item = resource.rows[row];
+        ++row;
+        if (item.depth > depth)
+            continue;  // deeper than any popup open here
+        if (item.flags & MF_POPUP) {
+            QMenu* popup = menu->addMenu(QString::fromStdString(item.text));
+            AddPopupRows(popup, resource, row, depth + 1, target);
+        } else if (item.flags & MF_SEPARATOR) {
+            menu->addSeparator();
+        } else {
+            QAction* action = menu->addAction(QString::fromStdString(item.text));
+            BindMenuCommand(action, item.id, target);
+            if (item.flags & MF_CHECKED) {
+                action->setCheckable(true);
+                action->setChecked(true);
+            }
+            action->setEnabled(!(item.flags & MF_GRAYED));
+        }
+    }
+}
+
+// The first popup of a menu resource, its commands sent to the target; null without one.
+std::unique_ptr<QMenu> LoadFirstPopup(UINT menuId, QWidget* target) {
+    const MenuResource* resource = FindMenuResource(menuId);
+    if (!resource)
+        return nullptr;
+    for (size_t row = 0; row < resource->rows.size(); ++row) {
+        const MenuRow& item = resource->rows[row];
+        if (item.depth != 0 || !(item.flags & MF_POPUP))
+            continue;
+        auto menu = std::make_unique<QMenu>(QString::fromStdString(item.text));
+        ++row;
+        AddPopupRows(menu.get(), *resource, row, 1, target);
+        return menu;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+CMainFrame::CMainFrame() : m_strAppTitle(StringLine(100, 0)) {
+    InstallMessageHandlers();
+    BuildLookupTables();
+    CreateAppPalette();
+    m_pDrawDib = DrawDibOpen();
+    C_Image::SetSharedDrawDib(m_pDrawDib.get());
+    // The full-screen slide-show settings take their section here once they exist.
+    InitDibLayout();
+    m_smallFont = QFont(QStringLiteral("Helv"), 7);
+    m_pPatternLibrary = std::make_unique<C_PatternLibrary>();
+    m_pTextureLibrary = std::make_unique<C_TextureLibrary>();
+}
+
+CMainFrame::~CMainFrame() {
+    if (!m_bDestroyed)
+        RemoveHosts();  // a frame deleted without closing its window
+    C_Image::SetSharedDrawDib(nullptr);
+    m_pDrawDib.reset();
+}
+
+void CMainFrame::SetNormalMode(int normal) {
+    m_bNormalMode = normal ? 1 : 0;
+}
+
+bool CMainFrame::LoadFrame(UINT resourceId) {
+    // A screen saver's frame is never shown: it gets no menu and no keys.
+    if (m_bNormalMode) {
+        if (!LoadMenu(resourceId))
+            return false;
+        SetAccelerators(LoadAcceleratorTable(resourceId));
+    }
+    m_strAppTitle = StringLine(resourceId, 0);
+    UpdateFrameTitle();
+    return OnCreate() != -1;
+}
+
+void CMainFrame::UpdateFrameTitle() {
+    std::string title = m_strAppTitle;
+    if (CDocument* document = GetActiveDocument(); document && !document->GetTitle().empty())
+        title += " - " + document->GetTitle();
+    setWindowTitle(QString::fromStdString(title));
+}
+
+void CMainFrame::OnChildActivated(CMDIChildWnd* child) {
+    CMDIFrameWnd::OnChildActivated(child);
+    UpdateFrameTitle();
+}
+
+std::string CMainFrame::ObjectClipFormatName(long instanceId) {
+    char name[64];
+    std::snprintf(name, sizeof name, "Quorvista Object %ld", instanceId);
+    return name;
+}
+
+int CMainFrame::OnCreate() {
+    if (!m_bNormalMode) {
+        // The screen saver draws with the gradients and the Buttonize options only.
+        LoadGradientStore();
+        int count = 0;
+        int index = 0;
+        GetGradients(true, count, index);
+        ButtonizeSettings buttonize;
+        LoadButtonizeOptions(buttonize, count);
+        SetButtonizeOptions(buttonize);
+        return 0;
+    }
+    for (UINT id : kContextMenuIds)
+        m_contextMenus.emplace_back(id, LoadFirstPopup(id, this));
+    LoadCursors();
+    const bool scratch = m_scratch[0].Create(kScratchSize, kScratchSize, true) &&
+                         m_scratch[1].Create(kScratchSize, kScratchSize, false);
+    // The modeless adjustment and filter dialogs are made here once they exist.
+    m_nSelectionMaskFormat = RegisterClipboardFormat("Quorvista Selection Mask");
+    m_nAlphaMaskFormat = RegisterClipboardFormat("Quorvista Alpha Mask");
+    m_nImageLayerFormat = RegisterClipboardFormat("Quorvista Image Layer");
+    CreateDrawingResources();
+    if (!scratch)
+        return -1;
+    CollectFontNames();
+
+    auto* status = new CStatusBar(this);
+    SetDlgCtrlID(status, AFX_IDW_STATUS_BAR);
+    const UINT indicators[] = {ID_SEPARATOR};
+    if (!status->SetIndicators(indicators, 1)) {
+        delete status;
+        return -1;
+    }
+    SetStatusBar(status);
+    // The MDI client's drop handling, the colour bar's spectrum and the
+    // floating palettes join creation here as they are built.
+    UINT id = 0;
+    UINT style = 0;
+    int width = 0;
+    status->GetPaneInfo(0, id, style, width);
+    status->SetPaneInfo(0, id, style, 200);
+    setDockNestingEnabled(true);
+
+    LoadCustomColorsOptions(m_customColors);
+    LoadTrueColorsOptions(m_trueColors);
+    LoadToolSettings();
+    if (CreateToolBars() == -1)
+        return -1;
+    SetCurrentToolId(-1);
+    SelectTool(ValidateStoredTool(ReadSettingInt(IDS_SEC_TOOLS, kKeyCurrentTool, 0)));
+    LoadBarState();
+    m_nUndoLevels = std::clamp(ReadSettingInt(IDS_SEC_PREFERENCES, kKeyUndoDepth, 64), 0, 10000);
+    // The process id stands for the window handle: it is what tells instances apart.
+    m_nObjectFormat = RegisterClipboardFormat(ObjectClipFormatName(static_cast<long>(getpid())));
+
+    SetJobThreadHost(this);
+    SetControlServices(this);
+    SetImageLibraryHost(this);
+    SetLayeredImageHost(this);
+    return 0;
+}
+
+int CMainFrame::CreateToolBars() {
+    // The bar's title is the third line of the string with its resource's id.
+    auto makeBar = [this](UINT barId, UINT resourceId) -> C_FlatToolBar* {
+        auto* bar = new C_FlatToolBar(this);
+        SetDlgCtrlID(bar, static_cast<int>(barId));
+        if (!bar->LoadToolBar(resourceId)) {
+            delete bar;
+            return nullptr;
+        }
+        bar->setWindowTitle(QString::fromStdString(StringLine(resourceId, 2)));
+        bar->setAllowedAreas(Qt::AllToolBarAreas);
+        return bar;
+    };
+    m_pMainToolBar = makeBar(kMainToolBarId, 100);
+    if (!m_pMainToolBar)
+        return -1;
+    addToolBar(Qt::TopToolBarArea, m_pMainToolBar);
+    m_pDrawToolBar = makeBar(kDrawToolBarId, kDrawToolBarId);
+    if (!m_pDrawToolBar)
+        return -1;
+    addToolBar(Qt::LeftToolBarArea, m_pDrawToolBar);
+    // The colour bar is created here once it exists.
+    return 0;
+}
+
+CToolBar* CMainFrame::GetDrawToolBar() const {
+    return m_pDrawToolBar;
+}
+
+QMenu* CMainFrame::GetContextMenu(UINT menuId) const {
+    for (const auto& [id, menu] : m_contextMenus) {
+        if (id == menuId)
+            return menu.get();
+    }
+    return nullptr;
+}
+
+PixelBuffer* CMainFrame::GetScratchBuffer(int index) {
+    return index == 0 || index == 1 ? &m_scratch[static_cast<size_t>(index)] : nullptr;
+}
+
+void CMainFrame::CollectFontNames() {
+    m_fontNames.clear();
+    for (const QString& family : QFontDatabase::families()) {
+        if (QFontDatabase::isScalable(family) && !QFontDatabase::isPrivateFamily(family))
+            m_fontNames.push_back(family.toStdString());
+    }
+}
+
+void CMainFrame::LoadBarState() {
+    try {
+        ::LoadBarState(this, LoadStr(kBarStateSection));
+    } catch (...) {
+        // The bars keep their default docking.
+    }
+}
+
+void CMainFrame::SaveBarState() {
+    try {
+        ::SaveBarState(this, LoadStr(kBarStateSection));
+    } catch (...) {
+    }
+}
+
+void CMainFrame::InitAndShow(int show) {
+    if (!m_bNormalMode)
+        return;
+    // The dropped-files list, the floating palettes, the drop target, the
+    // TWAIN session, the printer set-up and the tablet join here as they are built.
+    WINDOWPLACEMENT placement{};
+    const bool stored = !ReadSettingString(IDS_SEC_WINDOWS, IDS_KEY_MAIN, "").empty() &&
+                        LoadWindowPlacementSetting(IDS_KEY_MAIN, placement);
+    UINT command = static_cast<UINT>(show);
+    if (stored) {
+        if (command != SW_SHOWNORMAL)
+            placement.showCmd = command;
+        const RECT& r = placement.rcNormalPosition;
+        if (r.right > r.left && r.bottom > r.top)
+            setGeometry(r.left, r.top, r.right - r.left, r.bottom - r.top);
+        command = placement.showCmd;
+    }
+    switch (command) {
+        case SW_HIDE:
+            hide();
+            break;
+        case SW_SHOWMINIMIZED:
+        case SW_MINIMIZE:
+        case SW_SHOWMINNOACTIVE:
+            showMinimized();
+            break;
+        case SW_SHOWMAXIMIZED:
+            showMaximized();
+            break;
+        default:
+            showNormal();
+            break;
+    }
+}
+
+void CMainFrame::OnClose() {
+    if (!m_bNormalMode) {
+        CMDIFrameWnd::OnClose();
+        return;
+    }
+    if (!CanCloseCatalogs())
+        return;
+    // Full-screen mode is left and hidden tools are shown again here once those exist.
+    StoreToolOptions(GetCurrentTool());
+    SaveToolSettings();
+    SaveCustomColorsOptions(m_customColors);
+    SaveTrueColorsOptions(m_trueColors);
+    SaveBarState();
+
+    WINDOWPLACEMENT placement{};
+    placement.length = sizeof placement;
+    placement.flags = isMaximized() ? WPF_RESTORETOMAXIMIZED : 0;
+    placement.showCmd = isMinimized() ? SW_SHOWMINIMIZED : isMaximized() ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL;
+    placement.ptMinPosition = {-1, -1};
+    placement.ptMaxPosition = {-1, -1};
+    const QRect normal = normalGeometry().isValid() ? normalGeometry() : geometry();
+    placement.rcNormalPosition = {normal.left(), normal.top(), normal.left() + normal.width(),
+                                  normal.top() + normal.height()};
+    SaveWindowPlacementSetting(IDS_KEY_MAIN, placement);
+
+    CMDIFrameWnd::OnClose();
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+    CMDIFrameWnd::closeEvent(event);
+    if (event->isAccepted() && IsDestroying())
+        OnDestroy();
+}
+
+void CMainFrame::RemoveHosts() {
+    if (!m_bNormalMode)
+        return;
+    if (GetJobThreadHost() == this)
+        SetJobThreadHost(nullptr);
+    if (GetControlServices() == this)
+        SetControlServices(nullptr);
+    if (GetImageLibraryHost() == this)
+        SetImageLibraryHost(nullptr);
+    if (&GetLayeredImageHost() == this)
+        SetLayeredImageHost(nullptr);
+}
+
+void CMainFrame::OnDestroy() {
+    if (m_bDestroyed)
+        return;
+    m_bDestroyed = true;
+    if (!m_bNormalMode) {
+        FreeGradients();
+        return;
+    }
+    RemoveHosts();
+    // The dropped-files list and the drop target go here once they exist.
+    FreeGradients();
+    FreeSelectionShapes();
+    m_contextMenus.clear();
+    m_scratch[0].Free();
+    m_scratch[1].Free();
+    DestroyToolCursors();
+    DeleteDrawingResources();
+    delete m_pMainToolBar;
+    m_pMainToolBar = nullptr;
+    delete m_pDrawToolBar;
+    m_pDrawToolBar = nullptr;
+    // The modeless dialogs, the Draw Options bar, the colour bar, the printer
+    // set-up, the tablet, the TWAIN session and the private object clipboard
+    // are released here once they exist.
+}

@@ -1,0 +1,471 @@
+// CMainFrame: window procedure, key filter, idle work, timer and marching
+// ants, drawing resources, private messages, help, status panes and the
+// services the frame gives controls, job threads and layered images.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPainter>
+#include <QPalette>
+#include <algorithm>
+
+#include "app/MainFrame.h"
+#include "app/QuorvistApp.h"
+#include "common/Settings.h"
+#include "common/help/ui/HelpViewer.h"
+#include "common/ui/ImageComboBox.h"
+#include "common/ui/ImageListWnd.h"
+#include "common/ui/SpinSliderCtrl.h"
+#include "common/ui/WaitCursor.h"
+#include "common/ui/WindowHelpers.h"
+#include "platform/ui/Accelerators.h"
+#include "platform/ui/Document.h"
+#include "platform/ui/FrameMessages.h"
+#include "platform/ui/StatusBar.h"
+#include "platform/ui/Timers.h"
+#include "platform/ui/ToolBar.h"
+#include "platform/ui/View.h"
+#include "platform/ui/WinApp.h"
+#include "platform/ui/Window.h"
+#include "resources/Bitmaps.h"
+#include "resources/HelpContexts.h"
+#include "resources/Resource.h"
+
+namespace {
+
+constexpr std::uintptr_t kAntsTimer = 101;
+constexpr UINT kAntsPeriodMs = 800;
+constexpr UINT kFirstAntsBitmap = 1034;  // one monochrome bitmap per phase
+constexpr UINT kKeyCollapseSameBrush = 45155;
+constexpr int kDrawOptionsBarId = 969;
+
+// Option button pictures mapped to the system colours (847 twice: two buttons show it).
+constexpr UINT kMappedBitmaps[] = {
+    943,  945,  949, 948, 946,  944,  947,  1038, 1025, 942,  941, 940, 1043, 1041, 1042, 914, 916, 885,
+    911,  2521, 561, 560, 564,  559,  2574, 593,  848,  841,  853, 852, 842,  843,  846,  850, 847, 825,
+    2509, 634,  767, 635, 1051, 1052, 844,  1866, 502,  1045, 960, 874, 847,  964,  636,  631, 514, 1048};
+constexpr UINT kPlainBitmaps[] = {1050, 1071, 1072, 1073, 1074, 1070};
+
+}  // namespace
+
+QImage CMainFrame::MapToSystemColors(const QImage& source, const QPalette& palette) {
+    if (source.isNull())
+        return {};
+    QImage image = source.convertToFormat(QImage::Format_RGB32);
+    const QRgb face = palette.color(QPalette::Button).rgb();
+    const QRgb shadow = palette.color(QPalette::Dark).rgb();
+    const QRgb light = palette.color(QPalette::Light).rgb();
+    const QRgb text = palette.color(QPalette::ButtonText).rgb();
+    for (int y = 0; y < image.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            switch (row[x] & 0xFFFFFF) {
+                case 0x000000:
+                    row[x] = text;
+                    break;
+                case 0x808080:
+                    row[x] = shadow;
+                    break;
+                case 0xC0C0C0:
+                    row[x] = face;
+                    break;
+                case 0xFFFFFF:
+                    row[x] = light;
+                    break;
+                default:
+                    break;
+            }
+        }
+    }
+    return image;
+}
+
+namespace {
+
+bool IsTypingWindow(const QWidget* widget) {
+    for (const QWidget* w = widget; w; w = w->parentWidget()) {
+        if (qobject_cast<const QLineEdit*>(w) || dynamic_cast<const C_ImageComboBox*>(w) ||
+            dynamic_cast<const C_ImageListWnd*>(w))
+            return true;
+        if (w->isWindow())
+            break;
+    }
+    return false;
+}
+
+COLORREF BgrWordToColorRef(DWORD word) {
+    return RGB((word >> 16) & 0xFF, (word >> 8) & 0xFF, word & 0xFF);
+}
+
+}  // namespace
+
+QImage CMainFrame::MakeMarqueePattern(const QImage& mono, QRgb text, QRgb background) {
+    if (mono.isNull())
+        return {};
+    QImage pattern(mono.size(), QImage::Format_RGB32);
+    const QImage bits = mono.convertToFormat(QImage::Format_Mono);
+    for (int y = 0; y < bits.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(pattern.scanLine(y));
+        for (int x = 0; x < bits.width(); ++x)
+            row[x] = bits.pixelIndex(x, y) ? text : background;
+    }
+    return pattern;
+}
+
+void CMainFrame::InstallMessageHandlers() {
+    SetMessageHandler(this, UM_RAISE_VIEW, [this](WPARAM w, LPARAM l) { return OnRaiseView(w, l); });
+    SetMessageHandler(this, UM_HELP_CONTEXT, [this](WPARAM w, LPARAM) {
+        WinHelp(w, 0);
+        return LRESULT(0);
+    });
+    SetMessageHandler(this, WM_SYSCOLORCHANGE, [this](WPARAM, LPARAM) {
+        if (!m_bDrawingResources)
+            return LRESULT(0);
+        DeleteDrawingResources();
+        CreateDrawingResources();
+        // The Draw Options bar is rebuilt for the current tool and catalog
+        // views are updated (hint 3) here once they exist.
+        return LRESULT(0);
+    });
+    SetMessageHandler(this, WM_QUERYNEWPALETTE, [this](WPARAM, LPARAM) {
+        CView* view = GetActiveView();
+        RelayPaletteMessage(reinterpret_cast<WPARAM>(static_cast<QWidget*>(view)), WM_QUERYNEWPALETTE);
+        return LRESULT(TRUE);
+    });
+    SetMessageHandler(this, WM_PALETTECHANGED, [this](WPARAM window, LPARAM) {
+        RelayPaletteMessage(window, WM_PALETTECHANGED);
+        return LRESULT(0);
+    });
+}
+
+// Views that realise a palette hear it as WM_USER with the message in lParam.
+void CMainFrame::RelayPaletteMessage(WPARAM window, LPARAM message) {
+    for (QWidget* child : findChildren<QWidget*>())
+        SendMessage(child, WM_USER, window, message);
+}
+
+LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (!m_bNormalMode)
+        return CMDIFrameWnd::WindowProc(message, wParam, lParam);
+    if (m_pDialogOwnerView) {
+        // Every message pulls the tool dialog's image window back to the front.
+        CFrameWnd* frame = m_pDialogOwnerView->GetParentFrame();
+        auto* child = dynamic_cast<CMDIChildWnd*>(frame);
+        if (GetActiveView() != m_pDialogOwnerView || (child && child->IsIconic()))
+            PostRaiseView(m_pDialogOwnerView);
+        if (message == WM_CLOSE) {
+            PostMessage(this, UM_EXIT_BLOCKED, 1, 0);
+            return 0;
+        }
+    }
+    if (m_bModalEditRunning) {
+        CView* first = GetModalEditView();
+        CView* active = GetActiveView();
+        auto* child = first ? dynamic_cast<CMDIChildWnd*>(first->GetParentFrame()) : nullptr;
+        if (!active || active->GetDocument() != m_pModalEditDocument || (child && child->IsIconic()))
+            PostRaiseView(first);
+        if (message == WM_CLOSE) {
+            PostMessage(this, UM_EXIT_BLOCKED, 0, 0);
+            return 0;
+        }
+    }
+    // WM_DDE_EXECUTE reaches the handler the application's DDE server installs.
+    if (message == WM_CLOSE && m_nRunningJobs > 0) {
+        PostMessage(this, UM_EXIT_BLOCKED, 2, 0);
+        return 0;
+    }
+    return CMDIFrameWnd::WindowProc(message, wParam, lParam);
+}
+
+void CMainFrame::PostRaiseView(CView* view) {
+    // One request at a time: the raise itself passes through WindowProc and
+    // would otherwise post the next one, forever.
+    if (!view || m_bRaiseViewPending)
+        return;
+    m_bRaiseViewPending = true;
+    PostMessage(this, UM_RAISE_VIEW, reinterpret_cast<WPARAM>(view), 0);
+}
+
+LRESULT CMainFrame::OnRaiseView(WPARAM wParam, LPARAM) {
+    m_bRaiseViewPending = false;
+    auto* view = reinterpret_cast<CView*>(wParam);
+    // The view may have gone since the post: only a view of an open child counts.
+    for (CMDIChildWnd* child : GetChildren()) {
+        const QList<CView*> views = child->findChildren<CView*>();
+        if (!views.contains(view))
+            continue;
+        if (QMdiSubWindow* sub = child->GetSubWindow()) {
+            if (sub->isMinimized())
+                sub->showNormal();
+            sub->raise();
+        }
+        break;
+    }
+    return 0;
+}
+
+bool CMainFrame::PreTranslateMessage(MSG* msg) {
+    // The tablet and the TWAIN source see messages first here once they exist.
+    if (!m_bNormalMode)
+        return false;  // no accelerator works in a screen saver
+    // Keys typed into edits and image lists must not become image-window accelerators.
+    if (!IsTypingWindow(msg->hwnd)) {
+        if (CMDIChildWnd* child = MDIGetActive(); child && child->PreTranslateMessage(msg))
+            return true;
+    }
+    if (CFrameWnd::PreTranslateMessage(msg))
+        return true;
+    // F1 without an accelerator of its own asks for the frame's help, after the key is done.
+    if (msg->message == WM_KEYDOWN && msg->wParam == VK_F1 && ModifierFlagsOf(*msg->event) == 0) {
+        PostMessage(this, UM_HELP_CONTEXT, GetActiveHelpContext(), 0);
+        return true;
+    }
+    return false;
+}
+
+UINT CMainFrame::GetActiveHelpContext() const {
+    // The main window's resource; image and browser windows give their own once they exist.
+    return HID_BASE_RESOURCE + 100;
+}
+
+void CMainFrame::OnUndoManagerDestroyed(C_UndoManager*) {}
+
+void CMainFrame::OnUpdateFrameUI() {
+    CMDIFrameWnd::OnUpdateFrameUI();
+    UpdateFrameTitle();
+}
+
+BOOL CMainFrame::OnIdleUpdate() {
+    BOOL worked = FALSE;
+    CWinApp* app = AfxGetApp();
+    if (!app)
+        return FALSE;
+    for (const auto& docTemplate : app->GetDocManager().GetTemplates()) {
+        for (CDocument* document : docTemplate->GetDocuments()) {
+            (void)document;
+            // Image documents flush their layered image's pending redraw and
+            // editor documents process their next dirty band here once they exist.
+        }
+    }
+    return worked;
+}
+
+BOOL CMainFrame::IsIdle() const {
+    return !m_pDialogOwnerView && !m_bModalEditRunning;
+}
+
+CView* CMainFrame::GetModalEditView() const {
+    if (!m_pModalEditDocument)
+        return nullptr;
+    const auto& views = m_pModalEditDocument->GetViews();
+    return views.empty() ? nullptr : *views.begin();
+}
+
+void CMainFrame::SetDialogOwnerView(CView* view) {
+    m_pDialogOwnerView = view;
+    // The floating palettes hide for a view and show again for none once they exist.
+}
+
+void CMainFrame::OnTimer(std::uintptr_t id) {
+    if (id != kAntsTimer)
+        return;
+    m_nAntsPhase = (m_nAntsPhase + 1) % 4;
+    // Image views draw their marquee step with the new phase's brush once they exist.
+}
+
+const QBrush& CMainFrame::GetMarqueeBrush(int family) const {
+    return m_marqueeBrushes[family == 0 ? 0 : 1][static_cast<size_t>(m_nAntsPhase)];
+}
+
+void CMainFrame::CreateDrawingResources() {
+    const QPalette palette = QApplication::palette();
+    m_buttonFaceBrush = QBrush(palette.color(QPalette::Button));
+    m_buttonShadowBrush = QBrush(palette.color(QPalette::Dark));
+    m_optionBitmaps.clear();
+    for (UINT id : kMappedBitmaps)
+        m_optionBitmaps.emplace_back(id, MapToSystemColors(BitmapResourceImage(id), palette));
+    for (UINT id : kPlainBitmaps)
+        m_optionBitmaps.emplace_back(id, BitmapResourceImage(id));
+    for (int phase = 0; phase < 4; ++phase) {
+        const QImage mono = BitmapResourceImage(kFirstAntsBitmap + static_cast<UINT>(phase));
+        m_marqueeBrushes[0][static_cast<size_t>(phase)] =
+            QBrush(MakeMarqueePattern(mono, qRgb(255, 0, 0), qRgb(255, 255, 0)));
+        m_marqueeBrushes[1][static_cast<size_t>(phase)] =
+            QBrush(MakeMarqueePattern(mono, qRgb(0, 0, 255), qRgb(255, 255, 0)));
+    }
+    SetTimer(this, kAntsTimer, kAntsPeriodMs);
+    m_bDrawingResources = true;
+}
+
+void CMainFrame::DeleteDrawingResources() {
+    if (!m_bDrawingResources)
+        return;
+    m_bDrawingResources = false;
+    KillTimer(this, kAntsTimer);
+    m_buttonFaceBrush = QBrush();
+    m_buttonShadowBrush = QBrush();
+    m_optionBitmaps.clear();
+    for (auto& family : m_marqueeBrushes) {
+        for (QBrush& brush : family)
+            brush = QBrush();
+    }
+}
+
+QImage CMainFrame::GetOptionBitmap(UINT id) const {
+    for (const auto& [bitmapId, image] : m_optionBitmaps) {
+        if (bitmapId == id)
+            return image;
+    }
+    return {};
+}
+
+void CMainFrame::changeEvent(QEvent* event) {
+    CMDIFrameWnd::changeEvent(event);
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::ApplicationPaletteChange || type == QEvent::PaletteChange) && m_bDrawingResources)
+        SendMessage(this, WM_SYSCOLORCHANGE);
+}
+
+void CMainFrame::ShowImageViewPanes() {
+    if (m_nIndicatorSet == 101)
+        return;
+    static const UINT ids[] = {ID_SEPARATOR, 754, 755, 756, 750};
+    static const int widths[] = {200, 100, 100, 60, 80};
+    SetStatusIndicators(101, 5, ids, widths);
+}
+
+void CMainFrame::ShowBrowserPanes() {
+    static const UINT ids[] = {ID_SEPARATOR, 752, 751, 753};
+    static const int widths[] = {200, 160, 110, 110};
+    SetStatusIndicators(103, 4, ids, widths);
+}
+
+void CMainFrame::SetStatusIndicators(int setId, int count, const UINT* ids, const int* widths) {
+    CStatusBar* bar = GetStatusBar();
+    if (!bar || !bar->SetIndicators(ids, count))
+        return;
+    m_nIndicatorSet = setId;
+    for (int i = 0; i < count; ++i) {
+        // Pane 0 keeps the bar's own style; the others show text only when enabled.
+        const UINT style = i == 0 ? bar->GetPaneStyle(0) : SBPS_DISABLED;
+        bar->SetPaneInfo(i, ids[i], style, widths[i]);
+    }
+}
+
+void CMainFrame::GetToolAndKeyState(int& tool, BOOL& transform, int& ctrl, int& shift, int& alt) const {
+    tool = GetCurrentTool();
+    if (tool == 301)
+        tool = m_nGridTool;
+    transform = tool == 302 || tool == 303 || tool == 670;
+    const Qt::KeyboardModifiers keys = QGuiApplication::queryKeyboardModifiers();
+    ctrl = keys & Qt::ControlModifier ? 0x8000 : 0;
+    shift = keys & Qt::ShiftModifier ? 0x8000 : 0;
+    alt = keys & Qt::AltModifier ? 0x8000 : 0;
+}
+
+BOOL CMainFrame::CanCloseCatalogs() {
+    // Busy catalog documents refuse here, with a warning beep, once they exist.
+    return TRUE;
+}
+
+BOOL CMainFrame::OnQueryEndSession() {
+    return CanCloseCatalogs();
+}
+
+void CMainFrame::SetBarSpin(UINT editId, UINT spinId, int minimum, int maximum, int value) {
+    QWidget* bar = FindDlgItem(this, kDrawOptionsBarId);
+    auto* spin = bar ? FindDlgItem<C_SpinSliderCtrl>(bar, static_cast<int>(spinId)) : nullptr;
+    if (!spin)
+        return;
+    if (auto* edit = FindDlgItem<QLineEdit>(bar, static_cast<int>(editId)))
+        edit->setText(QString::number(value));
+    spin->SetRange(minimum, maximum);
+    spin->SetPos(value);
+}
+
+void CMainFrame::SetBarCheck(UINT controlId, int flag) {
+    QWidget* bar = FindDlgItem(this, kDrawOptionsBarId);
+    auto* button = bar ? FindDlgItem<QAbstractButton>(bar, static_cast<int>(controlId)) : nullptr;
+    if (button)
+        button->setChecked(flag != 0);
+}
+
+void CMainFrame::WinHelp(std::uintptr_t context, UINT) {
+    C_WaitCursor wait;
+    // Cancel modes: open popups close, the mouse capture ends, every window hears WM_CANCELMODE.
+    while (QWidget* popup = QApplication::activePopupWidget()) {
+        if (!popup->close())
+            break;
+    }
+    if (QWidget* grabber = QWidget::mouseGrabber())
+        grabber->releaseMouse();
+    SendMessage(this, WM_CANCELMODE);
+    for (QWidget* child : findChildren<QWidget*>())
+        SendMessage(child, WM_CANCELMODE);
+    ShowHelpContext(static_cast<int>(context));
+}
+
+void CMainFrame::CountRunningJob(int running) {
+    if (running)
+        ++m_nRunningJobs;
+    else
+        m_nRunningJobs = std::max(0, m_nRunningJobs - 1);
+}
+
+int CMainFrame::GetUndoLevels() {
+    return m_nUndoLevels;
+}
+
+bool CMainFrame::PickColor(COLORREF& color, QWidget* parent) {
+    return PickColorDialog(parent ? parent : this, color, m_customColors.colors);
+}
+
+COLORREF CMainFrame::GetForegroundColor() const {
+    return BgrWordToColorRef(m_trueColors.foreground);
+}
+
+COLORREF CMainFrame::GetBackgroundColor() const {
+    return BgrWordToColorRef(m_trueColors.background);
+}
+
+void CMainFrame::FillFontCombo(QComboBox* combo, const std::string& name) {
+    if (!combo)
+        return;
+    combo->clear();
+    int selected = 0;
+    for (size_t i = 0; i < m_fontNames.size(); ++i) {
+        combo->addItem(QString::fromStdString(m_fontNames[i]));
+        if (m_fontNames[i] == name)
+            selected = static_cast<int>(i);
+    }
+    if (combo->count() > 0)
+        combo->setCurrentIndex(selected);
+}
+
+bool CMainFrame::IsHistoryCollapsed() {
+    return ReadSettingInt(IDS_SEC_PREFERENCES, kKeyCollapseSameBrush, 0) != 0;
+}
+
+void CMainFrame::ForgetLayer(C_ImageLayer*) {
+    // The layer palette drops its reference here once it exists; nothing else keeps layers.
+}
+
+void CMainFrame::UpdatePaletteVisibility() {
+    // The floating palettes follow their preferences here once they exist.
+}
+
+void CMainFrame::ShowOutOfMemoryMessage() {
+    ::ShowOutOfMemoryMessage();
+}
+
+void CMainFrame::BeginWaitCursor() {
+    m_waitCursors.push_back(std::make_unique<C_WaitCursor>());
+}
+
+void CMainFrame::EndWaitCursor() {
+    if (!m_waitCursors.empty())
+        m_waitCursors.pop_back();
+}

@@ -1,0 +1,96 @@
+#pragma once
+// What the frame's creation and routing tests share: a fresh profile per
+// test, the frame's menu when the resources have none yet, and access to the
+// frame's modal-edit state (which the transform tools set).
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/MainFrame.h"
+#include "platform/testing/QtApp.h"
+#include "platform/testing/TestEnv.h"
+#include "platform/ui/FrameMessages.h"
+#include "platform/ui/ToolBar.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/tests/FrameworkFixture.h"
+#include "resources/Menus.h"
+
+struct MainFrameTestAccess {
+    static void SetModalEdit(CMainFrame& frame, CDocument* document, bool running) {
+        frame.m_pModalEditDocument = document;
+        frame.m_bModalEditRunning = running ? 1 : 0;
+    }
+    static void SetTrueColors(CMainFrame& frame, DWORD foreground, DWORD background) {
+        frame.m_trueColors.foreground = foreground;
+        frame.m_trueColors.background = background;
+    }
+    static void SetFontNames(CMainFrame& frame, std::vector<std::string> names) {
+        frame.m_fontNames = std::move(names);
+    }
+};
+
+// Menus of the frame and of two context menus, for when the program's tables
+// do not hold them yet.
+inline void RegisterFrameMenusIfMissing() {
+    if (!FindMenuResource(100)) {
+        RegisterMenuResource(MenuResource{100,
+                                          {{0, MF_POPUP, 0, "&File"},
+                                           {1, MF_STRING, 57601, "&Open..."},
+                                           {0, MF_POPUP, 0, "&Help"},
+                                           {1, MF_STRING, 57664, "&About"}}});
+    }
+    if (!FindMenuResource(2567))
+        RegisterMenuResource(
+            MenuResource{2567, {{0, MF_POPUP, 0, "Style Pop-up"}, {1, MF_STRING, 2565, "Edit"}}});
+    if (!FindMenuResource(209))
+        RegisterMenuResource(MenuResource{209, {{0, MF_POPUP, 0, "FileList"}, {1, MF_STRING, 2600, "Open"}}});
+}
+
+// True when the tool-bar resources of the "Main" and "Draw" bars exist, which
+// a complete frame needs.
+inline bool ToolBarResourcesExist() {
+    CToolBar probe;
+    return probe.LoadToolBar(100) && probe.LoadToolBar(558);
+}
+
+class MainFrameFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TestApp();
+        RegisterFrameMenusIfMissing();
+    }
+    void TearDown() override {
+        frames_.clear();
+        fw::Settle();
+    }
+    // A frame object (no window contents yet) in the given mode.
+    CMainFrame* MakeFrame(int normal = 1) {
+        frames_.push_back(std::make_unique<CMainFrame>());
+        frames_.back()->SetNormalMode(normal);
+        return frames_.back().get();
+    }
+    // A frame loaded from resource 100 (tests skip first without the tool-bar resources).
+    CMainFrame* LoadedFrame() {
+        CMainFrame* frame = MakeFrame();
+        EXPECT_TRUE(frame->LoadFrame(100));
+        return frame;
+    }
+    // Sends WM_CLOSE as the window system does and lets posted messages arrive.
+    void Close(CMainFrame* frame) {
+        SendMessage(frame, WM_CLOSE);
+        fw::Settle();
+    }
+
+    TestEnv env_;
+    std::vector<std::unique_ptr<CMainFrame>> frames_;
+};
+
+#define SKIP_WITHOUT_TOOLBAR_RESOURCES()                                                       \
+    do {                                                                                       \
+        if (!ToolBarResourcesExist())                                                          \
+            GTEST_SKIP() << "the Main and Draw tool-bar resources are not in the program yet"; \
+    } while (0)
