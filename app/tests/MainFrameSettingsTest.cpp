@@ -1,7 +1,10 @@
 // The main frame's preferences: values put into a private registry, read by
 // LoadToolSettings, written back by SaveToolSettings.
 #include <gtest/gtest.h>
+
 #include <stdlib.h>
+#include <algorithm>
+#include <vector>
 
 #include <QWidget>
 
@@ -96,14 +99,31 @@ TEST_F(MainFrameSettings, IntegersAreClampedAndMappedOnTheWayInAndOut) {
         {IDS_SEC_OBJECT, "SelAcrossLayers", 0, 0},
         {IDS_SEC_DRAW_OPTIONS, "PixelGrid", 0, 0},
     };
+    // A frame per round, each key at most once in a round (making frames is slow).
+    std::vector<std::vector<const IntCase*>> rounds;
     for (const IntCase& c : cases) {
-        SCOPED_TRACE(std::string(c.key) + " " + std::to_string(c.stored));
-        WriteSettingIntNamed(c.section, c.key, c.stored);
+        auto fits = [&](const std::vector<const IntCase*>& round) {
+            return std::none_of(round.begin(), round.end(), [&](const IntCase* other) {
+                return other->section == c.section && std::string(other->key) == c.key;
+            });
+        };
+        auto it = std::find_if(rounds.begin(), rounds.end(), fits);
+        if (it == rounds.end())
+            it = rounds.insert(rounds.end(), std::vector<const IntCase*>{});
+        it->push_back(&c);
+    }
+    for (const auto& round : rounds) {
+        for (const IntCase* c : round)
+            WriteSettingIntNamed(c->section, c->key, c->stored);
         CMainFrame frame;
         frame.LoadToolSettings();
-        WriteSettingIntNamed(c.section, c.key, -12345);
+        for (const IntCase* c : round)
+            WriteSettingIntNamed(c->section, c->key, -12345);
         frame.SaveToolSettings();
-        EXPECT_EQ(ReadSettingIntNamed(c.section, c.key, -1), c.written);
+        for (const IntCase* c : round) {
+            SCOPED_TRACE(std::string(c->key) + " " + std::to_string(c->stored));
+            EXPECT_EQ(ReadSettingIntNamed(c->section, c->key, -1), c->written);
+        }
     }
 }
 
