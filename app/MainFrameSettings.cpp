@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QStandardPaths>
 #include <algorithm>
+#include <cmath>
 
 #include "app/MainFrame.h"
 #include "common/Paths.h"
@@ -28,7 +29,9 @@ int ReadClamped(UINT section, const char* key, int defaultValue, int low, int hi
 }
 
 double ReadRealClamped(UINT section, const char* key, double defaultValue, double low, double high) {
-    return std::clamp(ReadSettingDoubleNamed(section, key, defaultValue), low, high);
+    const double value = ReadSettingDoubleNamed(section, key, defaultValue);
+    // "nan" reads as a number that no clamp can catch.
+    return std::isnan(value) ? defaultValue : std::clamp(value, low, high);
 }
 
 void WriteInt(UINT section, const char* key, int value) {

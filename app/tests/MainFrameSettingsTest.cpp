@@ -178,6 +178,10 @@ TEST_F(MainFrameSettings, RealsAreClampedToTheirRange) {
         {"GridSizeInch", "250.5", 100.0},
         {"GridSizeCent", "2.54", 2.54},
         {"GridSizeCent", "x", 0.01},
+        // Not a number escapes every clamp; the default stands in.
+        {"GridSizeInch", "nan", 1.0},
+        {"GridSizeCent", "-nan", 1.0},
+        {"GridSizeInch", "inf", 100.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.key) + " " + c.stored);
