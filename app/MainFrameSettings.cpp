@@ -79,8 +79,15 @@ int ViewToStored(int mode) {
     }
 }
 
+// At most kMaxDefaultFolder characters; a character's UTF-8 bytes stay together.
 std::string CutFolder(const std::string& folder) {
-    return folder.size() > kMaxDefaultFolder ? folder.substr(0, kMaxDefaultFolder) : folder;
+    std::size_t end = 0;
+    for (std::size_t chars = 0; chars < kMaxDefaultFolder && end < folder.size(); ++chars) {
+        ++end;
+        while (end < folder.size() && (static_cast<unsigned char>(folder[end]) & 0xC0) == 0x80)
+            ++end;
+    }
+    return folder.substr(0, end);
 }
 
 }  // namespace

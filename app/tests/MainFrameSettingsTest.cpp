@@ -212,6 +212,19 @@ TEST_F(MainFrameSettings, DefaultFolderFallsBackToMyPicturesThenTheProgramFolder
     withLong.LoadToolSettings();
     withLong.GetBrowseDefaultFolder(folder);
     EXPECT_EQ(folder, "/" + std::string(517, 'a'));
+
+    // The limit counts characters, never splitting one.
+    std::string accented = "/";
+    for (int i = 0; i < 300; ++i)
+        accented += "\u00e9";
+    WriteSettingStringNamed(IDS_SEC_BROWSE, "DefaultFolder", accented);
+    CMainFrame withAccents;
+    withAccents.LoadToolSettings();
+    withAccents.GetBrowseDefaultFolder(folder);
+    EXPECT_EQ(folder, accented);
+    withAccents.SetBrowseDefaultFolder(accented + accented);
+    withAccents.GetBrowseDefaultFolder(folder);
+    EXPECT_EQ(folder, accented + accented.substr(0, 1 + 216 * 2));
 }
 
 TEST_F(MainFrameSettings, ScreenSaverModeReadsButNeverWrites) {
