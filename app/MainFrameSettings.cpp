@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QStandardPaths>
 #include <algorithm>
+#include <cmath>
 
 #include "app/MainFrame.h"
 #include "common/Paths.h"
@@ -28,7 +29,9 @@ int ReadClamped(UINT section, const char* key, int defaultValue, int low, int hi
 }
 
 double ReadRealClamped(UINT section, const char* key, double defaultValue, double low, double high) {
-    return std::clamp(ReadSettingDoubleNamed(section, key, defaultValue), low, high);
+    const double value = ReadSettingDoubleNamed(section, key, defaultValue);
+    // "nan" reads as a number that no clamp can catch.
+    return std::isnan(value) ? defaultValue : std::clamp(value, low, high);
 }
 
 void WriteInt(UINT section, const char* key, int value) {
@@ -76,8 +79,15 @@ int ViewToStored(int mode) {
     }
 }
 
+// At most kMaxDefaultFolder characters; a character's UTF-8 bytes stay together.
 std::string CutFolder(const std::string& folder) {
-    return folder.size() > kMaxDefaultFolder ? folder.substr(0, kMaxDefaultFolder) : folder;
+    std::size_t end = 0;
+    for (std::size_t chars = 0; chars < kMaxDefaultFolder && end < folder.size(); ++chars) {
+        ++end;
+        while (end < folder.size() && (static_cast<unsigned char>(folder[end]) & 0xC0) == 0x80)
+            ++end;
+    }
+    return folder.substr(0, end);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "common/Settings.h"
 #include "common/imaging/ImageOptionGroups.h"
@@ -208,7 +209,9 @@ int ReadRanged(UINT section, const char* key, int def, int lo, int hi) {
     return std::clamp(ReadSettingIntNamed(section, key, def), lo, hi);
 }
 double ReadReal(UINT section, const char* key, double def, double lo, double hi) {
-    return std::clamp(ReadSettingDoubleNamed(section, key, def), lo, hi);
+    const double value = ReadSettingDoubleNamed(section, key, def);
+    // "nan" reads as a number that no clamp can catch.
+    return std::isnan(value) ? def : std::clamp(value, lo, hi);
 }
 
 int ReadField(UINT section, const ToolField& field) {

@@ -198,6 +198,10 @@ TEST_F(MainFrameSettings, RealsAreClampedToTheirRange) {
         {"GridSizeInch", "250.5", 100.0},
         {"GridSizeCent", "2.54", 2.54},
         {"GridSizeCent", "x", 0.01},
+        // Not a number escapes every clamp; the default stands in.
+        {"GridSizeInch", "nan", 1.0},
+        {"GridSizeCent", "-nan", 1.0},
+        {"GridSizeInch", "inf", 100.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.key) + " " + c.stored);
@@ -228,6 +232,19 @@ TEST_F(MainFrameSettings, DefaultFolderFallsBackToMyPicturesThenTheProgramFolder
     withLong.LoadToolSettings();
     withLong.GetBrowseDefaultFolder(folder);
     EXPECT_EQ(folder, "/" + std::string(517, 'a'));
+
+    // The limit counts characters, never splitting one.
+    std::string accented = "/";
+    for (int i = 0; i < 300; ++i)
+        accented += "\u00e9";
+    WriteSettingStringNamed(IDS_SEC_BROWSE, "DefaultFolder", accented);
+    CMainFrame withAccents;
+    withAccents.LoadToolSettings();
+    withAccents.GetBrowseDefaultFolder(folder);
+    EXPECT_EQ(folder, accented);
+    withAccents.SetBrowseDefaultFolder(accented + accented);
+    withAccents.GetBrowseDefaultFolder(folder);
+    EXPECT_EQ(folder, accented + accented.substr(0, 1 + 216 * 2));
 }
 
 TEST_F(MainFrameSettings, ScreenSaverModeReadsButNeverWrites) {

@@ -142,6 +142,7 @@ TEST(ToolRecords, SharedValuesDefaultsClampsAndRoundTrip) {
     WriteSettingIntNamed(kSel, "PathMagContrast", 101);
     WriteSettingStringNamed(kSel, "PathTolerance", "0");
     WriteSettingStringNamed(kSel, "PathMagIsolationThreshold", "20");
+    WriteSettingStringNamed(kSel, "PathFreeTolerance", "nan");
     C_ToolOptionModel read;
     read.LoadSettings({});
     const SharedToolValues& v = read.Shared();
@@ -161,6 +162,7 @@ TEST(ToolRecords, SharedValuesDefaultsClampsAndRoundTrip) {
     EXPECT_EQ(v.path.magContrast, 100);
     EXPECT_DOUBLE_EQ(v.path.tolerance, 0.5);
     EXPECT_DOUBLE_EQ(v.path.magIsolationThreshold, 10.0);
+    EXPECT_DOUBLE_EQ(v.path.freeTolerance, 2.0);
 
     read.SaveSettings();
     C_ToolOptionModel again;
