@@ -227,12 +227,6 @@ void CMainFrame::LoadGradientStore() {
         }
     }
     if (m_gradients.empty()) {
-        // A damaged store gives the gradients a fresh one would have.
-        const std::vector<BYTE> builtin = LoadRcData(IDR_BUILTIN_GRADIENTS);
-        CMemFile file(builtin.data(), builtin.size());
-        ReadGradientRecords(file, m_gradients);
-    }
-    if (m_gradients.empty()) {
         SetDefaultGradient();
     }
 }
@@ -353,11 +347,6 @@ void CMainFrame::LoadSelectionShapeStore() {
             !ReadShapeRecords(file, m_selectionShapes, m_currentSelectionShape)) {
             m_unreadSelectionShapeStore = path;
         }
-    }
-    if (m_selectionShapes.empty()) {
-        const std::vector<BYTE> builtin = LoadRcData(IDR_BUILTIN_SELECTION_SHAPES);
-        CMemFile file(builtin.data(), builtin.size());
-        ReadShapeRecords(file, m_selectionShapes, m_currentSelectionShape);
     }
     if (m_selectionShapes.empty()) {
         SetDefaultSelectionShapes();

@@ -48,11 +48,6 @@ void PutI32(std::vector<BYTE>& v, std::int32_t x) {
         v.push_back(static_cast<BYTE>(static_cast<std::uint32_t>(x) >> (8 * i)));
 }
 
-void SetI32(std::vector<BYTE>& v, std::size_t at, std::int32_t x) {
-    for (int i = 0; i < 4; ++i)
-        v[at + i] = static_cast<BYTE>(static_cast<std::uint32_t>(x) >> (8 * i));
-}
-
 C_GradientModel Gradient(const char* name, COLORREF a, COLORREF b) {
     C_GradientModel g;
     std::strncpy(g.name, name, GRADIENT_NAME_MAX);
@@ -241,7 +236,7 @@ TEST_F(MainFrameStores, GradientsAndShapesRoundTrip) {
 struct BadGradientCase {
     const char* what;
     std::vector<BYTE> bytes;
-    std::vector<std::string> expected;  // empty: the built-in set
+    std::vector<std::string> expected;  // empty: the one default gradient
 };
 
 TEST_F(MainFrameStores, DamagedGradientStoresLoadWhatTheyHoldAndAreKeptBeforeTheNextSave) {
@@ -263,8 +258,6 @@ TEST_F(MainFrameStores, DamagedGradientStoresLoadWhatTheyHoldAndAreKeptBeforeThe
         {"truncated record", truncated, {"A", "B"}},
         {"bad first record", badMagic, {}},
     };
-    C_GradientList builtin;
-    ASSERT_TRUE(ReadBuiltinGradients(builtin));
     for (const BadGradientCase& c : cases) {
         SCOPED_TRACE(c.what);
         fs::remove(Kzg().string() + ".bak");
@@ -273,8 +266,7 @@ TEST_F(MainFrameStores, DamagedGradientStoresLoadWhatTheyHoldAndAreKeptBeforeThe
         frame.LoadGradientStore();
         const std::vector<std::string> names = GradientNames(frame);
         if (c.expected.empty()) {
-            ASSERT_EQ(names.size(), builtin.gradients.size());
-            EXPECT_EQ(names.front(), builtin.gradients.front().name);
+            EXPECT_EQ(names, std::vector<std::string>{"Foreground to Background"});
         } else {
             EXPECT_EQ(names, c.expected);
         }
@@ -294,14 +286,9 @@ TEST_F(MainFrameStores, AStoreReadWholeIsReplacedWithoutBackup) {
     EXPECT_FALSE(fs::exists(Kzg().string() + ".bak"));
 }
 
-TEST_F(MainFrameStores, EmptyStoreGivesTheBuiltInSetAndWithoutItTheDefaultGradient) {
+TEST_F(MainFrameStores, AnEmptyStoreGivesTheDefaultGradient) {
     WriteBytes(Kzg(), GradientStoreBytes({}, 0));
     frame_->LoadGradientStore();
-    C_GradientList builtin;
-    ASSERT_TRUE(ReadBuiltinGradients(builtin));
-    EXPECT_EQ(GradientNames(*frame_).size(), builtin.gradients.size());
-
-    frame_->SetDefaultGradient();
     int count = 0, index = 0;
     const C_GradientModel* g = frame_->GetGradients(true, count, index);
     ASSERT_EQ(count, 1);
@@ -336,7 +323,7 @@ TEST_F(MainFrameStores, ShapeStoreCurrentIndexIsClampedAndDamageKept) {
     struct Case {
         const char* what;
         std::vector<BYTE> bytes;
-        std::vector<std::string> names;  // empty: the built-in set
+        std::vector<std::string> names;  // empty: the default triangle
         int current;
         bool backup;
     };
@@ -351,7 +338,6 @@ TEST_F(MainFrameStores, ShapeStoreCurrentIndexIsClampedAndDamageKept) {
         {"truncated", truncated, {"One", "Two"}, 0, true},
         {"wrong tag", wrongTag, {}, 0, true},
     };
-    const std::vector<BYTE> builtin = Resource(IDR_BUILTIN_SELECTION_SHAPES);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         fs::remove(Ssh().string() + ".bak");
@@ -361,8 +347,7 @@ TEST_F(MainFrameStores, ShapeStoreCurrentIndexIsClampedAndDamageKept) {
         int count = 0, current = 0;
         frame.GetSelectionShapes(count, current);
         if (c.names.empty()) {
-            EXPECT_EQ(ShapeNames(frame).front(), "Triangle");
-            EXPECT_EQ(static_cast<int>(ShapeNames(frame).size()), std::max(2, count));
+            EXPECT_EQ(ShapeNames(frame), std::vector<std::string>{"Triangle"});
         } else {
             EXPECT_EQ(ShapeNames(frame), c.names);
         }
