@@ -47,9 +47,14 @@ bool IEquals(const std::string& a, const char* b) {
     return ::strcasecmp(a.c_str(), b) == 0;
 }
 
-// "-Name" or "/Name": the name; empty for anything else.
+// "-Name" or "/Name": the name; empty for anything else. A "/" start is a
+// switch only where it cannot be a path: one name, naming nothing at the root.
 std::string SwitchName(const std::string& arg) {
-    if (arg.size() > 1 && (arg[0] == '-' || arg[0] == '/'))
+    if (arg.size() < 2)
+        return {};
+    if (arg[0] == '-')
+        return arg.substr(1);
+    if (arg[0] == '/' && arg.find('/', 1) == std::string::npos && !PathExists(arg))
         return arg.substr(1);
     return {};
 }

@@ -1,7 +1,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QThread>
+#include <atomic>
 #include <fstream>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,11 +18,18 @@
 #include "platform/NamedMutex.h"
 #include "platform/Registry.h"
 #include "platform/dde/DdeChannel.h"
+#include "platform/ui/DocTemplate.h"
+#include "platform/ui/Document.h"
+#include "platform/ui/MDIFrame.h"
+#include "platform/ui/View.h"
 #include "resources/Resource.h"
+#include "resources/StringTable.h"
 
 namespace {
 
 using apptest::AppTest;
+
+bool RunEventLoopUntilListening(const class RunningInstance& other);
 
 struct StartCase {
     const char* name;
@@ -171,6 +181,97 @@ TEST_F(AppTest, ShellOpenFileReportsThePathAndTheReason) {
     }
     ::unsetenv("XDG_DATA_DIRS");
     ::unsetenv("XDG_CONFIG_DIRS");
+}
+
+// Reads only files that exist.
+class FileDoc : public CDocument {
+public:
+    bool OnOpenDocument(const std::string& path) override {
+        return std::filesystem::is_regular_file(path) && CDocument::OnOpenDocument(path);
+    }
+};
+
+struct FileStartCase {
+    const char* name;
+    std::vector<std::string> args;  // "@" stands for the test's folder
+    bool result;
+    std::vector<std::string> opened;
+};
+
+class QuorvistAppFiles : public AppTest, public ::testing::WithParamInterface<FileStartCase> {};
+
+TEST_P(QuorvistAppFiles, NamedFilesOpenAsDocuments) {
+    const std::string folder = env.Dir("pictures").string();
+    std::ofstream(folder + "/sea.bmp") << "BM";
+    auto expand = [&](std::string text) {
+        if (const auto at = text.find('@'); at != std::string::npos)
+            text.replace(at, 1, folder);
+        return text;
+    };
+    std::vector<std::string> args;
+    for (const std::string& arg : GetParam().args)
+        args.push_back(expand(arg));
+    CQuorvistApp app;
+    CDocTemplate* images = app.KeepDocTemplate(std::make_unique<CMultiDocTemplate>(
+        101, LoadStr(101), [] { return std::make_unique<FileDoc>(); }, [] { return new CMDIChildWnd; },
+        [] { return new CView; }));
+    app.SetCommandLine(args);
+    EXPECT_EQ(app.InitInstance(), GetParam().result);
+    std::vector<std::string> opened;
+    for (CDocument* document : images->GetDocuments())
+        opened.push_back(document->GetPathName());
+    std::vector<std::string> expected;
+    for (const std::string& path : GetParam().opened)
+        expected.push_back(expand(path));
+    EXPECT_EQ(opened, expected);
+    app.CloseAllDocuments();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, QuorvistAppFiles,
+    ::testing::Values(FileStartCase{"NoFileOpensNothing", {}, true, {}},
+                      FileStartCase{"FileOpens", {"@/sea.bmp"}, true, {"@/sea.bmp"}},
+                      FileStartCase{"MissingFileEndsTheStart", {"@/gone.bmp"}, false, {}},
+                      FileStartCase{"DdeWithoutInstanceRunsHere", {"/dde", "@/sea.bmp"}, true, {"@/sea.bmp"}},
+                      FileStartCase{"PrintIsNotServedYet", {"/p", "@/sea.bmp"}, false, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Another instance serving shell open on a thread of its own.
+class RunningInstance : public QThread {
+public:
+    std::atomic<bool> listening{false};
+    std::mutex lock;
+    std::vector<std::string> received;
+
+protected:
+    void run() override {
+        C_DdeServer server([this](const std::string& command) {
+            const std::lock_guard<std::mutex> hold(lock);
+            received.push_back(command);
+            return true;
+        });
+        listening = server.Listen();
+        exec();
+    }
+};
+
+bool RunEventLoopUntilListening(const RunningInstance& other) {
+    for (int i = 0; i < 500 && !other.listening; ++i)
+        QThread::msleep(10);
+    return other.listening;
+}
+
+TEST_F(AppTest, DdeStartHandsItsFilesToTheRunningInstance) {
+    RunningInstance other;
+    other.start();
+    ASSERT_TRUE(RunEventLoopUntilListening(other));
+    CQuorvistApp app;
+    app.SetCommandLine({"/dde", "/photos/sea.jpg"});
+    EXPECT_FALSE(app.InitInstance());  // this start ends: the running instance opens the file
+    other.quit();
+    other.wait();
+    EXPECT_EQ(other.received, std::vector<std::string>{MakeDdeOpenCommand("/photos/sea.jpg")});
+    EXPECT_TRUE(boxes.empty());
 }
 
 }  // namespace
