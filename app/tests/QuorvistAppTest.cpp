@@ -154,8 +154,13 @@ TEST_F(AppTest, OutOfMemoryMessage) {
 TEST_F(AppTest, ShellOpenFileReportsThePathAndTheReason) {
     // No association anywhere: the type databases are empty folders.
     const std::string empty = env.Dir("xdg-empty").string();
-    ::setenv("XDG_DATA_DIRS", empty.c_str(), 1);
-    ::setenv("XDG_CONFIG_DIRS", empty.c_str(), 1);
+    std::vector<std::pair<const char*, std::optional<std::string>>> saved{{"XDG_DATA_DIRS", {}},
+                                                                          {"XDG_CONFIG_DIRS", {}}};
+    for (auto& [name, old] : saved) {
+        if (const char* value = ::getenv(name))
+            old = value;
+        ::setenv(name, empty.c_str(), 1);
+    }
     const std::filesystem::path files = env.Dir("files");
     const std::string unassociated = (files / "data.qvnoassoc").string();
     std::ofstream(unassociated, std::ios::binary) << std::string("\x01\x02\x03\x00\xff", 5);
@@ -179,8 +184,12 @@ TEST_F(AppTest, ShellOpenFileReportsThePathAndTheReason) {
         EXPECT_EQ(boxes[0].text, row.path + "\n\n" + row.reason);
         EXPECT_EQ(boxes[0].type, MB_OK | MB_ICONEXCLAMATION);
     }
-    ::unsetenv("XDG_DATA_DIRS");
-    ::unsetenv("XDG_CONFIG_DIRS");
+    for (const auto& [name, old] : saved) {
+        if (old)
+            ::setenv(name, old->c_str(), 1);
+        else
+            ::unsetenv(name);
+    }
 }
 
 // Reads only files that exist.
