@@ -3,31 +3,118 @@
 // document templates and the application's File commands, idle work and
 // exit. One object per process (GetApp). User-interface thread only.
 
+#include <QPointer>
+#include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/NamedMutex.h"
 #include "platform/Win32Types.h"
 #include "platform/ui/WinApp.h"
 
 class CMainFrame;
+class CDocument;
+class CDocTemplate;
+class C_DdeServer;
+class FileNameList;
 class QWidget;
 
 class CQuorvistApp : public CWinApp {
 public:
     CQuorvistApp();
+    // A frame still standing (a start that failed after making it) goes with the application.
     ~CQuorvistApp() override;
 
+    // Start-up: false ends the program (after the message of the failing step).
     bool InitInstance() override;
+    // Writes the recent-file list and releases the running marker.
     int ExitInstance() override;
     bool OnIdle(LONG count) override;
+    // A folder entry opens a browser; anything else opens as a document.
+    bool OnOpenRecentFile(UINT id) override;
 
-    CMainFrame* GetMainFrame() const { return m_pMainFrame; }
+    CMainFrame* GetMainFrame() const;
     // The start's arguments (argv[1..]), given by main before InitInstance.
     void SetCommandLine(std::vector<std::string> args);
+    // 1 as the editor, 0 as a screen saver (fixed by InitInstance).
+    int IsNormalMode() const { return m_bNormalMode; }
+    // The full path of the help file, set by InitInstance.
+    const std::string& GetHelpPath() const { return m_strHelpPath; }
+    // Where InitInstance looks for the help file: the program folder unless
+    // set (tests point it elsewhere).
+    void SetProgramFolder(std::string folder) { m_strProgramFolder = std::move(folder); }
+
+    // The application's exit: asks the main window to close (it may refuse).
+    void CloseMainWindow();
+    // The ProgID of the image documents.
+    static const char* GetImageProgId() { return "Quorvist.Image"; }
+
+    // ---- Document templates and File commands (AppCommands.cpp) ----
+    // The templates in id order: 101 image, 103 catalog, 104 browser, 105
+    // contact sheet, 106 slide show, 107 web gallery, 108 web page, 109 batch
+    // print.
+    static constexpr std::array<UINT, 8> kTemplateIds = {101, 103, 104, 105, 106, 107, 108, 109};
+    void RegisterDocTemplates();
+    // Adds a template to the document manager and keeps it for the accessor
+    // of its id (a template of another id is only added). Returns it.
+    CDocTemplate* KeepDocTemplate(std::unique_ptr<CDocTemplate> docTemplate);
+    CDocTemplate* GetImageTemplate() const { return KeptTemplate(101); }
+    CDocTemplate* GetCatalogTemplate() const { return KeptTemplate(103); }
+    CDocTemplate* GetBrowserTemplate() const { return KeptTemplate(104); }
+    CDocTemplate* GetContactSheetTemplate() const { return KeptTemplate(105); }
+    CDocTemplate* GetSlideShowTemplate() const { return KeptTemplate(106); }
+    CDocTemplate* GetWebPageTemplate() const { return KeptTemplate(108); }
+    CDocTemplate* GetBatchPrintTemplate() const { return KeptTemplate(109); }
+
+    void OnFileNew();
+    void OnFileCatalog();
+    // Enabled without a main frame, else while it is idle.
+    void OnUpdateFileCommand(CCmdUI* ui);
+    // Whether a browser window is wanted for the next Multiple Open job
+    // (opened when open is set), by the frame's AutoBrowse preference.
+    BOOL AskOpenBrowser(int open);
+    // The decision of AskOpenBrowser for an AutoBrowse value (0 automatic, 1
+    // prompt, 2 never) and whether a browser document exists. The prompt
+    // (C_OpenBrowseDlg) writes its radio choice back into autoBrowse whichever
+    // button closes it; prompted tells whether it ran.
+    static BOOL DecideOpenBrowser(int& autoBrowse, bool browserOpen, QWidget* parent,
+                                  bool* prompted = nullptr);
+
+    // Built with the classes they need (browser, job documents, the file
+    // dialog with preview).
+    void OnFileOpen();
+    void OnFileBrowse();
+    BOOL BrowseFolder(const std::string& path);
+    CDocument* NewContactSheetJob(FileNameList* files);
+    CDocument* NewSlideShowJob(FileNameList* files);
+    CDocument* NewWebGalleryJob(FileNameList* files);
+    CDocument* NewBatchPrintJob(FileNameList* files);
+    CDocument* OpenTemplateByType(int type, FileNameList* files);
+    BOOL PromptFileName(std::string& fileName, UINT titleId, DWORD flags, BOOL openFileDialog,
+                        CDocTemplate* unused);
+    BOOL PromptFileNameForOpenOrSave(BOOL open, UINT titleId, std::string& fileName);
 
 private:
+    CDocTemplate* KeptTemplate(UINT id) const;
+    CDocTemplate* GetWebGalleryTemplate() const { return KeptTemplate(107); }
+    void RegisterCommands();
+    // Step 14 of start-up: the files, print and DDE requests of the command line.
+    bool ProcessShellCommand();
+    // Runs one DDE execute text; false when a call of it failed.
+    bool RunDdeCommand(const std::string& command);
+
+    std::array<CDocTemplate*, kTemplateIds.size()> m_templates{};  // owned by the document manager
+    C_NamedMutex m_runningMarker;
+    std::string m_strHelpPath;
+    int m_bNormalMode = 1;
+    QPointer<QWidget> m_pMainFrame;  // the frame, observed: the window deletes itself
+    QWidget* m_pSaverWnd = nullptr;  // the screen saver's window (joins with the screen saver)
+
     std::vector<std::string> m_args;
-    CMainFrame* m_pMainFrame = nullptr;  // observed: the window deletes itself
+    std::string m_strProgramFolder;
+    int m_nCmdShow = SW_SHOWNORMAL;
+    std::unique_ptr<C_DdeServer> m_pDdeServer;
 };
 
 // The one application object; null when there is none.
@@ -36,3 +123,6 @@ CQuorvistApp* GetApp();
 CMainFrame* GetMainFrame();
 // "Not enough available memory!" with the warning icon; the box's result.
 int ShowOutOfMemoryMessage();
+// Opens the file with the program associated with its type; a failure is
+// reported as the path, a blank line and the reason.
+void ShellOpenFile(const std::string& path, QWidget* parent);

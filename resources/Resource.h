@@ -158,6 +158,44 @@ constexpr int IDC_PROGRESS_PERCENT = 2514;
 constexpr UINT IDD_NAME_PROMPT = 2491;
 constexpr int IDC_NAME_EDIT = 1264;
 
+// Application: the document templates (each template's document string is
+// the string-table entry of its id), the File commands it handles and its dialogs
+constexpr UINT IDR_IMAGE_TYPE = 101;
+constexpr UINT IDR_CATALOG_TYPE = 103;
+constexpr UINT IDR_BROWSER_TYPE = 104;
+constexpr UINT IDR_CONTACTSHEET_TYPE = 105;
+constexpr UINT IDR_SLIDESHOW_TYPE = 106;
+constexpr UINT IDR_WEBGALLERY_TYPE = 107;
+constexpr UINT IDR_WEBPAGE_TYPE = 108;
+constexpr UINT IDR_BATCHPRINT_TYPE = 109;
+constexpr UINT ID_FILE_NEW = 57600;
+constexpr UINT ID_FILE_OPEN = 57601;
+constexpr UINT ID_FILE_CLOSE = 57602;
+constexpr UINT ID_FILE_SAVE = 57603;
+constexpr UINT ID_FILE_SAVE_AS = 57604;
+constexpr UINT ID_FILE_ACQUIRE = 599;
+constexpr UINT ID_FILE_SELECT_SOURCE = 622;
+constexpr UINT ID_FILE_BROWSE = 603;
+constexpr UINT ID_FILE_CATALOG = 600;
+constexpr int ID_HELP = 57670;  // every dialog's Help button
+constexpr UINT IDS_HELP_FILE_NAME = 45569;
+constexpr UINT IDS_HELP_FILE_MISSING = 2302;
+constexpr UINT IDS_OUT_OF_MEMORY = 42001;
+constexpr UINT IDS_CATALOG_EXT = 2056;
+constexpr UINT IDS_CATALOG_FILTER = 2057;
+constexpr UINT IDS_SELECT_CATALOG = 2059;
+constexpr UINT IDD_NEW_DOC_TYPE = 1954;
+constexpr int IDC_NEWDOC_CATALOG = 1787;
+constexpr int IDC_NEWDOC_CONTACTSHEET = 1788;
+constexpr int IDC_NEWDOC_IMAGE = 1789;
+constexpr int IDC_NEWDOC_SLIDESHOW = 1791;
+constexpr int IDC_NEWDOC_WEBGALLERY = 1792;
+constexpr int IDC_NEWDOC_BATCHPRINT = 1793;
+constexpr UINT IDD_OPEN_BROWSE = 1867;
+constexpr int IDC_AUTOBROWSE_OPEN = 1112;
+constexpr int IDC_AUTOBROWSE_PROMPT = 1134;
+constexpr int IDC_AUTOBROWSE_NEVER = 1250;
+
 // Image file formats: open/save filters 40001..40009, names 44500..44508;
 // the format result codes 42100..42118 are their own string ids.
 constexpr UINT IDS_FILTER_FIRST = 40001;

@@ -14,6 +14,10 @@ packages=(
   libjpeg-dev libpng-dev zlib1g-dev libtiff-dev libfreetype-dev
   # help file reader
   libchm-dev
+  # opening a file with the program associated with its type
+  xdg-utils
+  # a virtual display: run.sh without one, and the screen test (with Xlib for its driver)
+  xvfb xauth libx11-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   # fonts the text code measures against

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the Release tree into build/release and
-# starts Quorvist with the files named on the command line.
+# starts Quorvist with the files named on the command line. Without a
+# display it runs on a virtual one (xvfb-run).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
@@ -8,11 +9,11 @@ cd "$root"
 scripts/install-deps.sh
 
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DQV_BUILD_TESTS=OFF
-cmake --build build/release --parallel "$(nproc)"
+cmake --build build/release --parallel "$(nproc)" --target Quorvist
 
 program="build/release/app/Quorvist"
-if [ ! -x "$program" ]; then
-  echo "Built the libraries in build/release. The Quorvist program comes with the application shell."
-  exit 0
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  echo "No display (DISPLAY and WAYLAND_DISPLAY are empty): starting Quorvist under xvfb-run -a." >&2
+  exec xvfb-run -a "$program" "$@"
 fi
 exec "$program" "$@"

@@ -1,0 +1,147 @@
+// The document templates and the application's File commands.
+#include <algorithm>
+
+#include "app/AppDialogs.h"
+#include "app/MainFrame.h"
+#include "app/QuorvistApp.h"
+#include "common/Paths.h"
+#include "common/Settings.h"
+#include "common/ui/ShellDialogs.h"
+#include "common/ui/WaitCursor.h"
+#include "platform/ui/DocTemplate.h"
+#include "platform/ui/Document.h"
+#include "platform/ui/MessageBox.h"
+#include "resources/Resource.h"
+
+void CQuorvistApp::RegisterCommands() {
+    OnCommandId(ID_FILE_NEW, [this] { OnFileNew(); });
+    OnCommandId(ID_FILE_CATALOG, [this] { OnFileCatalog(); });
+    for (UINT id : {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_CLOSE, ID_FILE_SAVE, ID_FILE_SAVE_AS, ID_FILE_ACQUIRE,
+                    ID_FILE_SELECT_SOURCE, ID_FILE_BROWSE})
+        OnUpdateCommandUI(id, [this](CCmdUI* ui) { OnUpdateFileCommand(ui); });
+}
+
+void CQuorvistApp::RegisterDocTemplates() {
+    // The templates join here in id order, each through KeepDocTemplate with
+    // its document string from the string table, as their classes arrive:
+    // 101 the image document, its child frame and image view; 103 the catalog
+    // and 104 the browser; 105 contact sheet, 106 slide show, 107 web gallery
+    // and 109 batch print with the Multiple Open frame; 108 the web page.
+}
+
+CDocTemplate* CQuorvistApp::KeepDocTemplate(std::unique_ptr<CDocTemplate> docTemplate) {
+    CDocTemplate* kept = docTemplate.get();
+    const auto slot = std::find(kTemplateIds.begin(), kTemplateIds.end(), kept->GetResourceId());
+    if (slot != kTemplateIds.end())
+        m_templates[static_cast<std::size_t>(slot - kTemplateIds.begin())] = kept;
+    AddDocTemplate(std::move(docTemplate));
+    return kept;
+}
+
+CDocTemplate* CQuorvistApp::KeptTemplate(UINT id) const {
+    const auto slot = std::find(kTemplateIds.begin(), kTemplateIds.end(), id);
+    return slot == kTemplateIds.end() ? nullptr
+                                      : m_templates[static_cast<std::size_t>(slot - kTemplateIds.begin())];
+}
+
+namespace {
+CDocument* OpenNew(CDocTemplate* docTemplate) {
+    return docTemplate ? docTemplate->OpenDocumentFile({}) : nullptr;
+}
+}  // namespace
+
+void CQuorvistApp::OnFileNew() {
+    C_NewDocTypeDlg dlg(GetMainFrame());
+    if (dlg.DoModal() != IDOK)
+        return;
+    switch (dlg.m_nType) {
+        case 103:
+            OpenNew(GetCatalogTemplate());
+            break;
+        case 105:
+        case 106:
+        case 107:
+        case 109:
+            // A new Multiple Open job of the type (OpenTemplateByType) joins
+            // here with the job documents.
+            break;
+        case 108:
+            OpenNew(GetWebPageTemplate());
+            break;
+        default:
+            OpenNew(GetImageTemplate());
+            break;
+    }
+}
+
+void CQuorvistApp::OnUpdateFileCommand(CCmdUI* ui) {
+    CMainFrame* frame = GetMainFrame();
+    ui->Enable(!frame || frame->IsIdle());
+}
+
+BOOL CQuorvistApp::DecideOpenBrowser(int& autoBrowse, bool browserOpen, QWidget* parent, bool* prompted) {
+    if (prompted)
+        *prompted = false;
+    BOOL result = browserOpen ? FALSE : TRUE;
+    if (autoBrowse == 2)
+        return FALSE;
+    if (autoBrowse == 1) {
+        if (browserOpen)
+            return FALSE;
+        C_OpenBrowseDlg dlg(parent);
+        dlg.m_nAutoBrowse = autoBrowse;
+        result = dlg.DoModal() == IDOK ? TRUE : FALSE;
+        autoBrowse = dlg.m_nAutoBrowse;
+        if (prompted)
+            *prompted = true;
+    }
+    return result;
+}
+
+BOOL CQuorvistApp::AskOpenBrowser(int open) {
+    CMainFrame* frame = GetMainFrame();
+    if (!frame)
+        return FALSE;  // no window to browse in
+    CDocTemplate* browser = GetBrowserTemplate();
+    const bool browserOpen = browser && browser->GetFirstDocument();
+    int autoBrowse = frame->GetAutoBrowse();
+    bool prompted = false;
+    const BOOL result = DecideOpenBrowser(autoBrowse, browserOpen, frame, &prompted);
+    if (prompted)
+        frame->SetAutoBrowse(autoBrowse);
+    // With the browser, a wanted window opens here on an empty folder
+    // (BrowseFolder) when open is set.
+    (void)open;
+    return result;
+}
+
+void CQuorvistApp::OnFileCatalog() {
+    std::string location = ReadSettingString(IDS_SEC_CATALOGS, IDS_KEY_LASTLOCATION, "");
+    if (!location.empty() && location.back() != '/')
+        location += '/';
+    location += "*.kzc";
+    std::string path;
+    if (::PromptFileName(true, location, IDS_SELECT_CATALOG, IDS_CATALOG_EXT, IDS_CATALOG_FILTER,
+                         GetMainFrame(), path, true))
+        OpenDocumentFile(path);
+}
+
+bool CQuorvistApp::OnOpenRecentFile(UINT id) {
+    CRecentFileList* list = GetRecentFileList();
+    if (!list)
+        return false;
+    const int index = static_cast<int>(id - ID_FILE_MRU_FILE1);
+    const std::string entry = (*list)[index];
+    if (entry.empty() || !IsFolder(entry))
+        return CWinApp::OnOpenRecentFile(id);
+    C_WaitCursor wait;
+    CDocument* browser = OpenNew(GetBrowserTemplate());
+    if (!browser) {
+        list->Remove(index);
+        return true;
+    }
+    browser->SetTitle({});
+    // The browser finds its views and browses to the folder here, and a
+    // folder it cannot browse leaves the list.
+    return true;
+}

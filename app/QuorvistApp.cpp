@@ -1,0 +1,299 @@
+#include "app/QuorvistApp.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <strings.h>
+#include <QDesktopServices>
+#include <QMimeDatabase>
+#include <QProcess>
+#include <QUrl>
+#include <cerrno>
+
+#include "app/MainFrame.h"
+#include "common/AppMode.h"
+#include "common/GlobalHelpers.h"
+#include "common/Numbers.h"
+#include "common/Paths.h"
+#include "common/SaverSwitch.h"
+#include "common/Settings.h"
+#include "common/help/ui/HelpViewer.h"
+#include "common/ui/DialogPlacement.h"
+#include "formats/BrushPictureCodec.h"
+#include "formats/FormatRegistry.h"
+#include "paint/ui/LibraryNamePrompt.h"
+#include "platform/Registry.h"
+#include "platform/dde/DdeChannel.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/Window.h"
+#include "resources/Resource.h"
+#include "resources/StringTable.h"
+
+namespace {
+
+constexpr UINT kMainFrameResource = 100;
+constexpr const char* kRunningMarker = "Quorvista Mutex";
+constexpr const char* kProgramName = "Quorvist";
+
+// The shell's answers (above 32 is success) and their texts.
+constexpr int kShellFileNotFound = 2;
+constexpr int kShellPathNotFound = 3;
+constexpr int kShellAccessDenied = 5;
+constexpr int kShellSharingViolation = 26;
+constexpr int kShellNoAssociation = 31;
+constexpr int kShellSuccess = 42;
+
+bool IEquals(const std::string& a, const char* b) {
+    return ::strcasecmp(a.c_str(), b) == 0;
+}
+
+// "-Name" or "/Name": the name; empty for anything else. A "/" start is a
+// switch only where it cannot be a path: one name, naming nothing at the root.
+std::string SwitchName(const std::string& arg) {
+    if (arg.size() < 2)
+        return {};
+    if (arg[0] == '-')
+        return arg.substr(1);
+    if (arg[0] == '/' && arg.find('/', 1) == std::string::npos && !PathExists(arg))
+        return arg.substr(1);
+    return {};
+}
+
+// Whether any program is associated with the file's type.
+bool HasAssociation(const QString& path) {
+    const QString mime = QMimeDatabase().mimeTypeForFile(path).name();
+    QProcess query;
+    query.start(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"), mime});
+    if (!query.waitForStarted(3000) || !query.waitForFinished(5000))
+        return false;
+    return query.exitStatus() == QProcess::NormalExit && query.exitCode() == 0 &&
+           !query.readAllStandardOutput().trimmed().isEmpty();
+}
+
+// Opens the file of the folder with its associated program; the shell's
+// result code.
+int ShellOpen(const std::string& folder, const std::string& name) {
+    if (!folder.empty() && !IsFolder(folder))
+        return kShellPathNotFound;
+    std::string path = name;
+    if (!folder.empty())
+        path = folder.back() == '/' ? folder + name : folder + "/" + name;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return errno == EACCES ? kShellAccessDenied : kShellFileNotFound;
+    if (::access(path.c_str(), R_OK) != 0)
+        return kShellAccessDenied;
+    const QString file = QString::fromStdString(path);
+    if (!HasAssociation(file))
+        return kShellNoAssociation;
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(file)) ? kShellSuccess : 0;
+}
+
+UINT ShellErrorText(int result) {
+    switch (result) {
+        case kShellFileNotFound:
+            return 42114;
+        case kShellPathNotFound:
+            return 42115;
+        case kShellAccessDenied:
+            return 42116;
+        case kShellSharingViolation:
+            return 42117;
+        case kShellNoAssociation:
+            return 42118;
+        default:
+            return 42102;
+    }
+}
+
+}  // namespace
+
+CQuorvistApp::CQuorvistApp() {
+    GetProgramFolder(m_strProgramFolder);
+    RegisterCommands();
+}
+
+CQuorvistApp::~CQuorvistApp() {
+    m_pDdeServer.reset();
+    delete m_pMainFrame.data();
+    CloseHelpViewer();
+}
+
+CQuorvistApp* GetApp() {
+    return dynamic_cast<CQuorvistApp*>(AfxGetApp());
+}
+
+CMainFrame* CQuorvistApp::GetMainFrame() const {
+    return static_cast<CMainFrame*>(m_pMainFrame.data());
+}
+
+CMainFrame* GetMainFrame() {
+    CQuorvistApp* app = GetApp();
+    return app ? app->GetMainFrame() : nullptr;
+}
+
+int ShowOutOfMemoryMessage() {
+    return AfxMessageBox(IDS_OUT_OF_MEMORY, MB_OK | MB_ICONEXCLAMATION);
+}
+
+void ShellOpenFile(const std::string& path, QWidget*) {
+    std::string name = path;
+    StripFolder(name);
+    std::string folder = path;
+    StripFileName(folder);
+    if (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();  // the root keeps its slash
+    const int result = ShellOpen(folder, name);
+    if (result > 32)
+        return;
+    AfxMessageBox(path + "\n\n" + LoadStr(ShellErrorText(result)), MB_OK | MB_ICONEXCLAMATION);
+}
+
+void CQuorvistApp::SetCommandLine(std::vector<std::string> args) {
+    m_args = std::move(args);
+}
+
+void CQuorvistApp::CloseMainWindow() {
+    if (QWidget* window = AfxGetMainWnd())
+        window->close();
+}
+
+bool CQuorvistApp::InitInstance() {
+    // There is no control container or OLE here: embedding starts are refused below.
+    InitGlobalHelpers();
+    InstallDialogPlacement();
+    InstallBrushPictureCodec();
+    InstallLibraryNamePrompt();
+
+    SetRegistryKey(kDefaultRegistryKey);
+    SetProfileName(kDefaultProfileName);
+
+    m_strHelpPath = LoadStr(IDS_HELP_FILE_NAME);
+    ChangeFileFolder(m_strHelpPath, m_strProgramFolder);
+    FindFileData info;
+    if (!FindFileInfo(m_strHelpPath, info)) {
+        AfxMessageBox(IDS_HELP_FILE_MISSING, MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
+    SetHelpFilePath(m_strHelpPath);
+
+    C_FormatRegistry::Instance();  // made here, before any window asks for it
+    RegisterDocTemplates();
+
+    for (const std::string& arg : m_args) {
+        const std::string name = SwitchName(arg);
+        if (IEquals(name, "Embedding") || IEquals(name, "Automation"))
+            return false;
+    }
+
+    std::vector<std::string> argv{kProgramName};
+    argv.insert(argv.end(), m_args.begin(), m_args.end());
+    const int saverMode = ParseSaverSwitch(argv);
+    m_bNormalMode = saverMode == SAVER_MODE_NORMAL ? 1 : 0;
+    SetNormalModeFlag(m_bNormalMode != 0);
+
+    auto* frame = new CMainFrame;
+    frame->SetNormalMode(m_bNormalMode);
+    if (!frame->LoadFrame(kMainFrameResource)) {
+        delete frame;
+        return false;
+    }
+    m_pMainFrame = frame;
+    AfxSetMainWnd(frame);
+
+    const int show = m_bNormalMode ? static_cast<int>(SW_SHOWNORMAL) : static_cast<int>(SW_HIDE);
+    m_nCmdShow = SW_HIDE;
+    frame->InitAndShow(show);
+
+    m_pDdeServer = std::make_unique<C_DdeServer>([this](const std::string& command) {
+        const bool done = RunDdeCommand(command);
+        if (QWidget* window = AfxGetMainWnd(); window && done) {
+            window->raise();
+            window->activateWindow();
+        }
+        return done;
+    });
+    m_pDdeServer->Listen();  // false when an instance already serves: it keeps serving
+
+    int recentFiles = ReadSettingInt(IDS_SEC_WINDOWS, IDS_KEY_NMRU, 4);
+    ClampInt(recentFiles, 0, 16);
+    LoadStdProfileSettings(recentFiles);
+
+    if (m_bNormalMode && !ProcessShellCommand())
+        return false;
+
+    m_nCmdShow = show;
+    frame->update();
+
+    m_runningMarker.Create(kRunningMarker);
+
+    if (m_bNormalMode)
+        return true;
+    // The screen saver of the mode runs here and decides whether the process
+    // stays; until it exists a saver start ends, closing the hidden frame.
+    frame->close();
+    return false;
+}
+
+bool CQuorvistApp::ProcessShellCommand() {
+    std::vector<std::string> argv{kProgramName};
+    argv.insert(argv.end(), m_args.begin(), m_args.end());
+    std::vector<std::string> commands;
+    if (ParseDdeStart(argv, commands)) {
+        // An instance already serving takes the commands and this start ends;
+        // without one they run here.
+        if (!m_pDdeServer || !m_pDdeServer->IsListening()) {
+            if (SendDdeCommands(commands) != DdeSendResult::NoInstance)
+                return false;
+        }
+        for (const std::string& command : commands) {
+            if (!RunDdeCommand(command))
+                return false;
+        }
+        return true;
+    }
+    for (const std::string& arg : m_args) {
+        const std::string name = SwitchName(arg);
+        if (IEquals(name, "p") || IEquals(name, "pt"))
+            return false;  // printing from the command line joins with the image views
+        if (!name.empty())
+            continue;  // other switches (unregistering among them) do nothing
+        if (!OpenDocumentFile(arg))
+            return false;
+    }
+    return true;
+}
+
+bool CQuorvistApp::RunDdeCommand(const std::string& command) {
+    std::vector<DdeCall> calls;
+    if (!ParseDdeCommand(command, calls))
+        return false;
+    for (const DdeCall& call : calls) {
+        // Only "open" is served: printing joins with the image views.
+        if (!IEquals(call.verb, "open") || call.args.empty())
+            return false;
+        if (!OpenDocumentFile(call.args[0]))
+            return false;
+    }
+    return true;
+}
+
+bool CQuorvistApp::OnIdle(LONG count) {
+    if (CWinApp::OnIdle(count))
+        return true;
+    if (!m_bNormalMode)
+        return false;
+    CMainFrame* frame = GetMainFrame();
+    if (frame && frame->OnIdleUpdate())
+        return true;
+    // The active image view animates its marquee and does its idle work
+    // here, and the active editor view its own, once those views exist.
+    return false;
+}
+
+int CQuorvistApp::ExitInstance() {
+    const int result = CWinApp::ExitInstance();
+    m_pDdeServer.reset();
+    m_runningMarker.Close();
+    return result;
+}

@@ -1,0 +1,56 @@
+#pragma once
+// Shared by the application's tests: a fresh profile and folders, recorded
+// message boxes, and answering modal dialogs through real clicks.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <vector>
+
+#include "common/AppMode.h"
+#include "platform/testing/QtApp.h"
+#include "platform/testing/TestEnv.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/Window.h"
+
+namespace apptest {
+
+// Runs the action on the next modal dialog once it shows (the caller then
+// runs the dialog); the action must close it.
+inline void WhenModal(std::function<void(QWidget*)> action, int triesLeft = 400) {
+    QTimer::singleShot(10, [action = std::move(action), triesLeft]() mutable {
+        if (QWidget* modal = QApplication::activeModalWidget())
+            action(modal);
+        else if (triesLeft > 0)
+            WhenModal(std::move(action), triesLeft - 1);
+    });
+}
+
+inline void Click(QWidget* parent, int id) {
+    QWidget* control = FindDlgItem(parent, id);
+    ASSERT_NE(control, nullptr) << "no control " << id;
+    QTest::mouseClick(control, Qt::LeftButton);
+}
+
+class AppTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TestApp();
+        SetMessageBoxResponder([this](const MessageBoxCall& call) {
+            boxes.push_back(call);
+            return IDOK;
+        });
+    }
+    void TearDown() override {
+        SetMessageBoxResponder(nullptr);
+        SetNormalModeFlag(true);
+    }
+
+    TestEnv env;
+    std::vector<MessageBoxCall> boxes;
+};
+
+}  // namespace apptest
