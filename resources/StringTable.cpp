@@ -523,6 +523,7 @@ const StringTableEntry kTable[] = {
     {56074, "Grayscale grad."},
     {56079, "Shape grad."},
     {56084, "img"},
+    {57345, "Ready"},
     {57600, "Create a new document\nNew"},
     {57601, "Open an existing image or document\nOpen"},
     {57602, "Close the active document\nClose"},

@@ -170,8 +170,9 @@ TEST_P(AskOpenBrowserTable, DecidesAndKeepsTheChoice) {
     EXPECT_EQ(autoBrowse, row.autoBrowseAfter);
     EXPECT_EQ(prompted, row.closeWith != 0);
     EXPECT_EQ(shown, row.closeWith != 0);
-    if (row.closeWith)
+    if (row.closeWith) {
         EXPECT_EQ(checkedOnOpening, IDC_AUTOBROWSE_PROMPT);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -160,6 +160,9 @@ QMenu* CFrameWnd::FindPopup(const std::string& title) const {
 void CFrameWnd::SetStatusBar(CStatusBar* bar) {
     m_pStatusBar = bar;
     setStatusBar(bar);
+    // The message pane says "Ready" until something else is shown there.
+    if (bar && bar->GetCount() > 0 && bar->GetItemID(0) == 0)
+        bar->SetPaneText(0, LoadStr(AFX_IDS_IDLEMESSAGE));
 }
 
 void CFrameWnd::SetActiveView(CView* view) {

@@ -33,6 +33,9 @@ constexpr UINT WM_KEYUP = 0x0101;
 constexpr UINT WM_SYSKEYDOWN = 0x0104;
 constexpr UINT WM_SYSKEYUP = 0x0105;
 
+// The message pane's text while nothing else is shown there ("Ready").
+constexpr UINT AFX_IDS_IDLEMESSAGE = 57345;
+
 // A key message on its way to its window (the Qt event it came from).
 struct MSG {
     QWidget* hwnd;  // the window with the keyboard focus
@@ -62,7 +65,8 @@ public:
     void SetAccelerators(CAcceleratorTable table) { m_accelerators = std::move(table); }
     const CAcceleratorTable& GetAccelerators() const { return m_accelerators; }
 
-    // The status bar installed with SetStatusBar (owned by the frame), or null.
+    // The status bar installed with SetStatusBar (owned by the frame), or
+    // null; its message pane starts with the idle message.
     void SetStatusBar(CStatusBar* bar);
     CStatusBar* GetStatusBar() const { return m_pStatusBar; }
 

@@ -4,6 +4,7 @@
 
 #include "platform/Registry.h"
 #include "platform/ui/BarState.h"
+#include "platform/ui/MDIFrame.h"
 #include "platform/ui/RecentFileList.h"
 #include "platform/ui/StatusBar.h"
 #include "platform/ui/Timers.h"
@@ -70,6 +71,17 @@ TEST(FrameStatusBar, PaneSetsKeepIdsWidthsAndStyles) {
     EXPECT_EQ(bar.findChildren<QLabel*>().size(), 4);
     EXPECT_FALSE(bar.SetPaneInfo(4, 1, 0, 10));
     EXPECT_FALSE(bar.SetIndicators(nullptr, 2));
+}
+
+TEST(FrameStatusBar, TheMessagePaneSaysReadyOnceInstalled) {
+    TestApp();
+    CFrameWnd frame;
+    auto* bar = new CStatusBar(&frame);
+    const UINT indicators[] = {0, 754};
+    ASSERT_TRUE(bar->SetIndicators(indicators, 2));
+    frame.SetStatusBar(bar);
+    EXPECT_EQ(bar->GetShownText(0), "Ready");
+    EXPECT_EQ(bar->GetPaneText(1), "");
 }
 
 TEST(FrameBarState, BarsComeBackWhereTheyWere) {
