@@ -20,20 +20,6 @@ constexpr std::size_t kMaxDefaultFolder = 518;
 constexpr int kCsidlMyPictures = 39;
 
 // Thin forms of the settings accessors.
-int ReadFlag(UINT section, const char* key, int defaultValue) {
-    return ReadSettingIntNamed(section, key, defaultValue) != 0 ? 1 : 0;
-}
-
-int ReadClamped(UINT section, const char* key, int defaultValue, int low, int high) {
-    return std::clamp(ReadSettingIntNamed(section, key, defaultValue), low, high);
-}
-
-double ReadRealClamped(UINT section, const char* key, double defaultValue, double low, double high) {
-    const double value = ReadSettingDoubleNamed(section, key, defaultValue);
-    // "nan" reads as a number that no clamp can catch.
-    return std::isnan(value) ? defaultValue : std::clamp(value, low, high);
-}
-
 void WriteInt(UINT section, const char* key, int value) {
     WriteSettingIntNamed(section, key, value);
 }
@@ -137,12 +123,12 @@ void CMainFrame::LoadToolSettings() {
     GetProgramFolder(program);
     m_tmBaseName = ReadString(IDS_SEC_PREFERENCES, "TM_BaseFName", LoadStr(56084));
     m_tmDestFolder = ReadString(IDS_SEC_PREFERENCES, "TM_DestFolder", program);
-    m_tmStartIndex = ReadClamped(IDS_SEC_PREFERENCES, "TM_StartIndex", 1, 1, 99999999);
-    m_tmDigits = ReadClamped(IDS_SEC_PREFERENCES, "TM_NDigits", 1, 1, 99999999);
-    m_tmDestFormat = ReadClamped(IDS_SEC_PREFERENCES, "TM_DestFmt", 4, 1, 9);
+    m_tmStartIndex = ReadSettingIntClampedNamed(IDS_SEC_PREFERENCES, "TM_StartIndex", 1, 1, 99999999);
+    m_tmDigits = ReadSettingIntClampedNamed(IDS_SEC_PREFERENCES, "TM_NDigits", 1, 1, 99999999);
+    m_tmDestFormat = ReadSettingIntClampedNamed(IDS_SEC_PREFERENCES, "TM_DestFmt", 4, 1, 9);
 
-    m_selAcrossLayers = ReadFlag(IDS_SEC_OBJECT, "SelAcrossLayers", 1);
-    m_alwaysSelectable = ReadFlag(IDS_SEC_OBJECT, "AlwaysSelectable", 1);
+    m_selAcrossLayers = ReadSettingFlagNamed(IDS_SEC_OBJECT, "SelAcrossLayers", 1);
+    m_alwaysSelectable = ReadSettingFlagNamed(IDS_SEC_OBJECT, "AlwaysSelectable", 1);
 
     LoadResizeOptions(kResizeModeResize, m_resizeOptions);
     LoadResizeOptions(kResizeModeReduce, m_reduceOptions);
@@ -151,49 +137,49 @@ void CMainFrame::LoadToolSettings() {
 
     LoadImageLibraries();
 
-    m_bwRuler = ReadFlag(IDS_SEC_PREFERENCES, "BWRuler", 1);
-    m_rulerUnit = ReadClamped(IDS_SEC_PREFERENCES, "RulerUnit", 0, 0, 2);
-    m_viewRulers = ReadFlag(IDS_SEC_PREFERENCES, "ViewRulers", 1);
-    m_centerDisplay = ReadFlag(IDS_SEC_PREFERENCES, "CenterDisplay", 1);
+    m_bwRuler = ReadSettingFlagNamed(IDS_SEC_PREFERENCES, "BWRuler", 1);
+    m_rulerUnit = ReadSettingIntClampedNamed(IDS_SEC_PREFERENCES, "RulerUnit", 0, 0, 2);
+    m_viewRulers = ReadSettingFlagNamed(IDS_SEC_PREFERENCES, "ViewRulers", 1);
+    m_centerDisplay = ReadSettingFlagNamed(IDS_SEC_PREFERENCES, "CenterDisplay", 1);
     m_customGridColor = ReadColor(IDS_SEC_DRAW_OPTIONS, "CustomGridColor", RGB(255, 200, 200));
     m_layerBkColor = ReadColor(IDS_SEC_LAYERS, "BkColor", RGB(255, 255, 255));
 
-    m_browseView = ViewFromStored(ReadClamped(IDS_SEC_BROWSE, "View", 0, 0, 3));
-    m_browseOrder = ReadClamped(IDS_SEC_BROWSE, "Order", 0, 0, 3);
-    m_browseAscending = ReadFlag(IDS_SEC_BROWSE, "Ascending", 1);
+    m_browseView = ViewFromStored(ReadSettingIntClampedNamed(IDS_SEC_BROWSE, "View", 0, 0, 3));
+    m_browseOrder = ReadSettingIntClampedNamed(IDS_SEC_BROWSE, "Order", 0, 0, 3);
+    m_browseAscending = ReadSettingFlagNamed(IDS_SEC_BROWSE, "Ascending", 1);
     std::string pictures;
     GetMyPicturesFolder(pictures);
     m_browseDefaultFolder = CutFolder(ReadString(IDS_SEC_BROWSE, "DefaultFolder", pictures));
 
     // The full-screen preview settings are read here.
 
-    m_autoBrowse = ReadClamped(IDS_SEC_PREFERENCES, "AutoBrowse", 1, 0, 2);
-    m_autoScan = ReadClamped(IDS_SEC_PREFERENCES, "AutoScan", 1, 0, 2);
-    m_threadPriority = ReadClamped(IDS_SEC_PREFERENCES, "ThreadPriority", 1, 0, 2);
+    m_autoBrowse = ReadSettingIntClampedNamed(IDS_SEC_PREFERENCES, "AutoBrowse", 1, 0, 2);
+    m_autoScan = ReadSettingIntClampedNamed(IDS_SEC_PREFERENCES, "AutoScan", 1, 0, 2);
+    m_threadPriority = ReadSettingIntClampedNamed(IDS_SEC_PREFERENCES, "ThreadPriority", 1, 0, 2);
 
-    m_warnOpaque = ReadFlag(IDS_SEC_SELECTIONS, "WarnOpaque", 1);
-    const int threshold = ReadClamped(IDS_SEC_SELECTIONS, "MarqeeThreshold", 50, 1, 100);
+    m_warnOpaque = ReadSettingFlagNamed(IDS_SEC_SELECTIONS, "WarnOpaque", 1);
+    const int threshold = ReadSettingIntClampedNamed(IDS_SEC_SELECTIONS, "MarqeeThreshold", 50, 1, 100);
     m_marqueeThreshold = static_cast<BYTE>((threshold * 255 + 50) / 100);
-    m_draft = ReadFlag(IDS_SEC_SELECTIONS, "Draft", 1);
-    m_confirmApply = ReadFlag(IDS_SEC_SELECTIONS, "ConfirmApply", 0);
-    m_brushPointer = ReadClamped(IDS_SEC_PREFERENCES, "BrushPointer", 0, 0, 5);
-    m_paintPointer = ReadClamped(IDS_SEC_PREFERENCES, "PaintPointer", 0, 0, 7);
-    m_otherPointer = ReadClamped(IDS_SEC_PREFERENCES, "OtherPointer", 0, 0, 2);
-    m_showUndoHistory = ReadFlag(IDS_SEC_PREFERENCES, "ShowUndoHistory", 1);
-    m_showBrushPalette = ReadFlag(IDS_SEC_DRAW_OPTIONS, "ShowBrushPalette", 1);
-    m_viewExifPalette = ReadFlag(IDS_SEC_PREFERENCES, "ViewExifPalette", 1);
-    m_viewLayerPalette = ReadFlag(IDS_SEC_PREFERENCES, "ViewLayerPalette", 1);
-    m_viewPlugInsPalette = ReadFlag(IDS_SEC_PREFERENCES, "ViewPlugInsPalette", 0);
-    m_showGrid = ReadFlag(IDS_SEC_DRAW_OPTIONS, "ShowGrid", 0);
-    m_snapToGrid = ReadFlag(IDS_SEC_DRAW_OPTIONS, "SnapToGrid", 0);
-    m_normalGrid = ReadFlag(IDS_SEC_DRAW_OPTIONS, "NormalGrid", 0);
-    m_pixelGrid = ReadFlag(IDS_SEC_DRAW_OPTIONS, "PixelGrid", 1);
-    m_gridSize = ReadClamped(IDS_SEC_DRAW_OPTIONS, "GridSize", 8, 8, 100);
-    m_gridSizeInch = ReadRealClamped(IDS_SEC_DRAW_OPTIONS, "GridSizeInch", 1.0, 0.01, 100.0);
-    m_gridSizeCent = ReadRealClamped(IDS_SEC_DRAW_OPTIONS, "GridSizeCent", 1.0, 0.01, 100.0);
-    m_minZoomGrid = ReadClamped(IDS_SEC_DRAW_OPTIONS, "MinZoomGrid", 8, 8, 16);
-    m_gridStyle = ReadClamped(IDS_SEC_DRAW_OPTIONS, "GridStyle", 2, 0, 5);
-    m_gridPenStyle = ReadClamped(IDS_SEC_DRAW_OPTIONS, "GridPenStyle", 0, 0, 4);
+    m_draft = ReadSettingFlagNamed(IDS_SEC_SELECTIONS, "Draft", 1);
+    m_confirmApply = ReadSettingFlagNamed(IDS_SEC_SELECTIONS, "ConfirmApply", 0);
+    m_brushPointer = ReadSettingIntClampedNamed(IDS_SEC_PREFERENCES, "BrushPointer", 0, 0, 5);
+    m_paintPointer = ReadSettingIntClampedNamed(IDS_SEC_PREFERENCES, "PaintPointer", 0, 0, 7);
+    m_otherPointer = ReadSettingIntClampedNamed(IDS_SEC_PREFERENCES, "OtherPointer", 0, 0, 2);
+    m_showUndoHistory = ReadSettingFlagNamed(IDS_SEC_PREFERENCES, "ShowUndoHistory", 1);
+    m_showBrushPalette = ReadSettingFlagNamed(IDS_SEC_DRAW_OPTIONS, "ShowBrushPalette", 1);
+    m_viewExifPalette = ReadSettingFlagNamed(IDS_SEC_PREFERENCES, "ViewExifPalette", 1);
+    m_viewLayerPalette = ReadSettingFlagNamed(IDS_SEC_PREFERENCES, "ViewLayerPalette", 1);
+    m_viewPlugInsPalette = ReadSettingFlagNamed(IDS_SEC_PREFERENCES, "ViewPlugInsPalette", 0);
+    m_showGrid = ReadSettingFlagNamed(IDS_SEC_DRAW_OPTIONS, "ShowGrid", 0);
+    m_snapToGrid = ReadSettingFlagNamed(IDS_SEC_DRAW_OPTIONS, "SnapToGrid", 0);
+    m_normalGrid = ReadSettingFlagNamed(IDS_SEC_DRAW_OPTIONS, "NormalGrid", 0);
+    m_pixelGrid = ReadSettingFlagNamed(IDS_SEC_DRAW_OPTIONS, "PixelGrid", 1);
+    m_gridSize = ReadSettingIntClampedNamed(IDS_SEC_DRAW_OPTIONS, "GridSize", 8, 8, 100);
+    m_gridSizeInch = ReadSettingDoubleClampedNamed(IDS_SEC_DRAW_OPTIONS, "GridSizeInch", 1.0, 0.01, 100.0);
+    m_gridSizeCent = ReadSettingDoubleClampedNamed(IDS_SEC_DRAW_OPTIONS, "GridSizeCent", 1.0, 0.01, 100.0);
+    m_minZoomGrid = ReadSettingIntClampedNamed(IDS_SEC_DRAW_OPTIONS, "MinZoomGrid", 8, 8, 16);
+    m_gridStyle = ReadSettingIntClampedNamed(IDS_SEC_DRAW_OPTIONS, "GridStyle", 2, 0, 5);
+    m_gridPenStyle = ReadSettingIntClampedNamed(IDS_SEC_DRAW_OPTIONS, "GridPenStyle", 0, 0, 4);
 
     // Every tool's record and fill-style pair and the global pair, their
     // indexes clamped to the stores just read.

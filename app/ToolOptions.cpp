@@ -202,24 +202,12 @@ int RecordToolId(int toolId) {
     return toolId;
 }
 
-int ReadFlag(UINT section, const char* key, int def) {
-    return ReadSettingIntNamed(section, key, def) != 0 ? 1 : 0;
-}
-int ReadRanged(UINT section, const char* key, int def, int lo, int hi) {
-    return std::clamp(ReadSettingIntNamed(section, key, def), lo, hi);
-}
-double ReadReal(UINT section, const char* key, double def, double lo, double hi) {
-    const double value = ReadSettingDoubleNamed(section, key, def);
-    // "nan" reads as a number that no clamp can catch.
-    return std::isnan(value) ? def : std::clamp(value, lo, hi);
-}
-
 int ReadField(UINT section, const ToolField& field) {
     switch (field.kind) {
         case ToolField::Ranged:
-            return ReadRanged(section, field.key, field.defaultValue, field.lo, field.hi);
+            return ReadSettingIntClampedNamed(section, field.key, field.defaultValue, field.lo, field.hi);
         case ToolField::Flag:
-            return ReadFlag(section, field.key, field.defaultValue);
+            return ReadSettingFlagNamed(section, field.key, field.defaultValue);
         case ToolField::AsRead:
             break;
     }
@@ -359,9 +347,9 @@ std::span<const ExtraInt> ExtrasAfter(int toolId) {
 
 void LoadExtras(std::span<const ExtraInt> extras, SharedToolValues& shared) {
     for (const ExtraInt& extra : extras) {
-        shared.*extra.value =
-            extra.flag ? ReadFlag(extra.section, extra.key, extra.defaultValue)
-                       : ReadRanged(extra.section, extra.key, extra.defaultValue, extra.lo, extra.hi);
+        shared.*extra.value = extra.flag ? ReadSettingFlagNamed(extra.section, extra.key, extra.defaultValue)
+                                         : ReadSettingIntClampedNamed(extra.section, extra.key,
+                                                                      extra.defaultValue, extra.lo, extra.hi);
     }
 }
 void SaveExtras(std::span<const ExtraInt> extras, const SharedToolValues& shared) {
@@ -370,17 +358,18 @@ void SaveExtras(std::span<const ExtraInt> extras, const SharedToolValues& shared
 }
 
 void LoadPathSettings(PathToolSettings& path) {
-    path.visible = ReadFlag(kSel, "PathVisible", 1);
-    path.rubberBand = ReadFlag(kSel, "PathRubberBand", 1);
-    path.magPreview = ReadFlag(kSel, "PathMagPreview", 1);
-    path.magCentered = ReadFlag(kSel, "PathMagCentered", 1);
-    path.alwaysPrompt = ReadFlag(kSel, "PathAlwaysPrompt", 0);
-    path.pen = ReadRanged(kSel, "PathTool", 0, 0, 6);
-    path.magRadius = ReadRanged(kSel, "PathMagRadius", 10, 1, 40);
-    path.magContrast = ReadRanged(kSel, "PathMagContrast", 25, 1, 100);
-    path.tolerance = ReadReal(kSel, "PathTolerance", 2.0, 0.5, 10.0);
-    path.freeTolerance = ReadReal(kSel, "PathFreeTolerance", 2.0, 0.5, 10.0);
-    path.magIsolationThreshold = ReadReal(kSel, "PathMagIsolationThreshold", 3.0, 0.0, 10.0);
+    path.visible = ReadSettingFlagNamed(kSel, "PathVisible", 1);
+    path.rubberBand = ReadSettingFlagNamed(kSel, "PathRubberBand", 1);
+    path.magPreview = ReadSettingFlagNamed(kSel, "PathMagPreview", 1);
+    path.magCentered = ReadSettingFlagNamed(kSel, "PathMagCentered", 1);
+    path.alwaysPrompt = ReadSettingFlagNamed(kSel, "PathAlwaysPrompt", 0);
+    path.pen = ReadSettingIntClampedNamed(kSel, "PathTool", 0, 0, 6);
+    path.magRadius = ReadSettingIntClampedNamed(kSel, "PathMagRadius", 10, 1, 40);
+    path.magContrast = ReadSettingIntClampedNamed(kSel, "PathMagContrast", 25, 1, 100);
+    path.tolerance = ReadSettingDoubleClampedNamed(kSel, "PathTolerance", 2.0, 0.5, 10.0);
+    path.freeTolerance = ReadSettingDoubleClampedNamed(kSel, "PathFreeTolerance", 2.0, 0.5, 10.0);
+    path.magIsolationThreshold =
+        ReadSettingDoubleClampedNamed(kSel, "PathMagIsolationThreshold", 3.0, 0.0, 10.0);
 }
 void SavePathSettings(const PathToolSettings& path) {
     WriteSettingIntNamed(kSel, "PathVisible", path.visible);
@@ -398,12 +387,12 @@ void SavePathSettings(const PathToolSettings& path) {
 
 void LoadTextSettings(TextToolSettings& text) {
     text.fontName = ReadSettingStringNamed(kDraw, "TextFont", "Arial");
-    text.size = ReadRanged(kDraw, "TextSize", 10, 6, 200);
-    text.bold = ReadFlag(kDraw, "TextBold", 0);
-    text.italic = ReadFlag(kDraw, "TextItalic", 0);
-    text.underline = ReadFlag(kDraw, "TextUnderline", 0);
-    text.strikeOut = ReadFlag(kDraw, "TextStrike", 0);
-    text.align = ReadRanged(kDraw, "TextAlign", 0, 0, 2);
+    text.size = ReadSettingIntClampedNamed(kDraw, "TextSize", 10, 6, 200);
+    text.bold = ReadSettingFlagNamed(kDraw, "TextBold", 0);
+    text.italic = ReadSettingFlagNamed(kDraw, "TextItalic", 0);
+    text.underline = ReadSettingFlagNamed(kDraw, "TextUnderline", 0);
+    text.strikeOut = ReadSettingFlagNamed(kDraw, "TextStrike", 0);
+    text.align = ReadSettingIntClampedNamed(kDraw, "TextAlign", 0, 0, 2);
 }
 void SaveTextSettings(const TextToolSettings& text) {
     WriteSettingStringNamed(kDraw, "TextFont", text.fontName);
@@ -418,7 +407,7 @@ void SaveTextSettings(const TextToolSettings& text) {
 }  // namespace
 
 void C_ToolOptionModel::LoadSettings(const StoreCounts& counts) {
-    m_shared.lockFillStyles = ReadFlag(IDS_SEC_PREFERENCES, "LockGFDs", 0);
+    m_shared.lockFillStyles = ReadSettingFlagNamed(IDS_SEC_PREFERENCES, "LockGFDs", 0);
     LoadDrawOptionsGroup(IDS_KEY_GLOBALGFD, m_working.fillStyles[0], counts.gradients, counts.patterns,
                          counts.textures);
     LoadDrawOptionsGroup(IDS_KEY_GLOBALBKGFD, m_working.fillStyles[1], counts.gradients, counts.patterns,

@@ -1,5 +1,9 @@
 #include "common/Settings.h"
 
+#include <cmath>
+
+#include <algorithm>
+
 #include <locale.h>
 
 #include <cstdio>
@@ -174,4 +178,19 @@ void WriteIndexedSettingString(UINT sectionId, UINT keyPatternId, int index, std
             WriteSettingStringNamed(sectionId, key, value);
     } catch (...) {
     }
+}
+
+int ReadSettingFlagNamed(UINT sectionId, std::string_view key, int defaultValue) {
+    return ReadSettingIntNamed(sectionId, key, defaultValue) != 0 ? 1 : 0;
+}
+
+int ReadSettingIntClampedNamed(UINT sectionId, std::string_view key, int defaultValue, int low, int high) {
+    return std::clamp(ReadSettingIntNamed(sectionId, key, defaultValue), low, high);
+}
+
+double ReadSettingDoubleClampedNamed(UINT sectionId, std::string_view key, double defaultValue, double low,
+                                     double high) {
+    const double value = ReadSettingDoubleNamed(sectionId, key, defaultValue);
+    // "nan" reads as a number that no clamp can catch.
+    return std::isnan(value) ? defaultValue : std::clamp(value, low, high);
 }

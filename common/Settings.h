@@ -29,6 +29,13 @@ void WriteSettingDouble(UINT sectionId, UINT keyId, double value);
 double ReadSettingDoubleNamed(UINT sectionId, std::string_view key, double defaultValue);
 void WriteSettingDoubleNamed(UINT sectionId, std::string_view key, double value);
 
+// Reads taken as a flag (any non-zero value gives 1) or clamped to low..high;
+// a real that reads as not-a-number gives the default.
+int ReadSettingFlagNamed(UINT sectionId, std::string_view key, int defaultValue);
+int ReadSettingIntClampedNamed(UINT sectionId, std::string_view key, int defaultValue, int low, int high);
+double ReadSettingDoubleClampedNamed(UINT sectionId, std::string_view key, double defaultValue, double low,
+                                     double high);
+
 // The key is the pattern (a string with one "%d") formatted with the index.
 // maxLength -1 keeps the whole text, otherwise at most that many characters
 // (UTF-8 sequences are never split). Missing texts give "".
