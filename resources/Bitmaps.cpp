@@ -1,5 +1,7 @@
 #include "resources/Bitmaps.h"
 
+#include "resources/Glyphs.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
@@ -67,18 +69,6 @@ void Dashed(QPainter& painter, const QPainterPath& path) {
     dashes.setDashPattern({2, 2});
     painter.setPen(dashes);
     painter.drawPath(path);
-}
-
-QPainterPath Star(QPointF centre, double outer, double inner) {
-    QPainterPath star;
-    for (int i = 0; i < 10; ++i) {
-        const double r = i % 2 ? inner : outer;
-        const double a = (i * 36.0 - 90.0) * M_PI / 180.0;
-        const QPointF p(centre.x() + r * std::cos(a), centre.y() + r * std::sin(a));
-        i ? star.lineTo(p) : star.moveTo(p);
-    }
-    star.closeSubpath();
-    return star;
 }
 
 // A pen nib with its point at (x, y), lying toward the lower right.
@@ -206,7 +196,7 @@ constexpr BitmapRow kBitmaps[] = {
      [](QPainter& p) {
          p.setPen(QPen(QColor(kInk), 1));
          p.setBrush(QColor(0, 0, 128));
-         p.drawPath(Star(QPointF(6, 7), 6, 2.5));
+         p.drawPath(StarPath(QPointF(6, 7), 6, 2.5));
          p.setBrush(QColor(kLight));
          p.drawPolygon(QPolygonF({QPointF(9, 14), QPointF(14, 9), QPointF(15, 10), QPointF(10, 15)}));
      }},
@@ -688,13 +678,13 @@ constexpr BitmapRow kBitmaps[] = {
      }},
     {2521,
      true,  // custom shape selection
-     [](QPainter& p) { Dashed(p, Star(QPointF(7.5, 8), 7, 3)); }},
+     [](QPainter& p) { Dashed(p, StarPath(QPointF(7.5, 8), 7, 3)); }},
     {2574,
      true,  // custom drawn shape
      [](QPainter& p) {
          p.setPen(QPen(QColor(kInk), 1));
          p.setBrush(QColor(0, 0, 128));
-         p.drawPath(Star(QPointF(7.5, 8), 7, 3));
+         p.drawPath(StarPath(QPointF(7.5, 8), 7, 3));
      }},
 };
 

@@ -1,5 +1,7 @@
 #include "resources/Cursors.h"
 
+#include "resources/Glyphs.h"
+
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
@@ -242,18 +244,6 @@ void Marquee(QPainter& painter, const QPainterPath& path) {
 void SmallCross(QPainter& painter) {
     HaloLine(painter, QPointF(7, 1), QPointF(7, 13));
     HaloLine(painter, QPointF(1, 7), QPointF(13, 7));
-}
-
-QPainterPath StarPath(QPointF centre, double outer, double inner) {
-    QPainterPath star;
-    for (int i = 0; i < 10; ++i) {
-        const double r = i % 2 ? inner : outer;
-        const double a = (i * 36.0 - 90.0) * M_PI / 180.0;
-        const QPointF p(centre.x() + r * std::cos(a), centre.y() + r * std::sin(a));
-        i ? star.lineTo(p) : star.moveTo(p);
-    }
-    star.closeSubpath();
-    return star;
 }
 
 // An arrow along the x axis: from the origin to length / 2 with one head, or across the origin
