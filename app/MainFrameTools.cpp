@@ -224,33 +224,17 @@ void CMainFrame::PaintFillStyleFor(bool foreground, C_Image& target, const COLOR
     GetGlobalFillStyle(painted, foreground);
     if (style != nullptr)
         painted = *style;
-    int width = 0;
-    int height = 0;
-    target.GetSize(width, height);
-
-    if (painted.kind == 0) {
-        target.FillColor(foreground ? fore : back);
-        return;
-    }
-    target.FillColor(back);
-    if (painted.kind == 1) {
-        if (pattern == nullptr) {
-            C_ImageLibrary* library = GetPatternLibrary();
-            if (library != nullptr && library->GetCount() > 0) {
-                C_Image* mask = nullptr;
-                pattern =
-                    library->GetImage(std::clamp(painted.patternIndex, 0, library->GetCount() - 1), &mask);
-                patternMask = mask;
-            }
+    if (painted.kind == 1 && pattern == nullptr) {
+        C_ImageLibrary* library = GetPatternLibrary();
+        if (library != nullptr && library->GetCount() > 0) {
+            C_Image* mask = nullptr;
+            pattern = library->GetImage(std::clamp(painted.patternIndex, 0, library->GetCount() - 1), &mask);
+            patternMask = mask;
         }
-        // Tiles at their own size and angle; the rotated, scaled tiling and
-        // the pattern's mask join with the image-tiling code.
-        (void)patternMask;
-        if (pattern != nullptr && pattern->IsValid() && target.Is24Bit())
-            target.TileFill(0, 0, 0, 0, width, height, *pattern, nullptr);
-        return;
     }
-
+    // Tiles at their own size and angle; the rotated, scaled tiling and the
+    // pattern's mask join with the image-tiling code.
+    (void)patternMask;
     C_GradientStops stops;
     C_GradientStops opacity;
     if (colorStops != nullptr) {
@@ -266,19 +250,7 @@ void CMainFrame::PaintFillStyleFor(bool foreground, C_Image& target, const COLOR
             opacity.Copy(record.opacityStops);
         }
     }
-    if (painted.kind == 9) {
-        painted.kind = 3;
-        painted.gradientKind = 3;
-        painted.angle = 0;
-        painted.repeats = 1;
-    } else if (painted.kind == 10) {
-        painted.kind = 4;
-        painted.centreXPercent = 50;
-        painted.centreYPercent = 50;
-    }
-    target.SetForegroundColor(fore);
-    target.SetBackgroundColor(back);
-    target.FillGradientThroughMask(nullptr, painted, &stops, &opacity);
+    PaintFillStylePreview(target, painted, foreground ? fore : back, fore, back, pattern, &stops, &opacity);
 }
 
 // ---- Blend modes ----

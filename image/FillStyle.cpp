@@ -550,3 +550,36 @@ bool PaintFillStyleThroughMask(C_Image& image, C_Image& mask, const C_Image* mas
     }
     return true;
 }
+
+void PaintFillStylePreview(C_Image& target, C_FillStyle style, COLORREF solid, COLORREF foreground,
+                           COLORREF background, const C_Image* pattern, C_GradientStops* colorStops,
+                           C_GradientStops* opacityStops) {
+    if (!target.IsValid())
+        return;
+    if (style.kind == 0) {
+        target.FillColor(solid);
+        return;
+    }
+    target.FillColor(background);
+    if (style.kind == 1) {
+        int width = 0;
+        int height = 0;
+        target.GetSize(width, height);
+        if (pattern != nullptr && pattern->IsValid() && target.Is24Bit())
+            target.TileFill(0, 0, 0, 0, width, height, *pattern, nullptr);
+        return;
+    }
+    if (style.kind == 9) {
+        style.kind = 3;
+        style.gradientKind = 3;
+        style.angle = 0;
+        style.repeats = 1;
+    } else if (style.kind == 10) {
+        style.kind = 4;
+        style.centreXPercent = 50;
+        style.centreYPercent = 50;
+    }
+    target.SetForegroundColor(foreground);
+    target.SetBackgroundColor(background);
+    target.FillGradientThroughMask(nullptr, style, colorStops, opacityStops);
+}

@@ -61,3 +61,12 @@ bool PaintFillStyleThroughMask(C_Image& image, C_Image& mask, const C_Image* mas
                                COLORREF colorA, COLORREF colorB, C_GradientStops* colorStops,
                                C_GradientStops* opacityStops, C_FillStyle& style, const C_Image* patternImage,
                                const C_Image* patternMask, const C_Image* opacityTexture);
+
+// Paints the style into the whole target as the style buttons show it: kind 0
+// in the solid colour; any other kind over the background colour, the
+// pattern (kind 1) tiled from the corner when the target is 24-bit, a
+// gradient of the stops (the brightness and contour kinds shown as a plain
+// radial and square gradient).
+void PaintFillStylePreview(C_Image& target, C_FillStyle style, COLORREF solid, COLORREF foreground,
+                           COLORREF background, const C_Image* pattern, C_GradientStops* colorStops,
+                           C_GradientStops* opacityStops);

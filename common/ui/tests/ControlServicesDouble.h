@@ -83,22 +83,9 @@ public:
             call.colorStops->Copy(*colorStops);
         }
         calls.push_back(std::move(call));
-        int width = 0;
-        int height = 0;
-        target.GetSize(width, height);
-        if (s.kind == 0) {
-            target.FillColor(fg);
-            return;
-        }
-        target.FillColor(bg);
-        if (s.kind == 1) {
-            const C_Image* tile = pattern;
-            if (!tile && patterns.GetCount() > 0)
-                tile = patterns.GetImage(std::clamp(s.patternIndex, 0, patterns.GetCount() - 1));
-            if (tile && tile->IsValid())
-                target.TileFill(0, 0, 0, 0, width, height, *tile, nullptr);
-            return;
-        }
+        const C_Image* tile = pattern;
+        if (s.kind == 1 && !tile && patterns.GetCount() > 0)
+            tile = patterns.GetImage(std::clamp(s.patternIndex, 0, patterns.GetCount() - 1));
         C_GradientStops stops;
         C_GradientStops opacity;
         if (colorStops) {
@@ -110,18 +97,7 @@ public:
             stops.Copy(record.colorStops);
             opacity.Copy(record.opacityStops);
         }
-        if (s.kind == 9) {
-            s.kind = 3;
-            s.gradientKind = 3;
-            s.angle = 0;
-            s.repeats = 1;
-        } else if (s.kind == 10) {
-            s.kind = 4;
-            s.centreXPercent = s.centreYPercent = 50;
-        }
-        target.SetForegroundColor(fg);
-        target.SetBackgroundColor(bg);
-        target.FillGradientThroughMask(nullptr, s, &stops, opacityStops ? &opacity : nullptr);
+        PaintFillStylePreview(target, s, fg, fg, bg, tile, &stops, opacityStops ? &opacity : nullptr);
     }
 
     C_GradientList gradients;
