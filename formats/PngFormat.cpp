@@ -52,30 +52,6 @@ BYTE Sample(png_uint_16 value, int bitDepth) {
     return static_cast<BYTE>(bitDepth == 16 ? value >> 8 : value & 0xFF);
 }
 
-// Header check in memory: 1 and the size when libpng accepts the header.
-int CheckHeader(const MemBuffer& bytes, png_uint_32& width, png_uint_32& height) {
-    PngIo io;
-    io.input = &bytes;
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, ErrorFn, WarningFn);
-    if (png == nullptr)
-        return 0;
-    png_infop info = png_create_info_struct(png);
-    png_infop endInfo = info != nullptr ? png_create_info_struct(png) : nullptr;
-    volatile int ok = 0;
-    if (info != nullptr && endInfo != nullptr && setjmp(png_jmpbuf(png)) == 0) {
-        png_set_read_fn(png, &io, ReadFn);
-        png_set_user_limits(png, kPngMaxSide, kPngMaxSide);
-        png_read_info(png, info);
-        if (png_sig_cmp(png_get_signature(png, info), 0, 8) == 0) {
-            width = png_get_image_width(png, info);
-            height = png_get_image_height(png, info);
-            ok = 1;
-        }
-    }
-    png_destroy_read_struct(&png, info != nullptr ? &info : nullptr, endInfo != nullptr ? &endInfo : nullptr);
-    return ok;
-}
-
 // After png_read_info: the transforms that give 8-bit B,G,R, grey or index
 // samples, and the header values (size, channels, palette, background,
 // transparency) in the raster; its pixels are left alone. Runs under the

@@ -148,8 +148,9 @@ TEST_F(BrushRecord, ReadsBackFieldByField) {
         EXPECT_STREQ(brush.m_name, "name");
         EXPECT_EQ(brush.GetPictureMode(), C_BrushDefinition::kComputedTip);
         // Written again, a valid record comes back byte for byte.
-        if (&c == &cases[0] || &c == &cases[1])
+        if (&c == &cases[0] || &c == &cases[1]) {
             EXPECT_EQ(Written(brush), bytes);
+        }
     }
 }
 

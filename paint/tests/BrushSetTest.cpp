@@ -183,10 +183,12 @@ TEST_F(BrushSetFile, TruncatedAndCorruptedFiles) {
     auto check = [](const C_BrushSet& set) {
         for (int i = 0; i < set.GetCount(); ++i) {
             const C_BrushDefinition* b = set.GetBrushAt(i);
-            if (b->GetPictureMode() != C_BrushDefinition::kComputedTip)
+            if (b->GetPictureMode() != C_BrushDefinition::kComputedTip) {
                 ASSERT_TRUE(b->m_picture != nullptr);
-            if (b->GetPictureMode() == C_BrushDefinition::kTwoPictures)
+            }
+            if (b->GetPictureMode() == C_BrushDefinition::kTwoPictures) {
                 ASSERT_TRUE(b->m_colourPicture && b->m_colourPicture->IsSameSize(*b->m_picture));
+            }
         }
     };
     for (size_t n = 0; n < good.size(); ++n) {
@@ -195,8 +197,9 @@ TEST_F(BrushSetFile, TruncatedAndCorruptedFiles) {
         C_BrushSet set;
         Fill(set, {1});
         ASSERT_FALSE(set.LoadBrushFile(Path("cut.kzb"), true)) << n;
-        if (n < 24)
+        if (n < 24) {
             ASSERT_EQ(Diameters(set), (std::vector<int>{1})) << n;
+        }
         check(set);
     }
     for (size_t i = 0; i < good.size(); ++i) {

@@ -68,8 +68,9 @@ TEST_F(BrushTip, TipSizeByDiameterHardnessLevelAndScale) {
         C_BrushDefinition brush;
         brush.SetShape(c.diameter, c.hardness, 1, 25, 0, 100, 100);
         EXPECT_EQ(brush.GetTipSize(c.level, c.softEdge), c.expected);
-        if (c.softEdge && c.expected >= 2)
+        if (c.softEdge && c.expected >= 2) {
             EXPECT_EQ(brush.RenderTip(tip_, c.level, false, false, false, true, nullptr), c.expected);
+        }
     }
     // Picture tips: the diameter, scaled when the scale is on; the level is not used.
     C_BrushDefinition picture;
