@@ -33,8 +33,9 @@ TEST(HelpFile, EveryContextIdOpensItsOwnTopic) {
         ASSERT_TRUE(text.has_value());
         EXPECT_NE(text->find("<h1>"), std::string::npos);
         // Each window has a page of its own, named by its id.
-        if (id < HID_BASE_RESOURCE)
+        if (id < HID_BASE_RESOURCE) {
             EXPECT_EQ(*topic, "/topics/" + std::to_string(id) + ".htm");
+        }
         // The committed file was rebuilt after the page was last edited.
         std::ifstream source(std::filesystem::path(QV_HELP_SOURCE_DIR) / topic->substr(1), std::ios::binary);
         EXPECT_EQ(*text, std::string(std::istreambuf_iterator<char>(source), {}));
