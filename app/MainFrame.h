@@ -486,7 +486,6 @@ private:
     CDocument* m_pModalEditDocument = nullptr;  // observed
     int m_bModalEditRunning = 0;
     int m_nToolBeforeEdit = 300;
-    int m_nGridTool = 300;  // the tool kept while Grid/Rulers is current
     bool m_bRaiseViewPending = false;
     int m_nAntsPhase = 0;
     std::array<std::array<QBrush, 4>, 2> m_marqueeBrushes;

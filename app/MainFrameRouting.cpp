@@ -358,7 +358,7 @@ void CMainFrame::SetStatusIndicators(int setId, int count, const UINT* ids, cons
 void CMainFrame::GetToolAndKeyState(int& tool, BOOL& transform, int& ctrl, int& shift, int& alt) const {
     tool = GetCurrentTool();
     if (tool == 301)
-        tool = m_nGridTool;
+        tool = m_nUnderlyingTool;
     transform = tool == 302 || tool == 303 || tool == 670;
     const Qt::KeyboardModifiers keys = QGuiApplication::queryKeyboardModifiers();
     ctrl = keys & Qt::ControlModifier ? 0x8000 : 0;

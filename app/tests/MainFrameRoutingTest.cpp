@@ -136,6 +136,27 @@ TEST_F(MainFrameRouting, RaiseRestoresTheOwnersMinimisedWindow) {
     frame->SetDialogOwnerView(nullptr);
 }
 
+TEST_F(MainFrameRouting, GridToolReportsTheToolChosenBeforeIt) {
+    CMainFrame* frame = MakeFrame();
+    struct Row {
+        int before;
+        int reported;
+    };
+    for (const Row& row : {Row{1906, 1906}, Row{1925, 1925}, Row{300, 300}}) {
+        SCOPED_TRACE(row.before);
+        frame->SelectTool(row.before);
+        frame->SelectTool(301);
+        int tool = 0;
+        BOOL transform = TRUE;
+        int ctrl = 0;
+        int shift = 0;
+        int alt = 0;
+        frame->GetToolAndKeyState(tool, transform, ctrl, shift, alt);
+        EXPECT_EQ(tool, row.reported);
+        EXPECT_FALSE(transform);
+    }
+}
+
 TEST_F(MainFrameRouting, MarchingAntsStepThroughFourPhasesOnTimer101) {
     CMainFrame* frame = MakeFrame();
     std::vector<int> phases;
