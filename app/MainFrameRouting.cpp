@@ -202,6 +202,9 @@ LRESULT CMainFrame::OnRaiseView(WPARAM wParam, LPARAM) {
                 sub->showNormal();
             sub->raise();
         }
+        // Brought to the top, the child becomes the active one again: commands
+        // go to the dialog's view and the next message posts no new raise.
+        MDIActivate(child);
         break;
     }
     return 0;

@@ -136,6 +136,26 @@ TEST_F(MainFrameRouting, RaiseRestoresTheOwnersMinimisedWindow) {
     frame->SetDialogOwnerView(nullptr);
 }
 
+TEST_F(MainFrameRouting, RaiseMakesTheOwnersWindowActiveAgain) {
+    CMainFrame* frame = MakeFrame();
+    frame->show();
+    auto* owner = new CMDIChildWnd;
+    auto* ownerView = new fw::TestView;
+    owner->SetView(ownerView);
+    frame->AddChild(owner);
+    owner->show();
+    auto* other = new CMDIChildWnd;
+    other->SetView(new fw::TestView);
+    frame->AddChild(other);
+    other->show();
+    frame->MDIActivate(other);
+    ASSERT_EQ(frame->MDIGetActive(), other);
+    frame->SetDialogOwnerView(ownerView);
+    SendMessage(frame, WM_USER + 0x7F);
+    EXPECT_TRUE(fw::RunEventLoopUntil([&] { return frame->GetActiveView() == ownerView; }));
+    frame->SetDialogOwnerView(nullptr);
+}
+
 TEST_F(MainFrameRouting, GridToolReportsTheToolChosenBeforeIt) {
     CMainFrame* frame = MakeFrame();
     struct Row {
