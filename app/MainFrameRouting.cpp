@@ -375,6 +375,9 @@ BOOL CMainFrame::CanCloseCatalogs() {
 }
 
 BOOL CMainFrame::OnQueryEndSession() {
+    // As the main window: modified documents are offered for saving first.
+    if (CWinApp* app = AfxGetApp(); app && AfxGetMainWnd() == this && !app->SaveAllModified())
+        return FALSE;
     return CanCloseCatalogs();
 }
 

@@ -177,6 +177,29 @@ TEST_F(MainFrameRouting, GridToolReportsTheToolChosenBeforeIt) {
     }
 }
 
+TEST_F(MainFrameRouting, EndOfSessionAsksModifiedDocumentsToBeSavedFirst) {
+    CWinApp app;
+    CMainFrame* frame = MakeFrame();
+    AfxSetMainWnd(frame);
+    auto docTemplate = std::make_unique<CMultiDocTemplate>(
+        9302, "\nTest\nTest Doc\nTest Files (*.tst)\n.tst\nQv.Test\nTest File",
+        [] { return std::make_unique<fw::TestDoc>(); }, [] { return new CMDIChildWnd; },
+        [] { return new fw::TestView; });
+    CMultiDocTemplate* opener = docTemplate.get();
+    app.AddDocTemplate(std::move(docTemplate));
+    auto* document = static_cast<fw::TestDoc*>(opener->OpenDocumentFile(""));
+    ASSERT_NE(document, nullptr);
+    document->SetModifiedFlag(true);
+    document->allowClose = false;  // the user cancels the save
+    EXPECT_FALSE(frame->OnQueryEndSession());
+    EXPECT_EQ(document->saveAsked, 1);
+    document->allowClose = true;
+    EXPECT_TRUE(frame->OnQueryEndSession());
+    app.CloseAllDocuments();
+    fw::Settle();
+    AfxSetMainWnd(nullptr);
+}
+
 TEST_F(MainFrameRouting, MarchingAntsStepThroughFourPhasesOnTimer101) {
     CMainFrame* frame = MakeFrame();
     std::vector<int> phases;
