@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPainter>
 #include <QPalette>
@@ -94,6 +95,31 @@ bool IsTypingWindow(const QWidget* widget) {
             break;
     }
     return false;
+}
+
+// The MDI client's own keys: Ctrl+F4 closes the active child, Ctrl+F6 and
+// Ctrl+Tab step to the next child, Shift with them to the one before.
+bool TranslateMDISysAccel(CMDIFrameWnd& frame, const MSG& msg) {
+    if (msg.message != WM_KEYDOWN && msg.message != WM_SYSKEYDOWN)
+        return false;
+    const BYTE modifiers = ModifierFlagsOf(*msg.event);
+    if (modifiers != FCONTROL && modifiers != (FCONTROL | FSHIFT))
+        return false;
+    CMDIChildWnd* child = frame.MDIGetActive();
+    if (!child)
+        return false;
+    const WORD key = static_cast<WORD>(msg.wParam);
+    if (key == VK_F1 + 3 && modifiers == FCONTROL) {
+        SendMessage(child, WM_CLOSE);
+        return true;
+    }
+    if (key != VK_F1 + 5 && key != VK_TAB)
+        return false;
+    if (modifiers & FSHIFT)
+        frame.GetMdiArea()->activatePreviousSubWindow();
+    else
+        frame.GetMdiArea()->activateNextSubWindow();
+    return true;
 }
 
 COLORREF BgrWordToColorRef(DWORD word) {
@@ -219,7 +245,7 @@ bool CMainFrame::PreTranslateMessage(MSG* msg) {
         if (CMDIChildWnd* child = MDIGetActive(); child && child->PreTranslateMessage(msg))
             return true;
     }
-    if (CFrameWnd::PreTranslateMessage(msg))
+    if (CFrameWnd::PreTranslateMessage(msg) || TranslateMDISysAccel(*this, *msg))
         return true;
     // F1 without an accelerator of its own asks for the frame's help, after the key is done.
     if (msg->message == WM_KEYDOWN && msg->wParam == VK_F1 && ModifierFlagsOf(*msg->event) == 0) {

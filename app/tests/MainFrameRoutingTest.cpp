@@ -353,6 +353,31 @@ TEST_F(MainFrameRouting, AcceleratorsSkipImageWindowsFromEditsAndAllKeysInSaverM
     }
 }
 
+TEST_F(MainFrameRouting, ControlKeysStepThroughAndCloseTheImageWindows) {
+    CMainFrame* frame = MakeFrame();
+    std::vector<CMDIChildWnd*> children;
+    for (int i = 0; i < 3; ++i) {
+        auto* child = new CMDIChildWnd;
+        child->SetView(new fw::TestView);
+        frame->AddChild(child);
+        child->show();
+        children.push_back(child);
+    }
+    frame->show();
+    frame->MDIActivate(children[0]);
+    auto press = [&](Qt::Key key, Qt::KeyboardModifiers modifiers) {
+        QTest::keyClick(frame->MDIGetActive()->GetActiveView(), key, modifiers);
+        fw::Settle();
+    };
+    press(Qt::Key_F6, Qt::ControlModifier);
+    EXPECT_EQ(frame->MDIGetActive(), children[1]);
+    press(Qt::Key_F6, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(frame->MDIGetActive(), children[0]);
+    press(Qt::Key_F4, Qt::ControlModifier);
+    EXPECT_TRUE(fw::RunEventLoopUntil([&] { return frame->GetChildren().size() == 2; }));
+    EXPECT_NE(frame->MDIGetActive(), nullptr);
+}
+
 TEST_F(MainFrameRouting, ServicesAnswerFromTheFramesOwnState) {
     CMainFrame* frame = MakeFrame();
     EXPECT_EQ(CMainFrame::GetLayerStreamVersion(), 512);
