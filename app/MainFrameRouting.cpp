@@ -176,12 +176,12 @@ void CMainFrame::RelayPaletteMessage(WPARAM window, LPARAM message) {
 LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     if (!m_bNormalMode)
         return CMDIFrameWnd::WindowProc(message, wParam, lParam);
-    if (m_pDialogOwnerView) {
+    if (CView* owner = m_pDialogOwnerView) {
         // Every message pulls the tool dialog's image window back to the front.
-        CFrameWnd* frame = m_pDialogOwnerView->GetParentFrame();
+        CFrameWnd* frame = owner->GetParentFrame();
         auto* child = dynamic_cast<CMDIChildWnd*>(frame);
-        if (GetActiveView() != m_pDialogOwnerView || (child && child->IsIconic()))
-            PostRaiseView(m_pDialogOwnerView);
+        if (GetActiveView() != owner || (child && child->IsIconic()))
+            PostRaiseView(owner);
         if (message == WM_CLOSE) {
             PostMessage(this, UM_EXIT_BLOCKED, 1, 0);
             return 0;
@@ -291,6 +291,10 @@ CView* CMainFrame::GetModalEditView() const {
         return nullptr;
     const auto& views = m_pModalEditDocument->GetViews();
     return views.empty() ? nullptr : *views.begin();
+}
+
+CView* CMainFrame::GetDialogOwnerView() const {
+    return m_pDialogOwnerView;
 }
 
 void CMainFrame::SetDialogOwnerView(CView* view) {

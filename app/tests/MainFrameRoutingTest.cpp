@@ -156,6 +156,20 @@ TEST_F(MainFrameRouting, RaiseMakesTheOwnersWindowActiveAgain) {
     frame->SetDialogOwnerView(nullptr);
 }
 
+TEST_F(MainFrameRouting, AClosedOwnersViewNoLongerHoldsTheFrame) {
+    CMainFrame* frame = MakeFrame();
+    auto* child = new CMDIChildWnd;
+    auto* view = new fw::TestView;
+    child->SetView(view);
+    frame->AddChild(child);
+    frame->SetDialogOwnerView(view);
+    ASSERT_FALSE(frame->IsIdle());
+    delete child->GetSubWindow();  // the window goes with its view
+    EXPECT_EQ(frame->GetDialogOwnerView(), nullptr);
+    EXPECT_TRUE(frame->IsIdle());
+    EXPECT_TRUE(RecordExitBlocked(frame).empty());
+}
+
 TEST_F(MainFrameRouting, GridToolReportsTheToolChosenBeforeIt) {
     CMainFrame* frame = MakeFrame();
     struct Row {
