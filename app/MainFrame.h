@@ -14,6 +14,7 @@
 #include <QBrush>
 #include <QFont>
 #include <QImage>
+#include <QPointer>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -183,7 +184,7 @@ public:
     void GetToolAndKeyState(int& tool, BOOL& transform, int& ctrl, int& shift, int& alt) const;
     // The image view that opened a modeless tool dialog (null: none).
     void SetDialogOwnerView(CView* view);
-    CView* GetDialogOwnerView() const { return m_pDialogOwnerView; }
+    CView* GetDialogOwnerView() const;
     // The first view of the document of the running modal edit.
     CView* GetModalEditView() const;
     BOOL CanCloseCatalogs();
@@ -482,11 +483,10 @@ private:
     void PostRaiseView(CView* view);
     void changeEvent(QEvent* event) override;
     int m_nRunningJobs = 0;
-    CView* m_pDialogOwnerView = nullptr;        // observed
+    QPointer<CView> m_pDialogOwnerView;         // observed; null once the view is gone
     CDocument* m_pModalEditDocument = nullptr;  // observed
     int m_bModalEditRunning = 0;
     int m_nToolBeforeEdit = 300;
-    int m_nGridTool = 300;  // the tool kept while Grid/Rulers is current
     bool m_bRaiseViewPending = false;
     int m_nAntsPhase = 0;
     std::array<std::array<QBrush, 4>, 2> m_marqueeBrushes;

@@ -112,8 +112,12 @@ CMainFrame::CMainFrame() : m_strAppTitle(StringLine(100, 0)) {
 }
 
 CMainFrame::~CMainFrame() {
-    if (!m_bDestroyed)
-        RemoveHosts();  // a frame deleted without closing its window
+    if (!m_bDestroyed) {
+        // A frame deleted without closing its window (a failed creation):
+        // the process-wide cursor table must not outlive it.
+        RemoveHosts();
+        DestroyToolCursors();
+    }
     C_Image::SetSharedDrawDib(nullptr);
     m_pDrawDib.reset();
 }

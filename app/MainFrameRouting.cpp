@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPainter>
 #include <QPalette>
@@ -96,6 +97,31 @@ bool IsTypingWindow(const QWidget* widget) {
     return false;
 }
 
+// The MDI client's own keys: Ctrl+F4 closes the active child, Ctrl+F6 and
+// Ctrl+Tab step to the next child, Shift with them to the one before.
+bool TranslateMDISysAccel(CMDIFrameWnd& frame, const MSG& msg) {
+    if (msg.message != WM_KEYDOWN && msg.message != WM_SYSKEYDOWN)
+        return false;
+    const BYTE modifiers = ModifierFlagsOf(*msg.event);
+    if (modifiers != FCONTROL && modifiers != (FCONTROL | FSHIFT))
+        return false;
+    CMDIChildWnd* child = frame.MDIGetActive();
+    if (!child)
+        return false;
+    const WORD key = static_cast<WORD>(msg.wParam);
+    if (key == VK_F1 + 3 && modifiers == FCONTROL) {
+        SendMessage(child, WM_CLOSE);
+        return true;
+    }
+    if (key != VK_F1 + 5 && key != VK_TAB)
+        return false;
+    if (modifiers & FSHIFT)
+        frame.GetMdiArea()->activatePreviousSubWindow();
+    else
+        frame.GetMdiArea()->activateNextSubWindow();
+    return true;
+}
+
 COLORREF BgrWordToColorRef(DWORD word) {
     return RGB((word >> 16) & 0xFF, (word >> 8) & 0xFF, word & 0xFF);
 }
@@ -150,12 +176,12 @@ void CMainFrame::RelayPaletteMessage(WPARAM window, LPARAM message) {
 LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     if (!m_bNormalMode)
         return CMDIFrameWnd::WindowProc(message, wParam, lParam);
-    if (m_pDialogOwnerView) {
+    if (CView* owner = m_pDialogOwnerView) {
         // Every message pulls the tool dialog's image window back to the front.
-        CFrameWnd* frame = m_pDialogOwnerView->GetParentFrame();
+        CFrameWnd* frame = owner->GetParentFrame();
         auto* child = dynamic_cast<CMDIChildWnd*>(frame);
-        if (GetActiveView() != m_pDialogOwnerView || (child && child->IsIconic()))
-            PostRaiseView(m_pDialogOwnerView);
+        if (GetActiveView() != owner || (child && child->IsIconic()))
+            PostRaiseView(owner);
         if (message == WM_CLOSE) {
             PostMessage(this, UM_EXIT_BLOCKED, 1, 0);
             return 0;
@@ -202,6 +228,9 @@ LRESULT CMainFrame::OnRaiseView(WPARAM wParam, LPARAM) {
                 sub->showNormal();
             sub->raise();
         }
+        // Brought to the top, the child becomes the active one again: commands
+        // go to the dialog's view and the next message posts no new raise.
+        MDIActivate(child);
         break;
     }
     return 0;
@@ -216,7 +245,7 @@ bool CMainFrame::PreTranslateMessage(MSG* msg) {
         if (CMDIChildWnd* child = MDIGetActive(); child && child->PreTranslateMessage(msg))
             return true;
     }
-    if (CFrameWnd::PreTranslateMessage(msg))
+    if (CFrameWnd::PreTranslateMessage(msg) || TranslateMDISysAccel(*this, *msg))
         return true;
     // F1 without an accelerator of its own asks for the frame's help, after the key is done.
     if (msg->message == WM_KEYDOWN && msg->wParam == VK_F1 && ModifierFlagsOf(*msg->event) == 0) {
@@ -262,6 +291,10 @@ CView* CMainFrame::GetModalEditView() const {
         return nullptr;
     const auto& views = m_pModalEditDocument->GetViews();
     return views.empty() ? nullptr : *views.begin();
+}
+
+CView* CMainFrame::GetDialogOwnerView() const {
+    return m_pDialogOwnerView;
 }
 
 void CMainFrame::SetDialogOwnerView(CView* view) {
@@ -358,7 +391,7 @@ void CMainFrame::SetStatusIndicators(int setId, int count, const UINT* ids, cons
 void CMainFrame::GetToolAndKeyState(int& tool, BOOL& transform, int& ctrl, int& shift, int& alt) const {
     tool = GetCurrentTool();
     if (tool == 301)
-        tool = m_nGridTool;
+        tool = m_nUnderlyingTool;
     transform = tool == 302 || tool == 303 || tool == 670;
     const Qt::KeyboardModifiers keys = QGuiApplication::queryKeyboardModifiers();
     ctrl = keys & Qt::ControlModifier ? 0x8000 : 0;
@@ -372,6 +405,9 @@ BOOL CMainFrame::CanCloseCatalogs() {
 }
 
 BOOL CMainFrame::OnQueryEndSession() {
+    // As the main window: modified documents are offered for saving first.
+    if (CWinApp* app = AfxGetApp(); app && AfxGetMainWnd() == this && !app->SaveAllModified())
+        return FALSE;
     return CanCloseCatalogs();
 }
 

@@ -89,6 +89,16 @@ TEST_F(MainFrameCreate, BuildsMenusToolBarsStatusBarAndInstallsItselfUntilClosed
     EXPECT_EQ(frame->GetContextMenu(2567), nullptr);
 }
 
+TEST_F(MainFrameCreate, ToolCursorsGoWithAFrameDeletedWithoutClosing) {
+    // As after a failed creation: the frame object is deleted, its window never closed.
+    CMainFrame* first = MakeFrame();
+    first->LoadCursors();
+    ASSERT_NE(first->GetToolCursorHandle(13), nullptr);
+    frames_.clear();
+    CMainFrame* next = MakeFrame();
+    EXPECT_EQ(next->GetToolCursorHandle(13), nullptr);
+}
+
 TEST_F(MainFrameCreate, UndoDepthIsReadAndClamped) {
     SKIP_WITHOUT_TOOLBAR_RESOURCES();
     struct Row {

@@ -136,6 +136,84 @@ TEST_F(MainFrameRouting, RaiseRestoresTheOwnersMinimisedWindow) {
     frame->SetDialogOwnerView(nullptr);
 }
 
+TEST_F(MainFrameRouting, RaiseMakesTheOwnersWindowActiveAgain) {
+    CMainFrame* frame = MakeFrame();
+    frame->show();
+    auto* owner = new CMDIChildWnd;
+    auto* ownerView = new fw::TestView;
+    owner->SetView(ownerView);
+    frame->AddChild(owner);
+    owner->show();
+    auto* other = new CMDIChildWnd;
+    other->SetView(new fw::TestView);
+    frame->AddChild(other);
+    other->show();
+    frame->MDIActivate(other);
+    ASSERT_EQ(frame->MDIGetActive(), other);
+    frame->SetDialogOwnerView(ownerView);
+    SendMessage(frame, WM_USER + 0x7F);
+    EXPECT_TRUE(fw::RunEventLoopUntil([&] { return frame->GetActiveView() == ownerView; }));
+    frame->SetDialogOwnerView(nullptr);
+}
+
+TEST_F(MainFrameRouting, AClosedOwnersViewNoLongerHoldsTheFrame) {
+    CMainFrame* frame = MakeFrame();
+    auto* child = new CMDIChildWnd;
+    auto* view = new fw::TestView;
+    child->SetView(view);
+    frame->AddChild(child);
+    frame->SetDialogOwnerView(view);
+    ASSERT_FALSE(frame->IsIdle());
+    delete child->GetSubWindow();  // the window goes with its view
+    EXPECT_EQ(frame->GetDialogOwnerView(), nullptr);
+    EXPECT_TRUE(frame->IsIdle());
+    EXPECT_TRUE(RecordExitBlocked(frame).empty());
+}
+
+TEST_F(MainFrameRouting, GridToolReportsTheToolChosenBeforeIt) {
+    CMainFrame* frame = MakeFrame();
+    struct Row {
+        int before;
+        int reported;
+    };
+    for (const Row& row : {Row{1906, 1906}, Row{1925, 1925}, Row{300, 300}}) {
+        SCOPED_TRACE(row.before);
+        frame->SelectTool(row.before);
+        frame->SelectTool(301);
+        int tool = 0;
+        BOOL transform = TRUE;
+        int ctrl = 0;
+        int shift = 0;
+        int alt = 0;
+        frame->GetToolAndKeyState(tool, transform, ctrl, shift, alt);
+        EXPECT_EQ(tool, row.reported);
+        EXPECT_FALSE(transform);
+    }
+}
+
+TEST_F(MainFrameRouting, EndOfSessionAsksModifiedDocumentsToBeSavedFirst) {
+    CWinApp app;
+    CMainFrame* frame = MakeFrame();
+    AfxSetMainWnd(frame);
+    auto docTemplate = std::make_unique<CMultiDocTemplate>(
+        9302, "\nTest\nTest Doc\nTest Files (*.tst)\n.tst\nQv.Test\nTest File",
+        [] { return std::make_unique<fw::TestDoc>(); }, [] { return new CMDIChildWnd; },
+        [] { return new fw::TestView; });
+    CMultiDocTemplate* opener = docTemplate.get();
+    app.AddDocTemplate(std::move(docTemplate));
+    auto* document = static_cast<fw::TestDoc*>(opener->OpenDocumentFile(""));
+    ASSERT_NE(document, nullptr);
+    document->SetModifiedFlag(true);
+    document->allowClose = false;  // the user cancels the save
+    EXPECT_FALSE(frame->OnQueryEndSession());
+    EXPECT_EQ(document->saveAsked, 1);
+    document->allowClose = true;
+    EXPECT_TRUE(frame->OnQueryEndSession());
+    app.CloseAllDocuments();
+    fw::Settle();
+    AfxSetMainWnd(nullptr);
+}
+
 TEST_F(MainFrameRouting, MarchingAntsStepThroughFourPhasesOnTimer101) {
     CMainFrame* frame = MakeFrame();
     std::vector<int> phases;
@@ -287,6 +365,31 @@ TEST_F(MainFrameRouting, AcceleratorsSkipImageWindowsFromEditsAndAllKeysInSaverM
         QTest::keyClick(focus, Qt::Key_J, Qt::ControlModifier);
         EXPECT_EQ(*commands, row.commands);
     }
+}
+
+TEST_F(MainFrameRouting, ControlKeysStepThroughAndCloseTheImageWindows) {
+    CMainFrame* frame = MakeFrame();
+    std::vector<CMDIChildWnd*> children;
+    for (int i = 0; i < 3; ++i) {
+        auto* child = new CMDIChildWnd;
+        child->SetView(new fw::TestView);
+        frame->AddChild(child);
+        child->show();
+        children.push_back(child);
+    }
+    frame->show();
+    frame->MDIActivate(children[0]);
+    auto press = [&](Qt::Key key, Qt::KeyboardModifiers modifiers) {
+        QTest::keyClick(frame->MDIGetActive()->GetActiveView(), key, modifiers);
+        fw::Settle();
+    };
+    press(Qt::Key_F6, Qt::ControlModifier);
+    EXPECT_EQ(frame->MDIGetActive(), children[1]);
+    press(Qt::Key_F6, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(frame->MDIGetActive(), children[0]);
+    press(Qt::Key_F4, Qt::ControlModifier);
+    EXPECT_TRUE(fw::RunEventLoopUntil([&] { return frame->GetChildren().size() == 2; }));
+    EXPECT_NE(frame->MDIGetActive(), nullptr);
 }
 
 TEST_F(MainFrameRouting, ServicesAnswerFromTheFramesOwnState) {
