@@ -142,6 +142,8 @@ QImage CMainFrame::MakeMarqueePattern(const QImage& mono, QRgb text, QRgb backgr
 }
 
 void CMainFrame::InstallMessageHandlers() {
+    // F1 (the accelerator's Help command) asks for the active window's help, after the key is done.
+    OnCommandId(ID_HELP, [this] { PostMessage(this, UM_HELP_CONTEXT, GetActiveHelpContext(), 0); });
     SetMessageHandler(this, UM_RAISE_VIEW, [this](WPARAM w, LPARAM l) { return OnRaiseView(w, l); });
     SetMessageHandler(this, UM_HELP_CONTEXT, [this](WPARAM w, LPARAM) {
         WinHelp(w, 0);
@@ -247,17 +249,12 @@ bool CMainFrame::PreTranslateMessage(MSG* msg) {
     }
     if (CFrameWnd::PreTranslateMessage(msg) || TranslateMDISysAccel(*this, *msg))
         return true;
-    // F1 without an accelerator of its own asks for the frame's help, after the key is done.
-    if (msg->message == WM_KEYDOWN && msg->wParam == VK_F1 && ModifierFlagsOf(*msg->event) == 0) {
-        PostMessage(this, UM_HELP_CONTEXT, GetActiveHelpContext(), 0);
-        return true;
-    }
     return false;
 }
 
 UINT CMainFrame::GetActiveHelpContext() const {
     // The main window's resource; image and browser windows give their own once they exist.
-    return HID_BASE_RESOURCE + 100;
+    return HID_MAIN_WINDOW;
 }
 
 void CMainFrame::OnUndoManagerDestroyed(C_UndoManager*) {}

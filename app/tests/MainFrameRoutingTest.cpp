@@ -17,6 +17,7 @@
 #include "platform/ui/Accelerators.h"
 #include "platform/ui/StatusBar.h"
 #include "platform/ui/Timers.h"
+#include "resources/HelpContexts.h"
 
 namespace {
 
@@ -471,7 +472,7 @@ TEST_F(MainFrameRouting, JobThreadsAreCountedByTheFrameWhileTheyAreHeld) {
 }
 
 TEST_F(MainFrameRouting, HelpCancelsModesAndF1AsksForTheFramesContext) {
-    CMainFrame* frame = MakeFrame();
+    CMainFrame* frame = LoadedFrame();
     QWidget child(frame);
     int cancels = 0;
     SetMessageHandler(&child, WM_CANCELMODE, [&](WPARAM, LPARAM) {
@@ -491,6 +492,7 @@ TEST_F(MainFrameRouting, HelpCancelsModesAndF1AsksForTheFramesContext) {
     QTest::keyClick(frame, Qt::Key_F1, Qt::ShiftModifier);  // not plain F1
     DeliverPosted();
     EXPECT_EQ(contexts, std::vector<WPARAM>{frame->GetActiveHelpContext()});
+    EXPECT_EQ(frame->GetActiveHelpContext(), HID_MAIN_WINDOW);
 }
 
 TEST_F(MainFrameRouting, PaletteMessagesAreRelayedToEveryDescendant) {
