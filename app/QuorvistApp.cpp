@@ -275,11 +275,15 @@ bool CQuorvistApp::ProcessShellCommand() {
         }
         return true;
     }
+    // Printing from the command line joins with the image views; until then a
+    // print start is refused before it opens anything.
     for (const std::string& arg : m_args) {
         const std::string name = SwitchName(arg);
         if (IEquals(name, "p") || IEquals(name, "pt"))
-            return false;  // printing from the command line joins with the image views
-        if (!name.empty())
+            return false;
+    }
+    for (const std::string& arg : m_args) {
+        if (!SwitchName(arg).empty())
             continue;  // other switches (unregistering among them) do nothing
         if (!OpenDocumentFile(arg))
             return false;

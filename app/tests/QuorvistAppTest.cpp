@@ -267,7 +267,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FileStartCase{"FileOpens", {"@/sea.bmp"}, true, {"@/sea.bmp"}},
                       FileStartCase{"MissingFileEndsTheStart", {"@/gone.bmp"}, false, {}},
                       FileStartCase{"DdeWithoutInstanceRunsHere", {"/dde", "@/sea.bmp"}, true, {"@/sea.bmp"}},
-                      FileStartCase{"PrintIsNotServedYet", {"/p", "@/sea.bmp"}, false, {}}),
+                      FileStartCase{"PrintIsNotServedYet", {"/p", "@/sea.bmp"}, false, {}},
+                      FileStartCase{"PrintAfterTheFileOpensNothing", {"@/sea.bmp", "/p"}, false, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Another instance serving shell open on a thread of its own.
