@@ -4,8 +4,11 @@
 #include <unistd.h>
 
 #include <strings.h>
+#include <QCoreApplication>
 #include <QDesktopServices>
+#include <QEvent>
 #include <QMimeDatabase>
+#include <QPointer>
 #include <QProcess>
 #include <QUrl>
 #include <cerrno>
@@ -88,6 +91,26 @@ int ShellOpen(const std::string& folder, const std::string& name) {
         return kShellNoAssociation;
     return QDesktopServices::openUrl(QUrl::fromLocalFile(file)) ? kShellSuccess : 0;
 }
+
+// Ends the message loop when the watched frame is destroyed or hidden by its
+// own destruction (a closed frame hides; it is not deleted).
+class MainWindowEndWatch : public QObject {
+public:
+    explicit MainWindowEndWatch(CFrameWnd* frame) : m_frame(frame) {
+        frame->installEventFilter(this);
+        connect(frame, &QObject::destroyed, this, [] { QCoreApplication::quit(); });
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == m_frame && event->type() == QEvent::Hide && m_frame->IsDestroying())
+            QCoreApplication::quit();
+        return false;
+    }
+
+private:
+    QPointer<CFrameWnd> m_frame;
+};
 
 UINT ShellErrorText(int result) {
     switch (result) {
@@ -252,11 +275,15 @@ bool CQuorvistApp::ProcessShellCommand() {
         }
         return true;
     }
+    // Printing from the command line joins with the image views; until then a
+    // print start is refused before it opens anything.
     for (const std::string& arg : m_args) {
         const std::string name = SwitchName(arg);
         if (IEquals(name, "p") || IEquals(name, "pt"))
-            return false;  // printing from the command line joins with the image views
-        if (!name.empty())
+            return false;
+    }
+    for (const std::string& arg : m_args) {
+        if (!SwitchName(arg).empty())
             continue;  // other switches (unregistering among them) do nothing
         if (!OpenDocumentFile(arg))
             return false;
@@ -289,6 +316,13 @@ bool CQuorvistApp::OnIdle(LONG count) {
     // The active image view animates its marquee and does its idle work
     // here, and the active editor view its own, once those views exist.
     return false;
+}
+
+int CQuorvistApp::Run() {
+    std::unique_ptr<MainWindowEndWatch> watch;
+    if (CMainFrame* frame = GetMainFrame())
+        watch = std::make_unique<MainWindowEndWatch>(frame);
+    return CWinApp::Run();
 }
 
 int CQuorvistApp::ExitInstance() {

@@ -31,6 +31,9 @@ public:
     // Writes the recent-file list and releases the running marker.
     int ExitInstance() override;
     bool OnIdle(LONG count) override;
+    // The message loop ends when the main frame goes, whatever other
+    // top-level windows (the help viewer) still show.
+    int Run() override;
     // A folder entry opens a browser; anything else opens as a document.
     bool OnOpenRecentFile(UINT id) override;
 

@@ -24,4 +24,5 @@ unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 export QT_QPA_PLATFORM=xcb
 # Leaks are the unit tests' business; here only the window counts.
 export ASAN_OPTIONS="detect_leaks=0"
-exec xvfb-run -a -s "-screen 0 1280x1024x24" "$driver" "$program"
+# Not exec: the trap removes the work folder once the driver ends.
+xvfb-run -a -s "-screen 0 1280x1024x24" "$driver" "$program"

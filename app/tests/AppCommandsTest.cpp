@@ -256,6 +256,7 @@ TEST_F(AppCommands, HelpShowsEachDialogsTopic) {
 }
 
 TEST_F(AppCommands, CatalogPromptStartsInTheLastLocation) {
+    app.KeepDocTemplate(StandIn(103));
     const std::string folder = env.Dir("catalogs").string();
     WriteSettingString(IDS_SEC_CATALOGS, IDS_KEY_LASTLOCATION, folder);  // no trailing slash
     QString directory, title;
@@ -273,8 +274,7 @@ TEST_F(AppCommands, CatalogPromptStartsInTheLastLocation) {
     EXPECT_EQ(title.toStdString(), "Select Catalog File");
     ASSERT_FALSE(names.isEmpty());
     EXPECT_TRUE(names.front().contains("*.kzc"));
-    EXPECT_TRUE(app.GetDocManager().GetTemplates().empty() || !app.GetCatalogTemplate() ||
-                app.GetCatalogTemplate()->GetDocuments().empty());
+    EXPECT_TRUE(app.GetCatalogTemplate()->GetDocuments().empty());  // Cancel opens nothing
 }
 
 TEST_F(AppCommands, RecentFolderThatCannotBeBrowsedLeavesTheList) {

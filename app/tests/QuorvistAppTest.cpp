@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <QThread>
+#include <QTimer>
 #include <atomic>
 #include <fstream>
 #include <mutex>
@@ -97,6 +98,30 @@ TEST_F(AppTest, MainFrameIsNullBeforeTheFrameExists) {
     app.SetProgramFolder(env.Dir("nohelp").string());
     EXPECT_FALSE(app.InitInstance());
     EXPECT_EQ(GetMainFrame(), nullptr);
+}
+
+TEST_F(AppTest, ClosingTheMainFrameEndsTheLoopWhileHelpStaysOpen) {
+    CQuorvistApp app;
+    ASSERT_TRUE(app.InitInstance());
+    ASSERT_TRUE(ShowHelpContext(IDD_NEW_DOC_TYPE));  // a top-level window of its own
+    bool helpShown = false;
+    bool timedOut = false;
+    QTimer::singleShot(0, [&] {
+        helpShown = GetHelpViewer() && GetHelpViewer()->isVisible();
+        app.CloseMainWindow();
+    });
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [&] {
+        timedOut = true;
+        QCoreApplication::quit();
+    });
+    guard.start(10000);
+    app.Run();
+    EXPECT_TRUE(helpShown);
+    EXPECT_FALSE(timedOut);
+    EXPECT_FALSE(app.GetMainFrame() && app.GetMainFrame()->isVisible());
+    CloseHelpViewer();
 }
 
 struct SaverCase {
@@ -242,7 +267,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FileStartCase{"FileOpens", {"@/sea.bmp"}, true, {"@/sea.bmp"}},
                       FileStartCase{"MissingFileEndsTheStart", {"@/gone.bmp"}, false, {}},
                       FileStartCase{"DdeWithoutInstanceRunsHere", {"/dde", "@/sea.bmp"}, true, {"@/sea.bmp"}},
-                      FileStartCase{"PrintIsNotServedYet", {"/p", "@/sea.bmp"}, false, {}}),
+                      FileStartCase{"PrintIsNotServedYet", {"/p", "@/sea.bmp"}, false, {}},
+                      FileStartCase{"PrintAfterTheFileOpensNothing", {"@/sea.bmp", "/p"}, false, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Another instance serving shell open on a thread of its own.

@@ -12,6 +12,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <set>
 #include <string>
 #include <thread>
@@ -83,9 +85,20 @@ bool SameBand(const Shot& a, const Shot& b, int rows) {
     return true;
 }
 
+// Xlib's own handler ends the driver on the first error (a window that went
+// between two requests), leaving the program running unchecked: count instead.
+int g_xErrors = 0;
+int CountXError(::Display*, XErrorEvent*) {
+    ++g_xErrors;
+    return 0;
+}
+
 class XDisplay {
 public:
-    XDisplay() : dpy_(XOpenDisplay(nullptr)) {}
+    XDisplay() : dpy_(XOpenDisplay(nullptr)) {
+        if (dpy_)
+            XSetErrorHandler(CountXError);
+    }
     ~XDisplay() {
         if (dpy_)
             XCloseDisplay(dpy_);
@@ -130,6 +143,8 @@ public:
     Shot Grab(Window window) {
         Shot shot;
         const Rect rect = Geometry(window);
+        if (rect.width <= 0 || rect.height <= 0)
+            return shot;
         XImage* image =
             XGetImage(dpy_, DefaultRootWindow(dpy_), rect.x, rect.y, static_cast<unsigned>(rect.width),
                       static_cast<unsigned>(rect.height), AllPlanes, ZPixmap);
@@ -172,31 +187,81 @@ private:
 pid_t Start(const char* program) {
     const pid_t pid = fork();
     if (pid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);  // the program goes when the driver does
         execl(program, program, static_cast<char*>(nullptr));
         _exit(127);
     }
     return pid;
 }
 
+// The program, started and not yet reaped; status is its exit status once it
+// has ended (128 + signal when killed).
+struct Child {
+    pid_t pid = -1;
+    bool ended = false;
+    int status = -1;
+
+    bool Poll() {
+        int raw = 0;
+        if (!ended && waitpid(pid, &raw, WNOHANG) == pid) {
+            ended = true;
+            status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+        }
+        return ended;
+    }
+    // Never signals a reaped pid: it may belong to another process by now.
+    void Kill() {
+        if (Poll())
+            return;
+        kill(pid, SIGKILL);
+        int raw = 0;
+        waitpid(pid, &raw, 0);
+        ended = true;
+        status = 128 + SIGKILL;
+    }
+};
+
 // The exit status, or -1 when the process is still running after the time.
-int WaitExit(pid_t pid, int timeoutMs) {
+int WaitExit(Child& child, int timeoutMs) {
     const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
     while (Clock::now() < end) {
-        int status = 0;
-        if (waitpid(pid, &status, WNOHANG) == pid)
-            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        if (child.Poll())
+            return child.status;
         Sleep(50);
     }
     return -1;
 }
 
-// The main window once it shows and its pixels stop changing.
-Window WaitForWindow(XDisplay& display, pid_t pid, Shot& shot) {
+// Whether the menu bar, the tool bars and the status bar show, and what is
+// wrong when not (empty when all show).
+std::vector<std::string> MissingBars(const Shot& shot) {
+    std::vector<std::string> missing;
+    if (shot.width < 300 || shot.height < 200) {
+        missing.push_back("the window has a usable size");
+        return missing;
+    }
+    // "File", the first menu, stands at the left of the top row.
+    if (DarkPixels(shot, 0, 0, 60, 24) < 15)
+        missing.push_back("the menu bar shows text where \"File\" is");
+    // Tool-bar icons are drawn pictures: many colours where plain bars have a few.
+    if (DistinctColours(shot, 0, 24, std::min(shot.width, 500), 80) < 20)
+        missing.push_back("the tool bars below the menu show icons");
+    // The status bar's first pane holds its text at the bottom left.
+    if (DarkPixels(shot, 0, shot.height - 24, 200, shot.height) < 10)
+        missing.push_back("the status bar shows text");
+    return missing;
+}
+
+// The main window once it shows what ready asks and its pixels stop
+// changing; 0 when the program ends first. Polls rather than trusting a fixed
+// pause: a loaded machine may map the window long before it paints it. When
+// the deadline passes the last shot is kept for the checks to report.
+Window WaitForWindow(XDisplay& display, Child& child, Shot& shot,
+                     const std::function<bool(const Shot&)>& ready) {
     const auto end = Clock::now() + std::chrono::seconds(60);
     Window window = 0;
     while (Clock::now() < end && !window) {
-        int status = 0;
-        if (waitpid(pid, &status, WNOHANG) == pid)
+        if (child.Poll())
             return 0;  // ended before showing a window
         window = display.FindWindow("Quorvista");
         if (!window)
@@ -204,28 +269,40 @@ Window WaitForWindow(XDisplay& display, pid_t pid, Shot& shot) {
     }
     if (!window)
         return 0;
-    Shot last = display.Grab(window);
+    Shot last;
+    int sameFor = 0;
     while (Clock::now() < end) {
-        Sleep(500);
+        if (child.Poll())
+            return 0;
         shot = display.Grab(window);
-        if (shot.pixels == last.pixels && !shot.pixels.empty())
+        const bool good = !shot.pixels.empty() && ready(shot);
+        sameFor = good && shot.pixels == last.pixels ? sameFor + 1 : 0;
+        if (sameFor >= 2)
             return window;
         last = shot;
+        Sleep(250);
     }
     return window;
 }
 
 void CheckBars(const Shot& shot, const char* run) {
     const std::string prefix = std::string(run) + ": ";
-    Check(shot.width >= 300 && shot.height >= 200, prefix + "the window has a usable size");
-    // "File", the first menu, stands at the left of the top row.
-    Check(DarkPixels(shot, 0, 0, 60, 24) >= 15, prefix + "the menu bar shows text where \"File\" is");
-    // Tool-bar icons are drawn pictures: many colours where plain bars have a few.
-    Check(DistinctColours(shot, 0, 24, std::min(shot.width, 500), 80) >= 20,
-          prefix + "the tool bars below the menu show icons");
-    // The status bar's first pane holds its text at the bottom left.
-    Check(DarkPixels(shot, 0, shot.height - 24, 200, shot.height) >= 10,
-          prefix + "the status bar shows text");
+    const std::vector<std::string> missing = MissingBars(shot);
+    for (const char* what : {"the window has a usable size", "the menu bar shows text where \"File\" is",
+                             "the tool bars below the menu show icons", "the status bar shows text"})
+        Check(std::find(missing.begin(), missing.end(), what) == missing.end(), prefix + what);
+}
+
+bool BarsShow(const Shot& shot) {
+    return MissingBars(shot).empty();
+}
+
+// Reports a program that ended before it showed its window.
+void CheckStarted(Window window, const Child& child, const char* run) {
+    std::string what = std::string(run) + ": the main window shows";
+    if (!window && child.ended)
+        what += " (the program ended first, status " + std::to_string(child.status) + ")";
+    Check(window != 0, what);
 }
 
 }  // namespace
@@ -242,39 +319,40 @@ int main(int argc, char** argv) {
     }
     const Rect placed{37, 41, 720, 540};
 
-    pid_t pid = Start(argv[1]);
+    Child child{Start(argv[1])};
     Shot first;
-    Window window = WaitForWindow(display, pid, first);
-    Check(window != 0, "first start: the main window shows");
+    Window window = WaitForWindow(display, child, first, BarsShow);
+    CheckStarted(window, child, "first start");
     if (!window) {
-        kill(pid, SIGKILL);
-        WaitExit(pid, 5000);
+        child.Kill();
         return 1;
     }
     CheckBars(first, "first start");
     display.MoveResize(window, placed);
     Shot moved;
-    WaitForWindow(display, pid, moved);
+    WaitForWindow(display, child, moved, [&](const Shot& shot) {
+        return shot.width == placed.width && shot.height == placed.height && BarsShow(shot);
+    });
     const Rect seen = display.Geometry(window);
     Check(seen.x == placed.x && seen.y == placed.y && seen.width == placed.width &&
               seen.height == placed.height,
           "first start: the window takes the place it is given");
     display.RequestClose(window);
-    int status = WaitExit(pid, 30000);
+    int status = WaitExit(child, 30000);
     Check(status == 0, "first start: closing ends the program (status " + std::to_string(status) + ")");
     if (status < 0) {
-        kill(pid, SIGKILL);
-        WaitExit(pid, 5000);
+        child.Kill();
         return 1;
     }
 
-    pid = Start(argv[1]);
+    child = Child{Start(argv[1])};
     Shot second;
-    window = WaitForWindow(display, pid, second);
-    Check(window != 0, "second start: the main window shows");
+    window = WaitForWindow(display, child, second, [&](const Shot& shot) {
+        return shot.width == placed.width && shot.height == placed.height && BarsShow(shot);
+    });
+    CheckStarted(window, child, "second start");
     if (!window) {
-        kill(pid, SIGKILL);
-        WaitExit(pid, 5000);
+        child.Kill();
         return 1;
     }
     const Rect again = display.Geometry(window);
@@ -287,11 +365,10 @@ int main(int argc, char** argv) {
     // Menu and tool bars (and the tool checked among them) look as they were left.
     Check(SameBand(moved, second, 80), "second start: the menu and tool bars are as they were left");
     display.RequestClose(window);
-    status = WaitExit(pid, 30000);
+    status = WaitExit(child, 30000);
     Check(status == 0, "second start: closing ends the program (status " + std::to_string(status) + ")");
-    if (status < 0) {
-        kill(pid, SIGKILL);
-        WaitExit(pid, 5000);
-    }
+    if (status < 0)
+        child.Kill();
+    Check(g_xErrors == 0, "no X request failed (" + std::to_string(g_xErrors) + " did)");
     return g_failures == 0 ? 0 : 1;
 }
