@@ -448,6 +448,16 @@ public:
     void BeginPaintHook() {}
     void EndPaintHook() {}
 
+    // ---- Colour bar (MainFrameColorBar.cpp) ----
+
+    // ---- Draw Options bar (MainFrameOptionsBar.cpp) ----
+
+    // ---- Tool commands (MainFrameToolCommands.cpp) ----
+
+    // ---- Palette frames and view commands (MainFrameViewCommands.cpp) ----
+
+    // ---- Preferences dialogs and About (PreferenceDialogs.cpp, AboutDlg.cpp) ----
+
 private:
     // ---- Creation and shut-down state ----
     int m_bNormalMode = 1;
@@ -564,4 +574,14 @@ private:
     int m_gridStyle = 2;
     int m_gridPenStyle = 0;
     C_ImageRef m_pendingImageRef;
+
+    // ---- Colour bar state ----
+
+    // ---- Draw Options bar state ----
+
+    // ---- Tool commands state ----
+
+    // ---- Palette frames and view commands state ----
+
+    // ---- Preferences dialogs and About state ----
 };
