@@ -8,6 +8,7 @@
 
 #include <QCursor>
 #include <QImage>
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -16,6 +17,18 @@
 constexpr UINT IDC_COLOR_DROPPER = 1259;
 constexpr UINT IDC_PREVIEW_HAND = 1288;
 constexpr UINT IDC_MOVE_ARROWS = 1442;
+
+// The main frame's tool cursor table: the cursor resource of each of its 128
+// rows (some ids repeat); the views pick cursors by row.
+inline constexpr std::array<UINT, 128> kToolCursorIds = {
+    1859, 1662, 1663, 1664, 1647, 1648, 1649, 1655, 1656, 1657, 1652, 1653, 1654, 1442, 1660, 1259,
+    1508, 1509, 1194, 1275, 1105, 1093, 1413, 1725, 1179, 1212, 1472, 1310, 1308, 1640, 1210, 1802,
+    1411, 1420, 1410, 1786, 1522, 1624, 1630, 1636, 1622, 1626, 1632, 1628, 1634, 1625, 1631, 1637,
+    1623, 1627, 1633, 1629, 1635, 1175, 1176, 1296, 1297, 1555, 1541, 1548, 1562, 1560, 1546, 1553,
+    1567, 1561, 1547, 1554, 1568, 1557, 1543, 1550, 1564, 1556, 1542, 1549, 1563, 1558, 1544, 1551,
+    1565, 1559, 1545, 1552, 1566, 1519, 1531, 1532, 1529, 1533, 1534, 1520, 1530, 1519, 1525, 1528,
+    1531, 1523, 1526, 1524, 1527, 1532, 1529, 1533, 1534, 1520, 1530, 1311, 1406, 2518, 2519, 2520,
+    2544, 2545, 2546, 2551, 2573, 2613, 1541, 1541, 1555, 1555, 1562, 1548, 1562, 1548, 1296, 2840};
 
 // The picture (ARGB, transparent around the shape) and its hot spot; a null
 // image for an id that is no cursor resource.

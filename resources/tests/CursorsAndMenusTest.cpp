@@ -46,17 +46,6 @@ TEST(MenuResources, RegisteredMenusAreFoundAndReplaced) {
 
 namespace {
 
-// The rows of the frame's tool cursor table, in order (ids repeat).
-constexpr UINT kToolCursorRows[128] = {
-    1859, 1662, 1663, 1664, 1647, 1648, 1649, 1655, 1656, 1657, 1652, 1653, 1654, 1442, 1660, 1259,
-    1508, 1509, 1194, 1275, 1105, 1093, 1413, 1725, 1179, 1212, 1472, 1310, 1308, 1640, 1210, 1802,
-    1411, 1420, 1410, 1786, 1522, 1624, 1630, 1636, 1622, 1626, 1632, 1628, 1634, 1625, 1631, 1637,
-    1623, 1627, 1633, 1629, 1635, 1175, 1176, 1296, 1297, 1555, 1541, 1548, 1562, 1560, 1546, 1553,
-    1567, 1561, 1547, 1554, 1568, 1557, 1543, 1550, 1564, 1556, 1542, 1549, 1563, 1558, 1544, 1551,
-    1565, 1559, 1545, 1552, 1566, 1519, 1531, 1532, 1529, 1533, 1534, 1520, 1530, 1519, 1525, 1528,
-    1531, 1523, 1526, 1524, 1527, 1532, 1529, 1533, 1534, 1520, 1530, 1311, 1406, 2518, 2519, 2520,
-    2544, 2545, 2546, 2551, 2573, 2613, 1541, 1541, 1555, 1555, 1562, 1548, 1562, 1548, 1296, 2840};
-
 constexpr UINT kBlankPointer = 2840;
 constexpr UINT kPrecisionPointer = 1212;
 
@@ -79,8 +68,8 @@ bool OpaqueNear(const QImage& picture, QPoint p, int reach) {
 }  // namespace
 
 TEST(CursorResources, EveryToolCursorRowHasAPictureWithItsHotSpotOnTheShape) {
-    for (int row = 0; row < 128; ++row) {
-        const UINT id = kToolCursorRows[row];
+    for (size_t row = 0; row < kToolCursorIds.size(); ++row) {
+        const UINT id = kToolCursorIds[row];
         QPoint hot(-1, -1);
         const QImage picture = CursorResourceImage(id, &hot);
         ASSERT_EQ(picture.size(), QSize(32, 32)) << "row " << row << " id " << id;
@@ -96,12 +85,13 @@ TEST(CursorResources, EveryToolCursorRowHasAPictureWithItsHotSpotOnTheShape) {
 
 TEST(CursorResources, DistinctIdsHaveDistinctPictures) {
     const std::vector<UINT> ids = CursorResourceIds();
-    for (const UINT id : kToolCursorRows)
+    for (const UINT id : kToolCursorIds)
         EXPECT_NE(std::find(ids.begin(), ids.end(), id), ids.end()) << id;
     std::vector<QImage> pictures;
     for (size_t i = 0; i < ids.size(); ++i) {
-        if (i > 0)
+        if (i > 0) {
             EXPECT_LT(ids[i - 1], ids[i]);
+        }
         pictures.push_back(CursorResourceImage(ids[i], nullptr));
         for (size_t j = 0; j < i; ++j)
             EXPECT_NE(pictures[i], pictures[j]) << ids[i] << " looks like " << ids[j];
