@@ -56,46 +56,6 @@ std::string StringLine(UINT id, int line) {
     return text.substr(0, text.find('\n'));
 }
 
-void AddPopupRows(QMenu* menu, const MenuResource& resource, size_t& row, int depth, QWidget* target) {
-    while (row < resource.rows.size() && resource.rows[row].depth >= depth) {
-        const MenuRow& item = resource.rows[row];
-        ++row;
-        if (item.depth > depth)
-            continue;  // deeper than any popup open here
-        if (item.flags & MF_POPUP) {
-            QMenu* popup = menu->addMenu(QString::fromStdString(item.text));
-            AddPopupRows(popup, resource, row, depth + 1, target);
-        } else if (item.flags & MF_SEPARATOR) {
-            menu->addSeparator();
-        } else {
-            QAction* action = menu->addAction(QString::fromStdString(item.text));
-            BindMenuCommand(action, item.id, target);
-            if (item.flags & MF_CHECKED) {
-                action->setCheckable(true);
-                action->setChecked(true);
-            }
-            action->setEnabled(!(item.flags & MF_GRAYED));
-        }
-    }
-}
-
-// The first popup of a menu resource, its commands sent to the target; null without one.
-std::unique_ptr<QMenu> LoadFirstPopup(UINT menuId, QWidget* target) {
-    const MenuResource* resource = FindMenuResource(menuId);
-    if (!resource)
-        return nullptr;
-    for (size_t row = 0; row < resource->rows.size(); ++row) {
-        const MenuRow& item = resource->rows[row];
-        if (item.depth != 0 || !(item.flags & MF_POPUP))
-            continue;
-        auto menu = std::make_unique<QMenu>(QString::fromStdString(item.text));
-        ++row;
-        AddPopupRows(menu.get(), *resource, row, 1, target);
-        return menu;
-    }
-    return nullptr;
-}
-
 }  // namespace
 
 CMainFrame::CMainFrame() : m_strAppTitle(StringLine(100, 0)) {

@@ -11,6 +11,7 @@
 #include "platform/gdi/DC.h"
 #include "platform/gdi/Font.h"
 #include "platform/ui/ClientDC.h"
+#include "platform/ui/MDIFrame.h"
 #include "platform/ui/Window.h"
 #include "resources/Menus.h"
 
@@ -22,35 +23,6 @@ QColor ToQColor(COLORREF color) {
 
 COLORREF ToColorRef(const QColor& color) {
     return RGB(color.red(), color.green(), color.blue());
-}
-
-// The rows after a popup row, one level deeper each, become the menu's items.
-size_t FillMenu(QMenu* menu, const std::vector<MenuRow>& rows, size_t at, int depth) {
-    while (at < rows.size() && rows[at].depth >= depth) {
-        const MenuRow& row = rows[at];
-        if (row.depth > depth) {  // a deeper row without its popup: skipped
-            ++at;
-            continue;
-        }
-        if (row.flags & MF_SEPARATOR) {
-            menu->addSeparator();
-            ++at;
-        } else if (row.flags & MF_POPUP) {
-            QMenu* sub = menu->addMenu(QString::fromStdString(row.text));
-            sub->setEnabled(!(row.flags & MF_GRAYED));
-            at = FillMenu(sub, rows, at + 1, depth + 1);
-        } else {
-            QAction* action = menu->addAction(QString::fromStdString(row.text));
-            action->setData(static_cast<uint>(row.id));
-            action->setEnabled(!(row.flags & MF_GRAYED));
-            if (row.flags & MF_CHECKED) {
-                action->setCheckable(true);
-                action->setChecked(true);
-            }
-            ++at;
-        }
-    }
-    return at;
 }
 
 }  // namespace
@@ -71,19 +43,15 @@ bool PickColorDialog(QWidget* parent, COLORREF& color, COLORREF customColors[16]
 }
 
 UINT TrackMenuResource(UINT menuId, int x, int y, QWidget* owner) {
-    const MenuResource* resource = FindMenuResource(menuId);
-    if (resource == nullptr)
+    const std::unique_ptr<QMenu> menu = LoadFirstPopup(menuId, nullptr);
+    if (!menu)
         return 0;
-    const std::vector<MenuRow>& rows = resource->rows;
-    size_t first = 0;
-    while (first < rows.size() && !(rows[first].depth == 0 && (rows[first].flags & MF_POPUP)))
-        ++first;
-    if (first == rows.size())
-        return 0;
-    QMenu menu(owner);
-    FillMenu(&menu, rows, first + 1, 1);
-    QAction* chosen = menu.exec(QPoint(x, y));
-    return chosen ? chosen->data().toUInt() : 0;
+    if (owner)
+        menu->setParent(owner, menu->windowFlags());  // the owner's look, for as long as it shows
+    QAction* chosen = menu->exec(QPoint(x, y));
+    const UINT command = chosen ? MenuCommandOf(chosen) : 0;
+    menu->setParent(nullptr);  // ours again, to delete
+    return command;
 }
 
 bool GetCursorPosIn(const QWidget* window, POINT* point) {

@@ -43,13 +43,57 @@ bool IsPropagationStep(const QEvent* event, const QWidget* widget) {
 void BindMenuCommand(QAction* action, UINT id, QWidget* target) {
     action->setProperty(kCommandProperty, id);
     action->setObjectName(QString::number(id));
-    QObject::connect(action, &QAction::triggered, target,
-                     [target, id] { SendMessage(target, WM_COMMAND, id, 0); });
+    if (target)
+        QObject::connect(action, &QAction::triggered, target,
+                         [target, id] { SendMessage(target, WM_COMMAND, id, 0); });
 }
 
 UINT MenuCommandOf(const QAction* action) {
     const QVariant id = action->property(kCommandProperty);
     return id.isValid() ? id.toUInt() : 0;
+}
+
+void FillMenuFromResource(QMenu* menu, const MenuResource& resource, size_t& row, int depth, QWidget* target,
+                          const std::function<void(QMenu*, int)>& onPopup) {
+    if (onPopup)
+        onPopup(menu, depth);
+    while (row < resource.rows.size() && resource.rows[row].depth >= depth) {
+        const MenuRow& item = resource.rows[row];
+        ++row;
+        if (item.depth > depth)
+            continue;  // deeper than any popup open here
+        if (item.flags & MF_POPUP) {
+            QMenu* popup = menu->addMenu(QString::fromStdString(item.text));
+            popup->setEnabled(!(item.flags & MF_GRAYED));
+            FillMenuFromResource(popup, resource, row, depth + 1, target, onPopup);
+        } else if (item.flags & MF_SEPARATOR) {
+            menu->addSeparator();
+        } else {
+            QAction* action = menu->addAction(QString::fromStdString(item.text));
+            BindMenuCommand(action, item.id, target);
+            if (item.flags & MF_CHECKED) {
+                action->setCheckable(true);
+                action->setChecked(true);
+            }
+            action->setEnabled(!(item.flags & MF_GRAYED));
+        }
+    }
+}
+
+std::unique_ptr<QMenu> LoadFirstPopup(UINT menuId, QWidget* target) {
+    const MenuResource* resource = FindMenuResource(menuId);
+    if (!resource)
+        return nullptr;
+    for (size_t row = 0; row < resource->rows.size(); ++row) {
+        const MenuRow& item = resource->rows[row];
+        if (item.depth != 0 || !(item.flags & MF_POPUP))
+            continue;
+        auto menu = std::make_unique<QMenu>(QString::fromStdString(item.text));
+        ++row;
+        FillMenuFromResource(menu.get(), *resource, row, 1, target);
+        return menu;
+    }
+    return nullptr;
 }
 
 CFrameWnd::CFrameWnd(QWidget* parent) : QMainWindow(parent) {
@@ -91,7 +135,8 @@ bool CFrameWnd::LoadMenu(UINT menuId) {
         if (item.flags & MF_POPUP) {
             QMenu* popup = bar->addMenu(QString::fromStdString(item.text));
             ++row;
-            AddMenuRows(popup, *resource, row, 1);
+            FillMenuFromResource(popup, *resource, row, 1, this,
+                                 [this](QMenu* menu, int depth) { WatchMenu(menu, depth); });
         } else {
             ++row;
             auto* action = new QAction(QString::fromStdString(item.text), bar);
@@ -102,7 +147,7 @@ bool CFrameWnd::LoadMenu(UINT menuId) {
     return true;
 }
 
-void CFrameWnd::AddMenuRows(QMenu* menu, const MenuResource& resource, size_t& row, int depth) {
+void CFrameWnd::WatchMenu(QMenu* menu, int depth) {
     connect(menu, &QMenu::aboutToShow, this, [this, menu] {
         OnInitMenuPopup(menu);
         UpdateMenu(menu);
@@ -110,31 +155,6 @@ void CFrameWnd::AddMenuRows(QMenu* menu, const MenuResource& resource, size_t& r
     connect(menu, &QMenu::hovered, this, [this](QAction* action) { ShowMenuPrompt(action); });
     if (depth == 1)
         connect(menu, &QMenu::aboutToHide, this, [this] { EndMenuPrompt(); });
-    while (row < resource.rows.size() && resource.rows[row].depth >= depth) {
-        const MenuRow& item = resource.rows[row];
-        ++row;
-        if (item.depth > depth)
-            continue;  // deeper than any popup open here
-        if (item.flags & MF_POPUP) {
-            QMenu* popup = menu->addMenu(QString::fromStdString(item.text));
-            AddMenuRows(popup, resource, row, depth + 1);
-        } else if (item.flags & MF_SEPARATOR) {
-            menu->addSeparator();
-        } else {
-            MakeItem(menu, item.id, item.text, item.flags);
-        }
-    }
-}
-
-QAction* CFrameWnd::MakeItem(QMenu* menu, UINT id, const std::string& text, UINT flags) {
-    QAction* action = menu->addAction(QString::fromStdString(text));
-    BindMenuCommand(action, id, this);
-    if (flags & MF_CHECKED) {
-        action->setCheckable(true);
-        action->setChecked(true);
-    }
-    action->setEnabled(!(flags & MF_GRAYED));
-    return action;
 }
 
 QAction* CFrameWnd::FindMenuItem(UINT id) const {

@@ -49,6 +49,15 @@ struct MSG {
 void BindMenuCommand(QAction* action, UINT id, QWidget* target);
 // The command of a menu item, 0 for none.
 UINT MenuCommandOf(const QAction* action);
+// Adds to the menu the rows of a menu resource from `row` on that lie at the
+// depth (popups with their deeper rows, separators, items) and leaves `row`
+// past them. Items are bound to the target (null: they only carry their
+// command); onPopup sees the menu and every popup made, with its depth.
+void FillMenuFromResource(QMenu* menu, const struct MenuResource& resource, size_t& row, int depth,
+                          QWidget* target, const std::function<void(QMenu*, int)>& onPopup = {});
+// The first popup of the menu resource as a menu of its own, its items bound
+// to the target (null: unbound); null when the resource or the popup is missing.
+std::unique_ptr<QMenu> LoadFirstPopup(UINT menuId, QWidget* target);
 
 class CFrameWnd : public QMainWindow, public CCmdTarget {
 public:
@@ -115,8 +124,7 @@ protected:
     CAcceleratorTable m_accelerators;
 
 private:
-    void AddMenuRows(QMenu* menu, const struct MenuResource& resource, size_t& row, int depth);
-    QAction* MakeItem(QMenu* menu, UINT id, const std::string& text, UINT flags);
+    void WatchMenu(QMenu* menu, int depth);
     void ShowMenuPrompt(QAction* action);
     void EndMenuPrompt();
     CView* m_pActiveView = nullptr;
