@@ -22,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/MiniFloatWnd.h"
 #include "app/ToolOptions.h"
 #include "common/OptionGroups.h"
 #include "common/Sizes.h"
@@ -455,6 +456,44 @@ public:
     // ---- Tool commands (MainFrameToolCommands.cpp) ----
 
     // ---- Palette frames and view commands (MainFrameViewCommands.cpp) ----
+    // The View menu's bar and palette commands (installed at construction).
+    void InstallViewCommands();
+    // Hide Tools: hides (remembering) every bar and palette, or shows again
+    // what was visible and gives the palette preferences their old values.
+    void ToggleHideTools();
+    BOOL AreToolsHidden() const { return m_bToolsHidden ? TRUE : FALSE; }
+    // Full screen keeps the "Main" placement from before and restores it.
+    void ToggleFullScreen();
+    void LeaveFullScreen();
+    BOOL IsFullScreen() const { return m_bFullScreen ? TRUE : FALSE; }
+    // Dock All: the Main, Draw, colour and Draw Options bars at their sides.
+    void DockAllBars();
+    // Palettes skip what does not exist; preferences stay.
+    void HidePalettes();
+    void ShowPalettesPerPreferences();
+    void UpdateExifPalette(C_Image* activeImage) override;
+    // A palette closed with its own close box clears its preference.
+    void HideUndoPalettePref() { m_showUndoHistory = 0; }
+    void HideLayerPalettePref() { m_viewLayerPalette = 0; }
+    void HidePlugInPalettePref() { m_viewPlugInsPalette = 0; }
+    void HideExifPalettePref() { m_viewExifPalette = 0; }
+    void OnBrushPaletteClosed();
+    // A palette object going away.
+    void ForgetLayerPalette() { m_pLayerPalette = nullptr; }
+    void ForgetBrushPalette() { m_pBrushPalette = nullptr; }
+    void ForgetPlugInPalette() { m_pPlugInPalette = nullptr; }
+    void ForgetUndoPalette() { m_pUndoPalette = nullptr; }
+    void ForgetExifPalette() { m_pExifPalette = nullptr; }
+    // The active image view's selection marquee drawing off (0) or on (1).
+    void EnableMarquee(int flag);
+    BOOL IsSelectionMarqueeShown() const { return m_bSelectionMarquee ? TRUE : FALSE; }
+    // The palette preferences ("ShowUndoHistory", "ShowBrushPalette",
+    // "ViewLayerPalette", "ViewPlugInsPalette", "ViewExifPalette").
+    int GetShowUndoHistory() const { return m_showUndoHistory; }
+    int GetShowBrushPalette() const { return m_showBrushPalette; }
+    int GetViewLayerPalette() const { return m_viewLayerPalette; }
+    int GetViewPlugInsPalette() const { return m_viewPlugInsPalette; }
+    int GetViewExifPalette() const { return m_viewExifPalette; }
 
     // ---- Preferences dialogs and About (PreferenceDialogs.cpp, AboutDlg.cpp) ----
 
@@ -582,6 +621,17 @@ private:
     // ---- Tool commands state ----
 
     // ---- Palette frames and view commands state ----
+    // Palette frames; each may be gone (null) at any time.
+    QPointer<C_MiniFloatWnd> m_pLayerPalette;
+    QPointer<C_MiniFloatWnd> m_pBrushPalette;
+    QPointer<C_MiniFloatWnd> m_pPlugInPalette;
+    QPointer<C_MiniFloatWnd> m_pUndoPalette;
+    QPointer<C_MiniFloatWnd> m_pExifPalette;
+    bool m_bToolsHidden = false;
+    bool m_bFullScreen = false;
+    bool m_bSelectionMarquee = true;
+    QWidget* FindBar(UINT barId) const;
+    BOOL IsImageViewActive() const;
 
     // ---- Preferences dialogs and About state ----
 };

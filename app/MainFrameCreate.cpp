@@ -60,6 +60,7 @@ std::string StringLine(UINT id, int line) {
 
 CMainFrame::CMainFrame() : m_strAppTitle(StringLine(100, 0)) {
     InstallMessageHandlers();
+    InstallViewCommands();
     BuildLookupTables();
     CreateAppPalette();
     m_pDrawDib = DrawDibOpen();
@@ -284,7 +285,10 @@ void CMainFrame::OnClose() {
     }
     if (!CanCloseCatalogs())
         return;
-    // Full-screen mode is left and hidden tools are shown again here once those exist.
+    // The placement and palette preferences saved are those of the normal window.
+    LeaveFullScreen();
+    if (m_bToolsHidden)
+        ToggleHideTools();
     StoreToolOptions(GetCurrentTool());
     SaveToolSettings();
     SaveCustomColorsOptions(m_customColors);

@@ -482,14 +482,6 @@ bool CMainFrame::IsHistoryCollapsed() {
     return ReadSettingInt(IDS_SEC_PREFERENCES, kKeyCollapseSameBrush, 0) != 0;
 }
 
-void CMainFrame::ForgetLayer(C_ImageLayer*) {
-    // The layer palette drops its reference here once it exists; nothing else keeps layers.
-}
-
-void CMainFrame::UpdatePaletteVisibility() {
-    // The floating palettes follow their preferences here once they exist.
-}
-
 void CMainFrame::ShowOutOfMemoryMessage() {
     ::ShowOutOfMemoryMessage();
 }

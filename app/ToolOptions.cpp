@@ -486,7 +486,8 @@ UINT BlendModeNameId(int code) {
 
 int BlendModeFromNameId(UINT nameId) {
     const auto found = std::find(kBlendNameIds.begin(), kBlendNameIds.end(), nameId);
-    return found == kBlendNameIds.end() ? kBlendNormal : static_cast<int>(found - kBlendNameIds.begin());
+    return found == kBlendNameIds.end() ? static_cast<int>(kBlendNormal)
+                                        : static_cast<int>(found - kBlendNameIds.begin());
 }
 
 BlendFamily BlendFamilyOf(int toolId) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "document/layers/LayerProps.h"
 #include "image/FillStyle.h"
 #include "platform/Win32Types.h"
 
@@ -212,8 +213,7 @@ private:
 
 // Blend modes: the 26 codes and their names' string ids.
 constexpr int kBlendModeCount = 26;
-constexpr int kBlendNormal = 0;
-constexpr int kBlendDissolve = 1;
+// kBlendNormal and kBlendDissolve are the layers' own codes.
 constexpr UINT kNoModeNameId = 2320;
 UINT BlendModeNameId(int code);
 // The code of a name's string id; any other id (e.g. "No mode") gives 0.

@@ -116,6 +116,7 @@ const StringTableEntry kTable[] = {
     {744, "Set the frame timing of the animation\nAnimation"},
     {745, "Set the heading table of the image pages\nHeading Table"},
     {749, "Set the heading table of the index page\nHeading Table"},
+    {757, "Keep window visible\nKeep Visible"},
     {758, "Merge the visible layers into one\nMerge All Visible"},
     {761, "Show all layers\nView All"},
     {762, "Show only the current layer\nView Current"},

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,6 +31,21 @@ struct MainFrameTestAccess {
     }
     static void SetFontNames(CMainFrame& frame, std::vector<std::string> names) {
         frame.m_fontNames = std::move(names);
+    }
+    // Undo, brush, plug-in, Exif, layer (null: the palette does not exist).
+    static void SetPalettes(CMainFrame& frame, const std::array<C_MiniFloatWnd*, 5>& palettes) {
+        frame.m_pUndoPalette = palettes[0];
+        frame.m_pBrushPalette = palettes[1];
+        frame.m_pPlugInPalette = palettes[2];
+        frame.m_pExifPalette = palettes[3];
+        frame.m_pLayerPalette = palettes[4];
+    }
+    static void SetPalettePrefs(CMainFrame& frame, const std::array<int, 5>& prefs) {
+        frame.m_showUndoHistory = prefs[0];
+        frame.m_showBrushPalette = prefs[1];
+        frame.m_viewPlugInsPalette = prefs[2];
+        frame.m_viewExifPalette = prefs[3];
+        frame.m_viewLayerPalette = prefs[4];
     }
 };
 

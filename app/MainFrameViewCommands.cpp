@@ -1,0 +1,329 @@
+// CMainFrame: the View menu's bar and palette commands, Hide Tools, Full
+// Screen, and the rules that show or hide the floating palettes.
+#include <QDockWidget>
+#include <QToolBar>
+#include <array>
+
+#include "app/MainFrame.h"
+#include "common/Placement.h"
+#include "document/ImageLayer.h"
+#include "platform/ui/StatusBar.h"
+#include "platform/ui/Window.h"
+#include "resources/Resource.h"
+
+namespace {
+
+constexpr UINT kMainBarId = 59392;
+constexpr UINT kDrawBarId = 558;
+constexpr UINT kColorBarId = 536;
+constexpr UINT kOptionsBarId = 969;
+constexpr UINT ID_VIEW_DOCK_ALL = 968;
+constexpr UINT ID_VIEW_HIDE_TOOLS = 971;
+constexpr UINT ID_VIEW_FULL_SCREEN = 577;
+constexpr UINT ID_VIEW_BRUSH_PALETTE = 922;
+constexpr UINT ID_VIEW_UNDO_PALETTE = 980;
+constexpr UINT ID_VIEW_LAYER_PALETTE = 972;
+constexpr UINT ID_VIEW_PLUGIN_PALETTE = 33299;
+constexpr UINT ID_VIEW_EXIF_PALETTE = 33846;
+constexpr UINT ID_VIEW_CENTER = 966;
+constexpr UINT ID_VIEW_MARQUEE = 1980;
+
+// The bars Hide Tools and Dock All go through, with the side each docks at
+// (the status bar is never docked).
+struct BarSide {
+    UINT id;
+    Qt::ToolBarArea side;
+};
+constexpr std::array<BarSide, 5> kBars{{{kMainBarId, Qt::TopToolBarArea},
+                                        {kDrawBarId, Qt::LeftToolBarArea},
+                                        {kColorBarId, Qt::RightToolBarArea},
+                                        {AFX_IDW_STATUS_BAR, Qt::NoToolBarArea},
+                                        {kOptionsBarId, Qt::BottomToolBarArea}}};
+
+// What Hide Tools remembers, for the whole process.
+std::array<bool, 5> g_barsShown{};
+// Undo, brush, plug-in, Exif, layer.
+std::array<bool, 5> g_palettesShown{};
+bool g_wasMaximized = false;
+bool g_updatingPalettes = false;
+
+Qt::DockWidgetArea DockAreaOf(Qt::ToolBarArea side) {
+    switch (side) {
+        case Qt::TopToolBarArea:
+            return Qt::TopDockWidgetArea;
+        case Qt::LeftToolBarArea:
+            return Qt::LeftDockWidgetArea;
+        case Qt::RightToolBarArea:
+            return Qt::RightDockWidgetArea;
+        default:
+            return Qt::BottomDockWidgetArea;
+    }
+}
+
+bool IsShown(const QWidget* palette) {
+    return palette && palette->isVisible();
+}
+
+// SW_SHOWNA: shown, the active window stays active.
+void ShowNoActivate(QWidget* palette) {
+    if (!palette)
+        return;
+    palette->setAttribute(Qt::WA_ShowWithoutActivating);
+    palette->show();
+}
+
+void HidePalette(QWidget* palette) {
+    if (palette)
+        palette->hide();
+}
+
+}  // namespace
+
+QWidget* CMainFrame::FindBar(UINT barId) const {
+    return findChild<QWidget*>(QString::number(barId), Qt::FindDirectChildrenOnly);
+}
+
+BOOL CMainFrame::IsImageViewActive() const {
+    // The image view's class answers here once it exists; until then no
+    // image view can be active.
+    return FALSE;
+}
+
+void CMainFrame::InstallViewCommands() {
+    for (UINT id : {kMainBarId, kDrawBarId, kColorBarId, kOptionsBarId}) {
+        OnCommandId(id, [this, id] {
+            if (QWidget* bar = FindBar(id))
+                bar->setVisible(bar->isHidden());
+        });
+        OnUpdateCommandUI(id, [this, id](CCmdUI* ui) {
+            // Without the bar nothing else handles the command: it is disabled.
+            QWidget* bar = FindBar(id);
+            ui->Enable(bar != nullptr);
+            ui->SetCheck(bar && !bar->isHidden() ? 1 : 0);
+        });
+    }
+    OnCommandId(ID_VIEW_DOCK_ALL, [this] { DockAllBars(); });
+    OnCommandId(ID_VIEW_HIDE_TOOLS, [this] { ToggleHideTools(); });
+    OnCommandId(ID_VIEW_FULL_SCREEN, [this] { ToggleFullScreen(); });
+
+    OnCommandId(ID_VIEW_BRUSH_PALETTE, [this] {
+        m_showBrushPalette = m_showBrushPalette ? 0 : 1;
+        SetBarCheck(ID_VIEW_BRUSH_PALETTE, m_showBrushPalette);
+        if (m_showBrushPalette)
+            ShowNoActivate(m_pBrushPalette);
+        else
+            HidePalette(m_pBrushPalette);
+    });
+    OnUpdateCommandUI(ID_VIEW_BRUSH_PALETTE, [this](CCmdUI* ui) {
+        ui->Enable(IsIdle());
+        ui->SetCheck(m_showBrushPalette ? 1 : 0);
+    });
+    OnCommandId(ID_VIEW_UNDO_PALETTE, [this] {
+        m_showUndoHistory = m_showUndoHistory ? 0 : 1;
+        if (!m_showUndoHistory)
+            HidePalette(m_pUndoPalette);
+        else if (IsImageViewActive())
+            ShowNoActivate(m_pUndoPalette);
+    });
+    OnCommandId(ID_VIEW_LAYER_PALETTE, [this] {
+        if (!m_pLayerPalette)
+            return;
+        m_viewLayerPalette = m_viewLayerPalette ? 0 : 1;
+        if (!m_viewLayerPalette)
+            HidePalette(m_pLayerPalette);
+        else if (IsImageViewActive())
+            ShowNoActivate(m_pLayerPalette);
+    });
+    OnUpdateCommandUI(ID_VIEW_LAYER_PALETTE, [this](CCmdUI* ui) {
+        ui->Enable(IsImageViewActive() && IsIdle());
+        ui->SetCheck(m_viewLayerPalette ? 1 : 0);
+    });
+    OnCommandId(ID_VIEW_PLUGIN_PALETTE, [this] {
+        if (!m_pPlugInPalette)
+            return;
+        m_viewPlugInsPalette = m_viewPlugInsPalette ? 0 : 1;
+        if (m_viewPlugInsPalette)
+            ShowNoActivate(m_pPlugInPalette);
+        else
+            HidePalette(m_pPlugInPalette);
+    });
+    OnUpdateCommandUI(ID_VIEW_PLUGIN_PALETTE,
+                      [this](CCmdUI* ui) { ui->SetCheck(m_viewPlugInsPalette ? 1 : 0); });
+    OnCommandId(ID_VIEW_EXIF_PALETTE, [this] {
+        m_viewExifPalette = m_viewExifPalette ? 0 : 1;
+        if (m_viewExifPalette)
+            ShowNoActivate(m_pExifPalette);
+        else
+            HidePalette(m_pExifPalette);
+    });
+    OnCommandId(ID_VIEW_CENTER, [this] { SetCenterDisplay(GetCenterDisplay() ? 0 : 1); });
+    OnUpdateCommandUI(ID_VIEW_CENTER, [this](CCmdUI* ui) {
+        ui->Enable(IsImageViewActive());
+        ui->SetCheck(GetCenterDisplay() ? 1 : 0);
+    });
+    OnCommandId(ID_VIEW_MARQUEE, [this] {
+        m_bSelectionMarquee = !m_bSelectionMarquee;
+        // The active image view's document redraws its views here once image views exist.
+    });
+}
+
+void CMainFrame::DockAllBars() {
+    for (const BarSide& entry : kBars) {
+        if (entry.id == AFX_IDW_STATUS_BAR)
+            continue;
+        QWidget* bar = FindBar(entry.id);
+        if (auto* toolBar = qobject_cast<QToolBar*>(bar)) {
+            const bool hidden = toolBar->isHidden();
+            addToolBar(entry.side, toolBar);  // also takes a floating bar back
+            toolBar->setHidden(hidden);
+        } else if (auto* dock = qobject_cast<QDockWidget*>(bar)) {
+            dock->setFloating(false);
+            addDockWidget(DockAreaOf(entry.side), dock);
+        }
+    }
+}
+
+void CMainFrame::ToggleHideTools() {
+    m_bToolsHidden = !m_bToolsHidden;
+    QWidget* palettes[5] = {m_pUndoPalette, m_pBrushPalette, m_pPlugInPalette, m_pExifPalette,
+                            m_pLayerPalette};
+    int* prefs[5] = {&m_showUndoHistory, &m_showBrushPalette, &m_viewPlugInsPalette, &m_viewExifPalette,
+                     &m_viewLayerPalette};
+    if (m_bToolsHidden) {
+        for (size_t i = 0; i < kBars.size(); ++i) {
+            QWidget* bar = FindBar(kBars[i].id);
+            g_barsShown[i] = bar && !bar->isHidden();
+            if (bar)
+                bar->hide();
+        }
+        for (size_t i = 0; i < 5; ++i) {
+            g_palettesShown[i] = IsShown(palettes[i]);
+            *prefs[i] = 0;
+            HidePalette(palettes[i]);
+        }
+        return;
+    }
+    for (size_t i = 0; i < kBars.size(); ++i) {
+        if (QWidget* bar = FindBar(kBars[i].id); bar && g_barsShown[i])
+            bar->show();
+    }
+    for (size_t i = 0; i < 5; ++i)
+        *prefs[i] = g_palettesShown[i] ? 1 : 0;
+    ShowPalettesPerPreferences();
+}
+
+void CMainFrame::HidePalettes() {
+    for (QWidget* palette :
+         {m_pBrushPalette, m_pUndoPalette, m_pExifPalette, m_pLayerPalette, m_pPlugInPalette})
+        HidePalette(palette);
+}
+
+void CMainFrame::ShowPalettesPerPreferences() {
+    if (m_bToolsHidden)
+        return;
+    if (m_showBrushPalette)
+        ShowNoActivate(m_pBrushPalette);
+    if (m_viewPlugInsPalette)
+        ShowNoActivate(m_pPlugInPalette);
+    if (m_viewExifPalette)
+        ShowNoActivate(m_pExifPalette);
+    if (!IsImageViewActive())
+        return;
+    if (m_showUndoHistory)
+        ShowNoActivate(m_pUndoPalette);
+    if (m_viewLayerPalette)
+        ShowNoActivate(m_pLayerPalette);
+}
+
+void CMainFrame::UpdatePaletteVisibility() {
+    if (g_updatingPalettes)
+        return;
+    g_updatingPalettes = true;
+    // The active image view's layered image and the active editor's document
+    // are looked up here once those views exist; until then there is neither.
+    const bool layeredImage = false;
+    const bool editorDocument = false;
+    const bool mayShow = IsIdle() && !m_bToolsHidden;
+    if (m_pLayerPalette && !layeredImage && m_pLayerPalette->isVisible())
+        m_pLayerPalette->hide();
+    // The layer palette refreshes its enabled and visible state here once its class exists.
+    if (m_pUndoPalette) {
+        if (!layeredImage && !editorDocument && m_pUndoPalette->isVisible())
+            m_pUndoPalette->hide();
+        // The undo palette refills its history from the active undo manager here once its class exists.
+        if ((layeredImage || editorDocument) && !m_pUndoPalette->isVisible() && m_showUndoHistory && mayShow)
+            ShowNoActivate(m_pUndoPalette);
+    }
+    if (m_pLayerPalette && layeredImage && !m_pLayerPalette->isVisible() && m_viewLayerPalette && mayShow)
+        ShowNoActivate(m_pLayerPalette);
+    g_updatingPalettes = false;
+}
+
+void CMainFrame::ForgetLayer(C_ImageLayer* layer) {
+    if (!m_bNormalMode || !layer)
+        return;
+    C_Image* image = layer->GetImage();
+    if (m_cloneSource.image == image) {
+        m_cloneSource.window = nullptr;
+        m_cloneSource.image = nullptr;
+    }
+    if (m_pendingImageRef.image == image)
+        m_pendingImageRef = C_ImageRef{};
+    UpdateExifPalette(nullptr);
+}
+
+void CMainFrame::UpdateExifPalette(C_Image*) {
+    if (!m_pExifPalette)
+        return;
+    // The Exif palette's class clears its information and takes that of the
+    // active image view's layered image (or the active job view's current
+    // file) here once it exists.
+}
+
+void CMainFrame::OnBrushPaletteClosed() {
+    m_showBrushPalette = 0;
+    SetBarCheck(ID_VIEW_BRUSH_PALETTE, 0);
+}
+
+void CMainFrame::EnableMarquee(int) {
+    // The active image view switches its marquee drawing here once image views exist.
+}
+
+void CMainFrame::ToggleFullScreen() {
+    // The full-screen preview window refuses this here once it exists.
+    if (!m_bFullScreen) {
+        g_wasMaximized = isMaximized();
+        WINDOWPLACEMENT placement{};
+        placement.length = sizeof placement;
+        placement.flags = g_wasMaximized ? WPF_RESTORETOMAXIMIZED : 0;
+        placement.showCmd = g_wasMaximized ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL;
+        placement.ptMinPosition = {-1, -1};
+        placement.ptMaxPosition = {-1, -1};
+        const QRect normal = normalGeometry().isValid() ? normalGeometry() : geometry();
+        placement.rcNormalPosition = {normal.left(), normal.top(), normal.left() + normal.width(),
+                                      normal.top() + normal.height()};
+        SaveWindowPlacementSetting(IDS_KEY_MAIN, placement);
+        m_bFullScreen = true;
+        showFullScreen();
+        return;
+    }
+    m_bFullScreen = false;
+    if (g_wasMaximized) {
+        // The window keeps the normal rectangle it had before it was
+        // maximised, which is the one the placement holds.
+        showMaximized();
+        return;
+    }
+    showNormal();
+    WINDOWPLACEMENT placement{};
+    if (LoadWindowPlacementSetting(IDS_KEY_MAIN, placement)) {
+        const RECT& r = placement.rcNormalPosition;
+        if (r.right > r.left && r.bottom > r.top)
+            setGeometry(r.left, r.top, r.right - r.left, r.bottom - r.top);
+    }
+}
+
+void CMainFrame::LeaveFullScreen() {
+    if (m_bFullScreen)
+        ToggleFullScreen();
+}
