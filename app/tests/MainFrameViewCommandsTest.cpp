@@ -276,8 +276,9 @@ TEST_F(ViewCommandsTest, FullScreenRoundTrip) {
         EXPECT_FALSE(frame->IsFullScreen());
         EXPECT_FALSE(frame->isFullScreen());
         EXPECT_EQ(frame->isMaximized(), maximized);
-        if (!maximized)
+        if (!maximized) {
             EXPECT_EQ(frame->geometry(), QRect(120, 90, 500, 400));
+        }
         // Closing in full screen leaves it first: the normal placement is saved.
         Press(frame, Qt::Key_F);
         Close(frame);
