@@ -215,6 +215,8 @@ int CMainFrame::OnCreate() {
     SetControlServices(this);
     SetImageLibraryHost(this);
     SetLayeredImageHost(this);
+    // The tool buttons and the Draw Options bar's controls report to the frame.
+    RegisterToolCommands();
     return 0;
 }
 
