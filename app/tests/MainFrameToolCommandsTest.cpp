@@ -312,6 +312,8 @@ TEST_F(ToolCommands, EditsClampWriteBackAndLeaveAnUnchangedValueAlone) {
         {819, 820, 1, 100, [&]() -> int& { return working.opacity; }, 60, "0", 1},
         {819, 820, 1, 100, [&]() -> int& { return working.opacity; }, 60, "150", 100},
         {819, 820, 1, 100, [&]() -> int& { return working.opacity; }, 50, "50", 50},
+        {819, 820, 1, 100, [&]() -> int& { return working.opacity; }, 100, "150",
+         100},  // clamped to the stored value: written back, the spin untouched
         {953, 937, 0, 255, [&]() -> int& { return working.tolerance; }, 10, "-5", 0},
         {595, 596, 1, 200, [&]() -> int& { return working.fadingSteps; }, 10, "999", 200},
         {597, 598, 0, 250, [&]() -> int& { return working.feather; }, 10, "42", 42},
