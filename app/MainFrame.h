@@ -454,6 +454,67 @@ public:
     // ---- Draw Options bar (MainFrameOptionsBar.cpp) ----
 
     // ---- Tool commands (MainFrameToolCommands.cpp) ----
+    // Installs the tool commands, the Draw Options bar's notifications (the
+    // bar passes its WM_COMMAND and WM_NOTIFY on to the frame) and the
+    // commands on the active image view, with their update handlers.
+    void RegisterToolCommands();
+    // Free Transform (302), Advanced Crop (303), Free Deform (670): a modal
+    // edit of the active image view; a tool that cannot start leaves the
+    // current tool's button pressed again.
+    void StartTransformTool(int toolId);
+    // TRUE when no modal edit is pending and no tool dialog or modal edit runs.
+    BOOL CanStartModalEdit();
+    // The grid as image views take it: 48 bytes, little-endian.
+    struct GridSettings {
+        std::uint32_t color = 0;  // COLORREF
+        std::int32_t penStyle = 0;
+        std::int32_t size = 0;  // pixels
+        std::int32_t minZoom = 0;
+        double sizeInch = 0;
+        double sizeCent = 0;
+        std::int32_t show = 0;
+        std::int32_t normal = 0;
+        std::int32_t pixel = 0;
+        std::int32_t snap = 0;
+    };
+    void GetGridSettings(GridSettings& record) const;
+    // Takes everything but the colour and the pen style.
+    void SetGridSettings(const GridSettings& record);
+    // The active image view copies the record and redraws.
+    void ApplyGridSettings();
+    void SetAntiAlias(int flag);
+    int GetAntiAlias() const { return m_toolOptions.Working().antiAlias; }
+    // The pen button of a pen mode (1..6; anything else the normal pen).
+    static UINT GetPathToolControl(int pen);
+    // TRUE when the active image has a path; otherwise says how to make one.
+    BOOL RequirePath();
+    void DecreaseMagneticRadius();
+    void IncreaseMagneticRadius();
+    // The magnetic pen's radius and contrast, smaller under a harder press.
+    int GetMagneticRadiusWithPressure() const;
+    int GetMagneticContrastWithPressure() const;
+    // ((255 - pressure) * value + 50) / 255 within 1..maximum.
+    static int ScaleByPressure(int value, int pressure, int maximum);
+    // Paints the Path bar's gauge 845 (free-hand tolerance green on the left,
+    // magnetic contrast red on the right); null: into the button itself.
+    void DrawPathGauge(DRAWITEMSTRUCT* item);
+    int IsPathVisible() const { return m_toolOptions.Shared().path.visible; }
+    void SetPathVisible(int visible);
+    int GetPathTool() const { return m_toolOptions.Shared().path.pen; }
+    int GetPathRubberBand() const { return m_toolOptions.Shared().path.rubberBand; }
+    int GetMagneticPreview() const { return m_toolOptions.Shared().path.magPreview; }
+    int GetMagneticCentered() const { return m_toolOptions.Shared().path.magCentered; }
+    double GetFreePathTolerance() const { return m_toolOptions.Shared().path.freeTolerance; }
+    double GetMagneticIsolationThreshold() const { return m_toolOptions.Shared().path.magIsolationThreshold; }
+    int GetColorReplacer() const { return m_toolOptions.Shared().pencilReplacer; }
+    int GetDynamicMatching() const { return m_toolOptions.Shared().pencilUpdatesMatching; }
+    int IsDraftMode() const { return m_draft; }
+    int GetConfirmApply() const { return m_confirmApply; }
+    // The zoom combo's entry (index minus 14), the font and custom-shape indexes.
+    int GetZoomEntry() const { return m_nZoomEntry; }
+    int GetFontIndex() const { return m_nFontIndex; }
+    int GetCustomShapeIndex() const { return m_nCustomShapeIndex; }
+    void BuildDrawOptionsBar(int toolId);  // built with Draw Options bar
 
     // ---- Palette frames and view commands (MainFrameViewCommands.cpp) ----
     // The View menu's bar and palette commands (installed at construction).
@@ -619,6 +680,17 @@ private:
     // ---- Draw Options bar state ----
 
     // ---- Tool commands state ----
+    int m_nZoomEntry = 0;
+    int m_nFontIndex = 0;
+    int m_nCustomShapeIndex = 0;
+    // The edit-with-spin rule: clamp the edit, and when the value is new,
+    // move the spin-slider, store it and run the follow-up.
+    void ApplyBarEdit(UINT editId, UINT spinId, int minimum, int maximum, int& stored,
+                      void (CMainFrame::*after)());
+    int IsBarButtonChecked(UINT controlId) const;
+    void OnTextAlign();
+    void OnCustomShape();
+    void UpdateOpacityByteAfterEdit();
 
     // ---- Palette frames and view commands state ----
     // Palette frames; each may be gone (null) at any time.

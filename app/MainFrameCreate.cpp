@@ -176,6 +176,8 @@ int CMainFrame::OnCreate() {
     SetControlServices(this);
     SetImageLibraryHost(this);
     SetLayeredImageHost(this);
+    // The tool buttons and the Draw Options bar's controls report to the frame.
+    RegisterToolCommands();
     return 0;
 }
 

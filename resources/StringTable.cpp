@@ -212,6 +212,11 @@ const StringTableEntry kTable[] = {
     {2168, "Fill Tool (%s)"},
     {2176, "Image"},
     {2216, "Initial state"},
+    {2268,
+     "A path must be created before using this command.\nUse the Pen tool to draw a path.\nOr, define a "
+     "selection "
+     "and create a path from it."},
+    {2272, "An image must be opened or created before using this command."},
     {2302, "Help file (Quorvist.chm) not found.\n\nPlease re-install Quorvista."},
     {2442, "ControlBars\\Settings"},
     {2449, "CurlyQs deformation"},

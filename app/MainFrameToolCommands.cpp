@@ -1,0 +1,494 @@
+// CMainFrame: the tool commands of the "Draw" bar, the notifications of the
+// Draw Options bar's controls and the commands on the active image view.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "app/MainFrame.h"
+#include "common/ui/NumericEdit.h"
+#include "common/ui/SpinNotify.h"
+#include "common/ui/SpinSliderCtrl.h"
+#include "platform/gdi/DC.h"
+#include "platform/ui/ClientDC.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/View.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/Window.h"
+
+namespace {
+
+constexpr int kDrawOptionsBarId = 969;
+constexpr UINT kPathGaugeId = 845;
+constexpr UINT kNeedPathText = 2268;
+constexpr UINT kNeedImageText = 2272;
+// The zoom combo's first entry (1:16) is zoom level -14.
+constexpr int kZoomIndexOffset = 14;
+constexpr double kFreeToleranceScale = 0.10526315789473684;  // 2/19: 0.5..10 fills the height
+
+// The tools that become current at once; the transform tools start a modal edit instead.
+constexpr int kSelectableTools[] = {
+    kToolZoom,          kToolGrid,       kToolPath,          kToolShapeSelection, kToolFreeSelection,
+    kToolPencil,        kToolPaintBrush, kToolCloneBrush,    kToolFill,           kToolText,
+    kToolLine,          kToolShape,      kToolSelectionFill, kToolLayerMover,     kToolHandScroller,
+    kToolColorDropper,  kToolAirbrush,   kToolLine2,         kToolShape2,         kToolSimpleCrop,
+    kToolObjectSelector};
+constexpr int kTransformTools[] = {kToolFreeTransform, kToolAdvancedCrop, kToolFreeDeform};
+
+// Pen buttons of the Path bar by pen mode.
+constexpr UINT kPathPenButtons[] = {848, 841, 853, 852, 842, 843, 846};
+constexpr UINT kSelectionShapeButtons[] = {56038, 56039, 56040, 56041, 56043};
+constexpr UINT kDrawingShapeButtons[] = {56064, 56065, 56067, 56068, 2568};
+constexpr UINT kTextAlignButtons[] = {946, 944, 947};
+
+constexpr UINT kSpinIds[] = {596, 805, 937, 820, 934, 598, 930};
+
+QWidget* DrawOptionsBar(const QWidget* frame) {
+    return FindDlgItem(frame, kDrawOptionsBarId);
+}
+
+void SetButtonChecked(QWidget* bar, UINT id, bool checked) {
+    if (auto* button = FindDlgItem<QAbstractButton>(bar, static_cast<int>(id))) {
+        // Radio buttons of one group would refuse to clear one by one.
+        const bool exclusive = button->autoExclusive();
+        button->setAutoExclusive(false);
+        button->setChecked(checked);
+        button->setAutoExclusive(exclusive);
+    }
+}
+
+COLORREF GridColor(int style, COLORREF custom) {
+    switch (style) {
+        case 1:
+            return RGB(0, 0, 0);
+        case 2:
+            return RGB(0xC0, 0xC0, 0xC0);
+        case 3:
+            return RGB(0x80, 0x80, 0x80);
+        case 4:
+            return custom;
+        default:
+            return RGB(0xFF, 0xFF, 0xFF);
+    }
+}
+
+}  // namespace
+
+static_assert(sizeof(CMainFrame::GridSettings) == 48);
+static_assert(offsetof(CMainFrame::GridSettings, sizeInch) == 16);
+static_assert(offsetof(CMainFrame::GridSettings, snap) == 44);
+
+// ---- Registration ----
+
+void CMainFrame::RegisterToolCommands() {
+    for (int tool : kSelectableTools)
+        OnCommandId(static_cast<UINT>(tool), [this, tool] { SelectTool(tool); });
+    for (int tool : kTransformTools)
+        OnCommandId(static_cast<UINT>(tool), [this, tool] { StartTransformTool(tool); });
+
+    // Every transform tool and the Simple Crop need an active image view; the
+    // view's per-tool answer (always yes for 302 and 670) and its layered
+    // image join here with the image view.
+    auto needsImageView = [this](CCmdUI* ui) {
+        ui->Enable(FALSE);
+        if (ui->m_nID == static_cast<UINT>(kToolAdvancedCrop) ||
+            ui->m_nID == static_cast<UINT>(kToolSimpleCrop)) {
+            if (m_nCurrentTool == static_cast<int>(ui->m_nID))
+                SelectTool(kToolZoom);
+        }
+    };
+    for (UINT id : {kToolFreeTransform, kToolAdvancedCrop, kToolFreeDeform, kToolSimpleCrop})
+        OnUpdateCommandUI(id, needsImageView);
+
+    // Check boxes: each stores whether it is checked.
+    struct Check {
+        UINT id;
+        int* value;
+        void (CMainFrame::*after)();
+    };
+    ToolOptions& working = m_toolOptions.Working();
+    SharedToolValues& shared = m_toolOptions.Shared();
+    const Check checks[] = {
+        {514, &working.buildInk, nullptr},
+        {1025, &working.wetEdges, nullptr},
+        {942, &working.tabletSize, nullptr},
+        {941, &working.tabletOpacity, nullptr},
+        {940, &working.tabletColor, nullptr},
+        {766, &working.linesConnected, nullptr},
+        {884, &working.antiAlias, nullptr},
+        {2567, &working.createObject, nullptr},
+        {631, &working.mergedMatching, nullptr},
+        {636, &working.unrestrictedFill, nullptr},
+        {964, &shared.pencilUpdatesMatching, nullptr},
+        {876, &shared.pencilReplacer, nullptr},
+        {920, &shared.shapeFilled, nullptr},
+        {943, &shared.text.bold, nullptr},
+        {945, &shared.text.italic, nullptr},
+        {949, &shared.text.underline, nullptr},
+        {948, &shared.text.strikeOut, nullptr},
+        {537, &m_confirmApply, nullptr},
+        {557, &m_draft, nullptr},
+        // Every view of every image document redraws its path here, once image documents exist.
+        {854, &shared.path.visible, nullptr},
+        {850, &shared.path.rubberBand, nullptr},
+        {923, &m_showGrid, &CMainFrame::ApplyGridSettings},
+        {935, &m_snapToGrid, &CMainFrame::ApplyGridSettings},
+        {856, &m_pixelGrid, &CMainFrame::ApplyGridSettings},
+        {817, &m_normalGrid, &CMainFrame::ApplyGridSettings},
+        // The active image view shows, hides or re-lays out its rulers here.
+        {924, &m_viewRulers, nullptr},
+        {1154, &m_bwRuler, nullptr},
+    };
+    for (const Check& check : checks) {
+        OnCommandId(check.id, [this, check] {
+            if (!DrawOptionsBar(this))
+                return;
+            *check.value = IsBarButtonChecked(check.id);
+            if (check.after)
+                (this->*check.after)();
+        });
+    }
+    // Aligned and stationary cloning exclude each other; clearing one leaves the other.
+    OnCommandId(533, [this] {
+        if (!DrawOptionsBar(this))
+            return;
+        SharedToolValues& values = m_toolOptions.Shared();
+        values.cloneMode = IsBarButtonChecked(533);
+        if (values.cloneMode) {
+            values.cloneStationary = 0;
+            SetBarCheck(534, 0);
+        }
+    });
+    OnCommandId(534, [this] {
+        if (!DrawOptionsBar(this))
+            return;
+        SharedToolValues& values = m_toolOptions.Shared();
+        values.cloneStationary = IsBarButtonChecked(534);
+        if (values.cloneStationary)
+            values.cloneMode = 0;
+        SetBarCheck(533, values.cloneMode);
+    });
+
+    // Radio buttons.
+    for (UINT id : kTextAlignButtons)
+        OnCommandId(id, [this] { OnTextAlign(); });
+    for (int index = 0; index < 5; ++index) {
+        OnCommandId(kSelectionShapeButtons[index],
+                    [this, index] { m_toolOptions.Shared().selShape = index; });
+        OnCommandId(kDrawingShapeButtons[index],
+                    [this, index] { m_toolOptions.Shared().shapeShape = index; });
+    }
+    for (int pen = 0; pen < 7; ++pen)
+        OnCommandId(kPathPenButtons[pen], [this, pen] { m_toolOptions.Shared().path.pen = pen; });
+
+    // Edits with a spin: on leaving the edit and on every spin step.
+    struct EditRow {
+        UINT edit;
+        UINT spin;
+        int minimum;
+        int maximum;
+        int* value;
+        void (CMainFrame::*after)();
+    };
+    auto updateOpacity = &CMainFrame::UpdateOpacityByteAfterEdit;
+    const EditRow edits[] = {
+        {819, 820, 1, 100, &working.opacity, updateOpacity},
+        {953, 937, 0, 255, &working.tolerance, nullptr},
+        {595, 596, 1, 200, &working.fadingSteps, nullptr},
+        {597, 598, 0, 250, &working.feather, nullptr},
+        {929, 930, 1, 80, &working.lineWidth, nullptr},
+        {933, 934, 6, 200, &shared.text.size, nullptr},
+        {804, 805, 8, 16, &m_minZoomGrid, &CMainFrame::ApplyGridSettings},
+    };
+    auto spinRows = std::make_shared<std::vector<EditRow>>(std::begin(edits), std::end(edits));
+    for (const EditRow& row : edits) {
+        SetCommandHandler(this, static_cast<int>(row.edit), EN_KILLFOCUS, [this, row] {
+            ApplyBarEdit(row.edit, row.spin, row.minimum, row.maximum, *row.value, row.after);
+        });
+    }
+    SetMessageHandler(this, WM_NOTIFY, [this, spinRows](WPARAM, LPARAM lParam) -> LRESULT {
+        auto* header = reinterpret_cast<NMHDR*>(lParam);
+        if (!header || header->code != UDN_DELTAPOS)
+            return 0;
+        for (const EditRow& row : *spinRows) {
+            if (header->idFrom != static_cast<std::intptr_t>(row.spin))
+                continue;
+            OnSpinSliderDeltaPos(reinterpret_cast<NMUPDOWN*>(lParam), false);
+            ApplyBarEdit(row.edit, row.spin, row.minimum, row.maximum, *row.value, row.after);
+            return 0;
+        }
+        return 0;
+    });
+
+    // Combo boxes: the selected index.
+    auto onSelection = [this](UINT id, std::function<void(int index, QComboBox* combo)> store) {
+        SetCommandHandler(this, static_cast<int>(id), CBN_SELCHANGE, [this, id, store] {
+            QWidget* bar = DrawOptionsBar(this);
+            if (auto* combo = bar ? FindDlgItem<QComboBox>(bar, static_cast<int>(id)) : nullptr)
+                store(combo->currentIndex(), combo);
+        });
+    };
+    onSelection(505, [this](int index, QComboBox*) { m_toolOptions.Working().blendIndex = index; });
+    onSelection(594, [this](int index, QComboBox*) { m_toolOptions.Working().fadingMode = index; });
+    onSelection(801, [this](int index, QComboBox*) { m_toolOptions.Working().matchMode = index; });
+    onSelection(950, [this](int index, QComboBox* combo) {
+        m_nFontIndex = index;
+        m_toolOptions.Shared().text.fontName = combo->itemText(index).toStdString();
+    });
+    onSelection(921, [this](int index, QComboBox*) { m_toolOptions.Shared().shapeShape = index; });
+    onSelection(695, [this](int index, QComboBox*) {
+        m_gridStyle = index;
+        ApplyGridSettings();
+    });
+    // The active image view takes the zoom level here, once image views exist.
+    onSelection(1027, [this](int index, QComboBox*) { m_nZoomEntry = index - kZoomIndexOffset; });
+    onSelection(2524, [this](int index, QComboBox*) {
+        m_nCustomShapeIndex = index;
+        OnCustomShape();
+    });
+
+    auto enable = [](CCmdUI* ui) { ui->Enable(TRUE); };
+    for (UINT id : kSpinIds)
+        OnUpdateCommandUI(id, enable);
+    for (UINT id : {960u, 874u, 544u})
+        OnUpdateCommandUI(id, enable);
+
+    // Commands on the active image view. Without one they do nothing; the
+    // view's modal apply, undo all and redo all join here with the image view.
+    for (UINT id : {503u, 960u, 874u})
+        OnCommandId(id, [] {});
+    // Crop now, Restart, Redimension and New print area need an image view
+    // (and the Simple Crop's rectangle when that tool is current).
+    for (UINT id : {2611u, 2614u, 2608u, 2609u}) {
+        OnCommandId(id, [] {});
+        OnUpdateCommandUI(id, [](CCmdUI* ui) { ui->Enable(FALSE); });
+    }
+    // Path from selection and Open Path without an image view explain why.
+    for (UINT id : {844u, 849u})
+        OnCommandId(id, [] { AfxMessageBox(kNeedImageText, MB_OK); });
+    // An active image view takes these first; the frame's own handlers do nothing.
+    for (UINT id : {544u, 545u, 546u})
+        OnCommandId(id, [] {});
+    OnUpdateCommandUI(545, [](CCmdUI*) {});
+
+    OnCommandId(33373, [this] { m_selAcrossLayers = !m_selAcrossLayers; });
+    OnUpdateCommandUI(33373, [this](CCmdUI* ui) {
+        ui->Enable(TRUE);
+        ui->SetCheck(m_selAcrossLayers ? 1 : 0);
+    });
+    OnCommandId(33355, [this] { m_alwaysSelectable = !m_alwaysSelectable; });
+    OnUpdateCommandUI(33355, [this](CCmdUI* ui) {
+        ui->Enable(TRUE);
+        ui->SetCheck(m_alwaysSelectable ? 1 : 0);
+    });
+}
+
+// ---- Option-bar helpers ----
+
+int CMainFrame::IsBarButtonChecked(UINT controlId) const {
+    QWidget* bar = DrawOptionsBar(this);
+    auto* button = bar ? FindDlgItem<QAbstractButton>(bar, static_cast<int>(controlId)) : nullptr;
+    return button && button->isChecked() ? 1 : 0;
+}
+
+void CMainFrame::UpdateOpacityByteAfterEdit() {
+    UpdateOpacityByte();
+}
+
+void CMainFrame::ApplyBarEdit(UINT editId, UINT spinId, int minimum, int maximum, int& stored,
+                              void (CMainFrame::*after)()) {
+    QWidget* bar = DrawOptionsBar(this);
+    QWidget* edit = bar ? FindDlgItem(bar, static_cast<int>(editId)) : nullptr;
+    if (!edit)
+        return;
+    const int value = std::clamp(GetWindowInt(edit), minimum, maximum);
+    SetWindowInt(edit, value);
+    if (value == stored)
+        return;
+    if (auto* spin = FindDlgItem<C_SpinSliderCtrl>(bar, static_cast<int>(spinId)))
+        spin->SetPos(value);
+    stored = value;
+    if (after)
+        (this->*after)();
+}
+
+void CMainFrame::OnTextAlign() {
+    if (!DrawOptionsBar(this))
+        return;
+    int align = 2;
+    if (IsBarButtonChecked(946))
+        align = 0;
+    else if (IsBarButtonChecked(944))
+        align = 1;
+    m_toolOptions.Shared().text.align = align;
+}
+
+void CMainFrame::OnCustomShape() {
+    QWidget* bar = DrawOptionsBar(this);
+    const bool selection = m_nCurrentTool == kToolShapeSelection;
+    const auto& buttons = selection ? kSelectionShapeButtons : kDrawingShapeButtons;
+    if (bar) {
+        for (int index = 0; index < 4; ++index)
+            SetButtonChecked(bar, buttons[index], false);
+        SetButtonChecked(bar, buttons[4], true);
+    }
+    (selection ? m_toolOptions.Shared().selShape : m_toolOptions.Shared().shapeShape) = 4;
+}
+
+void CMainFrame::SetAntiAlias(int flag) {
+    m_toolOptions.Working().antiAlias = flag;
+    SetBarCheck(884, flag);
+}
+
+void CMainFrame::SetPathVisible(int visible) {
+    m_toolOptions.Shared().path.visible = visible;
+    if (m_nCurrentTool == kToolPath)
+        SetBarCheck(854, visible);
+}
+
+UINT CMainFrame::GetPathToolControl(int pen) {
+    return kPathPenButtons[pen >= 1 && pen <= 6 ? pen : 0];
+}
+
+// ---- Transform tools ----
+
+BOOL CMainFrame::CanStartModalEdit() {
+    if (m_pModalEditDocument) {
+        // The first view of that document is asked to finish its modal
+        // operation here once image views exist; until it has, none can start.
+        return FALSE;
+    }
+    return !m_pDialogOwnerView && !m_bModalEditRunning;
+}
+
+void CMainFrame::StartTransformTool(int toolId) {
+    const BOOL ok = CanStartModalEdit();
+    if (ok && toolId != m_nCurrentTool) {
+        // With an active image view: the current tool is remembered
+        // (m_nToolBeforeEdit), the view begins the modal operation, and when it
+        // does the tool is selected, the view's document becomes the modal edit
+        // document, the palettes hide and the modal edit runs. That joins with
+        // the image view; without one nothing starts.
+    }
+    // Nothing started: the button of the tool that stays current shows pressed.
+    PressDrawToolButton(m_nCurrentTool, true);
+}
+
+// ---- Grid ----
+
+void CMainFrame::GetGridSettings(GridSettings& record) const {
+    record.color = GridColor(m_gridStyle, m_customGridColor);
+    record.penStyle = m_gridPenStyle;
+    record.size = m_gridSize;
+    record.minZoom = m_minZoomGrid;
+    record.sizeInch = m_gridSizeInch;
+    record.sizeCent = m_gridSizeCent;
+    record.show = m_showGrid;
+    record.normal = m_normalGrid;
+    record.pixel = m_pixelGrid;
+    record.snap = m_snapToGrid;
+}
+
+void CMainFrame::SetGridSettings(const GridSettings& record) {
+    m_gridSize = record.size;
+    m_minZoomGrid = record.minZoom;
+    m_gridSizeInch = record.sizeInch;
+    m_gridSizeCent = record.sizeCent;
+    m_showGrid = record.show;
+    m_normalGrid = record.normal;
+    m_pixelGrid = record.pixel;
+    m_snapToGrid = record.snap;
+    if (m_nCurrentTool == kToolGrid)
+        BuildDrawOptionsBar(kToolGrid);
+}
+
+void CMainFrame::ApplyGridSettings() {
+    GridSettings record;
+    GetGridSettings(record);
+    // The active image view copies the record and redraws here, once image views exist.
+}
+
+// ---- Path tools ----
+
+BOOL CMainFrame::RequirePath() {
+    // The active image view's document answers whether it has a path here,
+    // once image views exist; without one there is none.
+    AfxMessageBox(kNeedPathText, MB_OK);
+    return FALSE;
+}
+
+void CMainFrame::DecreaseMagneticRadius() {
+    int& radius = m_toolOptions.Shared().path.magRadius;
+    radius = std::clamp(radius - 1, 1, 40);
+}
+
+void CMainFrame::IncreaseMagneticRadius() {
+    int& radius = m_toolOptions.Shared().path.magRadius;
+    radius = std::clamp(radius + 1, 1, 40);
+}
+
+int CMainFrame::ScaleByPressure(int value, int pressure, int maximum) {
+    return std::clamp(((255 - pressure) * value + 50) / 255, 1, maximum);
+}
+
+int CMainFrame::GetMagneticRadiusWithPressure() const {
+    // With a tablet in use and tabletSize on, its last pressure scales the
+    // radius (ScaleByPressure, maximum 40) here once the tablet context exists.
+    return m_toolOptions.Shared().path.magRadius;
+}
+
+int CMainFrame::GetMagneticContrastWithPressure() const {
+    // As the radius, with tabletColor and the maximum 100.
+    return m_toolOptions.Shared().path.magContrast;
+}
+
+void CMainFrame::DrawPathGauge(DRAWITEMSTRUCT* item) {
+    QWidget* gauge = nullptr;
+    if (!item) {
+        QWidget* bar = DrawOptionsBar(this);
+        gauge = bar ? FindDlgItem(bar, static_cast<int>(kPathGaugeId)) : nullptr;
+        if (!gauge)
+            return;
+    }
+    std::unique_ptr<CClientDC> own;
+    CDC* dc = item ? item->pDC : nullptr;
+    RECT rect = item ? item->rcItem : GetClientRect(gauge);
+    if (!dc) {
+        own = std::make_unique<CClientDC>(gauge ? gauge : item->hwndItem);
+        if (!own->IsValid())
+            return;
+        dc = own.get();
+        if (item)
+            rect = GetClientRect(item->hwndItem);
+    }
+    QWidget* control = gauge ? gauge : (item ? item->hwndItem : nullptr);
+    const QColor face = (control ? control->palette() : QApplication::palette()).color(QPalette::Button);
+    CBrush faceBrush;
+    faceBrush.CreateSolidBrush(RGB(face.red(), face.green(), face.blue()));
+    CBrush green;
+    green.CreateSolidBrush(RGB(0, 255, 0));
+    CBrush red;
+    red.CreateSolidBrush(RGB(255, 0, 0));
+
+    const int height = rect.bottom - rect.top;
+    const int half = (rect.right - rect.left) / 2;
+    const PathToolSettings& path = m_toolOptions.Shared().path;
+    CBrush* old = dc->SelectObject(&faceBrush);
+    dc->Rectangle(rect.left, rect.top, rect.left + half, rect.bottom);
+    dc->SelectObject(&green);
+    const int toleranceTop =
+        rect.top +
+        static_cast<int>(std::trunc(height - (path.freeTolerance - 0.5) * height * kFreeToleranceScale));
+    dc->Rectangle(rect.left, toleranceTop, rect.left + half, rect.bottom);
+    dc->SelectObject(&faceBrush);
+    dc->Rectangle(rect.left + half - 1, rect.top, rect.right, rect.bottom);
+    dc->SelectObject(&red);
+    dc->Rectangle(rect.left + half - 1, rect.top + height - (path.magContrast * height + 50) / 100,
+                  rect.right, rect.bottom);
+    dc->SelectObject(old);
+}
