@@ -186,8 +186,9 @@ TEST_F(ToolCommands, ToolButtonsSelectAndTransformToolsAreRefusedWithoutAView) {
     frame_->OnUpdateFrameUI();
     for (int tool : {kToolFreeTransform, kToolAdvancedCrop, kToolFreeDeform, kToolSimpleCrop}) {
         EXPECT_FALSE(Enabled(static_cast<UINT>(tool))) << tool;
-        if (QToolButton* shown = button(tool))
+        if (QToolButton* shown = button(tool)) {
             EXPECT_FALSE(shown->isEnabled()) << tool;
+        }
     }
     EXPECT_TRUE(Enabled(kToolPencil));
     struct Row {
@@ -335,8 +336,9 @@ TEST_F(ToolCommands, EditsClampWriteBackAndLeaveAnUnchangedValueAlone) {
         EXPECT_EQ(row.stored(), row.shown) << row.edit;
         EXPECT_EQ(spin->GetPos(), row.shown == row.before ? marker : row.shown)
             << row.edit << " " << row.typed;
-        if (row.edit == 819 && row.shown != row.before)
+        if (row.edit == 819 && row.shown != row.before) {
             EXPECT_EQ(working.opacityByte, OpacityToByte(row.shown));
+        }
     }
     // A spin step runs the same rule.
     auto [opacityEdit, opacitySpin] = made[819];
