@@ -100,6 +100,7 @@ std::unique_ptr<QMenu> LoadFirstPopup(UINT menuId, QWidget* target) {
 
 CMainFrame::CMainFrame() : m_strAppTitle(StringLine(100, 0)) {
     InstallMessageHandlers();
+    RegisterPreferenceCommands();
     BuildLookupTables();
     CreateAppPalette();
     m_pDrawDib = DrawDibOpen();
