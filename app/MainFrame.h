@@ -472,6 +472,7 @@ public:
     BOOL UsesBrushPointerWhilePainting() const;
     // built with Palette frames and view commands
     void EnableMarquee(int enable);
+
 private:
     // ---- Creation and shut-down state ----
     int m_bNormalMode = 1;
