@@ -16,6 +16,7 @@
 void CQuorvistApp::RegisterCommands() {
     OnCommandId(ID_FILE_NEW, [this] { OnFileNew(); });
     OnCommandId(ID_FILE_CATALOG, [this] { OnFileCatalog(); });
+    OnCommandId(ID_APP_ABOUT, [this] { OnAppAbout(); });
     for (UINT id : {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_CLOSE, ID_FILE_SAVE, ID_FILE_SAVE_AS, ID_FILE_ACQUIRE,
                     ID_FILE_SELECT_SOURCE, ID_FILE_BROWSE})
         OnUpdateCommandUI(id, [this](CCmdUI* ui) { OnUpdateFileCommand(ui); });

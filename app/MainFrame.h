@@ -558,6 +558,19 @@ public:
 
     // ---- Preferences dialogs and About (PreferenceDialogs.cpp, AboutDlg.cpp) ----
 
+    // File > Preferences > Mouse Pointers (615): OK takes the dialog's three
+    // pointer kinds (-1 for a group left unchecked).
+    void OnPrefMousePointers();
+    // File > Preferences > Recent File List (809): the dialog writes the list
+    // size the next start reads.
+    void OnPrefRecentFileList();
+    void SetPointerPreferences(int brush, int paint, int other);
+    // A brush-shaped pointer while positioning (brush pointer 2 or more).
+    BOOL UsesBrushPointer() const;
+    // A brush-shaped or hidden pointer while painting: paint pointer above 2,
+    // or 0 (as positioning) with a brush pointer of 2 or more.
+    BOOL UsesBrushPointerWhilePainting() const;
+
 private:
     // ---- Creation and shut-down state ----
     int m_bNormalMode = 1;
@@ -706,4 +719,5 @@ private:
     BOOL IsImageViewActive() const;
 
     // ---- Preferences dialogs and About state ----
+    void RegisterPreferenceCommands();
 };

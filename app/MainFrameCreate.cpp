@@ -61,6 +61,7 @@ std::string StringLine(UINT id, int line) {
 CMainFrame::CMainFrame() : m_strAppTitle(StringLine(100, 0)) {
     InstallMessageHandlers();
     InstallViewCommands();
+    RegisterPreferenceCommands();
     BuildLookupTables();
     CreateAppPalette();
     m_pDrawDib = DrawDibOpen();

@@ -48,6 +48,9 @@ public:
     // set (tests point it elsewhere).
     void SetProgramFolder(std::string folder) { m_strProgramFolder = std::move(folder); }
 
+    // Help > About (57664): the About sheet with the active view's marquee
+    // stopped while it shows (AboutDlg.cpp).
+    void OnAppAbout();
     // The application's exit: asks the main window to close (it may refuse).
     void CloseMainWindow();
     // The ProgID of the image documents.

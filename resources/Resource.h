@@ -196,6 +196,36 @@ constexpr int IDC_AUTOBROWSE_OPEN = 1112;
 constexpr int IDC_AUTOBROWSE_PROMPT = 1134;
 constexpr int IDC_AUTOBROWSE_NEVER = 1250;
 
+// Preference dialogs of the frame: Mouse Pointers and Recent File List
+constexpr UINT ID_PREF_MOUSE_POINTERS = 615;
+constexpr UINT ID_PREF_RECENT_FILES = 809;
+constexpr UINT IDD_MOUSE_POINTERS = 1930;
+constexpr int IDC_BRUSHPTR_NORMAL = 1137;  // brush pointer group, in value order
+constexpr int IDC_BRUSHPTR_PRECISION = 1146;
+constexpr int IDC_BRUSHPTR_IMAGE = 1136;
+constexpr int IDC_BRUSHPTR_THRESHOLD = 1149;
+constexpr int IDC_BRUSHPTR_OUTLINE = 1138;
+constexpr int IDC_PAINTPTR_SAME = 1144;  // paint pointer group, in value order
+constexpr int IDC_PAINTPTR_NORMAL = 1141;
+constexpr int IDC_PAINTPTR_PRECISION = 1143;
+constexpr int IDC_PAINTPTR_IMAGE = 1140;
+constexpr int IDC_PAINTPTR_THRESHOLD = 1145;
+constexpr int IDC_PAINTPTR_OUTLINE = 1142;
+constexpr int IDC_PAINTPTR_HIDE = 1139;
+constexpr int IDC_OTHERPTR_NORMAL = 1501;  // other pointer group, in value order
+constexpr int IDC_OTHERPTR_PRECISION = 1502;
+constexpr UINT IDD_RECENT_FILES = 1931;
+constexpr int IDC_RECENT_COUNT = 1264;
+constexpr int IDC_RECENT_COUNT_SPIN = 1722;
+
+// About box and the agreement text viewer
+constexpr UINT ID_APP_ABOUT = 57664;
+constexpr UINT IDS_ABOUT_TITLE = 1998;
+constexpr UINT IDD_ABOUT = 1862;
+constexpr int IDC_ABOUT_AGREEMENT = 1152;
+constexpr UINT IDD_AGREEMENT_TEXT = 2577;
+constexpr int IDC_AGREEMENT_TEXT = 1264;
+
 // Image file formats: open/save filters 40001..40009, names 44500..44508;
 // the format result codes 42100..42118 are their own string ids.
 constexpr UINT IDS_FILTER_FIRST = 40001;

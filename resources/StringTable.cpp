@@ -191,6 +191,7 @@ const StringTableEntry kTable[] = {
     {1603, "Remove all files from the list\nRemove All"},
     {1607, "Remove the selected files from the list\nRemove Selected"},
     {1980, "Show or hide the selection marquee\nSelection Marquee"},
+    {1998, "About Quorvista"},
     {2022, "Color Burn"},
     {2023, "Color Dodge"},
     {2024, "Darken"},

@@ -1,18 +1,21 @@
 // Drives the real program on an X display the way a user would: starts it,
-// waits for its main window, checks pixels of the menu bar, the tool bars
-// and the status bar, moves the window, closes it with the window manager's
-// close request, and starts it again to see that it comes back where it was
-// left with the same bars. Exit code 0 when every check passes.
+// waits for its main window, checks pixels of the menu bar, the tool bars,
+// the colour bar, the Draw Options bar and the status bar, picks the Paint
+// Brush on the "Draw" bar, moves the window, closes it with the window
+// manager's close request, and starts it again to see that it comes back
+// where it was left with the same bars. Exit code 0 when every check passes.
 //
 //   qv_screen_driver <program>
 //
-// The caller gives the program a fresh profile (QUORVISTA_REGISTRY, XDG_*).
+// The caller gives the program a fresh profile (QUORVISTA_REGISTRY, XDG_*);
+// the driver stores drawing colours and a current tool in it first.
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,6 +25,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <thread>
@@ -83,6 +87,133 @@ bool SameBand(const Shot& a, const Shot& b, int rows) {
             if (a.At(x, y) != b.At(x, y))
                 return false;
     return true;
+}
+
+// What the first start finds in the profile: drawing colours no bar shows
+// by chance, and the Zoom tool, whose options differ from the Paint Brush's.
+constexpr unsigned kStoredForeground = 0xFF0000;
+constexpr unsigned kStoredBackground = 0x0000FF;
+constexpr int kStoredTool = 300;
+// The Paint Brush is the fifteenth button of the "Draw" bar (separators apart).
+constexpr int kPaintBrushButton = 14;
+
+// Writes the profile's hive before the first start; false when there is no
+// profile folder or it already holds a hive (never overwritten).
+bool StoreProfile() {
+    const char* folder = std::getenv("QUORVISTA_REGISTRY");
+    if (!folder || !*folder)
+        return false;
+    mkdir(folder, 0700);
+    const std::string path = std::string(folder) + "/HKEY_CURRENT_USER.reg";
+    FILE* file = std::fopen(path.c_str(), "wx");
+    if (!file)
+        return false;
+    const char* profile = "Software\\\\Talvorin Corp\\\\Quorvista 2006 - Full Version";
+    auto channels = [](unsigned rgb) {
+        return std::to_string(rgb >> 16) + "," + std::to_string((rgb >> 8) & 0xFF) + "," +
+               std::to_string(rgb & 0xFF) + ",";
+    };
+    const std::string colours = channels(kStoredForeground) + channels(kStoredBackground) + "0,128,0,";
+    std::fprintf(file, "K \"%s\\\\Draw Options\"\nV \"TrueColors\" sz \"%s\"\n", profile, colours.c_str());
+    std::fprintf(file, "K \"%s\\\\Tools\"\nV \"CurrentTool\" dword %02x%02x0000\n", profile,
+                 kStoredTool & 0xFF, (kStoredTool >> 8) & 0xFF);
+    return std::fclose(file) == 0;
+}
+
+int CountColour(const Shot& shot, int x0, int y0, int x1, int y1, unsigned rgb) {
+    int count = 0;
+    for (int y = std::max(0, y0); y < std::min(shot.height, y1); ++y)
+        for (int x = std::max(0, x0); x < std::min(shot.width, x1); ++x)
+            count += shot.At(x, y) == rgb ? 1 : 0;
+    return count;
+}
+
+// The band above the status bar where the Draw Options bar docks, right of
+// the "Draw" bar and left of the colour bar.
+struct Band {
+    int x0, y0, x1, y1;
+};
+Band OptionsBand(const Shot& shot) {
+    return {60, shot.height - 24 - 56, shot.width * 2 / 3, shot.height - 24};
+}
+
+int DifferentPixels(const Shot& a, const Shot& b, const Band& band) {
+    if (a.width != b.width || a.height != b.height)
+        return a.width * a.height;
+    int count = 0;
+    for (int y = std::max(0, band.y0); y < std::min(a.height, band.y1); ++y)
+        for (int x = std::max(0, band.x0); x < std::min(a.width, band.x1); ++x)
+            count += a.At(x, y) != b.At(x, y) ? 1 : 0;
+    return count;
+}
+
+// The colour bar docks on the right: its swatches show the stored colours
+// there, in the right third of the window.
+bool ColourBarShows(const Shot& shot) {
+    const int x0 = shot.width * 2 / 3, y1 = shot.height - 24;
+    return CountColour(shot, x0, 24, shot.width, y1, kStoredForeground) >= 64 &&
+           CountColour(shot, x0, 24, shot.width, y1, kStoredBackground) >= 64;
+}
+
+// The Draw Options bar's labels and controls at the bottom: text where the
+// empty workspace has none.
+bool OptionsBarShows(const Shot& shot) {
+    const Band band = OptionsBand(shot);
+    return DarkPixels(shot, band.x0, band.y0, band.x1, band.y1) >= 20;
+}
+
+void CheckColourAndOptionsBars(const Shot& shot, const char* run) {
+    const std::string prefix = std::string(run) + ": ";
+    const int x0 = shot.width * 2 / 3, y1 = shot.height - 24;
+    Check(CountColour(shot, x0, 24, shot.width, y1, kStoredForeground) >= 64,
+          prefix + "the colour bar on the right shows the stored foreground colour");
+    Check(CountColour(shot, x0, 24, shot.width, y1, kStoredBackground) >= 64,
+          prefix + "the colour bar on the right shows the stored background colour");
+    Check(OptionsBarShows(shot), prefix + "the Draw Options bar shows at the bottom");
+}
+
+// The centre of a button of the "Draw" bar, docked on the left below the
+// "Main" bar: the rows of its column that differ from the bar's face (the
+// commonest colour of each pixel column, the face being shaded across), in
+// runs; runs closer than a few rows are one button picture, and runs only a
+// few rows high are separators or the bar's handle. False when the bar holds
+// too few pictures.
+bool FindDrawButton(const Shot& shot, int index, int& cx, int& cy) {
+    const int x0 = 2, x1 = std::min(shot.width, 28), top = 56, bottom = shot.height - 24;
+    if (bottom <= top)
+        return false;
+    std::vector<unsigned> face;
+    for (int x = x0; x < x1; ++x) {
+        std::map<unsigned, int> counts;
+        for (int y = top; y < bottom; ++y)
+            ++counts[shot.At(x, y)];
+        face.push_back(std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
+                           return a.second < b.second;
+                       })->first);
+    }
+    std::vector<std::pair<int, int>> runs;
+    for (int y = top; y < bottom; ++y) {
+        bool differs = false;
+        for (int x = x0; x < x1 && !differs; ++x)
+            differs = shot.At(x, y) != face[static_cast<std::size_t>(x - x0)];
+        if (!differs)
+            continue;
+        if (!runs.empty() && y - runs.back().second <= 3)
+            runs.back().second = y;
+        else
+            runs.emplace_back(y, y);
+    }
+    int seen = 0;
+    for (const auto& [first, last] : runs) {
+        if (last - first < 8)
+            continue;
+        if (seen++ == index) {
+            cx = (x0 + x1) / 2;
+            cy = (first + last) / 2;
+            return true;
+        }
+    }
+    return false;
 }
 
 // Xlib's own handler ends the driver on the first error (a window that went
@@ -165,6 +296,30 @@ public:
         XMoveResizeWindow(dpy_, window, rect.x, rect.y, static_cast<unsigned>(rect.width),
                           static_cast<unsigned>(rect.height));
         XSync(dpy_, False);
+    }
+
+    // A left click at a point of the window, as the pointer device gives it.
+    void Click(Window window, int x, int y) {
+        for (int type : {ButtonPress, ButtonRelease}) {
+            XEvent event{};
+            event.xbutton.type = type;
+            event.xbutton.window = window;
+            event.xbutton.root = DefaultRootWindow(dpy_);
+            event.xbutton.subwindow = None;
+            event.xbutton.time = CurrentTime;
+            event.xbutton.x = x;
+            event.xbutton.y = y;
+            const Rect rect = Geometry(window);
+            event.xbutton.x_root = rect.x + x;
+            event.xbutton.y_root = rect.y + y;
+            event.xbutton.state = type == ButtonRelease ? Button1Mask : 0;
+            event.xbutton.button = Button1;
+            event.xbutton.same_screen = True;
+            XWarpPointer(dpy_, None, window, 0, 0, 0, 0, x, y);
+            XSendEvent(dpy_, window, True, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &event);
+            XSync(dpy_, False);
+            Sleep(50);
+        }
     }
 
     // What the close box of a window manager sends.
@@ -318,16 +473,38 @@ int main(int argc, char** argv) {
         return 2;
     }
     const Rect placed{37, 41, 720, 540};
+    // Without a profile folder (a driver run on its own) only the bars of
+    // every start are checked.
+    const bool stored = StoreProfile();
+    auto allBarsShow = [stored](const Shot& shot) {
+        return BarsShow(shot) && (!stored || (ColourBarShows(shot) && OptionsBarShows(shot)));
+    };
 
     Child child{Start(argv[1])};
     Shot first;
-    Window window = WaitForWindow(display, child, first, BarsShow);
+    Window window = WaitForWindow(display, child, first, allBarsShow);
     CheckStarted(window, child, "first start");
     if (!window) {
         child.Kill();
         return 1;
     }
     CheckBars(first, "first start");
+    if (stored) {
+        CheckColourAndOptionsBars(first, "first start");
+        int x = 0, y = 0;
+        const bool found = FindDrawButton(first, kPaintBrushButton, x, y);
+        Check(found, "first start: the Draw bar shows the Paint Brush button");
+        if (found) {
+            const Band band = OptionsBand(first);
+            display.Click(window, x, y);
+            Shot picked;
+            WaitForWindow(display, child, picked,
+                          [&](const Shot& shot) { return DifferentPixels(first, shot, band) >= 50; });
+            Check(DifferentPixels(first, picked, band) >= 50,
+                  "first start: clicking the Paint Brush changes the Draw Options bar");
+            Check(OptionsBarShows(picked), "first start: the Paint Brush's Draw Options bar shows");
+        }
+    }
     display.MoveResize(window, placed);
     Shot moved;
     WaitForWindow(display, child, moved, [&](const Shot& shot) {
@@ -348,7 +525,7 @@ int main(int argc, char** argv) {
     child = Child{Start(argv[1])};
     Shot second;
     window = WaitForWindow(display, child, second, [&](const Shot& shot) {
-        return shot.width == placed.width && shot.height == placed.height && BarsShow(shot);
+        return shot.width == placed.width && shot.height == placed.height && allBarsShow(shot);
     });
     CheckStarted(window, child, "second start");
     if (!window) {
@@ -362,6 +539,8 @@ int main(int argc, char** argv) {
               std::to_string(again.y) + " " + std::to_string(again.width) + "x" +
               std::to_string(again.height));
     CheckBars(second, "second start");
+    if (stored)
+        CheckColourAndOptionsBars(second, "second start");
     // Menu and tool bars (and the tool checked among them) look as they were left.
     Check(SameBand(moved, second, 80), "second start: the menu and tool bars are as they were left");
     display.RequestClose(window);
