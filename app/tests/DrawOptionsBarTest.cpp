@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
@@ -196,6 +197,38 @@ TEST_F(DrawOptionsBar, ButtonsCarryTheirPictures) {
     ASSERT_NE(save, nullptr);
     EXPECT_TRUE(save->icon().isNull());
     EXPECT_FALSE(save->text().isEmpty());
+    frame_.DeleteDrawingResources();
+}
+
+// New system colours give the buttons the pictures in those colours.
+TEST_F(DrawOptionsBar, SystemColourChangeRepaintsThePictures) {
+    frame_.CreateDrawingResources();
+    frame_.SelectTool(kToolPath);
+    frame_.addToolBar(Qt::TopToolBarArea, Bar());
+    frame_.GetSharedToolValues().path.pen = 2;
+    auto picture = [this] {
+        return FindDlgItem<QToolButton>(Bar(), 848)
+            ->icon()
+            .pixmap(16, 16)
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    };
+    const QImage before = picture();
+    const QPalette original = QApplication::palette();
+    QPalette changed = original;
+    changed.setColor(QPalette::Button, QColor(10, 20, 30));
+    QApplication::setPalette(changed);
+    fw::Settle();
+    const QImage after = picture();
+    const QImage expected = frame_.GetOptionBitmap(848).convertToFormat(QImage::Format_RGB32);
+    const bool subtract = Checked(Bar(), 853);
+    const Qt::ToolBarArea area = frame_.toolBarArea(Bar());
+    QApplication::setPalette(original);
+    fw::Settle();
+    EXPECT_NE(after, before);
+    EXPECT_EQ(after, expected);
+    EXPECT_TRUE(subtract);  // filled again for the current tool
+    EXPECT_EQ(area, Qt::TopToolBarArea);
     frame_.DeleteDrawingResources();
 }
 
