@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
+#include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -342,6 +344,25 @@ TEST_F(DrawOptionsBar, SpinsAndChecksShowTheWorkingOptions) {
     EXPECT_FALSE(Checked(Bar(), 848));
     EXPECT_FALSE(Checked(Bar(), 854));
     EXPECT_TRUE(Checked(Bar(), 850));
+}
+
+// The shape tools list the selection-shape store's names with the current one chosen.
+TEST_F(DrawOptionsBar, CustomShapeComboListsTheStoredShapes) {
+    std::vector<std::unique_ptr<C_SelectionShape>> shapes;
+    for (const char* name : {"Star", "Heart", "Caf\xe9"}) {  // names are Windows-1252
+        shapes.push_back(std::make_unique<C_SelectionShape>());
+        std::snprintf(shapes.back()->m_name, C_SelectionShape::kNameSize, "%s", name);
+    }
+    frame_.SetSelectionShapes(std::move(shapes), 2);
+    for (int tool : {kToolShape, kToolShapeSelection, kToolShape2}) {
+        frame_.SelectTool(tool);
+        QComboBox* combo = Combo(Bar(), 2524);
+        ASSERT_NE(combo, nullptr) << tool;
+        ASSERT_EQ(combo->count(), 3) << tool;
+        EXPECT_EQ(combo->itemText(0).toStdString(), "Star");
+        EXPECT_EQ(combo->itemText(2).toStdString(), "Caf\u00e9");
+        EXPECT_EQ(combo->currentIndex(), 2) << tool;
+    }
 }
 
 TEST_F(DrawOptionsBar, TextBarShowsFontSizeAndAlignment) {
