@@ -42,6 +42,8 @@
 class C_BrowseView;
 class C_EditorView;
 class C_FlatToolBar;
+class C_SpinSliderCtrl;
+struct DrawOptionsTemplate;
 class C_Image;
 class C_LayeredImage;
 class C_UndoManager;
@@ -452,6 +454,50 @@ public:
     // ---- Colour bar (MainFrameColorBar.cpp) ----
 
     // ---- Draw Options bar (MainFrameOptionsBar.cpp) ----
+    // The bar (id 969) made from the template, docked at the bottom (top and
+    // bottom allowed), titled and filled for the tool; -1 when it cannot be made.
+    int CreateDrawOptionsBar(UINT templateId, int toolId);
+    // The third line of the string on the bar, which keeps it when it floats.
+    void SetDrawOptionsBarTitle(UINT stringId);
+    // Null while there is no bar; it is replaced when the layout changes.
+    CToolBar* GetDrawOptionsBar() const;
+    // The layout index the bar was made for, -1 without a bar.
+    int GetDrawOptionsLayout() const { return m_nDrawOptionsLayout; }
+    // The spin-slider attached to the bar's spin control; null without one.
+    C_SpinSliderCtrl* GetBarSpinSlider(UINT spinId) const;
+    // Where the bars with the id, or holding a control with it, are docked.
+    struct BarDockState {
+        std::vector<std::string> bars;  // object names of the recorded bars
+        std::string layout;             // the frame's docking layout at the time
+    };
+    void SaveBarDockState(BarDockState& state, UINT barId) const;
+    // Puts the recorded bars back; nothing for an empty state.
+    void RestoreBarDockState(const BarDockState& state);
+    // Shows the working options of the tool in the bar's controls.
+    void BuildDrawOptionsBar(int toolId);
+    // The colour bar, then the blend combo of a painting or fill tool, for a
+    // new active image.
+    void RefreshToolOptionsBar();
+    void SetMatchModeIndex(int index);
+    void FillCustomShapeCombo();
+    void RefreshFontCombo();
+    // The texts of the string ids (empty for an id without text), then the selection.
+    void FillBarCombo(UINT controlId, const UINT* ids, int count, int selection);
+    // Where the text shown at the old index is in the list (any case); 0 when
+    // the old index is outside the combo or no entry matches.
+    int FindBarComboEntry(UINT controlId, int oldIndex, const UINT* ids, int count) const;
+    void RefreshSelectionFillBlendCombo();
+    void RefreshCloneBlendCombo();
+    void RefreshPaintBlendCombo();
+    void RefreshFillBlendCombo();
+    // A dialog's list or combo box with the 17 (no image, 24-bit) or 13 blend
+    // modes; the selection is clamped to the list and selected.
+    static void FillBlendModeList(QWidget* window, UINT controlId, const C_Image* image, int& selection);
+    static void FillBlendModeCombo(QWidget* window, UINT controlId, const C_Image* image, int& selection);
+    // The zoom level the zoom combo shows (its index minus 14).
+    int GetBarZoomLevel() const { return m_nBarZoomLevel; }
+    void SetBarZoomLevel(int level) { m_nBarZoomLevel = level; }
+    void RefreshColorBar();  // built with Colour bar
 
     // ---- Tool commands (MainFrameToolCommands.cpp) ----
     // Installs the tool commands, the Draw Options bar's notifications (the
@@ -514,7 +560,6 @@ public:
     int GetZoomEntry() const { return m_nZoomEntry; }
     int GetFontIndex() const { return m_nFontIndex; }
     int GetCustomShapeIndex() const { return m_nCustomShapeIndex; }
-    void BuildDrawOptionsBar(int toolId);  // built with Draw Options bar
 
     // ---- Palette frames and view commands (MainFrameViewCommands.cpp) ----
     // The View menu's bar and palette commands (installed at construction).
@@ -691,6 +736,18 @@ private:
     // ---- Colour bar state ----
 
     // ---- Draw Options bar state ----
+    int m_nDrawOptionsLayout = -1;
+    QPointer<CToolBar> m_pDrawOptionsBar;  // a child of the frame
+    std::vector<QPointer<C_SpinSliderCtrl>> m_barSpins;
+    int m_nBarZoomLevel = 1;
+    QWidget* MakeDrawOptionsPanel(const DrawOptionsTemplate& layout, QWidget* parent);
+    void RefreshBlendCombo(const std::vector<UINT>& list);
+    void ShowBarRadio(const std::vector<UINT>& ids, int index);
+    void DestroyDrawOptionsBar();
+    // Makes the bar again for the tool's layout when that changed (or when
+    // remake is set), keeping its dock place; else retitles and refills it
+    // for a new tool. Before the tool becomes current.
+    void UpdateDrawOptionsBar(int toolId, bool remake = false);
 
     // ---- Tool commands state ----
     int m_nZoomEntry = 0;

@@ -154,8 +154,10 @@ void CMainFrame::InstallMessageHandlers() {
             return LRESULT(0);
         DeleteDrawingResources();
         CreateDrawingResources();
-        // The Draw Options bar is rebuilt for the current tool and catalog
-        // views are updated (hint 3) here once they exist.
+        // The Draw Options bar is made again for the new button pictures;
+        // catalog views are updated (hint 3) here once they exist.
+        if (m_pDrawOptionsBar)
+            UpdateDrawOptionsBar(m_nCurrentTool, true);
         return LRESULT(0);
     });
     SetMessageHandler(this, WM_QUERYNEWPALETTE, [this](WPARAM, LPARAM) {

@@ -1,4 +1,5 @@
 // CMainFrame: the current tool, its working options and every tool's record.
+#include <QComboBox>
 #include <QString>
 #include <QToolButton>
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include "paint/GradientModel.h"
 #include "paint/ImageLibrary.h"
 #include "platform/ui/ToolBar.h"
+#include "platform/ui/Window.h"
 #include "resources/Resource.h"
 #include "resources/StringTable.h"
 
@@ -72,8 +74,7 @@ void CMainFrame::SelectTool(int toolId) {
         m_nUnderlyingTool = toolId;
     PressDrawToolButton(toolId, true);
     LoadToolOptions(toolId);
-    // The Draw Options bar is made again for a new layout index, or retitled
-    // and refilled for a new tool, here.
+    UpdateDrawOptionsBar(toolId);
     if (toolId != m_nCurrentTool) {
         if (m_nCurrentTool >= 0)
             PressDrawToolButton(m_nCurrentTool, false);
@@ -315,7 +316,15 @@ void CMainFrame::SetTextSettings(const TextToolSettings& settings) {
     text = settings;
     if (settings.align < 0 || settings.align > 2)
         text.align = align;
-    // While the Text tool is current its Draw Options controls follow here.
+    if (m_nCurrentTool == kToolText && m_pDrawOptionsBar) {
+        FillFontCombo(FindDlgItem<QComboBox>(m_pDrawOptionsBar, 950), text.fontName);
+        SetBarSpin(933, 934, 6, 200, text.size);
+        SetBarCheck(943, text.bold);
+        SetBarCheck(945, text.italic);
+        SetBarCheck(949, text.underline);
+        SetBarCheck(948, text.strikeOut);
+        SetBarCheck(884, m_toolOptions.Working().antiAlias);
+    }
 }
 
 void CMainFrame::GetTextSettings(TextToolSettings& settings) const {

@@ -10,6 +10,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QToolButton>
+#include <vector>
 
 #include "platform/ui/Document.h"
 #include "platform/ui/RecentFileList.h"
@@ -202,8 +203,13 @@ CDocument* CFrameWnd::GetActiveDocument() const {
 }
 
 void CFrameWnd::OnUpdateFrameUI() {
-    for (CToolBar* bar : findChildren<CToolBar*>()) {
-        for (int i = 0; i < bar->GetCount(); ++i) {
+    // An update handler may remake a bar (a tool change rebuilds its options
+    // bar), so each bar is watched while its buttons are updated.
+    std::vector<QPointer<CToolBar>> bars;
+    for (CToolBar* bar : findChildren<CToolBar*>())
+        bars.emplace_back(bar);
+    for (const QPointer<CToolBar>& bar : bars) {
+        for (int i = 0; bar && i < bar->GetCount(); ++i) {
             QToolButton* button = bar->GetButton(i);
             QAction* action = button ? button->defaultAction() : nullptr;
             if (!action)

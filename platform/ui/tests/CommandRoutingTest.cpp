@@ -213,6 +213,26 @@ TEST(FrameworkKeys, VirtualKeysOfQtKeys) {
     }
 }
 
+TEST_F(FrameworkTest, AnUpdateHandlerMayRemakeABar) {
+    auto* first = new CToolBar(frame.get());
+    const UINT firstButtons[] = {ID_TEST_A, ID_TEST_B};
+    first->SetButtons(firstButtons, 2);
+    frame->addToolBar(first);
+    auto* second = new CToolBar(frame.get());
+    const UINT secondButtons[] = {ID_TEST_NONE};
+    second->SetButtons(secondButtons, 1);
+    frame->addToolBar(second);
+    // Updating A deletes its own bar, as a tool change remakes the options bar.
+    QPointer<CToolBar> watched(first);
+    frame->OnUpdateCommandUI(ID_TEST_A, [&](CCmdUI* ui) {
+        ui->Enable();
+        delete watched.data();
+    });
+    frame->OnUpdateFrameUI();
+    EXPECT_TRUE(watched.isNull());
+    EXPECT_FALSE(second->GetButton(0)->isEnabled());  // the other bar is still updated
+}
+
 TEST_F(FrameworkTest, IdleUpdatesToolBarButtonsAndStatusPanes) {
     auto* bar = new CToolBar(frame.get());
     const UINT buttons[] = {ID_TEST_A, ID_SEPARATOR, ID_TEST_B, ID_TEST_NONE};
