@@ -165,6 +165,8 @@ int CMainFrame::CreateColorBar() {
     }
     addDockWidget(Qt::RightDockWidgetArea, bar);
     SetColorBarImage(nullptr);
+    if (QWidget* child = MDIGetActive())
+        child->setFocus();
     return 0;
 }
 
@@ -229,8 +231,10 @@ void CMainFrame::RegisterColorBarCommands() {
 }
 
 void CMainFrame::RefreshColorBar() {
-    // The active paint image joins here with the image view and the editor.
-    SetColorBarImage(nullptr);
+    // The active paint image is read here once the image view and the editor
+    // exist; until then the bar keeps the image it was given.
+    if (m_pColorBar)
+        SetColorBarImage(m_pColorBar->image);
 }
 
 void CMainFrame::SetColorBarImage(C_Image* image) {

@@ -376,4 +376,17 @@ TEST_F(MainFrameColorBar, StyleAndTexturePopupCommandsChangeTheTargetStyle) {
     // The foreground style was never the target.
     EXPECT_EQ(frame_->GetWorkingFillStyles()[0].kind, foreground.kind);
     EXPECT_EQ(frame_->GetWorkingFillStyles()[0].textureIndex, foreground.textureIndex);
+
+    // The lock: checked it holds; cleared, the current tool's own pair comes back.
+    auto* lock = static_cast<QAbstractButton*>(bar->GetItem(2566));
+    frame_->SetLockFillStyles(0);
+    frame_->SelectTool(kToolFill);
+    frame_->GetWorkingFillStyles()[0].kind = 1;
+    frame_->StoreToolFillStyles(frame_->GetCurrentTool());
+    QTest::mouseClick(lock, Qt::LeftButton);
+    EXPECT_EQ(frame_->GetLockFillStyles(), 1);
+    frame_->GetWorkingFillStyles()[0].kind = 4;
+    QTest::mouseClick(lock, Qt::LeftButton);
+    EXPECT_EQ(frame_->GetLockFillStyles(), 0);
+    EXPECT_EQ(frame_->GetWorkingFillStyles()[0].kind, 1);
 }
