@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include "app/MainFrame.h"
 #include "platform/ui/Messages.h"
@@ -88,7 +90,14 @@ ColorBar::ColorBar(CMainFrame* frame) : QDockWidget(frame), m_pFrame(frame), m_p
         SetMessageHandler(m_pContent, message,
                           [frame, message](WPARAM w, LPARAM l) { return SendMessage(frame, message, w, l); });
     }
-    setWidget(m_pContent);
+    // The bar scrolls rather than holding the frame taller than its window.
+    auto* scroller = new QScrollArea(this);
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroller->setWidget(m_pContent);
+    scroller->setMinimumWidth(m_pContent->width() + scroller->verticalScrollBar()->sizeHint().width());
+    scroller->setMinimumHeight(0);
+    setWidget(scroller);
 }
 
 QWidget* ColorBar::GetItem(int id) const {
