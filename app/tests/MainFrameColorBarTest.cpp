@@ -390,3 +390,72 @@ TEST_F(MainFrameColorBar, StyleAndTexturePopupCommandsChangeTheTargetStyle) {
     EXPECT_EQ(frame_->GetLockFillStyles(), 0);
     EXPECT_EQ(frame_->GetWorkingFillStyles()[0].kind, 1);
 }
+
+TEST_F(MainFrameColorBar, EditedPaletteEntryFollowsIntoTheDrawingColoursItIs) {
+    SKIP_WITHOUT_TOOLBAR_RESOURCES();
+    ColorBar* bar = ShownBar();
+    ASSERT_NE(bar, nullptr);
+    C_Image image;
+    MakePaletteImage(image);
+    frame_->SetColorBarImage(&image);
+    image.SetForegroundIndex(4);
+    image.SetBackgroundIndex(9);
+    const COLORREF edited = RGB(1, 2, 250);
+
+    struct Row {
+        int index;
+        bool foregroundFollows, backgroundFollows;
+    };
+    for (const Row& row : {Row{12, false, false}, Row{4, true, false}, Row{9, false, true}}) {
+        SCOPED_TRACE(row.index);
+        const COLORREF foreground = frame_->GetForegroundColor();
+        const COLORREF background = frame_->GetBackgroundColor();
+        frame_->ChangePaletteEntry(row.index, edited);
+        EXPECT_EQ(image.GetPaletteColor(row.index), edited);
+        EXPECT_EQ(frame_->GetForegroundColor(), row.foregroundFollows ? edited : foreground);
+        EXPECT_EQ(frame_->GetBackgroundColor(), row.backgroundFollows ? edited : background);
+        EXPECT_EQ(bar->currentColor, edited);
+        const QPoint cell = Cell(bar, row.index % 8, row.index / 8) + QPoint(1, 1);
+        EXPECT_EQ(PixelAt(bar->GetItem(kField), cell), edited);
+    }
+
+    // An image without palette has both indexes 0: entry 0 sets both colours.
+    C_Image rgb;
+    ASSERT_TRUE(rgb.Create(8, 8, true, nullptr, 0));
+    frame_->SetColorBarImage(&rgb);
+    frame_->ChangePaletteEntry(0, RGB(9, 99, 199));
+    EXPECT_EQ(frame_->GetForegroundColor(), RGB(9, 99, 199));
+    EXPECT_EQ(frame_->GetBackgroundColor(), RGB(9, 99, 199));
+}
+
+TEST_F(MainFrameColorBar, SwapStylesExchangesStylesOrOnlyTheColoursOfTwoSolids) {
+    SKIP_WITHOUT_TOOLBAR_RESOURCES();
+    ColorBar* bar = ShownBar();
+    ASSERT_NE(bar, nullptr);
+    C_FillStyle* styles = frame_->GetWorkingFillStyles();
+    styles[0] = C_FillStyle{};
+    styles[1] = C_FillStyle{};
+    styles[0].patternIndex = 2;
+    const COLORREF foreground = frame_->GetForegroundColor();
+    const COLORREF background = frame_->GetBackgroundColor();
+    ASSERT_NE(foreground, background);
+    auto* swapStyles = static_cast<QAbstractButton*>(bar->GetItem(2560));
+
+    QTest::mouseClick(swapStyles, Qt::LeftButton);
+    EXPECT_EQ(frame_->GetForegroundColor(), background);
+    EXPECT_EQ(frame_->GetBackgroundColor(), foreground);
+    EXPECT_EQ(styles[0].patternIndex, 2);
+
+    styles[1].kind = 4;
+    QTest::mouseClick(swapStyles, Qt::LeftButton);
+    EXPECT_EQ(styles[0].kind, 4);
+    EXPECT_EQ(styles[1].kind, 0);
+    EXPECT_EQ(styles[1].patternIndex, 2);
+    EXPECT_EQ(frame_->GetForegroundColor(), background);
+
+    styles[0].textureIndex = 5;
+    styles[1].textureIndex = -2;
+    QTest::mouseClick(static_cast<QAbstractButton*>(bar->GetItem(2563)), Qt::LeftButton);
+    EXPECT_EQ(styles[0].textureIndex, -2);
+    EXPECT_EQ(styles[1].textureIndex, 5);
+}
