@@ -471,10 +471,10 @@ public:
     QWidget* GetColorPickListener() const;
     // A click on swatch 642 (foreground) or 504.
     void OnColorSwatch(bool foreground);
-    // Exchanges the two drawing colours (2555).
-    void SwapDrawingColors();
-    // Exchanges the working fill styles, or only the colours when both are solid (2560).
-    void SwapFillStyles();
+    // Both drawing colours of the bar image, the bar and the stored
+    // "TrueColors", swatches redrawn.
+    void SetColorBarDrawingColors(COLORREF foreground, COLORREF background);
+    // Exchanges the texture indexes of the working fill styles (2563).
     void SwapTextures();
     void SetGlobalPatternIndex(bool foreground, int index);
     void SetGlobalTextureIndex(bool foreground, int index);

@@ -197,8 +197,6 @@ void CMainFrame::RegisterColorBarCommands() {
         ui->SetCheck(GetLockFillStyles() ? 1 : 0);
         ui->Enable(TRUE);
     });
-    OnCommandId(kSwapColors, [this] { SwapDrawingColors(); });
-    OnCommandId(kSwapStyles, [this] { SwapFillStyles(); });
     OnCommandId(kSwapTextures, [this] { SwapTextures(); });
     // The style pop-up: solid colour, gradient, pattern.
     auto setKind = [this](int kind) {
@@ -326,31 +324,18 @@ void CMainFrame::OnColorSwatch(bool foreground) {
     SetBarDrawingColor(foreground, color);
 }
 
-void CMainFrame::SwapDrawingColors() {
+void CMainFrame::SetColorBarDrawingColors(COLORREF foreground, COLORREF background) {
     ColorBar* bar = m_pColorBar;
     if (!bar)
         return;
-    COLORREF foreground = 0;
-    COLORREF background = 0;
-    GetCurrentColors(foreground, background);
     if (bar->image) {
-        bar->image->SetForegroundColor(background);
-        bar->image->SetBackgroundColor(foreground);
+        bar->image->SetForegroundColor(foreground);
+        bar->image->SetBackgroundColor(background);
         bar->foregroundIndex = bar->image->GetForegroundIndex();
         bar->backgroundIndex = bar->image->GetBackgroundIndex();
     }
-    SetBarDrawingColor(true, background);
-    SetBarDrawingColor(false, foreground);
-}
-
-void CMainFrame::SwapFillStyles() {
-    C_FillStyle* styles = GetWorkingFillStyles();
-    if (styles[0].kind == 0 && styles[1].kind == 0) {
-        SwapDrawingColors();
-        return;
-    }
-    std::swap(styles[0], styles[1]);
-    SetColorBarImage(m_pColorBar ? m_pColorBar->image : nullptr);
+    SetBarDrawingColor(true, foreground);
+    SetBarDrawingColor(false, background);
 }
 
 void CMainFrame::SwapTextures() {

@@ -1,6 +1,6 @@
 // The colour bar: picks from the palette field, the spectrum and the
 // swatches through real mouse events, the listener's messages, the value
-// texts, swaps, the swatches' pixels, the style pop-up commands and the dock
+// texts, the swatches' pixels, the style pop-up commands and the dock
 // kept in the bar state.
 #include <QAbstractButton>
 #include <QLabel>
@@ -305,7 +305,7 @@ TEST_F(MainFrameColorBar, ValueTextsFollowTheFormatToggles) {
     EXPECT_FALSE(next->GetColorBar()->hexMode);
 }
 
-TEST_F(MainFrameColorBar, SwatchesShowTheDrawingColoursAndSwapExchangesThem) {
+TEST_F(MainFrameColorBar, SwatchesShowTheDrawingColoursAndFollowThem) {
     SKIP_WITHOUT_TOOLBAR_RESOURCES();
     ColorBar* bar = ShownBar();
     ASSERT_NE(bar, nullptr);
@@ -335,7 +335,7 @@ TEST_F(MainFrameColorBar, SwatchesShowTheDrawingColoursAndSwapExchangesThem) {
     EXPECT_EQ(PixelAt(fore, Centre(fore)), a);
     EXPECT_EQ(PixelAt(back, Centre(back)), b);
 
-    QTest::mouseClick(static_cast<QAbstractButton*>(bar->GetItem(2555)), Qt::LeftButton);
+    frame_->SetColorBarDrawingColors(b, a);
     EXPECT_EQ(frame_->GetForegroundColor(), b);
     EXPECT_EQ(frame_->GetBackgroundColor(), a);
     EXPECT_EQ(image.GetForegroundColor(), b);
@@ -428,34 +428,19 @@ TEST_F(MainFrameColorBar, EditedPaletteEntryFollowsIntoTheDrawingColoursItIs) {
     EXPECT_EQ(frame_->GetBackgroundColor(), RGB(9, 99, 199));
 }
 
-TEST_F(MainFrameColorBar, SwapStylesExchangesStylesOrOnlyTheColoursOfTwoSolids) {
+TEST_F(MainFrameColorBar, SwapTexturesExchangesTheTextureIndexes) {
     SKIP_WITHOUT_TOOLBAR_RESOURCES();
     ColorBar* bar = ShownBar();
     ASSERT_NE(bar, nullptr);
     C_FillStyle* styles = frame_->GetWorkingFillStyles();
     styles[0] = C_FillStyle{};
     styles[1] = C_FillStyle{};
-    styles[0].patternIndex = 2;
-    const COLORREF foreground = frame_->GetForegroundColor();
-    const COLORREF background = frame_->GetBackgroundColor();
-    ASSERT_NE(foreground, background);
-    auto* swapStyles = static_cast<QAbstractButton*>(bar->GetItem(2560));
-
-    QTest::mouseClick(swapStyles, Qt::LeftButton);
-    EXPECT_EQ(frame_->GetForegroundColor(), background);
-    EXPECT_EQ(frame_->GetBackgroundColor(), foreground);
-    EXPECT_EQ(styles[0].patternIndex, 2);
-
-    styles[1].kind = 4;
-    QTest::mouseClick(swapStyles, Qt::LeftButton);
-    EXPECT_EQ(styles[0].kind, 4);
-    EXPECT_EQ(styles[1].kind, 0);
-    EXPECT_EQ(styles[1].patternIndex, 2);
-    EXPECT_EQ(frame_->GetForegroundColor(), background);
-
+    styles[0].kind = 4;
     styles[0].textureIndex = 5;
     styles[1].textureIndex = -2;
     QTest::mouseClick(static_cast<QAbstractButton*>(bar->GetItem(2563)), Qt::LeftButton);
     EXPECT_EQ(styles[0].textureIndex, -2);
     EXPECT_EQ(styles[1].textureIndex, 5);
+    EXPECT_EQ(styles[0].kind, 4);
+    EXPECT_EQ(styles[1].kind, 0);
 }
