@@ -40,6 +40,7 @@
 #include "platform/ui/MDIFrame.h"
 
 class C_BrowseView;
+class ColorBar;
 class C_EditorView;
 class C_FlatToolBar;
 class C_SpinSliderCtrl;
@@ -452,6 +453,57 @@ public:
     void EndPaintHook() {}
 
     // ---- Colour bar (MainFrameColorBar.cpp) ----
+    // The bar (dock id 536) on the right; 0 on success, -1 on failure.
+    int CreateColorBar();
+    ColorBar* GetColorBar() const { return m_pColorBar; }
+    // Re-reads the active paint image into the bar.
+    void RefreshColorBar();
+    // The bar shows the image (null: none): the image takes the bar's
+    // colours (nearest palette entries) and the bar its colour table.
+    void SetColorBarImage(C_Image* image);
+    // The 128 x 256 spectrum the field shows for images without a palette.
+    static bool MakeSpectrumImage(C_Image& image);
+    const C_Image* GetSpectrumImage() const { return m_pSpectrum.get(); }
+    // White and black in screen-saver mode; else the bar image's colours, or
+    // the bar's own (the stored ones before the bar exists).
+    void GetCurrentColors(COLORREF& foreground, COLORREF& background) const;
+    void SetImageColors(C_Image* image) const;
+    // While a listener is set, picks are posted to it (UM_COLOR_PICKED) and
+    // not applied. Observed; null: none.
+    void SetColorPickListener(QWidget* listener);
+    QWidget* GetColorPickListener() const;
+    // A click on swatch 642 (foreground) or 504.
+    void OnColorSwatch(bool foreground);
+    // Both drawing colours of the bar image, the bar and the stored
+    // "TrueColors", swatches redrawn.
+    void SetColorBarDrawingColors(COLORREF foreground, COLORREF background);
+    // Exchanges the texture indexes of the working fill styles (2563).
+    void SwapTextures();
+    void SetGlobalPatternIndex(bool foreground, int index);
+    void SetGlobalTextureIndex(bool foreground, int index);
+    void InvalidateStyleButtons();
+    // The style the style and texture pop-up commands change.
+    void SetStylePopupTarget(bool foreground) { m_bStylePopupForeground = foreground; }
+    BOOL IsCursorInPopupZone(UINT controlId, POINT* screenPoint) const;
+    // The colour bar's field and swatches under the mouse (global position,
+    // buttons held after the event).
+    void OnColorFieldMouseMove(QPoint globalPos, Qt::MouseButtons buttons);
+    void OnColorFieldButtonDown(bool left, Qt::MouseButtons buttons);
+    void OnColorFieldButtonUp(bool left, Qt::MouseButtons buttons);
+    void OnColorFieldDoubleClick(bool left);
+    QCursor GetColorBarFieldCursor() const;
+    // Makes the colour current: the value swatch at once, and the listener
+    // told while a button is held.
+    void ShowPickedColor(COLORREF color);
+    void ApplyColorPick();
+    // Changes a palette entry of the bar image and follows it in the drawing colours.
+    void ChangePaletteEntry(int index, COLORREF color);
+    // Defined with the image view and the editor view:
+    void TrackColorUnderCursor(CView* view);
+    void BeginEditorColorPick(BOOL left, CView* view);
+    void EndEditorColorPick(BOOL left, CView* view);
+    void BeginColorPick(BOOL left, CView* view);
+    void EndColorPick(BOOL left, CView* view);
 
     // ---- Draw Options bar (MainFrameOptionsBar.cpp) ----
     // The bar (id 969) made from the template, docked at the bottom (top and
@@ -497,7 +549,6 @@ public:
     // The zoom level the zoom combo shows (its index minus 14).
     int GetBarZoomLevel() const { return m_nBarZoomLevel; }
     void SetBarZoomLevel(int level) { m_nBarZoomLevel = level; }
-    void RefreshColorBar();  // built with Colour bar
 
     // ---- Tool commands (MainFrameToolCommands.cpp) ----
     // Installs the tool commands, the Draw Options bar's notifications (the
@@ -734,6 +785,21 @@ private:
     C_ImageRef m_pendingImageRef;
 
     // ---- Colour bar state ----
+    void RegisterColorBarCommands();
+    void DrawColorBarItem(int id, DRAWITEMSTRUCT* item);
+    void DrawColorField(DRAWITEMSTRUCT* item);
+    void DrawColorValue();
+    void DrawStyleButton(int id, DRAWITEMSTRUCT* item);
+    void SetBarDrawingColor(bool foreground, COLORREF color);
+    ColorBar* m_pColorBar = nullptr;  // child of the frame
+    std::unique_ptr<C_Image> m_pSpectrum;
+    std::unique_ptr<C_Image> m_pStylePreview;
+    QPointer<QWidget> m_pColorPickListener;
+    bool m_bColorPicking = false;
+    bool m_bPickLeftButton = true;
+    Qt::MouseButtons m_colorPickButtons;
+    RECT m_popupZone{0, 0, 0, 0};
+    bool m_bStylePopupForeground = true;
 
     // ---- Draw Options bar state ----
     int m_nDrawOptionsLayout = -1;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "app/ColorBar.h"
 #include "app/MainFrame.h"
 #include "common/GlobalHelpers.h"
 #include "common/Palettes.h"
@@ -152,8 +153,11 @@ int CMainFrame::OnCreate() {
         return -1;
     }
     SetStatusBar(status);
-    // The MDI client's drop handling, the colour bar's spectrum and the
-    // floating palettes join creation here as they are built.
+    // The MDI client's drop handling and the floating palettes join creation
+    // here as they are built.
+    m_pSpectrum = std::make_unique<C_Image>();
+    if (!MakeSpectrumImage(*m_pSpectrum))
+        return -1;
     UINT id = 0;
     UINT style = 0;
     int width = 0;
@@ -203,7 +207,8 @@ int CMainFrame::CreateToolBars() {
     if (!m_pDrawToolBar)
         return -1;
     addToolBar(Qt::LeftToolBarArea, m_pDrawToolBar);
-    // The colour bar is created here once it exists.
+    if (CreateColorBar() == -1)
+        return -1;
     return 0;
 }
 
@@ -352,7 +357,9 @@ void CMainFrame::OnDestroy() {
     m_pMainToolBar = nullptr;
     delete m_pDrawToolBar;
     m_pDrawToolBar = nullptr;
-    // The modeless dialogs, the Draw Options bar, the colour bar, the printer
+    delete m_pColorBar;
+    m_pColorBar = nullptr;
+    // The modeless dialogs, the Draw Options bar, the printer
     // set-up, the tablet, the TWAIN session and the private object clipboard
     // are released here once they exist.
 }

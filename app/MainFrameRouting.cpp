@@ -122,10 +122,6 @@ bool TranslateMDISysAccel(CMDIFrameWnd& frame, const MSG& msg) {
     return true;
 }
 
-COLORREF BgrWordToColorRef(DWORD word) {
-    return RGB((word >> 16) & 0xFF, (word >> 8) & 0xFF, word & 0xFF);
-}
-
 }  // namespace
 
 QImage CMainFrame::MakeMarqueePattern(const QImage& mono, QRgb text, QRgb background) {
@@ -459,11 +455,17 @@ bool CMainFrame::PickColor(COLORREF& color, QWidget* parent) {
 }
 
 COLORREF CMainFrame::GetForegroundColor() const {
-    return BgrWordToColorRef(m_trueColors.foreground);
+    COLORREF foreground = 0;
+    COLORREF background = 0;
+    GetCurrentColors(foreground, background);
+    return foreground;
 }
 
 COLORREF CMainFrame::GetBackgroundColor() const {
-    return BgrWordToColorRef(m_trueColors.background);
+    COLORREF foreground = 0;
+    COLORREF background = 0;
+    GetCurrentColors(foreground, background);
+    return background;
 }
 
 void CMainFrame::FillFontCombo(QComboBox* combo, const std::string& name) {

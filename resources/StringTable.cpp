@@ -456,6 +456,8 @@ const StringTableEntry kTable[] = {
     {45117, "DeleteEntries"},
     {45118, "SortEntries"},
     {45119, "SortEntriesExpr"},
+    {45124, "PalCoding"},
+    {45125, "PalBase"},
     {45126, "GradFillData"},
     {45128, "ImageOperation"},
     {45129, "SpecialEffects"},

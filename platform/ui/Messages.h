@@ -64,6 +64,7 @@ struct NMHDR {
 };
 
 // Owner-drawn controls: the record WM_DRAWITEM carries (lParam points at it).
+constexpr UINT ODT_COMBOBOX = 3;
 constexpr UINT ODT_BUTTON = 4;
 constexpr UINT ODA_DRAWENTIRE = 0x0001;
 constexpr UINT ODS_SELECTED = 0x0001;

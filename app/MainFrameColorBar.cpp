@@ -1,0 +1,745 @@
+// The colour bar: creation, refresh, the colours it keeps, picking with the
+// mouse, its owner-drawn items and its commands.
+
+#include <QAbstractButton>
+#include <QCursor>
+#include <QLabel>
+#include <algorithm>
+#include <cstdio>
+
+#include "app/ColorBar.h"
+#include "app/MainFrame.h"
+#include "common/ColorModels.h"
+#include "common/Settings.h"
+#include "common/ui/WindowHelpers.h"
+#include "image/Image.h"
+#include "paint/ImageLibrary.h"
+#include "platform/gdi/DC.h"
+#include "platform/gdi/FrameControl.h"
+#include "platform/ui/FrameMessages.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/Window.h"
+#include "resources/Resource.h"
+#include "resources/StringTable.h"
+
+namespace {
+
+constexpr UINT kKeyPalCoding = 45124;
+constexpr UINT kKeyPalBase = 45125;
+constexpr int kField = 827;
+constexpr int kForeSwatch = 642;
+constexpr int kBackSwatch = 504;
+constexpr int kValueSwatch = 547;
+constexpr int kSwapColors = 2555;
+constexpr int kSwapStyles = 2560;
+constexpr int kSwapTextures = 2563;
+constexpr int kLock = 2566;
+constexpr int kColorPickerRow = 15;
+constexpr int kSpectrumWidth = 128;
+constexpr int kSpectrumHeight = 256;
+// A scroll bar's arrow button, the size of the style buttons' pop-up zone.
+constexpr int kScrollArrowSize = 16;
+
+// The controls shown only while the bar has an image.
+constexpr int kImageOnlyControls[] = {702, 834, 830, 828, 700, 835, 831, 829, 2564, 2556, 2557, 2566};
+
+COLORREF BgrWordToColorRef(DWORD word) {
+    return RGB((word >> 16) & 0xFF, (word >> 8) & 0xFF, word & 0xFF);
+}
+
+DWORD ColorRefToBgrWord(COLORREF color) {
+    return (static_cast<DWORD>(GetRValue(color)) << 16) | (static_cast<DWORD>(GetGValue(color)) << 8) |
+           GetBValue(color);
+}
+
+COLORREF QuadColor(const RGBQUAD& quad) {
+    return RGB(quad.rgbRed, quad.rgbGreen, quad.rgbBlue);
+}
+
+void FillRectColor(CDC* dc, const RECT& rect, COLORREF color) {
+    CBrush brush;
+    brush.CreateSolidBrush(color);
+    dc->FillRect(rect, &brush);
+}
+
+void SetItemText(ColorBar* bar, int id, const char* text) {
+    QWidget* item = bar->GetItem(id);
+    if (auto* label = qobject_cast<QLabel*>(item))
+        label->setText(QString::fromLatin1(text));
+    else if (auto* button = qobject_cast<QAbstractButton*>(item))
+        button->setText(QString::fromLatin1(text));
+}
+
+// A one-pixel black arrow head at (x, y) pointing left (-1) or right (+1),
+// up (-2) or down (+2).
+void ArrowHead(CDC* dc, int x, int y, int direction) {
+    for (int i = 0; i < 4; ++i) {
+        if (direction == 1 || direction == -1) {
+            const int column = x - direction * i;
+            dc->MoveTo(column, y - i);
+            dc->LineTo(column, y + i + 1);
+        } else {
+            const int row = y - (direction / 2) * i;
+            dc->MoveTo(x - i, row);
+            dc->LineTo(x + i + 1, row);
+        }
+    }
+}
+
+void DrawSwapArrow(CDC* dc, const RECT& rect, bool bent) {
+    CPen pen;
+    pen.CreatePen(PS_SOLID, 1, RGB(0, 0, 0));
+    CPen* old = dc->SelectObject(&pen);
+    const int left = rect.left + 2;
+    const int right = rect.right - 3;
+    const int top = rect.top + 2;
+    const int bottom = rect.bottom - 3;
+    if (!bent) {
+        const int y = (rect.top + rect.bottom) / 2;
+        dc->MoveTo(left, y);
+        dc->LineTo(right + 1, y);
+        ArrowHead(dc, left, y, -1);
+        ArrowHead(dc, right, y, 1);
+    } else {
+        // From the left side up and over to the right side, heads at both ends.
+        dc->MoveTo(left, bottom);
+        dc->LineTo(left, top);
+        dc->LineTo(right, top);
+        dc->LineTo(right, bottom + 1);
+        ArrowHead(dc, left, bottom, 2);
+        ArrowHead(dc, right, bottom, 2);
+    }
+    dc->SelectObject(old);
+}
+
+}  // namespace
+
+bool CMainFrame::MakeSpectrumImage(C_Image& image) {
+    if (!image.Create(kSpectrumWidth, kSpectrumHeight, true, nullptr, 0))
+        return false;
+    for (int y = 0; y < kSpectrumHeight; ++y) {
+        BYTE* pixel = image.GetPixelAddress(0, y);
+        const int hue = 240 * y / 256;
+        for (int x = 0; x < kSpectrumWidth; ++x, pixel += 3) {
+            const int lightness = x <= 64 ? 480 * x / 128 : (61440 - 480 * x) / 128;
+            const int saturation = 240 * x / 127;
+            int red = 0;
+            int green = 0;
+            int blue = 0;
+            HlsToRgb(hue, saturation, lightness, red, green, blue);
+            pixel[0] = static_cast<BYTE>(blue);
+            pixel[1] = static_cast<BYTE>(green);
+            pixel[2] = static_cast<BYTE>(red);
+        }
+    }
+    return true;
+}
+
+int CMainFrame::CreateColorBar() {
+    if (!m_pSpectrum) {
+        m_pSpectrum = std::make_unique<C_Image>();
+        if (!MakeSpectrumImage(*m_pSpectrum))
+            return -1;
+    }
+    auto* bar = new ColorBar(this);
+    bar->hslMode = ReadSettingInt(IDS_SEC_WINDOWS, kKeyPalCoding, 0) != 0;
+    bar->hexMode = ReadSettingInt(IDS_SEC_WINDOWS, kKeyPalBase, 0) != 0;
+    bar->foregroundColor = BgrWordToColorRef(m_trueColors.foreground);
+    bar->backgroundColor = BgrWordToColorRef(m_trueColors.background);
+    bar->currentColor = bar->foregroundColor;
+    bar->FitFieldToCells();
+    std::string caption = LoadStr(536);
+    for (int line = 0; line < 2; ++line)
+        caption.erase(0, std::min(caption.size(), caption.find('\n') + 1));
+    bar->setWindowTitle(QString::fromStdString(caption));
+    bar->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
+    m_pColorBar = bar;
+    SetMessageHandler(this, WM_DRAWITEM, [this](WPARAM id, LPARAM item) {
+        OnDrawItem(static_cast<int>(id), reinterpret_cast<DRAWITEMSTRUCT*>(item));
+        return LRESULT(TRUE);
+    });
+    RegisterColorBarCommands();
+    if (auto* lock = qobject_cast<QAbstractButton*>(bar->GetItem(kLock))) {
+        lock->setCheckable(true);
+        lock->setChecked(GetLockFillStyles() != 0);
+    }
+    addDockWidget(Qt::RightDockWidgetArea, bar);
+    SetColorBarImage(nullptr);
+    if (QWidget* child = MDIGetActive())
+        child->setFocus();
+    return 0;
+}
+
+void CMainFrame::RegisterColorBarCommands() {
+    OnCommandId(kForeSwatch, [this] { OnColorSwatch(true); });
+    OnCommandId(kBackSwatch, [this] { OnColorSwatch(false); });
+    OnCommandId(kField, [] {});
+    OnCommandId(700, [this] {
+        m_pColorBar->hexMode = !m_pColorBar->hexMode;
+        WriteSettingInt(IDS_SEC_WINDOWS, kKeyPalBase, m_pColorBar->hexMode ? 1 : 0);
+        m_pColorBar->RedrawItem(kValueSwatch);
+    });
+    OnCommandId(702, [this] {
+        m_pColorBar->hslMode = !m_pColorBar->hslMode;
+        WriteSettingInt(IDS_SEC_WINDOWS, kKeyPalCoding, m_pColorBar->hslMode ? 1 : 0);
+        m_pColorBar->RedrawItem(kValueSwatch);
+    });
+    OnCommandId(kLock, [this] {
+        auto* lock = qobject_cast<QAbstractButton*>(m_pColorBar->GetItem(kLock));
+        const bool locked = lock && lock->isChecked();
+        SetLockFillStyles(locked ? 1 : 0);
+        if (!locked) {
+            LoadToolFillStyles(GetCurrentTool());
+            InvalidateStyleButtons();
+        }
+    });
+    OnUpdateCommandUI(kLock, [this](CCmdUI* ui) {
+        ui->SetCheck(GetLockFillStyles() ? 1 : 0);
+        ui->Enable(TRUE);
+    });
+    OnCommandId(kSwapTextures, [this] { SwapTextures(); });
+    // The style pop-up: solid colour, gradient, pattern.
+    auto setKind = [this](int kind) {
+        C_FillStyle& style = GetWorkingFillStyles()[m_bStylePopupForeground ? 0 : 1];
+        if (kind == -1) {
+            style.kind = style.gradientKind;
+        } else {
+            if (style.kind > 2)
+                style.gradientKind = style.kind;
+            style.kind = kind;
+        }
+        m_pColorBar->RedrawItem(m_bStylePopupForeground ? 2558 : 2559);
+    };
+    OnCommandId(33422, [setKind] { setKind(0); });
+    OnCommandId(33423, [setKind] { setKind(-1); });
+    OnCommandId(33424, [setKind] { setKind(1); });
+    // The texture pop-up: the sign of the index tells whether it is used.
+    OnCommandId(33427, [this] {
+        int& index = GetWorkingFillStyles()[m_bStylePopupForeground ? 0 : 1].textureIndex;
+        if (index <= 0)
+            index = index == 0 ? 1 : -index;
+        m_pColorBar->RedrawItem(m_bStylePopupForeground ? 2561 : 2562);
+    });
+    OnCommandId(33428, [this] {
+        int& index = GetWorkingFillStyles()[m_bStylePopupForeground ? 0 : 1].textureIndex;
+        if (index >= 0)
+            index = -index;
+        m_pColorBar->RedrawItem(m_bStylePopupForeground ? 2561 : 2562);
+    });
+}
+
+void CMainFrame::RefreshColorBar() {
+    // The active paint image is read here once the image view and the editor
+    // exist; until then the bar keeps the image it was given.
+    if (m_pColorBar)
+        SetColorBarImage(m_pColorBar->image);
+}
+
+void CMainFrame::SetColorBarImage(C_Image* image) {
+    ColorBar* bar = m_pColorBar;
+    if (!bar)
+        return;
+    bar->image = image != nullptr && image->IsValid() ? image : nullptr;
+    if (bar->image) {
+        bar->paletteCount = bar->image->GetColorCount();
+        bar->image->SetForegroundColor(bar->foregroundColor);
+        bar->image->SetBackgroundColor(bar->backgroundColor);
+        bar->foregroundIndex = bar->image->GetForegroundIndex();
+        bar->backgroundIndex = bar->image->GetBackgroundIndex();
+        bar->palette.fill(RGBQUAD{0, 0, 0, 0});
+        bar->image->CopyPaletteTo(bar->palette.data(), 256);
+        bar->hoveredIndex = std::clamp(bar->hoveredIndex, 0, std::max(0, bar->paletteCount - 1));
+    } else {
+        bar->paletteCount = -1;
+    }
+    if (auto* lock = qobject_cast<QAbstractButton*>(bar->GetItem(kLock)))
+        lock->setChecked(GetLockFillStyles() != 0);
+    bar->widget()->update();
+    for (QWidget* child : bar->widget()->findChildren<QWidget*>())
+        child->update();
+}
+
+void CMainFrame::GetCurrentColors(COLORREF& foreground, COLORREF& background) const {
+    if (!m_bNormalMode) {
+        foreground = 0xFFFFFF;
+        background = 0;
+    } else if (m_pColorBar && m_pColorBar->image) {
+        foreground = m_pColorBar->image->GetForegroundColor();
+        background = m_pColorBar->image->GetBackgroundColor();
+    } else if (m_pColorBar) {
+        foreground = m_pColorBar->foregroundColor;
+        background = m_pColorBar->backgroundColor;
+    } else {
+        foreground = BgrWordToColorRef(m_trueColors.foreground);
+        background = BgrWordToColorRef(m_trueColors.background);
+    }
+}
+
+void CMainFrame::SetImageColors(C_Image* image) const {
+    if (!image || !image->IsValid())
+        return;
+    COLORREF foreground = 0;
+    COLORREF background = 0;
+    GetCurrentColors(foreground, background);
+    image->SetForegroundColor(foreground);
+    image->SetBackgroundColor(background);
+}
+
+void CMainFrame::SetColorPickListener(QWidget* listener) {
+    m_pColorPickListener = listener;
+}
+
+QWidget* CMainFrame::GetColorPickListener() const {
+    return m_pColorPickListener.data();
+}
+
+void CMainFrame::SetBarDrawingColor(bool foreground, COLORREF color) {
+    if (foreground) {
+        m_pColorBar->foregroundColor = color;
+        m_trueColors.foreground = ColorRefToBgrWord(color);
+    } else {
+        m_pColorBar->backgroundColor = color;
+        m_trueColors.background = ColorRefToBgrWord(color);
+    }
+    m_pColorBar->RedrawItem(foreground ? kForeSwatch : kBackSwatch);
+}
+
+void CMainFrame::OnColorSwatch(bool foreground) {
+    ColorBar* bar = m_pColorBar;
+    if (!bar || !bar->image)
+        return;
+    COLORREF color = foreground ? bar->image->GetForegroundColor() : bar->image->GetBackgroundColor();
+    if (m_pColorPickListener) {
+        PostMessage(m_pColorPickListener, UM_COLOR_PICKED, color, 0);
+        return;
+    }
+    if (!PickColor(color, this))
+        return;
+    if (bar->image) {
+        if (foreground)
+            bar->image->SetForegroundColor(color);
+        else
+            bar->image->SetBackgroundColor(color);
+    }
+    SetBarDrawingColor(foreground, color);
+}
+
+void CMainFrame::SetColorBarDrawingColors(COLORREF foreground, COLORREF background) {
+    ColorBar* bar = m_pColorBar;
+    if (!bar)
+        return;
+    if (bar->image) {
+        bar->image->SetForegroundColor(foreground);
+        bar->image->SetBackgroundColor(background);
+        bar->foregroundIndex = bar->image->GetForegroundIndex();
+        bar->backgroundIndex = bar->image->GetBackgroundIndex();
+    }
+    SetBarDrawingColor(true, foreground);
+    SetBarDrawingColor(false, background);
+}
+
+void CMainFrame::SwapTextures() {
+    C_FillStyle* styles = GetWorkingFillStyles();
+    std::swap(styles[0].textureIndex, styles[1].textureIndex);
+    if (m_pColorBar) {
+        m_pColorBar->RedrawItem(2561);
+        m_pColorBar->RedrawItem(2562);
+    }
+}
+
+void CMainFrame::SetGlobalPatternIndex(bool foreground, int index) {
+    GetWorkingFillStyles()[foreground ? 0 : 1].patternIndex = index;
+    if (m_pColorBar)
+        m_pColorBar->RedrawItem(foreground ? 2558 : 2559);
+}
+
+void CMainFrame::SetGlobalTextureIndex(bool foreground, int index) {
+    GetWorkingFillStyles()[foreground ? 0 : 1].textureIndex = index;
+    if (m_pColorBar)
+        m_pColorBar->RedrawItem(foreground ? 2561 : 2562);
+}
+
+void CMainFrame::InvalidateStyleButtons() {
+    if (!m_pColorBar)
+        return;
+    for (int id : {2558, 2559, 2561, 2562})
+        m_pColorBar->RedrawItem(id);
+}
+
+BOOL CMainFrame::IsCursorInPopupZone(UINT controlId, POINT* screenPoint) const {
+    QWidget* control = m_pColorBar ? m_pColorBar->GetItem(static_cast<int>(controlId)) : nullptr;
+    if (!control)
+        return FALSE;
+    const QPoint global = QCursor::pos();
+    const QPoint local = control->mapFromGlobal(global);
+    if (local.x() < m_popupZone.left || local.x() >= m_popupZone.right || local.y() < m_popupZone.top ||
+        local.y() >= m_popupZone.bottom)
+        return FALSE;
+    if (screenPoint)
+        *screenPoint = POINT{global.x(), global.y()};
+    return TRUE;
+}
+
+QCursor CMainFrame::GetColorBarFieldCursor() const {
+    QCursor* picker = m_pColorBar && m_pColorBar->image ? GetToolCursorHandle(kColorPickerRow) : nullptr;
+    return picker ? *picker : QCursor(Qt::ArrowCursor);
+}
+
+void CMainFrame::ShowPickedColor(COLORREF color) {
+    ColorBar* bar = m_pColorBar;
+    bar->currentColor = color;
+    bar->RedrawItem(kValueSwatch, true);
+    if (!m_pColorPickListener)
+        return;
+    if (m_colorPickButtons & Qt::LeftButton)
+        PostMessage(m_pColorPickListener, UM_COLOR_PICKED, color,
+                    MAKELONG(1, static_cast<WORD>(bar->foregroundIndex)));
+    else if (m_colorPickButtons & Qt::RightButton)
+        PostMessage(m_pColorPickListener, UM_COLOR_PICKED, color,
+                    MAKELONG(1, static_cast<WORD>(bar->backgroundIndex)));
+}
+
+void CMainFrame::OnColorFieldMouseMove(QPoint globalPos, Qt::MouseButtons buttons) {
+    ColorBar* bar = m_pColorBar;
+    m_colorPickButtons = buttons;
+    ShowPickedColor(bar->currentColor);
+    if (!bar->image)
+        return;
+    const bool hasPalette = bar->paletteCount > 0;
+    for (int id : {kField, kForeSwatch, kBackSwatch}) {
+        QWidget* item = bar->GetItem(id);
+        const QPoint point = item->mapFromGlobal(globalPos);
+        if (!item->rect().contains(point))
+            continue;
+        COLORREF color = 0;
+        // Over a swatch the hovered index becomes that colour's index, so it
+        // stays an entry of the palette.
+        int index = bar->hoveredIndex;
+        if (id == kForeSwatch) {
+            color = bar->image->GetForegroundColor();
+            index = bar->image->GetForegroundIndex();
+        } else if (id == kBackSwatch) {
+            color = bar->image->GetBackgroundColor();
+            index = bar->image->GetBackgroundIndex();
+        } else if (hasPalette) {
+            index = point.x() / bar->cellWidth + point.y() / bar->cellHeight * 8;
+            if (index >= bar->paletteCount)
+                index = 0;
+            color = QuadColor(bar->palette[static_cast<size_t>(index)]);
+        } else {
+            const QImage& drawn = bar->drawnSpectrum;
+            if (drawn.isNull())
+                break;
+            const int x = std::clamp(point.x() - bar->spectrumOrigin.x, 0, drawn.width() - 1);
+            const int y = std::clamp(point.y() - bar->spectrumOrigin.y, 0, drawn.height() - 1);
+            const QRgb pixel = drawn.pixel(x, y);
+            color = RGB(qRed(pixel), qGreen(pixel), qBlue(pixel));
+        }
+        if (color != bar->currentColor || (hasPalette && index != bar->hoveredIndex)) {
+            bar->hoveredIndex = index;
+            ShowPickedColor(color);
+        }
+        break;
+    }
+    ApplyColorPick();
+}
+
+void CMainFrame::OnColorFieldButtonDown(bool left, Qt::MouseButtons buttons) {
+    ColorBar* bar = m_pColorBar;
+    m_colorPickButtons = buttons;
+    if (m_pColorPickListener) {
+        if (left)
+            bar->foregroundIndex = bar->hoveredIndex;
+        else
+            bar->backgroundIndex = bar->hoveredIndex;
+        ShowPickedColor(bar->currentColor);
+        return;
+    }
+    if (m_bColorPicking)
+        return;
+    m_bPickLeftButton = left;
+    m_bColorPicking = true;
+    bar->pickTarget = left ? 0 : 1;
+    ApplyColorPick();
+}
+
+void CMainFrame::OnColorFieldButtonUp(bool left, Qt::MouseButtons buttons) {
+    m_colorPickButtons = buttons;
+    if (m_pColorPickListener) {
+        ShowPickedColor(m_pColorBar->currentColor);
+        return;
+    }
+    if (m_bColorPicking && left == m_bPickLeftButton) {
+        m_bColorPicking = false;
+        m_pColorBar->pickTarget = -1;
+    }
+}
+
+void CMainFrame::OnColorFieldDoubleClick(bool) {
+    if (m_pColorPickListener) {
+        ShowPickedColor(m_pColorBar->currentColor);
+        return;
+    }
+    // Editing a palette entry by double click needs an active image view that
+    // paints on palette or grey layer pixels; it joins here with that view
+    // (the cell's colour offered with PickColor, then ChangePaletteEntry).
+}
+
+void CMainFrame::ApplyColorPick() {
+    ColorBar* bar = m_pColorBar;
+    if (!bar || !bar->image)
+        return;
+    const bool hasPalette = bar->paletteCount > 0;
+    if (bar->pickTarget != 0 && bar->pickTarget != 1) {
+        bar->RedrawItem(kForeSwatch);
+        return;
+    }
+    const bool foreground = bar->pickTarget == 0;
+    if (m_pColorPickListener) {
+        if (hasPalette)
+            (foreground ? bar->foregroundIndex : bar->backgroundIndex) = bar->hoveredIndex;
+        return;
+    }
+    if (hasPalette) {
+        if (foreground)
+            bar->image->SetForegroundIndex(bar->hoveredIndex);
+        else
+            bar->image->SetBackgroundIndex(bar->hoveredIndex);
+        (foreground ? bar->foregroundIndex : bar->backgroundIndex) = bar->hoveredIndex;
+    }
+    if (foreground)
+        bar->image->SetForegroundColor(bar->currentColor);
+    else
+        bar->image->SetBackgroundColor(bar->currentColor);
+    SetBarDrawingColor(foreground, bar->currentColor);
+}
+
+void CMainFrame::ChangePaletteEntry(int index, COLORREF color) {
+    ColorBar* bar = m_pColorBar;
+    if (!bar || !bar->image || index < 0 || index > 255)
+        return;
+    RGBQUAD& entry = bar->palette[static_cast<size_t>(index)];
+    entry = RGBQUAD{GetBValue(color), GetGValue(color), GetRValue(color), 0};
+    if (bar->paletteCount > 0)
+        bar->image->SetPalette(bar->palette.data(), bar->paletteCount, true);
+    // Our surfaces hold every colour, so no GDI palette is rebuilt for drawing.
+    const int foregroundIndex = bar->paletteCount > 0 ? bar->image->GetForegroundIndex() : 0;
+    const int backgroundIndex = bar->paletteCount > 0 ? bar->image->GetBackgroundIndex() : 0;
+    if (index == foregroundIndex) {
+        bar->image->SetForegroundColor(color);
+        SetBarDrawingColor(true, color);
+    }
+    if (index == backgroundIndex) {
+        bar->image->SetBackgroundColor(color);
+        SetBarDrawingColor(false, color);
+    }
+    ShowPickedColor(color);
+    bar->RedrawItem(kField);
+}
+
+constexpr int kPathGauge = 845;  // the Path bar's tolerance/contrast gauge
+
+void CMainFrame::OnDrawItem(int controlId, DRAWITEMSTRUCT* item) {
+    if (!item || !item->pDC || item->CtlType == ODT_COMBOBOX)  // the combos draw themselves
+        return;
+    if (controlId == kPathGauge) {
+        DrawPathGauge(item);
+        return;
+    }
+    if (!m_pColorBar)
+        return;
+    switch (controlId) {
+        case kField:
+        case kForeSwatch:
+        case kBackSwatch:
+        case kValueSwatch:
+        case kSwapColors:
+        case kSwapStyles:
+        case kSwapTextures:
+        case 2558:
+        case 2559:
+        case 2561:
+        case 2562:
+            if (item->hwndItem && m_pColorBar->isAncestorOf(item->hwndItem))
+                DrawColorBarItem(controlId, item);
+            break;
+        default:
+            break;
+    }
+}
+
+void CMainFrame::DrawColorBarItem(int id, DRAWITEMSTRUCT* item) {
+    ColorBar* bar = m_pColorBar;
+    if (id == kField) {
+        DrawColorField(item);
+        return;
+    }
+    if (!bar->image)
+        return;
+    CDC* dc = item->pDC;
+    RECT rect = item->rcItem;
+    switch (id) {
+        case kForeSwatch:
+        case kBackSwatch:
+        case kValueSwatch: {
+            DrawEdge(dc, &rect, EDGE_RAISED, BF_SOFT | BF_RECT | BF_ADJUST);
+            const COLORREF color = id == kForeSwatch   ? bar->image->GetForegroundColor()
+                                   : id == kBackSwatch ? bar->image->GetBackgroundColor()
+                                                       : bar->currentColor;
+            FillRectColor(dc, rect, color);
+            if (id == kValueSwatch) {
+                DrawColorValue();
+            } else {
+                bar->RedrawItem(2558);
+                bar->RedrawItem(2559);
+            }
+            break;
+        }
+        case kSwapColors:
+            DrawSwapArrow(dc, rect, false);
+            break;
+        case kSwapStyles:
+        case kSwapTextures:
+            DrawSwapArrow(dc, rect, true);
+            break;
+        default:
+            DrawStyleButton(id, item);
+            break;
+    }
+}
+
+void CMainFrame::DrawColorField(DRAWITEMSTRUCT* item) {
+    ColorBar* bar = m_pColorBar;
+    for (int id : kImageOnlyControls) {
+        if (QWidget* control = bar->GetItem(id))
+            control->setVisible(bar->image != nullptr);
+    }
+    if (!bar->image)
+        return;
+    CDC* dc = item->pDC;
+    RECT rect = item->rcItem;
+    DrawEdge(dc, &rect, EDGE_ETCHED, BF_SOFT | BF_RECT);
+    rect.left += 1;
+    rect.top += 1;
+    rect.right -= 1;
+    rect.bottom -= 1;
+    const int width = rect.right - rect.left;
+    const int height = rect.bottom - rect.top;
+    if (width <= 0 || height <= 0)
+        return;
+    if (bar->paletteCount <= 0) {
+        // The spectrum stretched to the field, each pixel the nearest source pixel;
+        // picks read this picture.
+        QImage stretched(width, height, QImage::Format_RGB32);
+        for (int y = 0; y < height; ++y) {
+            const int sourceY = y * kSpectrumHeight / height;
+            auto* row = reinterpret_cast<QRgb*>(stretched.scanLine(y));
+            for (int x = 0; x < width; ++x) {
+                const COLORREF color = m_pSpectrum->GetPixelColor(x * kSpectrumWidth / width, sourceY);
+                row[x] = qRgb(GetRValue(color), GetGValue(color), GetBValue(color));
+            }
+        }
+        dc->DrawImage(rect.left, rect.top, stretched);
+        bar->drawnSpectrum = stretched;
+        bar->spectrumOrigin = POINT{rect.left, rect.top};
+        return;
+    }
+    CPen pen;
+    pen.CreatePen(PS_SOLID, 1, RGB(0, 0, 0));
+    CPen* oldPen = dc->SelectObject(&pen);
+    const int rows = std::min(32, (bar->paletteCount + 7) / 8);
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < 8; ++column) {
+            const int index = row * 8 + column;
+            const RGBQUAD& entry = bar->palette[static_cast<size_t>(index < bar->paletteCount ? index : 0)];
+            CBrush brush;
+            brush.CreateSolidBrush(QuadColor(entry));
+            CBrush* oldBrush = dc->SelectObject(&brush);
+            const int x = rect.left + column * bar->cellWidth;
+            const int y = rect.top + row * bar->cellHeight;
+            dc->Rectangle(x, y, x + bar->cellWidth + 1, y + bar->cellHeight + 1);
+            dc->SelectObject(oldBrush);
+        }
+    }
+    dc->SelectObject(oldPen);
+}
+
+void CMainFrame::DrawColorValue() {
+    ColorBar* bar = m_pColorBar;
+    SetItemText(bar, 702, bar->hslMode ? "RGB" : "HSL");
+    SetItemText(bar, 834, bar->hslMode ? "H" : "R");
+    SetItemText(bar, 830, bar->hslMode ? "S" : "G");
+    SetItemText(bar, 828, bar->hslMode ? "L" : "B");
+    SetItemText(bar, 700, bar->hexMode ? "DEC" : "HEX");
+    const COLORREF color = bar->currentColor;
+    int values[3] = {GetRValue(color), GetGValue(color), GetBValue(color)};
+    if (bar->hslMode) {
+        RgbToHls(values[0], values[1], values[2], values[0], values[1], values[2]);
+        // The hue of a grey is undefined (255) and shown as 0.
+        if (values[0] == 255)
+            values[0] = 0;
+    }
+    const int ids[3] = {835, 831, 829};
+    for (int i = 0; i < 3; ++i) {
+        char text[16];
+        std::snprintf(text, sizeof text, bar->hexMode ? "%X" : "%d", values[i]);
+        SetItemText(bar, ids[i], text);
+    }
+}
+
+void CMainFrame::DrawStyleButton(int id, DRAWITEMSTRUCT* item) {
+    CDC* dc = item->pDC;
+    RECT rect = item->rcItem;
+    DrawEdge(dc, &rect, EDGE_RAISED, BF_SOFT | BF_RECT);
+    rect.left += 1;
+    rect.top += 1;
+    rect.right -= 1;
+    rect.bottom -= 1;
+    const int width = rect.right - rect.left;
+    const int height = rect.bottom - rect.top;
+    if (width <= 0 || height <= 0)
+        return;
+    const int zoneWidth = kScrollArrowSize;
+    const int zoneHeight = kScrollArrowSize;
+    m_popupZone =
+        RECT{rect.right - zoneWidth - 2, rect.bottom - zoneHeight - 2, rect.right - 2, rect.bottom - 2};
+    if (!m_pStylePreview)
+        m_pStylePreview = std::make_unique<C_Image>();
+    C_Image& preview = *m_pStylePreview;
+    if (!preview.IsValid() && !preview.Create(width, height, true, nullptr, 0))
+        return;
+    const bool foreground = id == 2558 || id == 2561;
+    if (id == 2558 || id == 2559) {
+        PaintFillStyleFor(foreground, preview, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    } else {
+        const C_Image* texture = GetTextureImage(foreground);
+        int previewWidth = 0;
+        int previewHeight = 0;
+        preview.GetSize(previewWidth, previewHeight);
+        if (!texture || !texture->IsValid()) {
+            preview.FillColor(RGB(255, 255, 255));
+        } else {
+            int textureWidth = 0;
+            int textureHeight = 0;
+            texture->GetSize(textureWidth, textureHeight);
+            for (int y = 0; y < previewHeight; ++y) {
+                BYTE* pixel = preview.GetPixelAddress(0, y);
+                for (int x = 0; x < previewWidth; ++x, pixel += 3) {
+                    const COLORREF color = texture->GetPixelColor(x % textureWidth, y % textureHeight);
+                    pixel[0] = GetBValue(color);
+                    pixel[1] = GetGValue(color);
+                    pixel[2] = GetRValue(color);
+                }
+            }
+        }
+    }
+    preview.DrawInRect(dc, 3, rect);
+    // The pop-up arrow: a small button with a black right-pointing head.
+    RECT zone = m_popupZone;
+    DrawFrameControl(dc, zone, DFC_BUTTON, DFCS_BUTTONPUSH);
+    CPen pen;
+    pen.CreatePen(PS_SOLID, 1, RGB(0, 0, 0));
+    CPen* old = dc->SelectObject(&pen);
+    ArrowHead(dc, (zone.left + zone.right) / 2 + 1, (zone.top + zone.bottom) / 2, 1);
+    dc->SelectObject(old);
+}
