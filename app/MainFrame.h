@@ -78,6 +78,8 @@ public:
     bool LoadFrame(UINT resourceId);
     // The first showing, with the show command of the start (SW_*).
     void InitAndShow(int show);
+    // Stores the window's placement as "Main" from its present state.
+    void SaveMainPlacement();
     // WM_CREATE: 0 when the window is complete, -1 when creation fails.
     int OnCreate();
     // The "Main" and "Draw" tool bars; 0 on success, -1 on failure.

@@ -251,6 +251,19 @@ void CMainFrame::SaveBarState() {
     }
 }
 
+void CMainFrame::SaveMainPlacement() {
+    WINDOWPLACEMENT placement{};
+    placement.length = sizeof placement;
+    placement.flags = isMaximized() ? WPF_RESTORETOMAXIMIZED : 0;
+    placement.showCmd = isMinimized() ? SW_SHOWMINIMIZED : isMaximized() ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL;
+    placement.ptMinPosition = {-1, -1};
+    placement.ptMaxPosition = {-1, -1};
+    const QRect normal = normalGeometry().isValid() ? normalGeometry() : geometry();
+    placement.rcNormalPosition = {normal.left(), normal.top(), normal.left() + normal.width(),
+                                  normal.top() + normal.height()};
+    SaveWindowPlacementSetting(IDS_KEY_MAIN, placement);
+}
+
 void CMainFrame::InitAndShow(int show) {
     if (!m_bNormalMode)
         return;
@@ -303,16 +316,7 @@ void CMainFrame::OnClose() {
     SaveTrueColorsOptions(m_trueColors);
     SaveBarState();
 
-    WINDOWPLACEMENT placement{};
-    placement.length = sizeof placement;
-    placement.flags = isMaximized() ? WPF_RESTORETOMAXIMIZED : 0;
-    placement.showCmd = isMinimized() ? SW_SHOWMINIMIZED : isMaximized() ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL;
-    placement.ptMinPosition = {-1, -1};
-    placement.ptMaxPosition = {-1, -1};
-    const QRect normal = normalGeometry().isValid() ? normalGeometry() : geometry();
-    placement.rcNormalPosition = {normal.left(), normal.top(), normal.left() + normal.width(),
-                                  normal.top() + normal.height()};
-    SaveWindowPlacementSetting(IDS_KEY_MAIN, placement);
+    SaveMainPlacement();
 
     CMDIFrameWnd::OnClose();
 }

@@ -17,8 +17,8 @@
 #include "platform/gdi/DC.h"
 #include "platform/ui/ClientDC.h"
 #include "platform/ui/MessageBox.h"
-#include "platform/ui/View.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/View.h"
 #include "platform/ui/Window.h"
 
 namespace {

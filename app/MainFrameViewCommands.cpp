@@ -293,16 +293,7 @@ void CMainFrame::ToggleFullScreen() {
     // The full-screen preview window refuses this here once it exists.
     if (!m_bFullScreen) {
         g_wasMaximized = isMaximized();
-        WINDOWPLACEMENT placement{};
-        placement.length = sizeof placement;
-        placement.flags = g_wasMaximized ? WPF_RESTORETOMAXIMIZED : 0;
-        placement.showCmd = g_wasMaximized ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL;
-        placement.ptMinPosition = {-1, -1};
-        placement.ptMaxPosition = {-1, -1};
-        const QRect normal = normalGeometry().isValid() ? normalGeometry() : geometry();
-        placement.rcNormalPosition = {normal.left(), normal.top(), normal.left() + normal.width(),
-                                      normal.top() + normal.height()};
-        SaveWindowPlacementSetting(IDS_KEY_MAIN, placement);
+        SaveMainPlacement();
         m_bFullScreen = true;
         showFullScreen();
         return;

@@ -23,6 +23,7 @@ namespace {
 
 using apptest::AppTest;
 using apptest::Click;
+using apptest::HelpTopicShownBy;
 using apptest::WhenModal;
 
 // A template of the id with its document string from the string table,
@@ -234,23 +235,13 @@ TEST_F(AppCommands, NewDocTypeButtonsStoreTheirTypes) {
 }
 
 TEST_F(AppCommands, HelpShowsEachDialogsTopic) {
-    std::string folder;
-    GetProgramFolder(folder);
-    SetHelpFilePath(folder + "/Quorvist.chm");
     for (UINT topic : {IDD_NEW_DOC_TYPE, IDD_OPEN_BROWSE}) {
         std::unique_ptr<CDialog> dlg;
         if (topic == IDD_NEW_DOC_TYPE)
             dlg = std::make_unique<C_NewDocTypeDlg>();
         else
             dlg = std::make_unique<C_OpenBrowseDlg>();
-        QString shown;
-        WhenModal([&](QWidget* dialog) {
-            Click(dialog, ID_HELP);
-            if (GetHelpViewer())
-                shown = GetHelpViewer()->source().path();
-            Click(dialog, IDC_CANCEL);
-        });
-        dlg->DoModal();
+        const QString shown = HelpTopicShownBy(*dlg);
         EXPECT_TRUE(shown.contains(QString::number(topic))) << topic << " showed " << shown.toStdString();
     }
 }

@@ -8,13 +8,18 @@
 #include <QTest>
 #include <QTimer>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "common/AppMode.h"
+#include "common/Paths.h"
+#include "common/help/ui/HelpViewer.h"
 #include "platform/testing/QtApp.h"
 #include "platform/testing/TestEnv.h"
+#include "platform/ui/Dialog.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Window.h"
+#include "resources/Resource.h"
 
 namespace apptest {
 
@@ -33,6 +38,23 @@ inline void Click(QWidget* parent, int id) {
     QWidget* control = FindDlgItem(parent, id);
     ASSERT_NE(control, nullptr) << "no control " << id;
     QTest::mouseClick(control, Qt::LeftButton);
+}
+
+// Runs the dialog, presses its Help button and then Cancel; the path of the
+// help topic that showed (empty when none did).
+inline QString HelpTopicShownBy(CDialog& dialog) {
+    std::string folder;
+    GetProgramFolder(folder);
+    SetHelpFilePath(folder + "/Quorvist.chm");
+    QString shown;
+    WhenModal([&](QWidget* modal) {
+        Click(modal, ID_HELP);
+        if (GetHelpViewer())
+            shown = GetHelpViewer()->source().path();
+        Click(modal, IDC_CANCEL);
+    });
+    dialog.DoModal();
+    return shown;
 }
 
 class AppTest : public ::testing::Test {

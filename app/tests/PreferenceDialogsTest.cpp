@@ -24,6 +24,7 @@
 namespace {
 
 using apptest::Click;
+using apptest::HelpTopicShownBy;
 using apptest::WhenModal;
 
 constexpr int kBrushIds[] = {IDC_BRUSHPTR_NORMAL, IDC_BRUSHPTR_PRECISION, IDC_BRUSHPTR_IMAGE,
@@ -222,23 +223,13 @@ TEST_F(PreferenceDialogs, RecentFileListStoresTheCheckedCount) {
 }
 
 TEST_F(PreferenceDialogs, HelpShowsEachDialogsTopic) {
-    std::string folder;
-    GetProgramFolder(folder);
-    SetHelpFilePath(folder + "/Quorvist.chm");
     for (UINT topic : {IDD_MOUSE_POINTERS, IDD_RECENT_FILES}) {
         std::unique_ptr<CDialog> dlg;
         if (topic == IDD_MOUSE_POINTERS)
             dlg = std::make_unique<C_MousePointersDlg>();
         else
             dlg = std::make_unique<C_RecentFilesDlg>();
-        QString shown;
-        WhenModal([&](QWidget* dialog) {
-            Click(dialog, ID_HELP);
-            if (GetHelpViewer())
-                shown = GetHelpViewer()->source().path();
-            Click(dialog, IDC_CANCEL);
-        });
-        dlg->DoModal();
+        const QString shown = HelpTopicShownBy(*dlg);
         EXPECT_TRUE(shown.contains(QString::number(topic))) << topic << " showed " << shown.toStdString();
     }
 }
