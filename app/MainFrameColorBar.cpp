@@ -24,6 +24,17 @@
 
 namespace {
 
+// Draws the soft edge around the item and leaves the rectangle inside it;
+// false when nothing is left inside.
+bool DrawEdgeAround(CDC* dc, RECT& rect, UINT edge) {
+    DrawEdge(dc, &rect, edge, BF_SOFT | BF_RECT);
+    rect.left += 1;
+    rect.top += 1;
+    rect.right -= 1;
+    rect.bottom -= 1;
+    return rect.right > rect.left && rect.bottom > rect.top;
+}
+
 constexpr UINT kKeyPalCoding = 45124;
 constexpr UINT kKeyPalBase = 45125;
 constexpr int kField = 827;
@@ -618,15 +629,10 @@ void CMainFrame::DrawColorField(DRAWITEMSTRUCT* item) {
         return;
     CDC* dc = item->pDC;
     RECT rect = item->rcItem;
-    DrawEdge(dc, &rect, EDGE_ETCHED, BF_SOFT | BF_RECT);
-    rect.left += 1;
-    rect.top += 1;
-    rect.right -= 1;
-    rect.bottom -= 1;
+    if (!DrawEdgeAround(dc, rect, EDGE_ETCHED))
+        return;
     const int width = rect.right - rect.left;
     const int height = rect.bottom - rect.top;
-    if (width <= 0 || height <= 0)
-        return;
     if (bar->paletteCount <= 0) {
         // The spectrum stretched to the field, each pixel the nearest source pixel;
         // picks read this picture.
@@ -690,15 +696,10 @@ void CMainFrame::DrawColorValue() {
 void CMainFrame::DrawStyleButton(int id, DRAWITEMSTRUCT* item) {
     CDC* dc = item->pDC;
     RECT rect = item->rcItem;
-    DrawEdge(dc, &rect, EDGE_RAISED, BF_SOFT | BF_RECT);
-    rect.left += 1;
-    rect.top += 1;
-    rect.right -= 1;
-    rect.bottom -= 1;
+    if (!DrawEdgeAround(dc, rect, EDGE_RAISED))
+        return;
     const int width = rect.right - rect.left;
     const int height = rect.bottom - rect.top;
-    if (width <= 0 || height <= 0)
-        return;
     const int zoneWidth = kScrollArrowSize;
     const int zoneHeight = kScrollArrowSize;
     m_popupZone =
