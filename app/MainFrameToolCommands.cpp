@@ -17,8 +17,8 @@
 #include "platform/gdi/DC.h"
 #include "platform/ui/ClientDC.h"
 #include "platform/ui/MessageBox.h"
-#include "platform/ui/View.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/View.h"
 #include "platform/ui/Window.h"
 
 namespace {
@@ -245,10 +245,17 @@ void CMainFrame::RegisterToolCommands() {
         m_gridStyle = index;
         ApplyGridSettings();
     });
-    // The active image view takes the zoom level here, once image views exist.
-    onSelection(1027, [this](int index, QComboBox*) { m_nZoomEntry = index - kZoomIndexOffset; });
+    // The active image view takes the zoom level here, once image views exist;
+    // without one the bar shows the chosen level again when it is refilled.
+    onSelection(1027, [this](int index, QComboBox*) {
+        m_nZoomEntry = index - kZoomIndexOffset;
+        SetBarZoomLevel(m_nZoomEntry);
+    });
+    // The chosen shape becomes the store's current one, the shape the tools draw
+    // and the combo shows when it is refilled.
     onSelection(2524, [this](int index, QComboBox*) {
         m_nCustomShapeIndex = index;
+        SetCurrentSelectionShape(index);
         OnCustomShape();
     });
 

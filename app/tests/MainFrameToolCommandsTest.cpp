@@ -404,6 +404,32 @@ TEST_F(ToolCommands, RadioGroupsSetTheirIndexes) {
         EXPECT_EQ(shared.*row.field, 4) << row.tool;
         EXPECT_TRUE(custom->isChecked()) << row.tool;
         EXPECT_FALSE(rectangle->isChecked()) << row.tool;
+        // The choice is the shape the tools draw, and the refilled combo shows it.
+        EXPECT_STREQ(frame_->GetCurrentSelectionShape()->m_name, "Three");
+        Select(kToolZoom);
+        Select(row.tool);
+        auto* refilled = Control<QComboBox>(2524);
+        ASSERT_NE(refilled, nullptr);
+        EXPECT_EQ(refilled->currentIndex(), 2) << row.tool;
+        Choose(refilled, 0);
+    }
+}
+
+TEST_F(ToolCommands, ZoomComboKeepsTheChosenLevelWithoutAView) {
+    Select(kToolZoom);
+    auto* zoom = Control<QComboBox>(1027);
+    ASSERT_NE(zoom, nullptr);
+    Choose(zoom, 10);  // 1:6
+    EXPECT_EQ(frame_->GetZoomEntry(), -4);
+    // The pointer tools share the bar, which is refilled; another layout makes it anew.
+    for (int tool : {kToolHandScroller, kToolPencil, kToolZoom}) {
+        Select(tool);
+        if (tool == kToolPencil)
+            continue;
+        auto* shown = Control<QComboBox>(1027);
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->currentIndex(), 10) << tool;
+        EXPECT_EQ(shown->currentText().toStdString(), "1:6") << tool;
     }
 }
 
