@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "app/MainFrame.h"
@@ -283,6 +284,10 @@ void CMainFrame::RegisterToolCommands() {
         OnCommandId(id, [] {});
     OnUpdateCommandUI(545, [](CCmdUI*) {});
 
+    // The colour bar's swap buttons.
+    OnCommandId(2555, [this] { SwapDrawingColors(); });
+    OnCommandId(2560, [this] { SwapFillStyles(); });
+
     OnCommandId(33373, [this] { m_selAcrossLayers = !m_selAcrossLayers; });
     OnUpdateCommandUI(33373, [this](CCmdUI* ui) {
         ui->Enable(TRUE);
@@ -360,6 +365,30 @@ void CMainFrame::SetPathVisible(int visible) {
 
 UINT CMainFrame::GetPathToolControl(int pen) {
     return kPathPenButtons[pen >= 1 && pen <= 6 ? pen : 0];
+}
+
+// ---- Drawing colours ----
+
+void CMainFrame::SetDrawingColors(COLORREF foreground, COLORREF background) {
+    // The active image view's image takes both colours here too, once image views exist.
+    SetColorBarDrawingColors(foreground, background);
+}
+
+void CMainFrame::SwapDrawingColors() {
+    COLORREF foreground = 0;
+    COLORREF background = 0;
+    GetCurrentColors(foreground, background);
+    SetDrawingColors(background, foreground);
+}
+
+void CMainFrame::SwapFillStyles() {
+    C_FillStyle* styles = GetWorkingFillStyles();
+    if (styles[0].kind == 0 && styles[1].kind == 0) {
+        SwapDrawingColors();
+        return;
+    }
+    std::swap(styles[0], styles[1]);
+    RefreshColorBar();
 }
 
 // ---- Transform tools ----

@@ -18,6 +18,7 @@
 #include "app/ColorBar.h"
 #include "app/tests/MainFrameTestSupport.h"
 #include "common/ui/SpinSliderCtrl.h"
+#include "image/Image.h"
 #include "platform/gdi/DC.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Messages.h"
@@ -431,6 +432,50 @@ TEST_F(ToolCommands, ZoomComboKeepsTheChosenLevelWithoutAView) {
         EXPECT_EQ(shown->currentIndex(), 10) << tool;
         EXPECT_EQ(shown->currentText().toStdString(), "1:6") << tool;
     }
+}
+
+TEST_F(ToolCommands, ColourBarSwapButtonsExchangeColoursOrStyles) {
+    ColorBar* bar = frame_->GetColorBar();
+    ASSERT_NE(bar, nullptr);
+    auto* swapColors = qobject_cast<QAbstractButton*>(bar->GetItem(2555));
+    auto* swapStyles = qobject_cast<QAbstractButton*>(bar->GetItem(2560));
+    ASSERT_TRUE(swapColors && swapStyles);
+    C_Image image;
+    ASSERT_TRUE(image.Create(8, 8, true, nullptr, 0));
+    frame_->SetColorBarImage(&image);
+    const COLORREF a = RGB(10, 20, 30);
+    const COLORREF b = RGB(200, 150, 100);
+    frame_->SetDrawingColors(a, b);
+    ASSERT_EQ(frame_->GetForegroundColor(), a);
+    ASSERT_EQ(frame_->GetBackgroundColor(), b);
+
+    QTest::mouseClick(swapColors, Qt::LeftButton);
+    EXPECT_EQ(frame_->GetForegroundColor(), b);
+    EXPECT_EQ(frame_->GetBackgroundColor(), a);
+    EXPECT_EQ(image.GetForegroundColor(), b);
+    EXPECT_EQ(image.GetBackgroundColor(), a);
+
+    // Two solid styles: only the colours change places.
+    C_FillStyle* styles = frame_->GetWorkingFillStyles();
+    styles[0] = C_FillStyle{};
+    styles[1] = C_FillStyle{};
+    styles[0].patternIndex = 2;
+    QTest::mouseClick(swapStyles, Qt::LeftButton);
+    EXPECT_EQ(frame_->GetForegroundColor(), a);
+    EXPECT_EQ(frame_->GetBackgroundColor(), b);
+    EXPECT_EQ(styles[0].patternIndex, 2);
+    EXPECT_EQ(styles[1].patternIndex, 0);
+
+    // Otherwise the styles change places and the colours stay.
+    styles[1].kind = 4;
+    QTest::mouseClick(swapStyles, Qt::LeftButton);
+    EXPECT_EQ(styles[0].kind, 4);
+    EXPECT_EQ(styles[1].kind, 0);
+    EXPECT_EQ(styles[1].patternIndex, 2);
+    EXPECT_EQ(styles[0].patternIndex, 0);
+    EXPECT_EQ(frame_->GetForegroundColor(), a);
+    EXPECT_EQ(frame_->GetBackgroundColor(), b);
+    frame_->SetColorBarImage(nullptr);
 }
 
 TEST_F(ToolCommands, PathGaugeFillsByToleranceAndContrast) {
