@@ -613,6 +613,8 @@ public:
     int GetZoomEntry() const { return m_nZoomEntry; }
     int GetFontIndex() const { return m_nFontIndex; }
     int GetCustomShapeIndex() const { return m_nCustomShapeIndex; }
+    // Both drawing colours of the current image and of the colour bar.
+    void SetDrawingColors(COLORREF foreground, COLORREF background);
 
     // ---- Palette frames and view commands (MainFrameViewCommands.cpp) ----
     // The View menu's bar and palette commands (installed at construction).
@@ -829,6 +831,10 @@ private:
     void OnTextAlign();
     void OnCustomShape();
     void UpdateOpacityByteAfterEdit();
+    // 2555: the two drawing colours change places.
+    void SwapDrawingColors();
+    // 2560: two solid styles swap only their colours; otherwise the styles change places.
+    void SwapFillStyles();
 
     // ---- Palette frames and view commands state ----
     // Palette frames; each may be gone (null) at any time.

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "app/MainFrame.h"
@@ -245,10 +246,17 @@ void CMainFrame::RegisterToolCommands() {
         m_gridStyle = index;
         ApplyGridSettings();
     });
-    // The active image view takes the zoom level here, once image views exist.
-    onSelection(1027, [this](int index, QComboBox*) { m_nZoomEntry = index - kZoomIndexOffset; });
+    // The active image view takes the zoom level here, once image views exist;
+    // without one the bar shows the chosen level again when it is refilled.
+    onSelection(1027, [this](int index, QComboBox*) {
+        m_nZoomEntry = index - kZoomIndexOffset;
+        SetBarZoomLevel(m_nZoomEntry);
+    });
+    // The chosen shape becomes the store's current one, the shape the tools draw
+    // and the combo shows when it is refilled.
     onSelection(2524, [this](int index, QComboBox*) {
         m_nCustomShapeIndex = index;
+        SetCurrentSelectionShape(index);
         OnCustomShape();
     });
 
@@ -275,6 +283,10 @@ void CMainFrame::RegisterToolCommands() {
     for (UINT id : {544u, 545u, 546u})
         OnCommandId(id, [] {});
     OnUpdateCommandUI(545, [](CCmdUI*) {});
+
+    // The colour bar's swap buttons.
+    OnCommandId(2555, [this] { SwapDrawingColors(); });
+    OnCommandId(2560, [this] { SwapFillStyles(); });
 
     OnCommandId(33373, [this] { m_selAcrossLayers = !m_selAcrossLayers; });
     OnUpdateCommandUI(33373, [this](CCmdUI* ui) {
@@ -353,6 +365,30 @@ void CMainFrame::SetPathVisible(int visible) {
 
 UINT CMainFrame::GetPathToolControl(int pen) {
     return kPathPenButtons[pen >= 1 && pen <= 6 ? pen : 0];
+}
+
+// ---- Drawing colours ----
+
+void CMainFrame::SetDrawingColors(COLORREF foreground, COLORREF background) {
+    // The active image view's image takes both colours here too, once image views exist.
+    SetColorBarDrawingColors(foreground, background);
+}
+
+void CMainFrame::SwapDrawingColors() {
+    COLORREF foreground = 0;
+    COLORREF background = 0;
+    GetCurrentColors(foreground, background);
+    SetDrawingColors(background, foreground);
+}
+
+void CMainFrame::SwapFillStyles() {
+    C_FillStyle* styles = GetWorkingFillStyles();
+    if (styles[0].kind == 0 && styles[1].kind == 0) {
+        SwapDrawingColors();
+        return;
+    }
+    std::swap(styles[0], styles[1]);
+    RefreshColorBar();
 }
 
 // ---- Transform tools ----

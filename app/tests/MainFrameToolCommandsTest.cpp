@@ -1,45 +1,29 @@
 // The tool commands and the Draw Options bar's notifications, through real
-// clicks and keys on a bar of real controls made here (bar id 969, forwarding
-// its WM_COMMAND and WM_NOTIFY to the frame as the program's bar does).
+// clicks and keys on the controls of the frame's own Draw Options bar for the
+// selected tool.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
-#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QRadioButton>
 #include <QTest>
 #include <QToolButton>
 #include <cstring>
 #include <functional>
 #include <map>
+#include <memory>
 #include <vector>
 
+#include "app/ColorBar.h"
 #include "app/tests/MainFrameTestSupport.h"
 #include "common/ui/SpinSliderCtrl.h"
+#include "image/Image.h"
 #include "platform/gdi/DC.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Messages.h"
 
 namespace {
-
-// Sends an edit's EN_KILLFOCUS to the bar when the edit loses the focus.
-class KillFocusNotifier : public QObject {
-public:
-    KillFocusNotifier(QWidget* bar, QWidget* edit) : QObject(edit), bar_(bar), edit_(edit) {
-        edit->installEventFilter(this);
-    }
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == edit_ && event->type() == QEvent::FocusOut)
-            SendMessage(bar_, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(GetDlgCtrlID(edit_)), EN_KILLFOCUS),
-                        reinterpret_cast<LPARAM>(edit_));
-        return false;
-    }
-
-private:
-    QWidget* bar_;
-    QWidget* edit_;
-};
 
 class ToolCommands : public MainFrameFixture {
 protected:
@@ -48,91 +32,34 @@ protected:
         if (!ToolBarResourcesExist())
             GTEST_SKIP() << "the Main and Draw tool-bar resources are not in the program yet";
         frame_ = LoadedFrame();
-        frame_->resize(900, 700);
+        // Wide enough for the longest bar to show all its controls.
+        frame_->resize(1900, 700);
         frame_->show();
         frame_->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(frame_));
-        bar_ = new QWidget(frame_);
-        SetDlgCtrlID(bar_, 969);
-        bar_->setGeometry(0, 60, 880, 400);
-        SetMessageHandler(bar_, WM_COMMAND,
-                          [this](WPARAM w, LPARAM l) { return SendMessage(frame_, WM_COMMAND, w, l); });
-        SetMessageHandler(bar_, WM_NOTIFY,
-                          [this](WPARAM w, LPARAM l) { return SendMessage(frame_, WM_NOTIFY, w, l); });
-        bar_->show();
-        bar_->raise();
     }
 
-    void TearDown() override {
-        // The bar goes while the frame is whole: its edits report losing the focus.
-        delete bar_;
-        MainFrameFixture::TearDown();
+    // Makes the tool current; its options bar is then the frame's bar.
+    void Select(int tool) {
+        frame_->SelectTool(tool);
+        ASSERT_EQ(frame_->GetCurrentTool(), tool);
+        ASSERT_NE(frame_->GetDrawOptionsBar(), nullptr);
     }
-
-    void Notify(QWidget* control, UINT code) {
-        SendMessage(bar_, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(GetDlgCtrlID(control)), code),
-                    reinterpret_cast<LPARAM>(control));
-    }
-    QPoint NextPlace(int width) {
-        if (x_ + width > 860) {
-            x_ = 4;
-            y_ += 28;
+    // A control of the current bar, shown where a click reaches it.
+    template <typename T>
+    T* Control(UINT id) {
+        CToolBar* bar = frame_->GetDrawOptionsBar();
+        T* control = bar ? FindDlgItem<T>(bar, static_cast<int>(id)) : nullptr;
+        EXPECT_NE(control, nullptr) << id << " on the bar of tool " << frame_->GetCurrentTool();
+        if (control) {
+            EXPECT_TRUE(control->isVisible()) << id;
         }
-        const QPoint place(x_, y_);
-        x_ += width + 6;
-        return place;
+        return control;
     }
-    QCheckBox* AddCheck(UINT id) {
-        auto* box = new QCheckBox(QString::number(id), bar_);
-        SetDlgCtrlID(box, static_cast<int>(id));
-        box->move(NextPlace(70));
-        box->show();
-        QObject::connect(box, &QCheckBox::clicked, box, [this, box] { Notify(box, BN_CLICKED); });
-        return box;
-    }
-    // One group of radio buttons per container.
-    std::vector<QRadioButton*> AddRadios(std::initializer_list<UINT> ids) {
-        auto* group = new QWidget(bar_);
-        group->setGeometry(QRect(NextPlace(70 * static_cast<int>(ids.size())),
-                                 QSize(70 * static_cast<int>(ids.size()), 24)));
-        std::vector<QRadioButton*> made;
-        int x = 0;
-        for (UINT id : ids) {
-            auto* radio = new QRadioButton(QString::number(id), group);
-            SetDlgCtrlID(radio, static_cast<int>(id));
-            radio->move(x, 0);
-            x += 70;
-            QObject::connect(radio, &QRadioButton::clicked, radio,
-                             [this, radio] { Notify(radio, BN_CLICKED); });
-            made.push_back(radio);
-        }
-        group->show();
-        return made;
-    }
-    std::pair<QLineEdit*, C_SpinSliderCtrl*> AddEdit(UINT editId, UINT spinId, int minimum, int maximum) {
-        const QPoint place = NextPlace(110);
-        auto* edit = new QLineEdit(bar_);
-        SetDlgCtrlID(edit, static_cast<int>(editId));
-        edit->setGeometry(place.x(), place.y(), 100, 22);
-        new KillFocusNotifier(bar_, edit);
-        edit->show();  // the spin-slider takes the visible tab stop before it as its buddy
-        auto* spin = new C_SpinSliderCtrl(bar_);
-        SetDlgCtrlID(spin, static_cast<int>(spinId));
-        spin->setGeometry(place.x() + 84, place.y(), 16, 22);
-        spin->show();
-        spin->SetRange(minimum, maximum);
-        return {edit, spin};
-    }
-    QComboBox* AddCombo(UINT id, int entries) {
-        auto* combo = new QComboBox(bar_);
-        SetDlgCtrlID(combo, static_cast<int>(id));
-        for (int entry = 0; entry < entries; ++entry)
-            combo->addItem(QStringLiteral("Entry %1").arg(entry));
-        combo->move(NextPlace(100));
-        combo->show();
-        QObject::connect(combo, &QComboBox::currentIndexChanged, combo,
-                         [this, combo] { Notify(combo, CBN_SELCHANGE); });
-        return combo;
+    C_SpinSliderCtrl* Spin(UINT id) {
+        C_SpinSliderCtrl* spin = frame_->GetBarSpinSlider(id);
+        EXPECT_NE(spin, nullptr) << id;
+        return spin;
     }
     // Types the text into the edit and moves the focus on.
     void TypeAndLeave(QLineEdit* edit, const char* text) {
@@ -163,9 +90,6 @@ protected:
     }
 
     CMainFrame* frame_ = nullptr;
-    QWidget* bar_ = nullptr;
-    int x_ = 4;
-    int y_ = 4;
 };
 
 TEST_F(ToolCommands, ToolButtonsSelectAndTransformToolsAreRefusedWithoutAView) {
@@ -221,49 +145,56 @@ TEST_F(ToolCommands, CheckBoxesStoreWhetherTheyAreChecked) {
     ToolOptions& working = frame_->GetToolOptions();
     SharedToolValues& shared = frame_->GetSharedToolValues();
     struct Row {
+        int tool;
         UINT id;
         std::function<int()> stored;
     };
     const std::vector<Row> rows = {
-        {514, [&] { return working.buildInk; }},
-        {1025, [&] { return working.wetEdges; }},
-        {942, [&] { return working.tabletSize; }},
-        {941, [&] { return working.tabletOpacity; }},
-        {940, [&] { return working.tabletColor; }},
-        {766, [&] { return working.linesConnected; }},
-        {884, [&] { return working.antiAlias; }},
-        {2567, [&] { return working.createObject; }},
-        {631, [&] { return working.mergedMatching; }},
-        {636, [&] { return working.unrestrictedFill; }},
-        {964, [&] { return shared.pencilUpdatesMatching; }},
-        {876, [&] { return shared.pencilReplacer; }},
-        {920, [&] { return shared.shapeFilled; }},
-        {943, [&] { return shared.text.bold; }},
-        {945, [&] { return shared.text.italic; }},
-        {949, [&] { return shared.text.underline; }},
-        {948, [&] { return shared.text.strikeOut; }},
-        {537, [&] { return frame_->GetConfirmApply(); }},
-        {557, [&] { return frame_->IsDraftMode(); }},
-        {854, [&] { return frame_->IsPathVisible(); }},
-        {850, [&] { return frame_->GetPathRubberBand(); }},
-        {924, [&] { return frame_->GetViewRulers(); }},
-        {923, [&] { return Grid().show; }},
-        {935, [&] { return Grid().snap; }},
-        {856, [&] { return Grid().pixel; }},
-        {817, [&] { return Grid().normal; }},
+        {kToolPaintBrush, 514, [&] { return working.buildInk; }},
+        {kToolPaintBrush, 1025, [&] { return working.wetEdges; }},
+        {kToolPaintBrush, 942, [&] { return working.tabletSize; }},
+        {kToolPaintBrush, 941, [&] { return working.tabletOpacity; }},
+        {kToolPaintBrush, 940, [&] { return working.tabletColor; }},
+        {kToolLine, 766, [&] { return working.linesConnected; }},
+        {kToolLine, 884, [&] { return working.antiAlias; }},
+        {kToolLine, 2567, [&] { return working.createObject; }},
+        {kToolFill, 631, [&] { return working.mergedMatching; }},
+        {kToolFill, 636, [&] { return working.unrestrictedFill; }},
+        {kToolPencil, 964, [&] { return shared.pencilUpdatesMatching; }},
+        {kToolPencil, 876, [&] { return shared.pencilReplacer; }},
+        {kToolShape, 920, [&] { return shared.shapeFilled; }},
+        {kToolText, 943, [&] { return shared.text.bold; }},
+        {kToolText, 945, [&] { return shared.text.italic; }},
+        {kToolText, 949, [&] { return shared.text.underline; }},
+        {kToolText, 948, [&] { return shared.text.strikeOut; }},
+        {kToolFreeTransform, 537, [&] { return frame_->GetConfirmApply(); }},
+        {kToolFreeTransform, 557, [&] { return frame_->IsDraftMode(); }},
+        {kToolPath, 854, [&] { return frame_->IsPathVisible(); }},
+        {kToolPath, 850, [&] { return frame_->GetPathRubberBand(); }},
+        {kToolGrid, 924, [&] { return frame_->GetViewRulers(); }},
+        {kToolGrid, 923, [&] { return Grid().show; }},
+        {kToolGrid, 935, [&] { return Grid().snap; }},
+        {kToolGrid, 856, [&] { return Grid().pixel; }},
+        {kToolGrid, 817, [&] { return Grid().normal; }},
     };
-    std::vector<QCheckBox*> boxes;
-    for (const Row& row : rows)
-        boxes.push_back(AddCheck(row.id));
-    for (size_t i = 0; i < rows.size(); ++i) {
-        boxes[i]->setChecked(rows[i].stored() == 0);  // the click makes it match the store again
-        QTest::mouseClick(boxes[i], Qt::LeftButton);
-        EXPECT_EQ(rows[i].stored(), boxes[i]->isChecked() ? 1 : 0) << rows[i].id;
-        QTest::mouseClick(boxes[i], Qt::LeftButton);
-        EXPECT_EQ(rows[i].stored(), boxes[i]->isChecked() ? 1 : 0) << rows[i].id;
+    for (const Row& row : rows) {
+        Select(row.tool);
+        auto* box = Control<QAbstractButton>(row.id);
+        ASSERT_NE(box, nullptr);
+        ASSERT_TRUE(box->isCheckable()) << row.id;
+        // The bar shows the stored value; each click turns it over.
+        ASSERT_EQ(box->isChecked() ? 1 : 0, row.stored()) << row.id;
+        for (int click = 0; click < 2; ++click) {
+            const int before = row.stored();
+            QTest::mouseClick(box, Qt::LeftButton);
+            EXPECT_EQ(row.stored(), before ? 0 : 1) << row.id;
+            EXPECT_EQ(row.stored(), box->isChecked() ? 1 : 0) << row.id;
+        }
     }
     // SetAntiAlias ticks the bar's box.
-    QCheckBox* antiAlias = boxes[6];
+    Select(kToolLine);
+    auto* antiAlias = Control<QAbstractButton>(884);
+    ASSERT_NE(antiAlias, nullptr);
     frame_->SetAntiAlias(1);
     EXPECT_TRUE(antiAlias->isChecked());
     frame_->SetAntiAlias(0);
@@ -272,12 +203,14 @@ TEST_F(ToolCommands, CheckBoxesStoreWhetherTheyAreChecked) {
 }
 
 TEST_F(ToolCommands, CloneModeAndStationaryExcludeEachOther) {
-    QCheckBox* aligned = AddCheck(533);
-    QCheckBox* stationary = AddCheck(534);
+    Select(kToolCloneBrush);
+    auto* aligned = Control<QAbstractButton>(533);
+    auto* stationary = Control<QAbstractButton>(534);
+    ASSERT_TRUE(aligned && stationary);
     SharedToolValues& shared = frame_->GetSharedToolValues();
     struct Row {
         bool alignedBefore, stationaryBefore;
-        QCheckBox* clicked;
+        QAbstractButton* clicked;
         int mode, still;  // "CloneMode", "CloneStationary" after
     };
     const Row rows[] = {
@@ -302,32 +235,32 @@ TEST_F(ToolCommands, CloneModeAndStationaryExcludeEachOther) {
 TEST_F(ToolCommands, EditsClampWriteBackAndLeaveAnUnchangedValueAlone) {
     ToolOptions& working = frame_->GetToolOptions();
     struct Row {
+        int tool;
         UINT edit, spin;
-        int minimum, maximum;
+        int minimum;
         std::function<int&()> stored;
         int before;
         const char* typed;
         int shown;
     };
     const std::vector<Row> rows = {
-        {819, 820, 1, 100, [&]() -> int& { return working.opacity; }, 60, "0", 1},
-        {819, 820, 1, 100, [&]() -> int& { return working.opacity; }, 60, "150", 100},
-        {819, 820, 1, 100, [&]() -> int& { return working.opacity; }, 50, "50", 50},
-        {819, 820, 1, 100, [&]() -> int& { return working.opacity; }, 100, "150",
+        {kToolFill, 819, 820, 1, [&]() -> int& { return working.opacity; }, 60, "0", 1},
+        {kToolFill, 819, 820, 1, [&]() -> int& { return working.opacity; }, 60, "150", 100},
+        {kToolFill, 819, 820, 1, [&]() -> int& { return working.opacity; }, 50, "50", 50},
+        {kToolFill, 819, 820, 1, [&]() -> int& { return working.opacity; }, 100, "150",
          100},  // clamped to the stored value: written back, the spin untouched
-        {953, 937, 0, 255, [&]() -> int& { return working.tolerance; }, 10, "-5", 0},
-        {595, 596, 1, 200, [&]() -> int& { return working.fadingSteps; }, 10, "999", 200},
-        {597, 598, 0, 250, [&]() -> int& { return working.feather; }, 10, "42", 42},
-        {929, 930, 1, 80, [&]() -> int& { return working.lineWidth; }, 10, "81", 80},
-        {933, 934, 6, 200, [&]() -> int& { return frame_->GetSharedToolValues().text.size; }, 10, "5", 6},
+        {kToolFill, 953, 937, 0, [&]() -> int& { return working.tolerance; }, 10, "-5", 0},
+        {kToolFill, 597, 598, 0, [&]() -> int& { return working.feather; }, 10, "42", 42},
+        {kToolPencil, 595, 596, 1, [&]() -> int& { return working.fadingSteps; }, 10, "999", 200},
+        {kToolLine, 929, 930, 1, [&]() -> int& { return working.lineWidth; }, 10, "81", 80},
+        {kToolText, 933, 934, 6, [&]() -> int& { return frame_->GetSharedToolValues().text.size; }, 10, "5",
+         6},
     };
-    std::map<UINT, std::pair<QLineEdit*, C_SpinSliderCtrl*>> made;
     for (const Row& row : rows) {
-        if (!made.count(row.edit))
-            made[row.edit] = AddEdit(row.edit, row.spin, row.minimum, row.maximum);
-    }
-    for (const Row& row : rows) {
-        auto [edit, spin] = made[row.edit];
+        Select(row.tool);
+        auto* edit = Control<QLineEdit>(row.edit);
+        C_SpinSliderCtrl* spin = Spin(row.spin);
+        ASSERT_TRUE(edit && spin);
         row.stored() = row.before;
         const int marker = row.minimum + 3;  // the spin's position before, when nothing should move it
         spin->SetPos(marker);
@@ -341,7 +274,10 @@ TEST_F(ToolCommands, EditsClampWriteBackAndLeaveAnUnchangedValueAlone) {
         }
     }
     // A spin step runs the same rule.
-    auto [opacityEdit, opacitySpin] = made[819];
+    Select(kToolPaintBrush);
+    auto* opacityEdit = Control<QLineEdit>(819);
+    C_SpinSliderCtrl* opacitySpin = Spin(820);
+    ASSERT_TRUE(opacityEdit && opacitySpin);
     working.opacity = 40;
     opacitySpin->SetPos(40);
     QTest::mouseClick(opacitySpin->GetSpin()->UpButton(), Qt::LeftButton);
@@ -350,105 +286,196 @@ TEST_F(ToolCommands, EditsClampWriteBackAndLeaveAnUnchangedValueAlone) {
     EXPECT_EQ(opacityEdit->text(), "41");
     EXPECT_EQ(opacitySpin->GetPos(), 41);
     // The grid's minimum zoom reaches the record.
-    auto [zoomEdit, zoomSpin] = AddEdit(804, 805, 8, 16);
+    Select(kToolGrid);
+    auto* zoomEdit = Control<QLineEdit>(804);
+    C_SpinSliderCtrl* zoomSpin = Spin(805);
+    ASSERT_TRUE(zoomEdit && zoomSpin);
     TypeAndLeave(zoomEdit, "20");
-    CMainFrame::GridSettings record;
-    frame_->GetGridSettings(record);
-    EXPECT_EQ(record.minZoom, 16);
+    EXPECT_EQ(Grid().minZoom, 16);
     EXPECT_EQ(zoomSpin->GetPos(), 16);
-    for (UINT spin : {596u, 805u, 937u, 820u, 934u, 598u, 930u, 960u, 874u, 544u})
-        EXPECT_TRUE(Enabled(spin)) << spin;
+    for (UINT id : {596u, 805u, 937u, 820u, 934u, 598u, 930u, 960u, 874u, 544u})
+        EXPECT_TRUE(Enabled(id)) << id;
 }
 
 TEST_F(ToolCommands, CombosStoreTheirSelection) {
+    MainFrameTestAccess::SetFontNames(*frame_, {"Face A", "Face B", "Face C", "Face D"});
     ToolOptions& working = frame_->GetToolOptions();
     SharedToolValues& shared = frame_->GetSharedToolValues();
     struct Row {
+        int tool;
         UINT id;
-        int entries, chosen;
+        int chosen;
         std::function<int()> stored;
         int expected;
     };
     const std::vector<Row> rows = {
-        {505, 26, 5, [&] { return working.blendIndex; }, 5},
-        {594, 3, 2, [&] { return working.fadingMode; }, 2},
-        {801, 4, 3, [&] { return working.matchMode; }, 3},
-        {921, 5, 4, [&] { return shared.shapeShape; }, 4},
-        {950, 4, 2, [&] { return frame_->GetFontIndex(); }, 2},
-        {1027, 31, 0, [&] { return frame_->GetZoomEntry(); }, -14},
-        {1027, 31, 14, [&] { return frame_->GetZoomEntry(); }, 0},
-        {1027, 31, 30, [&] { return frame_->GetZoomEntry(); }, 16},
+        {kToolPencil, 505, 5, [&] { return working.blendIndex; }, 5},
+        {kToolPencil, 594, 2, [&] { return working.fadingMode; }, 2},
+        {kToolPencil, 801, 3, [&] { return working.matchMode; }, 3},
+        {kToolText, 950, 2, [&] { return frame_->GetFontIndex(); }, 2},
+        {kToolZoom, 1027, 0, [&] { return frame_->GetZoomEntry(); }, -14},
+        {kToolZoom, 1027, 14, [&] { return frame_->GetZoomEntry(); }, 0},
+        {kToolZoom, 1027, 30, [&] { return frame_->GetZoomEntry(); }, 16},
     };
-    std::map<UINT, QComboBox*> made;
     for (const Row& row : rows) {
-        if (!made.count(row.id))
-            made[row.id] = AddCombo(row.id, row.entries);
+        Select(row.tool);
+        auto* combo = Control<QComboBox>(row.id);
+        ASSERT_NE(combo, nullptr);
+        ASSERT_GT(combo->count(), row.chosen) << row.id;
         // Start from another entry so that the choice is a change.
-        made[row.id]->setCurrentIndex(row.chosen == 1 ? 2 : 1);
-        Choose(made[row.id], row.chosen);
+        combo->setCurrentIndex(row.chosen == 1 ? 2 : 1);
+        Choose(combo, row.chosen);
         EXPECT_EQ(row.stored(), row.expected) << row.id << " " << row.chosen;
     }
-    EXPECT_EQ(shared.text.fontName, "Entry 2");
+    EXPECT_EQ(shared.text.fontName, "Face C");
     // Grid style: the colour of the record follows it.
-    QComboBox* style = AddCombo(695, 6);
+    Select(kToolGrid);
+    auto* style = Control<QComboBox>(695);
+    ASSERT_NE(style, nullptr);
     struct StyleRow {
         int style;
         COLORREF color;
     };
-    for (StyleRow row : {StyleRow{1, RGB(0, 0, 0)}, StyleRow{2, RGB(0xC0, 0xC0, 0xC0)},
-                         StyleRow{3, RGB(0x80, 0x80, 0x80)}, StyleRow{4, frame_->GetCustomGridColor()},
-                         StyleRow{5, RGB(255, 255, 255)}, StyleRow{0, RGB(255, 255, 255)}}) {
+    for (StyleRow row :
+         {StyleRow{1, RGB(0, 0, 0)}, StyleRow{2, RGB(0xC0, 0xC0, 0xC0)}, StyleRow{3, RGB(0x80, 0x80, 0x80)},
+          StyleRow{4, frame_->GetCustomGridColor()}, StyleRow{0, RGB(255, 255, 255)}}) {
         Choose(style, row.style);
-        CMainFrame::GridSettings record;
-        frame_->GetGridSettings(record);
-        EXPECT_EQ(record.color, row.color) << row.style;
+        EXPECT_EQ(Grid().color, row.color) << row.style;
     }
 }
 
 TEST_F(ToolCommands, RadioGroupsSetTheirIndexes) {
     SharedToolValues& shared = frame_->GetSharedToolValues();
-    auto align = AddRadios({946, 944, 947});
-    for (int index : {1, 2, 0, 2}) {
-        QTest::mouseClick(align[static_cast<size_t>(index)], Qt::LeftButton);
-        EXPECT_EQ(shared.text.align, index);
+    struct Group {
+        int tool;
+        std::vector<UINT> ids;  // in index order
+        std::function<int()> stored;
+    };
+    const std::vector<Group> groups = {
+        {kToolText, {946, 944, 947}, [&] { return shared.text.align; }},
+        {kToolShapeSelection, {56038, 56039, 56040, 56041, 56043}, [&] { return shared.selShape; }},
+        {kToolShape, {56064, 56065, 56067, 56068, 2568}, [&] { return shared.shapeShape; }},
+        {kToolShape2, {56064, 56065, 56067, 56068, 2568}, [&] { return shared.shapeShape; }},
+        {kToolPath, {848, 841, 853, 852, 842, 843, 846}, [&] { return frame_->GetPathTool(); }},
+    };
+    for (const Group& group : groups) {
+        Select(group.tool);
+        std::vector<QAbstractButton*> buttons;
+        for (UINT id : group.ids) {
+            buttons.push_back(Control<QAbstractButton>(id));
+            ASSERT_NE(buttons.back(), nullptr);
+        }
+        for (int index = static_cast<int>(buttons.size()) - 1; index >= 0; --index) {
+            QTest::mouseClick(buttons[static_cast<size_t>(index)], Qt::LeftButton);
+            EXPECT_EQ(group.stored(), index) << group.tool;
+            for (size_t i = 0; i < buttons.size(); ++i)
+                EXPECT_EQ(buttons[i]->isChecked(), static_cast<int>(i) == index) << group.tool << " " << i;
+        }
     }
-    auto selection = AddRadios({56038, 56039, 56040, 56041, 56043});
-    auto drawing = AddRadios({56064, 56065, 56067, 56068, 2568});
-    auto pens = AddRadios({848, 841, 853, 852, 842, 843, 846});
-    for (int index : {3, 0, 2}) {
-        QTest::mouseClick(selection[static_cast<size_t>(index)], Qt::LeftButton);
-        EXPECT_EQ(shared.selShape, index);
-        QTest::mouseClick(drawing[static_cast<size_t>(index)], Qt::LeftButton);
-        EXPECT_EQ(shared.shapeShape, index);
-    }
-    for (int pen = 6; pen >= 0; --pen) {
-        QTest::mouseClick(pens[static_cast<size_t>(pen)], Qt::LeftButton);
-        EXPECT_EQ(frame_->GetPathTool(), pen);
-        EXPECT_EQ(CMainFrame::GetPathToolControl(pen),
-                  static_cast<UINT>(GetDlgCtrlID(pens[static_cast<size_t>(pen)])));
+    for (int pen = 0; pen <= 6; ++pen) {
+        EXPECT_EQ(CMainFrame::GetPathToolControl(pen), groups.back().ids[static_cast<size_t>(pen)]);
     }
     EXPECT_EQ(CMainFrame::GetPathToolControl(7), 848u);
     EXPECT_EQ(CMainFrame::GetPathToolControl(-1), 848u);
 
     // Choosing a custom shape checks the custom button of the current tool's group.
-    QComboBox* custom = AddCombo(2524, 4);
+    std::vector<std::unique_ptr<C_SelectionShape>> shapes;
+    for (const char* name : {"One", "Two", "Three"}) {
+        shapes.push_back(std::make_unique<C_SelectionShape>());
+        std::strncpy(shapes.back()->m_name, name, C_SelectionShape::kNameSize - 1);
+    }
+    frame_->SetSelectionShapes(std::move(shapes), 0);
     struct Row {
         int tool;
-        std::vector<QRadioButton*>* group;
+        UINT rectangle, custom;
         int SharedToolValues::*field;
     };
-    for (Row row : {Row{kToolShape, &drawing, &SharedToolValues::shapeShape},
-                    Row{kToolShapeSelection, &selection, &SharedToolValues::selShape}}) {
-        frame_->SelectTool(row.tool);
-        custom->setCurrentIndex(0);
-        QTest::mouseClick((*row.group)[0], Qt::LeftButton);  // the rectangle
+    for (Row row : {Row{kToolShape, 56064, 2568, &SharedToolValues::shapeShape},
+                    Row{kToolShapeSelection, 56038, 56043, &SharedToolValues::selShape}}) {
+        Select(row.tool);
+        auto* combo = Control<QComboBox>(2524);
+        auto* rectangle = Control<QAbstractButton>(row.rectangle);
+        auto* custom = Control<QAbstractButton>(row.custom);
+        ASSERT_TRUE(combo && rectangle && custom);
+        ASSERT_EQ(combo->count(), 3);
+        QTest::mouseClick(rectangle, Qt::LeftButton);
         ASSERT_EQ(shared.*row.field, 0);
-        Choose(custom, 2);
+        Choose(combo, 2);
         EXPECT_EQ(frame_->GetCustomShapeIndex(), 2);
         EXPECT_EQ(shared.*row.field, 4) << row.tool;
-        for (size_t i = 0; i < 5; ++i)
-            EXPECT_EQ((*row.group)[i]->isChecked(), i == 4) << row.tool << " " << i;
+        EXPECT_TRUE(custom->isChecked()) << row.tool;
+        EXPECT_FALSE(rectangle->isChecked()) << row.tool;
+        // The choice is the shape the tools draw, and the refilled combo shows it.
+        EXPECT_STREQ(frame_->GetCurrentSelectionShape()->m_name, "Three");
+        Select(kToolZoom);
+        Select(row.tool);
+        auto* refilled = Control<QComboBox>(2524);
+        ASSERT_NE(refilled, nullptr);
+        EXPECT_EQ(refilled->currentIndex(), 2) << row.tool;
+        Choose(refilled, 0);
     }
+}
+
+TEST_F(ToolCommands, ZoomComboKeepsTheChosenLevelWithoutAView) {
+    Select(kToolZoom);
+    auto* zoom = Control<QComboBox>(1027);
+    ASSERT_NE(zoom, nullptr);
+    Choose(zoom, 10);  // 1:6
+    EXPECT_EQ(frame_->GetZoomEntry(), -4);
+    // The pointer tools share the bar, which is refilled; another layout makes it anew.
+    for (int tool : {kToolHandScroller, kToolPencil, kToolZoom}) {
+        Select(tool);
+        if (tool == kToolPencil)
+            continue;
+        auto* shown = Control<QComboBox>(1027);
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->currentIndex(), 10) << tool;
+        EXPECT_EQ(shown->currentText().toStdString(), "1:6") << tool;
+    }
+}
+
+TEST_F(ToolCommands, ColourBarSwapButtonsExchangeColoursOrStyles) {
+    ColorBar* bar = frame_->GetColorBar();
+    ASSERT_NE(bar, nullptr);
+    auto* swapColors = qobject_cast<QAbstractButton*>(bar->GetItem(2555));
+    auto* swapStyles = qobject_cast<QAbstractButton*>(bar->GetItem(2560));
+    ASSERT_TRUE(swapColors && swapStyles);
+    C_Image image;
+    ASSERT_TRUE(image.Create(8, 8, true, nullptr, 0));
+    frame_->SetColorBarImage(&image);
+    const COLORREF a = RGB(10, 20, 30);
+    const COLORREF b = RGB(200, 150, 100);
+    frame_->SetDrawingColors(a, b);
+    ASSERT_EQ(frame_->GetForegroundColor(), a);
+    ASSERT_EQ(frame_->GetBackgroundColor(), b);
+
+    QTest::mouseClick(swapColors, Qt::LeftButton);
+    EXPECT_EQ(frame_->GetForegroundColor(), b);
+    EXPECT_EQ(frame_->GetBackgroundColor(), a);
+    EXPECT_EQ(image.GetForegroundColor(), b);
+    EXPECT_EQ(image.GetBackgroundColor(), a);
+
+    // Two solid styles: only the colours change places.
+    C_FillStyle* styles = frame_->GetWorkingFillStyles();
+    styles[0] = C_FillStyle{};
+    styles[1] = C_FillStyle{};
+    styles[0].patternIndex = 2;
+    QTest::mouseClick(swapStyles, Qt::LeftButton);
+    EXPECT_EQ(frame_->GetForegroundColor(), a);
+    EXPECT_EQ(frame_->GetBackgroundColor(), b);
+    EXPECT_EQ(styles[0].patternIndex, 2);
+    EXPECT_EQ(styles[1].patternIndex, 0);
+
+    // Otherwise the styles change places and the colours stay.
+    styles[1].kind = 4;
+    QTest::mouseClick(swapStyles, Qt::LeftButton);
+    EXPECT_EQ(styles[0].kind, 4);
+    EXPECT_EQ(styles[1].kind, 0);
+    EXPECT_EQ(styles[1].patternIndex, 2);
+    EXPECT_EQ(styles[0].patternIndex, 0);
+    EXPECT_EQ(frame_->GetForegroundColor(), a);
+    EXPECT_EQ(frame_->GetBackgroundColor(), b);
+    frame_->SetColorBarImage(nullptr);
 }
 
 TEST_F(ToolCommands, PathGaugeFillsByToleranceAndContrast) {
