@@ -444,3 +444,24 @@ TEST_F(MainFrameColorBar, SwapTexturesExchangesTheTextureIndexes) {
     EXPECT_EQ(styles[0].kind, 4);
     EXPECT_EQ(styles[1].kind, 0);
 }
+
+TEST_F(MainFrameColorBar, FieldCursorFollowsTheImageWhileTheMouseStaysOver) {
+    SKIP_WITHOUT_TOOLBAR_RESOURCES();
+    ColorBar* bar = ShownBar();
+    ASSERT_NE(bar, nullptr);
+    QWidget* field = bar->GetItem(kField);
+    QTest::mouseMove(field, QPoint(20, 20));
+    EXPECT_EQ(field->cursor().shape(), Qt::ArrowCursor);
+
+    C_Image image;
+    ASSERT_TRUE(image.Create(8, 8, true, nullptr, 0));
+    frame_->SetColorBarImage(&image);
+    const Qt::CursorShape picker = frame_->GetColorBarFieldCursor().shape();
+    ASSERT_NE(picker, Qt::ArrowCursor);
+    QTest::mouseMove(field, QPoint(22, 22));
+    EXPECT_EQ(field->cursor().shape(), picker);
+
+    frame_->SetColorBarImage(nullptr);
+    QTest::mouseMove(field, QPoint(24, 24));
+    EXPECT_EQ(field->cursor().shape(), Qt::ArrowCursor);
+}
