@@ -465,3 +465,20 @@ TEST_F(MainFrameColorBar, FieldCursorFollowsTheImageWhileTheMouseStaysOver) {
     QTest::mouseMove(field, QPoint(24, 24));
     EXPECT_EQ(field->cursor().shape(), Qt::ArrowCursor);
 }
+
+TEST_F(MainFrameColorBar, LockCheckFollowsTheSharedLockAtIdle) {
+    SKIP_WITHOUT_TOOLBAR_RESOURCES();
+    ColorBar* bar = ShownBar();
+    ASSERT_NE(bar, nullptr);
+    auto* lock = static_cast<QAbstractButton*>(bar->GetItem(2566));
+    for (int locked : {1, 0, 1}) {
+        SCOPED_TRACE(locked);
+        // Changed elsewhere (the Styles dialog), with the box out of step.
+        frame_->SetLockFillStyles(locked);
+        lock->setChecked(locked == 0);
+        lock->setEnabled(false);
+        frame_->OnUpdateFrameUI();
+        EXPECT_EQ(lock->isChecked(), locked != 0);
+        EXPECT_TRUE(lock->isEnabled());
+    }
+}
