@@ -132,6 +132,9 @@ bool ColorBar::eventFilter(QObject* watched, QEvent* event) {
             item->setCursor(GetDlgCtrlID(item) == kField ? m_pFrame->GetColorBarFieldCursor() : QCursor());
             return false;
         case QEvent::MouseMove: {
+            // The image can come or go while the mouse rests over the field.
+            if (GetDlgCtrlID(item) == kField)
+                item->setCursor(m_pFrame->GetColorBarFieldCursor());
             auto* mouse = static_cast<QMouseEvent*>(event);
             m_pFrame->OnColorFieldMouseMove(mouse->globalPosition().toPoint(), mouse->buttons());
             return false;

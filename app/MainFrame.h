@@ -484,6 +484,8 @@ public:
     void SetGlobalPatternIndex(bool foreground, int index);
     void SetGlobalTextureIndex(bool foreground, int index);
     void InvalidateStyleButtons();
+    // The idle update of the bar's controls from their update handlers.
+    void UpdateColorBarControls();
     // The style the style and texture pop-up commands change.
     void SetStylePopupTarget(bool foreground) { m_bStylePopupForeground = foreground; }
     BOOL IsCursorInPopupZone(UINT controlId, POINT* screenPoint) const;

@@ -123,6 +123,24 @@ void DrawSwapArrow(CDC* dc, const RECT& rect, bool bent) {
     dc->SelectObject(old);
 }
 
+// A CCmdUI that shows its calls on a button of the bar.
+class ButtonCmdUI : public CCmdUI {
+public:
+    ButtonCmdUI(UINT id, QAbstractButton* button) : CCmdUI(id), m_pButton(button) {}
+    void Enable(BOOL on = TRUE) override {
+        CCmdUI::Enable(on);
+        m_pButton->setEnabled(on != FALSE);
+    }
+    void SetCheck(int check = 1) override {
+        CCmdUI::SetCheck(check);
+        if (m_pButton->isCheckable())
+            m_pButton->setChecked(check != 0);
+    }
+
+private:
+    QAbstractButton* m_pButton;
+};
+
 }  // namespace
 
 bool CMainFrame::MakeSpectrumImage(C_Image& image) {
@@ -375,6 +393,19 @@ void CMainFrame::InvalidateStyleButtons() {
         return;
     for (int id : {2558, 2559, 2561, 2562})
         m_pColorBar->RedrawItem(id);
+}
+
+void CMainFrame::UpdateColorBarControls() {
+    if (!m_pColorBar || !m_pColorBar->isVisible())
+        return;
+    // Only what an update handler asks for changes; the rest keep their state.
+    for (QAbstractButton* button : m_pColorBar->widget()->findChildren<QAbstractButton*>()) {
+        const int id = GetDlgCtrlID(button);
+        if (id <= 0)
+            continue;
+        ButtonCmdUI ui(static_cast<UINT>(id), button);
+        ui.DoUpdate(this, false);
+    }
 }
 
 BOOL CMainFrame::IsCursorInPopupZone(UINT controlId, POINT* screenPoint) const {

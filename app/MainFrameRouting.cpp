@@ -259,6 +259,7 @@ void CMainFrame::OnUndoManagerDestroyed(C_UndoManager*) {}
 
 void CMainFrame::OnUpdateFrameUI() {
     CMDIFrameWnd::OnUpdateFrameUI();
+    UpdateColorBarControls();
     UpdateFrameTitle();
 }
 

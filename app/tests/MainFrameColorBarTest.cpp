@@ -444,3 +444,41 @@ TEST_F(MainFrameColorBar, SwapTexturesExchangesTheTextureIndexes) {
     EXPECT_EQ(styles[0].kind, 4);
     EXPECT_EQ(styles[1].kind, 0);
 }
+
+TEST_F(MainFrameColorBar, FieldCursorFollowsTheImageWhileTheMouseStaysOver) {
+    SKIP_WITHOUT_TOOLBAR_RESOURCES();
+    ColorBar* bar = ShownBar();
+    ASSERT_NE(bar, nullptr);
+    QWidget* field = bar->GetItem(kField);
+    QTest::mouseMove(field, QPoint(20, 20));
+    EXPECT_EQ(field->cursor().shape(), Qt::ArrowCursor);
+
+    C_Image image;
+    ASSERT_TRUE(image.Create(8, 8, true, nullptr, 0));
+    frame_->SetColorBarImage(&image);
+    const Qt::CursorShape picker = frame_->GetColorBarFieldCursor().shape();
+    ASSERT_NE(picker, Qt::ArrowCursor);
+    QTest::mouseMove(field, QPoint(22, 22));
+    EXPECT_EQ(field->cursor().shape(), picker);
+
+    frame_->SetColorBarImage(nullptr);
+    QTest::mouseMove(field, QPoint(24, 24));
+    EXPECT_EQ(field->cursor().shape(), Qt::ArrowCursor);
+}
+
+TEST_F(MainFrameColorBar, LockCheckFollowsTheSharedLockAtIdle) {
+    SKIP_WITHOUT_TOOLBAR_RESOURCES();
+    ColorBar* bar = ShownBar();
+    ASSERT_NE(bar, nullptr);
+    auto* lock = static_cast<QAbstractButton*>(bar->GetItem(2566));
+    for (int locked : {1, 0, 1}) {
+        SCOPED_TRACE(locked);
+        // Changed elsewhere (the Styles dialog), with the box out of step.
+        frame_->SetLockFillStyles(locked);
+        lock->setChecked(locked == 0);
+        lock->setEnabled(false);
+        frame_->OnUpdateFrameUI();
+        EXPECT_EQ(lock->isChecked(), locked != 0);
+        EXPECT_TRUE(lock->isEnabled());
+    }
+}
