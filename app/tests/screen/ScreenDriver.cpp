@@ -63,6 +63,25 @@ bool IsDark(unsigned rgb) {
     return (r * 299 + g * 587 + b * 114) / 1000 < 100;
 }
 
+// With QV_SCREEN_SHOTS naming a folder, keeps a shot there as <name>.ppm to
+// see what a failed check saw.
+void Keep(const Shot& shot, const char* name) {
+    const char* folder = std::getenv("QV_SCREEN_SHOTS");
+    if (!folder || !*folder || shot.pixels.empty())
+        return;
+    FILE* file = std::fopen((std::string(folder) + "/" + name + ".ppm").c_str(), "wb");
+    if (!file)
+        return;
+    std::fprintf(file, "P6\n%d %d\n255\n", shot.width, shot.height);
+    for (unsigned rgb : shot.pixels) {
+        const unsigned char bytes[3] = {static_cast<unsigned char>(rgb >> 16),
+                                        static_cast<unsigned char>(rgb >> 8),
+                                        static_cast<unsigned char>(rgb)};
+        std::fwrite(bytes, 1, 3, file);
+    }
+    std::fclose(file);
+}
+
 int DarkPixels(const Shot& shot, int x0, int y0, int x1, int y1) {
     int count = 0;
     for (int y = std::max(0, y0); y < std::min(shot.height, y1); ++y)
@@ -79,22 +98,15 @@ int DistinctColours(const Shot& shot, int x0, int y0, int x1, int y1) {
     return static_cast<int>(colours.size());
 }
 
-bool SameBand(const Shot& a, const Shot& b, int rows) {
-    if (a.width != b.width || a.height < rows || b.height < rows)
-        return false;
-    for (int y = 0; y < rows; ++y)
-        for (int x = 0; x < a.width; ++x)
-            if (a.At(x, y) != b.At(x, y))
-                return false;
-    return true;
-}
-
 // What the first start finds in the profile: drawing colours no bar shows
-// by chance, and the Zoom tool, whose options differ from the Paint Brush's.
+// by chance (the colour bar shows them once an image is open), and the Zoom
+// tool, whose options differ from the Paint Brush's.
 constexpr unsigned kStoredForeground = 0xFF0000;
 constexpr unsigned kStoredBackground = 0x0000FF;
 constexpr int kStoredTool = 300;
-// The Paint Brush is the fifteenth button of the "Draw" bar (separators apart).
+// The Zoom and the Paint Brush are the fifth and the fifteenth button of the
+// "Draw" bar (separators apart).
+constexpr int kZoomButton = 4;
 constexpr int kPaintBrushButton = 14;
 
 // Writes the profile's hive before the first start; false when there is no
@@ -128,13 +140,43 @@ int CountColour(const Shot& shot, int x0, int y0, int x1, int y1, unsigned rgb) 
     return count;
 }
 
-// The band above the status bar where the Draw Options bar docks, right of
-// the "Draw" bar and left of the colour bar.
+// A part of a shot, x0 <= x < x1, y0 <= y < y1.
 struct Band {
     int x0, y0, x1, y1;
+    int Width() const { return x1 - x0; }
+    int Height() const { return y1 - y0; }
 };
+
+// The empty workspace: the plain colour at the window's centre, out to where
+// another colour starts on the centre row and column.
+Band Workspace(const Shot& shot) {
+    if (shot.pixels.empty())
+        return {0, 0, 0, 0};
+    const int cx = shot.width / 2, cy = shot.height / 2;
+    const unsigned colour = shot.At(cx, cy);
+    Band band{cx, cy, cx + 1, cy + 1};
+    while (band.x0 > 0 && shot.At(band.x0 - 1, cy) == colour)
+        --band.x0;
+    while (band.x1 < shot.width && shot.At(band.x1, cy) == colour)
+        ++band.x1;
+    while (band.y0 > 0 && shot.At(cx, band.y0 - 1) == colour)
+        --band.y0;
+    while (band.y1 < shot.height && shot.At(cx, band.y1) == colour)
+        ++band.y1;
+    return band;
+}
+
+// Right of the workspace, as high as it: where the colour bar docks.
+Band ColourBarStrip(const Shot& shot) {
+    const Band workspace = Workspace(shot);
+    return {workspace.x1, workspace.y0, shot.width, workspace.y1};
+}
+
+// Below the workspace, across the window, above the status bar: where the
+// Draw Options bar docks.
 Band OptionsBand(const Shot& shot) {
-    return {60, shot.height - 24 - 56, shot.width * 2 / 3, shot.height - 24};
+    const Band workspace = Workspace(shot);
+    return {0, workspace.y1, shot.width, shot.height - 24};
 }
 
 int DifferentPixels(const Shot& a, const Shot& b, const Band& band) {
@@ -147,29 +189,49 @@ int DifferentPixels(const Shot& a, const Shot& b, const Band& band) {
     return count;
 }
 
-// The colour bar docks on the right: its swatches show the stored colours
-// there, in the right third of the window.
-bool ColourBarShows(const Shot& shot) {
-    const int x0 = shot.width * 2 / 3, y1 = shot.height - 24;
-    return CountColour(shot, x0, 24, shot.width, y1, kStoredForeground) >= 64 &&
-           CountColour(shot, x0, 24, shot.width, y1, kStoredBackground) >= 64;
+// The colour bar docked on the right: a strip as wide as its controls, its
+// title ("Colors") in dark text along the top and none of the workspace's
+// colour. Its swatches and field draw only while an image is open; the
+// stored drawing colours are looked for there once images open.
+std::string ColourBarMissing(const Shot& shot) {
+    const Band workspace = Workspace(shot);
+    const Band strip = ColourBarStrip(shot);
+    if (workspace.Width() < shot.width / 3 || workspace.Height() < shot.height / 3)
+        return "no workspace in the middle of the window";
+    if (strip.Width() < 120)
+        return "a strip " + std::to_string(strip.Width()) + " pixels wide right of the workspace";
+    const int title = DarkPixels(shot, strip.x0, strip.y0, strip.x1, strip.y0 + 20);
+    if (title < 15)
+        return std::to_string(title) + " dark pixels of a title";
+    const int plain =
+        CountColour(shot, strip.x0, strip.y0, strip.x1, strip.y1, shot.At(shot.width / 2, shot.height / 2));
+    if (plain * 50 > strip.Width() * strip.Height())
+        return std::to_string(plain) + " pixels of the workspace's colour";
+    return {};
+}
+
+bool ColourBarDocked(const Shot& shot) {
+    return ColourBarMissing(shot).empty();
 }
 
 // The Draw Options bar's labels and controls at the bottom: text where the
 // empty workspace has none.
-bool OptionsBarShows(const Shot& shot) {
+int OptionsBarText(const Shot& shot) {
     const Band band = OptionsBand(shot);
-    return DarkPixels(shot, band.x0, band.y0, band.x1, band.y1) >= 20;
+    return band.Height() < 20 ? 0 : DarkPixels(shot, band.x0, band.y0, band.x1, band.y1);
+}
+
+bool OptionsBarShows(const Shot& shot) {
+    return OptionsBarText(shot) >= 20;
 }
 
 void CheckColourAndOptionsBars(const Shot& shot, const char* run) {
     const std::string prefix = std::string(run) + ": ";
-    const int x0 = shot.width * 2 / 3, y1 = shot.height - 24;
-    Check(CountColour(shot, x0, 24, shot.width, y1, kStoredForeground) >= 64,
-          prefix + "the colour bar on the right shows the stored foreground colour");
-    Check(CountColour(shot, x0, 24, shot.width, y1, kStoredBackground) >= 64,
-          prefix + "the colour bar on the right shows the stored background colour");
-    Check(OptionsBarShows(shot), prefix + "the Draw Options bar shows at the bottom");
+    const std::string missing = ColourBarMissing(shot);
+    Check(missing.empty(),
+          prefix + "the colour bar docks on the right" + (missing.empty() ? "" : " (" + missing + ")"));
+    Check(OptionsBarShows(shot), prefix + "the Draw Options bar shows at the bottom (" +
+                                     std::to_string(OptionsBarText(shot)) + " dark pixels)");
 }
 
 // The centre of a button of the "Draw" bar, docked on the left below the
@@ -318,7 +380,6 @@ public:
             XWarpPointer(dpy_, None, window, 0, 0, 0, 0, x, y);
             XSendEvent(dpy_, window, True, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &event);
             XSync(dpy_, False);
-            Sleep(50);
         }
     }
 
@@ -410,10 +471,12 @@ std::vector<std::string> MissingBars(const Shot& shot) {
 // The main window once it shows what ready asks and its pixels stop
 // changing; 0 when the program ends first. Polls rather than trusting a fixed
 // pause: a loaded machine may map the window long before it paints it. When
-// the deadline passes the last shot is kept for the checks to report.
+// the deadline passes the last shot is kept for the checks to report. A
+// start is given longer than a change of a shown window, so that a run
+// whose every wait fails still ends within the test's time.
 Window WaitForWindow(XDisplay& display, Child& child, Shot& shot,
-                     const std::function<bool(const Shot&)>& ready) {
-    const auto end = Clock::now() + std::chrono::seconds(60);
+                     const std::function<bool(const Shot&)>& ready, int seconds = 60) {
+    const auto end = Clock::now() + std::chrono::seconds(seconds);
     Window window = 0;
     while (Clock::now() < end && !window) {
         if (child.Poll())
@@ -477,12 +540,13 @@ int main(int argc, char** argv) {
     // every start are checked.
     const bool stored = StoreProfile();
     auto allBarsShow = [stored](const Shot& shot) {
-        return BarsShow(shot) && (!stored || (ColourBarShows(shot) && OptionsBarShows(shot)));
+        return BarsShow(shot) && (!stored || (ColourBarDocked(shot) && OptionsBarShows(shot)));
     };
 
     Child child{Start(argv[1])};
     Shot first;
     Window window = WaitForWindow(display, child, first, allBarsShow);
+    Keep(first, "first");
     CheckStarted(window, child, "first start");
     if (!window) {
         child.Kill();
@@ -491,25 +555,42 @@ int main(int argc, char** argv) {
     CheckBars(first, "first start");
     if (stored) {
         CheckColourAndOptionsBars(first, "first start");
-        int x = 0, y = 0;
+        int x = 0, y = 0, zoomX = 0, zoomY = 0;
         const bool found = FindDrawButton(first, kPaintBrushButton, x, y);
         Check(found, "first start: the Draw bar shows the Paint Brush button");
-        if (found) {
+        const bool zoomFound = FindDrawButton(first, kZoomButton, zoomX, zoomY);
+        Check(zoomFound, "first start: the Draw bar shows the Zoom button");
+        if (found && zoomFound) {
             const Band band = OptionsBand(first);
             display.Click(window, x, y);
             Shot picked;
-            WaitForWindow(display, child, picked,
-                          [&](const Shot& shot) { return DifferentPixels(first, shot, band) >= 50; });
+            WaitForWindow(
+                display, child, picked,
+                [&](const Shot& shot) {
+                    return DifferentPixels(first, shot, band) >= 50 && OptionsBarShows(shot);
+                },
+                30);
+            Keep(picked, "picked");
             Check(DifferentPixels(first, picked, band) >= 50,
                   "first start: clicking the Paint Brush changes the Draw Options bar");
             Check(OptionsBarShows(picked), "first start: the Paint Brush's Draw Options bar shows");
+            // The stored tool was the checked one: its button changes as the
+            // Paint Brush's takes the check.
+            const Band zoom{zoomX - 12, zoomY - 12, zoomX + 12, zoomY + 12};
+            const Band brush{x - 12, y - 12, x + 12, y + 12};
+            Check(DifferentPixels(first, picked, zoom) >= 20 && DifferentPixels(first, picked, brush) >= 20,
+                  "first start: the stored Zoom tool was checked and the Paint Brush takes the check");
         }
     }
     display.MoveResize(window, placed);
     Shot moved;
-    WaitForWindow(display, child, moved, [&](const Shot& shot) {
-        return shot.width == placed.width && shot.height == placed.height && BarsShow(shot);
-    });
+    WaitForWindow(
+        display, child, moved,
+        [&](const Shot& shot) {
+            return shot.width == placed.width && shot.height == placed.height && allBarsShow(shot);
+        },
+        30);
+    Keep(moved, "moved");
     const Rect seen = display.Geometry(window);
     Check(seen.x == placed.x && seen.y == placed.y && seen.width == placed.width &&
               seen.height == placed.height,
@@ -524,9 +605,18 @@ int main(int argc, char** argv) {
 
     child = Child{Start(argv[1])};
     Shot second;
+    // The bars as they were left: the tool bars along the top, the "Draw"
+    // bar left of the workspace (the tool checked on it) and the Draw Options
+    // bar below it (the tool's options).
+    const Band workspace = Workspace(moved);
+    const Band topBars{0, 0, moved.width, 80};
+    const Band drawBar{0, 0, workspace.x0, workspace.y1};
+    const Band optionsBar = OptionsBand(moved);
     window = WaitForWindow(display, child, second, [&](const Shot& shot) {
-        return shot.width == placed.width && shot.height == placed.height && allBarsShow(shot);
+        return shot.width == placed.width && shot.height == placed.height && allBarsShow(shot) &&
+               (!stored || DifferentPixels(moved, shot, optionsBar) == 0);
     });
+    Keep(second, "second");
     CheckStarted(window, child, "second start");
     if (!window) {
         child.Kill();
@@ -541,8 +631,13 @@ int main(int argc, char** argv) {
     CheckBars(second, "second start");
     if (stored)
         CheckColourAndOptionsBars(second, "second start");
-    // Menu and tool bars (and the tool checked among them) look as they were left.
-    Check(SameBand(moved, second, 80), "second start: the menu and tool bars are as they were left");
+    Check(DifferentPixels(moved, second, topBars) == 0,
+          "second start: the menu and tool bars are as they were left");
+    Check(DifferentPixels(moved, second, drawBar) == 0,
+          "second start: the Draw bar is as it was left (the Paint Brush checked)");
+    if (stored)
+        Check(DifferentPixels(moved, second, optionsBar) == 0,
+              "second start: the Draw Options bar is the Paint Brush's, as it was left");
     display.RequestClose(window);
     status = WaitExit(child, 30000);
     Check(status == 0, "second start: closing ends the program (status " + std::to_string(status) + ")");
