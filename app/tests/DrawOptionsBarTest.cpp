@@ -526,7 +526,6 @@ class DrawOptionsBarFrame : public MainFrameFixture {};
 
 // A click on the Paint Brush button of the "Draw" bar gives the Paint Brush's options.
 TEST_F(DrawOptionsBarFrame, PaintBrushButtonChangesTheBar) {
-    SKIP_WITHOUT_TOOLBAR_RESOURCES();
     CMainFrame* frame = LoadedFrame();
     ASSERT_NE(frame->GetDrawOptionsBar(), nullptr);
     EXPECT_EQ(frame->GetCurrentTool(), kToolZoom);  // nothing stored

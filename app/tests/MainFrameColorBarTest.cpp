@@ -73,7 +73,6 @@ protected:
 };
 
 TEST_F(MainFrameColorBar, DocksOnTheRightAndKeepsItsDockInTheBarState) {
-    SKIP_WITHOUT_TOOLBAR_RESOURCES();
     ColorBar* bar = ShownBar();
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(frame_->dockWidgetArea(bar), Qt::RightDockWidgetArea);
@@ -92,7 +91,6 @@ TEST_F(MainFrameColorBar, DocksOnTheRightAndKeepsItsDockInTheBarState) {
 }
 
 TEST_F(MainFrameColorBar, PalettePicksFollowTheCellUnderTheMouse) {
-    SKIP_WITHOUT_TOOLBAR_RESOURCES();
     ColorBar* bar = ShownBar();
     ASSERT_NE(bar, nullptr);
     C_Image image;
@@ -138,7 +136,6 @@ TEST_F(MainFrameColorBar, PalettePicksFollowTheCellUnderTheMouse) {
 }
 
 TEST_F(MainFrameColorBar, ListenerGetsPicksAndTheDrawingColoursStay) {
-    SKIP_WITHOUT_TOOLBAR_RESOURCES();
     ColorBar* bar = ShownBar();
     ASSERT_NE(bar, nullptr);
     C_Image image;
@@ -192,7 +189,6 @@ TEST_F(MainFrameColorBar, ListenerGetsPicksAndTheDrawingColoursStay) {
 }
 
 TEST_F(MainFrameColorBar, SpectrumPicksAreTheDrawnPixelUnderTheMouse) {
-    SKIP_WITHOUT_TOOLBAR_RESOURCES();
     ColorBar* bar = ShownBar();
     ASSERT_NE(bar, nullptr);
     C_Image image;
@@ -248,7 +244,6 @@ TEST_F(MainFrameColorBar, SpectrumImageRunsFromDarkThroughWhiteToFullSaturation)
 }
 
 TEST_F(MainFrameColorBar, ValueTextsFollowTheFormatToggles) {
-    SKIP_WITHOUT_TOOLBAR_RESOURCES();
     ColorBar* bar = ShownBar();
     ASSERT_NE(bar, nullptr);
     C_Image image;
@@ -306,7 +301,6 @@ TEST_F(MainFrameColorBar, ValueTextsFollowTheFormatToggles) {
 }
 
 TEST_F(MainFrameColorBar, SwatchesShowTheDrawingColoursAndFollowThem) {
-    SKIP_WITHOUT_TOOLBAR_RESOURCES();
     ColorBar* bar = ShownBar();
     ASSERT_NE(bar, nullptr);
     QWidget* fore = bar->GetItem(642);
@@ -344,7 +338,6 @@ TEST_F(MainFrameColorBar, SwatchesShowTheDrawingColoursAndFollowThem) {
 }
 
 TEST_F(MainFrameColorBar, StyleAndTexturePopupCommandsChangeTheTargetStyle) {
-    SKIP_WITHOUT_TOOLBAR_RESOURCES();
     ColorBar* bar = ShownBar();
     ASSERT_NE(bar, nullptr);
     C_FillStyle& style = frame_->GetWorkingFillStyles()[1];
@@ -392,7 +385,6 @@ TEST_F(MainFrameColorBar, StyleAndTexturePopupCommandsChangeTheTargetStyle) {
 }
 
 TEST_F(MainFrameColorBar, EditedPaletteEntryFollowsIntoTheDrawingColoursItIs) {
-    SKIP_WITHOUT_TOOLBAR_RESOURCES();
     ColorBar* bar = ShownBar();
     ASSERT_NE(bar, nullptr);
     C_Image image;
@@ -429,7 +421,6 @@ TEST_F(MainFrameColorBar, EditedPaletteEntryFollowsIntoTheDrawingColoursItIs) {
 }
 
 TEST_F(MainFrameColorBar, SwapTexturesExchangesTheTextureIndexes) {
-    SKIP_WITHOUT_TOOLBAR_RESOURCES();
     ColorBar* bar = ShownBar();
     ASSERT_NE(bar, nullptr);
     C_FillStyle* styles = frame_->GetWorkingFillStyles();
@@ -446,7 +437,6 @@ TEST_F(MainFrameColorBar, SwapTexturesExchangesTheTextureIndexes) {
 }
 
 TEST_F(MainFrameColorBar, FieldCursorFollowsTheImageWhileTheMouseStaysOver) {
-    SKIP_WITHOUT_TOOLBAR_RESOURCES();
     ColorBar* bar = ShownBar();
     ASSERT_NE(bar, nullptr);
     QWidget* field = bar->GetItem(kField);
@@ -467,7 +457,6 @@ TEST_F(MainFrameColorBar, FieldCursorFollowsTheImageWhileTheMouseStaysOver) {
 }
 
 TEST_F(MainFrameColorBar, LockCheckFollowsTheSharedLockAtIdle) {
-    SKIP_WITHOUT_TOOLBAR_RESOURCES();
     ColorBar* bar = ShownBar();
     ASSERT_NE(bar, nullptr);
     auto* lock = static_cast<QAbstractButton*>(bar->GetItem(2566));

@@ -33,7 +33,6 @@ std::vector<std::string> TopMenuTitles(const CMainFrame& frame) {
 using MainFrameCreate = MainFrameFixture;
 
 TEST_F(MainFrameCreate, BuildsMenusToolBarsStatusBarAndInstallsItselfUntilClosed) {
-    SKIP_WITHOUT_TOOLBAR_RESOURCES();
     CMainFrame* frame = LoadedFrame();
     ASSERT_NE(frame->GetStatusBar(), nullptr);
     EXPECT_EQ(frame->windowTitle().toStdString(), "Quorvista 2006");
@@ -100,7 +99,6 @@ TEST_F(MainFrameCreate, ToolCursorsGoWithAFrameDeletedWithoutClosing) {
 }
 
 TEST_F(MainFrameCreate, UndoDepthIsReadAndClamped) {
-    SKIP_WITHOUT_TOOLBAR_RESOURCES();
     struct Row {
         const char* stored;  // null: no value
         int levels;
@@ -116,7 +114,6 @@ TEST_F(MainFrameCreate, UndoDepthIsReadAndClamped) {
 }
 
 TEST_F(MainFrameCreate, StoredToolIsValidatedAndSelected) {
-    SKIP_WITHOUT_TOOLBAR_RESOURCES();
     if (CMainFrame::ValidateStoredTool(99999) != 300)
         GTEST_SKIP() << "the tools are not built on this branch";
     struct Row {
@@ -133,7 +130,6 @@ TEST_F(MainFrameCreate, StoredToolIsValidatedAndSelected) {
 }
 
 TEST_F(MainFrameCreate, BarStateRoundTripsAndDamagedStateIsIgnored) {
-    SKIP_WITHOUT_TOOLBAR_RESOURCES();
     const std::string section = LoadStr(kSectionBarState);
     {
         CMainFrame* frame = LoadedFrame();
@@ -223,7 +219,6 @@ TEST_F(MainFrameCreate, ObjectFormatNameTellsInstancesApartByTheirId) {
 }
 
 TEST_F(MainFrameCreate, TwoFramesOfOneProcessShareEveryFormat) {
-    SKIP_WITHOUT_TOOLBAR_RESOURCES();
     CMainFrame* a = LoadedFrame();
     CMainFrame* b = LoadedFrame();
     EXPECT_NE(a->GetObjectClipFormat(), 0u);

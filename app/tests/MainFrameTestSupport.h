@@ -66,13 +66,6 @@ inline void RegisterFrameMenusIfMissing() {
         RegisterMenuResource(MenuResource{209, {{0, MF_POPUP, 0, "FileList"}, {1, MF_STRING, 2600, "Open"}}});
 }
 
-// True when the tool-bar resources of the "Main" and "Draw" bars exist, which
-// a complete frame needs.
-inline bool ToolBarResourcesExist() {
-    CToolBar probe;
-    return probe.LoadToolBar(100) && probe.LoadToolBar(558);
-}
-
 class MainFrameFixture : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -89,7 +82,7 @@ protected:
         frames_.back()->SetNormalMode(normal);
         return frames_.back().get();
     }
-    // A frame loaded from resource 100 (tests skip first without the tool-bar resources).
+    // A frame loaded from resource 100.
     CMainFrame* LoadedFrame() {
         CMainFrame* frame = MakeFrame();
         EXPECT_TRUE(frame->LoadFrame(100));
@@ -104,9 +97,3 @@ protected:
     TestEnv env_;
     std::vector<std::unique_ptr<CMainFrame>> frames_;
 };
-
-#define SKIP_WITHOUT_TOOLBAR_RESOURCES()                                                       \
-    do {                                                                                       \
-        if (!ToolBarResourcesExist())                                                          \
-            GTEST_SKIP() << "the Main and Draw tool-bar resources are not in the program yet"; \
-    } while (0)

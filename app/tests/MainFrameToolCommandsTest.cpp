@@ -29,8 +29,6 @@ class ToolCommands : public MainFrameFixture {
 protected:
     void SetUp() override {
         MainFrameFixture::SetUp();
-        if (!ToolBarResourcesExist())
-            GTEST_SKIP() << "the Main and Draw tool-bar resources are not in the program yet";
         frame_ = LoadedFrame();
         // Wide enough for the longest bar to show all its controls.
         frame_->resize(1900, 700);

@@ -59,7 +59,6 @@ protected:
 };
 
 TEST_F(ViewCommandsTest, HideToolsRoundTrip) {
-    SKIP_WITHOUT_TOOLBAR_RESOURCES();
     CMainFrame* frame = FrameWithPalettes({true, true, true, true, false});
     frame->show();
     QWidget* mainBar = frame->GetMainToolBar();
@@ -110,7 +109,6 @@ void MoveAway(CMainFrame* frame, QWidget* bar, Qt::ToolBarArea other) {
 }
 
 TEST_F(ViewCommandsTest, DockAllPutsEachBarAtItsSide) {
-    SKIP_WITHOUT_TOOLBAR_RESOURCES();
     CMainFrame* frame = LoadedFrame();
     frame->show();
     // The colour bar of this build, or a dockable stand-in at its id.
@@ -154,7 +152,6 @@ TEST_F(ViewCommandsTest, DockAllPutsEachBarAtItsSide) {
 }
 
 TEST_F(ViewCommandsTest, BarCommandsToggleAndCheck) {
-    SKIP_WITHOUT_TOOLBAR_RESOURCES();
     CMainFrame* frame = LoadedFrame();
     frame->show();
     QWidget* drawBar = frame->GetDrawToolBar();
@@ -196,7 +193,6 @@ const CommandRow kCommandRows[] = {
 };
 
 TEST_F(ViewCommandsTest, PaletteCommands) {
-    SKIP_WITHOUT_TOOLBAR_RESOURCES();
     for (const CommandRow& row : kCommandRows) {
         std::array<bool, 5> exist{true, true, true, true, true};
         exist[row.palette] = row.exists;
@@ -221,7 +217,6 @@ TEST_F(ViewCommandsTest, PaletteCommands) {
 // brush, plug-in and Exif palettes only; a modal edit blocks the palette
 // commands' update handlers.
 TEST_F(ViewCommandsTest, VisibilityRules) {
-    SKIP_WITHOUT_TOOLBAR_RESOURCES();
     CMainFrame* frame = FrameWithPalettes();
     MainFrameTestAccess::SetPalettePrefs(*frame, {1, 1, 0, 1, 1});
     frame->ShowPalettesPerPreferences();
@@ -255,7 +250,6 @@ TEST_F(ViewCommandsTest, VisibilityRules) {
 }
 
 TEST_F(ViewCommandsTest, FullScreenRoundTrip) {
-    SKIP_WITHOUT_TOOLBAR_RESOURCES();
     for (bool maximized : {false, true}) {
         CMainFrame* frame = LoadedFrame();
         frame->setGeometry(120, 90, 500, 400);
@@ -291,7 +285,6 @@ TEST_F(ViewCommandsTest, FullScreenRoundTrip) {
 }
 
 TEST_F(ViewCommandsTest, ForgetLayerDropsTheFramesReferences) {
-    SKIP_WITHOUT_TOOLBAR_RESOURCES();
     CMainFrame* frame = FrameWithPalettes();
     C_ImageLayer gone;
     C_ImageLayer kept;
