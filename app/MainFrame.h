@@ -657,6 +657,14 @@ public:
     int GetViewLayerPalette() const { return m_viewLayerPalette; }
     int GetViewPlugInsPalette() const { return m_viewPlugInsPalette; }
     int GetViewExifPalette() const { return m_viewExifPalette; }
+    // A view going away: the clone source forgets an image view that was its
+    // window; the palettes, the colour bar and the Draw Options bar then
+    // follow what is active now.
+    void OnImageViewDestroyed(CView* view);
+    void OnEditorViewDestroyed(CView* view);
+    // The view's frame goes on top of the others (not moved or sized) and the
+    // main window becomes the active window.
+    void ActivateViewFrame(CView* view);
 
     // ---- Preferences dialogs and About (PreferenceDialogs.cpp, AboutDlg.cpp) ----
 

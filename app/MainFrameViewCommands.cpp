@@ -8,6 +8,7 @@
 #include "common/Placement.h"
 #include "document/ImageLayer.h"
 #include "platform/ui/StatusBar.h"
+#include "platform/ui/View.h"
 #include "platform/ui/Window.h"
 #include "resources/Resource.h"
 
@@ -270,6 +271,31 @@ void CMainFrame::ForgetLayer(C_ImageLayer* layer) {
     if (m_pendingImageRef.image == image)
         m_pendingImageRef = C_ImageRef{};
     UpdateExifPalette(nullptr);
+}
+
+void CMainFrame::OnImageViewDestroyed(CView* view) {
+    // The clone source must not keep a view that is gone.
+    if (view && m_cloneSource.window == view) {
+        m_cloneSource.window = nullptr;
+        m_cloneSource.image = nullptr;
+    }
+    OnEditorViewDestroyed(view);
+}
+
+void CMainFrame::OnEditorViewDestroyed(CView*) {
+    UpdatePaletteVisibility();
+    UpdateExifPalette(nullptr);
+    RefreshColorBar();
+    RefreshToolOptionsBar();
+}
+
+void CMainFrame::ActivateViewFrame(CView* view) {
+    auto* child = view ? dynamic_cast<CMDIChildWnd*>(view->GetParentFrame()) : nullptr;
+    // On top of the other windows, where it is and as large as it is.
+    if (child)
+        MDIActivate(child);
+    activateWindow();
+    raise();
 }
 
 void CMainFrame::UpdateExifPalette(C_Image*) {

@@ -1,6 +1,7 @@
 // The View menu's bar and palette commands: Hide Tools, Dock All, the
 // palette visibility rules, Full Screen, and the layered images' calls.
 #include <QDockWidget>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QTest>
 #include <QToolBar>
@@ -13,6 +14,7 @@
 #include "common/ui/FlatToolBar.h"
 #include "document/ImageLayer.h"
 #include "platform/ui/StatusBar.h"
+#include "platform/ui/View.h"
 #include "resources/Resource.h"
 
 namespace {
@@ -304,6 +306,61 @@ TEST_F(ViewCommandsTest, ForgetLayerDropsTheFramesReferences) {
         EXPECT_EQ(frame->GetCloneSource(after), same ? 0 : 1);
         EXPECT_EQ(frame->GetPendingImageRef(pending), same ? FALSE : TRUE);
     }
+}
+
+TEST_F(ViewCommandsTest, DestroyedViewLeavesTheCloneSource) {
+    SKIP_WITHOUT_TOOLBAR_RESOURCES();
+    CMainFrame* frame = FrameWithPalettes();
+    C_ImageLayer layer;
+    CView source;
+    CView other;
+    for (CView* destroyed : {&other, &source}) {
+        CloneSourceRecord clone;
+        frame->MakeCloneSource(clone, &source, layer.GetImage(), 3, 4, 0);
+        frame->SetCloneSource(clone);
+        frame->OnImageViewDestroyed(destroyed);
+        CloneSourceRecord after;
+        const bool gone = destroyed == &source;
+        EXPECT_EQ(frame->GetCloneSource(after), gone ? 0 : 1);
+        EXPECT_EQ(after.window, gone ? nullptr : &source);
+        EXPECT_EQ(after.image, gone ? nullptr : layer.GetImage());
+    }
+    // An editor view going keeps the clone source.
+    CloneSourceRecord clone;
+    frame->MakeCloneSource(clone, &source, layer.GetImage(), 3, 4, 0);
+    frame->SetCloneSource(clone);
+    frame->OnEditorViewDestroyed(&source);
+    CloneSourceRecord after;
+    EXPECT_EQ(frame->GetCloneSource(after), 1);
+}
+
+TEST_F(ViewCommandsTest, ActivateViewFrameRaisesItsFrameAndTheMainWindow) {
+    SKIP_WITHOUT_TOOLBAR_RESOURCES();
+    CMainFrame* frame = LoadedFrame();
+    frame->show();
+    auto* target = new CMDIChildWnd;
+    auto* targetView = new CView;
+    target->SetView(targetView);
+    frame->AddChild(target);
+    target->show();
+    auto* other = new CMDIChildWnd;
+    other->SetView(new CView);
+    frame->AddChild(other);
+    other->show();
+    target->GetSubWindow()->setGeometry(10, 20, 200, 150);
+    frame->MDIActivate(other);
+    ASSERT_EQ(frame->MDIGetActive(), other);
+    QWidget away;
+    away.show();
+    away.activateWindow();
+    ASSERT_TRUE(fw::RunEventLoopUntil([&] { return away.isActiveWindow(); }));
+
+    frame->ActivateViewFrame(targetView);
+    EXPECT_EQ(frame->MDIGetActive(), target);
+    EXPECT_EQ(target->GetSubWindow()->geometry(), QRect(10, 20, 200, 150)) << "not moved or sized";
+    EXPECT_TRUE(fw::RunEventLoopUntil([&] { return frame->isActiveWindow(); }));
+    frame->ActivateViewFrame(nullptr);  // nothing to raise
+    EXPECT_EQ(frame->MDIGetActive(), target);
 }
 
 }  // namespace
