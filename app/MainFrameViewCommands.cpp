@@ -198,7 +198,9 @@ void CMainFrame::ToggleHideTools() {
                 bar->hide();
         }
         for (size_t i = 0; i < 5; ++i) {
-            g_palettesShown[i] = IsShown(palettes[i]);
+            // A palette waiting for an image view (or not made yet) keeps its
+            // preference: showing the tools again must not turn it off.
+            g_palettesShown[i] = IsShown(palettes[i]) || *prefs[i] != 0;
             *prefs[i] = 0;
             HidePalette(palettes[i]);
         }

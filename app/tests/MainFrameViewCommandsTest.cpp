@@ -87,19 +87,20 @@ TEST_F(ViewCommandsTest, HideToolsRoundTrip) {
     EXPECT_FALSE(mainBar->isHidden());
     EXPECT_TRUE(drawBar->isHidden()) << "hidden before, hidden after";
     EXPECT_FALSE(status->isHidden());
-    // What was visible gives the preferences; a missing palette counts as hidden.
-    EXPECT_EQ(Prefs(frame), (std::array<int, 5>{1, 1, 0, 1, 0}));
+    // The preferences come back as they were before hiding, also for the
+    // palettes that were waiting (for an image view) or missing.
+    EXPECT_EQ(Prefs(frame), (std::array<int, 5>{1, 1, 1, 1, 1}));
     // Shown again per preferences; the undo palette waits for an image view.
-    EXPECT_EQ(Shown(), (std::array<bool, 5>{false, true, false, true, false}));
+    EXPECT_EQ(Shown(), (std::array<bool, 5>{false, true, true, true, false}));
 
-    // Closing while hidden saves the preferences from before hiding (the
-    // undo palette was waiting, so it is saved off).
+    // Closing while hidden saves the preferences from before hiding.
     Press(frame, Qt::Key_H);
     Close(frame);
     EXPECT_EQ(ReadSettingIntNamed(IDS_SEC_DRAW_OPTIONS, "ShowBrushPalette", -1), 1);
     EXPECT_EQ(ReadSettingIntNamed(IDS_SEC_PREFERENCES, "ViewExifPalette", -1), 1);
-    EXPECT_EQ(ReadSettingIntNamed(IDS_SEC_PREFERENCES, "ViewPlugInsPalette", -1), 0);
-    EXPECT_EQ(ReadSettingIntNamed(IDS_SEC_PREFERENCES, "ShowUndoHistory", -1), 0);
+    EXPECT_EQ(ReadSettingIntNamed(IDS_SEC_PREFERENCES, "ViewPlugInsPalette", -1), 1);
+    EXPECT_EQ(ReadSettingIntNamed(IDS_SEC_PREFERENCES, "ShowUndoHistory", -1), 1);
+    EXPECT_EQ(ReadSettingIntNamed(IDS_SEC_PREFERENCES, "ViewLayerPalette", -1), 1);
 }
 
 // Takes a bar away from its side: another side for a tool bar, floating for a dock.
@@ -309,7 +310,6 @@ TEST_F(ViewCommandsTest, ForgetLayerDropsTheFramesReferences) {
 }
 
 TEST_F(ViewCommandsTest, DestroyedViewLeavesTheCloneSource) {
-    SKIP_WITHOUT_TOOLBAR_RESOURCES();
     CMainFrame* frame = FrameWithPalettes();
     C_ImageLayer layer;
     CView source;
@@ -335,7 +335,6 @@ TEST_F(ViewCommandsTest, DestroyedViewLeavesTheCloneSource) {
 }
 
 TEST_F(ViewCommandsTest, ActivateViewFrameRaisesItsFrameAndTheMainWindow) {
-    SKIP_WITHOUT_TOOLBAR_RESOURCES();
     CMainFrame* frame = LoadedFrame();
     frame->show();
     auto* target = new CMDIChildWnd;
