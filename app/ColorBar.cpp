@@ -11,6 +11,7 @@
 #include "app/MainFrame.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/OwnerDrawButton.h"
+#include "platform/ui/ToolBar.h"
 #include "platform/ui/Window.h"
 
 namespace {
@@ -77,6 +78,9 @@ ColorBar::ColorBar(CMainFrame* frame) : QDockWidget(frame), m_pFrame(frame), m_p
             }
         }
         SetDlgCtrlID(control, row.id);
+        const ControlTips tips = LoadControlTips(static_cast<UINT>(row.id));
+        control->setToolTip(tips.tip);
+        control->setStatusTip(tips.prompt);
         control->setGeometry(row.x, row.y, row.width, row.height);
     }
     // The swatches and the field see the mouse before the buttons do.

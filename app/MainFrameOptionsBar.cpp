@@ -173,9 +173,9 @@ QWidget* CMainFrame::MakeDrawOptionsPanel(const DrawOptionsTemplate& layout, QWi
                 break;
         }
         SetDlgCtrlID(widget, static_cast<int>(control.id));
-        const std::string tip = StringPart(control.id, 1);
-        widget->setToolTip(QString::fromStdString(tip.empty() && control.label ? control.label : tip));
-        widget->setStatusTip(QString::fromStdString(StringPart(control.id, 0)));
+        const ControlTips tips = LoadControlTips(control.id);
+        widget->setToolTip(tips.tip);
+        widget->setStatusTip(tips.prompt);
         widget->setGeometry(x, kRowTop, width, kRowHeight);
         x += width + kGap;
     }
@@ -226,10 +226,14 @@ int CMainFrame::CreateDrawOptionsBar(UINT templateId, int toolId) {
         if (control.kind != DrawOptionKind::Spin)
             continue;
         auto* spin = new C_SpinSliderCtrl;
-        if (spin->SubclassDlgItem(static_cast<int>(control.id), panel))
-            m_barSpins.emplace_back(spin);
-        else
+        if (!spin->SubclassDlgItem(static_cast<int>(control.id), panel)) {
             delete spin;
+            continue;
+        }
+        const ControlTips tips = LoadControlTips(control.id);
+        spin->setToolTip(tips.tip);
+        spin->setStatusTip(tips.prompt);
+        m_barSpins.emplace_back(spin);
     }
     SetDrawOptionsBarTitle(static_cast<UINT>(toolId));
     BuildDrawOptionsBar(toolId);

@@ -103,6 +103,12 @@ bool CToolBar::event(QEvent* event) {
     return QToolBar::event(event);
 }
 
+ControlTips LoadControlTips(UINT id) {
+    const QString text = QString::fromStdString(LoadStr(id));
+    const qsizetype newline = text.indexOf('\n');
+    return {newline < 0 ? text : text.left(newline), text.mid(text.lastIndexOf('\n') + 1)};
+}
+
 bool CToolBar::LoadToolBar(UINT resourceId) {
     const ToolBarResource* resource = FindToolBarResource(resourceId);
     if (!resource || !SetButtons(resource->buttons.data(), static_cast<int>(resource->buttons.size())))
@@ -116,11 +122,9 @@ bool CToolBar::LoadToolBar(UINT resourceId) {
         const QImage picture = ToolBarButtonImage(id);
         if (!picture.isNull())
             action->setIcon(QIcon(QPixmap::fromImage(picture)));
-        // "prompt\ntooltip": the prompt goes to the status bar, the last line is the tooltip.
-        const QString text = QString::fromStdString(LoadStr(id));
-        const qsizetype newline = text.indexOf('\n');
-        action->setStatusTip(newline < 0 ? text : text.left(newline));
-        action->setToolTip(text.mid(text.lastIndexOf('\n') + 1));
+        const ControlTips tips = LoadControlTips(id);
+        action->setStatusTip(tips.prompt);
+        action->setToolTip(tips.tip);
     }
     return true;
 }

@@ -6,6 +6,7 @@
 // there a left press on its empty space drags the bar as its grip does (out
 // of the dock it floats). User-interface thread only.
 
+#include <QString>
 #include <QToolBar>
 #include <vector>
 
@@ -14,6 +15,14 @@
 class QToolButton;
 
 constexpr UINT ID_SEPARATOR = 0;
+
+// A control's texts from its string "prompt\ntooltip": the status-bar prompt
+// is the first line, the tooltip the last (both the whole text when it has one line).
+struct ControlTips {
+    QString prompt;
+    QString tip;
+};
+ControlTips LoadControlTips(UINT id);
 
 class CToolBar : public QToolBar {
 public:
