@@ -415,8 +415,8 @@ public:
     int GetViewRulers() const { return m_viewRulers; }
     int SetViewRulers(int view) { return m_viewRulers = view; }
     // Setting them also makes their density the default of new format objects.
-    void GetNewImageDefaults(NewImageSpec& spec) const { spec = m_newImageDefaults; }
-    void SetNewImageDefaults(const NewImageSpec& spec);
+    void GetNewImageDefaults(NewImageSpec& defaults) const { defaults = m_newImageDefaults; }
+    void SetNewImageDefaults(const NewImageSpec& defaults);
     void GetDefaultResolution(double& density, int& unit) const;
     // The resize (true) or reduce options.
     void GetResizeOptions(bool resize, ResizeOptions& options) const;

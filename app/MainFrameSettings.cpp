@@ -281,9 +281,9 @@ void CMainFrame::GetDefaultResolution(double& density, int& unit) const {
     unit = m_newImageDefaults.densityUnit;
 }
 
-void CMainFrame::SetNewImageDefaults(const NewImageSpec& spec) {
-    m_newImageDefaults = spec;
-    C_ImageFormat::SetDefaultResolution(spec.density, spec.densityUnit);
+void CMainFrame::SetNewImageDefaults(const NewImageSpec& defaults) {
+    m_newImageDefaults = defaults;
+    C_ImageFormat::SetDefaultResolution(defaults.density, defaults.densityUnit);
 }
 
 void CMainFrame::GetResizeOptions(bool resize, ResizeOptions& options) const {
