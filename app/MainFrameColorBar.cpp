@@ -177,10 +177,7 @@ int CMainFrame::CreateColorBar() {
     bar->backgroundColor = BgrWordToColorRef(m_trueColors.background);
     bar->currentColor = bar->foregroundColor;
     bar->FitFieldToCells();
-    std::string caption = LoadStr(536);
-    for (int line = 0; line < 2; ++line)
-        caption.erase(0, std::min(caption.size(), caption.find('\n') + 1));
-    bar->setWindowTitle(QString::fromStdString(caption));
+    bar->setWindowTitle(QString::fromStdString(LoadStrLine(536, 2)));
     bar->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
     m_pColorBar = bar;
     SetMessageHandler(this, WM_DRAWITEM, [this](WPARAM id, LPARAM item) {

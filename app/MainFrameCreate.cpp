@@ -45,21 +45,9 @@ constexpr int kScratchSize = 402;
 // Context menus and the title of the popup each one is kept for.
 constexpr UINT kContextMenuIds[] = {2597, 2552, 217, 218, 215, 214, 209, 211, 2567, 2570};
 
-// The n-th line (from 0) of a string resource.
-std::string StringLine(UINT id, int line) {
-    std::string text = LoadStr(id);
-    for (int i = 0; i < line; ++i) {
-        const size_t cut = text.find('\n');
-        if (cut == std::string::npos)
-            return {};
-        text.erase(0, cut + 1);
-    }
-    return text.substr(0, text.find('\n'));
-}
-
 }  // namespace
 
-CMainFrame::CMainFrame() : m_strAppTitle(StringLine(100, 0)) {
+CMainFrame::CMainFrame() : m_strAppTitle(LoadStrLine(100, 0)) {
     InstallMessageHandlers();
     InstallViewCommands();
     RegisterPreferenceCommands();
@@ -96,7 +84,7 @@ bool CMainFrame::LoadFrame(UINT resourceId) {
             return false;
         SetAccelerators(LoadAcceleratorTable(resourceId));
     }
-    m_strAppTitle = StringLine(resourceId, 0);
+    m_strAppTitle = LoadStrLine(resourceId, 0);
     UpdateFrameTitle();
     return OnCreate() != -1;
 }
@@ -195,7 +183,7 @@ int CMainFrame::CreateToolBars() {
             delete bar;
             return nullptr;
         }
-        bar->setWindowTitle(QString::fromStdString(StringLine(resourceId, 2)));
+        bar->setWindowTitle(QString::fromStdString(LoadStrLine(resourceId, 2)));
         bar->setAllowedAreas(Qt::AllToolBarAreas);
         return bar;
     };

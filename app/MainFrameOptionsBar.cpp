@@ -48,19 +48,6 @@ const std::vector<UINT> kShapeButtons = {56064, 56065, 56067, 56068, 2568};
 const std::vector<UINT> kPathPenButtons = {848, 841, 853, 852, 842, 843, 846};
 const std::vector<UINT> kTextAlignButtons = {946, 944, 947};
 
-// Line n (0-based) of a newline-separated string; empty when it has fewer.
-std::string StringPart(UINT id, int part) {
-    const std::string text = LoadStr(id);
-    size_t start = 0;
-    for (int i = 0; i < part; ++i) {
-        const size_t next = text.find('\n', start);
-        if (next == std::string::npos)
-            return {};
-        start = next + 1;
-    }
-    return text.substr(start, text.find('\n', start) - start);
-}
-
 // Edits tell the frame when they lose the keyboard focus.
 class KillFocusNotifier : public QObject {
 public:
@@ -255,7 +242,7 @@ C_SpinSliderCtrl* CMainFrame::GetBarSpinSlider(UINT spinId) const {
 void CMainFrame::SetDrawOptionsBarTitle(UINT stringId) {
     // A floating tool bar is its own window, so the title serves both places.
     if (m_pDrawOptionsBar)
-        m_pDrawOptionsBar->setWindowTitle(QString::fromStdString(StringPart(stringId, 2)));
+        m_pDrawOptionsBar->setWindowTitle(QString::fromStdString(LoadStrLine(stringId, 2)));
 }
 
 void CMainFrame::SaveBarDockState(BarDockState& state, UINT barId) const {

@@ -769,3 +769,15 @@ const StringTableEntry* StringTableBegin() {
 const StringTableEntry* StringTableEnd() {
     return std::end(kTable);
 }
+
+std::string LoadStrLine(UINT id, int line) {
+    const std::string text = LoadStr(id);
+    size_t start = 0;
+    for (int i = 0; i < line; ++i) {
+        const size_t next = text.find('\n', start);
+        if (next == std::string::npos)
+            return {};
+        start = next + 1;
+    }
+    return text.substr(start, text.find('\n', start) - start);
+}

@@ -15,6 +15,8 @@ struct StringTableEntry {
 bool LoadString(UINT id, std::string& text);
 // The text, or the empty string when the id is missing.
 std::string LoadStr(UINT id);
+// Line n (from 0) of a newline-separated text; empty when it has fewer lines.
+std::string LoadStrLine(UINT id, int line);
 
 // The whole table, sorted by id.
 const StringTableEntry* StringTableBegin();

@@ -260,8 +260,7 @@ void CFrameWnd::OnTimer(std::uintptr_t) {}
 void CFrameWnd::OnInitMenuPopup(QMenu*) {}
 
 std::string CFrameWnd::GetMessageString(UINT id) const {
-    const std::string text = LoadStr(id);
-    return text.substr(0, text.find('\n'));
+    return LoadStrLine(id, 0);
 }
 
 void CFrameWnd::ShowMenuPrompt(QAction* action) {

@@ -20,3 +20,13 @@ TEST(StringTable, LooksUpByIdAndReportsMissingIds) {
     EXPECT_EQ(s, "unchanged");
     EXPECT_EQ(LoadStr(99999), "");
 }
+
+TEST(StringTable, LinesOfATextByNumber) {
+    // 536: "Show or hide the color selection bar\nToggle Color Selection Bar\nColors"
+    EXPECT_EQ(LoadStrLine(536, 0), "Show or hide the color selection bar");
+    EXPECT_EQ(LoadStrLine(536, 1), "Toggle Color Selection Bar");
+    EXPECT_EQ(LoadStrLine(536, 2), "Colors");
+    EXPECT_EQ(LoadStrLine(536, 3), "");
+    EXPECT_EQ(LoadStrLine(IDS_SEC_DLGPOS, 0), "DlgPos");  // one line
+    EXPECT_EQ(LoadStrLine(99999, 0), "");
+}
