@@ -19,31 +19,14 @@ namespace {
 constexpr std::size_t kMaxDefaultFolder = 518;
 constexpr int kCsidlMyPictures = 39;
 
-// Thin forms of the settings accessors.
-void WriteInt(UINT section, const char* key, int value) {
-    WriteSettingIntNamed(section, key, value);
-}
-
-void WriteReal(UINT section, const char* key, double value) {
-    WriteSettingDoubleNamed(section, key, value);
-}
-
-void WriteString(UINT section, const char* key, const std::string& value) {
-    WriteSettingStringNamed(section, key, value);
-}
-
-std::string ReadString(UINT section, const char* key, const std::string& defaultValue) {
-    return ReadSettingStringNamed(section, key, defaultValue);
-}
-
 COLORREF ReadColor(UINT section, const char* key, COLORREF defaultValue) {
-    return ParseHexColor(ReadString(section, key, std::string()), defaultValue);
+    return ParseHexColor(ReadSettingStringNamed(section, key, std::string()), defaultValue);
 }
 
 void WriteColor(UINT section, const char* key, COLORREF color) {
     std::string text;
     FormatHexColor(text, color);
-    WriteString(section, key, text);
+    WriteSettingStringNamed(section, key, text);
 }
 
 // The stored browser view numbers differ from the view modes.
@@ -121,8 +104,8 @@ void CMainFrame::LoadToolSettings() {
 
     std::string program;
     GetProgramFolder(program);
-    m_tmBaseName = ReadString(IDS_SEC_PREFERENCES, "TM_BaseFName", LoadStr(56084));
-    m_tmDestFolder = ReadString(IDS_SEC_PREFERENCES, "TM_DestFolder", program);
+    m_tmBaseName = ReadSettingStringNamed(IDS_SEC_PREFERENCES, "TM_BaseFName", LoadStr(56084));
+    m_tmDestFolder = ReadSettingStringNamed(IDS_SEC_PREFERENCES, "TM_DestFolder", program);
     m_tmStartIndex = ReadSettingIntClampedNamed(IDS_SEC_PREFERENCES, "TM_StartIndex", 1, 1, 99999999);
     m_tmDigits = ReadSettingIntClampedNamed(IDS_SEC_PREFERENCES, "TM_NDigits", 1, 1, 99999999);
     m_tmDestFormat = ReadSettingIntClampedNamed(IDS_SEC_PREFERENCES, "TM_DestFmt", 4, 1, 9);
@@ -149,7 +132,7 @@ void CMainFrame::LoadToolSettings() {
     m_browseAscending = ReadSettingFlagNamed(IDS_SEC_BROWSE, "Ascending", 1);
     std::string pictures;
     GetMyPicturesFolder(pictures);
-    m_browseDefaultFolder = CutFolder(ReadString(IDS_SEC_BROWSE, "DefaultFolder", pictures));
+    m_browseDefaultFolder = CutFolder(ReadSettingStringNamed(IDS_SEC_BROWSE, "DefaultFolder", pictures));
 
     // The full-screen preview settings are read here.
 
@@ -195,59 +178,59 @@ void CMainFrame::SaveToolSettings() {
     // The recent-folders list is written here.
     StoreToolOptions(GetCurrentTool());
 
-    WriteString(IDS_SEC_PREFERENCES, "TM_BaseFName", m_tmBaseName);
-    WriteString(IDS_SEC_PREFERENCES, "TM_DestFolder", m_tmDestFolder);
-    WriteInt(IDS_SEC_PREFERENCES, "TM_StartIndex", m_tmStartIndex);
-    WriteInt(IDS_SEC_PREFERENCES, "TM_NDigits", m_tmDigits);
-    WriteInt(IDS_SEC_PREFERENCES, "TM_DestFmt", m_tmDestFormat);
-    WriteInt(IDS_SEC_TOOLS, "CurrentTool", GetCurrentTool());
-    WriteInt(IDS_SEC_OBJECT, "SelAcrossLayers", m_selAcrossLayers);
-    WriteInt(IDS_SEC_OBJECT, "AlwaysSelectable", m_alwaysSelectable);
+    WriteSettingStringNamed(IDS_SEC_PREFERENCES, "TM_BaseFName", m_tmBaseName);
+    WriteSettingStringNamed(IDS_SEC_PREFERENCES, "TM_DestFolder", m_tmDestFolder);
+    WriteSettingIntNamed(IDS_SEC_PREFERENCES, "TM_StartIndex", m_tmStartIndex);
+    WriteSettingIntNamed(IDS_SEC_PREFERENCES, "TM_NDigits", m_tmDigits);
+    WriteSettingIntNamed(IDS_SEC_PREFERENCES, "TM_DestFmt", m_tmDestFormat);
+    WriteSettingIntNamed(IDS_SEC_TOOLS, "CurrentTool", GetCurrentTool());
+    WriteSettingIntNamed(IDS_SEC_OBJECT, "SelAcrossLayers", m_selAcrossLayers);
+    WriteSettingIntNamed(IDS_SEC_OBJECT, "AlwaysSelectable", m_alwaysSelectable);
 
     SaveResizeOptions(kResizeModeResize, m_resizeOptions);
     SaveResizeOptions(kResizeModeReduce, m_reduceOptions);
     SaveNewImageDefaults(m_newImageDefaults);
 
-    WriteInt(IDS_SEC_PREFERENCES, "BWRuler", m_bwRuler);
-    WriteInt(IDS_SEC_PREFERENCES, "RulerUnit", m_rulerUnit);
-    WriteInt(IDS_SEC_PREFERENCES, "ViewRulers", m_viewRulers);
-    WriteInt(IDS_SEC_PREFERENCES, "CenterDisplay", m_centerDisplay);
+    WriteSettingIntNamed(IDS_SEC_PREFERENCES, "BWRuler", m_bwRuler);
+    WriteSettingIntNamed(IDS_SEC_PREFERENCES, "RulerUnit", m_rulerUnit);
+    WriteSettingIntNamed(IDS_SEC_PREFERENCES, "ViewRulers", m_viewRulers);
+    WriteSettingIntNamed(IDS_SEC_PREFERENCES, "CenterDisplay", m_centerDisplay);
     WriteColor(IDS_SEC_DRAW_OPTIONS, "CustomGridColor", m_customGridColor);
     WriteColor(IDS_SEC_LAYERS, "BkColor", m_layerBkColor);
 
-    WriteInt(IDS_SEC_BROWSE, "View", ViewToStored(m_browseView));
-    WriteInt(IDS_SEC_BROWSE, "Order", m_browseOrder);
-    WriteInt(IDS_SEC_BROWSE, "Ascending", m_browseAscending);
-    WriteString(IDS_SEC_BROWSE, "DefaultFolder", m_browseDefaultFolder);
+    WriteSettingIntNamed(IDS_SEC_BROWSE, "View", ViewToStored(m_browseView));
+    WriteSettingIntNamed(IDS_SEC_BROWSE, "Order", m_browseOrder);
+    WriteSettingIntNamed(IDS_SEC_BROWSE, "Ascending", m_browseAscending);
+    WriteSettingStringNamed(IDS_SEC_BROWSE, "DefaultFolder", m_browseDefaultFolder);
 
     // The full-screen preview settings are written here.
 
-    WriteInt(IDS_SEC_PREFERENCES, "AutoBrowse", m_autoBrowse);
-    WriteInt(IDS_SEC_PREFERENCES, "AutoScan", m_autoScan);
-    WriteInt(IDS_SEC_PREFERENCES, "ThreadPriority", m_threadPriority);
+    WriteSettingIntNamed(IDS_SEC_PREFERENCES, "AutoBrowse", m_autoBrowse);
+    WriteSettingIntNamed(IDS_SEC_PREFERENCES, "AutoScan", m_autoScan);
+    WriteSettingIntNamed(IDS_SEC_PREFERENCES, "ThreadPriority", m_threadPriority);
 
-    WriteInt(IDS_SEC_SELECTIONS, "WarnOpaque", m_warnOpaque);
-    WriteInt(IDS_SEC_SELECTIONS, "MarqeeThreshold", (m_marqueeThreshold * 100 + 127) / 255);
-    WriteInt(IDS_SEC_SELECTIONS, "Draft", m_draft);
-    WriteInt(IDS_SEC_SELECTIONS, "ConfirmApply", m_confirmApply);
-    WriteInt(IDS_SEC_PREFERENCES, "BrushPointer", m_brushPointer);
-    WriteInt(IDS_SEC_PREFERENCES, "PaintPointer", m_paintPointer);
-    WriteInt(IDS_SEC_PREFERENCES, "OtherPointer", m_otherPointer);
-    WriteInt(IDS_SEC_PREFERENCES, "ShowUndoHistory", m_showUndoHistory);
-    WriteInt(IDS_SEC_DRAW_OPTIONS, "ShowBrushPalette", m_showBrushPalette);
-    WriteInt(IDS_SEC_PREFERENCES, "ViewExifPalette", m_viewExifPalette);
-    WriteInt(IDS_SEC_PREFERENCES, "ViewLayerPalette", m_viewLayerPalette);
-    WriteInt(IDS_SEC_PREFERENCES, "ViewPlugInsPalette", m_viewPlugInsPalette);
-    WriteInt(IDS_SEC_DRAW_OPTIONS, "ShowGrid", m_showGrid);
-    WriteInt(IDS_SEC_DRAW_OPTIONS, "SnapToGrid", m_snapToGrid);
-    WriteInt(IDS_SEC_DRAW_OPTIONS, "NormalGrid", m_normalGrid);
-    WriteInt(IDS_SEC_DRAW_OPTIONS, "PixelGrid", m_pixelGrid);
-    WriteInt(IDS_SEC_DRAW_OPTIONS, "GridSize", m_gridSize);
-    WriteReal(IDS_SEC_DRAW_OPTIONS, "GridSizeInch", m_gridSizeInch);
-    WriteReal(IDS_SEC_DRAW_OPTIONS, "GridSizeCent", m_gridSizeCent);
-    WriteInt(IDS_SEC_DRAW_OPTIONS, "MinZoomGrid", m_minZoomGrid);
-    WriteInt(IDS_SEC_DRAW_OPTIONS, "GridStyle", m_gridStyle);
-    WriteInt(IDS_SEC_DRAW_OPTIONS, "GridPenStyle", m_gridPenStyle);
+    WriteSettingIntNamed(IDS_SEC_SELECTIONS, "WarnOpaque", m_warnOpaque);
+    WriteSettingIntNamed(IDS_SEC_SELECTIONS, "MarqeeThreshold", (m_marqueeThreshold * 100 + 127) / 255);
+    WriteSettingIntNamed(IDS_SEC_SELECTIONS, "Draft", m_draft);
+    WriteSettingIntNamed(IDS_SEC_SELECTIONS, "ConfirmApply", m_confirmApply);
+    WriteSettingIntNamed(IDS_SEC_PREFERENCES, "BrushPointer", m_brushPointer);
+    WriteSettingIntNamed(IDS_SEC_PREFERENCES, "PaintPointer", m_paintPointer);
+    WriteSettingIntNamed(IDS_SEC_PREFERENCES, "OtherPointer", m_otherPointer);
+    WriteSettingIntNamed(IDS_SEC_PREFERENCES, "ShowUndoHistory", m_showUndoHistory);
+    WriteSettingIntNamed(IDS_SEC_DRAW_OPTIONS, "ShowBrushPalette", m_showBrushPalette);
+    WriteSettingIntNamed(IDS_SEC_PREFERENCES, "ViewExifPalette", m_viewExifPalette);
+    WriteSettingIntNamed(IDS_SEC_PREFERENCES, "ViewLayerPalette", m_viewLayerPalette);
+    WriteSettingIntNamed(IDS_SEC_PREFERENCES, "ViewPlugInsPalette", m_viewPlugInsPalette);
+    WriteSettingIntNamed(IDS_SEC_DRAW_OPTIONS, "ShowGrid", m_showGrid);
+    WriteSettingIntNamed(IDS_SEC_DRAW_OPTIONS, "SnapToGrid", m_snapToGrid);
+    WriteSettingIntNamed(IDS_SEC_DRAW_OPTIONS, "NormalGrid", m_normalGrid);
+    WriteSettingIntNamed(IDS_SEC_DRAW_OPTIONS, "PixelGrid", m_pixelGrid);
+    WriteSettingIntNamed(IDS_SEC_DRAW_OPTIONS, "GridSize", m_gridSize);
+    WriteSettingDoubleNamed(IDS_SEC_DRAW_OPTIONS, "GridSizeInch", m_gridSizeInch);
+    WriteSettingDoubleNamed(IDS_SEC_DRAW_OPTIONS, "GridSizeCent", m_gridSizeCent);
+    WriteSettingIntNamed(IDS_SEC_DRAW_OPTIONS, "MinZoomGrid", m_minZoomGrid);
+    WriteSettingIntNamed(IDS_SEC_DRAW_OPTIONS, "GridStyle", m_gridStyle);
+    WriteSettingIntNamed(IDS_SEC_DRAW_OPTIONS, "GridPenStyle", m_gridPenStyle);
 
     SaveToolRecordSettings();
 
