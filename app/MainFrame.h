@@ -40,6 +40,8 @@
 #include "platform/ui/MDIFrame.h"
 
 class C_BrowseView;
+class C_ImageDocumentAccess;
+class C_ImageViewAccess;
 class ColorBar;
 class C_EditorView;
 class C_FlatToolBar;
@@ -206,6 +208,12 @@ public:
     UINT GetActiveHelpContext() const;
     // Undo managers report their end; the frame keeps none of its own.
     void OnUndoManagerDestroyed(C_UndoManager* manager);
+    // Image documents and views through their access interfaces (null for
+    // another kind or none).
+    static C_ImageViewAccess* ImageViewAccessOf(CView* view);
+    static C_ImageDocumentAccess* ImageDocumentAccessOf(CDocument* document);
+    // The active view when it is an image view.
+    C_ImageViewAccess* GetActiveImageViewAccess() const;
     // Defined with the image view, editor and browser classes:
     CKZRView* GetActiveImageView() const;
     C_EditorView* GetActiveEditorView() const;
@@ -681,6 +689,14 @@ public:
     // or 0 (as positioning) with a brush pointer of 2 or more.
     BOOL UsesBrushPointerWhilePainting() const;
 
+    // ---- Drops (MainFrameDrop.cpp) ----
+
+    // ---- Status bar, active view and new image windows (MainFrameStatus.cpp) ----
+
+    // ---- File, edit and layer commands (MainFrameFileCommands.cpp) ----
+
+    // ---- Preference, grid, path and modal-edit commands (MainFrameCommands.cpp) ----
+
 private:
     // ---- Creation and shut-down state ----
     int m_bNormalMode = 1;
@@ -861,4 +877,12 @@ private:
 
     // ---- Preferences dialogs and About state ----
     void RegisterPreferenceCommands();
+
+    // ---- Drops state ----
+
+    // ---- Status bar state ----
+
+    // ---- File commands state ----
+
+    // ---- Frame commands state ----
 };

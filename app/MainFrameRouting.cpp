@@ -22,6 +22,7 @@
 #include "common/ui/SpinSliderCtrl.h"
 #include "common/ui/WaitCursor.h"
 #include "common/ui/WindowHelpers.h"
+#include "document/ImageWindowAccess.h"
 #include "platform/ui/Accelerators.h"
 #include "platform/ui/Document.h"
 #include "platform/ui/FrameMessages.h"
@@ -276,6 +277,18 @@ BOOL CMainFrame::OnIdleUpdate() {
         }
     }
     return worked;
+}
+
+C_ImageViewAccess* CMainFrame::ImageViewAccessOf(CView* view) {
+    return dynamic_cast<C_ImageViewAccess*>(view);
+}
+
+C_ImageDocumentAccess* CMainFrame::ImageDocumentAccessOf(CDocument* document) {
+    return dynamic_cast<C_ImageDocumentAccess*>(document);
+}
+
+C_ImageViewAccess* CMainFrame::GetActiveImageViewAccess() const {
+    return ImageViewAccessOf(GetActiveView());
 }
 
 BOOL CMainFrame::IsIdle() const {

@@ -85,9 +85,7 @@ QWidget* CMainFrame::FindBar(UINT barId) const {
 }
 
 BOOL CMainFrame::IsImageViewActive() const {
-    // The image view's class answers here once it exists; until then no
-    // image view can be active.
-    return FALSE;
+    return GetActiveImageViewAccess() ? TRUE : FALSE;
 }
 
 void CMainFrame::InstallViewCommands() {
