@@ -13,6 +13,7 @@
 #include "platform/ui/OwnerDrawButton.h"
 #include "platform/ui/ToolBar.h"
 #include "platform/ui/Window.h"
+#include "resources/StringTable.h"
 
 namespace {
 
@@ -78,9 +79,12 @@ ColorBar::ColorBar(CMainFrame* frame) : QDockWidget(frame), m_pFrame(frame), m_p
             }
         }
         SetDlgCtrlID(control, row.id);
-        const ControlTips tips = LoadControlTips(static_cast<UINT>(row.id));
-        control->setToolTip(tips.tip);
-        control->setStatusTip(tips.prompt);
+        // A string without a short name is a text of another use, no tip.
+        if (LoadStr(static_cast<UINT>(row.id)).find('\n') != std::string::npos) {
+            const ControlTips tips = LoadControlTips(static_cast<UINT>(row.id));
+            control->setToolTip(tips.tip);
+            control->setStatusTip(tips.prompt);
+        }
         control->setGeometry(row.x, row.y, row.width, row.height);
     }
     // The swatches and the field see the mouse before the buttons do.

@@ -696,6 +696,65 @@ public:
     // ---- File, edit and layer commands (MainFrameFileCommands.cpp) ----
 
     // ---- Preference, grid, path and modal-edit commands (MainFrameCommands.cpp) ----
+    // Installs the commands and messages of this group (at construction).
+    void RegisterFrameCommands();
+    // A modal edit of the image view ended: its tool button is released and
+    // the tool from before the edit is current again; palettes show again.
+    void EndModalSession();
+    // UM_EXIT_BLOCKED: says why closing was refused (0 a modal edit, 1 a tool
+    // dialog, which comes to the front, else running tasks). Returns 0.
+    LRESULT OnExitBlocked(WPARAM reason, LPARAM);
+    // Loads the tool-bar resource into the "Draw" bar and links the int that
+    // holds the current tool, selecting the tool it holds; nothing when that
+    // int is linked already or a tool dialog or a modal edit is pending.
+    void SwitchDrawToolBar(UINT resourceId, int* variable);
+    // The text last typed in the Add Text dialog.
+    void SetTextToolText(const std::string& text) { m_strTextToolText = text; }
+    void GetTextToolText(std::string& text) const { text = m_strTextToolText; }
+    int GetGridUnit() const { return m_rulerUnit; }
+    // Edit 927 shows the spacing of the grid unit: an int, or a real of three decimals.
+    void SetGridSpacingText();
+    // Edit 927 lost the focus while the grid tool is current: the spacing is
+    // held to 8..100 pixels or 0.01..100 inches or centimetres and applied.
+    void OnGridSpacingKillFocus();
+    // Free-hand tolerance by 0.5 within 0.5..10, magnetic contrast by 10
+    // within 1..100; the Path bar's gauge shows the new value.
+    void IncreaseFreePathTolerance();
+    void DecreaseFreePathTolerance();
+    void IncreaseMagneticContrast();
+    void DecreaseMagneticContrast();
+    int GetMagneticContrast() const { return m_toolOptions.Shared().path.magContrast; }
+    // The tip of a style (2558, 2559) or texture (2561, 2562) button, from
+    // the fill style now: name, kind and side, at most 80 characters; empty
+    // for another control.
+    std::string GetStyleButtonTip(UINT controlId);
+    // The active image view (normal mode) refreshes the bars and hears WM_USER.
+    void NotifyActiveImageView();
+    // Built with the Multiple Open preferences (616).
+    void OnPrefMultipleOpen();
+    // Built with the selections (617, the marquee warning, picking an open image).
+    void OnPrefSelectionMarquee();
+    LRESULT OnMarqueeWarning(WPARAM, LPARAM);
+    C_Image* SelectOpenImage(int& value);
+    // Built with the layer palette (614).
+    void OnPrefBackgroundColor();
+    // Built with the custom shape editor (2525).
+    void OnCustomShapeEditor();
+    // Built with the grid settings dialog (1306).
+    void OnAdditionalGridSettings();
+    // Built with the view's path operations (825, 634, 2509, 767, 635, 851).
+    void OnPathCommand(UINT id);
+    // Built with the path settings (847 and the tolerance dialog).
+    void OnPathOptions();
+    BOOL GetPathTolerance(double& tolerance);
+    // Built with the styles dialog.
+    void ShowStylesDialog(BOOL foreground);
+    // Built with Poster Print (33850).
+    void OnPosterPrint();
+    // Built with the Multiple TWAIN Acquire dialog (33483).
+    void OnMultipleAcquire();
+    // Built with the full-screen preview.
+    BOOL OpenFullScreenPreview(CView* view);
 
 private:
     // ---- Creation and shut-down state ----
@@ -885,4 +944,8 @@ private:
     // ---- File commands state ----
 
     // ---- Frame commands state ----
+    void InstallStyleButtonTips();
+    int m_nModalEditButton = 0;                    // the tool button pressed for the modal edit
+    int* m_pLinkedToolVariable = &m_nCurrentTool;  // not owned
+    std::string m_strTextToolText;
 };

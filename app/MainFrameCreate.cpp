@@ -51,6 +51,7 @@ CMainFrame::CMainFrame() : m_strAppTitle(LoadStrLine(100, 0)) {
     InstallMessageHandlers();
     InstallViewCommands();
     RegisterPreferenceCommands();
+    RegisterFrameCommands();
     BuildLookupTables();
     CreateAppPalette();
     m_pDrawDib = DrawDibOpen();
@@ -197,6 +198,7 @@ int CMainFrame::CreateToolBars() {
     addToolBar(Qt::LeftToolBarArea, m_pDrawToolBar);
     if (CreateColorBar() == -1)
         return -1;
+    InstallStyleButtonTips();
     return 0;
 }
 

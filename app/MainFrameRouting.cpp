@@ -308,7 +308,10 @@ CView* CMainFrame::GetDialogOwnerView() const {
 
 void CMainFrame::SetDialogOwnerView(CView* view) {
     m_pDialogOwnerView = view;
-    // The floating palettes hide for a view and show again for none once they exist.
+    if (view)
+        HidePalettes();
+    else
+        ShowPalettesPerPreferences();
 }
 
 void CMainFrame::OnTimer(std::uintptr_t id) {

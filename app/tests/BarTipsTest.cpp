@@ -28,8 +28,10 @@ void ExpectTips(QWidget* control, UINT id) {
     EXPECT_EQ(control->statusTip().toStdString(), text.substr(0, newline)) << id;
 }
 
-constexpr int kColorBarControls[] = {642, 2555, 504,  827,  547,  834,  835,  830,  831,  828,  829, 702,
-                                     700, 2556, 2558, 2560, 2559, 2557, 2561, 2563, 2562, 2564, 2566};
+constexpr int kColorBarControls[] = {642,  2555, 504,  827,  547,  834,  835,  831,  829,  702, 700,
+                                     2556, 2558, 2560, 2559, 2557, 2561, 2563, 2562, 2564, 2566};
+// The green and blue letters' ids are the style tips' bracket texts: no tip.
+constexpr int kUntippedColorBarControls[] = {830, 828};
 
 }  // namespace
 
@@ -52,6 +54,10 @@ TEST_F(BarTips, EveryColorBarControlHasItsTips) {
     ASSERT_NE(bar, nullptr);
     for (int id : kColorBarControls)
         ExpectTips(bar->GetItem(id), static_cast<UINT>(id));
+    for (int id : kUntippedColorBarControls) {
+        ASSERT_NE(bar->GetItem(id), nullptr) << id;
+        EXPECT_TRUE(bar->GetItem(id)->toolTip().isEmpty()) << id;
+    }
 }
 
 // A real mouse move onto a control puts its prompt in the frame's status bar.

@@ -25,6 +25,11 @@ struct MainFrameTestAccess {
         frame.m_pModalEditDocument = document;
         frame.m_bModalEditRunning = running ? 1 : 0;
     }
+    // What a modal edit's start remembers: the tool to return to and its button.
+    static void SetModalEditTools(CMainFrame& frame, int toolBefore, int button) {
+        frame.m_nToolBeforeEdit = toolBefore;
+        frame.m_nModalEditButton = button;
+    }
     static void SetTrueColors(CMainFrame& frame, DWORD foreground, DWORD background) {
         frame.m_trueColors.foreground = foreground;
         frame.m_trueColors.background = background;

@@ -1,0 +1,291 @@
+// CMainFrame: the end of a modal edit, refused exits, the Draw bar's button
+// sets, the grid spacing and unit, the path tolerances, the eraser and
+// modal-edit settings buttons of the Draw Options bar and the tips of the
+// colour bar's style and texture buttons.
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QHelpEvent>
+#include <QString>
+#include <QToolTip>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/ColorBar.h"
+#include "app/MainFrame.h"
+#include "common/ui/NumericEdit.h"
+#include "common/ui/WindowHelpers.h"
+#include "document/ImageWindowAccess.h"
+#include "paint/ImageLibrary.h"
+#include "platform/ui/FrameMessages.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/ToolBar.h"
+#include "platform/ui/View.h"
+#include "platform/ui/Window.h"
+#include "resources/StringTable.h"
+
+namespace {
+
+constexpr int kDrawOptionsBarId = 969;
+constexpr int kGridSpacingEdit = 927;
+constexpr int kGridUnitCombo = 696;
+constexpr UINT kEraserCheck = 591;
+constexpr UINT kModalEditSettings = 806;
+
+constexpr UINT kExitOperationText = 2194;
+constexpr UINT kExitDialogText = 2195;
+constexpr UINT kExitTasksText = 2196;
+
+constexpr UINT kRgbTipText = 823;        // "RGB (%d,%d,%d)"
+constexpr UINT kPlainBracketText = 824;  // " [ "
+constexpr UINT kPatternBracketText = 828;
+constexpr UINT kGradientBracketText = 830;
+constexpr UINT kForegroundEndText = 2499;
+constexpr UINT kBackgroundEndText = 2500;
+constexpr qsizetype kMaxTipLength = 80;
+
+constexpr double kMinFreeTolerance = 0.5;
+constexpr double kMaxFreeTolerance = 10.0;
+constexpr double kFreeToleranceStep = 0.5;
+constexpr int kMinContrast = 1;
+constexpr int kMaxContrast = 100;
+constexpr int kContrastStep = 10;
+
+constexpr int kMinGridPixels = 8;
+constexpr int kMaxGridPixels = 100;
+constexpr double kMinGridReal = 0.01;
+constexpr double kMaxGridReal = 100.0;
+
+constexpr UINT kStyleButtons[] = {2558, 2559, 2561, 2562};
+
+QWidget* DrawOptionsBarOf(const QWidget* frame) {
+    return FindDlgItem(frame, kDrawOptionsBarId);
+}
+
+// "%-7.3lf" pads on the right; the box shows the number alone.
+std::string FormatRealSpacing(double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%-7.3lf", value);
+    return QString::fromLatin1(text).trimmed().toStdString();
+}
+
+// Asks the frame for the tip of a style or texture button each time Qt asks
+// the button for one, so the tip names the style as it is then.
+class StyleTipFilter : public QObject {
+public:
+    StyleTipFilter(CMainFrame* frame, QObject* parent) : QObject(parent), frame_(frame) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* button = qobject_cast<QWidget*>(watched);
+        if (!button || event->type() != QEvent::ToolTip)
+            return QObject::eventFilter(watched, event);
+        const std::string tip = frame_->GetStyleButtonTip(static_cast<UINT>(GetDlgCtrlID(button)));
+        if (tip.empty())
+            return QObject::eventFilter(watched, event);
+        QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), QString::fromStdString(tip), button);
+        return true;
+    }
+
+private:
+    CMainFrame* frame_;  // observed; owns the bar this filter lives in
+};
+
+}  // namespace
+
+void CMainFrame::RegisterFrameCommands() {
+    SetMessageHandler(this, UM_EXIT_BLOCKED,
+                      [this](WPARAM reason, LPARAM l) { return OnExitBlocked(reason, l); });
+    SetCommandHandler(this, kGridSpacingEdit, EN_KILLFOCUS, [this] { OnGridSpacingKillFocus(); });
+    SetCommandHandler(this, kGridUnitCombo, CBN_SELCHANGE, [this] {
+        QWidget* bar = DrawOptionsBarOf(this);
+        auto* combo = bar ? FindDlgItem<QComboBox>(bar, kGridUnitCombo) : nullptr;
+        if (!combo || combo->currentIndex() < 0)
+            return;
+        m_rulerUnit = combo->currentIndex();
+        SetGridSpacingText();
+        ApplyGridSettings();
+        if (C_ImageViewAccess* view = GetActiveImageViewAccess())
+            view->ShowRulers();
+    });
+    OnCommandId(kEraserCheck, [this] {
+        if (DrawOptionsBarOf(this))
+            m_toolOptions.Working().eraser = IsBarButtonChecked(kEraserCheck);
+        NotifyActiveImageView();
+    });
+    OnCommandId(kModalEditSettings, [this] {
+        if (C_ImageViewAccess* view = ImageViewAccessOf(GetModalEditView()))
+            view->OnToolSettings();
+    });
+    // A click on a style or texture button opens its pop-up from the arrow
+    // zone; elsewhere on the button the Styles dialog joins here with it.
+    for (UINT id : kStyleButtons) {
+        OnCommandId(id, [this, id] {
+            POINT at{0, 0};
+            if (!IsCursorInPopupZone(id, &at))
+                return;
+            SetStylePopupTarget(id == 2558 || id == 2561);
+            const UINT menu = id == 2558 || id == 2559 ? 2567 : 2570;
+            if (const UINT chosen = TrackMenuResource(menu, at.x, at.y, this))
+                SendMessage(this, WM_COMMAND, chosen, 0);
+        });
+    }
+}
+
+// ---- Modal edits and refused exits ----
+
+void CMainFrame::EndModalSession() {
+    m_bModalEditRunning = 0;
+    m_pModalEditDocument = nullptr;
+    PressDrawToolButton(m_nModalEditButton, false);
+    SetCurrentToolId(-1);
+    SelectTool(m_nToolBeforeEdit);
+    ShowPalettesPerPreferences();
+}
+
+LRESULT CMainFrame::OnExitBlocked(WPARAM reason, LPARAM) {
+    UINT text = kExitTasksText;
+    if (reason == 0) {
+        text = kExitOperationText;
+    } else if (reason == 1) {
+        if (C_ImageViewAccess* owner = ImageViewAccessOf(m_pDialogOwnerView))
+            owner->RaiseSessionDialog();
+        text = kExitDialogText;
+    }
+    AfxMessageBox(text, MB_OK | MB_ICONWARNING);
+    return 0;
+}
+
+// ---- The Draw bar's button sets ----
+
+void CMainFrame::SwitchDrawToolBar(UINT resourceId, int* variable) {
+    if (!variable || variable == m_pLinkedToolVariable || m_pDialogOwnerView || m_pModalEditDocument)
+        return;
+    CToolBar* draw = GetDrawToolBar();
+    if (draw && draw->LoadToolBar(resourceId) && draw->isVisible()) {
+        // Hidden and shown again, the dock lays the bar out at its new size.
+        draw->hide();
+        draw->show();
+    }
+    m_pLinkedToolVariable = variable;
+    SetCurrentToolMirror(variable == &m_nCurrentTool ? nullptr : variable);
+    SelectTool(*variable);
+}
+
+// ---- Grid ----
+
+void CMainFrame::SetGridSpacingText() {
+    QWidget* bar = DrawOptionsBarOf(this);
+    QWidget* edit = bar ? FindDlgItem(bar, kGridSpacingEdit) : nullptr;
+    if (!edit)
+        return;
+    if (m_rulerUnit == 0)
+        SetWindowInt(edit, m_gridSize);
+    else
+        SetWindowText(edit, FormatRealSpacing(m_rulerUnit == 1 ? m_gridSizeInch : m_gridSizeCent));
+}
+
+void CMainFrame::OnGridSpacingKillFocus() {
+    QWidget* bar = DrawOptionsBarOf(this);
+    QWidget* edit = bar ? FindDlgItem(bar, kGridSpacingEdit) : nullptr;
+    if (m_nCurrentTool != kToolGrid || !edit)
+        return;
+    if (m_rulerUnit == 0) {
+        const int typed = GetWindowInt(edit);
+        const int value = std::clamp(typed, kMinGridPixels, kMaxGridPixels);
+        if (value != typed)
+            SetWindowInt(edit, value);
+        m_gridSize = value;
+    } else {
+        const double typed = std::atof(GetWindowText(edit).c_str());
+        const double value = std::clamp(typed, kMinGridReal, kMaxGridReal);
+        if (value != typed)
+            SetWindowText(edit, FormatRealSpacing(value));
+        (m_rulerUnit == 1 ? m_gridSizeInch : m_gridSizeCent) = value;
+    }
+    ApplyGridSettings();
+}
+
+// ---- Path tolerances ----
+
+void CMainFrame::IncreaseFreePathTolerance() {
+    double& tolerance = m_toolOptions.Shared().path.freeTolerance;
+    tolerance = std::clamp(tolerance + kFreeToleranceStep, kMinFreeTolerance, kMaxFreeTolerance);
+    DrawPathGauge(nullptr);
+}
+
+void CMainFrame::DecreaseFreePathTolerance() {
+    double& tolerance = m_toolOptions.Shared().path.freeTolerance;
+    tolerance = std::clamp(tolerance - kFreeToleranceStep, kMinFreeTolerance, kMaxFreeTolerance);
+    DrawPathGauge(nullptr);
+}
+
+void CMainFrame::IncreaseMagneticContrast() {
+    int& contrast = m_toolOptions.Shared().path.magContrast;
+    contrast = std::clamp(contrast + kContrastStep, kMinContrast, kMaxContrast);
+    DrawPathGauge(nullptr);
+}
+
+void CMainFrame::DecreaseMagneticContrast() {
+    int& contrast = m_toolOptions.Shared().path.magContrast;
+    contrast = std::clamp(contrast - kContrastStep, kMinContrast, kMaxContrast);
+    DrawPathGauge(nullptr);
+}
+
+// ---- The active image view ----
+
+void CMainFrame::NotifyActiveImageView() {
+    CView* view = GetActiveView();
+    if (!m_bNormalMode || !ImageViewAccessOf(view))
+        return;
+    RefreshToolOptionsBar();
+    RefreshColorBar();
+    SendMessage(view, WM_USER, reinterpret_cast<WPARAM>(static_cast<QWidget*>(view)), 0);
+}
+
+// ---- Tips of the style and texture buttons ----
+
+void CMainFrame::InstallStyleButtonTips() {
+    if (!m_pColorBar)
+        return;
+    auto* filter = new StyleTipFilter(this, m_pColorBar);
+    for (UINT id : kStyleButtons) {
+        if (QWidget* button = m_pColorBar->GetItem(static_cast<int>(id)))
+            button->installEventFilter(filter);
+    }
+}
+
+std::string CMainFrame::GetStyleButtonTip(UINT controlId) {
+    const bool style = controlId == 2558 || controlId == 2559;
+    if (!style && controlId != 2561 && controlId != 2562)
+        return {};
+    const bool foreground = controlId == 2558 || controlId == 2561;
+    const C_FillStyle& fill = GetWorkingFillStyles()[foreground ? 0 : 1];
+    std::string name;
+    UINT bracket = kPlainBracketText;
+    if (!style) {
+        // A texture switched off (a negative index) is no texture: item 0.
+        if (m_pTextureLibrary)
+            name = m_pTextureLibrary->GetName(std::max(fill.textureIndex, 0));
+    } else if (fill.kind == 0) {
+        COLORREF colors[2] = {0, 0};
+        GetCurrentColors(colors[0], colors[1]);
+        const COLORREF color = colors[foreground ? 0 : 1];
+        char text[64];
+        std::snprintf(text, sizeof text, LoadStr(kRgbTipText).c_str(), GetRValue(color), GetGValue(color),
+                      GetBValue(color));
+        name = text;
+    } else if (fill.kind == 1) {
+        if (m_pPatternLibrary)
+            name = m_pPatternLibrary->GetName(fill.patternIndex);
+        bracket = kPatternBracketText;
+    } else {
+        if (fill.gradientIndex >= 0 && fill.gradientIndex < static_cast<int>(m_gradients.size()))
+            name = m_gradients[static_cast<size_t>(fill.gradientIndex)].name;
+        bracket = kGradientBracketText;
+    }
+    const std::string tip =
+        name + LoadStr(bracket) + LoadStr(foreground ? kForegroundEndText : kBackgroundEndText);
+    return QString::fromStdString(tip).left(kMaxTipLength).toStdString();
+}

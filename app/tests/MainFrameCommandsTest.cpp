@@ -1,0 +1,430 @@
+// The frame's grid, path, modal-edit and exit commands and the tips of the
+// colour bar's style buttons, through real keys, clicks and help events on
+// the frame's own bars, with a stand-in image window where a view is needed.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QHelpEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QToolTip>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/ColorBar.h"
+#include "app/QuorvistApp.h"
+#include "app/tests/ImageWindowDoubles.h"
+#include "app/tests/MainFrameTestSupport.h"
+#include "image/Image.h"
+#include "paint/ImageLibrary.h"
+#include "platform/ui/MDIFrame.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/Messages.h"
+
+namespace {
+
+class FrameCommands : public MainFrameFixture {
+protected:
+    void SetUp() override {
+        MainFrameFixture::SetUp();
+        SetMessageBoxResponder([this](const MessageBoxCall& call) {
+            boxes_.push_back(call);
+            return IDOK;
+        });
+        frame_ = LoadedFrame();
+        AfxSetMainWnd(frame_);
+        frame_->resize(1900, 700);
+        frame_->show();
+        frame_->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(frame_));
+    }
+    void TearDown() override {
+        app_.CloseAllDocuments();
+        fw::Settle();
+        AfxSetMainWnd(nullptr);
+        SetMessageBoxResponder(nullptr);
+        MainFrameFixture::TearDown();
+    }
+    // An image window of the stand-ins, active in the frame.
+    TestImageView* OpenImageWindow() {
+        CDocTemplate* images = KeepTestImageTemplate(app_);
+        CDocument* document = images->OpenDocumentFile("");
+        EXPECT_NE(document, nullptr);
+        if (!document || document->GetViews().empty())
+            return nullptr;
+        auto* view = dynamic_cast<TestImageView*>(*document->GetViews().begin());
+        EXPECT_TRUE(fw::RunEventLoopUntil([&] { return frame_->GetActiveView() == view; }));
+        return view;
+    }
+    template <typename T>
+    T* BarControl(int id) {
+        CToolBar* bar = frame_->GetDrawOptionsBar();
+        T* control = bar ? FindDlgItem<T>(bar, id) : nullptr;
+        EXPECT_NE(control, nullptr) << id;
+        return control;
+    }
+    void TypeAndLeave(QLineEdit* edit, const char* text) {
+        edit->setFocus();
+        ASSERT_TRUE(fw::RunEventLoopUntil([edit] { return edit->hasFocus(); }));
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+        QTest::keyClick(edit, Qt::Key_Tab);
+        ASSERT_TRUE(fw::RunEventLoopUntil([edit] { return !edit->hasFocus(); }));
+    }
+    void Choose(QComboBox* combo, int index) {
+        combo->setFocus();
+        QTest::keyClick(combo, Qt::Key_Home);
+        for (int step = 0; step < index; ++step)
+            QTest::keyClick(combo, Qt::Key_Down);
+        ASSERT_EQ(combo->currentIndex(), index);
+    }
+    CMainFrame::GridSettings Grid() const {
+        CMainFrame::GridSettings record;
+        frame_->GetGridSettings(record);
+        return record;
+    }
+    QToolButton* DrawButton(int tool) const {
+        CToolBar* draw = frame_->GetDrawToolBar();
+        const int index = draw ? draw->CommandToIndex(static_cast<UINT>(tool)) : -1;
+        return index >= 0 ? draw->GetButton(index) : nullptr;
+    }
+    // The tip Qt shows after a help event on the colour bar's button.
+    std::string TipOf(int id) {
+        QWidget* button = frame_->GetColorBar()->GetItem(id);
+        EXPECT_NE(button, nullptr) << id;
+        if (!button)
+            return {};
+        QToolTip::hideText();
+        const QPoint at = button->rect().center();
+        QHelpEvent help(QEvent::ToolTip, at, button->mapToGlobal(at));
+        QCoreApplication::sendEvent(button, &help);
+        return QToolTip::text().toStdString();
+    }
+
+    struct AppFirst {
+        AppFirst() { TestApp(); }
+    } appFirst_;
+    CQuorvistApp app_;
+    CMainFrame* frame_ = nullptr;
+    std::vector<MessageBoxCall> boxes_;
+};
+
+}  // namespace
+
+// Typed spacings are held to the unit's range and the box shows what is kept;
+// a unit change rewrites the box and lets the image view lay out its rulers.
+TEST_F(FrameCommands, GridSpacingIsClampedPerUnitAndTheUnitReachesTheRulers) {
+    TestImageView* view = OpenImageWindow();
+    ASSERT_NE(view, nullptr);
+    frame_->SelectTool(kToolGrid);
+    QLineEdit* spacing = BarControl<QLineEdit>(927);
+    QComboBox* unit = BarControl<QComboBox>(696);
+    ASSERT_TRUE(spacing && unit);
+    ASSERT_EQ(frame_->GetGridUnit(), 0);
+
+    struct Row {
+        const char* typed;
+        const char* shown;
+        int size;
+    };
+    for (const Row& row : {Row{"3", "8", 8}, Row{"150", "100", 100}, Row{"42", "42", 42}}) {
+        TypeAndLeave(spacing, row.typed);
+        EXPECT_EQ(spacing->text().toStdString(), row.shown) << row.typed;
+        EXPECT_EQ(Grid().size, row.size) << row.typed;
+    }
+
+    view->calls.clear();
+    Choose(unit, 1);
+    EXPECT_EQ(frame_->GetGridUnit(), 1);
+    EXPECT_EQ(spacing->text().toStdString(), "1.000");
+    EXPECT_EQ(view->calls, std::vector<std::string>{"rulers"});
+
+    struct RealRow {
+        const char* typed;
+        const char* shown;
+        double size;
+    };
+    for (const RealRow& row :
+         {RealRow{"0.001", "0.010", 0.01}, RealRow{"250", "100.000", 100.0}, RealRow{"2.5", "2.5", 2.5}}) {
+        TypeAndLeave(spacing, row.typed);
+        EXPECT_EQ(spacing->text().toStdString(), row.shown) << row.typed;
+        EXPECT_DOUBLE_EQ(Grid().sizeInch, row.size) << row.typed;
+    }
+    // Centimetres keep their own spacing; the pixels and inches stay.
+    Choose(unit, 2);
+    EXPECT_EQ(spacing->text().toStdString(), "1.000");
+    TypeAndLeave(spacing, "0");
+    EXPECT_EQ(spacing->text().toStdString(), "0.010");
+    EXPECT_DOUBLE_EQ(Grid().sizeCent, 0.01);
+    EXPECT_DOUBLE_EQ(Grid().sizeInch, 2.5);
+    EXPECT_EQ(Grid().size, 42);
+    Choose(unit, 0);
+    EXPECT_EQ(spacing->text().toStdString(), "42");
+}
+
+TEST_F(FrameCommands, PathToleranceAndContrastStepWithinTheirLimits) {
+    frame_->SelectTool(kToolPath);
+    PathToolSettings& path = frame_->GetSharedToolValues().path;
+    struct ToleranceRow {
+        double start;
+        bool up;
+        double after;
+    };
+    for (const ToleranceRow& row :
+         {ToleranceRow{9.8, true, 10.0}, ToleranceRow{0.7, false, 0.5}, ToleranceRow{10.0, true, 10.0},
+          ToleranceRow{3.0, false, 2.5}, ToleranceRow{0.5, false, 0.5}, ToleranceRow{2.0, true, 2.5}}) {
+        path.freeTolerance = row.start;
+        if (row.up)
+            frame_->IncreaseFreePathTolerance();
+        else
+            frame_->DecreaseFreePathTolerance();
+        EXPECT_DOUBLE_EQ(frame_->GetFreePathTolerance(), row.after)
+            << row.start << (row.up ? " up" : " down");
+    }
+    struct ContrastRow {
+        int start;
+        bool up;
+        int after;
+    };
+    for (const ContrastRow& row :
+         {ContrastRow{5, false, 1}, ContrastRow{95, true, 100}, ContrastRow{50, true, 60},
+          ContrastRow{1, false, 1}, ContrastRow{40, false, 30}}) {
+        path.magContrast = row.start;
+        if (row.up)
+            frame_->IncreaseMagneticContrast();
+        else
+            frame_->DecreaseMagneticContrast();
+        EXPECT_EQ(frame_->GetMagneticContrast(), row.after) << row.start << (row.up ? " up" : " down");
+    }
+}
+
+// A refused close says why, with the warning icon; a tool dialog is brought
+// to the front first.
+TEST_F(FrameCommands, RefusedExitsExplainThemselves) {
+    TestImageView* view = OpenImageWindow();
+    ASSERT_NE(view, nullptr);
+    struct Row {
+        const char* why;
+        std::function<void()> arrange;
+        std::function<void()> restore;
+        UINT text;
+    };
+    CDocument* document = view->GetDocument();
+    const Row rows[] = {
+        {"modal edit", [&] { MainFrameTestAccess::SetModalEdit(*frame_, document, true); },
+         [&] { MainFrameTestAccess::SetModalEdit(*frame_, nullptr, false); }, 2194},
+        {"tool dialog", [&] { frame_->SetDialogOwnerView(view); },
+         [&] { frame_->SetDialogOwnerView(nullptr); }, 2195},
+        {"job", [&] { frame_->CountRunningJob(1); }, [&] { frame_->CountRunningJob(0); }, 2196},
+    };
+    for (const Row& row : rows) {
+        boxes_.clear();
+        view->calls.clear();
+        row.arrange();
+        Close(frame_);
+        row.restore();
+        EXPECT_TRUE(frame_->isVisible()) << row.why;
+        ASSERT_EQ(boxes_.size(), 1u) << row.why;
+        EXPECT_EQ(boxes_[0].stringId, row.text) << row.why;
+        EXPECT_EQ(boxes_[0].type & MB_ICONMASK, MB_ICONWARNING) << row.why;
+        EXPECT_FALSE(boxes_[0].text.empty()) << row.why;
+        const bool raised =
+            std::find(view->calls.begin(), view->calls.end(), "raise dialog") != view->calls.end();
+        EXPECT_EQ(raised, row.text == 2195) << row.why;
+    }
+    // Any reason beyond the three known ones is running tasks.
+    boxes_.clear();
+    EXPECT_EQ(SendMessage(frame_, UM_EXIT_BLOCKED, 7, 0), 0);
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0].stringId, 2196u);
+}
+
+TEST_F(FrameCommands, EndingAModalEditRestoresTheToolButtonsAndPalettes) {
+    TestImageView* view = OpenImageWindow();
+    ASSERT_NE(view, nullptr);
+    C_MiniFloatWnd brushes;
+    brushes.setAttribute(Qt::WA_ShowWithoutActivating);
+    MainFrameTestAccess::SetPalettes(*frame_, {nullptr, &brushes, nullptr, nullptr, nullptr});
+    MainFrameTestAccess::SetPalettePrefs(*frame_, {0, 1, 0, 0, 0});
+    // A tool dialog's view hides the palettes; none shows them again.
+    frame_->SetDialogOwnerView(view);
+    EXPECT_FALSE(brushes.isVisible());
+    frame_->SetDialogOwnerView(nullptr);
+    EXPECT_TRUE(brushes.isVisible());
+    brushes.hide();
+
+    frame_->SelectTool(kToolFreeTransform);
+    QToolButton* edit = DrawButton(kToolFreeTransform);
+    QToolButton* pencil = DrawButton(kToolPencil);
+    ASSERT_TRUE(edit && pencil);
+    edit->setDown(true);
+    MainFrameTestAccess::SetModalEditTools(*frame_, kToolPencil, kToolFreeTransform);
+    MainFrameTestAccess::SetModalEdit(*frame_, view->GetDocument(), true);
+    ASSERT_FALSE(frame_->IsIdle());
+
+    frame_->EndModalSession();
+    EXPECT_TRUE(frame_->IsIdle());
+    EXPECT_EQ(frame_->GetModalEditView(), nullptr);
+    EXPECT_EQ(frame_->GetCurrentTool(), kToolPencil);
+    EXPECT_FALSE(edit->isDown());
+    EXPECT_TRUE(pencil->isDown());
+    EXPECT_TRUE(brushes.isVisible());
+    MainFrameTestAccess::SetPalettes(*frame_, {nullptr, nullptr, nullptr, nullptr, nullptr});
+}
+
+// The Settings button of a modal edit goes to the edit's view; the eraser
+// check sets the flag and the active image view hears of it.
+TEST_F(FrameCommands, ModalEditSettingsAndEraserReachTheImageView) {
+    TestImageView* view = OpenImageWindow();
+    ASSERT_NE(view, nullptr);
+    int notified = 0;
+    SetMessageHandler(view, WM_USER, [&](WPARAM window, LPARAM message) {
+        if (message == 0 && window == reinterpret_cast<WPARAM>(static_cast<QWidget*>(view)))
+            ++notified;
+        return LRESULT(0);
+    });
+
+    frame_->SelectTool(kToolFreeTransform);
+    QAbstractButton* settings = BarControl<QAbstractButton>(806);
+    ASSERT_NE(settings, nullptr);
+    QTest::mouseClick(settings, Qt::LeftButton);
+    EXPECT_TRUE(view->calls.empty());  // no modal edit: nobody to ask
+    MainFrameTestAccess::SetModalEdit(*frame_, view->GetDocument(), true);
+    QTest::mouseClick(settings, Qt::LeftButton);
+    EXPECT_EQ(view->calls, std::vector<std::string>{"tool settings"});
+    MainFrameTestAccess::SetModalEdit(*frame_, nullptr, false);
+
+    frame_->SelectTool(kToolPaintBrush);
+    QAbstractButton* eraser = BarControl<QAbstractButton>(591);
+    ASSERT_NE(eraser, nullptr);
+    ASSERT_EQ(frame_->GetEraserMode(), 0);
+    QTest::mouseClick(eraser, Qt::LeftButton);
+    EXPECT_EQ(frame_->GetEraserMode(), 1);
+    EXPECT_EQ(notified, 1);
+    QTest::mouseClick(eraser, Qt::LeftButton);
+    EXPECT_EQ(frame_->GetEraserMode(), 0);
+    EXPECT_EQ(notified, 2);
+}
+
+TEST_F(FrameCommands, SwitchingTheDrawBarLinksTheToolVariableOnlyWhenFree) {
+    int editorTool = kToolPencil;
+    frame_->SelectTool(kToolZoom);
+    frame_->SwitchDrawToolBar(558, &editorTool);
+    EXPECT_EQ(frame_->GetCurrentTool(), kToolPencil);
+    EXPECT_NE(frame_->GetDrawToolBar()->CommandToIndex(kToolPencil), -1);
+    frame_->SelectTool(kToolText);
+    EXPECT_EQ(editorTool, kToolText);  // linked: it follows the current tool
+
+    // Linked already: nothing is selected again.
+    editorTool = kToolFill;
+    frame_->SwitchDrawToolBar(558, &editorTool);
+    EXPECT_EQ(frame_->GetCurrentTool(), kToolText);
+
+    int otherTool = kToolPaintBrush;
+    TestImageView* view = OpenImageWindow();
+    ASSERT_NE(view, nullptr);
+    frame_->SetDialogOwnerView(view);
+    frame_->SwitchDrawToolBar(558, &otherTool);
+    EXPECT_EQ(frame_->GetCurrentTool(), kToolText);
+    frame_->SetDialogOwnerView(nullptr);
+    MainFrameTestAccess::SetModalEdit(*frame_, view->GetDocument(), false);
+    frame_->SwitchDrawToolBar(558, &otherTool);
+    EXPECT_EQ(frame_->GetCurrentTool(), kToolText);
+    MainFrameTestAccess::SetModalEdit(*frame_, nullptr, false);
+    frame_->SwitchDrawToolBar(558, &otherTool);
+    EXPECT_EQ(frame_->GetCurrentTool(), kToolPaintBrush);
+    frame_->SelectTool(kToolLine);
+    EXPECT_EQ(otherTool, kToolLine);
+    EXPECT_EQ(editorTool, kToolFill);  // no longer linked
+}
+
+TEST_F(FrameCommands, TextToolTextIsKeptForTheView) {
+    std::string text = "left over";
+    frame_->GetTextToolText(text);
+    EXPECT_EQ(text, "");
+    frame_->SetTextToolText("Hello\r\nworld");
+    frame_->GetTextToolText(text);
+    EXPECT_EQ(text, "Hello\r\nworld");
+}
+
+// The tips name the style as it is when the tip shows.
+TEST_F(FrameCommands, StyleButtonTipsNameTheCurrentStyles) {
+    ASSERT_NE(frame_->GetColorBar(), nullptr);
+    frame_->SetColorBarDrawingColors(RGB(12, 34, 56), RGB(200, 100, 0));
+    C_FillStyle* styles = frame_->GetWorkingFillStyles();
+    styles[0].kind = 0;
+    styles[1].kind = 0;
+    EXPECT_EQ(TipOf(2558), "RGB (12,34,56) [ foreground ]");
+    EXPECT_EQ(TipOf(2559), "RGB (200,100,0) [ background ]");
+
+    C_ImageLibrary* patterns = frame_->GetPatternLibrary();
+    ASSERT_TRUE(patterns && patterns->GetCount() > 1);
+    styles[1].kind = 1;
+    styles[1].patternIndex = 1;
+    EXPECT_EQ(TipOf(2559), patterns->GetName(1) + " [ pattern, background ]");
+
+    int count = 0;
+    int index = 0;
+    const C_GradientModel* gradients = frame_->GetGradients(true, count, index);
+    ASSERT_TRUE(gradients && count > 0);
+    styles[0].kind = 3;
+    styles[0].gradientIndex = count - 1;
+    EXPECT_EQ(TipOf(2558), std::string(gradients[count - 1].name) + " [ gradient, foreground ]");
+
+    C_ImageLibrary* textures = frame_->GetTextureLibrary();
+    ASSERT_TRUE(textures && textures->GetCount() > 1);
+    styles[0].textureIndex = 1;
+    styles[1].textureIndex = -1;  // switched off
+    EXPECT_EQ(TipOf(2561), textures->GetName(1) + " [ foreground ]");
+    EXPECT_EQ(TipOf(2562), textures->GetName(0) + " [ background ]");
+}
+
+// A click on a style button's arrow zone opens its pop-up for that side.
+TEST_F(FrameCommands, TheArrowZoneOfAStyleButtonOpensItsPopup) {
+    ColorBar* bar = frame_->GetColorBar();
+    ASSERT_NE(bar, nullptr);
+    QWidget* background = bar->GetItem(2559);
+    ASSERT_NE(background, nullptr);
+    // The buttons are drawn, with their arrow zones, while the bar shows an image.
+    C_Image image;
+    ASSERT_TRUE(image.Create(8, 8, true, nullptr, 0));
+    frame_->SetColorBarImage(&image);
+    background->repaint();
+    C_FillStyle* styles = frame_->GetWorkingFillStyles();
+    styles[0].kind = 0;
+    styles[1].kind = 0;
+
+    // A click at the point; the pop-up that shows (if any) answers the command.
+    auto click = [background](QPoint at, UINT command) {
+        bool shown = false;
+        QTimer::singleShot(50, [&shown, command] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            shown = true;
+            for (QAction* action : menu->actions()) {
+                if (MenuCommandOf(action) == command)
+                    menu->setActiveAction(action);
+            }
+            QTest::keyClick(menu, Qt::Key_Return);
+        });
+        QCursor::setPos(background->mapToGlobal(at));
+        QTest::mouseClick(background, Qt::LeftButton, {}, at);
+        fw::Settle();
+        return shown;
+    };
+    EXPECT_FALSE(click(QPoint(3, 3), 33424));
+    EXPECT_EQ(frame_->GetFillKind(false), 0);
+    EXPECT_TRUE(click(QPoint(background->width() - 5, background->height() - 5), 33424));
+    EXPECT_EQ(frame_->GetFillKind(false), 1);
+    EXPECT_EQ(frame_->GetFillKind(true), 0);
+    frame_->SetColorBarImage(nullptr);
+}
