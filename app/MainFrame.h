@@ -691,6 +691,30 @@ public:
 
     // ---- Drops (MainFrameDrop.cpp) ----
 
+    // Whether a drop of the format (0: files, else the image-layer format)
+    // is allowed at the screen point. A layer allowed over an image window
+    // brings that window to the top of the others.
+    BOOL CanDropAt(UINT format, POINT point);
+    // Dropped files and folders (the drop target's right-button flag tells
+    // how): one item with the left button opens at once; several, or the
+    // right button, ask through the "MainDrop" popup.
+    void OnDropFiles(const std::vector<std::string>& paths);
+    // Opens the dropped-files list as the chosen target type, then empties it.
+    void OpenDroppedFiles();
+    // UM_LAYER_DROPPED: copies the dragged layer into the image window under
+    // the drop point. Built with the Layer Palette.
+    LRESULT OnLayerDropped(WPARAM wParam, LPARAM lParam);
+    // The drop target, the MDI area's mouse watcher and the dropped-files
+    // list: made at the first showing, gone with the window.
+    void InstallDropTarget();
+    void RemoveDropTarget();
+    class MainDropTarget* GetDropTarget() const;
+    class FileNameList* GetDroppedFiles() const;
+    // 101 image documents; 105, 106, 107 or 109 a new job.
+    int GetDropTargetType() const { return m_nDropTargetType; }
+    // built with status bar
+    void UpdateStatusForView(CView* view);
+
     // ---- Status bar, active view and new image windows (MainFrameStatus.cpp) ----
 
     // ---- File, edit and layer commands (MainFrameFileCommands.cpp) ----
@@ -938,6 +962,16 @@ private:
     void RegisterPreferenceCommands();
 
     // ---- Drops state ----
+
+    std::unique_ptr<MainDropTarget> m_pDropTarget;
+    std::unique_ptr<class MdiClientWnd> m_pMdiClient;
+    std::unique_ptr<FileNameList> m_pDroppedFiles;
+    int m_nDropTargetType = 101;
+    // The "MainDrop" popup's commands.
+    void RegisterDropCommands();
+    void OpenDroppedFilesAs(int type);
+    // The widgets that take drops: the frame, its MDI area and the area's viewport.
+    std::vector<QWidget*> DropWidgets() const;
 
     // ---- Status bar state ----
 

@@ -10,6 +10,7 @@
 
 #include "app/ColorBar.h"
 #include "app/MainFrame.h"
+#include "app/MainFrameDrop.h"
 #include "common/GlobalHelpers.h"
 #include "common/Palettes.h"
 #include "common/Placement.h"
@@ -142,8 +143,7 @@ int CMainFrame::OnCreate() {
         return -1;
     }
     SetStatusBar(status);
-    // The MDI client's drop handling and the floating palettes join creation
-    // here as they are built.
+    // The floating palettes join creation here as they are built.
     m_pSpectrum = std::make_unique<C_Image>();
     if (!MakeSpectrumImage(*m_pSpectrum))
         return -1;
@@ -257,8 +257,9 @@ void CMainFrame::SaveMainPlacement() {
 void CMainFrame::InitAndShow(int show) {
     if (!m_bNormalMode)
         return;
-    // The dropped-files list, the floating palettes, the drop target, the
-    // TWAIN session, the printer set-up and the tablet join here as they are built.
+    InstallDropTarget();
+    // The floating palettes, the TWAIN session, the printer set-up and the
+    // tablet join here as they are built.
     WINDOWPLACEMENT placement{};
     const bool stored = !ReadSettingString(IDS_SEC_WINDOWS, IDS_KEY_MAIN, "").empty() &&
                         LoadWindowPlacementSetting(IDS_KEY_MAIN, placement);
@@ -339,7 +340,7 @@ void CMainFrame::OnDestroy() {
         return;
     }
     RemoveHosts();
-    // The dropped-files list and the drop target go here once they exist.
+    RemoveDropTarget();
     FreeGradients();
     FreeSelectionShapes();
     m_contextMenus.clear();

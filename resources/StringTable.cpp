@@ -653,6 +653,7 @@ const StringTableEntry kTable[] = {
     {45471, "CloneBkGFD"},
     {45472, "PathGFD"},
     {45473, "PathBkGFD"},
+    {45479, "All Image"},
     {45483, "ScreenSaver"},
     {45569, "Quorvist.chm"},
     {56002, "No texture"},

@@ -1,0 +1,342 @@
+// CMainFrame: the drop target of the main window and its MDI area, the
+// dropped-files list and the "MainDrop" popup, the layer drag block.
+#include "app/MainFrameDrop.h"
+
+#include <unistd.h>
+
+#include <QApplication>
+#include <QCursor>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMimeData>
+#include <QTimer>
+
+#include "app/MainFrame.h"
+#include "app/QuorvistApp.h"
+#include "common/Paths.h"
+#include "common/ui/WindowHelpers.h"
+#include "document/ImageWindowAccess.h"
+#include "platform/ClipboardFormats.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/View.h"
+
+namespace {
+
+constexpr UINT kMainDropMenu = 211;
+constexpr UINT ID_DROP_NEW_DOCUMENTS = 566;
+constexpr UINT ID_DROP_NEW_CONTACT_SHEET = 565;
+constexpr UINT ID_DROP_NEW_SLIDE_SHOW = 567;
+constexpr UINT ID_DROP_NEW_WEB_GALLERY = 568;
+constexpr UINT ID_DROP_NEW_BATCH_PRINT = 33478;
+
+constexpr int kTypeImage = 101;
+constexpr int kTypeSlideShow = 106;
+
+const QString kUriList = QStringLiteral("text/uri-list");
+
+DWORD ThisProcessId() {
+    return static_cast<DWORD>(::getpid());
+}
+
+void PutLittleEndian(QByteArray& block, std::uint64_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i)
+        block.append(static_cast<char>((value >> (8 * i)) & 0xFF));
+}
+
+std::uint64_t GetLittleEndian(const QByteArray& block, int offset, int bytes) {
+    std::uint64_t value = 0;
+    for (int i = bytes - 1; i >= 0; --i)
+        value = value << 8 | static_cast<std::uint8_t>(block[offset + i]);
+    return value;
+}
+
+// The frame window (image window, browser, main window) that holds the widget.
+CFrameWnd* FrameOf(QWidget* widget) {
+    for (QWidget* w = widget; w; w = w->parentWidget()) {
+        if (auto* frame = dynamic_cast<CFrameWnd*>(w))
+            return frame;
+    }
+    return nullptr;
+}
+
+QPoint GlobalPosition(const QDropEvent* event, const QWidget* widget) {
+    return widget->mapToGlobal(event->position().toPoint());
+}
+
+}  // namespace
+
+QByteArray MakeDragData(UINT tag, const void* sourceView, const void* sourceObject, int value) {
+    QByteArray block;
+    block.reserve(kLayerDragDataSize);
+    PutLittleEndian(block, tag, 4);
+    PutLittleEndian(block, ThisProcessId(), 4);
+    PutLittleEndian(block, reinterpret_cast<std::uintptr_t>(sourceView), 8);
+    PutLittleEndian(block, reinterpret_cast<std::uintptr_t>(sourceObject), 8);
+    PutLittleEndian(block, static_cast<std::uint32_t>(value), 4);
+    return block;
+}
+
+BOOL ReadDragData(UINT tag, LayerDragData& out, const QByteArray& block) {
+    if (block.size() < kLayerDragDataSize || GetLittleEndian(block, 0, 4) != tag)
+        return FALSE;
+    // Another process's pointers mean nothing here.
+    if (GetLittleEndian(block, 4, 4) != ThisProcessId())
+        return FALSE;
+    out.tag = tag;
+    out.processId = static_cast<DWORD>(GetLittleEndian(block, 4, 4));
+    out.sourceView = GetLittleEndian(block, 8, 8);
+    out.sourceObject = GetLittleEndian(block, 16, 8);
+    out.value = static_cast<int>(static_cast<std::uint32_t>(GetLittleEndian(block, 24, 4)));
+    return TRUE;
+}
+
+DWORD DropEffectFromKeyState(DWORD keyState) {
+    const bool shift = (keyState & MK_SHIFT) != 0;
+    const bool control = (keyState & MK_CONTROL) != 0;
+    if (shift && control)
+        return DROPEFFECT_LINK;
+    if (control)
+        return DROPEFFECT_COPY;
+    return DROPEFFECT_MOVE;
+}
+
+// ---- MainDropTarget ----
+
+MainDropTarget::MainDropTarget(CMainFrame* owner) : m_pOwner(owner) {}
+
+bool MainDropTarget::eventFilter(QObject* watched, QEvent* event) {
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget)
+        return false;
+    switch (event->type()) {
+        case QEvent::DragEnter:
+            DragEnter(static_cast<QDragEnterEvent*>(event), widget);
+            return true;
+        case QEvent::DragMove:
+            DragOver(static_cast<QDragMoveEvent*>(event), widget);
+            return true;
+        case QEvent::DragLeave:
+            DragLeave();
+            event->accept();
+            return true;
+        case QEvent::Drop:
+            Drop(static_cast<QDropEvent*>(event), widget);
+            return true;
+        default:
+            return false;
+    }
+}
+
+namespace {
+
+bool IsRightButtonDrag(const QDropEvent* event) {
+    return (event->buttons() & Qt::RightButton) || (event->modifiers() & Qt::ShiftModifier);
+}
+
+}  // namespace
+
+void MainDropTarget::DragEnter(QDragMoveEvent* event, QWidget* widget) {
+    m_bRightButton = IsRightButtonDrag(event) ? TRUE : FALSE;
+    const QMimeData* data = event->mimeData();
+    if (data && data->hasFormat(kUriList)) {
+        m_nFormat = 0;
+        m_bAccepts = FileNameList::LocalPathsOf(data->urls()).empty() ? FALSE : TRUE;
+    } else {
+        m_nFormat = m_pOwner->GetImageLayerClipFormat();
+        const std::string mime = ClipboardFormatMimeType(m_nFormat);
+        m_bAccepts = data && !mime.empty() && data->hasFormat(QString::fromStdString(mime)) ? TRUE : FALSE;
+    }
+    AnswerEffect(event, widget);
+}
+
+void MainDropTarget::DragOver(QDragMoveEvent* event, QWidget* widget) {
+    m_bRightButton = IsRightButtonDrag(event) ? TRUE : FALSE;
+    AnswerEffect(event, widget);
+}
+
+void MainDropTarget::DragLeave() {
+    m_bRightButton = FALSE;
+}
+
+void MainDropTarget::AnswerEffect(QDragMoveEvent* event, QWidget* widget) {
+    const QPoint at = GlobalPosition(event, widget);
+    if (m_bAccepts && m_pOwner->CanDropAt(m_nFormat, POINT{at.x(), at.y()})) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+void MainDropTarget::Drop(QDropEvent* event, QWidget* widget) {
+    const BOOL rightButton = IsRightButtonDrag(event) || m_bRightButton ? TRUE : FALSE;
+    m_bRightButton = FALSE;
+    const QPoint at = GlobalPosition(event, widget);
+    if (!event->mimeData() || !m_bAccepts || !m_pOwner->CanDropAt(m_nFormat, POINT{at.x(), at.y()})) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    m_dropPoint = POINT{at.x(), at.y()};
+    if (m_nFormat != 0) {
+        // The Layer Palette's drop (CMainFrame::OnLayerDropped) joins here
+        // with the palette; until then CanDropAt refuses every layer.
+        return;
+    }
+    std::vector<std::string> paths = FileNameList::LocalPathsOf(event->mimeData()->urls());
+    if (paths.empty())
+        return;
+    // The paths are copied out of the drop: they are handled once the drop
+    // has been answered, so the popup never runs inside the window system's
+    // drop delivery (its source would wait for the answer).
+    QTimer::singleShot(0, this, [this, rightButton, paths = std::move(paths)] {
+        m_bRightButton = rightButton;
+        m_pOwner->OnDropFiles(paths);
+        m_bRightButton = FALSE;
+    });
+}
+
+// ---- MdiClientWnd ----
+
+bool MdiClientWnd::eventFilter(QObject*, QEvent* event) {
+    // The default handling runs first; the status bar follows it.
+    if (event->type() == QEvent::MouseMove)
+        QTimer::singleShot(0, this, [owner = m_pOwner] { owner->UpdateStatusForView(nullptr); });
+    return false;
+}
+
+// ---- CMainFrame ----
+
+std::vector<QWidget*> CMainFrame::DropWidgets() const {
+    std::vector<QWidget*> widgets{const_cast<CMainFrame*>(this)};
+    if (QMdiArea* area = GetMdiArea()) {
+        widgets.push_back(area);
+        widgets.push_back(area->viewport());
+    }
+    return widgets;
+}
+
+MainDropTarget* CMainFrame::GetDropTarget() const {
+    return m_pDropTarget.get();
+}
+
+FileNameList* CMainFrame::GetDroppedFiles() const {
+    return m_pDroppedFiles.get();
+}
+
+void CMainFrame::InstallDropTarget() {
+    if (m_pDropTarget)
+        return;
+    m_pDroppedFiles = std::make_unique<FileNameList>();
+    m_pDropTarget = std::make_unique<MainDropTarget>(this);
+    for (QWidget* widget : DropWidgets()) {
+        widget->setAcceptDrops(true);
+        widget->installEventFilter(m_pDropTarget.get());
+    }
+    if (QMdiArea* area = GetMdiArea()) {
+        m_pMdiClient = std::make_unique<MdiClientWnd>(this);
+        area->viewport()->setMouseTracking(true);
+        area->viewport()->installEventFilter(m_pMdiClient.get());
+    }
+    RegisterDropCommands();
+}
+
+void CMainFrame::RemoveDropTarget() {
+    for (QWidget* widget : DropWidgets()) {
+        if (m_pDropTarget) {
+            widget->removeEventFilter(m_pDropTarget.get());
+            widget->setAcceptDrops(false);
+        }
+        if (m_pMdiClient)
+            widget->removeEventFilter(m_pMdiClient.get());
+    }
+    m_pDropTarget.reset();
+    m_pMdiClient.reset();
+    m_pDroppedFiles.reset();
+}
+
+void CMainFrame::RegisterDropCommands() {
+    const std::pair<UINT, int> commands[] = {{ID_DROP_NEW_DOCUMENTS, 101},
+                                             {ID_DROP_NEW_CONTACT_SHEET, 105},
+                                             {ID_DROP_NEW_SLIDE_SHOW, 106},
+                                             {ID_DROP_NEW_WEB_GALLERY, 107},
+                                             {ID_DROP_NEW_BATCH_PRINT, 109}};
+    for (const auto& [id, type] : commands)
+        OnCommandId(id, [this, type = type] { OpenDroppedFilesAs(type); });
+}
+
+void CMainFrame::OpenDroppedFilesAs(int type) {
+    m_nDropTargetType = type;
+    OpenDroppedFiles();
+}
+
+BOOL CMainFrame::CanDropAt(UINT format, POINT point) {
+    const bool layer = format != 0 && format == m_nImageLayerFormat;
+    const BOOL preliminary = layer ? FALSE : TRUE;
+    QWidget* under = QApplication::widgetAt(QPoint(point.x, point.y));
+    CFrameWnd* frame = FrameOf(under);
+    if (!under || !frame)
+        return preliminary;
+    if (!layer) {
+        // Browser windows and Multiple Open windows take file drops
+        // themselves: they refuse here once they exist.
+        return TRUE;
+    }
+    auto* child = dynamic_cast<CMDIChildWnd*>(frame);
+    C_ImageViewAccess* target = child ? ImageViewAccessOf(child->GetActiveView()) : nullptr;
+    if (!target)
+        return FALSE;
+    // The image the Layer Palette shows (the drag's source) comes with the
+    // palette; until then there is no source and no layer drop is allowed.
+    const C_LayeredImage* source = nullptr;
+    if (!source || target->GetViewLayeredImage() == source)
+        return FALSE;
+    if (QMdiSubWindow* sub = child->GetSubWindow())
+        sub->raise();
+    return TRUE;
+}
+
+void CMainFrame::OnDropFiles(const std::vector<std::string>& paths) {
+    if (!m_pDroppedFiles)
+        return;
+    activateWindow();
+    raise();
+    const int count = m_pDroppedFiles->AddDroppedFiles(paths);
+    const bool rightButton = m_pDropTarget && m_pDropTarget->IsRightButton();
+    if (rightButton || count > 1) {
+        m_nDropTargetType = kTypeSlideShow;
+        const QPoint at = QCursor::pos();
+        // A chosen command sets its type and opens the files; dismissing opens nothing.
+        if (const UINT command = TrackMenuResource(kMainDropMenu, at.x(), at.y(), this))
+            SendMessage(this, WM_COMMAND, command);
+        return;
+    }
+    m_nDropTargetType = kTypeImage;
+    OpenDroppedFiles();
+}
+
+void CMainFrame::OpenDroppedFiles() {
+    if (!m_pDroppedFiles)
+        return;
+    if (m_nDropTargetType == kTypeImage) {
+        CWinApp* app = AfxGetApp();
+        for (int i = 0; app && i < m_pDroppedFiles->GetCount(); ++i) {
+            std::string path;
+            m_pDroppedFiles->GetAt(i, path);
+            if (IsFolder(path)) {
+                // A browser window on the folder (CQuorvistApp::BrowseFolder)
+                // joins here with the browser.
+                continue;
+            }
+            if (!app->OpenDocumentFile(path))
+                break;
+        }
+    } else {
+        // A new job of the type holding the files (CQuorvistApp::
+        // OpenTemplateByType) joins here with the Multiple Open jobs.
+    }
+    m_pDroppedFiles->RemoveAll();
+}

@@ -1,0 +1,90 @@
+#pragma once
+// The main window's drop target, the MDI area's mouse watcher and the layer
+// drag block (all defined in MainFrameDrop.cpp). Files arrive as URLs
+// ("text/uri-list", format 0); a layer dragged from the Layer Palette as the
+// MIME type of the registered format "Quorvista Image Layer".
+// User-interface thread only.
+
+#include <QByteArray>
+#include <QObject>
+#include <cstdint>
+
+#include "jobs/FileNameList.h"
+#include "platform/Win32Types.h"
+
+class CMainFrame;
+class QDragMoveEvent;
+class QDropEvent;
+class QWidget;
+
+// Key-state bits of a drag.
+constexpr DWORD MK_LBUTTON = 0x0001;
+constexpr DWORD MK_RBUTTON = 0x0002;
+constexpr DWORD MK_SHIFT = 0x0004;
+constexpr DWORD MK_CONTROL = 0x0008;
+// Drop effects.
+constexpr DWORD DROPEFFECT_NONE = 0;
+constexpr DWORD DROPEFFECT_COPY = 1;
+constexpr DWORD DROPEFFECT_MOVE = 2;
+constexpr DWORD DROPEFFECT_LINK = 4;
+
+// What a dragged layer's block holds. The source fields are pointers of the
+// process that made the block, so a block is only read in that process.
+struct LayerDragData {
+    UINT tag = 0;                    // the image-layer format's id
+    DWORD processId = 0;             // the process that made the block
+    std::uint64_t sourceView = 0;    // the layer list the drag started from
+    std::uint64_t sourceObject = 0;  // the object owning the dragged layer
+    int value = 0;                   // the dragged layer's index
+};
+// tag, process id, source view, source object, value; little-endian.
+constexpr int kLayerDragDataSize = 4 + 4 + 8 + 8 + 4;
+
+// The block of a layer drag made in this process.
+QByteArray MakeDragData(UINT tag, const void* sourceView, const void* sourceObject, int value);
+// TRUE and the fields in `out` when the block is long enough, carries the
+// tag and was made by this process; FALSE (out unchanged) otherwise.
+BOOL ReadDragData(UINT tag, LayerDragData& out, const QByteArray& block);
+// The effect of a drag that moves or copies files: Shift and Ctrl link,
+// Ctrl copies, Shift or neither moves.
+DWORD DropEffectFromKeyState(DWORD keyState);
+
+// Watches the frame and its MDI area for drags and hands what they carry
+// to the frame. Qt delivers no mouse button with X11 drops: Shift held
+// stands for the right button.
+class MainDropTarget : public QObject {
+public:
+    explicit MainDropTarget(CMainFrame* owner);
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    BOOL IsRightButton() const { return m_bRightButton; }
+    POINT GetDropPoint() const { return m_dropPoint; }
+    BOOL Accepts() const { return m_bAccepts; }
+    // 0 for files, else the image-layer format.
+    UINT GetFormat() const { return m_nFormat; }
+
+private:
+    void DragEnter(QDragMoveEvent* event, QWidget* widget);
+    void DragOver(QDragMoveEvent* event, QWidget* widget);
+    void DragLeave();
+    void Drop(QDropEvent* event, QWidget* widget);
+    // Accepts the event as a copy when the data and the point agree.
+    void AnswerEffect(QDragMoveEvent* event, QWidget* widget);
+
+    CMainFrame* m_pOwner;  // observed: the frame owns this object
+    BOOL m_bRightButton = FALSE;
+    POINT m_dropPoint{0, 0};
+    BOOL m_bAccepts = FALSE;
+    UINT m_nFormat = 0;
+};
+
+// The MDI area's mouse moves refresh the frame's status bar.
+class MdiClientWnd : public QObject {
+public:
+    explicit MdiClientWnd(CMainFrame* owner) : m_pOwner(owner) {}
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    CMainFrame* m_pOwner;  // observed
+};
