@@ -51,6 +51,7 @@ CMainFrame::CMainFrame() : m_strAppTitle(LoadStrLine(100, 0)) {
     InstallMessageHandlers();
     InstallViewCommands();
     RegisterPreferenceCommands();
+    RegisterFileCommands();
     BuildLookupTables();
     CreateAppPalette();
     m_pDrawDib = DrawDibOpen();
