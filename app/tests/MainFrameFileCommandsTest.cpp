@@ -7,8 +7,8 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QMimeData>
+#include <cstdint>
 #include <cstring>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
