@@ -29,6 +29,7 @@
 #include "common/WorkerThread.h"
 #include "common/ui/ControlServices.h"
 #include "document/DocumentLinks.h"
+#include "document/layers/VectorObject.h"
 #include "image/Buttonize.h"
 #include "image/FillStyle.h"
 #include "image/PixelBuffer.h"
@@ -440,8 +441,7 @@ public:
     void EditButtonizeDefaults();
     // 1 when the browser has an open document; built with the browser.
     int IsBrowserOpen();
-    // Gives every open image document's layers the background colour; built
-    // with the image documents.
+    // Gives every open image document's layered image the background colour.
     void ApplyLayerBackgroundColor(COLORREF color);
     // The folder of a CSIDL number (39 My Pictures, 5 documents, 0 desktop,
     // 13 music, 14 videos) when it exists: 1, else 0.
@@ -719,6 +719,59 @@ public:
 
     // ---- File, edit and layer commands (MainFrameFileCommands.cpp) ----
 
+    // Installs the File, Edit, Layer and Help commands of this file and the
+    // update handlers of the items whose commands live elsewhere.
+    void RegisterFileCommands();
+    // Reads the clipboard's image (image/bmp, image/png or any image Qt
+    // reads) into image, and with it the "Quorvista Selection Mask" when that
+    // is grey and of the image's size; only with a kept mask, the "Quorvista
+    // Alpha Mask" into alpha (when given) under the same rule. image and mask
+    // are freed first, alpha only when its format is read. Non-zero when the
+    // image was read; an offered image that cannot be read sets unreadable.
+    int PasteImageFromClipboard(C_Image& image, C_Image& mask, int& unreadable, C_Image* alpha = nullptr);
+    // A grey image from the clipboard: the image, else the selection mask. A
+    // grey-ramp image comes as it is with flag 1; a colour one is converted
+    // to 8-bit grey (flag 0); unreadable data gives 0 with flag 1.
+    int ReadClipboardImage(C_Image& image, int& flag);
+    // Whether the clipboard offers an image (image/bmp, image/png or one Qt reads).
+    static BOOL ClipboardHasImage();
+    // The vector objects copied within the program (owned by the frame; null: none).
+    C_VectorObject* GetObjectClipboard() const { return m_pObjectClipboard.get(); }
+    // Takes the object, deleting the one held before.
+    void SetObjectClipboard(std::unique_ptr<C_VectorObject> object);
+    void ClearObjectClipboard();
+    // The first scratch buffer made 402 x 402 with 3 bytes a pixel for a
+    // 24-bit image, else 1; second gets the other buffer. Null when the
+    // buffer cannot be made.
+    PixelBuffer* GetScratchImage(const C_Image& image, PixelBuffer*& second);
+    int GetRulerUnit() const { return m_rulerUnit; }
+    int GetBlackAndWhiteRuler() const { return m_bwRuler; }
+    // store: the colour becomes "BkColor" (written with the preferences);
+    // apply: every open image document takes it as background colour.
+    void SetLayerBackgroundColor(COLORREF color, BOOL store, BOOL apply);
+    // Opens the file with the program associated with its type.
+    void ShowFileInViewer(const std::string& fileName);
+    // Built with the undo palette: its history list.
+    struct C_HistoryList* GetUndoHistoryList();
+    // Built with the printer set-up: the frame's printer settings.
+    class C_PrinterSetup* GetPrinterSetup();
+    // Layer operations of the active image view; without one they do nothing
+    // or answer FALSE.
+    void NewLayer();
+    BOOL InsertLayers();
+    BOOL CloneLayer();
+    BOOL DeleteLayer();
+    BOOL HasSeveralLayers();
+    BOOL LayerFromSelection();
+    BOOL CanLayerFromSelection();
+    void LayerFromBackground();
+    void CopyLayerToBackground();
+    void CopyLayerFromBackground();
+    void SetBackgroundImage();
+    BOOL HasBackgroundImage();
+    // TRUE when the active view is an image view.
+    BOOL IsImageViewActive() const;
+
     // ---- Preference, grid, path and modal-edit commands (MainFrameCommands.cpp) ----
     // Installs the commands and messages of this group (at construction).
     void RegisterFrameCommands();
@@ -956,7 +1009,6 @@ private:
     bool m_bFullScreen = false;
     bool m_bSelectionMarquee = true;
     QWidget* FindBar(UINT barId) const;
-    BOOL IsImageViewActive() const;
 
     // ---- Preferences dialogs and About state ----
     void RegisterPreferenceCommands();
@@ -976,6 +1028,8 @@ private:
     // ---- Status bar state ----
 
     // ---- File commands state ----
+
+    std::unique_ptr<C_VectorObject> m_pObjectClipboard;
 
     // ---- Frame commands state ----
     void InstallStyleButtonTips();

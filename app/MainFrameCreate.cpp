@@ -53,6 +53,7 @@ CMainFrame::CMainFrame() : m_strAppTitle(LoadStrLine(100, 0)) {
     InstallViewCommands();
     RegisterPreferenceCommands();
     RegisterFrameCommands();
+    RegisterFileCommands();
     BuildLookupTables();
     CreateAppPalette();
     m_pDrawDib = DrawDibOpen();
