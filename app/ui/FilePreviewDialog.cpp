@@ -38,7 +38,11 @@ std::string ReadFolderSetting(UINT key) {
 
 CFilePreviewDialog::CFilePreviewDialog(BOOL openFileDialog, const std::string& defaultExt,
                                        const std::string& fileName, DWORD flags, QWidget* parent)
-    : QFileDialog(parent), m_bOpenFileDialog(openFileDialog), m_flags(flags), m_strFileName(fileName) {
+    : QFileDialog(parent),
+      m_bOpenFileDialog(openFileDialog),
+      m_flags(flags),
+      m_strFileName(fileName),
+      m_strFileBuffer(fileName) {
     setOption(QFileDialog::DontUseNativeDialog);
     setOption(QFileDialog::HideNameFilterDetails);
     setAcceptMode(openFileDialog ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
@@ -236,6 +240,7 @@ void CFilePreviewDialog::OnInitDialog() {
     SetFileNameBox(name);
     m_strFileName = name;
     m_strLastFileName = name;
+    m_strFileBuffer = name;
     EnableTypeOptions();
 
     GetRecentFolderList().Add(directory().absolutePath().toStdString());

@@ -44,6 +44,10 @@ public:
     int DoModal();
     // The accepted path.
     std::string GetPathName() const;
+    // The name the dialog proposed when it started (the caller's without its
+    // folder, with the starting type's extension): what a prompt gives back
+    // on Cancel.
+    const std::string& GetFileBuffer() const { return m_strFileBuffer; }
 
     BOOL IsOpenMode() const { return m_bOpenFileDialog; }
     int GetTypeIndex() const { return m_nTypeIndex; }
@@ -94,6 +98,7 @@ private:
     std::string m_strInitialDir;
     std::string m_strFileName;
     std::string m_strLastFileName;
+    std::string m_strFileBuffer;
     std::unique_ptr<C_LayeredImage> m_pPreviewImage;
     QWidget* m_pPreviewCtrl = nullptr;  // child of the panel
     RECT m_previewRect{};

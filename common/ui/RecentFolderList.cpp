@@ -78,6 +78,7 @@ void RecentFolderList::FillComboBox(QComboBox* combo) {
 }
 
 void RecentFolderList::Load() {
+    m_folders.clear();  // read once at start; a second frame in one process starts over
     for (int n = 1; n <= kMaxFolders; ++n) {
         std::string folder = ReadSettingStringNamed(IDS_SEC_RECENT_FOLDER_LIST, FolderKey(n), "");
         if (folder.empty())

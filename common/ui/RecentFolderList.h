@@ -35,8 +35,8 @@ public:
     // The entries, each shortened with an ellipsis to the combo box's width,
     // the first selected. An empty list first gets the program's folder.
     void FillComboBox(QComboBox* combo);
-    // Reads Folder01, Folder02, ... up to the first empty value; the highest
-    // number read becomes the newest.
+    // Replaces the list by Folder01, Folder02, ... up to the first empty
+    // value; the highest number read becomes the newest.
     void Load();
     // Writes the newest entry under the highest number; keys past the count
     // are left as they are.
