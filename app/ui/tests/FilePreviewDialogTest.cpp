@@ -165,6 +165,21 @@ TEST_F(FilePreviewDialogTest, SwitchingTheTypeReplacesTheExtensionAndTheOptionsF
     EXPECT_EQ(NameEdit()->text().toStdString(), "scan.bmp");
     EXPECT_TRUE(options->isEnabled());
     EXPECT_EQ(dialog->GetTypeIndex(), FORMAT_BMP);
+    // A name without extension gets the new type's.
+    TypeName("draft");
+    combo->setFocus();
+    QTest::keyClick(combo, Qt::Key_Down);
+    QTest::keyClick(combo, Qt::Key_Down);
+    EXPECT_EQ(NameEdit()->text().toStdString(), "draft.jpg");
+
+    // The open dialog follows the type the same way.
+    WriteSettingInt(IDS_SEC_FILE, IDS_KEY_OPENFMT, FORMAT_PNG);
+    Show(TRUE, "scan.png");
+    EXPECT_EQ(NameEdit()->text().toStdString(), "scan.png");
+    TypeCombo()->setFocus();
+    QTest::keyClick(TypeCombo(), Qt::Key_Home);
+    EXPECT_EQ(NameEdit()->text().toStdString(), "scan.bmp");
+    EXPECT_TRUE(Control(IDC_FILE_TYPE_OPTIONS)->isEnabled());
 }
 
 TEST_F(FilePreviewDialogTest, SettingsAreWrittenOnlyWhenANameIsAccepted) {
