@@ -4,17 +4,22 @@
 #include "app/AppDialogs.h"
 #include "app/MainFrame.h"
 #include "app/QuorvistApp.h"
+#include "app/ui/FilePreviewDialog.h"
 #include "common/Paths.h"
 #include "common/Settings.h"
 #include "common/ui/ShellDialogs.h"
 #include "common/ui/WaitCursor.h"
+#include "document/ImageWindowAccess.h"
+#include "formats/FormatRegistry.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/Document.h"
 #include "platform/ui/MessageBox.h"
 #include "resources/Resource.h"
+#include "resources/StringTable.h"
 
 void CQuorvistApp::RegisterCommands() {
     OnCommandId(ID_FILE_NEW, [this] { OnFileNew(); });
+    OnCommandId(ID_FILE_OPEN, [this] { OnFileOpen(); });
     OnCommandId(ID_FILE_CATALOG, [this] { OnFileCatalog(); });
     OnCommandId(ID_APP_ABOUT, [this] { OnAppAbout(); });
     for (UINT id : {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_CLOSE, ID_FILE_SAVE, ID_FILE_SAVE_AS, ID_FILE_ACQUIRE,
@@ -145,4 +150,54 @@ bool CQuorvistApp::OnOpenRecentFile(UINT id) {
     // The browser finds its views and browses to the folder here, and a
     // folder it cannot browse leaves the list.
     return true;
+}
+
+void CQuorvistApp::OnFileOpen() {
+    std::string fileName;
+    if (PromptFileName(fileName, IDS_OPEN_TITLE, OFN_FILEMUSTEXIST | OFN_HIDEREADONLY, TRUE, nullptr))
+        OpenDocumentFile(fileName);
+}
+
+namespace {
+// "description\npattern" split in two; false when either part is empty.
+bool SplitFilter(UINT id, std::string& description, std::string& pattern) {
+    const std::string text = LoadStr(id);
+    const std::size_t cut = text.find('\n');
+    if (cut == std::string::npos)
+        return false;
+    description = text.substr(0, cut);
+    pattern = text.substr(cut + 1);
+    return !description.empty() && !pattern.empty();
+}
+}  // namespace
+
+BOOL CQuorvistApp::PromptFileName(std::string& fileName, UINT titleId, DWORD flags, BOOL openFileDialog,
+                                  CDocTemplate*) {
+    CMainFrame* frame = GetMainFrame();
+    CFilePreviewDialog dialog(openFileDialog, {}, fileName, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | flags,
+                              frame);
+    dialog.setWindowTitle(QString::fromStdString(LoadStr(titleId)));
+    C_FormatRegistry& registry = C_FormatRegistry::Instance();
+    std::string description, pattern;
+    for (UINT id = openFileDialog ? registry.FirstOpenFilter() : registry.FirstSaveFilter(); id != 0;
+         id = openFileDialog ? registry.NextOpenFilter() : registry.NextSaveFilter()) {
+        if (SplitFilter(id, description, pattern))
+            dialog.AddFilter(description, pattern);
+    }
+    // "*.*" would hide the names without a point here.
+    dialog.AddFilter(LoadStr(IDS_ALL_FILES_FILTER), "*");
+
+    if (frame)
+        frame->EnableMarquee(0);
+    const BOOL accepted = dialog.DoModal() == IDOK ? TRUE : FALSE;
+    if (frame)
+        frame->EnableMarquee(1);
+    fileName = accepted ? dialog.GetPathName() : dialog.GetFileBuffer();
+    return accepted;
+}
+
+BOOL CQuorvistApp::PromptFileNameForOpenOrSave(BOOL open, UINT titleId, std::string& fileName) {
+    SetCurrentImageDoc(nullptr);
+    const DWORD flags = open ? OFN_FILEMUSTEXIST | OFN_HIDEREADONLY : OFN_PATHMUSTEXIST | OFN_HIDEREADONLY;
+    return PromptFileName(fileName, titleId, flags, open, nullptr);
 }

@@ -10,6 +10,7 @@
 #include "common/Settings.h"
 #include "common/TextFormats.h"
 #include "common/imaging/ImageOptionGroups.h"
+#include "common/ui/RecentFolderList.h"
 #include "formats/ImageFormat.h"
 #include "resources/Resource.h"
 #include "resources/StringTable.h"
@@ -98,7 +99,7 @@ void CMainFrame::GetMyPicturesFolder(std::string& path) {
 }
 
 void CMainFrame::LoadToolSettings() {
-    // The recent-folders list is read here.
+    GetRecentFolderList().Load();
     LoadGradientStore();
     LoadSelectionShapeStore();
 
@@ -175,7 +176,7 @@ void CMainFrame::SaveToolSettings() {
     if (!IsNormalMode()) {
         return;
     }
-    // The recent-folders list is written here.
+    GetRecentFolderList().Save();
     StoreToolOptions(GetCurrentTool());
 
     WriteSettingStringNamed(IDS_SEC_PREFERENCES, "TM_BaseFName", m_tmBaseName);

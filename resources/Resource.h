@@ -226,6 +226,30 @@ constexpr int IDC_ABOUT_AGREEMENT = 1152;
 constexpr UINT IDD_AGREEMENT_TEXT = 2577;
 constexpr int IDC_AGREEMENT_TEXT = 1264;
 
+// File dialog with preview: its settings keys (section IDS_SEC_FILE), its
+// template's controls and the open prompt's strings
+constexpr UINT IDS_KEY_DEFDIRCHECK = 45002;
+constexpr UINT IDS_KEY_DEFFMTCHECK = 45003;
+constexpr UINT IDS_KEY_OPENDIR = 45004;
+constexpr UINT IDS_KEY_SAVEDIR = 45005;
+constexpr UINT IDS_KEY_OPENFMT = 45006;
+constexpr UINT IDS_KEY_SAVEFMT = 45007;
+constexpr UINT IDS_KEY_PREVIEWMODE = 45008;
+constexpr UINT IDD_FILE_PREVIEW = 1897;
+constexpr int IDC_FILE_PLACEHOLDER = 1119;
+constexpr int IDC_FILE_NAME_EDIT = 1152;
+constexpr int IDC_FILE_RECENT_FOLDERS = 2484;
+constexpr int IDC_FILE_PREVIEW = 55001;
+constexpr int IDC_FILE_PREVIEW_COLOR = 55002;  // preview mode radios, in mode order
+constexpr int IDC_FILE_PREVIEW_GREY = 55003;
+constexpr int IDC_FILE_PREVIEW_NONE = 55004;
+constexpr int IDC_FILE_SAME_FOLDER = 55005;
+constexpr int IDC_FILE_SAME_TYPE = 55006;
+constexpr int IDC_FILE_TYPE_OPTIONS = 55007;
+constexpr int IDC_FILE_COLOR_CONVERSION = 55008;
+constexpr UINT IDS_OPEN_TITLE = 61440;
+constexpr UINT IDS_ALL_FILES_FILTER = 61442;
+
 // Image file formats: open/save filters 40001..40009, names 44500..44508;
 // the format result codes 42100..42118 are their own string ids.
 constexpr UINT IDS_FILTER_FIRST = 40001;

@@ -545,6 +545,13 @@ const StringTableEntry kTable[] = {
     {44507, "Aldus' TIFF"},
     {44508, "PNG - Portable Network Graphics"},
     {45001, "File"},
+    {45002, "DefDirCheck"},
+    {45003, "DefFmtCheck"},
+    {45004, "OpenDir"},
+    {45005, "SaveDir"},
+    {45006, "OpenFmt"},
+    {45007, "SaveFmt"},
+    {45008, "PreviewMode"},
     {45009, "ColorConv"},
     {45018, "ColorDepth"},
     {45025, "Selections"},
@@ -755,6 +762,8 @@ const StringTableEntry kTable[] = {
     {60072, "New Gradient"},
     {60091, "The list already contains an item with that name.\n\nPlease select another name."},
     {60092, "Please type a new name"},
+    {61440, "Open"},
+    {61442, "All Files (*.*)"},
 };
 
 }  // namespace
