@@ -695,6 +695,8 @@ public:
 
     // ---- File, edit and layer commands (MainFrameFileCommands.cpp) ----
 
+    void OnPrefFileTypes();  // built with file types
+
     // ---- Preference, grid, path and modal-edit commands (MainFrameCommands.cpp) ----
 
 private:

@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "app/ColorBar.h"
+#include "app/FileTypeAssocDlg.h"
 #include "app/MainFrame.h"
 #include "common/GlobalHelpers.h"
 #include "common/Palettes.h"
@@ -51,6 +52,7 @@ CMainFrame::CMainFrame() : m_strAppTitle(LoadStrLine(100, 0)) {
     InstallMessageHandlers();
     InstallViewCommands();
     RegisterPreferenceCommands();
+    RegisterFileTypeCommands(*this);
     BuildLookupTables();
     CreateAppPalette();
     m_pDrawDib = DrawDibOpen();
