@@ -214,50 +214,6 @@ bool ReplaceTextFile(const std::filesystem::path& path, const std::string& text)
     }
 }
 
-}  // namespace
-
-std::string DesktopExecLine(const std::string& path) {
-    static constexpr std::string_view kReserved = " \t\n\"'\\><~|&;$*?#()`";
-    std::string argument;
-    if (path.find_first_of(kReserved) == std::string::npos) {
-        argument = path;
-    } else {
-        argument = "\"";
-        for (char c : path) {
-            if (c == '"' || c == '`' || c == '$' || c == '\\')
-                argument += '\\';
-            argument += c;
-        }
-        argument += '"';
-    }
-    // Field codes start with "%"; then the value's own escapes.
-    std::string value;
-    for (char c : argument) {
-        switch (c) {
-            case '%':
-                value += "%%";
-                break;
-            case '\\':
-                value += "\\\\";
-                break;
-            case '\n':
-                value += "\\n";
-                break;
-            case '\t':
-                value += "\\t";
-                break;
-            case '\r':
-                value += "\\r";
-                break;
-            default:
-                value += c;
-        }
-    }
-    return value + " %F";
-}
-
-namespace {
-
 struct TypeState {
     bool owned = false;    // one of the type's extensions is owned by the ProgID
     bool offered = false;  // the ProgID is in the open-with list of one of them
@@ -275,6 +231,8 @@ bool WriteDesktopEntry(const std::map<std::string, TypeState>& types) {
             mimeTypes.push_back(type);
     }
     const std::string program = QCoreApplication::applicationFilePath().toStdString();
+    if (program.empty())
+        return false;  // no application object to name
     file.Set(kEntrySection, "Type", "Application");
     file.Set(kEntrySection, "Name", "Quorvista");
     file.Set(kEntrySection, "GenericName", "Image Editor");
@@ -350,6 +308,46 @@ void MakeDotExtension(std::string& out, std::string_view text) {
     if (text.empty() || text.front() != '.')
         out = '.';
     out += text;
+}
+
+std::string DesktopExecLine(const std::string& path) {
+    static constexpr std::string_view kReserved = " \t\n\"'\\><~|&;$*?#()`";
+    std::string argument;
+    if (path.find_first_of(kReserved) == std::string::npos) {
+        argument = path;
+    } else {
+        argument = "\"";
+        for (char c : path) {
+            if (c == '"' || c == '`' || c == '$' || c == '\\')
+                argument += '\\';
+            argument += c;
+        }
+        argument += '"';
+    }
+    // Field codes start with "%"; then the value's own escapes.
+    std::string value;
+    for (char c : argument) {
+        switch (c) {
+            case '%':
+                value += "%%";
+                break;
+            case '\\':
+                value += "\\\\";
+                break;
+            case '\n':
+                value += "\\n";
+                break;
+            case '\t':
+                value += "\\t";
+                break;
+            case '\r':
+                value += "\\r";
+                break;
+            default:
+                value += c;
+        }
+    }
+    return value + " %F";
 }
 
 bool WriteRegistryBinary(HKEY root, const char* subKey, const char* valueName, const void* data, DWORD size) {
@@ -484,8 +482,7 @@ bool UpdateDesktopAssociations(std::string_view progId) {
         state.offered = state.offered || IsListedInOpenWith(progId, key);
     }
     // The entry first, so that no default names a missing one.
-    const bool entry = WriteDesktopEntry(types);
-    return WriteMimeApps(types) && entry;
+    return WriteDesktopEntry(types) && WriteMimeApps(types);
 }
 
 bool RefreshDesktopDatabase() {

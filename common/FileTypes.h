@@ -91,7 +91,8 @@ std::filesystem::path DesktopMimeAppsFile();
 //   offered for.
 // Types of extensions the registry has no key for are left alone. A file is
 // written only when its text changes. False when a file could not be read
-// or written (then that file is as it was).
+// or written (then that file is as it was; mimeapps.list is not touched when
+// the entry failed).
 bool UpdateDesktopAssociations(std::string_view progId);
 // Runs update-desktop-database on the applications folder when it is
 // installed, waiting a bounded time; false when it is missing, does not
