@@ -771,6 +771,8 @@ public:
     BOOL HasBackgroundImage();
     // TRUE when the active view is an image view.
     BOOL IsImageViewActive() const;
+    // File > Preferences > File Type Associations (613), in FileTypeAssocDlg.cpp.
+    void OnPrefFileTypes();
 
     // ---- Preference, grid, path and modal-edit commands (MainFrameCommands.cpp) ----
     // Installs the commands and messages of this group (at construction).

@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "app/ColorBar.h"
+#include "app/FileTypeAssocDlg.h"
 #include "app/MainFrame.h"
 #include "app/MainFrameDrop.h"
 #include "common/GlobalHelpers.h"
@@ -54,6 +55,7 @@ CMainFrame::CMainFrame() : m_strAppTitle(LoadStrLine(100, 0)) {
     RegisterPreferenceCommands();
     RegisterFrameCommands();
     RegisterFileCommands();
+    RegisterFileTypeCommands(*this);
     BuildLookupTables();
     CreateAppPalette();
     m_pDrawDib = DrawDibOpen();

@@ -218,6 +218,13 @@ constexpr UINT IDD_RECENT_FILES = 1931;
 constexpr int IDC_RECENT_COUNT = 1264;
 constexpr int IDC_RECENT_COUNT_SPIN = 1722;
 
+// File Type Associations dialog and its command
+constexpr UINT ID_PREF_FILE_TYPES = 613;
+constexpr UINT IDD_FILE_TYPES = 1896;
+constexpr int IDC_FILE_TYPE_LIST = 1414;
+constexpr int IDC_CHECK_ALL_TYPES = 1152;
+constexpr int IDC_UNCHECK_ALL_TYPES = 1153;
+
 // About box and the agreement text viewer
 constexpr UINT ID_APP_ABOUT = 57664;
 constexpr UINT IDS_ABOUT_TITLE = 1998;

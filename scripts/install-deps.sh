@@ -14,8 +14,13 @@ packages=(
   libjpeg-dev libpng-dev zlib1g-dev libtiff-dev libfreetype-dev
   # help file reader
   libchm-dev
-  # opening a file with the program associated with its type
+  # opening a file with the program associated with its type; xdg-mime also
+  # checks in the tests which program the desktop opens a type with
   xdg-utils
+  # the desktop's side of the file-type associations: update-desktop-database
+  # refreshes the applications folder's cache after a change, and the tests
+  # check our desktop entry with desktop-file-validate
+  desktop-file-utils
   # a virtual display: run.sh without one, and the screen test (with Xlib for its driver)
   xvfb xauth libx11-dev
   # tests and benchmarks

@@ -1,0 +1,517 @@
+#include "common/FileTypes.h"
+
+#include <QCoreApplication>
+#include <QMimeDatabase>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QString>
+#include <QStringList>
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <system_error>
+#include <vector>
+
+#include "platform/AtomicFile.h"
+
+namespace {
+
+constexpr const char* kOpenWithKey = "\\OpenWithProgids";
+constexpr const char* kDefaultSection = "Default Applications";
+constexpr const char* kAddedSection = "Added Associations";
+constexpr const char* kEntrySection = "Desktop Entry";
+// A program that has not finished its database by then is left behind.
+constexpr int kStartWaitMs = 5000;
+constexpr int kFinishWaitMs = 20000;
+
+std::string DotExtension(std::string_view ext) {
+    std::string dotted;
+    MakeDotExtension(dotted, ext);
+    return dotted;
+}
+
+std::string OpenWithKey(std::string_view ext) {
+    return DotExtension(ext) + kOpenWithKey;
+}
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+        return lower(x) == lower(y);
+    });
+}
+
+bool IsListedInOpenWith(std::string_view progId, std::string_view ext) {
+    RegValue value;
+    return RegQueryValue(HKEY_CLASSES_ROOT, OpenWithKey(ext), progId, value);
+}
+
+// ---- key files (desktop entries and mimeapps.list) ----
+
+std::string Trim(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t\r");
+    if (first == std::string_view::npos)
+        return {};
+    const auto last = text.find_last_not_of(" \t\r");
+    return std::string(text.substr(first, last - first + 1));
+}
+
+// The lines of a key file, edited in place so that every line this code does
+// not concern stays as it was (comments, other sections, other keys).
+class KeyFile {
+public:
+    explicit KeyFile(const std::string& text) {
+        std::size_t start = 0;
+        while (start < text.size()) {
+            std::size_t end = text.find('\n', start);
+            if (end == std::string::npos)
+                end = text.size();
+            m_lines.push_back(text.substr(start, end - start));
+            start = end + 1;
+        }
+    }
+
+    // Whether Set or Remove changed a line.
+    bool Changed() const { return m_changed; }
+
+    std::string Text() const {
+        std::string text;
+        for (const std::string& line : m_lines)
+            text += line + '\n';
+        return text;
+    }
+
+    // The value of the key in the first section of that name; false when missing.
+    bool Get(const std::string& section, const std::string& key, std::string& value) const {
+        const int line = FindKey(section, key);
+        if (line < 0)
+            return false;
+        const std::string& text = m_lines[static_cast<std::size_t>(line)];
+        value = Trim(std::string_view(text).substr(text.find('=') + 1));
+        return true;
+    }
+
+    // Replaces the key's line, or adds one at the end of the section (made
+    // at the end of the file when missing).
+    void Set(const std::string& section, const std::string& key, const std::string& value) {
+        const std::string line = key + '=' + value;
+        if (const int at = FindKey(section, key); at >= 0) {
+            std::string& old = m_lines[static_cast<std::size_t>(at)];
+            if (Trim(old) != line) {
+                old = line;
+                m_changed = true;
+            }
+            return;
+        }
+        m_changed = true;
+        int begin = 0, end = 0;
+        if (!FindSection(section, begin, end)) {
+            if (!m_lines.empty() && !Trim(m_lines.back()).empty())
+                m_lines.emplace_back();
+            m_lines.push_back('[' + section + ']');
+            m_lines.push_back(line);
+            return;
+        }
+        int after = begin;  // after the header or the section's last non-blank line
+        for (int i = begin + 1; i < end; ++i) {
+            if (!Trim(m_lines[static_cast<std::size_t>(i)]).empty())
+                after = i;
+        }
+        m_lines.insert(m_lines.begin() + after + 1, line);
+    }
+
+    void Remove(const std::string& section, const std::string& key) {
+        if (const int at = FindKey(section, key); at >= 0) {
+            m_lines.erase(m_lines.begin() + at);
+            m_changed = true;
+        }
+    }
+
+private:
+    // The first section of the name: its header line and the line after its end.
+    bool FindSection(const std::string& section, int& begin, int& end) const {
+        const std::string header = '[' + section + ']';
+        const int count = static_cast<int>(m_lines.size());
+        for (int i = 0; i < count; ++i) {
+            if (Trim(m_lines[static_cast<std::size_t>(i)]) != header)
+                continue;
+            begin = i;
+            end = i + 1;
+            while (end < count && Trim(m_lines[static_cast<std::size_t>(end)]).rfind('[', 0) != 0)
+                ++end;
+            return true;
+        }
+        return false;
+    }
+
+    int FindKey(const std::string& section, const std::string& key) const {
+        int begin = 0, end = 0;
+        if (!FindSection(section, begin, end))
+            return -1;
+        for (int i = begin + 1; i < end; ++i) {
+            const std::string& line = m_lines[static_cast<std::size_t>(i)];
+            const auto equals = line.find('=');
+            if (equals == std::string::npos || Trim(line).rfind('#', 0) == 0)
+                continue;
+            if (Trim(std::string_view(line).substr(0, equals)) == key)
+                return i;
+        }
+        return -1;
+    }
+
+    std::vector<std::string> m_lines;
+    bool m_changed = false;
+};
+
+// The entries of a ";"-separated list, without empty ones.
+std::vector<std::string> SplitList(const std::string& value) {
+    std::vector<std::string> items;
+    std::size_t start = 0;
+    while (start <= value.size()) {
+        std::size_t end = value.find(';', start);
+        if (end == std::string::npos)
+            end = value.size();
+        if (std::string item = Trim(std::string_view(value).substr(start, end - start)); !item.empty())
+            items.push_back(std::move(item));
+        start = end + 1;
+    }
+    return items;
+}
+
+std::string JoinList(const std::vector<std::string>& items) {
+    std::string value;
+    for (const std::string& item : items)
+        value += item + ';';
+    return value;
+}
+
+// The file's text; empty for a missing file. False when it exists but cannot be read.
+bool ReadTextFile(const std::filesystem::path& path, std::string& text) {
+    text.clear();
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec))
+        return !ec;
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    text.assign(std::istreambuf_iterator<char>(in), {});
+    return !in.bad();
+}
+
+bool ReplaceTextFile(const std::filesystem::path& path, const std::string& text) {
+    std::error_code ec;
+    std::filesystem::create_directories(path.parent_path(), ec);
+    try {
+        CAtomicFile file;
+        if (!file.Open(path, CFile::modeCreate | CFile::modeWrite))
+            return false;
+        file.Write(text.data(), static_cast<UINT>(text.size()));
+        file.Close();
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+struct TypeState {
+    bool owned = false;    // one of the type's extensions is owned by the ProgID
+    bool offered = false;  // the ProgID is in the open-with list of one of them
+};
+
+bool WriteDesktopEntry(const std::map<std::string, TypeState>& types) {
+    const std::filesystem::path path = DesktopApplicationsFolder() / kDesktopFileName;
+    std::string text;
+    if (!ReadTextFile(path, text))
+        return false;
+    KeyFile file(text);
+    std::vector<std::string> mimeTypes;
+    for (const auto& [type, state] : types) {
+        if (state.owned || state.offered)
+            mimeTypes.push_back(type);
+    }
+    const std::string program = QCoreApplication::applicationFilePath().toStdString();
+    if (program.empty())
+        return false;  // no application object to name
+    file.Set(kEntrySection, "Type", "Application");
+    file.Set(kEntrySection, "Name", "Quorvista");
+    file.Set(kEntrySection, "GenericName", "Image Editor");
+    file.Set(kEntrySection, "Exec", DesktopExecLine(program));
+    file.Set(kEntrySection, "Terminal", "false");
+    file.Set(kEntrySection, "Categories", "Graphics;2DGraphics;RasterGraphics;");
+    if (mimeTypes.empty())
+        file.Remove(kEntrySection, "MimeType");
+    else
+        file.Set(kEntrySection, "MimeType", JoinList(mimeTypes));
+    return !file.Changed() || ReplaceTextFile(path, file.Text());
+}
+
+bool WriteMimeApps(const std::map<std::string, TypeState>& types) {
+    const std::filesystem::path path = DesktopMimeAppsFile();
+    std::string text;
+    if (!ReadTextFile(path, text))
+        return false;
+    KeyFile file(text);
+    const std::string ours = kDesktopFileName;
+    for (const auto& [type, state] : types) {
+        std::string value;
+        std::vector<std::string> added;
+        if (file.Get(kAddedSection, type, value))
+            added = SplitList(value);
+        const auto ourAdded = std::find(added.begin(), added.end(), ours);
+        if (state.offered && ourAdded == added.end()) {
+            added.push_back(ours);
+            file.Set(kAddedSection, type, JoinList(added));
+        } else if (!state.offered && ourAdded != added.end()) {
+            added.erase(ourAdded);
+            if (added.empty())
+                file.Remove(kAddedSection, type);
+            else
+                file.Set(kAddedSection, type, JoinList(added));
+        }
+
+        std::vector<std::string> defaults;
+        if (file.Get(kDefaultSection, type, value))
+            defaults = SplitList(value);
+        if (state.owned) {
+            if (defaults.empty() || defaults.front() != ours)
+                file.Set(kDefaultSection, type, ours);
+            continue;
+        }
+        const auto ourDefault = std::find(defaults.begin(), defaults.end(), ours);
+        if (ourDefault == defaults.end())
+            continue;  // another program's default stays
+        defaults.erase(ourDefault);
+        if (defaults.empty()) {
+            // The type goes to the next program offered for it, if any.
+            for (const std::string& other : added) {
+                if (other != ours) {
+                    defaults.push_back(other);
+                    break;
+                }
+            }
+        }
+        if (defaults.empty())
+            file.Remove(kDefaultSection, type);
+        else if (defaults.size() == 1)
+            file.Set(kDefaultSection, type, defaults.front());
+        else
+            file.Set(kDefaultSection, type, JoinList(defaults));
+    }
+    return !file.Changed() || ReplaceTextFile(path, file.Text());
+}
+
+}  // namespace
+
+void MakeDotExtension(std::string& out, std::string_view text) {
+    out.clear();
+    if (text.empty() || text.front() != '.')
+        out = '.';
+    out += text;
+}
+
+std::string DesktopExecLine(const std::string& path) {
+    static constexpr std::string_view kReserved = " \t\n\"'\\><~|&;$*?#()`";
+    std::string argument;
+    if (path.find_first_of(kReserved) == std::string::npos) {
+        argument = path;
+    } else {
+        argument = "\"";
+        for (char c : path) {
+            if (c == '"' || c == '`' || c == '$' || c == '\\')
+                argument += '\\';
+            argument += c;
+        }
+        argument += '"';
+    }
+    // Field codes start with "%"; then the value's own escapes.
+    std::string value;
+    for (char c : argument) {
+        switch (c) {
+            case '%':
+                value += "%%";
+                break;
+            case '\\':
+                value += "\\\\";
+                break;
+            case '\n':
+                value += "\\n";
+                break;
+            case '\t':
+                value += "\\t";
+                break;
+            case '\r':
+                value += "\\r";
+                break;
+            default:
+                value += c;
+        }
+    }
+    return value + " %F";
+}
+
+bool WriteRegistryBinary(HKEY root, const char* subKey, const char* valueName, const void* data, DWORD size) {
+    if (subKey == nullptr || valueName == nullptr || data == nullptr)
+        return false;
+    if (!RegCreateKey(root, subKey))
+        return false;
+    return RegSetBinary(root, subKey, valueName, data, size);
+}
+
+bool QueryClassesRootValue(std::string& value, std::string_view ext) {
+    const std::string key = DotExtension(ext);
+    RegValue stored;
+    if (RegQueryValue(HKEY_CLASSES_ROOT, key, "", stored)) {
+        if (stored.type != REG_SZ)
+            return false;
+        value.assign(stored.data.begin(), stored.data.end());
+        return true;
+    }
+    // A key without a default value reads as an empty text.
+    if (!RegKeyExists(HKEY_CLASSES_ROOT, key))
+        return false;
+    value.clear();
+    return true;
+}
+
+bool GetClassesRootValue(std::string& value, std::string_view ext) {
+    std::string text;
+    if (!QueryClassesRootValue(text, ext))
+        return false;
+    value = std::move(text);
+    return true;
+}
+
+bool IsExtensionOwnedBy(std::string_view progId, std::string_view ext) {
+    std::string owner;
+    return GetClassesRootValue(owner, ext) && EqualsNoCase(owner, progId);
+}
+
+bool AddOpenWithProgId(std::string_view progId, std::string_view ext) {
+    static const BYTE kNoData = 0;
+    return WriteRegistryBinary(HKEY_CLASSES_ROOT, OpenWithKey(ext).c_str(), std::string(progId).c_str(),
+                               &kNoData, 0);
+}
+
+bool RemoveOpenWithProgId(std::string_view progId, std::string_view ext) {
+    const std::string key = OpenWithKey(ext);
+    if (!RegKeyExists(HKEY_CLASSES_ROOT, key))
+        return false;
+    return RegDeleteValue(HKEY_CLASSES_ROOT, key, progId);
+}
+
+bool FindOpenWithProgId(std::string& progId, std::string_view ext) {
+    const std::string key = OpenWithKey(ext);
+    if (!RegKeyExists(HKEY_CLASSES_ROOT, key))
+        return false;
+    for (const RegValue& value : RegEnumValues(HKEY_CLASSES_ROOT, key)) {
+        if (!value.name.empty()) {
+            progId = value.name;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool GetOpenWithProgId(std::string& progId, std::string_view ext) {
+    std::string found;
+    if (!FindOpenWithProgId(found, ext))
+        return false;
+    progId = std::move(found);
+    return true;
+}
+
+void AssociateExtension(std::string_view progId, std::string_view ext, bool addToOpenWith) {
+    RegSetString(HKEY_CLASSES_ROOT, DotExtension(ext), "", progId);
+    if (addToOpenWith)
+        AddOpenWithProgId(progId, ext);
+}
+
+bool ReleaseExtension(std::string_view progId, std::string_view ext, bool removeFromOpenWith) {
+    if (removeFromOpenWith)
+        RemoveOpenWithProgId(progId, ext);
+    if (!IsExtensionOwnedBy(progId, ext))
+        return false;
+    RegSetString(HKEY_CLASSES_ROOT, DotExtension(ext), "", "");
+    return true;
+}
+
+bool UnassociateExtension(std::string_view progId, std::string_view ext, bool keepInOpenWith) {
+    if (!ReleaseExtension(progId, ext, true))
+        return false;  // somebody else's: only our open-with entry went
+    std::string other;
+    if (GetOpenWithProgId(other, ext))
+        AssociateExtension(other, ext, false);
+    if (keepInOpenWith)
+        return AddOpenWithProgId(progId, ext);
+    return true;
+}
+
+std::string DesktopMimeTypeOfExtension(std::string_view ext) {
+    std::string name = DotExtension(ext);
+    if (name.size() < 2)
+        return {};
+    const QMimeDatabase db;
+    const QMimeType type = db.mimeTypeForFile(
+        QStringLiteral("x") + QString::fromUtf8(name.data(), name.size()), QMimeDatabase::MatchExtension);
+    if (!type.isValid() || type.isDefault())
+        return {};
+    return type.name().toStdString();
+}
+
+std::filesystem::path DesktopApplicationsFolder() {
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    return std::filesystem::path(data.toStdString()) / "applications";
+}
+
+std::filesystem::path DesktopMimeAppsFile() {
+    const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    return std::filesystem::path(config.toStdString()) / "mimeapps.list";
+}
+
+bool UpdateDesktopAssociations(std::string_view progId) {
+    std::map<std::string, TypeState> types;
+    for (const std::string& key : RegEnumKeys(HKEY_CLASSES_ROOT, "")) {
+        if (key.size() < 2 || key.front() != '.')
+            continue;
+        const std::string type = DesktopMimeTypeOfExtension(key);
+        if (type.empty())
+            continue;  // the desktop cannot name it: registry only
+        TypeState& state = types[type];
+        state.owned = state.owned || IsExtensionOwnedBy(progId, key);
+        state.offered = state.offered || IsListedInOpenWith(progId, key);
+    }
+    // The entry first, so that no default names a missing one.
+    return WriteDesktopEntry(types) && WriteMimeApps(types);
+}
+
+bool RefreshDesktopDatabase() {
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("update-desktop-database"));
+    if (program.isEmpty())
+        return false;
+    const std::filesystem::path folder = DesktopApplicationsFolder();
+    std::error_code ec;
+    if (!std::filesystem::is_directory(folder, ec))
+        return false;
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments({QString::fromStdString(folder.string())});
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    process.start();
+    if (!process.waitForStarted(kStartWaitMs))
+        return false;
+    if (!process.waitForFinished(kFinishWaitMs)) {
+        process.kill();
+        process.waitForFinished(kStartWaitMs);
+        return false;
+    }
+    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+bool NotifyAssociationsChanged(std::string_view progId) {
+    const bool files = UpdateDesktopAssociations(progId);
+    // The database is a cache the desktop can do without: best effort.
+    RefreshDesktopDatabase();
+    return files;
+}
