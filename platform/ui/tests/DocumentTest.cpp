@@ -76,6 +76,37 @@ TEST_F(FrameworkTest, ADocumentMadeWithoutAFrameGetsOneLaterOrCloses) {
     EXPECT_EQ(docTemplate_->GetDocuments(), (std::vector<CDocument*>{document}));
 }
 
+class ActivationRecorder : public CMDIFrameWnd {
+public:
+    std::vector<CMDIChildWnd*> activations;
+
+protected:
+    void OnChildActivated(CMDIChildWnd* child) override { activations.push_back(child); }
+};
+
+TEST_F(FrameworkTest, TheFrameHearsWhenNoChildIsActiveAnyMore) {
+    auto recorder = std::make_unique<ActivationRecorder>();
+    ActivationRecorder* main = recorder.get();
+    frame = std::move(recorder);
+    AfxSetMainWnd(frame.get());
+    frame->show();
+    Open();
+    Open();
+    ASSERT_EQ(main->activations.size(), 2u);
+    app.CloseAllDocuments();
+    Settle();
+    ASSERT_FALSE(main->activations.empty());
+    EXPECT_EQ(main->activations.back(), nullptr);
+
+    Open();
+    TestDoc* last = Open();
+    main->activations.clear();
+    FrameOf(last)->GetSubWindow()->close();  // another child takes over
+    Settle();
+    ASSERT_FALSE(main->activations.empty());
+    EXPECT_NE(main->activations.back(), nullptr);
+}
+
 TEST_F(FrameworkTest, OpeningByPathPicksTheTemplateAndReusesAnOpenDocument) {
     app.LoadStdProfileSettings(4);
     auto* document = static_cast<TestDoc*>(app.OpenDocumentFile("/pics/one.TST"));
