@@ -82,7 +82,7 @@ bool IsDark(QRgb pixel) {
     return qGray(pixel) < 100;
 }
 
-TEST_F(MainFrameStatus, ZoomLevelsShowAsRatiosPaintedInTheZoomPane) {
+TEST_F(MainFrameStatus, ImagePanesShowTheViewsValuesBesideTheirIcons) {
     TestImageView* view = OpenPicture(counter);
     ASSERT_NE(view, nullptr);
     ASSERT_EQ(frame->GetStatusIndicatorSet(), 101);
@@ -124,6 +124,24 @@ TEST_F(MainFrameStatus, ZoomLevelsShowAsRatiosPaintedInTheZoomPane) {
     frame->RefreshStatusPanes(nullptr);
     EXPECT_EQ(frame->GetStatusPaneText(1), "12,34");
     EXPECT_EQ(frame->GetStatusPaneText(2), "640,480");
+    EXPECT_EQ(frame->GetStatusPaneText(4), "1:1");
+
+    // The ellipsis twin shortens a long text at its end; a short one shows as it is.
+    const std::string shortText = "a.png";
+    const std::string longText = "/home/someone/pictures/holidays/far/away/beach.png";
+    const auto grabWith = [this](bool ellipsis, const std::string& text) {
+        if (ellipsis)
+            frame->PaintStatusPaneEllipsis(1, nullptr, text);
+        else
+            frame->PaintStatusPane(1, nullptr, text);
+        return Bar()->GetPaneLabel(1)->grab().toImage();
+    };
+    EXPECT_EQ(grabWith(true, shortText), grabWith(false, shortText));
+    EXPECT_NE(grabWith(true, longText), grabWith(false, longText));
+
+    // A pane of zero width is left alone.
+    Bar()->SetPaneInfo(4, 750, SBPS_DISABLED, 0);
+    frame->PaintStatusPane(4, nullptr, "7:9");
     EXPECT_EQ(frame->GetStatusPaneText(4), "1:1");
 }
 
