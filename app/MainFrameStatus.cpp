@@ -320,10 +320,8 @@ void CMainFrame::ShowColorBarPickDisplay(bool picking) {
     ColorBar* bar = m_pColorBar;
     if (!bar)
         return;
-    // The field keeps its hint either way; the swatches show the picked (or
-    // the drawing) colours again.
-    if (QWidget* field = bar->GetItem(827))
-        field->setStatusTip(QString::fromStdString(LoadStrLine(827, 0)));
+    // The bar has one display: its swatches show the picked (or the drawing)
+    // colours again, and the field its image's colours.
     bar->RedrawItem(547);
     bar->RedrawItem(642);
     bar->RedrawItem(504);
