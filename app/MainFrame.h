@@ -58,6 +58,7 @@ class C_WaitCursor;
 class CDrawDib;
 class CToolBar;
 class QCursor;
+class QLabel;
 class QMenu;
 class QPalette;
 struct ButtonizeSettings;
@@ -514,8 +515,6 @@ public:
     void TrackColorUnderCursor(CView* view);
     void BeginEditorColorPick(BOOL left, CView* view);
     void EndEditorColorPick(BOOL left, CView* view);
-    void BeginColorPick(BOOL left, CView* view);
-    void EndColorPick(BOOL left, CView* view);
 
     // ---- Draw Options bar (MainFrameOptionsBar.cpp) ----
     // The bar (id 969) made from the template, docked at the bottom (top and
@@ -712,10 +711,67 @@ public:
     class FileNameList* GetDroppedFiles() const;
     // 101 image documents; 105, 106, 107 or 109 a new job.
     int GetDropTargetType() const { return m_nDropTargetType; }
-    // built with status bar
-    void UpdateStatusForView(CView* view);
 
     // ---- Status bar, active view and new image windows (MainFrameStatus.cpp) ----
+    // The status layout for the view (an image view; null: the active one):
+    // the image panes, or one pane when no image view is active.
+    void UpdateStatusForView(CView* view);
+    // Repaints the custom panes of the current layout.
+    void RefreshStatusPanes(CView* view);
+    // What pane `index` shows: the bitmap (null: none) at its left, then the
+    // text; the ellipsis twin shortens the text at its end to fit. A pane of
+    // zero width is left alone.
+    void PaintStatusPane(int index, const QImage* bitmap, const std::string& text);
+    void PaintStatusPaneEllipsis(int index, const QImage* bitmap, const std::string& text);
+    // The text a custom pane was last given (empty when none).
+    std::string GetStatusPaneText(int index) const;
+    // A view or frame of any kind became active: palettes, colour bar, zoom,
+    // tool bars and status layout follow it.
+    void UpdateForActiveView();
+    // The image view is going away.
+    void OnImageViewClosing(CView* view);
+    // The active view's zoom level (1 is 100 %).
+    void SetZoomFactor(int level);
+    // The image view's pointer enters (leaves) the image with a colour-pick
+    // cursor; source is the window that starts (and must end) the pick.
+    void BeginColorPick(QWidget* source, CView* view);
+    void EndColorPick(QWidget* source, CView* view);
+    BOOL IsViewColorPickActive() const { return m_bViewColorPick ? TRUE : FALSE; }
+    // Opens the image (and its alpha, second) in a new image window titled
+    // with the string formatted with the counter, which rises on success.
+    // resolution -1: the frame's default resolution and unit. FALSE when the
+    // window cannot be made or the document refuses the image (nothing stays).
+    BOOL NewImageDocument(C_Image* image, UINT titleId, int& counter, double resolution = -1,
+                          C_Image* second = nullptr);
+    // NewImageDocument with their titles and counters; failures show the
+    // out-of-memory message.
+    void NewPhotoPackageDocument(C_Image* image, double resolution);
+    void NewPatternDocument(C_Image* image);
+    void NewSelectionDocument(C_Image* image);
+    BOOL NewMaskDocument(C_Image* image);
+    // Edit > Paste as a New Image (57637).
+    void OnEditPasteAsNewImage();
+    // Image > Color Channels > Separate RGB (706) and YUV (705).
+    void OnSeparateChannels(int model);
+    // Combine (703); built with the Combine Color Channels dialog.
+    void OnCombineChannels();
+    // Operate (727); built with the Operate Images dialog.
+    void OnOperateImages();
+    // UM_TWAIN_IMAGE: lParam points to a std::vector<BYTE> holding a packed
+    // DIB (the sender keeps it; it is copied during the call). In Multiple
+    // Acquire mode the image is saved under the acquire naming rule, else it
+    // opens as "Twain%d.kzr".
+    LRESULT OnTwainImage(WPARAM wParam, LPARAM lParam);
+    // A Multiple Acquire run: on starts numbering again from the start value.
+    void SetMultipleAcquireMode(BOOL on);
+    BOOL IsMultipleAcquireMode() const { return m_bMultipleAcquire ? TRUE : FALSE; }
+    // The acquire naming rule (prefix, folder, start, digits, format type).
+    void SetAcquireSettings(const std::string& prefix, const std::string& folder, int start, int digits,
+                            int formatType);
+    // The path of the next acquired image: prefix + (start + index) with at
+    // least `digits` digits (held to 1..9) and the type's extension, in the
+    // folder; a name already taken there is skipped. Empty when none fits.
+    std::string NextAcquirePath();
 
     // ---- File, edit and layer commands (MainFrameFileCommands.cpp) ----
 
@@ -1028,6 +1084,42 @@ private:
     std::vector<QWidget*> DropWidgets() const;
 
     // ---- Status bar state ----
+    void RegisterStatusCommands();
+    // Which of the image panes (position 1, size 2, zoom 4, layers 8) to
+    // paint for the image view (null: empty texts).
+    void PaintImageViewPanes(C_ImageViewAccess* view, unsigned panes);
+    void SetStatusPaneContent(int index, const QImage* bitmap, const std::string& text, bool ellipsis);
+    // Draws a custom pane from the pane label's paint event.
+    void DrawStatusPane(QLabel* label);
+    // The colour bar's display while a view picks colours (or its normal one).
+    void ShowColorBarPickDisplay(bool picking);
+    struct StatusPaneContent {
+        QPointer<QLabel> label;  // the pane's label when it was set; null: nothing to draw
+        QImage bitmap;
+        std::string text;
+        bool ellipsis = false;
+    };
+    std::vector<StatusPaneContent> m_statusPanes;
+    QObject* m_pStatusPanePainter = nullptr;  // child of the frame: the pane labels' paint filter
+    bool m_bViewColorPick = false;
+    QPointer<QWidget> m_pColorPickSource;
+    // The counters of the new image windows' titles.
+    int m_nClipCount = 1;
+    int m_nTwainCount = 1;
+    int m_nRChanCount = 1;
+    int m_nGChanCount = 1;
+    int m_nBChanCount = 1;
+    int m_nYChanCount = 1;
+    int m_nUChanCount = 1;
+    int m_nVChanCount = 1;
+    int m_nCombinedCount = 1;
+    int m_nOperCount = 1;
+    int m_nPhotoPackageCount = 1;
+    int m_nPatternCount = 1;
+    int m_nSelCount = 1;
+    int m_nMaskCount = 1;
+    bool m_bMultipleAcquire = false;
+    int m_nAcquireIndex = 0;  // numbers used in this run (taken names included)
 
     // ---- File commands state ----
 

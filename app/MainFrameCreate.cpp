@@ -56,6 +56,7 @@ CMainFrame::CMainFrame() : m_strAppTitle(LoadStrLine(100, 0)) {
     RegisterFrameCommands();
     RegisterFileCommands();
     RegisterFileTypeCommands(*this);
+    RegisterStatusCommands();
     BuildLookupTables();
     CreateAppPalette();
     m_pDrawDib = DrawDibOpen();
@@ -104,6 +105,12 @@ void CMainFrame::UpdateFrameTitle() {
 void CMainFrame::OnChildActivated(CMDIChildWnd* child) {
     CMDIFrameWnd::OnChildActivated(child);
     UpdateFrameTitle();
+    // The frame follows an image window that became active; without any
+    // window the status bar goes back to one pane.
+    if (!child)
+        UpdateStatusForView(nullptr);
+    else if (ImageViewAccessOf(GetActiveView()))
+        UpdateForActiveView();
 }
 
 std::string CMainFrame::ObjectClipFormatName(long instanceId) {

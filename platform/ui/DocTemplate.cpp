@@ -59,7 +59,7 @@ CMDIFrameWnd* CDocTemplate::MainFrame() const {
     return m_pMainFrame ? m_pMainFrame : dynamic_cast<CMDIFrameWnd*>(AfxGetMainWnd());
 }
 
-CDocument* CDocTemplate::OpenDocumentFile(const std::string& path, bool makeVisible) {
+CDocument* CDocTemplate::CreateNewDocument() {
     if (!m_makeDocument)
         return nullptr;
     std::unique_ptr<CDocument> made = m_makeDocument();
@@ -68,6 +68,13 @@ CDocument* CDocTemplate::OpenDocumentFile(const std::string& path, bool makeVisi
     CDocument* document = made.get();
     document->m_pDocTemplate = this;
     m_documents.push_back(std::move(made));
+    return document;
+}
+
+CDocument* CDocTemplate::OpenDocumentFile(const std::string& path, bool makeVisible) {
+    CDocument* document = CreateNewDocument();
+    if (!document)
+        return nullptr;
     CMDIChildWnd* frame = CreateNewFrame(document);
     bool ok = frame != nullptr;
     if (ok) {

@@ -47,6 +47,9 @@ public:
     // inside the main MDI frame, shown when visible; null when the document,
     // frame or view cannot be made or the document refuses (nothing is left).
     virtual CDocument* OpenDocumentFile(const std::string& path, bool makeVisible = true);
+    // A new document kept by the template, without a frame (its caller gives
+    // it one with CreateNewFrame or closes it); null when none can be made.
+    CDocument* CreateNewDocument();
     // A frame with a new view of the document; null when it cannot be made.
     CMDIChildWnd* CreateNewFrame(CDocument* document);
     virtual void InitialUpdateFrame(CMDIChildWnd* frame, CDocument* document, bool makeVisible = true);

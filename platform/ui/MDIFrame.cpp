@@ -373,8 +373,11 @@ CMDIFrameWnd::CMDIFrameWnd(QWidget* parent) : CFrameWnd(parent), m_pMdiArea(new 
     connect(m_pMdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
         auto* child = sub ? qobject_cast<QMainWindow*>(sub->widget()) : nullptr;
         auto* frame = dynamic_cast<CMDIChildWnd*>(child);
-        if (frame == m_pLastActive)
+        // The active child's end cleared m_pLastActive already: that none is
+        // active is still news.
+        if (frame == m_pLastActive && !(frame == nullptr && m_bActiveGone))
             return;
+        m_bActiveGone = false;
         CView* oldView = m_pLastActive ? m_pLastActive->GetActiveView() : nullptr;
         CView* newView = frame ? frame->GetActiveView() : nullptr;
         m_pLastActive = frame;
@@ -422,8 +425,10 @@ void CMDIFrameWnd::AddChild(CMDIChildWnd* child) {
     QMdiSubWindow* sub = m_pMdiArea->addSubWindow(child);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     connect(child, &QObject::destroyed, this, [this, child] {
-        if (m_pLastActive == child)
+        if (m_pLastActive == child) {
             m_pLastActive = nullptr;
+            m_bActiveGone = true;
+        }
     });
 }
 

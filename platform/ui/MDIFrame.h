@@ -170,6 +170,7 @@ private:
 
     QMdiArea* m_pMdiArea;
     CMDIChildWnd* m_pLastActive = nullptr;
+    bool m_bActiveGone = false;  // the active child went; no activation has been told since
 };
 
 class CMDIChildWnd : public CFrameWnd {

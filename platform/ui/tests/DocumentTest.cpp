@@ -55,6 +55,58 @@ TEST_F(FrameworkTest, ANewDocumentGetsAFrameAndViewInTheMdiArea) {
     EXPECT_EQ(docTemplate_->GetFirstDocument(), document);
 }
 
+TEST_F(FrameworkTest, ADocumentMadeWithoutAFrameGetsOneLaterOrCloses) {
+    const int destroyed = TestDoc::destroyed;
+    CDocument* document = docTemplate_->CreateNewDocument();
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(document->GetDocTemplate(), docTemplate_);
+    EXPECT_TRUE(document->GetViews().empty());
+    EXPECT_TRUE(frame->GetChildren().empty());
+    CMDIChildWnd* child = docTemplate_->CreateNewFrame(document);
+    ASSERT_NE(child, nullptr);
+    docTemplate_->InitialUpdateFrame(child, document, true);
+    EXPECT_EQ(frame->MDIGetActive(), child);
+    EXPECT_EQ(frame->GetActiveDocument(), document);
+
+    CDocument* unused = docTemplate_->CreateNewDocument();
+    ASSERT_NE(unused, nullptr);
+    EXPECT_EQ(docTemplate_->GetDocuments(), (std::vector<CDocument*>{document, unused}));
+    unused->OnCloseDocument();
+    EXPECT_EQ(TestDoc::destroyed, destroyed + 1);
+    EXPECT_EQ(docTemplate_->GetDocuments(), (std::vector<CDocument*>{document}));
+}
+
+class ActivationRecorder : public CMDIFrameWnd {
+public:
+    std::vector<CMDIChildWnd*> activations;
+
+protected:
+    void OnChildActivated(CMDIChildWnd* child) override { activations.push_back(child); }
+};
+
+TEST_F(FrameworkTest, TheFrameHearsWhenNoChildIsActiveAnyMore) {
+    auto recorder = std::make_unique<ActivationRecorder>();
+    ActivationRecorder* main = recorder.get();
+    frame = std::move(recorder);
+    AfxSetMainWnd(frame.get());
+    frame->show();
+    Open();
+    Open();
+    ASSERT_EQ(main->activations.size(), 2u);
+    app.CloseAllDocuments();
+    Settle();
+    ASSERT_FALSE(main->activations.empty());
+    EXPECT_EQ(main->activations.back(), nullptr);
+
+    Open();
+    TestDoc* last = Open();
+    main->activations.clear();
+    FrameOf(last)->GetSubWindow()->close();  // another child takes over
+    Settle();
+    ASSERT_FALSE(main->activations.empty());
+    EXPECT_NE(main->activations.back(), nullptr);
+}
+
 TEST_F(FrameworkTest, OpeningByPathPicksTheTemplateAndReusesAnOpenDocument) {
     app.LoadStdProfileSettings(4);
     auto* document = static_cast<TestDoc*>(app.OpenDocumentFile("/pics/one.TST"));

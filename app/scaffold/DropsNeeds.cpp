@@ -1,4 +1,0 @@
-// Temporary bodies of what the drops need from other concerns.
-#include "app/MainFrame.h"
-
-void CMainFrame::UpdateStatusForView(CView*) {}
