@@ -1,4 +1,7 @@
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QImage>
 #include <QLabel>
 #include <QMdiArea>
 #include <algorithm>
@@ -337,6 +340,37 @@ TEST_F(MainFrameStatus, TheClosingActiveViewGetsItsMessage) {
     EXPECT_TRUE(received.empty());
     frame->OnImageViewClosing(second);
     EXPECT_EQ(received, (std::vector<WPARAM>{reinterpret_cast<WPARAM>(second)}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainFrameStatus, PasteAsANewImageOpensTheClipboardsPictureAsClip1) {
+    QImage picture(30, 20, QImage::Format_RGB888);
+    picture.fill(QColor(200, 40, 10));
+    QGuiApplication::clipboard()->setImage(picture);
+    ASSERT_TRUE(frame->RouteCommand(57637));
+    fw::Settle();
+    ASSERT_EQ(Titles(), (std::vector<std::string>{"Clip1.kzr"}));
+    auto* document = dynamic_cast<TestImageDoc*>(app.GetImageTemplate()->GetFirstDocument());
+    ASSERT_NE(document, nullptr);
+    C_Image* image = document->image.GetLayer(0)->GetImage();
+    ASSERT_NE(image, nullptr);
+    int width = 0, height = 0;
+    image->GetSize(width, height);
+    EXPECT_EQ(width, 30);
+    EXPECT_EQ(height, 20);
+    EXPECT_EQ(image->GetPixelColor(3, 3), RGB(200, 40, 10));
+    ASSERT_TRUE(frame->RouteCommand(57637));
+    fw::Settle();
+    EXPECT_EQ(Titles(), (std::vector<std::string>{"Clip1.kzr", "Clip2.kzr"}));
+    // An empty clipboard opens nothing and says nothing.
+    QGuiApplication::clipboard()->clear();
+    frame->RouteCommand(57637);
+    fw::Settle();
+    EXPECT_EQ(Titles().size(), 2u);
+    EXPECT_TRUE(boxes.empty());
 }
 
 }  // namespace
