@@ -43,6 +43,9 @@
 class C_BrowseView;
 class C_ImageDocumentAccess;
 class C_ImageViewAccess;
+class C_ImageViewModalAccess;
+class C_ImageViewSessionAccess;
+class C_ImageViewToolAccess;
 class ColorBar;
 class C_EditorView;
 class C_FlatToolBar;
@@ -213,6 +216,10 @@ public:
     // Image documents and views through their access interfaces (null for
     // another kind or none).
     static C_ImageViewAccess* ImageViewAccessOf(CView* view);
+    // The view's other groups of answers (null until the view offers them).
+    static C_ImageViewToolAccess* ImageViewToolsOf(CView* view);
+    static C_ImageViewModalAccess* ImageViewModalOf(CView* view);
+    static C_ImageViewSessionAccess* ImageViewSessionOf(CView* view);
     static C_ImageDocumentAccess* ImageDocumentAccessOf(CDocument* document);
     // The active view when it is an image view.
     C_ImageViewAccess* GetActiveImageViewAccess() const;

@@ -115,7 +115,7 @@ void CMainFrame::RegisterFrameCommands() {
         NotifyActiveImageView();
     });
     OnCommandId(kModalEditSettings, [this] {
-        if (C_ImageViewAccess* view = ImageViewAccessOf(GetModalEditView()))
+        if (C_ImageViewModalAccess* view = ImageViewModalOf(GetModalEditView()))
             view->OnToolSettings();
     });
     // A click on a style or texture button opens its pop-up from the arrow
@@ -149,7 +149,7 @@ LRESULT CMainFrame::OnExitBlocked(WPARAM reason, LPARAM) {
     if (reason == 0) {
         text = kExitOperationText;
     } else if (reason == 1) {
-        if (C_ImageViewAccess* owner = ImageViewAccessOf(m_pDialogOwnerView))
+        if (C_ImageViewSessionAccess* owner = ImageViewSessionOf(m_pDialogOwnerView))
             owner->RaiseSessionDialog();
         text = kExitDialogText;
     }

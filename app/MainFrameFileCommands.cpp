@@ -250,57 +250,57 @@ void CMainFrame::ShowFileInViewer(const std::string& fileName) {
 }
 
 void CMainFrame::NewLayer() {
-    if (C_ImageViewAccess* view = GetActiveImageViewAccess())
+    if (C_ImageViewToolAccess* view = ImageViewToolsOf(GetActiveView()))
         view->OnLayerNewLayer();
 }
 
 BOOL CMainFrame::InsertLayers() {
-    C_ImageViewAccess* view = GetActiveImageViewAccess();
+    C_ImageViewToolAccess* view = ImageViewToolsOf(GetActiveView());
     return view ? view->InsertLayersFromFile() : FALSE;
 }
 
 BOOL CMainFrame::CloneLayer() {
-    C_ImageViewAccess* view = GetActiveImageViewAccess();
+    C_ImageViewToolAccess* view = ImageViewToolsOf(GetActiveView());
     return view ? view->CloneActiveLayer() : FALSE;
 }
 
 BOOL CMainFrame::DeleteLayer() {
-    C_ImageViewAccess* view = GetActiveImageViewAccess();
+    C_ImageViewToolAccess* view = ImageViewToolsOf(GetActiveView());
     return view ? view->DeleteActiveLayer() : FALSE;
 }
 
 BOOL CMainFrame::HasSeveralLayers() {
-    C_ImageViewAccess* view = GetActiveImageViewAccess();
+    C_ImageViewToolAccess* view = ImageViewToolsOf(GetActiveView());
     return view ? view->HasSeveralLayers() : FALSE;
 }
 
 BOOL CMainFrame::LayerFromSelection() {
-    C_ImageViewAccess* view = GetActiveImageViewAccess();
+    C_ImageViewToolAccess* view = ImageViewToolsOf(GetActiveView());
     return view ? view->LayerFromSelection() : FALSE;
 }
 
 BOOL CMainFrame::CanLayerFromSelection() {
-    C_ImageViewAccess* view = GetActiveImageViewAccess();
+    C_ImageViewToolAccess* view = ImageViewToolsOf(GetActiveView());
     return view ? view->CanLayerFromSelection() : FALSE;
 }
 
 void CMainFrame::LayerFromBackground() {
-    if (C_ImageViewAccess* view = GetActiveImageViewAccess())
+    if (C_ImageViewToolAccess* view = ImageViewToolsOf(GetActiveView()))
         view->OnLayerNewLayerFromBackground();
 }
 
 void CMainFrame::CopyLayerToBackground() {
-    if (C_ImageViewAccess* view = GetActiveImageViewAccess())
+    if (C_ImageViewToolAccess* view = ImageViewToolsOf(GetActiveView()))
         view->OnLayerCopyToBackground();
 }
 
 void CMainFrame::CopyLayerFromBackground() {
-    if (C_ImageViewAccess* view = GetActiveImageViewAccess())
+    if (C_ImageViewToolAccess* view = ImageViewToolsOf(GetActiveView()))
         view->OnLayerCopyFromBackground();
 }
 
 void CMainFrame::SetBackgroundImage() {
-    if (C_ImageViewAccess* view = GetActiveImageViewAccess())
+    if (C_ImageViewToolAccess* view = ImageViewToolsOf(GetActiveView()))
         view->OnImageBackgroundImage();
 }
 

@@ -283,6 +283,18 @@ C_ImageViewAccess* CMainFrame::ImageViewAccessOf(CView* view) {
     return dynamic_cast<C_ImageViewAccess*>(view);
 }
 
+C_ImageViewToolAccess* CMainFrame::ImageViewToolsOf(CView* view) {
+    return dynamic_cast<C_ImageViewToolAccess*>(view);
+}
+
+C_ImageViewModalAccess* CMainFrame::ImageViewModalOf(CView* view) {
+    return dynamic_cast<C_ImageViewModalAccess*>(view);
+}
+
+C_ImageViewSessionAccess* CMainFrame::ImageViewSessionOf(CView* view) {
+    return dynamic_cast<C_ImageViewSessionAccess*>(view);
+}
+
 C_ImageDocumentAccess* CMainFrame::ImageDocumentAccessOf(CDocument* document) {
     return dynamic_cast<C_ImageDocumentAccess*>(document);
 }

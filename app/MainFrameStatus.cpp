@@ -339,7 +339,8 @@ void CMainFrame::BeginColorPick(QWidget* source, CView* view) {
     PaintImageViewPanes(access, kPanePosition | kPaneSize);
     C_LayeredImage* layered = access->GetViewLayeredImage();
     const bool playing = layered && layered->GetAnimationPlayback() != nullptr;
-    if (!playing && access->PickCursor() == kColorPickCursor) {
+    C_ImageViewToolAccess* tools = ImageViewToolsOf(view ? view : GetActiveView());
+    if (!playing && tools && tools->PickCursor() == kColorPickCursor) {
         m_bViewColorPick = true;
         ShowColorBarPickDisplay(true);
     }

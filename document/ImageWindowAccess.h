@@ -22,7 +22,9 @@ public:
     virtual void SetFormatType(int type) = 0;
 };
 
-// An image view as the frame sees it.
+// An image view as the frame sees it. The other groups of the view's
+// answers are separate interfaces because they come with the view's mouse
+// tools, its modal edits and its preview sessions.
 class C_ImageViewAccess {
 public:
     virtual ~C_ImageViewAccess() = default;
@@ -34,17 +36,19 @@ public:
     // corner of the tracking rectangle) and the size pane's size (the canvas,
     // or the tracking rectangle's width and height).
     virtual void GetStatusValues(POINT& position, SIZE& size) const = 0;
-    // The cursor the view shows at the pointer (15: colour pick).
-    virtual int PickCursor() const = 0;
     virtual void EnableMarquee(int flag) = 0;
     virtual void UpdateCursor() = 0;
-    // The settings of the running modal edit (the tool's "Settings" button).
-    virtual void OnToolSettings() = 0;
     // Rebuilds the rulers (after a unit change).
     virtual void ShowRulers() = 0;
-    // Brings the view's modeless tool dialog to the front.
-    virtual void RaiseSessionDialog() = 0;
-    // The layer commands the Layer Palette reaches through the frame.
+};
+
+// The view's mouse tools and the layer commands the Layer Palette reaches
+// through the frame.
+class C_ImageViewToolAccess {
+public:
+    virtual ~C_ImageViewToolAccess() = default;
+    // The cursor the view shows at the pointer (15: colour pick).
+    virtual int PickCursor() const = 0;
     virtual void OnLayerNewLayer() = 0;
     virtual BOOL InsertLayersFromFile() = 0;
     virtual BOOL CloneActiveLayer() = 0;
@@ -56,6 +60,22 @@ public:
     virtual void OnLayerCopyToBackground() = 0;
     virtual void OnLayerCopyFromBackground() = 0;
     virtual void OnImageBackgroundImage() = 0;
+};
+
+// The view's modal edits (Free Transform, Advanced Crop, Free Deform).
+class C_ImageViewModalAccess {
+public:
+    virtual ~C_ImageViewModalAccess() = default;
+    // The settings of the running modal edit (the tool's "Settings" button).
+    virtual void OnToolSettings() = 0;
+};
+
+// The view's modeless preview sessions (effect and adjustment dialogs).
+class C_ImageViewSessionAccess {
+public:
+    virtual ~C_ImageViewSessionAccess() = default;
+    // Brings the view's modeless tool dialog to the front.
+    virtual void RaiseSessionDialog() = 0;
 };
 
 // The image document an open or save is working for (observed; null: none).

@@ -181,7 +181,7 @@ const StringTableEntry kTable[] = {
     {823, "RGB (%d,%d,%d)"},
     {824, " [ "},
     {825, "Paint along the path with the current tool\nPaint Path"},
-    {827, "Palette or spectrum; left click picks the foreground, right click the background\nColor Field"},
+    {827, "Select foreground, background and transparent colors\nColor Field"},
     {828, " [ pattern, "},
     {829, "Blue value of the color under the mouse\nBlue Value"},
     {830, " [ gradient, "},

@@ -44,7 +44,11 @@ public:
     int formatType = 0;
 };
 
-class TestImageView : public CView, public C_ImageViewAccess {
+class TestImageView : public CView,
+                      public C_ImageViewAccess,
+                      public C_ImageViewToolAccess,
+                      public C_ImageViewModalAccess,
+                      public C_ImageViewSessionAccess {
 public:
     C_LayeredImage* GetViewLayeredImage() override {
         auto* doc = dynamic_cast<TestImageDoc*>(GetDocument());
