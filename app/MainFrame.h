@@ -39,6 +39,7 @@
 #include "paint/LibraryLinks.h"
 #include "platform/Win32Types.h"
 #include "platform/ui/MDIFrame.h"
+#include "view/GridSettings.h"
 
 class C_BrowseView;
 class C_ImageDocumentAccess;
@@ -579,19 +580,8 @@ public:
     void StartTransformTool(int toolId);
     // TRUE when no modal edit is pending and no tool dialog or modal edit runs.
     BOOL CanStartModalEdit();
-    // The grid as image views take it: 48 bytes, little-endian.
-    struct GridSettings {
-        std::uint32_t color = 0;  // COLORREF
-        std::int32_t penStyle = 0;
-        std::int32_t size = 0;  // pixels
-        std::int32_t minZoom = 0;
-        double sizeInch = 0;
-        double sizeCent = 0;
-        std::int32_t show = 0;
-        std::int32_t normal = 0;
-        std::int32_t pixel = 0;
-        std::int32_t snap = 0;
-    };
+    // The grid as image views take it.
+    using GridSettings = ::GridSettings;
     void GetGridSettings(GridSettings& record) const;
     // Takes everything but the colour and the pen style.
     void SetGridSettings(const GridSettings& record);
