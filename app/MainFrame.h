@@ -888,6 +888,10 @@ public:
     // Built with the full-screen preview.
     BOOL OpenFullScreenPreview(CView* view);
 
+    // ---- Image views (MainFrameImageView.cpp) ----
+
+    // ---- Image window rulers and grid (MainFrameRulers.cpp) ----
+
 private:
     // ---- Creation and shut-down state ----
     int m_bNormalMode = 1;
@@ -1127,4 +1131,8 @@ private:
     int m_nModalEditButton = 0;                    // the tool button pressed for the modal edit
     int* m_pLinkedToolVariable = &m_nCurrentTool;  // not owned
     std::string m_strTextToolText;
+
+    // ---- Image views state ----
+
+    // ---- Rulers and grid state ----
 };
