@@ -9,10 +9,10 @@
 #include <QToolTip>
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 
 #include "app/ColorBar.h"
 #include "app/MainFrame.h"
+#include "common/TextFormats.h"
 #include "common/ui/NumericEdit.h"
 #include "common/ui/WindowHelpers.h"
 #include "document/ImageWindowAccess.h"
@@ -63,11 +63,10 @@ QWidget* DrawOptionsBarOf(const QWidget* frame) {
     return FindDlgItem(frame, kDrawOptionsBarId);
 }
 
-// "%-7.3lf" pads on the right; the box shows the number alone.
+// "%-7.3lf" pads on the right; the box shows the number alone, with the
+// point it is read back with.
 std::string FormatRealSpacing(double value) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%-7.3lf", value);
-    return QString::fromLatin1(text).trimmed().toStdString();
+    return QString::asprintf("%-7.3lf", value).trimmed().toStdString();
 }
 
 // Asks the frame for the tip of a style or texture button each time Qt asks
@@ -198,7 +197,8 @@ void CMainFrame::OnGridSpacingKillFocus() {
             SetWindowInt(edit, value);
         m_gridSize = value;
     } else {
-        const double typed = std::atof(GetWindowText(edit).c_str());
+        // Read as atof in the C locale; what is not a finite number counts as 0.
+        const double typed = TextToReal(GetWindowText(edit));
         const double value = std::clamp(typed, kMinGridReal, kMaxGridReal);
         if (value != typed)
             SetWindowText(edit, FormatRealSpacing(value));

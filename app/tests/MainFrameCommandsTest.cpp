@@ -152,8 +152,8 @@ TEST_F(FrameCommands, GridSpacingIsClampedPerUnitAndTheUnitReachesTheRulers) {
         const char* shown;
         double size;
     };
-    for (const RealRow& row :
-         {RealRow{"0.001", "0.010", 0.01}, RealRow{"250", "100.000", 100.0}, RealRow{"2.5", "2.5", 2.5}}) {
+    for (const RealRow& row : {RealRow{"0.001", "0.010", 0.01}, RealRow{"250", "100.000", 100.0},
+                               RealRow{"nan", "0.010", 0.01}, RealRow{"2.5", "2.5", 2.5}}) {
         TypeAndLeave(spacing, row.typed);
         EXPECT_EQ(spacing->text().toStdString(), row.shown) << row.typed;
         EXPECT_DOUBLE_EQ(Grid().sizeInch, row.size) << row.typed;
