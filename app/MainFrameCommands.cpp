@@ -23,6 +23,7 @@
 #include "platform/ui/ToolBar.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
+#include "resources/Resource.h"
 #include "resources/StringTable.h"
 
 namespace {
@@ -32,6 +33,12 @@ constexpr int kGridSpacingEdit = 927;
 constexpr int kGridUnitCombo = 696;
 constexpr UINT kEraserCheck = 591;
 constexpr UINT kModalEditSettings = 806;
+constexpr UINT kUndoPaletteItem = 980;
+constexpr UINT kExifPaletteItem = 33846;
+constexpr UINT kMarqueeItem = 1980;
+constexpr UINT kHideToolsItem = 971;
+constexpr UINT kHideToolsText = 2139;
+constexpr UINT kUndoHideText = 2450;
 
 constexpr UINT kExitOperationText = 2194;
 constexpr UINT kExitDialogText = 2195;
@@ -116,6 +123,28 @@ void CMainFrame::RegisterFrameCommands() {
     OnCommandId(kModalEditSettings, [this] {
         if (C_ImageViewModalAccess* view = ImageViewModalOf(GetModalEditView()))
             view->OnToolSettings();
+    });
+    // Items whose state follows the frame: most wait while a modal edit or a
+    // tool dialog runs.
+    OnUpdateCommandUI(kUndoPaletteItem, [this](CCmdUI* ui) {
+        ui->Enable(IsImageViewActive() && IsIdle());
+        ui->SetCheck(m_showUndoHistory ? 1 : 0);
+    });
+    OnUpdateCommandUI(kExifPaletteItem, [this](CCmdUI* ui) {
+        ui->Enable(IsIdle());
+        ui->SetCheck(m_viewExifPalette ? 1 : 0);
+    });
+    OnUpdateCommandUI(ID_FILE_CATALOG, [this](CCmdUI* ui) { ui->Enable(IsIdle()); });
+    OnUpdateCommandUI(kMarqueeItem, [this](CCmdUI* ui) {
+        // A transform edit keeps the marquee switchable.
+        const int tool = GetCurrentTool();
+        ui->Enable(IsIdle() || tool == kToolFreeTransform || tool == kToolAdvancedCrop ||
+                   tool == kToolFreeDeform);
+        ui->SetCheck(m_bSelectionMarquee ? 1 : 0);
+    });
+    OnUpdateCommandUI(kHideToolsItem, [this](CCmdUI* ui) {
+        ui->Enable(IsIdle());
+        ui->SetText(LoadStr(m_bToolsHidden ? kUndoHideText : kHideToolsText));
     });
     // A click on a style or texture button opens its pop-up from the arrow
     // zone; elsewhere on the button the Styles dialog joins here with it.
