@@ -9,10 +9,10 @@
 #include <QToolTip>
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 
 #include "app/ColorBar.h"
 #include "app/MainFrame.h"
+#include "common/TextFormats.h"
 #include "common/ui/NumericEdit.h"
 #include "common/ui/WindowHelpers.h"
 #include "document/ImageWindowAccess.h"
@@ -23,6 +23,7 @@
 #include "platform/ui/ToolBar.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
+#include "resources/Resource.h"
 #include "resources/StringTable.h"
 
 namespace {
@@ -32,6 +33,12 @@ constexpr int kGridSpacingEdit = 927;
 constexpr int kGridUnitCombo = 696;
 constexpr UINT kEraserCheck = 591;
 constexpr UINT kModalEditSettings = 806;
+constexpr UINT kUndoPaletteItem = 980;
+constexpr UINT kExifPaletteItem = 33846;
+constexpr UINT kMarqueeItem = 1980;
+constexpr UINT kHideToolsItem = 971;
+constexpr UINT kHideToolsText = 2139;
+constexpr UINT kUndoHideText = 2450;
 
 constexpr UINT kExitOperationText = 2194;
 constexpr UINT kExitDialogText = 2195;
@@ -63,11 +70,10 @@ QWidget* DrawOptionsBarOf(const QWidget* frame) {
     return FindDlgItem(frame, kDrawOptionsBarId);
 }
 
-// "%-7.3lf" pads on the right; the box shows the number alone.
+// "%-7.3lf" pads on the right; the box shows the number alone, with the
+// point it is read back with.
 std::string FormatRealSpacing(double value) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%-7.3lf", value);
-    return QString::fromLatin1(text).trimmed().toStdString();
+    return QString::asprintf("%-7.3lf", value).trimmed().toStdString();
 }
 
 // Asks the frame for the tip of a style or texture button each time Qt asks
@@ -117,6 +123,28 @@ void CMainFrame::RegisterFrameCommands() {
     OnCommandId(kModalEditSettings, [this] {
         if (C_ImageViewModalAccess* view = ImageViewModalOf(GetModalEditView()))
             view->OnToolSettings();
+    });
+    // Items whose state follows the frame: most wait while a modal edit or a
+    // tool dialog runs.
+    OnUpdateCommandUI(kUndoPaletteItem, [this](CCmdUI* ui) {
+        ui->Enable(IsImageViewActive() && IsIdle());
+        ui->SetCheck(m_showUndoHistory ? 1 : 0);
+    });
+    OnUpdateCommandUI(kExifPaletteItem, [this](CCmdUI* ui) {
+        ui->Enable(IsIdle());
+        ui->SetCheck(m_viewExifPalette ? 1 : 0);
+    });
+    OnUpdateCommandUI(ID_FILE_CATALOG, [this](CCmdUI* ui) { ui->Enable(IsIdle()); });
+    OnUpdateCommandUI(kMarqueeItem, [this](CCmdUI* ui) {
+        // A transform edit keeps the marquee switchable.
+        const int tool = GetCurrentTool();
+        ui->Enable(IsIdle() || tool == kToolFreeTransform || tool == kToolAdvancedCrop ||
+                   tool == kToolFreeDeform);
+        ui->SetCheck(m_bSelectionMarquee ? 1 : 0);
+    });
+    OnUpdateCommandUI(kHideToolsItem, [this](CCmdUI* ui) {
+        ui->Enable(IsIdle());
+        ui->SetText(LoadStr(m_bToolsHidden ? kUndoHideText : kHideToolsText));
     });
     // A click on a style or texture button opens its pop-up from the arrow
     // zone; elsewhere on the button the Styles dialog joins here with it.
@@ -198,7 +226,8 @@ void CMainFrame::OnGridSpacingKillFocus() {
             SetWindowInt(edit, value);
         m_gridSize = value;
     } else {
-        const double typed = std::atof(GetWindowText(edit).c_str());
+        // Read as atof in the C locale; what is not a finite number counts as 0.
+        const double typed = TextToReal(GetWindowText(edit));
         const double value = std::clamp(typed, kMinGridReal, kMaxGridReal);
         if (value != typed)
             SetWindowText(edit, FormatRealSpacing(value));

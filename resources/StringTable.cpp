@@ -322,6 +322,7 @@ const StringTableEntry kTable[] = {
     {2082,
      "This file format does not support layers or objects. The merged (flattened) image will be saved. "
      "Proceed?"},
+    {2139, "&Hide Tools\tCtrl+Shift+H"},
     {2168, "Fill Tool (%s)"},
     {2176, "Image"},
     {2189, "Dark Gray"},
@@ -354,6 +355,7 @@ const StringTableEntry kTable[] = {
     {2320, "No mode"},
     {2442, "ControlBars\\Settings"},
     {2449, "CurlyQs deformation"},
+    {2450, "Undo &Hide\tCtrl+Shift+H"},
     {2482, "Create a calendar as a floating selection\nCalendar"},
     {2484, "Ripple deformation"},
     {2485, "Spiky Halo deformation"},

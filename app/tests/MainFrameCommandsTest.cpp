@@ -152,8 +152,8 @@ TEST_F(FrameCommands, GridSpacingIsClampedPerUnitAndTheUnitReachesTheRulers) {
         const char* shown;
         double size;
     };
-    for (const RealRow& row :
-         {RealRow{"0.001", "0.010", 0.01}, RealRow{"250", "100.000", 100.0}, RealRow{"2.5", "2.5", 2.5}}) {
+    for (const RealRow& row : {RealRow{"0.001", "0.010", 0.01}, RealRow{"250", "100.000", 100.0},
+                               RealRow{"nan", "0.010", 0.01}, RealRow{"2.5", "2.5", 2.5}}) {
         TypeAndLeave(spacing, row.typed);
         EXPECT_EQ(spacing->text().toStdString(), row.shown) << row.typed;
         EXPECT_DOUBLE_EQ(Grid().sizeInch, row.size) << row.typed;
@@ -344,6 +344,52 @@ TEST_F(FrameCommands, SwitchingTheDrawBarLinksTheToolVariableOnlyWhenFree) {
     frame_->SelectTool(kToolLine);
     EXPECT_EQ(otherTool, kToolLine);
     EXPECT_EQ(editorTool, kToolFill);  // no longer linked
+}
+
+// The View and File items that follow the frame's state: enabled while it is
+// idle (the marquee also while a transform edit runs), checked by their
+// settings, and Hide Tools named after what it will do.
+TEST_F(FrameCommands, MenuItemsFollowTheFramesModes) {
+    const auto update = [this](UINT id) {
+        CCmdUI ui(id);
+        EXPECT_TRUE(ui.DoUpdate(frame_, true)) << id;
+        return ui;
+    };
+    const UINT items[] = {980, 33846, 600, 1980, 971};
+    EXPECT_FALSE(update(980).m_bEnabled);  // no image view
+    TestImageView* view = OpenImageWindow();
+    ASSERT_NE(view, nullptr);
+    for (UINT id : items)
+        EXPECT_TRUE(update(id).m_bEnabled) << id;
+
+    frame_->SelectTool(kToolFreeTransform);
+    MainFrameTestAccess::SetModalEdit(*frame_, view->GetDocument(), true);
+    for (UINT id : items)
+        EXPECT_EQ(update(id).m_bEnabled, id == 1980) << id << " during a modal edit";
+    MainFrameTestAccess::SetModalEdit(*frame_, nullptr, false);
+    frame_->SelectTool(kToolPencil);
+    frame_->SetDialogOwnerView(view);
+    for (UINT id : items)
+        EXPECT_FALSE(update(id).m_bEnabled) << id << " with a tool dialog";
+    frame_->SetDialogOwnerView(nullptr);
+
+    EXPECT_EQ(update(980).m_nCheck, frame_->GetShowUndoHistory() ? 1 : 0);
+    EXPECT_EQ(update(33846).m_nCheck, frame_->GetViewExifPalette() ? 1 : 0);
+    frame_->HideUndoPalettePref();
+    frame_->HideExifPalettePref();
+    EXPECT_EQ(update(980).m_nCheck, 0);
+    EXPECT_EQ(update(33846).m_nCheck, 0);
+    EXPECT_EQ(update(1980).m_nCheck, 1);
+    SendMessage(frame_, WM_COMMAND, 1980);
+    EXPECT_EQ(update(1980).m_nCheck, 0);
+    SendMessage(frame_, WM_COMMAND, 1980);
+
+    EXPECT_EQ(update(971).m_strText, "&Hide Tools\tCtrl+Shift+H");
+    SendMessage(frame_, WM_COMMAND, 971);
+    ASSERT_TRUE(frame_->AreToolsHidden());
+    EXPECT_EQ(update(971).m_strText, "Undo &Hide\tCtrl+Shift+H");
+    SendMessage(frame_, WM_COMMAND, 971);
+    EXPECT_EQ(update(971).m_strText, "&Hide Tools\tCtrl+Shift+H");
 }
 
 TEST_F(FrameCommands, TextToolTextIsKeptForTheView) {
