@@ -330,8 +330,10 @@ void CMainFrame::ShowColorBarPickDisplay(bool picking) {
 }
 
 void CMainFrame::BeginColorPick(QWidget* source, CView* view) {
-    if (m_bViewColorPick)
+    // A pick whose source window went away counts as ended.
+    if (m_bViewColorPick && m_pColorPickSource)
         return;
+    m_bViewColorPick = false;
     m_pColorPickSource = source;
     C_ImageViewAccess* access = view ? ImageViewAccessOf(view) : GetActiveImageViewAccess();
     if (!access)

@@ -323,6 +323,16 @@ TEST_F(MainFrameStatus, AColorPickStartsOnThePickCursorAndEndsOnlyForItsSource) 
     EXPECT_TRUE(frame->IsViewColorPickActive());
     frame->EndColorPick(&source, view);
     EXPECT_FALSE(frame->IsViewColorPickActive());
+
+    // A pick whose source went away counts as ended: the next one starts.
+    auto gone = std::make_unique<QWidget>();
+    frame->BeginColorPick(gone.get(), view);
+    ASSERT_TRUE(frame->IsViewColorPickActive());
+    gone.reset();
+    frame->BeginColorPick(&other, view);
+    EXPECT_TRUE(frame->IsViewColorPickActive());
+    frame->EndColorPick(&other, view);
+    EXPECT_FALSE(frame->IsViewColorPickActive());
 }
 
 TEST_F(MainFrameStatus, TheClosingActiveViewGetsItsMessage) {
