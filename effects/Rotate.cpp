@@ -2,6 +2,7 @@
 // three shears (horizontal, vertical, horizontal) with 12-bit fractions, so
 // every pixel is read and written three times in plain integer arithmetic.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -55,6 +56,17 @@ void SplitShift(double k, int& whole, int& fraction) {
     fraction = static_cast<int>((k - whole) * kOne);
 }
 
+// The interpolated middle of a contiguous line, n bytes a pixel:
+// dst[b] = (src[b] * (4096 - F) + src[b - n] * F + 2048) / 4096 for b in
+// [n, end). Built twice and picked for the processor when the program
+// starts; the wider vectors give the same bytes.
+__attribute__((target_clones("avx2", "default"))) void MixLine(const BYTE* __restrict src,
+                                                               BYTE* __restrict dst, int n, int end, int F) {
+    const int G = kOne - F;
+    for (int b = n; b < end; ++b)
+        dst[b] = static_cast<BYTE>((src[b] * G + src[b - n] * F + kOne / 2) >> 12);
+}
+
 // One line of a shear: source pixel j goes to target j + shift; targets
 // outside 0..outCount-1 are skipped. With interpolation and fraction F a
 // written pixel is (cur * (4096 - F) + prev * F + 2048) / 4096, prev being the
@@ -97,10 +109,7 @@ void ShearLine(const BYTE* in, std::ptrdiff_t inStep, int inCount, BYTE* out, st
         }
         if (inStep == N && outStep == N) {
             // Contiguous rows: one flat loop over bytes, prev N bytes back.
-            const BYTE* src = in + j0 * N;
-            BYTE* dst = out + (j0 + shift) * N;
-            for (int b = N, end = (j1 - j0) * N; b < end; ++b)
-                dst[b] = static_cast<BYTE>((src[b] * G + src[b - N] * F + kOne / 2) >> 12);
+            MixLine(in + j0 * N, out + (j0 + shift) * N, N, (j1 - j0) * N, F);
         } else {
             for (int j = j0 + 1; j < j1; ++j) {
                 const BYTE* cur = in + j * inStep;
@@ -128,49 +137,122 @@ int MinBand(std::int64_t pixelsPerLine) {
         std::clamp<std::int64_t>((1 << 16) / std::max<std::int64_t>(pixelsPerLine, 1), 1, 1 << 20));
 }
 
+// Rows fetched ahead by the transposing loops.
+constexpr int kAhead = 8;
+
+// Writes a block of `count` lines of `width` pixels (`from` bytes apart) as
+// the columns [at, at + count) of a transposed buffer (rows `to` bytes apart).
+template <int N>
+void WriteTransposed(const BYTE* block, std::ptrdiff_t from, int count, int width, BYTE* transposed,
+                     std::ptrdiff_t to, int at) {
+    for (int x = 0; x < width; ++x) {
+        BYTE* out = transposed + x * to + at * N;
+        const BYTE* in = block + x * N;
+        // Rows of the transposed buffer lie far apart: fetch ahead of the writes.
+        if (x + kAhead < width) {
+            const BYTE* next = out + kAhead * to;
+            for (int b = 0; b < count * N; b += 64)
+                __builtin_prefetch(next + b, 1);
+        }
+        for (int line = 0; line < count; ++line, out += N, in += from)
+            for (int k = 0; k < N; ++k)
+                out[k] = in[k];
+    }
+}
+
+// Reads the columns [at, at + count) of a transposed buffer of `width` rows
+// (`from` bytes apart) as `count` lines of a block (`to` bytes apart).
+template <int N>
+void ReadTransposed(const BYTE* transposed, std::ptrdiff_t from, int width, int at, int count, BYTE* block,
+                    std::ptrdiff_t to) {
+    for (int x = 0; x < width; ++x) {
+        const BYTE* in = transposed + x * from + at * N;
+        BYTE* out = block + x * N;
+        if (x + kAhead < width) {
+            const BYTE* next = in + kAhead * from;
+            for (int b = 0; b < count * N; b += 64)
+                __builtin_prefetch(next + b);
+        }
+        for (int line = 0; line < count; ++line, in += N, out += to)
+            for (int k = 0; k < N; ++k)
+                out[k] = in[k];
+    }
+}
+
 // The three passes from the image into result (created W3 x H2 by the caller).
+// The vertical pass works on transposed buffers, so that every pass shears
+// contiguous lines: pass 1 writes A's columns as rows of At, pass 2 shears
+// them into Bt (B's columns as rows), and pass 3 reads B's rows back out of
+// Bt a block at a time.
 template <int N, bool Interpolate>
 bool ShearPasses(const C_Image& image, const ShearGeometry& g, const BYTE* fill, C_Image& result) {
-    const std::size_t rowA = static_cast<std::size_t>(g.W1) * N;
-    PageBuffer a(rowA * g.h);
-    PageBuffer b(rowA * g.H2);
-    if (!a || !b)
+    const std::ptrdiff_t lineA = static_cast<std::ptrdiff_t>(g.W1) * N;  // a row of A or B
+    const std::ptrdiff_t rowAt = static_cast<std::ptrdiff_t>(g.h) * N;
+    const std::ptrdiff_t rowBt = static_cast<std::ptrdiff_t>(g.H2) * N;
+    constexpr int kBlock = 32;  // rows transposed together
+    // Work buffers are held to the size a pixel block may have.
+    constexpr double kMostBytes = 4294967295.0;
+    if (static_cast<double>(rowAt) * g.W1 > kMostBytes || static_cast<double>(rowBt) * g.W1 > kMostBytes)
         return false;
-    BYTE* A = a.get();
-    BYTE* B = b.get();
+    PageBuffer at(static_cast<std::size_t>(rowAt) * g.W1);
+    PageBuffer bt(static_cast<std::size_t>(rowBt) * g.W1);
+    if (!at || !bt)
+        return false;
+    BYTE* At = at.get();
+    BYTE* Bt = bt.get();
+    std::atomic<bool> failed{false};
 
-    // Pass 1: image rows into A, shifted right.
-    ParallelRows(g.h, MinBand(g.W1), [&](int begin, int end) {
-        for (int i = begin; i < end; ++i) {
-            int n = 0, F = 0;
-            SplitShift(g.T * (g.positive ? i : g.h - i), n, F);
-            ShearLine<N, Interpolate>(image.GetPixelAddress(0, i), N, g.w, A + rowA * i, N, g.W1, n, F, fill);
+    // Pass 1: image rows, shifted right, into the columns of At.
+    ParallelRows(g.h, std::max(kBlock, MinBand(g.W1)), [&](int begin, int end) {
+        PageBuffer blockBuffer(static_cast<std::size_t>(lineA) * kBlock);
+        if (!blockBuffer) {
+            failed = true;
+            return;
+        }
+        BYTE* block = blockBuffer.get();
+        for (int i0 = begin; i0 < end; i0 += kBlock) {
+            const int count = std::min(kBlock, end - i0);
+            for (int i = i0; i < i0 + count; ++i) {
+                int n = 0, F = 0;
+                SplitShift(g.T * (g.positive ? i : g.h - i), n, F);
+                ShearLine<N, Interpolate>(image.GetPixelAddress(0, i), N, g.w, block + (i - i0) * lineA, N,
+                                          g.W1, n, F, fill);
+            }
+            WriteTransposed<N>(block, lineA, count, g.W1, At, rowAt, i0);
         }
     });
+    if (failed)
+        return false;
 
-    // Pass 2: columns of A into B, shifted down. Columns go in strips so that
-    // the rows a strip touches stay in the cache from one column to the next.
-    constexpr int kStrip = 32;
-    const int strips = (g.W1 + kStrip - 1) / kStrip;
-    const std::ptrdiff_t step = static_cast<std::ptrdiff_t>(rowA);
-    ParallelRows(strips, MinBand(static_cast<std::int64_t>(kStrip) * g.H2), [&](int begin, int end) {
-        for (int c = begin * kStrip, last = std::min(g.W1, end * kStrip); c < last; ++c) {
+    // Pass 2: the columns of A, shifted down, into the columns of B.
+    ParallelRows(g.W1, MinBand(g.H2), [&](int begin, int end) {
+        for (int c = begin; c < end; ++c) {
             int n = 0, F = 0;
             SplitShift(g.S * (g.positive ? g.W1 - c : c), n, F);
-            ShearLine<N, Interpolate>(A + c * N, step, g.h, B + c * N, step, g.H2, n - g.offY, F, fill);
+            ShearLine<N, Interpolate>(At + c * rowAt, N, g.h, Bt + c * rowBt, N, g.H2, n - g.offY, F, fill);
         }
     });
 
-    // Pass 3: rows of B into the result, shifted right.
-    ParallelRows(g.H2, MinBand(g.W3), [&](int begin, int end) {
-        for (int r = begin; r < end; ++r) {
-            int n = 0, F = 0;
-            SplitShift(g.T * (g.positive ? r : g.H2 - r), n, F);
-            ShearLine<N, Interpolate>(B + rowA * r, N, g.W1, result.GetPixelAddress(0, r), N, g.W3,
-                                      n - g.offX, F, fill);
+    // Pass 3: rows of B, read out of Bt a block at a time, shifted right.
+    ParallelRows(g.H2, std::max(kBlock, MinBand(g.W3)), [&](int begin, int end) {
+        PageBuffer blockBuffer(static_cast<std::size_t>(lineA) * kBlock);
+        if (!blockBuffer) {
+            failed = true;
+            return;
+        }
+        BYTE* block = blockBuffer.get();
+        for (int r0 = begin; r0 < end; r0 += kBlock) {
+            const int count = std::min(kBlock, end - r0);
+            ReadTransposed<N>(Bt, rowBt, g.W1, r0, count, block, lineA);
+            for (int r = r0; r < r0 + count; ++r) {
+                int n = 0, F = 0;
+                SplitShift(g.T * (g.positive ? r : g.H2 - r), n, F);
+                ShearLine<N, Interpolate>(block + (r - r0) * lineA, N, g.W1, result.GetPixelAddress(0, r), N,
+                                          g.W3, n - g.offX, F, fill);
+            }
         }
     });
-    return true;
+    return !failed;
 }
 
 }  // namespace
