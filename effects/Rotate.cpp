@@ -257,60 +257,47 @@ bool ShearPasses(const C_Image& image, const ShearGeometry& g, const BYTE* fill,
 
 }  // namespace
 
-int C_Image::Rotate(double angle) {
-    double a = angle;
+namespace {
+
+// The steps of a rotation in place, in doubles or in whole degrees: half and
+// quarter turns until the angle lies in -45..45, then the shears.
+template <typename Angle>
+int RotateInSteps(C_Image& image, Angle angle) {
+    Angle a = angle;
     if (a < 0)
         a += 360;
     if (a == 90)
-        return RotateQuarter(1);
+        return image.RotateQuarter(1);
     if (a == 270)
-        return RotateQuarter(0);
+        return image.RotateQuarter(0);
     if (a >= 180) {
-        MirrorHorizontal();
-        FlipVertical();
+        image.MirrorHorizontal();
+        image.FlipVertical();
         if (a == 180)
             return 1;
         a -= 180;
     }
     if (a > 90) {
-        if (!RotateQuarter(1))
+        if (!image.RotateQuarter(1))
             return 0;
         a -= 90;
     }
     if (a > 45) {
-        if (!RotateQuarter(1))
+        if (!image.RotateQuarter(1))
             return 0;
         a -= 90;
     }
-    return RotateByShears(-a * std::numbers::pi / 180);
+    return image.RotateByShears(-a * std::numbers::pi / 180);
+}
+
+}  // namespace
+
+int C_Image::Rotate(double angle) {
+    return RotateInSteps(*this, angle);
 }
 
 int C_Image::Rotate(int angle) {
-    int a = angle;
-    if (a < 0)
-        a += 360;
-    if (a == 90)
-        return RotateQuarter(1);
-    if (a == 270)
-        return RotateQuarter(0);
-    if (a >= 180) {
-        MirrorHorizontal();
-        FlipVertical();
-        if (a == 180)
-            return 1;
-        a -= 180;
-    }
-    if (a > 90) {
-        if (!RotateQuarter(1))
-            return 0;
-        a -= 90;
-    }
-    if (a > 45) {
-        if (!RotateQuarter(1))
-            return 0;
-        a -= 90;
-    }
-    return RotateByShears(-a * std::numbers::pi / 180);
+    return RotateInSteps(*this, angle);
 }
 
 int C_Image::RotateQuarter(int direction) {

@@ -1,11 +1,12 @@
 // Stretched copies that make their own destination: the stretched copy into
 // a new image, the bilinear enlargement and the picture fitted into a cell.
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
-#include <vector>
 
 #include "common/ColorModels.h"
 #include "common/Sizes.h"
+#include "effects/PageBuffer.h"
 #include "image/Buttonize.h"
 #include "image/Image.h"
 #include "platform/ParallelRows.h"
@@ -27,8 +28,8 @@ struct Tap {
     int a, b, f;
 };
 
-std::vector<Tap> Taps(int dst, int src) {
-    std::vector<Tap> taps(static_cast<std::size_t>(dst));
+// The taps of every destination position.
+void FillTaps(Tap* taps, int dst, int src) {
     for (int i = 0; i < dst; ++i) {
         const std::int64_t u = static_cast<std::int64_t>(i) * src / dst;
         int f = static_cast<int>((static_cast<double>(i) * src / dst - static_cast<double>(u)) * 256.0);
@@ -38,9 +39,8 @@ std::vector<Tap> Taps(int dst, int src) {
             f = 0;
             b = a;
         }
-        taps[static_cast<std::size_t>(i)] = {a, b, f};
+        taps[i] = {a, b, f};
     }
-    return taps;
 }
 
 // One source row as blue, green, red bytes: 24-bit rows as they are, grey
@@ -103,57 +103,71 @@ BOOL C_Image::EnlargeFrom(const C_Image& source, int dstW, int dstH, const std::
         GetSize(w, h);
     if (!(IsValid() && Is24Bit() && w == dstW && h == dstH) && !Create(dstW, dstH, true, nullptr, 0))
         return FALSE;
-    source.EnlargeBilinear(*this, cancelFlag);
-    return TRUE;
+    return source.EnlargeBilinear(*this, cancelFlag);
 }
 
-void C_Image::EnlargeBilinear(C_Image& destination, const std::atomic<int>* cancelFlag) const {
+BOOL C_Image::EnlargeBilinear(C_Image& destination, const std::atomic<int>* cancelFlag) const {
     if (!IsValid() || !destination.IsValid() || !destination.Is24Bit())
-        return;
+        return FALSE;
     int srcW = 0, srcH = 0, dstW = 0, dstH = 0;
     GetSize(srcW, srcH);
     destination.GetSize(dstW, dstH);
     if (dstW < srcW || dstH < srcH)
-        return;
-    const std::vector<Tap> columns = Taps(dstW, srcW);
-    const std::vector<Tap> rows = Taps(dstH, srcH);
+        return FALSE;
+    // The tables are this call's own, sized for these images.
+    PageBuffer tables(sizeof(Tap) * (static_cast<std::size_t>(dstW) + static_cast<std::size_t>(dstH)));
+    if (!tables)
+        return FALSE;
+    Tap* columns = reinterpret_cast<Tap*>(tables.get());
+    Tap* rows = columns + dstW;
+    FillTaps(columns, dstW, srcW);
+    FillTaps(rows, dstH, srcH);
     const std::size_t rowBytes = static_cast<std::size_t>(srcW) * 3;
+    std::atomic<bool> failed{false};
     ParallelRows(dstH, std::max(1, (1 << 16) / dstW), [&](int begin, int end) {
         // The two source rows of the current destination row, expanded once.
-        std::vector<BYTE> upper(rowBytes), lower(rowBytes);
+        PageBuffer expanded(2 * rowBytes);
+        if (!expanded) {
+            failed = true;
+            return;
+        }
+        BYTE* upper = expanded.get();
+        BYTE* lower = upper + rowBytes;
         int upperRow = -1, lowerRow = -1;
         for (int y = begin; y < end; ++y) {
             if (cancelFlag != nullptr && cancelFlag->load(std::memory_order_relaxed) != 0)
                 return;
-            const Tap& r = rows[static_cast<std::size_t>(y)];
+            const Tap& r = rows[y];
             if (upperRow != r.a) {
-                if (lowerRow == r.a)
-                    std::swap(upper, lower), std::swap(upperRow, lowerRow);
-                else
-                    ExpandRow(*this, r.a, srcW, upper.data()), upperRow = r.a;
+                if (lowerRow == r.a) {
+                    std::swap(upper, lower);
+                    std::swap(upperRow, lowerRow);
+                } else {
+                    ExpandRow(*this, r.a, srcW, upper);
+                    upperRow = r.a;
+                }
             }
             if (lowerRow != r.b) {
-                ExpandRow(*this, r.b, srcW, lower.data());
+                ExpandRow(*this, r.b, srcW, lower);
                 lowerRow = r.b;
             }
             const int fy = r.f;
-            const BYTE* p0 = upper.data();
-            const BYTE* p1 = lower.data();
             BYTE* out = destination.GetPixelAddress(0, y);
             for (int x = 0; x < dstW; ++x, out += 3) {
-                const Tap& c = columns[static_cast<std::size_t>(x)];
+                const Tap& c = columns[x];
                 // The four weights sum to 65536, so 32 bits hold every sum.
                 const int w00 = (256 - c.f) * (256 - fy), w10 = c.f * (256 - fy);
                 const int w01 = (256 - c.f) * fy, w11 = c.f * fy;
-                const BYTE* a0 = p0 + c.a * 3;
-                const BYTE* b0 = p0 + c.b * 3;
-                const BYTE* a1 = p1 + c.a * 3;
-                const BYTE* b1 = p1 + c.b * 3;
+                const BYTE* a0 = upper + c.a * 3;
+                const BYTE* b0 = upper + c.b * 3;
+                const BYTE* a1 = lower + c.a * 3;
+                const BYTE* b1 = lower + c.b * 3;
                 for (int k = 0; k < 3; ++k)
                     out[k] = static_cast<BYTE>((a0[k] * w00 + b0[k] * w10 + a1[k] * w01 + b1[k] * w11) >> 16);
             }
         }
     });
+    return failed ? FALSE : TRUE;
 }
 
 BOOL C_Image::ComposeFitted(const C_Image& picture, COLORREF background, int cellW, int cellH,

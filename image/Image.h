@@ -427,8 +427,9 @@ public:
     // work early with the result still TRUE.
     BOOL EnlargeFrom(const C_Image& source, int dstW, int dstH, const std::atomic<int>* cancelFlag);
     // The enlargement itself, called on the source: the whole destination
-    // (24-bit, larger in both sides) is written.
-    void EnlargeBilinear(C_Image& destination, const std::atomic<int>* cancelFlag) const;
+    // (24-bit, larger in both sides) is written. FALSE when a work table
+    // cannot be had.
+    BOOL EnlargeBilinear(C_Image& destination, const std::atomic<int>* cancelFlag) const;
     // This image becomes a 24-bit cellW x cellH canvas of the background
     // colour with the picture fitted (turned a quarter when turnToMatch and the
     // orientations differ, scaled when larger than the cell or alwaysScale,
@@ -483,7 +484,8 @@ public:
                             double shiftY, COLORREF fill, int fast, int ignored, int copyFirst);
     // 24-bit images: the whole image filled with the pattern rotated, scaled
     // and wrapped. The number of rows filled; 0 for a missing pattern, another
-    // depth, or a scale that is not positive.
+    // depth, or a scale that is not positive (or below 2^-16, past what the
+    // 8.8 fixed-point steps hold).
     int FillRotatedTiles(const RotatedTileFill& fill);
 
     // Gradient fills: the current fill geometry and tables, and the shape slot
