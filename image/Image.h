@@ -454,10 +454,11 @@ public:
                      POINT* secondOffset, ImageGrowth& growth);
 
     // Rotation (effects/, qv_effects). Angles in degrees are clockwise on
-    // screen; results are non-zero on success, and on failure the image is
-    // unchanged. Quarter and half turns are exact; other angles rotate by three
-    // shears into a larger image whose uncovered corners take the background
-    // drawing colour (a 24-bit result carries a new image's drawing colours).
+    // screen; results are non-zero on success. Each turn or shear that fails
+    // leaves the image as the steps before it made it. Quarter and half turns
+    // are exact; other angles rotate by three shears into a larger image whose
+    // uncovered corners take the background drawing colour (a 24-bit result
+    // carries a new image's drawing colours).
     int Rotate(double angle);
     int Rotate(int angle);
     // 1 clockwise, 0 counter-clockwise.
