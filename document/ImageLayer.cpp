@@ -7,11 +7,6 @@
 
 namespace {
 
-RECT UnionRect(const RECT& a, const RECT& b) {
-    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-            std::max(a.bottom, b.bottom)};
-}
-
 bool IsEmpty(const RECT& r) {
     return r.right <= r.left || r.bottom <= r.top;
 }
@@ -38,43 +33,15 @@ bool ExtendLayerToCover(C_Image& image, const RECT& rect, POINT position, C_Imag
                         POINT& maskOffset, POINT& imageShift, POINT& maskShift) {
     imageShift = {0, 0};
     maskShift = {0, 0};
-    const RECT bounds = ImageBounds(image, position);
-    if (IsEmpty(rect) || Contains(bounds, rect))
+    if (IsEmpty(rect) || Contains(ImageBounds(image, position), rect))
         return true;
-    const RECT u = UnionRect(bounds, rect);
-    const int uw = u.right - u.left;
-    const int uh = u.bottom - u.top;
-    C_Image newImage;
-    C_Image newAlpha;
-    C_Image newMask;
-    if (!newImage.Create(uw, uh, image.Is24Bit(), image.GetPalette(), image.GetColorCount()) ||
-        !newAlpha.CreateGrey(uw, uh))
-        return false;
-    newImage.CopyDrawingColors(image);
-    newImage.FillBits(255);
-    const int dx = position.x - u.left;
-    const int dy = position.y - u.top;
-    newImage.CopyRectFrom(dx, dy, -1, -1, image, 0, 0);
-    newAlpha.CopyRectFrom(dx, dy, -1, -1, alpha, 0, 0);
-    RECT m{};
+    POINT offset = {position.x - rect.left, position.y - rect.top};
     const bool hasMask = mask && mask->IsValid();
-    if (hasMask) {
-        const RECT maskBounds = ImageBounds(*mask, maskOffset);
-        m = UnionRect(u, maskBounds);
-        if (!SameRect(m, maskBounds)) {
-            if (!newMask.CreateGrey(m.right - m.left, m.bottom - m.top))
-                return false;
-            newMask.CopyRectFrom(maskOffset.x - m.left, maskOffset.y - m.top, -1, -1, *mask, 0, 0);
-        }
-    }
-    image.Attach(newImage);
-    alpha.Attach(newAlpha);
-    imageShift = {dx, dy};
-    if (newMask.IsValid()) {
-        maskShift = {maskOffset.x - m.left, maskOffset.y - m.top};
-        mask->Attach(newMask);
-        maskOffset = {m.left, m.top};
-    }
+    ImageGrowth growth;
+    if (!image.GrowToCover(rect, offset, &alpha, hasMask ? mask : nullptr, &maskOffset, growth))
+        return false;
+    imageShift = growth.margin;
+    maskShift = growth.secondMargin;
     return true;
 }
 

@@ -13,6 +13,7 @@
 // bottom-up. An image is used by one thread at a time. Failures are reported
 // by results, never thrown; a failed allocation leaves the image empty.
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -48,6 +49,30 @@ class CBitmap;
 class CDC;
 // Offset of the colour table in a pixel block; the rows follow 1024 bytes later.
 std::uint32_t GetDibHeaderSize();
+
+class C_Image;
+
+// The growth of an image to cover a rectangle (C_Image::ComputeGrowth,
+// C_Image::GrowToCover).
+struct ImageGrowth {
+    SIZE newSize = {0, 0};
+    POINT margin = {0, 0};  // where the old pixels go in the new image
+    SIZE oldSize = {0, 0};
+    BOOL changed = FALSE;
+    POINT secondMargin = {0, 0};  // where the second image's old pixels went
+};
+
+// The pattern of C_Image::FillRotatedTiles: an 8-bit alpha of the pattern's
+// size, when given, blends the pattern over the image. The images are only read.
+struct RotatedTileFill {
+    const C_Image* pattern = nullptr;
+    const C_Image* alpha = nullptr;
+    double angle = 0.0;     // degrees
+    double scale = 1.0;     // 2 shows the pattern at twice its size
+    BOOL centered = FALSE;  // rotate about the image's centre, else its top-left
+    int originX = 0;
+    int originY = 0;
+};
 
 struct C_ColorRange;
 struct RegionSeed;
@@ -383,6 +408,86 @@ public:
     // Clips its rectangles to both images instead of refusing them.
     void StretchShrinkHeight(int srcX, int srcY, int srcW, int srcH, C_Image& destination, int dstW, int dstH,
                              int dstX, int dstY) const;
+
+    // The rest of the stretch family and the canvas operations (effects/,
+    // qv_effects). Column tables are sized per call, so calls on different
+    // threads share nothing.
+
+    // This image becomes the source rectangle stretched to dstW x dstH and
+    // placed at (dstX, dstY) of a (dstX + dstW) x (dstY + dstH) image; it is
+    // kept when it already has that size and a matching depth. A palette
+    // source copies nearest pixels unless force24 asks for a 24-bit result.
+    // FALSE for a side below 1 or above 32000, a rectangle outside the source
+    // or when memory runs out.
+    BOOL StretchCopy(int srcX, int srcY, int srcW, int srcH, const C_Image& source, int dstW, int dstH,
+                     int dstX, int dstY, BOOL force24);
+    // This image becomes a 24-bit bilinear enlargement of the whole source;
+    // FALSE unless both sides grow, or when memory runs out. A non-zero
+    // cancel flag (polled before each row, any thread may set it) stops the
+    // work early with the result still TRUE.
+    BOOL EnlargeFrom(const C_Image& source, int dstW, int dstH, const std::atomic<int>* cancelFlag);
+    // The enlargement itself, called on the source: the whole destination
+    // (24-bit, larger in both sides) is written. FALSE when a work table
+    // cannot be had.
+    BOOL EnlargeBilinear(C_Image& destination, const std::atomic<int>* cancelFlag) const;
+    // This image becomes a 24-bit cellW x cellH canvas of the background
+    // colour with the picture fitted (turned a quarter when turnToMatch and the
+    // orientations differ, scaled when larger than the cell or alwaysScale,
+    // cut to the cell's proportions first with cropToFill) and centred; its
+    // rectangle goes to placedRect. A border record paints the border gradient
+    // over that rectangle. FALSE, with this image freed, when memory runs out.
+    BOOL ComposeFitted(const C_Image& picture, COLORREF background, int cellW, int cellH, BOOL turnToMatch,
+                       BOOL alwaysScale, BOOL cropToFill, const ButtonizeSettings* border, RECT* placedRect,
+                       C_GradientStops* stopsA, C_GradientStops* stopsB);
+    // The growth that makes this image, lying at offset from the rectangle's
+    // top-left, cover the rectangle: offset's positive parts become margins
+    // (and 0). TRUE when anything has to change.
+    BOOL ComputeGrowth(const RECT& rect, POINT& offset, ImageGrowth& growth) const;
+    // Grows this image as ComputeGrowth says: new bytes 255, the old pixels at
+    // the margins. The companion mask (this image's size) grows alike with new
+    // bytes 0. The second image (grey, at secondOffset in the rectangle's
+    // coordinates) grows to the union of the rectangle, its own bounds and this
+    // image's new bounds, new bytes 0; secondOffset becomes that union's
+    // top-left and growth.secondMargin tells where its old pixels went. FALSE,
+    // with nothing changed, when memory runs out.
+    BOOL GrowToCover(const RECT& rect, POINT& offset, C_Image* companionMask, C_Image* second,
+                     POINT* secondOffset, ImageGrowth& growth);
+
+    // Rotation (effects/, qv_effects). Angles in degrees are clockwise on
+    // screen; results are non-zero on success. Each turn or shear that fails
+    // leaves the image as the steps before it made it. Quarter and half turns
+    // are exact; other angles rotate by three shears into a larger image whose
+    // uncovered corners take the background drawing colour (a 24-bit result
+    // carries a new image's drawing colours).
+    int Rotate(double angle);
+    int Rotate(int angle);
+    // 1 clockwise, 0 counter-clockwise.
+    int RotateQuarter(int direction);
+    int Rotate90();
+    int Rotate270();
+    // Radians, |angle| <= pi / 4 expected; dispatches grey and palette images.
+    int RotateByShears(double angle);
+    int RotateByShearsGrey(double angle);
+    int RotateByShearsPalette(double angle);
+    // Whole degrees: the radian forms with minus the angle.
+    int RotateByShears(int degrees);
+    int RotateByShearsPalette(int degrees);
+    // Fills this existing image (the source's depth) by sampling the source
+    // rotated about (x, y); directions of -1 walk columns or rows backwards.
+    // Pixels that map outside the source keep their value. Bilinear with
+    // 8-bit fractions unless nearest (palette images are always nearest).
+    int RotateFrom(const C_Image& source, int x, int y, double angle, int xDirection, int yDirection,
+                   int nearest);
+    // Reflects this image about the axis through the centre (percent of the
+    // size) into the destination (this image's depth and size; copyFirst
+    // makes it so). The ignored int is kept for the callers' argument lists.
+    int MirrorAboutAxisInto(C_Image& destination, double centerX, double centerY, double angle, double shiftX,
+                            double shiftY, COLORREF fill, int fast, int ignored, int copyFirst);
+    // 24-bit images: the whole image filled with the pattern rotated, scaled
+    // and wrapped. The number of rows filled; 0 for a missing pattern, another
+    // depth, or a scale that is not positive (or below 2^-16, past what the
+    // 8.8 fixed-point steps hold).
+    int FillRotatedTiles(const RotatedTileFill& fill);
 
     // Gradient fills: the current fill geometry and tables, and the shape slot
     // that the fill-style painters call per pixel.

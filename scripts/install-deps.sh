@@ -31,7 +31,7 @@ packages=(
   imagemagick libtiff-tools libjpeg-turbo-progs libimage-exiftool-perl
 )
 # With --bench: the peers the benchmarks are timed beside (vips resize for the
-# resampler). The tests never need them.
+# resampler, vips rotate for the rotation). The tests never need them.
 if [ "${1:-}" = "--bench" ]; then
   packages+=(libvips-tools)
 fi
