@@ -231,6 +231,7 @@ TEST_F(FileTypeAssocDlgTest, TheDesktopOpensCheckedTypesWithUsAndGivesThemBack) 
     EXPECT_NE(list.find("image/png=quorvista.desktop;\n"), std::string::npos) << list;  // still offered
     if (haveXdgMime) {
         EXPECT_EQ(home.QueryDefault("image/jpeg"), "imageviewer.desktop");
+        EXPECT_EQ(home.QueryDefault("image/png"), "");
     }
     if (!haveXdgMime || !DesktopHome::HasTool("desktop-file-validate"))
         GTEST_SKIP() << "xdg-utils or desktop-file-utils is not installed";
