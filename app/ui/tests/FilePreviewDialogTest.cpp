@@ -86,6 +86,10 @@ protected:
         dialog->AddFilter("All Files (*.*)", "*.*");
         dialog->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+        // Typing and leaving the field need the focus of an active dialog, as
+        // the user has; an X server without a window manager activates nothing.
+        dialog->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
         return *dialog;
     }
     QLineEdit* NameEdit() const { return FindDlgItem<QLineEdit>(dialog.get(), IDC_FILE_NAME_EDIT); }
