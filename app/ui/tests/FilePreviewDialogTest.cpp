@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/ui/FilePreviewDialog.h"
 #include "common/GlobalHelpers.h"
@@ -26,10 +27,12 @@
 #include "document/ImageWindowAccess.h"
 #include "document/LayeredImage.h"
 #include "formats/FormatRegistry.h"
+#include "formats/FormatResults.h"
 #include "image/BlendTables.h"
 #include "image/Image.h"
 #include "platform/testing/QtApp.h"
 #include "platform/testing/TestEnv.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/Window.h"
 #include "resources/Resource.h"
 #include "resources/StringTable.h"
@@ -75,8 +78,8 @@ protected:
 
     // A dialog as the application's prompt makes it: the formats' filters in
     // their order, then "All Files".
-    CFilePreviewDialog& Show(BOOL open, const std::string& name = {}) {
-        dialog = std::make_unique<CFilePreviewDialog>(open, "", name, OFN_HIDEREADONLY, nullptr);
+    CFilePreviewDialog& Show(BOOL open, const std::string& name = {}, DWORD flags = OFN_HIDEREADONLY) {
+        dialog = std::make_unique<CFilePreviewDialog>(open, "", name, flags, nullptr);
         C_FormatRegistry& registry = C_FormatRegistry::Instance();
         for (UINT id = registry.FirstSaveFilter(); id != 0; id = registry.NextSaveFilter()) {
             const std::string text = LoadStr(id);
@@ -264,6 +267,32 @@ TEST_F(FilePreviewDialogTest, EachDirectionKeepsItsFolderAndAnUncheckedFolderIsN
     ASSERT_EQ(dialog->result(), QDialog::Accepted);
     EXPECT_EQ(ReadSettingString(IDS_SEC_FILE, IDS_KEY_OPENDIR, ""), opened.string() + "/");
     EXPECT_EQ(ReadSettingString(IDS_SEC_FILE, IDS_KEY_SAVEDIR, ""), saved.string());
+}
+
+TEST_F(FilePreviewDialogTest, ANameInAMissingFolderIsRefusedWhenThePathMustExist) {
+    const fs::path folder = env.Dir("save");
+    WriteSettingString(IDS_SEC_FILE, IDS_KEY_SAVEDIR, folder.string());
+    WriteSettingInt(IDS_SEC_FILE, IDS_KEY_SAVEFMT, FORMAT_PNG);
+    std::vector<MessageBoxCall> boxes;
+    SetMessageBoxResponder([&boxes](const MessageBoxCall& call) {
+        boxes.push_back(call);
+        return IDOK;
+    });
+    Show(FALSE, {}, OFN_HIDEREADONLY | OFN_PATHMUSTEXIST);
+    TypeName("missing/x.png");
+    QTest::keyClick(NameEdit(), Qt::Key_Return);
+    const bool stayed = dialog->isVisible() && dialog->result() != QDialog::Accepted;
+    const std::string savedDir = ReadSettingString(IDS_SEC_FILE, IDS_KEY_SAVEDIR, "");
+    // The same name in a folder that exists is taken.
+    TypeName("x.png");
+    QTest::keyClick(NameEdit(), Qt::Key_Return);
+    SetMessageBoxResponder(nullptr);
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(savedDir, folder.string());
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].stringId, static_cast<UINT>(FMT_PATH_NOT_FOUND));
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_EQ(dialog->GetPathName(), (folder / "x.png").string());
 }
 
 TEST_F(FilePreviewDialogTest, StoredPreviewModeOutOfRangeGivesAColourPreview) {
