@@ -355,7 +355,7 @@ void CFilePreviewDialog::AcceptDefault() {
     const bool folder = !text.empty() && IsFolder(FullPathOf(text));
     if (!folder && !text.empty() && (m_flags & OFN_PATHMUSTEXIST)) {
         // The file dialog itself takes a name in a folder that is not there.
-        std::string parent = FullPathOf(text);
+        std::string parent = GetPathName();  // the name as the dialog reads it ("~" too)
         StripFileName(parent);
         if (!parent.empty() && !IsFolder(parent)) {
             AfxMessageBox(static_cast<UINT>(FMT_PATH_NOT_FOUND), MB_ICONEXCLAMATION);

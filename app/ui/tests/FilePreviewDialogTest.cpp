@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -278,21 +279,31 @@ TEST_F(FilePreviewDialogTest, ANameInAMissingFolderIsRefusedWhenThePathMustExist
         boxes.push_back(call);
         return IDOK;
     });
+    struct ResponderReset {
+        ~ResponderReset() { SetMessageBoxResponder(nullptr); }
+    } reset;
+
     Show(FALSE, {}, OFN_HIDEREADONLY | OFN_PATHMUSTEXIST);
     TypeName("missing/x.png");
     QTest::keyClick(NameEdit(), Qt::Key_Return);
-    const bool stayed = dialog->isVisible() && dialog->result() != QDialog::Accepted;
-    const std::string savedDir = ReadSettingString(IDS_SEC_FILE, IDS_KEY_SAVEDIR, "");
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_NE(dialog->result(), QDialog::Accepted);
+    EXPECT_EQ(ReadSettingString(IDS_SEC_FILE, IDS_KEY_SAVEDIR, ""), folder.string());
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].stringId, static_cast<UINT>(FMT_PATH_NOT_FOUND));
     // The same name in a folder that exists is taken.
     TypeName("x.png");
     QTest::keyClick(NameEdit(), Qt::Key_Return);
-    SetMessageBoxResponder(nullptr);
-    EXPECT_TRUE(stayed);
-    EXPECT_EQ(savedDir, folder.string());
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].stringId, static_cast<UINT>(FMT_PATH_NOT_FOUND));
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
     EXPECT_EQ(dialog->GetPathName(), (folder / "x.png").string());
+
+    // The home folder written as "~" is a folder that is there.
+    Show(FALSE, {}, OFN_HIDEREADONLY | OFN_PATHMUSTEXIST);
+    TypeName("~/x.png");
+    QTest::keyClick(NameEdit(), Qt::Key_Return);
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_EQ(fs::path(dialog->GetPathName()).parent_path(), fs::path(QDir::homePath().toStdString()));
+    EXPECT_EQ(boxes.size(), 1u);
 }
 
 TEST_F(FilePreviewDialogTest, StoredPreviewModeOutOfRangeGivesAColourPreview) {
