@@ -226,8 +226,11 @@ bool WriteDesktopEntry(const std::map<std::string, TypeState>& types) {
         return false;
     KeyFile file(text);
     std::vector<std::string> mimeTypes;
+    // Only the owned types: the desktop's database and its fallback take any
+    // listed type as ours to open by default. The types we are only offered
+    // for reach the open-with choice through mimeapps.list's added associations.
     for (const auto& [type, state] : types) {
-        if (state.owned || state.offered)
+        if (state.owned)
             mimeTypes.push_back(type);
     }
     const std::string program = QCoreApplication::applicationFilePath().toStdString();

@@ -10,7 +10,7 @@
 // The desktop side follows the registry's entries of one ProgID when
 // NotifyAssociationsChanged runs: our desktop entry (kDesktopFileName in the
 // applications folder of $XDG_DATA_HOME) lists the MIME types of every
-// extension the ProgID owns or is offered for, and $XDG_CONFIG_HOME/
+// extension the ProgID owns, and $XDG_CONFIG_HOME/
 // mimeapps.list makes it the default of the types it owns and an added
 // association of the types it is offered for. Extensions without a known
 // MIME type stay registry-only. Both files are rewritten atomically and keep
@@ -81,7 +81,8 @@ std::filesystem::path DesktopMimeAppsFile();
 // Brings our desktop entry and mimeapps.list in line with the registry's
 // entries of the ProgID, for every extension key under HKEY_CLASSES_ROOT:
 // - the entry runs this program (its absolute path) on the files (%F) and
-//   lists the MIME types the ProgID owns or is offered for;
+//   lists the MIME types the ProgID owns (a type listed there would
+//   otherwise fall to us as default when nobody else names it);
 // - a type one of whose extensions the ProgID owns has our entry as its only
 //   default application;
 // - a type whose extensions the ProgID does not own loses our entry as

@@ -231,6 +231,15 @@ TEST_F(FileTypeAssocDlgTest, TheDesktopOpensCheckedTypesWithUsAndGivesThemBack) 
     EXPECT_NE(list.find("image/png=quorvista.desktop;\n"), std::string::npos) << list;  // still offered
     if (haveXdgMime) {
         EXPECT_EQ(home.QueryDefault("image/jpeg"), "imageviewer.desktop");
+        EXPECT_EQ(home.QueryDefault("image/png"), "");
+    }
+    if (DesktopHome::HasTool("gio")) {
+        // Given back, PNG still offers us among its programs.
+        int exitCode = -1;
+        const std::string programs =
+            home.Run("gio", {QStringLiteral("mime"), QStringLiteral("image/png")}, exitCode);
+        EXPECT_NE(programs.find("Registered applications:\n\tquorvista.desktop"), std::string::npos)
+            << programs;
     }
     if (!haveXdgMime || !DesktopHome::HasTool("desktop-file-validate"))
         GTEST_SKIP() << "xdg-utils or desktop-file-utils is not installed";

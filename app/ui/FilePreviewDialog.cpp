@@ -18,6 +18,7 @@
 #include "document/ImageWindowAccess.h"
 #include "document/LayeredImage.h"
 #include "formats/FormatRegistry.h"
+#include "formats/FormatResults.h"
 #include "image/Image.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Messages.h"
@@ -352,6 +353,15 @@ void CFilePreviewDialog::OnFileNameChanged(int flag) {
 void CFilePreviewDialog::AcceptDefault() {
     const std::string text = GetFileNameBox();
     const bool folder = !text.empty() && IsFolder(FullPathOf(text));
+    if (!folder && !text.empty() && (m_flags & OFN_PATHMUSTEXIST)) {
+        // The file dialog itself takes a name in a folder that is not there.
+        std::string parent = GetPathName();  // the name as the dialog reads it ("~" too)
+        StripFileName(parent);
+        if (!parent.empty() && !IsFolder(parent)) {
+            AfxMessageBox(static_cast<UINT>(FMT_PATH_NOT_FOUND), MB_ICONEXCLAMATION);
+            return;
+        }
+    }
     QFileDialog::accept();
     // The folder is open now: the field no longer names anything.
     if (folder && !isHidden())

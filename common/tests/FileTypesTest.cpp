@@ -257,7 +257,9 @@ TEST_F(DesktopAssociations, OwnedTypesOpenWithUsAndReleasedOnesGoBack) {
     ASSERT_TRUE(NotifyAssociationsChanged(kImageProgId));
 
     const std::string entry = DesktopHome::ReadText(Entry());
-    EXPECT_EQ(Line(entry, "MimeType", "Desktop Entry"), "image/gif;image/jpeg;image/png;");
+    // Only the types we own: a type merely offered must not make us its
+    // default through the desktop's database.
+    EXPECT_EQ(Line(entry, "MimeType", "Desktop Entry"), "image/jpeg;image/png;");
     EXPECT_EQ(Line(entry, "Exec", "Desktop Entry"),
               QCoreApplication::applicationFilePath().toStdString() + " %F");
     EXPECT_EQ(Line(entry, "Type", "Desktop Entry"), "Application");
@@ -303,16 +305,16 @@ TEST_F(DesktopAssociations, OwnedTypesOpenWithUsAndReleasedOnesGoBack) {
     // type nobody else is listed for has no default any more. Still offered.
     UnassociateExtension(kImageProgId, "jpeg", true);
     UnassociateExtension(kImageProgId, "png", true);
-    ASSERT_TRUE(UpdateDesktopAssociations(kImageProgId));
+    ASSERT_TRUE(NotifyAssociationsChanged(kImageProgId));  // the desktop's database follows
     list = DesktopHome::ReadText(DesktopMimeAppsFile());
     EXPECT_EQ(Line(list, "image/jpeg", "Default Applications"), "imageviewer.desktop");
     EXPECT_EQ(Line(list, "image/png", "Default Applications"), "<none>");
     EXPECT_EQ(Line(list, "image/jpeg", "Added Associations"), "imageviewer.desktop;quorvista.desktop;");
     EXPECT_EQ(Line(list, "image/png", "Added Associations"), "quorvista.desktop;");
-    EXPECT_EQ(Line(DesktopHome::ReadText(Entry()), "MimeType", "Desktop Entry"),
-              "image/gif;image/jpeg;image/png;");
+    EXPECT_EQ(Line(DesktopHome::ReadText(Entry()), "MimeType", "Desktop Entry"), "<none>");
     if (DesktopHome::HasTool("xdg-mime")) {
         EXPECT_EQ(home.QueryDefault("image/jpeg"), "imageviewer.desktop");
+        EXPECT_EQ(home.QueryDefault("image/png"), "");
     }
 
     // Out of the open-with lists too: our entry leaves the added associations.
@@ -323,7 +325,8 @@ TEST_F(DesktopAssociations, OwnedTypesOpenWithUsAndReleasedOnesGoBack) {
     list = DesktopHome::ReadText(DesktopMimeAppsFile());
     EXPECT_EQ(Line(list, "image/jpeg", "Added Associations"), "imageviewer.desktop;");
     EXPECT_EQ(Line(list, "image/png", "Added Associations"), "<none>");
-    EXPECT_EQ(Line(DesktopHome::ReadText(Entry()), "MimeType", "Desktop Entry"), "image/gif;");
+    EXPECT_EQ(Line(list, "image/gif", "Added Associations"), "quorvista.desktop;");
+    EXPECT_EQ(Line(DesktopHome::ReadText(Entry()), "MimeType", "Desktop Entry"), "<none>");
 }
 
 TEST_F(DesktopAssociations, OurEntryKeepsKeysItDoesNotSetAndPassesValidation) {

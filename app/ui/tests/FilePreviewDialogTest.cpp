@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -17,6 +18,7 @@
 #include <QTimer>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/ui/FilePreviewDialog.h"
 #include "common/GlobalHelpers.h"
@@ -26,10 +28,12 @@
 #include "document/ImageWindowAccess.h"
 #include "document/LayeredImage.h"
 #include "formats/FormatRegistry.h"
+#include "formats/FormatResults.h"
 #include "image/BlendTables.h"
 #include "image/Image.h"
 #include "platform/testing/QtApp.h"
 #include "platform/testing/TestEnv.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/Window.h"
 #include "resources/Resource.h"
 #include "resources/StringTable.h"
@@ -75,8 +79,8 @@ protected:
 
     // A dialog as the application's prompt makes it: the formats' filters in
     // their order, then "All Files".
-    CFilePreviewDialog& Show(BOOL open, const std::string& name = {}) {
-        dialog = std::make_unique<CFilePreviewDialog>(open, "", name, OFN_HIDEREADONLY, nullptr);
+    CFilePreviewDialog& Show(BOOL open, const std::string& name = {}, DWORD flags = OFN_HIDEREADONLY) {
+        dialog = std::make_unique<CFilePreviewDialog>(open, "", name, flags, nullptr);
         C_FormatRegistry& registry = C_FormatRegistry::Instance();
         for (UINT id = registry.FirstSaveFilter(); id != 0; id = registry.NextSaveFilter()) {
             const std::string text = LoadStr(id);
@@ -86,6 +90,10 @@ protected:
         dialog->AddFilter("All Files (*.*)", "*.*");
         dialog->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+        // Typing and leaving the field need the focus of an active dialog, as
+        // the user has; an X server without a window manager activates nothing.
+        dialog->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
         return *dialog;
     }
     QLineEdit* NameEdit() const { return FindDlgItem<QLineEdit>(dialog.get(), IDC_FILE_NAME_EDIT); }
@@ -260,6 +268,42 @@ TEST_F(FilePreviewDialogTest, EachDirectionKeepsItsFolderAndAnUncheckedFolderIsN
     ASSERT_EQ(dialog->result(), QDialog::Accepted);
     EXPECT_EQ(ReadSettingString(IDS_SEC_FILE, IDS_KEY_OPENDIR, ""), opened.string() + "/");
     EXPECT_EQ(ReadSettingString(IDS_SEC_FILE, IDS_KEY_SAVEDIR, ""), saved.string());
+}
+
+TEST_F(FilePreviewDialogTest, ANameInAMissingFolderIsRefusedWhenThePathMustExist) {
+    const fs::path folder = env.Dir("save");
+    WriteSettingString(IDS_SEC_FILE, IDS_KEY_SAVEDIR, folder.string());
+    WriteSettingInt(IDS_SEC_FILE, IDS_KEY_SAVEFMT, FORMAT_PNG);
+    std::vector<MessageBoxCall> boxes;
+    SetMessageBoxResponder([&boxes](const MessageBoxCall& call) {
+        boxes.push_back(call);
+        return IDOK;
+    });
+    struct ResponderReset {
+        ~ResponderReset() { SetMessageBoxResponder(nullptr); }
+    } reset;
+
+    Show(FALSE, {}, OFN_HIDEREADONLY | OFN_PATHMUSTEXIST);
+    TypeName("missing/x.png");
+    QTest::keyClick(NameEdit(), Qt::Key_Return);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_NE(dialog->result(), QDialog::Accepted);
+    EXPECT_EQ(ReadSettingString(IDS_SEC_FILE, IDS_KEY_SAVEDIR, ""), folder.string());
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].stringId, static_cast<UINT>(FMT_PATH_NOT_FOUND));
+    // The same name in a folder that exists is taken.
+    TypeName("x.png");
+    QTest::keyClick(NameEdit(), Qt::Key_Return);
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_EQ(dialog->GetPathName(), (folder / "x.png").string());
+
+    // The home folder written as "~" is a folder that is there.
+    Show(FALSE, {}, OFN_HIDEREADONLY | OFN_PATHMUSTEXIST);
+    TypeName("~/x.png");
+    QTest::keyClick(NameEdit(), Qt::Key_Return);
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_EQ(fs::path(dialog->GetPathName()).parent_path(), fs::path(QDir::homePath().toStdString()));
+    EXPECT_EQ(boxes.size(), 1u);
 }
 
 TEST_F(FilePreviewDialogTest, StoredPreviewModeOutOfRangeGivesAColourPreview) {
