@@ -31,6 +31,18 @@ void AddHelpButton(CDialog* dialog, QDialogButtonBox* box) {
     QObject::connect(help, &QPushButton::clicked, dialog, [topic] { ShowHelpContext(topic); });
 }
 
+}  // namespace
+
+QDialogButtonBox* AddDialogButtons(CDialog* dialog, Qt::Orientation orientation) {
+    auto* box = new QDialogButtonBox(orientation, dialog);
+    AddButton(box, "OK", QDialogButtonBox::AcceptRole, IDC_OK)->setDefault(true);
+    AddButton(box, "Cancel", QDialogButtonBox::RejectRole, IDC_CANCEL);
+    AddHelpButton(dialog, box);
+    return box;
+}
+
+namespace {
+
 constexpr std::array<std::pair<int, int>, 6> kNewDocTypes = {{
     {IDC_NEWDOC_IMAGE, 101},
     {IDC_NEWDOC_CATALOG, 103},
@@ -58,10 +70,7 @@ C_NewDocTypeDlg::C_NewDocTypeDlg(QWidget* parent) : CDialog(IDD_NEW_DOC_TYPE, pa
         connect(radio, &QRadioButton::clicked, this, [this, type] { m_nType = type; });
         column->addWidget(radio);
     }
-    auto* buttons = new QDialogButtonBox(Qt::Vertical, this);
-    AddButton(buttons, "OK", QDialogButtonBox::AcceptRole, IDC_OK)->setDefault(true);
-    AddButton(buttons, "Cancel", QDialogButtonBox::RejectRole, IDC_CANCEL);
-    AddHelpButton(this, buttons);
+    QDialogButtonBox* buttons = AddDialogButtons(this, Qt::Vertical);
 
     auto* layout = new QHBoxLayout(this);
     layout->addWidget(group, 1);

@@ -3,7 +3,15 @@
 // the question whether a Multiple Open job opens a browser window. Both run
 // modally, keep their placement and show their help topic from Help.
 
+#include <Qt>
+
 #include "platform/ui/Dialog.h"
+
+class QDialogButtonBox;
+
+// The OK (default), Cancel and Help buttons of a dialog, with their ids; Help
+// shows the dialog's own topic.
+QDialogButtonBox* AddDialogButtons(CDialog* dialog, Qt::Orientation orientation);
 
 // "Select New Document Type" (1954): one radio button per type that File >
 // New makes; m_nType is the chosen template id (101 image unless changed).

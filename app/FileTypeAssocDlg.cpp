@@ -10,9 +10,9 @@
 #include <QVBoxLayout>
 #include <string>
 
+#include "app/AppDialogs.h"
 #include "app/MainFrame.h"
 #include "common/FileTypes.h"
-#include "common/help/ui/HelpViewer.h"
 #include "common/ui/DialogPlacement.h"
 #include "resources/Resource.h"
 
@@ -41,15 +41,7 @@ C_FileTypeAssocDlg::C_FileTypeAssocDlg(QWidget* parent) : CDialog(IDD_FILE_TYPES
     uncheckAll->setAutoDefault(false);
     connect(uncheckAll, &QPushButton::clicked, this, [this] { SetAllChecks(false); });
 
-    auto* box = new QDialogButtonBox(Qt::Vertical, this);
-    QPushButton* ok = box->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-    SetDlgCtrlID(ok, IDC_OK);
-    ok->setDefault(true);
-    SetDlgCtrlID(box->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole), IDC_CANCEL);
-    QPushButton* help = box->addButton(QStringLiteral("Help"), QDialogButtonBox::HelpRole);
-    SetDlgCtrlID(help, ID_HELP);
-    help->setAutoDefault(false);
-    connect(help, &QPushButton::clicked, this, [] { ShowHelpContext(static_cast<int>(IDD_FILE_TYPES)); });
+    QDialogButtonBox* box = AddDialogButtons(this, Qt::Vertical);
 
     auto* buttons = new QVBoxLayout;
     buttons->addWidget(box);

@@ -13,10 +13,10 @@
 #include <QVBoxLayout>
 #include <string>
 
+#include "app/AppDialogs.h"
 #include "app/MainFrame.h"
 #include "common/Numbers.h"
 #include "common/Settings.h"
-#include "common/help/ui/HelpViewer.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/SpinButton.h"
 #include "resources/Resource.h"
@@ -71,20 +71,6 @@ void CheckRadio(QButtonGroup* group, int value) {
     for (QAbstractButton* button : group->buttons())
         button->setChecked(group->id(button) == value);
     group->setExclusive(true);
-}
-
-QDialogButtonBox* AddDialogButtons(CDialog* dialog, Qt::Orientation orientation) {
-    auto* box = new QDialogButtonBox(orientation, dialog);
-    QPushButton* ok = box->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-    SetDlgCtrlID(ok, IDC_OK);
-    ok->setDefault(true);
-    SetDlgCtrlID(box->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole), IDC_CANCEL);
-    QPushButton* help = box->addButton(QStringLiteral("Help"), QDialogButtonBox::HelpRole);
-    SetDlgCtrlID(help, ID_HELP);
-    help->setAutoDefault(false);
-    const int topic = static_cast<int>(dialog->GetTemplateId());
-    QObject::connect(help, &QPushButton::clicked, dialog, [topic] { ShowHelpContext(topic); });
-    return box;
 }
 
 }  // namespace

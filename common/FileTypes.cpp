@@ -202,16 +202,7 @@ bool ReadTextFile(const std::filesystem::path& path, std::string& text) {
 bool ReplaceTextFile(const std::filesystem::path& path, const std::string& text) {
     std::error_code ec;
     std::filesystem::create_directories(path.parent_path(), ec);
-    try {
-        CAtomicFile file;
-        if (!file.Open(path, CFile::modeCreate | CFile::modeWrite))
-            return false;
-        file.Write(text.data(), static_cast<UINT>(text.size()));
-        file.Close();
-        return true;
-    } catch (...) {
-        return false;
-    }
+    return WriteWholeFile(path, text);
 }
 
 struct TypeState {

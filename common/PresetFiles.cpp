@@ -67,20 +67,6 @@ bool ScanInts(const std::string& line, int* values, int n) {
     return true;
 }
 
-// Writes the text whole through a temporary file renamed over the target.
-bool WriteWholeFile(const std::filesystem::path& path, const std::string& text) {
-    try {
-        CAtomicFile file;
-        if (!file.Open(path, CFile::modeCreate | CFile::modeWrite))
-            return false;
-        file.Write(text.data(), static_cast<UINT>(text.size()));
-        file.Close();
-        return true;
-    } catch (...) {
-        return false;
-    }
-}
-
 void NormaliseRange(LevelsRange& r) {
     ClampLong(r.low, 0, 253);
     ClampLong(r.high, 2, 255);

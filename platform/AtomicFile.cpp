@@ -170,3 +170,16 @@ void CAtomicFile::Abort() {
         m_tempPath.clear();
     }
 }
+
+bool WriteWholeFile(const std::filesystem::path& path, const std::string& bytes) {
+    try {
+        CAtomicFile file;
+        if (!file.Open(path, CFile::modeCreate | CFile::modeWrite))
+            return false;
+        file.Write(bytes.data(), static_cast<UINT>(bytes.size()));
+        file.Close();
+        return true;
+    } catch (...) {
+        return false;
+    }
+}

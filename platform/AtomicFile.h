@@ -4,6 +4,8 @@
 // over the target. Abort, a failed Close, or destruction without Close remove
 // the temporary file and leave the target as it was.
 
+#include <string>
+
 #include "platform/File.h"
 
 class CAtomicFile : public CFile {
@@ -32,3 +34,7 @@ private:
     std::filesystem::path m_targetPath;  // a symbolic link's destination is replaced, not the link
     std::filesystem::path m_tempPath;
 };
+
+// Writes the bytes as the whole file through a CAtomicFile: the target is
+// replaced whole or stays as it was. False on any failure; never throws.
+bool WriteWholeFile(const std::filesystem::path& path, const std::string& bytes);
