@@ -28,19 +28,6 @@ using apptest::WhenModal;
 constexpr const char* kOther = "Viewer.Picture";
 constexpr const char* kUs = "Quorvist.Image";
 
-std::string Owner(const char* ext) {
-    std::string owner = "<none>";
-    RegQueryString(HKEY_CLASSES_ROOT, ext, "", owner);
-    return owner;
-}
-
-std::vector<std::string> OpenWith(const char* ext) {
-    std::vector<std::string> names;
-    for (const RegValue& value : RegEnumValues(HKEY_CLASSES_ROOT, std::string(ext) + "\\OpenWithProgids"))
-        names.push_back(value.name);
-    return names;
-}
-
 void Own(const char* ext, const char* progId, std::vector<const char*> listed = {}) {
     ASSERT_TRUE(RegSetString(HKEY_CLASSES_ROOT, ext, "", progId));
     for (const char* id : listed)

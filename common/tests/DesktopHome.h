@@ -17,7 +17,9 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
+#include "platform/Registry.h"
 #include "platform/testing/TestEnv.h"
 
 class DesktopHome {
@@ -97,3 +99,18 @@ private:
     std::filesystem::path m_dataDirs;
     std::filesystem::path m_configDirs;
 };
+
+// The ProgID that owns the extension in the registry ("<none>" without a key).
+inline std::string Owner(const char* ext) {
+    std::string owner = "<none>";
+    RegQueryString(HKEY_CLASSES_ROOT, ext, "", owner);
+    return owner;
+}
+
+// The ProgIDs listed under the extension's open-with key.
+inline std::vector<std::string> OpenWith(const char* ext) {
+    std::vector<std::string> names;
+    for (const RegValue& value : RegEnumValues(HKEY_CLASSES_ROOT, std::string(ext) + "\\OpenWithProgids"))
+        names.push_back(value.name);
+    return names;
+}

@@ -27,19 +27,6 @@ void MakeCoreApp() {
     new QCoreApplication(argc, argv);  // lives until exit
 }
 
-std::string Owner(const char* ext) {
-    std::string owner = "<none>";
-    RegQueryString(HKEY_CLASSES_ROOT, ext, "", owner);
-    return owner;
-}
-
-std::vector<std::string> OpenWith(const char* ext) {
-    std::vector<std::string> names;
-    for (const RegValue& value : RegEnumValues(HKEY_CLASSES_ROOT, std::string(ext) + "\\OpenWithProgids"))
-        names.push_back(value.name);
-    return names;
-}
-
 void SetOwner(const char* ext, const char* progId) {
     ASSERT_TRUE(RegSetString(HKEY_CLASSES_ROOT, ext, "", progId));
 }
