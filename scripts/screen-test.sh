@@ -2,8 +2,8 @@
 # Starts the real Quorvist twice on a virtual X display with a fresh profile
 # (the driver stores drawing colours and a tool in it) and checks its window
 # through the screen driver (menu bar, tool bars, colour bar, Draw Options bar
-# and its change on picking the Paint Brush, status bar, closing, placement
-# and bars restored on the second start).
+# and its change on picking the Paint Brush, the file dialog's preview, status
+# bar, closing, placement and bars restored on the second start).
 #   scripts/screen-test.sh <Quorvist> <qv_screen_driver>
 set -euo pipefail
 program="$(realpath "$1")"

@@ -1,7 +1,8 @@
 // Drives the real program on an X display the way a user would: starts it,
 // waits for its main window, checks pixels of the menu bar, the tool bars,
 // the colour bar, the Draw Options bar and the status bar, picks the Paint
-// Brush on the "Draw" bar, moves the window, closes it with the window
+// Brush on the "Draw" bar, opens the file dialog from the "Main" bar and sees
+// a picture chosen in its list in the preview, moves the window, closes it with the window
 // manager's close request, and starts it again to see that it comes back
 // where it was left with the same bars. Exit code 0 when every check passes.
 //
@@ -13,6 +14,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/keysym.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
@@ -109,6 +111,49 @@ constexpr int kStoredTool = 300;
 constexpr int kZoomButton = 4;
 constexpr int kPaintBrushButton = 14;
 
+// The folder of the picture the open dialog previews: beside the profile.
+std::string PictureFolder() {
+    const char* folder = std::getenv("QUORVISTA_REGISTRY");
+    return std::string(folder ? folder : ".") + "-pictures";
+}
+
+// A 48 x 48 24-bit BMP of one colour no bar shows; false when it cannot be written.
+constexpr unsigned kPictureColour = 0xFF00FF;
+constexpr const char* kPictureName = "m.bmp";
+bool WritePicture() {
+    mkdir(PictureFolder().c_str(), 0700);
+    FILE* file = std::fopen((PictureFolder() + "/" + kPictureName).c_str(), "wb");
+    if (!file)
+        return false;
+    const int side = 48, row = side * 3, size = 54 + row * side;
+    auto put = [file](unsigned value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            std::fputc(static_cast<int>((value >> (8 * i)) & 0xFF), file);
+    };
+    std::fputc('B', file);
+    std::fputc('M', file);
+    put(static_cast<unsigned>(size), 4);
+    put(0, 4);
+    put(54, 4);
+    put(40, 4);
+    put(side, 4);
+    put(side, 4);
+    put(1, 2);
+    put(24, 2);
+    put(0, 4);
+    put(static_cast<unsigned>(row * side), 4);
+    put(2835, 4);
+    put(2835, 4);
+    put(0, 4);
+    put(0, 4);
+    for (int i = 0; i < side * side; ++i) {
+        std::fputc(static_cast<int>(kPictureColour & 0xFF), file);
+        std::fputc(static_cast<int>((kPictureColour >> 8) & 0xFF), file);
+        std::fputc(static_cast<int>(kPictureColour >> 16), file);
+    }
+    return std::fclose(file) == 0;
+}
+
 // Writes the profile's hive before the first start; false when there is no
 // profile folder or it already holds a hive (never overwritten).
 bool StoreProfile() {
@@ -129,6 +174,8 @@ bool StoreProfile() {
     std::fprintf(file, "K \"%s\\\\Draw Options\"\nV \"TrueColors\" sz \"%s\"\n", profile, colours.c_str());
     std::fprintf(file, "K \"%s\\\\Tools\"\nV \"CurrentTool\" dword %02x%02x0000\n", profile,
                  kStoredTool & 0xFF, (kStoredTool >> 8) & 0xFF);
+    // The open dialog starts in the folder of the picture the driver makes.
+    std::fprintf(file, "K \"%s\\\\File\"\nV \"OpenDir\" sz \"%s/\"\n", profile, PictureFolder().c_str());
     return std::fclose(file) == 0;
 }
 
@@ -278,6 +325,47 @@ bool FindDrawButton(const Shot& shot, int index, int& cx, int& cy) {
     return false;
 }
 
+// The centre of the index-th button (0 first) of the "Main" bar, the first
+// row of buttons below the menu bar, found as runs of columns that differ
+// from the bar's face.
+bool FindMainButton(const Shot& shot, int index, int& cx, int& cy) {
+    const int top = 26, bottom = std::min(shot.height, 52), x0 = 2, x1 = std::min(shot.width, 400);
+    if (bottom <= top)
+        return false;
+    std::vector<unsigned> face;
+    for (int y = top; y < bottom; ++y) {
+        std::map<unsigned, int> counts;
+        for (int x = x0; x < x1; ++x)
+            ++counts[shot.At(x, y)];
+        face.push_back(std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
+                           return a.second < b.second;
+                       })->first);
+    }
+    std::vector<std::pair<int, int>> runs;
+    for (int x = x0; x < x1; ++x) {
+        bool differs = false;
+        for (int y = top; y < bottom && !differs; ++y)
+            differs = shot.At(x, y) != face[static_cast<std::size_t>(y - top)];
+        if (!differs)
+            continue;
+        if (!runs.empty() && x - runs.back().second <= 3)
+            runs.back().second = x;
+        else
+            runs.emplace_back(x, x);
+    }
+    int seen = 0;
+    for (const auto& [first, last] : runs) {
+        if (last - first < 8)
+            continue;
+        if (seen++ == index) {
+            cx = (first + last) / 2;
+            cy = (top + bottom) / 2;
+            return true;
+        }
+    }
+    return false;
+}
+
 // Xlib's own handler ends the driver on the first error (a window that went
 // between two requests), leaving the program running unchecked: count instead.
 int g_xErrors = 0;
@@ -381,6 +469,29 @@ public:
             XSendEvent(dpy_, window, True, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &event);
             XSync(dpy_, False);
         }
+    }
+
+    // A key with its modifiers, pressed and released in the window.
+    void Key(Window window, KeySym symbol, unsigned state = 0) {
+        const KeyCode code = XKeysymToKeycode(dpy_, symbol);
+        for (int type : {KeyPress, KeyRelease}) {
+            XEvent event{};
+            event.xkey.type = type;
+            event.xkey.window = window;
+            event.xkey.root = DefaultRootWindow(dpy_);
+            event.xkey.subwindow = None;
+            event.xkey.time = CurrentTime;
+            event.xkey.state = state;
+            event.xkey.keycode = code;
+            event.xkey.same_screen = True;
+            XSendEvent(dpy_, window, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, &event);
+            XSync(dpy_, False);
+        }
+    }
+    // Types lower-case letters, digits and dots.
+    void Type(Window window, const char* text) {
+        for (const char* c = text; *c; ++c)
+            Key(window, *c == '.' ? XK_period : static_cast<KeySym>(*c));
     }
 
     // What the close box of a window manager sends.
@@ -525,6 +636,95 @@ void CheckStarted(Window window, const Child& child, const char* run) {
 
 }  // namespace
 
+// The list row shown in the selection colour (a saturated blue band at least
+// 100 pixels wide) in the left part of a dialog; false when there is none.
+bool FindSelectedRow(const Shot& shot, int& cx, int& cy) {
+    int first = -1, last = -1, left = 0, right = 0;
+    for (int y = 0; y < shot.height * 4 / 5; ++y) {
+        int count = 0, x0 = shot.width, x1 = 0;
+        for (int x = 0; x < shot.width * 3 / 5; ++x) {
+            const unsigned rgb = shot.At(x, y);
+            const int r = static_cast<int>(rgb >> 16), b = static_cast<int>(rgb & 0xFF);
+            if (b > 150 && b - r > 80) {
+                ++count;
+                x0 = std::min(x0, x);
+                x1 = std::max(x1, x);
+            }
+        }
+        if (count < 100)
+            continue;
+        if (first < 0) {
+            first = y;
+            left = x0;
+            right = x1;
+        }
+        last = y;
+    }
+    if (first < 0)
+        return false;
+    cx = (left + right) / 2;
+    cy = (first + last) / 2;
+    return true;
+}
+
+// File > Open from the Main bar's Open button: the dialog starts in the
+// stored folder, typing the picture's name shows the picture in the preview,
+// and Escape closes the dialog without opening anything.
+void CheckOpenDialogPreview(XDisplay& display, Child& child, Window window, const Shot& shot) {
+    int x = 0, y = 0;
+    const bool found = FindMainButton(shot, 1, x, y);
+    Check(found, "first start: the Main bar shows the Open button");
+    if (!found)
+        return;
+    display.Click(window, x, y);
+    Window dialog = 0;
+    auto end = Clock::now() + std::chrono::seconds(30);
+    while (!dialog && Clock::now() < end && !child.Poll()) {
+        dialog = display.FindWindow("Open");
+        if (!dialog)
+            Sleep(100);
+    }
+    Check(dialog != 0, "first start: the Open button opens the file dialog");
+    if (!dialog)
+        return;
+    Shot preview = display.Grab(dialog);
+    for (end = Clock::now() + std::chrono::seconds(10); preview.pixels.empty() && Clock::now() < end;) {
+        Sleep(100);
+        preview = display.Grab(dialog);
+    }
+    Sleep(500);  // the name field takes keys once the dialog is up
+    // Typing the name selects the file in the list; a click on its row makes
+    // it the current file, as a user picks it.
+    display.Type(dialog, kPictureName);
+    int rowX = 0, rowY = 0;
+    for (end = Clock::now() + std::chrono::seconds(10); Clock::now() < end; Sleep(250)) {
+        preview = display.Grab(dialog);
+        if (FindSelectedRow(preview, rowX, rowY))
+            break;
+    }
+    Check(rowX > 0, "first start: typing the name selects the picture in the file list");
+    // Escape closes the name's completion list first (a click would only close it).
+    display.Key(dialog, XK_Escape);
+    Sleep(300);
+    if (rowX > 0)
+        display.Click(dialog, rowX, rowY);
+    int count = 0;
+    for (end = Clock::now() + std::chrono::seconds(30); Clock::now() < end; Sleep(250)) {
+        preview = display.Grab(dialog);
+        count = CountColour(preview, 0, 0, preview.width, preview.height, kPictureColour);
+        if (count >= 400)
+            break;
+    }
+    Keep(preview, "open-dialog");
+    Check(count >= 400, "first start: the file dialog previews the picture chosen in its list (" +
+                            std::to_string(count) + " pixels of its colour)");
+    display.Key(dialog, XK_Escape);
+    bool gone = false;
+    for (end = Clock::now() + std::chrono::seconds(30); !gone && Clock::now() < end; Sleep(100))
+        gone = display.FindWindow("Open") == 0;
+    Check(gone, "first start: Escape closes the file dialog");
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s <program>\n", argv[0]);
@@ -538,7 +738,7 @@ int main(int argc, char** argv) {
     const Rect placed{37, 41, 720, 540};
     // Without a profile folder (a driver run on its own) only the bars of
     // every start are checked.
-    const bool stored = StoreProfile();
+    const bool stored = StoreProfile() && WritePicture();
     auto allBarsShow = [stored](const Shot& shot) {
         return BarsShow(shot) && (!stored || (ColourBarDocked(shot) && OptionsBarShows(shot)));
     };
@@ -581,6 +781,7 @@ int main(int argc, char** argv) {
             Check(DifferentPixels(first, picked, zoom) >= 20 && DifferentPixels(first, picked, brush) >= 20,
                   "first start: the stored Zoom tool was checked and the Paint Brush takes the check");
         }
+        CheckOpenDialogPreview(display, child, window, first);
     }
     display.MoveResize(window, placed);
     Shot moved;
