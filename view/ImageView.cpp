@@ -59,7 +59,10 @@ CKZRView::CKZRView() {
 CKZRView::~CKZRView() {
     // The layers-as-animation playback of this view stops here when it joins.
     CancelBandRedraw();
-    GetImageViewHost().OnImageViewClosing(this);
+    // Inside a frame that is itself going (its window already torn down) the
+    // main frame has dropped the window and must not look at it again.
+    if (GetParentFrame())
+        GetImageViewHost().OnImageViewClosing(this);
 }
 
 CKZRDoc* CKZRView::GetDocument() const {

@@ -3,12 +3,14 @@
 #include <QCoreApplication>
 #include <QImage>
 #include <QMdiArea>
+#include <QTest>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "document/ImageLayer.h"
 #include "formats/FormatResults.h"
+#include "platform/ui/CmdTarget.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/MDIFrame.h"
 #include "view/ChildFrame.h"
@@ -217,6 +219,43 @@ TEST_F(ImageDocTest, DeleteMovesTheFileToTheTrashAfterTheSaveQuestion) {
     doc->OnFileDelete();
     EXPECT_FALSE(fs::exists(path));
     EXPECT_TRUE(docTemplate.GetDocuments().empty());
+}
+
+// A mail program on the PATH that writes down its arguments.
+TEST_F(ImageDocTest, SendAttachesTheFileThroughXdgEmailAndIsOffWithoutIt) {
+    const fs::path bin = env.Dir("bin");
+    const fs::path record = env.Root() / "mail-args.txt";
+    const std::string oldPath = ::getenv("PATH") ? ::getenv("PATH") : "";
+    ::setenv("PATH", bin.string().c_str(), 1);
+    CKZRDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(WritePicture("mail me.bmp").string()));
+    doc.SetPathName(WritePicture("mail me.bmp").string(), false);
+    struct Probe : CCmdUI {
+        using CCmdUI::CCmdUI;
+        void Enable(BOOL on) override { enabled = on; }
+        BOOL enabled = -1;
+    };
+    Probe noMailer(57612);
+    EXPECT_TRUE(doc.OnCmdMsg(57612, CN_UPDATE_COMMAND_UI, &noMailer));
+    EXPECT_EQ(noMailer.enabled, FALSE);
+
+    {
+        std::ofstream script(bin / "xdg-email");
+        script << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" << record.string()
+               << ".part'\n"
+               << "/bin/mv '" << record.string() << ".part' '" << record.string() << "'\n";
+    }
+    fs::permissions(bin / "xdg-email", fs::perms::owner_all);
+    Probe withMailer(57612);
+    EXPECT_TRUE(doc.OnCmdMsg(57612, CN_UPDATE_COMMAND_UI, &withMailer));
+    EXPECT_EQ(withMailer.enabled, TRUE);
+    doc.OnFileSendMail();
+    for (int i = 0; i < 200 && !fs::exists(record); ++i)
+        QTest::qWait(10);
+    ::setenv("PATH", oldPath.c_str(), 1);
+    ASSERT_TRUE(fs::exists(record));
+    // One argument each, the blank in the name kept: no shell split it.
+    EXPECT_EQ(ReadAll(record), "--attach\n" + doc.GetPathName() + "\n");
 }
 
 }  // namespace
