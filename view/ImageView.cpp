@@ -25,6 +25,9 @@ constexpr int kTimerMouseHeld = 2;
 constexpr int kTimerBandRedraw = 3;
 constexpr int kBandRowsPerStep = 400;
 constexpr LONG kBandDone = 3000000;
+constexpr UINT kCmdAutoFit = 1026;
+constexpr UINT kCmdZoomOut = 1028;
+constexpr UINT kCmdZoomIn = 1029;
 
 // Division rounding toward minus infinity (snapping negative offsets).
 int FloorDiv(int a, int b) {
@@ -54,6 +57,17 @@ CKZRView::CKZRView() {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
     SetMessageHandler(this, WM_TIMER, [this](WPARAM id, LPARAM) { return OnTimer(id); });
+    SetMessageHandler(this, WM_USER, [](WPARAM, LPARAM) { return LRESULT(0); });
+    OnCommandId(516, [] {});
+    OnCommandId(kCmdAutoFit, [this] { AutoFitFrame(TRUE); });
+    OnUpdateCommandUI(kCmdAutoFit, [this](CCmdUI* ui) {
+        auto* frame = dynamic_cast<CMDIChildWnd*>(GetParentFrame());
+        const QMdiSubWindow* sub = frame ? frame->GetSubWindow() : nullptr;
+        ui->Enable(sub && !sub->isMaximized() && !sub->isMinimized());
+    });
+    OnCommandId(kCmdZoomOut, [this] { SetZoomLevel(m_nZoom - 1, FALSE); });
+    OnCommandId(kCmdZoomIn, [this] { SetZoomLevel(m_nZoom + 1, FALSE); });
+    // Edit > Copy (57634) joins with the clipboard operations of the view.
 }
 
 CKZRView::~CKZRView() {

@@ -87,6 +87,17 @@ TEST_F(ImageViewTest, ZoomKeepsThePixelUnderTheCentre) {
     EXPECT_EQ(view->GetScrollPosition().y % 3, 0);
 }
 
+TEST_F(ImageViewTest, KeypadCommandsZoomOneLevelAtTheCentre) {
+    Show(1000, 800, RGB(0, 0, 0));
+    const POINT before = LayerAt(ClientCentre());
+    EXPECT_TRUE(view->OnCmdMsg(1029, CN_COMMAND, nullptr));
+    EXPECT_EQ(view->GetZoomLevel(), 2);
+    EXPECT_EQ(LayerAt(ClientCentre()).x, before.x);
+    EXPECT_TRUE(view->OnCmdMsg(1028, CN_COMMAND, nullptr));
+    EXPECT_TRUE(view->OnCmdMsg(1028, CN_COMMAND, nullptr));
+    EXPECT_EQ(view->GetZoomLevel(), 0);
+}
+
 TEST_F(ImageViewTest, ConversionsFollowScrollZoomAndLayerPosition) {
     Show(1000, 800, RGB(0, 0, 0));
     view->SetZoomLevel(-1, FALSE);
