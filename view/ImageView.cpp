@@ -4,6 +4,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QResizeEvent>
+#include <QStyle>
 #include <algorithm>
 
 #include "common/imaging/OffscreenBuffers.h"
@@ -477,10 +478,14 @@ void CKZRView::AutoFitFrame(BOOL moveAllowed) {
         return;
     const SIZE total = GetTotalSize();
     const SIZE unit = GetScrollUnits();
-    // The frame's parts beside the view stay; the view grows to the scroll area.
-    const QSize extra = sub->size() - size();
-    int width = total.cx * unit.cx + extra.width();
-    int height = total.cy * unit.cy + extra.height();
+    // The sub-window's border and title and the frame's rulers stay; the view
+    // grows to the scroll area. Taken from the style: before the first show
+    // the window's sizes are not laid out yet.
+    const int border = sub->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, sub);
+    const int title = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub);
+    const int rulers = m_bRulers ? CChildFrame::kRulerSize : 0;
+    int width = total.cx * unit.cx + 2 * border + rulers;
+    int height = total.cy * unit.cy + title + border + rulers;
     QRect geometry = sub->geometry();
     const QRect room = area->viewport()->rect();
     auto fit = [moveAllowed](int& pos, int& length, int low, int high) {
