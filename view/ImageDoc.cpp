@@ -161,10 +161,24 @@ BOOL CKZRDoc::DoSave(const std::string* path, BOOL replace) {
         if (!chosen)
             return FALSE;
     }
+    // A copy leaves the document as it was: its file, its name and whether
+    // its changes still wait to be saved.
+    const std::string oldFile = m_pLayeredImage ? m_pLayeredImage->GetFileName() : std::string();
+    const std::string oldPath = m_strPathName;
+    const std::string oldTitle = m_strTitle;
+    const bool wasModified = IsModified();
     bool saved = false;
     {
         WaitCursorScope wait;
         saved = OnSaveDocument(name);
+    }
+    if (!replace) {
+        if (m_pLayeredImage)
+            m_pLayeredImage->SetFileName(oldFile);
+        m_strPathName = oldPath;
+        if (m_strTitle != oldTitle)
+            SetTitle(oldTitle);
+        SetModifiedFlag(wasModified);
     }
     // A failed save removes nothing: the file of that name may be the one
     // the user had, and the writer never replaces it with a broken one.

@@ -131,6 +131,24 @@ TEST_F(ImageDocTest, SavingTakesTheChosenNameAndAFailureShows42502) {
     EXPECT_EQ(doc->GetPathName(), host.answer);  // unchanged
 }
 
+TEST_F(ImageDocTest, ACopyLeavesTheDocumentsFileNameAndChangesAlone) {
+    auto doc = MakeDoc(8, 6, RGB(200, 100, 0));
+    host.answer = (env.Dir("out") / "mine.bmp").string();
+    ASSERT_TRUE(doc->DoSave(nullptr, TRUE));
+    doc->SetModifiedFlag(true);
+    const std::string title = doc->GetTitle();
+    const std::string file = doc->GetLayeredImage()->GetFileName();
+
+    // Without an extension the copy takes the format's.
+    const std::string copy = (env.Dir("tmp") / "copy").string();
+    EXPECT_TRUE(doc->DoSave(&copy, FALSE));
+    EXPECT_TRUE(fs::exists(copy + ".bmp"));
+    EXPECT_EQ(doc->GetPathName(), host.answer);
+    EXPECT_EQ(doc->GetTitle(), title);
+    EXPECT_EQ(doc->GetLayeredImage()->GetFileName(), file);
+    EXPECT_TRUE(doc->IsModified());
+}
+
 TEST_F(ImageDocTest, ADeclinedSaveIsQuietAndLeavesTheFileOfThatNameAlone) {
     // Two layers into a one-image format: the flatten question is answered No.
     auto doc = MakeDoc(8, 6, RGB(200, 100, 0));
