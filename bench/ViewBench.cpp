@@ -48,6 +48,10 @@ struct ViewFixture {
             bits[i] = static_cast<BYTE>(RandomInt(256));
         doc = std::make_unique<CKZRDoc>();
         doc->SetFromImage(&picture, 72.0, 0, nullptr);
+        // Idle time has flushed the new picture's redraw before anyone scrolls.
+        C_LayeredImage* image = doc->GetLayeredImage();
+        for (int band = 0; band < 100 && image->HasPendingRedraw(); ++band)
+            image->FlushPendingRedraw(FALSE);
         view = std::make_unique<CKZRView>();
         doc->AddView(view.get());
         view->resize(kViewWidth, kViewHeight);
@@ -57,16 +61,12 @@ struct ViewFixture {
         view->resize(2 * kViewWidth - client.right, 2 * kViewHeight - client.bottom);
         target = QImage(view->size(), QImage::Format_RGB32);
     }
-    ~ViewFixture() {
-        doc->RemoveView(view.get());
-        view.reset();
-        doc.reset();
-    }
 };
 
+// Kept to the end of the process: Qt's own clean-up runs after static destructors.
 ViewFixture& Fixture() {
-    static ViewFixture fixture;
-    return fixture;
+    static ViewFixture* fixture = new ViewFixture;
+    return *fixture;
 }
 
 // Frames per second of the repaint and of the memcpy of a frame.
