@@ -1,6 +1,7 @@
 #include "view/ImageView.h"
 
 #include <QCursor>
+#include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QResizeEvent>
@@ -27,6 +28,7 @@ constexpr int kTimerBandRedraw = 3;
 constexpr int kBandRowsPerStep = 400;
 constexpr LONG kBandDone = 3000000;
 constexpr UINT kCmdAutoFit = 1026;
+constexpr UINT kCmdEditClear = 575;
 constexpr UINT kCmdZoomOut = 1028;
 constexpr UINT kCmdZoomIn = 1029;
 
@@ -252,6 +254,87 @@ int CKZRView::CanvasToClientX(int x) const {
 
 int CKZRView::CanvasToClientY(int y) const {
     return Scale(y) - GetScrollOffset().y + GetCenterOffset().y;
+}
+
+POINT CKZRView::GetSelectionOffset() const {
+    C_LayeredImage* image = GetLayeredImage();
+    return image ? image->GetSelectionOffset() : POINT{0, 0};
+}
+
+POINT CKZRView::GetMaskOffset() const {
+    C_LayeredImage* image = GetLayeredImage();
+    return image ? image->GetActiveLayer()->GetMaskOffset() : POINT{0, 0};
+}
+
+int CKZRView::ClientToSelectionX(int x) const {
+    return Unscale(x + GetScrollOffset().x - GetCenterOffset().x) - GetSelectionOffset().x;
+}
+
+int CKZRView::ClientToSelectionY(int y) const {
+    return Unscale(y + GetScrollOffset().y - GetCenterOffset().y) - GetSelectionOffset().y;
+}
+
+int CKZRView::SelectionToClientX(int x) const {
+    return Scale(x + GetSelectionOffset().x) - GetScrollOffset().x + GetCenterOffset().x;
+}
+
+int CKZRView::SelectionToClientY(int y) const {
+    return Scale(y + GetSelectionOffset().y) - GetScrollOffset().y + GetCenterOffset().y;
+}
+
+namespace {
+void Shift(POINT& p, POINT by) {
+    p.x += by.x;
+    p.y += by.y;
+}
+void Shift(RECT& r, POINT by) {
+    r.left += by.x;
+    r.right += by.x;
+    r.top += by.y;
+    r.bottom += by.y;
+}
+POINT Less(POINT a, POINT b) {
+    return {a.x - b.x, a.y - b.y};
+}
+}  // namespace
+
+void CKZRView::LayerToSelectionPoint(POINT& point) const {
+    Shift(point, Less(GetLayerPosition(), GetSelectionOffset()));
+}
+
+void CKZRView::SelectionToLayerPoint(POINT& point) const {
+    Shift(point, Less(GetSelectionOffset(), GetLayerPosition()));
+}
+
+void CKZRView::LayerToSelectionRect(RECT& rect) const {
+    Shift(rect, Less(GetLayerPosition(), GetSelectionOffset()));
+}
+
+void CKZRView::SelectionToLayerRect(RECT& rect) const {
+    Shift(rect, Less(GetSelectionOffset(), GetLayerPosition()));
+}
+
+void CKZRView::LayerToMaskPoint(POINT& point) const {
+    Shift(point, Less(GetLayerPosition(), GetMaskOffset()));
+}
+
+void CKZRView::MaskToLayerPoint(POINT& point) const {
+    Shift(point, Less(GetMaskOffset(), GetLayerPosition()));
+}
+
+void CKZRView::LayerToMaskRect(RECT& rect) const {
+    Shift(rect, Less(GetLayerPosition(), GetMaskOffset()));
+}
+
+void CKZRView::MaskToLayerRect(RECT& rect) const {
+    Shift(rect, Less(GetMaskOffset(), GetLayerPosition()));
+}
+
+void CKZRView::ScreenToScrolledClient(POINT& point, BOOL addScroll) const {
+    const QPoint at = mapFromGlobal(QPoint(point.x, point.y));
+    point = {at.x(), at.y()};
+    if (addScroll)
+        Shift(point, GetScrollOffset());
 }
 
 void CKZRView::ClientToLayerPoint(POINT& point) const {
@@ -525,6 +608,26 @@ void CKZRView::resizeEvent(QResizeEvent* event) {
     if (GetLayeredImage())
         UpdateScrollSizes();
     update();
+}
+
+void CKZRView::keyPressEvent(QKeyEvent* event) {
+    // While a mouse drag runs keys never reach the default handling: the
+    // drags join with the mouse tools.
+    const int key = event->key();
+    if ((key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt) && !event->isAutoRepeat())
+        UpdateCursor();
+    if (key == Qt::Key_Delete) {
+        if (CFrameWnd* frame = GetParentFrame())
+            frame->OnCmdMsg(kCmdEditClear, CN_COMMAND, nullptr);
+    }
+    CScrollView::keyPressEvent(event);
+}
+
+void CKZRView::keyReleaseEvent(QKeyEvent* event) {
+    const int key = event->key();
+    if ((key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt) && !event->isAutoRepeat())
+        UpdateCursor();
+    CScrollView::keyReleaseEvent(event);
 }
 
 // ---- Band redraw ----

@@ -99,6 +99,22 @@ public:
     void CanvasToScrolledClientPoint(POINT& point) const;
     void LayerToClientRect(RECT& rect) const;
     void CanvasToClientRect(RECT& rect) const;
+    // Selection space (canvas less the selection offset) and mask space
+    // (canvas less the active layer's mask offset).
+    int ClientToSelectionX(int x) const;
+    int ClientToSelectionY(int y) const;
+    int SelectionToClientX(int x) const;
+    int SelectionToClientY(int y) const;
+    void LayerToSelectionPoint(POINT& point) const;
+    void SelectionToLayerPoint(POINT& point) const;
+    void LayerToSelectionRect(RECT& rect) const;
+    void SelectionToLayerRect(RECT& rect) const;
+    void LayerToMaskPoint(POINT& point) const;
+    void MaskToLayerPoint(POINT& point) const;
+    void LayerToMaskRect(RECT& rect) const;
+    void MaskToLayerRect(RECT& rect) const;
+    // A screen point in client coordinates, plus the scroll offset when asked.
+    void ScreenToScrolledClient(POINT& point, BOOL addScroll) const;
     // In place to layer coordinates; TRUE when inside the active layer's
     // image (and, with visibleOnly, inside the client area too).
     BOOL ClientToImage(POINT& point, BOOL visibleOnly) const;
@@ -154,6 +170,8 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
 
 private:
     LRESULT OnTimer(WPARAM id);
@@ -161,6 +179,8 @@ private:
     int Scale(int v) const;
     int Unscale(int v) const;
     POINT GetLayerPosition() const;
+    POINT GetSelectionOffset() const;
+    POINT GetMaskOffset() const;
     BOOL GetCanvasSize(int& width, int& height) const;
 
     BOOL m_bRulers = FALSE;

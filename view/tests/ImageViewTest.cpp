@@ -109,6 +109,20 @@ TEST_F(ImageViewTest, ConversionsFollowScrollZoomAndLayerPosition) {
     EXPECT_EQ(view->LayerToClientX(25), 10);
     EXPECT_EQ(view->CanvasToClientX(30), 10);
 
+    // Selection space: canvas less the selection offset.
+    doc->GetLayeredImage()->SetSelectionOffset({100, 200});
+    EXPECT_EQ(view->ClientToSelectionX(10), 30 - 100);
+    EXPECT_EQ(view->ClientToSelectionY(10), 30 - 200);
+    EXPECT_EQ(view->SelectionToClientX(30 - 100), 10);
+    POINT p0{1, 2};
+    view->LayerToSelectionPoint(p0);
+    EXPECT_EQ(p0.x, 1 + 5 - 100);
+    EXPECT_EQ(p0.y, 2 + 7 - 200);
+    RECT back{p0.x, p0.y, p0.x + 4, p0.y + 4};
+    view->SelectionToLayerRect(back);
+    EXPECT_EQ(back.left, 1);
+    EXPECT_EQ(back.bottom, 6);
+
     view->SetZoomLevel(4, FALSE);
     POINT p{13, 6};
     view->SnapClientPoint(p);
