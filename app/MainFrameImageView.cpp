@@ -41,6 +41,7 @@ public:
         return app ? app->PromptFileName(name, titleId, OFN_HIDEREADONLY | OFN_PATHMUSTEXIST, FALSE, nullptr)
                    : FALSE;
     }
+    int GetCurrentTool() override { return frame->GetCurrentTool(); }
     CMDIFrameWnd* GetMDIFrame() override { return frame; }
 };
 
@@ -123,4 +124,9 @@ bool CMainFrame::IsActiveImageView(const CView* view) const {
 void CMainFrame::InvalidateActiveImage() {
     if (CKZRView* view = GetActiveImageView())
         view->update();
+}
+
+BOOL CMainFrame::FinishActiveModalOperation() {
+    CKZRView* view = GetActiveImageView();
+    return view ? view->FinishModalOperation() : TRUE;
 }

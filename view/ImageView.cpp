@@ -716,6 +716,23 @@ LRESULT CKZRView::OnTimer(WPARAM id) {
     return 0;
 }
 
+BOOL CKZRView::FinishModalOperation() {
+    if (IsBusy())
+        return FALSE;
+    const int tool = GetImageViewHost().GetCurrentTool();
+    C_LayeredImage* image = GetLayeredImage();
+    if (tool != kCmdFreeTransform && tool != kCmdFreeDeform &&
+        (!image || image->GetActiveToolCommand() == 0)) {
+        // The layers-as-animation playback stops and a pending object edit
+        // ends here when they join.
+        return TRUE;
+    }
+    // Applying or discarding the running edit (asked when the frame's
+    // confirm-apply option is on) joins with the modal edits; the playback
+    // stops here when it joins.
+    return TRUE;
+}
+
 // ---- Frame answers ----
 
 void CKZRView::GetStatusValues(POINT& position, SIZE& size) const {

@@ -146,6 +146,10 @@ public:
     BOOL IsBandRedrawPending() const { return m_bBandPending; }
     RECT GetPendingBand() const { return m_pendingBand; }
 
+    // Whether a command may run: FALSE while a preview dialog is open; a
+    // running modal edit is ended first.
+    BOOL FinishModalOperation();
+
     // A modeless preview dialog of the view is open (its sessions set it).
     BOOL IsBusy() const { return m_pSessionDialog != nullptr; }
     void SetSessionDialog(QWidget* dialog) { m_pSessionDialog = dialog; }

@@ -33,6 +33,8 @@ public:
     // The save dialog (titleId 61441 "Save As" or 61444 "Save Copy As") with
     // the proposed name; FALSE when cancelled, else the chosen name.
     virtual BOOL PromptSaveFileName(std::string&, UINT) { return FALSE; }
+    // The tool of the "Draw" bar (302 Free Transform, 670 Free Deform, ...).
+    virtual int GetCurrentTool() { return 0; }
     // The MDI frame whose client area image windows fit into (null: none).
     virtual CMDIFrameWnd* GetMDIFrame() { return nullptr; }
 };

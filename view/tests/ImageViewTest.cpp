@@ -266,6 +266,15 @@ TEST_F(ImageViewTest, BusyBuffersPaintNothing) {
     EXPECT_EQ(view->GetShownImage().pixel(5, 5), qRgb(200, 0, 0));
 }
 
+TEST_F(ImageViewTest, CommandsAreRefusedWhileAPreviewDialogIsOpen) {
+    Show(20, 10, RGB(1, 2, 3));
+    EXPECT_TRUE(view->FinishModalOperation());
+    QWidget dialog;
+    view->SetSessionDialog(&dialog);
+    EXPECT_FALSE(view->FinishModalOperation());
+    view->SetSessionDialog(nullptr);
+}
+
 TEST_F(ImageViewTest, ThePickerReadsTheLayerOrTheBackground) {
     Show(20, 10, RGB(1, 2, 3));
     int index = -1;
