@@ -224,6 +224,26 @@ bool CKZRDoc::SaveModified() {
     }
 }
 
+void* CKZRDoc::GetAnimationPlayback() const {
+    C_LayeredImage* image = GetLayeredImage();
+    return image ? image->GetAnimationPlayback() : nullptr;
+}
+
+BOOL CKZRDoc::PlayAnimation(void* token, C_TimerWindow* window) {
+    C_LayeredImage* image = GetLayeredImage();
+    return image ? image->PlayAnimation(token, window) : FALSE;
+}
+
+BOOL CKZRDoc::OnAnimationTimer(int step) {
+    C_LayeredImage* image = GetLayeredImage();
+    return image ? image->OnAnimationTimer(step) : FALSE;
+}
+
+void CKZRDoc::StopAnimationFor(C_TimerWindow* window) {
+    if (C_LayeredImage* image = GetLayeredImage())
+        image->StopAnimationFor(window);
+}
+
 void CKZRDoc::UpdatePathName() {
     if (m_pLayeredImage)
         m_pLayeredImage->SetDocumentPathName();

@@ -54,6 +54,14 @@ public:
     // first blank, "#", "%", ";", "/" or "\".
     static std::string ProposedSaveName(const std::string& title);
 
+    // Layers played as an animation in a view whose timer 1 drives it.
+    void* GetAnimationPlayback() const;
+    // A non-null token starts the playback in the window, null stops it.
+    BOOL PlayAnimation(void* token, C_TimerWindow* window);
+    // One tick; TRUE when a new frame must be shown.
+    BOOL OnAnimationTimer(int step);
+    void StopAnimationFor(C_TimerWindow* window);
+
     void UpdatePathName();
     void GetPrintPlacement(int placement[6]) const;
     void SetPrintPlacement(const int placement[6]);

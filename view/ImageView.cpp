@@ -23,6 +23,7 @@ namespace {
 constexpr int kZoomMax = 32;
 constexpr int kZoomMin = -30;
 constexpr int kMaxScrollRange = 32000;
+constexpr int kTimerAnimation = 1;
 constexpr int kTimerMouseHeld = 2;
 constexpr int kTimerBandRedraw = 3;
 constexpr int kBandRowsPerStep = 400;
@@ -74,7 +75,8 @@ CKZRView::CKZRView() {
 }
 
 CKZRView::~CKZRView() {
-    // The layers-as-animation playback of this view stops here when it joins.
+    if (CKZRDoc* doc = GetDocument())
+        doc->StopAnimationFor(this);
     CancelBandRedraw();
     // Inside a frame that is itself going (its window already torn down) the
     // main frame has dropped the window and must not look at it again.
@@ -651,7 +653,7 @@ int CKZRView::InvalidateImageRect(const RECT& canvasRect) {
         return 0;
     m_pendingBand = part;
     m_bBandPending = TRUE;
-    return SetTimer(this, kTimerBandRedraw, 20) != 0 ? 1 : 0;
+    return ::SetTimer(this, kTimerBandRedraw, 20) != 0 ? 1 : 0;
 }
 
 void CKZRView::BandRedrawStep() {
@@ -679,7 +681,7 @@ void CKZRView::BandRedrawStep() {
     }
     if (done && m_bBandPending) {
         m_bBandPending = FALSE;
-        KillTimer(this, kTimerBandRedraw);
+        ::KillTimer(this, kTimerBandRedraw);
         if (CKZRDoc* doc = GetDocument())
             doc->EndViewRedraw();
     }
@@ -695,7 +697,7 @@ void CKZRView::CancelBandRedraw() {
     if (!m_bBandPending)
         return;
     m_bBandPending = FALSE;
-    KillTimer(this, kTimerBandRedraw);
+    ::KillTimer(this, kTimerBandRedraw);
     if (CKZRDoc* doc = GetDocument())
         doc->EndViewRedraw();
 }
@@ -704,13 +706,16 @@ LRESULT CKZRView::OnTimer(WPARAM id) {
     switch (id) {
         case kTimerMouseHeld:
             // The zoom tool's and the airbrush's repeat join with the mouse tools.
-            KillTimer(this, kTimerMouseHeld);
+            ::KillTimer(this, kTimerMouseHeld);
             break;
         case kTimerBandRedraw:
             BandRedrawStep();
             break;
+        case kTimerAnimation:
+            if (CKZRDoc* doc = GetDocument(); doc && doc->OnAnimationTimer(1))
+                OnUpdateHint(nullptr, kHintLayersChanged, nullptr);
+            break;
         default:
-            // Timer 1, the layers-as-animation playback, joins with it.
             break;
     }
     return 0;
@@ -731,6 +736,14 @@ BOOL CKZRView::FinishModalOperation() {
     // confirm-apply option is on) joins with the modal edits; the playback
     // stops here when it joins.
     return TRUE;
+}
+
+void CKZRView::SetTimer(int id, int milliseconds) {
+    ::SetTimer(this, static_cast<std::uintptr_t>(id), static_cast<UINT>(std::max(1, milliseconds)));
+}
+
+void CKZRView::KillTimer(int id) {
+    ::KillTimer(this, static_cast<std::uintptr_t>(id));
 }
 
 // ---- Frame answers ----

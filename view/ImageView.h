@@ -10,6 +10,7 @@
 #include <QImage>
 #include <vector>
 
+#include "document/DocumentLinks.h"
 #include "document/ImageWindowAccess.h"
 #include "platform/Win32Types.h"
 #include "platform/gdi/DC.h"
@@ -21,7 +22,7 @@ class CKZRDoc;
 class C_Image;
 class C_LayeredImage;
 
-class CKZRView : public CScrollView, public C_ImageViewAccess {
+class CKZRView : public CScrollView, public C_ImageViewAccess, public C_TimerWindow {
 public:
     CKZRView();
     ~CKZRView() override;
@@ -149,6 +150,11 @@ public:
     // Whether a command may run: FALSE while a preview dialog is open; a
     // running modal edit is ended first.
     BOOL FinishModalOperation();
+
+    // C_TimerWindow: the view's window timers (1 drives the layers played as
+    // an animation).
+    void SetTimer(int id, int milliseconds) override;
+    void KillTimer(int id) override;
 
     // A modeless preview dialog of the view is open (its sessions set it).
     BOOL IsBusy() const { return m_pSessionDialog != nullptr; }

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "document/ImageLayer.h"
+#include "platform/ui/Timers.h"
 #include "view/tests/ViewTestSupport.h"
 
 namespace {
@@ -273,6 +274,26 @@ TEST_F(ImageViewTest, CommandsAreRefusedWhileAPreviewDialogIsOpen) {
     view->SetSessionDialog(&dialog);
     EXPECT_FALSE(view->FinishModalOperation());
     view->SetSessionDialog(nullptr);
+}
+
+TEST_F(ImageViewTest, TheLayersPlayOnTheViewsTimerAndStopWithTheView) {
+    Show(20, 10, RGB(1, 2, 3));
+    C_Image pixels;
+    ASSERT_TRUE(pixels.Create(20, 10, true, nullptr, 0));
+    pixels.FillColor(RGB(9, 9, 9));
+    auto* second = new C_ImageLayer;
+    second->SetOwner(doc->GetLayeredImage());
+    ASSERT_TRUE(second->SetImage(pixels, FALSE, nullptr));
+    doc->GetLayeredImage()->GetLayerList().Add(second);
+
+    int token = 1;
+    EXPECT_TRUE(doc->PlayAnimation(&token, view.get()));
+    EXPECT_NE(doc->GetAnimationPlayback(), nullptr);
+    // Ticks of timer 1 come through the view.
+    EXPECT_EQ(SendMessage(view.get(), WM_TIMER, 1, 0), 0);
+    // A view that goes leaves no timer window behind in the image.
+    view.reset();
+    EXPECT_EQ(doc->GetAnimationPlayback(), nullptr);
 }
 
 TEST_F(ImageViewTest, ThePickerReadsTheLayerOrTheBackground) {
