@@ -16,6 +16,9 @@
 #include "platform/ui/MessageBox.h"
 #include "resources/Resource.h"
 #include "resources/StringTable.h"
+#include "view/ChildFrame.h"
+#include "view/ImageDoc.h"
+#include "view/ImageView.h"
 
 void CQuorvistApp::RegisterCommands() {
     OnCommandId(ID_FILE_NEW, [this] { OnFileNew(); });
@@ -30,9 +33,12 @@ void CQuorvistApp::RegisterCommands() {
 void CQuorvistApp::RegisterDocTemplates() {
     // The templates join here in id order, each through KeepDocTemplate with
     // its document string from the string table, as their classes arrive:
-    // 101 the image document, its child frame and image view; 103 the catalog
-    // and 104 the browser; 105 contact sheet, 106 slide show, 107 web gallery
-    // and 109 batch print with the Multiple Open frame; 108 the web page.
+    // 103 the catalog and 104 the browser; 105 contact sheet, 106 slide show,
+    // 107 web gallery and 109 batch print with the Multiple Open frame; 108
+    // the web page.
+    KeepDocTemplate(std::make_unique<CMultiDocTemplate>(
+        101, LoadStr(101), [] { return std::make_unique<CKZRDoc>(); }, [] { return new CChildFrame; },
+        [] { return new CKZRView; }));
 }
 
 CDocTemplate* CQuorvistApp::KeepDocTemplate(std::unique_ptr<CDocTemplate> docTemplate) {

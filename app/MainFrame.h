@@ -889,6 +889,12 @@ public:
     BOOL OpenFullScreenPreview(CView* view);
 
     // ---- Image views (MainFrameImageView.cpp) ----
+    // Image documents and views reach the frame through their host, installed
+    // with the frame together with the handler of UM_DOCUMENT_LOADED (the
+    // loaded document takes its file's name); removed again at shut-down.
+    void InstallImageViewHost();
+    void RemoveImageViewHost();
+    LRESULT OnDocumentLoaded(WPARAM, LPARAM document);
 
     // ---- Image window rulers and grid (MainFrameRulers.cpp) ----
 

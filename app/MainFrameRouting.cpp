@@ -23,6 +23,7 @@
 #include "common/ui/WaitCursor.h"
 #include "common/ui/WindowHelpers.h"
 #include "document/ImageWindowAccess.h"
+#include "document/LayeredImage.h"
 #include "platform/ui/Accelerators.h"
 #include "platform/ui/Document.h"
 #include "platform/ui/FrameMessages.h"
@@ -35,6 +36,7 @@
 #include "resources/Bitmaps.h"
 #include "resources/HelpContexts.h"
 #include "resources/Resource.h"
+#include "view/ImageDoc.h"
 
 namespace {
 
@@ -271,9 +273,15 @@ BOOL CMainFrame::OnIdleUpdate() {
         return FALSE;
     for (const auto& docTemplate : app->GetDocManager().GetTemplates()) {
         for (CDocument* document : docTemplate->GetDocuments()) {
-            (void)document;
-            // Image documents flush their layered image's pending redraw and
-            // editor documents process their next dirty band here once they exist.
+            // Image documents flush a band of their layered image's pending
+            // redraw (not while a view still paints its own); editor documents
+            // process their next dirty band here once they exist.
+            auto* imageDoc = dynamic_cast<CKZRDoc*>(document);
+            C_LayeredImage* image = imageDoc ? imageDoc->GetLayeredImage() : nullptr;
+            if (image && image->HasPendingRedraw()) {
+                image->FlushPendingRedraw(TRUE);
+                worked = TRUE;
+            }
         }
     }
     return worked;

@@ -21,6 +21,7 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
+#include "view/ImageView.h"
 
 namespace {
 
@@ -246,11 +247,13 @@ void CMainFrame::RegisterToolCommands() {
         m_gridStyle = index;
         ApplyGridSettings();
     });
-    // The active image view takes the zoom level here, once image views exist;
-    // without one the bar shows the chosen level again when it is refilled.
+    // The active image view takes the zoom level; without one the bar shows
+    // the chosen level again when it is refilled.
     onSelection(1027, [this](int index, QComboBox*) {
         m_nZoomEntry = index - kZoomIndexOffset;
         SetBarZoomLevel(m_nZoomEntry);
+        if (CKZRView* view = GetActiveImageView())
+            view->SetZoomLevel(m_nZoomEntry, FALSE);
     });
     // The chosen shape becomes the store's current one, the shape the tools draw
     // and the combo shows when it is refilled.

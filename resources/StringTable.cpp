@@ -323,6 +323,7 @@ const StringTableEntry kTable[] = {
      "This file format does not support layers or objects. The merged (flattened) image will be saved. "
      "Proceed?"},
     {2139, "&Hide Tools\tCtrl+Shift+H"},
+    {2148, "Error opening file '%s'"},
     {2168, "Fill Tool (%s)"},
     {2176, "Image"},
     {2189, "Dark Gray"},
@@ -779,7 +780,10 @@ const StringTableEntry kTable[] = {
     {60091, "The list already contains an item with that name.\n\nPlease select another name."},
     {60092, "Please type a new name"},
     {61440, "Open"},
+    {61441, "Save As"},
     {61442, "All Files (*.*)"},
+    {61444, "Save Copy As"},
+    {61732, "Save changes to %s?"},
 };
 
 }  // namespace

@@ -7,16 +7,22 @@
 // ImageViewDraw.cpp (painting, marquee, brush cursor, colour read-out) and
 // ImageViewGrid.cpp (the grid).
 
+#include <QImage>
+#include <vector>
+
+#include "document/DocumentLinks.h"
 #include "document/ImageWindowAccess.h"
 #include "platform/Win32Types.h"
-#include "platform/ui/View.h"
+#include "platform/gdi/DC.h"
+#include "platform/ui/ScrollView.h"
 #include "view/GridSettings.h"
 
 class CDC;
 class CKZRDoc;
+class C_Image;
 class C_LayeredImage;
 
-class CKZRView : public CView, public C_ImageViewAccess {
+class CKZRView : public CScrollView, public C_ImageViewAccess, public C_TimerWindow {
 public:
     CKZRView();
     ~CKZRView() override;
@@ -58,4 +64,147 @@ public:
     // The unit grid's spacing in image pixels and on screen, both doubled
     // until the screen spacing is at least 8 pixels; FALSE without an image.
     BOOL GetUnitGridSpacing(double& imageSpacing, double& screenSpacing) const;
+
+    // ---- Core (ImageView.cpp) ----
+    // C_ImageViewAccess
+    C_LayeredImage* GetViewLayeredImage() override;
+    void GetStatusValues(POINT& position, SIZE& size) const override;
+    void EnableMarquee(int flag) override;
+    void UpdateCursor() override;
+    void ShowRulers() override;
+
+    // Levels outside -30..32 or equal to the current one are ignored; the
+    // anchor is the cursor (atCursor) or the client centre, and its image
+    // pixel stays under it when the scroll range allows.
+    void SetZoomLevel(int level, BOOL atCursor);
+    // Lengths between image and screen at the zoom (integer, truncating).
+    int ImageToScreenLength(int length) const;
+    int ScreenToImageLength(int length) const;
+    int ScreenToImageLengthAtZoomOut(int length) const;
+    // Per axis: the offset of a centred image smaller than the client area.
+    POINT GetCenterOffset() const;
+    void SetCenterDisplay(int flag);
+    int GetCenterDisplay() const { return m_bCenterDisplay; }
+
+    // Conversions between client, scrolled-client, canvas and layer spaces.
+    int ClientToLayerX(int x) const;
+    int ClientToLayerY(int y) const;
+    int LayerToClientX(int x) const;
+    int LayerToClientY(int y) const;
+    int CanvasToClientX(int x) const;
+    int CanvasToClientY(int y) const;
+    void ClientToLayerPoint(POINT& point) const;
+    void LayerToClientPoint(POINT& point) const;
+    void ScrolledClientToCanvasRect(RECT& rect) const;
+    void CanvasToScrolledClientRect(RECT& rect) const;
+    void CanvasToScrolledClientPoint(POINT& point) const;
+    void LayerToClientRect(RECT& rect) const;
+    void CanvasToClientRect(RECT& rect) const;
+    // Selection space (canvas less the selection offset) and mask space
+    // (canvas less the active layer's mask offset).
+    int ClientToSelectionX(int x) const;
+    int ClientToSelectionY(int y) const;
+    int SelectionToClientX(int x) const;
+    int SelectionToClientY(int y) const;
+    void LayerToSelectionPoint(POINT& point) const;
+    void SelectionToLayerPoint(POINT& point) const;
+    void LayerToSelectionRect(RECT& rect) const;
+    void SelectionToLayerRect(RECT& rect) const;
+    void LayerToMaskPoint(POINT& point) const;
+    void MaskToLayerPoint(POINT& point) const;
+    void LayerToMaskRect(RECT& rect) const;
+    void MaskToLayerRect(RECT& rect) const;
+    // A screen point in client coordinates, plus the scroll offset when asked.
+    void ScreenToScrolledClient(POINT& point, BOOL addScroll) const;
+    // In place to layer coordinates; TRUE when inside the active layer's
+    // image (and, with visibleOnly, inside the client area too).
+    BOOL ClientToImage(POINT& point, BOOL visibleOnly) const;
+    // In place; TRUE when it lies wholly inside the active layer's image.
+    BOOL ClientToLayerRect(RECT& rect) const;
+    // At zoom 2 and more a rectangle grows outward to whole image pixels.
+    void SnapClientRect(RECT& rect) const;
+
+    // The scroll sizes for the canvas at the zoom (units keep ranges <= 32000).
+    void UpdateScrollSizes();
+    BOOL OnScrollBy(SIZE delta, BOOL doScroll = TRUE) override;
+    // Scrolls so that the layer point lies under the client point.
+    void ScrollPointTo(POINT layerPoint, POINT clientPoint);
+
+    void OnInitialUpdate() override;
+    void OnUpdate(CView* sender, LPARAM hint) override;
+    // The update with its hint object (a rectangle for hints 5 and 8).
+    void OnUpdateHint(CView* sender, int hint, const RECT* hintRect);
+    void OnActivateView(bool activate, CView* activateView, CView* deactivateView) override;
+    // The frame fits the whole scroll area within the MDI client area.
+    void AutoFitFrame(BOOL moveAllowed);
+
+    // Band redraw: 1 when this view takes the canvas rectangle as a new
+    // pending redraw (the document counts it), 0 when it joins a pending one
+    // or there is nothing to redraw.
+    int InvalidateImageRect(const RECT& canvasRect);
+    void BandRedrawStep();
+    void CancelBandRedraw();
+    BOOL IsBandRedrawPending() const { return m_bBandPending; }
+    RECT GetPendingBand() const { return m_pendingBand; }
+
+    // Whether a command may run: FALSE while a preview dialog is open; a
+    // running modal edit is ended first.
+    BOOL FinishModalOperation();
+
+    // C_TimerWindow: the view's window timers (1 drives the layers played as
+    // an animation).
+    void SetTimer(int id, int milliseconds) override;
+    void KillTimer(int id) override;
+
+    // A modeless preview dialog of the view is open (its sessions set it).
+    BOOL IsBusy() const { return m_pSessionDialog != nullptr; }
+    void SetSessionDialog(QWidget* dialog) { m_pSessionDialog = dialog; }
+
+    // ---- Drawing (ImageViewDraw.cpp) ----
+    void OnDraw(CDC* dc) override;
+    // Rows of at most 736 pixels from the top, tiles of at most 992 pixels
+    // from the left, covering the rectangle.
+    static std::vector<RECT> SplitIntoTiles(const RECT& area);
+    void DrawTile(const RECT& tile, CDC* dc);
+    void DrawToolOverlays(const RECT& canvasRect, CDC* dc);
+    void DrawBackground(CDC* dc);
+    // Invalidates the layer rectangle in this view (no erase).
+    void InvalidateLayerRect(const RECT& layerRect);
+    // ... and sends the document's other views hint 5 with it.
+    void InvalidateLayerRectAll(const RECT& layerRect);
+    // The colour under a layer point; for an 8-bit source also its index.
+    COLORREF PickColorAt(POINT layerPoint, int& index, const RGBQUAD* palette = nullptr) const;
+    // What the view shows: the client-size picture painted by OnDraw.
+    const QImage& GetShownImage() const { return m_shown.GetImage(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+
+private:
+    LRESULT OnTimer(WPARAM id);
+    BOOL IsZoomedOut() const { return m_nZoom <= 0; }
+    int Scale(int v) const;
+    int Unscale(int v) const;
+    POINT GetLayerPosition() const;
+    POINT GetSelectionOffset() const;
+    POINT GetMaskOffset() const;
+    BOOL GetCanvasSize(int& width, int& height) const;
+
+    BOOL m_bRulers = FALSE;
+    int m_bCenterDisplay = 0;
+    GridSettings m_grid{};
+    int m_nZoom = 1;
+    int m_nZoomMax = 32;
+    int m_nZoomMin = -30;
+    POINT m_anchorClient{0, 0};
+    POINT m_anchorLayer{0, 0};
+    BOOL m_bBandPending = FALSE;
+    RECT m_pendingBand{0, 0, 0, 0};  // canvas coordinates
+    int m_bMarquee = 1;
+    QWidget* m_pSessionDialog = nullptr;  // observed
+    CBitmap m_shown;                      // the client-size picture
+    RECT m_paintClip{0, 0, 0, 0};
 };

@@ -1,0 +1,132 @@
+// CMainFrame: the image views. The frame answers the image documents and
+// views through their host, and finds the active one for commands, the zoom
+// box and the colour pick.
+#include <QCursor>
+#include <algorithm>
+
+#include "app/ColorBar.h"
+#include "app/MainFrame.h"
+#include "app/QuorvistApp.h"
+#include "app/ui/FilePreviewDialog.h"
+#include "document/ImageLayer.h"
+#include "document/LayeredImage.h"
+#include "platform/ui/DocTemplate.h"
+#include "platform/ui/FrameMessages.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/WinApp.h"
+#include "view/ImageDoc.h"
+#include "view/ImageView.h"
+#include "view/ImageViewHost.h"
+
+namespace {
+
+constexpr int kPickCursor = 15;
+
+// The frame as image documents and views see it.
+class FrameImageViewHost : public C_ImageViewHost {
+public:
+    CMainFrame* frame = nullptr;
+
+    int GetViewRulers() override { return frame->GetViewRulers(); }
+    int GetCenterDisplay() override { return frame->GetCenterDisplay(); }
+    void GetGridSettings(GridSettings& record) override { frame->GetGridSettings(record); }
+    void SetZoomFactor(int level) override { frame->SetZoomFactor(level); }
+    void UpdateForActiveView() override { frame->UpdateForActiveView(); }
+    void NotifyActiveImageView() override { frame->NotifyActiveImageView(); }
+    void OnImageViewClosing(CView* view) override { frame->OnImageViewClosing(view); }
+    void UpdateStatusForView(CView* view) override { frame->UpdateStatusForView(view); }
+    bool IsActiveView(const CView* view) override { return frame->IsActiveImageView(view); }
+    BOOL PromptSaveFileName(std::string& name, UINT titleId) override {
+        auto* app = dynamic_cast<CQuorvistApp*>(AfxGetApp());
+        return app ? app->PromptFileName(name, titleId, OFN_HIDEREADONLY | OFN_PATHMUSTEXIST, FALSE, nullptr)
+                   : FALSE;
+    }
+    int GetCurrentTool() override { return frame->GetCurrentTool(); }
+    CMDIFrameWnd* GetMDIFrame() override { return frame; }
+};
+
+FrameImageViewHost g_imageViewHost;
+
+}  // namespace
+
+void CMainFrame::InstallImageViewHost() {
+    g_imageViewHost.frame = this;
+    SetImageViewHost(&g_imageViewHost);
+    SetMessageHandler(this, UM_DOCUMENT_LOADED,
+                      [this](WPARAM wParam, LPARAM lParam) { return OnDocumentLoaded(wParam, lParam); });
+}
+
+void CMainFrame::RemoveImageViewHost() {
+    if (g_imageViewHost.frame != this)
+        return;
+    SetImageViewHost(nullptr);
+    g_imageViewHost.frame = nullptr;
+}
+
+LRESULT CMainFrame::OnDocumentLoaded(WPARAM, LPARAM document) {
+    // The document may have closed since it posted; only a living one is named.
+    auto* loaded = reinterpret_cast<CKZRDoc*>(document);
+    if (CWinApp* app = AfxGetApp()) {
+        for (const auto& docTemplate : app->GetDocManager().GetTemplates()) {
+            for (CDocument* open : docTemplate->GetDocuments()) {
+                if (open == loaded) {
+                    loaded->UpdatePathName();
+                    return 0;
+                }
+            }
+        }
+    }
+    return 0;
+}
+
+CKZRView* CMainFrame::GetActiveImageView() const {
+    return dynamic_cast<CKZRView*>(GetActiveView());
+}
+
+C_LayeredImage* CMainFrame::GetActiveLayeredImage() const {
+    CKZRView* view = GetActiveImageView();
+    return view ? view->GetLayeredImage() : nullptr;
+}
+
+C_Image* CMainFrame::GetActivePaintImage() const {
+    // A preview session's work image takes the place of the layer's when they join.
+    C_LayeredImage* image = GetActiveLayeredImage();
+    return image ? image->GetActiveLayer()->GetImage() : nullptr;
+}
+
+void CMainFrame::TrackColorUnderCursor(CView* view) {
+    auto* imageView = dynamic_cast<CKZRView*>(view);
+    C_ImageViewToolAccess* tools = ImageViewToolsOf(view);
+    if (!imageView || !m_pColorBar || !tools || view != GetActiveView() || tools->PickCursor() != kPickCursor)
+        return;
+    C_Image* image =
+        imageView->GetLayeredImage() ? imageView->GetLayeredImage()->GetActiveLayer()->GetImage() : nullptr;
+    if (!image)
+        return;
+    const QPoint at = imageView->mapFromGlobal(QCursor::pos());
+    POINT point{at.x(), at.y()};
+    imageView->ClientToImage(point, FALSE);
+    int width = 0, height = 0;
+    image->GetSize(width, height);
+    point.x = std::clamp<LONG>(point.x, 0, std::max(0, width - 1));
+    point.y = std::clamp<LONG>(point.y, 0, std::max(0, height - 1));
+    int index = m_pColorBar->hoveredIndex;
+    const COLORREF color = imageView->PickColorAt(point, index);
+    m_pColorBar->hoveredIndex = index;
+    ShowPickedColor(color);
+    ApplyColorPick();
+}
+
+bool CMainFrame::IsActiveImageView(const CView* view) const {
+    return view && view == GetActiveView() && dynamic_cast<const CKZRView*>(view);
+}
+
+void CMainFrame::InvalidateActiveImage() {
+    if (CKZRView* view = GetActiveImageView())
+        view->update();
+}
+
+BOOL CMainFrame::FinishActiveModalOperation() {
+    CKZRView* view = GetActiveImageView();
+    return view ? view->FinishModalOperation() : TRUE;
+}

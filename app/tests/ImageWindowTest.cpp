@@ -1,0 +1,224 @@
+// Image windows of the program's own template: a dropped file opens in one,
+// Paste as a New Image opens one, the save dialog's type reaches the image,
+// and the frame says why a window may not close.
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QImage>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMimeData>
+#include <QTest>
+#include <QUrl>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/MainFrame.h"
+#include "app/QuorvistApp.h"
+#include "app/ToolOptions.h"
+#include "app/tests/AppTestSupport.h"
+#include "app/tests/MainFrameTestSupport.h"
+#include "common/Settings.h"
+#include "document/LayeredImage.h"
+#include "formats/ImageFormat.h"
+#include "platform/ui/DocTemplate.h"
+#include "platform/ui/Window.h"
+#include "resources/Resource.h"
+#include "view/ImageDoc.h"
+#include "view/ImageView.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class ImageWindow : public apptest::AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        RegisterFrameMenusIfMissing();
+        app.RegisterDocTemplates();
+        images = app.GetImageTemplate();
+        frame = std::make_unique<CMainFrame>();
+        ASSERT_TRUE(frame->LoadFrame(100));
+        AfxSetMainWnd(frame.get());
+        frame->resize(900, 700);
+        frame->InitAndShow(SW_SHOWNORMAL);
+        folder = env.Dir("pictures");
+    }
+    void TearDown() override {
+        app.CloseAllDocuments();
+        fw::Settle();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        SetCurrentImageDoc(nullptr);
+        AfxSetMainWnd(nullptr);
+        frame.reset();
+        fw::Settle();
+        AppTest::TearDown();
+    }
+
+    CKZRDoc* FirstDoc() const { return dynamic_cast<CKZRDoc*>(images->GetFirstDocument()); }
+    std::vector<std::string> Titles() const {
+        std::vector<std::string> titles;
+        for (CDocument* document : images->GetDocuments())
+            titles.push_back(document->GetTitle());
+        return titles;
+    }
+    bool DropFile(const std::string& path) {
+        QWidget* viewport = frame->GetMdiArea()->viewport();
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(QString::fromStdString(path))});
+        const QPoint at(viewport->width() / 2, viewport->height() / 2);
+        const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
+        QDragEnterEvent enter(at, actions, &data, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &enter);
+        QDragMoveEvent move(at, actions, &data, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &move);
+        QDropEvent drop(QPointF(at), actions, &data, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &drop);
+        return drop.isAccepted();
+    }
+
+    CQuorvistApp app;
+    CDocTemplate* images = nullptr;
+    std::unique_ptr<CMainFrame> frame;
+    fs::path folder;
+};
+
+TEST_F(ImageWindow, ADroppedJpegOpensInAnImageWindowNamedForItsFile) {
+    QImage picture(64, 48, QImage::Format_RGB888);
+    picture.fill(QColor(30, 120, 200));
+    const std::string path = (folder / "dropped.jpg").string();
+    ASSERT_TRUE(picture.save(QString::fromStdString(path), "JPG"));
+
+    ASSERT_TRUE(DropFile(path));
+    ASSERT_TRUE(fw::RunEventLoopUntil([&] { return images->GetDocuments().size() == 1; }));
+    fw::Settle();
+    CKZRDoc* doc = FirstDoc();
+    ASSERT_NE(doc, nullptr);
+    ASSERT_NE(doc->GetLayeredImage(), nullptr);
+    EXPECT_EQ(doc->GetLayeredImage()->GetCanvasSize().x, 64);
+    EXPECT_EQ(doc->GetLayeredImage()->GetCanvasSize().y, 48);
+    EXPECT_EQ(doc->GetPathName(), path);
+    EXPECT_EQ(frame->GetMdiArea()->subWindowList().size(), 1);
+    ASSERT_NE(frame->GetActiveImageView(), nullptr);
+    EXPECT_EQ(frame->GetActiveLayeredImage(), doc->GetLayeredImage());
+    EXPECT_EQ(frame->GetActivePaintImage(), doc->GetActiveImage());
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(ImageWindow, AMissingFileOpensNoWindowAndSays2148) {
+    const std::string path = (folder / "gone.jpg").string();
+    EXPECT_EQ(images->OpenDocumentFile(path), nullptr);
+    fw::Settle();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(frame->GetMdiArea()->subWindowList().empty());
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Error opening file '" + path + "'");
+}
+
+TEST_F(ImageWindow, PasteAsANewImageOpensClip1AndTheSaveDialogsTypeReachesIt) {
+    QImage picture(30, 20, QImage::Format_RGB888);
+    picture.fill(QColor(200, 40, 10));
+    QGuiApplication::clipboard()->setImage(picture);
+    ASSERT_TRUE(frame->RouteCommand(57637));
+    fw::Settle();
+    ASSERT_EQ(Titles(), (std::vector<std::string>{"Clip1.kzr"}));
+    CKZRDoc* doc = FirstDoc();
+    ASSERT_NE(doc, nullptr);
+    ASSERT_NE(doc->GetActiveImage(), nullptr);
+    EXPECT_EQ(doc->GetActiveImage()->GetPixelColor(3, 3), RGB(200, 40, 10));
+    EXPECT_EQ(frame->GetActiveImageView(), dynamic_cast<CKZRView*>(doc->GetViews().front()));
+
+    // Save: the dialog proposes the title and its JPEG type becomes the image's.
+    const fs::path out = env.Dir("out");
+    WriteSettingString(IDS_SEC_FILE, IDS_KEY_SAVEDIR, out.string());
+    WriteSettingInt(IDS_SEC_FILE, IDS_KEY_SAVEFMT, FORMAT_JPG);
+    std::string proposed, title;
+    apptest::WhenModal([&](QWidget* modal) {
+        title = modal->windowTitle().toStdString();
+        auto* edit = FindDlgItem<QLineEdit>(modal, IDC_FILE_NAME_EDIT);
+        ASSERT_NE(edit, nullptr);
+        proposed = edit->text().toStdString();
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, "card");
+        QTest::keyClick(edit, Qt::Key_Return);
+    });
+    EXPECT_TRUE(doc->DoSave(nullptr, TRUE));
+    EXPECT_EQ(title, "Save As");
+    EXPECT_EQ(proposed, "Clip1.jpg");
+    const std::string saved = (out / "card.jpg").string();
+    EXPECT_EQ(doc->GetPathName(), saved);
+    ASSERT_NE(doc->GetLayeredImage()->GetFormat(), nullptr);
+    EXPECT_EQ(doc->GetLayeredImage()->GetFormat()->GetType(), FORMAT_JPG);
+    QImage back;
+    ASSERT_TRUE(back.load(QString::fromStdString(saved)));
+    EXPECT_EQ(back.width(), 30);
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(ImageWindow, TheZoomBoxZoomsTheActiveView) {
+    QImage picture(300, 200, QImage::Format_RGB888);
+    picture.fill(Qt::darkGreen);
+    QGuiApplication::clipboard()->setImage(picture);
+    ASSERT_TRUE(frame->RouteCommand(57637));
+    fw::Settle();
+    CKZRView* view = frame->GetActiveImageView();
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->GetZoomLevel(), 1);
+    frame->SelectTool(kToolZoom);
+    auto* zoom = FindDlgItem<QComboBox>(frame->GetDrawOptionsBar(), 1027);
+    ASSERT_NE(zoom, nullptr);
+    // Entry 17 is 3:1, entry 12 is 1:4 (level -2).
+    for (const auto& [entry, level] : {std::pair{17, 3}, std::pair{12, -2}}) {
+        zoom->setFocus();
+        QTest::keyClick(zoom, Qt::Key_Home);
+        for (int step = 0; step < entry; ++step)
+            QTest::keyClick(zoom, Qt::Key_Down);
+        ASSERT_EQ(zoom->currentIndex(), entry);
+        EXPECT_EQ(view->GetZoomLevel(), level);
+    }
+}
+
+TEST_F(ImageWindow, TheFrameSaysWhyAWindowMayNotClose) {
+    QImage picture(30, 20, QImage::Format_RGB888);
+    picture.fill(Qt::gray);
+    QGuiApplication::clipboard()->setImage(picture);
+    ASSERT_TRUE(frame->RouteCommand(57637));
+    fw::Settle();
+    CKZRDoc* doc = FirstDoc();
+    ASSERT_NE(doc, nullptr);
+    auto* view = dynamic_cast<CKZRView*>(doc->GetViews().front());
+    ASSERT_NE(view, nullptr);
+    CFrameWnd* child = view->GetParentFrame();
+
+    QWidget dialog;
+    view->SetSessionDialog(&dialog);
+    EXPECT_FALSE(doc->CanCloseFrame(child));
+    view->SetSessionDialog(nullptr);
+    fw::Settle();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].stringId, 2195u);
+
+    struct Tools : C_ModalToolFactory {
+        C_ModalToolState* CreateFreeTransformTool() override { return new C_ModalToolState; }
+        C_ModalToolState* CreateAdvancedCropTool() override { return nullptr; }
+        C_ModalToolState* CreateFreeDeformTool() override { return nullptr; }
+    } tools;
+    SetModalToolFactory(&tools);
+    ASSERT_NE(doc->GetLayeredImage()->StartFreeTransform(), nullptr);
+    EXPECT_FALSE(doc->CanCloseFrame(child));
+    fw::Settle();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1].stringId, 2194u);
+    doc->GetLayeredImage()->EndModalTool();
+    SetModalToolFactory(nullptr);
+    EXPECT_TRUE(doc->CanCloseFrame(child));
+}
+
+}  // namespace

@@ -1,0 +1,347 @@
+#include "view/ImageDoc.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QStringList>
+#include <filesystem>
+
+#include "common/Paths.h"
+#include "common/Shell.h"
+#include "document/LayeredImage.h"
+#include "formats/FormatResults.h"
+#include "image/Image.h"
+#include "platform/ui/FrameMessages.h"
+#include "platform/ui/MDIFrame.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/WaitCursor.h"
+#include "platform/ui/Window.h"
+#include "resources/StringTable.h"
+#include "view/ChildFrame.h"
+#include "view/ImageView.h"
+#include "view/ImageViewHost.h"
+
+namespace {
+
+constexpr UINT kCmdFileDelete = 602;
+constexpr UINT kCmdFileSendMail = 57612;
+constexpr UINT kStrErrorOpening = 2148;
+constexpr UINT kStrSaveFailed = 42502;
+constexpr UINT kStrSaveAs = 61441;
+constexpr UINT kStrSaveCopyAs = 61444;
+constexpr UINT kStrAskToSave = 61732;
+
+std::string FillPattern(UINT id, const std::string& value) {
+    std::string text = LoadStr(id);
+    if (const auto at = text.find("%s"); at != std::string::npos)
+        text.replace(at, 2, value);
+    return text;
+}
+
+struct WaitCursorScope {
+    WaitCursorScope() { BeginWaitCursor(); }
+    ~WaitCursorScope() { EndWaitCursor(); }
+};
+
+}  // namespace
+
+CKZRDoc::CKZRDoc() {
+    m_pLayeredImage = std::make_unique<C_LayeredImage>();
+    if (m_pLayeredImage->GetLayerCount() >= 1)
+        m_pLayeredImage->AttachDocument(this);
+    else
+        m_pLayeredImage.reset();
+    RegisterCommands();
+}
+
+CKZRDoc::~CKZRDoc() {
+    if (GetCurrentImageDoc() == this)
+        SetCurrentImageDoc(nullptr);
+}
+
+void CKZRDoc::RegisterCommands() {
+    OnCommandId(kCmdFileDelete, [this] { OnFileDelete(); });
+    OnUpdateCommandUI(kCmdFileDelete, [this](CCmdUI* ui) { ui->Enable(CanDeleteOrSend()); });
+    OnCommandId(kCmdFileSendMail, [this] { OnFileSendMail(); });
+    OnUpdateCommandUI(kCmdFileSendMail, [this](CCmdUI* ui) {
+        std::string program;
+        ui->Enable(CanDeleteOrSend() && FindMailProgram(program));
+    });
+}
+
+C_LayeredImage* CKZRDoc::PeekLayeredImage() const {
+    return m_pLayeredImage.get();
+}
+
+C_LayeredImage* CKZRDoc::GetLayeredImage() const {
+    C_LayeredImage* image = m_pLayeredImage.get();
+    if (!image)
+        return nullptr;
+    C_ImageLayer* layer = image->GetActiveLayer();
+    if (!layer || !layer->GetImage()->IsValid())
+        return nullptr;
+    return image;
+}
+
+C_Image* CKZRDoc::GetActiveImage() const {
+    C_LayeredImage* image = GetLayeredImage();
+    return image ? image->GetActiveLayer()->GetImage() : nullptr;
+}
+
+BOOL CKZRDoc::HasActiveLayerPixels() const {
+    C_Image* image = GetActiveImage();
+    return image && image->IsValid() ? TRUE : FALSE;
+}
+
+BOOL CKZRDoc::HasSeveralLayers() const {
+    C_LayeredImage* image = GetLayeredImage();
+    return image ? image->HasSeveralLayers() : FALSE;
+}
+
+void CKZRDoc::DeleteContents() {
+    m_pLayeredImage.reset();
+}
+
+bool CKZRDoc::OnNewDocument() {
+    // The New Image dialog and the image it describes join here; until then
+    // File > New of an image opens no window.
+    return false;
+}
+
+bool CKZRDoc::OnOpenDocument(const std::string& path) {
+    WaitCursorScope wait;
+    FindFileData info;
+    if (!FindFileInfo(path, info)) {
+        AfxMessageBox(FillPattern(kStrErrorOpening, path), MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
+    if (info.nFileSize == 0)
+        return OnNewDocument();
+    if (!m_pLayeredImage)
+        return false;
+    if (!m_pLayeredImage->InsertLayersFromFile(path)) {
+        m_pLayeredImage.reset();
+        return false;
+    }
+    SetModifiedFlag(false);
+    // Posted, so the name is given after the framework has finished the open.
+    if (QWidget* frame = AfxGetMainWnd())
+        PostMessage(frame, UM_DOCUMENT_LOADED, 0, reinterpret_cast<LPARAM>(this));
+    else
+        UpdatePathName();
+    return true;
+}
+
+bool CKZRDoc::OnSaveDocument(const std::string& path) {
+    if (!m_pLayeredImage)
+        return false;
+    const int result = m_pLayeredImage->SaveAs(path, FALSE);
+    if (result == FMT_OK)
+        return true;
+    // Declining (not flattening) is the user's answer, not an error.
+    if (result != FMT_DECLINED)
+        m_pLayeredImage->ShowFileMessage(path, static_cast<UINT>(result), kStrSaveFailed);
+    return false;
+}
+
+std::string CKZRDoc::ProposedSaveName(const std::string& title) {
+    const auto cut = title.find_first_of(" #%;/\\");
+    return cut == std::string::npos ? title : title.substr(0, cut);
+}
+
+BOOL CKZRDoc::DoSave(const std::string* path, BOOL replace) {
+    std::string name = path ? *path : std::string();
+    if (name.empty()) {
+        name = GetPathName();
+        if (name.empty() && replace)
+            name = ProposedSaveName(GetTitle());
+        SetCurrentImageDoc(this);
+        const BOOL chosen =
+            GetImageViewHost().PromptSaveFileName(name, replace ? kStrSaveAs : kStrSaveCopyAs);
+        if (!chosen)
+            return FALSE;
+    }
+    // A copy leaves the document as it was: its file, its name and whether
+    // its changes still wait to be saved.
+    const std::string oldFile = m_pLayeredImage ? m_pLayeredImage->GetFileName() : std::string();
+    const std::string oldPath = m_strPathName;
+    const std::string oldTitle = m_strTitle;
+    const bool wasModified = IsModified();
+    bool saved = false;
+    {
+        WaitCursorScope wait;
+        saved = OnSaveDocument(name);
+    }
+    if (!replace) {
+        if (m_pLayeredImage)
+            m_pLayeredImage->SetFileName(oldFile);
+        m_strPathName = oldPath;
+        if (m_strTitle != oldTitle)
+            SetTitle(oldTitle);
+        SetModifiedFlag(wasModified);
+    }
+    // A failed save removes nothing: the file of that name may be the one
+    // the user had, and the writer never replaces it with a broken one.
+    if (!saved)
+        return FALSE;
+    if (replace)
+        CDocument::SetPathName(name, true);
+    return TRUE;
+}
+
+bool CKZRDoc::CanCloseFrame(CFrameWnd* frame) {
+    int count = 0;
+    for (CView* view : GetViews()) {
+        ++count;
+        auto* imageView = dynamic_cast<CKZRView*>(view);
+        if (imageView && view->GetParentFrame() == frame && imageView->IsBusy()) {
+            if (QWidget* main = AfxGetMainWnd())
+                SendMessage(main, UM_EXIT_BLOCKED, 1, 0);
+            return false;
+        }
+    }
+    if (C_LayeredImage* image = GetLayeredImage()) {
+        if (image->GetActiveToolCommand() != 0 && count == 1) {
+            if (QWidget* main = AfxGetMainWnd())
+                SendMessage(main, UM_EXIT_BLOCKED, 0, 0);
+            return false;
+        }
+        // A pending object edit of the image ends here when the object editing joins.
+    }
+    return CDocument::CanCloseFrame(frame);
+}
+
+bool CKZRDoc::SaveModified() {
+    if (!IsModified())
+        return true;
+    switch (AfxMessageBox(FillPattern(kStrAskToSave, GetTitle()), MB_YESNOCANCEL | MB_ICONEXCLAMATION)) {
+        case IDCANCEL:
+            return false;
+        case IDYES:
+            return DoSave(nullptr, TRUE) != FALSE;
+        default:
+            return true;
+    }
+}
+
+void* CKZRDoc::GetAnimationPlayback() const {
+    C_LayeredImage* image = GetLayeredImage();
+    return image ? image->GetAnimationPlayback() : nullptr;
+}
+
+BOOL CKZRDoc::PlayAnimation(void* token, C_TimerWindow* window) {
+    C_LayeredImage* image = GetLayeredImage();
+    return image ? image->PlayAnimation(token, window) : FALSE;
+}
+
+BOOL CKZRDoc::OnAnimationTimer(int step) {
+    C_LayeredImage* image = GetLayeredImage();
+    return image ? image->OnAnimationTimer(step) : FALSE;
+}
+
+void CKZRDoc::StopAnimationFor(C_TimerWindow* window) {
+    if (C_LayeredImage* image = GetLayeredImage())
+        image->StopAnimationFor(window);
+}
+
+void CKZRDoc::UpdatePathName() {
+    if (m_pLayeredImage)
+        m_pLayeredImage->SetDocumentPathName();
+}
+
+void CKZRDoc::GetPrintPlacement(int placement[6]) const {
+    std::copy_n(m_printPlacement, 6, placement);
+}
+
+void CKZRDoc::SetPrintPlacement(const int placement[6]) {
+    std::copy_n(placement, 6, m_printPlacement);
+}
+
+void CKZRDoc::SetCenterDisplay(int flag) {
+    m_nCenterDisplay = flag;
+    for (CView* view : GetViews()) {
+        if (auto* imageView = dynamic_cast<CKZRView*>(view))
+            imageView->SetCenterDisplay(flag);
+    }
+}
+
+void CKZRDoc::InvalidateViews(const RECT& canvasRect) {
+    for (CView* view : GetViews()) {
+        if (auto* imageView = dynamic_cast<CKZRView*>(view))
+            m_nPendingRedraws += imageView->InvalidateImageRect(canvasRect);
+    }
+}
+
+void CKZRDoc::EndViewRedraw() {
+    if (m_nPendingRedraws > 0)
+        --m_nPendingRedraws;
+}
+
+void CKZRDoc::UpdateAllViews(void* sender, int hint, const RECT* hintRect) {
+    for (CView* view : GetViews()) {
+        if (view == sender)
+            continue;
+        if (auto* imageView = dynamic_cast<CKZRView*>(view))
+            imageView->OnUpdateHint(static_cast<CView*>(sender), hint, hintRect);
+        else
+            view->OnUpdate(static_cast<CView*>(sender), hint);
+    }
+}
+
+void CKZRDoc::UpdateFrameTitles() {
+    for (CView* view : GetViews()) {
+        if (auto* frame = dynamic_cast<CChildFrame*>(view->GetParentFrame()))
+            frame->OnUpdateFrameTitle(TRUE);
+    }
+}
+
+BOOL CKZRDoc::SetFromImage(C_Image* image, double resolution, int unit, C_Image* second) {
+    if (!m_pLayeredImage || !image)
+        return FALSE;
+    return m_pLayeredImage->SetFromImage(*image, resolution, unit, FALSE, second);
+}
+
+void CKZRDoc::SetFormatType(int type) {
+    if (m_pLayeredImage)
+        m_pLayeredImage->SetFormatType(type);
+}
+
+BOOL CKZRDoc::CanDeleteOrSend() const {
+    C_LayeredImage* image = GetLayeredImage();
+    return image && image->GetFormat() ? TRUE : FALSE;
+}
+
+void CKZRDoc::OnFileDelete() {
+    if (!SaveModified())
+        return;
+    const std::string path = GetPathName();
+    if (path.empty())
+        return;
+    if (ShellDeleteFile(AfxGetMainWnd(), path))
+        OnCloseDocument();
+}
+
+bool CKZRDoc::FindMailProgram(std::string& program) {
+    program = QStandardPaths::findExecutable(QStringLiteral("xdg-email")).toStdString();
+    return !program.empty();
+}
+
+void CKZRDoc::OnFileSendMail() {
+    std::string program;
+    if (!FindMailProgram(program))
+        return;
+    // A clean document is sent as its file; else a copy is saved first.
+    std::string file = GetPathName();
+    if (file.empty() || IsModified()) {
+        std::string folder;
+        GetTempFolder(folder);
+        const std::string title = ProposedSaveName(GetTitle());
+        file = folder + (title.empty() ? std::string("image") : title);
+        if (!DoSave(&file, FALSE))
+            return;
+        if (C_LayeredImage* image = GetLayeredImage())
+            file = image->GetFileName().empty() ? file : image->GetFileName();
+    }
+    QProcess::startDetached(QString::fromStdString(program),
+                            QStringList{QStringLiteral("--attach"), QString::fromStdString(file)});
+}

@@ -1,0 +1,230 @@
+// Painting of the image view: tiles through the shared off-screen buffers,
+// the hatched border, and the colour read-out of the picker.
+#include <QPaintEvent>
+#include <QPainter>
+#include <algorithm>
+
+#include "common/imaging/OffscreenBuffers.h"
+#include "document/ImageLayer.h"
+#include "document/LayeredImage.h"
+#include "image/Image.h"
+#include "view/ImageDoc.h"
+#include "view/ImageView.h"
+
+namespace {
+
+constexpr int kMaxTileWidth = 992;
+constexpr int kMaxTileHeight = 736;
+constexpr QRgb kHatchColor = 0xFFC0C0C0;
+
+RECT Intersect(const RECT& a, const RECT& b) {
+    RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+           std::min(a.bottom, b.bottom)};
+    if (r.right <= r.left || r.bottom <= r.top)
+        r = {0, 0, 0, 0};
+    return r;
+}
+
+}  // namespace
+
+std::vector<RECT> CKZRView::SplitIntoTiles(const RECT& area) {
+    std::vector<RECT> tiles;
+    for (LONG top = area.top; top < area.bottom; top += kMaxTileHeight) {
+        const LONG bottom = std::min<LONG>(top + kMaxTileHeight, area.bottom);
+        for (LONG left = area.left; left < area.right; left += kMaxTileWidth)
+            tiles.push_back({left, top, std::min<LONG>(left + kMaxTileWidth, area.right), bottom});
+    }
+    return tiles;
+}
+
+void CKZRView::paintEvent(QPaintEvent* event) {
+    const RECT client = GetClientRect();
+    QImage& shown = m_shown.GetImage();
+    if (shown.width() != client.right || shown.height() != client.bottom) {
+        shown =
+            QImage(std::max<LONG>(1, client.right), std::max<LONG>(1, client.bottom), QImage::Format_RGB32);
+        shown.fill(Qt::white);
+    }
+    const QRect dirty = event->rect() & QRect(0, 0, shown.width(), shown.height());
+    m_paintClip = {dirty.left(), dirty.top(), dirty.right() + 1, dirty.bottom() + 1};
+    {
+        CDC dc;
+        dc.SelectObject(&m_shown);
+        OnDraw(&dc);
+        dc.SelectObject(nullptr);
+    }
+    QPainter painter(this);
+    painter.drawImage(dirty.topLeft(), shown, dirty);
+}
+
+void CKZRView::OnDraw(CDC* dc) {
+    C_OffscreenBuffers& buffers = C_OffscreenBuffers::Instance();
+    CBitmap* bitmap1 = buffers.AcquireBitmap1();
+    CBitmap* bitmap2 = bitmap1 ? buffers.AcquireBitmap2() : nullptr;
+    // Someone else draws with the buffers: the old picture stays until the next paint.
+    if (!bitmap1 || !bitmap2) {
+        if (bitmap1)
+            buffers.ReleaseBitmap1();
+        return;
+    }
+    CKZRDoc* doc = GetDocument();
+    if (GetLayeredImage() && doc && doc->HasActiveLayerPixels()) {
+        // The palette realisation of 8-bit displays has no part on our 32-bit screens.
+        for (const RECT& tile : SplitIntoTiles(m_paintClip))
+            DrawTile(tile, dc);
+        DrawBackground(dc);
+    }
+    buffers.ReleaseBitmap2();
+    buffers.ReleaseBitmap1();
+}
+
+void CKZRView::DrawTile(const RECT& tile, CDC* dc) {
+    C_OffscreenBuffers& buffers = C_OffscreenBuffers::Instance();
+    C_LayeredImage* image = GetLayeredImage();
+    C_Image* buffer = buffers.AcquireImage();
+    if (!buffer || !image)
+        return;
+    const POINT off = GetScrollOffset();
+    RECT screen{tile.left + off.x, tile.top + off.y, tile.right + off.x, tile.bottom + off.y};
+    SnapClientRect(screen);
+    RECT canvas = screen;
+    ScrolledClientToCanvasRect(canvas);
+    canvas = Intersect(canvas, image->GetCanvasRect());
+    if (canvas.right <= canvas.left || canvas.bottom <= canvas.top) {
+        buffers.ReleaseImage();
+        return;
+    }
+    screen = canvas;
+    CanvasToScrolledClientRect(screen);
+    const int divisor = GetZoomDivisor();
+    image->CopyCompositeToView(*buffer, canvas, divisor);
+
+    // The composite rows at one pixel per divisor; zoomed in, each pixel is repeated.
+    const int magnify = m_nZoom > 1 ? m_nZoom : 1;
+    int bufferWidth = 0, bufferHeight = 0;
+    buffer->GetSize(bufferWidth, bufferHeight);
+    const int sourceWidth = std::min((canvas.right - canvas.left) / divisor, bufferWidth);
+    const int sourceHeight = std::min((canvas.bottom - canvas.top) / divisor, bufferHeight);
+    QImage& shown = m_shown.GetImage();
+    const RECT target =
+        Intersect({screen.left - off.x, screen.top - off.y, screen.right - off.x, screen.bottom - off.y},
+                  {0, 0, shown.width(), shown.height()});
+    if (sourceWidth > 0 && sourceHeight > 0 && target.right > target.left) {
+        const LONG originX = screen.left - off.x;
+        const LONG originY = screen.top - off.y;
+        std::vector<int> columns(static_cast<std::size_t>(target.right - target.left));
+        for (LONG x = target.left; x < target.right; ++x)
+            columns[static_cast<std::size_t>(x - target.left)] =
+                3 * std::min<int>((x - originX) / magnify, sourceWidth - 1);
+        for (LONG y = target.top; y < target.bottom; ++y) {
+            const int sy = std::min<int>((y - originY) / magnify, sourceHeight - 1);
+            const BYTE* row = buffer->GetPixelAddress(0, sy);
+            auto* out = reinterpret_cast<QRgb*>(shown.scanLine(y)) + target.left;
+            for (const int at : columns)
+                *out++ = qRgb(row[at + 2], row[at + 1], row[at]);
+        }
+    }
+    DrawToolOverlays(canvas, dc);
+    buffers.ReleaseImage();
+    // The grid goes on screen pixels, over the magnified tile.
+    int step = 0;
+    BOOL pixelGrid = FALSE;
+    if (GetGridStep(step, pixelGrid))
+        DrawGrid(dc, target, canvas);
+}
+
+void CKZRView::DrawToolOverlays(const RECT&, CDC*) {
+    // Joining here, in canvas coordinates: the line, rectangle, ellipse and
+    // polyline being drawn, the simple crop rectangle, the document's path,
+    // the running modal tool's frame and the vector objects' handles.
+}
+
+void CKZRView::DrawBackground(CDC* dc) {
+    RECT scrolled, canvas;
+    if (!GetVisibleImageRect(scrolled, canvas))
+        return;
+    const POINT off = GetScrollOffset();
+    const RECT image{scrolled.left - off.x, scrolled.top - off.y, scrolled.right - off.x,
+                     scrolled.bottom - off.y};
+    const RECT client = GetClientRect();
+    const RECT bands[4] = {
+        {client.left, client.top, client.right, image.top},
+        {client.left, image.bottom, client.right, client.bottom},
+        {client.left, image.top, image.left, image.bottom},
+        {image.right, image.top, client.right, image.bottom},
+    };
+    QPainter* painter = dc->GetPainter();
+    if (!painter)
+        return;
+    QBrush hatch(QColor::fromRgb(kHatchColor), Qt::DiagCrossPattern);
+    // The hatch moves with the image.
+    painter->setBrushOrigin(-(off.x % 8), -(off.y % 8));
+    for (const RECT& band : bands) {
+        if (band.right <= band.left || band.bottom <= band.top)
+            continue;
+        const QRect r(band.left, band.top, band.right - band.left, band.bottom - band.top);
+        painter->fillRect(r, Qt::white);
+        painter->fillRect(r, hatch);
+    }
+}
+
+void CKZRView::InvalidateLayerRect(const RECT& layerRect) {
+    RECT r = layerRect;
+    LayerToClientRect(r);
+    update(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top));
+    if (GetLayeredImage())
+        UpdateScrollSizes();
+}
+
+void CKZRView::InvalidateLayerRectAll(const RECT& layerRect) {
+    InvalidateLayerRect(layerRect);
+    if (CKZRDoc* doc = GetDocument()) {
+        for (CView* view : doc->GetViews()) {
+            if (auto* other = dynamic_cast<CKZRView*>(view); other && other != this)
+                other->OnUpdateHint(this, 5, &layerRect);
+        }
+    }
+}
+
+COLORREF CKZRView::PickColorAt(POINT point, int& index, const RGBQUAD* palette) const {
+    C_LayeredImage* image = GetLayeredImage();
+    if (!image)
+        return 0;
+    // The preview sessions' work image joins here as the source while one runs.
+    C_ImageLayer* layer = image->GetActiveLayer();
+    C_Image* source = layer->GetImage();
+    auto read = [&index, palette](C_Image& from, int x, int y) -> COLORREF {
+        if (from.Is24Bit())
+            return from.GetPixelColor(x, y);
+        index = *from.GetPixelAddress(x, y);
+        if (palette)
+            return RGB(palette[index].rgbRed, palette[index].rgbGreen, palette[index].rgbBlue);
+        return from.GetPixelColor(x, y);
+    };
+    if (image->GetSelectionState() == 2) {
+        const POINT layerPos = layer->GetPosition();
+        const POINT offset = image->GetSelectionOffset();
+        const int sx = point.x + layerPos.x - offset.x;
+        const int sy = point.y + layerPos.y - offset.y;
+        C_Image& floating = image->GetSavedSelection();
+        int fw = 0, fh = 0;
+        if (floating.IsValid())
+            floating.GetSize(fw, fh);
+        C_Image& mask = image->GetSelectionMask();
+        if (sx >= 0 && sy >= 0 && sx < fw && sy < fh && mask.IsValid() && *mask.GetPixelAddress(sx, sy) != 0)
+            return read(floating, sx, sy);
+    }
+    int width = 0, height = 0;
+    source->GetSize(width, height);
+    if (point.x < 0 || point.y < 0 || point.x >= width || point.y >= height)
+        return image->GetBackgroundColor();
+    if (source->Is24Bit()) {
+        C_Image* alpha = layer->GetAlphaImage();
+        int aw = 0, ah = 0;
+        if (alpha && alpha->IsValid())
+            alpha->GetSize(aw, ah);
+        if (point.x < aw && point.y < ah && *alpha->GetPixelAddress(point.x, point.y) == 0)
+            return image->GetBackgroundColor();
+    }
+    return read(*source, point.x, point.y);
+}
