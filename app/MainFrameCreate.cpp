@@ -180,6 +180,7 @@ int CMainFrame::OnCreate() {
     SetControlServices(this);
     SetImageLibraryHost(this);
     SetLayeredImageHost(this);
+    SetChildFrameHost(this);
     // The tool buttons and the Draw Options bar's controls report to the frame.
     RegisterToolCommands();
     return 0;
@@ -339,6 +340,8 @@ void CMainFrame::RemoveHosts() {
         SetImageLibraryHost(nullptr);
     if (&GetLayeredImageHost() == this)
         SetLayeredImageHost(nullptr);
+    if (&GetChildFrameHost() == this)
+        SetChildFrameHost(nullptr);
 }
 
 void CMainFrame::OnDestroy() {

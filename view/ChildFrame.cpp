@@ -242,6 +242,9 @@ void CChildFrame::resizeEvent(QResizeEvent* event) {
 }
 
 bool CChildFrame::event(QEvent* event) {
+    // The sub-window is where the title bar and border are: presses there
+    // are the frame's non-client presses. Qt sets no maximum tracking size on
+    // it, so the frame already grows past the area by its caption and border.
     if (event->type() == QEvent::ParentChange) {
         auto* sub = GetSubWindow();
         if (sub != m_pWatchedSubWindow) {
