@@ -204,6 +204,42 @@ TEST_F(RulerPixels, PixelRulerTicksAndLabelsAtOneHundredPercent) {
     EXPECT_TRUE(IsWhite(image, 100, 60));
 }
 
+TEST_F(RulerPixels, PixelRulerFollowsTheZoomScale) {
+    // 2:1 with "99" (10 to 19 pixels): a distance of 10 to 19, labels every 20.
+    // 1:2 with "999" (13 to 24 pixels): a distance of 52 to 96, labels every 100.
+    ASSERT_GE(font_.GetTextWidth("99"), 10);
+    ASSERT_LT(font_.GetTextWidth("99"), 20);
+    ASSERT_GE(font_.GetTextWidth("999"), 13);
+    ASSERT_LE(font_.GetTextWidth("999"), 24);
+    struct Row {
+        double scale;
+        LONG canvasWidth;
+        int label;
+        int medium;
+        int tick;
+    };
+    for (const Row& row : {Row{2.0, 99, 20, 10, 2}, Row{0.5, 999, 100, 50, 10}}) {
+        Surface surface(300, 120);
+        const RulerLayout layout = Layout(SIZE{row.canvasWidth, 104}, 0, 72, row.scale);
+        PaintRulers(surface.dc(), layout.client, kColors, &layout);
+        const QImage image = surface.Image();
+        std::string expected(284, '-');
+        for (int x = 0; x < layout.visibleCanvas.right; ++x) {
+            const int at = static_cast<int>(x * row.scale);
+            const char tick = x % row.label == 0    ? 'L'
+                              : x % row.medium == 0 ? 'M'
+                              : x % row.tick == 0   ? 'S'
+                                                    : '-';
+            if (tick != '-')
+                expected[at] = tick;
+        }
+        std::string shown(284, '-');
+        for (int x = 0; x < 284; ++x)
+            shown[x] = TopTickAt(image, 16 + x);
+        EXPECT_EQ(shown, expected) << row.scale;
+    }
+}
+
 TEST_F(RulerPixels, VerticalLabelsStandOneDigitPerLine) {
     // Three digits of 9 to 16 pixels a line: a distance of 54 to 96, labels every 100.
     const int lineHeight = font_.GetLineHeight();
