@@ -73,8 +73,9 @@ struct RulerLayout {
 void PaintRulers(CDC& dc, const RECT& client, const RulerColors& colors, const RulerLayout* layout);
 // The rulers' font: "Helv" at height -10, draft quality. False when no face loads.
 bool CreateRulerFont(CFont& font);
-// The ticks and labels in the font selected by the caller's own means: the
-// text colour for both. PaintRulers calls these.
+// The ticks in the text colour and the labels, measured with the font, which
+// the caller has selected with its text colour and transparent background.
+// PaintRulers calls these.
 void DrawPixelRulers(CDC& dc, CFont& font, COLORREF text, const RulerLayout& layout);
 void DrawUnitRulers(CDC& dc, CFont& font, COLORREF text, const RulerLayout& layout);
 
