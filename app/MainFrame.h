@@ -39,6 +39,7 @@
 #include "paint/LibraryLinks.h"
 #include "platform/Win32Types.h"
 #include "platform/ui/MDIFrame.h"
+#include "view/ChildFrameHost.h"
 #include "view/GridSettings.h"
 
 class C_BrowseView;
@@ -71,7 +72,8 @@ class CMainFrame : public CMDIFrameWnd,
                    public C_ControlServices,
                    public C_JobThreadHost,
                    public C_ImageLibraryHost,
-                   public C_LayeredImageHost {
+                   public C_LayeredImageHost,
+                   public C_ChildFrameHost {
 public:
     CMainFrame();
     ~CMainFrame() override;
@@ -897,6 +899,12 @@ public:
     LRESULT OnDocumentLoaded(WPARAM, LPARAM document);
 
     // ---- Image window rulers and grid (MainFrameRulers.cpp) ----
+    // View Rulers (924): the active image view shows or hides its rulers.
+    void OnViewRulersChanged();
+    // Black-and-white rulers (1154): the active image window draws its rulers again.
+    void OnRulerColorsChanged();
+    // The active image view's grid record becomes the frame's.
+    void TakeGridSettingsOfActiveView();
 
 private:
     // ---- Creation and shut-down state ----

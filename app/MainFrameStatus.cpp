@@ -263,8 +263,7 @@ void CMainFrame::UpdateForActiveView() {
         RefreshColorBar();
         UpdateStatusForView(view);
         SetZoomFactor(access->GetZoomLevel());
-        // The grid settings of the view's page-setup record (SetGridSettings)
-        // are taken here once the image view exists.
+        TakeGridSettingsOfActiveView();
         UpdatePaletteVisibility();
         SwitchDrawToolBar(kDrawToolBar, &m_nCurrentTool);
         return;

@@ -142,9 +142,8 @@ void CMainFrame::RegisterToolCommands() {
         {935, &m_snapToGrid, &CMainFrame::ApplyGridSettings},
         {856, &m_pixelGrid, &CMainFrame::ApplyGridSettings},
         {817, &m_normalGrid, &CMainFrame::ApplyGridSettings},
-        // The active image view shows, hides or re-lays out its rulers here.
-        {924, &m_viewRulers, nullptr},
-        {1154, &m_bwRuler, nullptr},
+        {924, &m_viewRulers, &CMainFrame::OnViewRulersChanged},
+        {1154, &m_bwRuler, &CMainFrame::OnRulerColorsChanged},
     };
     for (const Check& check : checks) {
         OnCommandId(check.id, [this, check] {
@@ -449,7 +448,8 @@ void CMainFrame::SetGridSettings(const GridSettings& record) {
 void CMainFrame::ApplyGridSettings() {
     GridSettings record;
     GetGridSettings(record);
-    // The active image view copies the record and redraws here, once image views exist.
+    if (CKZRView* view = GetActiveImageView())
+        view->SetGridSettings(record);
 }
 
 // ---- Path tools ----

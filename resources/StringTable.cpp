@@ -353,6 +353,7 @@ const StringTableEntry kTable[] = {
     {2300, "VChan%d.kzr"},
     {2301, "YChan%d.kzr"},
     {2302, "Help file (Quorvist.chm) not found.\n\nPlease re-install Quorvista."},
+    {2314, " { MASK }"},
     {2320, "No mode"},
     {2442, "ControlBars\\Settings"},
     {2449, "CurlyQs deformation"},

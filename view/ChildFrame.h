@@ -4,11 +4,16 @@
 // position on them and composes its title from the document name and the
 // active layer. User-interface thread only.
 
-#include "platform/Win32Types.h"
-#include "platform/ui/MDIFrame.h"
+#include <QPointer>
+#include <string>
 
-class CDC;
+#include "platform/Win32Types.h"
+#include "platform/gdi/DC.h"
+#include "platform/ui/MDIFrame.h"
+#include "view/Rulers.h"
+
 class CKZRView;
+class QMdiSubWindow;
 
 class CChildFrame : public CMDIChildWnd {
 public:
@@ -29,5 +34,41 @@ public:
     // The document's title plus " [ layer ]", " { MASK }" and " *".
     void OnUpdateFrameTitle(BOOL addToTitle);
 
-    static constexpr int kRulerSize = 16;
+    // The title of a frame whose document has a usable image: the window
+    // text, the active layer's name in brackets (cut to 40 characters and
+    // "..."), " { MASK }" while it paints on its mask, " *" when modified.
+    static std::string ComposeTitle(const std::string& windowText, const std::string& layerName,
+                                    bool paintOnMask, bool modified);
+    // The rulers' colours: white and black, or the system's button colours.
+    RulerColors GetRulerColors() const;
+    // What the rulers show now; FALSE without a view, a usable image or a
+    // visible image area.
+    BOOL GetRulerLayout(RulerLayout& layout) const;
+    // The kept surface of the frame's client area the strips are shown from.
+    const QImage& GetRulerSurface() const { return m_rulerSurface.GetImage(); }
+    BOOL IsRulerMarkShown() const { return m_bMarkShown; }
+
+    static constexpr int kRulerSize = kRulerStrip;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // The rulers drawn again on the kept surface (the mark erased first).
+    void RedrawSurface();
+    // Inverts the mark at the remembered point on the kept surface.
+    void InvertMark();
+    // The non-client left button press: the active image view takes the focus.
+    void OnNcLButtonDown();
+    bool RulersShown() const;
+
+    CKZRView* m_pImageView = nullptr;  // not owned
+    int m_bMarkShown = 0;
+    int m_nMarkX = 0;  // frame client coordinates
+    int m_nMarkY = 0;
+    CBitmap m_rulerSurface;
+    QPointer<QMdiSubWindow> m_pWatchedSubWindow;
 };
