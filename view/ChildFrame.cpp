@@ -57,10 +57,9 @@ void SetChildFrameHost(C_ChildFrameHost* host) {
 
 CChildFrame::CChildFrame() = default;
 
-CChildFrame::~CChildFrame() {
-    if (m_pWatchedSubWindow)
-        m_pWatchedSubWindow->removeEventFilter(this);
-}
+// Qt drops the filter of a destroyed filter object itself; the sub-window
+// may already be half destroyed here (it deletes its children).
+CChildFrame::~CChildFrame() = default;
 
 void CChildFrame::SetView(CKZRView* view) {
     m_pImageView = view;
@@ -247,7 +246,7 @@ bool CChildFrame::event(QEvent* event) {
     // it, so the frame already grows past the area by its caption and border.
     if (event->type() == QEvent::ParentChange) {
         auto* sub = GetSubWindow();
-        if (sub != m_pWatchedSubWindow) {
+        if (static_cast<QObject*>(sub) != m_pWatchedSubWindow.data()) {
             if (m_pWatchedSubWindow)
                 m_pWatchedSubWindow->removeEventFilter(this);
             m_pWatchedSubWindow = sub;

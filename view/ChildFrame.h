@@ -70,5 +70,6 @@ private:
     int m_nMarkX = 0;  // frame client coordinates
     int m_nMarkY = 0;
     CBitmap m_rulerSurface;
-    QPointer<QMdiSubWindow> m_pWatchedSubWindow;
+    // Kept as a QObject: the sub-window may be half destroyed when it is looked at.
+    QPointer<QObject> m_pWatchedSubWindow;
 };
