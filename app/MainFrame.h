@@ -39,7 +39,6 @@
 #include "paint/LibraryLinks.h"
 #include "platform/Win32Types.h"
 #include "platform/ui/MDIFrame.h"
-#include "view/ChildFrameHost.h"
 #include "view/GridSettings.h"
 
 class C_BrowseView;
@@ -72,8 +71,7 @@ class CMainFrame : public CMDIFrameWnd,
                    public C_ControlServices,
                    public C_JobThreadHost,
                    public C_ImageLibraryHost,
-                   public C_LayeredImageHost,
-                   public C_ChildFrameHost {
+                   public C_LayeredImageHost {
 public:
     CMainFrame();
     ~CMainFrame() override;

@@ -181,7 +181,6 @@ int CMainFrame::OnCreate() {
     SetImageLibraryHost(this);
     SetLayeredImageHost(this);
     InstallImageViewHost();
-    SetChildFrameHost(this);
     // The tool buttons and the Draw Options bar's controls report to the frame.
     RegisterToolCommands();
     return 0;
@@ -342,8 +341,6 @@ void CMainFrame::RemoveHosts() {
     if (&GetLayeredImageHost() == this)
         SetLayeredImageHost(nullptr);
     RemoveImageViewHost();
-    if (&GetChildFrameHost() == this)
-        SetChildFrameHost(nullptr);
 }
 
 void CMainFrame::OnDestroy() {

@@ -43,6 +43,9 @@ public:
     }
     int GetCurrentTool() override { return frame->GetCurrentTool(); }
     CMDIFrameWnd* GetMDIFrame() override { return frame; }
+    int GetRulerUnit() override { return frame->GetRulerUnit(); }
+    int GetBlackAndWhiteRuler() override { return frame->GetBlackAndWhiteRuler(); }
+    CKZRView* GetActiveImageView() override { return frame->GetActiveImageView(); }
 };
 
 FrameImageViewHost g_imageViewHost;

@@ -9,22 +9,13 @@
 #include "document/LayeredImage.h"
 #include "platform/ui/Document.h"
 #include "resources/StringTable.h"
-#include "view/ChildFrameHost.h"
 #include "view/ImageView.h"
+#include "view/ImageViewHost.h"
 
 namespace {
 
 constexpr UINT kMaskTitleId = 2314;
 constexpr size_t kMaxTitleLayerName = 40;
-
-class DefaultChildFrameHost : public C_ChildFrameHost {
-public:
-    int GetRulerUnit() const override { return 0; }
-    int GetBlackAndWhiteRuler() const override { return 1; }
-    CKZRView* GetActiveImageView() const override { return nullptr; }
-};
-
-C_ChildFrameHost* g_host = nullptr;
 
 COLORREF ToColorRef(const QColor& color) {
     return RGB(color.red(), color.green(), color.blue());
@@ -45,15 +36,6 @@ std::string FirstCharacters(const std::string& text, size_t count, bool& cut) {
 }
 
 }  // namespace
-
-C_ChildFrameHost& GetChildFrameHost() {
-    static DefaultChildFrameHost fallback;
-    return g_host ? *g_host : fallback;
-}
-
-void SetChildFrameHost(C_ChildFrameHost* host) {
-    g_host = host;
-}
 
 CChildFrame::CChildFrame() = default;
 
@@ -90,7 +72,7 @@ void CChildFrame::RepositionView() {
 RulerColors CChildFrame::GetRulerColors() const {
     const QPalette& colors = palette();
     const COLORREF shadow = ToColorRef(colors.color(QPalette::Dark));
-    if (GetChildFrameHost().GetBlackAndWhiteRuler())
+    if (GetImageViewHost().GetBlackAndWhiteRuler())
         return {RGB(255, 255, 255), RGB(0, 0, 0), shadow};
     return {ToColorRef(colors.color(QPalette::Button)), ToColorRef(colors.color(QPalette::ButtonText)),
             shadow};
@@ -116,7 +98,7 @@ BOOL CChildFrame::GetRulerLayout(RulerLayout& layout) const {
     const POINT size = image->GetCanvasSize();
     layout.canvas = SIZE{size.x, size.y};
     layout.scale = m_pImageView->GetZoomScale();
-    layout.unit = GetChildFrameHost().GetRulerUnit();
+    layout.unit = GetImageViewHost().GetRulerUnit();
     layout.resolution =
         layout.unit == kRulerUnitCentimetres ? image->GetResolutionPerCm() : image->GetResolutionPerInch();
     return TRUE;
@@ -214,7 +196,7 @@ void CChildFrame::OnUpdateFrameTitle(BOOL addToTitle) {
 }
 
 void CChildFrame::OnNcLButtonDown() {
-    if (CKZRView* view = GetChildFrameHost().GetActiveImageView())
+    if (CKZRView* view = GetImageViewHost().GetActiveImageView())
         view->setFocus(Qt::MouseFocusReason);
 }
 

@@ -5,8 +5,8 @@
 
 #include "document/LayeredImage.h"
 #include "platform/gdi/DC.h"
-#include "view/ChildFrameHost.h"
 #include "view/ImageView.h"
+#include "view/ImageViewHost.h"
 #include "view/Rulers.h"
 
 namespace {
@@ -141,7 +141,7 @@ void CKZRView::DrawGrid(CDC* dc, const RECT& screenRect, const RECT& canvasRect)
     CPen pen;
     PrepareGridPen(*dc, pen, grid, pixelGrid);
     CPen* oldPen = dc->SelectObject(&pen);
-    const int unit = GetChildFrameHost().GetRulerUnit();
+    const int unit = GetImageViewHost().GetRulerUnit();
     if (pixelGrid || (unit != kRulerUnitInches && unit != kRulerUnitCentimetres)) {
         DrawPixelGrid(dc, screenRect, canvasRect, step, pixelGrid);
     } else {
@@ -174,7 +174,7 @@ BOOL CKZRView::GetUnitGridSpacing(double& imageSpacing, double& screenSpacing) c
         return FALSE;
     GridSettings grid;
     GetGridSettings(grid);
-    const bool inches = GetChildFrameHost().GetRulerUnit() == kRulerUnitInches;
+    const bool inches = GetImageViewHost().GetRulerUnit() == kRulerUnitInches;
     return UnitGridSpacing(inches ? grid.sizeInch : grid.sizeCent,
                            inches ? image->GetResolutionPerInch() : image->GetResolutionPerCm(),
                            GetZoomScale(), imageSpacing, screenSpacing);

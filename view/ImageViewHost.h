@@ -1,8 +1,9 @@
 #pragma once
 // What image documents and views ask of the main frame and the application
 // above them: start-up settings, the zoom box, the save dialog, the active
-// view's bars. The application installs its host; without one a default
-// answers from nothing (rulers off, no centring, no grid, every prompt
+// view's bars, the ruler preferences. The application installs its host;
+// without one a default answers from nothing (rulers off, no centring, no
+// grid, pixel rulers in black and white, no active view, every prompt
 // cancelled) and does nothing. User-interface thread only.
 
 #include <string>
@@ -10,6 +11,7 @@
 #include "platform/Win32Types.h"
 #include "view/GridSettings.h"
 
+class CKZRView;
 class CView;
 class CMDIFrameWnd;
 
@@ -37,6 +39,12 @@ public:
     virtual int GetCurrentTool() { return 0; }
     // The MDI frame whose client area image windows fit into (null: none).
     virtual CMDIFrameWnd* GetMDIFrame() { return nullptr; }
+    // Preferences/RulerUnit: 1 inches, 2 centimetres, anything else pixels.
+    virtual int GetRulerUnit() { return 0; }
+    // Preferences/BWRuler: white rulers with black text instead of the system colours.
+    virtual int GetBlackAndWhiteRuler() { return 1; }
+    // The active view when it is an image view (not owned).
+    virtual CKZRView* GetActiveImageView() { return nullptr; }
 };
 
 C_ImageViewHost& GetImageViewHost();

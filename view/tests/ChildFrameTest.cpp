@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/testing/QtApp.h"
-#include "view/ChildFrameHost.h"
+#include "view/ImageViewHost.h"
 
 namespace {
 
@@ -43,18 +43,16 @@ TEST(ChildFrameTitle, LayerMaskAndModifiedMarks) {
         EXPECT_EQ(CChildFrame::ComposeTitle("a.jpg", row.layer, row.mask, row.modified), row.title);
 }
 
-class ColorHost : public C_ChildFrameHost {
+class ColorHost : public C_ImageViewHost {
 public:
-    int GetRulerUnit() const override { return 0; }
-    int GetBlackAndWhiteRuler() const override { return bw; }
-    CKZRView* GetActiveImageView() const override { return nullptr; }
+    int GetBlackAndWhiteRuler() override { return bw; }
     int bw = 0;
 };
 
 TEST(ChildFrameRulers, BlackAndWhiteOrSystemColours) {
     TestApp();
     ColorHost host;
-    SetChildFrameHost(&host);
+    SetImageViewHost(&host);
     CChildFrame frame;
     QPalette palette = frame.palette();
     palette.setColor(QPalette::Button, QColor(10, 20, 30));
@@ -68,7 +66,7 @@ TEST(ChildFrameRulers, BlackAndWhiteOrSystemColours) {
     colors = frame.GetRulerColors();
     EXPECT_EQ(colors.background, RGB(255, 255, 255));
     EXPECT_EQ(colors.text, RGB(0, 0, 0));
-    SetChildFrameHost(nullptr);
+    SetImageViewHost(nullptr);
 }
 
 TEST(ChildFrameRulers, WithoutAViewNothingIsLaidOutOrDrawn) {
@@ -84,10 +82,10 @@ TEST(ChildFrameRulers, WithoutAViewNothingIsLaidOutOrDrawn) {
     EXPECT_EQ(frame.contentsMargins(), QMargins());
 }
 
-TEST(ChildFrameHostDefaults, PixelsAndBlackAndWhite) {
-    EXPECT_EQ(GetChildFrameHost().GetRulerUnit(), 0);
-    EXPECT_EQ(GetChildFrameHost().GetBlackAndWhiteRuler(), 1);
-    EXPECT_EQ(GetChildFrameHost().GetActiveImageView(), nullptr);
+TEST(ImageViewHostDefaults, PixelsAndBlackAndWhite) {
+    EXPECT_EQ(GetImageViewHost().GetRulerUnit(), 0);
+    EXPECT_EQ(GetImageViewHost().GetBlackAndWhiteRuler(), 1);
+    EXPECT_EQ(GetImageViewHost().GetActiveImageView(), nullptr);
 }
 
 }  // namespace
