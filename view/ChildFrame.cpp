@@ -43,8 +43,10 @@ CChildFrame::CChildFrame() = default;
 // may already be half destroyed here (it deletes its children).
 CChildFrame::~CChildFrame() = default;
 
-void CChildFrame::SetView(CKZRView* view) {
-    m_pImageView = view;
+void CChildFrame::SetView(CView* view) {
+    CMDIChildWnd::SetView(view);
+    m_pImageView = dynamic_cast<CKZRView*>(view);
+    RepositionView();
 }
 
 CKZRView* CChildFrame::GetImageView() const {

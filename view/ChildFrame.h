@@ -21,7 +21,7 @@ public:
     ~CChildFrame() override;
 
     // The view the frame hosts (not owned: the frame's child).
-    void SetView(CKZRView* view);
+    void SetView(CView* view) override;
     CKZRView* GetImageView() const;
     // RepositionView, then the rulers drawn again.
     void UpdateRulers();
@@ -32,7 +32,7 @@ public:
     // Moves the mouse mark on the rulers to the point (view client coordinates).
     void TrackRulerCursor(POINT point);
     // The document's title plus " [ layer ]", " { MASK }" and " *".
-    void OnUpdateFrameTitle(BOOL addToTitle);
+    void OnUpdateFrameTitle(BOOL addToTitle) override;
 
     // The title of a frame whose document has a usable image: the window
     // text, the active layer's name in brackets (cut to 40 characters and

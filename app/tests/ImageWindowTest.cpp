@@ -1,6 +1,7 @@
 // Image windows of the program's own template: a dropped file opens in one,
 // Paste as a New Image opens one, the save dialog's type reaches the image,
 // and the frame says why a window may not close.
+#include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -29,6 +30,7 @@
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/Window.h"
 #include "resources/Resource.h"
+#include "view/ChildFrame.h"
 #include "view/ImageDoc.h"
 #include "view/ImageView.h"
 
@@ -219,6 +221,64 @@ TEST_F(ImageWindow, TheFrameSaysWhyAWindowMayNotClose) {
     doc->GetLayeredImage()->EndModalTool();
     SetModalToolFactory(nullptr);
     EXPECT_TRUE(doc->CanCloseFrame(child));
+}
+
+}  // namespace
+
+namespace {
+
+// The window of an image: the view beside the two rulers, which show their
+// labels, follow View Rulers (924) and the black-and-white choice (1154), and
+// the title names the active layer.
+TEST_F(ImageWindow, TheViewSitsBesideRulersThatFollowTheGridToolsChecks) {
+    QImage picture(300, 200, QImage::Format_RGB888);
+    picture.fill(QColor(90, 160, 40));
+    QGuiApplication::clipboard()->setImage(picture);
+    ASSERT_TRUE(frame->RouteCommand(57637));
+    fw::Settle();
+    CKZRView* view = frame->GetActiveImageView();
+    ASSERT_NE(view, nullptr);
+    auto* child = dynamic_cast<CChildFrame*>(view->GetParentFrame());
+    ASSERT_NE(child, nullptr);
+    ASSERT_TRUE(view->GetRulersShown());
+    EXPECT_EQ(view->geometry().topLeft(), QPoint(CChildFrame::kRulerSize, CChildFrame::kRulerSize));
+    const std::string title = child->GetSubWindow()->windowTitle().toStdString();
+    EXPECT_EQ(title.rfind("Clip1.kzr [ ", 0), 0u) << title;
+    EXPECT_EQ(title.back(), ']') << title;
+
+    auto darkIn = [](const QImage& shot, const QRect& area) {
+        int dark = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                dark += qGray(shot.pixel(x, y)) < 100 ? 1 : 0;
+        return dark;
+    };
+    QImage shot = child->grab().toImage();
+    const QRect topRuler(CChildFrame::kRulerSize, 0, 200, CChildFrame::kRulerSize - 1);
+    EXPECT_GT(darkIn(shot, topRuler), 20) << "labels and ticks on the top ruler";
+    // Black-and-white rulers at first: white between the ticks.
+    const QPoint blank(CChildFrame::kRulerSize + 27, 6);
+    EXPECT_EQ(QColor(shot.pixel(blank)), QColor(Qt::white));
+
+    frame->SelectTool(301);
+    fw::Settle();
+    auto* rulers = FindDlgItem<QAbstractButton>(frame->GetDrawOptionsBar(), 924);
+    auto* blackAndWhite = FindDlgItem<QAbstractButton>(frame->GetDrawOptionsBar(), 1154);
+    ASSERT_NE(rulers, nullptr);
+    ASSERT_NE(blackAndWhite, nullptr);
+    QTest::mouseClick(blackAndWhite, Qt::LeftButton);
+    fw::Settle();
+    shot = child->grab().toImage();
+    EXPECT_EQ(QColor(shot.pixel(blank)), child->palette().color(QPalette::Button)) << "system colours";
+
+    QTest::mouseClick(rulers, Qt::LeftButton);
+    fw::Settle();
+    EXPECT_FALSE(view->GetRulersShown());
+    EXPECT_EQ(view->geometry().topLeft(), QPoint(0, 0));
+    QTest::mouseClick(rulers, Qt::LeftButton);
+    fw::Settle();
+    EXPECT_TRUE(view->GetRulersShown());
+    EXPECT_EQ(view->geometry().topLeft(), QPoint(CChildFrame::kRulerSize, CChildFrame::kRulerSize));
 }
 
 }  // namespace

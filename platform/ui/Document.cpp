@@ -16,11 +16,8 @@ CDocument::~CDocument() {
 void CDocument::SetTitle(const std::string& title) {
     m_strTitle = title;
     for (CView* view : m_views) {
-        if (CFrameWnd* frame = view->GetParentFrame()) {
-            frame->setWindowTitle(QString::fromStdString(title));
-            if (auto* child = dynamic_cast<CMDIChildWnd*>(frame); child && child->GetSubWindow())
-                child->GetSubWindow()->setWindowTitle(QString::fromStdString(title));
-        }
+        if (CFrameWnd* frame = view->GetParentFrame())
+            frame->OnUpdateFrameTitle(TRUE);
     }
 }
 

@@ -487,6 +487,16 @@ void CMDIChildWnd::SetView(CView* view) {
     SetActiveView(view);
 }
 
+void CFrameWnd::OnUpdateFrameTitle(BOOL addToTitle) {
+    CDocument* document = GetActiveDocument();
+    if (!addToTitle || !document)
+        return;
+    const QString title = QString::fromStdString(document->GetTitle());
+    setWindowTitle(title);
+    if (auto* child = dynamic_cast<CMDIChildWnd*>(this); child && child->GetSubWindow())
+        child->GetSubWindow()->setWindowTitle(title);
+}
+
 QMdiSubWindow* CMDIChildWnd::GetSubWindow() const {
     return qobject_cast<QMdiSubWindow*>(parentWidget());
 }

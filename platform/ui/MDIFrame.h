@@ -82,6 +82,9 @@ public:
     virtual CView* GetActiveView() const { return m_pActiveView; }
     void SetActiveView(CView* view);
     virtual CDocument* GetActiveDocument() const;
+    // The title follows the active document's (with addToTitle); the base
+    // takes the document's title as it is.
+    virtual void OnUpdateFrameTitle(BOOL addToTitle);
 
     // Routes a command as a WM_COMMAND does; true when a handler took it.
     bool RouteCommand(UINT id) { return OnCmdMsg(id, CN_COMMAND, nullptr); }
@@ -178,7 +181,7 @@ public:
     explicit CMDIChildWnd(QWidget* parent = nullptr);
 
     // The view shown in the frame (the frame owns it); the frame's active view.
-    void SetView(CView* view);
+    virtual void SetView(CView* view);
     // The sub-window of the MDI area holding the frame; null before AddChild.
     QMdiSubWindow* GetSubWindow() const;
     CMDIFrameWnd* GetMDIFrame() const;
