@@ -282,3 +282,38 @@ TEST_F(ImageWindow, TheViewSitsBesideRulersThatFollowTheGridToolsChecks) {
 }
 
 }  // namespace
+
+namespace {
+
+// The pixel grid over a real view at zoom 4: one line every 4 screen pixels,
+// the picture between them.
+TEST_F(ImageWindow, ThePixelGridLiesOnScreenPixelsAtZoomFour) {
+    QImage picture(300, 200, QImage::Format_RGB888);
+    picture.fill(QColor(240, 240, 240));
+    QGuiApplication::clipboard()->setImage(picture);
+    ASSERT_TRUE(frame->RouteCommand(57637));
+    fw::Settle();
+    CKZRView* view = frame->GetActiveImageView();
+    ASSERT_NE(view, nullptr);
+    view->SetZoomLevel(4, FALSE);
+    GridSettings grid;
+    view->GetGridSettings(grid);
+    grid.color = RGB(0, 0, 0);
+    grid.show = 1;
+    grid.pixel = 1;
+    grid.minZoom = 2;
+    view->SetGridSettings(grid);
+    fw::Settle();
+    const QImage shot = view->grab().toImage();
+    ASSERT_GT(shot.width(), 100);
+    std::vector<int> dark;
+    for (int x = 0; x < 100; ++x)
+        if (qGray(shot.pixel(x, 50)) < 100)
+            dark.push_back(x);
+    ASSERT_GE(dark.size(), 20u);
+    for (size_t i = 1; i < dark.size(); ++i)
+        EXPECT_EQ(dark[i] - dark[i - 1], 4) << "at " << dark[i];
+    EXPECT_GT(qGray(shot.pixel(dark[0] + 1, 50)), 200) << "the picture between the lines";
+}
+
+}  // namespace
