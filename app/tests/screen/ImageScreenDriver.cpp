@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/tests/screen/XScreen.h"
 #include "common/GlobalHelpers.h"
 #include "document/ImageLayer.h"
 #include "document/LayeredImage.h"
@@ -33,32 +34,11 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The pixels of the screen, 0xRRGGBB row by row.
-struct Shot {
-    int width = 0, height = 0;
-    std::vector<unsigned> pixels;
-    unsigned At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
-};
-
 Shot GrabScreen(::Display* dpy) {
-    Shot shot;
-    const Window root = DefaultRootWindow(dpy);
     XWindowAttributes attributes;
-    if (!XGetWindowAttributes(dpy, root, &attributes))
-        return shot;
-    XImage* image = XGetImage(dpy, root, 0, 0, static_cast<unsigned>(attributes.width),
-                              static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
-    if (!image)
-        return shot;
-    shot.width = attributes.width;
-    shot.height = attributes.height;
-    shot.pixels.resize(static_cast<std::size_t>(shot.width) * shot.height);
-    for (int y = 0; y < shot.height; ++y)
-        for (int x = 0; x < shot.width; ++x)
-            shot.pixels[static_cast<std::size_t>(y) * shot.width + x] =
-                static_cast<unsigned>(XGetPixel(image, x, y)) & 0xFFFFFF;
-    XDestroyImage(image);
-    return shot;
+    if (!XGetWindowAttributes(dpy, DefaultRootWindow(dpy), &attributes))
+        return Shot{};
+    return GrabRect(dpy, 0, 0, attributes.width, attributes.height);
 }
 
 unsigned PixelOf(const C_Image& image, int x, int y) {
@@ -145,44 +125,13 @@ Window WindowAt(::Display* dpy, int x, int y, int& wx, int& wy) {
 void ClickAt(::Display* dpy, int x, int y) {
     int wx = 0, wy = 0;
     const Window target = WindowAt(dpy, x, y, wx, wy);
-    XWarpPointer(dpy, None, DefaultRootWindow(dpy), 0, 0, 0, 0, x, y);
-    for (int type : {ButtonPress, ButtonRelease}) {
-        XEvent event{};
-        event.xbutton.type = type;
-        event.xbutton.window = target;
-        event.xbutton.root = DefaultRootWindow(dpy);
-        event.xbutton.time = CurrentTime;
-        event.xbutton.x = wx;
-        event.xbutton.y = wy;
-        event.xbutton.x_root = x;
-        event.xbutton.y_root = y;
-        event.xbutton.state = type == ButtonRelease ? Button1Mask : 0;
-        event.xbutton.button = Button1;
-        event.xbutton.same_screen = True;
-        XSendEvent(dpy, target, True, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &event);
-        XSync(dpy, False);
-    }
+    SendClick(dpy, target, wx, wy, x, y);
 }
 
 // A key pressed and released in the window under a point of the screen.
 void KeyAt(::Display* dpy, int x, int y, KeySym key) {
     int wx = 0, wy = 0;
-    const Window target = WindowAt(dpy, x, y, wx, wy);
-    for (int type : {KeyPress, KeyRelease}) {
-        XEvent event{};
-        event.xkey.type = type;
-        event.xkey.window = target;
-        event.xkey.root = DefaultRootWindow(dpy);
-        event.xkey.time = CurrentTime;
-        event.xkey.x = wx;
-        event.xkey.y = wy;
-        event.xkey.x_root = x;
-        event.xkey.y_root = y;
-        event.xkey.keycode = XKeysymToKeycode(dpy, key);
-        event.xkey.same_screen = True;
-        XSendEvent(dpy, target, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, &event);
-        XSync(dpy, False);
-    }
+    SendKey(dpy, WindowAt(dpy, x, y, wx, wy), key);
 }
 
 // The zoom box one entry down the list of levels (one step further out).
@@ -206,24 +155,6 @@ bool MakePicture(C_Image& picture, int width, int height) {
             p[2] = BYTE(((x / 16 + y / 16) % 2) ? 220 : 40);
         }
     return true;
-}
-
-// With QV_SCREEN_SHOTS naming a folder, keeps the last screen there as image-view.ppm.
-void Keep(const Shot& shot) {
-    const char* folder = std::getenv("QV_SCREEN_SHOTS");
-    if (!folder || !*folder || shot.pixels.empty())
-        return;
-    FILE* file = std::fopen((std::string(folder) + "/image-view.ppm").c_str(), "wb");
-    if (!file)
-        return;
-    std::fprintf(file, "P6\n%d %d\n255\n", shot.width, shot.height);
-    for (unsigned rgb : shot.pixels) {
-        const unsigned char bytes[3] = {static_cast<unsigned char>(rgb >> 16),
-                                        static_cast<unsigned char>(rgb >> 8),
-                                        static_cast<unsigned char>(rgb)};
-        std::fwrite(bytes, 1, 3, file);
-    }
-    std::fclose(file);
 }
 
 }  // namespace
@@ -333,7 +264,7 @@ int main(int argc, char** argv) {
         failures += !whole;
     }
     if (failures)
-        Keep(shot);
+        KeepShot(shot, "image-view");
     kill(pid, SIGTERM);
     int raw = 0;
     for (int i = 0; i < 40 && waitpid(pid, &raw, WNOHANG) != pid; ++i)

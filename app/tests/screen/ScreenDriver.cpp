@@ -33,6 +33,8 @@
 #include <thread>
 #include <vector>
 
+#include "app/tests/screen/XScreen.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -53,35 +55,9 @@ struct Rect {
     int x = 0, y = 0, width = 0, height = 0;
 };
 
-// The pixels of a window, 0xRRGGBB, row by row.
-struct Shot {
-    int width = 0, height = 0;
-    std::vector<unsigned> pixels;
-    unsigned At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
-};
-
 bool IsDark(unsigned rgb) {
     const unsigned r = rgb >> 16, g = (rgb >> 8) & 0xFF, b = rgb & 0xFF;
     return (r * 299 + g * 587 + b * 114) / 1000 < 100;
-}
-
-// With QV_SCREEN_SHOTS naming a folder, keeps a shot there as <name>.ppm to
-// see what a failed check saw.
-void Keep(const Shot& shot, const char* name) {
-    const char* folder = std::getenv("QV_SCREEN_SHOTS");
-    if (!folder || !*folder || shot.pixels.empty())
-        return;
-    FILE* file = std::fopen((std::string(folder) + "/" + name + ".ppm").c_str(), "wb");
-    if (!file)
-        return;
-    std::fprintf(file, "P6\n%d %d\n255\n", shot.width, shot.height);
-    for (unsigned rgb : shot.pixels) {
-        const unsigned char bytes[3] = {static_cast<unsigned char>(rgb >> 16),
-                                        static_cast<unsigned char>(rgb >> 8),
-                                        static_cast<unsigned char>(rgb)};
-        std::fwrite(bytes, 1, 3, file);
-    }
-    std::fclose(file);
 }
 
 int DarkPixels(const Shot& shot, int x0, int y0, int x1, int y1) {
@@ -422,24 +398,8 @@ public:
     }
 
     Shot Grab(Window window) {
-        Shot shot;
         const Rect rect = Geometry(window);
-        if (rect.width <= 0 || rect.height <= 0)
-            return shot;
-        XImage* image =
-            XGetImage(dpy_, DefaultRootWindow(dpy_), rect.x, rect.y, static_cast<unsigned>(rect.width),
-                      static_cast<unsigned>(rect.height), AllPlanes, ZPixmap);
-        if (!image)
-            return shot;
-        shot.width = rect.width;
-        shot.height = rect.height;
-        shot.pixels.resize(static_cast<std::size_t>(rect.width) * rect.height);
-        for (int y = 0; y < rect.height; ++y)
-            for (int x = 0; x < rect.width; ++x)
-                shot.pixels[static_cast<std::size_t>(y) * rect.width + x] =
-                    static_cast<unsigned>(XGetPixel(image, x, y)) & 0xFFFFFF;
-        XDestroyImage(image);
-        return shot;
+        return GrabRect(dpy_, rect.x, rect.y, rect.width, rect.height);
     }
 
     void MoveResize(Window window, const Rect& rect) {
@@ -450,44 +410,12 @@ public:
 
     // A left click at a point of the window, as the pointer device gives it.
     void Click(Window window, int x, int y) {
-        for (int type : {ButtonPress, ButtonRelease}) {
-            XEvent event{};
-            event.xbutton.type = type;
-            event.xbutton.window = window;
-            event.xbutton.root = DefaultRootWindow(dpy_);
-            event.xbutton.subwindow = None;
-            event.xbutton.time = CurrentTime;
-            event.xbutton.x = x;
-            event.xbutton.y = y;
-            const Rect rect = Geometry(window);
-            event.xbutton.x_root = rect.x + x;
-            event.xbutton.y_root = rect.y + y;
-            event.xbutton.state = type == ButtonRelease ? Button1Mask : 0;
-            event.xbutton.button = Button1;
-            event.xbutton.same_screen = True;
-            XWarpPointer(dpy_, None, window, 0, 0, 0, 0, x, y);
-            XSendEvent(dpy_, window, True, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &event);
-            XSync(dpy_, False);
-        }
+        const Rect rect = Geometry(window);
+        SendClick(dpy_, window, x, y, rect.x + x, rect.y + y);
     }
 
     // A key with its modifiers, pressed and released in the window.
-    void Key(Window window, KeySym symbol, unsigned state = 0) {
-        const KeyCode code = XKeysymToKeycode(dpy_, symbol);
-        for (int type : {KeyPress, KeyRelease}) {
-            XEvent event{};
-            event.xkey.type = type;
-            event.xkey.window = window;
-            event.xkey.root = DefaultRootWindow(dpy_);
-            event.xkey.subwindow = None;
-            event.xkey.time = CurrentTime;
-            event.xkey.state = state;
-            event.xkey.keycode = code;
-            event.xkey.same_screen = True;
-            XSendEvent(dpy_, window, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, &event);
-            XSync(dpy_, False);
-        }
-    }
+    void Key(Window window, KeySym symbol, unsigned state = 0) { SendKey(dpy_, window, symbol, state); }
     // Types lower-case letters, digits and dots.
     void Type(Window window, const char* text) {
         for (const char* c = text; *c; ++c)
@@ -715,7 +643,7 @@ void CheckOpenDialogPreview(XDisplay& display, Child& child, Window window, cons
         if (count >= 400)
             break;
     }
-    Keep(preview, "open-dialog");
+    KeepShot(preview, "open-dialog");
     Check(count >= 400, "first start: the file dialog previews the picture chosen in its list (" +
                             std::to_string(count) + " pixels of its colour)");
     display.Key(dialog, XK_Escape);
@@ -746,7 +674,7 @@ int main(int argc, char** argv) {
     Child child{Start(argv[1])};
     Shot first;
     Window window = WaitForWindow(display, child, first, allBarsShow);
-    Keep(first, "first");
+    KeepShot(first, "first");
     CheckStarted(window, child, "first start");
     if (!window) {
         child.Kill();
@@ -770,7 +698,7 @@ int main(int argc, char** argv) {
                     return DifferentPixels(first, shot, band) >= 50 && OptionsBarShows(shot);
                 },
                 30);
-            Keep(picked, "picked");
+            KeepShot(picked, "picked");
             Check(DifferentPixels(first, picked, band) >= 50,
                   "first start: clicking the Paint Brush changes the Draw Options bar");
             Check(OptionsBarShows(picked), "first start: the Paint Brush's Draw Options bar shows");
@@ -791,7 +719,7 @@ int main(int argc, char** argv) {
             return shot.width == placed.width && shot.height == placed.height && allBarsShow(shot);
         },
         30);
-    Keep(moved, "moved");
+    KeepShot(moved, "moved");
     const Rect seen = display.Geometry(window);
     Check(seen.x == placed.x && seen.y == placed.y && seen.width == placed.width &&
               seen.height == placed.height,
@@ -817,7 +745,7 @@ int main(int argc, char** argv) {
         return shot.width == placed.width && shot.height == placed.height && allBarsShow(shot) &&
                (!stored || DifferentPixels(moved, shot, optionsBar) == 0);
     });
-    Keep(second, "second");
+    KeepShot(second, "second");
     CheckStarted(window, child, "second start");
     if (!window) {
         child.Kill();
