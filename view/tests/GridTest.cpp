@@ -5,31 +5,11 @@
 #include "platform/gdi/DC.h"
 #include "platform/testing/QtApp.h"
 #include "view/ImageViewGrid.h"
+#include "view/tests/Surface.h"
 
 namespace {
 
 constexpr COLORREF kLine = RGB(0, 0, 0);
-
-class Surface {
-public:
-    Surface(int width, int height) {
-        bitmap_.GetImage() = QImage(width, height, QImage::Format_RGB32);
-        bitmap_.GetImage().fill(Qt::white);
-        dc_.SelectObject(&bitmap_);
-    }
-    ~Surface() { dc_.SelectObject(nullptr); }
-    CDC& dc() { return dc_; }
-    QImage Image() {
-        dc_.SelectObject(nullptr);
-        QImage copy = bitmap_.GetImage().copy();
-        dc_.SelectObject(&bitmap_);
-        return copy;
-    }
-
-private:
-    CBitmap bitmap_;
-    CDC dc_;
-};
 
 GridSettings Record(int show, int normal, int pixel, int size, int minZoom, int penStyle = PS_SOLID) {
     GridSettings grid;

@@ -9,6 +9,7 @@
 #include "platform/gdi/DC.h"
 #include "platform/gdi/Font.h"
 #include "platform/testing/QtApp.h"
+#include "view/tests/Surface.h"
 
 namespace {
 
@@ -16,29 +17,6 @@ constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kBlack = RGB(0, 0, 0);
 constexpr COLORREF kShadow = RGB(128, 128, 128);
 constexpr RulerColors kColors{kWhite, kBlack, kShadow};
-
-// A colour surface with a context on it.
-class Surface {
-public:
-    Surface(int width, int height) {
-        bitmap_.GetImage() = QImage(width, height, QImage::Format_RGB32);
-        bitmap_.GetImage().fill(Qt::white);
-        dc_.SelectObject(&bitmap_);
-    }
-    ~Surface() { dc_.SelectObject(nullptr); }
-    CDC& dc() { return dc_; }
-    // The pixels as drawn so far.
-    QImage Image() {
-        dc_.SelectObject(nullptr);
-        QImage copy = bitmap_.GetImage().copy();
-        dc_.SelectObject(&bitmap_);
-        return copy;
-    }
-
-private:
-    CBitmap bitmap_;
-    CDC dc_;
-};
 
 bool IsBlack(const QImage& image, int x, int y) {
     return (image.pixel(x, y) & 0xFFFFFF) == 0;
