@@ -168,9 +168,20 @@ BOOL CKZRDoc::DoSave(const std::string* path, BOOL replace) {
     const std::string oldTitle = m_strTitle;
     const bool wasModified = IsModified();
     bool saved = false;
+    // A name without an extension takes the format's: the layered image then
+    // holds the name of the file written.
+    if (m_pLayeredImage)
+        m_pLayeredImage->SetFileName(std::string());
     {
         WaitCursorScope wait;
         saved = OnSaveDocument(name);
+    }
+    std::string written = name;
+    if (m_pLayeredImage) {
+        if (!m_pLayeredImage->GetFileName().empty())
+            written = m_pLayeredImage->GetFileName();
+        else
+            m_pLayeredImage->SetFileName(oldFile);
     }
     if (!replace) {
         if (m_pLayeredImage)
@@ -185,7 +196,7 @@ BOOL CKZRDoc::DoSave(const std::string* path, BOOL replace) {
     if (!saved)
         return FALSE;
     if (replace)
-        CDocument::SetPathName(name, true);
+        CDocument::SetPathName(written, true);
     return TRUE;
 }
 

@@ -149,6 +149,19 @@ TEST_F(ImageDocTest, ACopyLeavesTheDocumentsFileNameAndChangesAlone) {
     EXPECT_TRUE(doc->IsModified());
 }
 
+TEST_F(ImageDocTest, SaveAsWithoutAnExtensionNamesTheDocumentByTheFileWritten) {
+    auto doc = MakeDoc(8, 6, RGB(200, 100, 0));
+    // Another file of the user's carries the bare name.
+    const fs::path bare = env.Dir("out") / "picture";
+    std::ofstream(bare, std::ios::binary) << "another file";
+    host.answer = bare.string();
+    ASSERT_TRUE(doc->DoSave(nullptr, TRUE));
+    EXPECT_NE(doc->GetPathName(), bare.string());
+    EXPECT_EQ(doc->GetPathName().rfind(bare.string() + ".", 0), 0u) << doc->GetPathName();
+    EXPECT_TRUE(fs::exists(doc->GetPathName()));
+    EXPECT_EQ(ReadAll(bare), "another file");
+}
+
 TEST_F(ImageDocTest, ADeclinedSaveIsQuietAndLeavesTheFileOfThatNameAlone) {
     // Two layers into a one-image format: the flatten question is answered No.
     auto doc = MakeDoc(8, 6, RGB(200, 100, 0));
