@@ -195,6 +195,7 @@ BOOL CKZRDoc::DoSave(const std::string* path, BOOL replace) {
     // the user had, and the writer never replaces it with a broken one.
     if (!saved)
         return FALSE;
+    m_savedFile = written;
     if (replace)
         CDocument::SetPathName(written, true);
     return TRUE;
@@ -350,8 +351,7 @@ void CKZRDoc::OnFileSendMail() {
         file = folder + (title.empty() ? std::string("image") : title);
         if (!DoSave(&file, FALSE))
             return;
-        if (C_LayeredImage* image = GetLayeredImage())
-            file = image->GetFileName().empty() ? file : image->GetFileName();
+        file = m_savedFile;
     }
     QProcess::startDetached(QString::fromStdString(program),
                             QStringList{QStringLiteral("--attach"), QString::fromStdString(file)});
