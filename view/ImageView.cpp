@@ -429,6 +429,8 @@ BOOL CKZRView::GetVisibleImageRect(RECT& scrolledClient, RECT& canvas) const {
     const POINT off = GetScrollOffset();
     RECT r = GetClientRect();
     r = {r.left + off.x, r.top + off.y, r.right + off.x, r.bottom + off.y};
+    // Zoomed in, a pixel the window's edge cuts still shows.
+    SnapClientRect(r);
     ScrolledClientToCanvasRect(r);
     canvas = Intersect(r, image->GetCanvasRect());
     scrolledClient = canvas;

@@ -188,6 +188,31 @@ TEST_F(ImageViewTest, ASecondRedrawRequestGrowsThePendingBandAndIsCountedOnce) {
     EXPECT_FALSE(doc->HasInvalidViews());
 }
 
+// Zoomed in, the window's right edge may cut an image pixel: that pixel is
+// part of what shows, painted and redrawn like the others.
+TEST_F(ImageViewTest, APixelCutByTheWindowEdgeShowsAndIsRedrawn) {
+    Show(300, 300, RGB(250, 10, 20));
+    view->SetZoomLevel(3, FALSE);
+    view->ScrollToPosition({0, 0});
+    if (view->GetClientRect().right % 3 == 0) {
+        view->resize(view->width() + 1, view->height());
+        view->OnUpdate(nullptr, 0);
+    }
+    const LONG right = view->GetClientRect().right;
+    ASSERT_NE(right % 3, 0);
+    ASSERT_EQ(view->GetScrollPosition().x, 0);
+    const LONG cut = right / 3;  // the canvas column the edge cuts
+
+    view->grab();
+    EXPECT_EQ(view->GetShownImage().pixel(right - 1, 10), qRgb(250, 10, 20));
+
+    C_LayeredImage* image = doc->GetLayeredImage();
+    image->AddPendingRedraw(cut, 10, cut + 1, 20);
+    doc->InvalidateViews({cut, 10, cut + 1, 20});
+    EXPECT_EQ(doc->GetPendingRedrawCount(), 1);
+    view->CancelBandRedraw();
+}
+
 TEST_F(ImageViewTest, APaintIsCutIntoTilesThatFitTheBuffers) {
     const std::vector<RECT> tiles = CKZRView::SplitIntoTiles({0, 0, 2500, 1000});
     ASSERT_EQ(tiles.size(), 6u);
