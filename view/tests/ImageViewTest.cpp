@@ -299,6 +299,14 @@ TEST_F(ImageViewTest, CommandsAreRefusedWhileAPreviewDialogIsOpen) {
     view->SetSessionDialog(&dialog);
     EXPECT_FALSE(view->FinishModalOperation());
     view->SetSessionDialog(nullptr);
+
+    // A dialog destroyed without a word leaves the view free, not busy for good.
+    auto closing = std::make_unique<QWidget>();
+    view->SetSessionDialog(closing.get());
+    ASSERT_TRUE(view->IsBusy());
+    closing.reset();
+    EXPECT_FALSE(view->IsBusy());
+    EXPECT_TRUE(view->FinishModalOperation());
 }
 
 TEST_F(ImageViewTest, TheLayersPlayOnTheViewsTimerAndStopWithTheView) {
