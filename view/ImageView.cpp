@@ -669,7 +669,8 @@ void CKZRView::BandRedrawStep() {
     p.left = std::clamp<LONG>(p.left, 0, width - 1);
     if (p.right < 0)
         p.right = 0;
-    if (p.right > width - 1)
+    // A right edge at the width is the canvas's own: its last column stays in the band.
+    if (p.right > width)
         p.right = width - 1;
     const LONG oldTop = p.top;
     LONG end = oldTop + kBandRowsPerStep * GetZoomDivisor();

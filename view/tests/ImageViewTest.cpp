@@ -1,6 +1,7 @@
 // The image view: zoom and its anchor, conversions, scroll sizes, the band
 // redraw, tiles and what a paint shows.
 #include <QScrollBar>
+#include <QTest>
 #include <cstdlib>
 
 #include "document/ImageLayer.h"
@@ -211,6 +212,25 @@ TEST_F(ImageViewTest, APixelCutByTheWindowEdgeShowsAndIsRedrawn) {
     doc->InvalidateViews({cut, 10, cut + 1, 20});
     EXPECT_EQ(doc->GetPendingRedrawCount(), 1);
     view->CancelBandRedraw();
+}
+
+TEST_F(ImageViewTest, TheBandRedrawReachesTheCanvasLastColumn) {
+    Show(50, 40, RGB(10, 20, 30));
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    view->grab();
+    ASSERT_EQ(view->GetShownImage().pixel(49, 5), qRgb(10, 20, 30));
+
+    doc->GetActiveImage()->FillColor(RGB(200, 0, 0));
+    C_LayeredImage* image = doc->GetLayeredImage();
+    image->AddPendingRedraw(0, 0, 50, 40);
+    doc->InvalidateViews({0, 0, 50, 40});
+    image->FlushPendingRedraw(FALSE);
+    for (int steps = 0; view->IsBandRedrawPending() && steps < 10; ++steps)
+        view->BandRedrawStep();
+    ASSERT_FALSE(view->IsBandRedrawPending());
+    EXPECT_EQ(view->GetShownImage().pixel(0, 5), qRgb(200, 0, 0));
+    EXPECT_EQ(view->GetShownImage().pixel(49, 5), qRgb(200, 0, 0));
 }
 
 TEST_F(ImageViewTest, APaintIsCutIntoTilesThatFitTheBuffers) {
