@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMimeData>
 #include <QTest>
 #include <QUrl>
@@ -29,6 +30,7 @@
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/Window.h"
 #include "resources/Resource.h"
+#include "view/ChildFrame.h"
 #include "view/ImageDoc.h"
 #include "view/ImageView.h"
 
@@ -219,6 +221,24 @@ TEST_F(ImageWindow, TheFrameSaysWhyAWindowMayNotClose) {
     doc->GetLayeredImage()->EndModalTool();
     SetModalToolFactory(nullptr);
     EXPECT_TRUE(doc->CanCloseFrame(child));
+}
+
+TEST_F(ImageWindow, TheFrameKnowsItsViewAndShowsItsRulers) {
+    QImage picture(60, 40, QImage::Format_RGB888);
+    picture.fill(Qt::gray);
+    QGuiApplication::clipboard()->setImage(picture);
+    ASSERT_TRUE(frame->RouteCommand(57637));
+    fw::Settle();
+    CKZRDoc* doc = FirstDoc();
+    ASSERT_NE(doc, nullptr);
+    auto* view = dynamic_cast<CKZRView*>(doc->GetViews().front());
+    ASSERT_NE(view, nullptr);
+    auto* child = dynamic_cast<CChildFrame*>(view->GetParentFrame());
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(child->GetImageView(), view);
+    view->ShowRulers(TRUE);
+    EXPECT_EQ(child->contentsMargins().left(), CChildFrame::kRulerSize);
+    EXPECT_FALSE(child->GetRulerSurface().isNull());
 }
 
 }  // namespace
