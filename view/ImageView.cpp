@@ -234,6 +234,8 @@ void CKZRView::SetCenterDisplay(int flag) {
     if (GetLayeredImage())
         UpdateScrollSizes();
     update();
+    // The rulers measure from the image's new place.
+    ShowRulers();
 }
 
 int CKZRView::ClientToLayerX(int x) const {
