@@ -168,9 +168,20 @@ BOOL CKZRDoc::DoSave(const std::string* path, BOOL replace) {
     const std::string oldTitle = m_strTitle;
     const bool wasModified = IsModified();
     bool saved = false;
+    // A name without an extension takes the format's: the layered image then
+    // holds the name of the file written.
+    if (m_pLayeredImage)
+        m_pLayeredImage->SetFileName(std::string());
     {
         WaitCursorScope wait;
         saved = OnSaveDocument(name);
+    }
+    std::string written = name;
+    if (m_pLayeredImage) {
+        if (!m_pLayeredImage->GetFileName().empty())
+            written = m_pLayeredImage->GetFileName();
+        else
+            m_pLayeredImage->SetFileName(oldFile);
     }
     if (!replace) {
         if (m_pLayeredImage)
@@ -184,8 +195,9 @@ BOOL CKZRDoc::DoSave(const std::string* path, BOOL replace) {
     // the user had, and the writer never replaces it with a broken one.
     if (!saved)
         return FALSE;
+    m_savedFile = written;
     if (replace)
-        CDocument::SetPathName(name, true);
+        CDocument::SetPathName(written, true);
     return TRUE;
 }
 
@@ -339,8 +351,7 @@ void CKZRDoc::OnFileSendMail() {
         file = folder + (title.empty() ? std::string("image") : title);
         if (!DoSave(&file, FALSE))
             return;
-        if (C_LayeredImage* image = GetLayeredImage())
-            file = image->GetFileName().empty() ? file : image->GetFileName();
+        file = m_savedFile;
     }
     QProcess::startDetached(QString::fromStdString(program),
                             QStringList{QStringLiteral("--attach"), QString::fromStdString(file)});

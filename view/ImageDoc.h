@@ -104,4 +104,6 @@ private:
     int m_printPlacement[6] = {0, 0, -1, -1, 1, 0};
     int m_nCenterDisplay = 0;
     int m_nPendingRedraws = 0;
+    // The file the last successful save wrote (its name may have gained an extension).
+    std::string m_savedFile;
 };

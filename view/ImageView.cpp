@@ -82,6 +82,8 @@ CKZRView::~CKZRView() {
     // main frame has dropped the window and must not look at it again.
     if (GetParentFrame())
         GetImageViewHost().OnImageViewClosing(this);
+    if (auto* frame = dynamic_cast<CChildFrame*>(GetParentFrame()); frame && frame->GetImageView() == this)
+        frame->SetView(nullptr);
 }
 
 CKZRDoc* CKZRView::GetDocument() const {
@@ -232,6 +234,8 @@ void CKZRView::SetCenterDisplay(int flag) {
     if (GetLayeredImage())
         UpdateScrollSizes();
     update();
+    // The rulers measure from the image's new place.
+    ShowRulers();
 }
 
 int CKZRView::ClientToLayerX(int x) const {
@@ -429,6 +433,8 @@ BOOL CKZRView::GetVisibleImageRect(RECT& scrolledClient, RECT& canvas) const {
     const POINT off = GetScrollOffset();
     RECT r = GetClientRect();
     r = {r.left + off.x, r.top + off.y, r.right + off.x, r.bottom + off.y};
+    // Zoomed in, a pixel the window's edge cuts still shows.
+    SnapClientRect(r);
     ScrolledClientToCanvasRect(r);
     canvas = Intersect(r, image->GetCanvasRect());
     scrolledClient = canvas;
@@ -492,6 +498,9 @@ void CKZRView::ScrollPointTo(POINT layerPoint, POINT clientPoint) {
 // ---- Updates and life cycle ----
 
 void CKZRView::OnInitialUpdate() {
+    // The frame lays out its rulers around the view it knows.
+    if (auto* frame = dynamic_cast<CChildFrame*>(GetParentFrame()))
+        frame->SetView(this);
     CView::OnInitialUpdate();
     C_ImageViewHost& host = GetImageViewHost();
     m_bRulers = host.GetViewRulers() ? TRUE : FALSE;
@@ -667,7 +676,8 @@ void CKZRView::BandRedrawStep() {
     p.left = std::clamp<LONG>(p.left, 0, width - 1);
     if (p.right < 0)
         p.right = 0;
-    if (p.right > width - 1)
+    // A right edge at the width is the canvas's own: its last column stays in the band.
+    if (p.right > width)
         p.right = width - 1;
     const LONG oldTop = p.top;
     LONG end = oldTop + kBandRowsPerStep * GetZoomDivisor();

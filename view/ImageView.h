@@ -8,6 +8,7 @@
 // ImageViewGrid.cpp (the grid).
 
 #include <QImage>
+#include <QPointer>
 #include <vector>
 
 #include "document/DocumentLinks.h"
@@ -204,7 +205,7 @@ private:
     BOOL m_bBandPending = FALSE;
     RECT m_pendingBand{0, 0, 0, 0};  // canvas coordinates
     int m_bMarquee = 1;
-    QWidget* m_pSessionDialog = nullptr;  // observed
-    CBitmap m_shown;                      // the client-size picture
+    QPointer<QWidget> m_pSessionDialog;  // observed; null once the dialog is gone
+    CBitmap m_shown;                     // the client-size picture
     RECT m_paintClip{0, 0, 0, 0};
 };

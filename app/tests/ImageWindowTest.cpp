@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMimeData>
 #include <QTest>
 #include <QUrl>
@@ -221,6 +222,52 @@ TEST_F(ImageWindow, TheFrameSaysWhyAWindowMayNotClose) {
     doc->GetLayeredImage()->EndModalTool();
     SetModalToolFactory(nullptr);
     EXPECT_TRUE(doc->CanCloseFrame(child));
+}
+
+TEST_F(ImageWindow, TheFrameKnowsItsViewAndShowsItsRulers) {
+    QImage picture(60, 40, QImage::Format_RGB888);
+    picture.fill(Qt::gray);
+    QGuiApplication::clipboard()->setImage(picture);
+    ASSERT_TRUE(frame->RouteCommand(57637));
+    fw::Settle();
+    CKZRDoc* doc = FirstDoc();
+    ASSERT_NE(doc, nullptr);
+    auto* view = dynamic_cast<CKZRView*>(doc->GetViews().front());
+    ASSERT_NE(view, nullptr);
+    auto* child = dynamic_cast<CChildFrame*>(view->GetParentFrame());
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(child->GetImageView(), view);
+    view->ShowRulers(TRUE);
+    EXPECT_EQ(child->contentsMargins().left(), CChildFrame::kRulerSize);
+    EXPECT_FALSE(child->GetRulerSurface().isNull());
+}
+
+TEST_F(ImageWindow, CentringTheImageRedrawsTheRulers) {
+    QImage picture(60, 40, QImage::Format_RGB888);
+    picture.fill(Qt::gray);
+    QGuiApplication::clipboard()->setImage(picture);
+    ASSERT_TRUE(frame->RouteCommand(57637));
+    fw::Settle();
+    CKZRDoc* doc = FirstDoc();
+    ASSERT_NE(doc, nullptr);
+    auto* view = dynamic_cast<CKZRView*>(doc->GetViews().front());
+    ASSERT_NE(view, nullptr);
+    auto* child = dynamic_cast<CChildFrame*>(view->GetParentFrame());
+    ASSERT_NE(child, nullptr);
+    view->ShowRulers(TRUE);
+    // Room around the image, so that centring moves it.
+    child->GetSubWindow()->resize(400, 300);
+    fw::Settle();
+    doc->SetCenterDisplay(0);
+    child->DrawRulers(nullptr);
+    const QImage uncentred = child->GetRulerSurface().copy();
+
+    doc->SetCenterDisplay(1);
+    ASSERT_GT(view->GetCenterOffset().x, 0);
+    const QImage shown = child->GetRulerSurface().copy();
+    child->DrawRulers(nullptr);
+    EXPECT_NE(child->GetRulerSurface(), uncentred);
+    EXPECT_EQ(shown, child->GetRulerSurface());
 }
 
 }  // namespace

@@ -149,6 +149,19 @@ TEST_F(ImageDocTest, ACopyLeavesTheDocumentsFileNameAndChangesAlone) {
     EXPECT_TRUE(doc->IsModified());
 }
 
+TEST_F(ImageDocTest, SaveAsWithoutAnExtensionNamesTheDocumentByTheFileWritten) {
+    auto doc = MakeDoc(8, 6, RGB(200, 100, 0));
+    // Another file of the user's carries the bare name.
+    const fs::path bare = env.Dir("out") / "picture";
+    std::ofstream(bare, std::ios::binary) << "another file";
+    host.answer = bare.string();
+    ASSERT_TRUE(doc->DoSave(nullptr, TRUE));
+    EXPECT_NE(doc->GetPathName(), bare.string());
+    EXPECT_EQ(doc->GetPathName().rfind(bare.string() + ".", 0), 0u) << doc->GetPathName();
+    EXPECT_TRUE(fs::exists(doc->GetPathName()));
+    EXPECT_EQ(ReadAll(bare), "another file");
+}
+
 TEST_F(ImageDocTest, ADeclinedSaveIsQuietAndLeavesTheFileOfThatNameAlone) {
     // Two layers into a one-image format: the flatten question is answered No.
     auto doc = MakeDoc(8, 6, RGB(200, 100, 0));
@@ -274,6 +287,38 @@ TEST_F(ImageDocTest, SendAttachesTheFileThroughXdgEmailAndIsOffWithoutIt) {
     ASSERT_TRUE(fs::exists(record));
     // One argument each, the blank in the name kept: no shell split it.
     EXPECT_EQ(ReadAll(record), "--attach\n" + doc.GetPathName() + "\n");
+}
+
+// A changed image is sent as a fresh copy, never as its older file.
+TEST_F(ImageDocTest, SendOfAChangedImageAttachesTheSavedCopy) {
+    const fs::path bin = env.Dir("bin");
+    const fs::path record = env.Root() / "mail-args.txt";
+    {
+        std::ofstream script(bin / "xdg-email");
+        script << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" << record.string()
+               << ".part'\n"
+               << "/bin/mv '" << record.string() << ".part' '" << record.string() << "'\n";
+    }
+    fs::permissions(bin / "xdg-email", fs::perms::owner_all);
+    const std::string oldPath = ::getenv("PATH") ? ::getenv("PATH") : "";
+    ::setenv("PATH", bin.string().c_str(), 1);
+    const fs::path original = WritePicture("send me.bmp");
+    CKZRDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(original.string()));
+    doc.SetPathName(original.string(), false);
+    doc.SetModifiedFlag(true);
+    doc.OnFileSendMail();
+    for (int i = 0; i < 200 && !fs::exists(record); ++i)
+        QTest::qWait(10);
+    ::setenv("PATH", oldPath.c_str(), 1);
+    ASSERT_TRUE(fs::exists(record));
+    const std::string args = ReadAll(record);
+    ASSERT_EQ(args.rfind("--attach\n", 0), 0u) << args;
+    const std::string attached = args.substr(9, args.size() - 10);
+    EXPECT_NE(attached, original.string());
+    EXPECT_TRUE(fs::exists(attached)) << attached;
+    EXPECT_EQ(doc.GetPathName(), original.string());
+    EXPECT_TRUE(doc.IsModified());
 }
 
 }  // namespace

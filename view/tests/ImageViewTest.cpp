@@ -1,6 +1,7 @@
 // The image view: zoom and its anchor, conversions, scroll sizes, the band
 // redraw, tiles and what a paint shows.
 #include <QScrollBar>
+#include <QTest>
 #include <cstdlib>
 
 #include "document/ImageLayer.h"
@@ -188,6 +189,50 @@ TEST_F(ImageViewTest, ASecondRedrawRequestGrowsThePendingBandAndIsCountedOnce) {
     EXPECT_FALSE(doc->HasInvalidViews());
 }
 
+// Zoomed in, the window's right edge may cut an image pixel: that pixel is
+// part of what shows, painted and redrawn like the others.
+TEST_F(ImageViewTest, APixelCutByTheWindowEdgeShowsAndIsRedrawn) {
+    Show(300, 300, RGB(250, 10, 20));
+    view->SetZoomLevel(3, FALSE);
+    view->ScrollToPosition({0, 0});
+    if (view->GetClientRect().right % 3 == 0) {
+        view->resize(view->width() + 1, view->height());
+        view->OnUpdate(nullptr, 0);
+    }
+    const LONG right = view->GetClientRect().right;
+    ASSERT_NE(right % 3, 0);
+    ASSERT_EQ(view->GetScrollPosition().x, 0);
+    const LONG cut = right / 3;  // the canvas column the edge cuts
+
+    view->grab();
+    EXPECT_EQ(view->GetShownImage().pixel(right - 1, 10), qRgb(250, 10, 20));
+
+    C_LayeredImage* image = doc->GetLayeredImage();
+    image->AddPendingRedraw(cut, 10, cut + 1, 20);
+    doc->InvalidateViews({cut, 10, cut + 1, 20});
+    EXPECT_EQ(doc->GetPendingRedrawCount(), 1);
+    view->CancelBandRedraw();
+}
+
+TEST_F(ImageViewTest, TheBandRedrawReachesTheCanvasLastColumn) {
+    Show(50, 40, RGB(10, 20, 30));
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    view->grab();
+    ASSERT_EQ(view->GetShownImage().pixel(49, 5), qRgb(10, 20, 30));
+
+    doc->GetActiveImage()->FillColor(RGB(200, 0, 0));
+    C_LayeredImage* image = doc->GetLayeredImage();
+    image->AddPendingRedraw(0, 0, 50, 40);
+    doc->InvalidateViews({0, 0, 50, 40});
+    image->FlushPendingRedraw(FALSE);
+    for (int steps = 0; view->IsBandRedrawPending() && steps < 10; ++steps)
+        view->BandRedrawStep();
+    ASSERT_FALSE(view->IsBandRedrawPending());
+    EXPECT_EQ(view->GetShownImage().pixel(0, 5), qRgb(200, 0, 0));
+    EXPECT_EQ(view->GetShownImage().pixel(49, 5), qRgb(200, 0, 0));
+}
+
 TEST_F(ImageViewTest, APaintIsCutIntoTilesThatFitTheBuffers) {
     const std::vector<RECT> tiles = CKZRView::SplitIntoTiles({0, 0, 2500, 1000});
     ASSERT_EQ(tiles.size(), 6u);
@@ -274,6 +319,14 @@ TEST_F(ImageViewTest, CommandsAreRefusedWhileAPreviewDialogIsOpen) {
     view->SetSessionDialog(&dialog);
     EXPECT_FALSE(view->FinishModalOperation());
     view->SetSessionDialog(nullptr);
+
+    // A dialog destroyed without a word leaves the view free, not busy for good.
+    auto closing = std::make_unique<QWidget>();
+    view->SetSessionDialog(closing.get());
+    ASSERT_TRUE(view->IsBusy());
+    closing.reset();
+    EXPECT_FALSE(view->IsBusy());
+    EXPECT_TRUE(view->FinishModalOperation());
 }
 
 TEST_F(ImageViewTest, TheLayersPlayOnTheViewsTimerAndStopWithTheView) {
