@@ -49,6 +49,11 @@ void CChildFrame::SetView(CView* view) {
     RepositionView();
 }
 
+void CChildFrame::ForgetView(const CView* view) {
+    if (m_pImageView && static_cast<const CView*>(m_pImageView) == view)
+        m_pImageView = nullptr;
+}
+
 CKZRView* CChildFrame::GetImageView() const {
     return m_pImageView;
 }

@@ -23,6 +23,8 @@ public:
     // The view the frame hosts (not owned: the frame's child).
     void SetView(CView* view) override;
     CKZRView* GetImageView() const;
+    // A view going away is no longer the frame's.
+    void ForgetView(const CView* view);
     // RepositionView, then the rulers drawn again.
     void UpdateRulers();
     // The view fills the client area beside the shown rulers.

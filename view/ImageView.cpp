@@ -82,8 +82,8 @@ CKZRView::~CKZRView() {
     // main frame has dropped the window and must not look at it again.
     if (GetParentFrame())
         GetImageViewHost().OnImageViewClosing(this);
-    if (auto* frame = dynamic_cast<CChildFrame*>(GetParentFrame()); frame && frame->GetImageView() == this)
-        frame->SetView(nullptr);
+    if (auto* frame = dynamic_cast<CChildFrame*>(GetParentFrame()))
+        frame->ForgetView(this);
 }
 
 CKZRDoc* CKZRView::GetDocument() const {
@@ -498,9 +498,6 @@ void CKZRView::ScrollPointTo(POINT layerPoint, POINT clientPoint) {
 // ---- Updates and life cycle ----
 
 void CKZRView::OnInitialUpdate() {
-    // The frame lays out its rulers around the view it knows.
-    if (auto* frame = dynamic_cast<CChildFrame*>(GetParentFrame()))
-        frame->SetView(this);
     CView::OnInitialUpdate();
     C_ImageViewHost& host = GetImageViewHost();
     m_bRulers = host.GetViewRulers() ? TRUE : FALSE;
