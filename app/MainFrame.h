@@ -895,6 +895,9 @@ public:
     void InstallImageViewHost();
     void RemoveImageViewHost();
     LRESULT OnDocumentLoaded(WPARAM, LPARAM document);
+    // A saved image's document takes its file's name when UM_DOCUMENT_LOADED
+    // arrives, after the save that renamed the image is over.
+    void PostSetDocumentPathName(C_LayeredImage& image) override;
 
     // ---- Image window rulers and grid (MainFrameRulers.cpp) ----
     // View Rulers (924): the active image view shows or hides its rulers.

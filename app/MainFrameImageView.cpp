@@ -82,6 +82,15 @@ LRESULT CMainFrame::OnDocumentLoaded(WPARAM, LPARAM document) {
     return 0;
 }
 
+void CMainFrame::PostSetDocumentPathName(C_LayeredImage& image) {
+    auto* document = dynamic_cast<CKZRDoc*>(image.GetDocument());
+    if (!document) {
+        C_LayeredImageHost::PostSetDocumentPathName(image);
+        return;
+    }
+    PostMessage(this, UM_DOCUMENT_LOADED, 0, reinterpret_cast<LPARAM>(document));
+}
+
 CKZRView* CMainFrame::GetActiveImageView() const {
     return dynamic_cast<CKZRView*>(GetActiveView());
 }

@@ -364,3 +364,30 @@ TEST_F(ImageWindow, ThePixelGridLiesOnScreenPixelsAtZoomFour) {
 }
 
 }  // namespace
+
+namespace {
+
+// A saved copy under a name without extension is the format's file beside it;
+// the document keeps its own name and the copy never enters the recent files.
+TEST_F(ImageWindow, ACopyNeverEntersTheRecentFiles) {
+    app.LoadStdProfileSettings(4);
+    ASSERT_NE(app.GetRecentFileList(), nullptr);
+    QImage picture(30, 20, QImage::Format_RGB888);
+    picture.fill(Qt::gray);
+    const std::string path = (folder / "mine.png").string();
+    ASSERT_TRUE(picture.save(QString::fromStdString(path), "PNG"));
+    CDocument* doc = images->OpenDocumentFile(path);
+    ASSERT_NE(doc, nullptr);
+    fw::Settle();
+    ASSERT_EQ(doc->GetPathName(), path);
+    const std::vector<std::string> before = app.GetRecentFileList()->GetPaths();
+
+    const std::string copy = (env.Dir("tmp") / "copy").string();
+    ASSERT_TRUE(dynamic_cast<CKZRDoc*>(doc)->DoSave(&copy, FALSE));
+    fw::Settle();
+    EXPECT_TRUE(fs::exists(copy + ".png"));
+    EXPECT_EQ(doc->GetPathName(), path);
+    EXPECT_EQ(app.GetRecentFileList()->GetPaths(), before);
+}
+
+}  // namespace
