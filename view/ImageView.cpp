@@ -5,6 +5,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QResizeEvent>
+#include <QScrollBar>
 #include <QStyle>
 #include <algorithm>
 
@@ -595,6 +596,22 @@ void CKZRView::AutoFitFrame(BOOL moveAllowed) {
     int x = geometry.x(), y = geometry.y();
     fit(x, width, room.left(), room.right() + 1);
     fit(y, height, room.top(), room.bottom() + 1);
+    // A side cut short scrolls: its scroll bar takes room across the other
+    // side, which then grows by the bar when it can.
+    const int wantedWidth = total.cx * unit.cx + 2 * border + rulers;
+    const int wantedHeight = total.cy * unit.cy + title + border + rulers;
+    const int horizontalBar = GetScrollBarCtrl(SB_HORZ)->sizeHint().height();
+    const int verticalBar = GetScrollBarCtrl(SB_VERT)->sizeHint().width();
+    if (width < wantedWidth && height == wantedHeight) {
+        height = wantedHeight + horizontalBar;
+        y = geometry.y();
+        fit(y, height, room.top(), room.bottom() + 1);
+    }
+    if (height < wantedHeight && width == wantedWidth) {
+        width = wantedWidth + verticalBar;
+        x = geometry.x();
+        fit(x, width, room.left(), room.right() + 1);
+    }
     sub->setGeometry(moveAllowed ? x : geometry.x(), moveAllowed ? y : geometry.y(), std::max(1, width),
                      std::max(1, height));
 }

@@ -13,6 +13,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QTest>
 #include <QUrl>
 #include <filesystem>
@@ -388,6 +389,26 @@ TEST_F(ImageWindow, ACopyNeverEntersTheRecentFiles) {
     EXPECT_TRUE(fs::exists(copy + ".png"));
     EXPECT_EQ(doc->GetPathName(), path);
     EXPECT_EQ(app.GetRecentFileList()->GetPaths(), before);
+}
+
+}  // namespace
+
+namespace {
+
+// A picture wider than the workspace but low: the window grows by the
+// horizontal scroll bar, so the whole height shows without a vertical one.
+TEST_F(ImageWindow, AutoFitMakesRoomForTheScrollBarOfACutSide) {
+    QImage picture(2000, 100, QImage::Format_RGB888);
+    picture.fill(Qt::gray);
+    QGuiApplication::clipboard()->setImage(picture);
+    ASSERT_TRUE(frame->RouteCommand(57637));
+    fw::Settle();
+    CKZRView* view = frame->GetActiveImageView();
+    ASSERT_NE(view, nullptr);
+    view->AutoFitFrame(TRUE);
+    fw::Settle();
+    EXPECT_FALSE(view->GetScrollBarCtrl(CScrollView::SB_HORZ)->isHidden()) << "the wide side scrolls";
+    EXPECT_TRUE(view->GetScrollBarCtrl(CScrollView::SB_VERT)->isHidden()) << "the whole height shows";
 }
 
 }  // namespace
