@@ -24,6 +24,7 @@
 #include <fstream>
 #include <string>
 
+#include "bench/BenchFiles.h"
 #include "bench/BenchUtil.h"
 #include "image/Image.h"
 #include "platform/ParallelRows.h"
@@ -34,24 +35,11 @@ constexpr int kWidth = 6000;
 constexpr int kHeight = 4000;
 constexpr double kAngle = 30.0;
 
-// Smooth gradients plus mild noise.
 const C_Image& Photo() {
     static C_Image* image = [] {
         bench::InitTables();
         auto* made = new C_Image;
-        made->Create(kWidth, kHeight, true, nullptr, 0);
-        std::uint32_t seed = 1;
-        for (int y = 0; y < kHeight; ++y) {
-            BYTE* p = made->GetPixelAddress(0, y);
-            for (int x = 0; x < kWidth; ++x, p += 3) {
-                seed = seed * 1664525u + 1013904223u;
-                const int noise = static_cast<int>((seed >> 24) & 15) - 8;
-                const int values[3] = {x * 200 / kWidth + 20, y * 180 / kHeight + 40,
-                                       (x + y) * 150 / (kWidth + kHeight) + 60};
-                for (int c = 0; c < 3; ++c)
-                    p[c] = static_cast<BYTE>(std::clamp(values[c] + noise, 0, 255));
-            }
-        }
+        bench::MakePhotoLike(*made, kWidth, kHeight, 1);
         return made;
     }();
     return *image;

@@ -2,30 +2,11 @@
 
 #include <vector>
 
+#include "effects/tests/EffectsTestUtil.h"
 #include "image/Image.h"
 #include "image/tests/ImageTestUtil.h"
 
-namespace {
-
-std::vector<int> Pixels(const C_Image& image) {
-    int w = 0, h = 0;
-    image.GetSize(w, h);
-    const int n = image.Is24Bit() ? 3 : 1;
-    std::vector<int> values;
-    for (int y = 0; y < h; ++y) {
-        const BYTE* p = image.GetPixelAddress(0, y);
-        values.insert(values.end(), p, p + w * n);
-    }
-    return values;
-}
-
-CSize SizeOf(const C_Image& image) {
-    int w = 0, h = 0;
-    image.GetSize(w, h);
-    return CSize(w, h);
-}
-
-}  // namespace
+namespace {}  // namespace
 
 // A positive offset becomes a margin (and 0); a negative one stays; the size
 // reaches at least to the rectangle's far side.

@@ -6,29 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "effects/tests/EffectsTestUtil.h"
 #include "image/Image.h"
 #include "image/tests/ImageTestUtil.h"
 
 namespace {
-
-// Every pixel's bytes, top row first.
-std::vector<int> Pixels(const C_Image& image) {
-    int w = 0, h = 0;
-    image.GetSize(w, h);
-    const int n = image.Is24Bit() ? 3 : 1;
-    std::vector<int> values;
-    for (int y = 0; y < h; ++y) {
-        const BYTE* p = image.GetPixelAddress(0, y);
-        values.insert(values.end(), p, p + w * n);
-    }
-    return values;
-}
-
-CSize SizeOf(const C_Image& image) {
-    int w = 0, h = 0;
-    image.GetSize(w, h);
-    return CSize(w, h);
-}
 
 // A 24-bit image whose pixel (x, y) is (x, y, 7).
 void MakeCoordinates(C_Image& image, int w, int h) {

@@ -3,29 +3,12 @@
 #include <atomic>
 #include <vector>
 
+#include "effects/tests/EffectsTestUtil.h"
 #include "image/Buttonize.h"
 #include "image/Image.h"
 #include "image/tests/ImageTestUtil.h"
 
 namespace {
-
-std::vector<int> Pixels(const C_Image& image) {
-    int w = 0, h = 0;
-    image.GetSize(w, h);
-    const int n = image.Is24Bit() ? 3 : 1;
-    std::vector<int> values;
-    for (int y = 0; y < h; ++y) {
-        const BYTE* p = image.GetPixelAddress(0, y);
-        values.insert(values.end(), p, p + w * n);
-    }
-    return values;
-}
-
-CSize SizeOf(const C_Image& image) {
-    int w = 0, h = 0;
-    image.GetSize(w, h);
-    return CSize(w, h);
-}
 
 // Bytes from a simple mixing formula, so that neighbours differ.
 void Fill(C_Image& image, int seed) {
