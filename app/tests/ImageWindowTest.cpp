@@ -65,6 +65,16 @@ protected:
         AppTest::TearDown();
     }
 
+    // Paste as a New Image of a picture of one colour; the new window's view.
+    CKZRView* PasteAsNewWindow(int width, int height, const QColor& color) {
+        QImage picture(width, height, QImage::Format_RGB888);
+        picture.fill(color);
+        QGuiApplication::clipboard()->setImage(picture);
+        if (!frame->RouteCommand(57637))
+            return nullptr;
+        fw::Settle();
+        return frame->GetActiveImageView();
+    }
     CKZRDoc* FirstDoc() const { return dynamic_cast<CKZRDoc*>(images->GetFirstDocument()); }
     std::vector<std::string> Titles() const {
         std::vector<std::string> titles;
@@ -126,11 +136,7 @@ TEST_F(ImageWindow, AMissingFileOpensNoWindowAndSays2148) {
 }
 
 TEST_F(ImageWindow, PasteAsANewImageOpensClip1AndTheSaveDialogsTypeReachesIt) {
-    QImage picture(30, 20, QImage::Format_RGB888);
-    picture.fill(QColor(200, 40, 10));
-    QGuiApplication::clipboard()->setImage(picture);
-    ASSERT_TRUE(frame->RouteCommand(57637));
-    fw::Settle();
+    ASSERT_NE(PasteAsNewWindow(30, 20, QColor(200, 40, 10)), nullptr);
     ASSERT_EQ(Titles(), (std::vector<std::string>{"Clip1.kzr"}));
     CKZRDoc* doc = FirstDoc();
     ASSERT_NE(doc, nullptr);
@@ -167,12 +173,7 @@ TEST_F(ImageWindow, PasteAsANewImageOpensClip1AndTheSaveDialogsTypeReachesIt) {
 }
 
 TEST_F(ImageWindow, TheZoomBoxZoomsTheActiveView) {
-    QImage picture(300, 200, QImage::Format_RGB888);
-    picture.fill(Qt::darkGreen);
-    QGuiApplication::clipboard()->setImage(picture);
-    ASSERT_TRUE(frame->RouteCommand(57637));
-    fw::Settle();
-    CKZRView* view = frame->GetActiveImageView();
+    CKZRView* view = PasteAsNewWindow(300, 200, Qt::darkGreen);
     ASSERT_NE(view, nullptr);
     ASSERT_EQ(view->GetZoomLevel(), 1);
     frame->SelectTool(kToolZoom);
@@ -190,11 +191,7 @@ TEST_F(ImageWindow, TheZoomBoxZoomsTheActiveView) {
 }
 
 TEST_F(ImageWindow, TheFrameSaysWhyAWindowMayNotClose) {
-    QImage picture(30, 20, QImage::Format_RGB888);
-    picture.fill(Qt::gray);
-    QGuiApplication::clipboard()->setImage(picture);
-    ASSERT_TRUE(frame->RouteCommand(57637));
-    fw::Settle();
+    ASSERT_NE(PasteAsNewWindow(30, 20, Qt::gray), nullptr);
     CKZRDoc* doc = FirstDoc();
     ASSERT_NE(doc, nullptr);
     auto* view = dynamic_cast<CKZRView*>(doc->GetViews().front());
@@ -226,11 +223,7 @@ TEST_F(ImageWindow, TheFrameSaysWhyAWindowMayNotClose) {
 }
 
 TEST_F(ImageWindow, TheFrameKnowsItsViewAndShowsItsRulers) {
-    QImage picture(60, 40, QImage::Format_RGB888);
-    picture.fill(Qt::gray);
-    QGuiApplication::clipboard()->setImage(picture);
-    ASSERT_TRUE(frame->RouteCommand(57637));
-    fw::Settle();
+    ASSERT_NE(PasteAsNewWindow(60, 40, Qt::gray), nullptr);
     CKZRDoc* doc = FirstDoc();
     ASSERT_NE(doc, nullptr);
     auto* view = dynamic_cast<CKZRView*>(doc->GetViews().front());
@@ -244,11 +237,7 @@ TEST_F(ImageWindow, TheFrameKnowsItsViewAndShowsItsRulers) {
 }
 
 TEST_F(ImageWindow, CentringTheImageRedrawsTheRulers) {
-    QImage picture(60, 40, QImage::Format_RGB888);
-    picture.fill(Qt::gray);
-    QGuiApplication::clipboard()->setImage(picture);
-    ASSERT_TRUE(frame->RouteCommand(57637));
-    fw::Settle();
+    ASSERT_NE(PasteAsNewWindow(60, 40, Qt::gray), nullptr);
     CKZRDoc* doc = FirstDoc();
     ASSERT_NE(doc, nullptr);
     auto* view = dynamic_cast<CKZRView*>(doc->GetViews().front());
@@ -279,12 +268,7 @@ namespace {
 // labels, follow View Rulers (924) and the black-and-white choice (1154), and
 // the title names the active layer.
 TEST_F(ImageWindow, TheViewSitsBesideRulersThatFollowTheGridToolsChecks) {
-    QImage picture(300, 200, QImage::Format_RGB888);
-    picture.fill(QColor(90, 160, 40));
-    QGuiApplication::clipboard()->setImage(picture);
-    ASSERT_TRUE(frame->RouteCommand(57637));
-    fw::Settle();
-    CKZRView* view = frame->GetActiveImageView();
+    CKZRView* view = PasteAsNewWindow(300, 200, QColor(90, 160, 40));
     ASSERT_NE(view, nullptr);
     auto* child = dynamic_cast<CChildFrame*>(view->GetParentFrame());
     ASSERT_NE(child, nullptr);
@@ -336,12 +320,7 @@ namespace {
 // The pixel grid over a real view at zoom 4: one line every 4 screen pixels,
 // the picture between them.
 TEST_F(ImageWindow, ThePixelGridLiesOnScreenPixelsAtZoomFour) {
-    QImage picture(300, 200, QImage::Format_RGB888);
-    picture.fill(QColor(240, 240, 240));
-    QGuiApplication::clipboard()->setImage(picture);
-    ASSERT_TRUE(frame->RouteCommand(57637));
-    fw::Settle();
-    CKZRView* view = frame->GetActiveImageView();
+    CKZRView* view = PasteAsNewWindow(300, 200, QColor(240, 240, 240));
     ASSERT_NE(view, nullptr);
     view->SetZoomLevel(4, FALSE);
     GridSettings grid;
@@ -398,12 +377,7 @@ namespace {
 // A picture wider than the workspace but low: the window grows by the
 // horizontal scroll bar, so the whole height shows without a vertical one.
 TEST_F(ImageWindow, AutoFitMakesRoomForTheScrollBarOfACutSide) {
-    QImage picture(2000, 100, QImage::Format_RGB888);
-    picture.fill(Qt::gray);
-    QGuiApplication::clipboard()->setImage(picture);
-    ASSERT_TRUE(frame->RouteCommand(57637));
-    fw::Settle();
-    CKZRView* view = frame->GetActiveImageView();
+    CKZRView* view = PasteAsNewWindow(2000, 100, Qt::gray);
     ASSERT_NE(view, nullptr);
     view->AutoFitFrame(TRUE);
     fw::Settle();
