@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -19,9 +21,29 @@
 #include "platform/ui/Dialog.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/tests/FrameworkFixture.h"
 #include "resources/Resource.h"
 
 namespace apptest {
+
+// Types the text into the edit and moves the focus on (Tab).
+inline void TypeAndLeave(QLineEdit* edit, const char* text) {
+    edit->setFocus();
+    ASSERT_TRUE(fw::RunEventLoopUntil([edit] { return edit->hasFocus(); }));
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+    QTest::keyClick(edit, Qt::Key_Tab);
+    ASSERT_TRUE(fw::RunEventLoopUntil([edit] { return !edit->hasFocus(); }));
+}
+
+// The combo's entry chosen with the keyboard.
+inline void Choose(QComboBox* combo, int index) {
+    combo->setFocus();
+    QTest::keyClick(combo, Qt::Key_Home);
+    for (int step = 0; step < index; ++step)
+        QTest::keyClick(combo, Qt::Key_Down);
+    ASSERT_EQ(combo->currentIndex(), index);
+}
 
 // Runs the action on the next modal dialog once it shows (the caller then
 // runs the dialog); the action must close it.

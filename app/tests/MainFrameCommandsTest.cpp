@@ -21,6 +21,7 @@
 
 #include "app/ColorBar.h"
 #include "app/QuorvistApp.h"
+#include "app/tests/AppTestSupport.h"
 #include "app/tests/ImageWindowDoubles.h"
 #include "app/tests/MainFrameTestSupport.h"
 #include "image/Image.h"
@@ -30,6 +31,9 @@
 #include "platform/ui/Messages.h"
 
 namespace {
+
+using apptest::Choose;
+using apptest::TypeAndLeave;
 
 class FrameCommands : public MainFrameFixture {
 protected:
@@ -70,21 +74,6 @@ protected:
         T* control = bar ? FindDlgItem<T>(bar, id) : nullptr;
         EXPECT_NE(control, nullptr) << id;
         return control;
-    }
-    void TypeAndLeave(QLineEdit* edit, const char* text) {
-        edit->setFocus();
-        ASSERT_TRUE(fw::RunEventLoopUntil([edit] { return edit->hasFocus(); }));
-        edit->selectAll();
-        QTest::keyClicks(edit, text);
-        QTest::keyClick(edit, Qt::Key_Tab);
-        ASSERT_TRUE(fw::RunEventLoopUntil([edit] { return !edit->hasFocus(); }));
-    }
-    void Choose(QComboBox* combo, int index) {
-        combo->setFocus();
-        QTest::keyClick(combo, Qt::Key_Home);
-        for (int step = 0; step < index; ++step)
-            QTest::keyClick(combo, Qt::Key_Down);
-        ASSERT_EQ(combo->currentIndex(), index);
     }
     CMainFrame::GridSettings Grid() const {
         CMainFrame::GridSettings record;

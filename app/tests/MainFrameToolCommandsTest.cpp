@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/ColorBar.h"
+#include "app/tests/AppTestSupport.h"
 #include "app/tests/MainFrameTestSupport.h"
 #include "common/ui/SpinSliderCtrl.h"
 #include "image/Image.h"
@@ -24,6 +25,9 @@
 #include "platform/ui/Messages.h"
 
 namespace {
+
+using apptest::Choose;
+using apptest::TypeAndLeave;
 
 class ToolCommands : public MainFrameFixture {
 protected:
@@ -58,23 +62,6 @@ protected:
         C_SpinSliderCtrl* spin = frame_->GetBarSpinSlider(id);
         EXPECT_NE(spin, nullptr) << id;
         return spin;
-    }
-    // Types the text into the edit and moves the focus on.
-    void TypeAndLeave(QLineEdit* edit, const char* text) {
-        edit->setFocus();
-        ASSERT_TRUE(fw::RunEventLoopUntil([edit] { return edit->hasFocus(); }));
-        edit->selectAll();
-        QTest::keyClicks(edit, text);
-        QTest::keyClick(edit, Qt::Key_Tab);
-        ASSERT_TRUE(fw::RunEventLoopUntil([edit] { return !edit->hasFocus(); }));
-    }
-    // The combo's entry chosen with the keyboard.
-    void Choose(QComboBox* combo, int index) {
-        combo->setFocus();
-        QTest::keyClick(combo, Qt::Key_Home);
-        for (int step = 0; step < index; ++step)
-            QTest::keyClick(combo, Qt::Key_Down);
-        ASSERT_EQ(combo->currentIndex(), index);
     }
     CMainFrame::GridSettings Grid() const {
         CMainFrame::GridSettings record;
