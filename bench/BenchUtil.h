@@ -4,11 +4,14 @@
 // works on, so the distance to the memory bound is visible.
 
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstddef>
 #include <cstring>
+#include <filesystem>
 #include <map>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -17,6 +20,25 @@
 #include "image/Image.h"
 
 namespace bench {
+
+// A path in single quotes for an outside tool's command line.
+inline std::string Quote(const std::filesystem::path& path) {
+    return "'" + path.string() + "'";
+}
+
+// A fresh folder named for the bench and the process, removed with everything
+// in it when the bench ends.
+struct ScratchFolder {
+    explicit ScratchFolder(const std::string& name)
+        : path(std::filesystem::temp_directory_path() / (name + "_" + std::to_string(::getpid()))) {
+        std::filesystem::create_directories(path);
+    }
+    ~ScratchFolder() {
+        std::error_code error;
+        std::filesystem::remove_all(path, error);
+    }
+    std::filesystem::path path;
+};
 
 // The start-up order of the program: helpers, bitmap layout, blend tables.
 inline void InitTables() {

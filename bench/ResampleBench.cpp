@@ -24,6 +24,7 @@
 #include <fstream>
 #include <string>
 
+#include "bench/BenchUtil.h"
 #include "common/GlobalHelpers.h"
 #include "image/Image.h"
 #include "platform/ParallelRows.h"
@@ -123,28 +124,10 @@ void BM_LanczosQuarter(benchmark::State& state) {
                                                 benchmark::Counter::kIsIterationInvariantRate);
 }
 
-std::string Quote(const std::filesystem::path& path) {
-    std::string quoted = "'";
-    quoted += path.string();
-    quoted += '\'';
-    return quoted;
-}
-
-// A fresh folder, removed with everything in it when the program ends.
-struct ScratchFolder {
-    std::filesystem::path path =
-        std::filesystem::temp_directory_path() / ("qv_resample_bench_" + std::to_string(::getpid()));
-    ScratchFolder() { std::filesystem::create_directories(path); }
-    ~ScratchFolder() {
-        std::error_code error;
-        std::filesystem::remove_all(path, error);
-    }
-};
-
 // The picture as an uncompressed TIFF, made once by vips from raw bytes; empty
 // when vips is missing.
 std::filesystem::path VipsInput() {
-    static const ScratchFolder folder;
+    static const bench::ScratchFolder folder("qv_resample_bench");
     static const bool made = [] {
         const C_Image& photo = Photo();
         {
@@ -152,9 +135,9 @@ std::filesystem::path VipsInput() {
             for (int y = 0; y < kPhotoHeight; ++y)
                 raw.write(reinterpret_cast<const char*>(photo.GetPixelAddress(0, y)), kPhotoWidth * 3);
         }
-        const std::string command = "vips rawload " + Quote(folder.path / "in.raw") + " " +
-                                    Quote(folder.path / "in.tif") + " " + std::to_string(kPhotoWidth) + " " +
-                                    std::to_string(kPhotoHeight) + " 3";
+        const std::string command = "vips rawload " + bench::Quote(folder.path / "in.raw") + " " +
+                                    bench::Quote(folder.path / "in.tif") + " " + std::to_string(kPhotoWidth) +
+                                    " " + std::to_string(kPhotoHeight) + " 3";
         const bool ok = std::system(command.c_str()) == 0;
         std::filesystem::remove(folder.path / "in.raw");
         return ok;
@@ -176,8 +159,8 @@ void BM_VipsQuarter(benchmark::State& state) {
         return;
     }
     const std::string env = ParallelThreadCount() == 1 ? "VIPS_CONCURRENCY=1 " : "";
-    const std::string in = Quote(input);
-    const std::string out = Quote(input.parent_path() / "out.v");
+    const std::string in = bench::Quote(input);
+    const std::string out = bench::Quote(input.parent_path() / "out.v");
     const std::string resize = env + "vips resize " + in + " " + out + " 0.25 --kernel lanczos3";
     const std::string avg = env + "vips avg " + in + " > /dev/null";
     TimeCommand(resize);  // warm the page cache and the program

@@ -45,24 +45,6 @@ const C_Image& Photo() {
     return *image;
 }
 
-std::string Quote(const std::filesystem::path& path) {
-    std::string quoted = "'";
-    quoted += path.string();
-    quoted += '\'';
-    return quoted;
-}
-
-// A fresh folder, removed with everything in it when the program ends.
-struct ScratchFolder {
-    std::filesystem::path path =
-        std::filesystem::temp_directory_path() / ("qv_rotate_bench_" + std::to_string(::getpid()));
-    ScratchFolder() { std::filesystem::create_directories(path); }
-    ~ScratchFolder() {
-        std::error_code error;
-        std::filesystem::remove_all(path, error);
-    }
-};
-
 double TimeCommand(const std::string& command) {
     const auto start = std::chrono::steady_clock::now();
     const int status = std::system(command.c_str());
@@ -78,7 +60,7 @@ struct VipsTimes {
 };
 
 const VipsTimes& Vips() {
-    static const ScratchFolder folder;
+    static const bench::ScratchFolder folder("qv_rotate_bench");
     static const VipsTimes times = [] {
         VipsTimes result;
         if (std::system("vips --version > /dev/null 2>&1") != 0)
@@ -90,16 +72,17 @@ const VipsTimes& Vips() {
                 raw.write(reinterpret_cast<const char*>(photo.GetPixelAddress(0, y)), kWidth * 3);
         }
         const std::filesystem::path input = folder.path / "in.tif";
-        const std::string make = "vips rawload " + Quote(folder.path / "in.raw") + " " + Quote(input) + " " +
-                                 std::to_string(kWidth) + " " + std::to_string(kHeight) + " 3";
+        const std::string make = "vips rawload " + bench::Quote(folder.path / "in.raw") + " " +
+                                 bench::Quote(input) + " " + std::to_string(kWidth) + " " +
+                                 std::to_string(kHeight) + " 3";
         const bool made = std::system(make.c_str()) == 0;
         std::filesystem::remove(folder.path / "in.raw");
         if (!made)
             return result;
         const std::string env = "VIPS_CONCURRENCY=" + std::to_string(ParallelThreadCount()) + " ";
-        const std::string rotate = env + "vips rotate " + Quote(input) + " " + Quote(folder.path / "out.v") +
-                                   " " + std::to_string(kAngle);
-        const std::string avg = env + "vips avg " + Quote(input) + " > /dev/null";
+        const std::string rotate = env + "vips rotate " + bench::Quote(input) + " " +
+                                   bench::Quote(folder.path / "out.v") + " " + std::to_string(kAngle);
+        const std::string avg = env + "vips avg " + bench::Quote(input) + " > /dev/null";
         if (TimeCommand(rotate) < 0)  // warms the page cache and the program
             return result;
         double best = 1e30, bestAvg = 1e30;

@@ -9,6 +9,7 @@
 #include "effects/PageBuffer.h"
 #include "image/Buttonize.h"
 #include "image/Image.h"
+#include "image/StretchTaps.h"
 #include "platform/ParallelRows.h"
 
 namespace {
@@ -21,27 +22,7 @@ bool RectInside(const C_Image& image, int x, int y, int w, int h) {
     return image.IsValid() && x >= 0 && y >= 0 && w >= 1 && h >= 1 && w <= width - x && h <= height - y;
 }
 
-// Per destination column (or row): the source column, its neighbour and the
-// 8-bit fraction; the neighbour is the column itself at the last column or
-// for a zero fraction.
-struct Tap {
-    int a, b, f;
-};
-
-// The taps of every destination position.
-void FillTaps(Tap* taps, int dst, int src) {
-    for (int i = 0; i < dst; ++i) {
-        const std::int64_t u = static_cast<std::int64_t>(i) * src / dst;
-        int f = static_cast<int>((static_cast<double>(i) * src / dst - static_cast<double>(u)) * 256.0);
-        const int a = static_cast<int>(u);
-        int b = a + 1;
-        if (f == 0 || a >= src - 1) {
-            f = 0;
-            b = a;
-        }
-        taps[i] = {a, b, f};
-    }
-}
+using Tap = StretchTap;
 
 // One source row as blue, green, red bytes: 24-bit rows as they are, grey
 // bytes thrice, palette indices through the colour table.
@@ -120,8 +101,8 @@ BOOL C_Image::EnlargeBilinear(C_Image& destination, const std::atomic<int>* canc
         return FALSE;
     Tap* columns = reinterpret_cast<Tap*>(tables.get());
     Tap* rows = columns + dstW;
-    FillTaps(columns, dstW, srcW);
-    FillTaps(rows, dstH, srcH);
+    FillStretchTaps(columns, dstW, srcW);
+    FillStretchTaps(rows, dstH, srcH);
     const std::size_t rowBytes = static_cast<std::size_t>(srcW) * 3;
     std::atomic<bool> failed{false};
     ParallelRows(dstH, std::max(1, (1 << 16) / dstW), [&](int begin, int end) {

@@ -7,6 +7,7 @@
 
 #include "common/Sizes.h"
 #include "image/Image.h"
+#include "image/StretchTaps.h"
 
 namespace {
 
@@ -108,31 +109,29 @@ void C_Image::StretchNearest(int dstX, int dstY, int dstW, int dstH, const C_Ima
     }
 }
 
+void FillStretchTaps(StretchTap* taps, int dst, int src) {
+    for (int i = 0; i < dst; ++i) {
+        const std::int64_t u = static_cast<std::int64_t>(i) * src / dst;
+        int f = static_cast<int>((static_cast<double>(i) * src / dst - static_cast<double>(u)) * 256.0);
+        const int a = static_cast<int>(u);
+        int b = a + 1;
+        if (f == 0 || a >= src - 1) {
+            f = 0;
+            b = a;
+        }
+        taps[i] = {a, b, f};
+    }
+}
+
 void C_Image::StretchEnlarge(int srcX, int srcY, int srcW, int srcH, C_Image& destination, int dstW, int dstH,
                              int dstX, int dstY) const {
     if (!RectInside(*this, srcX, srcY, srcW, srcH) || !RectInside(destination, dstX, dstY, dstW, dstH))
         return;
-    // Per column: the left source column, its neighbour and the 8-bit fraction.
-    struct Tap {
-        int a, b, f;
-    };
-    auto taps = [](int dst, int src) {
-        std::vector<Tap> t(static_cast<std::size_t>(dst));
-        for (int i = 0; i < dst; ++i) {
-            const std::int64_t u = static_cast<std::int64_t>(i) * src / dst;
-            int f = static_cast<int>((static_cast<double>(i) * src / dst - static_cast<double>(u)) * 256.0);
-            const int a = static_cast<int>(u);
-            int b = a + 1;
-            if (f == 0 || a >= src - 1) {
-                f = 0;
-                b = a;
-            }
-            t[static_cast<std::size_t>(i)] = {a, b, f};
-        }
-        return t;
-    };
-    const std::vector<Tap> columns = taps(dstW, srcW);
-    const std::vector<Tap> rows = taps(dstH, srcH);
+    using Tap = StretchTap;
+    std::vector<Tap> columns(static_cast<std::size_t>(dstW));
+    std::vector<Tap> rows(static_cast<std::size_t>(dstH));
+    FillStretchTaps(columns.data(), dstW, srcW);
+    FillStretchTaps(rows.data(), dstH, srcH);
     const SourceReader reader(*this);
     for (int y = 0; y < dstH; ++y) {
         const Tap& r = rows[static_cast<std::size_t>(y)];
