@@ -294,7 +294,7 @@ public:
     int GetUnrestrictedFill() const { return m_toolOptions.Working().unrestrictedFill; }
     int GetMergedMatching() const { return m_toolOptions.Working().mergedMatching; }
     int GetBuildInk() const { return m_toolOptions.Working().buildInk; }
-    int GetEraserMode() const { return m_toolOptions.Working().eraser; }
+    int GetEraserMode() const override { return m_toolOptions.Working().eraser; }
     int GetCreateAsObject() const { return m_toolOptions.Working().createObject; }
     // The working flag, but 0 while the Pencil is current.
     int GetWetEdges() const;
@@ -444,7 +444,7 @@ public:
     int GetSelectAcrossLayers() const { return m_selAcrossLayers; }
     int GetAlwaysSelectable() const { return m_alwaysSelectable; }
     // The marquee threshold as a byte (50 % is 128).
-    BYTE GetMarqueeThreshold() const { return m_marqueeThreshold; }
+    BYTE GetMarqueeThreshold() const override { return m_marqueeThreshold; }
     COLORREF GetCustomGridColor() const { return m_customGridColor; }
     // Opens the Buttonize dialog on a grey sample; built with that dialog.
     void EditButtonizeDefaults();
@@ -486,7 +486,7 @@ public:
     // White and black in screen-saver mode; else the bar image's colours, or
     // the bar's own (the stored ones before the bar exists).
     void GetCurrentColors(COLORREF& foreground, COLORREF& background) const;
-    void SetImageColors(C_Image* image) const;
+    void SetImageColors(C_Image* image) const override;
     // While a listener is set, picks are posted to it (UM_COLOR_PICKED) and
     // not applied. Observed; null: none.
     void SetColorPickListener(QWidget* listener);
@@ -639,6 +639,10 @@ public:
     void HidePalettes();
     void ShowPalettesPerPreferences();
     void UpdateExifPalette(C_Image* activeImage) override;
+    // The Layer Palette shows the active image's layers again.
+    void RefreshLayerPalette() override;
+    // Posts UM_MARQUEE_WARNING (0, 0) to the frame.
+    void PostEmptyMarqueeNotice() override;
     // A palette closed with its own close box clears its preference.
     void HideUndoPalettePref() { m_showUndoHistory = 0; }
     void HideLayerPalettePref() { m_viewLayerPalette = 0; }
@@ -861,7 +865,7 @@ public:
     // for another control.
     std::string GetStyleButtonTip(UINT controlId);
     // The active image view (normal mode) refreshes the bars and hears WM_USER.
-    void NotifyActiveImageView();
+    void NotifyActiveImageView() override;
     // Built with the Multiple Open preferences (616).
     void OnPrefMultipleOpen();
     // Built with the selections (617, the marquee warning, picking an open image).
@@ -898,6 +902,8 @@ public:
     // A saved image's document takes its file's name when UM_DOCUMENT_LOADED
     // arrives, after the save that renamed the image is over.
     void PostSetDocumentPathName(C_LayeredImage& image) override;
+
+    // ---- Paint stroke services (MainFramePaintServices.cpp) ----
 
     // ---- Image window rulers and grid (MainFrameRulers.cpp) ----
     // View Rulers (924): the active image view shows or hides its rulers.
@@ -1148,6 +1154,8 @@ private:
     std::string m_strTextToolText;
 
     // ---- Image views state ----
+
+    // ---- Paint stroke services state ----
 
     // ---- Rulers and grid state ----
 };

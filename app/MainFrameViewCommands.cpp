@@ -7,6 +7,7 @@
 #include "app/MainFrame.h"
 #include "common/Placement.h"
 #include "document/ImageLayer.h"
+#include "platform/ui/FrameMessages.h"
 #include "platform/ui/StatusBar.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
@@ -296,6 +297,15 @@ void CMainFrame::ActivateViewFrame(CView* view) {
         MDIActivate(child);
     activateWindow();
     raise();
+}
+
+void CMainFrame::RefreshLayerPalette() {
+    if (m_pLayerPalette)
+        m_pLayerPalette->update();
+}
+
+void CMainFrame::PostEmptyMarqueeNotice() {
+    PostMessage(this, UM_MARQUEE_WARNING, 0, 0);
 }
 
 void CMainFrame::UpdateExifPalette(C_Image*) {

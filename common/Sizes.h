@@ -36,6 +36,29 @@ struct NewImageSpec {
 };
 static_assert(sizeof(NewImageSpec) == 48);
 
+// What the Resize Image dialog is given of the image (C_LayeredImage::GetImageInfo).
+struct ImageSizeInfo {
+    std::int32_t width = 0;  // canvas, pixels
+    std::int32_t height = 0;
+    double resolution = 72.0;  // pixels per resolution unit
+    std::int32_t resolutionUnit = kPerInch;
+    // Non-zero with two or more layers and no floating selection being moved.
+    std::int32_t severalLayers = 0;
+};
+
+// What the Resize Image dialog answers after OK (C_LayeredImage::Resize).
+struct ResizeResult {
+    std::int32_t width = 0;  // pixels
+    std::int32_t height = 0;
+    double percentWidth = 100.0;
+    double percentHeight = 100.0;
+    double resolution = 72.0;
+    std::int32_t resolutionUnit = kPerInch;
+    std::int32_t allLayers = 1;
+    // 0 automatic, 1..8 the filters of C_Image::Resample.
+    std::int32_t resampleMethod = 0;
+};
+
 // A rectangle of doubles: left, top, right, bottom.
 struct RectReal {
     double left = 0.0;

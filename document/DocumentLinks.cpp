@@ -57,6 +57,22 @@ void C_LayeredImageHost::PostSetDocumentPathName(C_LayeredImage& image) {
 
 void C_LayeredImageHost::UpdateExifPalette(C_Image*) {}
 
+void C_LayeredImageHost::SetImageColors(C_Image*) const {}
+
+int C_LayeredImageHost::GetEraserMode() const {
+    return 0;
+}
+
+BYTE C_LayeredImageHost::GetMarqueeThreshold() const {
+    return 127;
+}
+
+void C_LayeredImageHost::NotifyActiveImageView() {}
+
+void C_LayeredImageHost::RefreshLayerPalette() {}
+
+void C_LayeredImageHost::PostEmptyMarqueeNotice() {}
+
 C_LayeredImageHost& GetLayeredImageHost() {
     return g_host ? *g_host : g_defaultHost;
 }

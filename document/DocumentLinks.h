@@ -65,6 +65,21 @@ public:
     virtual void PostSetDocumentPathName(C_LayeredImage& image);
     // Points the Exif palette at an image (null: none).
     virtual void UpdateExifPalette(C_Image* activeImage);
+
+    // ---- Painting and selection (paint session, selection state) ----
+    // Gives an image the current drawing colours (foreground, background).
+    virtual void SetImageColors(C_Image* image) const;
+    // The Draw Options bar's eraser mode; 0 off.
+    virtual int GetEraserMode() const;
+    // The marquee threshold of the preferences (127 without a main frame).
+    virtual BYTE GetMarqueeThreshold() const;
+    // The active view's bars and palettes follow a changed selection state.
+    virtual void NotifyActiveImageView();
+    // The Layer Palette shows the active image's layers again.
+    virtual void RefreshLayerPalette();
+    // Private message 0x40B (0, 0): a selection thresholded to nothing; the
+    // main frame offers the Selection Marquee settings.
+    virtual void PostEmptyMarqueeNotice();
 };
 
 // The host in use; never null. Without an installed host a default answers

@@ -380,6 +380,12 @@ public:
     void NewMaskFromGrayValues();
     void SetNewMask(int labelId, C_Image& mask);
     void SetNewMask(const std::string& label, C_Image& mask);
+    // The re-fitted mask ToggleMaskLinked would install for the active
+    // layer: an 8-bit grey image of the layer's size holding the mask's
+    // pixels over the layer, made when the mask is unlinked, has pixels and
+    // its bounds differ from the layer's. 1 made, 0 none needed, -1 out of
+    // memory (undo of the mask link uses it too).
+    int PrepareRefittedMask(C_Image& refitted) const;
 
     // Object transform and object dragging (points in canvas coordinates):
     // built with the modal tool operations.

@@ -178,6 +178,10 @@ public:
     // What the view shows: the client-size picture painted by OnDraw.
     const QImage& GetShownImage() const { return m_shown.GetImage(); }
 
+    // ---- Paint strokes, shapes and drag feedback (ImageViewStroke.cpp) ----
+
+    // ---- Size commands, Undo and Redo, shape commits (ImageViewCommands.cpp) ----
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -208,4 +212,8 @@ private:
     QPointer<QWidget> m_pSessionDialog;  // observed; null once the dialog is gone
     CBitmap m_shown;                     // the client-size picture
     RECT m_paintClip{0, 0, 0, 0};
+
+    // ---- Paint strokes, shapes and drag feedback: state ----
+
+    // ---- Size commands, Undo and Redo, shape commits: state ----
 };

@@ -45,6 +45,10 @@ public:
     virtual int GetBlackAndWhiteRuler() { return 1; }
     // The active view when it is an image view (not owned).
     virtual CKZRView* GetActiveImageView() { return nullptr; }
+
+    // ---- Paint tools: what a stroke or shape gathers from the Draw Options ----
+
+    // ---- Size commands, File > New, Undo and Redo ----
 };
 
 C_ImageViewHost& GetImageViewHost();
