@@ -597,18 +597,41 @@ TEST_F(CanvasTest, EachOperationIsOneUndoStepThatRestoresTheDocumentExactly) {
 
 // ---- failure ------------------------------------------------------------------------------
 
-TEST_F(CanvasTest, AWholeDocumentChangeThatFailsLeavesTheDocumentAsItWas) {
-    auto doc = MakeRichDocument();
-    const DocumentPicture before = PictureOf(*doc);
-    ResizeResult p;
-    p.width = 0;  // no canvas can be made
-    p.height = 15;
-    p.percentWidth = p.percentHeight = 50;
-    doc->Resize(p);
-    EXPECT_EQ(FirstDifference(PictureOf(*doc), before), "");
-    EXPECT_EQ(counting.memoryMessages, 1);
-    EXPECT_EQ(doc->GetUndoManager().GetPosition(), 0);
-    EXPECT_FALSE(document.modified);
+TEST_F(CanvasTest, AResizeThatFailsLeavesTheDocumentAsItWas) {
+    struct Case {
+        const char* name;
+        bool floating;
+        int allLayers;
+        int width;
+        int method;  // 9 is no filter: every resampling fails
+    };
+    const Case cases[] = {
+        {"no canvas can be made", false, 1, 0, 1},
+        {"the layers cannot be rebuilt", false, 1, 20, 9},
+        {"the active layer cannot be resampled", false, 0, 20, 9},
+        {"the floating selection cannot be resampled", true, 1, 20, 9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        counting.memoryMessages = 0;
+        document.modified = false;
+        auto doc = MakeRichDocument();
+        if (c.floating)
+            MakeFloating(*doc);
+        const DocumentPicture before = PictureOf(*doc);
+        ResizeResult p;
+        p.width = c.width;
+        p.height = 15;
+        p.percentWidth = p.percentHeight = 50;
+        p.allLayers = c.allLayers;
+        p.resampleMethod = c.method;
+        doc->Resize(p);
+        EXPECT_EQ(FirstDifference(PictureOf(*doc), before), "");
+        EXPECT_EQ(SizeOf(doc->GetComposite()), (std::array<int, 2>{40, 30}));
+        EXPECT_EQ(counting.memoryMessages, 1);
+        EXPECT_EQ(doc->GetUndoManager().GetPosition(), 0);
+        EXPECT_FALSE(document.modified);
+    }
 }
 
 // ---- background image ---------------------------------------------------------------------
