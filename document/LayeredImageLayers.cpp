@@ -88,6 +88,15 @@ BOOL C_LayeredImage::DeleteLayer(int index) {
     if (GetLayerCount() < 2 || !GetLayer(index))
         return FALSE;
     ClearObjectSelection();
+    if (m_undo.GetLevelLimit() < 2) {
+        // The manager would free the record, and the layer it owns, at once,
+        // while the layer is still in the list: free it here instead.
+        C_ImageLayer* layer = GetLayer(index);
+        SetModified(TRUE);
+        RemoveLayerAt(index, TRUE);
+        delete layer;
+        return TRUE;
+    }
     SetUndoLabel(kLabelLayerDelete, 0);
     if (!PushUndoLayerDeleted(index)) {
         ShowOutOfMemory();

@@ -95,6 +95,22 @@ TEST_F(LayerCommandsTest, DeleteKeepsAtLeastOneLayer) {
     EXPECT_EQ(image->GetActiveLayerIndex(), 1);
 }
 
+// Without undo (no document, or no levels) nothing keeps the deleted layer.
+TEST_F(LayerCommandsTest, DeleteWithoutUndoFreesTheLayer) {
+    for (int levels : {0, 1, 64}) {
+        frame.undoLevels = levels;
+        auto image = MakeImage(4, 4, {1, 1, 1});
+        if (levels > 0)
+            image->AttachDocument(&doc);
+        AddLayer(*image, 0, 0, 4, 4, {2, 2, 2});
+        ASSERT_TRUE(image->DeleteLayer(0));
+        ASSERT_EQ(image->GetLayerCount(), 1);
+        EXPECT_EQ(PixelAt(*image->GetLayer(0)->GetImage(), 1, 1), (Bgr{2, 2, 2}));
+        EXPECT_EQ(image->GetActiveLayerIndex(), 0);
+    }
+    EXPECT_TRUE(doc.modified);
+}
+
 TEST_F(LayerCommandsTest, MoveLayerReordersAndActivatesTheMovedLayer) {
     struct Case {
         int from, to;
