@@ -213,9 +213,11 @@ public:
     // Selection state (selection mask, floating pixels; paint strokes and
     // selection operations read and write these).
     int GetSelectionState() const { return m_selectionState; }
-    void SetSelectionState(int state) { m_selectionState = state; }
+    // Stores the state and tells the main frame's active view.
+    void SetSelectionState(int state);
     POINT GetSelectionOffset() const { return m_selectionOffset; }
-    void SetSelectionOffset(POINT offset) { m_selectionOffset = offset; }
+    // A floating selection (states 2, 3) is redrawn where it was and where it goes.
+    void SetSelectionOffset(POINT offset);
     C_Image& GetSelectionMask() { return m_selectionMask; }
     C_Image& GetSavedSelection() { return m_floatingPixels; }
 
@@ -407,6 +409,17 @@ public:
     // memory (undo of the mask link uses it too).
     int PrepareRefittedMask(C_Image& refitted) const;
 
+private:
+    // The mask steps' shared end: the pending label is set; pushes the
+    // current mask and installs the new one over the active layer.
+    void InstallNewMask(C_Image& mask);
+    // Puts a layer of this image directly above the active layer (it is
+    // recorded for undo first); false when the list could not take it.
+    BOOL InsertAboveActive(C_ImageLayer* layer);
+    // Makes the layer above the active one active, layer 0 at the top.
+    void ActivateLayerAbove(BOOL notify);
+
+public:
     // Object transform and object dragging (points in canvas coordinates):
     // built with the modal tool operations.
     void SetModalOperation(int value);
