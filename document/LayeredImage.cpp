@@ -5,6 +5,7 @@
 #include <memory>
 #include <new>
 
+#include "document/PaintSession.h"
 #include "platform/Pages.h"
 
 #include "resources/StringTable.h"
@@ -17,6 +18,7 @@ C_LayeredImage::C_LayeredImage() {
     m_maskOverlayStrength = 50;
     host.GetCurrentResolution(m_resolution, m_resolutionUnit);
     m_pFloatingProps = new (std::nothrow) C_LayerProps;
+    m_pPaintSession = std::make_unique<C_PaintSession>();
     m_backgroundColor = host.GetLayerBackgroundColor();
     m_activeLayer = 0;
     m_pendingTop = kNothingPending;

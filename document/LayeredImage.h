@@ -885,6 +885,8 @@ private:
     C_Image m_floatingPixels;
     C_LayerProps* m_pFloatingProps = nullptr;
     C_StrokePreview* m_pStrokePreview = nullptr;
+    // The paint session, made with the image (PaintSession.cpp).
+    std::unique_ptr<C_PaintSession> m_pPaintSession;
     std::int32_t m_paintFlags = 0;
     void* m_pPaintFlagData = nullptr;
     double m_resolution = 0;
