@@ -154,6 +154,10 @@ TEST_F(LayerCommandsTest, InsertLayersFromAnotherImageKeepTheirOrderAboveTheActi
         "Insert Layers from File");
     EXPECT_EQ(Names(*image), (std::vector<std::string>{"old 0", "new 1", "new 2", "new 3", "old 1"}));
     EXPECT_EQ(other->GetLayerCount(), 0);
+    // An image without layers inserts nothing and says nothing.
+    image->InsertLayersFrom(*other);
+    EXPECT_EQ(image->GetLayerCount(), 5);
+    EXPECT_EQ(host.memoryMessages + frame.memoryMessages, 0);
     for (int i = 1; i <= 3; ++i) {
         C_ImageLayer* layer = image->GetLayer(i);
         EXPECT_EQ(layer->GetOwner(), image.get());
