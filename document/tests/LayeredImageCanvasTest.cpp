@@ -583,7 +583,7 @@ TEST_F(CanvasTest, EachOperationIsOneUndoStepThatRestoresTheDocumentExactly) {
         {"rotate all layers 90", false, [](C_LayeredImage& d) { d.RotateByAngle(90.0, TRUE); }},
         {"rotate all layers 30", false, [](C_LayeredImage& d) { d.RotateByAngle(-30.0, TRUE); }},
         {"rotate the active layer", false, [](C_LayeredImage& d) { d.RotateByAngle(45.0, FALSE); }},
-        {"rotate the floating selection", true, [](C_LayeredImage& d) { d.RotateByAngle(180.0, TRUE); }},
+        {"rotate the floating selection", true, [](C_LayeredImage& d) { d.RotateByAngle(90.0, TRUE); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
