@@ -632,6 +632,19 @@ public:
     void SetUndoLevels();
     void SetModified(BOOL modified);
 
+private:
+    // Each family of record kinds registers its handlers (UndoRecords*.cpp);
+    // RegisterUndoKinds runs them once, from the constructor, before any
+    // record can be applied. Members so that the handlers reach the state
+    // they move between document and record.
+    static void RegisterUndoKinds();
+    static void RegisterLayerPixelKinds();
+    static void RegisterSelectionKinds();
+    static void RegisterLayerListKinds();
+    static void RegisterObjectKinds();
+    static void RegisterDocumentKinds();
+
+public:
     // The push of each undo record kind (1 pushed, 0 nothing pushed): built
     // with the undo records.
     BOOL PushUndoPath(C_CompoundPath* path);
