@@ -676,10 +676,12 @@ TEST_F(CanvasTest, CopyFromBackgroundFillsTheLayerOverTheCanvas) {
 TEST_F(CanvasTest, NewLayerFromBackgroundGoesToTheBottomAndBecomesActive) {
     auto doc = MakeRichDocument();
     FillPattern(doc->GetBackgroundImage(), 30, 30, 5);  // narrower than the canvas
-    ExpectOneUndoStep(*doc, [&] { doc->NewLayerFromBackground(); });
+    ExpectOneUndoStep(*doc, [&] {
+        doc->NewLayerFromBackground();
+        EXPECT_EQ(doc->GetActiveLayerIndex(), 0);
+    });
     ASSERT_EQ(doc->GetLayerCount(), 3);
     C_ImageLayer& layer = *doc->GetLayer(0);
-    EXPECT_EQ(doc->GetActiveLayerIndex(), 0);
     EXPECT_EQ(layer.GetProps()->m_name, "New Layer");
     EXPECT_EQ(SizeOf(*layer.GetImage()), (std::array<int, 2>{40, 30}));
     EXPECT_TRUE(layer.GetImage()->Is24Bit());
@@ -715,13 +717,15 @@ TEST_F(CanvasTest, AnAdjustmentLayerGoesAboveTheActiveLayer) {
         input[i] = {10, 240};
         output[i] = {0, 255};
     }
-    ExpectOneUndoStep(*doc, [&] { EXPECT_TRUE(doc->CommitHistogramAdjustment(image, input, mid, output)); });
+    ExpectOneUndoStep(*doc, [&] {
+        EXPECT_TRUE(doc->CommitHistogramAdjustment(image, input, mid, output));
+        EXPECT_EQ(doc->GetActiveLayerIndex(), 0);
+    });
     ASSERT_EQ(doc->GetLayerCount(), 3);
     C_ImageLayer& layer = *doc->GetLayer(1);
     EXPECT_EQ(layer.GetProps()->m_isAdjustmentLayer, 1);
     EXPECT_EQ(layer.GetTransparency(), 0);
     EXPECT_EQ(layer.GetProps()->GetLevelsInput(0)[0].black, 10);
-    EXPECT_EQ(doc->GetActiveLayerIndex(), 0);
 }
 
 // ---- print areas, image info, enabling ----------------------------------------------------
