@@ -505,6 +505,26 @@ TEST_F(CanvasTest, RotateAllLayersBy90TurnsTheCanvasAndHoldsThePrintAreas) {
     EXPECT_EQ(doc->GetPrintAreas().GetCount(), 1);
 }
 
+TEST_F(CanvasTest, RotateAllLayersTurnsEachLayerAndMaskAboutTheCanvasCentre) {
+    auto doc = MakeRichDocument();
+    doc->RotateByAngle(90.0, TRUE);
+    EXPECT_EQ(Tuple(doc->GetCanvasRect()), (std::array<int, 4>{0, 0, 30, 40}));
+    // Canvas (x, y) goes to (29 - y, x): the 20 x 10 layer at (5, 6) covers
+    // (14, 5)..(24, 25), the 12 x 8 mask at (7, 8) covers (14, 7)..(22, 19).
+    C_ImageLayer& layer = *doc->GetLayer(1);
+    EXPECT_EQ(Tuple(PaintedBounds(layer)), (std::array<int, 4>{14, 5, 24, 25}));
+    CRect mask;
+    ASSERT_TRUE(layer.GetMaskImage()->GetMaskBounds(mask));
+    const POINT m = layer.GetMaskOffset();
+    EXPECT_EQ((std::array<int, 4>{int(mask.left) + m.x, int(mask.top) + m.y, int(mask.right) + m.x,
+                                  int(mask.bottom) + m.y}),
+              (std::array<int, 4>{14, 7, 22, 19}));
+    auto original = MakeRichDocument();
+    const POINT at = layer.GetPosition();
+    EXPECT_EQ(PixelAt(*layer.GetImage(), 23 - at.x, 5 - at.y),
+              PixelAt(*original->GetLayer(1)->GetImage(), 0, 0));
+}
+
 TEST_F(CanvasTest, RotateByAnAngleGrowsTheCanvasAndLeavesTheCornersTransparent) {
     auto doc = MakeDocument(40, 30);
     doc->RotateByAngle(30.0, TRUE);
@@ -667,6 +687,15 @@ TEST_F(CanvasTest, CopyFromBackgroundFillsTheLayerOverTheCanvas) {
     C_ImageLayer& layer = *doc->GetLayer(0);
     EXPECT_EQ(BytesOf(*layer.GetImage()), BytesOf(doc->GetBackgroundImage()));
     EXPECT_EQ(counting.viewNotices, 1);
+
+    // A layer reaching past the canvas gets the background where the canvas lies.
+    C_ImageLayer* wide = AddLayer(*doc, -3, -2, 46, 35, {0, 0, 0});
+    wide->GetAlphaImage()->FillBits(0);
+    doc->SetActiveLayerIndex(2);
+    doc->CopyFromBackground();
+    EXPECT_EQ(PixelAt(*wide->GetImage(), 3, 2), PixelAt(doc->GetBackgroundImage(), 0, 0));
+    EXPECT_EQ(PixelAt(*wide->GetImage(), 42, 31), PixelAt(doc->GetBackgroundImage(), 39, 29));
+    EXPECT_EQ(Tuple(PaintedBounds(*wide)), (std::array<int, 4>{0, 0, 40, 30}));
 
     auto noBackground = MakeDocument(10, 10);
     noBackground->CopyFromBackground();
