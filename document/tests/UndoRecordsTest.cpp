@@ -1017,6 +1017,33 @@ TEST_F(UndoRecordsTest, PendingLabelStaysForSeveralPushes) {
     EXPECT_EQ(image->GetUndoValue(), 0);
 }
 
+// One Edit > Undo takes back a whole run of strokes of one brush when the
+// history collapses such runs, and Edit > Redo does it again.
+TEST_F(UndoRecordsTest, UndoTakesBackACollapsedRunAtOnce) {
+    host.collapsed = true;
+    image->SetUndoLabel(2230, 0);
+    ASSERT_TRUE(image->PushUndoMaskEnabled());
+    image->SetUndoLabel(2230, 55);
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(image->PushUndoLayerRect({0, 0, 2, 2}, nullptr));
+        std::memset(image->GetActiveLayerImage()->GetPixelAddress(0, i), i + 1, 6);
+    }
+    image->Undo();
+    EXPECT_EQ(image->GetUndoManager().GetPosition(), 1);
+    EXPECT_EQ(image->GetActiveLayerImage()->GetPixelAddress(0, 0)[0], 3);  // the pattern again
+    image->Redo();
+    EXPECT_EQ(image->GetUndoManager().GetPosition(), 4);
+    EXPECT_EQ(image->GetActiveLayerImage()->GetPixelAddress(0, 2)[0], 3);
+}
+
+// An image without a document keeps no history: a push still succeeds.
+TEST_F(UndoRecordsTest, WithoutADocumentNothingIsKept) {
+    auto loose = MakeImage(4, 4, {1, 1, 1});
+    EXPECT_TRUE(loose->PushUndoLayerImage(nullptr, -1));
+    EXPECT_EQ(loose->GetUndoManager().GetCount(), 0);
+    EXPECT_FALSE(loose->CanUndo());
+}
+
 TEST_F(UndoRecordsTest, PushesThatCannotBeMadeChangeNothing) {
     const std::string before = Dump(*image);
     const std::int32_t bad[] = {0, 5};
