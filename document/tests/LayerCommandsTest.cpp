@@ -398,7 +398,13 @@ TEST_F(LayerCommandsTest, LinkingAnOffsetMaskRefitsItToTheLayer) {
     layer->SetMaskLinked(0);
     layer->SetMaskOffset({6, 4});  // 4 x 3 at (6, 4): two columns and two rows over the layer
     ExpectOneUndoStep(
-        *image, [&] { image->ToggleMaskLinked(); }, "Mask link/unlink");
+        *image,
+        [&] {
+            doc.invalidated.clear();
+            image->ToggleMaskLinked();
+            EXPECT_FALSE(doc.invalidated.empty());  // newly masked pixels are redrawn
+        },
+        "Mask link/unlink");
     EXPECT_EQ(layer->IsMaskLinked(), 1);
     const C_Image* mask = layer->GetMask();
     ASSERT_NE(mask, nullptr);
