@@ -70,6 +70,16 @@ TEST_F(LayerCommandsTest, NewLayerOnTheTopLayerMakesLayerZeroActive) {
     EXPECT_EQ(image->GetActiveLayerIndex(), 3);
 }
 
+// Without a canvas no layer can be made: 0, no message, nothing recorded.
+TEST_F(LayerCommandsTest, NewLayerThatCannotBeMadeFailsQuietly) {
+    C_LayeredImage image;
+    image.AttachDocument(&doc);
+    EXPECT_FALSE(image.NewLayer("None", RGB(1, 2, 3), FALSE));
+    EXPECT_EQ(image.GetLayerCount(), 1);
+    EXPECT_EQ(image.GetUndoManager().GetPosition(), 0);
+    EXPECT_EQ(frame.memoryMessages, 0);
+}
+
 TEST_F(LayerCommandsTest, CloneCopiesTheActiveLayerAboveIt) {
     auto image = ThreeLayers();
     image->SetActiveLayer(1, FALSE);
