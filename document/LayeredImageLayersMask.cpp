@@ -107,6 +107,8 @@ void C_LayeredImage::ToggleMaskLinked() {
     if (refit == 1) {
         layer->GetMaskImage()->Attach(refitted);
         layer->SetMaskOffset(layer->GetPosition());
+        // Layer pixels the old mask did not reach are masked now.
+        InvalidateAll();
     }
     layer->SetMaskLinked(layer->IsMaskLinked() ? 0 : 1);
 }

@@ -70,6 +70,16 @@ TEST_F(LayerCommandsTest, NewLayerOnTheTopLayerMakesLayerZeroActive) {
     EXPECT_EQ(image->GetActiveLayerIndex(), 3);
 }
 
+// Without a canvas no layer can be made: 0, no message, nothing recorded.
+TEST_F(LayerCommandsTest, NewLayerThatCannotBeMadeFailsQuietly) {
+    C_LayeredImage image;
+    image.AttachDocument(&doc);
+    EXPECT_FALSE(image.NewLayer("None", RGB(1, 2, 3), FALSE));
+    EXPECT_EQ(image.GetLayerCount(), 1);
+    EXPECT_EQ(image.GetUndoManager().GetPosition(), 0);
+    EXPECT_EQ(frame.memoryMessages, 0);
+}
+
 TEST_F(LayerCommandsTest, CloneCopiesTheActiveLayerAboveIt) {
     auto image = ThreeLayers();
     image->SetActiveLayer(1, FALSE);
@@ -398,7 +408,13 @@ TEST_F(LayerCommandsTest, LinkingAnOffsetMaskRefitsItToTheLayer) {
     layer->SetMaskLinked(0);
     layer->SetMaskOffset({6, 4});  // 4 x 3 at (6, 4): two columns and two rows over the layer
     ExpectOneUndoStep(
-        *image, [&] { image->ToggleMaskLinked(); }, "Mask link/unlink");
+        *image,
+        [&] {
+            doc.invalidated.clear();
+            image->ToggleMaskLinked();
+            EXPECT_FALSE(doc.invalidated.empty());  // newly masked pixels are redrawn
+        },
+        "Mask link/unlink");
     EXPECT_EQ(layer->IsMaskLinked(), 1);
     const C_Image* mask = layer->GetMask();
     ASSERT_NE(mask, nullptr);
