@@ -322,6 +322,7 @@ const StringTableEntry kTable[] = {
     {2082,
      "This file format does not support layers or objects. The merged (flattened) image will be saved. "
      "Proceed?"},
+    {2132, "Maximum pixel dimension is %d.\n\nPlease change this setting."},
     {2139, "&Hide Tools\tCtrl+Shift+H"},
     {2148, "Error opening file '%s'"},
     {2168, "Fill Tool (%s)"},
@@ -335,6 +336,7 @@ const StringTableEntry kTable[] = {
     {2195, "Before exiting, please confirm or cancel the current dialog box."},
     {2196, "Before exiting, please wait for task completion.\nOr, cancel each running tasks and then exit."},
     {2216, "Initial state"},
+    {2260, "%10.3f"},
     {2268,
      "A path must be created before using this command.\nUse the Pen tool to draw a path.\nOr, define a "
      "selection "
@@ -344,6 +346,7 @@ const StringTableEntry kTable[] = {
     {2279, "Clip%d.kzr"},
     {2280, "Twain%d.kzr"},
     {2282, "GChan%d.kzr"},
+    {2288, "New Layer"},
     {2289, "Mask%d.kzr"},
     {2291, "Pattern%d.kzr"},
     {2292, "PhotoPackage%d.kzr"},
@@ -355,6 +358,11 @@ const StringTableEntry kTable[] = {
     {2302, "Help file (Quorvist.chm) not found.\n\nPlease re-install Quorvista."},
     {2314, " { MASK }"},
     {2320, "No mode"},
+    {2342, "%% of %s"},
+    {2343, "Pixels / Centimeter"},
+    {2344, "Pixels / Inch"},
+    {2379, "Redimension Image"},
+    {2386, "Resize Image"},
     {2442, "ControlBars\\Settings"},
     {2449, "CurlyQs deformation"},
     {2450, "Undo &Hide\tCtrl+Shift+H"},
