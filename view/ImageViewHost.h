@@ -12,6 +12,7 @@
 #include "view/GridSettings.h"
 
 class CKZRView;
+class C_SizeChoices;
 class CView;
 class CMDIFrameWnd;
 
@@ -49,6 +50,9 @@ public:
     // ---- Paint tools: what a stroke or shape gathers from the Draw Options ----
 
     // ---- Size commands, File > New, Undo and Redo ----
+    // The remembered choices of the Resize Image and New Image dialogs: the
+    // main frame's; the default keeps a record in memory.
+    virtual C_SizeChoices& GetSizeChoices();
 };
 
 C_ImageViewHost& GetImageViewHost();
