@@ -19,6 +19,7 @@
 // where their concern is listed below.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -281,6 +282,25 @@ public:
     BOOL CanObjectToPainting() const;
     void ObjectToPainting();
 
+private:
+    // Canvas operation helpers (LayeredImageCanvas*.cpp).
+    using CanvasLayerRebuild = std::function<BOOL(C_ImageLayer& layer, C_UndoLayerState& stored)>;
+    // Moves the document into a kind-24 record, makes a width x height
+    // canvas with a new composite and lets rebuild refill each layer from
+    // its stored state. Pushes the record with the label when every layer
+    // succeeded; otherwise the document comes back as it was and the memory
+    // message is shown (FALSE).
+    BOOL ChangeWholeDocument(int labelId, int width, int height, const CanvasLayerRebuild& rebuild);
+    // The active layer takes the new images, position and mask offset and
+    // grows to the canvas; the old ones go into a kind-2 record. FALSE, with
+    // the old state back and the memory message shown, when that fails.
+    BOOL ReplaceActiveLayerImages(int labelId, C_Image& image, C_Image& alpha, C_Image& mask, POINT position,
+                                  POINT maskOffset);
+    // The floating selection takes new pixels and mask, its offset moved by
+    // delta, after a kind-11 record of the old ones.
+    void ReplaceFloatingSelection(int labelId, C_Image& pixels, C_Image& mask, POINT delta);
+
+public:
     // Layer list and active layer: built with the layer and mask operations.
     BOOL HasLayers() const;
     C_ObjectArray* GetLayerObjectList(int index) const;
