@@ -5,17 +5,20 @@
 #include <memory>
 #include <new>
 
+#include "document/PaintSession.h"
 #include "platform/Pages.h"
 
 #include "resources/StringTable.h"
 
 C_LayeredImage::C_LayeredImage() {
+    RegisterUndoKinds();
     C_LayeredImageHost& host = GetLayeredImageHost();
     m_selectedPrintArea = -1;
     m_maskOverlayColor = 255;
     m_maskOverlayStrength = 50;
     host.GetCurrentResolution(m_resolution, m_resolutionUnit);
     m_pFloatingProps = new (std::nothrow) C_LayerProps;
+    m_pPaintSession = std::make_unique<C_PaintSession>();
     m_backgroundColor = host.GetLayerBackgroundColor();
     m_activeLayer = 0;
     m_pendingTop = kNothingPending;
@@ -62,9 +65,7 @@ void C_LayeredImage::ClearDocument() {
 
 void C_LayeredImage::AttachDocument(C_LayeredImageDocument* document) {
     m_pDocument = document;
-    m_undoLabel.clear();
-    m_undoValue = 0;
-    m_undo.AttachLayeredImage(this, GetLayeredImageHost().GetUndoLevels());
+    InitUndo();
 }
 
 void C_LayeredImage::NotifyViews(int flag, int hint, void* sender) {

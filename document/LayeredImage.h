@@ -213,9 +213,11 @@ public:
     // Selection state (selection mask, floating pixels; paint strokes and
     // selection operations read and write these).
     int GetSelectionState() const { return m_selectionState; }
-    void SetSelectionState(int state) { m_selectionState = state; }
+    // Stores the state and tells the main frame's active view.
+    void SetSelectionState(int state);
     POINT GetSelectionOffset() const { return m_selectionOffset; }
-    void SetSelectionOffset(POINT offset) { m_selectionOffset = offset; }
+    // A floating selection (states 2, 3) is redrawn where it was and where it goes.
+    void SetSelectionOffset(POINT offset);
     C_Image& GetSelectionMask() { return m_selectionMask; }
     C_Image& GetSavedSelection() { return m_floatingPixels; }
 
@@ -407,6 +409,17 @@ public:
     // memory (undo of the mask link uses it too).
     int PrepareRefittedMask(C_Image& refitted) const;
 
+private:
+    // The mask steps' shared end: the pending label is set; pushes the
+    // current mask and installs the new one over the active layer.
+    void InstallNewMask(C_Image& mask);
+    // Puts a layer of this image directly above the active layer (it is
+    // recorded for undo first); false when the list could not take it.
+    BOOL InsertAboveActive(C_ImageLayer* layer);
+    // Makes the layer above the active one active, layer 0 at the top.
+    void ActivateLayerAbove(BOOL notify);
+
+public:
     // Object transform and object dragging (points in canvas coordinates):
     // built with the modal tool operations.
     void SetModalOperation(int value);
@@ -632,6 +645,19 @@ public:
     void SetUndoLevels();
     void SetModified(BOOL modified);
 
+private:
+    // Each family of record kinds registers its handlers (UndoRecords*.cpp);
+    // RegisterUndoKinds runs them once, from the constructor, before any
+    // record can be applied. Members so that the handlers reach the state
+    // they move between document and record.
+    static void RegisterUndoKinds();
+    static void RegisterLayerPixelKinds();
+    static void RegisterSelectionKinds();
+    static void RegisterLayerListKinds();
+    static void RegisterObjectKinds();
+    static void RegisterDocumentKinds();
+
+public:
     // The push of each undo record kind (1 pushed, 0 nothing pushed): built
     // with the undo records.
     BOOL PushUndoPath(C_CompoundPath* path);
@@ -859,6 +885,8 @@ private:
     C_Image m_floatingPixels;
     C_LayerProps* m_pFloatingProps = nullptr;
     C_StrokePreview* m_pStrokePreview = nullptr;
+    // The paint session, made with the image (PaintSession.cpp).
+    std::unique_ptr<C_PaintSession> m_pPaintSession;
     std::int32_t m_paintFlags = 0;
     void* m_pPaintFlagData = nullptr;
     double m_resolution = 0;

@@ -87,6 +87,8 @@ void C_LayeredImage::Resize(const ResizeResult& parameters) {
     C_LayeredImageHost& host = GetLayeredImageHost();
     const int method = parameters.resampleMethod;
     if (m_selectionState == 2) {
+        if (!m_floatingPixels.IsValid() || !m_selectionMask.IsValid())
+            return;
         const SIZE old = SizeOf(m_floatingPixels);
         const SIZE size = ScaledSize(m_floatingPixels, parameters);
         if (size.cx == old.cx && size.cy == old.cy)
