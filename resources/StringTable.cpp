@@ -338,12 +338,12 @@ const StringTableEntry kTable[] = {
     {2196, "Before exiting, please wait for task completion.\nOr, cancel each running tasks and then exit."},
     {2200, "Image"},
     {2216, "Initial state"},
+    {2237, "Line drawing"},
+    {2254, "Mask"},
     {2268,
      "A path must be created before using this command.\nUse the Pen tool to draw a path.\nOr, define a "
      "selection "
      "and create a path from it."},
-    {2237, "Line drawing"},
-    {2254, "Mask"},
     {2272, "An image must be opened or created before using this command."},
     {2275, "BChan%d.kzr"},
     {2279, "Clip%d.kzr"},
