@@ -24,6 +24,7 @@
 #include "platform/ClipboardFormats.h"
 #include "platform/ui/DocTemplate.h"
 #include "resources/HelpContexts.h"
+#include "view/ImageView.h"
 
 namespace {
 
@@ -288,6 +289,10 @@ BOOL CMainFrame::CanClearUndo() const {
 }
 
 void CMainFrame::NewLayer() {
+    if (CKZRView* view = GetActiveImageView()) {
+        view->NewLayerWithDialog();
+        return;
+    }
     if (C_ImageViewToolAccess* view = ImageViewToolsOf(GetActiveView()))
         view->OnLayerNewLayer();
 }

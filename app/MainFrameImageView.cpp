@@ -64,6 +64,7 @@ public:
     int GetBlackAndWhiteRuler() override { return frame->GetBlackAndWhiteRuler(); }
     CKZRView* GetActiveImageView() override { return frame->GetActiveImageView(); }
     C_SizeChoices& GetSizeChoices() override { return sizeChoices; }
+    void NewLayer() override { frame->NewLayer(); }
 };
 
 FrameImageViewHost g_imageViewHost;

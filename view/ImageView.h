@@ -279,6 +279,10 @@ public:
     void OnModalRedo();
     BOOL CanModalUndo();
     BOOL CanModalRedo();
+    // Layer > New > New Layer (653) runs this through the main frame: the New
+    // Layer dialog with the frame's drawing colours, then a new layer above
+    // the active one (one undo step); 42001 when it cannot be made.
+    void NewLayerWithDialog();
     // All views of the document repaint with hint 0 and refit their scrolling.
     void UpdateAllViews();
     // The parent frame lays out its rulers again.

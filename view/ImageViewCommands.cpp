@@ -1,4 +1,5 @@
 // CKZRView: the size commands of the Image menu and Edit > Undo and Redo.
+#include "colour/ui/NewLayerDlg.h"
 #include "colour/ui/ResizeImageDlg.h"
 #include "colour/ui/SizeChoices.h"
 #include "common/ui/WaitCursor.h"
@@ -13,6 +14,7 @@ namespace {
 
 constexpr UINT kCmdImageRedimension = 734;
 constexpr UINT kCmdImageResize = 735;
+constexpr UINT kCmdLayerNewLayer = 653;
 constexpr UINT kCmdEditUndo = 57643;
 constexpr UINT kCmdEditRedo = 57644;
 
@@ -28,6 +30,10 @@ void CKZRView::RegisterSizeAndUndoCommands() {
     OnCommandId(kCmdImageResize, [this] { OnImageResize(); });
     // Image > Rotate joins with the Rotate Image dialog; the Image menu's
     // enable states join with the Image menu table.
+    OnCommandId(kCmdLayerNewLayer, [this] {
+        if (FinishModalOperation())
+            GetImageViewHost().NewLayer();
+    });
     OnCommandId(kCmdEditUndo, [this] { OnEditUndo(); });
     OnUpdateCommandUI(kCmdEditUndo, [this](CCmdUI* ui) { ui->Enable(CanEditUndo()); });
     OnCommandId(kCmdEditRedo, [this] { OnEditRedo(); });
@@ -72,6 +78,26 @@ void CKZRView::RunResizeImageDialog(int mode) {
     }
     UpdateAllViews();
     UpdateFrameRulers();
+}
+
+void CKZRView::NewLayerWithDialog() {
+    if (!FinishModalOperation())
+        return;
+    C_ImageViewHost& host = GetImageViewHost();
+    C_NewLayerDlg dialog(this);
+    dialog.SetColors(host.GetDrawingColor(false), host.GetDrawingColor(true));
+    EnableMarquee(0);
+    const int answer = dialog.DoModal();
+    EnableMarquee(1);
+    C_LayeredImage* image = GetLayeredImage();
+    if (answer != IDOK || !image)
+        return;
+    std::string title;
+    int transparent = 0;
+    COLORREF color = 0;
+    dialog.GetResult(title, transparent, color);
+    if (!image->NewLayer(title, color, transparent))
+        GetLayeredImageHost().ShowOutOfMemoryMessage();
 }
 
 // A running modal edit keeps its own history (OnModalUndo and the like,

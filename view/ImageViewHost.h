@@ -127,6 +127,8 @@ public:
     // The remembered choices of the Resize Image and New Image dialogs: the
     // main frame's; the default keeps a record in memory.
     virtual C_SizeChoices& GetSizeChoices();
+    // Layer > New > New Layer: the frame runs it on its active image view.
+    virtual void NewLayer() {}
 };
 
 C_ImageViewHost& GetImageViewHost();

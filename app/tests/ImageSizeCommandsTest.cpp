@@ -21,6 +21,7 @@
 #include "colour/ui/NewImageDlg.h"
 #include "colour/ui/NewLayerDlg.h"
 #include "colour/ui/ResizeImageDlg.h"
+#include "document/ImageLayer.h"
 #include "document/LayeredImage.h"
 #include "image/Image.h"
 #include "platform/ui/DocTemplate.h"
@@ -40,6 +41,7 @@ constexpr UINT kCmdResize = 735;
 constexpr UINT kCmdUndo = 57643;
 constexpr UINT kCmdRedo = 57644;
 constexpr UINT kCmdClearUndo = 572;
+constexpr UINT kCmdNewLayer = 653;
 
 // Runs the action on the dialog of the template id once it is the modal one.
 void WhenDialog(UINT id, std::function<void(QWidget*)> action, int triesLeft = 400) {
@@ -231,6 +233,31 @@ TEST_F(ImageSizeCommands, ResizeAndRedimensionStepTheHistory) {
     EXPECT_FALSE(Enabled(kCmdUndo));
     EXPECT_FALSE(Enabled(kCmdRedo));
     EXPECT_FALSE(Enabled(kCmdClearUndo));
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(ImageSizeCommands, NewLayerAddsTheChosenLayerAsOneStep) {
+    CKZRView* view = PasteAsNewWindow(30, 20, QColor(200, 200, 200));
+    ASSERT_NE(view, nullptr);
+    C_LayeredImage* image = view->GetLayeredImage();
+    ASSERT_EQ(image->GetLayerCount(), 1);
+    WhenDialog(1933, [](QWidget* dialog) {
+        Type(dialog, C_NewLayerDlg::IDC_TITLE, "Sky");
+        Choose(FindDlgItem<QComboBox>(dialog, C_NewLayerDlg::IDC_BACKGROUND), 7);  // blue
+        Click(dialog, IDC_OK);
+    });
+    ASSERT_TRUE(frame->RouteCommand(kCmdNewLayer));
+    fw::Settle();
+    ASSERT_EQ(image->GetLayerCount(), 2);
+    EXPECT_EQ(image->GetActiveLayer()->GetProps()->m_name, "Sky");
+    EXPECT_EQ(image->GetActiveLayer()->GetImage()->GetPixelColor(29, 19), RGB(0, 0, 255));
+    Key(view, Qt::Key_Z);
+    EXPECT_EQ(image->GetLayerCount(), 1);
+
+    // Cancel adds nothing.
+    WhenDialog(1933, [](QWidget* dialog) { Click(dialog, IDC_CANCEL); });
+    ASSERT_TRUE(frame->RouteCommand(kCmdNewLayer));
+    EXPECT_EQ(image->GetLayerCount(), 1);
     EXPECT_TRUE(boxes.empty());
 }
 
