@@ -63,9 +63,11 @@ void Type(QWidget* dialog, int id, const char* text) {
     QTest::keyClicks(edit, QString::fromUtf8(text));
 }
 
-// The New Image dialog answered with a pixel size and a background item.
-void AnswerNewImage(const char* width, const char* height, int background) {
+// The New Image dialog answered with a pixel size, a background item and a
+// colour-count item.
+void AnswerNewImage(const char* width, const char* height, int background, int colors = 0) {
     WhenDialog(1948, [=](QWidget* dialog) {
+        Choose(FindDlgItem<QComboBox>(dialog, C_NewImageDlg::IDC_COLORS), colors);
         Type(dialog, C_NewImageDlg::IDC_WIDTH, width);
         Type(dialog, C_NewImageDlg::IDC_HEIGHT, height);
         Choose(FindDlgItem<QComboBox>(dialog, C_NewImageDlg::IDC_BACKGROUND), background);
@@ -127,7 +129,7 @@ protected:
 
 TEST_F(ImageSizeCommands, FileNewAsksForTheImageAndOpensItInAWindow) {
     WhenDialog(IDD_NEW_DOC_TYPE, [](QWidget* dialog) {
-        AnswerNewImage("120", "80", 3);  // red
+        AnswerNewImage("120", "80", 3, 3);  // red, 2 colours
         Click(dialog, IDC_OK);
     });
     ASSERT_TRUE(frame->RouteCommand(ID_FILE_NEW));
@@ -137,13 +139,19 @@ TEST_F(ImageSizeCommands, FileNewAsksForTheImageAndOpensItInAWindow) {
     ASSERT_NE(doc->GetLayeredImage(), nullptr);
     EXPECT_EQ(doc->GetLayeredImage()->GetCanvasSize().x, 120);
     EXPECT_EQ(doc->GetLayeredImage()->GetCanvasSize().y, 80);
-    EXPECT_EQ(doc->GetActiveImage()->GetPixelColor(5, 70), RGB(255, 0, 0));
+    // Two colours: black and the background.
+    C_Image* pixels = doc->GetActiveImage();
+    EXPECT_FALSE(pixels->Is24Bit());
+    EXPECT_EQ(pixels->GetColorCount(), 2);
+    EXPECT_EQ(pixels->GetPalette()[0].rgbRed, 0);
+    EXPECT_EQ(pixels->GetPixelColor(5, 70), RGB(255, 0, 0));
     EXPECT_EQ(frame->GetMdiArea()->subWindowList().size(), 1);
     // The choice is the frame's new default.
     NewImageSpec defaults;
     frame->GetNewImageDefaults(defaults);
     EXPECT_EQ(defaults.width, 120);
     EXPECT_EQ(defaults.background, 0x0000FFu);
+    EXPECT_EQ(defaults.colorCount, 2);
     EXPECT_TRUE(boxes.empty());
 }
 
@@ -227,7 +235,19 @@ TEST_F(ImageSizeCommands, ResizeAndRedimensionStepTheHistory) {
     Key(view, Qt::Key_Z);
     EXPECT_EQ(Canvas(view).x, 60);
 
-    // Clear Undo empties the history of every image window.
+    // A preview dialog of the view holds the history back.
+    QWidget preview;
+    view->SetSessionDialog(&preview);
+    EXPECT_FALSE(Enabled(kCmdUndo));
+    EXPECT_FALSE(Enabled(kCmdRedo));
+    view->SetSessionDialog(nullptr);
+
+    // Clear Undo empties the history of every image window, also when only
+    // redo steps are left.
+    while (Enabled(kCmdUndo))
+        Key(view, Qt::Key_Z);
+    EXPECT_EQ(Canvas(view).x, 40);
+    EXPECT_TRUE(Enabled(kCmdRedo));
     EXPECT_TRUE(Enabled(kCmdClearUndo));
     ASSERT_TRUE(frame->RouteCommand(kCmdClearUndo));
     EXPECT_FALSE(Enabled(kCmdUndo));
