@@ -13,6 +13,7 @@
 
 #include "document/DocumentLinks.h"
 #include "document/ImageWindowAccess.h"
+#include "paint/BrushRenderer.h"
 #include "platform/Win32Types.h"
 #include "platform/gdi/DC.h"
 #include "platform/ui/ScrollView.h"
@@ -179,8 +180,113 @@ public:
     const QImage& GetShownImage() const { return m_shown.GetImage(); }
 
     // ---- Paint strokes, shapes and drag feedback (ImageViewStroke.cpp) ----
+    // Drag kinds of the strokes, shapes and rubber bands.
+    enum DragKind : int {
+        kDragZoom = 0,
+        kDragBrush = 16,
+        kDragClone = 17,
+        kDragReplacer = 18,
+        kDragAirbrush = 20,
+        kDragLine = 22,
+        kDragRectangle = 23,
+        kDragEllipse = 24,
+        kDragBrushOther = 36,
+        kDragCustomShape = 116,
+    };
+    // Starts a drag: its kind and three values; the clone mark and the dirty
+    // rectangle are forgotten and the mouse captured.
+    void BeginTracking(void* object, int kind, int value1, int value2, int value3);
+    // Ends the drag and releases the mouse (the tools' release handling).
+    void EndTracking();
+    void SetPaintButton(BOOL right);
+    // The frame's paint intensity, or 255 less it for the background colour.
+    int GetPaintIntensity() const;
+    void AutoScrollAt(int x, int y);
+    // Strokes (points in client coordinates). FALSE when no stroke began.
+    BOOL BeginPaintStroke(int labelId, POINT client, BOOL continueFromLast, int kind);
+    void ContinuePaintStroke(POINT client, int kind, BOOL force);
+    // Walks from one point to another placing dabs; to becomes the last dab
+    // placed (unchanged when none was).
+    void StrokeTo(int kind, POINT from, POINT& to, BOOL force);
+    void PaintDab(int kind, int x, int y);
+    void SetupStroke(int kind);
+    void EndPaintStroke();
+    // Shapes: the end point follows the mouse; release paints or creates it.
+    void UpdateShapeDrag(POINT client, BOOL constrain);
+    void SetShapeEnd(POINT layerPoint);
+    RECT GetShapeDirtyRect(POINT start, POINT end) const;
+    BOOL ApplyShape(int kind);
+    BOOL ApplyLine();
+    // Create-as-object: the object operations make the vector object.
+    BOOL CreateShapeObject(int kind);
+    // The fill tool at a layer point (built with the mouse tools' match mask).
+    void ApplyFill(POINT layerPoint);
+    // Feedback.
+    void DrawDragFeedback(CDC* dc);
+    void DrawMarqueeFeedback(CDC* dc);
+    void DrawLassoFeedback(CDC* dc);
+    void DrawPolylineFeedback(CDC* dc, const POINT* points, int count);
+    // The tile overlays of the shape tools (canvas rectangle of the tile).
+    void DrawLineFeedback(CDC* dc, const RECT& canvasRect);
+    void DrawShapeFeedback(CDC* dc, const RECT& canvasRect);
+    void DrawCloneMark(BOOL erase);
+    void DrawIconAt(int iconId, POINT layerPoint);
+    // State.
+    BOOL IsDragActive() const { return m_bDragActive; }
+    BOOL IsStrokeActive() const { return m_bStrokeActive; }
+    int GetDragKind() const { return m_nDragKind; }
+    int GetTrackingValue() const { return m_trackingValues[1]; }
+    BOOL IsBackgroundPaint() const { return m_bPaintBackground; }
+    void ExtendDragBox(int x, int y);
+    void SetDirtyRect(const RECT& rect);
+    BOOL GetDirtyRect(RECT& rect) const;
+    BOOL IsFeedbackRedrawWanted() const { return 0; }
+    static BOOL IsPathToolKind(int kind) { return kind >= 93 && kind <= 106; }
+    POINT GetDragStart() const { return m_dragStart; }
+    POINT GetDragCurrent() const { return m_dragCurrent; }
+    void SetDragPoints(POINT start, POINT current);
+    POINT GetLastStrokePoint() const { return m_lastStrokePoint; }
+    // Rectangles (layer or target coordinates, right and bottom exclusive).
+    static void NormalizeRect(POINT first, POINT second, RECT& rect);
+    // Left, top, width, height of what is tracked; FALSE when an object is
+    // tracked (the object operations give its rectangle).
+    BOOL GetTrackingRect(int& x, int& y, int& width, int& height) const;
+    void MergeStrokeDirtyRect(const RECT& rect);
+    void InvalidateStrokeRect(const RECT& layerRect);
+    void InvalidateDragRect();
+    // Shape commit (with the commands of the view): trims the session's
+    // stroke images, then records and writes the stroke.
+    void FinishShapeStroke(const RECT& rect);
+    BOOL CommitShapeStroke(int labelId, const RECT* rect);
+    C_BrushRenderer& GetBrushRenderer() { return m_brushRenderer; }
 
     // ---- Size commands, Undo and Redo, shape commits (ImageViewCommands.cpp) ----
+    // Image > Redimension (734) and Image > Resize (735): the Resize Image
+    // dialog in its mode with the marquee off, then under a wait cursor the
+    // canvas operation (one undo step) and a refresh of all views and rulers.
+    void OnImageRedimension();
+    void OnImageResize();
+    // Image > Rotate (881): built with the Rotate Image dialog.
+    void OnImageRotate();
+    // Edit > Undo (57643) and Redo (57644): a step of the layered image's
+    // history, enabled while there is one and the view is not busy.
+    void OnEditUndo();
+    void OnEditRedo();
+    BOOL CanEditUndo() const;
+    BOOL CanEditRedo() const;
+    // Undo and Redo inside a running modal edit: built with the modal edits.
+    void OnModalUndo();
+    void OnModalRedo();
+    BOOL CanModalUndo();
+    BOOL CanModalRedo();
+    // Layer > New > New Layer (653) runs this through the main frame: the New
+    // Layer dialog with the frame's drawing colours, then a new layer above
+    // the active one (one undo step); 42001 when it cannot be made.
+    void NewLayerWithDialog();
+    // All views of the document repaint with hint 0 and refit their scrolling.
+    void UpdateAllViews();
+    // The parent frame lays out its rulers again.
+    void UpdateFrameRulers();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -214,6 +320,38 @@ private:
     RECT m_paintClip{0, 0, 0, 0};
 
     // ---- Paint strokes, shapes and drag feedback: state ----
+    // A client point snapped and mapped into the running session's target.
+    POINT StrokePoint(POINT client) const;
+    // The segment's rectangle in layer coordinates from the session's target.
+    RECT TargetToLayerRect(const RECT& rect) const;
+    BOOL m_bDragActive = FALSE;
+    int m_nDragKind = 0;
+    void* m_pTrackingObject = nullptr;
+    int m_trackingValues[3] = {0, 0, 0};
+    POINT m_dragStart{0, 0};
+    POINT m_dragCurrent{0, 0};
+    POINT m_lastCursor{0, 0};
+    BOOL m_bPaintForeground = TRUE;
+    BOOL m_bPaintBackground = FALSE;
+    BOOL m_bStrokeActive = FALSE;
+    POINT m_lastStrokePoint{0, 0};
+    POINT m_lastDabPoint{0, 0};
+    int m_nStrokeLabelId = 0;
+    int m_nStrokeBrushSize = 0;
+    RECT m_dirtyRect{0, 0, 0, 0};
+    BOOL m_bDirtyValid = FALSE;
+    POINT m_cloneSourcePoint{0, 0};
+    QPointer<CKZRView> m_pCloneSourceView;
+    C_Image* m_pCloneSourceImage = nullptr;
+    BOOL m_bCloneAligned = FALSE;
+    BOOL m_bCloneFixed = FALSE;
+    BOOL m_bClonePicked = FALSE;
+    POINT m_cloneStart{-1, 0};
+    BOOL m_bCloneMarkShown = FALSE;
+    POINT m_cloneMark{0, 0};
+    C_BrushRenderer m_brushRenderer;
 
     // ---- Size commands, Undo and Redo, shape commits: state ----
+    void RegisterSizeAndUndoCommands();
+    void RunResizeImageDialog(int mode);
 };

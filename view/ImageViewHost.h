@@ -8,12 +8,28 @@
 
 #include <string>
 
+#include "image/FillStyle.h"
 #include "platform/Win32Types.h"
 #include "view/GridSettings.h"
 
 class CKZRView;
+class C_SizeChoices;
 class CView;
 class CMDIFrameWnd;
+class C_BrushDefinition;
+class C_GradientStops;
+class C_Image;
+class PixelBuffer;
+struct C_ColorRange;
+
+// The clone tool's source as the frame keeps it.
+struct ViewCloneSource {
+    CView* window = nullptr;
+    C_Image* image = nullptr;
+    POINT point{0, 0};
+    int aligned = 0;
+    int fixed = 0;
+};
 
 class C_ImageViewHost {
 public:
@@ -47,8 +63,72 @@ public:
     virtual CKZRView* GetActiveImageView() { return nullptr; }
 
     // ---- Paint tools: what a stroke or shape gathers from the Draw Options ----
+    // The default answers paint nothing: no brush, no spacing.
+    virtual int GetCurrentBlendMode() { return 0; }
+    virtual int GetWetEdges() { return 0; }
+    // The value with its low byte replaced by the tool's opacity.
+    virtual int GetToolOpacityByte(int value) { return (value & ~0xFF) | 0xFF; }
+    virtual int GetBrushSize() { return 50; }
+    virtual int GetBuildInk() { return 0; }
+    virtual int GetEraserMode() { return 0; }
+    // The frame's two scratch buffers for the image's depth (null: none).
+    virtual PixelBuffer* GetScratchImage(const C_Image&, PixelBuffer*& second) {
+        second = nullptr;
+        return nullptr;
+    }
+    virtual C_Image* GetTextureImage(bool) { return nullptr; }
+    virtual C_Image* GetPatternImage(bool, C_Image** mask) {
+        if (mask)
+            *mask = nullptr;
+        return nullptr;
+    }
+    virtual void GetGlobalFillStyle(C_FillStyle& style, bool) { style = C_FillStyle{}; }
+    virtual void GetCurrentGradient(bool, C_GradientStops** colorStops, C_GradientStops** opacityStops) {
+        *colorStops = nullptr;
+        *opacityStops = nullptr;
+    }
+    virtual int GetTolerance() { return 0; }
+    virtual int GetBrushPictureMode() { return 0; }
+    virtual int GetStrokeOption() { return 0; }
+    virtual int GetMatchModeIndex() { return 0; }
+    virtual C_ColorRange* GetReplacerRecord() { return nullptr; }
+    virtual int GetReplacerSampleFlag() { return 0; }
+    // The brush tip of the stroke: prepared per stroke, one dab image each.
+    virtual C_BrushDefinition* GetCurrentBrush() { return nullptr; }
+    virtual void ResetBrushForStroke() {}
+    // The spacing-on flag; distance at least 1.
+    virtual BOOL GetCurrentBrushSpacing(int& distance) {
+        distance = 1;
+        return FALSE;
+    }
+    // The next dab's tip (8-bit) and size; picture: its colour picture or null.
+    virtual C_Image* NextCurrentBrushDab(int& size, C_Image** picture) {
+        size = 0;
+        *picture = nullptr;
+        return nullptr;
+    }
+    virtual int GetPaintIntensity() { return 255; }
+    virtual int GetDabOpacity() { return 255; }
+    // The clone source (view, its image and point, aligned and fixed flags);
+    // FALSE when none is set.
+    virtual BOOL GetCloneSource(ViewCloneSource&) { return FALSE; }
+    virtual void SetCloneSource(const ViewCloneSource&) {}
+    virtual int GetLineWidth() { return 1; }
+    virtual int IsShapeFilled() { return 0; }
+    virtual int GetCreateAsObject() { return 0; }
+    virtual int GetShapeAntiAlias() { return 0; }
+    virtual int GetLineAntiAlias() { return 0; }
+    // The foreground or background drawing colour.
+    virtual COLORREF GetDrawingColor(bool foreground) {
+        return foreground ? RGB(0, 0, 0) : RGB(255, 255, 255);
+    }
 
     // ---- Size commands, File > New, Undo and Redo ----
+    // The remembered choices of the Resize Image and New Image dialogs: the
+    // main frame's; the default keeps a record in memory.
+    virtual C_SizeChoices& GetSizeChoices();
+    // Layer > New > New Layer: the frame runs it on its active image view.
+    virtual void NewLayer() {}
 };
 
 C_ImageViewHost& GetImageViewHost();

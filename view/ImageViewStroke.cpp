@@ -1,0 +1,748 @@
+// The image view's drag state, paint strokes dab by dab, the line and shape
+// tools, and the feedback drawn while dragging. The per-pixel work of a dab
+// is the brush renderer's; the session, its images and the commit are the
+// layered image's.
+
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
+#include <string>
+
+#include "document/ImageLayer.h"
+#include "document/LayeredImage.h"
+#include "document/PaintSession.h"
+#include "image/Image.h"
+#include "image/PixelBuffer.h"
+#include "platform/ui/ClientDC.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/WaitCursor.h"
+#include "resources/StringTable.h"
+#include "view/ImageDoc.h"
+#include "view/ImageView.h"
+#include "view/ImageViewHost.h"
+
+namespace {
+
+constexpr UINT kStrNoMemory = 42001;
+constexpr UINT kStrEraserMode = 2144;
+constexpr UINT kStrImage = 2200;
+constexpr UINT kStrMask = 2254;
+constexpr UINT kStrSelection = 2402;
+constexpr UINT kStrRectangleDrawing = 2428;
+constexpr UINT kStrEllipseDrawing = 2062;
+constexpr UINT kStrLineDrawing = 2237;
+constexpr int kCloneSourceIcon = 1989;
+constexpr int kSmudgeMode = 25;
+constexpr COLORREF kFeedbackGrey = 0x808080;
+
+bool IsBrushKind(int kind) {
+    return kind == CKZRView::kDragBrush || kind == CKZRView::kDragAirbrush ||
+           kind == CKZRView::kDragBrushOther;
+}
+
+bool IsPaintKind(int kind) {
+    return IsBrushKind(kind) || kind == CKZRView::kDragReplacer || kind == CKZRView::kDragClone;
+}
+
+RECT Inflate(RECT r, int by) {
+    return {r.left - by, r.top - by, r.right + by, r.bottom + by};
+}
+
+RECT Union(const RECT& a, const RECT& b) {
+    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+            std::max(a.bottom, b.bottom)};
+}
+
+bool operator==(POINT a, POINT b) {
+    return a.x == b.x && a.y == b.y;
+}
+
+// The pattern with each "%s" taken by the next argument.
+std::string Format(const char* pattern, std::initializer_list<std::string> args) {
+    std::string out;
+    auto next = args.begin();
+    for (const char* p = pattern; *p; ++p) {
+        if (p[0] == '%' && p[1] == 's' && next != args.end()) {
+            out += *next++;
+            ++p;
+        } else {
+            out += *p;
+        }
+    }
+    return out;
+}
+
+// The session keeps its view as an opaque window pointer.
+CWnd* SessionWindow(CKZRView* view) {
+    return reinterpret_cast<CWnd*>(static_cast<CView*>(view));
+}
+
+// The session's eraser mode is a pointer that is non-null while it is on.
+int g_eraserMode = 0;
+
+void* EraserToken(int mode) {
+    g_eraserMode = mode;
+    return mode ? &g_eraserMode : nullptr;
+}
+
+}  // namespace
+
+// ---- Drag state ----
+
+void CKZRView::BeginTracking(void* object, int kind, int value1, int value2, int value3) {
+    m_bDragActive = TRUE;
+    m_nDragKind = kind;
+    m_pTrackingObject = object;
+    m_trackingValues[0] = value1;
+    m_trackingValues[1] = value2;
+    m_trackingValues[2] = value3;
+    m_bCloneMarkShown = FALSE;
+    m_bDirtyValid = FALSE;
+    if (isVisible())
+        grabMouse();
+}
+
+void CKZRView::EndTracking() {
+    m_bDragActive = FALSE;
+    m_pTrackingObject = nullptr;
+    if (QWidget::mouseGrabber() == this)
+        releaseMouse();
+}
+
+void CKZRView::SetPaintButton(BOOL right) {
+    m_bPaintBackground = right ? TRUE : FALSE;
+    m_bPaintForeground = right ? FALSE : TRUE;
+}
+
+int CKZRView::GetPaintIntensity() const {
+    const int intensity = GetImageViewHost().GetPaintIntensity();
+    return m_bPaintForeground ? intensity : 255 - intensity;
+}
+
+void CKZRView::AutoScrollAt(int x, int y) {
+    const RECT client = GetClientRect();
+    const SIZE line = GetLineSize();
+    const int lineX = std::max<LONG>(line.cx, 1), lineY = std::max<LONG>(line.cy, 1);
+    SIZE delta{0, 0};
+    if (x <= client.left + 1)
+        delta.cx = -lineX;
+    else if (x >= client.right - 2)
+        delta.cx = lineX;
+    if (y <= client.top + 1)
+        delta.cy = -lineY;
+    else if (y >= client.bottom - 2)
+        delta.cy = lineY;
+    if (delta.cx || delta.cy)
+        OnScrollBy(delta, TRUE);
+}
+
+void CKZRView::ExtendDragBox(int x, int y) {
+    m_dragStart = {std::min<LONG>(m_dragStart.x, x), std::min<LONG>(m_dragStart.y, y)};
+    m_dragCurrent = {std::max<LONG>(m_dragCurrent.x, x), std::max<LONG>(m_dragCurrent.y, y)};
+}
+
+void CKZRView::SetDirtyRect(const RECT& rect) {
+    m_dirtyRect = rect;
+    m_bDirtyValid = TRUE;
+}
+
+BOOL CKZRView::GetDirtyRect(RECT& rect) const {
+    rect = m_dirtyRect;
+    return m_bDirtyValid;
+}
+
+void CKZRView::SetDragPoints(POINT start, POINT current) {
+    m_dragStart = start;
+    m_dragCurrent = current;
+}
+
+// ---- Rectangles ----
+
+void CKZRView::NormalizeRect(POINT first, POINT second, RECT& rect) {
+    rect = {std::min(first.x, second.x), std::min(first.y, second.y), std::max(first.x, second.x),
+            std::max(first.y, second.y)};
+    // Dragging leftwards or upwards keeps the start pixel inside.
+    if (second.x < first.x)
+        ++rect.right;
+    if (second.y < first.y)
+        ++rect.bottom;
+}
+
+BOOL CKZRView::GetTrackingRect(int& x, int& y, int& width, int& height) const {
+    if (m_pTrackingObject)
+        return FALSE;
+    x = std::min(m_dragStart.x, m_dragCurrent.x);
+    y = std::min(m_dragStart.y, m_dragCurrent.y);
+    width = std::abs(m_dragStart.x - m_dragCurrent.x) + (m_dragCurrent.x < m_dragStart.x ? 1 : 0);
+    height = std::abs(m_dragStart.y - m_dragCurrent.y) + (m_dragCurrent.y < m_dragStart.y ? 1 : 0);
+    return TRUE;
+}
+
+void CKZRView::MergeStrokeDirtyRect(const RECT& rect) {
+    m_dirtyRect = m_bDirtyValid ? Union(m_dirtyRect, rect) : rect;
+    m_bDirtyValid = TRUE;
+}
+
+void CKZRView::InvalidateStrokeRect(const RECT& layerRect) {
+    if (C_LayeredImage* image = GetLayeredImage())
+        image->InvalidateActiveLayer(&layerRect);
+    InvalidateLayerRect(layerRect);
+    repaint();
+}
+
+void CKZRView::InvalidateDragRect() {
+    RECT r;
+    NormalizeRect(m_dragStart, m_dragCurrent, r);
+    r = Inflate(r, IsZoomedOut() ? GetZoomDivisor() + 1 : 1);
+    LayerToClientRect(r);
+    update(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top));
+}
+
+RECT CKZRView::TargetToLayerRect(const RECT& rect) const {
+    RECT r = rect;
+    const C_LayeredImage* image = GetLayeredImage();
+    const C_PaintSession* s = image ? const_cast<C_LayeredImage*>(image)->GetPaintSession() : nullptr;
+    if (s && s->GetTargetKind() == kPaintTargetSelection)
+        SelectionToLayerRect(r);
+    else if (s && s->GetTargetKind() == kPaintTargetMask)
+        MaskToLayerRect(r);
+    return r;
+}
+
+POINT CKZRView::StrokePoint(POINT client) const {
+    SnapClientPoint(client);
+    ClientToLayerPoint(client);
+    const C_LayeredImage* image = GetLayeredImage();
+    return image ? image->TransformPaintPoint(client) : client;
+}
+
+// ---- Strokes ----
+
+BOOL CKZRView::BeginPaintStroke(int labelId, POINT client, BOOL continueFromLast, int kind) {
+    C_LayeredImage* image = GetLayeredImage();
+    if (!image)
+        return FALSE;
+    C_ImageViewHost& host = GetImageViewHost();
+    const int mode = host.GetCurrentBlendMode();
+    const BOOL wetEdges = host.GetWetEdges() ? TRUE : FALSE;
+    const BYTE opacity = BYTE(host.GetToolOpacityByte(0) & 0xFF);
+    const int brushSize = host.GetBrushSize();
+    const BOOL buildInk = kind == kDragAirbrush && host.GetBuildInk() ? TRUE : FALSE;
+    void* eraser = EraserToken(host.GetEraserMode());
+    const bool foreground = m_bPaintForeground != FALSE;
+    host.ResetBrushForStroke();
+
+    C_PaintSession* session =
+        image->BeginPaintStroke(SessionWindow(this), mode, opacity, wetEdges, FALSE, eraser);
+    if (!session) {
+        EndTracking();
+        AfxMessageBox(kStrNoMemory, MB_OK | MB_ICONEXCLAMATION);
+        return FALSE;
+    }
+    m_nStrokeBrushSize = brushSize;
+    m_dragCurrent = StrokePoint(client);
+
+    SetupStroke(kind);
+    BrushStrokeSettings settings;
+    settings.paintMode = mode;
+    settings.opacity = opacity;
+    settings.brushSize = brushSize;
+    settings.buildInk = buildInk;
+    settings.pictureMode = host.GetBrushPictureMode();
+    host.GetGlobalFillStyle(settings.fillStyle, foreground);
+    host.GetCurrentGradient(foreground, &settings.colorStops, &settings.opacityStops);
+    settings.texture = host.GetTextureImage(foreground);
+    settings.pattern = host.GetPatternImage(foreground, &settings.patternMask);
+    settings.pickUp = host.GetScratchImage(*session->GetTarget(), settings.pickUpSecond);
+    settings.foreground = foreground ? TRUE : FALSE;
+    settings.strokeOption = host.GetStrokeOption();
+    BrushStrokeTargets targets;
+    targets.strokeColor = &session->GetStrokeColorImage();
+    targets.strokeCoverage = &session->GetStrokeCoverageImage();
+    targets.target = session->GetTarget();
+    targets.targetAlpha = session->GetTargetAlpha();
+    targets.alphaMode = session->GetAlphaMode();
+    targets.selectionClip = session->GetSelectionClip();
+    targets.selectionClipOffset = session->GetSelectionClipOffset();
+    targets.clipMask = session->GetClipMask();
+    targets.clipMaskOffset = session->GetClipMaskOffset();
+    if (kind == kDragReplacer) {
+        m_brushRenderer.SetupReplacer(settings, targets, host.GetTolerance(), host.GetMatchModeIndex(),
+                                      host.GetReplacerRecord());
+    } else if (kind == kDragClone) {
+        m_brushRenderer.SetupClone(settings, targets, m_pCloneSourceImage, nullptr);
+    } else {
+        m_brushRenderer.Setup(settings, targets);
+    }
+
+    const BOOL unchanged = continueFromLast && m_lastStrokePoint == m_dragCurrent;
+    if (!continueFromLast)
+        m_lastStrokePoint = m_dragCurrent;
+    m_nStrokeLabelId = labelId;
+    POINT to = m_dragCurrent;
+    StrokeTo(kind, m_lastStrokePoint, to, unchanged ? FALSE : TRUE);
+    m_dragCurrent = to;
+    m_bStrokeActive = TRUE;
+    return TRUE;
+}
+
+void CKZRView::SetupStroke(int kind) {
+    C_ImageViewHost& host = GetImageViewHost();
+    C_LayeredImage* image = GetLayeredImage();
+    C_PaintSession* session = image ? image->GetPaintSession() : nullptr;
+    if (IsBrushKind(kind)) {
+        if (host.GetCurrentBlendMode() != kSmudgeMode || !session || !session->GetTarget())
+            return;
+        // Smudging starts from the pixels under the brush.
+        PixelBuffer* second = nullptr;
+        PixelBuffer* first = host.GetScratchImage(*session->GetTarget(), second);
+        const int half = host.GetBrushSize() / 2;
+        const POINT at = m_dragCurrent;
+        if (first)
+            first->CopyImageRect(*session->GetTarget(), 0, 0, at.x - half, at.y - half);
+        if (second && second->IsValid())
+            second->CopyImageRect(*session->GetTarget(), 0, 0, at.x - half, at.y - half);
+        return;
+    }
+    if (kind != kDragClone)
+        return;
+    ViewCloneSource source;
+    if (!host.GetCloneSource(source)) {
+        source.window = this;
+        source.image = image && image->GetActiveLayer() ? image->GetActiveLayer()->GetImage() : nullptr;
+        source.point = m_cloneSourcePoint;
+        host.SetCloneSource(source);
+        host.GetCloneSource(source);
+    }
+    m_pCloneSourceView = dynamic_cast<CKZRView*>(source.window);
+    m_pCloneSourceImage = source.image;
+    m_cloneSourcePoint = source.point;
+    m_bCloneAligned = source.aligned ? TRUE : FALSE;
+    m_bCloneFixed = source.fixed ? TRUE : FALSE;
+    if (m_bClonePicked) {
+        m_bClonePicked = FALSE;
+        m_cloneStart.x = -1;
+    }
+    if (!m_bCloneAligned || m_cloneStart.x == -1)
+        m_cloneStart = m_dragCurrent;
+    if (m_bCloneMarkShown)
+        DrawCloneMark(TRUE);
+    m_bCloneMarkShown = FALSE;
+}
+
+void CKZRView::ContinuePaintStroke(POINT client, int kind, BOOL force) {
+    if (!m_bStrokeActive)
+        return;
+    POINT to = StrokePoint(client);
+    StrokeTo(kind, m_dragCurrent, to, force);
+    m_dragCurrent = to;
+}
+
+void CKZRView::StrokeTo(int kind, POINT from, POINT& to, BOOL force) {
+    C_ImageViewHost& host = GetImageViewHost();
+    BeginWaitCursor();
+    m_lastStrokePoint = to;
+    if (m_bCloneMarkShown)
+        DrawCloneMark(TRUE);
+    int spacing = 1;
+    const POINT end = to;
+    if (!host.GetCurrentBrushSpacing(spacing)) {
+        PaintDab(kind, end.x, end.y);
+    } else if (from == end) {
+        if (force) {
+            PaintDab(kind, end.x, end.y);
+            m_lastDabPoint = end;
+        }
+    } else {
+        // Dabs wherever the distance from the last one reaches the spacing,
+        // asked again before each test so it follows the pen pressure.
+        auto test = [&](POINT p) {
+            host.GetCurrentBrushSpacing(spacing);
+            const double dx = double(p.x) - m_lastDabPoint.x, dy = double(p.y) - m_lastDabPoint.y;
+            if (std::sqrt(dx * dx + dy * dy) >= std::max(spacing, 1)) {
+                PaintDab(kind, p.x, p.y);
+                m_lastDabPoint = p;
+                to = p;
+            }
+        };
+        const long adx = std::labs(long(end.x) - from.x), ady = std::labs(long(end.y) - from.y);
+        const int sx = end.x > from.x ? 1 : -1, sy = end.y > from.y ? 1 : -1;
+        long error = adx == 0 ? -1 : 0;
+        POINT p = from;
+        while (!(p == end)) {
+            test(p);
+            if (error < 0) {
+                error += adx;
+                p.y += sy;
+            } else {
+                p.x += sx;
+                error -= ady;
+            }
+        }
+        test(end);
+    }
+    RECT segment;
+    NormalizeRect(from, to, segment);
+    segment = Inflate(segment, m_nStrokeBrushSize / 2 + 1);
+    MergeStrokeDirtyRect(segment);
+    InvalidateStrokeRect(TargetToLayerRect(segment));
+    if (kind == kDragClone) {
+        m_bCloneMarkShown = TRUE;
+        if (!m_bCloneFixed)
+            m_cloneMark = {m_cloneSourcePoint.x + to.x - m_cloneStart.x,
+                           m_cloneSourcePoint.y + to.y - m_cloneStart.y};
+        else
+            m_cloneMark = m_cloneSourcePoint;
+        DrawCloneMark(FALSE);
+    }
+    EndWaitCursor();
+}
+
+void CKZRView::PaintDab(int kind, int x, int y) {
+    C_ImageViewHost& host = GetImageViewHost();
+    int size = 0;
+    C_Image* picture = nullptr;
+    C_Image* dab = host.NextCurrentBrushDab(size, &picture);
+    const int opacity = host.GetDabOpacity() & 0xFF;
+    if (kind == kDragReplacer && host.GetReplacerSampleFlag())
+        m_brushRenderer.SampleColorAt(x, y);
+    if (IsBrushKind(kind) || kind == kDragReplacer) {
+        m_brushRenderer.Stamp(x, y, size, dab, picture, GetPaintIntensity(), opacity);
+    } else if (kind == kDragClone) {
+        const POINT source = m_bCloneFixed ? m_cloneSourcePoint
+                                           : POINT{m_cloneSourcePoint.x + x - m_cloneStart.x,
+                                                   m_cloneSourcePoint.y + y - m_cloneStart.y};
+        m_brushRenderer.StampClone(x, y, source.x, source.y, size, dab, picture, opacity);
+    }
+}
+
+void CKZRView::EndPaintStroke() {
+    C_LayeredImage* image = GetLayeredImage();
+    C_PaintSession* session = image ? image->GetPaintSession() : nullptr;
+    if (!image || !session || !session->IsActive()) {
+        m_bStrokeActive = FALSE;
+        return;
+    }
+    const UINT target = session->GetTargetKind() == kPaintTargetSelection ? kStrSelection
+                        : session->GetTargetKind() == kPaintTargetMask    ? kStrMask
+                                                                          : kStrImage;
+    const std::string label =
+        session->IsEraser()
+            ? Format("%s on %s (%s)", {LoadStr(m_nStrokeLabelId), LoadStr(target), LoadStr(kStrEraserMode)})
+            : Format("%s on %s", {LoadStr(m_nStrokeLabelId), LoadStr(target)});
+    image->SetUndoLabelText(label, m_nStrokeLabelId);
+    const RECT dirty = m_dirtyRect;
+    if (!image->PushUndoPaintStroke(dirty, nullptr)) {
+        image->EndPaintSession();
+        image->InvalidateAll();
+        update();
+        AfxMessageBox(kStrNoMemory, MB_OK | MB_ICONEXCLAMATION);
+    } else {
+        image->PaintStrokeRect(dirty);
+    }
+    m_bStrokeActive = FALSE;
+}
+
+// ---- Shapes ----
+
+RECT CKZRView::GetShapeDirtyRect(POINT start, POINT end) const {
+    RECT r;
+    NormalizeRect(start, end, r);
+    return Inflate(r, GetImageViewHost().GetLineWidth() / 2 + 3);
+}
+
+void CKZRView::SetShapeEnd(POINT layerPoint) {
+    m_dragCurrent = layerPoint;
+    m_lastStrokePoint = layerPoint;
+}
+
+void CKZRView::UpdateShapeDrag(POINT client, BOOL constrain) {
+    SnapClientPoint(client);
+    ClientToLayerPoint(client);
+    if (constrain) {
+        // Square and circle, or a line at a multiple of 45 degrees.
+        const int dx = client.x - m_dragStart.x, dy = client.y - m_dragStart.y;
+        if (m_nDragKind == kDragLine) {
+            if (std::abs(dx) > 2 * std::abs(dy))
+                client.y = m_dragStart.y;
+            else if (std::abs(dy) > 2 * std::abs(dx))
+                client.x = m_dragStart.x;
+            else
+                client.y = m_dragStart.y + (dy < 0 ? -1 : 1) * std::abs(dx);
+        } else {
+            const int side = std::max(std::abs(dx), std::abs(dy));
+            client = {m_dragStart.x + (dx < 0 ? -side : side), m_dragStart.y + (dy < 0 ? -side : side)};
+        }
+    }
+    const RECT dirty =
+        Union(GetShapeDirtyRect(m_dragStart, m_dragCurrent), GetShapeDirtyRect(m_dragStart, client));
+    SetShapeEnd(client);
+    InvalidateStrokeRect(dirty);
+}
+
+BOOL CKZRView::CreateShapeObject(int) {
+    // Create-as-object is done by the object operations (new shape and line objects).
+    return FALSE;
+}
+
+BOOL CKZRView::ApplyShape(int kind) {
+    C_LayeredImage* image = GetLayeredImage();
+    C_ImageViewHost& host = GetImageViewHost();
+    if (!image || (kind != kDragRectangle && kind != kDragEllipse))
+        return FALSE;  // custom shapes are fitted by the shape library
+    if (host.GetCreateAsObject())
+        return CreateShapeObject(kind);
+    C_PaintSession* s = image->BeginPaintStroke(SessionWindow(this), host.GetCurrentBlendMode(),
+                                                BYTE(host.GetToolOpacityByte(0) & 0xFF), host.GetWetEdges(),
+                                                FALSE, EraserToken(host.GetEraserMode()));
+    if (!s) {
+        image->InvalidateAll();
+        AfxMessageBox(kStrNoMemory, MB_OK | MB_ICONEXCLAMATION);
+        return FALSE;
+    }
+    const POINT a = image->TransformPaintPoint(m_dragStart), b = image->TransformPaintPoint(m_dragCurrent);
+    RECT r;
+    NormalizeRect(a, b, r);
+    const int width = host.GetLineWidth();
+    const int which = m_bPaintBackground ? 1 : 0;
+    C_Image& colour = s->GetStrokeColorImage();
+    C_Image& coverage = s->GetStrokeCoverageImage();
+    coverage.SetForegroundColor(RGB(255, 255, 255));
+    const RECT dirty = Inflate(r, width / 2 + 3);
+    bool drawn =
+        colour.DrawRectangleShape(dirty.left, dirty.top, dirty.right, dirty.bottom, which, 1, true, false) &&
+        coverage.DrawShape(kind == kDragEllipse ? 2 : 0, r.left, r.top, r.right, r.bottom, 0, width,
+                           host.IsShapeFilled() != 0, host.GetShapeAntiAlias() != 0);
+    if (!drawn) {
+        image->EndPaintSession();
+        image->InvalidateAll();
+        AfxMessageBox(kStrNoMemory, MB_OK | MB_ICONEXCLAMATION);
+        return FALSE;
+    }
+    FinishShapeStroke(dirty);
+    return CommitShapeStroke(kind == kDragEllipse ? kStrEllipseDrawing : kStrRectangleDrawing, &dirty);
+}
+
+BOOL CKZRView::ApplyLine() {
+    C_LayeredImage* image = GetLayeredImage();
+    C_ImageViewHost& host = GetImageViewHost();
+    if (!image)
+        return FALSE;
+    if (host.GetCreateAsObject())
+        return CreateShapeObject(kDragLine);
+    C_PaintSession* s = image->BeginPaintStroke(SessionWindow(this), host.GetCurrentBlendMode(),
+                                                BYTE(host.GetToolOpacityByte(0) & 0xFF), host.GetWetEdges(),
+                                                FALSE, EraserToken(host.GetEraserMode()));
+    if (!s) {
+        image->InvalidateAll();
+        AfxMessageBox(kStrNoMemory, MB_OK | MB_ICONEXCLAMATION);
+        return FALSE;
+    }
+    const POINT a = image->TransformPaintPoint(m_dragStart), b = image->TransformPaintPoint(m_dragCurrent);
+    const int width = host.GetLineWidth();
+    const int which = m_bPaintBackground ? 1 : 0;
+    C_Image& colour = s->GetStrokeColorImage();
+    C_Image& coverage = s->GetStrokeCoverageImage();
+    coverage.SetForegroundColor(RGB(255, 255, 255));
+    RECT r;
+    NormalizeRect(a, b, r);
+    const RECT dirty = Inflate(r, width / 2 + 3);
+    const bool drawn =
+        colour.DrawRectangleShape(dirty.left, dirty.top, dirty.right, dirty.bottom, which, 1, true, false) &&
+        coverage.DrawThickLine(a.x, a.y, b.x, b.y, 0, width, host.GetLineAntiAlias() != 0);
+    if (!drawn) {
+        image->EndPaintSession();
+        image->InvalidateAll();
+        AfxMessageBox(kStrNoMemory, MB_OK | MB_ICONEXCLAMATION);
+        return FALSE;
+    }
+    FinishShapeStroke(dirty);
+    return CommitShapeStroke(kStrLineDrawing, &dirty);
+}
+
+void CKZRView::ApplyFill(POINT) {
+    // Built with the mouse tools: the region comes from their match mask.
+}
+
+void CKZRView::FinishShapeStroke(const RECT& rect) {
+    C_LayeredImage* image = GetLayeredImage();
+    C_PaintSession* s = image ? image->GetPaintSession() : nullptr;
+    if (!s || !s->IsActive() || !s->GetTarget())
+        return;
+    if (C_Image* clip = s->GetSelectionClip())
+        s->GetStrokeColorImage().CopyRectMaskedFrom(*s->GetTarget(), clip, s->GetSelectionClipOffset(), rect);
+    if (s->GetAlphaMode() & 4) {
+        C_Image& coverage = s->GetStrokeCoverageImage();
+        if (C_Image* alpha = s->GetTargetAlpha())
+            coverage.IntersectMask(*alpha, 0, 0);
+        if (C_Image* mask = s->GetClipMask())
+            coverage.IntersectMask(*mask, s->GetClipMaskOffset().x, s->GetClipMaskOffset().y);
+    }
+}
+
+BOOL CKZRView::CommitShapeStroke(int labelId, const RECT* rect) {
+    C_LayeredImage* image = GetLayeredImage();
+    if (!image)
+        return FALSE;
+    const RECT r = rect ? *rect : m_dirtyRect;
+    const RECT layerRect = TargetToLayerRect(r);
+    image->SetUndoLabelText(LoadStr(UINT(labelId)), labelId);
+    BOOL pushed = image->PushUndoPaintStroke(r, nullptr);
+    if (pushed) {
+        image->PaintStrokeRect(r);
+    } else {
+        AfxMessageBox(kStrNoMemory, MB_OK | MB_ICONEXCLAMATION);
+        image->EndPaintSession();
+    }
+    InvalidateStrokeRect(layerRect);
+    return pushed;
+}
+
+// ---- Feedback ----
+
+namespace {
+
+// XOR drawing straight onto the window with a dotted grey pen.
+void BeginXor(QPainter* painter) {
+    painter->setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    QPen pen(
+        QColor::fromRgb(kFeedbackGrey & 0xFF, (kFeedbackGrey >> 8) & 0xFF, (kFeedbackGrey >> 16) & 0xFF));
+    pen.setStyle(Qt::DotLine);
+    painter->setPen(pen);
+    painter->setBrush(Qt::NoBrush);
+}
+
+QColor ToQColor(COLORREF c) {
+    return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
+}
+
+}  // namespace
+
+void CKZRView::DrawDragFeedback(CDC* dc) {
+    if (m_nDragKind >= 1 && m_nDragKind <= 6)
+        DrawMarqueeFeedback(dc);
+    else if (m_nDragKind >= 7 && m_nDragKind <= 9)
+        DrawLassoFeedback(dc);
+    else if (m_nDragKind >= 109 && m_nDragKind <= 111) {
+        const POINT points[2] = {m_dragStart, m_dragCurrent};
+        DrawPolylineFeedback(dc, points, 2);
+    }
+}
+
+void CKZRView::DrawMarqueeFeedback(CDC* dc) {
+    QPainter* painter = dc ? dc->GetPainter() : nullptr;
+    if (!painter)
+        return;
+    RECT r;
+    NormalizeRect(m_dragStart, m_dragCurrent, r);
+    LayerToClientRect(r);
+    painter->save();
+    BeginXor(painter);
+    const QRect box(r.left, r.top, r.right - r.left - 1, r.bottom - r.top - 1);
+    if (m_nDragKind <= 3)
+        painter->drawRect(box);
+    else
+        painter->drawEllipse(box);
+    painter->restore();
+}
+
+void CKZRView::DrawLassoFeedback(CDC* dc) {
+    C_LayeredImage* image = GetLayeredImage();
+    QPainter* painter = dc ? dc->GetPainter() : nullptr;
+    if (!image || !painter)
+        return;
+    const std::vector<POINT>& points = image->GetLassoPoints();
+    if (points.size() < 2)
+        return;
+    DrawPolylineFeedback(dc, points.data(), static_cast<int>(points.size()));
+}
+
+void CKZRView::DrawPolylineFeedback(CDC* dc, const POINT* points, int count) {
+    QPainter* painter = dc ? dc->GetPainter() : nullptr;
+    if (!painter || count < 2)
+        return;
+    QPolygon line;
+    for (int i = 0; i < count; ++i) {
+        POINT p = points[i];
+        LayerToClientPoint(p);
+        line << QPoint(p.x, p.y);
+    }
+    painter->save();
+    BeginXor(painter);
+    painter->drawPolyline(line);
+    painter->restore();
+}
+
+void CKZRView::DrawLineFeedback(CDC* dc, const RECT& canvasRect) {
+    QPainter* painter = dc ? dc->GetPainter() : nullptr;
+    C_LayeredImage* image = GetLayeredImage();
+    if (!painter || !image)
+        return;
+    C_ImageViewHost& host = GetImageViewHost();
+    const POINT at = image->GetActiveLayer()->GetPosition();
+    POINT end = m_dragCurrent;
+    if (end.x < m_dragStart.x)
+        --end.x;
+    if (end.y < m_dragStart.y)
+        --end.y;
+    painter->save();
+    painter->setPen(
+        QPen(ToQColor(host.GetDrawingColor(!m_bPaintBackground)), std::max(1, host.GetLineWidth())));
+    painter->drawLine(m_dragStart.x + at.x - canvasRect.left, m_dragStart.y + at.y - canvasRect.top,
+                      end.x + at.x - canvasRect.left, end.y + at.y - canvasRect.top);
+    painter->restore();
+}
+
+void CKZRView::DrawShapeFeedback(CDC* dc, const RECT& canvasRect) {
+    QPainter* painter = dc ? dc->GetPainter() : nullptr;
+    C_LayeredImage* image = GetLayeredImage();
+    if (!painter || !image)
+        return;
+    C_ImageViewHost& host = GetImageViewHost();
+    const QColor colour = ToQColor(host.GetDrawingColor(!m_bPaintBackground));
+    const POINT at = image->GetActiveLayer()->GetPosition();
+    RECT r;
+    NormalizeRect(m_dragStart, m_dragCurrent, r);
+    const QRect box(r.left + at.x - canvasRect.left, r.top + at.y - canvasRect.top, r.right - r.left,
+                    r.bottom - r.top);
+    painter->save();
+    painter->setPen(QPen(colour, std::max(1, host.GetLineWidth())));
+    painter->setBrush(host.IsShapeFilled() ? QBrush(colour) : QBrush(Qt::NoBrush));
+    if (m_nDragKind == kDragEllipse)
+        painter->drawEllipse(box);
+    else
+        painter->drawRect(box);
+    painter->restore();
+}
+
+void CKZRView::DrawCloneMark(BOOL erase) {
+    CKZRView* view = m_pCloneSourceView ? m_pCloneSourceView.data() : this;
+    if (!erase) {
+        view->DrawIconAt(kCloneSourceIcon, m_cloneMark);
+        return;
+    }
+    const int zoom = view->GetZoomLevel();
+    const int before = zoom > 0 ? 8 : (2 - zoom) * 8;
+    const int after = zoom > 0 ? 9 : (2 - zoom) * 9;
+    RECT box{m_cloneMark.x - before, m_cloneMark.y - before, m_cloneMark.x + after, m_cloneMark.y + after};
+    view->InvalidateLayerRect(box);
+    view->repaint();
+}
+
+void CKZRView::DrawIconAt(int iconId, POINT layerPoint) {
+    if (iconId != kCloneSourceIcon)
+        return;
+    LayerToClientPoint(layerPoint);
+    CClientDC dc(this);
+    QPainter* painter = dc.IsValid() ? dc.GetPainter() : nullptr;
+    if (!painter)
+        return;
+    // The clone source mark: a ring with a cross in a 16 x 16 box.
+    const int x = layerPoint.x - 8, y = layerPoint.y - 8;
+    painter->setPen(QPen(Qt::black, 1));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawEllipse(x + 2, y + 2, 12, 12);
+    painter->drawLine(x + 8, y, x + 8, y + 16);
+    painter->drawLine(x, y + 8, x + 16, y + 8);
+}

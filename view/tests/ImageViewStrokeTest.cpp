@@ -1,0 +1,214 @@
+// The view's paint strokes: the spacing walk, dabs per click, the painting
+// colour of each button, the stroke's undo label, and the drag rectangles.
+
+#include <QTest>
+
+#include "document/ImageLayer.h"
+#include "document/PaintSession.h"
+#include "view/tests/ViewTestSupport.h"
+
+namespace {
+
+constexpr int kLabelPaintBrush = 2313;
+
+// A one-pixel brush with spacing 10 and the frame's stroke settings.
+struct StrokeHost : RecordingHost {
+    StrokeHost() {
+        tip.CreateGrey(1, 1);
+        tip.FillBits(255);
+    }
+    int GetBrushSize() override { return 1; }
+    int GetEraserMode() override { return eraser; }
+    BOOL GetCurrentBrushSpacing(int& distance) override {
+        distance = spacing;
+        return spacing > 0;
+    }
+    C_Image* NextCurrentBrushDab(int& size, C_Image** picture) override {
+        ++dabs;
+        size = 1;
+        *picture = nullptr;
+        return &tip;
+    }
+    int GetPaintIntensity() override { return intensity; }
+    C_Image tip;
+    int spacing = 10;
+    int dabs = 0;
+    int intensity = 255;
+    int eraser = 0;
+};
+
+struct ColourImageHost : RecordingImageHost {
+    void SetImageColors(C_Image* image) const override {
+        image->SetForegroundColor(RGB(255, 0, 0));
+        image->SetBackgroundColor(RGB(0, 0, 255));
+    }
+    int GetEraserMode() const override { return eraser; }
+    int eraser = 0;
+};
+
+class ImageViewStrokeTest : public ViewWorld {
+protected:
+    void SetUp() override {
+        SetImageViewHost(&strokeHost);
+        SetLayeredImageHost(&colourHost);
+        doc = MakeDoc(40, 10, RGB(200, 200, 200));
+        view = std::make_unique<CKZRView>();
+        doc->AddView(view.get());
+        view->resize(200, 100);
+        view->OnInitialUpdate();
+    }
+    void TearDown() override {
+        doc->RemoveView(view.get());
+        view.reset();
+        doc.reset();
+        SetImageViewHost(&host);
+        SetLayeredImageHost(&imageHost);
+    }
+    POINT Client(int x, int y) const {
+        POINT p{x, y};
+        view->LayerToClientPoint(p);
+        return p;
+    }
+    C_LayeredImage& Image() { return *view->GetLayeredImage(); }
+    // The columns of row y the running stroke has covered.
+    std::vector<int> CoveredColumns(int y) {
+        std::vector<int> xs;
+        C_Image& coverage = Image().GetPaintSession()->GetStrokeCoverageImage();
+        for (int x = 0; x < 40; ++x)
+            if (*coverage.GetPixelAddress(x, y))
+                xs.push_back(x);
+        return xs;
+    }
+
+    StrokeHost strokeHost;
+    ColourImageHost colourHost;
+    std::unique_ptr<CKZRDoc> doc;
+    std::unique_ptr<CKZRView> view;
+};
+
+TEST_F(ImageViewStrokeTest, SpacingPutsDabsAlongThePathAndTheNextMoveContinues) {
+    ASSERT_TRUE(view->BeginPaintStroke(kLabelPaintBrush, Client(0, 5), FALSE, CKZRView::kDragBrush));
+    EXPECT_TRUE(view->IsStrokeActive());
+    view->ContinuePaintStroke(Client(25, 5), CKZRView::kDragBrush, FALSE);
+    EXPECT_EQ((std::vector<int>{0, 10, 20}), CoveredColumns(5));
+    EXPECT_EQ(20, view->GetDragCurrent().x);
+    EXPECT_EQ(3, strokeHost.dabs);
+    // The next segment starts at the last dab: 30 is 10 from it.
+    view->ContinuePaintStroke(Client(34, 5), CKZRView::kDragBrush, FALSE);
+    EXPECT_EQ((std::vector<int>{0, 10, 20, 30}), CoveredColumns(5));
+    // A vertical walk dabs down the column.
+    view->ContinuePaintStroke(Client(30, 9), CKZRView::kDragBrush, FALSE);
+    EXPECT_EQ(4, strokeHost.dabs);
+    RECT dirty;
+    ASSERT_TRUE(view->GetDirtyRect(dirty));
+    EXPECT_LE(dirty.left, -1);
+    EXPECT_GE(dirty.right, 31);
+    Image().EndPaintSession();
+}
+
+TEST_F(ImageViewStrokeTest, AClickPutsOneDab) {
+    ASSERT_TRUE(view->BeginPaintStroke(kLabelPaintBrush, Client(7, 3), FALSE, CKZRView::kDragBrush));
+    view->ContinuePaintStroke(Client(7, 3), CKZRView::kDragBrush, FALSE);
+    EXPECT_EQ(1, strokeHost.dabs);
+    EXPECT_EQ((std::vector<int>{7}), CoveredColumns(3));
+    // Without spacing each segment dabs once, at its end.
+    strokeHost.spacing = 0;
+    view->ContinuePaintStroke(Client(12, 3), CKZRView::kDragBrush, FALSE);
+    EXPECT_EQ((std::vector<int>{7, 12}), CoveredColumns(3));
+    Image().EndPaintSession();
+}
+
+TEST_F(ImageViewStrokeTest, RightButtonPaintsTheBackgroundAtTheOppositeIntensity) {
+    strokeHost.intensity = 55;
+    EXPECT_EQ(55, view->GetPaintIntensity());
+    view->SetPaintButton(TRUE);
+    EXPECT_TRUE(view->IsBackgroundPaint());
+    EXPECT_EQ(200, view->GetPaintIntensity());
+    strokeHost.intensity = 255;
+    ASSERT_TRUE(view->BeginPaintStroke(kLabelPaintBrush, Client(3, 3), FALSE, CKZRView::kDragBrush));
+    EXPECT_EQ(RGB(0, 0, 255), Image().GetPaintSession()->GetStrokeColorImage().GetPixelColor(3, 3));
+    Image().EndPaintSession();
+    view->SetPaintButton(FALSE);
+    ASSERT_TRUE(view->BeginPaintStroke(kLabelPaintBrush, Client(3, 3), FALSE, CKZRView::kDragBrush));
+    EXPECT_EQ(RGB(255, 0, 0), Image().GetPaintSession()->GetStrokeColorImage().GetPixelColor(3, 3));
+    Image().EndPaintSession();
+}
+
+TEST_F(ImageViewStrokeTest, UndoLabelNamesTheTarget) {
+    ASSERT_TRUE(view->BeginPaintStroke(kLabelPaintBrush, Client(3, 3), FALSE, CKZRView::kDragBrush));
+    view->EndPaintStroke();
+    EXPECT_FALSE(view->IsStrokeActive());
+    EXPECT_EQ("Paint brush on Image", Image().GetUndoLabel());
+    EXPECT_EQ(kLabelPaintBrush, Image().GetUndoValue());
+    EXPECT_FALSE(Image().GetPaintSession()->IsActive());
+
+    // An eraser stroke on the layer mask: the three-part label.
+    C_ImageLayer* layer = Image().GetActiveLayer();
+    C_Image& mask = *layer->GetMaskImage();
+    ASSERT_TRUE(mask.CreateGrey(40, 10));
+    mask.FillBits(255);
+    layer->SetPaintOnMask(1);
+    strokeHost.eraser = 1;
+    ASSERT_TRUE(view->BeginPaintStroke(kLabelPaintBrush, Client(3, 3), FALSE, CKZRView::kDragBrush));
+    EXPECT_TRUE(Image().GetPaintSession()->IsEraser());
+    view->EndPaintStroke();
+    EXPECT_EQ("Paint brush on Mask (Eraser Mode)", Image().GetUndoLabel());
+}
+
+// Recording the undo step comes first; the stroke is written after it.
+TEST_F(ImageViewStrokeTest, EndingTheStrokeWritesTheLayer) {
+    ASSERT_TRUE(view->BeginPaintStroke(kLabelPaintBrush, Client(5, 5), FALSE, CKZRView::kDragBrush));
+    view->ContinuePaintStroke(Client(15, 5), CKZRView::kDragBrush, FALSE);
+    view->EndPaintStroke();
+    const C_Image& pixels = *Image().GetActiveLayer()->GetImage();
+    EXPECT_EQ(RGB(255, 0, 0), pixels.GetPixelColor(5, 5));
+    EXPECT_EQ(RGB(255, 0, 0), pixels.GetPixelColor(15, 5));
+    EXPECT_EQ(RGB(200, 200, 200), pixels.GetPixelColor(10, 6));
+}
+
+TEST_F(ImageViewStrokeTest, DragRectanglesIncludeTheStartPixel) {
+    struct Case {
+        POINT start, current;
+        RECT expected;
+    };
+    const Case cases[] = {
+        {{2, 3}, {6, 8}, {2, 3, 6, 8}},
+        {{10, 5}, {4, 2}, {4, 2, 11, 6}},  // right to left, bottom to top
+        {{10, 2}, {4, 5}, {4, 2, 11, 5}},
+    };
+    for (const Case& c : cases) {
+        RECT r;
+        CKZRView::NormalizeRect(c.start, c.current, r);
+        EXPECT_EQ(c.expected.left, r.left);
+        EXPECT_EQ(c.expected.top, r.top);
+        EXPECT_EQ(c.expected.right, r.right);
+        EXPECT_EQ(c.expected.bottom, r.bottom);
+        view->SetDragPoints(c.start, c.current);
+        int x = 0, y = 0, w = 0, h = 0;
+        ASSERT_TRUE(view->GetTrackingRect(x, y, w, h));
+        EXPECT_EQ(c.expected.right - c.expected.left, w);
+        EXPECT_EQ(c.expected.bottom - c.expected.top, h);
+    }
+    view->SetDragPoints({5, 5}, {5, 5});
+    view->ExtendDragBox(2, 9);
+    EXPECT_EQ(2, view->GetDragStart().x);
+    EXPECT_EQ(9, view->GetDragCurrent().y);
+}
+
+TEST_F(ImageViewStrokeTest, TrackingStateAndAStrokeThatCannotBegin) {
+    view->BeginTracking(nullptr, CKZRView::kDragBrush, 1, 2, 3);
+    EXPECT_TRUE(view->IsDragActive());
+    EXPECT_EQ(2, view->GetTrackingValue());
+    EXPECT_FALSE(view->IsFeedbackRedrawWanted());
+    EXPECT_TRUE(CKZRView::IsPathToolKind(93));
+    EXPECT_FALSE(CKZRView::IsPathToolKind(107));
+    // A floating selection being moved takes no paint: the drag ends with the memory message.
+    Image().SetSelectionState(3);
+    EXPECT_FALSE(view->BeginPaintStroke(kLabelPaintBrush, Client(3, 3), FALSE, CKZRView::kDragBrush));
+    EXPECT_FALSE(view->IsDragActive());
+    ASSERT_EQ(1u, boxes.size());
+    EXPECT_EQ("Not enough available memory!", boxes[0].text);
+    Image().SetSelectionState(0);
+}
+
+}  // namespace
