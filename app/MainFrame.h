@@ -812,6 +812,11 @@ public:
     void SetLayerBackgroundColor(COLORREF color, BOOL store, BOOL apply);
     // Opens the file with the program associated with its type.
     void ShowFileInViewer(const std::string& fileName);
+    // Edit > Clear Undo (572): every image document's layered image drops its
+    // undo and redo steps, then the undo palette follows. Enabled while any
+    // image document has a step to undo or redo.
+    void OnEditClearUndo();
+    BOOL CanClearUndo() const;
     // Built with the undo palette: its history list.
     struct C_HistoryList* GetUndoHistoryList();
     // Built with the printer set-up: the frame's printer settings.

@@ -29,6 +29,7 @@ namespace {
 
 constexpr UINT ID_EDIT_PASTE_NEW_IMAGE = 57637;
 constexpr UINT ID_EDIT_EMPTY_CLIPBOARD = 578;
+constexpr UINT ID_EDIT_CLEAR_UNDO = 572;
 constexpr UINT ID_PREF_GRAPHICS_FORMATS = 625;
 constexpr UINT ID_FILE_EXIT = 57665;
 constexpr UINT ID_HELP_VISIT_WEB_PAGE = 699;
@@ -148,6 +149,8 @@ void CMainFrame::RegisterFileCommands() {
             clipboard->clear();
         ClearObjectClipboard();
     });
+    OnCommandId(ID_EDIT_CLEAR_UNDO, [this] { OnEditClearUndo(); });
+    OnUpdateCommandUI(ID_EDIT_CLEAR_UNDO, [this](CCmdUI* ui) { ui->Enable(CanClearUndo()); });
     // 605, 606, 607 and 33475 join with the application's job openers.
     for (UINT id : {ID_EDIT_EMPTY_CLIPBOARD, ID_EDIT_PASTE_NEW_IMAGE})
         OnUpdateCommandUI(id, [](CCmdUI* ui) { ui->Enable(ClipboardHasImage()); });
@@ -247,6 +250,41 @@ void CMainFrame::ApplyLayerBackgroundColor(COLORREF color) {
 
 void CMainFrame::ShowFileInViewer(const std::string& fileName) {
     ShellOpenFile(fileName, this);
+}
+
+namespace {
+
+// The layered image of each open image document, in template and document order.
+template <class F>
+bool AnyImageDocument(F&& f) {
+    CWinApp* app = AfxGetApp();
+    if (!app)
+        return false;
+    for (const auto& docTemplate : app->GetDocManager().GetTemplates()) {
+        for (CDocument* document : docTemplate->GetDocuments()) {
+            C_ImageDocumentAccess* access = CMainFrame::ImageDocumentAccessOf(document);
+            C_LayeredImage* image = access ? access->GetDocLayeredImage() : nullptr;
+            if (image && f(*image))
+                return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+void CMainFrame::OnEditClearUndo() {
+    // Editor documents empty their undo managers here once they exist.
+    AnyImageDocument([](C_LayeredImage& image) {
+        image.ClearUndo();
+        return false;
+    });
+    UpdatePaletteVisibility();
+}
+
+BOOL CMainFrame::CanClearUndo() const {
+    return AnyImageDocument([](C_LayeredImage& image) { return image.CanUndo() || image.CanRedo(); }) ? TRUE
+                                                                                                      : FALSE;
 }
 
 void CMainFrame::NewLayer() {

@@ -8,6 +8,7 @@
 #include "app/MainFrame.h"
 #include "app/QuorvistApp.h"
 #include "app/ui/FilePreviewDialog.h"
+#include "colour/ui/SizeChoices.h"
 #include "document/ImageLayer.h"
 #include "document/LayeredImage.h"
 #include "platform/ui/DocTemplate.h"
@@ -22,10 +23,26 @@ namespace {
 
 constexpr int kPickCursor = 15;
 
+// The frame's remembered choices of the size dialogs.
+class FrameSizeChoices : public C_SizeChoices {
+public:
+    CMainFrame* frame = nullptr;
+
+    void GetResizeOptions(bool resize, ResizeOptions& options) override {
+        frame->GetResizeOptions(resize, options);
+    }
+    void SetResizeOptions(bool resize, const ResizeOptions& options) override {
+        frame->SetResizeOptions(resize, options);
+    }
+    void GetNewImageDefaults(NewImageSpec& defaults) override { frame->GetNewImageDefaults(defaults); }
+    void SetNewImageDefaults(const NewImageSpec& defaults) override { frame->SetNewImageDefaults(defaults); }
+};
+
 // The frame as image documents and views see it.
 class FrameImageViewHost : public C_ImageViewHost {
 public:
     CMainFrame* frame = nullptr;
+    FrameSizeChoices sizeChoices;
 
     int GetViewRulers() override { return frame->GetViewRulers(); }
     int GetCenterDisplay() override { return frame->GetCenterDisplay(); }
@@ -46,6 +63,7 @@ public:
     int GetRulerUnit() override { return frame->GetRulerUnit(); }
     int GetBlackAndWhiteRuler() override { return frame->GetBlackAndWhiteRuler(); }
     CKZRView* GetActiveImageView() override { return frame->GetActiveImageView(); }
+    C_SizeChoices& GetSizeChoices() override { return sizeChoices; }
 
     // Paint tools.
     int GetCurrentBlendMode() override { return frame->GetCurrentBlendMode(); }
@@ -116,6 +134,7 @@ FrameImageViewHost g_imageViewHost;
 
 void CMainFrame::InstallImageViewHost() {
     g_imageViewHost.frame = this;
+    g_imageViewHost.sizeChoices.frame = this;
     SetImageViewHost(&g_imageViewHost);
     SetMessageHandler(this, UM_DOCUMENT_LOADED,
                       [this](WPARAM wParam, LPARAM lParam) { return OnDocumentLoaded(wParam, lParam); });
@@ -126,6 +145,7 @@ void CMainFrame::RemoveImageViewHost() {
         return;
     SetImageViewHost(nullptr);
     g_imageViewHost.frame = nullptr;
+    g_imageViewHost.sizeChoices.frame = nullptr;
 }
 
 LRESULT CMainFrame::OnDocumentLoaded(WPARAM, LPARAM document) {

@@ -11,6 +11,7 @@
 #include "resources/StringTable.h"
 
 C_LayeredImage::C_LayeredImage() {
+    RegisterUndoKinds();
     C_LayeredImageHost& host = GetLayeredImageHost();
     m_selectedPrintArea = -1;
     m_maskOverlayColor = 255;
@@ -64,9 +65,7 @@ void C_LayeredImage::ClearDocument() {
 
 void C_LayeredImage::AttachDocument(C_LayeredImageDocument* document) {
     m_pDocument = document;
-    m_undoLabel.clear();
-    m_undoValue = 0;
-    m_undo.AttachLayeredImage(this, GetLayeredImageHost().GetUndoLevels());
+    InitUndo();
 }
 
 void C_LayeredImage::NotifyViews(int flag, int hint, void* sender) {

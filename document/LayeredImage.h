@@ -19,6 +19,7 @@
 // where their concern is listed below.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -212,9 +213,11 @@ public:
     // Selection state (selection mask, floating pixels; paint strokes and
     // selection operations read and write these).
     int GetSelectionState() const { return m_selectionState; }
-    void SetSelectionState(int state) { m_selectionState = state; }
+    // Stores the state and tells the main frame's active view.
+    void SetSelectionState(int state);
     POINT GetSelectionOffset() const { return m_selectionOffset; }
-    void SetSelectionOffset(POINT offset) { m_selectionOffset = offset; }
+    // A floating selection (states 2, 3) is redrawn where it was and where it goes.
+    void SetSelectionOffset(POINT offset);
     C_Image& GetSelectionMask() { return m_selectionMask; }
     C_Image& GetSavedSelection() { return m_floatingPixels; }
 
@@ -281,6 +284,25 @@ public:
     BOOL CanObjectToPainting() const;
     void ObjectToPainting();
 
+private:
+    // Canvas operation helpers (LayeredImageCanvas*.cpp).
+    using CanvasLayerRebuild = std::function<BOOL(C_ImageLayer& layer, C_UndoLayerState& stored)>;
+    // Moves the document into a kind-24 record, makes a width x height
+    // canvas with a new composite and lets rebuild refill each layer from
+    // its stored state. Pushes the record with the label when every layer
+    // succeeded; otherwise the document comes back as it was and the memory
+    // message is shown (FALSE).
+    BOOL ChangeWholeDocument(int labelId, int width, int height, const CanvasLayerRebuild& rebuild);
+    // The active layer takes the new images, position and mask offset and
+    // grows to the canvas; the old ones go into a kind-2 record. FALSE, with
+    // the old state back and the memory message shown, when that fails.
+    BOOL ReplaceActiveLayerImages(int labelId, C_Image& image, C_Image& alpha, C_Image& mask, POINT position,
+                                  POINT maskOffset);
+    // The floating selection takes new pixels and mask, its offset moved by
+    // delta, after a kind-11 record of the old ones.
+    void ReplaceFloatingSelection(int labelId, C_Image& pixels, C_Image& mask, POINT delta);
+
+public:
     // Layer list and active layer: built with the layer and mask operations.
     BOOL HasLayers() const;
     C_ObjectArray* GetLayerObjectList(int index) const;
@@ -387,6 +409,17 @@ public:
     // memory (undo of the mask link uses it too).
     int PrepareRefittedMask(C_Image& refitted) const;
 
+private:
+    // The mask steps' shared end: the pending label is set; pushes the
+    // current mask and installs the new one over the active layer.
+    void InstallNewMask(C_Image& mask);
+    // Puts a layer of this image directly above the active layer (it is
+    // recorded for undo first); false when the list could not take it.
+    BOOL InsertAboveActive(C_ImageLayer* layer);
+    // Makes the layer above the active one active, layer 0 at the top.
+    void ActivateLayerAbove(BOOL notify);
+
+public:
     // Object transform and object dragging (points in canvas coordinates):
     // built with the modal tool operations.
     void SetModalOperation(int value);
@@ -612,6 +645,19 @@ public:
     void SetUndoLevels();
     void SetModified(BOOL modified);
 
+private:
+    // Each family of record kinds registers its handlers (UndoRecords*.cpp);
+    // RegisterUndoKinds runs them once, from the constructor, before any
+    // record can be applied. Members so that the handlers reach the state
+    // they move between document and record.
+    static void RegisterUndoKinds();
+    static void RegisterLayerPixelKinds();
+    static void RegisterSelectionKinds();
+    static void RegisterLayerListKinds();
+    static void RegisterObjectKinds();
+    static void RegisterDocumentKinds();
+
+public:
     // The push of each undo record kind (1 pushed, 0 nothing pushed): built
     // with the undo records.
     BOOL PushUndoPath(C_CompoundPath* path);

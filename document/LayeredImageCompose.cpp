@@ -245,13 +245,14 @@ void C_LayeredImage::InvalidateAll() {
 }
 
 void C_LayeredImage::RedrawSelection(BOOL refreshOutline) {
-    (void)refreshOutline;  // the outline is rebuilt by the selection operations
     if (m_selectionState == 0 || !m_selectionMask.IsValid())
         return;
     int w = 0, h = 0;
     m_selectionMask.GetSize(w, h);
     InvalidateRectNotify(m_selectionOffset.x, m_selectionOffset.y, m_selectionOffset.x + w + 1,
                          m_selectionOffset.y + h + 1, TRUE);
+    if (refreshOutline)
+        UpdateSelectionOutline();
 }
 
 void C_LayeredImage::FlushPendingRedraw(BOOL skipWhileViewsBusy) {

@@ -6,6 +6,9 @@
 #include <QStringList>
 #include <filesystem>
 
+#include "colour/ui/NewImageDlg.h"
+#include "colour/ui/SizeChoices.h"
+#include "common/Palettes.h"
 #include "common/Paths.h"
 #include "common/Shell.h"
 #include "document/LayeredImage.h"
@@ -103,8 +106,40 @@ void CKZRDoc::DeleteContents() {
 }
 
 bool CKZRDoc::OnNewDocument() {
-    // The New Image dialog and the image it describes join here; until then
-    // File > New of an image opens no window.
+    C_SizeChoices& choices = GetImageViewHost().GetSizeChoices();
+    {
+        C_NewImageDlg dialog(choices, GetImageViewHost().GetMDIFrame());
+        if (dialog.DoModal() != IDOK)
+            return false;
+    }
+    NewImageSpec spec;
+    choices.GetNewImageDefaults(spec);
+    RGBQUAD palette[256] = {};
+    switch (spec.colorCount) {
+        case 2:
+            palette[1] = {GetBValue(spec.background), GetGValue(spec.background), GetRValue(spec.background),
+                          0};
+            break;
+        case 16:
+            CopyDefault16Palette(palette);
+            break;
+        case 256:
+            CopyDefaultPalette(palette);
+            break;
+        default:
+            break;
+    }
+    if (m_pLayeredImage) {
+        int width = 0, height = 0;
+        SizeSpecToPixels(spec, width, height);
+        C_Image image;
+        if (image.Create(width, height, spec.colorCount == 0, palette, spec.colorCount)) {
+            image.FillColor(spec.background);
+            return m_pLayeredImage->SetFromImage(image, spec.density, spec.densityUnit, spec.transparent,
+                                                 nullptr) != FALSE;
+        }
+    }
+    GetLayeredImageHost().ShowOutOfMemoryMessage();
     return false;
 }
 

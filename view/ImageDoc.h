@@ -32,7 +32,8 @@ public:
 
     // Deletes the layered image (none afterwards).
     void DeleteContents();
-    // A new image: the New Image dialog's work (not yet available: FALSE).
+    // A new image as the New Image dialog describes it (its choices become the
+    // new-image defaults); FALSE when cancelled or out of memory (42001).
     bool OnNewDocument() override;
     // A missing file shows 2148 and fails; an empty one is a new image; else
     // the layered image reads the file (and reports its own errors).

@@ -73,6 +73,7 @@ CKZRView::CKZRView() {
     OnCommandId(kCmdZoomOut, [this] { SetZoomLevel(m_nZoom - 1, FALSE); });
     OnCommandId(kCmdZoomIn, [this] { SetZoomLevel(m_nZoom + 1, FALSE); });
     // Edit > Copy (57634) joins with the clipboard operations of the view.
+    RegisterSizeAndUndoCommands();
 }
 
 CKZRView::~CKZRView() {

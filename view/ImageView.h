@@ -261,6 +261,28 @@ public:
     C_BrushRenderer& GetBrushRenderer() { return m_brushRenderer; }
 
     // ---- Size commands, Undo and Redo, shape commits (ImageViewCommands.cpp) ----
+    // Image > Redimension (734) and Image > Resize (735): the Resize Image
+    // dialog in its mode with the marquee off, then under a wait cursor the
+    // canvas operation (one undo step) and a refresh of all views and rulers.
+    void OnImageRedimension();
+    void OnImageResize();
+    // Image > Rotate (881): built with the Rotate Image dialog.
+    void OnImageRotate();
+    // Edit > Undo (57643) and Redo (57644): a step of the layered image's
+    // history, enabled while there is one and the view is not busy.
+    void OnEditUndo();
+    void OnEditRedo();
+    BOOL CanEditUndo() const;
+    BOOL CanEditRedo() const;
+    // Undo and Redo inside a running modal edit: built with the modal edits.
+    void OnModalUndo();
+    void OnModalRedo();
+    BOOL CanModalUndo();
+    BOOL CanModalRedo();
+    // All views of the document repaint with hint 0 and refit their scrolling.
+    void UpdateAllViews();
+    // The parent frame lays out its rulers again.
+    void UpdateFrameRulers();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -326,4 +348,6 @@ private:
     C_BrushRenderer m_brushRenderer;
 
     // ---- Size commands, Undo and Redo, shape commits: state ----
+    void RegisterSizeAndUndoCommands();
+    void RunResizeImageDialog(int mode);
 };

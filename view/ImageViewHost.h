@@ -13,6 +13,7 @@
 #include "view/GridSettings.h"
 
 class CKZRView;
+class C_SizeChoices;
 class CView;
 class CMDIFrameWnd;
 class C_BrushDefinition;
@@ -123,6 +124,9 @@ public:
     }
 
     // ---- Size commands, File > New, Undo and Redo ----
+    // The remembered choices of the Resize Image and New Image dialogs: the
+    // main frame's; the default keeps a record in memory.
+    virtual C_SizeChoices& GetSizeChoices();
 };
 
 C_ImageViewHost& GetImageViewHost();

@@ -126,6 +126,7 @@ public:
     void SetOwner(int, int) override {}
     void GetOwner(int& layer, int& object) const override { layer = object = 0; }
     POINT GetPosition() const override { return {0, 0}; }
+    void MoveTo(int, int) override {}
     void Render(C_Image&, C_Image&, const RECT&, POINT, int) override {}
 
 private:

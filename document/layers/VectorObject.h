@@ -1,7 +1,8 @@
 #pragma once
 // What the layered image uses of a vector object of a layer. The vector
 // object classes (groups, shapes, text, pictures) derive from this root and
-// fill it in; the layered image only owns, clones, places and renders them.
+// fill it in; the layered image only owns, clones, places, moves, groups and
+// renders them.
 
 #include "image/Image.h"
 #include "platform/Win32Types.h"
@@ -16,13 +17,31 @@ public:
     virtual C_VectorObject* GetChild(int index) const = 0;
     // A group drops its children without deleting them (count 0, no active child).
     virtual void ForgetChildren() = 0;
+    // A group appends a child it then owns; false when it cannot grow. An
+    // object that is no group holds no children and answers false.
+    virtual BOOL AddChild(C_VectorObject*) { return FALSE; }
+    // A group puts the object in place of its child at the index and hands
+    // back the child it held (null for a bad index, or for an object that is
+    // no group).
+    virtual C_VectorObject* SetChildAt(int, C_VectorObject*) { return nullptr; }
     // The object's place: layer index and index of the object in that layer.
     virtual void SetOwner(int layerIndex, int objectIndex) = 0;
     virtual void GetOwner(int& layerIndex, int& objectIndex) const = 0;
     // The top-left corner of its bounds.
     virtual POINT GetPosition() const = 0;
+    // Moves the object so that the top-left corner of its bounds lies at
+    // (x, y); a group moves every child by the same offset and then updates
+    // its bounds.
+    virtual void MoveTo(int x, int y) = 0;
     // Composites itself, when visible, into an image and its alpha within the
     // canvas rectangle. The images hold the canvas area that starts at origin,
     // at 1 / step scale (every step-th canvas pixel).
     virtual void Render(C_Image& image, C_Image& alpha, const RECT& rect, POINT origin, int step) = 0;
 };
+
+// Makes a new empty group; installed by the object classes at start-up.
+using VectorGroupFactory = C_VectorObject* (*)();
+// Null restores "no factory".
+void SetVectorGroupFactory(VectorGroupFactory factory);
+// A new empty group, or null without a factory or when memory runs out.
+C_VectorObject* CreateVectorGroup();

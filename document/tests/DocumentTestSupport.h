@@ -153,6 +153,9 @@ public:
         index = m_index;
     }
     POINT GetPosition() const override { return {m_area.left, m_area.top}; }
+    void MoveTo(int x, int y) override {
+        m_area = {x, y, x + m_area.right - m_area.left, y + m_area.bottom - m_area.top};
+    }
     void Render(C_Image& image, C_Image& alpha, const RECT& rect, POINT origin, int step) override {
         int w = 0, h = 0;
         image.GetSize(w, h);

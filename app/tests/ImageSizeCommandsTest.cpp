@@ -1,0 +1,266 @@
+// The size commands and the history of the real image windows: File > New
+// and an empty file ask for the new image, Image > Resize and Redimension
+// go through their dialog, Ctrl+Z and Ctrl+Y step the history and Clear
+// Undo empties it.
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QImage>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QTest>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "app/MainFrame.h"
+#include "app/QuorvistApp.h"
+#include "app/tests/AppTestSupport.h"
+#include "app/tests/MainFrameTestSupport.h"
+#include "colour/ui/NewImageDlg.h"
+#include "colour/ui/NewLayerDlg.h"
+#include "colour/ui/ResizeImageDlg.h"
+#include "document/LayeredImage.h"
+#include "image/Image.h"
+#include "platform/ui/DocTemplate.h"
+#include "platform/ui/Window.h"
+#include "resources/Resource.h"
+#include "view/ImageDoc.h"
+#include "view/ImageView.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using apptest::Choose;
+using apptest::Click;
+
+constexpr UINT kCmdRedimension = 734;
+constexpr UINT kCmdResize = 735;
+constexpr UINT kCmdUndo = 57643;
+constexpr UINT kCmdRedo = 57644;
+constexpr UINT kCmdClearUndo = 572;
+
+// Runs the action on the dialog of the template id once it is the modal one.
+void WhenDialog(UINT id, std::function<void(QWidget*)> action, int triesLeft = 400) {
+    QTimer::singleShot(10, [id, action = std::move(action), triesLeft]() mutable {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal && modal->objectName() == QStringLiteral("dialog%1").arg(id))
+            action(modal);
+        else if (triesLeft > 0)
+            WhenDialog(id, std::move(action), triesLeft - 1);
+    });
+}
+
+void Type(QWidget* dialog, int id, const char* text) {
+    auto* edit = FindDlgItem<QLineEdit>(dialog, id);
+    ASSERT_NE(edit, nullptr) << id;
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClicks(edit, QString::fromUtf8(text));
+}
+
+// The New Image dialog answered with a pixel size and a background item.
+void AnswerNewImage(const char* width, const char* height, int background) {
+    WhenDialog(1948, [=](QWidget* dialog) {
+        Type(dialog, C_NewImageDlg::IDC_WIDTH, width);
+        Type(dialog, C_NewImageDlg::IDC_HEIGHT, height);
+        Choose(FindDlgItem<QComboBox>(dialog, C_NewImageDlg::IDC_BACKGROUND), background);
+        Click(dialog, IDC_OK);
+    });
+}
+
+class ImageSizeCommands : public apptest::AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        RegisterFrameMenusIfMissing();
+        app.RegisterDocTemplates();
+        images = app.GetImageTemplate();
+        frame = std::make_unique<CMainFrame>();
+        ASSERT_TRUE(frame->LoadFrame(100));
+        AfxSetMainWnd(frame.get());
+        frame->resize(900, 700);
+        frame->InitAndShow(SW_SHOWNORMAL);
+    }
+    void TearDown() override {
+        app.CloseAllDocuments();
+        fw::Settle();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        SetCurrentImageDoc(nullptr);
+        AfxSetMainWnd(nullptr);
+        frame.reset();
+        fw::Settle();
+        AppTest::TearDown();
+    }
+
+    CKZRView* PasteAsNewWindow(int width, int height, const QColor& color) {
+        QImage picture(width, height, QImage::Format_RGB888);
+        picture.fill(color);
+        QGuiApplication::clipboard()->setImage(picture);
+        if (!frame->RouteCommand(57637))
+            return nullptr;
+        fw::Settle();
+        return frame->GetActiveImageView();
+    }
+    CKZRDoc* FirstDoc() const { return dynamic_cast<CKZRDoc*>(images->GetFirstDocument()); }
+    bool Enabled(UINT id) {
+        CCmdUI ui(id);
+        ui.DoUpdate(frame.get(), true);
+        return ui.m_bEnabled;
+    }
+    POINT Canvas(CKZRView* view) const { return view->GetLayeredImage()->GetCanvasSize(); }
+    void Key(CKZRView* view, Qt::Key key) {
+        QTest::keyClick(view, key, Qt::ControlModifier);
+        fw::Settle();
+    }
+
+    CQuorvistApp app;
+    CDocTemplate* images = nullptr;
+    std::unique_ptr<CMainFrame> frame;
+};
+
+}  // namespace
+
+TEST_F(ImageSizeCommands, FileNewAsksForTheImageAndOpensItInAWindow) {
+    WhenDialog(IDD_NEW_DOC_TYPE, [](QWidget* dialog) {
+        AnswerNewImage("120", "80", 3);  // red
+        Click(dialog, IDC_OK);
+    });
+    ASSERT_TRUE(frame->RouteCommand(ID_FILE_NEW));
+    fw::Settle();
+    CKZRDoc* doc = FirstDoc();
+    ASSERT_NE(doc, nullptr);
+    ASSERT_NE(doc->GetLayeredImage(), nullptr);
+    EXPECT_EQ(doc->GetLayeredImage()->GetCanvasSize().x, 120);
+    EXPECT_EQ(doc->GetLayeredImage()->GetCanvasSize().y, 80);
+    EXPECT_EQ(doc->GetActiveImage()->GetPixelColor(5, 70), RGB(255, 0, 0));
+    EXPECT_EQ(frame->GetMdiArea()->subWindowList().size(), 1);
+    // The choice is the frame's new default.
+    NewImageSpec defaults;
+    frame->GetNewImageDefaults(defaults);
+    EXPECT_EQ(defaults.width, 120);
+    EXPECT_EQ(defaults.background, 0x0000FFu);
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(ImageSizeCommands, AnEmptyFileAsksForANewImage) {
+    const fs::path empty = env.Dir("pictures") / "empty.bmp";
+    std::ofstream(empty).close();
+    // Cancel: no window.
+    WhenDialog(1948, [](QWidget* dialog) { Click(dialog, IDC_CANCEL); });
+    EXPECT_EQ(images->OpenDocumentFile(empty.string()), nullptr);
+    fw::Settle();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(frame->GetMdiArea()->subWindowList().empty());
+
+    AnswerNewImage("40", "30", 2);  // black
+    ASSERT_NE(images->OpenDocumentFile(empty.string()), nullptr);
+    fw::Settle();
+    CKZRDoc* doc = FirstDoc();
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->GetLayeredImage()->GetCanvasSize().x, 40);
+    EXPECT_EQ(doc->GetLayeredImage()->GetCanvasSize().y, 30);
+    EXPECT_EQ(doc->GetActiveImage()->GetPixelColor(39, 29), RGB(0, 0, 0));
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(ImageSizeCommands, ResizeAndRedimensionStepTheHistory) {
+    CKZRView* view = PasteAsNewWindow(40, 30, QColor(10, 200, 90));
+    ASSERT_NE(view, nullptr);
+    EXPECT_FALSE(Enabled(kCmdUndo));
+    EXPECT_FALSE(Enabled(kCmdRedo));
+    EXPECT_FALSE(Enabled(kCmdClearUndo));
+
+    // Cancel changes nothing.
+    WhenDialog(1952, [](QWidget* dialog) {
+        Type(dialog, C_ResizeImageDlg::IDC_PERCENT_WIDTH, "50");
+        Click(dialog, IDC_CANCEL);
+    });
+    ASSERT_TRUE(frame->RouteCommand(kCmdResize));
+    EXPECT_EQ(Canvas(view).x, 40);
+    EXPECT_FALSE(Enabled(kCmdUndo));
+
+    // Resize at half the size, the aspect kept.
+    QString title;
+    WhenDialog(1952, [&](QWidget* dialog) {
+        title = dialog->windowTitle();
+        Type(dialog, C_ResizeImageDlg::IDC_PERCENT_WIDTH, "50");
+        Click(dialog, IDC_OK);
+    });
+    ASSERT_TRUE(frame->RouteCommand(kCmdResize));
+    fw::Settle();
+    EXPECT_EQ(title, "Resize Image");
+    EXPECT_EQ(Canvas(view).x, 20);
+    EXPECT_EQ(Canvas(view).y, 15);
+    EXPECT_TRUE(Enabled(kCmdUndo));
+    EXPECT_FALSE(Enabled(kCmdRedo));
+
+    // One Ctrl+Z takes the whole step back, Ctrl+Y repeats it.
+    Key(view, Qt::Key_Z);
+    EXPECT_EQ(Canvas(view).x, 40);
+    EXPECT_EQ(Canvas(view).y, 30);
+    EXPECT_EQ(view->GetLayeredImage()->GetActiveLayer()->GetImage()->GetPixelColor(39, 29), RGB(10, 200, 90));
+    EXPECT_TRUE(Enabled(kCmdRedo));
+    Key(view, Qt::Key_Y);
+    EXPECT_EQ(Canvas(view).x, 20);
+
+    // Redimension: a wider canvas, then the painted areas only.
+    WhenDialog(1952, [&](QWidget* dialog) {
+        title = dialog->windowTitle();
+        Type(dialog, C_ResizeImageDlg::IDC_WIDTH, "60");
+        Click(dialog, IDC_OK);
+    });
+    ASSERT_TRUE(frame->RouteCommand(kCmdRedimension));
+    fw::Settle();
+    EXPECT_EQ(title, "Redimension Image");
+    EXPECT_EQ(Canvas(view).x, 60);
+    EXPECT_EQ(Canvas(view).y, 15);
+    WhenDialog(1952, [](QWidget* dialog) { Click(dialog, C_ResizeImageDlg::IDC_VISIBLE_AREAS); });
+    ASSERT_TRUE(frame->RouteCommand(kCmdRedimension));
+    fw::Settle();
+    EXPECT_EQ(Canvas(view).x, 20);
+    EXPECT_EQ(Canvas(view).y, 15);
+    Key(view, Qt::Key_Z);
+    EXPECT_EQ(Canvas(view).x, 60);
+
+    // Clear Undo empties the history of every image window.
+    EXPECT_TRUE(Enabled(kCmdClearUndo));
+    ASSERT_TRUE(frame->RouteCommand(kCmdClearUndo));
+    EXPECT_FALSE(Enabled(kCmdUndo));
+    EXPECT_FALSE(Enabled(kCmdRedo));
+    EXPECT_FALSE(Enabled(kCmdClearUndo));
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(ImageSizeCommands, EachDialogShowsItsHelpTopic) {
+    C_SizeChoicesRecord choices;
+    struct Row {
+        int topic;
+        std::function<std::unique_ptr<CDialog>()> make;
+    };
+    const Row rows[] = {
+        {1952,
+         [&] {
+             auto dlg = std::make_unique<C_ResizeImageDlg>(choices);
+             dlg->Setup(C_ResizeImageDlg::kModeResize, ImageSizeInfo{100, 100, 72.0, 0, 0});
+             return std::unique_ptr<CDialog>(std::move(dlg));
+         }},
+        {1950,
+         [&] {
+             auto dlg = std::make_unique<C_ResizeImageDlg>(choices);
+             dlg->Setup(C_ResizeImageDlg::kModeRedimension, ImageSizeInfo{100, 100, 72.0, 0, 0});
+             return std::unique_ptr<CDialog>(std::move(dlg));
+         }},
+        {1948, [&] { return std::unique_ptr<CDialog>(std::make_unique<C_NewImageDlg>(choices)); }},
+        {1933, [] { return std::unique_ptr<CDialog>(std::make_unique<C_NewLayerDlg>()); }},
+    };
+    for (const Row& row : rows) {
+        std::unique_ptr<CDialog> dlg = row.make();
+        const QString shown = apptest::HelpTopicShownBy(*dlg);
+        EXPECT_TRUE(shown.contains(QString::number(row.topic)))
+            << row.topic << " showed " << shown.toStdString();
+    }
+    CloseHelpViewer();
+}

@@ -1,0 +1,206 @@
+// Canvas operations, the shared part: the whole-document undo record
+// (kind 24), the frame every whole-document change runs in, the active-layer
+// and floating-selection replacements that size and rotation share, the
+// Resize Image dialog's image info, the print-area list and the simple-crop
+// rectangle.
+//
+// Left to other parts of the program, declared only: ApplyAdvancedCrop,
+// RedimensionToCropRect, AddPrintAreaFromCropTool and CropToPrintArea come
+// with the Advanced Crop tool; EditPrintAreas with the Manage Print Areas
+// dialog; SetBackgroundImage with the Background Image dialog;
+// PaintingToObject and ObjectToPainting with the object conversions.
+// AddPrintAreaFromRect waits for a name prompt the model can reach.
+
+#include <memory>
+#include <new>
+
+#include "common/Sizes.h"
+#include "document/LayeredImage.h"
+#include "document/UndoSnapshot.h"
+#include "resources/StringTable.h"
+
+namespace {
+
+constexpr int kUndoKindDocument = 24;
+
+}  // namespace
+
+// ---- the whole-document record ---------------------------------------------
+
+BOOL C_LayeredImage::StoreDocumentUndo(C_UndoSnapshot& record) {
+    const int count = m_layers.GetCount();
+    if (!record.AllocLayerStates(count))
+        return FALSE;
+    record.m_rect = m_canvas;
+    record.m_selectionOffset = m_selectionOffset;
+    record.m_image1.Attach(m_composite);
+    record.m_image2.Attach(m_compositeAlpha);
+    for (int i = 0; i < count; ++i) {
+        C_ImageLayer* layer = m_layers.GetAt(i);
+        C_UndoLayerState& state = *record.m_pLayerStates[i];
+        state.layerIndex = i;
+        state.image.Attach(*layer->GetImage());
+        state.alpha.Attach(*layer->GetAlphaImage());
+        state.mask.Attach(*layer->GetMaskImage());
+        state.position = layer->GetPosition();
+        state.maskOffset = layer->GetMaskOffset();
+    }
+    record.TakePrintAreasFrom(*this);
+    return TRUE;
+}
+
+BOOL C_LayeredImage::RestoreDocumentUndo(C_UndoSnapshot& record) {
+    m_composite.Attach(record.m_image1);
+    m_compositeAlpha.Attach(record.m_image2);
+    m_canvas = record.m_rect;
+    SetSelectionOffset(record.m_selectionOffset);
+    for (int i = 0; i < record.m_layerStateCount; ++i) {
+        C_UndoLayerState* state = record.m_pLayerStates[i];
+        C_ImageLayer* layer = state ? m_layers.GetAt(state->layerIndex) : nullptr;
+        if (!layer)
+            continue;
+        layer->GetImage()->Attach(state->image);
+        layer->GetAlphaImage()->Attach(state->alpha);
+        layer->GetMaskImage()->Attach(state->mask);
+        layer->SetPosition(state->position.x, state->position.y);
+        layer->SetMaskOffset(state->maskOffset);
+    }
+    record.RestorePrintAreas(*this);
+    return TRUE;
+}
+
+BOOL C_LayeredImage::ChangeWholeDocument(int labelId, int width, int height,
+                                         const CanvasLayerRebuild& rebuild) {
+    C_LayeredImageHost& host = GetLayeredImageHost();
+    std::unique_ptr<C_UndoSnapshot> record(new (std::nothrow) C_UndoSnapshot);
+    if (!record || !StoreDocumentUndo(*record)) {
+        host.ShowOutOfMemoryMessage();
+        return FALSE;
+    }
+    bool ok = SetCanvasRect(RECT{0, 0, width, height}) && m_compositeAlpha.IsValid();
+    for (int i = 0; ok && i < record->m_layerStateCount; ++i) {
+        C_UndoLayerState& state = *record->m_pLayerStates[i];
+        C_ImageLayer* layer = m_layers.GetAt(state.layerIndex);
+        ok = layer && rebuild(*layer, state);
+    }
+    if (!ok) {
+        // The partly rebuilt images are freed as the stored ones come back.
+        RestoreDocumentUndo(*record);
+        record->Clear();
+        host.ShowOutOfMemoryMessage();
+        InvalidateAll();
+        return FALSE;
+    }
+    LoadString(static_cast<UINT>(labelId), record->m_label);
+    record->m_kind = kUndoKindDocument;
+    SetModified(TRUE);
+    m_undo.Push(record.release());
+    InvalidateAll();
+    return TRUE;
+}
+
+// ---- replacements shared by size and rotation --------------------------------
+
+BOOL C_LayeredImage::ReplaceActiveLayerImages(int labelId, C_Image& image, C_Image& alpha, C_Image& mask,
+                                              POINT position, POINT maskOffset) {
+    C_ImageLayer* layer = GetActiveLayer();
+    if (!layer)
+        return FALSE;
+    C_Image oldImage, oldAlpha, oldMask;
+    const POINT oldPosition = layer->GetPosition();
+    const POINT oldMaskOffset = layer->GetMaskOffset();
+    POINT imageGrowth, maskGrowth;
+    layer->GetGrowthOffsets(imageGrowth, maskGrowth);
+    oldImage.Attach(*layer->GetImage());
+    oldAlpha.Attach(*layer->GetAlphaImage());
+    oldMask.Attach(*layer->GetMaskImage());
+    layer->GetImage()->Attach(image);
+    layer->GetAlphaImage()->Attach(alpha);
+    layer->GetMaskImage()->Attach(mask);
+    layer->SetPosition(position.x, position.y);
+    layer->SetMaskOffset(maskOffset);
+    bool ok = layer->GrowToCanvas();
+    if (ok) {
+        SetUndoLabel(labelId, 0);
+        ok = PushUndoLayerFull(&oldImage, &oldAlpha, &oldMask, &oldPosition, &oldMaskOffset);
+    }
+    if (!ok) {
+        layer->GetImage()->Attach(oldImage);
+        layer->GetAlphaImage()->Attach(oldAlpha);
+        layer->GetMaskImage()->Attach(oldMask);
+        layer->SetPosition(oldPosition.x, oldPosition.y);
+        layer->SetMaskOffset(oldMaskOffset);
+        layer->SetGrowthOffsets(imageGrowth, maskGrowth);
+        GetLayeredImageHost().ShowOutOfMemoryMessage();
+        return FALSE;
+    }
+    InvalidateAll();
+    return TRUE;
+}
+
+void C_LayeredImage::ReplaceFloatingSelection(int labelId, C_Image& pixels, C_Image& mask, POINT delta) {
+    // The record keeps the old offset with the old pixels, so it is made
+    // before the offset moves.
+    SetUndoLabel(labelId, 0);
+    if (!PushUndoSelection(nullptr, nullptr)) {
+        GetLayeredImageHost().ShowOutOfMemoryMessage();
+        return;
+    }
+    SetSelectionOffset({m_selectionOffset.x + delta.x, m_selectionOffset.y + delta.y});
+    m_floatingPixels.Attach(pixels);
+    m_selectionMask.Attach(mask);
+    UpdateSelectionOutline();
+    InvalidateAll();
+}
+
+// ---- image info ----------------------------------------------------------------
+
+void C_LayeredImage::GetImageInfo(ImageSizeInfo& info) const {
+    GetCanvasDimensions(info.width, info.height);
+    info.resolution = m_resolution;
+    info.resolutionUnit = m_resolutionUnit;
+    info.severalLayers = m_layers.GetCount() >= 2 && m_selectionState != 2 ? 1 : 0;
+}
+
+// ---- print areas -----------------------------------------------------------------
+
+C_PtrArray<C_PrintArea>& C_LayeredImage::GetPrintAreaList(int* selected) {
+    if (selected)
+        *selected = m_selectedPrintArea;
+    return m_printAreas;
+}
+
+void C_LayeredImage::SelectPrintArea(int index) {
+    if (index >= -1 && index < m_printAreas.GetCount())
+        m_selectedPrintArea = index;
+}
+
+void C_LayeredImage::ClearPrintAreas() {
+    FreePrintAreas();
+}
+
+void C_LayeredImage::CopyPrintAreaList(C_PtrArray<C_PrintArea>& target) const {
+    for (int i = 0; i < target.GetCount(); ++i)
+        delete target.GetAt(i);
+    target.RemoveAll();
+    for (int i = 0; i < m_printAreas.GetCount(); ++i) {
+        std::unique_ptr<C_PrintArea> copy(new (std::nothrow) C_PrintArea(*m_printAreas.GetAt(i)));
+        if (!copy || !target.Add(copy.get()))
+            return;
+        copy.release();
+    }
+}
+
+// ---- simple-crop rectangle ---------------------------------------------------------
+
+BOOL C_LayeredImage::HasCropRect() const {
+    return m_simpleCropSet ? TRUE : FALSE;
+}
+
+void C_LayeredImage::SetHasCropRect(BOOL set) {
+    m_simpleCropSet = set ? 1 : 0;
+}
+
+RECT& C_LayeredImage::GetCropRect() {
+    return m_simpleCropRect;
+}

@@ -1,0 +1,539 @@
+// Undo records of layer pixels and geometry: whole layer images (1, 2, 21),
+// linked positions (3), flips (5), rectangles of image, alpha and mask (6,
+// 13, 22, 25), the palette (12), mask displacement (23), the transparency
+// settings (27), and the push that matches a running paint stroke.
+//
+// Rectangle records keep rectangles in the coordinates of the image they
+// saved; painting may later extend that image to the left or top, so each
+// apply first moves its rectangle by the growth since the push.
+
+#include <memory>
+
+#include "document/PaintSession.h"
+#include "document/UndoRecords.h"
+
+namespace {
+
+using RecordPtr = std::unique_ptr<C_UndoSnapshot>;
+
+POINT Difference(POINT a, POINT b) {
+    return {a.x - b.x, a.y - b.y};
+}
+
+// The record's rectangle moved by the image growth since the push.
+RECT MovedImageRect(const C_ImageLayer& layer, const C_UndoSnapshot& record) {
+    POINT imageGrowth, maskGrowth;
+    layer.GetGrowthOffsets(imageGrowth, maskGrowth);
+    const POINT d = Difference(imageGrowth, record.m_imageGrowth);
+    return OffsetRectBy(record.m_rect, d.x, d.y);
+}
+
+// The mask rectangle of a record whose rectangle is in layer coordinates:
+// where the saved mask block came from (layer to mask coordinates with the
+// position and mask offset of the push), moved by the mask growth since.
+// The mask grows by its own amounts, so its growth alone says where the
+// same mask pixels are now.
+RECT MovedMaskRectOfLayerRect(const C_ImageLayer& layer, const C_UndoSnapshot& record) {
+    POINT imageGrowth, maskGrowth;
+    layer.GetGrowthOffsets(imageGrowth, maskGrowth);
+    const POINT d = Difference(maskGrowth, record.m_maskGrowth);
+    return OffsetRectBy(record.m_rect, record.m_position.x - record.m_maskOffset.x + d.x,
+                        record.m_position.y - record.m_maskOffset.y + d.y);
+}
+
+// A record's rectangle in mask coordinates moved by the mask growth.
+RECT MovedMaskRect(const C_ImageLayer& layer, const C_UndoSnapshot& record) {
+    POINT imageGrowth, maskGrowth;
+    layer.GetGrowthOffsets(imageGrowth, maskGrowth);
+    const POINT d = Difference(maskGrowth, record.m_maskGrowth);
+    return OffsetRectBy(record.m_rect, d.x, d.y);
+}
+
+POINT TopLeft(const RECT& r) {
+    return {r.left, r.top};
+}
+
+// Kinds 13 and 25: the image (13 only), alpha and mask blocks of a rectangle
+// in layer coordinates. The stored mask offset is whatever places the mask
+// block: the layer's at the push, for a reverse record the one that puts it
+// where its apply will write.
+bool SavePaintBlocks(C_UndoSnapshot& record, C_ImageLayer& layer, const RECT& rect, const C_Image* image,
+                     const C_Image* alpha, const C_Image* mask, const RECT* maskRect, bool withImage) {
+    record.m_rect = rect;
+    if (withImage && !SaveUndoBlock(image ? *image : *layer.GetImage(), rect, record.m_pSavedBlock1))
+        return false;
+    if (!SaveUndoBlock(alpha ? *alpha : *layer.GetAlphaImage(), rect, record.m_pSavedBlock2))
+        return false;
+    if (!layer.GetMask())
+        return true;
+    RECT at = maskRect ? *maskRect
+                       : OffsetRectBy(rect, record.m_position.x - record.m_maskOffset.x,
+                                      record.m_position.y - record.m_maskOffset.y);
+    record.m_maskOffset = {rect.left + record.m_position.x - at.left,
+                           rect.top + record.m_position.y - at.top};
+    return SaveUndoBlock(mask ? *mask : *layer.GetMaskImage(), at, record.m_pSavedBlock3);
+}
+
+C_UndoSnapshot* ReversePaintBlocks(C_LayeredImage& image, C_UndoSnapshot& record, bool withImage) {
+    C_ImageLayer* layer = RecordLayer(image, record);
+    if (!layer)
+        return nullptr;
+    RecordPtr reverse(NewReverseRecord(record));
+    if (!reverse)
+        return nullptr;
+    const RECT rect = MovedImageRect(*layer, record);
+    const RECT maskRect = MovedMaskRectOfLayerRect(*layer, record);
+    reverse->StoreLayerGeometry(record.m_layerIndex, *layer);
+    if (!SavePaintBlocks(*reverse, *layer, rect, nullptr, nullptr, nullptr, &maskRect, withImage))
+        return nullptr;
+    return reverse.release();
+}
+
+BOOL ApplyPaintBlocks(C_LayeredImage& image, C_UndoSnapshot& record, bool withImage) {
+    C_ImageLayer* layer = RecordLayer(image, record);
+    if (!layer)
+        return FALSE;
+    const RECT rect = MovedImageRect(*layer, record);
+    if (withImage && !RestoreUndoBlock(*layer->GetImage(), record.m_pSavedBlock1, TopLeft(rect)))
+        return FALSE;
+    if (!RestoreUndoBlock(*layer->GetAlphaImage(), record.m_pSavedBlock2, TopLeft(rect)))
+        return FALSE;
+    if (record.m_pSavedBlock3 && !RestoreUndoBlock(*layer->GetMaskImage(), record.m_pSavedBlock3,
+                                                   TopLeft(MovedMaskRectOfLayerRect(*layer, record))))
+        return FALSE;
+    return TRUE;
+}
+
+}  // namespace
+
+// ---- Pushes -------------------------------------------------------------------
+
+BOOL C_LayeredImage::PushUndoLayerImage(C_Image* image, int layerIndex) {
+    if (layerIndex < 0)
+        layerIndex = m_activeLayer;
+    C_ImageLayer* layer = GetLayer(layerIndex);
+    if (!layer)
+        return FALSE;
+    RecordPtr record(MakeUndoRecord(1, FALSE));
+    if (!record)
+        return FALSE;
+    record->m_layerIndex = layerIndex;
+    record->m_position = layer->GetPosition();
+    if (!record->m_image1.Copy(image ? image : layer->GetImage()))
+        return FALSE;
+    return PushFilledRecord(*this, record.release());
+}
+
+BOOL C_LayeredImage::PushUndoLayerFull(C_Image* image, C_Image* alpha, C_Image* mask, const POINT* position,
+                                       const POINT* maskOffset) {
+    C_ImageLayer* layer = GetActiveLayer();
+    if (!layer)
+        return FALSE;
+    RecordPtr record(MakeUndoRecord(2, FALSE));
+    if (!record)
+        return FALSE;
+    record->m_layerIndex = m_activeLayer;
+    record->m_position = position ? *position : layer->GetPosition();
+    record->m_maskOffset = maskOffset ? *maskOffset : layer->GetMaskOffset();
+    record->m_valueA = layer->IsMaskLinked();
+    if (!record->m_image1.Copy(image ? image : layer->GetImage()) ||
+        !record->m_image2.Copy(alpha ? alpha : layer->GetAlphaImage()) ||
+        !record->m_image3.Copy(mask ? mask : layer->GetMaskImage()))
+        return FALSE;
+    return PushFilledRecord(*this, record.release());
+}
+
+BOOL C_LayeredImage::PushUndoLinkedPositions(const std::int32_t* layers, int count, POINT delta) {
+    if (!layers || count <= 0)
+        return FALSE;
+    RecordPtr record(MakeUndoRecord(3, FALSE));
+    if (!record || !record->SetIndexArray(count, layers))
+        return FALSE;
+    record->m_position = delta;
+    return PushFilledRecord(*this, record.release());
+}
+
+BOOL C_LayeredImage::PushUndoFlip(int subKind) {
+    if (subKind < 0 || subKind > 3)
+        return FALSE;
+    // A flip of the layer flips the print areas with it; a selection flip does not.
+    RecordPtr record(MakeUndoRecord(5, subKind <= 1 ? TRUE : FALSE));
+    if (!record)
+        return FALSE;
+    record->m_layerIndex = m_activeLayer;
+    record->m_subKind = subKind;
+    return PushFilledRecord(*this, record.release());
+}
+
+BOOL C_LayeredImage::PushUndoLayerRect(const RECT& rect, C_Image* image) {
+    C_ImageLayer* layer = GetActiveLayer();
+    if (!layer)
+        return FALSE;
+    RecordPtr record(MakeUndoRecord(6, FALSE));
+    if (!record)
+        return FALSE;
+    record->StoreLayerGeometry(m_activeLayer, *layer);
+    record->m_rect = rect;
+    if (!SaveUndoBlock(image ? *image : *layer->GetImage(), rect, record->m_pSavedBlock1))
+        return FALSE;
+    return PushFilledRecord(*this, record.release());
+}
+
+BOOL C_LayeredImage::PushUndoLayerPalette(C_Image* image) {
+    C_ImageLayer* layer = GetActiveLayer();
+    if (!layer)
+        return FALSE;
+    RecordPtr record(MakeUndoRecord(12, FALSE));
+    if (!record)
+        return FALSE;
+    record->m_layerIndex = m_activeLayer;
+    if (!record->StorePalette(image ? *image : *layer->GetImage()))
+        return FALSE;
+    return PushFilledRecord(*this, record.release());
+}
+
+BOOL C_LayeredImage::PushUndoLayerPaintRect(const RECT& rect, C_Image* image, C_Image* alpha, C_Image* mask) {
+    C_ImageLayer* layer = GetActiveLayer();
+    if (!layer)
+        return FALSE;
+    RecordPtr record(MakeUndoRecord(13, FALSE));
+    if (!record)
+        return FALSE;
+    record->StoreLayerGeometry(m_activeLayer, *layer);
+    record->m_maskOffset = layer->GetMaskOffset();
+    if (!SavePaintBlocks(*record, *layer, rect, image, alpha, mask, nullptr, true))
+        return FALSE;
+    return PushFilledRecord(*this, record.release());
+}
+
+BOOL C_LayeredImage::PushUndoLayerAlpha(C_Image* alpha) {
+    C_ImageLayer* layer = GetActiveLayer();
+    if (!layer)
+        return FALSE;
+    RecordPtr record(MakeUndoRecord(21, FALSE));
+    if (!record)
+        return FALSE;
+    record->m_layerIndex = m_activeLayer;
+    record->m_position = layer->GetPosition();
+    if (!record->m_image2.Copy(alpha ? alpha : layer->GetAlphaImage()))
+        return FALSE;
+    return PushFilledRecord(*this, record.release());
+}
+
+BOOL C_LayeredImage::PushUndoMaskRect(const RECT& rect, C_Image* mask) {
+    C_ImageLayer* layer = GetActiveLayer();
+    if (!layer)
+        return FALSE;
+    RecordPtr record(MakeUndoRecord(22, FALSE));
+    if (!record)
+        return FALSE;
+    record->StoreLayerGeometry(m_activeLayer, *layer);
+    record->m_rect = rect;
+    if (!SaveUndoBlock(mask ? *mask : *layer->GetMaskImage(), rect, record->m_pSavedBlock3))
+        return FALSE;
+    return PushFilledRecord(*this, record.release());
+}
+
+BOOL C_LayeredImage::PushUndoLayerPosition(int layerIndex, int dx, int dy) {
+    if (!GetLayer(layerIndex))
+        return FALSE;
+    RecordPtr record(MakeUndoRecord(23, FALSE));
+    if (!record)
+        return FALSE;
+    record->m_layerIndex = layerIndex;
+    record->m_position = {dx, dy};
+    return PushFilledRecord(*this, record.release());
+}
+
+BOOL C_LayeredImage::PushUndoLayerAlphaRect(const RECT& rect, C_Image* alpha) {
+    C_ImageLayer* layer = GetActiveLayer();
+    if (!layer)
+        return FALSE;
+    RecordPtr record(MakeUndoRecord(25, FALSE));
+    if (!record)
+        return FALSE;
+    record->StoreLayerGeometry(m_activeLayer, *layer);
+    record->m_maskOffset = layer->GetMaskOffset();
+    if (!SavePaintBlocks(*record, *layer, rect, nullptr, alpha, nullptr, nullptr, false))
+        return FALSE;
+    return PushFilledRecord(*this, record.release());
+}
+
+BOOL C_LayeredImage::PushUndoLayerTransparency(const int* value, const int* index) {
+    C_ImageLayer* layer = GetActiveLayer();
+    if (!layer)
+        return FALSE;
+    RecordPtr record(MakeUndoRecord(27, FALSE));
+    if (!record)
+        return FALSE;
+    record->m_layerIndex = m_activeLayer;
+    record->m_valueA = value ? *value : layer->GetTransparency();
+    record->m_colorCount = index ? *index : layer->GetImage()->GetTransparentIndex();
+    return PushFilledRecord(*this, record.release());
+}
+
+BOOL C_LayeredImage::PushUndoPaintStroke(const RECT& rect, RECT* second) {
+    C_PaintSession* session = GetPaintSession();
+    if (!session || !session->IsActive())
+        return FALSE;
+    switch (session->GetTargetKind()) {
+        case kPaintTargetSelection: {
+            if (second) {
+                // Selection to layer coordinates.
+                const POINT position = GetActiveLayerPosition();
+                *second =
+                    OffsetRectBy(*second, m_selectionOffset.x - position.x, m_selectionOffset.y - position.y);
+            }
+            // The eraser paints the selection mask, the brush the floating pixels.
+            return session->IsEraser() ? PushUndoSelectionMaskRect(rect, nullptr)
+                                       : PushUndoSavedSelectionRect(rect, nullptr);
+        }
+        case kPaintTargetMask: {
+            if (second) {
+                // Mask to layer coordinates.
+                const POINT offset = GetActiveLayerMaskOffset();
+                const POINT position = GetActiveLayerPosition();
+                *second = OffsetRectBy(*second, offset.x - position.x, offset.y - position.y);
+            }
+            return PushUndoMaskRect(rect, nullptr);
+        }
+        default:
+            // The eraser paints the layer's alpha.
+            return session->IsEraser() ? PushUndoLayerAlphaRect(rect, nullptr)
+                                       : PushUndoLayerPaintRect(rect, nullptr, nullptr, nullptr);
+    }
+}
+
+// ---- Reverse and apply ----------------------------------------------------------
+
+void C_LayeredImage::RegisterLayerPixelKinds() {
+    // 1: a whole layer image and the layer's position.
+    RegisterUndoKind(1, {[](C_LayeredImage& image, C_UndoSnapshot& record) -> C_UndoSnapshot* {
+                             C_ImageLayer* layer = RecordLayer(image, record);
+                             RecordPtr reverse(layer ? NewReverseRecord(record) : nullptr);
+                             if (!reverse)
+                                 return nullptr;
+                             reverse->m_position = layer->GetPosition();
+                             reverse->m_image1.Attach(*layer->GetImage());
+                             return reverse.release();
+                         },
+                         [](C_LayeredImage& image, C_UndoSnapshot& record) -> BOOL {
+                             C_ImageLayer* layer = RecordLayer(image, record);
+                             if (!layer)
+                                 return FALSE;
+                             layer->GetImage()->Attach(record.m_image1);
+                             layer->MoveTo(record.m_position.x, record.m_position.y);
+                             return TRUE;
+                         }});
+
+    // 2: image, alpha and mask of a layer with its position, mask offset and link.
+    RegisterUndoKind(2, {[](C_LayeredImage& image, C_UndoSnapshot& record) -> C_UndoSnapshot* {
+                             C_ImageLayer* layer = RecordLayer(image, record);
+                             RecordPtr reverse(layer ? NewReverseRecord(record) : nullptr);
+                             if (!reverse)
+                                 return nullptr;
+                             reverse->m_position = layer->GetPosition();
+                             reverse->m_maskOffset = layer->GetMaskOffset();
+                             reverse->m_valueA = layer->IsMaskLinked();
+                             reverse->m_image1.Attach(*layer->GetImage());
+                             reverse->m_image2.Attach(*layer->GetAlphaImage());
+                             reverse->m_image3.Attach(*layer->GetMaskImage());
+                             return reverse.release();
+                         },
+                         [](C_LayeredImage& image, C_UndoSnapshot& record) -> BOOL {
+                             C_ImageLayer* layer = RecordLayer(image, record);
+                             if (!layer)
+                                 return FALSE;
+                             layer->GetImage()->Attach(record.m_image1);
+                             layer->GetAlphaImage()->Attach(record.m_image2);
+                             layer->GetMaskImage()->Attach(record.m_image3);
+                             layer->SetPosition(record.m_position.x, record.m_position.y);
+                             layer->SetMaskOffset(record.m_maskOffset);
+                             layer->SetMaskLinked(record.m_valueA);
+                             return TRUE;
+                         }});
+
+    // 3: layers moved together by a delta.
+    RegisterUndoKind(3,
+                     {[](C_LayeredImage& image, C_UndoSnapshot& record) -> C_UndoSnapshot* {
+                          for (int i = 0; i < record.m_indexCount; ++i)
+                              if (!image.GetLayer(record.m_pIndexArray[i]))
+                                  return nullptr;
+                          RecordPtr reverse(NewReverseRecord(record));
+                          if (!reverse || !reverse->SetIndexArray(record.m_indexCount, record.m_pIndexArray))
+                              return nullptr;
+                          reverse->m_position = {-record.m_position.x, -record.m_position.y};
+                          return reverse.release();
+                      },
+                      [](C_LayeredImage& image, C_UndoSnapshot& record) -> BOOL {
+                          for (int i = 0; i < record.m_indexCount; ++i)
+                              if (!image.GetLayer(record.m_pIndexArray[i]))
+                                  return FALSE;
+                          for (int i = 0; i < record.m_indexCount; ++i) {
+                              C_ImageLayer* layer = image.GetLayer(record.m_pIndexArray[i]);
+                              const POINT p = layer->GetPosition();
+                              layer->MoveTo(p.x + record.m_position.x, p.y + record.m_position.y);
+                          }
+                          return TRUE;
+                      }});
+
+    // 5: flips; each is its own inverse.
+    RegisterUndoKind(5, {[](C_LayeredImage& image, C_UndoSnapshot& record) -> C_UndoSnapshot* {
+                             if (record.m_subKind <= 1 && !RecordLayer(image, record))
+                                 return nullptr;
+                             return NewReverseRecord(record);
+                         },
+                         [](C_LayeredImage& image, C_UndoSnapshot& record) -> BOOL {
+                             const bool mirror = record.m_subKind == 0 || record.m_subKind == 2;
+                             auto flip = [mirror](C_Image& target) {
+                                 if (!target.IsValid())
+                                     return;
+                                 if (mirror)
+                                     target.MirrorHorizontal();
+                                 else
+                                     target.FlipVertical();
+                             };
+                             if (record.m_subKind <= 1) {
+                                 C_ImageLayer* layer = RecordLayer(image, record);
+                                 if (!layer)
+                                     return FALSE;
+                                 flip(*layer->GetImage());
+                                 flip(*layer->GetAlphaImage());
+                                 if (layer->GetMask() && layer->IsMaskLinked())
+                                     flip(*layer->GetMaskImage());
+                             } else {
+                                 flip(image.m_selectionMask);
+                                 flip(image.m_floatingPixels);
+                             }
+                             return TRUE;
+                         }});
+
+    // 6: a rectangle of the layer image.
+    RegisterUndoKind(6, {[](C_LayeredImage& image, C_UndoSnapshot& record) -> C_UndoSnapshot* {
+                             C_ImageLayer* layer = RecordLayer(image, record);
+                             RecordPtr reverse(layer ? NewReverseRecord(record) : nullptr);
+                             if (!reverse)
+                                 return nullptr;
+                             reverse->StoreLayerGeometry(record.m_layerIndex, *layer);
+                             reverse->m_rect = MovedImageRect(*layer, record);
+                             if (!SaveUndoBlock(*layer->GetImage(), reverse->m_rect, reverse->m_pSavedBlock1))
+                                 return nullptr;
+                             return reverse.release();
+                         },
+                         [](C_LayeredImage& image, C_UndoSnapshot& record) -> BOOL {
+                             C_ImageLayer* layer = RecordLayer(image, record);
+                             return layer && RestoreUndoBlock(*layer->GetImage(), record.m_pSavedBlock1,
+                                                              TopLeft(MovedImageRect(*layer, record)))
+                                        ? TRUE
+                                        : FALSE;
+                         }});
+
+    // 12: the colour table of the layer image.
+    RegisterUndoKind(12, {[](C_LayeredImage& image, C_UndoSnapshot& record) -> C_UndoSnapshot* {
+                              C_ImageLayer* layer = RecordLayer(image, record);
+                              RecordPtr reverse(layer ? NewReverseRecord(record) : nullptr);
+                              if (!reverse || !reverse->StorePalette(*layer->GetImage()))
+                                  return nullptr;
+                              return reverse.release();
+                          },
+                          [](C_LayeredImage& image, C_UndoSnapshot& record) -> BOOL {
+                              C_ImageLayer* layer = RecordLayer(image, record);
+                              if (!layer || !record.m_pPalette)
+                                  return FALSE;
+                              C_Image& target = *layer->GetImage();
+                              if (target.IsValid() && !target.Is24Bit())
+                                  target.SetPalette(record.m_pPalette, record.m_colorCount, true);
+                              return TRUE;
+                          }});
+
+    // 13 and 25: what a paint stroke changes (image, alpha and mask blocks).
+    RegisterUndoKind(13, {[](C_LayeredImage& image, C_UndoSnapshot& record) -> C_UndoSnapshot* {
+                              return ReversePaintBlocks(image, record, true);
+                          },
+                          [](C_LayeredImage& image, C_UndoSnapshot& record) -> BOOL {
+                              return ApplyPaintBlocks(image, record, true);
+                          }});
+    RegisterUndoKind(25, {[](C_LayeredImage& image, C_UndoSnapshot& record) -> C_UndoSnapshot* {
+                              return ReversePaintBlocks(image, record, false);
+                          },
+                          [](C_LayeredImage& image, C_UndoSnapshot& record) -> BOOL {
+                              return ApplyPaintBlocks(image, record, false);
+                          }});
+
+    // 21: the alpha of a layer and its position.
+    RegisterUndoKind(21, {[](C_LayeredImage& image, C_UndoSnapshot& record) -> C_UndoSnapshot* {
+                              C_ImageLayer* layer = RecordLayer(image, record);
+                              RecordPtr reverse(layer ? NewReverseRecord(record) : nullptr);
+                              if (!reverse)
+                                  return nullptr;
+                              reverse->m_position = layer->GetPosition();
+                              reverse->m_image2.Attach(*layer->GetAlphaImage());
+                              return reverse.release();
+                          },
+                          [](C_LayeredImage& image, C_UndoSnapshot& record) -> BOOL {
+                              C_ImageLayer* layer = RecordLayer(image, record);
+                              if (!layer)
+                                  return FALSE;
+                              layer->GetAlphaImage()->Attach(record.m_image2);
+                              layer->MoveTo(record.m_position.x, record.m_position.y);
+                              return TRUE;
+                          }});
+
+    // 22: a rectangle of the mask (mask coordinates).
+    RegisterUndoKind(
+        22, {[](C_LayeredImage& image, C_UndoSnapshot& record) -> C_UndoSnapshot* {
+                 C_ImageLayer* layer = RecordLayer(image, record);
+                 RecordPtr reverse(layer ? NewReverseRecord(record) : nullptr);
+                 if (!reverse)
+                     return nullptr;
+                 reverse->StoreLayerGeometry(record.m_layerIndex, *layer);
+                 reverse->m_rect = MovedMaskRect(*layer, record);
+                 if (!SaveUndoBlock(*layer->GetMaskImage(), reverse->m_rect, reverse->m_pSavedBlock3))
+                     return nullptr;
+                 return reverse.release();
+             },
+             [](C_LayeredImage& image, C_UndoSnapshot& record) -> BOOL {
+                 C_ImageLayer* layer = RecordLayer(image, record);
+                 return layer && RestoreUndoBlock(*layer->GetMaskImage(), record.m_pSavedBlock3,
+                                                  TopLeft(MovedMaskRect(*layer, record)))
+                            ? TRUE
+                            : FALSE;
+             }});
+
+    // 23: the mask moved on its own.
+    RegisterUndoKind(
+        23, {[](C_LayeredImage& image, C_UndoSnapshot& record) -> C_UndoSnapshot* {
+                 RecordPtr reverse(RecordLayer(image, record) ? NewReverseRecord(record) : nullptr);
+                 if (!reverse)
+                     return nullptr;
+                 reverse->m_position = {-record.m_position.x, -record.m_position.y};
+                 return reverse.release();
+             },
+             [](C_LayeredImage& image, C_UndoSnapshot& record) -> BOOL {
+                 C_ImageLayer* layer = RecordLayer(image, record);
+                 if (!layer)
+                     return FALSE;
+                 const POINT offset = layer->GetMaskOffset();
+                 layer->SetMaskOffset({offset.x + record.m_position.x, offset.y + record.m_position.y});
+                 return TRUE;
+             }});
+
+    // 27: the frame's transparency flag and the image's transparent index.
+    RegisterUndoKind(27, {[](C_LayeredImage& image, C_UndoSnapshot& record) -> C_UndoSnapshot* {
+                              C_ImageLayer* layer = RecordLayer(image, record);
+                              RecordPtr reverse(layer ? NewReverseRecord(record) : nullptr);
+                              if (!reverse)
+                                  return nullptr;
+                              reverse->m_valueA = layer->GetTransparency();
+                              reverse->m_colorCount = layer->GetImage()->GetTransparentIndex();
+                              return reverse.release();
+                          },
+                          [](C_LayeredImage& image, C_UndoSnapshot& record) -> BOOL {
+                              C_ImageLayer* layer = RecordLayer(image, record);
+                              if (!layer)
+                                  return FALSE;
+                              layer->SetTransparency(record.m_valueA);
+                              layer->GetImage()->SetTransparentIndex(record.m_colorCount);
+                              return TRUE;
+                          }});
+}

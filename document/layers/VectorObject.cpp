@@ -1,0 +1,19 @@
+#include "document/layers/VectorObject.h"
+
+#include <atomic>
+
+namespace {
+
+// Set once at start-up; workers that read files may create layered images.
+std::atomic<VectorGroupFactory> g_groupFactory{nullptr};
+
+}  // namespace
+
+void SetVectorGroupFactory(VectorGroupFactory factory) {
+    g_groupFactory.store(factory);
+}
+
+C_VectorObject* CreateVectorGroup() {
+    const VectorGroupFactory factory = g_groupFactory.load();
+    return factory ? factory() : nullptr;
+}
