@@ -64,6 +64,10 @@ struct StrokeRule {
             t[0] = BYTE(paint[0]);
             t[1] = BYTE(paint[1]);
             t[2] = BYTE(paint[2]);
+        } else if (h + w == 255) {
+            // An opaque pixel: the common case, divided by a constant.
+            for (int k = 0; k < 3; ++k)
+                t[k] = BYTE((w * t[k] + h * paint[k]) / 255);
         } else {
             const int sum = h + w;
             for (int k = 0; k < 3; ++k)
