@@ -24,6 +24,8 @@ TEST_F(MainFramePaintServices, WithoutABrushNothingIsDabbed) {
     EXPECT_EQ(1, distance);
     EXPECT_EQ(255, frame->GetPaintIntensity());
     EXPECT_EQ(255, frame->GetDabOpacity());
+    EXPECT_EQ(50, frame->GetBrushSize());
+    EXPECT_EQ(0, frame->GetBrushPictureMode());
     ASSERT_NE(nullptr, frame->GetReplacerRecord());
     EXPECT_EQ(frame->GetReplacerRecord(), frame->GetReplacerRecord());
 }
@@ -33,6 +35,7 @@ TEST_F(MainFramePaintServices, BrushTipSpacingAndDabCount) {
     C_BrushDefinition brush;
     brush.SetShape(25, 100, 1, 40, 0, 100, 100);
     frame->SetCurrentBrush(&brush);
+    EXPECT_EQ(brush.GetFullTipSize(), frame->GetBrushSize());
     int distance = 0;
     EXPECT_TRUE(frame->GetCurrentBrushSpacing(distance));
     EXPECT_EQ((40 * brush.GetSpacing(255) + 50) / 100, distance);
