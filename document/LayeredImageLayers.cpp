@@ -125,6 +125,8 @@ void C_LayeredImage::MoveLayer(int from, int to) {
 void C_LayeredImage::InsertLayersFrom(C_LayeredImage& other) {
     C_PtrArray<C_ImageLayer>& incoming = other.GetLayerList();
     const int count = incoming.GetCount();
+    if (count == 0)
+        return;  // nothing to insert, nothing to record
     auto giveBack = [&] {
         for (int i = 0; i < count; ++i)
             if (C_ImageLayer* layer = incoming.GetAt(i))

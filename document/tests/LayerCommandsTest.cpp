@@ -46,10 +46,13 @@ TEST_F(LayerCommandsTest, NewLayerGoesAboveTheActiveOneAndBecomesActive) {
         image->SetActiveLayer(0, FALSE);
         const int refreshes = frame.paletteRefreshes;
         ExpectOneUndoStep(
-            *image, [&] { ASSERT_TRUE(image->NewLayer("Fresh", RGB(200, 100, 50), transparent)); },
+            *image,
+            [&] {
+                ASSERT_TRUE(image->NewLayer("Fresh", RGB(200, 100, 50), transparent));
+                EXPECT_EQ(image->GetActiveLayerIndex(), 1);
+            },
             "New Layer");
         EXPECT_EQ(Names(*image), (std::vector<std::string>{"A", "Fresh", "B", "C"}));
-        EXPECT_EQ(image->GetActiveLayerIndex(), 1);
         C_ImageLayer* layer = image->GetLayer(1);
         EXPECT_EQ(WidthOf(*layer->GetImage()), 8);
         EXPECT_EQ(layer->GetImage()->GetHeight(), 6);
@@ -72,9 +75,13 @@ TEST_F(LayerCommandsTest, CloneCopiesTheActiveLayerAboveIt) {
     image->SetActiveLayer(1, FALSE);
     image->GetLayer(1)->SetPaintOnMask(1);
     ExpectOneUndoStep(
-        *image, [&] { image->CloneActiveLayer(); }, "Layer clone");
+        *image,
+        [&] {
+            image->CloneActiveLayer();
+            EXPECT_EQ(image->GetActiveLayerIndex(), 2);
+        },
+        "Layer clone");
     EXPECT_EQ(Names(*image), (std::vector<std::string>{"A", "B", "B", "C"}));
-    EXPECT_EQ(image->GetActiveLayerIndex(), 2);
     EXPECT_EQ(PixelAt(*image->GetLayer(2)->GetImage(), 4, 4), (Bgr{2, 2, 2}));
     EXPECT_EQ(image->GetLayer(2)->IsPaintOnMask(), 0);
 }
@@ -139,10 +146,18 @@ TEST_F(LayerCommandsTest, InsertLayersFromAnotherImageKeepTheirOrderAboveTheActi
     AddLayer(*other, 0, 0, 4, 3, {8, 8, 8})->GetProps()->m_name = "new 2";
     AddLayer(*other, 0, 0, 4, 3, {9, 9, 9})->GetProps()->m_name = "new 3";
     ExpectOneUndoStep(
-        *image, [&] { image->InsertLayersFrom(*other); }, "Insert Layers from File");
+        *image,
+        [&] {
+            image->InsertLayersFrom(*other);
+            EXPECT_EQ(image->GetActiveLayerIndex(), 3);
+        },
+        "Insert Layers from File");
     EXPECT_EQ(Names(*image), (std::vector<std::string>{"old 0", "new 1", "new 2", "new 3", "old 1"}));
-    EXPECT_EQ(image->GetActiveLayerIndex(), 3);
     EXPECT_EQ(other->GetLayerCount(), 0);
+    // An image without layers inserts nothing and says nothing.
+    image->InsertLayersFrom(*other);
+    EXPECT_EQ(image->GetLayerCount(), 5);
+    EXPECT_EQ(host.memoryMessages + frame.memoryMessages, 0);
     for (int i = 1; i <= 3; ++i) {
         C_ImageLayer* layer = image->GetLayer(i);
         EXPECT_EQ(layer->GetOwner(), image.get());
@@ -159,9 +174,13 @@ TEST_F(LayerCommandsTest, DroppedLayerIsACopyAboveTheActiveOne) {
     auto other = MakeImage(8, 6, {5, 6, 7});
     other->GetLayer(0)->GetProps()->m_name = "dropped";
     ExpectOneUndoStep(
-        *image, [&] { ASSERT_TRUE(image->DropLayerFrom(*other)); }, "New layer from drag&drop");
+        *image,
+        [&] {
+            ASSERT_TRUE(image->DropLayerFrom(*other));
+            EXPECT_EQ(image->GetActiveLayerIndex(), 1);
+        },
+        "New layer from drag&drop");
     EXPECT_EQ(Names(*image), (std::vector<std::string>{"A", "dropped", "B", "C"}));
-    EXPECT_EQ(image->GetActiveLayerIndex(), 1);
     EXPECT_EQ(image->GetLayer(1)->GetOwner(), image.get());
     EXPECT_EQ(other->GetLayerCount(), 1);
     EXPECT_EQ(PixelAt(*other->GetLayer(0)->GetImage(), 0, 0), (Bgr{5, 6, 7}));

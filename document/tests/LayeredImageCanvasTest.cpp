@@ -505,6 +505,26 @@ TEST_F(CanvasTest, RotateAllLayersBy90TurnsTheCanvasAndHoldsThePrintAreas) {
     EXPECT_EQ(doc->GetPrintAreas().GetCount(), 1);
 }
 
+TEST_F(CanvasTest, RotateAllLayersTurnsEachLayerAndMaskAboutTheCanvasCentre) {
+    auto doc = MakeRichDocument();
+    doc->RotateByAngle(90.0, TRUE);
+    EXPECT_EQ(Tuple(doc->GetCanvasRect()), (std::array<int, 4>{0, 0, 30, 40}));
+    // Canvas (x, y) goes to (29 - y, x): the 20 x 10 layer at (5, 6) covers
+    // (14, 5)..(24, 25), the 12 x 8 mask at (7, 8) covers (14, 7)..(22, 19).
+    C_ImageLayer& layer = *doc->GetLayer(1);
+    EXPECT_EQ(Tuple(PaintedBounds(layer)), (std::array<int, 4>{14, 5, 24, 25}));
+    CRect mask;
+    ASSERT_TRUE(layer.GetMaskImage()->GetMaskBounds(mask));
+    const POINT m = layer.GetMaskOffset();
+    EXPECT_EQ((std::array<int, 4>{int(mask.left) + m.x, int(mask.top) + m.y, int(mask.right) + m.x,
+                                  int(mask.bottom) + m.y}),
+              (std::array<int, 4>{14, 7, 22, 19}));
+    auto original = MakeRichDocument();
+    const POINT at = layer.GetPosition();
+    EXPECT_EQ(PixelAt(*layer.GetImage(), 23 - at.x, 5 - at.y),
+              PixelAt(*original->GetLayer(1)->GetImage(), 0, 0));
+}
+
 TEST_F(CanvasTest, RotateByAnAngleGrowsTheCanvasAndLeavesTheCornersTransparent) {
     auto doc = MakeDocument(40, 30);
     doc->RotateByAngle(30.0, TRUE);
@@ -583,7 +603,7 @@ TEST_F(CanvasTest, EachOperationIsOneUndoStepThatRestoresTheDocumentExactly) {
         {"rotate all layers 90", false, [](C_LayeredImage& d) { d.RotateByAngle(90.0, TRUE); }},
         {"rotate all layers 30", false, [](C_LayeredImage& d) { d.RotateByAngle(-30.0, TRUE); }},
         {"rotate the active layer", false, [](C_LayeredImage& d) { d.RotateByAngle(45.0, FALSE); }},
-        {"rotate the floating selection", true, [](C_LayeredImage& d) { d.RotateByAngle(180.0, TRUE); }},
+        {"rotate the floating selection", true, [](C_LayeredImage& d) { d.RotateByAngle(90.0, TRUE); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -668,6 +688,15 @@ TEST_F(CanvasTest, CopyFromBackgroundFillsTheLayerOverTheCanvas) {
     EXPECT_EQ(BytesOf(*layer.GetImage()), BytesOf(doc->GetBackgroundImage()));
     EXPECT_EQ(counting.viewNotices, 1);
 
+    // A layer reaching past the canvas gets the background where the canvas lies.
+    C_ImageLayer* wide = AddLayer(*doc, -3, -2, 46, 35, {0, 0, 0});
+    wide->GetAlphaImage()->FillBits(0);
+    doc->SetActiveLayerIndex(2);
+    doc->CopyFromBackground();
+    EXPECT_EQ(PixelAt(*wide->GetImage(), 3, 2), PixelAt(doc->GetBackgroundImage(), 0, 0));
+    EXPECT_EQ(PixelAt(*wide->GetImage(), 42, 31), PixelAt(doc->GetBackgroundImage(), 39, 29));
+    EXPECT_EQ(Tuple(PaintedBounds(*wide)), (std::array<int, 4>{0, 0, 40, 30}));
+
     auto noBackground = MakeDocument(10, 10);
     noBackground->CopyFromBackground();
     EXPECT_EQ(noBackground->GetUndoManager().GetPosition(), 0);
@@ -676,10 +705,12 @@ TEST_F(CanvasTest, CopyFromBackgroundFillsTheLayerOverTheCanvas) {
 TEST_F(CanvasTest, NewLayerFromBackgroundGoesToTheBottomAndBecomesActive) {
     auto doc = MakeRichDocument();
     FillPattern(doc->GetBackgroundImage(), 30, 30, 5);  // narrower than the canvas
-    ExpectOneUndoStep(*doc, [&] { doc->NewLayerFromBackground(); });
+    ExpectOneUndoStep(*doc, [&] {
+        doc->NewLayerFromBackground();
+        EXPECT_EQ(doc->GetActiveLayerIndex(), 0);
+    });
     ASSERT_EQ(doc->GetLayerCount(), 3);
     C_ImageLayer& layer = *doc->GetLayer(0);
-    EXPECT_EQ(doc->GetActiveLayerIndex(), 0);
     EXPECT_EQ(layer.GetProps()->m_name, "New Layer");
     EXPECT_EQ(SizeOf(*layer.GetImage()), (std::array<int, 2>{40, 30}));
     EXPECT_TRUE(layer.GetImage()->Is24Bit());
@@ -715,13 +746,15 @@ TEST_F(CanvasTest, AnAdjustmentLayerGoesAboveTheActiveLayer) {
         input[i] = {10, 240};
         output[i] = {0, 255};
     }
-    ExpectOneUndoStep(*doc, [&] { EXPECT_TRUE(doc->CommitHistogramAdjustment(image, input, mid, output)); });
+    ExpectOneUndoStep(*doc, [&] {
+        EXPECT_TRUE(doc->CommitHistogramAdjustment(image, input, mid, output));
+        EXPECT_EQ(doc->GetActiveLayerIndex(), 0);
+    });
     ASSERT_EQ(doc->GetLayerCount(), 3);
     C_ImageLayer& layer = *doc->GetLayer(1);
     EXPECT_EQ(layer.GetProps()->m_isAdjustmentLayer, 1);
     EXPECT_EQ(layer.GetTransparency(), 0);
     EXPECT_EQ(layer.GetProps()->GetLevelsInput(0)[0].black, 10);
-    EXPECT_EQ(doc->GetActiveLayerIndex(), 0);
 }
 
 // ---- print areas, image info, enabling ----------------------------------------------------

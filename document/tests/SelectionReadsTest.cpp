@@ -264,9 +264,13 @@ TEST_F(SelectionReadsTest, LayerFromAFloatingSelection) {
     FillRgb(image->GetSavedSelection(), 3, 2, {7, 8, 9});
     image->SetSelectionState(2);
     ExpectOneUndoStep(
-        *image, [&] { image->LayerFromSelection(); }, "Layer from Selection");
+        *image,
+        [&] {
+            image->LayerFromSelection();
+            EXPECT_EQ(image->GetActiveLayerIndex(), 1);
+        },
+        "Layer from Selection");
     ASSERT_EQ(image->GetLayerCount(), 2);
-    EXPECT_EQ(image->GetActiveLayerIndex(), 1);
     C_ImageLayer* layer = image->GetLayer(1);
     EXPECT_EQ(layer->GetMask(), nullptr);
     RECT bounds;
@@ -288,9 +292,13 @@ TEST_F(SelectionReadsTest, PastedImagesMakeACentredActiveLayer) {
     FillGrey(alpha, 4, 2, 99);
     FillGrey(mask, 4, 2, 33);
     ExpectOneUndoStep(
-        *image, [&] { ASSERT_TRUE(image->PasteAsNewLayer(2217, pixels, &alpha, &mask)); }, "New Layer");
+        *image,
+        [&] {
+            ASSERT_TRUE(image->PasteAsNewLayer(2217, pixels, &alpha, &mask));
+            EXPECT_EQ(image->GetActiveLayerIndex(), 1);
+        },
+        "New Layer");
     ASSERT_EQ(image->GetLayerCount(), 2);
-    EXPECT_EQ(image->GetActiveLayerIndex(), 1);
     C_ImageLayer* layer = image->GetLayer(1);
     const POINT p = layer->GetPosition();
     EXPECT_EQ(PixelAt(*layer->GetImage(), 2 - p.x, 2 - p.y), (Bgr{20, 30, 40}));

@@ -223,7 +223,8 @@ TEST_F(UndoManagerTest, AttachingASecondOwnerIsIgnored) {
     EXPECT_EQ(manager.GetLevelLimit(), 5);
 }
 
-// The layered image as owner dispatches by record kind.
+// The layered image as owner dispatches by record kind; kind 9 has no
+// handler of its own, so the test lends it one.
 C_UndoSnapshot* OffsetReverse(C_LayeredImage& image, C_UndoSnapshot& record) {
     auto* reverse = new C_UndoSnapshot;
     reverse->m_kind = record.m_kind;
@@ -240,13 +241,13 @@ TEST_F(UndoManagerTest, LayeredImageUndoesThroughTheKindHandlers) {
     C_LayeredImage image;
     image.AttachDocument(&document);
     auto* unknown = new C_UndoSnapshot;
-    unknown->m_kind = 38;
+    unknown->m_kind = 9;
     image.GetUndoManager().Push(unknown);
     EXPECT_FALSE(image.GetUndoManager().Undo());  // no handler for the kind
 
-    RegisterUndoKind(4, {OffsetReverse, OffsetApply});
+    RegisterUndoKind(9, {OffsetReverse, OffsetApply});
     auto* record = new C_UndoSnapshot;
-    record->m_kind = 4;
+    record->m_kind = 9;
     record->m_selectionOffset = {5, 6};
     image.GetUndoManager().Push(record);
     image.SetSelectionOffset({9, 9});
@@ -255,7 +256,7 @@ TEST_F(UndoManagerTest, LayeredImageUndoesThroughTheKindHandlers) {
     EXPECT_EQ(document.updates.back().hint, kHintAfterUndo);
     EXPECT_TRUE(image.GetUndoManager().Redo());
     EXPECT_EQ(image.GetSelectionOffset().x, 9);
-    RegisterUndoKind(4, {nullptr, nullptr});
+    RegisterUndoKind(9, {nullptr, nullptr});
 }
 
 class UndoSnapshotTest : public DocumentTest {};
