@@ -23,6 +23,7 @@ struct StrokeRule {
     bool raiseAlpha = false;  // the alpha mode lacks value 2
     const BYTE* curve = nullptr;
     const BYTE* screen = nullptr;
+    BYTE weights[256] = {};
 
     explicit StrokeRule(const C_PaintSession& s) {
         int mode = s.m_paintMode;
@@ -34,10 +35,13 @@ struct StrokeRule {
         raiseAlpha = (s.m_alphaMode & 2) == 0;
         curve = GetShapingCurve();
         screen = GetScreenTable();
+        for (int g = 0; g < 256; ++g)
+            weights[g] = BYTE(ShapedWeight(g));
     }
 
-    // Step 1: the weight of the coverage.
-    int Weight(int g) const {
+    // Step 1: the weight of the coverage, looked up per pixel.
+    int Weight(int g) const { return weights[g]; }
+    int ShapedWeight(int g) const {
         if (!wetEdges)
             return g;
         if (opacity == 0)
