@@ -461,19 +461,10 @@ void CKZRView::UpdateShapeDrag(POINT client, BOOL constrain) {
     SnapClientPoint(client);
     ClientToLayerPoint(client);
     if (constrain) {
-        // Square and circle, or a line at a multiple of 45 degrees.
+        // The square constraint of the mouse tools' snapping.
         const int dx = client.x - m_dragStart.x, dy = client.y - m_dragStart.y;
-        if (m_nDragKind == kDragLine) {
-            if (std::abs(dx) > 2 * std::abs(dy))
-                client.y = m_dragStart.y;
-            else if (std::abs(dy) > 2 * std::abs(dx))
-                client.x = m_dragStart.x;
-            else
-                client.y = m_dragStart.y + (dy < 0 ? -1 : 1) * std::abs(dx);
-        } else {
-            const int side = std::max(std::abs(dx), std::abs(dy));
-            client = {m_dragStart.x + (dx < 0 ? -side : side), m_dragStart.y + (dy < 0 ? -side : side)};
-        }
+        const int side = std::max(std::abs(dx), std::abs(dy));
+        client = {m_dragStart.x + (dx < 0 ? -side : side), m_dragStart.y + (dy < 0 ? -side : side)};
     }
     const RECT dirty =
         Union(GetShapeDirtyRect(m_dragStart, m_dragCurrent), GetShapeDirtyRect(m_dragStart, client));
