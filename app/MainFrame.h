@@ -32,8 +32,10 @@
 #include "document/layers/VectorObject.h"
 #include "image/Buttonize.h"
 #include "image/FillStyle.h"
+#include "image/Image.h"
 #include "image/PixelBuffer.h"
 #include "objects/SelectionShape.h"
+#include "paint/BrushRenderer.h"
 #include "paint/GradientModel.h"
 #include "paint/ImageLibrary.h"
 #include "paint/LibraryLinks.h"
@@ -67,6 +69,8 @@ class QMenu;
 class QPalette;
 struct ButtonizeSettings;
 
+class C_BrushDefinition;
+struct C_ColorRange;
 class CMainFrame : public CMDIFrameWnd,
                    public C_ControlServices,
                    public C_JobThreadHost,
@@ -909,6 +913,29 @@ public:
     void PostSetDocumentPathName(C_LayeredImage& image) override;
 
     // ---- Paint stroke services (MainFramePaintServices.cpp) ----
+    // The brush the Brush Palette has selected (not owned; null: none). The
+    // palette tells the frame its choice and withdraws it before the brush goes.
+    C_BrushDefinition* GetCurrentBrush() const { return m_pCurrentBrush; }
+    void SetCurrentBrush(C_BrushDefinition* brush);
+    // Renders the current brush's tip at full pressure for a new stroke, its
+    // dab count 0 and the fade length from the tool's fading steps.
+    void ResetBrushForStroke();
+    // The next dab's tip (8-bit) and side; picture: the colour picture of a
+    // two-picture brush, else null. Counts the dab. Null without a brush.
+    C_Image* NextCurrentBrushDab(int& size, C_Image** picture);
+    // The brush's spacing-on flag; distance = (spacing % x size + 50) / 100, at least 1.
+    BOOL GetCurrentBrushSpacing(int& distance) const;
+    // 0..255: the pen pressure (no tablet: 255), falling over the fade length
+    // in fade mode 2 (intensity) or 1 (opacity, in the low byte).
+    int GetPaintIntensity() const;
+    int GetDabOpacity() const;
+    // Passed unchanged to the brush renderer: the brush gradient flag.
+    int GetStrokeOption() const { return m_brushGradientFlag; }
+    // Made on first use; null when memory runs out.
+    C_ColorRange* GetReplacerRecord();
+    // Set for strokes begun with the left button (the mouse tools set it).
+    int GetReplacerSampleFlag() const { return m_replacerSampleFlag; }
+    void SetReplacerSampleFlag(int flag) { m_replacerSampleFlag = flag ? 1 : 0; }
 
     // ---- Image window rulers and grid (MainFrameRulers.cpp) ----
     // View Rulers (924): the active image view shows or hides its rulers.
@@ -1161,6 +1188,13 @@ private:
     // ---- Image views state ----
 
     // ---- Paint stroke services state ----
+    C_BrushDefinition* m_pCurrentBrush = nullptr;
+    C_Image m_brushTip;         // the current brush's tip, prepared per stroke
+    C_Image m_brushTipPicture;  // its colour picture (two-picture brushes)
+    int m_brushTipSize = 0;
+    int m_brushFadeLength = 0;
+    ColorRangePtr m_pReplacerRecord;
+    int m_replacerSampleFlag = 0;
 
     // ---- Rulers and grid state ----
 };

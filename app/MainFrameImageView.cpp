@@ -65,6 +65,68 @@ public:
     CKZRView* GetActiveImageView() override { return frame->GetActiveImageView(); }
     C_SizeChoices& GetSizeChoices() override { return sizeChoices; }
     void NewLayer() override { frame->NewLayer(); }
+
+    // Paint tools.
+    int GetCurrentBlendMode() override { return frame->GetCurrentBlendMode(); }
+    int GetWetEdges() override { return frame->GetWetEdges(); }
+    int GetToolOpacityByte(int value) override { return frame->GetToolOpacityByte(value); }
+    int GetBrushSize() override { return frame->GetBrushSize(); }
+    int GetBuildInk() override { return frame->GetBuildInk(); }
+    int GetEraserMode() override { return frame->GetEraserMode(); }
+    PixelBuffer* GetScratchImage(const C_Image& image, PixelBuffer*& second) override {
+        return frame->GetScratchImage(image, second);
+    }
+    C_Image* GetTextureImage(bool foreground) override { return frame->GetTextureImage(foreground); }
+    C_Image* GetPatternImage(bool foreground, C_Image** mask) override {
+        return frame->GetPatternImage(foreground, mask);
+    }
+    void GetGlobalFillStyle(C_FillStyle& style, bool foreground) override {
+        frame->GetGlobalFillStyle(style, foreground);
+    }
+    void GetCurrentGradient(bool foreground, C_GradientStops** colorStops,
+                            C_GradientStops** opacityStops) override {
+        frame->GetCurrentGradient(foreground, colorStops, opacityStops);
+    }
+    int GetTolerance() override { return frame->GetTolerance(); }
+    int GetBrushPictureMode() override { return frame->GetBrushPictureMode(); }
+    int GetStrokeOption() override { return frame->GetStrokeOption(); }
+    int GetMatchModeIndex() override { return frame->GetMatchModeIndex(); }
+    C_ColorRange* GetReplacerRecord() override { return frame->GetReplacerRecord(); }
+    int GetReplacerSampleFlag() override { return frame->GetReplacerSampleFlag(); }
+    C_BrushDefinition* GetCurrentBrush() override { return frame->GetCurrentBrush(); }
+    void ResetBrushForStroke() override { frame->ResetBrushForStroke(); }
+    BOOL GetCurrentBrushSpacing(int& distance) override { return frame->GetCurrentBrushSpacing(distance); }
+    C_Image* NextCurrentBrushDab(int& size, C_Image** picture) override {
+        return frame->NextCurrentBrushDab(size, picture);
+    }
+    int GetPaintIntensity() override { return frame->GetPaintIntensity(); }
+    int GetDabOpacity() override { return frame->GetDabOpacity(); }
+    BOOL GetCloneSource(ViewCloneSource& source) override {
+        CloneSourceRecord record;
+        if (!frame->GetCloneSource(record))
+            return FALSE;
+        source.window = record.window;
+        source.image = record.image;
+        source.point = {record.x, record.y};
+        source.aligned = record.aligned;
+        source.fixed = record.stationary;
+        return TRUE;
+    }
+    void SetCloneSource(const ViewCloneSource& source) override {
+        CloneSourceRecord record;
+        frame->MakeCloneSource(record, source.window, source.image, source.point.x, source.point.y, 0);
+        frame->SetCloneSource(record);
+    }
+    int GetLineWidth() override { return frame->GetLineWidth(); }
+    int IsShapeFilled() override { return frame->IsShapeFilled(); }
+    int GetCreateAsObject() override { return frame->GetCreateAsObject(); }
+    int GetShapeAntiAlias() override { return frame->GetShapeAntiAlias(); }
+    int GetLineAntiAlias() override { return frame->GetLineAntiAlias(); }
+    COLORREF GetDrawingColor(bool foreground) override {
+        COLORREF colors[2] = {0, 0};
+        frame->GetCurrentColors(colors[0], colors[1]);
+        return foreground ? colors[0] : colors[1];
+    }
 };
 
 FrameImageViewHost g_imageViewHost;

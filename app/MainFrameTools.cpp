@@ -8,6 +8,7 @@
 #include "common/Settings.h"
 #include "image/Gradient.h"
 #include "image/Image.h"
+#include "paint/BrushDefinition.h"
 #include "paint/GradientModel.h"
 #include "paint/ImageLibrary.h"
 #include "platform/ui/ToolBar.h"
@@ -369,12 +370,11 @@ int CMainFrame::GetStrokeOpacityAmount() const {
 }
 
 int CMainFrame::GetBrushSize() const {
-    // The Brush Palette's current brush answers here once it exists.
-    return 50;
+    return m_pCurrentBrush ? m_pCurrentBrush->GetFullTipSize() : 50;
 }
 
 int CMainFrame::GetBrushPictureMode() const {
-    return 0;
+    return m_pCurrentBrush ? m_pCurrentBrush->GetPictureMode() : 0;
 }
 
 // ---- Profile ----

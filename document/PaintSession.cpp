@@ -23,6 +23,7 @@ struct StrokeRule {
     bool raiseAlpha = false;  // the alpha mode lacks value 2
     const BYTE* curve = nullptr;
     const BYTE* screen = nullptr;
+    BYTE weights[256] = {};
 
     explicit StrokeRule(const C_PaintSession& s) {
         int mode = s.m_paintMode;
@@ -34,10 +35,13 @@ struct StrokeRule {
         raiseAlpha = (s.m_alphaMode & 2) == 0;
         curve = GetShapingCurve();
         screen = GetScreenTable();
+        for (int g = 0; g < 256; ++g)
+            weights[g] = BYTE(ShapedWeight(g));
     }
 
-    // Step 1: the weight of the coverage.
-    int Weight(int g) const {
+    // Step 1: the weight of the coverage, looked up per pixel.
+    int Weight(int g) const { return weights[g]; }
+    int ShapedWeight(int g) const {
         if (!wetEdges)
             return g;
         if (opacity == 0)
@@ -64,6 +68,10 @@ struct StrokeRule {
             t[0] = BYTE(paint[0]);
             t[1] = BYTE(paint[1]);
             t[2] = BYTE(paint[2]);
+        } else if (h + w == 255) {
+            // An opaque pixel: the common case, divided by a constant.
+            for (int k = 0; k < 3; ++k)
+                t[k] = BYTE((w * t[k] + h * paint[k]) / 255);
         } else {
             const int sum = h + w;
             for (int k = 0; k < 3; ++k)
@@ -102,6 +110,40 @@ struct StrokeRule {
 
 bool Inside(const C_Image* image, int x, int y, int width, int height) {
     return x >= 0 && y >= 0 && x < width && y < height && image != nullptr;
+}
+
+// The rule's most common case in one pass: a 24-bit target in the normal
+// mode without a clip mask. Opaque pixels divide by a constant.
+void PaintRgbRows(const StrokeRule& rule, C_PaintSession& s, C_Image& target, C_Image* alpha,
+                  const RECT& area) {
+    int aw = 0, ah = 0;
+    if (alpha)
+        alpha->GetSize(aw, ah);
+    const int right = std::min<int>(area.right, alpha ? aw : area.right);
+    for (int y = area.top; y < area.bottom; ++y) {
+        const BYTE* coverage = s.m_strokeCoverage.GetPixelAddress(0, y);
+        const BYTE* colour = s.m_strokeColor.GetPixelAddress(0, y);
+        BYTE* t = target.GetPixelAddress(0, y);
+        BYTE* a = alpha && y < ah ? alpha->GetPixelAddress(0, y) : nullptr;
+        for (int x = area.left; x < area.right; ++x) {
+            int h = rule.Weight(coverage[x]);
+            if (h == 0)
+                continue;
+            BYTE* p = t + 3 * x;
+            const BYTE* c = colour + 3 * x;
+            const int weight = a && x < right ? a[x] : 0;
+            if (weight == 255) {
+                const int w = 255 - h;
+                p[0] = BYTE((w * p[0] + h * c[0]) / 255);
+                p[1] = BYTE((w * p[1] + h * c[1]) / 255);
+                p[2] = BYTE((w * p[2] + h * c[2]) / 255);
+                continue;  // screen(h, 255) is 255
+            }
+            h = rule.Colour(p, c, weight, h);
+            if (rule.raiseAlpha && a && x < right)
+                rule.Raise(a[x], h);
+        }
+    }
 }
 
 }  // namespace
@@ -312,8 +354,8 @@ void C_LayeredImage::PaintStrokeRect(const RECT& rect) {
     const StrokeRule rule(s);
     int tw = 0, th = 0;
     target->GetSize(tw, th);
-    const RECT area{std::max<LONG>(rect.left, 0), std::max<LONG>(rect.top, 0), std::min<LONG>(rect.right, tw),
-                    std::min<LONG>(rect.bottom, th)};
+    RECT area{std::max<LONG>(rect.left, 0), std::max<LONG>(rect.top, 0), std::min<LONG>(rect.right, tw),
+              std::min<LONG>(rect.bottom, th)};
     const bool rgb = target->Is24Bit();
     const bool grey = !rgb && target->IsGrey();
     C_Image* alpha = s.m_pTargetAlpha;
@@ -327,6 +369,10 @@ void C_LayeredImage::PaintStrokeRect(const RECT& rect) {
     if (clip)
         clip->GetSize(mw, mh);
     const bool clipFollows = rule.eraser && clip != nullptr;
+    if (rgb && !rule.table && !rule.dissolve && !clip) {
+        PaintRgbRows(rule, s, *target, alpha, area);
+        area = RECT{0, 0, 0, 0};
+    }
     for (int y = area.top; y < area.bottom; ++y) {
         const BYTE* coverage = s.m_strokeCoverage.GetPixelAddress(0, y);
         const BYTE* colour = s.m_strokeColor.GetPixelAddress(0, y);

@@ -1,7 +1,9 @@
 #include "paint/BrushRenderer.h"
 
 #include <algorithm>
+#include <new>
 
+#include "image/ColorRange.h"
 #include "image/Image.h"
 
 namespace {
@@ -14,6 +16,14 @@ int TipModeOf(int pictureMode) {
 }
 
 }  // namespace
+
+void ColorRangeDeleter::operator()(C_ColorRange* range) const {
+    delete range;
+}
+
+ColorRangePtr NewColorRange() {
+    return ColorRangePtr(new (std::nothrow) C_ColorRange{});
+}
 
 int C_BrushRenderer::EngineKindOf(int paintMode) {
     switch (paintMode) {

@@ -11,6 +11,7 @@
 // stroke. One renderer per view; user-interface thread only.
 
 #include <cstdint>
+#include <memory>
 
 #include "image/FillStyle.h"
 #include "platform/Win32Types.h"
@@ -51,6 +52,14 @@ struct BrushStrokeSettings {
     BOOL foreground = TRUE;  // painting with the foreground colour
     int strokeOption = 0;    // non-zero: the colour follows the coverage through the gradient
 };
+
+// A colour replacer's record owned where its definition is not included.
+struct ColorRangeDeleter {
+    void operator()(C_ColorRange* range) const;
+};
+using ColorRangePtr = std::unique_ptr<C_ColorRange, ColorRangeDeleter>;
+// A cleared record; null when memory runs out.
+ColorRangePtr NewColorRange();
 
 class C_BrushRenderer {
 public:

@@ -133,10 +133,14 @@ void CKZRView::DrawTile(const RECT& tile, CDC* dc) {
         DrawGrid(dc, target, canvas);
 }
 
-void CKZRView::DrawToolOverlays(const RECT&, CDC*) {
-    // Joining here, in canvas coordinates: the line, rectangle, ellipse and
-    // polyline being drawn, the simple crop rectangle, the document's path,
-    // the running modal tool's frame and the vector objects' handles.
+void CKZRView::DrawToolOverlays(const RECT& canvasRect, CDC* dc) {
+    // Joining here, in canvas coordinates: the custom shape being drawn, the
+    // simple crop rectangle, the document's path, the running modal tool's
+    // frame and the vector objects' handles.
+    if (m_bDragActive && m_nDragKind == kDragLine)
+        DrawLineFeedback(dc, canvasRect);
+    else if (m_bDragActive && (m_nDragKind == kDragRectangle || m_nDragKind == kDragEllipse))
+        DrawShapeFeedback(dc, canvasRect);
 }
 
 void CKZRView::DrawBackground(CDC* dc) {

@@ -461,19 +461,10 @@ void CKZRView::UpdateShapeDrag(POINT client, BOOL constrain) {
     SnapClientPoint(client);
     ClientToLayerPoint(client);
     if (constrain) {
-        // Square and circle, or a line at a multiple of 45 degrees.
+        // The square constraint of the mouse tools' snapping.
         const int dx = client.x - m_dragStart.x, dy = client.y - m_dragStart.y;
-        if (m_nDragKind == kDragLine) {
-            if (std::abs(dx) > 2 * std::abs(dy))
-                client.y = m_dragStart.y;
-            else if (std::abs(dy) > 2 * std::abs(dx))
-                client.x = m_dragStart.x;
-            else
-                client.y = m_dragStart.y + (dy < 0 ? -1 : 1) * std::abs(dx);
-        } else {
-            const int side = std::max(std::abs(dx), std::abs(dy));
-            client = {m_dragStart.x + (dx < 0 ? -side : side), m_dragStart.y + (dy < 0 ? -side : side)};
-        }
+        const int side = std::max(std::abs(dx), std::abs(dy));
+        client = {m_dragStart.x + (dx < 0 ? -side : side), m_dragStart.y + (dy < 0 ? -side : side)};
     }
     const RECT dirty =
         Union(GetShapeDirtyRect(m_dragStart, m_dragCurrent), GetShapeDirtyRect(m_dragStart, client));
@@ -676,39 +667,42 @@ void CKZRView::DrawPolylineFeedback(CDC* dc, const POINT* points, int count) {
 
 void CKZRView::DrawLineFeedback(CDC* dc, const RECT& canvasRect) {
     QPainter* painter = dc ? dc->GetPainter() : nullptr;
-    C_LayeredImage* image = GetLayeredImage();
-    if (!painter || !image)
+    if (!painter || !GetLayeredImage())
         return;
     C_ImageViewHost& host = GetImageViewHost();
-    const POINT at = image->GetActiveLayer()->GetPosition();
-    POINT end = m_dragCurrent;
-    if (end.x < m_dragStart.x)
+    POINT start = m_dragStart, end = m_dragCurrent;
+    if (end.x < start.x)
         --end.x;
-    if (end.y < m_dragStart.y)
+    if (end.y < start.y)
         --end.y;
+    LayerToClientPoint(start);
+    LayerToClientPoint(end);
+    RECT clip = canvasRect;
+    CanvasToClientRect(clip);
     painter->save();
-    painter->setPen(
-        QPen(ToQColor(host.GetDrawingColor(!m_bPaintBackground)), std::max(1, host.GetLineWidth())));
-    painter->drawLine(m_dragStart.x + at.x - canvasRect.left, m_dragStart.y + at.y - canvasRect.top,
-                      end.x + at.x - canvasRect.left, end.y + at.y - canvasRect.top);
+    painter->setClipRect(QRect(clip.left, clip.top, clip.right - clip.left, clip.bottom - clip.top));
+    painter->setPen(QPen(ToQColor(host.GetDrawingColor(!m_bPaintBackground)),
+                         std::max(1, ImageToScreenLength(host.GetLineWidth()))));
+    painter->drawLine(start.x, start.y, end.x, end.y);
     painter->restore();
 }
 
 void CKZRView::DrawShapeFeedback(CDC* dc, const RECT& canvasRect) {
     QPainter* painter = dc ? dc->GetPainter() : nullptr;
-    C_LayeredImage* image = GetLayeredImage();
-    if (!painter || !image)
+    if (!painter || !GetLayeredImage())
         return;
     C_ImageViewHost& host = GetImageViewHost();
     const QColor colour = ToQColor(host.GetDrawingColor(!m_bPaintBackground));
-    const POINT at = image->GetActiveLayer()->GetPosition();
     RECT r;
     NormalizeRect(m_dragStart, m_dragCurrent, r);
-    const QRect box(r.left + at.x - canvasRect.left, r.top + at.y - canvasRect.top, r.right - r.left,
-                    r.bottom - r.top);
+    LayerToClientRect(r);
+    RECT clip = canvasRect;
+    CanvasToClientRect(clip);
     painter->save();
-    painter->setPen(QPen(colour, std::max(1, host.GetLineWidth())));
+    painter->setClipRect(QRect(clip.left, clip.top, clip.right - clip.left, clip.bottom - clip.top));
+    painter->setPen(QPen(colour, std::max(1, ImageToScreenLength(host.GetLineWidth()))));
     painter->setBrush(host.IsShapeFilled() ? QBrush(colour) : QBrush(Qt::NoBrush));
+    const QRect box(r.left, r.top, r.right - r.left, r.bottom - r.top);
     if (m_nDragKind == kDragEllipse)
         painter->drawEllipse(box);
     else

@@ -166,6 +166,33 @@ TEST_F(ImageViewStrokeTest, EndingTheStrokeWritesTheLayer) {
     EXPECT_EQ(RGB(200, 200, 200), pixels.GetPixelColor(10, 6));
 }
 
+TEST_F(ImageViewStrokeTest, ShapesAreCommittedAsOneStepInsideTheSelection) {
+    view->BeginTracking(nullptr, CKZRView::kDragRectangle, 0, 0, 0);
+    view->SetDragPoints({2, 2}, {10, 6});
+    ASSERT_TRUE(view->ApplyShape(CKZRView::kDragRectangle));
+    EXPECT_EQ("Square or rectangle drawing", Image().GetUndoLabel());
+    const C_Image& pixels = *Image().GetActiveLayer()->GetImage();
+    EXPECT_EQ(RGB(255, 0, 0), pixels.GetPixelColor(2, 2));
+    EXPECT_EQ(RGB(255, 0, 0), pixels.GetPixelColor(2, 4));
+    EXPECT_EQ(RGB(200, 200, 200), pixels.GetPixelColor(6, 4));
+    EXPECT_FALSE(Image().GetPaintSession()->IsActive());
+
+    // A line inside a selection of the columns 0..19: nothing beyond it changes.
+    C_Image& selection = Image().GetSelectionMask();
+    ASSERT_TRUE(selection.CreateGrey(20, 10));
+    selection.FillBits(255);
+    Image().SetSelectionState(1);
+    view->BeginTracking(nullptr, CKZRView::kDragLine, 0, 0, 0);
+    view->SetDragPoints({12, 8}, {30, 8});
+    ASSERT_TRUE(view->ApplyLine());
+    EXPECT_EQ("Line drawing", Image().GetUndoLabel());
+    EXPECT_EQ(RGB(255, 0, 0), pixels.GetPixelColor(15, 8));
+    EXPECT_EQ(RGB(200, 200, 200), pixels.GetPixelColor(25, 8));
+    Image().SetSelectionState(0);
+    // Custom shapes are fitted by the shape library (not here yet).
+    EXPECT_FALSE(view->ApplyShape(CKZRView::kDragCustomShape));
+}
+
 TEST_F(ImageViewStrokeTest, DragRectanglesIncludeTheStartPixel) {
     struct Case {
         POINT start, current;

@@ -1,0 +1,86 @@
+// CMainFrame: what a paint stroke asks of the frame: the current brush's
+// dabs and spacing, the stroke's intensity and opacity with their fades, the
+// colour replacer's record.
+#include <algorithm>
+
+#include "app/MainFrame.h"
+#include "paint/BrushDefinition.h"
+
+namespace {
+
+// Without a tablet the pen pressure is full.
+constexpr int kFullPressure = 255;
+
+}  // namespace
+
+void CMainFrame::SetCurrentBrush(C_BrushDefinition* brush) {
+    m_pCurrentBrush = brush;
+    m_brushTip.Free();
+    m_brushTipPicture.Free();
+    m_brushTipSize = 0;
+}
+
+void CMainFrame::ResetBrushForStroke() {
+    C_BrushDefinition* brush = m_pCurrentBrush;
+    if (!brush)
+        return;
+    const int side = std::max(1, brush->GetFullTipSize());
+    const bool twoPictures = brush->GetPictureMode() == C_BrushDefinition::kTwoPictures;
+    int size = 0;
+    if (m_brushTip.CreateGrey(side, side)) {
+        m_brushTip.ClearBits();
+        C_Image* picture = nullptr;
+        if (twoPictures && m_brushTipPicture.Create(side, side, true, nullptr, 0))
+            picture = &m_brushTipPicture;
+        size = brush->RenderTip(m_brushTip, kFullPressure, false, false, false, true, picture);
+    }
+    m_brushTipSize = size;
+    if (size <= 0) {
+        m_brushTip.Free();
+        m_brushTipPicture.Free();
+    }
+    if (!twoPictures)
+        m_brushTipPicture.Free();
+    brush->ResetDabCount();
+    m_brushFadeLength = m_toolOptions.Working().fadingSteps;
+}
+
+C_Image* CMainFrame::NextCurrentBrushDab(int& size, C_Image** picture) {
+    size = 0;
+    if (picture)
+        *picture = nullptr;
+    if (!m_pCurrentBrush || !m_brushTip.IsValid())
+        return nullptr;
+    ++m_pCurrentBrush->m_dabCount;
+    size = m_brushTipSize;
+    if (picture && m_brushTipPicture.IsValid())
+        *picture = &m_brushTipPicture;
+    return &m_brushTip;
+}
+
+BOOL CMainFrame::GetCurrentBrushSpacing(int& distance) const {
+    distance = 1;
+    const C_BrushDefinition* brush = m_pCurrentBrush;
+    if (!brush)
+        return FALSE;
+    distance = std::max(1, (brush->m_spacing * brush->GetSpacing(kFullPressure) + 50) / 100);
+    return brush->m_spacingOn ? TRUE : FALSE;
+}
+
+int CMainFrame::GetPaintIntensity() const {
+    const ToolOptions& working = m_toolOptions.Working();
+    const int dabs = m_pCurrentBrush ? m_pCurrentBrush->m_dabCount : 0;
+    return StrokeAmount(kFullPressure, false, working.fadingMode == 2, m_brushFadeLength, dabs);
+}
+
+int CMainFrame::GetDabOpacity() const {
+    const ToolOptions& working = m_toolOptions.Working();
+    const int dabs = m_pCurrentBrush ? m_pCurrentBrush->m_dabCount : 0;
+    return StrokeAmount(kFullPressure, false, working.fadingMode == 1, m_brushFadeLength, dabs) & 0xFF;
+}
+
+C_ColorRange* CMainFrame::GetReplacerRecord() {
+    if (!m_pReplacerRecord)
+        m_pReplacerRecord = NewColorRange();
+    return m_pReplacerRecord.get();
+}

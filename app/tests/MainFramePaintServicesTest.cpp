@@ -1,0 +1,83 @@
+// The frame's paint stroke services: the current brush's dabs and spacing,
+// and the intensity and opacity fades over a stroke's dabs.
+
+#include <gtest/gtest.h>
+
+#include "app/MainFrame.h"
+#include "app/tests/MainFrameTestSupport.h"
+#include "image/Image.h"
+#include "paint/BrushDefinition.h"
+
+namespace {
+
+class MainFramePaintServices : public MainFrameFixture {};
+
+TEST_F(MainFramePaintServices, WithoutABrushNothingIsDabbed) {
+    CMainFrame* frame = MakeFrame();
+    frame->ResetBrushForStroke();
+    int size = 7;
+    C_Image* picture = nullptr;
+    EXPECT_EQ(nullptr, frame->NextCurrentBrushDab(size, &picture));
+    EXPECT_EQ(0, size);
+    int distance = 0;
+    EXPECT_FALSE(frame->GetCurrentBrushSpacing(distance));
+    EXPECT_EQ(1, distance);
+    EXPECT_EQ(255, frame->GetPaintIntensity());
+    EXPECT_EQ(255, frame->GetDabOpacity());
+    EXPECT_EQ(50, frame->GetBrushSize());
+    EXPECT_EQ(0, frame->GetBrushPictureMode());
+    ASSERT_NE(nullptr, frame->GetReplacerRecord());
+    EXPECT_EQ(frame->GetReplacerRecord(), frame->GetReplacerRecord());
+}
+
+TEST_F(MainFramePaintServices, BrushTipSpacingAndDabCount) {
+    CMainFrame* frame = MakeFrame();
+    C_BrushDefinition brush;
+    brush.SetShape(25, 100, 1, 40, 0, 100, 100);
+    frame->SetCurrentBrush(&brush);
+    EXPECT_EQ(brush.GetFullTipSize(), frame->GetBrushSize());
+    int distance = 0;
+    EXPECT_TRUE(frame->GetCurrentBrushSpacing(distance));
+    EXPECT_EQ((40 * brush.GetSpacing(255) + 50) / 100, distance);
+    EXPECT_EQ(10, distance);
+    brush.m_dabCount = 9;
+    frame->ResetBrushForStroke();
+    EXPECT_EQ(0, brush.m_dabCount);
+    int size = 0;
+    C_Image* picture = nullptr;
+    C_Image* tip = frame->NextCurrentBrushDab(size, &picture);
+    ASSERT_NE(nullptr, tip);
+    EXPECT_EQ(nullptr, picture);
+    EXPECT_GE(size, 25);
+    EXPECT_EQ(255, *tip->GetPixelAddress(size / 2, size / 2));  // hard brush, full centre
+    EXPECT_EQ(1, brush.m_dabCount);
+    // A brush with spacing switched off dabs once per segment.
+    brush.m_spacingOn = 0;
+    EXPECT_FALSE(frame->GetCurrentBrushSpacing(distance));
+    frame->SetCurrentBrush(nullptr);
+    EXPECT_EQ(nullptr, frame->NextCurrentBrushDab(size, &picture));
+}
+
+TEST_F(MainFramePaintServices, FadesFallOverTheFadeLength) {
+    CMainFrame* frame = MakeFrame();
+    C_BrushDefinition brush;
+    frame->SetCurrentBrush(&brush);
+    ToolOptions& working = frame->GetToolOptions();
+    working.fadingSteps = 4;
+    working.fadingMode = 2;  // intensity fades
+    frame->ResetBrushForStroke();
+    int size = 0;
+    C_Image* picture = nullptr;
+    frame->NextCurrentBrushDab(size, &picture);
+    frame->NextCurrentBrushDab(size, &picture);
+    EXPECT_EQ(2 * 255 / 4, frame->GetPaintIntensity());
+    EXPECT_EQ(255, frame->GetDabOpacity());
+    working.fadingMode = 1;  // opacity fades
+    EXPECT_EQ(255, frame->GetPaintIntensity());
+    EXPECT_EQ(2 * 255 / 4, frame->GetDabOpacity());
+    frame->NextCurrentBrushDab(size, &picture);
+    frame->NextCurrentBrushDab(size, &picture);
+    EXPECT_EQ(0, frame->GetDabOpacity());
+}
+
+}  // namespace

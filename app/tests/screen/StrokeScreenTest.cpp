@@ -1,0 +1,269 @@
+// A Paint Brush stroke in the real program on an X display: runs Quorvist's
+// main window in this process with a JPEG, drives a stroke through the image
+// view's stroke operations by client points (the mouse tools that turn mouse
+// events into strokes come later), then sends Ctrl+Z and Ctrl+Y as X key
+// events. Checks that the stroke changes the window's and the layer's pixels
+// along its path only, that Ctrl+Z gives back the layer byte for byte and the
+// window as it was, and that Ctrl+Y repeats the stroke exactly.
+// Exit code 0 when every check passes.
+//
+//   qv_stroke_screen_test <work folder>
+
+#include <unistd.h>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QThread>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/MainFrame.h"
+#include "app/QuorvistApp.h"
+#include "common/GlobalHelpers.h"
+#include "document/ImageLayer.h"
+#include "document/LayeredImage.h"
+#include "formats/FormatResults.h"
+#include "formats/ImageFormat.h"
+#include "image/BlendTables.h"
+#include "image/Image.h"
+#include "paint/BrushDefinition.h"
+#include "view/ImageView.h"
+
+// Xlib last: its macros clash with Qt's names.
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+
+#include "app/tests/screen/XScreen.h"
+
+namespace {
+
+constexpr int kWidth = 600, kHeight = 400;
+constexpr int kPaintBrushLabel = 2313;
+
+int g_failures = 0;
+
+void Check(bool ok, const std::string& what) {
+    std::fprintf(stderr, "%s: %s\n", ok ? "ok" : "FAILED", what.c_str());
+    g_failures += ok ? 0 : 1;
+}
+
+// Lets the program run (paint, handle the X events) for a while.
+void Pump(int milliseconds) {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < milliseconds) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(10);
+    }
+}
+
+bool MakePicture(C_Image& picture) {
+    if (!picture.Create(kWidth, kHeight, true, nullptr, 0))
+        return false;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            BYTE* p = picture.GetPixelAddress(x, y);
+            p[0] = BYTE((x * 255) / kWidth);
+            p[1] = BYTE((y * 255) / kHeight);
+            p[2] = BYTE(((x / 16 + y / 16) % 2) ? 220 : 40);
+        }
+    return true;
+}
+
+std::vector<BYTE> LayerBytes(const C_Image& image) {
+    int w = 0, h = 0;
+    image.GetSize(w, h);
+    std::vector<BYTE> bytes;
+    for (int y = 0; y < h; ++y) {
+        const BYTE* row = image.GetPixelAddress(0, y);
+        bytes.insert(bytes.end(), row, row + 3 * w);
+    }
+    return bytes;
+}
+
+// The view's client area on the screen.
+Shot GrabView(::Display* dpy, CKZRView* view) {
+    Pump(400);
+    XSync(dpy, False);
+    const QPoint at = view->mapToGlobal(QPoint(0, 0));
+    const RECT client = view->GetClientRect();
+    return GrabRect(dpy, at.x(), at.y(), client.right - client.left, client.bottom - client.top);
+}
+
+// Pixels that differ between two shots, and whether all lie inside the box.
+int CountChanged(const Shot& a, const Shot& b, const RECT& box, int& outside) {
+    outside = 0;
+    int changed = 0;
+    if (a.width != b.width || a.height != b.height)
+        return -1;
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x)
+            if (a.At(x, y) != b.At(x, y)) {
+                ++changed;
+                if (x < box.left || x >= box.right || y < box.top || y >= box.bottom)
+                    ++outside;
+            }
+    return changed;
+}
+
+// Layer bytes that differ, and how many lie outside the box (layer pixels).
+int CountChangedBytes(const std::vector<BYTE>& a, const std::vector<BYTE>& b, const RECT& box, int& outside) {
+    outside = 0;
+    int changed = 0;
+    if (a.size() != b.size())
+        return -1;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i]) {
+            ++changed;
+            const int pixel = int(i / 3), x = pixel % kWidth, y = pixel / kWidth;
+            if (x < box.left || x >= box.right || y < box.top || y >= box.bottom)
+                ++outside;
+        }
+    return changed;
+}
+
+// A key with modifiers sent to the program's focused top-level window.
+void SendKeyTo(::Display* dpy, QWidget* window, KeySym key, unsigned state) {
+    SendKey(dpy, static_cast<Window>(window->winId()), key, state);
+    Pump(600);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s <work folder>\n", argv[0]);
+        return 2;
+    }
+    setenv("QT_QPA_PLATFORM", "xcb", 1);
+    int qtArgc = 1;
+    QApplication qt(qtArgc, argv);
+    InitGlobalHelpers();
+    InitDibLayout();
+    BuildLookupTables();
+    const std::string path = std::string(argv[1]) + "/stroke picture.jpg";
+    {
+        C_Image source;
+        C_LayeredImage written;
+        if (!MakePicture(source) || !written.SetFromImage(source, 72.0, 0, FALSE, nullptr)) {
+            std::fprintf(stderr, "FAILED: the picture cannot be made\n");
+            return 1;
+        }
+        written.SetFormatType(FORMAT_JPG);
+        if (written.SaveAs(path, TRUE) != FMT_OK) {
+            std::fprintf(stderr, "FAILED: the JPEG cannot be written\n");
+            return 1;
+        }
+    }
+
+    CQuorvistApp app;
+    app.SetCommandLine({path});
+    if (!app.InitInstance()) {
+        std::fprintf(stderr, "FAILED: the program did not start\n");
+        return 1;
+    }
+    ::Display* dpy = XOpenDisplay(nullptr);
+    if (!dpy) {
+        std::fprintf(stderr, "FAILED: no X display\n");
+        return 1;
+    }
+    CMainFrame* frame = GetMainFrame();
+    CKZRView* view = nullptr;
+    for (int i = 0; i < 100 && !view; ++i) {
+        Pump(100);
+        view = frame ? frame->GetActiveImageView() : nullptr;
+        if (view && (!view->isVisible() || !view->GetLayeredImage()))
+            view = nullptr;
+    }
+    if (!view) {
+        std::fprintf(stderr, "FAILED: the image window never opened\n");
+        return 1;
+    }
+    view->setFocus();
+    Pump(800);
+    C_LayeredImage& image = *view->GetLayeredImage();
+    C_Image& layer = *image.GetActiveLayer()->GetImage();
+
+    // A hard 9-pixel Paint Brush in the foreground colour.
+    C_BrushDefinition brush;
+    brush.SetShape(9, 100, 1, 25, 0, 100, 100);
+    frame->SetCurrentBrush(&brush);
+    frame->SelectTool(308);
+
+    const Shot before = GrabView(dpy, view);
+    const std::vector<BYTE> bytesBefore = LayerBytes(layer);
+
+    // The stroke: from layer (100, 150) to (300, 150), then down to (300, 250).
+    auto client = [&](int x, int y) {
+        POINT p{x, y};
+        view->LayerToClientPoint(p);
+        return p;
+    };
+    view->SetPaintButton(FALSE);
+    view->BeginTracking(nullptr, CKZRView::kDragBrush, 0, 0, 0);
+    const bool begun =
+        view->BeginPaintStroke(kPaintBrushLabel, client(100, 150), FALSE, CKZRView::kDragBrush);
+    Check(begun, "the stroke begins");
+    for (int x = 110; x <= 300; x += 10)
+        view->ContinuePaintStroke(client(x, 150), CKZRView::kDragBrush, FALSE);
+    for (int y = 160; y <= 250; y += 10)
+        view->ContinuePaintStroke(client(300, y), CKZRView::kDragBrush, FALSE);
+    view->EndPaintStroke();
+    view->EndTracking();
+
+    const Shot painted = GrabView(dpy, view);
+    const std::vector<BYTE> bytesPainted = LayerBytes(layer);
+    // The path's box grown by the brush radius and a pixel of rounding.
+    const RECT layerBox{100 - 6, 150 - 6, 300 + 7, 250 + 7};
+    int outside = 0;
+    const int changedBytes = CountChangedBytes(bytesBefore, bytesPainted, layerBox, outside);
+    Check(changedBytes > 0 && outside == 0, "the layer changes along the path only (" +
+                                                std::to_string(changedBytes) + " bytes, " +
+                                                std::to_string(outside) + " outside)");
+    // A pixel on the path and one between the legs of the path.
+    const BYTE* onPath = layer.GetPixelAddress(200, 150);
+    const BYTE* off = layer.GetPixelAddress(200, 220);
+    Check(std::vector<BYTE>(onPath, onPath + 3) !=
+              std::vector<BYTE>(bytesBefore.begin() + 3 * (150 * kWidth + 200),
+                                bytesBefore.begin() + 3 * (150 * kWidth + 200) + 3),
+          "the pixel on the path is painted");
+    Check(std::vector<BYTE>(off, off + 3) ==
+              std::vector<BYTE>(bytesBefore.begin() + 3 * (220 * kWidth + 200),
+                                bytesBefore.begin() + 3 * (220 * kWidth + 200) + 3),
+          "the pixel beside the path is not");
+    RECT screenBox = layerBox;
+    view->LayerToClientRect(screenBox);
+    const int changedScreen = CountChanged(before, painted, screenBox, outside);
+    Check(changedScreen > 0 && outside == 0, "the window changes along the path only (" +
+                                                 std::to_string(changedScreen) + " pixels, " +
+                                                 std::to_string(outside) + " outside)");
+
+    // Ctrl+Z: the layer and the window as before the stroke.
+    QWidget* top = frame->window();
+    SendKeyTo(dpy, top, XK_z, ControlMask);
+    const Shot undone = GrabView(dpy, view);
+    Check(LayerBytes(layer) == bytesBefore, "Ctrl+Z restores the layer byte for byte");
+    Check(CountChanged(before, undone, RECT{0, 0, 0, 0}, outside) == 0, "Ctrl+Z restores the window");
+
+    // Ctrl+Y: the stroke again, exactly.
+    SendKeyTo(dpy, top, XK_y, ControlMask);
+    const Shot redone = GrabView(dpy, view);
+    Check(LayerBytes(layer) == bytesPainted, "Ctrl+Y repeats the stroke in the layer exactly");
+    Check(CountChanged(painted, redone, RECT{0, 0, 0, 0}, outside) == 0,
+          "Ctrl+Y repeats the stroke in the window");
+
+    if (g_failures) {
+        KeepShot(before, "stroke-before");
+        KeepShot(painted, "stroke-painted");
+        KeepShot(undone, "stroke-undone");
+        KeepShot(redone, "stroke-redone");
+    }
+    frame->SetCurrentBrush(nullptr);
+    XCloseDisplay(dpy);
+    std::fflush(stderr);
+    // The program's own shut-down is the other screen tests' business.
+    _exit(g_failures == 0 ? 0 : 1);
+}
