@@ -911,6 +911,8 @@ public:
     // A saved image's document takes its file's name when UM_DOCUMENT_LOADED
     // arrives, after the save that renamed the image is over.
     void PostSetDocumentPathName(C_LayeredImage& image) override;
+    // The name prompt of the layered images' new items (print areas).
+    bool PromptItemName(UINT titleId, std::string& name, int maxLength) override;
 
     // ---- Paint stroke services (MainFramePaintServices.cpp) ----
     // The brush the Brush Palette has selected (not owned; null: none). The

@@ -9,10 +9,12 @@
 #include "app/QuorvistApp.h"
 #include "app/ui/FilePreviewDialog.h"
 #include "colour/ui/SizeChoices.h"
+#include "common/ui/NamePromptDlg.h"
 #include "document/ImageLayer.h"
 #include "document/LayeredImage.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/FrameMessages.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/WinApp.h"
 #include "view/ImageDoc.h"
@@ -172,6 +174,17 @@ void CMainFrame::PostSetDocumentPathName(C_LayeredImage& image) {
         return;
     }
     PostMessage(this, UM_DOCUMENT_LOADED, 0, reinterpret_cast<LPARAM>(document));
+}
+
+bool CMainFrame::PromptItemName(UINT titleId, std::string& name, int maxLength) {
+    C_NamePromptDlg dialog(this);
+    dialog.Setup(static_cast<int>(titleId), name, maxLength);
+    dialog.SetRejectFileChars(true);
+    dialog.SetRequireText(false);
+    if (dialog.DoModal() != IDOK)
+        return false;
+    dialog.GetName(name);
+    return true;
 }
 
 CKZRView* CMainFrame::GetActiveImageView() const {

@@ -73,6 +73,10 @@ void C_LayeredImageHost::RefreshLayerPalette() {}
 
 void C_LayeredImageHost::PostEmptyMarqueeNotice() {}
 
+bool C_LayeredImageHost::PromptItemName(UINT, std::string&, int) {
+    return false;
+}
+
 C_LayeredImageHost& GetLayeredImageHost() {
     return g_host ? *g_host : g_defaultHost;
 }

@@ -80,6 +80,11 @@ public:
     // Private message 0x40B (0, 0): a selection thresholded to nothing; the
     // main frame offers the Selection Marquee settings.
     virtual void PostEmptyMarqueeNotice();
+    // The one-line name prompt (title string id, at most maxLength
+    // characters, file-name characters refused, OK enabled on opening);
+    // false when cancelled, else name holds the text. Cancelled without a
+    // window.
+    virtual bool PromptItemName(UINT titleId, std::string& name, int maxLength);
 };
 
 // The host in use; never null. Without an installed host a default answers

@@ -9,7 +9,6 @@
 // with the Advanced Crop tool; EditPrintAreas with the Manage Print Areas
 // dialog; SetBackgroundImage with the Background Image dialog;
 // PaintingToObject and ObjectToPainting with the object conversions.
-// AddPrintAreaFromRect waits for a name prompt the model can reach.
 
 #include <memory>
 #include <new>
@@ -22,6 +21,9 @@
 namespace {
 
 constexpr int kUndoKindDocument = 24;
+constexpr UINT kIdsNewPrintAreaTitle = 57639;
+constexpr UINT kIdsNewPrintArea = 45480;
+constexpr int kPrintAreaNameLength = 40;
 
 }  // namespace
 
@@ -168,6 +170,26 @@ C_PtrArray<C_PrintArea>& C_LayeredImage::GetPrintAreaList(int* selected) {
     if (selected)
         *selected = m_selectedPrintArea;
     return m_printAreas;
+}
+
+void C_LayeredImage::AddPrintAreaFromRect(int left, int top, int right, int bottom) {
+    std::string name = LoadStr(kIdsNewPrintArea);
+    if (!GetLayeredImageHost().PromptItemName(kIdsNewPrintAreaTitle, name, kPrintAreaNameLength))
+        return;
+    auto area = std::make_unique<C_PrintArea>();
+    area->name = name;
+    area->corners[0] = {left, top};
+    area->corners[1] = {right, top};
+    area->corners[2] = {right, bottom};
+    area->corners[3] = {left, bottom};
+    GetCanvasDimensions(area->canvasWidth, area->canvasHeight);
+    if (!m_printAreas.Add(area.get())) {
+        GetLayeredImageHost().ShowOutOfMemoryMessage();
+        return;
+    }
+    area.release();
+    SelectPrintArea(m_printAreas.GetCount() - 1);
+    SetModified(TRUE);
 }
 
 void C_LayeredImage::SelectPrintArea(int index) {

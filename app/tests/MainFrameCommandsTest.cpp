@@ -463,3 +463,38 @@ TEST_F(FrameCommands, TheArrowZoneOfAStyleButtonOpensItsPopup) {
     EXPECT_EQ(frame_->GetFillKind(true), 0);
     frame_->SetColorBarImage(nullptr);
 }
+
+TEST_F(MainFrameFixture, TheItemNamePromptRefusesFileCharactersAndReturnsTheTrimmedName) {
+    CMainFrame* frame = LoadedFrame();
+    std::vector<MessageBoxCall> boxes;
+    SetMessageBoxResponder([&](const MessageBoxCall& call) {
+        boxes.push_back(call);
+        return IDOK;
+    });
+    std::string name = "New print area";
+    QString title;
+    bool okOnOpening = false;
+    apptest::WhenModal([&](QWidget* dialog) {
+        title = dialog->windowTitle();
+        okOnOpening = FindDlgItem(dialog, IDC_OK)->isEnabled();
+        auto* edit = qobject_cast<QLineEdit*>(FindDlgItem(dialog, 1264));
+        ASSERT_NE(edit, nullptr);
+        edit->selectAll();
+        QTest::keyClicks(edit, "  a/b ");
+        apptest::Click(dialog, IDC_OK);  // refused: stays open
+        edit->selectAll();
+        QTest::keyClicks(edit, " Cover ");
+        apptest::Click(dialog, IDC_OK);
+    });
+    EXPECT_TRUE(frame->PromptItemName(57639, name, 40));
+    SetMessageBoxResponder(nullptr);
+    EXPECT_EQ(title, "New Print Area Name");
+    EXPECT_TRUE(okOnOpening) << "the proposed name can be taken as it is";
+    EXPECT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(name, "Cover");
+
+    apptest::WhenModal([&](QWidget* dialog) { apptest::Click(dialog, IDC_CANCEL); });
+    std::string kept = "unchanged";
+    EXPECT_FALSE(frame->PromptItemName(57639, kept, 40));
+    EXPECT_EQ(kept, "unchanged");
+}

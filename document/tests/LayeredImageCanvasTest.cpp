@@ -8,6 +8,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -162,8 +163,22 @@ class CountingHost : public FakeHost {
 public:
     void NotifyActiveImageView() override { ++viewNotices; }
     void RefreshLayerPalette() override { ++paletteRefreshes; }
+    bool PromptItemName(UINT titleId, std::string& name, int maxLength) override {
+        prompts.push_back({titleId, name, maxLength});
+        if (!nameAnswer)
+            return false;
+        name = *nameAnswer;
+        return true;
+    }
+    struct Prompt {
+        UINT titleId;
+        std::string initial;
+        int maxLength;
+    };
     int viewNotices = 0;
     int paletteRefreshes = 0;
+    std::vector<Prompt> prompts;
+    std::optional<std::string> nameAnswer;
 };
 
 class CanvasTest : public DocumentTest {
@@ -783,6 +798,35 @@ TEST_F(CanvasTest, PrintAreaListSelectionCopyAndClear) {
     EXPECT_EQ(copy.GetAt(0)->name, "Area 0") << "the copies stay";
     for (int i = 0; i < copy.GetCount(); ++i)
         delete copy.GetAt(i);
+}
+
+TEST_F(CanvasTest, ANewPrintAreaFromTheCropRectangleIsNamedAppendedAndSelected) {
+    auto doc = MakeRichDocument();
+    const int steps = doc->GetUndoManager().GetCount();
+    counting.nameAnswer.reset();
+    doc->AddPrintAreaFromRect(3, 4, 13, 24);
+    EXPECT_EQ(doc->GetPrintAreas().GetCount(), 2) << "cancelled: nothing added";
+    EXPECT_FALSE(document.modified);
+    ASSERT_EQ(counting.prompts.size(), 1u);
+    EXPECT_EQ(counting.prompts[0].titleId, 57639u);
+    EXPECT_EQ(counting.prompts[0].initial, "New print area");
+    EXPECT_EQ(counting.prompts[0].maxLength, 40);
+
+    counting.nameAnswer = "Cover";
+    doc->AddPrintAreaFromRect(3, 4, 13, 24);
+    ASSERT_EQ(doc->GetPrintAreas().GetCount(), 3);
+    const C_PrintArea& area = *doc->GetPrintAreas().GetAt(2);
+    EXPECT_EQ(area.name, "Cover");
+    const std::array<POINT, 4> corners{POINT{3, 4}, POINT{13, 4}, POINT{13, 24}, POINT{3, 24}};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(area.corners[i].x, corners[i].x) << i;
+        EXPECT_EQ(area.corners[i].y, corners[i].y) << i;
+    }
+    EXPECT_EQ(area.canvasWidth, 40);
+    EXPECT_EQ(area.canvasHeight, 30);
+    EXPECT_EQ(doc->GetSelectedPrintArea(), 2);
+    EXPECT_TRUE(document.modified);
+    EXPECT_EQ(doc->GetUndoManager().GetCount(), steps) << "no undo step";
 }
 
 TEST_F(CanvasTest, ImageInfoOffersAllLayersOnlyWithSeveralLayersAndNoFloatingSelection) {
