@@ -80,6 +80,32 @@ TEST_F(LayerCommandsTest, NewLayerThatCannotBeMadeFailsQuietly) {
     EXPECT_EQ(frame.memoryMessages, 0);
 }
 
+// Layers that cannot go into the list leave no undo step behind.
+TEST_F(LayerCommandsTest, LayersThatCannotGoInRecordNothing) {
+    struct Case {
+        const char* name;
+        std::function<void(C_LayeredImage&, C_LayeredImage&)> run;
+    };
+    const Case cases[] = {
+        {"new layer", [](C_LayeredImage& image, C_LayeredImage&) { image.NewLayer("N", 0, FALSE); }},
+        {"insert layers",
+         [](C_LayeredImage& image, C_LayeredImage& other) { image.InsertLayersFrom(other); }},
+        {"dropped layer", [](C_LayeredImage& image, C_LayeredImage& other) { image.DropLayerFrom(other); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        doc.modified = false;
+        auto image = MakeDocument(8, 6, {1, 1, 1});
+        delete image->GetLayerList().RemoveAt(0);  // no layer to go above
+        auto other = MakeImage(8, 6, {5, 5, 5});
+        c.run(*image, *other);
+        EXPECT_EQ(image->GetLayerCount(), 0);
+        EXPECT_EQ(other->GetLayerCount(), 1);
+        EXPECT_EQ(image->GetUndoManager().GetPosition(), 0);
+        EXPECT_FALSE(doc.modified);
+    }
+}
+
 TEST_F(LayerCommandsTest, CloneCopiesTheActiveLayerAboveIt) {
     auto image = ThreeLayers();
     image->SetActiveLayer(1, FALSE);
