@@ -459,6 +459,28 @@ TEST_F(LayerCommandsTest, LinkingAnOffsetMaskRefitsItToTheLayer) {
     EXPECT_EQ(WidthOf(*layer->GetMask()), 8);
 }
 
+// A linked mask need not cover the layer (files keep any linked mask):
+// taking back its unlinking links it again as it was, not re-cut.
+TEST_F(LayerCommandsTest, UnlinkingAMaskOffTheLayerUndoesToTheSameMask) {
+    auto image = MakeDocument(8, 6, {1, 1, 1});
+    RampAlphaAndMask(*image, 200);
+    C_ImageLayer* layer = image->GetLayer(0);
+    layer->SetMaskLinked(1);
+    layer->SetMaskOffset({6, 4});  // 4 x 3 at (6, 4): half of it off the layer
+    const std::string before = DumpDocument(*image);
+    image->ToggleMaskLinked();
+    ASSERT_EQ(layer->IsMaskLinked(), 0);
+    const std::string after = DumpDocument(*image);
+    C_UndoManager& undo = image->GetUndoManager();
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        ASSERT_TRUE(undo.Undo());
+        EXPECT_EQ(DumpDocument(*image), before);
+        ASSERT_TRUE(undo.Redo());
+        EXPECT_EQ(DumpDocument(*image), after);
+    }
+}
+
 TEST_F(LayerCommandsTest, ApplyAndRemoveLeavesTwoUndoSteps) {
     auto image = MakeDocument(8, 6, {1, 1, 1});
     RampAlphaAndMask(*image, 100);
