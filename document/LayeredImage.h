@@ -413,6 +413,9 @@ private:
     // The mask steps' shared end: the pending label is set; pushes the
     // current mask and installs the new one over the active layer.
     void InstallNewMask(C_Image& mask);
+    // Whether count layers can go directly above the active layer (room is
+    // reserved): asked before their undo step is recorded.
+    BOOL HasRoomAboveActive(int count);
     // Puts a layer of this image directly above the active layer (it is
     // recorded for undo first); false when the list could not take it.
     BOOL InsertAboveActive(C_ImageLayer* layer);

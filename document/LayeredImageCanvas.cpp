@@ -83,7 +83,17 @@ BOOL C_LayeredImage::ChangeWholeDocument(int labelId, int width, int height,
     for (int i = 0; ok && i < record->m_layerStateCount; ++i) {
         C_UndoLayerState& state = *record->m_pLayerStates[i];
         C_ImageLayer* layer = m_layers.GetAt(state.layerIndex);
-        ok = layer && rebuild(*layer, state);
+        if (!layer) {
+            ok = false;
+            break;
+        }
+        // The growth offsets place older rectangle records in the stored
+        // images, which undoing this step brings back: growing the new ones
+        // to the canvas must not move them.
+        POINT imageGrowth, maskGrowth;
+        layer->GetGrowthOffsets(imageGrowth, maskGrowth);
+        ok = rebuild(*layer, state);
+        layer->SetGrowthOffsets(imageGrowth, maskGrowth);
     }
     if (!ok) {
         // The partly rebuilt images are freed as the stored ones come back.
@@ -121,7 +131,10 @@ BOOL C_LayeredImage::ReplaceActiveLayerImages(int labelId, C_Image& image, C_Ima
     layer->GetMaskImage()->Attach(mask);
     layer->SetPosition(position.x, position.y);
     layer->SetMaskOffset(maskOffset);
+    // Undoing this step brings the old images back; the rectangle records
+    // made before it must still find their pixels there.
     bool ok = layer->GrowToCanvas();
+    layer->SetGrowthOffsets(imageGrowth, maskGrowth);
     if (ok) {
         SetUndoLabel(labelId, 0);
         ok = PushUndoLayerFull(&oldImage, &oldAlpha, &oldMask, &oldPosition, &oldMaskOffset);
@@ -132,7 +145,6 @@ BOOL C_LayeredImage::ReplaceActiveLayerImages(int labelId, C_Image& image, C_Ima
         layer->GetMaskImage()->Attach(oldMask);
         layer->SetPosition(oldPosition.x, oldPosition.y);
         layer->SetMaskOffset(oldMaskOffset);
-        layer->SetGrowthOffsets(imageGrowth, maskGrowth);
         GetLayeredImageHost().ShowOutOfMemoryMessage();
         return FALSE;
     }

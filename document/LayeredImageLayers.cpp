@@ -33,6 +33,11 @@ void C_LayeredImage::ActivateLayerAbove(BOOL notify) {
     SetActiveLayer(above < GetLayerCount() ? above : 0, notify);
 }
 
+BOOL C_LayeredImage::HasRoomAboveActive(int count) {
+    const int index = m_activeLayer + 1;
+    return index >= 0 && index <= m_layers.GetCount() && m_layers.Reserve(count) ? TRUE : FALSE;
+}
+
 BOOL C_LayeredImage::InsertAboveActive(C_ImageLayer* layer) {
     const int index = m_activeLayer + 1;
     InsertLayerAt(index, layer, FALSE);
@@ -54,7 +59,7 @@ BOOL C_LayeredImage::NewLayer(const std::string& name, COLORREF color, BOOL tran
     layer->SetPosition(m_canvas.left, m_canvas.top);
     layer->GetProps()->m_name = name;
     SetUndoLabel(kLabelNewLayer, 0);
-    if (!PushUndoLayersInserted(m_activeLayer + 1, 1))
+    if (!HasRoomAboveActive(1) || !PushUndoLayersInserted(m_activeLayer + 1, 1))
         return FALSE;
     if (!InsertAboveActive(layer.get()))
         return FALSE;
@@ -75,7 +80,8 @@ void C_LayeredImage::CloneActiveLayer() {
         return;
     }
     SetUndoLabel(kLabelLayerClone, 0);
-    if (!PushUndoLayersInserted(m_activeLayer + 1, 1) || !InsertAboveActive(copy.get())) {
+    if (!HasRoomAboveActive(1) || !PushUndoLayersInserted(m_activeLayer + 1, 1) ||
+        !InsertAboveActive(copy.get())) {
         ShowOutOfMemory();
         return;
     }
@@ -146,7 +152,7 @@ void C_LayeredImage::InsertLayersFrom(C_LayeredImage& other) {
         }
     }
     SetUndoLabel(kLabelInsertLayers, 0);
-    if (!PushUndoLayersInserted(m_activeLayer + 1, count)) {
+    if (!HasRoomAboveActive(count) || !PushUndoLayersInserted(m_activeLayer + 1, count)) {
         // The layers stay the other image's.
         giveBack();
         ShowOutOfMemory();
@@ -177,7 +183,8 @@ BOOL C_LayeredImage::DropLayerFrom(C_LayeredImage& other) {
         copy->SetOwner(this);
         if (copy->GrowToCanvas()) {
             SetUndoLabel(kLabelLayerDropped, 0);
-            if (PushUndoLayersInserted(m_activeLayer + 1, 1) && InsertAboveActive(copy.get())) {
+            if (HasRoomAboveActive(1) && PushUndoLayersInserted(m_activeLayer + 1, 1) &&
+                InsertAboveActive(copy.get())) {
                 copy.release();
                 ActivateLayerAbove(TRUE);
                 InvalidateActiveLayer(nullptr);

@@ -207,7 +207,8 @@ void C_LayeredImage::LayerFromSelection() {
     std::unique_ptr<C_ImageLayer> layer(active ? active->CreateFromSelection() : nullptr);
     if (layer) {
         SetUndoLabel(kLabelLayerFromSelection, 0);
-        if (PushUndoLayersInserted(m_activeLayer + 1, 1) && InsertAboveActive(layer.get())) {
+        if (HasRoomAboveActive(1) && PushUndoLayersInserted(m_activeLayer + 1, 1) &&
+            InsertAboveActive(layer.get())) {
             layer.release();
             SetActiveLayer(m_activeLayer + 1, TRUE);
             InvalidateAll();
@@ -233,7 +234,8 @@ BOOL C_LayeredImage::PasteAsNewLayer(int labelId, C_Image& image, C_Image* alpha
     if (!layer)
         return FALSE;
     SetUndoLabel(labelId, 0);
-    if (!PushUndoLayersInserted(m_activeLayer + 1, 1) || !InsertAboveActive(layer.get()))
+    if (!HasRoomAboveActive(1) || !PushUndoLayersInserted(m_activeLayer + 1, 1) ||
+        !InsertAboveActive(layer.get()))
         return FALSE;
     layer.release();
     SetActiveLayer(m_activeLayer + 1, TRUE);

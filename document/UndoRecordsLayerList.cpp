@@ -92,10 +92,10 @@ void MergeLayers(C_LayeredImage& image, const std::int32_t* indices, int count, 
     image.InsertLayerAt(indices[0], merged, FALSE);
 }
 
-// Kind 17: will applying the record re-cut the mask to the layer bounds?
-bool WillRefitMask(C_ImageLayer& layer, const C_UndoSnapshot& record) {
+// Kind 17: does the mask lie off the layer bounds?
+bool MaskOffLayer(C_ImageLayer& layer) {
     C_Image* mask = layer.GetMask();
-    if (record.m_image3.IsValid() || !mask || layer.IsMaskLinked())
+    if (!mask)
         return false;
     int w = 0, h = 0;
     mask->GetSize(w, h);
@@ -104,6 +104,17 @@ bool WillRefitMask(C_ImageLayer& layer, const C_UndoSnapshot& record) {
     layer.GetBounds(bounds);
     return bounds.left != offset.x || bounds.top != offset.y || bounds.right != offset.x + w ||
            bounds.bottom != offset.y + h;
+}
+
+// Kind 17: will applying the record re-cut the mask to the layer bounds?
+bool WillRefitMask(C_ImageLayer& layer, const C_UndoSnapshot& record) {
+    return !record.m_image3.IsValid() && !layer.IsMaskLinked() && MaskOffLayer(layer);
+}
+
+// Kind 17: a linked mask off the layer bounds would be re-cut when a record
+// without a mask links it again; the record keeps it as it is instead.
+bool MustKeepLinkedMask(C_ImageLayer& layer) {
+    return layer.IsMaskLinked() && MaskOffLayer(layer);
 }
 
 }  // namespace
@@ -153,6 +164,8 @@ BOOL C_LayeredImage::PushUndoMaskLinked(C_Image* mask) {
     record->m_maskOffset = layer->GetMaskOffset();
     if (mask)
         record->m_image3.Attach(*mask);
+    else if (MustKeepLinkedMask(*layer) && !record->m_image3.Copy(layer->GetMask()))
+        return FALSE;
     return PushFilledRecord(*this, record.release());
 }
 
@@ -284,7 +297,8 @@ void C_LayeredImage::RegisterLayerListKinds() {
                               if (!reverse)
                                   return nullptr;
                               reverse->m_maskOffset = layer->GetMaskOffset();
-                              if (WillRefitMask(*layer, record) && !reverse->m_image3.Copy(layer->GetMask()))
+                              if ((WillRefitMask(*layer, record) || MustKeepLinkedMask(*layer)) &&
+                                  !reverse->m_image3.Copy(layer->GetMask()))
                                   return nullptr;
                               return reverse.release();
                           },

@@ -80,6 +80,32 @@ TEST_F(LayerCommandsTest, NewLayerThatCannotBeMadeFailsQuietly) {
     EXPECT_EQ(frame.memoryMessages, 0);
 }
 
+// Layers that cannot go into the list leave no undo step behind.
+TEST_F(LayerCommandsTest, LayersThatCannotGoInRecordNothing) {
+    struct Case {
+        const char* name;
+        std::function<void(C_LayeredImage&, C_LayeredImage&)> run;
+    };
+    const Case cases[] = {
+        {"new layer", [](C_LayeredImage& image, C_LayeredImage&) { image.NewLayer("N", 0, FALSE); }},
+        {"insert layers",
+         [](C_LayeredImage& image, C_LayeredImage& other) { image.InsertLayersFrom(other); }},
+        {"dropped layer", [](C_LayeredImage& image, C_LayeredImage& other) { image.DropLayerFrom(other); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        doc.modified = false;
+        auto image = MakeDocument(8, 6, {1, 1, 1});
+        delete image->GetLayerList().RemoveAt(0);  // no layer to go above
+        auto other = MakeImage(8, 6, {5, 5, 5});
+        c.run(*image, *other);
+        EXPECT_EQ(image->GetLayerCount(), 0);
+        EXPECT_EQ(other->GetLayerCount(), 1);
+        EXPECT_EQ(image->GetUndoManager().GetPosition(), 0);
+        EXPECT_FALSE(doc.modified);
+    }
+}
+
 TEST_F(LayerCommandsTest, CloneCopiesTheActiveLayerAboveIt) {
     auto image = ThreeLayers();
     image->SetActiveLayer(1, FALSE);
@@ -431,6 +457,28 @@ TEST_F(LayerCommandsTest, LinkingAnOffsetMaskRefitsItToTheLayer) {
         *image, [&] { image->ToggleMaskLinked(); }, "Mask link/unlink");
     EXPECT_EQ(layer->IsMaskLinked(), 0);
     EXPECT_EQ(WidthOf(*layer->GetMask()), 8);
+}
+
+// A linked mask need not cover the layer (files keep any linked mask):
+// taking back its unlinking links it again as it was, not re-cut.
+TEST_F(LayerCommandsTest, UnlinkingAMaskOffTheLayerUndoesToTheSameMask) {
+    auto image = MakeDocument(8, 6, {1, 1, 1});
+    RampAlphaAndMask(*image, 200);
+    C_ImageLayer* layer = image->GetLayer(0);
+    layer->SetMaskLinked(1);
+    layer->SetMaskOffset({6, 4});  // 4 x 3 at (6, 4): half of it off the layer
+    const std::string before = DumpDocument(*image);
+    image->ToggleMaskLinked();
+    ASSERT_EQ(layer->IsMaskLinked(), 0);
+    const std::string after = DumpDocument(*image);
+    C_UndoManager& undo = image->GetUndoManager();
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        ASSERT_TRUE(undo.Undo());
+        EXPECT_EQ(DumpDocument(*image), before);
+        ASSERT_TRUE(undo.Redo());
+        EXPECT_EQ(DumpDocument(*image), after);
+    }
 }
 
 TEST_F(LayerCommandsTest, ApplyAndRemoveLeavesTwoUndoSteps) {

@@ -630,6 +630,47 @@ TEST_F(CanvasTest, EachOperationIsOneUndoStepThatRestoresTheDocumentExactly) {
     }
 }
 
+// A paint step recorded before a canvas operation still finds its pixels once
+// the operation is undone: growing the layers to the new canvas must not
+// shift the older records' rectangles.
+TEST_F(CanvasTest, PaintingRecordedBeforeAnOperationUndoesToItsOwnPixels) {
+    struct Case {
+        const char* name;
+        std::function<void(C_LayeredImage&)> run;
+    };
+    const Case cases[] = {
+        {"redimension larger", [](C_LayeredImage& d) { d.RedimensionTo(47, 33); }},
+        {"resize the active layer",
+         [](C_LayeredImage& d) {
+             ResizeResult p;
+             p.width = 20;
+             p.height = 15;
+             p.percentWidth = p.percentHeight = 50;
+             p.allLayers = 0;
+             p.resampleMethod = 2;
+             d.Resize(p);
+         }},
+        {"rotate all layers", [](C_LayeredImage& d) { d.RotateByAngle(-30.0, TRUE); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto doc = MakeRichDocument();
+        const DocumentPicture before = PictureOf(*doc);
+        ASSERT_TRUE(doc->PushUndoLayerPaintRect({2, 2, 8, 6}, nullptr, nullptr, nullptr));
+        C_ImageLayer* layer = doc->GetActiveLayer();
+        for (int y = 2; y < 6; ++y)
+            for (int x = 2; x < 8; ++x) {
+                std::memset(layer->GetImage()->GetPixelAddress(x, y), 0xEE, 3);
+                *layer->GetAlphaImage()->GetPixelAddress(x, y) = 0x11;
+            }
+        c.run(*doc);
+        ASSERT_EQ(doc->GetUndoManager().GetPosition(), 2);
+        ASSERT_TRUE(doc->GetUndoManager().Undo());
+        ASSERT_TRUE(doc->GetUndoManager().Undo());
+        EXPECT_EQ(FirstDifference(PictureOf(*doc), before), "");
+    }
+}
+
 // ---- failure ------------------------------------------------------------------------------
 
 TEST_F(CanvasTest, AResizeThatFailsLeavesTheDocumentAsItWas) {

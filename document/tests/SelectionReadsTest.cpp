@@ -285,6 +285,19 @@ TEST_F(SelectionReadsTest, LayerFromAFloatingSelection) {
     EXPECT_GT(frame.paletteRefreshes, 0);
 }
 
+// A layer that cannot go into the list leaves no undo step behind: undoing
+// such a step would take out a layer the command never put in.
+TEST_F(SelectionReadsTest, APasteThatCannotGoInRecordsNothing) {
+    auto image = MakeDocument(8, 6, {1, 1, 1});
+    delete image->GetLayerList().RemoveAt(0);  // no layer to go above
+    C_Image pixels;
+    FillRgb(pixels, 4, 2, {20, 30, 40});
+    EXPECT_FALSE(image->PasteAsNewLayer(2217, pixels, nullptr, nullptr));
+    EXPECT_EQ(image->GetLayerCount(), 0);
+    EXPECT_EQ(image->GetUndoManager().GetPosition(), 0);
+    EXPECT_FALSE(doc.modified);
+}
+
 TEST_F(SelectionReadsTest, PastedImagesMakeACentredActiveLayer) {
     auto image = MakeDocument(8, 6, {1, 1, 1});
     C_Image pixels, alpha, mask;
