@@ -86,6 +86,17 @@ void* EraserToken(int mode) {
     return mode ? &g_eraserMode : nullptr;
 }
 
+// Invalidates a layer rectangle and redraws it at once, and only it. Zoomed
+// out a screen pixel shows a step of canvas pixels, so the far edges round up
+// to the screen pixel that shows their last canvas pixel.
+void RepaintLayerRect(CKZRView& view, const RECT& layerRect) {
+    const int step = view.GetZoomDivisor();
+    RECT r{layerRect.left, layerRect.top, layerRect.right + step - 1, layerRect.bottom + step - 1};
+    view.InvalidateLayerRect(r);
+    view.LayerToClientRect(r);
+    view.repaint(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top));
+}
+
 }  // namespace
 
 // ---- Drag state ----
@@ -187,8 +198,7 @@ void CKZRView::MergeStrokeDirtyRect(const RECT& rect) {
 void CKZRView::InvalidateStrokeRect(const RECT& layerRect) {
     if (C_LayeredImage* image = GetLayeredImage())
         image->InvalidateActiveLayer(&layerRect);
-    InvalidateLayerRect(layerRect);
-    repaint();
+    RepaintLayerRect(*this, layerRect);
 }
 
 void CKZRView::InvalidateDragRect() {
@@ -720,8 +730,7 @@ void CKZRView::DrawCloneMark(BOOL erase) {
     const int before = zoom > 0 ? 8 : (2 - zoom) * 8;
     const int after = zoom > 0 ? 9 : (2 - zoom) * 9;
     RECT box{m_cloneMark.x - before, m_cloneMark.y - before, m_cloneMark.x + after, m_cloneMark.y + after};
-    view->InvalidateLayerRect(box);
-    view->repaint();
+    RepaintLayerRect(*view, box);
 }
 
 void CKZRView::DrawIconAt(int iconId, POINT layerPoint) {

@@ -1,6 +1,8 @@
 // The view's paint strokes: the spacing walk, dabs per click, the painting
 // colour of each button, the stroke's undo label, and the drag rectangles.
 
+#include <QPaintEvent>
+#include <QRegion>
 #include <QTest>
 
 #include "document/ImageLayer.h"
@@ -191,6 +193,53 @@ TEST_F(ImageViewStrokeTest, ShapesAreCommittedAsOneStepInsideTheSelection) {
     Image().SetSelectionState(0);
     // Custom shapes are fitted by the shape library (not here yet).
     EXPECT_FALSE(view->ApplyShape(CKZRView::kDragCustomShape));
+}
+
+// The regions the view paints while it is watched.
+struct PaintRecorder : QObject {
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            painted += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+    QRegion painted;
+};
+
+TEST_F(ImageViewStrokeTest, AMoveRepaintsItsSegmentOnly) {
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    ASSERT_TRUE(view->BeginPaintStroke(kLabelPaintBrush, Client(5, 5), FALSE, CKZRView::kDragBrush));
+    PaintRecorder recorder;
+    view->installEventFilter(&recorder);
+    view->ContinuePaintStroke(Client(15, 5), CKZRView::kDragBrush, FALSE);
+    view->removeEventFilter(&recorder);
+    const POINT end = Client(15, 5);
+    EXPECT_TRUE(recorder.painted.contains(QPoint(end.x, end.y)));
+    const QRect bounds = recorder.painted.boundingRect();
+    EXPECT_LE(bounds.width(), 16) << bounds.width();
+    EXPECT_LE(bounds.height(), 6) << bounds.height();
+    Image().EndPaintSession();
+}
+
+// Each screen pixel the stroke changes is redrawn with it, at every zoom:
+// the window then equals a full repaint.
+TEST_F(ImageViewStrokeTest, TheWindowShowsTheStrokeAtEveryZoom) {
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    for (int zoom : {-1, 0, 2, 3}) {
+        SCOPED_TRACE(zoom);
+        view->SetZoomLevel(zoom, FALSE);
+        view->repaint();
+        ASSERT_TRUE(view->BeginPaintStroke(kLabelPaintBrush, Client(6, 3), FALSE, CKZRView::kDragBrush));
+        view->ContinuePaintStroke(Client(26, 6), CKZRView::kDragBrush, FALSE);
+        const QImage during = view->GetShownImage().copy();
+        view->EndPaintStroke();
+        const QImage after = view->GetShownImage().copy();
+        view->repaint();
+        EXPECT_TRUE(view->GetShownImage() == during);
+        EXPECT_TRUE(view->GetShownImage() == after);
+        Image().Undo();
+    }
 }
 
 TEST_F(ImageViewStrokeTest, DragRectanglesIncludeTheStartPixel) {
