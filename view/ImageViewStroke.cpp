@@ -14,7 +14,6 @@
 #include "document/PaintSession.h"
 #include "image/Image.h"
 #include "image/PixelBuffer.h"
-#include "platform/ui/ClientDC.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WaitCursor.h"
 #include "resources/StringTable.h"
@@ -730,22 +729,39 @@ void CKZRView::DrawCloneMark(BOOL erase) {
     const int before = zoom > 0 ? 8 : (2 - zoom) * 8;
     const int after = zoom > 0 ? 9 : (2 - zoom) * 9;
     RECT box{m_cloneMark.x - before, m_cloneMark.y - before, m_cloneMark.x + after, m_cloneMark.y + after};
+    view->m_bIconShown = FALSE;
     RepaintLayerRect(*view, box);
 }
 
 void CKZRView::DrawIconAt(int iconId, POINT layerPoint) {
     if (iconId != kCloneSourceIcon)
         return;
+    const POINT old = m_iconPoint;
+    const BOOL moved = m_bIconShown;
+    m_iconPoint = layerPoint;
+    m_bIconShown = TRUE;
+    if (moved)
+        RepaintIconBox(old);
+    RepaintIconBox(layerPoint);
+}
+
+void CKZRView::RepaintIconBox(POINT layerPoint) {
     LayerToClientPoint(layerPoint);
-    CClientDC dc(this);
-    QPainter* painter = dc.IsValid() ? dc.GetPainter() : nullptr;
-    if (!painter)
+    repaint(QRect(layerPoint.x - 8, layerPoint.y - 8, 17, 17));
+}
+
+void CKZRView::PaintIcon(QPainter& painter) {
+    if (!m_bIconShown)
         return;
-    // The clone source mark: a ring with a cross in a 16 x 16 box.
-    const int x = layerPoint.x - 8, y = layerPoint.y - 8;
-    painter->setPen(QPen(Qt::black, 1));
-    painter->setBrush(Qt::NoBrush);
-    painter->drawEllipse(x + 2, y + 2, 12, 12);
-    painter->drawLine(x + 8, y, x + 8, y + 16);
-    painter->drawLine(x, y + 8, x + 16, y + 8);
+    POINT at = m_iconPoint;
+    LayerToClientPoint(at);
+    // The clone source mark: a ring with a cross in a 16 x 16 box centred on the point.
+    const int x = at.x - 8, y = at.y - 8;
+    painter.save();
+    painter.setPen(QPen(Qt::black, 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawEllipse(x + 2, y + 2, 12, 12);
+    painter.drawLine(x + 8, y, x + 8, y + 16);
+    painter.drawLine(x, y + 8, x + 16, y + 8);
+    painter.restore();
 }

@@ -242,6 +242,27 @@ TEST_F(ImageViewStrokeTest, TheWindowShowsTheStrokeAtEveryZoom) {
     }
 }
 
+// The clone source mark is drawn over the picture; the window keeps painting
+// the image under and around it, and erasing the mark shows the image again.
+TEST_F(ImageViewStrokeTest, TheCloneMarkLeavesTheWindowPaintingTheImage) {
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    // A clone stroke from (10, 5) to (30, 5) with the source at (0, 0): the mark ends at (20, 0).
+    ASSERT_TRUE(view->BeginPaintStroke(kLabelPaintBrush, Client(10, 5), FALSE, CKZRView::kDragClone));
+    view->ContinuePaintStroke(Client(30, 5), CKZRView::kDragClone, FALSE);
+    view->EndPaintStroke();
+    const POINT mark = Client(20, 0);
+    EXPECT_NE(qRgb(200, 200, 200), view->grab().toImage().pixel(mark.x, mark.y + 4));
+
+    // A brush stroke shows in the window and takes the mark away.
+    ASSERT_TRUE(view->BeginPaintStroke(kLabelPaintBrush, Client(5, 8), FALSE, CKZRView::kDragBrush));
+    view->EndPaintStroke();
+    const QImage shown = view->grab().toImage();
+    const POINT dab = Client(5, 8);
+    EXPECT_EQ(qRgb(255, 0, 0), shown.pixel(dab.x, dab.y));
+    EXPECT_EQ(qRgb(200, 200, 200), shown.pixel(mark.x, mark.y + 4));
+}
+
 TEST_F(ImageViewStrokeTest, DragRectanglesIncludeTheStartPixel) {
     struct Case {
         POINT start, current;
