@@ -570,8 +570,14 @@ void CKZRView::FinishShapeStroke(const RECT& rect) {
     C_PaintSession* s = image ? image->GetPaintSession() : nullptr;
     if (!s || !s->IsActive() || !s->GetTarget())
         return;
-    if (C_Image* clip = s->GetSelectionClip())
+    if (C_Image* clip = s->GetSelectionClip()) {
         s->GetStrokeColorImage().CopyRectMaskedFrom(*s->GetTarget(), clip, s->GetSelectionClipOffset(), rect);
+        // Unselected pixels take no coverage either: the write would raise their alpha.
+        C_Image& coverage = s->GetStrokeCoverageImage();
+        const POINT at = s->GetSelectionClipOffset();
+        if (!coverage.IntersectMaskClearOutside(*clip, at.x, at.y))
+            coverage.ClearBits();
+    }
     if (s->GetAlphaMode() & 4) {
         C_Image& coverage = s->GetStrokeCoverageImage();
         if (C_Image* alpha = s->GetTargetAlpha())

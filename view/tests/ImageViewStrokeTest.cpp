@@ -179,7 +179,11 @@ TEST_F(ImageViewStrokeTest, ShapesAreCommittedAsOneStepInsideTheSelection) {
     EXPECT_EQ(RGB(200, 200, 200), pixels.GetPixelColor(6, 4));
     EXPECT_FALSE(Image().GetPaintSession()->IsActive());
 
-    // A line inside a selection of the columns 0..19: nothing beyond it changes.
+    // A line inside a selection of the columns 0..19 on a transparent row:
+    // nothing beyond it changes, not even the alpha.
+    C_Image& alpha = *Image().GetActiveLayer()->GetAlphaImage();
+    for (int x = 0; x < 40; ++x)
+        *alpha.GetPixelAddress(x, 8) = 0;
     C_Image& selection = Image().GetSelectionMask();
     ASSERT_TRUE(selection.CreateGrey(20, 10));
     selection.FillBits(255);
@@ -190,6 +194,8 @@ TEST_F(ImageViewStrokeTest, ShapesAreCommittedAsOneStepInsideTheSelection) {
     EXPECT_EQ("Line drawing", Image().GetUndoLabel());
     EXPECT_EQ(RGB(255, 0, 0), pixels.GetPixelColor(15, 8));
     EXPECT_EQ(RGB(200, 200, 200), pixels.GetPixelColor(25, 8));
+    EXPECT_EQ(255, *alpha.GetPixelAddress(15, 8));
+    EXPECT_EQ(0, *alpha.GetPixelAddress(25, 8));
     Image().SetSelectionState(0);
     // Custom shapes are fitted by the shape library (not here yet).
     EXPECT_FALSE(view->ApplyShape(CKZRView::kDragCustomShape));
