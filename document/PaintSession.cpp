@@ -167,7 +167,8 @@ void C_PaintSession::PreviewStrokeInTile(C_Image& pixels, C_Image& alpha, C_Imag
     alpha.GetSize(aw, ah);
     const bool onMask = m_targetKind == kPaintTargetMask;
     const bool onAlpha = !onMask && HasTargetFlag(kPaintFlagLayerAlpha);
-    const bool palette = !m_pTarget->Is24Bit() && !m_pTarget->IsGrey();
+    const bool grey = m_pTarget->IsGrey();
+    const bool palette = !m_pTarget->Is24Bit() && !grey;
     const RGBQUAD* colours = palette ? m_strokeColor.GetPalette() : nullptr;
     if (onMask && mask == nullptr)
         return;  // a disabled mask is not shown
@@ -220,6 +221,11 @@ void C_PaintSession::PreviewStrokeInTile(C_Image& pixels, C_Image& alpha, C_Imag
                     t[1] = e.rgbGreen;
                     t[2] = e.rgbRed;
                 }
+            } else if (grey) {
+                // One byte a pixel: the target's own value takes the rule.
+                BYTE value = *m_pTarget->GetPixelAddress(tx, ty);
+                h = rule.Grey(value, colour[tx], weight, h);
+                t[0] = t[1] = t[2] = value;
             } else {
                 h = rule.Colour(t, colour + 3 * tx, weight, h);
             }

@@ -23,6 +23,7 @@ class CDC;
 class CKZRDoc;
 class C_Image;
 class C_LayeredImage;
+class QPainter;
 
 class CKZRView : public CScrollView, public C_ImageViewAccess, public C_TimerWindow {
 public:
@@ -350,6 +351,12 @@ private:
     BOOL m_bCloneMarkShown = FALSE;
     POINT m_cloneMark{0, 0};
     C_BrushRenderer m_brushRenderer;
+    // The icon DrawIconAt put over the picture (layer point), painted by the
+    // paint handler above the tiles so the picture under it stays intact.
+    BOOL m_bIconShown = FALSE;
+    POINT m_iconPoint{0, 0};
+    void RepaintIconBox(POINT layerPoint);
+    void PaintIcon(QPainter& painter);
 
     // ---- Size commands, Undo and Redo, shape commits: state ----
     void RegisterSizeAndUndoCommands();

@@ -55,6 +55,7 @@ void CKZRView::paintEvent(QPaintEvent* event) {
     }
     QPainter painter(this);
     painter.drawImage(dirty.topLeft(), shown, dirty);
+    PaintIcon(painter);
 }
 
 void CKZRView::OnDraw(CDC* dc) {

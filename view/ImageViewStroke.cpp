@@ -14,7 +14,6 @@
 #include "document/PaintSession.h"
 #include "image/Image.h"
 #include "image/PixelBuffer.h"
-#include "platform/ui/ClientDC.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WaitCursor.h"
 #include "resources/StringTable.h"
@@ -84,6 +83,17 @@ int g_eraserMode = 0;
 void* EraserToken(int mode) {
     g_eraserMode = mode;
     return mode ? &g_eraserMode : nullptr;
+}
+
+// Invalidates a layer rectangle and redraws it at once, and only it. Zoomed
+// out a screen pixel shows a step of canvas pixels, so the far edges round up
+// to the screen pixel that shows their last canvas pixel.
+void RepaintLayerRect(CKZRView& view, const RECT& layerRect) {
+    const int step = view.GetZoomDivisor();
+    RECT r{layerRect.left, layerRect.top, layerRect.right + step - 1, layerRect.bottom + step - 1};
+    view.InvalidateLayerRect(r);
+    view.LayerToClientRect(r);
+    view.repaint(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top));
 }
 
 }  // namespace
@@ -187,8 +197,7 @@ void CKZRView::MergeStrokeDirtyRect(const RECT& rect) {
 void CKZRView::InvalidateStrokeRect(const RECT& layerRect) {
     if (C_LayeredImage* image = GetLayeredImage())
         image->InvalidateActiveLayer(&layerRect);
-    InvalidateLayerRect(layerRect);
-    repaint();
+    RepaintLayerRect(*this, layerRect);
 }
 
 void CKZRView::InvalidateDragRect() {
@@ -561,8 +570,14 @@ void CKZRView::FinishShapeStroke(const RECT& rect) {
     C_PaintSession* s = image ? image->GetPaintSession() : nullptr;
     if (!s || !s->IsActive() || !s->GetTarget())
         return;
-    if (C_Image* clip = s->GetSelectionClip())
+    if (C_Image* clip = s->GetSelectionClip()) {
         s->GetStrokeColorImage().CopyRectMaskedFrom(*s->GetTarget(), clip, s->GetSelectionClipOffset(), rect);
+        // Unselected pixels take no coverage either: the write would raise their alpha.
+        C_Image& coverage = s->GetStrokeCoverageImage();
+        const POINT at = s->GetSelectionClipOffset();
+        if (!coverage.IntersectMaskClearOutside(*clip, at.x, at.y))
+            coverage.ClearBits();
+    }
     if (s->GetAlphaMode() & 4) {
         C_Image& coverage = s->GetStrokeCoverageImage();
         if (C_Image* alpha = s->GetTargetAlpha())
@@ -720,23 +735,39 @@ void CKZRView::DrawCloneMark(BOOL erase) {
     const int before = zoom > 0 ? 8 : (2 - zoom) * 8;
     const int after = zoom > 0 ? 9 : (2 - zoom) * 9;
     RECT box{m_cloneMark.x - before, m_cloneMark.y - before, m_cloneMark.x + after, m_cloneMark.y + after};
-    view->InvalidateLayerRect(box);
-    view->repaint();
+    view->m_bIconShown = FALSE;
+    RepaintLayerRect(*view, box);
 }
 
 void CKZRView::DrawIconAt(int iconId, POINT layerPoint) {
     if (iconId != kCloneSourceIcon)
         return;
+    const POINT old = m_iconPoint;
+    const BOOL moved = m_bIconShown;
+    m_iconPoint = layerPoint;
+    m_bIconShown = TRUE;
+    if (moved)
+        RepaintIconBox(old);
+    RepaintIconBox(layerPoint);
+}
+
+void CKZRView::RepaintIconBox(POINT layerPoint) {
     LayerToClientPoint(layerPoint);
-    CClientDC dc(this);
-    QPainter* painter = dc.IsValid() ? dc.GetPainter() : nullptr;
-    if (!painter)
+    repaint(QRect(layerPoint.x - 8, layerPoint.y - 8, 17, 17));
+}
+
+void CKZRView::PaintIcon(QPainter& painter) {
+    if (!m_bIconShown)
         return;
-    // The clone source mark: a ring with a cross in a 16 x 16 box.
-    const int x = layerPoint.x - 8, y = layerPoint.y - 8;
-    painter->setPen(QPen(Qt::black, 1));
-    painter->setBrush(Qt::NoBrush);
-    painter->drawEllipse(x + 2, y + 2, 12, 12);
-    painter->drawLine(x + 8, y, x + 8, y + 16);
-    painter->drawLine(x, y + 8, x + 16, y + 8);
+    POINT at = m_iconPoint;
+    LayerToClientPoint(at);
+    // The clone source mark: a ring with a cross in a 16 x 16 box centred on the point.
+    const int x = at.x - 8, y = at.y - 8;
+    painter.save();
+    painter.setPen(QPen(Qt::black, 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawEllipse(x + 2, y + 2, 12, 12);
+    painter.drawLine(x + 8, y, x + 8, y + 16);
+    painter.drawLine(x, y + 8, x + 16, y + 8);
+    painter.restore();
 }

@@ -304,4 +304,30 @@ TEST_F(PaintSessionTest, PreviewShowsWhatTheCommitWrites) {
     }
 }
 
+// A grey layer's stroke colour image has one byte a pixel; the preview
+// blends grey values as the commit does.
+TEST_F(PaintSessionTest, PreviewOfAGreyLayerShowsWhatTheCommitWrites) {
+    auto image = MakeImage(8, 6, {0, 0, 0});
+    C_Image grey;
+    FillGrey(grey, 8, 6, 40);
+    ASSERT_TRUE(image->GetActiveLayer()->SetImage(grey, FALSE, nullptr));
+    SetAlpha(*image, 2, 2, 90);
+    C_PaintSession* s = image->BeginPaintStroke(nullptr, 0, 200, FALSE, FALSE, nullptr);
+    ASSERT_NE(nullptr, s);
+    ASSERT_TRUE(s->GetTarget()->IsGrey());
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 8; ++x)
+            Paint(*s, x, y, 30 * x + 10 * y, {220 - 20 * x, 0, 0});
+    C_Image during, after;
+    ASSERT_TRUE(during.Create(8, 6, true, nullptr, 0));
+    ASSERT_TRUE(after.Create(8, 6, true, nullptr, 0));
+    image->Render(during, nullptr, {0, 0, 8, 6}, 1, FALSE, TRUE, TRUE);
+    image->PaintStrokeRect({0, 0, 8, 6});
+    image->Render(after, nullptr, {0, 0, 8, 6}, 1, FALSE, TRUE, TRUE);
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 8; ++x)
+            ASSERT_EQ(PixelAt(after, x, y), PixelAt(during, x, y)) << x << "," << y;
+    EXPECT_NE(40, *image->GetActiveLayer()->GetImage()->GetPixelAddress(6, 4));
+}
+
 }  // namespace

@@ -1,6 +1,8 @@
 // The view's paint strokes: the spacing walk, dabs per click, the painting
 // colour of each button, the stroke's undo label, and the drag rectangles.
 
+#include <QPaintEvent>
+#include <QRegion>
 #include <QTest>
 
 #include "document/ImageLayer.h"
@@ -177,7 +179,11 @@ TEST_F(ImageViewStrokeTest, ShapesAreCommittedAsOneStepInsideTheSelection) {
     EXPECT_EQ(RGB(200, 200, 200), pixels.GetPixelColor(6, 4));
     EXPECT_FALSE(Image().GetPaintSession()->IsActive());
 
-    // A line inside a selection of the columns 0..19: nothing beyond it changes.
+    // A line inside a selection of the columns 0..19 on a transparent row:
+    // nothing beyond it changes, not even the alpha.
+    C_Image& alpha = *Image().GetActiveLayer()->GetAlphaImage();
+    for (int x = 0; x < 40; ++x)
+        *alpha.GetPixelAddress(x, 8) = 0;
     C_Image& selection = Image().GetSelectionMask();
     ASSERT_TRUE(selection.CreateGrey(20, 10));
     selection.FillBits(255);
@@ -188,9 +194,79 @@ TEST_F(ImageViewStrokeTest, ShapesAreCommittedAsOneStepInsideTheSelection) {
     EXPECT_EQ("Line drawing", Image().GetUndoLabel());
     EXPECT_EQ(RGB(255, 0, 0), pixels.GetPixelColor(15, 8));
     EXPECT_EQ(RGB(200, 200, 200), pixels.GetPixelColor(25, 8));
+    EXPECT_EQ(255, *alpha.GetPixelAddress(15, 8));
+    EXPECT_EQ(0, *alpha.GetPixelAddress(25, 8));
     Image().SetSelectionState(0);
     // Custom shapes are fitted by the shape library (not here yet).
     EXPECT_FALSE(view->ApplyShape(CKZRView::kDragCustomShape));
+}
+
+// The regions the view paints while it is watched.
+struct PaintRecorder : QObject {
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            painted += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+    QRegion painted;
+};
+
+TEST_F(ImageViewStrokeTest, AMoveRepaintsItsSegmentOnly) {
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    ASSERT_TRUE(view->BeginPaintStroke(kLabelPaintBrush, Client(5, 5), FALSE, CKZRView::kDragBrush));
+    PaintRecorder recorder;
+    view->installEventFilter(&recorder);
+    view->ContinuePaintStroke(Client(15, 5), CKZRView::kDragBrush, FALSE);
+    view->removeEventFilter(&recorder);
+    const POINT end = Client(15, 5);
+    EXPECT_TRUE(recorder.painted.contains(QPoint(end.x, end.y)));
+    const QRect bounds = recorder.painted.boundingRect();
+    EXPECT_LE(bounds.width(), 16) << bounds.width();
+    EXPECT_LE(bounds.height(), 6) << bounds.height();
+    Image().EndPaintSession();
+}
+
+// Each screen pixel the stroke changes is redrawn with it, at every zoom:
+// the window then equals a full repaint.
+TEST_F(ImageViewStrokeTest, TheWindowShowsTheStrokeAtEveryZoom) {
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    for (int zoom : {-1, 0, 2, 3}) {
+        SCOPED_TRACE(zoom);
+        view->SetZoomLevel(zoom, FALSE);
+        view->repaint();
+        ASSERT_TRUE(view->BeginPaintStroke(kLabelPaintBrush, Client(6, 3), FALSE, CKZRView::kDragBrush));
+        view->ContinuePaintStroke(Client(26, 6), CKZRView::kDragBrush, FALSE);
+        const QImage during = view->GetShownImage().copy();
+        view->EndPaintStroke();
+        const QImage after = view->GetShownImage().copy();
+        view->repaint();
+        EXPECT_TRUE(view->GetShownImage() == during);
+        EXPECT_TRUE(view->GetShownImage() == after);
+        Image().Undo();
+    }
+}
+
+// The clone source mark is drawn over the picture; the window keeps painting
+// the image under and around it, and erasing the mark shows the image again.
+TEST_F(ImageViewStrokeTest, TheCloneMarkLeavesTheWindowPaintingTheImage) {
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    // A clone stroke from (10, 5) to (30, 5) with the source at (0, 0): the mark ends at (20, 0).
+    ASSERT_TRUE(view->BeginPaintStroke(kLabelPaintBrush, Client(10, 5), FALSE, CKZRView::kDragClone));
+    view->ContinuePaintStroke(Client(30, 5), CKZRView::kDragClone, FALSE);
+    view->EndPaintStroke();
+    const POINT mark = Client(20, 0);
+    EXPECT_NE(qRgb(200, 200, 200), view->grab().toImage().pixel(mark.x, mark.y + 4));
+
+    // A brush stroke shows in the window and takes the mark away.
+    ASSERT_TRUE(view->BeginPaintStroke(kLabelPaintBrush, Client(5, 8), FALSE, CKZRView::kDragBrush));
+    view->EndPaintStroke();
+    const QImage shown = view->grab().toImage();
+    const POINT dab = Client(5, 8);
+    EXPECT_EQ(qRgb(255, 0, 0), shown.pixel(dab.x, dab.y));
+    EXPECT_EQ(qRgb(200, 200, 200), shown.pixel(mark.x, mark.y + 4));
 }
 
 TEST_F(ImageViewStrokeTest, DragRectanglesIncludeTheStartPixel) {
