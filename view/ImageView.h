@@ -21,6 +21,7 @@
 
 class CDC;
 class CKZRDoc;
+class C_ImageViewHost;
 class C_Image;
 class C_LayeredImage;
 class QPainter;
@@ -325,6 +326,12 @@ private:
     POINT StrokePoint(POINT client) const;
     // The segment's rectangle in layer coordinates from the session's target.
     RECT TargetToLayerRect(const RECT& rect) const;
+    // Paints the dragged line or shape in a session of its own and commits it
+    // under the label; draw puts the shape's coverage between the mapped drag
+    // points (a, b; r their normalised rectangle) at the line width.
+    using ShapeCoverage = bool (*)(C_Image& coverage, POINT a, POINT b, const RECT& r, int width,
+                                   C_ImageViewHost& host, int kind);
+    BOOL PaintShapeStroke(int kind, UINT label, ShapeCoverage draw);
     BOOL m_bDragActive = FALSE;
     int m_nDragKind = 0;
     void* m_pTrackingObject = nullptr;

@@ -486,11 +486,11 @@ BOOL CKZRView::CreateShapeObject(int) {
     return FALSE;
 }
 
-BOOL CKZRView::ApplyShape(int kind) {
+BOOL CKZRView::PaintShapeStroke(int kind, UINT label, ShapeCoverage draw) {
     C_LayeredImage* image = GetLayeredImage();
     C_ImageViewHost& host = GetImageViewHost();
-    if (!image || (kind != kDragRectangle && kind != kDragEllipse))
-        return FALSE;  // custom shapes are fitted by the shape library
+    if (!image)
+        return FALSE;
     if (host.GetCreateAsObject())
         return CreateShapeObject(kind);
     C_PaintSession* s = image->BeginPaintStroke(SessionWindow(this), host.GetCurrentBlendMode(),
@@ -510,10 +510,9 @@ BOOL CKZRView::ApplyShape(int kind) {
     C_Image& coverage = s->GetStrokeCoverageImage();
     coverage.SetForegroundColor(RGB(255, 255, 255));
     const RECT dirty = Inflate(r, width / 2 + 3);
-    bool drawn =
+    const bool drawn =
         colour.DrawRectangleShape(dirty.left, dirty.top, dirty.right, dirty.bottom, which, 1, true, false) &&
-        coverage.DrawShape(kind == kDragEllipse ? 2 : 0, r.left, r.top, r.right, r.bottom, 0, width,
-                           host.IsShapeFilled() != 0, host.GetShapeAntiAlias() != 0);
+        draw(coverage, a, b, r, width, host, kind);
     if (!drawn) {
         image->EndPaintSession();
         image->InvalidateAll();
@@ -521,44 +520,26 @@ BOOL CKZRView::ApplyShape(int kind) {
         return FALSE;
     }
     FinishShapeStroke(dirty);
-    return CommitShapeStroke(kind == kDragEllipse ? kStrEllipseDrawing : kStrRectangleDrawing, &dirty);
+    return CommitShapeStroke(label, &dirty);
+}
+
+BOOL CKZRView::ApplyShape(int kind) {
+    if (kind != kDragRectangle && kind != kDragEllipse)
+        return FALSE;  // custom shapes are fitted by the shape library
+    return PaintShapeStroke(
+        kind, kind == kDragEllipse ? kStrEllipseDrawing : kStrRectangleDrawing,
+        [](C_Image& coverage, POINT, POINT, const RECT& r, int width, C_ImageViewHost& host, int shape) {
+            return coverage.DrawShape(shape == kDragEllipse ? 2 : 0, r.left, r.top, r.right, r.bottom, 0,
+                                      width, host.IsShapeFilled() != 0, host.GetShapeAntiAlias() != 0);
+        });
 }
 
 BOOL CKZRView::ApplyLine() {
-    C_LayeredImage* image = GetLayeredImage();
-    C_ImageViewHost& host = GetImageViewHost();
-    if (!image)
-        return FALSE;
-    if (host.GetCreateAsObject())
-        return CreateShapeObject(kDragLine);
-    C_PaintSession* s = image->BeginPaintStroke(SessionWindow(this), host.GetCurrentBlendMode(),
-                                                BYTE(host.GetToolOpacityByte(0) & 0xFF), host.GetWetEdges(),
-                                                FALSE, EraserToken(host.GetEraserMode()));
-    if (!s) {
-        image->InvalidateAll();
-        AfxMessageBox(kStrNoMemory, MB_OK | MB_ICONEXCLAMATION);
-        return FALSE;
-    }
-    const POINT a = image->TransformPaintPoint(m_dragStart), b = image->TransformPaintPoint(m_dragCurrent);
-    const int width = host.GetLineWidth();
-    const int which = m_bPaintBackground ? 1 : 0;
-    C_Image& colour = s->GetStrokeColorImage();
-    C_Image& coverage = s->GetStrokeCoverageImage();
-    coverage.SetForegroundColor(RGB(255, 255, 255));
-    RECT r;
-    NormalizeRect(a, b, r);
-    const RECT dirty = Inflate(r, width / 2 + 3);
-    const bool drawn =
-        colour.DrawRectangleShape(dirty.left, dirty.top, dirty.right, dirty.bottom, which, 1, true, false) &&
-        coverage.DrawThickLine(a.x, a.y, b.x, b.y, 0, width, host.GetLineAntiAlias() != 0);
-    if (!drawn) {
-        image->EndPaintSession();
-        image->InvalidateAll();
-        AfxMessageBox(kStrNoMemory, MB_OK | MB_ICONEXCLAMATION);
-        return FALSE;
-    }
-    FinishShapeStroke(dirty);
-    return CommitShapeStroke(kStrLineDrawing, &dirty);
+    return PaintShapeStroke(
+        kDragLine, kStrLineDrawing,
+        [](C_Image& coverage, POINT a, POINT b, const RECT&, int width, C_ImageViewHost& host, int) {
+            return coverage.DrawThickLine(a.x, a.y, b.x, b.y, 0, width, host.GetLineAntiAlias() != 0);
+        });
 }
 
 void CKZRView::ApplyFill(POINT) {
