@@ -36,14 +36,12 @@ struct ImageBytes {
 // from, the filter, and whether every layer goes along.
 ResizeResult ResizeOf(int width, int height, double percentWidth, double percentHeight, int method,
                       int allLayers = 1) {
-    ResizeResult p;
-    p.width = width;
-    p.height = height;
-    p.percentWidth = percentWidth;
-    p.percentHeight = percentHeight;
-    p.resampleMethod = method;
-    p.allLayers = allLayers;
-    return p;
+    return {.width = width,
+            .height = height,
+            .percentWidth = percentWidth,
+            .percentHeight = percentHeight,
+            .allLayers = allLayers,
+            .resampleMethod = method};
 }
 
 ImageBytes BytesOf(const C_Image& image) {
