@@ -1,6 +1,7 @@
 // Image > Rotate: the floating selection, every layer about the canvas
 // centre, or the active layer about its own centre.
 
+#include "document/CanvasGeometry.h"
 #include "document/LayeredImage.h"
 #include "document/UndoSnapshot.h"
 #include "image/Vector2.h"
@@ -10,13 +11,6 @@ namespace {
 constexpr int kLabelSelectionRotate = 2413;
 constexpr int kLabelImageRotate = 2210;
 constexpr int kLabelLayerRotate = 2236;
-
-SIZE SizeOf(const C_Image& image) {
-    int w = 0, h = 0;
-    if (image.IsValid())
-        image.GetSize(w, h);
-    return {w, h};
-}
 
 // A rotated copy of the source (empty for an empty source). Grey images are
 // coverage (alpha and masks): the corners the rotation uncovers are 0.
@@ -58,8 +52,7 @@ void C_LayeredImage::RotateByAngle(double degrees, BOOL allLayers) {
         }
         const SIZE old = SizeOf(m_floatingPixels);
         const SIZE size = SizeOf(pixels);
-        ReplaceFloatingSelection(kLabelSelectionRotate, pixels, mask,
-                                 {(old.cx - size.cx) / 2, (old.cy - size.cy) / 2});
+        ReplaceFloatingSelection(kLabelSelectionRotate, pixels, mask, CentreShift(old, size));
         return;
     }
 
@@ -109,16 +102,9 @@ void C_LayeredImage::RotateByAngle(double degrees, BOOL allLayers) {
         host.ShowOutOfMemoryMessage();
         return;
     }
-    const SIZE oldSize = SizeOf(*layer->GetImage());
-    const SIZE size = SizeOf(image);
-    const POINT p = layer->GetPosition();
-    const POINT position{p.x + (oldSize.cx - size.cx) / 2, p.y + (oldSize.cy - size.cy) / 2};
+    const POINT position = KeepCentre(layer->GetPosition(), SizeOf(*layer->GetImage()), SizeOf(image));
     POINT maskOffset = layer->GetMaskOffset();
-    if (mask.IsValid()) {
-        const SIZE oldMask = SizeOf(*layer->GetMaskImage());
-        const SIZE maskSize = SizeOf(mask);
-        maskOffset = {maskOffset.x + (oldMask.cx - maskSize.cx) / 2,
-                      maskOffset.y + (oldMask.cy - maskSize.cy) / 2};
-    }
+    if (mask.IsValid())
+        maskOffset = KeepCentre(maskOffset, SizeOf(*layer->GetMaskImage()), SizeOf(mask));
     ReplaceActiveLayerImages(kLabelLayerRotate, image, alpha, mask, position, maskOffset);
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "common/Sizes.h"
+#include "document/CanvasGeometry.h"
 #include "document/LayeredImage.h"
 #include "document/UndoSnapshot.h"
 
@@ -33,13 +34,6 @@ int RoundScaled(double value, double percent) {
 // One side of a resized image, held to 1..32000.
 int ScaledSide(int side, double percent) {
     return std::clamp(RoundScaled(side, percent), 1, kMaxSide);
-}
-
-SIZE SizeOf(const C_Image& image) {
-    int w = 0, h = 0;
-    if (image.IsValid())
-        image.GetSize(w, h);
-    return {w, h};
 }
 
 SIZE ScaledSize(const C_Image& image, const ResizeResult& p) {
@@ -99,8 +93,7 @@ void C_LayeredImage::Resize(const ResizeResult& parameters) {
             host.ShowOutOfMemoryMessage();
             return;
         }
-        ReplaceFloatingSelection(kLabelSelectionResize, pixels, mask,
-                                 {(old.cx - size.cx) / 2, (old.cy - size.cy) / 2});
+        ReplaceFloatingSelection(kLabelSelectionResize, pixels, mask, CentreShift(old, size));
         return;
     }
 
@@ -142,16 +135,15 @@ void C_LayeredImage::Resize(const ResizeResult& parameters) {
         host.ShowOutOfMemoryMessage();
         return;
     }
-    POINT position = Offset(layer->GetPosition(), (old.cx - size.cx) / 2, (old.cy - size.cy) / 2);
+    const POINT position = KeepCentre(layer->GetPosition(), old, size);
     POINT maskOffset = layer->GetMaskOffset();
     if (C_Image* mask = layer->GetMask()) {
-        const SIZE oldMask = SizeOf(*mask);
         const SIZE maskSize = ScaledSize(*mask, parameters);
         if (!newMask.ResampleFrom(method, mask, maskSize.cx, maskSize.cy)) {
             host.ShowOutOfMemoryMessage();
             return;
         }
-        maskOffset = Offset(maskOffset, (oldMask.cx - maskSize.cx) / 2, (oldMask.cy - maskSize.cy) / 2);
+        maskOffset = KeepCentre(maskOffset, SizeOf(*mask), maskSize);
     }
     ReplaceActiveLayerImages(kLabelLayerResize, newImage, newAlpha, newMask, position, maskOffset);
 }

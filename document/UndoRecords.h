@@ -3,6 +3,9 @@
 // reverse record, pushing a filled record, saving and writing back pixel
 // blocks, copying print areas. Internal to the document library.
 
+#include <memory>
+#include <type_traits>
+
 #include "document/LayeredImage.h"
 #include "document/UndoSnapshot.h"
 
@@ -39,6 +42,59 @@ bool CopyPrintAreasInto(C_UndoSnapshot& record, const C_PtrArray<C_PrintArea>& l
 
 // The layer a record names, or null.
 C_ImageLayer* RecordLayer(C_LayeredImage& image, const C_UndoSnapshot& record);
+
+namespace undo_detail {
+// Runs a filling or applying step; a step that answers nothing cannot fail.
+template <typename Step, typename... Args>
+bool RunStep(Step& step, Args&... args) {
+    if constexpr (std::is_void_v<std::invoke_result_t<Step&, Args&...>>) {
+        step(args...);
+        return true;
+    } else {
+        return static_cast<bool>(step(args...));
+    }
+}
+}  // namespace undo_detail
+
+// A push: a new record of the kind, filled by fill(record), then pushed.
+// FALSE (and no record) when memory runs out or fill answers false.
+template <typename Fill>
+BOOL PushNewRecord(C_LayeredImage& image, int kind, BOOL carryPrintAreas, Fill fill) {
+    std::unique_ptr<C_UndoSnapshot> record(image.MakeUndoRecord(kind, carryPrintAreas));
+    if (!record || !undo_detail::RunStep(fill, *record))
+        return FALSE;
+    return PushFilledRecord(image, record.release());
+}
+
+// A reverse record filled by fill(reverse); null when memory runs out or
+// fill answers false.
+template <typename Fill>
+C_UndoSnapshot* FilledReverse(const C_UndoSnapshot& record, Fill fill) {
+    std::unique_ptr<C_UndoSnapshot> reverse(NewReverseRecord(record));
+    if (!reverse || !undo_detail::RunStep(fill, *reverse))
+        return nullptr;
+    return reverse.release();
+}
+
+// The reverse record of a record that names a layer, filled by
+// fill(reverse, layer) from the layer as it is now; null when the layer is
+// gone, memory runs out or fill answers false.
+template <typename Fill>
+C_UndoSnapshot* LayerReverse(C_LayeredImage& image, const C_UndoSnapshot& record, Fill fill) {
+    C_ImageLayer* layer = RecordLayer(image, record);
+    if (!layer)
+        return nullptr;
+    return FilledReverse(
+        record, [&](C_UndoSnapshot& reverse) { return undo_detail::RunStep(fill, reverse, *layer); });
+}
+
+// Applies a record to the layer it names by apply(layer); FALSE when the
+// layer is gone or apply answers false.
+template <typename Apply>
+BOOL ApplyToLayer(C_LayeredImage& image, const C_UndoSnapshot& record, Apply apply) {
+    C_ImageLayer* layer = RecordLayer(image, record);
+    return layer && undo_detail::RunStep(apply, *layer) ? TRUE : FALSE;
+}
 
 inline RECT OffsetRectBy(const RECT& r, int dx, int dy) {
     return {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};

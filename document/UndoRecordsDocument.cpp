@@ -9,62 +9,45 @@
 #include "objects/CompoundPath.h"
 #include "platform/Pages.h"
 
-namespace {
-
-using RecordPtr = std::unique_ptr<C_UndoSnapshot>;
-
-}  // namespace
-
 BOOL C_LayeredImage::PushUndoPath(C_CompoundPath* path) {
     std::unique_ptr<C_CompoundPath> given(path);
-    RecordPtr record(MakeUndoRecord(0, FALSE));
-    if (!record)
-        return FALSE;
-    if (given) {
-        record->m_pPath = given.release();
-    } else if (m_pPath) {
-        record->m_pPath = m_pPath->Clone(FALSE);
-        if (!record->m_pPath)
-            return FALSE;
-    }
-    return PushFilledRecord(*this, record.release());
+    return PushNewRecord(*this, 0, FALSE, [&](C_UndoSnapshot& record) {
+        if (given)
+            record.m_pPath = given.release();
+        else if (m_pPath)
+            record.m_pPath = m_pPath->Clone(FALSE);
+        return record.m_pPath || !m_pPath;
+    });
 }
 
 BOOL C_LayeredImage::PushUndoBackgroundImage() {
-    RecordPtr record(MakeUndoRecord(38, FALSE));
-    if (!record)
-        return FALSE;
-    record->m_image1.Attach(m_backgroundImage);
-    record->m_pSavedBlock1 = m_pBackgroundData;
-    record->m_objectValue1 = m_pBackgroundData ? m_backgroundDataLength : 0;
-    m_pBackgroundData = nullptr;
-    m_backgroundDataLength = 0;
-    return PushFilledRecord(*this, record.release());
+    return PushNewRecord(*this, 38, FALSE, [&](C_UndoSnapshot& record) {
+        record.m_image1.Attach(m_backgroundImage);
+        record.m_pSavedBlock1 = m_pBackgroundData;
+        record.m_objectValue1 = m_pBackgroundData ? m_backgroundDataLength : 0;
+        m_pBackgroundData = nullptr;
+        m_backgroundDataLength = 0;
+    });
 }
 
 BOOL C_LayeredImage::PushUndoPrintAreas(C_PtrArray<C_PrintArea>& list, int selected) {
-    RecordPtr record(MakeUndoRecord(39, FALSE));
-    if (!record)
-        return FALSE;
-    record->TakePrintAreas(list, selected);
-    if (list.GetCount() > 0)
-        return FALSE;  // no room for the list: it stays with the caller
-    record->m_hasPrintAreas = 1;
-    return PushFilledRecord(*this, record.release());
+    return PushNewRecord(*this, 39, FALSE, [&](C_UndoSnapshot& record) {
+        record.TakePrintAreas(list, selected);
+        if (list.GetCount() > 0)
+            return false;  // no room for the list: it stays with the caller
+        record.m_hasPrintAreas = 1;
+        return true;
+    });
 }
 
 void C_LayeredImage::RegisterDocumentKinds() {
     // 0: the current path.
     RegisterUndoKind(0, {[](C_LayeredImage& image, C_UndoSnapshot& record) -> C_UndoSnapshot* {
-                             RecordPtr reverse(NewReverseRecord(record));
-                             if (!reverse)
-                                 return nullptr;
-                             if (image.m_pPath) {
-                                 reverse->m_pPath = image.m_pPath->Clone(FALSE);
-                                 if (!reverse->m_pPath)
-                                     return nullptr;
-                             }
-                             return reverse.release();
+                             return FilledReverse(record, [&](C_UndoSnapshot& reverse) {
+                                 if (image.m_pPath)
+                                     reverse.m_pPath = image.m_pPath->Clone(FALSE);
+                                 return reverse.m_pPath || !image.m_pPath;
+                             });
                          },
                          [](C_LayeredImage& image, C_UndoSnapshot& record) -> BOOL {
                              delete image.m_pPath;
@@ -75,10 +58,9 @@ void C_LayeredImage::RegisterDocumentKinds() {
 
     // 24: every layer, the composite, the canvas and the print areas.
     RegisterUndoKind(24, {[](C_LayeredImage& image, C_UndoSnapshot& record) -> C_UndoSnapshot* {
-                              RecordPtr reverse(NewReverseRecord(record));
-                              if (!reverse || !image.StoreDocumentUndo(*reverse))
-                                  return nullptr;
-                              return reverse.release();
+                              return FilledReverse(record, [&](C_UndoSnapshot& reverse) {
+                                  return image.StoreDocumentUndo(reverse);
+                              });
                           },
                           [](C_LayeredImage& image, C_UndoSnapshot& record) -> BOOL {
                               return image.RestoreDocumentUndo(record);
@@ -86,16 +68,14 @@ void C_LayeredImage::RegisterDocumentKinds() {
 
     // 38: the background image with the bytes it was decoded from.
     RegisterUndoKind(38, {[](C_LayeredImage& image, C_UndoSnapshot& record) -> C_UndoSnapshot* {
-                              C_UndoSnapshot* reverse = NewReverseRecord(record);
-                              if (!reverse)
-                                  return nullptr;
-                              reverse->m_image1.Attach(image.m_backgroundImage);
-                              reverse->m_pSavedBlock1 = image.m_pBackgroundData;
-                              reverse->m_objectValue1 =
-                                  image.m_pBackgroundData ? image.m_backgroundDataLength : 0;
-                              image.m_pBackgroundData = nullptr;
-                              image.m_backgroundDataLength = 0;
-                              return reverse;
+                              return FilledReverse(record, [&](C_UndoSnapshot& reverse) {
+                                  reverse.m_image1.Attach(image.m_backgroundImage);
+                                  reverse.m_pSavedBlock1 = image.m_pBackgroundData;
+                                  reverse.m_objectValue1 =
+                                      image.m_pBackgroundData ? image.m_backgroundDataLength : 0;
+                                  image.m_pBackgroundData = nullptr;
+                                  image.m_backgroundDataLength = 0;
+                              });
                           },
                           [](C_LayeredImage& image, C_UndoSnapshot& record) -> BOOL {
                               image.SetBackgroundData(record.m_pSavedBlock1, record.m_objectValue1);

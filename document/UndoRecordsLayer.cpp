@@ -7,14 +7,10 @@
 // saved; painting may later extend that image to the left or top, so each
 // apply first moves its rectangle by the growth since the push.
 
-#include <memory>
-
 #include "document/PaintSession.h"
 #include "document/UndoRecords.h"
 
 namespace {
-
-using RecordPtr = std::unique_ptr<C_UndoSnapshot>;
 
 POINT Difference(POINT a, POINT b) {
     return {a.x - b.x, a.y - b.y};
@@ -75,33 +71,24 @@ bool SavePaintBlocks(C_UndoSnapshot& record, C_ImageLayer& layer, const RECT& re
 }
 
 C_UndoSnapshot* ReversePaintBlocks(C_LayeredImage& image, C_UndoSnapshot& record, bool withImage) {
-    C_ImageLayer* layer = RecordLayer(image, record);
-    if (!layer)
-        return nullptr;
-    RecordPtr reverse(NewReverseRecord(record));
-    if (!reverse)
-        return nullptr;
-    const RECT rect = MovedImageRect(*layer, record);
-    const RECT maskRect = MovedMaskRectOfLayerRect(*layer, record);
-    reverse->StoreLayerGeometry(record.m_layerIndex, *layer);
-    if (!SavePaintBlocks(*reverse, *layer, rect, nullptr, nullptr, nullptr, &maskRect, withImage))
-        return nullptr;
-    return reverse.release();
+    return LayerReverse(image, record, [&](C_UndoSnapshot& reverse, C_ImageLayer& layer) {
+        const RECT rect = MovedImageRect(layer, record);
+        const RECT maskRect = MovedMaskRectOfLayerRect(layer, record);
+        reverse.StoreLayerGeometry(record.m_layerIndex, layer);
+        return SavePaintBlocks(reverse, layer, rect, nullptr, nullptr, nullptr, &maskRect, withImage);
+    });
 }
 
 BOOL ApplyPaintBlocks(C_LayeredImage& image, C_UndoSnapshot& record, bool withImage) {
-    C_ImageLayer* layer = RecordLayer(image, record);
-    if (!layer)
-        return FALSE;
-    const RECT rect = MovedImageRect(*layer, record);
-    if (withImage && !RestoreUndoBlock(*layer->GetImage(), record.m_pSavedBlock1, TopLeft(rect)))
-        return FALSE;
-    if (!RestoreUndoBlock(*layer->GetAlphaImage(), record.m_pSavedBlock2, TopLeft(rect)))
-        return FALSE;
-    if (record.m_pSavedBlock3 && !RestoreUndoBlock(*layer->GetMaskImage(), record.m_pSavedBlock3,
-                                                   TopLeft(MovedMaskRectOfLayerRect(*layer, record))))
-        return FALSE;
-    return TRUE;
+    return ApplyToLayer(image, record, [&](C_ImageLayer& layer) {
+        const RECT rect = MovedImageRect(layer, record);
+        if (withImage && !RestoreUndoBlock(*layer.GetImage(), record.m_pSavedBlock1, TopLeft(rect)))
+            return false;
+        if (!RestoreUndoBlock(*layer.GetAlphaImage(), record.m_pSavedBlock2, TopLeft(rect)))
+            return false;
+        return !record.m_pSavedBlock3 || RestoreUndoBlock(*layer.GetMaskImage(), record.m_pSavedBlock3,
+                                                          TopLeft(MovedMaskRectOfLayerRect(layer, record)));
+    });
 }
 
 }  // namespace
@@ -114,14 +101,11 @@ BOOL C_LayeredImage::PushUndoLayerImage(C_Image* image, int layerIndex) {
     C_ImageLayer* layer = GetLayer(layerIndex);
     if (!layer)
         return FALSE;
-    RecordPtr record(MakeUndoRecord(1, FALSE));
-    if (!record)
-        return FALSE;
-    record->m_layerIndex = layerIndex;
-    record->m_position = layer->GetPosition();
-    if (!record->m_image1.Copy(image ? image : layer->GetImage()))
-        return FALSE;
-    return PushFilledRecord(*this, record.release());
+    return PushNewRecord(*this, 1, FALSE, [&](C_UndoSnapshot& record) {
+        record.m_layerIndex = layerIndex;
+        record.m_position = layer->GetPosition();
+        return record.m_image1.Copy(image ? image : layer->GetImage());
+    });
 }
 
 BOOL C_LayeredImage::PushUndoLayerFull(C_Image* image, C_Image* alpha, C_Image* mask, const POINT* position,
@@ -129,147 +113,119 @@ BOOL C_LayeredImage::PushUndoLayerFull(C_Image* image, C_Image* alpha, C_Image* 
     C_ImageLayer* layer = GetActiveLayer();
     if (!layer)
         return FALSE;
-    RecordPtr record(MakeUndoRecord(2, FALSE));
-    if (!record)
-        return FALSE;
-    record->m_layerIndex = m_activeLayer;
-    record->m_position = position ? *position : layer->GetPosition();
-    record->m_maskOffset = maskOffset ? *maskOffset : layer->GetMaskOffset();
-    record->m_valueA = layer->IsMaskLinked();
-    if (!record->m_image1.Copy(image ? image : layer->GetImage()) ||
-        !record->m_image2.Copy(alpha ? alpha : layer->GetAlphaImage()) ||
-        !record->m_image3.Copy(mask ? mask : layer->GetMaskImage()))
-        return FALSE;
-    return PushFilledRecord(*this, record.release());
+    return PushNewRecord(*this, 2, FALSE, [&](C_UndoSnapshot& record) {
+        record.m_layerIndex = m_activeLayer;
+        record.m_position = position ? *position : layer->GetPosition();
+        record.m_maskOffset = maskOffset ? *maskOffset : layer->GetMaskOffset();
+        record.m_valueA = layer->IsMaskLinked();
+        return record.m_image1.Copy(image ? image : layer->GetImage()) &&
+               record.m_image2.Copy(alpha ? alpha : layer->GetAlphaImage()) &&
+               record.m_image3.Copy(mask ? mask : layer->GetMaskImage());
+    });
 }
 
 BOOL C_LayeredImage::PushUndoLinkedPositions(const std::int32_t* layers, int count, POINT delta) {
     if (!layers || count <= 0)
         return FALSE;
-    RecordPtr record(MakeUndoRecord(3, FALSE));
-    if (!record || !record->SetIndexArray(count, layers))
-        return FALSE;
-    record->m_position = delta;
-    return PushFilledRecord(*this, record.release());
+    return PushNewRecord(*this, 3, FALSE, [&](C_UndoSnapshot& record) {
+        record.m_position = delta;
+        return record.SetIndexArray(count, layers);
+    });
 }
 
 BOOL C_LayeredImage::PushUndoFlip(int subKind) {
     if (subKind < 0 || subKind > 3)
         return FALSE;
     // A flip of the layer flips the print areas with it; a selection flip does not.
-    RecordPtr record(MakeUndoRecord(5, subKind <= 1 ? TRUE : FALSE));
-    if (!record)
-        return FALSE;
-    record->m_layerIndex = m_activeLayer;
-    record->m_subKind = subKind;
-    return PushFilledRecord(*this, record.release());
+    return PushNewRecord(*this, 5, subKind <= 1 ? TRUE : FALSE, [&](C_UndoSnapshot& record) {
+        record.m_layerIndex = m_activeLayer;
+        record.m_subKind = subKind;
+    });
 }
 
 BOOL C_LayeredImage::PushUndoLayerRect(const RECT& rect, C_Image* image) {
     C_ImageLayer* layer = GetActiveLayer();
     if (!layer)
         return FALSE;
-    RecordPtr record(MakeUndoRecord(6, FALSE));
-    if (!record)
-        return FALSE;
-    record->StoreLayerGeometry(m_activeLayer, *layer);
-    record->m_rect = rect;
-    if (!SaveUndoBlock(image ? *image : *layer->GetImage(), rect, record->m_pSavedBlock1))
-        return FALSE;
-    return PushFilledRecord(*this, record.release());
+    return PushNewRecord(*this, 6, FALSE, [&](C_UndoSnapshot& record) {
+        record.StoreLayerGeometry(m_activeLayer, *layer);
+        record.m_rect = rect;
+        return SaveUndoBlock(image ? *image : *layer->GetImage(), rect, record.m_pSavedBlock1);
+    });
 }
 
 BOOL C_LayeredImage::PushUndoLayerPalette(C_Image* image) {
     C_ImageLayer* layer = GetActiveLayer();
     if (!layer)
         return FALSE;
-    RecordPtr record(MakeUndoRecord(12, FALSE));
-    if (!record)
-        return FALSE;
-    record->m_layerIndex = m_activeLayer;
-    if (!record->StorePalette(image ? *image : *layer->GetImage()))
-        return FALSE;
-    return PushFilledRecord(*this, record.release());
+    return PushNewRecord(*this, 12, FALSE, [&](C_UndoSnapshot& record) {
+        record.m_layerIndex = m_activeLayer;
+        return record.StorePalette(image ? *image : *layer->GetImage());
+    });
 }
 
 BOOL C_LayeredImage::PushUndoLayerPaintRect(const RECT& rect, C_Image* image, C_Image* alpha, C_Image* mask) {
     C_ImageLayer* layer = GetActiveLayer();
     if (!layer)
         return FALSE;
-    RecordPtr record(MakeUndoRecord(13, FALSE));
-    if (!record)
-        return FALSE;
-    record->StoreLayerGeometry(m_activeLayer, *layer);
-    record->m_maskOffset = layer->GetMaskOffset();
-    if (!SavePaintBlocks(*record, *layer, rect, image, alpha, mask, nullptr, true))
-        return FALSE;
-    return PushFilledRecord(*this, record.release());
+    return PushNewRecord(*this, 13, FALSE, [&](C_UndoSnapshot& record) {
+        record.StoreLayerGeometry(m_activeLayer, *layer);
+        record.m_maskOffset = layer->GetMaskOffset();
+        return SavePaintBlocks(record, *layer, rect, image, alpha, mask, nullptr, true);
+    });
 }
 
 BOOL C_LayeredImage::PushUndoLayerAlpha(C_Image* alpha) {
     C_ImageLayer* layer = GetActiveLayer();
     if (!layer)
         return FALSE;
-    RecordPtr record(MakeUndoRecord(21, FALSE));
-    if (!record)
-        return FALSE;
-    record->m_layerIndex = m_activeLayer;
-    record->m_position = layer->GetPosition();
-    if (!record->m_image2.Copy(alpha ? alpha : layer->GetAlphaImage()))
-        return FALSE;
-    return PushFilledRecord(*this, record.release());
+    return PushNewRecord(*this, 21, FALSE, [&](C_UndoSnapshot& record) {
+        record.m_layerIndex = m_activeLayer;
+        record.m_position = layer->GetPosition();
+        return record.m_image2.Copy(alpha ? alpha : layer->GetAlphaImage());
+    });
 }
 
 BOOL C_LayeredImage::PushUndoMaskRect(const RECT& rect, C_Image* mask) {
     C_ImageLayer* layer = GetActiveLayer();
     if (!layer)
         return FALSE;
-    RecordPtr record(MakeUndoRecord(22, FALSE));
-    if (!record)
-        return FALSE;
-    record->StoreLayerGeometry(m_activeLayer, *layer);
-    record->m_rect = rect;
-    if (!SaveUndoBlock(mask ? *mask : *layer->GetMaskImage(), rect, record->m_pSavedBlock3))
-        return FALSE;
-    return PushFilledRecord(*this, record.release());
+    return PushNewRecord(*this, 22, FALSE, [&](C_UndoSnapshot& record) {
+        record.StoreLayerGeometry(m_activeLayer, *layer);
+        record.m_rect = rect;
+        return SaveUndoBlock(mask ? *mask : *layer->GetMaskImage(), rect, record.m_pSavedBlock3);
+    });
 }
 
 BOOL C_LayeredImage::PushUndoLayerPosition(int layerIndex, int dx, int dy) {
     if (!GetLayer(layerIndex))
         return FALSE;
-    RecordPtr record(MakeUndoRecord(23, FALSE));
-    if (!record)
-        return FALSE;
-    record->m_layerIndex = layerIndex;
-    record->m_position = {dx, dy};
-    return PushFilledRecord(*this, record.release());
+    return PushNewRecord(*this, 23, FALSE, [&](C_UndoSnapshot& record) {
+        record.m_layerIndex = layerIndex;
+        record.m_position = {dx, dy};
+    });
 }
 
 BOOL C_LayeredImage::PushUndoLayerAlphaRect(const RECT& rect, C_Image* alpha) {
     C_ImageLayer* layer = GetActiveLayer();
     if (!layer)
         return FALSE;
-    RecordPtr record(MakeUndoRecord(25, FALSE));
-    if (!record)
-        return FALSE;
-    record->StoreLayerGeometry(m_activeLayer, *layer);
-    record->m_maskOffset = layer->GetMaskOffset();
-    if (!SavePaintBlocks(*record, *layer, rect, nullptr, alpha, nullptr, nullptr, false))
-        return FALSE;
-    return PushFilledRecord(*this, record.release());
+    return PushNewRecord(*this, 25, FALSE, [&](C_UndoSnapshot& record) {
+        record.StoreLayerGeometry(m_activeLayer, *layer);
+        record.m_maskOffset = layer->GetMaskOffset();
+        return SavePaintBlocks(record, *layer, rect, nullptr, alpha, nullptr, nullptr, false);
+    });
 }
 
 BOOL C_LayeredImage::PushUndoLayerTransparency(const int* value, const int* index) {
     C_ImageLayer* layer = GetActiveLayer();
     if (!layer)
         return FALSE;
-    RecordPtr record(MakeUndoRecord(27, FALSE));
-    if (!record)
-        return FALSE;
-    record->m_layerIndex = m_activeLayer;
-    record->m_valueA = value ? *value : layer->GetTransparency();
-    record->m_colorCount = index ? *index : layer->GetImage()->GetTransparentIndex();
-    return PushFilledRecord(*this, record.release());
+    return PushNewRecord(*this, 27, FALSE, [&](C_UndoSnapshot& record) {
+        record.m_layerIndex = m_activeLayer;
+        record.m_valueA = value ? *value : layer->GetTransparency();
+        record.m_colorCount = index ? *index : layer->GetImage()->GetTransparentIndex();
+    });
 }
 
 BOOL C_LayeredImage::PushUndoPaintStroke(const RECT& rect, RECT* second) {
@@ -309,73 +265,63 @@ BOOL C_LayeredImage::PushUndoPaintStroke(const RECT& rect, RECT* second) {
 void C_LayeredImage::RegisterLayerPixelKinds() {
     // 1: a whole layer image and the layer's position.
     RegisterUndoKind(1, {[](C_LayeredImage& image, C_UndoSnapshot& record) -> C_UndoSnapshot* {
-                             C_ImageLayer* layer = RecordLayer(image, record);
-                             RecordPtr reverse(layer ? NewReverseRecord(record) : nullptr);
-                             if (!reverse)
-                                 return nullptr;
-                             reverse->m_position = layer->GetPosition();
-                             reverse->m_image1.Attach(*layer->GetImage());
-                             return reverse.release();
+                             return LayerReverse(image, record,
+                                                 [](C_UndoSnapshot& reverse, C_ImageLayer& layer) {
+                                                     reverse.m_position = layer.GetPosition();
+                                                     reverse.m_image1.Attach(*layer.GetImage());
+                                                 });
                          },
                          [](C_LayeredImage& image, C_UndoSnapshot& record) -> BOOL {
-                             C_ImageLayer* layer = RecordLayer(image, record);
-                             if (!layer)
-                                 return FALSE;
-                             layer->GetImage()->Attach(record.m_image1);
-                             layer->MoveTo(record.m_position.x, record.m_position.y);
-                             return TRUE;
+                             return ApplyToLayer(image, record, [&](C_ImageLayer& layer) {
+                                 layer.GetImage()->Attach(record.m_image1);
+                                 layer.MoveTo(record.m_position.x, record.m_position.y);
+                             });
                          }});
 
     // 2: image, alpha and mask of a layer with its position, mask offset and link.
     RegisterUndoKind(2, {[](C_LayeredImage& image, C_UndoSnapshot& record) -> C_UndoSnapshot* {
-                             C_ImageLayer* layer = RecordLayer(image, record);
-                             RecordPtr reverse(layer ? NewReverseRecord(record) : nullptr);
-                             if (!reverse)
-                                 return nullptr;
-                             reverse->m_position = layer->GetPosition();
-                             reverse->m_maskOffset = layer->GetMaskOffset();
-                             reverse->m_valueA = layer->IsMaskLinked();
-                             reverse->m_image1.Attach(*layer->GetImage());
-                             reverse->m_image2.Attach(*layer->GetAlphaImage());
-                             reverse->m_image3.Attach(*layer->GetMaskImage());
-                             return reverse.release();
+                             return LayerReverse(image, record,
+                                                 [](C_UndoSnapshot& reverse, C_ImageLayer& layer) {
+                                                     reverse.m_position = layer.GetPosition();
+                                                     reverse.m_maskOffset = layer.GetMaskOffset();
+                                                     reverse.m_valueA = layer.IsMaskLinked();
+                                                     reverse.m_image1.Attach(*layer.GetImage());
+                                                     reverse.m_image2.Attach(*layer.GetAlphaImage());
+                                                     reverse.m_image3.Attach(*layer.GetMaskImage());
+                                                 });
                          },
                          [](C_LayeredImage& image, C_UndoSnapshot& record) -> BOOL {
-                             C_ImageLayer* layer = RecordLayer(image, record);
-                             if (!layer)
-                                 return FALSE;
-                             layer->GetImage()->Attach(record.m_image1);
-                             layer->GetAlphaImage()->Attach(record.m_image2);
-                             layer->GetMaskImage()->Attach(record.m_image3);
-                             layer->SetPosition(record.m_position.x, record.m_position.y);
-                             layer->SetMaskOffset(record.m_maskOffset);
-                             layer->SetMaskLinked(record.m_valueA);
-                             return TRUE;
+                             return ApplyToLayer(image, record, [&](C_ImageLayer& layer) {
+                                 layer.GetImage()->Attach(record.m_image1);
+                                 layer.GetAlphaImage()->Attach(record.m_image2);
+                                 layer.GetMaskImage()->Attach(record.m_image3);
+                                 layer.SetPosition(record.m_position.x, record.m_position.y);
+                                 layer.SetMaskOffset(record.m_maskOffset);
+                                 layer.SetMaskLinked(record.m_valueA);
+                             });
                          }});
 
     // 3: layers moved together by a delta.
-    RegisterUndoKind(3,
-                     {[](C_LayeredImage& image, C_UndoSnapshot& record) -> C_UndoSnapshot* {
-                          for (int i = 0; i < record.m_indexCount; ++i)
-                              if (!image.GetLayer(record.m_pIndexArray[i]))
-                                  return nullptr;
-                          RecordPtr reverse(NewReverseRecord(record));
-                          if (!reverse || !reverse->SetIndexArray(record.m_indexCount, record.m_pIndexArray))
-                              return nullptr;
-                          reverse->m_position = {-record.m_position.x, -record.m_position.y};
-                          return reverse.release();
-                      },
-                      [](C_LayeredImage& image, C_UndoSnapshot& record) -> BOOL {
-                          for (int i = 0; i < record.m_indexCount; ++i)
-                              if (!image.GetLayer(record.m_pIndexArray[i]))
-                                  return FALSE;
-                          for (int i = 0; i < record.m_indexCount; ++i) {
-                              C_ImageLayer* layer = image.GetLayer(record.m_pIndexArray[i]);
-                              const POINT p = layer->GetPosition();
-                              layer->MoveTo(p.x + record.m_position.x, p.y + record.m_position.y);
-                          }
-                          return TRUE;
-                      }});
+    RegisterUndoKind(3, {[](C_LayeredImage& image, C_UndoSnapshot& record) -> C_UndoSnapshot* {
+                             for (int i = 0; i < record.m_indexCount; ++i)
+                                 if (!image.GetLayer(record.m_pIndexArray[i]))
+                                     return nullptr;
+                             return FilledReverse(record, [&](C_UndoSnapshot& reverse) {
+                                 reverse.m_position = {-record.m_position.x, -record.m_position.y};
+                                 return reverse.SetIndexArray(record.m_indexCount, record.m_pIndexArray);
+                             });
+                         },
+                         [](C_LayeredImage& image, C_UndoSnapshot& record) -> BOOL {
+                             for (int i = 0; i < record.m_indexCount; ++i)
+                                 if (!image.GetLayer(record.m_pIndexArray[i]))
+                                     return FALSE;
+                             for (int i = 0; i < record.m_indexCount; ++i) {
+                                 C_ImageLayer* layer = image.GetLayer(record.m_pIndexArray[i]);
+                                 const POINT p = layer->GetPosition();
+                                 layer->MoveTo(p.x + record.m_position.x, p.y + record.m_position.y);
+                             }
+                             return TRUE;
+                         }});
 
     // 5: flips; each is its own inverse.
     RegisterUndoKind(5, {[](C_LayeredImage& image, C_UndoSnapshot& record) -> C_UndoSnapshot* {
@@ -393,57 +339,50 @@ void C_LayeredImage::RegisterLayerPixelKinds() {
                                  else
                                      target.FlipVertical();
                              };
-                             if (record.m_subKind <= 1) {
-                                 C_ImageLayer* layer = RecordLayer(image, record);
-                                 if (!layer)
-                                     return FALSE;
-                                 flip(*layer->GetImage());
-                                 flip(*layer->GetAlphaImage());
-                                 if (layer->GetMask() && layer->IsMaskLinked())
-                                     flip(*layer->GetMaskImage());
-                             } else {
-                                 flip(image.m_selectionMask);
-                                 flip(image.m_floatingPixels);
-                             }
+                             if (record.m_subKind <= 1)
+                                 return ApplyToLayer(image, record, [&](C_ImageLayer& layer) {
+                                     flip(*layer.GetImage());
+                                     flip(*layer.GetAlphaImage());
+                                     if (layer.GetMask() && layer.IsMaskLinked())
+                                         flip(*layer.GetMaskImage());
+                                 });
+                             flip(image.m_selectionMask);
+                             flip(image.m_floatingPixels);
                              return TRUE;
                          }});
 
     // 6: a rectangle of the layer image.
-    RegisterUndoKind(6, {[](C_LayeredImage& image, C_UndoSnapshot& record) -> C_UndoSnapshot* {
-                             C_ImageLayer* layer = RecordLayer(image, record);
-                             RecordPtr reverse(layer ? NewReverseRecord(record) : nullptr);
-                             if (!reverse)
-                                 return nullptr;
-                             reverse->StoreLayerGeometry(record.m_layerIndex, *layer);
-                             reverse->m_rect = MovedImageRect(*layer, record);
-                             if (!SaveUndoBlock(*layer->GetImage(), reverse->m_rect, reverse->m_pSavedBlock1))
-                                 return nullptr;
-                             return reverse.release();
-                         },
-                         [](C_LayeredImage& image, C_UndoSnapshot& record) -> BOOL {
-                             C_ImageLayer* layer = RecordLayer(image, record);
-                             return layer && RestoreUndoBlock(*layer->GetImage(), record.m_pSavedBlock1,
-                                                              TopLeft(MovedImageRect(*layer, record)))
-                                        ? TRUE
-                                        : FALSE;
-                         }});
+    RegisterUndoKind(
+        6, {[](C_LayeredImage& image, C_UndoSnapshot& record) -> C_UndoSnapshot* {
+                return LayerReverse(image, record, [&](C_UndoSnapshot& reverse, C_ImageLayer& layer) {
+                    reverse.StoreLayerGeometry(record.m_layerIndex, layer);
+                    reverse.m_rect = MovedImageRect(layer, record);
+                    return SaveUndoBlock(*layer.GetImage(), reverse.m_rect, reverse.m_pSavedBlock1);
+                });
+            },
+            [](C_LayeredImage& image, C_UndoSnapshot& record) -> BOOL {
+                return ApplyToLayer(image, record, [&](C_ImageLayer& layer) {
+                    return RestoreUndoBlock(*layer.GetImage(), record.m_pSavedBlock1,
+                                            TopLeft(MovedImageRect(layer, record)));
+                });
+            }});
 
     // 12: the colour table of the layer image.
     RegisterUndoKind(12, {[](C_LayeredImage& image, C_UndoSnapshot& record) -> C_UndoSnapshot* {
-                              C_ImageLayer* layer = RecordLayer(image, record);
-                              RecordPtr reverse(layer ? NewReverseRecord(record) : nullptr);
-                              if (!reverse || !reverse->StorePalette(*layer->GetImage()))
-                                  return nullptr;
-                              return reverse.release();
+                              return LayerReverse(image, record,
+                                                  [](C_UndoSnapshot& reverse, C_ImageLayer& layer) {
+                                                      return reverse.StorePalette(*layer.GetImage());
+                                                  });
                           },
                           [](C_LayeredImage& image, C_UndoSnapshot& record) -> BOOL {
-                              C_ImageLayer* layer = RecordLayer(image, record);
-                              if (!layer || !record.m_pPalette)
-                                  return FALSE;
-                              C_Image& target = *layer->GetImage();
-                              if (target.IsValid() && !target.Is24Bit())
-                                  target.SetPalette(record.m_pPalette, record.m_colorCount, true);
-                              return TRUE;
+                              return ApplyToLayer(image, record, [&](C_ImageLayer& layer) {
+                                  if (!record.m_pPalette)
+                                      return false;
+                                  C_Image& target = *layer.GetImage();
+                                  if (target.IsValid() && !target.Is24Bit())
+                                      target.SetPalette(record.m_pPalette, record.m_colorCount, true);
+                                  return true;
+                              });
                           }});
 
     // 13 and 25: what a paint stroke changes (image, alpha and mask blocks).
@@ -462,78 +401,61 @@ void C_LayeredImage::RegisterLayerPixelKinds() {
 
     // 21: the alpha of a layer and its position.
     RegisterUndoKind(21, {[](C_LayeredImage& image, C_UndoSnapshot& record) -> C_UndoSnapshot* {
-                              C_ImageLayer* layer = RecordLayer(image, record);
-                              RecordPtr reverse(layer ? NewReverseRecord(record) : nullptr);
-                              if (!reverse)
-                                  return nullptr;
-                              reverse->m_position = layer->GetPosition();
-                              reverse->m_image2.Attach(*layer->GetAlphaImage());
-                              return reverse.release();
+                              return LayerReverse(image, record,
+                                                  [](C_UndoSnapshot& reverse, C_ImageLayer& layer) {
+                                                      reverse.m_position = layer.GetPosition();
+                                                      reverse.m_image2.Attach(*layer.GetAlphaImage());
+                                                  });
                           },
                           [](C_LayeredImage& image, C_UndoSnapshot& record) -> BOOL {
-                              C_ImageLayer* layer = RecordLayer(image, record);
-                              if (!layer)
-                                  return FALSE;
-                              layer->GetAlphaImage()->Attach(record.m_image2);
-                              layer->MoveTo(record.m_position.x, record.m_position.y);
-                              return TRUE;
+                              return ApplyToLayer(image, record, [&](C_ImageLayer& layer) {
+                                  layer.GetAlphaImage()->Attach(record.m_image2);
+                                  layer.MoveTo(record.m_position.x, record.m_position.y);
+                              });
                           }});
 
     // 22: a rectangle of the mask (mask coordinates).
     RegisterUndoKind(
         22, {[](C_LayeredImage& image, C_UndoSnapshot& record) -> C_UndoSnapshot* {
-                 C_ImageLayer* layer = RecordLayer(image, record);
-                 RecordPtr reverse(layer ? NewReverseRecord(record) : nullptr);
-                 if (!reverse)
-                     return nullptr;
-                 reverse->StoreLayerGeometry(record.m_layerIndex, *layer);
-                 reverse->m_rect = MovedMaskRect(*layer, record);
-                 if (!SaveUndoBlock(*layer->GetMaskImage(), reverse->m_rect, reverse->m_pSavedBlock3))
-                     return nullptr;
-                 return reverse.release();
+                 return LayerReverse(image, record, [&](C_UndoSnapshot& reverse, C_ImageLayer& layer) {
+                     reverse.StoreLayerGeometry(record.m_layerIndex, layer);
+                     reverse.m_rect = MovedMaskRect(layer, record);
+                     return SaveUndoBlock(*layer.GetMaskImage(), reverse.m_rect, reverse.m_pSavedBlock3);
+                 });
              },
              [](C_LayeredImage& image, C_UndoSnapshot& record) -> BOOL {
-                 C_ImageLayer* layer = RecordLayer(image, record);
-                 return layer && RestoreUndoBlock(*layer->GetMaskImage(), record.m_pSavedBlock3,
-                                                  TopLeft(MovedMaskRect(*layer, record)))
-                            ? TRUE
-                            : FALSE;
+                 return ApplyToLayer(image, record, [&](C_ImageLayer& layer) {
+                     return RestoreUndoBlock(*layer.GetMaskImage(), record.m_pSavedBlock3,
+                                             TopLeft(MovedMaskRect(layer, record)));
+                 });
              }});
 
     // 23: the mask moved on its own.
     RegisterUndoKind(
         23, {[](C_LayeredImage& image, C_UndoSnapshot& record) -> C_UndoSnapshot* {
-                 RecordPtr reverse(RecordLayer(image, record) ? NewReverseRecord(record) : nullptr);
-                 if (!reverse)
-                     return nullptr;
-                 reverse->m_position = {-record.m_position.x, -record.m_position.y};
-                 return reverse.release();
+                 return LayerReverse(image, record, [&](C_UndoSnapshot& reverse, C_ImageLayer&) {
+                     reverse.m_position = {-record.m_position.x, -record.m_position.y};
+                 });
              },
              [](C_LayeredImage& image, C_UndoSnapshot& record) -> BOOL {
-                 C_ImageLayer* layer = RecordLayer(image, record);
-                 if (!layer)
-                     return FALSE;
-                 const POINT offset = layer->GetMaskOffset();
-                 layer->SetMaskOffset({offset.x + record.m_position.x, offset.y + record.m_position.y});
-                 return TRUE;
+                 return ApplyToLayer(image, record, [&](C_ImageLayer& layer) {
+                     const POINT offset = layer.GetMaskOffset();
+                     layer.SetMaskOffset({offset.x + record.m_position.x, offset.y + record.m_position.y});
+                 });
              }});
 
     // 27: the frame's transparency flag and the image's transparent index.
     RegisterUndoKind(27, {[](C_LayeredImage& image, C_UndoSnapshot& record) -> C_UndoSnapshot* {
-                              C_ImageLayer* layer = RecordLayer(image, record);
-                              RecordPtr reverse(layer ? NewReverseRecord(record) : nullptr);
-                              if (!reverse)
-                                  return nullptr;
-                              reverse->m_valueA = layer->GetTransparency();
-                              reverse->m_colorCount = layer->GetImage()->GetTransparentIndex();
-                              return reverse.release();
+                              return LayerReverse(
+                                  image, record, [](C_UndoSnapshot& reverse, C_ImageLayer& layer) {
+                                      reverse.m_valueA = layer.GetTransparency();
+                                      reverse.m_colorCount = layer.GetImage()->GetTransparentIndex();
+                                  });
                           },
                           [](C_LayeredImage& image, C_UndoSnapshot& record) -> BOOL {
-                              C_ImageLayer* layer = RecordLayer(image, record);
-                              if (!layer)
-                                  return FALSE;
-                              layer->SetTransparency(record.m_valueA);
-                              layer->GetImage()->SetTransparentIndex(record.m_colorCount);
-                              return TRUE;
+                              return ApplyToLayer(image, record, [&](C_ImageLayer& layer) {
+                                  layer.SetTransparency(record.m_valueA);
+                                  layer.GetImage()->SetTransparentIndex(record.m_colorCount);
+                              });
                           }});
 }

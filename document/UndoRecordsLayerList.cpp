@@ -122,87 +122,77 @@ bool MustKeepLinkedMask(C_ImageLayer& layer) {
 // ---- Pushes -------------------------------------------------------------------
 
 BOOL C_LayeredImage::PushUndoLayerOrder(int from, int to) {
-    RecordPtr record(MakeUndoRecord(14, FALSE));
-    if (!record)
-        return FALSE;
-    record->m_objectValue1 = from;
-    record->m_objectValue2 = to;
-    return PushFilledRecord(*this, record.release());
+    return PushNewRecord(*this, 14, FALSE, [&](C_UndoSnapshot& record) {
+        record.m_objectValue1 = from;
+        record.m_objectValue2 = to;
+    });
 }
 
 BOOL C_LayeredImage::PushUndoLayerDeleted(int index) {
     C_ImageLayer* layer = GetLayer(index);
     if (!layer)
         return FALSE;
-    RecordPtr record(MakeUndoRecord(15, FALSE));
-    if (!record || !record->SetIndexArray(1, &index) || !record->AllocLayerArray(1))
-        return FALSE;
-    // The record owns the layer the caller is about to take out of the list.
-    record->m_pLayers[0] = layer;
-    return PushFilledRecord(*this, record.release());
+    return PushNewRecord(*this, 15, FALSE, [&](C_UndoSnapshot& record) {
+        if (!record.SetIndexArray(1, &index) || !record.AllocLayerArray(1))
+            return false;
+        // The record owns the layer the caller is about to take out of the list.
+        record.m_pLayers[0] = layer;
+        return true;
+    });
 }
 
 BOOL C_LayeredImage::PushUndoLayersInserted(int first, int count) {
     if (count <= 0)
         return FALSE;
-    RecordPtr record(MakeUndoRecord(16, FALSE));
-    if (!record || !record->AllocIndexArray(count))
-        return FALSE;
-    for (int k = 0; k < count; ++k)
-        record->m_pIndexArray[k] = first + k;
-    return PushFilledRecord(*this, record.release());
+    return PushNewRecord(*this, 16, FALSE, [&](C_UndoSnapshot& record) {
+        if (!record.AllocIndexArray(count))
+            return false;
+        for (int k = 0; k < count; ++k)
+            record.m_pIndexArray[k] = first + k;
+        return true;
+    });
 }
 
 BOOL C_LayeredImage::PushUndoMaskLinked(C_Image* mask) {
     C_ImageLayer* layer = GetActiveLayer();
     if (!layer)
         return FALSE;
-    RecordPtr record(MakeUndoRecord(17, FALSE));
-    if (!record)
-        return FALSE;
-    record->m_layerIndex = m_activeLayer;
-    record->m_maskOffset = layer->GetMaskOffset();
-    if (mask)
-        record->m_image3.Attach(*mask);
-    else if (MustKeepLinkedMask(*layer) && !record->m_image3.Copy(layer->GetMask()))
-        return FALSE;
-    return PushFilledRecord(*this, record.release());
+    return PushNewRecord(*this, 17, FALSE, [&](C_UndoSnapshot& record) {
+        record.m_layerIndex = m_activeLayer;
+        record.m_maskOffset = layer->GetMaskOffset();
+        if (mask)
+            record.m_image3.Attach(*mask);
+        else if (MustKeepLinkedMask(*layer) && !record.m_image3.Copy(layer->GetMask()))
+            return false;
+        return true;
+    });
 }
 
 BOOL C_LayeredImage::PushUndoMaskImage(C_Image* mask, const POINT* offset) {
     C_ImageLayer* layer = GetActiveLayer();
     if (!layer)
         return FALSE;
-    RecordPtr record(MakeUndoRecord(18, FALSE));
-    if (!record)
-        return FALSE;
-    record->m_layerIndex = m_activeLayer;
-    record->m_valueA = layer->IsMaskLinked();
-    record->m_valueB = layer->IsMaskEnabled();
-    record->m_maskOffset = offset ? *offset : layer->GetMaskOffset();
-    if (!record->m_image3.Copy(mask ? mask : layer->GetMaskImage()))
-        return FALSE;
-    return PushFilledRecord(*this, record.release());
+    return PushNewRecord(*this, 18, FALSE, [&](C_UndoSnapshot& record) {
+        record.m_layerIndex = m_activeLayer;
+        record.m_valueA = layer->IsMaskLinked();
+        record.m_valueB = layer->IsMaskEnabled();
+        record.m_maskOffset = offset ? *offset : layer->GetMaskOffset();
+        return record.m_image3.Copy(mask ? mask : layer->GetMaskImage());
+    });
 }
 
 BOOL C_LayeredImage::PushUndoMaskInverted() {
     if (!GetActiveLayer())
         return FALSE;
-    RecordPtr record(MakeUndoRecord(19, FALSE));
-    if (!record)
-        return FALSE;
-    record->m_layerIndex = m_activeLayer;
-    return PushFilledRecord(*this, record.release());
+    return PushNewRecord(*this, 19, FALSE,
+                         [&](C_UndoSnapshot& record) { record.m_layerIndex = m_activeLayer; });
 }
 
 BOOL C_LayeredImage::PushUndoMaskEnabled() {
     if (!GetActiveLayer())
         return FALSE;
-    RecordPtr record(MakeUndoRecord(20, FALSE));
-    if (!record)
-        return FALSE;
-    record->m_layerIndex = m_activeLayer;
-    return PushFilledRecord(*this, record.release());
+    return PushNewRecord(*this, 20, FALSE,
+                         [&](C_UndoSnapshot& record) { record.m_layerIndex = m_activeLayer; });
 }
 
 BOOL C_LayeredImage::PushUndoLayersMerged(const std::int32_t* indices, int count, C_ImageLayer* merged) {
@@ -240,12 +230,10 @@ void C_LayeredImage::RegisterLayerListKinds() {
         14, {[](C_LayeredImage& image, C_UndoSnapshot& record) -> C_UndoSnapshot* {
                  if (!image.GetLayer(record.m_objectValue1) || !image.GetLayer(record.m_objectValue2))
                      return nullptr;
-                 C_UndoSnapshot* reverse = NewReverseRecord(record);
-                 if (reverse) {
-                     reverse->m_objectValue1 = record.m_objectValue2;
-                     reverse->m_objectValue2 = record.m_objectValue1;
-                 }
-                 return reverse;
+                 return FilledReverse(record, [&](C_UndoSnapshot& reverse) {
+                     reverse.m_objectValue1 = record.m_objectValue2;
+                     reverse.m_objectValue2 = record.m_objectValue1;
+                 });
              },
              [](C_LayeredImage& image, C_UndoSnapshot& record) -> BOOL {
                  if (!image.GetLayer(record.m_objectValue1) || !image.GetLayer(record.m_objectValue2))
@@ -260,16 +248,17 @@ void C_LayeredImage::RegisterLayerListKinds() {
         [](C_LayeredImage& image, C_UndoSnapshot& record) -> C_UndoSnapshot* {
             if (!CanMoveListLayers(image, record))
                 return nullptr;
-            RecordPtr reverse(NewReverseRecord(record));
-            if (!reverse || !reverse->SetIndexArray(record.m_indexCount, record.m_pIndexArray))
-                return nullptr;
-            if (!HoldsLayers(record)) {
-                if (!reverse->AllocLayerArray(record.m_indexCount))
-                    return nullptr;
-                for (int k = 0; k < record.m_indexCount; ++k)
-                    reverse->m_pLayers[k] = image.GetLayer(record.m_pIndexArray[k]);
-            }
-            return reverse.release();
+            return FilledReverse(record, [&](C_UndoSnapshot& reverse) {
+                if (!reverse.SetIndexArray(record.m_indexCount, record.m_pIndexArray))
+                    return false;
+                if (!HoldsLayers(record)) {
+                    if (!reverse.AllocLayerArray(record.m_indexCount))
+                        return false;
+                    for (int k = 0; k < record.m_indexCount; ++k)
+                        reverse.m_pLayers[k] = image.GetLayer(record.m_pIndexArray[k]);
+                }
+                return true;
+            });
         },
         [](C_LayeredImage& image, C_UndoSnapshot& record) -> BOOL {
             if (!CanMoveListLayers(image, record))
@@ -292,64 +281,56 @@ void C_LayeredImage::RegisterLayerListKinds() {
 
     // 17: the mask link, with the mask it replaced when it was re-cut.
     RegisterUndoKind(17, {[](C_LayeredImage& image, C_UndoSnapshot& record) -> C_UndoSnapshot* {
-                              C_ImageLayer* layer = RecordLayer(image, record);
-                              RecordPtr reverse(layer ? NewReverseRecord(record) : nullptr);
-                              if (!reverse)
-                                  return nullptr;
-                              reverse->m_maskOffset = layer->GetMaskOffset();
-                              if ((WillRefitMask(*layer, record) || MustKeepLinkedMask(*layer)) &&
-                                  !reverse->m_image3.Copy(layer->GetMask()))
-                                  return nullptr;
-                              return reverse.release();
+                              return LayerReverse(
+                                  image, record, [&](C_UndoSnapshot& reverse, C_ImageLayer& layer) {
+                                      reverse.m_maskOffset = layer.GetMaskOffset();
+                                      return !(WillRefitMask(layer, record) || MustKeepLinkedMask(layer)) ||
+                                             reverse.m_image3.Copy(layer.GetMask());
+                                  });
                           },
                           [](C_LayeredImage& image, C_UndoSnapshot& record) -> BOOL {
-                              C_ImageLayer* layer = RecordLayer(image, record);
-                              if (!layer)
-                                  return FALSE;
-                              if (record.m_image3.IsValid()) {
-                                  layer->GetMaskImage()->Attach(record.m_image3);
-                                  layer->SetMaskOffset(record.m_maskOffset);
-                              } else {
-                                  // The re-fit is made for the active layer: the record's, for the call.
-                                  C_Image refitted;
-                                  const int active = image.m_activeLayer;
-                                  image.m_activeLayer = record.m_layerIndex;
-                                  const int made = image.PrepareRefittedMask(refitted);
-                                  image.m_activeLayer = active;
-                                  if (made < 0)
-                                      return FALSE;
-                                  if (made > 0) {
-                                      layer->GetMaskImage()->Attach(refitted);
-                                      layer->SetMaskOffset(layer->GetPosition());
+                              return ApplyToLayer(image, record, [&](C_ImageLayer& layer) {
+                                  if (record.m_image3.IsValid()) {
+                                      layer.GetMaskImage()->Attach(record.m_image3);
+                                      layer.SetMaskOffset(record.m_maskOffset);
                                   } else {
-                                      layer->SetMaskOffset(record.m_maskOffset);
+                                      // The re-fit is made for the active layer: the record's, for the call.
+                                      C_Image refitted;
+                                      const int active = image.m_activeLayer;
+                                      image.m_activeLayer = record.m_layerIndex;
+                                      const int made = image.PrepareRefittedMask(refitted);
+                                      image.m_activeLayer = active;
+                                      if (made < 0)
+                                          return false;
+                                      if (made > 0) {
+                                          layer.GetMaskImage()->Attach(refitted);
+                                          layer.SetMaskOffset(layer.GetPosition());
+                                      } else {
+                                          layer.SetMaskOffset(record.m_maskOffset);
+                                      }
                                   }
-                              }
-                              layer->SetMaskLinked(layer->IsMaskLinked() ? 0 : 1);
-                              return TRUE;
+                                  layer.SetMaskLinked(layer.IsMaskLinked() ? 0 : 1);
+                                  return true;
+                              });
                           }});
 
     // 18: the whole mask with its offset and flags.
     RegisterUndoKind(18, {[](C_LayeredImage& image, C_UndoSnapshot& record) -> C_UndoSnapshot* {
-                              C_ImageLayer* layer = RecordLayer(image, record);
-                              RecordPtr reverse(layer ? NewReverseRecord(record) : nullptr);
-                              if (!reverse)
-                                  return nullptr;
-                              reverse->m_valueA = layer->IsMaskLinked();
-                              reverse->m_valueB = layer->IsMaskEnabled();
-                              reverse->m_maskOffset = layer->GetMaskOffset();
-                              reverse->m_image3.Attach(*layer->GetMaskImage());
-                              return reverse.release();
+                              return LayerReverse(image, record,
+                                                  [](C_UndoSnapshot& reverse, C_ImageLayer& layer) {
+                                                      reverse.m_valueA = layer.IsMaskLinked();
+                                                      reverse.m_valueB = layer.IsMaskEnabled();
+                                                      reverse.m_maskOffset = layer.GetMaskOffset();
+                                                      reverse.m_image3.Attach(*layer.GetMaskImage());
+                                                  });
                           },
                           [](C_LayeredImage& image, C_UndoSnapshot& record) -> BOOL {
-                              C_ImageLayer* layer = RecordLayer(image, record);
-                              if (!layer)
-                                  return FALSE;
-                              layer->SetMaskOffset(record.m_maskOffset);
-                              layer->SetMaskLinked(record.m_valueA);
-                              layer->SetMaskEnabled(record.m_valueB);
-                              layer->GetMaskImage()->Attach(record.m_image3);
-                              return TRUE;
+                              return ApplyToLayer(image, record, [&](C_ImageLayer& layer) {
+                                  layer.SetMaskOffset(record.m_maskOffset);
+                                  layer.SetMaskLinked(record.m_valueA);
+                                  layer.SetMaskEnabled(record.m_valueB);
+                                  layer.GetMaskImage()->Attach(record.m_image3);
+                              });
                           }});
 
     // 19: mask inversion; its own inverse.
@@ -357,12 +338,10 @@ void C_LayeredImage::RegisterLayerListKinds() {
                               return RecordLayer(image, record) ? NewReverseRecord(record) : nullptr;
                           },
                           [](C_LayeredImage& image, C_UndoSnapshot& record) -> BOOL {
-                              C_ImageLayer* layer = RecordLayer(image, record);
-                              if (!layer)
-                                  return FALSE;
-                              if (C_Image* mask = layer->GetMask())
-                                  mask->InvertBits();
-                              return TRUE;
+                              return ApplyToLayer(image, record, [](C_ImageLayer& layer) {
+                                  if (C_Image* mask = layer.GetMask())
+                                      mask->InvertBits();
+                              });
                           }});
 
     // 20: mask activation; its own inverse.
@@ -370,58 +349,56 @@ void C_LayeredImage::RegisterLayerListKinds() {
                               return RecordLayer(image, record) ? NewReverseRecord(record) : nullptr;
                           },
                           [](C_LayeredImage& image, C_UndoSnapshot& record) -> BOOL {
-                              C_ImageLayer* layer = RecordLayer(image, record);
-                              if (!layer)
-                                  return FALSE;
-                              layer->SetMaskEnabled(layer->IsMaskEnabled() ? 0 : 1);
-                              return TRUE;
+                              return ApplyToLayer(image, record, [](C_ImageLayer& layer) {
+                                  layer.SetMaskEnabled(layer.IsMaskEnabled() ? 0 : 1);
+                              });
                           }});
 
     // 26: merged layers.
-    RegisterUndoKind(26,
-                     {[](C_LayeredImage& image, C_UndoSnapshot& record) -> C_UndoSnapshot* {
-                          if (!CanApplyMerge(image, record))
-                              return nullptr;
-                          RecordPtr reverse(NewReverseRecord(record));
-                          if (!reverse || !reverse->SetIndexArray(record.m_indexCount, record.m_pIndexArray))
-                              return nullptr;
-                          if (record.m_valueA) {
-                              // Taking the merge back: the reverse holds the merged layer.
-                              if (!reverse->AllocLayerArray(1))
+    RegisterUndoKind(26, {[](C_LayeredImage& image, C_UndoSnapshot& record) -> C_UndoSnapshot* {
+                              if (!CanApplyMerge(image, record))
                                   return nullptr;
-                              reverse->m_pLayers[0] = image.GetLayer(record.m_pIndexArray[0]);
-                              reverse->m_valueA = 0;
-                          } else {
-                              if (!reverse->AllocLayerArray(record.m_indexCount))
-                                  return nullptr;
-                              for (int k = 0; k < record.m_indexCount; ++k)
-                                  reverse->m_pLayers[k] = image.GetLayer(record.m_pIndexArray[k]);
-                              reverse->m_valueA = 1;
-                          }
-                          return reverse.release();
-                      },
-                      [](C_LayeredImage& image, C_UndoSnapshot& record) -> BOOL {
-                          if (!CanApplyMerge(image, record))
-                              return FALSE;
-                          const int n = record.m_indexCount;
-                          const std::int32_t* indices = record.m_pIndexArray;
-                          if (record.m_valueA) {
-                              C_ImageLayer* merged = image.GetLayer(indices[0]);
-                              image.RemoveLayerAt(indices[0], FALSE);
-                              int next = 0;
-                              for (int k = 0; k < n; ++k) {
-                                  C_ImageLayer* source = record.m_pLayers[k];
-                                  for (int j = 0; j < source->GetCount(); ++j)
-                                      source->SetAt(j, merged->GetAt(next++));
+                              return FilledReverse(record, [&](C_UndoSnapshot& reverse) {
+                                  if (!reverse.SetIndexArray(record.m_indexCount, record.m_pIndexArray))
+                                      return false;
+                                  if (record.m_valueA) {
+                                      // Taking the merge back: the reverse holds the merged layer.
+                                      if (!reverse.AllocLayerArray(1))
+                                          return false;
+                                      reverse.m_pLayers[0] = image.GetLayer(record.m_pIndexArray[0]);
+                                      reverse.m_valueA = 0;
+                                  } else {
+                                      if (!reverse.AllocLayerArray(record.m_indexCount))
+                                          return false;
+                                      for (int k = 0; k < record.m_indexCount; ++k)
+                                          reverse.m_pLayers[k] = image.GetLayer(record.m_pIndexArray[k]);
+                                      reverse.m_valueA = 1;
+                                  }
+                                  return true;
+                              });
+                          },
+                          [](C_LayeredImage& image, C_UndoSnapshot& record) -> BOOL {
+                              if (!CanApplyMerge(image, record))
+                                  return FALSE;
+                              const int n = record.m_indexCount;
+                              const std::int32_t* indices = record.m_pIndexArray;
+                              if (record.m_valueA) {
+                                  C_ImageLayer* merged = image.GetLayer(indices[0]);
+                                  image.RemoveLayerAt(indices[0], FALSE);
+                                  int next = 0;
+                                  for (int k = 0; k < n; ++k) {
+                                      C_ImageLayer* source = record.m_pLayers[k];
+                                      for (int j = 0; j < source->GetCount(); ++j)
+                                          source->SetAt(j, merged->GetAt(next++));
+                                  }
+                                  for (int k = 0; k < n; ++k)
+                                      image.InsertLayerAt(indices[k], record.m_pLayers[k], FALSE);
+                                  merged->RemoveAll();
+                              } else {
+                                  MergeLayers(image, indices, n, record.m_pLayers[0]);
                               }
-                              for (int k = 0; k < n; ++k)
-                                  image.InsertLayerAt(indices[k], record.m_pLayers[k], FALSE);
-                              merged->RemoveAll();
-                          } else {
-                              MergeLayers(image, indices, n, record.m_pLayers[0]);
-                          }
-                          record.ForgetLayers();
-                          image.AdjustActiveLayer(indices[0], 0);
-                          return TRUE;
-                      }});
+                              record.ForgetLayers();
+                              image.AdjustActiveLayer(indices[0], 0);
+                              return TRUE;
+                          }});
 }

@@ -209,90 +209,80 @@ bool ListFits(C_LayeredImage& image, const C_UndoSnapshot& record) {
 BOOL C_LayeredImage::PushUndoObjectsAdded() {
     if (!GetActiveLayer())
         return FALSE;
-    RecordPtr record(MakeUndoRecord(28, FALSE));
-    if (!record)
-        return FALSE;
-    record->m_layerIndex = m_activeLayer;
-    return PushFilledRecord(*this, record.release());
+    return PushNewRecord(*this, 28, FALSE,
+                         [&](C_UndoSnapshot& record) { record.m_layerIndex = m_activeLayer; });
 }
 
 BOOL C_LayeredImage::PushUndoObjectsGrouped(C_VectorObject* group) {
     C_ImageLayer* layer = GetActiveLayer();
     if (!group || !layer)
         return FALSE;
-    RecordPtr record(MakeUndoRecord(29, FALSE));
-    if (!record || !record->StoreObjectOffsets(*group, nullptr))
-        return FALSE;
-    record->m_valueA = 0;
-    // The group goes to the end of the active layer once its members have
-    // left their layers: only members of the active layer shorten it.
-    int inActive = 0;
-    for (int i = 0; i < record->m_objectCount; ++i)
-        inActive += record->m_pObjectEntries[i].layerIndex == m_activeLayer ? 1 : 0;
-    record->m_objectValue1 = m_activeLayer;
-    record->m_objectValue2 = layer->GetCount() - inActive;
-    return PushFilledRecord(*this, record.release());
+    return PushNewRecord(*this, 29, FALSE, [&](C_UndoSnapshot& record) {
+        if (!record.StoreObjectOffsets(*group, nullptr))
+            return false;
+        record.m_valueA = 0;
+        // The group goes to the end of the active layer once its members have
+        // left their layers: only members of the active layer shorten it.
+        int inActive = 0;
+        for (int i = 0; i < record.m_objectCount; ++i)
+            inActive += record.m_pObjectEntries[i].layerIndex == m_activeLayer ? 1 : 0;
+        record.m_objectValue1 = m_activeLayer;
+        record.m_objectValue2 = layer->GetCount() - inActive;
+        return true;
+    });
 }
 
 BOOL C_LayeredImage::PushUndoObjectsUngrouped(C_VectorObject* group) {
     if (!group)
         return FALSE;
-    RecordPtr record(MakeUndoRecord(29, FALSE));
-    if (!record || !record->StoreObjectOffsets(*group, nullptr))
-        return FALSE;
-    record->m_valueA = 1;
-    group->GetOwner(record->m_objectValue1, record->m_objectValue2);
-    return PushFilledRecord(*this, record.release());
+    return PushNewRecord(*this, 29, FALSE, [&](C_UndoSnapshot& record) {
+        if (!record.StoreObjectOffsets(*group, nullptr))
+            return false;
+        record.m_valueA = 1;
+        group->GetOwner(record.m_objectValue1, record.m_objectValue2);
+        return true;
+    });
 }
 
 BOOL C_LayeredImage::PushUndoObjectPositions(C_VectorObject* objects, const POINT* previousPosition) {
     if (!objects)
         return FALSE;
-    RecordPtr record(MakeUndoRecord(30, FALSE));
-    if (!record || !record->StoreObjectOffsets(*objects, previousPosition))
-        return FALSE;
-    return PushFilledRecord(*this, record.release());
+    return PushNewRecord(*this, 30, FALSE, [&](C_UndoSnapshot& record) {
+        return record.StoreObjectOffsets(*objects, previousPosition);
+    });
 }
 
 BOOL C_LayeredImage::PushUndoObjectsDuplicated(C_VectorObject* objects) {
     if (!objects)
         return FALSE;
-    RecordPtr record(MakeUndoRecord(31, FALSE));
-    if (!record || !record->StoreObjectOffsets(*objects, nullptr))
-        return FALSE;
-    record->m_valueA = 1;
-    return PushFilledRecord(*this, record.release());
+    return PushNewRecord(*this, 31, FALSE, [&](C_UndoSnapshot& record) {
+        record.m_valueA = 1;
+        return record.StoreObjectOffsets(*objects, nullptr);
+    });
 }
 
 BOOL C_LayeredImage::PushUndoObjectsDeleted(C_VectorObject* objects) {
     if (!objects)
         return FALSE;
-    RecordPtr record(MakeUndoRecord(31, FALSE));
-    if (!record || !record->StoreObjectPointers(*objects))
-        return FALSE;
-    record->m_valueA = 0;
-    return PushFilledRecord(*this, record.release());
+    return PushNewRecord(*this, 31, FALSE, [&](C_UndoSnapshot& record) {
+        record.m_valueA = 0;
+        return record.StoreObjectPointers(*objects);
+    });
 }
 
 BOOL C_LayeredImage::PushUndoObjectShapes(C_VectorObject* snapshot) {
     if (!snapshot)
         return FALSE;
-    RecordPtr record(MakeUndoRecord(32, FALSE));
-    if (!record)
-        return FALSE;
-    record->m_pObject = snapshot;
-    return PushFilledRecord(*this, record.release());
+    return PushNewRecord(*this, 32, FALSE, [&](C_UndoSnapshot& record) { record.m_pObject = snapshot; });
 }
 
 BOOL C_LayeredImage::PushUndoObjectOrderA(BOOL allLayers, int layer) {
     if (!allLayers && !GetLayer(layer))
         return FALSE;
-    RecordPtr record(MakeUndoRecord(33, FALSE));
-    if (!record)
-        return FALSE;
-    record->m_layerIndex = layer;
-    record->m_valueA = allLayers ? 1 : 0;
-    return PushFilledRecord(*this, record.release());
+    return PushNewRecord(*this, 33, FALSE, [&](C_UndoSnapshot& record) {
+        record.m_layerIndex = layer;
+        record.m_valueA = allLayers ? 1 : 0;
+    });
 }
 
 BOOL C_LayeredImage::PushUndoObjectOrderB(int layer, std::int32_t* indices, int count) {
@@ -308,43 +298,36 @@ BOOL C_LayeredImage::PushUndoObjectOrderB(int layer, std::int32_t* indices, int 
 }
 
 BOOL C_LayeredImage::PushUndoObjectZOrder(int layer, int indexBefore, int indexAfter) {
-    RecordPtr record(MakeUndoRecord(35, FALSE));
-    if (!record)
-        return FALSE;
-    record->m_layerIndex = layer;
-    record->m_objectValue1 = indexAfter;
-    record->m_objectValue2 = indexBefore;
-    return PushFilledRecord(*this, record.release());
+    return PushNewRecord(*this, 35, FALSE, [&](C_UndoSnapshot& record) {
+        record.m_layerIndex = layer;
+        record.m_objectValue1 = indexAfter;
+        record.m_objectValue2 = indexBefore;
+    });
 }
 
 BOOL C_LayeredImage::PushUndoObjectsConverted(C_VectorObject* oldObject) {
     if (!oldObject)
         return FALSE;
-    RecordPtr record(MakeUndoRecord(36, FALSE));
-    if (!record)
-        return FALSE;
-    oldObject->GetOwner(record->m_objectValue1, record->m_objectValue2);
-    record->m_pObject = oldObject;
-    return PushFilledRecord(*this, record.release());
+    return PushNewRecord(*this, 36, FALSE, [&](C_UndoSnapshot& record) {
+        oldObject->GetOwner(record.m_objectValue1, record.m_objectValue2);
+        record.m_pObject = oldObject;
+    });
 }
 
 BOOL C_LayeredImage::PushUndoObjectsReplaced(C_VectorObject* oldObject, C_VectorObject* newObjects,
                                              BOOL keep) {
     if (!oldObject || !newObjects)
         return FALSE;
-    RecordPtr record(MakeUndoRecord(37, FALSE));
-    if (!record)
-        return FALSE;
-    oldObject->GetOwner(record->m_objectValue1, record->m_objectValue2);
-    record->m_valueA = keep ? 1 : 0;
-    if (keep) {
-        if (!record->StoreObjectOffsets(*newObjects, nullptr))
-            return FALSE;
-        record->m_pObject = oldObject;
-    } else if (!record->StoreObjectPointers(*newObjects)) {
-        return FALSE;
-    }
-    return PushFilledRecord(*this, record.release());
+    return PushNewRecord(*this, 37, FALSE, [&](C_UndoSnapshot& record) -> bool {
+        oldObject->GetOwner(record.m_objectValue1, record.m_objectValue2);
+        record.m_valueA = keep ? 1 : 0;
+        if (!keep)
+            return record.StoreObjectPointers(*newObjects);
+        if (!record.StoreObjectOffsets(*newObjects, nullptr))
+            return false;
+        record.m_pObject = oldObject;
+        return true;
+    });
 }
 
 // ---- Reverse and apply ----------------------------------------------------------
@@ -355,24 +338,23 @@ void C_LayeredImage::RegisterObjectKinds() {
                               C_ImageLayer* layer = RecordLayer(image, record);
                               if (!layer || (record.m_pObject && !layer->Reserve(1)))
                                   return nullptr;
-                              C_UndoSnapshot* reverse = NewReverseRecord(record);
-                              if (reverse && !record.m_pObject)
-                                  reverse->m_pObject = layer->GetAt(layer->GetCount() - 1);
-                              return reverse;
+                              return FilledReverse(record, [&](C_UndoSnapshot& reverse) {
+                                  if (!record.m_pObject)
+                                      reverse.m_pObject = layer->GetAt(layer->GetCount() - 1);
+                              });
                           },
                           [](C_LayeredImage& image, C_UndoSnapshot& record) -> BOOL {
-                              C_ImageLayer* layer = RecordLayer(image, record);
-                              if (!layer)
-                                  return FALSE;
-                              if (record.m_pObject) {
-                                  if (!layer->Add(record.m_pObject))
-                                      return FALSE;
-                                  record.m_pObject->SetOwner(record.m_layerIndex, layer->GetCount() - 1);
+                              return ApplyToLayer(image, record, [&](C_ImageLayer& layer) {
+                                  if (!record.m_pObject) {
+                                      layer.RemoveAt(layer.GetCount() - 1);
+                                      return true;
+                                  }
+                                  if (!layer.Add(record.m_pObject))
+                                      return false;
+                                  record.m_pObject->SetOwner(record.m_layerIndex, layer.GetCount() - 1);
                                   record.m_pObject = nullptr;
-                              } else {
-                                  layer->RemoveAt(layer->GetCount() - 1);
-                              }
-                              return TRUE;
+                                  return true;
+                              });
                           }});
 
     // 29: objects grouped (value A 0: taking it back ungroups) or ungrouped
@@ -380,13 +362,12 @@ void C_LayeredImage::RegisterObjectKinds() {
     RegisterUndoKind(29, {[](C_LayeredImage& image, C_UndoSnapshot& record) -> C_UndoSnapshot* {
                               if (!(record.m_valueA ? CanGroup(image, record) : CanUngroup(image, record)))
                                   return nullptr;
-                              RecordPtr reverse(NewReverseRecord(record));
-                              if (!reverse || !reverse->CopyObjectOffsets(record))
-                                  return nullptr;
-                              reverse->m_valueA = record.m_valueA ? 0 : 1;
-                              reverse->m_objectValue1 = record.m_objectValue1;
-                              reverse->m_objectValue2 = record.m_objectValue2;
-                              return reverse.release();
+                              return FilledReverse(record, [&](C_UndoSnapshot& reverse) {
+                                  reverse.m_valueA = record.m_valueA ? 0 : 1;
+                                  reverse.m_objectValue1 = record.m_objectValue1;
+                                  reverse.m_objectValue2 = record.m_objectValue2;
+                                  return reverse.CopyObjectOffsets(record);
+                              });
                           },
                           [](C_LayeredImage& image, C_UndoSnapshot& record) -> BOOL {
                               const std::vector<Place> places = EntryPlaces(record);
@@ -423,16 +404,18 @@ void C_LayeredImage::RegisterObjectKinds() {
     RegisterUndoKind(30, {[](C_LayeredImage& image, C_UndoSnapshot& record) -> C_UndoSnapshot* {
                               if (!EntriesResolve(image, record))
                                   return nullptr;
-                              RecordPtr reverse(NewReverseRecord(record));
-                              if (!reverse || !reverse->CopyObjectOffsets(record))
-                                  return nullptr;
-                              for (int i = 0; i < reverse->m_objectCount; ++i) {
-                                  C_UndoObjectEntry& e = reverse->m_pObjectEntries[i];
-                                  const POINT p = ObjectAt(image, e.layerIndex, e.objectIndex)->GetPosition();
-                                  e.x = p.x;
-                                  e.y = p.y;
-                              }
-                              return reverse.release();
+                              return FilledReverse(record, [&](C_UndoSnapshot& reverse) {
+                                  if (!reverse.CopyObjectOffsets(record))
+                                      return false;
+                                  for (int i = 0; i < reverse.m_objectCount; ++i) {
+                                      C_UndoObjectEntry& e = reverse.m_pObjectEntries[i];
+                                      const POINT p =
+                                          ObjectAt(image, e.layerIndex, e.objectIndex)->GetPosition();
+                                      e.x = p.x;
+                                      e.y = p.y;
+                                  }
+                                  return true;
+                              });
                           },
                           [](C_LayeredImage& image, C_UndoSnapshot& record) -> BOOL {
                               if (!EntriesResolve(image, record))
@@ -446,35 +429,28 @@ void C_LayeredImage::RegisterObjectKinds() {
 
     // 31: objects duplicated (value A 1: taking it back removes them) or
     // deleted (value A 0: the record keeps them; taking it back puts them back).
-    RegisterUndoKind(
-        31, {[](C_LayeredImage& image, C_UndoSnapshot& record) -> C_UndoSnapshot* {
-                 RecordPtr reverse(NewReverseRecord(record));
-                 if (!reverse)
-                     return nullptr;
-                 if (record.m_valueA) {
-                     if (!CanRemoveEntries(image, record) || !reverse->ResolveObjectPointers(image, record))
-                         return nullptr;
-                     reverse->m_valueA = 0;
-                 } else {
-                     if (!CanInsertPointers(image, record) || !reverse->StoreOffsetsOfPointers(record))
-                         return nullptr;
-                     reverse->m_valueA = 1;
-                 }
-                 return reverse.release();
-             },
-             [](C_LayeredImage& image, C_UndoSnapshot& record) -> BOOL {
-                 if (record.m_valueA) {
-                     if (!CanRemoveEntries(image, record))
-                         return FALSE;
-                     RemoveObjects(image, EntryPlaces(record));
-                 } else {
-                     if (!CanInsertPointers(image, record))
-                         return FALSE;
-                     InsertObjects(image, PointerPlaces(record), HeldPointers(record));
-                     record.ReleaseObjectPointers();
-                 }
-                 return TRUE;
-             }});
+    RegisterUndoKind(31, {[](C_LayeredImage& image, C_UndoSnapshot& record) -> C_UndoSnapshot* {
+                              return FilledReverse(record, [&](C_UndoSnapshot& reverse) {
+                                  reverse.m_valueA = record.m_valueA ? 0 : 1;
+                                  return record.m_valueA ? CanRemoveEntries(image, record) &&
+                                                               reverse.ResolveObjectPointers(image, record)
+                                                         : CanInsertPointers(image, record) &&
+                                                               reverse.StoreOffsetsOfPointers(record);
+                              });
+                          },
+                          [](C_LayeredImage& image, C_UndoSnapshot& record) -> BOOL {
+                              if (record.m_valueA) {
+                                  if (!CanRemoveEntries(image, record))
+                                      return FALSE;
+                                  RemoveObjects(image, EntryPlaces(record));
+                              } else {
+                                  if (!CanInsertPointers(image, record))
+                                      return FALSE;
+                                  InsertObjects(image, PointerPlaces(record), HeldPointers(record));
+                                  record.ReleaseObjectPointers();
+                              }
+                              return TRUE;
+                          }});
 
     // 32: shapes; the snapshot's children trade places with the live objects.
     RegisterUndoKind(32, {[](C_LayeredImage& image, C_UndoSnapshot& record) -> C_UndoSnapshot* {
@@ -515,42 +491,36 @@ void C_LayeredImage::RegisterObjectKinds() {
                           }});
 
     // 33: the object order of a layer, or of every layer, reversed.
-    RegisterUndoKind(33, {[](C_LayeredImage& image, C_UndoSnapshot& record) -> C_UndoSnapshot* {
-                              if (!record.m_valueA && !RecordLayer(image, record))
-                                  return nullptr;
-                              C_UndoSnapshot* reverse = NewReverseRecord(record);
-                              if (reverse)
-                                  reverse->m_valueA = record.m_valueA;
-                              return reverse;
-                          },
-                          [](C_LayeredImage& image, C_UndoSnapshot& record) -> BOOL {
-                              if (record.m_valueA) {
-                                  for (int i = 0; i < image.GetLayerCount(); ++i)
-                                      ReverseOrder(*image.GetLayer(i));
-                                  return TRUE;
-                              }
-                              C_ImageLayer* layer = RecordLayer(image, record);
-                              if (!layer)
-                                  return FALSE;
-                              ReverseOrder(*layer);
-                              return TRUE;
-                          }});
+    RegisterUndoKind(
+        33, {[](C_LayeredImage& image, C_UndoSnapshot& record) -> C_UndoSnapshot* {
+                 if (!record.m_valueA && !RecordLayer(image, record))
+                     return nullptr;
+                 return FilledReverse(record,
+                                      [&](C_UndoSnapshot& reverse) { reverse.m_valueA = record.m_valueA; });
+             },
+             [](C_LayeredImage& image, C_UndoSnapshot& record) -> BOOL {
+                 if (record.m_valueA) {
+                     for (int i = 0; i < image.GetLayerCount(); ++i)
+                         ReverseOrder(*image.GetLayer(i));
+                     return TRUE;
+                 }
+                 return ApplyToLayer(image, record, [](C_ImageLayer& layer) { ReverseOrder(layer); });
+             }});
 
     // 34: listed objects of a layer in reversed order.
     RegisterUndoKind(34, {[](C_LayeredImage& image, C_UndoSnapshot& record) -> C_UndoSnapshot* {
                               if (!ListFits(image, record))
                                   return nullptr;
-                              RecordPtr reverse(NewReverseRecord(record));
-                              if (!reverse)
-                                  return nullptr;
-                              reverse->m_pIndexList =
-                                  new (std::nothrow) std::int32_t[static_cast<std::size_t>(record.m_valueA)];
-                              if (!reverse->m_pIndexList)
-                                  return nullptr;
-                              std::copy(record.m_pIndexList, record.m_pIndexList + record.m_valueA,
-                                        reverse->m_pIndexList);
-                              reverse->m_valueA = record.m_valueA;
-                              return reverse.release();
+                              return FilledReverse(record, [&](C_UndoSnapshot& reverse) {
+                                  reverse.m_pIndexList = new (std::nothrow)
+                                      std::int32_t[static_cast<std::size_t>(record.m_valueA)];
+                                  if (!reverse.m_pIndexList)
+                                      return false;
+                                  std::copy(record.m_pIndexList, record.m_pIndexList + record.m_valueA,
+                                            reverse.m_pIndexList);
+                                  reverse.m_valueA = record.m_valueA;
+                                  return true;
+                              });
                           },
                           [](C_LayeredImage& image, C_UndoSnapshot& record) -> BOOL {
                               if (!ListFits(image, record))
@@ -572,16 +542,15 @@ void C_LayeredImage::RegisterObjectKinds() {
                  C_ImageLayer* layer = RecordLayer(image, record);
                  if (!layer || !layer->GetAt(record.m_objectValue1) || !layer->GetAt(record.m_objectValue2))
                      return nullptr;
-                 C_UndoSnapshot* reverse = NewReverseRecord(record);
-                 if (reverse) {
-                     reverse->m_objectValue1 = record.m_objectValue2;
-                     reverse->m_objectValue2 = record.m_objectValue1;
-                 }
-                 return reverse;
+                 return FilledReverse(record, [&](C_UndoSnapshot& reverse) {
+                     reverse.m_objectValue1 = record.m_objectValue2;
+                     reverse.m_objectValue2 = record.m_objectValue1;
+                 });
              },
              [](C_LayeredImage& image, C_UndoSnapshot& record) -> BOOL {
-                 C_ImageLayer* layer = RecordLayer(image, record);
-                 return layer && layer->Move(record.m_objectValue1, record.m_objectValue2) ? TRUE : FALSE;
+                 return ApplyToLayer(image, record, [&](C_ImageLayer& layer) {
+                     return layer.Move(record.m_objectValue1, record.m_objectValue2);
+                 });
              }});
 
     // 36: an object converted; the stored one takes its place back.
@@ -590,13 +559,11 @@ void C_LayeredImage::RegisterObjectKinds() {
                  C_VectorObject* current = ObjectAt(image, record.m_objectValue1, record.m_objectValue2);
                  if (!current || !record.m_pObject)
                      return nullptr;
-                 C_UndoSnapshot* reverse = NewReverseRecord(record);
-                 if (reverse) {
-                     reverse->m_objectValue1 = record.m_objectValue1;
-                     reverse->m_objectValue2 = record.m_objectValue2;
-                     reverse->m_pObject = current;  // taken out by the apply
-                 }
-                 return reverse;
+                 return FilledReverse(record, [&](C_UndoSnapshot& reverse) {
+                     reverse.m_objectValue1 = record.m_objectValue1;
+                     reverse.m_objectValue2 = record.m_objectValue2;
+                     reverse.m_pObject = current;  // taken out by the apply
+                 });
              },
              [](C_LayeredImage& image, C_UndoSnapshot& record) -> BOOL {
                  if (!record.m_pObject || !ObjectAt(image, record.m_objectValue1, record.m_objectValue2))
@@ -611,22 +578,17 @@ void C_LayeredImage::RegisterObjectKinds() {
     // old one; value A 0: it holds the new ones).
     RegisterUndoKind(
         37, {[](C_LayeredImage& image, C_UndoSnapshot& record) -> C_UndoSnapshot* {
-                 RecordPtr reverse(NewReverseRecord(record));
-                 if (!reverse)
-                     return nullptr;
-                 reverse->m_objectValue1 = record.m_objectValue1;
-                 reverse->m_objectValue2 = record.m_objectValue2;
-                 if (record.m_valueA) {
-                     if (!CanPutBackOld(image, record) || !reverse->ResolveObjectPointers(image, record))
-                         return nullptr;
-                     reverse->m_valueA = 0;
-                 } else {
-                     if (!CanPutBackNew(image, record) || !reverse->StoreOffsetsOfPointers(record))
-                         return nullptr;
-                     reverse->m_valueA = 1;
-                     reverse->m_pObject = ObjectAt(image, record.m_objectValue1, record.m_objectValue2);
-                 }
-                 return reverse.release();
+                 return FilledReverse(record, [&](C_UndoSnapshot& reverse) {
+                     reverse.m_objectValue1 = record.m_objectValue1;
+                     reverse.m_objectValue2 = record.m_objectValue2;
+                     reverse.m_valueA = record.m_valueA ? 0 : 1;
+                     if (record.m_valueA)
+                         return CanPutBackOld(image, record) && reverse.ResolveObjectPointers(image, record);
+                     if (!CanPutBackNew(image, record) || !reverse.StoreOffsetsOfPointers(record))
+                         return false;
+                     reverse.m_pObject = ObjectAt(image, record.m_objectValue1, record.m_objectValue2);
+                     return true;
+                 });
              },
              [](C_LayeredImage& image, C_UndoSnapshot& record) -> BOOL {
                  const Place at{record.m_objectValue1, record.m_objectValue2};

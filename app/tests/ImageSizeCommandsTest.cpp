@@ -17,6 +17,7 @@
 #include "app/MainFrame.h"
 #include "app/QuorvistApp.h"
 #include "app/tests/AppTestSupport.h"
+#include "app/tests/ImageWindowTestSupport.h"
 #include "app/tests/MainFrameTestSupport.h"
 #include "colour/ui/NewImageDlg.h"
 #include "colour/ui/NewLayerDlg.h"
@@ -75,40 +76,8 @@ void AnswerNewImage(const char* width, const char* height, int background, int c
     });
 }
 
-class ImageSizeCommands : public apptest::AppTest {
+class ImageSizeCommands : public apptest::ImageFrameTest {
 protected:
-    void SetUp() override {
-        AppTest::SetUp();
-        RegisterFrameMenusIfMissing();
-        app.RegisterDocTemplates();
-        images = app.GetImageTemplate();
-        frame = std::make_unique<CMainFrame>();
-        ASSERT_TRUE(frame->LoadFrame(100));
-        AfxSetMainWnd(frame.get());
-        frame->resize(900, 700);
-        frame->InitAndShow(SW_SHOWNORMAL);
-    }
-    void TearDown() override {
-        app.CloseAllDocuments();
-        fw::Settle();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        SetCurrentImageDoc(nullptr);
-        AfxSetMainWnd(nullptr);
-        frame.reset();
-        fw::Settle();
-        AppTest::TearDown();
-    }
-
-    CKZRView* PasteAsNewWindow(int width, int height, const QColor& color) {
-        QImage picture(width, height, QImage::Format_RGB888);
-        picture.fill(color);
-        QGuiApplication::clipboard()->setImage(picture);
-        if (!frame->RouteCommand(57637))
-            return nullptr;
-        fw::Settle();
-        return frame->GetActiveImageView();
-    }
-    CKZRDoc* FirstDoc() const { return dynamic_cast<CKZRDoc*>(images->GetFirstDocument()); }
     bool Enabled(UINT id) {
         CCmdUI ui(id);
         ui.DoUpdate(frame.get(), true);
@@ -119,10 +88,6 @@ protected:
         QTest::keyClick(view, key, Qt::ControlModifier);
         fw::Settle();
     }
-
-    CQuorvistApp app;
-    CDocTemplate* images = nullptr;
-    std::unique_ptr<CMainFrame> frame;
 };
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "app/QuorvistApp.h"
 #include "app/ToolOptions.h"
 #include "app/tests/AppTestSupport.h"
+#include "app/tests/ImageWindowTestSupport.h"
 #include "app/tests/MainFrameTestSupport.h"
 #include "common/Settings.h"
 #include "document/LayeredImage.h"
@@ -40,42 +41,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class ImageWindow : public apptest::AppTest {
+class ImageWindow : public apptest::ImageFrameTest {
 protected:
     void SetUp() override {
-        AppTest::SetUp();
-        RegisterFrameMenusIfMissing();
-        app.RegisterDocTemplates();
-        images = app.GetImageTemplate();
-        frame = std::make_unique<CMainFrame>();
-        ASSERT_TRUE(frame->LoadFrame(100));
-        AfxSetMainWnd(frame.get());
-        frame->resize(900, 700);
-        frame->InitAndShow(SW_SHOWNORMAL);
+        ImageFrameTest::SetUp();
         folder = env.Dir("pictures");
     }
-    void TearDown() override {
-        app.CloseAllDocuments();
-        fw::Settle();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        SetCurrentImageDoc(nullptr);
-        AfxSetMainWnd(nullptr);
-        frame.reset();
-        fw::Settle();
-        AppTest::TearDown();
-    }
 
-    // Paste as a New Image of a picture of one colour; the new window's view.
-    CKZRView* PasteAsNewWindow(int width, int height, const QColor& color) {
-        QImage picture(width, height, QImage::Format_RGB888);
-        picture.fill(color);
-        QGuiApplication::clipboard()->setImage(picture);
-        if (!frame->RouteCommand(57637))
-            return nullptr;
-        fw::Settle();
-        return frame->GetActiveImageView();
-    }
-    CKZRDoc* FirstDoc() const { return dynamic_cast<CKZRDoc*>(images->GetFirstDocument()); }
     std::vector<std::string> Titles() const {
         std::vector<std::string> titles;
         for (CDocument* document : images->GetDocuments())
@@ -97,9 +69,6 @@ protected:
         return drop.isAccepted();
     }
 
-    CQuorvistApp app;
-    CDocTemplate* images = nullptr;
-    std::unique_ptr<CMainFrame> frame;
     fs::path folder;
 };
 

@@ -134,16 +134,9 @@ public:
     std::vector<int> delays;
 };
 
-// A vector object that paints one colour and full coverage over a fixed
-// canvas rectangle, and counts its instances.
-class FakeObject : public C_VectorObject {
+// A test vector object's place (layer index, object index), kept as set.
+class PlacedTestObject : public C_VectorObject {
 public:
-    FakeObject(RECT area, Bgr color) : m_area(area), m_color(color) { ++live; }
-    ~FakeObject() override { --live; }
-    C_VectorObject* Clone() const override { return new FakeObject(m_area, m_color); }
-    int GetCount() const override { return 0; }
-    C_VectorObject* GetChild(int) const override { return nullptr; }
-    void ForgetChildren() override {}
     void SetOwner(int layer, int index) override {
         m_layer = layer;
         m_index = index;
@@ -152,6 +145,26 @@ public:
         layer = m_layer;
         index = m_index;
     }
+
+    int m_layer = -1;
+    int m_index = -1;
+};
+
+// A placed test object that is no group.
+class LeafTestObject : public PlacedTestObject {
+public:
+    int GetCount() const override { return 0; }
+    C_VectorObject* GetChild(int) const override { return nullptr; }
+    void ForgetChildren() override {}
+};
+
+// A vector object that paints one colour and full coverage over a fixed
+// canvas rectangle, and counts its instances.
+class FakeObject : public LeafTestObject {
+public:
+    FakeObject(RECT area, Bgr color) : m_area(area), m_color(color) { ++live; }
+    ~FakeObject() override { --live; }
+    C_VectorObject* Clone() const override { return new FakeObject(m_area, m_color); }
     POINT GetPosition() const override { return {m_area.left, m_area.top}; }
     void MoveTo(int x, int y) override {
         m_area = {x, y, x + m_area.right - m_area.left, y + m_area.bottom - m_area.top};
@@ -180,8 +193,6 @@ public:
 private:
     RECT m_area;
     Bgr m_color;
-    int m_layer = -1;
-    int m_index = -1;
 };
 
 // Installs a fresh environment and the fake host for one test.

@@ -247,11 +247,7 @@ TEST_F(LayerCommandsTest, MovingALayerMovesItsLinkGroupAsOneStep) {
     image->MoveLayerWithLinked(1, -7, -7, TRUE, -10, -10);
     ASSERT_EQ(undo.GetPosition(), 1);
     EXPECT_EQ(undo.GetCurrentRecord()->m_label, "Layer position change");
-    const std::string after = DumpDocument(*image);
-    ASSERT_TRUE(undo.Undo());
-    EXPECT_EQ(DumpDocument(*image), before);
-    ASSERT_TRUE(undo.Redo());
-    EXPECT_EQ(DumpDocument(*image), after);
+    ExpectUndoRedo(*image, before);
 
     // Link group 0 moves only the layer itself.
     image->MoveLayerWithLinked(0, -8, -10, TRUE, -10, -10);
@@ -314,11 +310,7 @@ TEST_F(LayerCommandsTest, CommitLayerTransformRecordsTheOldLayerAndUnlinksTheMas
     EXPECT_EQ(PixelAt(*layer->GetImage(), 9, 7), (Bgr{40, 50, 60}));
     C_UndoManager& undo = image->GetUndoManager();
     ASSERT_EQ(undo.GetPosition(), 1);
-    const std::string after = DumpDocument(*image);
-    ASSERT_TRUE(undo.Undo());
-    EXPECT_EQ(DumpDocument(*image), before);
-    ASSERT_TRUE(undo.Redo());
-    EXPECT_EQ(DumpDocument(*image), after);
+    ExpectUndoRedo(*image, before);
 }
 
 TEST_F(LayerCommandsTest, CommitMaskTransformRecordsTheOldMask) {
@@ -334,11 +326,7 @@ TEST_F(LayerCommandsTest, CommitMaskTransformRecordsTheOldMask) {
     EXPECT_EQ(layer->IsMaskLinked(), 0);
     C_UndoManager& undo = image->GetUndoManager();
     ASSERT_EQ(undo.GetPosition(), 1);
-    const std::string after = DumpDocument(*image);
-    ASSERT_TRUE(undo.Undo());
-    EXPECT_EQ(DumpDocument(*image), before);
-    ASSERT_TRUE(undo.Redo());
-    EXPECT_EQ(DumpDocument(*image), after);
+    ExpectUndoRedo(*image, before);
 }
 
 TEST_F(LayerCommandsTest, CommonPaletteMapsEveryLayerAsItsOwnStep) {
@@ -470,14 +458,9 @@ TEST_F(LayerCommandsTest, UnlinkingAMaskOffTheLayerUndoesToTheSameMask) {
     const std::string before = DumpDocument(*image);
     image->ToggleMaskLinked();
     ASSERT_EQ(layer->IsMaskLinked(), 0);
-    const std::string after = DumpDocument(*image);
-    C_UndoManager& undo = image->GetUndoManager();
     for (int pass = 0; pass < 2; ++pass) {
         SCOPED_TRACE(pass);
-        ASSERT_TRUE(undo.Undo());
-        EXPECT_EQ(DumpDocument(*image), before);
-        ASSERT_TRUE(undo.Redo());
-        EXPECT_EQ(DumpDocument(*image), after);
+        ExpectUndoRedo(*image, before);
     }
 }
 

@@ -112,10 +112,17 @@ protected:
         const int steps = undo.GetPosition();
         const std::string before = DumpDocument(image);
         command();
-        const std::string after = DumpDocument(image);
-        ASSERT_NE(before, after);
+        ASSERT_NE(before, DumpDocument(image));
         ASSERT_EQ(undo.GetPosition(), steps + 1);
         EXPECT_EQ(undo.GetCurrentRecord()->m_label, label);
+        ExpectUndoRedo(image, before);
+    }
+
+    // Undo of the current step gives back the bytes before, redo the bytes
+    // it found.
+    static void ExpectUndoRedo(C_LayeredImage& image, const std::string& before) {
+        C_UndoManager& undo = image.GetUndoManager();
+        const std::string after = DumpDocument(image);
         ASSERT_TRUE(undo.Undo());
         EXPECT_EQ(DumpDocument(image), before);
         ASSERT_TRUE(undo.Redo());

@@ -32,6 +32,18 @@ struct ImageBytes {
     bool operator==(const ImageBytes&) const = default;
 };
 
+// Resize parameters: the pixel size asked for, the percentages it comes
+// from, the filter, and whether every layer goes along.
+ResizeResult ResizeOf(int width, int height, double percentWidth, double percentHeight, int method,
+                      int allLayers = 1) {
+    return {.width = width,
+            .height = height,
+            .percentWidth = percentWidth,
+            .percentHeight = percentHeight,
+            .allLayers = allLayers,
+            .resampleMethod = method};
+}
+
 ImageBytes BytesOf(const C_Image& image) {
     ImageBytes b;
     if (!image.IsValid())
@@ -275,13 +287,7 @@ TEST_F(CanvasTest, ResizeRoundsEachSideAndHoldsItTo1To32000) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
         auto doc = MakeDocument(c.width, c.height);
-        ResizeResult p;
-        p.width = c.expected[0];
-        p.height = c.expected[1];
-        p.percentWidth = c.percentWidth;
-        p.percentHeight = c.percentHeight;
-        p.resampleMethod = 1;
-        doc->Resize(p);
+        doc->Resize(ResizeOf(c.expected[0], c.expected[1], c.percentWidth, c.percentHeight, 1));
         EXPECT_EQ(SizeOf(*doc->GetLayer(0)->GetImage()), c.expected);
         EXPECT_EQ(SizeOf(*doc->GetLayer(0)->GetAlphaImage()), c.expected);
         EXPECT_EQ(Tuple(doc->GetCanvasRect()), (std::array<int, 4>{0, 0, c.expected[0], c.expected[1]}));
@@ -292,13 +298,7 @@ TEST_F(CanvasTest, ResizeRoundsEachSideAndHoldsItTo1To32000) {
 
 TEST_F(CanvasTest, ResizeOfAllLayersScalesPositionsAndMasks) {
     auto doc = MakeRichDocument();
-    ResizeResult p;
-    p.width = 20;
-    p.height = 15;
-    p.percentWidth = 50;
-    p.percentHeight = 50;
-    p.resampleMethod = 1;
-    doc->Resize(p);
+    doc->Resize(ResizeOf(20, 15, 50, 50, 1));
     C_ImageLayer& layer = *doc->GetLayer(1);
     // 20 x 10 at (5, 6) becomes 10 x 5 at (3, 3); it then covers the canvas.
     const RECT canvas = doc->GetCanvasRect();
@@ -326,12 +326,7 @@ TEST_F(CanvasTest, ResizeOfAllLayersScalesPositionsAndMasks) {
 
 TEST_F(CanvasTest, ResizeOfTheActiveLayerKeepsItsCentre) {
     auto doc = MakeRichDocument();
-    ResizeResult p;
-    p.allLayers = 0;
-    p.percentWidth = 50;
-    p.percentHeight = 50;
-    p.resampleMethod = 1;
-    doc->Resize(p);
+    doc->Resize(ResizeOf(0, 0, 50, 50, 1, 0));
     // 20 x 10 at (5, 6) -> 10 x 5 moved by (5, 2).
     EXPECT_EQ(Tuple(PaintedBounds(*doc->GetLayer(1))), (std::array<int, 4>{10, 8, 20, 13}));
     EXPECT_EQ(Tuple(doc->GetCanvasRect()), (std::array<int, 4>{0, 0, 40, 30}));
@@ -341,12 +336,8 @@ TEST_F(CanvasTest, ResizeOfTheActiveLayerKeepsItsCentre) {
 TEST_F(CanvasTest, ResizeOfAFloatingSelectionKeepsItsCentre) {
     auto doc = MakeRichDocument();
     MakeFloating(*doc);
-    ResizeResult p;
-    p.percentWidth = 50;
-    p.percentHeight = 50;
-    p.resampleMethod = 1;
     const DocumentPicture before = PictureOf(*doc);
-    doc->Resize(p);
+    doc->Resize(ResizeOf(0, 0, 50, 50, 1));
     EXPECT_EQ(SizeOf(doc->GetSavedSelection()), (std::array<int, 2>{3, 2}));
     EXPECT_EQ(SizeOf(doc->GetSelectionMask()), (std::array<int, 2>{3, 2}));
     EXPECT_EQ(doc->GetSelectionOffset().x, 11);
@@ -357,9 +348,7 @@ TEST_F(CanvasTest, ResizeOfAFloatingSelectionKeepsItsCentre) {
 TEST_F(CanvasTest, ResizeToTheSameSizeRecordsNothing) {
     auto doc = MakeRichDocument();
     MakeFloating(*doc);
-    ResizeResult p;
-    p.percentWidth = 100;
-    p.percentHeight = 100;
+    ResizeResult p = ResizeOf(0, 0, 100, 100, 0);
     doc->Resize(p);
     p.allLayers = 0;
     doc->SetSelectionState(0);
@@ -582,13 +571,8 @@ TEST_F(CanvasTest, EachOperationIsOneUndoStepThatRestoresTheDocumentExactly) {
     };
     auto resize = [](int all, double percent) {
         return [=](C_LayeredImage& doc) {
-            ResizeResult p;
-            p.width = int(40 * percent / 100 + 0.5);
-            p.height = int(30 * percent / 100 + 0.5);
-            p.percentWidth = p.percentHeight = percent;
-            p.allLayers = all;
-            p.resampleMethod = 2;
-            doc.Resize(p);
+            doc.Resize(ResizeOf(int(40 * percent / 100 + 0.5), int(30 * percent / 100 + 0.5), percent,
+                                percent, 2, all));
         };
     };
     const Case cases[] = {
@@ -640,16 +624,7 @@ TEST_F(CanvasTest, PaintingRecordedBeforeAnOperationUndoesToItsOwnPixels) {
     };
     const Case cases[] = {
         {"redimension larger", [](C_LayeredImage& d) { d.RedimensionTo(47, 33); }},
-        {"resize the active layer",
-         [](C_LayeredImage& d) {
-             ResizeResult p;
-             p.width = 20;
-             p.height = 15;
-             p.percentWidth = p.percentHeight = 50;
-             p.allLayers = 0;
-             p.resampleMethod = 2;
-             d.Resize(p);
-         }},
+        {"resize the active layer", [](C_LayeredImage& d) { d.Resize(ResizeOf(20, 15, 50, 50, 2, 0)); }},
         {"rotate all layers", [](C_LayeredImage& d) { d.RotateByAngle(-30.0, TRUE); }},
     };
     for (const Case& c : cases) {
@@ -695,13 +670,7 @@ TEST_F(CanvasTest, AResizeThatFailsLeavesTheDocumentAsItWas) {
         if (c.floating)
             MakeFloating(*doc);
         const DocumentPicture before = PictureOf(*doc);
-        ResizeResult p;
-        p.width = c.width;
-        p.height = 15;
-        p.percentWidth = p.percentHeight = 50;
-        p.allLayers = c.allLayers;
-        p.resampleMethod = c.method;
-        doc->Resize(p);
+        doc->Resize(ResizeOf(c.width, 15, 50, 50, c.method, c.allLayers));
         EXPECT_EQ(FirstDifference(PictureOf(*doc), before), "");
         EXPECT_EQ(SizeOf(doc->GetComposite()), (std::array<int, 2>{40, 30}));
         EXPECT_EQ(counting.memoryMessages, 1);

@@ -25,7 +25,7 @@ namespace {
 
 // ---- Test objects ---------------------------------------------------------------
 
-class TestObject : public C_VectorObject {
+class TestObject : public LeafTestObject {
 public:
     TestObject(int id, POINT position) : m_id(id), m_position(position) { ++live; }
     ~TestObject() override { --live; }
@@ -34,29 +34,16 @@ public:
         copy->SetOwner(m_layer, m_index);
         return copy;
     }
-    int GetCount() const override { return 0; }
-    C_VectorObject* GetChild(int) const override { return nullptr; }
-    void ForgetChildren() override {}
-    void SetOwner(int layer, int index) override {
-        m_layer = layer;
-        m_index = index;
-    }
-    void GetOwner(int& layer, int& index) const override {
-        layer = m_layer;
-        index = m_index;
-    }
     POINT GetPosition() const override { return m_position; }
     void MoveTo(int x, int y) override { m_position = {x, y}; }
     void Render(C_Image&, C_Image&, const RECT&, POINT, int) override {}
 
     int m_id;
     POINT m_position;
-    int m_layer = -1;
-    int m_index = -1;
     static inline int live = 0;
 };
 
-class TestGroup : public C_VectorObject {
+class TestGroup : public PlacedTestObject {
 public:
     ~TestGroup() override {
         for (C_VectorObject* child : m_children)
@@ -84,14 +71,6 @@ public:
         m_children[index] = child;
         return old;
     }
-    void SetOwner(int layer, int index) override {
-        m_layer = layer;
-        m_index = index;
-    }
-    void GetOwner(int& layer, int& index) const override {
-        layer = m_layer;
-        index = m_index;
-    }
     POINT GetPosition() const override {
         POINT p{0, 0};
         for (std::size_t i = 0; i < m_children.size(); ++i) {
@@ -110,8 +89,6 @@ public:
     void Render(C_Image&, C_Image&, const RECT&, POINT, int) override {}
 
     std::vector<C_VectorObject*> m_children;
-    int m_layer = -1;
-    int m_index = -1;
 };
 
 // A group that only points at objects living elsewhere (a selection).
@@ -221,6 +198,15 @@ void FillPattern(C_Image& image, int seed) {
             image.GetPixelAddress(0, y)[x] = BYTE(seed + x * 7 + y * 13);
 }
 
+class UndoRecordsTest;
+
+// One round trip: the edit (calling Begin) and whether only the selection changes.
+struct Case {
+    const char* name;
+    std::function<void(UndoRecordsTest&, C_LayeredImage&)> edit;
+    bool selectionOnly = false;
+};
+
 class UndoRecordsTest : public DocumentTest {
 public:
     void SetUp() override {
@@ -311,6 +297,16 @@ public:
         EXPECT_EQ(host.memoryMessages, 0);
     }
 
+    // Each case on a fresh fixture.
+    void RunCases(const std::vector<Case>& cases) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            SetUp();
+            ExpectRoundTrip([&] { c.edit(*this, *image); }, c.selectionOnly);
+            TearDown();
+        }
+    }
+
     FakeDocument doc;
     std::unique_ptr<C_LayeredImage> image;
 
@@ -318,12 +314,6 @@ private:
     int m_steps = 0;
     std::string m_before;
     bool m_begun = false;
-};
-
-struct Case {
-    const char* name;
-    std::function<void(UndoRecordsTest&, C_LayeredImage&)> edit;
-    bool selectionOnly = false;
 };
 
 // ---- Layer pixels and geometry -----------------------------------------------------
@@ -460,12 +450,7 @@ TEST_F(UndoRecordsTest, LayerPixelKindsRoundTrip) {
              pixels.SetTransparentIndex(9);
          }},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetUp();
-        ExpectRoundTrip([&] { c.edit(*this, *image); }, c.selectionOnly);
-        TearDown();
-    }
+    RunCases(cases);
 }
 
 // A rectangle record still addresses the same pixels after painting
@@ -606,12 +591,7 @@ TEST_F(UndoRecordsTest, SelectionKindsRoundTripWithoutMarkingTheDocument) {
          },
          true},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetUp();
-        ExpectRoundTrip([&] { c.edit(*this, *image); }, c.selectionOnly);
-        TearDown();
-    }
+    RunCases(cases);
 }
 
 // ---- Layer list and masks ----------------------------------------------------------------
@@ -707,12 +687,7 @@ TEST_F(UndoRecordsTest, LayerListAndMaskKindsRoundTrip) {
              ASSERT_TRUE(image.PushUndoLayersMerged(indices, 1, merged.release()));
          }},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetUp();
-        ExpectRoundTrip([&] { c.edit(*this, *image); }, c.selectionOnly);
-        TearDown();
-    }
+    RunCases(cases);
 }
 
 TEST_F(UndoRecordsTest, UndoingADeleteReinsertsTheSameLayerObject) {
@@ -937,12 +912,7 @@ TEST_F(UndoRecordsTest, ObjectKindsRoundTrip) {
              layer->InsertAt(1, merged);
          }},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetUp();
-        ExpectRoundTrip([&] { c.edit(*this, *image); }, c.selectionOnly);
-        TearDown();
-    }
+    RunCases(cases);
 }
 
 // ---- Document ------------------------------------------------------------------------------
@@ -989,12 +959,7 @@ TEST_F(UndoRecordsTest, DocumentKindsRoundTrip) {
              EXPECT_EQ(old.GetCount(), 0);
          }},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetUp();
-        ExpectRoundTrip([&] { c.edit(*this, *image); }, c.selectionOnly);
-        TearDown();
-    }
+    RunCases(cases);
 }
 
 // ---- Labels, failures, paint strokes, history ------------------------------------------------

@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/tests/screen/ScreenPicture.h"
 #include "app/tests/screen/XScreen.h"
 #include "common/GlobalHelpers.h"
 #include "document/ImageLayer.h"
@@ -143,20 +144,6 @@ void ZoomOutOnce(::Display* dpy, int x, int y) {
     KeyAt(dpy, x, y, XK_Return);
 }
 
-// A picture of gradients and stripes: no two of its corners look alike.
-bool MakePicture(C_Image& picture, int width, int height) {
-    if (!picture.Create(width, height, true, nullptr, 0))
-        return false;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            BYTE* p = picture.GetPixelAddress(x, y);
-            p[0] = BYTE((x * 255) / width);
-            p[1] = BYTE((y * 255) / height);
-            p[2] = BYTE(((x / 16 + y / 16) % 2) ? 220 : 40);
-        }
-    return true;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -171,17 +158,8 @@ int main(int argc, char** argv) {
 
     // The JPEG, written and read back by our own format classes.
     constexpr int kWidth = 1800, kHeight = 1200;
-    C_Image source;
-    C_LayeredImage written;
-    if (!MakePicture(source, kWidth, kHeight) || !written.SetFromImage(source, 72.0, 0, FALSE, nullptr)) {
-        std::fprintf(stderr, "FAILED: the picture cannot be made\n");
+    if (!WritePictureJpeg(path, kWidth, kHeight))
         return 1;
-    }
-    written.SetFormatType(FORMAT_JPG);
-    if (written.SaveAs(path, TRUE) != FMT_OK) {
-        std::fprintf(stderr, "FAILED: the JPEG cannot be written\n");
-        return 1;
-    }
     C_LayeredImage decoded;
     if (decoded.OpenPlain(path) != FMT_OK || !decoded.GetLayer(0)) {
         std::fprintf(stderr, "FAILED: the JPEG cannot be read back\n");

@@ -22,11 +22,10 @@
 
 #include "app/MainFrame.h"
 #include "app/QuorvistApp.h"
+#include "app/tests/screen/ScreenPicture.h"
 #include "common/GlobalHelpers.h"
 #include "document/ImageLayer.h"
 #include "document/LayeredImage.h"
-#include "formats/FormatResults.h"
-#include "formats/ImageFormat.h"
 #include "image/BlendTables.h"
 #include "image/Image.h"
 #include "paint/BrushDefinition.h"
@@ -58,19 +57,6 @@ void Pump(int milliseconds) {
         QApplication::processEvents(QEventLoop::AllEvents, 20);
         QThread::msleep(10);
     }
-}
-
-bool MakePicture(C_Image& picture) {
-    if (!picture.Create(kWidth, kHeight, true, nullptr, 0))
-        return false;
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x) {
-            BYTE* p = picture.GetPixelAddress(x, y);
-            p[0] = BYTE((x * 255) / kWidth);
-            p[1] = BYTE((y * 255) / kHeight);
-            p[2] = BYTE(((x / 16 + y / 16) % 2) ? 220 : 40);
-        }
-    return true;
 }
 
 std::vector<BYTE> LayerBytes(const C_Image& image) {
@@ -145,19 +131,8 @@ int main(int argc, char** argv) {
     InitDibLayout();
     BuildLookupTables();
     const std::string path = std::string(argv[1]) + "/stroke picture.jpg";
-    {
-        C_Image source;
-        C_LayeredImage written;
-        if (!MakePicture(source) || !written.SetFromImage(source, 72.0, 0, FALSE, nullptr)) {
-            std::fprintf(stderr, "FAILED: the picture cannot be made\n");
-            return 1;
-        }
-        written.SetFormatType(FORMAT_JPG);
-        if (written.SaveAs(path, TRUE) != FMT_OK) {
-            std::fprintf(stderr, "FAILED: the JPEG cannot be written\n");
-            return 1;
-        }
-    }
+    if (!WritePictureJpeg(path, kWidth, kHeight))
+        return 1;
 
     CQuorvistApp app;
     app.SetCommandLine({path});

@@ -1,0 +1,42 @@
+#pragma once
+// The picture the screen tests open in the program: gradients and stripes,
+// so that no two of its corners look alike, written as a JPEG by our own
+// writer.
+
+#include <cstdio>
+#include <string>
+
+#include "document/LayeredImage.h"
+#include "formats/FormatResults.h"
+#include "formats/ImageFormat.h"
+#include "image/Image.h"
+
+inline bool MakePicture(C_Image& picture, int width, int height) {
+    if (!picture.Create(width, height, true, nullptr, 0))
+        return false;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            BYTE* p = picture.GetPixelAddress(x, y);
+            p[0] = BYTE((x * 255) / width);
+            p[1] = BYTE((y * 255) / height);
+            p[2] = BYTE(((x / 16 + y / 16) % 2) ? 220 : 40);
+        }
+    return true;
+}
+
+// The picture of width x height as a JPEG at path; false (said on stderr)
+// when it cannot be made or written.
+inline bool WritePictureJpeg(const std::string& path, int width, int height) {
+    C_Image source;
+    C_LayeredImage written;
+    if (!MakePicture(source, width, height) || !written.SetFromImage(source, 72.0, 0, FALSE, nullptr)) {
+        std::fprintf(stderr, "FAILED: the picture cannot be made\n");
+        return false;
+    }
+    written.SetFormatType(FORMAT_JPG);
+    if (written.SaveAs(path, TRUE) != FMT_OK) {
+        std::fprintf(stderr, "FAILED: the JPEG cannot be written\n");
+        return false;
+    }
+    return true;
+}
