@@ -620,6 +620,10 @@ void C_LayeredImage::BlendLayerTile(C_Image& target, C_Image* alphaTarget, const
                 p[3 * i + 2] = s[3 * i * step + 2];
             }
             a[i] = lx < aw && ly < ah ? *alpha.GetPixelAddress(lx, ly) : 0;
+            // The tile is blended as a 24-bit plane: the transparent index
+            // shows through as alpha 0 before the stroke and objects draw.
+            if (indexed && s[i * step] == transparentIndex)
+                a[i] = 0;
             const int mx = lx + position.x - maskOffset.x;
             m[i] = maskRow && mx >= 0 && mx < mw ? maskRow[mx] : 255;
         }

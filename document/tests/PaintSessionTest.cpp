@@ -330,4 +330,30 @@ TEST_F(PaintSessionTest, PreviewOfAGreyLayerShowsWhatTheCommitWrites) {
     EXPECT_NE(40, *image->GetActiveLayer()->GetImage()->GetPixelAddress(6, 4));
 }
 
+// The palette's transparent index shows through in the preview as it does
+// once the stroke is written.
+TEST_F(PaintSessionTest, PreviewOfAPaletteLayerKeepsItsTransparentIndex) {
+    auto image = MakeImage(4, 1, {0, 0, 0});
+    RGBQUAD palette[4] = {{0, 0, 0, 0}, {255, 0, 0, 0}, {0, 255, 0, 0}, {0, 0, 255, 0}};
+    C_Image pixels;
+    ASSERT_TRUE(pixels.Create(4, 1, false, palette, 4));
+    pixels.FillBits(1);
+    *pixels.GetPixelAddress(2, 0) = 2;
+    pixels.SetTransparentIndex(1);
+    ASSERT_TRUE(image->GetActiveLayer()->SetImage(pixels, FALSE, nullptr));
+    C_PaintSession* s = image->BeginPaintStroke(nullptr, 0, 255, FALSE, FALSE, nullptr);
+    ASSERT_NE(nullptr, s);
+    Paint(*s, 3, 0, 255, {3, 0, 0});
+    C_Image during, after;
+    ASSERT_TRUE(during.Create(4, 1, true, nullptr, 0));
+    ASSERT_TRUE(after.Create(4, 1, true, nullptr, 0));
+    image->Render(during, nullptr, {0, 0, 4, 1}, 1, FALSE, TRUE, TRUE);
+    image->PaintStrokeRect({0, 0, 4, 1});
+    image->Render(after, nullptr, {0, 0, 4, 1}, 1, FALSE, TRUE, TRUE);
+    for (int x = 0; x < 4; ++x)
+        EXPECT_EQ(PixelAt(after, x, 0), PixelAt(during, x, 0)) << x;
+    EXPECT_NE(PixelAt(after, 0, 0), (Bgr{255, 0, 0})) << "index 1 is transparent";
+    EXPECT_EQ(PixelAt(after, 3, 0), (Bgr{0, 0, 255}));
+}
+
 }  // namespace
