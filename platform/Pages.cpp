@@ -72,10 +72,20 @@ void* MapHugeAligned(std::size_t length) {
     return p;
 }
 
-void* MapFresh(std::size_t length) {
-    if (length >= kHugePage)
-        return MapHugeAligned(length);
-    void* p = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+// A fresh mapping; `populate` when every byte is about to be written: the
+// kernel then fills in all pages in one call instead of one fault per page.
+void* MapFresh(std::size_t length, bool populate) {
+    if (length >= kHugePage) {
+        void* p = MapHugeAligned(length);
+#ifdef MADV_POPULATE_WRITE
+        // After the huge-page advice, so the pages come in huge; only advice.
+        if (p != nullptr && populate)
+            madvise(p, length, MADV_POPULATE_WRITE);
+#endif
+        return p;
+    }
+    const int flags = MAP_PRIVATE | MAP_ANONYMOUS | (populate ? MAP_POPULATE : 0);
+    void* p = mmap(nullptr, length, PROT_READ | PROT_WRITE, flags, -1, 0);
     return p == MAP_FAILED ? nullptr : p;
 }
 
@@ -131,7 +141,7 @@ void* Allocate(std::size_t bytes, bool zero) {
             return reused;
         }
     }
-    void* p = MapFresh(length);
+    void* p = MapFresh(length, !zero);
     if (p == nullptr) {
         // Memory kept for reuse must never make an allocation fail.
         {
@@ -141,7 +151,7 @@ void* Allocate(std::size_t bytes, bool zero) {
         if (released.empty())
             return nullptr;
         Unmap(released);
-        p = MapFresh(length);
+        p = MapFresh(length, !zero);
         if (p == nullptr)
             return nullptr;
     }

@@ -16,8 +16,9 @@ constexpr std::size_t kPageCacheEntries = 64;
 // refuses (or for a count of 0). Any thread may call.
 void* AllocPages(std::size_t bytes);
 
-// As AllocPages, but a reused block keeps whatever it held: only for callers
-// that write every byte before reading any.
+// As AllocPages, but a reused block keeps whatever it held and a fresh one
+// has all its pages put in at once: only for callers that write every byte
+// before reading any.
 void* AllocPagesForOverwrite(std::size_t bytes);
 
 // Releases a whole allocation made by AllocPages (into the reuse cache or back
