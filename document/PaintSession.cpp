@@ -125,20 +125,24 @@ bool AllOpaque(const BYTE* a, int from, int to) {
 // Step 2 on a run of opaque 24-bit pixels with weights h: the weighted mean
 // of target and paint over 255, which leaves a pixel of weight 0 as it was.
 // Branch-free and dividing exactly by shifts, so the compiler vectorises it;
-// the three-byte pixels need byte shuffles, so where the processor has AVX2
-// a second build of it runs.
+// spreading the weights over the three-byte pixels needs byte shuffles, so
+// where the processor has AVX2 a second build of it runs. spread: 3 x count.
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
 __attribute__((target_clones("avx2", "default")))
 #endif
-void BlendOpaqueRun(BYTE* __restrict t, const BYTE* __restrict c, const BYTE* __restrict h, int count) {
+void BlendOpaqueRun(BYTE* __restrict t, const BYTE* __restrict c, const BYTE* __restrict h, int count,
+                    BYTE* __restrict spread) {
+    // Each pixel's weight beside each of its three bytes, then one byte stream.
     for (int x = 0; x < count; ++x) {
-        const std::uint16_t g = h[x];
-        const std::uint16_t w = 255 - g;
-        for (int k = 0; k < 3; ++k) {
-            // v / 255 for v up to 255 x 255, all in 16 bits.
-            const std::uint16_t v = std::uint16_t(w * t[3 * x + k] + g * c[3 * x + k]);
-            t[3 * x + k] = BYTE(std::uint16_t(v + 1 + (v >> 8)) >> 8);
-        }
+        spread[3 * x] = h[x];
+        spread[3 * x + 1] = h[x];
+        spread[3 * x + 2] = h[x];
+    }
+    for (int i = 0; i < 3 * count; ++i) {
+        const std::uint16_t g = spread[i];
+        // v / 255 for v up to 255 x 255, all in 16 bits.
+        const std::uint16_t v = std::uint16_t((255 - g) * t[i] + g * c[i]);
+        t[i] = BYTE(std::uint16_t(v + 1 + (v >> 8)) >> 8);
     }
 }
 
@@ -151,7 +155,7 @@ void PaintRgbRows(const StrokeRule& rule, C_PaintSession& s, C_Image& target, C_
     if (alpha)
         alpha->GetSize(aw, ah);
     const int right = std::min<int>(area.right, alpha ? aw : area.right);
-    std::vector<BYTE> weights;
+    std::vector<BYTE> weights, spread;
     for (int y = area.top; y < area.bottom; ++y) {
         const BYTE* coverage = s.m_strokeCoverage.GetPixelAddress(0, y);
         const BYTE* colour = s.m_strokeColor.GetPixelAddress(0, y);
@@ -165,7 +169,9 @@ void PaintRgbRows(const StrokeRule& rule, C_PaintSession& s, C_Image& target, C_
                     weights[static_cast<std::size_t>(x)] = BYTE(rule.Weight(coverage[x]));
                 h = weights.data();
             }
-            BlendOpaqueRun(t + 3 * area.left, colour + 3 * area.left, h + area.left, area.right - area.left);
+            spread.resize(3 * static_cast<std::size_t>(area.right - area.left));
+            BlendOpaqueRun(t + 3 * area.left, colour + 3 * area.left, h + area.left, area.right - area.left,
+                           spread.data());
             continue;
         }
         for (int x = area.left; x < area.right; ++x) {
