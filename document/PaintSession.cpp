@@ -5,6 +5,8 @@
 #include "document/PaintSession.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <vector>
 
 #include "common/Random.h"
 #include "document/DocumentLinks.h"
@@ -112,19 +114,66 @@ bool Inside(const C_Image* image, int x, int y, int width, int height) {
     return x >= 0 && y >= 0 && x < width && y < height && image != nullptr;
 }
 
+// True when every alpha value of [from, to) is 255.
+bool AllOpaque(const BYTE* a, int from, int to) {
+    unsigned all = 255;
+    for (int x = from; x < to; ++x)
+        all &= a[x];
+    return all == 255;
+}
+
+// Step 2 on a run of opaque 24-bit pixels with weights h: the weighted mean
+// of target and paint over 255, which leaves a pixel of weight 0 as it was.
+// Branch-free and dividing exactly by shifts, so the compiler vectorises it;
+// spreading the weights over the three-byte pixels needs byte shuffles, so
+// where the processor has AVX2 a second build of it runs. spread: 3 x count.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+void BlendOpaqueRun(BYTE* __restrict t, const BYTE* __restrict c, const BYTE* __restrict h, int count,
+                    BYTE* __restrict spread) {
+    // Each pixel's weight beside each of its three bytes, then one byte stream.
+    for (int x = 0; x < count; ++x) {
+        spread[3 * x] = h[x];
+        spread[3 * x + 1] = h[x];
+        spread[3 * x + 2] = h[x];
+    }
+    for (int i = 0; i < 3 * count; ++i) {
+        const std::uint16_t g = spread[i];
+        // v / 255 for v up to 255 x 255, all in 16 bits.
+        const std::uint16_t v = std::uint16_t((255 - g) * t[i] + g * c[i]);
+        t[i] = BYTE(std::uint16_t(v + 1 + (v >> 8)) >> 8);
+    }
+}
+
 // The rule's most common case in one pass: a 24-bit target in the normal
-// mode without a clip mask. Opaque pixels divide by a constant.
+// mode without a clip mask. Opaque pixels divide by a constant; rows whose
+// pixels are all opaque go through BlendOpaqueRun.
 void PaintRgbRows(const StrokeRule& rule, C_PaintSession& s, C_Image& target, C_Image* alpha,
                   const RECT& area) {
     int aw = 0, ah = 0;
     if (alpha)
         alpha->GetSize(aw, ah);
     const int right = std::min<int>(area.right, alpha ? aw : area.right);
+    std::vector<BYTE> weights, spread;
     for (int y = area.top; y < area.bottom; ++y) {
         const BYTE* coverage = s.m_strokeCoverage.GetPixelAddress(0, y);
         const BYTE* colour = s.m_strokeColor.GetPixelAddress(0, y);
         BYTE* t = target.GetPixelAddress(0, y);
         BYTE* a = alpha && y < ah ? alpha->GetPixelAddress(0, y) : nullptr;
+        if (a && right == area.right && area.left < area.right && AllOpaque(a, area.left, area.right)) {
+            const BYTE* h = coverage;
+            if (rule.wetEdges) {
+                weights.resize(static_cast<std::size_t>(area.right));
+                for (int x = area.left; x < area.right; ++x)
+                    weights[static_cast<std::size_t>(x)] = BYTE(rule.Weight(coverage[x]));
+                h = weights.data();
+            }
+            spread.resize(3 * static_cast<std::size_t>(area.right - area.left));
+            BlendOpaqueRun(t + 3 * area.left, colour + 3 * area.left, h + area.left, area.right - area.left,
+                           spread.data());
+            continue;
+        }
         for (int x = area.left; x < area.right; ++x) {
             int h = rule.Weight(coverage[x]);
             if (h == 0)

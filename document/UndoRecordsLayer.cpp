@@ -7,6 +7,9 @@
 // saved; painting may later extend that image to the left or top, so each
 // apply first moves its rectangle by the growth since the push.
 
+#include <memory>
+#include <utility>
+
 #include "document/PaintSession.h"
 #include "document/UndoRecords.h"
 
@@ -52,13 +55,19 @@ POINT TopLeft(const RECT& r) {
 // Kinds 13 and 25: the image (13 only), alpha and mask blocks of a rectangle
 // in layer coordinates. The stored mask offset is whatever places the mask
 // block: the layer's at the push, for a reverse record the one that puts it
-// where its apply will write.
+// where its apply will write. Blocks marked in `deferred` are left null: the
+// apply hands them over (DeferredSwap).
 bool SavePaintBlocks(C_UndoSnapshot& record, C_ImageLayer& layer, const RECT& rect, const C_Image* image,
-                     const C_Image* alpha, const C_Image* mask, const RECT* maskRect, bool withImage) {
+                     const C_Image* alpha, const C_Image* mask, const RECT* maskRect, bool withImage,
+                     const bool* deferred = nullptr) {
+    const bool none[3] = {};
+    if (!deferred)
+        deferred = none;
     record.m_rect = rect;
-    if (withImage && !SaveUndoBlock(image ? *image : *layer.GetImage(), rect, record.m_pSavedBlock1))
+    if (withImage && !deferred[0] &&
+        !SaveUndoBlock(image ? *image : *layer.GetImage(), rect, record.m_pSavedBlock1))
         return false;
-    if (!SaveUndoBlock(alpha ? *alpha : *layer.GetAlphaImage(), rect, record.m_pSavedBlock2))
+    if (!deferred[1] && !SaveUndoBlock(alpha ? *alpha : *layer.GetAlphaImage(), rect, record.m_pSavedBlock2))
         return false;
     if (!layer.GetMask())
         return true;
@@ -67,30 +76,99 @@ bool SavePaintBlocks(C_UndoSnapshot& record, C_ImageLayer& layer, const RECT& re
                                       record.m_position.y - record.m_maskOffset.y);
     record.m_maskOffset = {rect.left + record.m_position.x - at.left,
                            rect.top + record.m_position.y - at.top};
-    return SaveUndoBlock(mask ? *mask : *layer.GetMaskImage(), at, record.m_pSavedBlock3);
+    return deferred[2] || SaveUndoBlock(mask ? *mask : *layer.GetMaskImage(), at, record.m_pSavedBlock3);
+}
+
+// Undoing a paint record saves the pixels it is about to overwrite and then
+// writes its own: where a block of the record covers exactly the area the
+// reverse record would save, both happen at once by exchanging the block's
+// pixels with the layer's, and the block passes to the reverse record. The
+// reverse is made first (ReversePaintBlocks marks the blocks and saves the
+// rest, so running out of memory still changes nothing); its apply then
+// exchanges and hands over the marked blocks.
+struct DeferredSwap {
+    const C_UndoSnapshot* record = nullptr;
+    const C_UndoSnapshot* reverse = nullptr;
+    bool blocks[3] = {};
+};
+thread_local DeferredSwap t_swap;
+
+// The three targets of a paint record's blocks and the rectangles they were
+// saved from, as they lie now.
+struct PaintBlockPlaces {
+    C_Image* images[3] = {};
+    RECT rects[3] = {};
+};
+
+PaintBlockPlaces PlacesOf(C_ImageLayer& layer, const C_UndoSnapshot& record, bool withImage) {
+    PaintBlockPlaces places;
+    const RECT rect = MovedImageRect(layer, record);
+    places.images[0] = withImage ? layer.GetImage() : nullptr;
+    places.images[1] = layer.GetAlphaImage();
+    places.images[2] = layer.GetMaskImage();
+    places.rects[0] = places.rects[1] = rect;
+    places.rects[2] = MovedMaskRectOfLayerRect(layer, record);
+    return places;
+}
+
+BYTE** BlocksOf(C_UndoSnapshot& record, int k) {
+    BYTE** blocks[3] = {&record.m_pSavedBlock1, &record.m_pSavedBlock2, &record.m_pSavedBlock3};
+    return blocks[k];
 }
 
 C_UndoSnapshot* ReversePaintBlocks(C_LayeredImage& image, C_UndoSnapshot& record, bool withImage) {
+    t_swap = {};
     return LayerReverse(image, record, [&](C_UndoSnapshot& reverse, C_ImageLayer& layer) {
-        const RECT rect = MovedImageRect(layer, record);
-        const RECT maskRect = MovedMaskRectOfLayerRect(layer, record);
+        const PaintBlockPlaces places = PlacesOf(layer, record, withImage);
+        bool deferred[3] = {};
+        for (int k = 0; k < 3; ++k) {
+            const C_Image* target = places.images[k];
+            // Without a mask the reverse saves no mask block (SavePaintBlocks).
+            deferred[k] = target && (k < 2 || layer.GetMask()) &&
+                          target->IsSavedRectPlace(*BlocksOf(record, k), places.rects[k]);
+        }
         reverse.StoreLayerGeometry(record.m_layerIndex, layer);
-        return SavePaintBlocks(reverse, layer, rect, nullptr, nullptr, nullptr, &maskRect, withImage);
+        if (!SavePaintBlocks(reverse, layer, places.rects[0], nullptr, nullptr, nullptr, &places.rects[2],
+                             withImage, deferred))
+            return false;
+        t_swap = DeferredSwap{&record, &reverse, {deferred[0], deferred[1], deferred[2]}};
+        return true;
     });
 }
 
 BOOL ApplyPaintBlocks(C_LayeredImage& image, C_UndoSnapshot& record, bool withImage) {
-    return ApplyToLayer(image, record, [&](C_ImageLayer& layer) {
-        const RECT rect = MovedImageRect(layer, record);
-        if (withImage && !RestoreUndoBlock(*layer.GetImage(), record.m_pSavedBlock1, TopLeft(rect)))
-            return false;
-        if (!RestoreUndoBlock(*layer.GetAlphaImage(), record.m_pSavedBlock2, TopLeft(rect)))
-            return false;
-        return !record.m_pSavedBlock3 || RestoreUndoBlock(*layer.GetMaskImage(), record.m_pSavedBlock3,
-                                                          TopLeft(MovedMaskRectOfLayerRect(layer, record)));
-    });
+    DeferredSwap swap = t_swap;
+    t_swap = {};
+    C_UndoSnapshot* reverse = PendingReverseFor(record);
+    if (swap.record != &record || !reverse || swap.reverse != reverse)
+        swap = {};
+    C_ImageLayer* layer = RecordLayer(image, record);
+    if (!layer)
+        return FALSE;
+    const PaintBlockPlaces places = PlacesOf(*layer, record, withImage);
+    // Every check before the first pixel moves, so a refused apply changes nothing.
+    for (int k = 0; k < 3; ++k) {
+        const BYTE* block = *BlocksOf(record, k);
+        const C_Image* target = places.images[k];
+        if (!block || !target)
+            continue;
+        if (!target->IsValid() || (swap.blocks[k] && !target->IsSavedRectPlace(block, places.rects[k])))
+            return FALSE;
+    }
+    for (int k = 0; k < 3; ++k) {
+        BYTE** block = BlocksOf(record, k);
+        C_Image* target = places.images[k];
+        if (!*block || !target)
+            continue;
+        if (swap.blocks[k]) {
+            target->SwapRectPixels(*block, places.rects[k]);
+            *BlocksOf(*reverse, k) = std::exchange(*block, nullptr);
+        } else {
+            RestoreUndoBlock(*target, *block, TopLeft(places.rects[k]));
+        }
+    }
+    return TRUE;
 }
-
 }  // namespace
 
 // ---- Pushes -------------------------------------------------------------------

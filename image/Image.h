@@ -541,6 +541,14 @@ public:
     // Writes a saved block back with its top-left at origin plus its offsets;
     // pixels that would fall outside this image are skipped.
     bool RestoreRectPixels(const BYTE* block, POINT origin);
+    // True when SaveRectPixels of rect would save exactly the area the block
+    // covers with its top-left at that of rect (same offsets and size).
+    bool IsSavedRectPlace(const BYTE* block, const RECT& rect) const;
+    // Exchanges a saved block's pixels with the image's at rect (where
+    // IsSavedRectPlace holds; otherwise false and nothing changes): the image
+    // then holds what RestoreRectPixels would have written and the block what
+    // SaveRectPixels would have saved, without a second block.
+    bool SwapRectPixels(BYTE* block, const RECT& rect);
 
     // Colour ranges, whole-image colour operations, region growing, distance maps and mask morphology.
 

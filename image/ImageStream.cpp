@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <utility>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "common/Dib.h"
 #include "image/Image.h"
@@ -239,7 +243,9 @@ bool C_Image::SaveRectPixels(BYTE*& block, const RECT& rect) const {
     }
     const int bpp = BytesPerPixel();
     const std::size_t rowBytes = static_cast<std::size_t>(area.Width()) * bpp;
-    auto* saved = static_cast<BYTE*>(AllocPages(16 + rowBytes * static_cast<std::size_t>(area.Height())));
+    // The head and every row below are written, so reused pages need no clearing.
+    auto* saved =
+        static_cast<BYTE*>(AllocPagesForOverwrite(16 + rowBytes * static_cast<std::size_t>(area.Height())));
     if (saved == nullptr) {
         return false;
     }
@@ -272,6 +278,73 @@ bool C_Image::RestoreRectPixels(const BYTE* block, POINT origin) {
         std::memcpy(GetPixelAddress(area.left, y),
                     row + static_cast<std::size_t>(area.left - placed.left) * bpp,
                     static_cast<std::size_t>(area.Width()) * bpp);
+    }
+    return true;
+}
+
+bool C_Image::IsSavedRectPlace(const BYTE* block, const RECT& rect) const {
+    if (!IsValid() || block == nullptr) {
+        return false;
+    }
+    CRect area;
+    if (!area.IntersectRect(rect, GetRect())) {
+        return false;
+    }
+    std::int32_t head[4];
+    std::memcpy(head, block, sizeof head);
+    return head[0] == area.left - rect.left && head[1] == area.top - rect.top && head[2] == area.Width() &&
+           head[3] == area.Height();
+}
+
+namespace {
+
+// Swaps two byte ranges; 64-byte pieces that already match are only read,
+// which spares the writes where a stroke left rows (or an alpha) unchanged.
+void SwapChangedBytes(BYTE* a, BYTE* b, std::size_t n) {
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    for (; i + 64 <= n; i += 64) {
+        const auto* pa = reinterpret_cast<__m128i*>(a + i);
+        const auto* pb = reinterpret_cast<__m128i*>(b + i);
+        const __m128i x0 = _mm_loadu_si128(pa), x1 = _mm_loadu_si128(pa + 1);
+        const __m128i x2 = _mm_loadu_si128(pa + 2), x3 = _mm_loadu_si128(pa + 3);
+        const __m128i y0 = _mm_loadu_si128(pb), y1 = _mm_loadu_si128(pb + 1);
+        const __m128i y2 = _mm_loadu_si128(pb + 2), y3 = _mm_loadu_si128(pb + 3);
+        const __m128i same = _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi32(x0, y0), _mm_cmpeq_epi32(x1, y1)),
+                                           _mm_and_si128(_mm_cmpeq_epi32(x2, y2), _mm_cmpeq_epi32(x3, y3)));
+        if (_mm_movemask_epi8(same) == 0xFFFF)
+            continue;
+        auto* wa = reinterpret_cast<__m128i*>(a + i);
+        auto* wb = reinterpret_cast<__m128i*>(b + i);
+        _mm_storeu_si128(wa, y0);
+        _mm_storeu_si128(wa + 1, y1);
+        _mm_storeu_si128(wa + 2, y2);
+        _mm_storeu_si128(wa + 3, y3);
+        _mm_storeu_si128(wb, x0);
+        _mm_storeu_si128(wb + 1, x1);
+        _mm_storeu_si128(wb + 2, x2);
+        _mm_storeu_si128(wb + 3, x3);
+    }
+#endif
+    for (; i < n; ++i) {
+        std::swap(a[i], b[i]);
+    }
+}
+
+}  // namespace
+
+bool C_Image::SwapRectPixels(BYTE* block, const RECT& rect) {
+    if (!IsSavedRectPlace(block, rect)) {
+        return false;
+    }
+    std::int32_t head[4];
+    std::memcpy(head, block, sizeof head);
+    const int left = rect.left + head[0];
+    const int top = rect.top + head[1];
+    const std::size_t rowBytes = static_cast<std::size_t>(head[2]) * BytesPerPixel();
+    BYTE* row = block + 16;
+    for (int y = top; y < top + head[3]; ++y, row += rowBytes) {
+        SwapChangedBytes(GetPixelAddress(left, y), row, rowBytes);
     }
     return true;
 }

@@ -5,13 +5,32 @@
 #include <cstddef>
 #include <new>
 
-// Commits fresh zero-filled read/write pages; null when the system refuses
-// (or for a count of 0). Any thread may call.
+// Released blocks are kept mapped, up to kPageCacheBytes in all and
+// kPageCacheEntries blocks (the oldest go first), and handed out again for
+// requests of about their size: touching fresh pages costs a fault per page,
+// which dwarfs copying pixels into pages already mapped.
+constexpr std::size_t kPageCacheBytes = std::size_t{128} << 20;
+constexpr std::size_t kPageCacheEntries = 64;
+
+// Read/write pages, zero-filled whether fresh or reused; null when the system
+// refuses (or for a count of 0). Any thread may call.
 void* AllocPages(std::size_t bytes);
 
-// Releases a whole allocation made by AllocPages. False, with no effect, for
-// null or for a pointer that AllocPages did not hand out (or already freed).
+// As AllocPages, but a reused block keeps whatever it held and a fresh one
+// has all its pages put in at once: only for callers that write every byte
+// before reading any.
+void* AllocPagesForOverwrite(std::size_t bytes);
+
+// Releases a whole allocation made by AllocPages (into the reuse cache or back
+// to the system). False, with no effect, for null or for a pointer that
+// AllocPages did not hand out (or already freed).
 bool FreePages(void* pointer);
+
+// The bytes of released blocks kept for reuse, at most kPageCacheBytes.
+std::size_t CachedPageBytes();
+
+// Returns every block kept for reuse to the system.
+void ReleaseCachedPages();
 
 // A standard allocator over AllocPages, for large buffers filled once: their
 // pages come in huge steps (a few faults instead of thousands). Throws

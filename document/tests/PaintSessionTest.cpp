@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "document/PaintSession.h"
 #include "document/tests/DocumentTestSupport.h"
 #include "image/BlendTables.h"
@@ -86,6 +88,40 @@ TEST_F(PaintSessionTest, RgbRuleOnLayerPixels) {
         EXPECT_FALSE(s->IsActive());
         EXPECT_FALSE(s->GetStrokeColorImage().IsValid());
         EXPECT_FALSE(s->GetStrokeCoverageImage().IsValid());
+    }
+}
+
+// Opaque rows go through a separate whole-row pass: every coverage value,
+// plain and through the wet-edges curve, gives the rule's exact mean, the
+// same as a row whose last pixel is not opaque (the per-pixel path).
+TEST_F(PaintSessionTest, OpaqueRowsTakeTheExactRuleForEveryCoverage) {
+    for (const BOOL wet : {FALSE, TRUE}) {
+        SCOPED_TRACE(wet);
+        const BYTE opacity = wet ? 200 : 255;
+        auto image = MakeImage(257, 2, {0, 0, 0});
+        C_Image& target = *image->GetActiveLayer()->GetImage();
+        auto old = [](int x, int y, int k) { return (x * 37 + k * 91 + y * 11) & 255; };
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 257; ++x)
+                for (int k = 0; k < 3; ++k)
+                    target.GetPixelAddress(x, y)[k] = BYTE(old(x, y, k));
+        SetAlpha(*image, 256, 1, 254);
+        C_PaintSession* s = image->BeginPaintStroke(nullptr, 0, opacity, wet, FALSE, nullptr);
+        ASSERT_NE(nullptr, s);
+        for (int y = 0; y < 2; ++y)
+            for (int g = 0; g < 256; ++g)
+                Paint(*s, g, y, g, {(g * 53) & 255, (g * 53 + 17) & 255, (g * 53 + 34) & 255});
+        image->PaintStrokeRect(All(257, 2));
+        for (int y = 0; y < 2; ++y)
+            for (int g = 0; g < 256; ++g) {
+                const int h = wet ? opacity * GetShapingCurve()[std::min(g * 255 / opacity, 255)] / 255 : g;
+                const int colour[3] = {(g * 53) & 255, (g * 53 + 17) & 255, (g * 53 + 34) & 255};
+                Bgr expected;
+                for (int k = 0; k < 3; ++k)
+                    expected[k] = ((255 - h) * old(g, y, k) + h * colour[k]) / 255;
+                ASSERT_EQ(expected, PixelAt(target, g, y)) << g << "," << y;
+                ASSERT_EQ(255, AlphaAt(*image, g, y));
+            }
     }
 }
 

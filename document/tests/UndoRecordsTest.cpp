@@ -473,6 +473,45 @@ TEST_F(UndoRecordsTest, RectangleAfterLeftwardGrowthGoesBackToTheSameContent) {
     EXPECT_EQ(PixelAt(*layer->GetImage(), 1 + 5, 2 + 3), PixelAt(before, 1, 2));
 }
 
+// A paint record pushed for a rectangle that stuck out of the layer saved
+// only the part inside; once the layer has grown over the rest, undo writes
+// back that part and redo the whole painted rectangle, twice over.
+TEST_F(UndoRecordsTest, PaintRectangleAfterTheLayerGrewOverItKeepsBytes) {
+    C_ImageLayer* layer = image->GetActiveLayer();
+    C_Image before;
+    ASSERT_TRUE(before.Copy(layer->GetImage()));
+    ASSERT_TRUE(image->PushUndoLayerPaintRect({8, 6, 16, 14}, nullptr, nullptr, nullptr));
+    ASSERT_TRUE(layer->GrowToRect(0, 0, 16, 14));
+    ASSERT_EQ(layer->GetPosition().x, 0);
+    for (int y = 6; y < 14; ++y) {
+        std::memset(layer->GetImage()->GetPixelAddress(8, y), 0x5C, 24);
+        std::memset(layer->GetAlphaImage()->GetPixelAddress(8, y), 0x77, 8);
+    }
+    C_Image after, afterAlpha;
+    ASSERT_TRUE(after.Copy(layer->GetImage()));
+    ASSERT_TRUE(afterAlpha.Copy(layer->GetAlphaImage()));
+    auto undone = [&] {
+        for (int y = 0; y < 14; ++y)
+            for (int x = 0; x < 16; ++x) {
+                const bool old = x < 12 && y < 10;
+                ASSERT_EQ(PixelAt(*layer->GetImage(), x, y),
+                          old ? PixelAt(before, x, y) : PixelAt(after, x, y))
+                    << x << "," << y;
+            }
+    };
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        image->Undo();
+        undone();
+        EXPECT_EQ(*layer->GetAlphaImage()->GetPixelAddress(9, 7), 100 + 9 * 7 + 7 * 13);
+        EXPECT_EQ(*layer->GetAlphaImage()->GetPixelAddress(13, 12), 0x77);
+        image->Redo();
+        ASSERT_EQ(0, std::memcmp(layer->GetImage()->GetBits(), after.GetBits(), after.GetBitsSize()));
+        ASSERT_EQ(0, std::memcmp(layer->GetAlphaImage()->GetBits(), afterAlpha.GetBits(),
+                                 afterAlpha.GetBitsSize()));
+    }
+}
+
 // An unlinked mask grows by its own amounts: the mask block of a paint
 // record follows the mask's growth, not the layer's.
 TEST_F(UndoRecordsTest, PaintRectangleMaskBlockFollowsTheMaskGrowth) {

@@ -313,6 +313,62 @@ TEST_F(ImageStream, RectPixelBlocks) {
     FreePages(block);
 }
 
+// Exchanging a saved block with the image gives exactly what saving the
+// current pixels and restoring the block would: rows that partly match (the
+// exchange skips unchanged pieces), 24-bit and grey, inside and clipped.
+TEST_F(ImageStream, SwappingABlockEqualsSaveThenRestore) {
+    struct Row {
+        int kind;
+        RECT rect;
+    };
+    const Row rows[] = {{0, {3, 2, 90, 9}}, {0, {-4, -2, 30, 4}}, {2, {5, 1, 97, 11}}, {2, {60, 8, 140, 20}}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.kind);
+        C_Image image;
+        MakePattern(image, 100, 12, row.kind);
+        BYTE* block = nullptr;
+        ASSERT_TRUE(image.SaveRectPixels(block, row.rect));
+        // The painted state: a few scattered changes, most pieces unchanged.
+        for (int y = 0; y < 12; y += 2)
+            for (int x = (y * 13) % 40; x < image.GetRowBytes(); x += 97)
+                image.GetPixelAddress(0, y)[x] ^= 0x5A;
+        C_Image expected;
+        ASSERT_TRUE(expected.Copy(&image));
+        BYTE* saved = nullptr;
+        ASSERT_TRUE(expected.SaveRectPixels(saved, row.rect));
+        ASSERT_TRUE(expected.RestoreRectPixels(block, POINT{row.rect.left, row.rect.top}));
+
+        ASSERT_TRUE(image.IsSavedRectPlace(block, row.rect));
+        ASSERT_TRUE(image.SwapRectPixels(block, row.rect));
+        EXPECT_EQ(0, std::memcmp(image.GetBits(), expected.GetBits(), image.GetBitsSize()));
+        std::int32_t head[4];
+        std::memcpy(head, saved, 16);
+        const std::size_t size = 16 + std::size_t(head[2]) * (row.kind == 0 ? 3 : 1) * head[3];
+        EXPECT_EQ(0, std::memcmp(block, saved, size));
+        FreePages(block);
+        FreePages(saved);
+    }
+}
+
+// A block saved from a clipped rectangle does not fit once the same
+// rectangle covers more of the image: the exchange is refused, nothing moves.
+TEST_F(ImageStream, SwappingRefusesABlockOfAnotherArea) {
+    C_Image small, large;
+    MakePattern(small, 10, 6, 0);
+    MakePattern(large, 20, 6, 0);
+    BYTE* block = nullptr;
+    ASSERT_TRUE(small.SaveRectPixels(block, RECT{6, 1, 14, 4}));
+    C_Image copy;
+    ASSERT_TRUE(copy.Copy(&large));
+    EXPECT_FALSE(large.IsSavedRectPlace(block, RECT{6, 1, 14, 4}));
+    EXPECT_FALSE(large.SwapRectPixels(block, RECT{6, 1, 14, 4}));
+    EXPECT_FALSE(large.SwapRectPixels(block, RECT{-2, 1, 2, 4}));  // clipped otherwise
+    EXPECT_EQ(0, std::memcmp(large.GetBits(), copy.GetBits(), large.GetBitsSize()));
+    EXPECT_TRUE(small.IsSavedRectPlace(block, RECT{6, 1, 14, 4}));
+    EXPECT_FALSE(small.SwapRectPixels(nullptr, RECT{6, 1, 14, 4}));
+    FreePages(block);
+}
+
 TEST_F(ImageStream, ReadersSurviveTruncatedAndRandomBytes) {
     std::vector<Bytes> bmps, records;
     for (int kind = 0; kind < 3; ++kind) {

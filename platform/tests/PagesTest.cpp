@@ -101,13 +101,15 @@ TEST(Pages, LargeBlocksAreHugePageAlignedZeroFilledAndFreedWhole) {
         if (std::filesystem::exists("/sys/kernel/mm/transparent_hugepage"))
             EXPECT_NE(MappingFlags(p).find(" hg"), std::string::npos) << MappingFlags(p);
         EXPECT_TRUE(FreePages(p));
-        EXPECT_TRUE(Unmapped(p, (n + kHuge - 1) / kHuge * kHuge));
         EXPECT_FALSE(FreePages(p));
+        ReleaseCachedPages();
+        EXPECT_TRUE(Unmapped(p, (n + kHuge - 1) / kHuge * kHuge));
     }
     // Just below the threshold: an ordinary block, freed the same way.
     void* small = AllocPages(kHuge - 1);
     ASSERT_NE(small, nullptr);
     EXPECT_TRUE(FreePages(small));
+    ReleaseCachedPages();
     EXPECT_TRUE(Unmapped(small, kHuge - 1));
 }
 
@@ -136,6 +138,7 @@ TEST(Pages, PageAllocatorBacksGrowingVectors) {
     void* block = bytes.data();
     const std::size_t capacity = bytes.capacity();
     std::vector<unsigned char, PageAllocator<unsigned char>>().swap(bytes);
+    ReleaseCachedPages();
     EXPECT_TRUE(Unmapped(block, capacity));
 
     PageAllocator<std::uint64_t> words;
@@ -144,4 +147,98 @@ TEST(Pages, PageAllocatorBacksGrowingVectors) {
     std::uint64_t* one = words.allocate(0);
     ASSERT_NE(one, nullptr);
     words.deallocate(one, 0);
+}
+
+// Released blocks come back for the next request of their size, zero-filled
+// as fresh pages are (for AllocPages), and the kept memory stays bounded.
+TEST(Pages, ReleasedBlocksAreReusedZeroFilled) {
+    ReleaseCachedPages();
+    for (const std::size_t n : {std::size_t{5000}, 3 * kHuge + 1064}) {
+        SCOPED_TRACE(n);
+        auto* p = static_cast<unsigned char*>(AllocPages(n));
+        ASSERT_NE(p, nullptr);
+        std::memset(p, 0xAB, n);
+        ASSERT_TRUE(FreePages(p));
+        EXPECT_GE(CachedPageBytes(), n);
+        auto* again = static_cast<unsigned char*>(AllocPages(n - 100));
+        ASSERT_EQ(again, p);  // the same mapping, taken back from the cache
+        EXPECT_TRUE(std::all_of(again, again + n - 100, [](unsigned char b) { return b == 0; }));
+        EXPECT_EQ(CachedPageBytes(), 0u);
+        ASSERT_TRUE(FreePages(again));
+
+        // For callers that overwrite everything: the same mapping, not cleared.
+        auto* overwrite = static_cast<unsigned char*>(AllocPagesForOverwrite(n));
+        ASSERT_EQ(overwrite, p);
+        std::memset(overwrite, 0x11, n);
+        ASSERT_TRUE(FreePages(overwrite));
+        ReleaseCachedPages();
+    }
+    // A much smaller request does not pin a big mapping; a fresh block is zero.
+    auto* big = AllocPages(64 * 4096);
+    ASSERT_NE(big, nullptr);
+    std::memset(big, 0xCD, 64 * 4096);
+    ASSERT_TRUE(FreePages(big));
+    auto* small = static_cast<unsigned char*>(AllocPages(4096));
+    ASSERT_NE(small, nullptr);
+    EXPECT_NE(static_cast<void*>(small), big);
+    EXPECT_TRUE(std::all_of(small, small + 4096, [](unsigned char b) { return b == 0; }));
+    EXPECT_TRUE(FreePages(small));
+    ReleaseCachedPages();
+    EXPECT_EQ(CachedPageBytes(), 0u);
+    EXPECT_TRUE(Unmapped(big, 64 * 4096));
+}
+
+TEST(Pages, CachedBlocksCannotBeFreedAgainOrByForeignPointers) {
+    ReleaseCachedPages();
+    auto* p = static_cast<unsigned char*>(AllocPages(3 * kHuge));
+    ASSERT_NE(p, nullptr);
+    ASSERT_TRUE(FreePages(p));
+    EXPECT_FALSE(FreePages(p));  // in the cache, not handed out
+    EXPECT_FALSE(FreePages(p + 4096));
+    int local = 0;
+    EXPECT_FALSE(FreePages(&local));
+    auto* again = static_cast<unsigned char*>(AllocPages(3 * kHuge));
+    ASSERT_EQ(again, p);
+    EXPECT_FALSE(FreePages(again + 1));
+    EXPECT_TRUE(FreePages(again));
+    ReleaseCachedPages();
+}
+
+TEST(Pages, TheCacheIsBounded) {
+    ReleaseCachedPages();
+    // More blocks than the cache keeps: the oldest go back to the system.
+    std::vector<void*> blocks;
+    for (std::size_t i = 0; i < kPageCacheEntries + 8; ++i) {
+        blocks.push_back(AllocPages(4096));
+        ASSERT_NE(blocks.back(), nullptr);
+    }
+    for (void* p : blocks)
+        ASSERT_TRUE(FreePages(p));
+    EXPECT_EQ(CachedPageBytes(), kPageCacheEntries * 4096);
+    EXPECT_TRUE(Unmapped(blocks.front(), 4096));
+    EXPECT_FALSE(Unmapped(blocks.back(), 4096));
+
+    // More bytes than it keeps: still no more than the bound.
+    const std::size_t piece = kPageCacheBytes / 3;
+    std::vector<void*> large;
+    for (int i = 0; i < 5; ++i) {
+        large.push_back(AllocPages(piece));
+        ASSERT_NE(large.back(), nullptr);
+    }
+    for (void* p : large) {
+        ASSERT_TRUE(FreePages(p));
+        EXPECT_LE(CachedPageBytes(), kPageCacheBytes);
+    }
+    EXPECT_TRUE(Unmapped(large.front(), piece));
+
+    // A block past the bound is never kept.
+    void* huge = AllocPages(kPageCacheBytes + 1);
+    ASSERT_NE(huge, nullptr);
+    const std::size_t before = CachedPageBytes();
+    ASSERT_TRUE(FreePages(huge));
+    EXPECT_EQ(CachedPageBytes(), before);
+    EXPECT_TRUE(Unmapped(huge, kPageCacheBytes + 1));
+    ReleaseCachedPages();
+    EXPECT_EQ(CachedPageBytes(), 0u);
+    EXPECT_TRUE(Unmapped(large.back(), piece));
 }
