@@ -132,14 +132,17 @@ void* Allocate(std::size_t bytes, bool zero) {
         return nullptr;
     PageTable& t = Table();
     std::vector<CachedMapping> released;
+    void* reused = nullptr;
     {
         std::lock_guard guard(t.lock);
-        if (void* reused = TakeCached(t, length)) {
-            // Fresh pages arrive zeroed; reused ones must look the same.
-            if (zero)
-                std::memset(reused, 0, bytes);
-            return reused;
-        }
+        reused = TakeCached(t, length);
+    }
+    if (reused) {
+        // Fresh pages arrive zeroed; reused ones must look the same. The block
+        // is the caller's already, so other threads need not wait for this.
+        if (zero)
+            std::memset(reused, 0, bytes);
+        return reused;
     }
     void* p = MapFresh(length, !zero);
     if (p == nullptr) {
