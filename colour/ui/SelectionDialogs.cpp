@@ -254,6 +254,9 @@ bool C_SelectionBoundaryDlg::OnInitDialog() {
         m_nSize = ReadSettingIntNamed(kSecSelections, "SelFeatherIncr", 1);
         m_bWetEdges = ReadSettingIntNamed(kSecSelections, "WetFeather", 0);
         m_nElement = ReadSettingIntNamed(kSecSelections, "FeatherElement", 0);
+        // A stored shape we do not know would leave no radio checked and hand back -1.
+        if (m_nElement < 0 || m_nElement > 2)
+            m_nElement = 0;
     } else {
         m_nSize = ReadSettingIntNamed(kSecSelections, "BoundarySize", 1);
     }

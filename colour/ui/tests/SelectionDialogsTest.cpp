@@ -255,6 +255,16 @@ TEST_F(SelectionDialogsTest, FeatherModeReadsAndWritesItsThreeValues) {
     });
     EXPECT_EQ(Sel("SelFeatherIncr"), 12);
     EXPECT_EQ(Sel("FeatherElement"), 1);
+
+    WriteSettingIntNamed(kSelections, "FeatherElement", 7);  // unknown shape: opens as circle
+    B unknown;
+    unknown.SetMode(B::kModeFeather);
+    Run(unknown, [](CDialog& d) {
+        EXPECT_TRUE(Checked(d, B::IDC_CIRCLE));
+        Click(d, IDC_OK);
+    });
+    unknown.GetResult(size, wet, element);
+    EXPECT_EQ(element, 0);
 }
 
 // Change Selection Opacity --------------------------------------------------
