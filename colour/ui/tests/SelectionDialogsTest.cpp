@@ -12,6 +12,7 @@
 #include <functional>
 
 #include "colour/ui/SelectionDialogs.h"
+#include "colour/ui/tests/DialogDriving.h"
 #include "common/Settings.h"
 #include "common/ui/DialogPlacement.h"
 #include "common/ui/SpinSliderCtrl.h"
@@ -33,30 +34,11 @@ protected:
         InstallDialogPlacement();
     }
 
-    // Runs the dialog modally; f drives it once its loop runs and must end it.
     static int Run(CDialog& dialog, std::function<void(CDialog&)> f) {
-        QTimer::singleShot(0, &dialog, [&dialog, f = std::move(f)] {
-            dialog.activateWindow();
-            EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog));
-            f(dialog);
-        });
-        return dialog.DoModal();
+        return dialogtest::Run(dialog, std::move(f));
     }
-    static void Type(CDialog& dialog, int id, const char* text) {
-        auto* line = dialog.GetDlgItem<QLineEdit>(id);
-        ASSERT_NE(line, nullptr);
-        line->setFocus();
-        line->selectAll();
-        QTest::keyClick(line, Qt::Key_Delete);
-        QTest::keyClicks(line, QString::fromUtf8(text));
-    }
-    static void Click(CDialog& dialog, int id) {
-        auto* button = dialog.GetDlgItem<QAbstractButton>(id);
-        ASSERT_NE(button, nullptr);
-        // Near the left end: a check box or radio takes clicks only on its indicator and text.
-        QTest::mouseClick(button, Qt::LeftButton, {},
-                          QPoint(std::min(8, button->width() / 2), button->height() / 2));
-    }
+    static void Type(CDialog& dialog, int id, const char* text) { dialogtest::Type(dialog, id, text); }
+    static void Click(CDialog& dialog, int id) { dialogtest::Click(dialog, id); }
     static bool Checked(const CDialog& dialog, int id) {
         auto* button = dialog.GetDlgItem<QAbstractButton>(id);
         return button != nullptr && button->isChecked();

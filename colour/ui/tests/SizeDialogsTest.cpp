@@ -13,6 +13,7 @@
 #include "colour/ui/NewLayerDlg.h"
 #include "colour/ui/ResizeImageDlg.h"
 #include "colour/ui/SizeChoices.h"
+#include "colour/ui/tests/DialogDriving.h"
 #include "common/ui/DialogPlacement.h"
 #include "platform/testing/QtApp.h"
 #include "platform/testing/TestEnv.h"
@@ -32,24 +33,11 @@ protected:
     }
     void TearDown() override { SetMessageBoxResponder(nullptr); }
 
-    // Runs the dialog modally; f drives it once its loop runs and must end it.
     static int Run(CDialog& dialog, std::function<void(CDialog&)> f) {
-        QTimer::singleShot(0, &dialog, [&dialog, f = std::move(f)] { f(dialog); });
-        return dialog.DoModal();
+        return dialogtest::Run(dialog, std::move(f));
     }
-    static void Type(QWidget* edit, const char* text) {
-        auto* line = qobject_cast<QLineEdit*>(edit);
-        ASSERT_NE(line, nullptr);
-        line->setFocus();
-        line->selectAll();
-        QTest::keyClick(line, Qt::Key_Delete);
-        QTest::keyClicks(line, QString::fromUtf8(text));
-    }
-    static void Click(CDialog& dialog, int id) {
-        auto* button = dialog.GetDlgItem<QAbstractButton>(id);
-        ASSERT_NE(button, nullptr);
-        QTest::mouseClick(button, Qt::LeftButton);
-    }
+    static void Type(QWidget* edit, const char* text) { dialogtest::Type(edit, text); }
+    static void Click(CDialog& dialog, int id) { dialogtest::Click(dialog, id); }
     static void KeyDown(CDialog& dialog, int id, int times = 1) {
         auto* combo = dialog.GetDlgItem<QComboBox>(id);
         for (int i = 0; i < times; ++i)
