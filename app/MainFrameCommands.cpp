@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QHelpEvent>
+#include <QPointer>
 #include <QString>
 #include <QToolTip>
 #include <algorithm>
@@ -12,10 +13,14 @@
 
 #include "app/ColorBar.h"
 #include "app/MainFrame.h"
+#include "app/QuorvistApp.h"
+#include "colour/ui/SelectionDialogs.h"
+#include "common/Numbers.h"
 #include "common/TextFormats.h"
 #include "common/ui/NumericEdit.h"
 #include "common/ui/WindowHelpers.h"
 #include "document/ImageWindowAccess.h"
+#include "document/LayeredImage.h"
 #include "paint/ImageLibrary.h"
 #include "platform/ui/FrameMessages.h"
 #include "platform/ui/MessageBox.h"
@@ -25,6 +30,8 @@
 #include "platform/ui/Window.h"
 #include "resources/Resource.h"
 #include "resources/StringTable.h"
+#include "view/ImageDoc.h"
+#include "view/ImageView.h"
 
 namespace {
 
@@ -36,6 +43,7 @@ constexpr UINT kModalEditSettings = 806;
 constexpr UINT kUndoPaletteItem = 980;
 constexpr UINT kExifPaletteItem = 33846;
 constexpr UINT kMarqueeItem = 1980;
+constexpr UINT kPrefSelectionMarquee = 617;
 constexpr UINT kHideToolsItem = 971;
 constexpr UINT kHideToolsText = 2139;
 constexpr UINT kUndoHideText = 2450;
@@ -103,6 +111,9 @@ private:
 void CMainFrame::RegisterFrameCommands() {
     SetMessageHandler(this, UM_EXIT_BLOCKED,
                       [this](WPARAM reason, LPARAM l) { return OnExitBlocked(reason, l); });
+    SetMessageHandler(this, UM_MARQUEE_WARNING,
+                      [this](WPARAM w, LPARAM l) { return OnMarqueeWarning(w, l); });
+    OnCommandId(kPrefSelectionMarquee, [this] { OnPrefSelectionMarquee(); });
     SetCommandHandler(this, kGridSpacingEdit, EN_KILLFOCUS, [this] { OnGridSpacingKillFocus(); });
     SetCommandHandler(this, kGridUnitCombo, CBN_SELCHANGE, [this] {
         QWidget* bar = DrawOptionsBarOf(this);
@@ -317,4 +328,82 @@ std::string CMainFrame::GetStyleButtonTip(UINT controlId) {
     const std::string tip =
         name + LoadStr(bracket) + LoadStr(foreground ? kForegroundEndText : kBackgroundEndText);
     return QString::fromStdString(tip).left(kMaxTipLength).toStdString();
+}
+
+// ---- The selection marquee and picking an open image ----
+
+namespace {
+
+// Pauses the marquee of the view while a modal dialog runs.
+class MarqueePause {
+public:
+    explicit MarqueePause(CKZRView* view) : view_(view) {
+        if (view_)
+            view_->EnableMarquee(0);
+    }
+    ~MarqueePause() {
+        if (view_)
+            view_->EnableMarquee(1);
+    }
+    MarqueePause(const MarqueePause&) = delete;
+    MarqueePause& operator=(const MarqueePause&) = delete;
+
+private:
+    QPointer<CKZRView> view_;  // observed; the window may close meanwhile
+};
+
+}  // namespace
+
+void CMainFrame::OnPrefSelectionMarquee() {
+    CKZRView* view = GetActiveImageView();
+    C_MarqueeOptionsDlg dialog(this);
+    dialog.SetValues(ByteToPercent(m_marqueeThreshold), m_warnOpaque);
+    int accepted = 0;
+    {
+        MarqueePause pause(view);
+        accepted = dialog.DoModal() == IDOK;
+    }
+    if (!accepted)
+        return;
+    int percent = 0;
+    int warning = 0;
+    dialog.GetValue(percent, warning);
+    m_marqueeThreshold = static_cast<BYTE>(PercentToByte(percent));
+    m_warnOpaque = warning ? 1 : 0;
+    // The view may have closed while the dialog ran.
+    view = GetActiveImageView();
+    if (C_LayeredImage* image = view ? view->GetLayeredImage() : nullptr)
+        image->UpdateSelectionOutline();
+    if (view)
+        view->update();
+}
+
+LRESULT CMainFrame::OnMarqueeWarning(WPARAM, LPARAM) {
+    if (!m_warnOpaque)
+        return 0;
+    C_MarqueeWarningDlg dialog(this);
+    dialog.SetShowAgain(1);
+    dialog.DoModal();
+    int show = 1;
+    dialog.GetShowAgain(show);
+    m_warnOpaque = show ? 1 : 0;
+    return 0;
+}
+
+C_Image* CMainFrame::SelectOpenImage(int& value) {
+    value = 0;
+    std::vector<SelectImageSource> sources;
+    CQuorvistApp* app = GetApp();
+    if (CDocTemplate* images = app ? app->GetImageTemplate() : nullptr) {
+        for (CDocument* document : images->GetDocuments()) {
+            if (auto* image = dynamic_cast<CKZRDoc*>(document))
+                sources.push_back({image->GetTitle(), image->GetActiveImage()});
+        }
+    }
+    C_SelectImageDlg dialog(this);
+    dialog.SetSource(std::move(sources));
+    MarqueePause pause(GetActiveImageView());
+    if (dialog.DoModal() != IDOK)
+        return nullptr;
+    return dialog.GetResult(value);
 }
