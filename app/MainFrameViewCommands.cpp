@@ -7,6 +7,7 @@
 #include "app/MainFrame.h"
 #include "common/Placement.h"
 #include "document/ImageLayer.h"
+#include "document/ImageWindowAccess.h"
 #include "platform/ui/FrameMessages.h"
 #include "platform/ui/StatusBar.h"
 #include "platform/ui/View.h"
@@ -321,8 +322,9 @@ void CMainFrame::OnBrushPaletteClosed() {
     SetBarCheck(ID_VIEW_BRUSH_PALETTE, 0);
 }
 
-void CMainFrame::EnableMarquee(int) {
-    // The active image view switches its marquee drawing here once image views exist.
+void CMainFrame::EnableMarquee(int flag) {
+    if (C_ImageViewAccess* view = GetActiveImageViewAccess())
+        view->EnableMarquee(flag);
 }
 
 void CMainFrame::ToggleFullScreen() {

@@ -17,6 +17,7 @@
 #include "app/MainFrame.h"
 #include "common/Numbers.h"
 #include "common/Settings.h"
+#include "document/ImageWindowAccess.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/SpinButton.h"
 #include "resources/Resource.h"
@@ -219,7 +220,8 @@ void CMainFrame::OnPrefMousePointers() {
     int brush = 0, paint = 0, other = 0;
     dlg.GetValues(brush, paint, other);
     SetPointerPreferences(brush, paint, other);
-    // The active image view updates its cursor here once the view exists.
+    if (C_ImageViewAccess* view = GetActiveImageViewAccess())
+        view->UpdateCursor();
 }
 
 void CMainFrame::OnPrefRecentFileList() {

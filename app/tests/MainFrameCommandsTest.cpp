@@ -108,6 +108,35 @@ protected:
 
 }  // namespace
 
+// A modal box of the frame stops the active image view's marquee while it is
+// open and starts it again afterwards; new pointer choices reach its cursor.
+TEST_F(FrameCommands, PreferenceBoxesPauseTheActiveViewsMarquee) {
+    TestImageView* view = OpenImageWindow();
+    ASSERT_NE(view, nullptr);
+    struct Row {
+        UINT command;
+        int button;
+        std::vector<std::string> after;
+    };
+    const Row rows[] = {
+        {ID_PREF_MOUSE_POINTERS, IDC_OK, {"marquee off", "marquee on", "cursor"}},
+        {ID_PREF_MOUSE_POINTERS, IDC_CANCEL, {"marquee off", "marquee on"}},
+        {ID_PREF_RECENT_FILES, IDC_CANCEL, {"marquee off", "marquee on"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.command);
+        view->calls.clear();
+        std::vector<std::string> whileOpen;
+        apptest::WhenModal([&](QWidget* dialog) {
+            whileOpen = view->calls;
+            apptest::Click(dialog, row.button);
+        });
+        SendMessage(frame_, WM_COMMAND, row.command);
+        EXPECT_EQ(whileOpen, (std::vector<std::string>{"marquee off"}));
+        EXPECT_EQ(view->calls, row.after);
+    }
+}
+
 // Typed spacings are held to the unit's range and the box shows what is kept;
 // a unit change rewrites the box and lets the image view lay out its rulers.
 TEST_F(FrameCommands, GridSpacingIsClampedPerUnitAndTheUnitReachesTheRulers) {
