@@ -372,7 +372,10 @@ UINT CMainFrame::GetPathToolControl(int pen) {
 // ---- Drawing colours ----
 
 void CMainFrame::SetDrawingColors(COLORREF foreground, COLORREF background) {
-    // The active image view's image takes both colours here too, once image views exist.
+    if (C_Image* image = GetActivePaintImage()) {
+        image->SetForegroundColor(foreground);
+        image->SetBackgroundColor(background);
+    }
     SetColorBarDrawingColors(foreground, background);
 }
 

@@ -355,3 +355,19 @@ TEST_F(ImageWindow, AutoFitMakesRoomForTheScrollBarOfACutSide) {
 }
 
 }  // namespace
+
+namespace {
+
+// The colour bar's swap sets the drawing colours of the active image too.
+TEST_F(ImageWindow, SwappedDrawingColoursReachTheActiveImage) {
+    CKZRView* view = PasteAsNewWindow(8, 6, Qt::red);
+    ASSERT_NE(view, nullptr);
+    frame->SetDrawingColors(RGB(10, 20, 30), RGB(200, 210, 220));
+    ASSERT_TRUE(frame->RouteCommand(2555));
+    C_Image* image = frame->GetActivePaintImage();
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->GetForegroundColor(), RGB(200, 210, 220));
+    EXPECT_EQ(image->GetBackgroundColor(), RGB(10, 20, 30));
+}
+
+}  // namespace
