@@ -112,13 +112,13 @@ bool CKZRDoc::OnNewDocument() {
         if (dialog.DoModal() != IDOK)
             return false;
     }
-    NewImageSpec spec;
-    choices.GetNewImageDefaults(spec);
+    NewImageSpec defaults;
+    choices.GetNewImageDefaults(defaults);
     RGBQUAD palette[256] = {};
-    switch (spec.colorCount) {
+    switch (defaults.colorCount) {
         case 2:
-            palette[1] = {GetBValue(spec.background), GetGValue(spec.background), GetRValue(spec.background),
-                          0};
+            palette[1] = {GetBValue(defaults.background), GetGValue(defaults.background),
+                          GetRValue(defaults.background), 0};
             break;
         case 16:
             CopyDefault16Palette(palette);
@@ -131,12 +131,12 @@ bool CKZRDoc::OnNewDocument() {
     }
     if (m_pLayeredImage) {
         int width = 0, height = 0;
-        SizeSpecToPixels(spec, width, height);
+        SizeSpecToPixels(defaults, width, height);
         C_Image image;
-        if (image.Create(width, height, spec.colorCount == 0, palette, spec.colorCount)) {
-            image.FillColor(spec.background);
-            return m_pLayeredImage->SetFromImage(image, spec.density, spec.densityUnit, spec.transparent,
-                                                 nullptr) != FALSE;
+        if (image.Create(width, height, defaults.colorCount == 0, palette, defaults.colorCount)) {
+            image.FillColor(defaults.background);
+            return m_pLayeredImage->SetFromImage(image, defaults.density, defaults.densityUnit,
+                                                 defaults.transparent, nullptr) != FALSE;
         }
     }
     GetLayeredImageHost().ShowOutOfMemoryMessage();

@@ -219,17 +219,17 @@ TEST(Pages, TheCacheIsBounded) {
     EXPECT_FALSE(Unmapped(blocks.back(), 4096));
 
     // More bytes than it keeps: still no more than the bound.
-    const std::size_t piece = kPageCacheBytes / 3;
+    const std::size_t chunk = kPageCacheBytes / 3;
     std::vector<void*> large;
     for (int i = 0; i < 5; ++i) {
-        large.push_back(AllocPages(piece));
+        large.push_back(AllocPages(chunk));
         ASSERT_NE(large.back(), nullptr);
     }
     for (void* p : large) {
         ASSERT_TRUE(FreePages(p));
         EXPECT_LE(CachedPageBytes(), kPageCacheBytes);
     }
-    EXPECT_TRUE(Unmapped(large.front(), piece));
+    EXPECT_TRUE(Unmapped(large.front(), chunk));
 
     // A block past the bound is never kept.
     void* huge = AllocPages(kPageCacheBytes + 1);
@@ -240,5 +240,5 @@ TEST(Pages, TheCacheIsBounded) {
     EXPECT_TRUE(Unmapped(huge, kPageCacheBytes + 1));
     ReleaseCachedPages();
     EXPECT_EQ(CachedPageBytes(), 0u);
-    EXPECT_TRUE(Unmapped(large.back(), piece));
+    EXPECT_TRUE(Unmapped(large.back(), chunk));
 }

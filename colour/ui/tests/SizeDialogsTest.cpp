@@ -235,12 +235,12 @@ TEST_F(SizeDialogsTest, RedimensionVisibleAreasEndsWithOkAndStoresNothing) {
 }
 
 TEST_F(SizeDialogsTest, NewImageRefusesMoreThan32000Pixels) {
-    NewImageSpec spec;
-    spec.measureUnit = kUnitInches;
-    spec.density = 600;
-    spec.width = 100;  // 60000 pixels
-    spec.height = 10;
-    choices.SetNewImageDefaults(spec);
+    NewImageSpec defaults;
+    defaults.measureUnit = kUnitInches;
+    defaults.density = 600;
+    defaults.width = 100;  // 60000 pixels
+    defaults.height = 10;
+    choices.SetNewImageDefaults(defaults);
     C_NewImageDlg dlg(choices);
     bool stillOpen = false;
     QWidget* focused = nullptr;
@@ -279,11 +279,11 @@ TEST_F(SizeDialogsTest, NewImageOpensOnTheDefaultsAndConvertsUnits) {
         {0x000000, 0, 256, 2, 1}, {0x00FFFF, 0, 16, 8, 2}, {0xFFFFFF, 1, 2, 0, 3}, {0xFF0000, 0, 7, 5, 0},
     };
     for (const Case& c : cases) {
-        NewImageSpec spec;
-        spec.background = c.background;
-        spec.transparent = c.transparent;
-        spec.colorCount = c.colors;
-        choices.SetNewImageDefaults(spec);
+        NewImageSpec defaults;
+        defaults.background = c.background;
+        defaults.transparent = c.transparent;
+        defaults.colorCount = c.colors;
+        choices.SetNewImageDefaults(defaults);
         C_NewImageDlg dlg(choices);
         Run(dlg, [&c](CDialog& d) {
             EXPECT_EQ(d.GetDlgItem<QComboBox>(C_NewImageDlg::IDC_BACKGROUND)->currentIndex(),
