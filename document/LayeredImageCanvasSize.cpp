@@ -45,10 +45,6 @@ bool SameRect(const RECT& a, const RECT& b) {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
-bool IsEmptyRect(const RECT& r) {
-    return r.right <= r.left || r.bottom <= r.top;
-}
-
 RECT BoundsAt(const C_Image& image, POINT at) {
     const SIZE s = SizeOf(image);
     return {at.x, at.y, at.x + s.cx, at.y + s.cy};

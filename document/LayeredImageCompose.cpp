@@ -41,10 +41,6 @@ RECT Intersect(const RECT& a, const RECT& b) {
     return r;
 }
 
-bool IsEmptyRect(const RECT& r) {
-    return r.right <= r.left || r.bottom <= r.top;
-}
-
 bool EqualRects(const RECT& a, const RECT& b) {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }

@@ -19,18 +19,6 @@ namespace {
 
 constexpr UINT kFlattenQuestion = 2082;
 
-RECT IntersectRects(const RECT& a, const RECT& b) {
-    RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-           std::min(a.bottom, b.bottom)};
-    if (r.right <= r.left || r.bottom <= r.top)
-        r = {0, 0, 0, 0};
-    return r;
-}
-
-bool IsEmptyRect(const RECT& r) {
-    return r.right <= r.left || r.bottom <= r.top;
-}
-
 RECT ImageRect(const C_Image& image) {
     int w = 0, h = 0;
     image.GetSize(w, h);

@@ -15,15 +15,6 @@ namespace {
 constexpr int kNothingSelectedText = 2407;
 constexpr int kLabelLayerFromSelection = 2488;
 
-RECT IntersectRects(const RECT& a, const RECT& b) {
-    return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-            std::min(a.bottom, b.bottom)};
-}
-
-bool IsEmptyArea(const RECT& r) {
-    return r.right <= r.left || r.bottom <= r.top;
-}
-
 void ShowNothingSelected() {
     GetLayeredImageHost().ShowMessageBox(LoadStr(kNothingSelectedText), MB_OK | MB_ICONEXCLAMATION);
 }
@@ -96,7 +87,7 @@ BOOL C_LayeredImage::GetSelectedLayerPart(int index, RECT* rect, BOOL message) {
         layer->GetBounds(bounds);
         part = IntersectRects(selection, bounds);
     }
-    if (IsEmptyArea(part)) {
+    if (IsEmptyRect(part)) {
         if (message)
             ShowNothingSelected();
         return FALSE;

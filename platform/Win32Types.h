@@ -213,6 +213,17 @@ public:
     }
 };
 
+// Rectangle helpers over plain RECTs (right and bottom exclusive).
+inline bool IsEmptyRect(const RECT& r) {
+    return r.right <= r.left || r.bottom <= r.top;
+}
+// The overlap of two rectangles; all zero when they do not overlap.
+inline RECT IntersectRects(const RECT& a, const RECT& b) {
+    CRect r;
+    r.IntersectRect(a, b);
+    return r;
+}
+
 static_assert(sizeof(CPoint) == sizeof(POINT));
 static_assert(sizeof(CSize) == sizeof(SIZE));
 static_assert(sizeof(CRect) == sizeof(RECT));

@@ -39,18 +39,6 @@ int FloorDiv(int a, int b) {
     return a >= 0 ? a / b : -((-a + b - 1) / b);
 }
 
-RECT Intersect(const RECT& a, const RECT& b) {
-    RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-           std::min(a.bottom, b.bottom)};
-    if (r.right <= r.left || r.bottom <= r.top)
-        r = {0, 0, 0, 0};
-    return r;
-}
-
-bool IsEmpty(const RECT& r) {
-    return r.right <= r.left || r.bottom <= r.top;
-}
-
 }  // namespace
 
 CKZRView::CKZRView() {
@@ -438,7 +426,7 @@ BOOL CKZRView::GetVisibleImageRect(RECT& scrolledClient, RECT& canvas) const {
     // Zoomed in, a pixel the window's edge cuts still shows.
     SnapClientRect(r);
     ScrolledClientToCanvasRect(r);
-    canvas = Intersect(r, image->GetCanvasRect());
+    canvas = IntersectRects(r, image->GetCanvasRect());
     scrolledClient = canvas;
     CanvasToScrolledClientRect(scrolledClient);
     return TRUE;
@@ -663,9 +651,9 @@ int CKZRView::InvalidateImageRect(const RECT& canvasRect) {
     if (!GetVisibleImageRect(scrolled, visible))
         return 0;
     C_LayeredImage* image = GetLayeredImage();
-    const RECT part = Intersect(canvasRect, visible);
+    const RECT part = IntersectRects(canvasRect, visible);
     if (m_bBandPending) {
-        if (!IsEmpty(part)) {
+        if (!IsEmptyRect(part)) {
             m_pendingBand.left = std::min(m_pendingBand.left, part.left);
             m_pendingBand.top = std::min(m_pendingBand.top, part.top);
             m_pendingBand.right = std::max(m_pendingBand.right, part.right);
@@ -673,7 +661,7 @@ int CKZRView::InvalidateImageRect(const RECT& canvasRect) {
         }
         return 0;
     }
-    if (!image->HasPendingRedraw() || IsEmpty(part))
+    if (!image->HasPendingRedraw() || IsEmptyRect(part))
         return 0;
     m_pendingBand = part;
     m_bBandPending = TRUE;

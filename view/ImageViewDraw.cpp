@@ -17,14 +17,6 @@ constexpr int kMaxTileWidth = 992;
 constexpr int kMaxTileHeight = 736;
 constexpr QRgb kHatchColor = 0xFFC0C0C0;
 
-RECT Intersect(const RECT& a, const RECT& b) {
-    RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-           std::min(a.bottom, b.bottom)};
-    if (r.right <= r.left || r.bottom <= r.top)
-        r = {0, 0, 0, 0};
-    return r;
-}
-
 }  // namespace
 
 std::vector<RECT> CKZRView::SplitIntoTiles(const RECT& area) {
@@ -90,7 +82,7 @@ void CKZRView::DrawTile(const RECT& tile, CDC* dc) {
     SnapClientRect(screen);
     RECT canvas = screen;
     ScrolledClientToCanvasRect(canvas);
-    canvas = Intersect(canvas, image->GetCanvasRect());
+    canvas = IntersectRects(canvas, image->GetCanvasRect());
     if (canvas.right <= canvas.left || canvas.bottom <= canvas.top) {
         buffers.ReleaseImage();
         return;
@@ -108,8 +100,8 @@ void CKZRView::DrawTile(const RECT& tile, CDC* dc) {
     const int sourceHeight = std::min((canvas.bottom - canvas.top) / divisor, bufferHeight);
     QImage& shown = m_shown.GetImage();
     const RECT target =
-        Intersect({screen.left - off.x, screen.top - off.y, screen.right - off.x, screen.bottom - off.y},
-                  {0, 0, shown.width(), shown.height()});
+        IntersectRects({screen.left - off.x, screen.top - off.y, screen.right - off.x, screen.bottom - off.y},
+                       {0, 0, shown.width(), shown.height()});
     if (sourceWidth > 0 && sourceHeight > 0 && target.right > target.left) {
         const LONG originX = screen.left - off.x;
         const LONG originY = screen.top - off.y;
