@@ -129,6 +129,42 @@ public:
         frame->GetCurrentColors(colors[0], colors[1]);
         return foreground ? colors[0] : colors[1];
     }
+
+    // Mouse tools, selections and the clipboard.
+    void GetToolAndKeyState(int& tool, BOOL& transform, int& ctrl, int& shift, int& alt) override {
+        frame->GetToolAndKeyState(tool, transform, ctrl, shift, alt);
+    }
+    int GetAlwaysSelectable() override { return frame->GetAlwaysSelectable(); }
+    int GetSelectionShapeCommand() override { return frame->GetSelectionShapeCommand(); }
+    int GetShapeCommand() override { return frame->GetShapeCommand(); }
+    int GetColorReplacer() override { return frame->GetColorReplacer(); }
+    int GetMatchModeCommand() override { return frame->GetMatchModeCommand(); }
+    int GetMergedMatching() override { return frame->GetMergedMatching(); }
+    int GetUnrestrictedFill() override { return frame->GetUnrestrictedFill(); }
+    int GetFeather() override { return frame->GetFeather(); }
+    int GetAntiAlias() override { return frame->GetAntiAlias(); }
+    int GetLinesConnected() override { return frame->GetLinesConnected(); }
+    int GetPathRubberBand() override { return frame->GetPathRubberBand(); }
+    BOOL SetToolCursor(UINT hitTest, int code, CView* view) override {
+        return frame->SetToolCursor(hitTest, code, view);
+    }
+    void OnViewButtonDown(CView* view) override { frame->BeginColorPick(view, view); }
+    void OnViewButtonUp(CView* view) override { frame->EndColorPick(view, view); }
+    void SetViewRulers(int shown) override { frame->SetViewRulers(shown); }
+    void SetGridSettings(const GridSettings& record) override { frame->SetGridSettings(record); }
+    int PasteImageFromClipboard(C_Image& image, C_Image& mask, int& unreadable, C_Image* alpha) override {
+        return frame->PasteImageFromClipboard(image, mask, unreadable, alpha);
+    }
+    int ReadClipboardImage(C_Image& image, int& flag) override {
+        return frame->ReadClipboardImage(image, flag);
+    }
+    BOOL ClipboardHasImage() override { return CMainFrame::ClipboardHasImage(); }
+    void ClearObjectClipboard() override { frame->ClearObjectClipboard(); }
+    void NewSelectionDocument(C_Image* image) override { frame->NewSelectionDocument(image); }
+    BOOL NewImageDocument(C_Image* image, UINT titleId, int& counter) override {
+        return frame->NewImageDocument(image, titleId, counter);
+    }
+    C_Image* SelectOpenImage(int& value) override { return frame->SelectOpenImage(value); }
 };
 
 FrameImageViewHost g_imageViewHost;

@@ -62,6 +62,9 @@ CKZRView::CKZRView() {
     OnCommandId(kCmdZoomIn, [this] { SetZoomLevel(m_nZoom + 1, FALSE); });
     // Edit > Copy (57634) joins with the clipboard operations of the view.
     RegisterSizeAndUndoCommands();
+    RegisterSelectionCommands();
+    RegisterClipboardCommands();
+    RegisterViewCommands();
 }
 
 CKZRView::~CKZRView() {

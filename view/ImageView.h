@@ -290,6 +290,91 @@ public:
     // The parent frame lays out its rulers again.
     void UpdateFrameRulers();
 
+    // ---- Mouse tools (ImageViewMouse.cpp, ImageViewCrop.cpp, ImageViewMatch.cpp) ----
+    // The pointer mode at the mouse: the action a click starts and the row of
+    // its cursor. isObject: the point hits a vector object; tool: the frame's tool.
+    int PickCursor(BOOL* isObject = nullptr, int* tool = nullptr);
+    BOOL IsToolAvailable(int tool) const;
+    // Client point to active-layer coordinates with grid snapping and, with
+    // constrain, the square from the drag anchor; ...ToCanvas adds the layer position.
+    void SnapPoint(POINT& point, BOOL constrain);
+    void SnapPointToCanvas(POINT& point, BOOL constrain);
+    BOOL IsInsideSelection(int x, int y) const;
+    BOOL HasSelection() const;
+    BOOL IsSelectionFloating() const;
+    // The Simple Crop rectangle (canvas coordinates).
+    BOOL HasCropRect() const;
+    void ClearCropRect();
+    void ApplySimpleCrop();
+    // A grey mask of the source's size, 255 where the fill or selection fill
+    // at the layer point reaches (match mode command of the frame).
+    BOOL BuildMatchMask(C_Image& mask, C_Image& source, C_Image* alpha, POINT point, int matchMode,
+                        BOOL mergedPass = FALSE);
+
+    // ---- Selection operations, Selection menu, selection files
+    //      (ImageViewSelection.cpp, ImageViewSelectionMenu.cpp, SelectionFiles.cpp) ----
+    // Selection combine modes: 0 new, 1 add, 2 subtract, 3 intersect, 4 invert inside.
+    BOOL PushSelectionUndo(UINT labelId);
+    // Pastes a floating selection into its layer first; TRUE when none floats.
+    BOOL DropFloatingSelection();
+    BOOL BeginSelectionChange(int mode);
+    // Combines a mask (selection coordinates at offset) with the selection.
+    BOOL CombineSelection(int mode, C_Image& mask, POINT offset);
+    BOOL ShapeSelection(int mode, C_Image& mask, POINT offset);
+    BOOL RectOrEllipseSelection(int x1, int y1, int x2, int y2, int mode, BOOL rectangle);
+    BOOL RectangleSelection(int x1, int y1, int x2, int y2, int mode);
+    BOOL EllipseSelection(int x1, int y1, int x2, int y2, int mode);
+    BOOL CustomShapeSelection(int mode);
+    BOOL PolygonSelection(std::vector<POINT>& points, int mode);
+    // Without an undo step.
+    void ClearSelection();
+    BOOL SelectNone();
+    BOOL DeselectForEffect(BOOL showMessage);
+    BOOL NewFloatingSelection(POINT offset, C_Image& pixels, C_Image& mask);
+    void RestoreSelectionState();
+    void MoveSelectionTo(int x, int y);
+    BOOL CheckSelectionBounds(BOOL apply);
+    static void AdjustOffsetForGrowth(POINT& offset, const C_Image& oldImage, const C_Image& newImage);
+    BOOL CopyFromLayer(BOOL& memoryFailure);
+    BOOL CutFromLayer(BOOL& memoryFailure);
+    void SaveSelection();
+    void LoadSelection();
+
+    // ---- Clipboard and selection edits (ImageViewClipboard.cpp, ImageViewSelectionEdit.cpp) ----
+    BOOL CopyToClipboard();
+    void OnEditCut();
+    // The pixel part of Cut and Clear.
+    BOOL DeleteSelectionContents();
+    void OnEditCopyMerged();
+    BOOL PasteAsNewSelection();
+    BOOL PasteAsSelectionArea();
+    BOOL PasteIntoSelection();
+    BOOL FloatSelection(BOOL& error);
+    BOOL FloatSelectionEx(BOOL cut, BOOL& error);
+    BOOL PasteSelectionToImage();
+    void SelectAllSimilar();
+    void GrowSimilar();
+    // Built with the Drop Shadow dialog.
+    void OnSelectionDropShadow();
+    void OnSelectionOpacity();
+    void OnSelectionExpandContract();
+    void OnSelectionBoundary(int mode, UINT labelId);
+    void OnSelectionThreshold();
+
+    // ---- Command implementations, View/Edit menus and keys
+    //      (ImageViewCommands.cpp, ImageViewMenus.cpp, ImageViewLayers.cpp) ----
+    // Makes the active layer able to take an effect's result (depth, alpha);
+    // FALSE with the message shown when it cannot.
+    BOOL EnsureLayerTakesImage();
+    // This view's update with hint 0; this and every view of the document with hint 4.
+    void Refresh();
+    void UpdateAllWithHint4();
+    // A rectangle in selection (floating) or layer coordinates.
+    void InvalidateSelectionRect(const RECT& rect);
+    // The image the picture commands work on.
+    BOOL GetCurrentPicture(C_Image*& image);
+    void StopAnimationPlayback();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -368,4 +453,15 @@ private:
     // ---- Size commands, Undo and Redo, shape commits: state ----
     void RegisterSizeAndUndoCommands();
     void RunResizeImageDialog(int mode);
+
+    // ---- Mouse tools: state ----
+
+    // ---- Selection operations, Selection menu, selection files: state ----
+    void RegisterSelectionCommands();
+
+    // ---- Clipboard and selection edits: state ----
+    void RegisterClipboardCommands();
+
+    // ---- Command implementations, View/Edit menus and keys: state ----
+    void RegisterViewCommands();
 };

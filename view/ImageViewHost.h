@@ -129,6 +129,55 @@ public:
     virtual C_SizeChoices& GetSizeChoices();
     // Layer > New > New Layer: the frame runs it on its active image view.
     virtual void NewLayer() {}
+
+    // ---- Mouse tools, selections and the clipboard ----
+    // The tool (the grid's tool while 301 is current), whether it is a modal
+    // edit (302, 303, 670), and the Ctrl, Shift and Alt keys held.
+    virtual void GetToolAndKeyState(int& tool, BOOL& transform, int& ctrl, int& shift, int& alt) {
+        tool = 0;
+        transform = FALSE;
+        ctrl = shift = alt = 0;
+    }
+    virtual int GetAlwaysSelectable() { return 0; }
+    virtual int GetSelectionShapeCommand() { return 0; }
+    virtual int GetShapeCommand() { return 0; }
+    virtual int GetColorReplacer() { return 0; }
+    virtual int GetMatchModeCommand() { return 0; }
+    virtual int GetMergedMatching() { return 0; }
+    virtual int GetUnrestrictedFill() { return 0; }
+    virtual int GetFeather() { return 0; }
+    virtual int GetAntiAlias() { return 0; }
+    virtual int GetLinesConnected() { return 0; }
+    virtual int GetPathRubberBand() { return 0; }
+    // Shows the cursor of the pointer mode over the view (hit test 1: client).
+    virtual BOOL SetToolCursor(UINT, int, CView*) { return FALSE; }
+    // A button went down (up) in the view; the frame samples colours while a
+    // press in mode 15 is held.
+    virtual void OnViewButtonDown(CView*) {}
+    virtual void OnViewButtonUp(CView*) {}
+    // The rulers and grid chosen in a view become the default of new windows.
+    virtual void SetViewRulers(int) {}
+    virtual void SetGridSettings(const GridSettings&) {}
+    // The frame's clipboard readers (see the main frame for their rules).
+    virtual int PasteImageFromClipboard(C_Image&, C_Image&, int& unreadable, C_Image*) {
+        unreadable = 0;
+        return 0;
+    }
+    virtual int ReadClipboardImage(C_Image&, int& flag) {
+        flag = 0;
+        return 0;
+    }
+    virtual BOOL ClipboardHasImage() { return FALSE; }
+    // Pixels were put on the clipboard: objects copied earlier are dropped.
+    virtual void ClearObjectClipboard() {}
+    // A new image window showing a selection mask or an image.
+    virtual void NewSelectionDocument(C_Image*) {}
+    virtual BOOL NewImageDocument(C_Image*, UINT, int&) { return FALSE; }
+    // The user picks one of the open images (null: cancelled or none).
+    virtual C_Image* SelectOpenImage(int& value) {
+        value = 0;
+        return nullptr;
+    }
 };
 
 C_ImageViewHost& GetImageViewHost();
