@@ -483,3 +483,21 @@ TEST_F(CurveGraphCtrlTest, AutoSquareTakesTheShorterSide) {
     Load(1, kNeutral);  // once only
     EXPECT_EQ(graph->size(), QSize(300, 200));
 }
+
+TEST(CurveGraphCtrlPaint, FirstPaintSquaresTheControlAndDrawsWithoutAnOwnerHandler) {
+    TestApp();
+    QWidget dialog;
+    dialog.resize(400, 300);
+    auto* button = new COwnerDrawButton(&dialog);
+    SetDlgCtrlID(button, kGraphId);
+    button->setGeometry(10, 10, 300, 200);
+    auto* graph = new C_CurveGraphCtrl();
+    ASSERT_TRUE(graph->SubclassDlgItem(kGraphId, &dialog));
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(graph->size(), QSize(200, 200));
+    const QImage picture = graph->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(picture.pixel(0, 100), qRgb(0, 0, 0));         // frame
+    EXPECT_EQ(picture.pixel(51, 150), qRgb(128, 128, 128));  // grid line of 4 divisions
+}
