@@ -22,12 +22,12 @@
 #include <utility>
 #include <vector>
 
-#include "app/MiniFloatWnd.h"
 #include "app/ToolOptions.h"
 #include "common/OptionGroups.h"
 #include "common/Sizes.h"
 #include "common/WorkerThread.h"
 #include "common/ui/ControlServices.h"
+#include "common/ui/MiniFloatWnd.h"
 #include "document/DocumentLinks.h"
 #include "document/layers/VectorObject.h"
 #include "image/Buttonize.h"
