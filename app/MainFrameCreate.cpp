@@ -269,7 +269,8 @@ void CMainFrame::InitAndShow(int show) {
     if (!m_bNormalMode)
         return;
     InstallDropTarget();
-    // The floating palettes, the TWAIN session, the printer set-up and the
+    CreateLayerPalette();
+    // The other floating palettes, the TWAIN session, the printer set-up and the
     // tablet join here as they are built.
     WINDOWPLACEMENT placement{};
     const bool stored = !ReadSettingString(IDS_SEC_WINDOWS, IDS_KEY_MAIN, "").empty() &&
@@ -341,6 +342,7 @@ void CMainFrame::RemoveHosts() {
     if (&GetLayeredImageHost() == this)
         SetLayeredImageHost(nullptr);
     RemoveImageViewHost();
+    RemoveLayerPaletteHost();
 }
 
 void CMainFrame::OnDestroy() {

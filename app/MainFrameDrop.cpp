@@ -16,7 +16,9 @@
 #include "common/Paths.h"
 #include "common/ui/WindowHelpers.h"
 #include "document/ImageWindowAccess.h"
+#include "document/ui/LayerTreeView.h"
 #include "platform/ClipboardFormats.h"
+#include "platform/ui/FrameMessages.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/View.h"
 
@@ -139,8 +141,9 @@ void MainDropTarget::Drop(QDropEvent* event, QWidget* widget) {
     event->accept();
     m_dropPoint = POINT{at.x(), at.y()};
     if (m_nFormat != 0) {
-        // The Layer Palette's drop (CMainFrame::OnLayerDropped) joins here
-        // with the palette; until then CanDropAt refuses every layer.
+        // Sent while the drag still runs: the frame reads the drag's source
+        // from the Layer Palette's list.
+        SendMessage(m_pOwner, UM_LAYER_DROPPED, 0, 0);
         return;
     }
     std::vector<std::string> paths = FileNameList::LocalPathsOf(event->mimeData()->urls());
@@ -246,9 +249,9 @@ BOOL CMainFrame::CanDropAt(UINT format, POINT point) {
     C_ImageViewAccess* target = child ? ImageViewAccessOf(child->GetActiveView()) : nullptr;
     if (!target)
         return FALSE;
-    // The image the Layer Palette shows (the drag's source) comes with the
-    // palette; until then there is no source and no layer drop is allowed.
-    const C_LayeredImage* source = nullptr;
+    // The image the Layer Palette's drag started from.
+    C_LayerTreeView* list = GetLayerTreeView();
+    const C_LayeredImage* source = list ? list->GetLayeredImage() : nullptr;
     if (!source || target->GetViewLayeredImage() == source)
         return FALSE;
     if (QMdiSubWindow* sub = child->GetSubWindow())

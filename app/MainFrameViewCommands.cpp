@@ -8,6 +8,7 @@
 #include "common/Placement.h"
 #include "document/ImageLayer.h"
 #include "document/ImageWindowAccess.h"
+#include "document/ui/LayerPalette.h"
 #include "platform/ui/FrameMessages.h"
 #include "platform/ui/StatusBar.h"
 #include "platform/ui/View.h"
@@ -244,12 +245,13 @@ void CMainFrame::UpdatePaletteVisibility() {
     g_updatingPalettes = true;
     // The active image view's layered image and the active editor's document
     // are looked up here once those views exist; until then there is neither.
-    const bool layeredImage = false;
+    const bool layeredImage = GetActiveLayeredImage() != nullptr;
     const bool editorDocument = false;
     const bool mayShow = IsIdle() && !m_bToolsHidden;
     if (m_pLayerPalette && !layeredImage && m_pLayerPalette->isVisible())
         m_pLayerPalette->hide();
-    // The layer palette refreshes its enabled and visible state here once its class exists.
+    if (C_LayerPalette* palette = GetLayerPalette())
+        palette->RefreshState();
     if (m_pUndoPalette) {
         if (!layeredImage && !editorDocument && m_pUndoPalette->isVisible())
             m_pUndoPalette->hide();
@@ -301,8 +303,8 @@ void CMainFrame::ActivateViewFrame(CView* view) {
 }
 
 void CMainFrame::RefreshLayerPalette() {
-    if (m_pLayerPalette)
-        m_pLayerPalette->update();
+    if (C_LayerPalette* palette = GetLayerPalette())
+        palette->Refresh();
 }
 
 void CMainFrame::PostEmptyMarqueeNotice() {
