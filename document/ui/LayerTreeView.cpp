@@ -361,6 +361,16 @@ void C_LayerTreeView::SelectRow(int row, bool notify) {
 
 // ---- Painting ----
 
+std::string C_LayerTreeView::OpacityText(int opacity) {
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "%d%%", ByteToPercent(opacity));
+    return buffer;
+}
+
+std::string C_LayerTreeView::LinkGroupText(int group) {
+    return group == 0 ? std::string("--") : std::to_string(group);
+}
+
 void C_LayerTreeView::paintEvent(QPaintEvent*) {
     PaintThroughDC(this, false, [this](CDC& dc) {
         QPainter* painter = dc.GetPainter();
@@ -424,13 +434,11 @@ void C_LayerTreeView::PaintRow(QPainter& painter, CDC& dc, int row, const RECT& 
         const RECT marker{markerCentre - (e + 1) / 2, layout.opacityTrack.top + 2,
                           markerCentre - (e + 1) / 2 + e + 1, layout.opacityTrack.bottom};
         DrawArrowButton(painter, dc, marker, true, ink);
-        char buffer[16];
-        std::snprintf(buffer, sizeof buffer, "%d%%", percent);
         painter.setPen(percent < 50 ? QColor(Qt::black) : QColor(Qt::white));
         painter.drawText(
             ToQRect(layout.opacityText),
             (percent < 50 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter | Qt::TextSingleLine,
-            QString::fromLatin1(buffer));
+            QString::fromStdString(OpacityText(props->m_opacity)));
         // Blending mode.
         frame(kCellBlendMode, false);
         painter.setPen(ink);
@@ -451,7 +459,7 @@ void C_LayerTreeView::PaintRow(QPainter& painter, CDC& dc, int row, const RECT& 
         const int group = image->GetLayerLinkGroup(layer);
         painter.setPen(ink);
         painter.drawText(ToQRect(layout.linkText), Qt::AlignCenter | Qt::TextSingleLine,
-                         group == 0 ? QStringLiteral("--") : QString::number(group));
+                         QString::fromStdString(LinkGroupText(group)));
     }
     // Insertion bar of a layer drag over this row.
     if (m_bInsertBar && layer >= 0 && layer == m_nDropTarget) {
@@ -839,16 +847,20 @@ void C_LayerTreeView::BeginDrag() {
     m_bInsertBar = false;
 }
 
-int C_LayerTreeView::GetDropIndex(const QMimeData* data, POINT point) const {
+bool C_LayerTreeView::IsOwnDrag(const QMimeData* data) const {
     C_LayerPaletteHost* host = GetLayerPaletteHost();
-    C_LayeredImage* image = ActiveImage();
-    if (!host || !data || !m_bDragging || !image || image != m_pDragImage)
-        return -1;
+    if (!host || !data || !m_bDragging)
+        return false;
     const UINT format = host->GetImageLayerClipFormat();
     const QString mime = QString::fromStdString(ClipboardFormatMimeType(format));
     LayerDragData block;
-    if (mime.isEmpty() || !data->hasFormat(mime) || !ReadDragData(format, block, data->data(mime)) ||
-        block.sourceView != reinterpret_cast<std::uintptr_t>(this))
+    return !mime.isEmpty() && data->hasFormat(mime) && ReadDragData(format, block, data->data(mime)) &&
+           block.sourceView == reinterpret_cast<std::uintptr_t>(this);
+}
+
+int C_LayerTreeView::GetDropIndex(const QMimeData* data, POINT point) const {
+    C_LayeredImage* image = ActiveImage();
+    if (!image || image != m_pDragImage || !IsOwnDrag(data))
         return -1;
     const int row = RowAt(point);
     const int layer = GetRowLayer(row);
@@ -868,7 +880,7 @@ void C_LayerTreeView::dragEnterEvent(QDragEnterEvent* event) {
     const int index = GetDropIndex(event->mimeData(), POINT{at.x(), at.y()});
     // Qt sends further moves only to a widget that took the entry: a drag
     // of this list is taken, with no effect where it cannot drop.
-    if (m_bDragging && event->source() == this) {
+    if (IsOwnDrag(event->mimeData())) {
         event->setDropAction(index >= 0 ? Qt::MoveAction : Qt::IgnoreAction);
         event->accept();
         return;

@@ -111,6 +111,11 @@ public:
     C_ImageTip* GetImageTip() const { return m_pTip.get(); }
     const C_ImageTipThumb& GetThumb() const { return m_thumb; }
 
+    // The texts of the opacity ("%d%%" of the percentage) and link-group
+    // ("--" for group 0) cells.
+    static std::string OpacityText(int opacity);
+    static std::string LinkGroupText(int group);
+
     // The blending-mode commands 2022-2045.
     void OnBlendMode(int mode);
 
@@ -151,6 +156,8 @@ private:
     void RepaintRow(int layer);
     void RepaintRect(const RECT& rect);
     void RemoveInsertBar();
+    // The data is the block of a drag that runs from this list.
+    bool IsOwnDrag(const QMimeData* data) const;
     void UpdateTip(const QPoint& at);
     void PaintRow(QPainter& painter, CDC& dc, int row, const RECT& rect);
     C_LayeredImage* ActiveImage() const;
