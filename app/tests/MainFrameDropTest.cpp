@@ -220,12 +220,12 @@ TEST_F(MainFrameDrop, NewDocumentsPassesFoldersOverAndStopsAtTheFirstFailure) {
     EXPECT_TRUE(DroppedList().empty());
 }
 
-TEST_F(MainFrameDrop, OnlyLocalFilesAndNoLayerAreTakenYet) {
+TEST_F(MainFrameDrop, OnlyLocalFilesAndNoStrayLayerAreTaken) {
     QMimeData web;
     web.setUrls({QUrl("https://example.org/a.png")});
     EXPECT_FALSE(Drop(web));
 
-    // A layer has nowhere to go until the Layer Palette shows a source image.
+    // A layer has nowhere to go while no drag of the Layer Palette's list runs.
     QMimeData layer;
     const UINT format = frame->GetImageLayerClipFormat();
     ASSERT_NE(format, 0u);
@@ -237,7 +237,7 @@ TEST_F(MainFrameDrop, OnlyLocalFilesAndNoLayerAreTakenYet) {
     EXPECT_TRUE(DroppedList().empty());
 }
 
-TEST_F(MainFrameDrop, CanDropAtAllowsFilesEverywhereAndLayersNowhereYet) {
+TEST_F(MainFrameDrop, CanDropAtAllowsFilesEverywhereAndNoLayerWithoutADrag) {
     ASSERT_NE(app.OpenDocumentFile(WritePng("open.png")), nullptr);
     fw::Settle();
     CView* view = frame->GetActiveView();
