@@ -693,10 +693,6 @@ void C_LayerTreeView::mouseReleaseEvent(QMouseEvent* event) {
     CView::mouseReleaseEvent(event);
 }
 
-void C_LayerTreeView::focusOutEvent(QFocusEvent* event) {
-    CView::focusOutEvent(event);
-}
-
 void C_LayerTreeView::keyPressEvent(QKeyEvent* event) {
     int row = m_nSelected;
     switch (event->key()) {

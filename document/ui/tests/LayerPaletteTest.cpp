@@ -10,8 +10,8 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QStyle>
-#include <QToolButton>
 #include <QTest>
+#include <QToolButton>
 #include <memory>
 #include <vector>
 
@@ -394,6 +394,28 @@ TEST_F(LayerPaletteTest, ToolBarForwardsAndDisablesWhatCannotRun) {
     SetLayerPaletteHost(nullptr);
     EXPECT_FALSE(enabled(653));
     SetLayerPaletteHost(&host);
+}
+
+TEST_F(LayerPaletteTest, BackgroundColorOpensTheDialogOnlyForAnActiveImage) {
+    std::string shown;
+    undopanels::WhenModal([&](QWidget* modal) {
+        shown = modal->windowTitle().toStdString();
+        modal->close();
+    });
+    palette->RouteCommand(ID_BACKGROUND_COLOR);
+    EXPECT_EQ(shown, "Background Color");
+
+    host.image = nullptr;
+    bool opened = false;
+    undopanels::WhenModal(
+        [&](QWidget* modal) {
+            opened = true;
+            modal->close();
+        },
+        20);
+    palette->RouteCommand(ID_BACKGROUND_COLOR);
+    QTest::qWait(300);
+    EXPECT_FALSE(opened);
 }
 
 TEST_F(LayerPaletteTest, KeepVisibleSurvivesARestartAndCloseOnlyHides) {
