@@ -243,8 +243,7 @@ void CMainFrame::UpdatePaletteVisibility() {
     if (g_updatingPalettes)
         return;
     g_updatingPalettes = true;
-    // The active image view's layered image and the active editor's document
-    // are looked up here once those views exist; until then there is neither.
+    // The active editor's document is looked up here once editor views exist.
     const bool layeredImage = GetActiveLayeredImage() != nullptr;
     const bool editorDocument = false;
     const bool mayShow = IsIdle() && !m_bToolsHidden;
@@ -255,7 +254,7 @@ void CMainFrame::UpdatePaletteVisibility() {
     if (m_pUndoPalette) {
         if (!layeredImage && !editorDocument && m_pUndoPalette->isVisible())
             m_pUndoPalette->hide();
-        // The undo palette refills its history from the active undo manager here once its class exists.
+        RefreshUndoPalette();
         if ((layeredImage || editorDocument) && !m_pUndoPalette->isVisible() && m_showUndoHistory && mayShow)
             ShowNoActivate(m_pUndoPalette);
     }

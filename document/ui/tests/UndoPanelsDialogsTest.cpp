@@ -183,7 +183,7 @@ TEST_F(BackgroundColorDlgTest, PreferencesModeAlwaysStoresTheDefault) {
     EXPECT_EQ(frame.defaultBackground, RGB(255, 200, 200));
 }
 
-TEST_F(BackgroundColorDlgTest, DocumentModeChangesTheOneImage) {
+TEST_F(BackgroundColorDlgTest, DocumentModeWithOneDocumentChangesThatImage) {
     frame.openDocuments = 1;
     frame.openImages = {images[0].get()};
     frame.image = images[0].get();
@@ -191,8 +191,6 @@ TEST_F(BackgroundColorDlgTest, DocumentModeChangesTheOneImage) {
         EXPECT_EQ(Combo(modal)->currentText(), QStringLiteral("White"));
         EXPECT_FALSE(Check(modal, IDC_BKCOLOR_APPLY_ALL)->isEnabled());
         EXPECT_TRUE(Check(modal, IDC_BKCOLOR_APPLY_ALL)->isChecked());
-        // Unticked while disabled is not possible for the user: untick it as the program would not.
-        Check(modal, IDC_BKCOLOR_APPLY_ALL)->setChecked(false);
         EXPECT_TRUE(Check(modal, IDC_BKCOLOR_MAKE_DEFAULT)->isEnabled());
         Click(modal, IDC_BKCOLOR_MAKE_DEFAULT);  // leave the default alone
         // A custom colour through the swatch.
@@ -205,18 +203,34 @@ TEST_F(BackgroundColorDlgTest, DocumentModeChangesTheOneImage) {
     EXPECT_EQ(images[0]->GetBackgroundColor(), RGB(10, 20, 30));
     ASSERT_EQ(frame.sets.size(), 1u);
     EXPECT_FALSE(frame.sets[0].store);
-    EXPECT_FALSE(frame.sets[0].apply);
+    EXPECT_TRUE(frame.sets[0].apply);
     EXPECT_EQ(frame.defaultBackground, RGB(255, 255, 255));
     // A background colour is no undo step.
     EXPECT_FALSE(images[0]->GetUndoManager().CanUndo());
     EXPECT_EQ(frame.marquee, (std::vector<int>{0, 1}));
 }
 
-TEST_F(BackgroundColorDlgTest, DocumentModeAppliesToAllOpenImages) {
+TEST_F(BackgroundColorDlgTest, DocumentModeWithSeveralDocuments) {
     frame.openDocuments = 2;
     frame.openImages = {images[0].get(), images[1].get()};
+    // Unticked: only the dialog's image changes.
     WhenModal([&](QWidget* modal) {
         EXPECT_TRUE(Check(modal, IDC_BKCOLOR_APPLY_ALL)->isEnabled());
+        Click(modal, IDC_BKCOLOR_APPLY_ALL);
+        Choose(Combo(modal), 5);  // "Green"
+        Click(modal, IDOK);
+    });
+    ShowDocumentBackgroundColorDialog(images[1].get(), nullptr);
+    EXPECT_EQ(images[0]->GetBackgroundColor(), RGB(255, 255, 255));
+    EXPECT_EQ(images[1]->GetBackgroundColor(), RGB(200, 255, 200));
+    ASSERT_EQ(frame.sets.size(), 1u);
+    EXPECT_TRUE(frame.sets[0].store);
+    EXPECT_FALSE(frame.sets[0].apply);
+    EXPECT_EQ(frame.defaultBackground, RGB(200, 255, 200));
+
+    // Ticked: every open image.
+    WhenModal([&](QWidget* modal) {
+        EXPECT_EQ(Combo(modal)->currentText(), QStringLiteral("Green"));
         Choose(Combo(modal), 6);  // "Blue"
         Click(modal, IDOK);
     });
@@ -232,9 +246,9 @@ TEST_F(BackgroundColorDlgTest, DocumentModeAppliesToAllOpenImages) {
     });
     ShowDocumentBackgroundColorDialog(images[0].get(), nullptr);
     EXPECT_EQ(images[0]->GetBackgroundColor(), RGB(200, 200, 255));
-    EXPECT_EQ(frame.sets.size(), 1u);
+    EXPECT_EQ(frame.sets.size(), 2u);
     ShowDocumentBackgroundColorDialog(nullptr, nullptr);
-    EXPECT_EQ(frame.marquee.size(), 4u);
+    EXPECT_EQ(frame.marquee.size(), 6u);
 }
 
 }  // namespace
