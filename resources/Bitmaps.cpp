@@ -587,6 +587,18 @@ constexpr BitmapRow kBitmaps[] = {
          p.drawEllipse(QRectF(0, 7, 6, 6));
          p.drawEllipse(QRectF(7, 7, 8, 8));
      }},
+    {1044,
+     true,  // curve points mode: a curve through three point handles
+     [](QPainter& p) {
+         Ink(p);
+         p.drawLine(1, 14, 5, 8);
+         p.drawLine(5, 8, 10, 6);
+         p.drawLine(10, 6, 14, 1);
+         p.setPen(Qt::NoPen);
+         p.setBrush(QColor(kInk));
+         for (const QPoint& at : {QPoint(1, 14), QPoint(5, 8), QPoint(10, 6), QPoint(14, 1)})
+             p.drawRect(at.x() - 1, at.y() - 1, 3, 3);
+     }},
     {1045,
      true,  // cancel the transform
      [](QPainter& p) {
@@ -661,6 +673,13 @@ constexpr BitmapRow kBitmaps[] = {
          p.drawRect(1, 1, 13, 12);
          p.setBrush(QColor(kLight));
          p.drawEllipse(QRect(5, 4, 6, 6));
+     }},
+    {1068,
+     true,  // curve freehand mode: a pencil over a wavy stroke
+     [](QPainter& p) {
+         Ink(p);
+         p.drawPolyline(QPolygon({QPoint(1, 13), QPoint(3, 10), QPoint(5, 12), QPoint(7, 9), QPoint(9, 11)}));
+         Stylus(p);
      }},
     {1070,
      false,  // status pane: the layer or frame number, a film strip

@@ -83,7 +83,7 @@ TEST(BitmapResources, OptionButtonsStandOnButtonFaceGrey) {
 }
 
 TEST(BitmapResources, UnknownIdsHaveNoPicture) {
-    for (const UINT id : {0u, 1033u, 1039u, 1044u, 1075u, 60000u}) {
+    for (const UINT id : {0u, 1033u, 1039u, 1046u, 1075u, 60000u}) {
         EXPECT_TRUE(BitmapResourceImage(id).isNull()) << id;
         EXPECT_FALSE(BitmapResourceUsesButtonFace(id)) << id;
     }
