@@ -266,3 +266,7 @@ void C_LayerBlendCurves::Refresh() {
     SelectChannel(0, m_channel[0]);
     SelectChannel(1, m_channel[1]);
 }
+
+void C_LayerBlendCurves::OnDraw(CDC* dc) {
+    layerpages::DrawClientEdge(this, dc);
+}

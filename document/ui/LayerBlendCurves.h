@@ -59,6 +59,9 @@ public:
     C_CurveGraph* GetCurveControl(int set) const { return m_pCurve[set]; }
     C_ColorButton* GetChannelButton(int set, int channel) const { return m_pChannel[set][channel]; }
 
+protected:
+    void OnDraw(CDC* dc) override;
+
 private:
     C_LayerProps* ActiveProps() const;
     // The set's control's curve back into the selected channel's working copy.

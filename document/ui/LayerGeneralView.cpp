@@ -83,6 +83,8 @@ C_LayerGeneralView::C_LayerGeneralView(QWidget* parent) : CView(parent) {
     auto* title = new QHBoxLayout;
     title->addWidget(titleLabel);
     title->addWidget(m_pTitle, 1);
+    setContentsMargins(layerpages::kClientEdge, layerpages::kClientEdge, layerpages::kClientEdge,
+                       layerpages::kClientEdge);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(title);
     layout->addWidget(group);
@@ -163,4 +165,8 @@ void C_LayerGeneralView::OnPreserve() {
     if (image == nullptr || image->GetActiveLayerProps() == nullptr)
         return;
     image->SetActiveLayerFlagBits(kPreserveBit, (image->GetActiveLayerFlags() & kPreserveBit) ? FALSE : TRUE);
+}
+
+void C_LayerGeneralView::OnDraw(CDC* dc) {
+    layerpages::DrawClientEdge(this, dc);
 }

@@ -37,6 +37,7 @@ public:
     QCheckBox* GetPreserveCheck() const { return m_pPreserve; }
 
 protected:
+    void OnDraw(CDC* dc) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -51,7 +51,6 @@ C_LayerObjTreeView::C_LayerObjTreeView(QWidget* parent) : CView(parent) {
     m_pTree->setRootIsDecorated(false);
     m_pTree->setDragEnabled(false);
     m_pTree->setContextMenuPolicy(Qt::PreventContextMenu);
-    m_pTree->setFrameShape(QFrame::StyledPanel);  // the client edge
     m_pTree->installEventFilter(this);
     if (layerpages::HasMainFrame() && CreatePointFontSafe("Helv", 70, m_font))
         m_pTree->setFont(m_font.GetFont());
@@ -65,7 +64,8 @@ C_LayerObjTreeView::~C_LayerObjTreeView() = default;
 
 void C_LayerObjTreeView::resizeEvent(QResizeEvent* event) {
     CView::resizeEvent(event);
-    m_pTree->setGeometry(0, 0, width(), height());
+    const int edge = layerpages::kClientEdge;
+    m_pTree->setGeometry(edge, edge, std::max(0, width() - 2 * edge), std::max(0, height() - 2 * edge));
 }
 
 bool C_LayerObjTreeView::eventFilter(QObject* watched, QEvent* event) {
@@ -126,4 +126,8 @@ void C_LayerObjTreeView::OpenProperties(QTreeWidgetItem* item) {
     C_LayerPaletteHost* host = GetLayerPaletteHost();
     if (QWidget* frame = host ? host->GetFrameWindow() : nullptr)
         PostMessage(frame, WM_COMMAND, ID_OBJECT_PROPERTIES, 0);
+}
+
+void C_LayerObjTreeView::OnDraw(CDC* dc) {
+    layerpages::DrawClientEdge(this, dc);
 }

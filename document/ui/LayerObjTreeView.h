@@ -29,6 +29,7 @@ public:
     int HitTestObject(QTreeWidgetItem* item);
 
 protected:
+    void OnDraw(CDC* dc) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -2,6 +2,7 @@
 
 #include "document/ui/LayerPalette.h"
 #include "document/ui/LayerPaletteHost.h"
+#include "platform/gdi/FrameControl.h"
 
 namespace layerpages {
 
@@ -19,6 +20,11 @@ C_LayerTreeView* PaletteLayerList(const QWidget* page) {
         if (auto* palette = dynamic_cast<C_LayerPalette*>(w))
             return palette->GetLayerTreeView();
     return nullptr;
+}
+
+void DrawClientEdge(const QWidget* page, CDC* dc) {
+    RECT rect{0, 0, page->width(), page->height()};
+    DrawEdge(dc, &rect, EDGE_SUNKEN, BF_RECT);
 }
 
 }  // namespace layerpages
