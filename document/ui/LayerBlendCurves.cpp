@@ -133,6 +133,8 @@ void C_LayerBlendCurves::OnInitialUpdate() {
     m_pFreehand->setIcon(QPixmap::fromImage(BitmapResourceImage(IDB_FREEHAND_MODE)));
     m_pPoints->setChecked(m_mode == 1);
     m_pFreehand->setChecked(m_mode != 1);
+    for (QPushButton* smooth : m_pSmooth)
+        smooth->setVisible(m_mode == 0);
     for (int set = 0; set < 2; ++set)
         for (int channel = 0; channel < 4; ++channel)
             SetDlgCtrlID(m_pChannel[set][channel], kChannelIds[set][channel]);

@@ -101,9 +101,10 @@ C_LayerGeneralView::~C_LayerGeneralView() = default;
 
 bool C_LayerGeneralView::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_pTitle && event->type() == QEvent::FocusIn) {
-        const bool handled = CView::eventFilter(watched, event);
+        // After the edit's own handling, which selects everything on Tab.
+        static_cast<QObject*>(m_pTitle)->event(event);
         OnTitleFocus();
-        return handled;
+        return true;
     }
     if (watched == m_pDuration && event->type() == QEvent::FocusOut)
         OnDurationChanged(IDC_DISPLAY_DURATION);

@@ -141,6 +141,9 @@ TEST_F(LayerPropertiesTest, GeneralPageShowsTheActiveLayerAndWritesEditsBackWith
 
     // A title typed with blanks around it is stored without them; the frame titles follow.
     QLineEdit* title = general->GetTitleEdit();
+    QFocusEvent tabIn(QEvent::FocusIn, Qt::TabFocusReason);
+    QApplication::sendEvent(title, &tabIn);
+    EXPECT_FALSE(title->hasSelectedText());
     title->selectAll();
     const int titles = document.titles;
     QTest::keyClicks(title, "  Renamed  ");
