@@ -364,6 +364,10 @@ void C_CurveGraphCtrl::LiftDraggedPoint() {
 }
 
 void C_CurveGraphCtrl::OnLButtonDown(Qt::KeyboardModifiers modifiers, QPoint client) {
+    // A drag still running lost its release (the grab was broken elsewhere):
+    // end it first, or this press would act on a dragged point it cannot hit.
+    if (m_dragging != 0)
+        OnLButtonUp();
     if (modifiers & Qt::AltModifier) {
         ToggleGrid();
         return;
