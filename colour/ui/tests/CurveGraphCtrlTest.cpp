@@ -316,6 +316,26 @@ TEST_F(CurveGraphCtrlTest, APressWhileADragRunsEndsThatDragFirst) {
     }
 }
 
+TEST_F(CurveGraphCtrlTest, ANewCurveEndsADragInProgress) {
+    // The owner may load another channel while the mouse is down (from the keyboard).
+    Load(1, WithGuards({{0, 0}, {60, 60}, {120, 120}, {180, 180}, {255, 255}}));
+    Press(At(180, 180));
+    Drag(At(170, 170));
+    Load(1, kNeutral);
+    Notes();
+    notes.clear();
+    Drag(At(190, 100));
+    Drag(At(100, 100));  // outside the old neighbours
+    Release(At(100, 100));
+    const Curve c = Read();
+    ASSERT_EQ(c.count, 4);
+    EXPECT_EQ(c.points[1].x, 0);
+    EXPECT_EQ(c.points[2].x, 255);
+    EXPECT_EQ(c.points[2].y, 255);
+    EXPECT_EQ(c.dirty, 0);
+    EXPECT_TRUE(Notes().empty());
+}
+
 // Freehand mode ------------------------------------------------------------
 
 TEST_F(CurveGraphCtrlTest, FreehandDrawsIntoTheTable) {
