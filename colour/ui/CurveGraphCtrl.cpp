@@ -49,6 +49,11 @@ bool C_CurveGraphCtrl::SubclassDlgItem(int id, QWidget* parent) {
 
 void C_CurveGraphCtrl::SetCurve(int mode, int dirty, const BYTE* table, const BYTE* freehandTable,
                                 int pointCount, const POINT* points, UINT notifyMessage) {
+    // A drag of the old curve ends here: its dragged index and limits belong to the old list.
+    if (QWidget::mouseGrabber() == this)
+        releaseMouse();
+    m_dragging = 0;
+    m_lifted = 0;
     m_mode = mode;
     m_dirty = dirty;
     std::memcpy(mode != 0 ? m_pointTable : m_curveTable, table, kCurveLevels);
@@ -364,6 +369,10 @@ void C_CurveGraphCtrl::LiftDraggedPoint() {
 }
 
 void C_CurveGraphCtrl::OnLButtonDown(Qt::KeyboardModifiers modifiers, QPoint client) {
+    // A drag still running lost its release (the grab was broken elsewhere):
+    // end it first, or this press would act on a dragged point it cannot hit.
+    if (m_dragging != 0)
+        OnLButtonUp();
     if (modifiers & Qt::AltModifier) {
         ToggleGrid();
         return;
