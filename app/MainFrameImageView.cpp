@@ -165,6 +165,11 @@ public:
         return frame->NewImageDocument(image, titleId, counter);
     }
     C_Image* SelectOpenImage(int& value) override { return frame->SelectOpenImage(value); }
+    BOOL PromptOpenFileName(std::string& name, UINT titleId) override {
+        auto* app = dynamic_cast<CQuorvistApp*>(AfxGetApp());
+        return app ? app->PromptFileName(name, titleId, OFN_FILEMUSTEXIST | OFN_HIDEREADONLY, TRUE, nullptr)
+                   : FALSE;
+    }
 };
 
 FrameImageViewHost g_imageViewHost;

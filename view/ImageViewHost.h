@@ -178,6 +178,9 @@ public:
         value = 0;
         return nullptr;
     }
+    // The program's image open dialog with the title; FALSE when cancelled,
+    // else the chosen name (Insert Layers from File).
+    virtual BOOL PromptOpenFileName(std::string&, UINT) { return FALSE; }
 };
 
 C_ImageViewHost& GetImageViewHost();
