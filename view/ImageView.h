@@ -364,6 +364,10 @@ public:
     void OnSelectionExpandContract();
     void OnSelectionBoundary(int mode, UINT labelId);
     void OnSelectionThreshold();
+    // Selection > Cut from Layer (891) and Save As (906): a selection or a
+    // floating selection, and no preview session.
+    void OnUpdateSelectionCutFromLayer(CCmdUI* ui);
+    void OnUpdateSelectionSaveAs(CCmdUI* ui);
 
     // ---- Command implementations, View/Edit menus and keys
     //      (ImageViewCommands.cpp, ImageViewMenus.cpp, ImageViewLayers.cpp) ----
