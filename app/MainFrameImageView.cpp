@@ -165,6 +165,10 @@ public:
         return frame->NewImageDocument(image, titleId, counter);
     }
     C_Image* SelectOpenImage(int& value) override { return frame->SelectOpenImage(value); }
+    UINT GetSelectionMaskClipFormat() override { return frame->GetSelectionMaskClipFormat(); }
+    UINT GetAlphaMaskClipFormat() override { return frame->GetAlphaMaskClipFormat(); }
+    int GetToolTolerance(int tool) override { return frame->GetToolTolerance(tool); }
+    int GetToolMatchMode(int tool) override { return frame->GetToolMatchMode(tool); }
 };
 
 FrameImageViewHost g_imageViewHost;

@@ -377,12 +377,20 @@ public:
     void OnSelectionExpandContract();
     void OnSelectionBoundary(int mode, UINT labelId);
     void OnSelectionThreshold();
+    // Selection > Cut from Layer (891) and Save As (906): a selection or a
+    // floating selection, and no preview session.
+    void OnUpdateSelectionCutFromLayer(CCmdUI* ui);
+    void OnUpdateSelectionSaveAs(CCmdUI* ui);
 
     // ---- Command implementations, View/Edit menus and keys
     //      (ImageViewCommands.cpp, ImageViewMenus.cpp, ImageViewLayers.cpp) ----
     // Makes the active layer able to take an effect's result (depth, alpha);
     // FALSE with the message shown when it cannot.
     BOOL EnsureLayerTakesImage();
+    // Before pixels of another image are pasted into the active layer: a
+    // palette layer of another kind than the image becomes 24-bit (one undo
+    // step); FALSE when that fails.
+    BOOL EnsureLayerTakesImage(const C_Image& image);
     // This view's update with hint 0; this and every view of the document with hint 4.
     void Refresh();
     void UpdateAllWithHint4();

@@ -81,7 +81,7 @@ void CKZRView::RegisterSelectionCommands() {
         if (memoryFailure)
             GetLayeredImageHost().ShowOutOfMemoryMessage();
     });
-    selection(kCmdSelectionCutFromLayer);
+    // Cut from Layer's and Save As's enable rules are the clipboard commands'.
     command(kCmdSelectionCopyFromLayer, [this] {
         BOOL memoryFailure = FALSE;
         CopyFromLayer(memoryFailure);
@@ -108,5 +108,4 @@ void CKZRView::RegisterSelectionCommands() {
     command(kCmdSelectionOpen, [this] { LoadSelection(); });
     notBusy(kCmdSelectionOpen);
     command(kCmdSelectionSaveAs, [this] { SaveSelection(); });
-    selection(kCmdSelectionSaveAs);
 }
