@@ -343,6 +343,23 @@ public:
     BOOL CutFromLayer(BOOL& memoryFailure);
     void SaveSelection();
     void LoadSelection();
+    // The bounding box of the points (max + 1 exclusive); the points move by
+    // minus its top-left.
+    static void NormalisePolygon(std::vector<POINT>& points, RECT& rect);
+    // The selection move remembers the selection offset and the mouse point
+    // (layer coordinates) where it starts; MoveSelectionTo moves from there.
+    void RememberSelectionMoveStart(POINT anchor);
+    // Select None with message 42001 when the undo step cannot be recorded.
+    void OnSelectionSelectNone();
+    void SelectAll();
+    void InvertSelection();
+    // Soften (2424) or Anti-Alias (2008) of the mask, padded by the amounts.
+    void SoftenOrAntiAliasSelection(UINT labelId, int padX, int padY);
+    void PasteSelectionToLayer();
+    void CopySelectionToEditor();
+    void GetSelectionFromEditor();
+    // Selection > Edit > Colorize (886): built with the Colorize effect.
+    void OnSelectionEditColorize();
 
     // ---- Clipboard and selection edits (ImageViewClipboard.cpp, ImageViewSelectionEdit.cpp) ----
     BOOL CopyToClipboard();
@@ -549,6 +566,12 @@ private:
 
     // ---- Selection operations, Selection menu, selection files: state ----
     void RegisterSelectionCommands();
+    // Update rules of the Selection menu: selection state 1 or 2 (floating:
+    // 2), not busy.
+    BOOL HasSelectionNotBusy() const;
+    BOOL HasFloatingNotBusy() const;
+    POINT m_selectionMoveStart{0, 0};
+    POINT m_selectionMoveAnchor{0, 0};
 
     // ---- Clipboard and selection edits: state ----
     void RegisterClipboardCommands();
