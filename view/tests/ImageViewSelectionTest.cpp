@@ -447,6 +447,63 @@ TEST_F(ImageViewSelectionTest, GetFromEditorDropsFloatingPixels) {
     EXPECT_EQ(1, Image().GetSelectionState());
 }
 
+TEST_F(ImageViewSelectionTest, CopyAndCutFromLayerFloatTheSelection) {
+    C_Image& alpha = *Image().GetActiveLayerAlpha();
+    ASSERT_TRUE(view->RectangleSelection(2, 2, 6, 6, 0));
+    const int steps = UndoCount();
+    ASSERT_TRUE(Run(889));
+    EXPECT_EQ(2, Image().GetSelectionState());
+    EXPECT_TRUE(Image().GetSavedSelection().IsValid());
+    EXPECT_EQ(255, *alpha.GetPixelAddress(3, 3));
+    EXPECT_EQ(steps + 1, UndoCount());
+    Image().Undo();
+    EXPECT_EQ(1, Image().GetSelectionState());
+
+    // Cut lifts the pixels out of the layer as a second step.
+    ASSERT_TRUE(Run(891));
+    EXPECT_EQ(2, Image().GetSelectionState());
+    EXPECT_EQ(0, *alpha.GetPixelAddress(3, 3));
+    EXPECT_EQ(255, *alpha.GetPixelAddress(10, 10));
+    EXPECT_EQ(steps + 2, UndoCount());
+    EXPECT_TRUE(imageHost.boxes.empty());
+}
+
+TEST_F(ImageViewSelectionTest, PasteToLayerPutsFloatingPixelsDownAndNothingElse) {
+    ASSERT_TRUE(view->RectangleSelection(2, 2, 6, 6, 0));
+    int steps = UndoCount();
+    ASSERT_TRUE(Run(905));
+    EXPECT_EQ(steps, UndoCount());
+    EXPECT_EQ(1, Image().GetSelectionState());
+
+    MakeFloating(POINT{6, 7}, 4, 3);
+    steps = UndoCount();
+    ASSERT_TRUE(Run(905));
+    EXPECT_EQ(1, Image().GetSelectionState());
+    EXPECT_FALSE(Image().GetSavedSelection().IsValid());
+    EXPECT_EQ(RGB(10, 20, 30), Image().GetActiveLayerImage()->GetPixelColor(7, 8));
+    EXPECT_EQ(RGB(200, 200, 200), Image().GetActiveLayerImage()->GetPixelColor(5, 8));
+    EXPECT_EQ(steps + 2, UndoCount());
+    Image().Undo();
+    Image().Undo();
+    EXPECT_EQ(2, Image().GetSelectionState());
+    EXPECT_EQ(RGB(200, 200, 200), Image().GetActiveLayerImage()->GetPixelColor(7, 8));
+}
+
+TEST_F(ImageViewSelectionTest, ANewShapePutsAFloatingSelectionDownFirst) {
+    MakeFloating(POINT{6, 7}, 4, 3);
+    ASSERT_TRUE(view->RectangleSelection(20, 20, 25, 25, 1));
+    EXPECT_EQ(RGB(10, 20, 30), Image().GetActiveLayerImage()->GetPixelColor(7, 8));
+    EXPECT_FALSE(Image().GetSavedSelection().IsValid());
+    EXPECT_EQ(255, At(7, 8));
+    EXPECT_EQ(255, At(22, 22));
+    EXPECT_EQ("Add to selection", LastLabel());
+
+    MakeFloating(POINT{1, 1}, 2, 2);
+    EXPECT_TRUE(view->DeselectForEffect(TRUE));
+    EXPECT_EQ(0, Image().GetSelectionState());
+    EXPECT_EQ(RGB(10, 20, 30), Image().GetActiveLayerImage()->GetPixelColor(1, 1));
+}
+
 // Rows: command, then its enable state without a selection, with an outline,
 // with a floating selection, and while busy with a floating selection.
 TEST_F(ImageViewSelectionTest, EnableRulesOfTheSelectionMenu) {
