@@ -178,6 +178,17 @@ public:
         value = 0;
         return nullptr;
     }
+    // The registered clipboard formats of the selection mask and of the
+    // layer mask (0: none; only the pixels are put then).
+    virtual UINT GetSelectionMaskClipFormat() { return 0; }
+    virtual UINT GetAlphaMaskClipFormat() { return 0; }
+    // A tool's tolerance and match mode (its match-mode command), whichever
+    // tool is current.
+    virtual int GetToolTolerance(int) { return 0; }
+    virtual int GetToolMatchMode(int) { return 0; }
+    // The program's image open dialog with the title; FALSE when cancelled,
+    // else the chosen name (Insert Layers from File).
+    virtual BOOL PromptOpenFileName(std::string&, UINT) { return FALSE; }
 };
 
 C_ImageViewHost& GetImageViewHost();
