@@ -291,6 +291,7 @@ const StringTableEntry kTable[] = {
     {2004, "Background"},
     {2005, "Don't fade"},
     {2006, "Transparent"},
+    {2007, "Air brush"},
     {2008, "Selection Anti-alias operation"},
     {2009, "Apply removed Mask"},
     {2020, "Blur"},
@@ -325,7 +326,9 @@ const StringTableEntry kTable[] = {
     {2059, "Select Catalog File"},
     {2061, "Change selection feather"},
     {2062, "Circle or oval drawing"},
+    {2063, "Clone brush"},
     {2075, "Color depth change"},
+    {2079, "Pencil"},
     {2080, "Combined%d.kzr"},
     {2082,
      "This file format does not support layers or objects. The merged (flattened) image will be saved. "
@@ -381,6 +384,7 @@ const StringTableEntry kTable[] = {
     {2256, "Mask link/unlink"},
     {2257, "New Selection from Mask"},
     {2260, "%10.3f"},
+    {2265, "Selection move"},
     {2268,
      "A path must be created before using this command.\nUse the Pen tool to draw a path.\nOr, define a "
      "selection "

@@ -9,6 +9,7 @@
 
 #include <QImage>
 #include <QPointer>
+#include <string>
 #include <vector>
 
 #include "document/DocumentLinks.h"
@@ -314,6 +315,43 @@ public:
     // at the layer point reaches (match mode command of the frame).
     BOOL BuildMatchMask(C_Image& mask, C_Image& source, C_Image* alpha, POINT point, int matchMode,
                         BOOL mergedPass = FALSE);
+    // The button handlers the Qt mouse events lead to (client coordinates;
+    // flags: MK_* bits of the buttons and keys held).
+    void OnButtonDown(BOOL left, UINT flags, int x, int y, BOOL doubleClick);
+    void OnButtonUp(BOOL left, UINT flags, int x, int y);
+    void OnMouseMove(UINT flags, int x, int y);
+    // The cursor of the pointer mode through the frame (hit test 1: client).
+    BOOL OnSetCursor(UINT hitTest);
+    // The tool's own pointer mode at a point on the image, selection aside.
+    int PointerModeForTool(int tool, int ctrl);
+    // The crop rectangle's part at a client point (117-126).
+    int CropHitMode(POINT client);
+    // Follows the drag's anchor and current point (canvas coordinates) in the drag mode.
+    void TrackCropRect();
+    void DrawCropRect(CDC* dc);
+    // Floats the selection (cut with the left button, copy with the right;
+    // with Alt only the outline moves) and records the offset for undo.
+    BOOL BeginMoveSelection(BOOL left, BOOL alt, POINT point);
+    // The selection fill tool at a layer point with a combine mode.
+    void SelectionFillClick(int x, int y, int combine);
+    // Timer 2 while a button is held: the zoom repeat and the resting airbrush.
+    void OnMouseHeldTimer();
+    // The mouse-drag state the frame reads.
+    int GetDragButton() const { return m_nDragButton; }
+    POINT GetMousePoint() const { return m_mousePoint; }
+    RECT GetCropRect() const;
+    // The text tool and the "Add Text" dialog's preview messages 0x41C (text
+    // changed) and 0x41D (settings changed): built with the text dialog.
+    void TextToolClick(int x, int y);
+    LRESULT OnAddTextChanged(WPARAM wParam, LPARAM lParam);
+    LRESULT OnAddTextSettingsChanged(WPARAM wParam, LPARAM lParam);
+    // The running modal tool's handles (pointer modes 30, 37-92): built with the modal edits.
+    int ModalToolHitMode(int x, int y, BOOL shift, BOOL ctrl, BOOL alt);
+    void ModalToolPress(BOOL left, POINT client);
+    void ModalToolDrag(POINT client);
+    void ModalToolRelease(POINT client);
+    // The path tool's pointer mode (93-106): built with the path tool.
+    int PathPointerMode(int x, int y);
 
     // ---- Selection operations, Selection menu, selection files
     //      (ImageViewSelection.cpp, ImageViewSelectionMenu.cpp, SelectionFiles.cpp) ----
@@ -563,6 +601,39 @@ private:
     void RunResizeImageDialog(int mode);
 
     // ---- Mouse tools: state ----
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    // Starts the view's drag: its mode, the cursor shown while it runs, and
+    // the auto-scroll and status-tracking flags (the stroke machinery's values).
+    void StartDrag(int mode, int dragCursor, BOOL autoScroll, BOOL tracking);
+    // Ends the drag as if the drag button were released at the client point.
+    void EndLostDrag(int x, int y);
+    void DragMove(int x, int y);
+    void DragRelease(int x, int y);
+    void PressInMode(int mode, BOOL left, BOOL shift, BOOL alt, BOOL doubleClick, POINT client);
+    void ShowCursorOf(int mode);
+    BOOL HoldsMouseCapture() const;
+    // The rectangle or ellipse marquee, lasso and crop outlines over a tile
+    // (client rectangle of the tile).
+    void DrawMouseFeedback(CDC* dc, const RECT& clientClip);
+    POINT m_mousePoint{0, 0};  // client
+    int m_nDragButton = 0;     // 1 left, 0 right
+    BOOL m_bRightButton = FALSE;
+    BOOL m_bConstrain = FALSE;
+    POINT m_lastMouse{32000, -32000};
+    BOOL m_bZoomIn = FALSE;
+    int m_nPencilReplace = 1;
+    int m_nMoverLayer = -1;
+    POINT m_moverStart{0, 0};   // the layer's position at the start
+    POINT m_moverAnchor{0, 0};  // active-layer coordinates
+    RECT m_customShapeBounds{0, 0, 0, 0};
+    // The text tool's preview (built with the text dialog).
+    BOOL m_bTextPreview = FALSE;
+    POINT m_textAnchor{0, 0};
+    std::string m_textPreview;
 
     // ---- Selection operations, Selection menu, selection files: state ----
     void RegisterSelectionCommands();

@@ -495,4 +495,28 @@ TEST_F(ImageViewCommandsTest, LayerOperationsOfTheFrame) {
     EXPECT_EQ(Labels().back(), "Insert Layers from File");
 }
 
+TEST_F(ImageViewCommandsTest, TheCurrentPictureIsTheCompositeTheSelectedPartOrTheFloatingPixels) {
+    C_Image picture;
+    C_Image* out = &picture;
+    int w = 0, h = 0;
+    ASSERT_TRUE(view->GetCurrentPicture(out));
+    picture.GetSize(w, h);
+    EXPECT_EQ(w, kW);
+    EXPECT_EQ(At(picture, 4, 2), RGB(40, 20, 77));
+
+    Select({1, 1, 4, 3});
+    ASSERT_TRUE(view->GetCurrentPicture(out));
+    picture.GetSize(w, h);
+    EXPECT_EQ(w, 3);
+    EXPECT_EQ(h, 2);
+    EXPECT_EQ(At(picture, 0, 0), RGB(10, 10, 77));
+
+    view->ClearSelection();
+    Float({2, 0, 4, 1});
+    ASSERT_TRUE(view->GetCurrentPicture(out));
+    EXPECT_TRUE(picture.IsSameSize(Image().GetSavedSelection()));
+    const POINT offset = Image().GetSelectionOffset();
+    EXPECT_EQ(At(picture, 2 - offset.x, 0 - offset.y), RGB(20, 0, 77));
+}
+
 }  // namespace

@@ -2,10 +2,15 @@
 // mode, feathering and anti-aliasing of a fresh shape, the Selection menu's
 // own operations with their undo labels, and the menu's enable rules.
 
+#include <QCoreApplication>
+#include <QTest>
 #include <QWidget>
 
 #include "document/UndoSnapshot.h"
 #include "platform/ui/CmdTarget.h"
+#include "platform/ui/DocTemplate.h"
+#include "platform/ui/MDIFrame.h"
+#include "view/ChildFrame.h"
 #include "view/tests/ViewTestSupport.h"
 
 namespace {
@@ -447,6 +452,63 @@ TEST_F(ImageViewSelectionTest, GetFromEditorDropsFloatingPixels) {
     EXPECT_EQ(1, Image().GetSelectionState());
 }
 
+TEST_F(ImageViewSelectionTest, CopyAndCutFromLayerFloatTheSelection) {
+    C_Image& alpha = *Image().GetActiveLayerAlpha();
+    ASSERT_TRUE(view->RectangleSelection(2, 2, 6, 6, 0));
+    const int steps = UndoCount();
+    ASSERT_TRUE(Run(889));
+    EXPECT_EQ(2, Image().GetSelectionState());
+    EXPECT_TRUE(Image().GetSavedSelection().IsValid());
+    EXPECT_EQ(255, *alpha.GetPixelAddress(3, 3));
+    EXPECT_EQ(steps + 1, UndoCount());
+    Image().Undo();
+    EXPECT_EQ(1, Image().GetSelectionState());
+
+    // Cut lifts the pixels out of the layer as a second step.
+    ASSERT_TRUE(Run(891));
+    EXPECT_EQ(2, Image().GetSelectionState());
+    EXPECT_EQ(0, *alpha.GetPixelAddress(3, 3));
+    EXPECT_EQ(255, *alpha.GetPixelAddress(10, 10));
+    EXPECT_EQ(steps + 2, UndoCount());
+    EXPECT_TRUE(imageHost.boxes.empty());
+}
+
+TEST_F(ImageViewSelectionTest, PasteToLayerPutsFloatingPixelsDownAndNothingElse) {
+    ASSERT_TRUE(view->RectangleSelection(2, 2, 6, 6, 0));
+    int steps = UndoCount();
+    ASSERT_TRUE(Run(905));
+    EXPECT_EQ(steps, UndoCount());
+    EXPECT_EQ(1, Image().GetSelectionState());
+
+    MakeFloating(POINT{6, 7}, 4, 3);
+    steps = UndoCount();
+    ASSERT_TRUE(Run(905));
+    EXPECT_EQ(1, Image().GetSelectionState());
+    EXPECT_FALSE(Image().GetSavedSelection().IsValid());
+    EXPECT_EQ(RGB(10, 20, 30), Image().GetActiveLayerImage()->GetPixelColor(7, 8));
+    EXPECT_EQ(RGB(200, 200, 200), Image().GetActiveLayerImage()->GetPixelColor(5, 8));
+    EXPECT_EQ(steps + 2, UndoCount());
+    Image().Undo();
+    Image().Undo();
+    EXPECT_EQ(2, Image().GetSelectionState());
+    EXPECT_EQ(RGB(200, 200, 200), Image().GetActiveLayerImage()->GetPixelColor(7, 8));
+}
+
+TEST_F(ImageViewSelectionTest, ANewShapePutsAFloatingSelectionDownFirst) {
+    MakeFloating(POINT{6, 7}, 4, 3);
+    ASSERT_TRUE(view->RectangleSelection(20, 20, 25, 25, 1));
+    EXPECT_EQ(RGB(10, 20, 30), Image().GetActiveLayerImage()->GetPixelColor(7, 8));
+    EXPECT_FALSE(Image().GetSavedSelection().IsValid());
+    EXPECT_EQ(255, At(7, 8));
+    EXPECT_EQ(255, At(22, 22));
+    EXPECT_EQ("Add to selection", LastLabel());
+
+    MakeFloating(POINT{1, 1}, 2, 2);
+    EXPECT_TRUE(view->DeselectForEffect(TRUE));
+    EXPECT_EQ(0, Image().GetSelectionState());
+    EXPECT_EQ(RGB(10, 20, 30), Image().GetActiveLayerImage()->GetPixelColor(1, 1));
+}
+
 // Rows: command, then its enable state without a selection, with an outline,
 // with a floating selection, and while busy with a floating selection.
 TEST_F(ImageViewSelectionTest, EnableRulesOfTheSelectionMenu) {
@@ -485,6 +547,119 @@ TEST_F(ImageViewSelectionTest, ColorizeAndDropShadowAreNotAnsweredYet) {
         EXPECT_EQ(-1, Enabled(id)) << id;
         EXPECT_FALSE(Run(id)) << id;
     }
+}
+
+// The Selection menu's Shift keys on a real image window (accelerator table
+// 101), each only while its command is enabled.
+class SelectionKeys : public ViewWorld {
+protected:
+    void SetUp() override {
+        SetImageViewHost(&selectionHost);
+        mdi = std::make_unique<CMDIFrameWnd>();
+        AfxSetMainWnd(mdi.get());
+        images = std::make_unique<CMultiDocTemplate>(
+            101, "\nImage\nImage\n\n.bmp\nQv.Image\nImage", [] { return std::make_unique<CKZRDoc>(); },
+            [] { return new CChildFrame; }, [] { return new CKZRView; });
+        images->SetMainFrame(mdi.get());
+        mdi->resize(420, 320);
+        mdi->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(mdi.get()));
+        doc = dynamic_cast<CKZRDoc*>(images->CreateNewDocument());
+        ASSERT_NE(doc, nullptr);
+        C_Image picture;
+        ASSERT_TRUE(picture.Create(40, 30, true, nullptr, 0));
+        picture.FillColor(RGB(200, 200, 200));
+        ASSERT_TRUE(doc->SetFromImage(&picture, 72.0, 0, nullptr));
+        auto* child = images->CreateNewFrame(doc);
+        ASSERT_NE(child, nullptr);
+        images->InitialUpdateFrame(child, doc, true);
+        view = dynamic_cast<CKZRView*>(child->GetActiveView());
+        ASSERT_NE(view, nullptr);
+        view->setFocus();
+        Settle();
+    }
+    void TearDown() override {
+        images->CloseAllDocuments();
+        Settle();
+        images.reset();
+        mdi.reset();
+        AfxSetMainWnd(&mainWindow);
+        SetImageViewHost(&host);
+    }
+    static void Settle() {
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+    }
+    void Shift(Qt::Key key) {
+        QTest::keyClick(view, key, Qt::ShiftModifier);
+        Settle();
+    }
+    C_LayeredImage& Image() { return *doc->GetLayeredImage(); }
+    int State() { return Image().GetSelectionState(); }
+    int Steps() { return Image().GetUndoManager().GetCurrentIndex() + 1; }
+    std::string LastLabel() { return Image().GetUndoManager().GetCurrentRecord()->m_label; }
+
+    SelectionHost selectionHost;
+    std::unique_ptr<CMDIFrameWnd> mdi;
+    std::unique_ptr<CMultiDocTemplate> images;
+    CKZRDoc* doc = nullptr;
+    CKZRView* view = nullptr;
+};
+
+TEST_F(SelectionKeys, ShiftKeysRunTheSelectionCommandsWhileEnabled) {
+    // Without a selection the keys that need one do nothing.
+    const int start = Steps();
+    for (Qt::Key key :
+         {Qt::Key_N, Qt::Key_I, Qt::Key_F, Qt::Key_J, Qt::Key_E, Qt::Key_V, Qt::Key_X, Qt::Key_C})
+        Shift(key);
+    EXPECT_EQ(start, Steps());
+    EXPECT_EQ(0, State());
+    EXPECT_TRUE(selectionHost.opened.empty());
+
+    Shift(Qt::Key_L);
+    EXPECT_EQ(1, State());
+    EXPECT_EQ("Define new selection", LastLabel());
+    ASSERT_TRUE(view->RectangleSelection(10, 10, 20, 20, 0));
+    Shift(Qt::Key_I);
+    EXPECT_EQ("Invert selection", LastLabel());
+    Shift(Qt::Key_F);
+    EXPECT_EQ("Soften selection operation", LastLabel());
+    Shift(Qt::Key_J);
+    EXPECT_EQ("Selection Anti-alias operation", LastLabel());
+    Shift(Qt::Key_E);
+    EXPECT_EQ(1u, selectionHost.opened.size());
+
+    // Paste to Layer waits for a floating selection; Copy from Layer makes one.
+    int steps = Steps();
+    Shift(Qt::Key_V);
+    EXPECT_EQ(steps, Steps());
+    Shift(Qt::Key_C);
+    EXPECT_EQ(2, State());
+    EXPECT_EQ("Selection floated", LastLabel());
+    Shift(Qt::Key_V);
+    EXPECT_EQ(1, State());
+    EXPECT_EQ("Paste selection to image", LastLabel());
+    Shift(Qt::Key_X);
+    EXPECT_EQ(2, State());
+    EXPECT_EQ("Cut selection from image", LastLabel());
+
+    C_Image picked;
+    ASSERT_TRUE(picked.CreateGrey(4, 4));
+    picked.FillBits(220);
+    selectionHost.picked = &picked;
+    Shift(Qt::Key_D);
+    EXPECT_EQ(1, selectionHost.pickerRuns);
+    EXPECT_EQ("Selection area from editor", LastLabel());
+
+    Shift(Qt::Key_N);
+    EXPECT_EQ(0, State());
+    EXPECT_EQ("Select none", LastLabel());
+    // Colorize and Drop Shadow are not answered yet.
+    Shift(Qt::Key_L);
+    C_UndoSnapshot* last = Image().GetUndoManager().GetCurrentRecord();
+    Shift(Qt::Key_Z);
+    Shift(Qt::Key_S);
+    EXPECT_EQ(last, Image().GetUndoManager().GetCurrentRecord());
 }
 
 }  // namespace
