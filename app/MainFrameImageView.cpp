@@ -169,6 +169,7 @@ public:
     UINT GetAlphaMaskClipFormat() override { return frame->GetAlphaMaskClipFormat(); }
     int GetToolTolerance(int tool) override { return frame->GetToolTolerance(tool); }
     int GetToolMatchMode(int tool) override { return frame->GetToolMatchMode(tool); }
+    void SetReplacerSampleFlag(int flag) override { frame->SetReplacerSampleFlag(flag); }
 };
 
 FrameImageViewHost g_imageViewHost;

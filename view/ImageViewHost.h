@@ -186,6 +186,9 @@ public:
     // tool is current.
     virtual int GetToolTolerance(int) { return 0; }
     virtual int GetToolMatchMode(int) { return 0; }
+    // The Pencil's colour replacer samples under its strokes begun with the
+    // left button (1) and not under the right button's (0).
+    virtual void SetReplacerSampleFlag(int) {}
 };
 
 C_ImageViewHost& GetImageViewHost();

@@ -516,7 +516,7 @@ void CKZRView::PressInMode(int mode, BOOL left, BOOL shift, BOOL alt, BOOL, POIN
         case 20:
         case 36: {
             if (mode == 18)
-                m_nPencilReplace = left ? 1 : 0;
+                host.SetReplacerSampleFlag(left ? 1 : 0);
             const int label = mode == 20   ? kLabelAirBrush
                               : mode == 17 ? kLabelCloneBrush
                               : mode == 16 ? kLabelPaintBrush

@@ -397,6 +397,33 @@ TEST_F(ImageViewMouseTest, CropEdgesSwapPastTheOppositeEdgeAndAMovedRectangleIsP
     EXPECT_EQ(1, height);
 }
 
+// The outlines are drawn over the picture: changed pixels on the rectangle's
+// edge, the picture inside it as it was.
+TEST_F(ImageViewMouseTest, TheCropRectangleAndTheMarqueeAreDrawnOverThePicture) {
+    auto edgePixels = [&](const RECT& r) {
+        view->repaint();
+        const QImage& shown = view->GetShownImage();
+        int changed = 0;
+        for (int x = r.left; x < r.right; ++x) {
+            const QPoint at = Client(x, r.top);
+            changed += shown.pixel(at) != qRgb(200, 200, 200);
+        }
+        EXPECT_EQ(qRgb(200, 200, 200), shown.pixel(Client((r.left + r.right) / 2, (r.top + r.bottom) / 2)));
+        return changed;
+    };
+    mouse.tool = 357;
+    Drag(Qt::LeftButton, {5, 5}, {25, 15});
+    EXPECT_GT(edgePixels({5, 5, 25, 15}), 0);
+    view->ClearCropRect();
+    EXPECT_EQ(0, edgePixels({5, 5, 25, 15}));
+
+    mouse.tool = 305;
+    Press(Qt::LeftButton, 4, 4);
+    Move(20, 12);
+    EXPECT_GT(edgePixels({4, 4, 20, 12}), 0);
+    Release(Qt::LeftButton, 20, 12);
+}
+
 TEST_F(ImageViewMouseTest, TheOtherButtonsReleaseIsIgnored) {
     mouse.tool = 357;
     Press(Qt::LeftButton, 5, 5);
