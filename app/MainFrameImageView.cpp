@@ -169,6 +169,11 @@ public:
     UINT GetAlphaMaskClipFormat() override { return frame->GetAlphaMaskClipFormat(); }
     int GetToolTolerance(int tool) override { return frame->GetToolTolerance(tool); }
     int GetToolMatchMode(int tool) override { return frame->GetToolMatchMode(tool); }
+    BOOL PromptOpenFileName(std::string& name, UINT titleId) override {
+        auto* app = dynamic_cast<CQuorvistApp*>(AfxGetApp());
+        return app ? app->PromptFileName(name, titleId, OFN_FILEMUSTEXIST | OFN_HIDEREADONLY, TRUE, nullptr)
+                   : FALSE;
+    }
     void SetReplacerSampleFlag(int flag) override { frame->SetReplacerSampleFlag(flag); }
 };
 

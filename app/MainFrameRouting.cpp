@@ -2,6 +2,7 @@
 // ants, drawing resources, private messages, help, status panes and the
 // services the frame gives controls, job threads and layered images.
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
 #include <QEvent>
@@ -91,7 +92,10 @@ namespace {
 
 bool IsTypingWindow(const QWidget* widget) {
     for (const QWidget* w = widget; w; w = w->parentWidget()) {
-        if (qobject_cast<const QLineEdit*>(w) || dynamic_cast<const C_ImageComboBox*>(w) ||
+        // Combo and spin boxes step with the arrow, Home and End keys that
+        // image windows take as scroll and frame keys.
+        if (qobject_cast<const QLineEdit*>(w) || qobject_cast<const QComboBox*>(w) ||
+            qobject_cast<const QAbstractSpinBox*>(w) || dynamic_cast<const C_ImageComboBox*>(w) ||
             dynamic_cast<const C_ImageListWnd*>(w))
             return true;
         if (w->isWindow())

@@ -611,7 +611,7 @@ void CKZRView::AutoFitFrame(BOOL moveAllowed) {
 
 void CKZRView::OnActivateView(bool activate, CView* activateView, CView* deactivateView) {
     if (!activate) {
-        // The layers-as-animation playback stops here when it joins.
+        StopAnimationPlayback();
         if (C_LayeredImage* image = GetLayeredImage(); image && image->GetSelectionState() != 0)
             update();
     }
@@ -747,13 +747,13 @@ BOOL CKZRView::FinishModalOperation() {
     C_LayeredImage* image = GetLayeredImage();
     if (tool != kCmdFreeTransform && tool != kCmdFreeDeform &&
         (!image || image->GetActiveToolCommand() == 0)) {
-        // The layers-as-animation playback stops and a pending object edit
-        // ends here when they join.
+        // A pending object edit ends here when the object operations join.
+        StopAnimationPlayback();
         return TRUE;
     }
     // Applying or discarding the running edit (asked when the frame's
-    // confirm-apply option is on) joins with the modal edits; the playback
-    // stops here when it joins.
+    // confirm-apply option is on) joins with the modal edits.
+    StopAnimationPlayback();
     return TRUE;
 }
 

@@ -25,9 +25,13 @@ class CKZRDoc;
 class C_ImageViewHost;
 class C_Image;
 class C_LayeredImage;
+class CCmdUI;
 class QPainter;
 
-class CKZRView : public CScrollView, public C_ImageViewAccess, public C_TimerWindow {
+class CKZRView : public CScrollView,
+                 public C_ImageViewAccess,
+                 public C_ImageViewToolAccess,
+                 public C_TimerWindow {
 public:
     CKZRView();
     ~CKZRView() override;
@@ -422,21 +426,100 @@ public:
 
     // ---- Command implementations, View/Edit menus and keys
     //      (ImageViewCommands.cpp, ImageViewMenus.cpp, ImageViewLayers.cpp) ----
-    // Makes the active layer able to take an effect's result (depth, alpha);
-    // FALSE with the message shown when it cannot.
+    // Superseded by the overload below, which knows what is pasted; no body.
     BOOL EnsureLayerTakesImage();
-    // Before pixels of another image are pasted into the active layer: a
-    // palette layer of another kind than the image becomes 24-bit (one undo
-    // step); FALSE when that fails.
+    // Before pixels of another image go into the active layer: a palette
+    // layer image of another kind (grey against colour palette, or the
+    // source 24-bit) becomes 24-bit, as one undo step (2204). FALSE when
+    // that fails (nothing changed).
     BOOL EnsureLayerTakesImage(const C_Image& image);
     // This view's update with hint 0; this and every view of the document with hint 4.
     void Refresh();
     void UpdateAllWithHint4();
     // A rectangle in selection (floating) or layer coordinates.
     void InvalidateSelectionRect(const RECT& rect);
-    // The image the picture commands work on.
+    // The image the picture commands work on, made in the caller's image the
+    // pointer shows: the composite without a selection, the selected part of
+    // the active layer (2407 when nothing of it is selected), or a copy of
+    // the floating pixels. FALSE (the image empty) when none could be made.
     BOOL GetCurrentPicture(C_Image*& image);
+    // The layers played as an animation stop (with the titles redrawn).
     void StopAnimationPlayback();
+    // The frame's periodic marquee tick: this view animates its marquee when idle.
+    void OnMarqueeTimer() {}
+
+    // Layer commands of the frame (C_ImageViewToolAccess, ImageViewLayers.cpp).
+    int PickCursor() const override;
+    void OnLayerNewLayer() override;
+    BOOL InsertLayersFromFile() override;
+    BOOL CloneActiveLayer() override;
+    BOOL DeleteActiveLayer() override;
+    BOOL HasSeveralLayers() override;
+    BOOL LayerFromSelection() override;
+    BOOL CanLayerFromSelection() override;
+    // Built with the Layer menu's background commands.
+    void OnLayerNewLayerFromBackground() override;
+    void OnLayerCopyToBackground() override;
+    void OnLayerCopyFromBackground() override;
+    void OnImageBackgroundImage() override;
+
+    // Image and Color menu bodies (ImageViewCommands.cpp).
+    // Update of Image > Crop (710) and Shift+R (890): text and state.
+    void OnUpdateCrop(CCmdUI* ui);
+    // Image > Crop (710, 890): built with the crop commands.
+    void OnImageCrop();
+    void OnFlipHorizontal();
+    void OnFlipVertical();
+    // Image > Animate (501, Space): starts or stops the layers played as frames.
+    void OnImageAnimate();
+    // Palette operations: nothing on a 24-bit active layer.
+    void OnPaletteSwap();
+    void OnPaletteOpen();
+    void OnPaletteSave();
+    // Built with their dialogs: Animation (744), Background Color (918),
+    // Resolution (736), Calendar (2482), Photo Package (738), Color Depth
+    // (707), Count Colors (709), palette Delete Entries (728) and Sort (731).
+    void OnImageAnimation();
+    void OnColorBackground();
+    void OnImageResolution();
+    void OnCalendar();
+    void OnPhotoPackage();
+    int OnColorDepth();
+    void OnCountColors();
+    void OnPaletteDeleteEntries();
+    void OnPaletteSort();
+
+    // View, Edit and File menus and keys (ImageViewMenus.cpp).
+    void OnViewRulers();
+    void OnViewGrid();
+    void OnViewZoomOff();
+    void OnEditCopy();
+    void OnEditPasteAsNewSelection();
+    void OnEditPasteAsNewLayer();
+    void OnEditPasteAsSelectionArea();
+    void OnEditPasteIntoSelection();
+    void OnEditClear();
+    void OnKeyEnter();
+    void OnKeyEscape();
+    // Posts the scroll message (WM_HSCROLL or WM_VSCROLL) with the code to this view.
+    void PostScroll(UINT message, UINT code);
+    // Alt+Home, Alt+End, Alt+Page Down, Alt+Page Up.
+    void OnKeyFirstFrame();
+    void OnKeyLastFrame();
+    void OnKeyNextFrame();
+    void OnKeyPreviousFrame();
+    // Print commands (57606..57609): built with printing.
+    void OnFilePageSetup();
+    void OnFilePrint();
+    void OnFilePrintDirect();
+    void OnFilePrintPreview();
+    // Path tool keys (550, 747, 549, 746, 551, 748): built with the path commands.
+    void OnKeyMagneticRadiusDown();
+    void OnKeyMagneticRadiusUp();
+    void OnKeyMagneticContrastDown();
+    void OnKeyMagneticContrastUp();
+    void OnKeyPathToleranceDown();
+    void OnKeyPathToleranceUp();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -565,4 +648,16 @@ private:
 
     // ---- Command implementations, View/Edit menus and keys: state ----
     void RegisterViewCommands();
+    void RegisterImageCommands();
+    // The scroll messages of the keys take the class library's scrolling road.
+    LRESULT OnScrollMessage(int bar, WPARAM wParam);
+    // One flip: kind 0/1 of the layer, 2/3 of the floating selection.
+    void FlipActive(BOOL horizontal);
+    // The update rules of the view's menu tables.
+    BOOL IsSelectionRule() const;
+    BOOL IsClipboardRule() const;
+    BOOL IsNot24BitRule() const;
+    BOOL CanSelectFrame() const;
+    // The active layer's image when the image is usable, else null.
+    C_Image* ActiveLayerImage() const;
 };
