@@ -46,6 +46,26 @@ struct MouseHost : RecordingHost {
         cloneSet = TRUE;
     }
     int LastCursor() const { return cursors.empty() ? -1 : cursors.back(); }
+    // A one-pixel brush with spacing 10.
+    int GetBrushSize() override { return 1; }
+    BOOL GetCurrentBrushSpacing(int& distance) override {
+        distance = 10;
+        return TRUE;
+    }
+    C_Image* NextCurrentBrushDab(int& size, C_Image** picture) override {
+        if (!tip.IsValid()) {
+            tip.CreateGrey(1, 1);
+            tip.FillBits(255);
+        }
+        ++dabs;
+        size = 1;
+        *picture = nullptr;
+        return &tip;
+    }
+    void SetReplacerSampleFlag(int flag) override { sampleFlags.push_back(flag); }
+    C_Image tip;
+    int dabs = 0;
+    std::vector<int> sampleFlags;
 
     int tool = 308;
     int selectionShape = 56038;
@@ -542,6 +562,55 @@ TEST_F(ImageViewMouseTest, TrackedDragsShowTheirRectangleInTheStatus) {
     Release(Qt::LeftButton, 14, 9);
     view->GetStatusValues(position, size);
     EXPECT_EQ(40, size.cx);
+}
+
+TEST_F(ImageViewMouseTest, TheAirbrushKeepsSprayingWhileTheMouseRests) {
+    mouse.tool = 354;
+    Press(Qt::LeftButton, 5, 5);
+    ASSERT_TRUE(view->IsStrokeActive());
+    const int first = mouse.dabs;
+    QTest::qWait(200);
+    EXPECT_EQ(first, mouse.dabs);
+    QTest::qWait(350);
+    EXPECT_GT(mouse.dabs, first + 1);
+    Release(Qt::LeftButton, 5, 5);
+    EXPECT_FALSE(view->IsStrokeActive());
+    EXPECT_EQ("Air brush on Image", Image().GetUndoLabel());
+    const int ended = mouse.dabs;
+    QTest::qWait(150);
+    EXPECT_EQ(ended, mouse.dabs);
+}
+
+TEST_F(ImageViewMouseTest, ThePencilsReplacerSamplesUnderLeftButtonStrokesOnly) {
+    mouse.tool = 307;
+    mouse.replacer = 1;
+    Press(Qt::RightButton, 5, 5);
+    Release(Qt::RightButton, 5, 5);
+    Press(Qt::LeftButton, 5, 5);
+    Release(Qt::LeftButton, 5, 5);
+    EXPECT_EQ((std::vector<int>{0, 1}), mouse.sampleFlags);
+    EXPECT_EQ("Pencil on Image", Image().GetUndoLabel());
+}
+
+TEST_F(ImageViewMouseTest, TheHandKeepsThePressedPixelUnderTheMouse) {
+    view->SetZoomLevel(8, FALSE);
+    mouse.tool = 352;
+    const QPoint from(100, 50), to(140, 80);
+    POINT anchor{from.x(), from.y()};
+    view->ClientToLayerPoint(anchor);
+    QCursor::setPos(view->mapToGlobal(from));
+    QTest::mousePress(view.get(), Qt::LeftButton, Qt::NoModifier, from);
+    held = Qt::LeftButton;
+    EXPECT_EQ(28, mouse.LastCursor());
+    MoveClient(to);
+    POINT under{to.x(), to.y()};
+    view->ClientToLayerPoint(under);
+    EXPECT_EQ(anchor.x, under.x);
+    EXPECT_EQ(anchor.y, under.y);
+    held = Qt::NoButton;
+    QTest::mouseRelease(view.get(), Qt::LeftButton, Qt::NoModifier, to);
+    MoveClient(to + QPoint(1, 0));
+    EXPECT_EQ(27, mouse.LastCursor());
 }
 
 // ---- Snapping ----
