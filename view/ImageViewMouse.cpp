@@ -379,8 +379,8 @@ void CKZRView::SnapPoint(POINT& point, BOOL constrain) {
                 auto round = [step](LONG v) {
                     const double q = double(v) / step;
                     double n = std::trunc(q);
-                    if (std::fabs(q - n) >= 0.5)
-                        n += q < 0 ? -1 : 1;
+                    if (q - n >= 0.5)
+                        n += 1;
                     return static_cast<LONG>(step * n);
                 };
                 c = {round(c.x), round(c.y)};

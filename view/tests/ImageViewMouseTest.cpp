@@ -30,6 +30,7 @@ struct MouseHost : RecordingHost {
     int GetUnrestrictedFill() override { return unrestricted; }
     int GetTolerance() override { return tolerance; }
     int GetFeather() override { return feather; }
+    int GetRulerUnit() override { return rulerUnit; }
     BOOL SetToolCursor(UINT hitTest, int code, CView*) override {
         if (hitTest == 1)
             cursors.push_back(code);
@@ -76,6 +77,7 @@ struct MouseHost : RecordingHost {
     int unrestricted = 0;
     int tolerance = 0;
     int feather = 0;
+    int rulerUnit = 0;
     std::vector<int> cursors;
     int buttonDowns = 0;
     int buttonUps = 0;
@@ -631,6 +633,15 @@ TEST_F(ImageViewMouseTest, SnappingToThePixelGridAndTheSquareConstraint) {
     EXPECT_EQ(20, p.x);
     EXPECT_EQ(20, p.y);
     view->SetZoomLevel(1, FALSE);
+    // In inches at 72 pixels an inch: the nearest whole inch.
+    mouse.rulerUnit = 1;
+    grid.sizeInch = 1.0;
+    view->SetGridSettings(grid);
+    p = {Client(36, 35).x(), Client(36, 35).y()};
+    view->SnapPoint(p, FALSE);
+    EXPECT_EQ(72, p.x);
+    EXPECT_EQ(0, p.y);
+    mouse.rulerUnit = 0;
 
     // The square takes the shorter side, with the sign of each offset.
     grid.snap = 0;
