@@ -566,6 +566,22 @@ TEST_F(ImageViewMouseTest, TrackedDragsShowTheirRectangleInTheStatus) {
     EXPECT_EQ(40, size.cx);
 }
 
+TEST_F(ImageViewMouseTest, WithASelectionTheBrushPaintsOnlyInsideIt) {
+    mouse.tool = 308;
+    Select({10, 10, 20, 20});
+    Press(Qt::LeftButton, 30, 5);
+    EXPECT_EQ(26, mouse.LastCursor());
+    EXPECT_FALSE(view->IsDragActive());
+    EXPECT_FALSE(view->IsStrokeActive());
+    Release(Qt::LeftButton, 30, 5);
+    EXPECT_FALSE(Image().GetUndoManager().CanUndo());
+    Press(Qt::LeftButton, 15, 15);
+    EXPECT_TRUE(view->IsStrokeActive());
+    Release(Qt::LeftButton, 15, 15);
+    EXPECT_EQ("Paint brush on Image", Image().GetUndoLabel());
+    EXPECT_EQ(RGB(255, 0, 0), Image().GetActiveLayerImage()->GetPixelColor(15, 15));
+}
+
 TEST_F(ImageViewMouseTest, TheAirbrushKeepsSprayingWhileTheMouseRests) {
     mouse.tool = 354;
     Press(Qt::LeftButton, 5, 5);
