@@ -174,6 +174,7 @@ public:
         return app ? app->PromptFileName(name, titleId, OFN_FILEMUSTEXIST | OFN_HIDEREADONLY, TRUE, nullptr)
                    : FALSE;
     }
+    void SetReplacerSampleFlag(int flag) override { frame->SetReplacerSampleFlag(flag); }
 };
 
 FrameImageViewHost g_imageViewHost;

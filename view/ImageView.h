@@ -625,7 +625,6 @@ private:
     BOOL m_bConstrain = FALSE;
     POINT m_lastMouse{32000, -32000};
     BOOL m_bZoomIn = FALSE;
-    int m_nPencilReplace = 1;
     int m_nMoverLayer = -1;
     POINT m_moverStart{0, 0};   // the layer's position at the start
     POINT m_moverAnchor{0, 0};  // active-layer coordinates

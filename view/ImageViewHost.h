@@ -189,6 +189,9 @@ public:
     // The program's image open dialog with the title; FALSE when cancelled,
     // else the chosen name (Insert Layers from File).
     virtual BOOL PromptOpenFileName(std::string&, UINT) { return FALSE; }
+    // The Pencil's colour replacer samples under its strokes begun with the
+    // left button (1) and not under the right button's (0).
+    virtual void SetReplacerSampleFlag(int) {}
 };
 
 C_ImageViewHost& GetImageViewHost();

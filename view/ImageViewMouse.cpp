@@ -379,8 +379,8 @@ void CKZRView::SnapPoint(POINT& point, BOOL constrain) {
                 auto round = [step](LONG v) {
                     const double q = double(v) / step;
                     double n = std::trunc(q);
-                    if (std::fabs(q - n) >= 0.5)
-                        n += q < 0 ? -1 : 1;
+                    if (q - n >= 0.5)
+                        n += 1;
                     return static_cast<LONG>(step * n);
                 };
                 c = {round(c.x), round(c.y)};
@@ -516,7 +516,7 @@ void CKZRView::PressInMode(int mode, BOOL left, BOOL shift, BOOL alt, BOOL, POIN
         case 20:
         case 36: {
             if (mode == 18)
-                m_nPencilReplace = left ? 1 : 0;
+                host.SetReplacerSampleFlag(left ? 1 : 0);
             const int label = mode == 20   ? kLabelAirBrush
                               : mode == 17 ? kLabelCloneBrush
                               : mode == 16 ? kLabelPaintBrush

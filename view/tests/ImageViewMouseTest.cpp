@@ -30,6 +30,7 @@ struct MouseHost : RecordingHost {
     int GetUnrestrictedFill() override { return unrestricted; }
     int GetTolerance() override { return tolerance; }
     int GetFeather() override { return feather; }
+    int GetRulerUnit() override { return rulerUnit; }
     BOOL SetToolCursor(UINT hitTest, int code, CView*) override {
         if (hitTest == 1)
             cursors.push_back(code);
@@ -46,6 +47,26 @@ struct MouseHost : RecordingHost {
         cloneSet = TRUE;
     }
     int LastCursor() const { return cursors.empty() ? -1 : cursors.back(); }
+    // A one-pixel brush with spacing 10.
+    int GetBrushSize() override { return 1; }
+    BOOL GetCurrentBrushSpacing(int& distance) override {
+        distance = 10;
+        return TRUE;
+    }
+    C_Image* NextCurrentBrushDab(int& size, C_Image** picture) override {
+        if (!tip.IsValid()) {
+            tip.CreateGrey(1, 1);
+            tip.FillBits(255);
+        }
+        ++dabs;
+        size = 1;
+        *picture = nullptr;
+        return &tip;
+    }
+    void SetReplacerSampleFlag(int flag) override { sampleFlags.push_back(flag); }
+    C_Image tip;
+    int dabs = 0;
+    std::vector<int> sampleFlags;
 
     int tool = 308;
     int selectionShape = 56038;
@@ -56,6 +77,7 @@ struct MouseHost : RecordingHost {
     int unrestricted = 0;
     int tolerance = 0;
     int feather = 0;
+    int rulerUnit = 0;
     std::vector<int> cursors;
     int buttonDowns = 0;
     int buttonUps = 0;
@@ -397,6 +419,33 @@ TEST_F(ImageViewMouseTest, CropEdgesSwapPastTheOppositeEdgeAndAMovedRectangleIsP
     EXPECT_EQ(1, height);
 }
 
+// The outlines are drawn over the picture: changed pixels on the rectangle's
+// edge, the picture inside it as it was.
+TEST_F(ImageViewMouseTest, TheCropRectangleAndTheMarqueeAreDrawnOverThePicture) {
+    auto edgePixels = [&](const RECT& r) {
+        view->repaint();
+        const QImage& shown = view->GetShownImage();
+        int changed = 0;
+        for (int x = r.left; x < r.right; ++x) {
+            const QPoint at = Client(x, r.top);
+            changed += shown.pixel(at) != qRgb(200, 200, 200);
+        }
+        EXPECT_EQ(qRgb(200, 200, 200), shown.pixel(Client((r.left + r.right) / 2, (r.top + r.bottom) / 2)));
+        return changed;
+    };
+    mouse.tool = 357;
+    Drag(Qt::LeftButton, {5, 5}, {25, 15});
+    EXPECT_GT(edgePixels({5, 5, 25, 15}), 0);
+    view->ClearCropRect();
+    EXPECT_EQ(0, edgePixels({5, 5, 25, 15}));
+
+    mouse.tool = 305;
+    Press(Qt::LeftButton, 4, 4);
+    Move(20, 12);
+    EXPECT_GT(edgePixels({4, 4, 20, 12}), 0);
+    Release(Qt::LeftButton, 20, 12);
+}
+
 TEST_F(ImageViewMouseTest, TheOtherButtonsReleaseIsIgnored) {
     mouse.tool = 357;
     Press(Qt::LeftButton, 5, 5);
@@ -517,6 +566,71 @@ TEST_F(ImageViewMouseTest, TrackedDragsShowTheirRectangleInTheStatus) {
     EXPECT_EQ(40, size.cx);
 }
 
+TEST_F(ImageViewMouseTest, WithASelectionTheBrushPaintsOnlyInsideIt) {
+    mouse.tool = 308;
+    Select({10, 10, 20, 20});
+    Press(Qt::LeftButton, 30, 5);
+    EXPECT_EQ(26, mouse.LastCursor());
+    EXPECT_FALSE(view->IsDragActive());
+    EXPECT_FALSE(view->IsStrokeActive());
+    Release(Qt::LeftButton, 30, 5);
+    EXPECT_FALSE(Image().GetUndoManager().CanUndo());
+    Press(Qt::LeftButton, 15, 15);
+    EXPECT_TRUE(view->IsStrokeActive());
+    Release(Qt::LeftButton, 15, 15);
+    EXPECT_EQ("Paint brush on Image", Image().GetUndoLabel());
+    EXPECT_EQ(RGB(255, 0, 0), Image().GetActiveLayerImage()->GetPixelColor(15, 15));
+}
+
+TEST_F(ImageViewMouseTest, TheAirbrushKeepsSprayingWhileTheMouseRests) {
+    mouse.tool = 354;
+    Press(Qt::LeftButton, 5, 5);
+    ASSERT_TRUE(view->IsStrokeActive());
+    const int first = mouse.dabs;
+    QTest::qWait(200);
+    EXPECT_EQ(first, mouse.dabs);
+    QTest::qWait(350);
+    EXPECT_GT(mouse.dabs, first + 1);
+    Release(Qt::LeftButton, 5, 5);
+    EXPECT_FALSE(view->IsStrokeActive());
+    EXPECT_EQ("Air brush on Image", Image().GetUndoLabel());
+    const int ended = mouse.dabs;
+    QTest::qWait(150);
+    EXPECT_EQ(ended, mouse.dabs);
+}
+
+TEST_F(ImageViewMouseTest, ThePencilsReplacerSamplesUnderLeftButtonStrokesOnly) {
+    mouse.tool = 307;
+    mouse.replacer = 1;
+    Press(Qt::RightButton, 5, 5);
+    Release(Qt::RightButton, 5, 5);
+    Press(Qt::LeftButton, 5, 5);
+    Release(Qt::LeftButton, 5, 5);
+    EXPECT_EQ((std::vector<int>{0, 1}), mouse.sampleFlags);
+    EXPECT_EQ("Pencil on Image", Image().GetUndoLabel());
+}
+
+TEST_F(ImageViewMouseTest, TheHandKeepsThePressedPixelUnderTheMouse) {
+    view->SetZoomLevel(8, FALSE);
+    mouse.tool = 352;
+    const QPoint from(100, 50), to(140, 80);
+    POINT anchor{from.x(), from.y()};
+    view->ClientToLayerPoint(anchor);
+    QCursor::setPos(view->mapToGlobal(from));
+    QTest::mousePress(view.get(), Qt::LeftButton, Qt::NoModifier, from);
+    held = Qt::LeftButton;
+    EXPECT_EQ(28, mouse.LastCursor());
+    MoveClient(to);
+    POINT under{to.x(), to.y()};
+    view->ClientToLayerPoint(under);
+    EXPECT_EQ(anchor.x, under.x);
+    EXPECT_EQ(anchor.y, under.y);
+    held = Qt::NoButton;
+    QTest::mouseRelease(view.get(), Qt::LeftButton, Qt::NoModifier, to);
+    MoveClient(to + QPoint(1, 0));
+    EXPECT_EQ(27, mouse.LastCursor());
+}
+
 // ---- Snapping ----
 
 TEST_F(ImageViewMouseTest, SnappingToThePixelGridAndTheSquareConstraint) {
@@ -535,6 +649,15 @@ TEST_F(ImageViewMouseTest, SnappingToThePixelGridAndTheSquareConstraint) {
     EXPECT_EQ(20, p.x);
     EXPECT_EQ(20, p.y);
     view->SetZoomLevel(1, FALSE);
+    // In inches at 72 pixels an inch: the nearest whole inch.
+    mouse.rulerUnit = 1;
+    grid.sizeInch = 1.0;
+    view->SetGridSettings(grid);
+    p = {Client(36, 35).x(), Client(36, 35).y()};
+    view->SnapPoint(p, FALSE);
+    EXPECT_EQ(72, p.x);
+    EXPECT_EQ(0, p.y);
+    mouse.rulerUnit = 0;
 
     // The square takes the shorter side, with the sign of each offset.
     grid.snap = 0;

@@ -197,7 +197,8 @@ TEST_F(SelectionEditTest, BoundaryKeepsABandInsideTheEdge) {
         Type(d, C_SelectionBoundaryDlg::IDC_SIZE, "1");
         Click(d, IDC_OK);
     });
-    view->OnSelectionBoundary(C_SelectionBoundaryDlg::kModeBoundary, 2401);
+    // Selection > Edit > Boundary through the view's command route.
+    EXPECT_TRUE(view->OnCmdMsg(908, CN_COMMAND, nullptr));
     EXPECT_EQ(LastLabel(), "Select boundary");
     EXPECT_EQ(MaskSize(), CSize(6, 6));
     EXPECT_EQ(Offset().x, 3);
@@ -211,7 +212,7 @@ TEST_F(SelectionEditTest, FeatherSoftensTheEdgeOutward) {
         Type(d, C_SelectionBoundaryDlg::IDC_SIZE, "2");
         Click(d, IDC_OK);
     });
-    view->OnSelectionBoundary(C_SelectionBoundaryDlg::kModeFeather, 2061);
+    EXPECT_TRUE(view->OnCmdMsg(896, CN_COMMAND, nullptr));  // Selection > Edit > Feather
     EXPECT_EQ(LastLabel(), "Change selection feather");
     // The soft edge reaches past the old one, so the mask starts further up and left.
     EXPECT_LT(Offset().x, 5);
