@@ -89,6 +89,7 @@ constexpr CursorRow kCursors[] = {
     {1194, Glyph::Pencil, Badge::Swap, 0},  // pencil replacing one colour by another
     {1210, Glyph::Pivot, Badge::None, 0},
     {1212, Glyph::Crosshair, Badge::None, 0},
+    {1225, Glyph::Crosshair, Badge::Minus, 0},  // curve graph: delete the point
     {1259, Glyph::Dropper, Badge::None, 0},
     {1275, Glyph::Bucket, Badge::None, 0},
     {1288, Glyph::Hand, Badge::Band, 0},  // hand moving a preview
@@ -110,6 +111,7 @@ constexpr CursorRow kCursors[] = {
     // close, magnetic, delete, drag, move, insert, copy, convert.
     {1519, Glyph::Pen, Badge::None, 0},
     {1520, Glyph::Pen, Badge::Caret, 0},
+    {1521, Glyph::Pencil, Badge::Tilde, 0},  // curve graph: freehand drawing
     {1522, Glyph::Pencil, Badge::None, 0},
     {1523, Glyph::Pen, Badge::Star, 0},
     {1524, Glyph::Pen, Badge::Link, 0},

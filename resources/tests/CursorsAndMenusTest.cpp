@@ -102,9 +102,9 @@ TEST(CursorResources, ModeVariantsAreTheirToolsGlyphWithABadge) {
     struct Pair {
         UINT base, variant;
     };
-    const Pair pairs[] = {{1662, 1663}, {1662, 1664}, {1647, 1649}, {1655, 1656}, {1652, 1654},
-                          {2518, 2519}, {2518, 2520}, {1519, 1532}, {1519, 1529}, {1541, 1547},
-                          {1555, 1558}, {1562, 1566}, {1442, 1660}, {1508, 1509}, {1522, 1194}};
+    const Pair pairs[] = {{1662, 1663}, {1662, 1664}, {1647, 1649}, {1655, 1656}, {1652, 1654}, {2518, 2519},
+                          {2518, 2520}, {1519, 1532}, {1519, 1529}, {1541, 1547}, {1555, 1558}, {1562, 1566},
+                          {1442, 1660}, {1508, 1509}, {1522, 1194}, {1212, 1225}, {1522, 1521}};
     const QRect badge(20, 20, 11, 11);
     for (const Pair& pair : pairs) {
         const QImage base = CursorResourceImage(pair.base, nullptr);
@@ -137,7 +137,7 @@ TEST(CursorResources, PrecisionPointerIsAThinCrossThroughItsHotSpot) {
 }
 
 TEST(CursorResources, UnknownIdsHaveNoPicture) {
-    for (const UINT id : {0u, 1092u, 1260u, 1521u, 1638u, 2841u, 60000u}) {
+    for (const UINT id : {0u, 1092u, 1260u, 1536u, 1638u, 2841u, 60000u}) {
         QPoint untouched(7, 7);
         EXPECT_TRUE(CursorResourceImage(id, &untouched).isNull()) << id;
         EXPECT_EQ(untouched, QPoint(7, 7));
