@@ -15,6 +15,7 @@
 #include <QStringList>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "document/ImageLayer.h"
@@ -51,7 +52,7 @@ void ShowOutOfMemory() {
 // pixel DIB when a reader asks.
 class C_ClipboardPixels : public QMimeData {
 public:
-    C_ClipboardPixels(std::vector<BYTE> dib) : m_dib(std::move(dib)) {}
+    explicit C_ClipboardPixels(std::vector<BYTE> dib) : m_dib(std::move(dib)) {}
 
     void AddDib(const QString& mime, std::vector<BYTE> dib) { m_extra[mime] = std::move(dib); }
 
