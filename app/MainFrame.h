@@ -22,14 +22,15 @@
 #include <utility>
 #include <vector>
 
-#include "app/MiniFloatWnd.h"
 #include "app/ToolOptions.h"
 #include "common/OptionGroups.h"
 #include "common/Sizes.h"
 #include "common/WorkerThread.h"
 #include "common/ui/ControlServices.h"
+#include "common/ui/MiniFloatWnd.h"
 #include "document/DocumentLinks.h"
 #include "document/layers/VectorObject.h"
+#include "document/ui/UndoPanelsHost.h"
 #include "image/Buttonize.h"
 #include "image/FillStyle.h"
 #include "image/Image.h"
@@ -947,6 +948,28 @@ public:
     // The active image view's grid record becomes the frame's.
     void TakeGridSettingsOfActiveView();
 
+    // ---- Layer panels (MainFrameLayerPanels.cpp) ----
+    // Installs the commands of this group (at construction): 614 and 961.
+    void RegisterLayerPanelCommands();
+    // Creation: the undo history palette over the frame, and the panels'
+    // host the palette and the panels' dialogs reach the frame through.
+    // -1 when the palette cannot be made.
+    int CreateUndoPalette();
+    // Start-up: the palette's remembered rectangle and first filling.
+    void UpdateUndoPaletteView();
+    // The palette refills its list from the active undo manager.
+    void RefreshUndoPalette();
+    // Null until created and once gone.
+    class C_UndoHistoryWnd* GetUndoHistoryPalette() const;
+    // The palette's Collapse flag; the stored one while there is no palette.
+    bool IsUndoPaletteCollapsed() const;
+    // Whether the active image view (or page-editor view) holds a document image.
+    BOOL ActiveViewHasImage() const;
+    // The documents open over all document templates.
+    int CountOpenDocuments() const;
+    // Undo/Redo Levels (961): the dialog, then the depth goes to every open image.
+    void OnUndoRedoLevels();
+
 private:
     // ---- Creation and shut-down state ----
     int m_bNormalMode = 1;
@@ -1199,4 +1222,7 @@ private:
     int m_replacerSampleFlag = 0;
 
     // ---- Rulers and grid state ----
+
+    // ---- Layer panels state ----
+    std::unique_ptr<C_UndoPanelsHost> m_pUndoPanelsHost;  // installed while it exists
 };

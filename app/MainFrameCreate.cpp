@@ -57,6 +57,7 @@ CMainFrame::CMainFrame() : m_strAppTitle(LoadStrLine(100, 0)) {
     RegisterFileCommands();
     RegisterFileTypeCommands(*this);
     RegisterStatusCommands();
+    RegisterLayerPanelCommands();
     BuildLookupTables();
     CreateAppPalette();
     m_pDrawDib = DrawDibOpen();
@@ -106,10 +107,11 @@ void CMainFrame::OnChildActivated(CMDIChildWnd* child) {
     CMDIFrameWnd::OnChildActivated(child);
     UpdateFrameTitle();
     // The frame follows an image window that became active; without any
-    // window the status bar goes back to one pane.
-    if (!child)
+    // window the status bar goes back to one pane and the palettes follow.
+    if (!child) {
         UpdateStatusForView(nullptr);
-    else if (ImageViewAccessOf(GetActiveView()))
+        UpdatePaletteVisibility();
+    } else if (ImageViewAccessOf(GetActiveView()))
         UpdateForActiveView();
 }
 
@@ -154,6 +156,8 @@ int CMainFrame::OnCreate() {
     }
     SetStatusBar(status);
     // The floating palettes join creation here as they are built.
+    if (CreateUndoPalette() == -1)
+        return -1;
     m_pSpectrum = std::make_unique<C_Image>();
     if (!MakeSpectrumImage(*m_pSpectrum))
         return -1;
@@ -271,6 +275,7 @@ void CMainFrame::InitAndShow(int show) {
     InstallDropTarget();
     // The floating palettes, the TWAIN session, the printer set-up and the
     // tablet join here as they are built.
+    UpdateUndoPaletteView();
     WINDOWPLACEMENT placement{};
     const bool stored = !ReadSettingString(IDS_SEC_WINDOWS, IDS_KEY_MAIN, "").empty() &&
                         LoadWindowPlacementSetting(IDS_KEY_MAIN, placement);

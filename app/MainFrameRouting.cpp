@@ -44,7 +44,6 @@ namespace {
 constexpr std::uintptr_t kAntsTimer = 101;
 constexpr UINT kAntsPeriodMs = 800;
 constexpr UINT kFirstAntsBitmap = 1034;  // one monochrome bitmap per phase
-constexpr UINT kKeyCollapseSameBrush = 45155;
 constexpr int kDrawOptionsBarId = 969;
 
 // Option button pictures mapped to the system colours (847 twice: two buttons show it).
@@ -524,7 +523,7 @@ void CMainFrame::FillFontCombo(QComboBox* combo, const std::string& name) {
 }
 
 bool CMainFrame::IsHistoryCollapsed() {
-    return ReadSettingInt(IDS_SEC_PREFERENCES, kKeyCollapseSameBrush, 0) != 0;
+    return IsUndoPaletteCollapsed();
 }
 
 void CMainFrame::ShowOutOfMemoryMessage() {

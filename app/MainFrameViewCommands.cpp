@@ -242,9 +242,8 @@ void CMainFrame::UpdatePaletteVisibility() {
     if (g_updatingPalettes)
         return;
     g_updatingPalettes = true;
-    // The active image view's layered image and the active editor's document
-    // are looked up here once those views exist; until then there is neither.
-    const bool layeredImage = false;
+    // The active editor's document is looked up here once editor views exist.
+    const bool layeredImage = GetActiveLayeredImage() != nullptr;
     const bool editorDocument = false;
     const bool mayShow = IsIdle() && !m_bToolsHidden;
     if (m_pLayerPalette && !layeredImage && m_pLayerPalette->isVisible())
@@ -253,7 +252,7 @@ void CMainFrame::UpdatePaletteVisibility() {
     if (m_pUndoPalette) {
         if (!layeredImage && !editorDocument && m_pUndoPalette->isVisible())
             m_pUndoPalette->hide();
-        // The undo palette refills its history from the active undo manager here once its class exists.
+        RefreshUndoPalette();
         if ((layeredImage || editorDocument) && !m_pUndoPalette->isVisible() && m_showUndoHistory && mayShow)
             ShowNoActivate(m_pUndoPalette);
     }

@@ -174,9 +174,9 @@ void C_UndoManager::FreeFrom(int slot) {
 
 void C_UndoManager::TrimToLimit() {
     const int limit = m_levelLimit;
-    if (m_count < limit)
-        return;
-    if (limit == 0) {
+    if (m_count < limit) {
+        // Nothing to trim; the palettes still follow the push or the new limit.
+    } else if (limit == 0) {
         m_position = 0;
         FreeFrom(0);
     } else if (m_position == 0) {

@@ -365,6 +365,20 @@ MenuResource Menu100() {
             }};
 }
 
+MenuResource Menu201() {
+    return {201,
+            {
+                {0, MF_POPUP, 0, "Undo History"},
+                {1, MF_STRING, 757, "&Keep Visible"},
+                {1, MF_STRING, 959, "Co&llapse"},
+                {1, MF_STRING, 57643, "&Undo"},
+                {1, MF_STRING, 57644, "&Redo"},
+                {1, MF_STRING, 958, "Undo &All"},
+                {1, MF_STRING, 873, "Re&do All"},
+                {1, MF_STRING, 532, "&Clear All"},
+            }};
+}
+
 MenuResource Menu209() {
     return {209,
             {
@@ -544,8 +558,8 @@ MenuResource Menu2597() {
 
 const std::vector<MenuResource>& BuiltInMenuTables() {
     static const std::vector<MenuResource> tables{
-        Menu100(), Menu209(),  Menu211(),  Menu214(),  Menu215(),  Menu217(),
-        Menu218(), Menu2552(), Menu2567(), Menu2570(), Menu2597(),
+        Menu100(), Menu201(), Menu209(),  Menu211(),  Menu214(),  Menu215(),
+        Menu217(), Menu218(), Menu2552(), Menu2567(), Menu2570(), Menu2597(),
     };
     return tables;
 }

@@ -161,6 +161,63 @@ const std::map<UINT, Draw>& Pictures() {
              p.setBrush(kBlue);
              p.drawPolygon(QPolygonF({{14, 8}, {9, 2}, {8, 9}}));
          }},
+        {757,  // Keep Visible: a pin
+         [](QPainter& p) {
+             Line(p, kInk, 1);
+             p.drawLine(QPointF(8, 10), QPointF(8, 15));
+             Outline(p, kRed);
+             p.drawRect(QRectF(5.5, 1.5, 5, 6));
+             p.drawRect(QRectF(3.5, 7.5, 9, 2));
+         }},
+        {959,  // Collapse: three strokes drawn together into one
+         [](QPainter& p) {
+             Line(p, kBlue, 1);
+             for (int i = 0; i < 3; ++i)
+                 p.drawLine(QPointF(1, 2 + 3 * i), QPointF(6, 2 + 3 * i));
+             Arrow(p, QPointF(7, 5), QPointF(10, 5));
+             Line(p, kBlue, 3);
+             p.drawLine(QPointF(12, 1), QPointF(12, 10));
+             Line(p, kInk, 1);
+             p.drawLine(QPointF(1, 14), QPointF(14, 14));
+         }},
+        {958,  // Undo All: a double arrow back to a stop
+         [](QPainter& p) {
+             Line(p, kInk, 2);
+             p.drawLine(QPointF(2, 3), QPointF(2, 13));
+             p.setPen(Qt::NoPen);
+             p.setBrush(kBlue);
+             p.drawPolygon(QPolygonF({{3, 8}, {9, 3}, {9, 13}}));
+             p.drawPolygon(QPolygonF({{8, 8}, {14, 3}, {14, 13}}));
+         }},
+        {873,  // Redo All: a double arrow on to a stop
+         [](QPainter& p) {
+             Line(p, kInk, 2);
+             p.drawLine(QPointF(14, 3), QPointF(14, 13));
+             p.setPen(Qt::NoPen);
+             p.setBrush(kBlue);
+             p.drawPolygon(QPolygonF({{13, 8}, {7, 3}, {7, 13}}));
+             p.drawPolygon(QPolygonF({{8, 8}, {2, 3}, {2, 13}}));
+         }},
+        {532,  // Clear All: a list struck out
+         [](QPainter& p) {
+             Outline(p, kPaper);
+             p.drawRect(QRectF(2.5, 1.5, 10, 13));
+             Line(p, kSteel, 1);
+             for (int i = 0; i < 4; ++i)
+                 p.drawLine(QPointF(4, 4 + 3 * i), QPointF(11, 4 + 3 * i));
+             Line(p, kRed, 2);
+             p.drawLine(QPointF(3, 13), QPointF(14, 2));
+             p.drawLine(QPointF(3, 2), QPointF(14, 13));
+         }},
+        {857,  // Menu: lines over a pointing triangle
+         [](QPainter& p) {
+             Line(p, kInk, 2);
+             for (int i = 0; i < 3; ++i)
+                 p.drawLine(QPointF(2, 2 + 3 * i), QPointF(13, 2 + 3 * i));
+             p.setPen(Qt::NoPen);
+             p.setBrush(kInk);
+             p.drawPolygon(QPolygonF({{4, 11}, {12, 11}, {8, 15}}));
+         }},
         {603,  // Browse: a folder under a magnifier
          [](QPainter& p) {
              Outline(p, kFolder);
@@ -350,6 +407,8 @@ const std::vector<ToolBarResource>& BuiltInToolBars() {
     static const std::vector<ToolBarResource> bars{
         {100,
          {57600, 57601, 57603, 0, 57607, 0, 57635, 57634, 57637, 0, 57643, 57644, 0, 603, 600, 0, 57664}},
+        // The undo history palette's bar.
+        {201, {757, 0, 959, 0, 57643, 57644, 0, 958, 873, 0, 532, 0, 857}},
         // Pointer tools first, then the tools in the order of their option layouts, each
         // tool that borrows a layout beside the one it borrows from.
         {558, {2547, 351, 352, 353, 0,   300, 301, 0,   302, 670, 357, 303, 0,

@@ -2,8 +2,8 @@
 // Tool-bar resources: a bar is its id and its buttons in order, each a
 // command id (0 for a separator). The buttons' pictures are drawn by us,
 // 16 x 16 pixels each, from the command id. The bars: 100 "Main" (file,
-// print, clipboard, undo, browse, catalog and about) and 558 "Draw" (the
-// tools).
+// print, clipboard, undo, browse, catalog and about), 201 the undo history
+// palette's bar and 558 "Draw" (the tools).
 // User-interface thread only.
 
 #include <QImage>

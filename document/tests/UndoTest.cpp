@@ -83,6 +83,13 @@ TEST_F(UndoManagerTest, LimitThreeKeepsTheTwoNewest) {
     EXPECT_GT(host.paletteUpdates, 0);
 }
 
+TEST_F(UndoManagerTest, EveryPushUpdatesThePalettes) {
+    Attach(10);
+    const int before = host.paletteUpdates;
+    Push({"a", "b"});  // far below the limit: nothing trimmed
+    EXPECT_EQ(host.paletteUpdates, before + 2);
+}
+
 TEST_F(UndoManagerTest, UndoRedoSwapInTheReverseRecords) {
     Attach(10);
     Push({"a", "b"});

@@ -23,10 +23,12 @@ int OpaquePixels(const QImage& image) {
 TEST(ToolBarResources, BarsHoldTheirButtonsOnce) {
     const ToolBarResource* main = FindToolBarResource(100);
     const ToolBarResource* draw = FindToolBarResource(558);
+    const ToolBarResource* history = FindToolBarResource(201);
     ASSERT_NE(main, nullptr);
     ASSERT_NE(draw, nullptr);
+    ASSERT_NE(history, nullptr);
     EXPECT_EQ(FindToolBarResource(101), nullptr);
-    for (const ToolBarResource* bar : {main, draw}) {
+    for (const ToolBarResource* bar : {main, history, draw}) {
         std::set<UINT> seen;
         for (UINT id : bar->buttons) {
             if (id != 0) {
@@ -52,9 +54,11 @@ TEST(ToolBarResources, BarsHoldTheirButtonsOnce) {
 
 TEST(ToolBarResources, EveryButtonHasItsOwnPicture) {
     std::vector<std::pair<UINT, QImage>> pictures;
-    for (UINT bar : {100u, 558u}) {
+    for (UINT bar : {100u, 201u, 558u}) {
         for (UINT id : FindToolBarResource(bar)->buttons) {
-            if (id == 0)
+            const bool drawn = std::any_of(pictures.begin(), pictures.end(),
+                                           [id](const auto& picture) { return picture.first == id; });
+            if (id == 0 || drawn)
                 continue;
             const QImage picture = ToolBarButtonImage(id);
             ASSERT_EQ(picture.size(), QSize(16, 16)) << id;

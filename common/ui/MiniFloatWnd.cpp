@@ -1,5 +1,5 @@
 // C_MiniFloatWnd: the floating palettes' roll-up frame.
-#include "app/MiniFloatWnd.h"
+#include "common/ui/MiniFloatWnd.h"
 
 #include <QCursor>
 #include <QEvent>

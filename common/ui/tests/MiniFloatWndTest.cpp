@@ -7,8 +7,8 @@
 #include <QTest>
 #include <memory>
 
-#include "app/MiniFloatWnd.h"
 #include "common/ui/DialogPlacement.h"
+#include "common/ui/MiniFloatWnd.h"
 #include "common/ui/SpinSliderCtrl.h"
 #include "platform/System.h"
 #include "platform/testing/QtApp.h"

@@ -1,0 +1,119 @@
+// The frame's side of the layered image's panels: the undo history palette
+// follows the active image window, Background Color (614) edits the colour
+// of new images and Undo/Redo Levels (961) reaches every open image.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTest>
+#include <QToolButton>
+#include <string>
+#include <vector>
+
+#include "app/MainFrame.h"
+#include "app/tests/AppTestSupport.h"
+#include "app/tests/ImageWindowTestSupport.h"
+#include "common/Settings.h"
+#include "document/LayeredImage.h"
+#include "document/UndoManager.h"
+#include "document/ui/BackgroundColorDlg.h"
+#include "document/ui/UndoHistoryWnd.h"
+#include "document/ui/UndoLevelsDlg.h"
+#include "platform/ui/StatusBar.h"
+#include "view/ImageView.h"
+
+namespace {
+
+using apptest::WhenModal;
+
+class LayerPanelsFrame : public apptest::ImageFrameTest {
+protected:
+    std::vector<std::string> Lines() const {
+        std::vector<std::string> lines;
+        QListWidget* list = frame->GetUndoHistoryPalette()->GetView()->GetListBox();
+        for (int i = 0; list && i < list->count(); ++i)
+            lines.push_back(list->item(i)->text().toStdString());
+        return lines;
+    }
+    std::string Status() const { return frame->GetUndoHistoryPalette()->GetStatusBar()->GetPaneText(0); }
+};
+
+TEST_F(LayerPanelsFrame, TheUndoPaletteFollowsTheActiveImage) {
+    C_UndoHistoryWnd* palette = frame->GetUndoHistoryPalette();
+    ASSERT_NE(palette, nullptr);
+    EXPECT_EQ(frame->GetActiveUndoManager(), nullptr);
+    EXPECT_FALSE(frame->ActiveViewHasImage());
+    EXPECT_TRUE(Lines().empty());
+    EXPECT_EQ(Status(), "");
+
+    CKZRView* view = PasteAsNewWindow(8, 6, Qt::red);
+    ASSERT_NE(view, nullptr);
+    C_LayeredImage* image = view->GetLayeredImage();
+    EXPECT_EQ(frame->GetActiveUndoManager(), &image->GetUndoManager());
+    EXPECT_TRUE(frame->ActiveViewHasImage());
+    EXPECT_TRUE(palette->isVisible());
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"Initial state"}));
+    EXPECT_EQ(Status(), "State 1 of 1");
+
+    ASSERT_TRUE(image->NewLayer("Top", RGB(0, 0, 255), FALSE));
+    ASSERT_TRUE(image->NewLayer("Upper", RGB(0, 255, 0), FALSE));
+    EXPECT_EQ(Lines().size(), 3u);
+    EXPECT_EQ(Status(), "State 1 of 3");
+    const int layers = image->GetLayerCount();
+
+    // Undo All through the palette's bar takes both layers back.
+    palette->OnUpdateFrameUI();
+    CToolBar* bar = palette->GetToolBar();
+    QTest::mouseClick(bar->GetButton(bar->CommandToIndex(ID_UNDO_ALL)), Qt::LeftButton);
+    EXPECT_EQ(image->GetLayerCount(), layers - 2);
+    EXPECT_EQ(Status(), "State 3 of 3");
+
+    // The frame's collapse setting is the palette's flag.
+    EXPECT_FALSE(frame->IsHistoryCollapsed());
+    palette->OnCollapse();
+    EXPECT_TRUE(frame->IsHistoryCollapsed());
+
+    // With the window gone the palette hides and empties.
+    app.CloseAllDocuments();
+    fw::Settle();
+    EXPECT_FALSE(palette->isVisible());
+    EXPECT_TRUE(Lines().empty());
+}
+
+TEST_F(LayerPanelsFrame, BackgroundColorPreferenceSetsTheColourOfNewImages) {
+    WhenModal([](QWidget* modal) {
+        auto* combo = FindDlgItem<QComboBox>(modal, IDC_BKCOLOR_COMBO);
+        ASSERT_NE(combo, nullptr);
+        EXPECT_EQ(combo->currentText(), QStringLiteral("White"));
+        EXPECT_FALSE(FindDlgItem<QCheckBox>(modal, IDC_BKCOLOR_APPLY_ALL)->isEnabled());  // nothing open
+        apptest::Choose(combo, 2);
+        apptest::Click(modal, IDC_OK);
+    });
+    ASSERT_TRUE(frame->RouteCommand(614));
+    EXPECT_EQ(frame->GetLayerBackgroundColor(), RGB(128, 128, 128));
+    CKZRView* view = PasteAsNewWindow(4, 4, Qt::white);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->GetLayeredImage()->GetBackgroundColor(), RGB(128, 128, 128));
+    EXPECT_EQ(frame->CountOpenDocuments(), 1);
+}
+
+TEST_F(LayerPanelsFrame, UndoLevelsReachEveryOpenImage) {
+    CKZRView* first = PasteAsNewWindow(4, 4, Qt::white);
+    CKZRView* second = PasteAsNewWindow(4, 4, Qt::black);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    WhenModal([](QWidget* modal) {
+        auto* edit = FindDlgItem<QLineEdit>(modal, IDC_UNDO_LEVELS_EDIT);
+        ASSERT_NE(edit, nullptr);
+        edit->selectAll();
+        QTest::keyClicks(edit, QStringLiteral("5"));
+        apptest::Click(modal, IDC_OK);
+    });
+    ASSERT_TRUE(frame->RouteCommand(961));
+    EXPECT_EQ(frame->GetUndoLevels(), 5);
+    for (CKZRView* view : {first, second})
+        EXPECT_EQ(view->GetLayeredImage()->GetUndoManager().GetLevelLimit(), 5);
+    EXPECT_EQ(ReadUndoDepthSetting(), 5);
+}
+
+}  // namespace

@@ -1,0 +1,128 @@
+#include "document/ui/UndoLevelsDlg.h"
+
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "common/Numbers.h"
+#include "common/Settings.h"
+#include "common/help/ui/HelpViewer.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/SpinButton.h"
+#include "platform/ui/Window.h"
+#include "resources/StringTable.h"
+
+namespace {
+
+constexpr UINT kSectionPreferences = 45088;
+constexpr UINT kKeyUndoDepth = 45139;
+constexpr int kIdOk = 1;
+constexpr int kIdCancel = 2;
+constexpr int kIdHelp = 57670;
+constexpr UINT kIdsEnterInteger = 61712;
+constexpr UINT kIdsEnterIntegerRange = 61715;
+
+std::string RangeMessage(int low, int high) {
+    QString text = QString::fromStdString(LoadStr(kIdsEnterIntegerRange));
+    text.replace(QStringLiteral("%1"), QString::number(low));
+    text.replace(QStringLiteral("%2"), QString::number(high));
+    return text.toStdString();
+}
+
+}  // namespace
+
+int ReadUndoDepthSetting() {
+    int levels = ReadSettingInt(kSectionPreferences, kKeyUndoDepth, 64);
+    ClampInt(levels, 0, kMaxUndoLevels);
+    return levels;
+}
+
+C_UndoLevelsDlg::C_UndoLevelsDlg(QWidget* parent) : CDialog(IDD_UNDO_LEVELS, parent) {
+    setWindowTitle(QStringLiteral("Undo/Redo Levels"));
+    auto* label = new QLabel(QStringLiteral("&Number of Undo/Redo Levels:"), this);
+    m_pEdit = new QLineEdit(this);
+    SetDlgCtrlID(m_pEdit, IDC_UNDO_LEVELS_EDIT);
+    label->setBuddy(m_pEdit);
+    m_pSpin = new CSpinButtonCtrl(this);
+    SetDlgCtrlID(m_pSpin, IDC_UNDO_LEVELS_SPIN);
+    m_pSpin->SetBuddy(m_pEdit);
+    // The arrows step from what the edit shows and write the result back.
+    m_pSpin->SetDeltaPosHandler([this](NMUPDOWN* step) {
+        bool ok = false;
+        int value = m_pEdit->text().trimmed().toInt(&ok);
+        if (!ok)
+            value = m_pSpin->GetPos32();
+        value += step->iDelta;
+        ClampInt(value, 0, kMaxUndoLevels);
+        m_pSpin->SetPos32(value);
+        m_pEdit->setText(QString::number(value));
+        return true;
+    });
+    auto* note = new QLabel(
+        QStringLiteral("Undo/Redo data consumes memory resources. You can limit the maximum number of "
+                       "operations saved by changing the above setting. You can also release Undo/Redo "
+                       "buffers using Edit/Clear Undo."),
+        this);
+    note->setWordWrap(true);
+
+    auto* buttons = new QDialogButtonBox(Qt::Vertical, this);
+    QPushButton* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+    QPushButton* cancel = buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
+    QPushButton* help = buttons->addButton(QStringLiteral("Help"), QDialogButtonBox::HelpRole);
+    SetDlgCtrlID(ok, kIdOk);
+    SetDlgCtrlID(cancel, kIdCancel);
+    SetDlgCtrlID(help, kIdHelp);
+    ok->setDefault(true);
+    help->setAutoDefault(false);
+    QObject::connect(help, &QPushButton::clicked, this, [] { ShowHelpContext(IDD_UNDO_LEVELS); });
+
+    auto* row = new QHBoxLayout;
+    row->addWidget(label);
+    row->addWidget(m_pEdit);
+    row->addWidget(m_pSpin);
+    row->addStretch(1);
+    auto* column = new QVBoxLayout;
+    column->addLayout(row);
+    column->addWidget(note);
+    column->addStretch(1);
+    auto* layout = new QHBoxLayout(this);
+    layout->addLayout(column, 1);
+    layout->addWidget(buttons, 0, Qt::AlignTop);
+}
+
+bool C_UndoLevelsDlg::DoDataExchange(bool save) {
+    if (!save) {
+        m_pEdit->setText(QString::number(m_nLevels));
+        return true;
+    }
+    bool ok = false;
+    const int value = m_pEdit->text().trimmed().toInt(&ok);
+    if (!ok || value < 0 || value > kMaxUndoLevels) {
+        AfxMessageBox(ok ? RangeMessage(0, kMaxUndoLevels) : LoadStr(kIdsEnterInteger),
+                      MB_OK | MB_ICONEXCLAMATION);
+        m_pEdit->setFocus();
+        m_pEdit->selectAll();
+        return false;
+    }
+    m_nLevels = value;
+    return true;
+}
+
+bool C_UndoLevelsDlg::OnInitDialog() {
+    m_nLevels = ReadUndoDepthSetting();
+    m_pSpin->SetRange32(0, kMaxUndoLevels);
+    m_pSpin->SetPos32(m_nLevels);
+    // The base shows the number; the saved position follows the initialisation.
+    return CDialog::OnInitDialog();
+}
+
+void C_UndoLevelsDlg::OnOK() {
+    if (!UpdateData(true))
+        return;
+    ClampInt(m_nLevels, 0, kMaxUndoLevels);
+    WriteSettingInt(kSectionPreferences, kKeyUndoDepth, m_nLevels);
+    EndDialog(IDOK);
+}
