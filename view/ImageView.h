@@ -426,8 +426,6 @@ public:
 
     // ---- Command implementations, View/Edit menus and keys
     //      (ImageViewCommands.cpp, ImageViewMenus.cpp, ImageViewLayers.cpp) ----
-    // Superseded by the overload below, which knows what is pasted; no body.
-    BOOL EnsureLayerTakesImage();
     // Before pixels of another image go into the active layer: a palette
     // layer image of another kind (grey against colour palette, or the
     // source 24-bit) becomes 24-bit, as one undo step (2204). FALSE when
@@ -476,11 +474,12 @@ public:
     void OnPaletteSwap();
     void OnPaletteOpen();
     void OnPaletteSave();
-    // Built with their dialogs: Animation (744), Background Color (918),
-    // Resolution (736), Calendar (2482), Photo Package (738), Color Depth
-    // (707), Count Colors (709), palette Delete Entries (728) and Sort (731).
-    void OnImageAnimation();
+    // Color > Background Color (918): the document's background colour dialog.
     void OnColorBackground();
+    // Built with their dialogs: Animation (744), Resolution (736), Calendar
+    // (2482), Photo Package (738), Color Depth (707), Count Colors (709),
+    // palette Delete Entries (728) and Sort (731).
+    void OnImageAnimation();
     void OnImageResolution();
     void OnCalendar();
     void OnPhotoPackage();

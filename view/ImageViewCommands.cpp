@@ -15,6 +15,7 @@
 #include "common/ui/WaitCursor.h"
 #include "document/ImageLayer.h"
 #include "document/LayeredImage.h"
+#include "document/ui/BackgroundColorDlg.h"
 #include "platform/ui/MessageBox.h"
 #include "resources/Resource.h"
 #include "resources/StringTable.h"
@@ -407,6 +408,13 @@ void CKZRView::OnPaletteOpen() {
     layer->SetPalette(entries, count, true);
     GetImageViewHost().NotifyActiveImageView();
     image->InvalidateActiveLayer(nullptr);
+}
+
+void CKZRView::OnColorBackground() {
+    if (!FinishModalOperation())
+        return;
+    // The dialog pauses the marquee while it is open.
+    ShowDocumentBackgroundColorDialog(GetLayeredImage(), this);
 }
 
 void CKZRView::OnPaletteSave() {

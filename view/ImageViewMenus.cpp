@@ -37,6 +37,7 @@ constexpr UINT kCmdFlipVertical = 716;
 constexpr UINT kCmdImageAnimate = 501;
 constexpr UINT kCmdPaletteOpen = 729;
 constexpr UINT kCmdPaletteSave = 730;
+constexpr UINT kCmdColorBackground = 918;
 constexpr UINT kCmdPaletteSwap = 732;
 // Keyboard-only commands.
 constexpr UINT kCmdKeyEnter = 879;
@@ -156,6 +157,7 @@ void CKZRView::RegisterImageCommands() {
     OnUpdateCommandUI(kCmdPaletteOpen, not24Bit);
     OnCommandId(kCmdPaletteSave, [this] { OnPaletteSave(); });
     OnUpdateCommandUI(kCmdPaletteSave, not24Bit);
+    OnCommandId(kCmdColorBackground, [this] { OnColorBackground(); });
 }
 
 // ---- Update rules ----

@@ -14,6 +14,7 @@
 #include "document/ImageLayer.h"
 #include "document/UndoManager.h"
 #include "document/UndoSnapshot.h"
+#include "document/ui/BackgroundColorDlg.h"
 #include "resources/Resource.h"
 #include "view/tests/ViewTestSupport.h"
 
@@ -278,6 +279,23 @@ TEST_F(ImageViewCommandsTest, RulersAndGridAreCheckedAndBecomeTheDefaults) {
     view->SetZoomLevel(4, FALSE);
     ASSERT_TRUE(Run(997));
     EXPECT_EQ(view->GetZoomLevel(), 1);
+}
+
+TEST_F(ImageViewCommandsTest, BackgroundColorOpensTheDialogForThisDocument) {
+    Image().SetBackgroundColor(RGB(200, 255, 200));
+    int mode = -1;
+    COLORREF shown = 0;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = dynamic_cast<C_BackgroundColorDlg*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        mode = dialog->GetMode();
+        shown = dialog->GetColor();
+        dialog->EndDialog(IDCANCEL);
+    });
+    ASSERT_TRUE(Run(918));
+    EXPECT_EQ(mode, 1);
+    EXPECT_EQ(shown, RGB(200, 255, 200));
+    EXPECT_EQ(Image().GetBackgroundColor(), RGB(200, 255, 200));
 }
 
 TEST_F(ImageViewCommandsTest, FlipsMirrorTheLayerAndUndoPutsItBack) {
