@@ -65,6 +65,9 @@ public:
     virtual BOOL HasCropRect() const = 0;
     virtual void ClearCropRect() = 0;
     virtual void ApplySimpleCrop() = 0;
+    // The frame made the tool current: any tool but Simple Crop drops the
+    // crop rectangle.
+    virtual void OnToolChange(int tool) = 0;
 };
 
 // The view's modal edits (Free Transform, Advanced Crop, Free Deform).

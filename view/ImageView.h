@@ -448,6 +448,7 @@ public:
 
     // Layer commands of the frame (C_ImageViewToolAccess, ImageViewLayers.cpp).
     int PickCursor() const override;
+    void OnToolChange(int tool) override;
     void OnLayerNewLayer() override;
     BOOL InsertLayersFromFile() override;
     BOOL CloneActiveLayer() override;

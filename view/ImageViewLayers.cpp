@@ -20,6 +20,12 @@ int CKZRView::PickCursor() const {
     return const_cast<CKZRView*>(this)->PickCursor(nullptr, nullptr);
 }
 
+void CKZRView::OnToolChange(int tool) {
+    constexpr int kSimpleCropTool = 357;
+    if (tool != kSimpleCropTool)
+        ClearCropRect();
+}
+
 void CKZRView::OnLayerNewLayer() {
     NewLayerWithDialog();
 }

@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "app/tests/ImageWindowTestSupport.h"
+#include "document/LayeredImage.h"
 #include "view/ImageView.h"
 
 namespace {
@@ -71,6 +72,31 @@ TEST_F(ImageViewMouseApp, APressInTheColourPickModeSamplesUntilTheRelease) {
     EXPECT_TRUE(frame->IsViewColorPickActive());
     QTest::mouseRelease(view, Qt::LeftButton, Qt::ControlModifier, at);
     EXPECT_FALSE(frame->IsViewColorPickActive());
+}
+
+}  // namespace
+
+namespace {
+
+// Choosing any tool but Simple Crop drops the crop rectangle of every image
+// window; choosing Simple Crop keeps it.
+TEST_F(ImageViewMouseApp, ChoosingAnotherToolDropsTheSimpleCropRectangle) {
+    CKZRView* first = PasteAsNewWindow(40, 30, Qt::red);
+    CKZRView* second = PasteAsNewWindow(20, 20, Qt::blue);
+    ASSERT_TRUE(first && second);
+    auto setCrop = [](CKZRView* view) {
+        C_LayeredImage* image = view->GetLayeredImage();
+        image->GetCropRect() = RECT{2, 2, 10, 10};
+        image->SetHasCropRect(TRUE);
+    };
+    setCrop(first);
+    setCrop(second);
+    frame->SelectTool(357);
+    EXPECT_TRUE(first->HasCropRect());
+    EXPECT_TRUE(second->HasCropRect());
+    frame->SelectTool(308);
+    EXPECT_FALSE(first->HasCropRect());
+    EXPECT_FALSE(second->HasCropRect());
 }
 
 }  // namespace

@@ -79,6 +79,7 @@ public:
     BOOL HasCropRect() const override { return cropRect; }
     void ClearCropRect() override { calls.push_back("clear crop"); }
     void ApplySimpleCrop() override { calls.push_back("apply crop"); }
+    void OnToolChange(int tool) override { calls.push_back("tool " + std::to_string(tool)); }
 
     int zoom = 1;
     POINT position{0, 0};
