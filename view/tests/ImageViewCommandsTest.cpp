@@ -495,6 +495,22 @@ TEST_F(ImageViewCommandsTest, LayerOperationsOfTheFrame) {
     EXPECT_EQ(Labels().back(), "Insert Layers from File");
 }
 
+TEST_F(ImageViewCommandsTest, TheFramesLayerOperationsWaitWhileAPreviewSessionRuns) {
+    C_ImageViewToolAccess& tools = *view;
+    ASSERT_TRUE(tools.CloneActiveLayer());
+    ASSERT_EQ(Image().GetLayerCount(), 2);
+    const C_Image* active = &Layer();
+    // A preview session works on the active layer's image.
+    QWidget dialog;
+    view->SetSessionDialog(&dialog);
+    EXPECT_FALSE(tools.DeleteActiveLayer());
+    EXPECT_FALSE(tools.InsertLayersFromFile());
+    view->SetSessionDialog(nullptr);
+    EXPECT_EQ(Image().GetLayerCount(), 2);
+    EXPECT_EQ(&Layer(), active);
+    EXPECT_TRUE(commandsHost.openTitles.empty());
+}
+
 TEST_F(ImageViewCommandsTest, TheCurrentPictureIsTheCompositeTheSelectedPartOrTheFloatingPixels) {
     C_Image picture;
     C_Image* out = &picture;
