@@ -511,6 +511,24 @@ TEST_F(ImageViewCommandsTest, TheFramesLayerOperationsWaitWhileAPreviewSessionRu
     EXPECT_TRUE(commandsHost.openTitles.empty());
 }
 
+TEST_F(ImageViewCommandsTest, TheSimpleCropWaitsWhileAPreviewSessionRuns) {
+    C_ImageViewToolAccess& tools = *view;
+    Image().GetCropRect() = RECT{1, 1, 4, 3};
+    Image().SetHasCropRect(TRUE);
+    QWidget dialog;
+    view->SetSessionDialog(&dialog);
+    tools.ApplySimpleCrop();  // Crop Now! of the frame
+    Run(879);                 // Enter
+    view->SetSessionDialog(nullptr);
+    EXPECT_EQ(Image().GetCanvasSize().x, kW);
+    EXPECT_EQ(Image().GetCanvasSize().y, kH);
+    EXPECT_TRUE(Image().HasCropRect());
+    EXPECT_TRUE(Labels().empty());
+    Run(879);
+    EXPECT_EQ(Image().GetCanvasSize().x, 3);
+    EXPECT_EQ(Image().GetCanvasSize().y, 2);
+}
+
 TEST_F(ImageViewCommandsTest, TheCurrentPictureIsTheCompositeTheSelectedPartOrTheFloatingPixels) {
     C_Image picture;
     C_Image* out = &picture;
