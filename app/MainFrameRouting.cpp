@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -101,6 +102,21 @@ bool IsTypingWindow(const QWidget* widget) {
             break;
     }
     return false;
+}
+
+// An edit, spin or combo box claims the keys it types and edits with, as it
+// does against shortcuts (Space, Delete, Shift with a letter, Ctrl+C...):
+// the frame's accelerators leave those to it.
+bool TypingWindowTakesKey(const MSG& msg) {
+    if ((msg.message != WM_KEYDOWN && msg.message != WM_SYSKEYDOWN) || !msg.hwnd || !msg.event)
+        return false;
+    const QKeyEvent& key = *msg.event;
+    QKeyEvent query(QEvent::ShortcutOverride, key.key(), key.modifiers(), key.nativeScanCode(),
+                    key.nativeVirtualKey(), key.nativeModifiers(), key.text(), key.isAutoRepeat(),
+                    key.count());
+    query.ignore();
+    QCoreApplication::sendEvent(msg.hwnd, &query);
+    return query.isAccepted();
 }
 
 // The MDI client's own keys: Ctrl+F4 closes the active child, Ctrl+F6 and
@@ -250,6 +266,8 @@ bool CMainFrame::PreTranslateMessage(MSG* msg) {
     if (!IsTypingWindow(msg->hwnd)) {
         if (CMDIChildWnd* child = MDIGetActive(); child && child->PreTranslateMessage(msg))
             return true;
+    } else if (TypingWindowTakesKey(*msg)) {
+        return false;
     }
     if (CFrameWnd::PreTranslateMessage(msg) || TranslateMDISysAccel(*this, *msg))
         return true;

@@ -49,7 +49,8 @@ void CKZRView::ClearCropRect() {
 
 void CKZRView::ApplySimpleCrop() {
     C_LayeredImage* image = GetLayeredImage();
-    if (!image)
+    // A preview session keeps the layer's image: cropping waits for its end.
+    if (!image || !FinishModalOperation())
         return;
     image->ApplySimpleCrop();
     UpdateAllViews();

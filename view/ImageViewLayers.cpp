@@ -31,6 +31,9 @@ void CKZRView::OnLayerNewLayer() {
 }
 
 BOOL CKZRView::InsertLayersFromFile() {
+    // A preview session keeps the active layer's image: the layers wait.
+    if (!GetLayeredImage() || !FinishModalOperation())
+        return FALSE;
     std::string name;
     if (!GetImageViewHost().PromptOpenFileName(name, kTitleInsertLayers))
         return FALSE;
@@ -62,7 +65,7 @@ BOOL CKZRView::CloneActiveLayer() {
 
 BOOL CKZRView::DeleteActiveLayer() {
     C_LayeredImage* image = GetLayeredImage();
-    if (!image || image->GetLayerCount() <= 1)
+    if (!image || image->GetLayerCount() <= 1 || !FinishModalOperation())
         return FALSE;
     return image->DeleteActiveLayer();
 }

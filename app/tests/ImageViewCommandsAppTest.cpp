@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
+#include <QLineEdit>
 #include <QTest>
 
 #include "app/tests/ImageWindowTestSupport.h"
@@ -46,6 +47,36 @@ TEST_F(ImageViewCommandsApp, TheWindowsKeysReachTheViewAndTheFrame) {
     const int centre = frame->GetCenterDisplay();
     Press(view, Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_NE(frame->GetCenterDisplay(), centre);
+}
+
+TEST_F(ImageViewCommandsApp, TypingInAnEditOfTheFrameKeepsTheKeysItTypes) {
+    CKZRView* view = PasteAsNewWindow(20, 10, Qt::gray);
+    ASSERT_NE(view, nullptr);
+    C_LayeredImage& image = *view->GetLayeredImage();
+    ASSERT_TRUE(frame->RouteCommand(907));  // Select All
+    ASSERT_EQ(image.GetSelectionState(), 1);
+    image.ClearUndo();
+    // An edit of a bar, as the Draw Options bar holds them.
+    auto* edit = new QLineEdit(frame.get());
+    edit->show();
+    edit->setFocus();
+    fw::Settle();
+    // Shift+N is Select None, Space Animate, Delete Edit > Clear: typed
+    // here they are text and editing keys.
+    QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_N, QStringLiteral("N"), Qt::ShiftModifier);
+    QTest::keyClicks(edit, "O 12");
+    QTest::keyClick(edit, Qt::Key_Home);
+    QTest::keyClick(edit, Qt::Key_Delete);
+    fw::Settle();
+    EXPECT_EQ(edit->text().toStdString(), "O 12");
+    EXPECT_EQ(image.GetSelectionState(), 1);
+    EXPECT_FALSE(image.CanUndo());
+    // Keys an edit does not use still reach the image window's commands.
+    const BOOL rulers = view->GetRulersShown();
+    QTest::keyClick(edit, Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
+    fw::Settle();
+    EXPECT_NE(view->GetRulersShown(), rulers);
+    delete edit;
 }
 
 TEST_F(ImageViewCommandsApp, CropNowAndRestartActOnTheActiveViewsRectangle) {

@@ -513,6 +513,40 @@ TEST_F(ImageViewCommandsTest, LayerOperationsOfTheFrame) {
     EXPECT_EQ(Labels().back(), "Insert Layers from File");
 }
 
+TEST_F(ImageViewCommandsTest, TheFramesLayerOperationsWaitWhileAPreviewSessionRuns) {
+    C_ImageViewToolAccess& tools = *view;
+    ASSERT_TRUE(tools.CloneActiveLayer());
+    ASSERT_EQ(Image().GetLayerCount(), 2);
+    const C_Image* active = &Layer();
+    // A preview session works on the active layer's image.
+    QWidget dialog;
+    view->SetSessionDialog(&dialog);
+    EXPECT_FALSE(tools.DeleteActiveLayer());
+    EXPECT_FALSE(tools.InsertLayersFromFile());
+    view->SetSessionDialog(nullptr);
+    EXPECT_EQ(Image().GetLayerCount(), 2);
+    EXPECT_EQ(&Layer(), active);
+    EXPECT_TRUE(commandsHost.openTitles.empty());
+}
+
+TEST_F(ImageViewCommandsTest, TheSimpleCropWaitsWhileAPreviewSessionRuns) {
+    C_ImageViewToolAccess& tools = *view;
+    Image().GetCropRect() = RECT{1, 1, 4, 3};
+    Image().SetHasCropRect(TRUE);
+    QWidget dialog;
+    view->SetSessionDialog(&dialog);
+    tools.ApplySimpleCrop();  // Crop Now! of the frame
+    Run(879);                 // Enter
+    view->SetSessionDialog(nullptr);
+    EXPECT_EQ(Image().GetCanvasSize().x, kW);
+    EXPECT_EQ(Image().GetCanvasSize().y, kH);
+    EXPECT_TRUE(Image().HasCropRect());
+    EXPECT_TRUE(Labels().empty());
+    Run(879);
+    EXPECT_EQ(Image().GetCanvasSize().x, 3);
+    EXPECT_EQ(Image().GetCanvasSize().y, 2);
+}
+
 TEST_F(ImageViewCommandsTest, TheCurrentPictureIsTheCompositeTheSelectedPartOrTheFloatingPixels) {
     C_Image picture;
     C_Image* out = &picture;

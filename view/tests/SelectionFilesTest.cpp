@@ -201,6 +201,23 @@ TEST_F(SelectionFilesTest, ATwentyFourBitFileLoadsAsTheAverageOfItsChannels) {
     EXPECT_EQ(85, MaskAt(1, 1));
 }
 
+TEST_F(SelectionFilesTest, AnEightBitFileThatLeavesItsColourCountZeroLoadsItsFullTable) {
+    // Other programs write 0 colours used with a table of 256 before the rows.
+    std::string rows;
+    rows += std::string{char(10), char(20), char(30), char(40)};
+    rows += std::string{char(200), char(210), char(220), char(230)};
+    AnswerDialog(Write("zero.bmp", Bmp(4, 2, 8, 0, 0, GreyTable(), rows)));
+    view->LoadSelection();
+    ASSERT_EQ(1, Image().GetSelectionState());
+    EXPECT_TRUE(boxes.empty());
+    int w = 0, h = 0;
+    Mask().GetSize(w, h);
+    EXPECT_EQ(4, w);
+    EXPECT_EQ(2, h);
+    EXPECT_EQ(200, MaskAt(0, 0));
+    EXPECT_EQ(40, MaskAt(3, 1));
+}
+
 TEST_F(SelectionFilesTest, ATwentyFourBitFileOfAnotherProgramLoads) {
     const fs::path path = folder / "other.bmp";
     const std::string command = "/usr/bin/convert -size 5x3 xc:'rgb(90,60,30)' -type TrueColor bmp3:'" +
