@@ -433,6 +433,34 @@ TEST_F(ImageViewClipboardTest, PasteIntoAPaletteFloatingSelectionKeepsThePastedC
     EXPECT_EQ(Image().GetSavedSelection().GetPixelColor(3, 1), RGB(0, 0, 0));
 }
 
+TEST_F(ImageViewClipboardTest, PixelsOfAnotherPaletteKeepTheirColoursInAPaletteLayer) {
+    RGBQUAD grey[2] = {{0, 0, 0, 0}, {255, 255, 255, 0}};
+    C_Image layer;
+    ASSERT_TRUE(layer.Create(kW, kH, false, grey, 2));
+    Layer().Attach(layer);
+    RGBQUAD green[2] = {{40, 160, 10, 0}, {40, 160, 10, 0}};
+    C_Image pixels, mask;
+    ASSERT_TRUE(pixels.Create(3, 2, false, green, 2));
+    MakeMask(mask, 3, 2, 255);
+    clipHost.pastePixels = &pixels;
+    clipHost.pasteMask = &mask;
+    // Dropped as a floating selection, and pasted into an outline.
+    ASSERT_TRUE(view->PasteAsNewSelection());
+    Image().SetSelectionOffset({2, 2});
+    ASSERT_TRUE(view->PasteSelectionToImage());
+    EXPECT_EQ(Layer().GetPixelColor(3, 3), RGB(10, 160, 40));
+    EXPECT_EQ(Layer().GetPixelColor(0, 0), RGB(0, 0, 0));
+    while (Image().GetUndoManager().GetPosition() > 0)
+        Image().Undo();
+    ASSERT_FALSE(Layer().Is24Bit());
+    C_Image outline;
+    MakeMask(outline, 3, 2, 255);
+    Select(outline, {6, 4});
+    ASSERT_TRUE(view->PasteIntoSelection());
+    EXPECT_EQ(Layer().GetPixelColor(7, 5), RGB(10, 160, 40));
+    EXPECT_EQ(Layer().GetPixelColor(0, 0), RGB(0, 0, 0));
+}
+
 TEST_F(ImageViewClipboardTest, PastingAFloatingSelectionDownIsTwoSteps) {
     C_Image pixels, mask;
     ASSERT_TRUE(pixels.Create(3, 2, true, nullptr, 0));
