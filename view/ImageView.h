@@ -427,9 +427,9 @@ public:
     // ---- Command implementations, View/Edit menus and keys
     //      (ImageViewCommands.cpp, ImageViewMenus.cpp, ImageViewLayers.cpp) ----
     // Before pixels of another image go into the active layer: a palette
-    // layer image of another kind (grey against colour palette, or the
-    // source 24-bit) becomes 24-bit, as one undo step (2204). FALSE when
-    // that fails (nothing changed).
+    // layer image that the pixels do not index with its own colour table
+    // (the source 24-bit or of another table) becomes 24-bit, as one undo
+    // step (2204). FALSE when that fails (nothing changed).
     BOOL EnsureLayerTakesImage(const C_Image& image);
     // This view's update with hint 0; this and every view of the document with hint 4.
     void Refresh();

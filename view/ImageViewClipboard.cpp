@@ -175,6 +175,16 @@ const C_Image* LayerMaskPart(C_LayeredImage& image, const RECT& layerRect, RECT&
     return mask;
 }
 
+// Whether pixels copied into the image keep their colours: a 24-bit image
+// takes any, a palette image only indices of its own colour table.
+bool TakesPixelsOf(const C_Image& image, const C_Image& pixels) {
+    if (image.Is24Bit())
+        return true;
+    const int count = image.GetColorCount();
+    return !pixels.Is24Bit() && pixels.GetColorCount() == count &&
+           std::memcmp(image.GetPalette(), pixels.GetPalette(), sizeof(RGBQUAD) * std::size_t(count)) == 0;
+}
+
 // Cuts a mask (layer coordinates) out of the layer's alpha and its mask.
 void IntersectLayerWith(C_ImageLayer& layer, const C_Image& mask) {
     layer.GetAlphaImage()->IntersectMask(mask, 0, 0);
@@ -396,12 +406,21 @@ BOOL CKZRView::PasteIntoSelection() {
             ShowOutOfMemory();
             return FALSE;
         }
+        // Palette floating pixels take other colours only as 24-bit pixels.
+        C_Image& floating = image->GetSavedSelection();
+        C_Image converted;
+        if (!TakesPixelsOf(floating, pixels) && (!converted.Copy(&floating) || !converted.ConvertTo24Bit())) {
+            ShowOutOfMemory();
+            return FALSE;
+        }
         image->SetUndoLabel(kLabelPasteInto, 0);
         if (!image->PushUndoFloatingPixels(nullptr)) {
             ShowOutOfMemory();
             return FALSE;
         }
-        image->GetSavedSelection().CopyRectFrom(0, 0, width, height, pixels, 0, 0);
+        if (converted.IsValid())
+            floating.Attach(converted);
+        floating.CopyRectFrom(0, 0, width, height, pixels, 0, 0);
         image->RedrawSelection(FALSE);
         return TRUE;
     }

@@ -4,6 +4,7 @@
 // picture, refreshes).
 #include <QWidget>
 #include <array>
+#include <cstring>
 #include <filesystem>
 
 #include "colour/ui/NewLayerDlg.h"
@@ -193,8 +194,12 @@ BOOL CKZRView::EnsureLayerTakesImage(const C_Image& source) {
     C_Image* layer = image ? image->GetActiveLayer()->GetImage() : nullptr;
     if (!layer)
         return FALSE;
-    // A palette layer keeps its palette for pixels of its own kind.
-    if (layer->Is24Bit() || (!source.Is24Bit() && layer->IsGrey() == source.IsGrey()))
+    // A palette layer keeps its palette only for indices into that same
+    // colour table; others would land on the wrong colours.
+    const int count = layer->GetColorCount();
+    if (layer->Is24Bit() ||
+        (!source.Is24Bit() && source.GetColorCount() == count &&
+         std::memcmp(layer->GetPalette(), source.GetPalette(), sizeof(RGBQUAD) * std::size_t(count)) == 0))
         return TRUE;
     C_Image converted;
     if (!converted.Copy(layer) || !converted.ConvertTo24Bit())

@@ -289,9 +289,12 @@ BOOL CKZRView::CheckSelectionBounds(BOOL apply) {
         return FALSE;
     const bool set = HasSetPixel(image->GetSelectionMask());
     if (apply) {
-        if (!set)
+        // Floating pixels without a mask to show them would come back with
+        // the next outline move.
+        if (!set) {
             image->SetSelectionState(0);
-        else if (image->GetSelectionState() == 0)
+            image->GetSavedSelection().Free();
+        } else if (image->GetSelectionState() == 0)
             image->SetSelectionState(1);
     }
     return set ? TRUE : FALSE;

@@ -402,6 +402,65 @@ TEST_F(ImageViewClipboardTest, PasteIntoSelectionScalesToTheSelectionAndBlendsBy
     EXPECT_EQ(Labels().back(), "Paste into selection");
 }
 
+TEST_F(ImageViewClipboardTest, PasteIntoAPaletteFloatingSelectionKeepsThePastedColours) {
+    // A floating selection of two palette colours (pasted from a GIF, say).
+    RGBQUAD table[2] = {{0, 0, 0, 0}, {255, 255, 255, 0}};
+    C_Image floating, mask;
+    ASSERT_TRUE(floating.Create(4, 2, false, table, 2));
+    MakeMask(mask, 4, 2, 255);
+    clipHost.pastePixels = &floating;
+    clipHost.pasteMask = &mask;
+    ASSERT_TRUE(view->PasteAsNewSelection());
+    ASSERT_FALSE(Image().GetSavedSelection().Is24Bit());
+
+    // A photo pasted into it, then one of another palette.
+    C_Image photo;
+    ASSERT_TRUE(photo.Create(4, 2, true, nullptr, 0));
+    photo.FillColor(RGB(200, 30, 90));
+    RGBQUAD other[2] = {{40, 160, 10, 0}, {40, 160, 10, 0}};
+    C_Image gif;
+    ASSERT_TRUE(gif.Create(4, 2, false, other, 2));
+    for (const C_Image* pasted : {&photo, &gif}) {
+        clipHost.pastePixels = pasted;
+        clipHost.pasteMask = nullptr;
+        ASSERT_TRUE(view->PasteIntoSelection());
+        EXPECT_EQ(Image().GetSavedSelection().GetPixelColor(3, 1), pasted->GetPixelColor(3, 1));
+    }
+    // Undo brings back the palette pixels.
+    Image().Undo();
+    Image().Undo();
+    EXPECT_FALSE(Image().GetSavedSelection().Is24Bit());
+    EXPECT_EQ(Image().GetSavedSelection().GetPixelColor(3, 1), RGB(0, 0, 0));
+}
+
+TEST_F(ImageViewClipboardTest, PixelsOfAnotherPaletteKeepTheirColoursInAPaletteLayer) {
+    RGBQUAD grey[2] = {{0, 0, 0, 0}, {255, 255, 255, 0}};
+    C_Image layer;
+    ASSERT_TRUE(layer.Create(kW, kH, false, grey, 2));
+    Layer().Attach(layer);
+    RGBQUAD green[2] = {{40, 160, 10, 0}, {40, 160, 10, 0}};
+    C_Image pixels, mask;
+    ASSERT_TRUE(pixels.Create(3, 2, false, green, 2));
+    MakeMask(mask, 3, 2, 255);
+    clipHost.pastePixels = &pixels;
+    clipHost.pasteMask = &mask;
+    // Dropped as a floating selection, and pasted into an outline.
+    ASSERT_TRUE(view->PasteAsNewSelection());
+    Image().SetSelectionOffset({2, 2});
+    ASSERT_TRUE(view->PasteSelectionToImage());
+    EXPECT_EQ(Layer().GetPixelColor(3, 3), RGB(10, 160, 40));
+    EXPECT_EQ(Layer().GetPixelColor(0, 0), RGB(0, 0, 0));
+    while (Image().GetUndoManager().GetPosition() > 0)
+        Image().Undo();
+    ASSERT_FALSE(Layer().Is24Bit());
+    C_Image outline;
+    MakeMask(outline, 3, 2, 255);
+    Select(outline, {6, 4});
+    ASSERT_TRUE(view->PasteIntoSelection());
+    EXPECT_EQ(Layer().GetPixelColor(7, 5), RGB(10, 160, 40));
+    EXPECT_EQ(Layer().GetPixelColor(0, 0), RGB(0, 0, 0));
+}
+
 TEST_F(ImageViewClipboardTest, PastingAFloatingSelectionDownIsTwoSteps) {
     C_Image pixels, mask;
     ASSERT_TRUE(pixels.Create(3, 2, true, nullptr, 0));

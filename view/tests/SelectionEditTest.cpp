@@ -123,6 +123,31 @@ TEST_F(SelectionEditTest, OpacitySetsOrScalesTheLevelsAndAnEmptiedMaskEndsTheSel
     EXPECT_EQ(Byte(Mask(), 0, 0), 4);
 }
 
+TEST_F(SelectionEditTest, AnEmptiedFloatingSelectionTakesItsPixelsWithIt) {
+    Select(4, 4, {2, 2}, 4);
+    Paint({2, 2, 6, 6}, kRed);
+    BOOL error = FALSE;
+    ASSERT_TRUE(view->FloatSelectionEx(FALSE, error));
+    Drive([](CDialog& d) {
+        Click(d, C_SelectionOpacityDlg::IDC_RELATIVE);
+        Type(d, C_SelectionOpacityDlg::IDC_VALUE, "10");
+        Click(d, IDC_OK);
+    });
+    view->OnSelectionOpacity();
+    EXPECT_EQ(Image().GetSelectionState(), 0);
+    EXPECT_FALSE(Image().GetSavedSelection().IsValid());
+    // A new outline moved with Alt stays an outline: no old pixels come back.
+    ASSERT_TRUE(view->RectangleSelection(8, 6, 14, 10, 0));
+    view->RememberSelectionMoveStart({8, 6});
+    Image().SetSelectionState(3);
+    view->MoveSelectionTo(9, 6);
+    view->RestoreSelectionState();
+    EXPECT_EQ(Image().GetSelectionState(), 1);
+    Image().Undo();
+    Image().Undo();
+    EXPECT_EQ(Image().GetSelectionState(), 2);
+    EXPECT_EQ(Image().GetSavedSelection().GetPixelColor(0, 0), kRed);
+}
 TEST_F(SelectionEditTest, CancelledDialogsChangeNothing) {
     Select(4, 4, {2, 2}, 255);
     const int steps = Image().GetUndoManager().GetPosition();
