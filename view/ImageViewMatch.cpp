@@ -187,6 +187,11 @@ void CKZRView::SelectionFillClick(int x, int y, int combine) {
         host.GetCurrentGradient(foreground, &colorStops, &opacityStops);
         C_Image* patternMask = nullptr;
         C_Image* pattern = host.GetPatternImage(foreground, &patternMask);
+        if (style.kind == 2) {
+            // The "Image" kind paints the pending image reference.
+            pattern = host.GetFillImageReference(this, source);
+            patternMask = nullptr;
+        }
         const int opacity = host.GetToolOpacityByte(0) & 0xFF;
         ok = painted.PaintFillStyle(host.GetCurrentBlendMode(), 255, &match, host.GetTextureImage(foreground),
                                     pattern, patternMask, opacity, style, colorStops, opacityStops, false,

@@ -64,6 +64,19 @@ struct MouseHost : RecordingHost {
         return &tip;
     }
     void SetReplacerSampleFlag(int flag) override { sampleFlags.push_back(flag); }
+    void GetGlobalFillStyle(C_FillStyle& style, bool) override {
+        style = C_FillStyle{};
+        style.kind = fillKind;
+    }
+    C_Image* GetFillImageReference(CView* window, C_Image* image) override {
+        referenceWindow = window;
+        referenceFrom = image;
+        return &reference;
+    }
+    int fillKind = 0;
+    C_Image reference;
+    CView* referenceWindow = nullptr;
+    C_Image* referenceFrom = nullptr;
     C_Image tip;
     int dabs = 0;
     std::vector<int> sampleFlags;
@@ -852,6 +865,27 @@ TEST_F(MatchMaskTest, SelectionFillInEachCombineMode) {
     const int edge = SelectedAt(2, 5);
     EXPECT_GT(edge, 0);
     EXPECT_LT(edge, 255);
+}
+
+// The "Image" fill kind paints the pending image reference, made of this
+// view's active image when none is pending: its levels become the selection's.
+TEST_F(MatchMaskTest, SelectionFillOfTheImageKindTakesTheImageReferencesLevels) {
+    ASSERT_TRUE(mouse.reference.Create(40, 30, true, nullptr, 0));
+    mouse.reference.FillColor(RGB(0, 0, 0));
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 5; ++x)
+            SetPixel(mouse.reference, x, y, RGB(255, 255, 255));
+    mouse.fillKind = 2;
+    mouse.tool = 350;
+    Press(Qt::LeftButton, 3, 3);
+    Release(Qt::LeftButton, 3, 3);
+    EXPECT_EQ(static_cast<CView*>(view.get()), mouse.referenceWindow);
+    EXPECT_EQ(Image().GetActiveLayerImage(), mouse.referenceFrom);
+    // Laid out about the region's centre (5, 5), the white columns 0..4
+    // fall on 3..7 and the black last column on 2.
+    EXPECT_EQ(0, SelectedAt(2, 3));
+    EXPECT_EQ(255, SelectedAt(5, 3));
+    EXPECT_PRED2(SameRect, (RECT{3, 2, 8, 8}), SelectionBounds()) << Show(SelectionBounds());
 }
 
 class SelectionMoveTest : public ImageViewMouseTest {
