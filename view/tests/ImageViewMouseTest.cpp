@@ -539,6 +539,32 @@ TEST_F(ImageViewMouseTest, TheMoverFollowsTheMouseWhileTheActiveLayerMovesUnderI
     EXPECT_TRUE(Image().GetUndoManager().CanUndo());
 }
 
+// A layer that edits its unlinked mask moves the mask alone, from where the
+// mask is, and undo puts it back there.
+TEST_F(ImageViewMouseTest, TheMoverMovesAnUnlinkedMaskFromItsOwnOffset) {
+    C_ImageLayer& layer = *Image().GetLayer(0);
+    ASSERT_TRUE(layer.GetMaskImage()->CreateGrey(10, 10));
+    layer.GetMaskImage()->FillBits(255);
+    layer.SetMaskOffset({5, 5});
+    layer.SetMaskLinked(0);
+    layer.SetPaintOnMask(1);
+    ASSERT_TRUE(layer.IsPaintingOnMask());
+    mouse.tool = 351;
+    Press(Qt::LeftButton, 10, 10);
+    Move(12, 11);
+    EXPECT_EQ(7, layer.GetMaskOffset().x);
+    EXPECT_EQ(6, layer.GetMaskOffset().y);
+    Move(13, 12);
+    Release(Qt::LeftButton, 13, 12);
+    EXPECT_EQ(8, layer.GetMaskOffset().x);
+    EXPECT_EQ(7, layer.GetMaskOffset().y);
+    EXPECT_EQ(0, layer.GetPosition().x);
+    EXPECT_EQ("Mask position change", Image().GetUndoLabel());
+    view->OnEditUndo();
+    EXPECT_EQ(5, layer.GetMaskOffset().x);
+    EXPECT_EQ(5, layer.GetMaskOffset().y);
+}
+
 TEST_F(ImageViewMouseTest, TheFirstMoveAfterAPressIsKeptEvenOnThePressPoint) {
     mouse.tool = 306;
     Press(Qt::LeftButton, 8, 8);
