@@ -793,6 +793,20 @@ TEST_F(MatchMaskTest, TheFillToolPaintsTheClickedRegionAsOneStep) {
     EXPECT_EQ(RGB(255, 0, 0), pixels.GetPixelColor(2, 2));
 }
 
+// Filling a floating selection with merged matching: the region is found at
+// the clicked canvas point and lands at the selection's place.
+TEST_F(MatchMaskTest, TheFillToolWithMergedMatchingFillsTheFloatingSelectionWhereClicked) {
+    Select({20, 2, 26, 8}, 2);
+    mouse.merged = 1;
+    mouse.tool = 310;
+    Press(Qt::LeftButton, 22, 4);
+    Release(Qt::LeftButton, 22, 4);
+    const C_Image& floating = Image().GetSavedSelection();
+    EXPECT_EQ(RGB(255, 0, 0), floating.GetPixelColor(0, 0));
+    EXPECT_EQ(RGB(255, 0, 0), floating.GetPixelColor(5, 5));
+    EXPECT_EQ(RGB(250, 0, 0), Image().GetActiveLayerImage()->GetPixelColor(3, 3));
+}
+
 // ---- Selections with the mouse ----
 
 struct CombineRow {
