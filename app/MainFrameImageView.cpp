@@ -175,6 +175,14 @@ public:
                    : FALSE;
     }
     void SetReplacerSampleFlag(int flag) override { frame->SetReplacerSampleFlag(flag); }
+    C_Image* GetFillImageReference(CView* window, C_Image* image) override {
+        CMainFrame::C_ImageRef ref;
+        if (!frame->GetPendingImageRef(ref)) {
+            CMainFrame::MakeImageRef(ref, window, image);
+            frame->SetPendingImageRef(ref);
+        }
+        return ref.image;
+    }
 };
 
 FrameImageViewHost g_imageViewHost;

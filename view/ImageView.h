@@ -619,6 +619,10 @@ private:
     // The rectangle or ellipse marquee, lasso and crop outlines over a tile
     // (client rectangle of the tile).
     void DrawMouseFeedback(CDC* dc, const RECT& clientClip);
+    // BuildMatchMask for a source whose top-left lies at the canvas point
+    // origin (a floating selection or a mask as well as the layer).
+    BOOL BuildMatchMaskAt(C_Image& mask, C_Image& source, C_Image* alpha, POINT point, int matchMode,
+                          BOOL mergedPass, POINT origin);
     POINT m_mousePoint{0, 0};  // client
     int m_nDragButton = 0;     // 1 left, 0 right
     BOOL m_bRightButton = FALSE;

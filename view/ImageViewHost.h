@@ -192,6 +192,10 @@ public:
     // The Pencil's colour replacer samples under its strokes begun with the
     // left button (1) and not under the right button's (0).
     virtual void SetReplacerSampleFlag(int) {}
+    // The image of the pending image reference that the "Image" fill kind
+    // paints; when none is pending, one is made of the window and the image
+    // given (null: no image).
+    virtual C_Image* GetFillImageReference(CView*, C_Image*) { return nullptr; }
 };
 
 C_ImageViewHost& GetImageViewHost();

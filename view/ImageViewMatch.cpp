@@ -91,6 +91,11 @@ void ShowNoMemory() {
 
 BOOL CKZRView::BuildMatchMask(C_Image& mask, C_Image& source, C_Image* alpha, POINT point, int matchMode,
                               BOOL mergedPass) {
+    return BuildMatchMaskAt(mask, source, alpha, point, matchMode, mergedPass, GetLayerPosition());
+}
+
+BOOL CKZRView::BuildMatchMaskAt(C_Image& mask, C_Image& source, C_Image* alpha, POINT point, int matchMode,
+                                BOOL mergedPass, POINT origin) {
     C_ImageViewHost& host = GetImageViewHost();
     C_LayeredImage* image = GetLayeredImage();
     int width = 0, height = 0;
@@ -103,10 +108,9 @@ BOOL CKZRView::BuildMatchMask(C_Image& mask, C_Image& source, C_Image* alpha, PO
         C_Image merged, mergedAlpha;
         if (!image->ComposeView(merged, TRUE, &mergedAlpha, 1, FALSE, FALSE, TRUE))
             return FALSE;
-        const POINT origin = GetLayerPosition();
         C_Image full;
-        if (!BuildMatchMask(full, merged, mergedAlpha.IsValid() ? &mergedAlpha : nullptr,
-                            {point.x + origin.x, point.y + origin.y}, matchMode, TRUE))
+        if (!BuildMatchMaskAt(full, merged, mergedAlpha.IsValid() ? &mergedAlpha : nullptr,
+                              {point.x + origin.x, point.y + origin.y}, matchMode, TRUE, {0, 0}))
             return FALSE;
         int fullWidth = 0, fullHeight = 0;
         full.GetSize(fullWidth, fullHeight);
@@ -187,6 +191,11 @@ void CKZRView::SelectionFillClick(int x, int y, int combine) {
         host.GetCurrentGradient(foreground, &colorStops, &opacityStops);
         C_Image* patternMask = nullptr;
         C_Image* pattern = host.GetPatternImage(foreground, &patternMask);
+        if (style.kind == 2) {
+            // The "Image" kind paints the pending image reference.
+            pattern = host.GetFillImageReference(this, source);
+            patternMask = nullptr;
+        }
         const int opacity = host.GetToolOpacityByte(0) & 0xFF;
         ok = painted.PaintFillStyle(host.GetCurrentBlendMode(), 255, &match, host.GetTextureImage(foreground),
                                     pattern, patternMask, opacity, style, colorStops, opacityStops, false,
@@ -228,9 +237,13 @@ void CKZRView::ApplyFill(POINT layerPoint) {
     int tool = 0, ctrl = 0, shift = 0, alt = 0;
     BOOL transform = FALSE;
     host.GetToolAndKeyState(tool, transform, ctrl, shift, alt);
+    // The target (the layer, a floating selection or a mask) lies at its own
+    // canvas place: merged matching finds the region there.
+    const POINT layerAt = GetLayerPosition();
+    const POINT origin{layerPoint.x + layerAt.x - at.x, layerPoint.y + layerAt.y - at.y};
     C_Image match;
-    if (!BuildMatchMask(match, target, session->GetTargetAlpha(), at, host.GetMatchModeCommand(),
-                        alt ? TRUE : FALSE) ||
+    if (!BuildMatchMaskAt(match, target, session->GetTargetAlpha(), at, host.GetMatchModeCommand(),
+                          alt ? TRUE : FALSE, origin) ||
         !SoftenMatch(match, host)) {
         fail();
         return;

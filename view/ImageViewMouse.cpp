@@ -585,7 +585,11 @@ void CKZRView::PressInMode(int mode, BOOL left, BOOL shift, BOOL alt, BOOL, POIN
                 break;
             const POINT origin = GetLayerPosition();
             m_moverAnchor = {p.x + origin.x, p.y + origin.y};
-            m_moverStart = image->GetLayerPosition(index);
+            // A layer that edits its unlinked mask moves the mask alone:
+            // the move starts from the mask's offset.
+            C_ImageLayer* layer = image->GetLayer(index);
+            m_moverStart = layer->IsPaintingOnMask() && !layer->IsMaskLinked() ? layer->GetMaskOffset()
+                                                                               : layer->GetPosition();
             m_nMoverLayer = index;
             StartDrag(kModeLayerMover, kModeLayerMover, FALSE, FALSE);
             ShowCursorOf(kModeLayerMover);

@@ -9,6 +9,7 @@
 #include "app/tests/ImageWindowTestSupport.h"
 #include "document/LayeredImage.h"
 #include "view/ImageView.h"
+#include "view/ImageViewHost.h"
 
 namespace {
 
@@ -72,6 +73,28 @@ TEST_F(ImageViewMouseApp, APressInTheColourPickModeSamplesUntilTheRelease) {
     EXPECT_TRUE(frame->IsViewColorPickActive());
     QTest::mouseRelease(view, Qt::LeftButton, Qt::ControlModifier, at);
     EXPECT_FALSE(frame->IsViewColorPickActive());
+}
+
+// The "Image" fill kind paints the frame's pending image reference; without
+// one the view's active image becomes it, until that view closes.
+TEST_F(ImageViewMouseApp, TheImageFillKindTakesThePendingReferenceOrMakesOne) {
+    CKZRView* view = PasteAsNewWindow(40, 30, Qt::darkCyan);
+    ASSERT_NE(view, nullptr);
+    C_Image* active = view->GetLayeredImage()->GetActiveLayerImage();
+    C_ImageViewHost& host = GetImageViewHost();
+    frame->SetPendingImageRef(CMainFrame::C_ImageRef{});
+    EXPECT_EQ(active, host.GetFillImageReference(view, active));
+    CMainFrame::C_ImageRef ref;
+    ASSERT_TRUE(frame->GetPendingImageRef(ref));
+    EXPECT_EQ(static_cast<QWidget*>(view), ref.window);
+    EXPECT_EQ(active, ref.image);
+    // A pending reference is kept.
+    C_Image other;
+    CMainFrame::MakeImageRef(ref, view, &other);
+    frame->SetPendingImageRef(ref);
+    EXPECT_EQ(&other, host.GetFillImageReference(view, active));
+    frame->OnImageViewDestroyed(view);
+    EXPECT_FALSE(frame->GetPendingImageRef(ref));
 }
 
 }  // namespace

@@ -64,6 +64,19 @@ struct MouseHost : RecordingHost {
         return &tip;
     }
     void SetReplacerSampleFlag(int flag) override { sampleFlags.push_back(flag); }
+    void GetGlobalFillStyle(C_FillStyle& style, bool) override {
+        style = C_FillStyle{};
+        style.kind = fillKind;
+    }
+    C_Image* GetFillImageReference(CView* window, C_Image* image) override {
+        referenceWindow = window;
+        referenceFrom = image;
+        return &reference;
+    }
+    int fillKind = 0;
+    C_Image reference;
+    CView* referenceWindow = nullptr;
+    C_Image* referenceFrom = nullptr;
     C_Image tip;
     int dabs = 0;
     std::vector<int> sampleFlags;
@@ -526,6 +539,32 @@ TEST_F(ImageViewMouseTest, TheMoverFollowsTheMouseWhileTheActiveLayerMovesUnderI
     EXPECT_TRUE(Image().GetUndoManager().CanUndo());
 }
 
+// A layer that edits its unlinked mask moves the mask alone, from where the
+// mask is, and undo puts it back there.
+TEST_F(ImageViewMouseTest, TheMoverMovesAnUnlinkedMaskFromItsOwnOffset) {
+    C_ImageLayer& layer = *Image().GetLayer(0);
+    ASSERT_TRUE(layer.GetMaskImage()->CreateGrey(10, 10));
+    layer.GetMaskImage()->FillBits(255);
+    layer.SetMaskOffset({5, 5});
+    layer.SetMaskLinked(0);
+    layer.SetPaintOnMask(1);
+    ASSERT_TRUE(layer.IsPaintingOnMask());
+    mouse.tool = 351;
+    Press(Qt::LeftButton, 10, 10);
+    Move(12, 11);
+    EXPECT_EQ(7, layer.GetMaskOffset().x);
+    EXPECT_EQ(6, layer.GetMaskOffset().y);
+    Move(13, 12);
+    Release(Qt::LeftButton, 13, 12);
+    EXPECT_EQ(8, layer.GetMaskOffset().x);
+    EXPECT_EQ(7, layer.GetMaskOffset().y);
+    EXPECT_EQ(0, layer.GetPosition().x);
+    EXPECT_EQ("Mask position change", Image().GetUndoLabel());
+    view->OnEditUndo();
+    EXPECT_EQ(5, layer.GetMaskOffset().x);
+    EXPECT_EQ(5, layer.GetMaskOffset().y);
+}
+
 TEST_F(ImageViewMouseTest, TheFirstMoveAfterAPressIsKeptEvenOnThePressPoint) {
     mouse.tool = 306;
     Press(Qt::LeftButton, 8, 8);
@@ -754,6 +793,20 @@ TEST_F(MatchMaskTest, TheFillToolPaintsTheClickedRegionAsOneStep) {
     EXPECT_EQ(RGB(255, 0, 0), pixels.GetPixelColor(2, 2));
 }
 
+// Filling a floating selection with merged matching: the region is found at
+// the clicked canvas point and lands at the selection's place.
+TEST_F(MatchMaskTest, TheFillToolWithMergedMatchingFillsTheFloatingSelectionWhereClicked) {
+    Select({20, 2, 26, 8}, 2);
+    mouse.merged = 1;
+    mouse.tool = 310;
+    Press(Qt::LeftButton, 22, 4);
+    Release(Qt::LeftButton, 22, 4);
+    const C_Image& floating = Image().GetSavedSelection();
+    EXPECT_EQ(RGB(255, 0, 0), floating.GetPixelColor(0, 0));
+    EXPECT_EQ(RGB(255, 0, 0), floating.GetPixelColor(5, 5));
+    EXPECT_EQ(RGB(250, 0, 0), Image().GetActiveLayerImage()->GetPixelColor(3, 3));
+}
+
 // ---- Selections with the mouse ----
 
 struct CombineRow {
@@ -852,6 +905,27 @@ TEST_F(MatchMaskTest, SelectionFillInEachCombineMode) {
     const int edge = SelectedAt(2, 5);
     EXPECT_GT(edge, 0);
     EXPECT_LT(edge, 255);
+}
+
+// The "Image" fill kind paints the pending image reference, made of this
+// view's active image when none is pending: its levels become the selection's.
+TEST_F(MatchMaskTest, SelectionFillOfTheImageKindTakesTheImageReferencesLevels) {
+    ASSERT_TRUE(mouse.reference.Create(40, 30, true, nullptr, 0));
+    mouse.reference.FillColor(RGB(0, 0, 0));
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 5; ++x)
+            SetPixel(mouse.reference, x, y, RGB(255, 255, 255));
+    mouse.fillKind = 2;
+    mouse.tool = 350;
+    Press(Qt::LeftButton, 3, 3);
+    Release(Qt::LeftButton, 3, 3);
+    EXPECT_EQ(static_cast<CView*>(view.get()), mouse.referenceWindow);
+    EXPECT_EQ(Image().GetActiveLayerImage(), mouse.referenceFrom);
+    // Laid out about the region's centre (5, 5), the white columns 0..4
+    // fall on 3..7 and the black last column on 2.
+    EXPECT_EQ(0, SelectedAt(2, 3));
+    EXPECT_EQ(255, SelectedAt(5, 3));
+    EXPECT_PRED2(SameRect, (RECT{3, 2, 8, 8}), SelectionBounds()) << Show(SelectionBounds());
 }
 
 class SelectionMoveTest : public ImageViewMouseTest {
