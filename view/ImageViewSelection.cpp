@@ -44,6 +44,22 @@ bool HasSetPixel(const C_Image& mask) {
     return mask.IsValid() && mask.GetMaskBounds(bounds);
 }
 
+// Select All (mode 0) and Invert (mode 4): a mask over the whole active layer
+// combined with the selection in one undo step.
+void CombineWholeLayer(CKZRView& view, int mode) {
+    C_LayeredImage* image = view.GetLayeredImage();
+    if (!image)
+        return;
+    C_Image mask;
+    if (!view.BeginSelectionChange(mode) || !mask.CreateMaskFor(*image->GetActiveLayerImage(), 0, 0)) {
+        ShowOutOfMemory();
+        return;
+    }
+    mask.FillBits(255);
+    if (!view.CombineSelection(mode, mask, image->GetActiveLayerPosition()))
+        ShowOutOfMemory();
+}
+
 }  // namespace
 
 // ---- Building blocks ----
@@ -324,31 +340,11 @@ BOOL CKZRView::CutFromLayer(BOOL& memoryFailure) {
 // ---- Selection menu operations ----
 
 void CKZRView::SelectAll() {
-    C_LayeredImage* image = GetLayeredImage();
-    if (!image)
-        return;
-    C_Image mask;
-    if (!BeginSelectionChange(0) || !mask.CreateMaskFor(*image->GetActiveLayerImage(), 0, 0)) {
-        ShowOutOfMemory();
-        return;
-    }
-    mask.FillBits(255);
-    if (!CombineSelection(0, mask, image->GetActiveLayerPosition()))
-        ShowOutOfMemory();
+    CombineWholeLayer(*this, 0);
 }
 
 void CKZRView::InvertSelection() {
-    C_LayeredImage* image = GetLayeredImage();
-    if (!image)
-        return;
-    C_Image mask;
-    if (!BeginSelectionChange(4) || !mask.CreateMaskFor(*image->GetActiveLayerImage(), 0, 0)) {
-        ShowOutOfMemory();
-        return;
-    }
-    mask.FillBits(255);
-    if (!CombineSelection(4, mask, image->GetActiveLayerPosition()))
-        ShowOutOfMemory();
+    CombineWholeLayer(*this, 4);
 }
 
 void CKZRView::SoftenOrAntiAliasSelection(UINT labelId, int padX, int padY) {
