@@ -44,14 +44,28 @@ bool HasSetPixel(const C_Image& mask) {
     return mask.IsValid() && mask.GetMaskBounds(bounds);
 }
 
+// The start of a selection by a shape: a floating selection pasted down and
+// the undo step pushed. The image, or null when there is none or it failed
+// (the memory message is shown then).
+C_LayeredImage* BeginShapeSelection(CKZRView& view, int mode) {
+    C_LayeredImage* image = view.GetLayeredImage();
+    if (!image)
+        return nullptr;
+    if (!view.BeginSelectionChange(mode)) {
+        ShowOutOfMemory();
+        return nullptr;
+    }
+    return image;
+}
+
 // Select All (mode 0) and Invert (mode 4): a mask over the whole active layer
 // combined with the selection in one undo step.
 void CombineWholeLayer(CKZRView& view, int mode) {
-    C_LayeredImage* image = view.GetLayeredImage();
+    C_LayeredImage* image = BeginShapeSelection(view, mode);
     if (!image)
         return;
     C_Image mask;
-    if (!view.BeginSelectionChange(mode) || !mask.CreateMaskFor(*image->GetActiveLayerImage(), 0, 0)) {
+    if (!mask.CreateMaskFor(*image->GetActiveLayerImage(), 0, 0)) {
         ShowOutOfMemory();
         return;
     }
@@ -157,13 +171,9 @@ BOOL CKZRView::EllipseSelection(int x1, int y1, int x2, int y2, int mode) {
 }
 
 BOOL CKZRView::RectOrEllipseSelection(int x1, int y1, int x2, int y2, int mode, BOOL rectangle) {
-    C_LayeredImage* image = GetLayeredImage();
+    C_LayeredImage* image = BeginShapeSelection(*this, mode);
     if (!image)
         return FALSE;
-    if (!BeginSelectionChange(mode)) {
-        ShowOutOfMemory();
-        return FALSE;
-    }
     RECT rect;
     NormalizeRect(POINT{x1, y1}, POINT{x2, y2}, rect);
     const int width = rect.right - rect.left;
@@ -208,13 +218,9 @@ void CKZRView::NormalisePolygon(std::vector<POINT>& points, RECT& rect) {
 }
 
 BOOL CKZRView::PolygonSelection(std::vector<POINT>& points, int mode) {
-    C_LayeredImage* image = GetLayeredImage();
+    C_LayeredImage* image = BeginShapeSelection(*this, mode);
     if (!image)
         return FALSE;
-    if (!BeginSelectionChange(mode)) {
-        ShowOutOfMemory();
-        return FALSE;
-    }
     RECT rect;
     NormalisePolygon(points, rect);
     if (points.size() < 2)
