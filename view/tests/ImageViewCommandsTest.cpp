@@ -100,6 +100,14 @@ protected:
         ASSERT_TRUE(view->FloatSelectionEx(FALSE, error));
         ASSERT_EQ(Image().GetSelectionState(), 2);
     }
+    // A table row's selection over (1, 1)-(3, 3): 0 none, 1 an outline, 2 floating.
+    void SelectAs(int kind) {
+        view->ClearSelection();
+        if (kind == 1)
+            Select({1, 1, 3, 3});
+        else if (kind == 2)
+            Float({1, 1, 3, 3});
+    }
     bool Run(UINT id) { return view->OnCmdMsg(id, CN_COMMAND, nullptr); }
     CCmdUI Update(UINT id) {
         CCmdUI ui(id);
@@ -138,11 +146,7 @@ TEST_F(ImageViewCommandsTest, EditEntriesFollowBusyClipboardAndSelection) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        view->ClearSelection();
-        if (row.selection == 1)
-            Select({1, 1, 3, 3});
-        else if (row.selection == 2)
-            Float({1, 1, 3, 3});
+        SelectAs(row.selection);
         commandsHost.clipboard = row.clipboard;
         view->SetSessionDialog(row.busy ? &dialog : nullptr);
         for (UINT id : row.enabled)
@@ -202,11 +206,7 @@ TEST_F(ImageViewCommandsTest, CropEntryNamesWhatItWouldCropTo) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        view->ClearSelection();
-        if (row.selection == 1)
-            Select({1, 1, 3, 3});
-        else if (row.selection == 2)
-            Float({1, 1, 3, 3});
+        SelectAs(row.selection);
         Image().SetHasCropRect(row.cropRect);
         for (UINT id : {710u, 890u}) {
             const CCmdUI ui = Update(id);
