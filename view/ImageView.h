@@ -332,6 +332,8 @@ public:
     // Floats the selection (cut with the left button, copy with the right;
     // with Alt only the outline moves) and records the offset for undo.
     BOOL BeginMoveSelection(BOOL left, BOOL alt, POINT point);
+    // The drag box follows the moved selection's bounds.
+    void DragBoxToSelectionBounds();
     // The selection fill tool at a layer point with a combine mode.
     void SelectionFillClick(int x, int y, int combine);
     // Timer 2 while a button is held: the zoom repeat and the resting airbrush.

@@ -24,6 +24,7 @@
 #include "view/ImageDoc.h"
 #include "view/ImageView.h"
 #include "view/ImageViewHost.h"
+#include "view/ImageViewModal.h"
 
 namespace {
 
@@ -57,6 +58,33 @@ constexpr int kFlipSelectionVertical = 3;
 
 void ShowOutOfMemory() {
     GetLayeredImageHost().ShowOutOfMemoryMessage();
+}
+
+// Asks for a palette file to open or save, starting from the last one used;
+// the marquee is paused while the dialog runs.
+bool PromptPaletteFile(CKZRView& view, bool open, std::string& path) {
+    path = ReadSettingStringNamed(IDS_SEC_COLORCONV, kPaletteFileSetting, "");
+    view.EnableMarquee(0);
+    const bool chosen = PromptFileName(open, path, open ? kTitleOpenPalette : kTitleSavePalette,
+                                       kPaletteExtension, kPaletteFilter, &view, path, open);
+    view.EnableMarquee(1);
+    return chosen;
+}
+
+// One undo step for a change of the layer's palette; FALSE (with the memory
+// message shown) when it could not be recorded.
+bool PushPaletteUndo(C_LayeredImage& image, C_Image* layer, int labelId) {
+    image.SetUndoLabel(labelId, 0);
+    if (image.PushUndoLayerPalette(layer))
+        return true;
+    ShowOutOfMemory();
+    return false;
+}
+
+// After a layer's palette changed: the palette bar and the picture follow.
+void AfterPaletteChanged(C_LayeredImage& image) {
+    GetImageViewHost().NotifyActiveImageView();
+    image.InvalidateActiveLayer(nullptr);
 }
 
 }  // namespace
@@ -99,9 +127,7 @@ void CKZRView::RunResizeImageDialog(int mode) {
     image->GetImageInfo(info);
     C_ResizeImageDlg dialog(GetImageViewHost().GetSizeChoices(), this);
     dialog.Setup(mode, info);
-    EnableMarquee(0);
-    const int answer = dialog.DoModal();
-    EnableMarquee(1);
+    const int answer = DoModalWithMarqueeOff(*this, dialog);
     // The document may have lost its image while the dialog ran.
     image = GetLayeredImage();
     if (answer != IDOK || !image)
@@ -127,9 +153,7 @@ void CKZRView::NewLayerWithDialog() {
     C_ImageViewHost& host = GetImageViewHost();
     C_NewLayerDlg dialog(this);
     dialog.SetColors(host.GetDrawingColor(false), host.GetDrawingColor(true));
-    EnableMarquee(0);
-    const int answer = dialog.DoModal();
-    EnableMarquee(1);
+    const int answer = DoModalWithMarqueeOff(*this, dialog);
     C_LayeredImage* image = GetLayeredImage();
     if (answer != IDOK || !image)
         return;
@@ -372,14 +396,10 @@ void CKZRView::OnPaletteSwap() {
     if (!layer || layer->Is24Bit())
         return;
     C_WaitCursor wait;
-    image->SetUndoLabel(kLabelPaletteSwap, 0);
-    if (!image->PushUndoLayerPalette(layer)) {
-        ShowOutOfMemory();
+    if (!PushPaletteUndo(*image, layer, kLabelPaletteSwap))
         return;
-    }
     layer->SwapPaletteIndices(0);
-    GetImageViewHost().NotifyActiveImageView();
-    image->InvalidateActiveLayer(nullptr);
+    AfterPaletteChanged(*image);
 }
 
 void CKZRView::OnPaletteOpen() {
@@ -388,11 +408,8 @@ void CKZRView::OnPaletteOpen() {
     C_Image* layer = ActiveLayerImage();
     if (!layer || layer->Is24Bit())
         return;
-    std::string path = ReadSettingStringNamed(IDS_SEC_COLORCONV, kPaletteFileSetting, "");
-    EnableMarquee(0);
-    const bool chosen =
-        PromptFileName(true, path, kTitleOpenPalette, kPaletteExtension, kPaletteFilter, this, path, true);
-    EnableMarquee(1);
+    std::string path;
+    const bool chosen = PromptPaletteFile(*this, true, path);
     C_LayeredImage* image = GetLayeredImage();
     layer = ActiveLayerImage();
     if (!chosen || !layer || layer->Is24Bit())
@@ -405,14 +422,10 @@ void CKZRView::OnPaletteOpen() {
         return;
     }
     WriteSettingStringNamed(IDS_SEC_COLORCONV, kPaletteFileSetting, path);
-    image->SetUndoLabel(kLabelPaletteFromFile, 0);
-    if (!image->PushUndoLayerPalette(layer)) {
-        ShowOutOfMemory();
+    if (!PushPaletteUndo(*image, layer, kLabelPaletteFromFile))
         return;
-    }
     layer->SetPalette(entries, count, true);
-    GetImageViewHost().NotifyActiveImageView();
-    image->InvalidateActiveLayer(nullptr);
+    AfterPaletteChanged(*image);
 }
 
 void CKZRView::OnColorBackground() {
@@ -428,11 +441,8 @@ void CKZRView::OnPaletteSave() {
     C_Image* layer = ActiveLayerImage();
     if (!layer || layer->Is24Bit())
         return;
-    std::string path = ReadSettingStringNamed(IDS_SEC_COLORCONV, kPaletteFileSetting, "");
-    EnableMarquee(0);
-    const bool chosen =
-        PromptFileName(false, path, kTitleSavePalette, kPaletteExtension, kPaletteFilter, this, path, false);
-    EnableMarquee(1);
+    std::string path;
+    const bool chosen = PromptPaletteFile(*this, false, path);
     layer = ActiveLayerImage();
     if (!chosen || !layer || layer->Is24Bit())
         return;

@@ -498,12 +498,7 @@ void CKZRView::PressInMode(int mode, BOOL left, BOOL shift, BOOL alt, BOOL, POIN
         case kModeMoveSelection:
             SnapPoint(p, FALSE);
             if (BeginMoveSelection(left, alt, p)) {
-                CRect bounds;
-                image->GetSelectionMask().GetMaskBounds(bounds);
-                RECT r{bounds.left, bounds.top, bounds.right, bounds.bottom};
-                SelectionToLayerRect(r);
-                m_dragStart = {r.left, r.top};
-                m_dragCurrent = {r.right, r.bottom};
+                DragBoxToSelectionBounds();
                 StartDrag(kModeMoveSelection, kModeMoveSelection, TRUE, TRUE);
             }
             break;
@@ -600,6 +595,18 @@ void CKZRView::PressInMode(int mode, BOOL left, BOOL shift, BOOL alt, BOOL, POIN
             // custom shapes.
             break;
     }
+}
+
+void CKZRView::DragBoxToSelectionBounds() {
+    C_LayeredImage* image = GetLayeredImage();
+    if (!image)
+        return;
+    CRect bounds;
+    image->GetSelectionMask().GetMaskBounds(bounds);
+    RECT r{bounds.left, bounds.top, bounds.right, bounds.bottom};
+    SelectionToLayerRect(r);
+    m_dragStart = {r.left, r.top};
+    m_dragCurrent = {r.right, r.bottom};
 }
 
 BOOL CKZRView::BeginMoveSelection(BOOL left, BOOL alt, POINT point) {
@@ -700,12 +707,7 @@ void CKZRView::DragMove(int x, int y) {
         case kModeMoveSelection: {
             SnapPoint(p, m_bConstrain);
             MoveSelectionTo(p.x, p.y);
-            CRect bounds;
-            image->GetSelectionMask().GetMaskBounds(bounds);
-            RECT r{bounds.left, bounds.top, bounds.right, bounds.bottom};
-            SelectionToLayerRect(r);
-            m_dragStart = {r.left, r.top};
-            m_dragCurrent = {r.right, r.bottom};
+            DragBoxToSelectionBounds();
             break;
         }
         case 16:

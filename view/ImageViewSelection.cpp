@@ -44,6 +44,36 @@ bool HasSetPixel(const C_Image& mask) {
     return mask.IsValid() && mask.GetMaskBounds(bounds);
 }
 
+// The start of a selection by a shape: a floating selection pasted down and
+// the undo step pushed. The image, or null when there is none or it failed
+// (the memory message is shown then).
+C_LayeredImage* BeginShapeSelection(CKZRView& view, int mode) {
+    C_LayeredImage* image = view.GetLayeredImage();
+    if (!image)
+        return nullptr;
+    if (!view.BeginSelectionChange(mode)) {
+        ShowOutOfMemory();
+        return nullptr;
+    }
+    return image;
+}
+
+// Select All (mode 0) and Invert (mode 4): a mask over the whole active layer
+// combined with the selection in one undo step.
+void CombineWholeLayer(CKZRView& view, int mode) {
+    C_LayeredImage* image = BeginShapeSelection(view, mode);
+    if (!image)
+        return;
+    C_Image mask;
+    if (!mask.CreateMaskFor(*image->GetActiveLayerImage(), 0, 0)) {
+        ShowOutOfMemory();
+        return;
+    }
+    mask.FillBits(255);
+    if (!view.CombineSelection(mode, mask, image->GetActiveLayerPosition()))
+        ShowOutOfMemory();
+}
+
 }  // namespace
 
 // ---- Building blocks ----
@@ -141,13 +171,9 @@ BOOL CKZRView::EllipseSelection(int x1, int y1, int x2, int y2, int mode) {
 }
 
 BOOL CKZRView::RectOrEllipseSelection(int x1, int y1, int x2, int y2, int mode, BOOL rectangle) {
-    C_LayeredImage* image = GetLayeredImage();
+    C_LayeredImage* image = BeginShapeSelection(*this, mode);
     if (!image)
         return FALSE;
-    if (!BeginSelectionChange(mode)) {
-        ShowOutOfMemory();
-        return FALSE;
-    }
     RECT rect;
     NormalizeRect(POINT{x1, y1}, POINT{x2, y2}, rect);
     const int width = rect.right - rect.left;
@@ -192,13 +218,9 @@ void CKZRView::NormalisePolygon(std::vector<POINT>& points, RECT& rect) {
 }
 
 BOOL CKZRView::PolygonSelection(std::vector<POINT>& points, int mode) {
-    C_LayeredImage* image = GetLayeredImage();
+    C_LayeredImage* image = BeginShapeSelection(*this, mode);
     if (!image)
         return FALSE;
-    if (!BeginSelectionChange(mode)) {
-        ShowOutOfMemory();
-        return FALSE;
-    }
     RECT rect;
     NormalisePolygon(points, rect);
     if (points.size() < 2)
@@ -324,31 +346,11 @@ BOOL CKZRView::CutFromLayer(BOOL& memoryFailure) {
 // ---- Selection menu operations ----
 
 void CKZRView::SelectAll() {
-    C_LayeredImage* image = GetLayeredImage();
-    if (!image)
-        return;
-    C_Image mask;
-    if (!BeginSelectionChange(0) || !mask.CreateMaskFor(*image->GetActiveLayerImage(), 0, 0)) {
-        ShowOutOfMemory();
-        return;
-    }
-    mask.FillBits(255);
-    if (!CombineSelection(0, mask, image->GetActiveLayerPosition()))
-        ShowOutOfMemory();
+    CombineWholeLayer(*this, 0);
 }
 
 void CKZRView::InvertSelection() {
-    C_LayeredImage* image = GetLayeredImage();
-    if (!image)
-        return;
-    C_Image mask;
-    if (!BeginSelectionChange(4) || !mask.CreateMaskFor(*image->GetActiveLayerImage(), 0, 0)) {
-        ShowOutOfMemory();
-        return;
-    }
-    mask.FillBits(255);
-    if (!CombineSelection(4, mask, image->GetActiveLayerPosition()))
-        ShowOutOfMemory();
+    CombineWholeLayer(*this, 4);
 }
 
 void CKZRView::SoftenOrAntiAliasSelection(UINT labelId, int padX, int padY) {

@@ -11,6 +11,7 @@
 #include "platform/ui/MessageBox.h"
 #include "view/ImageView.h"
 #include "view/ImageViewHost.h"
+#include "view/ImageViewModal.h"
 
 namespace {
 
@@ -46,25 +47,30 @@ int ColorRangeModeOf(int command) {
 
 // The selection mask cut to the active layer, a floating selection pasted
 // down, and the colours of the layer under the mask with the Selection Fill
-// tool's match mode and tolerance. FALSE when nothing is selected or it
+// tool's match mode and tolerance. Null when nothing is selected or it
 // failed (the memory message is shown then).
-BOOL CollectSelectedColors(CKZRView& view, C_LayeredImage& image, C_Image& mask, C_ColorRange& range) {
+ColorRangePtr CollectSelectedColors(CKZRView& view, C_LayeredImage& image, C_Image& mask) {
+    ColorRangePtr range = NewColorRange();
+    if (!range) {
+        ShowOutOfMemory();
+        return nullptr;
+    }
     const int result = image.PasteIntoActiveLayer(mask, FALSE, FALSE, FALSE);
     if (result == 1)
-        return FALSE;
+        return nullptr;
     if (result != 0 || !view.DropFloatingSelection()) {
         ShowOutOfMemory();
-        return FALSE;
+        return nullptr;
     }
     C_ImageViewHost& host = GetImageViewHost();
     const int mode = ColorRangeModeOf(host.GetToolMatchMode(kToolSelectionFill));
     const int tolerance = host.GetToolTolerance(kToolSelectionFill);
     C_Image* layer = image.GetActiveLayerImage();
-    if (!layer || !layer->CollectColorsUnderMask(mask, CPoint(0, 0), range, mode, tolerance)) {
+    if (!layer || !layer->CollectColorsUnderMask(mask, CPoint(0, 0), *range, mode, tolerance)) {
         ShowOutOfMemory();
-        return FALSE;
+        return nullptr;
     }
-    return TRUE;
+    return range;
 }
 
 // Expand/Contract, Boundary and Feather: a floating selection is pasted down,
@@ -113,12 +119,8 @@ void CKZRView::SelectAllSimilar() {
     if (!image)
         return;
     C_Image mask;
-    ColorRangePtr range = NewColorRange();
-    if (!range) {
-        ShowOutOfMemory();
-        return;
-    }
-    if (!CollectSelectedColors(*this, *image, mask, *range))
+    ColorRangePtr range = CollectSelectedColors(*this, *image, mask);
+    if (!range)
         return;
     C_Image* layer = image->GetActiveLayerImage();
     C_Image similar;
@@ -133,12 +135,8 @@ void CKZRView::GrowSimilar() {
     if (!image)
         return;
     C_Image mask;
-    ColorRangePtr range = NewColorRange();
-    if (!range) {
-        ShowOutOfMemory();
-        return;
-    }
-    if (!CollectSelectedColors(*this, *image, mask, *range))
+    ColorRangePtr range = CollectSelectedColors(*this, *image, mask);
+    if (!range)
         return;
     if (!mask.GrowSelection(*image->GetActiveLayerImage(), *range, 255) ||
         !PushSelectionUndo(kLabelGrowSelection) ||
@@ -150,9 +148,7 @@ void CKZRView::OnSelectionOpacity() {
     if (!GetLayeredImage())
         return;
     C_SelectionOpacityDlg dialog(this);
-    EnableMarquee(0);
-    const int answer = dialog.DoModal();
-    EnableMarquee(1);
+    const int answer = DoModalWithMarqueeOff(*this, dialog);
     C_LayeredImage* image = GetLayeredImage();
     if (answer != IDOK || !image)
         return;
@@ -171,9 +167,7 @@ void CKZRView::OnSelectionExpandContract() {
     if (!GetLayeredImage())
         return;
     C_ExpandContractDlg dialog(this);
-    EnableMarquee(0);
-    const int answer = dialog.DoModal();
-    EnableMarquee(1);
+    const int answer = DoModalWithMarqueeOff(*this, dialog);
     if (answer != IDOK)
         return;
     int amount = 0, option = 0;
@@ -187,9 +181,7 @@ void CKZRView::OnSelectionBoundary(int mode, UINT labelId) {
         return;
     C_SelectionBoundaryDlg dialog(this);
     dialog.SetMode(mode);
-    EnableMarquee(0);
-    const int answer = dialog.DoModal();
-    EnableMarquee(1);
+    const int answer = DoModalWithMarqueeOff(*this, dialog);
     if (answer != IDOK)
         return;
     int size = 0, wetEdges = 0, element = 0;
@@ -204,9 +196,7 @@ void CKZRView::OnSelectionThreshold() {
     if (!GetLayeredImage())
         return;
     C_ThresholdSelectionDlg dialog(this);
-    EnableMarquee(0);
-    const int answer = dialog.DoModal();
-    EnableMarquee(1);
+    const int answer = DoModalWithMarqueeOff(*this, dialog);
     C_LayeredImage* image = GetLayeredImage();
     if (answer != IDOK || !image)
         return;

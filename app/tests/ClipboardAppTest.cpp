@@ -8,10 +8,10 @@
 #include <QImage>
 #include <QMimeData>
 
+#include "app/tests/CountedObject.h"
 #include "app/tests/ImageWindowTestSupport.h"
 #include "document/ImageLayer.h"
 #include "document/LayeredImage.h"
-#include "document/layers/VectorObject.h"
 #include "image/Image.h"
 #include "platform/ClipboardFormats.h"
 
@@ -36,25 +36,6 @@ QByteArray BmpFile(const C_Image& image) {
     return file + Bytes(dib);
 }
 
-// A vector object copied earlier, counting its deletion.
-class CopiedObject : public C_VectorObject {
-public:
-    explicit CopiedObject(int* deleted) : m_deleted(deleted) {}
-    ~CopiedObject() override { ++*m_deleted; }
-    C_VectorObject* Clone() const override { return new CopiedObject(m_deleted); }
-    int GetCount() const override { return 0; }
-    C_VectorObject* GetChild(int) const override { return nullptr; }
-    void ForgetChildren() override {}
-    void SetOwner(int, int) override {}
-    void GetOwner(int& layer, int& object) const override { layer = object = 0; }
-    POINT GetPosition() const override { return {0, 0}; }
-    void MoveTo(int, int) override {}
-    void Render(C_Image&, C_Image&, const RECT&, POINT, int) override {}
-
-private:
-    int* m_deleted;
-};
-
 QString MaskMime(CMainFrame& frame) {
     return QString::fromStdString(ClipboardFormatMimeType(frame.GetSelectionMaskClipFormat()));
 }
@@ -76,7 +57,7 @@ TEST_F(ClipboardApp, ASoftCopyPastesIntoAnotherWindowWithItsLevels) {
     image.SetSelectionOffset({3, 2});
     image.SetSelectionState(1);
     int deleted = 0;
-    frame->SetObjectClipboard(std::make_unique<CopiedObject>(&deleted));
+    frame->SetObjectClipboard(std::make_unique<CountedObject>(&deleted));
     ASSERT_TRUE(source->CopyToClipboard());
     // Pixels went out; objects copied earlier are gone.
     EXPECT_EQ(frame->GetObjectClipboard(), nullptr);

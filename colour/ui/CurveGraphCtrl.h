@@ -101,6 +101,9 @@ private:
     bool ConstrainDraggedPoint(int& x, int& y) const;
     void PlaceDraggedPoint(int x, int y);
     void LiftDraggedPoint();
+    // One drag step: the dragged point lands at x, y where the rules allow,
+    // otherwise it is lifted off the curve.
+    void DragPointTo(int x, int y);
     void InsertPoint(int index, int x, int y);
     void RemovePoint(int index);
     void Notify();

@@ -21,20 +21,10 @@ namespace {
 constexpr int kW = 12, kH = 8;
 
 // The frame's formats and object clipboard; pastes hand out prepared images.
-struct ClipHost : RecordingHost {
+struct ClipHost : PastingHost {
     UINT GetSelectionMaskClipFormat() override { return RegisterClipboardFormat("Quorvista Selection Mask"); }
     UINT GetAlphaMaskClipFormat() override { return RegisterClipboardFormat("Quorvista Alpha Mask"); }
     void ClearObjectClipboard() override { ++objectClears; }
-    int PasteImageFromClipboard(C_Image& image, C_Image& mask, int& unreadable, C_Image*) override {
-        unreadable = pasteUnreadable;
-        image.Free();
-        mask.Free();
-        if (pastePixels)
-            image.Copy(pastePixels);
-        if (pasteMask)
-            mask.Copy(pasteMask);
-        return image.IsValid() ? 1 : 0;
-    }
     int ReadClipboardImage(C_Image& image, int& flag) override {
         flag = pasteUnreadable;
         image.Free();
@@ -43,32 +33,7 @@ struct ClipHost : RecordingHost {
         return image.IsValid() ? 1 : 0;
     }
     int objectClears = 0;
-    const C_Image* pastePixels = nullptr;
-    const C_Image* pasteMask = nullptr;
-    int pasteUnreadable = 0;
 };
-
-// A 24-bit picture whose pixel (x, y) is (x * 10, y * 10, 77) as red, green, blue.
-void PaintGradient(C_Image& image) {
-    int w = 0, h = 0;
-    image.GetSize(w, h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            BYTE* p = image.GetPixelAddress(x, y);
-            p[0] = 77;
-            p[1] = BYTE(y * 10);
-            p[2] = BYTE(x * 10);
-        }
-}
-
-COLORREF At(const C_Image& image, int x, int y) {
-    const BYTE* p = image.GetPixelAddress(x, y);
-    return RGB(p[2], p[1], p[0]);
-}
-
-BYTE Byte(const C_Image& image, int x, int y) {
-    return *image.GetPixelAddress(x, y);
-}
 
 // A grey mask of the size filled with value, with an inner rectangle of another.
 void MakeMask(C_Image& mask, int w, int h, int outer, RECT inner = {0, 0, 0, 0}, int value = 255) {
@@ -79,26 +44,19 @@ void MakeMask(C_Image& mask, int w, int h, int outer, RECT inner = {0, 0, 0, 0},
             *mask.GetPixelAddress(x, y) = BYTE(value);
 }
 
-class ImageViewClipboardTest : public ViewWorld {
+class ImageViewClipboardTest : public DocViewWorld {
 protected:
     void SetUp() override {
         SetImageViewHost(&clipHost);
         doc = MakeDoc(kW, kH, RGB(0, 0, 0));
         PaintGradient(Layer());
-        view = std::make_unique<CKZRView>();
-        doc->AddView(view.get());
-        view->resize(200, 100);
-        view->OnInitialUpdate();
+        ShowView(200, 100);
         QGuiApplication::clipboard()->clear();
     }
     void TearDown() override {
-        doc->RemoveView(view.get());
-        view.reset();
-        doc.reset();
+        CloseView();
         QGuiApplication::clipboard()->clear();
-        SetImageViewHost(&host);
     }
-    C_LayeredImage& Image() { return *view->GetLayeredImage(); }
     C_Image& Layer() { return *doc->GetLayeredImage()->GetActiveLayer()->GetImage(); }
     C_Image& Alpha() { return *doc->GetLayeredImage()->GetActiveLayer()->GetAlphaImage(); }
 
@@ -144,8 +102,6 @@ protected:
     }
 
     ClipHost clipHost;
-    std::unique_ptr<CKZRDoc> doc;
-    std::unique_ptr<CKZRView> view;
 };
 
 TEST_F(ImageViewClipboardTest, CopyWithoutSelectionPutsTheLayersOpaqueAreaWithItsAlpha) {

@@ -24,16 +24,8 @@ constexpr int kW = 6, kH = 4;
 
 // What the commands ask of the frame: the clipboard, the current tool, the
 // rulers and grid kept for new windows, the open dialog.
-struct CommandsHost : RecordingHost {
+struct CommandsHost : PastingHost {
     BOOL ClipboardHasImage() override { return clipboard; }
-    int PasteImageFromClipboard(C_Image& image, C_Image& mask, int& unreadable, C_Image*) override {
-        unreadable = 0;
-        image.Free();
-        mask.Free();
-        if (pastePixels)
-            image.Copy(pastePixels);
-        return image.IsValid() ? 1 : 0;
-    }
     int GetCurrentTool() override { return tool; }
     void SetViewRulers(int shown) override { rulers.push_back(shown); }
     void SetGridSettings(const GridSettings& record) override { grids.push_back(record); }
@@ -46,7 +38,6 @@ struct CommandsHost : RecordingHost {
     }
     void NotifyActiveImageView() override { ++notified; }
     BOOL clipboard = FALSE;
-    const C_Image* pastePixels = nullptr;
     int tool = 0;
     std::vector<int> rulers;
     std::vector<GridSettings> grids;
@@ -54,28 +45,6 @@ struct CommandsHost : RecordingHost {
     std::string openAnswer;
     int notified = 0;
 };
-
-// Pixel (x, y) of a 24-bit picture is (x * 10, y * 10, 77) as red, green, blue.
-void PaintGradient(C_Image& image) {
-    int w = 0, h = 0;
-    image.GetSize(w, h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            BYTE* p = image.GetPixelAddress(x, y);
-            p[0] = 77;
-            p[1] = BYTE(y * 10);
-            p[2] = BYTE(x * 10);
-        }
-}
-
-COLORREF At(const C_Image& image, int x, int y) {
-    const BYTE* p = image.GetPixelAddress(x, y);
-    return RGB(p[2], p[1], p[0]);
-}
-
-BYTE Byte(const C_Image& image, int x, int y) {
-    return *image.GetPixelAddress(x, y);
-}
 
 // A 16-colour palette image whose pixel (x, y) holds index (x + y) % 16.
 void MakePaletteImage(C_Image& image, int w, int h) {
@@ -88,24 +57,15 @@ void MakePaletteImage(C_Image& image, int w, int h) {
             *image.GetPixelAddress(x, y) = BYTE((x + y) % 16);
 }
 
-class ImageViewCommandsTest : public ViewWorld {
+class ImageViewCommandsTest : public DocViewWorld {
 protected:
     void SetUp() override {
         SetImageViewHost(&commandsHost);
         doc = MakeDoc(kW, kH, RGB(0, 0, 0));
         PaintGradient(Layer());
-        view = std::make_unique<CKZRView>();
-        doc->AddView(view.get());
-        view->resize(200, 100);
-        view->OnInitialUpdate();
+        ShowView(200, 100);
     }
-    void TearDown() override {
-        doc->RemoveView(view.get());
-        view.reset();
-        doc.reset();
-        SetImageViewHost(&host);
-    }
-    C_LayeredImage& Image() { return *doc->GetLayeredImage(); }
+    void TearDown() override { CloseView(); }
     C_Image& Layer() { return *Image().GetActiveLayer()->GetImage(); }
 
     // The active layer's picture replaced (same size), without an undo step.
@@ -140,6 +100,14 @@ protected:
         ASSERT_TRUE(view->FloatSelectionEx(FALSE, error));
         ASSERT_EQ(Image().GetSelectionState(), 2);
     }
+    // A table row's selection over (1, 1)-(3, 3): 0 none, 1 an outline, 2 floating.
+    void SelectAs(int kind) {
+        view->ClearSelection();
+        if (kind == 1)
+            Select({1, 1, 3, 3});
+        else if (kind == 2)
+            Float({1, 1, 3, 3});
+    }
     bool Run(UINT id) { return view->OnCmdMsg(id, CN_COMMAND, nullptr); }
     CCmdUI Update(UINT id) {
         CCmdUI ui(id);
@@ -156,8 +124,6 @@ protected:
     }
 
     CommandsHost commandsHost;
-    std::unique_ptr<CKZRDoc> doc;
-    std::unique_ptr<CKZRView> view;
 };
 
 TEST_F(ImageViewCommandsTest, EditEntriesFollowBusyClipboardAndSelection) {
@@ -180,11 +146,7 @@ TEST_F(ImageViewCommandsTest, EditEntriesFollowBusyClipboardAndSelection) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        view->ClearSelection();
-        if (row.selection == 1)
-            Select({1, 1, 3, 3});
-        else if (row.selection == 2)
-            Float({1, 1, 3, 3});
+        SelectAs(row.selection);
         commandsHost.clipboard = row.clipboard;
         view->SetSessionDialog(row.busy ? &dialog : nullptr);
         for (UINT id : row.enabled)
@@ -244,11 +206,7 @@ TEST_F(ImageViewCommandsTest, CropEntryNamesWhatItWouldCropTo) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        view->ClearSelection();
-        if (row.selection == 1)
-            Select({1, 1, 3, 3});
-        else if (row.selection == 2)
-            Float({1, 1, 3, 3});
+        SelectAs(row.selection);
         Image().SetHasCropRect(row.cropRect);
         for (UINT id : {710u, 890u}) {
             const CCmdUI ui = Update(id);

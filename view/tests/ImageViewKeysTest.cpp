@@ -16,66 +16,22 @@ namespace {
 
 constexpr int kW = 1200, kH = 900;
 
-struct KeysHost : RecordingHost {
+struct KeysHost : PastingHost {
     BOOL ClipboardHasImage() override { return pastePixels != nullptr; }
-    int PasteImageFromClipboard(C_Image& image, C_Image& mask, int& unreadable, C_Image*) override {
-        unreadable = 0;
-        image.Free();
-        mask.Free();
-        if (pastePixels)
-            image.Copy(pastePixels);
-        return image.IsValid() ? 1 : 0;
-    }
     void SetViewRulers(int shown) override { rulers = shown; }
-    const C_Image* pastePixels = nullptr;
     int rulers = -1;
 };
 
-void Settle() {
-    for (int i = 0; i < 3; ++i)
-        QCoreApplication::processEvents();
-}
-
-class ImageViewKeys : public ViewWorld {
+class ImageViewKeys : public ImageWindowWorld {
 protected:
     void SetUp() override {
         SetImageViewHost(&keysHost);
-        mdi = std::make_unique<CMDIFrameWnd>();
-        AfxSetMainWnd(mdi.get());
-        images = std::make_unique<CMultiDocTemplate>(
-            101, "\nImage\nImage\n\n.bmp\nQv.Image\nImage", [] { return std::make_unique<CKZRDoc>(); },
-            [] { return new CChildFrame; }, [] { return new CKZRView; });
-        images->SetMainFrame(mdi.get());
-        mdi->resize(420, 320);
-        mdi->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(mdi.get()));
-
-        doc = dynamic_cast<CKZRDoc*>(images->CreateNewDocument());
-        ASSERT_NE(doc, nullptr);
-        C_Image picture;
-        ASSERT_TRUE(picture.Create(kW, kH, true, nullptr, 0));
-        picture.FillColor(RGB(90, 90, 90));
-        ASSERT_TRUE(doc->SetFromImage(&picture, 72.0, 0, nullptr));
-        child = images->CreateNewFrame(doc);
-        ASSERT_NE(child, nullptr);
-        images->InitialUpdateFrame(child, doc, true);
-        view = dynamic_cast<CKZRView*>(child->GetActiveView());
-        ASSERT_NE(view, nullptr);
-        view->setFocus();
-        Settle();
+        ASSERT_NO_FATAL_FAILURE(OpenImageWindow(kW, kH, RGB(90, 90, 90)));
         // Commands no handler of the window takes end at the frame.
         for (UINT id : {550u, 747u, 549u, 746u, 551u, 748u, 890u})
             mdi->OnCommandId(id, [this, id] { frameCommands.push_back(id); });
     }
-    void TearDown() override {
-        images->CloseAllDocuments();
-        Settle();
-        images.reset();
-        mdi.reset();
-        AfxSetMainWnd(&mainWindow);
-        SetImageViewHost(&host);
-    }
-    C_LayeredImage& Image() { return *doc->GetLayeredImage(); }
+    void TearDown() override { CloseImageWindow(); }
     void Press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         QTest::keyClick(view, static_cast<Qt::Key>(key), modifiers);
         Settle();
@@ -97,11 +53,6 @@ protected:
     }
 
     KeysHost keysHost;
-    std::unique_ptr<CMDIFrameWnd> mdi;
-    std::unique_ptr<CMultiDocTemplate> images;
-    CKZRDoc* doc = nullptr;
-    CMDIChildWnd* child = nullptr;
-    CKZRView* view = nullptr;
     std::vector<UINT> frameCommands;
 };
 

@@ -105,16 +105,13 @@ struct ColourImageHost : RecordingImageHost {
     }
 };
 
-class ImageViewMouseTest : public ViewWorld {
+class ImageViewMouseTest : public DocViewWorld {
 protected:
     void SetUp() override {
         SetImageViewHost(&mouse);
         SetLayeredImageHost(&colours);
         doc = MakeDoc(40, 30, RGB(200, 200, 200));
-        view = std::make_unique<CKZRView>();
-        doc->AddView(view.get());
-        view->resize(200, 100);
-        view->OnInitialUpdate();
+        ShowView(200, 100);
         view->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
     }
@@ -122,13 +119,8 @@ protected:
         QTest::keyRelease(view.get(), Qt::Key_Shift, Qt::NoModifier);
         if (QWidget::mouseGrabber())
             QWidget::mouseGrabber()->releaseMouse();
-        doc->RemoveView(view.get());
-        view.reset();
-        doc.reset();
-        SetImageViewHost(&host);
-        SetLayeredImageHost(&imageHost);
+        CloseView();
     }
-    C_LayeredImage& Image() { return *view->GetLayeredImage(); }
     QPoint Client(int x, int y) const {
         POINT p{x, y};
         view->LayerToClientPoint(p);
@@ -204,8 +196,6 @@ protected:
     Qt::MouseButtons held;
     MouseHost mouse;
     ColourImageHost colours;
-    std::unique_ptr<CKZRDoc> doc;
-    std::unique_ptr<CKZRView> view;
 };
 
 void SetPixel(C_Image& image, int x, int y, COLORREF c) {

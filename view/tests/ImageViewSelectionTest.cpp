@@ -50,23 +50,14 @@ struct SelectionHost : RecordingHost {
     int pickerRuns = 0;
 };
 
-class ImageViewSelectionTest : public ViewWorld {
+class ImageViewSelectionTest : public DocViewWorld {
 protected:
     void SetUp() override {
         SetImageViewHost(&selectionHost);
         doc = MakeDoc(40, 30, RGB(200, 200, 200));
-        view = std::make_unique<CKZRView>();
-        doc->AddView(view.get());
-        view->resize(200, 150);
-        view->OnInitialUpdate();
+        ShowView(200, 150);
     }
-    void TearDown() override {
-        doc->RemoveView(view.get());
-        view.reset();
-        doc.reset();
-        SetImageViewHost(&host);
-    }
-    C_LayeredImage& Image() { return *view->GetLayeredImage(); }
+    void TearDown() override { CloseView(); }
     C_Image& Mask() { return Image().GetSelectionMask(); }
     // The selection mask's value at a canvas point, 0 outside it.
     int At(int x, int y) {
@@ -118,8 +109,6 @@ protected:
     }
 
     SelectionHost selectionHost;
-    std::unique_ptr<CKZRDoc> doc;
-    std::unique_ptr<CKZRView> view;
 };
 
 // A 10 x 10 square at the origin, then one 5 pixels to the right in each
@@ -551,59 +540,22 @@ TEST_F(ImageViewSelectionTest, ColorizeAndDropShadowAreNotAnsweredYet) {
 
 // The Selection menu's Shift keys on a real image window (accelerator table
 // 101), each only while its command is enabled.
-class SelectionKeys : public ViewWorld {
+class SelectionKeys : public ImageWindowWorld {
 protected:
     void SetUp() override {
         SetImageViewHost(&selectionHost);
-        mdi = std::make_unique<CMDIFrameWnd>();
-        AfxSetMainWnd(mdi.get());
-        images = std::make_unique<CMultiDocTemplate>(
-            101, "\nImage\nImage\n\n.bmp\nQv.Image\nImage", [] { return std::make_unique<CKZRDoc>(); },
-            [] { return new CChildFrame; }, [] { return new CKZRView; });
-        images->SetMainFrame(mdi.get());
-        mdi->resize(420, 320);
-        mdi->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(mdi.get()));
-        doc = dynamic_cast<CKZRDoc*>(images->CreateNewDocument());
-        ASSERT_NE(doc, nullptr);
-        C_Image picture;
-        ASSERT_TRUE(picture.Create(40, 30, true, nullptr, 0));
-        picture.FillColor(RGB(200, 200, 200));
-        ASSERT_TRUE(doc->SetFromImage(&picture, 72.0, 0, nullptr));
-        auto* child = images->CreateNewFrame(doc);
-        ASSERT_NE(child, nullptr);
-        images->InitialUpdateFrame(child, doc, true);
-        view = dynamic_cast<CKZRView*>(child->GetActiveView());
-        ASSERT_NE(view, nullptr);
-        view->setFocus();
-        Settle();
+        ASSERT_NO_FATAL_FAILURE(OpenImageWindow(40, 30, RGB(200, 200, 200)));
     }
-    void TearDown() override {
-        images->CloseAllDocuments();
-        Settle();
-        images.reset();
-        mdi.reset();
-        AfxSetMainWnd(&mainWindow);
-        SetImageViewHost(&host);
-    }
-    static void Settle() {
-        for (int i = 0; i < 3; ++i)
-            QCoreApplication::processEvents();
-    }
+    void TearDown() override { CloseImageWindow(); }
     void Shift(Qt::Key key) {
         QTest::keyClick(view, key, Qt::ShiftModifier);
         Settle();
     }
-    C_LayeredImage& Image() { return *doc->GetLayeredImage(); }
     int State() { return Image().GetSelectionState(); }
     int Steps() { return Image().GetUndoManager().GetCurrentIndex() + 1; }
     std::string LastLabel() { return Image().GetUndoManager().GetCurrentRecord()->m_label; }
 
     SelectionHost selectionHost;
-    std::unique_ptr<CMDIFrameWnd> mdi;
-    std::unique_ptr<CMultiDocTemplate> images;
-    CKZRDoc* doc = nullptr;
-    CKZRView* view = nullptr;
 };
 
 TEST_F(SelectionKeys, ShiftKeysRunTheSelectionCommandsWhileEnabled) {

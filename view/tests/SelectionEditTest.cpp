@@ -33,28 +33,15 @@ struct MatchHost : RecordingHost {
     int askedTool = 0;
 };
 
-BYTE Byte(const C_Image& image, int x, int y) {
-    return *image.GetPixelAddress(x, y);
-}
-
-class SelectionEditTest : public ViewWorld {
+class SelectionEditTest : public DocViewWorld {
 protected:
     void SetUp() override {
         SetImageViewHost(&matchHost);
         doc = MakeDoc(kW, kH, kWhite);
-        view = std::make_unique<CKZRView>();
-        doc->AddView(view.get());
-        view->resize(200, 100);
-        view->OnInitialUpdate();
+        ShowView(200, 100);
         view->show();
     }
-    void TearDown() override {
-        doc->RemoveView(view.get());
-        view.reset();
-        doc.reset();
-        SetImageViewHost(&host);
-    }
-    C_LayeredImage& Image() { return *view->GetLayeredImage(); }
+    void TearDown() override { CloseView(); }
     C_Image& Mask() { return Image().GetSelectionMask(); }
     POINT Offset() { return Image().GetSelectionOffset(); }
     void Paint(RECT r, COLORREF color) {
@@ -90,8 +77,6 @@ protected:
     CSize MaskSize() { return Mask().GetSizeRecord(); }
 
     MatchHost matchHost;
-    std::unique_ptr<CKZRDoc> doc;
-    std::unique_ptr<CKZRView> view;
 };
 
 using dialogtest::Click;

@@ -69,22 +69,14 @@ long Get32(const std::string& s, std::size_t at) {
            long(BYTE(s[at + 3])) << 24;
 }
 
-class SelectionFilesTest : public ViewWorld {
+class SelectionFilesTest : public DocViewWorld {
 protected:
     void SetUp() override {
         doc = MakeDoc(40, 30, RGB(200, 200, 200));
-        view = std::make_unique<CKZRView>();
-        doc->AddView(view.get());
-        view->resize(200, 150);
-        view->OnInitialUpdate();
+        ShowView(200, 150);
         folder = env.Dir("selections");
     }
-    void TearDown() override {
-        doc->RemoveView(view.get());
-        view.reset();
-        doc.reset();
-    }
-    C_LayeredImage& Image() { return *view->GetLayeredImage(); }
+    void TearDown() override { CloseView(); }
     C_Image& Mask() { return Image().GetSelectionMask(); }
     int MaskAt(int x, int y) { return *Mask().GetPixelAddress(x, y); }
     int UndoCount() { return Image().GetUndoManager().GetCurrentIndex() + 1; }
@@ -124,8 +116,6 @@ protected:
         return n;
     }
 
-    std::unique_ptr<CKZRDoc> doc;
-    std::unique_ptr<CKZRView> view;
     fs::path folder;
     std::vector<std::string> titles;
     std::vector<std::string> offered;
