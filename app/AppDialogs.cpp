@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "common/help/ui/HelpViewer.h"
+#include "common/ui/DialogControls.h"
 #include "resources/Resource.h"
 
 namespace {
@@ -34,11 +35,8 @@ void AddHelpButton(CDialog* dialog, QDialogButtonBox* box) {
 }  // namespace
 
 QDialogButtonBox* AddDialogButtons(CDialog* dialog, Qt::Orientation orientation) {
-    auto* box = new QDialogButtonBox(orientation, dialog);
-    AddButton(box, "OK", QDialogButtonBox::AcceptRole, IDC_OK)->setDefault(true);
-    AddButton(box, "Cancel", QDialogButtonBox::RejectRole, IDC_CANCEL);
-    AddHelpButton(dialog, box);
-    return box;
+    const int topic = static_cast<int>(dialog->GetTemplateId());
+    return AddOkCancelHelpButtons(dialog, orientation, [topic] { ShowHelpContext(topic); });
 }
 
 namespace {

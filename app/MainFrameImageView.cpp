@@ -165,6 +165,24 @@ public:
         return frame->NewImageDocument(image, titleId, counter);
     }
     C_Image* SelectOpenImage(int& value) override { return frame->SelectOpenImage(value); }
+    UINT GetSelectionMaskClipFormat() override { return frame->GetSelectionMaskClipFormat(); }
+    UINT GetAlphaMaskClipFormat() override { return frame->GetAlphaMaskClipFormat(); }
+    int GetToolTolerance(int tool) override { return frame->GetToolTolerance(tool); }
+    int GetToolMatchMode(int tool) override { return frame->GetToolMatchMode(tool); }
+    BOOL PromptOpenFileName(std::string& name, UINT titleId) override {
+        auto* app = dynamic_cast<CQuorvistApp*>(AfxGetApp());
+        return app ? app->PromptFileName(name, titleId, OFN_FILEMUSTEXIST | OFN_HIDEREADONLY, TRUE, nullptr)
+                   : FALSE;
+    }
+    void SetReplacerSampleFlag(int flag) override { frame->SetReplacerSampleFlag(flag); }
+    C_Image* GetFillImageReference(CView* window, C_Image* image) override {
+        CMainFrame::C_ImageRef ref;
+        if (!frame->GetPendingImageRef(ref)) {
+            CMainFrame::MakeImageRef(ref, window, image);
+            frame->SetPendingImageRef(ref);
+        }
+        return ref.image;
+    }
 };
 
 FrameImageViewHost g_imageViewHost;

@@ -2,10 +2,12 @@
 // ants, drawing resources, private messages, help, status panes and the
 // services the frame gives controls, job threads and layered images.
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -90,13 +92,31 @@ namespace {
 
 bool IsTypingWindow(const QWidget* widget) {
     for (const QWidget* w = widget; w; w = w->parentWidget()) {
-        if (qobject_cast<const QLineEdit*>(w) || dynamic_cast<const C_ImageComboBox*>(w) ||
+        // Combo and spin boxes step with the arrow, Home and End keys that
+        // image windows take as scroll and frame keys.
+        if (qobject_cast<const QLineEdit*>(w) || qobject_cast<const QComboBox*>(w) ||
+            qobject_cast<const QAbstractSpinBox*>(w) || dynamic_cast<const C_ImageComboBox*>(w) ||
             dynamic_cast<const C_ImageListWnd*>(w))
             return true;
         if (w->isWindow())
             break;
     }
     return false;
+}
+
+// An edit, spin or combo box claims the keys it types and edits with, as it
+// does against shortcuts (Space, Delete, Shift with a letter, Ctrl+C...):
+// the frame's accelerators leave those to it.
+bool TypingWindowTakesKey(const MSG& msg) {
+    if ((msg.message != WM_KEYDOWN && msg.message != WM_SYSKEYDOWN) || !msg.hwnd || !msg.event)
+        return false;
+    const QKeyEvent& key = *msg.event;
+    QKeyEvent query(QEvent::ShortcutOverride, key.key(), key.modifiers(), key.nativeScanCode(),
+                    key.nativeVirtualKey(), key.nativeModifiers(), key.text(), key.isAutoRepeat(),
+                    key.count());
+    query.ignore();
+    QCoreApplication::sendEvent(msg.hwnd, &query);
+    return query.isAccepted();
 }
 
 // The MDI client's own keys: Ctrl+F4 closes the active child, Ctrl+F6 and
@@ -246,6 +266,8 @@ bool CMainFrame::PreTranslateMessage(MSG* msg) {
     if (!IsTypingWindow(msg->hwnd)) {
         if (CMDIChildWnd* child = MDIGetActive(); child && child->PreTranslateMessage(msg))
             return true;
+    } else if (TypingWindowTakesKey(*msg)) {
+        return false;
     }
     if (CFrameWnd::PreTranslateMessage(msg) || TranslateMDISysAccel(*this, *msg))
         return true;

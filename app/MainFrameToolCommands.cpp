@@ -15,6 +15,7 @@
 #include "common/ui/NumericEdit.h"
 #include "common/ui/SpinNotify.h"
 #include "common/ui/SpinSliderCtrl.h"
+#include "document/ImageWindowAccess.h"
 #include "platform/gdi/DC.h"
 #include "platform/ui/ClientDC.h"
 #include "platform/ui/MessageBox.h"
@@ -272,9 +273,25 @@ void CMainFrame::RegisterToolCommands() {
     // view's modal apply, undo all and redo all join here with the image view.
     for (UINT id : {503u, 960u, 874u})
         OnCommandId(id, [] {});
-    // Crop now, Restart, Redimension and New print area need an image view
-    // (and the Simple Crop's rectangle when that tool is current).
-    for (UINT id : {2611u, 2614u, 2608u, 2609u}) {
+    // Crop Now! and Restart act on the active image view's Simple Crop
+    // rectangle and need one.
+    OnCommandId(2611, [this] {
+        if (C_ImageViewToolAccess* view = ImageViewToolsOf(GetActiveView()))
+            view->ApplySimpleCrop();
+    });
+    OnCommandId(2614, [this] {
+        if (C_ImageViewToolAccess* view = ImageViewToolsOf(GetActiveView()))
+            view->ClearCropRect();
+    });
+    for (UINT id : {2611u, 2614u}) {
+        OnUpdateCommandUI(id, [this](CCmdUI* ui) {
+            const C_ImageViewToolAccess* view = ImageViewToolsOf(GetActiveView());
+            ui->Enable(view && view->HasCropRect());
+        });
+    }
+    // Redimension and New print area need an image view (and the Simple
+    // Crop's rectangle when that tool is current).
+    for (UINT id : {2608u, 2609u}) {
         OnCommandId(id, [] {});
         OnUpdateCommandUI(id, [](CCmdUI* ui) { ui->Enable(FALSE); });
     }

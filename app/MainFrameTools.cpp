@@ -5,12 +5,16 @@
 #include <algorithm>
 
 #include "app/MainFrame.h"
+#include "app/QuorvistApp.h"
 #include "common/Settings.h"
+#include "document/ImageWindowAccess.h"
 #include "image/Gradient.h"
 #include "image/Image.h"
 #include "paint/BrushDefinition.h"
 #include "paint/GradientModel.h"
 #include "paint/ImageLibrary.h"
+#include "platform/ui/DocTemplate.h"
+#include "platform/ui/Document.h"
 #include "platform/ui/ToolBar.h"
 #include "platform/ui/Window.h"
 #include "resources/Resource.h"
@@ -69,6 +73,7 @@ void CMainFrame::PressDrawToolButton(int toolId, bool pressed) {
 void CMainFrame::SelectTool(int toolId) {
     // A pending modal edit of an image view is asked to finish here; when it
     // refuses, the current tool's button is pressed again and nothing changes.
+    const int eraser = m_toolOptions.Working().eraser;
     StoreToolOptions(m_nCurrentTool);
     if (std::find(std::begin(kUnderlyingTools), std::end(kUnderlyingTools), toolId) !=
         std::end(kUnderlyingTools))
@@ -82,9 +87,17 @@ void CMainFrame::SelectTool(int toolId) {
         SetCurrentToolId(toolId);
         // The Brush Palette takes the tool's brush family here.
     }
-    // When the eraser flag changed from before the store, the active image
-    // view is told here; then the first view of every image document learns
-    // the new tool and the colour bar refreshes.
+    if (m_toolOptions.Working().eraser != eraser)
+        NotifyActiveImageView();
+    CQuorvistApp* app = GetApp();
+    if (CDocTemplate* images = app ? app->GetImageTemplate() : nullptr) {
+        for (CDocument* document : images->GetDocuments()) {
+            const std::vector<CView*>& views = document->GetViews();
+            if (C_ImageViewToolAccess* tools = views.empty() ? nullptr : ImageViewToolsOf(views.front()))
+                tools->OnToolChange(toolId);
+        }
+    }
+    RefreshColorBar();
 }
 
 // ---- Records and the working set ----

@@ -282,6 +282,9 @@ void CMainFrame::OnImageViewDestroyed(CView* view) {
         m_cloneSource.window = nullptr;
         m_cloneSource.image = nullptr;
     }
+    // Nor the fills' image reference, whose image closes with it.
+    if (view && m_pendingImageRef.window == view)
+        m_pendingImageRef = C_ImageRef{};
     OnEditorViewDestroyed(view);
 }
 

@@ -17,6 +17,7 @@
 #include "app/MainFrame.h"
 #include "common/Numbers.h"
 #include "common/Settings.h"
+#include "common/ui/DialogControls.h"
 #include "document/ImageWindowAccess.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/SpinButton.h"
@@ -143,18 +144,7 @@ C_RecentFilesDlg::C_RecentFilesDlg(QWidget* parent) : CDialog(IDD_RECENT_FILES, 
     m_pSpin = new CSpinButtonCtrl(this);
     SetDlgCtrlID(m_pSpin, IDC_RECENT_COUNT_SPIN);
     m_pSpin->SetBuddy(m_pEdit);
-    // The arrows step from what the edit shows and write the result back.
-    m_pSpin->SetDeltaPosHandler([this](NMUPDOWN* step) {
-        bool ok = false;
-        int value = m_pEdit->text().trimmed().toInt(&ok);
-        if (!ok)
-            value = m_pSpin->GetPos32();
-        value += step->iDelta;
-        ClampInt(value, 0, kMaxRecentFiles);
-        m_pSpin->SetPos32(value);
-        m_pEdit->setText(QString::number(value));
-        return true;
-    });
+    StepEditWithSpin(m_pSpin, m_pEdit, 0, kMaxRecentFiles);
 
     auto* row = new QHBoxLayout;
     row->addWidget(label);
@@ -175,17 +165,8 @@ bool C_RecentFilesDlg::DoDataExchange(bool save) {
         m_pEdit->setText(QString::number(m_nFiles));
         return true;
     }
-    bool ok = false;
-    const int value = m_pEdit->text().trimmed().toInt(&ok);
-    if (!ok || value < 0 || value > kMaxRecentFiles) {
-        AfxMessageBox(ok ? "Please enter an integer between 0 and 16." : "Please enter an integer.",
-                      MB_OK | MB_ICONEXCLAMATION);
-        m_pEdit->setFocus();
-        m_pEdit->selectAll();
-        return false;
-    }
-    m_nFiles = value;
-    return true;
+    return ReadIntegerEdit(m_pEdit, 0, kMaxRecentFiles, "Please enter an integer.",
+                           "Please enter an integer between 0 and 16.", m_nFiles);
 }
 
 bool C_RecentFilesDlg::OnInitDialog() {

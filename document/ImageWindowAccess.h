@@ -60,6 +60,14 @@ public:
     virtual void OnLayerCopyToBackground() = 0;
     virtual void OnLayerCopyFromBackground() = 0;
     virtual void OnImageBackgroundImage() = 0;
+    // The Simple Crop tool's rectangle: whether one is set, dropping it
+    // (repainting), and cropping the image to it (repainting).
+    virtual BOOL HasCropRect() const = 0;
+    virtual void ClearCropRect() = 0;
+    virtual void ApplySimpleCrop() = 0;
+    // The frame made the tool current: any tool but Simple Crop drops the
+    // crop rectangle.
+    virtual void OnToolChange(int tool) = 0;
 };
 
 // The view's modal edits (Free Transform, Advanced Crop, Free Deform).

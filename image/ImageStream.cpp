@@ -78,7 +78,12 @@ bool C_Image::LoadBmp(CArchive& archive) {
             return false;
         }
         const bool is24 = info.biBitCount == 24;
-        const DWORD n = is24 ? 0 : info.biClrUsed;
+        DWORD n = is24 ? 0 : info.biClrUsed;
+        // Other programs leave the count 0 for a full table; the rows' offset
+        // right after 256 entries shows it.
+        if (!is24 && n == 0 && LoadU32LE(fileHeader + 10) == sizeof fileHeader + sizeof info + 256 * 4) {
+            n = 256;
+        }
         if (n > 256) {
             return false;
         }

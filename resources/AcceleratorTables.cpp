@@ -1,6 +1,7 @@
 #include "resources/AcceleratorTables.h"
 
 #include <algorithm>
+#include <iterator>
 
 using namespace accel;
 
@@ -12,83 +13,124 @@ constexpr BYTE kShiftKey = kVirtKey | kShift;
 constexpr BYTE kCtrlShift = kVirtKey | kControl | kShift;
 constexpr BYTE kShiftAlt = kVirtKey | kShift | kAlt;
 constexpr BYTE kAltKey = kVirtKey | kAlt;
+constexpr BYTE kChar = 0;
 
 // The main window's keys: the key names of its menu items (menu 100), then
 // the classic second keys of the clipboard and undo commands and F1 for help.
+std::vector<AcceleratorRow> MainMenuKeys() {
+    return {
+        {kCtrl, 'N', 57600},          // File/New
+        {kCtrl, 'O', 57601},          // File/Open...
+        {kCtrl, 'B', 603},            // File/Browse
+        {kCtrl, 'G', 600},            // File/Catalog...
+        {kCtrl, 'S', 57603},          // File/Save
+        {kCtrl, kDelete, 602},        // File/Delete...
+        {kCtrl, 'P', 57607},          // File/Print...
+        {kCtrl, 'Z', 57643},          // Edit/Undo
+        {kCtrl, 'Y', 57644},          // Edit/Redo
+        {kCtrl, 'X', 57635},          // Edit/Cut
+        {kCtrl, 'C', 57634},          // Edit/Copy
+        {kCtrl, 'M', 573},            // Edit/Copy Merged
+        {kCtrl, 'V', 57637},          // Edit/Paste as a New Image
+        {kCtrl, 'E', 582},            // Edit/Paste/As a New Selection
+        {kCtrl, 'L', 581},            // Edit/Paste/As a New Layer
+        {kCtrl, 'T', 33433},          // Edit/Paste/As a New Object
+        {kCtrl, 'A', 583},            // Edit/Paste/As a Selection Area
+        {kCtrl, 'I', 584},            // Edit/Paste/Into Selection
+        {kKey, kDelete, 575},         // Edit/Clear
+        {kKey, kF1 + 4, 813},         // Edit/Refresh
+        {kCtrlShift, 'T', 59392},     // View/Dockable Toolbars/Main Toolbar
+        {kCtrlShift, 'D', 558},       // View/Dockable Toolbars/Draw Toolbar
+        {kCtrlShift, 'C', 536},       // View/Dockable Toolbars/Color Selection
+        {kCtrlShift, 'O', 969},       // View/Dockable Toolbars/Draw Options
+        {kCtrlShift, 'U', 980},       // View/Floating Palettes/Undo Palette
+        {kCtrlShift, 'L', 972},       // View/Floating Palettes/Layer Palette
+        {kCtrlShift, 'P', 33299},     // View/Floating Palettes/Plug-in Palette
+        {kCtrlShift, 'B', 922},       // View/Brush Palette
+        {kCtrlShift, 'X', 33846},     // View/Exif Palette
+        {kCtrlShift, 'H', 971},       // View/Hide Tools
+        {kCtrlShift, 'F', 577},       // View/Full Screen
+        {kCtrlShift, 'E', 966},       // View/Center
+        {kCtrlShift, 'Z', 997},       // View/Zoom Off
+        {kCtrlShift, 'R', 975},       // View/Rulers
+        {kCtrlShift, 'G', 970},       // View/Grid
+        {kCtrlShift, 'M', 1980},      // View/Selection Marquee
+        {kKey, kSpace, 501},          // Image/Animate
+        {kShiftKey, 'L', 907},        // Selection/Select All
+        {kShiftKey, 'N', 909},        // Selection/Select None
+        {kShiftKey, 'I', 902},        // Selection/Invert Selection
+        {kShiftKey, 'M', 910},        // Selection/All Similar
+        {kShiftKey, 'G', 901},        // Selection/Grow Similar
+        {kShiftKey, 'J', 887},        // Selection/Anti-Alias
+        {kShiftKey, 'F', 898},        // Selection/Soften
+        {kShiftKey, 'B', 908},        // Selection/Edit/Boundary...
+        {kShiftKey, 'Y', 892},        // Selection/Edit/Change Opacity...
+        {kShiftKey, 'Z', 886},        // Selection/Edit/Colorize...
+        {kShiftKey, 'S', 692},        // Selection/Edit/Drop Shadow...
+        {kShiftKey, 'P', 893},        // Selection/Edit/Expand/Contract...
+        {kShiftKey, 'H', 896},        // Selection/Edit/Feather...
+        {kShiftKey, 'D', 895},        // Selection/Edit/Get from Editor...
+        {kShiftKey, 'K', 899},        // Selection/Edit/Threshold...
+        {kShiftKey, 'X', 891},        // Selection/Cut from Layer
+        {kShiftKey, 'C', 889},        // Selection/Copy from Layer
+        {kShiftKey, 'V', 905},        // Selection/Paste to Layer
+        {kShiftKey, 'E', 894},        // Selection/Copy to Editor
+        {kShiftKey, 'O', 904},        // Selection/Open...
+        {kShiftKey, 'A', 906},        // Selection/Save As...
+        {kCtrlShift, 'A', 1026},      // Window/Auto Fit
+        {kAltKey, kBack, 57643},      // Undo (no menu item)
+        {kShiftAlt, kBack, 57644},    // Redo (no menu item)
+        {kShiftKey, kDelete, 57635},  // Cut (no menu item)
+        {kCtrl, kInsert, 57634},      // Copy (no menu item)
+        {kKey, kF1, 57670},           // Help (no menu item)
+    };
+}
+
 AcceleratorResource Table100() {
-    return {100,
-            {
-                {kCtrl, 'N', 57600},          // File/New
-                {kCtrl, 'O', 57601},          // File/Open...
-                {kCtrl, 'B', 603},            // File/Browse
-                {kCtrl, 'G', 600},            // File/Catalog...
-                {kCtrl, 'S', 57603},          // File/Save
-                {kCtrl, kDelete, 602},        // File/Delete...
-                {kCtrl, 'P', 57607},          // File/Print...
-                {kCtrl, 'Z', 57643},          // Edit/Undo
-                {kCtrl, 'Y', 57644},          // Edit/Redo
-                {kCtrl, 'X', 57635},          // Edit/Cut
-                {kCtrl, 'C', 57634},          // Edit/Copy
-                {kCtrl, 'M', 573},            // Edit/Copy Merged
-                {kCtrl, 'V', 57637},          // Edit/Paste as a New Image
-                {kCtrl, 'E', 582},            // Edit/Paste/As a New Selection
-                {kCtrl, 'L', 581},            // Edit/Paste/As a New Layer
-                {kCtrl, 'T', 33433},          // Edit/Paste/As a New Object
-                {kCtrl, 'A', 583},            // Edit/Paste/As a Selection Area
-                {kCtrl, 'I', 584},            // Edit/Paste/Into Selection
-                {kKey, kDelete, 575},         // Edit/Clear
-                {kKey, kF1 + 4, 813},         // Edit/Refresh
-                {kCtrlShift, 'T', 59392},     // View/Dockable Toolbars/Main Toolbar
-                {kCtrlShift, 'D', 558},       // View/Dockable Toolbars/Draw Toolbar
-                {kCtrlShift, 'C', 536},       // View/Dockable Toolbars/Color Selection
-                {kCtrlShift, 'O', 969},       // View/Dockable Toolbars/Draw Options
-                {kCtrlShift, 'U', 980},       // View/Floating Palettes/Undo Palette
-                {kCtrlShift, 'L', 972},       // View/Floating Palettes/Layer Palette
-                {kCtrlShift, 'P', 33299},     // View/Floating Palettes/Plug-in Palette
-                {kCtrlShift, 'B', 922},       // View/Brush Palette
-                {kCtrlShift, 'X', 33846},     // View/Exif Palette
-                {kCtrlShift, 'H', 971},       // View/Hide Tools
-                {kCtrlShift, 'F', 577},       // View/Full Screen
-                {kCtrlShift, 'E', 966},       // View/Center
-                {kCtrlShift, 'Z', 997},       // View/Zoom Off
-                {kCtrlShift, 'R', 975},       // View/Rulers
-                {kCtrlShift, 'G', 970},       // View/Grid
-                {kCtrlShift, 'M', 1980},      // View/Selection Marquee
-                {kKey, kSpace, 501},          // Image/Animate
-                {kShiftKey, 'L', 907},        // Selection/Select All
-                {kShiftKey, 'N', 909},        // Selection/Select None
-                {kShiftKey, 'I', 902},        // Selection/Invert Selection
-                {kShiftKey, 'M', 910},        // Selection/All Similar
-                {kShiftKey, 'G', 901},        // Selection/Grow Similar
-                {kShiftKey, 'J', 887},        // Selection/Anti-Alias
-                {kShiftKey, 'F', 898},        // Selection/Soften
-                {kShiftKey, 'B', 908},        // Selection/Edit/Boundary...
-                {kShiftKey, 'Y', 892},        // Selection/Edit/Change Opacity...
-                {kShiftKey, 'Z', 886},        // Selection/Edit/Colorize...
-                {kShiftKey, 'S', 692},        // Selection/Edit/Drop Shadow...
-                {kShiftKey, 'P', 893},        // Selection/Edit/Expand/Contract...
-                {kShiftKey, 'H', 896},        // Selection/Edit/Feather...
-                {kShiftKey, 'D', 895},        // Selection/Edit/Get from Editor...
-                {kShiftKey, 'K', 899},        // Selection/Edit/Threshold...
-                {kShiftKey, 'X', 891},        // Selection/Cut from Layer
-                {kShiftKey, 'C', 889},        // Selection/Copy from Layer
-                {kShiftKey, 'V', 905},        // Selection/Paste to Layer
-                {kShiftKey, 'E', 894},        // Selection/Copy to Editor
-                {kShiftKey, 'O', 904},        // Selection/Open...
-                {kShiftKey, 'A', 906},        // Selection/Save As...
-                {kCtrlShift, 'A', 1026},      // Window/Auto Fit
-                {kAltKey, kBack, 57643},      // Undo (no menu item)
-                {kShiftAlt, kBack, 57644},    // Redo (no menu item)
-                {kShiftKey, kDelete, 57635},  // Cut (no menu item)
-                {kCtrl, kInsert, 57634},      // Copy (no menu item)
-                {kKey, kF1, 57670},           // Help (no menu item)
-            }};
+    return {100, MainMenuKeys()};
+}
+
+// The image windows' keys: their menus carry the main menu's items with the
+// same key names, and the image view adds its keyboard-only commands.
+AcceleratorResource Table101() {
+    AcceleratorResource table{101, MainMenuKeys()};
+    const AcceleratorRow viewKeys[] = {
+        {kKey, kReturn, 879},     // apply (modal edit, Simple Crop, path)
+        {kKey, kEscape, 592},     // discard the modal edit, stop the animation
+        {kKey, kHome, 701},       // page left
+        {kCtrl, kHome, 701},      // left end
+        {kKey, kEnd, 589},        // page right
+        {kCtrl, kEnd, 589},       // right end
+        {kKey, kPrior, 824},      // page up
+        {kCtrl, kPrior, 824},     // top
+        {kKey, kNext, 823},       // page down
+        {kCtrl, kNext, 823},      // bottom
+        {kKey, kUp, 963},         // line up
+        {kKey, kDown, 556},       // line down
+        {kKey, kLeft, 763},       // line left
+        {kKey, kRight, 880},      // line right
+        {kAltKey, kHome, 720},    // first frame
+        {kAltKey, kEnd, 721},     // last frame
+        {kAltKey, kNext, 722},    // next frame
+        {kAltKey, kPrior, 723},   // previous frame
+        {kKey, kSubtract, 1028},  // zoom out
+        {kKey, kAdd, 1029},       // zoom in
+        {kShiftKey, 'R', 890},    // replace the active layer with the selection
+        {kChar, '[', 550},        // path: magnetic radius - 1
+        {kChar, ']', 747},        // path: magnetic radius + 1
+        {kChar, 27, 549},         // path: Ctrl+[, magnetic contrast - 10
+        {kChar, 29, 746},         // path: Ctrl+], magnetic contrast + 10
+        {kChar, '{', 551},        // path: free-path tolerance - 0.5
+        {kChar, '}', 748},        // path: free-path tolerance + 0.5
+    };
+    table.rows.insert(table.rows.end(), std::begin(viewKeys), std::end(viewKeys));
+    return table;
 }
 
 }  // namespace
 
 const std::vector<AcceleratorResource>& BuiltInAcceleratorTables() {
-    static const std::vector<AcceleratorResource> tables{Table100()};
+    static const std::vector<AcceleratorResource> tables{Table100(), Table101()};
     return tables;
 }
 

@@ -29,6 +29,9 @@ packages=(
   fonts-dejavu-core fonts-liberation2
   # independent tools the format tests compare against
   imagemagick libtiff-tools libjpeg-turbo-progs libimage-exiftool-perl
+  # another program on the X clipboard: the clipboard screen test reads what
+  # Copy puts and puts pictures for the pastes
+  xclip
 )
 # With --bench: the peers the benchmarks are timed beside (vips resize for the
 # resampler, vips rotate for the rotation). The tests never need them.

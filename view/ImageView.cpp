@@ -12,6 +12,7 @@
 #include "common/imaging/OffscreenBuffers.h"
 #include "document/ImageLayer.h"
 #include "document/LayeredImage.h"
+#include "platform/ui/FrameMessages.h"
 #include "platform/ui/MDIFrame.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Timers.h"
@@ -610,7 +611,7 @@ void CKZRView::AutoFitFrame(BOOL moveAllowed) {
 
 void CKZRView::OnActivateView(bool activate, CView* activateView, CView* deactivateView) {
     if (!activate) {
-        // The layers-as-animation playback stops here when it joins.
+        StopAnimationPlayback();
         if (C_LayeredImage* image = GetLayeredImage(); image && image->GetSelectionState() != 0)
             update();
     }
@@ -628,8 +629,11 @@ void CKZRView::resizeEvent(QResizeEvent* event) {
 }
 
 void CKZRView::keyPressEvent(QKeyEvent* event) {
-    // While a mouse drag runs keys never reach the default handling: the
-    // drags join with the mouse tools.
+    // While a mouse drag runs keys never reach the default handling.
+    if (m_bDragActive) {
+        event->accept();
+        return;
+    }
     const int key = event->key();
     if ((key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt) && !event->isAutoRepeat())
         UpdateCursor();
@@ -721,8 +725,7 @@ void CKZRView::CancelBandRedraw() {
 LRESULT CKZRView::OnTimer(WPARAM id) {
     switch (id) {
         case kTimerMouseHeld:
-            // The zoom tool's and the airbrush's repeat join with the mouse tools.
-            ::KillTimer(this, kTimerMouseHeld);
+            OnMouseHeldTimer();
             break;
         case kTimerBandRedraw:
             BandRedrawStep();
@@ -744,13 +747,13 @@ BOOL CKZRView::FinishModalOperation() {
     C_LayeredImage* image = GetLayeredImage();
     if (tool != kCmdFreeTransform && tool != kCmdFreeDeform &&
         (!image || image->GetActiveToolCommand() == 0)) {
-        // The layers-as-animation playback stops and a pending object edit
-        // ends here when they join.
+        // A pending object edit ends here when the object operations join.
+        StopAnimationPlayback();
         return TRUE;
     }
     // Applying or discarding the running edit (asked when the frame's
-    // confirm-apply option is on) joins with the modal edits; the playback
-    // stops here when it joins.
+    // confirm-apply option is on) joins with the modal edits.
+    StopAnimationPlayback();
     return TRUE;
 }
 
@@ -765,10 +768,16 @@ void CKZRView::KillTimer(int id) {
 // ---- Frame answers ----
 
 void CKZRView::GetStatusValues(POINT& position, SIZE& size) const {
+    // A drag that tracks its rectangle shows its origin and size.
+    int x = 0, y = 0, width = 0, height = 0;
+    if (m_bDragActive && m_trackingValues[1] && GetTrackingRect(x, y, width, height)) {
+        position = {x, y};
+        size = {width, height};
+        return;
+    }
     const QPoint at = mapFromGlobal(QCursor::pos());
     position = {at.x(), at.y()};
     ClientToLayerPoint(position);
-    int width = 0, height = 0;
     GetCanvasSize(width, height);
     size = {width, height};
 }
@@ -783,11 +792,14 @@ void CKZRView::EnableMarquee(int flag) {
 }
 
 void CKZRView::UpdateCursor() {
-    // The tools' cursors join with the mouse tools; the status follows now.
+    if (m_bDragActive)
+        return;
     const QPoint at = mapFromGlobal(QCursor::pos());
     POINT point{at.x(), at.y()};
-    if (ClientToImage(point, TRUE))
+    if (ClientToImage(point, TRUE)) {
+        OnSetCursor(HTCLIENT);
         GetImageViewHost().UpdateStatusForView(this);
+    }
 }
 
 // ---- Host ----

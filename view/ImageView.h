@@ -9,6 +9,7 @@
 
 #include <QImage>
 #include <QPointer>
+#include <string>
 #include <vector>
 
 #include "document/DocumentLinks.h"
@@ -24,9 +25,13 @@ class CKZRDoc;
 class C_ImageViewHost;
 class C_Image;
 class C_LayeredImage;
+class CCmdUI;
 class QPainter;
 
-class CKZRView : public CScrollView, public C_ImageViewAccess, public C_TimerWindow {
+class CKZRView : public CScrollView,
+                 public C_ImageViewAccess,
+                 public C_ImageViewToolAccess,
+                 public C_TimerWindow {
 public:
     CKZRView();
     ~CKZRView() override;
@@ -310,6 +315,45 @@ public:
     // at the layer point reaches (match mode command of the frame).
     BOOL BuildMatchMask(C_Image& mask, C_Image& source, C_Image* alpha, POINT point, int matchMode,
                         BOOL mergedPass = FALSE);
+    // The button handlers the Qt mouse events lead to (client coordinates;
+    // flags: MK_* bits of the buttons and keys held).
+    void OnButtonDown(BOOL left, UINT flags, int x, int y, BOOL doubleClick);
+    void OnButtonUp(BOOL left, UINT flags, int x, int y);
+    void OnMouseMove(UINT flags, int x, int y);
+    // The cursor of the pointer mode through the frame (hit test 1: client).
+    BOOL OnSetCursor(UINT hitTest);
+    // The tool's own pointer mode at a point on the image, selection aside.
+    int PointerModeForTool(int tool, int ctrl);
+    // The crop rectangle's part at a client point (117-126).
+    int CropHitMode(POINT client);
+    // Follows the drag's anchor and current point (canvas coordinates) in the drag mode.
+    void TrackCropRect();
+    void DrawCropRect(CDC* dc);
+    // Floats the selection (cut with the left button, copy with the right;
+    // with Alt only the outline moves) and records the offset for undo.
+    BOOL BeginMoveSelection(BOOL left, BOOL alt, POINT point);
+    // The drag box follows the moved selection's bounds.
+    void DragBoxToSelectionBounds();
+    // The selection fill tool at a layer point with a combine mode.
+    void SelectionFillClick(int x, int y, int combine);
+    // Timer 2 while a button is held: the zoom repeat and the resting airbrush.
+    void OnMouseHeldTimer();
+    // The mouse-drag state the frame reads.
+    int GetDragButton() const { return m_nDragButton; }
+    POINT GetMousePoint() const { return m_mousePoint; }
+    RECT GetCropRect() const;
+    // The text tool and the "Add Text" dialog's preview messages 0x41C (text
+    // changed) and 0x41D (settings changed): built with the text dialog.
+    void TextToolClick(int x, int y);
+    LRESULT OnAddTextChanged(WPARAM wParam, LPARAM lParam);
+    LRESULT OnAddTextSettingsChanged(WPARAM wParam, LPARAM lParam);
+    // The running modal tool's handles (pointer modes 30, 37-92): built with the modal edits.
+    int ModalToolHitMode(int x, int y, BOOL shift, BOOL ctrl, BOOL alt);
+    void ModalToolPress(BOOL left, POINT client);
+    void ModalToolDrag(POINT client);
+    void ModalToolRelease(POINT client);
+    // The path tool's pointer mode (93-106): built with the path tool.
+    int PathPointerMode(int x, int y);
 
     // ---- Selection operations, Selection menu, selection files
     //      (ImageViewSelection.cpp, ImageViewSelectionMenu.cpp, SelectionFiles.cpp) ----
@@ -339,6 +383,23 @@ public:
     BOOL CutFromLayer(BOOL& memoryFailure);
     void SaveSelection();
     void LoadSelection();
+    // The bounding box of the points (max + 1 exclusive); the points move by
+    // minus its top-left.
+    static void NormalisePolygon(std::vector<POINT>& points, RECT& rect);
+    // The selection move remembers the selection offset and the mouse point
+    // (layer coordinates) where it starts; MoveSelectionTo moves from there.
+    void RememberSelectionMoveStart(POINT anchor);
+    // Select None with message 42001 when the undo step cannot be recorded.
+    void OnSelectionSelectNone();
+    void SelectAll();
+    void InvertSelection();
+    // Soften (2424) or Anti-Alias (2008) of the mask, padded by the amounts.
+    void SoftenOrAntiAliasSelection(UINT labelId, int padX, int padY);
+    void PasteSelectionToLayer();
+    void CopySelectionToEditor();
+    void GetSelectionFromEditor();
+    // Selection > Edit > Colorize (886): built with the Colorize effect.
+    void OnSelectionEditColorize();
 
     // ---- Clipboard and selection edits (ImageViewClipboard.cpp, ImageViewSelectionEdit.cpp) ----
     BOOL CopyToClipboard();
@@ -360,20 +421,107 @@ public:
     void OnSelectionExpandContract();
     void OnSelectionBoundary(int mode, UINT labelId);
     void OnSelectionThreshold();
+    // Selection > Cut from Layer (891) and Save As (906): a selection or a
+    // floating selection, and no preview session.
+    void OnUpdateSelectionCutFromLayer(CCmdUI* ui);
+    void OnUpdateSelectionSaveAs(CCmdUI* ui);
 
     // ---- Command implementations, View/Edit menus and keys
     //      (ImageViewCommands.cpp, ImageViewMenus.cpp, ImageViewLayers.cpp) ----
-    // Makes the active layer able to take an effect's result (depth, alpha);
-    // FALSE with the message shown when it cannot.
-    BOOL EnsureLayerTakesImage();
+    // Before pixels of another image go into the active layer: a palette
+    // layer image that the pixels do not index with its own colour table
+    // (the source 24-bit or of another table) becomes 24-bit, as one undo
+    // step (2204). FALSE when that fails (nothing changed).
+    BOOL EnsureLayerTakesImage(const C_Image& image);
     // This view's update with hint 0; this and every view of the document with hint 4.
     void Refresh();
     void UpdateAllWithHint4();
     // A rectangle in selection (floating) or layer coordinates.
     void InvalidateSelectionRect(const RECT& rect);
-    // The image the picture commands work on.
+    // The image the picture commands work on, made in the caller's image the
+    // pointer shows: the composite without a selection, the selected part of
+    // the active layer (2407 when nothing of it is selected), or a copy of
+    // the floating pixels. FALSE (the image empty) when none could be made.
     BOOL GetCurrentPicture(C_Image*& image);
+    // The layers played as an animation stop (with the titles redrawn).
     void StopAnimationPlayback();
+    // The frame's periodic marquee tick: this view animates its marquee when idle.
+    void OnMarqueeTimer() {}
+
+    // Layer commands of the frame (C_ImageViewToolAccess, ImageViewLayers.cpp).
+    int PickCursor() const override;
+    void OnToolChange(int tool) override;
+    void OnLayerNewLayer() override;
+    BOOL InsertLayersFromFile() override;
+    BOOL CloneActiveLayer() override;
+    BOOL DeleteActiveLayer() override;
+    BOOL HasSeveralLayers() override;
+    BOOL LayerFromSelection() override;
+    BOOL CanLayerFromSelection() override;
+    // Built with the Layer menu's background commands.
+    void OnLayerNewLayerFromBackground() override;
+    void OnLayerCopyToBackground() override;
+    void OnLayerCopyFromBackground() override;
+    void OnImageBackgroundImage() override;
+
+    // Image and Color menu bodies (ImageViewCommands.cpp).
+    // Update of Image > Crop (710) and Shift+R (890): text and state.
+    void OnUpdateCrop(CCmdUI* ui);
+    // Image > Crop (710, 890): built with the crop commands.
+    void OnImageCrop();
+    void OnFlipHorizontal();
+    void OnFlipVertical();
+    // Image > Animate (501, Space): starts or stops the layers played as frames.
+    void OnImageAnimate();
+    // Palette operations: nothing on a 24-bit active layer.
+    void OnPaletteSwap();
+    void OnPaletteOpen();
+    void OnPaletteSave();
+    // Color > Background Color (918): the document's background colour dialog.
+    void OnColorBackground();
+    // Built with their dialogs: Animation (744), Resolution (736), Calendar
+    // (2482), Photo Package (738), Color Depth (707), Count Colors (709),
+    // palette Delete Entries (728) and Sort (731).
+    void OnImageAnimation();
+    void OnImageResolution();
+    void OnCalendar();
+    void OnPhotoPackage();
+    int OnColorDepth();
+    void OnCountColors();
+    void OnPaletteDeleteEntries();
+    void OnPaletteSort();
+
+    // View, Edit and File menus and keys (ImageViewMenus.cpp).
+    void OnViewRulers();
+    void OnViewGrid();
+    void OnViewZoomOff();
+    void OnEditCopy();
+    void OnEditPasteAsNewSelection();
+    void OnEditPasteAsNewLayer();
+    void OnEditPasteAsSelectionArea();
+    void OnEditPasteIntoSelection();
+    void OnEditClear();
+    void OnKeyEnter();
+    void OnKeyEscape();
+    // Posts the scroll message (WM_HSCROLL or WM_VSCROLL) with the code to this view.
+    void PostScroll(UINT message, UINT code);
+    // Alt+Home, Alt+End, Alt+Page Down, Alt+Page Up.
+    void OnKeyFirstFrame();
+    void OnKeyLastFrame();
+    void OnKeyNextFrame();
+    void OnKeyPreviousFrame();
+    // Print commands (57606..57609): built with printing.
+    void OnFilePageSetup();
+    void OnFilePrint();
+    void OnFilePrintDirect();
+    void OnFilePrintPreview();
+    // Path tool keys (550, 747, 549, 746, 551, 748): built with the path commands.
+    void OnKeyMagneticRadiusDown();
+    void OnKeyMagneticRadiusUp();
+    void OnKeyMagneticContrastDown();
+    void OnKeyMagneticContrastUp();
+    void OnKeyPathToleranceDown();
+    void OnKeyPathToleranceUp();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -455,13 +603,67 @@ private:
     void RunResizeImageDialog(int mode);
 
     // ---- Mouse tools: state ----
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    // Starts the view's drag: its mode, the cursor shown while it runs, and
+    // the auto-scroll and status-tracking flags (the stroke machinery's values).
+    void StartDrag(int mode, int dragCursor, BOOL autoScroll, BOOL tracking);
+    // Ends the drag as if the drag button were released at the client point.
+    void EndLostDrag(int x, int y);
+    void DragMove(int x, int y);
+    void DragRelease(int x, int y);
+    void PressInMode(int mode, BOOL left, BOOL shift, BOOL alt, BOOL doubleClick, POINT client);
+    void ShowCursorOf(int mode);
+    BOOL HoldsMouseCapture() const;
+    // The rectangle or ellipse marquee, lasso and crop outlines over a tile
+    // (client rectangle of the tile).
+    void DrawMouseFeedback(CDC* dc, const RECT& clientClip);
+    // BuildMatchMask for a source whose top-left lies at the canvas point
+    // origin (a floating selection or a mask as well as the layer).
+    BOOL BuildMatchMaskAt(C_Image& mask, C_Image& source, C_Image* alpha, POINT point, int matchMode,
+                          BOOL mergedPass, POINT origin);
+    POINT m_mousePoint{0, 0};  // client
+    int m_nDragButton = 0;     // 1 left, 0 right
+    BOOL m_bRightButton = FALSE;
+    BOOL m_bConstrain = FALSE;
+    POINT m_lastMouse{32000, -32000};
+    BOOL m_bZoomIn = FALSE;
+    int m_nMoverLayer = -1;
+    POINT m_moverStart{0, 0};   // the layer's position at the start
+    POINT m_moverAnchor{0, 0};  // active-layer coordinates
+    RECT m_customShapeBounds{0, 0, 0, 0};
+    // The text tool's preview (built with the text dialog).
+    BOOL m_bTextPreview = FALSE;
+    POINT m_textAnchor{0, 0};
+    std::string m_textPreview;
 
     // ---- Selection operations, Selection menu, selection files: state ----
     void RegisterSelectionCommands();
+    // Update rules of the Selection menu: selection state 1 or 2 (floating:
+    // 2), not busy.
+    BOOL HasSelectionNotBusy() const;
+    BOOL HasFloatingNotBusy() const;
+    POINT m_selectionMoveStart{0, 0};
+    POINT m_selectionMoveAnchor{0, 0};
 
     // ---- Clipboard and selection edits: state ----
     void RegisterClipboardCommands();
 
     // ---- Command implementations, View/Edit menus and keys: state ----
     void RegisterViewCommands();
+    void RegisterImageCommands();
+    // The scroll messages of the keys take the class library's scrolling road.
+    LRESULT OnScrollMessage(int bar, WPARAM wParam);
+    // One flip: kind 0/1 of the layer, 2/3 of the floating selection.
+    void FlipActive(BOOL horizontal);
+    // The update rules of the view's menu tables.
+    BOOL IsSelectionRule() const;
+    BOOL IsClipboardRule() const;
+    BOOL IsNot24BitRule() const;
+    BOOL CanSelectFrame() const;
+    // The active layer's image when the image is usable, else null.
+    C_Image* ActiveLayerImage() const;
 };

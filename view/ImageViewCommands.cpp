@@ -1,14 +1,30 @@
-// CKZRView: the size commands of the Image menu and Edit > Undo and Redo.
+// CKZRView: the size commands of the Image menu, Edit > Undo and Redo, and
+// the bodies of the Image and Color commands that are more than one call of
+// the layered image (flips, crop state, animation, palettes, the current
+// picture, refreshes).
+#include <QWidget>
+#include <array>
+#include <cstring>
+#include <filesystem>
+
 #include "colour/ui/NewLayerDlg.h"
 #include "colour/ui/ResizeImageDlg.h"
 #include "colour/ui/SizeChoices.h"
+#include "common/PresetFiles.h"
+#include "common/Settings.h"
+#include "common/ui/ShellDialogs.h"
 #include "common/ui/WaitCursor.h"
+#include "document/ImageLayer.h"
 #include "document/LayeredImage.h"
+#include "document/ui/BackgroundColorDlg.h"
 #include "platform/ui/MessageBox.h"
+#include "resources/Resource.h"
+#include "resources/StringTable.h"
 #include "view/ChildFrame.h"
 #include "view/ImageDoc.h"
 #include "view/ImageView.h"
 #include "view/ImageViewHost.h"
+#include "view/ImageViewModal.h"
 
 namespace {
 
@@ -17,6 +33,59 @@ constexpr UINT kCmdImageResize = 735;
 constexpr UINT kCmdLayerNewLayer = 653;
 constexpr UINT kCmdEditUndo = 57643;
 constexpr UINT kCmdEditRedo = 57644;
+
+constexpr int kModalAdvancedCrop = 303;
+constexpr UINT kTextCrop = 2107;             // "&Crop..."
+constexpr UINT kTextCropToSelection = 2106;  // "&Crop to Selection"
+constexpr int kLabelSelectionFlipHorizontal = 2170;
+constexpr int kLabelSelectionFlipVertical = 2172;
+constexpr int kLabelImageFlipHorizontal = 2206;
+constexpr int kLabelImageFlipVertical = 2207;
+constexpr int kLabelDepthIncrease = 2204;
+constexpr int kLabelPaletteSwap = 2319;
+constexpr int kLabelPaletteFromFile = 2377;
+constexpr UINT kTitleOpenPalette = 2309;
+constexpr UINT kTitleSavePalette = 2398;
+constexpr UINT kPaletteExtension = 2316;
+constexpr UINT kPaletteFilter = 2317;
+constexpr UINT kTextPaletteUnreadable = 2154;
+constexpr const char* kPaletteFileSetting = "PalIOFileName";
+// Flip kinds of the undo record: the layer left-right and top-bottom, then the selection's.
+constexpr int kFlipLayerHorizontal = 0;
+constexpr int kFlipLayerVertical = 1;
+constexpr int kFlipSelectionHorizontal = 2;
+constexpr int kFlipSelectionVertical = 3;
+
+void ShowOutOfMemory() {
+    GetLayeredImageHost().ShowOutOfMemoryMessage();
+}
+
+// Asks for a palette file to open or save, starting from the last one used;
+// the marquee is paused while the dialog runs.
+bool PromptPaletteFile(CKZRView& view, bool open, std::string& path) {
+    path = ReadSettingStringNamed(IDS_SEC_COLORCONV, kPaletteFileSetting, "");
+    view.EnableMarquee(0);
+    const bool chosen = PromptFileName(open, path, open ? kTitleOpenPalette : kTitleSavePalette,
+                                       kPaletteExtension, kPaletteFilter, &view, path, open);
+    view.EnableMarquee(1);
+    return chosen;
+}
+
+// One undo step for a change of the layer's palette; FALSE (with the memory
+// message shown) when it could not be recorded.
+bool PushPaletteUndo(C_LayeredImage& image, C_Image* layer, int labelId) {
+    image.SetUndoLabel(labelId, 0);
+    if (image.PushUndoLayerPalette(layer))
+        return true;
+    ShowOutOfMemory();
+    return false;
+}
+
+// After a layer's palette changed: the palette bar and the picture follow.
+void AfterPaletteChanged(C_LayeredImage& image) {
+    GetImageViewHost().NotifyActiveImageView();
+    image.InvalidateActiveLayer(nullptr);
+}
 
 }  // namespace
 
@@ -58,9 +127,7 @@ void CKZRView::RunResizeImageDialog(int mode) {
     image->GetImageInfo(info);
     C_ResizeImageDlg dialog(GetImageViewHost().GetSizeChoices(), this);
     dialog.Setup(mode, info);
-    EnableMarquee(0);
-    const int answer = dialog.DoModal();
-    EnableMarquee(1);
+    const int answer = DoModalWithMarqueeOff(*this, dialog);
     // The document may have lost its image while the dialog ran.
     image = GetLayeredImage();
     if (answer != IDOK || !image)
@@ -86,9 +153,7 @@ void CKZRView::NewLayerWithDialog() {
     C_ImageViewHost& host = GetImageViewHost();
     C_NewLayerDlg dialog(this);
     dialog.SetColors(host.GetDrawingColor(false), host.GetDrawingColor(true));
-    EnableMarquee(0);
-    const int answer = dialog.DoModal();
-    EnableMarquee(1);
+    const int answer = DoModalWithMarqueeOff(*this, dialog);
     C_LayeredImage* image = GetLayeredImage();
     if (answer != IDOK || !image)
         return;
@@ -139,4 +204,249 @@ void CKZRView::UpdateAllViews() {
 void CKZRView::UpdateFrameRulers() {
     if (auto* frame = dynamic_cast<CChildFrame*>(GetParentFrame()))
         frame->UpdateRulers();
+}
+
+// ---- Command implementations ----
+
+C_Image* CKZRView::ActiveLayerImage() const {
+    C_LayeredImage* image = GetLayeredImage();
+    return image ? image->GetActiveLayer()->GetImage() : nullptr;
+}
+
+BOOL CKZRView::EnsureLayerTakesImage(const C_Image& source) {
+    C_LayeredImage* image = GetLayeredImage();
+    C_Image* layer = image ? image->GetActiveLayer()->GetImage() : nullptr;
+    if (!layer)
+        return FALSE;
+    // A palette layer keeps its palette only for indices into that same
+    // colour table; others would land on the wrong colours.
+    const int count = layer->GetColorCount();
+    if (layer->Is24Bit() ||
+        (!source.Is24Bit() && source.GetColorCount() == count &&
+         std::memcmp(layer->GetPalette(), source.GetPalette(), sizeof(RGBQUAD) * std::size_t(count)) == 0))
+        return TRUE;
+    C_Image converted;
+    if (!converted.Copy(layer) || !converted.ConvertTo24Bit())
+        return FALSE;
+    image->SetUndoLabel(kLabelDepthIncrease, 0);
+    if (!image->PushUndoLayerImage(layer, -1))
+        return FALSE;
+    layer->Attach(converted);
+    GetImageViewHost().NotifyActiveImageView();
+    image->InvalidateActiveLayer(nullptr);
+    return TRUE;
+}
+
+void CKZRView::Refresh() {
+    OnUpdate(this, 0);
+}
+
+void CKZRView::UpdateAllWithHint4() {
+    OnUpdate(this, 4);
+    if (CKZRDoc* doc = GetDocument())
+        doc->UpdateAllViews(this, 4);
+}
+
+void CKZRView::InvalidateSelectionRect(const RECT& rect) {
+    C_LayeredImage* image = GetLayeredImage();
+    if (!image)
+        return;
+    RECT layerRect = rect;
+    // A floating selection's rectangle is in its own space: it moves by the
+    // selection offset less the layer position.
+    if (image->GetSelectionState() >= 2)
+        SelectionToLayerRect(layerRect);
+    InvalidateLayerRect(layerRect);
+}
+
+BOOL CKZRView::GetCurrentPicture(C_Image*& picture) {
+    C_LayeredImage* image = GetLayeredImage();
+    if (!picture || !image)
+        return FALSE;
+    switch (image->GetSelectionState()) {
+        case 0:
+            if (!image->ComposeView(*picture, TRUE, nullptr, 1, FALSE, FALSE, TRUE))
+                picture->Free();
+            break;
+        case 1: {
+            C_Image mask;
+            image->ExtractSelectedLayerPixels(image->GetActiveLayerIndex(), *picture, mask, nullptr, nullptr,
+                                              TRUE, TRUE);
+            break;
+        }
+        default:
+            if (!picture->Copy(&image->GetSavedSelection()))
+                picture->Free();
+            break;
+    }
+    return picture->IsValid() ? TRUE : FALSE;
+}
+
+void CKZRView::StopAnimationPlayback() {
+    CKZRDoc* doc = GetDocument();
+    if (doc && doc->GetAnimationPlayback() && doc->PlayAnimation(nullptr, this))
+        OnUpdate(this, kHintLayersChanged);
+}
+
+void CKZRView::OnImageAnimate() {
+    CKZRDoc* doc = GetDocument();
+    if (!doc)
+        return;
+    // Settling the modal operation stops a running playback: that is all then.
+    const bool playing = doc->GetAnimationPlayback() != nullptr;
+    if (!FinishModalOperation() || playing)
+        return;
+    if (doc->PlayAnimation(this, this))
+        OnUpdate(this, kHintLayersChanged);
+}
+
+void CKZRView::OnUpdateCrop(CCmdUI* ui) {
+    C_LayeredImage* image = GetLayeredImage();
+    ui->SetText(LoadStr(kTextCrop));
+    if (!image) {
+        ui->Enable(FALSE);
+        return;
+    }
+    if (image->GetActiveToolCommand() == kModalAdvancedCrop) {
+        ui->Enable(!IsBusy());
+        return;
+    }
+    if (image->HasCropRect()) {
+        ui->Enable(TRUE);
+        return;
+    }
+    const bool outline = image->GetSelectionState() == 1;
+    if (outline)
+        ui->SetText(LoadStr(kTextCropToSelection));
+    ui->Enable(outline);
+}
+
+void CKZRView::OnFlipHorizontal() {
+    FlipActive(TRUE);
+}
+
+void CKZRView::OnFlipVertical() {
+    FlipActive(FALSE);
+}
+
+void CKZRView::FlipActive(BOOL horizontal) {
+    if (!FinishModalOperation())
+        return;
+    C_WaitCursor wait;
+    if (!horizontal)
+        StopAnimationPlayback();
+    C_LayeredImage* image = GetLayeredImage();
+    if (!image)
+        return;
+    // An outline selection flips as a floating copy of its pixels.
+    if (image->GetSelectionState() == 1) {
+        BOOL error = FALSE;
+        if (!FloatSelectionEx(FALSE, error) && error) {
+            ShowOutOfMemory();
+            return;
+        }
+    }
+    const int state = image->GetSelectionState();
+    if (state == 2 || state == 3) {
+        image->SetUndoLabel(horizontal ? kLabelSelectionFlipHorizontal : kLabelSelectionFlipVertical, 0);
+        if (!image->PushUndoFlip(horizontal ? kFlipSelectionHorizontal : kFlipSelectionVertical)) {
+            ShowOutOfMemory();
+            return;
+        }
+        for (C_Image* part : {&image->GetSavedSelection(), &image->GetSelectionMask()}) {
+            if (!part->IsValid())
+                continue;
+            if (horizontal)
+                part->MirrorHorizontal();
+            else
+                part->FlipVertical();
+        }
+        image->RedrawSelection(TRUE);
+        return;
+    }
+    if (state != 0)
+        return;
+    image->SetUndoLabel(horizontal ? kLabelImageFlipHorizontal : kLabelImageFlipVertical, 0);
+    if (!image->PushUndoFlip(horizontal ? kFlipLayerHorizontal : kFlipLayerVertical)) {
+        ShowOutOfMemory();
+        return;
+    }
+    C_ImageLayer* layer = image->GetActiveLayer();
+    std::array<C_Image*, 3> parts{layer->GetImage(), layer->GetAlphaImage(), nullptr};
+    if (layer->GetMask() && image->IsActiveLayerMaskLinked())
+        parts[2] = layer->GetMaskImage();
+    for (C_Image* part : parts) {
+        if (!part || !part->IsValid())
+            continue;
+        if (horizontal)
+            part->MirrorHorizontal();
+        else
+            part->FlipVertical();
+    }
+    image->InvalidateActiveLayer(nullptr);
+}
+
+// ---- Palette operations ----
+
+void CKZRView::OnPaletteSwap() {
+    if (!FinishModalOperation())
+        return;
+    C_LayeredImage* image = GetLayeredImage();
+    C_Image* layer = ActiveLayerImage();
+    if (!layer || layer->Is24Bit())
+        return;
+    C_WaitCursor wait;
+    if (!PushPaletteUndo(*image, layer, kLabelPaletteSwap))
+        return;
+    layer->SwapPaletteIndices(0);
+    AfterPaletteChanged(*image);
+}
+
+void CKZRView::OnPaletteOpen() {
+    if (!FinishModalOperation())
+        return;
+    C_Image* layer = ActiveLayerImage();
+    if (!layer || layer->Is24Bit())
+        return;
+    std::string path;
+    const bool chosen = PromptPaletteFile(*this, true, path);
+    C_LayeredImage* image = GetLayeredImage();
+    layer = ActiveLayerImage();
+    if (!chosen || !layer || layer->Is24Bit())
+        return;
+    C_WaitCursor wait;
+    RGBQUAD entries[256]{};
+    int count = 0;
+    if (!ReadPaletteTextFile(std::filesystem::path(path), entries, count)) {
+        AfxMessageBox(kTextPaletteUnreadable, MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    WriteSettingStringNamed(IDS_SEC_COLORCONV, kPaletteFileSetting, path);
+    if (!PushPaletteUndo(*image, layer, kLabelPaletteFromFile))
+        return;
+    layer->SetPalette(entries, count, true);
+    AfterPaletteChanged(*image);
+}
+
+void CKZRView::OnColorBackground() {
+    if (!FinishModalOperation())
+        return;
+    // The dialog pauses the marquee while it is open.
+    ShowDocumentBackgroundColorDialog(GetLayeredImage(), this);
+}
+
+void CKZRView::OnPaletteSave() {
+    if (!FinishModalOperation())
+        return;
+    C_Image* layer = ActiveLayerImage();
+    if (!layer || layer->Is24Bit())
+        return;
+    std::string path;
+    const bool chosen = PromptPaletteFile(*this, false, path);
+    layer = ActiveLayerImage();
+    if (!chosen || !layer || layer->Is24Bit())
+        return;
+    C_WaitCursor wait;
+    WriteSettingStringNamed(IDS_SEC_COLORCONV, kPaletteFileSetting, path);
+    WritePaletteTextFile(std::filesystem::path(path), layer->GetPalette(), layer->GetColorCount());
 }

@@ -134,6 +134,9 @@ void CKZRView::DrawToolOverlays(const RECT& canvasRect, CDC* dc) {
         DrawLineFeedback(dc, canvasRect);
     else if (m_bDragActive && (m_nDragKind == kDragRectangle || m_nDragKind == kDragEllipse))
         DrawShapeFeedback(dc, canvasRect);
+    RECT clip = canvasRect;
+    CanvasToClientRect(clip);
+    DrawMouseFeedback(dc, clip);
 }
 
 void CKZRView::DrawBackground(CDC* dc) {

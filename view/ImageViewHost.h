@@ -178,6 +178,24 @@ public:
         value = 0;
         return nullptr;
     }
+    // The registered clipboard formats of the selection mask and of the
+    // layer mask (0: none; only the pixels are put then).
+    virtual UINT GetSelectionMaskClipFormat() { return 0; }
+    virtual UINT GetAlphaMaskClipFormat() { return 0; }
+    // A tool's tolerance and match mode (its match-mode command), whichever
+    // tool is current.
+    virtual int GetToolTolerance(int) { return 0; }
+    virtual int GetToolMatchMode(int) { return 0; }
+    // The program's image open dialog with the title; FALSE when cancelled,
+    // else the chosen name (Insert Layers from File).
+    virtual BOOL PromptOpenFileName(std::string&, UINT) { return FALSE; }
+    // The Pencil's colour replacer samples under its strokes begun with the
+    // left button (1) and not under the right button's (0).
+    virtual void SetReplacerSampleFlag(int) {}
+    // The image of the pending image reference that the "Image" fill kind
+    // paints; when none is pending, one is made of the window and the image
+    // given (null: no image).
+    virtual C_Image* GetFillImageReference(CView*, C_Image*) { return nullptr; }
 };
 
 C_ImageViewHost& GetImageViewHost();

@@ -542,10 +542,6 @@ BOOL CKZRView::ApplyLine() {
         });
 }
 
-void CKZRView::ApplyFill(POINT) {
-    // Built with the mouse tools: the region comes from their match mask.
-}
-
 void CKZRView::FinishShapeStroke(const RECT& rect) {
     C_LayeredImage* image = GetLayeredImage();
     C_PaintSession* s = image ? image->GetPaintSession() : nullptr;

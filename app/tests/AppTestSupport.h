@@ -45,22 +45,8 @@ inline void Choose(QComboBox* combo, int index) {
     ASSERT_EQ(combo->currentIndex(), index);
 }
 
-// Runs the action on the next modal dialog once it shows (the caller then
-// runs the dialog); the action must close it.
-inline void WhenModal(std::function<void(QWidget*)> action, int triesLeft = 400) {
-    QTimer::singleShot(10, [action = std::move(action), triesLeft]() mutable {
-        if (QWidget* modal = QApplication::activeModalWidget())
-            action(modal);
-        else if (triesLeft > 0)
-            WhenModal(std::move(action), triesLeft - 1);
-    });
-}
-
-inline void Click(QWidget* parent, int id) {
-    QWidget* control = FindDlgItem(parent, id);
-    ASSERT_NE(control, nullptr) << "no control " << id;
-    QTest::mouseClick(control, Qt::LeftButton);
-}
+using fw::Click;
+using fw::WhenModal;
 
 // Runs the dialog, presses its Help button and then Cancel; the path of the
 // help topic that showed (empty when none did).

@@ -76,12 +76,17 @@ public:
     void OnLayerCopyToBackground() override { calls.push_back("copy to background"); }
     void OnLayerCopyFromBackground() override { calls.push_back("copy from background"); }
     void OnImageBackgroundImage() override { calls.push_back("background image"); }
+    BOOL HasCropRect() const override { return cropRect; }
+    void ClearCropRect() override { calls.push_back("clear crop"); }
+    void ApplySimpleCrop() override { calls.push_back("apply crop"); }
+    void OnToolChange(int tool) override { calls.push_back("tool " + std::to_string(tool)); }
 
     int zoom = 1;
     POINT position{0, 0};
     SIZE size{0, 0};
     int pickCursor = 0;
-    BOOL answer = TRUE;  // what the BOOL layer commands answer
+    BOOL cropRect = FALSE;  // what HasCropRect answers
+    BOOL answer = TRUE;     // what the BOOL layer commands answer
     std::vector<std::string> calls;
 
 private:

@@ -311,6 +311,9 @@ TEST_F(FrameCommands, ModalEditSettingsAndEraserReachTheImageView) {
     });
 
     frame_->SelectTool(kToolFreeTransform);
+    // The image window hears of the new tool.
+    EXPECT_EQ(view->calls, std::vector<std::string>{"tool 302"});
+    view->calls.clear();
     QAbstractButton* settings = BarControl<QAbstractButton>(806);
     ASSERT_NE(settings, nullptr);
     QTest::mouseClick(settings, Qt::LeftButton);

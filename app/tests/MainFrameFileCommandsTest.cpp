@@ -15,6 +15,7 @@
 
 #include "app/QuorvistApp.h"
 #include "app/tests/AppTestSupport.h"
+#include "app/tests/CountedObject.h"
 #include "app/tests/ImageWindowDoubles.h"
 #include "app/tests/MainFrameTestSupport.h"
 #include "common/Paths.h"
@@ -113,25 +114,6 @@ bool SamePixels(const C_Image& got, const C_Image& wanted) {
     }
     return true;
 }
-
-// A vector object that counts its deletion.
-class CountedObject : public C_VectorObject {
-public:
-    explicit CountedObject(int* deleted) : m_deleted(deleted) {}
-    ~CountedObject() override { ++*m_deleted; }
-    C_VectorObject* Clone() const override { return new CountedObject(m_deleted); }
-    int GetCount() const override { return 0; }
-    C_VectorObject* GetChild(int) const override { return nullptr; }
-    void ForgetChildren() override {}
-    void SetOwner(int, int) override {}
-    void GetOwner(int& layer, int& object) const override { layer = object = 0; }
-    POINT GetPosition() const override { return {0, 0}; }
-    void MoveTo(int, int) override {}
-    void Render(C_Image&, C_Image&, const RECT&, POINT, int) override {}
-
-private:
-    int* m_deleted;
-};
 
 class FileCommandsTest : public MainFrameFixture {
 protected:

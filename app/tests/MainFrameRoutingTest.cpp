@@ -355,7 +355,8 @@ TEST_F(MainFrameRouting, AcceleratorsSkipImageWindowsFromEditsAndAllKeysInSaverM
         auto* view = new fw::TestView;
         child->SetView(view);
         child->SetAccelerators(CAcceleratorTable({{FVIRTKEY | FCONTROL, 'K', kChildCommand}}));
-        SetCommandHandler(child, kChildCommand, 1, [commands] { commands->push_back(kChildCommand); });
+        // The child's keys reach the main frame, whose route asks the active child first.
+        child->OnCommandId(kChildCommand, [commands] { commands->push_back(kChildCommand); });
         frame->AddChild(child);
         auto* edit = new QLineEdit(frame);
         frame->show();

@@ -49,6 +49,11 @@ bool C_CurveGraphCtrl::SubclassDlgItem(int id, QWidget* parent) {
 
 void C_CurveGraphCtrl::SetCurve(int mode, int dirty, const BYTE* table, const BYTE* freehandTable,
                                 int pointCount, const POINT* points, UINT notifyMessage) {
+    // A drag of the old curve ends here: its dragged index and limits belong to the old list.
+    if (QWidget::mouseGrabber() == this)
+        releaseMouse();
+    m_dragging = 0;
+    m_lifted = 0;
     m_mode = mode;
     m_dirty = dirty;
     std::memcpy(mode != 0 ? m_pointTable : m_curveTable, table, kCurveLevels);
@@ -363,7 +368,18 @@ void C_CurveGraphCtrl::LiftDraggedPoint() {
     m_lifted = 1;
 }
 
+void C_CurveGraphCtrl::DragPointTo(int x, int y) {
+    if (ConstrainDraggedPoint(x, y))
+        PlaceDraggedPoint(x, y);
+    else
+        LiftDraggedPoint();
+}
+
 void C_CurveGraphCtrl::OnLButtonDown(Qt::KeyboardModifiers modifiers, QPoint client) {
+    // A drag still running lost its release (the grab was broken elsewhere):
+    // end it first, or this press would act on a dragged point it cannot hit.
+    if (m_dragging != 0)
+        OnLButtonUp();
     if (modifiers & Qt::AltModifier) {
         ToggleGrid();
         return;
@@ -413,12 +429,7 @@ void C_CurveGraphCtrl::OnLButtonDown(Qt::KeyboardModifiers modifiers, QPoint cli
         if (state == 1) {
             // The point jumps to the cursor under the rules of a drag step, so
             // it never lands beside or past a neighbour.
-            int px = x;
-            int py = y;
-            if (ConstrainDraggedPoint(px, py))
-                PlaceDraggedPoint(px, py);
-            else
-                LiftDraggedPoint();
+            DragPointTo(x, y);
             Draw(nullptr);
         }
     }
@@ -443,12 +454,7 @@ void C_CurveGraphCtrl::OnMouseMove(Qt::KeyboardModifiers modifiers, QPoint clien
     if (m_mode == 0) {
         DrawFreehandSegment(m_curveTable, m_lastX, m_lastY, x, y);
     } else {
-        int px = x;
-        int py = y;
-        if (ConstrainDraggedPoint(px, py))
-            PlaceDraggedPoint(px, py);
-        else
-            LiftDraggedPoint();
+        DragPointTo(x, y);
     }
     m_lastX = x;
     m_lastY = y;

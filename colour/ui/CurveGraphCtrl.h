@@ -48,7 +48,8 @@ public:
     // Mode non-zero is point mode. The table goes to the point-mode table in
     // point mode, else to the curve table, which then receives the freehand
     // table; points holds 32 entries. A point list that is not valid (see
-    // CurvePointsValid) is rebuilt from the table. Redraws.
+    // CurvePointsValid) is rebuilt from the table. A drag in progress ends
+    // (without a notice). Redraws.
     void SetCurve(int mode, int dirty, const BYTE* table, const BYTE* freehandTable, int pointCount,
                   const POINT* points, UINT notifyMessage);
     // Returns dirty. table: the point-mode table in point mode, the curve
@@ -100,6 +101,9 @@ private:
     bool ConstrainDraggedPoint(int& x, int& y) const;
     void PlaceDraggedPoint(int x, int y);
     void LiftDraggedPoint();
+    // One drag step: the dragged point lands at x, y where the rules allow,
+    // otherwise it is lifted off the curve.
+    void DragPointTo(int x, int y);
     void InsertPoint(int index, int x, int y);
     void RemovePoint(int index);
     void Notify();

@@ -11,16 +11,13 @@
 
 #include "common/help/ui/HelpViewer.h"
 #include "common/ui/ColorSwatch.h"
+#include "common/ui/DialogControls.h"
 #include "document/LayeredImage.h"
 #include "document/ui/UndoPanelsHost.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Window.h"
 
 namespace {
-
-constexpr int kIdOk = 1;
-constexpr int kIdCancel = 2;
-constexpr int kIdHelp = 57670;
 
 struct BackgroundItem {
     const char* name;
@@ -56,17 +53,8 @@ C_BackgroundColorDlg::C_BackgroundColorDlg(QWidget* parent) : CDialog(IDD_BACKGR
     m_pMakeDefault =
         new QCheckBox(QStringLiteral("&Make these the default settings for new documents"), this);
     SetDlgCtrlID(m_pMakeDefault, IDC_BKCOLOR_MAKE_DEFAULT);
-
-    auto* buttons = new QDialogButtonBox(Qt::Vertical, this);
-    QPushButton* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-    QPushButton* cancel = buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
-    QPushButton* help = buttons->addButton(QStringLiteral("Help"), QDialogButtonBox::HelpRole);
-    SetDlgCtrlID(ok, kIdOk);
-    SetDlgCtrlID(cancel, kIdCancel);
-    SetDlgCtrlID(help, kIdHelp);
-    ok->setDefault(true);
-    help->setAutoDefault(false);
-    QObject::connect(help, &QPushButton::clicked, this, [] { ShowHelpContext(IDD_BACKGROUND_COLOR); });
+    QDialogButtonBox* buttons =
+        AddOkCancelHelpButtons(this, Qt::Vertical, [] { ShowHelpContext(IDD_BACKGROUND_COLOR); });
 
     auto* grid = new QGridLayout;
     grid->addWidget(comboLabel, 0, 0);

@@ -95,9 +95,9 @@ void C_LayerObjTreeView::Refresh() {
             if (object == nullptr)
                 continue;
             std::string text;
-            const bool isText = object->GetCount() == 0 && GetTextObjectText(*object, text);
+            const bool isText = object->GetCount() == 0 && object->GetText(text);
             const std::string label =
-                LayerObjectItemText(object->GetCount(), GetVectorObjectName(*object), isText, text);
+                LayerObjectItemText(object->GetCount(), object->GetName(), isText, text);
             auto* item = new QTreeWidgetItem(m_pTree, {QString::fromStdString(label)});
             item->setData(0, Qt::UserRole, i);
         }
@@ -117,7 +117,8 @@ int C_LayerObjTreeView::HitTestObject(QTreeWidgetItem* item) {
     C_ObjectArray* objects = image->GetLayerObjectList(layer);
     if (objects == nullptr || index < 0 || index >= objects->GetCount())
         return -1;
-    image->SelectLayerObject(layer, index);
+    // Selecting the object itself (ending a running object edit, clearing
+    // the object selection) comes with the object operations.
     return index;
 }
 

@@ -1,16 +1,8 @@
 #pragma once
 // What the Objects page of the layer property pages shows of a vector
-// object: its name, and for a text object its text. The vector object
-// classes define these two; the item text is made here.
+// object, from its name and, for a text object, its text.
 
 #include <string>
-
-class C_VectorObject;
-
-// The object's name.
-std::string GetVectorObjectName(const C_VectorObject& object);
-// True for a text object (type 3), with its text; false for every other object.
-bool GetTextObjectText(const C_VectorObject& object, std::string& text);
 
 // The list's item text: "Group of %d objects" with the child count when the
 // object has children, else the name; a text object adds ": " and its text

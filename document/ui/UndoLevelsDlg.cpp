@@ -10,6 +10,7 @@
 #include "common/Numbers.h"
 #include "common/Settings.h"
 #include "common/help/ui/HelpViewer.h"
+#include "common/ui/DialogControls.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/SpinButton.h"
 #include "platform/ui/Window.h"
@@ -19,9 +20,6 @@ namespace {
 
 constexpr UINT kSectionPreferences = 45088;
 constexpr UINT kKeyUndoDepth = 45139;
-constexpr int kIdOk = 1;
-constexpr int kIdCancel = 2;
-constexpr int kIdHelp = 57670;
 constexpr UINT kIdsEnterInteger = 61712;
 constexpr UINT kIdsEnterIntegerRange = 61715;
 
@@ -49,35 +47,15 @@ C_UndoLevelsDlg::C_UndoLevelsDlg(QWidget* parent) : CDialog(IDD_UNDO_LEVELS, par
     m_pSpin = new CSpinButtonCtrl(this);
     SetDlgCtrlID(m_pSpin, IDC_UNDO_LEVELS_SPIN);
     m_pSpin->SetBuddy(m_pEdit);
-    // The arrows step from what the edit shows and write the result back.
-    m_pSpin->SetDeltaPosHandler([this](NMUPDOWN* step) {
-        bool ok = false;
-        int value = m_pEdit->text().trimmed().toInt(&ok);
-        if (!ok)
-            value = m_pSpin->GetPos32();
-        value += step->iDelta;
-        ClampInt(value, 0, kMaxUndoLevels);
-        m_pSpin->SetPos32(value);
-        m_pEdit->setText(QString::number(value));
-        return true;
-    });
+    StepEditWithSpin(m_pSpin, m_pEdit, 0, kMaxUndoLevels);
     auto* note = new QLabel(
         QStringLiteral("Undo/Redo data consumes memory resources. You can limit the maximum number of "
                        "operations saved by changing the above setting. You can also release Undo/Redo "
                        "buffers using Edit/Clear Undo."),
         this);
     note->setWordWrap(true);
-
-    auto* buttons = new QDialogButtonBox(Qt::Vertical, this);
-    QPushButton* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-    QPushButton* cancel = buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
-    QPushButton* help = buttons->addButton(QStringLiteral("Help"), QDialogButtonBox::HelpRole);
-    SetDlgCtrlID(ok, kIdOk);
-    SetDlgCtrlID(cancel, kIdCancel);
-    SetDlgCtrlID(help, kIdHelp);
-    ok->setDefault(true);
-    help->setAutoDefault(false);
-    QObject::connect(help, &QPushButton::clicked, this, [] { ShowHelpContext(IDD_UNDO_LEVELS); });
+    QDialogButtonBox* buttons =
+        AddOkCancelHelpButtons(this, Qt::Vertical, [] { ShowHelpContext(IDD_UNDO_LEVELS); });
 
     auto* row = new QHBoxLayout;
     row->addWidget(label);
@@ -98,17 +76,8 @@ bool C_UndoLevelsDlg::DoDataExchange(bool save) {
         m_pEdit->setText(QString::number(m_nLevels));
         return true;
     }
-    bool ok = false;
-    const int value = m_pEdit->text().trimmed().toInt(&ok);
-    if (!ok || value < 0 || value > kMaxUndoLevels) {
-        AfxMessageBox(ok ? RangeMessage(0, kMaxUndoLevels) : LoadStr(kIdsEnterInteger),
-                      MB_OK | MB_ICONEXCLAMATION);
-        m_pEdit->setFocus();
-        m_pEdit->selectAll();
-        return false;
-    }
-    m_nLevels = value;
-    return true;
+    return ReadIntegerEdit(m_pEdit, 0, kMaxUndoLevels, LoadStr(kIdsEnterInteger),
+                           RangeMessage(0, kMaxUndoLevels), m_nLevels);
 }
 
 bool C_UndoLevelsDlg::OnInitDialog() {

@@ -67,14 +67,33 @@ BYTE ModifierFlagsOf(const QKeyEvent& event) {
     return flags;
 }
 
-WORD CAcceleratorTable::Find(const QKeyEvent& event) const {
-    const WORD key = VirtualKeyOf(event);
-    if (key == 0)
+WORD CharacterOf(const QKeyEvent& event) {
+    const int key = event.key();
+    // Ctrl with @, a letter or one of [ \ ] ^ _ types a control character.
+    if ((event.modifiers() & Qt::ControlModifier) && key >= Qt::Key_At && key <= Qt::Key_Underscore)
+        return static_cast<WORD>(key & 0x1F);
+    const QString text = event.text();
+    if (text.size() != 1 || text.at(0).unicode() > 0xFF)
         return 0;
+    return text.at(0).unicode();
+}
+
+WORD CAcceleratorTable::Find(const QKeyEvent& event) const {
     const BYTE mods = ModifierFlagsOf(event);
-    constexpr BYTE kMods = FSHIFT | FCONTROL | FALT;
+    if (const WORD key = VirtualKeyOf(event); key != 0) {
+        constexpr BYTE kMods = FSHIFT | FCONTROL | FALT;
+        for (const ACCEL& entry : m_entries) {
+            if ((entry.fVirt & FVIRTKEY) && entry.key == key && (entry.fVirt & kMods) == mods)
+                return entry.cmd;
+        }
+    }
+    // A key no virtual-key entry took may still type the character of a
+    // character entry; Shift and Ctrl are part of the character there.
+    const WORD character = CharacterOf(event);
+    if (character == 0)
+        return 0;
     for (const ACCEL& entry : m_entries) {
-        if ((entry.fVirt & FVIRTKEY) && entry.key == key && (entry.fVirt & kMods) == mods)
+        if (!(entry.fVirt & FVIRTKEY) && entry.key == character && (entry.fVirt & FALT) == (mods & FALT))
             return entry.cmd;
     }
     return 0;
@@ -93,6 +112,10 @@ static_assert(accel::kVirtKey == FVIRTKEY && accel::kShift == FSHIFT && accel::k
               accel::kAlt == FALT);
 static_assert(accel::kBack == VK_BACK && accel::kReturn == VK_RETURN && accel::kSpace == VK_SPACE &&
               accel::kInsert == VK_INSERT && accel::kDelete == VK_DELETE && accel::kF1 == VK_F1);
+static_assert(accel::kEscape == VK_ESCAPE && accel::kPrior == VK_PRIOR && accel::kNext == VK_NEXT &&
+              accel::kEnd == VK_END && accel::kHome == VK_HOME && accel::kLeft == VK_LEFT &&
+              accel::kUp == VK_UP && accel::kRight == VK_RIGHT && accel::kDown == VK_DOWN &&
+              accel::kAdd == VK_ADD && accel::kSubtract == VK_SUBTRACT);
 
 CAcceleratorTable LoadAcceleratorTable(UINT resourceId) {
     const AcceleratorResource* resource = FindAcceleratorResource(resourceId);

@@ -2,8 +2,10 @@
 // Accelerator tables: keys that become commands. A key is a virtual-key code
 // (VK_*, or the upper-case letter or digit) with modifier flags; a key press
 // whose key and modifiers match an entry sends WM_COMMAND with the entry's
-// command to the frame. Only virtual-key entries (FVIRTKEY) match.
-// User-interface thread only.
+// command to the frame. An entry without FVIRTKEY is a character entry: it
+// matches a key press that no virtual-key entry took and that types its
+// character (Ctrl with a letter or [ \ ] ^ _ types the control character),
+// with FALT as its only modifier flag. User-interface thread only.
 
 #include <vector>
 
@@ -48,6 +50,8 @@ struct ACCEL {
 WORD VirtualKeyOf(const QKeyEvent& event);
 // The FSHIFT, FCONTROL and FALT flags of its modifiers.
 BYTE ModifierFlagsOf(const QKeyEvent& event);
+// The character a key press types (0 for none or one above 255).
+WORD CharacterOf(const QKeyEvent& event);
 
 class CAcceleratorTable {
 public:

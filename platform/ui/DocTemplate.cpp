@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/ui/Accelerators.h"
 #include "platform/ui/Document.h"
 #include "platform/ui/MDIFrame.h"
 #include "platform/ui/View.h"
@@ -111,6 +112,9 @@ CMDIChildWnd* CDocTemplate::CreateNewFrame(CDocument* document) {
         delete frame;
         return nullptr;
     }
+    // A frame without keys of its own takes the template's accelerator table.
+    if (frame->GetAccelerators().IsEmpty())
+        frame->SetAccelerators(LoadAcceleratorTable(m_nIDResource));
     frame->SetView(view);
     if (document)
         document->AddView(view);

@@ -526,7 +526,12 @@ bool CMDIChildWnd::OnCmdMsg(UINT id, int code, CCmdUI* ui, bool probe) {
 }
 
 bool CMDIChildWnd::PreTranslateMessage(MSG* msg) {
-    return CFrameWnd::PreTranslateMessage(msg);
+    if (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN)
+        return false;
+    // The command goes to the MDI frame, whose route asks the active child
+    // first: keys of the child's table may name the frame's own commands.
+    CMDIFrameWnd* main = GetMDIFrame();
+    return TranslateAccelerator(main ? static_cast<QWidget*>(main) : this, GetAccelerators(), *msg->event);
 }
 
 void CMDIChildWnd::OnClose() {

@@ -190,7 +190,8 @@ public:
 
     // The view's route (view, document), then the frame's own; never the application.
     bool OnCmdMsg(UINT id, int code, CCmdUI* ui, bool probe = false) override;
-    // The child's own accelerators only.
+    // The child's own accelerators only; their commands go to the MDI frame
+    // (the child itself outside one), which routes them to the active child first.
     bool PreTranslateMessage(MSG* msg) override;
 
     // The last frame of a modified document asks it to save; closing it closes the document.

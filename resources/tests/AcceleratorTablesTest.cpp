@@ -30,7 +30,10 @@ std::optional<std::pair<BYTE, WORD>> ParseKeyName(const std::string& name) {
     if (rest.size() >= 2 && rest[0] == 'F' && rest.find_first_not_of("0123456789", 1) == std::string::npos)
         return std::make_pair(flags, static_cast<WORD>(0x70 + std::stoi(rest.substr(1)) - 1));
     const std::pair<const char*, WORD> named[] = {
-        {"Del", 0x2E}, {"Ins", 0x2D}, {"Space", 0x20}, {"Enter", 0x0D}, {"Backspace", 0x08}};
+        {"Del", 0x2E},       {"Ins", 0x2D},   {"Space", 0x20}, {"Enter", 0x0D},
+        {"Backspace", 0x08}, {"Esc", 0x1B},   {"Home", 0x24},  {"End", 0x23},
+        {"PgUp", 0x21},      {"PgDn", 0x22},  {"Up", 0x26},    {"Down", 0x28},
+        {"Left", 0x25},      {"Right", 0x27}, {"Num-", 0x6D},  {"Num+", 0x6B}};
     for (const auto& [text, key] : named) {
         if (rest == text)
             return std::make_pair(flags, key);
@@ -92,5 +95,87 @@ TEST(AcceleratorTables, MainTableAgreesWithTheMainMenu) {
         ++unnamed;
     }
     EXPECT_EQ(table->rows.size(), named.size() + unnamed) << "rows that no menu text or second key explains";
-    EXPECT_EQ(FindAcceleratorResource(101), nullptr);
+}
+
+TEST(AcceleratorTables, ImageWindowTableHasTheMenuKeysAndTheViewsKeyboardCommands) {
+    const AcceleratorResource* main = FindAcceleratorResource(100);
+    const AcceleratorResource* table = FindAcceleratorResource(101);
+    ASSERT_NE(main, nullptr);
+    ASSERT_NE(table, nullptr);
+    auto has = [table](BYTE flags, WORD key, WORD command) {
+        for (const AcceleratorRow& row : table->rows)
+            if (row.fVirt == flags && row.key == key && row.cmd == command)
+                return true;
+        return false;
+    };
+    std::set<std::pair<BYTE, WORD>> keys;
+    for (const AcceleratorRow& row : table->rows)
+        EXPECT_TRUE(keys.insert({row.fVirt, row.key}).second)
+            << "key " << row.key << " with flags " << int(row.fVirt) << " given twice";
+    // The image windows' menus name the same keys as the main menu.
+    for (const AcceleratorRow& row : main->rows)
+        EXPECT_TRUE(has(row.fVirt, row.key, row.cmd)) << row.cmd;
+
+    struct Row {
+        const char* name;  // a key name, or one character for a character row
+        WORD command;
+    };
+    const Row rows[] = {
+        {"Enter", 879},
+        {"Esc", 592},
+        {"Home", 701},
+        {"Ctrl+Home", 701},
+        {"End", 589},
+        {"Ctrl+End", 589},
+        {"PgUp", 824},
+        {"Ctrl+PgUp", 824},
+        {"PgDn", 823},
+        {"Ctrl+PgDn", 823},
+        {"Up", 963},
+        {"Down", 556},
+        {"Left", 763},
+        {"Right", 880},
+        {"Alt+Home", 720},
+        {"Alt+End", 721},
+        {"Alt+PgDn", 722},
+        {"Alt+PgUp", 723},
+        {"Num-", 1028},
+        {"Num+", 1029},
+        {"Space", 501},
+        {"Shift+R", 890},
+        {"Ctrl+Shift+R", 975},
+        {"Ctrl+Shift+G", 970},
+        {"Ctrl+Shift+Z", 997},
+        {"Ctrl+Shift+A", 1026},
+        {"Ctrl+X", 57635},
+        {"Shift+Del", 57635},
+        {"Ctrl+C", 57634},
+        {"Ctrl+Ins", 57634},
+        {"Ctrl+M", 573},
+        {"Ctrl+E", 582},
+        {"Ctrl+L", 581},
+        {"Ctrl+T", 33433},
+        {"Ctrl+A", 583},
+        {"Ctrl+I", 584},
+        {"Del", 575},
+        {"Ctrl+P", 57607},
+        {"Shift+N", 909},
+        {"[", 550},
+        {"]", 747},
+        {"\x1b", 549},
+        {"\x1d", 746},
+        {"{", 551},
+        {"}", 748},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string name = row.name;
+        if (name.size() == 1) {
+            EXPECT_TRUE(has(0, static_cast<BYTE>(name[0]), row.command));
+            continue;
+        }
+        const auto key = ParseKeyName(name);
+        ASSERT_TRUE(key);
+        EXPECT_TRUE(has(key->first, key->second, row.command));
+    }
 }

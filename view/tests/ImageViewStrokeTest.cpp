@@ -48,30 +48,20 @@ struct ColourImageHost : RecordingImageHost {
     int eraser = 0;
 };
 
-class ImageViewStrokeTest : public ViewWorld {
+class ImageViewStrokeTest : public DocViewWorld {
 protected:
     void SetUp() override {
         SetImageViewHost(&strokeHost);
         SetLayeredImageHost(&colourHost);
         doc = MakeDoc(40, 10, RGB(200, 200, 200));
-        view = std::make_unique<CKZRView>();
-        doc->AddView(view.get());
-        view->resize(200, 100);
-        view->OnInitialUpdate();
+        ShowView(200, 100);
     }
-    void TearDown() override {
-        doc->RemoveView(view.get());
-        view.reset();
-        doc.reset();
-        SetImageViewHost(&host);
-        SetLayeredImageHost(&imageHost);
-    }
+    void TearDown() override { CloseView(); }
     POINT Client(int x, int y) const {
         POINT p{x, y};
         view->LayerToClientPoint(p);
         return p;
     }
-    C_LayeredImage& Image() { return *view->GetLayeredImage(); }
     // The columns of row y the running stroke has covered.
     std::vector<int> CoveredColumns(int y) {
         std::vector<int> xs;
@@ -84,8 +74,6 @@ protected:
 
     StrokeHost strokeHost;
     ColourImageHost colourHost;
-    std::unique_ptr<CKZRDoc> doc;
-    std::unique_ptr<CKZRView> view;
 };
 
 TEST_F(ImageViewStrokeTest, SpacingPutsDabsAlongThePathAndTheNextMoveContinues) {

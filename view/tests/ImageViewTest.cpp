@@ -10,22 +10,14 @@
 
 namespace {
 
-class ImageViewTest : public ViewWorld {
+class ImageViewTest : public DocViewWorld {
 protected:
     // A view of a document, sized width x height (scroll bars included).
     void Show(int imageWidth, int imageHeight, COLORREF color, int width = 400, int height = 300) {
         doc = MakeDoc(imageWidth, imageHeight, color);
-        view = std::make_unique<CKZRView>();
-        doc->AddView(view.get());
-        view->resize(width, height);
-        view->OnInitialUpdate();
+        ShowView(width, height);
     }
-    void TearDown() override {
-        if (doc && view)
-            doc->RemoveView(view.get());
-        view.reset();
-        doc.reset();
-    }
+    void TearDown() override { CloseView(); }
     POINT ClientCentre() const {
         const RECT c = view->GetClientRect();
         return {c.left + (c.right - c.left) / 2, c.top + (c.bottom - c.top) / 2};
@@ -34,9 +26,6 @@ protected:
         view->ClientToImage(client, FALSE);
         return client;
     }
-
-    std::unique_ptr<CKZRDoc> doc;
-    std::unique_ptr<CKZRView> view;
 };
 
 TEST_F(ImageViewTest, ZoomLevelsScaleLengthsByIntegers) {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QTest>
 #include <QWidget>
 #include <memory>
 #include <string>
@@ -18,9 +20,12 @@
 #include "image/Image.h"
 #include "platform/testing/QtApp.h"
 #include "platform/testing/TestEnv.h"
+#include "platform/ui/DocTemplate.h"
 #include "platform/ui/FrameMessages.h"
+#include "platform/ui/MDIFrame.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Window.h"
+#include "view/ChildFrame.h"
 #include "view/ImageDoc.h"
 #include "view/ImageView.h"
 #include "view/ImageViewHost.h"
@@ -43,6 +48,23 @@ struct RecordingHost : C_ImageViewHost {
     std::vector<UINT> titles;
     std::string answer;  // empty: the dialog is cancelled
     C_ImageDocumentAccess* currentDocDuringPrompt = nullptr;
+};
+
+// A frame whose clipboard holds the prepared pixels (and mask), or nothing.
+struct PastingHost : RecordingHost {
+    int PasteImageFromClipboard(C_Image& image, C_Image& mask, int& unreadable, C_Image*) override {
+        unreadable = pasteUnreadable;
+        image.Free();
+        mask.Free();
+        if (pastePixels)
+            image.Copy(pastePixels);
+        if (pasteMask)
+            mask.Copy(pasteMask);
+        return image.IsValid() ? 1 : 0;
+    }
+    const C_Image* pastePixels = nullptr;
+    const C_Image* pasteMask = nullptr;
+    int pasteUnreadable = 0;
 };
 
 struct AppFirst {
@@ -118,3 +140,106 @@ protected:
     std::vector<MessageBoxCall> boxes;
     std::vector<int> exitBlocked;
 };
+
+// A fixture whose one view shows a document of its own: SetUp sets its host,
+// makes doc and calls ShowView; TearDown calls CloseView.
+class DocViewWorld : public ViewWorld {
+protected:
+    // A view of doc with the client size, updated once.
+    void ShowView(int width, int height) {
+        view = std::make_unique<CKZRView>();
+        doc->AddView(view.get());
+        view->resize(width, height);
+        view->OnInitialUpdate();
+    }
+    // The view and document go; the recording hosts stand in for the frame again.
+    void CloseView() {
+        if (doc && view)
+            doc->RemoveView(view.get());
+        view.reset();
+        doc.reset();
+        SetImageViewHost(&host);
+        SetLayeredImageHost(&imageHost);
+    }
+    C_LayeredImage& Image() { return *doc->GetLayeredImage(); }
+
+    std::unique_ptr<CKZRDoc> doc;
+    std::unique_ptr<CKZRView> view;
+};
+
+// A real image window: a main frame and the image template (resource 101,
+// so the window takes accelerator table 101) opening a document of one plain
+// picture, the view holding the keyboard focus. SetUp sets its host, then
+// calls OpenImageWindow; TearDown calls CloseImageWindow.
+class ImageWindowWorld : public ViewWorld {
+protected:
+    void OpenImageWindow(int width, int height, COLORREF color) {
+        mdi = std::make_unique<CMDIFrameWnd>();
+        AfxSetMainWnd(mdi.get());
+        images = std::make_unique<CMultiDocTemplate>(
+            101, "\nImage\nImage\n\n.bmp\nQv.Image\nImage", [] { return std::make_unique<CKZRDoc>(); },
+            [] { return new CChildFrame; }, [] { return new CKZRView; });
+        images->SetMainFrame(mdi.get());
+        mdi->resize(420, 320);
+        mdi->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(mdi.get()));
+        doc = dynamic_cast<CKZRDoc*>(images->CreateNewDocument());
+        ASSERT_NE(doc, nullptr);
+        C_Image picture;
+        ASSERT_TRUE(picture.Create(width, height, true, nullptr, 0));
+        picture.FillColor(color);
+        ASSERT_TRUE(doc->SetFromImage(&picture, 72.0, 0, nullptr));
+        child = images->CreateNewFrame(doc);
+        ASSERT_NE(child, nullptr);
+        images->InitialUpdateFrame(child, doc, true);
+        view = dynamic_cast<CKZRView*>(child->GetActiveView());
+        ASSERT_NE(view, nullptr);
+        view->setFocus();
+        Settle();
+    }
+    // The window closes; the recording host and main window come back.
+    void CloseImageWindow() {
+        if (images)
+            images->CloseAllDocuments();
+        Settle();
+        images.reset();
+        mdi.reset();
+        AfxSetMainWnd(&mainWindow);
+        SetImageViewHost(&host);
+    }
+    static void Settle() {
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+    }
+    C_LayeredImage& Image() { return *doc->GetLayeredImage(); }
+
+    std::unique_ptr<CMDIFrameWnd> mdi;
+    std::unique_ptr<CMultiDocTemplate> images;
+    CKZRDoc* doc = nullptr;
+    CMDIChildWnd* child = nullptr;
+    CKZRView* view = nullptr;
+};
+
+// A 24-bit picture whose pixel (x, y) is (x * 10, y * 10, 77) as red, green, blue.
+inline void PaintGradient(C_Image& image) {
+    int w = 0, h = 0;
+    image.GetSize(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            BYTE* p = image.GetPixelAddress(x, y);
+            p[0] = 77;
+            p[1] = BYTE(y * 10);
+            p[2] = BYTE(x * 10);
+        }
+}
+
+// The colour of a 24-bit pixel.
+inline COLORREF At(const C_Image& image, int x, int y) {
+    const BYTE* p = image.GetPixelAddress(x, y);
+    return RGB(p[2], p[1], p[0]);
+}
+
+// The first byte of a pixel (a grey or palette pixel's value).
+inline BYTE Byte(const C_Image& image, int x, int y) {
+    return *image.GetPixelAddress(x, y);
+}

@@ -31,33 +31,13 @@
 #include "paint/BrushDefinition.h"
 #include "view/ImageView.h"
 
-// Xlib last: its macros clash with Qt's names.
-#include <X11/Xlib.h>
-#include <X11/keysym.h>
-
-#include "app/tests/screen/XScreen.h"
+// Last: it brings Xlib, whose macros clash with Qt's names.
+#include "app/tests/screen/ProgramScreen.h"
 
 namespace {
 
 constexpr int kWidth = 600, kHeight = 400;
 constexpr int kPaintBrushLabel = 2313;
-
-int g_failures = 0;
-
-void Check(bool ok, const std::string& what) {
-    std::fprintf(stderr, "%s: %s\n", ok ? "ok" : "FAILED", what.c_str());
-    g_failures += ok ? 0 : 1;
-}
-
-// Lets the program run (paint, handle the X events) for a while.
-void Pump(int milliseconds) {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < milliseconds) {
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(10);
-    }
-}
 
 std::vector<BYTE> LayerBytes(const C_Image& image) {
     int w = 0, h = 0;
@@ -111,12 +91,6 @@ int CountChangedBytes(const std::vector<BYTE>& a, const std::vector<BYTE>& b, co
     return changed;
 }
 
-// A key with modifiers sent to the program's focused top-level window.
-void SendKeyTo(::Display* dpy, QWidget* window, KeySym key, unsigned state) {
-    SendKey(dpy, static_cast<Window>(window->winId()), key, state);
-    Pump(600);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -127,38 +101,17 @@ int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "xcb", 1);
     int qtArgc = 1;
     QApplication qt(qtArgc, argv);
-    InitGlobalHelpers();
-    InitDibLayout();
-    BuildLookupTables();
+    InitImaging();
     const std::string path = std::string(argv[1]) + "/stroke picture.jpg";
     if (!WritePictureJpeg(path, kWidth, kHeight))
         return 1;
 
     CQuorvistApp app;
-    app.SetCommandLine({path});
-    if (!app.InitInstance()) {
-        std::fprintf(stderr, "FAILED: the program did not start\n");
-        return 1;
-    }
-    ::Display* dpy = XOpenDisplay(nullptr);
-    if (!dpy) {
-        std::fprintf(stderr, "FAILED: no X display\n");
-        return 1;
-    }
-    CMainFrame* frame = GetMainFrame();
+    ::Display* dpy = nullptr;
+    CMainFrame* frame = nullptr;
     CKZRView* view = nullptr;
-    for (int i = 0; i < 100 && !view; ++i) {
-        Pump(100);
-        view = frame ? frame->GetActiveImageView() : nullptr;
-        if (view && (!view->isVisible() || !view->GetLayeredImage()))
-            view = nullptr;
-    }
-    if (!view) {
-        std::fprintf(stderr, "FAILED: the image window never opened\n");
+    if (!StartWithPicture(app, path, dpy, frame, view))
         return 1;
-    }
-    view->setFocus();
-    Pump(800);
     C_LayeredImage& image = *view->GetLayeredImage();
     C_Image& layer = *image.GetActiveLayer()->GetImage();
 

@@ -290,6 +290,52 @@ TEST_F(CurveGraphCtrlTest, APointThatJumpsPastItsNeighbourIsTakenOut) {
     EXPECT_EQ(c.points[2].x, 105);
 }
 
+TEST_F(CurveGraphCtrlTest, APressWhileADragRunsEndsThatDragFirst) {
+    // A release that never arrived (the grab broken elsewhere) leaves the
+    // drag running when the next press comes.
+    const std::vector<POINT> list = WithGuards({{0, 0}, {60, 60}, {120, 120}, {200, 200}, {255, 255}});
+    struct Case {
+        QPoint second;
+        size_t notes;  // the step, the end of the first drag and that of any second
+    };
+    for (const Case& k : {Case{At(130, 130), 3}, Case{At(60, 60), 3}, Case{At(150, 20), 2}}) {
+        Load(1, list);
+        Notes();
+        notes.clear();
+        Press(At(120, 120));
+        Drag(At(130, 130));
+        Press(k.second);
+        Release(k.second);
+        const Curve c = Read();
+        EXPECT_EQ(c.Real(), 5);
+        EXPECT_TRUE(c.Increasing());
+        EXPECT_EQ(c.points[3].x, 130);
+        EXPECT_EQ(c.points[3].y, 130);
+        EXPECT_EQ(c.freehand[255], 255);
+        EXPECT_EQ(Notes().size(), k.notes);
+    }
+}
+
+TEST_F(CurveGraphCtrlTest, ANewCurveEndsADragInProgress) {
+    // The owner may load another channel while the mouse is down (from the keyboard).
+    Load(1, WithGuards({{0, 0}, {60, 60}, {120, 120}, {180, 180}, {255, 255}}));
+    Press(At(180, 180));
+    Drag(At(170, 170));
+    Load(1, kNeutral);
+    Notes();
+    notes.clear();
+    Drag(At(190, 100));
+    Drag(At(100, 100));  // outside the old neighbours
+    Release(At(100, 100));
+    const Curve c = Read();
+    ASSERT_EQ(c.count, 4);
+    EXPECT_EQ(c.points[1].x, 0);
+    EXPECT_EQ(c.points[2].x, 255);
+    EXPECT_EQ(c.points[2].y, 255);
+    EXPECT_EQ(c.dirty, 0);
+    EXPECT_TRUE(Notes().empty());
+}
+
 // Freehand mode ------------------------------------------------------------
 
 TEST_F(CurveGraphCtrlTest, FreehandDrawsIntoTheTable) {

@@ -66,6 +66,23 @@ private:
     int m_count;
 };
 
+// A leaf object with a name and, when it has one, a text.
+class NamedObject : public GroupObject {
+public:
+    NamedObject(std::string name, std::string text, bool isText) : GroupObject(0), m_text(std::move(text)) {
+        m_name = std::move(name);
+        m_isText = isText;
+    }
+    BOOL GetText(std::string& text) const override {
+        text = m_text;
+        return m_isText ? TRUE : FALSE;
+    }
+
+private:
+    std::string m_text;
+    bool m_isText = false;
+};
+
 class LayerPropertiesTest : public DocumentTest {
 protected:
     void SetUp() override {
@@ -291,12 +308,16 @@ TEST_F(LayerPropertiesTest, ObjectsListShowsTheActiveLayersObjectsAndOpensProper
     C_ImageLayer* layer = image->GetLayerList().GetAt(1);
     layer->Add(new GroupObject(2));
     layer->Add(new GroupObject(4));
+    layer->Add(new NamedObject("Caption", "Hello\tthere", true));
+    layer->Add(new NamedObject("Star", "", false));
     palette->Refresh();
     ClickTab(5);
     QTreeWidget* tree = pages->GetObjectsPage()->GetTree();
-    ASSERT_EQ(tree->topLevelItemCount(), 2);
+    ASSERT_EQ(tree->topLevelItemCount(), 4);
     EXPECT_EQ(tree->topLevelItem(0)->text(0), QStringLiteral("Group of 2 objects"));
     EXPECT_EQ(tree->topLevelItem(1)->text(0), QStringLiteral("Group of 4 objects"));
+    EXPECT_EQ(tree->topLevelItem(2)->text(0), QStringLiteral("Caption: Hello there"));
+    EXPECT_EQ(tree->topLevelItem(3)->text(0), QStringLiteral("Star"));
 
     const QRect second = tree->visualItemRect(tree->topLevelItem(1));
     // Through the window, as the window system delivers a double click.
@@ -307,7 +328,8 @@ TEST_F(LayerPropertiesTest, ObjectsListShowsTheActiveLayersObjectsAndOpensProper
     EXPECT_EQ(frameCommands, std::vector<UINT>{C_LayerObjTreeView::ID_OBJECT_PROPERTIES});
 
     // An index no longer valid is ignored.
-    delete layer->RemoveAt(1);
+    for (int i = 0; i < 3; ++i)
+        delete layer->RemoveAt(1);
     EXPECT_EQ(pages->GetObjectsPage()->HitTestObject(tree->topLevelItem(1)), -1);
 
     host.image = nullptr;

@@ -19,6 +19,7 @@
 #include "platform/testing/QtApp.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/tests/FrameworkFixture.h"
 
 namespace undopanels {
 
@@ -119,18 +120,9 @@ protected:
     std::vector<std::string> boxes;
 };
 
-// Runs the action on the next modal dialog once it shows (the caller then
-// runs the dialog); the action must close it.
-inline void WhenModal(std::function<void(QWidget*)> action, int triesLeft = 400) {
-    QTimer::singleShot(10, [action = std::move(action), triesLeft]() mutable {
-        if (QWidget* modal = QApplication::activeModalWidget())
-            action(modal);
-        else if (triesLeft > 0)
-            WhenModal(std::move(action), triesLeft - 1);
-    });
-}
+using fw::WhenModal;
 
-// The same for the next pop-up menu.
+// Runs the action on the next pop-up menu once it shows; the action must close it.
 inline void WhenPopup(std::function<void(QWidget*)> action, int triesLeft = 400) {
     QTimer::singleShot(10, [action = std::move(action), triesLeft]() mutable {
         if (QWidget* popup = QApplication::activePopupWidget())
@@ -140,10 +132,6 @@ inline void WhenPopup(std::function<void(QWidget*)> action, int triesLeft = 400)
     });
 }
 
-inline void Click(QWidget* parent, int id) {
-    QWidget* control = FindDlgItem(parent, id);
-    ASSERT_NE(control, nullptr) << "no control " << id;
-    QTest::mouseClick(control, Qt::LeftButton);
-}
+using fw::Click;
 
 }  // namespace undopanels

@@ -153,6 +153,27 @@ TEST_F(FrameworkTest, AcceleratorKeysBecomeCommandsOfTheActiveRoute) {
     EXPECT_EQ(ran, (std::vector<UINT>{ID_TEST_A, ID_TEST_B, ID_TEST_A}));
 }
 
+TEST_F(FrameworkTest, CharacterEntriesTakeWhatTheKeyTypesAfterTheVirtualKeys) {
+    TestDoc* document = Open();
+    TestView* view = ViewOf(document);
+    constexpr UINT kEscape = ID_TEST_A + 100, kBracket = ID_TEST_A + 101, kControlBracket = ID_TEST_A + 102,
+                   kBrace = ID_TEST_A + 103;
+    frame->SetAccelerators(CAcceleratorTable({{FVIRTKEY, VK_ESCAPE, WORD(kEscape)},
+                                              {0, '[', WORD(kBracket)},
+                                              {0, 27, WORD(kControlBracket)},
+                                              {0, '{', WORD(kBrace)}}));
+    std::vector<UINT> ran;
+    for (UINT id : {kEscape, kBracket, kControlBracket, kBrace})
+        frame->OnCommandId(id, [&ran, id] { ran.push_back(id); });
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_Escape);  // types 27 too: the virtual key wins
+    QTest::keyClick(view, '[');
+    QTest::keyClick(view, '[', Qt::ControlModifier);
+    QTest::keyClick(view, '{');
+    QTest::keyClick(view, '[', Qt::AltModifier);  // no entry with Alt
+    EXPECT_EQ(ran, (std::vector<UINT>{kEscape, kBracket, kControlBracket, kBrace}));
+}
+
 class EditKeepingFrame : public CMDIFrameWnd {
 public:
     bool PreTranslateMessage(MSG* msg) override {

@@ -10,6 +10,7 @@
 #include <QMdiSubWindow>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -52,6 +53,24 @@ inline bool RunEventLoopUntil(Condition condition, int timeoutMs = 5000) {
         RunEventLoop(5);
     }
     return true;
+}
+
+// Runs the action on the next modal dialog once it shows (the caller then
+// runs the dialog); the action must close it.
+inline void WhenModal(std::function<void(QWidget*)> action, int triesLeft = 400) {
+    QTimer::singleShot(10, [action = std::move(action), triesLeft]() mutable {
+        if (QWidget* modal = QApplication::activeModalWidget())
+            action(modal);
+        else if (triesLeft > 0)
+            WhenModal(std::move(action), triesLeft - 1);
+    });
+}
+
+// A click on the control with the id among the parent's children.
+inline void Click(QWidget* parent, int id) {
+    QWidget* control = FindDlgItem(parent, id);
+    ASSERT_NE(control, nullptr) << "no control " << id;
+    QTest::mouseClick(control, Qt::LeftButton);
 }
 
 // Handles what is queued, deletions made with deleteLater included.

@@ -89,7 +89,6 @@ TEST_F(FrameworkTest, MainAcceleratorTableTurnsKeysIntoCommands) {
     ASSERT_NE(view, nullptr);
     const CAcceleratorTable table = LoadAcceleratorTable(100);
     ASSERT_FALSE(table.IsEmpty());
-    EXPECT_TRUE(LoadAcceleratorTable(101).IsEmpty());
     frame->SetAccelerators(table);
 
     std::vector<UINT> ran;

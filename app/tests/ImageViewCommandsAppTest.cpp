@@ -1,0 +1,145 @@
+// The image view's commands in the program's own image windows: the window's
+// keys reach the view and the main frame, Crop Now! and Restart act on the
+// active view's Simple Crop rectangle, the frame's layer operations reach the
+// view, and the paste entries follow what the clipboard holds.
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
+#include <QLineEdit>
+#include <QTest>
+
+#include "app/tests/ImageWindowTestSupport.h"
+#include "document/ImageLayer.h"
+#include "document/LayeredImage.h"
+#include "view/ImageView.h"
+
+namespace {
+
+using apptest::ImageFrameTest;
+
+class ImageViewCommandsApp : public ImageFrameTest {
+protected:
+    bool Enabled(UINT id) {
+        CCmdUI ui(id);
+        ui.DoUpdate(frame.get(), true);
+        return ui.m_bEnabled;
+    }
+    void Press(CKZRView* view, Qt::Key key, Qt::KeyboardModifiers modifiers) {
+        view->setFocus();
+        QTest::keyClick(view, key, modifiers);
+        fw::Settle();
+    }
+};
+
+TEST_F(ImageViewCommandsApp, TheWindowsKeysReachTheViewAndTheFrame) {
+    CKZRView* view = PasteAsNewWindow(40, 30, Qt::darkCyan);
+    ASSERT_NE(view, nullptr);
+    auto* child = dynamic_cast<CMDIChildWnd*>(view->GetParentFrame());
+    ASSERT_NE(child, nullptr);
+    EXPECT_FALSE(child->GetAccelerators().IsEmpty());
+
+    // A view command: the rulers, which become the frame's default.
+    const BOOL rulers = view->GetRulersShown();
+    Press(view, Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_NE(view->GetRulersShown(), rulers);
+    EXPECT_EQ(frame->GetViewRulers(), view->GetRulersShown());
+    // A frame command named in the image window's menu: View > Center.
+    const int centre = frame->GetCenterDisplay();
+    Press(view, Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_NE(frame->GetCenterDisplay(), centre);
+}
+
+TEST_F(ImageViewCommandsApp, TypingInAnEditOfTheFrameKeepsTheKeysItTypes) {
+    CKZRView* view = PasteAsNewWindow(20, 10, Qt::gray);
+    ASSERT_NE(view, nullptr);
+    C_LayeredImage& image = *view->GetLayeredImage();
+    ASSERT_TRUE(frame->RouteCommand(907));  // Select All
+    ASSERT_EQ(image.GetSelectionState(), 1);
+    image.ClearUndo();
+    // An edit of a bar, as the Draw Options bar holds them.
+    auto* edit = new QLineEdit(frame.get());
+    edit->show();
+    edit->setFocus();
+    fw::Settle();
+    // Shift+N is Select None, Space Animate, Delete Edit > Clear: typed
+    // here they are text and editing keys.
+    QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_N, QStringLiteral("N"), Qt::ShiftModifier);
+    QTest::keyClicks(edit, "O 12");
+    QTest::keyClick(edit, Qt::Key_Home);
+    QTest::keyClick(edit, Qt::Key_Delete);
+    fw::Settle();
+    EXPECT_EQ(edit->text().toStdString(), "O 12");
+    EXPECT_EQ(image.GetSelectionState(), 1);
+    EXPECT_FALSE(image.CanUndo());
+    // Keys an edit does not use still reach the image window's commands.
+    const BOOL rulers = view->GetRulersShown();
+    QTest::keyClick(edit, Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
+    fw::Settle();
+    EXPECT_NE(view->GetRulersShown(), rulers);
+    delete edit;
+}
+
+TEST_F(ImageViewCommandsApp, CropNowAndRestartActOnTheActiveViewsRectangle) {
+    CKZRView* view = PasteAsNewWindow(40, 30, Qt::darkCyan);
+    ASSERT_NE(view, nullptr);
+    C_LayeredImage& image = *view->GetLayeredImage();
+    EXPECT_FALSE(Enabled(2611));
+    EXPECT_FALSE(Enabled(2614));
+
+    image.GetCropRect() = RECT{5, 5, 25, 15};
+    image.SetHasCropRect(TRUE);
+    EXPECT_TRUE(Enabled(2611));
+    EXPECT_TRUE(Enabled(2614));
+    ASSERT_TRUE(frame->RouteCommand(2614));
+    EXPECT_FALSE(image.HasCropRect());
+    EXPECT_EQ(image.GetCanvasSize().x, 40);
+    EXPECT_FALSE(Enabled(2611));
+
+    image.SetHasCropRect(TRUE);
+    ASSERT_TRUE(frame->RouteCommand(2611));
+    EXPECT_FALSE(image.HasCropRect());
+    EXPECT_EQ(image.GetCanvasSize().x, 20);
+    EXPECT_EQ(image.GetCanvasSize().y, 10);
+}
+
+TEST_F(ImageViewCommandsApp, TheFramesLayerOperationsReachTheImageView) {
+    CKZRView* view = PasteAsNewWindow(20, 10, Qt::gray);
+    ASSERT_NE(view, nullptr);
+    C_LayeredImage& image = *view->GetLayeredImage();
+    EXPECT_FALSE(frame->HasSeveralLayers());
+    EXPECT_FALSE(frame->DeleteLayer());
+    EXPECT_FALSE(frame->CanLayerFromSelection());
+    EXPECT_FALSE(frame->LayerFromSelection());
+    EXPECT_TRUE(frame->CloneLayer());
+    EXPECT_EQ(image.GetLayerCount(), 2);
+    EXPECT_TRUE(frame->HasSeveralLayers());
+    EXPECT_TRUE(frame->DeleteLayer());
+    EXPECT_EQ(image.GetLayerCount(), 1);
+}
+
+TEST_F(ImageViewCommandsApp, PasteEntriesFollowTheClipboardAndCtrlLPastesALayer) {
+    CKZRView* view = PasteAsNewWindow(20, 10, Qt::gray);
+    ASSERT_NE(view, nullptr);
+    QGuiApplication::clipboard()->clear();
+    fw::Settle();
+    for (UINT id : {581u, 582u, 583u})
+        EXPECT_FALSE(Enabled(id)) << id;
+
+    QImage picture(4, 3, QImage::Format_RGB888);
+    picture.fill(QColor(250, 5, 5));
+    QGuiApplication::clipboard()->setImage(picture);
+    fw::Settle();
+    for (UINT id : {581u, 582u, 583u})
+        EXPECT_TRUE(Enabled(id)) << id;
+    Press(view, Qt::Key_L, Qt::ControlModifier);
+    C_LayeredImage& image = *view->GetLayeredImage();
+    ASSERT_EQ(image.GetLayerCount(), 2);
+    EXPECT_EQ(image.GetActiveLayerIndex(), 1);
+    // The picture lies centred on the canvas in the new layer.
+    C_ImageLayer* layer = image.GetActiveLayer();
+    const POINT position = layer->GetPosition();
+    const BYTE* pixel = layer->GetImage()->GetPixelAddress(9 - position.x, 4 - position.y);
+    EXPECT_EQ(RGB(pixel[2], pixel[1], pixel[0]), RGB(250, 5, 5));
+}
+
+}  // namespace

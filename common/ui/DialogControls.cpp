@@ -1,0 +1,55 @@
+#include "common/ui/DialogControls.h"
+
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "common/Numbers.h"
+#include "platform/ui/Dialog.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/SpinButton.h"
+#include "platform/ui/Window.h"
+#include "resources/Resource.h"
+
+QDialogButtonBox* AddOkCancelHelpButtons(CDialog* dialog, Qt::Orientation orientation,
+                                         std::function<void()> onHelp) {
+    auto* box = new QDialogButtonBox(orientation, dialog);
+    QPushButton* ok = box->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+    QPushButton* cancel = box->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
+    QPushButton* help = box->addButton(QStringLiteral("Help"), QDialogButtonBox::HelpRole);
+    SetDlgCtrlID(ok, IDC_OK);
+    SetDlgCtrlID(cancel, IDC_CANCEL);
+    SetDlgCtrlID(help, ID_HELP);
+    ok->setDefault(true);
+    help->setAutoDefault(false);
+    QObject::connect(help, &QPushButton::clicked, dialog, std::move(onHelp));
+    return box;
+}
+
+void StepEditWithSpin(CSpinButtonCtrl* spin, QLineEdit* edit, int low, int high) {
+    spin->SetDeltaPosHandler([spin, edit, low, high](NMUPDOWN* step) {
+        bool ok = false;
+        int value = edit->text().trimmed().toInt(&ok);
+        if (!ok)
+            value = spin->GetPos32();
+        value += step->iDelta;
+        ClampInt(value, low, high);
+        spin->SetPos32(value);
+        edit->setText(QString::number(value));
+        return true;
+    });
+}
+
+bool ReadIntegerEdit(QLineEdit* edit, int low, int high, const std::string& notInteger,
+                     const std::string& outOfRange, int& value) {
+    bool ok = false;
+    const int typed = edit->text().trimmed().toInt(&ok);
+    if (!ok || typed < low || typed > high) {
+        AfxMessageBox(ok ? outOfRange : notInteger, MB_OK | MB_ICONEXCLAMATION);
+        edit->setFocus();
+        edit->selectAll();
+        return false;
+    }
+    value = typed;
+    return true;
+}

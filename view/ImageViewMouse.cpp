@@ -1,0 +1,895 @@
+// The image view's mouse tools: the pointer mode under the mouse and its
+// cursor, and the press, move and release of each tool's drag. The pixel,
+// selection and layer work is done by the stroke machinery, the selection
+// operations and the layered image.
+
+#include <QCursor>
+#include <QMouseEvent>
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "document/ImageLayer.h"
+#include "document/LayeredImage.h"
+#include "image/Image.h"
+#include "platform/ui/FrameMessages.h"
+#include "platform/ui/MessageBox.h"
+#include "resources/StringTable.h"
+#include "view/ChildFrame.h"
+#include "view/ImageDoc.h"
+#include "view/ImageView.h"
+#include "view/ImageViewHost.h"
+
+namespace {
+
+// Tools (command ids of the frame's tool bar).
+constexpr int kToolZoom = 300;
+constexpr int kToolPath = 304;
+constexpr int kToolShapeSelection = 305;
+constexpr int kToolLasso = 306;
+constexpr int kToolPencil = 307;
+constexpr int kToolBrush = 308;
+constexpr int kToolClone = 309;
+constexpr int kToolFill = 310;
+constexpr int kToolText = 311;
+constexpr int kToolLine = 312;
+constexpr int kToolShape = 313;
+constexpr int kToolSelectionFill = 350;
+constexpr int kToolMover = 351;
+constexpr int kToolHand = 352;
+constexpr int kToolDropper = 353;
+constexpr int kToolAirbrush = 354;
+constexpr int kToolLine2 = 355;
+constexpr int kToolShape2 = 356;
+constexpr int kToolSimpleCrop = 357;
+constexpr int kToolSessionDropper = 1894;
+
+// Shapes of the selection and drawing tools.
+constexpr int kShapeSelRectangle = 56038;
+constexpr int kShapeSelSquare = 56039;
+constexpr int kShapeSelOval = 56040;
+constexpr int kShapeSelCircle = 56041;
+constexpr int kShapeSelCustom = 56043;
+constexpr int kShapeRectangle = 56064;
+constexpr int kShapeOval = 56065;
+constexpr int kShapeSquare = 56067;
+constexpr int kShapeCircle = 56068;
+constexpr int kShapeCustom = 2568;
+
+// Pointer modes.
+constexpr int kModeZoom = 0;
+constexpr int kModeMoveSelection = 13;
+constexpr int kModeDropper = 15;
+constexpr int kModeText = 21;
+constexpr int kModeCloneSource = 25;
+constexpr int kModeNothing = 26;
+constexpr int kModeHand = 27;
+constexpr int kModeHandDragging = 28;
+constexpr int kModeModalFirst = 37;
+constexpr int kModeModalLast = 92;
+constexpr int kModeModalHandle = 30;
+constexpr int kModePathFirst = 93;
+constexpr int kModePathLast = 106;
+constexpr int kModeLayerMover = 108;
+constexpr int kModeCustomSelection = 109;
+constexpr int kModeCropNew = 117;
+constexpr int kModeCropLast = 126;
+constexpr int kModeNone = 128;
+
+constexpr int kTimerMouseHeld = 2;
+constexpr int kZoomRepeatFirst = 800;
+constexpr int kZoomRepeatNext = 20;
+constexpr int kAirbrushRest = 300;
+constexpr int kAirbrushRepeat = 100;
+
+constexpr UINT kStrNoMemory = 42001;
+constexpr int kLabelAirBrush = 2007;
+constexpr int kLabelCloneBrush = 2063;
+constexpr int kLabelPencil = 2079;
+constexpr int kLabelSelectionMove = 2265;
+constexpr int kLabelPaintBrush = 2313;
+
+// Button and key bits of the handlers' flags.
+constexpr UINT kMkLButton = 0x0001;
+constexpr UINT kMkRButton = 0x0002;
+constexpr UINT kMkShift = 0x0004;
+constexpr UINT kMkControl = 0x0008;
+
+bool operator==(POINT a, POINT b) {
+    return a.x == b.x && a.y == b.y;
+}
+
+bool IsCropMode(int mode) {
+    return mode >= kModeCropNew && mode <= kModeCropLast;
+}
+
+bool IsModalMode(int mode) {
+    return mode == kModeModalHandle || (mode >= kModeModalFirst && mode <= kModeModalLast);
+}
+
+UINT FlagsOf(const QMouseEvent* event) {
+    UINT flags = 0;
+    if (event->buttons() & Qt::LeftButton)
+        flags |= kMkLButton;
+    if (event->buttons() & Qt::RightButton)
+        flags |= kMkRButton;
+    if (event->modifiers() & Qt::ShiftModifier)
+        flags |= kMkShift;
+    if (event->modifiers() & Qt::ControlModifier)
+        flags |= kMkControl;
+    return flags;
+}
+
+}  // namespace
+
+// ---- Qt's mouse events ----
+
+void CKZRView::mousePressEvent(QMouseEvent* event) {
+    const QPoint at = event->position().toPoint();
+    if (event->button() == Qt::LeftButton || event->button() == Qt::RightButton)
+        OnButtonDown(event->button() == Qt::LeftButton, FlagsOf(event), at.x(), at.y(), FALSE);
+    event->accept();
+}
+
+void CKZRView::mouseDoubleClickEvent(QMouseEvent* event) {
+    const QPoint at = event->position().toPoint();
+    if (event->button() == Qt::LeftButton || event->button() == Qt::RightButton)
+        OnButtonDown(event->button() == Qt::LeftButton, FlagsOf(event), at.x(), at.y(), TRUE);
+    event->accept();
+}
+
+void CKZRView::mouseReleaseEvent(QMouseEvent* event) {
+    const QPoint at = event->position().toPoint();
+    if (event->button() == Qt::LeftButton || event->button() == Qt::RightButton)
+        OnButtonUp(event->button() == Qt::LeftButton, FlagsOf(event), at.x(), at.y());
+    event->accept();
+}
+
+void CKZRView::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint at = event->position().toPoint();
+    OnMouseMove(FlagsOf(event), at.x(), at.y());
+    event->accept();
+}
+
+void CKZRView::enterEvent(QEnterEvent* event) {
+    OnSetCursor(HTCLIENT);
+    CScrollView::enterEvent(event);
+}
+
+// ---- Pointer modes ----
+
+BOOL CKZRView::IsToolAvailable(int) const {
+    return TRUE;
+}
+
+BOOL CKZRView::HasSelection() const {
+    const C_LayeredImage* image = GetLayeredImage();
+    return image && image->GetSelectionState() != 0 ? TRUE : FALSE;
+}
+
+BOOL CKZRView::IsSelectionFloating() const {
+    const C_LayeredImage* image = GetLayeredImage();
+    return image && image->GetSelectionState() == 2 ? TRUE : FALSE;
+}
+
+BOOL CKZRView::IsInsideSelection(int x, int y) const {
+    C_LayeredImage* image = GetLayeredImage();
+    if (!image || image->GetSelectionState() == 0)
+        return FALSE;
+    C_Image& mask = image->GetSelectionMask();
+    if (!mask.IsValid())
+        return FALSE;
+    POINT p{x, y};
+    LayerToSelectionPoint(p);
+    int width = 0, height = 0;
+    mask.GetSize(width, height);
+    if (p.x < 0 || p.y < 0 || p.x >= width || p.y >= height)
+        return FALSE;
+    return *mask.GetPixelAddress(p.x, p.y) != 0 ? TRUE : FALSE;
+}
+
+int CKZRView::PointerModeForTool(int tool, int ctrl) {
+    CKZRDoc* doc = GetDocument();
+    if (doc && doc->GetAnimationPlayback())
+        return kModeNothing;
+    C_ImageViewHost& host = GetImageViewHost();
+    switch (tool) {
+        case kToolLasso:
+            return 7;
+        case kToolClone: {
+            if (ctrl)
+                return kModeCloneSource;
+            const C_LayeredImage* image = GetLayeredImage();
+            const C_Image* layer = image ? image->GetActiveLayerImage() : nullptr;
+            return layer && layer->IsRgbOrGrey() ? 17 : kModeNothing;
+        }
+        case kToolSelectionFill:
+            return 10;
+        case kToolDropper:
+        case kToolSessionDropper:
+            return kModeDropper;
+        default:
+            break;
+    }
+    if (ctrl) {
+        switch (tool) {
+            case kToolPencil:
+            case kToolBrush:
+            case kToolFill:
+            case kToolText:
+            case kToolLine:
+            case kToolShape:
+            case kToolAirbrush:
+            case kToolLine2:
+            case kToolShape2:
+                return kModeDropper;
+            default:
+                break;
+        }
+    }
+    switch (tool) {
+        case kToolShapeSelection:
+            switch (host.GetSelectionShapeCommand()) {
+                case kShapeSelRectangle:
+                case kShapeSelSquare:
+                    return 1;
+                case kShapeSelOval:
+                case kShapeSelCircle:
+                    return 4;
+                case kShapeSelCustom:
+                    return kModeCustomSelection;
+                default:
+                    return kModeNone;
+            }
+        case kToolPencil:
+            return host.GetColorReplacer() ? 18 : 36;
+        case kToolBrush:
+            return 16;
+        case kToolFill:
+            return 19;
+        case kToolText:
+            return kModeText;
+        case kToolLine:
+        case kToolLine2:
+            return 22;
+        case kToolShape:
+        case kToolShape2:
+            switch (host.GetShapeCommand()) {
+                case kShapeCustom:
+                    return 116;
+                case kShapeRectangle:
+                case kShapeSquare:
+                    return 23;
+                case kShapeOval:
+                case kShapeCircle:
+                    return 24;
+                default:
+                    return kModeNone;
+            }
+        case kToolAirbrush:
+            return 20;
+        default:
+            return kModeNone;
+    }
+}
+
+int CKZRView::PickCursor(BOOL* isObject, int* toolOut) {
+    if (isObject)
+        *isObject = FALSE;
+    C_ImageViewHost& host = GetImageViewHost();
+    int tool = 0, ctrl = 0, shift = 0, alt = 0;
+    BOOL transform = FALSE;
+    // A vector object's drag reports its own cursor: joins with the object operations.
+    if (m_bDragActive) {
+        if (toolOut) {
+            host.GetToolAndKeyState(tool, transform, ctrl, shift, alt);
+            *toolOut = tool;
+        }
+        return m_trackingValues[0];
+    }
+    host.GetToolAndKeyState(tool, transform, ctrl, shift, alt);
+    if (toolOut)
+        *toolOut = tool;
+    C_LayeredImage* image = GetLayeredImage();
+    if (!image)
+        return kModeNothing;
+    const QPoint at = mapFromGlobal(QCursor::pos());
+    const POINT client{at.x(), at.y()};
+    // The Object Selector and always-selectable objects hit-test the vector
+    // objects here: joins with the object operations.
+    POINT point = client;
+    const BOOL onImage = ClientToImage(point, FALSE);
+    // The running modal tool's handles join with the modal edits; until then
+    // nothing can be done on their tools.
+    if (transform)
+        return kModeNothing;
+    int mode = kModeNone;
+    switch (tool) {
+        case kToolZoom:
+            mode = kModeZoom;
+            break;
+        case kToolMover:
+            mode = image->GetSelectionState() == 2 && IsInsideSelection(point.x, point.y) ? kModeMoveSelection
+                                                                                          : kModeLayerMover;
+            break;
+        case kToolHand:
+            mode = shift ? kModeLayerMover : kModeHand;
+            break;
+        case kToolSimpleCrop:
+            mode = CropHitMode(client);
+            break;
+        default:
+            break;
+    }
+    if (tool == kToolZoom || tool == kToolMover || tool == kToolHand || tool == kToolSimpleCrop) {
+        if (ctrl && onImage)
+            mode = kModeDropper;
+        return mode == kModeNone ? kModeNothing : mode;
+    }
+    // The path tool's hit codes join with the path tool.
+    if (tool == kToolPath)
+        return kModeNothing;
+    const int own = PointerModeForTool(tool, ctrl);
+    if (image->GetSelectionState() != 0) {
+        const BOOL inside = IsInsideSelection(point.x, point.y);
+        if (own == 1 || own == 4 || own == 7 || own == 10 || own == kModeCustomSelection) {
+            const bool custom = own == kModeCustomSelection;
+            if (shift)
+                mode = own + (custom ? 1 : 2);
+            else if (ctrl)
+                mode = own + (custom ? 2 : 1);
+            else
+                mode = inside ? kModeMoveSelection : own;
+        } else if (own == kModeText) {
+            mode = kModeText;
+        } else {
+            mode = inside ? own : kModeNothing;
+        }
+    } else {
+        mode = onImage ? own : kModeNothing;
+    }
+    return mode == kModeNone ? kModeNothing : mode;
+}
+
+BOOL CKZRView::OnSetCursor(UINT hitTest) {
+    if (hitTest != HTCLIENT)
+        return FALSE;
+    return GetImageViewHost().SetToolCursor(HTCLIENT, PickCursor(), this);
+}
+
+void CKZRView::ShowCursorOf(int mode) {
+    GetImageViewHost().SetToolCursor(HTCLIENT, mode, this);
+}
+
+// ---- Snapping ----
+
+void CKZRView::SnapPoint(POINT& point, BOOL constrain) {
+    ClientToLayerPoint(point);
+    const GridSettings& grid = m_grid;
+    const bool snap = grid.show && grid.snap && grid.normal && (!grid.pixel || m_nZoom < grid.minZoom);
+    C_LayeredImage* image = GetLayeredImage();
+    if (snap && image) {
+        const POINT origin = GetLayerPosition();
+        POINT c{point.x + origin.x, point.y + origin.y};
+        const int unit = GetImageViewHost().GetRulerUnit();
+        if (unit == 1 || unit == 2) {
+            double step = 0, screen = 0;
+            if (GetUnitGridSpacing(step, screen) && step > 0) {
+                auto round = [step](LONG v) {
+                    const double q = double(v) / step;
+                    double n = std::trunc(q);
+                    if (q - n >= 0.5)
+                        n += 1;
+                    return static_cast<LONG>(step * n);
+                };
+                c = {round(c.x), round(c.y)};
+            }
+        } else {
+            const double zoom = GetZoomScale();
+            const int s = zoom >= 1.0 ? grid.size : static_cast<int>(grid.size / zoom);
+            if (s > 0)
+                c = {s * ((c.x + s / 2) / s), s * ((c.y + s / 2) / s)};
+        }
+        point = {c.x - origin.x, c.y - origin.y};
+    }
+    if (constrain) {
+        const LONG dx = point.x - m_dragStart.x, dy = point.y - m_dragStart.y;
+        if (std::labs(dx) < std::labs(dy))
+            point.y = m_dragStart.y + (dy < 0 ? -std::labs(dx) : std::labs(dx));
+        else
+            point.x = m_dragStart.x + (dx < 0 ? -std::labs(dy) : std::labs(dy));
+    }
+}
+
+void CKZRView::SnapPointToCanvas(POINT& point, BOOL constrain) {
+    SnapPoint(point, constrain);
+    const POINT origin = GetLayerPosition();
+    point.x += origin.x;
+    point.y += origin.y;
+}
+
+// ---- Button press ----
+
+void CKZRView::StartDrag(int mode, int dragCursor, BOOL autoScroll, BOOL tracking) {
+    BeginTracking(nullptr, mode, dragCursor, tracking, autoScroll);
+}
+
+BOOL CKZRView::HoldsMouseCapture() const {
+    return QWidget::mouseGrabber() == this ? TRUE : FALSE;
+}
+
+void CKZRView::OnButtonDown(BOOL left, UINT, int x, int y, BOOL doubleClick) {
+    if (m_bDragActive)
+        return;
+    C_ImageViewHost& host = GetImageViewHost();
+    m_mousePoint = {x, y};
+    m_trackingValues[2] = 0;
+    m_lastMouse = {32000, -32000};
+    m_bRightButton = left ? FALSE : TRUE;
+    m_nDragButton = left ? 1 : 0;
+    SetPaintButton(m_bRightButton);
+    int tool = 0, ctrl = 0, shift = 0, alt = 0;
+    BOOL transform = FALSE;
+    host.GetToolAndKeyState(tool, transform, ctrl, shift, alt);
+    BOOL isObject = FALSE;
+    const int mode = PickCursor(&isObject, &tool);
+    const POINT client{x, y};
+    if (isObject || IsModalMode(mode) || (mode >= kModePathFirst && mode <= kModePathLast)) {
+        // Object drags, the modal tools' handles and the path tool join with
+        // their operations.
+    } else if (IsCropMode(mode)) {
+        POINT p = client;
+        SnapPointToCanvas(p, FALSE);
+        m_dragStart = m_dragCurrent = p;
+        const int hit = CropHitMode(client);
+        StartDrag(hit, hit, TRUE, TRUE);
+        TrackCropRect();
+    } else {
+        PressInMode(mode, left, shift ? TRUE : FALSE, alt ? TRUE : FALSE, doubleClick, client);
+    }
+    ShowCursorOf(PickCursor());
+    host.OnViewButtonDown(this);
+}
+
+void CKZRView::PressInMode(int mode, BOOL left, BOOL shift, BOOL alt, BOOL, POINT client) {
+    C_ImageViewHost& host = GetImageViewHost();
+    C_LayeredImage* image = GetLayeredImage();
+    if (!image)
+        return;
+    POINT p = client;
+    switch (mode) {
+        case kModeZoom:
+            m_bZoomIn = left;
+            SetZoomLevel(m_nZoom + (left ? 1 : -1), TRUE);
+            StartDrag(kModeZoom, kModeZoom, FALSE, FALSE);
+            SetTimer(kTimerMouseHeld, kZoomRepeatFirst);
+            break;
+        case 1:
+        case 2:
+        case 3:
+        case 4:
+        case 5:
+        case 6: {
+            SnapPoint(p, FALSE);
+            m_dragStart = m_dragCurrent = p;
+            StartDrag(mode, mode, TRUE, TRUE);
+            const int shape = host.GetSelectionShapeCommand();
+            m_bConstrain = shape == kShapeSelSquare || shape == kShapeSelCircle ? TRUE : FALSE;
+            break;
+        }
+        case 7:
+        case 8:
+        case 9: {
+            SnapPoint(p, FALSE);
+            m_dragStart = m_dragCurrent = p;
+            std::vector<POINT>& points = image->GetLassoPoints();
+            points.clear();
+            points.push_back(p);
+            StartDrag(mode, mode, FALSE, FALSE);
+            break;
+        }
+        case 10:
+        case 11:
+        case 12:
+            ClientToLayerPoint(p);
+            SelectionFillClick(p.x, p.y, mode == 10 ? 0 : mode == 11 ? 2 : 1);
+            break;
+        case kModeMoveSelection:
+            SnapPoint(p, FALSE);
+            if (BeginMoveSelection(left, alt, p)) {
+                DragBoxToSelectionBounds();
+                StartDrag(kModeMoveSelection, kModeMoveSelection, TRUE, TRUE);
+            }
+            break;
+        case kModeDropper:
+            StartDrag(kModeDropper, kModeDropper, TRUE, FALSE);
+            break;
+        case 16:
+        case 17:
+        case 18:
+        case 20:
+        case 36: {
+            if (mode == 18)
+                host.SetReplacerSampleFlag(left ? 1 : 0);
+            const int label = mode == 20   ? kLabelAirBrush
+                              : mode == 17 ? kLabelCloneBrush
+                              : mode == 16 ? kLabelPaintBrush
+                                           : kLabelPencil;
+            StartDrag(mode, mode, FALSE, FALSE);
+            if (!BeginPaintStroke(label, client, shift, mode))
+                break;
+            if (mode == 20)
+                SetTimer(kTimerMouseHeld, kAirbrushRest);
+            break;
+        }
+        case 19:
+            ClientToLayerPoint(p);
+            ApplyFill(p);
+            break;
+        case kModeText:
+            // The text tool's click (TextToolClick) joins with the "Add Text" dialog.
+            break;
+        case 22:
+        case 23:
+        case 24: {
+            if (mode == 22) {
+                m_bConstrain = FALSE;
+            } else {
+                const int shape = host.GetShapeCommand();
+                m_bConstrain = shape == kShapeSquare || shape == kShapeCircle ? TRUE : FALSE;
+            }
+            SnapPoint(p, FALSE);
+            const BOOL connect = shift || host.GetLinesConnected();
+            m_dragStart = connect ? m_lastStrokePoint : p;
+            m_dragCurrent = p;
+            StartDrag(mode, mode, TRUE, TRUE);
+            break;
+        }
+        case kModeCloneSource: {
+            int tool = 0, ctrl = 0, sh = 0, al = 0;
+            BOOL transform = FALSE;
+            host.GetToolAndKeyState(tool, transform, ctrl, sh, al);
+            if (tool != kToolClone)
+                break;
+            SnapPoint(p, FALSE);
+            ViewCloneSource source;
+            host.GetCloneSource(source);
+            source.window = this;
+            source.image = image->GetActiveLayerImage();
+            source.point = p;
+            source.fixed = 0;
+            host.SetCloneSource(source);
+            m_cloneSourcePoint = p;
+            m_pCloneSourceView = this;
+            m_pCloneSourceImage = source.image;
+            m_bCloneAligned = source.aligned ? TRUE : FALSE;
+            m_bClonePicked = TRUE;
+            break;
+        }
+        case kModeHand:
+            ClientToLayerPoint(p);
+            m_dragStart = p;
+            StartDrag(kModeHand, kModeHandDragging, FALSE, FALSE);
+            ShowCursorOf(kModeHandDragging);
+            break;
+        case kModeLayerMover: {
+            ClientToLayerPoint(p);
+            const int index = shift ? image->HitTestLayer(p.x, p.y, FALSE) : image->GetActiveLayerIndex();
+            if (index < 0 || !image->GetLayer(index))
+                break;
+            const POINT origin = GetLayerPosition();
+            m_moverAnchor = {p.x + origin.x, p.y + origin.y};
+            // A layer that edits its unlinked mask moves the mask alone:
+            // the move starts from the mask's offset.
+            C_ImageLayer* layer = image->GetLayer(index);
+            m_moverStart = layer->IsPaintingOnMask() && !layer->IsMaskLinked() ? layer->GetMaskOffset()
+                                                                               : layer->GetPosition();
+            m_nMoverLayer = index;
+            StartDrag(kModeLayerMover, kModeLayerMover, FALSE, FALSE);
+            ShowCursorOf(kModeLayerMover);
+            break;
+        }
+        default:
+            // Custom selection and drawing shapes (109-111, 116) join with the
+            // custom shapes.
+            break;
+    }
+}
+
+void CKZRView::DragBoxToSelectionBounds() {
+    C_LayeredImage* image = GetLayeredImage();
+    if (!image)
+        return;
+    CRect bounds;
+    image->GetSelectionMask().GetMaskBounds(bounds);
+    RECT r{bounds.left, bounds.top, bounds.right, bounds.bottom};
+    SelectionToLayerRect(r);
+    m_dragStart = {r.left, r.top};
+    m_dragCurrent = {r.right, r.bottom};
+}
+
+BOOL CKZRView::BeginMoveSelection(BOOL left, BOOL alt, POINT point) {
+    C_LayeredImage* image = GetLayeredImage();
+    if (!image)
+        return FALSE;
+    if (image->GetSelectionState() != 2 && !alt) {
+        BOOL error = FALSE;
+        if (!FloatSelectionEx(left ? TRUE : FALSE, error)) {
+            if (error)
+                AfxMessageBox(kStrNoMemory, MB_OK | MB_ICONEXCLAMATION);
+            return FALSE;
+        }
+    }
+    image->SetUndoLabelText(LoadStr(kLabelSelectionMove), kLabelSelectionMove);
+    if (!image->PushUndoSelectionOffset()) {
+        AfxMessageBox(kStrNoMemory, MB_OK | MB_ICONEXCLAMATION);
+        return FALSE;
+    }
+    RememberSelectionMoveStart(point);
+    image->SetSelectionState(3);
+    return TRUE;
+}
+
+// ---- Mouse move ----
+
+void CKZRView::OnMouseMove(UINT, int x, int y) {
+    const QPoint at = mapFromGlobal(QCursor::pos());
+    m_mousePoint = {at.x(), at.y()};
+    if (m_bDragActive) {
+        if (!HoldsMouseCapture()) {
+            EndLostDrag(x, y);
+        } else {
+            if (m_trackingValues[2])
+                AutoScrollAt(m_mousePoint.x, m_mousePoint.y);
+            if (!(m_mousePoint == m_lastMouse)) {
+                m_lastMouse = m_mousePoint;
+                const int mode = m_nDragKind;
+                DragMove(m_mousePoint.x, m_mousePoint.y);
+                if (mode != kModeModalFirst && m_bDragActive)
+                    ShowCursorOf(PickCursor());
+            }
+        }
+    } else {
+        // The path tool's rubber band follows the mouse here: joins with the path tool.
+        OnSetCursor(HTCLIENT);
+    }
+    GetImageViewHost().UpdateStatusForView(this);
+    if (auto* frame = dynamic_cast<CChildFrame*>(GetParentFrame()))
+        frame->TrackRulerCursor(m_mousePoint);
+}
+
+void CKZRView::EndLostDrag(int x, int y) {
+    OnButtonUp(m_nDragButton == 1 ? TRUE : FALSE, 0, x, y);
+}
+
+void CKZRView::DragMove(int x, int y) {
+    C_LayeredImage* image = GetLayeredImage();
+    if (!image)
+        return;
+    const POINT client{x, y};
+    POINT p = client;
+    const int mode = m_nDragKind;
+    if (IsCropMode(mode)) {
+        SnapPointToCanvas(p, m_bConstrain);
+        if (!(p == m_dragCurrent)) {
+            m_dragCurrent = p;
+            TrackCropRect();
+        }
+        return;
+    }
+    switch (mode) {
+        case kModeZoom:
+            SetTimer(kTimerMouseHeld, kZoomRepeatFirst);
+            break;
+        case 1:
+        case 2:
+        case 3:
+        case 4:
+        case 5:
+        case 6:
+            SnapPoint(p, m_bConstrain);
+            if (!(p == m_dragCurrent)) {
+                InvalidateDragRect();
+                m_dragCurrent = p;
+                InvalidateDragRect();
+            }
+            break;
+        case 7:
+        case 8:
+        case 9:
+            SnapPoint(p, m_bConstrain);
+            InvalidateDragRect();
+            ExtendDragBox(p.x, p.y);
+            image->GetLassoPoints().push_back(p);
+            InvalidateDragRect();
+            break;
+        case kModeMoveSelection: {
+            SnapPoint(p, m_bConstrain);
+            MoveSelectionTo(p.x, p.y);
+            DragBoxToSelectionBounds();
+            break;
+        }
+        case 16:
+        case 17:
+        case 18:
+        case 36:
+            ContinuePaintStroke(client, mode, FALSE);
+            break;
+        case 20:
+            KillTimer(kTimerMouseHeld);
+            ContinuePaintStroke(client, mode, FALSE);
+            SetTimer(kTimerMouseHeld, kAirbrushRest);
+            break;
+        case 22:
+        case 23:
+        case 24:
+            UpdateShapeDrag(client, m_bConstrain);
+            break;
+        case kModeHand:
+            ScrollPointTo(m_dragStart, client);
+            break;
+        case kModeLayerMover: {
+            if (m_nMoverLayer < 0)
+                break;
+            ClientToLayerPoint(p);
+            // In canvas coordinates the mouse's displacement stays the same
+            // when the active layer itself moves along.
+            const POINT origin = GetLayerPosition();
+            const POINT to{m_moverStart.x + p.x + origin.x - m_moverAnchor.x,
+                           m_moverStart.y + p.y + origin.y - m_moverAnchor.y};
+            image->MoveLayerWithLinked(m_nMoverLayer, to.x, to.y, FALSE, m_moverStart.x, m_moverStart.y);
+            update();
+            break;
+        }
+        default:
+            // Modal tool (37) and path (93) drags join with their operations.
+            break;
+    }
+}
+
+// ---- Button release ----
+
+void CKZRView::OnButtonUp(BOOL left, UINT, int x, int y) {
+    if ((left ? 1 : 0) != m_nDragButton)
+        return;
+    if (QWidget::mouseGrabber() == this)
+        releaseMouse();
+    m_mousePoint = {x, y};
+    GetImageViewHost().OnViewButtonUp(this);
+    // An object drag in progress ends here: joins with the object operations.
+    if (!m_bDragActive)
+        return;
+    DragRelease(x, y);
+    m_bConstrain = FALSE;
+    EndTracking();
+    m_trackingValues[0] = m_trackingValues[1] = m_trackingValues[2] = 0;
+    m_nMoverLayer = -1;
+}
+
+void CKZRView::DragRelease(int x, int y) {
+    C_LayeredImage* image = GetLayeredImage();
+    const POINT client{x, y};
+    POINT p = client;
+    const int mode = m_nDragKind;
+    if (!image) {
+        KillTimer(kTimerMouseHeld);
+        return;
+    }
+    if (IsCropMode(mode)) {
+        SnapPointToCanvas(p, m_bConstrain);
+        m_dragCurrent = p;
+        m_bDragActive = FALSE;
+        TrackCropRect();
+        return;
+    }
+    static constexpr int kCombine[3] = {0, 2, 1};
+    switch (mode) {
+        case kModeZoom:
+            KillTimer(kTimerMouseHeld);
+            break;
+        case 1:
+        case 2:
+        case 3:
+        case 4:
+        case 5:
+        case 6:
+            m_bDragActive = FALSE;
+            InvalidateDragRect();
+            if (mode <= 3)
+                RectangleSelection(m_dragStart.x, m_dragStart.y, m_dragCurrent.x, m_dragCurrent.y,
+                                   kCombine[mode - 1]);
+            else
+                EllipseSelection(m_dragStart.x, m_dragStart.y, m_dragCurrent.x, m_dragCurrent.y,
+                                 kCombine[mode - 4]);
+            break;
+        case 7:
+        case 8:
+        case 9: {
+            m_bDragActive = FALSE;
+            InvalidateDragRect();
+            std::vector<POINT> points = image->GetLassoPoints();
+            PolygonSelection(points, kCombine[mode - 7]);
+            image->GetLassoPoints().clear();
+            break;
+        }
+        case kModeMoveSelection:
+            RestoreSelectionState();
+            break;
+        case 17:
+            if (m_bCloneMarkShown)
+                DrawCloneMark(TRUE);
+            EndPaintStroke();
+            break;
+        case 16:
+        case 18:
+        case 36:
+            EndPaintStroke();
+            break;
+        case 20:
+            KillTimer(kTimerMouseHeld);
+            EndPaintStroke();
+            break;
+        case 22:
+            UpdateShapeDrag(client, m_bConstrain);
+            ApplyLine();
+            break;
+        case 23:
+        case 24:
+            UpdateShapeDrag(client, m_bConstrain);
+            ApplyShape(mode);
+            break;
+        case kModeLayerMover: {
+            const int index = m_nMoverLayer;
+            if (index < 0 || !image->GetLayer(index))
+                break;
+            POINT to = image->GetLayerPosition(index);
+            if (!image->AreLayersLinked(index, image->GetActiveLayerIndex())) {
+                ClientToLayerPoint(p);
+                const POINT origin = GetLayerPosition();
+                to = {m_moverStart.x + p.x + origin.x - m_moverAnchor.x,
+                      m_moverStart.y + p.y + origin.y - m_moverAnchor.y};
+            }
+            image->MoveLayerWithLinked(index, to.x, to.y, TRUE, m_moverStart.x, m_moverStart.y);
+            if (index != image->GetActiveLayerIndex())
+                image->SetActiveLayer(index, TRUE);
+            update();
+            break;
+        }
+        default:
+            // Modal tool (37), path (93) and custom shape drags join with their operations.
+            break;
+    }
+}
+
+// ---- Timer 2: the button held ----
+
+void CKZRView::OnMouseHeldTimer() {
+    KillTimer(kTimerMouseHeld);
+    if (!m_bDragActive)
+        return;
+    const QPoint at = mapFromGlobal(QCursor::pos());
+    m_mousePoint = {at.x(), at.y()};
+    if (m_nDragKind == kModeZoom) {
+        SetZoomLevel(m_nZoom + (m_bZoomIn ? 1 : -1), TRUE);
+        SetTimer(kTimerMouseHeld, kZoomRepeatNext);
+    } else if (m_nDragKind == 20) {
+        ContinuePaintStroke(m_mousePoint, 20, TRUE);
+        SetTimer(kTimerMouseHeld, kAirbrushRepeat);
+    }
+}
+
+// ---- Feedback over the tiles ----
+
+void CKZRView::DrawMouseFeedback(CDC* dc, const RECT& clientClip) {
+    QPainter* painter = dc ? dc->GetPainter() : nullptr;
+    if (!painter)
+        return;
+    painter->save();
+    painter->setClipRect(QRect(clientClip.left, clientClip.top, clientClip.right - clientClip.left,
+                               clientClip.bottom - clientClip.top));
+    if (m_bDragActive && m_nDragKind >= 1 && m_nDragKind <= 9)
+        DrawDragFeedback(dc);
+    DrawCropRect(dc);
+    painter->restore();
+}
