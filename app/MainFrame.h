@@ -30,6 +30,7 @@
 #include "common/ui/MiniFloatWnd.h"
 #include "document/DocumentLinks.h"
 #include "document/layers/VectorObject.h"
+#include "document/ui/LayerPaletteHost.h"
 #include "document/ui/UndoPanelsHost.h"
 #include "image/Buttonize.h"
 #include "image/FillStyle.h"
@@ -969,6 +970,23 @@ public:
     int CountOpenDocuments() const;
     // Undo/Redo Levels (961): the dialog, then the depth goes to every open image.
     void OnUndoRedoLevels();
+
+    // ---- Layer Palette (MainFrameLayerPalette.cpp) ----
+    // At start-up: makes the Layer Palette (hidden), installs the frame's
+    // side of it and the handler of UM_LAYER_DROPPED, then the palette's
+    // first update. Once.
+    void CreateLayerPalette();
+    // The palette goes with the frame; its host is removed first.
+    void RemoveLayerPaletteHost();
+    // The palette (observed); null when it does not exist.
+    class C_LayerPalette* GetLayerPalette() const;
+    // The palette's layer list; null when the palette or its views do not exist.
+    class C_LayerTreeView* GetLayerTreeView() const;
+    // The enable tests of the palette's second group of update handlers.
+    BOOL HasBackgroundImageForUpdate() { return HasBackgroundImage(); }
+    BOOL IsImageViewActive2() const { return IsImageViewActive(); }
+    // The palette's side of the frame (owned; null before the palette exists).
+    std::unique_ptr<C_LayerPaletteHost> m_pLayerPaletteHost;
 
 private:
     // ---- Creation and shut-down state ----

@@ -273,7 +273,8 @@ void CMainFrame::InitAndShow(int show) {
     if (!m_bNormalMode)
         return;
     InstallDropTarget();
-    // The floating palettes, the TWAIN session, the printer set-up and the
+    CreateLayerPalette();
+    // The other floating palettes, the TWAIN session, the printer set-up and the
     // tablet join here as they are built.
     UpdateUndoPaletteView();
     WINDOWPLACEMENT placement{};
@@ -346,6 +347,7 @@ void CMainFrame::RemoveHosts() {
     if (&GetLayeredImageHost() == this)
         SetLayeredImageHost(nullptr);
     RemoveImageViewHost();
+    RemoveLayerPaletteHost();
 }
 
 void CMainFrame::OnDestroy() {

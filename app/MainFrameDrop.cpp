@@ -1,8 +1,6 @@
 // CMainFrame: the drop target of the main window and its MDI area, the
-// dropped-files list and the "MainDrop" popup, the layer drag block.
+// dropped-files list and the "MainDrop" popup, a dropped layer.
 #include "app/MainFrameDrop.h"
-
-#include <unistd.h>
 
 #include <QApplication>
 #include <QCursor>
@@ -18,7 +16,9 @@
 #include "common/Paths.h"
 #include "common/ui/WindowHelpers.h"
 #include "document/ImageWindowAccess.h"
+#include "document/ui/LayerTreeView.h"
 #include "platform/ClipboardFormats.h"
+#include "platform/ui/FrameMessages.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/View.h"
 
@@ -36,22 +36,6 @@ constexpr int kTypeSlideShow = 106;
 
 const QString kUriList = QStringLiteral("text/uri-list");
 
-DWORD ThisProcessId() {
-    return static_cast<DWORD>(::getpid());
-}
-
-void PutLittleEndian(QByteArray& block, std::uint64_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i)
-        block.append(static_cast<char>((value >> (8 * i)) & 0xFF));
-}
-
-std::uint64_t GetLittleEndian(const QByteArray& block, int offset, int bytes) {
-    std::uint64_t value = 0;
-    for (int i = bytes - 1; i >= 0; --i)
-        value = value << 8 | static_cast<std::uint8_t>(block[offset + i]);
-    return value;
-}
-
 // The frame window (image window, browser, main window) that holds the widget.
 CFrameWnd* FrameOf(QWidget* widget) {
     for (QWidget* w = widget; w; w = w->parentWidget()) {
@@ -66,31 +50,6 @@ QPoint GlobalPosition(const QDropEvent* event, const QWidget* widget) {
 }
 
 }  // namespace
-
-QByteArray MakeDragData(UINT tag, const void* sourceView, const void* sourceObject, int value) {
-    QByteArray block;
-    block.reserve(kLayerDragDataSize);
-    PutLittleEndian(block, tag, 4);
-    PutLittleEndian(block, ThisProcessId(), 4);
-    PutLittleEndian(block, reinterpret_cast<std::uintptr_t>(sourceView), 8);
-    PutLittleEndian(block, reinterpret_cast<std::uintptr_t>(sourceObject), 8);
-    PutLittleEndian(block, static_cast<std::uint32_t>(value), 4);
-    return block;
-}
-
-BOOL ReadDragData(UINT tag, LayerDragData& out, const QByteArray& block) {
-    if (block.size() < kLayerDragDataSize || GetLittleEndian(block, 0, 4) != tag)
-        return FALSE;
-    // Another process's pointers mean nothing here.
-    if (GetLittleEndian(block, 4, 4) != ThisProcessId())
-        return FALSE;
-    out.tag = tag;
-    out.processId = static_cast<DWORD>(GetLittleEndian(block, 4, 4));
-    out.sourceView = GetLittleEndian(block, 8, 8);
-    out.sourceObject = GetLittleEndian(block, 16, 8);
-    out.value = static_cast<int>(static_cast<std::uint32_t>(GetLittleEndian(block, 24, 4)));
-    return TRUE;
-}
 
 DWORD DropEffectFromKeyState(DWORD keyState) {
     const bool shift = (keyState & MK_SHIFT) != 0;
@@ -182,8 +141,9 @@ void MainDropTarget::Drop(QDropEvent* event, QWidget* widget) {
     event->accept();
     m_dropPoint = POINT{at.x(), at.y()};
     if (m_nFormat != 0) {
-        // The Layer Palette's drop (CMainFrame::OnLayerDropped) joins here
-        // with the palette; until then CanDropAt refuses every layer.
+        // Sent while the drag still runs: the frame reads the drag's source
+        // from the Layer Palette's list.
+        SendMessage(m_pOwner, UM_LAYER_DROPPED, 0, 0);
         return;
     }
     std::vector<std::string> paths = FileNameList::LocalPathsOf(event->mimeData()->urls());
@@ -289,9 +249,9 @@ BOOL CMainFrame::CanDropAt(UINT format, POINT point) {
     C_ImageViewAccess* target = child ? ImageViewAccessOf(child->GetActiveView()) : nullptr;
     if (!target)
         return FALSE;
-    // The image the Layer Palette shows (the drag's source) comes with the
-    // palette; until then there is no source and no layer drop is allowed.
-    const C_LayeredImage* source = nullptr;
+    // The image the Layer Palette's drag started from.
+    C_LayerTreeView* list = GetLayerTreeView();
+    const C_LayeredImage* source = list ? list->GetLayeredImage() : nullptr;
     if (!source || target->GetViewLayeredImage() == source)
         return FALSE;
     if (QMdiSubWindow* sub = child->GetSubWindow())

@@ -1,6 +1,7 @@
 #pragma once
 // The main window's drop target, the MDI area's mouse watcher and the layer
-// drag block (all defined in MainFrameDrop.cpp). Files arrive as URLs
+// drag block's users (all defined in MainFrameDrop.cpp; the block itself is
+// common/ui/LayerDragData.h). Files arrive as URLs
 // ("text/uri-list", format 0); a layer dragged from the Layer Palette as the
 // MIME type of the registered format "Quorvista Image Layer".
 // User-interface thread only.
@@ -9,6 +10,7 @@
 #include <QObject>
 #include <cstdint>
 
+#include "common/ui/LayerDragData.h"
 #include "jobs/FileNameList.h"
 #include "platform/Win32Types.h"
 
@@ -28,23 +30,6 @@ constexpr DWORD DROPEFFECT_COPY = 1;
 constexpr DWORD DROPEFFECT_MOVE = 2;
 constexpr DWORD DROPEFFECT_LINK = 4;
 
-// What a dragged layer's block holds. The source fields are pointers of the
-// process that made the block, so a block is only read in that process.
-struct LayerDragData {
-    UINT tag = 0;                    // the image-layer format's id
-    DWORD processId = 0;             // the process that made the block
-    std::uint64_t sourceView = 0;    // the layer list the drag started from
-    std::uint64_t sourceObject = 0;  // the object owning the dragged layer
-    int value = 0;                   // the dragged layer's index
-};
-// tag, process id, source view, source object, value; little-endian.
-constexpr int kLayerDragDataSize = 4 + 4 + 8 + 8 + 4;
-
-// The block of a layer drag made in this process.
-QByteArray MakeDragData(UINT tag, const void* sourceView, const void* sourceObject, int value);
-// TRUE and the fields in `out` when the block is long enough, carries the
-// tag and was made by this process; FALSE (out unchanged) otherwise.
-BOOL ReadDragData(UINT tag, LayerDragData& out, const QByteArray& block);
 // The effect of a drag that moves or copies files: Shift and Ctrl link,
 // Ctrl copies, Shift or neither moves.
 DWORD DropEffectFromKeyState(DWORD keyState);

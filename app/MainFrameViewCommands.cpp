@@ -8,6 +8,7 @@
 #include "common/Placement.h"
 #include "document/ImageLayer.h"
 #include "document/ImageWindowAccess.h"
+#include "document/ui/LayerPalette.h"
 #include "platform/ui/FrameMessages.h"
 #include "platform/ui/StatusBar.h"
 #include "platform/ui/View.h"
@@ -248,7 +249,8 @@ void CMainFrame::UpdatePaletteVisibility() {
     const bool mayShow = IsIdle() && !m_bToolsHidden;
     if (m_pLayerPalette && !layeredImage && m_pLayerPalette->isVisible())
         m_pLayerPalette->hide();
-    // The layer palette refreshes its enabled and visible state here once its class exists.
+    if (C_LayerPalette* palette = GetLayerPalette())
+        palette->RefreshState();
     if (m_pUndoPalette) {
         if (!layeredImage && !editorDocument && m_pUndoPalette->isVisible())
             m_pUndoPalette->hide();
@@ -303,8 +305,8 @@ void CMainFrame::ActivateViewFrame(CView* view) {
 }
 
 void CMainFrame::RefreshLayerPalette() {
-    if (m_pLayerPalette)
-        m_pLayerPalette->update();
+    if (C_LayerPalette* palette = GetLayerPalette())
+        palette->Refresh();
 }
 
 void CMainFrame::PostEmptyMarqueeNotice() {

@@ -14,6 +14,7 @@
 #include <cerrno>
 
 #include "app/MainFrame.h"
+#include "colour/ui/CurveGraphRegistration.h"
 #include "common/AppMode.h"
 #include "common/GlobalHelpers.h"
 #include "common/Numbers.h"
@@ -187,6 +188,7 @@ bool CQuorvistApp::InitInstance() {
     InstallDialogPlacement();
     InstallBrushPictureCodec();
     InstallLibraryNamePrompt();
+    RegisterCurveGraphControl();
 
     SetRegistryKey(kDefaultRegistryKey);
     SetProfileName(kDefaultProfileName);

@@ -523,6 +523,27 @@ constexpr BitmapRow kBitmaps[] = {
          p.setBrush(QColor(128, 128, 255));
          p.drawEllipse(QRectF(2, 2, 11, 11));
      }},
+    {1030,
+     true,  // layer list: an image layer, a picture on a sheet (16 x 15)
+     [](QPainter& p) {
+         p.setPen(QPen(QColor(kInk), 1));
+         p.setBrush(QColor(kLight));
+         p.drawRect(1, 2, 13, 10);
+         p.setPen(Qt::NoPen);
+         p.setBrush(QColor(0, 128, 0));
+         p.drawPolygon(QPolygon({QPoint(2, 12), QPoint(6, 6), QPoint(9, 9), QPoint(11, 7), QPoint(14, 12)}));
+         p.setBrush(QColor(255, 200, 0));
+         p.drawEllipse(QRect(9, 3, 3, 3));
+     }},
+    {1031,
+     true,  // layer list: an adjustment layer, a half-black, half-white disc (16 x 15)
+     [](QPainter& p) {
+         p.setPen(QPen(QColor(kInk), 1));
+         p.setBrush(QColor(kLight));
+         p.drawEllipse(QRect(2, 1, 12, 12));
+         p.setBrush(QColor(kInk));
+         p.drawPie(QRect(2, 1, 12, 12), 90 * 16, 180 * 16);
+     }},
     {1038,
      true,  // eraser
      [](QPainter& p) {
@@ -566,6 +587,18 @@ constexpr BitmapRow kBitmaps[] = {
          p.drawEllipse(QRectF(0, 7, 6, 6));
          p.drawEllipse(QRectF(7, 7, 8, 8));
      }},
+    {1044,
+     true,  // curve points mode: a curve through three point handles
+     [](QPainter& p) {
+         Ink(p);
+         p.drawLine(1, 14, 5, 8);
+         p.drawLine(5, 8, 10, 6);
+         p.drawLine(10, 6, 14, 1);
+         p.setPen(Qt::NoPen);
+         p.setBrush(QColor(kInk));
+         for (const QPoint& at : {QPoint(1, 14), QPoint(5, 8), QPoint(10, 6), QPoint(14, 1)})
+             p.drawRect(at.x() - 1, at.y() - 1, 3, 3);
+     }},
     {1045,
      true,  // cancel the transform
      [](QPainter& p) {
@@ -584,6 +617,22 @@ constexpr BitmapRow kBitmaps[] = {
          Ink(p);
          p.drawLine(6, 7, 9, 7);
          p.drawLine(8, 6, 8, 8);
+     }},
+    {1049,
+     true,  // layer list: visibility, an eye (16 x 15)
+     [](QPainter& p) {
+         p.setRenderHint(QPainter::Antialiasing);
+         p.setPen(QPen(QColor(kInk), 1));
+         p.setBrush(QColor(kLight));
+         QPainterPath lid;
+         lid.moveTo(1, 7.5);
+         lid.quadTo(8, 0, 15, 7.5);
+         lid.quadTo(8, 15, 1, 7.5);
+         p.drawPath(lid);
+         p.setBrush(QColor(0, 0, 160));
+         p.drawEllipse(QPointF(8, 7.5), 3, 3);
+         p.setBrush(QColor(kInk));
+         p.drawEllipse(QPointF(8, 7.5), 1.2, 1.2);
      }},
     {1050,
      false,  // status pane: the file under the pointer
@@ -611,6 +660,26 @@ constexpr BitmapRow kBitmaps[] = {
          p.setBrush(QColor(kLight));
          p.drawRect(4, 1, 7, 5);
          p.fillRect(4, 10, 7, 4, QColor(kShadow));
+     }},
+    {1064,
+     true,  // layer list: the mask, a grey ramp under a black frame (16 x 15)
+     [](QPainter& p) {
+         for (int x = 2; x < 14; ++x) {
+             const int grey = (x - 2) * 255 / 11;
+             p.fillRect(x, 2, 1, 11, QColor(grey, grey, grey));
+         }
+         p.setPen(QPen(QColor(kInk), 1));
+         p.setBrush(Qt::NoBrush);
+         p.drawRect(1, 1, 13, 12);
+         p.setBrush(QColor(kLight));
+         p.drawEllipse(QRect(5, 4, 6, 6));
+     }},
+    {1068,
+     true,  // curve freehand mode: a pencil over a wavy stroke
+     [](QPainter& p) {
+         Ink(p);
+         p.drawPolyline(QPolygon({QPoint(1, 13), QPoint(3, 10), QPoint(5, 12), QPoint(7, 9), QPoint(9, 11)}));
+         Stylus(p);
      }},
     {1070,
      false,  // status pane: the layer or frame number, a film strip
@@ -659,6 +728,24 @@ constexpr BitmapRow kBitmaps[] = {
          p.setPen(QPen(QColor(kInk), 1));
          p.setBrush(QColor(kLight));
          p.drawEllipse(QRectF(1, 1, 10, 10));
+     }},
+    {1222,
+     true,  // layer list: blend curves, a curve over two channel marks (16 x 15)
+     [](QPainter& p) {
+         p.setPen(QPen(QColor(kShadow), 1));
+         p.drawLine(1, 13, 14, 13);
+         p.drawLine(1, 1, 1, 13);
+         p.setRenderHint(QPainter::Antialiasing);
+         p.setPen(QPen(QColor(kInk), 1.5));
+         QPainterPath curve;
+         curve.moveTo(2, 12);
+         curve.cubicTo(6, 12, 6, 2, 14, 2);
+         p.drawPath(curve);
+         p.setPen(Qt::NoPen);
+         p.setBrush(QColor(255, 0, 0));
+         p.drawEllipse(QPointF(6, 8), 1.5, 1.5);
+         p.setBrush(QColor(0, 0, 255));
+         p.drawEllipse(QPointF(11, 3), 1.5, 1.5);
      }},
     {1866,
      true,  // anti-aliasing: a soft-edged curve

@@ -468,6 +468,59 @@ MenuResource Menu218() {
             }};
 }
 
+MenuResource Menu219() {
+    return {219,
+            {
+                {0, MF_POPUP, 0, "Layer Palette"},
+                {1, MF_STRING, 757, "&Keep Visible"},
+                {1, MF_SEPARATOR, 0, ""},
+                {1, MF_STRING, 653, "&New Layer"},
+                {1, MF_STRING, 650, "&Insert New Layer(s) from File"},
+                {1, MF_STRING, 643, "&Clone Current Layer"},
+                {1, MF_STRING, 33489, "New Layer from &Background"},
+                {1, MF_STRING, 648, "New Layer from &Selection"},
+                {1, MF_SEPARATOR, 0, ""},
+                {1, MF_STRING, 33490, "Copy Layer to Back&ground..."},
+                {1, MF_STRING, 33492, "Cop&y Background to Layer"},
+                {1, MF_SEPARATOR, 0, ""},
+                {1, MF_STRING, 644, "&Delete Layer"},
+                {1, MF_SEPARATOR, 0, ""},
+                {1, MF_STRING, 33485, "Background I&mage..."},
+                {1, MF_STRING, 918, "Background Co&lor..."},
+            }};
+}
+
+// The layer list's blending-mode popup: one item per mode, in mode order.
+MenuResource Menu221() {
+    return {221,
+            {
+                {0, MF_POPUP, 0, "Layer Blending Modes"},
+                {1, MF_STRING, 2035, "Normal"},
+                {1, MF_STRING, 2027, "Dissolve"},
+                {1, MF_STRING, 2041, "Screen"},
+                {1, MF_STRING, 2036, "Overlay"},
+                {1, MF_STRING, 2045, "Soft Light"},
+                {1, MF_STRING, 2030, "Hard Light"},
+                {1, MF_STRING, 2023, "Color Dodge"},
+                {1, MF_STRING, 2022, "Color Burn"},
+                {1, MF_STRING, 2024, "Darken"},
+                {1, MF_STRING, 2032, "Lighten"},
+                {1, MF_STRING, 2026, "Difference"},
+                {1, MF_STRING, 2029, "Exclusion"},
+            }};
+}
+
+MenuResource Menu222() {
+    return {222,
+            {
+                {0, MF_POPUP, 0, "Create New Mask"},
+                {1, MF_STRING, 792, "New &Transparent Mask (Show All)"},
+                {1, MF_STRING, 791, "New &Opaque Mask (Hide All)"},
+                {1, MF_STRING, 790, "New &Gray Values Mask"},
+                {1, MF_STRING, 789, "New Mask From &Selection"},
+            }};
+}
+
 MenuResource Menu2552() {
     return {2552,
             {
@@ -558,8 +611,8 @@ MenuResource Menu2597() {
 
 const std::vector<MenuResource>& BuiltInMenuTables() {
     static const std::vector<MenuResource> tables{
-        Menu100(), Menu201(), Menu209(),  Menu211(),  Menu214(),  Menu215(),
-        Menu217(), Menu218(), Menu2552(), Menu2567(), Menu2570(), Menu2597(),
+        Menu100(), Menu201(), Menu209(), Menu211(),  Menu214(),  Menu215(),  Menu217(),  Menu218(),
+        Menu219(), Menu221(), Menu222(), Menu2552(), Menu2567(), Menu2570(), Menu2597(),
     };
     return tables;
 }

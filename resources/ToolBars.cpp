@@ -88,6 +88,12 @@ void Crop(QPainter& p) {
     p.drawPolyline(QPolygonF({{1, 4}, {12, 4}, {12, 15}}));
 }
 
+// A layer: a sheet seen at a slant.
+void Sheet(QPainter& p, qreal y, const QColor& fill) {
+    Outline(p, fill);
+    p.drawPolygon(QPolygonF({{1, y + 3}, {8, y}, {15, y + 3}, {8, y + 6}}));
+}
+
 const std::map<UINT, Draw>& Pictures() {
     static const std::map<UINT, Draw> pictures{
         // ---- Main ----
@@ -217,6 +223,89 @@ const std::map<UINT, Draw>& Pictures() {
              p.setPen(Qt::NoPen);
              p.setBrush(kInk);
              p.drawPolygon(QPolygonF({{4, 11}, {12, 11}, {8, 15}}));
+         }},
+        // ---- Layer Palette ----
+        {653,  // New Layer: a sheet over a sheet with a plus
+         [](QPainter& p) {
+             Sheet(p, 7, kSteel);
+             Sheet(p, 3, kPaper);
+             Line(p, kGreen, 2);
+             p.drawLine(QPointF(12, 0), QPointF(12, 6));
+             p.drawLine(QPointF(9, 3), QPointF(15, 3));
+         }},
+        {650,  // Insert Layers from file: a page pouring into a sheet
+         [](QPainter& p) {
+             Sheet(p, 9, kPaper);
+             Page(p, 1, 0);
+             Arrow(p, QPointF(12, 1), QPointF(12, 8));
+         }},
+        {643,  // Clone Layer: two equal sheets side by side
+         [](QPainter& p) {
+             Sheet(p, 1, QColor(160, 200, 250));
+             Sheet(p, 8, QColor(160, 200, 250));
+             Line(p, kInk, 1);
+             p.drawLine(QPointF(14, 1), QPointF(14, 6));
+         }},
+        {33489,  // New Layer from Background: a sheet lifted off a wooden ground
+         [](QPainter& p) {
+             Outline(p, kWood);
+             p.drawRect(QRectF(1.5, 11.5, 13, 3));
+             Sheet(p, 2, kPaper);
+             Arrow(p, QPointF(8, 11), QPointF(8, 7));
+         }},
+        {648,  // New Layer from Selection: a dashed outline becoming a sheet
+         [](QPainter& p) {
+             Dashed(p);
+             p.drawRect(QRectF(1.5, 1.5, 7, 5));
+             Sheet(p, 8, kPaper);
+         }},
+        {33492,  // Copy Background to Layer: the ground copied up
+         [](QPainter& p) {
+             Sheet(p, 1, kPaper);
+             Outline(p, kWood);
+             p.drawRect(QRectF(1.5, 11.5, 13, 3));
+             Arrow(p, QPointF(3, 11), QPointF(3, 6));
+             Arrow(p, QPointF(13, 11), QPointF(13, 6));
+         }},
+        {33490,  // Copy Layer to Background: the sheet copied down
+         [](QPainter& p) {
+             Sheet(p, 1, QColor(160, 200, 250));
+             Outline(p, kWood);
+             p.drawRect(QRectF(1.5, 11.5, 13, 3));
+             Arrow(p, QPointF(8, 6), QPointF(8, 10));
+         }},
+        {644,  // Delete Layer: a sheet struck out
+         [](QPainter& p) {
+             Sheet(p, 4, kPaper);
+             Line(p, kRed, 2);
+             p.drawLine(QPointF(3, 2), QPointF(13, 13));
+             p.drawLine(QPointF(13, 2), QPointF(3, 13));
+         }},
+        {33485,  // Background Image: a landscape behind a frame
+         [](QPainter& p) {
+             Outline(p, QColor(160, 200, 250));
+             p.drawRect(QRectF(1.5, 2.5, 13, 11));
+             p.setPen(Qt::NoPen);
+             p.setBrush(kGreen);
+             p.drawPolygon(QPolygonF({{2, 13}, {6, 7}, {9, 10}, {11, 8}, {14, 13}}));
+         }},
+        {918,  // Background Color: a swatch of colour behind a frame
+         [](QPainter& p) {
+             Outline(p, kRed);
+             p.drawRect(QRectF(1.5, 1.5, 13, 13));
+             Outline(p, kPaper);
+             p.drawRect(QRectF(5.5, 5.5, 5, 5));
+         }},
+        {555,  // Delete Mask: a grey mask struck out
+         [](QPainter& p) {
+             QLinearGradient ramp(QPointF(1, 0), QPointF(15, 0));
+             ramp.setColorAt(0, Qt::black);
+             ramp.setColorAt(1, Qt::white);
+             p.setPen(QPen(kInk, 1));
+             p.setBrush(ramp);
+             p.drawRect(QRectF(1.5, 2.5, 13, 11));
+             Line(p, kRed, 2);
+             p.drawLine(QPointF(3, 3), QPointF(13, 13));
          }},
         {603,  // Browse: a folder under a magnifier
          [](QPainter& p) {
@@ -409,6 +498,9 @@ const std::vector<ToolBarResource>& BuiltInToolBars() {
          {57600, 57601, 57603, 0, 57607, 0, 57635, 57634, 57637, 0, 57643, 57644, 0, 603, 600, 0, 57664}},
         // The undo history palette's bar.
         {201, {757, 0, 959, 0, 57643, 57644, 0, 958, 873, 0, 532, 0, 857}},
+        // The Layer Palette's layers bar and its mask bar.
+        {219, {757, 0, 653, 650, 643, 33489, 648, 0, 33492, 33490, 0, 644, 0, 33485, 918, 0, 857}},
+        {220, {757, 0, 555, 0, 857}},
         // Pointer tools first, then the tools in the order of their option layouts, each
         // tool that borrows a layout beside the one it borrows from.
         {558, {2547, 351, 352, 353, 0,   300, 301, 0,   302, 670, 357, 303, 0,

@@ -14,6 +14,7 @@ public:
     void ForgetChildren() override {}
     void SetOwner(int, int) override {}
     void GetOwner(int& layer, int& object) const override { layer = object = 0; }
+    std::string GetName() const override { return "Counted"; }
     POINT GetPosition() const override { return {0, 0}; }
     void MoveTo(int, int) override {}
     void Render(C_Image&, C_Image&, const RECT&, POINT, int) override {}

@@ -1,7 +1,6 @@
 // Drops on the main window: files sent as real drag events to the MDI area,
 // the "MainDrop" popup answered through its menu, where drops are allowed,
-// the layer drag block and the key-state effects.
-#include <unistd.h>
+// and the key-state effects.
 
 #include <QApplication>
 #include <QDragEnterEvent>
@@ -221,12 +220,12 @@ TEST_F(MainFrameDrop, NewDocumentsPassesFoldersOverAndStopsAtTheFirstFailure) {
     EXPECT_TRUE(DroppedList().empty());
 }
 
-TEST_F(MainFrameDrop, OnlyLocalFilesAndNoLayerAreTakenYet) {
+TEST_F(MainFrameDrop, OnlyLocalFilesAndNoStrayLayerAreTaken) {
     QMimeData web;
     web.setUrls({QUrl("https://example.org/a.png")});
     EXPECT_FALSE(Drop(web));
 
-    // A layer has nowhere to go until the Layer Palette shows a source image.
+    // A layer has nowhere to go while no drag of the Layer Palette's list runs.
     QMimeData layer;
     const UINT format = frame->GetImageLayerClipFormat();
     ASSERT_NE(format, 0u);
@@ -238,7 +237,7 @@ TEST_F(MainFrameDrop, OnlyLocalFilesAndNoLayerAreTakenYet) {
     EXPECT_TRUE(DroppedList().empty());
 }
 
-TEST_F(MainFrameDrop, CanDropAtAllowsFilesEverywhereAndLayersNowhereYet) {
+TEST_F(MainFrameDrop, CanDropAtAllowsFilesEverywhereAndNoLayerWithoutADrag) {
     ASSERT_NE(app.OpenDocumentFile(WritePng("open.png")), nullptr);
     fw::Settle();
     CView* view = frame->GetActiveView();
@@ -263,43 +262,6 @@ TEST_F(MainFrameDrop, TheWindowStopsTakingDropsWhenItGoes) {
     EXPECT_EQ(frame->GetDropTarget(), nullptr);
     EXPECT_EQ(frame->GetDroppedFiles(), nullptr);
     EXPECT_FALSE(DropFiles({WritePng("late.png")}));
-}
-
-TEST(LayerDragData, ReadsOnlyWholeBlocksOfItsTagMadeHere) {
-    int view = 0;
-    int object = 0;
-    const QByteArray block = MakeDragData(0xC123, &view, &object, 5);
-    ASSERT_EQ(block.size(), kLayerDragDataSize);
-    EXPECT_EQ(block.left(4), QByteArray("\x23\xC1\0\0", 4));
-
-    LayerDragData data;
-    ASSERT_TRUE(ReadDragData(0xC123, data, block));
-    EXPECT_EQ(data.tag, 0xC123u);
-    EXPECT_EQ(data.processId, static_cast<DWORD>(::getpid()));
-    EXPECT_EQ(data.sourceView, reinterpret_cast<std::uintptr_t>(&view));
-    EXPECT_EQ(data.sourceObject, reinterpret_cast<std::uintptr_t>(&object));
-    EXPECT_EQ(data.value, 5);
-
-    QByteArray otherProcess = block;
-    otherProcess[4] = static_cast<char>(otherProcess[4] ^ 0x01);
-    const struct {
-        const char* what;
-        UINT tag;
-        QByteArray block;
-    } refused[] = {
-        {"12 bytes", 0xC123, block.left(12)},
-        {"one byte short", 0xC123, block.left(kLayerDragDataSize - 1)},
-        {"another tag", 0xC124, block},
-        {"another process", 0xC123, otherProcess},
-    };
-    for (const auto& row : refused) {
-        SCOPED_TRACE(row.what);
-        LayerDragData untouched;
-        untouched.value = -7;
-        EXPECT_FALSE(ReadDragData(row.tag, untouched, row.block));
-        EXPECT_EQ(untouched.value, -7);
-        EXPECT_EQ(untouched.sourceView, 0u);
-    }
 }
 
 TEST(DropEffect, FollowsShiftAndControl) {

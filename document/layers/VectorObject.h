@@ -4,6 +4,8 @@
 // fill it in; the layered image only owns, clones, places, moves, groups and
 // renders them.
 
+#include <string>
+
 #include "image/Image.h"
 #include "platform/Win32Types.h"
 
@@ -27,6 +29,10 @@ public:
     // The object's place: layer index and index of the object in that layer.
     virtual void SetOwner(int layerIndex, int objectIndex) = 0;
     virtual void GetOwner(int& layerIndex, int& objectIndex) const = 0;
+    // The name the object lists show.
+    virtual std::string GetName() const = 0;
+    // A text object gives its text and answers TRUE; any other object FALSE.
+    virtual BOOL GetText(std::string&) const { return FALSE; }
     // The top-left corner of its bounds.
     virtual POINT GetPosition() const = 0;
     // Moves the object so that the top-left corner of its bounds lies at

@@ -145,9 +145,11 @@ public:
         layer = m_layer;
         index = m_index;
     }
+    std::string GetName() const override { return m_name; }
 
     int m_layer = -1;
     int m_index = -1;
+    std::string m_name = "Object";
 };
 
 // A placed test object that is no group.

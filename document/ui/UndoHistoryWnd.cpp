@@ -30,7 +30,8 @@ constexpr int kToolBarId = 59392;
 
 // ---- The view ----
 
-C_UndoHistoryView::C_UndoHistoryView(QWidget* parent) : CView(parent) {
+C_UndoHistoryView::C_UndoHistoryView(QWidget* parent)
+    : CView(parent), m_bCollapsed(ReadSettingInt(kSectionPreferences, kKeyCollapseSameBrush, 0) != 0) {
     // Nothing of the view itself is ever drawn: the list covers it.
     setAttribute(Qt::WA_OpaquePaintEvent);
 }

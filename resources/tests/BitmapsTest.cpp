@@ -8,10 +8,12 @@
 namespace {
 
 // The option-button pictures of the Draw Options bar and the dialogs.
-constexpr UINT kOptionButtons[] = {
-    943,  945,  949, 948, 946,  944,  947,  1038, 1025, 942,  941, 940, 1043, 1041, 1042, 914, 916, 885,
-    911,  2521, 561, 560, 564,  559,  2574, 593,  848,  841,  853, 852, 842,  843,  846,  850, 847, 825,
-    2509, 634,  767, 635, 1051, 1052, 844,  1866, 502,  1045, 960, 874, 964,  636,  631,  514, 1048};
+constexpr UINT kOptionButtons[] = {943, 945, 949, 948, 946, 944, 947, 1038, 1025, 942, 941, 940, 1043, 1041,
+                                   1042, 914, 916, 885, 911, 2521, 561, 560, 564, 559, 2574, 593, 848, 841,
+                                   853, 852, 842, 843, 846, 850, 847, 825, 2509, 634, 767, 635, 1051, 1052,
+                                   844, 1866, 502, 1045, 960, 874, 964, 636, 631, 514, 1048,
+                                   // The layer list's cells.
+                                   1030, 1031, 1049, 1064, 1222};
 // The status-pane icons, kept in their own colours.
 constexpr UINT kPaneIcons[] = {1050, 1070, 1071, 1072, 1073, 1074};
 
@@ -81,7 +83,7 @@ TEST(BitmapResources, OptionButtonsStandOnButtonFaceGrey) {
 }
 
 TEST(BitmapResources, UnknownIdsHaveNoPicture) {
-    for (const UINT id : {0u, 1033u, 1039u, 1044u, 1049u, 1075u, 60000u}) {
+    for (const UINT id : {0u, 1033u, 1039u, 1046u, 1075u, 60000u}) {
         EXPECT_TRUE(BitmapResourceImage(id).isNull()) << id;
         EXPECT_FALSE(BitmapResourceUsesButtonFace(id)) << id;
     }

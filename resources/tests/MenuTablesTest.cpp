@@ -371,9 +371,11 @@ TEST(MenuTables, RowsAreWellFormedAndCommandsAppearOnce) {
 
 TEST(MenuTables, ContextMenusAreOnePopupWithTheirTitle) {
     const std::map<UINT, std::string> titles = {
-        {2597, "&Objects Popup"}, {2552, "&Objects Popup"}, {217, "Inde&x Page"}, {218, "&Image Pages"},
-        {215, "FolderTreeView"},  {214, "FileListView"},    {209, "FileList"},    {211, "MainDrop"},
-        {2567, "Style Pop-up"},   {2570, "Texture Pop-up"},
+        {2597, "&Objects Popup"}, {2552, "&Objects Popup"}, {217, "Inde&x Page"},
+        {218, "&Image Pages"},    {215, "FolderTreeView"},  {214, "FileListView"},
+        {209, "FileList"},        {211, "MainDrop"},        {2567, "Style Pop-up"},
+        {2570, "Texture Pop-up"}, {219, "Layer Palette"},   {221, "Layer Blending Modes"},
+        {222, "Create New Mask"},
     };
     for (const auto& [id, title] : titles) {
         const MenuResource* menu = FindMenuResource(id);
@@ -393,7 +395,9 @@ TEST(MenuTables, ContextMenusAreOnePopupWithTheirTitle) {
 
 TEST(MenuTables, EveryCommandHasItsPromptAndTooltip) {
     // Strings quoted as they stand that have no tooltip line.
-    const std::set<UINT> promptOnly = {33299, 33329, 33336};
+    // The blending-mode popup's commands are the modes' names.
+    const std::set<UINT> promptOnly = {33299, 33329, 33336, 2035, 2027, 2041, 2036, 2045,
+                                       2030,  2023,  2022,  2024, 2032, 2026, 2029};
     std::set<UINT> commands;
     for (const MenuResource& menu : BuiltInMenuTables()) {
         for (const MenuRow& row : menu.rows) {
@@ -401,7 +405,7 @@ TEST(MenuTables, EveryCommandHasItsPromptAndTooltip) {
                 commands.insert(row.id);
         }
     }
-    for (UINT bar : {100u, 558u}) {
+    for (UINT bar : {100u, 219u, 220u, 558u}) {
         const ToolBarResource* resource = FindToolBarResource(bar);
         ASSERT_NE(resource, nullptr) << bar;
         for (UINT id : resource->buttons) {

@@ -225,6 +225,18 @@ TEST_F(UndoHistoryWndTest, CollapseNeedsNoImageButADocument) {
     EXPECT_TRUE(palette->IsCollapsed());
 }
 
+TEST_F(UndoHistoryWndTest, APaletteGoneBeforeItsFirstUpdateKeepsTheCollapseSetting) {
+    palette.reset();
+    frame.palette = nullptr;
+    WriteSettingInt(kSectionPreferences, kKeyCollapseSameBrush, 1);
+    {
+        // The frame may fail its creation between making the palette and its first update.
+        C_UndoHistoryWnd early;
+        EXPECT_TRUE(early.IsCollapsed());
+    }
+    EXPECT_EQ(ReadSettingInt(kSectionPreferences, kKeyCollapseSameBrush, -1), 1);
+}
+
 TEST_F(UndoHistoryWndTest, KeepVisibleSurvivesARestart) {
     EXPECT_TRUE(palette->GetAutoCollapse());  // rolls up by default
     EXPECT_FALSE(Button(ID_KEEP_VISIBLE)->isChecked());

@@ -1,0 +1,6 @@
+#pragma once
+// Installs the curve graph control as the control the layer property pages
+// make (document/ui/CurveGraphFactory.h). Called once at start-up.
+// User-interface thread only.
+
+void RegisterCurveGraphControl();
