@@ -3,8 +3,10 @@
 
 #include <QCursor>
 #include <QEvent>
+#include <QMenu>
 #include <QMoveEvent>
 #include <QResizeEvent>
+#include <QToolButton>
 #include <algorithm>
 
 #include "common/ui/DialogPlacement.h"
@@ -12,6 +14,7 @@
 #include "platform/System.h"
 #include "platform/ui/FrameMessages.h"
 #include "platform/ui/Timers.h"
+#include "platform/ui/ToolBar.h"
 #include "platform/ui/Window.h"
 
 namespace {
@@ -107,6 +110,25 @@ void C_MiniFloatWnd::OnTimer(std::uintptr_t id) {
             Unroll();  // the pointer on the strip's caption, which the window manager draws
     }
     CFrameWnd::OnTimer(id);
+}
+
+void C_MiniFloatWnd::TrackPaletteMenu(CToolBar* bar, UINT menuCommand, UINT menuId,
+                                      std::unique_ptr<QMenu>& menu) {
+    const QPoint at = QCursor::pos();
+    const int index = bar ? bar->CommandToIndex(menuCommand) : -1;
+    QToolButton* button = index >= 0 ? bar->GetButton(index) : nullptr;
+    if (button)
+        button->setDown(true);
+    if (!menu) {
+        menu = LoadFirstPopup(menuId, this);
+        if (menu)
+            QObject::connect(menu.get(), &QMenu::aboutToShow, this,
+                             [this, &menu] { UpdateMenu(menu.get()); });
+    }
+    if (menu)
+        menu->exec(at);
+    if (button)
+        button->setDown(false);
 }
 
 LRESULT C_MiniFloatWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {

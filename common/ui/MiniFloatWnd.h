@@ -8,9 +8,13 @@
 // to the palette are handled by the main window. User-interface thread only.
 
 #include <cstdint>
+#include <memory>
 
 #include "platform/Win32Types.h"
 #include "platform/ui/MDIFrame.h"
+
+class CToolBar;
+class QMenu;
 
 // The palette's "Keep window visible" command (checked while rolling up is off).
 constexpr UINT ID_KEEP_VISIBLE = 757;
@@ -51,6 +55,11 @@ public:
     void OnTimer(std::uintptr_t id) override;
 
 protected:
+    // The palette's menu (the first popup of menuId, made into menu on first
+    // use and kept) dropped at the pointer, with the bar's menuCommand button
+    // held down while it is open; bar may be null.
+    void TrackPaletteMenu(CToolBar* bar, UINT menuCommand, UINT menuId, std::unique_ptr<QMenu>& menu);
+
     bool event(QEvent* event) override;
     void changeEvent(QEvent* event) override;
     void moveEvent(QMoveEvent* event) override;

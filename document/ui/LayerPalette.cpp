@@ -1,12 +1,10 @@
 // C_LayerPalette and its content view: the Layer Palette.
 #include "document/ui/LayerPalette.h"
 
-#include <QCursor>
 #include <QMenu>
 #include <QResizeEvent>
 #include <QSplitter>
 #include <QTabBar>
-#include <QToolButton>
 
 #include "common/Fonts.h"
 #include "common/Settings.h"
@@ -295,20 +293,7 @@ void C_LayerPalette::OnKeepVisible() {
 void C_LayerPalette::OnMenuButton() {
     if (!GetLayerPaletteHost())
         return;
-    const QPoint at = QCursor::pos();
-    const int index = m_pCurrentBar ? m_pCurrentBar->CommandToIndex(ID_LAYER_PALETTE_MENU) : -1;
-    QToolButton* button = index >= 0 ? m_pCurrentBar->GetButton(index) : nullptr;
-    if (button)
-        button->setDown(true);
-    if (!m_pMenu) {
-        m_pMenu = LoadFirstPopup(IDR_LAYER_PALETTE, this);
-        if (m_pMenu)
-            QObject::connect(m_pMenu.get(), &QMenu::aboutToShow, this, [this] { UpdateMenu(m_pMenu.get()); });
-    }
-    if (m_pMenu)
-        m_pMenu->exec(at);
-    if (button)
-        button->setDown(false);
+    TrackPaletteMenu(m_pCurrentBar, ID_LAYER_PALETTE_MENU, IDR_LAYER_PALETTE, m_pMenu);
 }
 
 void C_LayerPalette::OnClose() {

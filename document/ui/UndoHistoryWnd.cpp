@@ -1,12 +1,10 @@
 // C_UndoHistoryWnd and its view: the undo history palette.
 #include "document/ui/UndoHistoryWnd.h"
 
-#include <QCursor>
 #include <QListWidget>
 #include <QMenu>
 #include <QResizeEvent>
 #include <QSignalBlocker>
-#include <QToolButton>
 
 #include "common/Fonts.h"
 #include "common/Settings.h"
@@ -286,20 +284,7 @@ void C_UndoHistoryWnd::OnCollapse() {
 }
 
 void C_UndoHistoryWnd::OnMenuButton() {
-    const QPoint at = QCursor::pos();
-    const int index = m_pToolBar->CommandToIndex(ID_PALETTE_MENU);
-    QToolButton* button = index >= 0 ? m_pToolBar->GetButton(index) : nullptr;
-    if (button)
-        button->setDown(true);
-    if (!m_pMenu) {
-        m_pMenu = LoadFirstPopup(IDR_UNDO_HISTORY, this);
-        if (m_pMenu)
-            QObject::connect(m_pMenu.get(), &QMenu::aboutToShow, this, [this] { UpdateMenu(m_pMenu.get()); });
-    }
-    if (m_pMenu)
-        m_pMenu->exec(at);
-    if (button)
-        button->setDown(false);
+    TrackPaletteMenu(m_pToolBar, ID_PALETTE_MENU, IDR_UNDO_HISTORY, m_pMenu);
 }
 
 void C_UndoHistoryWnd::OnSelChangeList() {

@@ -12,11 +12,9 @@
 #include <QApplication>
 #include <QDrag>
 #include <QDragEnterEvent>
-#include <QElapsedTimer>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QTest>
-#include <QThread>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -24,39 +22,20 @@
 
 #include "app/MainFrame.h"
 #include "app/QuorvistApp.h"
-#include "common/GlobalHelpers.h"
 #include "document/ImageLayer.h"
 #include "document/LayeredImage.h"
 #include "document/ui/LayerPalette.h"
 #include "document/ui/LayerTreeView.h"
 #include "formats/ImageFormat.h"
-#include "image/BlendTables.h"
 #include "image/Image.h"
 #include "view/ImageView.h"
 
-// Xlib last: its macros clash with Qt's names.
-#include <X11/Xlib.h>
-
-#include "app/tests/screen/XScreen.h"
+// Last: it brings Xlib, whose macros clash with Qt's names.
+#include "app/tests/screen/ProgramScreen.h"
 
 namespace {
 
 constexpr int kWidth = 360, kHeight = 240;
-int g_failures = 0;
-
-void Check(bool ok, const std::string& what) {
-    std::fprintf(stderr, "%s: %s\n", ok ? "ok" : "FAILED", what.c_str());
-    g_failures += ok ? 0 : 1;
-}
-
-void Pump(int milliseconds) {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < milliseconds) {
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(10);
-    }
-}
 
 // A layer of the canvas's size: a rectangle of the colour on transparency.
 C_ImageLayer* AddRectLayer(C_LayeredImage& image, const char* name, RECT box, BYTE b, BYTE g, BYTE r) {
@@ -172,9 +151,7 @@ int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "xcb", 1);
     int qtArgc = 1;
     QApplication qt(qtArgc, argv);
-    InitGlobalHelpers();
-    InitDibLayout();
-    BuildLookupTables();
+    InitImaging();
     const std::string path = std::string(argv[1]) + "/three layers.kzr";
     if (!WriteThreeLayers(path)) {
         std::fprintf(stderr, "FAILED: the three-layer file could not be written\n");
@@ -182,29 +159,11 @@ int main(int argc, char** argv) {
     }
 
     CQuorvistApp app;
-    app.SetCommandLine({path});
-    if (!app.InitInstance()) {
-        std::fprintf(stderr, "FAILED: the program did not start\n");
-        return 1;
-    }
-    ::Display* dpy = XOpenDisplay(nullptr);
-    if (!dpy) {
-        std::fprintf(stderr, "FAILED: no X display\n");
-        return 1;
-    }
-    CMainFrame* frame = GetMainFrame();
+    ::Display* dpy = nullptr;
+    CMainFrame* frame = nullptr;
     CKZRView* view = nullptr;
-    for (int i = 0; i < 100 && !view; ++i) {
-        Pump(100);
-        view = frame ? frame->GetActiveImageView() : nullptr;
-        if (view && (!view->isVisible() || !view->GetLayeredImage()))
-            view = nullptr;
-    }
-    if (!view) {
-        std::fprintf(stderr, "FAILED: the image window never opened\n");
+    if (!StartWithPicture(app, path, dpy, frame, view))
         return 1;
-    }
-    Pump(800);
     C_LayeredImage& image = *view->GetLayeredImage();
     Check(image.GetLayerCount() == 3, "the file opens with three layers");
     C_LayerPalette* palette = frame->GetLayerPalette();

@@ -34,7 +34,7 @@ namespace {
 
 using undopanels::WhenPopup;
 
-class LayerPaletteTest : public DocumentTest {
+class LayerPaletteTest : public LayerPaletteFixture {
 protected:
     void SetUp() override {
         TestApp();
@@ -43,21 +43,7 @@ protected:
         host.frame = std::make_unique<CFrameWnd>();
         for (UINT id : {789u, 790u, 791u, 792u})
             host.frame->OnCommandId(id, [this, id] { frameCommands.push_back(id); });
-        image = MakeImage(40, 30, {10, 20, 30});
-        image->AttachDocument(&document);
-        AddLayer(*image, 0, 0, 40, 30, {200, 0, 0});
-        AddLayer(*image, 0, 0, 40, 30, {0, 200, 0});
-        const char* names[] = {"Bottom", "Middle", "Top"};
-        for (int i = 0; i < 3; ++i)
-            image->GetLayerProps(i)->m_name = names[i];
-        image->SetActiveLayerIndex(1);
-        host.image = image.get();
-        palette = std::make_unique<C_LayerPalette>();
-        palette->UpdateView();
-        palette->resize(900, 400);
-        palette->show();
-        QApplication::processEvents();
-        palette->Refresh();
+        OpenPalette(900, 400);
         list = palette->GetLayerTreeView();
         ASSERT_NE(list, nullptr);
     }
@@ -85,10 +71,6 @@ protected:
     }
     C_LayerProps& Props(int layer) { return *image->GetLayerProps(layer); }
 
-    PaletteFrame host;
-    FakeDocument document;
-    std::unique_ptr<C_LayeredImage> image;
-    std::unique_ptr<C_LayerPalette> palette;
     C_LayerTreeView* list = nullptr;
     std::vector<UINT> frameCommands;
 };

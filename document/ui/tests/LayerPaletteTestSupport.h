@@ -2,10 +2,13 @@
 // The main frame as the Layer Palette and its pages see it, answering for
 // one image; shared by the palette's and the pages' tests.
 
+#include <QApplication>
 #include <memory>
 #include <vector>
 
 #include "document/LayeredImage.h"
+#include "document/tests/DocumentTestSupport.h"
+#include "document/ui/LayerPalette.h"
 #include "document/ui/LayerPaletteHost.h"
 #include "platform/ClipboardFormats.h"
 #include "platform/ui/MDIFrame.h"
@@ -39,4 +42,34 @@ public:
     int hiddenPrefs = 0;
     int forgotten = 0;
     std::unique_ptr<CFrameWnd> frame;  // takes the mask popup's commands
+};
+
+// The palette's and the pages' tests' ground: the frame answering for a
+// three-layer image ("Bottom", "Middle" active, "Top") and the palette shown
+// over it.
+class LayerPaletteFixture : public DocumentTest {
+protected:
+    // After DocumentTest::SetUp, with the host installed and its frame made.
+    void OpenPalette(int width, int height) {
+        image = MakeImage(40, 30, {10, 20, 30});
+        image->AttachDocument(&document);
+        AddLayer(*image, 0, 0, 40, 30, {200, 0, 0});
+        AddLayer(*image, 0, 0, 40, 30, {0, 200, 0});
+        const char* names[] = {"Bottom", "Middle", "Top"};
+        for (int i = 0; i < 3; ++i)
+            image->GetLayerProps(i)->m_name = names[i];
+        image->SetActiveLayerIndex(1);
+        host.image = image.get();
+        palette = std::make_unique<C_LayerPalette>();
+        palette->UpdateView();
+        palette->resize(width, height);
+        palette->show();
+        QApplication::processEvents();
+        palette->Refresh();
+    }
+
+    PaletteFrame host;
+    FakeDocument document;
+    std::unique_ptr<C_LayeredImage> image;
+    std::unique_ptr<C_LayerPalette> palette;
 };

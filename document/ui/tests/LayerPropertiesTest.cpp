@@ -83,7 +83,7 @@ private:
     bool m_isText = false;
 };
 
-class LayerPropertiesTest : public DocumentTest {
+class LayerPropertiesTest : public LayerPaletteFixture {
 protected:
     void SetUp() override {
         TestApp();
@@ -94,21 +94,7 @@ protected:
         host.frame->OnCommandId(C_LayerObjTreeView::ID_OBJECT_PROPERTIES, [this] {
             frameCommands.push_back(C_LayerObjTreeView::ID_OBJECT_PROPERTIES);
         });
-        image = MakeImage(40, 30, {10, 20, 30});
-        image->AttachDocument(&document);
-        AddLayer(*image, 0, 0, 40, 30, {200, 0, 0});
-        AddLayer(*image, 0, 0, 40, 30, {0, 200, 0});
-        const char* names[] = {"Bottom", "Middle", "Top"};
-        for (int i = 0; i < 3; ++i)
-            image->GetLayerProps(i)->m_name = names[i];
-        image->SetActiveLayerIndex(1);
-        host.image = image.get();
-        palette = std::make_unique<C_LayerPalette>();
-        palette->UpdateView();
-        palette->resize(700, 700);
-        palette->show();
-        QApplication::processEvents();
-        palette->Refresh();
+        OpenPalette(700, 700);
         pages = dynamic_cast<C_LayerPropertiesView*>(palette->GetView()->GetPropertiesView());
         ASSERT_NE(pages, nullptr);
         general = pages->GetGeneralPage();
@@ -131,10 +117,6 @@ protected:
     }
 
     AdjustmentsPanelFactory previousFactory = nullptr;
-    PaletteFrame host;
-    FakeDocument document;
-    std::unique_ptr<C_LayeredImage> image;
-    std::unique_ptr<C_LayerPalette> palette;
     C_LayerPropertiesView* pages = nullptr;
     C_LayerGeneralView* general = nullptr;
     std::vector<UINT> frameCommands;
