@@ -66,6 +66,7 @@ CKZRView::CKZRView() {
     RegisterSelectionCommands();
     RegisterClipboardCommands();
     RegisterViewCommands();
+    RegisterLayerMenuCommands();
 }
 
 CKZRView::~CKZRView() {

@@ -523,6 +523,37 @@ public:
     void OnKeyPathToleranceDown();
     void OnKeyPathToleranceUp();
 
+    // ---- Layer and Mask menus (ImageViewLayerMenu.cpp) ----
+    // Each command settles a running modal edit first (FinishModalOperation)
+    // and does nothing when that refuses; then it makes one call. The mask is
+    // always the active layer's. Layer > New > Layer from Background (33489),
+    // Copy to Background (33490) and Copy from Background (33492) are the
+    // frame's layer commands above.
+    void OnLayerNewNewLayer();
+    void OnLayerNewInsertLayers();
+    void OnLayerNewCloneLayer();
+    void OnLayerNewLayerFromSelection();
+    void OnLayerViewAll();
+    void OnLayerViewCurrent();
+    void OnLayerMergeAllVisible();
+    void OnLayerDelete();
+    void OnMaskNewTransparent();
+    void OnMaskNewOpaque();
+    void OnMaskNewGrayValues();
+    void OnMaskNewFromSelection();
+    void OnMaskActive();
+    void OnMaskLinked();
+    // Protecting (flag 4) and Preserve (flag 2) turn the active layer's flag
+    // over; no undo step.
+    void OnMaskProtecting();
+    void OnMaskVisible();
+    void OnMaskInvert();
+    void OnMaskPaintOn();
+    void OnMaskToSelection();
+    void OnMaskApplyAndRemove();
+    void OnMaskRemove();
+    void OnMaskPreserve();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -651,6 +682,9 @@ private:
 
     // ---- Clipboard and selection edits: state ----
     void RegisterClipboardCommands();
+
+    // ---- Layer and Mask menus: state ----
+    void RegisterLayerMenuCommands();
 
     // ---- Command implementations, View/Edit menus and keys: state ----
     void RegisterViewCommands();

@@ -30,7 +30,6 @@ namespace {
 
 constexpr UINT kCmdImageRedimension = 734;
 constexpr UINT kCmdImageResize = 735;
-constexpr UINT kCmdLayerNewLayer = 653;
 constexpr UINT kCmdEditUndo = 57643;
 constexpr UINT kCmdEditRedo = 57644;
 
@@ -99,10 +98,6 @@ void CKZRView::RegisterSizeAndUndoCommands() {
     OnCommandId(kCmdImageResize, [this] { OnImageResize(); });
     // Image > Rotate joins with the Rotate Image dialog; the Image menu's
     // enable states join with the Image menu table.
-    OnCommandId(kCmdLayerNewLayer, [this] {
-        if (FinishModalOperation())
-            GetImageViewHost().NewLayer();
-    });
     OnCommandId(kCmdEditUndo, [this] { OnEditUndo(); });
     OnUpdateCommandUI(kCmdEditUndo, [this](CCmdUI* ui) { ui->Enable(CanEditUndo()); });
     OnCommandId(kCmdEditRedo, [this] { OnEditRedo(); });
