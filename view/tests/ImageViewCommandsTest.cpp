@@ -70,17 +70,6 @@ protected:
 
     // The active layer's picture replaced (same size), without an undo step.
     void ReplaceLayer(C_Image& picture) { Layer().Attach(picture); }
-    // A second layer of the canvas size above the first, made active.
-    void AddLayer(COLORREF color) {
-        C_Image pixels;
-        ASSERT_TRUE(pixels.Create(kW, kH, true, nullptr, 0));
-        pixels.FillColor(color);
-        auto* layer = new C_ImageLayer;
-        layer->SetOwner(&Image());
-        ASSERT_TRUE(layer->SetImage(pixels, FALSE, nullptr));
-        Image().GetLayerList().Add(layer);
-        Image().SetActiveLayerIndex(Image().GetLayerCount() - 1);
-    }
     // Selects the rectangle (canvas coordinates) fully.
     void Select(RECT rect) {
         C_Image mask;

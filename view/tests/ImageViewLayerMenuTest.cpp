@@ -39,17 +39,6 @@ protected:
         CloseView();
     }
 
-    // A second layer of the canvas size above the first, made active.
-    void AddLayer(COLORREF color) {
-        C_Image pixels;
-        ASSERT_TRUE(pixels.Create(kW, kH, true, nullptr, 0));
-        pixels.FillColor(color);
-        auto* layer = new C_ImageLayer;
-        layer->SetOwner(&Image());
-        ASSERT_TRUE(layer->SetImage(pixels, FALSE, nullptr));
-        Image().GetLayerList().Add(layer);
-        Image().SetActiveLayerIndex(Image().GetLayerCount() - 1);
-    }
     // The canvas rectangle (1, 1)-(3, 3) selected (1) or lifted (2); 0 none.
     void SelectAs(int kind) {
         view->ClearSelection();

@@ -15,6 +15,7 @@
 #include "common/GlobalHelpers.h"
 #include "common/imaging/OffscreenBuffers.h"
 #include "document/DocumentLinks.h"
+#include "document/ImageLayer.h"
 #include "document/LayeredImage.h"
 #include "image/BlendTables.h"
 #include "image/Image.h"
@@ -162,6 +163,18 @@ protected:
         SetLayeredImageHost(&imageHost);
     }
     C_LayeredImage& Image() { return *doc->GetLayeredImage(); }
+    // A second layer of the canvas size above the first, made active.
+    void AddLayer(COLORREF color) {
+        const POINT size = Image().GetCanvasSize();
+        C_Image pixels;
+        ASSERT_TRUE(pixels.Create(size.x, size.y, true, nullptr, 0));
+        pixels.FillColor(color);
+        auto* layer = new C_ImageLayer;
+        layer->SetOwner(&Image());
+        ASSERT_TRUE(layer->SetImage(pixels, FALSE, nullptr));
+        Image().GetLayerList().Add(layer);
+        Image().SetActiveLayerIndex(Image().GetLayerCount() - 1);
+    }
 
     std::unique_ptr<CKZRDoc> doc;
     std::unique_ptr<CKZRView> view;
