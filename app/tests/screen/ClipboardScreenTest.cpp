@@ -88,15 +88,12 @@ QImage PngPicture() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s <work folder>\n", argv[0]);
+    const std::string folder = ScreenWorkFolder(argc, argv);
+    if (folder.empty())
         return 2;
-    }
-    setenv("QT_QPA_PLATFORM", "xcb", 1);
     int qtArgc = 1;
     QApplication qt(qtArgc, argv);
     InitImaging();
-    const std::string folder = argv[1];
     const std::string path = folder + "/clipboard picture.jpg";
     if (!WritePictureJpeg(path, kWidth, kHeight))
         return 1;

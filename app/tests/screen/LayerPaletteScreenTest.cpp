@@ -144,15 +144,13 @@ void MoveWithButton(QWidget* widget, const QPoint& at) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s <work folder>\n", argv[0]);
+    const std::string folder = ScreenWorkFolder(argc, argv);
+    if (folder.empty())
         return 2;
-    }
-    setenv("QT_QPA_PLATFORM", "xcb", 1);
     int qtArgc = 1;
     QApplication qt(qtArgc, argv);
     InitImaging();
-    const std::string path = std::string(argv[1]) + "/three layers.kzr";
+    const std::string path = folder + "/three layers.kzr";
     if (!WriteThreeLayers(path)) {
         std::fprintf(stderr, "FAILED: the three-layer file could not be written\n");
         return 1;

@@ -8,6 +8,7 @@
 #include <QThread>
 #include <QWidget>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "app/MainFrame.h"
@@ -44,6 +45,17 @@ inline void Pump(int milliseconds) {
 inline void SendKeyTo(::Display* dpy, QWidget* window, KeySym key, unsigned state) {
     SendKey(dpy, static_cast<Window>(window->winId()), key, state);
     Pump(600);
+}
+
+// The work folder named on the command line, with Qt told to use the X
+// display; empty (the usage printed) when none is named.
+inline std::string ScreenWorkFolder(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s <work folder>\n", argv[0]);
+        return {};
+    }
+    setenv("QT_QPA_PLATFORM", "xcb", 1);
+    return argv[1];
 }
 
 // The tables the imaging code needs before any picture is made.

@@ -94,15 +94,13 @@ int CountChangedBytes(const std::vector<BYTE>& a, const std::vector<BYTE>& b, co
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s <work folder>\n", argv[0]);
+    const std::string folder = ScreenWorkFolder(argc, argv);
+    if (folder.empty())
         return 2;
-    }
-    setenv("QT_QPA_PLATFORM", "xcb", 1);
     int qtArgc = 1;
     QApplication qt(qtArgc, argv);
     InitImaging();
-    const std::string path = std::string(argv[1]) + "/stroke picture.jpg";
+    const std::string path = folder + "/stroke picture.jpg";
     if (!WritePictureJpeg(path, kWidth, kHeight))
         return 1;
 
