@@ -489,6 +489,21 @@ public:
     // 8.8 fixed-point steps hold).
     int FillRotatedTiles(const RotatedTileFill& fill);
 
+    // ---- Numbered deformations (effects/Deformations.cpp) ----
+    // ---- end numbered deformations ----
+
+    // ---- Displacement deformations (effects/Displacements.cpp) ----
+    // ---- end displacement deformations ----
+
+    // ---- Pattern and tile effects (effects/Patterns.cpp) ----
+    // ---- end pattern and tile effects ----
+
+    // ---- Edge, shadow, blur and colour effects (effects/EdgeEffects.cpp) ----
+    // ---- end edge, shadow, blur and colour effects ----
+
+    // ---- Convolution, rank and noise filters, edge strength map (effects/Filters.cpp) ----
+    // ---- end filters ----
+
     // Gradient fills: the current fill geometry and tables, and the shape slot
     // that the fill-style painters call per pixel.
     C_GradientState& GetGradientState() { return m_gradientState; }
