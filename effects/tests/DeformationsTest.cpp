@@ -13,11 +13,20 @@
 
 #include "effects/Deformations.h"
 #include "effects/tests/EffectsTestUtil.h"
+#include "image/BlendTables.h"
 #include "image/Image.h"
+#include "image/PixelBlend.h"
 #include "image/tests/ImageTestUtil.h"
 #include "platform/Pages.h"
 
 namespace {
+
+// The image core, and the blend tables that masks mix pixels with.
+void Init() {
+    InitImageCore();
+    static const bool tables = (BuildLookupTables(), true);
+    (void)tables;
+}
 
 enum class Kind { Rgb, Grey, Palette };
 
@@ -132,7 +141,7 @@ TEST(DeformMapping, ProfilesKeepTheEndsAndTheMiddle) {
 
 // Skews, perspectives at 50 and type 1 change no pixel of any kind of image.
 TEST(Deform, NeutralAmountsLeaveTheImageUnchanged) {
-    InitImageCore();
+    Init();
     struct Case {
         int type, amount;
     };
@@ -152,7 +161,7 @@ TEST(Deform, NeutralAmountsLeaveTheImageUnchanged) {
 // bottom row to the right (position -1 still counts as inside); vertical skew of a one-pixel-wide column
 // (W = 1, not 0) moves it up by H / 2.
 TEST(Deform, SkewsMoveWholePixels) {
-    InitImageCore();
+    Init();
     for (Kind kind : {Kind::Rgb, Kind::Grey, Kind::Palette}) {
         SCOPED_TRACE(Name(kind));
         C_Image source, image;
@@ -180,7 +189,7 @@ TEST(Deform, SkewsMoveWholePixels) {
 // neighbours with 8-bit weights, and a neighbour outside the rectangle gives
 // its weight to the one inside; 8-bit images take the nearest pixel.
 TEST(Deform, HalfPixelPositionsAtTheRectangleEdges) {
-    InitImageCore();
+    Init();
     C_Image rgb;
     ASSERT_TRUE(rgb.Create(3, 3, true, nullptr, 0));
     const int values[3] = {10, 101, 200};
@@ -210,7 +219,7 @@ TEST(Deform, HalfPixelPositionsAtTheRectangleEdges) {
 // background. The right and bottom ends land 1e-12 short of their pixel, so
 // 24-bit images mix in 1/256 of the neighbour.
 TEST(Deform, EllipseFillsTheRectangle) {
-    InitImageCore();
+    Init();
     for (Kind kind : {Kind::Rgb, Kind::Palette}) {
         SCOPED_TRACE(Name(kind));
         C_Image source, image;
@@ -235,7 +244,7 @@ TEST(Deform, EllipseFillsTheRectangle) {
 // (and at the very edge to infinity); they count as outside. The near side
 // is untouched.
 TEST(Deform, PerspectiveAtTheEndsOfTheRange) {
-    InitImageCore();
+    Init();
     for (Kind kind : {Kind::Rgb, Kind::Grey})
         for (int type : {8, 9})
             for (int amount : {0, 100}) {
@@ -259,7 +268,7 @@ TEST(Deform, PerspectiveAtTheEndsOfTheRange) {
 // Fast mode computes the even rows and columns of the rectangle (counted
 // from its corner) as a full run does and copies the rest.
 TEST(Deform, FastFlagCopiesOddRowsAndColumns) {
-    InitImageCore();
+    Init();
     const RECT rect = {1, 2, 9, 9};  // odd corner, 8 x 7
     for (Kind kind : {Kind::Rgb, Kind::Palette})
         for (int type : {0, 2, 8, 12, 15}) {
@@ -290,7 +299,7 @@ TEST(Deform, FastFlagCopiesOddRowsAndColumns) {
 // (factor 1.6 about x = 2: positions -1.2, 0.4, 2, 3.6), the bottom row kept.
 // Grey images mix neighbours (nearest in fast mode), palette images truncate.
 TEST(Deform, TriangleRowScaling) {
-    InitImageCore();
+    Init();
     struct Case {
         Kind kind;
         int fast;
@@ -322,4 +331,275 @@ TEST(Deform, TriangleRowScaling) {
     ASSERT_EQ(rgb.DeformTriangle(nullptr, nullptr, 0), 1);
     EXPECT_EQ(Row(rgb, 0), (std::vector<int>{1, 2, 3, (102 * 40) >> 8, (154 + 102 * 41) >> 8,
                                              (154 * 2 + 102 * 42) >> 8, 80, 81, 82, 120, 121, 122}));
+}
+
+// Each polygon's rows cover the widths its outline asks for (palette image of
+// index 1 on background 15): the pentagon of 100 x 100 widens to its full
+// width at row k = 38 and narrows to b = 59 (60 columns reach inside), the
+// hexagon runs from half the width, and an odd-height lozenge reaches its
+// last row with one pixel.
+TEST(Deform, PolygonOutlines) {
+    Init();
+    struct Case {
+        const char* name;
+        int type, w, h;
+        std::vector<std::pair<int, int>> rowCounts;  // row, pixels inside
+    };
+    const std::vector<Case> cases = {
+        {"pentagon", 13, 100, 100, {{0, 3}, {37, 98}, {38, 100}, {99, 60}}},
+        {"hexagon", 14, 6, 5, {{0, 4}, {1, 6}, {2, 6}, {3, 4}, {4, 3}}},
+        {"triangle", 15, 5, 3, {{0, 3}, {1, 5}, {2, 5}}},
+        {"lozenge", 16, 5, 5, {{0, 3}, {1, 5}, {2, 5}, {3, 3}, {4, 1}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        C_Image image;
+        MakePicture(image, Kind::Palette, c.w, c.h);
+        image.FillIndex(1);
+        ASSERT_EQ(image.Deform(c.type, 0, nullptr, nullptr, 0), 1);
+        for (auto [row, count] : c.rowCounts) {
+            int inside = 0;
+            for (int x = 0; x < c.w; ++x)
+                inside += *image.GetPixelAddress(x, row) == 1;
+            EXPECT_EQ(inside, count) << "row " << row;
+        }
+    }
+}
+
+// Mask values are the opacity of the deformed pixels over the old ones
+// (palette images take the new index above 126); a mask whose non-zero bytes
+// touch every edge leaves the whole image as the work rectangle.
+TEST(Deform, PartialMaskBlendsByItsValues) {
+    Init();
+    for (Kind kind : {Kind::Rgb, Kind::Grey, Kind::Palette})
+        for (int type : {2, 13}) {
+            SCOPED_TRACE(testing::Message() << Name(kind) << " type " << type);
+            C_Image source, full, masked, mask;
+            MakePicture(source, kind, 9, 7);
+            MakePicture(full, kind, 9, 7);
+            MakePicture(masked, kind, 9, 7);
+            ASSERT_TRUE(mask.CreateGrey(9, 7));
+            for (int y = 0; y < 7; ++y)
+                for (int x = 0; x < 9; ++x)
+                    *mask.GetPixelAddress(x, y) =
+                        static_cast<BYTE>(x == 4 ? 255 : 1 + (x * 61 + y * 23) % 254);
+            ASSERT_EQ(full.Deform(type, 80, nullptr, nullptr, 0), 1);
+            ASSERT_EQ(masked.Deform(type, 80, &mask, nullptr, 0), 1);
+            for (int y = 0; y < 7; ++y)
+                for (int x = 0; x < 9; ++x) {
+                    const int m = *mask.GetPixelAddress(x, y);
+                    const std::vector<int> before = Pixel(source, x, y), after = Pixel(full, x, y);
+                    std::vector<int> want = after;
+                    if (kind == Kind::Palette && m <= 126)
+                        want = before;
+                    else if (kind != Kind::Palette)
+                        for (std::size_t k = 0; k < want.size(); ++k)
+                            want[k] = BlendChannel(before[k], after[k], m);
+                    EXPECT_EQ(Pixel(masked, x, y), want) << x << "," << y << " mask " << m;
+                }
+        }
+}
+
+// Without a rectangle the mask's bounds are the work rectangle; pixels
+// outside a given rectangle never change; a rectangle reaching past the image
+// is cut to it; a mask or rectangle that selects nothing changes nothing.
+TEST(Deform, WorkRectangle) {
+    Init();
+    for (int type : {3, 9, 14}) {
+        SCOPED_TRACE(type);
+        C_Image source;
+        MakePicture(source, Kind::Rgb, 11, 8);
+        const RECT inner = {2, 1, 8, 6};
+        C_Image byRect, byMask, mask;
+        MakePicture(byRect, Kind::Rgb, 11, 8);
+        MakePicture(byMask, Kind::Rgb, 11, 8);
+        ASSERT_TRUE(mask.CreateGrey(11, 8));
+        ASSERT_EQ(mask.MaskFromRect(inner.left, inner.top, inner.right, inner.bottom, 255), 1);
+        ASSERT_EQ(byRect.Deform(type, 70, nullptr, &inner, 0), 1);
+        ASSERT_EQ(byMask.Deform(type, 70, &mask, nullptr, 0), 1);
+        EXPECT_EQ(Pixels(byMask), Pixels(byRect));
+        EXPECT_NE(Pixels(byRect), Pixels(source));
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 11; ++x)
+                if (x < inner.left || x >= inner.right || y < inner.top || y >= inner.bottom) {
+                    EXPECT_EQ(Pixel(byRect, x, y), Pixel(source, x, y)) << x << "," << y;
+                }
+
+        C_Image whole, wide;
+        MakePicture(whole, Kind::Rgb, 11, 8);
+        MakePicture(wide, Kind::Rgb, 11, 8);
+        const RECT past = {-5, -3, 40, 30};
+        ASSERT_EQ(whole.Deform(type, 70, nullptr, nullptr, 0), 1);
+        ASSERT_EQ(wide.Deform(type, 70, nullptr, &past, 0), 1);
+        EXPECT_EQ(Pixels(wide), Pixels(whole));
+
+        C_Image image, empty;
+        MakePicture(image, Kind::Rgb, 11, 8);
+        ASSERT_TRUE(empty.CreateGrey(11, 8));
+        const RECT outside = {20, 20, 30, 30};
+        EXPECT_EQ(image.Deform(type, 70, &empty, nullptr, 0), 1);
+        EXPECT_EQ(image.Deform(type, 70, nullptr, &outside, 0), 1);
+        EXPECT_EQ(Pixels(image), Pixels(source));
+    }
+}
+
+// What the engines refuse leaves the image as it was.
+TEST(Deform, RefusedInputs) {
+    Init();
+    C_Image empty;
+    EXPECT_EQ(empty.Deform(2, 50, nullptr, nullptr, 0), 0);
+    EXPECT_EQ(empty.DeformLozenge(nullptr, nullptr, 0), 0);
+
+    C_Image source, image, colourMask;
+    MakePicture(source, Kind::Grey, 6, 5);
+    MakePicture(image, Kind::Grey, 6, 5);
+    MakePicture(colourMask, Kind::Rgb, 6, 5);
+    EXPECT_EQ(image.Deform(2, 50, &colourMask, nullptr, 0), 0);
+    EXPECT_EQ(image.Deform(13, 0, &colourMask, nullptr, 0), 0);
+    EXPECT_EQ(image.Deform(17, 50, nullptr, nullptr, 0), 0);
+    EXPECT_EQ(image.Deform(-1, 50, nullptr, nullptr, 0), 0);
+    EXPECT_EQ(Pixels(image), Pixels(source));
+}
+
+// The row scaler writes only its rows of another image of the same depth;
+// at equal start and end widths it copies them.
+TEST(ScaleRowsInto, WritesItsRowsOfAFittingDestination) {
+    Init();
+    C_Image source;
+    MakePicture(source, Kind::Rgb, 7, 6);
+    C_Image destination;
+    ASSERT_TRUE(destination.Create(7, 6, true, nullptr, 0));
+    destination.FillColor(RGB(9, 9, 9));
+    source.ScaleRowsInto(destination, 1, 2, 5, 3, 5, 5, 0);
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 7; ++x) {
+            const bool inside = x >= 1 && x < 6 && y >= 2 && y < 5;
+            EXPECT_EQ(Pixel(destination, x, y), inside ? Pixel(source, x, y) : (std::vector<int>{9, 9, 9}))
+                << x << "," << y;
+        }
+
+    C_Image grey, untouched;
+    ASSERT_TRUE(grey.CreateGrey(7, 6));
+    ASSERT_TRUE(untouched.Copy(&destination));
+    source.ScaleRowsInto(grey, 0, 0, 7, 6, 7, 7, 0);  // another depth
+    EXPECT_TRUE(std::all_of(Pixels(grey).begin(), Pixels(grey).end(), [](int v) { return v == 0; }));
+    source.ScaleRowsInto(destination, 3, 2, 5, 3, 5, 5, 0);   // past the right edge
+    source.ScaleRowsInto(destination, 0, -1, 7, 2, 7, 7, 0);  // above the top
+    source.ScaleRowsInto(destination, 0, 0, 7, 0, 7, 7, 0);   // no rows
+    EXPECT_EQ(Pixels(destination), Pixels(untouched));
+}
+
+namespace {
+
+// An FNV-1a digest of an image's rows, made without allocating.
+std::uint64_t Digest(const C_Image& image, std::uint64_t digest = 1469598103934665603ull) {
+    int w = 0, h = 0;
+    image.GetSize(w, h);
+    const int n = image.Is24Bit() ? 3 : 1;
+    for (int y = 0; y < h; ++y) {
+        const BYTE* p = image.GetPixelAddress(0, y);
+        for (int x = 0; x < w * n; ++x)
+            digest = (digest ^ p[x]) * 1099511628211ull;
+    }
+    return digest;
+}
+
+// From here on the process can map no more memory: the address space is
+// capped at what it holds now. Only for the child of a death test.
+bool RefuseNewMappings() {
+    ReleaseCachedPages();
+    long pages = 0;
+    FILE* statm = std::fopen("/proc/self/statm", "r");
+    if (statm == nullptr)
+        return false;
+    const bool read = std::fscanf(statm, "%ld", &pages) == 1;
+    std::fclose(statm);
+    rlimit limit{};
+    if (!read || ::getrlimit(RLIMIT_AS, &limit) != 0)
+        return false;
+    limit.rlim_cur = static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE));
+    return ::setrlimit(RLIMIT_AS, &limit) == 0;
+}
+
+// Every engine on odd sizes, with and without masks, rectangles and the fast
+// flag, on all three kinds of image; tall enough to be cut into bands.
+std::uint64_t DeformationDigest() {
+    std::uint64_t digest = 1469598103934665603ull;
+    C_Image mask;
+    if (!mask.CreateGrey(129, 1531))
+        return 0;
+    for (int y = 0; y < 1531; ++y)
+        for (int x = 0; x < 129; ++x)
+            *mask.GetPixelAddress(x, y) = static_cast<BYTE>((x * 7 + y * 3) % 256);
+    const RECT rect = {3, 5, 126, 1520};
+    struct Run {
+        Kind kind;
+        bool masked, withRect;
+        int fast;
+    };
+    for (int type = 0; type < kDeformTypeCount; ++type)
+        for (const Run& run : {Run{Kind::Rgb, false, false, 0}, Run{Kind::Rgb, true, true, 1},
+                               Run{Kind::Grey, true, false, 0}, Run{Kind::Palette, false, true, 1}}) {
+            C_Image image;
+            MakePicture(image, run.kind, 129, 1531);
+            if (!image.Deform(type, 37, run.masked ? &mask : nullptr, run.withRect ? &rect : nullptr,
+                              run.fast))
+                return 0;
+            digest = Digest(image, digest);
+        }
+    return digest;
+}
+
+// With no memory to be had: 0 when every engine answered 0 and left the
+// image as it was.
+int RunWithoutMemory() {
+    C_Image image, mask, copy;
+    MakePicture(image, Kind::Rgb, 40, 30);
+    if (!mask.CreateGrey(40, 30))
+        return 2;
+    mask.FillBits(200);
+    const std::uint64_t before = Digest(image);
+    if (!RefuseNewMappings())
+        return 3;
+    int results = 0;
+    for (int type : {0, 2, 10, 13, 14, 15, 16}) {
+        results += image.Deform(type, 50, nullptr, nullptr, 0);
+        results += image.Deform(type, 50, &mask, nullptr, 1);
+    }
+    int x = 0, y = 0, w = 0, h = 0;
+    results += image.PrepareEffectCopy(copy, nullptr, nullptr, x, y, w, h);
+    return results == 0 && Digest(image) == before && !copy.IsValid() ? 0 : 1;
+}
+
+}  // namespace
+
+// Bands never change a byte: a child process limited to one thread computes
+// the same results.
+TEST(DeformDeathTest, OneThreadGivesTheSameBytes) {
+    Init();
+    const std::uint64_t digest = DeformationDigest();
+    ASSERT_NE(digest, 0u);
+    ::setenv("QV_DEFORM_DIGEST", std::to_string(digest).c_str(), 1);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            ::setenv("QV_THREADS", "1", 1);
+            Init();
+            const char* expected = std::getenv("QV_DEFORM_DIGEST");
+            std::_Exit(expected && std::to_string(DeformationDigest()) == expected ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+// When the work copy cannot be had every engine answers 0 and leaves the
+// image as it was.
+TEST(DeformDeathTest, FailedWorkCopyChangesNothing) {
+    Init();
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            Init();
+            std::_Exit(RunWithoutMemory());
+        },
+        testing::ExitedWithCode(0), "");
 }
