@@ -197,46 +197,45 @@ inline bool TruncInside(double v, int size, int& index) {
     return true;
 }
 
-// Bilinear with 8-bit fractions inside the area: sampled when floor(sx) + 1 >= 0,
-// floor(sy) + 1 >= 0, floor(sx) < w and floor(sy) < h; a neighbour outside
-// the area gets weight 0 (and is not read), its partner 256.
+// One axis of a bilinear sample with 8-bit fractions over positions
+// lo .. lo + size - 1: sampled when floor(v) + 1 >= lo and floor(v) < lo + size.
+// The two neighbours are given relative to lo; a neighbour outside gets
+// weight 0 and its partner 256, and then both indices name the one inside, so
+// every index may be read.
+struct Tap {
+    int i0 = -1;  // -1: outside
+    int i1 = -1;
+    int w0 = 0;
+    int w1 = 0;
+};
+
+inline Tap AxisTap(double v, int lo, int size) {
+    if (!(v >= lo - 1.0 && v < static_cast<double>(lo) + size))
+        return {};
+    int floorV = static_cast<int>(v);
+    if (floorV > v)
+        --floorV;
+    const int f = static_cast<int>((v - floorV) * 256);
+    const int i = floorV - lo;
+    if (i < 0)
+        return {0, 0, 0, 256};
+    if (i + 1 >= size)
+        return {i, i, 256, 0};
+    return {i, i + 1, 256 - f, f};
+}
+
+// Each channel is the sum of the four products of column weight, row weight
+// and pixel, shifted down by 16.
 template <int N>
-inline bool SampleBilinear(const Area& a, double sx, double sy, BYTE* out) {
-    if (!(sx >= -1 && sx < a.w && sy >= -1 && sy < a.h))
-        return false;
-    const double fx0 = std::floor(sx), fy0 = std::floor(sy);
-    const int ix = static_cast<int>(fx0), iy = static_cast<int>(fy0);
-    const int fx = static_cast<int>((sx - fx0) * 256), fy = static_cast<int>((sy - fy0) * 256);
-    int wx0 = 256 - fx, wx1 = fx, wy0 = 256 - fy, wy1 = fy;
-    if (ix < 0) {
-        wx0 = 0;
-        wx1 = 256;
-    } else if (ix + 1 >= a.w) {
-        wx0 = 256;
-        wx1 = 0;
-    }
-    if (iy < 0) {
-        wy0 = 0;
-        wy1 = 256;
-    } else if (iy + 1 >= a.h) {
-        wy0 = 256;
-        wy1 = 0;
-    }
-    int sum[N] = {};
-    auto add = [&](int px, int py, int weight) {
-        if (weight == 0)
-            return;
-        const BYTE* in = a.At(px, py, N);
-        for (int k = 0; k < N; ++k)
-            sum[k] += in[k] * weight;
-    };
-    add(ix, iy, wx0 * wy0);
-    add(ix + 1, iy, wx1 * wy0);
-    add(ix, iy + 1, wx0 * wy1);
-    add(ix + 1, iy + 1, wx1 * wy1);
+inline void MixTaps(const Area& a, const Tap& x, const Tap& y, BYTE* out) {
+    const BYTE* r0 = a.top + y.i0 * a.down;
+    const BYTE* r1 = a.top + y.i1 * a.down;
+    const std::ptrdiff_t c0 = static_cast<std::ptrdiff_t>(x.i0) * N,
+                         c1 = static_cast<std::ptrdiff_t>(x.i1) * N;
+    const int w00 = x.w0 * y.w0, w10 = x.w1 * y.w0, w01 = x.w0 * y.w1, w11 = x.w1 * y.w1;
     for (int k = 0; k < N; ++k)
-        out[k] = static_cast<BYTE>(sum[k] >> 16);
-    return true;
+        out[k] = static_cast<BYTE>(
+            (r0[c0 + k] * w00 + r0[c1 + k] * w10 + r1[c0 + k] * w01 + r1[c1 + k] * w11) >> 16);
 }
 
 template <int N>
@@ -274,47 +273,56 @@ void ForEachRow(const Area& target, int n, bool fast, const ComputeRow& computeR
 }
 
 // One run of types 0..12: the source rectangle of this image, the same
-// rectangle of the copy, and the run's record.
+// rectangle of the copy, and the run's record. Separable types have their
+// column and row taps (24-bit) or indices (8-bit, in i0) worked out once.
 struct MappingRun {
     Area source;
     Area target;
     DeformSample base;
     DeformMapping map = nullptr;
-    const double* columnX = nullptr;  // separable types
-    const double* rowY = nullptr;
+    const Tap* columnTaps = nullptr;
+    const Tap* rowTaps = nullptr;
     BYTE background[3] = {};
     bool fast = false;
 };
 
+// The 8-bit images' pixel: trunc(v + 0.5) along the axis, -1 outside.
+inline int NearestIndex(double v, int size) {
+    int index = -1;
+    return TruncInside(v + 0.5, size, index) ? index : -1;
+}
+
 template <bool Rgb, bool Separable>
 void MapRow(const MappingRun& run, int i) {
     constexpr int N = Rgb ? 3 : 1;
+    const Area& source = run.source;
     const int w = run.target.w, step = run.fast ? 2 : 1;
     BYTE* out = run.target.At(0, i, N);
     DeformSample s = run.base;
     s.y = i;
     for (int j = 0; j < w; j += step) {
-        double ox, oy;
+        Tap x, y;
         if constexpr (Separable) {
-            ox = run.columnX[j];
-            oy = run.rowY[i];
+            x = run.columnTaps[j];
+            y = run.rowTaps[i];
         } else {
             s.x = j;
             run.map(s);
-            ox = s.outX;
-            oy = s.outY;
+            if constexpr (Rgb) {
+                x = AxisTap(s.outX, 0, source.w);
+                y = AxisTap(s.outY, 0, source.h);
+            } else {
+                x.i0 = NearestIndex(s.outX, source.w);
+                y.i0 = NearestIndex(s.outY, source.h);
+            }
         }
         BYTE* o = out + j * N;
-        if constexpr (Rgb) {
-            if (!SampleBilinear<3>(run.source, ox, oy, o))
-                PutPixel<3>(o, run.background);
-        } else {
-            int ix = 0, iy = 0;
-            if (TruncInside(ox + 0.5, run.source.w, ix) && TruncInside(oy + 0.5, run.source.h, iy))
-                *o = *run.source.At(ix, iy, 1);
-            else
-                *o = run.background[0];
-        }
+        if (x.i0 < 0 || y.i0 < 0)
+            PutPixel<N>(o, run.background);
+        else if constexpr (Rgb)
+            MixTaps<3>(source, x, y, o);
+        else
+            *o = *source.At(x.i0, y.i0, 1);
     }
     if (run.fast)
         CopyOddColumns<N>(out, w);
@@ -345,6 +353,8 @@ struct ScaleRun {
     bool fast = false;
 };
 
+constexpr Tap kSameRow = {0, 0, 256, 0};
+
 template <int N, bool Bilinear>
 void ScaleRow(const ScaleRun& run, int i) {
     const int w = run.target.w, step = run.fast ? 2 : 1;
@@ -352,34 +362,20 @@ void ScaleRow(const ScaleRun& run, int i) {
     const double l = run.startWidth + static_cast<double>(i + 1) / run.rows * (run.endWidth - run.startWidth);
     const double factor = l == 0 ? w / 1.0 : w / l;
     const double half = w / 2.0;
-    const BYTE* in = run.source.At(0, i, N);
+    // The row's own source row: only the column has a fraction.
+    const Area row = {run.source.At(0, i, N), 0, w, 1};
+    const BYTE* in = row.top;
     BYTE* out = run.target.At(0, i, N);
     for (int j = 0; j < w; j += step) {
         // Source columns are the image's; only columns x0 .. x0 + w - 1 are read.
         const double sx = half + (j - half) * factor + x0;
         BYTE* o = out + j * N;
         if constexpr (Bilinear) {
-            // The row's own source row: only the column has a fraction.
-            if (!(sx >= x0 - 1 && sx < static_cast<double>(x0) + w)) {
+            const Tap x = AxisTap(sx, x0, w);
+            if (x.i0 < 0)
                 PutPixel<N>(o, run.background);
-                continue;
-            }
-            const double floorX = std::floor(sx);
-            const int ix = static_cast<int>(floorX);
-            const int fx = static_cast<int>((sx - floorX) * 256);
-            int w0 = 256 - fx, w1 = fx;
-            if (ix < x0) {
-                w0 = 0;
-                w1 = 256;
-            } else if (ix + 1 >= x0 + w) {
-                w0 = 256;
-                w1 = 0;
-            }
-            const BYTE* p = in + static_cast<std::ptrdiff_t>(ix - x0) * N;
-            for (int k = 0; k < N; ++k) {
-                const int a = w0 == 0 ? 0 : p[k] * w0, b = w1 == 0 ? 0 : p[k + N] * w1;
-                o[k] = static_cast<BYTE>(((a + b) * 256) >> 16);
-            }
+            else
+                MixTaps<N>(row, x, kSameRow, o);
         } else {
             // trunc(sx) must be a column of the rectangle.
             const int column = sx > -2e9 && sx < 2e9 ? static_cast<int>(sx) : x0 - 1;
@@ -493,26 +489,34 @@ int C_Image::Deform(int type, int amount, const C_Image* mask, const RECT* rect,
     }
 
     if (IsSeparable(type)) {
-        PageBuffer table((static_cast<std::size_t>(w) + h) * sizeof(double));
+        PageBuffer table((static_cast<std::size_t>(w) + h) * sizeof(Tap));
         if (!table)
             return 0;
-        double* columnX = reinterpret_cast<double*>(table.get());
-        double* rowY = columnX + w;
+        Tap* columnTaps = reinterpret_cast<Tap*>(table.get());
+        Tap* rowTaps = columnTaps + w;
+        auto tap = [rgb](double v, int size) {
+            Tap t;
+            if (rgb)
+                t = AxisTap(v, 0, size);
+            else
+                t.i0 = NearestIndex(v, size);
+            return t;
+        };
         DeformSample s = run.base;
         for (int j = 0; j < w; ++j) {
             s.x = j;
             s.y = 0;
             run.map(s);
-            columnX[j] = s.outX;
+            columnTaps[j] = tap(s.outX, w);
         }
         for (int i = 0; i < h; ++i) {
             s.x = 0;
             s.y = i;
             run.map(s);
-            rowY[i] = s.outY;
+            rowTaps[i] = tap(s.outY, h);
         }
-        run.columnX = columnX;
-        run.rowY = rowY;
+        run.columnTaps = columnTaps;
+        run.rowTaps = rowTaps;
         if (rgb)
             MapRows<true, true>(run);
         else
