@@ -7,7 +7,7 @@
 // per-channel filtering the blue, green and red bytes of a row are independent
 // sums), so the sums vectorise. Integer sums are exact in any order; the
 // division uses single floats, which is exact where it can change a byte (see
-// FinishSums). Rows run on the row-band pool unless the paint mode draws
+// FinishSum). Rows run on the row-band pool unless the paint mode draws
 // random numbers; every band works on its own stack buffers and its own paint
 // operands, so the bytes never depend on the split.
 #include <algorithm>
@@ -25,6 +25,8 @@
 
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
 #define QV_FILTER_CLONES __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
+// The vector helpers are always inlined, so no call passes a vector.
+#pragma GCC diagnostic ignored "-Wpsabi"
 #else
 #define QV_FILTER_CLONES
 #endif
@@ -215,8 +217,9 @@ struct Kernel {
     int count = 0;
     int divisor = 1;
     int bias = 0;
-    // Sums stay below 2^24 and |divisor| below 8192: the float division is exact.
-    bool fast = true;
+    // 0: sums stay within 16 bits; 1: below 2^24 (and |divisor| below 8192,
+    // so the float division is exact); 2: 64-bit sums and division.
+    int width = 0;
 };
 
 // The non-zero entries with their offsets; rowStep is the byte distance from
@@ -233,50 +236,113 @@ Kernel CollectTaps(const int kernel[7][7], int bias, int divisor, int bpp, std::
     // A divisor of 0 would trap; it counts as 1.
     k.divisor = divisor == 0 ? 1 : divisor;
     k.bias = bias;
-    k.fast = reach < (1 << 24) && std::llabs(k.divisor) < 8192;
-    if (k.fast)
-        k.bias = std::clamp(bias, -(1 << 26), 1 << 26);  // beyond this every result clamps alike
+    if (reach >= (1 << 24) || std::llabs(k.divisor) >= 8192) {
+        k.width = 2;
+        return k;
+    }
+    k.width = reach <= 32767 ? 0 : 1;
+    k.bias = std::clamp(bias, -(1 << 26), 1 << 26);  // beyond this every result clamps alike
     return k;
 }
 
-// sums[t] = sum of weight x centre[offset + t] over the taps, t < n (fast kernels).
-QV_FILTER_CLONES void CorrelateBytes(const BYTE* centre, const Tap* taps, int tapCount, int n,
-                                     std::int32_t* __restrict sums) {
-    constexpr int kBlock = 32;
+typedef std::uint8_t Bytes16 __attribute__((vector_size(16)));
+typedef std::uint8_t Bytes32 __attribute__((vector_size(32)));
+typedef std::int16_t Shorts16 __attribute__((vector_size(32)));
+typedef std::int16_t Shorts32 __attribute__((vector_size(64)));
+typedef std::int32_t Ints16 __attribute__((vector_size(64)));
+typedef float Floats16 __attribute__((vector_size(64)));
+
+#define QV_INLINE inline __attribute__((always_inline))
+
+// bias + sum / divisor (truncated), clamped to 0..255. With |sum| < 2^24 the
+// float quotient is within 2^-13 of the true one below 2^11, while a quotient
+// that is not whole lies at least 1/|divisor| > 2^-13 from the next whole
+// number, so truncation gives the integer quotient; larger quotients clamp
+// alike either way.
+QV_INLINE BYTE FinishSum(std::int32_t sum, float divisor, int bias) {
+    const int q = static_cast<int>(static_cast<float>(sum) / divisor);
+    return static_cast<BYTE>(std::clamp(q + bias, 0, 255));
+}
+
+QV_INLINE Bytes16 FinishSums(Ints16 sums, float divisor, int bias) {
+    Ints16 q = __builtin_convertvector(__builtin_convertvector(sums, Floats16) / divisor, Ints16) + bias;
+    q = q < 0 ? 0 : q;
+    q = q > 255 ? 255 : q;
+    return __builtin_convertvector(q, Bytes16);
+}
+
+template <typename Vector>
+QV_INLINE Vector Load(const BYTE* p) {
+    Vector v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+// Widening in steps of two: wider steps are taken byte by byte.
+QV_INLINE Ints16 Widen(Bytes16 v) {
+    return __builtin_convertvector(__builtin_convertvector(v, Shorts16), Ints16);
+}
+
+QV_INLINE Ints16 LowHalf(Shorts32 v) {
+    return __builtin_convertvector(
+        __builtin_shufflevector(v, v, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15), Ints16);
+}
+
+QV_INLINE Ints16 HighHalf(Shorts32 v) {
+    return __builtin_convertvector(
+        __builtin_shufflevector(v, v, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31),
+        Ints16);
+}
+
+QV_INLINE void Store(BYTE* p, Bytes16 v) {
+    std::memcpy(p, &v, sizeof v);
+}
+
+// out[t] for t < n: the filtered bytes from centre (kernels of width 0 or 1).
+// Blocks of bytes keep their sums in registers over all taps: 16-bit sums
+// when they cannot overflow, else 32-bit.
+QV_FILTER_CLONES void FilterBytesFast(const BYTE* centre, const Kernel& k, int n, BYTE* __restrict out) {
+    const float divisor = static_cast<float>(k.divisor);
+    const Tap* taps = k.taps;
+    const int count = k.count;
     int t = 0;
-    for (; t + kBlock <= n; t += kBlock) {
-        std::int32_t acc[kBlock] = {};
-        for (int k = 0; k < tapCount; ++k) {
-            const BYTE* p = centre + taps[k].offset + t;
-            const std::int32_t w = taps[k].weight;
-            for (int i = 0; i < kBlock; ++i)
-                acc[i] += w * p[i];
+    if (k.width == 0) {
+        for (; t + 64 <= n; t += 64) {
+            Shorts32 low = {}, high = {};
+            for (int i = 0; i < count; ++i) {
+                const BYTE* p = centre + taps[i].offset + t;
+                const auto w = static_cast<std::int16_t>(taps[i].weight);
+                low += w * __builtin_convertvector(Load<Bytes32>(p), Shorts32);
+                high += w * __builtin_convertvector(Load<Bytes32>(p + 32), Shorts32);
+            }
+            Store(out + t, FinishSums(LowHalf(low), divisor, k.bias));
+            Store(out + t + 16, FinishSums(HighHalf(low), divisor, k.bias));
+            Store(out + t + 32, FinishSums(LowHalf(high), divisor, k.bias));
+            Store(out + t + 48, FinishSums(HighHalf(high), divisor, k.bias));
         }
-        std::memcpy(sums + t, acc, sizeof acc);
+    } else {
+        for (; t + 32 <= n; t += 32) {
+            Ints16 low = {}, high = {};
+            for (int i = 0; i < count; ++i) {
+                const BYTE* p = centre + taps[i].offset + t;
+                const std::int32_t w = taps[i].weight;
+                low += w * Widen(Load<Bytes16>(p));
+                high += w * Widen(Load<Bytes16>(p + 16));
+            }
+            Store(out + t, FinishSums(low, divisor, k.bias));
+            Store(out + t + 16, FinishSums(high, divisor, k.bias));
+        }
     }
     for (; t < n; ++t) {
         std::int32_t sum = 0;
-        for (int k = 0; k < tapCount; ++k)
-            sum += taps[k].weight * centre[taps[k].offset + t];
-        sums[t] = sum;
+        for (int i = 0; i < count; ++i)
+            sum += taps[i].weight * centre[taps[i].offset + t];
+        out[t] = FinishSum(sum, divisor, k.bias);
     }
 }
 
-// out[t] = bias + sums[t] / divisor (truncated), clamped to 0..255. With
-// |sum| < 2^24 the float quotient is within 2^-13 of the true one below 2^11,
-// while a quotient that is not whole lies at least 1/|divisor| > 2^-13 from
-// the next whole number, so truncation gives the integer quotient; larger
-// quotients clamp alike either way.
-QV_FILTER_CLONES void FinishSums(const std::int32_t* __restrict sums, int n, float divisor, int bias,
-                                 BYTE* __restrict out) {
-    for (int t = 0; t < n; ++t) {
-        const int q = static_cast<int>(static_cast<float>(sums[t]) / divisor);
-        out[t] = static_cast<BYTE>(std::clamp(q + bias, 0, 255));
-    }
-}
-
-// The same with exact 64-bit sums and division, for kernels beyond the fast range.
-void CorrelateExact(const BYTE* centre, const Kernel& k, int n, BYTE* out) {
+// The same with exact 64-bit sums and division, for kernels beyond that range.
+void FilterBytesExact(const BYTE* centre, const Kernel& k, int n, BYTE* out) {
     for (int t = 0; t < n; ++t) {
         std::int64_t sum = 0;
         for (int i = 0; i < k.count; ++i)
@@ -286,13 +352,11 @@ void CorrelateExact(const BYTE* centre, const Kernel& k, int n, BYTE* out) {
 }
 
 // The filtered values of n bytes from centre.
-void FilterBytes(const BYTE* centre, const Kernel& k, int n, std::int32_t* sums, BYTE* out) {
-    if (k.fast) {
-        CorrelateBytes(centre, k.taps, k.count, n, sums);
-        FinishSums(sums, n, static_cast<float>(k.divisor), k.bias, out);
-    } else {
-        CorrelateExact(centre, k, n, out);
-    }
+void FilterBytes(const BYTE* centre, const Kernel& k, int n, BYTE* out) {
+    if (k.width < 2)
+        FilterBytesFast(centre, k, n, out);
+    else
+        FilterBytesExact(centre, k, n, out);
 }
 
 // One value a pixel of the source window (the area plus a border of 3) for
@@ -478,8 +542,7 @@ BOOL C_Image::ApplyFilter(int mode, int opacity, int dissolve, int x, int y, int
     const std::ptrdiff_t rowStep = plane ? stride : -static_cast<std::ptrdiff_t>(source->GetRowBytes());
     const Kernel k = CollectTaps(kernel, bias, divisor, plane ? 1 : bpp, rowStep);
     RunRows(*this, painter, area.h, [&](int begin, int end, C_Image& ops) {
-        std::int32_t sums[kChunkBytes];
-        BYTE filtered[kChunkBytes];
+        BYTE filtered[kChunkPixels];
         BYTE paint[kChunkBytes];
         for (int i = begin; i < end; ++i) {
             if (painter.RowIsIdle(area, i))
@@ -489,11 +552,10 @@ BOOL C_Image::ApplyFilter(int mode, int opacity, int dissolve, int x, int y, int
                 const int count = std::min(kChunkPixels, area.w - first);
                 BYTE* dst = dstRow + first * bpp;
                 if (!plane) {
-                    FilterBytes(source->GetPixelAddress(area.sx + first, area.sy + i), k, count * bpp, sums,
-                                paint);
+                    FilterBytes(source->GetPixelAddress(area.sx + first, area.sy + i), k, count * bpp, paint);
                 } else {
                     const BYTE* centre = values.get() + static_cast<std::size_t>(i + 3) * stride + 3 + first;
-                    FilterBytes(centre, k, count, sums, filtered);
+                    FilterBytes(centre, k, count, filtered);
                     for (int j = 0; j < count; ++j) {
                         BYTE* p = paint + j * 3;
                         if (channelMode == 1) {
