@@ -162,11 +162,14 @@ void ForRect(C_Image& dst, const CRect& area, int rowStep, int colStep, const Pi
     const int units = (h + rowStep - 1) / rowStep;
     const std::size_t rowLength = static_cast<std::size_t>(w) * N;
     ParallelRows(units, std::max(1, MinBand(w) / rowStep), [&](int begin, int end) {
+        // A copy of its own: the stores through byte pointers below could
+        // otherwise alias every captured value and force a reload per pixel.
+        const Pixel f = pixel;
         for (int u = begin; u < end; ++u) {
             const int i = u * rowStep;
             BYTE* row = out.At<N>(x0, y0 + i);
             for (int j = 0; j < w; j += colStep)
-                pixel(x0 + j, y0 + i, row + static_cast<std::ptrdiff_t>(j) * N);
+                f(x0 + j, y0 + i, row + static_cast<std::ptrdiff_t>(j) * N);
             if (colStep == 2)
                 for (int j = 1; j < w; j += 2)
                     CopyPixel<N>(row + static_cast<std::ptrdiff_t>(j - 1) * N,
@@ -227,7 +230,7 @@ void RunFieldA(const C_Image& image, C_Image& copy, const CRect& area, bool stre
         constexpr int N = decltype(kind)::n;
         constexpr bool kBilinear = decltype(kind)::bilinear;
         const int step = fast ? 2 : 1;
-        ForRect<N>(copy, area, step, step, [&](int x, int y, BYTE* out) {
+        ForRect<N>(copy, area, step, step, [=](int x, int y, BYTE* out) {
             double sx = 0, sy = 0;
             if (!map(x, y, sx, sy))
                 return;
@@ -260,6 +263,162 @@ double EllipseBoundary(double qx, double qy, double a, double b) {
     const double u = qy / qx;
     const double v = std::sqrt(a * a * b * b / (u * u * a * a + b * b) * (u * u + 1));
     return v > 0 ? v : 1e-12;
+}
+
+// sin and cos of x for |x| < 2^20: x less the nearest multiple n of pi / 2
+// (pi / 2 in two parts, the first exact in any product with such an n), then
+// the series of both to the 16th power, which on -pi / 4 .. pi / 4 leave less
+// than an ulp, and the quadrant n mod 4 picks and signs them. Branch-free, so
+// that loops over many angles run several lanes at once.
+inline void SinCos(double x, double& sine, double& cosine) {
+    constexpr double kTwoOverPi = 0.636619772367581343076;
+    constexpr double kPio2High = 1.57079632673412561417;     // first 33 bits of pi / 2
+    constexpr double kPio2Low = 6.07710050650619224932e-11;  // pi / 2 - kPio2High
+    constexpr double kRound = 6755399441055744.0;            // 1.5 * 2^52: adding it rounds to an integer
+    const double n = (x * kTwoOverPi + kRound) - kRound;
+    const double r = (x - n * kPio2High) - n * kPio2Low;
+    const double r2 = r * r;
+    const double s =
+        r + r * r2 *
+                (-1.0 / 6 +
+                 r2 * (1.0 / 120 +
+                       r2 * (-1.0 / 5040 + r2 * (1.0 / 362880 + r2 * (-1.0 / 39916800 +
+                                                                      r2 * (1.0 / 6227020800 +
+                                                                            r2 * (-1.0 / 1307674368000)))))));
+    const double c =
+        1 + r2 * (-0.5 + r2 * (1.0 / 24 +
+                               r2 * (-1.0 / 720 +
+                                     r2 * (1.0 / 40320 + r2 * (-1.0 / 3628800 +
+                                                               r2 * (1.0 / 479001600 +
+                                                                     r2 * (-1.0 / 87178291200 +
+                                                                           r2 * (1.0 / 20922789888000))))))));
+    // n mod 4 in doubles: n / 4 - 3 / 8 rounds to floor(n / 4).
+    const double quadrant = n - 4 * (((n * 0.25 - 0.375) + kRound) - kRound);
+    const bool swap = (quadrant == 1) | (quadrant == 3);
+    const double sinPart = swap ? c : s, cosPart = swap ? s : c;
+    sine = (quadrant == 2) | (quadrant == 3) ? -sinPart : sinPart;
+    cosine = (quadrant == 1) | (quadrant == 2) ? -cosPart : cosPart;
+}
+
+// The twirl of a work rectangle: centre, semi-axis a, the inverse squares of
+// both semi-axes and the largest turn in radians.
+struct TwirlGeometry {
+    double cx, cy, a, ia2, ib2, t;
+};
+
+// The squared elliptic radius of a pixel at offsets qx and qy from the
+// centre (qy2 = qy^2 / b^2): the pixel lies in the ellipse when it is <= 1.
+inline double TwirlRadius2(const TwirlGeometry& g, double qx, double qy2) {
+    return qx * qx * g.ia2 + qy2;
+}
+
+// Source positions of count pixels of a row from column x, offset qy from the
+// centre; those of pixels outside the ellipse are of no use.
+//
+// With rho the elliptic radius of q = P - C ((qx / a)^2 + (qy / b)^2 =
+// rho^2), the boundary distance along q is |q| / rho: the pixel lies inside
+// when rho <= 1, the turn is (1 - rho)^2 * t, and scaling the turned q' by the
+// ratio of the boundary distances is scaling it by rho / rho'. Turns of a
+// whole turn or more are folded first (kFold), which only a largest turn of
+// 2 pi or more needs; without it the loop has no call and no branch.
+template <bool kFold>
+[[gnu::always_inline]] inline void TwirlPositions(const TwirlGeometry& geometry, double qy, int x, int count,
+                                                  double* __restrict sx, double* __restrict sy) {
+    const TwirlGeometry g = geometry;
+    const double qy2 = qy * qy * g.ib2;
+    const double qx0 = x - g.cx;
+    for (int k = 0; k < count; ++k) {
+        const double qx = qx0 + k;
+        const double rho = std::sqrt(TwirlRadius2(g, qx, qy2));
+        double turn = (1 - rho) * (1 - rho) * g.t;
+        if constexpr (kFold) {
+            if (!(std::fabs(turn) < kTwoPi))
+                turn = std::fmod(turn, kTwoPi);
+        }
+        double s = 0, c = 1;
+        SinCos(turn, s, c);
+        const double rx = qx * c - qy * s, ry = qx * s + qy * c;
+        const double rho2r = rx * rx * g.ia2 + ry * ry * g.ib2;
+        // q' = 0 only where q = 0, whose rho of 0 then makes the ratio 0; any
+        // other rho2r is far above 1e-300, which leaves it as it is.
+        const double k2 = rho / std::sqrt(rho2r + 1e-300);
+        sx[k] = g.cx + rx * k2;
+        sy[k] = g.cy + ry * k2;
+    }
+}
+
+// The unfolded positions, on wider lanes where the processor has them: the
+// operations and their rounding are the same on every path.
+[[gnu::target_clones("avx2", "default")]] void TwirlPositionsUnfolded(const TwirlGeometry& g, double qy,
+                                                                      int x, int count, double* sx,
+                                                                      double* sy) {
+    TwirlPositions<false>(g, qy, x, count, sx, sy);
+}
+
+// Writes the twirl of from's rectangle into to, every rowStep-th row (the
+// others copied from the row above). Rows only visit the columns of the
+// ellipse (with a pixel to spare each side), in runs whose positions are
+// computed first and then sampled. A block of rows is walked run by run, so
+// that the turned source areas of neighbouring runs share the cache.
+template <int N, bool kBilinear>
+void TwirlRows(const C_Image& from, C_Image& to, const CRect& area, const TwirlGeometry& geometry,
+               int rowStep) {
+    const Rows in(from), out(to);
+    const Bounds bounds{area.left, area.top, area.right, area.bottom};
+    const int w = area.Width(), h = area.Height();
+    const int units = (h + rowStep - 1) / rowStep;
+    const std::size_t rowLength = static_cast<std::size_t>(w) * N;
+    const bool fold = !(std::fabs(geometry.t) < kTwoPi);
+    ParallelRows(units, std::max(1, MinBand(w) / rowStep), [&](int begin, int end) {
+        // Copies of their own, kept in registers across the byte stores.
+        const TwirlGeometry g = geometry;
+        const Rows src = in, dst = out;
+        const Bounds b = bounds;
+        constexpr int kRun = 128, kBlock = 32;
+        double sx[kRun], sy[kRun];
+        int first[kBlock], last[kBlock];
+        for (int u0 = begin; u0 < end; u0 += kBlock) {
+            const int rows = std::min(kBlock, end - u0);
+            // Each row's span of the ellipse; empty above and below it.
+            for (int r = 0; r < rows; ++r) {
+                const double qy = b.top + (u0 + r) * rowStep - g.cy;
+                const double qy2 = qy * qy * g.ib2;
+                first[r] = last[r] = 0;
+                if (qy2 <= 1) {
+                    const double half = g.a * std::sqrt(1 - qy2);
+                    first[r] = std::max(b.left, static_cast<int>(std::floor(g.cx - half)) - 1);
+                    last[r] = std::min(b.right, static_cast<int>(std::ceil(g.cx + half)) + 2);
+                }
+            }
+            for (int x0 = b.left; x0 < b.right; x0 += kRun)
+                for (int r = 0; r < rows; ++r) {
+                    const int x = std::max(first[r], x0), xEnd = std::min(last[r], x0 + kRun);
+                    if (x >= xEnd)
+                        continue;
+                    const int y = b.top + (u0 + r) * rowStep;
+                    const double qy = y - g.cy;
+                    const double qy2 = qy * qy * g.ib2;
+                    const int count = xEnd - x;
+                    if (fold)
+                        TwirlPositions<true>(g, qy, x, count, sx, sy);
+                    else
+                        TwirlPositionsUnfolded(g, qy, x, count, sx, sy);
+                    BYTE* target = dst.At<N>(x, y);
+                    const double qx0 = x - g.cx;
+                    for (int k = 0; k < count; ++k, target += N)
+                        if (TwirlRadius2(g, qx0 + k, qy2) <= 1)
+                            SampleRegion<N, kBilinear>(src, b, sx[k], sy[k], target);
+                }
+            if (rowStep == 2)
+                for (int r = 0; r < rows; ++r) {
+                    const int y = b.top + (u0 + r) * rowStep;
+                    if (y + 1 < b.bottom) {
+                        BYTE* row = dst.At<N>(b.left, y);
+                        std::memcpy(row + dst.stride, row, rowLength);
+                    }
+                }
+        }
+    });
 }
 
 }  // namespace
@@ -298,7 +457,7 @@ int C_Image::Wave(int horizontalAmplitude, int horizontalLength, int verticalAmp
     fill(dx, h, dw * horizontalAmplitude * 0.01, dh * horizontalLength * 0.01);
     fill(dy, w, dh * verticalAmplitude * 0.01, dw * verticalLength * 0.01);
     const int x0 = area.left, y0 = area.top;
-    RunFieldA(*this, copy, area, stretch != 0, fast != 0, [&](int x, int y, double& sx, double& sy) {
+    RunFieldA(*this, copy, area, stretch != 0, fast != 0, [=](int x, int y, double& sx, double& sy) {
         sx = x + dx[y - y0];
         sy = y + dy[x - x0];
         return true;
@@ -329,7 +488,7 @@ int C_Image::RippleWhirl(int centerX, int centerY, int amplitude, int waveLength
         length = 1e-12;
     const double amp = r0 * amplitude * 0.01;
     const bool turn = whirl != 0;
-    RunFieldA(*this, copy, area, stretch != 0, fast != 0, [&](int x, int y, double& sx, double& sy) {
+    RunFieldA(*this, copy, area, stretch != 0, fast != 0, [=](int x, int y, double& sx, double& sy) {
         const double vx = x - tx, vy = y - ty;
         const double len = std::sqrt(vx * vx + vy * vy);
         double ax = 0, ay = 0;
@@ -369,7 +528,7 @@ int C_Image::SpikyHalo(int centerX, int centerY, int radius, int amplitude, int 
     const double r = r0 * radius * 0.01;
     const double m = (r0 - r) * amplitude * 0.01;
     const double spikes = 4.0 * frequency;
-    RunFieldA(*this, copy, area, stretch != 0, fast != 0, [&](int x, int y, double& sx, double& sy) {
+    RunFieldA(*this, copy, area, stretch != 0, fast != 0, [=](int x, int y, double& sx, double& sy) {
         double vx = x - tx, vy = y - ty;
         const double len = std::sqrt(vx * vx + vy * vy);
         if (len > 0) {
@@ -404,12 +563,13 @@ int C_Image::Warp(int centerX, int centerY, int radius, int attraction, int elli
     const double rx = static_cast<double>(elliptic ? w : std::max(w, h)) * radius * 0.01;
     const double ry = static_cast<double>(elliptic ? h : std::max(w, h)) * radius * 0.01;
     const double f = attraction * 0.01;
-    const double left = area.left, top = area.top, right = area.right, bottom = area.bottom;
+    const int x0 = area.left, y0 = area.top;
+    const double left = x0, top = y0, right = area.right, bottom = area.bottom;
     const Rows in(*this);
     Dispatch(*this, false, [&](auto kind) {
         constexpr int N = decltype(kind)::n;
         const int step = fast ? 2 : 1;
-        ForRect<N>(copy, area, step, step, [&](int x, int y, BYTE* out) {
+        ForRect<N>(copy, area, step, step, [=](int x, int y, BYTE* out) {
             double vx = x - cx, vy = y - cy;
             double e = ry;
             if (vx != 0) {
@@ -441,7 +601,7 @@ int C_Image::Warp(int centerX, int centerY, int radius, int attraction, int elli
             if (!(sx > -1 && sx < right && sy > -1 && sy < bottom))
                 return;
             const int ix = static_cast<int>(sx), iy = static_cast<int>(sy);
-            if (ix < area.left || iy < area.top)
+            if (ix < x0 || iy < y0)
                 return;
             CopyPixel<N>(in.At<N>(ix, iy), out);
         });
@@ -473,32 +633,10 @@ int C_Image::Twirl(int angle, const C_Image* mask, const RECT* rect, int fast, C
 
     const double cx = area.left + area.Width() / 2.0, cy = area.top + area.Height() / 2.0;
     const double a = area.Width() / 2.0, b = area.Height() / 2.0;
-    const double ia2 = 1 / (a * a), ib2 = 1 / (b * b);
     const double t = -static_cast<double>(angle) * kPi / 180;
-    const Bounds bounds{area.left, area.top, area.right, area.bottom};
-    const Rows in(from);
-    // With rho the elliptic radius of q ((qx / a)^2 + (qy / b)^2 = rho^2), the
-    // boundary distance along q is |q| / rho: the pixel lies inside when
-    // rho <= 1, the turn is (1 - rho)^2 * t, and scaling the turned q' by the
-    // ratio of the boundary distances is scaling it by rho / rho'.
+    const TwirlGeometry geometry{cx, cy, a, 1 / (a * a), 1 / (b * b), t};
     Dispatch(from, !fast, [&](auto kind) {
-        constexpr int N = decltype(kind)::n;
-        constexpr bool kBilinear = decltype(kind)::bilinear;
-        ForRect<N>(to, area, fast ? 2 : 1, 1, [&](int x, int y, BYTE* out) {
-            const double qx = x - cx, qy = y - cy;
-            const double rho2 = qx * qx * ia2 + qy * qy * ib2;
-            if (rho2 > 1)
-                return;
-            const double rho = std::sqrt(rho2);
-            double turn = (1 - rho) * (1 - rho) * t;
-            if (!(std::fabs(turn) < kTwoPi))
-                turn = std::fmod(turn, kTwoPi);
-            const double c = std::cos(turn), s = std::sin(turn);
-            const double rx = qx * c - qy * s, ry = qx * s + qy * c;
-            const double rho2r = rx * rx * ia2 + ry * ry * ib2;
-            const double k = rho2r > 0 ? rho / std::sqrt(rho2r) : 0;
-            SampleRegion<N, kBilinear>(in, bounds, cx + rx * k, cy + ry * k, out);
-        });
+        TwirlRows<decltype(kind)::n, decltype(kind)::bilinear>(from, to, area, geometry, fast ? 2 : 1);
     });
     if (mask != nullptr)
         PasteThroughMask(*source, mask, area.left, area.top, area.left, area.top, area.Width(), area.Height(),
