@@ -493,6 +493,43 @@ public:
     // ---- end numbered deformations ----
 
     // ---- Displacement deformations (effects/Displacements.cpp) ----
+    // Each moves the pixels of a work rectangle to positions given by a
+    // displacement field and samples the unchanged image there. The work
+    // rectangle is the rectangle (cut to the image), else the bounds of the
+    // mask's non-zero bytes, else the whole image; percentages are of its
+    // size and centres are percentages of it from its corner. The mask (8-bit,
+    // at this image's coordinates) weighs the result; pixels outside the
+    // rectangle never change. fast (previews) computes only even rows and
+    // columns and copies the rest. Results: 1 on success, also when the mask
+    // selects nothing; 0, with the image unchanged, for an empty image, a mask
+    // that is not 8-bit, or when a work copy or table cannot be had.
+    // 24-bit and grey images sample bilinearly with 8-bit fractions, palette
+    // images (and fast runs) the nearest pixel; positions that leave the
+    // rectangle keep the old pixel unless stretch holds them at its edges.
+    int Wave(int horizontalAmplitude, int horizontalLength, int verticalAmplitude, int verticalLength,
+             int stretch, const C_Image* mask, const RECT* rect, int fast);
+    // whirl 0 ripples along the radius, 1 turns the ripple across it.
+    int RippleWhirl(int centerX, int centerY, int amplitude, int waveLength, int stretch, int whirl,
+                    const C_Image* mask, const RECT* rect, int fast);
+    // Pixels inside the spiky disc keep their values; frequency 1 gives 4 spikes.
+    int SpikyHalo(int centerX, int centerY, int radius, int amplitude, int frequency, int stretch,
+                  const C_Image* mask, const RECT* rect, int fast);
+    // Positive attraction pushes the content out from the centre, negative
+    // pulls it in; always the nearest pixel. Radius 0 changes nothing.
+    int Warp(int centerX, int centerY, int radius, int attraction, int elliptic, const C_Image* mask,
+             const RECT* rect, int fast);
+    // Turns the inscribed ellipse of the work rectangle by up to angle
+    // degrees (clockwise on screen for positive angles), most at the centre;
+    // pixels outside the ellipse never change. prepared, when given, is a
+    // copy of this image (same size and depth) that saves the run its own:
+    // without a mask it is read, with one it receives the result and is then
+    // drawn back through the mask. fast copies odd rows from the row above.
+    int Twirl(int angle, const C_Image* mask, const RECT* rect, int fast, C_Image* prepared);
+    // Twirls a region in every whole cell of a columns x rows grid over the
+    // whole image (the rectangle is ignored); size is the region's percentage
+    // of the cell (at most 100), the turn 24 * strength + 24 degrees.
+    int CurlyQs(int columns, int rows, int size, int strength, int clockwise, const C_Image* mask,
+                const RECT* ignored, int fast);
     // ---- end displacement deformations ----
 
     // ---- Pattern and tile effects (effects/Patterns.cpp) ----
