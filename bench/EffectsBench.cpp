@@ -3,7 +3,10 @@
 // - ApplyFilter with a 7 x 7 kernel whose 49 taps are all non-zero (the outer
 //   product of 1 1 2 2 2 1 1, divisor 100, normal mode, no mask) against
 //   `vips conv` with that matrix (--precision integer) and ImageMagick's
-//   `convert -morphology Convolve` with the same kernel (scaled by 1/100).
+//   `convert -morphology Convolve` with the same kernel (scaled by 1/100);
+// - Twirl by 90 degrees over the whole image, fast flag 0, against
+//   `convert -swirl 90` and `vips mapim` (bilinear) reading the twirl's own
+//   source positions (BuildTwirlField) from an index image made before timing.
 //
 // Each peer runs as a command on the same picture (a .v file for vips, a PPM
 // for ImageMagick, warm in the page cache), single-threaded (VIPS_CONCURRENCY=1,
@@ -26,9 +29,11 @@
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "bench/BenchFiles.h"
 #include "bench/BenchUtil.h"
+#include "effects/TwirlField.h"
 #include "image/Image.h"
 #include "platform/ParallelRows.h"
 
@@ -38,6 +43,7 @@ constexpr int kWidth = 6000;
 constexpr int kHeight = 4000;
 constexpr double kMegapixels = kWidth * 1e-6 * kHeight;
 const int kTaps[7] = {1, 1, 2, 2, 2, 1, 1};
+constexpr int kTwirlAngle = 90;
 
 const C_Image& Photo() {
     static C_Image* image = [] {
@@ -121,7 +127,7 @@ double PeerTime(Peer peer, const std::string& operation, bool threaded) {
     double seconds = -1;
     if (WriteInputs()) {
         const std::filesystem::path& dir = Folder().path;
-        if (peer == Peer::Vips && Have("vips --version")) {
+        if (peer == Peer::Vips && !operation.empty() && Have("vips --version")) {
             const std::string env = threaded ? "" : "VIPS_CONCURRENCY=1 ";
             const std::string in = bench::Quote(dir / "in.v");
             const std::string out = bench::Quote(dir / "out.v");
@@ -223,10 +229,74 @@ void BM_Filter7x7(benchmark::State& state) {
                 "-morphology Convolve " + MagickKernel(), threaded);
 }
 
+// ---- Twirl by 90 degrees ----
+
+// The twirl's source position of every pixel as a two-band float image
+// (x, y) for vips mapim; made once, before any timing.
+std::string VipsTwirlIndex() {
+    static const std::string index = [] {
+        const std::filesystem::path raw = Folder().path / "index.raw";
+        const std::filesystem::path v = Folder().path / "index.v";
+        const TwirlField field = BuildTwirlField(kWidth, kHeight, kTwirlAngle, 0);
+        if (!field || !Have("vips --version"))
+            return std::string();
+        {
+            std::ofstream out(raw, std::ios::binary);
+            std::vector<float> row(static_cast<std::size_t>(kWidth) * 2);
+            for (int y = 0; y < kHeight; ++y) {
+                const float* d = field.get() + static_cast<std::size_t>(y) * kWidth * 2;
+                for (int x = 0; x < kWidth; ++x) {
+                    row[x * 2] = static_cast<float>(x) + d[x * 2];
+                    row[x * 2 + 1] = static_cast<float>(y) + d[x * 2 + 1];
+                }
+                out.write(reinterpret_cast<const char*>(row.data()),
+                          static_cast<std::streamsize>(row.size() * sizeof(float)));
+            }
+        }
+        const std::string load = "vips rawload " + bench::Quote(raw) + " " + bench::Quote(v) + " " +
+                                 std::to_string(kWidth) + " " + std::to_string(kHeight) + " 2 --format float";
+        const bool made = std::system(load.c_str()) == 0;
+        std::filesystem::remove(raw);
+        return made ? bench::Quote(v) : std::string();
+    }();
+    return index;
+}
+
+void BM_Twirl90(benchmark::State& state) {
+    const bool threaded = state.range(0) != 0;
+    const C_Image& photo = Photo();
+    C_Image work;
+    bool failed = false;
+    double seconds = 0;
+    bench::RunPixels(
+        state, kMegapixels, 3, [&] { work.Copy(&photo); },
+        [&] {
+            const auto start = std::chrono::steady_clock::now();
+            Run(threaded, [&] { failed |= work.Twirl(kTwirlAngle, nullptr, nullptr, 0, nullptr) == 0; });
+            seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        });
+    if (failed) {
+        state.SkipWithError("Twirl failed");
+        return;
+    }
+    state.counters["threads"] = threaded ? ParallelThreadCount() : 1;
+    const double ours = kMegapixels * static_cast<double>(state.iterations()) / seconds;
+    const std::string index = VipsTwirlIndex();
+    ReportPeers(state, ours, index.empty() ? std::string() : "mapim " + index + " --interpolate bilinear",
+                "-swirl " + std::to_string(kTwirlAngle), threaded);
+}
+
 }  // namespace
 
 BENCHMARK(BM_Filter7x7)
     ->Name("ApplyFilter7x7_6000x4000")
+    ->ArgName("threaded")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_Twirl90)
+    ->Name("Twirl90_6000x4000")
     ->ArgName("threaded")
     ->Arg(0)
     ->Arg(1)
