@@ -207,6 +207,9 @@ void BM_Filter7x7(benchmark::State& state) {
         for (int c = 0; c < 7; ++c)
             kernel[r][c] = kTaps[r] * kTaps[c];
     C_Image work;
+    // One untimed run first: the work images' pages are then mapped, as in a session.
+    work.Copy(&photo);
+    work.ApplyFilter(0, 255, 0, 0, 0, kWidth, kHeight, nullptr, kernel, 0, 100, 0, nullptr, 0, 0);
     bool failed = false;
     double seconds = 0;
     bench::RunPixels(
@@ -266,6 +269,8 @@ void BM_Twirl90(benchmark::State& state) {
     const bool threaded = state.range(0) != 0;
     const C_Image& photo = Photo();
     C_Image work;
+    work.Copy(&photo);
+    work.Twirl(kTwirlAngle, nullptr, nullptr, 0, nullptr);  // untimed, as for the filter
     bool failed = false;
     double seconds = 0;
     bench::RunPixels(
