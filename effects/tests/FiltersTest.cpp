@@ -437,7 +437,8 @@ TEST_F(Filters, RefusalsChangeNothing) {
 TEST_F(Filters, ABorderedCopyThatCannotBeMadeFails) {
     constexpr int kSide = 46340;  // 46340^2 bytes fit; 46346 x 46346 do not
     C_Image huge;
-    ASSERT_TRUE(huge.CreateGrey(kSide, kSide));
+    if (!huge.CreateGrey(kSide, kSide))
+        GTEST_SKIP() << "the system gives no 2 GB block";
     *huge.GetPixelAddress(0, kSide - 1) = 77;
     Kernel k = {};
     k[3][3] = 2;
