@@ -1,8 +1,10 @@
 #include "common/OptionGroups.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <initializer_list>
+#include <utility>
 
 #include "common/Numbers.h"
 #include "common/OptionGroupFields.h"
@@ -588,4 +590,38 @@ void SaveUserColorOperation(int n, const UserColorOperation& op) {
         AppendCsvInt(params, op.a3);
     }
     WriteIndexedSettingString(sec, IDS_KEY_USERDEFPARAM, n, params);
+}
+
+bool LoadUserImageFilter(int n, C_UserFilterSpec& filter) {
+    const UINT sec = IDS_SEC_IMAGEFILTERS;
+    std::string name = ReadIndexedSettingString(sec, IDS_KEY_USERDEFNAME, n, kMaxNameChars);
+    if (name.empty())
+        return false;
+    std::string spec = ReadIndexedSettingString(sec, IDS_KEY_USERDEFSPEC, n, -1);
+    std::int32_t values[52];
+    for (std::int32_t& value : values)
+        if (!PopCsvInt(spec, value))
+            return false;  // all 52 numbers or no filter
+    C_UserFilterSpec loaded;
+    loaded.name = std::move(name);
+    for (int i = 0; i < 49; ++i)
+        loaded.kernel[i] = std::clamp(values[i], -255, 255);
+    loaded.bias = std::clamp(values[49], -255, 255);
+    loaded.divisor = std::clamp(values[50], 1, 255);
+    loaded.flag = values[51] == 0 || values[51] == 1 ? values[51] : 0;
+    filter = std::move(loaded);
+    return true;
+}
+void SaveUserImageFilter(int n, const C_UserFilterSpec& filter) {
+    const UINT sec = IDS_SEC_IMAGEFILTERS;
+    WriteIndexedSettingString(sec, IDS_KEY_USERDEFNAME, n, filter.name);
+    std::string spec;
+    if (!filter.name.empty()) {
+        for (const std::int32_t value : filter.kernel)
+            AppendCsvInt(spec, value);
+        AppendCsvInt(spec, filter.bias);
+        AppendCsvInt(spec, filter.divisor);
+        AppendCsvInt(spec, filter.flag);
+    }
+    WriteIndexedSettingString(sec, IDS_KEY_USERDEFSPEC, n, spec);
 }

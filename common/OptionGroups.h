@@ -17,9 +17,8 @@
 
 #include "common/ColorOps.h"
 #include "common/Sizes.h"
+#include "common/UserFilterSpec.h"
 #include "platform/Win32Types.h"
-
-struct C_UserFilterSpec;
 
 // ---- "Palette" ----
 
@@ -320,6 +319,8 @@ bool LoadUserColorOperation(int n, UserColorOperation& op);
 void SaveUserColorOperation(int n, const UserColorOperation& op);
 
 // "ImageFilters": user filter n; false when there is none or its 52 numbers
-// are not all there. C_UserFilterSpec belongs to the filters; built with them.
+// (kernel, bias, divisor, flag) are not all there. Loading clamps the kernel
+// and bias to -255..255 and the divisor to 1..255; a flag other than 0 or 1
+// becomes 0. Saving writes an empty specification for an empty name.
 bool LoadUserImageFilter(int n, C_UserFilterSpec& filter);
 void SaveUserImageFilter(int n, const C_UserFilterSpec& filter);

@@ -526,6 +526,43 @@ public:
     // ---- end numbered deformations ----
 
     // ---- Displacement deformations (effects/Displacements.cpp) ----
+    // Each moves the pixels of a work rectangle to positions given by a
+    // displacement field and samples the unchanged image there. The work
+    // rectangle is the rectangle (cut to the image), else the bounds of the
+    // mask's non-zero bytes, else the whole image; percentages are of its
+    // size and centres are percentages of it from its corner. The mask (8-bit,
+    // at this image's coordinates) weighs the result; pixels outside the
+    // rectangle never change. fast (previews) computes only even rows and
+    // columns and copies the rest. Results: 1 on success, also when the mask
+    // selects nothing; 0, with the image unchanged, for an empty image, a mask
+    // that is not 8-bit, or when a work copy or table cannot be had.
+    // 24-bit and grey images sample bilinearly with 8-bit fractions, palette
+    // images (and fast runs) the nearest pixel; positions that leave the
+    // rectangle keep the old pixel unless stretch holds them at its edges.
+    int Wave(int horizontalAmplitude, int horizontalLength, int verticalAmplitude, int verticalLength,
+             int stretch, const C_Image* mask, const RECT* rect, int fast);
+    // whirl 0 ripples along the radius, 1 turns the ripple across it.
+    int RippleWhirl(int centerX, int centerY, int amplitude, int waveLength, int stretch, int whirl,
+                    const C_Image* mask, const RECT* rect, int fast);
+    // Pixels inside the spiky disc keep their values; frequency 1 gives 4 spikes.
+    int SpikyHalo(int centerX, int centerY, int radius, int amplitude, int frequency, int stretch,
+                  const C_Image* mask, const RECT* rect, int fast);
+    // Positive attraction pushes the content out from the centre, negative
+    // pulls it in; always the nearest pixel. Radius 0 changes nothing.
+    int Warp(int centerX, int centerY, int radius, int attraction, int elliptic, const C_Image* mask,
+             const RECT* rect, int fast);
+    // Turns the inscribed ellipse of the work rectangle by up to angle
+    // degrees (clockwise on screen for positive angles), most at the centre;
+    // pixels outside the ellipse never change. prepared, when given, is a
+    // copy of this image (same size and depth) that saves the run its own:
+    // without a mask it is read, with one it receives the result and is then
+    // drawn back through the mask. fast copies odd rows from the row above.
+    int Twirl(int angle, const C_Image* mask, const RECT* rect, int fast, C_Image* prepared);
+    // Twirls a region in every whole cell of a columns x rows grid over the
+    // whole image (the rectangle is ignored); size is the region's percentage
+    // of the cell (at most 100), the turn 24 * strength + 24 degrees.
+    int CurlyQs(int columns, int rows, int size, int strength, int clockwise, const C_Image* mask,
+                const RECT* ignored, int fast);
     // ---- end displacement deformations ----
 
     // ---- Pattern and tile effects (effects/Patterns.cpp) ----
@@ -535,6 +572,46 @@ public:
     // ---- end edge, shadow, blur and colour effects ----
 
     // ---- Convolution, rank and noise filters, edge strength map (effects/Filters.cpp) ----
+    // The filters compute a paint colour for every pixel of a rectangle from a
+    // bordered copy of it (so no result feeds a later pixel), paint it in the
+    // paint mode (SetPaintBlendMode(mode, dissolve)) and blend the painted
+    // colour in by opacity 0..255, scaled by an 8-bit mask in this image's
+    // coordinates when one is given (mask pixels outside the mask count as 0).
+    // The rectangle is cut to the image. Rows run on the row-band pool unless
+    // the paint mode draws random numbers; the bytes are the same either way.
+
+    // This image (already w + 2bx by h + 2by, src's depth) receives the
+    // rectangle of src at (bx, by), its edge pixels repeated into the border.
+    // Nothing happens when the sizes or depths do not fit.
+    void CopyWithEdgeBorder(int bx, int by, int x, int y, int w, int h, const C_Image* src);
+    // Creates this image at (w + 2bx, h + 2by) in src's format and fills it
+    // with CopyWithEdgeBorder; FALSE when it cannot be created or the
+    // rectangle does not lie inside src.
+    BOOL CreateBorderedCopy(int bx, int by, int x, int y, int w, int h, const C_Image* src);
+    // The 7 x 7 correlation kernel[r][c] weighs the source pixel at
+    // (x + c - 3, y + r - 3); each channel becomes bias + sum / divisor
+    // (truncated), clamped to 0..255. channelMode 0 each channel, 1 the
+    // intensity (grey result), 2 the HSV value (hue and saturation kept).
+    // src: a bordered copy whose (sx, sy) holds the pixel at (x, y), or null
+    // to make one. FALSE for a palette image, a bordered copy that cannot be
+    // made or does not fit, or a work plane that cannot be had.
+    BOOL ApplyFilter(int mode, int opacity, int dissolve, int x, int y, int w, int h, const C_Image* mask,
+                     const int kernel[7][7], int bias, int divisor, int channelMode, const C_Image* src,
+                     int sx, int sy);
+    // Row n modulo 13 of the predefined kernels (Edge Enhance .. Emboss).
+    BOOL ApplyPredefinedFilter(int mode, int opacity, int dissolve, int x, int y, int w, int h,
+                               const C_Image* mask, int n, const C_Image* src, int sx, int sy);
+    // Kinds 3 median, 4 despeckle, 5 erode, 6 dilate over the 3 x 3
+    // neighbourhood; 7..10 go to ApplyNoiseFilter. src: a copy with a 1-pixel
+    // border whose (1, 1) is (x, y), or null to make one. FALSE for a palette
+    // image, another kind, or a bordered copy that cannot be made or does not fit.
+    BOOL ApplyRankFilter(int mode, int opacity, int dissolve, int kind, int x, int y, int w, int h,
+                         const C_Image* mask, int percent, const C_Image* src);
+    // Kinds 7 uniform noise, 8 random colours, 9 one fixed neighbour, 10 a
+    // neighbour chosen per pixel, each with percent; draws from the program's
+    // random generator in pixel order, so it always runs on one thread.
+    BOOL ApplyNoiseFilter(int mode, int opacity, int dissolve, int kind, int x, int y, int w, int h,
+                          const C_Image* mask, int percent, const C_Image* src);
     // ---- end filters ----
 
     // Gradient fills: the current fill geometry and tables, and the shape slot

@@ -487,6 +487,7 @@ const StringTableEntry kTable[] = {
     {2447, "Mask position change"},
     {2449, "CurlyQs deformation"},
     {2450, "Undo &Hide\tCtrl+Shift+H"},
+    {2452, "Untitled"},
     {2461, "Adjust"},
     {2462, "Blend Curves"},
     {2463, "General"},

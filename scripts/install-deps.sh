@@ -34,7 +34,8 @@ packages=(
   xclip
 )
 # With --bench: the peers the benchmarks are timed beside (vips resize for the
-# resampler, vips rotate for the rotation). The tests never need them.
+# resampler, vips rotate for the rotation, vips conv and mapim for the effects).
+# The tests never need them.
 if [ "${1:-}" = "--bench" ]; then
   packages+=(libvips-tools)
 fi

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "common/Paths.h"
 #include "common/Settings.h"
@@ -333,6 +334,54 @@ TEST(OptionGroups, UserColorOperations) {
     SaveUserColorOperation(0, back);
     EXPECT_EQ(ReadSettingStringNamed(IDS_SEC_COLOROPERATIONS, "UserDefParam0", "x"), "");
     EXPECT_FALSE(LoadUserColorOperation(0, back));
+}
+
+// User filters round-trip; loading clamps each number to its range and
+// turns a flag other than 0 or 1 into 0; a specification short of its 52
+// numbers, or a filter without a name, is not loaded.
+TEST(OptionGroups, UserImageFilters) {
+    TestEnv env;
+    C_UserFilterSpec filter;
+    EXPECT_FALSE(LoadUserImageFilter(0, filter));
+
+    filter.name = "Soft focus on the borders";  // 25 characters
+    for (int i = 0; i < 49; ++i)
+        filter.kernel[i] = i % 7 - 3 + (i == 24 ? 200 : 0);
+    filter.bias = -12;
+    filter.divisor = 17;
+    filter.flag = 1;
+    SaveUserImageFilter(3, filter);
+    C_UserFilterSpec back;
+    ASSERT_TRUE(LoadUserImageFilter(3, back));
+    EXPECT_EQ(back.name, filter.name);
+    EXPECT_EQ(std::vector<int>(back.kernel, back.kernel + 49),
+              std::vector<int>(filter.kernel, filter.kernel + 49));
+    EXPECT_EQ(back.bias, -12);
+    EXPECT_EQ(back.divisor, 17);
+    EXPECT_EQ(back.flag, 1);
+
+    std::string text = "300,-300,";
+    for (int i = 2; i < 49; ++i)
+        text += "1,";
+    WriteSettingStringNamed(IDS_SEC_IMAGEFILTERS, "UserDefSpec3", text + "999,0,2,");
+    ASSERT_TRUE(LoadUserImageFilter(3, back));
+    EXPECT_EQ(back.kernel[0], 255);
+    EXPECT_EQ(back.kernel[1], -255);
+    EXPECT_EQ(back.kernel[48], 1);
+    EXPECT_EQ(back.bias, 255);
+    EXPECT_EQ(back.divisor, 1);
+    EXPECT_EQ(back.flag, 0);
+
+    // 51 numbers: the whole filter is rejected and the record left as it was.
+    WriteSettingStringNamed(IDS_SEC_IMAGEFILTERS, "UserDefSpec3", text + "999,0,");
+    back.bias = 77;
+    EXPECT_FALSE(LoadUserImageFilter(3, back));
+    EXPECT_EQ(back.bias, 77);
+
+    back.name.clear();
+    SaveUserImageFilter(3, back);
+    EXPECT_EQ(ReadSettingStringNamed(IDS_SEC_IMAGEFILTERS, "UserDefSpec3", "x"), "");
+    EXPECT_FALSE(LoadUserImageFilter(3, back));
 }
 
 }  // namespace

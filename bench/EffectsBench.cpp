@@ -1,0 +1,309 @@
+// Effect engines on a 6000 x 4000 24-bit photo, in megapixels per second on
+// one thread and on all, beside their peers timed in the same run:
+// - ApplyFilter with a 7 x 7 kernel whose 49 taps are all non-zero (the outer
+//   product of 1 1 2 2 2 1 1, divisor 100, normal mode, no mask) against
+//   `vips conv` with that matrix (--precision integer) and ImageMagick's
+//   `convert -morphology Convolve` with the same kernel (scaled by 1/100);
+// - Twirl by 90 degrees over the whole image, fast flag 0, against
+//   `convert -swirl 90` and `vips mapim` (bilinear) reading the twirl's own
+//   source positions (BuildTwirlField) from an index image made before timing.
+//
+// Each peer runs as a command on the same picture (a .v file for vips, a PPM
+// for ImageMagick, warm in the page cache), single-threaded (VIPS_CONCURRENCY=1,
+// -limit thread 1) beside our one-thread run and with its default threads
+// beside ours on all threads. A peer's time is its command's wall time minus
+// that of its plain copy of the file (`vips copy`, `convert in out`), the best
+// of three each. Counters: MP/s (ours), the peers' MP/s and our rate over
+// theirs (ratio_to_vips, ratio_to_magick). The one-thread goal: ratio_to_magick
+// >= 1 and ratio_to_vips >= 0.5. Peers that are missing (Debian packages
+// libvips-tools, imagemagick) are left out with a message.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "bench/BenchFiles.h"
+#include "bench/BenchUtil.h"
+#include "effects/TwirlField.h"
+#include "image/Image.h"
+#include "platform/ParallelRows.h"
+
+namespace {
+
+constexpr int kWidth = 6000;
+constexpr int kHeight = 4000;
+constexpr double kMegapixels = kWidth * 1e-6 * kHeight;
+const int kTaps[7] = {1, 1, 2, 2, 2, 1, 1};
+constexpr int kTwirlAngle = 90;
+
+const C_Image& Photo() {
+    static C_Image* image = [] {
+        bench::InitTables();
+        auto* made = new C_Image;
+        bench::MakePhotoLike(*made, kWidth, kHeight, 1);
+        return made;
+    }();
+    return *image;
+}
+
+const bench::ScratchFolder& Folder() {
+    static const bench::ScratchFolder folder("qv_effects_bench");
+    return folder;
+}
+
+double TimeCommand(const std::string& command) {
+    const auto start = std::chrono::steady_clock::now();
+    const int status = std::system(command.c_str());
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return status == 0 ? seconds : -1.0;
+}
+
+bool Have(const char* command) {
+    return std::system((std::string(command) + " > /dev/null 2>&1").c_str()) == 0;
+}
+
+// The photo as a binary PPM (red, green, blue, top row first) and, when vips
+// is there, as a .v file; made once.
+bool WriteInputs() {
+    static const bool made = [] {
+        const C_Image& photo = Photo();
+        const std::filesystem::path ppm = Folder().path / "in.ppm";
+        {
+            std::ofstream out(ppm, std::ios::binary);
+            out << "P6\n" << kWidth << " " << kHeight << "\n255\n";
+            std::string row(static_cast<std::size_t>(kWidth) * 3, '\0');
+            for (int y = 0; y < kHeight; ++y) {
+                const BYTE* p = photo.GetPixelAddress(0, y);
+                for (int x = 0; x < kWidth; ++x) {
+                    row[x * 3] = static_cast<char>(p[x * 3 + 2]);
+                    row[x * 3 + 1] = static_cast<char>(p[x * 3 + 1]);
+                    row[x * 3 + 2] = static_cast<char>(p[x * 3]);
+                }
+                out.write(row.data(), static_cast<std::streamsize>(row.size()));
+            }
+            if (!out)
+                return false;
+        }
+        if (Have("vips --version"))
+            std::system(
+                ("vips copy " + bench::Quote(ppm) + " " + bench::Quote(Folder().path / "in.v")).c_str());
+        return true;
+    }();
+    return made;
+}
+
+// A peer's seconds for one run: the best of three of its command minus the
+// best of three of its plain copy; negative when it fails.
+double PeerSeconds(const std::string& command, const std::string& copy) {
+    if (TimeCommand(command) < 0 || TimeCommand(copy) < 0)  // warms the program and the cache
+        return -1;
+    double best = 1e30, bestCopy = 1e30;
+    for (int i = 0; i < 3; ++i) {
+        best = std::min(best, TimeCommand(command));
+        bestCopy = std::min(bestCopy, TimeCommand(copy));
+    }
+    return best - bestCopy;
+}
+
+enum class Peer { Vips, Magick };
+
+// Seconds of a peer's operation (its arguments after the input and output
+// files), timed once per thread setting; negative when the peer is missing.
+double PeerTime(Peer peer, const std::string& operation, bool threaded) {
+    static std::map<std::string, double> times;
+    const std::string key = std::to_string(static_cast<int>(peer)) + operation + (threaded ? "+" : "1");
+    const auto found = times.find(key);
+    if (found != times.end())
+        return found->second;
+    double seconds = -1;
+    if (WriteInputs()) {
+        const std::filesystem::path& dir = Folder().path;
+        if (peer == Peer::Vips && !operation.empty() && Have("vips --version")) {
+            const std::string env = threaded ? "" : "VIPS_CONCURRENCY=1 ";
+            const std::string in = bench::Quote(dir / "in.v");
+            const std::string out = bench::Quote(dir / "out.v");
+            seconds = PeerSeconds(env + "vips " + operation.substr(0, operation.find(' ')) + " " + in + " " +
+                                      out + operation.substr(operation.find(' ')),
+                                  env + "vips copy " + in + " " + out);
+        } else if (peer == Peer::Magick && Have("/usr/bin/convert -version")) {
+            const std::string limit = threaded ? "" : " -limit thread 1";
+            const std::string in = bench::Quote(dir / "in.ppm");
+            const std::string out = bench::Quote(dir / "out.ppm");
+            seconds = PeerSeconds("/usr/bin/convert" + limit + " " + in + " " + operation + " " + out,
+                                  "/usr/bin/convert" + limit + " " + in + " " + out);
+        }
+        if (seconds < 0)
+            std::fprintf(stderr, "peer %s not available or failed: no same-run figure\n",
+                         peer == Peer::Vips ? "vips" : "ImageMagick");
+    }
+    times[key] = seconds;
+    return seconds;
+}
+
+// The peers' rates beside ours: MP/s of each and our rate over theirs.
+void ReportPeers(benchmark::State& state, double ours, const std::string& vips, const std::string& magick,
+                 bool threaded) {
+    const std::pair<const char*, double> peers[] = {
+        {"vips", PeerTime(Peer::Vips, vips, threaded)},
+        {"magick", PeerTime(Peer::Magick, magick, threaded)},
+    };
+    for (const auto& [name, seconds] : peers) {
+        if (seconds <= 0)
+            continue;
+        const double rate = kMegapixels / seconds;
+        state.counters[std::string(name) + "_MP/s"] = rate;
+        state.counters[std::string("ratio_to_") + name] = ours / rate;
+    }
+}
+
+// Runs the body on all threads, or with every row band on this thread (a
+// call made inside a band runs inline).
+void Run(bool threaded, const std::function<void()>& body) {
+    if (threaded)
+        body();
+    else
+        ParallelRows(1, 1, [&](int, int) { body(); });
+}
+
+// ---- ApplyFilter, 7 x 7 ----
+
+std::string VipsMatrix() {
+    const std::filesystem::path path = Folder().path / "kernel.mat";
+    std::ofstream out(path);
+    out << "7 7 100 0\n";
+    for (int r = 0; r < 7; ++r) {
+        for (int c = 0; c < 7; ++c)
+            out << kTaps[r] * kTaps[c] << (c < 6 ? " " : "\n");
+    }
+    return bench::Quote(path);
+}
+
+std::string MagickKernel() {
+    std::string text = "'7x7:";
+    for (int r = 0; r < 7; ++r)
+        for (int c = 0; c < 7; ++c) {
+            char value[16];
+            std::snprintf(value, sizeof value, "%g", kTaps[r] * kTaps[c] / 100.0);
+            text += value;
+            text += r == 6 && c == 6 ? "'" : ",";
+        }
+    return text;
+}
+
+void BM_Filter7x7(benchmark::State& state) {
+    const bool threaded = state.range(0) != 0;
+    const C_Image& photo = Photo();
+    int kernel[7][7];
+    for (int r = 0; r < 7; ++r)
+        for (int c = 0; c < 7; ++c)
+            kernel[r][c] = kTaps[r] * kTaps[c];
+    C_Image work;
+    // One untimed run first: the work images' pages are then mapped, as in a session.
+    work.Copy(&photo);
+    work.ApplyFilter(0, 255, 0, 0, 0, kWidth, kHeight, nullptr, kernel, 0, 100, 0, nullptr, 0, 0);
+    bool failed = false;
+    double seconds = 0;
+    bench::RunPixels(
+        state, kMegapixels, 3, [&] { work.Copy(&photo); },
+        [&] {
+            const auto start = std::chrono::steady_clock::now();
+            Run(threaded, [&] {
+                failed |= work.ApplyFilter(0, 255, 0, 0, 0, kWidth, kHeight, nullptr, kernel, 0, 100, 0,
+                                           nullptr, 0, 0) == FALSE;
+            });
+            seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        });
+    if (failed) {
+        state.SkipWithError("ApplyFilter failed");
+        return;
+    }
+    state.counters["threads"] = threaded ? ParallelThreadCount() : 1;
+    const double ours = kMegapixels * static_cast<double>(state.iterations()) / seconds;
+    ReportPeers(state, ours, "conv " + VipsMatrix() + " --precision integer",
+                "-morphology Convolve " + MagickKernel(), threaded);
+}
+
+// ---- Twirl by 90 degrees ----
+
+// The twirl's source position of every pixel as a two-band float image
+// (x, y) for vips mapim; made once, before any timing.
+std::string VipsTwirlIndex() {
+    static const std::string index = [] {
+        const std::filesystem::path raw = Folder().path / "index.raw";
+        const std::filesystem::path v = Folder().path / "index.v";
+        const TwirlField field = BuildTwirlField(kWidth, kHeight, kTwirlAngle, 0);
+        if (!field || !Have("vips --version"))
+            return std::string();
+        {
+            std::ofstream out(raw, std::ios::binary);
+            std::vector<float> row(static_cast<std::size_t>(kWidth) * 2);
+            for (int y = 0; y < kHeight; ++y) {
+                const float* d = field.get() + static_cast<std::size_t>(y) * kWidth * 2;
+                for (int x = 0; x < kWidth; ++x) {
+                    row[x * 2] = static_cast<float>(x) + d[x * 2];
+                    row[x * 2 + 1] = static_cast<float>(y) + d[x * 2 + 1];
+                }
+                out.write(reinterpret_cast<const char*>(row.data()),
+                          static_cast<std::streamsize>(row.size() * sizeof(float)));
+            }
+        }
+        const std::string load = "vips rawload " + bench::Quote(raw) + " " + bench::Quote(v) + " " +
+                                 std::to_string(kWidth) + " " + std::to_string(kHeight) + " 2 --format float";
+        const bool made = std::system(load.c_str()) == 0;
+        std::filesystem::remove(raw);
+        return made ? bench::Quote(v) : std::string();
+    }();
+    return index;
+}
+
+void BM_Twirl90(benchmark::State& state) {
+    const bool threaded = state.range(0) != 0;
+    const C_Image& photo = Photo();
+    C_Image work;
+    work.Copy(&photo);
+    work.Twirl(kTwirlAngle, nullptr, nullptr, 0, nullptr);  // untimed, as for the filter
+    bool failed = false;
+    double seconds = 0;
+    bench::RunPixels(
+        state, kMegapixels, 3, [&] { work.Copy(&photo); },
+        [&] {
+            const auto start = std::chrono::steady_clock::now();
+            Run(threaded, [&] { failed |= work.Twirl(kTwirlAngle, nullptr, nullptr, 0, nullptr) == 0; });
+            seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        });
+    if (failed) {
+        state.SkipWithError("Twirl failed");
+        return;
+    }
+    state.counters["threads"] = threaded ? ParallelThreadCount() : 1;
+    const double ours = kMegapixels * static_cast<double>(state.iterations()) / seconds;
+    const std::string index = VipsTwirlIndex();
+    ReportPeers(state, ours, index.empty() ? std::string() : "mapim " + index + " --interpolate bilinear",
+                "-swirl " + std::to_string(kTwirlAngle), threaded);
+}
+
+}  // namespace
+
+BENCHMARK(BM_Filter7x7)
+    ->Name("ApplyFilter7x7_6000x4000")
+    ->ArgName("threaded")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_Twirl90)
+    ->Name("Twirl90_6000x4000")
+    ->ArgName("threaded")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
