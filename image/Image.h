@@ -499,6 +499,19 @@ public:
     // ---- end pattern and tile effects ----
 
     // ---- Edge, shadow, blur and colour effects (effects/EdgeEffects.cpp) ----
+    // The edge strength map (effects/EdgeMap.cpp): for a 24-bit image, one
+    // unsigned 16-bit strength a pixel (2-byte elements of the image's size,
+    // element (x, y) for pixel (x, y)), the larger of the summed |gy| and the
+    // summed |gx| of the channels' 3 x 3 Prewitt differences, at most 2295;
+    // the outermost rows and columns are 0. *maxStrength takes the largest
+    // strength, except for an image 2 pixels wide or high, whose map stays 0
+    // and which leaves it alone. FALSE for other images or when the map cannot
+    // be allocated.
+    BOOL ComputeEdgeMap(PixelBuffer* map, unsigned short* maxStrength) const;
+    // The same gradients at one pixel of any image, neighbours outside the
+    // image taken as the pixel itself: the six channel magnitudes / 6 (24-bit,
+    // palette colours), or (|gx| + |gy|) / 2 for grey images; 0 outside.
+    int EdgeStrengthAt(int x, int y) const;
     // ---- end edge, shadow, blur and colour effects ----
 
     // ---- Convolution, rank and noise filters, edge strength map (effects/Filters.cpp) ----
