@@ -6,26 +6,12 @@
 #include <vector>
 
 #include "effects/tests/ChildChecks.h"
+#include "effects/tests/EdgeTestImages.h"
 #include "image/Image.h"
 #include "image/PixelBuffer.h"
 #include "image/tests/ImageTestUtil.h"
 
 namespace {
-
-// A 24-bit image whose pixel (x, y) is color(x, y).
-std::unique_ptr<C_Image> Rgb(int w, int h, const std::function<COLORREF(int, int)>& color) {
-    auto image = std::make_unique<C_Image>();
-    EXPECT_TRUE(image->Create(w, h, true, nullptr, 0));
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const COLORREF c = color(x, y);
-            BYTE* p = image->GetPixelAddress(x, y);
-            p[0] = GetBValue(c);
-            p[1] = GetGValue(c);
-            p[2] = GetRValue(c);
-        }
-    return image;
-}
 
 int At(const PixelBuffer& map, int x, int y) {
     return *reinterpret_cast<const std::uint16_t*>(map.GetPixelAddress(x, y));
