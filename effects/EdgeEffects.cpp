@@ -1,7 +1,9 @@
 // Effects that colour pixels by the image's edges (Sketch, Edge Glow, Edge
-// Fill) or by its brightness (Gradient Colorize). Each builds its result
-// beside the image and draws it in through an opacity mask as the last step,
-// so a failed allocation leaves the image as it was.
+// Fill) or by its brightness (Gradient Colorize). A result pixel depends only
+// on the edge map, a glow or distance map made from it, or the pixel itself,
+// so each is drawn straight over the image in row bands, weighed by the
+// opacity and the selection mask. Everything that can fail is allocated
+// before the first pixel changes.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -70,21 +72,37 @@ void BuildStopTable(C_GradientStops* stops, const C_Image& image, BYTE* table) {
     list->table = previous;
 }
 
-// The opacity mask: PercentToByte(opacity) everywhere, at most the selection mask.
-bool MakeOpacityMask(C_Image& alpha, int width, int height, int opacity, const C_Image* mask) {
-    if (!alpha.CreateGrey(width, height))
-        return false;
-    alpha.FillBits(PercentToByte(std::clamp(opacity, 0, 100)));
-    if (mask != nullptr)
-        alpha.IntersectMask(*mask, 0, 0);
-    return true;
-}
+// The weight a result pixel is drawn over the image with: PercentToByte of
+// the opacity, at most the selection mask where it has pixels (an 8-bit mask;
+// any other is not read).
+class Weights {
+public:
+    Weights(int opacity, const C_Image* mask) : m_full(PercentToByte(std::clamp(opacity, 0, 100))) {
+        if (mask != nullptr && mask->IsValid() && !mask->Is24Bit()) {
+            m_mask = mask;
+            mask->GetSize(m_maskWidth, m_maskHeight);
+        }
+    }
+    // The mask's row y, null where it has none.
+    const BYTE* MaskRow(int y) const {
+        return m_mask != nullptr && y < m_maskHeight ? m_mask->GetPixelAddress(0, y) : nullptr;
+    }
+    int At(const BYTE* maskRow, int x) const {
+        return maskRow != nullptr && x < m_maskWidth ? std::min<int>(m_full, maskRow[x]) : m_full;
+    }
 
-// The last step of every edge effect: the result through the opacity mask.
-void DrawThrough(C_Image& image, const C_Image& result, const C_Image& alpha) {
-    int width = 0, height = 0;
-    image.GetSize(width, height);
-    image.PasteThroughMask(result, &alpha, 0, 0, 0, 0, width, height, false);
+private:
+    int m_full;
+    const C_Image* m_mask = nullptr;
+    int m_maskWidth = 0, m_maskHeight = 0;
+};
+
+// Puts color over the pixel by weight w.
+inline void Draw(BYTE* pixel, const BYTE* color, int w) {
+    if (w == 255)
+        std::memcpy(pixel, color, 3);
+    else if (w != 0)
+        BlendPixelBgr(pixel, pixel, color, w);
 }
 
 // The edge mask E of Edge Glow and Edge Fill: 255 on edges, else 0.
@@ -110,9 +128,7 @@ int C_Image::Sketch(const PixelBuffer* edgeMap, int maxStrength, int detail, int
         return 0;
     const int width = Width(), height = GetHeight();
     EdgeSource source;
-    C_Image result, alpha;
-    if (!source.Take(*this, edgeMap, maxStrength) || !result.Create(width, height, true, nullptr, 0) ||
-        !MakeOpacityMask(alpha, width, height, opacity, mask))
+    if (!source.Take(*this, edgeMap, maxStrength))
         return 0;
     const int threshold = source.Threshold(detail);
     BYTE table[256 * 3];
@@ -121,39 +137,39 @@ int C_Image::Sketch(const PixelBuffer* edgeMap, int maxStrength, int detail, int
     BYTE solid[3], background[3];
     ColorRefToBgr(solid, strokeColor);
     ColorRefToBgr(background, backgroundColor);
-    const int rowBytes = result.GetRowBytes();
-    // In order, top row first: a thick stroke paints neighbours that the
-    // pixels after it then overwrite with their own colour.
-    for (int y = 0; y < height; ++y) {
-        const std::uint16_t* f = source.Row(y);
-        BYTE* out = result.GetPixelAddress(0, y);
-        for (int x = 0; x < width; ++x) {
-            BYTE* p = out + x * 3;
-            if (!IsEdge(f[x], threshold)) {
-                std::memcpy(p, background, 3);
-                continue;
+    auto color = [&](int f) -> const BYTE* {
+        if (!IsEdge(f, threshold))
+            return nullptr;
+        return useGradient ? table + ((f - threshold) & 0xFF) * 3 : solid;
+    };
+    const Weights weights(opacity, mask);
+    // Pixel by pixel from the top row down, an edge pixel with thick strokes
+    // also colours its left, right, above, below, above-right and below-left
+    // neighbours, and each later pixel overwrites its own. What survives is
+    // the last of: the pixel's own colour, the stroke of the pixel to its
+    // right, of the one below-left and of the one below. That depends on the
+    // map alone, so rows can be done in any order.
+    ParallelRows(height, MinBand(width), [&](int begin, int end) {
+        for (int y = begin; y < end; ++y) {
+            const std::uint16_t* f = source.Row(y);
+            const std::uint16_t* next = thickStrokes && y + 1 < height ? source.Row(y + 1) : nullptr;
+            const BYTE* maskRow = weights.MaskRow(y);
+            BYTE* out = GetPixelAddress(0, y);
+            for (int x = 0; x < width; ++x, out += 3) {
+                const BYTE* c = nullptr;
+                if (next != nullptr) {
+                    c = color(next[x]);
+                    if (c == nullptr && x > 0)
+                        c = color(next[x - 1]);
+                }
+                if (c == nullptr && thickStrokes && x + 1 < width)
+                    c = color(f[x + 1]);
+                if (c == nullptr)
+                    c = color(f[x]);
+                Draw(out, c != nullptr ? c : background, weights.At(maskRow, x));
             }
-            const BYTE* color = useGradient ? table + ((f[x] - threshold) & 0xFF) * 3 : solid;
-            if (thickStrokes) {
-                // Left, right, above, below, above-right, below-left; rows go down in memory.
-                const bool left = x > 0, right = x + 1 < width, above = y > 0, below = y + 1 < height;
-                if (left)
-                    std::memcpy(p - 3, color, 3);
-                if (right)
-                    std::memcpy(p + 3, color, 3);
-                if (above)
-                    std::memcpy(p + rowBytes, color, 3);
-                if (below)
-                    std::memcpy(p - rowBytes, color, 3);
-                if (above && right)
-                    std::memcpy(p + rowBytes + 3, color, 3);
-                if (below && left)
-                    std::memcpy(p - rowBytes - 3, color, 3);
-            }
-            std::memcpy(p, color, 3);
         }
-    }
-    DrawThrough(*this, result, alpha);
+    });
     return 1;
 }
 
@@ -164,9 +180,8 @@ int C_Image::EdgeGlow(const PixelBuffer* edgeMap, int maxStrength, int detail, i
         return 0;
     const int width = Width(), height = GetHeight();
     EdgeSource source;
-    C_Image result, alpha, glow;
-    if (!source.Take(*this, edgeMap, maxStrength) || !result.Create(width, height, true, nullptr, 0) ||
-        !MakeOpacityMask(alpha, width, height, opacity, mask) || !glow.CreateGrey(width, height))
+    C_Image glow;
+    if (!source.Take(*this, edgeMap, maxStrength) || !glow.CreateGrey(width, height))
         return 0;
     FillEdgeMask(glow, source, source.Threshold(detail));
     const std::int64_t size = static_cast<std::int64_t>(intensity) * std::min(width, height) / 1000;
@@ -175,19 +190,19 @@ int C_Image::EdgeGlow(const PixelBuffer* edgeMap, int maxStrength, int detail, i
         return 0;
     BYTE table[256 * 3];
     BuildStopTable(stops, *this, table);
+    static constexpr BYTE kBlack[3] = {0, 0, 0};
+    const Weights weights(opacity, mask);
     ParallelRows(height, MinBand(width), [&](int begin, int end) {
         for (int y = begin; y < end; ++y) {
             const BYTE* v = glow.GetPixelAddress(0, y);
-            BYTE* out = result.GetPixelAddress(0, y);
+            const BYTE* maskRow = weights.MaskRow(y);
+            BYTE* out = GetPixelAddress(0, y);
             for (int x = 0; x < width; ++x, out += 3) {
-                if (v[x] > 0 || !blackBackground)
-                    std::memcpy(out, table + (255 - v[x]) * 3, 3);
-                else
-                    out[0] = out[1] = out[2] = 0;
+                const BYTE* c = v[x] > 0 || !blackBackground ? table + (255 - v[x]) * 3 : kBlack;
+                Draw(out, c, weights.At(maskRow, x));
             }
         }
     });
-    DrawThrough(*this, result, alpha);
     return 1;
 }
 
@@ -209,25 +224,22 @@ int C_Image::EdgeFill(const PixelBuffer* edgeMap, int maxStrength, int detail, i
     if (count == 0 || largest <= 0 || !distances.IsValid())
         return 1;
     edges.Free();
-    C_Image result, alpha;
-    if (!result.Create(width, height, true, nullptr, 0) ||
-        !MakeOpacityMask(alpha, width, height, opacity, mask))
-        return 0;
     BYTE table[256 * 3];
     BuildStopTable(stops, *this, table);
     const std::int64_t half = largest / 2;
+    const Weights weights(opacity, mask);
     ParallelRows(height, MinBand(width), [&](int begin, int end) {
         for (int y = begin; y < end; ++y) {
             const auto* d = reinterpret_cast<const float*>(distances.GetPixelAddress(1, y + 1));
-            BYTE* out = result.GetPixelAddress(0, y);
+            const BYTE* maskRow = weights.MaskRow(y);
+            BYTE* out = GetPixelAddress(0, y);
             for (int x = 0; x < width; ++x, out += 3) {
                 const std::int64_t m =
                     std::min<std::int64_t>((half + static_cast<std::int64_t>(d[x]) * 255) / largest, 255);
-                std::memcpy(out, table + (255 - m) * 3, 3);
+                Draw(out, table + (255 - m) * 3, weights.At(maskRow, x));
             }
         }
     });
-    DrawThrough(*this, result, alpha);
     return 1;
 }
 
@@ -237,9 +249,15 @@ int C_Image::GradientColorize(int opacity, int repeats, C_GradientStops* colorSt
     if (!IsValid() || !Is24Bit())
         return 1;
     const int width = Width(), height = GetHeight();
-    C_Image result;
-    if (mask != nullptr && !result.CreateCompatible(*this, nullptr))
-        return 0;
+    // Only an 8-bit mask's pixels are drawn through; any other mask lets nothing through.
+    int maskWidth = width, maskHeight = height;
+    if (mask != nullptr) {
+        if (!mask->IsValid() || mask->Is24Bit())
+            return 1;
+        mask->GetSize(maskWidth, maskHeight);
+        maskWidth = std::min(maskWidth, width);
+        maskHeight = std::min(maskHeight, height);
+    }
     BYTE colors[256 * 3], opacities[256];
     BuildGradientTables(colorStops, opacityStops, colors, opacities, GetForegroundColor(),
                         GetBackgroundColor(), inverted ? 0 : 1, useOpacities);
@@ -251,18 +269,20 @@ int C_Image::GradientColorize(int opacity, int repeats, C_GradientStops* colorSt
     for (int g = 0; g < 256; ++g)
         position[g] = static_cast<BYTE>(GradientRampMirrored(static_cast<std::int64_t>(repeats) * g,
                                                              static_cast<std::int64_t>(repeats) * 256));
-    C_Image& target = mask != nullptr ? result : *this;
-    ParallelRows(height, MinBand(width), [&](int begin, int end) {
+    ParallelRows(maskHeight, MinBand(maskWidth), [&](int begin, int end) {
         for (int y = begin; y < end; ++y) {
-            const BYTE* in = GetPixelAddress(0, y);
-            BYTE* out = target.GetPixelAddress(0, y);
-            for (int x = 0; x < width; ++x, in += 3, out += 3) {
-                const int p = position[pixel_blend::DivideBy3(in[0] + in[1] + in[2])];
-                BlendPixelBgr(out, in, colors + p * 3, opacities[p]);
+            const BYTE* m = mask != nullptr ? mask->GetPixelAddress(0, y) : nullptr;
+            BYTE* p = GetPixelAddress(0, y);
+            for (int x = 0; x < maskWidth; ++x, p += 3) {
+                const int w = m != nullptr ? m[x] : 255;
+                if (w == 0)
+                    continue;
+                const int at = position[pixel_blend::DivideBy3(p[0] + p[1] + p[2])];
+                BYTE colored[3];
+                BlendPixelBgr(colored, p, colors + at * 3, opacities[at]);
+                Draw(p, colored, w);
             }
         }
     });
-    if (mask != nullptr)
-        PasteThroughMask(result, mask, 0, 0, 0, 0, width, height, false);
     return 1;
 }

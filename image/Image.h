@@ -547,7 +547,8 @@ public:
     int Feedback(double centerX, double centerY, int opacity, int intensity, const C_Image* mask,
                  const RECT* rect);
     // Every pixel mixed with the gradient colour at its brightness, repeated
-    // and mirrored. Images that are not 24-bit are left as they are (result 1).
+    // and mirrored; needs no work memory. Images that are not 24-bit are left
+    // as they are (result 1), and so is everything outside an 8-bit mask.
     int GradientColorize(int opacity, int repeats, C_GradientStops* colorStops, C_GradientStops* opacityStops,
                          BOOL inverted, BOOL useOpacities, const C_Image* mask);
     // ---- end edge, shadow, blur and colour effects ----

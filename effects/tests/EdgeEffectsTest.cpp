@@ -107,6 +107,40 @@ TEST(Sketch, ThickStrokesFollowThePixelOrder) {
     }
 }
 
+// The strokes painted one pixel after the other, as the look is defined,
+// against the effect on a map with many neighbouring edges of many colours.
+TEST(Sketch, ThickStrokesMatchPaintingPixelByPixel) {
+    InitEffectTables();
+    const int w = 13, h = 9, threshold = 40;  // 160 / (6 / 2 + 1)
+    std::vector<std::vector<int>> rows(h, std::vector<int>(w));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            rows[y][x] = (x * 37 + y * 101 + x * y * 13) % 160;
+    C_GradientStops stops = TwoStops(kFirst, kLast);
+    std::vector<COLORREF> painted(w * h, 0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int f = rows[y][x];
+            if (f == 0 || f < threshold) {
+                painted[y * w + x] = kPaper;
+                continue;
+            }
+            const COLORREF color = TableColor(stops, (f - threshold) % 256);
+            const int around[6][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}, {1, -1}, {-1, 1}};
+            for (const auto& d : around)
+                if (x + d[0] >= 0 && x + d[0] < w && y + d[1] >= 0 && y + d[1] < h)
+                    painted[(y + d[1]) * w + x + d[0]] = color;
+            painted[y * w + x] = color;
+        }
+    const auto image = Rgb(w, h, [](int, int) { return 0; });
+    ASSERT_EQ(
+        image->Sketch(Map(rows).get(), 160, 6, 100, TRUE, kStroke, kPaper, TRUE, &stops, nullptr, nullptr),
+        1);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            EXPECT_EQ(ColorAt(*image, x, y), painted[y * w + x]) << x << "," << y;
+}
+
 TEST(Sketch, GradientStrokesTakeTheTableAtStrengthMinusThresholdModulo256) {
     InitEffectTables();
     // T = 100 (detail 0): strengths 100, 355 and 356 give entries 0, 255 and 0.
@@ -260,10 +294,11 @@ TEST(EdgeEffects, OtherImageKindsAreRefused) {
     for (int kind = 0; kind < 3; ++kind) {
         SCOPED_TRACE(kind);
         C_Image image;
-        if (kind == 0)
+        if (kind == 0) {
             ASSERT_TRUE(image.CreateGrey(6, 5));
-        else if (kind == 1)
+        } else if (kind == 1) {
             ASSERT_TRUE(image.Create(6, 5, false, colors, 2));
+        }
         if (image.IsValid())
             *image.GetPixelAddress(2, 2) = 1;
         const std::uint64_t before = PixelDigest(image);
@@ -294,7 +329,8 @@ using Effect = std::function<int(C_Image& image, const C_Image* mask, const Pixe
 struct NamedEffect {
     const char* name;
     Effect run;
-    bool takesMap;
+    bool ownMap;     // computes an edge map when none is given
+    bool workImage;  // needs work images besides the map
 };
 
 // The effects drawn through a selection mask, with settings that change every pixel.
@@ -305,22 +341,22 @@ std::vector<NamedEffect> MaskedEffects() {
          [](C_Image& i, const C_Image* m, const PixelBuffer* map, int max) {
              return i.Sketch(map, max, 60, 100, TRUE, kStroke, kPaper, TRUE, &stops, nullptr, m);
          },
-         true},
+         true, false},
         {"Edge Glow",
          [](C_Image& i, const C_Image* m, const PixelBuffer* map, int max) {
              return i.EdgeGlow(map, max, 60, 100, 40, FALSE, &stops, nullptr, m);
          },
-         true},
+         true, true},
         {"Edge Fill",
          [](C_Image& i, const C_Image* m, const PixelBuffer* map, int max) {
              return i.EdgeFill(map, max, 60, 100, &stops, nullptr, m);
          },
-         true},
+         true, true},
         {"Gradient Colorize",
          [](C_Image& i, const C_Image* m, const PixelBuffer*, int) {
              return i.GradientColorize(100, 3, &stops, nullptr, FALSE, FALSE, m);
          },
-         false},
+         false, false},
     };
 }
 
@@ -376,15 +412,16 @@ TEST(EdgeEffectsDeathTest, OneThreadGivesTheSameBytes) {
     EXPECT_SAME_DIGEST_ON_ONE_THREAD(digest());
 }
 
-// With too little memory for a work image, mask or map every effect fails and
-// leaves the picture as it was: own maps, given maps, and Gradient Colorize's
-// result image beside a mask.
+// With too little memory for a work image, mask or map every effect that
+// needs one fails and leaves the picture as it was; Sketch with a given map
+// and Gradient Colorize need none.
 TEST(EdgeEffectsDeathTest, FailedAllocationsLeaveTheImageUnchanged) {
     InitEffectTables();
     for (const NamedEffect& effect : MaskedEffects()) {
         for (const bool givenMap : {false, true}) {
-            if (givenMap && !effect.takesMap)
+            if (givenMap && !effect.ownMap)
                 continue;
+            const bool fails = (effect.ownMap && !givenMap) || effect.workImage;
             SCOPED_TRACE(testing::Message() << effect.name << (givenMap ? " with a map" : ""));
             EXPECT_IN_ONE_THREAD_CHILD({
                 const auto image = Blocks(1200, 1000);
@@ -397,7 +434,8 @@ TEST(EdgeEffectsDeathTest, FailedAllocationsLeaveTheImageUnchanged) {
                 if (!LimitAddressSpace(1 << 20))
                     std::_Exit(3);
                 const int result = effect.run(*image, mask.get(), givenMap ? &map : nullptr, max);
-                std::_Exit(result == 0 && PixelDigest(*image) == before ? 0 : 1);
+                const bool unchanged = PixelDigest(*image) == before;
+                std::_Exit((fails ? result == 0 && unchanged : result == 1 && !unchanged) ? 0 : 1);
             });
         }
     }
