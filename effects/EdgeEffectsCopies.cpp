@@ -204,6 +204,13 @@ int C_Image::Feedback(double centerX, double centerY, int opacity, int intensity
     if (!IsValid())
         return 0;
     const int width = Width(), height = GetHeight();
+    // Only an 8-bit mask selects: another has no bounds, and beside a
+    // rectangle it limits nothing.
+    if (mask != nullptr && (!mask->IsValid() || mask->Is24Bit())) {
+        if (rect == nullptr)
+            return 1;
+        mask = nullptr;
+    }
     CRect area;
     if (rect != nullptr) {
         area = *rect;

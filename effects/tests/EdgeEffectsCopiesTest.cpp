@@ -298,6 +298,7 @@ TEST(Feedback, NothingToDo) {
     InitEffectTables();
     const auto original = Positions();
     const auto empty = Grey(100, 100, [](int, int) { return 0; });
+    const auto colour = Rgb(100, 100, [](int, int) { return 0xFFFFFF; });
     const RECT outside = {200, 0, 300, 50};
     struct Case {
         const char* name;
@@ -307,6 +308,7 @@ TEST(Feedback, NothingToDo) {
         const RECT* rect;
     } cases[] = {
         {"empty selection", 50, 50, 50, empty.get(), nullptr},
+        {"colour image as mask", 50, 50, 50, colour.get(), nullptr},
         {"rectangle outside", 50, 50, 50, nullptr, &outside},
         {"intensity 0", 50, 50, 0, nullptr, nullptr},
         {"centre not a number", std::nan(""), 50, 50, nullptr, nullptr},
@@ -319,6 +321,18 @@ TEST(Feedback, NothingToDo) {
         EXPECT_EQ(image->Feedback(c.cx, c.cy, 100, c.intensity, c.mask, c.rect), 1);
         EXPECT_EQ(Pixels(*image), Pixels(*original));
     }
+}
+
+// Beside a rectangle a mask that is not 8-bit limits nothing.
+TEST(Feedback, AColourMaskBesideARectangleIsNotRead) {
+    InitEffectTables();
+    const auto colour = Rgb(100, 100, [](int x, int) { return x < 50 ? 0xFFFFFF : 0; });
+    const RECT rect = {10, 10, 90, 90};
+    const auto plain = Positions();
+    const auto masked = Positions();
+    ASSERT_EQ(plain->Feedback(30, 60, 100, 50, nullptr, &rect), 1);
+    ASSERT_EQ(masked->Feedback(30, 60, 100, 50, colour.get(), &rect), 1);
+    EXPECT_EQ(Pixels(*masked), Pixels(*plain));
 }
 
 // Intensities of 100 and more would never shrink the copies: they count as 99.
