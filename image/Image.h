@@ -526,6 +526,7 @@ public:
     int Sketch(const PixelBuffer* edgeMap, int maxStrength, int detail, int opacity, BOOL thickStrokes,
                COLORREF strokeColor, COLORREF backgroundColor, BOOL useGradient, C_GradientStops* stops,
                C_GradientStops* unusedStops, const C_Image* mask);
+    // The glow radius is intensity x the shorter side / 1000, held in 1..32.
     int EdgeGlow(const PixelBuffer* edgeMap, int maxStrength, int detail, int opacity, int intensity,
                  BOOL blackBackground, C_GradientStops* stops, C_GradientStops* unusedStops,
                  const C_Image* mask);
@@ -535,15 +536,18 @@ public:
     // The other effects (effects/EdgeEffectsCopies.cpp) work on 24-bit and
     // 8-bit images. The shadow of the shape mask's rectangle (left, top,
     // right, bottom), the mask lying at (x, y) of this image, in the
-    // background drawing colour; the shape is then put back over it.
+    // background drawing colour; the shape is then put back over it. 0 for a
+    // shape mask that is not 8-bit.
     int DropShadow(const C_Image& shapeMask, int x, int y, int left, int top, int right, int bottom,
                    const struct DropShadowOptions& settings);
     // Shifted copies of the whole image drawn over it back toward the
-    // original position; the mask weighs each copy at its source pixel.
+    // original position (settings.intensity is the length in pixels); the
+    // mask weighs each copy at its source pixel.
     int MotionBlur(const struct MotionBlurOptions& settings, const C_Image* mask, int unused);
     // Nested copies of the rectangle (else the mask's bounds, else the whole
     // image), each intensity % of the one before, placed by the centre
-    // percentages. An empty mask without a rectangle changes nothing.
+    // percentages; intensities of 100 and more count as 99. An empty mask
+    // without a rectangle changes nothing.
     int Feedback(double centerX, double centerY, int opacity, int intensity, const C_Image* mask,
                  const RECT* rect);
     // Every pixel mixed with the gradient colour at its brightness, repeated
