@@ -161,7 +161,7 @@ TEST(DropShadowDeathTest, FailedAllocationsLeaveTheImageUnchanged) {
     });
 }
 
-// The copies as the Part's walk gives them, drawn with CopyRectMasked.
+// The copies the walk from (B, C) back to the origin gives, drawn with CopyRectMasked.
 TEST(MotionBlur, CopiesWalkBackToTheOriginWithRisingOpacity) {
     InitEffectTables();
     struct Copy {
