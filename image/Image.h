@@ -569,6 +569,62 @@ public:
     // ---- end pattern and tile effects ----
 
     // ---- Edge, shadow, blur and colour effects (effects/EdgeEffects.cpp) ----
+    // The edge strength map (effects/EdgeMap.cpp): for a 24-bit image, one
+    // unsigned 16-bit strength a pixel (2-byte elements of the image's size,
+    // element (x, y) for pixel (x, y)), the larger of the summed |gy| and the
+    // summed |gx| of the channels' 3 x 3 Prewitt differences, at most 2295;
+    // the outermost rows and columns are 0. *maxStrength takes the largest
+    // strength, except for an image 2 pixels wide or high, whose map stays 0
+    // and which leaves it alone. FALSE for other images or when the map cannot
+    // be allocated.
+    BOOL ComputeEdgeMap(PixelBuffer* map, unsigned short* maxStrength) const;
+    // The same gradients at one pixel of any image, neighbours outside the
+    // image taken as the pixel itself: the six channel magnitudes / 6 (24-bit,
+    // palette colours), or (|gx| + |gy|) / 2 for grey images; 0 outside.
+    int EdgeStrengthAt(int x, int y) const;
+
+    // The effects work in place and return non-zero on success, 0 (the image
+    // unchanged) when a work image, mask or map cannot be had. Masks are 8-bit
+    // images of this image's size whose values weigh the result in.
+    //
+    // The edge effects take a ready edge map of this image with its maximum,
+    // or compute one when edgeMap is null; a map of another size is refused.
+    // Detail d sets the threshold T = maximum / (d / 2 + 1); a pixel is an edge
+    // when its strength is above 0 and at least T. Gradients are built from
+    // the stops with this image's drawing colours (the stops take them); the
+    // second stop sets are not used. 24-bit images only (else 0).
+    int Sketch(const PixelBuffer* edgeMap, int maxStrength, int detail, int opacity, BOOL thickStrokes,
+               COLORREF strokeColor, COLORREF backgroundColor, BOOL useGradient, C_GradientStops* stops,
+               C_GradientStops* unusedStops, const C_Image* mask);
+    // The glow radius is intensity x the shorter side / 1000, held in 1..32.
+    int EdgeGlow(const PixelBuffer* edgeMap, int maxStrength, int detail, int opacity, int intensity,
+                 BOOL blackBackground, C_GradientStops* stops, C_GradientStops* unusedStops,
+                 const C_Image* mask);
+    // Nothing changes (result 1) when no pixel is an edge.
+    int EdgeFill(const PixelBuffer* edgeMap, int maxStrength, int detail, int opacity, C_GradientStops* stops,
+                 C_GradientStops* unusedStops, const C_Image* mask);
+    // The other effects (effects/EdgeEffectsCopies.cpp) work on 24-bit and
+    // 8-bit images. The shadow of the shape mask's rectangle (left, top,
+    // right, bottom), the mask lying at (x, y) of this image, in the
+    // background drawing colour; the shape is then put back over it. 0 for a
+    // shape mask that is not 8-bit.
+    int DropShadow(const C_Image& shapeMask, int x, int y, int left, int top, int right, int bottom,
+                   const struct DropShadowOptions& settings);
+    // Shifted copies of the whole image drawn over it back toward the
+    // original position (settings.intensity is the length in pixels); the
+    // mask weighs each copy at its source pixel.
+    int MotionBlur(const struct MotionBlurOptions& settings, const C_Image* mask, int unused);
+    // Nested copies of the rectangle (else the mask's bounds, else the whole
+    // image), each intensity % of the one before, placed by the centre
+    // percentages; intensities of 100 and more count as 99. An empty mask
+    // without a rectangle changes nothing.
+    int Feedback(double centerX, double centerY, int opacity, int intensity, const C_Image* mask,
+                 const RECT* rect);
+    // Every pixel mixed with the gradient colour at its brightness, repeated
+    // and mirrored; needs no work memory. Images that are not 24-bit are left
+    // as they are (result 1), and so is everything outside an 8-bit mask.
+    int GradientColorize(int opacity, int repeats, C_GradientStops* colorStops, C_GradientStops* opacityStops,
+                         BOOL inverted, BOOL useOpacities, const C_Image* mask);
     // ---- end edge, shadow, blur and colour effects ----
 
     // ---- Convolution, rank and noise filters, edge strength map (effects/Filters.cpp) ----
