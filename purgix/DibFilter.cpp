@@ -85,16 +85,17 @@ bool BlurGrey(DibImage& image, int radius) {
     return true;
 }
 
-bool DibContributions::Compute(FilterKernel kernel, double support, int sourceSize, int outputs, double f) {
+bool ComputeContributions(FilterKernel kernel, double support, int sourceSize, int outputs, double f,
+                          DibContributions& out) {
     const bool shrinking = f < 1.0;
     const double halfWidth = shrinking ? support / f : support;
     const double room = std::trunc(2.0 * halfWidth + 10.0);
     if (!(room >= 1.0) || room > 1e8 || outputs <= 0 || sourceSize <= 0)
         return false;
     try {
-        perPixel = int(room);
-        counts.assign(std::size_t(outputs), 0);
-        items.assign(std::size_t(outputs) * std::size_t(perPixel), DibContribution{0, 0.0});
+        out.perPixel = int(room);
+        out.counts.assign(std::size_t(outputs), 0);
+        out.items.assign(std::size_t(outputs) * std::size_t(out.perPixel), DibContribution{0, 0.0});
     } catch (const std::bad_alloc&) {
         return false;
     } catch (const std::length_error&) {
@@ -105,9 +106,9 @@ bool DibContributions::Compute(FilterKernel kernel, double support, int sourceSi
         const double centre = i / f;
         const auto low = std::int64_t(std::floor(centre - halfWidth));
         const auto high = std::int64_t(std::ceil(centre + halfWidth));
-        DibContribution* list = items.data() + std::size_t(i) * std::size_t(perPixel);
-        int& count = counts[std::size_t(i)];
-        for (std::int64_t j = low; j <= high && count < perPixel; ++j) {
+        DibContribution* list = out.items.data() + std::size_t(i) * std::size_t(out.perPixel);
+        int& count = out.counts[std::size_t(i)];
+        for (std::int64_t j = low; j <= high && count < out.perPixel; ++j) {
             const double weight =
                 shrinking ? f * kernel(f * (centre - double(j))) : kernel(centre - double(j));
             if (weight == 0.0)
@@ -156,8 +157,8 @@ bool ResampleDib(FilterKernel kernel, double support, DibImage& destination, int
     const int channels = bits == 24 ? 3 : 1;
 
     DibContributions across, down;
-    if (!across.Compute(kernel, support, sourceWidth, width, Scale(width, sourceWidth)) ||
-        !down.Compute(kernel, support, sourceHeight, height, Scale(height, sourceHeight)))
+    if (!ComputeContributions(kernel, support, sourceWidth, width, Scale(width, sourceWidth), across) ||
+        !ComputeContributions(kernel, support, sourceHeight, height, Scale(height, sourceHeight), down))
         return false;
 
     DibImage temp;

@@ -179,13 +179,15 @@ struct DibContributions {
     std::vector<int> counts;             // per output pixel
     std::vector<DibContribution> items;  // output i's list starts at i x perPixel
 
-    // For outputs pixels from a source of sourceSize at scale f: centre i / f,
-    // the kernel widened by 1 / f when shrinking, indices mirrored at the
-    // edges, zero weights dropped, at most trunc(2 half-width + 10) each.
-    // False when memory runs out.
-    bool Compute(FilterKernel kernel, double support, int sourceSize, int outputs, double f);
     const DibContribution* List(int i) const { return items.data() + std::size_t(i) * std::size_t(perPixel); }
 };
+
+// The contributions for outputs pixels from a source of sourceSize at scale
+// f: centre i / f, the kernel widened by 1 / f when shrinking, indices
+// mirrored at the edges, zero weights dropped, at most trunc(2 half-width +
+// 10) each. False when memory runs out.
+bool ComputeContributions(FilterKernel kernel, double support, int sourceSize, int outputs, double f,
+                          DibContributions& out);
 
 // Resizes the source rectangle (clipped to the source; its corner is the
 // origin of the read) of an 8- or 24-bit image into destination (grey or

@@ -130,6 +130,13 @@ bool Decode(Decoder& d, const MemBuffer* jpeg, DibImage& image) {
     d.cinfo.scale_num = 1;
     d.cinfo.scale_denom = 1;
     d.cinfo.out_color_space = d.cinfo.jpeg_color_space == JCS_GRAYSCALE ? JCS_GRAYSCALE : JCS_EXT_BGR;
+    // A picture too large to make is refused before the library sizes its buffers for it.
+    jpeg_calc_output_dimensions(&d.cinfo);
+    if (DibImage::ImageBytes(d.cinfo.out_color_components == 1 ? 8 : 24, int(d.cinfo.output_width),
+                             int(d.cinfo.output_height)) > INT32_MAX) {
+        jpeg_destroy_decompress(&d.cinfo);
+        return false;
+    }
     jpeg_start_decompress(&d.cinfo);
     const int width = int(d.cinfo.output_width);
     const int height = int(d.cinfo.output_height);

@@ -192,6 +192,28 @@ TEST(DibImageTest, PackedDibs) {
     EXPECT_FALSE(image.LoadPackedDib(empty));
 }
 
+TEST(DibImageTest, PackedDibsCutOrFlippedNeverReadPastTheData) {
+    const std::string good = Packed(5, 3, 8, 16, 16);
+    for (std::size_t length = 0; length < good.size(); ++length) {
+        MemBuffer data;
+        data.Append(std::uint32_t(length), good.data());
+        DibImage image;
+        EXPECT_FALSE(image.LoadPackedDib(data)) << length;
+        EXPECT_FALSE(image.HasPixels()) << length;
+    }
+    for (std::size_t at = 0; at < 40; ++at) {
+        for (int bit = 0; bit < 8; ++bit) {
+            std::string bytes = good;
+            bytes[at] = char(bytes[at] ^ (1 << bit));
+            MemBuffer data;
+            data.Append(std::uint32_t(bytes.size()), bytes.data());
+            DibImage image;
+            if (image.LoadPackedDib(data))
+                EXPECT_LE(image.GetHeader().biSizeImage + 40u, bytes.size()) << at << " " << bit;
+        }
+    }
+}
+
 TEST(DibImageTest, AssignTakeOverAndCreateLike) {
     MemBuffer pixels(1000);
     const BYTE bytes[8] = {1, 2, 3, 0, 4, 5, 6, 0};
@@ -479,6 +501,40 @@ TEST(DibImageTest, ResampleScalesByEndToEnd) {
     ASSERT_TRUE(ResampleDib(lanczos.kernel, lanczos.support, ramp, 128, 1, ramp, RECT{0, 0, 256, 2}));
     EXPECT_EQ(ramp.GetSize().cx, 128);
     EXPECT_NEAR(*ramp.PixelAddress(64, 0), 128, 2);
+}
+
+TEST(DibImageTest, ContributionsMirrorAtTheEdges) {
+    struct Entry {
+        int index;
+        double weight;
+    };
+    auto listOf = [](const DibContributions& c, int i) {
+        std::vector<Entry> entries;
+        for (int k = 0; k < c.counts[std::size_t(i)]; ++k)
+            entries.push_back({c.List(i)[k].index, c.List(i)[k].weight});
+        return entries;
+    };
+    // Shrinking 4 to 2 (f = 1/3) widens the triangle to 3 source pixels and
+    // scales its weights by f; indices before 0 and past the end mirror back.
+    DibContributions c;
+    ASSERT_TRUE(ComputeContributions(FilterTriangle, 1.0, 4, 2, 1.0 / 3.0, c));
+    const int expected[2][5] = {{2, 1, 0, 1, 2}, {1, 2, 3, 3, 2}};
+    const double weights[5] = {1.0 / 9, 2.0 / 9, 1.0 / 3, 2.0 / 9, 1.0 / 9};
+    for (int i = 0; i < 2; ++i) {
+        const std::vector<Entry> list = listOf(c, i);
+        ASSERT_EQ(list.size(), 5u) << i;  // the zero weights at the window's ends are dropped
+        for (int k = 0; k < 5; ++k) {
+            EXPECT_EQ(list[std::size_t(k)].index, expected[i][k]) << i << " " << k;
+            EXPECT_NEAR(list[std::size_t(k)].weight, weights[k], 1e-12) << i << " " << k;
+        }
+    }
+    // Far past the end (2S and beyond) reads index 0; far before it, the last pixel.
+    ASSERT_TRUE(ComputeContributions(FilterLanczos3, 3.0, 2, 1, 0.5, c));
+    std::vector<int> indices;
+    for (const Entry& e : listOf(c, 0))
+        indices.push_back(e.index);
+    // j = -5 .. 5 (the kernel ends at j = -6 and 6)
+    EXPECT_EQ(indices, (std::vector<int>{1, 1, 1, 1, 1, 0, 1, 1, 0, 0, 0}));
 }
 
 TEST(DibImageTest, ResampleRefusals) {

@@ -151,6 +151,11 @@ TEST_F(JpegDecodeTest, FailuresLeaveTheImageEmpty) {
     const std::string jpeg = MakeJpeg("good", "", oracle);
     std::string damagedMarker = jpeg;
     damagedMarker[1] = '\x00';  // no start-of-image marker
+    // The frame header says 60000 x 60000: past what an image may hold.
+    std::string huge = jpeg;
+    const std::size_t frame = huge.find("\xFF\xC0");
+    ASSERT_NE(frame, std::string::npos);
+    huge.replace(frame + 5, 4, "\xEA\x60\xEA\x60");
     struct Case {
         const char* name;
         std::string bytes;
@@ -159,6 +164,7 @@ TEST_F(JpegDecodeTest, FailuresLeaveTheImageEmpty) {
         {"not a JPEG", "GIF89a and then some more bytes that do not matter"},
         {"no start marker", damagedMarker},
         {"header only", jpeg.substr(0, 20)},
+        {"too large", huge},
     };
     for (const Case& c : cases) {
         MemBuffer buffer;
@@ -176,4 +182,26 @@ TEST_F(JpegDecodeTest, FailuresLeaveTheImageEmpty) {
     // The decoder is whole after a failure.
     ASSERT_TRUE(DecodeJpegToDib(&buffer, &image));
     ExpectSamePixels(image, oracle, "after failures");
+}
+
+TEST_F(JpegDecodeTest, DamagedFilesNeverCrash) {
+    Pnm oracle;
+    const std::string jpeg = MakeJpeg("fuzz", "-sample 2x2 -quality 50", oracle);
+    MemBuffer buffer;
+    DibImage image;
+    for (std::size_t length = 0; length < jpeg.size(); length += 13) {
+        Load(buffer, jpeg.substr(0, length));
+        if (DecodeJpegToDib(&buffer, &image)) {
+            EXPECT_EQ(image.GetWidth(), kWidth) << length;
+        } else {
+            EXPECT_FALSE(image.HasPixels()) << length;
+        }
+    }
+    for (std::size_t at = 0; at < jpeg.size(); at += 5) {
+        std::string bytes = jpeg;
+        bytes[at] = char(bytes[at] ^ 0xA5);
+        Load(buffer, bytes);
+        if (!DecodeJpegToDib(&buffer, &image))
+            EXPECT_FALSE(image.HasPixels()) << at;
+    }
 }
