@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "platform/testing/TestEnv.h"
 #include "purgix/Geometry.h"
@@ -194,4 +196,14 @@ TEST(GeometryTest, Rectangles) {
     EXPECT_FALSE(SizeIsEmpty(SIZE{0, 1}));
     EXPECT_TRUE(PointEquals(POINT{1, 2}, POINT{1, 2}));
     EXPECT_FALSE(PointEquals(POINT{1, 2}, POINT{2, 1}));
+}
+
+TEST_F(PathFilesTest, RunProgramStartsTheFileInItsFolder) {
+    // The script leaves a mark in its working folder.
+    WriteText(Path("mark.sh"), "#!/bin/sh\necho ran > ran.txt\n");
+    fs::permissions(Path("mark.sh"), fs::perms::owner_all);
+    RunProgram(nullptr, "/some/other/folder/mark.sh", (dir_.string() + "/").c_str());
+    for (int i = 0; i < 200 && ReadText(Path("ran.txt")) != "ran\n"; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    EXPECT_EQ(ReadText(Path("ran.txt")), "ran\n");
 }
