@@ -1,0 +1,4 @@
+// Purgix's entry.
+int main() {
+    return 0;
+}
