@@ -490,6 +490,8 @@ public:
     int FillRotatedTiles(const RotatedTileFill& fill);
 
     // ---- Numbered deformations (effects/Deformations.cpp) ----
+    // Scaffold declaration until the numbered deformations land (body in effects/scaffold/).
+    int Deform(int type, int amount, const C_Image* mask, const RECT* rect, int fast);
     // ---- end numbered deformations ----
 
     // ---- Displacement deformations (effects/Displacements.cpp) ----
