@@ -365,12 +365,17 @@ int C_Image::Blinds(double size, double angle, int opacity, COLORREF color, C_Gr
         opacities[2] = pixel_blend::Multiply(op, 128);
     }
 
-    C_Image work;
-    C_Image* target = this;
+    // The stripes are blended over each pixel and the result over the old
+    // pixel by the mask, in one pass: what drawing a striped copy through the
+    // mask gives. Pixels beyond a smaller mask keep their value; a mask that
+    // is no 8-bit image leaves everything.
+    int maskWidth = W, maskHeight = H;
     if (mask != nullptr) {
-        if (!work.Copy(this))
-            return 0;
-        target = &work;
+        if (!mask->IsValid() || mask->Is24Bit())
+            return 1;
+        mask->GetSize(maskWidth, maskHeight);
+        maskWidth = std::min(maskWidth, W);
+        maskHeight = std::min(maskHeight, H);
     }
     PageBuffer columnBuffer(static_cast<std::size_t>(W) * sizeof(double));
     if (!columnBuffer)
@@ -379,20 +384,25 @@ int C_Image::Blinds(double size, double angle, int opacity, COLORREF color, C_Gr
     for (int x = 0; x < W; ++x)
         columnTerms[x] = (x - cx) * sine;
     const double offsetReal = static_cast<double>(offset);
-    ParallelRows(H, MinBand(W), [&](int begin, int end) {
+    ParallelRows(maskHeight, MinBand(W), [&](int begin, int end) {
         for (int y = begin; y < end; ++y) {
             const double rowTerm = (y - cy) * cosine;
-            BYTE* p = target->GetPixelAddress(0, y);
-            for (int x = 0; x < W; ++x, p += 3) {
+            BYTE* p = GetPixelAddress(0, y);
+            const BYTE* weights = mask != nullptr ? mask->GetPixelAddress(0, y) : nullptr;
+            for (int x = 0; x < maskWidth; ++x, p += 3) {
                 // On a one-pixel image the half diagonal is 0: 0 / 0 takes the centre.
                 const std::int64_t v =
                     offset + TruncOffset((rowTerm - columnTerms[x]) / halfDiagonal * offsetReal);
                 const int index = v < 0 ? 0 : v >= scale ? 255 : static_cast<int>(v & 255);
-                BlendPixelBgr(p, p, colors + 3 * index, opacities[index]);
+                if (weights == nullptr) {
+                    BlendPixelBgr(p, p, colors + 3 * index, opacities[index]);
+                } else {
+                    BYTE striped[3];
+                    BlendPixelBgr(striped, p, colors + 3 * index, opacities[index]);
+                    BlendPixelBgr(p, p, striped, weights[x]);
+                }
             }
         }
     });
-    if (mask != nullptr)
-        PasteThroughMask(work, mask, 0, 0, 0, 0, W, H, false);
     return 1;
 }
