@@ -14,6 +14,7 @@
 #include <cerrno>
 
 #include "app/MainFrame.h"
+#include "colour/ui/AdjustmentsView.h"
 #include "colour/ui/CurveGraphRegistration.h"
 #include "common/AppMode.h"
 #include "common/GlobalHelpers.h"
@@ -189,6 +190,7 @@ bool CQuorvistApp::InitInstance() {
     InstallBrushPictureCodec();
     InstallLibraryNamePrompt();
     RegisterCurveGraphControl();
+    RegisterAdjustmentsPanel();
 
     SetRegistryKey(kDefaultRegistryKey);
     SetProfileName(kDefaultProfileName);

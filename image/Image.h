@@ -490,8 +490,39 @@ public:
     int FillRotatedTiles(const RotatedTileFill& fill);
 
     // ---- Numbered deformations (effects/Deformations.cpp) ----
-    // Scaffold declaration until the numbered deformations land (body in effects/scaffold/).
+    // The run's work rectangle is the given one, else the bounds of the mask's
+    // non-zero bytes, else the whole image, cut to the image; the mask (8-bit,
+    // addressed at the image's coordinates) weighs the result, and pixels
+    // outside the rectangle never change. With fast, only even rows and
+    // columns (counted from the rectangle's corner) are computed; the others
+    // copy the row above or the pixel to the left.
+
+    // A type's (0..16) has-dialog flag, with its amount slider's range and
+    // default; 0 and zeros for a type outside the table.
+    static int GetDeformParams(int type, int& minimum, int& maximum, int& defaultAmount);
+    // Deformation type 0..16 by amount (effects/Deformations.h). 1 done, also
+    // when the mask selects nothing; 0, with the image unchanged, when the
+    // work copy cannot be had, for an empty image, a 24-bit mask or a type
+    // outside the table.
     int Deform(int type, int amount, const C_Image* mask, const RECT* rect, int fast);
+    // Sets the work rectangle and makes copy a full copy of this image.
+    // 1 with width and height 0 (and no copy made) when the rectangle or mask
+    // selects nothing; 0 when the copy cannot be had, for an empty image or a
+    // 24-bit mask.
+    int PrepareEffectCopy(C_Image& copy, const C_Image* mask, const RECT* rect, int& x, int& y, int& width,
+                          int& height);
+    // Writes rows y .. y + rows - 1 of the destination (this image's size and
+    // depth, another image) from the same rows of this one, each squeezed
+    // about the rectangle's centre to a width running from startWidth (first
+    // row) to endWidth (last row); the rest of the row takes the background.
+    // Nothing is written when the images do not fit or the rectangle leaves them.
+    void ScaleRowsInto(C_Image& destination, int x, int y, int width, int rows, double startWidth,
+                       double endWidth, int fast) const;
+    // The polygon outlines (Deform's types 13..16), with Deform's results.
+    int DeformPentagon(const C_Image* mask, const RECT* rect, int fast);
+    int DeformHexagon(const C_Image* mask, const RECT* rect, int fast);
+    int DeformTriangle(const C_Image* mask, const RECT* rect, int fast);
+    int DeformLozenge(const C_Image* mask, const RECT* rect, int fast);
     // ---- end numbered deformations ----
 
     // ---- Displacement deformations (effects/Displacements.cpp) ----

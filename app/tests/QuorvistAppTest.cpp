@@ -13,9 +13,12 @@
 #include "app/MainFrame.h"
 #include "app/QuorvistApp.h"
 #include "app/tests/AppTestSupport.h"
+#include "colour/ui/AdjustmentsView.h"
 #include "common/Paths.h"
 #include "common/Settings.h"
 #include "common/help/ui/HelpViewer.h"
+#include "document/ui/LayerPalette.h"
+#include "document/ui/LayerPropertiesView.h"
 #include "platform/NamedMutex.h"
 #include "platform/Registry.h"
 #include "platform/dde/DdeChannel.h"
@@ -85,6 +88,13 @@ TEST_F(AppTest, PlainStartSetsTheHelpPathAndHoldsTheMarkerUntilExit) {
     EXPECT_EQ(GetAppRegistryKey(), "Software\\Talvorin Corp\\Quorvista 2006 - Full Version");
     EXPECT_TRUE(C_NamedMutex::IsHeld("Quorvista Mutex"));
     EXPECT_TRUE(std::filesystem::exists(GetDdeServerPath()));
+    // The layer property pages hold the adjustments panels the start installs.
+    C_LayerPalette* palette = app.GetMainFrame()->GetLayerPalette();
+    ASSERT_NE(palette, nullptr);
+    auto* pages = dynamic_cast<C_LayerPropertiesView*>(palette->GetView()->GetPropertiesView());
+    ASSERT_NE(pages, nullptr);
+    for (int set = 0; set < 3; ++set)
+        EXPECT_NE(dynamic_cast<C_AdjustmentsView*>(pages->GetAdjustmentsPanel(set)), nullptr) << set;
     app.ExitInstance();
     EXPECT_FALSE(C_NamedMutex::IsHeld("Quorvista Mutex"));
 }

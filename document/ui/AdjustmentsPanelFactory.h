@@ -11,8 +11,9 @@ public:
     using QWidget::QWidget;
     // The adjustment set (0..2) the panel edits.
     virtual void SetAdjustmentSet(int set) = 0;
-    // The panel of the other set of the pair 0/1 (observed; null: none).
-    virtual void SetPartner(C_AdjustmentsPane* partner) = 0;
+    // The panel of the other set of the pair 0/1 (observed; null: none): an
+    // adjustment the user selects here is selected there too.
+    virtual void Link(C_AdjustmentsPane* partner) = 0;
     // Shows the active layer's set.
     virtual void Refresh() = 0;
     virtual void OnInitialUpdate() = 0;

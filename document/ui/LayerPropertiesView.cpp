@@ -56,8 +56,8 @@ void C_LayerPropertiesView::CreatePages() {
         }
     }
     if (m_pAdjust[0] && m_pAdjust[1]) {
-        m_pAdjust[0]->SetPartner(m_pAdjust[1]);
-        m_pAdjust[1]->SetPartner(m_pAdjust[0]);
+        m_pAdjust[0]->Link(m_pAdjust[1]);
+        m_pAdjust[1]->Link(m_pAdjust[0]);
     }
     m_pObjects = new C_LayerObjTreeView(m_pTabs);
     m_pages[kGeneral] = m_pGeneral;

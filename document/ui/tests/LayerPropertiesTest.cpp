@@ -39,7 +39,7 @@ class RecordingPanel : public C_AdjustmentsPane {
 public:
     using C_AdjustmentsPane::C_AdjustmentsPane;
     void SetAdjustmentSet(int s) override { set = s; }
-    void SetPartner(C_AdjustmentsPane* p) override { partner = p; }
+    void Link(C_AdjustmentsPane* p) override { partner = p; }
     void Refresh() override { ++refreshes; }
     void OnInitialUpdate() override { ++initialUpdates; }
     int set = -1;
