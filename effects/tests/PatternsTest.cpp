@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <limits>
@@ -15,6 +18,7 @@
 #include "image/Image.h"
 #include "image/PixelBlend.h"
 #include "image/tests/ImageTestUtil.h"
+#include "platform/Pages.h"
 
 namespace {
 
@@ -814,4 +818,64 @@ TEST(PatternsDeathTest, OneThreadOrManyGiveTheSameBytes) {
             testing::ExitedWithCode(0), "")
             << threads;
     }
+}
+
+namespace {
+
+// From here on the process can map no more memory: the address space is
+// capped at what it holds now. Only for the child of a death test.
+bool RefuseNewMappings() {
+    ReleaseCachedPages();
+    long pages = 0;
+    FILE* statm = std::fopen("/proc/self/statm", "r");
+    if (statm == nullptr)
+        return false;
+    const bool read = std::fscanf(statm, "%ld", &pages) == 1;
+    std::fclose(statm);
+    rlimit limit{};
+    if (!read || ::getrlimit(RLIMIT_AS, &limit) != 0)
+        return false;
+    limit.rlim_cur = static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE));
+    return ::setrlimit(RLIMIT_AS, &limit) == 0;
+}
+
+// With no memory to be had: 0 when every effect answered 0 and left the
+// image as it was.
+int RunWithoutMemory() {
+    C_Image image, mask, source, tile;
+    if (!image.Create(40, 30, true, nullptr, 0) || !mask.CreateGrey(40, 30) ||
+        !source.Create(9, 7, true, nullptr, 0))
+        return 2;
+    Fill(image, 1);
+    Fill(source, 2);
+    mask.FillBits(200);
+    const std::vector<int> before = Pixels(image);
+    if (!RefuseNewMappings())
+        return 3;
+    int results = 0;
+    for (const C_Image* m : {static_cast<const C_Image*>(nullptr), static_cast<const C_Image*>(&mask)}) {
+        results += image.SymmetricPattern(source, RECT{-3, -2, 37, 28}, m);
+        results += tile.PasteTransformed(source, 50, 50, 30, 30, 20, m, nullptr);
+        results += image.Weave(10, 80, 0, 5, 50, 0, m, 0, nullptr, nullptr, 0);
+        results += image.MosaicAntique(5, 5, 30, 1, 50, m);
+        results += image.MosaicGlass(5, 5, 60, 3, 1, 50, m);
+        results += image.Blinds(10, 30, 80, 0, nullptr, nullptr, 0, 0, 0, m);
+    }
+    results += image.SeamlessPattern(10, 10);
+    return results == 0 && Pixels(image) == before && !tile.IsValid() ? 0 : 1;
+}
+
+}  // namespace
+
+// When no work image or table can be had every effect answers 0 and leaves
+// the image as it was.
+TEST(PatternsDeathTest, FailedAllocationsChangeNothing) {
+    InitPatterns();
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            InitPatterns();
+            std::_Exit(RunWithoutMemory());
+        },
+        testing::ExitedWithCode(0), "");
 }
