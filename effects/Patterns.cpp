@@ -170,12 +170,17 @@ int C_Image::PasteTransformed(const C_Image& source, double baseX, double baseY,
         box.right = std::max(box.right, c.x);
         box.bottom = std::max(box.bottom, c.y);
     }
-    if (std::int64_t{box.right} - box.left < 1)
+    // At least a pixel each way (a corner at the very end of the int range has no room for it).
+    if (box.right == box.left) {
+        if (box.left == INT_MAX)
+            return 0;
         box.right = box.left + 1;
-    if (std::int64_t{box.bottom} - box.top < 1)
+    }
+    if (box.bottom == box.top) {
+        if (box.top == INT_MAX)
+            return 0;
         box.bottom = box.top + 1;
-    if (box.right <= box.left || box.bottom <= box.top)
-        return 0;  // a corner at the very end of the int range
+    }
 
     // fmod is exact: the turn is the same, and Rotate never meets a huge angle.
     C_Image extract;
