@@ -566,6 +566,54 @@ public:
     // ---- end displacement deformations ----
 
     // ---- Pattern and tile effects (effects/Patterns.cpp) ----
+    // Tiles and stripes rebuilt from the image, in place. A result of 0 means
+    // a work image or table could not be had (or, where said, a refused image
+    // kind); the image is then unchanged. Masks are 8-bit at this image's
+    // coordinates: the finished effect is drawn over the old pixels with the
+    // mask value as opacity. Percentages turned into bytes are held to 0..255.
+
+    // This image becomes the rectangle (source coordinates, it may reach
+    // outside the source) of the source reflected at its edges with the edge
+    // pixels repeated: columns ..., 1, 0, 0, 1, ..., w - 1, w - 1, w - 2, ...
+    // It is recreated like the source (depth, palette, drawing colours) when
+    // empty or of another size or depth, else only its pixels change.
+    int SymmetricPattern(const C_Image& source, const RECT& rect, const C_Image* mask);
+    // This image becomes the 2 x 2 reflected tile of a rectangle of the source
+    // turned by angle (degrees, clockwise): its corner at baseX %, baseY % of
+    // the area, sides widthPercent % of the width and heightPercent % of the
+    // height. The area is rect, else the mask's bounds (0 when the mask selects
+    // nothing; unselected pixels are taken as the background colour), else the
+    // whole source.
+    int PasteTransformed(const C_Image& source, double baseX, double baseY, double widthPercent,
+                         double heightPercent, double angle, const C_Image* mask, const RECT* rect);
+    // 24-bit and grey images: the last rows and columns (percent of the size)
+    // are faded into the first ones and cut off, so the image tiles without
+    // seams. 0 for palette images and blends that leave nothing.
+    int SeamlessPattern(int horizontalBlend, int verticalBlend);
+    // 24-bit images (0 otherwise): strips woven over the image in a
+    // checkerboard of vertical and horizontal tiles. Strip colours come from
+    // stripStops when given (along the strip with rotatedGradient, else
+    // across it), else stripColor. The int and the second stop set are ignored.
+    int Weave(double stripWidth, int stripOpacity, COLORREF stripColor, double gapSize, int gapOpacity,
+              COLORREF gapColor, const C_Image* mask, int ignored, C_GradientStops* stripStops,
+              C_GradientStops* ignoredStops, int rotatedGradient);
+    // 24-bit images (0 otherwise): a grid of tiles, each showing the middle
+    // (100 - reduction) % of itself, with groutPixels of darkened random grout
+    // between them. Reseeds the random generator (165731), so runs repeat.
+    int MosaicAntique(int columns, int rows, int reduction, int groutPixels, int groutOpacity,
+                      const C_Image* mask);
+    // 24-bit images (0 otherwise): tiles cut from an enlarged (glass curvature)
+    // and pinched (edge curvature) view of the image, with grout as
+    // MosaicAntique's. Reseeds the random generator (165731).
+    int MosaicGlass(int columns, int rows, int glassCurvature, int edgeCurvature, int groutSize,
+                    int groutOpacity, const C_Image* mask);
+    // 24-bit images: stripes across the angle (degrees), size % of the longer
+    // side apart, blended in the solid colour or the gradient's colours (and
+    // opacities with useGradientOpacities). Other images are left unchanged
+    // with result 1.
+    int Blinds(double size, double angle, int opacity, COLORREF color, C_GradientStops* colorStops,
+               C_GradientStops* opacityStops, int gradient, int inverted, int useGradientOpacities,
+               const C_Image* mask);
     // ---- end pattern and tile effects ----
 
     // ---- Edge, shadow, blur and colour effects (effects/EdgeEffects.cpp) ----
