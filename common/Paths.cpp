@@ -9,23 +9,6 @@
 #include <cstdlib>
 #include <vector>
 
-void SplitPath(const std::string& path, std::string* drive, std::string* folder, std::string* name,
-               std::string* extension) {
-    const std::size_t slash = path.rfind('/');
-    const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
-    std::size_t dot = path.rfind('.');
-    if (dot == std::string::npos || dot < nameStart)
-        dot = path.size();
-    if (drive)
-        drive->clear();
-    if (folder)
-        *folder = path.substr(0, nameStart);
-    if (name)
-        *name = path.substr(nameStart, dot - nameStart);
-    if (extension)
-        *extension = path.substr(dot);
-}
-
 void StripFileName(std::string& path) {
     std::string drive, folder;
     SplitPath(path, &drive, &folder, nullptr, nullptr);
@@ -131,13 +114,6 @@ bool FindFileInfo(const std::string& path, FindFileData& data) {
         return false;
     data = found;
     return true;
-}
-
-void GetTempFolder(std::string& folder) {
-    const char* tmp = std::getenv("TMPDIR");
-    folder = tmp && *tmp ? tmp : "/tmp";
-    if (folder.back() != '/')
-        folder += '/';
 }
 
 void MakeTempFileName(std::string& path) {

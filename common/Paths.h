@@ -8,6 +8,7 @@
 #include <ctime>
 #include <string>
 
+#include "platform/Path.h"  // SplitPath, GetTempFolder
 #include "platform/Win32Types.h"
 
 constexpr DWORD FILE_ATTRIBUTE_READONLY = 0x01;
@@ -22,11 +23,6 @@ struct FindFileData {
     std::time_t ftLastWriteTime = 0;
     std::string cFileName;  // name and extension only
 };
-
-// The C run-time splitter: drive (always empty), folder with its trailing
-// "/", file name, and extension from the last point of the name.
-void SplitPath(const std::string& path, std::string* drive, std::string* folder, std::string* name,
-               std::string* extension);
 
 // Keeps drive and folder: /a/b.txt becomes /a/.
 void StripFileName(std::string& path);
@@ -47,8 +43,6 @@ bool PathExists(const std::string& path);
 // wildcards * and ?, in which case the first match is described.
 bool FindFileInfo(const std::string& path, FindFileData& data);
 
-// The temporary folder ($TMPDIR, else /tmp) with its trailing "/".
-void GetTempFolder(std::string& folder);
 // Creates a new empty file "kzt<unique>.tmp" in the temporary folder; the
 // string is emptied first and receives the name only on success.
 void MakeTempFileName(std::string& path);

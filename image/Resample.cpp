@@ -9,7 +9,7 @@
 
 #include "common/Numbers.h"
 #include "common/Sizes.h"
-#include "image/FilterKernels.h"
+#include "effects/FilterKernels.h"
 #include "image/Image.h"
 #include "image/ResampleContributions.h"
 #include "platform/ParallelRows.h"

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "image/FilterKernels.h"
+#include "effects/FilterKernels.h"
 
 struct ResampleContribution {
     int pixel;

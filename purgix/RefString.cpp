@@ -170,6 +170,10 @@ char* RefString::GetBufferSetLength(int n) {
 void RefString::ReleaseBuffer(int n) {
     if (IsSharedEmpty())
         return;
+    // Without a GetBuffer before, the block may be shared: never change the
+    // other holders' text.
+    if (GetHeader()->references.load() > 1)
+        MakeUnique(0);
     Header* header = GetHeader();
     if (n < 0)
         n = int(strnlen(m_chars, std::size_t(header->capacity)));

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "platform/LittleEndian.h"
+#include "platform/ResourceModule.h"
 
 MemBuffer::~MemBuffer() {
     std::free(m_data);
@@ -95,4 +97,34 @@ int MemBuffer::ReadU16(std::uint32_t& cursor, std::uint16_t& out, bool littleEnd
         return 0;
     cursor += 2;
     return 1;
+}
+
+void MemBuffer::Fill(BYTE value) {
+    if (m_size != 0)
+        std::memset(m_data, value, m_size);
+}
+
+std::int32_t MemBuffer::ReadBlock(const MemBuffer& source, std::uint32_t& position) {
+    Free();
+    std::uint32_t length = 0;
+    if (&source == this || source.ReadU32(position, length, true) == 0 ||
+        length > source.GetSize() - position || SetCapacity(length) != 0 ||
+        source.Read(position, length, m_data) != 0) {
+        Free();
+        return kMemBufferFail;
+    }
+    return 0;
+}
+
+std::int32_t MemBuffer::LoadRcData(UINT id, const ResourceModule* module) {
+    Free();
+    std::vector<BYTE> bytes;
+    if (!LoadModuleRcData(module, id, bytes) || bytes.size() > 0xFFFFFFFFu ||
+        SetCapacity(static_cast<std::uint32_t>(bytes.size())) != 0) {
+        Free();
+        return kMemBufferFail;
+    }
+    if (!bytes.empty())
+        std::memcpy(m_data, bytes.data(), bytes.size());
+    return 0;
 }

@@ -1,12 +1,14 @@
 #pragma once
 // MemBuffer: a growable byte block (grow step, capacity, size, data) used for
-// the raw Exif block, IPTC record data and by the format readers. Sizes are
-// 32-bit. Reads take a cursor held by the caller and never pass the size.
-// Allocation failures are answered with E_FAIL, never thrown.
+// the raw Exif block, IPTC record data, by the format readers and by Purgix.
+// Sizes are 32-bit. Reads take a cursor held by the caller and never pass the
+// size. Allocation failures are answered with E_FAIL, never thrown.
 
 #include <cstdint>
 
 #include "platform/Win32Types.h"
+
+struct ResourceModule;
 
 constexpr std::int32_t kMemBufferFail = static_cast<std::int32_t>(0x80004005);  // E_FAIL
 
@@ -41,6 +43,26 @@ public:
     // when it would end past the size.
     int ReadU32(std::uint32_t& cursor, std::uint32_t& out, bool littleEndian) const;
     int ReadU16(std::uint32_t& cursor, std::uint16_t& out, bool littleEndian) const;
+
+    // Purgix's name for Clear.
+    void Free() { Clear(); }
+    // Sets every byte of the size.
+    void ZeroFill() { Fill(0); }
+    void Fill(BYTE value);
+    // Read with Purgix's name: n bytes at the position, which advances; E_FAIL
+    // (nothing moved) when they would pass the size.
+    std::int32_t ReadAt(std::uint32_t& position, std::uint32_t n, void* out) const {
+        return Read(position, n, out);
+    }
+    // Replaces this buffer's bytes by a length-prefixed block of the source at
+    // the position: a little-endian u32 length, then that many bytes. The
+    // length is checked against the bytes left before anything is allocated.
+    // E_FAIL and this buffer freed on any failure (the position is then
+    // unspecified).
+    std::int32_t ReadBlock(const MemBuffer& source, std::uint32_t& position);
+    // Replaces the bytes by the module's RC_DATA block id; E_FAIL and freed
+    // when it has none or memory runs out.
+    std::int32_t LoadRcData(UINT id, const ResourceModule* module);
 
     // Sets the size within the capacity (for writers that fill the block).
     void SetSize(std::uint32_t size) { m_size = size <= m_capacity ? size : m_capacity; }

@@ -1,4 +1,4 @@
-#include "image/FilterKernels.h"
+#include "effects/FilterKernels.h"
 
 #include <gtest/gtest.h>
 
@@ -84,4 +84,17 @@ TEST(ResampleContributionsTest, EdgesMirror) {
         for (int k = 0; k < table[i].count; ++k)
             EXPECT_EQ(table[i].entries[k].pixel, 0);
     EXPECT_FALSE(table.Build(FilterMitchell, 2.0, 1.0, 4, 0));
+}
+
+TEST(FilterKernelsTest, SharedTableIsChosenModuloSeven) {
+    // Purgix resizes with entries 3 and 4.
+    for (int index : {3, 10, -4}) {
+        EXPECT_EQ(GetFilterKernel(index).kernel, FilterLanczos3) << index;
+        EXPECT_EQ(GetFilterKernel(index).support, 3.0) << index;
+    }
+    EXPECT_EQ(GetFilterKernel(4).kernel, FilterMitchell);
+    EXPECT_EQ(GetFilterKernel(4).support, 2.0);
+    EXPECT_EQ(GetFilterKernel(6).kernel, FilterBicubic);
+    EXPECT_EQ(GetFilterKernel(6).support, 1.5);
+    EXPECT_EQ(GetFilterKernel(7).kernel, FilterHermite);
 }

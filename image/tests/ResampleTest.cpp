@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "common/GlobalHelpers.h"
-#include "image/FilterKernels.h"
+#include "effects/FilterKernels.h"
 #include "image/Image.h"
 
 namespace {

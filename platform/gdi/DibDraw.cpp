@@ -24,7 +24,7 @@ struct DibView {
         const BITMAPINFOHEADER& header = info->bmiHeader;
         if (header.biWidth < 1 || header.biHeight == 0 || header.biCompression != 0)
             return false;
-        if (header.biBitCount != 8 && header.biBitCount != 24)
+        if (header.biBitCount != 8 && header.biBitCount != 24 && header.biBitCount != 32)
             return false;
         width = header.biWidth;
         bottomUp = header.biHeight > 0;
@@ -46,7 +46,7 @@ struct DibView {
     QRgb Pixel(const BYTE* row, int column) const {
         if (bytesPerPixel == 1)
             return table[row[column]];
-        const BYTE* p = row + column * 3;
+        const BYTE* p = row + column * bytesPerPixel;
         return qRgb(p[2], p[1], p[0]);
     }
 };

@@ -16,7 +16,7 @@ constexpr UINT DIB_RGB_COLORS = 0;
 // the bottom row, as bottom-up rows are stored) stretched into the
 // destination rectangle. Only SRCCOPY (0x00CC0020) is drawn. Returns the
 // number of source rows drawn, 0 on failure: no painter, no bits, a depth
-// other than 8 or 24, an empty or reversed rectangle, a source rectangle
+// other than 8, 24 or 32 (blue, green, red, unused), an empty or reversed rectangle, a source rectangle
 // outside the DIB, or no memory for the stretched picture.
 int StretchDIBits(CDC* dc, int x, int y, int width, int height, int sourceX, int sourceY, int sourceWidth,
                   int sourceHeight, const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop);

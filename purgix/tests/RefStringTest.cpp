@@ -38,6 +38,12 @@ TEST(RefStringTest, CopiesShareUntilOneIsWritten) {
     EXPECT_STREQ(b, "Purgix");
     EXPECT_EQ(b.GetLength(), 6);
     EXPECT_EQ(a.GetRefCount(), 1);
+
+    // Releasing a buffer never taken leaves the other holder's text alone.
+    RefString c(a);
+    c.ReleaseBuffer(3);
+    EXPECT_STREQ(c, "Quo");
+    EXPECT_STREQ(a, "Quorvist");
 }
 
 TEST(RefStringTest, LockedStringsAreCopiedNotShared) {

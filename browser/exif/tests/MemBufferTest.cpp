@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 #include "browser/exif/MemBuffer.h"
+#include "platform/ResourceModule.h"
 
 TEST(MemBuffer, CapacityAppendAndCompact) {
     MemBuffer b;
@@ -82,4 +84,69 @@ TEST(MemBuffer, TakeOverLeavesTheOtherEmpty) {
     EXPECT_EQ(a.GetSize(), 0u);
     EXPECT_EQ(a.GetCapacity(), 0u);
     EXPECT_EQ(a.GetData(), nullptr);
+}
+
+TEST(MemBuffer, FillAndReadAtTheEnd) {
+    MemBuffer b;
+    b.Append(4, "abcd");
+    b.Fill(0x7F);
+    EXPECT_EQ(std::memcmp(b.GetData(), "\x7F\x7F\x7F\x7F", 4), 0);
+    b.ZeroFill();
+    EXPECT_EQ(std::memcmp(b.GetData(), "\0\0\0\0", 4), 0);
+    MemBuffer empty;
+    empty.ZeroFill();
+
+    std::uint32_t position = 1;
+    BYTE out[4] = {};
+    EXPECT_EQ(b.ReadAt(position, 3, out), 0);  // exactly to the end
+    EXPECT_EQ(position, 4u);
+    EXPECT_EQ(b.ReadAt(position, 1, out), kMemBufferFail);
+    EXPECT_EQ(position, 4u);
+    EXPECT_EQ(b.ReadAt(position, 0, out), 0);
+}
+
+TEST(MemBuffer, ReadBlockChecksTheLengthBeforeAllocating) {
+    // Two blocks: "xyz" and an empty one, then a length far past the data.
+    const BYTE bytes[] = {3, 0, 0, 0, 'x', 'y', 'z', 0, 0, 0, 0, 0xF0, 0xFF, 0xFF, 0x7F, 'a'};
+    MemBuffer source;
+    source.Append(sizeof bytes, bytes);
+    MemBuffer block;
+    std::uint32_t position = 0;
+    ASSERT_EQ(block.ReadBlock(source, position), 0);
+    EXPECT_EQ(block.GetSize(), 3u);
+    EXPECT_EQ(std::memcmp(block.GetData(), "xyz", 3), 0);
+    EXPECT_EQ(position, 7u);
+    ASSERT_EQ(block.ReadBlock(source, position), 0);
+    EXPECT_EQ(block.GetSize(), 0u);
+    EXPECT_EQ(position, 11u);
+
+    struct Case {
+        const char* name;
+        std::uint32_t position;
+    } failures[] = {
+        {"length past the data", 11}, {"length cut short", 13}, {"at the end", 16}, {"past the end", 40}};
+    for (const Case& c : failures) {
+        block.Append(2, "zz");
+        std::uint32_t p = c.position;
+        EXPECT_EQ(block.ReadBlock(source, p), kMemBufferFail) << c.name;
+        EXPECT_EQ(block.GetSize(), 0u) << c.name;
+        EXPECT_EQ(block.GetCapacity(), 0u) << c.name;
+    }
+    position = 0;
+    EXPECT_EQ(source.ReadBlock(source, position), kMemBufferFail);
+}
+
+TEST(MemBuffer, LoadRcDataFromAModule) {
+    static const ResourceModule module{"qvtest/rcdata", nullptr, 0};
+    MemBuffer b;
+    b.Append(3, "old");
+    ASSERT_EQ(b.LoadRcData(7, &module), 0);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(b.GetData()), b.GetSize()), "module block seven\n");
+    EXPECT_EQ(b.LoadRcData(8, &module), kMemBufferFail);
+    EXPECT_EQ(b.GetSize(), 0u);
+    b.Append(3, "old");
+    EXPECT_EQ(b.LoadRcData(7, nullptr), kMemBufferFail);
+    EXPECT_EQ(b.GetData(), nullptr);
+    static const ResourceModule other{"other/rcdata", nullptr, 0};
+    EXPECT_EQ(b.LoadRcData(7, &other), kMemBufferFail);
 }

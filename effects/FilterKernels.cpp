@@ -1,4 +1,4 @@
-#include "image/FilterKernels.h"
+#include "effects/FilterKernels.h"
 
 #include <cmath>
 
@@ -82,4 +82,13 @@ double FilterMitchell(double x) {
         return (-2.3333333333333335 * a * a * a + 12.0 * a * a - 20.0 * a + 10.666666666666666) * kSixth;
     }
     return 0.0;
+}
+
+const FilterKernelEntry& GetFilterKernel(int index) {
+    static const FilterKernelEntry kTable[kFilterKernelCount] = {
+        {FilterHermite, 1.0},  {FilterBell, 1.5},     {FilterBSpline, 2.0}, {FilterLanczos3, 3.0},
+        {FilterMitchell, 2.0}, {FilterTriangle, 1.0}, {FilterBicubic, 1.5},
+    };
+    const int slot = ((index % kFilterKernelCount) + kFilterKernelCount) % kFilterKernelCount;
+    return kTable[slot];
 }
