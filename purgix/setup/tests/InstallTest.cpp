@@ -63,8 +63,9 @@ void DumpKey(HKEY hive, const std::string& key, std::set<std::string>& lines) {
         if (value.type == REG_SZ)
             text.assign(value.data.begin(), value.data.end());
         else if (value.type == REG_DWORD && value.data.size() == 4)
-            text = "dword:" + std::to_string(value.data[0] | value.data[1] << 8 | value.data[2] << 16 |
-                                             value.data[3] << 24);
+            text = "dword:" +
+                   std::to_string(std::uint32_t(value.data[0]) | std::uint32_t(value.data[1]) << 8 |
+                                  std::uint32_t(value.data[2]) << 16 | std::uint32_t(value.data[3]) << 24);
         else
             text = "binary:" + std::to_string(value.data.size());
         lines.insert(Lower(key) + "|" + value.name + "=" + text);
