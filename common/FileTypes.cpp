@@ -210,7 +210,8 @@ struct TypeState {
     bool offered = false;  // the ProgID is in the open-with list of one of them
 };
 
-bool WriteDesktopEntry(const std::map<std::string, TypeState>& types) {
+bool WriteDesktopEntry(const std::map<std::string, TypeState>& types,
+                       const std::filesystem::path& programPath) {
     const std::filesystem::path path = DesktopApplicationsFolder() / kDesktopFileName;
     std::string text;
     if (!ReadTextFile(path, text))
@@ -224,7 +225,8 @@ bool WriteDesktopEntry(const std::map<std::string, TypeState>& types) {
         if (state.owned)
             mimeTypes.push_back(type);
     }
-    const std::string program = QCoreApplication::applicationFilePath().toStdString();
+    const std::string program =
+        programPath.empty() ? QCoreApplication::applicationFilePath().toStdString() : programPath.string();
     if (program.empty())
         return false;  // no application object to name
     file.Set(kEntrySection, "Type", "Application");
@@ -464,6 +466,11 @@ std::filesystem::path DesktopMimeAppsFile() {
 }
 
 bool UpdateDesktopAssociations(std::string_view progId) {
+    return UpdateDesktopAssociations(std::vector<std::string>{std::string(progId)}, {});
+}
+
+bool UpdateDesktopAssociations(const std::vector<std::string>& progIds,
+                               const std::filesystem::path& programPath) {
     std::map<std::string, TypeState> types;
     for (const std::string& key : RegEnumKeys(HKEY_CLASSES_ROOT, "")) {
         if (key.size() < 2 || key.front() != '.')
@@ -472,11 +479,13 @@ bool UpdateDesktopAssociations(std::string_view progId) {
         if (type.empty())
             continue;  // the desktop cannot name it: registry only
         TypeState& state = types[type];
-        state.owned = state.owned || IsExtensionOwnedBy(progId, key);
-        state.offered = state.offered || IsListedInOpenWith(progId, key);
+        for (const std::string& progId : progIds) {
+            state.owned = state.owned || IsExtensionOwnedBy(progId, key);
+            state.offered = state.offered || IsListedInOpenWith(progId, key);
+        }
     }
     // The entry first, so that no default names a missing one.
-    return WriteDesktopEntry(types) && WriteMimeApps(types);
+    return WriteDesktopEntry(types, programPath) && WriteMimeApps(types);
 }
 
 bool RefreshDesktopDatabase() {

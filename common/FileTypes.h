@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/Registry.h"
 #include "platform/Win32Types.h"
@@ -95,6 +96,11 @@ std::filesystem::path DesktopMimeAppsFile();
 // or written (then that file is as it was; mimeapps.list is not touched when
 // the entry failed).
 bool UpdateDesktopAssociations(std::string_view progId);
+// The same for all the ProgIDs of one program (a type is owned or offered
+// when it is so for any of them), whose entry runs the program at
+// programPath (this program when empty): what an install step uses.
+bool UpdateDesktopAssociations(const std::vector<std::string>& progIds,
+                               const std::filesystem::path& programPath);
 // Runs update-desktop-database on the applications folder when it is
 // installed, waiting a bounded time; false when it is missing, does not
 // start or fails.
