@@ -7,6 +7,8 @@
 #include <QCheckBox>
 #include <QFileDialog>
 #include <QFontMetrics>
+#include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSplitter>
@@ -259,6 +261,12 @@ TEST_F(AdjustmentsPanelTest, RedCurveChangesOnlyTheRedTableAndResetNeutralisesIt
     EXPECT_EQ(curves->GetChannel(), 1);
     EXPECT_TRUE(curves->GetChannelButton(1)->GetCheck());
     EXPECT_FALSE(curves->GetChannelButton(0)->GetCheck());
+    // The read-outs show the position under the cursor as percentages.
+    const QPoint over = At(255, 128);
+    QMouseEvent move(QEvent::MouseMove, over, graph->mapToGlobal(over), Qt::NoButton, Qt::NoButton, {});
+    QApplication::sendEvent(graph, &move);
+    EXPECT_EQ(curves->findChild<QLineEdit*>("1341")->text(), QStringLiteral("100%"));
+    EXPECT_EQ(curves->findChild<QLineEdit*>("1505")->text(), QStringLiteral("50%"));
 
     document.invalidated.clear();
     QTest::mousePress(graph, Qt::LeftButton, {}, At(128, 128));  // a point added on the curve

@@ -13,6 +13,8 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "common/Settings.h"
@@ -272,10 +274,28 @@ TEST_F(LayerAdjPagesTest, LevelsSettingsFilesRoundTrip) {
             QMetaObject::invokeMethod(dialog, "accept");
         });
     };
+    // Beside the levels the file carries the levels dialog's preferences, each held to its range.
+    WriteSettingDouble(45088, 45159, 0.5);  // LowDiscard, at most 0.2
+    WriteSettingDouble(45088, 45163, 0.3);  // MidPointHi
     answer(saved);
     QTest::mouseClick(Button(page, C_LayerLevels::IDC_SAVE), Qt::LeftButton);
     ASSERT_TRUE(std::filesystem::exists(saved));
     EXPECT_EQ(ReadSettingString(45009, 45166, ""), saved);
+    {
+        std::ifstream file(saved);
+        std::string line, last;
+        while (std::getline(file, line))
+            if (!line.empty() && line != "\r")
+                last = line;
+        std::istringstream values(last);
+        std::vector<double> extra;
+        for (double v = 0; values >> v;)
+            extra.push_back(v);
+        const std::vector<double> expected{0.2, 0.005, 0.5, GammaToMidPoint(1.3), 0.3};
+        ASSERT_EQ(extra.size(), expected.size());
+        for (size_t i = 0; i < expected.size(); ++i)
+            EXPECT_NEAR(extra[i], expected[i], 1e-6) << i;
+    }
 
     Props().ResetAdjustment(0, kAdjustLevels);
     page->UpdateEnableCheck();
