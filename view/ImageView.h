@@ -523,6 +523,12 @@ public:
     void OnKeyPathToleranceDown();
     void OnKeyPathToleranceUp();
 
+    // ---- Effect road and sessions (ImageViewEffects.cpp) ----
+    // ---- end effect road and sessions ----
+
+    // ---- Image, Color, Effects and Deformations menus (ImageViewEffectMenus.cpp) ----
+    // ---- end Image, Color, Effects and Deformations menus ----
+
     // ---- Layer and Mask menus (ImageViewLayerMenu.cpp) ----
     // Each command settles a running modal edit first (FinishModalOperation)
     // and does nothing when that refuses; then it makes one call. The mask is
@@ -682,6 +688,12 @@ private:
 
     // ---- Clipboard and selection edits: state ----
     void RegisterClipboardCommands();
+
+    // ---- Effect road and sessions: state ----
+    // ---- end effect road and sessions: state ----
+
+    // ---- Image, Color, Effects and Deformations menus: state ----
+    // ---- end Image, Color, Effects and Deformations menus: state ----
 
     // ---- Layer and Mask menus: state ----
     void RegisterLayerMenuCommands();
