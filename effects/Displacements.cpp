@@ -427,14 +427,8 @@ int C_Image::Wave(int horizontalAmplitude, int horizontalLength, int verticalAmp
                   int stretch, const C_Image* mask, const RECT* rect, int fast) {
     C_Image copy;
     CRect area;
-    switch (BeginWork(*this, mask, rect, copy, area)) {
-        case Start::Failed:
-            return 0;
-        case Start::Nothing:
-            return 1;
-        case Start::Ready:
-            break;
-    }
+    if (const Start start = BeginWork(*this, mask, rect, copy, area); start != Start::Ready)
+        return start == Start::Nothing ? 1 : 0;
     const int w = area.Width(), h = area.Height();
     PageBuffer rowTable(static_cast<std::size_t>(h) * sizeof(double));
     PageBuffer columnTable(static_cast<std::size_t>(w) * sizeof(double));
@@ -469,14 +463,8 @@ int C_Image::RippleWhirl(int centerX, int centerY, int amplitude, int waveLength
                          const C_Image* mask, const RECT* rect, int fast) {
     C_Image copy;
     CRect area;
-    switch (BeginWork(*this, mask, rect, copy, area)) {
-        case Start::Failed:
-            return 0;
-        case Start::Nothing:
-            return 1;
-        case Start::Ready:
-            break;
-    }
+    if (const Start start = BeginWork(*this, mask, rect, copy, area); start != Start::Ready)
+        return start == Start::Nothing ? 1 : 0;
     double cx = 0, cy = 0;
     PercentCenter(area, centerX, centerY, cx, cy);
     // Offsets are taken from the truncated centre, kept as reals so that no
@@ -513,14 +501,8 @@ int C_Image::SpikyHalo(int centerX, int centerY, int radius, int amplitude, int 
                        const C_Image* mask, const RECT* rect, int fast) {
     C_Image copy;
     CRect area;
-    switch (BeginWork(*this, mask, rect, copy, area)) {
-        case Start::Failed:
-            return 0;
-        case Start::Nothing:
-            return 1;
-        case Start::Ready:
-            break;
-    }
+    if (const Start start = BeginWork(*this, mask, rect, copy, area); start != Start::Ready)
+        return start == Start::Nothing ? 1 : 0;
     double cx = 0, cy = 0;
     PercentCenter(area, centerX, centerY, cx, cy);
     const double tx = std::trunc(cx), ty = std::trunc(cy);
@@ -549,14 +531,8 @@ int C_Image::Warp(int centerX, int centerY, int radius, int attraction, int elli
                   const RECT* rect, int fast) {
     C_Image copy;
     CRect area;
-    switch (BeginWork(*this, mask, rect, copy, area)) {
-        case Start::Failed:
-            return 0;
-        case Start::Nothing:
-            return 1;
-        case Start::Ready:
-            break;
-    }
+    if (const Start start = BeginWork(*this, mask, rect, copy, area); start != Start::Ready)
+        return start == Start::Nothing ? 1 : 0;
     double cx = 0, cy = 0;
     PercentCenter(area, centerX, centerY, cx, cy);
     const int w = area.Width(), h = area.Height();

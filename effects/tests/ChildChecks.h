@@ -1,12 +1,13 @@
 #pragma once
 // Checks that need a process of their own: the same bytes when the row-band
-// pool has one thread, and failures when memory runs out. Both run their
-// statement in a death-test child started with QV_THREADS=1 (the pool reads it
-// once, at its first use, so it must be in the child's environment from the
-// start).
+// pool has one thread (or another count), and failures when memory runs out.
+// Both run their statement in a death-test child started with QV_THREADS set
+// (the pool reads it once, at its first use, so it must be in the child's
+// environment from the start).
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -32,25 +33,25 @@ inline std::uint64_t PixelDigest(const C_Image& image, std::uint64_t digest = 14
     return digest;
 }
 
-// Sets QV_THREADS=1 for the children of a death test while it lives.
-class OneThreadChildren {
+// Sets QV_THREADS=threads for the children of a death test while it lives.
+class ChildThreads {
 public:
-    OneThreadChildren() {
+    explicit ChildThreads(int threads) {
         const char* old = std::getenv("QV_THREADS");
         m_had = old != nullptr;
         if (m_had)
             m_old = old;
-        ::setenv("QV_THREADS", "1", 1);
+        ::setenv("QV_THREADS", std::to_string(threads).c_str(), 1);
         GTEST_FLAG_SET(death_test_style, "threadsafe");
     }
-    ~OneThreadChildren() {
+    ~ChildThreads() {
         if (m_had)
             ::setenv("QV_THREADS", m_old.c_str(), 1);
         else
             ::unsetenv("QV_THREADS");
     }
-    OneThreadChildren(const OneThreadChildren&) = delete;
-    OneThreadChildren& operator=(const OneThreadChildren&) = delete;
+    ChildThreads(const ChildThreads&) = delete;
+    ChildThreads& operator=(const ChildThreads&) = delete;
 
 private:
     bool m_had = false;
@@ -59,30 +60,36 @@ private:
 
 // Expects `compute` (an expression giving a non-zero std::uint64_t digest) to
 // give the same value here, on the pool's threads, and in a child whose pool
-// has one thread. The parent's value travels to the child in the environment,
-// under a name of its line.
-#define EXPECT_SAME_DIGEST_ON_ONE_THREAD(compute)                                  \
-    do {                                                                           \
-        const std::uint64_t digest_ = (compute);                                   \
-        ASSERT_NE(digest_, 0u);                                                    \
-        const std::string name_ = "QV_PARENT_DIGEST_" + std::to_string(__LINE__);  \
-        if (::getenv(name_.c_str()) == nullptr && ParallelThreadCount() < 2)       \
-            GTEST_SKIP() << "the pool has one thread here";                        \
-        ::setenv(name_.c_str(), std::to_string(digest_).c_str(), 0);               \
-        {                                                                          \
-            OneThreadChildren oneThread_;                                          \
-            EXPECT_EXIT(                                                           \
-                {                                                                  \
-                    const char* parent_ = std::getenv(name_.c_str());              \
-                    std::_Exit(ParallelThreadCount() == 1 && parent_ != nullptr && \
-                                       std::to_string(digest_) == parent_          \
-                                   ? 0                                             \
-                                   : 1);                                           \
-                },                                                                 \
-                testing::ExitedWithCode(0), "");                                   \
-        }                                                                          \
-        ::unsetenv(name_.c_str());                                                 \
+// has `threads` threads (the child checks that it has). The parent's value
+// travels to the child in the environment, under a name of its line and count.
+// Skipped where this process's pool has one thread: there is nothing to compare.
+#define EXPECT_SAME_DIGEST_ON_THREADS(compute, threads)                                      \
+    do {                                                                                     \
+        const int threads_ = (threads);                                                      \
+        const std::uint64_t digest_ = (compute);                                             \
+        ASSERT_NE(digest_, 0u);                                                              \
+        const std::string name_ =                                                            \
+            "QV_PARENT_DIGEST_" + std::to_string(__LINE__) + "_" + std::to_string(threads_); \
+        if (::getenv(name_.c_str()) == nullptr && ParallelThreadCount() < 2)                 \
+            GTEST_SKIP() << "the pool has one thread here";                                  \
+        ::setenv(name_.c_str(), std::to_string(digest_).c_str(), 0);                         \
+        {                                                                                    \
+            ChildThreads childThreads_(threads_);                                            \
+            EXPECT_EXIT(                                                                     \
+                {                                                                            \
+                    const char* parent_ = std::getenv(name_.c_str());                        \
+                    std::_Exit(ParallelThreadCount() == threads_ && parent_ != nullptr &&    \
+                                       std::to_string(digest_) == parent_                    \
+                                   ? 0                                                       \
+                                   : 1);                                                     \
+                },                                                                           \
+                testing::ExitedWithCode(0), "")                                              \
+                << threads_ << " threads";                                                   \
+        }                                                                                    \
+        ::unsetenv(name_.c_str());                                                           \
     } while (false)
+
+#define EXPECT_SAME_DIGEST_ON_ONE_THREAD(compute) EXPECT_SAME_DIGEST_ON_THREADS(compute, 1)
 
 // Caps this process's address space at what it maps now plus `spare` bytes,
 // after returning the page cache, so that larger new blocks cannot be had.
@@ -100,7 +107,7 @@ inline bool LimitAddressSpace(std::size_t spare) {
     rlimit limit{};
     if (::getrlimit(RLIMIT_AS, &limit) != 0)
         return false;
-    limit.rlim_cur = static_cast<rlim_t>(pages * 4096ull + spare);
+    limit.rlim_cur = static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + spare;
     return ::setrlimit(RLIMIT_AS, &limit) == 0;
 }
 
@@ -109,6 +116,6 @@ inline bool LimitAddressSpace(std::size_t spare) {
 // capped by LimitAddressSpace(spare) where the statement calls it.
 #define EXPECT_IN_ONE_THREAD_CHILD(statement)                   \
     do {                                                        \
-        OneThreadChildren oneThread_;                           \
+        ChildThreads oneThread_(1);                             \
         EXPECT_EXIT(statement, testing::ExitedWithCode(0), ""); \
     } while (false)

@@ -1,22 +1,18 @@
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
-#include <string>
 #include <vector>
 
 #include "effects/Deformations.h"
+#include "effects/tests/ChildChecks.h"
 #include "effects/tests/EffectsTestUtil.h"
 #include "image/BlendTables.h"
 #include "image/Image.h"
 #include "image/PixelBlend.h"
 #include "image/tests/ImageTestUtil.h"
-#include "platform/Pages.h"
 
 namespace {
 
@@ -490,36 +486,6 @@ TEST(ScaleRowsInto, WritesItsRowsOfAFittingDestination) {
 
 namespace {
 
-// An FNV-1a digest of an image's rows, made without allocating.
-std::uint64_t Digest(const C_Image& image, std::uint64_t digest = 1469598103934665603ull) {
-    int w = 0, h = 0;
-    image.GetSize(w, h);
-    const int n = image.Is24Bit() ? 3 : 1;
-    for (int y = 0; y < h; ++y) {
-        const BYTE* p = image.GetPixelAddress(0, y);
-        for (int x = 0; x < w * n; ++x)
-            digest = (digest ^ p[x]) * 1099511628211ull;
-    }
-    return digest;
-}
-
-// From here on the process can map no more memory: the address space is
-// capped at what it holds now. Only for the child of a death test.
-bool RefuseNewMappings() {
-    ReleaseCachedPages();
-    long pages = 0;
-    FILE* statm = std::fopen("/proc/self/statm", "r");
-    if (statm == nullptr)
-        return false;
-    const bool read = std::fscanf(statm, "%ld", &pages) == 1;
-    std::fclose(statm);
-    rlimit limit{};
-    if (!read || ::getrlimit(RLIMIT_AS, &limit) != 0)
-        return false;
-    limit.rlim_cur = static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE));
-    return ::setrlimit(RLIMIT_AS, &limit) == 0;
-}
-
 // Every engine on odd sizes, with and without masks, rectangles and the fast
 // flag, on all three kinds of image; tall enough to be cut into bands.
 std::uint64_t DeformationDigest() {
@@ -544,7 +510,7 @@ std::uint64_t DeformationDigest() {
             if (!image.Deform(type, 37, run.masked ? &mask : nullptr, run.withRect ? &rect : nullptr,
                               run.fast))
                 return 0;
-            digest = Digest(image, digest);
+            digest = PixelDigest(image, digest);
         }
     return digest;
 }
@@ -557,8 +523,8 @@ int RunWithoutMemory() {
     if (!mask.CreateGrey(40, 30))
         return 2;
     mask.FillBits(200);
-    const std::uint64_t before = Digest(image);
-    if (!RefuseNewMappings())
+    const std::uint64_t before = PixelDigest(image);
+    if (!LimitAddressSpace(0))
         return 3;
     int results = 0;
     for (int type : {0, 2, 10, 13, 14, 15, 16}) {
@@ -567,7 +533,7 @@ int RunWithoutMemory() {
     }
     int x = 0, y = 0, w = 0, h = 0;
     results += image.PrepareEffectCopy(copy, nullptr, nullptr, x, y, w, h);
-    return results == 0 && Digest(image) == before && !copy.IsValid() ? 0 : 1;
+    return results == 0 && PixelDigest(image) == before && !copy.IsValid() ? 0 : 1;
 }
 
 }  // namespace
@@ -576,29 +542,15 @@ int RunWithoutMemory() {
 // the same results.
 TEST(DeformDeathTest, OneThreadGivesTheSameBytes) {
     Init();
-    const std::uint64_t digest = DeformationDigest();
-    ASSERT_NE(digest, 0u);
-    ::setenv("QV_DEFORM_DIGEST", std::to_string(digest).c_str(), 1);
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            ::setenv("QV_THREADS", "1", 1);
-            Init();
-            const char* expected = std::getenv("QV_DEFORM_DIGEST");
-            std::_Exit(expected && std::to_string(DeformationDigest()) == expected ? 0 : 1);
-        },
-        testing::ExitedWithCode(0), "");
+    EXPECT_SAME_DIGEST_ON_ONE_THREAD(DeformationDigest());
 }
 
 // When the work copy cannot be had every engine answers 0 and leaves the
 // image as it was.
 TEST(DeformDeathTest, FailedWorkCopyChangesNothing) {
     Init();
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            Init();
-            std::_Exit(RunWithoutMemory());
-        },
-        testing::ExitedWithCode(0), "");
+    EXPECT_IN_ONE_THREAD_CHILD({
+        Init();
+        std::_Exit(RunWithoutMemory());
+    });
 }

@@ -1,11 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-#include <unistd.h>
-
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <numbers>
@@ -13,21 +9,13 @@
 #include <vector>
 
 #include "effects/TwirlField.h"
+#include "effects/tests/ChildChecks.h"
 #include "effects/tests/EffectsTestUtil.h"
 #include "image/Image.h"
 #include "image/PixelBlend.h"
 #include "image/tests/PixelTestUtil.h"
-#include "platform/Pages.h"
 
 namespace {
-
-// Rows of grey values, top row first.
-void MakeGrey(C_Image& image, int w, int h, const std::vector<int>& values) {
-    ASSERT_TRUE(image.CreateGrey(w, h));
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            *image.GetPixelAddress(x, y) = static_cast<BYTE>(values[static_cast<std::size_t>(y * w + x)]);
-}
 
 // A picture with no two neighbours alike: 24-bit, grey or palette (a table
 // of 256 distinct colours that is not the grey ramp).
@@ -521,19 +509,6 @@ TEST(CurlyQs, CellsAndRegions) {
 
 namespace {
 
-// A digest of the pixels that needs no memory of its own.
-std::uint64_t Checksum(const C_Image& image, std::uint64_t digest = 1469598103934665603ull) {
-    int w = 0, h = 0;
-    image.GetSize(w, h);
-    const int n = image.Is24Bit() ? 3 : 1;
-    for (int y = 0; y < h; ++y) {
-        const BYTE* p = image.GetPixelAddress(0, y);
-        for (int x = 0; x < w * n; ++x)
-            digest = (digest ^ p[x]) * 1099511628211ull;
-    }
-    return digest;
-}
-
 // A digest of every engine over odd sizes, plain and fast through a mask, on
 // 24-bit and grey pictures large enough to be cut into bands.
 std::uint64_t EngineDigest() {
@@ -550,48 +525,9 @@ std::uint64_t EngineDigest() {
                 MakePicture(image, w, h, depth);
                 if (!image.IsValid() || e.run(image, fast ? &mask : nullptr, nullptr, fast) != 1)
                     return 0;
-                digest = Checksum(image, digest);
+                digest = PixelDigest(image, digest);
             }
     return digest;
-}
-
-}  // namespace
-
-// Bands never change a byte: a child limited to one thread computes the
-// same results as this process.
-TEST(DisplacementsDeathTest, OneThreadGivesTheSameBytes) {
-    InitImageTables();
-    const std::uint64_t digest = EngineDigest();
-    ASSERT_NE(digest, 0u);
-    ::setenv("QV_DISPLACEMENT_DIGEST", std::to_string(digest).c_str(), 1);
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            ::setenv("QV_THREADS", "1", 1);
-            InitImageTables();
-            const char* expected = std::getenv("QV_DISPLACEMENT_DIGEST");
-            std::_Exit(expected && std::to_string(EngineDigest()) == expected ? 0 : 1);
-        },
-        testing::ExitedWithCode(0), "");
-}
-
-namespace {
-
-// Caps this process's address space a few megabytes above what it uses, so
-// that the next large block cannot be had.
-bool CapAddressSpace() {
-    ReleaseCachedPages();
-    unsigned long pages = 0;
-    FILE* statm = std::fopen("/proc/self/statm", "r");
-    if (statm == nullptr)
-        return false;
-    const bool read = std::fscanf(statm, "%lu", &pages) == 1;
-    std::fclose(statm);
-    if (!read)
-        return false;
-    const rlim_t used = static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE));
-    const rlimit limit = {used + (rlim_t{8} << 20), used + (rlim_t{8} << 20)};
-    return ::setrlimit(RLIMIT_AS, &limit) == 0;
 }
 
 // In a child: each engine fails on a picture whose work copy cannot be had,
@@ -605,27 +541,28 @@ int FailedCopies() {
     MakeMask(mask, w, h, CRect(0, 0, w, h));
     if (!image.IsValid() || !prepared.Copy(&image) || !mask.IsValid())
         return 2;
-    const std::uint64_t before = Checksum(image);
+    const std::uint64_t before = PixelDigest(image);
     const std::vector<NamedEngine> engines = AllEngines();
-    if (!CapAddressSpace())
+    if (!LimitAddressSpace(std::size_t{8} << 20))
         return 3;
     for (const NamedEngine& e : engines)
         for (const C_Image* m : {static_cast<const C_Image*>(nullptr), static_cast<const C_Image*>(&mask)})
             if (e.run(image, m, nullptr, 0) != 0)
                 return 4;
-    if (Checksum(image) != before)
+    if (PixelDigest(image) != before)
         return 5;
-    return image.Twirl(90, nullptr, nullptr, 0, &prepared) == 1 && Checksum(image) != before ? 0 : 6;
+    return image.Twirl(90, nullptr, nullptr, 0, &prepared) == 1 && PixelDigest(image) != before ? 0 : 6;
 }
 
 }  // namespace
 
+// Bands never change a byte: a child limited to one thread computes the
+// same results as this process.
+TEST(DisplacementsDeathTest, OneThreadGivesTheSameBytes) {
+    InitImageTables();
+    EXPECT_SAME_DIGEST_ON_ONE_THREAD(EngineDigest());
+}
+
 TEST(DisplacementsDeathTest, FailedWorkCopiesLeaveTheImageAlone) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            ::setenv("QV_THREADS", "1", 1);
-            std::_Exit(FailedCopies());
-        },
-        testing::ExitedWithCode(0), "");
+    EXPECT_IN_ONE_THREAD_CHILD(std::_Exit(FailedCopies()));
 }

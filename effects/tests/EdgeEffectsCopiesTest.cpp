@@ -28,17 +28,7 @@ COLORREF Blend(COLORREF pixel, COLORREF color, int alpha) {
 
 // 'P' for the plain colour, 'S' for the shadow colour, '?' else; rows top first.
 std::string Marks(const C_Image& image) {
-    const CSize size = SizeOf(image);
-    std::string marks;
-    for (int y = 0; y < size.cy; ++y) {
-        if (y > 0)
-            marks += '/';
-        for (int x = 0; x < size.cx; ++x) {
-            const COLORREF c = ColorAt(image, x, y);
-            marks += c == kPlain ? 'P' : c == kShadow ? 'S' : '?';
-        }
-    }
-    return marks;
+    return ColorMarks(image, kPlain, 'P', kShadow, 'S');
 }
 
 std::unique_ptr<C_Image> Plain(int w, int h) {

@@ -34,17 +34,7 @@ std::unique_ptr<PixelBuffer> Map(const std::vector<std::vector<int>>& rows) {
 
 // 'S' where the pixel is the stroke colour, '.' the paper colour, '?' else; rows top first.
 std::string Marks(const C_Image& image) {
-    CSize size = SizeOf(image);
-    std::string marks;
-    for (int y = 0; y < size.cy; ++y) {
-        if (y > 0)
-            marks += '/';
-        for (int x = 0; x < size.cx; ++x) {
-            const COLORREF c = ColorAt(image, x, y);
-            marks += c == kStroke ? 'S' : c == kPaper ? '.' : '?';
-        }
-    }
-    return marks;
+    return ColorMarks(image, kStroke, 'S', kPaper, '.');
 }
 
 // A picture with edges everywhere: blocks of four colours.

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "image/BlendTables.h"
 #include "image/Gradient.h"
@@ -44,6 +45,23 @@ inline std::unique_ptr<C_Image> Grey(int w, int h, const std::function<int(int, 
 inline COLORREF ColorAt(const C_Image& image, int x, int y) {
     const BYTE* p = image.GetPixelAddress(x, y);
     return image.Is24Bit() ? RGB(p[2], p[1], p[0]) : p[0];
+}
+
+// One character a pixel, rows top first and parted by '/': `markA` where the
+// pixel is colour a, `markB` where it is b, '?' else.
+inline std::string ColorMarks(const C_Image& image, COLORREF a, char markA, COLORREF b, char markB) {
+    int w = 0, h = 0;
+    image.GetSize(w, h);
+    std::string marks;
+    for (int y = 0; y < h; ++y) {
+        if (y > 0)
+            marks += '/';
+        for (int x = 0; x < w; ++x) {
+            const COLORREF c = ColorAt(image, x, y);
+            marks += c == a ? markA : c == b ? markB : '?';
+        }
+    }
+    return marks;
 }
 
 // Two stops of their own colours: first at 0, last at 255.

@@ -53,7 +53,7 @@ void MakeFlat(C_Image& image, int w, int h, BYTE b, BYTE g, BYTE r) {
 }
 
 // Pixel (x, y) is (x, y, x + y).
-void MakeCoordinates(C_Image& image, int w, int h) {
+void MakeCoordinatesAndSum(C_Image& image, int w, int h) {
     ASSERT_TRUE(image.Create(w, h, true, nullptr, 0));
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
@@ -217,7 +217,7 @@ TEST_F(Filters, EveryDivisorTruncatesExactly) {
 TEST_F(Filters, OneOffCentreTapMovesTheImageAsTheCorrelationSays) {
     constexpr int W = 12, H = 9;
     C_Image original;
-    MakeCoordinates(original, W, H);
+    MakeCoordinatesAndSum(original, W, H);
     struct Case {
         int r, c;
         RECT rect;  // left, top, right, bottom
@@ -454,7 +454,7 @@ TEST_F(Filters, ABorderedCopyThatCannotBeMadeFails) {
 // The bordered copy repeats the rectangle's edge pixels, corners included.
 TEST_F(Filters, BorderedCopyRepeatsTheRectanglesEdges) {
     C_Image image;
-    MakeCoordinates(image, 6, 5);
+    MakeCoordinatesAndSum(image, 6, 5);
     C_Image copy;
     ASSERT_TRUE(copy.CreateBorderedCopy(2, 1, 1, 2, 3, 2, &image));  // pixels x 1..3, y 2..3
     ASSERT_EQ(SizeOf(copy), CSize(7, 4));
@@ -549,7 +549,7 @@ TEST_F(Filters, NoiseDrawsInPixelOrder) {
 TEST_F(Filters, NoiseKinds) {
     constexpr int W = 9, H = 7;
     C_Image original;
-    MakeCoordinates(original, W, H);
+    MakeCoordinatesAndSum(original, W, H);
     for (int kind = 7; kind <= 10; ++kind) {
         C_Image image;
         Copy(image, original);

@@ -1,24 +1,20 @@
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <limits>
-#include <string>
 #include <vector>
 
 #include "common/Random.h"
+#include "effects/tests/ChildChecks.h"
 #include "effects/tests/EffectsTestUtil.h"
 #include "image/BlendTables.h"
 #include "image/Gradient.h"
 #include "image/Image.h"
 #include "image/PixelBlend.h"
 #include "image/tests/ImageTestUtil.h"
-#include "platform/Pages.h"
 
 namespace {
 
@@ -29,30 +25,6 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 void InitPatterns() {
     static const bool done = (InitImageCore(), BuildLookupTables(), true);
     (void)done;
-}
-
-// A 24-bit image whose pixel (x, y) is (x, y, 7) in blue, green, red.
-void MakeCoordinates(C_Image& image, int w, int h) {
-    ASSERT_TRUE(image.Create(w, h, true, nullptr, 0));
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            BYTE* p = image.GetPixelAddress(x, y);
-            p[0] = static_cast<BYTE>(x);
-            p[1] = static_cast<BYTE>(y);
-            p[2] = 7;
-        }
-}
-
-// Bytes from a mixing formula, so neighbours differ; any depth.
-void Fill(C_Image& image, int seed) {
-    int w = 0, h = 0;
-    image.GetSize(w, h);
-    const int n = image.Is24Bit() ? 3 : 1;
-    for (int y = 0; y < h; ++y) {
-        BYTE* p = image.GetPixelAddress(0, y);
-        for (int i = 0; i < w * n; ++i)
-            p[i] = static_cast<BYTE>((i * 37 + y * 91 + seed * 13 + (i * y) % 7) & 0xFF);
-    }
 }
 
 void MakeUniform(C_Image& image, int w, int h, COLORREF color) {
@@ -761,12 +733,6 @@ TEST(Blinds, MasksAndOtherDepths) {
 
 namespace {
 
-std::uint64_t Digest(std::uint64_t digest, const C_Image& image) {
-    for (int v : Pixels(image))
-        digest = (digest ^ static_cast<std::uint64_t>(v)) * 1099511628211ull;
-    return digest;
-}
-
 // The threaded engines on odd sizes, with and without masks.
 std::uint64_t PatternDigest() {
     C_Image source, grey, mask, out;
@@ -779,19 +745,19 @@ std::uint64_t PatternDigest() {
     std::uint64_t digest = 1469598103934665603ull;
     if (!out.SymmetricPattern(source, RECT{-517, 120, 486, 455}, nullptr))
         return 0;
-    digest = Digest(digest, out);
+    digest = PixelDigest(out, digest);
     if (!out.SymmetricPattern(grey, RECT{300, -40, 1303, 295}, &mask))
         return 0;
-    digest = Digest(digest, out);
+    digest = PixelDigest(out, digest);
     if (!out.PasteTransformed(source, 40, 70, 30, 45, 33, nullptr, nullptr))
         return 0;
-    digest = Digest(digest, out);
+    digest = PixelDigest(out, digest);
     C_GradientStops stops;
     for (const C_Image* m : {static_cast<const C_Image*>(nullptr), static_cast<const C_Image*>(&mask)}) {
         if (!out.Copy(&source) ||
             !out.Blinds(3.5, 21, 80, RGB(1, 2, 3), &stops, nullptr, m != nullptr, 0, 0, m))
             return 0;
-        digest = Digest(digest, out);
+        digest = PixelDigest(out, digest);
     }
     return digest;
 }
@@ -803,41 +769,11 @@ std::uint64_t PatternDigest() {
 TEST(PatternsDeathTest, OneThreadOrManyGiveTheSameBytes) {
     InitPatterns();
     const std::uint64_t digest = PatternDigest();
-    ASSERT_NE(digest, 0u);
-    ::setenv("QV_PATTERN_DIGEST", std::to_string(digest).c_str(), 1);
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    for (const char* threads : {"1", "3"}) {
-        ::setenv("QV_PATTERN_THREADS", threads, 1);
-        EXPECT_EXIT(
-            {
-                ::setenv("QV_THREADS", std::getenv("QV_PATTERN_THREADS"), 1);
-                InitPatterns();
-                const char* expected = std::getenv("QV_PATTERN_DIGEST");
-                std::_Exit(expected && std::to_string(PatternDigest()) == expected ? 0 : 1);
-            },
-            testing::ExitedWithCode(0), "")
-            << threads;
-    }
+    EXPECT_SAME_DIGEST_ON_THREADS(digest, 1);
+    EXPECT_SAME_DIGEST_ON_THREADS(digest, 3);
 }
 
 namespace {
-
-// From here on the process can map no more memory: the address space is
-// capped at what it holds now. Only for the child of a death test.
-bool RefuseNewMappings() {
-    ReleaseCachedPages();
-    long pages = 0;
-    FILE* statm = std::fopen("/proc/self/statm", "r");
-    if (statm == nullptr)
-        return false;
-    const bool read = std::fscanf(statm, "%ld", &pages) == 1;
-    std::fclose(statm);
-    rlimit limit{};
-    if (!read || ::getrlimit(RLIMIT_AS, &limit) != 0)
-        return false;
-    limit.rlim_cur = static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE));
-    return ::setrlimit(RLIMIT_AS, &limit) == 0;
-}
 
 // With no memory to be had: 0 when every effect answered 0 and left the
 // image as it was.
@@ -849,8 +785,8 @@ int RunWithoutMemory() {
     Fill(image, 1);
     Fill(source, 2);
     mask.FillBits(200);
-    const std::vector<int> before = Pixels(image);
-    if (!RefuseNewMappings())
+    const std::uint64_t before = PixelDigest(image);
+    if (!LimitAddressSpace(0))
         return 3;
     int results = 0;
     for (const C_Image* m : {static_cast<const C_Image*>(nullptr), static_cast<const C_Image*>(&mask)}) {
@@ -862,7 +798,7 @@ int RunWithoutMemory() {
         results += image.Blinds(10, 30, 80, 0, nullptr, nullptr, 0, 0, 0, m);
     }
     results += image.SeamlessPattern(10, 10);
-    return results == 0 && Pixels(image) == before && !tile.IsValid() ? 0 : 1;
+    return results == 0 && PixelDigest(image) == before && !tile.IsValid() ? 0 : 1;
 }
 
 }  // namespace
@@ -871,11 +807,8 @@ int RunWithoutMemory() {
 // the image as it was.
 TEST(PatternsDeathTest, FailedAllocationsChangeNothing) {
     InitPatterns();
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            InitPatterns();
-            std::_Exit(RunWithoutMemory());
-        },
-        testing::ExitedWithCode(0), "");
+    EXPECT_IN_ONE_THREAD_CHILD({
+        InitPatterns();
+        std::_Exit(RunWithoutMemory());
+    });
 }

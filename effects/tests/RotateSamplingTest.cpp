@@ -9,14 +9,6 @@
 
 namespace {
 
-// Rows of grey values, top row first.
-void MakeGrey(C_Image& image, int w, int h, const std::vector<int>& values) {
-    ASSERT_TRUE(image.CreateGrey(w, h));
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            *image.GetPixelAddress(x, y) = static_cast<BYTE>(values[static_cast<std::size_t>(y * w + x)]);
-}
-
 void Make24(C_Image& image, int w, int h, const std::vector<COLORREF>& colors) {
     ASSERT_TRUE(image.Create(w, h, true, nullptr, 0));
     for (int y = 0; y < h; ++y)

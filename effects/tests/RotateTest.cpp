@@ -1,29 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <functional>
-#include <string>
 #include <vector>
 
+#include "effects/tests/ChildChecks.h"
 #include "effects/tests/EffectsTestUtil.h"
 #include "image/Image.h"
 #include "image/tests/ImageTestUtil.h"
 
 namespace {
 
-// A 24-bit image whose pixel (x, y) is (x, y, 7).
-void MakeCoordinates(C_Image& image, int w, int h) {
-    ASSERT_TRUE(image.Create(w, h, true, nullptr, 0));
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            BYTE* p = image.GetPixelAddress(x, y);
-            p[0] = static_cast<BYTE>(x);
-            p[1] = static_cast<BYTE>(y);
-            p[2] = 7;
-        }
-}
-
+// Grey pixel (x, y) is value(x, y).
 void MakeGrey(C_Image& image, int w, int h, const std::function<int(int, int)>& value) {
     ASSERT_TRUE(image.CreateGrey(w, h));
     for (int y = 0; y < h; ++y)
@@ -257,11 +245,7 @@ std::uint64_t RotationDigest() {
     if (!image.Rotate(33.0) || !sampled.Create(300, 300, true, nullptr, 0) ||
         !sampled.RotateFrom(image, 100, 50, 21.0, 1, -1, 0))
         return 0;
-    std::uint64_t digest = 1469598103934665603ull;
-    for (const C_Image* result : {&image, &sampled})
-        for (int v : Pixels(*result))
-            digest = (digest ^ static_cast<std::uint64_t>(v)) * 1099511628211ull;
-    return digest;
+    return PixelDigest(sampled, PixelDigest(image));
 }
 
 }  // namespace
@@ -270,16 +254,5 @@ std::uint64_t RotationDigest() {
 // the same rotation as this one.
 TEST(RotateDeathTest, OneThreadGivesTheSameBytes) {
     InitImageCore();
-    const std::uint64_t digest = RotationDigest();
-    ASSERT_NE(digest, 0u);
-    ::setenv("QV_ROTATE_DIGEST", std::to_string(digest).c_str(), 1);
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            ::setenv("QV_THREADS", "1", 1);
-            InitImageCore();
-            const char* expected = std::getenv("QV_ROTATE_DIGEST");
-            std::_Exit(expected && std::to_string(RotationDigest()) == expected ? 0 : 1);
-        },
-        testing::ExitedWithCode(0), "");
+    EXPECT_SAME_DIGEST_ON_ONE_THREAD(RotationDigest());
 }

@@ -8,22 +8,6 @@
 #include "image/Image.h"
 #include "image/tests/ImageTestUtil.h"
 
-namespace {
-
-// Bytes from a simple mixing formula, so that neighbours differ.
-void Fill(C_Image& image, int seed) {
-    int w = 0, h = 0;
-    image.GetSize(w, h);
-    const int n = image.Is24Bit() ? 3 : 1;
-    for (int y = 0; y < h; ++y) {
-        BYTE* p = image.GetPixelAddress(0, y);
-        for (int i = 0; i < w * n; ++i)
-            p[i] = static_cast<BYTE>((i * 37 + y * 91 + seed * 13 + (i * y) % 7) & 0xFF);
-    }
-}
-
-}  // namespace
-
 // The enlargement gives the family's linear member's bytes for every source
 // depth (palette colours through the table, grey bytes thrice).
 TEST(EnlargeFrom, EqualsTheLinearMemberForEveryDepth) {
