@@ -11,7 +11,6 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -45,7 +44,7 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::FocusOut)
-            m_dialog->QueueRecompute();
+            m_dialog->OnEditKillFocus(watched);
         return QObject::eventFilter(watched, event);
     }
 
@@ -188,17 +187,14 @@ void C_EffectDlgBase::RecomputePreview() {
     m_updating = 0;
 }
 
-void C_EffectDlgBase::QueueRecompute() {
-    if (m_recomputeQueued)
-        return;
-    m_recomputeQueued = true;
-    // After the edit's own focus handling has corrected its text; never once
-    // the dialog has ended, when the runner may have freed the thumbnails.
-    QTimer::singleShot(0, this, [this] {
-        m_recomputeQueued = false;
-        if (isVisible())
-            RecomputePreview();
-    });
+void C_EffectDlgBase::OnEditKillFocus(QObject* edit) {
+    // The edit corrects its text as it loses the focus; that happens first,
+    // so the preview sees the corrected value.
+    if (auto* integer = dynamic_cast<C_IntEdit*>(edit))
+        integer->Validate();
+    else if (auto* real = dynamic_cast<C_FloatEdit*>(edit))
+        real->SetText(real->GetValue());
+    RecomputePreview();
 }
 
 void C_EffectDlgBase::DrawPreview(CDC& dc) {

@@ -149,8 +149,8 @@ private:
     class KillFocusWatcher;
 
     void ComputeFitAndRects();
-    // The preview after an edit lost the focus, once the edit has corrected its text.
-    void QueueRecompute();
+    // EN_KILLFOCUS of a parameter edit.
+    void OnEditKillFocus(QObject* edit);
 
     EffectVariant m_variant;
     C_EffectPreviewWnd* m_pPreview = nullptr;
@@ -160,5 +160,4 @@ private:
     QGridLayout* m_pParams = nullptr;
     KillFocusWatcher* m_pWatcher = nullptr;
     C_Image m_display;  // the thumbnail with the background painted around the selection
-    bool m_recomputeQueued = false;
 };

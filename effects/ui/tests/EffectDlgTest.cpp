@@ -10,12 +10,15 @@
 #include <QTimer>
 #include <QToolButton>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <vector>
 
 #include "colour/ui/tests/DialogDriving.h"
 #include "common/Settings.h"
+#include "common/help/HelpFile.h"
+#include "common/help/ui/HelpViewer.h"
 #include "common/ui/DialogPlacement.h"
 #include "common/ui/EffectPreviewWnd.h"
 #include "common/ui/NumericEdit.h"
@@ -440,6 +443,25 @@ TEST_F(EffectDlgTest, TwirlClickMapsTheHorizontalPositionToTheAngle) {
         EXPECT_TRUE(SameBits(road.thumb, *Twirled(road.thumbOriginal, 720, &road.thumbMask, WholeRect(), 1)));
         dialogtest::Click(d, IDC_CANCEL);
     });
+}
+
+TEST_F(EffectDlgTest, TwirlHelpShowsTheDialogsTopic) {
+    const auto chm = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "Quorvist.chm";
+    SetHelpFilePath(chm);
+    C_HelpFile help;
+    ASSERT_TRUE(help.Open(chm));
+    const auto topic = help.FindContext(IDD_TWIRL);
+    ASSERT_TRUE(topic.has_value());
+    Road road;
+    C_TwirlDlg dlg;
+    road.Hand(dlg, 0);
+    dialogtest::Run(dlg, [](CDialog& d) {
+        dialogtest::Click(d, ID_HELP);
+        dialogtest::Click(d, IDC_CANCEL);
+    });
+    ASSERT_NE(GetHelpViewer(), nullptr);
+    EXPECT_EQ(GetHelpViewer()->source().path().toStdString(), *topic);
+    CloseHelpViewer();
 }
 
 }  // namespace
