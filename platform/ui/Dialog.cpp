@@ -57,6 +57,9 @@ void CDialog::InitDialog() {
     }
     m_bRunning = true;
     OnInitDialog();
+    // A dialog that ended during its initialisation is never placed or shown.
+    if (!m_bRunning)
+        return;
     if (m_bKeepPlacement && g_restore)
         g_restore(this, m_nIDTemplate);
 }
@@ -65,6 +68,8 @@ int CDialog::DoModal() {
     if (m_bRunning)
         return -1;
     InitDialog();
+    if (!m_bRunning)
+        return result();
     return exec();
 }
 
@@ -72,7 +77,8 @@ bool CDialog::Create() {
     if (m_bRunning)
         return false;
     InitDialog();
-    show();
+    if (m_bRunning)
+        show();
     return true;
 }
 
