@@ -460,6 +460,7 @@ const StringTableEntry kTable[] = {
     {2384, "Define new selection"},
     {2385, "Image resize/resample"},
     {2386, "Resize Image"},
+    {2388, "Twirl deformation"},
     {2393, "Save curves settings"},
     {2396, "Save histograms settings"},
     {2398, "Save Palette to File"},

@@ -57,10 +57,8 @@ void CDialog::InitDialog() {
     }
     m_bRunning = true;
     OnInitDialog();
-    // A dialog that ended during its initialisation is never placed or shown.
-    if (!m_bRunning)
-        return;
-    if (m_bKeepPlacement && g_restore)
+    // A dialog that ended in its initialisation is never placed or shown.
+    if (m_bRunning && m_bKeepPlacement && g_restore)
         g_restore(this, m_nIDTemplate);
 }
 
@@ -77,8 +75,9 @@ bool CDialog::Create() {
     if (m_bRunning)
         return false;
     InitDialog();
-    if (m_bRunning)
-        show();
+    if (!m_bRunning)
+        return false;
+    show();
     return true;
 }
 

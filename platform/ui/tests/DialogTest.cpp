@@ -130,7 +130,7 @@ TEST(Dialog, EndedDuringInitialisationIsNeverShownOrPlaced) {
         EXPECT_EQ(g_hookCalls, (std::vector<std::pair<UINT, UINT>>{{2, 1235}}));
 
         EndsInInitDialog modeless(endWith);
-        EXPECT_TRUE(modeless.Create());
+        EXPECT_FALSE(modeless.Create());
         EXPECT_FALSE(modeless.shown);
     }
     CDialog::SetDialogPlacementHooks(nullptr, nullptr);
