@@ -5,8 +5,10 @@
 #include <QLabel>
 
 #include "common/ui/NumericEdit.h"
+#include "common/ui/SimpleGradientCombo.h"
 #include "common/ui/SpinNotify.h"
 #include "common/ui/SpinSliderCtrl.h"
+#include "platform/ui/Dialog.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/PaintDC.h"
 #include "platform/ui/Window.h"
@@ -71,6 +73,19 @@ QLabel* AddHint(QWidget* parent, const char* text) {
     label->setTextFormat(Qt::PlainText);
     SetDlgCtrlID(label, IDC_HINT);
     return label;
+}
+
+C_SimpleGradientCombo* AddGradientCombo(CDialog* dialog, std::function<void()> onChange) {
+    auto* combo = new C_SimpleGradientCombo;
+    combo->Create(dialog, RECT{0, 0, 180, 40}, IDC_GRADIENT);
+    combo->setFixedSize(180, 40);
+    dialog->OnCommand(IDC_GRADIENT, CBN_SELCHANGE, std::move(onChange));
+    return combo;
+}
+
+void GetComboGradients(const C_SimpleGradientCombo* combo, C_GradientStops& colors,
+                       C_GradientStops& opacities) {
+    combo->GetGradients(&colors, &opacities);
 }
 
 }  // namespace preview_family
