@@ -201,17 +201,21 @@ void C_EffectDlgBase::QueueRecompute() {
 }
 
 void C_EffectDlgBase::DrawPreview(CDC& dc) {
-    C_Image* thumb = m_ctx.thumb;
+    const C_Image* thumb = m_ctx.thumb;
     if (thumb == nullptr)
         return;
-    if (m_ctx.drawMask != nullptr) {
-        if (m_ctx.view != nullptr)
-            thumb->SetBackgroundColor(m_ctx.view->GetEffectBackgroundColor());
-        // Where the mask is 0 the background colour, where it is 255 the
-        // thumbnail, blended in between.
-        thumb->FillRectMasked(0, m_ctx.drawMask, 1, 0, 0, -1, -1, 0, 0, -1, -1, POINT{0, 0});
+    if (m_ctx.drawMask == nullptr || !m_display.Copy(thumb)) {
+        thumb->DrawInWindow(m_pPreview, &dc);
+        return;
     }
-    thumb->DrawInWindow(m_pPreview, &dc);
+    // The background goes into a copy: painted into the thumbnail itself it
+    // would blend again at every repaint over partly selected pixels.
+    if (m_ctx.view != nullptr)
+        m_display.SetBackgroundColor(m_ctx.view->GetEffectBackgroundColor());
+    // Where the mask is 0 the background colour, where it is 255 the
+    // thumbnail, blended in between.
+    m_display.FillRectMasked(0, m_ctx.drawMask, 1, 0, 0, -1, -1, 0, 0, -1, -1, POINT{0, 0});
+    m_display.DrawInWindow(m_pPreview, &dc);
 }
 
 void C_EffectDlgBase::GetPreviewFit(int& x, int& y, int& width, int& height) const {

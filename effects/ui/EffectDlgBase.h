@@ -11,6 +11,7 @@
 // User-interface thread only.
 
 #include "effects/ui/EffectViewAccess.h"
+#include "image/Image.h"
 #include "platform/Win32Types.h"
 #include "platform/ui/Dialog.h"
 
@@ -79,8 +80,9 @@ public:
     int RunEngine(C_Image* target, C_Image* mask, const RECT* rect, int onThumbnail, int fast);
     // A fresh thumbnail run; nothing while controls are being set or a preview runs.
     void RecomputePreview();
-    // Paints the preview control: the document's background around the
-    // selected shape, then the thumbnail fitted into the control.
+    // Paints the preview control: the thumbnail fitted into the control, with
+    // the document's background around the selected shape. The thumbnail
+    // itself is left as the engine made it.
     void DrawPreview(CDC& dc);
 
     // Where the thumbnail is drawn in the preview control: x, y, width, height.
@@ -154,5 +156,6 @@ private:
     QPushButton* m_pPreviewButton = nullptr;
     QGridLayout* m_pParams = nullptr;
     KillFocusWatcher* m_pWatcher = nullptr;
+    C_Image m_display;  // the thumbnail with the background painted around the selection
     bool m_recomputeQueued = false;
 };
