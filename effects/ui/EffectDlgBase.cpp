@@ -5,6 +5,7 @@
 #include <QDialogButtonBox>
 #include <QEvent>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -239,6 +240,10 @@ int C_EffectDlgBase::ClickValue(double value, int low, int high) {
     int result = static_cast<int>(held);
     ClampInt(result, low, high);
     return result;
+}
+
+bool C_EffectDlgBase::IsAltDown() {
+    return (QGuiApplication::queryKeyboardModifiers() & Qt::AltModifier) != 0;
 }
 
 void C_EffectDlgBase::MapClick(int, int) {}

@@ -97,6 +97,9 @@ public:
     double ClickFractionY(int y) const;
     // A mapped value truncated toward zero and held to the parameter's range.
     static int ClickValue(double value, int low, int high);
+    // Whether Alt is down now, read from the keyboard state (click mappings
+    // with an Alt variant ask at the click).
+    static bool IsAltDown();
 
 protected:
     // The dialog's engine with its parameters read from the controls; false

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -18,6 +19,7 @@
 #include "common/ui/DialogPlacement.h"
 #include "common/ui/EffectPreviewWnd.h"
 #include "common/ui/NumericEdit.h"
+#include "common/ui/SpinSliderCtrl.h"
 #include "effects/ui/EffectDlgBase.h"
 #include "effects/ui/TwirlDlg.h"
 #include "image/Image.h"
@@ -350,6 +352,12 @@ TEST_F(EffectDlgTest, TwirlCancelKeepsTheLayerAndTheStoredAngle) {
     const int result = dialogtest::Run(dlg, [&](CDialog& d) {
         EXPECT_EQ(d.GetDlgItemText(IDC_TWIRL_ANGLE), "90");
         EXPECT_TRUE(SameBits(road.thumb, *Twirled(road.thumbOriginal, 90, &road.thumbMask, WholeRect(), 1)));
+        // A step of the spin-slider's arrow writes the edit and previews it.
+        auto* spin = d.GetDlgItem<C_SpinSliderCtrl>(IDC_TWIRL_ANGLE_SPIN);
+        ASSERT_NE(spin, nullptr);
+        QTest::mouseClick(spin->GetSpin()->UpButton(), Qt::LeftButton);
+        EXPECT_EQ(d.GetDlgItemText(IDC_TWIRL_ANGLE), "91");
+        EXPECT_TRUE(SameBits(road.thumb, *Twirled(road.thumbOriginal, 91, &road.thumbMask, WholeRect(), 1)));
         dialogtest::Type(d, IDC_TWIRL_ANGLE, "123");
         QTest::keyClick(d.GetDlgItem(IDC_TWIRL_ANGLE), Qt::Key_Tab);
         dialogtest::Click(d, IDC_EFFECT_PREVIEW_BUTTON);
