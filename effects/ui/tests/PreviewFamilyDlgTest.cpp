@@ -11,6 +11,7 @@
 #include "common/Settings.h"
 #include "common/ui/DialogPlacement.h"
 #include "common/ui/NumericEdit.h"
+#include "effects/ui/BlindsDlg.h"
 #include "effects/ui/ButtonizeDlg.h"
 #include "effects/ui/CurlyQsDlg.h"
 #include "effects/ui/EdgeFillDlg.h"
@@ -346,6 +347,8 @@ TEST_F(PreviewFamilyTest, SettingsKeysAndOkAfterPreview) {
          IDS_KEY_EDGEGLOW, false},
         {"feedback", given(+[]() -> C_EffectDlgBase* { return new C_FeedbackDlg; }), IDS_SEC_SPECIALEFFECTS,
          IDS_KEY_FEEDBACK, false},
+        {"blinds", given(+[]() -> C_EffectDlgBase* { return new C_BlindsDlg; }), IDS_SEC_SPECIALEFFECTS,
+         IDS_KEY_BLINDS, false},
         {"colorize", given(+[]() -> C_EffectDlgBase* { return new C_GradientColorizeDlg; }),
          IDS_SEC_SPECIALEFFECTS, IDS_KEY_GRADIENTCOLORIZE, false},
     };
@@ -375,4 +378,42 @@ TEST_F(PreviewFamilyTest, SettingsKeysAndOkAfterPreview) {
         EXPECT_TRUE(Stored(row.section, row.key));
     }
     EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(PreviewFamilyTest, BlindsClickSetsTheAngleAndWithAltTheSize) {
+    EffectWorld w;
+    C_BlindsDlg dlg;
+    w.Give(dlg);
+    dialogtest::Run(dlg, [&](CDialog& d) {
+        auto& blinds = static_cast<C_BlindsDlg&>(d);
+        auto* size = d.GetDlgItem<C_FloatEdit>(1264);
+        auto* angle = d.GetDlgItem<C_FloatEdit>(1265);
+        EXPECT_FALSE(d.GetDlgItem(1178)->isEnabled());  // solid colour: no gradient opacities
+        ClickPad(d, At(blinds, 0.5, 1.0));
+        EXPECT_DOUBLE_EQ(angle->GetValue(), 90.0);
+        EXPECT_DOUBLE_EQ(size->GetValue(), 5.0);
+
+        // Alt as the keyboard holds it at the click.
+        QTest::keyPress(d.windowHandle(), Qt::Key_Alt, Qt::AltModifier);
+        ASSERT_TRUE(C_EffectDlgBase::IsAltDown());
+        auto altClick = [&](QPoint p) {
+            QTest::mouseClick(d.GetDlgItem(1328), Qt::LeftButton, Qt::AltModifier, p);
+        };
+        altClick(At(blinds, 0.5, 0.5));
+        EXPECT_DOUBLE_EQ(size->GetValue(), 0.1);
+        altClick(At(blinds, 1.0, 1.0));
+        EXPECT_NEAR(size->GetValue(), 35.42, 0.005);  // 0.1 + 0.999 x 25 x sqrt 2
+        EXPECT_DOUBLE_EQ(angle->GetValue(), 90.0);
+        QTest::keyRelease(d.windowHandle(), Qt::Key_Alt, Qt::NoModifier);
+        ASSERT_FALSE(C_EffectDlgBase::IsAltDown());
+
+        dialogtest::Click(d, 1591);
+        EXPECT_TRUE(d.GetDlgItem(1178)->isEnabled());
+        dialogtest::Click(d, IDOK);
+    });
+    BlindsEffectOptions stored;
+    LoadBlindsEffectOptions(stored);
+    EXPECT_NEAR(stored.sizePercent, 35.42, 0.005);
+    EXPECT_DOUBLE_EQ(stored.angle, 90.0);
+    EXPECT_EQ(stored.choice1, 1);
 }
