@@ -762,7 +762,8 @@ public:
     void OnSeparateChannels(int model);
     // Combine (703); built with the Combine Color Channels dialog.
     void OnCombineChannels();
-    // Operate (727); built with the Operate Images dialog.
+    // Operate (727): the Operate Images dialog over the open images; the
+    // result opens as "Oper%d.kzr".
     void OnOperateImages();
     // UM_TWAIN_IMAGE: lParam points to a std::vector<BYTE> holding a packed
     // DIB (the sender keeps it; it is copied during the call). In Multiple
