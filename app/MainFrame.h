@@ -452,7 +452,8 @@ public:
     // The marquee threshold as a byte (50 % is 128).
     BYTE GetMarqueeThreshold() const override { return m_marqueeThreshold; }
     COLORREF GetCustomGridColor() const { return m_customGridColor; }
-    // Opens the Buttonize dialog on a grey sample; built with that dialog.
+    // The Buttonize dialog on a mid-grey sample, without a view: OK keeps
+    // its settings as the Buttonize defaults.
     void EditButtonizeDefaults();
     // 1 when the browser has an open document; built with the browser.
     int IsBrowserOpen();

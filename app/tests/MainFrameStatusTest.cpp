@@ -20,6 +20,7 @@
 #include "app/tests/ImageWindowDoubles.h"
 #include "app/tests/MainFrameTestSupport.h"
 #include "formats/ImageFormat.h"
+#include "image/Buttonize.h"
 #include "image/Image.h"
 #include "platform/ui/FrameMessages.h"
 #include "platform/ui/Messages.h"
@@ -390,7 +391,7 @@ TEST_F(MainFrameStatus, PasteAsANewImageOpensTheClipboardsPictureAsClip1) {
 
 namespace {
 
-// A click near the left end, where a radio button takes it.
+// A click near the left end, where a radio button or check box takes it.
 void ClickRadio(QWidget* dialog, int id) {
     QWidget* button = FindDlgItem(dialog, id);
     ASSERT_NE(button, nullptr);
@@ -433,4 +434,23 @@ TEST_F(MainFrameStatus, OperateImagesOpensTheCombinationOfTheCommonAreaAsANewIma
     ASSERT_TRUE(frame->RouteCommand(727));
     fw::Settle();
     EXPECT_EQ(Titles().size(), 3u);
+}
+
+TEST_F(MainFrameStatus, ButtonizeDefaultsAreEditedWithoutAViewAndKeptOnlyByOk) {
+    ButtonizeSettings before;
+    frame->GetButtonizeOptions(before);
+    for (const bool ok : {false, true}) {
+        apptest::WhenModal([ok](QWidget* modal) {
+            EXPECT_EQ(modal->windowTitle(), "Global Buttonize Settings");
+            EXPECT_FALSE(FindDlgItem(modal, 1249)->isVisible());  // no Preview without an image
+            ClickRadio(modal, 1179);                              // Invert
+            apptest::Click(modal, ok ? IDOK : IDCANCEL);
+        });
+        frame->EditButtonizeDefaults();
+        ButtonizeSettings after;
+        frame->GetButtonizeOptions(after);
+        EXPECT_EQ(after.invert, ok ? 1 - before.invert : before.invert) << ok;
+        EXPECT_EQ(after.repeats, before.repeats);
+    }
+    EXPECT_TRUE(boxes.empty());
 }
