@@ -452,7 +452,8 @@ public:
     // The marquee threshold as a byte (50 % is 128).
     BYTE GetMarqueeThreshold() const override { return m_marqueeThreshold; }
     COLORREF GetCustomGridColor() const { return m_customGridColor; }
-    // Opens the Buttonize dialog on a grey sample; built with that dialog.
+    // The Buttonize dialog on a mid-grey sample, without a view: OK keeps
+    // its settings as the Buttonize defaults.
     void EditButtonizeDefaults();
     // 1 when the browser has an open document; built with the browser.
     int IsBrowserOpen();
@@ -762,7 +763,8 @@ public:
     void OnSeparateChannels(int model);
     // Combine (703); built with the Combine Color Channels dialog.
     void OnCombineChannels();
-    // Operate (727); built with the Operate Images dialog.
+    // Operate (727): the Operate Images dialog over the open images; the
+    // result opens as "Oper%d.kzr".
     void OnOperateImages();
     // UM_TWAIN_IMAGE: lParam points to a std::vector<BYTE> holding a packed
     // DIB (the sender keeps it; it is copied during the call). In Multiple

@@ -11,7 +11,9 @@
 #include "common/TextFormats.h"
 #include "common/imaging/ImageOptionGroups.h"
 #include "common/ui/RecentFolderList.h"
+#include "effects/ui/ButtonizeDlg.h"
 #include "formats/ImageFormat.h"
+#include "image/Image.h"
 #include "resources/Resource.h"
 #include "resources/StringTable.h"
 
@@ -303,4 +305,25 @@ BOOL CMainFrame::GetPendingImageRef(C_ImageRef& ref) const {
     }
     ref = m_pendingImageRef;
     return TRUE;
+}
+
+void CMainFrame::EditButtonizeDefaults() {
+    // No view, source, work or masks: the dialog previews on a mid-grey
+    // sample and two copies of it, and OK only keeps the record.
+    C_Image sample;
+    C_Image original;
+    C_Image result;
+    if (!sample.Create(200, 200, true, nullptr, 0)) {
+        ShowOutOfMemoryMessage();
+        return;
+    }
+    sample.FillColor(0x808080);
+    if (!original.Copy(&sample) || !result.Copy(&sample)) {
+        ShowOutOfMemoryMessage();
+        return;
+    }
+    C_ButtonizeDlg dialog(this);
+    dialog.SetRecord(&m_buttonizeOptions);
+    dialog.SetPreviewContext(nullptr, nullptr, nullptr, nullptr, &sample, &original, &result, nullptr, 0, 0);
+    dialog.DoModal();
 }

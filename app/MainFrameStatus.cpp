@@ -13,14 +13,17 @@
 #include "app/MainFrame.h"
 #include "app/QuorvistApp.h"
 #include "common/Paths.h"
+#include "common/ui/WaitCursor.h"
 #include "document/ImageWindowAccess.h"
 #include "document/LayeredImage.h"
+#include "effects/ui/OperateImagesDlg.h"
 #include "formats/FormatRegistry.h"
 #include "formats/FormatResults.h"
 #include "image/Image.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/Document.h"
 #include "platform/ui/FrameMessages.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/StatusBar.h"
 #include "platform/ui/ToolBar.h"
@@ -93,12 +96,52 @@ C_Image* ActiveLayerImage(C_ImageViewAccess* view) {
     return layer ? layer->GetImage() : nullptr;
 }
 
+// The open image documents of the template, for Operate Images: each with its
+// title and its active layer's image.
+class OpenImageDocuments : public C_OperateImagesSource {
+public:
+    explicit OpenImageDocuments(CDocTemplate* images) {
+        if (images == nullptr)
+            return;
+        for (CDocument* document : images->GetDocuments()) {
+            if (C_ImageDocumentAccess* access = CMainFrame::ImageDocumentAccessOf(document))
+                m_docs.push_back({document, access});
+        }
+    }
+    int GetImageDocumentCount() const override { return static_cast<int>(m_docs.size()); }
+    const void* GetImageDocument(int index) const override {
+        return m_docs[static_cast<size_t>(index)].document;
+    }
+    std::string GetImageDocumentTitle(int index) const override {
+        return m_docs[static_cast<size_t>(index)].document->GetTitle();
+    }
+    C_Image* GetImageDocumentImage(int index) const override {
+        C_LayeredImage* layered = m_docs[static_cast<size_t>(index)].access->GetDocLayeredImage();
+        C_ImageLayer* layer = layered ? layered->GetActiveLayer() : nullptr;
+        return layer ? layer->GetImage() : nullptr;
+    }
+    void FillBlendModeCombo(QWidget* window, UINT controlId, const C_Image* image, int& selection) override {
+        CMainFrame::FillBlendModeCombo(window, controlId, image, selection);
+    }
+    int GetBlendModeByIndex(const C_Image* image, int index) override {
+        return CMainFrame::GetBlendModeByIndex(image, index);
+    }
+
+private:
+    struct Doc {
+        CDocument* document;
+        C_ImageDocumentAccess* access;
+    };
+    std::vector<Doc> m_docs;
+};
+
 }  // namespace
 
 void CMainFrame::RegisterStatusCommands() {
     OnCommandId(57637, [this] { OnEditPasteAsNewImage(); });
     OnCommandId(706, [this] { OnSeparateChannels(0); });
     OnCommandId(705, [this] { OnSeparateChannels(1); });
+    OnCommandId(727, [this] { OnOperateImages(); });
     SetMessageHandler(this, UM_TWAIN_IMAGE, [this](WPARAM w, LPARAM l) { return OnTwainImage(w, l); });
 }
 
@@ -451,6 +494,39 @@ void CMainFrame::OnSeparateChannels(int model) {
             ShowOutOfMemoryMessage();
             return;
         }
+    }
+}
+
+void CMainFrame::OnOperateImages() {
+    CQuorvistApp* app = GetApp();
+    OpenImageDocuments documents(app ? app->GetImageTemplate() : nullptr);
+    CView* view = GetActiveImageViewAccess() ? GetActiveView() : nullptr;
+    C_OperateImagesDlg dialog(this);
+    dialog.SetSources(&documents, view ? view->GetDocument() : nullptr);
+    if (dialog.DoModal() != IDOK)
+        return;
+    C_Image* first = nullptr;
+    C_Image* second = nullptr;
+    ImageOperationSettings record{};
+    dialog.GetResult(first, second, record);
+    C_WaitCursor wait;
+    if (!first || !second || !first->IsValid() || !second->IsValid()) {
+        ShowOutOfMemoryMessage();
+        return;
+    }
+    int width1 = 0;
+    int height1 = 0;
+    int width2 = 0;
+    int height2 = 0;
+    first->GetSize(width1, height1);
+    second->GetSize(width2, height2);
+    // The blending modes were listed for the active view's image.
+    const C_Image* listed = ActiveLayerImage(GetActiveImageViewAccess());
+    C_Image result;
+    if (!result.Create(std::min(width1, width2), std::min(height1, height2), true, nullptr, 0) ||
+        !result.OperateWith(GetBlendModeByIndex(listed, record.reserved), *first, *second, record) ||
+        !NewImageDocument(&result, 1485, m_nOperCount)) {
+        ShowOutOfMemoryMessage();
     }
 }
 

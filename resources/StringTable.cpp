@@ -369,6 +369,7 @@ const StringTableEntry kTable[] = {
     {2175, "Layer order change"},
     {2176, "Image"},
     {2184, "Global Opacity"},
+    {2187, "Grayscale palette effect"},
     {2188, "Grow selection operation"},
     {2189, "Dark Gray"},
     {2190, "Light Gray"},

@@ -527,6 +527,46 @@ public:
     // ---- end effect road and sessions ----
 
     // ---- Image, Color, Effects and Deformations menus (ImageViewEffectMenus.cpp) ----
+    // The enable rules of these menus: not busy, always, RGB or grey (24-bit
+    // or 8-bit grey, not busy), 24-bit and not 24-bit (busy or not), at least
+    // two layers and not busy, and Palette Transparency's own (not 24-bit, no
+    // floating selection, busy or not).
+    enum class MenuRule : int {
+        kAlways,
+        kNotBusy,
+        kRgbOrGrey,
+        k24Bit,
+        kNot24Bit,
+        kSeveralLayers,
+        kPaletteTransparency
+    };
+    // One entry: command, rule, undo label (0: none), its handler. Rows
+    // without a handler are built with their dialogs and stay out of the
+    // view's command table until then.
+    struct EffectMenuRow {
+        UINT id;
+        MenuRule rule;
+        UINT label;
+        void (CKZRView::*command)();
+    };
+    static const EffectMenuRow* FindEffectMenuRow(UINT id);
+    BOOL IsMenuRuleMet(MenuRule rule) const;
+    // Color > Palette Operations > Gray Palette (737): the active layer's
+    // image turns grey (24-bit ones too) as one undo step.
+    void OnColorGrayPalette();
+    // Image > Global Palette (649): built with the Global Palette dialog.
+    BOOL OnImageGlobalPalette();
+    // Image > Create Pattern (33430) and Create Texture (33431): built with
+    // the pattern and texture libraries' add from the view.
+    void OnImageCreatePattern();
+    void OnImageCreateTexture();
+    // Image > Effects > Buttonize (691) and Pattern - Seamless (694): built
+    // with their dialogs on the effect road.
+    void RunButtonize();
+    void RunSeamlessPattern();
+    // The other Effects and Deformations entries: built with their dialogs on
+    // the effect road's runners.
+    void OnEffectMenuCommand(UINT id);
     // ---- end Image, Color, Effects and Deformations menus ----
 
     // ---- Layer and Mask menus (ImageViewLayerMenu.cpp) ----
@@ -693,6 +733,7 @@ private:
     // ---- end effect road and sessions: state ----
 
     // ---- Image, Color, Effects and Deformations menus: state ----
+    void RegisterEffectMenuCommands();
     // ---- end Image, Color, Effects and Deformations menus: state ----
 
     // ---- Layer and Mask menus: state ----

@@ -1,9 +1,11 @@
 #include <QClipboard>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QMdiArea>
+#include <QTest>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -18,10 +20,12 @@
 #include "app/tests/ImageWindowDoubles.h"
 #include "app/tests/MainFrameTestSupport.h"
 #include "formats/ImageFormat.h"
+#include "image/Buttonize.h"
 #include "image/Image.h"
 #include "platform/ui/FrameMessages.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/StatusBar.h"
+#include "platform/ui/Window.h"
 
 namespace {
 
@@ -384,3 +388,69 @@ TEST_F(MainFrameStatus, PasteAsANewImageOpensTheClipboardsPictureAsClip1) {
 }
 
 }  // namespace
+
+namespace {
+
+// A click near the left end, where a radio button or check box takes it.
+void ClickRadio(QWidget* dialog, int id) {
+    QWidget* button = FindDlgItem(dialog, id);
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, button->height() / 2));
+}
+
+}  // namespace
+
+TEST_F(MainFrameStatus, OperateImagesOpensTheCombinationOfTheCommonAreaAsANewImage) {
+    auto a = Picture(40, 30, RGB(200, 100, 50));
+    auto b = Picture(25, 35, RGB(10, 20, 30));
+    ASSERT_TRUE(frame->NewImageDocument(a.get(), 2279, counter));
+    ASSERT_TRUE(frame->NewImageDocument(b.get(), 2279, counter));
+    fw::Settle();
+    apptest::WhenModal([](QWidget* modal) {
+        // Source 1 is the active window's image, source 2 the first window's.
+        EXPECT_EQ(FindDlgItem<QComboBox>(modal, 1196)->currentText(), "Clip2.kzr");
+        EXPECT_EQ(FindDlgItem<QComboBox>(modal, 1197)->currentText(), "Clip1.kzr");
+        ClickRadio(modal, 1495);  // Subtract: source 1 less source 2
+        ClickRadio(modal, 1497);  // wrapping around
+        apptest::Click(modal, IDOK);
+    });
+    ASSERT_TRUE(frame->RouteCommand(727));
+    fw::Settle();
+    EXPECT_EQ(Titles(), (std::vector<std::string>{"Clip1.kzr", "Clip2.kzr", "Oper1.kzr"}));
+    auto* result = dynamic_cast<TestImageDoc*>(app.GetImageTemplate()->GetDocuments().back());
+    ASSERT_NE(result, nullptr);
+    C_Image* pixels = result->image.GetLayer(0)->GetImage();
+    int width = 0;
+    int height = 0;
+    pixels->GetSize(width, height);
+    EXPECT_EQ(width, 25);
+    EXPECT_EQ(height, 30);
+    EXPECT_TRUE(pixels->Is24Bit());
+    // 10 - 200, 20 - 100, 30 - 50 wrapped into 0..255.
+    EXPECT_EQ(pixels->GetPixelColor(3, 3), RGB(66, 176, 236));
+    EXPECT_TRUE(boxes.empty());
+
+    apptest::WhenModal([](QWidget* modal) { apptest::Click(modal, IDCANCEL); });
+    ASSERT_TRUE(frame->RouteCommand(727));
+    fw::Settle();
+    EXPECT_EQ(Titles().size(), 3u);
+}
+
+TEST_F(MainFrameStatus, ButtonizeDefaultsAreEditedWithoutAViewAndKeptOnlyByOk) {
+    ButtonizeSettings before;
+    frame->GetButtonizeOptions(before);
+    for (const bool ok : {false, true}) {
+        apptest::WhenModal([ok](QWidget* modal) {
+            EXPECT_EQ(modal->windowTitle(), "Global Buttonize Settings");
+            EXPECT_FALSE(FindDlgItem(modal, 1249)->isVisible());  // no Preview without an image
+            ClickRadio(modal, 1179);                              // Invert
+            apptest::Click(modal, ok ? IDOK : IDCANCEL);
+        });
+        frame->EditButtonizeDefaults();
+        ButtonizeSettings after;
+        frame->GetButtonizeOptions(after);
+        EXPECT_EQ(after.invert, ok ? 1 - before.invert : before.invert) << ok;
+        EXPECT_EQ(after.repeats, before.repeats);
+    }
+    EXPECT_TRUE(boxes.empty());
+}

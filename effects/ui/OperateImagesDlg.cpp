@@ -1,0 +1,275 @@
+#include "effects/ui/OperateImagesDlg.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "common/OptionGroups.h"
+#include "common/help/ui/HelpViewer.h"
+#include "common/ui/DialogControls.h"
+#include "common/ui/NumericEdit.h"
+#include "common/ui/SpinNotify.h"
+#include "common/ui/SpinSliderCtrl.h"
+#include "platform/ui/Window.h"
+
+namespace {
+
+constexpr int kSource1 = 1196;
+constexpr int kSource2 = 1197;
+constexpr int kBlend = 1125;
+constexpr int kDivisorEdit = 1490;
+constexpr int kDivisorSpin = 1491;
+constexpr int kBiasEdit = 1486;
+constexpr int kBiasSpin = 1487;
+constexpr int kTruncate = 1496;
+constexpr int kWrap = 1497;
+constexpr int kOpacityEdit = 1476;
+constexpr int kOpacitySpin = 1478;
+constexpr int kDissolveLabel = 1245;
+constexpr int kDissolveEdit = 1246;
+constexpr int kDissolveSpin = 1244;
+constexpr int kBlendDissolve = 1;
+
+// The operation radio buttons in table order, with the operation each stands for.
+struct OperationButton {
+    int id;
+    const char* text;
+    int code;
+};
+constexpr OperationButton kOperations[7] = {
+    {1494, "&Replace", 0},    {1484, "&Add", 1},    {1495, "&Subtract", 2}, {1493, "&Multiply", 3},
+    {1489, "Di&fference", 4}, {1488, "&Darker", 5}, {1492, "&Lighter", 6},
+};
+
+// An integer edit with its spin-slider in a box of their own, where the
+// spin-slider finds its buddy; steps of the spin-slider set its position.
+QWidget* AddSpinField(QWidget* parent, int editId, int spinId, C_IntEdit*& edit, C_SpinSliderCtrl*& spin) {
+    constexpr int kWidth = 70;
+    auto* box = new QWidget(parent);
+    box->setFixedSize(kWidth, 30);
+    edit = new C_IntEdit(box);
+    SetDlgCtrlID(edit, editId);
+    edit->setGeometry(0, 2, kWidth, 24);
+    spin = new C_SpinSliderCtrl(box);
+    spin->setGeometry(kWidth - 16, 0, 16, 28);
+    spin->Attach(box, spinId);
+    SetMessageHandler(box, WM_NOTIFY, [](WPARAM, LPARAM lParam) -> LRESULT {
+        auto* nm = reinterpret_cast<NMUPDOWN*>(lParam);
+        if (nm == nullptr || nm->hdr.code != UDN_DELTAPOS)
+            return 1;
+        OnSpinSliderDeltaPos(nm, true);
+        return 0;
+    });
+    return box;
+}
+
+QLabel* AddLabel(QWidget* parent, const char* text, QWidget* buddy) {
+    auto* label = new QLabel(QString::fromUtf8(text), parent);
+    label->setBuddy(buddy);
+    return label;
+}
+
+// The edit's number, held to the edit's range; false when the text is no number.
+bool ReadEditInt(C_IntEdit* edit, int& value) {
+    bool ok = false;
+    const int number = edit->text().trimmed().toInt(&ok);
+    if (!ok)
+        return false;
+    value = std::max(edit->GetMinimum(), std::min(number, edit->GetMaximum()));
+    return true;
+}
+
+}  // namespace
+
+C_OperateImagesDlg::C_OperateImagesDlg(QWidget* parent) : CDialog(kDialogId, parent) {
+    setWindowTitle(QStringLiteral("Operate Images"));
+    m_pSource1 = new QComboBox(this);
+    SetDlgCtrlID(m_pSource1, kSource1);
+    m_pSource2 = new QComboBox(this);
+    SetDlgCtrlID(m_pSource2, kSource2);
+
+    auto* operations = new QGroupBox(QStringLiteral("Select Pixel Operation:"), this);
+    auto* operationRows = new QVBoxLayout(operations);
+    for (int i = 0; i < 7; ++i) {
+        m_operations[i] = new QRadioButton(QString::fromUtf8(kOperations[i].text), operations);
+        SetDlgCtrlID(m_operations[i], kOperations[i].id);
+        operationRows->addWidget(m_operations[i]);
+    }
+
+    QWidget* divisor = AddSpinField(this, kDivisorEdit, kDivisorSpin, m_pDivisorEdit, m_pDivisorSpin);
+    QWidget* bias = AddSpinField(this, kBiasEdit, kBiasSpin, m_pBiasEdit, m_pBiasSpin);
+    auto* overflow = new QGroupBox(QStringLiteral("When Over/Underflow Occurs:"), this);
+    auto* overflowRows = new QVBoxLayout(overflow);
+    m_pTruncate = new QRadioButton(QStringLiteral("&Truncate Result to [0..255] Range"), overflow);
+    SetDlgCtrlID(m_pTruncate, kTruncate);
+    m_pWrap = new QRadioButton(QStringLiteral("Let Result &Wrap Around [0..255] Range"), overflow);
+    SetDlgCtrlID(m_pWrap, kWrap);
+    overflowRows->addWidget(m_pTruncate);
+    overflowRows->addWidget(m_pWrap);
+
+    m_pBlend = new QComboBox(this);
+    SetDlgCtrlID(m_pBlend, kBlend);
+    QWidget* opacity = AddSpinField(this, kOpacityEdit, kOpacitySpin, m_pOpacityEdit, m_pOpacitySpin);
+    QWidget* dissolve = AddSpinField(this, kDissolveEdit, kDissolveSpin, m_pDissolveEdit, m_pDissolveSpin);
+    m_pDissolveLabel = AddLabel(this, "Dissol&ve %", m_pDissolveEdit);
+    SetDlgCtrlID(m_pDissolveLabel, kDissolveLabel);
+
+    auto* grid = new QGridLayout;
+    int row = 0;
+    grid->addWidget(AddLabel(this, "Select Source Image &1:", m_pSource1), row, 0);
+    grid->addWidget(m_pSource1, row++, 1, 1, 3);
+    grid->addWidget(AddLabel(this, "Select Source Image &2:", m_pSource2), row, 0);
+    grid->addWidget(m_pSource2, row++, 1, 1, 3);
+    grid->addWidget(operations, row, 0, 3, 2);
+    grid->addWidget(AddLabel(this, "Di&visor:", m_pDivisorEdit), row, 2);
+    grid->addWidget(divisor, row++, 3);
+    grid->addWidget(AddLabel(this, "&Bias:", m_pBiasEdit), row, 2);
+    grid->addWidget(bias, row++, 3);
+    grid->addWidget(overflow, row++, 2, 1, 2);
+    grid->addWidget(AddLabel(this, "Blendin&g mode:", m_pBlend), row, 0);
+    grid->addWidget(m_pBlend, row++, 1, 1, 3);
+    grid->addWidget(AddLabel(this, "&Opacity", m_pOpacityEdit), row, 0);
+    grid->addWidget(opacity, row, 1);
+    grid->addWidget(m_pDissolveLabel, row, 2);
+    grid->addWidget(dissolve, row++, 3);
+
+    auto* layout = new QHBoxLayout(this);
+    layout->addLayout(grid, 1);
+    layout->addWidget(AddOkCancelHelpButtons(this, Qt::Vertical, [] { ShowHelpContext(kDialogId); }), 0,
+                      Qt::AlignTop);
+    // The dissolve controls follow the chosen mode at once.
+    connect(m_pBlend, &QComboBox::currentIndexChanged, this, [this](int) { OnBlendModeChange(); });
+}
+
+C_OperateImagesDlg::~C_OperateImagesDlg() = default;
+
+void C_OperateImagesDlg::SetSources(C_OperateImagesSource* source, const void* activeDocument) {
+    m_pSource = source;
+    m_pActiveDocument = activeDocument;
+}
+
+void C_OperateImagesDlg::GetResult(C_Image*& first, C_Image*& second, ImageOperationSettings& record) const {
+    first = m_pFirst;
+    second = m_pSecond;
+    record = m_record;
+}
+
+const C_Image* C_OperateImagesDlg::ActiveImage() const {
+    if (m_pSource == nullptr || m_pActiveDocument == nullptr)
+        return nullptr;
+    for (int i = 0; i < m_pSource->GetImageDocumentCount(); ++i) {
+        if (m_pSource->GetImageDocument(i) == m_pActiveDocument)
+            return m_pSource->GetImageDocumentImage(i);
+    }
+    return nullptr;
+}
+
+bool C_OperateImagesDlg::OnInitDialog() {
+    m_pSource1->clear();
+    m_pSource2->clear();
+    int active = 0;
+    const int count = m_pSource ? m_pSource->GetImageDocumentCount() : 0;
+    for (int i = 0; i < count; ++i) {
+        const QString title = QString::fromStdString(m_pSource->GetImageDocumentTitle(i));
+        const QVariant image = QVariant::fromValue(static_cast<void*>(m_pSource->GetImageDocumentImage(i)));
+        m_pSource1->addItem(title, image);
+        m_pSource2->addItem(title, image);
+        if (m_pActiveDocument != nullptr && m_pSource->GetImageDocument(i) == m_pActiveDocument)
+            active = i;
+    }
+    m_pSource1->setCurrentIndex(count > 0 ? active : -1);
+    m_pSource2->setCurrentIndex(count > 0 ? 0 : -1);
+
+    ImageOperationOptions options;
+    LoadImageOperationOptions(options);
+    m_record = {options.operation, options.bias,     options.divisor,  options.truncate,
+                options.opacity,   options.dissolve, options.blendMode};
+    QRadioButton* checked = m_operations[1];  // "&Add" when the stored operation matches none
+    for (int i = 0; i < 7; ++i) {
+        if (kOperations[i].code == m_record.operation)
+            checked = m_operations[i];
+    }
+    checked->setChecked(true);
+
+    m_nBlendMode = m_record.reserved;
+    int selection = m_nBlendMode;
+    if (m_pSource)
+        m_pSource->FillBlendModeCombo(this, kBlend, ActiveImage(), selection);
+    m_nBlendMode = selection;
+
+    m_nOpacity = m_record.opacityPercent;
+    m_nDissolve = m_record.modeOpacity;
+    m_nBias = m_record.offset;
+    m_nDivisor = m_record.divisor;
+    m_pOpacitySpin->SetRange(1, 100, true);
+    m_pDissolveSpin->SetRange(1, 100, true);
+    m_pBiasSpin->SetRange(-255, 255, true);
+    m_pDivisorSpin->SetRange(1, 255, true);
+    m_pOpacitySpin->SetPos(m_nOpacity);
+    m_pDissolveSpin->SetPos(m_nDissolve);
+    m_pBiasSpin->SetPos(m_nBias);
+    m_pDivisorSpin->SetPos(m_nDivisor);
+    (m_record.clip ? m_pTruncate : m_pWrap)->setChecked(true);
+    UpdateData(false);
+    ShowDissolve();
+    return true;
+}
+
+bool C_OperateImagesDlg::DoDataExchange(bool save) {
+    if (!save) {
+        m_pOpacityEdit->setText(QString::number(m_nOpacity));
+        m_pDissolveEdit->setText(QString::number(m_nDissolve));
+        m_pBiasEdit->setText(QString::number(m_nBias));
+        m_pDivisorEdit->setText(QString::number(m_nDivisor));
+        return true;
+    }
+    return ReadEditInt(m_pOpacityEdit, m_nOpacity) && ReadEditInt(m_pDissolveEdit, m_nDissolve) &&
+           ReadEditInt(m_pBiasEdit, m_nBias) && ReadEditInt(m_pDivisorEdit, m_nDivisor);
+}
+
+void C_OperateImagesDlg::ShowDissolve() {
+    const bool dissolve =
+        m_pSource != nullptr && m_pSource->GetBlendModeByIndex(ActiveImage(), m_nBlendMode) == kBlendDissolve;
+    m_pDissolveLabel->setVisible(dissolve);
+    m_pDissolveEdit->parentWidget()->setVisible(dissolve);
+}
+
+void C_OperateImagesDlg::OnBlendModeChange() {
+    m_nBlendMode = m_pBlend->currentIndex();
+    ShowDissolve();
+}
+
+void C_OperateImagesDlg::OnOK() {
+    if (!UpdateData(true))
+        return;
+    m_pFirst = static_cast<C_Image*>(m_pSource1->currentData().value<void*>());
+    m_pSecond = static_cast<C_Image*>(m_pSource2->currentData().value<void*>());
+    m_record.operation = 1;
+    for (int i = 0; i < 7; ++i) {
+        if (m_operations[i]->isChecked()) {
+            m_record.operation = kOperations[i].code;
+            break;
+        }
+    }
+    m_record.offset = m_nBias;
+    m_record.divisor = m_nDivisor;
+    m_record.clip = m_pTruncate->isChecked() ? 1 : 0;
+    m_record.opacityPercent = m_nOpacity;
+    m_record.modeOpacity = m_nDissolve;
+    m_record.reserved = m_nBlendMode;
+    ImageOperationOptions options;
+    options.operation = m_record.operation;
+    options.bias = m_record.offset;
+    options.divisor = m_record.divisor;
+    options.truncate = m_record.clip;
+    options.opacity = m_record.opacityPercent;
+    options.dissolve = m_record.modeOpacity;
+    options.blendMode = m_record.reserved;
+    SaveImageOperationOptions(options);
+    EndDialog(QDialog::Accepted);
+}

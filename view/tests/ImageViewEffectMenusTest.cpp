@@ -1,0 +1,160 @@
+// The Image, Color, Effects and Deformations entries: each entry's enable
+// rule over the image's depth, layers, selection and a running preview, and
+// the entries the view answers itself.
+
+#include <gtest/gtest.h>
+
+#include <QWidget>
+#include <string>
+#include <vector>
+
+#include "document/ImageLayer.h"
+#include "document/UndoManager.h"
+#include "document/UndoSnapshot.h"
+#include "view/tests/ViewTestSupport.h"
+
+namespace {
+
+constexpr int kW = 8;
+constexpr int kH = 6;
+
+class ImageViewEffectMenusTest : public DocViewWorld {
+protected:
+    void SetUp() override {
+        doc = MakeDoc(kW, kH, RGB(200, 100, 50));
+        ShowView(200, 100);
+    }
+    void TearDown() override {
+        view->SetSessionDialog(nullptr);
+        CloseView();
+    }
+    C_Image& Layer() { return *Image().GetActiveLayer()->GetImage(); }
+    // The active layer becomes 8-bit: grey levels or a colour table.
+    void MakePalette(bool grey) {
+        RGBQUAD colors[256];
+        for (int i = 0; i < 256; ++i) {
+            const BYTE v = static_cast<BYTE>(i);
+            colors[i] = grey ? RGBQUAD{v, v, v, 0} : RGBQUAD{v, static_cast<BYTE>(255 - v), 7, 0};
+        }
+        C_Image picture;
+        ASSERT_TRUE(picture.Create(kW, kH, false, colors, 256));
+        Layer().Attach(picture);
+    }
+    void MakeRgb() {
+        C_Image picture;
+        ASSERT_TRUE(picture.Create(kW, kH, true, nullptr, 0));
+        Layer().Attach(picture);
+    }
+    bool Enabled(UINT id) {
+        CCmdUI ui(id);
+        ui.DoUpdate(view.get(), true);
+        return ui.m_bEnabled;
+    }
+    bool RowEnabled(UINT id) {
+        const CKZRView::EffectMenuRow* row = CKZRView::FindEffectMenuRow(id);
+        EXPECT_NE(row, nullptr) << id;
+        return row && view->IsMenuRuleMet(row->rule);
+    }
+    QWidget sessionDialog;
+};
+
+TEST_F(ImageViewEffectMenusTest, EachEntryFollowsItsRule) {
+    enum State { k24, kGrey, kColors, kBusy24, kBusyColors, kFloating, kCount };
+    // Expected per state: 24-bit, grey, colour table, busy 24-bit, busy colour table, floating colour table.
+    struct Row {
+        UINT id;
+        const char* rule;
+        bool enabled[kCount];
+    };
+    const Row rows[] = {
+        {33351, "24-bit", {1, 0, 0, 1, 0, 0}},      // Blinds: busy not tested
+        {33309, "24-bit", {1, 0, 0, 1, 0, 0}},      // Weave
+        {33503, "24-bit", {1, 0, 0, 1, 0, 0}},      // Puzzle
+        {691, "RGB or grey", {1, 1, 0, 0, 0, 0}},   // Buttonize
+        {693, "RGB or grey", {1, 1, 0, 0, 0, 0}},   // Motion Blur
+        {694, "RGB or grey", {1, 1, 0, 0, 0, 0}},   // Pattern - Seamless
+        {714, "RGB or grey", {1, 1, 0, 0, 0, 0}},   // Filters
+        {33308, "always", {1, 1, 1, 1, 1, 1}},      // Feedback
+        {33349, "always", {1, 1, 1, 1, 1, 1}},      // Pattern - Symmetric
+        {2482, "always", {1, 1, 1, 1, 1, 1}},       // Calendar
+        {33327, "always", {1, 1, 1, 1, 1, 1}},      // Skew - Vertical
+        {33316, "always", {1, 1, 1, 1, 1, 1}},      // Twirl
+        {649, "always", {1, 1, 1, 1, 1, 1}},        // Global Palette
+        {738, "not busy", {1, 1, 1, 0, 0, 1}},      // Photo Package
+        {737, "not busy", {1, 1, 1, 0, 0, 1}},      // Gray Palette, 24-bit too
+        {711, "not busy", {1, 1, 1, 0, 0, 1}},      // Adjustments
+        {728, "not 24-bit", {0, 1, 1, 0, 1, 1}},    // Palette Delete Entries, busy or not
+        {731, "not 24-bit", {0, 1, 1, 0, 1, 1}},    // Palette Sort
+        {733, "transparency", {0, 1, 1, 0, 1, 0}},  // Palette Transparency: no floating selection
+        {744, "two layers", {0, 0, 0, 0, 0, 0}},    // Animation with one layer
+    };
+    for (int state = 0; state < kCount; ++state) {
+        SCOPED_TRACE(state);
+        if (state == k24 || state == kBusy24)
+            MakeRgb();
+        if (state == kGrey)
+            MakePalette(true);
+        if (state == kColors || state == kBusyColors || state == kFloating)
+            MakePalette(false);
+        view->SetSessionDialog(state == kBusy24 || state == kBusyColors ? &sessionDialog : nullptr);
+        Image().SetSelectionState(state == kFloating ? 2 : 0);
+        for (const Row& row : rows)
+            EXPECT_EQ(RowEnabled(row.id), row.enabled[state]) << row.id << " (" << row.rule << ")";
+        Image().SetSelectionState(0);
+    }
+}
+
+TEST_F(ImageViewEffectMenusTest, AnimationWantsTwoLayersAndNoPreview) {
+    EXPECT_FALSE(RowEnabled(744));
+    AddLayer(RGB(1, 2, 3));
+    EXPECT_TRUE(RowEnabled(744));
+    view->SetSessionDialog(&sessionDialog);
+    EXPECT_FALSE(RowEnabled(744));
+}
+
+TEST_F(ImageViewEffectMenusTest, DeformationLabelsAreStringsNotMenuTexts) {
+    // Some labels share their numbers with commands of the same submenu.
+    struct Row {
+        UINT id;
+        UINT label;
+    } rows[] = {{33327, 33336}, {33336, 2449}, {33329, 33329}, {33323, 33332}, {33342, 2454}, {33347, 2489}};
+    for (const Row& row : rows)
+        EXPECT_EQ(CKZRView::FindEffectMenuRow(row.id)->label, row.label) << row.id;
+    EXPECT_EQ(CKZRView::FindEffectMenuRow(57643), nullptr);  // Undo is not one of them
+}
+
+TEST_F(ImageViewEffectMenusTest, GrayPaletteTurnsEvenA24BitLayerGreyAsOneStep) {
+    C_Image before;
+    ASSERT_TRUE(before.Copy(&Layer()));
+    ASSERT_TRUE(Enabled(737));
+    ASSERT_TRUE(view->OnCmdMsg(737, CN_COMMAND, nullptr));
+    EXPECT_FALSE(Layer().Is24Bit());
+    EXPECT_TRUE(Layer().IsRgbOrGrey());
+    const COLORREF grey = Layer().GetPixelColor(3, 2);
+    EXPECT_EQ(GetRValue(grey), GetGValue(grey));
+    EXPECT_EQ(GetGValue(grey), GetBValue(grey));
+    C_UndoManager& undo = Image().GetUndoManager();
+    ASSERT_EQ(undo.GetPosition(), 1);
+    EXPECT_EQ(undo.GetRecord(0)->m_label, "Grayscale palette effect");
+    EXPECT_TRUE(boxes.empty());
+
+    Image().Undo();
+    ASSERT_TRUE(Layer().Is24Bit());
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x)
+            ASSERT_EQ(Layer().GetPixelColor(x, y), before.GetPixelColor(x, y));
+
+    view->SetSessionDialog(&sessionDialog);
+    EXPECT_FALSE(Enabled(737));
+}
+
+TEST_F(ImageViewEffectMenusTest, ResizeAndRedimensionWaitForThePreview) {
+    for (UINT id : {734u, 735u}) {
+        view->SetSessionDialog(nullptr);
+        EXPECT_TRUE(Enabled(id)) << id;
+        view->SetSessionDialog(&sessionDialog);
+        EXPECT_FALSE(Enabled(id)) << id;
+    }
+}
+
+}  // namespace
