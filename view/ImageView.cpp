@@ -67,6 +67,7 @@ CKZRView::CKZRView() {
     RegisterClipboardCommands();
     RegisterViewCommands();
     RegisterLayerMenuCommands();
+    RegisterEffectCommands();
 }
 
 CKZRView::~CKZRView() {
