@@ -179,8 +179,10 @@ BOOL CKZRView::BeginEffect(BOOL allowPalette) {
         made && m_effectPristine->Copy(m_effectPreview.get()) && m_effectResult->Copy(m_effectPreview.get());
     if (made && !palette) {
         m_effectThumbnailMask = std::make_unique<C_Image>();
-        made = m_effectThumbnailMask->Resample(0, bounds.left, bounds.top, width, height, m_effect.mask,
-                                               thumb.cx, thumb.cy, FALSE);
+        made = m_effectThumbnailMask->CreateGrey(thumb.cx, thumb.cy);
+        if (made)
+            m_effectThumbnailMask->StretchRectFrom(0, 0, thumb.cx, thumb.cy, *m_effect.mask, bounds.left,
+                                                   bounds.top, width, height);
     }
     if (!made) {
         EndEffect();
