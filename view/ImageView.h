@@ -28,6 +28,7 @@ class C_ImageViewHost;
 class C_Image;
 class C_LayeredImage;
 class CCmdUI;
+struct DropShadowOptions;
 class QPainter;
 
 class CKZRView : public CScrollView,
@@ -628,6 +629,10 @@ public:
     // The colour table on the active layer's image (indices past the count
     // take the last entry) and on the floating pixels; no undo step.
     void ApplyPalette(const RGBQUAD* colors, int count);
+    // Selection > Edit > Drop Shadow (692) once its dialog closed with OK: a
+    // copy of the layer image takes the selection's shadow with the four
+    // settings and replaces the layer image as one undo step (2140).
+    BOOL ApplySelectionDropShadow(const DropShadowOptions& settings);
     // ---- end effect road and sessions ----
 
     // ---- Image, Color, Effects and Deformations menus (ImageViewEffectMenus.cpp) ----

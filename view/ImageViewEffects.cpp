@@ -8,6 +8,7 @@
 #include <cmath>
 #include <iterator>
 
+#include "common/OptionGroups.h"
 #include "document/LayeredImage.h"
 #include "image/Image.h"
 #include "platform/ui/MessageBox.h"
@@ -20,8 +21,10 @@ namespace {
 
 constexpr UINT kStrNoMemory = 42001;
 constexpr int kToolSessionDropper = 1894;
+constexpr UINT kCmdImageCrop = 710;
 constexpr UINT kCmdReplaceLayerWithSelection = 890;
 constexpr int kLayerFlagMaskApplies = 4;
+constexpr UINT kLabelDropShadow = 2140;  // "Selection drop shadow"
 
 // The session dialogs' templates that end through EndAdjustmentPreview.
 constexpr int kKindAdjustments = 1945;
@@ -399,8 +402,44 @@ void CKZRView::ApplyPalette(const RGBQUAD* colors, int count) {
     }
 }
 
+// ---- Drop Shadow ----
+
+BOOL CKZRView::ApplySelectionDropShadow(const DropShadowOptions& settings) {
+    C_LayeredImage* image = GetLayeredImage();
+    if (!image || image->GetSelectionState() == 0)
+        return FALSE;
+    C_Image& mask = image->GetSelectionMask();
+    if (!mask.IsValid())
+        return FALSE;
+    auto copy = std::make_unique<C_Image>();
+    const POINT offset = image->GetSelectionOffset();
+    const POINT layer = image->GetActiveLayerPosition();
+    int width = 0, height = 0;
+    mask.GetSize(width, height);
+    // The shadow takes the frame's background colour.
+    const bool copied = copy->Copy(image->GetActiveLayerImage());
+    if (copied) {
+        copy->SetForegroundColor(GetImageViewHost().GetDrawingColor(true));
+        copy->SetBackgroundColor(GetImageViewHost().GetDrawingColor(false));
+    }
+    if (!copied ||
+        !copy->DropShadow(mask, offset.x - layer.x, offset.y - layer.y, 0, 0, width, height, settings)) {
+        ShowNoMemory();
+        return FALSE;
+    }
+    image->SetUndoLabel(static_cast<int>(kLabelDropShadow), 0);
+    if (!image->PushUndoLayerImage(nullptr, -1)) {
+        ShowNoMemory();
+        return FALSE;
+    }
+    image->GetActiveLayerImage()->Attach(*copy);
+    RefreshActiveLayer();
+    return TRUE;
+}
+
 // ---- Commands ----
 
 void CKZRView::RegisterEffectCommands() {
+    OnCommandId(kCmdImageCrop, [this] { OnImageCrop(); });
     OnCommandId(kCmdReplaceLayerWithSelection, [this] { OnImageCrop(); });
 }

@@ -2,7 +2,7 @@
 // selection, the undo step recorded on OK (layer, floating and palette
 // steps, a failed push undoing the effect), Cancel recording nothing, the
 // busy rules of a modeless session and its ends, the palette the
-// transparency dialog applies.
+// transparency dialog applies, and the selection's drop shadow.
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/OptionGroups.h"
 #include "document/UndoManager.h"
 #include "document/UndoSnapshot.h"
 #include "platform/Pages.h"
@@ -230,6 +231,18 @@ TEST_F(ImageViewEffectsTest, ContextFollowsTheSelection) {
     view->EndEffect();
 }
 
+TEST_F(ImageViewEffectsTest, LayerMaskAppliesOnlyWhenProtecting) {
+    Image().NewMask(TRUE);
+    ASSERT_NE(Image().GetActiveLayerEnabledMask(), nullptr);
+    ASSERT_TRUE(view->BeginEffect(FALSE));
+    EXPECT_FALSE(view->GetEffectContext().maskApplies);
+    view->EndEffect();
+    Image().SetActiveLayerFlagBits(4, TRUE);
+    ASSERT_TRUE(view->BeginEffect(FALSE));
+    EXPECT_TRUE(view->GetEffectContext().maskApplies);
+    view->EndEffect();
+}
+
 TEST_F(ImageViewEffectsTest, PaletteImageLosesItsSelectionUnlessAllowed) {
     MakePaletteLayer();
     Select({5, 5, 45, 25});
@@ -409,6 +422,30 @@ TEST_F(ImageViewEffectsTest, SessionKeepsTheViewBusyUntilItsEnd) {
     EXPECT_EQ(Steps(), steps);
     EXPECT_EQ(effectsHost.notified, 2);
     EXPECT_FALSE(view->IsBusy());
+}
+
+TEST_F(ImageViewEffectsTest, DropShadowLiesUnderTheSelectedShape) {
+    C_Image before;
+    ASSERT_TRUE(before.Copy(&Layer()));
+    Select({20, 20, 60, 50});
+    DropShadowOptions hard;
+    hard.horizontalOffset = 10;
+    hard.verticalOffset = 10;
+    hard.opacity = 255;
+    hard.blur = 0;
+    ASSERT_TRUE(view->ApplySelectionDropShadow(hard));
+    // The shadow shows beside the shape in the frame's background colour;
+    // the shape keeps its pixels, and nothing else changes.
+    EXPECT_EQ(At(Layer(), 65, 55), RGB(4, 5, 6));
+    EXPECT_EQ(At(Layer(), 30, 30), At(before, 30, 30));
+    EXPECT_EQ(At(Layer(), 15, 55), At(before, 15, 55));
+    EXPECT_EQ(LastStep()->m_label, "Selection drop shadow");
+    Image().Undo();
+    EXPECT_TRUE(SameBytes(Layer(), before));
+
+    // Without a selection there is nothing to shadow.
+    view->ClearSelection();
+    EXPECT_FALSE(view->ApplySelectionDropShadow(hard));
 }
 
 TEST_F(ImageViewEffectsTest, ApplyPaletteClampsIndicesWithoutAnUndoStep) {
