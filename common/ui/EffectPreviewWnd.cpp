@@ -3,6 +3,8 @@
 #include <QMouseEvent>
 
 #include "platform/ui/Messages.h"
+#include "platform/ui/PaintDC.h"
+#include "platform/ui/Window.h"
 #include "resources/Cursors.h"
 
 C_EffectPreviewWnd::C_EffectPreviewWnd(QWidget* parent) : QWidget(parent) {
@@ -12,6 +14,15 @@ C_EffectPreviewWnd::C_EffectPreviewWnd(QWidget* parent) : QWidget(parent) {
 C_EffectPreviewWnd::~C_EffectPreviewWnd() {
     if (QWidget::mouseGrabber() == this)
         releaseMouse();
+}
+
+void C_EffectPreviewWnd::paintEvent(QPaintEvent*) {
+    PaintThroughDC(this, true, [this](CDC& dc) {
+        const int id = GetDlgCtrlID(this);
+        DRAWITEMSTRUCT record{ODT_BUTTON, static_cast<UINT>(id),         0, ODA_DRAWENTIRE, 0, this,
+                              &dc,        RECT{0, 0, width(), height()}, 0};
+        SendMessage(parentWidget(), WM_DRAWITEM, static_cast<WPARAM>(id), reinterpret_cast<LPARAM>(&record));
+    });
 }
 
 void C_EffectPreviewWnd::Report(QMouseEvent* event) {

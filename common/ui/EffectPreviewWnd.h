@@ -6,6 +6,7 @@
 // move with the left button down is reported until the release, which is
 // reported too; points are not clamped, so a drag that leaves the pad reports
 // coordinates outside it. With noCapture only presses are reported.
+// The parent draws the pad: every paint sends it WM_DRAWITEM.
 // User-interface thread only.
 
 #include <QWidget>
@@ -20,6 +21,7 @@ public:
     int GetNoCapture() const { return noCapture; }
 
 protected:
+    void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;

@@ -57,7 +57,8 @@ void CDialog::InitDialog() {
     }
     m_bRunning = true;
     OnInitDialog();
-    if (m_bKeepPlacement && g_restore)
+    // A dialog that ended in its initialisation is never placed or shown.
+    if (m_bRunning && m_bKeepPlacement && g_restore)
         g_restore(this, m_nIDTemplate);
 }
 
@@ -65,6 +66,8 @@ int CDialog::DoModal() {
     if (m_bRunning)
         return -1;
     InitDialog();
+    if (!m_bRunning)
+        return result();
     return exec();
 }
 
@@ -72,6 +75,8 @@ bool CDialog::Create() {
     if (m_bRunning)
         return false;
     InitDialog();
+    if (!m_bRunning)
+        return false;
     show();
     return true;
 }

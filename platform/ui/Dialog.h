@@ -36,8 +36,9 @@ public:
     bool UpdateData(bool save = true);
 
     // Modal: initialises, shows and returns IDOK, IDCANCEL or the EndDialog value.
+    // A dialog that ends in OnInitDialog returns its result without showing.
     int DoModal();
-    // Modeless: initialises and shows; false when it already runs.
+    // Modeless: initialises and shows; false when it already runs or ended in OnInitDialog.
     bool Create();
     // Ends a modal or modeless dialog with a result; saves the placement.
     void EndDialog(int result);
