@@ -592,6 +592,11 @@ public:
     // The road of one modal effect: context, dialog, undo step on OK, end.
     // FALSE when the context could not be built or the dialog cancelled.
     BOOL RunModalEffect(const ModalEffectRow& row, EffectDialogRun runDialog);
+    // The command's modal effect with its dialog; FALSE when cancelled, when
+    // the context could not be built, or when the command's dialog is not
+    // built yet (HasEffectDialog).
+    BOOL RunEffect(UINT command);
+    static BOOL HasEffectDialog(UINT command);
     // The simple deformations (one dialog, sixteen types) and Ripple/Whirl
     // (type 0/1): built with their dialogs by the deformation dialogs.
     void RunSimpleDeformation(int type);

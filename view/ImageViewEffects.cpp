@@ -10,6 +10,7 @@
 
 #include "common/OptionGroups.h"
 #include "document/LayeredImage.h"
+#include "effects/ui/TwirlDlg.h"
 #include "image/Image.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WaitCursor.h"
@@ -76,6 +77,36 @@ constexpr DeformationLabel kDeformationLabels[] = {
     {0, 2436},  {2, 33337},  {3, 33338},  {4, 33330}, {5, 33329}, {6, 33331}, {7, 33332}, {8, 33333},
     {9, 33334}, {10, 33335}, {11, 33336}, {12, 2415}, {13, 2478}, {14, 2454}, {15, 2483}, {16, 2458},
 };
+
+// The dialogs of the modal effects, made for a run; the table grows as the
+// dialogs are built.
+struct EffectDialogFactory {
+    UINT command;
+    std::unique_ptr<C_EffectDlgBase> (*make)();
+};
+const EffectDialogFactory kEffectDialogs[] = {
+    {33316, [] { return std::unique_ptr<C_EffectDlgBase>(std::make_unique<C_TwirlDlg>()); }},
+};
+
+const EffectDialogFactory* FindEffectDialog(UINT command) {
+    for (const EffectDialogFactory& row : kEffectDialogs)
+        if (row.command == command)
+            return &row;
+    return nullptr;
+}
+
+// Runs the row's dialog on the context; the modal effects always use the mask.
+CKZRView::EffectDialogResult RunEffectDialog(CKZRView& view, const CKZRView::EffectContext& context,
+                                             const CKZRView::ModalEffectRow& row) {
+    const EffectDialogFactory* factory = FindEffectDialog(row.command);
+    std::unique_ptr<C_EffectDlgBase> dialog = factory ? factory->make() : nullptr;
+    if (!dialog)
+        return {};
+    dialog->SetPreviewContext(&view, context.source, context.savedCopy, context.mask, context.preview,
+                              context.pristine, context.result, context.thumbnailMask, context.hasSelection,
+                              1);
+    return {dialog->DoModal(), nullptr};
+}
 
 void ShowNoMemory() {
     AfxMessageBox(kStrNoMemory, MB_OK | MB_ICONEXCLAMATION);
@@ -278,6 +309,17 @@ UINT CKZRView::SimpleDeformationLabel(int type) {
         if (row.type == type)
             return row.label;
     return kDeformationLabels[0].label;
+}
+
+BOOL CKZRView::HasEffectDialog(UINT command) {
+    return FindEffectDialog(command) && FindModalEffect(command) ? TRUE : FALSE;
+}
+
+BOOL CKZRView::RunEffect(UINT command) {
+    const ModalEffectRow* row = FindModalEffect(command);
+    if (!row || !HasEffectDialog(command))
+        return FALSE;
+    return RunModalEffect(*row, &RunEffectDialog);
 }
 
 BOOL CKZRView::RunModalEffect(const ModalEffectRow& row, EffectDialogRun runDialog) {

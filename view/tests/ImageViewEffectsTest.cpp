@@ -296,6 +296,25 @@ TEST_F(ImageViewEffectsTest, OkRecordsOneStepThatUndoesTheEffect) {
     EXPECT_TRUE(SameBytes(Layer(), before));
 }
 
+TEST_F(ImageViewEffectsTest, TwirlRunsItsDialogOnTheRoad) {
+    C_Image before;
+    ASSERT_TRUE(before.Copy(&Layer()));
+    Select({100, 20, 200, 100});
+    WhenModal([](QWidget* dialog) { Click(dialog, 1); });
+    EXPECT_TRUE(view->RunEffect(kTwirl));
+    EXPECT_FALSE(view->HasEffectContext());
+    EXPECT_EQ(LastStep()->m_label, "Twirl deformation");
+    EXPECT_FALSE(SameBytes(Layer(), before));
+    EXPECT_EQ(At(Layer(), 50, 50), At(before, 50, 50));
+    Image().Undo();
+    EXPECT_TRUE(SameBytes(Layer(), before));
+
+    // A command whose dialog is not built yet runs nothing.
+    EXPECT_FALSE(CKZRView::HasEffectDialog(33311));
+    EXPECT_FALSE(view->RunEffect(33311));
+    EXPECT_EQ(Steps(), 0);
+}
+
 TEST_F(ImageViewEffectsTest, CancelAfterPreviewRecordsNothing) {
     C_Image before;
     ASSERT_TRUE(before.Copy(&Layer()));
