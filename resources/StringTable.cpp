@@ -816,6 +816,7 @@ const StringTableEntry kTable[] = {
     {45169, "BrushFileName"},
     {45190, "NewImageBkgnd"},
     {45205, "SelFillGrad"},
+    {45234, "Global Buttonize Settings"},
     {45238, "MosaicAntique"},
     {45239, "MosaicGlass"},
     {45240, "FeedBack"},

@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -93,6 +94,45 @@ TEST(Dialog, ControlsByIdDataExchangeAndButtons) {
     EXPECT_EQ(second.DoModal(), IDCANCEL);
     EXPECT_EQ(second.text, "start");
     EXPECT_EQ(second.GetDlgItem(4242), nullptr);
+    CDialog::SetDialogPlacementHooks(nullptr, nullptr);
+}
+
+// A dialog that ends in its own initialisation.
+class EndsInInitDialog : public CDialog {
+public:
+    explicit EndsInInitDialog(int endWith) : CDialog(1235), m_endWith(endWith) {}
+    bool shown = false;
+
+protected:
+    bool OnInitDialog() override {
+        EndDialog(m_endWith);
+        return false;
+    }
+    void showEvent(QShowEvent* event) override {
+        shown = true;
+        CDialog::showEvent(event);
+    }
+
+private:
+    int m_endWith;
+};
+
+TEST(Dialog, EndedDuringInitialisationIsNeverShownOrPlaced) {
+    TestApp();
+    CDialog::SetDialogPlacementHooks(&RestoreHook, &SaveHook);
+    for (int endWith : {IDOK, IDCANCEL}) {
+        g_hookCalls.clear();
+        EndsInInitDialog dlg(endWith);
+        // A modal loop that did start would hang here; close it so the test fails instead.
+        QTimer::singleShot(500, &dlg, [&] { dlg.done(99); });
+        EXPECT_EQ(dlg.DoModal(), endWith);
+        EXPECT_FALSE(dlg.shown);
+        EXPECT_EQ(g_hookCalls, (std::vector<std::pair<UINT, UINT>>{{2, 1235}}));
+
+        EndsInInitDialog modeless(endWith);
+        EXPECT_FALSE(modeless.Create());
+        EXPECT_FALSE(modeless.shown);
+    }
     CDialog::SetDialogPlacementHooks(nullptr, nullptr);
 }
 

@@ -1,0 +1,134 @@
+#include "effects/ui/BlindsDlg.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QRadioButton>
+#include <algorithm>
+#include <cmath>
+
+#include "common/ui/ColorSwatch.h"
+#include "common/ui/NumericEdit.h"
+#include "common/ui/SimpleGradientCombo.h"
+#include "common/ui/SpinSliderCtrl.h"
+#include "effects/ui/PreviewFamilyControls.h"
+#include "image/Image.h"
+#include "image/Vector2.h"
+
+using namespace preview_family;
+
+namespace {
+
+constexpr int IDC_COLOR = 1182;
+constexpr int IDC_SOLID = 1590;
+constexpr int IDC_GRADIENT_COLORS = 1591;
+constexpr int IDC_INVERTED = 2526;
+
+QRadioButton* AddRadio(QWidget* parent, int id, const char* text, QButtonGroup* group) {
+    auto* radio = new QRadioButton(QString::fromUtf8(text), parent);
+    SetDlgCtrlID(radio, id);
+    group->addButton(radio);
+    return radio;
+}
+
+}  // namespace
+
+C_BlindsDlg::C_BlindsDlg(QWidget* parent) : C_EffectDlgBase(IDD_BLINDS, EffectVariant::B, parent) {
+    setWindowTitle(QStringLiteral("Blinds effect"));
+    SetHint("(alt)Click to change (size) angle");
+    m_pSize = AddFloatEdit(0, "&Size (%):", IDC_EDIT_1);
+    m_pAngle = AddFloatEdit(1, "&Angle:", IDC_EDIT_2);
+    m_pOpacity = AddIntEdit(2, "&Opacity:", IDC_EDIT_3, IDC_SLIDER_3, &m_pOpacitySpin);
+
+    // Solid, gradient and inverted gradient exclude each other.
+    auto* group = new QButtonGroup(this);
+    m_pSolid = AddRadio(this, IDC_SOLID, "S&olid:", group);
+    m_pGradientColors = AddRadio(this, IDC_GRADIENT_COLORS, "&Gradient colors", group);
+    m_pInverted = AddRadio(this, IDC_INVERTED, "&Inverted gradient", group);
+    m_pColor = new C_ColorSwatchCtrl(this);
+    SetDlgCtrlID(m_pColor, IDC_COLOR);
+    m_pColor->setFixedSize(40, 20);
+    m_pUseOpacities = AddCheck(this, IDC_CHECK_1, "&Use gradient opacities");
+    auto* solidRow = new QHBoxLayout;
+    solidRow->addWidget(m_pSolid);
+    solidRow->addWidget(m_pColor);
+    solidRow->addStretch(1);
+    Params()->addLayout(solidRow, 3, 0, 1, 2);
+    Params()->addWidget(m_pGradientColors, 4, 0, 1, 2);
+    Params()->addWidget(m_pInverted, 5, 0, 1, 2);
+    Params()->addWidget(m_pUseOpacities, 6, 0, 1, 2);
+    for (QAbstractButton* button :
+         std::initializer_list<QAbstractButton*>{m_pSolid, m_pGradientColors, m_pInverted, m_pUseOpacities})
+        connect(button, &QAbstractButton::clicked, this, [this] {
+            EnableOpacities();
+            RecomputePreview();
+        });
+    m_pGradient = AddGradientCombo(this, [this] { RecomputePreview(); });
+    Params()->addWidget(m_pGradient, 7, 0, 1, 2);
+}
+
+void C_BlindsDlg::EnableOpacities() {
+    m_pUseOpacities->setEnabled(!m_pSolid->isChecked());
+}
+
+void C_BlindsDlg::ReadControls() {
+    m_settings.sizePercent = m_pSize->GetValue();
+    m_settings.angle = m_pAngle->GetValue();
+    m_settings.opacity = GetWindowInt(m_pOpacity);
+    m_settings.color = m_pColor->GetColor();
+    m_settings.choice3 = m_pUseOpacities->isChecked() ? 1 : 0;
+    if (m_pSolid->isChecked()) {
+        m_settings.choice1 = 0;
+    } else {
+        m_settings.choice1 = 1;
+        m_settings.choice2 = m_pInverted->isChecked() ? 1 : 0;
+    }
+}
+
+int C_BlindsDlg::CallEngine(C_Image* target, const C_Image* mask, const RECT*, int) {
+    ReadControls();
+    C_GradientStops colors, opacities;
+    GetComboGradients(m_pGradient, colors, opacities);
+    return target->Blinds(m_settings.sizePercent, m_settings.angle, m_settings.opacity, m_settings.color,
+                          &colors, &opacities, m_settings.choice1, m_settings.choice2, m_settings.choice3,
+                          mask);
+}
+
+void C_BlindsDlg::LoadSettings() {
+    LoadBlindsEffectOptions(m_settings);
+}
+
+void C_BlindsDlg::PutSettings() {
+    m_pSize->SetRange(0.1, 100.0);
+    m_pSize->SetValue(m_settings.sizePercent);
+    m_pAngle->SetRange(-180.0, 180.0);
+    m_pAngle->SetValue(m_settings.angle);
+    m_pColor->SetColor(m_settings.color);
+    m_pOpacitySpin->SetRange(1, 100, true);
+    m_pOpacitySpin->SetPos(m_settings.opacity);
+    if (m_settings.choice1 == 0)
+        m_pSolid->setChecked(true);
+    else if (m_settings.choice2 == 0)
+        m_pGradientColors->setChecked(true);
+    else
+        m_pInverted->setChecked(true);
+    m_pUseOpacities->setChecked(m_settings.choice3 != 0);
+    EnableOpacities();
+}
+
+void C_BlindsDlg::SaveSettings() {
+    ReadControls();
+    SaveBlindsEffectOptions(m_settings);
+}
+
+void C_BlindsDlg::MapClick(int x, int y) {
+    const double u = ClickFractionX(x) - 0.5;
+    const double v = ClickFractionY(y) - 0.5;
+    if (IsAltDown()) {
+        const double length = std::hypot(200.0 * u * u * u, 200.0 * v * v * v);
+        m_pSize->SetValue(std::clamp(length * 0.01 * 99.9 + 0.1, 0.1, 100.0));
+        return;
+    }
+    m_pAngle->SetValue(Vector2(u * 100.0, v * 100.0).SnappedAngleDegrees());
+}

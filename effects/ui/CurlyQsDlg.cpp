@@ -1,0 +1,82 @@
+#include "effects/ui/CurlyQsDlg.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+
+#include "common/ui/NumericEdit.h"
+#include "common/ui/SpinSliderCtrl.h"
+#include "effects/ui/PreviewFamilyControls.h"
+#include "image/Image.h"
+
+using namespace preview_family;
+
+namespace {
+
+constexpr int kMinCells = 3;
+constexpr int kMaxCells = 20;
+
+}  // namespace
+
+C_CurlyQsDlg::C_CurlyQsDlg(QWidget* parent) : C_EffectDlgBase(IDD_CURLYQS, EffectVariant::A, parent) {
+    setWindowTitle(QStringLiteral("CurlyQs deformation"));
+    SetHint("Click to change grid sizes");
+    m_pColumns = AddIntEdit(0, "&Columns:", IDC_EDIT_1);
+    m_pRows = AddIntEdit(1, "&Rows:", IDC_EDIT_2);
+    m_pSymmetric = AddCheck(this, IDC_CHECK_1, "&Symmetric");
+    Params()->addWidget(m_pSymmetric, 2, 1);
+    m_pSize = AddIntEdit(3, "Si&ze (%):", IDC_EDIT_3, IDC_SLIDER_3, &m_pSizeSpin);
+    m_pStrength = AddIntEdit(4, "S&trength:", IDC_EDIT_4, IDC_SLIDER_4, &m_pStrengthSpin);
+    m_pClockwise = AddCheck(this, IDC_CHECK_2, "C&lockwise");
+    Params()->addWidget(m_pClockwise, 5, 1);
+    connect(m_pSymmetric, &QCheckBox::clicked, this, [this] { OnSymmetric(); });
+    WatchButton(m_pClockwise);
+}
+
+void C_CurlyQsDlg::OnSymmetric() {
+    const bool symmetric = m_pSymmetric->isChecked();
+    m_pRows->setEnabled(!symmetric);
+    if (symmetric)
+        RecomputePreview();
+}
+
+int C_CurlyQsDlg::CallEngine(C_Image* target, const C_Image* mask, const RECT* rect, int fast) {
+    if (m_pSymmetric->isChecked())
+        SetWindowInt(m_pRows, GetWindowInt(m_pColumns));
+    return target->CurlyQs(GetWindowInt(m_pColumns), GetWindowInt(m_pRows), GetWindowInt(m_pSize),
+                           GetWindowInt(m_pStrength), m_pClockwise->isChecked() ? 1 : 0, mask, rect, fast);
+}
+
+void C_CurlyQsDlg::LoadSettings() {
+    LoadCurlyQsDeformationOptions(m_settings);
+}
+
+void C_CurlyQsDlg::PutSettings() {
+    m_pColumns->SetRange(kMinCells, kMaxCells);
+    m_pRows->SetRange(kMinCells, kMaxCells);
+    SetWindowInt(m_pColumns, m_settings.columns);
+    SetWindowInt(m_pRows, m_settings.rows);
+    m_pSizeSpin->SetRange(50, 100, true);
+    m_pSizeSpin->SetPos(m_settings.sizePercent);
+    SetWindowInt(m_pSize, m_settings.sizePercent);
+    m_pStrengthSpin->SetRange(0, 30, true);
+    m_pStrengthSpin->SetPos(m_settings.strength);
+    SetWindowInt(m_pStrength, m_settings.strength);
+    m_pSymmetric->setChecked(m_settings.symmetric != 0);
+    m_pClockwise->setChecked(m_settings.clockwise != 0);
+    m_pRows->setEnabled(m_settings.symmetric == 0);
+}
+
+void C_CurlyQsDlg::SaveSettings() {
+    m_settings.columns = GetWindowInt(m_pColumns);
+    m_settings.rows = GetWindowInt(m_pRows);
+    m_settings.symmetric = m_pSymmetric->isChecked() ? 1 : 0;
+    m_settings.sizePercent = GetWindowInt(m_pSize);
+    m_settings.strength = GetWindowInt(m_pStrength);
+    m_settings.clockwise = m_pClockwise->isChecked() ? 1 : 0;
+    SaveCurlyQsDeformationOptions(m_settings);
+}
+
+void C_CurlyQsDlg::MapClick(int x, int y) {
+    SetWindowInt(m_pColumns, ClickValue(ClickFractionX(x) * 17.0 + 3.0, kMinCells, kMaxCells));
+    SetWindowInt(m_pRows, ClickValue(ClickFractionY(y) * 17.0 + 3.0, kMinCells, kMaxCells));
+}

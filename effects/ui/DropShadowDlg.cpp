@@ -1,0 +1,139 @@
+#include "effects/ui/DropShadowDlg.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include <QDialogButtonBox>
+#include "common/help/ui/HelpViewer.h"
+#include "common/ui/DialogControls.h"
+#include "common/ui/EffectPreviewWnd.h"
+#include "common/ui/NumericEdit.h"
+#include "common/ui/SpinSliderCtrl.h"
+#include "effects/ui/PreviewFamilyControls.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/Messages.h"
+
+using namespace preview_family;
+
+C_DropShadowDlg::C_DropShadowDlg(QWidget* parent) : CDialog(IDD, parent) {
+    setWindowTitle(QStringLiteral("Drop Shadow"));
+    m_schematic.CreateGrey(kSchematicSize, kSchematicSize);
+
+    auto offsetStep = [this] { OnOffsetChanged(); };
+    const SpinEditField horizontal = AddSpinEdit(this, IDC_EDIT_1, IDC_SLIDER_1, offsetStep);
+    const SpinEditField vertical = AddSpinEdit(this, IDC_EDIT_2, IDC_SLIDER_2, offsetStep);
+    const SpinEditField opacity = AddSpinEdit(this, IDC_OPACITY_EDIT, IDC_OPACITY_SLIDER, {});
+    const SpinEditField blur = AddSpinEdit(this, IDC_BLUR_EDIT, IDC_BLUR_SLIDER, {});
+    m_pHorizontal = horizontal.edit;
+    m_pVertical = vertical.edit;
+    m_pOpacity = opacity.edit;
+    m_pBlur = blur.edit;
+    m_pHorizontalSlider = horizontal.spin;
+    m_pVerticalSlider = vertical.spin;
+    m_pOpacitySlider = opacity.spin;
+    m_pBlurSlider = blur.spin;
+    for (C_IntEdit* edit : {m_pHorizontal, m_pVertical})
+        QObject::connect(edit, &QLineEdit::editingFinished, this, [this] { OnOffsetChanged(); });
+
+    m_pPreview = new C_EffectPreviewWnd(this);
+    SetDlgCtrlID(m_pPreview, IDC_PREVIEW);
+    m_pPreview->setFixedSize(160, 160);
+    PaintPreviewWith(m_pPreview, [this](CDC& dc) { m_schematic.DrawInWindow(m_pPreview, &dc); });
+    OnMessage(UM_PREVIEW_PAD_MOUSE,
+              [this](WPARAM wParam, LPARAM lParam) { return OnPreviewMouse(wParam, lParam); });
+
+    auto* fields = new QGridLayout;
+    const std::pair<const char*, QWidget*> rows[] = {{"&Horizontal offset (%):", horizontal.box},
+                                                     {"&Vertical offset (%):", vertical.box},
+                                                     {"&Opacity:", opacity.box},
+                                                     {"&Blur:", blur.box}};
+    int row = 0;
+    for (const auto& [text, box] : rows) {
+        auto* label = new QLabel(QString::fromUtf8(text), this);
+        label->setBuddy(box->findChild<C_IntEdit*>());
+        fields->addWidget(label, row, 0);
+        fields->addWidget(box, row, 1);
+        ++row;
+    }
+    auto* column = new QVBoxLayout;
+    column->addLayout(fields);
+    column->addWidget(m_pPreview, 0, Qt::AlignHCenter);
+    column->addWidget(AddHint(this, "Click&drag to change settings"));
+    auto* layout = new QHBoxLayout(this);
+    layout->addLayout(column, 1);
+    layout->addWidget(AddOkCancelHelpButtons(this, Qt::Vertical, [] { ShowHelpContext(IDD); }), 0,
+                      Qt::AlignTop);
+}
+
+C_DropShadowDlg::~C_DropShadowDlg() = default;
+
+void C_DropShadowDlg::GetSettings(int& horizontal, int& vertical, int& opacity, int& blur) const {
+    horizontal = m_settings.horizontalOffset;
+    vertical = m_settings.verticalOffset;
+    opacity = m_settings.opacity;
+    blur = m_settings.blur;
+}
+
+bool C_DropShadowDlg::OnInitDialog() {
+    LoadDropShadowOptions(m_settings);
+    m_pHorizontalSlider->SetRange(-100, 100, true);
+    m_pHorizontalSlider->SetPos(m_settings.horizontalOffset);
+    m_pVerticalSlider->SetRange(-100, 100, true);
+    m_pVerticalSlider->SetPos(m_settings.verticalOffset);
+    m_pOpacitySlider->SetRange(1, 255, true);
+    m_pOpacitySlider->SetPos(m_settings.opacity);
+    m_pBlurSlider->SetRange(0, 36, true);
+    m_pBlurSlider->SetPos(m_settings.blur);
+    DrawSchematic();
+    return true;
+}
+
+void C_DropShadowDlg::OnOK() {
+    m_settings.horizontalOffset = GetWindowInt(m_pHorizontal);
+    m_settings.verticalOffset = GetWindowInt(m_pVertical);
+    m_settings.opacity = GetWindowInt(m_pOpacity);
+    m_settings.blur = GetWindowInt(m_pBlur);
+    SaveDropShadowOptions(m_settings);
+    EndDialog(IDOK);
+}
+
+void C_DropShadowDlg::OnOffsetChanged() {
+    m_settings.horizontalOffset = GetWindowInt(m_pHorizontal);
+    m_settings.verticalOffset = GetWindowInt(m_pVertical);
+    DrawSchematic();
+}
+
+void C_DropShadowDlg::DrawSchematic() {
+    if (!m_schematic.IsValid())
+        return;
+    m_schematic.FillIndex(128);
+    int width = 0;
+    int height = 0;
+    m_schematic.GetSize(width, height);
+    const int dx = m_settings.horizontalOffset;
+    const int dy = m_settings.verticalOffset;
+    // The object is centred, then moved back by half the offsets so object
+    // and shadow stay centred together.
+    const int objectWidth = width / 2;
+    const int objectHeight = height / 2;
+    const int left = (width - objectWidth) / 2 - dx / 2;
+    const int top = (height - objectHeight) / 2 - dy / 2;
+    m_schematic.FillRectWithColor(1, left + dx, top + dy, objectWidth, objectHeight);
+    m_schematic.FillRectWithColor(0, left, top, objectWidth, objectHeight);
+    m_pPreview->update();
+}
+
+LRESULT C_DropShadowDlg::OnPreviewMouse(WPARAM wParam, LPARAM lParam) {
+    const int x = static_cast<int>(static_cast<LPARAM>(wParam));
+    const int y = static_cast<int>(lParam);
+    const int w = m_pPreview->width();
+    const int h = m_pPreview->height();
+    if (w <= 0 || h <= 0)
+        return 0;
+    SetWindowInt(m_pHorizontal, (x - w / 2) * 100 / w);
+    SetWindowInt(m_pVertical, (y - h / 2) * 100 / h);
+    OnOffsetChanged();
+    return 0;
+}

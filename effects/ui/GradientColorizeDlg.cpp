@@ -1,0 +1,64 @@
+#include "effects/ui/GradientColorizeDlg.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QLabel>
+
+#include "common/ui/NumericEdit.h"
+#include "common/ui/SimpleGradientCombo.h"
+#include "common/ui/SpinSliderCtrl.h"
+#include "effects/ui/PreviewFamilyControls.h"
+#include "image/Image.h"
+
+using namespace preview_family;
+
+C_GradientColorizeDlg::C_GradientColorizeDlg(QWidget* parent)
+    : C_EffectDlgBase(IDD_GRADIENT_COLORIZE, EffectVariant::B, parent) {
+    setWindowTitle(QStringLiteral("Gradient Colorize effect"));
+    m_pOpacity = AddIntEdit(0, "&Opacity:", IDC_EDIT_1, IDC_SLIDER_1, &m_pOpacitySpin);
+    // The repeats follow only their spin-slider, not the loss of focus.
+    const SpinEditField repeats = AddSpinEdit(this, IDC_EDIT_2, IDC_SLIDER_2, [this] { RecomputePreview(); });
+    m_pRepeats = repeats.edit;
+    m_pRepeatsSpin = repeats.spin;
+    auto* label = new QLabel(QStringLiteral("&Repeats:"), this);
+    label->setBuddy(m_pRepeats);
+    Params()->addWidget(label, 1, 0);
+    Params()->addWidget(repeats.box, 1, 1);
+    m_pInvert = AddCheck(this, IDC_CHECK_1, "&Invert gradient");
+    m_pUseOpacities = AddCheck(this, IDC_CHECK_2, "&Use gradient opacities");
+    Params()->addWidget(m_pInvert, 2, 1);
+    Params()->addWidget(m_pUseOpacities, 3, 1);
+    WatchButton(m_pInvert);
+    WatchButton(m_pUseOpacities);
+    m_pGradient = AddGradientCombo(this, [this] { RecomputePreview(); });
+    Params()->addWidget(m_pGradient, 4, 0, 1, 2);
+}
+
+int C_GradientColorizeDlg::CallEngine(C_Image* target, const C_Image* mask, const RECT*, int) {
+    C_GradientStops colors, opacities;
+    GetComboGradients(m_pGradient, colors, opacities);
+    return target->GradientColorize(GetWindowInt(m_pOpacity), GetWindowInt(m_pRepeats), &colors, &opacities,
+                                    m_pInvert->isChecked() ? TRUE : FALSE,
+                                    m_pUseOpacities->isChecked() ? TRUE : FALSE, mask);
+}
+
+void C_GradientColorizeDlg::LoadSettings() {
+    LoadGradientColorizeEffectOptions(m_settings);
+}
+
+void C_GradientColorizeDlg::PutSettings() {
+    m_pOpacitySpin->SetRange(1, 100, true);
+    m_pOpacitySpin->SetPos(m_settings.opacity);
+    m_pRepeatsSpin->SetRange(1, 8, true);
+    m_pRepeatsSpin->SetPos(m_settings.repeats);
+    m_pInvert->setChecked(m_settings.invertGradient != 0);
+    m_pUseOpacities->setChecked(m_settings.useGradientOpacities != 0);
+}
+
+void C_GradientColorizeDlg::SaveSettings() {
+    m_settings.opacity = GetWindowInt(m_pOpacity);
+    m_settings.repeats = GetWindowInt(m_pRepeats);
+    m_settings.invertGradient = m_pInvert->isChecked() ? 1 : 0;
+    m_settings.useGradientOpacities = m_pUseOpacities->isChecked() ? 1 : 0;
+    SaveGradientColorizeEffectOptions(m_settings);
+}
