@@ -10,6 +10,7 @@
 
 #include "common/OptionGroups.h"
 #include "document/LayeredImage.h"
+#include "effects/ui/DropShadowDlg.h"
 #include "effects/ui/TwirlDlg.h"
 #include "image/Image.h"
 #include "platform/ui/MessageBox.h"
@@ -23,6 +24,7 @@ namespace {
 constexpr UINT kStrNoMemory = 42001;
 constexpr int kToolSessionDropper = 1894;
 constexpr UINT kCmdImageCrop = 710;
+constexpr UINT kCmdSelectionDropShadow = 692;
 constexpr UINT kCmdReplaceLayerWithSelection = 890;
 constexpr int kLayerFlagMaskApplies = 4;
 constexpr UINT kLabelDropShadow = 2140;  // "Selection drop shadow"
@@ -479,9 +481,32 @@ BOOL CKZRView::ApplySelectionDropShadow(const DropShadowOptions& settings) {
     return TRUE;
 }
 
+void CKZRView::OnSelectionDropShadow() {
+    C_LayeredImage* image = GetLayeredImage();
+    RECT bounds;
+    if (!image || !FinishModalOperation() || !image->GetActiveLayerBounds(&bounds, FALSE))
+        return;
+    C_DropShadowDlg dialog(this);
+    if (!dialog.IsPreviewValid()) {
+        ShowNoMemory();
+        return;
+    }
+    if (dialog.DoModal() != IDOK)
+        return;
+    DropShadowOptions settings;
+    dialog.GetSettings(settings.horizontalOffset, settings.verticalOffset, settings.opacity, settings.blur);
+    ApplySelectionDropShadow(settings);
+}
+
 // ---- Commands ----
 
 void CKZRView::RegisterEffectCommands() {
+    OnCommandId(kCmdSelectionDropShadow, [this] { OnSelectionDropShadow(); });
+    OnUpdateCommandUI(kCmdSelectionDropShadow, [this](CCmdUI* ui) {
+        C_LayeredImage* image = GetLayeredImage();
+        ui->Enable(image && image->GetSelectionState() != 0 && image->GetActiveLayerImage()->IsRgbOrGrey() &&
+                   !IsBusy());
+    });
     OnCommandId(kCmdImageCrop, [this] { OnImageCrop(); });
     OnCommandId(kCmdReplaceLayerWithSelection, [this] { OnImageCrop(); });
 }

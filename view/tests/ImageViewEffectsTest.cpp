@@ -467,6 +467,35 @@ TEST_F(ImageViewEffectsTest, DropShadowLiesUnderTheSelectedShape) {
     EXPECT_FALSE(view->ApplySelectionDropShadow(hard));
 }
 
+TEST_F(ImageViewEffectsTest, DropShadowCommandTakesTheDialogsSettings) {
+    auto enabled = [this] {
+        CCmdUI ui(692);
+        ui.DoUpdate(view.get(), true);
+        return ui.m_bEnabled;
+    };
+    EXPECT_FALSE(enabled());
+    Select({20, 20, 60, 50});
+    EXPECT_TRUE(enabled());
+    C_Image before;
+    ASSERT_TRUE(before.Copy(&Layer()));
+
+    // Cancel changes nothing; OK casts the stored defaults' shadow (offset
+    // 25, 25), seen beside the shape.
+    WhenModal([](QWidget* dialog) { Click(dialog, 2); });
+    EXPECT_TRUE(view->OnCmdMsg(692, CN_COMMAND, nullptr));
+    EXPECT_EQ(Steps(), 0);
+    WhenModal([](QWidget* dialog) { Click(dialog, 1); });
+    EXPECT_TRUE(view->OnCmdMsg(692, CN_COMMAND, nullptr));
+    EXPECT_EQ(LastStep()->m_label, "Selection drop shadow");
+    EXPECT_NE(At(Layer(), 75, 65), At(before, 75, 65));
+    EXPECT_EQ(At(Layer(), 30, 30), At(before, 30, 30));
+
+    QWidget dialog;
+    view->SetSessionDialog(&dialog);
+    EXPECT_FALSE(enabled());
+    view->SetSessionDialog(nullptr);
+}
+
 TEST_F(ImageViewEffectsTest, ApplyPaletteClampsIndicesWithoutAnUndoStep) {
     MakePaletteLayer();
     RGBQUAD three[3] = {{0, 0, 255, 0}, {0, 255, 0, 0}, {255, 0, 0, 0}};

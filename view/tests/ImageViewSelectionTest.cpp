@@ -530,12 +530,10 @@ TEST_F(ImageViewSelectionTest, EnableRulesOfTheSelectionMenu) {
     view->SetSessionDialog(nullptr);
 }
 
-TEST_F(ImageViewSelectionTest, ColorizeAndDropShadowAreNotAnsweredYet) {
+TEST_F(ImageViewSelectionTest, ColorizeIsNotAnsweredYet) {
     ASSERT_TRUE(view->RectangleSelection(1, 1, 5, 5, 0));
-    for (UINT id : {886u, 692u}) {
-        EXPECT_EQ(-1, Enabled(id)) << id;
-        EXPECT_FALSE(Run(id)) << id;
-    }
+    EXPECT_EQ(-1, Enabled(886));
+    EXPECT_FALSE(Run(886));
 }
 
 // The Selection menu's Shift keys on a real image window (accelerator table
