@@ -10,7 +10,13 @@
 
 #include "common/OptionGroups.h"
 #include "document/LayeredImage.h"
+#include "effects/ui/BlindsDlg.h"
+#include "effects/ui/CurlyQsDlg.h"
 #include "effects/ui/DropShadowDlg.h"
+#include "effects/ui/EdgeFillDlg.h"
+#include "effects/ui/EdgeGlowDlg.h"
+#include "effects/ui/FeedbackDlg.h"
+#include "effects/ui/GradientColorizeDlg.h"
 #include "effects/ui/TwirlDlg.h"
 #include "image/Image.h"
 #include "platform/ui/MessageBox.h"
@@ -86,8 +92,14 @@ struct EffectDialogFactory {
     UINT command;
     std::unique_ptr<C_EffectDlgBase> (*make)();
 };
+template <class Dialog>
+std::unique_ptr<C_EffectDlgBase> Make() {
+    return std::make_unique<Dialog>();
+}
 const EffectDialogFactory kEffectDialogs[] = {
-    {33316, [] { return std::unique_ptr<C_EffectDlgBase>(std::make_unique<C_TwirlDlg>()); }},
+    {33313, &Make<C_EdgeGlowDlg>},         {33314, &Make<C_EdgeFillDlg>}, {33316, &Make<C_TwirlDlg>},
+    {33308, &Make<C_FeedbackDlg>},         {33336, &Make<C_CurlyQsDlg>},  {33351, &Make<C_BlindsDlg>},
+    {33352, &Make<C_GradientColorizeDlg>},
 };
 
 const EffectDialogFactory* FindEffectDialog(UINT command) {
