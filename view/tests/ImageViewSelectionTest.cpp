@@ -10,6 +10,7 @@
 #include "platform/ui/CmdTarget.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/MDIFrame.h"
+#include "platform/ui/tests/FrameworkFixture.h"
 #include "view/ChildFrame.h"
 #include "view/tests/ViewTestSupport.h"
 
@@ -604,12 +605,14 @@ TEST_F(SelectionKeys, ShiftKeysRunTheSelectionCommandsWhileEnabled) {
     Shift(Qt::Key_N);
     EXPECT_EQ(0, State());
     EXPECT_EQ("Select none", LastLabel());
-    // Colorize and Drop Shadow are not answered yet.
+    // Colorize is not answered yet; Drop Shadow opens its dialog.
     Shift(Qt::Key_L);
     C_UndoSnapshot* last = Image().GetUndoManager().GetCurrentRecord();
     Shift(Qt::Key_Z);
-    Shift(Qt::Key_S);
     EXPECT_EQ(last, Image().GetUndoManager().GetCurrentRecord());
+    fw::WhenModal([](QWidget* dialog) { fw::Click(dialog, IDOK); });
+    Shift(Qt::Key_S);
+    EXPECT_EQ("Selection drop shadow", LastLabel());
 }
 
 }  // namespace
