@@ -183,6 +183,9 @@ public:
         }
         return ref.image;
     }
+    void SelectTool(int tool) override { frame->SelectTool(tool); }
+    void SetDialogOwnerView(CView* view) override { frame->SetDialogOwnerView(view); }
+    void NewPatternDocument(C_Image* image) override { frame->NewPatternDocument(image); }
 };
 
 FrameImageViewHost g_imageViewHost;

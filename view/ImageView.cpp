@@ -68,6 +68,7 @@ CKZRView::CKZRView() {
     RegisterViewCommands();
     RegisterLayerMenuCommands();
     RegisterEffectMenuCommands();
+    RegisterEffectCommands();
 }
 
 CKZRView::~CKZRView() {

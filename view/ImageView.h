@@ -9,11 +9,13 @@
 
 #include <QImage>
 #include <QPointer>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "document/DocumentLinks.h"
 #include "document/ImageWindowAccess.h"
+#include "effects/ui/EffectViewAccess.h"
 #include "paint/BrushRenderer.h"
 #include "platform/Win32Types.h"
 #include "platform/gdi/DC.h"
@@ -26,11 +28,14 @@ class C_ImageViewHost;
 class C_Image;
 class C_LayeredImage;
 class CCmdUI;
+struct DropShadowOptions;
 class QPainter;
 
 class CKZRView : public CScrollView,
                  public C_ImageViewAccess,
                  public C_ImageViewToolAccess,
+                 public C_ImageViewSessionAccess,
+                 public C_EffectViewAccess,
                  public C_TimerWindow {
 public:
     CKZRView();
@@ -467,7 +472,8 @@ public:
     // Image and Color menu bodies (ImageViewCommands.cpp).
     // Update of Image > Crop (710) and Shift+R (890): text and state.
     void OnUpdateCrop(CCmdUI* ui);
-    // Image > Crop (710, 890): built with the crop commands.
+    // Image > Crop (710, 890, ImageViewCrop.cpp): the simple-crop rectangle,
+    // else the crop to a plain selection.
     void OnImageCrop();
     void OnFlipHorizontal();
     void OnFlipVertical();
@@ -524,6 +530,114 @@ public:
     void OnKeyPathToleranceUp();
 
     // ---- Effect road and sessions (ImageViewEffects.cpp) ----
+    // One effect context per view: the source the effect writes into (the
+    // active layer's image or the floating pixels, observed), a saved copy of
+    // it, the mask limiting the effect (observed; null: none), three equal
+    // thumbnails of the effect rectangle fitted into 150 x 150 and the
+    // thumbnail mask. The view owns the saved copy, the thumbnails, the
+    // thumbnail mask and the work mask until EndEffect.
+    struct EffectContext {
+        C_Image* source = nullptr;
+        C_Image* savedCopy = nullptr;
+        C_Image* mask = nullptr;
+        C_Image* preview = nullptr;
+        C_Image* pristine = nullptr;
+        C_Image* result = nullptr;
+        C_Image* thumbnailMask = nullptr;
+        BOOL hasSelection = FALSE;
+        BOOL maskApplies = FALSE;
+        RECT effectRect{0, 0, 0, 0};
+    };
+    static constexpr int kEffectThumbnailSide = 150;
+    // Builds the context; FALSE after the failure was shown (nothing held).
+    // Without allowPalette a palette active image loses its selection and
+    // the whole layer is the source.
+    BOOL BeginEffect(BOOL allowPalette);
+    // The undo step of the effect just applied, labelled with the string id.
+    // A failed push puts the saved copy back into the image and shows 42001.
+    BOOL CommitEffectUndo(UINT label, C_Image* savedCopy, BOOL paletteOnly);
+    // Releases the context's images and switches the marquee back on.
+    void EndEffect();
+    const EffectContext& GetEffectContext() const { return m_effect; }
+    BOOL HasEffectContext() const { return m_effectSaved != nullptr; }
+
+    // C_EffectViewAccess: the dialog's repaints and the preview's backdrop.
+    void RedrawSelection(BOOL rebuildOutline) override;
+    void RefreshActiveLayer() override;
+    COLORREF GetEffectBackgroundColor() const override;
+
+    // A modal effect: its command, undo label and what the runner does
+    // besides the common road.
+    enum EffectRunnerFlags : unsigned {
+        kEffectDropSelection = 1,  // the selection is dropped and removed first
+        kEffectNewDocument = 2,    // the dialog may ask for a new pattern document
+        kEffectRepaintLayer = 4,   // the whole layer is repainted after OK
+        kEffectNeeds24Bit = 8,     // 24-bit images with a selection only; no palette
+    };
+    struct ModalEffectRow {
+        UINT command;
+        UINT label;
+        unsigned flags;
+    };
+    static const ModalEffectRow* FindModalEffect(UINT command);
+    // What a runner's dialog reports: IDOK or IDCANCEL, and a pattern image
+    // the user asked to open as a new document (not owned; null: none).
+    struct EffectDialogResult {
+        int result = 2;  // IDOK (1) or IDCANCEL (2)
+        C_Image* newDocument = nullptr;
+    };
+    // Makes the row's dialog, gives it the context and runs it modally.
+    using EffectDialogRun = EffectDialogResult (*)(CKZRView& view, const EffectContext& context,
+                                                   const ModalEffectRow& row);
+    // The road of one modal effect: context, dialog, undo step on OK, end.
+    // FALSE when the context could not be built or the dialog cancelled.
+    BOOL RunModalEffect(const ModalEffectRow& row, EffectDialogRun runDialog);
+    // The command's modal effect with its dialog; FALSE when cancelled, when
+    // the context could not be built, or when the command's dialog is not
+    // built yet (HasEffectDialog).
+    BOOL RunEffect(UINT command);
+    static BOOL HasEffectDialog(UINT command);
+    // The simple deformations (one dialog, sixteen types) and Ripple/Whirl
+    // (type 0/1): built with their dialogs by the deformation dialogs.
+    void RunSimpleDeformation(int type);
+    void RunRippleWhirl(int type);
+    // The label (string id) of a simple deformation type; unlisted types
+    // take the ellipse's.
+    static UINT SimpleDeformationLabel(int type);
+
+    // Modeless sessions. BeginEffectSession records a shown dialog of kind 1
+    // (an effect session with a context) or 0 (palette transparency): the
+    // frame's tool becomes the dropper, the view is busy and owns the dialog.
+    void BeginEffectSession(QWidget* dialog, int kind);
+    // The session commands, each built with its dialog: Histograms (725),
+    // Curves (724), Adjustments (711), User Adjustments (712), User Filters
+    // (713), Filters (714), Palette Transparency (733).
+    void OnColorHistograms();
+    void OnColorCurves();
+    void OnColorAdjustments();
+    void OnUserAdjustments();
+    void OnUserFilters();
+    void OnColorFilters();
+    void OnPaletteTransparency();
+    // The ends, called by the session's dialog as it closes. The kind is the
+    // dialog's template: 1945 Adjustments, 1946 Filters, 1976 User
+    // Adjustments, 1977 User Filters, 1972 palette transparency.
+    void EndAdjustmentPreview(int kind, BOOL apply);
+    // Without apply, a dialog that closed with "Make Layer" adds an
+    // adjustment layer instead: that branch comes with the Histograms and
+    // Curves dialogs, whose tables it reads.
+    void EndHistogramAdjustment(BOOL apply);
+    void EndCurvesAdjustment(BOOL apply);
+    // C_ImageViewSessionAccess: the session's dialog goes to the top of the
+    // window order, neither moved nor resized.
+    void RaiseSessionDialog() override;
+    // The colour table on the active layer's image (indices past the count
+    // take the last entry) and on the floating pixels; no undo step.
+    void ApplyPalette(const RGBQUAD* colors, int count);
+    // Selection > Edit > Drop Shadow (692) once its dialog closed with OK: a
+    // copy of the layer image takes the selection's shadow with the four
+    // settings and replaces the layer image as one undo step (2140).
+    BOOL ApplySelectionDropShadow(const DropShadowOptions& settings);
     // ---- end effect road and sessions ----
 
     // ---- Image, Color, Effects and Deformations menus (ImageViewEffectMenus.cpp) ----
@@ -730,6 +844,21 @@ private:
     void RegisterClipboardCommands();
 
     // ---- Effect road and sessions: state ----
+    void RegisterEffectCommands();
+    // The ends' common part: no dialog, not busy, no owner, the tool back.
+    void ClearEffectSession();
+    // The session's undo step: a palette step when the saved copy is neither
+    // RGB nor grey; the frame refreshes the active image's bars.
+    void CommitSessionUndo(UINT label);
+    EffectContext m_effect;
+    std::unique_ptr<C_Image> m_effectSaved;
+    std::unique_ptr<C_Image> m_effectPreview;
+    std::unique_ptr<C_Image> m_effectPristine;
+    std::unique_ptr<C_Image> m_effectResult;
+    std::unique_ptr<C_Image> m_effectThumbnailMask;
+    std::unique_ptr<C_Image> m_effectWorkMask;
+    int m_nSessionKind = 0;
+    int m_nToolBeforeSession = 0;
     // ---- end effect road and sessions: state ----
 
     // ---- Image, Color, Effects and Deformations menus: state ----

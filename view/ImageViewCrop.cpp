@@ -25,6 +25,7 @@ constexpr int kCropBottomLeft = 125;
 constexpr int kCropMove = 126;
 constexpr int kNear = 2;
 constexpr COLORREF kMarqueeGrey = 0x808080;
+constexpr int kModalAdvancedCrop = 303;
 
 }  // namespace
 
@@ -53,6 +54,21 @@ void CKZRView::ApplySimpleCrop() {
     if (!image || !FinishModalOperation())
         return;
     image->ApplySimpleCrop();
+    UpdateAllViews();
+}
+
+void CKZRView::OnImageCrop() {
+    C_LayeredImage* image = GetLayeredImage();
+    if (!image)
+        return;
+    if (image->HasCropRect()) {
+        ApplySimpleCrop();
+        return;
+    }
+    // Applying a running Advanced Crop session joins with the modal edits.
+    if (image->GetActiveToolCommand() == kModalAdvancedCrop || !FinishModalOperation())
+        return;
+    image->CropToSelection();
     UpdateAllViews();
 }
 

@@ -196,6 +196,14 @@ public:
     // paints; when none is pending, one is made of the window and the image
     // given (null: no image).
     virtual C_Image* GetFillImageReference(CView*, C_Image*) { return nullptr; }
+    // ---- Effect road and sessions ----
+    // Makes the tool current (the frame's tool selection).
+    virtual void SelectTool(int) {}
+    // The view that owns a modeless effect dialog (null: none); the frame
+    // hides its floating palettes while one does.
+    virtual void SetDialogOwnerView(CView*) {}
+    // A pattern image made by an effect dialog opens as a new document.
+    virtual void NewPatternDocument(C_Image*) {}
 };
 
 C_ImageViewHost& GetImageViewHost();

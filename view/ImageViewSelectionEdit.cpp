@@ -218,4 +218,4 @@ void CKZRView::OnSelectionThreshold() {
     AfterLevelsChanged(*this, *image);
 }
 
-// Drop Shadow (692) is built with its dialog.
+// Drop Shadow (692) runs on the effect road (ImageViewEffects.cpp).

@@ -7,6 +7,8 @@
 #include <QTest>
 
 #include "document/ImageLayer.h"
+#include "document/UndoManager.h"
+#include "document/UndoSnapshot.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/MDIFrame.h"
 #include "view/ChildFrame.h"
@@ -188,17 +190,25 @@ TEST_F(ImageViewKeys, PathCharactersAndShiftRReachTheirCommands) {
     PressChar('}');
     EXPECT_EQ(frameCommands, (std::vector<UINT>{550, 747, 549, 746, 551, 748}));
 
-    // Shift+R follows the crop entry: nothing without a plain selection.
+    // Shift+R follows the crop entry: nothing without a plain selection,
+    // else the image is cropped to it.
     frameCommands.clear();
     Press(Qt::Key_R, Qt::ShiftModifier);
     EXPECT_TRUE(frameCommands.empty());
+    EXPECT_EQ(Image().GetCanvasSize().x, kW);
     C_Image mask;
     ASSERT_TRUE(mask.CreateGrey(kW, kH));
-    mask.FillBits(255);
+    mask.FillBits(0);
+    for (int y = 100; y < 300; ++y)
+        for (int x = 50; x < 450; ++x)
+            *mask.GetPixelAddress(x, y) = 255;
     Image().GetSelectionMask().Attach(mask);
     Image().SetSelectionState(1);
     Press(Qt::Key_R, Qt::ShiftModifier);
-    EXPECT_EQ(frameCommands, std::vector<UINT>{890});
+    EXPECT_TRUE(frameCommands.empty());
+    EXPECT_EQ(Image().GetCanvasSize().x, 400);
+    EXPECT_EQ(Image().GetCanvasSize().y, 200);
+    EXPECT_EQ(Image().GetUndoManager().GetCurrentRecord()->m_label, "Crop to Selection");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "platform/ui/CmdTarget.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/MDIFrame.h"
+#include "platform/ui/tests/FrameworkFixture.h"
 #include "view/ChildFrame.h"
 #include "view/tests/ViewTestSupport.h"
 
@@ -530,12 +531,10 @@ TEST_F(ImageViewSelectionTest, EnableRulesOfTheSelectionMenu) {
     view->SetSessionDialog(nullptr);
 }
 
-TEST_F(ImageViewSelectionTest, ColorizeAndDropShadowAreNotAnsweredYet) {
+TEST_F(ImageViewSelectionTest, ColorizeIsNotAnsweredYet) {
     ASSERT_TRUE(view->RectangleSelection(1, 1, 5, 5, 0));
-    for (UINT id : {886u, 692u}) {
-        EXPECT_EQ(-1, Enabled(id)) << id;
-        EXPECT_FALSE(Run(id)) << id;
-    }
+    EXPECT_EQ(-1, Enabled(886));
+    EXPECT_FALSE(Run(886));
 }
 
 // The Selection menu's Shift keys on a real image window (accelerator table
@@ -606,12 +605,14 @@ TEST_F(SelectionKeys, ShiftKeysRunTheSelectionCommandsWhileEnabled) {
     Shift(Qt::Key_N);
     EXPECT_EQ(0, State());
     EXPECT_EQ("Select none", LastLabel());
-    // Colorize and Drop Shadow are not answered yet.
+    // Colorize is not answered yet; Drop Shadow opens its dialog.
     Shift(Qt::Key_L);
     C_UndoSnapshot* last = Image().GetUndoManager().GetCurrentRecord();
     Shift(Qt::Key_Z);
-    Shift(Qt::Key_S);
     EXPECT_EQ(last, Image().GetUndoManager().GetCurrentRecord());
+    fw::WhenModal([](QWidget* dialog) { fw::Click(dialog, IDOK); });
+    Shift(Qt::Key_S);
+    EXPECT_EQ("Selection drop shadow", LastLabel());
 }
 
 }  // namespace

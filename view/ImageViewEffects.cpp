@@ -1,0 +1,524 @@
+// The effect road of the view: the context an effect dialog works on, the
+// undo step recorded when it is applied, the modal runners' table, the
+// modeless sessions during which the view is busy, and the palette the
+// transparency dialog applies.
+
+#include <QWidget>
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+
+#include "common/OptionGroups.h"
+#include "document/LayeredImage.h"
+#include "effects/ui/BlindsDlg.h"
+#include "effects/ui/CurlyQsDlg.h"
+#include "effects/ui/DropShadowDlg.h"
+#include "effects/ui/EdgeFillDlg.h"
+#include "effects/ui/EdgeGlowDlg.h"
+#include "effects/ui/FeedbackDlg.h"
+#include "effects/ui/GradientColorizeDlg.h"
+#include "effects/ui/TwirlDlg.h"
+#include "image/Image.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/WaitCursor.h"
+#include "view/ImageDoc.h"
+#include "view/ImageView.h"
+#include "view/ImageViewHost.h"
+
+namespace {
+
+constexpr UINT kStrNoMemory = 42001;
+constexpr int kToolSessionDropper = 1894;
+constexpr UINT kCmdImageCrop = 710;
+constexpr UINT kCmdSelectionDropShadow = 692;
+constexpr UINT kCmdReplaceLayerWithSelection = 890;
+constexpr int kLayerFlagMaskApplies = 4;
+constexpr UINT kLabelDropShadow = 2140;  // "Selection drop shadow"
+
+// The session dialogs' templates that end through EndAdjustmentPreview.
+constexpr int kKindAdjustments = 1945;
+constexpr int kKindFilters = 1946;
+constexpr int kKindUserAdjustments = 1976;
+constexpr int kKindUserFilters = 1977;
+constexpr int kKindPaletteTransparency = 1972;
+
+constexpr UINT kLabelAdjustments = 2141;      // "Predefined color adjustments"
+constexpr UINT kLabelFilters = 2205;          // "Predefined filters"
+constexpr UINT kLabelUserAdjustments = 2459;  // "User defined color adjustments"
+constexpr UINT kLabelUserFilters = 2460;      // "User defined filters"
+constexpr UINT kLabelHistogram = 2186;        // "Histogram graphic adjustment"
+constexpr UINT kLabelCurves = 2185;           // "Curves graphic adjustment"
+
+// The modal effects: command, undo label, what the runner adds.
+constexpr CKZRView::ModalEffectRow kModalEffects[] = {
+    {33311, 2138, 0},                               // Mosaic Glass
+    {33310, 2135, 0},                               // Mosaic Antique
+    {33313, 2381, 0},                               // Edge Glow
+    {33314, 2174, 0},                               // Edge Fill
+    {33312, 2167, 0},                               // Sketch
+    {33309, 2088, 0},                               // Weave
+    {33316, 2388, 0},                               // Twirl
+    {33308, 2083, 0},                               // Feedback
+    {33306, 2081, CKZRView::kEffectDropSelection},  // Rotating Mirrors
+    {33336, 2449, 0},                               // CurlyQs
+    {33344, 2484, 0},                               // Ripple
+    {33347, 2489, 0},                               // Whirl
+    {33343, 2485, 0},                               // Spiky Halo
+    {33345, 2486, 0},                               // Wave
+    {33348, 2490, 0},                               // Warp
+    {33349, 2491, CKZRView::kEffectNewDocument},    // Pattern - Symmetric
+    {33351, 2493, 0},                               // Blinds
+    {33503, 2560, 0},                               // Puzzle
+    {33352, 2494, 0},                               // Gradient Colorize
+    {693, 2264, CKZRView::kEffectRepaintLayer},     // Motion Blur
+    {886, 2077, CKZRView::kEffectNeeds24Bit},       // Selection Colorize
+    {691, 2053, 0},                                 // Buttonize
+    {694, 2492, CKZRView::kEffectNewDocument},      // Pattern - Seamless
+};
+
+// Simple deformation types 0 and 2..16 and their labels.
+struct DeformationLabel {
+    int type;
+    UINT label;
+};
+constexpr DeformationLabel kDeformationLabels[] = {
+    {0, 2436},  {2, 33337},  {3, 33338},  {4, 33330}, {5, 33329}, {6, 33331}, {7, 33332}, {8, 33333},
+    {9, 33334}, {10, 33335}, {11, 33336}, {12, 2415}, {13, 2478}, {14, 2454}, {15, 2483}, {16, 2458},
+};
+
+// The dialogs of the modal effects, made for a run; the table grows as the
+// dialogs are built.
+struct EffectDialogFactory {
+    UINT command;
+    std::unique_ptr<C_EffectDlgBase> (*make)();
+};
+template <class Dialog>
+std::unique_ptr<C_EffectDlgBase> Make() {
+    return std::make_unique<Dialog>();
+}
+const EffectDialogFactory kEffectDialogs[] = {
+    {33313, &Make<C_EdgeGlowDlg>},         {33314, &Make<C_EdgeFillDlg>}, {33316, &Make<C_TwirlDlg>},
+    {33308, &Make<C_FeedbackDlg>},         {33336, &Make<C_CurlyQsDlg>},  {33351, &Make<C_BlindsDlg>},
+    {33352, &Make<C_GradientColorizeDlg>},
+};
+
+const EffectDialogFactory* FindEffectDialog(UINT command) {
+    for (const EffectDialogFactory& row : kEffectDialogs)
+        if (row.command == command)
+            return &row;
+    return nullptr;
+}
+
+// Runs the row's dialog on the context; the modal effects always use the mask.
+CKZRView::EffectDialogResult RunEffectDialog(CKZRView& view, const CKZRView::EffectContext& context,
+                                             const CKZRView::ModalEffectRow& row) {
+    const EffectDialogFactory* factory = FindEffectDialog(row.command);
+    std::unique_ptr<C_EffectDlgBase> dialog = factory ? factory->make() : nullptr;
+    if (!dialog)
+        return {};
+    dialog->SetPreviewContext(&view, context.source, context.savedCopy, context.mask, context.preview,
+                              context.pristine, context.result, context.thumbnailMask, context.hasSelection,
+                              1);
+    return {dialog->DoModal(), nullptr};
+}
+
+void ShowNoMemory() {
+    AfxMessageBox(kStrNoMemory, MB_OK | MB_ICONEXCLAMATION);
+}
+
+// The size of a w x h rectangle fitted into the thumbnail square: never
+// enlarged, aspect kept, at least one pixel a side.
+SIZE ThumbnailSize(int width, int height) {
+    const int side = CKZRView::kEffectThumbnailSide;
+    if (width <= side && height <= side)
+        return {width, height};
+    const double scale = std::min(static_cast<double>(side) / width, static_cast<double>(side) / height);
+    return {std::max(1, static_cast<int>(std::lround(width * scale))),
+            std::max(1, static_cast<int>(std::lround(height * scale)))};
+}
+
+// Puts the saved pixels back into the image the effect wrote into.
+void PutBack(C_Image& target, const C_Image& saved) {
+    if (target.IsSameSizeAndFormat(saved))
+        target.CopyBits(saved);
+    else
+        target.Copy(&saved);
+}
+
+struct WaitCursorScope {
+    WaitCursorScope() { BeginWaitCursor(); }
+    ~WaitCursorScope() { EndWaitCursor(); }
+};
+
+}  // namespace
+
+// ---- The context ----
+
+BOOL CKZRView::BeginEffect(BOOL allowPalette) {
+    C_LayeredImage* image = GetLayeredImage();
+    if (!image)
+        return FALSE;
+    EndEffect();
+    if (CKZRDoc* doc = GetDocument(); doc && doc->GetAnimationPlayback()) {
+        StopAnimationPlayback();
+        update();
+    }
+    C_Image* layerImage = image->GetActiveLayerImage();
+    C_ImageViewHost& host = GetImageViewHost();
+    layerImage->SetForegroundColor(host.GetDrawingColor(true));
+    layerImage->SetBackgroundColor(host.GetDrawingColor(false));
+
+    const int activeLayer = image->GetActiveLayerIndex();
+    const bool palette = !layerImage->Is24Bit() && !allowPalette;
+    m_effectWorkMask = std::make_unique<C_Image>();
+    if (palette) {
+        DeselectForEffect(FALSE);
+        m_effect.source = layerImage;
+        m_effect.hasSelection = FALSE;
+    } else {
+        const int state = image->GetSelectionState();
+        if (state == 1) {
+            // The layered image reports an empty part (2407) or memory itself.
+            if (image->MakeLayerSelectionMask(activeLayer, *m_effectWorkMask, TRUE, TRUE, FALSE) != 0) {
+                EndEffect();
+                return FALSE;
+            }
+            m_effect.source = layerImage;
+            m_effect.mask = m_effectWorkMask.get();
+            m_effect.hasSelection = TRUE;
+        } else if (state == 2 || state == 3) {
+            C_Image& floating = image->GetSavedSelection();
+            floating.CopyDrawingColors(*layerImage);
+            m_effect.source = &floating;
+            m_effect.mask = &image->GetSelectionMask();
+            m_effect.hasSelection = TRUE;
+        } else {
+            m_effect.source = layerImage;
+            m_effect.hasSelection = FALSE;
+        }
+    }
+    if (!m_effect.mask) {
+        if (!image->GetLayerEffectiveAlpha(activeLayer, *m_effectWorkMask)) {
+            EndEffect();
+            ShowNoMemory();
+            return FALSE;
+        }
+        m_effect.mask = m_effectWorkMask.get();
+    }
+
+    CRect bounds;
+    m_effect.mask->GetMaskBounds(bounds);
+    m_effect.effectRect = bounds;
+    const int width = bounds.right - bounds.left;
+    const int height = bounds.bottom - bounds.top;
+    const SIZE thumb = ThumbnailSize(width, height);
+    m_effectSaved = std::make_unique<C_Image>();
+    m_effectPreview = std::make_unique<C_Image>();
+    m_effectPristine = std::make_unique<C_Image>();
+    m_effectResult = std::make_unique<C_Image>();
+    bool made = m_effectSaved->Copy(m_effect.source);
+    if (made && palette)
+        made = m_effectPreview->ResampleNearest(bounds.left, bounds.top, width, height, m_effect.source,
+                                                thumb.cx, thumb.cy, 0, 0);
+    else if (made)
+        made = m_effectPreview->Resample(0, bounds.left, bounds.top, width, height, m_effect.source, thumb.cx,
+                                         thumb.cy, FALSE);
+    made =
+        made && m_effectPristine->Copy(m_effectPreview.get()) && m_effectResult->Copy(m_effectPreview.get());
+    if (made && !palette) {
+        m_effectThumbnailMask = std::make_unique<C_Image>();
+        made = m_effectThumbnailMask->CreateGrey(thumb.cx, thumb.cy);
+        if (made)
+            m_effectThumbnailMask->StretchRectFrom(0, 0, thumb.cx, thumb.cy, *m_effect.mask, bounds.left,
+                                                   bounds.top, width, height);
+    }
+    if (!made) {
+        EndEffect();
+        ShowNoMemory();
+        return FALSE;
+    }
+    m_effect.savedCopy = m_effectSaved.get();
+    m_effect.preview = m_effectPreview.get();
+    m_effect.pristine = m_effectPristine.get();
+    m_effect.result = m_effectResult.get();
+    m_effect.thumbnailMask = m_effectThumbnailMask.get();
+
+    EnableMarquee(FALSE);
+    m_effect.maskApplies =
+        m_effect.hasSelection ||
+        (image->GetActiveLayerEnabledMask() && (image->GetActiveLayerFlags() & kLayerFlagMaskApplies) != 0);
+    return TRUE;
+}
+
+BOOL CKZRView::CommitEffectUndo(UINT label, C_Image* savedCopy, BOOL paletteOnly) {
+    C_LayeredImage* image = GetLayeredImage();
+    if (!image || !savedCopy)
+        return FALSE;
+    image->SetUndoLabel(static_cast<int>(label), 0);
+    const int state = image->GetSelectionState();
+    BOOL pushed = FALSE;
+    C_Image* target = image->GetActiveLayerImage();
+    if (paletteOnly) {
+        pushed = image->PushUndoLayerPalette(savedCopy);
+    } else if (state == 2 || state == 3) {
+        pushed = image->PushUndoFloatingPixels(savedCopy);
+        target = &image->GetSavedSelection();
+    } else {
+        pushed = image->PushUndoLayerImage(savedCopy, -1);
+    }
+    if (pushed)
+        return TRUE;
+    // The effect is undone on the spot: the document stays as it was.
+    PutBack(*target, *savedCopy);
+    image->InvalidateAll();
+    ShowNoMemory();
+    return FALSE;
+}
+
+void CKZRView::EndEffect() {
+    m_effectSaved.reset();
+    m_effectPreview.reset();
+    m_effectThumbnailMask.reset();
+    m_effectPristine.reset();
+    m_effectResult.reset();
+    m_effectWorkMask.reset();
+    m_effect = EffectContext{};
+    EnableMarquee(TRUE);
+}
+
+// ---- What the dialogs ask of the view ----
+
+void CKZRView::RedrawSelection(BOOL rebuildOutline) {
+    C_LayeredImage* image = GetLayeredImage();
+    if (!image)
+        return;
+    WaitCursorScope wait;
+    image->RedrawSelection(rebuildOutline);
+}
+
+void CKZRView::RefreshActiveLayer() {
+    C_LayeredImage* image = GetLayeredImage();
+    if (!image)
+        return;
+    WaitCursorScope wait;
+    image->InvalidateActiveLayer(nullptr);
+}
+
+COLORREF CKZRView::GetEffectBackgroundColor() const {
+    const C_LayeredImage* image = GetLayeredImage();
+    return image ? image->GetBackgroundColor() : RGB(255, 255, 255);
+}
+
+// ---- Modal runners ----
+
+const CKZRView::ModalEffectRow* CKZRView::FindModalEffect(UINT command) {
+    for (const ModalEffectRow& row : kModalEffects)
+        if (row.command == command)
+            return &row;
+    return nullptr;
+}
+
+UINT CKZRView::SimpleDeformationLabel(int type) {
+    for (const DeformationLabel& row : kDeformationLabels)
+        if (row.type == type)
+            return row.label;
+    return kDeformationLabels[0].label;
+}
+
+BOOL CKZRView::HasEffectDialog(UINT command) {
+    return FindEffectDialog(command) && FindModalEffect(command) ? TRUE : FALSE;
+}
+
+BOOL CKZRView::RunEffect(UINT command) {
+    const ModalEffectRow* row = FindModalEffect(command);
+    if (!row || !HasEffectDialog(command))
+        return FALSE;
+    return RunModalEffect(*row, &RunEffectDialog);
+}
+
+BOOL CKZRView::RunModalEffect(const ModalEffectRow& row, EffectDialogRun runDialog) {
+    C_LayeredImage* image = GetLayeredImage();
+    if (!image || !runDialog)
+        return FALSE;
+    const C_Image* layerImage = image->GetActiveLayerImage();
+    BOOL allowPalette = layerImage->IsRgbOrGrey() ? TRUE : FALSE;
+    if (row.flags & kEffectNeeds24Bit) {
+        if (!layerImage->Is24Bit() || image->GetSelectionState() == 0)
+            return FALSE;
+        allowPalette = FALSE;
+    }
+    if (row.flags & kEffectDropSelection)
+        DeselectForEffect(FALSE);
+    if (!BeginEffect(allowPalette))
+        return FALSE;
+    const EffectDialogResult answer = runDialog(*this, m_effect, row);
+    BOOL applied = FALSE;
+    if (answer.result == IDOK) {
+        if ((row.flags & kEffectNewDocument) && answer.newDocument) {
+            GetImageViewHost().NewPatternDocument(answer.newDocument);
+        } else {
+            applied = CommitEffectUndo(row.label, m_effect.savedCopy, FALSE);
+            if (applied && (row.flags & kEffectRepaintLayer))
+                RefreshActiveLayer();
+        }
+    }
+    EndEffect();
+    return applied;
+}
+
+// ---- Sessions ----
+
+void CKZRView::BeginEffectSession(QWidget* dialog, int kind) {
+    C_ImageViewHost& host = GetImageViewHost();
+    m_nToolBeforeSession = host.GetCurrentTool();
+    host.SelectTool(kToolSessionDropper);
+    SetSessionDialog(dialog);
+    m_nSessionKind = kind;
+    host.SetDialogOwnerView(this);
+    if (dialog && !dialog->isVisible())
+        dialog->show();
+}
+
+void CKZRView::ClearEffectSession() {
+    C_ImageViewHost& host = GetImageViewHost();
+    SetSessionDialog(nullptr);
+    host.SetDialogOwnerView(nullptr);
+    host.SelectTool(m_nToolBeforeSession);
+}
+
+void CKZRView::CommitSessionUndo(UINT label) {
+    C_Image* saved = m_effect.savedCopy;
+    if (!saved)
+        return;
+    CommitEffectUndo(label, saved, saved->IsRgbOrGrey() ? FALSE : TRUE);
+    GetImageViewHost().NotifyActiveImageView();
+}
+
+void CKZRView::EndAdjustmentPreview(int kind, BOOL apply) {
+    ClearEffectSession();
+    if (apply) {
+        switch (kind) {
+            case kKindPaletteTransparency:
+                GetImageViewHost().NotifyActiveImageView();
+                return;
+            case kKindAdjustments:
+                CommitSessionUndo(kLabelAdjustments);
+                break;
+            case kKindFilters:
+                CommitSessionUndo(kLabelFilters);
+                break;
+            case kKindUserAdjustments:
+                CommitSessionUndo(kLabelUserAdjustments);
+                break;
+            case kKindUserFilters:
+                CommitSessionUndo(kLabelUserFilters);
+                break;
+            default:
+                break;
+        }
+    }
+    EndEffect();
+}
+
+void CKZRView::EndHistogramAdjustment(BOOL apply) {
+    ClearEffectSession();
+    if (apply)
+        CommitSessionUndo(kLabelHistogram);
+    EndEffect();
+}
+
+void CKZRView::EndCurvesAdjustment(BOOL apply) {
+    ClearEffectSession();
+    if (apply)
+        CommitSessionUndo(kLabelCurves);
+    EndEffect();
+}
+
+void CKZRView::RaiseSessionDialog() {
+    if (QWidget* dialog = m_pSessionDialog.data())
+        dialog->raise();
+}
+
+// ---- Palette ----
+
+void CKZRView::ApplyPalette(const RGBQUAD* colors, int count) {
+    C_LayeredImage* image = GetLayeredImage();
+    if (!image || !colors)
+        return;
+    C_Image* layerImage = image->GetActiveLayerImage();
+    if (layerImage->Is24Bit())
+        return;
+    layerImage->SetPalette(colors, count, true);
+    RefreshActiveLayer();
+    if (image->GetSelectionState() != 0) {
+        C_Image& floating = image->GetSavedSelection();
+        if (floating.IsValid() && !floating.Is24Bit())
+            floating.SetPalette(colors, count, true);
+        RedrawSelection(FALSE);
+    }
+}
+
+// ---- Drop Shadow ----
+
+BOOL CKZRView::ApplySelectionDropShadow(const DropShadowOptions& settings) {
+    C_LayeredImage* image = GetLayeredImage();
+    if (!image || image->GetSelectionState() == 0)
+        return FALSE;
+    C_Image& mask = image->GetSelectionMask();
+    if (!mask.IsValid())
+        return FALSE;
+    auto copy = std::make_unique<C_Image>();
+    const POINT offset = image->GetSelectionOffset();
+    const POINT layer = image->GetActiveLayerPosition();
+    int width = 0, height = 0;
+    mask.GetSize(width, height);
+    // The shadow takes the frame's background colour.
+    const bool copied = copy->Copy(image->GetActiveLayerImage());
+    if (copied) {
+        copy->SetForegroundColor(GetImageViewHost().GetDrawingColor(true));
+        copy->SetBackgroundColor(GetImageViewHost().GetDrawingColor(false));
+    }
+    if (!copied ||
+        !copy->DropShadow(mask, offset.x - layer.x, offset.y - layer.y, 0, 0, width, height, settings)) {
+        ShowNoMemory();
+        return FALSE;
+    }
+    image->SetUndoLabel(static_cast<int>(kLabelDropShadow), 0);
+    if (!image->PushUndoLayerImage(nullptr, -1)) {
+        ShowNoMemory();
+        return FALSE;
+    }
+    image->GetActiveLayerImage()->Attach(*copy);
+    RefreshActiveLayer();
+    return TRUE;
+}
+
+void CKZRView::OnSelectionDropShadow() {
+    C_LayeredImage* image = GetLayeredImage();
+    RECT bounds;
+    if (!image || !FinishModalOperation() || !image->GetActiveLayerBounds(&bounds, FALSE))
+        return;
+    C_DropShadowDlg dialog(this);
+    if (!dialog.IsPreviewValid()) {
+        ShowNoMemory();
+        return;
+    }
+    if (dialog.DoModal() != IDOK)
+        return;
+    DropShadowOptions settings;
+    dialog.GetSettings(settings.horizontalOffset, settings.verticalOffset, settings.opacity, settings.blur);
+    ApplySelectionDropShadow(settings);
+}
+
+// ---- Commands ----
+
+void CKZRView::RegisterEffectCommands() {
+    OnCommandId(kCmdSelectionDropShadow, [this] { OnSelectionDropShadow(); });
+    OnUpdateCommandUI(kCmdSelectionDropShadow, [this](CCmdUI* ui) {
+        C_LayeredImage* image = GetLayeredImage();
+        ui->Enable(image && image->GetSelectionState() != 0 && image->GetActiveLayerImage()->IsRgbOrGrey() &&
+                   !IsBusy());
+    });
+    OnCommandId(kCmdImageCrop, [this] { OnImageCrop(); });
+    OnCommandId(kCmdReplaceLayerWithSelection, [this] { OnImageCrop(); });
+}
