@@ -9,7 +9,8 @@ namespace {
 const StringTableEntry kTable[] = {
     {100, "Quorvista 2006\n\nMain"},
     {101, "\nImage\nQuorvista Image\n\n.bmp\nQuorvist.Image\nQuorvista Image"},
-    {103, "\nCatalog\nQuorvista Catalog\nQuorvista Catalogs (*.kzc)\n.kzc\nQuorvist.Catalog\nQuorvista Catalog"},
+    {103,
+     "\nCatalog\nQuorvista Catalog\nQuorvista Catalogs (*.kzc)\n.kzc\nQuorvist.Catalog\nQuorvista Catalog"},
     {104, "\nQuorvista Browser\nQuorvista Browser\n\n\nKZBrowse.Document\nKZBrowse Document"},
     {105, "\nContactSheet\nQuorvista Contact Sheet\n\n.kze\nQuorvist.ContactSheet\nQuorvista Contact Sheet"},
     {106, "\nSlideShow\nQuorvista Slide Show\n\n.kzo\nQuorvist.SlideShow\nQuorvista Slide Show"},
@@ -121,7 +122,8 @@ const StringTableEntry kTable[] = {
     {709, "Count the colors of the image\nCount Colors"},
     {710, "Crop the image\nCrop"},
     {711, "Apply one or more color adjustments to the current layer or floating selection\nAdjustments"},
-    {712, "Apply one or more user-defined color adjustments to the current layer or floating "
+    {712,
+     "Apply one or more user-defined color adjustments to the current layer or floating "
      "selection\nAdjustments"},
     {713, "Apply one or more user-defined filters to the current layer or floating selection\nFilters"},
     {714, "Apply one or more filters to the current layer or floating selection\nFilters"},
@@ -340,7 +342,8 @@ const StringTableEntry kTable[] = {
     {2079, "Pencil"},
     {2080, "Combined%d.kzr"},
     {2081, "Rotating Mirrors deformation"},
-    {2082, "This file format does not support layers or objects. The merged (flattened) image will be saved. "
+    {2082,
+     "This file format does not support layers or objects. The merged (flattened) image will be saved. "
      "Proceed?"},
     {2083, "Feedback effect"},
     {2088, "Weave effect"},
@@ -422,7 +425,8 @@ const StringTableEntry kTable[] = {
     {2260, "%10.3f"},
     {2264, "Motion blur effect"},
     {2265, "Selection move"},
-    {2268, "A path must be created before using this command.\nUse the Pen tool to draw a path.\nOr, define a "
+    {2268,
+     "A path must be created before using this command.\nUse the Pen tool to draw a path.\nOr, define a "
      "selection "
      "and create a path from it."},
     {2272, "An image must be opened or created before using this command."},
@@ -561,11 +565,13 @@ const StringTableEntry kTable[] = {
     {2580, "Copies the Outline properties of the dominant object to all other selected objects\nOutline"},
     {2581, "Copies the Interior properties of the dominant object to all other selected objects\nInterior"},
     {2582, "Copies all Buttonize properties of the dominant object to all other selected objects\nAll"},
-    {2583, "Copies the Buttonize properties except size of the dominant object to all other selected objects\nNon "
+    {2583,
+     "Copies the Buttonize properties except size of the dominant object to all other selected objects\nNon "
      "size"},
     {2584, "Copies the Buttonize size of the dominant object to all other selected objects\nSize"},
     {2585, "Copies the Shadow properties of the dominant object to all other selected objects\nShadow"},
-    {2586, "Copies the Adjustments properties of the dominant object to all other selected objects\nAdjustments"},
+    {2586,
+     "Copies the Adjustments properties of the dominant object to all other selected objects\nAdjustments"},
     {2587, "Copies the Text properties of the dominant object to all other selected objects\nText"},
     {2608, "Change the size of the crop area\nRedimension"},
     {2609, "Start a new print area\nNew Print Area"},
@@ -711,7 +717,8 @@ const StringTableEntry kTable[] = {
     {42102, "Not enough memory"},
     {42103, "Error reading file (file damaged?)"},
     {42104, "Error writing file (disk full?)"},
-    {42105, "File contents are either damaged or contain sub-format specifications not supported by this software"},
+    {42105,
+     "File contents are either damaged or contain sub-format specifications not supported by this software"},
     {42106, "Error trying to open the requested file"},
     {42107, "Error trying to create the requested file (read only?)"},
     {42108, "Image file has additional frames"},
