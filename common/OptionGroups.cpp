@@ -597,10 +597,10 @@ bool LoadUserImageFilter(int n, C_UserFilterSpec& filter) {
     std::string name = ReadIndexedSettingString(sec, IDS_KEY_USERDEFNAME, n, kMaxNameChars);
     if (name.empty())
         return false;
-    std::string spec = ReadIndexedSettingString(sec, IDS_KEY_USERDEFSPEC, n, -1);
+    std::string numbers = ReadIndexedSettingString(sec, IDS_KEY_USERDEFSPEC, n, -1);
     std::int32_t values[52];
     for (std::int32_t& value : values)
-        if (!PopCsvInt(spec, value))
+        if (!PopCsvInt(numbers, value))
             return false;  // all 52 numbers or no filter
     C_UserFilterSpec loaded;
     loaded.name = std::move(name);
@@ -615,13 +615,13 @@ bool LoadUserImageFilter(int n, C_UserFilterSpec& filter) {
 void SaveUserImageFilter(int n, const C_UserFilterSpec& filter) {
     const UINT sec = IDS_SEC_IMAGEFILTERS;
     WriteIndexedSettingString(sec, IDS_KEY_USERDEFNAME, n, filter.name);
-    std::string spec;
+    std::string numbers;
     if (!filter.name.empty()) {
         for (const std::int32_t value : filter.kernel)
-            AppendCsvInt(spec, value);
-        AppendCsvInt(spec, filter.bias);
-        AppendCsvInt(spec, filter.divisor);
-        AppendCsvInt(spec, filter.flag);
+            AppendCsvInt(numbers, value);
+        AppendCsvInt(numbers, filter.bias);
+        AppendCsvInt(numbers, filter.divisor);
+        AppendCsvInt(numbers, filter.flag);
     }
-    WriteIndexedSettingString(sec, IDS_KEY_USERDEFSPEC, n, spec);
+    WriteIndexedSettingString(sec, IDS_KEY_USERDEFSPEC, n, numbers);
 }

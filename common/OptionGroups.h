@@ -321,6 +321,6 @@ void SaveUserColorOperation(int n, const UserColorOperation& op);
 // "ImageFilters": user filter n; false when there is none or its 52 numbers
 // (kernel, bias, divisor, flag) are not all there. Loading clamps the kernel
 // and bias to -255..255 and the divisor to 1..255; a flag other than 0 or 1
-// becomes 0. Saving writes an empty specification for an empty name.
+// becomes 0. Saving writes no numbers for an empty name.
 bool LoadUserImageFilter(int n, C_UserFilterSpec& filter);
 void SaveUserImageFilter(int n, const C_UserFilterSpec& filter);

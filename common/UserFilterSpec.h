@@ -1,7 +1,7 @@
 #pragma once
 // The record a user-defined image filter is kept in: a name and a 7 x 7
 // convolution kernel with its bias, divisor and channel flag. Owned by the
-// caller of the Filter Specification dialog; stored by the option groups
+// caller of the user filter dialog (1913); stored by the option groups
 // (LoadUserImageFilter, SaveUserImageFilter in common/OptionGroups.h) and
 // run through C_Image::ApplyFilter.
 

@@ -337,7 +337,7 @@ TEST(OptionGroups, UserColorOperations) {
 }
 
 // User filters round-trip; loading clamps each number to its range and
-// turns a flag other than 0 or 1 into 0; a specification short of its 52
+// turns a flag other than 0 or 1 into 0; a number list short of its 52
 // numbers, or a filter without a name, is not loaded.
 TEST(OptionGroups, UserImageFilters) {
     TestEnv env;

@@ -103,27 +103,27 @@ bool C_FilterSpecDlg::OnInitDialog() {
 bool C_FilterSpecDlg::DoDataExchange(bool save) {
     if (m_pSpec == nullptr)
         return true;
-    C_UserFilterSpec& spec = *m_pSpec;
+    C_UserFilterSpec& record = *m_pSpec;
     if (!save) {
-        m_pName->setText(QString::fromStdString(spec.name));
+        m_pName->setText(QString::fromStdString(record.name));
         for (int i = 0; i < 49; ++i)
-            m_pKernel[i]->setText(QString::number(spec.kernel[i]));
-        m_pDivisor->setText(QString::number(spec.divisor));
-        m_pBias->setText(QString::number(spec.bias));
-        m_pRgb->setChecked(spec.flag == 0);
+            m_pKernel[i]->setText(QString::number(record.kernel[i]));
+        m_pDivisor->setText(QString::number(record.divisor));
+        m_pBias->setText(QString::number(record.bias));
+        m_pRgb->setChecked(record.flag == 0);
         return true;
     }
     // The numbers as leaving their fields would leave them, so a divisor is never 0.
     const std::string name = m_pName->text().toStdString();
-    spec.name = name.empty() ? LoadStr(IDS_UNTITLED) : name;
+    record.name = name.empty() ? LoadStr(IDS_UNTITLED) : name;
     for (int i = 0; i < 49; ++i) {
         AsRange(m_pKernel[i])->Correct();
-        spec.kernel[i] = AsRange(m_pKernel[i])->Value();
+        record.kernel[i] = AsRange(m_pKernel[i])->Value();
     }
     AsRange(m_pDivisor)->Correct();
     AsRange(m_pBias)->Correct();
-    spec.divisor = AsRange(m_pDivisor)->Value();
-    spec.bias = AsRange(m_pBias)->Value();
-    spec.flag = m_pRgb->isChecked() ? 0 : 1;
+    record.divisor = AsRange(m_pDivisor)->Value();
+    record.bias = AsRange(m_pBias)->Value();
+    record.flag = m_pRgb->isChecked() ? 0 : 1;
     return true;
 }
