@@ -96,31 +96,24 @@ const Posts kFinished = {"state 0",      "progress 33",  "progress 66",  "progre
 // One installation in a sandbox of its own, and a worker to remove it.
 class Sandbox {
 public:
-    // Without install: only the installer's record, the folder and one ProgID,
-    // for removals that must stop before touching them.
+    // Installed; or without install, only the installer's record, the folder
+    // and one ProgID, for removals that must stop before touching them.
     explicit Sandbox(bool install = true) {
+        Prepare();
+        if (install)
+            Install();
+        else
+            WriteRecord();
+    }
+    struct Empty {};
+    explicit Sandbox(Empty) { Prepare(); }
+
+    void Prepare() {
         App();
         MemBuffer buffer(1000);
         EXPECT_EQ(buffer.LoadRcData(kSetupPackageResource, PurgixModule()), 0);
         std::uint32_t position = 0;
         EXPECT_TRUE(package.Read(buffer, position, true));
-        const fs::path built = env.Dir("build");
-        WriteProgram(built / "Quorvist");
-        WriteText(built / "Quorvist.chm", "help");
-        WriteProgram(built / "Purgix");
-        if (install) {
-            InstallOptions options;
-            options.parentFolder = env.ParentFolder();
-            options.builtFolders = {built};
-            std::string error;
-            EXPECT_TRUE(InstallPackage(package, options, error)) << error;
-        } else {
-            for (const char* name : {"CurrentUser", "StartMenuEntry", "TopMenuEntry", "DesktopIcon"})
-                RegSetDword(HKEY_LOCAL_MACHINE, kInstall, name, 1);
-            RegSetString(HKEY_LOCAL_MACHINE, kInstall, "ParentFolder", env.ParentFolder().string());
-            WriteText(Folder() / "Quorvist.chm", "help");
-            RegSetString(HKEY_CLASSES_ROOT, "Quorvist.Image", "", "Quorvista Image");
-        }
         info.package = &package;
         notify.window = &window;
         notify.progressMessage = WM_PURGIX_PROGRESS;
@@ -128,6 +121,27 @@ public:
         notify.errorMessage = WM_PURGIX_ERROR;
         worker.SetNotify(&notify);
         worker.SetInstallInfo(&info);
+    }
+
+    void Install() {
+        const fs::path built = env.Dir("build");
+        WriteProgram(built / "Quorvist");
+        WriteText(built / "Quorvist.chm", "help");
+        WriteProgram(built / "Purgix");
+        InstallOptions options;
+        options.parentFolder = env.ParentFolder();
+        options.builtFolders = {built};
+        std::string error;
+        EXPECT_TRUE(InstallPackage(package, options, error)) << error;
+        fs::remove_all(built);
+    }
+
+    void WriteRecord() {
+        for (const char* name : {"CurrentUser", "StartMenuEntry", "TopMenuEntry", "DesktopIcon"})
+            RegSetDword(HKEY_LOCAL_MACHINE, kInstall, name, 1);
+        RegSetString(HKEY_LOCAL_MACHINE, kInstall, "ParentFolder", env.ParentFolder().string());
+        WriteText(Folder() / "Quorvist.chm", "help");
+        RegSetString(HKEY_CLASSES_ROOT, "Quorvist.Image", "", "Quorvista Image");
     }
 
     static void WriteProgram(const fs::path& path) {
@@ -403,6 +417,104 @@ TEST(Uninstall, AnUnremovableFileStopsAtTheFolderAndARetryFinishes) {
     EXPECT_TRUE(RegKeyExists(HKEY_LOCAL_MACHINE, kSettings));
     EXPECT_EQ(s.Run(), kFinished);
     EXPECT_FALSE(Sandbox::Exists(s.Folder()));
+}
+
+std::string Lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+}
+
+// Every key (lower case) and value of a hive: "key" and "key|name=type:data".
+void DumpKey(HKEY hive, const std::string& key, std::set<std::string>& lines) {
+    if (!key.empty())
+        lines.insert(Lower(key));
+    for (const RegValue& value : RegEnumValues(hive, key)) {
+        lines.insert(Lower(key) + "|" + value.name + "=" + std::to_string(value.type) + ":" +
+                     std::string(value.data.begin(), value.data.end()));
+    }
+    for (const std::string& sub : RegEnumKeys(hive, key))
+        DumpKey(hive, key.empty() ? sub : key + "\\" + sub, lines);
+}
+
+std::set<std::string> Dump(HKEY hive) {
+    std::set<std::string> lines;
+    DumpKey(hive, "", lines);
+    return lines;
+}
+
+// Files and links below the root, but the registry's: path -> content or link target.
+std::map<std::string, std::string> Files(const fs::path& root) {
+    std::map<std::string, std::string> files;
+    for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
+        const std::string name = it->path().lexically_relative(root).string();
+        if (name.rfind("registry", 0) == 0)
+            continue;
+        if (it->is_symlink())
+            files[name] = "link to " + fs::read_symlink(it->path()).string();
+        else if (!it->is_directory())
+            files[name] = ReadText(it->path());
+    }
+    return files;
+}
+
+TEST(Uninstall, OnlyWhatTheInstallMadeGoes) {
+    Sandbox s{Sandbox::Empty{}};
+    // Others' registrations, settings and files, and our program's settings.
+    RegSetString(HKEY_CLASSES_ROOT, ".kzc", "", "Other.Catalog");
+    RegSetBinary(HKEY_CLASSES_ROOT, ".kzc\\OpenWithProgids", "Other.Catalog", "", 0);
+    RegSetString(HKEY_CLASSES_ROOT, ".jpg", "", "Other.Viewer");
+    RegSetBinary(HKEY_CLASSES_ROOT, ".jpg\\OpenWithProgids", "Other.Viewer", "", 0);
+    RegSetString(HKEY_CLASSES_ROOT, "Other.Viewer\\shell\\open\\command", "", "viewer %1");
+    RegSetString(HKEY_CLASSES_ROOT, "Applications\\viewer", "FriendlyAppName", "Viewer");
+    RegSetString(HKEY_LOCAL_MACHINE, "SOFTWARE\\Talvorin Corp\\Other Product", "Path", "/opt/other");
+    RegSetString(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Viewer",
+                 "DisplayName", "Viewer");
+    RegSetString(HKEY_CURRENT_USER, "Software\\Other Corp\\Thing", "Size", "3");
+    RegSetString(HKEY_CURRENT_USER, "Software\\Talvorin Corp\\Other Product", "Size", "4");
+    RegSetString(HKEY_CLASSES_ROOT, "CLSID\\{00000000-0000-0000-0000-000000000001}", "", "Other");
+    WriteText(s.Programs() / "other.desktop",
+              "[Desktop Entry]\nType=Application\nName=Other\nExec=/bin/true %F\nMimeType=image/jpeg;\n");
+    WriteText(s.env.Root() / "config" / "mimeapps.list",
+              "# mine\n[Default Applications]\nimage/jpeg=other.desktop\ntext/plain=editor.desktop\n\n"
+              "[Added Associations]\nimage/jpeg=other.desktop;\n");
+    WriteText(s.env.Desktop() / "Notes.txt", "notes");
+    fs::create_symlink("/bin/true", s.env.Desktop() / "Other.lnk");
+    WriteText(s.env.ParentFolder() / "other" / "thing", "thing");
+    WriteText(s.SystemFile().parent_path() / "other.scr", "saver");
+    RefreshDesktopDatabase();  // the desktop's cache as it stands
+    const auto files = Files(s.env.Root());
+    const auto machine = Dump(HKEY_LOCAL_MACHINE);
+    const auto classes = Dump(HKEY_CLASSES_ROOT);
+    const auto user = Dump(HKEY_CURRENT_USER);
+    // Our program's settings go with it.
+    RegSetDword(HKEY_CURRENT_USER, kSettings + "\\Preferences", "Zoom", 100);
+
+    s.Install();
+    ASSERT_TRUE(fs::is_symlink(s.Link()));
+    ASSERT_NE(ReadText(s.env.Root() / "config" / "mimeapps.list").find("quorvista.desktop"),
+              std::string::npos);
+    EXPECT_EQ(s.Run(), kFinished);
+
+    EXPECT_EQ(Files(s.env.Root()), files);
+    EXPECT_EQ(Dump(HKEY_LOCAL_MACHINE), machine);
+    EXPECT_EQ(Dump(HKEY_CURRENT_USER), user);
+    // Extension keys stay behind, emptied of us, as the removal leaves them.
+    std::set<std::string> left;
+    const auto after = Dump(HKEY_CLASSES_ROOT);
+    std::set_difference(after.begin(), after.end(), classes.begin(), classes.end(),
+                        std::inserter(left, left.begin()));
+    for (const std::string& line : left) {
+        const bool extensionKey =
+            line.front() == '.' &&
+            (line.find('\\') == std::string::npos || line.substr(line.find('\\')) == "\\openwithprogids");
+        const bool emptyDefault =
+            line.front() == '.' && line.size() > 4 && line.substr(line.size() - 4) == "|=1:";
+        EXPECT_TRUE(extensionKey || emptyDefault) << line;
+    }
+    std::set<std::string> lost;
+    std::set_difference(classes.begin(), classes.end(), after.begin(), after.end(),
+                        std::inserter(lost, lost.begin()));
+    EXPECT_TRUE(lost.empty()) << *lost.begin();
 }
 
 }  // namespace
