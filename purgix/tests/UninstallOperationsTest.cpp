@@ -16,12 +16,17 @@
 #include <string>
 #include <thread>
 
+#include "browser/exif/MemBuffer.h"
 #include "platform/Registry.h"
 #include "platform/Threads.h"
 #include "platform/testing/TestEnv.h"
+#include "purgix/PackageWriter.h"
 #include "purgix/ProfileStore.h"
+#include "purgix/SetupPackage.h"
+#include "purgix/SpecialFolders.h"
 #include "purgix/UninstallEngine.h"
 #include "purgix/UninstallOperations.h"
+#include "purgix/tools/JpegPicture.h"
 
 namespace fs = std::filesystem;
 
@@ -174,32 +179,84 @@ TEST(SetupWorker, PriorityCodesMapToThreadPriorities) {
 TEST(SetupWorker, StartsItsThreadAtItsPriorityAndReapsIt) {
     ThreadRecorder window;
     const WorkerNotify notify{&window, WM_PURGIX_PROGRESS, WM_PURGIX_STATE, WM_PURGIX_ERROR};
+    const std::vector<std::string> startedAndFinished = {"1125:0", "1125:1"};
     const int base = ::getpriority(PRIO_PROCESS, static_cast<id_t>(::getpid()));
+    PriorityWorker worker;
+    EXPECT_EQ(worker.GetPriority(), 1);
+    worker.SetPriority(0);  // below normal: lowering always works
+    worker.SetNotify(&notify);
+    EXPECT_TRUE(worker.Start() || !worker.IsThreadHeld());
+    worker.WaitUntilEnded();
+    EXPECT_FALSE(worker.IsThreadHeld());
+    EXPECT_TRUE(worker.onOtherThread);
+    EXPECT_EQ(worker.nice, ThreadPriorityNice(THREAD_PRIORITY_BELOW_NORMAL, base));
+    // Without an install record there is nothing to remove: started and finished.
+    EXPECT_EQ(window.posts, startedAndFinished);
+    window.posts.clear();
     {
-        PriorityWorker worker;
-        EXPECT_EQ(worker.GetPriority(), 1);
-        worker.SetPriority(0);  // below normal: lowering always works
-        worker.SetNotify(&notify);
-        worker.RequestStop();
-        EXPECT_TRUE(worker.Start() || !worker.IsThreadHeld());
-        worker.WaitUntilEnded();
-        EXPECT_FALSE(worker.IsThreadHeld());
-        EXPECT_TRUE(worker.onOtherThread);
-        EXPECT_EQ(worker.nice, ThreadPriorityNice(THREAD_PRIORITY_BELOW_NORMAL, base));
-        // Without an install record there is nothing to remove: started and finished.
-        EXPECT_EQ(window.posts, (std::vector<std::string>{"1125:0", "1125:1"}));
-        window.posts.clear();
-        // Started again once reaped; the destructor waits for it.
-        worker.Start();
+        // The destructor waits for a thread still held.
+        SetupWorker plain;
+        plain.SetNotify(&notify);
+        plain.Start();
     }
-    EXPECT_EQ(window.posts, (std::vector<std::string>{"1125:0", "1125:1"}));
-    // No window, or no message number: nothing posted.
+    EXPECT_EQ(window.posts, startedAndFinished);
+    // No message number: nothing posted.
     const WorkerNotify silent{&window, WM_PURGIX_PROGRESS, 0, WM_PURGIX_ERROR};
     window.posts.clear();
-    SetupWorker worker;
-    worker.SetNotify(&silent);
-    EXPECT_EQ(worker.Run(), 0);
+    SetupWorker quiet;
+    quiet.SetNotify(&silent);
+    EXPECT_EQ(quiet.Run(), 0);
     EXPECT_TRUE(window.posts.empty());
+}
+
+std::vector<BYTE> TinyJpeg(int width, int height) {
+    std::vector<BYTE> pixels(static_cast<std::size_t>(width) * height * 3, 0x80);
+    return EncodeBgrJpeg(width, height, pixels.data(), 75);
+}
+
+TEST(SetupWorker, SystemFilesGoUnlessKeptAndProgressIsDoubled) {
+    TestEnv env;
+    PackageDescription description;
+    description.title = "Title";
+    description.company = "Company";
+    description.productKey = "Product";
+    description.installFolder = "Folder";
+    description.pictures[0] = TinyJpeg(8, 16);
+    description.pictures[1] = TinyJpeg(4, 4);
+    EntryDescription kept;
+    kept.name = "kept.scr";
+    kept.flags = kEntrySystemFile | kEntryKeepSystemFile;
+    EntryDescription removed;
+    removed.name = "removed.scr";
+    removed.flags = kEntrySystemFile;
+    description.entries = {kept, removed};
+    const std::vector<BYTE> bytes = WritePackage(description);
+    MemBuffer buffer(1000);
+    ASSERT_EQ(buffer.Append(static_cast<std::uint32_t>(bytes.size()), bytes.data()), 0);
+    SetupPackage package;
+    std::uint32_t position = 0;
+    ASSERT_TRUE(package.Read(buffer, position, true));
+
+    RefString system;
+    ASSERT_TRUE(GetSpecialFolderPath(CSIDL_SYSTEM, system));
+    WriteText(fs::path(system.c_str()) / "kept.scr", "kept");
+    WriteText(fs::path(system.c_str()) / "removed.scr", "removed");
+    RegSetString(HKEY_LOCAL_MACHINE, "SOFTWARE\\Company\\Product\\Install", "ParentFolder",
+                 env.ParentFolder().string());
+    InstallInfo info;
+    info.package = &package;
+    ThreadRecorder window;
+    const WorkerNotify notify{&window, WM_PURGIX_PROGRESS, WM_PURGIX_STATE, WM_PURGIX_ERROR};
+    SetupWorker worker;
+    worker.SetNotify(&notify);
+    worker.SetInstallInfo(&info);
+    EXPECT_EQ(worker.Run(), 0);
+    // One entry of two done is a full bar.
+    EXPECT_EQ(window.posts, (std::vector<std::string>{"1125:0", "1124:100", "1124:100", "1125:1"}));
+    EXPECT_TRUE(fs::exists(fs::path(system.c_str()) / "kept.scr"));
+    EXPECT_FALSE(fs::exists(fs::path(system.c_str()) / "removed.scr"));
+    EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, "SOFTWARE\\Company\\Product"));
+    EXPECT_TRUE(RegKeyExists(HKEY_LOCAL_MACHINE, "SOFTWARE\\Company"));
 }
 
 }  // namespace
