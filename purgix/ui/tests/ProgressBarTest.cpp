@@ -1,0 +1,3 @@
+#include "purgix/ui/ProgressBar.h"
+
+#include <gtest/gtest.h>
