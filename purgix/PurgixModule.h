@@ -1,7 +1,7 @@
 #pragma once
 // Purgix's own resources: its strings, its RC_DATA blocks (the setup
-// package, 112) and its icon (105, drawn by us), compiled into the programs
-// that link qv_purgix_module.
+// package, 112, and the skin, 118) and its icon (105, drawn by us), compiled
+// into the programs that link qv_purgix_module.
 
 #include "platform/ResourceModule.h"
 
