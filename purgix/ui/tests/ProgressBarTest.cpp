@@ -1,3 +1,0 @@
-#include "purgix/ui/ProgressBar.h"
-
-#include <gtest/gtest.h>
