@@ -72,7 +72,8 @@ class SkinWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         TestApp();
-        QCursor::setPos(-500, -500);  // away from every window
+        QCoreApplication::sendPostedEvents();  // the quit a window destroyed before us posted
+        QCursor::setPos(-500, -500);           // away from every window
         for (int state = 0; state < 3; ++state)
             m_top.SetSegments(state, Solid(5, 24, kBarLeft[state]), Solid(1, 24, kBarMiddle[state]),
                               Solid(5, 24, kBarRight[state]));
@@ -376,6 +377,37 @@ TEST_F(SkinWindowTest, TheIdleStepClearsHighlightsWhenAnotherWindowIsUnderTheCur
     EXPECT_EQ(m_paints, before + 1);
     m_window.IdleStep();  // nothing changed: no repaint
     EXPECT_EQ(m_paints, before + 1);
+}
+
+TEST_F(SkinWindowTest, TheIdleStepRunsWhenTheLoopWaitsAndOnLeaveWithoutSpinning) {
+    Show();
+    QWidget* window = m_window.GetHwnd();
+    // The application's loop: a window destroyed earlier has ended it, and
+    // only the application's exec starts it afresh.
+    auto wait = [] {
+        QTimer::singleShot(60, [] { QCoreApplication::exit(0); });
+        QCoreApplication::exec();
+    };
+    // The cursor rests where Next then appears: no mouse message tells the window.
+    m_next->SetFlags(m_next->flags & ~SkinItem::kVisible);
+    QCursor::setPos(window->mapToGlobal(QPoint(170, 110)));
+    wait();
+    EXPECT_EQ(m_window.GetLastHit(), kSkinHitBottomBar);
+    m_next->SetFlags(m_next->flags | SkinItem::kVisible);
+    wait();
+    EXPECT_EQ(m_bottom.list.hot, 0);
+    EXPECT_EQ(m_window.GetLastHit(), 10);
+    const int settled = m_paints;
+    wait();  // nothing changes: no repaint, however often the loop waits
+    EXPECT_EQ(m_paints, settled);
+
+    // Leaving the window clears the highlight at once.
+    QCursor::setPos(-500, -500);
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(window, &leave);
+    EXPECT_EQ(m_bottom.list.hot, -1);
+    EXPECT_EQ(m_window.GetLastHit(), 0);
+    EXPECT_EQ(m_paints, settled + 1);
 }
 
 TEST_F(SkinWindowTest, ChildWindowsShareTheIdleStep) {
