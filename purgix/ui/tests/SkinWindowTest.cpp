@@ -390,6 +390,7 @@ TEST_F(SkinWindowTest, TheIdleStepRunsWhenTheLoopWaitsAndOnLeaveWithoutSpinning)
     };
     // The cursor rests where Next then appears: no mouse message tells the window.
     m_next->SetFlags(m_next->flags & ~SkinItem::kVisible);
+    m_cancel->SetFlags(m_cancel->flags & ~SkinItem::kVisible);
     QCursor::setPos(window->mapToGlobal(QPoint(170, 110)));
     wait();
     EXPECT_EQ(m_window.GetLastHit(), kSkinHitBottomBar);
