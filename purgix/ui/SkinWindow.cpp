@@ -444,10 +444,8 @@ void SkinWindow::IdleStep() {
 }
 
 void SkinWindow::Repaint() {
-    if (!m_hWnd)
-        return;
-    m_hWnd->update();
-    if (m_hWnd->isVisible())
+    // Painted at once, as InvalidateRect with UpdateWindow does; a hidden window paints when shown.
+    if (m_hWnd && m_hWnd->isVisible())
         m_hWnd->repaint();
 }
 

@@ -4,7 +4,8 @@
 // at the bottom, side edges and a list of page items between them. It tracks
 // the mouse for hover feedback, moves when a bar is dragged and turns clicks
 // on items into posted messages. Messages it does not consume go to the
-// application's hook, then to DefWindowProcA.
+// application's hook, then to the default handling (WM_CLOSE destroys the
+// window, the window's message handlers see the rest).
 //
 // The window is a frameless QWidget; every mouse press, move, release, double
 // click and character reaches the window procedure as its window message
@@ -53,9 +54,11 @@ constexpr int kSkinHitItem = 0x08;
 // A window procedure of a skinned window class.
 using SkinWindowProc = LRESULT (*)(QWidget* window, UINT message, WPARAM wParam, LPARAM lParam);
 
-// Registers a skinned window class (4 window bytes, no background brush, no
-// menu). 0 when a class of that name is registered already (classes live as
-// long as the process) or an argument is missing.
+// Registers a skinned window class: its procedure, class style (CS_DBLCLKS
+// turns a second press into WM_LBUTTONDBLCLK), icon and cursor; windows of it
+// have no background and no menu. 0 when a class of that name (any case) is
+// registered already, as classes live as long as the process, or an argument
+// is missing.
 ATOM RegisterSkinWindowClass(const ResourceModule* module, const char* className, SkinWindowProc windowProc,
                              UINT classStyle, int icon, int cursor);
 

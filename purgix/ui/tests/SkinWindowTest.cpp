@@ -468,6 +468,86 @@ TEST_F(SkinWindowTest, ContentPixelsShowPagesFrameAndBarsInTheirStates) {
     EXPECT_TRUE(PixelIs(shot, 60, 100, kBarMiddle[0]));
 }
 
+// A control that records what the window asks of it.
+class RecordingControl : public SkinControl {
+public:
+    void HotOn() override { events.push_back("on"); }
+    void HotOff() override { events.push_back("off"); }
+    void Draw(DibImage&, int x, int y) override {
+        events.push_back("draw " + std::to_string(x) + "," + std::to_string(y));
+    }
+    bool HitTest(POINT point) const override { return point.x >= 100 && point.x < 110 && point.y == 50; }
+    std::vector<std::string> events;
+};
+
+TEST_F(SkinWindowTest, PageItemsDrawInTheirColoursAndControlsDrawThemselves) {
+    // Two masks: the text mask lights the left half, the shadow mask all of it.
+    auto mask = [](int lit) {
+        auto image = std::make_unique<DibImage>();
+        image->CreateGrey(6, 6);
+        FillRectGreyXYWH(*image, 0, 0, 6, 6, 0, 255);
+        FillRectGreyXYWH(*image, 0, 0, lit, 6, 255, 255);
+        return image.release();
+    };
+    auto text = [&] {
+        auto sprite = std::make_unique<SkinSprite>();
+        sprite->Init(SkinSprite::kTwoMasks, mask(3), mask(6), 0, 0, true);
+        return sprite.release();
+    };
+    m_pages.shadowColour = 0x0000AA;
+    m_pages.textColour = 0x00AA00;
+    SkinItem* listColours = m_pages.Add(text(), nullptr, SkinItem::kVisible);
+    listColours->ownsSprites = true;
+    listColours->SetPosition(100, 10);
+    SkinItem* own = m_pages.Add(text(), nullptr, SkinItem::kVisible | SkinItem::kClickable);
+    own->ownsSprites = true;
+    own->SetPosition(120, 10);
+    own->ownColours = true;
+    own->shadowColour = 0xAA0000;
+    own->textColour = 0xAAAA00;
+    own->hotColours = true;
+    own->hotShadowColour = 0x00AAAA;
+    own->hotTextColour = 0xAA00AA;
+    SkinItem* framed = m_pages.Add(text(), nullptr, SkinItem::kVisible);
+    framed->ownsSprites = true;
+    framed->background = std::make_unique<ThreeSegment>(m_top.segments[0].left, m_top.segments[0].middle,
+                                                        m_top.segments[0].right);
+    framed->SetPosition(140, 30);
+    SkinItem* controlled =
+        m_pages.Add(Solid(4, 4, kPageItemColour), nullptr, SkinItem::kVisible | SkinItem::kClickable);
+    auto control = std::make_unique<RecordingControl>();
+    RecordingControl* recorder = control.get();
+    controlled->SetControl(std::move(control));
+    controlled->SetPosition(30, 40);
+    Show();
+
+    recorder->events.clear();
+    QImage shot = Shot();
+    EXPECT_EQ(recorder->events, std::vector<std::string>{"draw 34,64"});  // origin (4, 24) + position
+    EXPECT_TRUE(PixelIs(shot, 34, 64, kPageBackground, 0));               // no sprite under a control
+    EXPECT_TRUE(PixelIs(shot, 104, 36, 0x00AA00, 0));
+    EXPECT_TRUE(PixelIs(shot, 108, 36, 0x0000AA, 0));
+    EXPECT_TRUE(PixelIs(shot, 124, 36, 0xAAAA00, 0));
+    EXPECT_TRUE(PixelIs(shot, 128, 36, 0xAA0000, 0));
+    // Behind the framed text its segments over the text's width plus theirs; the
+    // text after the left segment, centred: (24 - 6 + 2) / 2 = 10 down.
+    EXPECT_TRUE(PixelIs(shot, 144, 54, kBarLeft[0]));
+    EXPECT_TRUE(PixelIs(shot, 149, 54, kBarMiddle[0]));
+    EXPECT_TRUE(PixelIs(shot, 150, 65, 0x00AA00, 0));
+    EXPECT_TRUE(PixelIs(shot, 150, 63, kBarMiddle[0]));
+    EXPECT_TRUE(PixelIs(shot, 156, 54, kBarRight[0]));
+
+    // Hot: the hot colours; the control is told when it turns hot and back.
+    QTest::mouseMove(m_window.GetHwnd(), QPoint(124, 36));
+    shot = Shot();
+    EXPECT_TRUE(PixelIs(shot, 124, 36, 0xAA00AA, 0));
+    EXPECT_TRUE(PixelIs(shot, 128, 36, 0x00AAAA, 0));
+    recorder->events.clear();
+    QTest::mouseMove(m_window.GetHwnd(), QPoint(105, 74));  // the control's own hit area
+    QTest::mouseMove(m_window.GetHwnd(), QPoint(105, 75));
+    EXPECT_EQ(recorder->events, (std::vector<std::string>{"on", "draw 34,64", "off", "draw 34,64"}));
+}
+
 TEST_F(SkinWindowTest, WithoutAButtonBarTheBottomEdgeRepeatsAlongTheBottom) {
     m_window.GetLayout().bottomBar = nullptr;
     Show();
