@@ -130,6 +130,15 @@ void C_MotionBlurDlg::SaveSettings() {
     SaveMotionBlurOptions(m_settings);
 }
 
+void C_MotionBlurDlg::OnOK() {
+    const MotionBlurOptions before = m_settings;
+    StoreDirection();
+    StoreIntensity();
+    if (m_settings.direction != before.direction || m_settings.intensity != before.intensity)
+        m_ctx.finalApplied = 0;
+    C_EffectDlgBase::OnOK();
+}
+
 void C_MotionBlurDlg::MapClick(int x, int y) {
     // Measured on the pad itself, not on the drawn thumbnail.
     int direction = 0, intensity = 0;

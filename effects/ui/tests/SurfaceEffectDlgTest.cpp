@@ -200,6 +200,25 @@ TEST_F(SurfaceEffectDlgTest, MotionBlurShowsDirectionsFromMinus180To180AndReblur
     EXPECT_EQ(ReadSettingString(IDS_SEC_SPECIALEFFECTS, IDS_KEY_MOTIONBLUR, ""), "315,3,");
 }
 
+// A value typed and confirmed with Enter, never leaving its edit, is the one
+// OK blurs with and stores, even after "&Image Preview".
+TEST_F(SurfaceEffectDlgTest, MotionBlurEnterAppliesTheTypedValue) {
+    EffectWorld w;
+    C_MotionBlurDlg dlg;
+    w.Give(dlg);
+    const int result = dialogtest::Run(dlg, [&](CDialog& d) {
+        dialogtest::Click(d, 1249);
+        dialogtest::Type(d, 1265, "7");
+        QTest::keyClick(d.GetDlgItem(1265), Qt::Key_Return);
+    });
+    EXPECT_EQ(result, IDOK);
+    C_Image expected;
+    ASSERT_TRUE(expected.Copy(&w.work));
+    expected.MotionBlur(MotionBlurOptions{0, 7}, &w.mask, 0);
+    EXPECT_TRUE(SameBits(w.source, expected));
+    EXPECT_EQ(ReadSettingString(IDS_SEC_SPECIALEFFECTS, IDS_KEY_MOTIONBLUR, ""), "0,7,");
+}
+
 TEST_F(SurfaceEffectDlgTest, SketchRemembersTheGradientChoiceAndDrawsFromTheEdgeMaps) {
     {
         EffectWorld w;
