@@ -60,31 +60,34 @@ constexpr UINT kLabelUserFilters = 2460;      // "User defined filters"
 constexpr UINT kLabelHistogram = 2186;        // "Histogram graphic adjustment"
 constexpr UINT kLabelCurves = 2185;           // "Curves graphic adjustment"
 
+// Motion Blur repaints the whole layer and passes the context's mask-applies flag.
+constexpr unsigned kMotionBlurRun = CKZRView::kEffectRepaintLayer | CKZRView::kEffectOwnMaskChoice;
+
 // The modal effects: command, undo label, what the runner adds.
 constexpr CKZRView::ModalEffectRow kModalEffects[] = {
-    {33311, 2138, 0},                                                             // Mosaic Glass
-    {33310, 2135, 0},                                                             // Mosaic Antique
-    {33313, 2381, 0},                                                             // Edge Glow
-    {33314, 2174, 0},                                                             // Edge Fill
-    {33312, 2167, 0},                                                             // Sketch
-    {33309, 2088, 0},                                                             // Weave
-    {33316, 2388, 0},                                                             // Twirl
-    {33308, 2083, 0},                                                             // Feedback
-    {33306, 2081, CKZRView::kEffectDropSelection},                                // Rotating Mirrors
-    {33336, 2449, 0},                                                             // CurlyQs
-    {33344, 2484, 0},                                                             // Ripple
-    {33347, 2489, 0},                                                             // Whirl
-    {33343, 2485, 0},                                                             // Spiky Halo
-    {33345, 2486, 0},                                                             // Wave
-    {33348, 2490, 0},                                                             // Warp
-    {33349, 2491, CKZRView::kEffectNewDocument},                                  // Pattern - Symmetric
-    {33351, 2493, 0},                                                             // Blinds
-    {33503, 2560, 0},                                                             // Puzzle
-    {33352, 2494, 0},                                                             // Gradient Colorize
-    {693, 2264, CKZRView::kEffectRepaintLayer | CKZRView::kEffectOwnMaskChoice},  // Motion Blur
-    {886, 2077, CKZRView::kEffectNeeds24Bit},                                     // Selection Colorize
-    {691, 2053, 0},                                                               // Buttonize
-    {694, 2492, CKZRView::kEffectNewDocument},                                    // Pattern - Seamless
+    {33311, 2138, 0},                               // Mosaic Glass
+    {33310, 2135, 0},                               // Mosaic Antique
+    {33313, 2381, 0},                               // Edge Glow
+    {33314, 2174, 0},                               // Edge Fill
+    {33312, 2167, 0},                               // Sketch
+    {33309, 2088, 0},                               // Weave
+    {33316, 2388, 0},                               // Twirl
+    {33308, 2083, 0},                               // Feedback
+    {33306, 2081, CKZRView::kEffectDropSelection},  // Rotating Mirrors
+    {33336, 2449, 0},                               // CurlyQs
+    {33344, 2484, 0},                               // Ripple
+    {33347, 2489, 0},                               // Whirl
+    {33343, 2485, 0},                               // Spiky Halo
+    {33345, 2486, 0},                               // Wave
+    {33348, 2490, 0},                               // Warp
+    {33349, 2491, CKZRView::kEffectNewDocument},    // Pattern - Symmetric
+    {33351, 2493, 0},                               // Blinds
+    {33503, 2560, 0},                               // Puzzle
+    {33352, 2494, 0},                               // Gradient Colorize
+    {693, 2264, kMotionBlurRun},                    // Motion Blur
+    {886, 2077, CKZRView::kEffectNeeds24Bit},       // Selection Colorize
+    {691, 2053, 0},                                 // Buttonize
+    {694, 2492, CKZRView::kEffectNewDocument},      // Pattern - Seamless
 };
 
 // Simple deformation types 0 and 2..16 and their labels.
