@@ -569,10 +569,11 @@ public:
     // A modal effect: its command, undo label and what the runner does
     // besides the common road.
     enum EffectRunnerFlags : unsigned {
-        kEffectDropSelection = 1,  // the selection is dropped and removed first
-        kEffectNewDocument = 2,    // the dialog may ask for a new pattern document
-        kEffectRepaintLayer = 4,   // the whole layer is repainted after OK
-        kEffectNeeds24Bit = 8,     // 24-bit images with a selection only; no palette
+        kEffectDropSelection = 1,   // the selection is dropped and removed first
+        kEffectNewDocument = 2,     // the dialog may ask for a new pattern document
+        kEffectRepaintLayer = 4,    // the whole layer is repainted after OK
+        kEffectNeeds24Bit = 8,      // 24-bit images with a selection only; no palette
+        kEffectOwnMaskChoice = 16,  // the dialog uses the mask only when the context's mask applies
     };
     struct ModalEffectRow {
         UINT command;
@@ -597,10 +598,22 @@ public:
     // built yet (HasEffectDialog).
     BOOL RunEffect(UINT command);
     static BOOL HasEffectDialog(UINT command);
-    // The simple deformations (one dialog, sixteen types) and Ripple/Whirl
-    // (type 0/1): built with their dialogs by the deformation dialogs.
+    // The simple deformations (one dialog, sixteen types): built with their
+    // dialog. Ripple/Whirl: type 0 ripples (33344), any other whirls (33347).
     void RunSimpleDeformation(int type);
     void RunRippleWhirl(int type);
+    // The menu entries of the modal effects: a pending modal operation is
+    // finished first; the effect runs only when that succeeded.
+    template <UINT Command>
+    void OnModalEffectCommand() {
+        if (FinishModalOperation())
+            RunEffect(Command);
+    }
+    template <int Type>
+    void OnRippleWhirlCommand() {
+        if (FinishModalOperation())
+            RunRippleWhirl(Type);
+    }
     // The label (string id) of a simple deformation type; unlisted types
     // take the ellipse's.
     static UINT SimpleDeformationLabel(int type);

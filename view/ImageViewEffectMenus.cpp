@@ -22,6 +22,18 @@ constexpr UINT kCmdImageResize = 735;
 // Entries whose handler comes with its dialog.
 constexpr void (CKZRView::*kLater)() = nullptr;
 
+// Entries that run their effect dialogs.
+constexpr auto kMosaicAntique = &CKZRView::OnModalEffectCommand<33310>;
+constexpr auto kMosaicGlass = &CKZRView::OnModalEffectCommand<33311>;
+constexpr auto kMotionBlur = &CKZRView::OnModalEffectCommand<693>;
+constexpr auto kSketch = &CKZRView::OnModalEffectCommand<33312>;
+constexpr auto kWeave = &CKZRView::OnModalEffectCommand<33309>;
+constexpr auto kRipple = &CKZRView::OnRippleWhirlCommand<0>;
+constexpr auto kWhirl = &CKZRView::OnRippleWhirlCommand<1>;
+constexpr auto kSpikyHalo = &CKZRView::OnModalEffectCommand<33343>;
+constexpr auto kWarp = &CKZRView::OnModalEffectCommand<33348>;
+constexpr auto kWave = &CKZRView::OnModalEffectCommand<33345>;
+
 const CKZRView::EffectMenuRow kRows[] = {
     // Image menu.
     {736, Rule::kAlways, 0, kLater},         // Resolution
@@ -49,15 +61,15 @@ const CKZRView::EffectMenuRow kRows[] = {
     {33313, Rule::k24Bit, 2381, kLater},    // Edge Glow
     {33308, Rule::kAlways, 2083, kLater},   // Feedback
     {33352, Rule::k24Bit, 2494, kLater},    // Gradient Colorize
-    {33310, Rule::k24Bit, 2135, kLater},    // Mosaic Antique
-    {33311, Rule::k24Bit, 2138, kLater},    // Mosaic Glass
-    {693, Rule::kRgbOrGrey, 2264, kLater},  // Motion Blur
+    {33310, Rule::k24Bit, 2135, kMosaicAntique},
+    {33311, Rule::k24Bit, 2138, kMosaicGlass},
+    {693, Rule::kRgbOrGrey, 2264, kMotionBlur},
     {694, Rule::kRgbOrGrey, 2492, kLater},  // Pattern - Seamless: RunSeamlessPattern
     {33349, Rule::kAlways, 2491, kLater},   // Pattern - Symmetric
     {738, Rule::kNotBusy, 0, kLater},       // Photo Package
     {33503, Rule::k24Bit, 2560, kLater},    // Puzzle
-    {33312, Rule::k24Bit, 2167, kLater},    // Sketch
-    {33309, Rule::k24Bit, 2088, kLater},    // Weave
+    {33312, Rule::k24Bit, 2167, kSketch},
+    {33309, Rule::k24Bit, 2088, kWeave},
     // Image > Deformations: every one always enabled.
     {33336, Rule::kAlways, 2449, kLater},   // CurlyQs
     {33329, Rule::kAlways, 33329, kLater},  // Cylinder - Concave Hor., kind 5
@@ -72,17 +84,17 @@ const CKZRView::EffectMenuRow kRows[] = {
     {33325, Rule::kAlways, 33334, kLater},  // Perspective - Vertical, kind 9
     {33319, Rule::kAlways, 33337, kLater},  // Pinch, kind 2
     {33320, Rule::kAlways, 33338, kLater},  // Punch, kind 3
-    {33344, Rule::kAlways, 2484, kLater},   // Ripple
+    {33344, Rule::kAlways, 2484, kRipple},
     {33306, Rule::kAlways, 2081, kLater},   // Rotating Mirrors
     {33326, Rule::kAlways, 33335, kLater},  // Skew - Horizontal, kind 10
     {33327, Rule::kAlways, 33336, kLater},  // Skew - Vertical, kind 11
-    {33343, Rule::kAlways, 2485, kLater},   // Spiky Halo
-    {33328, Rule::kAlways, 2415, kLater},   // Spinning Wheel, kind 12
-    {33339, Rule::kAlways, 2483, kLater},   // Triangle, kind 15
-    {33316, Rule::kAlways, 2388, kLater},   // Twirl
-    {33348, Rule::kAlways, 2490, kLater},   // Warp
-    {33345, Rule::kAlways, 2486, kLater},   // Wave
-    {33347, Rule::kAlways, 2489, kLater},   // Whirl
+    {33343, Rule::kAlways, 2485, kSpikyHalo},
+    {33328, Rule::kAlways, 2415, kLater},  // Spinning Wheel, kind 12
+    {33339, Rule::kAlways, 2483, kLater},  // Triangle, kind 15
+    {33316, Rule::kAlways, 2388, kLater},  // Twirl
+    {33348, Rule::kAlways, 2490, kWarp},
+    {33345, Rule::kAlways, 2486, kWave},
+    {33347, Rule::kAlways, 2489, kWhirl},
 };
 
 }  // namespace

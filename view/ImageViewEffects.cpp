@@ -17,7 +17,16 @@
 #include "effects/ui/EdgeGlowDlg.h"
 #include "effects/ui/FeedbackDlg.h"
 #include "effects/ui/GradientColorizeDlg.h"
+#include "effects/ui/MosaicAntiqueDlg.h"
+#include "effects/ui/MosaicGlassDlg.h"
+#include "effects/ui/MotionBlurDlg.h"
+#include "effects/ui/RippleWhirlDlg.h"
+#include "effects/ui/SketchDlg.h"
+#include "effects/ui/SpikyHaloDlg.h"
 #include "effects/ui/TwirlDlg.h"
+#include "effects/ui/WarpDlg.h"
+#include "effects/ui/WaveDlg.h"
+#include "effects/ui/WeaveDlg.h"
 #include "image/Image.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WaitCursor.h"
@@ -32,6 +41,8 @@ constexpr int kToolSessionDropper = 1894;
 constexpr UINT kCmdImageCrop = 710;
 constexpr UINT kCmdSelectionDropShadow = 692;
 constexpr UINT kCmdReplaceLayerWithSelection = 890;
+constexpr UINT kCmdRipple = 33344;
+constexpr UINT kCmdWhirl = 33347;
 constexpr int kLayerFlagMaskApplies = 4;
 constexpr UINT kLabelDropShadow = 2140;  // "Selection drop shadow"
 
@@ -48,6 +59,9 @@ constexpr UINT kLabelUserAdjustments = 2459;  // "User defined color adjustments
 constexpr UINT kLabelUserFilters = 2460;      // "User defined filters"
 constexpr UINT kLabelHistogram = 2186;        // "Histogram graphic adjustment"
 constexpr UINT kLabelCurves = 2185;           // "Curves graphic adjustment"
+
+// Motion Blur repaints the whole layer and passes the context's mask-applies flag.
+constexpr unsigned kMotionBlurRun = CKZRView::kEffectRepaintLayer | CKZRView::kEffectOwnMaskChoice;
 
 // The modal effects: command, undo label, what the runner adds.
 constexpr CKZRView::ModalEffectRow kModalEffects[] = {
@@ -70,7 +84,7 @@ constexpr CKZRView::ModalEffectRow kModalEffects[] = {
     {33351, 2493, 0},                               // Blinds
     {33503, 2560, 0},                               // Puzzle
     {33352, 2494, 0},                               // Gradient Colorize
-    {693, 2264, CKZRView::kEffectRepaintLayer},     // Motion Blur
+    {693, 2264, kMotionBlurRun},                    // Motion Blur
     {886, 2077, CKZRView::kEffectNeeds24Bit},       // Selection Colorize
     {691, 2053, 0},                                 // Buttonize
     {694, 2492, CKZRView::kEffectNewDocument},      // Pattern - Seamless
@@ -96,10 +110,29 @@ template <class Dialog>
 std::unique_ptr<C_EffectDlgBase> Make() {
     return std::make_unique<Dialog>();
 }
+// Ripple (mode 0) and Whirl (mode 1) share one dialog.
+template <int Mode>
+std::unique_ptr<C_EffectDlgBase> MakeRippleWhirl() {
+    return std::make_unique<C_RippleWhirlDlg>(Mode);
+}
 const EffectDialogFactory kEffectDialogs[] = {
-    {33313, &Make<C_EdgeGlowDlg>},         {33314, &Make<C_EdgeFillDlg>}, {33316, &Make<C_TwirlDlg>},
-    {33308, &Make<C_FeedbackDlg>},         {33336, &Make<C_CurlyQsDlg>},  {33351, &Make<C_BlindsDlg>},
+    {33313, &Make<C_EdgeGlowDlg>},
+    {33314, &Make<C_EdgeFillDlg>},
+    {33316, &Make<C_TwirlDlg>},
+    {33308, &Make<C_FeedbackDlg>},
+    {33336, &Make<C_CurlyQsDlg>},
+    {33351, &Make<C_BlindsDlg>},
     {33352, &Make<C_GradientColorizeDlg>},
+    {33310, &Make<C_MosaicAntiqueDlg>},
+    {33311, &Make<C_MosaicGlassDlg>},
+    {693, &Make<C_MotionBlurDlg>},
+    {33312, &Make<C_SketchDlg>},
+    {33309, &Make<C_WeaveDlg>},
+    {33344, &MakeRippleWhirl<0>},
+    {33347, &MakeRippleWhirl<1>},
+    {33343, &Make<C_SpikyHaloDlg>},
+    {33348, &Make<C_WarpDlg>},
+    {33345, &Make<C_WaveDlg>},
 };
 
 const EffectDialogFactory* FindEffectDialog(UINT command) {
@@ -109,16 +142,18 @@ const EffectDialogFactory* FindEffectDialog(UINT command) {
     return nullptr;
 }
 
-// Runs the row's dialog on the context; the modal effects always use the mask.
+// Runs the row's dialog on the context; the modal effects use the mask,
+// except the one that decides with the context's mask-applies flag.
 CKZRView::EffectDialogResult RunEffectDialog(CKZRView& view, const CKZRView::EffectContext& context,
                                              const CKZRView::ModalEffectRow& row) {
     const EffectDialogFactory* factory = FindEffectDialog(row.command);
     std::unique_ptr<C_EffectDlgBase> dialog = factory ? factory->make() : nullptr;
     if (!dialog)
         return {};
+    const int useMask = (row.flags & CKZRView::kEffectOwnMaskChoice) ? (context.maskApplies ? 1 : 0) : 1;
     dialog->SetPreviewContext(&view, context.source, context.savedCopy, context.mask, context.preview,
                               context.pristine, context.result, context.thumbnailMask, context.hasSelection,
-                              1);
+                              useMask);
     return {dialog->DoModal(), nullptr};
 }
 
@@ -334,6 +369,10 @@ BOOL CKZRView::RunEffect(UINT command) {
     if (!row || !HasEffectDialog(command))
         return FALSE;
     return RunModalEffect(*row, &RunEffectDialog);
+}
+
+void CKZRView::RunRippleWhirl(int type) {
+    RunEffect(type == 0 ? kCmdRipple : kCmdWhirl);
 }
 
 BOOL CKZRView::RunModalEffect(const ModalEffectRow& row, EffectDialogRun runDialog) {

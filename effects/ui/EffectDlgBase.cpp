@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "common/Numbers.h"
 #include "common/help/ui/HelpViewer.h"
@@ -182,9 +183,21 @@ void C_EffectDlgBase::RecomputePreview() {
     if (m_updating != 0)
         return;
     m_updating = 1;
+    // Variant C runs every engine call, the thumbnail's too, under the wait cursor.
+    std::optional<C_WaitCursor> wait;
+    if (m_variant == EffectVariant::C)
+        wait.emplace();
     ResetThumbnails();
-    RunEngine(m_ctx.thumb, m_ctx.thumbMask, &m_thumbRect, 1, 1);
+    RunEngine(m_ctx.thumb, m_ctx.thumbMask, ThumbRect(), 1, 1);
     m_updating = 0;
+}
+
+const RECT* C_EffectDlgBase::ThumbRect() const {
+    return m_variant == EffectVariant::C ? nullptr : &m_thumbRect;
+}
+
+const RECT* C_EffectDlgBase::SourceRect() const {
+    return m_variant == EffectVariant::C ? nullptr : &m_sourceRect;
 }
 
 void C_EffectDlgBase::OnEditKillFocus(QObject* edit) {
@@ -274,22 +287,27 @@ bool C_EffectDlgBase::OnInitDialog() {
     m_updating = 1;
     PutSettings();
     m_updating = 0;
-    ComputeFitAndRects();
+    std::optional<C_WaitCursor> wait;
+    if (m_variant == EffectVariant::C)
+        wait.emplace();  // variant C keeps no fit and no rectangles: its engine takes none
+    else
+        ComputeFitAndRects();
     // The thumbnail is fresh: no reset before the first run.
-    if (RunEngine(m_ctx.thumb, m_ctx.thumbMask, &m_thumbRect, 1, 1) != 0)
+    if (RunEngine(m_ctx.thumb, m_ctx.thumbMask, ThumbRect(), 1, 1) != 0)
         InvalidatePreview();
     return true;
 }
 
 void C_EffectDlgBase::OnPreview() {
-    if (m_variant == EffectVariant::C || m_variant == EffectVariant::D)
+    if (m_variant == EffectVariant::D)
         return;
     C_WaitCursor wait;
     RestoreSource();
     m_ctx.sourceApplied = 1;
-    if (RunEngine(m_ctx.source, m_ctx.mask, &m_sourceRect, 0, 1) == 0)
+    if (RunEngine(m_ctx.source, m_ctx.mask, SourceRect(), 0, 1) == 0)
         return;
-    if (m_variant == EffectVariant::B)
+    // Without a fast mode the result on the image is the final one.
+    if (m_variant != EffectVariant::A)
         m_ctx.finalApplied = 1;
 }
 
@@ -297,7 +315,7 @@ void C_EffectDlgBase::OnOK() {
     if (m_ctx.finalApplied == 0) {
         C_WaitCursor wait;
         RestoreSource();
-        if (RunEngine(m_ctx.source, m_ctx.mask, &m_sourceRect, 0, 0) == 0)
+        if (RunEngine(m_ctx.source, m_ctx.mask, SourceRect(), 0, 0) == 0)
             return;
     }
     SaveSettings();
@@ -375,6 +393,14 @@ void C_EffectDlgBase::WatchCombo(QComboBox* combo) {
 
 void C_EffectDlgBase::SetHint(const char* text) {
     m_pHint->setText(QString::fromUtf8(text));
+}
+
+void C_EffectDlgBase::AddHeading(int row, const char* text) {
+    auto* heading = new QLabel(QString::fromUtf8(text), this);
+    QFont font = heading->font();
+    font.setBold(true);
+    heading->setFont(font);
+    m_pParams->addWidget(heading, row, 0, 1, 2);
 }
 
 void C_EffectDlgBase::SetPreviewLabel(const char* text) {

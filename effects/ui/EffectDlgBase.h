@@ -55,7 +55,7 @@ struct C_EffectPreviewContext {
 enum class EffectVariant {
     A,  // engine with a fast mode: Preview leaves finalApplied 0, OK always runs again with fast 0
     B,  // no fast mode: Preview sets finalApplied, OK runs only if a computation cleared it since
-    C,  // the dialog handles Preview and OK itself (motion blur)
+    C,  // as B, with no fit or rectangles and every run under the wait cursor (motion blur)
     D,  // the dialog handles Preview and OK itself, no thumbnail (seamless pattern)
 };
 
@@ -135,6 +135,8 @@ protected:
     void WatchButton(QAbstractButton* button);
     void WatchCombo(QComboBox* combo);
     void SetHint(const char* text);
+    // A caption over the parameter rows that follow it (a group's title).
+    void AddHeading(int row, const char* text);
     void SetPreviewLabel(const char* text);
     C_EffectPreviewWnd* GetPreviewWnd() const { return m_pPreview; }
     QPushButton* GetPreviewButton() const { return m_pPreviewButton; }
@@ -149,6 +151,9 @@ private:
     class KillFocusWatcher;
 
     void ComputeFitAndRects();
+    // The rectangles handed to the engine; none in variant C.
+    const RECT* ThumbRect() const;
+    const RECT* SourceRect() const;
     // EN_KILLFOCUS of a parameter edit.
     void OnEditKillFocus(QObject* edit);
 

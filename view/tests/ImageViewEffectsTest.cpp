@@ -310,8 +310,8 @@ TEST_F(ImageViewEffectsTest, TwirlRunsItsDialogOnTheRoad) {
     EXPECT_TRUE(SameBytes(Layer(), before));
 
     // A command whose dialog is not built yet runs nothing.
-    EXPECT_FALSE(CKZRView::HasEffectDialog(33311));
-    EXPECT_FALSE(view->RunEffect(33311));
+    EXPECT_FALSE(CKZRView::HasEffectDialog(33349));
+    EXPECT_FALSE(view->RunEffect(33349));
     EXPECT_EQ(Steps(), 0);
 }
 
@@ -508,3 +508,70 @@ TEST_F(ImageViewEffectsTest, ApplyPaletteClampsIndicesWithoutAnUndoStep) {
 }
 
 }  // namespace
+
+// The menu entries of the new dialogs: each command opens its dialog through
+// the view's routing and OK records one step under the effect's label.
+TEST_F(ImageViewEffectsTest, EffectCommandsOpenTheirDialogsAndRecordTheirLabels) {
+    struct Row {
+        UINT command;
+        const char* caption;
+        const char* label;
+    };
+    const Row rows[] = {
+        {33310, "Mosaic Antique", "Mosaic Antique effect"},
+        {33311, "Mosaic Glass", "Mosaic Glass effect"},
+        {693, "Motion Blur", "Motion blur effect"},
+        {33312, "Sketch", "Sketch effect"},
+        {33309, "Weave", "Weave effect"},
+        {33344, "Ripple deformation", "Ripple deformation"},
+        {33347, "Whirl deformation", "Whirl deformation"},
+        {33343, "Spiky Halo deformation", "Spiky Halo deformation"},
+        {33348, "Warp deformation", "Warp deformation"},
+        {33345, "Wave deformation", "Wave deformation"},
+    };
+    C_Image before;
+    ASSERT_TRUE(before.Copy(&Layer()));
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.command);
+        QString caption;
+        WhenModal([&caption](QWidget* dialog) {
+            caption = dialog->windowTitle();
+            Click(dialog, 1);
+        });
+        ASSERT_TRUE(view->OnCmdMsg(row.command, CN_COMMAND, nullptr));
+        EXPECT_EQ(caption.toStdString(), row.caption);
+        ASSERT_EQ(Steps(), 1);
+        EXPECT_EQ(LastStep()->m_label, row.label);
+        EXPECT_FALSE(view->HasEffectContext());
+        EXPECT_FALSE(SameBytes(Layer(), before));
+        Image().Undo();
+        EXPECT_TRUE(SameBytes(Layer(), before));
+    }
+    EXPECT_TRUE(boxes.empty());
+}
+
+// Motion Blur alone follows the context's mask-applies flag: without a
+// selection the layer's transparency does not hold the blur back.
+TEST_F(ImageViewEffectsTest, MotionBlurUsesTheMaskOnlyWhenItApplies) {
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW / 2; ++x)
+            *Alpha().GetPixelAddress(x, y) = 0;
+    struct Row {
+        bool select;
+        bool changesOutside;  // at (50, 50): transparent, and outside the selection
+    };
+    for (const Row& row : {Row{false, true}, Row{true, false}}) {
+        SCOPED_TRACE(row.select);
+        if (row.select)
+            Select({200, 20, 280, 100});
+        C_Image before;
+        ASSERT_TRUE(before.Copy(&Layer()));
+        WhenModal([](QWidget* dialog) { Click(dialog, 1); });
+        ASSERT_TRUE(view->OnCmdMsg(693, CN_COMMAND, nullptr));
+        EXPECT_EQ(LastStep()->m_label, "Motion blur effect");
+        EXPECT_NE(At(Layer(), 50, 50) != At(before, 50, 50), !row.changesOutside);
+        EXPECT_NE(At(Layer(), 240, 60), At(before, 240, 60));  // visible and selected
+        Image().Undo();
+        EXPECT_TRUE(SameBytes(Layer(), before));
+    }
+}

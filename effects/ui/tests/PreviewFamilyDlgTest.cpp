@@ -18,7 +18,16 @@
 #include "effects/ui/EdgeGlowDlg.h"
 #include "effects/ui/FeedbackDlg.h"
 #include "effects/ui/GradientColorizeDlg.h"
+#include "effects/ui/MosaicAntiqueDlg.h"
+#include "effects/ui/MosaicGlassDlg.h"
+#include "effects/ui/MotionBlurDlg.h"
+#include "effects/ui/RippleWhirlDlg.h"
 #include "effects/ui/SimpleDeformDlg.h"
+#include "effects/ui/SketchDlg.h"
+#include "effects/ui/SpikyHaloDlg.h"
+#include "effects/ui/WarpDlg.h"
+#include "effects/ui/WaveDlg.h"
+#include "effects/ui/WeaveDlg.h"
 #include "effects/ui/tests/EffectWorld.h"
 #include "image/Gradient.h"
 #include "image/PixelBuffer.h"
@@ -315,7 +324,8 @@ TEST_F(PreviewFamilyTest, FeedbackClickMovesTheCentre) {
 }
 
 // Each dialog's settings key is written by OK only; after "&Preview" the
-// deformations run again on OK (with their exact sampling), the effects do not.
+// deformations run again on OK (with their exact sampling), the effects and
+// the motion blur do not.
 TEST_F(PreviewFamilyTest, SettingsKeysAndOkAfterPreview) {
     struct Row {
         const char* name;
@@ -351,6 +361,26 @@ TEST_F(PreviewFamilyTest, SettingsKeysAndOkAfterPreview) {
          IDS_KEY_BLINDS, false},
         {"colorize", given(+[]() -> C_EffectDlgBase* { return new C_GradientColorizeDlg; }),
          IDS_SEC_SPECIALEFFECTS, IDS_KEY_GRADIENTCOLORIZE, false},
+        {"ripple", given(+[]() -> C_EffectDlgBase* { return new C_RippleWhirlDlg(0); }), IDS_SEC_DEFORMATIONS,
+         IDS_KEY_RIPPLE, true},
+        {"whirl", given(+[]() -> C_EffectDlgBase* { return new C_RippleWhirlDlg(1); }), IDS_SEC_DEFORMATIONS,
+         IDS_KEY_WHIRL, true},
+        {"spikyhalo", given(+[]() -> C_EffectDlgBase* { return new C_SpikyHaloDlg; }), IDS_SEC_DEFORMATIONS,
+         IDS_KEY_SPIKYHALO, true},
+        {"warp", given(+[]() -> C_EffectDlgBase* { return new C_WarpDlg; }), IDS_SEC_DEFORMATIONS,
+         IDS_KEY_WARP, true},
+        {"wave", given(+[]() -> C_EffectDlgBase* { return new C_WaveDlg; }), IDS_SEC_DEFORMATIONS,
+         IDS_KEY_WAVE, true},
+        {"mosaicantique", given(+[]() -> C_EffectDlgBase* { return new C_MosaicAntiqueDlg; }),
+         IDS_SEC_SPECIALEFFECTS, IDS_KEY_MOSAICANTIQUE, false},
+        {"mosaicglass", given(+[]() -> C_EffectDlgBase* { return new C_MosaicGlassDlg; }),
+         IDS_SEC_SPECIALEFFECTS, IDS_KEY_MOSAICGLASS, false},
+        {"motionblur", given(+[]() -> C_EffectDlgBase* { return new C_MotionBlurDlg; }),
+         IDS_SEC_SPECIALEFFECTS, IDS_KEY_MOTIONBLUR, false},
+        {"sketch", given(+[]() -> C_EffectDlgBase* { return new C_SketchDlg; }), IDS_SEC_SPECIALEFFECTS,
+         IDS_KEY_SKETCH, false},
+        {"weave", given(+[]() -> C_EffectDlgBase* { return new C_WeaveDlg; }), IDS_SEC_SPECIALEFFECTS,
+         IDS_KEY_WEAVE, false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

@@ -1,0 +1,34 @@
+#pragma once
+// "Mosaic Glass" (dialog 2530): a grid of glass tiles (see C_MosaicGridDlg),
+// glass curvature (50..100), edge curvature (0..10), grout size (0..10) and
+// grout opacity (0..100). Settings: "SpecialEffects" / "MosaicGlass",
+// written on OK. User-interface thread only.
+
+#include "common/OptionGroups.h"
+#include "effects/ui/MosaicGridDlg.h"
+
+constexpr UINT IDD_MOSAIC_GLASS = 2530;
+
+class C_MosaicGlassDlg : public C_MosaicGridDlg {
+public:
+    explicit C_MosaicGlassDlg(QWidget* parent = nullptr);
+
+    const MosaicGlassOptions& GetSettings() const { return m_settings; }
+
+protected:
+    int CallEngine(C_Image* target, const C_Image* mask, const RECT* rect, int fast) override;
+    void LoadSettings() override;
+    void PutSettings() override;
+    void SaveSettings() override;
+
+private:
+    MosaicGlassOptions m_settings;
+    C_IntEdit* m_pGlassCurvature = nullptr;
+    C_IntEdit* m_pEdgeCurvature = nullptr;
+    C_IntEdit* m_pGroutSize = nullptr;
+    C_IntEdit* m_pGroutOpacity = nullptr;
+    C_SpinSliderCtrl* m_pGlassCurvatureSpin = nullptr;
+    C_SpinSliderCtrl* m_pEdgeCurvatureSpin = nullptr;
+    C_SpinSliderCtrl* m_pGroutSizeSpin = nullptr;
+    C_SpinSliderCtrl* m_pGroutOpacitySpin = nullptr;
+};

@@ -1,0 +1,150 @@
+#include "effects/ui/MotionBlurDlg.h"
+
+#include <QEvent>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <cmath>
+#include <numbers>
+
+#include "common/ui/EffectPreviewWnd.h"
+#include "common/ui/NumericEdit.h"
+#include "effects/ui/PreviewFamilyControls.h"
+#include "image/Image.h"
+
+using namespace preview_family;
+
+namespace {
+
+// Stores an edit's number into the record as the edit loses the focus; the
+// dialog's own watcher then runs the preview with it.
+class StoreOnLeave : public QObject {
+public:
+    StoreOnLeave(QObject* parent, std::function<void()> store) : QObject(parent), m_store(std::move(store)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::FocusOut)
+            m_store();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_store;
+};
+
+}  // namespace
+
+C_MotionBlurDlg::C_MotionBlurDlg(QWidget* parent)
+    : C_EffectDlgBase(IDD_MOTION_BLUR, EffectVariant::C, parent) {
+    setWindowTitle(QStringLiteral("Motion Blur"));
+    SetHint("Click on button to change settings");
+    GetPreviewButton()->setText(QStringLiteral("&Image Preview"));
+    m_pDirection = new C_IntEdit(this);
+    m_pIntensity = new C_IntEdit(this);
+    struct Row {
+        C_IntEdit* edit;
+        int id;
+        const char* label;
+        const char* unit;
+    };
+    const Row rows[] = {{m_pDirection, IDC_EDIT_1, "&Direction:", "(degrees]"},
+                        {m_pIntensity, IDC_EDIT_2, "In&tensity:", "(pixels)"}};
+    int row = 0;
+    for (const Row& r : rows) {
+        SetDlgCtrlID(r.edit, r.id);
+        r.edit->setFixedWidth(90);
+        auto* label = new QLabel(QString::fromUtf8(r.label), this);
+        label->setBuddy(r.edit);
+        WatchEdit(r.edit);
+        Params()->addWidget(label, row, 0);
+        Params()->addWidget(r.edit, row, 1);
+        Params()->addWidget(new QLabel(QString::fromUtf8(r.unit), this), row, 2);
+        ++row;
+    }
+    // Installed after the base's watcher, so they run before it: the record
+    // is stored before the preview runs with it.
+    m_pDirection->installEventFilter(new StoreOnLeave(this, [this] { StoreDirection(); }));
+    m_pIntensity->installEventFilter(new StoreOnLeave(this, [this] { StoreIntensity(); }));
+}
+
+int C_MotionBlurDlg::ShownDirection(int stored) {
+    return stored <= 180 ? stored : stored - 360;
+}
+
+int C_MotionBlurDlg::StoredDirection(int shown) {
+    return shown < 0 ? shown + 360 : shown;
+}
+
+void C_MotionBlurDlg::MapPadClick(int x, int y, int width, int height, int& direction, int& intensity) {
+    const double cx = width / 2.0;
+    const double cy = height / 2.0;
+    double vx = x - cx;
+    double vy = y - cy;
+    if (std::fabs(vx) < 1.0)
+        vx = 0.0;
+    if (std::fabs(vy) < 1.0)
+        vy = 0.0;
+    // Nearly equal offsets snap to the diagonal.
+    if (std::fabs(std::fabs(vx) - std::fabs(vy)) < 3.0)
+        vx = vx <= 0.0 ? -std::fabs(vy) : std::fabs(vy);
+    double degrees = 0.0;
+    if (vx == 0.0)
+        degrees = vy == 0.0 ? 0.0 : (vy > 0.0 ? 90.0 : -90.0);
+    else
+        degrees = std::atan2(vy, vx) * 180.0 / std::numbers::pi;
+    direction = ClickValue(degrees, kMinShown, kMaxShown);
+    const double reach = std::hypot(cx, cy);
+    const double length = reach > 0.0 ? std::hypot(vx, vy) * kMaxIntensity / reach + 1.0 : 1.0;
+    intensity = ClickValue(length, kMinIntensity, kMaxIntensity);
+}
+
+void C_MotionBlurDlg::StoreDirection() {
+    m_pDirection->Validate();
+    m_settings.direction = StoredDirection(GetWindowInt(m_pDirection));
+}
+
+void C_MotionBlurDlg::StoreIntensity() {
+    m_pIntensity->Validate();
+    m_settings.intensity = GetWindowInt(m_pIntensity);
+}
+
+int C_MotionBlurDlg::CallEngine(C_Image* target, const C_Image* mask, const RECT*, int) {
+    // The blur reports no failure.
+    target->MotionBlur(m_settings, mask, 0);
+    return 1;
+}
+
+void C_MotionBlurDlg::LoadSettings() {
+    LoadMotionBlurOptions(m_settings);
+}
+
+void C_MotionBlurDlg::PutSettings() {
+    m_pDirection->SetRange(kMinShown, kMaxShown);
+    SetWindowInt(m_pDirection, ShownDirection(m_settings.direction));
+    m_pIntensity->SetRange(kMinIntensity, kMaxIntensity);
+    SetWindowInt(m_pIntensity, m_settings.intensity);
+}
+
+void C_MotionBlurDlg::SaveSettings() {
+    SaveMotionBlurOptions(m_settings);
+}
+
+void C_MotionBlurDlg::OnOK() {
+    const MotionBlurOptions before = m_settings;
+    StoreDirection();
+    StoreIntensity();
+    if (m_settings.direction != before.direction || m_settings.intensity != before.intensity)
+        m_ctx.finalApplied = 0;
+    C_EffectDlgBase::OnOK();
+}
+
+void C_MotionBlurDlg::MapClick(int x, int y) {
+    // Measured on the pad itself, not on the drawn thumbnail.
+    int direction = 0, intensity = 0;
+    MapPadClick(x, y, GetPreviewWnd()->width(), GetPreviewWnd()->height(), direction, intensity);
+    SetWindowInt(m_pDirection, direction);
+    m_settings.direction = StoredDirection(direction);
+    SetWindowInt(m_pIntensity, intensity);
+    m_settings.intensity = intensity;
+}

@@ -1,0 +1,127 @@
+#include "effects/ui/SketchDlg.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QRadioButton>
+
+#include "common/ui/ColorSwatch.h"
+#include "common/ui/NumericEdit.h"
+#include "common/ui/SimpleGradientCombo.h"
+#include "common/ui/SpinSliderCtrl.h"
+#include "common/ui/WaitCursor.h"
+#include "effects/ui/PreviewFamilyControls.h"
+#include "image/Image.h"
+#include "platform/ui/MessageBox.h"
+#include "resources/Resource.h"
+
+using namespace preview_family;
+
+namespace {
+
+constexpr int IDC_STROKE_COLOR = 1182;
+constexpr int IDC_BACKGROUND_COLOR = 1183;
+constexpr int IDC_SOLID = 1590;
+constexpr int IDC_GRADIENT_COLORS = 1591;
+
+C_ColorSwatchCtrl* AddSwatch(QWidget* parent, int id) {
+    auto* swatch = new C_ColorSwatchCtrl(parent);
+    SetDlgCtrlID(swatch, id);
+    swatch->setFixedSize(40, 20);
+    return swatch;
+}
+
+}  // namespace
+
+C_SketchDlg::C_SketchDlg(QWidget* parent) : C_EffectDlgBase(IDD_SKETCH, EffectVariant::B, parent) {
+    setWindowTitle(QStringLiteral("Sketch"));
+    SetHint("Click to change settings");
+    AddHeading(0, "Sketch settings");
+    m_pDetail = AddIntEdit(1, "&Detail:", IDC_EDIT_1, IDC_SLIDER_1, &m_pDetailSpin);
+    m_pOpacity = AddIntEdit(2, "&Opacity:", IDC_EDIT_2, IDC_SLIDER_2, &m_pOpacitySpin);
+    m_pThick = AddCheck(this, IDC_CHECK_1, "&Thick strokes");
+    Params()->addWidget(m_pThick, 3, 0, 1, 2);
+    WatchButton(m_pThick);
+
+    AddHeading(4, "Sketch colors");
+    auto* group = new QButtonGroup(this);
+    m_pSolid = new QRadioButton(QStringLiteral("So&lid"), this);
+    SetDlgCtrlID(m_pSolid, IDC_SOLID);
+    group->addButton(m_pSolid);
+    m_pStrokeColor = AddSwatch(this, IDC_STROKE_COLOR);
+    auto* solidRow = new QHBoxLayout;
+    solidRow->addWidget(m_pSolid);
+    solidRow->addWidget(m_pStrokeColor);
+    solidRow->addStretch(1);
+    Params()->addLayout(solidRow, 5, 0, 1, 2);
+    auto* backgroundLabel = new QLabel(QStringLiteral("&Background:"), this);
+    m_pBackgroundColor = AddSwatch(this, IDC_BACKGROUND_COLOR);
+    backgroundLabel->setBuddy(m_pBackgroundColor);
+    Params()->addWidget(backgroundLabel, 6, 0);
+    Params()->addWidget(m_pBackgroundColor, 6, 1);
+    m_pGradientColors = new QRadioButton(QStringLiteral("&Gradient"), this);
+    SetDlgCtrlID(m_pGradientColors, IDC_GRADIENT_COLORS);
+    group->addButton(m_pGradientColors);
+    Params()->addWidget(m_pGradientColors, 7, 0, 1, 2);
+    WatchButton(m_pSolid);
+    WatchButton(m_pGradientColors);
+
+    AddHeading(8, "Color Gradients");
+    m_pGradient = AddGradientCombo(this, [this] { RecomputePreview(); });
+    Params()->addWidget(m_pGradient, 9, 0, 1, 2);
+}
+
+bool C_SketchDlg::OnInitDialog() {
+    C_WaitCursor wait;
+    if (!m_maps.Build(m_ctx.thumb, m_ctx.source)) {
+        AfxMessageBox(IDS_OUT_OF_MEMORY, MB_OK | MB_ICONEXCLAMATION);
+        EndDialog(IDCANCEL);
+        return false;
+    }
+    return C_EffectDlgBase::OnInitDialog();
+}
+
+int C_SketchDlg::CallEngine(C_Image* target, const C_Image* mask, const RECT*, int) {
+    const bool onSource = target == m_ctx.source;
+    GetComboGradients(m_pGradient, m_stops1, m_stops2);
+    return target->Sketch(onSource ? &m_maps.sourceMap : &m_maps.thumbMap,
+                          onSource ? m_maps.sourceMax : m_maps.thumbMax, GetWindowInt(m_pDetail),
+                          GetWindowInt(m_pOpacity), m_pThick->isChecked() ? TRUE : FALSE,
+                          m_pStrokeColor->GetColor(), m_pBackgroundColor->GetColor(),
+                          m_pGradientColors->isChecked() ? TRUE : FALSE, &m_stops1, &m_stops2, mask);
+}
+
+void C_SketchDlg::LoadSettings() {
+    LoadSketchOptions(m_settings);
+}
+
+void C_SketchDlg::PutSettings() {
+    m_pDetailSpin->SetRange(1, 100, true);
+    m_pDetailSpin->SetPos(m_settings.detail);
+    m_pOpacitySpin->SetRange(1, 100, true);
+    m_pOpacitySpin->SetPos(m_settings.opacity);
+    m_pThick->setChecked(m_settings.thickStrokes != 0);
+    m_pStrokeColor->SetColor(m_settings.sketchColor);
+    m_pBackgroundColor->SetColor(m_settings.backgroundColor);
+    if (m_settings.gradientColors != 0)
+        m_pGradientColors->setChecked(true);
+    else
+        m_pSolid->setChecked(true);
+}
+
+void C_SketchDlg::SaveSettings() {
+    m_settings.detail = GetWindowInt(m_pDetail);
+    m_settings.opacity = GetWindowInt(m_pOpacity);
+    m_settings.thickStrokes = m_pThick->isChecked() ? 1 : 0;
+    m_settings.sketchColor = m_pStrokeColor->GetColor();
+    m_settings.backgroundColor = m_pBackgroundColor->GetColor();
+    m_settings.gradientColors = m_pGradientColors->isChecked() ? 1 : 0;
+    SaveSketchOptions(m_settings);
+}
+
+void C_SketchDlg::MapClick(int x, int y) {
+    m_pDetailSpin->SetPos(ClickValue(ClickFractionX(x) * 100.0, 1, 100));
+    m_pOpacitySpin->SetPos(ClickValue(ClickFractionY(y) * 100.0, 1, 100));
+}

@@ -1,0 +1,79 @@
+#include "effects/ui/SpikyHaloDlg.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+
+#include "common/ui/NumericEdit.h"
+#include "common/ui/SpinSliderCtrl.h"
+#include "effects/ui/PreviewFamilyControls.h"
+#include "image/Image.h"
+
+using namespace preview_family;
+
+namespace {
+
+constexpr int IDC_EDIT_5 = 1268;
+constexpr int IDC_SLIDER_5 = 2488;
+
+}  // namespace
+
+C_SpikyHaloDlg::C_SpikyHaloDlg(QWidget* parent) : C_EffectDlgBase(IDD_SPIKY_HALO, EffectVariant::A, parent) {
+    setWindowTitle(QStringLiteral("Spiky Halo deformation"));
+    SetHint("(alt-)Click to change settings");
+    AddHeading(0, "Center position");
+    m_pCentreX = AddIntEdit(1, "&Horizontal:", IDC_EDIT_1, IDC_SLIDER_1, &m_pCentreXSpin);
+    m_pCentreY = AddIntEdit(2, "&Vertical:", IDC_EDIT_2, IDC_SLIDER_2, &m_pCentreYSpin);
+    AddHeading(3, "Spiky Halo settings");
+    m_pRadius = AddIntEdit(4, "&Radius:", IDC_EDIT_3, IDC_SLIDER_3, &m_pRadiusSpin);
+    m_pAmplitude = AddIntEdit(5, "&Amplitude:", IDC_EDIT_4, IDC_SLIDER_4, &m_pAmplitudeSpin);
+    m_pFrequency = AddIntEdit(6, "&Frequency:", IDC_EDIT_5, IDC_SLIDER_5, &m_pFrequencySpin);
+    m_pStretch = AddCheck(this, IDC_CHECK_1, "&Stretch from edges");
+    Params()->addWidget(m_pStretch, 7, 0, 1, 2);
+    WatchButton(m_pStretch);
+}
+
+int C_SpikyHaloDlg::CallEngine(C_Image* target, const C_Image* mask, const RECT* rect, int fast) {
+    return target->SpikyHalo(GetWindowInt(m_pCentreX), GetWindowInt(m_pCentreY), GetWindowInt(m_pRadius),
+                             GetWindowInt(m_pAmplitude), GetWindowInt(m_pFrequency),
+                             m_pStretch->isChecked() ? 1 : 0, mask, rect, fast);
+}
+
+void C_SpikyHaloDlg::LoadSettings() {
+    LoadSpikyHaloDeformationOptions(m_settings);
+}
+
+void C_SpikyHaloDlg::PutSettings() {
+    m_pCentreXSpin->SetRange(0, 100, true);
+    m_pCentreXSpin->SetPos(m_settings.centreXPercent);
+    m_pCentreYSpin->SetRange(0, 100, true);
+    m_pCentreYSpin->SetPos(m_settings.centreYPercent);
+    m_pRadiusSpin->SetRange(1, 100, true);
+    m_pRadiusSpin->SetPos(m_settings.radius);
+    m_pAmplitudeSpin->SetRange(1, 100, true);
+    m_pAmplitudeSpin->SetPos(m_settings.amplitude);
+    m_pFrequencySpin->SetRange(1, 100, true);
+    m_pFrequencySpin->SetPos(m_settings.frequency);
+    m_pStretch->setChecked(m_settings.stretchFromEdges != 0);
+}
+
+void C_SpikyHaloDlg::SaveSettings() {
+    m_settings.centreXPercent = GetWindowInt(m_pCentreX);
+    m_settings.centreYPercent = GetWindowInt(m_pCentreY);
+    m_settings.radius = GetWindowInt(m_pRadius);
+    m_settings.amplitude = GetWindowInt(m_pAmplitude);
+    m_settings.frequency = GetWindowInt(m_pFrequency);
+    m_settings.stretchFromEdges = m_pStretch->isChecked() ? 1 : 0;
+    SaveSpikyHaloDeformationOptions(m_settings);
+}
+
+void C_SpikyHaloDlg::MapClick(int x, int y) {
+    const double fx = ClickFractionX(x);
+    const double fy = ClickFractionY(y);
+    if (IsAltDown()) {
+        m_pRadiusSpin->SetPos(ClickValue(fy * 99.0 + 1.0, 1, 100));
+        m_pAmplitudeSpin->SetPos(ClickValue(fx * 99.0 + 1.0, 1, 100));
+        return;
+    }
+    m_pCentreXSpin->SetPos(ClickValue(fx * 100.0, 0, 100));
+    m_pCentreYSpin->SetPos(ClickValue(fy * 100.0, 0, 100));
+}

@@ -1,0 +1,139 @@
+#include "effects/ui/WeaveDlg.h"
+
+#include <QButtonGroup>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QRadioButton>
+#include <algorithm>
+
+#include "common/ui/ColorSwatch.h"
+#include "common/ui/NumericEdit.h"
+#include "common/ui/SimpleGradientCombo.h"
+#include "common/ui/SpinSliderCtrl.h"
+#include "effects/ui/PreviewFamilyControls.h"
+#include "image/Image.h"
+
+using namespace preview_family;
+
+namespace {
+
+constexpr int IDC_RIBBON_COLOR = 1182;
+constexpr int IDC_GAP_COLOR = 1183;
+constexpr int IDC_SOLID = 1590;
+constexpr int IDC_GRADIENT_COLORS = 1591;
+constexpr int IDC_ROTATED = 2526;
+
+constexpr double kMinWidth = 0.1;
+constexpr double kMaxPercent = 100.0;
+
+C_ColorSwatchCtrl* AddSwatch(QWidget* parent, int id) {
+    auto* swatch = new C_ColorSwatchCtrl(parent);
+    SetDlgCtrlID(swatch, id);
+    swatch->setFixedSize(40, 20);
+    return swatch;
+}
+
+QRadioButton* AddRadio(QWidget* parent, int id, const char* text, QButtonGroup* group) {
+    auto* radio = new QRadioButton(QString::fromUtf8(text), parent);
+    SetDlgCtrlID(radio, id);
+    group->addButton(radio);
+    return radio;
+}
+
+}  // namespace
+
+C_WeaveDlg::C_WeaveDlg(QWidget* parent) : C_EffectDlgBase(IDD_WEAVE, EffectVariant::B, parent) {
+    setWindowTitle(QStringLiteral("Weave"));
+    SetHint("Click to change sizes");
+    AddHeading(0, "Weave settings");
+    m_pWidth = AddFloatEdit(1, "&Width:", IDC_EDIT_1);
+    m_pOpacity = AddIntEdit(2, "&Opacity:", IDC_EDIT_2, IDC_SLIDER_2, &m_pOpacitySpin);
+
+    AddHeading(3, "Color");
+    auto* group = new QButtonGroup(this);
+    m_pSolid = AddRadio(this, IDC_SOLID, "So&lid", group);
+    m_pColor = AddSwatch(this, IDC_RIBBON_COLOR);
+    auto* solidRow = new QHBoxLayout;
+    solidRow->addWidget(m_pSolid);
+    solidRow->addWidget(m_pColor);
+    solidRow->addStretch(1);
+    Params()->addLayout(solidRow, 4, 0, 1, 2);
+    m_pGradientColors = AddRadio(this, IDC_GRADIENT_COLORS, "&Gradient", group);
+    m_pRotated = AddRadio(this, IDC_ROTATED, "&Rotated Gradient", group);
+    Params()->addWidget(m_pGradientColors, 5, 0, 1, 2);
+    Params()->addWidget(m_pRotated, 6, 0, 1, 2);
+    for (QRadioButton* radio : {m_pSolid, m_pGradientColors, m_pRotated})
+        WatchButton(radio);
+
+    AddHeading(7, "Gap settings");
+    m_pGapSize = AddFloatEdit(8, "&Size:", IDC_EDIT_3);
+    m_pGapOpacity = AddIntEdit(9, "Opacit&y:", IDC_EDIT_4, IDC_SLIDER_4, &m_pGapOpacitySpin);
+    auto* gapLabel = new QLabel(QStringLiteral("&Color:"), this);
+    m_pGapColor = AddSwatch(this, IDC_GAP_COLOR);
+    gapLabel->setBuddy(m_pGapColor);
+    Params()->addWidget(gapLabel, 10, 0);
+    Params()->addWidget(m_pGapColor, 10, 1);
+
+    AddHeading(11, "Color Gradients");
+    m_pGradient = AddGradientCombo(this, [this] { RecomputePreview(); });
+    Params()->addWidget(m_pGradient, 12, 0, 1, 2);
+}
+
+int C_WeaveDlg::GetColorMode() const {
+    if (m_pSolid->isChecked())
+        return 0;
+    return m_pGradientColors->isChecked() ? 1 : 2;
+}
+
+int C_WeaveDlg::CallEngine(C_Image* target, const C_Image* mask, const RECT*, int) {
+    const int mode = GetColorMode();
+    C_GradientStops* stops1 = nullptr;
+    C_GradientStops* stops2 = nullptr;
+    // The combo's gradient counts only in the gradient modes.
+    if (mode != 0) {
+        GetComboGradients(m_pGradient, m_stops1, m_stops2);
+        stops1 = &m_stops1;
+        stops2 = &m_stops2;
+    }
+    return target->Weave(m_pWidth->GetValue(), GetWindowInt(m_pOpacity), m_pColor->GetColor(),
+                         m_pGapSize->GetValue(), GetWindowInt(m_pGapOpacity), m_pGapColor->GetColor(), mask,
+                         0, stops1, stops2, mode == 1 ? 1 : 0);
+}
+
+void C_WeaveDlg::LoadSettings() {
+    LoadWeaveOptions(m_settings);
+}
+
+void C_WeaveDlg::PutSettings() {
+    m_pWidth->SetRange(kMinWidth, kMaxPercent);
+    m_pWidth->SetValue(m_settings.widthPercent);
+    m_pOpacitySpin->SetRange(0, 100, true);
+    m_pOpacitySpin->SetPos(m_settings.opacity);
+    m_pColor->SetColor(m_settings.color);
+    m_pGapSize->SetRange(0.0, kMaxPercent);
+    m_pGapSize->SetValue(m_settings.gapPercent);
+    m_pGapOpacitySpin->SetRange(0, 100, true);
+    m_pGapOpacitySpin->SetPos(m_settings.gapOpacity);
+    m_pGapColor->SetColor(m_settings.gapColor);
+    QRadioButton* radios[] = {m_pSolid, m_pGradientColors, m_pRotated};
+    radios[std::clamp(m_settings.colorKind, 0, 2)]->setChecked(true);
+}
+
+void C_WeaveDlg::SaveSettings() {
+    m_settings.widthPercent = m_pWidth->GetValue();
+    m_settings.opacity = GetWindowInt(m_pOpacity);
+    m_settings.colorKind = GetColorMode();
+    m_settings.color = m_pColor->GetColor();
+    m_settings.gapPercent = m_pGapSize->GetValue();
+    m_settings.gapOpacity = GetWindowInt(m_pGapOpacity);
+    m_settings.gapColor = m_pGapColor->GetColor();
+    SaveWeaveOptions(m_settings);
+}
+
+void C_WeaveDlg::MapClick(int x, int y) {
+    const double fx = ClickFractionX(x);
+    const double fy = ClickFractionY(y);
+    m_pWidth->SetValue(std::clamp(fx * fx * fx * kMaxPercent, kMinWidth, kMaxPercent));
+    m_pGapSize->SetValue(std::clamp(fy * fy * fy * kMaxPercent, 0.0, kMaxPercent));
+}
