@@ -18,6 +18,7 @@
 #include "platform/ui/Accelerators.h"
 #include "platform/ui/CmdTarget.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/WindowMessages.h"
 
 class QMdiArea;
 class QMdiSubWindow;
@@ -26,12 +27,6 @@ class CDocument;
 class CView;
 class CMDIChildWnd;
 class CStatusBar;
-
-constexpr UINT WM_CLOSE = 0x0010;
-constexpr UINT WM_KEYDOWN = 0x0100;
-constexpr UINT WM_KEYUP = 0x0101;
-constexpr UINT WM_SYSKEYDOWN = 0x0104;
-constexpr UINT WM_SYSKEYUP = 0x0105;
 
 // The message pane's text while nothing else is shown there ("Ready").
 constexpr UINT AFX_IDS_IDLEMESSAGE = 57345;

@@ -3,11 +3,38 @@
 // list, and the controls that draw an item themselves. Declared here for the
 // arrays that hold them; the skinned window builds them.
 
+#include <memory>
+
 #include "platform/Win32Types.h"
 #include "platform/ui/Messages.h"
+#include "purgix/DibImage.h"
 #include "purgix/SkinElements.h"
 
 class SkinItem;
+
+// Left, middle and right segment drawn over a width. The middle comes from a
+// cached copy of the middle segment scaled to the columns between the others,
+// re-made only when it is narrower than needed (a wider cache is used from its
+// left edge); without a cache the middle segment is drawn once per column.
+class ThreeSegment {
+public:
+    ThreeSegment() = default;
+    ThreeSegment(const SkinSprite* left, const SkinSprite* middle, const SkinSprite* right);
+
+    void Set(const SkinSprite* left, const SkinSprite* middle, const SkinSprite* right);
+    // Left segment at x, middle over w - left width - right width columns,
+    // right segment after it, each in the sprites' own colours.
+    void Draw(DibImage& target, int x, int y, int w);
+
+    int LeftWidth() const;
+    int RightWidth() const;
+    int Height() const;  // the left segment's
+
+    const SkinSprite* left = nullptr;  // the skin's sprites; observed
+    const SkinSprite* middle = nullptr;
+    const SkinSprite* right = nullptr;
+    DibImage stretched;  // the middle scaled to the widest width asked so far
+};
 
 // A widget that draws and handles an item itself (the progress bar is one).
 class SkinControl {
@@ -53,6 +80,17 @@ public:
     bool hotColours = false;
     COLORREF hotShadowColour = 0;
     COLORREF hotTextColour = 0;
-    SkinControl* control = nullptr;  // owned
+    std::unique_ptr<ThreeSegment> background;  // drawn behind the sprite over the item's width
+    std::unique_ptr<SkinControl> control;      // draws the item itself
     bool ownsSprites = false;
+
+    bool IsVisible() const { return (flags & kVisible) != 0; }
+    bool IsClickable() const { return (flags & kVisible) && (flags & kClickable); }
+    // The sprite's size, widened by the background's end segments when there is one.
+    SIZE GetSize() const;
+    // Sets the flags and the position and refits the hit rectangle: the
+    // item's size at its position when visible and clickable, else empty.
+    void SetFlags(int newFlags);
+    void SetPosition(int x, int y);
+    void UpdateRectangle();
 };
