@@ -20,6 +20,8 @@ struct ResourceModule {
     // String table; need not be sorted.
     const ModuleString* strings;
     std::size_t stringCount;
+    // Qt resource folder of the icons ("<id>.png"), without ":/"; null: none.
+    const char* iconPrefix = nullptr;
 };
 
 // The module's string with that id, or null (also for a null module).

@@ -12,6 +12,10 @@
 
 class SkinItem;
 
+// Scales the sprite's first image to width x height (kernel 3 when the image
+// is at least that large both ways, else kernel 4); false when it cannot.
+bool ScaleSpriteImage(const SkinSprite* sprite, DibImage& out, int width, int height);
+
 // Left, middle and right segment drawn over a width. The middle comes from a
 // cached copy of the middle segment scaled to the columns between the others,
 // re-made only when it is narrower than needed (a wider cache is used from its
@@ -45,7 +49,9 @@ public:
     virtual void HotOff();
     // Not handled, result 0, by default.
     virtual bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
-    virtual void Draw(DibImage& target);      // nothing by default
+    // Draws the item with its top-left corner at (x, y); nothing by default.
+    virtual void Draw(DibImage& target, int x, int y);
+    // The point is relative to the content origin, as item positions are.
     virtual bool HitTest(POINT point) const;  // no by default
     // The item is visible and the control's focus flag is set, by default.
     virtual bool CanTakeFocus() const;
@@ -69,7 +75,7 @@ public:
     UINT message = 0;  // posted when clicked
     WPARAM wParam = 0;
     LPARAM lParam = 0;
-    void* targetWindow = nullptr;     // none: the skinned window
+    QWidget* targetWindow = nullptr;  // none: the skinned window
     SkinSprite* sprite = nullptr;     // owned when ownsSprites
     SkinSprite* hotSprite = nullptr;  // drawn instead while hot; owned when ownsSprites
     POINT position{};
@@ -93,4 +99,9 @@ public:
     void SetFlags(int newFlags);
     void SetPosition(int x, int y);
     void UpdateRectangle();
+    // Visible, clickable and hit: by the control when there is one, else by
+    // the rectangle.
+    bool Contains(POINT point) const;
+    // Takes the control and attaches it to this item.
+    void SetControl(std::unique_ptr<SkinControl> control);
 };

@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/Win32Types.h"
 #include "platform/ui/Messages.h"
@@ -30,6 +31,8 @@ struct ResourceModule;
 // Private messages of the skinned window.
 constexpr UINT WM_SKIN_SHOW = WM_USER + 3;     // wParam non-zero shows, 0 hides; result 1
 constexpr UINT WM_SKIN_COMMAND = WM_USER + 5;  // posted by buttons: wParam the command, lParam 0
+
+using ATOM = WORD;
 
 // Window styles and class styles the skinned window knows.
 constexpr DWORD WS_POPUP = 0x80000000;
@@ -177,14 +180,20 @@ public:
 private:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT CommonPath(UINT message, WPARAM wParam, LPARAM lParam);
+    // A press at the point: drag, click or nothing; false when the content
+    // area (not an item) was hit, which the press leaves to the hook.
+    bool Press(POINT point);
     int HitTestPoint(POINT point);
-    void HoverStep(POINT point);
-    void HoverStepAtCursor();
+    // Hit-tests the point, repaints when the hover state changed; the hit code.
+    int HoverStep(POINT point);
+    // The cursor in client coordinates; (-1, -1) over another window.
+    POINT ClientCursor() const;
     void Click(SkinItem* item);
     void Paint();
     void SetIcons(int iconId);
 
     QPointer<QWidget> m_hWnd;
+    QPointer<QWidget> m_dying;  // destroyed, waiting for the event loop to delete it
     const ResourceModule* m_module = nullptr;
     CDrawDib* m_drawDib = nullptr;  // observed
     int m_acceleratorId = -1;
