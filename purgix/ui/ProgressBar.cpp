@@ -61,9 +61,9 @@ void ProgressBar::HotOff() {
     Redraw();
 }
 
-void ProgressBar::Draw(DibImage& target) {
-    if (m_item && m_picture.HasPixels())
-        BlitCopyAll(target, m_origin.x + m_item->position.x, m_origin.y + m_item->position.y, m_picture);
+void ProgressBar::Draw(DibImage& target, int x, int y) {
+    if (m_picture.HasPixels())
+        BlitCopyAll(target, x, y, m_picture);
 }
 
 bool ProgressBar::HitTest(POINT point) const {

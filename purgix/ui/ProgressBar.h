@@ -19,9 +19,6 @@ public:
     // (3, 3), 6 narrower and 6 lower. False when the pictures cannot be made.
     bool Create(const SkinSprite* left, const SkinSprite* middle, const SkinSprite* right,
                 const BitmapFont* font, int width);
-    // Where the page list's items start in the window's content image.
-    void SetOrigin(POINT origin) { m_origin = origin; }
-
     // Stores the fraction (taken within 0..1) and re-makes the picture.
     void SetFraction(double fraction);
     double GetFraction() const { return m_fraction; }
@@ -30,8 +27,9 @@ public:
 
     void HotOn() override;
     void HotOff() override;
-    void Draw(DibImage& target) override;
-    // The picture's rectangle at the item's position.
+    // Copies the picture with its top-left corner at (x, y).
+    void Draw(DibImage& target, int x, int y) override;
+    // The picture's rectangle at the item's position (relative to the content origin).
     bool HitTest(POINT point) const override;
 
     bool IsHot() const { return m_hot; }
@@ -45,5 +43,4 @@ private:
     DibImage m_mask;     // 8-bit fill
     double m_fraction = 0.0;
     bool m_hot = false;
-    POINT m_origin{};
 };

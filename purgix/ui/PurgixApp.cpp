@@ -1,8 +1,6 @@
 #include "purgix/ui/PurgixApp.h"
 
-#include <QAbstractEventDispatcher>
 #include <QEventLoop>
-#include <QThread>
 #include <cstring>
 
 #include "browser/exif/MemBuffer.h"
@@ -159,7 +157,6 @@ bool PurgixApp::CreateMainWindow() {
     layout.topBar = &m_captionBar;
     layout.bottomBar = &m_buttonBar;
     layout.frame = &m_frame;
-    m_progressBar->SetOrigin(layout.ContentOrigin());
     m_window.SetPaintCallback([this](void*, DibImage& content) { PaintBackground(content); });
     m_window.SetHoverCallback([](void*, SkinWindow&) { return false; });
 
@@ -274,8 +271,7 @@ bool PurgixApp::LayoutWizardTexts() {
     if (!progress)
         return false;
     m_progressBar = bar.get();
-    progress->control = std::move(bar);
-    m_progressBar->Attach(progress);
+    progress->SetControl(std::move(bar));
     progress->SetPosition(left, 150);
 
     SkinItem* completed = AddText(regular, kCompletedText);
@@ -451,16 +447,9 @@ bool PurgixApp::OnCommand(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& r
 }
 
 int PurgixApp::RunMessageLoop() {
+    // The window runs its idle step whenever the loop is about to wait; its
+    // WM_DESTROY ends the loop (WM_QUIT), whose code is not used.
     QEventLoop loop;
-    // The idle step runs whenever the loop has nothing left to do.
-    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance(QThread::currentThread());
-    QMetaObject::Connection idle;
-    if (dispatcher)
-        idle = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, [this] {
-            if (m_window.GetHwnd())
-                m_window.IdleStep();
-        });
     loop.exec();
-    QObject::disconnect(idle);
     return 0;
 }

@@ -68,8 +68,8 @@ public:
     // draws, or when the window cannot be made.
     bool Init(const ResourceModule* module, UINT titleId, UINT classId, int iconId, int acceleratorId,
               UINT skinId, UINT packageId);
-    // Runs the event loop until the window is gone (WM_QUIT); the idle step
-    // runs whenever the loop is about to wait. Returns 0.
+    // Runs the event loop until the window is gone (WM_QUIT); the window's
+    // idle step runs whenever the loop is about to wait. Returns 0.
     int RunMessageLoop();
 
     void SetWizardState(int state);
