@@ -1,6 +1,6 @@
 #pragma once
 // Purgix's own resources: its strings and its RC_DATA blocks (the setup
-// package, 112), compiled into the programs that link qv_purgix_module.
+// package, 112, and the skin, 118), compiled into the programs that link qv_purgix_module.
 
 #include "platform/ResourceModule.h"
 

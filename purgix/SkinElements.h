@@ -19,10 +19,19 @@ public:
     SkinSprite(const SkinSprite&) = delete;
     SkinSprite& operator=(const SkinSprite&) = delete;
 
-    // Kind 0 copies or blends the image; kind 1 draws the second image as a
-    // mask in colour1 (at the offset) and the first in colour2; kind 2 draws
-    // the first image through the second as its alpha mask.
-    void Draw(DibImage& target, int x, int y, COLORREF colour1, COLORREF colour2, int opacity) const;
+    // Sets kind, images, offset and ownership and works out the bounds: for
+    // kinds 1 and 2 the union of both images at (0, 0) (without a second
+    // image, of the first at (0, 0) and its size at the offset); for other
+    // kinds the first image's size.
+    void Init(int kind, DibImage* first, DibImage* second, int offsetX, int offsetY, bool ownsImages);
+
+    // Kind 0 copies the image (opacity 255) or blends it; kind 1 draws the
+    // second image as a mask in colour1 at (x, y) + the given offset (the
+    // sprite's own when (0, 0) is given), then the first as a mask in colour2
+    // at (x, y); kind 2 draws the first image through the second as its alpha
+    // mask. Other kinds draw nothing.
+    void Draw(DibImage& target, int x, int y, COLORREF colour1, COLORREF colour2, int opacity,
+              int offsetX = 0, int offsetY = 0) const;
 
     int kind = kNone;
     DibImage* first = nullptr;   // owned when ownsImages
