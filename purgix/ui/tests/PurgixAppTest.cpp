@@ -8,8 +8,8 @@
 #include <QTest>
 #include <QTimer>
 #include <array>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -125,8 +125,8 @@ TEST_F(PurgixAppTest, TheWelcomePageLaysOutThePackagesPicturesAndTexts) {
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->size(), QSize(500, 314));
-    EXPECT_EQ(window->pos(), QPoint((GetSystemMetrics(SM_CXSCREEN) - 500) / 2,
-                                    (GetSystemMetrics(SM_CYSCREEN) - 314) / 2));
+    EXPECT_EQ(window->pos(),
+              QPoint((GetSystemMetrics(SM_CXSCREEN) - 500) / 2, (GetSystemMetrics(SM_CYSCREEN) - 314) / 2));
     EXPECT_EQ(app->GetWizardState(), PurgixApp::kWelcome);
     EXPECT_EQ(VisiblePages(*app), (std::vector<int>{0, 1, 2, 3, 4, 5}));
     EXPECT_EQ(VisibleButtons(*app), (std::vector<int>{PurgixApp::kNext, PurgixApp::kCancel}));
@@ -136,7 +136,8 @@ TEST_F(PurgixAppTest, TheWelcomePageLaysOutThePackagesPicturesAndTexts) {
     SkinBar& bar = app->GetButtonBar();
     bar.Layout(314 - bar.Height(), 500);
     EXPECT_EQ(bar.list.Get(PurgixApp::kNext)->rectangle.right, 500);
-    EXPECT_EQ(bar.list.Get(PurgixApp::kCancel)->rectangle.right, bar.list.Get(PurgixApp::kNext)->rectangle.left);
+    EXPECT_EQ(bar.list.Get(PurgixApp::kCancel)->rectangle.right,
+              bar.list.Get(PurgixApp::kNext)->rectangle.left);
 
     const SetupPackage& package = app->GetPackage();
     const int side = package.GetPicture(0).GetWidth();
@@ -201,7 +202,8 @@ TEST_F(PurgixAppTest, ContentIsTheBackgroundAt64OverWhiteUnderTheHeaderBand) {
     const POINT plain{296, 71};
     const POINT banded{436, 56};
     const std::array<BYTE, 3> bg = PixelAt(background, plain.x, plain.y);
-    const std::array<BYTE, 3> want{BlendByte(255, bg[0], 64), BlendByte(255, bg[1], 64), BlendByte(255, bg[2], 64)};
+    const std::array<BYTE, 3> want{BlendByte(255, bg[0], 64), BlendByte(255, bg[1], 64),
+                                   BlendByte(255, bg[2], 64)};
     EXPECT_EQ(PixelAt(content, origin.x + plain.x, origin.y + plain.y), want);
 
     const std::array<BYTE, 3> bg2 = PixelAt(background, banded.x, banded.y);
@@ -228,7 +230,8 @@ TEST_F(PurgixAppTest, TheProgressBarFillsAndLabelsByItsFraction) {
     SkinSpriteList sprites;
     BitmapFontList fonts;
     SkinSpriteList captions;
-    ASSERT_TRUE(SkinResource::LoadFromResource(PurgixModule(), kSkinResource, images, sprites, fonts, captions));
+    ASSERT_TRUE(
+        SkinResource::LoadFromResource(PurgixModule(), kSkinResource, images, sprites, fonts, captions));
     ProgressBar empty;
     ASSERT_TRUE(empty.Create(sprites[10], sprites[11], sprites[12], fonts[1], bar.GetPicture().GetWidth()));
     empty.SetFraction(0.0);
@@ -261,13 +264,14 @@ TEST_F(PurgixAppTest, TheProgressBarFillsAndLabelsByItsFraction) {
             const int x = fraction <= 0.5 ? 100 : filled - 10;
             const BYTE fill[3] = {0xA0, 0xA0, 0xFF};
             const std::array<BYTE, 3> under = PixelAt(empty.GetPicture(), 3 + x, 3 + 12);
-            const std::array<BYTE, 3> want{BlendByte(under[0], fill[0], 128), BlendByte(under[1], fill[1], 128),
+            const std::array<BYTE, 3> want{BlendByte(under[0], fill[0], 128),
+                                           BlendByte(under[1], fill[1], 128),
                                            BlendByte(under[2], fill[2], 128)};
             EXPECT_EQ(PixelAt(bar.GetPicture(), 3 + x, 3 + 12), want);
         }
         // And its colour is there: dark red up to half, white above.
-        const std::array<BYTE, 3> ink = fraction <= 0.5 ? std::array<BYTE, 3>{0, 0, 0xA0}
-                                                        : std::array<BYTE, 3>{255, 255, 255};
+        const std::array<BYTE, 3> ink =
+            fraction <= 0.5 ? std::array<BYTE, 3>{0, 0, 0xA0} : std::array<BYTE, 3>{255, 255, 255};
         const int x0 = fraction <= 0.5 ? 3 + maskWidth - text.cx - 10 : 13;
         const int y0 = 3 + (24 - text.cy + 1) / 2;
         int inked = 0;
@@ -377,8 +381,8 @@ TEST_F(PurgixAppTest, FailureBoxesNameTheirStep) {
         boxes.clear();
         app->ShowFailure(app->GetHwnd(), &step);
         ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_EQ(boxes[0].text,
-                  std::string("Failed to: ") + steps[step] + "\n\nPlease close all other applications and retry.");
+        EXPECT_EQ(boxes[0].text, std::string("Failed to: ") + steps[step] +
+                                     "\n\nPlease close all other applications and retry.");
         EXPECT_EQ(boxes[0].caption, "Uninstall Error!");
         EXPECT_EQ(boxes[0].type, MB_ICONERROR);
         EXPECT_EQ(boxes[0].owner, app->GetHwnd());
@@ -468,9 +472,10 @@ TEST_F(PurgixAppTest, ADamagedSkinOrPackageGivesTheFatalBoxAndMinusOne) {
         boxes.clear();
         EXPECT_EQ(RunWizard(WizardModule(prefix)), -1);
         ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_EQ(boxes[0].text,
-                  "\nThis program file is incomplete or damaged.\n\nVisit https://www.talvorin.example/ for a "
-                  "digitally signed program file.");
+        EXPECT_EQ(
+            boxes[0].text,
+            "\nThis program file is incomplete or damaged.\n\nVisit https://www.talvorin.example/ for a "
+            "digitally signed program file.");
         EXPECT_EQ(boxes[0].caption, "Talvorin Uninstall - Fatal error");
         EXPECT_EQ(boxes[0].type, MB_OK);
         EXPECT_EQ(boxes[0].owner, nullptr);
@@ -483,7 +488,7 @@ TEST_F(PurgixAppTest, ADamagedSkinOrPackageGivesTheFatalBoxAndMinusOne) {
             if (w->isVisible() && w->size() == QSize(500, 314))
                 QTest::keyClick(w, Qt::Key_Escape);
     });
-    EXPECT_EQ(RunWizard(WizardModule("purgix/test/good")), 0);
+    EXPECT_EQ(RunWizard(WizardModule("purgix/rcdata")), 0);
     EXPECT_EQ(boxes.size(), 1u);
 }
 
