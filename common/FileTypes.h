@@ -7,12 +7,11 @@
 // open it. Every extension may be given with or without its leading dot.
 // Registry failures are reported only by the results; nothing is shown.
 //
-// The desktop side follows the registry's entries of one ProgID when
-// NotifyAssociationsChanged runs: our desktop entry (kDesktopFileName in the
-// applications folder of $XDG_DATA_HOME) lists the MIME types of every
-// extension the ProgID owns, and $XDG_CONFIG_HOME/
-// mimeapps.list makes it the default of the types it owns and an added
-// association of the types it is offered for. Extensions without a known
+// The desktop side (platform/DesktopAssociations.h) follows the registry's
+// entries of one ProgID when NotifyAssociationsChanged runs: our desktop entry
+// lists the MIME types of every extension the ProgID owns, and mimeapps.list
+// makes it the default of the types it owns and an added association of the
+// types it is offered for. Extensions without a known
 // MIME type stay registry-only. Both files are rewritten atomically and keep
 // every line they do not concern. User-interface thread only (the desktop
 // side runs a child process and waits for it).
@@ -22,13 +21,12 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/DesktopAssociations.h"
 #include "platform/Registry.h"
 #include "platform/Win32Types.h"
 
 // The ProgID of the image documents.
 inline constexpr const char* kImageProgId = "Quorvist.Image";
-// Our desktop entry's file name (its desktop id).
-inline constexpr const char* kDesktopFileName = "quorvista.desktop";
 
 // The text with a leading "." added when it does not start with one.
 void MakeDotExtension(std::string& out, std::string_view text);
@@ -66,19 +64,6 @@ bool ReleaseExtension(std::string_view progId, std::string_view ext, bool remove
 // keepInOpenWith, whether putting it back worked.
 bool UnassociateExtension(std::string_view progId, std::string_view ext, bool keepInOpenWith);
 
-// The desktop's MIME type of files with the extension (by name only); empty
-// when the type is unknown.
-std::string DesktopMimeTypeOfExtension(std::string_view ext);
-// The Exec value of a desktop entry that runs the program on the files
-// ("%F"). The path is quoted only when it holds a character the entry format
-// reserves: some versions of xdg-mime take a quoted program for a missing
-// one and pass over the entry.
-std::string DesktopExecLine(const std::string& programPath);
-// $XDG_DATA_HOME/applications (default ~/.local/share/applications).
-std::filesystem::path DesktopApplicationsFolder();
-// $XDG_CONFIG_HOME/mimeapps.list (default ~/.config/mimeapps.list).
-std::filesystem::path DesktopMimeAppsFile();
-
 // Brings our desktop entry and mimeapps.list in line with the registry's
 // entries of the ProgID, for every extension key under HKEY_CLASSES_ROOT:
 // - the entry runs this program (its absolute path) on the files (%F) and
@@ -101,10 +86,6 @@ bool UpdateDesktopAssociations(std::string_view progId);
 // programPath (this program when empty): what an install step uses.
 bool UpdateDesktopAssociations(const std::vector<std::string>& progIds,
                                const std::filesystem::path& programPath);
-// Runs update-desktop-database on the applications folder when it is
-// installed, waiting a bounded time; false when it is missing, does not
-// start or fails.
-bool RefreshDesktopDatabase();
 // After a round of changes to the ProgID's extensions: updates the desktop
 // files, then refreshes the desktop's database when it can. False when the
 // files could not be brought in line.

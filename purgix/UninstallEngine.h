@@ -19,7 +19,6 @@
 
 class SetupPackage;
 struct ResourceModule;
-class PackageEntry;
 
 // The wizard's private messages the worker posts (wParam always 0):
 // progress: lParam the percent 0..100;
@@ -111,16 +110,16 @@ public:
 private:
     void Post(UINT WorkerNotify::*message, std::intptr_t lParam) const;
     void Fail(int step);
+    void RemoveMenuFolder(const InstallInfo& info, const SetupPackage& package) const;
+    void RemoveDesktopShortcuts(const InstallInfo& info, const SetupPackage& package) const;
 
     std::unique_ptr<QThread> m_thread;
-    Qt::HANDLE m_threadId = nullptr;
     std::atomic<int> m_stop{0};
     int m_priority = 1;
     const WorkerNotify* m_notify = nullptr;  // observed
     int m_errorStep = 0;
     InstallInfo* m_info = nullptr;  // observed
-    // While running.
-    int m_entryCount = 0;
+    // While running: the progress total and the entries done.
     unsigned m_total = 0;
     unsigned m_done = 0;
 };
