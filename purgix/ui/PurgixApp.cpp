@@ -1,6 +1,6 @@
 #include "purgix/ui/PurgixApp.h"
 
-#include <QEventLoop>
+#include <QCoreApplication>
 #include <cstring>
 
 #include "browser/exif/MemBuffer.h"
@@ -52,6 +52,16 @@ std::unique_ptr<DibImage> CopyPicture(const DibImage& source) {
 }
 
 }  // namespace
+
+RefString BreakWideTitle(const char* title, const BitmapFont& font, int width) {
+    RefString text = title;
+    if (font.Measure(text, true).cx > width) {
+        const int dash = text.Find('-');
+        if (dash >= 0)
+            text.Insert(dash, "\n");
+    }
+    return text;
+}
 
 void PurgixApp::Notify::SetWindow(QWidget* window) {
     std::lock_guard<std::mutex> guard(m_lock);
@@ -239,13 +249,7 @@ bool PurgixApp::LayoutWizardTexts() {
         return false;
     thanks->SetPosition(left, 80);
 
-    // A title too wide for the column breaks before its first '-'.
-    RefString title = m_package.GetTitle();
-    if (regular.Measure(title, true).cx > textWidth) {
-        const int dash = title.Find('-');
-        if (dash >= 0)
-            title.Insert(dash, "\n");
-    }
+    const RefString title = BreakWideTitle(m_package.GetTitle(), regular, textWidth);
     SkinItem* product = AddText(regular, title);
     if (!product)
         return false;
@@ -449,7 +453,6 @@ bool PurgixApp::OnCommand(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& r
 int PurgixApp::RunMessageLoop() {
     // The window runs its idle step whenever the loop is about to wait; its
     // WM_DESTROY ends the loop (WM_QUIT), whose code is not used.
-    QEventLoop loop;
-    loop.exec();
+    QCoreApplication::exec();
     return 0;
 }

@@ -15,6 +15,7 @@
 
 #include "platform/gdi/DibDraw.h"
 #include "purgix/DibImage.h"
+#include "purgix/RefString.h"
 #include "purgix/SetupPackage.h"
 #include "purgix/SkinResource.h"
 #include "purgix/UninstallEngine.h"
@@ -29,6 +30,10 @@ constexpr UINT kPurgixIcon = 105;
 // The fatal-error box's text and caption.
 extern const char* const kPurgixDamagedText;
 extern const char* const kPurgixFatalCaption;
+
+// The product title as the welcome page shows it: when it is wider than width
+// in the font, a line break goes in just before its first '-'.
+RefString BreakWideTitle(const char* title, const BitmapFont& font, int width);
 
 class PurgixApp {
 public:
