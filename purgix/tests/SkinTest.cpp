@@ -277,6 +277,21 @@ TEST(SkinTest, SmallSkinReadsAndDamagedOnesFail) {
     }
 }
 
+TEST(SkinTest, DamagedSkinsNeverCrash) {
+    const std::vector<BYTE> sound = WriteSkin(SmallSkin());
+    Skin skin;
+    for (std::size_t length = 0; length < sound.size(); ++length) {
+        EXPECT_FALSE(skin.Read(std::vector<BYTE>(sound.begin(), sound.begin() + std::ptrdiff_t(length))));
+        EXPECT_TRUE(skin.Empty()) << length;
+    }
+    for (std::size_t at = 0; at < sound.size(); at += 3) {
+        std::vector<BYTE> bytes = sound;
+        bytes[at] ^= 0xA5;
+        if (!skin.Read(bytes))
+            EXPECT_TRUE(skin.Empty()) << at;
+    }
+}
+
 TEST(SkinTest, SpriteBoundsAndDrawing) {
     auto image = [](int w, int h, int bits, BYTE value) {
         auto p = std::make_unique<DibImage>();
