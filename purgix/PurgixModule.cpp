@@ -7,7 +7,8 @@ constexpr ModuleString kStrings[] = {
     {kPurgixClassNameString, "TalvorinPurgixClass"},
 };
 
-constexpr ResourceModule kModule{"purgix/rcdata", kStrings, sizeof(kStrings) / sizeof(kStrings[0])};
+constexpr ResourceModule kModule{"purgix/rcdata", kStrings, sizeof(kStrings) / sizeof(kStrings[0]),
+                                 "purgix/icon"};
 
 }  // namespace
 

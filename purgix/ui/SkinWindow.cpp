@@ -63,7 +63,6 @@ public:
     }
 
     SkinWindow* userData = nullptr;  // the bound object (GWL_USERDATA)
-    CAcceleratorTable accelerators;
     bool destroyed = false;
 
 protected:
@@ -89,8 +88,6 @@ protected:
                     PointOf(event));
     }
     void keyPressEvent(QKeyEvent* event) override {
-        if (!accelerators.IsEmpty() && TranslateAccelerator(this, accelerators, *event))
-            return;
         if (const WORD key = VirtualKeyOf(*event))
             SendMessage(this, WM_KEYDOWN, key);
         if (const WORD character = CharacterOf(*event))
@@ -242,9 +239,8 @@ bool SkinWindow::Create(SkinWindow* parent, const char* className, const char* t
     m_module = module;
     m_drawDib = drawDib;
     SetIcons(iconId);
+    // Our modules carry no accelerator tables: an id other than -1 finds none.
     m_acceleratorId = acceleratorId;
-    if (acceleratorId != -1)
-        widget->accelerators = LoadAcceleratorTable(static_cast<UINT>(acceleratorId));
     if (parent) {
         parent->m_children.push_back(this);
     } else {
