@@ -15,6 +15,7 @@
 
 #include "platform/gdi/DibDraw.h"
 #include "purgix/DibImage.h"
+#include "purgix/PurgixModule.h"
 #include "purgix/RefString.h"
 #include "purgix/SetupPackage.h"
 #include "purgix/SkinResource.h"
@@ -23,9 +24,6 @@
 #include "purgix/ui/SkinWindow.h"
 
 struct ResourceModule;
-
-// Ids the program starts its wizard with.
-constexpr UINT kPurgixIcon = 105;
 
 // The fatal-error box's text and caption.
 extern const char* const kPurgixDamagedText;
