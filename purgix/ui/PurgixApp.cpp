@@ -94,7 +94,7 @@ bool PurgixApp::Init(const ResourceModule* module, UINT titleId, UINT classId, i
     m_packageId = packageId;
 
     if (!SkinResource::LoadFromResource(module, skinId, m_images, m_sprites, m_fonts, m_captions) ||
-        !SkinIsComplete())
+        !SkinHasWizardParts(m_sprites, m_fonts, m_captions))
         return false;
 
     m_info.module = module;
@@ -114,15 +114,18 @@ bool PurgixApp::Init(const ResourceModule* module, UINT titleId, UINT classId, i
     return true;
 }
 
-bool PurgixApp::SkinIsComplete() const {
-    if (m_sprites.GetCount() < kSkinSpritesUsed || m_fonts.GetCount() < kSkinFontsUsed ||
-        m_captions.GetCount() < kSkinCaptionsUsed)
+bool SkinHasWizardParts(const SkinSpriteList& sprites, const BitmapFontList& fonts,
+                        const SkinSpriteList& captions) {
+    if (sprites.GetCount() < kSkinSpritesUsed || fonts.GetCount() < kSkinFontsUsed ||
+        captions.GetCount() < kSkinCaptionsUsed)
         return false;
-    for (int i = 0; i < kSkinSpritesUsed; ++i) {
-        const SkinSprite* sprite = m_sprites[i];
-        if (!sprite->first || !sprite->first->HasPixels())
+    auto drawable = [](const SkinSprite* sprite) { return sprite->first && sprite->first->HasPixels(); };
+    for (int i = 0; i < kSkinSpritesUsed; ++i)
+        if (!drawable(sprites[i]))
             return false;
-    }
+    for (int i = 0; i < kSkinCaptionsUsed; ++i)
+        if (!drawable(captions[i]))
+            return false;
     return true;
 }
 

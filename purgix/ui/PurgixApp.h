@@ -33,6 +33,11 @@ extern const char* const kPurgixFatalCaption;
 // in the font, a line break goes in just before its first '-'.
 RefString BreakWideTitle(const char* title, const BitmapFont& font, int width);
 
+// Whether a skin holds every sprite (0 to 16), font (0 and 1) and caption
+// picture (0 to 3) the wizard draws, each with its picture.
+bool SkinHasWizardParts(const SkinSpriteList& sprites, const BitmapFontList& fonts,
+                        const SkinSpriteList& captions);
+
 class PurgixApp {
 public:
     enum State { kWelcome = 0, kRunning = 1, kFinished = 2 };
@@ -120,7 +125,6 @@ private:
     void PaintBackground(DibImage& content);
     // A page item over a text sprite of the font; null on failure.
     SkinItem* AddText(const BitmapFont& font, const char* text);
-    bool SkinIsComplete() const;
 
     int m_state = kWelcome;
     InstallInfo m_info;

@@ -194,6 +194,25 @@ TEST_F(PurgixAppTest, ATitleTooWideBreaksBeforeItsFirstDashOnly) {
         EXPECT_EQ(std::string(BreakWideTitle(r.title.c_str(), font, 316).c_str()), r.shown) << r.title;
 }
 
+TEST_F(PurgixAppTest, ASkinWithoutAPartTheWizardDrawsIsRefused) {
+    enum Part { kSprite, kFont, kCaption, kNothing };
+    for (Part cut : {kNothing, kSprite, kFont, kCaption}) {
+        SkinImageList images;
+        SkinSpriteList sprites;
+        BitmapFontList fonts;
+        SkinSpriteList captions;
+        ASSERT_TRUE(
+            SkinResource::LoadFromResource(PurgixModule(), kSkinResource, images, sprites, fonts, captions));
+        if (cut == kSprite)
+            sprites.RemoveAt(16);
+        else if (cut == kFont)
+            fonts.RemoveAt(1);
+        else if (cut == kCaption)
+            captions.RemoveAt(3);
+        EXPECT_EQ(SkinHasWizardParts(sprites, fonts, captions), cut == kNothing) << cut;
+    }
+}
+
 TEST_F(PurgixAppTest, ContentIsTheBackgroundAt64OverWhiteUnderTheHeaderBand) {
     auto app = NewWizard();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(app->GetHwnd()));
