@@ -1,19 +1,11 @@
-// Purgix's entry. The wizard (WinMain) is built with the skinned window; until
-// then the program reads its setup package: 0 when it reads, -1 when it does
-// not.
+// Purgix's entry: the relaunch from the temporary folder, then the wizard.
 
-#include <cstdint>
+#include <QApplication>
 
-#include "browser/exif/MemBuffer.h"
 #include "purgix/PurgixModule.h"
-#include "purgix/SetupPackage.h"
+#include "purgix/ui/WinMain.h"
 
-int main() {
-    MemBuffer buffer(1000);
-    SetupPackage package;
-    std::uint32_t position = 0;
-    if (buffer.LoadRcData(kSetupPackageResource, PurgixModule()) != 0 ||
-        !package.Read(buffer, position, true))
-        return -1;
-    return 0;
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    return WinMain(PurgixModule());
 }

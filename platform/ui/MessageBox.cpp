@@ -62,7 +62,7 @@ int Show(const MessageBoxCall& call) {
             break;
     }
     QMessageBox box(icon, QString::fromStdString(call.caption), QString::fromStdString(call.text),
-                    QMessageBox::NoButton, QApplication::activeWindow());
+                    QMessageBox::NoButton, call.owner);
     for (const Button& b : buttons)
         box.addButton(b.button);
     const std::size_t def = (call.type & MB_DEFMASK) >> 8;
@@ -89,6 +89,7 @@ int AfxMessageBox(const std::string& text, UINT type) {
     call.text = text;
     call.caption = QApplication::applicationDisplayName().toStdString();
     call.type = type;
+    call.owner = QApplication::activeWindow();
     return Show(call);
 }
 
@@ -98,5 +99,15 @@ int AfxMessageBox(UINT stringId, UINT type) {
     call.caption = QApplication::applicationDisplayName().toStdString();
     call.type = type;
     call.stringId = stringId;
+    call.owner = QApplication::activeWindow();
+    return Show(call);
+}
+
+int MessageBox(QWidget* owner, const std::string& text, const std::string& caption, UINT type) {
+    MessageBoxCall call;
+    call.text = text;
+    call.caption = caption;
+    call.type = type;
+    call.owner = owner;
     return Show(call);
 }

@@ -8,6 +8,8 @@
 
 #include "platform/Win32Types.h"
 
+class QWidget;
+
 // Buttons
 constexpr UINT MB_OK = 0x0;
 constexpr UINT MB_OKCANCEL = 0x1;
@@ -44,8 +46,9 @@ constexpr int IDNO = 7;
 struct MessageBoxCall {
     std::string text;
     std::string caption;
-    UINT type = MB_OK;  // buttons | icon | default button
-    UINT stringId = 0;  // 0 when the box was given its text directly
+    UINT type = MB_OK;         // buttons | icon | default button
+    UINT stringId = 0;         // 0 when the box was given its text directly
+    QWidget* owner = nullptr;  // the window the box belongs to; none for the application's boxes
 };
 
 // Answers a box with one of the results above. An empty responder restores real boxes.
@@ -57,3 +60,6 @@ void SetMessageBoxResponder(MessageBoxResponder responder);
 int AfxMessageBox(const std::string& text, UINT type = MB_OK);
 // The text is the string-table entry (empty when the id is missing).
 int AfxMessageBox(UINT stringId, UINT type = MB_OK);
+// A box with a caption of its own, modal to its owner window (none: a box of
+// its own, owned by no window).
+int MessageBox(QWidget* owner, const std::string& text, const std::string& caption, UINT type = MB_OK);

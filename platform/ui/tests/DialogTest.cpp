@@ -174,6 +174,36 @@ TEST(MessageBox, RealBoxHasTheAskedButtonsAndDefault) {
     EXPECT_EQ(AfxMessageBox("text", MB_YESNO), IDNO);
 }
 
+TEST(MessageBox, CaptionFormShowsItsCaptionOverItsOwner) {
+    TestApp();
+    QWidget owner;
+    owner.show();
+    std::vector<MessageBoxCall> calls;
+    SetMessageBoxResponder([&](const MessageBoxCall& c) {
+        calls.push_back(c);
+        return IDYES;
+    });
+    EXPECT_EQ(MessageBox(&owner, "Sure?", "Cancel It?", MB_YESNO), IDYES);
+    EXPECT_EQ(MessageBox(nullptr, "Gone", "Error!", MB_ICONERROR), IDYES);
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].caption, "Cancel It?");
+    EXPECT_EQ(calls[0].owner, &owner);
+    EXPECT_EQ(calls[0].type, MB_YESNO);
+    EXPECT_EQ(calls[1].owner, nullptr);
+    SetMessageBoxResponder(nullptr);
+
+    // The real box: its caption and its parent are the ones given.
+    QTimer::singleShot(0, [&owner] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->windowTitle(), "Cancel It?");
+        EXPECT_EQ(box->parentWidget(), &owner);
+        EXPECT_EQ(box->icon(), QMessageBox::NoIcon);
+        QTest::keyClick(box, Qt::Key_Escape);
+    });
+    EXPECT_EQ(MessageBox(&owner, "Sure?", "Cancel It?", MB_YESNO), IDNO);
+}
+
 TEST(WaitCursor, CountsNestedBeginsAndEnds) {
     TestApp();
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
