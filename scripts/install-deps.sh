@@ -24,7 +24,7 @@ packages=(
   # a virtual display: run.sh without one, and the screen test (with Xlib for its driver)
   xvfb xauth libx11-dev
   # the uninstaller's screen test clicks its wizard (the screen is grabbed with ImageMagick's import)
-  xdotool
+  xdotool procps
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   # fonts the text code measures against

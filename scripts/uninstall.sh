@@ -14,6 +14,9 @@ if [ ! -x "$program" ]; then
 fi
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "No display (DISPLAY and WAYLAND_DISPLAY are empty): starting Purgix under xvfb-run -a." >&2
-  exec xvfb-run -a "$program"
+  # Purgix goes on in a copy of itself and exits at once: the virtual display
+  # stays up until that copy has ended too.
+  exec xvfb-run -a bash -c '"$1"; while pgrep -u "$(id -u)" -f -- "/purgix-$(id -u)/Purgix" >/dev/null; do sleep 1; done' \
+    uninstall "$program"
 fi
 exec "$program"
