@@ -72,13 +72,7 @@ struct RoadFixture {
         bench::InitTables();
         C_Image picture;
         Paint(picture);
-        doc = std::make_unique<CKZRDoc>();
-        doc->SetFromImage(&picture, 72.0, 0, nullptr);
-        view = std::make_unique<CKZRView>();
-        doc->AddView(view.get());
-        view->resize(800, 600);
-        view->OnInitialUpdate();
-
+        // The picture's bytes for vips before the document takes the picture over.
         std::ofstream raw(folder.path / "in.raw", std::ios::binary);
         for (int y = 0; y < kHeight; ++y)
             raw.write(reinterpret_cast<const char*>(picture.GetPixelAddress(0, y)), kWidth * 3);
@@ -89,6 +83,12 @@ struct RoadFixture {
         if (std::system(command.c_str()) == 0)
             vipsInput = folder.path / "in.tif";
         std::filesystem::remove(folder.path / "in.raw");
+        doc = std::make_unique<CKZRDoc>();
+        doc->SetFromImage(&picture, 72.0, 0, nullptr);
+        view = std::make_unique<CKZRView>();
+        doc->AddView(view.get());
+        view->resize(800, 600);
+        view->OnInitialUpdate();
     }
 };
 
