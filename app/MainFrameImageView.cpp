@@ -190,6 +190,14 @@ public:
     void SetButtonizeOptions(const ButtonizeSettings& options) override {
         frame->SetButtonizeOptions(options);
     }
+    C_ImageLibrary* GetPatternLibrary() override { return frame->GetPatternLibrary(); }
+    C_ImageLibrary* GetTextureLibrary() override { return frame->GetTextureLibrary(); }
+    void SetGlobalPatternIndex(bool foreground, int index) override {
+        frame->SetGlobalPatternIndex(foreground, index);
+    }
+    void SetGlobalTextureIndex(bool foreground, int index) override {
+        frame->SetGlobalTextureIndex(foreground, index);
+    }
 };
 
 FrameImageViewHost g_imageViewHost;

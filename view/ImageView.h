@@ -673,10 +673,13 @@ public:
     void OnColorGrayPalette();
     // Image > Global Palette (649): built with the Global Palette dialog.
     BOOL OnImageGlobalPalette();
-    // Image > Create Pattern (33430) and Create Texture (33431): built with
-    // the pattern and texture libraries' add from the view.
+    // Image > Create Pattern (33430) and Create Texture (33431): the image as
+    // displayed (or the floating pixels) with the background colour where it
+    // is not selected becomes a new item of the frame's pattern or texture
+    // library, named by the user, and the foreground fill style takes it.
     void OnImageCreatePattern();
     void OnImageCreateTexture();
+    void AddToImageLibrary(bool texture);
     // Image > Effects > Buttonize (691) on the effect road, with the main
     // frame's Buttonize record, which OK keeps.
     void RunButtonize();

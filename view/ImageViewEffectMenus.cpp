@@ -11,6 +11,7 @@
 #include "effects/ui/ButtonizeDlg.h"
 #include "image/Buttonize.h"
 #include "image/Image.h"
+#include "paint/ImageLibrary.h"
 #include "view/ImageView.h"
 #include "view/ImageViewHost.h"
 
@@ -32,9 +33,9 @@ constexpr void (CKZRView::*kDeform)() = &CKZRView::OnSimpleDeformationCommand<ty
 
 const CKZRView::EffectMenuRow kRows[] = {
     // Image menu.
-    {736, Rule::kAlways, 0, kLater},         // Resolution
-    {33430, Rule::kAlways, 0, kLater},       // Create Pattern: OnImageCreatePattern
-    {33431, Rule::kAlways, 0, kLater},       // Create Texture: OnImageCreateTexture
+    {736, Rule::kAlways, 0, kLater},  // Resolution
+    {33430, Rule::kAlways, 0, &CKZRView::OnImageCreatePattern},
+    {33431, Rule::kAlways, 0, &CKZRView::OnImageCreateTexture},
     {744, Rule::kSeveralLayers, 0, kLater},  // Animation
     {649, Rule::kAlways, 2075, kLater},      // Global Palette
     // Color menu.
@@ -186,4 +187,50 @@ void CKZRView::OnColorGrayPalette() {
     layer->Attach(grey);
     image->InvalidateActiveLayer(nullptr);
     GetImageViewHost().NotifyActiveImageView();
+}
+
+void CKZRView::OnImageCreatePattern() {
+    AddToImageLibrary(false);
+}
+
+void CKZRView::OnImageCreateTexture() {
+    AddToImageLibrary(true);
+}
+
+void CKZRView::AddToImageLibrary(bool texture) {
+    if (!FinishModalOperation())
+        return;
+    C_LayeredImage* image = GetLayeredImage();
+    C_ImageViewHost& host = GetImageViewHost();
+    C_ImageLibrary* library = texture ? host.GetTextureLibrary() : host.GetPatternLibrary();
+    if (!image || !library)
+        return;
+    C_Image picture, mask;
+    const int state = image->GetSelectionState();
+    bool made = false;
+    if (state == 0 || state == 1)
+        made = image->ComposeView(picture, TRUE, &mask, 1, FALSE, FALSE, TRUE) != 0;
+    else if (state == 2)
+        made = picture.Copy(&image->GetSavedSelection()) && mask.Copy(&image->GetSelectionMask());
+    if (!made) {
+        GetLayeredImageHost().ShowOutOfMemoryMessage();
+        return;
+    }
+    // Where the mask is 0 the picture takes the background colour.
+    picture.SetForegroundColor(host.GetDrawingColor(true));
+    picture.SetBackgroundColor(host.GetDrawingColor(false));
+    picture.FillRectMasked(0, &mask, 1, 0, 0, -1, -1, 0, 0, -1, -1, POINT{0, 0});
+    std::string name;
+    bool cancelled = false;
+    if (library->AddFromImage(picture, &mask, std::string(), name, cancelled)) {
+        const int index = library->FindByName(name);
+        if (index >= 0) {
+            if (texture)
+                host.SetGlobalTextureIndex(true, index);
+            else
+                host.SetGlobalPatternIndex(true, index);
+        }
+    } else if (!cancelled) {
+        GetLayeredImageHost().ShowOutOfMemoryMessage();
+    }
 }

@@ -22,6 +22,7 @@ class C_Image;
 class PixelBuffer;
 struct C_ColorRange;
 struct ButtonizeSettings;
+class C_ImageLibrary;
 
 // The clone tool's source as the frame keeps it.
 struct ViewCloneSource {
@@ -209,6 +210,13 @@ public:
     // OK puts the dialog's record back. The default keeps nothing.
     virtual void GetButtonizeOptions(ButtonizeSettings&) {}
     virtual void SetButtonizeOptions(const ButtonizeSettings&) {}
+    // Image > Create Pattern and Create Texture: the frame's pattern and
+    // texture libraries (null: none, the commands do nothing) and the
+    // foreground or background fill style taking an item of one.
+    virtual C_ImageLibrary* GetPatternLibrary() { return nullptr; }
+    virtual C_ImageLibrary* GetTextureLibrary() { return nullptr; }
+    virtual void SetGlobalPatternIndex(bool, int) {}
+    virtual void SetGlobalTextureIndex(bool, int) {}
 };
 
 C_ImageViewHost& GetImageViewHost();

@@ -12,6 +12,8 @@
 #include "document/ImageLayer.h"
 #include "document/UndoManager.h"
 #include "document/UndoSnapshot.h"
+#include "paint/ImageLibrary.h"
+#include "paint/LibraryLinks.h"
 #include "platform/ui/tests/FrameworkFixture.h"
 #include "view/tests/ViewTestSupport.h"
 
@@ -213,6 +215,87 @@ TEST_F(ImageViewEffectMenusTest, EntriesWithoutTheirDialogAreNotAnswered) {
         EXPECT_FALSE(ui.DoUpdate(view.get(), false)) << id;
         EXPECT_FALSE(view->OnCmdMsg(id, CN_COMMAND, nullptr)) << id;
     }
+}
+
+// Create Pattern and Create Texture: the image as displayed, the background
+// colour where nothing shows, named by the user, taken by the foreground
+// style; Cancel adds nothing and says nothing.
+TEST_F(ImageViewEffectMenusTest, CreatePatternAndTextureAddTheDisplayedImage) {
+    struct LibraryHost : RecordingHost {
+        C_ImageLibrary* GetPatternLibrary() override { return &patterns; }
+        C_ImageLibrary* GetTextureLibrary() override { return &textures; }
+        void SetGlobalPatternIndex(bool foreground, int index) override {
+            taken.push_back({foreground, index, false});
+        }
+        void SetGlobalTextureIndex(bool foreground, int index) override {
+            taken.push_back({foreground, index, true});
+        }
+        COLORREF GetDrawingColor(bool foreground) override {
+            return foreground ? RGB(1, 2, 3) : RGB(9, 99, 199);
+        }
+        struct Taken {
+            bool foreground;
+            int index;
+            bool texture;
+        };
+        C_PatternLibrary patterns;
+        C_TextureLibrary textures;
+        std::vector<Taken> taken;
+    } libraries;
+    SetImageViewHost(&libraries);
+    std::string answer = "Bricks";
+    SetLibraryNamePrompt([&answer](UINT, UINT, std::string& name, int) {
+        name = answer;
+        return !answer.empty();
+    });
+    PaintGradient(Layer());
+    // The left quarter of the layer shows nothing.
+    C_Image& alpha = *Image().GetActiveLayer()->GetAlphaImage();
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW / 4; ++x)
+            *alpha.GetPixelAddress(x, y) = 0;
+    Image().InvalidateAll();
+
+    ASSERT_TRUE(Enabled(33430));
+    ASSERT_TRUE(view->OnCmdMsg(33430, CN_COMMAND, nullptr));
+    const int index = libraries.patterns.FindByName("Bricks");
+    ASSERT_GE(index, 0);
+    ASSERT_EQ(libraries.taken.size(), 1u);
+    EXPECT_TRUE(libraries.taken[0].foreground);
+    EXPECT_EQ(libraries.taken[0].index, index);
+    EXPECT_FALSE(libraries.taken[0].texture);
+    const C_Image* item = libraries.patterns.GetImage(index);
+    ASSERT_NE(item, nullptr);
+    ASSERT_EQ(item->GetSizeRecord(), CSize(kW, kH));
+    EXPECT_EQ(At(*item, 2, 5), RGB(9, 99, 199));
+    EXPECT_EQ(At(*item, kW - 3, 5), At(Layer(), kW - 3, 5));
+
+    // The floating pixels and the selection mask make a texture.
+    C_Image mask;
+    ASSERT_TRUE(mask.CreateGrey(kW, kH));
+    mask.FillBits(255);
+    Image().GetSelectionMask().Attach(mask);
+    Image().SetSelectionState(1);
+    BOOL error = FALSE;
+    ASSERT_TRUE(view->FloatSelectionEx(FALSE, error));
+    answer = "Floated";
+    ASSERT_TRUE(view->OnCmdMsg(33431, CN_COMMAND, nullptr));
+    const int textureIndex = libraries.textures.FindByName("Floated");
+    ASSERT_GE(textureIndex, 0);
+    ASSERT_EQ(libraries.taken.size(), 2u);
+    EXPECT_TRUE(libraries.taken[1].texture);
+    EXPECT_EQ(libraries.taken[1].index, textureIndex);
+
+    // Cancelling the name adds nothing and shows nothing.
+    answer.clear();
+    const int count = libraries.patterns.GetCount();
+    ASSERT_TRUE(view->OnCmdMsg(33430, CN_COMMAND, nullptr));
+    EXPECT_EQ(libraries.patterns.GetCount(), count);
+    EXPECT_EQ(libraries.taken.size(), 2u);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(imageHost.boxes.empty());
+    SetLibraryNamePrompt(nullptr);
+    SetImageViewHost(&host);
 }
 
 TEST_F(ImageViewEffectMenusTest, AnimationWantsTwoLayersAndNoPreview) {
