@@ -996,6 +996,9 @@ private:
     friend struct MainFrameTestAccess;
     void closeEvent(QCloseEvent* event) override;
     void OnChildActivated(CMDIChildWnd* child) override;
+    // Another image window is not activated while the active view runs a
+    // modeless effect dialog.
+    bool CanActivateChild(CMDIChildWnd* active, CMDIChildWnd* next) override;
     void UpdateFrameTitle();
     void CollectFontNames();
     void RemoveHosts();

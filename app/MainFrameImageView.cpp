@@ -186,6 +186,18 @@ public:
     void SelectTool(int tool) override { frame->SelectTool(tool); }
     void SetDialogOwnerView(CView* view) override { frame->SetDialogOwnerView(view); }
     void NewPatternDocument(C_Image* image) override { frame->NewPatternDocument(image); }
+    void GetButtonizeOptions(ButtonizeSettings& options) override { frame->GetButtonizeOptions(options); }
+    void SetButtonizeOptions(const ButtonizeSettings& options) override {
+        frame->SetButtonizeOptions(options);
+    }
+    C_ImageLibrary* GetPatternLibrary() override { return frame->GetPatternLibrary(); }
+    C_ImageLibrary* GetTextureLibrary() override { return frame->GetTextureLibrary(); }
+    void SetGlobalPatternIndex(bool foreground, int index) override {
+        frame->SetGlobalPatternIndex(foreground, index);
+    }
+    void SetGlobalTextureIndex(bool foreground, int index) override {
+        frame->SetGlobalTextureIndex(foreground, index);
+    }
 };
 
 FrameImageViewHost g_imageViewHost;

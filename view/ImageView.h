@@ -9,6 +9,7 @@
 
 #include <QImage>
 #include <QPointer>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -588,8 +589,8 @@ public:
         C_Image* newDocument = nullptr;
     };
     // Makes the row's dialog, gives it the context and runs it modally.
-    using EffectDialogRun = EffectDialogResult (*)(CKZRView& view, const EffectContext& context,
-                                                   const ModalEffectRow& row);
+    using EffectDialogRun = std::function<EffectDialogResult(CKZRView& view, const EffectContext& context,
+                                                             const ModalEffectRow& row)>;
     // The road of one modal effect: context, dialog, undo step on OK, end.
     // FALSE when the context could not be built or the dialog cancelled.
     BOOL RunModalEffect(const ModalEffectRow& row, EffectDialogRun runDialog);
@@ -598,22 +599,12 @@ public:
     // built yet (HasEffectDialog).
     BOOL RunEffect(UINT command);
     static BOOL HasEffectDialog(UINT command);
-    // The simple deformations (one dialog, sixteen types): built with their
-    // dialog. Ripple/Whirl: type 0 ripples (33344), any other whirls (33347).
+    // The simple deformations: one dialog, sixteen types, the type's label
+    // (SimpleDeformationLabel) as caption, settings key and undo label.
+    // Types 0 and 12..16 run without showing the dialog.
     void RunSimpleDeformation(int type);
+    // Ripple/Whirl: type 0 ripples (33344), any other whirls (33347).
     void RunRippleWhirl(int type);
-    // The menu entries of the modal effects: a pending modal operation is
-    // finished first; the effect runs only when that succeeded.
-    template <UINT Command>
-    void OnModalEffectCommand() {
-        if (FinishModalOperation())
-            RunEffect(Command);
-    }
-    template <int Type>
-    void OnRippleWhirlCommand() {
-        if (FinishModalOperation())
-            RunRippleWhirl(Type);
-    }
     // The label (string id) of a simple deformation type; unlisted types
     // take the ellipse's.
     static UINT SimpleDeformationLabel(int type);
@@ -683,17 +674,38 @@ public:
     void OnColorGrayPalette();
     // Image > Global Palette (649): built with the Global Palette dialog.
     BOOL OnImageGlobalPalette();
-    // Image > Create Pattern (33430) and Create Texture (33431): built with
-    // the pattern and texture libraries' add from the view.
+    // Image > Create Pattern (33430) and Create Texture (33431): the image as
+    // displayed (or the floating pixels) with the background colour where it
+    // is not selected becomes a new item of the frame's pattern or texture
+    // library, named by the user, and the foreground fill style takes it.
     void OnImageCreatePattern();
     void OnImageCreateTexture();
-    // Image > Effects > Buttonize (691) and Pattern - Seamless (694): built
-    // with their dialogs on the effect road.
+    void AddToImageLibrary(bool texture);
+    // Image > Effects > Buttonize (691) on the effect road, with the main
+    // frame's Buttonize record, which OK keeps.
     void RunButtonize();
+    // Image > Effects > Pattern - Seamless (694): built with its dialog.
     void RunSeamlessPattern();
-    // The other Effects and Deformations entries: built with their dialogs on
-    // the effect road's runners.
+    // An Effects or Deformations entry with its own dialog: the command
+    // pattern (FinishModalOperation), then Buttonize's runner for 691, else
+    // the modal effect runner (RunEffect).
     void OnEffectMenuCommand(UINT id);
+    // The table's handlers: one per entry, the command or the simple
+    // deformation's type bound in.
+    template <UINT id>
+    void OnEffectCommand() {
+        OnEffectMenuCommand(id);
+    }
+    template <int type>
+    void OnSimpleDeformationCommand() {
+        if (FinishModalOperation())
+            RunSimpleDeformation(type);
+    }
+    template <int type>
+    void OnRippleWhirlCommand() {
+        if (FinishModalOperation())
+            RunRippleWhirl(type);
+    }
     // ---- end Image, Color, Effects and Deformations menus ----
 
     // ---- Layer and Mask menus (ImageViewLayerMenu.cpp) ----

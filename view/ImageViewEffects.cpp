@@ -21,6 +21,7 @@
 #include "effects/ui/MosaicGlassDlg.h"
 #include "effects/ui/MotionBlurDlg.h"
 #include "effects/ui/RippleWhirlDlg.h"
+#include "effects/ui/SimpleDeformDlg.h"
 #include "effects/ui/SketchDlg.h"
 #include "effects/ui/SpikyHaloDlg.h"
 #include "effects/ui/TwirlDlg.h"
@@ -403,6 +404,17 @@ BOOL CKZRView::RunModalEffect(const ModalEffectRow& row, EffectDialogRun runDial
     }
     EndEffect();
     return applied;
+}
+
+void CKZRView::RunSimpleDeformation(int type) {
+    const ModalEffectRow row{0, SimpleDeformationLabel(type), 0};
+    RunModalEffect(row, [type](CKZRView& view, const EffectContext& context, const ModalEffectRow& row) {
+        C_SimpleDeformDlg dialog;
+        dialog.SetPreviewContext(type, row.label, &view, context.source, context.savedCopy, context.mask,
+                                 context.preview, context.pristine, context.result, context.thumbnailMask,
+                                 context.hasSelection, 1);
+        return EffectDialogResult{dialog.DoModal(), nullptr};
+    });
 }
 
 // ---- Sessions ----

@@ -21,6 +21,8 @@ class C_GradientStops;
 class C_Image;
 class PixelBuffer;
 struct C_ColorRange;
+struct ButtonizeSettings;
+class C_ImageLibrary;
 
 // The clone tool's source as the frame keeps it.
 struct ViewCloneSource {
@@ -204,6 +206,17 @@ public:
     virtual void SetDialogOwnerView(CView*) {}
     // A pattern image made by an effect dialog opens as a new document.
     virtual void NewPatternDocument(C_Image*) {}
+    // The frame's Buttonize record: the Buttonize dialog starts from it and
+    // OK puts the dialog's record back. The default keeps nothing.
+    virtual void GetButtonizeOptions(ButtonizeSettings&) {}
+    virtual void SetButtonizeOptions(const ButtonizeSettings&) {}
+    // Image > Create Pattern and Create Texture: the frame's pattern and
+    // texture libraries (null: none, the commands do nothing) and the
+    // foreground or background fill style taking an item of one.
+    virtual C_ImageLibrary* GetPatternLibrary() { return nullptr; }
+    virtual C_ImageLibrary* GetTextureLibrary() { return nullptr; }
+    virtual void SetGlobalPatternIndex(bool, int) {}
+    virtual void SetGlobalTextureIndex(bool, int) {}
 };
 
 C_ImageViewHost& GetImageViewHost();

@@ -191,6 +191,30 @@ TEST_F(ImageWindow, TheFrameSaysWhyAWindowMayNotClose) {
     EXPECT_TRUE(doc->CanCloseFrame(child));
 }
 
+// While a window's view runs a modeless effect dialog no other image window
+// takes its place; once the dialog ends they may.
+TEST_F(ImageWindow, ABusyWindowKeepsTheActivation) {
+    CKZRView* first = PasteAsNewWindow(30, 20, Qt::gray);
+    CKZRView* second = PasteAsNewWindow(40, 30, Qt::darkGreen);
+    ASSERT_TRUE(first && second);
+    ASSERT_EQ(frame->GetActiveImageView(), second);
+    auto* firstChild = dynamic_cast<CMDIChildWnd*>(first->GetParentFrame());
+    auto* secondChild = dynamic_cast<CMDIChildWnd*>(second->GetParentFrame());
+    ASSERT_TRUE(firstChild && secondChild);
+
+    QWidget dialog;
+    second->SetSessionDialog(&dialog);
+    frame->MDIActivate(firstChild);
+    fw::Settle();
+    EXPECT_EQ(frame->GetActiveImageView(), second);
+    EXPECT_EQ(frame->MDIGetActive(), secondChild);
+
+    second->SetSessionDialog(nullptr);
+    frame->MDIActivate(firstChild);
+    fw::Settle();
+    EXPECT_EQ(frame->GetActiveImageView(), first);
+}
+
 TEST_F(ImageWindow, TheFrameKnowsItsViewAndShowsItsRulers) {
     ASSERT_NE(PasteAsNewWindow(60, 40, Qt::gray), nullptr);
     CKZRDoc* doc = FirstDoc();

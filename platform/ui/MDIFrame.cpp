@@ -377,6 +377,11 @@ CMDIFrameWnd::CMDIFrameWnd(QWidget* parent) : CFrameWnd(parent), m_pMdiArea(new 
         // active is still news.
         if (frame == m_pLastActive && !(frame == nullptr && m_bActiveGone))
             return;
+        if (frame && m_pLastActive && !m_pLastActive->IsDestroying() && m_pLastActive->GetSubWindow() &&
+            !CanActivateChild(m_pLastActive, frame)) {
+            m_pMdiArea->setActiveSubWindow(m_pLastActive->GetSubWindow());
+            return;
+        }
         m_bActiveGone = false;
         CView* oldView = m_pLastActive ? m_pLastActive->GetActiveView() : nullptr;
         CView* newView = frame ? frame->GetActiveView() : nullptr;
@@ -475,6 +480,10 @@ bool CMDIFrameWnd::PreTranslateMessage(MSG* msg) {
 }
 
 void CMDIFrameWnd::OnChildActivated(CMDIChildWnd*) {}
+
+bool CMDIFrameWnd::CanActivateChild(CMDIChildWnd*, CMDIChildWnd*) {
+    return true;
+}
 
 // MDI child frames.
 

@@ -162,6 +162,10 @@ public:
 protected:
     // A child frame became active (null: none is).
     virtual void OnChildActivated(CMDIChildWnd* child);
+    // Whether the active child may give way to another: false swallows the
+    // activation and the active child stays so. Not asked when the active
+    // child goes away.
+    virtual bool CanActivateChild(CMDIChildWnd* active, CMDIChildWnd* next);
 
 private:
     void ArrangeIcons();
