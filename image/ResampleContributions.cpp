@@ -65,6 +65,17 @@ bool C_ResampleContributions::Build(FilterKernel kernel, double support, double 
                 list.entries[list.count++] = {n, weight};
             }
         }
+        // The sampled kernel's weights sum to about one only; held to one, a
+        // constant area keeps its value instead of losing a level or two.
+        double sum = 0.0;
+        for (int k = 0; k < list.count; ++k) {
+            sum += list.entries[k].weight;
+        }
+        if (sum != 0.0) {
+            for (int k = 0; k < list.count; ++k) {
+                list.entries[k].weight /= sum;
+            }
+        }
     }
     return true;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Per-axis weight tables of the two-pass resampler: for every destination
 // pixel, the source pixels (0-based in the source rectangle) and the kernel
-// weights that make it. Built once per call; weights are not normalised.
+// weights that make it. Built once per call; each list's weights sum to one.
 
 #include <memory>
 

@@ -9,6 +9,7 @@
 
 #include <QImage>
 #include <QPointer>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -587,8 +588,8 @@ public:
         C_Image* newDocument = nullptr;
     };
     // Makes the row's dialog, gives it the context and runs it modally.
-    using EffectDialogRun = EffectDialogResult (*)(CKZRView& view, const EffectContext& context,
-                                                   const ModalEffectRow& row);
+    using EffectDialogRun = std::function<EffectDialogResult(CKZRView& view, const EffectContext& context,
+                                                             const ModalEffectRow& row)>;
     // The road of one modal effect: context, dialog, undo step on OK, end.
     // FALSE when the context could not be built or the dialog cancelled.
     BOOL RunModalEffect(const ModalEffectRow& row, EffectDialogRun runDialog);
@@ -597,9 +598,11 @@ public:
     // built yet (HasEffectDialog).
     BOOL RunEffect(UINT command);
     static BOOL HasEffectDialog(UINT command);
-    // The simple deformations (one dialog, sixteen types) and Ripple/Whirl
-    // (type 0/1): built with their dialogs by the deformation dialogs.
+    // The simple deformations: one dialog, sixteen types, the type's label
+    // (SimpleDeformationLabel) as caption, settings key and undo label.
+    // Types 0 and 12..16 run without showing the dialog.
     void RunSimpleDeformation(int type);
+    // Ripple/Whirl (type 0/1): built with the Ripple/Whirl dialog.
     void RunRippleWhirl(int type);
     // The label (string id) of a simple deformation type; unlisted types
     // take the ellipse's.
@@ -674,13 +677,26 @@ public:
     // the pattern and texture libraries' add from the view.
     void OnImageCreatePattern();
     void OnImageCreateTexture();
-    // Image > Effects > Buttonize (691) and Pattern - Seamless (694): built
-    // with their dialogs on the effect road.
+    // Image > Effects > Buttonize (691) on the effect road, with the main
+    // frame's Buttonize record, which OK keeps.
     void RunButtonize();
+    // Image > Effects > Pattern - Seamless (694): built with its dialog.
     void RunSeamlessPattern();
-    // The other Effects and Deformations entries: built with their dialogs on
-    // the effect road's runners.
+    // An Effects or Deformations entry with its own dialog: the command
+    // pattern (FinishModalOperation), then Buttonize's runner for 691, else
+    // the modal effect runner (RunEffect).
     void OnEffectMenuCommand(UINT id);
+    // The table's handlers: one per entry, the command or the simple
+    // deformation's type bound in.
+    template <UINT id>
+    void OnEffectCommand() {
+        OnEffectMenuCommand(id);
+    }
+    template <int type>
+    void OnSimpleDeformationCommand() {
+        if (FinishModalOperation())
+            RunSimpleDeformation(type);
+    }
     // ---- end Image, Color, Effects and Deformations menus ----
 
     // ---- Layer and Mask menus (ImageViewLayerMenu.cpp) ----

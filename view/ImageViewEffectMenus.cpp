@@ -8,6 +8,8 @@
 #include "document/DocumentLinks.h"
 #include "document/ImageLayer.h"
 #include "document/LayeredImage.h"
+#include "effects/ui/ButtonizeDlg.h"
+#include "image/Buttonize.h"
 #include "image/Image.h"
 #include "view/ImageView.h"
 #include "view/ImageViewHost.h"
@@ -18,9 +20,15 @@ using Rule = CKZRView::MenuRule;
 
 constexpr UINT kCmdImageRedimension = 734;
 constexpr UINT kCmdImageResize = 735;
+constexpr UINT kCmdButtonize = 691;
 
 // Entries whose handler comes with its dialog.
 constexpr void (CKZRView::*kLater)() = nullptr;
+
+template <UINT id>
+constexpr void (CKZRView::*kEffect)() = &CKZRView::OnEffectCommand<id>;
+template <int type>
+constexpr void (CKZRView::*kDeform)() = &CKZRView::OnSimpleDeformationCommand<type>;
 
 const CKZRView::EffectMenuRow kRows[] = {
     // Image menu.
@@ -42,47 +50,47 @@ const CKZRView::EffectMenuRow kRows[] = {
     {731, Rule::kNot24Bit, 2318, kLater},          // Palette Sort
     {733, Rule::kPaletteTransparency, 0, kLater},  // Palette Transparency
     // Image > Effects.
-    {33351, Rule::k24Bit, 2493, kLater},    // Blinds
-    {691, Rule::kRgbOrGrey, 2053, kLater},  // Buttonize: RunButtonize
-    {2482, Rule::kAlways, 2384, kLater},    // Calendar
-    {33314, Rule::k24Bit, 2174, kLater},    // Edge Fill
-    {33313, Rule::k24Bit, 2381, kLater},    // Edge Glow
-    {33308, Rule::kAlways, 2083, kLater},   // Feedback
-    {33352, Rule::k24Bit, 2494, kLater},    // Gradient Colorize
-    {33310, Rule::k24Bit, 2135, kLater},    // Mosaic Antique
-    {33311, Rule::k24Bit, 2138, kLater},    // Mosaic Glass
-    {693, Rule::kRgbOrGrey, 2264, kLater},  // Motion Blur
-    {694, Rule::kRgbOrGrey, 2492, kLater},  // Pattern - Seamless: RunSeamlessPattern
-    {33349, Rule::kAlways, 2491, kLater},   // Pattern - Symmetric
-    {738, Rule::kNotBusy, 0, kLater},       // Photo Package
-    {33503, Rule::k24Bit, 2560, kLater},    // Puzzle
-    {33312, Rule::k24Bit, 2167, kLater},    // Sketch
-    {33309, Rule::k24Bit, 2088, kLater},    // Weave
+    {33351, Rule::k24Bit, 2493, kEffect<33351>},   // Blinds
+    {691, Rule::kRgbOrGrey, 2053, kEffect<691>},   // Buttonize
+    {2482, Rule::kAlways, 2384, kLater},           // Calendar
+    {33314, Rule::k24Bit, 2174, kEffect<33314>},   // Edge Fill
+    {33313, Rule::k24Bit, 2381, kEffect<33313>},   // Edge Glow
+    {33308, Rule::kAlways, 2083, kEffect<33308>},  // Feedback
+    {33352, Rule::k24Bit, 2494, kEffect<33352>},   // Gradient Colorize
+    {33310, Rule::k24Bit, 2135, kLater},           // Mosaic Antique
+    {33311, Rule::k24Bit, 2138, kLater},           // Mosaic Glass
+    {693, Rule::kRgbOrGrey, 2264, kLater},         // Motion Blur
+    {694, Rule::kRgbOrGrey, 2492, kLater},         // Pattern - Seamless: RunSeamlessPattern
+    {33349, Rule::kAlways, 2491, kLater},          // Pattern - Symmetric
+    {738, Rule::kNotBusy, 0, kLater},              // Photo Package
+    {33503, Rule::k24Bit, 2560, kLater},           // Puzzle
+    {33312, Rule::k24Bit, 2167, kLater},           // Sketch
+    {33309, Rule::k24Bit, 2088, kLater},           // Weave
     // Image > Deformations: every one always enabled.
-    {33336, Rule::kAlways, 2449, kLater},   // CurlyQs
-    {33329, Rule::kAlways, 33329, kLater},  // Cylinder - Concave Hor., kind 5
-    {33323, Rule::kAlways, 33332, kLater},  // Cylinder - Concave Ver., kind 7
-    {33321, Rule::kAlways, 33330, kLater},  // Cylinder - Convex Hor., kind 4
-    {33322, Rule::kAlways, 33331, kLater},  // Cylinder - Convex Ver., kind 6
-    {33318, Rule::kAlways, 2436, kLater},   // Ellipse, kind 0
-    {33342, Rule::kAlways, 2454, kLater},   // Hexagon, kind 14
-    {33340, Rule::kAlways, 2458, kLater},   // Lozenge, kind 16
-    {33341, Rule::kAlways, 2478, kLater},   // Pentagon, kind 13
-    {33324, Rule::kAlways, 33333, kLater},  // Perspective - Horizontal, kind 8
-    {33325, Rule::kAlways, 33334, kLater},  // Perspective - Vertical, kind 9
-    {33319, Rule::kAlways, 33337, kLater},  // Pinch, kind 2
-    {33320, Rule::kAlways, 33338, kLater},  // Punch, kind 3
-    {33344, Rule::kAlways, 2484, kLater},   // Ripple
-    {33306, Rule::kAlways, 2081, kLater},   // Rotating Mirrors
-    {33326, Rule::kAlways, 33335, kLater},  // Skew - Horizontal, kind 10
-    {33327, Rule::kAlways, 33336, kLater},  // Skew - Vertical, kind 11
-    {33343, Rule::kAlways, 2485, kLater},   // Spiky Halo
-    {33328, Rule::kAlways, 2415, kLater},   // Spinning Wheel, kind 12
-    {33339, Rule::kAlways, 2483, kLater},   // Triangle, kind 15
-    {33316, Rule::kAlways, 2388, kLater},   // Twirl
-    {33348, Rule::kAlways, 2490, kLater},   // Warp
-    {33345, Rule::kAlways, 2486, kLater},   // Wave
-    {33347, Rule::kAlways, 2489, kLater},   // Whirl
+    {33336, Rule::kAlways, 2449, kEffect<33336>},  // CurlyQs
+    {33329, Rule::kAlways, 33329, kDeform<5>},     // Cylinder - Concave Hor.
+    {33323, Rule::kAlways, 33332, kDeform<7>},     // Cylinder - Concave Ver.
+    {33321, Rule::kAlways, 33330, kDeform<4>},     // Cylinder - Convex Hor.
+    {33322, Rule::kAlways, 33331, kDeform<6>},     // Cylinder - Convex Ver.
+    {33318, Rule::kAlways, 2436, kDeform<0>},      // Ellipse
+    {33342, Rule::kAlways, 2454, kDeform<14>},     // Hexagon
+    {33340, Rule::kAlways, 2458, kDeform<16>},     // Lozenge
+    {33341, Rule::kAlways, 2478, kDeform<13>},     // Pentagon
+    {33324, Rule::kAlways, 33333, kDeform<8>},     // Perspective - Horizontal
+    {33325, Rule::kAlways, 33334, kDeform<9>},     // Perspective - Vertical
+    {33319, Rule::kAlways, 33337, kDeform<2>},     // Pinch
+    {33320, Rule::kAlways, 33338, kDeform<3>},     // Punch
+    {33344, Rule::kAlways, 2484, kLater},          // Ripple
+    {33306, Rule::kAlways, 2081, kLater},          // Rotating Mirrors
+    {33326, Rule::kAlways, 33335, kDeform<10>},    // Skew - Horizontal
+    {33327, Rule::kAlways, 33336, kDeform<11>},    // Skew - Vertical
+    {33343, Rule::kAlways, 2485, kLater},          // Spiky Halo
+    {33328, Rule::kAlways, 2415, kDeform<12>},     // Spinning Wheel
+    {33339, Rule::kAlways, 2483, kDeform<15>},     // Triangle
+    {33316, Rule::kAlways, 2388, kEffect<33316>},  // Twirl
+    {33348, Rule::kAlways, 2490, kLater},          // Warp
+    {33345, Rule::kAlways, 2486, kLater},          // Wave
+    {33347, Rule::kAlways, 2489, kLater},          // Whirl
 };
 
 }  // namespace
@@ -132,6 +140,32 @@ void CKZRView::RegisterEffectMenuCommands() {
     // Resize and Redimension have their commands with the size commands.
     for (UINT id : {kCmdImageRedimension, kCmdImageResize})
         OnUpdateCommandUI(id, [this](CCmdUI* ui) { ui->Enable(!IsBusy()); });
+}
+
+void CKZRView::OnEffectMenuCommand(UINT id) {
+    if (!FinishModalOperation())
+        return;
+    if (id == kCmdButtonize)
+        RunButtonize();
+    else
+        RunEffect(id);
+}
+
+void CKZRView::RunButtonize() {
+    const ModalEffectRow* row = FindModalEffect(kCmdButtonize);
+    C_ImageViewHost& host = GetImageViewHost();
+    ButtonizeSettings record;
+    host.GetButtonizeOptions(record);
+    auto run = [&record](CKZRView& view, const EffectContext& context, const ModalEffectRow&) {
+        C_ButtonizeDlg dialog;
+        dialog.SetRecord(&record);
+        dialog.SetPreviewContext(&view, context.source, context.savedCopy, context.mask, context.preview,
+                                 context.pristine, context.result, context.thumbnailMask,
+                                 context.hasSelection, 1);
+        return EffectDialogResult{dialog.DoModal(), nullptr};
+    };
+    if (row && RunModalEffect(*row, run))
+        host.SetButtonizeOptions(record);
 }
 
 void CKZRView::OnColorGrayPalette() {

@@ -18,6 +18,7 @@
 #include "effects/ui/FeedbackDlg.h"
 #include "effects/ui/GradientColorizeDlg.h"
 #include "effects/ui/RotatingMirrorsDlg.h"
+#include "effects/ui/SimpleDeformDlg.h"
 #include "effects/ui/TwirlDlg.h"
 #include "image/Image.h"
 #include "platform/ui/MessageBox.h"
@@ -365,6 +366,17 @@ BOOL CKZRView::RunModalEffect(const ModalEffectRow& row, EffectDialogRun runDial
     }
     EndEffect();
     return applied;
+}
+
+void CKZRView::RunSimpleDeformation(int type) {
+    const ModalEffectRow row{0, SimpleDeformationLabel(type), 0};
+    RunModalEffect(row, [type](CKZRView& view, const EffectContext& context, const ModalEffectRow& row) {
+        C_SimpleDeformDlg dialog;
+        dialog.SetPreviewContext(type, row.label, &view, context.source, context.savedCopy, context.mask,
+                                 context.preview, context.pristine, context.result, context.thumbnailMask,
+                                 context.hasSelection, 1);
+        return EffectDialogResult{dialog.DoModal(), nullptr};
+    });
 }
 
 // ---- Sessions ----

@@ -21,6 +21,7 @@ class C_GradientStops;
 class C_Image;
 class PixelBuffer;
 struct C_ColorRange;
+struct ButtonizeSettings;
 
 // The clone tool's source as the frame keeps it.
 struct ViewCloneSource {
@@ -204,6 +205,10 @@ public:
     virtual void SetDialogOwnerView(CView*) {}
     // A pattern image made by an effect dialog opens as a new document.
     virtual void NewPatternDocument(C_Image*) {}
+    // The frame's Buttonize record: the Buttonize dialog starts from it and
+    // OK puts the dialog's record back. The default keeps nothing.
+    virtual void GetButtonizeOptions(ButtonizeSettings&) {}
+    virtual void SetButtonizeOptions(const ButtonizeSettings&) {}
 };
 
 C_ImageViewHost& GetImageViewHost();

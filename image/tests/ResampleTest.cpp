@@ -85,40 +85,40 @@ struct PinnedCase {
     std::uint64_t hash;
 };
 
-// Outputs of the first, plain double-precision resampler; any faster path must
-// give these same bytes.
+// Outputs of the plain double-precision resampler with each destination
+// pixel's weights summing to one; any faster path must give these same bytes.
 const PinnedCase kPinned[] = {
-    {0, 0, 0, 0, 123, 97, 31, 25, 0xc77f7edbf29e43a8ull},
-    {0, 0, 0, 0, 123, 97, 250, 190, 0x4d6f81d69123bf4dull},
-    {2, 0, 0, 0, 123, 97, 31, 25, 0x7632eedf68ff5566ull},
+    {0, 0, 0, 0, 123, 97, 31, 25, 0x47bd079e5900d110ull},
+    {0, 0, 0, 0, 123, 97, 250, 190, 0xf1b811c0a423a739ull},
+    {2, 0, 0, 0, 123, 97, 31, 25, 0x94a8d122eaba81d7ull},
     {2, 0, 0, 0, 123, 97, 250, 190, 0x3d60eafebd67ebabull},
-    {3, 0, 0, 0, 123, 97, 31, 25, 0x6b9e6e5dc0c9891full},
-    {3, 0, 0, 0, 123, 97, 250, 190, 0x6516f317c5019d67ull},
-    {4, 0, 0, 0, 123, 97, 31, 25, 0x798aad96e8984d70ull},
+    {3, 0, 0, 0, 123, 97, 31, 25, 0xb2ab305021a9ad0eull},
+    {3, 0, 0, 0, 123, 97, 250, 190, 0x183e2a4781f20098ull},
+    {4, 0, 0, 0, 123, 97, 31, 25, 0xf665485f1d3cd427ull},
     {4, 0, 0, 0, 123, 97, 250, 190, 0xdde3ffdad1e676b5ull},
-    {5, 0, 0, 0, 123, 97, 31, 25, 0x76f0b473fad14f7cull},
+    {5, 0, 0, 0, 123, 97, 31, 25, 0xe305255b26d45040ull},
     {5, 0, 0, 0, 123, 97, 250, 190, 0x90eb65777d9c01f6ull},
     {6, 0, 0, 0, 123, 97, 31, 25, 0xba69619b27819512ull},
-    {6, 0, 0, 0, 123, 97, 250, 190, 0xe7977133aaba632full},
-    {7, 0, 0, 0, 123, 97, 31, 25, 0xc77f7edbf29e43a8ull},
-    {7, 0, 0, 0, 123, 97, 250, 190, 0xd9c247ca3cf56dfdull},
-    {8, 0, 0, 0, 123, 97, 31, 25, 0xc701174937efe67dull},
-    {8, 0, 0, 0, 123, 97, 250, 190, 0x4d6f81d69123bf4dull},
-    {2, 1, 0, 0, 123, 97, 45, 33, 0xfbd37444c757d445ull},
+    {6, 0, 0, 0, 123, 97, 250, 190, 0x77839a5038b560adull},
+    {7, 0, 0, 0, 123, 97, 31, 25, 0x47bd079e5900d110ull},
+    {7, 0, 0, 0, 123, 97, 250, 190, 0xfc93d3c80b76e274ull},
+    {8, 0, 0, 0, 123, 97, 31, 25, 0xfd5a52eddc322031ull},
+    {8, 0, 0, 0, 123, 97, 250, 190, 0xf1b811c0a423a739ull},
+    {2, 1, 0, 0, 123, 97, 45, 33, 0x482086eef11f281ull},
     {2, 1, 0, 0, 123, 97, 301, 211, 0x7de9ae9e20935a88ull},
-    {3, 1, 0, 0, 123, 97, 45, 33, 0xfffb1f95fedb27dbull},
-    {3, 1, 0, 0, 123, 97, 301, 211, 0x7b48be0b90f69b71ull},
-    {7, 1, 0, 0, 123, 97, 45, 33, 0x7de2fdb3caa8be0cull},
-    {7, 1, 0, 0, 123, 97, 301, 211, 0x8f8ff409463f630ull},
-    {8, 1, 0, 0, 123, 97, 45, 33, 0xacd6256d4105db93ull},
-    {8, 1, 0, 0, 123, 97, 301, 211, 0xe3bd7161c8684cc8ull},
-    {7, 2, 0, 0, 123, 97, 40, 30, 0x6acc3d8be94068cdull},
+    {3, 1, 0, 0, 123, 97, 45, 33, 0x8c0fb8ecdaed27eull},
+    {3, 1, 0, 0, 123, 97, 301, 211, 0x425865315fae10d9ull},
+    {7, 1, 0, 0, 123, 97, 45, 33, 0xb41648ee23dc0a5cull},
+    {7, 1, 0, 0, 123, 97, 301, 211, 0x23f80fcd2bdbc3d7ull},
+    {8, 1, 0, 0, 123, 97, 45, 33, 0xf6178b994e22308aull},
+    {8, 1, 0, 0, 123, 97, 301, 211, 0x6237409c3cca7099ull},
+    {7, 2, 0, 0, 123, 97, 40, 30, 0x8d655069d7e5c2f7ull},
     {2, 2, 0, 0, 123, 97, 160, 150, 0x23202c3f1595cf90ull},
-    {7, 0, 10, 7, 60, 50, 17, 80, 0x2a0fbe056466d23aull},
-    {3, 1, 5, 9, 100, 70, 250, 20, 0x683c4df0bc81c2adull},
-    {7, 0, 0, 0, 123, 97, 1, 40, 0x1550b04138224873ull},
+    {7, 0, 10, 7, 60, 50, 17, 80, 0xb7900e1727e4aa01ull},
+    {3, 1, 5, 9, 100, 70, 250, 20, 0x64e13708447fb4dull},
+    {7, 0, 0, 0, 123, 97, 1, 40, 0x7bc316b514293280ull},
     {8, 1, 0, 0, 123, 97, 200, 1, 0x3d35324bf4d092bbull},
-    {5, 0, 0, 0, 123, 97, 97, 123, 0xd64c768d10c4ef28ull},
+    {5, 0, 0, 0, 123, 97, 97, 123, 0xa90e0f4c37f35402ull},
 };
 
 // The number of pinned outputs that differ, each reported.
@@ -166,7 +166,7 @@ TEST_F(ResampleTest, BilinearOnSmallFixtures) {
         {3, 1, {0, 100, 201}, 5, 1, {0, 50, 100, 151, 201}},  // .5 rounds up
         // Shrinking: window of two source pixels, weights 0.5 x triangle(0.5 x d).
         {5, 1, {0, 40, 80, 120, 160}, 3, 1, {20, 80, 150}},  // -1 reads 1, 5 reads 4
-        // One column to five: every tap reads that column (weights sum to 1 here).
+        // One column to five: every tap reads that column.
         {1, 1, {100}, 5, 1, {100, 100, 100, 100, 100}},
     };
     for (const Case& c : cases) {
@@ -179,9 +179,44 @@ TEST_F(ResampleTest, BilinearOnSmallFixtures) {
     }
 }
 
+// Each destination pixel's weights sum to one, so a constant area keeps its
+// value exactly under every kernel, shrinking or enlarging by any ratio (a
+// fully selected mask stays 255 in a thumbnail).
+TEST_F(ResampleTest, ConstantAreaStaysConstant) {
+    struct Size {
+        int srcW, srcH, dstW, dstH;
+    };
+    const Size sizes[] = {
+        {997, 601, 150, 90}, {600, 400, 150, 100}, {301, 7, 13, 3}, {7, 5, 23, 17}, {1, 3, 5, 4}};
+    for (int value : {255, 1, 128}) {
+        for (const Size& size : sizes) {
+            C_Image grey, colour;
+            ASSERT_TRUE(grey.CreateGrey(size.srcW, size.srcH));
+            grey.FillBits(static_cast<BYTE>(value));
+            ASSERT_TRUE(colour.Create(size.srcW, size.srcH, true, nullptr, 0));
+            colour.FillBits(static_cast<BYTE>(value));
+            for (int filter : {0, 2, 3, 4, 5, 6, 7, 8}) {
+                for (const C_Image* source : {&grey, &colour}) {
+                    C_Image target;
+                    ASSERT_TRUE(
+                        target.Resample(filter, 0, 0, size.srcW, size.srcH, source, size.dstW, size.dstH, 0));
+                    const std::vector<int> bytes = Bytes(target);
+                    const auto odd =
+                        std::find_if(bytes.begin(), bytes.end(), [&](int b) { return b != value; });
+                    EXPECT_EQ(odd, bytes.end())
+                        << "filter " << filter << ", " << size.srcW << "x" << size.srcH << " to " << size.dstW
+                        << "x" << size.dstH << ", value " << value << (source == &grey ? " grey" : " colour")
+                        << " gives " << (odd == bytes.end() ? value : *odd);
+                }
+            }
+        }
+    }
+}
+
 TEST_F(ResampleTest, KernelsOnAnEdge) {
-    // Weights are not normalised: Mitchell from two pixels to three, by hand
-    // 255 x (2 M(1)), 255 x (M(0.5) + 2 M(1.5)), 255 x (M(0) + M(1)).
+    // Mitchell from two pixels to three, by hand 255 x (2 M(1)),
+    // 255 x (M(0.5) + 2 M(1.5)), 255 x (M(0) + M(1)): its weights already
+    // sum to one.
     C_Image pair, target;
     MakeGrey(pair, 2, 1, {0, 255});
     ASSERT_TRUE(target.ResampleFrom(8, &pair, 3, 1));

@@ -5,18 +5,20 @@
 #include <gtest/gtest.h>
 
 #include <QWidget>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "document/ImageLayer.h"
 #include "document/UndoManager.h"
 #include "document/UndoSnapshot.h"
+#include "platform/ui/tests/FrameworkFixture.h"
 #include "view/tests/ViewTestSupport.h"
 
 namespace {
 
-constexpr int kW = 8;
-constexpr int kH = 6;
+constexpr int kW = 40;
+constexpr int kH = 30;
 
 class ImageViewEffectMenusTest : public DocViewWorld {
 protected:
@@ -101,6 +103,115 @@ TEST_F(ImageViewEffectMenusTest, EachEntryFollowsItsRule) {
         for (const Row& row : rows)
             EXPECT_EQ(RowEnabled(row.id), row.enabled[state]) << row.id << " (" << row.rule << ")";
         Image().SetSelectionState(0);
+    }
+}
+
+// The entries answered on the effect road, through the view's update and
+// command paths: the rule over 24-bit, grey, colour table and busy 24-bit
+// layers, no check mark or text set, and OK recording the effect under its
+// label, which Undo takes back byte for byte. Deformations whose dialog ends
+// in its initialisation show no window.
+TEST_F(ImageViewEffectMenusTest, EffectRoadEntriesFollowTheirRuleAndRecordTheirLabel) {
+    enum Rule { k24Bit, kRgbOrGrey, kAlways, kNotBusy };
+    const bool enabled[4][4] = {
+        // 24-bit, grey, colour table, busy 24-bit
+        {1, 0, 0, 1},  // 24-bit: busy not tested
+        {1, 1, 0, 0},  // RGB or grey
+        {1, 1, 1, 1},  // always
+        {1, 1, 1, 0},  // not busy
+    };
+    struct Row {
+        UINT id;
+        Rule rule;
+        const char* label;
+        bool dialog;
+    };
+    const Row rows[] = {
+        {33351, k24Bit, "Blinds effect", true},
+        {691, kRgbOrGrey, "Buttonize effect", true},
+        {33314, k24Bit, "Edge Fill effect", true},
+        {33313, k24Bit, "Edge Glow effect", true},
+        {33308, kAlways, "Feedback effect", true},
+        {33352, k24Bit, "Gradient Colorize effect", true},
+        {33336, kAlways, "CurlyQs deformation", true},
+        {33329, kAlways, "Concave Horizontal Cylinder deformation", true},
+        {33323, kAlways, "Concave Vertical Cylinder deformation", true},
+        {33321, kAlways, "Convex Horizontal Cylinder deformation", true},
+        {33322, kAlways, "Convex Vertical Cylinder deformation", true},
+        {33318, kAlways, "Ellipse deformation", false},
+        {33342, kAlways, "Heaxgon deformation", false},
+        {33340, kAlways, "Lozenge deformation", false},
+        {33341, kAlways, "Pentagon deformation", false},
+        {33324, kAlways, "Horizontal Perspective deformation", true},
+        {33325, kAlways, "Vertical Perspective deformation", true},
+        {33319, kAlways, "Pinch deformation", true},
+        {33320, kAlways, "Punch deformation", true},
+        {33326, kAlways, "Horizontal Skew deformation", true},
+        {33327, kAlways, "Vertical Skew deformation", true},
+        {33328, kAlways, "Spinning Wheel deformation", false},
+        {33339, kAlways, "Triangle deformation", false},
+        {33316, kAlways, "Twirl deformation", true},
+        {737, kNotBusy, "Grayscale palette effect", false},
+    };
+    C_UndoManager& undo = Image().GetUndoManager();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.id);
+        for (int state = 0; state < 4; ++state) {
+            if (state == 1)
+                MakePalette(true);
+            else if (state == 2)
+                MakePalette(false);
+            else
+                MakeRgb();
+            view->SetSessionDialog(state == 3 ? &sessionDialog : nullptr);
+            CCmdUI ui(row.id);
+            EXPECT_TRUE(ui.DoUpdate(view.get(), true));
+            EXPECT_EQ(ui.m_bEnabled, enabled[row.rule][state]) << "state " << state;
+            EXPECT_EQ(ui.m_nCheck, -1);
+            EXPECT_FALSE(ui.m_bTextSet);
+        }
+        // Busy: the command pattern refuses before any dialog.
+        int shown = 0;
+        // A short watch that has expired before the next dialog opens.
+        fw::WhenModal(
+            [&shown](QWidget* dialog) {
+                ++shown;
+                fw::Click(dialog, IDCANCEL);
+            },
+            3);
+        view->OnCmdMsg(row.id, CN_COMMAND, nullptr);
+        fw::RunEventLoop(80);
+        EXPECT_EQ(shown, 0);
+        EXPECT_EQ(undo.GetPosition(), 0);
+        view->SetSessionDialog(nullptr);
+
+        MakeRgb();
+        PaintGradient(Layer());
+        C_Image before;
+        ASSERT_TRUE(before.Copy(&Layer()));
+        if (row.dialog)
+            fw::WhenModal([](QWidget* dialog) { fw::Click(dialog, IDOK); });
+        ASSERT_TRUE(view->OnCmdMsg(row.id, CN_COMMAND, nullptr));
+        ASSERT_EQ(undo.GetPosition(), 1);
+        EXPECT_EQ(undo.GetRecord(0)->m_label, row.label);
+        EXPECT_NE(std::memcmp(Layer().GetBits(), before.GetBits(), std::size_t(before.GetBitsSize())), 0)
+            << "the effect changed nothing";
+        Image().Undo();
+        ASSERT_TRUE(Layer().IsSameSizeAndFormat(before));
+        EXPECT_EQ(std::memcmp(Layer().GetBits(), before.GetBits(), std::size_t(before.GetBitsSize())), 0);
+        undo.Clear();
+        EXPECT_FALSE(view->HasEffectContext());
+        EXPECT_TRUE(boxes.empty());
+    }
+}
+
+// Entries whose dialogs come later stay out of the view's command table.
+TEST_F(ImageViewEffectMenusTest, EntriesWithoutTheirDialogAreNotAnswered) {
+    for (UINT id : {33344u, 33347u, 33343u, 33348u, 33345u, 33306u, 33310u, 33311u, 693u, 33503u, 33312u,
+                    33309u, 694u, 33349u}) {
+        CCmdUI ui(id);
+        EXPECT_FALSE(ui.DoUpdate(view.get(), false)) << id;
+        EXPECT_FALSE(view->OnCmdMsg(id, CN_COMMAND, nullptr)) << id;
     }
 }
 

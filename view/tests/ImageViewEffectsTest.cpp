@@ -187,7 +187,12 @@ TEST_F(ImageViewEffectsTest, ContextFollowsTheSelection) {
         EXPECT_TRUE(SameBytes(*c.result, *c.preview));
         ASSERT_NE(c.thumbnailMask, nullptr);
         EXPECT_EQ(c.thumbnailMask->GetSizeRecord(), CSize(150, 75));
-        EXPECT_EQ(Byte(*c.thumbnailMask, 75, 37), 255);
+        // The fully selected rectangle stays fully selected in the thumbnail mask.
+        int partial = 0;
+        for (int y = 0; y < 75; ++y)
+            for (int x = 0; x < 150; ++x)
+                partial += Byte(*c.thumbnailMask, x, y) != 255;
+        EXPECT_EQ(partial, 0);
         EXPECT_TRUE(SameBytes(*c.savedCopy, Layer()));
         // The thumbnail's top-left corner comes from the rectangle's.
         const COLORREF corner = At(*c.preview, 0, 0);

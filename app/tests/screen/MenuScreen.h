@@ -1,0 +1,146 @@
+#pragma once
+// What a screen test needs to use the program as a user does: menu entries
+// picked with X clicks on the menu bar and its popups, text typed as X key
+// events, and a modal dialog driven from inside its own event loop. Include
+// after ProgramScreen.h.
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTimer>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <X11/XKBlib.h>
+
+#include "platform/ui/MDIFrame.h"
+
+// A left click at a point of the widget, sent to its top-level X window.
+inline void ClickWidget(::Display* dpy, QWidget* widget, QPoint at) {
+    QWidget* top = widget->window();
+    const QPoint inTop = widget->mapTo(top, at);
+    const QPoint onScreen = widget->mapToGlobal(at);
+    SendClick(dpy, static_cast<Window>(top->winId()), inTop.x(), inTop.y(), onScreen.x(), onScreen.y());
+    Pump(400);
+}
+
+// Waits (running the program) until the popup shows; false after 5 s.
+inline bool WaitShown(QWidget* widget) {
+    for (int i = 0; i < 50 && !widget->isVisible(); ++i)
+        Pump(100);
+    return widget->isVisible();
+}
+
+// Picks a menu entry with clicks: the menu bar's popup titled path[0], then
+// the submenus titled path[1..], then the entry with the command id. The
+// click on the entry returns before its command runs, so a command that
+// opens a modal dialog runs inside the next Pump (drive it with OnModal
+// first). False (said) when an item was not found or a popup did not show.
+inline bool PickMenu(::Display* dpy, QMainWindow* frame, const std::vector<std::string>& path, UINT id) {
+    QMenuBar* bar = frame->menuBar();
+    QWidget* container = bar;
+    QMenu* menu = nullptr;
+    for (const std::string& title : path) {
+        const QList<QAction*> actions = menu ? menu->actions() : bar->actions();
+        QAction* found = nullptr;
+        for (QAction* action : actions)
+            if (action->menu() && action->text().toStdString() == title)
+                found = action;
+        if (!found) {
+            std::fprintf(stderr, "FAILED: no menu \"%s\"\n", title.c_str());
+            return false;
+        }
+        const QRect rect = menu ? menu->actionGeometry(found) : bar->actionGeometry(found);
+        ClickWidget(dpy, container, rect.center());
+        menu = found->menu();
+        if (!WaitShown(menu)) {
+            std::fprintf(stderr, "FAILED: the menu \"%s\" does not open\n", title.c_str());
+            return false;
+        }
+        container = menu;
+    }
+    for (QAction* action : menu->actions()) {
+        if (!action->menu() && MenuCommandOf(action) == id) {
+            const QRect rect = menu->actionGeometry(action);
+            const QPoint inTop = rect.center();
+            const QPoint onScreen = menu->mapToGlobal(inTop);
+            SendClick(dpy, static_cast<Window>(menu->winId()), inTop.x(), inTop.y(), onScreen.x(),
+                      onScreen.y());
+            return true;
+        }
+    }
+    std::fprintf(stderr, "FAILED: no menu entry %u\n", id);
+    return false;
+}
+
+// Types the text into the window as X key events, with Shift where the
+// character asks for it.
+inline void TypeText(::Display* dpy, QWidget* window, const std::string& text) {
+    for (char c : text) {
+        char name[2] = {c, 0};
+        KeySym symbol = XStringToKeysym(name);
+        if (c == '/')
+            symbol = XK_slash;
+        else if (c == '.')
+            symbol = XK_period;
+        else if (c == '-')
+            symbol = XK_minus;
+        else if (c == '_')
+            symbol = XK_underscore;
+        else if (c == ' ')
+            symbol = XK_space;
+        const KeyCode code = XKeysymToKeycode(dpy, symbol);
+        const bool shifted = XkbKeycodeToKeysym(dpy, code, 0, 0) != symbol;
+        SendKey(dpy, static_cast<Window>(window->winId()), symbol, shifted ? ShiftMask : 0);
+    }
+    Pump(300);
+}
+
+// Runs the action on the next modal dialog once it shows, inside its event
+// loop; the action ends the dialog (or the test hangs on it). Gives up after
+// 30 s.
+inline void OnModal(std::function<void(QWidget*)> action, int triesLeft = 300) {
+    QTimer::singleShot(100, [action = std::move(action), triesLeft]() mutable {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal && modal->isVisible()) {
+            Pump(500);
+            action(modal);
+        } else if (triesLeft > 0) {
+            OnModal(std::move(action), triesLeft - 1);
+        } else {
+            Check(false, "a modal dialog shows");
+        }
+    });
+}
+
+// A click in the middle of the dialog's control with the id.
+inline bool ClickControl(::Display* dpy, QWidget* dialog, int id) {
+    QWidget* control = dialog->findChild<QWidget*>(QString::number(id));
+    if (!control || !control->isVisible())
+        return false;
+    ClickWidget(dpy, control, control->rect().center());
+    return true;
+}
+
+// File > Open from the menu bar, the path typed into the file dialog's name
+// field and Return; true once an image window shows the picture.
+inline bool OpenThroughFileMenu(::Display* dpy, CMainFrame* frame, const std::string& path, CKZRView*& view) {
+    OnModal([dpy, path](QWidget* dialog) {
+        TypeText(dpy, dialog, path);
+        // Return may first close the name's completion list.
+        for (int i = 0; i < 3 && dialog->isVisible(); ++i)
+            SendKeyTo(dpy, dialog, XK_Return, 0);
+    });
+    if (!PickMenu(dpy, frame, {"&File"}, 57601))
+        return false;
+    view = nullptr;
+    for (int i = 0; i < 100 && !view; ++i) {
+        Pump(100);
+        view = frame->GetActiveImageView();
+        if (view && (!view->isVisible() || !view->GetLayeredImage()))
+            view = nullptr;
+    }
+    return view != nullptr;
+}
