@@ -33,6 +33,7 @@
 
 #include "bench/BenchFiles.h"
 #include "bench/BenchUtil.h"
+#include "bench/PeerCommands.h"
 #include "effects/TwirlField.h"
 #include "image/Image.h"
 #include "platform/ParallelRows.h"
@@ -60,58 +61,10 @@ const bench::ScratchFolder& Folder() {
     return folder;
 }
 
-double TimeCommand(const std::string& command) {
-    const auto start = std::chrono::steady_clock::now();
-    const int status = std::system(command.c_str());
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    return status == 0 ? seconds : -1.0;
-}
-
-bool Have(const char* command) {
-    return std::system((std::string(command) + " > /dev/null 2>&1").c_str()) == 0;
-}
-
-// The photo as a binary PPM (red, green, blue, top row first) and, when vips
-// is there, as a .v file; made once.
+// The photo as the peers' inputs; written once.
 bool WriteInputs() {
-    static const bool made = [] {
-        const C_Image& photo = Photo();
-        const std::filesystem::path ppm = Folder().path / "in.ppm";
-        {
-            std::ofstream out(ppm, std::ios::binary);
-            out << "P6\n" << kWidth << " " << kHeight << "\n255\n";
-            std::string row(static_cast<std::size_t>(kWidth) * 3, '\0');
-            for (int y = 0; y < kHeight; ++y) {
-                const BYTE* p = photo.GetPixelAddress(0, y);
-                for (int x = 0; x < kWidth; ++x) {
-                    row[x * 3] = static_cast<char>(p[x * 3 + 2]);
-                    row[x * 3 + 1] = static_cast<char>(p[x * 3 + 1]);
-                    row[x * 3 + 2] = static_cast<char>(p[x * 3]);
-                }
-                out.write(row.data(), static_cast<std::streamsize>(row.size()));
-            }
-            if (!out)
-                return false;
-        }
-        if (Have("vips --version"))
-            std::system(
-                ("vips copy " + bench::Quote(ppm) + " " + bench::Quote(Folder().path / "in.v")).c_str());
-        return true;
-    }();
+    static const bool made = bench::WritePeerInputs(Photo(), Folder().path);
     return made;
-}
-
-// A peer's seconds for one run: the best of three of its command minus the
-// best of three of its plain copy; negative when it fails.
-double PeerSeconds(const std::string& command, const std::string& copy) {
-    if (TimeCommand(command) < 0 || TimeCommand(copy) < 0)  // warms the program and the cache
-        return -1;
-    double best = 1e30, bestCopy = 1e30;
-    for (int i = 0; i < 3; ++i) {
-        best = std::min(best, TimeCommand(command));
-        bestCopy = std::min(bestCopy, TimeCommand(copy));
-    }
-    return best - bestCopy;
 }
 
 enum class Peer { Vips, Magick };
@@ -127,19 +80,19 @@ double PeerTime(Peer peer, const std::string& operation, bool threaded) {
     double seconds = -1;
     if (WriteInputs()) {
         const std::filesystem::path& dir = Folder().path;
-        if (peer == Peer::Vips && !operation.empty() && Have("vips --version")) {
+        if (peer == Peer::Vips && !operation.empty() && bench::Have("vips --version")) {
             const std::string env = threaded ? "" : "VIPS_CONCURRENCY=1 ";
             const std::string in = bench::Quote(dir / "in.v");
             const std::string out = bench::Quote(dir / "out.v");
-            seconds = PeerSeconds(env + "vips " + operation.substr(0, operation.find(' ')) + " " + in + " " +
-                                      out + operation.substr(operation.find(' ')),
-                                  env + "vips copy " + in + " " + out);
-        } else if (peer == Peer::Magick && Have("/usr/bin/convert -version")) {
+            seconds = bench::PeerSeconds(env + "vips " + operation.substr(0, operation.find(' ')) + " " + in +
+                                             " " + out + operation.substr(operation.find(' ')),
+                                         env + "vips copy " + in + " " + out);
+        } else if (peer == Peer::Magick && bench::Have("/usr/bin/convert -version")) {
             const std::string limit = threaded ? "" : " -limit thread 1";
             const std::string in = bench::Quote(dir / "in.ppm");
             const std::string out = bench::Quote(dir / "out.ppm");
-            seconds = PeerSeconds("/usr/bin/convert" + limit + " " + in + " " + operation + " " + out,
-                                  "/usr/bin/convert" + limit + " " + in + " " + out);
+            seconds = bench::PeerSeconds("/usr/bin/convert" + limit + " " + in + " " + operation + " " + out,
+                                         "/usr/bin/convert" + limit + " " + in + " " + out);
         }
         if (seconds < 0)
             std::fprintf(stderr, "peer %s not available or failed: no same-run figure\n",
@@ -241,7 +194,7 @@ std::string VipsTwirlIndex() {
         const std::filesystem::path raw = Folder().path / "index.raw";
         const std::filesystem::path v = Folder().path / "index.v";
         const TwirlField field = BuildTwirlField(kWidth, kHeight, kTwirlAngle, 0);
-        if (!field || !Have("vips --version"))
+        if (!field || !bench::Have("vips --version"))
             return std::string();
         {
             std::ofstream out(raw, std::ios::binary);

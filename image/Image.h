@@ -483,6 +483,23 @@ public:
     // makes it so). The ignored int is kept for the callers' argument lists.
     int MirrorAboutAxisInto(C_Image& destination, double centerX, double centerY, double angle, double shiftX,
                             double shiftY, COLORREF fill, int fast, int ignored, int copyFirst);
+    // One mirror of the Rotating Mirrors deformation (effects/Mirrors.cpp),
+    // written into the destination (another image): the picture shifted by
+    // the offsets (percent of the size; uncovered parts take the background),
+    // then the half on the right of the mirror line, looking along its angle
+    // (degrees, clockwise on screen; 0 keeps the upper half), replaced by the
+    // reflection of the other half about the line through the centre
+    // (percent of the size). Reflections from outside the picture take the
+    // background. Pixel centres are mirrored exactly, so a mirror at 50
+    // through an even size swaps whole pixels. fast samples the nearest
+    // pixel, else 24-bit and grey images sample bilinearly (palette images
+    // always the nearest). copyFirst makes the destination a copy of this
+    // image first; without it the destination must have this size and depth.
+    // The mask is accepted and not used. 0 when memory runs out, for an empty
+    // image or an unfit destination; rows run on the row-band pool.
+    int RotateScaledFrom(C_Image& destination, double centerX, double centerY, double angle, double offsetX,
+                         double offsetY, COLORREF background, int fast, const C_Image* mask,
+                         int copyFirst) const;
     // 24-bit images: the whole image filled with the pattern rotated, scaled
     // and wrapped. The number of rows filled; 0 for a missing pattern, another
     // depth, or a scale that is not positive (or below 2^-16, past what the

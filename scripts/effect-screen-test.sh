@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Runs the effect screen test (the real main window in its own process) on a
+# Runs an effect screen test (the real main window in its own process) on a
 # virtual X display (1920 x 1200) with a fresh profile.
-#   scripts/effect-screen-test.sh <qv_effect_screen_test>
+#   scripts/effect-screen-test.sh <qv_effect_screen_test or qv_mirrors_screen_test>
 set -euo pipefail
 program="$(realpath "$1")"
 

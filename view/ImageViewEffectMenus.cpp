@@ -84,7 +84,7 @@ const CKZRView::EffectMenuRow kRows[] = {
     {33319, Rule::kAlways, 33337, kDeform<2>},      // Pinch
     {33320, Rule::kAlways, 33338, kDeform<3>},      // Punch
     {33344, Rule::kAlways, 2484, kRippleWhirl<0>},  // Ripple
-    {33306, Rule::kAlways, 2081, kLater},           // Rotating Mirrors
+    {33306, Rule::kAlways, 2081, kEffect<33306>},  // Rotating Mirrors
     {33326, Rule::kAlways, 33335, kDeform<10>},     // Skew - Horizontal
     {33327, Rule::kAlways, 33336, kDeform<11>},     // Skew - Vertical
     {33343, Rule::kAlways, 2485, kEffect<33343>},   // Spiky Halo

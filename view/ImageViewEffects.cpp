@@ -21,6 +21,7 @@
 #include "effects/ui/MosaicGlassDlg.h"
 #include "effects/ui/MotionBlurDlg.h"
 #include "effects/ui/RippleWhirlDlg.h"
+#include "effects/ui/RotatingMirrorsDlg.h"
 #include "effects/ui/SimpleDeformDlg.h"
 #include "effects/ui/SketchDlg.h"
 #include "effects/ui/SpikyHaloDlg.h"
@@ -134,6 +135,7 @@ const EffectDialogFactory kEffectDialogs[] = {
     {33343, &Make<C_SpikyHaloDlg>},
     {33348, &Make<C_WarpDlg>},
     {33345, &Make<C_WaveDlg>},
+    {33306, &Make<C_RotatingMirrorsDlg>},
 };
 
 const EffectDialogFactory* FindEffectDialog(UINT command) {

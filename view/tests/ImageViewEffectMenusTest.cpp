@@ -153,6 +153,7 @@ TEST_F(ImageViewEffectMenusTest, EffectRoadEntriesFollowTheirRuleAndRecordTheirL
         {33328, kAlways, "Spinning Wheel deformation", false},
         {33339, kAlways, "Triangle deformation", false},
         {33316, kAlways, "Twirl deformation", true},
+        {33306, kAlways, "Rotating Mirrors deformation", true},
         {737, kNotBusy, "Grayscale palette effect", false},
     };
     C_UndoManager& undo = Image().GetUndoManager();
@@ -209,8 +210,8 @@ TEST_F(ImageViewEffectMenusTest, EffectRoadEntriesFollowTheirRuleAndRecordTheirL
 
 // Entries whose dialogs come later stay out of the view's command table.
 TEST_F(ImageViewEffectMenusTest, EntriesWithoutTheirDialogAreNotAnswered) {
-    for (UINT id : {33344u, 33347u, 33343u, 33348u, 33345u, 33306u, 33310u, 33311u, 693u, 33503u, 33312u,
-                    33309u, 694u, 33349u}) {
+    for (UINT id : {33344u, 33347u, 33343u, 33348u, 33345u, 33310u, 33311u, 693u, 33503u, 33312u, 33309u,
+                    694u, 33349u}) {
         CCmdUI ui(id);
         EXPECT_FALSE(ui.DoUpdate(view.get(), false)) << id;
         EXPECT_FALSE(view->OnCmdMsg(id, CN_COMMAND, nullptr)) << id;

@@ -1,0 +1,299 @@
+// The Rotating Mirrors dialog in the real program on an X display, used as a
+// user does: File > Open from the menu bar, Image > Deformations > Rotating
+// Mirrors picked with clicks, "Use it" clicked on the first built-in set
+// ("Cross"), end 2 of the selected mirror dragged with the button held, OK
+// clicked, Edit > Undo picked. Checks that the preview on the screen shows
+// the engine's thumbnail result for the dragged mirrors, that the layer after
+// OK is the engine's full-size result and the image window shows it, and
+// that Undo gives the layer back byte for byte and the window as it was.
+// Exit code 0 when every check passes.
+//
+//   qv_mirrors_screen_test <work folder>
+
+#include <unistd.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/MainFrame.h"
+#include "app/QuorvistApp.h"
+#include "app/tests/screen/ScreenPicture.h"
+#include "document/ImageLayer.h"
+#include "document/LayeredImage.h"
+#include "effects/MirrorSet.h"
+#include "effects/ui/EffectDlgBase.h"
+#include "effects/ui/RotatingMirrorsDlg.h"
+#include "image/Image.h"
+#include "view/ImageView.h"
+
+// Last: they bring Xlib, whose macros clash with Qt's names.
+#include "app/tests/screen/ProgramScreen.h"
+// After ProgramScreen.h.
+#include "app/tests/screen/MenuScreen.h"
+
+namespace {
+
+constexpr int kWidth = 600, kHeight = 400;
+constexpr UINT kCmdRotatingMirrors = 33306;
+constexpr UINT kCmdUndo = 57643;
+constexpr int kIdOk = 1;
+
+std::vector<BYTE> Bytes(const C_Image& image) {
+    return std::vector<BYTE>(image.GetBits(), image.GetBits() + image.GetBitsSize());
+}
+
+// The widget's rectangle (x, y, width, height in its coordinates) on the screen.
+Shot GrabWidget(::Display* dpy, QWidget* widget, int x, int y, int width, int height) {
+    Pump(400);
+    XSync(dpy, False);
+    const QPoint at = widget->mapToGlobal(QPoint(x, y));
+    return GrabRect(dpy, at.x(), at.y(), width, height);
+}
+
+Shot GrabView(::Display* dpy, CKZRView* view) {
+    const RECT client = view->GetClientRect();
+    return GrabWidget(dpy, view, 0, 0, client.right - client.left, client.bottom - client.top);
+}
+
+// Pixels of the shot that differ from the image drawn 1:1 at its origin.
+int DifferFromImage(const Shot& shot, const C_Image& image) {
+    int width = 0, height = 0;
+    image.GetSize(width, height);
+    if (shot.width != width || shot.height != height)
+        return -1;
+    int differ = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const BYTE* p = image.GetPixelAddress(x, y);
+            differ += shot.At(x, y) != ((unsigned(p[2]) << 16) | (unsigned(p[1]) << 8) | p[0]);
+        }
+    return differ;
+}
+
+// Layer pixels shown in the window at 100 % (every third one each way) that
+// differ from the window's pixels; -1 when the window does not show the
+// layer at 100 %.
+int DifferFromWindow(const Shot& shot, CKZRView* view, const C_Image& layer) {
+    if (view->GetZoomScale() != 1.0)
+        return -1;
+    int differ = 0, seen = 0;
+    for (int y = 0; y < kHeight; y += 3)
+        for (int x = 0; x < kWidth; x += 3) {
+            POINT at{x, y};
+            view->LayerToClientPoint(at);
+            if (at.x < 0 || at.y < 0 || at.x >= shot.width || at.y >= shot.height)
+                continue;
+            ++seen;
+            const BYTE* p = layer.GetPixelAddress(x, y);
+            differ += shot.At(at.x, at.y) != ((unsigned(p[2]) << 16) | (unsigned(p[1]) << 8) | p[0]);
+        }
+    return seen > 1000 ? differ : -1;
+}
+
+int Count(const Shot& a, const Shot& b) {
+    if (a.width != b.width || a.height != b.height)
+        return -1;
+    int differ = 0;
+    for (std::size_t i = 0; i < a.pixels.size(); ++i)
+        differ += a.pixels[i] != b.pixels[i];
+    return differ;
+}
+
+// One pointer event of a drag in the widget's top-level X window: the pointer
+// goes to the point first, as a real hand would take it.
+void SendPointer(::Display* dpy, QWidget* widget, QPoint at, int type) {
+    QWidget* top = widget->window();
+    const QPoint inTop = widget->mapTo(top, at);
+    const QPoint onScreen = widget->mapToGlobal(at);
+    const Window window = static_cast<Window>(top->winId());
+    XWarpPointer(dpy, None, DefaultRootWindow(dpy), 0, 0, 0, 0, onScreen.x(), onScreen.y());
+    XEvent event{};
+    if (type == MotionNotify) {
+        event.xmotion.type = MotionNotify;
+        event.xmotion.window = window;
+        event.xmotion.root = DefaultRootWindow(dpy);
+        event.xmotion.time = CurrentTime;
+        event.xmotion.x = inTop.x();
+        event.xmotion.y = inTop.y();
+        event.xmotion.x_root = onScreen.x();
+        event.xmotion.y_root = onScreen.y();
+        event.xmotion.state = Button1Mask;
+        event.xmotion.same_screen = True;
+        XSendEvent(dpy, window, True, PointerMotionMask | Button1MotionMask, &event);
+    } else {
+        event.xbutton.type = type;
+        event.xbutton.window = window;
+        event.xbutton.root = DefaultRootWindow(dpy);
+        event.xbutton.time = CurrentTime;
+        event.xbutton.x = inTop.x();
+        event.xbutton.y = inTop.y();
+        event.xbutton.x_root = onScreen.x();
+        event.xbutton.y_root = onScreen.y();
+        event.xbutton.state = type == ButtonRelease ? Button1Mask : 0;
+        event.xbutton.button = Button1;
+        event.xbutton.same_screen = True;
+        XSendEvent(dpy, window, True, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &event);
+    }
+    XSync(dpy, False);
+    Pump(150);
+}
+
+// A left-button drag from one point of the widget to another, in steps.
+void DragWidget(::Display* dpy, QWidget* widget, QPoint from, QPoint to) {
+    SendPointer(dpy, widget, from, ButtonPress);
+    for (int step = 1; step <= 4; ++step)
+        SendPointer(dpy, widget, from + (to - from) * step / 4, MotionNotify);
+    SendPointer(dpy, widget, to, ButtonRelease);
+    Pump(400);
+}
+
+// What the mirrors make of a picture with the dialog's set and fast flag.
+std::unique_ptr<C_Image> Mirrored(const C_Image& picture, const MirrorSet& set, COLORREF background,
+                                  int fast) {
+    auto image = std::make_unique<C_Image>();
+    if (!image->Copy(&picture))
+        return nullptr;
+    for (int i = 0; i < set.mirrorCount; ++i) {
+        C_Image out;
+        if (!image->RotateScaledFrom(out, set.mirrors[i].hpos, set.mirrors[i].vpos, set.mirrors[i].angle, 0,
+                                     0, background, fast, nullptr, 1))
+            return nullptr;
+        image->Attach(out);
+    }
+    return image;
+}
+
+MirrorSet g_dragged;  // the set OK applied
+
+// The dialog driven by the user's events from inside its modal loop.
+void DriveMirrors(::Display* dpy, QWidget* modal, COLORREF background) {
+    auto* dialog = dynamic_cast<C_RotatingMirrorsDlg*>(modal);
+    Check(dialog != nullptr, "Image > Deformations > Rotating Mirrors opens the Rotating Mirrors dialog");
+    if (!dialog) {
+        modal->close();
+        return;
+    }
+    const C_EffectPreviewContext& context = dialog->GetPreviewContext();
+    QWidget* preview = dialog->findChild<QWidget*>(QString::number(IDC_EFFECT_PREVIEW));
+    QWidget* mirrors = dialog->findChild<QWidget*>(QString::number(IDC_MIRRORS_VIEW));
+    auto* sets = dialog->findChild<QComboBox*>(QString::number(IDC_MIRROR_SETS));
+    int fx = 0, fy = 0, fw = 0, fh = 0;
+    dialog->GetPreviewFit(fx, fy, fw, fh);
+
+    Check(sets && sets->currentText() == QStringLiteral("Cross"), "the set list starts at \"Cross\"");
+    Check(ClickControl(dpy, dialog, IDC_MIRROR_USE_SET), "\"Use it\" shows");
+    Check(dialog->GetMirrors().mirrorCount == 2, "\"Use it\" on \"Cross\" gives two mirrors");
+    const Shot used = GrabWidget(dpy, preview, fx, fy, fw, fh);
+
+    // End 2 of the selected (first) mirror, pressed just inside the view,
+    // dragged a quarter turn on around the centre.
+    Pump(300);
+    const POINT* handles = dialog->GetHandles();
+    const QPoint centre(handles[0].x, handles[0].y);
+    const QPoint end(std::clamp(static_cast<int>(handles[2].x), 0, mirrors->width() - 1),
+                     std::clamp(static_cast<int>(handles[2].y), 0, mirrors->height() - 1));
+    const double before = dialog->GetMirrors().mirrors[0].angle;
+    const QPoint to = centre + QPoint(-(end.y() - centre.y()), end.x() - centre.x()) * 3 / 4;
+    DragWidget(dpy, mirrors, end, to);
+    const double after = dialog->GetMirrors().mirrors[0].angle;
+    Check(std::fabs(after - before) > 30, "the drag turns the mirror (" + std::to_string(before) + " to " +
+                                              std::to_string(after) + " degrees)");
+    const Shot dragged = GrabWidget(dpy, preview, fx, fy, fw, fh);
+
+    g_dragged = dialog->GetMirrors();
+    const auto expected = Mirrored(*context.thumbOriginal, g_dragged, background, 1);
+    Check(expected != nullptr, "the engine mirrors the thumbnail");
+    Check(Count(used, dragged) > 0,
+          "the preview changes with the drag (" + std::to_string(Count(used, dragged)) + " pixels)");
+    const int differ = expected ? DifferFromImage(dragged, *expected) : -1;
+    Check(differ == 0, "the preview shows the engine's thumbnail result (" + std::to_string(differ) +
+                           " pixels of " + std::to_string(fw * fh) + " differ)");
+    if (differ != 0) {
+        KeepShot(used, "mirrors-preview-used");
+        KeepShot(dragged, "mirrors-preview-dragged");
+    }
+    Check(ClickControl(dpy, dialog, kIdOk), "OK shows");
+    if (dialog->isVisible())
+        dialog->close();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::string folder = ScreenWorkFolder(argc, argv);
+    if (folder.empty())
+        return 2;
+    int qtArgc = 1;
+    QApplication qt(qtArgc, argv);
+    InitImaging();
+    const std::string path = folder + "/mirrors picture.jpg";
+    if (!WritePictureJpeg(path, kWidth, kHeight))
+        return 1;
+
+    CQuorvistApp app;
+    app.SetCommandLine({});
+    if (!app.InitInstance()) {
+        std::fprintf(stderr, "FAILED: the program did not start\n");
+        return 1;
+    }
+    ::Display* dpy = XOpenDisplay(nullptr);
+    CMainFrame* frame = GetMainFrame();
+    if (!dpy || !frame) {
+        std::fprintf(stderr, "FAILED: no X display or no main window\n");
+        return 1;
+    }
+    Pump(1500);
+
+    CKZRView* view = nullptr;
+    const bool opened = OpenThroughFileMenu(dpy, frame, path, view);
+    Check(opened, "File > Open opens the picture in an image window");
+    if (!opened) {
+        XCloseDisplay(dpy);
+        _exit(1);
+    }
+    Pump(800);
+    C_LayeredImage& image = *view->GetLayeredImage();
+    C_Image& layer = *image.GetActiveLayer()->GetImage();
+    C_Image original;
+    original.Copy(&layer);
+    const std::vector<BYTE> bytesBefore = Bytes(layer);
+    const Shot windowBefore = GrabView(dpy, view);
+    const COLORREF background = image.GetBackgroundColor();
+
+    OnModal([dpy, background](QWidget* dialog) { DriveMirrors(dpy, dialog, background); });
+    Check(PickMenu(dpy, frame, {"&Image", "De&formations"}, kCmdRotatingMirrors),
+          "Image > Deformations > Rotating Mirrors is picked");
+    Pump(1500);
+
+    // The full-size result: the engine on the picture with the dragged set.
+    const auto expected = Mirrored(original, g_dragged, background, 0);
+    Check(expected && Bytes(layer) == Bytes(*expected),
+          "OK leaves the engine's full-size mirrors in the layer");
+    Check(image.GetUndoManager().GetPosition() == 1, "OK records one undo step");
+    const Shot mirrored = GrabView(dpy, view);
+    const int shown = DifferFromWindow(mirrored, view, layer);
+    Check(shown == 0,
+          "the image window shows the mirrored layer (" + std::to_string(shown) + " pixels differ)");
+    Check(Count(windowBefore, mirrored) > 1000, "the image window changed");
+
+    PickMenu(dpy, frame, {"&Edit"}, kCmdUndo);
+    Pump(1000);
+    const Shot undone = GrabView(dpy, view);
+    Check(Bytes(layer) == bytesBefore, "Edit > Undo restores the layer byte for byte");
+    Check(Count(windowBefore, undone) == 0, "Edit > Undo restores the window");
+
+    if (g_failures) {
+        KeepShot(windowBefore, "mirrors-window-before");
+        KeepShot(mirrored, "mirrors-window-mirrored");
+        KeepShot(undone, "mirrors-window-undone");
+    }
+    XCloseDisplay(dpy);
+    std::fflush(stderr);
+    // The program's own shut-down is the other screen tests' business.
+    _exit(g_failures == 0 ? 0 : 1);
+}

@@ -1,0 +1,71 @@
+#pragma once
+// Peers that run as commands beside a bench in the same run: their wall
+// time, with the plain copy of the file subtracted, and the picture written
+// once for them (a binary PPM for ImageMagick, a .v file for vips).
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "bench/BenchUtil.h"
+#include "image/Image.h"
+
+namespace bench {
+
+// Wall seconds of a shell command; negative when it fails.
+inline double TimeCommand(const std::string& command) {
+    const auto start = std::chrono::steady_clock::now();
+    const int status = std::system(command.c_str());
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return status == 0 ? seconds : -1.0;
+}
+
+// Whether the command runs (its output dropped).
+inline bool Have(const std::string& command) {
+    return std::system((command + " > /dev/null 2>&1").c_str()) == 0;
+}
+
+// A peer's seconds for one run: the best of three of its command minus the
+// best of three of its plain copy; negative when it fails.
+inline double PeerSeconds(const std::string& command, const std::string& copy) {
+    if (TimeCommand(command) < 0 || TimeCommand(copy) < 0)  // warms the program and the cache
+        return -1;
+    double best = 1e30, bestCopy = 1e30;
+    for (int i = 0; i < 3; ++i) {
+        best = std::min(best, TimeCommand(command));
+        bestCopy = std::min(bestCopy, TimeCommand(copy));
+    }
+    return best - bestCopy;
+}
+
+// The 24-bit picture as folder/in.ppm (red, green, blue, top row first) and,
+// when vips is there, as folder/in.v; false when the PPM cannot be written.
+inline bool WritePeerInputs(const C_Image& picture, const std::filesystem::path& folder) {
+    int width = 0, height = 0;
+    picture.GetSize(width, height);
+    const std::filesystem::path ppm = folder / "in.ppm";
+    {
+        std::ofstream out(ppm, std::ios::binary);
+        out << "P6\n" << width << " " << height << "\n255\n";
+        std::string row(static_cast<std::size_t>(width) * 3, '\0');
+        for (int y = 0; y < height; ++y) {
+            const BYTE* p = picture.GetPixelAddress(0, y);
+            for (int x = 0; x < width; ++x) {
+                row[x * 3] = static_cast<char>(p[x * 3 + 2]);
+                row[x * 3 + 1] = static_cast<char>(p[x * 3 + 1]);
+                row[x * 3 + 2] = static_cast<char>(p[x * 3]);
+            }
+            out.write(row.data(), static_cast<std::streamsize>(row.size()));
+        }
+        if (!out)
+            return false;
+    }
+    if (Have("vips --version"))
+        std::system(("vips copy " + Quote(ppm) + " " + Quote(folder / "in.v")).c_str());
+    return true;
+}
+
+}  // namespace bench
