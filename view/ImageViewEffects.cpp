@@ -261,6 +261,10 @@ BOOL CKZRView::BeginEffect(BOOL allowPalette) {
     else if (made)
         made = m_effectPreview->Resample(0, bounds.left, bounds.top, width, height, m_effect.source, thumb.cx,
                                          thumb.cy, FALSE);
+    // The filtered resampler leaves the drawing colours at their defaults;
+    // engines that read them (gradients) must preview in the source's.
+    if (made)
+        m_effectPreview->CopyDrawingColors(*m_effect.source);
     made =
         made && m_effectPristine->Copy(m_effectPreview.get()) && m_effectResult->Copy(m_effectPreview.get());
     if (made && !palette) {

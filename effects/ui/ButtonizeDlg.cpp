@@ -135,6 +135,8 @@ LRESULT C_ButtonizeDlg::OnPreviewClick(int x, int y) {
 }
 
 void C_ButtonizeDlg::OnOK() {
+    if (CommitFocusedEdit() == 0)
+        return;
     if (m_ctx.view != nullptr && m_ctx.finalApplied == 0) {
         C_WaitCursor wait;
         RestoreSource();

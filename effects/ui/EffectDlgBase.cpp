@@ -167,7 +167,10 @@ int C_EffectDlgBase::RunEngine(C_Image* target, C_Image* mask, const RECT* rect,
     m_ctx.finalApplied = 0;
     if (target == nullptr)
         return 0;
-    if (CallEngine(target, mask, rect, fast) == 0) {
+    const int ok = CallEngine(target, mask, rect, fast);
+    for (auto& [edit, ranWith] : m_edits)
+        ranWith = edit->text();
+    if (ok == 0) {
         AfxMessageBox(IDS_OUT_OF_MEMORY, MB_OK | MB_ICONEXCLAMATION);
         OnCancel();
         return 0;
@@ -179,17 +182,18 @@ int C_EffectDlgBase::RunEngine(C_Image* target, C_Image* mask, const RECT* rect,
     return 1;
 }
 
-void C_EffectDlgBase::RecomputePreview() {
+int C_EffectDlgBase::RecomputePreview() {
     if (m_updating != 0)
-        return;
+        return 1;
     m_updating = 1;
     // Variant C runs every engine call, the thumbnail's too, under the wait cursor.
     std::optional<C_WaitCursor> wait;
     if (m_variant == EffectVariant::C)
         wait.emplace();
     ResetThumbnails();
-    RunEngine(m_ctx.thumb, m_ctx.thumbMask, ThumbRect(), 1, 1);
+    const int ok = RunEngine(m_ctx.thumb, m_ctx.thumbMask, ThumbRect(), 1, 1);
     m_updating = 0;
+    return ok;
 }
 
 const RECT* C_EffectDlgBase::ThumbRect() const {
@@ -201,13 +205,31 @@ const RECT* C_EffectDlgBase::SourceRect() const {
 }
 
 void C_EffectDlgBase::OnEditKillFocus(QObject* edit) {
+    if (auto* line = qobject_cast<QLineEdit*>(edit))
+        CommitEdit(line);
+    RecomputePreview();
+}
+
+void C_EffectDlgBase::CommitEdit(QLineEdit* edit) {
     // The edit corrects its text as it loses the focus; that happens first,
     // so the preview sees the corrected value.
     if (auto* integer = dynamic_cast<C_IntEdit*>(edit))
         integer->Validate();
     else if (auto* real = dynamic_cast<C_FloatEdit*>(edit))
         real->SetText(real->GetValue());
-    RecomputePreview();
+    OnEditCommitted(edit);
+}
+
+int C_EffectDlgBase::CommitFocusedEdit() {
+    QWidget* focused = focusWidget();
+    for (const auto& [edit, ranWith] : m_edits) {
+        if (edit != focused)
+            continue;
+        CommitEdit(edit);
+        // Unchanged since the last run: the image already agrees with it.
+        return edit->text() == ranWith ? 1 : RecomputePreview();
+    }
+    return 1;
 }
 
 void C_EffectDlgBase::DrawPreview(CDC& dc) {
@@ -312,6 +334,8 @@ void C_EffectDlgBase::OnPreview() {
 }
 
 void C_EffectDlgBase::OnOK() {
+    if (CommitFocusedEdit() == 0)
+        return;
     if (m_ctx.finalApplied == 0) {
         C_WaitCursor wait;
         RestoreSource();
@@ -381,6 +405,7 @@ C_FloatEdit* C_EffectDlgBase::AddFloatEdit(int row, const char* label, int editI
 
 void C_EffectDlgBase::WatchEdit(QLineEdit* edit) {
     edit->installEventFilter(m_pWatcher);
+    m_edits.emplace_back(edit, edit->text());
 }
 
 void C_EffectDlgBase::WatchButton(QAbstractButton* button) {

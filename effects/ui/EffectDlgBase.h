@@ -10,6 +10,10 @@
 // before the dialog opened. Settings are written only by OK.
 // User-interface thread only.
 
+#include <QString>
+#include <utility>
+#include <vector>
+
 #include "effects/ui/EffectViewAccess.h"
 #include "image/Image.h"
 #include "platform/Win32Types.h"
@@ -78,8 +82,9 @@ public:
     // Runs the engine on the target; on failure shows the out-of-memory box,
     // cancels the dialog (restoring the source) and returns 0.
     int RunEngine(C_Image* target, C_Image* mask, const RECT* rect, int onThumbnail, int fast);
-    // A fresh thumbnail run; nothing while controls are being set or a preview runs.
-    void RecomputePreview();
+    // A fresh thumbnail run; nothing while controls are being set or a preview
+    // runs. 0 when the engine failed (the dialog is then cancelled).
+    int RecomputePreview();
     // Paints the preview control: the thumbnail fitted into the control, with
     // the document's background around the selected shape. The thumbnail
     // itself is left as the engine made it.
@@ -114,6 +119,14 @@ protected:
     // Message 0x409: writes the parameters the click maps to into the edits;
     // runs with the update guard set, the preview follows.
     virtual void MapClick(int x, int y);
+    // A parameter edit's value was committed (it lost the focus, or OK came
+    // while it held it), validated and before the preview runs with it.
+    virtual void OnEditCommitted(QLineEdit*) {}
+    // OK with a parameter edit still focused (Enter confirms without leaving
+    // it): commits it as leaving would, and when its value differs from the
+    // one the last run used, recomputes the preview, which clears
+    // finalApplied. 0 when that run failed (the dialog is then cancelled).
+    int CommitFocusedEdit();
 
     bool OnInitDialog() override;
     void OnOK() override;
@@ -156,6 +169,8 @@ private:
     const RECT* SourceRect() const;
     // EN_KILLFOCUS of a parameter edit.
     void OnEditKillFocus(QObject* edit);
+    // The edit corrects its text, then the dialog takes the value.
+    void CommitEdit(QLineEdit* edit);
 
     EffectVariant m_variant;
     C_EffectPreviewWnd* m_pPreview = nullptr;
@@ -164,5 +179,7 @@ private:
     QPushButton* m_pPreviewButton = nullptr;
     QGridLayout* m_pParams = nullptr;
     KillFocusWatcher* m_pWatcher = nullptr;
+    // Every parameter edit with its text when the engine last ran.
+    std::vector<std::pair<QLineEdit*, QString>> m_edits;
     C_Image m_display;  // the thumbnail with the background painted around the selection
 };

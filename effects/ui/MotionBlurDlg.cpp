@@ -1,6 +1,5 @@
 #include "effects/ui/MotionBlurDlg.h"
 
-#include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -13,27 +12,6 @@
 #include "image/Image.h"
 
 using namespace preview_family;
-
-namespace {
-
-// Stores an edit's number into the record as the edit loses the focus; the
-// dialog's own watcher then runs the preview with it.
-class StoreOnLeave : public QObject {
-public:
-    StoreOnLeave(QObject* parent, std::function<void()> store) : QObject(parent), m_store(std::move(store)) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::FocusOut)
-            m_store();
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void()> m_store;
-};
-
-}  // namespace
 
 C_MotionBlurDlg::C_MotionBlurDlg(QWidget* parent)
     : C_EffectDlgBase(IDD_MOTION_BLUR, EffectVariant::C, parent) {
@@ -62,10 +40,6 @@ C_MotionBlurDlg::C_MotionBlurDlg(QWidget* parent)
         Params()->addWidget(new QLabel(QString::fromUtf8(r.unit), this), row, 2);
         ++row;
     }
-    // Installed after the base's watcher, so they run before it: the record
-    // is stored before the preview runs with it.
-    m_pDirection->installEventFilter(new StoreOnLeave(this, [this] { StoreDirection(); }));
-    m_pIntensity->installEventFilter(new StoreOnLeave(this, [this] { StoreIntensity(); }));
 }
 
 int C_MotionBlurDlg::ShownDirection(int stored) {
@@ -130,13 +104,12 @@ void C_MotionBlurDlg::SaveSettings() {
     SaveMotionBlurOptions(m_settings);
 }
 
-void C_MotionBlurDlg::OnOK() {
-    const MotionBlurOptions before = m_settings;
-    StoreDirection();
-    StoreIntensity();
-    if (m_settings.direction != before.direction || m_settings.intensity != before.intensity)
-        m_ctx.finalApplied = 0;
-    C_EffectDlgBase::OnOK();
+void C_MotionBlurDlg::OnEditCommitted(QLineEdit* edit) {
+    // The engine reads the record: a committed edit goes into it first.
+    if (edit == m_pDirection)
+        StoreDirection();
+    else if (edit == m_pIntensity)
+        StoreIntensity();
 }
 
 void C_MotionBlurDlg::MapClick(int x, int y) {

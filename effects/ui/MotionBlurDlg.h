@@ -38,9 +38,7 @@ protected:
     void PutSettings() override;
     void SaveSettings() override;
     void MapClick(int x, int y) override;
-    // A value typed and confirmed with Enter never left its edit: it is
-    // stored first, and a changed one makes OK blur again.
-    void OnOK() override;
+    void OnEditCommitted(QLineEdit* edit) override;
 
 private:
     // The edits into the record.

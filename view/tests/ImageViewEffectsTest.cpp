@@ -15,6 +15,7 @@
 #include "common/OptionGroups.h"
 #include "document/UndoManager.h"
 #include "document/UndoSnapshot.h"
+#include "image/Gradient.h"
 #include "platform/Pages.h"
 #include "platform/ui/CmdTarget.h"
 #include "platform/ui/tests/FrameworkFixture.h"
@@ -553,6 +554,35 @@ TEST_F(ImageViewEffectsTest, EffectCommandsOpenTheirDialogsAndRecordTheirLabels)
         EXPECT_TRUE(SameBytes(Layer(), before));
     }
     EXPECT_TRUE(boxes.empty());
+}
+
+// The thumbnails carry the layer's drawing colours, so an engine that reads
+// them (Weave's foreground-to-background gradient) previews in the colours
+// the image will get.
+TEST_F(ImageViewEffectsTest, ThumbnailsPreviewWithTheLayersDrawingColours) {
+    bool checked = false;
+    WhenModal([&](QWidget* dialog) {
+        QWidget* gradient = FindDlgItem(dialog, 1591);
+        ASSERT_NE(gradient, nullptr);
+        QTest::mouseClick(gradient, Qt::LeftButton, {}, QPoint(8, gradient->height() / 2));
+        const CKZRView::EffectContext& c = view->GetEffectContext();
+        ASSERT_NE(c.preview->GetSizeRecord(), c.source->GetSizeRecord());  // a resampled thumbnail
+        EXPECT_EQ(c.pristine->GetForegroundRgb(), RGB(1, 2, 3));
+        EXPECT_EQ(c.pristine->GetBackgroundRgb(), RGB(4, 5, 6));
+        C_Image expected;
+        ASSERT_TRUE(expected.Copy(c.pristine));
+        expected.CopyDrawingColors(*c.source);  // the gradient runs between the layer's colours
+        C_GradientStops foregroundToBackground, unused;
+        ASSERT_EQ(
+            expected.Weave(20.0, 50, 0, 4.0, 25, 0, c.thumbnailMask, 0, &foregroundToBackground, &unused, 1),
+            1);
+        EXPECT_TRUE(SameBytes(*c.preview, expected));
+        checked = true;
+        Click(dialog, 1);
+    });
+    ASSERT_TRUE(view->OnCmdMsg(33309, CN_COMMAND, nullptr));
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(LastStep()->m_label, "Weave effect");
 }
 
 // Motion Blur alone follows the context's mask-applies flag: without a

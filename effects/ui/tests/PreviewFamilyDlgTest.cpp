@@ -29,6 +29,7 @@
 #include "effects/ui/WaveDlg.h"
 #include "effects/ui/WeaveDlg.h"
 #include "effects/ui/tests/EffectWorld.h"
+#include "image/BlendTables.h"
 #include "image/Gradient.h"
 #include "image/PixelBuffer.h"
 #include "platform/testing/QtApp.h"
@@ -46,6 +47,7 @@ class PreviewFamilyTest : public ::testing::Test {
 protected:
     void SetUp() override {
         TestApp();
+        BuildLookupTables();  // masked runs blend through the tables
         InstallDialogPlacement();
         SetMessageBoxResponder([this](const MessageBoxCall& call) {
             boxes.push_back(call.stringId);

@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QRadioButton>
 #include <QTest>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -217,6 +218,66 @@ TEST_F(SurfaceEffectDlgTest, MotionBlurEnterAppliesTheTypedValue) {
     expected.MotionBlur(MotionBlurOptions{0, 7}, &w.mask, 0);
     EXPECT_TRUE(SameBits(w.source, expected));
     EXPECT_EQ(ReadSettingString(IDS_SEC_SPECIALEFFECTS, IDS_KEY_MOTIONBLUR, ""), "0,7,");
+}
+
+// Enter confirms a typed value without leaving its edit. After "&Preview" a
+// changed value makes OK restore and run again with it; an unchanged one in
+// the focused edit leaves the previewed result as the final one.
+TEST_F(SurfaceEffectDlgTest, EnterAfterPreviewAppliesAChangedValueOnce) {
+    struct Row {
+        const char* name;
+        std::function<std::unique_ptr<C_EffectDlgBase>()> make;
+        const char* typed;
+        std::function<bool(C_Image&, const C_Image*, bool typed)> engine;
+        std::function<void()> checkStored;
+    };
+    const Row rows[] = {
+        {"mosaicantique", [] { return std::make_unique<C_MosaicAntiqueDlg>(); }, "45",
+         [](C_Image& image, const C_Image* mask, bool typed) {
+             const int cells = typed ? 45 : 30;  // symmetric: the rows follow the columns
+             return image.MosaicAntique(cells, cells, 50, 2, 50, mask) == 1;
+         },
+         [] {
+             EXPECT_EQ(ReadSettingString(IDS_SEC_SPECIALEFFECTS, IDS_KEY_MOSAICANTIQUE, ""),
+                       "45,45,1,50,2,50,");
+         }},
+        {"weave", [] { return std::make_unique<C_WeaveDlg>(); }, "7.5",
+         [](C_Image& image, const C_Image* mask, bool typed) {
+             return image.Weave(typed ? 7.5 : 20.0, 50, 0, 4.0, 25, 0, mask, 0, nullptr, nullptr, 0) == 1;
+         },
+         [] {
+             WeaveOptions stored;
+             LoadWeaveOptions(stored);
+             EXPECT_DOUBLE_EQ(stored.widthPercent, 7.5);
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        for (bool change : {false, true}) {  // the changed run stores its value last
+            SCOPED_TRACE(change ? "changed" : "unchanged");
+            EffectWorld w;
+            auto dlg = row.make();
+            w.Give(*dlg);
+            const int result = dialogtest::Run(*dlg, [&](CDialog& d) {
+                dialogtest::Click(d, 1249);
+                if (change)
+                    dialogtest::Type(d, 1264, row.typed);
+                else
+                    d.GetDlgItem(1264)->setFocus();
+                QTest::keyClick(d.GetDlgItem(1264), Qt::Key_Return);
+            });
+            EXPECT_EQ(result, IDOK);
+            // Preview refreshed once; a re-run restores (one) and runs again (another).
+            EXPECT_EQ(w.view.refreshes, change ? 3 : 1);
+            C_Image expected;
+            ASSERT_TRUE(expected.Copy(&w.work));
+            ASSERT_TRUE(row.engine(expected, &w.mask, change));
+            EXPECT_TRUE(SameBits(w.source, expected));
+            if (change)
+                row.checkStored();
+        }
+    }
+    EXPECT_TRUE(boxes.empty());
 }
 
 TEST_F(SurfaceEffectDlgTest, SketchRemembersTheGradientChoiceAndDrawsFromTheEdgeMaps) {
