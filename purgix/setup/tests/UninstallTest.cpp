@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -22,6 +23,7 @@
 #include "platform/DesktopAssociations.h"
 #include "platform/Registry.h"
 #include "platform/testing/TestEnv.h"
+#include "purgix/PathFunctions.h"
 #include "purgix/PurgixModule.h"
 #include "purgix/SetupPackage.h"
 #include "purgix/UninstallEngine.h"
@@ -405,18 +407,40 @@ TEST(Uninstall, ASecondRunStopsAtTheSettings) {
 }
 
 TEST(Uninstall, AnUnremovableFileStopsAtTheFolderAndARetryFinishes) {
-    Sandbox s;
-    const fs::path locked = s.Folder() / "Quorvist.chm";
-    if (!SetImmutable(locked, true))
-        GTEST_SKIP() << "the file system cannot mark a file immutable here";
-    const Posts first = s.Run();
-    SetImmutable(locked, false);
-    EXPECT_EQ(first, (Posts{"state 0", "error 1"}));
-    EXPECT_TRUE(Sandbox::Exists(locked));
-    EXPECT_TRUE(RegKeyExists(HKEY_CLASSES_ROOT, "Quorvist.Image"));
-    EXPECT_TRUE(RegKeyExists(HKEY_LOCAL_MACHINE, kSettings));
-    EXPECT_EQ(s.Run(), kFinished);
-    EXPECT_FALSE(Sandbox::Exists(s.Folder()));
+    // Immutable where the file system lets us mark it (as root); otherwise a
+    // file whose path no path buffer holds, until its first folder is renamed.
+    for (const bool immutable : {true, false}) {
+        SCOPED_TRACE(immutable ? "immutable" : "path too long");
+        Sandbox s;
+        fs::path locked = s.Folder() / "Quorvist.chm";
+        fs::path longFolder;
+        if (immutable) {
+            if (!SetImmutable(locked, true))
+                continue;
+        } else {
+            // 50 characters past the buffer; renaming the first folder to
+            // "d" takes 199 off.
+            const std::size_t length = std::size_t(kMaxPathChars) + 50 - std::strlen("/deep.txt");
+            longFolder = s.Folder() / std::string(200, 'd');
+            locked = longFolder;
+            while (locked.string().size() + 201 < length)
+                locked /= std::string(200, 'd');
+            locked /= std::string(std::max<std::size_t>(1, length - locked.string().size() - 1), 'e');
+            WriteText(locked / "deep.txt", "x");
+            locked /= "deep.txt";
+        }
+        const Posts first = s.Run();
+        if (immutable)
+            SetImmutable(locked, false);
+        EXPECT_EQ(first, (Posts{"state 0", "error 1"}));
+        EXPECT_TRUE(Sandbox::Exists(locked));
+        EXPECT_TRUE(RegKeyExists(HKEY_CLASSES_ROOT, "Quorvist.Image"));
+        EXPECT_TRUE(RegKeyExists(HKEY_LOCAL_MACHINE, kSettings));
+        if (!immutable)
+            fs::rename(longFolder, s.Folder() / "d");
+        EXPECT_EQ(s.Run(), kFinished);
+        EXPECT_FALSE(Sandbox::Exists(s.Folder()));
+    }
 }
 
 std::string Lower(std::string text) {
