@@ -563,6 +563,7 @@ void C_CompoundPath::OnToolButtonUp(C_PathToolEvent& event) {
             } else if (found && event.ctrl) {
                 s->UpdateClosed();
             } else if (found && node != 0) {
+                const C_NodeOffset out = t->GetNodes()[node].out;
                 s->Reverse();
                 t->GetNodes()[node].out = C_NodeOffset{0, 0};
                 if (t->AppendNodesOf(s)) {
@@ -570,6 +571,7 @@ void C_CompoundPath::OnToolButtonUp(C_PathToolEvent& event) {
                     s = t;
                 } else {
                     s->Reverse();
+                    t->GetNodes()[node].out = out;
                     event.accepted = 0;
                 }
             } else if (found) {
