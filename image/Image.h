@@ -647,6 +647,15 @@ public:
     // image taken as the pixel itself: the six channel magnitudes / 6 (24-bit,
     // palette colours), or (|gx| + |gy|) / 2 for grey images; 0 outside.
     int EdgeStrengthAt(int x, int y) const;
+    // The Magnetic Pen's edge search (objects/MagneticPenSearch.cpp): the
+    // points from (x0, y0) toward (x1, y1), each line point moved onto the
+    // strongest edge (or, with snapNearest, the nearest edge) of at least
+    // contrastPercent across the line within radius pixels, isolated finds
+    // dropped, and with join the survivors connected pixel by pixel. The array
+    // is malloc'd and released by the caller with free; null with *count 0 for
+    // equal points or when memory runs out.
+    POINT* FindMagneticEdgePath(int x0, int y0, int x1, int y1, int radius, int contrastPercent,
+                                BOOL snapNearest, int* count, double isolation, BOOL join) const;
 
     // The effects work in place and return non-zero on success, 0 (the image
     // unchanged) when a work image, mask or map cannot be had. Masks are 8-bit

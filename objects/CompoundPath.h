@@ -41,12 +41,41 @@ public:
     C_CompoundPath(const C_CompoundPath&) = delete;
     C_CompoundPath& operator=(const C_CompoundPath&) = delete;
 
-    // Path tool handlers: hover, press, drag and release. Built with the Path
-    // tool's editing, which makes them virtual for the node-editing path.
-    void OnToolHover(C_PathToolEvent& event);
-    void OnToolButtonDown(C_PathToolEvent& event);
-    void OnToolDrag(C_PathToolEvent& event);
-    void OnToolButtonUp(C_PathToolEvent& event);
+    // Path tool handlers (objects/PathToolEdit*.cpp). The view calls the hover
+    // on every move without a button and before every press; it shows the
+    // cursor code and labels the undo step after the action code the hover
+    // leaves in the event. Press, drag and release carry that action out,
+    // continuing from the path's copy of the press (its down event). The
+    // node-editing path overrides them.
+    virtual void OnToolHover(C_PathToolEvent& event);
+    virtual void OnToolButtonDown(C_PathToolEvent& event);
+    virtual void OnToolDrag(C_PathToolEvent& event);
+    virtual void OnToolButtonUp(C_PathToolEvent& event);
+
+    // Path tool helpers ------------------------------------------------------
+    // What lies under (x, y): end nodes of open sub-paths, the nodes and shown
+    // handles of selected sub-paths, else a curve; the nearest within the hit
+    // radius wins.
+    void HitTest(int x, int y, C_PathHit& hit) const;
+    // The nearest end node of an open sub-path within the hit radius (of the
+    // drawn sub-path only its first node). Without outputs TRUE at the first.
+    BOOL NearestOpenEnd(int x, int y, const C_BezierPath* drawn, C_BezierPath** found, int* node) const;
+    // Magnetic values from the event, the down action into the event, and
+    // while drawing the next-segment preview to the pointer.
+    void UpdatePreview(C_PathToolEvent& event);
+    // The pointer; with Shift held, kept on the nearest of the eight
+    // directions through the down point.
+    POINT ConstrainToOctant(const C_PathToolEvent& event) const;
+    // Selects what lies in the rubber-band rectangle (Shift adds, Alt takes
+    // whole sub-paths).
+    void SelectInMarquee(const C_PathToolEvent& event);
+    // Traces the layer image from the drawn sub-path's last node to the
+    // pointer and appends the run; joins or closes for the down actions 3
+    // and 4. accepted 0 when the nodes cannot be had (path unchanged).
+    void AddMagneticSegment(C_PathToolEvent& event);
+    // For a key that ends a magnetic run: FALSE unless the Magnetic Pen is
+    // drawing; else the run is added (as new edges when asked) and TRUE.
+    BOOL ContinueMagnetic(C_PathToolEvent& event, BOOL asNewEdges);
 
     // Construction and list -------------------------------------------------
     // Frees every sub-path; no current sub-path, marquee and preview inactive.
@@ -155,4 +184,9 @@ private:
     double m_isolationThreshold = 0.0;
     // Squared distance within which a point hits an anchor, handle or curve.
     double m_hitRadius = 8.0;
+
+    void SetHitRadius(double zoom);
+    bool Contains(const C_BezierPath* subPath) const;
+    void SetPreview(POINT start, POINT control1, POINT control2, POINT end);
+    void ApplyDecisionTable(C_PathToolEvent& event);
 };

@@ -19,6 +19,44 @@ struct C_PathHit {
     int handle;             // for a handle: 0 out, 1 in
 };
 
+// Action codes the hover leaves in the event.
+enum : int {
+    kPathActMagneticPickUp = 0,
+    kPathActMagneticNew = 1,
+    kPathActMagneticEdges = 2,
+    kPathActMagneticJoin = 3,
+    kPathActMagneticClose = 4,
+    kPathActFreehandPickUp = 5,
+    kPathActFreehandNew = 6,
+    kPathActMarqueeAdd = 7,
+    kPathActMarquee = 8,
+    kPathActNewSubPath = 9,
+    kPathActMoveHandle = 10,
+    kPathActMoveHandleTurning = 11,
+    kPathActCloneSubPath = 12,
+    kPathActMoveSegment = 13,
+    kPathActInsertAnchor = 14,
+    kPathActMoveAnchor = 15,
+    kPathActRenewHandles = 16,
+    kPathActRenewOutHandle = 17,
+    kPathActCornerHandle = 18,
+    kPathActDeleteAnchor = 19,
+    kPathActPickUp = 20,
+    kPathActAppendAnchor = 21,
+    kPathActClose = 22,
+    kPathActJoin = 23,
+    kPathActPullLastHandle = 24,
+    kPathActDeleteEnd = 25,
+    kPathActionCount = 26,
+};
+
+// The string id of each action's undo label; 0 for the rubber bands, which
+// change no node.
+inline constexpr UINT kPathToolActionLabels[kPathActionCount] = {
+    60061, 2347,  2345,  60068, 60067, 2348,  2346,  0,     0,     60054, 60055, 60056, 60057,
+    60058, 60059, 60060, 60061, 60062, 60063, 60064, 60065, 60066, 60067, 60068, 60069, 60070,
+};
+
 struct C_PathToolEvent {
     int toolMode;  // 0 Normal, 1 Add, 2 Sub, 3 Select/Move, 4 Angle Conversion, 5 Free-hand, 6 Magnetic
     int x;

@@ -88,3 +88,32 @@ inline Flattened FlattenOf(const C_BezierPath& p, bool handles, int dx = 0, int 
     std::free(tps);
     return f;
 }
+
+// The drawing state that the Path tool keeps.
+struct C_CompoundPathTestAccess {
+    static void SetDrawing(C_CompoundPath& path, C_BezierPath* current, int searchRadius) {
+        path.m_current = current;
+        path.m_searchRadius = searchRadius;
+    }
+    static void SetMarquee(C_CompoundPath& path, int a, int b, int c, int d) {
+        path.m_marquee[0] = a;
+        path.m_marquee[1] = b;
+        path.m_marquee[2] = c;
+        path.m_marquee[3] = d;
+        path.m_marqueeActive = TRUE;
+        path.m_previewActive = TRUE;
+    }
+    static bool MarqueeActive(const C_CompoundPath& path) { return path.m_marqueeActive != 0; }
+    static bool PreviewActive(const C_CompoundPath& path) { return path.m_previewActive != 0; }
+    static int MarqueeLeft(const C_CompoundPath& path) { return path.m_marquee[0]; }
+    static std::vector<int> Marquee(const C_CompoundPath& path) {
+        return {path.m_marquee[0], path.m_marquee[1], path.m_marquee[2], path.m_marquee[3]};
+    }
+    static C_BezierPath* Current(const C_CompoundPath& path) { return path.m_current; }
+    static int SearchRadius(const C_CompoundPath& path) { return path.m_searchRadius; }
+    static double HitRadius(const C_CompoundPath& path) { return path.m_hitRadius; }
+    static std::vector<POINT> Preview(const C_CompoundPath& path) {
+        return {path.m_preview[0], path.m_preview[1], path.m_preview[2], path.m_preview[3]};
+    }
+    static const C_PathToolEvent& DownEvent(const C_CompoundPath& path) { return path.m_downEvent; }
+};
