@@ -4,24 +4,6 @@
 
 #include "objects/tests/PathTestUtil.h"
 
-// Sets the drawing state that the Path tool keeps.
-struct C_CompoundPathTestAccess {
-    static void SetDrawing(C_CompoundPath& path, C_BezierPath* current, int searchRadius) {
-        path.m_current = current;
-        path.m_searchRadius = searchRadius;
-    }
-    static void SetMarquee(C_CompoundPath& path, int a, int b, int c, int d) {
-        path.m_marquee[0] = a;
-        path.m_marquee[1] = b;
-        path.m_marquee[2] = c;
-        path.m_marquee[3] = d;
-        path.m_marqueeActive = TRUE;
-        path.m_previewActive = TRUE;
-    }
-    static bool MarqueeActive(const C_CompoundPath& path) { return path.m_marqueeActive != 0; }
-    static bool PreviewActive(const C_CompoundPath& path) { return path.m_previewActive != 0; }
-    static int MarqueeLeft(const C_CompoundPath& path) { return path.m_marquee[0]; }
-};
 using Access = C_CompoundPathTestAccess;
 
 namespace {
