@@ -155,6 +155,13 @@ const std::initializer_list<Field> kBlinds = {
     Int(QV_FIELD(BL, choice3)),
 };
 
+using PZ = PuzzleEffectOptions;
+const std::initializer_list<Field> kPuzzle = {
+    Int(QV_FIELD(PZ, maxDimension), 2, 15), Int(QV_FIELD(PZ, randomConnectors)),
+    Int(QV_FIELD(PZ, randomEdges)),         Int(QV_FIELD(PZ, strokeThickness), 1, 5),
+    Color(QV_FIELD(PZ, strokeColor)),
+};
+
 using GC = GradientColorizeEffectOptions;
 const std::initializer_list<Field> kGradientColorize = {
     Int(QV_FIELD(GC, opacity), 1, 100),
@@ -378,6 +385,15 @@ void LoadBlindsEffectOptions(BlindsEffectOptions& o) {
 }
 void SaveBlindsEffectOptions(const BlindsEffectOptions& o) {
     SaveGroup(IDS_SEC_SPECIALEFFECTS, IDS_KEY_BLINDS, &o, kBlinds);
+}
+
+// The caption is the key: its string number is taken by another text.
+void LoadPuzzleEffectOptions(PuzzleEffectOptions& o) {
+    o = PuzzleEffectOptions{};
+    TakeGroupTextNamed(IDS_SEC_SPECIALEFFECTS, kPuzzleEffectKey, &o, kPuzzle);
+}
+void SavePuzzleEffectOptions(const PuzzleEffectOptions& o) {
+    SaveGroupNamed(IDS_SEC_SPECIALEFFECTS, kPuzzleEffectKey, &o, kPuzzle);
 }
 
 void LoadGradientColorizeEffectOptions(GradientColorizeEffectOptions& o) {
