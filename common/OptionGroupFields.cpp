@@ -94,9 +94,8 @@ std::string GroupText(const void* record, std::initializer_list<Field> fields) {
 
 }  // namespace
 
-namespace {
-
-void TakeText(std::string text, void* record, std::initializer_list<Field> fields) {
+void TakeGroupText(UINT sectionId, UINT keyId, void* record, std::initializer_list<Field> fields) {
+    std::string text = ReadSettingString(sectionId, keyId, "");
     for (const Field& f : fields) {
         if (!Take(text, record, f))
             break;
@@ -105,24 +104,8 @@ void TakeText(std::string text, void* record, std::initializer_list<Field> field
         Clamp(record, f);
 }
 
-}  // namespace
-
-void TakeGroupText(UINT sectionId, UINT keyId, void* record, std::initializer_list<Field> fields) {
-    TakeText(ReadSettingString(sectionId, keyId, ""), record, fields);
-}
-
 void SaveGroup(UINT sectionId, UINT keyId, const void* record, std::initializer_list<Field> fields) {
     WriteSettingString(sectionId, keyId, GroupText(record, fields));
-}
-
-void TakeGroupTextNamed(UINT sectionId, std::string_view key, void* record,
-                        std::initializer_list<Field> fields) {
-    TakeText(ReadSettingStringNamed(sectionId, key, ""), record, fields);
-}
-
-void SaveGroupNamed(UINT sectionId, std::string_view key, const void* record,
-                    std::initializer_list<Field> fields) {
-    WriteSettingStringNamed(sectionId, key, GroupText(record, fields));
 }
 
 }  // namespace option_fields

@@ -8,7 +8,6 @@
 
 #include <cstddef>
 #include <initializer_list>
-#include <string_view>
 
 #include "platform/Win32Types.h"
 
@@ -54,11 +53,6 @@ constexpr Field ColorBgr(std::size_t offset) {
 // (the rest keep what the record holds), then clamps every ranged field.
 void TakeGroupText(UINT sectionId, UINT keyId, void* record, std::initializer_list<Field> fields);
 void SaveGroup(UINT sectionId, UINT keyId, const void* record, std::initializer_list<Field> fields);
-// The same under a key given by its text.
-void TakeGroupTextNamed(UINT sectionId, std::string_view key, void* record,
-                        std::initializer_list<Field> fields);
-void SaveGroupNamed(UINT sectionId, std::string_view key, const void* record,
-                    std::initializer_list<Field> fields);
 
 // Every field of the record gets its default, then the stored text is taken.
 template <typename Record>

@@ -387,13 +387,11 @@ void SaveBlindsEffectOptions(const BlindsEffectOptions& o) {
     SaveGroup(IDS_SEC_SPECIALEFFECTS, IDS_KEY_BLINDS, &o, kBlinds);
 }
 
-// The caption is the key: its string number is taken by another text.
 void LoadPuzzleEffectOptions(PuzzleEffectOptions& o) {
-    o = PuzzleEffectOptions{};
-    TakeGroupTextNamed(IDS_SEC_SPECIALEFFECTS, kPuzzleEffectKey, &o, kPuzzle);
+    LoadGroup(IDS_SEC_SPECIALEFFECTS, IDS_KEY_PUZZLE, &o, kPuzzle);
 }
 void SavePuzzleEffectOptions(const PuzzleEffectOptions& o) {
-    SaveGroupNamed(IDS_SEC_SPECIALEFFECTS, kPuzzleEffectKey, &o, kPuzzle);
+    SaveGroup(IDS_SEC_SPECIALEFFECTS, IDS_KEY_PUZZLE, &o, kPuzzle);
 }
 
 void LoadGradientColorizeEffectOptions(GradientColorizeEffectOptions& o) {

@@ -192,8 +192,6 @@ struct PuzzleEffectOptions {
     COLORREF strokeColor = 0;
     std::int32_t strokeThickness = 3;  // 1..5
 };
-// Its key is the dialog's caption, "Puzzle effect".
-inline constexpr char kPuzzleEffectKey[] = "Puzzle effect";
 void LoadPuzzleEffectOptions(PuzzleEffectOptions& options);
 void SavePuzzleEffectOptions(const PuzzleEffectOptions& options);
 

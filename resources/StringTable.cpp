@@ -553,7 +553,7 @@ const StringTableEntry kTable[] = {
     {2557, "Fill textures\nTextures"},
     {2558, "Foreground fill style; click to choose another\nForeground Style"},
     {2559, "Background fill style; click to choose another\nBackground Style"},
-    {2560, "Swap the foreground and background styles\nSwap Styles"},
+    {2560, "Puzzle effect"},
     {2561, "Foreground texture; click to choose another\nForeground Texture"},
     {2562, "Background texture; click to choose another\nBackground Texture"},
     {2563, "Swap the foreground and background textures\nSwap Textures"},

@@ -17,6 +17,7 @@
 #include "effects/ui/EdgeGlowDlg.h"
 #include "effects/ui/FeedbackDlg.h"
 #include "effects/ui/GradientColorizeDlg.h"
+#include "effects/ui/PuzzleDlg.h"
 #include "effects/ui/TwirlDlg.h"
 #include "image/Image.h"
 #include "platform/ui/MessageBox.h"
@@ -99,7 +100,7 @@ std::unique_ptr<C_EffectDlgBase> Make() {
 const EffectDialogFactory kEffectDialogs[] = {
     {33313, &Make<C_EdgeGlowDlg>},         {33314, &Make<C_EdgeFillDlg>}, {33316, &Make<C_TwirlDlg>},
     {33308, &Make<C_FeedbackDlg>},         {33336, &Make<C_CurlyQsDlg>},  {33351, &Make<C_BlindsDlg>},
-    {33352, &Make<C_GradientColorizeDlg>},
+    {33352, &Make<C_GradientColorizeDlg>}, {33503, &Make<C_PuzzleDlg>},
 };
 
 const EffectDialogFactory* FindEffectDialog(UINT command) {

@@ -28,10 +28,11 @@ void ExpectTips(QWidget* control, UINT id) {
     EXPECT_EQ(control->statusTip().toStdString(), text.substr(0, newline)) << id;
 }
 
-constexpr int kColorBarControls[] = {642,  2555, 504,  827,  547,  834,  835,  831,  829,  702, 700,
-                                     2556, 2558, 2560, 2559, 2557, 2561, 2563, 2562, 2564, 2566};
-// The green and blue letters' ids are the style tips' bracket texts: no tip.
-constexpr int kUntippedColorBarControls[] = {830, 828};
+constexpr int kColorBarControls[] = {642, 2555, 504,  827,  547,  834,  835,  831,  829,  702,
+                                     700, 2556, 2558, 2559, 2557, 2561, 2563, 2562, 2564, 2566};
+// The green and blue letters' ids are the style tips' bracket texts, the
+// swap-styles arrow's the Puzzle effect's undo label: no tip.
+constexpr int kUntippedColorBarControls[] = {830, 828, 2560};
 
 }  // namespace
 

@@ -35,7 +35,7 @@ protected:
     void TearDown() override { SetMessageBoxResponder({}); }
 
     static void Store(const std::string& text) {
-        WriteSettingStringNamed(IDS_SEC_SPECIALEFFECTS, kPuzzleEffectKey, text);
+        WriteSettingString(IDS_SEC_SPECIALEFFECTS, IDS_KEY_PUZZLE, text);
     }
     static bool Black(const C_Image& image, int x, int y) {
         const BYTE* p = image.GetPixelAddress(x, y);
@@ -96,7 +96,7 @@ TEST_F(PuzzleDlgTest, StoredValuesAreClampedOnReading) {
         dialogtest::Type(d, IDC_PUZZLE_THICKNESS, "2");
         dialogtest::Click(d, IDOK);
     });
-    EXPECT_EQ(ReadSettingStringNamed(IDS_SEC_SPECIALEFFECTS, kPuzzleEffectKey, ""), "4,1,0,2,0,0,0,");
+    EXPECT_EQ(ReadSettingStringNamed(IDS_SEC_SPECIALEFFECTS, "Puzzle effect", ""), "4,1,0,2,0,0,0,");
     EXPECT_TRUE(boxes.empty());
 }
 
