@@ -155,6 +155,13 @@ const std::initializer_list<Field> kBlinds = {
     Int(QV_FIELD(BL, choice3)),
 };
 
+using PZ = PuzzleEffectOptions;
+const std::initializer_list<Field> kPuzzle = {
+    Int(QV_FIELD(PZ, maxDimension), 2, 15), Int(QV_FIELD(PZ, randomConnectors)),
+    Int(QV_FIELD(PZ, randomEdges)),         Int(QV_FIELD(PZ, strokeThickness), 1, 5),
+    Color(QV_FIELD(PZ, strokeColor)),
+};
+
 using GC = GradientColorizeEffectOptions;
 const std::initializer_list<Field> kGradientColorize = {
     Int(QV_FIELD(GC, opacity), 1, 100),
@@ -378,6 +385,13 @@ void LoadBlindsEffectOptions(BlindsEffectOptions& o) {
 }
 void SaveBlindsEffectOptions(const BlindsEffectOptions& o) {
     SaveGroup(IDS_SEC_SPECIALEFFECTS, IDS_KEY_BLINDS, &o, kBlinds);
+}
+
+void LoadPuzzleEffectOptions(PuzzleEffectOptions& o) {
+    LoadGroup(IDS_SEC_SPECIALEFFECTS, IDS_KEY_PUZZLE, &o, kPuzzle);
+}
+void SavePuzzleEffectOptions(const PuzzleEffectOptions& o) {
+    SaveGroup(IDS_SEC_SPECIALEFFECTS, IDS_KEY_PUZZLE, &o, kPuzzle);
 }
 
 void LoadGradientColorizeEffectOptions(GradientColorizeEffectOptions& o) {

@@ -183,6 +183,18 @@ struct BlindsEffectOptions {
 void LoadBlindsEffectOptions(BlindsEffectOptions& options);
 void SaveBlindsEffectOptions(const BlindsEffectOptions& options);
 
+// The Puzzle effect's record; stored as pieces, the two flags and thickness,
+// then the colour.
+struct PuzzleEffectOptions {
+    std::int32_t maxDimension = 8;  // pieces along the longer side, 2..15
+    std::int32_t randomConnectors = 1;
+    std::int32_t randomEdges = 1;
+    COLORREF strokeColor = 0;
+    std::int32_t strokeThickness = 3;  // 1..5
+};
+void LoadPuzzleEffectOptions(PuzzleEffectOptions& options);
+void SavePuzzleEffectOptions(const PuzzleEffectOptions& options);
+
 struct GradientColorizeEffectOptions {
     std::int32_t opacity = 50;  // 1..100
     std::int32_t repeats = 1;   // 1..8

@@ -10,13 +10,20 @@
 // Everything runs on the user-interface thread.
 
 #include <filesystem>
+#include <memory>
+#include <string>
 
 #include "image/Vector2.h"
 #include "objects/BezierPath.h"
 #include "objects/PathToolEvent.h"
 #include "platform/Win32Types.h"
 
+class CDC;
 class CFile;
+class CFont;
+class C_Image;
+struct C_FillStyle;
+class C_GradientStops;
 
 // The path record's tag: these 17 characters and a NUL, 18 bytes.
 inline constexpr char kPathRecordTag[] = "Quorvist Path 1.0";
@@ -147,6 +154,84 @@ public:
     BOOL MakeRectangle(RECT r);
     BOOL MakeEllipse(int x1, int y1, int x2, int y2);
     BOOL MakeLine(int x1, int y1, int x2, int y2);
+
+    // Jigsaw pieces -----------------------------------------------------------
+    // The grid of count pieces along the longer side of width x height:
+    // colsRows[0] columns, colsRows[1] rows. FALSE (colsRows untouched) for a
+    // count outside 1 .. the longer side or for any cell under 2 pixels wide
+    // or high, the last column and row (one pixel short) included: smaller
+    // cells leave the tab ranges empty.
+    static BOOL GetJigsawGrid(int width, int height, int count, int* colsRows);
+    // Replaces the path with rows x columns closed 16-node pieces, piece
+    // (r, c) being the (r x columns + c)-th sub-path from the head, reports
+    // the grid through colsRows and returns each piece's flattened bounds
+    // within (0, 0, width, height) in the same order. jitter moves the tabs
+    // along their sides, randomTabs bends their shoulders. Seeds the program's
+    // generator from the clock; tab directions are random in any case. Null,
+    // the path unchanged, for a grid GetJigsawGrid refuses or when memory runs
+    // out.
+    std::unique_ptr<RECT[]> BuildJigsawPieces(int width, int height, int count, int* colsRows, BOOL jitter,
+                                              BOOL randomTabs);
+
+    // Drawing, rasterising and flattening ------------------------------------
+    // Each of these ends any drawing under way (no current sub-path). They
+    // take the selected sub-paths when any is selected, else all (but
+    // FillSubPathToImage), and path point (x, y) lands on the image's top-left
+    // pixel.
+    //
+    // Fills into mask, a valid 8-bit grey image that keeps its size: 255 where
+    // covered (no antialiasing), 0 elsewhere. fillMode ALTERNATE or WINDING;
+    // stroke adds the one-pixel outline. FALSE for a missing or non-grey mask
+    // (left unchanged) or when drawing fails (the mask is then all 0).
+    BOOL FillToImage(int x, int y, C_Image* mask, int fillMode, BOOL stroke);
+    // The same for the sub-path at index from the head, selection aside;
+    // FALSE, the mask unchanged, on any failure or an index out of range.
+    BOOL FillSubPathToImage(int index, int x, int y, C_Image* mask, int fillMode, BOOL stroke);
+    // The flattened figures minus (x, y): new malloc'd arrays of points and
+    // vertex types that the caller releases with free. The point count, 0
+    // when nothing was produced, -1 (both arrays null) on failure.
+    int Flatten(int x, int y, POINT** points, BYTE** types);
+    // Flatten, then C_Image::StrokePolyline on target with the stroke mask
+    // (may be null), colour, mask value, pen width and antialias flag. TRUE
+    // without drawing when nothing flattens.
+    BOOL StrokeToImage(int x, int y, C_Image* target, C_Image* mask, COLORREF colour, int maskValue,
+                       int penWidth, int flag);
+    // Flatten, then C_Image::StrokePolylineWithBrush with the brush arguments
+    // as given. TRUE without drawing when nothing flattens.
+    BOOL PaintAlongPath(int x, int y, C_Image* target, C_Image* targetAlpha, int opacity, int spacing,
+                        COLORREF colour, const C_Image* tip, const C_Image* tipPicture, int tipMode, int size,
+                        const C_FillStyle* fillStyle, const RECT& objectRect, C_Image* pattern,
+                        C_Image* patternMask, C_Image* texture, C_GradientStops* colorStops,
+                        C_GradientStops* opacityStops, BOOL colorByCoverage);
+    // The path filled (alternate rule) into a coverage mask of target's size,
+    // softened by feather when not 0, and the fill style painted through it
+    // into target, its coverage united into targetMask. FALSE when the mask
+    // or the fill cannot be made.
+    BOOL FillWithStyle(int x, int y, C_FillStyle& style, C_Image* target, C_Image* targetMask,
+                       COLORREF colour, COLORREF background, C_GradientStops* colorStops,
+                       C_GradientStops* opacityStops, int feather, int opacity, const C_Image* pattern,
+                       const C_Image* patternMask, const C_Image* texture);
+    // The editing display in path coordinates: curves, the selected
+    // sub-paths' handles and node boxes, the drawing preview and the marquee.
+    // Marks keep their screen size below zoom 1. xorMode draws everything
+    // grey (black brush) with the XOR raster operation.
+    void DrawEditHandles(CDC* dc, BOOL showPreview, COLORREF curveColour, COLORREF handleColour, BOOL xorMode,
+                         BOOL magneticTrace, BOOL showHandles, BOOL dottedCurve, BOOL dottedHandleLines,
+                         double zoom);
+
+    // Construction from pixels, platform paths and text --------------------
+    // The outline of a selection mask, placed at (x, y), fitted within
+    // tolerance (0.5 .. 10 pixels); replaces the path unless append. FALSE
+    // when tracing fails (sub-paths already traced stay unfitted).
+    BOOL FromSelection(C_Image* mask, int x, int y, double tolerance, BOOL append);
+    // Sub-paths from platform path points (PT_MOVETO, PT_LINETO, PT_BEZIERTO
+    // in threes, PT_CLOSEFIGURE); figures come in reverse order. FALSE when a
+    // sub-path cannot be added or the points break the encoding.
+    BOOL FromPathPoints(const POINT* points, const BYTE* types, int count, BOOL append);
+    // Text traced from its rendered glyphs, and text through the platform's
+    // text outline when that fails: built with the text tool's rendering.
+    BOOL FromTextOutline(const char* text, CFont* font, int x, int y, int textFlags, BOOL append);
+    BOOL FromText(const std::string& text, CFont* font, int x, int y, int textFlags, BOOL append);
 
     // Record and file ---------------------------------------------------------
     // The path record: tag, sub-path count, sub-paths from the head. FALSE

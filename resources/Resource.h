@@ -105,6 +105,7 @@ constexpr UINT IDS_KEY_WARP = 2490;
 constexpr UINT IDS_KEY_SEAMLESSPATTERN = 2492;
 constexpr UINT IDS_KEY_BLINDS = 2493;
 constexpr UINT IDS_KEY_GRADIENTCOLORIZE = 2494;
+constexpr UINT IDS_KEY_PUZZLE = 2560;
 // Fill-style groups of "Draw Options", foreground and background of each use.
 constexpr UINT IDS_KEY_GRADFILLDATA = 45126;
 constexpr UINT IDS_KEY_BKGRADFILLDATA = 45452;

@@ -66,7 +66,7 @@ const CKZRView::EffectMenuRow kRows[] = {
     {694, Rule::kRgbOrGrey, 2492, kLater},         // Pattern - Seamless: RunSeamlessPattern
     {33349, Rule::kAlways, 2491, kLater},          // Pattern - Symmetric
     {738, Rule::kNotBusy, 0, kLater},              // Photo Package
-    {33503, Rule::k24Bit, 2560, kLater},           // Puzzle
+    {33503, Rule::k24Bit, 2560, kEffect<33503>},   // Puzzle
     {33312, Rule::k24Bit, 2167, kEffect<33312>},   // Sketch
     {33309, Rule::k24Bit, 2088, kEffect<33309>},   // Weave
     // Image > Deformations: every one always enabled.

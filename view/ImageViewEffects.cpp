@@ -20,6 +20,7 @@
 #include "effects/ui/MosaicAntiqueDlg.h"
 #include "effects/ui/MosaicGlassDlg.h"
 #include "effects/ui/MotionBlurDlg.h"
+#include "effects/ui/PuzzleDlg.h"
 #include "effects/ui/RippleWhirlDlg.h"
 #include "effects/ui/RotatingMirrorsDlg.h"
 #include "effects/ui/SimpleDeformDlg.h"
@@ -136,6 +137,7 @@ const EffectDialogFactory kEffectDialogs[] = {
     {33348, &Make<C_WarpDlg>},
     {33345, &Make<C_WaveDlg>},
     {33306, &Make<C_RotatingMirrorsDlg>},
+    {33503, &Make<C_PuzzleDlg>},
 };
 
 const EffectDialogFactory* FindEffectDialog(UINT command) {

@@ -116,4 +116,12 @@ struct C_CompoundPathTestAccess {
         return {path.m_preview[0], path.m_preview[1], path.m_preview[2], path.m_preview[3]};
     }
     static const C_PathToolEvent& DownEvent(const C_CompoundPath& path) { return path.m_downEvent; }
+    static void SetPreview(C_CompoundPath& path, POINT start, POINT c1, POINT c2, POINT end) {
+        path.m_preview[0] = start;
+        path.m_preview[1] = c1;
+        path.m_preview[2] = c2;
+        path.m_preview[3] = end;
+        path.m_previewActive = TRUE;
+    }
+    static bool Drawing(const C_CompoundPath& path) { return path.m_current != nullptr; }
 };

@@ -315,6 +315,12 @@ int CDC::SetPolyFillMode(int mode) {
     return std::exchange(m_fillMode, mode);
 }
 
+int CDC::SetROP2(int mode) {
+    if (mode != R2_COPYPEN && mode != R2_XORPEN)
+        return 0;
+    return std::exchange(m_rop2, mode);
+}
+
 bool CDC::Ready() {
     return m_painter.isActive();
 }
@@ -358,12 +364,23 @@ void CDC::ApplyBrush() {
 }
 
 void CDC::Draw(const QPainterPath& path, bool fill, bool stroke) {
+    const QPainter::CompositionMode mode = m_painter.compositionMode();
+    if (m_rop2 == R2_XORPEN)
+        m_painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
     if (fill) {
         ApplyBrush();
         m_painter.setPen(Qt::NoPen);
         QPainterPath filled = path;
         filled.setFillRule(m_fillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
+        // Points lie on pixel centres for the pen; an aliased interior takes the
+        // pixels whose centres lie inside the outline drawn through the points'
+        // corners, so a figure from x0 to x1 covers x0 .. x1 - 1 as it should.
+        const bool aliased = !m_painter.testRenderHint(QPainter::Antialiasing);
+        if (aliased)
+            m_painter.translate(-0.5, -0.5);
         m_painter.drawPath(filled);
+        if (aliased)
+            m_painter.translate(0.5, 0.5);
     }
     if (stroke) {
         ApplyPen();
@@ -400,6 +417,7 @@ void CDC::Draw(const QPainterPath& path, bool fill, bool stroke) {
             m_painter.translate(0.5, 0.5);
         m_painter.setRenderHint(QPainter::Antialiasing, antialiased);
     }
+    m_painter.setCompositionMode(mode);
 }
 
 BOOL CDC::FillRect(const RECT& rect, CBrush* brush) {

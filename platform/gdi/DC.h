@@ -46,6 +46,10 @@ constexpr int OPAQUE = 2;
 // Polygon fill modes.
 constexpr int ALTERNATE = 1;
 constexpr int WINDING = 2;
+// Raster operations of pens and brushes: copy, or exclusive-or with the
+// surface (drawing the same twice restores it).
+constexpr int R2_XORPEN = 7;
+constexpr int R2_COPYPEN = 13;
 // Stock objects.
 constexpr int WHITE_BRUSH = 0;
 constexpr int BLACK_BRUSH = 4;
@@ -192,6 +196,10 @@ public:
     COLORREF SetBkColor(COLORREF color);
     int SetBkMode(int mode);
     int SetPolyFillMode(int mode);
+    // R2_COPYPEN or R2_XORPEN for the lines and fills drawn from now on;
+    // returns the previous one (0 for another mode, which is refused).
+    int SetROP2(int mode);
+    int GetROP2() const { return m_rop2; }
     COLORREF GetTextColor() const { return m_textColor; }
     COLORREF GetBkColor() const { return m_bkColor; }
     int GetBkMode() const { return m_bkMode; }
@@ -262,6 +270,7 @@ private:
     COLORREF m_bkColor = 0x00FFFFFF;
     int m_bkMode = OPAQUE;
     int m_fillMode = ALTERNATE;
+    int m_rop2 = R2_COPYPEN;
     int m_stretchMode = BLACKONWHITE;
     CPalette* m_palette = nullptr;
     BOOL m_paletteBackground = FALSE;

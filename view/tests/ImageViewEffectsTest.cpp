@@ -321,6 +321,24 @@ TEST_F(ImageViewEffectsTest, TwirlRunsItsDialogOnTheRoad) {
     EXPECT_EQ(Steps(), 0);
 }
 
+// The Puzzle's outlines cover the whole layer, a selection notwithstanding,
+// as one undo step.
+TEST_F(ImageViewEffectsTest, PuzzleRunsItsDialogOnTheRoad) {
+    C_Image before;
+    ASSERT_TRUE(before.Copy(&Layer()));
+    Select({100, 20, 200, 100});
+    WhenModal([](QWidget* dialog) { Click(dialog, 1); });
+    EXPECT_TRUE(view->RunEffect(33503));
+    EXPECT_EQ(LastStep()->m_label, "Puzzle effect");
+    int changedOutside = 0;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < 100; ++x)
+            changedOutside += At(Layer(), x, y) != At(before, x, y);
+    EXPECT_GT(changedOutside, 100);
+    Image().Undo();
+    EXPECT_TRUE(SameBytes(Layer(), before));
+}
+
 TEST_F(ImageViewEffectsTest, CancelAfterPreviewRecordsNothing) {
     C_Image before;
     ASSERT_TRUE(before.Copy(&Layer()));
