@@ -581,10 +581,11 @@ public:
     };
     static const ModalEffectRow* FindModalEffect(UINT command);
     // What a runner's dialog reports: IDOK or IDCANCEL, and a pattern image
-    // the user asked to open as a new document (not owned; null: none).
+    // the user asked to open as a new document (taken over from the dialog;
+    // null: none).
     struct EffectDialogResult {
         int result = 2;  // IDOK (1) or IDCANCEL (2)
-        C_Image* newDocument = nullptr;
+        std::unique_ptr<C_Image> newDocument;
     };
     // Makes the row's dialog, gives it the context and runs it modally.
     using EffectDialogRun = EffectDialogResult (*)(CKZRView& view, const EffectContext& context,
@@ -678,6 +679,10 @@ public:
     // with their dialogs on the effect road.
     void RunButtonize();
     void RunSeamlessPattern();
+    // The table's handlers of Pattern - Seamless (694) and Pattern -
+    // Symmetric (33349): the command pattern, then the runner.
+    void OnEffectPatternSeamless();
+    void OnEffectPatternSymmetric();
     // The other Effects and Deformations entries: built with their dialogs on
     // the effect road's runners.
     void OnEffectMenuCommand(UINT id);

@@ -52,12 +52,12 @@ const CKZRView::EffectMenuRow kRows[] = {
     {33310, Rule::k24Bit, 2135, kLater},    // Mosaic Antique
     {33311, Rule::k24Bit, 2138, kLater},    // Mosaic Glass
     {693, Rule::kRgbOrGrey, 2264, kLater},  // Motion Blur
-    {694, Rule::kRgbOrGrey, 2492, kLater},  // Pattern - Seamless: RunSeamlessPattern
-    {33349, Rule::kAlways, 2491, kLater},   // Pattern - Symmetric
-    {738, Rule::kNotBusy, 0, kLater},       // Photo Package
-    {33503, Rule::k24Bit, 2560, kLater},    // Puzzle
-    {33312, Rule::k24Bit, 2167, kLater},    // Sketch
-    {33309, Rule::k24Bit, 2088, kLater},    // Weave
+    {694, Rule::kRgbOrGrey, 2492, &CKZRView::OnEffectPatternSeamless},
+    {33349, Rule::kAlways, 2491, &CKZRView::OnEffectPatternSymmetric},
+    {738, Rule::kNotBusy, 0, kLater},     // Photo Package
+    {33503, Rule::k24Bit, 2560, kLater},  // Puzzle
+    {33312, Rule::k24Bit, 2167, kLater},  // Sketch
+    {33309, Rule::k24Bit, 2088, kLater},  // Weave
     // Image > Deformations: every one always enabled.
     {33336, Rule::kAlways, 2449, kLater},   // CurlyQs
     {33329, Rule::kAlways, 33329, kLater},  // Cylinder - Concave Hor., kind 5
@@ -152,4 +152,18 @@ void CKZRView::OnColorGrayPalette() {
     layer->Attach(grey);
     image->InvalidateActiveLayer(nullptr);
     GetImageViewHost().NotifyActiveImageView();
+}
+
+void CKZRView::RunSeamlessPattern() {
+    RunEffect(694);
+}
+
+void CKZRView::OnEffectPatternSeamless() {
+    if (FinishModalOperation())
+        RunSeamlessPattern();
+}
+
+void CKZRView::OnEffectPatternSymmetric() {
+    if (FinishModalOperation())
+        RunEffect(33349);
 }

@@ -17,6 +17,9 @@
 #include "effects/ui/EdgeGlowDlg.h"
 #include "effects/ui/FeedbackDlg.h"
 #include "effects/ui/GradientColorizeDlg.h"
+#include "effects/ui/NewImageChoice.h"
+#include "effects/ui/SeamlessPatternDlg.h"
+#include "effects/ui/SymmetricPatternDlg.h"
 #include "effects/ui/TwirlDlg.h"
 #include "image/Image.h"
 #include "platform/ui/MessageBox.h"
@@ -97,9 +100,15 @@ std::unique_ptr<C_EffectDlgBase> Make() {
     return std::make_unique<Dialog>();
 }
 const EffectDialogFactory kEffectDialogs[] = {
-    {33313, &Make<C_EdgeGlowDlg>},         {33314, &Make<C_EdgeFillDlg>}, {33316, &Make<C_TwirlDlg>},
-    {33308, &Make<C_FeedbackDlg>},         {33336, &Make<C_CurlyQsDlg>},  {33351, &Make<C_BlindsDlg>},
+    {33313, &Make<C_EdgeGlowDlg>},
+    {33314, &Make<C_EdgeFillDlg>},
+    {33316, &Make<C_TwirlDlg>},
+    {33308, &Make<C_FeedbackDlg>},
+    {33336, &Make<C_CurlyQsDlg>},
+    {33351, &Make<C_BlindsDlg>},
     {33352, &Make<C_GradientColorizeDlg>},
+    {694, &Make<C_SeamlessPatternDlg>},
+    {33349, &Make<C_SymmetricPatternDlg>},
 };
 
 const EffectDialogFactory* FindEffectDialog(UINT command) {
@@ -107,6 +116,20 @@ const EffectDialogFactory* FindEffectDialog(UINT command) {
         if (row.command == command)
             return &row;
     return nullptr;
+}
+
+// The tile a pattern dialog was asked at OK to open as a new image; its
+// pixels leave the dialog, which goes right after. Null: no such choice.
+std::unique_ptr<C_Image> TakeNewImage(C_EffectDlgBase& dialog) {
+    auto* choice = dynamic_cast<C_NewImageChoice*>(&dialog);
+    if (!choice || !choice->GetNewImageChoice())
+        return nullptr;
+    C_Image* pattern = choice->GetPatternImage();
+    if (!pattern || !pattern->IsValid())
+        return nullptr;
+    auto image = std::make_unique<C_Image>();
+    image->Attach(*pattern);
+    return image;
 }
 
 // Runs the row's dialog on the context; the modal effects always use the mask.
@@ -119,7 +142,10 @@ CKZRView::EffectDialogResult RunEffectDialog(CKZRView& view, const CKZRView::Eff
     dialog->SetPreviewContext(&view, context.source, context.savedCopy, context.mask, context.preview,
                               context.pristine, context.result, context.thumbnailMask, context.hasSelection,
                               1);
-    return {dialog->DoModal(), nullptr};
+    CKZRView::EffectDialogResult answer{dialog->DoModal(), nullptr};
+    if (answer.result == IDOK && (row.flags & CKZRView::kEffectNewDocument))
+        answer.newDocument = TakeNewImage(*dialog);
+    return answer;
 }
 
 void ShowNoMemory() {
@@ -355,7 +381,8 @@ BOOL CKZRView::RunModalEffect(const ModalEffectRow& row, EffectDialogRun runDial
     BOOL applied = FALSE;
     if (answer.result == IDOK) {
         if ((row.flags & kEffectNewDocument) && answer.newDocument) {
-            GetImageViewHost().NewPatternDocument(answer.newDocument);
+            // A new image from the untouched source: no undo step.
+            GetImageViewHost().NewPatternDocument(answer.newDocument.get());
         } else {
             applied = CommitEffectUndo(row.label, m_effect.savedCopy, FALSE);
             if (applied && (row.flags & kEffectRepaintLayer))
