@@ -10,6 +10,7 @@
 #include <QRadioButton>
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <numbers>
 #include <string_view>
 
@@ -62,6 +63,8 @@ constexpr ParamRow kParams[] = {
     {IDC_SCALE, 2487, "&Scale", "", 25, 400, 100},
 };
 
+static_assert(std::size(kParams) == 7, "one spin-slider member per row");
+
 const ParamRow& Param(int editId) {
     for (const ParamRow& row : kParams)
         if (row.editId == editId)
@@ -100,7 +103,7 @@ C_SymmetricPatternDlg::C_SymmetricPatternDlg(QWidget* parent)
     C_EffectPreviewWnd* pad = GetPreviewWnd();
     m_pPicker = new C_PointPickerCtrl(this);
     m_pPicker->setFixedSize(kPadSize, kPadSize);
-    layout()->replaceWidget(pad, m_pPicker, Qt::FindChildrenRecursively);
+    delete layout()->replaceWidget(pad, m_pPicker, Qt::FindChildrenRecursively);
     pad->hide();
     SetDlgCtrlID(pad, 0);
     SetDlgCtrlID(m_pPicker, IDC_EFFECT_PREVIEW);
@@ -125,6 +128,7 @@ C_SymmetricPatternDlg::C_SymmetricPatternDlg(QWidget* parent)
                 RecomputePattern();
         });
         field.edit->installEventFilter(watcher);
+        m_spins[&p - kParams] = field.spin;
         const int line = grid->rowCount();
         if (*p.label != '\0') {
             auto* text = new QLabel(QString::fromUtf8(p.label), box);
@@ -221,8 +225,7 @@ bool C_SymmetricPatternDlg::OnInitDialog() {
     m_pAngleButton->SetAngleDegrees(0.0);
     m_pAngleButton->SetLinkedEdit(m_pAngle, true);
     for (const ParamRow& p : kParams) {
-        auto* edit = GetDlgItem<C_IntEdit>(p.editId);
-        edit->GetSpinSlider()->SetRange(p.low, p.high, true);
+        m_spins[&p - kParams]->SetRange(p.low, p.high, true);
         SetIntControl(p.editId, p.initial);
     }
     m_pFill->setChecked(true);

@@ -15,6 +15,7 @@
 class C_AngleButton;
 class C_FloatEdit;
 class C_PointPickerCtrl;
+class C_SpinSliderCtrl;
 class QRadioButton;
 class QWidget;
 
@@ -76,6 +77,7 @@ private:
     RECT m_client{0, 0, 0, 0};
     RECT m_fitted{0, 0, 0, 0};
     bool m_bNewImage = false;
+    C_SpinSliderCtrl* m_spins[7]{};  // one per parameter edit, in table order
     C_PointPickerCtrl* m_pPicker = nullptr;
     QWidget* m_pTileView = nullptr;
     C_FloatEdit* m_pAngle = nullptr;
