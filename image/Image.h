@@ -1117,7 +1117,8 @@ public:
     // the custom shape tools' fitting and the compound path's flattening).
     int DrawPath(C_Image& workMask, const C_SelectionShape& shape, const RECT& rect, int which, int penWidth,
                  bool filled, bool antiAlias);
-    // 24-bit images: a repeated pattern, through the mask when given.
+    // 24-bit images, and grey ones with a grey pattern: a repeated pattern,
+    // through the mask when given.
     void TileFill(int originX, int originY, int left, int top, int right, int bottom, const C_Image& pattern,
                   const C_Image* mask);
     // Restores the rectangle from a source of the same size and depth except

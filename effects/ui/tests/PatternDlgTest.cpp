@@ -176,6 +176,27 @@ TEST_F(PatternDlgTest, SeamlessWithASelectionCutsItsBoundsAndFillsOnlySelectedPi
     EXPECT_TRUE(boxes.empty());
 }
 
+TEST_F(PatternDlgTest, SeamlessFillsAGreyLayerWithAGreyTile) {
+    EffectWorld w(60, 40);
+    ASSERT_TRUE(w.source.ConvertToGrey());
+    ASSERT_TRUE(w.work.Copy(&w.source));
+    C_SeamlessPatternDlg dlg;
+    w.Give(dlg);
+    const int result = dialogtest::Run(dlg, [&](CDialog& d) {
+        dialogtest::Click(d, 1590);
+        dialogtest::Click(d, IDOK);
+    });
+    ASSERT_EQ(result, IDOK);
+    ASSERT_TRUE(dlg.GetTile().IsGrey());
+    C_Image expected;
+    ASSERT_TRUE(expected.Copy(&w.work));
+    C_Image tile;
+    SeamlessTile(tile, w.work, RECT{0, 0, 60, 40}, 12, 8, 20, 20);
+    expected.TileFill(0, 0, 0, 0, 60, 40, tile, &w.mask);
+    EXPECT_TRUE(SameBits(w.source, expected));
+    EXPECT_FALSE(SameBits(w.source, w.work));
+}
+
 TEST_F(PatternDlgTest, SeamlessCancelAndAnEmptyRegionLeaveTheImageAndTheSettings) {
     // Cancel after Preview: the image as it was, nothing stored.
     {
