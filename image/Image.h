@@ -1143,13 +1143,8 @@ public:
     // the custom shape tools' fitting and the compound path's flattening).
     int DrawPath(C_Image& workMask, const C_SelectionShape& shape, const RECT& rect, int which, int penWidth,
                  bool filled, bool antiAlias);
-    // The Magnetic Pen's edge search from (x0, y0) toward (x1, y1): snapped
-    // points in a malloc'd array the caller frees, their number in *count;
-    // null with *count 0 for equal points or without memory. Built with the
-    // path tools' magnetic search (objects/).
-    POINT* FindMagneticEdgePath(int x0, int y0, int x1, int y1, int radius, int contrastPercent,
-                                BOOL snapNearest, int* count, double isolation, BOOL join) const;
-    // 24-bit images: a repeated pattern, through the mask when given.
+    // 24-bit images, and grey ones with a grey pattern: a repeated pattern,
+    // through the mask when given.
     void TileFill(int originX, int originY, int left, int top, int right, int bottom, const C_Image& pattern,
                   const C_Image* mask);
     // Restores the rectangle from a source of the same size and depth except

@@ -277,7 +277,9 @@ void C_Image::DrawHLine(int which, int y, int x1, int x2) {
 
 void C_Image::TileFill(int originX, int originY, int left, int top, int right, int bottom,
                        const C_Image& pattern, const C_Image* mask) {
-    if (!IsValid() || !Is24Bit() || !pattern.IsValid())
+    // Grey images take grey patterns: their bytes are levels, not colours.
+    const bool grey = !Is24Bit() && IsGrey() && !pattern.Is24Bit() && pattern.IsGrey();
+    if (!IsValid() || !pattern.IsValid() || (!Is24Bit() && !grey))
         return;
     int w = 0, h = 0, pw = 0, ph = 0;
     GetSize(w, h);
@@ -301,6 +303,17 @@ void C_Image::TileFill(int originX, int originY, int left, int top, int right, i
     int patternRow = originY % ph;
     if (patternRow < 0)
         patternRow += ph;
+    if (grey) {
+        for (int r = 0; r < height; ++r, patternRow = patternRow + 1 == ph ? 0 : patternRow + 1) {
+            BYTE* p = GetPixelAddress(startX, startY + r);
+            const BYTE* m = mask ? mask->GetPixelAddress(startX, startY + r) : nullptr;
+            const BYTE* q = pattern.GetPixelAddress(0, patternRow);
+            int column = firstColumn;
+            for (int c = 0; c < width; ++c, column = column + 1 == pw ? 0 : column + 1)
+                p[c] = m ? BlendChannel(p[c], q[column], m[c]) : q[column];
+        }
+        return;
+    }
     const bool patternIs24 = pattern.Is24Bit();
     const RGBQUAD* table = patternIs24 ? nullptr : pattern.GetPalette();
     for (int r = 0; r < height; ++r) {

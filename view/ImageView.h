@@ -583,10 +583,11 @@ public:
     };
     static const ModalEffectRow* FindModalEffect(UINT command);
     // What a runner's dialog reports: IDOK or IDCANCEL, and a pattern image
-    // the user asked to open as a new document (not owned; null: none).
+    // the user asked to open as a new document (taken over from the dialog;
+    // null: none).
     struct EffectDialogResult {
         int result = 2;  // IDOK (1) or IDCANCEL (2)
-        C_Image* newDocument = nullptr;
+        std::unique_ptr<C_Image> newDocument;
     };
     // Makes the row's dialog, gives it the context and runs it modally.
     using EffectDialogRun = std::function<EffectDialogResult(CKZRView& view, const EffectContext& context,
@@ -687,7 +688,8 @@ public:
     // Image > Effects > Pattern - Seamless (694): built with its dialog.
     void RunSeamlessPattern();
     // An Effects or Deformations entry with its own dialog: the command
-    // pattern (FinishModalOperation), then Buttonize's runner for 691, else
+    // pattern (FinishModalOperation), then Buttonize's runner for 691,
+    // Seamless Pattern's for 694, else
     // the modal effect runner (RunEffect).
     void OnEffectMenuCommand(UINT id);
     // The table's handlers: one per entry, the command or the simple

@@ -22,6 +22,7 @@ using Rule = CKZRView::MenuRule;
 constexpr UINT kCmdImageRedimension = 734;
 constexpr UINT kCmdImageResize = 735;
 constexpr UINT kCmdButtonize = 691;
+constexpr UINT kCmdSeamlessPattern = 694;
 
 // Entries whose handler comes with its dialog.
 constexpr void (CKZRView::*kLater)() = nullptr;
@@ -63,8 +64,8 @@ const CKZRView::EffectMenuRow kRows[] = {
     {33310, Rule::k24Bit, 2135, kEffect<33310>},   // Mosaic Antique
     {33311, Rule::k24Bit, 2138, kEffect<33311>},   // Mosaic Glass
     {693, Rule::kRgbOrGrey, 2264, kEffect<693>},   // Motion Blur
-    {694, Rule::kRgbOrGrey, 2492, kLater},         // Pattern - Seamless: RunSeamlessPattern
-    {33349, Rule::kAlways, 2491, kLater},          // Pattern - Symmetric
+    {694, Rule::kRgbOrGrey, 2492, kEffect<694>},   // Pattern - Seamless
+    {33349, Rule::kAlways, 2491, kEffect<33349>},  // Pattern - Symmetric
     {738, Rule::kNotBusy, 0, kLater},              // Photo Package
     {33503, Rule::k24Bit, 2560, kEffect<33503>},   // Puzzle
     {33312, Rule::k24Bit, 2167, kEffect<33312>},   // Sketch
@@ -84,7 +85,7 @@ const CKZRView::EffectMenuRow kRows[] = {
     {33319, Rule::kAlways, 33337, kDeform<2>},      // Pinch
     {33320, Rule::kAlways, 33338, kDeform<3>},      // Punch
     {33344, Rule::kAlways, 2484, kRippleWhirl<0>},  // Ripple
-    {33306, Rule::kAlways, 2081, kEffect<33306>},  // Rotating Mirrors
+    {33306, Rule::kAlways, 2081, kEffect<33306>},   // Rotating Mirrors
     {33326, Rule::kAlways, 33335, kDeform<10>},     // Skew - Horizontal
     {33327, Rule::kAlways, 33336, kDeform<11>},     // Skew - Vertical
     {33343, Rule::kAlways, 2485, kEffect<33343>},   // Spiky Halo
@@ -150,6 +151,8 @@ void CKZRView::OnEffectMenuCommand(UINT id) {
         return;
     if (id == kCmdButtonize)
         RunButtonize();
+    else if (id == kCmdSeamlessPattern)
+        RunSeamlessPattern();
     else
         RunEffect(id);
 }
@@ -235,4 +238,8 @@ void CKZRView::AddToImageLibrary(bool texture) {
     } else if (!cancelled) {
         GetLayeredImageHost().ShowOutOfMemoryMessage();
     }
+}
+
+void CKZRView::RunSeamlessPattern() {
+    RunEffect(694);
 }

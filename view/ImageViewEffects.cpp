@@ -20,12 +20,15 @@
 #include "effects/ui/MosaicAntiqueDlg.h"
 #include "effects/ui/MosaicGlassDlg.h"
 #include "effects/ui/MotionBlurDlg.h"
+#include "effects/ui/NewImageChoice.h"
 #include "effects/ui/PuzzleDlg.h"
 #include "effects/ui/RippleWhirlDlg.h"
 #include "effects/ui/RotatingMirrorsDlg.h"
+#include "effects/ui/SeamlessPatternDlg.h"
 #include "effects/ui/SimpleDeformDlg.h"
 #include "effects/ui/SketchDlg.h"
 #include "effects/ui/SpikyHaloDlg.h"
+#include "effects/ui/SymmetricPatternDlg.h"
 #include "effects/ui/TwirlDlg.h"
 #include "effects/ui/WarpDlg.h"
 #include "effects/ui/WaveDlg.h"
@@ -138,6 +141,8 @@ const EffectDialogFactory kEffectDialogs[] = {
     {33345, &Make<C_WaveDlg>},
     {33306, &Make<C_RotatingMirrorsDlg>},
     {33503, &Make<C_PuzzleDlg>},
+    {694, &Make<C_SeamlessPatternDlg>},
+    {33349, &Make<C_SymmetricPatternDlg>},
 };
 
 const EffectDialogFactory* FindEffectDialog(UINT command) {
@@ -145,6 +150,20 @@ const EffectDialogFactory* FindEffectDialog(UINT command) {
         if (row.command == command)
             return &row;
     return nullptr;
+}
+
+// The tile a pattern dialog was asked at OK to open as a new image; its
+// pixels leave the dialog, which goes right after. Null: no such choice.
+std::unique_ptr<C_Image> TakeNewImage(C_EffectDlgBase& dialog) {
+    auto* choice = dynamic_cast<C_NewImageChoice*>(&dialog);
+    if (!choice || !choice->GetNewImageChoice())
+        return nullptr;
+    C_Image* pattern = choice->GetPatternImage();
+    if (!pattern || !pattern->IsValid())
+        return nullptr;
+    auto image = std::make_unique<C_Image>();
+    image->Attach(*pattern);
+    return image;
 }
 
 // Runs the row's dialog on the context; the modal effects use the mask,
@@ -159,7 +178,10 @@ CKZRView::EffectDialogResult RunEffectDialog(CKZRView& view, const CKZRView::Eff
     dialog->SetPreviewContext(&view, context.source, context.savedCopy, context.mask, context.preview,
                               context.pristine, context.result, context.thumbnailMask, context.hasSelection,
                               useMask);
-    return {dialog->DoModal(), nullptr};
+    CKZRView::EffectDialogResult answer{dialog->DoModal(), nullptr};
+    if (answer.result == IDOK && (row.flags & CKZRView::kEffectNewDocument))
+        answer.newDocument = TakeNewImage(*dialog);
+    return answer;
 }
 
 void ShowNoMemory() {
@@ -403,7 +425,8 @@ BOOL CKZRView::RunModalEffect(const ModalEffectRow& row, EffectDialogRun runDial
     BOOL applied = FALSE;
     if (answer.result == IDOK) {
         if ((row.flags & kEffectNewDocument) && answer.newDocument) {
-            GetImageViewHost().NewPatternDocument(answer.newDocument);
+            // A new image from the untouched source: no undo step.
+            GetImageViewHost().NewPatternDocument(answer.newDocument.get());
         } else {
             applied = CommitEffectUndo(row.label, m_effect.savedCopy, FALSE);
             if (applied && (row.flags & kEffectRepaintLayer))

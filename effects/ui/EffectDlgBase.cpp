@@ -110,6 +110,8 @@ C_EffectDlgBase::C_EffectDlgBase(UINT templateId, EffectVariant variant, QWidget
         RecomputePreview();
         return 0;
     });
+    if (m_variant == EffectVariant::D)
+        SetUpTileVariant();
 }
 
 C_EffectDlgBase::~C_EffectDlgBase() = default;
@@ -304,6 +306,8 @@ void C_EffectDlgBase::ComputeFitAndRects() {
 }
 
 bool C_EffectDlgBase::OnInitDialog() {
+    if (m_variant == EffectVariant::D)
+        return InitTileVariant();
     CDialog::OnInitDialog();
     LoadSettings();
     m_updating = 1;
@@ -321,8 +325,10 @@ bool C_EffectDlgBase::OnInitDialog() {
 }
 
 void C_EffectDlgBase::OnPreview() {
-    if (m_variant == EffectVariant::D)
+    if (m_variant == EffectVariant::D) {
+        PreviewTile();
         return;
+    }
     C_WaitCursor wait;
     RestoreSource();
     m_ctx.sourceApplied = 1;
@@ -334,6 +340,10 @@ void C_EffectDlgBase::OnPreview() {
 }
 
 void C_EffectDlgBase::OnOK() {
+    if (m_variant == EffectVariant::D) {
+        OkTile();
+        return;
+    }
     if (CommitFocusedEdit() == 0)
         return;
     if (m_ctx.finalApplied == 0) {
@@ -347,7 +357,63 @@ void C_EffectDlgBase::OnOK() {
 }
 
 void C_EffectDlgBase::OnCancel() {
+    if (m_variant == EffectVariant::D) {
+        CancelTile();
+        return;
+    }
     RestoreSource();
+    CDialog::OnCancel();
+}
+
+// ---- Variant D ----
+
+void C_EffectDlgBase::SetUpTileVariant() {
+    // No thumbnail: the pad and its texts go, the Preview button takes its own id.
+    for (QWidget* part : std::initializer_list<QWidget*>{m_pPreviewLabel, m_pPreview, m_pHint}) {
+        part->hide();
+        SetDlgCtrlID(part, 0);
+    }
+    SetDlgCtrlID(m_pPreviewButton, IDC_EFFECT_TILE_PREVIEW_BUTTON);
+    OnCommand(IDC_EFFECT_TILE_PREVIEW_BUTTON, BN_CLICKED, [this] { OnPreview(); });
+}
+
+bool C_EffectDlgBase::InitTileVariant() {
+    CDialog::OnInitDialog();
+    LoadSettings();
+    m_updating = 1;
+    PutSettings();
+    m_updating = 0;
+    // The region the tile is cut from; nothing is computed yet.
+    ComputeFitAndRects();
+    return true;
+}
+
+void C_EffectDlgBase::PreviewTile() {
+    C_WaitCursor wait;
+    if (BuildTile() == 0)
+        return;
+    FillWithTile();
+    RefreshView();
+}
+
+void C_EffectDlgBase::OkTile() {
+    SaveSettings();
+    C_WaitCursor wait;
+    // Without a tile the dialog stays open.
+    if (BuildTile() == 0)
+        return;
+    if (!IsNewImageChosen()) {
+        FillWithTile();
+        RefreshView();
+    }
+    EndDialog(IDOK);
+}
+
+void C_EffectDlgBase::CancelTile() {
+    // Preview leaves no flag behind, so the work copy always goes back.
+    if (m_ctx.source != nullptr && m_ctx.work != nullptr)
+        m_ctx.source->CopyBits(*m_ctx.work);
+    RefreshView();
     CDialog::OnCancel();
 }
 

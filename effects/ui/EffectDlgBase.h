@@ -36,6 +36,8 @@ class QPushButton;
 constexpr int IDC_EFFECT_PREVIEW = 1328;
 constexpr int IDC_EFFECT_PREVIEW_BUTTON = 1249;
 constexpr int IDC_EFFECT_HINT = 1180;
+// The Preview button of the dialogs without a thumbnail (variant D).
+constexpr int IDC_EFFECT_TILE_PREVIEW_BUTTON = 1320;
 
 // Message 0x409: the preview pad's press, drag and release (x in wParam, y in lParam).
 constexpr UINT UM_EFFECT_PREVIEW_CLICK = 0x409;
@@ -154,6 +156,15 @@ protected:
     C_EffectPreviewWnd* GetPreviewWnd() const { return m_pPreview; }
     QPushButton* GetPreviewButton() const { return m_pPreviewButton; }
 
+    // ---- Variant D: a tile made from the source instead of a thumbnail ----
+    // Overridden by variant D dialogs. BuildTile makes the tile and leaves the
+    // source as the work copy (0: no tile, nothing changed); FillWithTile
+    // covers the source with it through the mask; IsNewImageChosen tells
+    // whether OK hands the tile over as a new image instead of filling.
+    virtual int BuildTile() { return 0; }
+    virtual void FillWithTile() {}
+    virtual bool IsNewImageChosen() const { return false; }
+
     C_EffectPreviewContext m_ctx;
     int m_previewFit[4] = {0, 0, 0, 0};
     RECT m_thumbRect{0, 0, 0, 0};
@@ -167,6 +178,12 @@ private:
     // The rectangles handed to the engine; none in variant C.
     const RECT* ThumbRect() const;
     const RECT* SourceRect() const;
+    // Variant D's side of the constructor, OnInitDialog, Preview, OK and Cancel.
+    void SetUpTileVariant();
+    bool InitTileVariant();
+    void PreviewTile();
+    void OkTile();
+    void CancelTile();
     // EN_KILLFOCUS of a parameter edit.
     void OnEditKillFocus(QObject* edit);
     // The edit corrects its text, then the dialog takes the value.

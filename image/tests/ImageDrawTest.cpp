@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "image/BlendTables.h"
 #include "image/ImageDraw.h"
 #include "image/PixelBlend.h"
 #include "image/PixelBuffer.h"
@@ -158,6 +159,32 @@ TEST_F(ImageDraw, TileFillStartsAtTheOriginsPatternColumn) {
     EXPECT_EQ(GetRValue(At(image, 2, 1)), 8);
     EXPECT_EQ(GetBValue(At(image, 2, 1)), 9);
     EXPECT_EQ(GetRValue(At(image, 1, 1)), 4);  // left as the first fill made it
+}
+
+TEST_F(ImageDraw, TileFillOnGreyImagesRepeatsLevelsThroughTheMask) {
+    BuildLookupTables();
+    C_Image pattern, image, mask;
+    ASSERT_TRUE(pattern.CreateGrey(3, 2));
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x)
+            *pattern.GetPixelAddress(x, y) = BYTE(10 * x + 100 * y);
+    ASSERT_TRUE(image.CreateGrey(7, 4));
+    image.FillBits(200);
+    ASSERT_TRUE(mask.CreateGrey(7, 4));
+    mask.FillBits(255);
+    *mask.GetPixelAddress(5, 3) = 0;
+    image.TileFill(0, 0, 0, 0, 7, 4, pattern, &mask);
+    const struct {
+        int x, y, level;
+    } cases[] = {{0, 0, 0}, {2, 0, 20}, {4, 1, 110}, {6, 2, 0}, {1, 3, 110}, {5, 3, 200}};
+    for (const auto& c : cases)
+        EXPECT_EQ(*image.GetPixelAddress(c.x, c.y), c.level) << c.x << "," << c.y;
+
+    // A colour pattern or a palette picture leaves a grey image alone.
+    C_Image colour;
+    Make24(colour, 2, 2, RGB(1, 2, 3));
+    image.TileFill(0, 0, 0, 0, 7, 4, colour, nullptr);
+    EXPECT_EQ(*image.GetPixelAddress(5, 3), 200);
 }
 
 TEST_F(ImageDraw, CopyRectMaskedFromKeepsWhatTheMaskProtects) {

@@ -9,8 +9,11 @@
 
 #include <QDialog>
 #include <QPushButton>
+#include <QTest>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <string>
 
 #include "common/OptionGroups.h"
 #include "document/UndoManager.h"
@@ -41,7 +44,12 @@ struct EffectsHost : RecordingHost {
     void SetDialogOwnerView(CView* view) override { owners.push_back(view); }
     void NotifyActiveImageView() override { ++notified; }
     COLORREF GetDrawingColor(bool foreground) override { return foreground ? RGB(1, 2, 3) : RGB(4, 5, 6); }
+    void NewPatternDocument(C_Image* image) override {
+        patterns.push_back(std::make_unique<C_Image>());
+        patterns.back()->Copy(image);
+    }
     int tool = 305;
+    std::vector<std::unique_ptr<C_Image>> patterns;
     std::vector<int> tools;
     std::vector<CView*> owners;
     int notified = 0;
@@ -529,6 +537,54 @@ TEST_F(ImageViewEffectsTest, ApplyPaletteClampsIndicesWithoutAnUndoStep) {
     EXPECT_EQ(Byte(Layer(), 9, 0), 2);
     EXPECT_EQ(Layer().GetPaletteColor(Byte(Layer(), 9, 0)), RGB(0, 0, 255));
     EXPECT_EQ(Steps(), 0);
+}
+
+TEST_F(ImageViewEffectsTest, PatternCommandsFillTheLayerOrOpenTheTileWithoutAnUndoStep) {
+    const struct {
+        UINT command;
+        bool newImage;
+        const char* label;
+        CSize tile;  // of the new image
+    } cases[] = {
+        {694, false, "Seamless Pattern effect", {}},
+        // 20 % of 300 x 120, then a fifth of each side blended off.
+        {694, true, nullptr, {48, 19}},
+        {33349, false, "Symmetric Pattern effect", {}},
+        // Twice 33 % of the sides, the rectangle's corners truncated.
+        {33349, true, nullptr, {198, 78}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.command) + (c.newImage ? " new image" : " fill"));
+        effectsHost.patterns.clear();
+        C_Image before;
+        ASSERT_TRUE(before.Copy(&Layer()));
+        const int steps = Steps();
+        WhenModal([&c](QWidget* dialog) {
+            if (c.newImage) {
+                QWidget* radio = FindDlgItem(dialog, 1591);
+                ASSERT_NE(radio, nullptr);
+                QTest::mouseClick(radio, Qt::LeftButton, {}, QPoint(8, radio->height() / 2));
+            }
+            Click(dialog, 1);
+        });
+        ASSERT_TRUE(view->OnCmdMsg(c.command, CN_COMMAND, nullptr));
+        fw::Settle();
+        EXPECT_FALSE(view->HasEffectContext());
+        if (c.newImage) {
+            ASSERT_EQ(effectsHost.patterns.size(), 1u);
+            EXPECT_EQ(effectsHost.patterns[0]->GetSizeRecord(), c.tile);
+            EXPECT_EQ(Steps(), steps);
+            EXPECT_TRUE(SameBytes(Layer(), before));
+        } else {
+            EXPECT_TRUE(effectsHost.patterns.empty());
+            ASSERT_EQ(Steps(), steps + 1);
+            EXPECT_EQ(LastStep()->m_label, c.label);
+            EXPECT_FALSE(SameBytes(Layer(), before));
+            Image().Undo();
+            EXPECT_TRUE(SameBytes(Layer(), before));
+        }
+    }
+    EXPECT_TRUE(boxes.empty());
 }
 
 }  // namespace
