@@ -154,6 +154,19 @@ TEST_F(ImageViewEffectMenusTest, EffectRoadEntriesFollowTheirRuleAndRecordTheirL
         {33339, kAlways, "Triangle deformation", false},
         {33316, kAlways, "Twirl deformation", true},
         {33306, kAlways, "Rotating Mirrors deformation", true},
+        {33344, kAlways, "Ripple deformation", true},
+        {33347, kAlways, "Whirl deformation", true},
+        {33343, kAlways, "Spiky Halo deformation", true},
+        {33348, kAlways, "Warp deformation", true},
+        {33345, kAlways, "Wave deformation", true},
+        {33310, k24Bit, "Mosaic Antique effect", true},
+        {33311, k24Bit, "Mosaic Glass effect", true},
+        {693, kRgbOrGrey, "Motion blur effect", true},
+        {33312, k24Bit, "Sketch effect", true},
+        {33309, k24Bit, "Weave effect", true},
+        {33503, k24Bit, "Puzzle effect", true},
+        {694, kRgbOrGrey, "Seamless Pattern effect", true},
+        {33349, kAlways, "Symmetric Pattern effect", true},
         {737, kNotBusy, "Grayscale palette effect", false},
     };
     C_UndoManager& undo = Image().GetUndoManager();
@@ -210,8 +223,7 @@ TEST_F(ImageViewEffectMenusTest, EffectRoadEntriesFollowTheirRuleAndRecordTheirL
 
 // Entries whose dialogs come later stay out of the view's command table.
 TEST_F(ImageViewEffectMenusTest, EntriesWithoutTheirDialogAreNotAnswered) {
-    for (UINT id : {33344u, 33347u, 33343u, 33348u, 33345u, 33310u, 33311u, 693u, 33503u, 33312u, 33309u,
-                    694u, 33349u}) {
+    for (UINT id : {2482u, 738u}) {
         CCmdUI ui(id);
         EXPECT_FALSE(ui.DoUpdate(view.get(), false)) << id;
         EXPECT_FALSE(view->OnCmdMsg(id, CN_COMMAND, nullptr)) << id;
