@@ -36,17 +36,17 @@
 #include "resources/StringTable.h"
 #include "view/ImageView.h"
 
-    namespace {
+namespace {
 
-    constexpr UINT kBarStateSection = 2442;  // "ControlBars\Settings"
-    constexpr UINT kKeyCurrentTool = 45036;
-    constexpr UINT kKeyUndoDepth = 45139;
-    constexpr UINT kMainToolBarId = 59392;
-    constexpr UINT kDrawToolBarId = 558;
-    constexpr int kScratchSize = 402;
+constexpr UINT kBarStateSection = 2442;  // "ControlBars\Settings"
+constexpr UINT kKeyCurrentTool = 45036;
+constexpr UINT kKeyUndoDepth = 45139;
+constexpr UINT kMainToolBarId = 59392;
+constexpr UINT kDrawToolBarId = 558;
+constexpr int kScratchSize = 402;
 
-    // Context menus and the title of the popup each one is kept for.
-    constexpr UINT kContextMenuIds[] = {2597, 2552, 217, 218, 215, 214, 209, 211, 2567, 2570};
+// Context menus and the title of the popup each one is kept for.
+constexpr UINT kContextMenuIds[] = {2597, 2552, 217, 218, 215, 214, 209, 211, 2567, 2570};
 
 }  // namespace
 
