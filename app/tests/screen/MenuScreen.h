@@ -15,6 +15,8 @@
 
 #include <X11/XKBlib.h>
 
+#include "document/ImageLayer.h"
+#include "document/LayeredImage.h"
 #include "platform/ui/MDIFrame.h"
 
 // A left click at a point of the widget, sent to its top-level X window.
@@ -143,4 +145,37 @@ inline bool OpenThroughFileMenu(::Display* dpy, CMainFrame* frame, const std::st
             view = nullptr;
     }
     return view != nullptr;
+}
+
+// After an effect dialog's OK: the layer holds the expected full-size result
+// in one undo step and the image window shows it; then Edit > Undo gives the
+// layer back byte for byte and the window as it was. The result is named
+// "the engine's full-size <result>" and "the <changed> layer" in the checks;
+// the window's shots are kept as <result>-window-* when a check failed.
+inline void CheckAppliedThenUndone(::Display* dpy, CMainFrame* frame, CKZRView* view, const C_Image* expected,
+                                   const std::vector<BYTE>& bitsBefore, const Shot& windowBefore,
+                                   const std::string& result, const std::string& changed) {
+    constexpr UINT kCmdUndo = 57643;
+    C_LayeredImage& image = *view->GetLayeredImage();
+    const C_Image& layer = *image.GetActiveLayer()->GetImage();
+    Check(expected && ImageBits(layer) == ImageBits(*expected),
+          "OK leaves the engine's full-size " + result + " in the layer");
+    Check(image.GetUndoManager().GetPosition() == 1, "OK records one undo step");
+    const Shot applied = GrabView(dpy, view);
+    const int shown = DifferFromWindow(applied, view, layer);
+    Check(shown == 0,
+          "the image window shows the " + changed + " layer (" + std::to_string(shown) + " pixels differ)");
+    Check(CountDiffering(windowBefore, applied) > 1000, "the image window changed");
+
+    PickMenu(dpy, frame, {"&Edit"}, kCmdUndo);
+    Pump(1000);
+    const Shot undone = GrabView(dpy, view);
+    Check(ImageBits(layer) == bitsBefore, "Edit > Undo restores the layer byte for byte");
+    Check(CountDiffering(windowBefore, undone) == 0, "Edit > Undo restores the window");
+
+    if (g_failures) {
+        KeepShot(windowBefore, (result + "-window-before").c_str());
+        KeepShot(applied, (result + "-window-" + changed).c_str());
+        KeepShot(undone, (result + "-window-undone").c_str());
+    }
 }

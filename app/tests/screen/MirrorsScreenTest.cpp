@@ -40,69 +40,7 @@ namespace {
 
 constexpr int kWidth = 600, kHeight = 400;
 constexpr UINT kCmdRotatingMirrors = 33306;
-constexpr UINT kCmdUndo = 57643;
 constexpr int kIdOk = 1;
-
-std::vector<BYTE> Bytes(const C_Image& image) {
-    return std::vector<BYTE>(image.GetBits(), image.GetBits() + image.GetBitsSize());
-}
-
-// The widget's rectangle (x, y, width, height in its coordinates) on the screen.
-Shot GrabWidget(::Display* dpy, QWidget* widget, int x, int y, int width, int height) {
-    Pump(400);
-    XSync(dpy, False);
-    const QPoint at = widget->mapToGlobal(QPoint(x, y));
-    return GrabRect(dpy, at.x(), at.y(), width, height);
-}
-
-Shot GrabView(::Display* dpy, CKZRView* view) {
-    const RECT client = view->GetClientRect();
-    return GrabWidget(dpy, view, 0, 0, client.right - client.left, client.bottom - client.top);
-}
-
-// Pixels of the shot that differ from the image drawn 1:1 at its origin.
-int DifferFromImage(const Shot& shot, const C_Image& image) {
-    int width = 0, height = 0;
-    image.GetSize(width, height);
-    if (shot.width != width || shot.height != height)
-        return -1;
-    int differ = 0;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            const BYTE* p = image.GetPixelAddress(x, y);
-            differ += shot.At(x, y) != ((unsigned(p[2]) << 16) | (unsigned(p[1]) << 8) | p[0]);
-        }
-    return differ;
-}
-
-// Layer pixels shown in the window at 100 % (every third one each way) that
-// differ from the window's pixels; -1 when the window does not show the
-// layer at 100 %.
-int DifferFromWindow(const Shot& shot, CKZRView* view, const C_Image& layer) {
-    if (view->GetZoomScale() != 1.0)
-        return -1;
-    int differ = 0, seen = 0;
-    for (int y = 0; y < kHeight; y += 3)
-        for (int x = 0; x < kWidth; x += 3) {
-            POINT at{x, y};
-            view->LayerToClientPoint(at);
-            if (at.x < 0 || at.y < 0 || at.x >= shot.width || at.y >= shot.height)
-                continue;
-            ++seen;
-            const BYTE* p = layer.GetPixelAddress(x, y);
-            differ += shot.At(at.x, at.y) != ((unsigned(p[2]) << 16) | (unsigned(p[1]) << 8) | p[0]);
-        }
-    return seen > 1000 ? differ : -1;
-}
-
-int Count(const Shot& a, const Shot& b) {
-    if (a.width != b.width || a.height != b.height)
-        return -1;
-    int differ = 0;
-    for (std::size_t i = 0; i < a.pixels.size(); ++i)
-        differ += a.pixels[i] != b.pixels[i];
-    return differ;
-}
 
 // One pointer event of a drag in the widget's top-level X window: the pointer
 // goes to the point first, as a real hand would take it.
@@ -208,8 +146,8 @@ void DriveMirrors(::Display* dpy, QWidget* modal, COLORREF background) {
     g_dragged = dialog->GetMirrors();
     const auto expected = Mirrored(*context.thumbOriginal, g_dragged, background, 1);
     Check(expected != nullptr, "the engine mirrors the thumbnail");
-    Check(Count(used, dragged) > 0,
-          "the preview changes with the drag (" + std::to_string(Count(used, dragged)) + " pixels)");
+    Check(CountDiffering(used, dragged) > 0,
+          "the preview changes with the drag (" + std::to_string(CountDiffering(used, dragged)) + " pixels)");
     const int differ = expected ? DifferFromImage(dragged, *expected) : -1;
     Check(differ == 0, "the preview shows the engine's thumbnail result (" + std::to_string(differ) +
                            " pixels of " + std::to_string(fw * fh) + " differ)");
@@ -236,18 +174,10 @@ int main(int argc, char** argv) {
         return 1;
 
     CQuorvistApp app;
-    app.SetCommandLine({});
-    if (!app.InitInstance()) {
-        std::fprintf(stderr, "FAILED: the program did not start\n");
+    ::Display* dpy = nullptr;
+    CMainFrame* frame = nullptr;
+    if (!StartWithoutPicture(app, dpy, frame))
         return 1;
-    }
-    ::Display* dpy = XOpenDisplay(nullptr);
-    CMainFrame* frame = GetMainFrame();
-    if (!dpy || !frame) {
-        std::fprintf(stderr, "FAILED: no X display or no main window\n");
-        return 1;
-    }
-    Pump(1500);
 
     CKZRView* view = nullptr;
     const bool opened = OpenThroughFileMenu(dpy, frame, path, view);
@@ -261,7 +191,7 @@ int main(int argc, char** argv) {
     C_Image& layer = *image.GetActiveLayer()->GetImage();
     C_Image original;
     original.Copy(&layer);
-    const std::vector<BYTE> bytesBefore = Bytes(layer);
+    const std::vector<BYTE> bitsBefore = ImageBits(layer);
     const Shot windowBefore = GrabView(dpy, view);
     const COLORREF background = image.GetBackgroundColor();
 
@@ -272,26 +202,7 @@ int main(int argc, char** argv) {
 
     // The full-size result: the engine on the picture with the dragged set.
     const auto expected = Mirrored(original, g_dragged, background, 0);
-    Check(expected && Bytes(layer) == Bytes(*expected),
-          "OK leaves the engine's full-size mirrors in the layer");
-    Check(image.GetUndoManager().GetPosition() == 1, "OK records one undo step");
-    const Shot mirrored = GrabView(dpy, view);
-    const int shown = DifferFromWindow(mirrored, view, layer);
-    Check(shown == 0,
-          "the image window shows the mirrored layer (" + std::to_string(shown) + " pixels differ)");
-    Check(Count(windowBefore, mirrored) > 1000, "the image window changed");
-
-    PickMenu(dpy, frame, {"&Edit"}, kCmdUndo);
-    Pump(1000);
-    const Shot undone = GrabView(dpy, view);
-    Check(Bytes(layer) == bytesBefore, "Edit > Undo restores the layer byte for byte");
-    Check(Count(windowBefore, undone) == 0, "Edit > Undo restores the window");
-
-    if (g_failures) {
-        KeepShot(windowBefore, "mirrors-window-before");
-        KeepShot(mirrored, "mirrors-window-mirrored");
-        KeepShot(undone, "mirrors-window-undone");
-    }
+    CheckAppliedThenUndone(dpy, frame, view, expected.get(), bitsBefore, windowBefore, "mirrors", "mirrored");
     XCloseDisplay(dpy);
     std::fflush(stderr);
     // The program's own shut-down is the other screen tests' business.

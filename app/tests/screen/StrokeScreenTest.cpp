@@ -50,15 +50,6 @@ std::vector<BYTE> LayerBytes(const C_Image& image) {
     return bytes;
 }
 
-// The view's client area on the screen.
-Shot GrabView(::Display* dpy, CKZRView* view) {
-    Pump(400);
-    XSync(dpy, False);
-    const QPoint at = view->mapToGlobal(QPoint(0, 0));
-    const RECT client = view->GetClientRect();
-    return GrabRect(dpy, at.x(), at.y(), client.right - client.left, client.bottom - client.top);
-}
-
 // Pixels that differ between two shots, and whether all lie inside the box.
 int CountChanged(const Shot& a, const Shot& b, const RECT& box, int& outside) {
     outside = 0;
