@@ -24,6 +24,7 @@
 #include "platform/testing/TestEnv.h"
 #include "purgix/PurgixModule.h"
 #include "purgix/SetupPackage.h"
+#include "purgix/testing/SetupTestFiles.h"
 
 namespace fs = std::filesystem;
 
@@ -39,48 +40,22 @@ QCoreApplication& App() {
     return *app;
 }
 
-std::string ReadText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-void WriteText(const fs::path& path, const std::string& text) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-    return text;
-}
-
-// Every key (lower case) and every value of a hive: "key" and "key|name=value".
-void DumpKey(HKEY hive, const std::string& key, std::set<std::string>& lines) {
-    if (!key.empty())
-        lines.insert(Lower(key));
-    for (const RegValue& value : RegEnumValues(hive, key)) {
-        std::string text;
-        if (value.type == REG_SZ)
-            text.assign(value.data.begin(), value.data.end());
-        else if (value.type == REG_DWORD && value.data.size() == 4)
-            text = "dword:" +
-                   std::to_string(std::uint32_t(value.data[0]) | std::uint32_t(value.data[1]) << 8 |
-                                  std::uint32_t(value.data[2]) << 16 | std::uint32_t(value.data[3]) << 24);
-        else
-            text = "binary:" + std::to_string(value.data.size());
-        lines.insert(Lower(key) + "|" + value.name + "=" + text);
-    }
-    for (const std::string& sub : RegEnumKeys(hive, key))
-        DumpKey(hive, key.empty() ? sub : key + "\\" + sub, lines);
+// A value as the checks spell it: the text, "dword:N" or "binary:<size>".
+std::string ReadableValue(const RegValue& value) {
+    if (value.type == REG_SZ)
+        return std::string(value.data.begin(), value.data.end());
+    if (value.type == REG_DWORD && value.data.size() == 4)
+        return "dword:" + std::to_string(std::uint32_t(value.data[0]) | std::uint32_t(value.data[1]) << 8 |
+                                         std::uint32_t(value.data[2]) << 16 |
+                                         std::uint32_t(value.data[3]) << 24);
+    return "binary:" + std::to_string(value.data.size());
 }
 
 std::set<std::string> Dump(HKEY hive) {
-    std::set<std::string> lines;
-    DumpKey(hive, "", lines);
-    return lines;
+    return DumpHive(hive, ReadableValue);
 }
 
-// The key and its parents, as DumpKey lists them.
+// The key and its parents, as DumpHive lists them.
 void AddKey(std::set<std::string>& lines, const std::string& key) {
     for (std::size_t at = key.find('\\'); at != std::string::npos; at = key.find('\\', at + 1))
         lines.insert(Lower(key.substr(0, at)));
@@ -101,25 +76,6 @@ std::set<std::string> Files(const fs::path& root) {
             files.insert(it->path().lexically_relative(root).string());
     }
     return files;
-}
-
-// Section -> key -> value of a key file.
-std::map<std::string, std::map<std::string, std::string>> KeyFile(const std::string& text) {
-    std::map<std::string, std::map<std::string, std::string>> sections;
-    std::string section;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string::npos)
-            end = text.size();
-        const std::string line = text.substr(start, end - start);
-        start = end + 1;
-        if (!line.empty() && line.front() == '[')
-            section = line.substr(1, line.size() - 2);
-        else if (const auto equals = line.find('='); equals != std::string::npos)
-            sections[section][line.substr(0, equals)] = line.substr(equals + 1);
-    }
-    return sections;
 }
 
 bool HasTool(const char* name) {
@@ -158,18 +114,12 @@ protected:
 
 TEST_F(Install, MakesWhatTheUninstallerRemovesAndKeepsOthers) {
     // Others' registrations and files, which the install must keep.
-    RegSetString(HKEY_CLASSES_ROOT, ".kzc", "", "Other.Catalog");
-    RegSetBinary(HKEY_CLASSES_ROOT, ".kzc\\OpenWithProgids", "Other.Catalog", "", 0);
-    RegSetString(HKEY_CLASSES_ROOT, ".jpg", "", "Other.Viewer");
-    RegSetBinary(HKEY_CLASSES_ROOT, ".jpg\\OpenWithProgids", "Other.Viewer", "", 0);
-    RegSetString(HKEY_CLASSES_ROOT, "Other.Viewer\\shell\\open\\command", "", "viewer %1");
+    SeedOthersAssociations();
     RegSetString(HKEY_LOCAL_MACHINE, "SOFTWARE\\Other Corp\\Thing", "Path", "/opt/thing");
     RegSetString(HKEY_CURRENT_USER, "Software\\Other Corp\\Thing", "Size", "3");
     const std::string otherEntry = "[Desktop Entry]\nType=Application\nName=Other\nExec=/bin/true %F\n";
     WriteText(Applications() / "other.desktop", otherEntry);
-    const std::string mimeApps =
-        "# mine\n[Default Applications]\nimage/jpeg=other.desktop\ntext/plain=editor.desktop\n\n"
-        "[Added Associations]\nimage/jpeg=other.desktop;\n";
+    const std::string& mimeApps = kOthersMimeApps;
     WriteText(env_.Root() / "config" / "mimeapps.list", mimeApps);
     WriteText(env_.Desktop() / "Notes.txt", "notes");
     const std::set<std::string> filesBefore = Files(env_.Root());

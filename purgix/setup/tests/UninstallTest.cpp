@@ -28,6 +28,7 @@
 #include "purgix/SetupPackage.h"
 #include "purgix/UninstallEngine.h"
 #include "purgix/setup/Install.h"
+#include "purgix/testing/SetupTestFiles.h"
 
 namespace fs = std::filesystem;
 
@@ -45,16 +46,6 @@ void App() {
     static char* argv[] = {name, nullptr};
     if (!QCoreApplication::instance())
         new QCoreApplication(argc, argv);  // lives until exit
-}
-
-std::string ReadText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-void WriteText(const fs::path& path, const std::string& text) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
 }
 
 // Records the worker's posts as "state 0", "progress 33", "error 1" (the step it points at).
@@ -443,29 +434,6 @@ TEST(Uninstall, AnUnremovableFileStopsAtTheFolderAndARetryFinishes) {
     }
 }
 
-std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-    return text;
-}
-
-// Every key (lower case) and value of a hive: "key" and "key|name=type:data".
-void DumpKey(HKEY hive, const std::string& key, std::set<std::string>& lines) {
-    if (!key.empty())
-        lines.insert(Lower(key));
-    for (const RegValue& value : RegEnumValues(hive, key)) {
-        lines.insert(Lower(key) + "|" + value.name + "=" + std::to_string(value.type) + ":" +
-                     std::string(value.data.begin(), value.data.end()));
-    }
-    for (const std::string& sub : RegEnumKeys(hive, key))
-        DumpKey(hive, key.empty() ? sub : key + "\\" + sub, lines);
-}
-
-std::set<std::string> Dump(HKEY hive) {
-    std::set<std::string> lines;
-    DumpKey(hive, "", lines);
-    return lines;
-}
-
 // Files and links below the root, but the registry's: path -> content or link target.
 std::map<std::string, std::string> Files(const fs::path& root) {
     std::map<std::string, std::string> files;
@@ -484,32 +452,18 @@ std::map<std::string, std::string> Files(const fs::path& root) {
 TEST(Uninstall, OnlyWhatTheInstallMadeGoes) {
     Sandbox s{Sandbox::Empty{}};
     // Others' registrations, settings and files, and our program's settings.
-    RegSetString(HKEY_CLASSES_ROOT, ".kzc", "", "Other.Catalog");
-    RegSetBinary(HKEY_CLASSES_ROOT, ".kzc\\OpenWithProgids", "Other.Catalog", "", 0);
-    RegSetString(HKEY_CLASSES_ROOT, ".jpg", "", "Other.Viewer");
-    RegSetBinary(HKEY_CLASSES_ROOT, ".jpg\\OpenWithProgids", "Other.Viewer", "", 0);
-    RegSetString(HKEY_CLASSES_ROOT, "Other.Viewer\\shell\\open\\command", "", "viewer %1");
-    RegSetString(HKEY_CLASSES_ROOT, "Applications\\viewer", "FriendlyAppName", "Viewer");
-    RegSetString(HKEY_LOCAL_MACHINE, "SOFTWARE\\Talvorin Corp\\Other Product", "Path", "/opt/other");
-    RegSetString(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Viewer",
-                 "DisplayName", "Viewer");
-    RegSetString(HKEY_CURRENT_USER, "Software\\Other Corp\\Thing", "Size", "3");
-    RegSetString(HKEY_CURRENT_USER, "Software\\Talvorin Corp\\Other Product", "Size", "4");
-    RegSetString(HKEY_CLASSES_ROOT, "CLSID\\{00000000-0000-0000-0000-000000000001}", "", "Other");
-    WriteText(s.Programs() / "other.desktop",
-              "[Desktop Entry]\nType=Application\nName=Other\nExec=/bin/true %F\nMimeType=image/jpeg;\n");
-    WriteText(s.env.Root() / "config" / "mimeapps.list",
-              "# mine\n[Default Applications]\nimage/jpeg=other.desktop\ntext/plain=editor.desktop\n\n"
-              "[Added Associations]\nimage/jpeg=other.desktop;\n");
+    SeedOthersKeys();
+    WriteText(s.Programs() / "other.desktop", kOtherJpegEntry);
+    WriteText(s.env.Root() / "config" / "mimeapps.list", kOthersMimeApps);
     WriteText(s.env.Desktop() / "Notes.txt", "notes");
     fs::create_symlink("/bin/true", s.env.Desktop() / "Other.lnk");
     WriteText(s.env.ParentFolder() / "other" / "thing", "thing");
     WriteText(s.SystemFile().parent_path() / "other.scr", "saver");
     RefreshDesktopDatabase();  // the desktop's cache as it stands
     const auto files = Files(s.env.Root());
-    const auto machine = Dump(HKEY_LOCAL_MACHINE);
-    const auto classes = Dump(HKEY_CLASSES_ROOT);
-    const auto user = Dump(HKEY_CURRENT_USER);
+    const auto machine = DumpHive(HKEY_LOCAL_MACHINE);
+    const auto classes = DumpHive(HKEY_CLASSES_ROOT);
+    const auto user = DumpHive(HKEY_CURRENT_USER);
     // Our program's settings go with it.
     RegSetDword(HKEY_CURRENT_USER, kSettings + "\\Preferences", "Zoom", 100);
 
@@ -520,11 +474,11 @@ TEST(Uninstall, OnlyWhatTheInstallMadeGoes) {
     EXPECT_EQ(s.Run(), kFinished);
 
     EXPECT_EQ(Files(s.env.Root()), files);
-    EXPECT_EQ(Dump(HKEY_LOCAL_MACHINE), machine);
-    EXPECT_EQ(Dump(HKEY_CURRENT_USER), user);
+    EXPECT_EQ(DumpHive(HKEY_LOCAL_MACHINE), machine);
+    EXPECT_EQ(DumpHive(HKEY_CURRENT_USER), user);
     // Extension keys stay behind, emptied of us, as the removal leaves them.
     std::set<std::string> left;
-    const auto after = Dump(HKEY_CLASSES_ROOT);
+    const auto after = DumpHive(HKEY_CLASSES_ROOT);
     std::set_difference(after.begin(), after.end(), classes.begin(), classes.end(),
                         std::inserter(left, left.begin()));
     for (const std::string& line : left) {

@@ -31,6 +31,7 @@
 #include "platform/Registry.h"
 #include "platform/testing/TestEnv.h"
 #include "purgix/PurgixModule.h"
+#include "purgix/testing/SetupTestFiles.h"
 #include "purgix/ui/PurgixApp.h"
 #include "purgix/ui/WinMain.h"
 
@@ -43,60 +44,10 @@ std::vector<std::string> g_args;  // QuorvistaSetup, then the built folders
 const std::string kProduct = "Quorvista 2006 - Full Version";
 const std::string kSettings = "Software\\Talvorin Corp\\" + kProduct;
 
-std::string ReadText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-void WriteText(const fs::path& path, const std::string& text) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-    return text;
-}
-
-void DumpKey(HKEY hive, const std::string& key, std::set<std::string>& lines) {
-    if (!key.empty())
-        lines.insert(Lower(key));
-    for (const RegValue& value : RegEnumValues(hive, key))
-        lines.insert(Lower(key) + "|" + value.name + "=" + std::to_string(value.type) + ":" +
-                     std::string(value.data.begin(), value.data.end()));
-    for (const std::string& sub : RegEnumKeys(hive, key))
-        DumpKey(hive, key.empty() ? sub : key + "\\" + sub, lines);
-}
-
-std::set<std::string> Dump(HKEY hive) {
-    std::set<std::string> lines;
-    DumpKey(hive, "", lines);
-    return lines;
-}
-
 std::set<std::string> Minus(const std::set<std::string>& a, const std::set<std::string>& b) {
     std::set<std::string> out;
     std::set_difference(a.begin(), a.end(), b.begin(), b.end(), std::inserter(out, out.begin()));
     return out;
-}
-
-// Section -> key -> value of a key file (mimeapps.list, mimeinfo.cache).
-std::map<std::string, std::map<std::string, std::string>> KeyFile(const std::string& text) {
-    std::map<std::string, std::map<std::string, std::string>> sections;
-    std::string section;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string::npos)
-            end = text.size();
-        const std::string line = text.substr(start, end - start);
-        start = end + 1;
-        if (!line.empty() && line.front() == '[')
-            section = line.substr(1, line.size() - 2);
-        else if (const auto equals = line.find('='); equals != std::string::npos)
-            sections[section][line.substr(0, equals)] = line.substr(equals + 1);
-    }
-    return sections;
 }
 
 // Everything below the root but the hives, mimeapps.list and the desktop's
@@ -133,9 +84,9 @@ struct Snapshot {
 Snapshot Take(const TestEnv& env) {
     Snapshot s;
     s.files = Files(env.Root());
-    s.machine = Dump(HKEY_LOCAL_MACHINE);
-    s.user = Dump(HKEY_CURRENT_USER);
-    s.classes = Dump(HKEY_CLASSES_ROOT);
+    s.machine = DumpHive(HKEY_LOCAL_MACHINE);
+    s.user = DumpHive(HKEY_CURRENT_USER);
+    s.classes = DumpHive(HKEY_CLASSES_ROOT);
     s.mimeApps = KeyFile(ReadText(env.Root() / "config" / "mimeapps.list"));
     s.mimeCache = KeyFile(ReadText(env.Root() / "data" / "applications" / "mimeinfo.cache"));
     return s;
@@ -244,27 +195,13 @@ TEST(PurgixOnScreen, RemovesWhatTheInstallMadeAndNothingElse) {
 
     // Other programs' keys, files, desktop entries and associations, and
     // Quorvist's own settings.
-    RegSetString(HKEY_CLASSES_ROOT, ".kzc", "", "Other.Catalog");
-    RegSetBinary(HKEY_CLASSES_ROOT, ".kzc\\OpenWithProgids", "Other.Catalog", "", 0);
-    RegSetString(HKEY_CLASSES_ROOT, ".jpg", "", "Other.Viewer");
-    RegSetBinary(HKEY_CLASSES_ROOT, ".jpg\\OpenWithProgids", "Other.Viewer", "", 0);
-    RegSetString(HKEY_CLASSES_ROOT, "Other.Viewer\\shell\\open\\command", "", "viewer %1");
-    RegSetString(HKEY_CLASSES_ROOT, "Applications\\viewer", "FriendlyAppName", "Viewer");
-    RegSetString(HKEY_CLASSES_ROOT, "CLSID\\{00000000-0000-0000-0000-000000000001}", "", "Other");
-    RegSetString(HKEY_LOCAL_MACHINE, "SOFTWARE\\Talvorin Corp\\Other Product", "Path", "/opt/other");
-    RegSetString(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Viewer",
-                 "DisplayName", "Viewer");
-    RegSetString(HKEY_CURRENT_USER, "Software\\Other Corp\\Thing", "Size", "3");
-    RegSetString(HKEY_CURRENT_USER, "Software\\Talvorin Corp\\Other Product", "Size", "4");
+    SeedOthersKeys();
     RegSetDword(HKEY_CURRENT_USER, kSettings + "\\Preferences", "Zoom", 100);
     RegSetString(HKEY_CURRENT_USER, kSettings + "\\Recent File List", "File1", "/home/pictures/a.kzr");
-    WriteText(applications / "other.desktop",
-              "[Desktop Entry]\nType=Application\nName=Other\nExec=/bin/true %F\nMimeType=image/jpeg;\n");
+    WriteText(applications / "other.desktop", kOtherJpegEntry);
     WriteText(applications / "Other Group" / "tool.desktop",
               "[Desktop Entry]\nType=Application\nName=Tool\nExec=/bin/true\n");
-    WriteText(env.Root() / "config" / "mimeapps.list",
-              "# mine\n[Default Applications]\nimage/jpeg=other.desktop\ntext/plain=editor.desktop\n\n"
-              "[Added Associations]\nimage/jpeg=other.desktop;\n");
+    WriteText(env.Root() / "config" / "mimeapps.list", kOthersMimeApps);
     WriteText(env.Desktop() / "Notes.txt", "notes");
     fs::create_symlink("/bin/true", env.Desktop() / "Other.lnk");
     WriteText(env.ParentFolder() / "Other Program" / "thing", "thing");
@@ -274,9 +211,9 @@ TEST(PurgixOnScreen, RemovesWhatTheInstallMadeAndNothingElse) {
                              {QString::fromStdString(applications.string())}),
                   0);
     const Snapshot before = Take(env);
-    const std::set<std::string> quorvistSettings = Minus(Dump(HKEY_CURRENT_USER), [] {
+    const std::set<std::string> quorvistSettings = Minus(DumpHive(HKEY_CURRENT_USER), [] {
         std::set<std::string> others;
-        for (const std::string& line : Dump(HKEY_CURRENT_USER))
+        for (const std::string& line : DumpHive(HKEY_CURRENT_USER))
             if (line.rfind(Lower(kSettings), 0) != 0)
                 others.insert(line);
         return others;
