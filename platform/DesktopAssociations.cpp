@@ -269,27 +269,10 @@ bool WriteMimeApps(const DesktopTypeStates& types) {
     return !file.Changed() || ReplaceTextFile(path, file.Text());
 }
 
-std::string DesktopExecLine(const std::string& path) {
-    static constexpr std::string_view kReserved = " \t\n\"'\\><~|&;$*?#()`";
-    std::string argument;
-    if (path.find_first_of(kReserved) == std::string::npos) {
-        argument = path;
-    } else {
-        argument = "\"";
-        for (char c : path) {
-            if (c == '"' || c == '`' || c == '$' || c == '\\')
-                argument += '\\';
-            argument += c;
-        }
-        argument += '"';
-    }
-    // Field codes start with "%"; then the value's own escapes.
+std::string DesktopEntryValue(const std::string& text) {
     std::string value;
-    for (char c : argument) {
+    for (char c : text) {
         switch (c) {
-            case '%':
-                value += "%%";
-                break;
             case '\\':
                 value += "\\\\";
                 break;
@@ -306,7 +289,31 @@ std::string DesktopExecLine(const std::string& path) {
                 value += c;
         }
     }
-    return value + " %F";
+    return value;
+}
+
+std::string DesktopExecLine(const std::string& path) {
+    static constexpr std::string_view kReserved = " \t\n\"'\\><~|&;$*?#()`";
+    std::string argument;
+    if (path.find_first_of(kReserved) == std::string::npos) {
+        argument = path;
+    } else {
+        argument = "\"";
+        for (char c : path) {
+            if (c == '"' || c == '`' || c == '$' || c == '\\')
+                argument += '\\';
+            argument += c;
+        }
+        argument += '"';
+    }
+    // Field codes start with "%"; then the value's own escapes.
+    std::string fields;
+    for (char c : argument) {
+        if (c == '%')
+            fields += '%';
+        fields += c;
+    }
+    return DesktopEntryValue(fields) + " %F";
 }
 
 std::string DesktopMimeTypeOfExtension(std::string_view ext) {

@@ -25,6 +25,9 @@ using DesktopTypeStates = std::map<std::string, DesktopTypeState>;
 // The desktop's MIME type of files with the extension (with or without its
 // dot; by name only); empty when the type is unknown.
 std::string DesktopMimeTypeOfExtension(std::string_view ext);
+// The text as the value of a desktop entry's key: backslash, newline, tab and
+// carriage return escaped.
+std::string DesktopEntryValue(const std::string& text);
 // The Exec value of a desktop entry that runs the program on the files
 // ("%F"). The path is quoted only when it holds a character the entry format
 // reserves: some versions of xdg-mime take a quoted program for a missing

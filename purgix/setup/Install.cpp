@@ -6,6 +6,7 @@
 
 #include "common/FileTypes.h"
 #include "platform/AtomicFile.h"
+#include "platform/DesktopAssociations.h"
 #include "platform/Registry.h"
 #include "purgix/PackageFlags.h"
 #include "purgix/PathFunctions.h"
@@ -184,30 +185,6 @@ private:
         return true;
     }
 
-    // A value of a desktop entry's key: its escapes.
-    static std::string EntryValue(const std::string& text) {
-        std::string value;
-        for (char c : text) {
-            switch (c) {
-                case '\\':
-                    value += "\\\\";
-                    break;
-                case '\n':
-                    value += "\\n";
-                    break;
-                case '\t':
-                    value += "\\t";
-                    break;
-                case '\r':
-                    value += "\\r";
-                    break;
-                default:
-                    value += c;
-            }
-        }
-        return value;
-    }
-
     bool WriteMenuFolder() {
         RefString programs;
         if (!GetSpecialFolderPath(CSIDL_PROGRAMS, programs))
@@ -228,7 +205,7 @@ private:
             if (!main)
                 exec.resize(exec.size() - 3);  // without " %F"
             std::string text =
-                "[Desktop Entry]\nType=Application\nName=" + EntryValue(Str(entry.GetDescription())) +
+                "[Desktop Entry]\nType=Application\nName=" + DesktopEntryValue(Str(entry.GetDescription())) +
                 "\nExec=" + exec + "\nTerminal=false\n";
             if (main)
                 text += std::string("Categories=") + kProgramCategories + "\n";
