@@ -31,6 +31,23 @@ POINT AtOffset(LONG x, LONG y, const C_NodeOffset& o) {
     return POINT{CutToInt(static_cast<double>(x) + o.dx), CutToInt(static_cast<double>(y) + o.dy)};
 }
 
+// Empty space under the pens that select: select, with Alt copy.
+Cell EmptyCell(bool alt) {
+    return alt ? Cell{10, 7} : Cell{9, 8};
+}
+
+// A node under the Add and Subtract pens: one inside a path (end code 0) or
+// an open end of another path (1); none for the drawn path's own ends.
+std::optional<Cell> NodeCell(int endCode) {
+    if (endCode == 0) {
+        return Cell{8, 19};
+    }
+    if (endCode == 1) {
+        return Cell{8, 25};
+    }
+    return std::nullopt;
+}
+
 // The Ctrl columns that the pens share: select and move, with Alt copy.
 Cell CtrlCell(int kind, bool alt) {
     switch (kind) {
@@ -41,7 +58,7 @@ Cell CtrlCell(int kind, bool alt) {
         case 3:
             return alt ? Cell{10, 11} : Cell{11, 10};
         default:
-            return alt ? Cell{10, 7} : Cell{9, 8};
+            return EmptyCell(alt);
     }
 }
 
@@ -95,17 +112,11 @@ std::optional<Cell> AddPen(const C_PathHit& hit, Keys k) {
             if (k.ctrl) {
                 return Cell{10, 12};
             }
-            if (hit.endCode == 0) {
-                return Cell{8, 19};
-            }
-            if (hit.endCode == 1) {
-                return Cell{8, 25};
-            }
-            return std::nullopt;
+            return NodeCell(hit.endCode);
         case 3:
             return k.alt ? Cell{10, 11} : Cell{9, 11};
         default:
-            return k.alt ? Cell{10, 7} : Cell{9, 8};
+            return EmptyCell(k.alt);
     }
 }
 
@@ -120,17 +131,11 @@ std::optional<Cell> SubPen(const C_PathHit& hit, Keys k) {
             if (k.alt) {
                 return Cell{10, 12};
             }
-            if (hit.endCode == 0) {
-                return Cell{8, 19};
-            }
-            if (hit.endCode == 1) {
-                return Cell{8, 25};
-            }
-            return std::nullopt;
+            return NodeCell(hit.endCode);
         case 3:
             return k.alt ? Cell{10, 11} : Cell{9, 11};
         default:
-            return k.alt ? Cell{10, 7} : Cell{9, 8};
+            return EmptyCell(k.alt);
     }
 }
 
@@ -143,7 +148,7 @@ std::optional<Cell> SelectMove(const C_PathHit& hit, Keys k) {
         case 3:
             return k.ctrl ? Cell{9, 11} : Cell{11, 11};
         default:
-            return k.alt ? Cell{10, 7} : Cell{9, 8};
+            return EmptyCell(k.alt);
     }
 }
 
@@ -159,7 +164,7 @@ std::optional<Cell> AngleConversion(const C_PathHit& hit, Keys k) {
         case 3:
             return k.alt ? Cell{10, 11} : Cell{11, 18};
         default:
-            return k.alt ? Cell{10, 7} : Cell{9, 8};
+            return EmptyCell(k.alt);
     }
 }
 
