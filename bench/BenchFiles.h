@@ -4,9 +4,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <map>
+#include <memory>
 #include <random>
 #include <string>
+#include <utility>
 
+#include "bench/BenchUtil.h"
 #include "document/DocumentLinks.h"
 #include "formats/JpgFormat.h"
 #include "image/Image.h"
@@ -39,6 +43,19 @@ inline void MakePhotoLike(C_Image& image, int width, int height, unsigned seed) 
                 std::clamp<int>(240 - y * 200 / height + int((noise >> 6) & 7) - 3, 0, 255));
         }
     }
+}
+
+// The photo-like picture of the size (seed 1), made once per size with the
+// imaging tables and kept for the run.
+inline const C_Image& SharedPhotoLike(int width, int height) {
+    static std::map<std::pair<int, int>, std::unique_ptr<C_Image>> photos;
+    std::unique_ptr<C_Image>& photo = photos[{width, height}];
+    if (!photo) {
+        InitTables();
+        photo = std::make_unique<C_Image>();
+        MakePhotoLike(*photo, width, height, 1);
+    }
+    return *photo;
 }
 
 // The picture as a baseline JPEG of quality 85.

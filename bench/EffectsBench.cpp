@@ -47,13 +47,7 @@ const int kTaps[7] = {1, 1, 2, 2, 2, 1, 1};
 constexpr int kTwirlAngle = 90;
 
 const C_Image& Photo() {
-    static C_Image* image = [] {
-        bench::InitTables();
-        auto* made = new C_Image;
-        bench::MakePhotoLike(*made, kWidth, kHeight, 1);
-        return made;
-    }();
-    return *image;
+    return bench::SharedPhotoLike(kWidth, kHeight);
 }
 
 const bench::ScratchFolder& Folder() {
@@ -80,13 +74,8 @@ double PeerTime(Peer peer, const std::string& operation, bool threaded) {
     double seconds = -1;
     if (WriteInputs()) {
         const std::filesystem::path& dir = Folder().path;
-        if (peer == Peer::Vips && !operation.empty() && bench::Have("vips --version")) {
-            const std::string env = threaded ? "" : "VIPS_CONCURRENCY=1 ";
-            const std::string in = bench::Quote(dir / "in.v");
-            const std::string out = bench::Quote(dir / "out.v");
-            seconds = bench::PeerSeconds(env + "vips " + operation.substr(0, operation.find(' ')) + " " + in +
-                                             " " + out + operation.substr(operation.find(' ')),
-                                         env + "vips copy " + in + " " + out);
+        if (peer == Peer::Vips) {
+            seconds = bench::VipsSeconds(dir, operation, threaded);
         } else if (peer == Peer::Magick && bench::Have("/usr/bin/convert -version")) {
             const std::string limit = threaded ? "" : " -limit thread 1";
             const std::string in = bench::Quote(dir / "in.ppm");

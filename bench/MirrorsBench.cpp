@@ -37,13 +37,7 @@ constexpr double kMegapixels = kWidth * 1e-6 * kHeight;
 constexpr double kAngle = 30;
 
 const C_Image& Photo() {
-    static C_Image* image = [] {
-        bench::InitTables();
-        auto* made = new C_Image;
-        bench::MakePhotoLike(*made, kWidth, kHeight, 1);
-        return made;
-    }();
-    return *image;
+    return bench::SharedPhotoLike(kWidth, kHeight);
 }
 
 const bench::ScratchFolder& Folder() {
@@ -65,23 +59,15 @@ std::string VipsReflection() {
 
 // vips's seconds for one reflection, timed once per thread setting;
 // negative when vips is missing or fails.
-double VipsSeconds(bool threaded) {
+double ReflectionSeconds(bool threaded) {
     static std::map<bool, double> times;
     const auto found = times.find(threaded);
     if (found != times.end())
         return found->second;
     double seconds = -1;
     static const bool inputs = bench::WritePeerInputs(Photo(), Folder().path);
-    if (inputs && bench::Have("vips --version")) {
-        const std::string env = threaded ? "" : "VIPS_CONCURRENCY=1 ";
-        const std::string in = bench::Quote(Folder().path / "in.v");
-        const std::string out = bench::Quote(Folder().path / "out.v");
-        const std::string operation = VipsReflection();
-        const std::size_t space = operation.find(' ');
-        seconds = bench::PeerSeconds(
-            env + "vips " + operation.substr(0, space) + " " + in + " " + out + operation.substr(space),
-            env + "vips copy " + in + " " + out);
-    }
+    if (inputs)
+        seconds = bench::VipsSeconds(Folder().path, VipsReflection(), threaded);
     if (seconds < 0)
         std::fprintf(stderr, "peer vips not available or failed: no same-run figure\n");
     times[threaded] = seconds;
@@ -118,7 +104,7 @@ void BM_Mirror30(benchmark::State& state) {
     }
     state.counters["threads"] = threaded ? ParallelThreadCount() : 1;
     const double ours = kMegapixels * static_cast<double>(state.iterations()) / seconds;
-    const double vips = VipsSeconds(threaded);
+    const double vips = ReflectionSeconds(threaded);
     if (vips > 0) {
         state.counters["vips_MP/s"] = kMegapixels / vips;
         state.counters["ratio_to_vips"] = ours / (kMegapixels / vips);

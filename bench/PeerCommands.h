@@ -41,6 +41,22 @@ inline double PeerSeconds(const std::string& command, const std::string& copy) {
     return best - bestCopy;
 }
 
+// vips's seconds for the operation (its name, then its arguments after the
+// input and output files) from folder/in.v to folder/out.v, with one thread
+// (VIPS_CONCURRENCY=1) or its default threads; negative when vips is missing
+// or fails.
+inline double VipsSeconds(const std::filesystem::path& folder, const std::string& operation, bool threaded) {
+    if (operation.empty() || !Have("vips --version"))
+        return -1;
+    const std::string env = threaded ? "" : "VIPS_CONCURRENCY=1 ";
+    const std::string in = Quote(folder / "in.v");
+    const std::string out = Quote(folder / "out.v");
+    const std::size_t space = operation.find(' ');
+    const std::string arguments = space == std::string::npos ? "" : operation.substr(space);
+    return PeerSeconds(env + "vips " + operation.substr(0, space) + " " + in + " " + out + arguments,
+                       env + "vips copy " + in + " " + out);
+}
+
 // The 24-bit picture as folder/in.ppm (red, green, blue, top row first) and,
 // when vips is there, as folder/in.v; false when the PPM cannot be written.
 inline bool WritePeerInputs(const C_Image& picture, const std::filesystem::path& folder) {
