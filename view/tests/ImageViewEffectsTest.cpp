@@ -324,8 +324,8 @@ TEST_F(ImageViewEffectsTest, TwirlRunsItsDialogOnTheRoad) {
     EXPECT_TRUE(SameBytes(Layer(), before));
 
     // A command whose dialog is not built yet runs nothing.
-    EXPECT_FALSE(CKZRView::HasEffectDialog(33349));
-    EXPECT_FALSE(view->RunEffect(33349));
+    EXPECT_FALSE(CKZRView::HasEffectDialog(886));
+    EXPECT_FALSE(view->RunEffect(886));
     EXPECT_EQ(Steps(), 0);
 }
 
