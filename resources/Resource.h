@@ -297,7 +297,7 @@ constexpr int IDR_BUILTIN_SELECTION_SHAPES = 2522;
 constexpr int IDR_BUILTIN_TEXTURES = 2565;
 constexpr int IDR_BUILTIN_PATTERNS = 2566;
 
-// Filter Specification dialog (one user-defined filter) and its default name
+// Filter Definition dialog (one user-defined filter) and its default name
 constexpr UINT IDD_FILTER_SPEC = 1913;
 constexpr int IDC_FILTER_NAME = 1213;
 constexpr int IDC_FILTER_KERNEL_FIRST = 1350;  // 49 edits, row by row: 1350..1356 the top row

@@ -48,7 +48,7 @@ RangeEdit* AsRange(QLineEdit* edit) {
 }  // namespace
 
 C_FilterSpecDlg::C_FilterSpecDlg(QWidget* parent) : CDialog(IDD_FILTER_SPEC, parent) {
-    setWindowTitle(QStringLiteral("Filter Specification"));
+    setWindowTitle(QStringLiteral("Filter Definition"));
     m_pName = new QLineEdit(this);
     SetDlgCtrlID(m_pName, IDC_FILTER_NAME);
     auto* nameLabel = new QLabel(QStringLiteral("&Name:"), this);
@@ -101,9 +101,9 @@ bool C_FilterSpecDlg::OnInitDialog() {
 }
 
 bool C_FilterSpecDlg::DoDataExchange(bool save) {
-    if (m_pSpec == nullptr)
+    if (m_pFilter == nullptr)
         return true;
-    C_UserFilterSpec& record = *m_pSpec;
+    C_UserFilterSpec& record = *m_pFilter;
     if (!save) {
         m_pName->setText(QString::fromStdString(record.name));
         for (int i = 0; i < 49; ++i)

@@ -1,5 +1,5 @@
 #pragma once
-// "Filter Specification" (dialog 1913): edits one user-defined filter, its
+// "Filter Definition" (dialog 1913): edits one user-defined filter, its
 // name, 7 x 7 kernel, divisor, bias and whether it filters each colour
 // channel ("&RGB") or the intensity. Every number is clamped to its range
 // when its field loses the focus (kernel and bias -255..255, divisor 1..255)
@@ -17,14 +17,14 @@ public:
 
     // Before DoModal: the record the dialog edits in place (not owned; it must
     // outlive the dialog). After IDOK it holds the new values; Cancel leaves it.
-    void SetFilter(C_UserFilterSpec* spec) { m_pSpec = spec; }
+    void SetFilter(C_UserFilterSpec* filter) { m_pFilter = filter; }
 
 protected:
     bool OnInitDialog() override;
     bool DoDataExchange(bool save) override;
 
 private:
-    C_UserFilterSpec* m_pSpec = nullptr;
+    C_UserFilterSpec* m_pFilter = nullptr;
     QLineEdit* m_pName = nullptr;
     QLineEdit* m_pKernel[49] = {};
     QLineEdit* m_pDivisor = nullptr;

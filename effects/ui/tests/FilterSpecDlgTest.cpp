@@ -27,12 +27,12 @@ protected:
     void SetUp() override {
         TestApp();
         InstallDialogPlacement();
-        spec.name = "Outline";
+        filter.name = "Outline";
         for (int i = 0; i < 49; ++i)
-            spec.kernel[i] = i - 24;
-        spec.bias = -7;
-        spec.divisor = 9;
-        spec.flag = 0;
+            filter.kernel[i] = i - 24;
+        filter.bias = -7;
+        filter.divisor = 9;
+        filter.flag = 0;
     }
 
     static QString Text(const CDialog& d, int id) { return QString::fromStdString(d.GetDlgItemText(id)); }
@@ -45,20 +45,20 @@ protected:
 
     int Run(const std::function<void(CDialog&)>& f) {
         C_FilterSpecDlg dlg;
-        dlg.SetFilter(&spec);
+        dlg.SetFilter(&filter);
         return dialogtest::Run(dlg, f);
     }
 
     TestEnv env;
-    C_UserFilterSpec spec;
+    C_UserFilterSpec filter;
 };
 
 }  // namespace
 
 TEST_F(FilterSpecDlgTest, ShowsTheRecord) {
-    spec.flag = 1;
+    filter.flag = 1;
     Run([](CDialog& d) {
-        EXPECT_EQ(d.windowTitle(), "Filter Specification");
+        EXPECT_EQ(d.windowTitle(), "Filter Definition");
         EXPECT_EQ(Text(d, IDC_FILTER_NAME), "Outline");
         EXPECT_EQ(Text(d, IDC_FILTER_KERNEL_FIRST), "-24");      // top-left
         EXPECT_EQ(Text(d, IDC_FILTER_KERNEL_FIRST + 6), "-18");  // top-right
@@ -99,8 +99,8 @@ TEST_F(FilterSpecDlgTest, LeavingAFieldClampsItsNumber) {
         }
         dialogtest::Click(d, IDC_CANCEL);
     });
-    EXPECT_EQ(spec.kernel[24], 0);  // Cancel leaves the record
-    EXPECT_EQ(spec.divisor, 9);
+    EXPECT_EQ(filter.kernel[24], 0);  // Cancel leaves the record
+    EXPECT_EQ(filter.divisor, 9);
 }
 
 // OK takes every field, clamped even when it still has the focus, an empty
@@ -114,12 +114,12 @@ TEST_F(FilterSpecDlgTest, OkStoresTheClampedValues) {
                   dialogtest::Click(d, IDC_OK);
               }),
               IDOK);
-    EXPECT_EQ(spec.name, "Untitled");
-    EXPECT_EQ(spec.kernel[10], -255);
-    EXPECT_EQ(spec.kernel[11], -13);
-    EXPECT_EQ(spec.divisor, 1);
-    EXPECT_EQ(spec.bias, -7);
-    EXPECT_EQ(spec.flag, 1);
+    EXPECT_EQ(filter.name, "Untitled");
+    EXPECT_EQ(filter.kernel[10], -255);
+    EXPECT_EQ(filter.kernel[11], -13);
+    EXPECT_EQ(filter.divisor, 1);
+    EXPECT_EQ(filter.bias, -7);
+    EXPECT_EQ(filter.flag, 1);
 }
 
 TEST_F(FilterSpecDlgTest, HelpShowsTheDialogsTopic) {
