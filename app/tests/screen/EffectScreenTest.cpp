@@ -99,14 +99,7 @@ int main(int argc, char** argv) {
     if (!StartWithoutPicture(app, dpy, frame))
         return 1;
 
-    CKZRView* view = nullptr;
-    const bool opened = OpenThroughFileMenu(dpy, frame, path, view);
-    Check(opened, "File > Open opens the picture in an image window");
-    if (!opened) {
-        XCloseDisplay(dpy);
-        _exit(1);
-    }
-    Pump(800);
+    CKZRView* view = OpenThroughFileMenuOrEnd(dpy, frame, path);
     C_LayeredImage& image = *view->GetLayeredImage();
     C_Image& layer = *image.GetActiveLayer()->GetImage();
     C_Image original;
@@ -128,8 +121,5 @@ int main(int argc, char** argv) {
     const RECT whole{0, 0, kWidth, kHeight};
     expected.Twirl(kTypedAngle, &alpha, &whole, 0, nullptr);
     CheckAppliedThenUndone(dpy, frame, view, &expected, bitsBefore, windowBefore, "twirl", "twirled");
-    XCloseDisplay(dpy);
-    std::fflush(stderr);
-    // The program's own shut-down is the other screen tests' business.
-    _exit(g_failures == 0 ? 0 : 1);
+    EndScreenTest(dpy);
 }

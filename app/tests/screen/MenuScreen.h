@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include <X11/XKBlib.h>
 
 #include "document/ImageLayer.h"
@@ -145,6 +147,27 @@ inline bool OpenThroughFileMenu(::Display* dpy, CMainFrame* frame, const std::st
             view = nullptr;
     }
     return view != nullptr;
+}
+
+// OpenThroughFileMenu as a check; a picture that does not open ends the test.
+inline CKZRView* OpenThroughFileMenuOrEnd(::Display* dpy, CMainFrame* frame, const std::string& path) {
+    CKZRView* view = nullptr;
+    const bool opened = OpenThroughFileMenu(dpy, frame, path, view);
+    Check(opened, "File > Open opens the picture in an image window");
+    if (!opened) {
+        XCloseDisplay(dpy);
+        _exit(1);
+    }
+    Pump(800);
+    return view;
+}
+
+// Ends a screen test with its verdict; the program's own shut-down is the
+// other screen tests' business.
+[[noreturn]] inline void EndScreenTest(::Display* dpy) {
+    XCloseDisplay(dpy);
+    std::fflush(stderr);
+    _exit(g_failures == 0 ? 0 : 1);
 }
 
 // After an effect dialog's OK: the layer holds the expected full-size result

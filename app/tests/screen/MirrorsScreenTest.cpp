@@ -179,14 +179,7 @@ int main(int argc, char** argv) {
     if (!StartWithoutPicture(app, dpy, frame))
         return 1;
 
-    CKZRView* view = nullptr;
-    const bool opened = OpenThroughFileMenu(dpy, frame, path, view);
-    Check(opened, "File > Open opens the picture in an image window");
-    if (!opened) {
-        XCloseDisplay(dpy);
-        _exit(1);
-    }
-    Pump(800);
+    CKZRView* view = OpenThroughFileMenuOrEnd(dpy, frame, path);
     C_LayeredImage& image = *view->GetLayeredImage();
     C_Image& layer = *image.GetActiveLayer()->GetImage();
     C_Image original;
@@ -203,8 +196,5 @@ int main(int argc, char** argv) {
     // The full-size result: the engine on the picture with the dragged set.
     const auto expected = Mirrored(original, g_dragged, background, 0);
     CheckAppliedThenUndone(dpy, frame, view, expected.get(), bitsBefore, windowBefore, "mirrors", "mirrored");
-    XCloseDisplay(dpy);
-    std::fflush(stderr);
-    // The program's own shut-down is the other screen tests' business.
-    _exit(g_failures == 0 ? 0 : 1);
+    EndScreenTest(dpy);
 }
