@@ -50,37 +50,6 @@ QString Str(UINT id) {
     return QString::fromStdString(LoadStr(id));
 }
 
-struct SpinField {
-    QWidget* box;
-    C_IntEdit* edit;
-    C_SpinSliderCtrl* spin;
-};
-
-// An integer edit with its spin-slider in a box of their own, so the
-// spin-slider's strip and popup find the edit where they expect it. Steps of
-// the spin-slider set its position, then onStep runs.
-SpinField AddSpinField(QWidget* parent, int editId, int spinId, std::function<void()> onStep = {}) {
-    constexpr int kWidth = 90;
-    auto* box = new QWidget(parent);
-    box->setFixedSize(kWidth, 30);
-    auto* edit = new C_IntEdit(box);
-    SetDlgCtrlID(edit, editId);
-    edit->setGeometry(0, 2, kWidth, 24);
-    auto* spin = new C_SpinSliderCtrl(box);
-    spin->setGeometry(kWidth - 16, 0, 16, 28);
-    spin->Attach(box, spinId);
-    SetMessageHandler(box, WM_NOTIFY, [onStep = std::move(onStep)](WPARAM, LPARAM lParam) -> LRESULT {
-        auto* nm = reinterpret_cast<NMUPDOWN*>(lParam);
-        if (nm == nullptr || nm->hdr.code != UDN_DELTAPOS)
-            return 1;
-        OnSpinSliderDeltaPos(nm, true);
-        if (onStep)
-            onStep();
-        return 0;
-    });
-    return {box, edit, spin};
-}
-
 // The edit's number, held to the edit's range; false when the text is no
 // number (the dialog then stays open).
 bool ReadEditInt(C_IntEdit* edit, int& value) {
@@ -125,7 +94,7 @@ void FinishLayout(CDialog* dialog, QLayout* column, std::function<int()> helpCon
 
 C_ExpandContractDlg::C_ExpandContractDlg(QWidget* parent) : CDialog(IDD_EXPAND_CONTRACT, parent) {
     setWindowTitle(QStringLiteral("Selection Expand/Contract"));
-    const SpinField amount = AddSpinField(this, IDC_AMOUNT, IDC_AMOUNT_SPIN);
+    const SpinEditField amount = AddSpinEdit(this, IDC_AMOUNT, IDC_AMOUNT_SPIN);
     m_pAmount = amount.edit;
     m_pSpin = amount.spin;
 
@@ -217,7 +186,7 @@ void C_ExpandContractDlg::GetResult(int& amount, int& option) const {
 // C_SelectionBoundaryDlg -----------------------------------------------------
 
 C_SelectionBoundaryDlg::C_SelectionBoundaryDlg(QWidget* parent) : CDialog(IDD_SELECTION_BOUNDARY, parent) {
-    const SpinField size = AddSpinField(this, IDC_SIZE, IDC_SIZE_SPIN);
+    const SpinEditField size = AddSpinEdit(this, IDC_SIZE, IDC_SIZE_SPIN);
     m_pSize = size.edit;
     m_pSpin = size.spin;
     m_pSizeLabel = AddLabel(this, "", m_pSize);
@@ -319,7 +288,7 @@ void C_SelectionBoundaryDlg::GetResult(int& size, int& wetEdges, int& element) c
 
 C_SelectionOpacityDlg::C_SelectionOpacityDlg(QWidget* parent) : CDialog(IDD_SELECTION_OPACITY, parent) {
     setWindowTitle(QStringLiteral("Change Selection Opacity"));
-    const SpinField value = AddSpinField(this, IDC_VALUE, IDC_VALUE_SPIN);
+    const SpinEditField value = AddSpinEdit(this, IDC_VALUE, IDC_VALUE_SPIN);
     m_pValue = value.edit;
     m_pSpin = value.spin;
     m_pRange = new QLabel(this);
@@ -399,10 +368,10 @@ void C_SelectionOpacityDlg::GetResult(int& value, int& absolute) const {
 C_ThresholdSelectionDlg::C_ThresholdSelectionDlg(QWidget* parent) : CDialog(IDD_THRESHOLD_SELECTION, parent) {
     setWindowTitle(QStringLiteral("Threshold Selection"));
     m_pDeselect = AddCheck(this, IDC_DO_THRESHOLD, "De-select areas that are less than:");
-    const SpinField threshold = AddSpinField(this, IDC_THRESHOLD, IDC_THRESHOLD_SPIN);
+    const SpinEditField threshold = AddSpinEdit(this, IDC_THRESHOLD, IDC_THRESHOLD_SPIN);
     m_pScale = AddCheck(this, IDC_DO_SCALE, "Scale remaining transparency between:");
-    const SpinField maximum = AddSpinField(this, IDC_MAX, IDC_MAX_SPIN, [this] { OnMaximumChanged(); });
-    const SpinField minimum = AddSpinField(this, IDC_MIN, IDC_MIN_SPIN, [this] { OnMinimumChanged(); });
+    const SpinEditField maximum = AddSpinEdit(this, IDC_MAX, IDC_MAX_SPIN, [this] { OnMaximumChanged(); });
+    const SpinEditField minimum = AddSpinEdit(this, IDC_MIN, IDC_MIN_SPIN, [this] { OnMinimumChanged(); });
     m_pThreshold = threshold.edit;
     m_pThresholdSpin = threshold.spin;
     m_pMaximum = maximum.edit;
@@ -556,7 +525,7 @@ C_Image* C_SelectImageDlg::GetResult(int& resize) const {
 
 C_MarqueeOptionsDlg::C_MarqueeOptionsDlg(QWidget* parent) : CDialog(IDD_MARQUEE_OPTIONS, parent) {
     setWindowTitle(QStringLiteral("Selection Marquee"));
-    const SpinField percent = AddSpinField(this, IDC_MIN_TRANSPARENCY, IDC_MIN_TRANSPARENCY_SPIN);
+    const SpinEditField percent = AddSpinEdit(this, IDC_MIN_TRANSPARENCY, IDC_MIN_TRANSPARENCY_SPIN);
     m_pPercent = percent.edit;
     m_pSpin = percent.spin;
     m_pWarning =

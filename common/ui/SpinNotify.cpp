@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <string>
 
+#include "common/ui/NumericEdit.h"
 #include "common/ui/SpinSliderCtrl.h"
+#include "platform/ui/Messages.h"
 #include "platform/ui/Window.h"
 
 namespace {
@@ -57,4 +59,26 @@ void OnSpinSliderDeltaPos(NMUPDOWN* notification, bool setPosition) {
 int GetSpinBuddyId(NMUPDOWN* notification) {
     auto* control = notification ? dynamic_cast<C_SpinSliderCtrl*>(notification->hdr.hwndFrom) : nullptr;
     return control ? control->GetBuddyId() : 0;
+}
+
+SpinEditField AddSpinEdit(QWidget* parent, int editId, int spinId, std::function<void()> onStep) {
+    constexpr int kWidth = 90;
+    auto* box = new QWidget(parent);
+    box->setFixedSize(kWidth, 30);
+    auto* edit = new C_IntEdit(box);
+    SetDlgCtrlID(edit, editId);
+    edit->setGeometry(0, 2, kWidth, 24);
+    auto* spin = new C_SpinSliderCtrl(box);
+    spin->setGeometry(kWidth - 16, 0, 16, 28);
+    spin->Attach(box, spinId);
+    SetMessageHandler(box, WM_NOTIFY, [onStep = std::move(onStep)](WPARAM, LPARAM lParam) -> LRESULT {
+        auto* nm = reinterpret_cast<NMUPDOWN*>(lParam);
+        if (nm == nullptr || nm->hdr.code != UDN_DELTAPOS)
+            return 1;
+        OnSpinSliderDeltaPos(nm, true);
+        if (onStep)
+            onStep();
+        return 0;
+    });
+    return {box, edit, spin};
 }

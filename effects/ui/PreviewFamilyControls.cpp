@@ -40,28 +40,6 @@ void PaintPreviewWith(QWidget* preview, std::function<void(CDC&)> paint) {
     preview->installEventFilter(new PaintFilter(preview, std::move(paint)));
 }
 
-SpinEditField AddSpinEdit(QWidget* parent, int editId, int spinId, std::function<void()> onStep) {
-    constexpr int kWidth = 90;
-    auto* box = new QWidget(parent);
-    box->setFixedSize(kWidth, 30);
-    auto* edit = new C_IntEdit(box);
-    SetDlgCtrlID(edit, editId);
-    edit->setGeometry(0, 2, kWidth, 24);
-    auto* spin = new C_SpinSliderCtrl(box);
-    spin->setGeometry(kWidth - 16, 0, 16, 28);
-    spin->Attach(box, spinId);
-    SetMessageHandler(box, WM_NOTIFY, [onStep = std::move(onStep)](WPARAM, LPARAM lParam) -> LRESULT {
-        auto* nm = reinterpret_cast<NMUPDOWN*>(lParam);
-        if (nm == nullptr || nm->hdr.code != UDN_DELTAPOS)
-            return 1;
-        OnSpinSliderDeltaPos(nm, true);
-        if (onStep)
-            onStep();
-        return 0;
-    });
-    return {box, edit, spin};
-}
-
 QCheckBox* AddCheck(QWidget* parent, int id, const char* text) {
     auto* check = new QCheckBox(QString::fromUtf8(text), parent);
     SetDlgCtrlID(check, id);

@@ -1,9 +1,11 @@
 #pragma once
-// Pieces the preview-family dialogs build alike: their control ids, an
-// integer edit with its spin-slider, check boxes and the hint label.
+// Pieces the preview-family dialogs build alike: their control ids, check
+// boxes and the hint label (the edits with spin-sliders are AddSpinEdit's).
 // User-interface thread only.
 
 #include <functional>
+
+#include "common/ui/SpinNotify.h"
 
 class CDC;
 class CDialog;
@@ -37,17 +39,6 @@ constexpr int IDC_BLUR_EDIT = 1260;
 constexpr int IDC_BLUR_SLIDER = 1261;
 constexpr int IDC_OPACITY_EDIT = 1262;
 constexpr int IDC_OPACITY_SLIDER = 1263;
-
-struct SpinEditField {
-    QWidget* box;
-    C_IntEdit* edit;
-    C_SpinSliderCtrl* spin;
-};
-
-// An integer edit with its spin-slider in a box of their own, so the
-// spin-slider finds its buddy where it expects it. Each step of the
-// spin-slider writes its value into the edit and the slider, then onStep runs.
-SpinEditField AddSpinEdit(QWidget* parent, int editId, int spinId, std::function<void()> onStep);
 
 QCheckBox* AddCheck(QWidget* parent, int id, const char* text);
 QLabel* AddHint(QWidget* parent, const char* text);
