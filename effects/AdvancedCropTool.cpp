@@ -28,7 +28,7 @@ void C_AdvancedCropTool::SetFixedRect(int left, int top, int right, int bottom) 
     m_fixedRect = {left, top, right, bottom};
 }
 
-void C_AdvancedCropTool::SetCropRect(int left, int top, int right, int bottom, int locked, int width,
+void C_AdvancedCropTool::SetCropRect(int left, int top, int right, int bottom, BOOL locked, int width,
                                      int height) {
     m_start = m_quad;
     PushHistory();
@@ -37,8 +37,8 @@ void C_AdvancedCropTool::SetCropRect(int left, int top, int right, int bottom, i
     ApplyCropSettings(locked, width, height, 0);
 }
 
-void C_AdvancedCropTool::ApplyCropSettings(int locked, int width, int height, int recordStep) {
-    m_locked = locked;
+void C_AdvancedCropTool::ApplyCropSettings(BOOL locked, int width, int height, BOOL recordStep) {
+    m_locked = locked ? 1 : 0;
     m_width = width;
     m_height = height;
     if (!locked)
@@ -56,7 +56,7 @@ void C_AdvancedCropTool::ApplyCropSettings(int locked, int width, int height, in
 // Fits the frame to width : height, keeping the two midpoints across the
 // longer side of the ratio. The lengths come from the frame being fitted.
 void C_AdvancedCropTool::FitToRatio(int width, int height) {
-    POINT* p = m_quad.pt;
+    POINT* p = m_quad.p;
     double top = Vector2(static_cast<double>(p[2].x) - p[0].x, static_cast<double>(p[2].y) - p[0].y).Length();
     double right =
         Vector2(static_cast<double>(p[4].x) - p[2].x, static_cast<double>(p[4].y) - p[2].y).Length();
@@ -81,26 +81,26 @@ void C_AdvancedCropTool::FitToRatio(int width, int height) {
         p[4] = Offset(p5, s, 1);
     }
     CloseAndMidpoints(m_quad);
-    m_quad.pt[C_TransformQuad::kCentre] = DefaultCentre(m_quad);
+    m_quad.p[kQuadCentre] = DefaultCentre(m_quad);
 }
 
 bool C_AdvancedCropTool::InsideFixedRect() const {
     if (!m_hasFixedRect)
         return true;
-    for (const POINT& q : m_quad.pt)
+    for (const POINT& q : m_quad.p)
         if (q.x < m_fixedRect.left || q.x > m_fixedRect.right || q.y < m_fixedRect.top ||
             q.y > m_fixedRect.bottom)
             return false;
     return true;
 }
 
-int C_AdvancedCropTool::BeginDrag(int x, int y, C_TransformDragInfo* info) {
+int C_AdvancedCropTool::BeginDrag(int x, int y, TransformDragInfo& info) {
     if (m_hasFixedRect)
         m_lastValid = m_quad;
     return C_FreeTransformTool::BeginDrag(x, y, info);
 }
 
-void C_AdvancedCropTool::Drag(int x, int y, C_TransformDragInfo* info) {
+void C_AdvancedCropTool::Drag(int x, int y, TransformDragInfo& info) {
     C_FreeTransformTool::Drag(x, y, info);
     if (m_hasFixedRect && InsideFixedRect())
         m_lastValid = m_quad;

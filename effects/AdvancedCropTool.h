@@ -5,26 +5,26 @@
 
 #include "effects/FreeTransformTool.h"
 
-class C_AdvancedCropTool : public C_FreeTransformTool {
+class C_AdvancedCropTool : public C_FreeTransformTool, public C_CropToolLink {
 public:
     C_AdvancedCropTool();
     C_AdvancedCropTool(int left, int top, int right, int bottom);
 
-    void SetFixedRect(int left, int top, int right, int bottom);
+    void SetFixedRect(int left, int top, int right, int bottom) override;
     int HasFixedRect() const { return m_hasFixedRect; }
     RECT GetFixedRect() const { return m_fixedRect; }
     // One history step, the frame set to the rectangle, then the settings
     // (locked, width, height) applied without a further step.
-    void SetCropRect(int left, int top, int right, int bottom, int locked, int width, int height);
+    void SetCropRect(int left, int top, int right, int bottom, BOOL locked, int width, int height) override;
     // Stores the settings; when locked, fits the frame to width : height,
     // first recording a history step when recordStep is non-zero.
-    void ApplyCropSettings(int locked, int width, int height, int recordStep);
+    void ApplyCropSettings(BOOL locked, int width, int height, BOOL recordStep) override;
     int GetLocked() const { return m_locked; }
     int GetCropWidth() const { return m_width; }
     int GetCropHeight() const { return m_height; }
 
-    int BeginDrag(int x, int y, C_TransformDragInfo* info) override;
-    void Drag(int x, int y, C_TransformDragInfo* info) override;
+    int BeginDrag(int x, int y, TransformDragInfo& info) override;
+    void Drag(int x, int y, TransformDragInfo& info) override;
     int EndDrag() override;
     int GetCornerMode(int handle, int* cursor) override;
     int GetEdgeMode(int handle, int* cursor) override;
@@ -34,7 +34,7 @@ private:
     bool InsideFixedRect() const;
     void FitToRatio(int width, int height);
 
-    C_TransformQuad m_lastValid;
+    TransformQuad m_lastValid;
     int m_hasFixedRect = 0;
     RECT m_fixedRect{0, 0, 0, 0};
     int m_locked = 0;

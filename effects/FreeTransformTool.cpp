@@ -43,27 +43,27 @@ C_FreeTransformTool::C_FreeTransformTool(int left, int top, int right, int botto
 
 C_FreeTransformTool::~C_FreeTransformTool() = default;
 
-void C_FreeTransformTool::CloseAndMidpoints(C_TransformQuad& q) {
-    q.pt[8] = q.pt[0];
+void C_FreeTransformTool::CloseAndMidpoints(TransformQuad& q) {
+    q.p[8] = q.p[0];
     for (int m = 1; m < 8; m += 2) {
-        const POINT& a = q.pt[m - 1];
-        const POINT& b = q.pt[m + 1];
+        const POINT& a = q.p[m - 1];
+        const POINT& b = q.p[m + 1];
         // 64-bit sums: far corners must not overflow; division truncates toward zero.
-        q.pt[m] = {static_cast<LONG>((static_cast<std::int64_t>(a.x) + b.x) / 2),
-                   static_cast<LONG>((static_cast<std::int64_t>(a.y) + b.y) / 2)};
+        q.p[m] = {static_cast<LONG>((static_cast<std::int64_t>(a.x) + b.x) / 2),
+                  static_cast<LONG>((static_cast<std::int64_t>(a.y) + b.y) / 2)};
     }
 }
 
-POINT C_FreeTransformTool::DefaultCentre(const C_TransformQuad& q) {
-    return {static_cast<LONG>((static_cast<std::int64_t>(q.pt[3].x) + q.pt[7].x) / 2),
-            static_cast<LONG>((static_cast<std::int64_t>(q.pt[1].y) + q.pt[5].y) / 2)};
+POINT C_FreeTransformTool::DefaultCentre(const TransformQuad& q) {
+    return {static_cast<LONG>((static_cast<std::int64_t>(q.p[3].x) + q.p[7].x) / 2),
+            static_cast<LONG>((static_cast<std::int64_t>(q.p[1].y) + q.p[5].y) / 2)};
 }
 
-void C_FreeTransformTool::SetQuadFromCorners(C_TransformQuad& q, const POINT corners[4]) {
+void C_FreeTransformTool::SetQuadFromCorners(TransformQuad& q, const POINT corners[4]) {
     for (int i = 0; i < 4; ++i)
-        q.pt[2 * i] = corners[i];
+        q.p[2 * i] = corners[i];
     CloseAndMidpoints(q);
-    q.pt[C_TransformQuad::kCentre] = DefaultCentre(q);
+    q.p[kQuadCentre] = DefaultCentre(q);
 }
 
 void C_FreeTransformTool::SetRect(int left, int top, int right, int bottom) {
@@ -74,12 +74,12 @@ void C_FreeTransformTool::SetRect(int left, int top, int right, int bottom) {
 }
 
 int C_FreeTransformTool::GetBounds(RECT* rect) {
-    LONG left = m_quad.pt[0].x, right = left, top = m_quad.pt[0].y, bottom = top;
+    LONG left = m_quad.p[0].x, right = left, top = m_quad.p[0].y, bottom = top;
     for (int i = 2; i < 8; i += 2) {
-        left = std::min(left, m_quad.pt[i].x);
-        right = std::max(right, m_quad.pt[i].x);
-        top = std::min(top, m_quad.pt[i].y);
-        bottom = std::max(bottom, m_quad.pt[i].y);
+        left = std::min(left, m_quad.p[i].x);
+        right = std::max(right, m_quad.p[i].x);
+        top = std::min(top, m_quad.p[i].y);
+        bottom = std::max(bottom, m_quad.p[i].y);
     }
     // Width and height, not right and bottom.
     rect->left = left;
@@ -89,13 +89,13 @@ int C_FreeTransformTool::GetBounds(RECT* rect) {
     return 1;
 }
 
-void C_FreeTransformTool::GetCorners(C_TransformQuad* out) const {
-    *out = m_quad;
+void C_FreeTransformTool::GetCorners(TransformQuad& out) const {
+    out = m_quad;
 }
 
 void C_FreeTransformTool::GetQuad(C_TransformQuadRecord* record, int a, int b) const {
     for (int i = 0; i < 4; ++i)
-        record->corners[i] = m_quad.pt[2 * i];
+        record->corners[i] = m_quad.p[2 * i];
     record->a = a;
     record->b = b;
 }

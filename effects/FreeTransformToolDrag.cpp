@@ -77,25 +77,25 @@ void C_FreeTransformTool::SetZoom(double zoom) {
         m_tolerance = static_cast<int>(50.0 / zoom);
 }
 
-int C_FreeTransformTool::NoteAnchor(const C_TransformQuad& q) const {
-    const POINT centre = q.pt[C_TransformQuad::kCentre];
+int C_FreeTransformTool::NoteAnchor(const TransformQuad& q) const {
+    const POINT centre = q.p[kQuadCentre];
     if (Same(centre, DefaultCentre(q)))
         return 9;
     for (int i = 0; i <= 8; ++i)
-        if (Same(centre, q.pt[i]))
+        if (Same(centre, q.p[i]))
             return i;
     return 10;
 }
 
 void C_FreeTransformTool::FollowAnchor(int anchor) {
     if (anchor == 9)
-        m_quad.pt[C_TransformQuad::kCentre] = DefaultCentre(m_quad);
+        m_quad.p[kQuadCentre] = DefaultCentre(m_quad);
     else if (anchor >= 0 && anchor <= 8)
-        m_quad.pt[C_TransformQuad::kCentre] = m_quad.pt[anchor];
+        m_quad.p[kQuadCentre] = m_quad.p[anchor];
 }
 
 int C_FreeTransformTool::DirectionCursor(int handle) const {
-    const POINT* p = m_quad.pt;
+    const POINT* p = m_quad.p;
     int a, b;
     if (handle % 2 == 0) {
         a = Wrap(handle - 2);
@@ -149,21 +149,21 @@ int C_FreeTransformTool::GetEdgeMode(int handle, int* cursor) {
     return mode;
 }
 
-int C_FreeTransformTool::HitTest(int x, int y, C_TransformDragInfo* info) {
-    SetZoom(info->zoom);
+int C_FreeTransformTool::HitTest(int x, int y, TransformDragInfo& info) {
+    SetZoom(info.zoom);
     const std::int64_t limit = m_tolerance;
-    const POINT* p = m_quad.pt;
+    const POINT* p = m_quad.p;
     const bool shift = KeyDown(kShift);
-    info->pressX = x;
-    info->pressY = y;
-    info->anchor = NoteAnchor(m_quad);
-    info->handle = 10;
-    info->cursor = 4;
-    const POINT centre = p[C_TransformQuad::kCentre];
+    info.pressX = x;
+    info.pressY = y;
+    info.centreAnchor = NoteAnchor(m_quad);
+    info.handle = 10;
+    info.cursorKind = 4;
+    const POINT centre = p[kQuadCentre];
     if (m_geometry.DistanceSquared(x, y, centre.x, centre.y) <= limit) {
-        info->hitKind = kHitCentre;
-        info->mode = shift ? 15 : 14;
-        return info->mode;
+        info.hitKind = kHitCentre;
+        info.mode = shift ? 15 : 14;
+        return info.mode;
     }
     int best = 0;
     std::int64_t bestDistance = m_geometry.DistanceSquared(x, y, p[0].x, p[0].y);
@@ -175,10 +175,10 @@ int C_FreeTransformTool::HitTest(int x, int y, C_TransformDragInfo* info) {
         }
     }
     if (bestDistance <= limit) {
-        info->hitKind = kHitCorner;
-        info->handle = best;
-        info->mode = GetCornerMode(best, &info->cursor);
-        return info->mode;
+        info.hitKind = kHitCorner;
+        info.handle = best;
+        info.mode = GetCornerMode(best, &info.cursorKind);
+        return info.mode;
     }
     best = 1;
     bestDistance = m_geometry.DistanceSquared(x, y, p[1].x, p[1].y);
@@ -202,45 +202,44 @@ int C_FreeTransformTool::HitTest(int x, int y, C_TransformDragInfo* info) {
         }
     }
     if (bestDistance <= limit) {
-        info->hitKind = kHitEdge;
-        info->handle = best;
-        info->mode = GetEdgeMode(best, &info->cursor);
-        return info->mode;
+        info.hitKind = kHitEdge;
+        info.handle = best;
+        info.mode = GetEdgeMode(best, &info.cursorKind);
+        return info.mode;
     }
     const bool inside = m_geometry.PointInPoints(x, y, p, 8);
     if (inside == KeyDown(kAlt)) {
-        info->hitKind = kHitRotate;
-        info->mode = shift ? 19 : 18;
+        info.hitKind = kHitRotate;
+        info.mode = shift ? 19 : 18;
         const int octant = m_geometry.OctantBetween(centre.x, centre.y, x, y);
-        info->octant = octant == 8 ? 6 : octant;
+        info.octant = octant == 8 ? 6 : octant;
     } else {
-        info->hitKind = kHitMove;
-        info->mode = shift ? 17 : 16;
+        info.hitKind = kHitMove;
+        info.mode = shift ? 17 : 16;
     }
-    return info->mode;
+    return info.mode;
 }
 
-int C_FreeTransformTool::BeginDrag(int x, int y, C_TransformDragInfo* info) {
+int C_FreeTransformTool::BeginDrag(int x, int y, TransformDragInfo& info) {
     m_drag.zoom = m_zoom;
-    HitTest(x, y, &m_drag);
+    HitTest(x, y, m_drag);
     m_start = m_quad;
     if (m_drag.hitKind == kHitCentre) {
-        m_drag.pressX = m_quad.pt[C_TransformQuad::kCentre].x;
-        m_drag.pressY = m_quad.pt[C_TransformQuad::kCentre].y;
+        m_drag.pressX = m_quad.p[kQuadCentre].x;
+        m_drag.pressY = m_quad.p[kQuadCentre].y;
     }
-    if (info)
-        *info = m_drag;
+    info = m_drag;
     return m_drag.hitKind;
 }
 
-void C_FreeTransformTool::Drag(int x, int y, C_TransformDragInfo* info) {
+void C_FreeTransformTool::Drag(int x, int y, TransformDragInfo& info) {
     const bool shift = KeyDown(kShift);
     switch (m_drag.hitKind) {
         case kHitCorner:
-            m_drag.mode = GetCornerMode(m_drag.handle, &m_drag.cursor);
+            m_drag.mode = GetCornerMode(m_drag.handle, &m_drag.cursorKind);
             break;
         case kHitEdge:
-            m_drag.mode = GetEdgeMode(m_drag.handle, &m_drag.cursor);
+            m_drag.mode = GetEdgeMode(m_drag.handle, &m_drag.cursorKind);
             break;
         case kHitCentre:
             m_drag.mode = shift ? 15 : 14;
@@ -250,7 +249,7 @@ void C_FreeTransformTool::Drag(int x, int y, C_TransformDragInfo* info) {
             break;
         default: {
             m_drag.mode = shift ? 19 : 18;
-            const POINT c = m_start.pt[C_TransformQuad::kCentre];
+            const POINT c = m_start.p[kQuadCentre];
             const int octant = m_geometry.OctantBetween(c.x, c.y, x, y);
             m_drag.octant = octant == 8 ? 6 : octant;
             break;
@@ -260,25 +259,24 @@ void C_FreeTransformTool::Drag(int x, int y, C_TransformDragInfo* info) {
     ApplyMode(m_drag.mode, x, y);
     CloseAndMidpoints(m_quad);
     if (m_drag.hitKind == kHitCorner || m_drag.hitKind == kHitEdge || m_drag.hitKind == kHitMove)
-        FollowAnchor(m_drag.anchor);
-    if (info)
-        *info = m_drag;
+        FollowAnchor(m_drag.centreAnchor);
+    info = m_drag;
 }
 
 int C_FreeTransformTool::EndDrag() {
-    if (m_drag.anchor != 10 && m_drag.hitKind != kHitCentre)
-        FollowAnchor(m_drag.anchor);
+    if (m_drag.centreAnchor != 10 && m_drag.hitKind != kHitCentre)
+        FollowAnchor(m_drag.centreAnchor);
     return PushHistory();
 }
 
 // Step A for neighbour n of handle h, g the corner beyond n: the offset that
 // slides n along g-n so that the edge n-h keeps its direction through C[h].
 POINT C_FreeTransformTool::KeepEdgeOffset(int h, int n, int g) const {
-    const POINT ch = m_quad.pt[h];
-    const POINT sh = m_start.pt[h];
+    const POINT ch = m_quad.p[h];
+    const POINT sh = m_start.p[h];
     if (Same(ch, sh))
         return {0, 0};
-    return m_geometry.TangentIntersection(Sub(m_start.pt[n], m_start.pt[g]), Sub(sh, m_start.pt[n]),
+    return m_geometry.TangentIntersection(Sub(m_start.p[n], m_start.p[g]), Sub(sh, m_start.p[n]),
                                           Sub(ch, sh));
 }
 
@@ -286,11 +284,11 @@ void C_FreeTransformTool::KeepEdgeDirections(int h) {
     if (h % 2 == 0) {
         const int opposite = Wrap(h + 4);
         for (const int n : {Wrap(h - 2), Wrap(h + 2)})
-            m_quad.pt[n] = Add(m_start.pt[n], KeepEdgeOffset(h, n, opposite));
+            m_quad.p[n] = Add(m_start.p[n], KeepEdgeOffset(h, n, opposite));
     } else {
         const int a = Wrap(h - 1), b = Wrap(h + 1);
-        m_quad.pt[a] = Add(m_start.pt[a], KeepEdgeOffset(h, a, Wrap(h - 3)));
-        m_quad.pt[b] = Add(m_start.pt[b], KeepEdgeOffset(h, b, Wrap(h + 3)));
+        m_quad.p[a] = Add(m_start.p[a], KeepEdgeOffset(h, a, Wrap(h - 3)));
+        m_quad.p[b] = Add(m_start.p[b], KeepEdgeOffset(h, b, Wrap(h + 3)));
     }
 }
 
@@ -300,33 +298,33 @@ void C_FreeTransformTool::ScaleWithOpposite(int h) {
     const int n1 = Wrap(h - 2), n2 = Wrap(h + 2);
     const POINT o1 = KeepEdgeOffset(h, n1, opposite);
     const POINT o2 = KeepEdgeOffset(h, n2, opposite);
-    m_quad.pt[n1] = Add(Add(m_start.pt[n1], KeepEdgeOffset(opposite, n1, h)), o1);
-    m_quad.pt[n2] = Add(Add(m_start.pt[n2], KeepEdgeOffset(opposite, n2, h)), o2);
+    m_quad.p[n1] = Add(Add(m_start.p[n1], KeepEdgeOffset(opposite, n1, h)), o1);
+    m_quad.p[n2] = Add(Add(m_start.p[n2], KeepEdgeOffset(opposite, n2, h)), o2);
 }
 
 // Step C: corner h slides along the edge to the neighbour the mouse offset
 // lies closer to; returns that neighbour.
 int C_FreeTransformTool::SlideAlongEdge(int h, int x, int y) {
-    const POINT sh = m_start.pt[h];
+    const POINT sh = m_start.p[h];
     const POINT d{x - sh.x, y - sh.y};
     const int previous = Wrap(h - 2), next = Wrap(h + 2);
-    const POINT ep = Sub(sh, m_start.pt[previous]);
-    const POINT en = Sub(sh, m_start.pt[next]);
+    const POINT ep = Sub(sh, m_start.p[previous]);
+    const POINT en = Sub(sh, m_start.p[next]);
     const POINT rp = m_geometry.RejectPoint(ep.x, ep.y, d.x, d.y);
     const POINT rn = m_geometry.RejectPoint(en.x, en.y, d.x, d.y);
     const bool usePrevious = m_geometry.LengthSquared(rp.x, rp.y) < m_geometry.LengthSquared(rn.x, rn.y);
     const int chosen = usePrevious ? previous : next;
     const POINT e = usePrevious ? ep : en;
-    m_quad.pt[h] = Add(sh, m_geometry.ProjectPoint(e.x, e.y, d.x, d.y));
+    m_quad.p[h] = Add(sh, m_geometry.ProjectPoint(e.x, e.y, d.x, d.y));
     return chosen;
 }
 
 // The offset of offered from S[h] along the diagonal to the opposite corner.
 POINT C_FreeTransformTool::OnDiagonal(int h, POINT offered) const {
-    const POINT sh = m_start.pt[h];
+    const POINT sh = m_start.p[h];
     if (Same(offered, sh))
         return {0, 0};
-    const POINT diagonal = Sub(sh, m_start.pt[Wrap(h + 4)]);
+    const POINT diagonal = Sub(sh, m_start.p[Wrap(h + 4)]);
     const POINT offset = Sub(offered, sh);
     return m_geometry.ProjectPoint(diagonal.x, diagonal.y, offset.x, offset.y);
 }
@@ -347,8 +345,8 @@ POINT C_FreeTransformTool::Snap(POINT point, POINT origin, int step) const {
 }
 
 void C_FreeTransformTool::ApplyMode(int mode, int x, int y) {
-    POINT* c = m_quad.pt;
-    const POINT* s = m_start.pt;
+    POINT* c = m_quad.p;
+    const POINT* s = m_start.p;
     const POINT mouse{x, y};
     const int h = m_drag.handle;
     switch (mode) {
@@ -371,7 +369,8 @@ void C_FreeTransformTool::ApplyMode(int mode, int x, int y) {
         case 4:
         case 7: {
             const int chosen = SlideAlongEdge(h, x, y);
-            m_drag.cursor = KindOfOctant(m_geometry.OctantBetween(s[chosen].x, s[chosen].y, s[h].x, s[h].y));
+            m_drag.cursorKind =
+                KindOfOctant(m_geometry.OctantBetween(s[chosen].x, s[chosen].y, s[h].x, s[h].y));
             if (mode == 7)
                 c[chosen] = Sub(s[chosen], Sub(c[h], s[h]));
             break;
@@ -427,7 +426,7 @@ void C_FreeTransformTool::ApplyMode(int mode, int x, int y) {
         }
         case 14:
         case 15: {
-            const POINT startCentre = s[C_TransformQuad::kCentre];
+            const POINT startCentre = s[kQuadCentre];
             POINT point = mode == 15 ? Snap(mouse, startCentre, 3) : mouse;
             const std::int64_t limit = m_tolerance;
             const POINT home = DefaultCentre(m_start);
@@ -440,7 +439,7 @@ void C_FreeTransformTool::ApplyMode(int mode, int x, int y) {
                         break;
                     }
             }
-            c[C_TransformQuad::kCentre] = point;
+            c[kQuadCentre] = point;
             break;
         }
         case 16:
@@ -453,7 +452,7 @@ void C_FreeTransformTool::ApplyMode(int mode, int x, int y) {
             break;
         }
         default: {  // 18, 19
-            const POINT centre = s[C_TransformQuad::kCentre];
+            const POINT centre = s[kQuadCentre];
             POINT press{m_drag.pressX, m_drag.pressY};
             POINT target = mouse;
             if (mode == 19) {

@@ -30,19 +30,19 @@ LONG ToCoordinate(double value) {
 
 }  // namespace
 
-void C_FreeTransformTool::GetNumericTransform(NumericTransform* record) {
-    record->positionEnabled = 1;
-    record->scaleEnabled = 1;
-    record->skewEnabled = 1;
-    record->rotateEnabled = 1;
+void C_FreeTransformTool::GetNumericTransform(NumericTransform& record) {
+    record.positionFlag = 1;
+    record.scaleFlag = 1;
+    record.skewFlag = 1;
+    record.rotationFlag = 1;
     const POINT c0 = DefaultCentre(m_initial);
     const POINT c1 = DefaultCentre(m_quad);
-    const Vector2 v0 = Between(c0, m_initial.pt[1]);
-    const Vector2 h0 = Between(c0, m_initial.pt[3]);
-    Vector2 v = Between(c1, m_quad.pt[1]);
-    Vector2 h = Between(c1, m_quad.pt[3]);
-    record->x = c1.x - c0.x;
-    record->y = c1.y - c0.y;
+    const Vector2 v0 = Between(c0, m_initial.p[1]);
+    const Vector2 h0 = Between(c0, m_initial.p[3]);
+    Vector2 v = Between(c1, m_quad.p[1]);
+    Vector2 h = Between(c1, m_quad.p[3]);
+    record.offsetX = c1.x - c0.x;
+    record.offsetY = c1.y - c0.y;
 
     double skew = v.SignedAngleTo(h.y, -h.x);
     if (skew > std::numbers::pi / 2)
@@ -68,36 +68,36 @@ void C_FreeTransformTool::GetNumericTransform(NumericTransform* record) {
         rotation -= 180.0;
         skewDegrees = -skewDegrees;
     }
-    record->scaleWidth = horizontal;
-    record->scaleHeight = vertical;
-    record->skewHorizontal = skewDegrees;
-    record->skewVertical = 0.0;
-    record->rotateAngle = rotation;
+    record.scaleX = horizontal;
+    record.scaleY = vertical;
+    record.skewVertical = skewDegrees;
+    record.skewHorizontal = 0.0;
+    record.rotation = rotation;
 }
 
-void C_FreeTransformTool::SetNumericTransform(const NumericTransform* record) {
+void C_FreeTransformTool::SetNumericTransform(const NumericTransform& record) {
     m_start = m_quad;
     PushHistory();
-    POINT centre = m_initial.pt[C_TransformQuad::kCentre];
-    Vector2 v = Between(centre, m_initial.pt[1]);
-    Vector2 h = Between(centre, m_initial.pt[3]);
-    if (record->scaleEnabled) {
-        v.Scale(record->scaleHeight / 100.0);
-        h.Scale(record->scaleWidth / 100.0);
+    POINT centre = m_initial.p[kQuadCentre];
+    Vector2 v = Between(centre, m_initial.p[1]);
+    Vector2 h = Between(centre, m_initial.p[3]);
+    if (record.scaleFlag) {
+        v.Scale(record.scaleY / 100.0);
+        h.Scale(record.scaleX / 100.0);
     }
-    if (record->rotateEnabled) {
-        const double angle = DegreesToRadians(record->rotateAngle);
+    if (record.rotationFlag) {
+        const double angle = DegreesToRadians(record.rotation);
         v.Rotate(angle);
         h.Rotate(angle);
     }
-    if (record->skewEnabled) {
-        v.Rotate(DegreesToRadians(record->skewHorizontal));
-        h.Rotate(-DegreesToRadians(record->skewVertical));
+    if (record.skewFlag) {
+        v.Rotate(DegreesToRadians(record.skewVertical));
+        h.Rotate(-DegreesToRadians(record.skewHorizontal));
     }
     double cx = centre.x, cy = centre.y;
-    if (record->positionEnabled) {
-        cx += record->x;
-        cy += record->y;
+    if (record.positionFlag) {
+        cx += record.offsetX;
+        cy += record.offsetY;
     }
     const POINT corners[4] = {{ToCoordinate(cx + v.x - h.x), ToCoordinate(cy + v.y - h.y)},
                               {ToCoordinate(cx + v.x + h.x), ToCoordinate(cy + v.y + h.y)},
@@ -106,37 +106,37 @@ void C_FreeTransformTool::SetNumericTransform(const NumericTransform* record) {
     SetQuadFromCorners(m_quad, corners);
 }
 
-void C_FreeTransformTool::GetSizeAndRotation(const C_TransformQuadRecord* record, int* horizontalSign,
-                                             int* verticalSign, int* width, int* height, double* angle) {
-    const C_TransformQuad keptQuad = m_quad;
-    const C_TransformQuad keptInitial = m_initial;
-    SetQuadFromCorners(m_quad, record->corners);
-    *width = SideLength(m_quad.pt[0], m_quad.pt[2]);
-    *height = SideLength(m_quad.pt[0], m_quad.pt[6]);
+void C_FreeTransformTool::GetSizeAndRotation(const POINT corners[4], int& horizontalSign, int& verticalSign,
+                                             int& width, int& height, double& angle) {
+    const TransformQuad keptQuad = m_quad;
+    const TransformQuad keptInitial = m_initial;
+    SetQuadFromCorners(m_quad, corners);
+    width = SideLength(m_quad.p[0], m_quad.p[2]);
+    height = SideLength(m_quad.p[0], m_quad.p[6]);
     // Measured against the upright rectangle of that size at P0: against the
     // quad itself a flipped quad would read as turned half round.
-    const POINT p0 = m_quad.pt[0];
+    const POINT p0 = m_quad.p[0];
     const POINT upright[4] = {p0,
-                              {ToCoordinate(static_cast<double>(p0.x) + *width - 1), p0.y},
-                              {ToCoordinate(static_cast<double>(p0.x) + *width - 1),
-                               ToCoordinate(static_cast<double>(p0.y) + *height - 1)},
-                              {p0.x, ToCoordinate(static_cast<double>(p0.y) + *height - 1)}};
+                              {ToCoordinate(static_cast<double>(p0.x) + width - 1), p0.y},
+                              {ToCoordinate(static_cast<double>(p0.x) + width - 1),
+                               ToCoordinate(static_cast<double>(p0.y) + height - 1)},
+                              {p0.x, ToCoordinate(static_cast<double>(p0.y) + height - 1)}};
     SetQuadFromCorners(m_initial, upright);
     NumericTransform values;
-    GetNumericTransform(&values);
-    *horizontalSign = values.scaleWidth < 0.0 ? -1 : 1;
-    *verticalSign = values.scaleHeight < 0.0 ? -1 : 1;
-    *angle = values.rotateAngle;
+    GetNumericTransform(values);
+    horizontalSign = values.scaleX < 0.0 ? -1 : 1;
+    verticalSign = values.scaleY < 0.0 ? -1 : 1;
+    angle = values.rotation;
     m_quad = keptQuad;
     m_initial = keptInitial;
 }
 
-void C_FreeTransformTool::Draw(CDC* dc, COLORREF color, bool xorMode, double zoom, bool drawHandles) const {
+void C_FreeTransformTool::Draw(CDC* dc, COLORREF color, BOOL xorMode, double zoom, BOOL drawHandles) {
     int s = 5;
     if (zoom > 0.0 && zoom < 1.0)
         s = static_cast<int>(5.0 / zoom);
-    const POINT* p = m_quad.pt;
-    const POINT centre = p[C_TransformQuad::kCentre];
+    const POINT* p = m_quad.p;
+    const POINT centre = p[kQuadCentre];
 
     dc->SetBkColor(0x00FFFFFF);
     CBrush brush;

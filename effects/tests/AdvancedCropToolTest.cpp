@@ -10,10 +10,10 @@
 namespace {
 
 std::string Corners(const C_FreeTransformTool& tool) {
-    const C_TransformQuad& q = tool.GetQuadPoints();
+    const TransformQuad& q = tool.GetQuadPoints();
     std::string s;
     for (int i = 0; i < 8; i += 2)
-        s += "(" + std::to_string(q.pt[i].x) + "," + std::to_string(q.pt[i].y) + ")";
+        s += "(" + std::to_string(q.p[i].x) + "," + std::to_string(q.p[i].y) + ")";
     return s;
 }
 
@@ -44,7 +44,7 @@ TEST_F(AdvancedCropToolTest, ModesByKeysFreeAndLocked) {
             pad.HoldKeys(row.keys);
             pad.Move(300, 200);
             EXPECT_EQ(pad.info.mode, locked ? row.lockedCorner : row.freeCorner) << locked << " " << row.keys;
-            EXPECT_EQ(pad.info.cursor, pad.info.mode > 7 || pad.info.mode == 2 ? 4 : 3);
+            EXPECT_EQ(pad.info.cursorKind, pad.info.mode > 7 || pad.info.mode == 2 ? 4 : 3);
             pad.Move(300, 150);
             EXPECT_EQ(pad.info.mode, locked ? row.lockedEdge : row.freeEdge) << locked << " " << row.keys;
         }
@@ -107,8 +107,8 @@ TEST_F(AdvancedCropToolTest, FixedRectangleLimitsWhereADragEnds) {
     tool.SetFixedRect(0, 0, 200, 100);
     TransformPad pad(&tool);
     pad.DragPath({{100, 50}, {150, 70}});
-    EXPECT_EQ(tool.GetQuadPoints().pt[9].x, 150);
-    EXPECT_EQ(tool.GetQuadPoints().pt[9].y, 70);
+    EXPECT_EQ(tool.GetQuadPoints().p[9].x, 150);
+    EXPECT_EQ(tool.GetQuadPoints().p[9].y, 70);
     // Without a fixed rectangle a drag may end anywhere.
     C_AdvancedCropTool free(0, 0, 200, 100);
     TransformPad freePad(&free);
@@ -134,10 +134,10 @@ TEST_F(AdvancedCropToolTest, CropSettingsFitTheRatio) {
         EXPECT_EQ(tool.GetCropHeight(), row.height);
         EXPECT_EQ(Corners(tool), row.corners) << row.width << ":" << row.height;
         EXPECT_EQ(tool.GetHistoryTop(), row.top) << row.width << ":" << row.height;
-        const C_TransformQuad& q = tool.GetQuadPoints();
-        EXPECT_EQ(q.pt[8].x, q.pt[0].x);
-        EXPECT_EQ(q.pt[9].x, (q.pt[3].x + q.pt[7].x) / 2);
-        EXPECT_EQ(q.pt[9].y, (q.pt[1].y + q.pt[5].y) / 2);
+        const TransformQuad& q = tool.GetQuadPoints();
+        EXPECT_EQ(q.p[8].x, q.p[0].x);
+        EXPECT_EQ(q.p[9].x, (q.p[3].x + q.p[7].x) / 2);
+        EXPECT_EQ(q.p[9].y, (q.p[1].y + q.p[5].y) / 2);
     }
 }
 
@@ -145,8 +145,8 @@ TEST_F(AdvancedCropToolTest, CropRectIsOneUndoStep) {
     C_AdvancedCropTool tool(0, 0, 200, 100);
     tool.SetCropRect(10, 20, 110, 70, 0, 640, 480);
     EXPECT_EQ(Corners(tool), "(10,20)(110,20)(110,70)(10,70)");
-    EXPECT_EQ(tool.GetQuadPoints().pt[9].x, 60);
-    EXPECT_EQ(tool.GetQuadPoints().pt[9].y, 45);
+    EXPECT_EQ(tool.GetQuadPoints().p[9].x, 60);
+    EXPECT_EQ(tool.GetQuadPoints().p[9].y, 45);
     EXPECT_EQ(tool.GetHistoryTop(), 1);
     EXPECT_EQ(tool.GetCropWidth(), 640);
     tool.Undo();

@@ -15,8 +15,8 @@ namespace {
 using Corners = std::array<POINT, 4>;
 
 Corners CornersOf(const C_FreeTransformTool& tool) {
-    const C_TransformQuad& q = tool.GetQuadPoints();
-    return {q.pt[0], q.pt[2], q.pt[4], q.pt[6]};
+    const TransformQuad& q = tool.GetQuadPoints();
+    return {q.p[0], q.p[2], q.p[4], q.p[6]};
 }
 
 std::string Text(const Corners& c) {
@@ -39,13 +39,13 @@ TEST_F(FreeTransformToolTest, RectangleGivesCornersMidpointsCentreAndBounds) {
     EXPECT_EQ(bounds.top, 20);
     EXPECT_EQ(bounds.right, 100);  // width
     EXPECT_EQ(bounds.bottom, 50);  // height
-    C_TransformQuad q;
-    tool.GetCorners(&q);
+    TransformQuad q;
+    tool.GetCorners(q);
     const POINT expected[10] = {{10, 20}, {60, 20}, {110, 20}, {110, 45}, {110, 70},
                                 {60, 70}, {10, 70}, {10, 45},  {10, 20},  {60, 45}};
     for (int i = 0; i < 10; ++i) {
-        EXPECT_EQ(q.pt[i].x, expected[i].x) << i;
-        EXPECT_EQ(q.pt[i].y, expected[i].y) << i;
+        EXPECT_EQ(q.p[i].x, expected[i].x) << i;
+        EXPECT_EQ(q.p[i].y, expected[i].y) << i;
     }
     C_TransformQuadRecord record;
     tool.GetQuad(&record, 640, 480);
@@ -56,7 +56,7 @@ TEST_F(FreeTransformToolTest, RectangleGivesCornersMidpointsCentreAndBounds) {
     // The default tool is the unit rectangle.
     C_FreeTransformTool unit;
     EXPECT_EQ(unit.GetBaseRect().right, 1);
-    EXPECT_EQ(unit.GetQuadPoints().pt[4].y, 1);
+    EXPECT_EQ(unit.GetQuadPoints().p[4].y, 1);
 }
 
 TEST_F(FreeTransformToolTest, OddMidpointsTruncateTowardZero) {
@@ -70,13 +70,13 @@ TEST_F(FreeTransformToolTest, OddMidpointsTruncateTowardZero) {
     };
     for (const Row& row : rows) {
         C_FreeTransformTool tool(row.l, row.t, row.r, row.b);
-        const C_TransformQuad& q = tool.GetQuadPoints();
-        EXPECT_EQ(q.pt[1].x, row.p1.x) << row.l;
-        EXPECT_EQ(q.pt[1].y, row.p1.y) << row.l;
-        EXPECT_EQ(q.pt[3].x, row.p3.x) << row.l;
-        EXPECT_EQ(q.pt[3].y, row.p3.y) << row.l;
-        EXPECT_EQ(q.pt[9].x, row.centre.x) << row.l;
-        EXPECT_EQ(q.pt[9].y, row.centre.y) << row.l;
+        const TransformQuad& q = tool.GetQuadPoints();
+        EXPECT_EQ(q.p[1].x, row.p1.x) << row.l;
+        EXPECT_EQ(q.p[1].y, row.p1.y) << row.l;
+        EXPECT_EQ(q.p[3].x, row.p3.x) << row.l;
+        EXPECT_EQ(q.p[3].y, row.p3.y) << row.l;
+        EXPECT_EQ(q.p[9].x, row.centre.x) << row.l;
+        EXPECT_EQ(q.p[9].y, row.centre.y) << row.l;
     }
 }
 
@@ -86,7 +86,7 @@ TEST_F(FreeTransformToolTest, FortyDragsKeepThirtyTwoUndoSteps) {
     std::vector<Corners> states{CornersOf(tool)};
     for (int i = 0; i < 40; ++i) {
         EXPECT_FALSE(tool.CanRedo());
-        const POINT p0 = tool.GetQuadPoints().pt[0];
+        const POINT p0 = tool.GetQuadPoints().p[0];
         const QPoint at(p0.x + 50, p0.y + 50);
         pad.DragPath({at, at + QPoint(1, 0), at + QPoint(2 + i % 3, 1)});  // moves by (2..4, 1)
         EXPECT_EQ(pad.pressKind, kHitMove);
@@ -154,7 +154,7 @@ TEST_F(FreeTransformToolTest, HitTestByPointKeysAndZoom) {
         EXPECT_EQ(pad.info.hitKind, row.hitKind) << row.x << "," << row.y;
         EXPECT_EQ(pad.info.handle, row.handle) << row.x << "," << row.y;
         EXPECT_EQ(pad.info.mode, row.mode) << row.x << "," << row.y;
-        EXPECT_EQ(pad.info.cursor, row.cursor) << row.x << "," << row.y;
+        EXPECT_EQ(pad.info.cursorKind, row.cursor) << row.x << "," << row.y;
         EXPECT_EQ(pad.info.pressX, row.x);
         EXPECT_EQ(tool.GetTolerance(), row.zoom < 1 ? static_cast<int>(50 / row.zoom) : 50);
     }
@@ -171,11 +171,11 @@ TEST_F(FreeTransformToolTest, HitTestByPointKeysAndZoom) {
 
 TEST_F(FreeTransformToolTest, PressOnTheCentreHitsItBeforeANearerHandle) {
     C_FreeTransformTool tool(0, 0, 6, 6);  // corner (0, 0) lies 18 from the centre (3, 3)
-    C_TransformDragInfo info;
-    EXPECT_EQ(tool.HitTest(3, 3, &info), 14);
+    TransformDragInfo info;
+    EXPECT_EQ(tool.HitTest(3, 3, info), 14);
     EXPECT_EQ(info.hitKind, kHitCentre);
-    EXPECT_EQ(tool.HitTest(1, 1, &info), 14);  // 8 from the centre, 2 from the corner: the centre first
-    EXPECT_EQ(info.anchor, 9);
+    EXPECT_EQ(tool.HitTest(1, 1, info), 14);  // 8 from the centre, 2 from the corner: the centre first
+    EXPECT_EQ(info.centreAnchor, 9);
 }
 
 // Each row: a press, a first leg with no keys, then the row's keys pressed
@@ -358,7 +358,7 @@ TEST_F(FreeTransformToolTest, TwentyModesFromDragsWithKeysChangedMidDrag) {
         EXPECT_EQ(Text(CornersOf(tool)), Text(row.corners)) << row.name;
         pad.Release(row.end.x(), row.end.y());
         EXPECT_EQ(Text(CornersOf(tool)), Text(row.corners)) << row.name;
-        const POINT centre = tool.GetQuadPoints().pt[C_TransformQuad::kCentre];
+        const POINT centre = tool.GetQuadPoints().p[kQuadCentre];
         EXPECT_EQ(centre.x, row.centre.x) << row.name;
         EXPECT_EQ(centre.y, row.centre.y) << row.name;
         EXPECT_EQ(pad.lastTop, 1) << row.name;
@@ -373,12 +373,12 @@ TEST_F(FreeTransformToolTest, AltInMidDragScalesAboutTheCentreWithoutAJump) {
     pad.Press(300, 200);
     pad.Move(330, 220);
     EXPECT_EQ(pad.info.mode, 0);
-    const POINT dragged = tool.GetQuadPoints().pt[4];
+    const POINT dragged = tool.GetQuadPoints().p[4];
     pad.HoldKeys(kAlt);
     pad.Move(331, 221);
     EXPECT_EQ(pad.info.mode, 3);
-    EXPECT_EQ(tool.GetQuadPoints().pt[4].x, dragged.x + 1);  // still under the pointer
-    EXPECT_EQ(tool.GetQuadPoints().pt[4].y, dragged.y + 1);
+    EXPECT_EQ(tool.GetQuadPoints().p[4].x, dragged.x + 1);  // still under the pointer
+    EXPECT_EQ(tool.GetQuadPoints().p[4].y, dragged.y + 1);
     EXPECT_EQ(Text(CornersOf(tool)), "(69,79)(331,79)(331,221)(69,221)");
     pad.HoldKeys(kNone);
     pad.Release(330, 220);
@@ -413,9 +413,8 @@ TEST_F(FreeTransformToolTest, ShiftRotationTurnsInFifteenDegreeSteps) {
     for (const QPoint to : {QPoint(380, 260), QPoint(300, 330), QPoint(150, 340), QPoint(390, 120)}) {
         pad.Move(to.x(), to.y());
         EXPECT_EQ(pad.info.mode, 19);
-        const C_TransformQuad& q = tool.GetQuadPoints();
-        const double degrees =
-            std::atan2(q.pt[2].y - q.pt[0].y, q.pt[2].x - q.pt[0].x) * 180 / std::numbers::pi;
+        const TransformQuad& q = tool.GetQuadPoints();
+        const double degrees = std::atan2(q.p[2].y - q.p[0].y, q.p[2].x - q.p[0].x) * 180 / std::numbers::pi;
         const double steps = degrees / 15;
         EXPECT_NEAR(steps, std::round(steps), 0.07) << degrees;
         EXPECT_NE(std::lround(steps), 0) << to.x();
@@ -427,34 +426,34 @@ TEST_F(FreeTransformToolTest, ShiftRotationTurnsInFifteenDegreeSteps) {
 
 TEST_F(FreeTransformToolTest, DegenerateCornerKeepsItsNeighbours) {
     C_FreeTransformTool tool(100, 100, 100, 200);  // P0 and P2 on one point
-    C_TransformDragInfo info;
-    tool.HitTest(100, 200, &info);
-    tool.BeginDrag(100, 200, &info);
+    TransformDragInfo info;
+    tool.HitTest(100, 200, info);
+    tool.BeginDrag(100, 200, info);
     EXPECT_EQ(info.hitKind, kHitCorner);
-    tool.Drag(120, 230, &info);
+    tool.Drag(120, 230, info);
     tool.EndDrag();
-    const C_TransformQuad& q = tool.GetQuadPoints();
-    EXPECT_EQ(q.pt[2].x, 100);
-    EXPECT_EQ(q.pt[2].y, 100);
-    EXPECT_EQ(q.pt[6].x, 100);
-    EXPECT_EQ(q.pt[6].y, 200);
+    const TransformQuad& q = tool.GetQuadPoints();
+    EXPECT_EQ(q.p[2].x, 100);
+    EXPECT_EQ(q.p[2].y, 100);
+    EXPECT_EQ(q.p[6].x, 100);
+    EXPECT_EQ(q.p[6].y, 200);
 }
 
 TEST_F(FreeTransformToolTest, CentreSnapsToHandlesAndFollowsItsAnchor) {
     C_FreeTransformTool tool(100, 100, 300, 200);
     TransformPad pad(&tool);
     pad.DragPath({{200, 150}, {250, 160}, {303, 97}});  // within reach of P2
-    EXPECT_EQ(tool.GetQuadPoints().pt[9].x, 300);
-    EXPECT_EQ(tool.GetQuadPoints().pt[9].y, 100);
+    EXPECT_EQ(tool.GetQuadPoints().p[9].x, 300);
+    EXPECT_EQ(tool.GetQuadPoints().p[9].y, 100);
     pad.DragPath({{300, 200}, {330, 220}});  // the corner drag moves P2, the centre goes with it
-    EXPECT_EQ(tool.GetQuadPoints().pt[9].x, 330);
-    EXPECT_EQ(tool.GetQuadPoints().pt[9].y, 100);
+    EXPECT_EQ(tool.GetQuadPoints().p[9].x, 330);
+    EXPECT_EQ(tool.GetQuadPoints().p[9].y, 100);
     // A free centre stays where it was through a move.
     pad.DragPath({{330, 100}, {250, 40}});
-    EXPECT_EQ(tool.GetQuadPoints().pt[9].x, 250);
+    EXPECT_EQ(tool.GetQuadPoints().p[9].x, 250);
     pad.DragPath({{200, 150}, {210, 150}});
-    EXPECT_EQ(tool.GetQuadPoints().pt[9].x, 250);
-    EXPECT_EQ(tool.GetQuadPoints().pt[9].y, 40);
+    EXPECT_EQ(tool.GetQuadPoints().p[9].x, 250);
+    EXPECT_EQ(tool.GetQuadPoints().p[9].y, 40);
 }
 
 TEST_F(FreeTransformToolTest, NumericTransformRoundTrips) {
@@ -468,28 +467,28 @@ TEST_F(FreeTransformToolTest, NumericTransformRoundTrips) {
     for (const Row& row : rows) {
         C_FreeTransformTool tool(-200, -100, 200, 100);
         NumericTransform in;
-        in.applied = 77;
-        in.positionEnabled = in.scaleEnabled = in.skewEnabled = in.rotateEnabled = 1;
-        in.x = row.dx;
-        in.y = row.dy;
-        in.scaleWidth = row.sx;
-        in.scaleHeight = row.sy;
-        in.skewHorizontal = row.skew;
-        in.rotateAngle = row.angle;
-        tool.SetNumericTransform(&in);
+        in.dialogValue = 77;
+        in.positionFlag = in.scaleFlag = in.skewFlag = in.rotationFlag = 1;
+        in.offsetX = row.dx;
+        in.offsetY = row.dy;
+        in.scaleX = row.sx;
+        in.scaleY = row.sy;
+        in.skewVertical = row.skew;
+        in.rotation = row.angle;
+        tool.SetNumericTransform(in);
         NumericTransform out;
-        out.applied = 5;
-        tool.GetNumericTransform(&out);
-        EXPECT_EQ(out.applied, 5);
-        EXPECT_EQ(out.positionEnabled + out.scaleEnabled + out.skewEnabled + out.rotateEnabled, 4);
-        EXPECT_NEAR(out.x, row.dx, 1) << row.angle;
-        EXPECT_NEAR(out.y, row.dy, 1) << row.angle;
+        out.dialogValue = 5;
+        tool.GetNumericTransform(out);
+        EXPECT_EQ(out.dialogValue, 5);
+        EXPECT_EQ(out.positionFlag + out.scaleFlag + out.skewFlag + out.rotationFlag, 4);
+        EXPECT_NEAR(out.offsetX, row.dx, 1) << row.angle;
+        EXPECT_NEAR(out.offsetY, row.dy, 1) << row.angle;
         // Corners are whole pixels: a pixel or two of the half-axes.
-        EXPECT_NEAR(out.scaleWidth, row.sx, row.sx * 0.015 + 0.5) << row.angle;
-        EXPECT_NEAR(out.scaleHeight, row.sy, row.sy * 0.015 + 0.5) << row.angle;
-        EXPECT_NEAR(out.skewHorizontal, row.skew, 0.5) << row.angle;
-        EXPECT_EQ(out.skewVertical, 0.0);
-        EXPECT_NEAR(out.rotateAngle, row.angle, 0.5) << row.angle;
+        EXPECT_NEAR(out.scaleX, row.sx, row.sx * 0.015 + 0.5) << row.angle;
+        EXPECT_NEAR(out.scaleY, row.sy, row.sy * 0.015 + 0.5) << row.angle;
+        EXPECT_NEAR(out.skewVertical, row.skew, 0.5) << row.angle;
+        EXPECT_EQ(out.skewHorizontal, 0.0);
+        EXPECT_NEAR(out.rotation, row.angle, 0.5) << row.angle;
         EXPECT_EQ(tool.GetHistoryTop(), 1);
     }
 }
@@ -497,20 +496,20 @@ TEST_F(FreeTransformToolTest, NumericTransformRoundTrips) {
 TEST_F(FreeTransformToolTest, NumericTransformStartsFromTheInitialQuadAndIsUndoable) {
     C_FreeTransformTool tool(100, 100, 300, 200);
     NumericTransform at;
-    tool.GetNumericTransform(&at);
-    EXPECT_EQ(at.x, 0);
-    EXPECT_EQ(at.y, 0);
-    EXPECT_DOUBLE_EQ(at.scaleWidth, 100.0);
-    EXPECT_DOUBLE_EQ(at.scaleHeight, 100.0);
-    EXPECT_DOUBLE_EQ(at.skewHorizontal, 0.0);
-    EXPECT_DOUBLE_EQ(at.rotateAngle, 0.0);
+    tool.GetNumericTransform(at);
+    EXPECT_EQ(at.offsetX, 0);
+    EXPECT_EQ(at.offsetY, 0);
+    EXPECT_DOUBLE_EQ(at.scaleX, 100.0);
+    EXPECT_DOUBLE_EQ(at.scaleY, 100.0);
+    EXPECT_DOUBLE_EQ(at.skewVertical, 0.0);
+    EXPECT_DOUBLE_EQ(at.rotation, 0.0);
 
     TransformPad pad(&tool);
     pad.DragPath({{150, 150}, {190, 170}});  // a move, discarded by the numeric form
     NumericTransform turn;
-    turn.rotateEnabled = 1;
-    turn.rotateAngle = 90;
-    tool.SetNumericTransform(&turn);
+    turn.rotationFlag = 1;
+    turn.rotation = 90;
+    tool.SetNumericTransform(turn);
     EXPECT_EQ(Text(CornersOf(tool)), "(250,50)(250,250)(150,250)(150,50)");
     tool.Undo();
     EXPECT_EQ(Text(CornersOf(tool)), "(140,120)(340,120)(340,220)(140,220)");
@@ -522,17 +521,17 @@ TEST_F(FreeTransformToolTest, FlippedQuadReportsANegativeScale) {
     pad.HoldKeys(kNone);
     pad.DragPath({{300, 150}, {250, 150}, {0, 150}});  // right edge across the left one
     NumericTransform out;
-    tool.GetNumericTransform(&out);
-    EXPECT_LT(out.scaleWidth, 0.0);
-    EXPECT_NEAR(out.scaleWidth, -50.0, 1.0);
-    EXPECT_NEAR(out.scaleHeight, 100.0, 1.0);
+    tool.GetNumericTransform(out);
+    EXPECT_LT(out.scaleX, 0.0);
+    EXPECT_NEAR(out.scaleX, -50.0, 1.0);
+    EXPECT_NEAR(out.scaleY, 100.0, 1.0);
 
     C_TransformQuadRecord record;
     tool.GetQuad(&record, 0, 0);
     int hs = 0, vs = 0, w = 0, h = 0;
     double angle = 9;
     C_FreeTransformTool other(0, 0, 10, 10);
-    other.GetSizeAndRotation(&record, &hs, &vs, &w, &h, &angle);
+    other.GetSizeAndRotation(record.corners, hs, vs, w, h, angle);
     EXPECT_EQ(hs, -1);
     EXPECT_EQ(vs, 1);
     EXPECT_EQ(w, 101);
@@ -558,7 +557,7 @@ TEST_F(FreeTransformToolTest, SizeAndRotationOfQuads) {
     for (const Row& row : rows) {
         int hs = 0, vs = 0, w = 0, h = 0;
         double angle = 0;
-        tool.GetSizeAndRotation(&row.quad, &hs, &vs, &w, &h, &angle);
+        tool.GetSizeAndRotation(row.quad.corners, hs, vs, w, h, angle);
         EXPECT_EQ(hs, row.hs) << row.w;
         EXPECT_EQ(vs, row.vs) << row.w;
         EXPECT_EQ(w, row.w);
@@ -609,10 +608,10 @@ TEST_F(FreeTransformToolTest, FrameDrawsIntoTheClientImage) {
 TEST_F(FreeTransformToolTest, KeysComeFromTheInstalledSource) {
     C_FreeTransformTool::SetKeyStateSource([](int key) { return key == 0x12 ? 1 : 0; });
     C_FreeTransformTool tool(100, 100, 300, 200);
-    C_TransformDragInfo info;
-    EXPECT_EQ(tool.HitTest(300, 200, &info), 3);
+    TransformDragInfo info;
+    EXPECT_EQ(tool.HitTest(300, 200, info), 3);
     C_FreeTransformTool::SetKeyStateSource(nullptr);
-    EXPECT_EQ(tool.HitTest(300, 200, &info), 0);
+    EXPECT_EQ(tool.HitTest(300, 200, info), 0);
 }
 
 }  // namespace

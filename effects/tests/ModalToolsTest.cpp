@@ -45,6 +45,51 @@ TEST_F(ModalToolsTest, FactoryMakesEachToolsState) {
     EXPECT_EQ(AsAdvancedCropTool(crop.get())->GetLocked(), 0);
 }
 
+// The view sees only the state: its links, bounds and history reach the tool.
+TEST_F(ModalToolsTest, StateAnswersThroughItsLinks) {
+    C_ModalTools tools;
+    const std::unique_ptr<C_ModalToolState> transform(tools.CreateFreeTransformTool());
+    const std::unique_ptr<C_ModalToolState> crop(tools.CreateAdvancedCropTool());
+    const std::unique_ptr<C_ModalToolState> deform(tools.CreateFreeDeformTool());
+    EXPECT_NE(transform->GetQuadLink(), nullptr);
+    EXPECT_EQ(transform->GetCropLink(), nullptr);
+    EXPECT_EQ(transform->GetDeformLink(), nullptr);
+    EXPECT_NE(crop->GetQuadLink(), nullptr);
+    EXPECT_NE(crop->GetCropLink(), nullptr);
+    EXPECT_EQ(crop->GetDeformLink(), nullptr);
+    EXPECT_EQ(deform->GetQuadLink(), nullptr);
+    EXPECT_NE(deform->GetDeformLink(), nullptr);
+
+    for (C_ModalToolState* state : {transform.get(), crop.get()}) {
+        C_QuadToolLink* quad = state->GetQuadLink();
+        quad->SetRect(10, 20, 110, 70);
+        RECT bounds{};
+        ASSERT_TRUE(state->GetBounds(bounds));
+        EXPECT_EQ(bounds.left, 10);
+        EXPECT_EQ(bounds.right, 100);  // width
+        EXPECT_FALSE(state->CanUndo());
+        TransformDragInfo info;
+        EXPECT_EQ(quad->BeginDrag(40, 40, info), kHitMove);
+        quad->Drag(50, 45, info);
+        EXPECT_EQ(quad->EndDrag(), 1);
+        ASSERT_TRUE(state->GetBounds(bounds));
+        EXPECT_EQ(bounds.left, 20);
+        EXPECT_TRUE(state->CanUndo());
+        state->DoEditCommand(0);
+        ASSERT_TRUE(state->GetBounds(bounds));
+        EXPECT_EQ(bounds.left, 10);
+        EXPECT_TRUE(state->CanRedo());
+        state->RedoAll();
+        ASSERT_TRUE(state->GetBounds(bounds));
+        EXPECT_EQ(bounds.left, 20);
+    }
+    crop->GetCropLink()->SetCropRect(0, 0, 30, 30, FALSE, 0, 0);
+    TransformQuad q;
+    crop->GetQuadLink()->GetCorners(q);
+    EXPECT_EQ(q.p[4].x, 30);
+    EXPECT_EQ(AsAdvancedCropTool(crop.get())->GetHistoryTop(), 2);
+}
+
 TEST_F(ModalToolsTest, InstalledFactoryServesTheLayeredImage) {
     C_LayeredImage image;
     EXPECT_EQ(image.StartFreeTransform(), nullptr);

@@ -25,7 +25,7 @@ public:
     // No key stays held for the next test.
     ~TransformPad() override { HoldKeys(Qt::NoModifier); }
 
-    C_TransformDragInfo info;
+    TransformDragInfo info;
     int pressKind = -1;
     int lastTop = 0;
 
@@ -59,20 +59,20 @@ public:
 protected:
     void mousePressEvent(QMouseEvent* e) override {
         m_dragging = true;
-        pressKind = m_tool->BeginDrag(e->position().toPoint().x(), e->position().toPoint().y(), &info);
+        pressKind = m_tool->BeginDrag(e->position().toPoint().x(), e->position().toPoint().y(), info);
     }
     void mouseMoveEvent(QMouseEvent* e) override {
         const QPoint p = e->position().toPoint();
         if (m_dragging)
-            m_tool->Drag(p.x(), p.y(), &info);
+            m_tool->Drag(p.x(), p.y(), info);
         else
-            m_tool->HitTest(p.x(), p.y(), &info);
+            m_tool->HitTest(p.x(), p.y(), info);
     }
     void mouseReleaseEvent(QMouseEvent* e) override {
         if (!m_dragging)
             return;
         const QPoint p = e->position().toPoint();
-        m_tool->Drag(p.x(), p.y(), &info);
+        m_tool->Drag(p.x(), p.y(), info);
         lastTop = m_tool->EndDrag();
         m_dragging = false;
     }
