@@ -67,6 +67,14 @@ TEST_F(FreeTransformToolTest, OddMidpointsTruncateTowardZero) {
         {-5, -3, 2, 4, {-1, -3}, {2, 0}, {-1, 0}},
         {1, 1, 4, 4, {2, 1}, {4, 2}, {2, 2}},
         {-7, -9, -2, -4, {-4, -9}, {-2, -6}, {-4, -6}},
+        // Far corners: the sums need more than 32 bits.
+        {2000000000,
+         -2000000000,
+         2100000000,
+         -1900000000,
+         {2050000000, -2000000000},
+         {2100000000, -1950000000},
+         {2050000000, -1950000000}},
     };
     for (const Row& row : rows) {
         C_FreeTransformTool tool(row.l, row.t, row.r, row.b);
@@ -143,6 +151,7 @@ TEST_F(FreeTransformToolTest, HitTestByPointKeysAndZoom) {
         {150, 170, Qt::AltModifier, 1.0, kHitRotate, 10, 18, 4},
         {400, 150, {}, 1.0, kHitRotate, 10, 18, 4},
         {400, 150, Qt::AltModifier, 1.0, kHitMove, 10, 16, 4},
+        {108, 108, {}, 0.0, kHitMove, 10, 16, 4},  // no zoom yet: the tolerance stays 50
     };
     C_FreeTransformTool tool(100, 100, 300, 200);
     TransformPad pad(&tool);
@@ -156,7 +165,7 @@ TEST_F(FreeTransformToolTest, HitTestByPointKeysAndZoom) {
         EXPECT_EQ(pad.info.mode, row.mode) << row.x << "," << row.y;
         EXPECT_EQ(pad.info.cursorKind, row.cursor) << row.x << "," << row.y;
         EXPECT_EQ(pad.info.pressX, row.x);
-        EXPECT_EQ(tool.GetTolerance(), row.zoom < 1 ? static_cast<int>(50 / row.zoom) : 50);
+        EXPECT_EQ(tool.GetTolerance(), row.zoom > 0 && row.zoom < 1 ? static_cast<int>(50 / row.zoom) : 50);
     }
     EXPECT_EQ(Text(CornersOf(tool)), "(100,100)(300,100)(300,200)(100,200)");  // hit tests change nothing
     // Rotation reports the octant from the centre: east.
