@@ -94,6 +94,9 @@ public:
     void GetSizeAndRotation(const POINT corners[4], int& horizontalSign, int& verticalSign, int& width,
                             int& height, double& angle) override;
     // The frame (and handles) in the colour; xorMode draws with an XOR pen.
+    // Points are canvas pixels: a caller drawing in client pixels maps the
+    // context first (its painter's transform: zoom and origin); zoom here
+    // only keeps the handles a readable size.
     void Draw(CDC* dc, COLORREF color, BOOL xorMode, double zoom, BOOL drawHandles) override;
 
     // Where every tool reads its keys; null restores the default.

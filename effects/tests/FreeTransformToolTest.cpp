@@ -614,6 +614,34 @@ TEST_F(FreeTransformToolTest, FrameDrawsIntoTheClientImage) {
     EXPECT_EQ(client.GetImage().pixel(25, 25) & 0xFFFFFF, 0u);
 }
 
+// Drawn through a mapped context (zoom 2, canvas origin at client (-10, 0)),
+// the frame lands on the mapped client pixels.
+TEST_F(FreeTransformToolTest, FrameFollowsTheContextsMapping) {
+    C_FreeTransformTool tool(20, 20, 120, 80);
+    CDC screenLike;
+    CBitmap client;
+    ASSERT_TRUE(client.CreateCompatibleBitmap(&screenLike, 300, 200));
+    client.GetImage().fill(Qt::black);
+    auto dc = CDC::CreateCompatibleDC(&screenLike);
+    dc->SelectObject(&client);
+    ASSERT_NE(dc->GetPainter(), nullptr);
+    dc->GetPainter()->setTransform(QTransform(2, 0, 0, 2, -10, 0));
+    tool.Draw(dc.get(), 0x808080, TRUE, 2.0, FALSE);
+    const QImage& image = client.GetImage();
+    auto drawnNear = [&](int x, int y) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if ((image.pixel(x + dx, y + dy) & 0xFFFFFF) == 0x808080u)
+                    return true;
+        return false;
+    };
+    EXPECT_TRUE(drawnNear(110, 40));    // top side, canvas (60, 20)
+    EXPECT_TRUE(drawnNear(30, 100));    // left side, canvas (20, 50)
+    EXPECT_TRUE(drawnNear(230, 120));   // right side, canvas (120, 60)
+    EXPECT_FALSE(drawnNear(20, 50));    // where the unmapped left side would be
+    EXPECT_FALSE(drawnNear(200, 140));  // inside the mapped frame
+}
+
 TEST_F(FreeTransformToolTest, KeysComeFromTheInstalledSource) {
     C_FreeTransformTool::SetKeyStateSource([](int key) { return key == 0x12 ? 1 : 0; });
     C_FreeTransformTool tool(100, 100, 300, 200);
