@@ -524,6 +524,18 @@ TEST_F(FreeTransformToolTest, NumericTransformStartsFromTheInitialQuadAndIsUndoa
     EXPECT_EQ(Text(CornersOf(tool)), "(140,120)(340,120)(340,220)(140,220)");
 }
 
+// Values that put a corner beyond the coordinate range stop at its ends.
+TEST_F(FreeTransformToolTest, NumericTransformBeyondTheRangeStopsAtItsEnds) {
+    C_FreeTransformTool tool(-200, -100, 200, 100);
+    NumericTransform huge;
+    huge.scaleFlag = 1;
+    huge.scaleX = 1e12;
+    huge.scaleY = 100;
+    tool.SetNumericTransform(huge);
+    EXPECT_EQ(Text(CornersOf(tool)), "(-2147483648,-100)(2147483647,-100)(2147483647,100)(-2147483648,100)");
+    EXPECT_EQ(tool.GetQuadPoints().p[1].x, 0);  // the midpoint of the two ends
+}
+
 TEST_F(FreeTransformToolTest, FlippedQuadReportsANegativeScale) {
     C_FreeTransformTool tool(100, 100, 300, 200);
     TransformPad pad(&tool);
