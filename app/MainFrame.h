@@ -917,6 +917,9 @@ public:
     void PostSetDocumentPathName(C_LayeredImage& image) override;
     // The name prompt of the layered images' new items (print areas).
     bool PromptItemName(UINT titleId, std::string& name, int maxLength) override;
+    // The Background Image dialog with the program's image file prompts.
+    bool ChooseBackgroundImage(const std::string& fileName, const C_Image& image, const BYTE* data,
+                               int length, C_Image& result, BYTE*& resultData, int& resultLength) override;
 
     // ---- Paint stroke services (MainFramePaintServices.cpp) ----
     // The brush the Brush Palette has selected (not owned; null: none). The

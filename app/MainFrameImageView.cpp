@@ -8,6 +8,7 @@
 #include "app/MainFrame.h"
 #include "app/QuorvistApp.h"
 #include "app/ui/FilePreviewDialog.h"
+#include "colour/ui/BackgroundImageDlg.h"
 #include "colour/ui/SizeChoices.h"
 #include "common/ui/NamePromptDlg.h"
 #include "document/ImageLayer.h"
@@ -253,6 +254,22 @@ bool CMainFrame::PromptItemName(UINT titleId, std::string& name, int maxLength) 
     if (dialog.DoModal() != IDOK)
         return false;
     dialog.GetName(name);
+    return true;
+}
+
+bool CMainFrame::ChooseBackgroundImage(const std::string& fileName, const C_Image& image, const BYTE* data,
+                                       int length, C_Image& result, BYTE*& resultData, int& resultLength) {
+    C_BackgroundImageDlg dialog(
+        [](bool open, UINT titleId, std::string& path) {
+            auto* app = dynamic_cast<CQuorvistApp*>(AfxGetApp());
+            return app != nullptr &&
+                   app->PromptFileNameForOpenOrSave(open ? TRUE : FALSE, titleId, path) != FALSE;
+        },
+        this);
+    dialog.Setup(fileName, &image, data, length);
+    if (dialog.DoModal() != IDOK || dialog.IsChanged() == 0)
+        return false;
+    resultData = dialog.TakeResult(result, resultLength);
     return true;
 }
 
