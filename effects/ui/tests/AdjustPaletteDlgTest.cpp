@@ -258,10 +258,20 @@ TEST_F(AdjustPaletteTest, RevertAfterThreeAppliesRestoresTheSourceAndCloseReport
     C_AdjustmentsPaletteDlg dialog(&frame);
     Open(dialog);
     SetRevertBeforeApply(dialog, false);
-    ClickRow(dialog, 0);  // Negative
-    for (int i = 0; i < 3; ++i)
+    ClickRow(dialog, 1);  // Grayscale
+    for (int i = 0; i < 2; ++i)
         Click(dialog, IDC_PALETTE_APPLY);
-    EXPECT_FALSE(SameBits(world.source, world.work));
+    // A double-click on a line applies it too.
+    auto* list = dialog.GetDlgItem<QListWidget>(IDC_PALETTE_LIST);
+    const QPoint at = list->visualItemRect(list->item(0)).center();
+    // As the window system delivers one: a click, then the second press with its double-click.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+    C_Image expected;
+    ASSERT_TRUE(expected.Copy(&world.work));
+    for (int kind : {kAdjustGrey, kAdjustGrey, kAdjustNegative})
+        ASSERT_TRUE(expected.ApplyColorAdjustment(kind, nullptr, nullptr));
+    EXPECT_TRUE(SameBits(world.source, expected));
     Click(dialog, IDC_PALETTE_REVERT);
     EXPECT_TRUE(SameBits(world.source, world.work));
     EXPECT_TRUE(SameBits(world.thumbResult, world.thumbOriginal));
