@@ -124,7 +124,7 @@ protected:
     // The list's entries, with none selected.
     void FillList(const std::vector<std::string>& names);
     void SelectRow(int row);
-    // Placement, "AutoRevert" and the check box (both members read it alike).
+    // "Preferences", "AutoRevert": the revert-before-apply flag every member shares.
     void LoadAutoRevert();
     void SaveAutoRevert() const;
 
