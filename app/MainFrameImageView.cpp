@@ -13,6 +13,8 @@
 #include "common/ui/NamePromptDlg.h"
 #include "document/ImageLayer.h"
 #include "document/LayeredImage.h"
+#include "effects/ui/AdjustmentsPaletteDlg.h"
+#include "effects/ui/FiltersPaletteDlg.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/FrameMessages.h"
 #include "platform/ui/MessageBox.h"
@@ -187,6 +189,8 @@ public:
     void SelectTool(int tool) override { frame->SelectTool(tool); }
     void SetDialogOwnerView(CView* view) override { frame->SetDialogOwnerView(view); }
     void NewPatternDocument(C_Image* image) override { frame->NewPatternDocument(image); }
+    C_AdjustmentsPaletteDlg* GetAdjustmentsPaletteDlg() override { return frame->GetAdjustmentsPaletteDlg(); }
+    C_FiltersPaletteDlg* GetFiltersPaletteDlg() override { return frame->GetFiltersPaletteDlg(); }
     void GetButtonizeOptions(ButtonizeSettings& options) override { frame->GetButtonizeOptions(options); }
     void SetButtonizeOptions(const ButtonizeSettings& options) override {
         frame->SetButtonizeOptions(options);

@@ -43,9 +43,9 @@ const CKZRView::EffectMenuRow kRows[] = {
     {744, Rule::kSeveralLayers, 0, &CKZRView::OnImageAnimation},
     {649, Rule::kAlways, 2075, kLater},  // Global Palette
     // Color menu.
-    {711, Rule::kNotBusy, 2141, kLater},    // Adjustments
-    {724, Rule::kNotBusy, 2185, kLater},    // Curves
-    {714, Rule::kRgbOrGrey, 2205, kLater},  // Filters
+    {711, Rule::kNotBusy, 2141, &CKZRView::OnColorAdjustments},
+    {724, Rule::kNotBusy, 2185, kLater},  // Curves
+    {714, Rule::kRgbOrGrey, 2205, &CKZRView::OnColorFilters},
     {725, Rule::kNotBusy, 2186, kLater},    // Histograms
     {712, Rule::kNotBusy, 2459, kLater},    // User Defined Adjustments
     {713, Rule::kRgbOrGrey, 2460, kLater},  // User Defined Filters
