@@ -12,6 +12,7 @@
 #include "app/FileTypeAssocDlg.h"
 #include "app/MainFrame.h"
 #include "app/MainFrameDrop.h"
+#include "colour/ui/HistogramsDlg.h"
 #include "common/GlobalHelpers.h"
 #include "common/Palettes.h"
 #include "common/Placement.h"
@@ -144,7 +145,9 @@ int CMainFrame::OnCreate() {
     LoadCursors();
     const bool scratch = m_scratch[0].Create(kScratchSize, kScratchSize, true) &&
                          m_scratch[1].Create(kScratchSize, kScratchSize, false);
-    // The modeless adjustment and filter dialogs are made here once they exist.
+    // The modeless adjustment and filter dialogs are made here, hidden, once
+    // they exist; each run's view starts them again.
+    m_sessionDialogs.emplace_back(725, std::make_unique<C_HistogramsDlg>(this));
     m_nSelectionMaskFormat = RegisterClipboardFormat("Quorvista Selection Mask");
     m_nAlphaMaskFormat = RegisterClipboardFormat("Quorvista Alpha Mask");
     m_nImageLayerFormat = RegisterClipboardFormat("Quorvista Image Layer");
