@@ -499,7 +499,7 @@ public:
     void SetImageColors(C_Image* image) const override;
     // While a listener is set, picks are posted to it (UM_COLOR_PICKED) and
     // not applied. Observed; null: none.
-    void SetColorPickListener(QWidget* listener);
+    void SetColorPickListener(QWidget* listener) override;
     QWidget* GetColorPickListener() const;
     // The modeless Adjustments and Filters dialogs, made hidden with the
     // frame (children of it; null when gone).
@@ -913,6 +913,10 @@ public:
     BOOL OpenFullScreenPreview(CView* view);
 
     // ---- Image views (MainFrameImageView.cpp) ----
+    // The modeless session dialogs, made hidden at creation and kept for the
+    // frame's life, each by the command that runs it (725 Histograms, ...);
+    // null for a command without one.
+    QWidget* GetSessionDialog(UINT command) const;
     // Image documents and views reach the frame through their host, installed
     // with the frame together with the handler of UM_DOCUMENT_LOADED (the
     // loaded document takes its file's name); removed again at shut-down.
@@ -1248,6 +1252,8 @@ private:
     std::string m_strTextToolText;
 
     // ---- Image views state ----
+    // The session dialogs by command (children of the frame, owned here).
+    std::vector<std::pair<UINT, std::unique_ptr<QWidget>>> m_sessionDialogs;
 
     // ---- Paint stroke services state ----
     C_BrushDefinition* m_pCurrentBrush = nullptr;

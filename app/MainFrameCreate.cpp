@@ -12,6 +12,7 @@
 #include "app/FileTypeAssocDlg.h"
 #include "app/MainFrame.h"
 #include "app/MainFrameDrop.h"
+#include "colour/ui/HistogramsDlg.h"
 #include "common/GlobalHelpers.h"
 #include "common/Palettes.h"
 #include "common/Placement.h"
@@ -167,6 +168,7 @@ int CMainFrame::OnCreate() {
     m_pPaletteDlgServices = std::make_unique<FramePaletteDlgServices>(*this);
     m_pAdjustmentsDlg = new C_AdjustmentsPaletteDlg(m_pPaletteDlgServices.get(), this);
     m_pFiltersDlg = new C_FiltersPaletteDlg(m_pPaletteDlgServices.get(), this);
+    m_sessionDialogs.emplace_back(725, std::make_unique<C_HistogramsDlg>(this));
     m_nSelectionMaskFormat = RegisterClipboardFormat("Quorvista Selection Mask");
     m_nAlphaMaskFormat = RegisterClipboardFormat("Quorvista Alpha Mask");
     m_nImageLayerFormat = RegisterClipboardFormat("Quorvista Image Layer");

@@ -151,6 +151,7 @@ public:
     BOOL SetToolCursor(UINT hitTest, int code, CView* view) override {
         return frame->SetToolCursor(hitTest, code, view);
     }
+    QWidget* GetSessionDialog(UINT command) override { return frame->GetSessionDialog(command); }
     void OnViewButtonDown(CView* view) override { frame->BeginColorPick(view, view); }
     void OnViewButtonUp(CView* view) override { frame->EndColorPick(view, view); }
     void SetViewRulers(int shown) override { frame->SetViewRulers(shown); }
@@ -313,6 +314,13 @@ void CMainFrame::TrackColorUnderCursor(CView* view) {
     m_pColorBar->hoveredIndex = index;
     ShowPickedColor(color);
     ApplyColorPick();
+}
+
+QWidget* CMainFrame::GetSessionDialog(UINT command) const {
+    for (const auto& [id, dialog] : m_sessionDialogs)
+        if (id == command)
+            return dialog.get();
+    return nullptr;
 }
 
 bool CMainFrame::IsActiveImageView(const CView* view) const {

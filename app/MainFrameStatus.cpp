@@ -2,6 +2,7 @@
 // the active view, and images opened in new numbered windows.
 
 #include <QEvent>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
 #include <algorithm>
@@ -292,8 +293,11 @@ void CMainFrame::UpdateStatusForView(CView* view) {
     ShowImageViewPanes();
     PaintImageViewPanes(access, kAllImagePanes);
     RefreshColorBar();
-    if (m_bViewColorPick)
+    if (m_bViewColorPick) {
         ShowColorBarPickDisplay(true);
+        // The colour under the pointer while the button is held.
+        TrackColorUnderCursor(view ? view : GetActiveView());
+    }
 }
 
 // ---- The active view ----
@@ -387,6 +391,13 @@ void CMainFrame::BeginColorPick(QWidget* source, CView* view) {
     if (!playing && tools && tools->PickCursor() == kColorPickCursor) {
         m_bViewColorPick = true;
         ShowColorBarPickDisplay(true);
+        // The press itself picks: a listener gets the colour under it at once.
+        // The pick starts on a button-down, so without a known button (an
+        // event not from the window system) it is the left one.
+        m_colorPickButtons = QGuiApplication::mouseButtons() & (Qt::LeftButton | Qt::RightButton);
+        if (!m_colorPickButtons)
+            m_colorPickButtons = Qt::LeftButton;
+        TrackColorUnderCursor(view ? view : GetActiveView());
     }
 }
 
@@ -394,6 +405,7 @@ void CMainFrame::EndColorPick(QWidget* source, CView* view) {
     if (!m_bViewColorPick || source != m_pColorPickSource)
         return;
     m_bViewColorPick = false;
+    m_colorPickButtons = {};
     ShowColorBarPickDisplay(false);
     C_ImageViewAccess* access = view ? ImageViewAccessOf(view) : GetActiveImageViewAccess();
     if (access)

@@ -8,6 +8,7 @@
 #include "common/ColorModels.h"
 #include "common/Dib.h"
 #include "platform/Pages.h"
+#include "platform/ParallelRows.h"
 
 namespace {
 
@@ -101,8 +102,22 @@ bool C_Image::CreateCompatible(const C_Image& source, const SIZE* size) {
 
 void C_Image::CopyBits(const C_Image& source) {
     // Callers pass a source of the same size and depth; never read past the smaller block.
-    const int bytes = std::min(GetBitsSize(), source.GetBitsSize());
-    std::memcpy(GetBits(), source.GetBits(), static_cast<std::size_t>(bytes));
+    const std::size_t bytes =
+        static_cast<std::size_t>(std::max(0, std::min(GetBitsSize(), source.GetBitsSize())));
+    // Previews put whole layers back at every step: large blocks go in bands
+    // of a megabyte on the row-band pool.
+    constexpr std::size_t kBand = std::size_t(1) << 20;
+    BYTE* to = GetBits();
+    const BYTE* from = source.GetBits();
+    if (bytes >= 8 * kBand) {
+        ParallelRows(static_cast<int>((bytes + kBand - 1) / kBand), 1, [&](int begin, int end) {
+            const std::size_t first = static_cast<std::size_t>(begin) * kBand;
+            const std::size_t last = std::min(bytes, static_cast<std::size_t>(end) * kBand);
+            std::memcpy(to + first, from + first, last - first);
+        });
+    } else if (bytes > 0) {
+        std::memcpy(to, from, bytes);
+    }
     CopyDrawingColors(source);
     if (!Is24Bit()) {
         SetPalette(source.GetPalette(), source.GetColorCount(), true);

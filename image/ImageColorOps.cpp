@@ -12,6 +12,7 @@
 #include "image/ColorRange.h"
 #include "image/Image.h"
 #include "image/PixelBlend.h"
+#include "platform/ParallelRows.h"
 
 namespace {
 
@@ -28,6 +29,47 @@ bool MaskFits(const C_Image& image, const C_Image* mask) {
     image.GetSize(w, h);
     mask->GetSize(mw, mh);
     return w == mw && h == mh;
+}
+
+// Rows of about this many pixels make one band of the row-band pool.
+constexpr int kBandPixels = 1 << 16;
+
+// One row of 24-bit pixels through the three tables under the mask rule of
+// MapPixels24 (no mask: every pixel takes its result).
+void MapChannelRow(BYTE* p, const BYTE* m, int width, const BYTE* blueMap, const BYTE* greenMap,
+                   const BYTE* redMap) {
+    if (m == nullptr) {
+        for (int x = 0; x < width; ++x, p += 3) {
+            p[0] = blueMap[p[0]];
+            p[1] = greenMap[p[1]];
+            p[2] = redMap[p[2]];
+        }
+        return;
+    }
+    for (int x = 0; x < width; ++x, p += 3) {
+        const int weight = m[x];
+        if (weight == 0) {
+            continue;
+        }
+        const BYTE mapped[3] = {blueMap[p[0]], greenMap[p[1]], redMap[p[2]]};
+        if (weight == 255) {
+            std::memcpy(p, mapped, 3);
+        } else {
+            BlendPixelBgr(p, p, mapped, weight);
+        }
+    }
+}
+
+// The same for one row of grey bytes through one table.
+void MapGreyRow(BYTE* p, const BYTE* m, int width, const BYTE* map) {
+    for (int x = 0; x < width; ++x) {
+        const int weight = m != nullptr ? m[x] : 255;
+        if (weight == 0) {
+            continue;
+        }
+        const BYTE mapped = map[p[x]];
+        p[x] = weight == 255 ? mapped : BlendChannel(p[x], mapped, weight);
+    }
 }
 
 // Calls f(in, out) for each pixel (3 bytes blue, green, red) and writes the
@@ -118,22 +160,25 @@ bool C_Image::ApplyChannelMaps(const BYTE* redMap, const BYTE* greenMap, const B
     if (!IsValid()) {
         return false;
     }
-    if (Is24Bit()) {
+    if (Is24Bit() || IsGrey()) {
         if (!MaskFits(*this, mask)) {
             return false;
         }
-        MapPixels24(*this, mask, [&](const BYTE* in, BYTE* out) {
-            out[0] = blueMap[in[0]];
-            out[1] = greenMap[in[1]];
-            out[2] = redMap[in[2]];
+        // The levels and curves previews run this on whole layers: rows in
+        // bands on the row-band pool, each band its own rows only.
+        const bool colour = Is24Bit();
+        int width, height;
+        GetSize(width, height);
+        ParallelRows(height, std::max(1, kBandPixels / std::max(width, 1)), [&](int begin, int end) {
+            for (int y = begin; y < end; ++y) {
+                BYTE* p = GetPixelAddress(0, y);
+                const BYTE* m = mask != nullptr ? mask->GetPixelAddress(0, y) : nullptr;
+                if (colour)
+                    MapChannelRow(p, m, width, blueMap, greenMap, redMap);
+                else
+                    MapGreyRow(p, m, width, redMap);
+            }
         });
-        return true;
-    }
-    if (IsGrey()) {
-        if (!MaskFits(*this, mask)) {
-            return false;
-        }
-        MapBytes(*this, mask, [&](BYTE v) { return redMap[v]; });
         return true;
     }
     RGBQUAD* palette = GetPalette();

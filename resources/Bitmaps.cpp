@@ -606,6 +606,17 @@ constexpr BitmapRow kBitmaps[] = {
          p.drawLine(3, 3, 12, 12);
          p.drawLine(12, 3, 3, 12);
      }},
+    {1047,
+     true,  // dropper: a pipette, tip at the bottom left
+     [](QPainter& p) {
+         p.setPen(QPen(QColor(kInk), 1));
+         p.setBrush(QColor(kShadow));
+         p.drawPolygon(QPolygon({QPoint(10, 2), QPoint(13, 5), QPoint(5, 13), QPoint(2, 13), QPoint(2, 10)}));
+         p.setBrush(QColor(kInk));
+         p.drawRect(10, 1, 4, 4);
+         p.drawLine(8, 3, 12, 7);
+         p.fillRect(1, 14, 2, 2, QColor(kInk));
+     }},
     {1048,
      true,  // colour replacer: one colour becomes another
      [](QPainter& p) {

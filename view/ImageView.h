@@ -37,6 +37,7 @@ class CKZRView : public CScrollView,
                  public C_ImageViewToolAccess,
                  public C_ImageViewSessionAccess,
                  public C_EffectViewAccess,
+                 public C_EffectSessionAccess,
                  public C_TimerWindow {
 public:
     CKZRView();
@@ -618,6 +619,14 @@ public:
     // (an effect session with a context) or 0 (palette transparency): the
     // frame's tool becomes the dropper, the view is busy and owns the dialog.
     void BeginEffectSession(QWidget* dialog, int kind);
+    // Starts the session of the frame's dialog for the command: a pending
+    // modal operation finished, the context built (palette images allowed
+    // when the active layer is RGB or grey), then, under a wait cursor,
+    // start gives the dialog the context and creates its window (false: it
+    // refused, the context is ended), then BeginEffectSession with kind 1.
+    // FALSE when any step stops it or the frame has no such dialog.
+    using SessionStart = std::function<bool(QWidget* dialog, const EffectContext& context)>;
+    BOOL StartSessionDialog(UINT command, const SessionStart& start);
     // The session commands, each built with its dialog: Histograms (725),
     // Curves (724), Adjustments (711), User Adjustments (712), User Filters
     // (713), Filters (714), Palette Transparency (733).
@@ -633,10 +642,10 @@ public:
     // Adjustments, 1977 User Filters, 1972 palette transparency.
     void EndAdjustmentPreview(int kind, BOOL apply) override;
     // Without apply, a dialog that closed with "Make Layer" adds an
-    // adjustment layer instead: that branch comes with the Histograms and
-    // Curves dialogs, whose tables it reads.
-    void EndHistogramAdjustment(BOOL apply);
-    void EndCurvesAdjustment(BOOL apply);
+    // adjustment layer above the active one instead, built from the
+    // dialog's levels (or curves) and limited by the work mask.
+    void EndHistogramAdjustment(BOOL apply) override;
+    void EndCurvesAdjustment(BOOL apply) override;
     // C_ImageViewSessionAccess: the session's dialog goes to the top of the
     // window order, neither moved nor resized.
     void RaiseSessionDialog() override;

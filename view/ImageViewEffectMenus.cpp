@@ -46,7 +46,7 @@ const CKZRView::EffectMenuRow kRows[] = {
     {711, Rule::kNotBusy, 2141, &CKZRView::OnColorAdjustments},
     {724, Rule::kNotBusy, 2185, kLater},  // Curves
     {714, Rule::kRgbOrGrey, 2205, &CKZRView::OnColorFilters},
-    {725, Rule::kNotBusy, 2186, kLater},    // Histograms
+    {725, Rule::kNotBusy, 2186, &CKZRView::OnColorHistograms},
     {712, Rule::kNotBusy, 2459, kLater},    // User Defined Adjustments
     {713, Rule::kRgbOrGrey, 2460, kLater},  // User Defined Filters
     {707, Rule::kNotBusy, 2075, kLater},    // Color Depth

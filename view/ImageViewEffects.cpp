@@ -8,6 +8,7 @@
 #include <cmath>
 #include <iterator>
 
+#include "colour/ui/HistogramsDlg.h"
 #include "common/OptionGroups.h"
 #include "common/ui/WaitCursor.h"
 #include "document/LayeredImage.h"
@@ -46,6 +47,7 @@
 namespace {
 
 constexpr UINT kStrNoMemory = 42001;
+constexpr UINT kCmdColorHistograms = 725;
 constexpr int kToolSessionDropper = 1894;
 constexpr UINT kCmdImageCrop = 710;
 constexpr UINT kCmdSelectionDropShadow = 692;
@@ -505,10 +507,63 @@ void CKZRView::EndAdjustmentPreview(int kind, BOOL apply) {
     EndEffect();
 }
 
+BOOL CKZRView::StartSessionDialog(UINT command, const SessionStart& start) {
+    if (!FinishModalOperation())
+        return FALSE;
+    C_LayeredImage* image = GetLayeredImage();
+    QWidget* dialog = GetImageViewHost().GetSessionDialog(command);
+    const C_Image* layer = image ? image->GetActiveLayerImage() : nullptr;
+    if (!dialog || !layer || !layer->IsValid() || !start)
+        return FALSE;
+    if (!BeginEffect(layer->IsRgbOrGrey() ? TRUE : FALSE))
+        return FALSE;
+    bool started = false;
+    {
+        WaitCursorScope wait;
+        started = start(dialog, m_effect);
+    }
+    if (!started) {
+        EndEffect();
+        return FALSE;
+    }
+    BeginEffectSession(dialog, 1);
+    return TRUE;
+}
+
+void CKZRView::OnColorHistograms() {
+    StartSessionDialog(kCmdColorHistograms, [this](QWidget* window, const EffectContext& context) {
+        auto* dialog = dynamic_cast<C_HistogramsDlg*>(window);
+        if (!dialog)
+            return false;
+        dialog->SetPreviewContext(this, context.source, context.savedCopy, context.mask, context.preview,
+                                  context.pristine, context.result, context.thumbnailMask,
+                                  context.hasSelection, 1);
+        return dialog->Create();
+    });
+}
+
 void CKZRView::EndHistogramAdjustment(BOOL apply) {
     ClearEffectSession();
-    if (apply)
+    if (apply) {
         CommitSessionUndo(kLabelHistogram);
+    } else if (auto* dialog =
+                   dynamic_cast<C_HistogramsDlg*>(GetImageViewHost().GetSessionDialog(kCmdColorHistograms))) {
+        LevelsRange input[4], output[4];
+        double mid[4];
+        C_LayeredImage* image = GetLayeredImage();
+        // The layer's picture is the work mask: the levels act where it is white.
+        C_Image* limit =
+            m_effectWorkMask && m_effectWorkMask->IsValid() ? m_effectWorkMask.get() : m_effect.mask;
+        if (dialog->GetResult(input, mid, output) && image && limit) {
+            LevelPair in[4], out[4];
+            for (int c = 0; c < 4; ++c) {
+                in[c] = LevelPair{input[c].low, input[c].high};
+                out[c] = LevelPair{output[c].low, output[c].high};
+            }
+            if (image->CommitHistogramAdjustment(*limit, in, mid, out))
+                GetImageViewHost().NotifyActiveImageView();
+        }
+    }
     EndEffect();
 }
 

@@ -13,6 +13,7 @@
 #include "view/GridSettings.h"
 
 class CKZRView;
+class QWidget;
 class C_SizeChoices;
 class CView;
 class CMDIFrameWnd;
@@ -206,6 +207,9 @@ public:
     // The view that owns a modeless effect dialog (null: none); the frame
     // hides its floating palettes while one does.
     virtual void SetDialogOwnerView(CView*) {}
+    // The frame's modeless session dialog run by the command (725
+    // Histograms, ...), made once and kept by the frame; null: none.
+    virtual QWidget* GetSessionDialog(UINT) { return nullptr; }
     // A pattern image made by an effect dialog opens as a new document.
     virtual void NewPatternDocument(C_Image*) {}
     // The frame's single instances of the Adjustments and Filters dialogs

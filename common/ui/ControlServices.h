@@ -52,6 +52,11 @@ public:
                                    C_FillStyle* style, C_GradientStops* colorStops,
                                    C_GradientStops* opacityStops, const C_Image* pattern,
                                    const C_Image* patternMask) = 0;
+    // The window that receives colours picked in the images and the colour
+    // bar as UM_COLOR_PICKED (0x408) instead of the drawing colours taking
+    // them; null gives them back to the colour bar. A running session's dialog
+    // sets itself. Without a frame nothing is picked for anyone.
+    virtual void SetColorPickListener(QWidget*) {}
 };
 
 // The installed services (not owned; null: none). Returns the previous one.

@@ -363,8 +363,8 @@ void C_AdjustPaletteBase::CloseDialog() {
     // The view releases the context's images as it ends the session.
     m_ctx = C_EffectPreviewContext{};
     OnContextDropped();
-    if (view != nullptr)
-        view->EndAdjustmentPreview(m_nKind, applied);
+    if (auto* session = dynamic_cast<C_EffectSessionAccess*>(view))
+        session->EndAdjustmentPreview(m_nKind, applied);
 }
 
 void C_AdjustPaletteBase::OnOK() {

@@ -15,8 +15,20 @@ public:
     // The document's background colour, painted around the selected shape in
     // a preview.
     virtual COLORREF GetEffectBackgroundColor() const = 0;
-    // A modeless adjustment or filter dialog closed: kind is its template
-    // (1945, 1946, 1976, 1977), apply whether the source holds results to
-    // record. The modal effects have no session and never call it.
-    virtual void EndAdjustmentPreview(int /*kind*/, BOOL /*apply*/) {}
+};
+
+// The view's side of a modeless session's end: the session's dialog calls the
+// end of its kind as it closes (in every session the view records the
+// undo step or, for levels and curves closed with Make Layer, adds the
+// adjustment layer). The view implements it beside C_EffectViewAccess; the
+// dialogs reach it from the view they were given.
+class C_EffectSessionAccess {
+public:
+    virtual ~C_EffectSessionAccess() = default;
+
+    // kind: the dialog's template (1945, 1946, 1976, 1977, 1972); apply
+    // whether the source holds results to record.
+    virtual void EndAdjustmentPreview(int kind, BOOL apply) = 0;
+    virtual void EndHistogramAdjustment(BOOL apply) = 0;
+    virtual void EndCurvesAdjustment(BOOL apply) = 0;
 };

@@ -12,6 +12,7 @@
 
 #include "common/GlobalHelpers.h"
 #include "common/ui/DrawingHelpers.h"
+#include "common/ui/DropperButton.h"
 #include "common/ui/WindowHelpers.h"
 #include "image/Gradient.h"
 #include "image/Image.h"
@@ -176,6 +177,33 @@ TEST_F(DrawingHelpers, ColorToolButtonCentresIconAndSwatch) {
         EXPECT_EQ(At(image, x + 8, y + 26), 0u) << pressed;
         EXPECT_EQ(At(image, x + 8, y + 23), 0x0A14FAu) << pressed;  // swatch inside
         EXPECT_NE(At(image, x + 8, y + 27), 0u) << pressed;
+    }
+}
+
+TEST_F(DrawingHelpers, DropperButtonDrawsOnlyItsOwnRecord) {
+    QWidget button;
+    button.resize(30, 40);
+    const std::unique_ptr<CBitmap> dropper = LoadSysColorBitmap(1047);
+    ASSERT_NE(dropper, nullptr);
+    struct Row {
+        int id;
+        bool pressed;
+        bool drawn;
+    };
+    for (const Row& row : {Row{1438, false, true}, Row{1438, true, true}, Row{1418, false, false}}) {
+        Surface s(30, 40, 0x123456);
+        DRAWITEMSTRUCT item{ODT_BUTTON, 1438, 0, ODA_DRAWENTIRE, 0, &button, &s.dc, RECT{0, 0, 30, 40}, 0};
+        DrawDropperButton(row.id, &item, dropper.get(), row.pressed, RGB(128, 128, 128));
+        const QImage& image = s.Image();
+        const int p = row.pressed ? 1 : 0;
+        const int x = 7 + p, y = 6 + p;  // (30 - 16) / 2, (40 - 27) / 2
+        if (!row.drawn) {
+            EXPECT_EQ(At(image, x + 8, y + 23), 0x123456u) << row.id;
+            continue;
+        }
+        EXPECT_EQ(At(image, x + 8, y + 23), 0x808080u) << row.pressed;  // the swatch
+        EXPECT_EQ(At(image, x + 8, y + 19), 0u) << row.pressed;         // its outline
+        EXPECT_NE(At(image, 0, 0), 0x123456u) << row.pressed;           // the face
     }
 }
 

@@ -1,0 +1,698 @@
+#include "colour/ui/HistogramsDlg.h"
+
+#include <QCheckBox>
+#include <QEvent>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "colour/ui/HistogramButton.h"
+#include "common/Numbers.h"
+#include "common/PresetFiles.h"
+#include "common/Settings.h"
+#include "common/TextFormats.h"
+#include "common/ToneTables.h"
+#include "common/help/ui/HelpViewer.h"
+#include "common/ui/ControlServices.h"
+#include "common/ui/DrawingHelpers.h"
+#include "common/ui/DropperButton.h"
+#include "common/ui/MultiThumbSlider.h"
+#include "common/ui/ShellDialogs.h"
+#include "common/ui/WaitCursor.h"
+#include "image/Image.h"
+#include "platform/gdi/DC.h"
+#include "platform/ui/FrameMessages.h"
+#include "platform/ui/Window.h"
+#include "resources/StringTable.h"
+
+namespace {
+
+// Settings.
+constexpr UINT IDS_SEC_PREFERENCES = 45088;
+constexpr UINT IDS_KEY_LOW_DISCARD = 45159;
+constexpr UINT IDS_KEY_HI_DISCARD = 45160;
+constexpr UINT IDS_KEY_MID_POINT_NORMAL = 45161;
+constexpr UINT IDS_KEY_MID_POINT_LOW = 45162;
+constexpr UINT IDS_KEY_MID_POINT_HI = 45163;
+constexpr const char* kKeyPreviewImage = "PreviewImage";
+constexpr const char* kKeyIndependent = "IndepChanAutoAdj";
+constexpr const char* kKeyAdvanced = "HistAdvanced";
+constexpr UINT IDS_SEC_COLOR_CONV = 45009;
+constexpr UINT IDS_KEY_HIST_IO_FILE_NAME = 45166;
+// Texts and prompts.
+constexpr UINT IDS_STANDARD = 2431;  // "<< St&andard"
+constexpr UINT IDS_ADVANCED = 2003;  // "&Advanced >>"
+constexpr UINT IDS_OPEN_HISTOGRAM = 2308;
+constexpr UINT IDS_SAVE_HISTOGRAM = 2396;
+constexpr UINT IDS_HISTOGRAM_EXT = 2198;
+constexpr UINT IDS_HISTOGRAM_FILTER = 2199;
+
+constexpr double kDefaultDiscard = 0.005;
+
+// The droppers in order low, mid, high with their swatches.
+constexpr int kDropperIds[3] = {C_HistogramsDlg::IDC_DROPPER_LOW, C_HistogramsDlg::IDC_DROPPER_MID,
+                                C_HistogramsDlg::IDC_DROPPER_HIGH};
+constexpr COLORREF kDropperColors[3] = {RGB(0, 0, 0), RGB(128, 128, 128), RGB(255, 255, 255)};
+
+// The form in pixels: the advanced group starts at kGroupTop.
+constexpr int kWidth = 560;
+constexpr int kGroupTop = 372;
+constexpr int kFullHeight = 500;
+
+// "%-5.2lf" with the blanks trimmed.
+QString RealText(double value) {
+    return QString::number(value, 'f', 2);
+}
+
+double DefaultMidPoint(int which) {
+    static const double gammas[3] = {1.0, 1.3, 0.7};
+    return GammaToMidPoint(gammas[which]);
+}
+
+void PutBack(C_Image* target, const C_Image* saved) {
+    if (target == nullptr || saved == nullptr)
+        return;
+    if (target->IsSameSizeAndFormat(*saved))
+        target->CopyBits(*saved);
+    else
+        target->Copy(saved);
+}
+
+template <class T>
+T* Place(QWidget* parent, int id, int x, int y, int w, int h, const char* text = nullptr) {
+    auto* control = new T(parent);
+    SetDlgCtrlID(control, id);
+    control->setGeometry(x, y, w, h);
+    if constexpr (std::is_base_of_v<QAbstractButton, T>) {
+        if (text)
+            control->setText(QString::fromUtf8(text));
+    }
+    return control;
+}
+
+void Label(QWidget* parent, const char* text, int x, int y, int w) {
+    auto* label = new QLabel(QString::fromUtf8(text), parent);
+    label->setGeometry(x, y, w, 18);
+}
+
+}  // namespace
+
+// The advanced edits select their text when they gain the focus and are
+// written again from the values when they lose it.
+class C_HistogramsDlg::FocusWatcher : public QObject {
+public:
+    explicit FocusWatcher(C_HistogramsDlg* dialog) : QObject(dialog), m_dialog(dialog) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* edit = qobject_cast<QLineEdit*>(watched);
+        if (edit && event->type() == QEvent::FocusIn)
+            QMetaObject::invokeMethod(edit, &QLineEdit::selectAll, Qt::QueuedConnection);
+        else if (edit && event->type() == QEvent::FocusOut)
+            m_dialog->WriteAdvancedEdits();
+        return false;
+    }
+
+private:
+    C_HistogramsDlg* m_dialog;
+};
+
+C_HistogramsDlg::C_HistogramsDlg(QWidget* parent) : CDialog(IDD, parent) {
+    setWindowTitle(QStringLiteral("Histograms"));
+    BuildControls();
+}
+
+C_HistogramsDlg::~C_HistogramsDlg() = default;
+
+void C_HistogramsDlg::BuildControls() {
+    setFixedWidth(kWidth);
+    resize(kWidth, kFullHeight);
+    static const char* const channelTexts[4] = {"All &channels", "&R", "&G", "&B"};
+    static const int channelX[4] = {8, 118, 160, 202};
+    static const int channelW[4] = {108, 40, 40, 40};
+    for (int c = 0; c < 4; ++c) {
+        m_pChannels[c] =
+            Place<QRadioButton>(this, kChannelIds[c], channelX[c], 8, channelW[c], 20, channelTexts[c]);
+        QObject::connect(m_pChannels[c], &QRadioButton::clicked, this, [this, c] { SelectChannel(c); });
+    }
+    m_pHistogram = Place<C_HistogramButton>(this, IDC_HISTOGRAM, 8, 32, 280, 140);
+    m_pInputSlider = Place<C_MultiThumbSlider>(this, IDC_INPUT_SLIDER, 8, 176, 280, 18);
+    static const int levelIds[5] = {IDC_INPUT_LOW, IDC_INPUT_GAMMA, IDC_INPUT_HIGH, IDC_OUTPUT_LOW,
+                                    IDC_OUTPUT_HIGH};
+    static const QPoint levelAt[5] = {{8, 198}, {128, 198}, {248, 198}, {8, 268}, {248, 268}};
+    for (int i = 0; i < 5; ++i) {
+        m_pLevelEdits[i] = Place<QLineEdit>(this, levelIds[i], levelAt[i].x(), levelAt[i].y(), 40, 20);
+        QObject::connect(m_pLevelEdits[i], &QLineEdit::textChanged, this, [this] { OnLevelEditChanged(); });
+    }
+    Label(this, "Output levels:", 8, 224, 120);
+    m_pOutputSlider = Place<C_MultiThumbSlider>(this, IDC_OUTPUT_SLIDER, 8, 246, 280, 18);
+    m_pIndependent = Place<QCheckBox>(this, IDC_INDEPENDENT, 8, 296, 280, 20);
+    m_pIndependent->setText(QStringLiteral("Auto-adjust color channels independently"));
+    m_pPreviewImage = Place<QCheckBox>(this, IDC_PREVIEW_IMAGE, 8, 318, 200, 20);
+    m_pPreviewImage->setText(QStringLiteral("Image preview"));
+    QObject::connect(m_pPreviewImage, &QCheckBox::clicked, this, [this] {
+        if (m_bRunning)
+            ApplyPreview();
+    });
+    m_pAdvanced = Place<QPushButton>(this, IDC_ADVANCED, 8, 342, 120, 24);
+    QObject::connect(m_pAdvanced, &QPushButton::clicked, this, [this] { OnToggleAdvanced(); });
+
+    // The buttons' column.
+    Place<QPushButton>(this, 1, 300, 8, 84, 24, "OK")->setDefault(true);
+    Place<QPushButton>(this, 2, 300, 36, 84, 24, "Cancel");
+    auto* help = Place<QPushButton>(this, IDC_HELP, 300, 64, 84, 24, "&Help");
+    QObject::connect(help, &QPushButton::clicked, this, [] { ShowHelpContext(static_cast<int>(IDD)); });
+    auto* revert = Place<QPushButton>(this, IDC_REVERT, 300, 92, 84, 24, "&Revert");
+    QObject::connect(revert, &QPushButton::clicked, this, [this] { OnRevert(); });
+    auto* makeLayer = Place<QPushButton>(this, IDC_MAKE_LAYER, 300, 120, 84, 24, "&Make Layer");
+    QObject::connect(makeLayer, &QPushButton::clicked, this, [this] { OnMakeLayer(); });
+    struct Auto {
+        int id;
+        const char* text;
+        double C_HistogramsDlg::*midPoint;
+    };
+    static const Auto autos[3] = {{IDC_AUTO_NORMAL, "&Normal", &C_HistogramsDlg::m_midNormal},
+                                  {IDC_AUTO_LOW, "&Low key", &C_HistogramsDlg::m_midLow},
+                                  {IDC_AUTO_HIGH, "&High key", &C_HistogramsDlg::m_midHi}};
+    for (int i = 0; i < 3; ++i) {
+        auto* button = Place<QPushButton>(this, autos[i].id, 300, 156 + i * 28, 84, 24, autos[i].text);
+        const auto member = autos[i].midPoint;
+        QObject::connect(button, &QPushButton::clicked, this, [this, member] { AutoAdjust(this->*member); });
+    }
+    m_pOpen = Place<QPushButton>(this, IDC_OPEN, 300, 244, 26, 24);
+    m_pSave = Place<QPushButton>(this, IDC_SAVE, 330, 244, 26, 24);
+    QObject::connect(m_pOpen, &QPushButton::clicked, this, [this] { OnOpenPreset(); });
+    QObject::connect(m_pSave, &QPushButton::clicked, this, [this] { OnSavePreset(); });
+
+    // The thumbnail and the droppers.
+    m_pThumbnail = Place<COwnerDrawButton>(this, IDC_THUMBNAIL, 396, 8, 156, 156);
+    m_pThumbnail->setFocusPolicy(Qt::NoFocus);
+    for (int i = 0; i < 3; ++i) {
+        m_pDroppers[i] = Place<COwnerDrawButton>(this, kDropperIds[i], 396 + i * 40, 172, 36, 40);
+        const int id = kDropperIds[i];
+        OnCommand(id, BN_CLICKED, [this, id] { OnDropperClicked(id); });
+    }
+
+    // The advanced group.
+    m_pAdvancedGroup = Place<QGroupBox>(this, IDC_ADVANCED_GROUP, 8, kGroupTop, kWidth - 16, 116);
+    m_pAdvancedGroup->setTitle(QStringLiteral("Auto-adjust options"));
+    m_pFocusWatcher = new FocusWatcher(this);
+    static const int advancedIds[5] = {IDC_WHITE_CLIP, IDC_BLACK_CLIP, IDC_GAMMA_NORMAL, IDC_GAMMA_LOW,
+                                       IDC_GAMMA_HIGH};
+    static const char* const advancedTexts[5] = {
+        "White clip %:", "Black clip %:", "Normal:", "Low key:", "Hi key:"};
+    static const QPoint advancedAt[5] = {{110, 22}, {110, 50}, {330, 22}, {330, 50}, {330, 78}};
+    for (int i = 0; i < 5; ++i) {
+        Label(m_pAdvancedGroup, advancedTexts[i], advancedAt[i].x() - 100, advancedAt[i].y() + 1, 96);
+        m_pAdvancedEdits[i] =
+            Place<QLineEdit>(m_pAdvancedGroup, advancedIds[i], advancedAt[i].x(), advancedAt[i].y(), 56, 20);
+        m_pAdvancedEdits[i]->installEventFilter(m_pFocusWatcher);
+        const int id = advancedIds[i];
+        QObject::connect(m_pAdvancedEdits[i], &QLineEdit::textEdited, this,
+                         [this, id] { OnAdvancedEdit(id); });
+    }
+    m_pDefaults = Place<QPushButton>(m_pAdvancedGroup, IDC_DEFAULTS, 10, 80, 84, 24, "Defaults");
+    QObject::connect(m_pDefaults, &QPushButton::clicked, this, [this] { OnDefaults(); });
+
+    OnMessage(UM_LEVELS_SLIDER_CHANGED, [this](WPARAM, LPARAM lParam) -> LRESULT {
+        OnSliderNotify(static_cast<int>(lParam));
+        return 0;
+    });
+    OnMessage(UM_COLOR_PICKED, [this](WPARAM wParam, LPARAM) -> LRESULT {
+        if (m_bRunning)
+            OnColorPicked(static_cast<COLORREF>(wParam));
+        return 0;
+    });
+    OnMessage(WM_DRAWITEM, [this](WPARAM wParam, LPARAM lParam) -> LRESULT {
+        return OnDrawItem(static_cast<int>(wParam), reinterpret_cast<DRAWITEMSTRUCT*>(lParam));
+    });
+}
+
+// ---- The run ----
+
+void C_HistogramsDlg::SetPreviewContext(C_EffectViewAccess* view, C_Image* source, C_Image* sourceCopy,
+                                        C_Image* mask, C_Image* thumbnail, C_Image* thumbnailCopy,
+                                        C_Image* thumbnailResult, C_Image* thumbnailMask, int hasSelection,
+                                        int useMask) {
+    m_ctx = C_EffectPreviewContext{};
+    m_ctx.hasSelection = hasSelection;
+    m_ctx.view = view;
+    m_ctx.source = source;
+    m_ctx.work = sourceCopy;
+    m_ctx.mask = useMask ? mask : nullptr;
+    m_ctx.thumb = thumbnail;
+    m_ctx.thumbOriginal = thumbnailCopy;
+    m_ctx.thumbResult = thumbnailResult;
+    m_ctx.thumbMask = useMask ? thumbnailMask : nullptr;
+    m_ctx.drawMask = thumbnailMask;
+    m_bModified = false;
+}
+
+bool C_HistogramsDlg::GetResult(LevelsRange* input, double* midPoints, LevelsRange* output) const {
+    std::copy_n(m_result.input, 4, input);
+    std::copy_n(m_result.midPoint, 4, midPoints);
+    std::copy_n(m_result.output, 4, output);
+    return m_bMakeLayer;
+}
+
+bool C_HistogramsDlg::OnInitDialog() {
+    CDialog::OnInitDialog();
+    m_bRunning = true;
+    LoadSettings();
+    m_fullHeight = kFullHeight;
+    ApplyAdvancedState();
+    m_pPreviewImage->setChecked(m_previewImage != 0);
+    m_pIndependent->setChecked(m_independent != 0);
+    if (m_ctx.source != nullptr)
+        m_ctx.source->ComputeHistogram(m_histogram, m_ctx.mask);
+    else
+        m_histogram = HistogramRecord{};
+    m_histogramBackup = m_histogram;
+    ResetLevels();
+    WriteAdvancedEdits();
+    m_dropperBitmap = LoadSysColorBitmap(IDB_DROPPER);
+    m_openBitmap = LoadSysColorBitmap(IDB_OPEN);
+    m_saveBitmap = LoadSysColorBitmap(IDB_SAVE);
+    if (m_openBitmap)
+        m_pOpen->setIcon(QPixmap::fromImage(m_openBitmap->GetImage()));
+    if (m_saveBitmap)
+        m_pSave->setIcon(QPixmap::fromImage(m_saveBitmap->GetImage()));
+    m_nActiveDropper = IDC_DROPPER_LOW;
+    SelectChannel(0);
+    if (C_ControlServices* services = GetControlServices())
+        services->SetColorPickListener(this);
+    m_bMakeLayer = false;
+    return true;
+}
+
+void C_HistogramsDlg::OnOK() {
+    if (!m_bRunning)
+        return;
+    if (!m_pPreviewImage->isChecked() && m_ctx.source != nullptr) {
+        BYTE finals[3][256];
+        BuildLevelsTables(m_levels, finals, nullptr);
+        C_WaitCursor wait;
+        m_ctx.source->ApplyChannelMaps(finals[0], finals[1], finals[2], m_ctx.mask);
+    }
+    EndRun(m_bModified ? TRUE : FALSE);
+}
+
+void C_HistogramsDlg::OnCancel() {
+    if (!m_bRunning)
+        return;
+    if (m_bModified) {
+        ResetLevels();
+        SelectChannel(0);
+        RestoreImages();
+    }
+    EndRun(FALSE);
+}
+
+void C_HistogramsDlg::OnMakeLayer() {
+    if (!m_bRunning)
+        return;
+    m_result = m_levels;
+    m_bMakeLayer = true;
+    OnCancel();
+}
+
+void C_HistogramsDlg::OnRevert() {
+    if (!m_bModified)
+        return;
+    ResetLevels();
+    SelectChannel(0);
+    RestoreImages();
+    m_bModified = false;
+}
+
+void C_HistogramsDlg::EndRun(BOOL apply) {
+    m_previewImage = m_pPreviewImage->isChecked() ? 1 : 0;
+    m_independent = m_pIndependent->isChecked() ? 1 : 0;
+    SaveSettings();
+    if (C_ControlServices* services = GetControlServices())
+        services->SetColorPickListener(nullptr);
+    m_bRunning = false;
+    auto* session = dynamic_cast<C_EffectSessionAccess*>(m_ctx.view);
+    EndDialog(2);  // IDCANCEL: nobody reads a modeless result
+    // The view frees the context's images as the run ends.
+    m_ctx = C_EffectPreviewContext{};
+    if (session != nullptr)
+        session->EndHistogramAdjustment(apply);
+}
+
+// ---- Settings and the advanced options ----
+
+void C_HistogramsDlg::LoadSettings() {
+    m_lowDiscard = ReadSettingDouble(IDS_SEC_PREFERENCES, IDS_KEY_LOW_DISCARD, kDefaultDiscard);
+    m_hiDiscard = ReadSettingDouble(IDS_SEC_PREFERENCES, IDS_KEY_HI_DISCARD, kDefaultDiscard);
+    ClampDiscardFraction(m_lowDiscard);
+    ClampDiscardFraction(m_hiDiscard);
+    m_midNormal = ReadSettingDouble(IDS_SEC_PREFERENCES, IDS_KEY_MID_POINT_NORMAL, DefaultMidPoint(0));
+    m_midLow = ReadSettingDouble(IDS_SEC_PREFERENCES, IDS_KEY_MID_POINT_LOW, DefaultMidPoint(1));
+    m_midHi = ReadSettingDouble(IDS_SEC_PREFERENCES, IDS_KEY_MID_POINT_HI, DefaultMidPoint(2));
+    ClampMidPoint(m_midNormal);
+    ClampMidPoint(m_midLow);
+    ClampMidPoint(m_midHi);
+    m_previewImage = ReadSettingIntNamed(IDS_SEC_PREFERENCES, kKeyPreviewImage, 1);
+    m_independent = ReadSettingIntNamed(IDS_SEC_PREFERENCES, kKeyIndependent, 1);
+    m_advanced = ReadSettingIntNamed(IDS_SEC_PREFERENCES, kKeyAdvanced, 0);
+}
+
+void C_HistogramsDlg::SaveSettings() {
+    WriteSettingDouble(IDS_SEC_PREFERENCES, IDS_KEY_LOW_DISCARD, m_lowDiscard);
+    WriteSettingDouble(IDS_SEC_PREFERENCES, IDS_KEY_HI_DISCARD, m_hiDiscard);
+    WriteSettingDouble(IDS_SEC_PREFERENCES, IDS_KEY_MID_POINT_NORMAL, m_midNormal);
+    WriteSettingDouble(IDS_SEC_PREFERENCES, IDS_KEY_MID_POINT_LOW, m_midLow);
+    WriteSettingDouble(IDS_SEC_PREFERENCES, IDS_KEY_MID_POINT_HI, m_midHi);
+    WriteSettingIntNamed(IDS_SEC_PREFERENCES, kKeyPreviewImage, m_previewImage);
+    WriteSettingIntNamed(IDS_SEC_PREFERENCES, kKeyIndependent, m_independent);
+    WriteSettingIntNamed(IDS_SEC_PREFERENCES, kKeyAdvanced, m_advanced);
+}
+
+void C_HistogramsDlg::ApplyAdvancedState() {
+    const bool advanced = m_advanced != 0;
+    std::string text;
+    LoadString(advanced ? IDS_STANDARD : IDS_ADVANCED, text);
+    m_pAdvanced->setText(QString::fromStdString(text));
+    for (QLineEdit* edit : m_pAdvancedEdits)
+        edit->setEnabled(advanced);
+    m_pDefaults->setEnabled(advanced);
+    QRect frame = geometry();
+    frame.setHeight(advanced ? m_fullHeight : kGroupTop);
+    // Kept where it is unless it would leave the screen at the right or bottom.
+    if (const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        if (frame.right() > area.right())
+            frame.moveRight(area.right());
+        if (frame.bottom() > area.bottom())
+            frame.moveBottom(area.bottom());
+    }
+    setFixedHeight(frame.height());
+    setGeometry(frame);
+}
+
+void C_HistogramsDlg::OnToggleAdvanced() {
+    m_advanced = m_advanced ? 0 : 1;
+    ApplyAdvancedState();
+}
+
+void C_HistogramsDlg::WriteAdvancedEdits() {
+    const double values[5] = {m_hiDiscard * 100, m_lowDiscard * 100, MidPointToGamma(m_midNormal),
+                              MidPointToGamma(m_midLow), MidPointToGamma(m_midHi)};
+    for (int i = 0; i < 5; ++i) {
+        const QSignalBlocker quiet(m_pAdvancedEdits[i]);
+        m_pAdvancedEdits[i]->setText(RealText(values[i]));
+    }
+}
+
+void C_HistogramsDlg::OnAdvancedEdit(int id) {
+    QLineEdit* edit = FindDlgItem<QLineEdit>(this, id);
+    if (edit == nullptr)
+        return;
+    const double value = TextToReal(edit->text().toStdString());
+    switch (id) {
+        case IDC_WHITE_CLIP:
+            m_hiDiscard = value / 100;
+            ClampDiscardFraction(m_hiDiscard);
+            break;
+        case IDC_BLACK_CLIP:
+            m_lowDiscard = value / 100;
+            ClampDiscardFraction(m_lowDiscard);
+            break;
+        case IDC_GAMMA_NORMAL:
+            m_midNormal = GammaToMidPoint(value);
+            ClampMidPoint(m_midNormal);
+            break;
+        case IDC_GAMMA_LOW:
+            m_midLow = GammaToMidPoint(value);
+            ClampMidPoint(m_midLow);
+            break;
+        case IDC_GAMMA_HIGH:
+            m_midHi = GammaToMidPoint(value);
+            ClampMidPoint(m_midHi);
+            break;
+        default:
+            break;
+    }
+}
+
+void C_HistogramsDlg::OnDefaults() {
+    m_lowDiscard = m_hiDiscard = kDefaultDiscard;
+    m_midNormal = DefaultMidPoint(0);
+    m_midLow = DefaultMidPoint(1);
+    m_midHi = DefaultMidPoint(2);
+    WriteAdvancedEdits();
+}
+
+// ---- Levels, channels and the histogram ----
+
+void C_HistogramsDlg::ResetLevels() {
+    m_histogram = m_histogramBackup;
+    m_levels.Reset();
+}
+
+void C_HistogramsDlg::RecomputeMixedHistogram() {
+    if (m_levels.HasColourLevels()) {
+        BYTE finals[3][256];
+        BYTE channels[3][256];
+        BuildLevelsTables(m_levels, finals, channels);
+        ComputeMixedHistogram(m_histogramBackup, channels, m_histogram.mean);
+    } else {
+        // Back to neutral colour levels: the plain mean again.
+        std::copy_n(m_histogramBackup.mean, 256, m_histogram.mean);
+    }
+    if (m_nChannel == 0)
+        ShowChannelHistogram();
+}
+
+void C_HistogramsDlg::ShowChannelHistogram() {
+    const std::int32_t* counts[4] = {m_histogram.mean, m_histogram.red, m_histogram.green, m_histogram.blue};
+    m_pHistogram->SetData(counts[m_nChannel], 256, 0, 255);
+}
+
+void C_HistogramsDlg::SelectChannel(int channel) {
+    m_nChannel = std::clamp(channel, 0, 3);
+    for (int c = 0; c < 4; ++c)
+        m_pChannels[c]->setChecked(c == m_nChannel);
+    const LevelsRange& in = m_levels.input[m_nChannel];
+    const LevelsRange& out = m_levels.output[m_nChannel];
+    m_pInputSlider->SetThumbs(3, in.low, in.high, &m_levels.midPoint[m_nChannel], 0, 255,
+                              UM_LEVELS_SLIDER_CHANGED);
+    m_pOutputSlider->SetThumbs(2, out.low, out.high, nullptr, 0, 255, UM_LEVELS_SLIDER_CHANGED);
+    ShowChannelHistogram();
+    WriteLevelEdits();
+}
+
+void C_HistogramsDlg::WriteLevelEdits() {
+    const int c = m_nChannel;
+    const QString texts[5] = {
+        QString::number(m_levels.input[c].low), RealText(MidPointToGamma(m_levels.midPoint[c])),
+        QString::number(m_levels.input[c].high), QString::number(m_levels.output[c].low),
+        QString::number(m_levels.output[c].high)};
+    m_bUpdating = true;
+    for (int i = 0; i < 5; ++i)
+        m_pLevelEdits[i]->setText(texts[i]);
+    m_bUpdating = false;
+}
+
+void C_HistogramsDlg::ReadSliders() {
+    const int c = m_nChannel;
+    m_pInputSlider->GetThumbs(m_levels.input[c].low, m_levels.input[c].high, &m_levels.midPoint[c]);
+    m_pOutputSlider->GetThumbs(m_levels.output[c].low, m_levels.output[c].high, nullptr);
+}
+
+void C_HistogramsDlg::OnSliderNotify(int sliderId) {
+    if (!m_bRunning || (sliderId != IDC_INPUT_SLIDER && sliderId != IDC_OUTPUT_SLIDER))
+        return;
+    ReadSliders();
+    WriteLevelEdits();
+    ApplyPreview();
+}
+
+void C_HistogramsDlg::OnLevelEditChanged() {
+    if (m_bUpdating || !m_bRunning)
+        return;
+    int values[5];
+    for (int i : {0, 2, 3, 4})
+        values[i] = TextToInt(m_pLevelEdits[i]->text().toStdString());
+    double mid = GammaToMidPoint(TextToReal(m_pLevelEdits[1]->text().toStdString()));
+    ClampMidPoint(mid);
+    const bool inputMoved = m_pInputSlider->MoveThumbs(values[0], values[2], &mid);
+    const bool outputMoved = m_pOutputSlider->MoveThumbs(values[3], values[4], nullptr);
+    if (!inputMoved && !outputMoved)
+        return;
+    ReadSliders();
+    ApplyPreview();
+}
+
+// ---- Automatic levels and the droppers ----
+
+void C_HistogramsDlg::AutoAdjust(double midPoint) {
+    m_autoMidPoint = midPoint;
+    ResetLevels();
+    if (m_pIndependent->isChecked()) {
+        const std::int32_t* counts[3] = {m_histogram.red, m_histogram.green, m_histogram.blue};
+        for (int c = 1; c <= 3; ++c) {
+            int low = 0, high = 255;
+            ComputeAutoLevels(counts[c - 1], m_lowDiscard, m_hiDiscard, low, high);
+            m_levels.input[c] = LevelsRange{low, high};
+            m_levels.midPoint[c] = midPoint;
+        }
+    } else {
+        int low = 0, high = 255;
+        ComputeAutoLevelsCombined(m_histogram.red, m_histogram.green, m_histogram.blue, m_lowDiscard,
+                                  m_hiDiscard, low, high);
+        for (int c = 1; c <= 3; ++c) {
+            m_levels.input[c] = LevelsRange{low, high};
+            m_levels.midPoint[c] = midPoint;
+        }
+    }
+    RecomputeMixedHistogram();
+    SelectChannel(0);
+    ApplyPreview();
+}
+
+void C_HistogramsDlg::OnDropperClicked(int id) {
+    const int old = m_nActiveDropper;
+    m_nActiveDropper = id;
+    for (int i = 0; i < 3; ++i)
+        if (kDropperIds[i] == old || kDropperIds[i] == id)
+            m_pDroppers[i]->update();
+}
+
+void C_HistogramsDlg::OnColorPicked(COLORREF color) {
+    const double v = (GetRValue(color) + GetGValue(color) + GetBValue(color)) / 3.0;
+    const int c = m_nChannel;
+    switch (m_nActiveDropper) {
+        case IDC_DROPPER_HIGH:
+            m_levels.input[c].high = static_cast<int>(v);
+            break;
+        case IDC_DROPPER_LOW:
+            m_levels.input[c].low = static_cast<int>(v);
+            break;
+        case IDC_DROPPER_MID:
+            m_levels.midPoint[c] = v / 255;
+            break;
+        default:
+            return;
+    }
+    SelectChannel(c);
+    ApplyPreview();
+}
+
+// ---- Presets ----
+
+void C_HistogramsDlg::OnOpenPreset() {
+    std::string path = ReadSettingString(IDS_SEC_COLOR_CONV, IDS_KEY_HIST_IO_FILE_NAME, "");
+    if (!PromptFileName(true, path, IDS_OPEN_HISTOGRAM, IDS_HISTOGRAM_EXT, IDS_HISTOGRAM_FILTER, this, path,
+                        true))
+        return;
+    LevelsSettings read = m_levels;
+    double extra[5];
+    if (!ReadHistogramPresetFile(path, read.input, read.midPoint, read.output, extra))
+        return;
+    WriteSettingString(IDS_SEC_COLOR_CONV, IDS_KEY_HIST_IO_FILE_NAME, path);
+    m_levels = read;
+    m_lowDiscard = extra[0];
+    m_hiDiscard = extra[1];
+    m_midNormal = extra[2];
+    m_midLow = extra[3];
+    m_midHi = extra[4];
+    WriteAdvancedEdits();
+    RecomputeMixedHistogram();
+    SelectChannel(m_nChannel);
+    ApplyPreview();
+}
+
+void C_HistogramsDlg::OnSavePreset() {
+    std::string path = ReadSettingString(IDS_SEC_COLOR_CONV, IDS_KEY_HIST_IO_FILE_NAME, "");
+    if (!PromptFileName(false, path, IDS_SAVE_HISTOGRAM, IDS_HISTOGRAM_EXT, IDS_HISTOGRAM_FILTER, this, path,
+                        false))
+        return;
+    WriteSettingString(IDS_SEC_COLOR_CONV, IDS_KEY_HIST_IO_FILE_NAME, path);
+    const double extra[5] = {m_lowDiscard, m_hiDiscard, m_midNormal, m_midLow, m_midHi};
+    WriteHistogramPresetFile(path, m_levels.input, m_levels.midPoint, m_levels.output, extra);
+}
+
+// ---- Preview ----
+
+void C_HistogramsDlg::RefreshView() {
+    if (m_ctx.view == nullptr)
+        return;
+    if (m_ctx.hasSelection)
+        m_ctx.view->RedrawSelection(FALSE);
+    else
+        m_ctx.view->RefreshActiveLayer();
+}
+
+void C_HistogramsDlg::RestoreImages() {
+    PutBack(m_ctx.thumb, m_ctx.thumbOriginal);
+    PutBack(m_ctx.thumbResult, m_ctx.thumbOriginal);
+    PutBack(m_ctx.source, m_ctx.work);
+    m_pThumbnail->update();
+    RefreshView();
+}
+
+void C_HistogramsDlg::ApplyPreview() {
+    C_WaitCursor wait;
+    RestoreImages();
+    RecomputeMixedHistogram();
+    m_bModified = true;
+    PutBack(m_ctx.thumbResult, m_ctx.thumb);
+    BYTE finals[3][256];
+    BuildLevelsTables(m_levels, finals, nullptr);
+    if (m_ctx.thumb != nullptr)
+        m_ctx.thumb->ApplyChannelMaps(finals[0], finals[1], finals[2], m_ctx.thumbMask);
+    if (m_pPreviewImage->isChecked() && m_ctx.source != nullptr) {
+        m_ctx.source->ApplyChannelMaps(finals[0], finals[1], finals[2], m_ctx.mask);
+        RefreshView();
+    }
+    m_pThumbnail->update();
+}
+
+// ---- Owner-drawn controls ----
+
+void C_HistogramsDlg::DrawThumbnail(CDC& dc) {
+    const C_Image* thumb = m_ctx.thumb;
+    if (thumb == nullptr || !thumb->IsValid())
+        return;
+    if (m_ctx.drawMask == nullptr || !m_display.Copy(thumb)) {
+        thumb->DrawInWindow(m_pThumbnail, &dc);
+        return;
+    }
+    // The document's background around the selected shape, painted into a
+    // copy so that it never blends twice.
+    if (m_ctx.view != nullptr)
+        m_display.SetBackgroundColor(m_ctx.view->GetEffectBackgroundColor());
+    m_display.FillRectMasked(0, m_ctx.drawMask, 1, 0, 0, -1, -1, 0, 0, -1, -1, POINT{0, 0});
+    m_display.DrawInWindow(m_pThumbnail, &dc);
+}
+
+LRESULT C_HistogramsDlg::OnDrawItem(int id, DRAWITEMSTRUCT* item) {
+    if (item == nullptr || item->pDC == nullptr)
+        return 0;
+    if (id == IDC_HISTOGRAM) {
+        m_pHistogram->Draw(item->pDC);
+        return 1;
+    }
+    if (id == IDC_THUMBNAIL) {
+        DrawPushButtonFrame(m_pThumbnail, item->pDC, false, nullptr);
+        DrawThumbnail(*item->pDC);
+        return 1;
+    }
+    for (int i = 0; i < 3; ++i) {
+        if (kDropperIds[i] == id) {
+            DrawDropperButton(id, item, m_dropperBitmap.get(), m_nActiveDropper == id, kDropperColors[i]);
+            return 1;
+        }
+    }
+    return 0;
+}
