@@ -12,6 +12,7 @@
 #include "app/FileTypeAssocDlg.h"
 #include "app/MainFrame.h"
 #include "app/MainFrameDrop.h"
+#include "colour/ui/CurvesDlg.h"
 #include "common/GlobalHelpers.h"
 #include "common/Palettes.h"
 #include "common/Placement.h"
@@ -145,6 +146,8 @@ int CMainFrame::OnCreate() {
     const bool scratch = m_scratch[0].Create(kScratchSize, kScratchSize, true) &&
                          m_scratch[1].Create(kScratchSize, kScratchSize, false);
     // The modeless adjustment and filter dialogs are made here once they exist.
+    m_pCurvesDlg = std::make_unique<C_CurvesDlg>(this);
+    m_pCurvesDlg->SetColorPickRegistrar([this](QWidget* listener) { SetColorPickListener(listener); });
     m_nSelectionMaskFormat = RegisterClipboardFormat("Quorvista Selection Mask");
     m_nAlphaMaskFormat = RegisterClipboardFormat("Quorvista Alpha Mask");
     m_nImageLayerFormat = RegisterClipboardFormat("Quorvista Image Layer");

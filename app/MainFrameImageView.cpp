@@ -186,6 +186,7 @@ public:
     void SelectTool(int tool) override { frame->SelectTool(tool); }
     void SetDialogOwnerView(CView* view) override { frame->SetDialogOwnerView(view); }
     void NewPatternDocument(C_Image* image) override { frame->NewPatternDocument(image); }
+    C_CurvesDlg* GetCurvesDialog() override { return frame->GetCurvesDialog(); }
     void GetButtonizeOptions(ButtonizeSettings& options) override { frame->GetButtonizeOptions(options); }
     void SetButtonizeOptions(const ButtonizeSettings& options) override {
         frame->SetButtonizeOptions(options);

@@ -404,7 +404,8 @@ public:
     void PasteSelectionToLayer();
     void CopySelectionToEditor();
     void GetSelectionFromEditor();
-    // Selection > Edit > Colorize (886): built with the Colorize effect.
+    // Selection > Edit > Colorize (886): the Colorize Selection dialog on the
+    // effect road; OK after Apply records "Selection colorize".
     void OnSelectionEditColorize();
 
     // ---- Clipboard and selection edits (ImageViewClipboard.cpp, ImageViewSelectionEdit.cpp) ----
@@ -633,6 +634,9 @@ public:
     // Curves dialogs, whose tables it reads.
     void EndHistogramAdjustment(BOOL apply);
     void EndCurvesAdjustment(BOOL apply);
+    // Make Layer of the Curves dialog: a curves adjustment layer above the
+    // active layer, its picture the work mask (undo step 2537).
+    BOOL MakeCurvesLayer(const BYTE (*tables)[256], const std::int32_t* counts, const POINT (*points)[32]);
     // C_ImageViewSessionAccess: the session's dialog goes to the top of the
     // window order, neither moved nor resized.
     void RaiseSessionDialog() override;

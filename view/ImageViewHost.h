@@ -23,6 +23,7 @@ class PixelBuffer;
 struct C_ColorRange;
 struct ButtonizeSettings;
 class C_ImageLibrary;
+class C_CurvesDlg;
 
 // The clone tool's source as the frame keeps it.
 struct ViewCloneSource {
@@ -206,6 +207,8 @@ public:
     virtual void SetDialogOwnerView(CView*) {}
     // A pattern image made by an effect dialog opens as a new document.
     virtual void NewPatternDocument(C_Image*) {}
+    // The frame's one Curves dialog (null: none, Color > Curves does nothing).
+    virtual C_CurvesDlg* GetCurvesDialog() { return nullptr; }
     // The frame's Buttonize record: the Buttonize dialog starts from it and
     // OK puts the dialog's record back. The default keeps nothing.
     virtual void GetButtonizeOptions(ButtonizeSettings&) {}
