@@ -43,7 +43,7 @@ const CKZRView::EffectMenuRow kRows[] = {
     {649, Rule::kAlways, 2075, kLater},      // Global Palette
     // Color menu.
     {711, Rule::kNotBusy, 2141, kLater},    // Adjustments
-    {724, Rule::kNotBusy, 2185, kLater},    // Curves
+    {724, Rule::kNotBusy, 2185, &CKZRView::OnColorCurves},  // Curves
     {714, Rule::kRgbOrGrey, 2205, kLater},  // Filters
     {725, Rule::kNotBusy, 2186, kLater},    // Histograms
     {712, Rule::kNotBusy, 2459, kLater},    // User Defined Adjustments

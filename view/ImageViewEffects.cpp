@@ -53,7 +53,6 @@ constexpr UINT kCmdReplaceLayerWithSelection = 890;
 constexpr UINT kCmdRipple = 33344;
 constexpr UINT kCmdWhirl = 33347;
 constexpr UINT kCmdSelectionColorize = 886;
-constexpr UINT kCmdColorCurves = 724;
 constexpr int kLayerFlagMaskApplies = 4;
 constexpr UINT kLabelDropShadow = 2140;  // "Selection drop shadow"
 
@@ -671,7 +670,6 @@ void CKZRView::RegisterEffectCommands() {
         ui->Enable(image && image->GetSelectionState() != 0 && image->GetActiveLayerImage()->IsRgbOrGrey() &&
                    !IsBusy());
     });
-    OnCommandId(kCmdColorCurves, [this] { OnColorCurves(); });
     OnCommandId(kCmdSelectionColorize, [this] { OnSelectionEditColorize(); });
     OnUpdateCommandUI(kCmdSelectionColorize, [this](CCmdUI* ui) {
         C_LayeredImage* image = GetLayeredImage();

@@ -57,7 +57,7 @@ constexpr int kDropperIds[3] = {C_CurvesDlg::IDC_DROPPER_LOW, C_CurvesDlg::IDC_D
 
 // Layout in pixels.
 constexpr int kMargin = 8;
-constexpr int kCurveSide = 256;
+constexpr int kCurveSide = 258;  // a 256-pixel plot inside the frame
 constexpr int kCurveTop = 34;
 constexpr int kSide = kMargin + kCurveSide + 10;  // the column right of the curve
 constexpr int kRight = kSide + 180;               // the buttons' column
