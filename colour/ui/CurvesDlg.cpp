@@ -566,10 +566,7 @@ void C_CurvesDlg::OnOpenPreset() {
     SetModeButtons(0);
     WriteSettingStringNamed(IDS_SEC_COLOR_CONV, kCurvesFileKey, path);
     LoadControl();
-    // The control now holds the file's curve: reselecting must not read the old one back.
-    const int channel = m_nChannel;
-    m_pChannels[channel]->setChecked(true);
-    m_pSmooth->setVisible(true);
+    SelectChannel(m_nChannel);
     ApplyPreview();
 }
 
