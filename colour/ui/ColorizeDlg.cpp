@@ -75,10 +75,12 @@ C_ColorizeDlg::C_ColorizeDlg(QWidget* parent) : CDialog(IDD, parent) {
         m_pLabels[i] = new QLabel(this);
         SetDlgCtrlID(m_pLabels[i], labelIds[i]);
         m_pLabels[i]->setBuddy(field.edit);
-        // The edit checks its text first (its own focus-out), then the dialog reads it.
-        field.edit->installEventFilter(new FocusOutFilter(this, [this, editId] {
-            QMetaObject::invokeMethod(
-                this, [this, editId] { ReadEdit(editId); }, Qt::QueuedConnection);
+        // Read at once: a click on Apply or OK takes the focus and acts before
+        // anything queued now would run.
+        C_IntEdit* edit = field.edit;
+        edit->installEventFilter(new FocusOutFilter(this, [this, edit, editId] {
+            edit->Validate();
+            ReadEdit(editId);
         }));
         fields->addWidget(m_pLabels[i], i, 0);
         fields->addWidget(field.box, i, 1);
@@ -87,8 +89,10 @@ C_ColorizeDlg::C_ColorizeDlg(QWidget* parent) : CDialog(IDD, parent) {
     SetDlgCtrlID(m_pHsl, IDC_HSL);
     m_pYuv = new QRadioButton(QStringLiteral("&YUV Method"), this);
     SetDlgCtrlID(m_pYuv, IDC_YUV);
-    QObject::connect(m_pHsl, &QRadioButton::clicked, this, [this] { SetMethod(1, true); });
-    QObject::connect(m_pYuv, &QRadioButton::clicked, this, [this] { SetMethod(0, true); });
+    // A click on the method already chosen converts nothing: its parameters
+    // are already in its own terms.
+    QObject::connect(m_pHsl, &QRadioButton::clicked, this, [this] { SetMethod(1, m_nMethod != 1); });
+    QObject::connect(m_pYuv, &QRadioButton::clicked, this, [this] { SetMethod(0, m_nMethod != 0); });
     fields->addWidget(m_pHsl, 2, 0, 1, 2);
     fields->addWidget(m_pYuv, 3, 0, 1, 2);
     auto* apply = new QPushButton(QStringLiteral("Apply"), this);

@@ -24,6 +24,7 @@
 #include "common/Settings.h"
 #include "common/ToneTables.h"
 #include "common/ui/DialogPlacement.h"
+#include "image/BlendTables.h"
 #include "image/Image.h"
 #include "platform/testing/QtApp.h"
 #include "platform/testing/TestEnv.h"
@@ -68,6 +69,7 @@ protected:
         TestApp();
         InstallDialogPlacement();
         InitGlobalHelpers();
+        BuildLookupTables();
         Images(60, 2);  // 60 .. 186
     }
     void TearDown() override {
