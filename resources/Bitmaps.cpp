@@ -606,6 +606,18 @@ constexpr BitmapRow kBitmaps[] = {
          p.drawLine(3, 3, 12, 12);
          p.drawLine(12, 3, 3, 12);
      }},
+    {1047,
+     true,  // dropper of the levels and curves dialogs: a pipette, tip at the bottom left
+     [](QPainter& p) {
+         Ink(p);
+         p.drawLine(1, 14, 7, 8);
+         p.drawLine(2, 15, 8, 9);
+         p.setPen(Qt::NoPen);
+         p.setBrush(QColor(kInk));
+         p.drawRect(8, 4, 4, 4);
+         p.drawRect(11, 1, 4, 4);
+         p.drawRect(6, 7, 3, 3);
+     }},
     {1048,
      true,  // colour replacer: one colour becomes another
      [](QPainter& p) {

@@ -24,6 +24,7 @@
 #include "common/Settings.h"
 #include "common/ToneTables.h"
 #include "common/ui/DialogPlacement.h"
+#include "common/ui/DrawingHelpers.h"
 #include "image/BlendTables.h"
 #include "image/Image.h"
 #include "platform/testing/QtApp.h"
@@ -141,6 +142,11 @@ TEST_F(CurvesDlgTest, OpensNeutralListensAndEndsWithCancel) {
     EXPECT_FALSE(dialog->GetDlgItem(D::IDC_SMOOTH)->isVisibleTo(dialog.get()));
     EXPECT_EQ(dialog->GetActiveDropper(), 0);
     EXPECT_EQ(dialog->GetCurve(1).pointCount, 4);
+    // The white dropper shows its swatch under the pipette picture.
+    const QImage high = dialog->GetDlgItem(D::IDC_DROPPER_HIGH)->grab().toImage();
+    const int w = high.width(), h = high.height();
+    EXPECT_EQ(QColor(high.pixel(w / 2, (h - 27) / 2 + 23)), QColor(Qt::white));
+    ASSERT_NE(LoadSysColorBitmap(1047), nullptr);
     Click(2);
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_EQ(ends, std::vector<BOOL>{FALSE});
