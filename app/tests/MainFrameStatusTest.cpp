@@ -20,6 +20,7 @@
 #include "app/tests/AppTestSupport.h"
 #include "app/tests/ImageWindowDoubles.h"
 #include "app/tests/MainFrameTestSupport.h"
+#include "colour/ui/CurvesDlg.h"
 #include "common/ColorModels.h"
 #include "formats/ImageFormat.h"
 #include "image/Buttonize.h"
@@ -436,6 +437,17 @@ TEST_F(MainFrameStatus, OperateImagesOpensTheCombinationOfTheCommonAreaAsANewIma
     ASSERT_TRUE(frame->RouteCommand(727));
     fw::Settle();
     EXPECT_EQ(Titles().size(), 3u);
+}
+
+TEST_F(MainFrameStatus, CurvesDialogIsMadeHiddenAndListensForPicksWhileItRuns) {
+    C_CurvesDlg* curves = frame->GetCurvesDialog();
+    ASSERT_NE(curves, nullptr);
+    EXPECT_FALSE(curves->isVisible());
+    ASSERT_TRUE(curves->Create());
+    EXPECT_EQ(frame->GetColorPickListener(), curves);
+    apptest::Click(curves, IDCANCEL);
+    EXPECT_FALSE(curves->isVisible());
+    EXPECT_EQ(frame->GetColorPickListener(), nullptr);
 }
 
 // Rows: the entries chosen in the three lists (steps down from the first)
