@@ -74,12 +74,12 @@ std::string FormatTwo(double value) {
     return out;
 }
 
+// The control at its place, with its id (0: none).
 template <class T>
-T* Place(QWidget* parent, T* control, int id, int x, int y, int w, int h) {
+T* Place(T* control, int id, int x, int y, int w, int h) {
     if (id != 0)
         SetDlgCtrlID(control, id);
     control->setGeometry(x, y, w, h);
-    (void)parent;
     return control;
 }
 
@@ -120,52 +120,49 @@ C_CurvesDlg::C_CurvesDlg(QWidget* parent)
     const int channelX[4] = {kMargin, kMargin + 100, kMargin + 144, kMargin + 188};
     auto* channels = new QButtonGroup(this);
     for (int c = 0; c < 4; ++c) {
-        m_pChannels[c] = Place(this, new QRadioButton(QString::fromUtf8(channelTexts[c]), this),
-                               kChannelIds[c], channelX[c], 8, c == 0 ? 96 : 40, 22);
+        m_pChannels[c] = Place(new QRadioButton(QString::fromUtf8(channelTexts[c]), this), kChannelIds[c],
+                               channelX[c], 8, c == 0 ? 96 : 40, 22);
         channels->addButton(m_pChannels[c]);
         QObject::connect(m_pChannels[c], &QRadioButton::clicked, this, [this, c] { SelectChannel(c); });
     }
     // The curve control takes this slot's place at initialisation.
-    Place(this, new QWidget(this), IDC_CURVE, kMargin, kCurveTop, kCurveSide, kCurveSide);
+    Place(new QWidget(this), IDC_CURVE, kMargin, kCurveTop, kCurveSide, kCurveSide);
     const int readouts = kCurveTop + kCurveSide + 6;
-    Place(this, new QLabel(QStringLiteral("Input:"), this), 0, kMargin, readouts, 44, 22);
-    Place(this, new QLineEdit(this), IDC_INPUT, kMargin + 46, readouts, 44, 22)->setReadOnly(true);
-    Place(this, new QLabel(QStringLiteral("Output:"), this), 0, kMargin + 100, readouts, 52, 22);
-    Place(this, new QLineEdit(this), IDC_OUTPUT, kMargin + 154, readouts, 44, 22)->setReadOnly(true);
+    Place(new QLabel(QStringLiteral("Input:"), this), 0, kMargin, readouts, 44, 22);
+    Place(new QLineEdit(this), IDC_INPUT, kMargin + 46, readouts, 44, 22)->setReadOnly(true);
+    Place(new QLabel(QStringLiteral("Output:"), this), 0, kMargin + 100, readouts, 52, 22);
+    Place(new QLineEdit(this), IDC_OUTPUT, kMargin + 154, readouts, 44, 22)->setReadOnly(true);
 
-    m_pPointMode = Place(this, new QRadioButton(this), IDC_POINT_MODE, kSide, kCurveTop, 48, 26);
-    m_pFreehandMode = Place(this, new QRadioButton(this), IDC_FREEHAND_MODE, kSide, kCurveTop + 30, 48, 26);
+    m_pPointMode = Place(new QRadioButton(this), IDC_POINT_MODE, kSide, kCurveTop, 48, 26);
+    m_pFreehandMode = Place(new QRadioButton(this), IDC_FREEHAND_MODE, kSide, kCurveTop + 30, 48, 26);
     auto* modes = new QButtonGroup(this);
     modes->addButton(m_pPointMode);
     modes->addButton(m_pFreehandMode);
     QObject::connect(m_pPointMode, &QRadioButton::clicked, this, [this] { OnModeClicked(); });
     QObject::connect(m_pFreehandMode, &QRadioButton::clicked, this, [this] { OnModeClicked(); });
-    m_pSmooth = Place(this, new QPushButton(QStringLiteral("&Smooth"), this), IDC_SMOOTH, kSide,
-                      kCurveTop + 62, 70, 24);
+    m_pSmooth =
+        Place(new QPushButton(QStringLiteral("&Smooth"), this), IDC_SMOOTH, kSide, kCurveTop + 62, 70, 24);
     QObject::connect(m_pSmooth, &QPushButton::clicked, this, [this] {
         if (m_bCurvePlaced)
             m_pCurve->Smooth();
     });
-    auto* open = Place(this, new QPushButton(this), IDC_OPEN, kSide, kCurveTop + 96, 28, 26);
-    auto* save = Place(this, new QPushButton(this), IDC_SAVE, kSide + 32, kCurveTop + 96, 28, 26);
+    auto* open = Place(new QPushButton(this), IDC_OPEN, kSide, kCurveTop + 96, 28, 26);
+    auto* save = Place(new QPushButton(this), IDC_SAVE, kSide + 32, kCurveTop + 96, 28, 26);
     QObject::connect(open, &QPushButton::clicked, this, [this] { OnOpenPreset(); });
     QObject::connect(save, &QPushButton::clicked, this, [this] { OnSavePreset(); });
     for (int i = 0; i < 3; ++i) {
-        auto* dropper =
-            Place(this, new COwnerDrawButton(this), kDropperIds[i], kSide + i * 36, kCurveTop + 132, 32, 38);
+        Place(new COwnerDrawButton(this), kDropperIds[i], kSide + i * 36, kCurveTop + 132, 32, 38);
         const int id = kDropperIds[i];
         OnCommand(id, BN_CLICKED, [this, id] { OnDropperClicked(id); });
-        (void)dropper;
     }
-    m_pThumbnail = Place(this, new COwnerDrawButton(this), IDC_THUMBNAIL, kSide, kCurveTop + 180, kThumbSide,
-                         kThumbSide);
+    m_pThumbnail =
+        Place(new COwnerDrawButton(this), IDC_THUMBNAIL, kSide, kCurveTop + 180, kThumbSide, kThumbSide);
 
-    m_pImagePreview = Place(this, new QCheckBox(QStringLiteral("Image preview"), this), IDC_IMAGE_PREVIEW,
-                            kMargin, readouts + 30, 200, 22);
+    m_pImagePreview = Place(new QCheckBox(QStringLiteral("Image preview"), this), IDC_IMAGE_PREVIEW, kMargin,
+                            readouts + 30, 200, 22);
     QObject::connect(m_pImagePreview, &QCheckBox::clicked, this, [this] { ApplyPreview(); });
-    m_pIndependent =
-        Place(this, new QCheckBox(QStringLiteral("Auto-adjust color channels independently"), this),
-              IDC_INDEPENDENT, kMargin, readouts + 54, 320, 22);
+    m_pIndependent = Place(new QCheckBox(QStringLiteral("Auto-adjust color channels independently"), this),
+                           IDC_INDEPENDENT, kMargin, readouts + 54, 320, 22);
 
     // The buttons' column.
     auto* buttons = AddOkCancelHelpButtons(this, Qt::Vertical, [] { ShowHelpContext(IDD); });
@@ -178,11 +175,10 @@ C_CurvesDlg::C_CurvesDlg(QWidget* parent)
                         {IDC_AUTO_NORMAL, "&Normal", 190},     {IDC_AUTO_LOW_KEY, "&Low key", 220},
                         {IDC_AUTO_HIGH_KEY, "&High key", 250}, {IDC_ADVANCED, "&Advanced >>", 300}};
     for (const auto& b : rightButtons) {
-        auto* button =
-            Place(this, new QPushButton(QString::fromUtf8(b.text), this), b.id, kRight, b.y, 100, 26);
+        auto* button = Place(new QPushButton(QString::fromUtf8(b.text), this), b.id, kRight, b.y, 100, 26);
         button->setAutoDefault(false);
     }
-    Place(this, new QLabel(QStringLiteral("Auto"), this), 0, kRight, 170, 100, 18);
+    Place(new QLabel(QStringLiteral("Auto"), this), 0, kRight, 170, 100, 18);
     m_pAdvanced = GetDlgItem<QPushButton>(IDC_ADVANCED);
     QObject::connect(GetDlgItem<QPushButton>(IDC_REVERT), &QPushButton::clicked, this, [this] { Revert(); });
     QObject::connect(GetDlgItem<QPushButton>(IDC_MAKE_LAYER), &QPushButton::clicked, this,
@@ -196,7 +192,7 @@ C_CurvesDlg::C_CurvesDlg(QWidget* parent)
     });
 
     // The advanced options.
-    m_pGroup = Place(this, new QGroupBox(QStringLiteral("Auto adjustment options"), this), IDC_ADVANCED_GROUP,
+    m_pGroup = Place(new QGroupBox(QStringLiteral("Auto adjustment options"), this), IDC_ADVANCED_GROUP,
                      kMargin, kGroupTop, kWidth - 2 * kMargin, kGroupHeight);
     const struct {
         int id;
@@ -209,16 +205,13 @@ C_CurvesDlg::C_CurvesDlg(QWidget* parent)
                   {IDC_GAMMA_LOW_KEY, "Low key:", 190, 56},
                   {IDC_GAMMA_HIGH_KEY, "Hi key:", 340, 24}};
     for (int i = 0; i < 5; ++i) {
-        Place(m_pGroup, new QLabel(QString::fromUtf8(edits[i].label), m_pGroup), 0, edits[i].x, edits[i].y,
-              84, 22);
-        QLineEdit* edit =
-            Place(m_pGroup, new QLineEdit(m_pGroup), edits[i].id, edits[i].x + 86, edits[i].y, 56, 22);
+        Place(new QLabel(QString::fromUtf8(edits[i].label), m_pGroup), 0, edits[i].x, edits[i].y, 84, 22);
+        QLineEdit* edit = Place(new QLineEdit(m_pGroup), edits[i].id, edits[i].x + 86, edits[i].y, 56, 22);
         m_pAdvancedEdits[i] = edit;
         edit->installEventFilter(m_pWatcher);
         QObject::connect(edit, &QLineEdit::textEdited, this, [this, edit] { ReadAdvancedEdit(edit); });
     }
-    m_pDefaults =
-        Place(m_pGroup, new QPushButton(QStringLiteral("Defaults"), m_pGroup), IDC_DEFAULTS, 340, 56, 90, 26);
+    m_pDefaults = Place(new QPushButton(QStringLiteral("Defaults"), m_pGroup), IDC_DEFAULTS, 340, 56, 90, 26);
     m_pDefaults->setAutoDefault(false);
     QObject::connect(m_pDefaults, &QPushButton::clicked, this, [this] { OnDefaults(); });
     m_fullHeight = kGroupTop + kGroupHeight + kMargin;
