@@ -62,6 +62,7 @@ class C_UndoManager;
 class CKZRView;
 class C_PatternLibrary;
 class C_TextureLibrary;
+class C_CurvesDlg;
 class C_WaitCursor;
 class CDrawDib;
 class CToolBar;
@@ -101,6 +102,8 @@ public:
     int OnCreate();
     // The "Main" and "Draw" tool bars; 0 on success, -1 on failure.
     int CreateToolBars();
+    // The modeless Curves dialog made at creation, hidden (null before).
+    C_CurvesDlg* GetCurvesDialog() const { return m_pCurvesDlg.get(); }
     // WM_CLOSE: saves what the next start reads, then closes (unless a
     // catalog is busy).
     void OnClose() override;
@@ -1020,6 +1023,7 @@ private:
     QFont m_smallFont;
     std::unique_ptr<C_PatternLibrary> m_pPatternLibrary;
     std::unique_ptr<C_TextureLibrary> m_pTextureLibrary;
+    std::unique_ptr<C_CurvesDlg> m_pCurvesDlg;
     std::string m_strAppTitle;
     std::vector<std::pair<UINT, std::unique_ptr<QMenu>>> m_contextMenus;  // the first popups
     std::array<PixelBuffer, 2> m_scratch;

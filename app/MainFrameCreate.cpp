@@ -13,6 +13,7 @@
 #include "app/MainFrame.h"
 #include "app/MainFrameDrop.h"
 #include "colour/ui/HistogramsDlg.h"
+#include "colour/ui/CurvesDlg.h"
 #include "common/GlobalHelpers.h"
 #include "common/Palettes.h"
 #include "common/Placement.h"
@@ -169,6 +170,8 @@ int CMainFrame::OnCreate() {
     m_pAdjustmentsDlg = new C_AdjustmentsPaletteDlg(m_pPaletteDlgServices.get(), this);
     m_pFiltersDlg = new C_FiltersPaletteDlg(m_pPaletteDlgServices.get(), this);
     m_sessionDialogs.emplace_back(725, std::make_unique<C_HistogramsDlg>(this));
+    m_pCurvesDlg = std::make_unique<C_CurvesDlg>(this);
+    m_pCurvesDlg->SetColorPickRegistrar([this](QWidget* listener) { SetColorPickListener(listener); });
     m_nSelectionMaskFormat = RegisterClipboardFormat("Quorvista Selection Mask");
     m_nAlphaMaskFormat = RegisterClipboardFormat("Quorvista Alpha Mask");
     m_nImageLayerFormat = RegisterClipboardFormat("Quorvista Image Layer");

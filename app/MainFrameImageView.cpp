@@ -192,6 +192,7 @@ public:
     void NewPatternDocument(C_Image* image) override { frame->NewPatternDocument(image); }
     C_AdjustmentsPaletteDlg* GetAdjustmentsPaletteDlg() override { return frame->GetAdjustmentsPaletteDlg(); }
     C_FiltersPaletteDlg* GetFiltersPaletteDlg() override { return frame->GetFiltersPaletteDlg(); }
+    C_CurvesDlg* GetCurvesDialog() override { return frame->GetCurvesDialog(); }
     void GetButtonizeOptions(ButtonizeSettings& options) override { frame->GetButtonizeOptions(options); }
     void SetButtonizeOptions(const ButtonizeSettings& options) override {
         frame->SetButtonizeOptions(options);

@@ -13,6 +13,7 @@
 #include "app/ColorBar.h"
 #include "app/MainFrame.h"
 #include "app/QuorvistApp.h"
+#include "colour/ui/CombineChannelsDlg.h"
 #include "common/Paths.h"
 #include "common/ui/WaitCursor.h"
 #include "document/ImageWindowAccess.h"
@@ -142,6 +143,7 @@ void CMainFrame::RegisterStatusCommands() {
     OnCommandId(57637, [this] { OnEditPasteAsNewImage(); });
     OnCommandId(706, [this] { OnSeparateChannels(0); });
     OnCommandId(705, [this] { OnSeparateChannels(1); });
+    OnCommandId(703, [this] { OnCombineChannels(); });
     OnCommandId(727, [this] { OnOperateImages(); });
     SetMessageHandler(this, UM_TWAIN_IMAGE, [this](WPARAM w, LPARAM l) { return OnTwainImage(w, l); });
 }
@@ -506,6 +508,40 @@ void CMainFrame::OnSeparateChannels(int model) {
             ShowOutOfMemoryMessage();
             return;
         }
+    }
+}
+
+void CMainFrame::OnCombineChannels() {
+    CQuorvistApp* app = GetApp();
+    C_CombineChannelsDlg dialog(this);
+    dialog.SetSource(app ? app->GetImageTemplate() : nullptr);
+    EnableMarquee(0);
+    const int answer = dialog.DoModal();
+    EnableMarquee(1);
+    if (answer != IDOK)
+        return;
+    C_Image* sources[3] = {};
+    int rgb = 1;
+    dialog.GetResult(sources[0], sources[1], sources[2], rgb);
+    RECT common{0, 0, 0, 0};
+    for (int i = 0; i < 3; ++i) {
+        if (!sources[i] || !sources[i]->IsValid()) {
+            ShowOutOfMemoryMessage();
+            return;
+        }
+        int width = 0;
+        int height = 0;
+        sources[i]->GetSize(width, height);
+        common.right = i == 0 ? width : std::min<LONG>(common.right, width);
+        common.bottom = i == 0 ? height : std::min<LONG>(common.bottom, height);
+    }
+    // The dialog's flag is 1 for red, green and blue; the combination's model 1 is Y, U and V.
+    const int model = rgb ? 0 : 1;
+    C_Image result;
+    if (!result.Create(common.right, common.bottom, true, nullptr, 0) ||
+        !result.CombineChannels(*sources[0], *sources[1], *sources[2], model) ||
+        !NewImageDocument(&result, 2080, m_nCombinedCount)) {
+        ShowOutOfMemoryMessage();
     }
 }
 

@@ -406,7 +406,8 @@ public:
     void PasteSelectionToLayer();
     void CopySelectionToEditor();
     void GetSelectionFromEditor();
-    // Selection > Edit > Colorize (886): built with the Colorize effect.
+    // Selection > Edit > Colorize (886): the Colorize Selection dialog on the
+    // effect road; OK after Apply records "Selection colorize".
     void OnSelectionEditColorize();
 
     // ---- Clipboard and selection edits (ImageViewClipboard.cpp, ImageViewSelectionEdit.cpp) ----
@@ -646,6 +647,9 @@ public:
     // dialog's levels (or curves) and limited by the work mask.
     void EndHistogramAdjustment(BOOL apply) override;
     void EndCurvesAdjustment(BOOL apply) override;
+    // Make Layer of the Curves dialog: a curves adjustment layer above the
+    // active layer, its picture the work mask (undo step 2537).
+    BOOL MakeCurvesLayer(const BYTE (*tables)[256], const std::int32_t* counts, const POINT (*points)[32]);
     // C_ImageViewSessionAccess: the session's dialog goes to the top of the
     // window order, neither moved nor resized.
     void RaiseSessionDialog() override;

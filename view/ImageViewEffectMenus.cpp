@@ -44,7 +44,7 @@ const CKZRView::EffectMenuRow kRows[] = {
     {649, Rule::kAlways, 2075, kLater},  // Global Palette
     // Color menu.
     {711, Rule::kNotBusy, 2141, &CKZRView::OnColorAdjustments},
-    {724, Rule::kNotBusy, 2185, kLater},  // Curves
+    {724, Rule::kNotBusy, 2185, &CKZRView::OnColorCurves},
     {714, Rule::kRgbOrGrey, 2205, &CKZRView::OnColorFilters},
     {725, Rule::kNotBusy, 2186, &CKZRView::OnColorHistograms},
     {712, Rule::kNotBusy, 2459, kLater},    // User Defined Adjustments

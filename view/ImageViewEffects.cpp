@@ -9,10 +9,13 @@
 #include <iterator>
 
 #include "colour/ui/HistogramsDlg.h"
+#include "colour/ui/ColorizeDlg.h"
+#include "colour/ui/CurvesDlg.h"
 #include "common/OptionGroups.h"
 #include "common/ui/WaitCursor.h"
 #include "document/LayeredImage.h"
 #include "effects/ui/AdjustmentsPaletteDlg.h"
+#include "document/layers/LayerProps.h"
 #include "effects/ui/BlindsDlg.h"
 #include "effects/ui/CurlyQsDlg.h"
 #include "effects/ui/DropShadowDlg.h"
@@ -54,6 +57,7 @@ constexpr UINT kCmdSelectionDropShadow = 692;
 constexpr UINT kCmdReplaceLayerWithSelection = 890;
 constexpr UINT kCmdRipple = 33344;
 constexpr UINT kCmdWhirl = 33347;
+constexpr UINT kCmdSelectionColorize = 886;
 constexpr int kLayerFlagMaskApplies = 4;
 constexpr UINT kLabelDropShadow = 2140;  // "Selection drop shadow"
 
@@ -568,10 +572,75 @@ void CKZRView::EndHistogramAdjustment(BOOL apply) {
 }
 
 void CKZRView::EndCurvesAdjustment(BOOL apply) {
+    auto* curves = dynamic_cast<C_CurvesDlg*>(m_pSessionDialog.data());
     ClearEffectSession();
-    if (apply)
+    if (apply) {
         CommitSessionUndo(kLabelCurves);
+    } else if (curves) {
+        BYTE tables[4][256];
+        std::int32_t counts[4];
+        POINT points[4][kCurveStatePoints];
+        if (curves->GetResult(tables, counts, points))
+            MakeCurvesLayer(tables, counts, points);
+    }
     EndEffect();
+}
+
+BOOL CKZRView::MakeCurvesLayer(const BYTE (*tables)[256], const std::int32_t* counts,
+                               const POINT (*points)[kCurveStatePoints]) {
+    C_LayeredImage* image = GetLayeredImage();
+    // The layer's picture is the work mask: white where the curves act.
+    const C_Image* mask =
+        m_effectWorkMask && m_effectWorkMask->IsValid() ? m_effectWorkMask.get() : m_effect.mask;
+    if (!image || !mask)
+        return FALSE;
+    C_Image picture;
+    if (!picture.Copy(mask) || !picture.ConvertTo24Bit()) {
+        ShowNoMemory();
+        return FALSE;
+    }
+    CurvePoint layerPoints[4][kMaxCurvePoints];
+    for (int c = 0; c < 4; ++c)
+        for (int i = 0; i < kMaxCurvePoints; ++i)
+            layerPoints[c][i] = CurvePoint{points[c][i].x, points[c][i].y};
+    return image->CommitCurvesAdjustment(picture, tables, counts, layerPoints);
+}
+
+void CKZRView::OnColorCurves() {
+    C_LayeredImage* image = GetLayeredImage();
+    C_CurvesDlg* dialog = GetImageViewHost().GetCurvesDialog();
+    // One dialog serves every window: a run elsewhere keeps it.
+    if (!image || !dialog || dialog->isVisible() || !FinishModalOperation())
+        return;
+    if (!BeginEffect(image->GetActiveLayerImage()->IsRgbOrGrey() ? TRUE : FALSE))
+        return;
+    {
+        WaitCursorScope wait;
+        dialog->SetPreviewContext(this, m_effect.source, m_effect.savedCopy, m_effect.mask, m_effect.preview,
+                                  m_effect.pristine, m_effect.result, m_effect.thumbnailMask,
+                                  m_effect.hasSelection, m_effect.maskApplies);
+    }
+    dialog->SetEndRun([this](BOOL apply) { EndCurvesAdjustment(apply); });
+    if (!dialog->Create()) {
+        EndEffect();
+        return;
+    }
+    BeginEffectSession(dialog, 1);
+}
+
+void CKZRView::OnSelectionEditColorize() {
+    const ModalEffectRow* row = FindModalEffect(kCmdSelectionColorize);
+    if (!row || !FinishModalOperation())
+        return;
+    RunModalEffect(*row, [](CKZRView& view, const EffectContext& context, const ModalEffectRow&) {
+        C_ColorizeDlg dialog;
+        if (!dialog.SetPreviewContext(&view, context.source, context.savedCopy, context.mask, context.preview,
+                                      context.pristine, context.result, context.thumbnailMask, 1)) {
+            ShowNoMemory();
+            return EffectDialogResult{IDCANCEL, nullptr};
+        }
+        return EffectDialogResult{dialog.DoModal(), nullptr};
+    });
 }
 
 void CKZRView::RaiseSessionDialog() {
@@ -699,6 +768,12 @@ void CKZRView::RegisterEffectCommands() {
     OnUpdateCommandUI(kCmdSelectionDropShadow, [this](CCmdUI* ui) {
         C_LayeredImage* image = GetLayeredImage();
         ui->Enable(image && image->GetSelectionState() != 0 && image->GetActiveLayerImage()->IsRgbOrGrey() &&
+                   !IsBusy());
+    });
+    OnCommandId(kCmdSelectionColorize, [this] { OnSelectionEditColorize(); });
+    OnUpdateCommandUI(kCmdSelectionColorize, [this](CCmdUI* ui) {
+        C_LayeredImage* image = GetLayeredImage();
+        ui->Enable(image && image->GetActiveLayerImage()->Is24Bit() && image->GetSelectionState() != 0 &&
                    !IsBusy());
     });
     OnCommandId(kCmdImageCrop, [this] { OnImageCrop(); });

@@ -26,6 +26,7 @@ struct ButtonizeSettings;
 class C_ImageLibrary;
 class C_AdjustmentsPaletteDlg;
 class C_FiltersPaletteDlg;
+class C_CurvesDlg;
 
 // The clone tool's source as the frame keeps it.
 struct ViewCloneSource {
@@ -216,6 +217,8 @@ public:
     // (observed; null: none, and their commands do nothing).
     virtual C_AdjustmentsPaletteDlg* GetAdjustmentsPaletteDlg() { return nullptr; }
     virtual C_FiltersPaletteDlg* GetFiltersPaletteDlg() { return nullptr; }
+    // The frame's one Curves dialog (null: none, Color > Curves does nothing).
+    virtual C_CurvesDlg* GetCurvesDialog() { return nullptr; }
     // The frame's Buttonize record: the Buttonize dialog starts from it and
     // OK puts the dialog's record back. The default keeps nothing.
     virtual void GetButtonizeOptions(ButtonizeSettings&) {}

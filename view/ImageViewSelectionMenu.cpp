@@ -23,9 +23,8 @@ constexpr UINT kCmdSelectionEditGetFromEditor = 895;
 constexpr UINT kCmdSelectionEditThreshold = 899;
 constexpr UINT kCmdSelectionOpen = 904;
 constexpr UINT kCmdSelectionSaveAs = 906;
-// Selection > Edit > Colorize (886) joins with the Colorize effect; until
-// then nothing answers it and the menu shows it disabled. Drop Shadow (692)
-// is the effect road's (ImageViewEffects.cpp).
+// Selection > Edit > Colorize (886) and Drop Shadow (692) are the effect
+// road's (ImageViewEffects.cpp).
 
 constexpr UINT kLabelSelectBoundary = 2401;
 constexpr UINT kLabelChangeSelectionFeather = 2061;

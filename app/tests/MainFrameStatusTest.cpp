@@ -1,3 +1,4 @@
+#include <QAbstractButton>
 #include <QClipboard>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -19,6 +20,8 @@
 #include "app/tests/AppTestSupport.h"
 #include "app/tests/ImageWindowDoubles.h"
 #include "app/tests/MainFrameTestSupport.h"
+#include "colour/ui/CurvesDlg.h"
+#include "common/ColorModels.h"
 #include "formats/ImageFormat.h"
 #include "image/Buttonize.h"
 #include "image/Image.h"
@@ -432,6 +435,84 @@ TEST_F(MainFrameStatus, OperateImagesOpensTheCombinationOfTheCommonAreaAsANewIma
 
     apptest::WhenModal([](QWidget* modal) { apptest::Click(modal, IDCANCEL); });
     ASSERT_TRUE(frame->RouteCommand(727));
+    fw::Settle();
+    EXPECT_EQ(Titles().size(), 3u);
+}
+
+TEST_F(MainFrameStatus, CurvesDialogIsMadeHiddenAndListensForPicksWhileItRuns) {
+    C_CurvesDlg* curves = frame->GetCurvesDialog();
+    ASSERT_NE(curves, nullptr);
+    EXPECT_FALSE(curves->isVisible());
+    ASSERT_TRUE(curves->Create());
+    EXPECT_EQ(frame->GetColorPickListener(), curves);
+    apptest::Click(curves, IDCANCEL);
+    EXPECT_FALSE(curves->isVisible());
+    EXPECT_EQ(frame->GetColorPickListener(), nullptr);
+}
+
+// Rows: the entries chosen in the three lists (steps down from the first)
+// and the model: the new image's size and colour. Each source gives the
+// third of its red + green + blue.
+TEST_F(MainFrameStatus, CombineChannelsMakesANewImageOfTheCommonArea) {
+    auto a = Picture(40, 30, RGB(200, 100, 50));  // 116
+    auto b = Picture(25, 35, RGB(10, 20, 30));    // 20
+    auto c = Picture(30, 20, RGB(90, 90, 90));    // 90
+    for (C_Image* image : {a.get(), b.get(), c.get()})
+        ASSERT_TRUE(frame->NewImageDocument(image, 2279, counter));
+    fw::Settle();
+    BYTE yr = 0, yg = 0, yb = 0;
+    YccToRgb(116, 20, 90, yr, yg, yb);
+    struct Row {
+        int steps[3];
+        bool yuv;
+        int width, height;
+        COLORREF color;
+    } rows[] = {
+        {{0, 0, 0}, false, 40, 30, RGB(116, 116, 116)},  // one grey source three times: grey
+        {{0, 1, 2}, false, 25, 20, RGB(116, 20, 90)},
+        {{0, 1, 2}, true, 25, 20, RGB(yr, yg, yb)},
+    };
+    int made = 0;
+    for (const Row& row : rows) {
+        apptest::WhenModal([&row](QWidget* modal) {
+            EXPECT_EQ(modal->windowTitle(), "Combine Color Channels Into New Image");
+            EXPECT_TRUE(FindDlgItem<QAbstractButton>(modal, 1199)->isChecked());
+            const int ids[3] = {1196, 1197, 1198};
+            for (int i = 0; i < 3; ++i) {
+                auto* combo = FindDlgItem<QComboBox>(modal, ids[i]);
+                ASSERT_EQ(combo->count(), 3);
+                EXPECT_EQ(combo->currentText(), "Clip1.kzr");
+                combo->setFocus();
+                for (int s = 0; s < row.steps[i]; ++s)
+                    QTest::keyClick(combo, Qt::Key_Down);
+            }
+            if (row.yuv)
+                ClickRadio(modal, 1200);
+            apptest::Click(modal, IDOK);
+        });
+        ASSERT_TRUE(frame->RouteCommand(703));
+        fw::Settle();
+        ++made;
+        const std::vector<std::string> titles = Titles();
+        ASSERT_EQ(titles.size(), 4u);
+        EXPECT_EQ(titles.back(), "Combined" + std::to_string(made) + ".kzr");
+        auto* result = dynamic_cast<TestImageDoc*>(app.GetImageTemplate()->GetDocuments().back());
+        ASSERT_NE(result, nullptr);
+        C_Image* pixels = result->image.GetLayer(0)->GetImage();
+        int width = 0;
+        int height = 0;
+        pixels->GetSize(width, height);
+        EXPECT_EQ(width, row.width);
+        EXPECT_EQ(height, row.height);
+        EXPECT_EQ(pixels->GetPixelColor(width - 1, height - 1), row.color) << row.yuv;
+        // Closed again, so that the next row lists the three sources only.
+        app.GetImageTemplate()->GetDocuments().back()->OnCloseDocument();
+        fw::Settle();
+    }
+    EXPECT_TRUE(boxes.empty());
+
+    apptest::WhenModal([](QWidget* modal) { apptest::Click(modal, IDCANCEL); });
+    ASSERT_TRUE(frame->RouteCommand(703));
     fw::Settle();
     EXPECT_EQ(Titles().size(), 3u);
 }

@@ -323,7 +323,8 @@ TEST_F(ImageViewEffectsTest, TwirlRunsItsDialogOnTheRoad) {
     Image().Undo();
     EXPECT_TRUE(SameBytes(Layer(), before));
 
-    // A command whose dialog is not built yet runs nothing.
+    // The effect dialogs' table knows only its own dialogs: Colorize runs
+    // through its command, not here.
     EXPECT_FALSE(CKZRView::HasEffectDialog(886));
     EXPECT_FALSE(view->RunEffect(886));
     EXPECT_EQ(Steps(), 0);

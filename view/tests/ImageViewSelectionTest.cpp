@@ -531,10 +531,14 @@ TEST_F(ImageViewSelectionTest, EnableRulesOfTheSelectionMenu) {
     view->SetSessionDialog(nullptr);
 }
 
-TEST_F(ImageViewSelectionTest, ColorizeIsNotAnsweredYet) {
+TEST_F(ImageViewSelectionTest, ColorizeNeedsASelectionAndIdleView) {
+    EXPECT_EQ(0, Enabled(886));
     ASSERT_TRUE(view->RectangleSelection(1, 1, 5, 5, 0));
-    EXPECT_EQ(-1, Enabled(886));
-    EXPECT_FALSE(Run(886));
+    EXPECT_EQ(1, Enabled(886));
+    QWidget session;
+    view->SetSessionDialog(&session);
+    EXPECT_EQ(0, Enabled(886));
+    view->SetSessionDialog(nullptr);
 }
 
 // The Selection menu's Shift keys on a real image window (accelerator table
