@@ -23,6 +23,8 @@ class PixelBuffer;
 struct C_ColorRange;
 struct ButtonizeSettings;
 class C_ImageLibrary;
+class C_PaletteTransparencyDlg;
+class QWidget;
 
 // The clone tool's source as the frame keeps it.
 struct ViewCloneSource {
@@ -217,6 +219,10 @@ public:
     virtual C_ImageLibrary* GetTextureLibrary() { return nullptr; }
     virtual void SetGlobalPatternIndex(bool, int) {}
     virtual void SetGlobalTextureIndex(bool, int) {}
+    // The frame's one Palette Transparency dialog (null: none, the command
+    // does nothing) and the window the frame's colour picks go to (null: none).
+    virtual C_PaletteTransparencyDlg* GetPaletteTransparencyDialog() { return nullptr; }
+    virtual void SetColorPickListener(QWidget*) {}
 };
 
 C_ImageViewHost& GetImageViewHost();
