@@ -145,6 +145,7 @@ int CMainFrame::OnCreate() {
     const bool scratch = m_scratch[0].Create(kScratchSize, kScratchSize, true) &&
                          m_scratch[1].Create(kScratchSize, kScratchSize, false);
     // The modeless adjustment and filter dialogs are made here once they exist.
+    m_pPaletteTransparencyDlg = std::make_unique<C_PaletteTransparencyDlg>(this);
     m_nSelectionMaskFormat = RegisterClipboardFormat("Quorvista Selection Mask");
     m_nAlphaMaskFormat = RegisterClipboardFormat("Quorvista Alpha Mask");
     m_nImageLayerFormat = RegisterClipboardFormat("Quorvista Image Layer");
