@@ -60,6 +60,7 @@ class C_Image;
 class C_LayeredImage;
 class C_UndoManager;
 class CKZRView;
+class C_PaletteTransparencyDlg;
 class C_PatternLibrary;
 class C_TextureLibrary;
 class C_CurvesDlg;
@@ -211,6 +212,8 @@ public:
     // The image view that opened a modeless tool dialog (null: none).
     void SetDialogOwnerView(CView* view);
     CView* GetDialogOwnerView() const;
+    // The one Palette Transparency dialog, made hidden at creation (null before).
+    C_PaletteTransparencyDlg* GetPaletteTransparencyDlg() const { return m_pPaletteTransparencyDlg.get(); }
     // The first view of the document of the running modal edit.
     CView* GetModalEditView() const;
     BOOL CanCloseCatalogs();
@@ -699,6 +702,9 @@ public:
     // File > Preferences > Recent File List (809): the dialog writes the list
     // size the next start reads.
     void OnPrefRecentFileList();
+    // File > Preferences > Color Reductions (612): the colour conversion on
+    // save dialog, which stores its settings itself.
+    void OnPrefColorReductions();
     void SetPointerPreferences(int brush, int paint, int other);
     // A brush-shaped pointer while positioning (brush pointer 2 or more).
     BOOL UsesBrushPointer() const;
@@ -1024,6 +1030,7 @@ private:
     std::unique_ptr<C_PatternLibrary> m_pPatternLibrary;
     std::unique_ptr<C_TextureLibrary> m_pTextureLibrary;
     std::unique_ptr<C_CurvesDlg> m_pCurvesDlg;
+    std::unique_ptr<C_PaletteTransparencyDlg> m_pPaletteTransparencyDlg;
     std::string m_strAppTitle;
     std::vector<std::pair<UINT, std::unique_ptr<QMenu>>> m_contextMenus;  // the first popups
     std::array<PixelBuffer, 2> m_scratch;

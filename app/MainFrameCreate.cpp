@@ -172,6 +172,7 @@ int CMainFrame::OnCreate() {
     m_sessionDialogs.emplace_back(725, std::make_unique<C_HistogramsDlg>(this));
     m_pCurvesDlg = std::make_unique<C_CurvesDlg>(this);
     m_pCurvesDlg->SetColorPickRegistrar([this](QWidget* listener) { SetColorPickListener(listener); });
+    m_pPaletteTransparencyDlg = std::make_unique<C_PaletteTransparencyDlg>(this);
     m_nSelectionMaskFormat = RegisterClipboardFormat("Quorvista Selection Mask");
     m_nAlphaMaskFormat = RegisterClipboardFormat("Quorvista Alpha Mask");
     m_nImageLayerFormat = RegisterClipboardFormat("Quorvista Image Layer");

@@ -189,6 +189,10 @@ public:
     }
     void SelectTool(int tool) override { frame->SelectTool(tool); }
     void SetDialogOwnerView(CView* view) override { frame->SetDialogOwnerView(view); }
+    C_PaletteTransparencyDlg* GetPaletteTransparencyDialog() override {
+        return frame->GetPaletteTransparencyDlg();
+    }
+    void SetColorPickListener(QWidget* listener) override { frame->SetColorPickListener(listener); }
     void NewPatternDocument(C_Image* image) override { frame->NewPatternDocument(image); }
     C_AdjustmentsPaletteDlg* GetAdjustmentsPaletteDlg() override { return frame->GetAdjustmentsPaletteDlg(); }
     C_FiltersPaletteDlg* GetFiltersPaletteDlg() override { return frame->GetFiltersPaletteDlg(); }

@@ -11,10 +11,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <memory>
 #include <string>
 
 #include "app/AppDialogs.h"
 #include "app/MainFrame.h"
+#include "colour/ui/ColorReductionDialogs.h"
 #include "common/Numbers.h"
 #include "common/Settings.h"
 #include "common/ui/DialogControls.h"
@@ -26,6 +28,7 @@
 namespace {
 
 constexpr int kMaxRecentFiles = 16;
+constexpr UINT kCmdPrefColorReductions = 612;
 
 struct PointerButton {
     int id;
@@ -188,6 +191,7 @@ void C_RecentFilesDlg::OnOK() {
 void CMainFrame::RegisterPreferenceCommands() {
     OnCommandId(ID_PREF_MOUSE_POINTERS, [this] { OnPrefMousePointers(); });
     OnCommandId(ID_PREF_RECENT_FILES, [this] { OnPrefRecentFileList(); });
+    OnCommandId(kCmdPrefColorReductions, [this] { OnPrefColorReductions(); });
 }
 
 void CMainFrame::OnPrefMousePointers() {
@@ -209,6 +213,13 @@ void CMainFrame::OnPrefRecentFileList() {
     C_RecentFilesDlg dlg(this);
     EnableMarquee(0);
     dlg.DoModal();
+    EnableMarquee(1);
+}
+
+void CMainFrame::OnPrefColorReductions() {
+    auto dialog = std::make_unique<C_ColorConvSaveDlg>(this);
+    EnableMarquee(0);
+    dialog->DoModal();
     EnableMarquee(1);
 }
 

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "colour/ui/PaletteTransparencyDlg.h"
 #include "document/DocumentLinks.h"
 #include "document/ImageWindowAccess.h"
 #include "effects/ui/EffectViewAccess.h"
@@ -38,6 +39,7 @@ class CKZRView : public CScrollView,
                  public C_ImageViewSessionAccess,
                  public C_EffectViewAccess,
                  public C_EffectSessionAccess,
+                 public C_PaletteTransparencyView,
                  public C_TimerWindow {
 public:
     CKZRView();
@@ -494,13 +496,21 @@ public:
     // Image > Resolution (736): the Image Resolution dialog with the marquee
     // off; on OK the document is changed and the rulers follow.
     void OnImageResolution();
-    // Built with their dialogs: Calendar
-    // (2482), Photo Package (738), Color Depth (707), Count Colors (709),
-    // palette Delete Entries (728) and Sort (731).
+    // Built with their dialogs: Calendar (2482), Photo Package (738).
     void OnCalendar();
     void OnPhotoPackage();
+    // The palette and colour-depth commands (ImageViewPalette.cpp).
+    // Color > Color Depth (707): the dialog with the active layer's image,
+    // then a reduced copy replaces it as one undo step (2075). Returns the
+    // quantizer's result; FALSE when cancelled.
     int OnColorDepth();
+    // The menu command: settles a modal edit first, refreshes the bars after a change.
+    void OnColorColorDepth();
+    // Color > Count Colors (709): a message for a 24-bit layer, else the
+    // colour count dialog; only pixels whose alpha is not zero count.
     void OnCountColors();
+    // Palette Delete Entries (728) and Sort (731): their dialogs, then the
+    // layer image changes as one undo step (2315, 2318).
     void OnPaletteDeleteEntries();
     void OnPaletteSort();
 
@@ -642,6 +652,10 @@ public:
     // dialog's template: 1945 Adjustments, 1946 Filters, 1976 User
     // Adjustments, 1977 User Filters, 1972 palette transparency.
     void EndAdjustmentPreview(int kind, BOOL apply) override;
+    // C_PaletteTransparencyView (ImageViewPalette.cpp): the layered image
+    // and the frame's colour-pick listener for the transparency session.
+    C_LayeredImage* GetSessionLayeredImage() override { return GetLayeredImage(); }
+    void SetColorPickListener(QWidget* listener) override;
     // Without apply, a dialog that closed with "Make Layer" adds an
     // adjustment layer above the active one instead, built from the
     // dialog's levels (or curves) and limited by the work mask.
@@ -690,8 +704,11 @@ public:
     // Color > Palette Operations > Gray Palette (737): the active layer's
     // image turns grey (24-bit ones too) as one undo step.
     void OnColorGrayPalette();
-    // Image > Global Palette (649): built with the Global Palette dialog.
+    // Image > Global Palette (649, ImageViewPalette.cpp): the Global Palette
+    // dialog, then every layer takes one common palette; FALSE when
+    // cancelled or nothing was converted.
     BOOL OnImageGlobalPalette();
+    void OnImageGlobalPaletteCommand() { OnImageGlobalPalette(); }
     // Image > Create Pattern (33430) and Create Texture (33431): the image as
     // displayed (or the floating pixels) with the background colour where it
     // is not selected becomes a new item of the frame's pattern or texture

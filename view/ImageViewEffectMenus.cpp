@@ -24,6 +24,7 @@ constexpr UINT kCmdImageResize = 735;
 constexpr UINT kCmdImageRotate = 881;
 constexpr UINT kCmdButtonize = 691;
 constexpr UINT kCmdSeamlessPattern = 694;
+constexpr UINT kCmdCountColors = 709;
 
 // Entries whose handler comes with its dialog.
 constexpr void (CKZRView::*kLater)() = nullptr;
@@ -41,7 +42,7 @@ const CKZRView::EffectMenuRow kRows[] = {
     {33430, Rule::kAlways, 0, &CKZRView::OnImageCreatePattern},
     {33431, Rule::kAlways, 0, &CKZRView::OnImageCreateTexture},
     {744, Rule::kSeveralLayers, 0, &CKZRView::OnImageAnimation},
-    {649, Rule::kAlways, 2075, kLater},  // Global Palette
+    {649, Rule::kAlways, 2075, &CKZRView::OnImageGlobalPaletteCommand},
     // Color menu.
     {711, Rule::kNotBusy, 2141, &CKZRView::OnColorAdjustments},
     {724, Rule::kNotBusy, 2185, &CKZRView::OnColorCurves},
@@ -49,11 +50,11 @@ const CKZRView::EffectMenuRow kRows[] = {
     {725, Rule::kNotBusy, 2186, &CKZRView::OnColorHistograms},
     {712, Rule::kNotBusy, 2459, kLater},    // User Defined Adjustments
     {713, Rule::kRgbOrGrey, 2460, kLater},  // User Defined Filters
-    {707, Rule::kNotBusy, 2075, kLater},    // Color Depth
-    {728, Rule::kNot24Bit, 2315, kLater},   // Palette Delete Entries
+    {707, Rule::kNotBusy, 2075, &CKZRView::OnColorColorDepth},
+    {728, Rule::kNot24Bit, 2315, &CKZRView::OnPaletteDeleteEntries},
     {737, Rule::kNotBusy, 2187, &CKZRView::OnColorGrayPalette},
-    {731, Rule::kNot24Bit, 2318, kLater},          // Palette Sort
-    {733, Rule::kPaletteTransparency, 0, kLater},  // Palette Transparency
+    {731, Rule::kNot24Bit, 2318, &CKZRView::OnPaletteSort},
+    {733, Rule::kPaletteTransparency, 0, &CKZRView::OnPaletteTransparency},
     // Image > Effects.
     {33351, Rule::k24Bit, 2493, kEffect<33351>},   // Blinds
     {691, Rule::kRgbOrGrey, 2053, kEffect<691>},   // Buttonize
@@ -142,6 +143,8 @@ void CKZRView::RegisterEffectMenuCommands() {
         OnCommandId(row.id, [this, command] { (this->*command)(); });
         OnUpdateCommandUI(row.id, [this, rule](CCmdUI* ui) { ui->Enable(IsMenuRuleMet(rule)); });
     }
+    // Count Colors changes nothing and has no update handler.
+    OnCommandId(kCmdCountColors, [this] { OnCountColors(); });
     // Resize, Redimension and Rotate have their commands with the size commands.
     for (UINT id : {kCmdImageRedimension, kCmdImageResize, kCmdImageRotate})
         OnUpdateCommandUI(id, [this](CCmdUI* ui) { ui->Enable(!IsBusy()); });

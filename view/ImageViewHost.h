@@ -27,6 +27,8 @@ class C_ImageLibrary;
 class C_AdjustmentsPaletteDlg;
 class C_FiltersPaletteDlg;
 class C_CurvesDlg;
+class C_PaletteTransparencyDlg;
+class QWidget;
 
 // The clone tool's source as the frame keeps it.
 struct ViewCloneSource {
@@ -230,6 +232,10 @@ public:
     virtual C_ImageLibrary* GetTextureLibrary() { return nullptr; }
     virtual void SetGlobalPatternIndex(bool, int) {}
     virtual void SetGlobalTextureIndex(bool, int) {}
+    // The frame's one Palette Transparency dialog (null: none, the command
+    // does nothing) and the window the frame's colour picks go to (null: none).
+    virtual C_PaletteTransparencyDlg* GetPaletteTransparencyDialog() { return nullptr; }
+    virtual void SetColorPickListener(QWidget*) {}
 };
 
 C_ImageViewHost& GetImageViewHost();

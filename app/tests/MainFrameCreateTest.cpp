@@ -5,6 +5,7 @@
 #include <QMenuBar>
 
 #include "app/tests/MainFrameTestSupport.h"
+#include "colour/ui/PaletteTransparencyDlg.h"
 #include "common/Placement.h"
 #include "common/Settings.h"
 #include "common/ui/FlatToolBar.h"
@@ -14,6 +15,7 @@
 #include "platform/ui/StatusBar.h"
 #include "resources/Resource.h"
 #include "resources/StringTable.h"
+#include "view/ImageViewHost.h"
 
 namespace {
 
@@ -230,3 +232,19 @@ TEST_F(MainFrameCreate, TwoFramesOfOneProcessShareEveryFormat) {
     EXPECT_EQ(GetClipboardFormatName(a->GetImageLayerClipFormat()), "Quorvista Image Layer");
     EXPECT_EQ(a->GetImageLayerClipFormat(), b->GetImageLayerClipFormat());
 }
+
+namespace {
+
+TEST_F(MainFrameCreate, PaletteTransparencyDialogIsMadeHiddenAndServesTheViews) {
+    CMainFrame* frame = LoadedFrame();
+    C_PaletteTransparencyDlg* dialog = frame->GetPaletteTransparencyDlg();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(GetImageViewHost().GetPaletteTransparencyDialog(), dialog);
+    GetImageViewHost().SetColorPickListener(dialog);
+    EXPECT_EQ(frame->GetColorPickListener(), dialog);
+    GetImageViewHost().SetColorPickListener(nullptr);
+    EXPECT_EQ(frame->GetColorPickListener(), nullptr);
+}
+
+}  // namespace

@@ -222,6 +222,25 @@ TEST_F(PreferenceDialogs, RecentFileListStoresTheCheckedCount) {
     }
 }
 
+TEST_F(PreferenceDialogs, ColorReductionsEditsTheSaveConversion) {
+    CMainFrame* frame = MakeFrame();
+    WriteSettingIntNamed(IDS_SEC_COLORCONV, "SaveCreateOrReadPal", 1);
+    for (int closeWith : {IDC_CANCEL, IDC_OK}) {
+        QString title;
+        WhenModal([&](QWidget* dialog) {
+            title = dialog->windowTitle();
+            auto* readFile = FindDlgItem<QRadioButton>(dialog, 1169);
+            ASSERT_NE(readFile, nullptr);
+            QTest::mouseClick(readFile, Qt::LeftButton, {}, QPoint(6, readFile->height() / 2));
+            Click(dialog, closeWith);
+        });
+        ASSERT_TRUE(frame->OnCmdMsg(612, CN_COMMAND, nullptr));
+        EXPECT_EQ(title.toStdString(), "Color Conversion on Save");
+        EXPECT_EQ(ReadSettingIntNamed(IDS_SEC_COLORCONV, "SaveCreateOrReadPal", -1),
+                  closeWith == IDC_OK ? 0 : 1);
+    }
+}
+
 TEST_F(PreferenceDialogs, HelpShowsEachDialogsTopic) {
     for (UINT topic : {IDD_MOUSE_POINTERS, IDD_RECENT_FILES}) {
         std::unique_ptr<CDialog> dlg;

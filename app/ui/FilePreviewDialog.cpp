@@ -6,9 +6,12 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <memory>
 
+#include "colour/ui/ColorReductionDialogs.h"
 #include "common/Paths.h"
 #include "common/Settings.h"
 #include "common/ui/DrawingHelpers.h"
@@ -135,8 +138,7 @@ void CFilePreviewDialog::BuildTemplate() {
     auto* conversion = new QPushButton(QStringLiteral("Color Conversion"), panel);
     SetDlgCtrlID(conversion, IDC_FILE_COLOR_CONVERSION);
     conversion->setAutoDefault(false);
-    // The colour conversion dialog for saving joins here with the colour
-    // conversion work; until then the button does nothing.
+    connect(conversion, &QPushButton::clicked, this, [this] { OnColorConversion(); });
     column->addWidget(conversion);
 
     column->addWidget(new QLabel(QStringLiteral("Recent Folders:"), panel));
@@ -246,6 +248,16 @@ void CFilePreviewDialog::OnInitDialog() {
 
     GetRecentFolderList().Add(directory().absolutePath().toStdString());
     GetRecentFolderList().FillComboBox(m_pRecentFolders);
+}
+
+void CFilePreviewDialog::OnColorConversion() {
+    // The button shows in save mode only; the open settings have their own dialog.
+    std::unique_ptr<C_ColorReductionDlg> dialog;
+    if (m_bOpenFileDialog)
+        dialog = std::make_unique<C_ColorConvOpenDlg>(this);
+    else
+        dialog = std::make_unique<C_ColorConvSaveDlg>(this);
+    dialog->DoModal();
 }
 
 void CFilePreviewDialog::OnTypeChange() {

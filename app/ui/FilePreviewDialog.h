@@ -84,6 +84,8 @@ private:
     int CurrentFilterIndex() const;
     std::string FullPathOf(const std::string& name) const;
     void OnTypeChange();
+    // "Color Conversion" (55008): the colour conversion settings of the mode.
+    void OnColorConversion();
     void OnSelectionChanged(const QString& path);
     void UpdatePreview(const std::string& path);
     void DrawPreview(CDC& dc);

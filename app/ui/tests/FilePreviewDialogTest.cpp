@@ -190,6 +190,31 @@ TEST_F(FilePreviewDialogTest, SwitchingTheTypeReplacesTheExtensionAndTheOptionsF
     EXPECT_TRUE(Control(IDC_FILE_TYPE_OPTIONS)->isEnabled());
 }
 
+// "Color Conversion" opens the save conversion settings over the save
+// dialog; the open dialog does not show it.
+TEST_F(FilePreviewDialogTest, ColorConversionOpensTheSaveSettings) {
+    WriteSettingString(IDS_SEC_FILE, IDS_KEY_SAVEDIR, env.Dir("save").string());
+    WriteSettingIntNamed(IDS_SEC_COLORCONV, "SaveDoDither", 1);
+    Show(FALSE);
+    QAbstractButton* conversion = Control(IDC_FILE_COLOR_CONVERSION);
+    ASSERT_TRUE(conversion->isVisible());
+    QString title;
+    QTimer::singleShot(0, [&title] {
+        ASSERT_TRUE(WaitFor([] { return QApplication::activeModalWidget() != nullptr; }));
+        QWidget* modal = QApplication::activeModalWidget();
+        title = modal->windowTitle();
+        QAbstractButton* nearest = FindDlgItem<QAbstractButton>(modal, 1167);
+        QTest::mouseClick(nearest, Qt::LeftButton, {}, QPoint(6, nearest->height() / 2));
+        QTest::mouseClick(FindDlgItem<QAbstractButton>(modal, IDOK), Qt::LeftButton);
+    });
+    QTest::mouseClick(conversion, Qt::LeftButton);
+    EXPECT_EQ(title.toStdString(), "Color Conversion on Save");
+    EXPECT_EQ(ReadSettingIntNamed(IDS_SEC_COLORCONV, "SaveDoDither", -1), 0);
+
+    Show(TRUE);
+    EXPECT_FALSE(Control(IDC_FILE_COLOR_CONVERSION)->isVisible());
+}
+
 TEST_F(FilePreviewDialogTest, SettingsAreWrittenOnlyWhenANameIsAccepted) {
     const fs::path folder = env.Dir("out");
     WriteSettingString(IDS_SEC_FILE, IDS_KEY_SAVEDIR, folder.string());
