@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "document/ModalToolLinks.h"
 #include "platform/Win32Types.h"
 
 class C_Image;
@@ -105,12 +106,8 @@ public:
     virtual void KillTimer(int id) = 0;
 };
 
-// A running modal tool's state (Free Transform, Advanced Crop, Free Deform);
-// the tool classes derive from it.
-class C_ModalToolState {
-public:
-    virtual ~C_ModalToolState() = default;
-};
+// A running modal tool's state (Free Transform, Advanced Crop, Free Deform)
+// and what is asked of it: document/ModalToolLinks.h.
 
 // Commands of the modal tools.
 constexpr int kCmdFreeTransform = 302;
