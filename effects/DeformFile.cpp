@@ -21,6 +21,10 @@ static_assert(std::endian::native == std::endian::little, "the curves are stored
 constexpr UINT kCurvesSize = sizeof(C_DeformCurves);
 static_assert(kCurvesSize == 1044);
 constexpr int kMaxCurvePoints = 32;
+// Rounding between writers of the stored bounds.
+constexpr std::int64_t kBoundsSlack = 1;
+// Far beyond any canvas; it bounds the work of expanding the sides.
+constexpr std::int64_t kMaxFittedSize = std::int64_t{1} << 20;
 
 void StoreRect(BYTE* out, const RECT& r) {
     StoreI32LE(out, r.left);
@@ -121,6 +125,16 @@ BOOL C_FreeDeformTool::LoadFromFile(const std::filesystem::path& path) {
         return FALSE;
     }
 
+    // The outline must lie where the file says it does: nodes far outside
+    // their stored bounds would be fitted to a size that no side could be
+    // drawn or expanded at.
+    RECT actual;
+    loaded->GetBounds(&actual);
+    if (actual.left < bounds[0] - kBoundsSlack || actual.top < bounds[1] - kBoundsSlack ||
+        actual.right > bounds[2] + kBoundsSlack || actual.bottom > bounds[3] + kBoundsSlack) {
+        return FALSE;
+    }
+
     // The loaded outline is fitted, in proportion to its area, to where the
     // current outline lies.
     const C_BezierPath* current = Outline();
@@ -138,8 +152,8 @@ BOOL C_FreeDeformTool::LoadFromFile(const std::filesystem::path& path) {
     const std::int64_t toW = b0w * bw / aw;
     const std::int64_t toH = b0h * bh / ah;
     auto fits = [](std::int64_t v) { return v >= INT_MIN && v <= INT_MAX; };
-    if (b0w < 0 || b0h < 0 || !fits(bw) || !fits(bh) || !fits(toW) || !fits(toH) || !fits(-bounds[0]) ||
-        !fits(-bounds[1])) {
+    if (b0w < 0 || b0h < 0 || !fits(bw) || !fits(bh) || toW > kMaxFittedSize || toH > kMaxFittedSize ||
+        !fits(-bounds[0]) || !fits(-bounds[1])) {
         return FALSE;
     }
 
