@@ -332,6 +332,43 @@ TEST(FreeDeformTool, MouseOnTheOutline) {
     }
 }
 
+TEST(FreeDeformTool, TheEventIsTheAddPenOnTheOutlineAlone) {
+    C_FreeDeformTool tool(0, 0, 101, 101);
+    C_PathToolEvent e = ViewEvent(0, 0, 1);
+    e.toolMode = 6;
+    e.layerX = 40;
+    e.searchRadius = 3;
+    tool.Hover(33, 44, e);
+    EXPECT_EQ(e.toolMode, 1);
+    EXPECT_EQ(e.x, 33);
+    EXPECT_EQ(e.y, 44);
+    EXPECT_EQ(e.shift, 1);  // the view's keys stay
+    EXPECT_EQ(e.image, nullptr);
+    EXPECT_EQ(e.layerX, 0);
+    EXPECT_EQ(e.layerY, 0);
+    EXPECT_EQ(e.fitTolerance, 2.0);
+    EXPECT_EQ(e.searchRadius, 10);
+    EXPECT_EQ(e.contrastThreshold, 100);
+    EXPECT_EQ(e.snapToNearerEdges, 1);
+    EXPECT_EQ(e.isolationThreshold, 10.0);
+}
+
+TEST(FreeDeformTool, SidesForTheViewMatchTheRecordsSides) {
+    C_FreeDeformTool tool(0, 0, 60, 40);
+    tool.ApplyPreset(kDeformOval);
+    std::vector<POINT> sides[4];
+    RECT bounds{};
+    ASSERT_TRUE(tool.BuildOutline(sides, TRUE, bounds));
+    C_DeformSpec spec;
+    RECT specBounds{};
+    ASSERT_TRUE(tool.MakeSpec(spec, &specBounds));
+    EXPECT_EQ(bounds.right, specBounds.right);
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_EQ(static_cast<int>(sides[i].size()), spec.counts[i]);
+        EXPECT_EQ(std::memcmp(sides[i].data(), spec.sides[i], sides[i].size() * sizeof(POINT)), 0);
+    }
+}
+
 TEST(FreeDeformTool, APressThatOnlySelectsRecordsNoStep) {
     C_FreeDeformTool tool(0, 0, 101, 101);
     tool.SetModified(TRUE);

@@ -59,6 +59,8 @@ TEST(PathWarp, QuadWithoutACrossingRestoresTheWholePathFromTheSource) {
     } cases[] = {
         {"collapsed onto a vertical line", {{50, 0}, {50, 10}, {50, 100}, {50, 120}}},
         {"collapsed onto a horizontal line", {{0, 50}, {100, 50}, {120, 50}, {10, 50}}},
+        // Both lines of a point then run along the diagonal: parallel, no crossing.
+        {"collapsed onto a diagonal line", {{0, 0}, {50, 50}, {100, 100}, {20, 20}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
