@@ -118,7 +118,7 @@ public:
     // cannot be flattened or the outline lacks its four corners.
     BOOL BuildOutline(POINT* sides[4], int counts[4], BOOL dense, RECT* bounds);
     BOOL BuildOutline(std::vector<POINT> (&sides)[4], BOOL dense, RECT& bounds) override;
-    // The spec's old sides released, the dense sides built and, on success,
+    // The record's old sides released, the dense sides built and, on success,
     // the curves copied in.
     BOOL MakeSpec(C_DeformSpec& spec, RECT* bounds = nullptr) override;
 

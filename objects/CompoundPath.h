@@ -164,7 +164,7 @@ public:
     void DistortToQuad(const POINT corners[4], int left, int top, int right, int bottom,
                        const C_CompoundPath& source, BOOL all);
     // The marked nodes of marked sub-paths through the deformation's curves
-    // and sides. An empty rectangle or a spec without all four sides leaves
+    // and sides. An empty rectangle or a record without all four sides leaves
     // the path as it is.
     void ApplyEnvelope(const C_DeformSpec& spec, int left, int top, int right, int bottom,
                        const C_CompoundPath& source);
