@@ -72,6 +72,9 @@ class QPalette;
 struct ButtonizeSettings;
 
 class C_BrushDefinition;
+class C_AdjustPaletteFrame;
+class C_AdjustmentsPaletteDlg;
+class C_FiltersPaletteDlg;
 struct C_ColorRange;
 class CMainFrame : public CMDIFrameWnd,
                    public C_ControlServices,
@@ -498,6 +501,10 @@ public:
     // not applied. Observed; null: none.
     void SetColorPickListener(QWidget* listener);
     QWidget* GetColorPickListener() const;
+    // The modeless Adjustments and Filters dialogs, made hidden with the
+    // frame (children of it; null when gone).
+    C_AdjustmentsPaletteDlg* GetAdjustmentsPaletteDlg() const;
+    C_FiltersPaletteDlg* GetFiltersPaletteDlg() const;
     // A click on swatch 642 (foreground) or 504.
     void OnColorSwatch(bool foreground);
     // Both drawing colours of the bar image, the bar and the stored
@@ -917,6 +924,9 @@ public:
     void PostSetDocumentPathName(C_LayeredImage& image) override;
     // The name prompt of the layered images' new items (print areas).
     bool PromptItemName(UINT titleId, std::string& name, int maxLength) override;
+    // The Background Image dialog with the program's image file prompts.
+    bool ChooseBackgroundImage(const std::string& fileName, const C_Image& image, const BYTE* data,
+                               int length, C_Image& result, BYTE*& resultData, int& resultLength) override;
 
     // ---- Paint stroke services (MainFramePaintServices.cpp) ----
     // The brush the Brush Palette has selected (not owned; null: none). The
@@ -1165,6 +1175,10 @@ private:
     QPointer<C_MiniFloatWnd> m_pPlugInPalette;
     QPointer<C_MiniFloatWnd> m_pUndoPalette;
     QPointer<C_MiniFloatWnd> m_pExifPalette;
+    // The modeless adjustment dialogs and what they ask of the frame.
+    std::unique_ptr<C_AdjustPaletteFrame> m_pPaletteDlgServices;
+    QPointer<C_AdjustmentsPaletteDlg> m_pAdjustmentsDlg;
+    QPointer<C_FiltersPaletteDlg> m_pFiltersDlg;
     bool m_bToolsHidden = false;
     bool m_bFullScreen = false;
     bool m_bSelectionMarquee = true;

@@ -19,6 +19,9 @@
 #include "common/imaging/ImageOptionGroups.h"
 #include "common/ui/FlatToolBar.h"
 #include "common/ui/WaitCursor.h"
+#include "effects/ui/AdjustPaletteFrame.h"
+#include "effects/ui/AdjustmentsPaletteDlg.h"
+#include "effects/ui/FiltersPaletteDlg.h"
 #include "image/BlendTables.h"
 #include "image/Buttonize.h"
 #include "image/Image.h"
@@ -47,6 +50,22 @@ constexpr int kScratchSize = 402;
 
 // Context menus and the title of the popup each one is kept for.
 constexpr UINT kContextMenuIds[] = {2597, 2552, 217, 218, 215, 214, 209, 211, 2567, 2570};
+
+// The frame as the adjustment and filter dialogs see it.
+class FramePaletteDlgServices : public C_AdjustPaletteFrame {
+public:
+    explicit FramePaletteDlgServices(CMainFrame& frame) : m_frame(frame) {}
+    void FillBlendModeCombo(QWidget* window, UINT controlId, const C_Image* image, int& selection) override {
+        CMainFrame::FillBlendModeCombo(window, controlId, image, selection);
+    }
+    int GetBlendModeByIndex(const C_Image* image, int index) override {
+        return CMainFrame::GetBlendModeByIndex(image, index);
+    }
+    void SetColorPickListener(QWidget* listener) override { m_frame.SetColorPickListener(listener); }
+
+private:
+    CMainFrame& m_frame;
+};
 
 }  // namespace
 
@@ -145,6 +164,9 @@ int CMainFrame::OnCreate() {
     const bool scratch = m_scratch[0].Create(kScratchSize, kScratchSize, true) &&
                          m_scratch[1].Create(kScratchSize, kScratchSize, false);
     // The modeless adjustment and filter dialogs are made here once they exist.
+    m_pPaletteDlgServices = std::make_unique<FramePaletteDlgServices>(*this);
+    m_pAdjustmentsDlg = new C_AdjustmentsPaletteDlg(m_pPaletteDlgServices.get(), this);
+    m_pFiltersDlg = new C_FiltersPaletteDlg(m_pPaletteDlgServices.get(), this);
     m_nSelectionMaskFormat = RegisterClipboardFormat("Quorvista Selection Mask");
     m_nAlphaMaskFormat = RegisterClipboardFormat("Quorvista Alpha Mask");
     m_nImageLayerFormat = RegisterClipboardFormat("Quorvista Image Layer");
@@ -382,4 +404,12 @@ void CMainFrame::OnDestroy() {
     // The modeless dialogs, the Draw Options bar, the printer
     // set-up, the tablet, the TWAIN session and the private object clipboard
     // are released here once they exist.
+}
+
+C_AdjustmentsPaletteDlg* CMainFrame::GetAdjustmentsPaletteDlg() const {
+    return m_pAdjustmentsDlg.data();
+}
+
+C_FiltersPaletteDlg* CMainFrame::GetFiltersPaletteDlg() const {
+    return m_pFiltersDlg.data();
 }

@@ -8,10 +8,13 @@
 #include "app/MainFrame.h"
 #include "app/QuorvistApp.h"
 #include "app/ui/FilePreviewDialog.h"
+#include "colour/ui/BackgroundImageDlg.h"
 #include "colour/ui/SizeChoices.h"
 #include "common/ui/NamePromptDlg.h"
 #include "document/ImageLayer.h"
 #include "document/LayeredImage.h"
+#include "effects/ui/AdjustmentsPaletteDlg.h"
+#include "effects/ui/FiltersPaletteDlg.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/FrameMessages.h"
 #include "platform/ui/MessageBox.h"
@@ -186,6 +189,8 @@ public:
     void SelectTool(int tool) override { frame->SelectTool(tool); }
     void SetDialogOwnerView(CView* view) override { frame->SetDialogOwnerView(view); }
     void NewPatternDocument(C_Image* image) override { frame->NewPatternDocument(image); }
+    C_AdjustmentsPaletteDlg* GetAdjustmentsPaletteDlg() override { return frame->GetAdjustmentsPaletteDlg(); }
+    C_FiltersPaletteDlg* GetFiltersPaletteDlg() override { return frame->GetFiltersPaletteDlg(); }
     void GetButtonizeOptions(ButtonizeSettings& options) override { frame->GetButtonizeOptions(options); }
     void SetButtonizeOptions(const ButtonizeSettings& options) override {
         frame->SetButtonizeOptions(options);
@@ -253,6 +258,22 @@ bool CMainFrame::PromptItemName(UINT titleId, std::string& name, int maxLength) 
     if (dialog.DoModal() != IDOK)
         return false;
     dialog.GetName(name);
+    return true;
+}
+
+bool CMainFrame::ChooseBackgroundImage(const std::string& fileName, const C_Image& image, const BYTE* data,
+                                       int length, C_Image& result, BYTE*& resultData, int& resultLength) {
+    C_BackgroundImageDlg dialog(
+        [](bool open, UINT titleId, std::string& path) {
+            auto* app = dynamic_cast<CQuorvistApp*>(AfxGetApp());
+            return app != nullptr &&
+                   app->PromptFileNameForOpenOrSave(open ? TRUE : FALSE, titleId, path) != FALSE;
+        },
+        this);
+    dialog.Setup(fileName, &image, data, length);
+    if (dialog.DoModal() != IDOK || dialog.IsChanged() == 0)
+        return false;
+    resultData = dialog.TakeResult(result, resultLength);
     return true;
 }
 

@@ -24,6 +24,7 @@
 #include "common/Settings.h"
 #include "common/help/ui/HelpViewer.h"
 #include "common/ui/DialogPlacement.h"
+#include "effects/ModalTools.h"
 #include "formats/BrushPictureCodec.h"
 #include "formats/FormatRegistry.h"
 #include "paint/ui/LibraryNamePrompt.h"
@@ -190,6 +191,7 @@ bool CQuorvistApp::InitInstance() {
     InstallBrushPictureCodec();
     InstallLibraryNamePrompt();
     RegisterCurveGraphControl();
+    InstallModalTools();
     RegisterAdjustmentsPanel();
 
     SetRegistryKey(kDefaultRegistryKey);

@@ -77,6 +77,11 @@ bool C_LayeredImageHost::PromptItemName(UINT, std::string&, int) {
     return false;
 }
 
+bool C_LayeredImageHost::ChooseBackgroundImage(const std::string&, const C_Image&, const BYTE*, int, C_Image&,
+                                               BYTE*&, int&) {
+    return false;
+}
+
 C_LayeredImageHost& GetLayeredImageHost() {
     return g_host ? *g_host : g_defaultHost;
 }

@@ -86,6 +86,14 @@ public:
     // false when cancelled, else name holds the text. Cancelled without a
     // window.
     virtual bool PromptItemName(UINT titleId, std::string& name, int maxLength);
+    // The Background Image dialog over the background (the file name it
+    // offers to load again, the image, its source bytes, which stay the
+    // caller's). True when it closed with OK having changed something: result
+    // then holds the new background (invalid: removed) and resultData and
+    // resultLength the bytes that came with it, now the caller's (null:
+    // none). False without a window.
+    virtual bool ChooseBackgroundImage(const std::string& fileName, const C_Image& image, const BYTE* data,
+                                       int length, C_Image& result, BYTE*& resultData, int& resultLength);
 };
 
 // The host in use; never null. Without an installed host a default answers

@@ -104,8 +104,8 @@ public:
     }
     double GetResolutionPerInch() const;
     double GetResolutionPerCm() const;
-    int GetFrameCount() const { return m_loopCount; }
-    void SetFrameCount(int loopCount) { m_loopCount = loopCount; }
+    int GetLoopCount() const { return m_loopCount; }
+    void SetLoopCount(int loopCount) { m_loopCount = loopCount; }
     int GetDocumentInfo(BYTE* destination) const;
     BOOL HasSeveralLayers() const { return m_layers.GetCount() >= 2; }
     int GetFrameDelay() const;

@@ -7,8 +7,7 @@
 // Left to other parts of the program, declared only: ApplyAdvancedCrop,
 // RedimensionToCropRect, AddPrintAreaFromCropTool and CropToPrintArea come
 // with the Advanced Crop tool; EditPrintAreas with the Manage Print Areas
-// dialog; SetBackgroundImage with the Background Image dialog;
-// PaintingToObject and ObjectToPainting with the object conversions.
+// dialog; PaintingToObject and ObjectToPainting with the object conversions.
 
 #include <memory>
 #include <new>

@@ -16,6 +16,7 @@ namespace {
 
 constexpr int kLabelBackgroundFromLayer = 2546;
 constexpr int kLabelBackgroundToLayer = 2550;
+constexpr int kLabelBackgroundChange = 2543;
 constexpr int kLabelLayerFromBackground = 2548;
 constexpr int kLabelMergeVisible = 2290;
 constexpr int kLabelAdjustmentLayer = 2537;
@@ -45,6 +46,31 @@ void C_LayeredImage::FreeBackgroundImage() {
     m_pBackgroundData = nullptr;
     m_backgroundDataLength = 0;
     m_backgroundImage.Free();
+}
+
+void C_LayeredImage::SetBackgroundImage() {
+    C_LayeredImageHost& host = GetLayeredImageHost();
+    C_Image chosen;
+    BYTE* data = nullptr;
+    int length = 0;
+    if (!host.ChooseBackgroundImage(GetFileName(), m_backgroundImage, m_pBackgroundData,
+                                    m_backgroundDataLength, chosen, data, length))
+        return;
+    SetUndoLabel(kLabelBackgroundChange, 0);
+    // The step takes the old background and its bytes.
+    if (!PushUndoBackgroundImage()) {
+        FreePages(data);
+        host.ShowOutOfMemoryMessage();
+        return;
+    }
+    FreeBackgroundImage();
+    if (chosen.IsValid()) {
+        m_backgroundImage.Attach(chosen);
+        SetBackgroundData(data, length);
+    } else {
+        FreePages(data);
+    }
+    InvalidateAll();
 }
 
 void C_LayeredImage::CopyToBackground() {

@@ -16,17 +16,12 @@
 #include <vector>
 
 #include "document/ModalToolLinks.h"
+#include "effects/TransformTool.h"
 #include "image/ImageRecords.h"
 #include "objects/CompoundPath.h"
 #include "objects/PathToolEvent.h"
 #include "objects/PathWarp.h"
 #include "platform/Win32Types.h"
-
-#if __has_include("effects/TransformTool.h")
-#include "effects/TransformTool.h"
-#else
-#include "effects/scaffold/TransformTool.h"
-#endif
 
 class C_Image;
 

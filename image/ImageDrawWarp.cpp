@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "image/Geometry.h"
 #include "image/Image.h"
@@ -58,12 +60,12 @@ struct WarpSampler {
         if (y1 == y)
             fy = 0;
         const int w00 = (256 - fx) * (256 - fy), w10 = fx * (256 - fy), w01 = (256 - fx) * fy, w11 = fx * fy;
-        auto mix = [&](const C_Image& image, int channel, int bytes) {
-            const int a = image.GetPixelAddress(x, y)[channel];
-            const int b = image.GetPixelAddress(x1, y)[channel];
-            const int c = image.GetPixelAddress(x, y1)[channel];
-            const int d = image.GetPixelAddress(x1, y1)[channel];
-            (void)bytes;
+        // Two row addresses per image; the four neighbours are offsets in them.
+        auto mix = [&](const BYTE* row0, const BYTE* row1, int bytes, int channel) {
+            const int a = row0[x * bytes + channel];
+            const int b = row0[x1 * bytes + channel];
+            const int c = row1[x * bytes + channel];
+            const int d = row1[x1 * bytes + channel];
             return static_cast<BYTE>((a * w00 + b * w10 + c * w01 + d * w11) >> 16);
         };
         if (color && colorOut) {
@@ -71,13 +73,62 @@ struct WarpSampler {
                 const int nx = fx >= 128 ? x1 : x, ny = fy >= 128 ? y1 : y;
                 *colorOut = *color->GetPixelAddress(nx, ny);
             } else {
+                const BYTE* row0 = color->GetPixelAddress(0, y);
+                const BYTE* row1 = color->GetPixelAddress(0, y1);
                 for (int k = 0; k < colorBytes; ++k)
-                    colorOut[k] = mix(*color, k, colorBytes);
+                    colorOut[k] = mix(row0, row1, colorBytes, k);
             }
         }
-        return mix(mask, 0, 1);
+        return mix(mask.GetPixelAddress(0, y), mask.GetPixelAddress(0, y1), 1, 0);
     }
 };
+
+// Which pixels of one row of the box lie in the quadrilateral, by the same
+// even-odd test as C_Geometry::PointInPolygon. Off the corners' rows the test
+// can only change where an edge crosses the row, so it is made exactly in a
+// few pixels about each crossing and once for each run between them.
+void RowInside(const C_Geometry& geometry, const PolygonRecord& polygon, const POINT corners[4], int minX,
+               int width, int y, std::vector<BYTE>& inside) {
+    inside.assign(static_cast<std::size_t>(width), 0);
+    bool cornerRow = false;
+    for (int k = 0; k < 4; ++k)
+        cornerRow |= corners[k].y == y;
+    if (cornerRow) {
+        for (int i = 0; i < width; ++i)
+            inside[i] = geometry.PointInPolygon(polygon, minX + i, y) ? 1 : 0;
+        return;
+    }
+    // Pixels (box columns) tested one by one: about each crossing.
+    std::vector<std::pair<int, int>> windows;
+    for (int k = 0; k < 4; ++k) {
+        const POINT& a = corners[k];
+        const POINT& b = corners[(k + 1) % 4];
+        if ((a.y < y) == (b.y < y))
+            continue;
+        const double cx = a.x + (static_cast<double>(y) - a.y) * (static_cast<double>(b.x) - a.x) /
+                                    (static_cast<double>(b.y) - a.y);
+        const double from = std::floor(cx) - 1 - minX, to = std::ceil(cx) + 1 - minX;
+        if (to < 0 || from > width - 1)
+            continue;
+        windows.emplace_back(static_cast<int>(std::max(0.0, from)),
+                             static_cast<int>(std::min(width - 1.0, to)));
+    }
+    std::sort(windows.begin(), windows.end());
+    int i = 0;
+    auto run = [&](int end) {  // columns i .. end - 1 share one answer
+        if (i < end) {
+            const BYTE in = geometry.PointInPolygon(polygon, minX + i, y) ? 1 : 0;
+            std::fill(inside.begin() + i, inside.begin() + end, in);
+            i = end;
+        }
+    };
+    for (const auto& [from, to] : windows) {
+        run(from);
+        for (; i <= to; ++i)
+            inside[i] = geometry.PointInPolygon(polygon, minX + i, y) ? 1 : 0;
+    }
+    run(width);
+}
 
 // The source rectangle: the given one cut to the mask, or the mask's non-zero bytes.
 bool SourceRect(const C_Image& sourceMask, const RECT* sourceRect, CRect& rect) {
@@ -237,7 +288,9 @@ int C_Image::DrawImageInQuad(int x1, int y1, int x2, int y2, int x3, int y3, int
     };
     const double srcWidth = src.Width(), srcHeight = src.Height();
     const int bytes = sampler.colorBytes;
+    std::vector<BYTE> inside;
     for (int j = 0; j < boxHeight; ++j) {
+        RowInside(geometry, polygon, corners, minX, boxWidth, minY + j, inside);
         for (int i = 0; i < boxWidth; ++i) {
             BYTE* target = GetPixelAddress(i, j);
             BYTE* color = colorSource ? colorOut->GetPixelAddress(i, j) : nullptr;
@@ -250,7 +303,7 @@ int C_Image::DrawImageInQuad(int x1, int y1, int x2, int y2, int x3, int y3, int
                 continue;
             }
             const int px = minX + i, py = minY + j;
-            if (!geometry.PointInPolygon(polygon, px, py))
+            if (!inside[i])
                 continue;
             const double top = distance(0, px, py), right = distance(1, px, py);
             const double bottom = distance(2, px, py), left = distance(3, px, py);

@@ -279,7 +279,8 @@ public:
     // canvas operation (one undo step) and a refresh of all views and rulers.
     void OnImageRedimension();
     void OnImageResize();
-    // Image > Rotate (881): built with the Rotate Image dialog.
+    // Image > Rotate (881): the Rotate Image dialog with the marquee off,
+    // then a turn by a non-zero angle and a refresh of views and rulers.
     void OnImageRotate();
     // Edit > Undo (57643) and Redo (57644): a step of the layered image's
     // history, enabled while there is one and the view is not busy.
@@ -486,11 +487,14 @@ public:
     void OnPaletteSave();
     // Color > Background Color (918): the document's background colour dialog.
     void OnColorBackground();
-    // Built with their dialogs: Animation (744), Resolution (736), Calendar
+    // Image > Animation (744): the loop count of the document.
+    void OnImageAnimation();
+    // Image > Resolution (736): the Image Resolution dialog with the marquee
+    // off; on OK the document is changed and the rulers follow.
+    void OnImageResolution();
+    // Built with their dialogs: Calendar
     // (2482), Photo Package (738), Color Depth (707), Count Colors (709),
     // palette Delete Entries (728) and Sort (731).
-    void OnImageAnimation();
-    void OnImageResolution();
     void OnCalendar();
     void OnPhotoPackage();
     int OnColorDepth();
@@ -627,7 +631,7 @@ public:
     // The ends, called by the session's dialog as it closes. The kind is the
     // dialog's template: 1945 Adjustments, 1946 Filters, 1976 User
     // Adjustments, 1977 User Filters, 1972 palette transparency.
-    void EndAdjustmentPreview(int kind, BOOL apply);
+    void EndAdjustmentPreview(int kind, BOOL apply) override;
     // Without apply, a dialog that closed with "Make Layer" adds an
     // adjustment layer instead: that branch comes with the Histograms and
     // Curves dialogs, whose tables it reads.

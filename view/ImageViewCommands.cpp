@@ -7,8 +7,11 @@
 #include <cstring>
 #include <filesystem>
 
+#include "colour/ui/AnimationDlg.h"
+#include "colour/ui/ImageResolutionDlg.h"
 #include "colour/ui/NewLayerDlg.h"
 #include "colour/ui/ResizeImageDlg.h"
+#include "colour/ui/RotateImageDlg.h"
 #include "colour/ui/SizeChoices.h"
 #include "common/PresetFiles.h"
 #include "common/Settings.h"
@@ -30,6 +33,7 @@ namespace {
 
 constexpr UINT kCmdImageRedimension = 734;
 constexpr UINT kCmdImageResize = 735;
+constexpr UINT kCmdImageRotate = 881;
 constexpr UINT kCmdEditUndo = 57643;
 constexpr UINT kCmdEditRedo = 57644;
 
@@ -96,8 +100,7 @@ C_SizeChoices& C_ImageViewHost::GetSizeChoices() {
 void CKZRView::RegisterSizeAndUndoCommands() {
     OnCommandId(kCmdImageRedimension, [this] { OnImageRedimension(); });
     OnCommandId(kCmdImageResize, [this] { OnImageResize(); });
-    // Image > Rotate joins with the Rotate Image dialog; the Image menu's
-    // enable states join with the Image menu table.
+    OnCommandId(kCmdImageRotate, [this] { OnImageRotate(); });
     OnCommandId(kCmdEditUndo, [this] { OnEditUndo(); });
     OnUpdateCommandUI(kCmdEditUndo, [this](CCmdUI* ui) { ui->Enable(CanEditUndo()); });
     OnCommandId(kCmdEditRedo, [this] { OnEditRedo(); });
@@ -139,6 +142,44 @@ void CKZRView::RunResizeImageDialog(int mode) {
         image->RedimensionTo(result.width, result.height);
     }
     UpdateAllViews();
+    UpdateFrameRulers();
+}
+
+void CKZRView::OnImageRotate() {
+    if (!FinishModalOperation())
+        return;
+    C_LayeredImage* image = GetLayeredImage();
+    if (!image)
+        return;
+    C_RotateImageDlg dialog(this);
+    // All layers can turn together only with two or more and nothing floating.
+    dialog.SetOption(image->HasSeveralLayers() && image->GetSelectionState() != 2 ? 1 : 0);
+    const int answer = DoModalWithMarqueeOff(*this, dialog);
+    image = GetLayeredImage();
+    if (answer != IDOK || !image)
+        return;
+    double angle = 0.0;
+    int allLayers = 0;
+    dialog.GetResult(angle, allLayers);
+    C_WaitCursor wait;
+    if (angle != 0.0)
+        image->RotateByAngle(angle, allLayers ? TRUE : FALSE);
+    UpdateAllViews();
+    UpdateFrameRulers();
+}
+
+void CKZRView::OnImageResolution() {
+    if (!FinishModalOperation())
+        return;
+    C_LayeredImage* image = GetLayeredImage();
+    if (!image)
+        return;
+    C_ImageResolutionDlg dialog(this);
+    dialog.SetDocument(image);
+    if (DoModalWithMarqueeOff(*this, dialog) != IDOK)
+        return;
+    if (CDocument* document = GetDocument())
+        document->SetModifiedFlag(true);
     UpdateFrameRulers();
 }
 
@@ -428,6 +469,15 @@ void CKZRView::OnColorBackground() {
         return;
     // The dialog pauses the marquee while it is open.
     ShowDocumentBackgroundColorDialog(GetLayeredImage(), this);
+}
+
+void CKZRView::OnImageAnimation() {
+    C_LayeredImage* image = GetLayeredImage();
+    if (!image || !FinishModalOperation())
+        return;
+    C_AnimationDlg dialog(this);
+    dialog.SetLayeredImage(image);
+    dialog.DoModal();
 }
 
 void CKZRView::OnPaletteSave() {

@@ -21,6 +21,7 @@ using Rule = CKZRView::MenuRule;
 
 constexpr UINT kCmdImageRedimension = 734;
 constexpr UINT kCmdImageResize = 735;
+constexpr UINT kCmdImageRotate = 881;
 constexpr UINT kCmdButtonize = 691;
 constexpr UINT kCmdSeamlessPattern = 694;
 
@@ -36,15 +37,15 @@ constexpr void (CKZRView::*kRippleWhirl)() = &CKZRView::OnRippleWhirlCommand<typ
 
 const CKZRView::EffectMenuRow kRows[] = {
     // Image menu.
-    {736, Rule::kAlways, 0, kLater},  // Resolution
+    {736, Rule::kAlways, 0, &CKZRView::OnImageResolution},
     {33430, Rule::kAlways, 0, &CKZRView::OnImageCreatePattern},
     {33431, Rule::kAlways, 0, &CKZRView::OnImageCreateTexture},
-    {744, Rule::kSeveralLayers, 0, kLater},  // Animation
-    {649, Rule::kAlways, 2075, kLater},      // Global Palette
+    {744, Rule::kSeveralLayers, 0, &CKZRView::OnImageAnimation},
+    {649, Rule::kAlways, 2075, kLater},  // Global Palette
     // Color menu.
-    {711, Rule::kNotBusy, 2141, kLater},    // Adjustments
-    {724, Rule::kNotBusy, 2185, kLater},    // Curves
-    {714, Rule::kRgbOrGrey, 2205, kLater},  // Filters
+    {711, Rule::kNotBusy, 2141, &CKZRView::OnColorAdjustments},
+    {724, Rule::kNotBusy, 2185, kLater},  // Curves
+    {714, Rule::kRgbOrGrey, 2205, &CKZRView::OnColorFilters},
     {725, Rule::kNotBusy, 2186, kLater},    // Histograms
     {712, Rule::kNotBusy, 2459, kLater},    // User Defined Adjustments
     {713, Rule::kRgbOrGrey, 2460, kLater},  // User Defined Filters
@@ -141,8 +142,8 @@ void CKZRView::RegisterEffectMenuCommands() {
         OnCommandId(row.id, [this, command] { (this->*command)(); });
         OnUpdateCommandUI(row.id, [this, rule](CCmdUI* ui) { ui->Enable(IsMenuRuleMet(rule)); });
     }
-    // Resize and Redimension have their commands with the size commands.
-    for (UINT id : {kCmdImageRedimension, kCmdImageResize})
+    // Resize, Redimension and Rotate have their commands with the size commands.
+    for (UINT id : {kCmdImageRedimension, kCmdImageResize, kCmdImageRotate})
         OnUpdateCommandUI(id, [this](CCmdUI* ui) { ui->Enable(!IsBusy()); });
 }
 

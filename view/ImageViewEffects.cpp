@@ -9,13 +9,16 @@
 #include <iterator>
 
 #include "common/OptionGroups.h"
+#include "common/ui/WaitCursor.h"
 #include "document/LayeredImage.h"
+#include "effects/ui/AdjustmentsPaletteDlg.h"
 #include "effects/ui/BlindsDlg.h"
 #include "effects/ui/CurlyQsDlg.h"
 #include "effects/ui/DropShadowDlg.h"
 #include "effects/ui/EdgeFillDlg.h"
 #include "effects/ui/EdgeGlowDlg.h"
 #include "effects/ui/FeedbackDlg.h"
+#include "effects/ui/FiltersPaletteDlg.h"
 #include "effects/ui/GradientColorizeDlg.h"
 #include "effects/ui/MosaicAntiqueDlg.h"
 #include "effects/ui/MosaicGlassDlg.h"
@@ -519,6 +522,48 @@ void CKZRView::EndCurvesAdjustment(BOOL apply) {
 void CKZRView::RaiseSessionDialog() {
     if (QWidget* dialog = m_pSessionDialog.data())
         dialog->raise();
+}
+
+// ---- Adjustments and Filters ----
+
+namespace {
+
+// A session on the frame's dialog: the context (palette images allowed when
+// the active image is RGB or grey), the dialog takes it, the session starts
+// and the dialog opens. The dialog ends it through EndAdjustmentPreview.
+void StartPaletteSession(CKZRView& view, C_AdjustPaletteBase* dialog) {
+    // One dialog serves one view at a time.
+    if (!view.FinishModalOperation() || dialog == nullptr || dialog->isVisible())
+        return;
+    C_LayeredImage* image = view.GetLayeredImage();
+    if (image == nullptr)
+        return;
+    const C_Image* layerImage = image->GetActiveLayerImage();
+    if (!view.BeginEffect(layerImage != nullptr && layerImage->IsRgbOrGrey() ? TRUE : FALSE))
+        return;
+    const CKZRView::EffectContext& context = view.GetEffectContext();
+    {
+        C_WaitCursor wait;
+        if (!dialog->SetPreviewContext(&view, context.source, context.savedCopy, context.mask,
+                                       context.preview, context.pristine, context.result,
+                                       context.thumbnailMask, context.hasSelection, context.maskApplies)) {
+            AfxMessageBox(kStrNoMemory);
+            view.EndEffect();
+            return;
+        }
+    }
+    view.BeginEffectSession(dialog, 1);
+    dialog->Create();
+}
+
+}  // namespace
+
+void CKZRView::OnColorAdjustments() {
+    StartPaletteSession(*this, GetImageViewHost().GetAdjustmentsPaletteDlg());
+}
+
+void CKZRView::OnColorFilters() {
+    StartPaletteSession(*this, GetImageViewHost().GetFiltersPaletteDlg());
 }
 
 // ---- Palette ----

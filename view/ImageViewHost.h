@@ -23,6 +23,8 @@ class PixelBuffer;
 struct C_ColorRange;
 struct ButtonizeSettings;
 class C_ImageLibrary;
+class C_AdjustmentsPaletteDlg;
+class C_FiltersPaletteDlg;
 
 // The clone tool's source as the frame keeps it.
 struct ViewCloneSource {
@@ -206,6 +208,10 @@ public:
     virtual void SetDialogOwnerView(CView*) {}
     // A pattern image made by an effect dialog opens as a new document.
     virtual void NewPatternDocument(C_Image*) {}
+    // The frame's single instances of the Adjustments and Filters dialogs
+    // (observed; null: none, and their commands do nothing).
+    virtual C_AdjustmentsPaletteDlg* GetAdjustmentsPaletteDlg() { return nullptr; }
+    virtual C_FiltersPaletteDlg* GetFiltersPaletteDlg() { return nullptr; }
     // The frame's Buttonize record: the Buttonize dialog starts from it and
     // OK puts the dialog's record back. The default keeps nothing.
     virtual void GetButtonizeOptions(ButtonizeSettings&) {}

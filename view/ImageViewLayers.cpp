@@ -108,5 +108,7 @@ void CKZRView::OnLayerCopyFromBackground() {
 }
 
 void CKZRView::OnImageBackgroundImage() {
-    // Image > Background Image runs its dialog; it joins with that dialog.
+    C_LayeredImage* image = GetLayeredImage();
+    if (image && FinishModalOperation())
+        image->SetBackgroundImage();
 }

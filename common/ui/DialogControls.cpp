@@ -10,6 +10,7 @@
 #include "platform/ui/SpinButton.h"
 #include "platform/ui/Window.h"
 #include "resources/Resource.h"
+#include "resources/StringTable.h"
 
 QDialogButtonBox* AddOkCancelHelpButtons(CDialog* dialog, Qt::Orientation orientation,
                                          std::function<void()> onHelp) {
@@ -52,4 +53,13 @@ bool ReadIntegerEdit(QLineEdit* edit, int low, int high, const std::string& notI
     }
     value = typed;
     return true;
+}
+
+bool ReadIntegerEditInRange(QLineEdit* edit, int low, int high, int& value) {
+    constexpr UINT kEnterInteger = 61712;
+    constexpr UINT kEnterIntegerRange = 61715;
+    QString range = QString::fromStdString(LoadStr(kEnterIntegerRange));
+    range.replace(QStringLiteral("%1"), QString::number(low));
+    range.replace(QStringLiteral("%2"), QString::number(high));
+    return ReadIntegerEdit(edit, low, high, LoadStr(kEnterInteger), range.toStdString(), value);
 }

@@ -25,3 +25,6 @@ void StepEditWithSpin(CSpinButtonCtrl* spin, QLineEdit* edit, int low, int high)
 // notInteger or outOfRange, selects the edit's text and returns false.
 bool ReadIntegerEdit(QLineEdit* edit, int low, int high, const std::string& notInteger,
                      const std::string& outOfRange, int& value);
+// The same with the dialogs' standard texts ("Please enter an integer." and
+// "Please enter an integer between low and high.").
+bool ReadIntegerEditInRange(QLineEdit* edit, int low, int high, int& value);

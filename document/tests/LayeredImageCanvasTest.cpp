@@ -191,6 +191,16 @@ public:
     int paletteRefreshes = 0;
     std::vector<Prompt> prompts;
     std::optional<std::string> nameAnswer;
+    bool ChooseBackgroundImage(const std::string& fileName, const C_Image& image, const BYTE* data,
+                               int length, C_Image& result, BYTE*& resultData, int& resultLength) override {
+        offeredName = fileName;
+        offeredBytes = data != nullptr ? std::string(reinterpret_cast<const char*>(data), length) : "";
+        offeredValid = image.IsValid();
+        return chooseBackground && chooseBackground(result, resultData, resultLength);
+    }
+    std::function<bool(C_Image&, BYTE*&, int&)> chooseBackground;
+    std::string offeredName, offeredBytes;
+    bool offeredValid = false;
 };
 
 class CanvasTest : public DocumentTest {
@@ -702,6 +712,71 @@ TEST_F(CanvasTest, CopyToBackgroundAsksAboutObjectsOnlyWhenThereAreSome) {
     doc->CopyToBackground();
     ASSERT_TRUE(doc->HasBackgroundImage());
     EXPECT_EQ(PixelAt(doc->GetBackgroundImage(), 2, 2), (Bgr{1, 2, 3})) << "with the objects";
+}
+
+// The dialog's answer is one undo step that takes the old background with
+// its bytes; a declined dialog changes nothing.
+TEST_F(CanvasTest, SetBackgroundImageTakesTheChosenBackgroundAsOneStep) {
+    auto pagesOf = [](const std::string& text) {
+        auto* block = static_cast<BYTE*>(AllocPages(text.size()));
+        std::copy(text.begin(), text.end(), block);
+        return block;
+    };
+    auto bytesOf = [](C_LayeredImage& doc) {
+        int length = 0;
+        const BYTE* data = doc.GetBackgroundData(length);
+        return data != nullptr ? std::string(reinterpret_cast<const char*>(data), length)
+                               : std::string("none");
+    };
+    struct Row {
+        const char* name;
+        bool answers;
+        int newWidth;  // 0: the background is removed
+        const char* newBytes;
+    };
+    const Row rows[] = {{"declined", false, 0, nullptr},
+                        {"a loaded background with its file", true, 12, "jpeg bytes"},
+                        {"a loaded background without bytes", true, 8, nullptr},
+                        {"removed", true, 0, "left over"}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto doc = MakeDocument(20, 10);
+        doc->SetFileName("/pictures/holiday.kzr");
+        FillPattern(doc->GetBackgroundImage(), 20, 10, 5);
+        doc->SetBackgroundData(pagesOf("old bytes"), 9);
+        const ImageBytes oldBackground = BytesOf(doc->GetBackgroundImage());
+        counting.chooseBackground = [&](C_Image& result, BYTE*& data, int& length) {
+            if (row.newWidth > 0)
+                FillPattern(result, row.newWidth, 6, 9);
+            data = row.newBytes != nullptr ? pagesOf(row.newBytes) : nullptr;
+            length = row.newBytes != nullptr ? static_cast<int>(std::strlen(row.newBytes)) : 0;
+            return row.answers;
+        };
+        doc->SetBackgroundImage();
+        EXPECT_EQ(counting.offeredName, "/pictures/holiday.kzr");
+        EXPECT_EQ(counting.offeredBytes, "old bytes");
+        EXPECT_TRUE(counting.offeredValid);
+        C_UndoManager& undo = doc->GetUndoManager();
+        if (!row.answers) {
+            EXPECT_EQ(undo.GetPosition(), 0);
+            EXPECT_EQ(BytesOf(doc->GetBackgroundImage()), oldBackground);
+            EXPECT_EQ(bytesOf(*doc), "old bytes");
+            continue;
+        }
+        ASSERT_EQ(undo.GetPosition(), 1);
+        EXPECT_EQ(doc->GetUndoLabel(), "Background Image Change");
+        EXPECT_EQ(doc->HasBackgroundImage() != FALSE, row.newWidth > 0);
+        if (row.newWidth > 0) {
+            C_Image expected;
+            FillPattern(expected, row.newWidth, 6, 9);
+            EXPECT_EQ(BytesOf(doc->GetBackgroundImage()), BytesOf(expected));
+        }
+        EXPECT_EQ(bytesOf(*doc), row.newWidth > 0 && row.newBytes != nullptr ? row.newBytes : "none");
+        ASSERT_TRUE(undo.Undo());
+        EXPECT_EQ(BytesOf(doc->GetBackgroundImage()), oldBackground);
+        EXPECT_EQ(bytesOf(*doc), "old bytes");
+    }
+    EXPECT_EQ(counting.memoryMessages, 0);
 }
 
 TEST_F(CanvasTest, CopyFromBackgroundFillsTheLayerOverTheCanvas) {

@@ -88,7 +88,7 @@ TEST_F(LayeredImageSaveTest, NativeFileKeepsLayersPropertiesAndExtensions) {
     doc->GetPrintAreas().Add(area);
     ASSERT_TRUE(doc->GetBackgroundImage().Create(30, 20, true, nullptr, 0));
     doc->GetBackgroundImage().FillColor(RGB(1, 2, 3));
-    doc->SetFrameCount(4);
+    doc->SetLoopCount(4);
     doc->SetBackgroundColor(RGB(9, 8, 7));
 
     doc->SetFormatType(FORMAT_KZR);
@@ -113,7 +113,7 @@ TEST_F(LayeredImageSaveTest, NativeFileKeepsLayersPropertiesAndExtensions) {
     EXPECT_EQ(0, *got.m_mask.GetPixelAddress(1 - got.m_maskOffset.x, 1 - got.m_maskOffset.y));
     EXPECT_EQ(70, readTop->GetDisplayDuration());
     EXPECT_EQ(2, readTop->GetUndrawMethod());
-    EXPECT_EQ(4, back.GetFrameCount());
+    EXPECT_EQ(4, back.GetLoopCount());
     EXPECT_EQ(RGB(9, 8, 7), back.GetBackgroundColor());
     ASSERT_EQ(1, back.GetPrintAreas().GetCount());
     EXPECT_EQ("Print", back.GetPrintAreas().GetAt(0)->name);

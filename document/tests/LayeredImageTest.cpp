@@ -46,7 +46,7 @@ TEST_F(LayeredImageTest, NewImageHasOneEmptyLayerAndTheHostsSettings) {
     EXPECT_EQ(unit, 1);
     EXPECT_EQ(image.GetBackgroundColor(), RGB(1, 2, 3));
     EXPECT_FALSE(image.HasPendingRedraw());
-    EXPECT_EQ(image.GetFrameCount(), 0);
+    EXPECT_EQ(image.GetLoopCount(), 0);
     EXPECT_EQ(image.GetDocument(), nullptr);
     EXPECT_EQ(image.GetSelectedPrintArea(), -1);
     COLORREF overlay = 0;
@@ -233,14 +233,14 @@ TEST_F(PlaybackTest, LoopCountsLimitThePasses) {
         int ticks;
     };
     for (const Case c : {Case{0, 3}, Case{2, 9}}) {
-        image->SetFrameCount(c.loopCount);
+        image->SetLoopCount(c.loopCount);
         ASSERT_TRUE(image->PlayAnimation(&token, &window));
         EXPECT_EQ(TicksUntilStop(100), c.ticks) << "loop count " << c.loopCount;
         EXPECT_FALSE(window.running);
         EXPECT_EQ(image->GetActiveLayerIndex(), 2);  // restored
         EXPECT_FALSE(image->GetPlaybackFrame().IsValid());
     }
-    image->SetFrameCount(-1);
+    image->SetLoopCount(-1);
     ASSERT_TRUE(image->PlayAnimation(&token, &window));
     EXPECT_EQ(TicksUntilStop(50), 50);
     EXPECT_TRUE(image->PlayAnimation(nullptr, nullptr));

@@ -14,21 +14,11 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/SpinButton.h"
 #include "platform/ui/Window.h"
-#include "resources/StringTable.h"
 
 namespace {
 
 constexpr UINT kSectionPreferences = 45088;
 constexpr UINT kKeyUndoDepth = 45139;
-constexpr UINT kIdsEnterInteger = 61712;
-constexpr UINT kIdsEnterIntegerRange = 61715;
-
-std::string RangeMessage(int low, int high) {
-    QString text = QString::fromStdString(LoadStr(kIdsEnterIntegerRange));
-    text.replace(QStringLiteral("%1"), QString::number(low));
-    text.replace(QStringLiteral("%2"), QString::number(high));
-    return text.toStdString();
-}
 
 }  // namespace
 
@@ -76,8 +66,7 @@ bool C_UndoLevelsDlg::DoDataExchange(bool save) {
         m_pEdit->setText(QString::number(m_nLevels));
         return true;
     }
-    return ReadIntegerEdit(m_pEdit, 0, kMaxUndoLevels, LoadStr(kIdsEnterInteger),
-                           RangeMessage(0, kMaxUndoLevels), m_nLevels);
+    return ReadIntegerEditInRange(m_pEdit, 0, kMaxUndoLevels, m_nLevels);
 }
 
 bool C_UndoLevelsDlg::OnInitDialog() {

@@ -474,6 +474,10 @@ void C_EffectDlgBase::WatchEdit(QLineEdit* edit) {
     m_edits.emplace_back(edit, edit->text());
 }
 
+void C_EffectDlgBase::CommitOnOk(QLineEdit* edit) {
+    m_edits.emplace_back(edit, edit->text());
+}
+
 void C_EffectDlgBase::WatchButton(QAbstractButton* button) {
     connect(button, &QAbstractButton::clicked, this, [this] { RecomputePreview(); });
 }

@@ -147,6 +147,9 @@ protected:
                           C_SpinSliderCtrl** spin = nullptr);
     C_FloatEdit* AddFloatEdit(int row, const char* label, int editId);
     void WatchEdit(QLineEdit* edit);
+    // An edit that runs only through its spin, not when it loses the focus;
+    // OK still commits it when it holds the focus.
+    void CommitOnOk(QLineEdit* edit);
     void WatchButton(QAbstractButton* button);
     void WatchCombo(QComboBox* combo);
     void SetHint(const char* text);

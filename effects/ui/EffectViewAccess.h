@@ -15,4 +15,8 @@ public:
     // The document's background colour, painted around the selected shape in
     // a preview.
     virtual COLORREF GetEffectBackgroundColor() const = 0;
+    // A modeless adjustment or filter dialog closed: kind is its template
+    // (1945, 1946, 1976, 1977), apply whether the source holds results to
+    // record. The modal effects have no session and never call it.
+    virtual void EndAdjustmentPreview(int /*kind*/, BOOL /*apply*/) {}
 };

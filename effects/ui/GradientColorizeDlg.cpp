@@ -20,6 +20,8 @@ C_GradientColorizeDlg::C_GradientColorizeDlg(QWidget* parent)
     const SpinEditField repeats = AddSpinEdit(this, IDC_EDIT_2, IDC_SLIDER_2, [this] { RecomputePreview(); });
     m_pRepeats = repeats.edit;
     m_pRepeatsSpin = repeats.spin;
+    // A count typed and confirmed with Enter is still the one OK applies.
+    CommitOnOk(m_pRepeats);
     auto* label = new QLabel(QStringLiteral("&Repeats:"), this);
     label->setBuddy(m_pRepeats);
     Params()->addWidget(label, 1, 0);

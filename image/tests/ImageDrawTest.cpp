@@ -1,6 +1,7 @@
 // Fills, lines, shapes, strokes, text masks and warps drawn into images.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 
 #include "image/BlendTables.h"
@@ -462,6 +463,60 @@ TEST_F(ImageDraw, FreeDistortOntoTheSourceRectangleReproducesIt) {
     ASSERT_TRUE(blank.CreateGrey(3, 3));
     blank.ClearBits();
     EXPECT_EQ(kept.DrawImageInQuad(0, 0, 5, 0, 5, 5, 0, 5, blank, nullptr, nullptr, false, nullptr), 3);
+}
+
+// Every byte of the warp pinned for quads of every kind: turned, concave,
+// crossed, upright (corners on the same rows) and thin, in both qualities.
+TEST_F(ImageDraw, DrawImageInQuadBytesByShape) {
+    C_Image mask, color;
+    ASSERT_TRUE(mask.CreateGrey(64, 48));
+    ASSERT_TRUE(color.Create(64, 48, true, nullptr, 0));
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x) {
+            *mask.GetPixelAddress(x, y) = static_cast<BYTE>(x < 4 ? 0 : 128 + (x * 7 + y * 3) % 128);
+            BYTE* p = color.GetPixelAddress(x, y);
+            p[0] = static_cast<BYTE>(x * 4);
+            p[1] = static_cast<BYTE>(y * 5);
+            p[2] = static_cast<BYTE>((x ^ y) * 3);
+        }
+    struct Row {
+        const char* name;
+        int c[8];
+        bool fast;
+        std::uint64_t hash;
+    } rows[] = {
+        {"turned", {10, 3, 70, 20, 60, 60, 2, 45}, false, 7783981832620064306ull},
+        {"turned draft", {10, 3, 70, 20, 60, 60, 2, 45}, true, 2873123420902025583ull},
+        {"concave", {0, 0, 60, 10, 20, 20, 10, 60}, false, 1386389935003067615ull},
+        {"crossed", {0, 0, 50, 40, 50, 0, 0, 40}, false, 14051363121322219188ull},
+        {"upright", {5, 5, 55, 5, 55, 45, 5, 45}, false, 4728864016732388571ull},
+        {"upright draft", {5, 5, 55, 5, 55, 45, 5, 45}, true, 10811689437121625179ull},
+        {"thin", {0, 0, 100, 2, 100, 4, 0, 3}, false, 9675663116856647565ull},
+        {"counter-clockwise", {-20, 40, 30, 45, 35, -5, -15, -10}, false, 7214979749607978092ull},
+    };
+    for (const Row& row : rows) {
+        C_Image target, out;
+        const int* c = row.c;
+        ASSERT_EQ(target.DrawImageInQuad(c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7], mask, &out, &color,
+                                         row.fast, nullptr),
+                  0)
+            << row.name;
+        std::uint64_t hash = 1469598103934665603ull;
+        auto add = [&](const C_Image& image) {
+            int w, h;
+            image.GetSize(w, h);
+            const int bytes = image.Is24Bit() ? 3 : 1;
+            for (int y = 0; y < h; ++y) {
+                const BYTE* p = image.GetPixelAddress(0, y);
+                for (int i = 0; i < w * bytes; ++i)
+                    hash = (hash ^ p[i]) * 1099511628211ull;
+            }
+            hash = (hash ^ static_cast<std::uint64_t>(w * 65536 + h)) * 1099511628211ull;
+        };
+        add(target);
+        add(out);
+        EXPECT_EQ(hash, row.hash) << row.name;
+    }
 }
 
 }  // namespace

@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
 #include <QWidget>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -353,6 +357,88 @@ TEST_F(ImageViewEffectMenusTest, GrayPaletteTurnsEvenA24BitLayerGreyAsOneStep) {
 
     view->SetSessionDialog(&sessionDialog);
     EXPECT_FALSE(Enabled(737));
+}
+
+// Rotate, Resolution and Animation through the view's command path: their
+// dialogs run, what they answer reaches the document, and a busy view opens
+// none of them.
+TEST_F(ImageViewEffectMenusTest, RotateResolutionAndAnimationRunTheirDialogs) {
+    AddLayer(RGB(1, 2, 3));
+    C_UndoManager& undo = Image().GetUndoManager();
+    struct Row {
+        const char* name;
+        UINT id;
+        std::function<void(QWidget*)> answer;
+        std::function<void()> check;
+    };
+    const Row rows[] = {
+        {"rotate by zero", 881,
+         [](QWidget* d) {
+             auto* angle = qobject_cast<QLineEdit*>(FindDlgItem(d, 1616));
+             angle->setFocus();
+             angle->selectAll();
+             QTest::keyClicks(angle, "0");
+             fw::Click(d, IDOK);
+         },
+         [&] { EXPECT_EQ(undo.GetPosition(), 0); }},
+        {"rotate clockwise", 881,
+         [](QWidget* d) {
+             fw::Click(d, 1620);
+             fw::Click(d, IDOK);
+         },
+         [&] {
+             ASSERT_EQ(undo.GetPosition(), 1);
+             EXPECT_EQ(Image().GetCanvasSize().x, kH);
+             EXPECT_EQ(Image().GetCanvasSize().y, kW);
+             Image().Undo();
+             EXPECT_EQ(Image().GetCanvasSize().x, kW);
+             undo.Clear();
+         }},
+        {"resolution per centimetre", 736,
+         [](QWidget* d) {
+             auto* unit = qobject_cast<QComboBox*>(FindDlgItem(d, 1612));
+             unit->setFocus();
+             QTest::keyClick(unit, Qt::Key_Down);
+             fw::Click(d, IDOK);
+         },
+         [&] {
+             double resolution = 0.0;
+             int unit = -1;
+             Image().GetResolution(resolution, unit);
+             EXPECT_EQ(unit, 1);
+             EXPECT_TRUE(doc->IsModified());
+             EXPECT_EQ(undo.GetPosition(), 0);
+         }},
+        {"animation forever", 744,
+         [](QWidget* d) {
+             // A check box takes clicks on its box and text only.
+             QWidget* box = FindDlgItem(d, 1417);
+             QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+             fw::Click(d, IDOK);
+         },
+         [&] { EXPECT_EQ(Image().GetLoopCount(), -1); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_TRUE(Enabled(row.id));
+        view->SetSessionDialog(&sessionDialog);
+        int shown = 0;
+        fw::WhenModal(
+            [&shown](QWidget* dialog) {
+                ++shown;
+                fw::Click(dialog, IDCANCEL);
+            },
+            3);
+        view->OnCmdMsg(row.id, CN_COMMAND, nullptr);
+        fw::RunEventLoop(80);
+        EXPECT_EQ(shown, 0);
+        view->SetSessionDialog(nullptr);
+
+        fw::WhenModal(row.answer);
+        ASSERT_TRUE(view->OnCmdMsg(row.id, CN_COMMAND, nullptr));
+        row.check();
+    }
+    EXPECT_TRUE(boxes.empty());
 }
 
 TEST_F(ImageViewEffectMenusTest, ResizeAndRedimensionWaitForThePreview) {

@@ -19,6 +19,7 @@
 #include "common/ui/NumericEdit.h"
 #include "common/ui/SimpleGradientCombo.h"
 #include "common/ui/tests/ControlServicesDouble.h"
+#include "effects/ui/GradientColorizeDlg.h"
 #include "effects/ui/MosaicAntiqueDlg.h"
 #include "effects/ui/MosaicGlassDlg.h"
 #include "effects/ui/MotionBlurDlg.h"
@@ -277,6 +278,30 @@ TEST_F(SurfaceEffectDlgTest, EnterAfterPreviewAppliesAChangedValueOnce) {
                 row.checkStored();
         }
     }
+    EXPECT_TRUE(boxes.empty());
+}
+
+// The repeats run only through their spin-slider; a count typed after
+// "&Preview" and confirmed with Enter is still the one OK applies and stores.
+TEST_F(SurfaceEffectDlgTest, GradientColorizeEnterAppliesTheTypedRepeats) {
+    EffectWorld w;
+    C_GradientColorizeDlg dlg;
+    w.Give(dlg);
+    const int result = dialogtest::Run(dlg, [&](CDialog& d) {
+        dialogtest::Click(d, 1249);
+        dialogtest::Type(d, 1265, "3");
+        QTest::keyClick(d.GetDlgItem(1265), Qt::Key_Return);
+    });
+    EXPECT_EQ(result, IDOK);
+    C_GradientStops colors, opacities;
+    dlg.GetDlgItem<C_SimpleGradientCombo>(2558)->GetGradients(&colors, &opacities);
+    C_Image expected;
+    ASSERT_TRUE(expected.Copy(&w.work));
+    ASSERT_EQ(expected.GradientColorize(50, 3, &colors, &opacities, FALSE, FALSE, &w.mask), 1);
+    EXPECT_TRUE(SameBits(w.source, expected));
+    GradientColorizeEffectOptions stored;
+    LoadGradientColorizeEffectOptions(stored);
+    EXPECT_EQ(stored.repeats, 3);
     EXPECT_TRUE(boxes.empty());
 }
 

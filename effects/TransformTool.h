@@ -1,6 +1,8 @@
 #pragma once
-// Stand-in for the transform tool base until the free-transform work lands
-// (effects/TransformTool.h); removed at merge.
+// The common face of the modal transform tools (free transform, advanced
+// crop, free deform): the bounds of the edited shape and an undo history of
+// the running mode only. Steps kept here never reach the document's undo
+// manager; the view records the mode's final result there.
 
 #include "platform/Win32Types.h"
 
@@ -8,6 +10,7 @@ class C_TransformTool {
 public:
     virtual ~C_TransformTool() = default;
 
+    // Writes the bounds of the edited shape; non-zero when it did.
     virtual int GetBounds(RECT* rect) {
         (void)rect;
         return 0;

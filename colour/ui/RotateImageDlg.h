@@ -1,0 +1,48 @@
+#pragma once
+// "Rotate Image" (dialog 1953): the angle of Image > Rotate, by the three
+// quarter-turn buttons or typed, and whether all layers turn. The settings
+// "RotateAngle" and "RotateAllLayers" of "ImageSize" are read at
+// construction and written by GetResult. User-interface thread only.
+
+#include "platform/ui/Dialog.h"
+
+class C_AngleButton;
+class C_FloatEdit;
+class QCheckBox;
+
+class C_RotateImageDlg : public CDialog {
+public:
+    static constexpr UINT IDD = 1953;
+    static constexpr int IDC_RIGHT = 1620;
+    static constexpr int IDC_LEFT = 1619;
+    static constexpr int IDC_UPSIDE_DOWN = 1621;
+    static constexpr int IDC_BY_ANGLE = 1618;
+    static constexpr int IDC_ANGLE = 1616;
+    static constexpr int IDC_ANGLE_BUTTON = 1108;
+    static constexpr int IDC_ALL_LAYERS = 1638;
+
+    explicit C_RotateImageDlg(QWidget* parent = nullptr);
+
+    // Whether the all-layers choice can be changed (the image has two layers
+    // or more and no floating selection).
+    void SetOption(int enable) { m_bEnableAllLayers = enable; }
+    // After IDOK: stores the settings and gives the angle (degrees, positive
+    // clockwise) and the all-layers choice.
+    void GetResult(double& angle, int& allLayers);
+
+protected:
+    bool OnInitDialog() override;
+    void OnOK() override;
+
+private:
+    void SetAngle(double angle);
+    void OnAngleEdited();
+
+    double m_angle = 90.0;
+    int m_bAllLayers = 1;
+    int m_bEnableAllLayers = 1;
+
+    C_FloatEdit* m_pAngle = nullptr;  // children
+    C_AngleButton* m_pAngleButton = nullptr;
+    QCheckBox* m_pAllLayers = nullptr;
+};

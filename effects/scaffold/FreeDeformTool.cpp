@@ -1,0 +1,4 @@
+#include "effects/scaffold/FreeDeformTool.h"
+
+C_FreeDeformTool::C_FreeDeformTool() = default;
+C_FreeDeformTool::~C_FreeDeformTool() = default;

@@ -1,0 +1,379 @@
+#include "effects/ui/AdjustPaletteBase.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "common/Settings.h"
+#include "common/help/ui/HelpViewer.h"
+#include "common/ui/EffectPreviewWnd.h"
+#include "common/ui/NumericEdit.h"
+#include "common/ui/SpinNotify.h"
+#include "common/ui/SpinSliderCtrl.h"
+#include "common/ui/WaitCursor.h"
+#include "effects/ui/AdjustPaletteFrame.h"
+#include "platform/ui/MessageBox.h"
+#include "resources/Resource.h"
+#include "resources/StringTable.h"
+
+namespace {
+
+constexpr UINT kStrNoMemory = 42001;
+constexpr int kPreviewSide = 80;
+constexpr const char* kKeyAutoRevert = "AutoRevert";
+
+}  // namespace
+
+// Edits report the loss of the keyboard focus to the dialog.
+class C_AdjustPaletteBase::FocusWatcher : public QObject {
+public:
+    explicit FocusWatcher(C_AdjustPaletteBase* dialog) : QObject(dialog), m_dialog(dialog) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::FocusOut)
+            m_dialog->Commit(watched);
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    C_AdjustPaletteBase* m_dialog;
+};
+
+C_AdjustPaletteBase::C_AdjustPaletteBase(int kind, UINT titleId, C_AdjustPaletteFrame* frame, QWidget* parent)
+    : CDialog(kTemplateId, parent), m_pFrame(frame), m_nKind(kind), m_nTitleId(titleId) {
+    m_pWatcher = new FocusWatcher(this);
+    setWindowTitle(QString::fromStdString(LoadStr(titleId)));
+
+    // The list of operations.
+    auto* listColumn = new QVBoxLayout;
+    m_pList = new QListWidget(this);
+    SetDlgCtrlID(m_pList, IDC_PALETTE_LIST);
+    m_pList->setSelectionMode(QAbstractItemView::SingleSelection);
+    auto* selectLabel = new QLabel(QStringLiteral("&Select:"), this);
+    selectLabel->setBuddy(m_pList);
+    m_pRevertBeforeApply = new QCheckBox(QStringLiteral("&Revert before Apply"), this);
+    SetDlgCtrlID(m_pRevertBeforeApply, IDC_PALETTE_REVERT_BEFORE_APPLY);
+    listColumn->addWidget(selectLabel);
+    listColumn->addWidget(m_pList, 1);
+    listColumn->addWidget(m_pRevertBeforeApply);
+
+    // The preview and the parameters.
+    auto* previewColumn = new QVBoxLayout;
+    previewColumn->addWidget(new QLabel(QStringLiteral("Preview:"), this));
+    m_pPreview = new C_EffectPreviewWnd(this);
+    SetDlgCtrlID(m_pPreview, IDC_PALETTE_PREVIEW);
+    m_pPreview->setFixedSize(kPreviewSide, kPreviewSide);
+    m_pPreview->SetNoCapture(1);
+    previewColumn->addWidget(m_pPreview);
+    auto* params = new QGridLayout;
+    auto addSpinRow = [this](QGridLayout* grid, int row, int labelId, int editId, int spinId, QLabel*& label,
+                             C_IntEdit*& edit, C_SpinSliderCtrl*& spin) {
+        label = new QLabel(this);
+        SetDlgCtrlID(label, labelId);
+        SpinEditField field = AddSpinEdit(this, editId, spinId, {});
+        edit = field.edit;
+        spin = field.spin;
+        label->setBuddy(edit);
+        edit->installEventFilter(m_pWatcher);
+        // A step writes its value into the edit and commits it as leaving it would.
+        SetMessageHandler(field.box, WM_NOTIFY, [this, edit](WPARAM, LPARAM lParam) -> LRESULT {
+            auto* nm = reinterpret_cast<NMUPDOWN*>(lParam);
+            if (nm == nullptr || nm->hdr.code != UDN_DELTAPOS)
+                return 1;
+            OnSpinSliderDeltaPos(nm, true);
+            Commit(edit);
+            return 0;
+        });
+        grid->addWidget(label, row, 0);
+        grid->addWidget(field.box, row, 1);
+    };
+    for (int i = 0; i < kParamCount; ++i)
+        addSpinRow(params, i, IDC_PALETTE_PARAM_LABEL1 + i, IDC_PALETTE_PARAM_EDIT1 + i,
+                   IDC_PALETTE_PARAM_SPIN1 + i, m_pParamLabel[i], m_pParamEdit[i], m_pParamSpin[i]);
+    previewColumn->addLayout(params);
+    previewColumn->addStretch(1);
+
+    // Close, Apply, Revert, Help and the list's New, Edit and Delete.
+    auto* buttonColumn = new QVBoxLayout;
+    struct ButtonRow {
+        int id;
+        const char* text;
+    };
+    const ButtonRow buttons[] = {
+        {IDOK, "Close"},
+        {IDC_PALETTE_APPLY, "Apply"},
+        {IDC_PALETTE_REVERT, "Revert"},
+        {IDC_PALETTE_HELP, "Help"},
+        {IDC_PALETTE_NEW, "New"},
+        {IDC_PALETTE_EDIT, "Edit"},
+        {IDC_PALETTE_DELETE, "Delete"},
+    };
+    for (const ButtonRow& row : buttons) {
+        auto* button = new QPushButton(QString::fromUtf8(row.text), this);
+        SetDlgCtrlID(button, row.id);
+        button->setAutoDefault(false);
+        button->setDefault(row.id == IDOK);
+        buttonColumn->addWidget(button);
+    }
+    buttonColumn->addStretch(1);
+
+    auto* top = new QHBoxLayout;
+    top->addLayout(listColumn, 1);
+    top->addLayout(previewColumn);
+    top->addLayout(buttonColumn);
+
+    // Blending mode, opacity and dissolve, below the rest.
+    auto* blend = new QGridLayout;
+    auto* blendLabel = new QLabel(QStringLiteral("Blending mode:"), this);
+    SetDlgCtrlID(blendLabel, IDC_PALETTE_BLEND_LABEL);
+    m_pBlend = new QComboBox(this);
+    SetDlgCtrlID(m_pBlend, IDC_PALETTE_BLEND);
+    blendLabel->setBuddy(m_pBlend);
+    blend->addWidget(blendLabel, 0, 0);
+    blend->addWidget(m_pBlend, 0, 1);
+    QLabel* opacityLabel = nullptr;
+    QLabel* dissolveLabel = nullptr;
+    addSpinRow(blend, 1, IDC_PALETTE_OPACITY_LABEL, IDC_PALETTE_OPACITY, IDC_PALETTE_OPACITY_SPIN,
+               opacityLabel, m_pOpacity, m_pOpacitySpin);
+    opacityLabel->setText(QStringLiteral("Opacity:"));
+    addSpinRow(blend, 2, IDC_PALETTE_DISSOLVE_LABEL, IDC_PALETTE_DISSOLVE, IDC_PALETTE_DISSOLVE_SPIN,
+               dissolveLabel, m_pDissolve, m_pDissolveSpin);
+    dissolveLabel->setText(QStringLiteral("Dissolve %"));
+    blend->setColumnStretch(2, 1);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top, 1);
+    layout->addLayout(blend);
+
+    OnMessage(WM_DRAWITEM, [this](WPARAM id, LPARAM lParam) -> LRESULT {
+        auto* item = reinterpret_cast<DRAWITEMSTRUCT*>(lParam);
+        if (static_cast<int>(id) != IDC_PALETTE_PREVIEW || item == nullptr || item->pDC == nullptr)
+            return FALSE;
+        DrawPreview(*item->pDC);
+        return TRUE;
+    });
+    connect(m_pList, &QListWidget::itemSelectionChanged, this, [this] {
+        if (!m_bClosing)
+            RefreshPreview();
+    });
+    connect(m_pList, &QListWidget::itemDoubleClicked, this, [this] { Apply(); });
+    connect(m_pRevertBeforeApply, &QCheckBox::clicked, this, [this](bool checked) {
+        m_bRevertBeforeApply = checked;
+        if (!m_bClosing)
+            RefreshPreview();
+    });
+    connect(GetDlgItem<QPushButton>(IDC_PALETTE_APPLY), &QPushButton::clicked, this, [this] { Apply(); });
+    connect(GetDlgItem<QPushButton>(IDC_PALETTE_REVERT), &QPushButton::clicked, this, [this] { Revert(); });
+    connect(GetDlgItem<QPushButton>(IDC_PALETTE_HELP), &QPushButton::clicked, this,
+            [] { ShowHelpContext(static_cast<int>(kTemplateId)); });
+}
+
+C_AdjustPaletteBase::~C_AdjustPaletteBase() = default;
+
+BOOL C_AdjustPaletteBase::SetPreviewContext(C_EffectViewAccess* view, C_Image* source, C_Image* work,
+                                            C_Image* mask, C_Image* thumb, C_Image* thumbOriginal,
+                                            C_Image* thumbResult, C_Image* thumbMask, int hasSelection,
+                                            int useMask) {
+    m_ctx = C_EffectPreviewContext{};
+    m_ctx.hasSelection = hasSelection;
+    m_ctx.view = view;
+    m_ctx.source = source;
+    m_ctx.work = work;
+    m_ctx.mask = useMask != 0 ? mask : nullptr;
+    m_ctx.thumb = thumb;
+    m_ctx.thumbOriginal = thumbOriginal;
+    m_ctx.thumbResult = thumbResult;
+    m_ctx.thumbMask = useMask != 0 ? thumbMask : nullptr;
+    m_ctx.drawMask = thumbMask;
+    m_bApplied = false;
+    m_bClosing = false;
+    return TRUE;
+}
+
+bool C_AdjustPaletteBase::OnInitDialog() {
+    setWindowTitle(QString::fromStdString(LoadStr(m_nTitleId)));
+    return CDialog::OnInitDialog();
+}
+
+int C_AdjustPaletteBase::GetSelectedRow() const {
+    const QList<QListWidgetItem*> selected = m_pList->selectedItems();
+    return selected.isEmpty() ? -1 : m_pList->row(selected.first());
+}
+
+void C_AdjustPaletteBase::FillList(const std::vector<std::string>& names) {
+    const QSignalBlocker block(m_pList);
+    m_pList->clear();
+    for (const std::string& name : names)
+        m_pList->addItem(QString::fromStdString(name));
+    m_pList->clearSelection();
+    m_pList->setCurrentRow(-1);
+}
+
+void C_AdjustPaletteBase::SelectRow(int row) {
+    const QSignalBlocker block(m_pList);
+    if (row >= 0 && row < m_pList->count()) {
+        m_pList->setCurrentRow(row);
+        m_pList->item(row)->setSelected(true);
+    } else {
+        m_pList->clearSelection();
+        m_pList->setCurrentRow(-1);
+    }
+}
+
+void C_AdjustPaletteBase::LoadAutoRevert() {
+    m_bRevertBeforeApply = ReadSettingIntNamed(IDS_SEC_PREFERENCES, kKeyAutoRevert, 1) != 0;
+}
+
+void C_AdjustPaletteBase::SaveAutoRevert() const {
+    WriteSettingIntNamed(IDS_SEC_PREFERENCES, kKeyAutoRevert, m_bRevertBeforeApply ? 1 : 0);
+}
+
+void C_AdjustPaletteBase::ShowControl(int id, bool show) {
+    QWidget* control = GetDlgItem(id);
+    if (control == nullptr)
+        return;
+    control->setVisible(show);
+    // The spin-edit boxes hold the edit and its spin-slider: the box goes with the edit.
+    if (qobject_cast<QLineEdit*>(control) != nullptr && control->parentWidget() != this)
+        control->parentWidget()->setVisible(show);
+}
+
+void C_AdjustPaletteBase::ShowParamRow(int i, bool show) {
+    ShowControl(IDC_PALETTE_PARAM_LABEL1 + i, show);
+    ShowControl(IDC_PALETTE_PARAM_EDIT1 + i, show);
+    ShowControl(IDC_PALETTE_PARAM_SPIN1 + i, show);
+}
+
+void C_AdjustPaletteBase::WatchEdit(QWidget* edit, std::function<void()> commit) {
+    m_commits[edit] = std::move(commit);
+}
+
+void C_AdjustPaletteBase::Commit(QObject* edit) {
+    if (m_bClosing || m_ctx.thumb == nullptr)
+        return;
+    const auto found = m_commits.find(edit);
+    if (found != m_commits.end() && found->second)
+        found->second();
+}
+
+bool C_AdjustPaletteBase::RunPreview() {
+    if (m_ctx.thumb == nullptr || m_ctx.thumbOriginal == nullptr || m_ctx.thumbResult == nullptr)
+        return true;
+    m_ctx.thumb->CopyBits(m_bRevertBeforeApply ? *m_ctx.thumbOriginal : *m_ctx.thumbResult);
+    bool ran = true;
+    {
+        C_WaitCursor wait;
+        ran = RunSelected(m_ctx.thumb, m_ctx.thumbMask, false);
+    }
+    if (!ran) {
+        EngineFailed();
+        return false;
+    }
+    RepaintPreview();
+    return true;
+}
+
+void C_AdjustPaletteBase::EngineFailed() {
+    AfxMessageBox(kStrNoMemory);
+    OnCancel();
+}
+
+void C_AdjustPaletteBase::RepaintPreview() {
+    m_pPreview->update();
+}
+
+void C_AdjustPaletteBase::RefreshView() {
+    if (m_ctx.view == nullptr)
+        return;
+    if (m_ctx.hasSelection != 0)
+        m_ctx.view->RedrawSelection(FALSE);
+    else
+        m_ctx.view->RefreshActiveLayer();
+}
+
+void C_AdjustPaletteBase::DrawPreview(CDC& dc) {
+    const C_Image* thumb = m_ctx.thumb;
+    if (thumb == nullptr)
+        return;
+    // The background goes into a copy: the thumbnail is the base of the next
+    // Apply's preview and must keep the pixels the adjustment made.
+    if (m_ctx.drawMask == nullptr || !m_display.Copy(thumb)) {
+        thumb->DrawInWindow(m_pPreview, &dc);
+        return;
+    }
+    if (m_ctx.view != nullptr)
+        m_display.SetBackgroundColor(m_ctx.view->GetEffectBackgroundColor());
+    m_display.FillRectMasked(0, m_ctx.drawMask, 1, 0, 0, -1, -1, 0, 0, -1, -1, POINT{0, 0});
+    m_display.DrawInWindow(m_pPreview, &dc);
+}
+
+void C_AdjustPaletteBase::Apply() {
+    if (GetSelectedRow() < 0 || m_ctx.source == nullptr || m_ctx.thumb == nullptr)
+        return;
+    if (m_bRevertBeforeApply) {
+        Revert();
+        if (m_ctx.source == nullptr)
+            return;  // the preview's engine failed and the dialog was cancelled
+    }
+    m_bApplied = true;
+    m_ctx.thumbResult->CopyBits(*m_ctx.thumb);
+    bool ran = true;
+    {
+        C_WaitCursor wait;
+        ran = RunSelected(m_ctx.source, m_ctx.mask, true);
+    }
+    if (!ran) {
+        EngineFailed();
+        return;
+    }
+    OnSourceChanged();
+    RefreshView();
+    RefreshPreview();
+}
+
+void C_AdjustPaletteBase::Revert() {
+    if (!m_bApplied || m_ctx.source == nullptr)
+        return;
+    m_ctx.thumb->CopyBits(*m_ctx.thumbOriginal);
+    m_ctx.thumbResult->CopyBits(*m_ctx.thumbOriginal);
+    m_ctx.source->CopyBits(*m_ctx.work);
+    m_bApplied = false;
+    OnSourceChanged();
+    RefreshView();
+    RefreshPreview();
+}
+
+void C_AdjustPaletteBase::CloseDialog() {
+    if (m_bClosing)
+        return;
+    m_bClosing = true;
+    SaveSettings();
+    if (m_pFrame != nullptr)
+        m_pFrame->SetColorPickListener(nullptr);
+    C_EffectViewAccess* view = m_ctx.view;
+    const BOOL applied = m_bApplied ? TRUE : FALSE;
+    EndDialog(applied ? IDOK : IDCANCEL);
+    // The view releases the context's images as it ends the session.
+    m_ctx = C_EffectPreviewContext{};
+    OnContextDropped();
+    if (view != nullptr)
+        view->EndAdjustmentPreview(m_nKind, applied);
+}
+
+void C_AdjustPaletteBase::OnOK() {
+    CloseDialog();
+}
+
+void C_AdjustPaletteBase::OnCancel() {
+    if (m_bClosing)
+        return;
+    Revert();
+    CloseDialog();
+}

@@ -1,0 +1,154 @@
+#include "effects/ui/AdjustmentsPaletteDlg.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <algorithm>
+#include <cstdint>
+
+#include "common/OptionGroups.h"
+#include "common/Settings.h"
+#include "common/ui/NumericEdit.h"
+#include "common/ui/SpinSliderCtrl.h"
+#include "image/ColorRange.h"
+#include "resources/Resource.h"
+#include "resources/StringTable.h"
+
+namespace {
+
+constexpr UINT kTitle = 2133;  // "Pre-defined Color Adjustments"
+constexpr const char* kKeyCurrent = "CurrentPreDef";
+
+// List position: name, adjustment kind, labels of its parameters (0: none).
+struct Entry {
+    UINT name;
+    int kind;
+    UINT labels[3];
+};
+constexpr Entry kEntries[C_AdjustmentsPaletteDlg::kEntryCount] = {
+    {2072, kAdjustNegative, {0, 0, 0}},        // Negative
+    {2068, kAdjustGrey, {0, 0, 0}},            // Grayscale
+    {2065, kAdjustContrast, {861, 0, 0}},      // Contrast
+    {2064, kAdjustGamma, {860, 0, 0}},         // Brightness
+    {2071, kAdjustLogCurve, {866, 0, 0}},      // Logarithmic Brightness
+    {2070, kAdjustPowerCurve, {864, 0, 0}},    // Hyperbolic Sine
+    {2066, kAdjustExpCurve, {862, 0, 0}},      // Exponential De-contrast
+    {2073, kAdjustOffset, {867, 863, 859}},    // Red, Green and Blue offsets
+    {2067, kAdjustGammaRgb, {867, 863, 859}},  // Gamma Correction
+    {2069, kAdjustHsv, {865, 868, 871}},       // Hue, Saturation and Value
+    {2074, kAdjustYcc, {872, 869, 870}},       // Y, Cr and Cb
+};
+
+int ParamCountOf(const Entry& entry) {
+    int count = 0;
+    while (count < 3 && entry.labels[count] != 0)
+        ++count;
+    return count;
+}
+
+}  // namespace
+
+C_AdjustmentsPaletteDlg::C_AdjustmentsPaletteDlg(C_AdjustPaletteFrame* frame, QWidget* parent)
+    : C_AdjustPaletteBase(kKindId, kTitle, frame, parent) {
+    for (int i = 0; i < kParamCount; ++i)
+        WatchEdit(m_pParamEdit[i], [this, i] { CommitParam(i); });
+}
+
+C_AdjustmentsPaletteDlg::~C_AdjustmentsPaletteDlg() = default;
+
+int C_AdjustmentsPaletteDlg::KindOfRow(int row) {
+    return row >= 0 && row < kEntryCount ? kEntries[row].kind : -1;
+}
+
+void C_AdjustmentsPaletteDlg::LoadSettings() {
+    for (int kind = 0; kind < kEntryCount; ++kind) {
+        GetChannelDefaults(kind, m_minimum[kind], m_maximum[kind], m_values[kind]);
+        std::int32_t stored[kParamCount] = {0, 0, 0};
+        const int read = LoadPredefinedColorOpParams(kind, stored, kParamCount);
+        // What the store holds is unchecked: each value is held to its kind's range.
+        for (int i = 0; i < read && i < kParamCount; ++i)
+            m_values[kind][i] =
+                std::clamp(static_cast<int>(stored[i]), m_minimum[kind][i], m_maximum[kind][i]);
+    }
+    LoadAutoRevert();
+}
+
+void C_AdjustmentsPaletteDlg::SaveSettings() {
+    for (int kind = 0; kind < kEntryCount; ++kind) {
+        std::int32_t values[kParamCount];
+        for (int i = 0; i < kParamCount; ++i)
+            values[i] = m_values[kind][i];
+        SavePredefinedColorOpParams(kind, values, kParamCount);
+    }
+    const int row = GetSelectedRow();
+    if (row >= 0)
+        WriteSettingIntNamed(IDS_SEC_COLOROPERATIONS, kKeyCurrent, row);
+    SaveAutoRevert();
+}
+
+bool C_AdjustmentsPaletteDlg::OnInitDialog() {
+    C_AdjustPaletteBase::OnInitDialog();
+    for (int id :
+         {IDC_PALETTE_OPACITY, IDC_PALETTE_DISSOLVE, IDC_PALETTE_DISSOLVE_SPIN, IDC_PALETTE_OPACITY_SPIN,
+          IDC_PALETTE_DISSOLVE_LABEL, IDC_PALETTE_OPACITY_LABEL, IDC_PALETTE_BLEND, IDC_PALETTE_BLEND_LABEL,
+          IDC_PALETTE_NEW, IDC_PALETTE_EDIT, IDC_PALETTE_DELETE})
+        ShowControl(id, false);
+    for (int i = 1; i < kParamCount; ++i)
+        ShowParamRow(i, false);
+    // The dialog ends where the blending controls would begin.
+    adjustSize();
+
+    // Grey images have no colour to turn: the first nine entries only.
+    const C_Image* source = m_ctx.source;
+    const bool grey = source != nullptr && !source->Is24Bit() && source->IsRgbOrGrey();
+    const int count = grey ? kGreyEntryCount : kEntryCount;
+    std::vector<std::string> names;
+    for (int row = 0; row < count; ++row)
+        names.push_back(LoadStr(kEntries[row].name));
+    FillList(names);
+    LoadSettings();
+    const int saved =
+        std::clamp(ReadSettingIntNamed(IDS_SEC_COLOROPERATIONS, kKeyCurrent, 0), 0, kEntryCount - 1);
+    // A position past a grey image's list (saved with a colour image) selects nothing.
+    SelectRow(saved < count ? saved : -1);
+    m_pRevertBeforeApply->setChecked(m_bRevertBeforeApply);
+    RefreshPreview();
+    return true;
+}
+
+void C_AdjustmentsPaletteDlg::RefreshPreview() {
+    const int row = GetSelectedRow();
+    if (row < 0 || row >= kEntryCount)
+        return;
+    const Entry& entry = kEntries[row];
+    const int kind = entry.kind;
+    const int shown = ParamCountOf(entry);
+    for (int i = 0; i < kParamCount; ++i) {
+        ShowParamRow(i, i < shown);
+        if (i >= shown)
+            continue;
+        m_pParamLabel[i]->setText(QString::fromStdString(LoadStr(entry.labels[i])));
+        m_pParamEdit[i]->SetRange(m_minimum[kind][i], m_maximum[kind][i]);
+        m_pParamSpin[i]->SetRange(m_minimum[kind][i], m_maximum[kind][i]);
+        m_pParamSpin[i]->SetPos(m_values[kind][i]);
+        SetWindowInt(m_pParamEdit[i], m_values[kind][i]);
+    }
+    RunPreview();
+}
+
+void C_AdjustmentsPaletteDlg::CommitParam(int i) {
+    const int row = GetSelectedRow();
+    if (row < 0 || row >= kEntryCount || i >= ParamCountOf(kEntries[row]))
+        return;
+    const int kind = kEntries[row].kind;
+    // Typed values are held to the range, never refused.
+    m_values[kind][i] = std::clamp(GetWindowInt(m_pParamEdit[i]), m_minimum[kind][i], m_maximum[kind][i]);
+    RefreshPreview();
+}
+
+bool C_AdjustmentsPaletteDlg::RunSelected(C_Image* target, const C_Image* mask, bool) {
+    const int kind = KindOfRow(GetSelectedRow());
+    if (kind < 0 || target == nullptr)
+        return true;
+    target->ApplyColorAdjustment(kind, m_values[kind], mask);
+    return true;
+}
