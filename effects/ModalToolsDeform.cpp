@@ -3,11 +3,7 @@
 
 #include "effects/ModalTools.h"
 
-#if __has_include("effects/FreeDeformTool.h")
 #include "effects/FreeDeformTool.h"
-#else
-#include "effects/scaffold/FreeDeformTool.h"
-#endif
 
 namespace {
 

@@ -24,6 +24,8 @@ class CFont;
 class C_Image;
 struct C_FillStyle;
 class C_GradientStops;
+struct C_DeformSpec;
+struct C_PathSamples;
 
 // The path record's tag: these 17 characters and a NUL, 18 bytes.
 inline constexpr char kPathRecordTag[] = "Quorvist Path 1.0";
@@ -149,6 +151,34 @@ public:
     // The same with the shown handles; right and bottom one past.
     BOOL GetEditBounds(RECT* rect) const;
     static void GetRectCorners(const RECT& r, Vector2& tl, Vector2& tr, Vector2& br, Vector2& bl);
+
+    // Warps (objects/PathWarp.cpp) --------------------------------------------
+    // Each maps nodes of source, this path's untouched clone, into this path,
+    // so a drag recomputes from scratch; they overwrite node values in place
+    // without allocating. Results are cut toward zero.
+    //
+    // The rectangle (left, top, right, bottom) onto the quad corners (top-left,
+    // top-right, bottom-right, bottom-left): every node with all, else the
+    // marked nodes of marked sub-paths. A point whose lines do not cross
+    // restores the whole path from source.
+    void DistortToQuad(const POINT corners[4], int left, int top, int right, int bottom,
+                       const C_CompoundPath& source, BOOL all);
+    // The marked nodes of marked sub-paths through the deformation's curves
+    // and sides. An empty rectangle or a record without all four sides leaves
+    // the path as it is.
+    void ApplyEnvelope(const C_DeformSpec& spec, int left, int top, int right, int bottom,
+                       const C_CompoundPath& source);
+    // perSegment samples of every segment, directions turned by angle
+    // radians, densified to one point per pixel step; null when there is
+    // nothing to sample or memory runs out.
+    std::unique_ptr<C_PathSamples> SamplePath(double angle, int perSegment) const;
+    // The polyline of in, one point per 4-connected pixel step, each with the
+    // direction of the sample it starts from; null when in is empty or memory
+    // runs out.
+    static std::unique_ptr<C_PathSamples> DensifySamples(const C_PathSamples& in);
+    // Bends target along this path: x - x0 picks the sample, y - baseline the
+    // distance along its direction. FALSE, target unchanged, when sampling fails.
+    BOOL BendAlongPath(C_CompoundPath& target, int x0, int baseline, double angle) const;
 
     // Shapes (replace the path with one sub-path) -----------------------------
     BOOL MakeRectangle(RECT r);

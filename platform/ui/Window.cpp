@@ -128,7 +128,7 @@ bool ReplaceDlgItem(QWidget* dialog, int id, QWidget* control) {
     if (auto* from = qobject_cast<QLineEdit*>(templ); from && qobject_cast<QLineEdit*>(control))
         SetWindowText(control, GetWindowText(from));
     if (parent && parent->layout())
-        parent->layout()->replaceWidget(templ, control, Qt::FindChildrenRecursively);
+        delete parent->layout()->replaceWidget(templ, control, Qt::FindChildrenRecursively);
     control->stackUnder(templ);
     // The focus chain only moves between widgets that take focus: lend both a
     // policy for the move; the chain keeps the order afterwards.

@@ -1,4 +1,0 @@
-#include "effects/scaffold/FreeDeformTool.h"
-
-C_FreeDeformTool::C_FreeDeformTool() = default;
-C_FreeDeformTool::~C_FreeDeformTool() = default;
