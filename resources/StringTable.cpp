@@ -450,6 +450,7 @@ const StringTableEntry kTable[] = {
     {2300, "VChan%d.kzr"},
     {2301, "YChan%d.kzr"},
     {2302, "Help file (Quorvist.chm) not found.\n\nPlease re-install Quorvista."},
+    {2304, "Invalid crop margins"},
     {2305, "Open curves settings"},
     {2308, "Open histogram settings"},
     {2309, "Open Palette File"},
