@@ -498,6 +498,7 @@ const StringTableEntry kTable[] = {
     {2301, "YChan%d.kzr"},
     {2302, "Help file (Quorvist.chm) not found.\n\nPlease re-install Quorvista."},
     {2303, "%&Noise:"},
+    {2304, "Invalid crop margins"},
     {2305, "Open curves settings"},
     {2306, "Open Deformation Settings"},
     {2308, "Open histogram settings"},
