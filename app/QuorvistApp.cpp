@@ -15,6 +15,7 @@
 
 #include "app/MainFrame.h"
 #include "colour/ui/AdjustmentsView.h"
+#include "colour/ui/ColorAdjustSpecDlg.h"
 #include "colour/ui/CurveGraphRegistration.h"
 #include "common/AppMode.h"
 #include "common/GlobalHelpers.h"
@@ -190,6 +191,7 @@ bool CQuorvistApp::InitInstance() {
     InstallBrushPictureCodec();
     InstallLibraryNamePrompt();
     RegisterCurveGraphControl();
+    RegisterColorAdjustSpecDlg();
     RegisterAdjustmentsPanel();
 
     SetRegistryKey(kDefaultRegistryKey);
