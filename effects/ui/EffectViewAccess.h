@@ -15,4 +15,7 @@ public:
     // The document's background colour, painted around the selected shape in
     // a preview.
     virtual COLORREF GetEffectBackgroundColor() const = 0;
+    // A modeless adjustment dialog of the kind (its template id) has closed;
+    // apply: it changed the source since it opened.
+    virtual void EndAdjustmentPreview(int kind, BOOL apply) = 0;
 };

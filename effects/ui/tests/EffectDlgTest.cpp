@@ -46,6 +46,7 @@ public:
     }
     void RefreshActiveLayer() override { ++layerRefreshes; }
     COLORREF GetEffectBackgroundColor() const override { return background; }
+    void EndAdjustmentPreview(int, BOOL) override {}
 
     int selectionRedraws = 0;
     int layerRefreshes = 0;

@@ -19,7 +19,13 @@ public:
     void RedrawSelection(BOOL) override { ++redraws; }
     void RefreshActiveLayer() override { ++refreshes; }
     COLORREF GetEffectBackgroundColor() const override { return RGB(0, 0, 255); }
+    void EndAdjustmentPreview(int kind, BOOL apply) override {
+        endedKind = kind;
+        endedApplied = apply;
+    }
     int redraws = 0;
+    int endedKind = 0;
+    BOOL endedApplied = -1;
     int refreshes = 0;
 };
 
@@ -58,7 +64,8 @@ struct EffectWorld {
     }
 
     // Hands the context over as the runner does (use-mask 1, no selection).
-    void Give(C_EffectDlgBase& dialog) {
+    template <class Dialog>
+    void Give(Dialog& dialog) {
         dialog.SetPreviewContext(&view, &source, &work, &mask, &thumb, &thumbOriginal, &thumbResult,
                                  &thumbMask, 0, 1);
     }
