@@ -50,6 +50,9 @@ class C_ImageDocumentAccess;
 class C_ImageViewAccess;
 class C_ImageViewModalAccess;
 class C_ImageViewSessionAccess;
+class C_UserAdjustHost;
+class C_UserAdjustmentsDlg;
+class C_UserFiltersDlg;
 class C_ImageViewToolAccess;
 class ColorBar;
 class C_EditorView;
@@ -205,6 +208,10 @@ public:
     // The image view that opened a modeless tool dialog (null: none).
     void SetDialogOwnerView(CView* view);
     CView* GetDialogOwnerView() const;
+    // The modeless user adjustments and user filters dialogs, made hidden at
+    // creation (null: none could be made).
+    C_UserAdjustmentsDlg* GetUserAdjustmentsDlg() const { return m_pUserAdjustmentsDlg.get(); }
+    C_UserFiltersDlg* GetUserFiltersDlg() const { return m_pUserFiltersDlg.get(); }
     // The first view of the document of the running modal edit.
     CView* GetModalEditView() const;
     BOOL CanCloseCatalogs();
@@ -1006,6 +1013,11 @@ private:
     QFont m_smallFont;
     std::unique_ptr<C_PatternLibrary> m_pPatternLibrary;
     std::unique_ptr<C_TextureLibrary> m_pTextureLibrary;
+    // The blending modes and pick listener as the user adjustment dialogs
+    // see them; made before the dialogs, so it outlives them.
+    std::unique_ptr<C_UserAdjustHost> m_pUserAdjustHost;
+    std::unique_ptr<C_UserAdjustmentsDlg> m_pUserAdjustmentsDlg;
+    std::unique_ptr<C_UserFiltersDlg> m_pUserFiltersDlg;
     std::string m_strAppTitle;
     std::vector<std::pair<UINT, std::unique_ptr<QMenu>>> m_contextMenus;  // the first popups
     std::array<PixelBuffer, 2> m_scratch;

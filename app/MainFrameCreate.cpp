@@ -19,6 +19,9 @@
 #include "common/imaging/ImageOptionGroups.h"
 #include "common/ui/FlatToolBar.h"
 #include "common/ui/WaitCursor.h"
+#include "effects/ui/UserAdjustHost.h"
+#include "effects/ui/UserAdjustmentsDlg.h"
+#include "effects/ui/UserFiltersDlg.h"
 #include "image/BlendTables.h"
 #include "image/Buttonize.h"
 #include "image/Image.h"
@@ -47,6 +50,22 @@ constexpr int kScratchSize = 402;
 
 // Context menus and the title of the popup each one is kept for.
 constexpr UINT kContextMenuIds[] = {2597, 2552, 217, 218, 215, 214, 209, 211, 2567, 2570};
+
+// The frame as the user adjustment and filter dialogs see it.
+class FrameUserAdjustHost final : public C_UserAdjustHost {
+public:
+    explicit FrameUserAdjustHost(CMainFrame* frame) : m_frame(frame) {}
+    void FillBlendModeCombo(QWidget* window, UINT controlId, const C_Image* image, int& selection) override {
+        CMainFrame::FillBlendModeCombo(window, controlId, image, selection);
+    }
+    int GetBlendModeByIndex(const C_Image* image, int index) override {
+        return CMainFrame::GetBlendModeByIndex(image, index);
+    }
+    void ResetColorPickListener() override { m_frame->SetColorPickListener(nullptr); }
+
+private:
+    CMainFrame* m_frame;
+};
 
 }  // namespace
 
@@ -145,6 +164,9 @@ int CMainFrame::OnCreate() {
     const bool scratch = m_scratch[0].Create(kScratchSize, kScratchSize, true) &&
                          m_scratch[1].Create(kScratchSize, kScratchSize, false);
     // The modeless adjustment and filter dialogs are made here once they exist.
+    m_pUserAdjustHost = std::make_unique<FrameUserAdjustHost>(this);
+    m_pUserAdjustmentsDlg = std::make_unique<C_UserAdjustmentsDlg>(m_pUserAdjustHost.get(), this);
+    m_pUserFiltersDlg = std::make_unique<C_UserFiltersDlg>(m_pUserAdjustHost.get(), this);
     m_nSelectionMaskFormat = RegisterClipboardFormat("Quorvista Selection Mask");
     m_nAlphaMaskFormat = RegisterClipboardFormat("Quorvista Alpha Mask");
     m_nImageLayerFormat = RegisterClipboardFormat("Quorvista Image Layer");

@@ -186,6 +186,8 @@ public:
     void SelectTool(int tool) override { frame->SelectTool(tool); }
     void SetDialogOwnerView(CView* view) override { frame->SetDialogOwnerView(view); }
     void NewPatternDocument(C_Image* image) override { frame->NewPatternDocument(image); }
+    C_UserAdjustmentsDlg* GetUserAdjustmentsDlg() override { return frame->GetUserAdjustmentsDlg(); }
+    C_UserFiltersDlg* GetUserFiltersDlg() override { return frame->GetUserFiltersDlg(); }
     void GetButtonizeOptions(ButtonizeSettings& options) override { frame->GetButtonizeOptions(options); }
     void SetButtonizeOptions(const ButtonizeSettings& options) override {
         frame->SetButtonizeOptions(options);

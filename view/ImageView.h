@@ -627,7 +627,7 @@ public:
     // The ends, called by the session's dialog as it closes. The kind is the
     // dialog's template: 1945 Adjustments, 1946 Filters, 1976 User
     // Adjustments, 1977 User Filters, 1972 palette transparency.
-    void EndAdjustmentPreview(int kind, BOOL apply);
+    void EndAdjustmentPreview(int kind, BOOL apply) override;
     // Without apply, a dialog that closed with "Make Layer" adds an
     // adjustment layer instead: that branch comes with the Histograms and
     // Curves dialogs, whose tables it reads.

@@ -42,14 +42,14 @@ const CKZRView::EffectMenuRow kRows[] = {
     {744, Rule::kSeveralLayers, 0, kLater},  // Animation
     {649, Rule::kAlways, 2075, kLater},      // Global Palette
     // Color menu.
-    {711, Rule::kNotBusy, 2141, kLater},    // Adjustments
-    {724, Rule::kNotBusy, 2185, kLater},    // Curves
-    {714, Rule::kRgbOrGrey, 2205, kLater},  // Filters
-    {725, Rule::kNotBusy, 2186, kLater},    // Histograms
-    {712, Rule::kNotBusy, 2459, kLater},    // User Defined Adjustments
-    {713, Rule::kRgbOrGrey, 2460, kLater},  // User Defined Filters
-    {707, Rule::kNotBusy, 2075, kLater},    // Color Depth
-    {728, Rule::kNot24Bit, 2315, kLater},   // Palette Delete Entries
+    {711, Rule::kNotBusy, 2141, kLater},                        // Adjustments
+    {724, Rule::kNotBusy, 2185, kLater},                        // Curves
+    {714, Rule::kRgbOrGrey, 2205, kLater},                      // Filters
+    {725, Rule::kNotBusy, 2186, kLater},                        // Histograms
+    {712, Rule::kNotBusy, 2459, &CKZRView::OnUserAdjustments},  // User Defined Adjustments
+    {713, Rule::kRgbOrGrey, 2460, &CKZRView::OnUserFilters},    // User Defined Filters
+    {707, Rule::kNotBusy, 2075, kLater},                        // Color Depth
+    {728, Rule::kNot24Bit, 2315, kLater},                       // Palette Delete Entries
     {737, Rule::kNotBusy, 2187, &CKZRView::OnColorGrayPalette},
     {731, Rule::kNot24Bit, 2318, kLater},          // Palette Sort
     {733, Rule::kPaletteTransparency, 0, kLater},  // Palette Transparency

@@ -23,6 +23,8 @@ class PixelBuffer;
 struct C_ColorRange;
 struct ButtonizeSettings;
 class C_ImageLibrary;
+class C_UserAdjustmentsDlg;
+class C_UserFiltersDlg;
 
 // The clone tool's source as the frame keeps it.
 struct ViewCloneSource {
@@ -206,6 +208,9 @@ public:
     virtual void SetDialogOwnerView(CView*) {}
     // A pattern image made by an effect dialog opens as a new document.
     virtual void NewPatternDocument(C_Image*) {}
+    // The frame's single user adjustments and user filters dialogs (null: none).
+    virtual C_UserAdjustmentsDlg* GetUserAdjustmentsDlg() { return nullptr; }
+    virtual C_UserFiltersDlg* GetUserFiltersDlg() { return nullptr; }
     // The frame's Buttonize record: the Buttonize dialog starts from it and
     // OK puts the dialog's record back. The default keeps nothing.
     virtual void GetButtonizeOptions(ButtonizeSettings&) {}
