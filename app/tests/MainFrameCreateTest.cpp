@@ -8,6 +8,8 @@
 #include "common/Placement.h"
 #include "common/Settings.h"
 #include "common/ui/FlatToolBar.h"
+#include "effects/ui/UserAdjustmentsDlg.h"
+#include "effects/ui/UserFiltersDlg.h"
 #include "platform/ClipboardFormats.h"
 #include "platform/Registry.h"
 #include "platform/ui/BarState.h"
@@ -229,4 +231,18 @@ TEST_F(MainFrameCreate, TwoFramesOfOneProcessShareEveryFormat) {
     EXPECT_EQ(GetClipboardFormatName(a->GetAlphaMaskClipFormat()), "Quorvista Alpha Mask");
     EXPECT_EQ(GetClipboardFormatName(a->GetImageLayerClipFormat()), "Quorvista Image Layer");
     EXPECT_EQ(a->GetImageLayerClipFormat(), b->GetImageLayerClipFormat());
+}
+
+TEST_F(MainFrameCreate, MakesTheUserAdjustmentDialogsHidden) {
+    CMainFrame* frame = LoadedFrame();
+    frame->show();
+    const CDialog* dialogs[] = {frame->GetUserAdjustmentsDlg(), frame->GetUserFiltersDlg()};
+    for (const CDialog* dialog : dialogs) {
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_FALSE(dialog->isVisible());
+        EXPECT_EQ(dialog->parentWidget(), frame);
+        EXPECT_EQ(dialog->GetTemplateId(), 1946u);
+    }
+    EXPECT_EQ(frame->GetUserAdjustmentsDlg()->GetKind(), 1976);
+    EXPECT_EQ(frame->GetUserFiltersDlg()->GetKind(), 1977);
 }
