@@ -40,7 +40,7 @@ std::string FormatPlace(UINT id, double x) {
 }
 
 int ChannelIndex(int id) {
-    return id - IDC_ADJUST_SPEC_RED;
+    return id - IDC_COLOR_ADJUST_RED;
 }
 
 // The curve box: painted by the dialog through a context.
@@ -77,7 +77,7 @@ private:
 };
 
 C_ColorAdjustSpecDlg::C_ColorAdjustSpecDlg(QWidget* parent)
-    : CDialog(IDD_COLOR_ADJUST_SPEC, parent), m_pEngine(NewExpression(20)) {
+    : CDialog(IDD_COLOR_ADJUST, parent), m_pEngine(NewExpression(20)) {
     setWindowTitle(QStringLiteral("Color Adjustment Definition"));
     m_pWatcher = new EditWatcher(this);
     auto makeEdit = [this](int id, int maxChars) {
@@ -86,9 +86,9 @@ C_ColorAdjustSpecDlg::C_ColorAdjustSpecDlg(QWidget* parent)
         edit->setMaxLength(maxChars);
         return edit;
     };
-    m_pName = makeEdit(IDC_ADJUST_SPEC_NAME, kMaxNameChars);
-    m_pStart = makeEdit(IDC_ADJUST_SPEC_START, kMaxFormulaChars);
-    const int channelIds[3] = {IDC_ADJUST_SPEC_RED, IDC_ADJUST_SPEC_GREEN, IDC_ADJUST_SPEC_BLUE};
+    m_pName = makeEdit(IDC_COLOR_ADJUST_NAME, kMaxNameChars);
+    m_pStart = makeEdit(IDC_COLOR_ADJUST_START, kMaxFormulaChars);
+    const int channelIds[3] = {IDC_COLOR_ADJUST_RED, IDC_COLOR_ADJUST_GREEN, IDC_COLOR_ADJUST_BLUE};
     for (int c = 0; c < 3; ++c)
         m_pChannels[c] = makeEdit(channelIds[c], kMaxFormulaChars);
     for (QLineEdit* edit : {m_pStart, m_pChannels[0], m_pChannels[1], m_pChannels[2]}) {
@@ -98,15 +98,15 @@ C_ColorAdjustSpecDlg::C_ColorAdjustSpecDlg(QWidget* parent)
     }
 
     m_pMessage = new QLabel(this);
-    SetDlgCtrlID(m_pMessage, IDC_ADJUST_SPEC_MESSAGE);
+    SetDlgCtrlID(m_pMessage, IDC_COLOR_ADJUST_MESSAGE);
     m_pMessage->setTextFormat(Qt::PlainText);
     m_pMessage->setFrameShape(QFrame::StyledPanel);
     m_pMessage->setMinimumWidth(360);
     m_pCurve = new CurveBox(this, [this](CDC& dc) { DrawCurveBox(dc); });
-    SetDlgCtrlID(m_pCurve, IDC_ADJUST_SPEC_CURVE);
+    SetDlgCtrlID(m_pCurve, IDC_COLOR_ADJUST_CURVE);
     m_pCurve->setFixedSize(132, 132);
     m_pCurveLabel = new QLabel(this);
-    SetDlgCtrlID(m_pCurveLabel, IDC_ADJUST_SPEC_CURVE_LABEL);
+    SetDlgCtrlID(m_pCurveLabel, IDC_COLOR_ADJUST_CURVE_LABEL);
     m_pCurveLabel->setAlignment(Qt::AlignCenter);
 
     auto* form = new QGridLayout;
@@ -137,7 +137,7 @@ C_ColorAdjustSpecDlg::C_ColorAdjustSpecDlg(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(
-        AddOkCancelHelpButtons(this, Qt::Horizontal, [] { ShowHelpContext(IDD_COLOR_ADJUST_SPEC); }));
+        AddOkCancelHelpButtons(this, Qt::Horizontal, [] { ShowHelpContext(IDD_COLOR_ADJUST); }));
 }
 
 C_ColorAdjustSpecDlg::~C_ColorAdjustSpecDlg() = default;
@@ -159,15 +159,15 @@ std::string C_ColorAdjustSpecDlg::StatusMessage(const ColorAdjustmentError& stat
     }
 }
 
-BOOL C_ColorAdjustSpecDlg::SetSpec(C_ColorAdjustSpec* spec, ColorAdjustmentError* status) {
-    if (!m_pEngine || spec == nullptr || status == nullptr)
+BOOL C_ColorAdjustSpecDlg::SetSpec(C_ColorAdjustSpec* record, ColorAdjustmentError* status) {
+    if (!m_pEngine || record == nullptr || status == nullptr)
         return FALSE;
-    m_pSpec = spec;
+    m_pRecord = record;
     m_pStatus = status;
-    m_strStart = QString::fromStdString(spec->startFormula);
-    m_strRed = QString::fromStdString(spec->redFormula);
-    m_strGreen = QString::fromStdString(spec->greenFormula);
-    m_strBlue = QString::fromStdString(spec->blueFormula);
+    m_strStart = QString::fromStdString(record->startFormula);
+    m_strRed = QString::fromStdString(record->redFormula);
+    m_strGreen = QString::fromStdString(record->greenFormula);
+    m_strBlue = QString::fromStdString(record->blueFormula);
     m_strMessage = QString::fromStdString(StatusMessage(*status));
     return TRUE;
 }
@@ -176,9 +176,9 @@ bool C_ColorAdjustSpecDlg::OnInitDialog() {
     m_bCancelling = false;
     m_nFocusedChannel = -1;
     m_strCurveLabel.clear();
-    if (m_pSpec != nullptr) {
+    if (m_pRecord != nullptr) {
         const QSignalBlocker name(m_pName);
-        m_pName->setText(QString::fromStdString(m_pSpec->name));
+        m_pName->setText(QString::fromStdString(m_pRecord->name));
     }
     UpdateData(false);
     m_pName->setFocus();
@@ -204,27 +204,27 @@ bool C_ColorAdjustSpecDlg::DoDataExchange(bool save) {
     return true;
 }
 
-C_ColorAdjustSpec C_ColorAdjustSpecDlg::TypedSpec() const {
-    C_ColorAdjustSpec spec;
-    spec.name = m_pName->text().toStdString();
-    if (spec.name.empty())
-        spec.name = LoadStr(IDS_UNTITLED);
-    spec.startFormula = m_strStart.toStdString();
-    spec.redFormula = m_strRed.toStdString();
-    spec.greenFormula = m_strGreen.toStdString();
-    spec.blueFormula = m_strBlue.toStdString();
-    if (m_pSpec != nullptr) {
-        spec.a1 = m_pSpec->a1;
-        spec.a2 = m_pSpec->a2;
-        spec.a3 = m_pSpec->a3;
+C_ColorAdjustSpec C_ColorAdjustSpecDlg::TypedRecord() const {
+    C_ColorAdjustSpec record;
+    record.name = m_pName->text().toStdString();
+    if (record.name.empty())
+        record.name = LoadStr(IDS_UNTITLED);
+    record.startFormula = m_strStart.toStdString();
+    record.redFormula = m_strRed.toStdString();
+    record.greenFormula = m_strGreen.toStdString();
+    record.blueFormula = m_strBlue.toStdString();
+    if (m_pRecord != nullptr) {
+        record.a1 = m_pRecord->a1;
+        record.a2 = m_pRecord->a2;
+        record.a3 = m_pRecord->a3;
     }
-    return spec;
+    return record;
 }
 
 void C_ColorAdjustSpecDlg::EvaluateSpec() {
     if (m_bCancelling || m_pStatus == nullptr || !UpdateData(true))
         return;
-    m_typed = TypedSpec();
+    m_typed = TypedRecord();
     BuildColorAdjustmentLuts(m_typed, *m_pStatus, m_tables[0], m_tables[1], m_tables[2]);
     m_strMessage = QString::fromStdString(StatusMessage(*m_pStatus));
     const int channel = ChannelIndex(m_nFocusedChannel);
@@ -238,7 +238,7 @@ void C_ColorAdjustSpecDlg::EvaluateSpec() {
 
 void C_ColorAdjustSpecDlg::OnEditNotify(int id, UINT code) {
     if (code == EN_SETFOCUS) {
-        if (id == IDC_ADJUST_SPEC_START)
+        if (id == IDC_COLOR_ADJUST_START)
             return;  // only the channel edits evaluate on gaining the focus
         m_nFocusedChannel = id;
     }
@@ -268,20 +268,20 @@ void C_ColorAdjustSpecDlg::OnOK() {
     if (!UpdateData(true))
         return;
     EvaluateSpec();
-    if (m_pStatus == nullptr || m_pSpec == nullptr)
+    if (m_pStatus == nullptr || m_pRecord == nullptr)
         return;
     if (m_pStatus->status != kExprNoErrors) {
         QApplication::beep();
-        int id = IDC_ADJUST_SPEC_START;
+        int id = IDC_COLOR_ADJUST_START;
         switch (m_pStatus->formula) {
             case kColorFormulaRed:
-                id = IDC_ADJUST_SPEC_RED;
+                id = IDC_COLOR_ADJUST_RED;
                 break;
             case kColorFormulaGreen:
-                id = IDC_ADJUST_SPEC_GREEN;
+                id = IDC_COLOR_ADJUST_GREEN;
                 break;
             case kColorFormulaBlue:
-                id = IDC_ADJUST_SPEC_BLUE;
+                id = IDC_COLOR_ADJUST_BLUE;
                 break;
             default:
                 break;
@@ -289,7 +289,7 @@ void C_ColorAdjustSpecDlg::OnOK() {
         GetDlgItem(id)->setFocus();
         return;
     }
-    *m_pSpec = m_typed;
+    *m_pRecord = m_typed;
     EndDialog(IDOK);
 }
 
@@ -300,11 +300,11 @@ void C_ColorAdjustSpecDlg::OnCancel() {
 
 namespace {
 
-class SpecEditor final : public C_ColorAdjustSpecEditor {
+class AdjustEditor final : public C_ColorAdjustEditor {
 public:
-    explicit SpecEditor(QWidget* parent) : m_dialog(parent) {}
-    BOOL SetSpec(C_ColorAdjustSpec* spec, ColorAdjustmentError* status) override {
-        return m_dialog.SetSpec(spec, status);
+    explicit AdjustEditor(QWidget* parent) : m_dialog(parent) {}
+    BOOL SetSpec(C_ColorAdjustSpec* record, ColorAdjustmentError* status) override {
+        return m_dialog.SetSpec(record, status);
     }
     int RunModal() override { return m_dialog.DoModal(); }
 
@@ -312,12 +312,12 @@ private:
     C_ColorAdjustSpecDlg m_dialog;
 };
 
-std::unique_ptr<C_ColorAdjustSpecEditor> MakeSpecEditor(QWidget* parent) {
-    return std::make_unique<SpecEditor>(parent);
+std::unique_ptr<C_ColorAdjustEditor> MakeAdjustEditor(QWidget* parent) {
+    return std::make_unique<AdjustEditor>(parent);
 }
 
 }  // namespace
 
 void RegisterColorAdjustSpecDlg() {
-    SetColorAdjustSpecFactory(&MakeSpecEditor);
+    SetColorAdjustSpecFactory(&MakeAdjustEditor);
 }

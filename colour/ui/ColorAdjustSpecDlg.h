@@ -18,15 +18,15 @@ class QLabel;
 class QLineEdit;
 class QWidget;
 
-constexpr UINT IDD_COLOR_ADJUST_SPEC = 1975;
-constexpr int IDC_ADJUST_SPEC_NAME = 1213;
-constexpr int IDC_ADJUST_SPEC_START = 1337;
-constexpr int IDC_ADJUST_SPEC_RED = 1448;
-constexpr int IDC_ADJUST_SPEC_GREEN = 1449;
-constexpr int IDC_ADJUST_SPEC_BLUE = 1450;
-constexpr int IDC_ADJUST_SPEC_MESSAGE = 1437;
-constexpr int IDC_ADJUST_SPEC_CURVE = 1271;
-constexpr int IDC_ADJUST_SPEC_CURVE_LABEL = 1220;
+constexpr UINT IDD_COLOR_ADJUST = 1975;
+constexpr int IDC_COLOR_ADJUST_NAME = 1213;
+constexpr int IDC_COLOR_ADJUST_START = 1337;
+constexpr int IDC_COLOR_ADJUST_RED = 1448;
+constexpr int IDC_COLOR_ADJUST_GREEN = 1449;
+constexpr int IDC_COLOR_ADJUST_BLUE = 1450;
+constexpr int IDC_COLOR_ADJUST_MESSAGE = 1437;
+constexpr int IDC_COLOR_ADJUST_CURVE = 1271;
+constexpr int IDC_COLOR_ADJUST_CURVE_LABEL = 1220;
 
 class C_ColorAdjustSpecDlg : public CDialog {
 public:
@@ -36,7 +36,7 @@ public:
     // The record to edit and the status record (both the caller's, observed).
     // FALSE when the formula engine could not be made. Callable before the
     // dialog runs; shows the message of the status record.
-    BOOL SetSpec(C_ColorAdjustSpec* spec, ColorAdjustmentError* status);
+    BOOL SetSpec(C_ColorAdjustSpec* record, ColorAdjustmentError* status);
 
     // The message line the status record gives: the engine's text, then the
     // failing place (": new Red expression when X = 0.502", ...).
@@ -60,11 +60,11 @@ private:
     void EvaluateSpec();
     // The record being typed: name (or "Untitled"), formulas, the edited
     // record's factors.
-    C_ColorAdjustSpec TypedSpec() const;
+    C_ColorAdjustSpec TypedRecord() const;
     void DrawCurveBox(CDC& dc);
     void OnEditNotify(int id, UINT code);
 
-    C_ColorAdjustSpec* m_pSpec = nullptr;
+    C_ColorAdjustSpec* m_pRecord = nullptr;
     ColorAdjustmentError* m_pStatus = nullptr;
     C_ColorAdjustSpec m_typed;  // the last evaluated record
     QString m_strStart, m_strRed, m_strGreen, m_strBlue;

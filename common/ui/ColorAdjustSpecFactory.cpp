@@ -12,6 +12,6 @@ ColorAdjustSpecFactory SetColorAdjustSpecFactory(ColorAdjustSpecFactory factory)
     return previous;
 }
 
-std::unique_ptr<C_ColorAdjustSpecEditor> CreateColorAdjustSpecEditor(QWidget* parent) {
+std::unique_ptr<C_ColorAdjustEditor> CreateColorAdjustEditor(QWidget* parent) {
     return g_factory ? g_factory(parent) : nullptr;
 }

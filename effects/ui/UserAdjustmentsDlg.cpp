@@ -178,7 +178,7 @@ bool C_UserAdjustmentsDlg::RunOnSource() {
 }
 
 bool C_UserAdjustmentsDlg::EditRecord(C_ColorAdjustSpec& record) {
-    std::unique_ptr<C_ColorAdjustSpecEditor> editor = CreateColorAdjustSpecEditor(this);
+    std::unique_ptr<C_ColorAdjustEditor> editor = CreateColorAdjustEditor(this);
     if (!editor || !editor->SetSpec(&record, &m_status)) {
         AfxMessageBox(kStrNoMemory);
         return false;

@@ -49,25 +49,25 @@ public:
 
 // The colour adjustment dialog as the tests drive it: each opening runs the
 // next step on the record it is given and answers with the step's result.
-struct ScriptedEditor : C_ColorAdjustSpecEditor {
+struct ScriptedEditor : C_ColorAdjustEditor {
     static std::vector<std::function<int(C_ColorAdjustSpec&)>> steps;
     static int opened;
-    C_ColorAdjustSpec* spec = nullptr;
-    BOOL SetSpec(C_ColorAdjustSpec* s, ColorAdjustmentError*) override {
-        spec = s;
+    C_ColorAdjustSpec* record = nullptr;
+    BOOL SetSpec(C_ColorAdjustSpec* r, ColorAdjustmentError*) override {
+        record = r;
         return TRUE;
     }
     int RunModal() override {
         ++opened;
         auto step = steps.front();
         steps.erase(steps.begin());
-        return step(*spec);
+        return step(*record);
     }
 };
 std::vector<std::function<int(C_ColorAdjustSpec&)>> ScriptedEditor::steps;
 int ScriptedEditor::opened = 0;
 
-std::unique_ptr<C_ColorAdjustSpecEditor> MakeScripted(QWidget*) {
+std::unique_ptr<C_ColorAdjustEditor> MakeScripted(QWidget*) {
     return std::make_unique<ScriptedEditor>();
 }
 
@@ -251,10 +251,10 @@ TEST_F(UserAdjustDlgTest, FiltersSavedAfterDeleteThenClose) {
     Open(dlg);
     EXPECT_EQ(dlg.GetSelectedLine(), 2);
     QTimer::singleShot(0, [] {
-        auto* spec = dynamic_cast<CDialog*>(QApplication::activeModalWidget());
-        ASSERT_NE(spec, nullptr);
-        dialogtest::Type(*spec, IDC_FILTER_NAME, "Mine");
-        dialogtest::Click(*spec, IDOK);
+        auto* definition = dynamic_cast<CDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(definition, nullptr);
+        dialogtest::Type(*definition, IDC_FILTER_NAME, "Mine");
+        dialogtest::Click(*definition, IDOK);
     });
     dialogtest::Click(dlg, P::kNew);
     EXPECT_EQ(Lines(dlg), (std::vector<std::string>{"Sharp", "Soft", "Edge", "Mine"}));
