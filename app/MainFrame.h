@@ -50,6 +50,8 @@ class C_ImageDocumentAccess;
 class C_ImageViewAccess;
 class C_ImageViewModalAccess;
 class C_ImageViewSessionAccess;
+class C_UserAdjustmentsDlg;
+class C_UserFiltersDlg;
 class C_ImageViewToolAccess;
 class ColorBar;
 class C_EditorView;
@@ -214,6 +216,10 @@ public:
     CView* GetDialogOwnerView() const;
     // The one Palette Transparency dialog, made hidden at creation (null before).
     C_PaletteTransparencyDlg* GetPaletteTransparencyDlg() const { return m_pPaletteTransparencyDlg.get(); }
+    // The modeless user adjustments and user filters dialogs, made hidden at
+    // creation (null: none could be made).
+    C_UserAdjustmentsDlg* GetUserAdjustmentsDlg() const { return m_pUserAdjustmentsDlg.get(); }
+    C_UserFiltersDlg* GetUserFiltersDlg() const { return m_pUserFiltersDlg.get(); }
     // The first view of the document of the running modal edit.
     CView* GetModalEditView() const;
     BOOL CanCloseCatalogs();
@@ -1194,6 +1200,9 @@ private:
     std::unique_ptr<C_AdjustPaletteFrame> m_pPaletteDlgServices;
     QPointer<C_AdjustmentsPaletteDlg> m_pAdjustmentsDlg;
     QPointer<C_FiltersPaletteDlg> m_pFiltersDlg;
+    // Declared after what they ask of the frame, so they go first.
+    std::unique_ptr<C_UserAdjustmentsDlg> m_pUserAdjustmentsDlg;
+    std::unique_ptr<C_UserFiltersDlg> m_pUserFiltersDlg;
     bool m_bToolsHidden = false;
     bool m_bFullScreen = false;
     bool m_bSelectionMarquee = true;

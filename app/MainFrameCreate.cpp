@@ -24,6 +24,8 @@
 #include "effects/ui/AdjustPaletteFrame.h"
 #include "effects/ui/AdjustmentsPaletteDlg.h"
 #include "effects/ui/FiltersPaletteDlg.h"
+#include "effects/ui/UserAdjustmentsDlg.h"
+#include "effects/ui/UserFiltersDlg.h"
 #include "image/BlendTables.h"
 #include "image/Buttonize.h"
 #include "image/Image.h"
@@ -53,7 +55,7 @@ constexpr int kScratchSize = 402;
 // Context menus and the title of the popup each one is kept for.
 constexpr UINT kContextMenuIds[] = {2597, 2552, 217, 218, 215, 214, 209, 211, 2567, 2570};
 
-// The frame as the adjustment and filter dialogs see it.
+// The frame as the adjustment and filter dialogs, predefined and user-defined, see it.
 class FramePaletteDlgServices : public C_AdjustPaletteFrame {
 public:
     explicit FramePaletteDlgServices(CMainFrame& frame) : m_frame(frame) {}
@@ -173,6 +175,8 @@ int CMainFrame::OnCreate() {
     m_pCurvesDlg = std::make_unique<C_CurvesDlg>(this);
     m_pCurvesDlg->SetColorPickRegistrar([this](QWidget* listener) { SetColorPickListener(listener); });
     m_pPaletteTransparencyDlg = std::make_unique<C_PaletteTransparencyDlg>(this);
+    m_pUserAdjustmentsDlg = std::make_unique<C_UserAdjustmentsDlg>(m_pPaletteDlgServices.get(), this);
+    m_pUserFiltersDlg = std::make_unique<C_UserFiltersDlg>(m_pPaletteDlgServices.get(), this);
     m_nSelectionMaskFormat = RegisterClipboardFormat("Quorvista Selection Mask");
     m_nAlphaMaskFormat = RegisterClipboardFormat("Quorvista Alpha Mask");
     m_nImageLayerFormat = RegisterClipboardFormat("Quorvista Image Layer");

@@ -197,6 +197,8 @@ public:
     C_AdjustmentsPaletteDlg* GetAdjustmentsPaletteDlg() override { return frame->GetAdjustmentsPaletteDlg(); }
     C_FiltersPaletteDlg* GetFiltersPaletteDlg() override { return frame->GetFiltersPaletteDlg(); }
     C_CurvesDlg* GetCurvesDialog() override { return frame->GetCurvesDialog(); }
+    C_UserAdjustmentsDlg* GetUserAdjustmentsDlg() override { return frame->GetUserAdjustmentsDlg(); }
+    C_UserFiltersDlg* GetUserFiltersDlg() override { return frame->GetUserFiltersDlg(); }
     void GetButtonizeOptions(ButtonizeSettings& options) override { frame->GetButtonizeOptions(options); }
     void SetButtonizeOptions(const ButtonizeSettings& options) override {
         frame->SetButtonizeOptions(options);

@@ -15,6 +15,7 @@
 
 #include "app/MainFrame.h"
 #include "colour/ui/AdjustmentsView.h"
+#include "colour/ui/ColorAdjustSpecDlg.h"
 #include "colour/ui/CurveGraphRegistration.h"
 #include "common/AppMode.h"
 #include "common/GlobalHelpers.h"
@@ -192,6 +193,7 @@ bool CQuorvistApp::InitInstance() {
     InstallLibraryNamePrompt();
     RegisterCurveGraphControl();
     InstallModalTools();
+    RegisterColorAdjustSpecDlg();
     RegisterAdjustmentsPanel();
 
     SetRegistryKey(kDefaultRegistryKey);

@@ -10,19 +10,25 @@
 class C_Expression;
 
 // One user-defined colour operation; kept in the settings by the option groups.
+// The user-defined adjustments list these and edit one at a time in the
+// colour adjustment dialog, which knows the record as C_ColorAdjustSpec.
 struct UserColorOperation {
     std::string name;          // up to 25 characters; empty means no operation
     std::string startFormula;  // runs once before the channel formulas; may be empty
     std::string redFormula;    // new channel value from x (0..1); empty means unchanged
     std::string greenFormula;
     std::string blueFormula;
-    std::int32_t a1Used = 0;  // set by compilation: a formula refers to a1
+    // Computed by compilation: whether a formula reads or sets a1, a2, a3.
+    // The adjustment dialogs show a factor's row from these, so a factor a
+    // formula uses can be set even while it is 0.
+    std::int32_t a1Used = 0;
     std::int32_t a2Used = 0;
     std::int32_t a3Used = 0;
-    std::int32_t a1 = 0;  // parameters, 0..255
+    std::int32_t a1 = 0;  // adjustment factors, -255..255: the starting values of a1..a3
     std::int32_t a2 = 0;
     std::int32_t a3 = 0;
 };
+using C_ColorAdjustSpec = UserColorOperation;
 
 // Which formula failed.
 enum ColorFormulaId : int {

@@ -585,7 +585,7 @@ bool LoadUserColorOperation(int n, UserColorOperation& op) {
     for (std::int32_t* a : {&op.a1, &op.a2, &op.a3}) {
         if (!PopCsvInt(params, *a))
             *a = 0;
-        ClampInt(*a, 0, 255);
+        ClampInt(*a, -255, 255);
     }
     ValidateColorAdjustment(op);
     return true;

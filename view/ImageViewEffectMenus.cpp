@@ -48,8 +48,8 @@ const CKZRView::EffectMenuRow kRows[] = {
     {724, Rule::kNotBusy, 2185, &CKZRView::OnColorCurves},
     {714, Rule::kRgbOrGrey, 2205, &CKZRView::OnColorFilters},
     {725, Rule::kNotBusy, 2186, &CKZRView::OnColorHistograms},
-    {712, Rule::kNotBusy, 2459, kLater},    // User Defined Adjustments
-    {713, Rule::kRgbOrGrey, 2460, kLater},  // User Defined Filters
+    {712, Rule::kNotBusy, 2459, &CKZRView::OnUserAdjustments},
+    {713, Rule::kRgbOrGrey, 2460, &CKZRView::OnUserFilters},
     {707, Rule::kNotBusy, 2075, &CKZRView::OnColorColorDepth},
     {728, Rule::kNot24Bit, 2315, &CKZRView::OnPaletteDeleteEntries},
     {737, Rule::kNotBusy, 2187, &CKZRView::OnColorGrayPalette},

@@ -29,6 +29,8 @@ class C_FiltersPaletteDlg;
 class C_CurvesDlg;
 class C_PaletteTransparencyDlg;
 class QWidget;
+class C_UserAdjustmentsDlg;
+class C_UserFiltersDlg;
 
 // The clone tool's source as the frame keeps it.
 struct ViewCloneSource {
@@ -221,6 +223,9 @@ public:
     virtual C_FiltersPaletteDlg* GetFiltersPaletteDlg() { return nullptr; }
     // The frame's one Curves dialog (null: none, Color > Curves does nothing).
     virtual C_CurvesDlg* GetCurvesDialog() { return nullptr; }
+    // The frame's single user adjustments and user filters dialogs (null: none).
+    virtual C_UserAdjustmentsDlg* GetUserAdjustmentsDlg() { return nullptr; }
+    virtual C_UserFiltersDlg* GetUserFiltersDlg() { return nullptr; }
     // The frame's Buttonize record: the Buttonize dialog starts from it and
     // OK puts the dialog's record back. The default keeps nothing.
     virtual void GetButtonizeOptions(ButtonizeSettings&) {}

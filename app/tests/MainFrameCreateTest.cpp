@@ -9,6 +9,8 @@
 #include "common/Placement.h"
 #include "common/Settings.h"
 #include "common/ui/FlatToolBar.h"
+#include "effects/ui/UserAdjustmentsDlg.h"
+#include "effects/ui/UserFiltersDlg.h"
 #include "platform/ClipboardFormats.h"
 #include "platform/Registry.h"
 #include "platform/ui/BarState.h"
@@ -245,6 +247,21 @@ TEST_F(MainFrameCreate, PaletteTransparencyDialogIsMadeHiddenAndServesTheViews) 
     EXPECT_EQ(frame->GetColorPickListener(), dialog);
     GetImageViewHost().SetColorPickListener(nullptr);
     EXPECT_EQ(frame->GetColorPickListener(), nullptr);
+}
+
+
+TEST_F(MainFrameCreate, MakesTheUserAdjustmentDialogsHidden) {
+    CMainFrame* frame = LoadedFrame();
+    frame->show();
+    const CDialog* dialogs[] = {frame->GetUserAdjustmentsDlg(), frame->GetUserFiltersDlg()};
+    for (const CDialog* dialog : dialogs) {
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_FALSE(dialog->isVisible());
+        EXPECT_EQ(dialog->parentWidget(), frame);
+        EXPECT_EQ(dialog->GetTemplateId(), 1946u);
+    }
+    EXPECT_EQ(frame->GetUserAdjustmentsDlg()->GetKind(), 1976);
+    EXPECT_EQ(frame->GetUserFiltersDlg()->GetKind(), 1977);
 }
 
 }  // namespace

@@ -336,6 +336,37 @@ TEST(OptionGroups, UserColorOperations) {
     EXPECT_FALSE(LoadUserColorOperation(0, back));
 }
 
+// The factors are signed: each is held to -255..255 on reading.
+TEST(OptionGroups, UserColorOperationFactorsAreSigned) {
+    TestEnv env;
+    UserColorOperation op;
+    op.name = "Shift";
+    op.redFormula = "x + a1 / 255";
+    SaveUserColorOperation(0, op);
+    const struct {
+        const char* stored;
+        int a1, a2, a3;
+    } cases[] = {
+        {"-255,255,0,", -255, 255, 0},
+        {"-300,300,-1,", -255, 255, -1},
+        {"-7,", -7, 0, 0},
+        {"", 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        WriteSettingStringNamed(IDS_SEC_COLOROPERATIONS, "UserDefParam0", c.stored);
+        UserColorOperation back;
+        ASSERT_TRUE(LoadUserColorOperation(0, back));
+        EXPECT_EQ(back.a1, c.a1);
+        EXPECT_EQ(back.a2, c.a2);
+        EXPECT_EQ(back.a3, c.a3);
+        SaveUserColorOperation(1, back);
+        UserColorOperation again;
+        ASSERT_TRUE(LoadUserColorOperation(1, again));
+        EXPECT_EQ(again.a1, c.a1);
+    }
+}
+
 // User filters round-trip; loading clamps each number to its range and
 // turns a flag other than 0 or 1 into 0; a number list short of its 52
 // numbers, or a filter without a name, is not loaded.

@@ -47,11 +47,9 @@ constexpr int kBrightness = 3;  // list positions
 constexpr int kContrast = 2;
 
 // The view's side of a session: the ends it was told of.
-class SessionView : public effecttest::CountingView, public C_EffectSessionAccess {
+class SessionView : public effecttest::CountingView {
 public:
     void EndAdjustmentPreview(int kind, BOOL apply) override { ends.emplace_back(kind, apply); }
-    void EndHistogramAdjustment(BOOL) override { ADD_FAILURE() << "not a levels end"; }
-    void EndCurvesAdjustment(BOOL) override { ADD_FAILURE() << "not a curves end"; }
     std::vector<std::pair<int, BOOL>> ends;
 };
 

@@ -10,16 +10,25 @@
 #include <cstring>
 
 #include "effects/ui/EffectDlgBase.h"
+#include "effects/ui/EffectViewAccess.h"
 #include "image/Image.h"
 
 namespace effecttest {
 
-class CountingView : public C_EffectViewAccess {
+class CountingView : public C_EffectViewAccess, public C_EffectSessionAccess {
 public:
     void RedrawSelection(BOOL) override { ++redraws; }
     void RefreshActiveLayer() override { ++refreshes; }
     COLORREF GetEffectBackgroundColor() const override { return RGB(0, 0, 255); }
+    void EndAdjustmentPreview(int kind, BOOL apply) override {
+        endedKind = kind;
+        endedApplied = apply;
+    }
+    void EndHistogramAdjustment(BOOL) override { ADD_FAILURE() << "not a levels end"; }
+    void EndCurvesAdjustment(BOOL) override { ADD_FAILURE() << "not a curves end"; }
     int redraws = 0;
+    int endedKind = 0;
+    BOOL endedApplied = -1;
     int refreshes = 0;
 };
 
@@ -58,7 +67,8 @@ struct EffectWorld {
     }
 
     // Hands the context over as the runner does (use-mask 1, no selection).
-    void Give(C_EffectDlgBase& dialog) {
+    template <class Dialog>
+    void Give(Dialog& dialog) {
         dialog.SetPreviewContext(&view, &source, &work, &mask, &thumb, &thumbOriginal, &thumbResult,
                                  &thumbMask, 0, 1);
     }
