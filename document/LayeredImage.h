@@ -293,6 +293,10 @@ private:
     // succeeded; otherwise the document comes back as it was and the memory
     // message is shown (FALSE).
     BOOL ChangeWholeDocument(int labelId, int width, int height, const CanvasLayerRebuild& rebuild);
+    // The rotated crop of the Advanced Crop tool and of a print area: every
+    // layer rotated by angle and mirrored by the signs about the canvas point
+    // origin into a width x height canvas (label 2103).
+    BOOL RotatedCropToOrigin(POINT origin, double angle, int xSign, int ySign, int width, int height);
     // The active layer takes the new images, position and mask offset and
     // grows to the canvas; the old ones go into a kind-2 record. FALSE, with
     // the old state back and the memory message shown, when that fails.

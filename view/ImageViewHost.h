@@ -217,6 +217,13 @@ public:
     virtual C_ImageLibrary* GetTextureLibrary() { return nullptr; }
     virtual void SetGlobalPatternIndex(bool, int) {}
     virtual void SetGlobalTextureIndex(bool, int) {}
+    // ---- Modal editing sessions ----
+    // The option that asks before a running session is applied or discarded.
+    virtual int GetConfirmApply() { return 0; }
+    // Draft quality for the previews of the modal tools.
+    virtual int IsDraftMode() { return 0; }
+    // A session ended: the frame returns to the tool current before it.
+    virtual void EndModalSession() {}
 };
 
 C_ImageViewHost& GetImageViewHost();
