@@ -184,6 +184,13 @@ public:
         return ref.image;
     }
     void SelectTool(int tool) override { frame->SelectTool(tool); }
+    int GetConfirmApply() override { return frame->GetConfirmApply(); }
+    int IsDraftMode() override { return frame->IsDraftMode(); }
+    void EndModalSession() override {
+        // Only an edit the frame started returns to the tool before it.
+        if (frame->GetModalEditView())
+            frame->EndModalSession();
+    }
     void SetDialogOwnerView(CView* view) override { frame->SetDialogOwnerView(view); }
     void NewPatternDocument(C_Image* image) override { frame->NewPatternDocument(image); }
     void GetButtonizeOptions(ButtonizeSettings& options) override { frame->GetButtonizeOptions(options); }

@@ -77,6 +77,13 @@ bool C_LayeredImageHost::PromptItemName(UINT, std::string&, int) {
     return false;
 }
 
+bool C_LayeredImageHost::RunBackgroundImageDialog(const std::string&, const C_Image&, const BYTE*, int,
+                                                  C_Image&, BYTE*& data, int& length) {
+    data = nullptr;
+    length = 0;
+    return false;
+}
+
 C_LayeredImageHost& GetLayeredImageHost() {
     return g_host ? *g_host : g_defaultHost;
 }

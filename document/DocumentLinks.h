@@ -86,6 +86,15 @@ public:
     // false when cancelled, else name holds the text. Cancelled without a
     // window.
     virtual bool PromptItemName(UINT titleId, std::string& name, int maxLength);
+    // The Background Image dialog (2612) given the document's file name, the
+    // background image and its source bytes (kept by the caller). true when
+    // it was closed with OK after a change: image then holds the new
+    // background (maybe empty) and data the handed-over source bytes (a page
+    // block the caller then owns, or null) with their length. Cancelled
+    // without a window.
+    virtual bool RunBackgroundImageDialog(const std::string& fileName, const C_Image& background,
+                                          const BYTE* source, int sourceLength, C_Image& image, BYTE*& data,
+                                          int& length);
 };
 
 // The host in use; never null. Without an installed host a default answers

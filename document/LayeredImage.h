@@ -449,7 +449,16 @@ public:
     void DrawObjectOverlay(CKZRView* view, CDC* dc, int left, int top, int right, int bottom);
     void InvalidateSelectedObjects();
     void RedrawSelectedObjects();
+    // The object selection: a group made on first use by the group factory
+    // (null without one); its children observe objects of the layers.
+    C_VectorObject* GetObjectSelection();
 
+private:
+    // Puts the selection copy's objects back in the selection and the layers
+    // and deletes the copy (then holding the transformed objects).
+    void RestoreSelectionFromCopy();
+
+public:
     // Object selection and node editing: built with the object operations.
     void ToggleNodeEdit();
     BOOL FinishObjectEdit();

@@ -5,9 +5,8 @@
 // rectangle.
 //
 // The Advanced Crop tool's results are in LayeredImageModalCrop.cpp.
-// Left to other parts of the program, declared only: EditPrintAreas with the Manage Print Areas
-// dialog; SetBackgroundImage with the Background Image dialog;
-// PaintingToObject and ObjectToPainting with the object conversions.
+// Left to other parts of the program, declared only: EditPrintAreas with the
+// Manage Print Areas dialog; PaintingToObject and ObjectToPainting with the object conversions.
 
 #include <memory>
 #include <new>

@@ -14,6 +14,7 @@
 
 namespace {
 
+constexpr int kLabelBackgroundChange = 2543;
 constexpr int kLabelBackgroundFromLayer = 2546;
 constexpr int kLabelBackgroundToLayer = 2550;
 constexpr int kLabelLayerFromBackground = 2548;
@@ -45,6 +46,31 @@ void C_LayeredImage::FreeBackgroundImage() {
     m_pBackgroundData = nullptr;
     m_backgroundDataLength = 0;
     m_backgroundImage.Free();
+}
+
+void C_LayeredImage::SetBackgroundImage() {
+    C_LayeredImageHost& host = GetLayeredImageHost();
+    C_Image image;
+    BYTE* data = nullptr;
+    int length = 0;
+    if (!host.RunBackgroundImageDialog(m_fileName, m_backgroundImage, m_pBackgroundData,
+                                       m_backgroundDataLength, image, data, length))
+        return;
+    SetUndoLabel(kLabelBackgroundChange, 0);
+    // The step keeps the old background image and its bytes.
+    if (!PushUndoBackgroundImage()) {
+        FreePages(data);
+        host.ShowOutOfMemoryMessage();
+        return;
+    }
+    FreeBackgroundImage();
+    if (image.IsValid()) {
+        m_backgroundImage.Attach(image);
+        SetBackgroundData(data, data ? length : 0);
+    } else {
+        FreePages(data);
+    }
+    InvalidateAll();
 }
 
 void C_LayeredImage::CopyToBackground() {

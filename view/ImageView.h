@@ -35,6 +35,7 @@ class QPainter;
 class CKZRView : public CScrollView,
                  public C_ImageViewAccess,
                  public C_ImageViewToolAccess,
+                 public C_ImageViewModalAccess,
                  public C_ImageViewSessionAccess,
                  public C_EffectViewAccess,
                  public C_TimerWindow {
@@ -290,8 +291,8 @@ public:
     // Undo and Redo inside a running modal edit: built with the modal edits.
     void OnModalUndo();
     void OnModalRedo();
-    BOOL CanModalUndo();
-    BOOL CanModalRedo();
+    BOOL CanModalUndo() const;
+    BOOL CanModalRedo() const;
     // Layer > New > New Layer (653) runs this through the main frame: the New
     // Layer dialog with the frame's drawing colours, then a new layer above
     // the active one (one undo step); 42001 when it cannot be made.
@@ -367,16 +368,16 @@ public:
     // one undo step or discarded. The undo, redo and handle members above
     // (OnModalUndo, ModalToolHitMode, ...) are built there too.
     enum ModalTarget : int { kModalLayer = 0, kModalLayerMask = 1, kModalSelection = 2, kModalPath = 3 };
-    BOOL BeginModalOperation(int tool);
-    void ApplyModalOperation();
-    void DiscardModalOperation();
+    BOOL BeginModalOperation(int tool) override;
+    void ApplyModalOperation() override;
+    void DiscardModalOperation() override;
     BOOL RenderModalOperation(BOOL live, BOOL final, BOOL& changed, BOOL redraw);
-    void OnModalUndoAll();
-    void OnModalRedoAll();
+    void OnModalUndoAll() override;
+    void OnModalRedoAll() override;
     // 806 "Settings": the running tool's settings dialog.
-    void OnToolSettings();
-    void RedimensionToCrop();
-    void NewPrintAreaFromCrop();
+    void OnToolSettings() override;
+    void RedimensionToCrop() override;
+    void NewPrintAreaFromCrop() override;
     void CropNow();
     void DrawModalTool(CDC* dc, int originX, int originY);
     BOOL GetModalToolRect(RECT& rect);

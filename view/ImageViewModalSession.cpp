@@ -4,6 +4,7 @@
 // the work copies; the view picks the target, re-renders it from the tool's
 // geometry and records the result.
 
+#include <QPainter>
 #include <QWidget>
 #include <algorithm>
 
@@ -559,12 +560,12 @@ void CKZRView::OnModalRedoAll() {
     }
 }
 
-BOOL CKZRView::CanModalUndo() {
+BOOL CKZRView::CanModalUndo() const {
     C_ModalToolState* state = RunningTool(GetLayeredImage());
     return state && state->CanUndo() ? TRUE : FALSE;
 }
 
-BOOL CKZRView::CanModalRedo() {
+BOOL CKZRView::CanModalRedo() const {
     C_ModalToolState* state = RunningTool(GetLayeredImage());
     return state && state->CanRedo() ? TRUE : FALSE;
 }
@@ -716,13 +717,23 @@ void CKZRView::DrawModalTool(CDC* dc, int originX, int originY) {
     C_ModalToolState* state = RunningTool(image);
     if (!state || !dc)
         return;
-    (void)originX, (void)originY;
+    QPainter* painter = dc->GetPainter();
+    if (!painter)
+        return;
+    // The tools draw canvas points times the zoom from the canvas origin.
+    painter->save();
+    painter->translate(originX, originY);
     const double zoom = GetZoomScale();
     if (C_QuadToolLink* quad = state->GetQuadLink()) {
         const COLORREF color =
             image->GetActiveToolCommand() == kCmdAdvancedCrop ? RGB(0x80, 0x80, 0x80) : RGB(0, 0, 255);
         quad->Draw(dc, color, FALSE, zoom, TRUE);
+    } else if (C_DeformToolLink* deform = state->GetDeformLink()) {
+        if (C_CompoundPath* mesh = deform->GetMesh())
+            mesh->DrawEditHandles(dc, FALSE, RGB(0, 0, 255), RGB(0, 0, 255), FALSE, FALSE, TRUE, FALSE, FALSE,
+                                  zoom);
     }
+    painter->restore();
 }
 
 BOOL CKZRView::GetModalToolRect(RECT& rect) {

@@ -17,6 +17,7 @@
 #include "document/LayeredImage.h"
 #include "document/UndoManager.h"
 #include "document/tests/DocumentTestSupport.h"
+#include "document/tests/TestQuadTool.h"
 #include "platform/Pages.h"
 #include "platform/ui/MessageBox.h"
 
@@ -187,10 +188,31 @@ public:
         std::string initial;
         int maxLength;
     };
+    // The Background Image dialog: closed with OK after a change when an
+    // answer is set (an empty image removes the background).
+    bool RunBackgroundImageDialog(const std::string& fileName, const C_Image& background, const BYTE* source,
+                                  int sourceLength, C_Image& image, BYTE*& data, int& length) override {
+        backgroundDialogs.push_back(fileName);
+        shownBackground = background.IsValid();
+        shownSource = source && sourceLength == 3 && source[0] == 'a';
+        if (!backgroundAnswer)
+            return false;
+        image.Free();
+        if (backgroundAnswer->IsValid())
+            image.Copy(&*backgroundAnswer);
+        data = static_cast<BYTE*>(AllocPages(3));
+        std::memcpy(data, "bcd", 3);
+        length = 3;
+        return true;
+    }
     int viewNotices = 0;
     int paletteRefreshes = 0;
     std::vector<Prompt> prompts;
     std::optional<std::string> nameAnswer;
+    std::vector<std::string> backgroundDialogs;
+    bool shownBackground = false;
+    bool shownSource = false;
+    std::optional<C_Image> backgroundAnswer;
 };
 
 class CanvasTest : public DocumentTest {
@@ -873,6 +895,163 @@ TEST_F(CanvasTest, PaintingAndObjectConversionsFollowTheLatestUndoStep) {
     doc->GetUndoManager().Push(withChildren);
     EXPECT_FALSE(doc->CanPaintingToObject());
     EXPECT_TRUE(doc->CanObjectToPainting());
+}
+
+TEST_F(CanvasTest, BackgroundImageDialogChangesAsOneUndoStep) {
+    auto doc = MakeDocument(20, 10);
+    doc->SetFileName("/pictures/card.kzr");
+    FillPattern(doc->GetBackgroundImage(), 20, 10, 4);
+    auto* old = static_cast<BYTE*>(AllocPages(3));
+    std::memcpy(old, "abc", 3);
+    doc->SetBackgroundData(old, 3);
+    const ImageBytes before = BytesOf(doc->GetBackgroundImage());
+
+    doc->SetBackgroundImage();  // cancelled
+    ASSERT_EQ(counting.backgroundDialogs.size(), 1u);
+    EXPECT_EQ(counting.backgroundDialogs[0], "/pictures/card.kzr");
+    EXPECT_TRUE(counting.shownBackground);
+    EXPECT_TRUE(counting.shownSource);
+    EXPECT_EQ(doc->GetUndoManager().GetPosition(), 0);
+
+    C_Image replacement;
+    FillPattern(replacement, 8, 6, 11);
+    counting.backgroundAnswer.emplace();
+    counting.backgroundAnswer->Copy(&replacement);
+    doc->SetBackgroundImage();
+    EXPECT_EQ(doc->GetUndoManager().GetPosition(), 1);
+    EXPECT_EQ(doc->GetUndoLabel(), "Background Image Change");
+    EXPECT_EQ(BytesOf(doc->GetBackgroundImage()), BytesOf(replacement));
+    int length = 0;
+    const BYTE* data = doc->GetBackgroundData(length);
+    ASSERT_EQ(length, 3);
+    EXPECT_EQ(std::memcmp(data, "bcd", 3), 0);
+
+    doc->Undo();
+    EXPECT_EQ(BytesOf(doc->GetBackgroundImage()), before);
+    data = doc->GetBackgroundData(length);
+    ASSERT_EQ(length, 3);
+    EXPECT_EQ(std::memcmp(data, "abc", 3), 0);
+
+    // Removing keeps no bytes.
+    counting.backgroundAnswer->Free();
+    doc->SetBackgroundImage();
+    EXPECT_FALSE(doc->HasBackgroundImage());
+    doc->GetBackgroundData(length);
+    EXPECT_EQ(length, 0);
+}
+
+// ---- The Advanced Crop tool's results ----
+
+class ModalCropTest : public CanvasTest {
+protected:
+    void SetUp() override {
+        CanvasTest::SetUp();
+        SetModalToolFactory(&tools);
+    }
+    void TearDown() override {
+        SetModalToolFactory(nullptr);
+        CanvasTest::TearDown();
+    }
+    // The document with a running Advanced Crop whose quad has the corners.
+    TestQuadTool& CropWith(C_LayeredImage& doc, POINT a, POINT b, POINT c, POINT d, double rotation = 0,
+                           bool mirror = false) {
+        EXPECT_NE(doc.StartAdvancedCrop(), nullptr);
+        tools.last->SetQuad(a, b, c, d, rotation, mirror);
+        return *tools.last;
+    }
+    TestQuadToolFactory tools;
+};
+
+TEST_F(ModalCropTest, WithoutTheCropToolNothingHappens) {
+    auto doc = MakeRichDocument();
+    EXPECT_FALSE(doc->ApplyAdvancedCrop());
+    EXPECT_FALSE(doc->RedimensionToCropRect());
+    counting.nameAnswer = "Never";
+    doc->AddPrintAreaFromCropTool();
+    EXPECT_TRUE(counting.prompts.empty());
+    EXPECT_EQ(doc->GetUndoManager().GetPosition(), 0);
+    EXPECT_EQ(Tuple(doc->GetCanvasRect()), (std::array<int, 4>{0, 0, 40, 30}));
+}
+
+TEST_F(ModalCropTest, AnUprightFrameCropsToItsCornersPlusOne) {
+    auto doc = MakeRichDocument();
+    const ImageBytes before = BytesOf(*doc->GetLayer(0)->GetImage());
+    CropWith(*doc, {10, 5}, {30, 5}, {30, 15}, {10, 15});
+    ExpectOneUndoStep(*doc, [&] { ASSERT_TRUE(doc->ApplyAdvancedCrop()); });
+    EXPECT_EQ(Tuple(doc->GetCanvasRect()), (std::array<int, 4>{0, 0, 21, 11}));
+    (void)before;
+}
+
+TEST_F(ModalCropTest, ARotatedOrMirroredFrameRebuildsEveryLayerAtTheOrigin) {
+    struct Row {
+        const char* name;
+        double rotation;
+        bool mirror;
+    };
+    for (const Row& r : {Row{"rotated", 90, false}, Row{"mirrored", 0, true}}) {
+        SCOPED_TRACE(r.name);
+        auto doc = MakeRichDocument();
+        CropWith(*doc, {20, 5}, {20, 25}, {10, 25}, {10, 5}, r.rotation, r.mirror);
+        ExpectOneUndoStep(*doc, [&] { ASSERT_TRUE(doc->ApplyAdvancedCrop()); });
+        // |c1 - c0| + 1 by |c3 - c0| + 1.
+        EXPECT_EQ(Tuple(doc->GetCanvasRect()), (std::array<int, 4>{0, 0, 21, 11}));
+        for (int i = 0; i < doc->GetLayerCount(); ++i) {
+            EXPECT_EQ(SizeOf(*doc->GetLayer(i)->GetImage()), (std::array<int, 2>{21, 11}));
+            EXPECT_EQ(doc->GetLayer(i)->GetPosition().x, 0);
+            EXPECT_EQ(doc->GetLayer(i)->GetMaskOffset().y, 0);
+        }
+        EXPECT_EQ(SizeOf(*doc->GetLayer(1)->GetMaskImage()), (std::array<int, 2>{21, 11}));
+    }
+}
+
+TEST_F(ModalCropTest, RedimensionAndPrintAreaTakeTheFramesQuad) {
+    auto doc = MakeRichDocument();
+    CropWith(*doc, {4, 3}, {14, 3}, {14, 9}, {4, 9});
+    ExpectOneUndoStep(*doc, [&] { ASSERT_TRUE(doc->RedimensionToCropRect()); });
+    EXPECT_EQ(Tuple(doc->GetCanvasRect()), (std::array<int, 4>{0, 0, 11, 7}));
+
+    auto other = MakeRichDocument();
+    CropWith(*other, {4, 3}, {14, 4}, {13, 9}, {3, 8});
+    counting.nameAnswer = "Tilted";
+    other->AddPrintAreaFromCropTool();
+    ASSERT_EQ(other->GetPrintAreas().GetCount(), 3);
+    const C_PrintArea& area = *other->GetPrintAreas().GetAt(2);
+    EXPECT_EQ(area.name, "Tilted");
+    const POINT corners[4] = {{4, 3}, {14, 4}, {13, 9}, {3, 8}};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(area.corners[i].x, corners[i].x) << i;
+        EXPECT_EQ(area.corners[i].y, corners[i].y) << i;
+    }
+    EXPECT_EQ(area.canvasWidth, 40);
+    EXPECT_EQ(other->GetSelectedPrintArea(), 2);
+    EXPECT_EQ(other->GetUndoManager().GetPosition(), 0) << "no undo step for a print area";
+}
+
+TEST_F(ModalCropTest, CropToPrintAreaMeasuresWithAFreshTransformTool) {
+    C_PrintArea upright;
+    upright.corners[0] = {2, 3};
+    upright.corners[1] = {11, 3};
+    upright.corners[2] = {11, 9};
+    upright.corners[3] = {2, 9};
+    auto doc = MakeRichDocument();
+    ExpectOneUndoStep(*doc, [&] { doc->CropToPrintArea(upright); });
+    EXPECT_EQ(Tuple(doc->GetCanvasRect()), (std::array<int, 4>{0, 0, 10, 7}));
+
+    C_PrintArea turned;
+    turned.corners[0] = {20, 5};
+    turned.corners[1] = {20, 25};
+    turned.corners[2] = {10, 25};
+    turned.corners[3] = {10, 5};
+    auto rotated = MakeRichDocument();
+    ExpectOneUndoStep(*rotated, [&] { rotated->CropToPrintArea(turned); });
+    EXPECT_EQ(Tuple(rotated->GetCanvasRect()), (std::array<int, 4>{0, 0, 21, 11}));
+    EXPECT_EQ(rotated->GetLayer(1)->GetPosition().x, 0);
+
+    SetModalToolFactory(nullptr);
+    auto none = MakeRichDocument();
+    none->CropToPrintArea(upright);
+    EXPECT_EQ(none->GetUndoManager().GetPosition(), 0);
+    EXPECT_EQ(counting.memoryMessages, 1);
 }
 
 }  // namespace
