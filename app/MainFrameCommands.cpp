@@ -135,6 +135,22 @@ void CMainFrame::RegisterFrameCommands() {
         if (C_ImageViewModalAccess* view = ImageViewModalOf(GetModalEditView()))
             view->OnToolSettings();
     });
+    // The modal edit's option buttons go to the view of its document; the
+    // crop buttons with the Simple Crop tool to the active image view.
+    auto modalButton = [this](UINT id, void (C_ImageViewModalAccess::*call)()) {
+        OnCommandId(id, [this, id, call] {
+            const bool simpleCrop = (id == 2608 || id == 2609) && GetCurrentTool() == kToolSimpleCrop;
+            CView* target = simpleCrop ? GetActiveView() : GetModalEditView();
+            if (C_ImageViewModalAccess* view = ImageViewModalOf(target))
+                (view->*call)();
+        });
+    };
+    modalButton(503, &C_ImageViewModalAccess::ApplyModalOperation);
+    modalButton(518, &C_ImageViewModalAccess::DiscardModalOperation);
+    modalButton(960, &C_ImageViewModalAccess::OnModalUndoAll);
+    modalButton(874, &C_ImageViewModalAccess::OnModalRedoAll);
+    modalButton(2608, &C_ImageViewModalAccess::RedimensionToCrop);
+    modalButton(2609, &C_ImageViewModalAccess::NewPrintAreaFromCrop);
     // Items whose state follows the frame: most wait while a modal edit or a
     // tool dialog runs.
     OnUpdateCommandUI(kUndoPaletteItem, [this](CCmdUI* ui) {

@@ -188,6 +188,13 @@ public:
         return ref.image;
     }
     void SelectTool(int tool) override { frame->SelectTool(tool); }
+    int GetConfirmApply() override { return frame->GetConfirmApply(); }
+    int IsDraftMode() override { return frame->IsDraftMode(); }
+    void EndModalSession() override {
+        // Only an edit the frame started returns to the tool before it.
+        if (frame->GetModalEditView())
+            frame->EndModalSession();
+    }
     void SetDialogOwnerView(CView* view) override { frame->SetDialogOwnerView(view); }
     C_PaletteTransparencyDlg* GetPaletteTransparencyDialog() override {
         return frame->GetPaletteTransparencyDlg();

@@ -16,6 +16,7 @@
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/Document.h"
 #include "platform/ui/ToolBar.h"
+#include "platform/ui/View.h"
 #include "platform/ui/Window.h"
 #include "resources/Resource.h"
 #include "resources/StringTable.h"
@@ -71,8 +72,27 @@ void CMainFrame::PressDrawToolButton(int toolId, bool pressed) {
 }
 
 void CMainFrame::SelectTool(int toolId) {
-    // A pending modal edit of an image view is asked to finish here; when it
-    // refuses, the current tool's button is pressed again and nothing changes.
+    // The modal edits start on the active image view first and become the
+    // current tool only when they could start; the tool before comes back
+    // when the edit ends.
+    if ((toolId == kToolFreeTransform || toolId == kToolAdvancedCrop || toolId == kToolFreeDeform) &&
+        toolId != m_nCurrentTool) {
+        if (m_bModalEditRunning && !FinishActiveModalOperation())
+            return;
+        CView* active = GetActiveView();
+        C_ImageViewModalAccess* view = ImageViewModalOf(active);
+        if (!view || !view->BeginModalOperation(toolId)) {
+            PressDrawToolButton(toolId, false);
+            if (m_nCurrentTool >= 0)
+                PressDrawToolButton(m_nCurrentTool, true);
+            return;
+        }
+        if (!m_bModalEditRunning)
+            m_nToolBeforeEdit = m_nCurrentTool;
+        m_bModalEditRunning = 1;
+        m_pModalEditDocument = active->GetDocument();
+        m_nModalEditButton = toolId;
+    }
     const int eraser = m_toolOptions.Working().eraser;
     StoreToolOptions(m_nCurrentTool);
     if (std::find(std::begin(kUnderlyingTools), std::end(kUnderlyingTools), toolId) !=

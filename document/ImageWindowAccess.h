@@ -76,6 +76,18 @@ public:
     virtual ~C_ImageViewModalAccess() = default;
     // The settings of the running modal edit (the tool's "Settings" button).
     virtual void OnToolSettings() = 0;
+    // Starts the edit of tool 302, 303 or 670 on the view's document; FALSE
+    // when it cannot start (the tool then does not become current).
+    virtual BOOL BeginModalOperation(int tool) = 0;
+    // "Apply changes" (503) and "Cancel" (518) of the tool options.
+    virtual void ApplyModalOperation() = 0;
+    virtual void DiscardModalOperation() = 0;
+    // "Undo all saved changes" (960) and "Redo all saved changes" (874).
+    virtual void OnModalUndoAll() = 0;
+    virtual void OnModalRedoAll() = 0;
+    // "Redimension" (2608) and "New print area" (2609) of the crop tools.
+    virtual void RedimensionToCrop() = 0;
+    virtual void NewPrintAreaFromCrop() = 0;
 };
 
 // The view's modeless preview sessions (effect and adjustment dialogs).

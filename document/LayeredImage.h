@@ -293,6 +293,10 @@ private:
     // succeeded; otherwise the document comes back as it was and the memory
     // message is shown (FALSE).
     BOOL ChangeWholeDocument(int labelId, int width, int height, const CanvasLayerRebuild& rebuild);
+    // The rotated crop of the Advanced Crop tool and of a print area: every
+    // layer rotated by angle and mirrored by the signs about the canvas point
+    // origin into a width x height canvas (label 2103).
+    BOOL RotatedCropToOrigin(POINT origin, double angle, int xSign, int ySign, int width, int height);
     // The active layer takes the new images, position and mask offset and
     // grows to the canvas; the old ones go into a kind-2 record. FALSE, with
     // the old state back and the memory message shown, when that fails.
@@ -445,7 +449,16 @@ public:
     void DrawObjectOverlay(CKZRView* view, CDC* dc, int left, int top, int right, int bottom);
     void InvalidateSelectedObjects();
     void RedrawSelectedObjects();
+    // The object selection: a group made on first use by the group factory
+    // (null without one); its children observe objects of the layers.
+    C_VectorObject* GetObjectSelection();
 
+private:
+    // Puts the selection copy's objects back in the selection and the layers
+    // and deletes the copy (then holding the transformed objects).
+    void RestoreSelectionFromCopy();
+
+public:
     // Object selection and node editing: built with the object operations.
     void ToggleNodeEdit();
     BOOL FinishObjectEdit();

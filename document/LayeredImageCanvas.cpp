@@ -4,10 +4,9 @@
 // Resize Image dialog's image info, the print-area list and the simple-crop
 // rectangle.
 //
-// Left to other parts of the program, declared only: ApplyAdvancedCrop,
-// RedimensionToCropRect, AddPrintAreaFromCropTool and CropToPrintArea come
-// with the Advanced Crop tool; EditPrintAreas with the Manage Print Areas
-// dialog; PaintingToObject and ObjectToPainting with the object conversions.
+// The Advanced Crop tool's results are in LayeredImageModalCrop.cpp.
+// Left to other parts of the program, declared only: EditPrintAreas with the
+// Manage Print Areas dialog; PaintingToObject and ObjectToPainting with the object conversions.
 
 #include <memory>
 #include <new>

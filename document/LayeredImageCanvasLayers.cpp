@@ -14,6 +14,7 @@
 
 namespace {
 
+constexpr int kLabelBackgroundChange = 2543;
 constexpr int kLabelBackgroundFromLayer = 2546;
 constexpr int kLabelBackgroundToLayer = 2550;
 constexpr int kLabelBackgroundChange = 2543;

@@ -36,7 +36,16 @@ class CDrawDib;
 class CFont;
 class QWidget;
 class PixelBuffer;
-class C_FreeTransformTool;
+// What a free-transform record gives a render (the transform tools measure it).
+struct TransformPlacement {
+    int x = 0;
+    int y = 0;
+    int width = 1;
+    int height = 1;
+    int xSign = 1;
+    int ySign = 1;
+    double angle = 0;
+};
 class C_SelectionShape;
 struct ButtonizeSettings;
 struct FillStylePass;
@@ -1099,9 +1108,13 @@ public:
     int DrawImageInQuad(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4,
                         const C_Image& sourceMask, C_Image* colorOut, const C_Image* colorSource, bool fast,
                         const RECT* sourceRect);
-    // Renders this image through a free-transform record (built with the
-    // free-transform tool and the rotation of the effects library).
-    bool GetTransformedBounds(const C_FreeTransformTool& transform, C_Image& out) const;
+    // Renders this image through a free-transform record as the free
+    // transform measures it (position, size of at least 1, scale signs and
+    // rotation): upright and unmirrored a copy cropped to the placed
+    // rectangle, else an image of this format at the size filled by
+    // RotateFrom about the position (built with it in the effects library).
+    // False when memory runs out.
+    bool GetTransformedBounds(const TransformPlacement& transform, C_Image& out) const;
 
     // Rectangle fills; -1 for width or height means the image's own. 0 when nothing is left.
     int FillRectRgb(COLORREF color, int x, int y, int width, int height);

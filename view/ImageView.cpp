@@ -743,22 +743,7 @@ LRESULT CKZRView::OnTimer(WPARAM id) {
     return 0;
 }
 
-BOOL CKZRView::FinishModalOperation() {
-    if (IsBusy())
-        return FALSE;
-    const int tool = GetImageViewHost().GetCurrentTool();
-    C_LayeredImage* image = GetLayeredImage();
-    if (tool != kCmdFreeTransform && tool != kCmdFreeDeform &&
-        (!image || image->GetActiveToolCommand() == 0)) {
-        // A pending object edit ends here when the object operations join.
-        StopAnimationPlayback();
-        return TRUE;
-    }
-    // Applying or discarding the running edit (asked when the frame's
-    // confirm-apply option is on) joins with the modal edits.
-    StopAnimationPlayback();
-    return TRUE;
-}
+// FinishModalOperation: ImageViewModalSession.cpp.
 
 void CKZRView::SetTimer(int id, int milliseconds) {
     ::SetTimer(this, static_cast<std::uintptr_t>(id), static_cast<UINT>(std::max(1, milliseconds)));

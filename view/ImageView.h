@@ -36,6 +36,7 @@ class QPainter;
 class CKZRView : public CScrollView,
                  public C_ImageViewAccess,
                  public C_ImageViewToolAccess,
+                 public C_ImageViewModalAccess,
                  public C_ImageViewSessionAccess,
                  public C_EffectViewAccess,
                  public C_EffectSessionAccess,
@@ -294,8 +295,8 @@ public:
     // Undo and Redo inside a running modal edit: built with the modal edits.
     void OnModalUndo();
     void OnModalRedo();
-    BOOL CanModalUndo();
-    BOOL CanModalRedo();
+    BOOL CanModalUndo() const;
+    BOOL CanModalRedo() const;
     // Layer > New > New Layer (653) runs this through the main frame: the New
     // Layer dialog with the frame's drawing colours, then a new layer above
     // the active one (one undo step); 42001 when it cannot be made.
@@ -364,6 +365,32 @@ public:
     void ModalToolRelease(POINT client);
     // The path tool's pointer mode (93-106): built with the path tool.
     int PathPointerMode(int x, int y);
+
+    // ---- Modal editing sessions (ImageViewModalSession.cpp) ----
+    // Free Transform (302), Advanced Crop (303) and Free Deform (670): the
+    // session started on its target, re-rendered from the tool, applied as
+    // one undo step or discarded. The undo, redo and handle members above
+    // (OnModalUndo, ModalToolHitMode, ...) are built there too.
+    enum ModalTarget : int { kModalLayer = 0, kModalLayerMask = 1, kModalSelection = 2, kModalPath = 3 };
+    BOOL BeginModalOperation(int tool) override;
+    void ApplyModalOperation() override;
+    void DiscardModalOperation() override;
+    BOOL RenderModalOperation(BOOL live, BOOL final, BOOL& changed, BOOL redraw);
+    void OnModalUndoAll() override;
+    void OnModalRedoAll() override;
+    // 806 "Settings": the running tool's settings dialog.
+    void OnToolSettings() override;
+    void RedimensionToCrop() override;
+    void NewPrintAreaFromCrop() override;
+    void CropNow();
+    void DrawModalTool(CDC* dc, int originX, int originY);
+    BOOL GetModalToolRect(RECT& rect);
+    int GetModalTarget() const { return m_nModalTarget; }
+    int GetCropApplyMode() const { return m_nCropApplyMode; }
+    // The pointer mode of a quad tool's hit (kind, handle or rotation
+    // octant, zone) and of a Free Deform hit type.
+    static int ModalHandleCode(int kind, int handle, int zone);
+    static int DeformHandleCode(int hitType);
 
     // ---- Selection operations, Selection menu, selection files
     //      (ImageViewSelection.cpp, ImageViewSelectionMenu.cpp, SelectionFiles.cpp) ----
@@ -891,6 +918,21 @@ private:
     BOOL m_bTextPreview = FALSE;
     POINT m_textAnchor{0, 0};
     std::string m_textPreview;
+
+    // ---- Modal editing sessions: state ----
+    void RegisterModalCommands();
+    // The session's end: the tool ends, the frame's tool comes back, the work
+    // images go, every view repaints.
+    void EndModalStep();
+    // Puts the work copies back into the target at the work offset.
+    void RestoreModalTarget();
+    BOOL RenderModalQuad(BOOL final, BOOL& changed);
+    // Built with the path warps and the deformation rendering.
+    BOOL RenderModalPath(BOOL& changed);
+    BOOL RenderModalDeform(BOOL final, BOOL& changed);
+    int m_nModalTarget = kModalLayer;
+    int m_nCropApplyMode = 0;
+    TransformDragInfo m_modalDrag;
 
     // ---- Selection operations, Selection menu, selection files: state ----
     void RegisterSelectionCommands();

@@ -201,34 +201,48 @@ void CKZRView::NewLayerWithDialog() {
         GetLayeredImageHost().ShowOutOfMemoryMessage();
 }
 
-// A running modal edit keeps its own history (OnModalUndo and the like,
-// built with the modal edits); until then the history of the layered image
-// is not touched while one runs.
+// A running modal edit keeps its own history (OnModalUndo and the like).
 void CKZRView::OnEditUndo() {
     C_LayeredImage* image = GetLayeredImage();
-    if (!image || image->GetActiveToolCommand() != 0 || !FinishModalOperation())
+    if (!image)
+        return;
+    if (image->GetActiveToolCommand() != 0) {
+        OnModalUndo();
+        return;
+    }
+    if (!FinishModalOperation())
         return;
     image->Undo();
 }
 
 void CKZRView::OnEditRedo() {
     C_LayeredImage* image = GetLayeredImage();
-    if (!image || image->GetActiveToolCommand() != 0 || !FinishModalOperation())
+    if (!image)
+        return;
+    if (image->GetActiveToolCommand() != 0) {
+        OnModalRedo();
+        return;
+    }
+    if (!FinishModalOperation())
         return;
     image->Redo();
 }
 
 BOOL CKZRView::CanEditUndo() const {
     C_LayeredImage* image = GetLayeredImage();
-    if (!image || image->GetActiveToolCommand() != 0)
+    if (!image)
         return FALSE;
+    if (image->GetActiveToolCommand() != 0)
+        return CanModalUndo();
     return image->CanUndo() && !IsBusy() ? TRUE : FALSE;
 }
 
 BOOL CKZRView::CanEditRedo() const {
     C_LayeredImage* image = GetLayeredImage();
-    if (!image || image->GetActiveToolCommand() != 0)
+    if (!image)
         return FALSE;
+    if (image->GetActiveToolCommand() != 0)
+        return CanModalRedo();
     return image->CanRedo() && !IsBusy() ? TRUE : FALSE;
 }
 

@@ -137,6 +137,7 @@ void CKZRView::DrawToolOverlays(const RECT& canvasRect, CDC* dc) {
     RECT clip = canvasRect;
     CanvasToClientRect(clip);
     DrawMouseFeedback(dc, clip);
+    DrawModalTool(dc, CanvasToClientX(0), CanvasToClientY(0));
 }
 
 void CKZRView::DrawBackground(CDC* dc) {

@@ -241,6 +241,13 @@ public:
     // does nothing) and the window the frame's colour picks go to (null: none).
     virtual C_PaletteTransparencyDlg* GetPaletteTransparencyDialog() { return nullptr; }
     virtual void SetColorPickListener(QWidget*) {}
+    // ---- Modal editing sessions ----
+    // The option that asks before a running session is applied or discarded.
+    virtual int GetConfirmApply() { return 0; }
+    // Draft quality for the previews of the modal tools.
+    virtual int IsDraftMode() { return 0; }
+    // A session ended: the frame returns to the tool current before it.
+    virtual void EndModalSession() {}
 };
 
 C_ImageViewHost& GetImageViewHost();

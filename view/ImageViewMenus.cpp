@@ -271,9 +271,10 @@ void CKZRView::OnKeyEnter() {
     C_LayeredImage* image = GetLayeredImage();
     if (!image)
         return;
-    // A running modal edit is applied here once the modal edits join.
-    if (image->GetActiveToolCommand() != 0)
+    if (image->GetActiveToolCommand() != 0 || image->GetModalOperation() != 0) {
+        ApplyModalOperation();
         return;
+    }
     if (image->HasCropRect()) {
         ApplySimpleCrop();
         return;
@@ -283,9 +284,10 @@ void CKZRView::OnKeyEnter() {
 
 void CKZRView::OnKeyEscape() {
     C_LayeredImage* image = GetLayeredImage();
-    // A running modal edit is discarded here once the modal edits join.
-    if (image && image->GetActiveToolCommand() != 0)
+    if (image && (image->GetActiveToolCommand() != 0 || image->GetModalOperation() != 0)) {
+        DiscardModalOperation();
         return;
+    }
     StopAnimationPlayback();
 }
 

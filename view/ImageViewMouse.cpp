@@ -300,10 +300,14 @@ int CKZRView::PickCursor(BOOL* isObject, int* toolOut) {
     // objects here: joins with the object operations.
     POINT point = client;
     const BOOL onImage = ClientToImage(point, FALSE);
-    // The running modal tool's handles join with the modal edits; until then
-    // nothing can be done on their tools.
-    if (transform)
-        return kModeNothing;
+    // While a modal tool runs, its handles give the pointer mode.
+    if (transform) {
+        if (image->GetActiveToolCommand() == 0)
+            return kModeNothing;
+        POINT canvas = client;
+        SnapPointToCanvas(canvas, FALSE);
+        return ModalToolHitMode(canvas.x, canvas.y, shift, ctrl, alt);
+    }
     int mode = kModeNone;
     switch (tool) {
         case kToolZoom:
@@ -435,9 +439,10 @@ void CKZRView::OnButtonDown(BOOL left, UINT, int x, int y, BOOL doubleClick) {
     BOOL isObject = FALSE;
     const int mode = PickCursor(&isObject, &tool);
     const POINT client{x, y};
-    if (isObject || IsModalMode(mode) || (mode >= kModePathFirst && mode <= kModePathLast)) {
-        // Object drags, the modal tools' handles and the path tool join with
-        // their operations.
+    if (IsModalMode(mode)) {
+        ModalToolPress(left, client);
+    } else if (isObject || (mode >= kModePathFirst && mode <= kModePathLast)) {
+        // Object drags and the path tool join with their operations.
     } else if (IsCropMode(mode)) {
         POINT p = client;
         SnapPointToCanvas(p, FALSE);
@@ -742,8 +747,11 @@ void CKZRView::DragMove(int x, int y) {
             update();
             break;
         }
+        case kModeModalFirst:
+            ModalToolDrag(client);
+            break;
         default:
-            // Modal tool (37) and path (93) drags join with their operations.
+            // Path (93) drags join with their operations.
             break;
     }
 }
@@ -856,8 +864,12 @@ void CKZRView::DragRelease(int x, int y) {
             update();
             break;
         }
+        case kModeModalFirst:
+            m_bDragActive = FALSE;
+            ModalToolRelease(client);
+            break;
         default:
-            // Modal tool (37), path (93) and custom shape drags join with their operations.
+            // Path (93) and custom shape drags join with their operations.
             break;
     }
 }

@@ -18,6 +18,12 @@ public:
     POINT GetPosition() const override { return {0, 0}; }
     void MoveTo(int, int) override {}
     void Render(C_Image&, C_Image&, const RECT&, POINT, int) override {}
+    RECT GetBounds() const override { return {0, 0, 0, 0}; }
+    RECT GetDragBounds() const override { return {0, 0, 0, 0}; }
+    void SaveBoundsForDrag() override {}
+    void UpdateBounds() override {}
+    void SetEditMode(int) override {}
+    BOOL RenderStyle(const RECT&, const POINT*, BOOL) override { return TRUE; }
 
 private:
     int* m_deleted;

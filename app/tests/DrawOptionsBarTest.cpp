@@ -144,7 +144,10 @@ TEST_F(DrawOptionsBar, EachLayoutBuildsItsControls) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.tool);
-        frame_.SelectTool(row.tool);
+        if (row.tool == kToolFreeTransform || row.tool == kToolAdvancedCrop || row.tool == kToolFreeDeform)
+            MainFrameTestAccess::ShowToolOptions(frame_, row.tool);
+        else
+            frame_.SelectTool(row.tool);
         CToolBar* bar = Bar();
         ASSERT_NE(bar, nullptr);
         EXPECT_EQ(GetDlgCtrlID(bar), 969);

@@ -63,6 +63,16 @@ public:
     void EnableMarquee(int flag) override { calls.push_back(flag ? "marquee on" : "marquee off"); }
     void UpdateCursor() override { calls.push_back("cursor"); }
     void OnToolSettings() override { calls.push_back("tool settings"); }
+    BOOL BeginModalOperation(int tool) override {
+        calls.push_back("begin modal " + std::to_string(tool));
+        return beginModal;
+    }
+    void ApplyModalOperation() override { calls.push_back("apply modal"); }
+    void DiscardModalOperation() override { calls.push_back("discard modal"); }
+    void OnModalUndoAll() override { calls.push_back("undo all"); }
+    void OnModalRedoAll() override { calls.push_back("redo all"); }
+    void RedimensionToCrop() override { calls.push_back("redimension to crop"); }
+    void NewPrintAreaFromCrop() override { calls.push_back("print area from crop"); }
     void ShowRulers() override { calls.push_back("rulers"); }
     void RaiseSessionDialog() override { calls.push_back("raise dialog"); }
     void OnLayerNewLayer() override { calls.push_back("new layer"); }
@@ -85,6 +95,7 @@ public:
     POINT position{0, 0};
     SIZE size{0, 0};
     int pickCursor = 0;
+    BOOL beginModal = TRUE;
     BOOL cropRect = FALSE;  // what HasCropRect answers
     BOOL answer = TRUE;     // what the BOOL layer commands answer
     std::vector<std::string> calls;

@@ -311,11 +311,12 @@ TEST_F(FrameCommands, ModalEditSettingsAndEraserReachTheImageView) {
     });
 
     frame_->SelectTool(kToolFreeTransform);
-    // The image window hears of the new tool.
-    EXPECT_EQ(view->calls, std::vector<std::string>{"tool 302"});
+    // The edit starts on the active image view, which then hears of the new tool.
+    EXPECT_EQ(view->calls, (std::vector<std::string>{"begin modal 302", "tool 302"}));
     view->calls.clear();
     QAbstractButton* settings = BarControl<QAbstractButton>(806);
     ASSERT_NE(settings, nullptr);
+    MainFrameTestAccess::SetModalEdit(*frame_, nullptr, false);
     QTest::mouseClick(settings, Qt::LeftButton);
     EXPECT_TRUE(view->calls.empty());  // no modal edit: nobody to ask
     MainFrameTestAccess::SetModalEdit(*frame_, view->GetDocument(), true);

@@ -26,6 +26,9 @@ struct MainFrameTestAccess {
         frame.m_bModalEditRunning = running ? 1 : 0;
     }
     // What a modal edit's start remembers: the tool to return to and its button.
+    // The tool options bar of a tool without making it current (the modal
+    // edits become current only on an image view).
+    static void ShowToolOptions(CMainFrame& frame, int tool) { frame.UpdateDrawOptionsBar(tool); }
     static void SetModalEditTools(CMainFrame& frame, int toolBefore, int button) {
         frame.m_nToolBeforeEdit = toolBefore;
         frame.m_nModalEditButton = button;

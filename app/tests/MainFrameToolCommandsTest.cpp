@@ -42,9 +42,15 @@ protected:
     }
 
     // Makes the tool current; its options bar is then the frame's bar.
+    // The modal edits become current only on an image view: their bar is
+    // shown without one.
     void Select(int tool) {
-        frame_->SelectTool(tool);
-        ASSERT_EQ(frame_->GetCurrentTool(), tool);
+        if (tool == kToolFreeTransform || tool == kToolAdvancedCrop || tool == kToolFreeDeform) {
+            MainFrameTestAccess::ShowToolOptions(*frame_, tool);
+        } else {
+            frame_->SelectTool(tool);
+            ASSERT_EQ(frame_->GetCurrentTool(), tool);
+        }
         ASSERT_NE(frame_->GetDrawOptionsBar(), nullptr);
     }
     // A control of the current bar, shown where a click reaches it.

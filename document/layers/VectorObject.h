@@ -43,6 +43,23 @@ public:
     // canvas rectangle. The images hold the canvas area that starts at origin,
     // at 1 / step scale (every step-th canvas pixel).
     virtual void Render(C_Image& image, C_Image& alpha, const RECT& rect, POINT origin, int step) = 0;
+
+    // The free transform of the selected objects (canvas coordinates, right
+    // and bottom exclusive). The bounds as they are now; the bounds kept
+    // when the drag began; SaveBoundsForDrag updates the bounds and keeps
+    // them as drag bounds (a group for every child too); UpdateBounds brings
+    // the bounds in line after the children changed.
+    virtual RECT GetBounds() const = 0;
+    virtual RECT GetDragBounds() const = 0;
+    virtual void SaveBoundsForDrag() = 0;
+    virtual void UpdateBounds() = 0;
+    // 0 resting, 4 moving, 6 transformed by the modal tool.
+    virtual void SetEditMode(int mode) = 0;
+    // Renders the style of the object (a group: of every child) mapped from
+    // the rectangle onto the quadrilateral (top-left, top-right,
+    // bottom-right, bottom-left); draft asks for the quick rendering. FALSE
+    // when the mapping could not be made.
+    virtual BOOL RenderStyle(const RECT& from, const POINT corners[4], BOOL draft) = 0;
 };
 
 // Makes a new empty group; installed by the object classes at start-up.

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <functional>
@@ -146,10 +147,30 @@ public:
         index = m_index;
     }
     std::string GetName() const override { return m_name; }
+    // Bounds: the position and the test's extent.
+    RECT GetBounds() const override {
+        const POINT p = GetPosition();
+        return {p.x, p.y, p.x + m_extent.cx, p.y + m_extent.cy};
+    }
+    RECT GetDragBounds() const override { return m_dragBounds; }
+    void SaveBoundsForDrag() override { m_dragBounds = GetBounds(); }
+    void UpdateBounds() override {}
+    void SetEditMode(int mode) override { m_editMode = mode; }
+    // Moves to the quadrilateral's top-left corner.
+    BOOL RenderStyle(const RECT&, const POINT corners[4], BOOL draft) override {
+        MoveTo(std::min({corners[0].x, corners[1].x, corners[2].x, corners[3].x}),
+               std::min({corners[0].y, corners[1].y, corners[2].y, corners[3].y}));
+        m_lastDraft = draft;
+        return TRUE;
+    }
 
     int m_layer = -1;
     int m_index = -1;
     std::string m_name = "Object";
+    SIZE m_extent{0, 0};
+    RECT m_dragBounds{0, 0, 0, 0};
+    int m_editMode = 0;
+    BOOL m_lastDraft = FALSE;
 };
 
 // A placed test object that is no group.
@@ -168,6 +189,7 @@ public:
     ~FakeObject() override { --live; }
     C_VectorObject* Clone() const override { return new FakeObject(m_area, m_color); }
     POINT GetPosition() const override { return {m_area.left, m_area.top}; }
+    RECT GetBounds() const override { return m_area; }
     void MoveTo(int x, int y) override {
         m_area = {x, y, x + m_area.right - m_area.left, y + m_area.bottom - m_area.top};
     }

@@ -17,6 +17,7 @@
 #include "document/LayeredImage.h"
 #include "document/UndoManager.h"
 #include "document/tests/DocumentTestSupport.h"
+#include "document/tests/TestQuadTool.h"
 #include "platform/Pages.h"
 #include "platform/ui/MessageBox.h"
 
@@ -948,6 +949,119 @@ TEST_F(CanvasTest, PaintingAndObjectConversionsFollowTheLatestUndoStep) {
     doc->GetUndoManager().Push(withChildren);
     EXPECT_FALSE(doc->CanPaintingToObject());
     EXPECT_TRUE(doc->CanObjectToPainting());
+}
+// ---- The Advanced Crop tool's results ----
+
+class ModalCropTest : public CanvasTest {
+protected:
+    void SetUp() override {
+        CanvasTest::SetUp();
+        SetModalToolFactory(&tools);
+    }
+    void TearDown() override {
+        SetModalToolFactory(nullptr);
+        CanvasTest::TearDown();
+    }
+    // The document with a running Advanced Crop whose quad has the corners.
+    TestQuadTool& CropWith(C_LayeredImage& doc, POINT a, POINT b, POINT c, POINT d, double rotation = 0,
+                           bool mirror = false) {
+        EXPECT_NE(doc.StartAdvancedCrop(), nullptr);
+        tools.last->SetQuad(a, b, c, d, rotation, mirror);
+        return *tools.last;
+    }
+    TestQuadToolFactory tools;
+};
+
+TEST_F(ModalCropTest, WithoutTheCropToolNothingHappens) {
+    auto doc = MakeRichDocument();
+    EXPECT_FALSE(doc->ApplyAdvancedCrop());
+    EXPECT_FALSE(doc->RedimensionToCropRect());
+    counting.nameAnswer = "Never";
+    doc->AddPrintAreaFromCropTool();
+    EXPECT_TRUE(counting.prompts.empty());
+    EXPECT_EQ(doc->GetUndoManager().GetPosition(), 0);
+    EXPECT_EQ(Tuple(doc->GetCanvasRect()), (std::array<int, 4>{0, 0, 40, 30}));
+}
+
+TEST_F(ModalCropTest, AnUprightFrameCropsToItsCornersPlusOne) {
+    auto doc = MakeRichDocument();
+    const ImageBytes before = BytesOf(*doc->GetLayer(0)->GetImage());
+    CropWith(*doc, {10, 5}, {30, 5}, {30, 15}, {10, 15});
+    ExpectOneUndoStep(*doc, [&] { ASSERT_TRUE(doc->ApplyAdvancedCrop()); });
+    EXPECT_EQ(Tuple(doc->GetCanvasRect()), (std::array<int, 4>{0, 0, 21, 11}));
+    (void)before;
+}
+
+TEST_F(ModalCropTest, ARotatedOrMirroredFrameRebuildsEveryLayerAtTheOrigin) {
+    struct Row {
+        const char* name;
+        double rotation;
+        bool mirror;
+    };
+    for (const Row& r : {Row{"rotated", 90, false}, Row{"mirrored", 0, true}}) {
+        SCOPED_TRACE(r.name);
+        auto doc = MakeRichDocument();
+        CropWith(*doc, {20, 5}, {20, 25}, {10, 25}, {10, 5}, r.rotation, r.mirror);
+        ExpectOneUndoStep(*doc, [&] { ASSERT_TRUE(doc->ApplyAdvancedCrop()); });
+        // |c1 - c0| + 1 by |c3 - c0| + 1.
+        EXPECT_EQ(Tuple(doc->GetCanvasRect()), (std::array<int, 4>{0, 0, 21, 11}));
+        for (int i = 0; i < doc->GetLayerCount(); ++i) {
+            EXPECT_EQ(SizeOf(*doc->GetLayer(i)->GetImage()), (std::array<int, 2>{21, 11}));
+            EXPECT_EQ(doc->GetLayer(i)->GetPosition().x, 0);
+            EXPECT_EQ(doc->GetLayer(i)->GetMaskOffset().y, 0);
+        }
+        EXPECT_EQ(SizeOf(*doc->GetLayer(1)->GetMaskImage()), (std::array<int, 2>{21, 11}));
+    }
+}
+
+TEST_F(ModalCropTest, RedimensionAndPrintAreaTakeTheFramesQuad) {
+    auto doc = MakeRichDocument();
+    CropWith(*doc, {4, 3}, {14, 3}, {14, 9}, {4, 9});
+    ExpectOneUndoStep(*doc, [&] { ASSERT_TRUE(doc->RedimensionToCropRect()); });
+    EXPECT_EQ(Tuple(doc->GetCanvasRect()), (std::array<int, 4>{0, 0, 11, 7}));
+
+    auto other = MakeRichDocument();
+    CropWith(*other, {4, 3}, {14, 4}, {13, 9}, {3, 8});
+    counting.nameAnswer = "Tilted";
+    other->AddPrintAreaFromCropTool();
+    ASSERT_EQ(other->GetPrintAreas().GetCount(), 3);
+    const C_PrintArea& area = *other->GetPrintAreas().GetAt(2);
+    EXPECT_EQ(area.name, "Tilted");
+    const POINT corners[4] = {{4, 3}, {14, 4}, {13, 9}, {3, 8}};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(area.corners[i].x, corners[i].x) << i;
+        EXPECT_EQ(area.corners[i].y, corners[i].y) << i;
+    }
+    EXPECT_EQ(area.canvasWidth, 40);
+    EXPECT_EQ(other->GetSelectedPrintArea(), 2);
+    EXPECT_EQ(other->GetUndoManager().GetPosition(), 0) << "no undo step for a print area";
+}
+
+TEST_F(ModalCropTest, CropToPrintAreaMeasuresWithAFreshTransformTool) {
+    C_PrintArea upright;
+    upright.corners[0] = {2, 3};
+    upright.corners[1] = {11, 3};
+    upright.corners[2] = {11, 9};
+    upright.corners[3] = {2, 9};
+    auto doc = MakeRichDocument();
+    ExpectOneUndoStep(*doc, [&] { doc->CropToPrintArea(upright); });
+    EXPECT_EQ(Tuple(doc->GetCanvasRect()), (std::array<int, 4>{0, 0, 10, 7}));
+
+    C_PrintArea turned;
+    turned.corners[0] = {20, 5};
+    turned.corners[1] = {20, 25};
+    turned.corners[2] = {10, 25};
+    turned.corners[3] = {10, 5};
+    auto rotated = MakeRichDocument();
+    ExpectOneUndoStep(*rotated, [&] { rotated->CropToPrintArea(turned); });
+    EXPECT_EQ(Tuple(rotated->GetCanvasRect()), (std::array<int, 4>{0, 0, 21, 11}));
+    EXPECT_EQ(rotated->GetLayer(1)->GetPosition().x, 0);
+
+    SetModalToolFactory(nullptr);
+    auto none = MakeRichDocument();
+    none->CropToPrintArea(upright);
+    EXPECT_EQ(none->GetUndoManager().GetPosition(), 0);
+    EXPECT_EQ(counting.memoryMessages, 1);
 }
 
 }  // namespace

@@ -1,0 +1,163 @@
+// The object transform: Free Transform started while vector objects are
+// selected runs on the objects themselves. The layered image keeps a deep
+// copy of the selection from the start, maps the objects onto the tool's
+// quad on every render and records the copy as the undo step (or puts it
+// back) at the end.
+
+#include <algorithm>
+
+#include "document/ImageLayer.h"
+#include "document/LayeredImage.h"
+
+namespace {
+
+constexpr int kLabelObjectTransform = 33446;
+constexpr int kEditModeTransform = 6;
+
+// Where the object lives: its layer and its index there, or -1, -1.
+void FindPlace(C_LayeredImage& image, const C_VectorObject* object, int& layerIndex, int& objectIndex) {
+    layerIndex = objectIndex = -1;
+    for (int l = 0; l < image.GetLayerCount(); ++l) {
+        C_ImageLayer* layer = image.GetLayer(l);
+        for (int i = 0; layer && i < layer->GetCount(); ++i) {
+            if (layer->GetAt(i) == object) {
+                layerIndex = l;
+                objectIndex = i;
+                return;
+            }
+        }
+    }
+}
+
+}  // namespace
+
+void C_LayeredImage::SetModalOperation(int value) {
+    m_modalOperation = value;
+}
+
+BOOL C_LayeredImage::BeginModalOperation(int toolCommand) {
+    if (toolCommand != kCmdFreeTransform || !m_pSelectedObjects || m_pSelectedObjects->GetCount() == 0)
+        return FALSE;
+    for (int i = 0; i < m_pSelectedObjects->GetCount(); ++i) {
+        C_VectorObject* child = m_pSelectedObjects->GetChild(i);
+        int layer = -1, index = -1;
+        FindPlace(*this, child, layer, index);
+        child->SetOwner(layer, index);
+    }
+    C_VectorObject* copy = m_pSelectedObjects->Clone();
+    if (!copy)
+        return FALSE;
+    C_ModalToolState* state = StartFreeTransform();
+    C_QuadToolLink* quad = state ? state->GetQuadLink() : nullptr;
+    if (!quad) {
+        EndModalTool();
+        delete copy;
+        return FALSE;
+    }
+    m_pSelectedObjects->UpdateBounds();
+    const RECT bounds = m_pSelectedObjects->GetBounds();
+    quad->SetRect(bounds.left, bounds.top, bounds.right, bounds.bottom);
+    m_pSelectedObjects->SaveBoundsForDrag();
+    delete m_pSelectionCopy;
+    m_pSelectionCopy = copy;
+    m_modalOperation = kCmdFreeTransform;
+    return TRUE;
+}
+
+BOOL C_LayeredImage::TrackModalOperation(BOOL quality, BOOL& result, BOOL& rendered, BOOL noRedraw) {
+    if (m_modalOperation == 0 || !m_pSelectedObjects)
+        return FALSE;
+    C_QuadToolLink* quad = m_pFreeTransform ? m_pFreeTransform->GetQuadLink() : nullptr;
+    if (!quad)
+        return FALSE;
+    if (!noRedraw)
+        InvalidateSelectedObjects();
+    TransformQuad q;
+    quad->GetCorners(q);
+    const POINT corners[4] = {q.p[0], q.p[2], q.p[4], q.p[6]};
+    result =
+        m_pSelectedObjects->RenderStyle(m_pSelectedObjects->GetDragBounds(), corners, quality ? FALSE : TRUE);
+    m_pSelectedObjects->UpdateBounds();
+    if (!quality)
+        InvalidateSelectedObjects();
+    rendered = TRUE;
+    return TRUE;
+}
+
+BOOL C_LayeredImage::ApplyModalOperation() {
+    if (m_modalOperation == 0)
+        return FALSE;
+    SetUndoLabel(kLabelObjectTransform, 0);
+    C_VectorObject* copy = m_pSelectionCopy;
+    if (copy && PushUndoObjectShapes(copy)) {
+        m_pSelectionCopy = nullptr;  // the record holds it now
+    } else {
+        RestoreSelectionFromCopy();
+        GetLayeredImageHost().ShowOutOfMemoryMessage();
+    }
+    return TRUE;
+}
+
+BOOL C_LayeredImage::DiscardModalOperation() {
+    if (m_modalOperation == 0)
+        return FALSE;
+    RestoreSelectionFromCopy();
+    return TRUE;
+}
+
+void C_LayeredImage::RestoreSelectionFromCopy() {
+    C_VectorObject* copy = m_pSelectionCopy;
+    m_pSelectionCopy = nullptr;
+    if (!copy || !m_pSelectedObjects) {
+        delete copy;
+        return;
+    }
+    InvalidateSelectedObjects();
+    const int count = std::min(copy->GetCount(), m_pSelectedObjects->GetCount());
+    for (int i = 0; i < count; ++i) {
+        C_VectorObject* kept = copy->GetChild(i);
+        C_VectorObject* live = m_pSelectedObjects->SetChildAt(i, kept);
+        copy->SetChildAt(i, live);
+        // The layer's slot that held the live object takes the kept one.
+        int layerIndex = -1, objectIndex = -1;
+        kept->GetOwner(layerIndex, objectIndex);
+        if (C_ImageLayer* layer = GetLayer(layerIndex); layer && layer->GetAt(objectIndex) == live)
+            layer->SetAt(objectIndex, kept);
+    }
+    m_pSelectedObjects->UpdateBounds();
+    InvalidateSelectedObjects();
+    delete copy;  // now holding the discarded objects
+}
+
+void C_LayeredImage::BeginModalDrag(POINT, CKZRView*) {
+    if (m_modalOperation == 0 || !m_pSelectedObjects)
+        return;
+    RedrawSelectedObjects();
+    m_pSelectedObjects->SetEditMode(kEditModeTransform);
+}
+
+void C_LayeredImage::EndModalDrag(POINT, CKZRView*) {
+    if (m_modalOperation == 0 || !m_pSelectedObjects)
+        return;
+    m_pSelectedObjects->SetEditMode(0);
+}
+
+void C_LayeredImage::InvalidateSelectedObjects() {
+    if (!m_pSelectedObjects || m_pSelectedObjects->GetCount() == 0)
+        return;
+    const RECT r = m_pSelectedObjects->GetBounds();
+    InvalidateRectNotify(r.left, r.top, r.right, r.bottom, TRUE);
+}
+
+void C_LayeredImage::RedrawSelectedObjects() {
+    if (!m_pSelectedObjects || m_pSelectedObjects->GetCount() == 0)
+        return;
+    const RECT r = m_pSelectedObjects->GetBounds();
+    NotifyViewsRect(&r);
+}
+
+C_VectorObject* C_LayeredImage::GetObjectSelection() {
+    if (!m_pSelectedObjects)
+        m_pSelectedObjects = CreateVectorGroup();
+    return m_pSelectedObjects;
+}

@@ -1,0 +1,245 @@
+// The object transform: Free Transform over selected vector objects, run by
+// the layered image itself. The start and its refusals, the render through
+// the tool's quad, apply as one undo step that undoes to the objects as they
+// were, discard that puts the same objects back in the layers, and the edit
+// mode around a drag.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "document/LayeredImage.h"
+#include "document/UndoManager.h"
+#include "document/tests/DocumentTestSupport.h"
+#include "document/tests/TestQuadTool.h"
+
+namespace {
+
+// A rectangle object: its bounds move and stretch with the mapping.
+class ShapeObject : public LeafTestObject {
+public:
+    explicit ShapeObject(RECT area) : m_area(area) {}
+    C_VectorObject* Clone() const override {
+        auto* copy = new ShapeObject(m_area);
+        copy->m_layer = m_layer;
+        copy->m_index = m_index;
+        return copy;
+    }
+    POINT GetPosition() const override { return {m_area.left, m_area.top}; }
+    RECT GetBounds() const override { return m_area; }
+    void MoveTo(int x, int y) override {
+        m_area = {x, y, x + m_area.right - m_area.left, y + m_area.bottom - m_area.top};
+    }
+    void Render(C_Image&, C_Image&, const RECT&, POINT, int) override {}
+    // Maps the drag bounds from the rectangle onto the quad's bounding box.
+    BOOL RenderStyle(const RECT& from, const POINT c[4], BOOL draft) override {
+        m_lastDraft = draft;
+        const int left = std::min({c[0].x, c[1].x, c[2].x, c[3].x});
+        const int top = std::min({c[0].y, c[1].y, c[2].y, c[3].y});
+        const int right = std::max({c[0].x, c[1].x, c[2].x, c[3].x});
+        const int bottom = std::max({c[0].y, c[1].y, c[2].y, c[3].y});
+        const double sx = double(right - left) / std::max<LONG>(1, from.right - from.left);
+        const double sy = double(bottom - top) / std::max<LONG>(1, from.bottom - from.top);
+        m_area = {left + LONG((m_dragBounds.left - from.left) * sx),
+                  top + LONG((m_dragBounds.top - from.top) * sy),
+                  left + LONG((m_dragBounds.right - from.left) * sx),
+                  top + LONG((m_dragBounds.bottom - from.top) * sy)};
+        return TRUE;
+    }
+    RECT m_area;
+};
+
+// The object selection: a group that observes objects living in layers.
+class SelectionGroup : public PlacedTestObject {
+public:
+    ~SelectionGroup() override {
+        if (owns)
+            for (C_VectorObject* child : m_children)
+                delete child;
+    }
+    C_VectorObject* Clone() const override {
+        auto* copy = new SelectionGroup;
+        copy->owns = true;
+        for (C_VectorObject* child : m_children)
+            copy->m_children.push_back(child->Clone());
+        return failClone ? (delete copy, nullptr) : copy;
+    }
+    int GetCount() const override { return static_cast<int>(m_children.size()); }
+    C_VectorObject* GetChild(int index) const override {
+        return index >= 0 && index < GetCount() ? m_children[index] : nullptr;
+    }
+    void ForgetChildren() override { m_children.clear(); }
+    BOOL AddChild(C_VectorObject* child) override {
+        m_children.push_back(child);
+        return TRUE;
+    }
+    C_VectorObject* SetChildAt(int index, C_VectorObject* child) override {
+        if (index < 0 || index >= GetCount())
+            return nullptr;
+        C_VectorObject* old = m_children[index];
+        m_children[index] = child;
+        return old;
+    }
+    POINT GetPosition() const override {
+        const RECT b = GetBounds();
+        return {b.left, b.top};
+    }
+    RECT GetBounds() const override {
+        RECT b{0, 0, 0, 0};
+        for (std::size_t i = 0; i < m_children.size(); ++i) {
+            const RECT c = m_children[i]->GetBounds();
+            b = i == 0 ? c
+                       : RECT{std::min(b.left, c.left), std::min(b.top, c.top), std::max(b.right, c.right),
+                              std::max(b.bottom, c.bottom)};
+        }
+        return b;
+    }
+    void MoveTo(int, int) override {}
+    void Render(C_Image&, C_Image&, const RECT&, POINT, int) override {}
+    void SaveBoundsForDrag() override {
+        for (C_VectorObject* child : m_children)
+            child->SaveBoundsForDrag();
+        m_dragBounds = GetBounds();
+    }
+    BOOL RenderStyle(const RECT& from, const POINT corners[4], BOOL draft) override {
+        ++renders;
+        BOOL ok = TRUE;
+        for (C_VectorObject* child : m_children)
+            ok = child->RenderStyle(from, corners, draft) && ok;
+        return ok;
+    }
+    std::vector<C_VectorObject*> m_children;
+    bool owns = false;
+    bool failClone = false;
+    int renders = 0;
+};
+
+bool Same(const RECT& a, const RECT& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+class ObjectTransformTest : public DocumentTest {
+protected:
+    void SetUp() override {
+        DocumentTest::SetUp();
+        SetModalToolFactory(&tools);
+        doc = std::make_unique<C_LayeredImage>();
+        doc->AttachDocument(&document);
+        C_Image pixels;
+        FillRgb(pixels, 40, 30, {10, 20, 30});
+        ASSERT_TRUE(doc->SetFromImage(pixels, 72.0, 0, FALSE, nullptr));
+        first = new ShapeObject({2, 3, 12, 9});
+        second = new ShapeObject({10, 10, 20, 14});
+        ASSERT_TRUE(doc->GetLayer(0)->InsertObject(-1, first));
+        ASSERT_TRUE(doc->GetLayer(0)->InsertObject(-1, second));
+        SetVectorGroupFactory([]() -> C_VectorObject* { return new SelectionGroup; });
+        selection = dynamic_cast<SelectionGroup*>(doc->GetObjectSelection());
+        ASSERT_NE(selection, nullptr);
+        selection->AddChild(first);
+        selection->AddChild(second);
+        firstSlot = doc->GetLayer(0)->GetAt(0) == first ? 0 : 1;
+    }
+    void TearDown() override {
+        doc.reset();
+        SetVectorGroupFactory(nullptr);
+        SetModalToolFactory(nullptr);
+        DocumentTest::TearDown();
+    }
+    FakeDocument document;
+    std::unique_ptr<C_LayeredImage> doc;
+    TestQuadToolFactory tools;
+    ShapeObject* first = nullptr;
+    ShapeObject* second = nullptr;
+    SelectionGroup* selection = nullptr;
+    int firstSlot = 0;  // where the first object lives in its layer
+};
+
+TEST_F(ObjectTransformTest, StartsOnlyForFreeTransformOverSelectedObjects) {
+    EXPECT_FALSE(doc->BeginModalOperation(303));
+    EXPECT_FALSE(doc->BeginModalOperation(670));
+    selection->failClone = true;
+    EXPECT_FALSE(doc->BeginModalOperation(302));
+    EXPECT_EQ(doc->GetActiveToolCommand(), 0);
+    selection->failClone = false;
+    SetModalToolFactory(nullptr);
+    EXPECT_FALSE(doc->BeginModalOperation(302)) << "no tool";
+    EXPECT_EQ(doc->GetModalOperation(), 0);
+    SetModalToolFactory(&tools);
+    ASSERT_TRUE(doc->BeginModalOperation(302));
+    EXPECT_EQ(doc->GetModalOperation(), 302);
+    EXPECT_EQ(doc->GetActiveToolCommand(), 302);
+    // The quad is the selection's bounds; every object knows its place.
+    const RECT base = tools.last->GetBaseRect();
+    EXPECT_TRUE(Same(base, RECT{2, 3, 20, 14}));
+    EXPECT_TRUE(Same(first->GetDragBounds(), RECT{2, 3, 12, 9}));
+    EXPECT_EQ(doc->GetLayer(0)->GetAt(first->m_index), first);
+    EXPECT_EQ(doc->GetLayer(0)->GetAt(second->m_index), second);
+    EXPECT_EQ(second->m_layer, 0);
+
+    // Without a selected object the view runs the tool on pixels.
+    doc->EndModalTool();
+    selection->ForgetChildren();
+    EXPECT_FALSE(doc->BeginModalOperation(302));
+}
+
+TEST_F(ObjectTransformTest, WithoutAnObjectTransformTheCallsLeaveItToTheView) {
+    BOOL result = TRUE, rendered = TRUE;
+    EXPECT_FALSE(doc->TrackModalOperation(TRUE, result, rendered, FALSE));
+    EXPECT_FALSE(doc->ApplyModalOperation());
+    EXPECT_FALSE(doc->DiscardModalOperation());
+    doc->BeginModalDrag({0, 0}, nullptr);
+    EXPECT_EQ(first->m_editMode, 0);
+}
+
+TEST_F(ObjectTransformTest, TheQuadMapsTheObjectsAndApplyUndoesToTheStart) {
+    ASSERT_TRUE(doc->BeginModalOperation(302));
+    doc->BeginModalDrag({5, 5}, nullptr);
+    EXPECT_EQ(selection->m_editMode, 6);
+    // The frame doubled to the right and moved down by 2.
+    tools.last->SetQuad({2, 5}, {38, 5}, {38, 16}, {2, 16});
+    BOOL result = FALSE, rendered = FALSE;
+    ASSERT_TRUE(doc->TrackModalOperation(FALSE, result, rendered, FALSE));
+    EXPECT_TRUE(result);
+    EXPECT_TRUE(rendered);
+    EXPECT_TRUE(first->m_lastDraft) << "quality 0 asks for the draft";
+    EXPECT_TRUE(Same(first->m_area, RECT{2, 5, 22, 11}));
+    EXPECT_TRUE(Same(second->m_area, RECT{18, 12, 38, 16}));
+    doc->EndModalDrag({5, 5}, nullptr);
+    EXPECT_EQ(selection->m_editMode, 0);
+
+    const int steps = doc->GetUndoManager().GetPosition();
+    EXPECT_TRUE(doc->ApplyModalOperation());
+    EXPECT_EQ(doc->GetUndoManager().GetPosition(), steps + 1);
+    EXPECT_EQ(doc->GetUndoLabel(), "Object free transformation");
+    EXPECT_EQ(doc->GetUndoManager().GetCurrentRecord()->m_kind, 32);
+    doc->EndModalTool();
+    EXPECT_EQ(doc->GetModalOperation(), 0);
+
+    doc->Undo();
+    const C_ImageLayer& layer = *doc->GetLayer(0);
+    ASSERT_EQ(layer.GetCount(), 2);
+    EXPECT_TRUE(Same(layer.GetAt(firstSlot)->GetBounds(), RECT{2, 3, 12, 9}));
+    EXPECT_TRUE(Same(layer.GetAt(1 - firstSlot)->GetBounds(), RECT{10, 10, 20, 14}));
+}
+
+TEST_F(ObjectTransformTest, DiscardPutsTheSameObjectsBackInTheirSlots) {
+    ASSERT_TRUE(doc->BeginModalOperation(302));
+    tools.last->SetQuad({0, 0}, {5, 0}, {5, 5}, {0, 5});
+    BOOL result = FALSE, rendered = FALSE;
+    ASSERT_TRUE(doc->TrackModalOperation(TRUE, result, rendered, TRUE));
+    EXPECT_FALSE(first->m_lastDraft);
+    const int steps = doc->GetUndoManager().GetPosition();
+    EXPECT_TRUE(doc->DiscardModalOperation());
+    EXPECT_EQ(doc->GetUndoManager().GetPosition(), steps);
+    const C_ImageLayer& layer = *doc->GetLayer(0);
+    ASSERT_EQ(layer.GetCount(), 2);
+    // The slots hold the kept copies, and the selection points at them.
+    EXPECT_TRUE(Same(layer.GetAt(firstSlot)->GetBounds(), RECT{2, 3, 12, 9}));
+    EXPECT_TRUE(Same(layer.GetAt(1 - firstSlot)->GetBounds(), RECT{10, 10, 20, 14}));
+    EXPECT_EQ(selection->GetChild(0), layer.GetAt(firstSlot));
+    EXPECT_EQ(selection->GetChild(1), layer.GetAt(1 - firstSlot));
+    doc->EndModalTool();
+}
+
+}  // namespace

@@ -1,0 +1,489 @@
+// The image view's modal editing sessions through real mouse and key events:
+// the handle codes and their cursors, the target each start picks, the
+// pixels rendered through the quad, Enter and Escape, the question asked
+// when another command interrupts, the session's own undo and the crop
+// results.
+
+#include <QGuiApplication>
+#include <QTest>
+
+#include "document/UndoSnapshot.h"
+#include "document/tests/TestQuadTool.h"
+#include "resources/Cursors.h"
+#include "resources/StringTable.h"
+#include "view/tests/ViewTestSupport.h"
+
+namespace {
+
+int WidthOf(const C_Image& image) {
+    int w = 0, h = 0;
+    image.GetSize(w, h);
+    return w;
+}
+
+constexpr int kFreeTransform = 302;
+constexpr int kAdvancedCrop = 303;
+
+struct ModalHost : RecordingHost {
+    void GetToolAndKeyState(int& t, BOOL& transform, int& ctrl, int& shift, int& alt) override {
+        t = tool;
+        transform = t == 302 || t == 303 || t == 670;
+        ctrl = shift = alt = 0;
+    }
+    int GetCurrentTool() override { return tool; }
+    int GetConfirmApply() override { return confirm; }
+    void EndModalSession() override { ++ends; }
+    BOOL SetToolCursor(UINT hitTest, int code, CView*) override {
+        if (hitTest == 1)
+            cursors.push_back(code);
+        return TRUE;
+    }
+    int tool = 302;
+    int confirm = 0;
+    int ends = 0;
+    std::vector<int> cursors;
+};
+
+struct NamingImageHost : RecordingImageHost {
+    bool PromptItemName(UINT titleId, std::string& name, int maxLength) override {
+        prompts.push_back(titleId);
+        lengths.push_back(maxLength);
+        name = "Crop area";
+        return true;
+    }
+    std::vector<UINT> prompts;
+    std::vector<int> lengths;
+};
+
+class ImageViewModalTest : public DocViewWorld {
+protected:
+    void SetUp() override {
+        SetImageViewHost(&modal);
+        SetLayeredImageHost(&naming);
+        SetModalToolFactory(&tools);
+        doc = MakeDoc(40, 30, RGB(200, 200, 200));
+        ShowView(200, 160);
+        view->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+        SetMessageBoxResponder([this](const MessageBoxCall& call) {
+            boxes.push_back(call);
+            return answer;
+        });
+    }
+    void TearDown() override {
+        if (QWidget::mouseGrabber())
+            QWidget::mouseGrabber()->releaseMouse();
+        CloseView();
+        SetModalToolFactory(nullptr);
+    }
+    QPoint Client(int x, int y) const { return {view->CanvasToClientX(x), view->CanvasToClientY(y)}; }
+    void Move(int x, int y) {
+        const QPoint at = Client(x, y);
+        QCursor::setPos(view->mapToGlobal(at));
+        QMouseEvent move(QEvent::MouseMove, QPointF(at), QPointF(view->mapToGlobal(at)), Qt::NoButton, held,
+                         Qt::NoModifier);
+        QCoreApplication::sendEvent(view.get(), &move);
+    }
+    void Press(Qt::MouseButton button, int x, int y) {
+        const QPoint at = Client(x, y);
+        QCursor::setPos(view->mapToGlobal(at));
+        QTest::mousePress(view.get(), button, Qt::NoModifier, at);
+        held |= button;
+    }
+    void Release(Qt::MouseButton button, int x, int y) {
+        const QPoint at = Client(x, y);
+        QCursor::setPos(view->mapToGlobal(at));
+        held &= ~Qt::MouseButtons(button);
+        QTest::mouseRelease(view.get(), button, Qt::NoModifier, at);
+    }
+    // A drag of canvas points with the left button.
+    void Drag(POINT from, POINT to) {
+        Press(Qt::LeftButton, from.x, from.y);
+        Move((from.x + to.x) / 2, (from.y + to.y) / 2);
+        Move(to.x, to.y);
+        Release(Qt::LeftButton, to.x, to.y);
+    }
+    void Key(int key) { QTest::keyClick(view.get(), static_cast<Qt::Key>(key)); }
+    // A floating selection of green pixels over the rectangle with a square
+    // hole of zero mask at its top-left pixel.
+    void Float(const RECT& r) {
+        C_Image& mask = Image().GetSelectionMask();
+        ASSERT_TRUE(mask.CreateGrey(r.right - r.left, r.bottom - r.top));
+        mask.FillBits(255);
+        *mask.GetPixelAddress(0, 0) = 0;
+        C_Image& pixels = Image().GetSavedSelection();
+        ASSERT_TRUE(pixels.Create(r.right - r.left, r.bottom - r.top, true, nullptr, 0));
+        pixels.FillColor(RGB(0, 255, 0));
+        Image().SetSelectionOffset({r.left, r.top});
+        Image().SetSelectionState(2);
+    }
+    TestQuadTool* Tool() { return tools.last; }
+    std::string TopLabel() {
+        const C_UndoSnapshot* record = Image().GetUndoManager().GetCurrentRecord();
+        // Whole-document steps carry their label; the others leave it pending.
+        return record && !record->m_label.empty() ? record->m_label : Image().GetUndoLabel();
+    }
+    bool Begin(int tool) {
+        modal.tool = tool;
+        return view->BeginModalOperation(tool) != FALSE;
+    }
+    static bool Same(const C_Image& a, const C_Image& b) {
+        int wa = 0, ha = 0, wb = 0, hb = 0;
+        a.GetSize(wa, ha);
+        b.GetSize(wb, hb);
+        if (wa != wb || ha != hb || a.Is24Bit() != b.Is24Bit())
+            return false;
+        for (int y = 0; y < ha; ++y)
+            for (int x = 0; x < wa; ++x)
+                for (int k = 0; k < (a.Is24Bit() ? 3 : 1); ++k)
+                    if (a.GetPixelAddress(x, y)[k] != b.GetPixelAddress(x, y)[k])
+                        return false;
+        return true;
+    }
+
+    Qt::MouseButtons held;
+    ModalHost modal;
+    NamingImageHost naming;
+    TestQuadToolFactory tools;
+    int answer = IDOK;
+};
+
+// ---- Handle codes and their cursors ----
+
+TEST(ModalHandleCodes, QuadToolHitsMapToThePointerModesAndCursors) {
+    struct Row {
+        int kind, handle, zone, code;
+        UINT cursor;
+    };
+    const Row rows[] = {
+        {0, 0, 1, 58, 1541},   {0, 0, 2, 59, 1548},  {0, 0, 3, 60, 1562},  {0, 0, 4, 53, 1175},
+        {0, 0, 0, 57, 1555},   {8, 1, 3, 60, 1562},  {12, 1, 1, 58, 1541}, {1, 0, 0, 81, 1559},
+        {1, 0, 3, 84, 1566},   {1, 0, 4, 53, 1175},  {2, 0, 0, 53, 1175},  {9, 3, 2, 53, 1175},
+        {14, 10, 0, 53, 1175}, {3, 0, 0, 69, 1557},  {3, 0, 3, 72, 1564},  {4, 0, 0, 61, 1560},
+        {4, 0, 3, 64, 1567},   {5, 0, 1, 78, 1544},  {13, 0, 3, 80, 1565}, {6, 0, 2, 75, 1549},
+        {7, 0, 0, 65, 1561},   {7, 0, 4, 53, 1175},  {15, 0, 0, 54, 1176}, {16, 10, 4, 55, 1296},
+        {17, 10, 4, 56, 1297}, {18, 0, 4, 40, 1622}, {18, 2, 4, 37, 1624}, {18, 7, 4, 42, 1632},
+        {19, 0, 4, 48, 1623},  {19, 6, 4, 46, 1631}, {19, 5, 4, 52, 1635}, {20, 0, 0, 57, 1555},
+        {3, 0, 9, 57, 1555},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::to_string(r.kind) + "/" + std::to_string(r.handle) + "/" + std::to_string(r.zone));
+        const int code = CKZRView::ModalHandleCode(r.kind, r.handle, r.zone);
+        EXPECT_EQ(code, r.code);
+        EXPECT_EQ(kToolCursorIds[code], r.cursor);
+    }
+    const int deform[][3] = {{1, 85, 1519}, {2, 86, 1531},  {7, 87, 1532},  {8, 88, 1529},
+                             {9, 89, 1533}, {10, 90, 1534}, {11, 91, 1520}, {12, 92, 1530}};
+    for (const auto& d : deform) {
+        EXPECT_EQ(CKZRView::DeformHandleCode(d[0]), d[1]);
+        EXPECT_EQ(kToolCursorIds[d[1]], static_cast<UINT>(d[2]));
+    }
+    for (int other : {0, 3, 4, 5, 6, 13, 128})
+        EXPECT_EQ(CKZRView::DeformHandleCode(other), 128);
+    EXPECT_EQ(kToolCursorIds[30], 1210u);
+}
+
+TEST_F(ImageViewModalTest, ThePointerOverTheFrameShowsTheHandleCursor) {
+    ASSERT_TRUE(Begin(kFreeTransform));
+    modal.cursors.clear();
+    Move(20, 15);  // inside: move
+    Move(0, 0);    // a corner
+    Move(39, 29);  // another corner: its own diagonal
+    ASSERT_GE(modal.cursors.size(), 3u);
+    const std::vector<int> last(modal.cursors.end() - 3, modal.cursors.end());
+    EXPECT_EQ(last[0], 55);
+    EXPECT_EQ(last[1], 60);
+    EXPECT_EQ(last[2], 60);
+}
+
+// ---- Targets ----
+
+TEST_F(ImageViewModalTest, EachStartPicksItsTargetAndFrame) {
+    struct Row {
+        const char* name;
+        int selection;  // 0 none, 2 floating
+        bool paintOnMask;
+        int target;
+        RECT frame;
+    };
+    const Row rows[] = {
+        {"layer", 0, false, CKZRView::kModalLayer, {0, 0, 40, 30}},
+        {"floating selection", 2, false, CKZRView::kModalSelection, {5, 4, 15, 12}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        if (r.selection == 2)
+            Float({5, 4, 15, 12});
+        ASSERT_TRUE(Begin(kFreeTransform));
+        EXPECT_EQ(view->GetModalTarget(), r.target);
+        EXPECT_EQ(Image().GetActiveToolCommand(), kFreeTransform);
+        const RECT base = Tool()->GetBaseRect();
+        EXPECT_EQ(base.left, r.frame.left);
+        EXPECT_EQ(base.top, r.frame.top);
+        EXPECT_EQ(base.right, r.frame.right);
+        EXPECT_EQ(base.bottom, r.frame.bottom);
+        EXPECT_TRUE(Image().GetWorkImageA().IsValid());
+        EXPECT_TRUE(Image().GetWorkImageB().IsValid());
+        view->DiscardModalOperation();
+        EXPECT_EQ(Image().GetActiveToolCommand(), 0);
+        EXPECT_FALSE(Image().GetWorkImageA().IsValid());
+    }
+}
+
+TEST_F(ImageViewModalTest, WithoutATransparentFreeAreaOrToolNothingStarts) {
+    // An outline-only selection of nothing: no bounds, no session.
+    ASSERT_TRUE(Image().GetSelectionMask().CreateGrey(5, 5));
+    Image().GetSelectionMask().FillBits(0);
+    Image().SetSelectionState(1);
+    EXPECT_FALSE(Begin(kFreeTransform));
+    EXPECT_EQ(Image().GetActiveToolCommand(), 0);
+    EXPECT_FALSE(Image().GetWorkImageA().IsValid());
+    Image().SetSelectionState(0);
+    SetModalToolFactory(nullptr);
+    EXPECT_FALSE(Begin(kFreeTransform));
+    EXPECT_FALSE(Image().GetWorkImageA().IsValid());
+}
+
+// ---- Rendering, Enter, Escape and the undo step ----
+
+TEST_F(ImageViewModalTest, MovingAFloatingSelectionAndEnterGiveOneUndoStep) {
+    Float({5, 4, 15, 12});
+    C_Image pixels, mask;
+    ASSERT_TRUE(pixels.Copy(&Image().GetSavedSelection()));
+    ASSERT_TRUE(mask.Copy(&Image().GetSelectionMask()));
+    ASSERT_TRUE(Begin(kFreeTransform));
+    Drag({9, 8}, {16, 11});
+    // The release renders: the selection sits at the quad's top-left.
+    EXPECT_EQ(Image().GetSelectionOffset().x, 12);
+    EXPECT_EQ(Image().GetSelectionOffset().y, 7);
+    const int before = Image().GetUndoManager().GetCount();
+    view->OnKeyEnter();
+    EXPECT_EQ(Image().GetActiveToolCommand(), 0);
+    EXPECT_EQ(modal.ends, 1);
+    EXPECT_EQ(Image().GetUndoManager().GetCount(), before + 1);
+    EXPECT_EQ(TopLabel(), LoadStr(2480));
+    view->OnEditUndo();
+    EXPECT_EQ(Image().GetSelectionOffset().x, 5);
+    EXPECT_EQ(Image().GetSelectionOffset().y, 4);
+    EXPECT_EQ(Image().GetSelectionState(), 2);
+    EXPECT_TRUE(Same(Image().GetSavedSelection(), pixels));
+    EXPECT_TRUE(Same(Image().GetSelectionMask(), mask));
+}
+
+TEST_F(ImageViewModalTest, EscapeGivesTheLayerBackUnchanged) {
+    C_ImageLayer* layer = Image().GetActiveLayer();
+    C_Image pixels, alpha;
+    ASSERT_TRUE(pixels.Copy(layer->GetImage()));
+    ASSERT_TRUE(alpha.Copy(layer->GetAlphaImage()));
+    ASSERT_TRUE(Begin(kFreeTransform));
+    Drag({20, 15}, {25, 18});  // inside: the layer moves
+    EXPECT_EQ(layer->GetPosition().x, 5);
+    EXPECT_EQ(layer->GetPosition().y, 3);
+    const int before = Image().GetUndoManager().GetCount();
+    view->OnKeyEscape();
+    EXPECT_EQ(Image().GetActiveToolCommand(), 0);
+    EXPECT_EQ(Image().GetUndoManager().GetCount(), before);
+    EXPECT_TRUE(Same(*layer->GetImage(), pixels));
+    EXPECT_TRUE(Same(*layer->GetAlphaImage(), alpha));
+    EXPECT_EQ(layer->GetPosition().x, 0);
+    EXPECT_EQ(layer->GetPosition().y, 0);
+}
+
+TEST_F(ImageViewModalTest, DraggingOnlyTheRotationCentreChangesNothing) {
+    Float({5, 4, 15, 12});
+    ASSERT_TRUE(Begin(kFreeTransform));
+    Image().SetLastHandleHit(2);
+    BOOL changed = FALSE;
+    EXPECT_TRUE(view->RenderModalOperation(FALSE, TRUE, changed, TRUE));
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(Image().GetSelectionOffset().x, 5);
+    EXPECT_EQ(Image().GetSelectionOffset().y, 4);
+}
+
+TEST_F(ImageViewModalTest, ADegenerateQuadPutsTheTargetBack) {
+    Float({5, 4, 15, 12});
+    C_Image pixels;
+    ASSERT_TRUE(pixels.Copy(&Image().GetSavedSelection()));
+    ASSERT_TRUE(Begin(kFreeTransform));
+    Tool()->SetQuad({8, 8}, {8, 8}, {8, 8}, {8, 8});
+    BOOL changed = TRUE;
+    EXPECT_TRUE(view->RenderModalOperation(FALSE, TRUE, changed, TRUE));
+    EXPECT_FALSE(changed);
+    EXPECT_TRUE(Same(Image().GetSavedSelection(), pixels));
+    EXPECT_EQ(Image().GetSelectionOffset().x, 5);
+}
+
+TEST_F(ImageViewModalTest, ARotatedLayerAppliesAndUndoesByteForByte) {
+    C_ImageLayer* layer = Image().GetActiveLayer();
+    layer->GetImage()->GetPixelAddress(3, 3)[2] = 255;
+    C_Image pixels, alpha;
+    ASSERT_TRUE(pixels.Copy(layer->GetImage()));
+    ASSERT_TRUE(alpha.Copy(layer->GetAlphaImage()));
+    ASSERT_TRUE(Begin(kFreeTransform));
+    Drag({45, 15}, {45, 30});  // outside the frame: rotate
+    EXPECT_GT(WidthOf(*layer->GetImage()), 40);
+    EXPECT_GT(layer->GetImage()->GetHeight(), 30);
+    view->OnKeyEnter();
+    EXPECT_EQ(TopLabel(), LoadStr(2480));
+    view->OnEditUndo();
+    EXPECT_TRUE(Same(*layer->GetImage(), pixels));
+    EXPECT_TRUE(Same(*layer->GetAlphaImage(), alpha));
+    EXPECT_EQ(layer->GetPosition().x, 0);
+    EXPECT_EQ(layer->GetPosition().y, 0);
+}
+
+// ---- The finish question ----
+
+TEST_F(ImageViewModalTest, AnInterruptingCommandAsksOrAppliesSilently) {
+    struct Row {
+        const char* name;
+        int confirm;
+        int answer;
+        BOOL result;
+        bool running;   // the session goes on
+        bool recorded;  // an undo step was made
+        bool asked;
+    };
+    const Row rows[] = {
+        {"yes applies", 1, IDYES, TRUE, false, true, true},
+        {"no discards", 1, IDNO, TRUE, false, false, true},
+        {"cancel keeps the session", 1, IDCANCEL, FALSE, true, false, true},
+        {"without the option it applies", 0, IDOK, TRUE, false, true, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        Float({5, 4, 15, 12});
+        ASSERT_TRUE(Begin(kFreeTransform));
+        Drag({9, 8}, {12, 8});
+        modal.confirm = r.confirm;
+        answer = r.answer;
+        boxes.clear();
+        const int before = Image().GetUndoManager().GetCount();
+        EXPECT_EQ(view->FinishModalOperation(), r.result);
+        EXPECT_EQ(Image().GetActiveToolCommand() != 0, r.running);
+        EXPECT_EQ(Image().GetUndoManager().GetCount() > before, r.recorded);
+        ASSERT_EQ(boxes.size(), r.asked ? 1u : 0u);
+        if (r.asked) {
+            EXPECT_EQ(boxes[0].text, LoadStr(2087));
+            EXPECT_EQ(boxes[0].type & MB_TYPEMASK, static_cast<UINT>(MB_YESNOCANCEL));
+        }
+        if (r.running)
+            view->DiscardModalOperation();
+        // Not applied: the pixels went back to where they began.
+        if (!r.recorded)
+            EXPECT_EQ(Image().GetSelectionOffset().x, 5);
+        Image().SetSelectionState(0);
+    }
+}
+
+TEST_F(ImageViewModalTest, ABusyViewRefusesWithoutAsking) {
+    ASSERT_TRUE(Begin(kFreeTransform));
+    modal.confirm = 1;
+    QWidget dialog;
+    view->SetSessionDialog(&dialog);
+    EXPECT_FALSE(view->FinishModalOperation());
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(Image().GetActiveToolCommand(), kFreeTransform);
+    view->SetSessionDialog(nullptr);
+    view->DiscardModalOperation();
+}
+
+// ---- Undo inside the session ----
+
+TEST_F(ImageViewModalTest, EditUndoAndRedoStepThroughTheSessionsOwnHistory) {
+    Float({5, 4, 15, 12});
+    ASSERT_TRUE(Begin(kFreeTransform));
+    const int outer = Image().GetUndoManager().GetCount();
+    Drag({9, 8}, {11, 8});
+    Drag({11, 8}, {11, 13});
+    EXPECT_EQ(Image().GetSelectionOffset().x, 7);
+    EXPECT_EQ(Image().GetSelectionOffset().y, 9);
+    EXPECT_TRUE(view->CanEditUndo());
+    EXPECT_FALSE(view->CanEditRedo());
+    view->OnEditUndo();
+    EXPECT_EQ(Image().GetSelectionOffset().x, 7);
+    EXPECT_EQ(Image().GetSelectionOffset().y, 4);
+    EXPECT_TRUE(view->CanEditRedo());
+    view->OnModalUndoAll();
+    EXPECT_EQ(Image().GetSelectionOffset().x, 5);
+    EXPECT_FALSE(view->CanEditUndo());
+    view->OnModalRedoAll();
+    EXPECT_EQ(Image().GetSelectionOffset().x, 7);
+    EXPECT_EQ(Image().GetSelectionOffset().y, 9);
+    // None of it reached the document's history.
+    EXPECT_EQ(Image().GetUndoManager().GetCount(), outer);
+    EXPECT_EQ(Image().GetActiveToolCommand(), kFreeTransform);
+    view->DiscardModalOperation();
+}
+
+// ---- Advanced Crop ----
+
+TEST_F(ImageViewModalTest, AdvancedCropStartsOnTheCanvasAndAppliesByItsMode) {
+    struct Row {
+        const char* name;
+        int mode;  // 0 Enter crops, 1 redimension (2608), 2 print area (2609)
+        int width, height;
+        int printAreas;
+        int label;
+    };
+    const Row rows[] = {
+        {"crop", 0, 21, 11, 0, 2103},
+        {"redimension", 1, 21, 11, 0, 2552},
+        {"print area", 2, 40, 30, 1, 0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        doc = MakeDoc(40, 30, RGB(200, 200, 200));
+        ShowView(200, 160);
+        ASSERT_TRUE(Begin(kAdvancedCrop));
+        EXPECT_EQ(view->GetCropApplyMode(), 0);
+        EXPECT_EQ(Tool()->fixed.right, 39);
+        EXPECT_EQ(Tool()->fixed.bottom, 29);
+        EXPECT_EQ(Tool()->GetBaseRect().right, 39);
+        Tool()->SetQuad({10, 5}, {30, 5}, {30, 15}, {10, 15});
+        if (r.mode == 0)
+            view->OnKeyEnter();
+        else if (r.mode == 1)
+            view->RedimensionToCrop();
+        else
+            view->NewPrintAreaFromCrop();
+        EXPECT_EQ(Image().GetActiveToolCommand(), 0);
+        const POINT size = Image().GetCanvasSize();
+        EXPECT_EQ(size.x, r.width);
+        EXPECT_EQ(size.y, r.height);
+        int selected = -1;
+        EXPECT_EQ(Image().GetPrintAreaList(&selected).GetCount(), r.printAreas);
+        if (r.label)
+            EXPECT_EQ(TopLabel(), LoadStr(static_cast<UINT>(r.label)));
+        if (r.printAreas) {
+            const C_PrintArea* area = Image().GetPrintAreaList(&selected).GetAt(0);
+            EXPECT_EQ(area->name, "Crop area");
+            EXPECT_EQ(area->corners[2].x, 30);
+            EXPECT_EQ(area->corners[2].y, 15);
+            EXPECT_EQ(selected, 0);
+        }
+        CloseView();
+        SetImageViewHost(&modal);
+        SetLayeredImageHost(&naming);
+    }
+}
+
+TEST_F(ImageViewModalTest, TheFrameIsDrawnInBlueOrGreyAtTheZoom) {
+    ASSERT_TRUE(Begin(kFreeTransform));
+    view->repaint();
+    EXPECT_GT(Tool()->draws, 0);
+    EXPECT_EQ(Tool()->drawnColor, RGB(0, 0, 255));
+    view->DiscardModalOperation();
+    ASSERT_TRUE(Begin(kAdvancedCrop));
+    view->SetZoomLevel(2, FALSE);
+    view->repaint();
+    EXPECT_EQ(Tool()->drawnColor, RGB(0x80, 0x80, 0x80));
+    EXPECT_EQ(Tool()->drawnZoom, 2.0);
+    RECT bounds;
+    ASSERT_TRUE(view->GetModalToolRect(bounds));
+    EXPECT_EQ(bounds.right, 39);  // a width
+    view->DiscardModalOperation();
+    EXPECT_FALSE(view->GetModalToolRect(bounds));
+}
+
+}  // namespace
