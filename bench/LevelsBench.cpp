@@ -1,9 +1,9 @@
 // One preview step of the Histograms dialog with "Image preview" on, on a
 // 6000 x 4000 24-bit layer, in megapixels per second on one thread and on the
 // row-band pool, beside its peers timed in the same run. The step is the
-// dialog's own (ApplyPreview): the layer and the thumbnails put back from
-// their untouched copies, then levels 20..230 with gamma 1.2 (typed into the
-// dialog's edits) applied to the thumbnail and to the layer.
+// dialog's own (ApplyPreview): levels 20..230 with gamma 1.2 (typed into the
+// dialog's edits) mapped from the untouched copies of the layer and of the
+// thumbnail straight into them, one pass over each.
 //
 // Peers, on the same picture (a PPM for ImageMagick, a .v file for vips, warm
 // in the page cache): `convert -level 7.84%,90.2%,1.2` and `vips maplut` with
@@ -120,7 +120,8 @@ double PeerTime(Peer peer, bool threaded) {
     double seconds = -1;
     if (inputs && peer == Peer::Vips && bench::Have("vips --version")) {
         static const std::string operation = WriteVipsTable();
-        seconds = bench::VipsSeconds(Folder().path, operation, threaded);
+        // A table lookup costs vips little beside its copy: more runs than three.
+        seconds = bench::VipsSeconds(Folder().path, operation, threaded, 11);
     } else if (inputs && peer == Peer::Magick && bench::Have("/usr/bin/convert -version")) {
         const std::string limit = threaded ? "" : " -limit thread 1";
         const std::string in = bench::Quote(Folder().path / "in.ppm");
@@ -128,8 +129,9 @@ double PeerTime(Peer peer, bool threaded) {
         seconds = bench::PeerSeconds("/usr/bin/convert" + limit + " " + in + " -level 7.84%,90.2%,1.2 " + out,
                                      "/usr/bin/convert" + limit + " " + in + " " + out);
     }
-    if (seconds < 0)
-        std::fprintf(stderr, "peer %s not available or failed: no same-run figure\n",
+    if (seconds <= 0)
+        std::fprintf(stderr,
+                     "peer %s not available, failed or no slower than its plain copy: no same-run figure\n",
                      peer == Peer::Vips ? "vips" : "ImageMagick");
     times[key] = seconds;
     return seconds;

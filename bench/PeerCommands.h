@@ -28,13 +28,14 @@ inline bool Have(const std::string& command) {
     return std::system((command + " > /dev/null 2>&1").c_str()) == 0;
 }
 
-// A peer's seconds for one run: the best of three of its command minus the
-// best of three of its plain copy; negative when it fails.
-inline double PeerSeconds(const std::string& command, const std::string& copy) {
+// A peer's seconds for one run: the best of `runs` of its command minus the
+// best of `runs` of its plain copy; negative when it fails. A quick operation
+// on a busy machine needs more runs than three to stand out of the copy.
+inline double PeerSeconds(const std::string& command, const std::string& copy, int runs = 3) {
     if (TimeCommand(command) < 0 || TimeCommand(copy) < 0)  // warms the program and the cache
         return -1;
     double best = 1e30, bestCopy = 1e30;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < runs; ++i) {
         best = std::min(best, TimeCommand(command));
         bestCopy = std::min(bestCopy, TimeCommand(copy));
     }
@@ -45,7 +46,8 @@ inline double PeerSeconds(const std::string& command, const std::string& copy) {
 // input and output files) from folder/in.v to folder/out.v, with one thread
 // (VIPS_CONCURRENCY=1) or its default threads; negative when vips is missing
 // or fails.
-inline double VipsSeconds(const std::filesystem::path& folder, const std::string& operation, bool threaded) {
+inline double VipsSeconds(const std::filesystem::path& folder, const std::string& operation, bool threaded,
+                          int runs = 3) {
     if (operation.empty() || !Have("vips --version"))
         return -1;
     const std::string env = threaded ? "" : "VIPS_CONCURRENCY=1 ";
@@ -54,7 +56,7 @@ inline double VipsSeconds(const std::filesystem::path& folder, const std::string
     const std::size_t space = operation.find(' ');
     const std::string arguments = space == std::string::npos ? "" : operation.substr(space);
     return PeerSeconds(env + "vips " + operation.substr(0, space) + " " + in + " " + out + arguments,
-                       env + "vips copy " + in + " " + out);
+                       env + "vips copy " + in + " " + out, runs);
 }
 
 // The 24-bit picture as folder/in.ppm (red, green, blue, top row first) and,

@@ -834,6 +834,11 @@ public:
     // refused): 0 keeps a pixel, 255 takes the result, values between blend.
     // Palette images change their colour table instead and ignore the mask.
     bool ApplyChannelMaps(const BYTE* redMap, const BYTE* greenMap, const BYTE* blueMap, const C_Image* mask);
+    // This image becomes source (same size and format, else false and nothing
+    // changes) with the channel maps applied, byte for byte as CopyBits(source)
+    // then ApplyChannelMaps would leave it, in one pass. source may be this image.
+    bool MapChannelsFrom(const C_Image& source, const BYTE* redMap, const BYTE* greenMap, const BYTE* blueMap,
+                         const C_Image* mask);
     // parameters (a1, a2, a3), or null to keep the operation's own. False when a formula fails.
     bool ApplyCurves(UserColorOperation& curve, const int* parameters, const C_Image* mask);
     // Kinds 6 (HSV shift) and 7 (YCbCr shift) on 24-bit and grey images.

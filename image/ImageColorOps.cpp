@@ -34,42 +34,83 @@ bool MaskFits(const C_Image& image, const C_Image* mask) {
 // Rows of about this many pixels make one band of the row-band pool.
 constexpr int kBandPixels = 1 << 16;
 
-// One row of 24-bit pixels through the three tables under the mask rule of
-// MapPixels24 (no mask: every pixel takes its result).
-void MapChannelRow(BYTE* p, const BYTE* m, int width, const BYTE* blueMap, const BYTE* greenMap,
-                   const BYTE* redMap) {
+// One row of 24-bit pixels from `from` through the three tables into `to`
+// under the mask rule of MapPixels24 (no mask: every pixel takes its result).
+// `to` may be `from`: each pixel is read whole before it is written.
+void MapChannelRow(BYTE* to, const BYTE* from, const BYTE* m, int width, const BYTE* blueMap,
+                   const BYTE* greenMap, const BYTE* redMap) {
     if (m == nullptr) {
-        for (int x = 0; x < width; ++x, p += 3) {
-            p[0] = blueMap[p[0]];
-            p[1] = greenMap[p[1]];
-            p[2] = redMap[p[2]];
+        int x = 0;
+        // Four pixels a step: twelve loads, then twelve stores.
+        for (; x + 4 <= width; x += 4, from += 12, to += 12) {
+            BYTE mapped[12];
+            for (int i = 0; i < 12; i += 3) {
+                mapped[i] = blueMap[from[i]];
+                mapped[i + 1] = greenMap[from[i + 1]];
+                mapped[i + 2] = redMap[from[i + 2]];
+            }
+            std::memcpy(to, mapped, 12);
+        }
+        for (; x < width; ++x, from += 3, to += 3) {
+            const BYTE mapped[3] = {blueMap[from[0]], greenMap[from[1]], redMap[from[2]]};
+            std::memcpy(to, mapped, 3);
         }
         return;
     }
-    for (int x = 0; x < width; ++x, p += 3) {
+    for (int x = 0; x < width; ++x, from += 3, to += 3) {
         const int weight = m[x];
         if (weight == 0) {
+            if (to != from)
+                std::memcpy(to, from, 3);
             continue;
         }
-        const BYTE mapped[3] = {blueMap[p[0]], greenMap[p[1]], redMap[p[2]]};
+        const BYTE mapped[3] = {blueMap[from[0]], greenMap[from[1]], redMap[from[2]]};
         if (weight == 255) {
-            std::memcpy(p, mapped, 3);
+            std::memcpy(to, mapped, 3);
         } else {
-            BlendPixelBgr(p, p, mapped, weight);
+            BlendPixelBgr(to, from, mapped, weight);
         }
     }
 }
 
 // The same for one row of grey bytes through one table.
-void MapGreyRow(BYTE* p, const BYTE* m, int width, const BYTE* map) {
-    for (int x = 0; x < width; ++x) {
-        const int weight = m != nullptr ? m[x] : 255;
-        if (weight == 0) {
-            continue;
-        }
-        const BYTE mapped = map[p[x]];
-        p[x] = weight == 255 ? mapped : BlendChannel(p[x], mapped, weight);
+void MapGreyRow(BYTE* to, const BYTE* from, const BYTE* m, int width, const BYTE* map) {
+    if (m == nullptr) {
+        for (int x = 0; x < width; ++x)
+            to[x] = map[from[x]];
+        return;
     }
+    for (int x = 0; x < width; ++x) {
+        const int weight = m[x];
+        const BYTE mapped = map[from[x]];
+        to[x] = weight == 0 ? from[x] : weight == 255 ? mapped : BlendChannel(from[x], mapped, weight);
+    }
+}
+
+// Maps the rows of `from` into those of `to` (the same image for an in-place
+// map; both 24-bit or both grey, of one size, the mask fitting), in bands on
+// the row-band pool. With copyPadding the bytes after each row's pixels are
+// copied too, so that `to` ends as a whole copy of `from` would.
+void MapChannelRows(C_Image& to, const C_Image& from, const C_Image* mask, const BYTE* redMap,
+                    const BYTE* greenMap, const BYTE* blueMap, bool copyPadding) {
+    const bool colour = from.Is24Bit();
+    int width, height;
+    from.GetSize(width, height);
+    const std::size_t pixelBytes = static_cast<std::size_t>(width) * (colour ? 3 : 1);
+    const std::size_t padding = static_cast<std::size_t>(from.GetRowBytes()) - pixelBytes;
+    ParallelRows(height, std::max(1, kBandPixels / std::max(width, 1)), [&](int begin, int end) {
+        for (int y = begin; y < end; ++y) {
+            BYTE* p = to.GetPixelAddress(0, y);
+            const BYTE* s = from.GetPixelAddress(0, y);
+            const BYTE* m = mask != nullptr ? mask->GetPixelAddress(0, y) : nullptr;
+            if (colour)
+                MapChannelRow(p, s, m, width, blueMap, greenMap, redMap);
+            else
+                MapGreyRow(p, s, m, width, redMap);
+            if (copyPadding && padding > 0)
+                std::memcpy(p + pixelBytes, s + pixelBytes, padding);
+        }
+    });
 }
 
 // Calls f(in, out) for each pixel (3 bytes blue, green, red) and writes the
@@ -164,21 +205,8 @@ bool C_Image::ApplyChannelMaps(const BYTE* redMap, const BYTE* greenMap, const B
         if (!MaskFits(*this, mask)) {
             return false;
         }
-        // The levels and curves previews run this on whole layers: rows in
-        // bands on the row-band pool, each band its own rows only.
-        const bool colour = Is24Bit();
-        int width, height;
-        GetSize(width, height);
-        ParallelRows(height, std::max(1, kBandPixels / std::max(width, 1)), [&](int begin, int end) {
-            for (int y = begin; y < end; ++y) {
-                BYTE* p = GetPixelAddress(0, y);
-                const BYTE* m = mask != nullptr ? mask->GetPixelAddress(0, y) : nullptr;
-                if (colour)
-                    MapChannelRow(p, m, width, blueMap, greenMap, redMap);
-                else
-                    MapGreyRow(p, m, width, redMap);
-            }
-        });
+        // The levels and curves previews run this on whole layers.
+        MapChannelRows(*this, *this, mask, redMap, greenMap, blueMap, false);
         return true;
     }
     RGBQUAD* palette = GetPalette();
@@ -188,6 +216,29 @@ bool C_Image::ApplyChannelMaps(const BYTE* redMap, const BYTE* greenMap, const B
         palette[i].rgbGreen = greenMap[palette[i].rgbGreen];
         palette[i].rgbRed = redMap[palette[i].rgbRed];
         palette[i].rgbReserved = 0;
+    }
+    return true;
+}
+
+bool C_Image::MapChannelsFrom(const C_Image& source, const BYTE* redMap, const BYTE* greenMap,
+                              const BYTE* blueMap, const C_Image* mask) {
+    if (&source == this) {
+        return ApplyChannelMaps(redMap, greenMap, blueMap, mask);
+    }
+    if (!IsValid() || !source.IsValid() || !IsSameSizeAndFormat(source) ||
+        GetRowBytes() != source.GetRowBytes()) {
+        return false;
+    }
+    if (!source.IsRgbOrGrey() || !MaskFits(*this, mask)) {
+        // Palette images map their colour table; a refused mask leaves the copy.
+        CopyBits(source);
+        return source.IsRgbOrGrey() ? false : ApplyChannelMaps(redMap, greenMap, blueMap, mask);
+    }
+    // One pass over both blocks instead of a copy and then a map in place.
+    MapChannelRows(*this, source, mask, redMap, greenMap, blueMap, true);
+    CopyDrawingColors(source);
+    if (!Is24Bit()) {
+        SetPalette(source.GetPalette(), source.GetColorCount(), true);
     }
     return true;
 }

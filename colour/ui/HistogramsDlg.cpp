@@ -86,6 +86,18 @@ void PutBack(C_Image* target, const C_Image* saved) {
         target->Copy(saved);
 }
 
+// The target becomes its saved copy through the tables, in one pass where the
+// two blocks match (a whole layer at every preview step).
+void PutBackMapped(C_Image* target, const C_Image* saved, const BYTE (&finals)[3][256], const C_Image* mask) {
+    if (target == nullptr)
+        return;
+    if (saved != nullptr && target->IsSameSizeAndFormat(*saved) &&
+        target->MapChannelsFrom(*saved, finals[0], finals[1], finals[2], mask))
+        return;
+    PutBack(target, saved);
+    target->ApplyChannelMaps(finals[0], finals[1], finals[2], mask);
+}
+
 template <class T>
 T* Place(QWidget* parent, int id, int x, int y, int w, int h, const char* text = nullptr) {
     auto* control = new T(parent);
@@ -643,19 +655,22 @@ void C_HistogramsDlg::RestoreImages() {
 
 void C_HistogramsDlg::ApplyPreview() {
     C_WaitCursor wait;
-    RestoreImages();
     RecomputeMixedHistogram();
     m_bModified = true;
-    PutBack(m_ctx.thumbResult, m_ctx.thumb);
     BYTE finals[3][256];
     BuildLevelsTables(m_levels, finals, nullptr);
-    if (m_ctx.thumb != nullptr)
-        m_ctx.thumb->ApplyChannelMaps(finals[0], finals[1], finals[2], m_ctx.thumbMask);
-    if (m_pPreviewImage->isChecked() && m_ctx.source != nullptr) {
-        m_ctx.source->ApplyChannelMaps(finals[0], finals[1], finals[2], m_ctx.mask);
-        RefreshView();
+    // Each image is mapped straight from its untouched copy: never put back
+    // first and then mapped over again.
+    PutBack(m_ctx.thumbResult, m_ctx.thumbOriginal != nullptr ? m_ctx.thumbOriginal : m_ctx.thumb);
+    PutBackMapped(m_ctx.thumb, m_ctx.thumbOriginal, finals, m_ctx.thumbMask);
+    if (m_ctx.source != nullptr) {
+        if (m_pPreviewImage->isChecked())
+            PutBackMapped(m_ctx.source, m_ctx.work, finals, m_ctx.mask);
+        else
+            PutBack(m_ctx.source, m_ctx.work);
     }
     m_pThumbnail->update();
+    RefreshView();
 }
 
 // ---- Owner-drawn controls ----

@@ -361,6 +361,28 @@ TEST_F(HistogramsDlgTest, ImagePreviewOffAppliesOnlyAtOk) {
     EXPECT_EQ(ReadSettingIntNamed(kPreferences, "PreviewImage", -1), 0);
 }
 
+TEST_F(HistogramsDlgTest, ImagePreviewTurnedOffAndOnMidRun) {
+    WriteSettingIntNamed(kPreferences, "PreviewImage", 1);
+    Open(kGreyRamp);
+    Type(D::IDC_INPUT_HIGH, "128");
+    Type(D::IDC_INPUT_LOW, "40");
+    ExpectSourceHoldsLevels();
+    Click(D::IDC_PREVIEW_IMAGE);  // off: the layer back, the thumbnail still previews
+    EXPECT_TRUE(SameBytes(source, copy));
+    EXPECT_FALSE(SameBytes(thumb, thumbCopy));
+    EXPECT_TRUE(SameBytes(thumbResult, thumbCopy));
+    Type(D::IDC_INPUT_HIGH, "200");
+    EXPECT_TRUE(SameBytes(source, copy));
+    Click(D::IDC_PREVIEW_IMAGE);  // on again: the levels from the copy, not over the last step
+    ExpectSourceHoldsLevels();
+    BYTE finals[3][256];
+    BuildLevelsTables(dialog->GetLevels(), finals, nullptr);
+    C_Image expected;
+    ASSERT_TRUE(expected.Copy(&thumbCopy));
+    ASSERT_TRUE(expected.ApplyChannelMaps(finals[0], finals[1], finals[2], nullptr));
+    EXPECT_TRUE(SameBytes(thumb, expected));
+}
+
 TEST_F(HistogramsDlgTest, SettingsAreClampedOnReading) {
     WriteSettingDouble(kPreferences, 45160, 0.5);     // HiDiscard
     WriteSettingDouble(kPreferences, 45159, -1.0);    // LowDiscard
