@@ -17,7 +17,6 @@ namespace {
 constexpr int kLabelBackgroundChange = 2543;
 constexpr int kLabelBackgroundFromLayer = 2546;
 constexpr int kLabelBackgroundToLayer = 2550;
-constexpr int kLabelBackgroundChange = 2543;
 constexpr int kLabelLayerFromBackground = 2548;
 constexpr int kLabelMergeVisible = 2290;
 constexpr int kLabelAdjustmentLayer = 2537;
