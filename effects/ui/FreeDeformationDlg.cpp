@@ -174,6 +174,11 @@ void C_FreeDeformationDlg::SetTool(C_FreeDeformTool* tool) {
     }
 }
 
+// The running state is the tool as well (the modal tools join both).
+void C_FreeDeformationDlg::SetToolState(C_ModalToolState* state) {
+    SetTool(dynamic_cast<C_FreeDeformTool*>(state));
+}
+
 void C_FreeDeformationDlg::LoadBuffers() {
     m_mode = m_working.curveMode;
     const BYTE* maps[2] = {m_working.horizontalMap, m_working.verticalMap};

@@ -16,6 +16,7 @@
 
 class C_DeformCurveGraph;
 class C_FreeDeformTool;
+class C_ModalToolState;
 class CBitmap;
 class QCheckBox;
 class QComboBox;
@@ -56,6 +57,8 @@ public:
     // The running tool (not owned; it outlives the dialog); its curves become
     // the working copy. Called before the dialog is shown.
     void SetTool(C_FreeDeformTool* tool);
+    // The same for a running modal tool state; nothing when it is not Free Deform.
+    void SetToolState(C_ModalToolState* state);
 
     // What the dialog holds now (tests and the view).
     const C_DeformCurves& GetWorkingCurves() const { return m_working; }

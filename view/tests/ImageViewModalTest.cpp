@@ -4,11 +4,22 @@
 // when another command interrupts, the session's own undo and the crop
 // results.
 
+#include <gtest/gtest.h>
+
+#include <QComboBox>
 #include <QGuiApplication>
 #include <QTest>
 
+#include "colour/ui/CropImageDlg.h"
+#include "colour/ui/NumericTransformDlg.h"
+#include "colour/ui/tests/DialogDriving.h"
 #include "document/UndoSnapshot.h"
 #include "document/tests/TestQuadTool.h"
+#include "effects/FreeDeformTool.h"
+#include "effects/ModalTools.h"
+#include "effects/ui/FreeDeformationDlg.h"
+#include "objects/tests/PathTestUtil.h"
+#include "platform/ui/tests/FrameworkFixture.h"
 #include "resources/Cursors.h"
 #include "resources/StringTable.h"
 #include "view/tests/ViewTestSupport.h"
@@ -23,6 +34,7 @@ int WidthOf(const C_Image& image) {
 
 constexpr int kFreeTransform = 302;
 constexpr int kAdvancedCrop = 303;
+constexpr int kFreeDeform = 670;
 
 struct ModalHost : RecordingHost {
     void GetToolAndKeyState(int& t, BOOL& transform, int& ctrl, int& shift, int& alt) override {
@@ -487,3 +499,192 @@ TEST_F(ImageViewModalTest, TheFrameIsDrawnInBlueOrGreyAtTheZoom) {
 }
 
 }  // namespace
+
+// ---- 806 "Settings": each tool's dialog through a right click on the frame ----
+
+namespace {
+
+// Types into the dialog's edit, whichever control class it is.
+void TypeInto(QWidget* dialog, int id, const char* text) {
+    QWidget* edit = FindDlgItem(dialog, id);
+    ASSERT_NE(edit, nullptr) << id;
+    dialogtest::Type(edit, text);
+}
+
+// Picks the combo's item by arrow keys from its first item.
+void PickItem(QWidget* dialog, int id, int index) {
+    auto* combo = qobject_cast<QComboBox*>(FindDlgItem(dialog, id));
+    ASSERT_NE(combo, nullptr);
+    combo->setFocus();
+    QTest::keyClick(combo, Qt::Key_Home);
+    for (int i = 0; i < index; ++i)
+        QTest::keyClick(combo, Qt::Key_Down);
+    ASSERT_EQ(combo->currentIndex(), index);
+}
+
+}  // namespace
+
+TEST_F(ImageViewModalTest, SettingsOpenTheToolsDialogAndItsOkReachesTheToolOrTheDocument) {
+    struct Row {
+        const char* name;
+        int tool;
+        const char* ok;  // "numeric", "continue", "crop now", "deform"
+    };
+    const Row rows[] = {
+        {"numeric transformation", kFreeTransform, "numeric"},
+        {"crop image, continue", kAdvancedCrop, "continue"},
+        {"crop image, crop now", kAdvancedCrop, "crop now"},
+        {"free deformation", kFreeDeform, "deform"},
+    };
+    C_ModalTools realTools;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        doc = MakeDoc(40, 30, RGB(200, 200, 200));
+        ShowView(200, 160);
+        view->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+        SetModalToolFactory(r.tool == kFreeDeform ? static_cast<C_ModalToolFactory*>(&realTools) : &tools);
+        C_ImageLayer* layer = Image().GetActiveLayer();
+        layer->GetImage()->GetPixelAddress(3, 3)[2] = 255;
+        C_Image pixels;
+        ASSERT_TRUE(pixels.Copy(layer->GetImage()));
+        ASSERT_TRUE(Begin(r.tool));
+        const std::string ok = r.ok;
+        int shown = 0;
+        fw::WhenModal([&](QWidget* dialog) {
+            ++shown;
+            if (ok == "numeric") {
+                EXPECT_NE(dynamic_cast<C_NumericTransformDlg*>(dialog), nullptr);
+                TypeInto(dialog, C_NumericTransformDlg::IDC_ROTATE, "90");
+                fw::Click(dialog, IDOK);
+            } else if (ok == "deform") {
+                EXPECT_NE(dynamic_cast<C_FreeDeformationDlg*>(dialog), nullptr);
+                PickItem(dialog, IDC_DEFORM_SHAPE, kDeformHeart);
+                fw::Click(dialog, IDOK);
+            } else {
+                EXPECT_NE(dynamic_cast<C_CropImageDlg*>(dialog), nullptr);
+                auto* keep =
+                    qobject_cast<QAbstractButton*>(FindDlgItem(dialog, C_CropImageDlg::IDC_PRESERVE_ASPECT));
+                ASSERT_NE(keep, nullptr);
+                if (keep->isChecked())
+                    dialogtest::Click(*static_cast<CDialog*>(dialog), C_CropImageDlg::IDC_PRESERVE_ASPECT);
+                TypeInto(dialog, C_CropImageDlg::IDC_LEFT, "5");
+                TypeInto(dialog, C_CropImageDlg::IDC_TOP, "4");
+                TypeInto(dialog, C_CropImageDlg::IDC_RIGHT, "24");
+                TypeInto(dialog, C_CropImageDlg::IDC_BOTTOM, "18");
+                fw::Click(dialog,
+                          ok == "continue" ? C_CropImageDlg::IDC_CONTINUE : C_CropImageDlg::IDC_CROP_NOW);
+            }
+        });
+        // A right press on the frame opens the settings, as 806 does.
+        Press(Qt::RightButton, 20, 15);
+        Release(Qt::RightButton, 20, 15);
+        EXPECT_EQ(shown, 1);
+        if (ok == "numeric") {
+            // Turned a quarter: the 40 x 30 layer now stands upright.
+            EXPECT_LT(WidthOf(*layer->GetImage()), 35);
+            EXPECT_GT(layer->GetImage()->GetHeight(), 35);
+            EXPECT_EQ(Image().GetActiveToolCommand(), kFreeTransform);
+        } else if (ok == "continue") {
+            EXPECT_EQ(Image().GetActiveToolCommand(), kAdvancedCrop);
+            TransformQuad q;
+            Tool()->GetCorners(q);
+            EXPECT_EQ(q.p[0].x, 5);
+            EXPECT_EQ(q.p[0].y, 4);
+            EXPECT_EQ(q.p[4].x, 24);
+            EXPECT_EQ(q.p[4].y, 18);
+        } else if (ok == "crop now") {
+            EXPECT_EQ(Image().GetActiveToolCommand(), 0);
+            EXPECT_EQ(Image().GetCanvasSize().x, 20);
+            EXPECT_EQ(Image().GetCanvasSize().y, 15);
+        } else {
+            // The heart outline: the tool took one step and the layer was bent.
+            C_ModalToolState* state = Image().GetFreeDeformTool();
+            ASSERT_NE(state, nullptr);
+            EXPECT_TRUE(state->CanUndo());
+            EXPECT_FALSE(Same(*layer->GetImage(), pixels));
+        }
+        if (Image().GetActiveToolCommand() != 0)
+            view->DiscardModalOperation();
+        CloseView();
+        SetImageViewHost(&modal);
+        SetLayeredImageHost(&naming);
+    }
+    SetModalToolFactory(&tools);
+}
+
+TEST_F(ImageViewModalTest, APathFollowsTheFrameAndAppliesAsOneUndoStep) {
+    C_CompoundPath* path = Image().GetPath();
+    ASSERT_NE(path, nullptr);
+    path->AddSubPath(NewSubPath({{10, 10}, {30, 10}, {30, 20}, {10, 20}}, true));
+    const std::vector<POINT> before = FirstAnchors(*path);
+    // The Path tool is current when the transform starts; then the frame's tool is Free Transform.
+    modal.tool = 304;
+    ASSERT_TRUE(view->BeginModalOperation(kFreeTransform));
+    modal.tool = kFreeTransform;
+    EXPECT_EQ(view->GetModalTarget(), CKZRView::kModalPath);
+    Drag({20, 15}, {25, 18});
+    std::vector<POINT> moved = FirstAnchors(*path);
+    ASSERT_EQ(moved.size(), before.size());
+    for (size_t i = 0; i < moved.size(); ++i) {
+        EXPECT_EQ(moved[i].x, before[i].x + 5) << i;
+        EXPECT_EQ(moved[i].y, before[i].y + 3) << i;
+    }
+    const int steps = Image().GetUndoManager().GetCount();
+    view->OnKeyEnter();
+    EXPECT_EQ(Image().GetActiveToolCommand(), 0);
+    EXPECT_EQ(Image().GetUndoManager().GetCount(), steps + 1);
+    EXPECT_EQ(FirstAnchors(*Image().GetPath()), moved);
+    view->OnEditUndo();
+    EXPECT_EQ(FirstAnchors(*Image().GetPath()), before);
+}
+
+TEST_F(ImageViewModalTest, AFreeDeformSessionAppliesAsOneStepAndUndoesByteForByte) {
+    struct Row {
+        const char* name;
+        bool floating;
+    };
+    const Row rows[] = {{"layer", false}, {"floating selection", true}};
+    C_ModalTools realTools;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        doc = MakeDoc(40, 30, RGB(200, 200, 200));
+        ShowView(200, 160);
+        view->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+        SetModalToolFactory(&realTools);
+        C_ImageLayer* layer = Image().GetActiveLayer();
+        for (int x = 0; x < 40; ++x)
+            layer->GetImage()->GetPixelAddress(x, 7)[1] = BYTE(6 * x);
+        if (r.floating)
+            Float({5, 4, 25, 20});
+        C_Image pixels, mask;
+        ASSERT_TRUE(pixels.Copy(r.floating ? &Image().GetSavedSelection() : layer->GetImage()));
+        ASSERT_TRUE(mask.Copy(r.floating ? &Image().GetSelectionMask() : layer->GetAlphaImage()));
+        const POINT at = r.floating ? Image().GetSelectionOffset() : layer->GetPosition();
+        ASSERT_TRUE(Begin(kFreeDeform));
+        fw::WhenModal([](QWidget* dialog) {
+            PickItem(dialog, IDC_DEFORM_SHAPE, kDeformOval);
+            fw::Click(dialog, IDOK);
+        });
+        Press(Qt::RightButton, 15, 12);
+        Release(Qt::RightButton, 15, 12);
+        const C_Image& shownMask = r.floating ? Image().GetSelectionMask() : *layer->GetAlphaImage();
+        EXPECT_FALSE(Same(shownMask, mask)) << "the oval leaves its corners out";
+        const int steps = Image().GetUndoManager().GetCount();
+        view->OnKeyEnter();
+        EXPECT_EQ(Image().GetActiveToolCommand(), 0);
+        EXPECT_EQ(Image().GetUndoManager().GetCount(), steps + 1);
+        EXPECT_EQ(TopLabel(), LoadStr(2117));
+        view->OnEditUndo();
+        EXPECT_TRUE(Same(r.floating ? Image().GetSavedSelection() : *layer->GetImage(), pixels));
+        EXPECT_TRUE(Same(r.floating ? Image().GetSelectionMask() : *layer->GetAlphaImage(), mask));
+        const POINT back = r.floating ? Image().GetSelectionOffset() : layer->GetPosition();
+        EXPECT_EQ(back.x, at.x);
+        EXPECT_EQ(back.y, at.y);
+        CloseView();
+        SetImageViewHost(&modal);
+        SetLayeredImageHost(&naming);
+    }
+    SetModalToolFactory(&tools);
+}
