@@ -609,10 +609,16 @@ TEST_F(SelectionKeys, ShiftKeysRunTheSelectionCommandsWhileEnabled) {
     Shift(Qt::Key_N);
     EXPECT_EQ(0, State());
     EXPECT_EQ("Select none", LastLabel());
-    // Colorize is not answered yet; Drop Shadow opens its dialog.
+    // Colorize and Drop Shadow open their dialogs; Colorize cancelled records nothing.
     Shift(Qt::Key_L);
     C_UndoSnapshot* last = Image().GetUndoManager().GetCurrentRecord();
+    int colorizeShown = 0;
+    fw::WhenModal([&colorizeShown](QWidget* dialog) {
+        ++colorizeShown;
+        fw::Click(dialog, IDCANCEL);
+    });
     Shift(Qt::Key_Z);
+    EXPECT_EQ(colorizeShown, 1);
     EXPECT_EQ(last, Image().GetUndoManager().GetCurrentRecord());
     fw::WhenModal([](QWidget* dialog) { fw::Click(dialog, IDOK); });
     Shift(Qt::Key_S);

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -53,7 +54,11 @@ protected:
                 AnswerFile(path);
                 return;
             }
+            // Typed into the name field, as a user would: a selection made
+            // while the prompt still reads its folder does not always hold.
             prompt->selectFile(QString::fromStdString(path));
+            if (auto* name = prompt->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                name->setText(QString::fromStdString(path));
             QMetaObject::invokeMethod(prompt, "accept");
         });
     }
