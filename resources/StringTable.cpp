@@ -1054,8 +1054,12 @@ const StringTableEntry kTable[] = {
     {59392, "Show or hide the main toolbar\nToggle Main Toolbar"},
     {60001, "Select Palette File"},
     {60002, "Palette files (*.pal)|*.pal|All Files (*.*)|*.*||"},
-    {60003, "The active image is in True Color format, each pixel has its individual color specification among 16.7 million possible color combinations."},
-    {60005, "The active image is in palette based format, each pixel is colored by one of the %ld entries in the associated palette. "},
+    {60003,
+     "The active image is in True Color format, each pixel has its individual color specification among 16.7 "
+     "million possible color combinations."},
+    {60005,
+     "The active image is in palette based format, each pixel is colored by one of the %ld entries in the "
+     "associated palette. "},
     {60006, "Unbalanced parenthesis"},
     {60007, "Comma ',' expected"},
     {60008, "Opening parenthesis expected"},

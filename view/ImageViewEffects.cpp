@@ -8,14 +8,14 @@
 #include <cmath>
 #include <iterator>
 
-#include "colour/ui/HistogramsDlg.h"
 #include "colour/ui/ColorizeDlg.h"
 #include "colour/ui/CurvesDlg.h"
+#include "colour/ui/HistogramsDlg.h"
 #include "common/OptionGroups.h"
 #include "common/ui/WaitCursor.h"
 #include "document/LayeredImage.h"
-#include "effects/ui/AdjustmentsPaletteDlg.h"
 #include "document/layers/LayerProps.h"
+#include "effects/ui/AdjustmentsPaletteDlg.h"
 #include "effects/ui/BlindsDlg.h"
 #include "effects/ui/CurlyQsDlg.h"
 #include "effects/ui/DropShadowDlg.h"

@@ -249,7 +249,6 @@ TEST_F(MainFrameCreate, PaletteTransparencyDialogIsMadeHiddenAndServesTheViews) 
     EXPECT_EQ(frame->GetColorPickListener(), nullptr);
 }
 
-
 TEST_F(MainFrameCreate, MakesTheUserAdjustmentDialogsHidden) {
     CMainFrame* frame = LoadedFrame();
     frame->show();

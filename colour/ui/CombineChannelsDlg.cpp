@@ -15,8 +15,8 @@
 #include "document/ImageWindowAccess.h"
 #include "document/LayeredImage.h"
 #include "platform/ui/DocTemplate.h"
-#include "platform/ui/MessageBox.h"
 #include "platform/ui/Document.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/Window.h"
 
 namespace {

@@ -18,13 +18,13 @@
 #include <string>
 
 #include "colour/ui/CurveGraphCtrl.h"
-#include "common/ui/DropperButton.h"
 #include "common/PresetFiles.h"
 #include "common/Settings.h"
 #include "common/ToneTables.h"
 #include "common/help/ui/HelpViewer.h"
 #include "common/ui/DialogControls.h"
 #include "common/ui/DrawingHelpers.h"
+#include "common/ui/DropperButton.h"
 #include "common/ui/ShellDialogs.h"
 #include "platform/gdi/DC.h"
 #include "platform/ui/FrameMessages.h"
