@@ -376,6 +376,7 @@ public:
     void ApplyModalOperation() override;
     void DiscardModalOperation() override;
     BOOL RenderModalOperation(BOOL live, BOOL final, BOOL& changed, BOOL redraw);
+    void RunModalEditCommand(int command);
     void OnModalUndoAll() override;
     void OnModalRedoAll() override;
     // 806 "Settings": the running tool's settings dialog.

@@ -1,13 +1,31 @@
-// Runs a view's modal dialog with the marquee paused, so the dialog is not
-// drawn over by the marching ants.
+// Helpers of the view's modal dialogs and modal tool sessions.
 #pragma once
 
+#include "document/LayeredImage.h"
 #include "view/ImageView.h"
 
+// Runs a view's modal dialog with the marquee paused, so the dialog is not
+// drawn over by the marching ants.
 template <class Dialog>
 int DoModalWithMarqueeOff(CKZRView& view, Dialog& dialog) {
     view.EnableMarquee(0);
     const int answer = dialog.DoModal();
     view.EnableMarquee(1);
     return answer;
+}
+
+// The state of the modal tool the image runs (null: none).
+inline C_ModalToolState* RunningModalTool(C_LayeredImage* image) {
+    if (!image)
+        return nullptr;
+    switch (image->GetActiveToolCommand()) {
+        case kCmdFreeTransform:
+            return image->GetFreeTransformTool();
+        case kCmdAdvancedCrop:
+            return image->GetAdvancedCropTool();
+        case kCmdFreeDeform:
+            return image->GetFreeDeformTool();
+        default:
+            return nullptr;
+    }
 }

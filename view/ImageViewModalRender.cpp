@@ -126,21 +126,6 @@ void SetDeformPosition(C_LayeredImage& image, int target, POINT at) {
         layer->SetPosition(at.x, at.y);
 }
 
-C_ModalToolState* RunningToolOf(C_LayeredImage* image) {
-    if (!image)
-        return nullptr;
-    switch (image->GetActiveToolCommand()) {
-        case kCmdFreeTransform:
-            return image->GetFreeTransformTool();
-        case kCmdAdvancedCrop:
-            return image->GetAdvancedCropTool();
-        case kCmdFreeDeform:
-            return image->GetFreeDeformTool();
-        default:
-            return nullptr;
-    }
-}
-
 }  // namespace
 
 // ---- Path warps ----
@@ -182,13 +167,13 @@ BOOL CKZRView::RenderModalDeform(BOOL final, BOOL& changed) {
         C_CompoundPath* clone = image->GetToolPathCopy();
         if (!path || !clone)
             return FALSE;
-        C_DeformSpec spec;
-        if (!deform->MakeSpec(spec, nullptr)) {
+        C_DeformEnvelope envelope;
+        if (!deform->MakeEnvelope(envelope, nullptr)) {
             NoMemory();
             return FALSE;
         }
         const RECT r = image->GetToolRect();
-        path->ApplyEnvelope(spec, r.left, r.top, r.right, r.bottom, *clone);
+        path->ApplyEnvelope(envelope, r.left, r.top, r.right, r.bottom, *clone);
         changed = TRUE;
         image->InvalidateAll();
         update();
@@ -202,8 +187,8 @@ BOOL CKZRView::RenderModalDeform(BOOL final, BOOL& changed) {
         return FALSE;
     }
     // The record carries the distance curves the pixels go through.
-    C_DeformSpec spec;
-    if (!deform->MakeSpec(spec, nullptr)) {
+    C_DeformEnvelope envelope;
+    if (!deform->MakeEnvelope(envelope, nullptr)) {
         NoMemory();
         return FALSE;
     }
@@ -262,7 +247,7 @@ BOOL CKZRView::RenderModalDeform(BOOL final, BOOL& changed) {
     if (!BuildDeformScanBuffer(sides, bounds, distances))
         return fail();
     const RECT source = image->GetWorkRect();
-    const BYTE* profile = reinterpret_cast<const BYTE*>(&spec.curves);
+    const BYTE* profile = reinterpret_cast<const BYTE*>(&envelope.curves);
     target.mask->DrawBufferInRect(distances, workA, withPixels ? target.pixels : nullptr,
                                   withPixels ? &workB : nullptr, fast, 0, 0, &source, profile);
 
@@ -279,7 +264,7 @@ BOOL CKZRView::RenderModalDeform(BOOL final, BOOL& changed) {
 
 void CKZRView::OnToolSettings() {
     C_LayeredImage* image = GetLayeredImage();
-    C_ModalToolState* state = RunningToolOf(image);
+    C_ModalToolState* state = RunningModalTool(image);
     if (!state)
         return;
     const int tool = image->GetActiveToolCommand();
@@ -292,7 +277,7 @@ void CKZRView::OnToolSettings() {
         quad->GetNumericTransform(values);
         C_NumericTransformDlg dialog(this);
         dialog.SetValues(values);
-        if (DoModalWithMarqueeOff(*this, dialog) != IDOK || RunningToolOf(GetLayeredImage()) != state)
+        if (DoModalWithMarqueeOff(*this, dialog) != IDOK || RunningModalTool(GetLayeredImage()) != state)
             return;
         dialog.GetValues(values);
         quad->SetNumericTransform(values);
@@ -307,7 +292,7 @@ void CKZRView::OnToolSettings() {
         image->GetImageInfo(info);
         C_CropImageDlg dialog(GetImageViewHost().GetSizeChoices(), this);
         dialog.Setup(info);
-        if (dialog.DoModal() != IDOK || RunningToolOf(GetLayeredImage()) != state)
+        if (dialog.DoModal() != IDOK || RunningModalTool(GetLayeredImage()) != state)
             return;
         RECT rect{0, 0, 0, 0};
         BOOL keep = FALSE;
@@ -328,7 +313,7 @@ void CKZRView::OnToolSettings() {
     } else if (tool == kCmdFreeDeform) {
         C_FreeDeformationDlg dialog(this);
         dialog.SetToolState(state);
-        if (dialog.DoModal() != IDOK || RunningToolOf(GetLayeredImage()) != state)
+        if (dialog.DoModal() != IDOK || RunningModalTool(GetLayeredImage()) != state)
             return;
         // The curves or the shape changed: the mesh renders anew.
         if (C_DeformToolLink* deform = state->GetDeformLink())

@@ -18,6 +18,7 @@
 #include "view/ImageDoc.h"
 #include "view/ImageView.h"
 #include "view/ImageViewHost.h"
+#include "view/ImageViewModal.h"
 
 namespace {
 
@@ -501,72 +502,41 @@ BOOL CKZRView::FinishModalOperation() {
 
 // ---- Undo and redo inside the session ----
 
-namespace {
-
-C_ModalToolState* RunningTool(C_LayeredImage* image) {
-    if (!image)
-        return nullptr;
-    switch (image->GetActiveToolCommand()) {
-        case kCmdFreeTransform:
-            return image->GetFreeTransformTool();
-        case kCmdAdvancedCrop:
-            return image->GetAdvancedCropTool();
-        case kCmdFreeDeform:
-            return image->GetFreeDeformTool();
-        default:
-            return nullptr;
-    }
-}
-
-}  // namespace
-
-void CKZRView::OnModalUndo() {
-    if (C_ModalToolState* state = RunningTool(GetLayeredImage())) {
-        state->DoEditCommand(0);
+// A step of the running tool's history (0 undo, 1 redo, 2 undo all, 3 redo
+// all), then the target follows; a failed render discards the session.
+void CKZRView::RunModalEditCommand(int command) {
+    if (C_ModalToolState* state = RunningModalTool(GetLayeredImage())) {
+        state->DoEditCommand(command);
         BOOL changed = FALSE;
         if (!RenderModalOperation(FALSE, FALSE, changed, TRUE))
             DiscardModalOperation();
         update();
     }
+}
+
+void CKZRView::OnModalUndo() {
+    RunModalEditCommand(0);
 }
 
 void CKZRView::OnModalRedo() {
-    if (C_ModalToolState* state = RunningTool(GetLayeredImage())) {
-        state->DoEditCommand(1);
-        BOOL changed = FALSE;
-        if (!RenderModalOperation(FALSE, FALSE, changed, TRUE))
-            DiscardModalOperation();
-        update();
-    }
+    RunModalEditCommand(1);
 }
 
 void CKZRView::OnModalUndoAll() {
-    if (C_ModalToolState* state = RunningTool(GetLayeredImage())) {
-        state->DoEditCommand(2);
-        BOOL changed = FALSE;
-        if (!RenderModalOperation(FALSE, FALSE, changed, TRUE))
-            DiscardModalOperation();
-        update();
-    }
+    RunModalEditCommand(2);
 }
 
 void CKZRView::OnModalRedoAll() {
-    if (C_ModalToolState* state = RunningTool(GetLayeredImage())) {
-        state->DoEditCommand(3);
-        BOOL changed = FALSE;
-        if (!RenderModalOperation(FALSE, FALSE, changed, TRUE))
-            DiscardModalOperation();
-        update();
-    }
+    RunModalEditCommand(3);
 }
 
 BOOL CKZRView::CanModalUndo() const {
-    C_ModalToolState* state = RunningTool(GetLayeredImage());
+    C_ModalToolState* state = RunningModalTool(GetLayeredImage());
     return state && state->CanUndo() ? TRUE : FALSE;
 }
 
 BOOL CKZRView::CanModalRedo() const {
-    C_ModalToolState* state = RunningTool(GetLayeredImage());
+    C_ModalToolState* state = RunningModalTool(GetLayeredImage());
     return state && state->CanRedo() ? TRUE : FALSE;
 }
 
@@ -618,7 +588,7 @@ void CKZRView::NewPrintAreaFromCrop() {
 int CKZRView::ModalToolHitMode(int x, int y, BOOL shift, BOOL ctrl, BOOL alt) {
     (void)shift, (void)ctrl, (void)alt;  // the tools read the keys held themselves
     C_LayeredImage* image = GetLayeredImage();
-    C_ModalToolState* state = RunningTool(image);
+    C_ModalToolState* state = RunningModalTool(image);
     if (!state)
         return 57;
     if (C_QuadToolLink* quad = state->GetQuadLink()) {
@@ -637,7 +607,7 @@ int CKZRView::ModalToolHitMode(int x, int y, BOOL shift, BOOL ctrl, BOOL alt) {
 
 void CKZRView::ModalToolPress(BOOL left, POINT client) {
     C_LayeredImage* image = GetLayeredImage();
-    C_ModalToolState* state = RunningTool(image);
+    C_ModalToolState* state = RunningModalTool(image);
     if (!state)
         return;
     if (!left) {
@@ -664,7 +634,7 @@ void CKZRView::ModalToolPress(BOOL left, POINT client) {
 
 void CKZRView::ModalToolDrag(POINT client) {
     C_LayeredImage* image = GetLayeredImage();
-    C_ModalToolState* state = RunningTool(image);
+    C_ModalToolState* state = RunningModalTool(image);
     if (!state)
         return;
     POINT p = client;
@@ -691,7 +661,7 @@ void CKZRView::ModalToolDrag(POINT client) {
 
 void CKZRView::ModalToolRelease(POINT client) {
     C_LayeredImage* image = GetLayeredImage();
-    C_ModalToolState* state = RunningTool(image);
+    C_ModalToolState* state = RunningModalTool(image);
     if (!state)
         return;
     POINT p = client;
@@ -714,7 +684,7 @@ void CKZRView::ModalToolRelease(POINT client) {
 
 void CKZRView::DrawModalTool(CDC* dc, int originX, int originY) {
     C_LayeredImage* image = GetLayeredImage();
-    C_ModalToolState* state = RunningTool(image);
+    C_ModalToolState* state = RunningModalTool(image);
     if (!state || !dc)
         return;
     QPainter* painter = dc->GetPainter();
@@ -737,6 +707,6 @@ void CKZRView::DrawModalTool(CDC* dc, int originX, int originY) {
 }
 
 BOOL CKZRView::GetModalToolRect(RECT& rect) {
-    C_ModalToolState* state = RunningTool(GetLayeredImage());
+    C_ModalToolState* state = RunningModalTool(GetLayeredImage());
     return state ? state->GetBounds(rect) : FALSE;
 }

@@ -24,6 +24,7 @@
 namespace {
 
 constexpr UINT kStrSelectFirst = 2147;  // "First you must select an operation from the list"
+constexpr UINT kStrAskDelete = 2085;    // "Do you really want to delete the selected user defined operation?"
 constexpr UINT kStrNoMemory = 42001;
 
 class PreviewBox : public QWidget {
@@ -234,6 +235,37 @@ void C_UserAdjustPalette::SelectLine(int line) {
         return;
     }
     m_pList->setCurrentRow(line, QItemSelectionModel::ClearAndSelect);
+}
+
+void C_UserAdjustPalette::AppendLine(const std::string& name) {
+    m_pList->addItem(QString::fromStdString(name));
+    SelectLine(m_pList->count() - 1);
+    RefreshPreview();
+}
+
+void C_UserAdjustPalette::RenameLine(int line, const std::string& name) {
+    {
+        const QSignalBlocker block(m_pList);
+        m_pList->insertItem(line, QString::fromStdString(name));
+        delete m_pList->takeItem(line + 1);
+    }
+    SelectLine(line);
+    RefreshPreview();
+}
+
+int C_UserAdjustPalette::LineToDelete() {
+    const int line = GetSelectedLine();
+    if (line < 0) {
+        ShowSelectFirst();
+        return -1;
+    }
+    return AfxMessageBox(kStrAskDelete, MB_YESNO | MB_ICONQUESTION) == IDYES ? line : -1;
+}
+
+void C_UserAdjustPalette::RemoveLine(int line) {
+    const QSignalBlocker block(m_pList);
+    delete m_pList->takeItem(line);
+    SelectLine(-1);
 }
 
 void C_UserAdjustPalette::ShowSelectFirst() {

@@ -7,7 +7,7 @@
 //
 // The view's effect runner owns every image of the context; the dialog only
 // observes them, from SetPreviewContext until it tells the view that it
-// ended (C_EffectViewAccess::EndAdjustmentPreview). The main frame makes the
+// ended (C_EffectSessionAccess::EndAdjustmentPreview). The main frame makes the
 // dialog once and shows it per session (Create). User-interface thread only.
 
 #include "effects/ui/EffectDlgBase.h"
@@ -100,6 +100,16 @@ protected:
     void FillList(const std::vector<std::string>& names, int selected);
     // Selects the line without the selection-change refresh.
     void SelectLine(int line);
+    // The list side of New, Edit and Delete; the dialogs keep the records.
+    // A new last line, selected and previewed.
+    void AppendLine(const std::string& name);
+    // The line renamed in place, selected and previewed.
+    void RenameLine(int line, const std::string& name);
+    // The selected line once the user confirmed its deletion, else -1 (2147
+    // shown when none is selected).
+    int LineToDelete();
+    // The line gone, none selected.
+    void RemoveLine(int line);
     void RedrawView();
     void ShowParamRow(int row, bool show);
 

@@ -23,7 +23,6 @@ namespace {
 
 constexpr UINT kStrTitle = 2136;        // "User-defined Color Adjustments"
 constexpr UINT kStrNegative = 2113;     // "Negative"
-constexpr UINT kStrAskDelete = 2085;    // "Do you really want to delete the selected user defined operation?"
 constexpr UINT kStrError = 2158;        // "ERROR!!!"
 constexpr UINT kStrFactorLabel = 2455;  // "A&1", then "A&2", "A&3"
 constexpr UINT kStrNoMemory = 42001;
@@ -192,9 +191,7 @@ void C_UserAdjustmentsDlg::OnNew() {
     if (!EditRecord(record))
         return;
     m_records.push_back(record);
-    m_pList->addItem(QString::fromStdString(record.name));
-    SelectLine(m_pList->count() - 1);
-    RefreshPreview();
+    AppendLine(record.name);
 }
 
 void C_UserAdjustmentsDlg::OnEdit() {
@@ -207,27 +204,15 @@ void C_UserAdjustmentsDlg::OnEdit() {
     if (!EditRecord(record))
         return;
     m_records[static_cast<size_t>(line)] = record;
-    {
-        const QSignalBlocker block(m_pList);
-        m_pList->insertItem(line, QString::fromStdString(record.name));
-        delete m_pList->takeItem(line + 1);
-    }
-    SelectLine(line);
-    RefreshPreview();
+    RenameLine(line, record.name);
 }
 
 void C_UserAdjustmentsDlg::OnDelete() {
-    const int line = GetSelectedLine();
-    if (line < 0) {
-        ShowSelectFirst();
-        return;
-    }
-    if (AfxMessageBox(kStrAskDelete, MB_YESNO | MB_ICONQUESTION) != IDYES)
+    const int line = LineToDelete();
+    if (line < 0)
         return;
     m_records.erase(m_records.begin() + line);
-    const QSignalBlocker block(m_pList);
-    delete m_pList->takeItem(line);
-    SelectLine(-1);
+    RemoveLine(line);
 }
 
 void C_UserAdjustmentsDlg::SaveList() {

@@ -20,9 +20,8 @@
 
 namespace {
 
-constexpr UINT kStrTitle = 2137;      // "User-defined Image Filters"
-constexpr UINT kStrDefocus = 2114;    // "Defocus"
-constexpr UINT kStrAskDelete = 2085;  // "Do you really want to delete the selected user defined operation?"
+constexpr UINT kStrTitle = 2137;    // "User-defined Image Filters"
+constexpr UINT kStrDefocus = 2114;  // "Defocus"
 constexpr int kHelpId = 1977;
 constexpr int kBorder = 3;
 constexpr int kBlendDissolve = 1;
@@ -196,9 +195,7 @@ void C_UserFiltersDlg::OnNew() {
     if (!EditRecord(record))
         return;
     m_records.push_back(record);
-    m_pList->addItem(QString::fromStdString(record.name));
-    SelectLine(m_pList->count() - 1);
-    RefreshPreview();
+    AppendLine(record.name);
 }
 
 void C_UserFiltersDlg::OnEdit() {
@@ -211,27 +208,15 @@ void C_UserFiltersDlg::OnEdit() {
     if (!EditRecord(record))
         return;
     m_records[static_cast<size_t>(line)] = record;
-    {
-        const QSignalBlocker block(m_pList);
-        m_pList->insertItem(line, QString::fromStdString(record.name));
-        delete m_pList->takeItem(line + 1);
-    }
-    SelectLine(line);
-    RefreshPreview();
+    RenameLine(line, record.name);
 }
 
 void C_UserFiltersDlg::OnDelete() {
-    const int line = GetSelectedLine();
-    if (line < 0) {
-        ShowSelectFirst();
-        return;
-    }
-    if (AfxMessageBox(kStrAskDelete, MB_YESNO | MB_ICONQUESTION) != IDYES)
+    const int line = LineToDelete();
+    if (line < 0)
         return;
     m_records.erase(m_records.begin() + line);
-    const QSignalBlocker block(m_pList);
-    delete m_pList->takeItem(line);
-    SelectLine(-1);
+    RemoveLine(line);
 }
 
 void C_UserFiltersDlg::SaveList() {
