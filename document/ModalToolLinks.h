@@ -13,7 +13,7 @@
 
 class CDC;
 class C_CompoundPath;
-struct C_DeformSpec;
+struct C_DeformEnvelope;
 struct C_PathToolEvent;
 
 // The record exchanged with the Numeric Transformation dialog, fields in
@@ -111,7 +111,7 @@ public:
     virtual BOOL BuildOutline(std::vector<POINT> (&sides)[4], BOOL dense, RECT& bounds) = 0;
     // The deformation record of the mesh (its sides and curves); FALSE when
     // memory ran out.
-    virtual BOOL MakeSpec(C_DeformSpec& spec, RECT* bounds) = 0;
+    virtual BOOL MakeEnvelope(C_DeformEnvelope& envelope, RECT* bounds) = 0;
 };
 
 // A running modal tool's state; the tool classes derive from it. The base

@@ -499,12 +499,12 @@ BOOL C_FreeDeformTool::BuildOutline(std::vector<POINT> (&sides)[4], BOOL dense, 
     return TRUE;
 }
 
-BOOL C_FreeDeformTool::MakeSpec(C_DeformSpec& spec, RECT* bounds) {
-    spec.Free();
+BOOL C_FreeDeformTool::MakeEnvelope(C_DeformEnvelope& envelope, RECT* bounds) {
+    envelope.Free();
     RECT local;
-    if (!BuildOutline(spec.sides, spec.counts, TRUE, bounds ? bounds : &local)) {
+    if (!BuildOutline(envelope.sides, envelope.counts, TRUE, bounds ? bounds : &local)) {
         return FALSE;
     }
-    spec.curves = m_curves;
+    envelope.curves = m_curves;
     return TRUE;
 }

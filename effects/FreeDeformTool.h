@@ -5,7 +5,7 @@
 // private to the running mode (at most 32 undoable steps). The view forwards
 // the mouse to the outline's path-tool handlers through Hover, ButtonDown,
 // Drag and ButtonUp; corners cannot be deleted and the outline cannot be
-// cloned. MakeSpec hands the result to the envelope warp.
+// cloned. MakeEnvelope hands the result to the envelope warp.
 //
 // The outline and the history entries share path objects: after an undo the
 // outline is the object kept in the history slot, so both hold it through
@@ -115,7 +115,7 @@ public:
     BOOL BuildOutline(std::vector<POINT> (&sides)[4], BOOL dense, RECT& bounds) override;
     // The record's old sides released, the dense sides built and, on success,
     // the curves copied in.
-    BOOL MakeSpec(C_DeformSpec& spec, RECT* bounds = nullptr) override;
+    BOOL MakeEnvelope(C_DeformEnvelope& envelope, RECT* bounds = nullptr) override;
 
     // The ".kzd" file (effects/DeformFile.cpp): curves, area, outline bounds
     // and the outline sub-path. Save replaces the file whole or not at all;

@@ -24,7 +24,7 @@ class CFont;
 class C_Image;
 struct C_FillStyle;
 class C_GradientStops;
-struct C_DeformSpec;
+struct C_DeformEnvelope;
 struct C_PathSamples;
 
 // The path record's tag: these 17 characters and a NUL, 18 bytes.
@@ -166,7 +166,7 @@ public:
     // The marked nodes of marked sub-paths through the deformation's curves
     // and sides. An empty rectangle or a record without all four sides leaves
     // the path as it is.
-    void ApplyEnvelope(const C_DeformSpec& spec, int left, int top, int right, int bottom,
+    void ApplyEnvelope(const C_DeformEnvelope& envelope, int left, int top, int right, int bottom,
                        const C_CompoundPath& source);
     // perSegment samples of every segment, directions turned by angle
     // radians, densified to one point per pixel step; null when there is

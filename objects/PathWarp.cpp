@@ -14,14 +14,14 @@
 #include "objects/BezierPath.h"
 #include "objects/CompoundPath.h"
 
-void C_DeformSpec::Clear() {
+void C_DeformEnvelope::Clear() {
     for (int i = 0; i < 4; ++i) {
         sides[i] = nullptr;
         counts[i] = 0;
     }
 }
 
-void C_DeformSpec::Free() {
+void C_DeformEnvelope::Free() {
     for (int i = 0; i < 4; ++i) {
         std::free(sides[i]);
         sides[i] = nullptr;
@@ -165,10 +165,10 @@ void C_CompoundPath::DistortToQuad(const POINT corners[4], int left, int top, in
     }
 }
 
-void C_CompoundPath::ApplyEnvelope(const C_DeformSpec& spec, int left, int top, int right, int bottom,
+void C_CompoundPath::ApplyEnvelope(const C_DeformEnvelope& envelope, int left, int top, int right, int bottom,
                                    const C_CompoundPath& source) {
     for (int i = 0; i < 4; ++i) {
-        if (spec.sides[i] == nullptr || spec.counts[i] <= 0) {
+        if (envelope.sides[i] == nullptr || envelope.counts[i] <= 0) {
             return;
         }
     }
@@ -177,21 +177,21 @@ void C_CompoundPath::ApplyEnvelope(const C_DeformSpec& spec, int left, int top, 
     if (sw == 0.0 || sh == 0.0) {
         return;
     }
-    const C_DeformCurves& c = spec.curves;
+    const C_DeformCurves& c = envelope.curves;
     const bool mirrorH = c.horizontalFromCentre != 0;
     const bool mirrorV = c.verticalFromCentre != 0;
-    auto pick = [&spec](int side, double index) -> const POINT& {
-        const int n = spec.counts[side];
+    auto pick = [&envelope](int side, double index) -> const POINT& {
+        const int n = envelope.counts[side];
         const double limited = std::clamp(index, 0.0, static_cast<double>(n - 1));
-        return spec.sides[side][static_cast<int>(limited)];
+        return envelope.sides[side][static_cast<int>(limited)];
     };
     auto map = [&](double px, double py, LONG& outX, LONG& outY) {
         const double u = MapThroughDeformCurve((px - left) / sw, c.horizontalMap, mirrorH);
         const double v = MapThroughDeformCurve((py - top) / sh, c.verticalMap, mirrorV);
-        const int nt = spec.counts[0];
-        const int nr = spec.counts[1];
-        const int nb = spec.counts[2];
-        const int nl = spec.counts[3];
+        const int nt = envelope.counts[0];
+        const int nr = envelope.counts[1];
+        const int nb = envelope.counts[2];
+        const int nl = envelope.counts[3];
         const POINT& t = pick(0, std::trunc(nt * u));
         const POINT& r = pick(1, std::trunc(nr * v));
         // The bottom and left sides run backwards along the outline.

@@ -15,15 +15,15 @@
 // sides of the outline (top, right, bottom, left, running clockwise). The
 // sides are malloc'd arrays owned by the record; a missing side has count -1
 // or 0 and no array.
-struct C_DeformSpec {
+struct C_DeformEnvelope {
     C_DeformCurves curves{};
     POINT* sides[4] = {nullptr, nullptr, nullptr, nullptr};
     int counts[4] = {0, 0, 0, 0};
 
-    C_DeformSpec() = default;
-    ~C_DeformSpec() { Free(); }
-    C_DeformSpec(const C_DeformSpec&) = delete;
-    C_DeformSpec& operator=(const C_DeformSpec&) = delete;
+    C_DeformEnvelope() = default;
+    ~C_DeformEnvelope() { Free(); }
+    C_DeformEnvelope(const C_DeformEnvelope&) = delete;
+    C_DeformEnvelope& operator=(const C_DeformEnvelope&) = delete;
 
     // Forgets the sides without releasing them (their owner moved elsewhere).
     void Clear();

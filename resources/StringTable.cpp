@@ -1055,7 +1055,7 @@ const StringTableEntry kTable[] = {
     {60001, "Select Palette File"},
     {60002, "Palette files (*.pal)|*.pal|All Files (*.*)|*.*||"},
     {60003,
-     "The active image is in True Color format, each pixel has its individual color specification among 16.7 "
+     "The active image is in True Color format, each pixel has its individual color value among 16.7 "
      "million possible color combinations."},
     {60005,
      "The active image is in palette based format, each pixel is colored by one of the %ld entries in the "

@@ -250,9 +250,9 @@ TEST_F(DeformFile, DamagedFilesNeverBreakTheTool) {
         ASSERT_TRUE(c.verticalPointCount >= 0 && c.verticalPointCount <= 32) << round;
         ASSERT_TRUE(c.horizontalFromCentre == 0 || c.horizontalFromCentre == 1) << round;
         ASSERT_TRUE(c.curveMode == 0 || c.curveMode == 1) << round;
-        C_DeformSpec spec;
+        C_DeformEnvelope envelope;
         RECT bounds;
-        ASSERT_TRUE(tool.MakeSpec(spec, &bounds)) << round;
+        ASSERT_TRUE(tool.MakeEnvelope(envelope, &bounds)) << round;
         tool.UndoAll();
     }
 }

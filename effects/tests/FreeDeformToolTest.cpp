@@ -112,8 +112,8 @@ TEST(FreeDeformTool, PresetShapes) {
         EXPECT_EQ((p->GetNodes()[0].type & C_BezierNode::kSmooth) != 0, k.smooth);
         EXPECT_EQ(p->GetNodes()[0].state, 7);
         // Every preset has four sides.
-        C_DeformSpec spec;
-        EXPECT_TRUE(tool.MakeSpec(spec));
+        C_DeformEnvelope envelope;
+        EXPECT_TRUE(tool.MakeEnvelope(envelope));
     }
 }
 
@@ -125,11 +125,11 @@ TEST(FreeDeformTool, TwoPointShapesHaveTopAndBottomSidesOfZeroLength) {
         const C_BezierNode* n = tool.GetMesh()->GetFirstSubPath()->GetNodes();
         EXPECT_EQ(n[0].out.dx, 0);
         EXPECT_EQ(n[1].in.dx, 0);
-        C_DeformSpec spec;
-        ASSERT_TRUE(tool.MakeSpec(spec));
-        EXPECT_EQ(spec.counts[0], 1);
-        EXPECT_EQ(spec.counts[2], 1);
-        EXPECT_GT(spec.counts[1], 100);
+        C_DeformEnvelope envelope;
+        ASSERT_TRUE(tool.MakeEnvelope(envelope));
+        EXPECT_EQ(envelope.counts[0], 1);
+        EXPECT_EQ(envelope.counts[2], 1);
+        EXPECT_GT(envelope.counts[1], 100);
     }
     // Oval 2: node 0's in handle is the perpendicular of node 5's out handle.
     C_FreeDeformTool tool(0, 0, 101, 101);
@@ -178,27 +178,27 @@ TEST(FreeDeformTool, SidesRunClockwiseFromCornerToCorner) {
 TEST(FreeDeformTool, OutlineWithoutItsFourCornersGivesNoSides) {
     C_FreeDeformTool tool(0, 0, 100, 50);
     SetNodeCornerMark(tool.GetMesh()->GetFirstSubPath()->GetNodes()[2], FALSE);
-    C_DeformSpec spec;
-    spec.sides[0] = static_cast<POINT*>(std::malloc(sizeof(POINT)));
-    spec.counts[0] = 1;
-    EXPECT_FALSE(tool.MakeSpec(spec));
+    C_DeformEnvelope envelope;
+    envelope.sides[0] = static_cast<POINT*>(std::malloc(sizeof(POINT)));
+    envelope.counts[0] = 1;
+    EXPECT_FALSE(tool.MakeEnvelope(envelope));
     for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(spec.sides[i], nullptr);
-        EXPECT_EQ(spec.counts[i], 0);
+        EXPECT_EQ(envelope.sides[i], nullptr);
+        EXPECT_EQ(envelope.counts[i], 0);
     }
 }
 
 TEST(FreeDeformTool, SpecOfTheStartingRectangleLeavesAnEnvelopedPathInPlace) {
     C_FreeDeformTool tool(0, 0, 101, 101);
     InitChannelMapRecord(tool.GetState(), true);
-    C_DeformSpec spec;
-    ASSERT_TRUE(tool.MakeSpec(spec));
+    C_DeformEnvelope envelope;
+    ASSERT_TRUE(tool.MakeEnvelope(envelope));
     C_CompoundPath path;
     path.MakeRectangle(RECT{20, 30, 60, 80});
     path.GetFirstSubPath()->SetMarked(TRUE);
     path.GetFirstSubPath()->SetStateBits(C_BezierNode::kMarked, TRUE);
     std::unique_ptr<C_CompoundPath> source(path.Clone(FALSE));
-    path.ApplyEnvelope(spec, 0, 0, 100, 100, *source);
+    path.ApplyEnvelope(envelope, 0, 0, 100, 100, *source);
     for (int i = 0; i < path.GetFirstSubPath()->GetNodeCount(); ++i) {
         EXPECT_NEAR(path.GetFirstSubPath()->GetNodes()[i].x, source->GetFirstSubPath()->GetNodes()[i].x, 1);
         EXPECT_NEAR(path.GetFirstSubPath()->GetNodes()[i].y, source->GetFirstSubPath()->GetNodes()[i].y, 1);
@@ -359,13 +359,13 @@ TEST(FreeDeformTool, SidesForTheViewMatchTheRecordsSides) {
     std::vector<POINT> sides[4];
     RECT bounds{};
     ASSERT_TRUE(tool.BuildOutline(sides, TRUE, bounds));
-    C_DeformSpec spec;
+    C_DeformEnvelope envelope;
     RECT specBounds{};
-    ASSERT_TRUE(tool.MakeSpec(spec, &specBounds));
+    ASSERT_TRUE(tool.MakeEnvelope(envelope, &specBounds));
     EXPECT_EQ(bounds.right, specBounds.right);
     for (int i = 0; i < 4; ++i) {
-        ASSERT_EQ(static_cast<int>(sides[i].size()), spec.counts[i]);
-        EXPECT_EQ(std::memcmp(sides[i].data(), spec.sides[i], sides[i].size() * sizeof(POINT)), 0);
+        ASSERT_EQ(static_cast<int>(sides[i].size()), envelope.counts[i]);
+        EXPECT_EQ(std::memcmp(sides[i].data(), envelope.sides[i], sides[i].size() * sizeof(POINT)), 0);
     }
 }
 

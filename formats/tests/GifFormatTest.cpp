@@ -223,11 +223,11 @@ TEST_F(GifFormatTest, SingleImageExtensionsFollowVersionAndOptions) {
 }
 
 TEST_F(GifFormatTest, AnimationsKeepFrameAttributesAndLoopCount) {
-    struct FrameSpec {
+    struct FrameSetup {
         int w, h, colors;
         WORD delay, disposal;
         int x, y, transparent;
-    } specs[] = {{20, 12, 16, 10, 1, 0, 0, 0}, {7, 5, 16, 25, 2, 3, 4, 1}, {9, 9, 16, 300, 3, 11, 3, 0}};
+    } setups[] = {{20, 12, 16, 10, 1, 0, 0, 0}, {7, 5, 16, 25, 2, 3, 4, 1}, {9, 9, 16, 300, 3, 11, 3, 0}};
     for (int loop : {0, -1, 5}) {
         SCOPED_TRACE(loop);
         C_GifFormat writer;
@@ -238,7 +238,7 @@ TEST_F(GifFormatTest, AnimationsKeepFrameAttributesAndLoopCount) {
         ASSERT_EQ(writer.OpenForWrite(file, Path("anim.gif")), FMT_OK);
         std::vector<std::vector<BYTE>> expected;
         for (int i = 0; i < 3; ++i) {
-            const FrameSpec& s = specs[i];
+            const FrameSetup& s = setups[i];
             C_Image image;
             MakePaletteImage(image, s.w, s.h, s.colors);
             image.SetTransparentIndex(i + 2);
@@ -272,11 +272,11 @@ TEST_F(GifFormatTest, AnimationsKeepFrameAttributesAndLoopCount) {
         for (int i = 0; i < 3; ++i) {
             SCOPED_TRACE(i);
             EXPECT_EQ(frames[i].rgb, expected[i]);
-            EXPECT_EQ(frames[i].delay, specs[i].delay);
-            EXPECT_EQ(frames[i].disposal, specs[i].disposal);
-            EXPECT_EQ(frames[i].x, specs[i].x);
-            EXPECT_EQ(frames[i].y, specs[i].y);
-            EXPECT_EQ(frames[i].transparent, specs[i].transparent);
+            EXPECT_EQ(frames[i].delay, setups[i].delay);
+            EXPECT_EQ(frames[i].disposal, setups[i].disposal);
+            EXPECT_EQ(frames[i].x, setups[i].x);
+            EXPECT_EQ(frames[i].y, setups[i].y);
+            EXPECT_EQ(frames[i].transparent, setups[i].transparent);
         }
         if (HaveImageMagick()) {
             const auto info = Path("info.txt");

@@ -73,7 +73,7 @@ TEST(PathWarp, QuadWithoutACrossingRestoresTheWholePathFromTheSource) {
 }
 
 // Straight sides of the rectangle, one point per pixel, clockwise.
-struct StraightSpec : C_DeformSpec {
+struct StraightSpec : C_DeformEnvelope {
     StraightSpec(int l, int t, int r, int b) {
         InitChannelMapRecord(curves, false);
         curves.horizontalFromCentre = 0;
@@ -97,10 +97,10 @@ TEST(PathWarp, EnvelopeOfLinearCurvesAndTheRectanglesOwnSidesKeepsNodes) {
     for (int mirror = 0; mirror <= 1; ++mirror) {
         SCOPED_TRACE(mirror);
         Warped w;
-        StraightSpec spec(0, 0, 100, 100);
-        spec.curves.horizontalFromCentre = mirror;
-        spec.curves.verticalFromCentre = mirror;
-        w.path.ApplyEnvelope(spec, 0, 0, 100, 100, *w.source);
+        StraightSpec envelope(0, 0, 100, 100);
+        envelope.curves.horizontalFromCentre = mirror;
+        envelope.curves.verticalFromCentre = mirror;
+        w.path.ApplyEnvelope(envelope, 0, 0, 100, 100, *w.source);
         for (int i = 0; i < 4; ++i) {
             const C_BezierNode& a = w.Node(i);
             const C_BezierNode& b = w.source->GetFirstSubPath()->GetNodes()[i];
@@ -114,12 +114,12 @@ TEST(PathWarp, EnvelopeOfLinearCurvesAndTheRectanglesOwnSidesKeepsNodes) {
 
 TEST(PathWarp, EnvelopeFollowsAWiderSideAndLeavesUnmarkedNodes) {
     Warped w;
-    StraightSpec spec(0, 0, 100, 100);
+    StraightSpec envelope(0, 0, 100, 100);
     // The right side moved out to x = 200.
-    for (int k = 0; k < spec.counts[1]; ++k) {
-        spec.sides[1][k].x = 200;
+    for (int k = 0; k < envelope.counts[1]; ++k) {
+        envelope.sides[1][k].x = 200;
     }
-    w.path.ApplyEnvelope(spec, 0, 0, 100, 100, *w.source);
+    w.path.ApplyEnvelope(envelope, 0, 0, 100, 100, *w.source);
     EXPECT_EQ(w.Node(1).x, 140);  // l 0 + 0.7 * (200 - 0)
     EXPECT_EQ(w.Node(1).y, 40);
     EXPECT_EQ(w.Node(3).x, 30);  // unmarked
@@ -127,16 +127,16 @@ TEST(PathWarp, EnvelopeFollowsAWiderSideAndLeavesUnmarkedNodes) {
 
 TEST(PathWarp, EnvelopeRefusesAnEmptyRectangleOrAMissingSide) {
     Warped w;
-    StraightSpec spec(0, 0, 100, 100);
-    w.path.ApplyEnvelope(spec, 0, 0, 0, 100, *w.source);
+    StraightSpec envelope(0, 0, 100, 100);
+    w.path.ApplyEnvelope(envelope, 0, 0, 0, 100, *w.source);
     EXPECT_TRUE(w.path.GetFirstSubPath()->IsEqual(w.source->GetFirstSubPath()));
-    std::free(spec.sides[2]);
-    spec.sides[2] = nullptr;
-    spec.counts[2] = -1;
-    for (int k = 0; k < spec.counts[1]; ++k) {
-        spec.sides[1][k].x = 200;
+    std::free(envelope.sides[2]);
+    envelope.sides[2] = nullptr;
+    envelope.counts[2] = -1;
+    for (int k = 0; k < envelope.counts[1]; ++k) {
+        envelope.sides[1][k].x = 200;
     }
-    w.path.ApplyEnvelope(spec, 0, 0, 100, 100, *w.source);
+    w.path.ApplyEnvelope(envelope, 0, 0, 100, 100, *w.source);
     EXPECT_TRUE(w.path.GetFirstSubPath()->IsEqual(w.source->GetFirstSubPath()));
 }
 

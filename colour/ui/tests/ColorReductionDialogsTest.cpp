@@ -248,7 +248,7 @@ TEST_F(ColorReductionDialogsTest, ColourDepthOffersTrueColourOnlyToPaletteImages
     const Case cases[] = {
         {&trueColor, 1, false, false,
          QStringLiteral("The active image is in True Color format, each pixel has its individual color "
-                        "specification among 16.7 million possible color combinations.")},
+                        "value among 16.7 million possible color combinations.")},
         {&palette, 1, true, true,
          QStringLiteral("The active image is in palette based format, each pixel is colored by one of the 16 "
                         "entries in the associated palette. ")},
