@@ -10,6 +10,7 @@ public:
     C_AdvancedCropTool();
     C_AdvancedCropTool(int left, int top, int right, int bottom);
 
+    C_CropToolLink* GetCropLink() override { return this; }
     void SetFixedRect(int left, int top, int right, int bottom) override;
     int HasFixedRect() const { return m_hasFixedRect; }
     RECT GetFixedRect() const { return m_fixedRect; }

@@ -54,8 +54,8 @@ void C_FreeDeformTool::SetRect(int left, int top, int right, int bottom) {
     ApplyPreset(kDeformRectangular);
 }
 
-int C_FreeDeformTool::GetBounds(RECT* rect) {
-    return m_outline && m_outline->GetBounds(rect) ? 1 : 0;
+BOOL C_FreeDeformTool::GetBounds(RECT& rect) {
+    return m_outline && m_outline->GetBounds(&rect) ? TRUE : FALSE;
 }
 
 BOOL C_FreeDeformTool::DrawOutline(int x, int y, C_Image* mask, int fillMode) {

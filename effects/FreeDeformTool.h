@@ -68,8 +68,9 @@ public:
 
     // The outline, owned by the tool.
     C_CompoundPath* GetMesh() override { return m_outline.get(); }
+    C_DeformToolLink* GetDeformLink() override { return this; }
     // The outline's bounds; non-zero when it has them.
-    int GetBounds(RECT* rect) override;
+    BOOL GetBounds(RECT& rect) override;
 
     // The curves in place, and a copy.
     C_DeformCurves& GetState() { return m_curves; }
@@ -93,8 +94,8 @@ public:
     // The current outline and curves as one undo step; the new top, 0 when
     // the outline cannot be copied (no step).
     int PushHistory();
-    int CanUndo() override { return m_position > 0; }
-    int CanRedo() override { return m_position < m_top; }
+    BOOL CanUndo() override { return m_position > 0; }
+    BOOL CanRedo() override { return m_position < m_top; }
     void Undo() override;
     void Redo() override;
     int GetHistoryPosition() const { return m_position; }

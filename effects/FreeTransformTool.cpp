@@ -73,7 +73,7 @@ void C_FreeTransformTool::SetRect(int left, int top, int right, int bottom) {
     m_initial = m_quad;
 }
 
-int C_FreeTransformTool::GetBounds(RECT* rect) {
+BOOL C_FreeTransformTool::GetBounds(RECT& rect) {
     LONG left = m_quad.p[0].x, right = left, top = m_quad.p[0].y, bottom = top;
     for (int i = 2; i < 8; i += 2) {
         left = std::min(left, m_quad.p[i].x);
@@ -82,10 +82,10 @@ int C_FreeTransformTool::GetBounds(RECT* rect) {
         bottom = std::max(bottom, m_quad.p[i].y);
     }
     // Width and height, not right and bottom.
-    rect->left = left;
-    rect->top = top;
-    rect->right = static_cast<LONG>(static_cast<std::int64_t>(right) - left);
-    rect->bottom = static_cast<LONG>(static_cast<std::int64_t>(bottom) - top);
+    rect.left = left;
+    rect.top = top;
+    rect.right = static_cast<LONG>(static_cast<std::int64_t>(right) - left);
+    rect.bottom = static_cast<LONG>(static_cast<std::int64_t>(bottom) - top);
     return 1;
 }
 
@@ -100,11 +100,11 @@ void C_FreeTransformTool::GetQuad(C_TransformQuadRecord* record, int a, int b) c
     record->b = b;
 }
 
-int C_FreeTransformTool::CanUndo() {
+BOOL C_FreeTransformTool::CanUndo() {
     return m_position > 0 ? 1 : 0;
 }
 
-int C_FreeTransformTool::CanRedo() {
+BOOL C_FreeTransformTool::CanRedo() {
     return m_position < m_top ? 1 : 0;
 }
 
@@ -122,25 +122,6 @@ void C_FreeTransformTool::Redo() {
     m_history[m_position] = m_quad;
     ++m_position;
     m_quad = m_history[m_position];
-}
-
-void C_FreeTransformTool::DoEditCommand(int kind) {
-    switch (kind) {
-        case 0:
-            Undo();
-            break;
-        case 1:
-            Redo();
-            break;
-        case 2:
-            UndoAll();
-            break;
-        case 3:
-            RedoAll();
-            break;
-        default:
-            break;
-    }
 }
 
 int C_FreeTransformTool::PushHistory() {

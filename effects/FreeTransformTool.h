@@ -47,11 +47,12 @@ public:
     ~C_FreeTransformTool() override;
 
     // The base operations.
-    int GetBounds(RECT* rect) override;
-    int CanUndo() override;
-    int CanRedo() override;
+    BOOL GetBounds(RECT& rect) override;
+    BOOL CanUndo() override;
+    BOOL CanRedo() override;
     void Undo() override;
     void Redo() override;
+    C_QuadToolLink* GetQuadLink() override { return this; }
 
     // Dragging; derived tools override these five.
     int BeginDrag(int x, int y, TransformDragInfo& info) override;
@@ -70,8 +71,6 @@ public:
     void GetQuad(C_TransformQuadRecord* record, int a, int b) const;
     void SetKeepAspect(BOOL flag) override { m_keepAspect = flag ? 1 : 0; }
     int GetKeepAspect() const { return m_keepAspect; }
-    // 0 undo, 1 redo, 2 undo all, 3 redo all; other kinds do nothing.
-    void DoEditCommand(int kind);
     // The drag-start quad as one undo step (at most 32 are kept); the new top.
     int PushHistory();
     int GetHistoryPosition() const { return m_position; }

@@ -70,7 +70,7 @@ TEST(FreeDeformTool, StartsWithResetCurvesAndTheRectangleOfItsArea) {
     EXPECT_FALSE(tool.IsModified());
     EXPECT_FALSE(tool.CanUndo());
     RECT b;
-    ASSERT_TRUE(tool.GetBounds(&b));
+    ASSERT_TRUE(tool.GetBounds(b));
     EXPECT_EQ(b.left, 10);
     EXPECT_EQ(b.top, 20);
 }

@@ -34,7 +34,7 @@ protected:
 TEST_F(FreeTransformToolTest, RectangleGivesCornersMidpointsCentreAndBounds) {
     C_FreeTransformTool tool(10, 20, 110, 70);
     RECT bounds{};
-    EXPECT_EQ(tool.GetBounds(&bounds), 1);
+    EXPECT_EQ(tool.GetBounds(bounds), TRUE);
     EXPECT_EQ(bounds.left, 10);
     EXPECT_EQ(bounds.top, 20);
     EXPECT_EQ(bounds.right, 100);  // width

@@ -38,7 +38,7 @@ TEST_F(ModalToolsTest, FactoryMakesEachToolsState) {
     // Made as the unit rectangle, fresh history.
     RECT bounds{};
     C_FreeTransformTool* tool = AsFreeTransformTool(transform.get());
-    EXPECT_EQ(tool->GetBounds(&bounds), 1);
+    EXPECT_EQ(tool->GetBounds(bounds), TRUE);
     EXPECT_EQ(bounds.right, 1);
     EXPECT_FALSE(tool->CanUndo());
     EXPECT_EQ(AsAdvancedCropTool(crop.get())->HasFixedRect(), 0);
