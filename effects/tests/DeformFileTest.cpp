@@ -154,11 +154,25 @@ TEST_F(DeformFile, RefusedFilesLeaveTheToolUnchanged) {
         std::string bytes;
     };
     std::vector<Case> cases;
-    // Cut at every field and inside the nodes.
-    for (size_t cut : {size_t{0}, size_t{1}, size_t{511}, size_t{1043}, kArea, kArea + 15, kBounds,
-                       kBounds + 15, kClosed, kCount, kCount + 3, kNodes, kNodes + 27, valid.size() - 1}) {
-        cases.push_back({"cut at " + std::to_string(cut), valid.substr(0, cut)});
+    // Cut at the start of every field and one byte into it: the curves, the
+    // two rectangles, the sub-path head, every field of the first node, then
+    // the start of each later node and the last byte.
+    std::vector<size_t> fields = {0,           256,          512,        516,     520,
+                                  524,         528,          784,        1040,    kArea,
+                                  kArea + 4,   kArea + 8,    kArea + 12, kBounds, kBounds + 4,
+                                  kBounds + 8, kBounds + 12, kClosed,    kCount};
+    for (size_t field = 0; field < 7; ++field) {
+        fields.push_back(kNodes + 4 * field);
     }
+    for (size_t node = 1; node < 5; ++node) {
+        fields.push_back(kNodes + 28 * node);
+    }
+    for (const size_t field : fields) {
+        for (const size_t cut : {field, field + 1}) {
+            cases.push_back({"cut at " + std::to_string(cut), valid.substr(0, cut)});
+        }
+    }
+    cases.push_back({"cut before the last byte", valid.substr(0, valid.size() - 1)});
     auto with = [&](const char* name, size_t offset, std::int32_t value) {
         std::string b = valid;
         PutI32(b, offset, value);

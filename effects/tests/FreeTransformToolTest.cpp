@@ -353,6 +353,13 @@ const ModeRow kModeRows[] = {
      18,
      {{{250, 50}, {250, 250}, {150, 250}, {150, 50}}},
      {200, 150}},
+    {"rotate in 15-degree steps",
+     {400, 150},
+     {380, 260},
+     kShift,
+     19,
+     {{{138, 56}, {311, 156}, {261, 243}, {88, 143}}},  // 30 degrees; the centre follows the new default
+     {199, 149}},
 };
 
 TEST_F(FreeTransformToolTest, TwentyModesFromDragsWithKeysChangedMidDrag) {

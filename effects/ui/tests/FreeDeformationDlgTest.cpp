@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -272,6 +273,12 @@ TEST_F(FreeDeformationDlgTest, FileMessages) {
         source.ApplyPreset(kDeformOctagonal);
         ASSERT_TRUE(source.SaveToFile(folder + "/good.kzd"));
         std::ofstream(folder + "/bad.kzd") << "not a deformation";
+        // A count beyond the 32 points the curves hold.
+        std::ifstream in(folder + "/good.kzd", std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), {});
+        ASSERT_GT(bytes.size(), 524u);
+        bytes[520] = 33;
+        std::ofstream(folder + "/count.kzd", std::ios::binary) << bytes;
     }
     struct Case {
         const char* name;
@@ -284,6 +291,8 @@ TEST_F(FreeDeformationDlgTest, FileMessages) {
         {"open a good file", IDC_DEFORM_OPEN, folder + "/good.kzd", IDOK, 0, 12},
         {"open a file that is no deformation", IDC_DEFORM_OPEN, folder + "/bad.kzd", -1,
          IDS_DEFORM_NOT_RECOGNIZED, 4},
+        {"open a file with 33 curve points", IDC_DEFORM_OPEN, folder + "/count.kzd", -1,
+         IDS_DEFORM_NOT_RECOGNIZED, 4},
         {"save where nothing can be written", IDC_DEFORM_SAVE, "/proc/quorvista.kzd", -1,
          IDS_DEFORM_WRITE_ERROR, 4},
     };
@@ -291,6 +300,7 @@ TEST_F(FreeDeformationDlgTest, FileMessages) {
         SCOPED_TRACE(k.name);
         boxes.clear();
         C_FreeDeformTool tool(0, 0, 101, 101);
+        const C_DeformCurves before = tool.GetState();
         C_FreeDeformationDlg dlg;
         dlg.SetTool(&tool);
         bool stayed = false;
@@ -308,6 +318,10 @@ TEST_F(FreeDeformationDlgTest, FileMessages) {
         }
         EXPECT_EQ(boxes, k.box ? std::vector<UINT>{k.box} : std::vector<UINT>{});
         EXPECT_EQ(tool.GetMesh()->GetFirstSubPath()->GetNodeCount(), k.nodes);
+        if (k.box != 0) {  // a refused file leaves the tool as it was
+            EXPECT_EQ(std::memcmp(&tool.GetState(), &before, sizeof(before)), 0);
+            EXPECT_FALSE(tool.CanUndo());
+        }
         EXPECT_EQ(ReadSettingString(IDS_SEC_DRAW_OPTIONS, IDS_KEY_DEFORM_FILE, ""), k.path);
     }
 }
