@@ -263,6 +263,7 @@ TEST_F(DeformFile, DamagedFilesNeverBreakTheTool) {
         ASSERT_TRUE(c.horizontalPointCount >= 0 && c.horizontalPointCount <= 32) << round;
         ASSERT_TRUE(c.verticalPointCount >= 0 && c.verticalPointCount <= 32) << round;
         ASSERT_TRUE(c.horizontalFromCentre == 0 || c.horizontalFromCentre == 1) << round;
+        ASSERT_TRUE(c.verticalFromCentre == 0 || c.verticalFromCentre == 1) << round;
         ASSERT_TRUE(c.curveMode == 0 || c.curveMode == 1) << round;
         C_DeformEnvelope envelope;
         RECT bounds;
