@@ -31,8 +31,6 @@ protected:
 template <class Record>
 class C_UserAdjustPalette : public C_UserAdjustPaletteBase {
 public:
-    using C_UserAdjustPaletteBase::C_UserAdjustPaletteBase;
-
     const std::vector<Record>& GetRecords() const { return m_records; }
 
     // New (1282): a new record through the definition dialog, appended on OK.
