@@ -173,6 +173,11 @@ BOOL C_AdjustPaletteBase::SetPreviewContext(C_EffectViewAccess* view, C_Image* s
     m_bClosing = false;
     m_bordered.Free();
     m_nBorder = m_nWidth = m_nHeight = 0;
+    if (!OnContextSet()) {
+        m_ctx = C_EffectPreviewContext{};
+        m_bordered.Free();
+        return FALSE;
+    }
     return TRUE;
 }
 

@@ -73,9 +73,9 @@ public:
     // The ten values of the view's session; mask and thumbMask are kept only
     // when useMask is non-zero. Clears the applied and closing flags. False
     // when the member cannot work on them (memory ran out); nothing is kept then.
-    virtual BOOL SetPreviewContext(C_EffectViewAccess* view, C_Image* source, C_Image* work, C_Image* mask,
-                                   C_Image* thumb, C_Image* thumbOriginal, C_Image* thumbResult,
-                                   C_Image* thumbMask, int hasSelection, int useMask);
+    BOOL SetPreviewContext(C_EffectViewAccess* view, C_Image* source, C_Image* work, C_Image* mask,
+                           C_Image* thumb, C_Image* thumbOriginal, C_Image* thumbResult, C_Image* thumbMask,
+                           int hasSelection, int useMask);
     const C_EffectPreviewContext& GetPreviewContext() const { return m_ctx; }
 
     // A fresh preview of the selected line on the thumbnail.
@@ -102,6 +102,9 @@ public:
     const C_Image& GetBorderedCopy() const { return m_bordered; }
 
 protected:
+    // The member's own part of a new context (the bordered copy, a status);
+    // false when it cannot work on it.
+    virtual bool OnContextSet() { return true; }
     // The selected line run on the image through the mask; the source run
     // passes onSource (the member may read the bordered copy then). False
     // only when the engine failed.

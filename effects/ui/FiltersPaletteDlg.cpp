@@ -65,17 +65,8 @@ bool C_FiltersPaletteDlg::IsNoiseRow(int row) {
            std::end(kNoiseNames);
 }
 
-BOOL C_FiltersPaletteDlg::SetPreviewContext(C_EffectViewAccess* view, C_Image* source, C_Image* work,
-                                            C_Image* mask, C_Image* thumb, C_Image* thumbOriginal,
-                                            C_Image* thumbResult, C_Image* thumbMask, int hasSelection,
-                                            int useMask) {
-    C_AdjustPaletteBase::SetPreviewContext(view, source, work, mask, thumb, thumbOriginal, thumbResult,
-                                           thumbMask, hasSelection, useMask);
-    if (!MakeBorderedCopy(kBorder)) {
-        m_ctx = C_EffectPreviewContext{};
-        return FALSE;
-    }
-    return TRUE;
+bool C_FiltersPaletteDlg::OnContextSet() {
+    return MakeBorderedCopy(kBorder);
 }
 
 void C_FiltersPaletteDlg::LoadSettings() {

@@ -16,11 +16,6 @@ public:
     explicit C_FiltersPaletteDlg(C_AdjustPaletteFrame* frame, QWidget* parent = nullptr);
     ~C_FiltersPaletteDlg() override;
 
-    // Also makes the source's bordered copy (one pixel, read by the
-    // neighbourhood operations on the source); false when it cannot be made.
-    BOOL SetPreviewContext(C_EffectViewAccess* view, C_Image* source, C_Image* work, C_Image* mask,
-                           C_Image* thumb, C_Image* thumbOriginal, C_Image* thumbResult, C_Image* thumbMask,
-                           int hasSelection, int useMask) override;
     void RefreshPreview() override;
     void SaveSettings() override;
 
@@ -31,6 +26,9 @@ public:
     int GetNoise() const { return m_nNoise; }
 
 protected:
+    // The source's bordered copy (one pixel, read by the neighbourhood
+    // operations on the source); false when it cannot be made.
+    bool OnContextSet() override;
     bool OnInitDialog() override;
     bool RunSelected(C_Image* target, const C_Image* mask, bool onSource) override;
     // The noise amount (parameter 1) is held to 1..100.

@@ -53,15 +53,10 @@ C_UserAdjustmentsDlg::C_UserAdjustmentsDlg(C_AdjustPaletteFrame* host, QWidget* 
 
 C_UserAdjustmentsDlg::~C_UserAdjustmentsDlg() = default;
 
-BOOL C_UserAdjustmentsDlg::SetPreviewContext(C_EffectViewAccess* view, C_Image* source, C_Image* work,
-                                             C_Image* mask, C_Image* thumb, C_Image* thumbOriginal,
-                                             C_Image* thumbResult, C_Image* thumbMask, int hasSelection,
-                                             int useMask) {
-    C_UserAdjustPalette::SetPreviewContext(view, source, work, mask, thumb, thumbOriginal, thumbResult,
-                                           thumbMask, hasSelection, useMask);
+bool C_UserAdjustmentsDlg::OnContextSet() {
     m_status = ColorAdjustmentError{};
     m_status.status = kExprNoErrors;
-    return TRUE;
+    return true;
 }
 
 bool C_UserAdjustmentsDlg::OnInitDialog() {

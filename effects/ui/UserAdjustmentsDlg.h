@@ -15,17 +15,14 @@ public:
     explicit C_UserAdjustmentsDlg(C_AdjustPaletteFrame* host, QWidget* parent = nullptr);
     ~C_UserAdjustmentsDlg() override;
 
-    // Also sets the status record to "No errors".
-    BOOL SetPreviewContext(C_EffectViewAccess* view, C_Image* source, C_Image* work, C_Image* mask,
-                           C_Image* thumb, C_Image* thumbOriginal, C_Image* thumbResult, C_Image* thumbMask,
-                           int hasSelection, int useMask) override;
-
     void RefreshPreview() override;
     void SaveSettings() override;
 
     const ColorAdjustmentError& GetStatus() const { return m_status; }
 
 protected:
+    // The status record starts as "No errors".
+    bool OnContextSet() override;
     bool OnInitDialog() override;
     // A record whose formulas fail leaves the image as it was: never an engine failure.
     bool RunSelected(C_Image* target, const C_Image* mask, bool onSource) override;

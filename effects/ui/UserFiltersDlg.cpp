@@ -38,14 +38,9 @@ C_UserFiltersDlg::C_UserFiltersDlg(C_AdjustPaletteFrame* host, QWidget* parent)
 
 C_UserFiltersDlg::~C_UserFiltersDlg() = default;
 
-BOOL C_UserFiltersDlg::SetPreviewContext(C_EffectViewAccess* view, C_Image* source, C_Image* work,
-                                         C_Image* mask, C_Image* thumb, C_Image* thumbOriginal,
-                                         C_Image* thumbResult, C_Image* thumbMask, int hasSelection,
-                                         int useMask) {
-    C_UserAdjustPalette::SetPreviewContext(view, source, work, mask, thumb, thumbOriginal, thumbResult,
-                                           thumbMask, hasSelection, useMask);
+bool C_UserFiltersDlg::OnContextSet() {
     MakeBorderedCopy(kBorder);
-    return TRUE;
+    return true;
 }
 
 bool C_UserFiltersDlg::OnInitDialog() {

@@ -15,16 +15,13 @@ public:
     explicit C_UserFiltersDlg(C_AdjustPaletteFrame* host, QWidget* parent = nullptr);
     ~C_UserFiltersDlg() override;
 
-    // Also makes the source's bordered copy (three pixels); without it the
-    // engine borders its own copy on the source run too.
-    BOOL SetPreviewContext(C_EffectViewAccess* view, C_Image* source, C_Image* work, C_Image* mask,
-                           C_Image* thumb, C_Image* thumbOriginal, C_Image* thumbResult, C_Image* thumbMask,
-                           int hasSelection, int useMask) override;
-
     void RefreshPreview() override;
     void SaveSettings() override;
 
 protected:
+    // The source's bordered copy (three pixels); without it the source run
+    // goes without one, as the preview's does.
+    bool OnContextSet() override;
     bool OnInitDialog() override;
     bool RunSelected(C_Image* target, const C_Image* mask, bool onSource) override;
     BOOL RebuildOutlineOnRedraw() const override { return TRUE; }
