@@ -461,45 +461,6 @@ void CKZRView::RunSimpleDeformation(int type) {
 
 // ---- Sessions ----
 
-namespace {
-
-// Starts a modeless session with one of the frame's user adjustment dialogs:
-// the context (palette images allowed when the layer is RGB or grey), the
-// dialog's window from its template, the session.
-template <class Dialog>
-void StartUserAdjustSession(CKZRView& view, Dialog* dialog) {
-    C_LayeredImage* image = view.GetLayeredImage();
-    if (dialog == nullptr || image == nullptr || dialog->isVisible())
-        return;
-    const C_Image* layerImage = image->GetActiveLayerImage();
-    if (!view.BeginEffect(layerImage != nullptr && layerImage->IsRgbOrGrey() ? TRUE : FALSE))
-        return;
-    const CKZRView::EffectContext& c = view.GetEffectContext();
-    BeginWaitCursor();
-    dialog->SetPreviewContext(&view, c.source, c.savedCopy, c.mask, c.preview, c.pristine, c.result,
-                              c.thumbnailMask, c.hasSelection, c.maskApplies);
-    EndWaitCursor();
-    if (!dialog->Create()) {
-        // Ended while opening: it has told the view already unless it never ran.
-        if (view.HasEffectContext())
-            view.EndEffect();
-        return;
-    }
-    view.BeginEffectSession(dialog, 1);
-}
-
-}  // namespace
-
-void CKZRView::OnUserAdjustments() {
-    if (FinishModalOperation())
-        StartUserAdjustSession(*this, GetImageViewHost().GetUserAdjustmentsDlg());
-}
-
-void CKZRView::OnUserFilters() {
-    if (FinishModalOperation())
-        StartUserAdjustSession(*this, GetImageViewHost().GetUserFiltersDlg());
-}
-
 void CKZRView::BeginEffectSession(QWidget* dialog, int kind) {
     C_ImageViewHost& host = GetImageViewHost();
     m_nToolBeforeSession = host.GetCurrentTool();
@@ -689,7 +650,7 @@ void CKZRView::RaiseSessionDialog() {
         dialog->raise();
 }
 
-// ---- Adjustments and Filters ----
+// ---- Adjustments and Filters, predefined and the user's own ----
 
 namespace {
 
@@ -729,6 +690,14 @@ void CKZRView::OnColorAdjustments() {
 
 void CKZRView::OnColorFilters() {
     StartPaletteSession(*this, GetImageViewHost().GetFiltersPaletteDlg());
+}
+
+void CKZRView::OnUserAdjustments() {
+    StartPaletteSession(*this, GetImageViewHost().GetUserAdjustmentsDlg());
+}
+
+void CKZRView::OnUserFilters() {
+    StartPaletteSession(*this, GetImageViewHost().GetUserFiltersDlg());
 }
 
 // ---- Palette ----

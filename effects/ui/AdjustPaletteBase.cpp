@@ -2,13 +2,14 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "common/Settings.h"
 #include "common/help/ui/HelpViewer.h"
@@ -18,6 +19,7 @@
 #include "common/ui/SpinSliderCtrl.h"
 #include "common/ui/WaitCursor.h"
 #include "effects/ui/AdjustPaletteFrame.h"
+#include "effects/ui/FocusOutWatcher.h"
 #include "platform/ui/MessageBox.h"
 #include "resources/Resource.h"
 #include "resources/StringTable.h"
@@ -26,29 +28,18 @@ namespace {
 
 constexpr UINT kStrNoMemory = 42001;
 constexpr int kPreviewSide = 80;
+constexpr int kDissolveMode = 1;
 constexpr const char* kKeyAutoRevert = "AutoRevert";
+constexpr const char* kKeyOpacity = "FilterOpacity";
+constexpr const char* kKeyBlendMode = "FilterBlendMode";
+constexpr const char* kKeyDissolve = "FilterDissolveProbability";
 
 }  // namespace
 
-// Edits report the loss of the keyboard focus to the dialog.
-class C_AdjustPaletteBase::FocusWatcher : public QObject {
-public:
-    explicit FocusWatcher(C_AdjustPaletteBase* dialog) : QObject(dialog), m_dialog(dialog) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::FocusOut)
-            m_dialog->Commit(watched);
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    C_AdjustPaletteBase* m_dialog;
-};
-
-C_AdjustPaletteBase::C_AdjustPaletteBase(int kind, UINT titleId, C_AdjustPaletteFrame* frame, QWidget* parent)
-    : CDialog(kTemplateId, parent), m_pFrame(frame), m_nKind(kind), m_nTitleId(titleId) {
-    m_pWatcher = new FocusWatcher(this);
+C_AdjustPaletteBase::C_AdjustPaletteBase(int kind, UINT titleId, int helpId, C_AdjustPaletteFrame* frame,
+                                         QWidget* parent)
+    : CDialog(kTemplateId, parent), m_pFrame(frame), m_nKind(kind), m_nTitleId(titleId), m_nHelpId(helpId) {
+    m_pWatcher = new C_FocusOutWatcher(this, [this](QObject* edit) { Commit(edit); });
     setWindowTitle(QString::fromStdString(LoadStr(titleId)));
 
     // The list of operations.
@@ -73,24 +64,18 @@ C_AdjustPaletteBase::C_AdjustPaletteBase(int kind, UINT titleId, C_AdjustPalette
     m_pPreview->SetNoCapture(1);
     previewColumn->addWidget(m_pPreview);
     auto* params = new QGridLayout;
+    // A spin-slider step writes its value into the edit and commits it as
+    // leaving the edit would.
     auto addSpinRow = [this](QGridLayout* grid, int row, int labelId, int editId, int spinId, QLabel*& label,
                              C_IntEdit*& edit, C_SpinSliderCtrl*& spin) {
         label = new QLabel(this);
         SetDlgCtrlID(label, labelId);
-        SpinEditField field = AddSpinEdit(this, editId, spinId, {});
+        C_IntEdit** committed = &edit;
+        SpinEditField field = AddSpinEdit(this, editId, spinId, [this, committed] { Commit(*committed); });
         edit = field.edit;
         spin = field.spin;
         label->setBuddy(edit);
         edit->installEventFilter(m_pWatcher);
-        // A step writes its value into the edit and commits it as leaving it would.
-        SetMessageHandler(field.box, WM_NOTIFY, [this, edit](WPARAM, LPARAM lParam) -> LRESULT {
-            auto* nm = reinterpret_cast<NMUPDOWN*>(lParam);
-            if (nm == nullptr || nm->hdr.code != UDN_DELTAPOS)
-                return 1;
-            OnSpinSliderDeltaPos(nm, true);
-            Commit(edit);
-            return 0;
-        });
         grid->addWidget(label, row, 0);
         grid->addWidget(field.box, row, 1);
     };
@@ -164,15 +149,16 @@ C_AdjustPaletteBase::C_AdjustPaletteBase(int kind, UINT titleId, C_AdjustPalette
             RefreshPreview();
     });
     connect(m_pList, &QListWidget::itemDoubleClicked, this, [this] { Apply(); });
-    connect(m_pRevertBeforeApply, &QCheckBox::clicked, this, [this](bool checked) {
+    connect(m_pRevertBeforeApply, &QCheckBox::toggled, this, [this](bool checked) {
         m_bRevertBeforeApply = checked;
         if (!m_bClosing)
             RefreshPreview();
     });
+    connect(m_pBlend, &QComboBox::activated, this, [this](int index) { OnBlendModeChange(index); });
     connect(GetDlgItem<QPushButton>(IDC_PALETTE_APPLY), &QPushButton::clicked, this, [this] { Apply(); });
     connect(GetDlgItem<QPushButton>(IDC_PALETTE_REVERT), &QPushButton::clicked, this, [this] { Revert(); });
     connect(GetDlgItem<QPushButton>(IDC_PALETTE_HELP), &QPushButton::clicked, this,
-            [] { ShowHelpContext(static_cast<int>(kTemplateId)); });
+            [this] { ShowHelpContext(m_nHelpId); });
 }
 
 C_AdjustPaletteBase::~C_AdjustPaletteBase() = default;
@@ -181,19 +167,17 @@ BOOL C_AdjustPaletteBase::SetPreviewContext(C_EffectViewAccess* view, C_Image* s
                                             C_Image* mask, C_Image* thumb, C_Image* thumbOriginal,
                                             C_Image* thumbResult, C_Image* thumbMask, int hasSelection,
                                             int useMask) {
-    m_ctx = C_EffectPreviewContext{};
-    m_ctx.hasSelection = hasSelection;
-    m_ctx.view = view;
-    m_ctx.source = source;
-    m_ctx.work = work;
-    m_ctx.mask = useMask != 0 ? mask : nullptr;
-    m_ctx.thumb = thumb;
-    m_ctx.thumbOriginal = thumbOriginal;
-    m_ctx.thumbResult = thumbResult;
-    m_ctx.thumbMask = useMask != 0 ? thumbMask : nullptr;
-    m_ctx.drawMask = thumbMask;
+    m_ctx = MakePreviewContext(view, source, work, mask, thumb, thumbOriginal, thumbResult, thumbMask,
+                               hasSelection, useMask);
     m_bApplied = false;
     m_bClosing = false;
+    m_bordered.Free();
+    m_nBorder = m_nWidth = m_nHeight = 0;
+    if (!OnContextSet()) {
+        m_ctx = C_EffectPreviewContext{};
+        m_bordered.Free();
+        return FALSE;
+    }
     return TRUE;
 }
 
@@ -202,33 +186,66 @@ bool C_AdjustPaletteBase::OnInitDialog() {
     return CDialog::OnInitDialog();
 }
 
+// ---- The list ----
+
 int C_AdjustPaletteBase::GetSelectedRow() const {
     const QList<QListWidgetItem*> selected = m_pList->selectedItems();
     return selected.isEmpty() ? -1 : m_pList->row(selected.first());
 }
 
-void C_AdjustPaletteBase::FillList(const std::vector<std::string>& names) {
-    const QSignalBlocker block(m_pList);
-    m_pList->clear();
-    for (const std::string& name : names)
-        m_pList->addItem(QString::fromStdString(name));
-    m_pList->clearSelection();
-    m_pList->setCurrentRow(-1);
+void C_AdjustPaletteBase::FillList(const std::vector<std::string>& names, int selected) {
+    {
+        const QSignalBlocker block(m_pList);
+        m_pList->clear();
+        for (const std::string& name : names)
+            m_pList->addItem(QString::fromStdString(name));
+    }
+    SelectRow(selected);
 }
 
 void C_AdjustPaletteBase::SelectRow(int row) {
     const QSignalBlocker block(m_pList);
     if (row >= 0 && row < m_pList->count()) {
-        m_pList->setCurrentRow(row);
-        m_pList->item(row)->setSelected(true);
+        m_pList->setCurrentRow(row, QItemSelectionModel::ClearAndSelect);
     } else {
         m_pList->clearSelection();
         m_pList->setCurrentRow(-1);
     }
 }
 
+void C_AdjustPaletteBase::AppendRow(const std::string& name) {
+    {
+        const QSignalBlocker block(m_pList);
+        m_pList->addItem(QString::fromStdString(name));
+    }
+    SelectRow(m_pList->count() - 1);
+    RefreshPreview();
+}
+
+void C_AdjustPaletteBase::RenameRow(int row, const std::string& name) {
+    {
+        const QSignalBlocker block(m_pList);
+        m_pList->insertItem(row, QString::fromStdString(name));
+        delete m_pList->takeItem(row + 1);
+    }
+    SelectRow(row);
+    RefreshPreview();
+}
+
+void C_AdjustPaletteBase::RemoveRow(int row) {
+    {
+        const QSignalBlocker block(m_pList);
+        delete m_pList->takeItem(row);
+    }
+    SelectRow(-1);
+}
+
+// ---- Controls and settings ----
+
 void C_AdjustPaletteBase::LoadAutoRevert() {
     m_bRevertBeforeApply = ReadSettingIntNamed(IDS_SEC_PREFERENCES, kKeyAutoRevert, 1) != 0;
+    const QSignalBlocker block(m_pRevertBeforeApply);
+    m_pRevertBeforeApply->setChecked(m_bRevertBeforeApply);
 }
 
 void C_AdjustPaletteBase::SaveAutoRevert() const {
@@ -251,17 +268,116 @@ void C_AdjustPaletteBase::ShowParamRow(int i, bool show) {
     ShowControl(IDC_PALETTE_PARAM_SPIN1 + i, show);
 }
 
-void C_AdjustPaletteBase::WatchEdit(QWidget* edit, std::function<void()> commit) {
-    m_commits[edit] = std::move(commit);
+void C_AdjustPaletteBase::SetParamRow(int i, UINT labelId, int low, int high, int value) {
+    m_pParamLabel[i]->setText(QString::fromStdString(LoadStr(labelId)));
+    m_pParamEdit[i]->SetRange(low, high);
+    m_pParamSpin[i]->SetRange(low, high);
+    m_pParamSpin[i]->SetPos(value);
+    SetWindowInt(m_pParamEdit[i], value);
+}
+
+void C_AdjustPaletteBase::LoadBlendSettings() {
+    m_nOpacity = ReadSettingIntClampedNamed(IDS_SEC_IMAGEFILTERS, kKeyOpacity, 100, 1, 100);
+    m_nBlendIndex = ReadSettingIntNamed(IDS_SEC_IMAGEFILTERS, kKeyBlendMode, 0);
+    m_nDissolve = ReadSettingIntClampedNamed(IDS_SEC_IMAGEFILTERS, kKeyDissolve, 50, 1, 100);
+}
+
+void C_AdjustPaletteBase::SaveBlendSettings() const {
+    WriteSettingIntNamed(IDS_SEC_IMAGEFILTERS, kKeyOpacity, m_nOpacity);
+    WriteSettingIntNamed(IDS_SEC_IMAGEFILTERS, kKeyBlendMode, m_nBlendIndex);
+    WriteSettingIntNamed(IDS_SEC_IMAGEFILTERS, kKeyDissolve, m_nDissolve);
+}
+
+void C_AdjustPaletteBase::InitBlendControls() {
+    m_pBlend->clear();
+    if (m_pFrame != nullptr)
+        m_pFrame->FillBlendModeCombo(this, IDC_PALETTE_BLEND, m_ctx.source, m_nBlendIndex);
+    else
+        m_nBlendIndex = 0;
+    struct Amount {
+        C_IntEdit* edit;
+        C_SpinSliderCtrl* spin;
+        int value;
+    };
+    for (const Amount& amount : {Amount{m_pOpacity, m_pOpacitySpin, m_nOpacity},
+                                 Amount{m_pDissolve, m_pDissolveSpin, m_nDissolve}}) {
+        amount.edit->SetRange(1, 100);
+        amount.spin->SetRange(1, 100);
+        amount.spin->SetPos(amount.value);
+        SetWindowInt(amount.edit, amount.value);
+    }
+    ShowDissolve();
+}
+
+void C_AdjustPaletteBase::HideBlendControls() {
+    for (int id :
+         {IDC_PALETTE_OPACITY, IDC_PALETTE_DISSOLVE, IDC_PALETTE_DISSOLVE_SPIN, IDC_PALETTE_OPACITY_SPIN,
+          IDC_PALETTE_DISSOLVE_LABEL, IDC_PALETTE_OPACITY_LABEL, IDC_PALETTE_BLEND, IDC_PALETTE_BLEND_LABEL})
+        ShowControl(id, false);
+}
+
+int C_AdjustPaletteBase::BlendMode() const {
+    return m_pFrame != nullptr ? m_pFrame->GetBlendModeByIndex(m_ctx.source, m_nBlendIndex) : 0;
+}
+
+void C_AdjustPaletteBase::ShowDissolve() {
+    const bool dissolve = BlendMode() == kDissolveMode;
+    for (int id : {IDC_PALETTE_DISSOLVE_LABEL, IDC_PALETTE_DISSOLVE, IDC_PALETTE_DISSOLVE_SPIN})
+        ShowControl(id, dissolve);
+}
+
+void C_AdjustPaletteBase::OnBlendModeChange(int index) {
+    if (m_bClosing || index < 0)
+        return;
+    m_nBlendIndex = index;
+    ShowDissolve();
+    RefreshPreview();
 }
 
 void C_AdjustPaletteBase::Commit(QObject* edit) {
-    if (m_bClosing || m_ctx.thumb == nullptr)
+    if (m_bClosing)
         return;
-    const auto found = m_commits.find(edit);
-    if (found != m_commits.end() && found->second)
-        found->second();
+    if (edit == m_pOpacity) {
+        CommitPercent(m_pOpacity, m_nOpacity);
+        return;
+    }
+    if (edit == m_pDissolve) {
+        CommitPercent(m_pDissolve, m_nDissolve);
+        return;
+    }
+    for (int i = 0; i < kParamCount; ++i)
+        if (edit == m_pParamEdit[i])
+            OnParamEdited(i);
 }
+
+void C_AdjustPaletteBase::CommitPercent(C_IntEdit* edit, int& value) {
+    value = std::clamp(GetWindowInt(edit), 1, 100);
+    SetWindowInt(edit, value);
+    RefreshPreview();
+}
+
+// ---- The bordered copy ----
+
+bool C_AdjustPaletteBase::MakeBorderedCopy(int border) {
+    m_bordered.Free();
+    m_nBorder = m_nWidth = m_nHeight = 0;
+    if (m_ctx.source == nullptr || !m_ctx.source->IsValid())
+        return false;
+    m_ctx.source->GetSize(m_nWidth, m_nHeight);
+    if (!m_bordered.CreateBorderedCopy(border, border, 0, 0, m_nWidth, m_nHeight, m_ctx.source)) {
+        m_bordered.Free();
+        return false;
+    }
+    m_nBorder = border;
+    return true;
+}
+
+void C_AdjustPaletteBase::RefreshBorderedCopy() {
+    if (m_ctx.source != nullptr && m_bordered.IsValid())
+        m_bordered.CopyWithEdgeBorder(m_nBorder, m_nBorder, 0, 0, m_nWidth, m_nHeight, m_ctx.source);
+}
+
+// ---- Preview ----
 
 bool C_AdjustPaletteBase::RunPreview() {
     if (m_ctx.thumb == nullptr || m_ctx.thumbOriginal == nullptr || m_ctx.thumbResult == nullptr)
@@ -293,29 +409,23 @@ void C_AdjustPaletteBase::RefreshView() {
     if (m_ctx.view == nullptr)
         return;
     if (m_ctx.hasSelection != 0)
-        m_ctx.view->RedrawSelection(FALSE);
+        m_ctx.view->RedrawSelection(RebuildOutlineOnRedraw());
     else
         m_ctx.view->RefreshActiveLayer();
 }
 
 void C_AdjustPaletteBase::DrawPreview(CDC& dc) {
-    const C_Image* thumb = m_ctx.thumb;
-    if (thumb == nullptr)
-        return;
-    // The background goes into a copy: the thumbnail is the base of the next
-    // Apply's preview and must keep the pixels the adjustment made.
-    if (m_ctx.drawMask == nullptr || !m_display.Copy(thumb)) {
-        thumb->DrawInWindow(m_pPreview, &dc);
-        return;
-    }
-    if (m_ctx.view != nullptr)
-        m_display.SetBackgroundColor(m_ctx.view->GetEffectBackgroundColor());
-    m_display.FillRectMasked(0, m_ctx.drawMask, 1, 0, 0, -1, -1, 0, 0, -1, -1, POINT{0, 0});
-    m_display.DrawInWindow(m_pPreview, &dc);
+    DrawPreviewThumbnail(dc, m_pPreview, m_ctx, m_display);
 }
 
+// ---- Apply, Revert, Close ----
+
 void C_AdjustPaletteBase::Apply() {
-    if (GetSelectedRow() < 0 || m_ctx.source == nullptr || m_ctx.thumb == nullptr)
+    if (GetSelectedRow() < 0) {
+        OnNothingSelected();
+        return;
+    }
+    if (m_ctx.source == nullptr || m_ctx.thumb == nullptr)
         return;
     if (m_bRevertBeforeApply) {
         Revert();
@@ -323,6 +433,7 @@ void C_AdjustPaletteBase::Apply() {
             return;  // the preview's engine failed and the dialog was cancelled
     }
     m_bApplied = true;
+    // The preview becomes the base of the next preview.
     m_ctx.thumbResult->CopyBits(*m_ctx.thumb);
     bool ran = true;
     {
@@ -333,7 +444,7 @@ void C_AdjustPaletteBase::Apply() {
         EngineFailed();
         return;
     }
-    OnSourceChanged();
+    RefreshBorderedCopy();
     RefreshView();
     RefreshPreview();
 }
@@ -344,8 +455,10 @@ void C_AdjustPaletteBase::Revert() {
     m_ctx.thumb->CopyBits(*m_ctx.thumbOriginal);
     m_ctx.thumbResult->CopyBits(*m_ctx.thumbOriginal);
     m_ctx.source->CopyBits(*m_ctx.work);
+    // Cleared before the preview runs: a failing engine cancels, and the
+    // cancel's own Revert must find nothing left to do.
     m_bApplied = false;
-    OnSourceChanged();
+    RefreshBorderedCopy();
     RefreshView();
     RefreshPreview();
 }
@@ -359,10 +472,11 @@ void C_AdjustPaletteBase::CloseDialog() {
         m_pFrame->SetColorPickListener(nullptr);
     C_EffectViewAccess* view = m_ctx.view;
     const BOOL applied = m_bApplied ? TRUE : FALSE;
+    // Ending saves the placement.
     EndDialog(applied ? IDOK : IDCANCEL);
     // The view releases the context's images as it ends the session.
     m_ctx = C_EffectPreviewContext{};
-    OnContextDropped();
+    m_bordered.Free();
     if (auto* session = dynamic_cast<C_EffectSessionAccess*>(view))
         session->EndAdjustmentPreview(m_nKind, applied);
 }

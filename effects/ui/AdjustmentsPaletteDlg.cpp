@@ -1,14 +1,11 @@
 #include "effects/ui/AdjustmentsPaletteDlg.h"
 
-#include <QCheckBox>
-#include <QLabel>
 #include <algorithm>
 #include <cstdint>
 
 #include "common/OptionGroups.h"
 #include "common/Settings.h"
 #include "common/ui/NumericEdit.h"
-#include "common/ui/SpinSliderCtrl.h"
 #include "image/ColorRange.h"
 #include "resources/Resource.h"
 #include "resources/StringTable.h"
@@ -48,10 +45,7 @@ int ParamCountOf(const Entry& entry) {
 }  // namespace
 
 C_AdjustmentsPaletteDlg::C_AdjustmentsPaletteDlg(C_AdjustPaletteFrame* frame, QWidget* parent)
-    : C_AdjustPaletteBase(kKindId, kTitle, frame, parent) {
-    for (int i = 0; i < kParamCount; ++i)
-        WatchEdit(m_pParamEdit[i], [this, i] { CommitParam(i); });
-}
+    : C_AdjustPaletteBase(kKindId, kTitle, static_cast<int>(kTemplateId), frame, parent) {}
 
 C_AdjustmentsPaletteDlg::~C_AdjustmentsPaletteDlg() = default;
 
@@ -87,10 +81,8 @@ void C_AdjustmentsPaletteDlg::SaveSettings() {
 
 bool C_AdjustmentsPaletteDlg::OnInitDialog() {
     C_AdjustPaletteBase::OnInitDialog();
-    for (int id :
-         {IDC_PALETTE_OPACITY, IDC_PALETTE_DISSOLVE, IDC_PALETTE_DISSOLVE_SPIN, IDC_PALETTE_OPACITY_SPIN,
-          IDC_PALETTE_DISSOLVE_LABEL, IDC_PALETTE_OPACITY_LABEL, IDC_PALETTE_BLEND, IDC_PALETTE_BLEND_LABEL,
-          IDC_PALETTE_NEW, IDC_PALETTE_EDIT, IDC_PALETTE_DELETE})
+    HideBlendControls();
+    for (int id : {IDC_PALETTE_NEW, IDC_PALETTE_EDIT, IDC_PALETTE_DELETE})
         ShowControl(id, false);
     for (int i = 1; i < kParamCount; ++i)
         ShowParamRow(i, false);
@@ -104,13 +96,11 @@ bool C_AdjustmentsPaletteDlg::OnInitDialog() {
     std::vector<std::string> names;
     for (int row = 0; row < count; ++row)
         names.push_back(LoadStr(kEntries[row].name));
-    FillList(names);
     LoadSettings();
     const int saved =
         std::clamp(ReadSettingIntNamed(IDS_SEC_COLOROPERATIONS, kKeyCurrent, 0), 0, kEntryCount - 1);
     // A position past a grey image's list (saved with a colour image) selects nothing.
-    SelectRow(saved < count ? saved : -1);
-    m_pRevertBeforeApply->setChecked(m_bRevertBeforeApply);
+    FillList(names, saved < count ? saved : -1);
     RefreshPreview();
     return true;
 }
@@ -126,16 +116,12 @@ void C_AdjustmentsPaletteDlg::RefreshPreview() {
         ShowParamRow(i, i < shown);
         if (i >= shown)
             continue;
-        m_pParamLabel[i]->setText(QString::fromStdString(LoadStr(entry.labels[i])));
-        m_pParamEdit[i]->SetRange(m_minimum[kind][i], m_maximum[kind][i]);
-        m_pParamSpin[i]->SetRange(m_minimum[kind][i], m_maximum[kind][i]);
-        m_pParamSpin[i]->SetPos(m_values[kind][i]);
-        SetWindowInt(m_pParamEdit[i], m_values[kind][i]);
+        SetParamRow(i, entry.labels[i], m_minimum[kind][i], m_maximum[kind][i], m_values[kind][i]);
     }
     RunPreview();
 }
 
-void C_AdjustmentsPaletteDlg::CommitParam(int i) {
+void C_AdjustmentsPaletteDlg::OnParamEdited(int i) {
     const int row = GetSelectedRow();
     if (row < 0 || row >= kEntryCount || i >= ParamCountOf(kEntries[row]))
         return;

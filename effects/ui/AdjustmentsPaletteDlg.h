@@ -26,11 +26,11 @@ public:
 protected:
     bool OnInitDialog() override;
     bool RunSelected(C_Image* target, const C_Image* mask, bool onSource) override;
+    // A parameter edit lost the focus: its value held to the kind's range is stored.
+    void OnParamEdited(int i) override;
 
 private:
     void LoadSettings();
-    // A parameter edit lost the focus: its value held to the kind's range is stored.
-    void CommitParam(int i);
 
     int m_values[kEntryCount][kParamCount] = {};
     int m_minimum[kEntryCount][kParamCount] = {};

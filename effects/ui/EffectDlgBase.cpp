@@ -3,7 +3,6 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QDialogButtonBox>
-#include <QEvent>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -25,6 +24,7 @@
 #include "common/ui/SpinNotify.h"
 #include "common/ui/SpinSliderCtrl.h"
 #include "common/ui/WaitCursor.h"
+#include "effects/ui/FocusOutWatcher.h"
 #include "image/Image.h"
 #include "platform/ui/MessageBox.h"
 #include "resources/Resource.h"
@@ -37,25 +37,9 @@ constexpr int kEditWidth = 90;
 
 }  // namespace
 
-// Edits report the loss of the keyboard focus to the dialog.
-class C_EffectDlgBase::KillFocusWatcher : public QObject {
-public:
-    explicit KillFocusWatcher(C_EffectDlgBase* dialog) : QObject(dialog), m_dialog(dialog) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::FocusOut)
-            m_dialog->OnEditKillFocus(watched);
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    C_EffectDlgBase* m_dialog;
-};
-
 C_EffectDlgBase::C_EffectDlgBase(UINT templateId, EffectVariant variant, QWidget* parent)
     : CDialog(templateId, parent), m_variant(variant) {
-    m_pWatcher = new KillFocusWatcher(this);
+    m_pWatcher = new C_FocusOutWatcher(this, [this](QObject* edit) { OnEditKillFocus(edit); });
 
     auto* previewColumn = new QVBoxLayout;
     m_pPreviewLabel = new QLabel(QStringLiteral("Thumbnail preview:"), this);
@@ -120,18 +104,26 @@ void C_EffectDlgBase::SetPreviewContext(C_EffectViewAccess* view, C_Image* sourc
                                         C_Image* mask, C_Image* thumb, C_Image* thumbOriginal,
                                         C_Image* thumbResult, C_Image* thumbMask, int hasSelection,
                                         int useMask) {
-    m_ctx.hasSelection = hasSelection;
-    m_ctx.sourceApplied = 0;
-    m_ctx.finalApplied = 0;
-    m_ctx.view = view;
-    m_ctx.source = source;
-    m_ctx.work = work;
-    m_ctx.mask = useMask != 0 ? mask : nullptr;
-    m_ctx.thumb = thumb;
-    m_ctx.thumbOriginal = thumbOriginal;
-    m_ctx.thumbResult = thumbResult;
-    m_ctx.thumbMask = useMask != 0 ? thumbMask : nullptr;
-    m_ctx.drawMask = thumbMask;
+    m_ctx = MakePreviewContext(view, source, work, mask, thumb, thumbOriginal, thumbResult, thumbMask,
+                               hasSelection, useMask);
+}
+
+C_EffectPreviewContext MakePreviewContext(C_EffectViewAccess* view, C_Image* source, C_Image* work,
+                                          C_Image* mask, C_Image* thumb, C_Image* thumbOriginal,
+                                          C_Image* thumbResult, C_Image* thumbMask, int hasSelection,
+                                          int useMask) {
+    C_EffectPreviewContext ctx;
+    ctx.hasSelection = hasSelection;
+    ctx.view = view;
+    ctx.source = source;
+    ctx.work = work;
+    ctx.mask = useMask != 0 ? mask : nullptr;
+    ctx.thumb = thumb;
+    ctx.thumbOriginal = thumbOriginal;
+    ctx.thumbResult = thumbResult;
+    ctx.thumbMask = useMask != 0 ? thumbMask : nullptr;
+    ctx.drawMask = thumbMask;
+    return ctx;
 }
 
 void C_EffectDlgBase::RefreshView() {
@@ -235,21 +227,26 @@ int C_EffectDlgBase::CommitFocusedEdit() {
 }
 
 void C_EffectDlgBase::DrawPreview(CDC& dc) {
-    const C_Image* thumb = m_ctx.thumb;
+    DrawPreviewThumbnail(dc, m_pPreview, m_ctx, m_display);
+}
+
+void DrawPreviewThumbnail(CDC& dc, QWidget* window, const C_EffectPreviewContext& ctx, C_Image& display) {
+    const C_Image* thumb = ctx.thumb;
     if (thumb == nullptr)
         return;
-    if (m_ctx.drawMask == nullptr || !m_display.Copy(thumb)) {
-        thumb->DrawInWindow(m_pPreview, &dc);
+    if (ctx.drawMask == nullptr || !display.Copy(thumb)) {
+        thumb->DrawInWindow(window, &dc);
         return;
     }
     // The background goes into a copy: painted into the thumbnail itself it
-    // would blend again at every repaint over partly selected pixels.
-    if (m_ctx.view != nullptr)
-        m_display.SetBackgroundColor(m_ctx.view->GetEffectBackgroundColor());
+    // would blend again at every repaint over partly selected pixels, and the
+    // thumbnail is the base of the next preview.
+    if (ctx.view != nullptr)
+        display.SetBackgroundColor(ctx.view->GetEffectBackgroundColor());
     // Where the mask is 0 the background colour, where it is 255 the
     // thumbnail, blended in between.
-    m_display.FillRectMasked(0, m_ctx.drawMask, 1, 0, 0, -1, -1, 0, 0, -1, -1, POINT{0, 0});
-    m_display.DrawInWindow(m_pPreview, &dc);
+    display.FillRectMasked(0, ctx.drawMask, 1, 0, 0, -1, -1, 0, 0, -1, -1, POINT{0, 0});
+    display.DrawInWindow(window, &dc);
 }
 
 void C_EffectDlgBase::GetPreviewFit(int& x, int& y, int& width, int& height) const {

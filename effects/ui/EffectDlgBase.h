@@ -20,6 +20,7 @@
 #include "platform/ui/Dialog.h"
 
 class C_EffectPreviewWnd;
+class C_FocusOutWatcher;
 class C_FloatEdit;
 class C_Image;
 class C_IntEdit;
@@ -56,6 +57,18 @@ struct C_EffectPreviewContext {
     C_Image* thumbMask = nullptr;      // thumbnail-sized engine mask, or null
     C_Image* drawMask = nullptr;       // thumbnail-sized mask used only to paint the preview
 };
+
+// The context of the ten values a view's session hands a dialog; mask and
+// thumbMask are kept only when useMask is non-zero, the draw mask always.
+C_EffectPreviewContext MakePreviewContext(C_EffectViewAccess* view, C_Image* source, C_Image* work,
+                                          C_Image* mask, C_Image* thumb, C_Image* thumbOriginal,
+                                          C_Image* thumbResult, C_Image* thumbMask, int hasSelection,
+                                          int useMask);
+
+// Paints a preview control: the context's thumbnail fitted into the window,
+// with the document's background around the selected shape (through the draw
+// mask). The background goes into display, never into the thumbnail.
+void DrawPreviewThumbnail(CDC& dc, QWidget* window, const C_EffectPreviewContext& ctx, C_Image& display);
 
 // How the Preview button and OK relate.
 enum class EffectVariant {
@@ -175,8 +188,6 @@ protected:
     int m_updating = 0;
 
 private:
-    class KillFocusWatcher;
-
     void ComputeFitAndRects();
     // The rectangles handed to the engine; none in variant C.
     const RECT* ThumbRect() const;
@@ -198,7 +209,7 @@ private:
     QLabel* m_pHint = nullptr;
     QPushButton* m_pPreviewButton = nullptr;
     QGridLayout* m_pParams = nullptr;
-    KillFocusWatcher* m_pWatcher = nullptr;
+    C_FocusOutWatcher* m_pWatcher = nullptr;
     // Every parameter edit with its text when the engine last ran.
     std::vector<std::pair<QLineEdit*, QString>> m_edits;
     C_Image m_display;  // the thumbnail with the background painted around the selection

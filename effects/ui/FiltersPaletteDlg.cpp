@@ -1,15 +1,10 @@
 #include "effects/ui/FiltersPaletteDlg.h"
 
-#include <QCheckBox>
-#include <QComboBox>
-#include <QLabel>
 #include <algorithm>
 
 #include "common/Numbers.h"
 #include "common/Settings.h"
 #include "common/ui/NumericEdit.h"
-#include "common/ui/SpinSliderCtrl.h"
-#include "effects/ui/AdjustPaletteFrame.h"
 #include "resources/Resource.h"
 #include "resources/StringTable.h"
 
@@ -17,11 +12,8 @@ namespace {
 
 constexpr UINT kTitle = 2134;       // "Pre-defined Image Filters"
 constexpr UINT kNoiseLabel = 2303;  // "%&Noise:"
-constexpr int kDissolveMode = 1;
+constexpr int kBorder = 1;
 constexpr const char* kKeyCurrent = "CurrentPreDef";
-constexpr const char* kKeyOpacity = "FilterOpacity";
-constexpr const char* kKeyBlendMode = "FilterBlendMode";
-constexpr const char* kKeyDissolve = "FilterDissolveProbability";
 constexpr const char* kKeyNoise = "PercentRandom";
 
 // List position: name and the engine's operation; positions 0..12 are the
@@ -58,20 +50,7 @@ constexpr UINT kNoiseNames[] = {2361, 2362, 2369, 2370};
 }  // namespace
 
 C_FiltersPaletteDlg::C_FiltersPaletteDlg(C_AdjustPaletteFrame* frame, QWidget* parent)
-    : C_AdjustPaletteBase(kKindId, kTitle, frame, parent) {
-    // Each amount is held to 1..100 when its edit loses the focus or its spin-slider steps.
-    auto percent = [this](C_IntEdit* edit, int& value) {
-        WatchEdit(edit, [this, edit, &value] {
-            value = std::clamp(GetWindowInt(edit), 1, 100);
-            SetWindowInt(edit, value);
-            RefreshPreview();
-        });
-    };
-    percent(m_pParamEdit[0], m_nNoise);
-    percent(m_pOpacity, m_nOpacity);
-    percent(m_pDissolve, m_nDissolve);
-    connect(m_pBlend, &QComboBox::activated, this, [this](int index) { OnBlendModeChange(index); });
-}
+    : C_AdjustPaletteBase(kKindId, kTitle, static_cast<int>(kTemplateId), frame, parent) {}
 
 C_FiltersPaletteDlg::~C_FiltersPaletteDlg() = default;
 
@@ -86,36 +65,18 @@ bool C_FiltersPaletteDlg::IsNoiseRow(int row) {
            std::end(kNoiseNames);
 }
 
-BOOL C_FiltersPaletteDlg::SetPreviewContext(C_EffectViewAccess* view, C_Image* source, C_Image* work,
-                                            C_Image* mask, C_Image* thumb, C_Image* thumbOriginal,
-                                            C_Image* thumbResult, C_Image* thumbMask, int hasSelection,
-                                            int useMask) {
-    C_AdjustPaletteBase::SetPreviewContext(view, source, work, mask, thumb, thumbOriginal, thumbResult,
-                                           thumbMask, hasSelection, useMask);
-    m_nWidth = m_nHeight = 0;
-    m_bordered.Free();
-    if (source != nullptr)
-        source->GetSize(m_nWidth, m_nHeight);
-    if (source == nullptr || !m_bordered.CreateBorderedCopy(1, 1, 0, 0, m_nWidth, m_nHeight, source)) {
-        m_ctx = C_EffectPreviewContext{};
-        m_bordered.Free();
-        return FALSE;
-    }
-    return TRUE;
+bool C_FiltersPaletteDlg::OnContextSet() {
+    return MakeBorderedCopy(kBorder);
 }
 
 void C_FiltersPaletteDlg::LoadSettings() {
-    m_nOpacity = ReadSettingIntClampedNamed(IDS_SEC_IMAGEFILTERS, kKeyOpacity, 100, 1, 100);
-    m_nBlendIndex = ReadSettingIntNamed(IDS_SEC_IMAGEFILTERS, kKeyBlendMode, 0);
-    m_nDissolve = ReadSettingIntClampedNamed(IDS_SEC_IMAGEFILTERS, kKeyDissolve, 50, 1, 100);
+    LoadBlendSettings();
     m_nNoise = ReadSettingIntClampedNamed(IDS_SEC_IMAGEFILTERS, kKeyNoise, 25, 1, 100);
     LoadAutoRevert();
 }
 
 void C_FiltersPaletteDlg::SaveSettings() {
-    WriteSettingIntNamed(IDS_SEC_IMAGEFILTERS, kKeyOpacity, m_nOpacity);
-    WriteSettingIntNamed(IDS_SEC_IMAGEFILTERS, kKeyBlendMode, m_nBlendIndex);
-    WriteSettingIntNamed(IDS_SEC_IMAGEFILTERS, kKeyDissolve, m_nDissolve);
+    SaveBlendSettings();
     const int row = GetSelectedRow();
     if (row >= 0)
         WriteSettingIntNamed(IDS_SEC_IMAGEFILTERS, kKeyCurrent, row);
@@ -129,53 +90,24 @@ bool C_FiltersPaletteDlg::OnInitDialog() {
         ShowParamRow(i, false);
     for (int id : {IDC_PALETTE_NEW, IDC_PALETTE_EDIT, IDC_PALETTE_DELETE})
         ShowControl(id, false);
-    m_pParamLabel[0]->setText(QString::fromStdString(LoadStr(kNoiseLabel)));
 
     std::vector<std::string> names;
     for (const Entry& entry : kEntries)
         names.push_back(LoadStr(entry.name));
-    FillList(names);
     LoadSettings();
-    SelectRow(std::clamp(ReadSettingIntNamed(IDS_SEC_IMAGEFILTERS, kKeyCurrent, 0), 0, kEntryCount - 1));
-    m_pBlend->clear();
-    if (m_pFrame != nullptr)
-        m_pFrame->FillBlendModeCombo(this, IDC_PALETTE_BLEND, m_ctx.source, m_nBlendIndex);
-    else
-        m_nBlendIndex = 0;
-    struct Amount {
-        C_IntEdit* edit;
-        C_SpinSliderCtrl* spin;
-        int value;
-    };
-    for (const Amount& amount :
-         {Amount{m_pParamEdit[0], m_pParamSpin[0], m_nNoise}, Amount{m_pOpacity, m_pOpacitySpin, m_nOpacity},
-          Amount{m_pDissolve, m_pDissolveSpin, m_nDissolve}}) {
-        amount.edit->SetRange(1, 100);
-        amount.spin->SetRange(1, 100);
-        amount.spin->SetPos(amount.value);
-        SetWindowInt(amount.edit, amount.value);
-    }
-    ShowDissolve();
-    m_pRevertBeforeApply->setChecked(m_bRevertBeforeApply);
+    FillList(names,
+             std::clamp(ReadSettingIntNamed(IDS_SEC_IMAGEFILTERS, kKeyCurrent, 0), 0, kEntryCount - 1));
+    InitBlendControls();
+    SetParamRow(0, kNoiseLabel, 1, 100, m_nNoise);
     RefreshPreview();
     return true;
 }
 
-int C_FiltersPaletteDlg::BlendMode() const {
-    return m_pFrame != nullptr ? m_pFrame->GetBlendModeByIndex(m_ctx.source, m_nBlendIndex) : 0;
-}
-
-void C_FiltersPaletteDlg::ShowDissolve() {
-    const bool dissolve = BlendMode() == kDissolveMode;
-    for (int id : {IDC_PALETTE_DISSOLVE_LABEL, IDC_PALETTE_DISSOLVE, IDC_PALETTE_DISSOLVE_SPIN})
-        ShowControl(id, dissolve);
-}
-
-void C_FiltersPaletteDlg::OnBlendModeChange(int index) {
-    if (m_bClosing || index < 0)
+void C_FiltersPaletteDlg::OnParamEdited(int i) {
+    if (i != 0)
         return;
-    m_nBlendIndex = index;
-    ShowDissolve();
+    m_nNoise = std::clamp(GetWindowInt(m_pParamEdit[0]), 1, 100);
+    SetWindowInt(m_pParamEdit[0], m_nNoise);
     RefreshPreview();
 }
 
@@ -202,16 +134,7 @@ bool C_FiltersPaletteDlg::RunSelected(C_Image* target, const C_Image* mask, bool
         return target->ApplyPredefinedFilter(mode, opacity, m_nDissolve, 0, 0, width, height, mask, row,
                                              nullptr, 0, 0) != FALSE;
     }
-    const C_Image* bordered = onSource && m_bordered.IsValid() ? &m_bordered : nullptr;
+    const C_Image* bordered = onSource ? BorderedForSource() : nullptr;
     return target->ApplyRankFilter(mode, opacity, m_nDissolve, operation, 0, 0, width, height, mask, m_nNoise,
                                    bordered) != FALSE;
-}
-
-void C_FiltersPaletteDlg::OnSourceChanged() {
-    if (m_ctx.source != nullptr && m_bordered.IsValid())
-        m_bordered.CopyWithEdgeBorder(1, 1, 0, 0, m_nWidth, m_nHeight, m_ctx.source);
-}
-
-void C_FiltersPaletteDlg::OnContextDropped() {
-    m_bordered.Free();
 }

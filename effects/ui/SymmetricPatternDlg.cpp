@@ -1,7 +1,6 @@
 #include "effects/ui/SymmetricPatternDlg.h"
 
 #include <QButtonGroup>
-#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -20,6 +19,7 @@
 #include "common/ui/PointPickerCtrl.h"
 #include "common/ui/SpinSliderCtrl.h"
 #include "common/ui/WaitCursor.h"
+#include "effects/ui/FocusOutWatcher.h"
 #include "effects/ui/PreviewFamilyControls.h"
 #include "image/Vector2.h"
 #include "platform/gdi/DC.h"
@@ -74,26 +74,6 @@ const ParamRow& Param(int editId) {
 
 }  // namespace
 
-// EN_KILLFOCUS of the parameter edits.
-class C_SymmetricPatternDlg::FocusWatcher : public QObject {
-public:
-    explicit FocusWatcher(C_SymmetricPatternDlg* dialog) : QObject(dialog), m_dialog(dialog) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::FocusOut) {
-            // The edit corrects its text first, so the tile sees the corrected value.
-            if (auto* edit = dynamic_cast<C_IntEdit*>(watched))
-                edit->Validate();
-            m_dialog->RecomputePattern();
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    C_SymmetricPatternDlg* m_dialog;
-};
-
 C_SymmetricPatternDlg::C_SymmetricPatternDlg(QWidget* parent)
     : C_EffectDlgBase(IDD_SYMMETRIC_PATTERN, EffectVariant::B, parent) {
     setWindowTitle(QStringLiteral("Symmetric Pattern effect"));
@@ -109,7 +89,13 @@ C_SymmetricPatternDlg::C_SymmetricPatternDlg(QWidget* parent)
     SetDlgCtrlID(m_pPicker, IDC_EFFECT_PREVIEW);
     PaintPreviewWith(m_pPicker, [this](CDC& dc) { PaintPicker(dc); });
 
-    auto* watcher = new FocusWatcher(this);
+    // EN_KILLFOCUS of the parameter edits: the edit corrects its text first,
+    // so the tile sees the corrected value.
+    auto* watcher = new C_FocusOutWatcher(this, [this](QObject* watched) {
+        if (auto* edit = dynamic_cast<C_IntEdit*>(watched))
+            edit->Validate();
+        RecomputePattern();
+    });
     int row = 0;
     QGroupBox* box = nullptr;
     QGridLayout* grid = nullptr;

@@ -49,8 +49,6 @@ protected:
     void OnPreview() override;
 
 private:
-    class FocusWatcher;
-
     // The three handles from the controls; the picker is re-armed with them.
     void UpdatePatternHandles();
     // Cuts the tile from the source; unless previewOnly scales it, and with

@@ -1,149 +1,109 @@
 #pragma once
-// The shared part of the user-defined adjustments and filters: a modeless
-// dialog on template 1946 with a list of the user's own definitions, a live
-// thumbnail preview, Apply (as often as wanted), Revert (back to the source
-// as the dialog opened), New, Edit and Delete of list entries, and Close,
-// after which the view records one undo step for what was applied.
-//
-// The view's effect runner owns every image of the context; the dialog only
-// observes them, from SetPreviewContext until it tells the view that it
-// ended (C_EffectSessionAccess::EndAdjustmentPreview). The main frame makes the
-// dialog once and shows it per session (Create). User-interface thread only.
+// The user's own members of the template-1946 family: their lists hold the
+// user's definitions, which New, Edit and Delete maintain and which persist
+// in the settings as records 0 to n - 1 followed by an empty record at n.
+// Every command that needs a selected line shows 2147 and does nothing else.
+// Record is the definition's type; it has a name. User-interface thread only.
 
-#include "effects/ui/EffectDlgBase.h"
-#include "platform/ui/Dialog.h"
+#include <QPushButton>
+#include <string>
+#include <vector>
 
-class CDC;
-class C_IntEdit;
-class C_SpinSliderCtrl;
-class C_AdjustPaletteFrame;
-class QCheckBox;
-class QComboBox;
-class QLabel;
-class QListWidget;
-class QPushButton;
+#include "effects/ui/AdjustPaletteBase.h"
 
-class C_UserAdjustPalette : public CDialog {
+// The parts that do not depend on the record's type.
+class C_UserAdjustPaletteBase : public C_AdjustPaletteBase {
 public:
-    // Template 1946 and its controls.
-    static constexpr UINT kTemplateId = 1946;
-    static constexpr int kList = 1286;
-    static constexpr int kAutoRevert = 1115;
-    static constexpr int kPreview = 1320;
-    static constexpr int kParamLabel[3] = {1573, 1574, 1575};
-    static constexpr int kParamEdit[3] = {1264, 1265, 1266};
-    static constexpr int kParamSpin[3] = {1722, 1723, 1724};
-    static constexpr int kBlendLabel = 1126;
-    static constexpr int kBlend = 1125;
-    static constexpr int kOpacityLabel = 1477;
-    static constexpr int kOpacity = 1476;
-    static constexpr int kOpacitySpin = 1478;
-    static constexpr int kDissolveLabel = 1245;
-    static constexpr int kDissolve = 1246;
-    static constexpr int kDissolveSpin = 1244;
-    static constexpr int kClose = 1;
-    static constexpr int kApply = 1109;
-    static constexpr int kRevert = 1615;
-    static constexpr int kHelp = 57670;
-    static constexpr int kNew = 1282;
-    static constexpr int kEdit = 1281;
-    static constexpr int kDelete = 1280;
-
-    // kind: the dialog's kind id for the view (1976, 1977); help: its topic.
-    C_UserAdjustPalette(C_AdjustPaletteFrame* host, int kind, UINT title, int help, QWidget* parent);
-    ~C_UserAdjustPalette() override;
-
-    // The ten values of the effect runner; mask and thumbMask are kept only
-    // when useMask is non-zero. Clears the applied and closing flags.
-    void SetPreviewContext(C_EffectViewAccess* view, C_Image* source, C_Image* work, C_Image* mask,
-                           C_Image* thumb, C_Image* thumbOriginal, C_Image* thumbResult, C_Image* thumbMask,
-                           int hasSelection, int useMask);
-    const C_EffectPreviewContext& GetPreviewContext() const { return m_ctx; }
-
-    // The selected record on the source (button 1109 or a double-click).
-    void Apply();
-    // Back to the source as it was when the dialog opened.
-    void Revert();
-    // Close: the list and settings are stored, the view is told.
-    void CloseDialog();
-    virtual void RefreshPreview() = 0;
-    virtual void SaveList() = 0;
-    virtual void OnNew() = 0;
-    virtual void OnEdit() = 0;
-    virtual void OnDelete() = 0;
-
-    int GetKind() const { return m_nKind; }
-    bool IsApplied() const { return m_bApplied; }
-    bool IsClosing() const { return m_bClosing; }
-    // The selected list line, -1 for none.
-    int GetSelectedLine() const;
+    using C_AdjustPaletteBase::C_AdjustPaletteBase;
 
 protected:
-    bool OnInitDialog() override;
-    void OnOK() override;
-    void OnCancel() override;
-
-    // The selected record on the source through the mask; false when the
-    // dialog was cancelled for lack of memory.
-    virtual bool RunOnSource() = 0;
-    // The source changed (Apply, Revert).
-    virtual void OnSourceChanged() {}
-    // After a run on the source: the selection is redrawn with its outline
-    // rebuilt (filters) or without.
-    virtual BOOL RebuildOutlineOnRedraw() const { return FALSE; }
-    virtual void DrawPreview(CDC& dc);
     // 2147 "First you must select an operation from the list".
-    void ShowSelectFirst();
-    // Shows the out-of-memory message and cancels (reverting).
-    void FailForMemory();
-    // The list lines: names in order, one selected (or none).
-    void FillList(const std::vector<std::string>& names, int selected);
-    // Selects the line without the selection-change refresh.
-    void SelectLine(int line);
-    // The list side of New, Edit and Delete; the dialogs keep the records.
-    // A new last line, selected and previewed.
-    void AppendLine(const std::string& name);
-    // The line renamed in place, selected and previewed.
-    void RenameLine(int line, const std::string& name);
+    static void ShowSelectFirst();
     // The selected line once the user confirmed its deletion, else -1 (2147
     // shown when none is selected).
-    int LineToDelete();
-    // The line gone, none selected.
-    void RemoveLine(int line);
-    void RedrawView();
-    void ShowParamRow(int row, bool show);
+    int RowToDelete() const;
+    // The position kept in the section's "CurrentUserDef", held to the list.
+    static int ReadCurrentRow(UINT section, int count);
 
-    C_AdjustPaletteFrame* m_pHost;
-    C_EffectPreviewContext m_ctx;
-    bool m_bApplied = false;
-    bool m_bClosing = false;
-    bool m_bRevertBeforeApply = true;
-    QListWidget* m_pList = nullptr;
-    QCheckBox* m_pAutoRevert = nullptr;
-    QWidget* m_pPreview = nullptr;
-    QLabel* m_pParamLabel[3] = {};
-    C_IntEdit* m_pParamEdit[3] = {};
-    C_SpinSliderCtrl* m_pParamSpin[3] = {};
-    QWidget* m_pParamBox[3] = {};
-    QLabel* m_pBlendLabel = nullptr;
-    QComboBox* m_pBlend = nullptr;
-    QLabel* m_pOpacityLabel = nullptr;
-    C_IntEdit* m_pOpacity = nullptr;
-    C_SpinSliderCtrl* m_pOpacitySpin = nullptr;
-    QWidget* m_pOpacityBox = nullptr;
-    QLabel* m_pDissolveLabel = nullptr;
-    C_IntEdit* m_pDissolve = nullptr;
-    C_SpinSliderCtrl* m_pDissolveSpin = nullptr;
-    QWidget* m_pDissolveBox = nullptr;
+    void OnNothingSelected() override { ShowSelectFirst(); }
+};
 
-private:
-    class FocusWatcher;
-    // A parameter, opacity or dissolve edit lost the focus, or its spin stepped.
-    virtual void OnValueEdited(QWidget*) {}
-    virtual void OnBlendChange() {}
+template <class Record>
+class C_UserAdjustPalette : public C_UserAdjustPaletteBase {
+public:
+    const std::vector<Record>& GetRecords() const { return m_records; }
 
-    int m_nKind;
-    int m_nHelp;
-    C_Image m_display;  // the thumbnail with the background painted around the selection
-    FocusWatcher* m_pWatcher = nullptr;
+    // New (1282): a new record through the definition dialog, appended on OK.
+    void OnNew() {
+        Record record = NewRecord();
+        if (!EditRecord(record))
+            return;
+        m_records.push_back(record);
+        AppendRow(record.name);
+    }
+    // Edit (1281): a copy of the selected record through the definition
+    // dialog; OK replaces the record and its line.
+    void OnEdit() {
+        const int row = GetSelectedRow();
+        if (row < 0) {
+            ShowSelectFirst();
+            return;
+        }
+        Record record = m_records[static_cast<size_t>(row)];
+        if (!EditRecord(record))
+            return;
+        m_records[static_cast<size_t>(row)] = record;
+        RenameRow(row, record.name);
+    }
+    // Delete (1280): the selected record once the user confirms.
+    void OnDelete() {
+        const int row = RowToDelete();
+        if (row < 0)
+            return;
+        m_records.erase(m_records.begin() + row);
+        RemoveRow(row);
+    }
+
+protected:
+    C_UserAdjustPalette(int kind, UINT titleId, int helpId, C_AdjustPaletteFrame* frame, QWidget* parent)
+        : C_UserAdjustPaletteBase(kind, titleId, helpId, frame, parent) {
+        connect(GetDlgItem<QPushButton>(IDC_PALETTE_NEW), &QPushButton::clicked, this, [this] { OnNew(); });
+        connect(GetDlgItem<QPushButton>(IDC_PALETTE_EDIT), &QPushButton::clicked, this, [this] { OnEdit(); });
+        connect(GetDlgItem<QPushButton>(IDC_PALETTE_DELETE), &QPushButton::clicked, this,
+                [this] { OnDelete(); });
+    }
+
+    // The record a New starts from.
+    virtual Record NewRecord() const = 0;
+    // Opens the definition dialog on the record; true when it ended with OK.
+    virtual bool EditRecord(Record& record) = 0;
+
+    // Records 0, 1, 2, ... until one cannot be read, or the fallback alone;
+    // the list shows their names with the kept position (0 for the fallback) selected.
+    template <class Load>
+    void LoadRecords(Load load, const Record& fallback, UINT section) {
+        m_records.clear();
+        Record record;
+        for (int n = 0; load(n, record); ++n)
+            m_records.push_back(record);
+        int selected = 0;
+        if (m_records.empty())
+            m_records.push_back(fallback);
+        else
+            selected = ReadCurrentRow(section, static_cast<int>(m_records.size()));
+        std::vector<std::string> names;
+        for (const Record& r : m_records)
+            names.push_back(r.name);
+        FillList(names, selected);
+    }
+    // Every record, then the empty record after the last.
+    template <class Save>
+    void SaveRecords(Save save, const Record& empty) const {
+        const int count = static_cast<int>(m_records.size());
+        for (int n = 0; n < count; ++n)
+            save(n, m_records[static_cast<size_t>(n)]);
+        save(count, empty);
+    }
+
+    std::vector<Record> m_records;
 };

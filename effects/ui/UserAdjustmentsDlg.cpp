@@ -1,8 +1,5 @@
 #include "effects/ui/UserAdjustmentsDlg.h"
 
-#include <QCheckBox>
-#include <QLabel>
-#include <QListWidget>
 #include <QPainter>
 #include <algorithm>
 
@@ -10,9 +7,9 @@
 #include "common/OptionGroups.h"
 #include "common/Settings.h"
 #include "common/ui/ColorAdjustSpecFactory.h"
+#include "common/ui/EffectPreviewWnd.h"
 #include "common/ui/NumericEdit.h"
 #include "common/ui/SpinSliderCtrl.h"
-#include "common/ui/WaitCursor.h"
 #include "image/Image.h"
 #include "platform/gdi/DC.h"
 #include "platform/ui/MessageBox.h"
@@ -30,7 +27,6 @@ constexpr int kHelpId = 1946;
 constexpr int kFactorLow = -255;
 constexpr int kFactorHigh = 255;
 constexpr const char* kCurrentKey = "CurrentUserDef";
-constexpr const char* kAutoRevertKey = "AutoRevert";
 
 std::int32_t* Factor(C_ColorAdjustSpec& record, int i) {
     std::int32_t* factors[3] = {&record.a1, &record.a2, &record.a3};
@@ -53,90 +49,58 @@ C_ColorAdjustSpec DefaultRecord() {
 }  // namespace
 
 C_UserAdjustmentsDlg::C_UserAdjustmentsDlg(C_AdjustPaletteFrame* host, QWidget* parent)
-    : C_UserAdjustPalette(host, kKind, kStrTitle, kHelpId, parent) {}
+    : C_UserAdjustPalette(kKind, kStrTitle, kHelpId, host, parent) {}
 
 C_UserAdjustmentsDlg::~C_UserAdjustmentsDlg() = default;
 
-void C_UserAdjustmentsDlg::SetPreviewContext(C_EffectViewAccess* view, C_Image* source, C_Image* work,
-                                             C_Image* mask, C_Image* thumb, C_Image* thumbOriginal,
-                                             C_Image* thumbResult, C_Image* thumbMask, int hasSelection,
-                                             int useMask) {
-    C_UserAdjustPalette::SetPreviewContext(view, source, work, mask, thumb, thumbOriginal, thumbResult,
-                                           thumbMask, hasSelection, useMask);
+bool C_UserAdjustmentsDlg::OnContextSet() {
     m_status = ColorAdjustmentError{};
     m_status.status = kExprNoErrors;
+    return true;
 }
 
 bool C_UserAdjustmentsDlg::OnInitDialog() {
     C_UserAdjustPalette::OnInitDialog();
-    for (int id : {kOpacity, kDissolve, kDissolveSpin, kOpacitySpin, kDissolveLabel, kOpacityLabel, kBlend,
-                   kBlendLabel})
-        GetDlgItem(id)->setVisible(false);
-    m_pOpacityBox->setVisible(false);
-    m_pDissolveBox->setVisible(false);
-    for (int i = 0; i < 3; ++i)
+    HideBlendControls();
+    for (int i = 0; i < kParamCount; ++i)
         m_pParamSpin[i]->SetRange(kFactorLow, kFactorHigh, true);
-
-    m_records.clear();
-    C_ColorAdjustSpec record;
-    for (int n = 0; LoadUserColorOperation(n, record); ++n)
-        m_records.push_back(record);
-    int selected = 0;
-    if (m_records.empty())
-        m_records.push_back(DefaultRecord());
-    else
-        selected = ReadSettingIntClampedNamed(IDS_SEC_COLOROPERATIONS, kCurrentKey, 0, 0,
-                                              static_cast<int>(m_records.size()) - 1);
-    std::vector<std::string> names;
-    for (const C_ColorAdjustSpec& r : m_records)
-        names.push_back(r.name);
-    FillList(names, selected);
+    LoadAutoRevert();
+    LoadRecords(LoadUserColorOperation, DefaultRecord(), IDS_SEC_COLOROPERATIONS);
     RefreshPreview();
-    {
-        const QSignalBlocker block(m_pAutoRevert);
-        m_bRevertBeforeApply = ReadSettingIntNamed(IDS_SEC_PREFERENCES, kAutoRevertKey, 1) != 0;
-        m_pAutoRevert->setChecked(m_bRevertBeforeApply);
-    }
+    // The dialog ends where the blending controls would begin.
     adjustSize();
     return true;
 }
 
-bool C_UserAdjustmentsDlg::ApplyRecord(C_Image& image, const C_ColorAdjustSpec& record, const C_Image* mask) {
-    C_ColorAdjustSpec copy = record;
+bool C_UserAdjustmentsDlg::RunSelected(C_Image* target, const C_Image* mask, bool) {
+    const int row = GetSelectedRow();
+    if (row < 0 || target == nullptr)
+        return true;
+    // The formulas compile on a copy; the status record takes their errors.
+    C_ColorAdjustSpec copy = m_records[static_cast<size_t>(row)];
     BYTE red[256], green[256], blue[256];
-    if (!BuildColorAdjustmentLuts(copy, m_status, red, green, blue))
-        return false;
-    return image.ApplyChannelMaps(red, green, blue, mask);
+    if (BuildColorAdjustmentLuts(copy, m_status, red, green, blue))
+        target->ApplyChannelMaps(red, green, blue, mask);
+    return true;
 }
 
 void C_UserAdjustmentsDlg::RefreshPreview() {
-    const int line = GetSelectedLine();
-    if (line < 0) {
+    const int row = GetSelectedRow();
+    if (row < 0) {
         ShowSelectFirst();
-        for (int i = 0; i < 3; ++i)
+        for (int i = 0; i < kParamCount; ++i)
             ShowParamRow(i, false);
         return;
     }
-    const C_ColorAdjustSpec& record = m_records[static_cast<size_t>(line)];
-    for (int i = 0; i < 3; ++i) {
+    C_ColorAdjustSpec& record = m_records[static_cast<size_t>(row)];
+    for (int i = 0; i < kParamCount; ++i) {
         const bool show = Used(record, i) != 0;
         ShowParamRow(i, show);
-        if (!show)
-            continue;
-        const std::int32_t value = *Factor(m_records[static_cast<size_t>(line)], i);
-        m_pParamLabel[i]->setText(QString::fromStdString(LoadStr(kStrFactorLabel + static_cast<UINT>(i))));
-        SetWindowInt(m_pParamEdit[i], value);
-        m_pParamSpin[i]->SetRange(kFactorLow, kFactorHigh, true);
-        m_pParamSpin[i]->SetPos(value);
+        if (show)
+            SetParamRow(i, kStrFactorLabel + static_cast<UINT>(i), kFactorLow, kFactorHigh,
+                        *Factor(record, i));
     }
-    if (m_ctx.thumb == nullptr)
-        return;
-    m_ctx.thumb->CopyBits(m_bRevertBeforeApply ? *m_ctx.thumbOriginal : *m_ctx.thumbResult);
-    {
-        C_WaitCursor wait;
-        ApplyRecord(*m_ctx.thumb, record, m_ctx.thumbMask);
-    }
-    m_pPreview->update();
+    RunPreview();
 }
 
 void C_UserAdjustmentsDlg::DrawPreview(CDC& dc) {
@@ -155,25 +119,19 @@ void C_UserAdjustmentsDlg::DrawPreview(CDC& dc) {
     painter->restore();
 }
 
-void C_UserAdjustmentsDlg::OnValueEdited(QWidget* edit) {
-    const int line = GetSelectedLine();
-    if (line < 0)
+void C_UserAdjustmentsDlg::OnParamEdited(int i) {
+    const int row = GetSelectedRow();
+    if (row < 0)
         return;
-    for (int i = 0; i < 3; ++i) {
-        if (edit != m_pParamEdit[i])
-            continue;
-        *Factor(m_records[static_cast<size_t>(line)], i) =
-            std::clamp(GetWindowInt(edit), kFactorLow, kFactorHigh);
-        RefreshPreview();
-        return;
-    }
+    *Factor(m_records[static_cast<size_t>(row)], i) =
+        std::clamp(GetWindowInt(m_pParamEdit[i]), kFactorLow, kFactorHigh);
+    RefreshPreview();
 }
 
-bool C_UserAdjustmentsDlg::RunOnSource() {
-    const int line = GetSelectedLine();
-    C_WaitCursor wait;
-    ApplyRecord(*m_ctx.source, m_records[static_cast<size_t>(line)], m_ctx.mask);
-    return true;
+C_ColorAdjustSpec C_UserAdjustmentsDlg::NewRecord() const {
+    C_ColorAdjustSpec record;
+    ResetStringRecord(record);
+    return record;
 }
 
 bool C_UserAdjustmentsDlg::EditRecord(C_ColorAdjustSpec& record) {
@@ -185,43 +143,10 @@ bool C_UserAdjustmentsDlg::EditRecord(C_ColorAdjustSpec& record) {
     return editor->RunModal() == IDOK;
 }
 
-void C_UserAdjustmentsDlg::OnNew() {
-    C_ColorAdjustSpec record;
-    ResetStringRecord(record);
-    if (!EditRecord(record))
-        return;
-    m_records.push_back(record);
-    AppendLine(record.name);
-}
-
-void C_UserAdjustmentsDlg::OnEdit() {
-    const int line = GetSelectedLine();
-    if (line < 0) {
-        ShowSelectFirst();
-        return;
-    }
-    C_ColorAdjustSpec record = m_records[static_cast<size_t>(line)];
-    if (!EditRecord(record))
-        return;
-    m_records[static_cast<size_t>(line)] = record;
-    RenameLine(line, record.name);
-}
-
-void C_UserAdjustmentsDlg::OnDelete() {
-    const int line = LineToDelete();
-    if (line < 0)
-        return;
-    m_records.erase(m_records.begin() + line);
-    RemoveLine(line);
-}
-
-void C_UserAdjustmentsDlg::SaveList() {
-    const int count = static_cast<int>(m_records.size());
-    for (int n = 0; n < count; ++n)
-        SaveUserColorOperation(n, m_records[static_cast<size_t>(n)]);
+void C_UserAdjustmentsDlg::SaveSettings() {
     C_ColorAdjustSpec end;
     ResetStringRecord(end);
-    SaveUserColorOperation(count, end);
-    WriteSettingIntNamed(IDS_SEC_COLOROPERATIONS, kCurrentKey, std::max(GetSelectedLine(), 0));
-    WriteSettingIntNamed(IDS_SEC_PREFERENCES, kAutoRevertKey, m_bRevertBeforeApply ? 1 : 0);
+    SaveRecords(SaveUserColorOperation, end);
+    WriteSettingIntNamed(IDS_SEC_COLOROPERATIONS, kCurrentKey, std::max(GetSelectedRow(), 0));
+    SaveAutoRevert();
 }

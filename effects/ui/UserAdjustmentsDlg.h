@@ -5,45 +5,32 @@
 // uses a1, a2 or a3 shows that factor's row (-255..255). The list persists
 // under "ColorOperations". User-interface thread only.
 
-#include <vector>
-
 #include "common/ColorOps.h"
 #include "effects/ui/UserAdjustPalette.h"
 
-class C_UserAdjustmentsDlg : public C_UserAdjustPalette {
+class C_UserAdjustmentsDlg : public C_UserAdjustPalette<C_ColorAdjustSpec> {
 public:
     static constexpr int kKind = 1976;
 
     explicit C_UserAdjustmentsDlg(C_AdjustPaletteFrame* host, QWidget* parent = nullptr);
     ~C_UserAdjustmentsDlg() override;
 
-    // Also sets the status record to "No errors".
-    void SetPreviewContext(C_EffectViewAccess* view, C_Image* source, C_Image* work, C_Image* mask,
-                           C_Image* thumb, C_Image* thumbOriginal, C_Image* thumbResult, C_Image* thumbMask,
-                           int hasSelection, int useMask);
-
     void RefreshPreview() override;
-    void SaveList() override;
-    void OnNew() override;
-    void OnEdit() override;
-    void OnDelete() override;
+    void SaveSettings() override;
 
-    const std::vector<C_ColorAdjustSpec>& GetRecords() const { return m_records; }
     const ColorAdjustmentError& GetStatus() const { return m_status; }
 
 protected:
+    // The status record starts as "No errors".
+    bool OnContextSet() override;
     bool OnInitDialog() override;
-    bool RunOnSource() override;
+    // A record whose formulas fail leaves the image as it was: never an engine failure.
+    bool RunSelected(C_Image* target, const C_Image* mask, bool onSource) override;
+    void OnParamEdited(int i) override;
     void DrawPreview(CDC& dc) override;
+    C_ColorAdjustSpec NewRecord() const override;
+    bool EditRecord(C_ColorAdjustSpec& record) override;
 
 private:
-    void OnValueEdited(QWidget* edit) override;
-    // Opens the colour adjustment dialog on the record; false when it was
-    // not taken (cancelled, or no dialog could be made).
-    bool EditRecord(C_ColorAdjustSpec& record);
-    // Runs a copy of the record through the mask; false when a formula fails.
-    bool ApplyRecord(C_Image& image, const C_ColorAdjustSpec& record, const C_Image* mask);
-
-    std::vector<C_ColorAdjustSpec> m_records;
     ColorAdjustmentError m_status;
 };

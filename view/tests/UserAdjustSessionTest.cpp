@@ -67,9 +67,9 @@ TEST_F(UserAdjustSessionTest, SessionRecordsOneStepThatUndoes) {
         view->OnCmdMsg(712, CN_COMMAND, nullptr);
         EXPECT_FALSE(sessionHost.filters.isVisible() && sessionHost.adjustments.isVisible());
 
-        QTest::mouseClick(c.dialog->GetDlgItem(C_UserAdjustPalette::kApply), Qt::LeftButton);
+        QTest::mouseClick(c.dialog->GetDlgItem(IDC_PALETTE_APPLY), Qt::LeftButton);
         EXPECT_FALSE(SameBytes(Layer(), before));
-        QTest::mouseClick(c.dialog->GetDlgItem(C_UserAdjustPalette::kClose), Qt::LeftButton);
+        QTest::mouseClick(c.dialog->GetDlgItem(IDOK), Qt::LeftButton);
         EXPECT_FALSE(c.dialog->isVisible());
         EXPECT_FALSE(view->IsBusy());
         EXPECT_FALSE(view->HasEffectContext());
@@ -88,7 +88,7 @@ TEST_F(UserAdjustSessionTest, CancelRecordsNothing) {
     ASSERT_TRUE(view->OnCmdMsg(713, CN_COMMAND, nullptr));
     CDialog& dialog = sessionHost.filters;
     ASSERT_TRUE(dialog.isVisible());
-    QTest::mouseClick(dialog.GetDlgItem(C_UserAdjustPalette::kApply), Qt::LeftButton);
+    QTest::mouseClick(dialog.GetDlgItem(IDC_PALETTE_APPLY), Qt::LeftButton);
     QTest::keyClick(&dialog, Qt::Key_Escape);
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_FALSE(view->IsBusy());

@@ -3,7 +3,8 @@
 // the clamping of typed values, Apply with and without revert-before-apply,
 // Revert and Esc putting the source back byte for byte, the end each close
 // reports to the view, the settings they keep, the dissolve and noise
-// controls, and a failing filter engine cancelling the dialog.
+// controls, and a failing filter engine cancelling the dialog (the user's
+// filters too).
 
 #include <gtest/gtest.h>
 
@@ -27,6 +28,7 @@
 #include "effects/ui/AdjustPaletteFrame.h"
 #include "effects/ui/AdjustmentsPaletteDlg.h"
 #include "effects/ui/FiltersPaletteDlg.h"
+#include "effects/ui/UserFiltersDlg.h"
 #include "effects/ui/tests/EffectWorld.h"
 #include "image/BlendTables.h"
 #include "image/ColorRange.h"
@@ -497,14 +499,24 @@ TEST_F(AdjustPaletteTest, FailingFilterEngineShowsTheMemoryMessageAndCancels) {
     ASSERT_TRUE(palette.Create(30, 20, false, table, 2));
     palette.FillIndex(1);
     UseImage(palette);
-    C_FiltersPaletteDlg dialog(&frame);
-    ASSERT_TRUE(dialog.SetPreviewContext(&view, &world.source, &world.work, nullptr, &world.thumb,
-                                         &world.thumbOriginal, &world.thumbResult, nullptr, 0, 0));
-    dialog.Create();  // the first preview fails
-    EXPECT_EQ(boxes, std::vector<UINT>{42001});
-    EXPECT_FALSE(dialog.isVisible());
-    EXPECT_EQ(view.ends, (std::vector<std::pair<int, BOOL>>{{1946, FALSE}}));
-    EXPECT_TRUE(SameBits(world.source, world.work));
+    C_FiltersPaletteDlg filters(&frame);
+    C_UserFiltersDlg userFilters(&frame);
+    const struct {
+        C_AdjustPaletteBase* dialog;
+        int kind;
+    } members[] = {{&filters, 1946}, {&userFilters, 1977}};
+    for (const auto& m : members) {
+        SCOPED_TRACE(m.kind);
+        boxes.clear();
+        view.ends.clear();
+        ASSERT_TRUE(m.dialog->SetPreviewContext(&view, &world.source, &world.work, nullptr, &world.thumb,
+                                                &world.thumbOriginal, &world.thumbResult, nullptr, 0, 0));
+        EXPECT_FALSE(m.dialog->Create());  // the first preview fails
+        EXPECT_EQ(boxes, std::vector<UINT>{42001});
+        EXPECT_FALSE(m.dialog->isVisible());
+        EXPECT_EQ(view.ends, (std::vector<std::pair<int, BOOL>>{{m.kind, FALSE}}));
+        EXPECT_TRUE(SameBits(world.source, world.work));
+    }
 }
 
 }  // namespace

@@ -29,7 +29,6 @@ namespace {
 
 using effecttest::EffectWorld;
 using effecttest::SameBits;
-using P = C_UserAdjustPalette;
 
 constexpr int kDissolveIndex = 1;
 
@@ -97,7 +96,7 @@ protected:
         dialog.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
     }
-    static QListWidget* List(CDialog& d) { return d.GetDlgItem<QListWidget>(P::kList); }
+    static QListWidget* List(CDialog& d) { return d.GetDlgItem<QListWidget>(IDC_PALETTE_LIST); }
     static void ClickLine(CDialog& d, int line) {
         QListWidget* list = List(d);
         const QRect r = list->visualItemRect(list->item(line));
@@ -165,11 +164,12 @@ TEST_F(UserAdjustDlgTest, FirstUseNegativeInvertsTheLayer) {
     Open(dlg);
     EXPECT_EQ(dlg.windowTitle(), "User-defined Color Adjustments");
     EXPECT_EQ(Lines(dlg), std::vector<std::string>{"Negative"});
-    EXPECT_EQ(dlg.GetSelectedLine(), 0);
-    for (int id : {P::kBlend, P::kOpacity, P::kDissolve, P::kParamEdit[0], P::kParamLabel[0]})
+    EXPECT_EQ(dlg.GetSelectedRow(), 0);
+    for (int id : {IDC_PALETTE_BLEND, IDC_PALETTE_OPACITY, IDC_PALETTE_DISSOLVE, IDC_PALETTE_PARAM_EDIT1,
+                   IDC_PALETTE_PARAM_LABEL1})
         EXPECT_FALSE(Shown(dlg, id)) << id;
-    EXPECT_TRUE(Shown(dlg, P::kNew));
-    dialogtest::Click(dlg, P::kApply);
+    EXPECT_TRUE(Shown(dlg, IDC_PALETTE_NEW));
+    dialogtest::Click(dlg, IDC_PALETTE_APPLY);
     for (auto [x, y] : {std::pair{0, 0}, std::pair{37, 50}}) {
         const BYTE* was = world.work.GetPixelAddress(x, y);
         const BYTE* now = world.source.GetPixelAddress(x, y);
@@ -177,7 +177,7 @@ TEST_F(UserAdjustDlgTest, FirstUseNegativeInvertsTheLayer) {
             EXPECT_EQ(now[c], 255 - was[c]);
     }
     EXPECT_TRUE(SameBits(world.thumb, world.source));  // the thumbnail is the source here
-    dialogtest::Click(dlg, P::kClose);
+    dialogtest::Click(dlg, IDOK);
     EXPECT_FALSE(dlg.isVisible());
     EXPECT_EQ(world.view.endedKind, 1976);
     EXPECT_TRUE(world.view.endedApplied);
@@ -201,14 +201,14 @@ TEST_F(UserAdjustDlgTest, FirstUseDefocusBlursWithTheRing) {
     Open(dlg);
     EXPECT_EQ(dlg.windowTitle(), "User-defined Image Filters");
     EXPECT_EQ(Lines(dlg), std::vector<std::string>{"Defocus"});
-    for (int id : {P::kParamEdit[0], P::kParamLabel[0], P::kDissolve})
+    for (int id : {IDC_PALETTE_PARAM_EDIT1, IDC_PALETTE_PARAM_LABEL1, IDC_PALETTE_DISSOLVE})
         EXPECT_FALSE(Shown(dlg, id)) << id;
-    for (int id : {P::kBlend, P::kOpacity, P::kNew})
+    for (int id : {IDC_PALETTE_BLEND, IDC_PALETTE_OPACITY, IDC_PALETTE_NEW})
         EXPECT_TRUE(Shown(dlg, id)) << id;
-    dialogtest::Click(dlg, P::kApply);
+    dialogtest::Click(dlg, IDC_PALETTE_APPLY);
     EXPECT_TRUE(SameBits(world.source, expected));
     // A second Apply with revert-before-apply blurs the original once again.
-    dialogtest::Click(dlg, P::kApply);
+    dialogtest::Click(dlg, IDC_PALETTE_APPLY);
     EXPECT_TRUE(SameBits(world.source, expected));
     QTest::keyClick(&dlg, Qt::Key_Escape);  // Cancel reverts
     EXPECT_TRUE(SameBits(world.source, world.work));
@@ -221,7 +221,7 @@ TEST_F(UserAdjustDlgTest, FirstUseDefocusBlursWithTheRing) {
 TEST_F(UserAdjustDlgTest, DissolveControlsFollowTheBlendingMode) {
     C_UserFiltersDlg dlg(&host);
     Open(dlg);
-    auto* combo = dlg.GetDlgItem<QComboBox>(P::kBlend);
+    auto* combo = dlg.GetDlgItem<QComboBox>(IDC_PALETTE_BLEND);
     const struct {
         int index;
         bool dissolve;
@@ -232,11 +232,11 @@ TEST_F(UserAdjustDlgTest, DissolveControlsFollowTheBlendingMode) {
         for (int i = 0; i < c.index; ++i)
             QTest::keyClick(combo, Qt::Key_Down);
         EXPECT_EQ(combo->currentIndex(), c.index);
-        EXPECT_EQ(Shown(dlg, P::kDissolve), c.dissolve) << c.index;
+        EXPECT_EQ(Shown(dlg, IDC_PALETTE_DISSOLVE), c.dissolve) << c.index;
     }
-    dialogtest::Type(dlg, P::kOpacity, "250");
-    QTest::keyClick(dlg.GetDlgItem(P::kOpacity), Qt::Key_Tab);
-    dialogtest::Click(dlg, P::kClose);
+    dialogtest::Type(dlg, IDC_PALETTE_OPACITY, "250");
+    QTest::keyClick(dlg.GetDlgItem(IDC_PALETTE_OPACITY), Qt::Key_Tab);
+    dialogtest::Click(dlg, IDOK);
     EXPECT_EQ(ReadSettingIntNamed(IDS_SEC_IMAGEFILTERS, "FilterBlendMode", -1), kDissolveIndex);
     EXPECT_EQ(ReadSettingIntNamed(IDS_SEC_IMAGEFILTERS, "FilterOpacity", -1), 100);
 }
@@ -249,21 +249,21 @@ TEST_F(UserAdjustDlgTest, FiltersSavedAfterDeleteThenClose) {
     WriteSettingIntNamed(IDS_SEC_IMAGEFILTERS, "CurrentUserDef", 2);
     C_UserFiltersDlg dlg(&host);
     Open(dlg);
-    EXPECT_EQ(dlg.GetSelectedLine(), 2);
+    EXPECT_EQ(dlg.GetSelectedRow(), 2);
     QTimer::singleShot(0, [] {
         auto* definition = dynamic_cast<CDialog*>(QApplication::activeModalWidget());
         ASSERT_NE(definition, nullptr);
         dialogtest::Type(*definition, IDC_FILTER_NAME, "Mine");
         dialogtest::Click(*definition, IDOK);
     });
-    dialogtest::Click(dlg, P::kNew);
+    dialogtest::Click(dlg, IDC_PALETTE_NEW);
     EXPECT_EQ(Lines(dlg), (std::vector<std::string>{"Sharp", "Soft", "Edge", "Mine"}));
-    EXPECT_EQ(dlg.GetSelectedLine(), 3);
+    EXPECT_EQ(dlg.GetSelectedRow(), 3);
     ClickLine(dlg, 0);
-    dialogtest::Click(dlg, P::kDelete);
+    dialogtest::Click(dlg, IDC_PALETTE_DELETE);
     EXPECT_EQ(boxes, std::vector<UINT>{2085});
-    EXPECT_EQ(dlg.GetSelectedLine(), -1);
-    dialogtest::Click(dlg, P::kClose);
+    EXPECT_EQ(dlg.GetSelectedRow(), -1);
+    dialogtest::Click(dlg, IDOK);
     EXPECT_EQ(StoredFilters(), (std::vector<std::string>{"Soft", "Edge", "Mine"}));
     C_UserFilterSpec mine;
     ASSERT_TRUE(LoadUserImageFilter(2, mine));
@@ -279,32 +279,32 @@ TEST_F(UserAdjustDlgTest, AdjustmentDeleteThenClose) {
     WriteSettingIntNamed(IDS_SEC_COLOROPERATIONS, "CurrentUserDef", 1);
     C_UserAdjustmentsDlg dlg(&host);
     Open(dlg);
-    EXPECT_EQ(dlg.GetSelectedLine(), 1);
+    EXPECT_EQ(dlg.GetSelectedRow(), 1);
     answer = IDNO;
-    dialogtest::Click(dlg, P::kDelete);
+    dialogtest::Click(dlg, IDC_PALETTE_DELETE);
     EXPECT_EQ(Lines(dlg).size(), 2u);
     answer = IDYES;
-    dialogtest::Click(dlg, P::kDelete);
+    dialogtest::Click(dlg, IDC_PALETTE_DELETE);
     EXPECT_EQ(Lines(dlg), std::vector<std::string>{"One"});
-    dialogtest::Click(dlg, P::kClose);
+    dialogtest::Click(dlg, IDOK);
     EXPECT_EQ(StoredAdjustments(), std::vector<std::string>{"One"});
     EXPECT_EQ(ReadSettingIntNamed(IDS_SEC_COLOROPERATIONS, "CurrentUserDef", -1), 0);
 }
 
 // Commands that need a selected line show 2147 and do nothing else.
 TEST_F(UserAdjustDlgTest, CommandsWithoutALineAsk) {
-    for (int command : {P::kApply, P::kEdit, P::kDelete}) {
+    for (int command : {IDC_PALETTE_APPLY, IDC_PALETTE_EDIT, IDC_PALETTE_DELETE}) {
         SCOPED_TRACE(command);
         C_UserFiltersDlg dlg(&host);
         Open(dlg);
         answer = IDYES;
-        dialogtest::Click(dlg, P::kDelete);  // leaves no line selected
+        dialogtest::Click(dlg, IDC_PALETTE_DELETE);  // leaves no line selected
         boxes.clear();
         dialogtest::Click(dlg, command);
         EXPECT_EQ(boxes, std::vector<UINT>{2147});
         EXPECT_TRUE(SameBits(world.source, world.work));
         EXPECT_TRUE(Lines(dlg).empty());
-        dialogtest::Click(dlg, P::kClose);
+        dialogtest::Click(dlg, IDOK);
         EXPECT_EQ(world.view.endedApplied, FALSE);
     }
 }
@@ -315,33 +315,33 @@ TEST_F(UserAdjustDlgTest, FactorRowsAndClamps) {
     StoreAdjustments({Record("Shift", "a1 = a1", "x + a1/255"), Record("Plain", "", "x")});
     C_UserAdjustmentsDlg dlg(&host);
     Open(dlg);
-    EXPECT_TRUE(Shown(dlg, P::kParamEdit[0]));
-    EXPECT_EQ(dlg.GetDlgItemText(P::kParamLabel[0]), "A&1");
-    EXPECT_EQ(dlg.GetDlgItemText(P::kParamEdit[0]), "0");
-    EXPECT_FALSE(Shown(dlg, P::kParamEdit[1]));
+    EXPECT_TRUE(Shown(dlg, IDC_PALETTE_PARAM_EDIT1));
+    EXPECT_EQ(dlg.GetDlgItemText(IDC_PALETTE_PARAM_LABEL1), "A&1");
+    EXPECT_EQ(dlg.GetDlgItemText(IDC_PALETTE_PARAM_EDIT1), "0");
+    EXPECT_FALSE(Shown(dlg, IDC_PALETTE_PARAM_EDIT1 + 1));
     const struct {
         const char* typed;
         int factor;
     } cases[] = {{"300", 255}, {"-300", -255}, {"-40", -40}, {"12", 12}};
     for (const auto& c : cases) {
-        dialogtest::Type(dlg, P::kParamEdit[0], c.typed);
-        QTest::keyClick(dlg.GetDlgItem(P::kParamEdit[0]), Qt::Key_Tab);
+        dialogtest::Type(dlg, IDC_PALETTE_PARAM_EDIT1, c.typed);
+        QTest::keyClick(dlg.GetDlgItem(IDC_PALETTE_PARAM_EDIT1), Qt::Key_Tab);
         EXPECT_EQ(dlg.GetRecords()[0].a1, c.factor) << c.typed;
-        EXPECT_EQ(dlg.GetDlgItemText(P::kParamEdit[0]), std::to_string(c.factor));
+        EXPECT_EQ(dlg.GetDlgItemText(IDC_PALETTE_PARAM_EDIT1), std::to_string(c.factor));
         const int expected = std::clamp(world.thumbOriginal.GetPixelAddress(3, 3)[2] + c.factor, 0, 255);
         EXPECT_NEAR(world.thumb.GetPixelAddress(3, 3)[2], expected, 1) << c.typed;
     }
     ClickLine(dlg, 1);
-    EXPECT_FALSE(Shown(dlg, P::kParamEdit[0]));
-    dialogtest::Click(dlg, P::kClose);
+    EXPECT_FALSE(Shown(dlg, IDC_PALETTE_PARAM_EDIT1));
+    dialogtest::Click(dlg, IDOK);
     C_ColorAdjustSpec stored;
     ASSERT_TRUE(LoadUserColorOperation(0, stored));
     EXPECT_EQ(stored.a1, 12);
     // The selected position comes back at the next opening.
     EXPECT_EQ(ReadSettingIntNamed(IDS_SEC_COLOROPERATIONS, "CurrentUserDef", -1), 1);
     Open(dlg);
-    EXPECT_EQ(dlg.GetSelectedLine(), 1);
-    dialogtest::Click(dlg, P::kClose);
+    EXPECT_EQ(dlg.GetSelectedRow(), 1);
+    dialogtest::Click(dlg, IDOK);
 }
 
 // New and Edit go through the colour adjustment dialog: OK appends or
@@ -367,24 +367,24 @@ TEST_F(UserAdjustDlgTest, NewAndEditThroughTheDefinitionDialog) {
             return IDOK;
         },
     };
-    dialogtest::Click(dlg, P::kNew);
+    dialogtest::Click(dlg, IDC_PALETTE_NEW);
     EXPECT_EQ(Lines(dlg), (std::vector<std::string>{"Negative", "Dark"}));
-    EXPECT_EQ(dlg.GetSelectedLine(), 1);
-    dialogtest::Click(dlg, P::kEdit);
+    EXPECT_EQ(dlg.GetSelectedRow(), 1);
+    dialogtest::Click(dlg, IDC_PALETTE_EDIT);
     EXPECT_EQ(Lines(dlg), (std::vector<std::string>{"Negative", "Dark"}));
     EXPECT_EQ(dlg.GetRecords()[1].name, "Dark");
-    dialogtest::Click(dlg, P::kEdit);
+    dialogtest::Click(dlg, IDC_PALETTE_EDIT);
     EXPECT_EQ(Lines(dlg), (std::vector<std::string>{"Negative", "Darker"}));
-    EXPECT_EQ(dlg.GetSelectedLine(), 1);
+    EXPECT_EQ(dlg.GetSelectedRow(), 1);
     EXPECT_EQ(world.thumb.GetPixelAddress(5, 5)[2],
               static_cast<int>(world.thumbOriginal.GetPixelAddress(5, 5)[2] / 4.0 + 0.5));
     EXPECT_EQ(ScriptedEditor::opened, 3);
 
     SetColorAdjustSpecFactory(nullptr);
-    dialogtest::Click(dlg, P::kNew);
+    dialogtest::Click(dlg, IDC_PALETTE_NEW);
     EXPECT_EQ(boxes, std::vector<UINT>{42001});
     EXPECT_EQ(Lines(dlg).size(), 2u);
-    dialogtest::Click(dlg, P::kClose);
+    dialogtest::Click(dlg, IDOK);
     EXPECT_EQ(StoredAdjustments(), (std::vector<std::string>{"Negative", "Darker"}));
 }
 
@@ -395,19 +395,19 @@ TEST_F(UserAdjustDlgTest, FailingFormulaAndRevert) {
     C_UserAdjustmentsDlg dlg(&host);
     Open(dlg);
     EXPECT_EQ(dlg.GetStatus().status, 60015);
-    dialogtest::Click(dlg, P::kApply);
+    dialogtest::Click(dlg, IDC_PALETTE_APPLY);
     EXPECT_TRUE(SameBits(world.source, world.work));
     ClickLine(dlg, 1);
     EXPECT_EQ(dlg.GetStatus().status, 60020);
-    dialogtest::Click(dlg, P::kAutoRevert);  // applies stack now
-    dialogtest::Click(dlg, P::kApply);
-    dialogtest::Click(dlg, P::kApply);
+    dialogtest::Click(dlg, IDC_PALETTE_REVERT_BEFORE_APPLY);  // applies stack now
+    dialogtest::Click(dlg, IDC_PALETTE_APPLY);
+    dialogtest::Click(dlg, IDC_PALETTE_APPLY);
     const auto half = [](int v) { return static_cast<int>(v / 2.0 + 0.5); };
     EXPECT_EQ(world.source.GetPixelAddress(9, 9)[2], half(half(world.work.GetPixelAddress(9, 9)[2])));
-    dialogtest::Click(dlg, P::kRevert);
+    dialogtest::Click(dlg, IDC_PALETTE_REVERT);
     EXPECT_TRUE(SameBits(world.source, world.work));
     EXPECT_TRUE(SameBits(world.thumbResult, world.thumbOriginal));
-    dialogtest::Click(dlg, P::kClose);
+    dialogtest::Click(dlg, IDOK);
     EXPECT_FALSE(world.view.endedApplied);
     EXPECT_EQ(ReadSettingIntNamed(IDS_SEC_PREFERENCES, "AutoRevert", -1), 0);
 }
