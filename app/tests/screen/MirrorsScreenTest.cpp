@@ -42,54 +42,6 @@ constexpr int kWidth = 600, kHeight = 400;
 constexpr UINT kCmdRotatingMirrors = 33306;
 constexpr int kIdOk = 1;
 
-// One pointer event of a drag in the widget's top-level X window: the pointer
-// goes to the point first, as a real hand would take it.
-void SendPointer(::Display* dpy, QWidget* widget, QPoint at, int type) {
-    QWidget* top = widget->window();
-    const QPoint inTop = widget->mapTo(top, at);
-    const QPoint onScreen = widget->mapToGlobal(at);
-    const Window window = static_cast<Window>(top->winId());
-    XWarpPointer(dpy, None, DefaultRootWindow(dpy), 0, 0, 0, 0, onScreen.x(), onScreen.y());
-    XEvent event{};
-    if (type == MotionNotify) {
-        event.xmotion.type = MotionNotify;
-        event.xmotion.window = window;
-        event.xmotion.root = DefaultRootWindow(dpy);
-        event.xmotion.time = CurrentTime;
-        event.xmotion.x = inTop.x();
-        event.xmotion.y = inTop.y();
-        event.xmotion.x_root = onScreen.x();
-        event.xmotion.y_root = onScreen.y();
-        event.xmotion.state = Button1Mask;
-        event.xmotion.same_screen = True;
-        XSendEvent(dpy, window, True, PointerMotionMask | Button1MotionMask, &event);
-    } else {
-        event.xbutton.type = type;
-        event.xbutton.window = window;
-        event.xbutton.root = DefaultRootWindow(dpy);
-        event.xbutton.time = CurrentTime;
-        event.xbutton.x = inTop.x();
-        event.xbutton.y = inTop.y();
-        event.xbutton.x_root = onScreen.x();
-        event.xbutton.y_root = onScreen.y();
-        event.xbutton.state = type == ButtonRelease ? Button1Mask : 0;
-        event.xbutton.button = Button1;
-        event.xbutton.same_screen = True;
-        XSendEvent(dpy, window, True, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &event);
-    }
-    XSync(dpy, False);
-    Pump(150);
-}
-
-// A left-button drag from one point of the widget to another, in steps.
-void DragWidget(::Display* dpy, QWidget* widget, QPoint from, QPoint to) {
-    SendPointer(dpy, widget, from, ButtonPress);
-    for (int step = 1; step <= 4; ++step)
-        SendPointer(dpy, widget, from + (to - from) * step / 4, MotionNotify);
-    SendPointer(dpy, widget, to, ButtonRelease);
-    Pump(400);
-}
-
 // What the mirrors make of a picture with the dialog's set and fast flag.
 std::unique_ptr<C_Image> Mirrored(const C_Image& picture, const MirrorSet& set, COLORREF background,
                                   int fast) {
