@@ -219,14 +219,30 @@ inline CKZRView* OpenThroughFileMenuOrEnd(::Display* dpy, CMainFrame* frame, con
     _exit(g_failures == 0 ? 0 : 1);
 }
 
+// The active layer and the image window as they stood before the test's edit.
+struct LayerBefore {
+    explicit LayerBefore(::Display* dpy, CKZRView* view)
+        : layer(view->GetLayeredImage()->GetActiveLayer()->GetImage()) {
+        original.Copy(layer);
+        bits = ImageBits(*layer);
+        window = GrabView(dpy, view);
+    }
+    C_Image* layer;
+    C_Image original;
+    std::vector<BYTE> bits;
+    Shot window;
+};
+
 // After an effect dialog's OK: the layer holds the expected full-size result
 // in one undo step and the image window shows it; then Edit > Undo gives the
 // layer back byte for byte and the window as it was. The result is named
 // "the engine's full-size <result>" and "the <changed> layer" in the checks;
 // the window's shots are kept as <result>-window-* when a check failed.
 inline void CheckAppliedThenUndone(::Display* dpy, CMainFrame* frame, CKZRView* view, const C_Image* expected,
-                                   const std::vector<BYTE>& bitsBefore, const Shot& windowBefore,
-                                   const std::string& result, const std::string& changed) {
+                                   const LayerBefore& before, const std::string& result,
+                                   const std::string& changed) {
+    const std::vector<BYTE>& bitsBefore = before.bits;
+    const Shot& windowBefore = before.window;
     constexpr UINT kCmdUndo = 57643;
     C_LayeredImage& image = *view->GetLayeredImage();
     const C_Image& layer = *image.GetActiveLayer()->GetImage();
@@ -311,18 +327,4 @@ private:
     std::string m_folder;
     std::unique_ptr<QApplication> m_qt;
     std::unique_ptr<CQuorvistApp> m_app;
-};
-
-// The active layer and the image window as they stood before the test's edit.
-struct LayerBefore {
-    explicit LayerBefore(::Display* dpy, CKZRView* view)
-        : layer(view->GetLayeredImage()->GetActiveLayer()->GetImage()) {
-        original.Copy(layer);
-        bits = ImageBits(*layer);
-        window = GrabView(dpy, view);
-    }
-    C_Image* layer;
-    C_Image original;
-    std::vector<BYTE> bits;
-    Shot window;
 };

@@ -115,29 +115,15 @@ void DriveMirrors(::Display* dpy, QWidget* modal, COLORREF background) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::string folder = ScreenWorkFolder(argc, argv);
-    if (folder.empty())
-        return 2;
-    int qtArgc = 1;
-    QApplication qt(qtArgc, argv);
-    InitImaging();
-    const std::string path = folder + "/mirrors picture.jpg";
-    if (!WritePictureJpeg(path, kWidth, kHeight))
-        return 1;
-
-    CQuorvistApp app;
-    ::Display* dpy = nullptr;
-    CMainFrame* frame = nullptr;
-    if (!StartWithoutPicture(app, dpy, frame))
-        return 1;
-
-    CKZRView* view = OpenThroughFileMenuOrEnd(dpy, frame, path);
+    ScreenTest test(argc, argv);
+    if (const int status =
+            test.Open("mirrors picture.jpg", JpegPicture(kWidth, kHeight), PictureOpen::kFileMenu))
+        return status;
+    ::Display* dpy = test.dpy;
+    CMainFrame* frame = test.frame;
+    CKZRView* view = test.view;
     C_LayeredImage& image = *view->GetLayeredImage();
-    C_Image& layer = *image.GetActiveLayer()->GetImage();
-    C_Image original;
-    original.Copy(&layer);
-    const std::vector<BYTE> bitsBefore = ImageBits(layer);
-    const Shot windowBefore = GrabView(dpy, view);
+    const LayerBefore before(dpy, view);
     const COLORREF background = image.GetBackgroundColor();
 
     OnModal([dpy, background](QWidget* dialog) { DriveMirrors(dpy, dialog, background); });
@@ -146,7 +132,7 @@ int main(int argc, char** argv) {
     Pump(1500);
 
     // The full-size result: the engine on the picture with the dragged set.
-    const auto expected = Mirrored(original, g_dragged, background, 0);
-    CheckAppliedThenUndone(dpy, frame, view, expected.get(), bitsBefore, windowBefore, "mirrors", "mirrored");
+    const auto expected = Mirrored(before.original, g_dragged, background, 0);
+    CheckAppliedThenUndone(dpy, frame, view, expected.get(), before, "mirrors", "mirrored");
     EndScreenTest(dpy);
 }

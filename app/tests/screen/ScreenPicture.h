@@ -54,3 +54,8 @@ inline bool WritePicture(const std::string& path, int width, int height, int for
 inline bool WritePictureJpeg(const std::string& path, int width, int height) {
     return WritePicture(path, width, height, FORMAT_JPG);
 }
+
+// The writer of that JPEG, for ScreenTest::Open.
+inline std::function<bool(const std::string&)> JpegPicture(int width, int height) {
+    return [width, height](const std::string& path) { return WritePictureJpeg(path, width, height); };
+}
