@@ -40,30 +40,25 @@ inline void SendPointer(::Display* dpy, QWidget* widget, QPoint at, int type) {
     const Window window = static_cast<Window>(top->winId());
     XWarpPointer(dpy, None, DefaultRootWindow(dpy), 0, 0, 0, 0, onScreen.x(), onScreen.y());
     XEvent event{};
+    // Motion and button events start with the same fields.
+    auto place = [&](auto& e, unsigned state) {
+        e.type = type;
+        e.window = window;
+        e.root = DefaultRootWindow(dpy);
+        e.time = CurrentTime;
+        e.x = inTop.x();
+        e.y = inTop.y();
+        e.x_root = onScreen.x();
+        e.y_root = onScreen.y();
+        e.state = state;
+        e.same_screen = True;
+    };
     if (type == MotionNotify) {
-        event.xmotion.type = MotionNotify;
-        event.xmotion.window = window;
-        event.xmotion.root = DefaultRootWindow(dpy);
-        event.xmotion.time = CurrentTime;
-        event.xmotion.x = inTop.x();
-        event.xmotion.y = inTop.y();
-        event.xmotion.x_root = onScreen.x();
-        event.xmotion.y_root = onScreen.y();
-        event.xmotion.state = Button1Mask;
-        event.xmotion.same_screen = True;
+        place(event.xmotion, Button1Mask);
         XSendEvent(dpy, window, True, PointerMotionMask | Button1MotionMask, &event);
     } else {
-        event.xbutton.type = type;
-        event.xbutton.window = window;
-        event.xbutton.root = DefaultRootWindow(dpy);
-        event.xbutton.time = CurrentTime;
-        event.xbutton.x = inTop.x();
-        event.xbutton.y = inTop.y();
-        event.xbutton.x_root = onScreen.x();
-        event.xbutton.y_root = onScreen.y();
-        event.xbutton.state = type == ButtonRelease ? Button1Mask : 0;
+        place(event.xbutton, type == ButtonRelease ? Button1Mask : 0);
         event.xbutton.button = Button1;
-        event.xbutton.same_screen = True;
         XSendEvent(dpy, window, True, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &event);
     }
     XSync(dpy, False);
