@@ -420,9 +420,13 @@ void CMainFrame::SwapFillStyles() {
 
 BOOL CMainFrame::CanStartModalEdit() {
     if (m_pModalEditDocument) {
-        // The first view of that document is asked to finish its modal
-        // operation here once image views exist; until it has, none can start.
-        return FALSE;
+        // The first view of that document finishes its modal edit (the user
+        // may cancel); a document without views keeps its edit.
+        C_ImageViewModalAccess* first = ImageViewModalOf(GetModalEditView());
+        if (!first || !first->FinishModalOperation())
+            return FALSE;
+        m_pModalEditDocument = nullptr;
+        return TRUE;
     }
     return !m_pDialogOwnerView && !m_bModalEditRunning;
 }

@@ -331,6 +331,17 @@ TEST_F(FrameCommands, TransformToolButtonsStartTheEditOnTheImageWindow) {
         EXPECT_EQ(brushes.isVisible(), !row.begins) << row.tool;
         EXPECT_TRUE(DrawButton(row.begins ? row.tool : kToolPencil)->isDown()) << row.tool;
     }
+
+    // While the edit runs, another start first has the edit's view finish it;
+    // a cancelled finish keeps the edit and its document.
+    for (BOOL finishes : {FALSE, TRUE}) {
+        MainFrameTestAccess::SetModalEdit(*frame_, view->GetDocument(), false);
+        view->finishModal = finishes;
+        view->calls.clear();
+        EXPECT_EQ(frame_->CanStartModalEdit(), finishes);
+        EXPECT_EQ(view->calls, std::vector<std::string>{"finish modal"});
+        EXPECT_EQ(frame_->GetModalEditView(), finishes ? nullptr : view);
+    }
     MainFrameTestAccess::SetModalEdit(*frame_, nullptr, false);
     MainFrameTestAccess::SetPalettes(*frame_, {nullptr, nullptr, nullptr, nullptr, nullptr});
 }

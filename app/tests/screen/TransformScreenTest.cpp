@@ -11,7 +11,7 @@
 //
 //   qv_transform_screen_test <work folder>
 
-#include <QApplication>
+#include <QPoint>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
