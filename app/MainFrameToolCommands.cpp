@@ -94,13 +94,16 @@ void CMainFrame::RegisterToolCommands() {
     for (int tool : kTransformTools)
         OnCommandId(static_cast<UINT>(tool), [this, tool] { StartTransformTool(tool); });
 
-    // Every transform tool and the Simple Crop need an active image view; the
-    // view's per-tool answer (always yes for 302 and 670) and its layered
-    // image join here with the image view.
+    // Every transform tool and the Simple Crop need an active image view (its
+    // per-tool answer is always yes); Advanced Crop also needs its layered
+    // image. The two crops that cannot stay current give way to the Zoom tool.
     auto needsImageView = [this](CCmdUI* ui) {
-        ui->Enable(FALSE);
-        if (ui->m_nID == static_cast<UINT>(kToolAdvancedCrop) ||
-            ui->m_nID == static_cast<UINT>(kToolSimpleCrop)) {
+        C_ImageViewAccess* view = GetActiveImageViewAccess();
+        const bool enable = view && (ui->m_nID != static_cast<UINT>(kToolAdvancedCrop) ||
+                                     view->GetViewLayeredImage() != nullptr);
+        ui->Enable(enable ? TRUE : FALSE);
+        if (!enable && (ui->m_nID == static_cast<UINT>(kToolAdvancedCrop) ||
+                        ui->m_nID == static_cast<UINT>(kToolSimpleCrop))) {
             if (m_nCurrentTool == static_cast<int>(ui->m_nID))
                 SelectTool(kToolZoom);
         }
@@ -417,21 +420,27 @@ void CMainFrame::SwapFillStyles() {
 
 BOOL CMainFrame::CanStartModalEdit() {
     if (m_pModalEditDocument) {
-        // The first view of that document is asked to finish its modal
-        // operation here once image views exist; until it has, none can start.
-        return FALSE;
+        // The first view of that document finishes its modal edit (the user
+        // may cancel); a document without views keeps its edit.
+        C_ImageViewModalAccess* first = ImageViewModalOf(GetModalEditView());
+        if (!first || !first->FinishModalOperation())
+            return FALSE;
+        m_pModalEditDocument = nullptr;
+        return TRUE;
     }
     return !m_pDialogOwnerView && !m_bModalEditRunning;
 }
 
 void CMainFrame::StartTransformTool(int toolId) {
-    const BOOL ok = CanStartModalEdit();
-    if (ok && toolId != m_nCurrentTool) {
-        // With an active image view: the current tool is remembered
-        // (m_nToolBeforeEdit), the view begins the modal operation, and when it
-        // does the tool is selected, the view's document becomes the modal edit
-        // document, the palettes hide and the modal edit runs. That joins with
-        // the image view; without one nothing starts.
+    if (CanStartModalEdit() && toolId != m_nCurrentTool && GetActiveImageViewAccess()) {
+        // SelectTool remembers the tool before, has the active view begin the
+        // edit and makes the tool current (with the modal edit document and
+        // the running flag) only when it began.
+        SelectTool(toolId);
+        if (m_nCurrentTool == toolId && m_bModalEditRunning) {
+            HidePalettes();
+            return;
+        }
     }
     // Nothing started: the button of the tool that stays current shows pressed.
     PressDrawToolButton(m_nCurrentTool, true);

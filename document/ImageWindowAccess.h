@@ -79,6 +79,10 @@ public:
     // Starts the edit of tool 302, 303 or 670 on the view's document; FALSE
     // when it cannot start (the tool then does not become current).
     virtual BOOL BeginModalOperation(int tool) = 0;
+    // Ends the running modal edit (asking apply, discard or cancel when the
+    // frame's option says so); FALSE when the user cancelled or a preview
+    // dialog is open.
+    virtual BOOL FinishModalOperation() = 0;
     // "Apply changes" (503) and "Cancel" (518) of the tool options.
     virtual void ApplyModalOperation() = 0;
     virtual void DiscardModalOperation() = 0;

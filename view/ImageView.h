@@ -168,7 +168,7 @@ public:
 
     // Whether a command may run: FALSE while a preview dialog is open; a
     // running modal edit is ended first.
-    BOOL FinishModalOperation();
+    BOOL FinishModalOperation() override;
 
     // C_TimerWindow: the view's window timers (1 drives the layers played as
     // an animation).

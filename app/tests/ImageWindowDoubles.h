@@ -67,6 +67,10 @@ public:
         calls.push_back("begin modal " + std::to_string(tool));
         return beginModal;
     }
+    BOOL FinishModalOperation() override {
+        calls.push_back("finish modal");
+        return finishModal;
+    }
     void ApplyModalOperation() override { calls.push_back("apply modal"); }
     void DiscardModalOperation() override { calls.push_back("discard modal"); }
     void OnModalUndoAll() override { calls.push_back("undo all"); }
@@ -96,6 +100,7 @@ public:
     SIZE size{0, 0};
     int pickCursor = 0;
     BOOL beginModal = TRUE;
+    BOOL finishModal = TRUE;
     BOOL cropRect = FALSE;  // what HasCropRect answers
     BOOL answer = TRUE;     // what the BOOL layer commands answer
     std::vector<std::string> calls;

@@ -298,6 +298,54 @@ TEST_F(FrameCommands, EndingAModalEditRestoresTheToolButtonsAndPalettes) {
     MainFrameTestAccess::SetPalettes(*frame_, {nullptr, nullptr, nullptr, nullptr, nullptr});
 }
 
+// A transform tool's button on the Draw bar is enabled over an image window
+// and its click starts the edit there: the tool becomes current, the frame
+// runs the modal edit of the view's document and hides the palettes. A view
+// that refuses leaves the tool before current and its button pressed.
+TEST_F(FrameCommands, TransformToolButtonsStartTheEditOnTheImageWindow) {
+    TestImageView* view = OpenImageWindow();
+    ASSERT_NE(view, nullptr);
+    frame_->OnUpdateFrameUI();
+    for (int tool : {kToolFreeTransform, kToolAdvancedCrop, kToolFreeDeform, kToolSimpleCrop}) {
+        QToolButton* button = DrawButton(tool);
+        ASSERT_NE(button, nullptr) << tool;
+        EXPECT_TRUE(button->isEnabled()) << tool;
+    }
+    C_MiniFloatWnd brushes;
+    brushes.setAttribute(Qt::WA_ShowWithoutActivating);
+    MainFrameTestAccess::SetPalettes(*frame_, {nullptr, &brushes, nullptr, nullptr, nullptr});
+    struct Row {
+        int tool;
+        BOOL begins;
+    };
+    for (Row row : {Row{kToolFreeDeform, FALSE}, Row{kToolFreeTransform, TRUE}}) {
+        frame_->SelectTool(kToolPencil);
+        brushes.show();
+        view->beginModal = row.begins;
+        view->calls.clear();
+        QTest::mouseClick(DrawButton(row.tool), Qt::LeftButton);
+        fw::Settle();
+        EXPECT_EQ(view->calls.front(), "begin modal " + std::to_string(row.tool)) << row.tool;
+        EXPECT_EQ(frame_->GetCurrentTool(), row.begins ? row.tool : kToolPencil) << row.tool;
+        EXPECT_EQ(frame_->GetModalEditView(), row.begins ? view : nullptr) << row.tool;
+        EXPECT_EQ(brushes.isVisible(), !row.begins) << row.tool;
+        EXPECT_TRUE(DrawButton(row.begins ? row.tool : kToolPencil)->isDown()) << row.tool;
+    }
+
+    // While the edit runs, another start first has the edit's view finish it;
+    // a cancelled finish keeps the edit and its document.
+    for (BOOL finishes : {FALSE, TRUE}) {
+        MainFrameTestAccess::SetModalEdit(*frame_, view->GetDocument(), false);
+        view->finishModal = finishes;
+        view->calls.clear();
+        EXPECT_EQ(frame_->CanStartModalEdit(), finishes);
+        EXPECT_EQ(view->calls, std::vector<std::string>{"finish modal"});
+        EXPECT_EQ(frame_->GetModalEditView(), finishes ? nullptr : view);
+    }
+    MainFrameTestAccess::SetModalEdit(*frame_, nullptr, false);
+    MainFrameTestAccess::SetPalettes(*frame_, {nullptr, nullptr, nullptr, nullptr, nullptr});
+}
+
 // The Settings button of a modal edit goes to the edit's view; the eraser
 // check sets the flag and the active image view hears of it.
 TEST_F(FrameCommands, ModalEditSettingsAndEraserReachTheImageView) {

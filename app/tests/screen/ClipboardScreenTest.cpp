@@ -31,6 +31,8 @@
 
 // Last: it brings Xlib, whose macros clash with Qt's names.
 #include "app/tests/screen/ProgramScreen.h"
+// After ProgramScreen.h.
+#include "app/tests/screen/MenuScreen.h"
 
 namespace {
 
@@ -88,22 +90,13 @@ QImage PngPicture() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::string folder = ScreenWorkFolder(argc, argv);
-    if (folder.empty())
-        return 2;
-    int qtArgc = 1;
-    QApplication qt(qtArgc, argv);
-    InitImaging();
-    const std::string path = folder + "/clipboard picture.jpg";
-    if (!WritePictureJpeg(path, kWidth, kHeight))
-        return 1;
-
-    CQuorvistApp app;
-    ::Display* dpy = nullptr;
-    CMainFrame* frame = nullptr;
-    CKZRView* view = nullptr;
-    if (!StartWithPicture(app, path, dpy, frame, view))
-        return 1;
+    ScreenTest test(argc, argv);
+    if (const int status =
+            test.Open("clipboard picture.jpg", JpegPicture(kWidth, kHeight), PictureOpen::kCommandLine))
+        return status;
+    ::Display* dpy = test.dpy;
+    CMainFrame* frame = test.frame;
+    CKZRView* view = test.view;
     C_LayeredImage& image = *view->GetLayeredImage();
     QWidget* top = frame->window();
 
@@ -124,7 +117,7 @@ int main(int argc, char** argv) {
 
     // xclip puts a PNG of its own.
     const QImage picture = PngPicture();
-    const std::string pngPath = folder + "/from xclip.png";
+    const std::string pngPath = test.Folder() + "/from xclip.png";
     if (!picture.save(QString::fromStdString(pngPath), "PNG")) {
         std::fprintf(stderr, "FAILED: the PNG cannot be written\n");
         return 1;
@@ -166,8 +159,5 @@ int main(int argc, char** argv) {
 
     owner.kill();
     owner.waitForFinished(2000);
-    XCloseDisplay(dpy);
-    std::fflush(stderr);
-    // The program's own shut-down is the other screen tests' business.
-    _exit(g_failures == 0 ? 0 : 1);
+    EndScreenTest(dpy);
 }

@@ -83,29 +83,14 @@ void DriveTwirl(::Display* dpy, QWidget* modal) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::string folder = ScreenWorkFolder(argc, argv);
-    if (folder.empty())
-        return 2;
-    int qtArgc = 1;
-    QApplication qt(qtArgc, argv);
-    InitImaging();
-    const std::string path = folder + "/twirl picture.jpg";
-    if (!WritePictureJpeg(path, kWidth, kHeight))
-        return 1;
-
-    CQuorvistApp app;
-    ::Display* dpy = nullptr;
-    CMainFrame* frame = nullptr;
-    if (!StartWithoutPicture(app, dpy, frame))
-        return 1;
-
-    CKZRView* view = OpenThroughFileMenuOrEnd(dpy, frame, path);
-    C_LayeredImage& image = *view->GetLayeredImage();
-    C_Image& layer = *image.GetActiveLayer()->GetImage();
-    C_Image original;
-    original.Copy(&layer);
-    const std::vector<BYTE> bitsBefore = ImageBits(layer);
-    const Shot windowBefore = GrabView(dpy, view);
+    ScreenTest test(argc, argv);
+    if (const int status =
+            test.Open("twirl picture.jpg", JpegPicture(kWidth, kHeight), PictureOpen::kFileMenu))
+        return status;
+    ::Display* dpy = test.dpy;
+    CMainFrame* frame = test.frame;
+    CKZRView* view = test.view;
+    const LayerBefore before(dpy, view);
 
     OnModal([dpy](QWidget* dialog) { DriveTwirl(dpy, dialog); });
     Check(PickMenu(dpy, frame, {"&Image", "De&formations"}, kCmdTwirl),
@@ -115,11 +100,11 @@ int main(int argc, char** argv) {
     // The full-size result: the engine on the picture with the typed angle,
     // inside the layer's (opaque) alpha.
     C_Image expected, alpha;
-    expected.Copy(&original);
+    expected.Copy(&before.original);
     alpha.CreateGrey(kWidth, kHeight);
     alpha.FillBits(255);
     const RECT whole{0, 0, kWidth, kHeight};
     expected.Twirl(kTypedAngle, &alpha, &whole, 0, nullptr);
-    CheckAppliedThenUndone(dpy, frame, view, &expected, bitsBefore, windowBefore, "twirl", "twirled");
+    CheckAppliedThenUndone(dpy, frame, view, &expected, before, "twirl", "twirled");
     EndScreenTest(dpy);
 }

@@ -39,49 +39,25 @@ constexpr int kGrey = 80;
 constexpr RECT kGreyBlock{200, 150, 320, 250};
 
 // The shared picture with a grey block, as a PNG (kept exact).
-bool WritePicture(const std::string& path) {
-    C_Image source;
-    C_LayeredImage written;
-    if (!MakePicture(source, kWidth, kHeight))
-        return false;
-    for (int y = kGreyBlock.top; y < kGreyBlock.bottom; ++y)
-        for (int x = kGreyBlock.left; x < kGreyBlock.right; ++x)
-            for (int c = 0; c < 3; ++c)
-                source.GetPixelAddress(x, y)[c] = kGrey;
-    if (!written.SetFromImage(source, 72.0, 0, FALSE, nullptr))
-        return false;
-    written.SetFormatType(FORMAT_PNG);
-    return written.SaveAs(path, TRUE) == FMT_OK;
+bool WriteLevelsPicture(const std::string& path) {
+    return WritePicture(path, kWidth, kHeight, FORMAT_PNG, [](C_Image& source) {
+        for (int y = kGreyBlock.top; y < kGreyBlock.bottom; ++y)
+            for (int x = kGreyBlock.left; x < kGreyBlock.right; ++x)
+                for (int c = 0; c < 3; ++c)
+                    source.GetPixelAddress(x, y)[c] = kGrey;
+    });
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::string folder = ScreenWorkFolder(argc, argv);
-    if (folder.empty())
-        return 2;
-    int qtArgc = 1;
-    QApplication qt(qtArgc, argv);
-    InitImaging();
-    const std::string path = folder + "/levels picture.png";
-    if (!WritePicture(path)) {
-        std::fprintf(stderr, "FAILED: the picture cannot be written\n");
-        return 1;
-    }
-
-    CQuorvistApp app;
-    ::Display* dpy = nullptr;
-    CMainFrame* frame = nullptr;
-    if (!StartWithoutPicture(app, dpy, frame))
-        return 1;
-
-    CKZRView* view = OpenThroughFileMenuOrEnd(dpy, frame, path);
-    C_LayeredImage& image = *view->GetLayeredImage();
-    C_Image& layer = *image.GetActiveLayer()->GetImage();
-    C_Image original;
-    original.Copy(&layer);
-    const std::vector<BYTE> bitsBefore = ImageBits(layer);
-    const Shot windowBefore = GrabView(dpy, view);
+    ScreenTest test(argc, argv);
+    if (const int status = test.Open("levels picture.png", WriteLevelsPicture, PictureOpen::kFileMenu))
+        return status;
+    ::Display* dpy = test.dpy;
+    CMainFrame* frame = test.frame;
+    CKZRView* view = test.view;
+    const LayerBefore before(dpy, view);
 
     Check(PickMenu(dpy, frame, {"&Color"}, kCmdHistograms), "Color > Histograms is picked");
     Pump(1500);
@@ -106,11 +82,11 @@ int main(int argc, char** argv) {
     BYTE finals[3][256];
     BuildLevelsTables(dialog->GetLevels(), finals, nullptr);
     C_Image expected;
-    expected.Copy(&original);
+    expected.Copy(&before.original);
     expected.ApplyChannelMaps(finals[0], finals[1], finals[2], nullptr);
     Check(ClickControl(dpy, dialog, 1), "OK shows");
     Pump(1500);
     Check(!dialog->isVisible(), "OK closes the dialog");
-    CheckAppliedThenUndone(dpy, frame, view, &expected, bitsBefore, windowBefore, "levels", "adjusted");
+    CheckAppliedThenUndone(dpy, frame, view, &expected, before, "levels", "adjusted");
     EndScreenTest(dpy);
 }

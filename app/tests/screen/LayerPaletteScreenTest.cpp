@@ -32,6 +32,8 @@
 
 // Last: it brings Xlib, whose macros clash with Qt's names.
 #include "app/tests/screen/ProgramScreen.h"
+// After ProgramScreen.h.
+#include "app/tests/screen/MenuScreen.h"
 
 namespace {
 
@@ -66,7 +68,7 @@ C_ImageLayer* AddRectLayer(C_LayeredImage& image, const char* name, RECT box, BY
     return layer;
 }
 
-bool WriteThreeLayers(const std::string& path) {
+bool MakeThreeLayers(const std::string& path) {
     C_LayeredImage image;
     C_Image ground;
     if (!ground.Create(kWidth, kHeight, true, nullptr, 0))
@@ -80,6 +82,13 @@ bool WriteThreeLayers(const std::string& path) {
         return false;
     image.SetFormatType(FORMAT_KZR);
     return image.SaveAs(path, TRUE) == FMT_OK;
+}
+
+bool WriteThreeLayers(const std::string& path) {
+    if (MakeThreeLayers(path))
+        return true;
+    std::fprintf(stderr, "FAILED: the three-layer file could not be written\n");
+    return false;
 }
 
 // Screen pixels of the view against the composite, on a grid over the canvas.
@@ -144,24 +153,12 @@ void MoveWithButton(QWidget* widget, const QPoint& at) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::string folder = ScreenWorkFolder(argc, argv);
-    if (folder.empty())
-        return 2;
-    int qtArgc = 1;
-    QApplication qt(qtArgc, argv);
-    InitImaging();
-    const std::string path = folder + "/three layers.kzr";
-    if (!WriteThreeLayers(path)) {
-        std::fprintf(stderr, "FAILED: the three-layer file could not be written\n");
-        return 1;
-    }
-
-    CQuorvistApp app;
-    ::Display* dpy = nullptr;
-    CMainFrame* frame = nullptr;
-    CKZRView* view = nullptr;
-    if (!StartWithPicture(app, path, dpy, frame, view))
-        return 1;
+    ScreenTest test(argc, argv);
+    if (const int status = test.Open("three layers.kzr", WriteThreeLayers, PictureOpen::kCommandLine))
+        return status;
+    ::Display* dpy = test.dpy;
+    CMainFrame* frame = test.frame;
+    CKZRView* view = test.view;
     C_LayeredImage& image = *view->GetLayeredImage();
     Check(image.GetLayerCount() == 3, "the file opens with three layers");
     C_LayerPalette* palette = frame->GetLayerPalette();
@@ -232,7 +229,5 @@ int main(int argc, char** argv) {
     CheckScreen(dpy, view, image, "the window follows the undo");
     Check(ColourAt(image, 180, 120) == faded, "undo brings the picture back");
 
-    XCloseDisplay(dpy);
-    std::fflush(stderr);
-    _exit(g_failures == 0 ? 0 : 1);
+    EndScreenTest(dpy);
 }

@@ -10,6 +10,7 @@
 #include <QMenuBar>
 #include <QTimer>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,49 @@ inline void ClickWidget(::Display* dpy, QWidget* widget, QPoint at) {
     const QPoint inTop = widget->mapTo(top, at);
     const QPoint onScreen = widget->mapToGlobal(at);
     SendClick(dpy, static_cast<Window>(top->winId()), inTop.x(), inTop.y(), onScreen.x(), onScreen.y());
+    Pump(400);
+}
+
+// One pointer event of a drag in the widget's top-level X window: the pointer
+// goes to the point first, as a real hand would take it.
+inline void SendPointer(::Display* dpy, QWidget* widget, QPoint at, int type) {
+    QWidget* top = widget->window();
+    const QPoint inTop = widget->mapTo(top, at);
+    const QPoint onScreen = widget->mapToGlobal(at);
+    const Window window = static_cast<Window>(top->winId());
+    XWarpPointer(dpy, None, DefaultRootWindow(dpy), 0, 0, 0, 0, onScreen.x(), onScreen.y());
+    XEvent event{};
+    // Motion and button events start with the same fields.
+    auto place = [&](auto& e, unsigned state) {
+        e.type = type;
+        e.window = window;
+        e.root = DefaultRootWindow(dpy);
+        e.time = CurrentTime;
+        e.x = inTop.x();
+        e.y = inTop.y();
+        e.x_root = onScreen.x();
+        e.y_root = onScreen.y();
+        e.state = state;
+        e.same_screen = True;
+    };
+    if (type == MotionNotify) {
+        place(event.xmotion, Button1Mask);
+        XSendEvent(dpy, window, True, PointerMotionMask | Button1MotionMask, &event);
+    } else {
+        place(event.xbutton, type == ButtonRelease ? Button1Mask : 0);
+        event.xbutton.button = Button1;
+        XSendEvent(dpy, window, True, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &event);
+    }
+    XSync(dpy, False);
+    Pump(150);
+}
+
+// A left-button drag from one point of the widget to another, in steps.
+inline void DragWidget(::Display* dpy, QWidget* widget, QPoint from, QPoint to) {
+    SendPointer(dpy, widget, from, ButtonPress);
+    for (int step = 1; step <= 4; ++step)
+        SendPointer(dpy, widget, from + (to - from) * step / 4, MotionNotify);
+    SendPointer(dpy, widget, to, ButtonRelease);
     Pump(400);
 }
 
@@ -170,14 +214,30 @@ inline CKZRView* OpenThroughFileMenuOrEnd(::Display* dpy, CMainFrame* frame, con
     _exit(g_failures == 0 ? 0 : 1);
 }
 
+// The active layer and the image window as they stood before the test's edit.
+struct LayerBefore {
+    explicit LayerBefore(::Display* dpy, CKZRView* view)
+        : layer(view->GetLayeredImage()->GetActiveLayer()->GetImage()) {
+        original.Copy(layer);
+        bits = ImageBits(*layer);
+        window = GrabView(dpy, view);
+    }
+    C_Image* layer;
+    C_Image original;
+    std::vector<BYTE> bits;
+    Shot window;
+};
+
 // After an effect dialog's OK: the layer holds the expected full-size result
 // in one undo step and the image window shows it; then Edit > Undo gives the
 // layer back byte for byte and the window as it was. The result is named
 // "the engine's full-size <result>" and "the <changed> layer" in the checks;
 // the window's shots are kept as <result>-window-* when a check failed.
 inline void CheckAppliedThenUndone(::Display* dpy, CMainFrame* frame, CKZRView* view, const C_Image* expected,
-                                   const std::vector<BYTE>& bitsBefore, const Shot& windowBefore,
-                                   const std::string& result, const std::string& changed) {
+                                   const LayerBefore& before, const std::string& result,
+                                   const std::string& changed) {
+    const std::vector<BYTE>& bitsBefore = before.bits;
+    const Shot& windowBefore = before.window;
     constexpr UINT kCmdUndo = 57643;
     C_LayeredImage& image = *view->GetLayeredImage();
     const C_Image& layer = *image.GetActiveLayer()->GetImage();
@@ -202,3 +262,64 @@ inline void CheckAppliedThenUndone(::Display* dpy, CMainFrame* frame, CKZRView* 
         KeepShot(undone, (result + "-window-undone").c_str());
     }
 }
+
+// A click on the Draw tool bar's button of the tool (true when the button
+// shows and is enabled).
+inline bool ClickDrawTool(::Display* dpy, CMainFrame* frame, int tool) {
+    constexpr UINT kDrawToolBar = 558;
+    auto* bar = frame->findChild<CToolBar*>(QString::number(kDrawToolBar));
+    const int index = bar ? bar->CommandToIndex(static_cast<UINT>(tool)) : -1;
+    QToolButton* button = index >= 0 ? bar->GetButton(index) : nullptr;
+    if (!button || !button->isVisible() || !button->isEnabled())
+        return false;
+    ClickWidget(dpy, button, button->rect().center());
+    return true;
+}
+
+// How a screen test's picture reaches the program.
+enum class PictureOpen { kCommandLine, kFileMenu };
+
+// The opening every screen test shares: the work folder named on the command
+// line, Qt on the X display with the imaging tables, the test's picture
+// written there, and the program started with its image window showing.
+// Members are dropped in reverse: the program before Qt.
+class ScreenTest {
+public:
+    ScreenTest(int argc, char** argv) : m_folder(ScreenWorkFolder(argc, argv)) {
+        if (m_folder.empty())
+            return;
+        m_qt = std::make_unique<QApplication>(m_qtArgc, argv);
+        InitImaging();
+    }
+
+    // Writes the picture `name` into the work folder with `write` (which says
+    // what failed) and opens it as `how` says. 0 when the image window shows,
+    // else the status main ends with (2 for a missing work folder).
+    int Open(const std::string& name, const std::function<bool(const std::string&)>& write, PictureOpen how) {
+        if (!m_qt)
+            return 2;
+        picture = m_folder + "/" + name;
+        if (!write(picture))
+            return 1;
+        m_app = std::make_unique<CQuorvistApp>();
+        if (how == PictureOpen::kCommandLine)
+            return StartWithPicture(*m_app, picture, dpy, frame, view) ? 0 : 1;
+        if (!StartWithoutPicture(*m_app, dpy, frame))
+            return 1;
+        view = OpenThroughFileMenuOrEnd(dpy, frame, picture);
+        return 0;
+    }
+
+    const std::string& Folder() const { return m_folder; }
+
+    std::string picture;
+    ::Display* dpy = nullptr;
+    CMainFrame* frame = nullptr;
+    CKZRView* view = nullptr;
+
+private:
+    int m_qtArgc = 1;
+    std::string m_folder;
+    std::unique_ptr<QApplication> m_qt;
+    std::unique_ptr<CQuorvistApp> m_app;
+};

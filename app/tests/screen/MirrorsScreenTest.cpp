@@ -42,54 +42,6 @@ constexpr int kWidth = 600, kHeight = 400;
 constexpr UINT kCmdRotatingMirrors = 33306;
 constexpr int kIdOk = 1;
 
-// One pointer event of a drag in the widget's top-level X window: the pointer
-// goes to the point first, as a real hand would take it.
-void SendPointer(::Display* dpy, QWidget* widget, QPoint at, int type) {
-    QWidget* top = widget->window();
-    const QPoint inTop = widget->mapTo(top, at);
-    const QPoint onScreen = widget->mapToGlobal(at);
-    const Window window = static_cast<Window>(top->winId());
-    XWarpPointer(dpy, None, DefaultRootWindow(dpy), 0, 0, 0, 0, onScreen.x(), onScreen.y());
-    XEvent event{};
-    if (type == MotionNotify) {
-        event.xmotion.type = MotionNotify;
-        event.xmotion.window = window;
-        event.xmotion.root = DefaultRootWindow(dpy);
-        event.xmotion.time = CurrentTime;
-        event.xmotion.x = inTop.x();
-        event.xmotion.y = inTop.y();
-        event.xmotion.x_root = onScreen.x();
-        event.xmotion.y_root = onScreen.y();
-        event.xmotion.state = Button1Mask;
-        event.xmotion.same_screen = True;
-        XSendEvent(dpy, window, True, PointerMotionMask | Button1MotionMask, &event);
-    } else {
-        event.xbutton.type = type;
-        event.xbutton.window = window;
-        event.xbutton.root = DefaultRootWindow(dpy);
-        event.xbutton.time = CurrentTime;
-        event.xbutton.x = inTop.x();
-        event.xbutton.y = inTop.y();
-        event.xbutton.x_root = onScreen.x();
-        event.xbutton.y_root = onScreen.y();
-        event.xbutton.state = type == ButtonRelease ? Button1Mask : 0;
-        event.xbutton.button = Button1;
-        event.xbutton.same_screen = True;
-        XSendEvent(dpy, window, True, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &event);
-    }
-    XSync(dpy, False);
-    Pump(150);
-}
-
-// A left-button drag from one point of the widget to another, in steps.
-void DragWidget(::Display* dpy, QWidget* widget, QPoint from, QPoint to) {
-    SendPointer(dpy, widget, from, ButtonPress);
-    for (int step = 1; step <= 4; ++step)
-        SendPointer(dpy, widget, from + (to - from) * step / 4, MotionNotify);
-    SendPointer(dpy, widget, to, ButtonRelease);
-    Pump(400);
-}
-
 // What the mirrors make of a picture with the dialog's set and fast flag.
 std::unique_ptr<C_Image> Mirrored(const C_Image& picture, const MirrorSet& set, COLORREF background,
                                   int fast) {
@@ -163,29 +115,15 @@ void DriveMirrors(::Display* dpy, QWidget* modal, COLORREF background) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::string folder = ScreenWorkFolder(argc, argv);
-    if (folder.empty())
-        return 2;
-    int qtArgc = 1;
-    QApplication qt(qtArgc, argv);
-    InitImaging();
-    const std::string path = folder + "/mirrors picture.jpg";
-    if (!WritePictureJpeg(path, kWidth, kHeight))
-        return 1;
-
-    CQuorvistApp app;
-    ::Display* dpy = nullptr;
-    CMainFrame* frame = nullptr;
-    if (!StartWithoutPicture(app, dpy, frame))
-        return 1;
-
-    CKZRView* view = OpenThroughFileMenuOrEnd(dpy, frame, path);
+    ScreenTest test(argc, argv);
+    if (const int status =
+            test.Open("mirrors picture.jpg", JpegPicture(kWidth, kHeight), PictureOpen::kFileMenu))
+        return status;
+    ::Display* dpy = test.dpy;
+    CMainFrame* frame = test.frame;
+    CKZRView* view = test.view;
     C_LayeredImage& image = *view->GetLayeredImage();
-    C_Image& layer = *image.GetActiveLayer()->GetImage();
-    C_Image original;
-    original.Copy(&layer);
-    const std::vector<BYTE> bitsBefore = ImageBits(layer);
-    const Shot windowBefore = GrabView(dpy, view);
+    const LayerBefore before(dpy, view);
     const COLORREF background = image.GetBackgroundColor();
 
     OnModal([dpy, background](QWidget* dialog) { DriveMirrors(dpy, dialog, background); });
@@ -194,7 +132,7 @@ int main(int argc, char** argv) {
     Pump(1500);
 
     // The full-size result: the engine on the picture with the dragged set.
-    const auto expected = Mirrored(original, g_dragged, background, 0);
-    CheckAppliedThenUndone(dpy, frame, view, expected.get(), bitsBefore, windowBefore, "mirrors", "mirrored");
+    const auto expected = Mirrored(before.original, g_dragged, background, 0);
+    CheckAppliedThenUndone(dpy, frame, view, expected.get(), before, "mirrors", "mirrored");
     EndScreenTest(dpy);
 }

@@ -4,8 +4,9 @@
 // window, and starting it with a picture until its image window shows.
 
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QThread>
+#include <QEventLoop>
+#include <QTimer>
+#include <QToolButton>
 #include <QWidget>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +18,7 @@
 #include "common/GlobalHelpers.h"
 #include "image/BlendTables.h"
 #include "image/Image.h"
+#include "platform/ui/ToolBar.h"
 #include "view/ImageView.h"
 
 // After Qt's headers: Xlib's macros clash with Qt's names.
@@ -32,14 +34,13 @@ inline void Check(bool ok, const std::string& what) {
     g_failures += ok ? 0 : 1;
 }
 
-// Lets the program run (paint, handle the X events) for a while.
+// Lets the program run (paint, handle the X events) for a while in an event
+// loop that waits for events as the program's own does, so that its idle
+// work (the tool bars' enabled states) runs too.
 inline void Pump(int milliseconds) {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < milliseconds) {
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(10);
-    }
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 // A key with modifiers sent to the program's top-level window.

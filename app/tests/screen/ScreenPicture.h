@@ -4,6 +4,7 @@
 // writer.
 
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include "document/LayeredImage.h"
@@ -24,19 +25,37 @@ inline bool MakePicture(C_Image& picture, int width, int height) {
     return true;
 }
 
-// The picture of width x height as a JPEG at path; false (said on stderr)
-// when it cannot be made or written.
-inline bool WritePictureJpeg(const std::string& path, int width, int height) {
+// The picture of width x height, changed by `touch` when given, written at
+// path in the format (a FORMAT_ value); false (said on stderr) when it cannot
+// be made or written.
+inline bool WritePicture(const std::string& path, int width, int height, int format,
+                         const std::function<void(C_Image&)>& touch = {}) {
     C_Image source;
     C_LayeredImage written;
-    if (!MakePicture(source, width, height) || !written.SetFromImage(source, 72.0, 0, FALSE, nullptr)) {
+    if (!MakePicture(source, width, height)) {
         std::fprintf(stderr, "FAILED: the picture cannot be made\n");
         return false;
     }
-    written.SetFormatType(FORMAT_JPG);
+    if (touch)
+        touch(source);
+    if (!written.SetFromImage(source, 72.0, 0, FALSE, nullptr)) {
+        std::fprintf(stderr, "FAILED: the picture cannot be made\n");
+        return false;
+    }
+    written.SetFormatType(format);
     if (written.SaveAs(path, TRUE) != FMT_OK) {
-        std::fprintf(stderr, "FAILED: the JPEG cannot be written\n");
+        std::fprintf(stderr, "FAILED: the picture cannot be written\n");
         return false;
     }
     return true;
+}
+
+// The picture of width x height as a JPEG at path.
+inline bool WritePictureJpeg(const std::string& path, int width, int height) {
+    return WritePicture(path, width, height, FORMAT_JPG);
+}
+
+// The writer of that JPEG, for ScreenTest::Open.
+inline std::function<bool(const std::string&)> JpegPicture(int width, int height) {
+    return [width, height](const std::string& path) { return WritePictureJpeg(path, width, height); };
 }

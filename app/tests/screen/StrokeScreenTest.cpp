@@ -33,6 +33,8 @@
 
 // Last: it brings Xlib, whose macros clash with Qt's names.
 #include "app/tests/screen/ProgramScreen.h"
+// After ProgramScreen.h.
+#include "app/tests/screen/MenuScreen.h"
 
 namespace {
 
@@ -85,22 +87,13 @@ int CountChangedBytes(const std::vector<BYTE>& a, const std::vector<BYTE>& b, co
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::string folder = ScreenWorkFolder(argc, argv);
-    if (folder.empty())
-        return 2;
-    int qtArgc = 1;
-    QApplication qt(qtArgc, argv);
-    InitImaging();
-    const std::string path = folder + "/stroke picture.jpg";
-    if (!WritePictureJpeg(path, kWidth, kHeight))
-        return 1;
-
-    CQuorvistApp app;
-    ::Display* dpy = nullptr;
-    CMainFrame* frame = nullptr;
-    CKZRView* view = nullptr;
-    if (!StartWithPicture(app, path, dpy, frame, view))
-        return 1;
+    ScreenTest test(argc, argv);
+    if (const int status =
+            test.Open("stroke picture.jpg", JpegPicture(kWidth, kHeight), PictureOpen::kCommandLine))
+        return status;
+    ::Display* dpy = test.dpy;
+    CMainFrame* frame = test.frame;
+    CKZRView* view = test.view;
     C_LayeredImage& image = *view->GetLayeredImage();
     C_Image& layer = *image.GetActiveLayer()->GetImage();
 
@@ -179,8 +172,5 @@ int main(int argc, char** argv) {
         KeepShot(redone, "stroke-redone");
     }
     frame->SetCurrentBrush(nullptr);
-    XCloseDisplay(dpy);
-    std::fflush(stderr);
-    // The program's own shut-down is the other screen tests' business.
-    _exit(g_failures == 0 ? 0 : 1);
+    EndScreenTest(dpy);
 }
