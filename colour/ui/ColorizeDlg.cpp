@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 #include <string>
 
+#include "colour/ui/ToneDialogParts.h"
 #include "common/ColorModels.h"
 #include "common/Settings.h"
 #include "common/help/ui/HelpViewer.h"
@@ -125,7 +126,7 @@ C_ColorizeDlg::C_ColorizeDlg(QWidget* parent) : CDialog(IDD, parent) {
             return TRUE;
         }
         if (static_cast<int>(wParam) == IDC_THUMBNAIL) {
-            DrawThumbnail(*item->pDC);
+            DrawEffectThumbnail(m_ctx, m_display, m_pThumbnail, *item->pDC);
             return TRUE;
         }
         return FALSE;
@@ -268,20 +269,4 @@ void C_ColorizeDlg::OnCancel() {
     Revert();
     SaveSettings();
     EndDialog(IDCANCEL);
-}
-
-void C_ColorizeDlg::DrawThumbnail(CDC& dc) {
-    const C_Image* thumb = m_ctx.thumb;
-    if (!thumb) {
-        DrawPushButtonFrame(m_pThumbnail, &dc, false, nullptr);
-        return;
-    }
-    if (!m_ctx.drawMask || !m_display.Copy(thumb)) {
-        thumb->DrawInWindow(m_pThumbnail, &dc);
-        return;
-    }
-    if (m_ctx.view)
-        m_display.SetBackgroundColor(m_ctx.view->GetEffectBackgroundColor());
-    m_display.FillRectMasked(0, m_ctx.drawMask, 1, 0, 0, -1, -1, 0, 0, -1, -1, POINT{0, 0});
-    m_display.DrawInWindow(m_pThumbnail, &dc);
 }
