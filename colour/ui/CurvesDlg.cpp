@@ -3,17 +3,12 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QDialogButtonBox>
-#include <QEvent>
-#include <QGroupBox>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -25,13 +20,11 @@
 #include "common/ui/ControlServices.h"
 #include "common/ui/DialogControls.h"
 #include "common/ui/DrawingHelpers.h"
-#include "common/ui/DropperButton.h"
 #include "platform/gdi/DC.h"
 #include "platform/ui/FrameMessages.h"
 #include "platform/ui/OwnerDrawButton.h"
 #include "platform/ui/WaitCursor.h"
 #include "platform/ui/Window.h"
-#include "resources/StringTable.h"
 
 namespace {
 
@@ -39,9 +32,6 @@ constexpr UINT IDS_SEC_PREFERENCES = 45088;
 constexpr const char* kKeyMode = "CurvesCurves";
 constexpr UINT IDB_FREEHAND = 1068;
 constexpr UINT IDB_POINT_MODE = 1044;
-
-constexpr int kDropperIds[3] = {C_CurvesDlg::IDC_DROPPER_LOW, C_CurvesDlg::IDC_DROPPER_MID,
-                                C_CurvesDlg::IDC_DROPPER_HIGH};
 
 // Layout in pixels.
 constexpr int kMargin = 8;

@@ -1,15 +1,11 @@
 #include "colour/ui/HistogramsDlg.h"
 
 #include <QCheckBox>
-#include <QEvent>
-#include <QGroupBox>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -24,7 +20,6 @@
 #include "common/help/ui/HelpViewer.h"
 #include "common/ui/ControlServices.h"
 #include "common/ui/DrawingHelpers.h"
-#include "common/ui/DropperButton.h"
 #include "common/ui/MultiThumbSlider.h"
 #include "common/ui/ShellDialogs.h"
 #include "common/ui/WaitCursor.h"
@@ -32,7 +27,6 @@
 #include "platform/gdi/DC.h"
 #include "platform/ui/FrameMessages.h"
 #include "platform/ui/Window.h"
-#include "resources/StringTable.h"
 
 namespace {
 
@@ -44,10 +38,6 @@ constexpr UINT IDS_OPEN_HISTOGRAM = 2308;
 constexpr UINT IDS_SAVE_HISTOGRAM = 2396;
 constexpr UINT IDS_HISTOGRAM_EXT = 2198;
 constexpr UINT IDS_HISTOGRAM_FILTER = 2199;
-
-// The droppers in order low, mid, high.
-constexpr int kDropperIds[3] = {C_HistogramsDlg::IDC_DROPPER_LOW, C_HistogramsDlg::IDC_DROPPER_MID,
-                                C_HistogramsDlg::IDC_DROPPER_HIGH};
 
 // The form in pixels: the advanced group starts at kGroupTop.
 constexpr int kWidth = 560;

@@ -27,9 +27,7 @@ constexpr UINT IDS_ADVANCED = 2003;  // "&Advanced >>"
 constexpr double kDefaultDiscard = 0.005;
 constexpr int kBelowGroup = 8;
 
-// The droppers in order low, mid, high with their swatches.
-constexpr int kDropperIds[3] = {C_ToneDlgBase::IDC_DROPPER_LOW, C_ToneDlgBase::IDC_DROPPER_MID,
-                                C_ToneDlgBase::IDC_DROPPER_HIGH};
+// The droppers' swatches, low, mid, high.
 constexpr COLORREF kDropperColors[3] = {RGB(0, 0, 0), RGB(128, 128, 128), RGB(255, 255, 255)};
 
 // The advanced group's edits: id, label and the edit's place in the group.

@@ -46,6 +46,7 @@ public:
     static constexpr int IDC_DROPPER_LOW = 1418;
     static constexpr int IDC_DROPPER_MID = 1438;
     static constexpr int IDC_DROPPER_HIGH = 1312;
+    static constexpr int kDropperIds[3] = {IDC_DROPPER_LOW, IDC_DROPPER_MID, IDC_DROPPER_HIGH};
     static constexpr int IDC_THUMBNAIL = 1328;
     static constexpr UINT IDB_DROPPER = 1047;
     static constexpr UINT IDB_OPEN = 1051;
