@@ -138,17 +138,8 @@ C_ColorizeDlg::~C_ColorizeDlg() = default;
 bool C_ColorizeDlg::SetPreviewContext(C_EffectViewAccess* view, C_Image* source, C_Image* work, C_Image* mask,
                                       C_Image* thumb, C_Image* thumbOriginal, C_Image* thumbResult,
                                       C_Image* thumbMask, int useMask) {
-    m_ctx = C_EffectPreviewContext{};
-    m_ctx.hasSelection = 1;
-    m_ctx.view = view;
-    m_ctx.source = source;
-    m_ctx.work = work;
-    m_ctx.mask = useMask ? mask : nullptr;
-    m_ctx.thumb = thumb;
-    m_ctx.thumbOriginal = thumbOriginal;
-    m_ctx.thumbResult = thumbResult;
-    m_ctx.thumbMask = useMask ? thumbMask : nullptr;
-    m_ctx.drawMask = thumbMask;
+    m_ctx = MakeEffectPreviewContext(view, source, work, mask, thumb, thumbOriginal, thumbResult, thumbMask,
+                                     1, useMask);
     m_bApplied = false;
     return m_swatch.Create(kSwatchWidth, kSwatchHeight, true, nullptr, 0);
 }

@@ -169,20 +169,13 @@ void C_CurvesAdjustment::LoadFromLayer() {
 }
 
 void C_CurvesAdjustment::LoadControl() {
-    if (!m_bCurvePlaced)
-        return;
-    const CurveState& curve = m_curves[m_nChannel];
-    m_pCurve->SetCurve(m_mode, curve.dirty, curve.table, curve.freehandTable, curve.pointCount, curve.points,
-                       kCurveNotify);
+    if (m_bCurvePlaced)
+        m_pCurve->SetCurve(m_mode, m_curves[m_nChannel], kCurveNotify);
 }
 
 void C_CurvesAdjustment::TakeBack() {
-    if (!m_bCurvePlaced)
-        return;
-    CurveState& curve = m_curves[m_nChannel];
-    int count = 0;
-    curve.dirty = m_pCurve->GetCurve(curve.table, curve.freehandTable, &count, curve.points);
-    curve.pointCount = count;
+    if (m_bCurvePlaced)
+        m_pCurve->GetCurve(m_curves[m_nChannel]);
 }
 
 void C_CurvesAdjustment::WriteToLayer() {
@@ -220,8 +213,7 @@ void C_CurvesAdjustment::OnModeClicked() {
     if (mode == m_mode)
         return;
     for (CurveState& curve : m_curves)
-        C_CurveGraphCtrl::SyncCurve(m_mode, curve.dirty, curve.table, curve.freehandTable, curve.pointCount,
-                                    curve.points);
+        SyncCurveState(m_mode, curve);
     if (m_bCurvePlaced)
         m_pCurve->SyncPoints();
     WriteToLayer();

@@ -270,20 +270,13 @@ void C_CurvesDlg::ResetCurvesAndLevels() {
 }
 
 void C_CurvesDlg::TakeBack() {
-    if (!m_bCurvePlaced)
-        return;
-    CurveState& curve = m_curves[m_nChannel];
-    int count = 0;
-    curve.dirty = m_pCurve->GetCurve(curve.table, curve.freehandTable, &count, curve.points);
-    curve.pointCount = count;
+    if (m_bCurvePlaced)
+        m_pCurve->GetCurve(m_curves[m_nChannel]);
 }
 
 void C_CurvesDlg::LoadControl() {
-    if (!m_bCurvePlaced)
-        return;
-    const CurveState& curve = m_curves[m_nChannel];
-    m_pCurve->SetCurve(m_nMode, curve.dirty, curve.table, curve.freehandTable, curve.pointCount, curve.points,
-                       kCurveNotify);
+    if (m_bCurvePlaced)
+        m_pCurve->SetCurve(m_nMode, m_curves[m_nChannel], kCurveNotify);
 }
 
 void C_CurvesDlg::SetModeButtons(int mode) {

@@ -29,6 +29,24 @@ bool PromptCurvesFile(bool open, QWidget* parent, std::string& path) {
 
 }  // namespace
 
+C_EffectPreviewContext MakeEffectPreviewContext(C_EffectViewAccess* view, C_Image* source, C_Image* work,
+                                                C_Image* mask, C_Image* thumb, C_Image* thumbOriginal,
+                                                C_Image* thumbResult, C_Image* thumbMask, int hasSelection,
+                                                int useMask) {
+    C_EffectPreviewContext ctx;
+    ctx.hasSelection = hasSelection;
+    ctx.view = view;
+    ctx.source = source;
+    ctx.work = work;
+    ctx.mask = useMask ? mask : nullptr;
+    ctx.thumb = thumb;
+    ctx.thumbOriginal = thumbOriginal;
+    ctx.thumbResult = thumbResult;
+    ctx.thumbMask = useMask ? thumbMask : nullptr;
+    ctx.drawMask = thumbMask;
+    return ctx;
+}
+
 void DrawEffectThumbnail(const C_EffectPreviewContext& ctx, C_Image& display, QWidget* window, CDC& dc) {
     const C_Image* thumb = ctx.thumb;
     if (thumb == nullptr || !thumb->IsValid()) {

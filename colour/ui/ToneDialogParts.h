@@ -11,7 +11,15 @@
 class CDC;
 class C_Image;
 class QWidget;
+class C_EffectViewAccess;
 struct C_EffectPreviewContext;
+
+// The context of an effect run on the view's images (observed): the masks
+// are kept only when useMask is non-zero; the thumbnail mask always paints.
+C_EffectPreviewContext MakeEffectPreviewContext(C_EffectViewAccess* view, C_Image* source, C_Image* work,
+                                                C_Image* mask, C_Image* thumb, C_Image* thumbOriginal,
+                                                C_Image* thumbResult, C_Image* thumbMask, int hasSelection,
+                                                int useMask);
 
 // The context's thumbnail into the window. Without one, a plain button frame.
 // With a draw mask the thumbnail is copied into display first and the view's

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <string>
 
+#include "colour/ui/ToneDialogParts.h"
 #include "common/Settings.h"
 #include "common/TextFormats.h"
 #include "common/ToneTables.h"
@@ -82,17 +83,8 @@ C_ToneDlgBase::~C_ToneDlgBase() = default;
 void C_ToneDlgBase::SetPreviewContext(C_EffectViewAccess* view, C_Image* source, C_Image* work, C_Image* mask,
                                       C_Image* thumb, C_Image* thumbOriginal, C_Image* thumbResult,
                                       C_Image* thumbMask, int hasSelection, int useMask) {
-    m_ctx = C_EffectPreviewContext{};
-    m_ctx.hasSelection = hasSelection;
-    m_ctx.view = view;
-    m_ctx.source = source;
-    m_ctx.work = work;
-    m_ctx.mask = useMask ? mask : nullptr;
-    m_ctx.thumb = thumb;
-    m_ctx.thumbOriginal = thumbOriginal;
-    m_ctx.thumbResult = thumbResult;
-    m_ctx.thumbMask = useMask ? thumbMask : nullptr;
-    m_ctx.drawMask = thumbMask;
+    m_ctx = MakeEffectPreviewContext(view, source, work, mask, thumb, thumbOriginal, thumbResult, thumbMask,
+                                     hasSelection, useMask);
     m_bModified = false;
 }
 

@@ -131,18 +131,8 @@ TEST_F(ImageViewPaletteTest, DialogCommandsRecordOneStepThatUndoTakesBack) {
 
 TEST_F(ImageViewPaletteTest, PaletteCommandsDoNothingOnTrueColour) {
     PaintGradient(Layer());
-    for (UINT command : {728u, 731u}) {
-        int shown = 0;
-        fw::WhenModal(
-            [&shown](QWidget* dialog) {
-                ++shown;
-                fw::Click(dialog, IDCANCEL);
-            },
-            3);
-        view->OnCmdMsg(command, CN_COMMAND, nullptr);
-        fw::RunEventLoop(80);
-        EXPECT_EQ(shown, 0) << command;
-    }
+    for (UINT command : {728u, 731u})
+        EXPECT_EQ(DialogsOpenedBy(command), 0) << command;
     EXPECT_EQ(Image().GetUndoManager().GetPosition(), 0);
 }
 

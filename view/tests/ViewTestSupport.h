@@ -26,6 +26,7 @@
 #include "platform/ui/MDIFrame.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/tests/FrameworkFixture.h"
 #include "view/ChildFrame.h"
 #include "view/ImageDoc.h"
 #include "view/ImageView.h"
@@ -194,6 +195,20 @@ protected:
         Image().SetActiveLayerIndex(Image().GetLayerCount() - 1);
     }
 
+    // Runs the command while watching briefly for a dialog (each one
+    // cancelled); how many opened.
+    int DialogsOpenedBy(UINT command) {
+        int shown = 0;
+        fw::WhenModal(
+            [&shown](QWidget* dialog) {
+                ++shown;
+                fw::Click(dialog, IDCANCEL);
+            },
+            3);
+        view->OnCmdMsg(command, CN_COMMAND, nullptr);
+        fw::RunEventLoop(80);  // longer than the watch
+        return shown;
+    }
     // The rectangle (canvas coordinates) fully selected, in state 1.
     void Select(RECT rect) {
         const POINT size = Image().GetCanvasSize();
