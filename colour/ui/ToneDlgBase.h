@@ -12,6 +12,7 @@
 #include <QRect>
 
 #include "effects/ui/EffectDlgBase.h"
+#include "image/Image.h"
 #include "image/ImageRecords.h"
 #include "platform/Win32Types.h"
 #include "platform/ui/Dialog.h"
