@@ -173,7 +173,6 @@ int CMainFrame::OnCreate() {
     m_pFiltersDlg = new C_FiltersPaletteDlg(m_pPaletteDlgServices.get(), this);
     m_sessionDialogs.emplace_back(725, std::make_unique<C_HistogramsDlg>(this));
     m_pCurvesDlg = std::make_unique<C_CurvesDlg>(this);
-    m_pCurvesDlg->SetColorPickRegistrar([this](QWidget* listener) { SetColorPickListener(listener); });
     m_pPaletteTransparencyDlg = std::make_unique<C_PaletteTransparencyDlg>(this);
     m_pUserAdjustmentsDlg = std::make_unique<C_UserAdjustmentsDlg>(m_pPaletteDlgServices.get(), this);
     m_pUserFiltersDlg = std::make_unique<C_UserFiltersDlg>(m_pPaletteDlgServices.get(), this);

@@ -199,7 +199,6 @@ public:
     C_PaletteTransparencyDlg* GetPaletteTransparencyDialog() override {
         return frame->GetPaletteTransparencyDlg();
     }
-    void SetColorPickListener(QWidget* listener) override { frame->SetColorPickListener(listener); }
     void NewPatternDocument(C_Image* image) override { frame->NewPatternDocument(image); }
     C_AdjustmentsPaletteDlg* GetAdjustmentsPaletteDlg() override { return frame->GetAdjustmentsPaletteDlg(); }
     C_FiltersPaletteDlg* GetFiltersPaletteDlg() override { return frame->GetFiltersPaletteDlg(); }

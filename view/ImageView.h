@@ -680,10 +680,8 @@ public:
     // dialog's template: 1945 Adjustments, 1946 Filters, 1976 User
     // Adjustments, 1977 User Filters, 1972 palette transparency.
     void EndAdjustmentPreview(int kind, BOOL apply) override;
-    // C_PaletteTransparencyView (ImageViewPalette.cpp): the layered image
-    // and the frame's colour-pick listener for the transparency session.
+    // C_PaletteTransparencyView: the layered image of the transparency session.
     C_LayeredImage* GetSessionLayeredImage() override { return GetLayeredImage(); }
-    void SetColorPickListener(QWidget* listener) override;
     // Without apply, a dialog that closed with "Make Layer" adds an
     // adjustment layer above the active one instead, built from the
     // dialog's levels (or curves) and limited by the work mask.

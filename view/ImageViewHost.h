@@ -238,9 +238,8 @@ public:
     virtual void SetGlobalPatternIndex(bool, int) {}
     virtual void SetGlobalTextureIndex(bool, int) {}
     // The frame's one Palette Transparency dialog (null: none, the command
-    // does nothing) and the window the frame's colour picks go to (null: none).
+    // does nothing).
     virtual C_PaletteTransparencyDlg* GetPaletteTransparencyDialog() { return nullptr; }
-    virtual void SetColorPickListener(QWidget*) {}
     // ---- Modal editing sessions ----
     // The option that asks before a running session is applied or discarded.
     virtual int GetConfirmApply() { return 0; }

@@ -159,10 +159,6 @@ void CKZRView::OnPaletteTransparency() {
     BeginEffectSession(dialog, 0);
 }
 
-void CKZRView::SetColorPickListener(QWidget* listener) {
-    GetImageViewHost().SetColorPickListener(listener);
-}
-
 BOOL CKZRView::OnImageGlobalPalette() {
     if (!FinishModalOperation())
         return FALSE;

@@ -1,7 +1,8 @@
 // The Histograms session in the program's own image windows: Color >
 // Histograms starts the frame's one dialog on the active layer, the session's
 // dropper picks from the image for the dialog's droppers, OK records one undo
-// step and Make Layer adds an adjustment layer instead.
+// step and Make Layer adds an adjustment layer instead. The Curves session
+// takes its picks from the image the same way.
 #include <QAbstractButton>
 #include <QCursor>
 #include <QLineEdit>
@@ -10,6 +11,7 @@
 
 #include "app/tests/ImageWindowTestSupport.h"
 #include "colour/Levels.h"
+#include "colour/ui/CurvesDlg.h"
 #include "colour/ui/HistogramsDlg.h"
 #include "document/LayeredImage.h"
 #include "document/UndoManager.h"
@@ -24,6 +26,7 @@ namespace {
 using apptest::ImageFrameTest;
 using D = C_HistogramsDlg;
 
+constexpr UINT kCmdCurves = 724;
 constexpr UINT kCmdHistograms = 725;
 constexpr UINT kCmdUndo = 57643;
 
@@ -170,6 +173,32 @@ TEST_F(HistogramsSessionApp, CancelLeavesTheLayerAndRecordsNothing) {
     EXPECT_TRUE(Dialog()->isVisible());
     EXPECT_TRUE(Dialog()->GetLevels().IsNeutral(1));
     ClickIn(2);
+}
+
+TEST_F(HistogramsSessionApp, CurvesTakesThePickFromTheImageAndCancelPutsTheLayerBack) {
+    CKZRView* view = Open();
+    ASSERT_NE(view, nullptr);
+    C_Image before;
+    ASSERT_TRUE(before.Copy(&Layer(view)));
+    ASSERT_TRUE(frame->RouteCommand(kCmdCurves));
+    fw::Settle();
+    C_CurvesDlg* curves = frame->GetCurvesDialog();
+    ASSERT_TRUE(curves->isVisible());
+    EXPECT_EQ(frame->GetColorPickListener(), curves);
+
+    auto* high = curves->GetDlgItem<QAbstractButton>(C_CurvesDlg::IDC_DROPPER_HIGH);
+    QTest::mouseClick(high, Qt::LeftButton, {}, QPoint(4, high->height() / 2));
+    ClickView(view, QPoint(5, 5));  // grey 100: each colour channel's white point
+    for (int c = 1; c <= 3; ++c)
+        EXPECT_EQ(curves->GetLevels().inputHigh[c], 100) << c;
+    EXPECT_FALSE(SameBytes(Layer(view), before));
+
+    curves->GetDlgItem<QAbstractButton>(IDCANCEL)->click();
+    fw::Settle();
+    EXPECT_FALSE(curves->isVisible());
+    EXPECT_FALSE(view->IsBusy());
+    EXPECT_EQ(frame->GetColorPickListener(), nullptr);
+    EXPECT_TRUE(SameBytes(Layer(view), before));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "colour/ui/PaletteTransparencyDlg.h"
 #include "common/Placement.h"
 #include "common/Settings.h"
+#include "common/ui/ControlServices.h"
 #include "common/ui/FlatToolBar.h"
 #include "effects/ui/UserAdjustmentsDlg.h"
 #include "effects/ui/UserFiltersDlg.h"
@@ -243,9 +244,12 @@ TEST_F(MainFrameCreate, PaletteTransparencyDialogIsMadeHiddenAndServesTheViews) 
     ASSERT_NE(dialog, nullptr);
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_EQ(GetImageViewHost().GetPaletteTransparencyDialog(), dialog);
-    GetImageViewHost().SetColorPickListener(dialog);
+    // The dialog listens for picks through the frame's control services.
+    C_ControlServices* services = GetControlServices();
+    ASSERT_EQ(services, static_cast<C_ControlServices*>(frame));
+    services->SetColorPickListener(dialog);
     EXPECT_EQ(frame->GetColorPickListener(), dialog);
-    GetImageViewHost().SetColorPickListener(nullptr);
+    services->SetColorPickListener(nullptr);
     EXPECT_EQ(frame->GetColorPickListener(), nullptr);
 }
 

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 #include <string>
 
+#include "colour/ui/ToneDialogParts.h"
 #include "common/ColorModels.h"
 #include "common/Settings.h"
 #include "common/help/ui/HelpViewer.h"
@@ -125,7 +126,7 @@ C_ColorizeDlg::C_ColorizeDlg(QWidget* parent) : CDialog(IDD, parent) {
             return TRUE;
         }
         if (static_cast<int>(wParam) == IDC_THUMBNAIL) {
-            DrawThumbnail(*item->pDC);
+            DrawEffectThumbnail(m_ctx, m_display, m_pThumbnail, *item->pDC);
             return TRUE;
         }
         return FALSE;
@@ -137,17 +138,8 @@ C_ColorizeDlg::~C_ColorizeDlg() = default;
 bool C_ColorizeDlg::SetPreviewContext(C_EffectViewAccess* view, C_Image* source, C_Image* work, C_Image* mask,
                                       C_Image* thumb, C_Image* thumbOriginal, C_Image* thumbResult,
                                       C_Image* thumbMask, int useMask) {
-    m_ctx = C_EffectPreviewContext{};
-    m_ctx.hasSelection = 1;
-    m_ctx.view = view;
-    m_ctx.source = source;
-    m_ctx.work = work;
-    m_ctx.mask = useMask ? mask : nullptr;
-    m_ctx.thumb = thumb;
-    m_ctx.thumbOriginal = thumbOriginal;
-    m_ctx.thumbResult = thumbResult;
-    m_ctx.thumbMask = useMask ? thumbMask : nullptr;
-    m_ctx.drawMask = thumbMask;
+    m_ctx = MakeEffectPreviewContext(view, source, work, mask, thumb, thumbOriginal, thumbResult, thumbMask,
+                                     1, useMask);
     m_bApplied = false;
     return m_swatch.Create(kSwatchWidth, kSwatchHeight, true, nullptr, 0);
 }
@@ -268,20 +260,4 @@ void C_ColorizeDlg::OnCancel() {
     Revert();
     SaveSettings();
     EndDialog(IDCANCEL);
-}
-
-void C_ColorizeDlg::DrawThumbnail(CDC& dc) {
-    const C_Image* thumb = m_ctx.thumb;
-    if (!thumb) {
-        DrawPushButtonFrame(m_pThumbnail, &dc, false, nullptr);
-        return;
-    }
-    if (!m_ctx.drawMask || !m_display.Copy(thumb)) {
-        thumb->DrawInWindow(m_pThumbnail, &dc);
-        return;
-    }
-    if (m_ctx.view)
-        m_display.SetBackgroundColor(m_ctx.view->GetEffectBackgroundColor());
-    m_display.FillRectMasked(0, m_ctx.drawMask, 1, 0, 0, -1, -1, 0, 0, -1, -1, POINT{0, 0});
-    m_display.DrawInWindow(m_pThumbnail, &dc);
 }

@@ -70,7 +70,6 @@ private:
     void SaveSettings();
     // An edit's text as the parameter it holds, then the preview.
     void ReadEdit(int editId);
-    void DrawThumbnail(CDC& dc);
 
     C_EffectPreviewContext m_ctx;
     int m_nMethod = 0;

@@ -66,6 +66,17 @@ void C_CurveGraphCtrl::SetCurve(int mode, int dirty, const BYTE* table, const BY
     Draw(nullptr);
 }
 
+void C_CurveGraphCtrl::SetCurve(int mode, const CurveState& curve, UINT notifyMessage) {
+    SetCurve(mode, curve.dirty, curve.table, curve.freehandTable, curve.pointCount, curve.points,
+             notifyMessage);
+}
+
+void C_CurveGraphCtrl::GetCurve(CurveState& curve) const {
+    int count = 0;
+    curve.dirty = GetCurve(curve.table, curve.freehandTable, &count, curve.points);
+    curve.pointCount = count;
+}
+
 int C_CurveGraphCtrl::GetCurve(BYTE* table, BYTE* freehandTable, int* pointCount, POINT* points) const {
     std::memcpy(table, m_mode != 0 ? m_pointTable : m_curveTable, kCurveLevels);
     std::memcpy(freehandTable, m_curveTable, kCurveLevels);

@@ -56,6 +56,9 @@ public:
     // table in freehand mode; freehandTable: the curve table; then the count
     // and all 32 point pairs.
     int GetCurve(BYTE* table, BYTE* freehandTable, int* pointCount, POINT* points) const;
+    // The two above for the record an owner keeps per channel.
+    void SetCurve(int mode, const CurveState& curve, UINT notifyMessage);
+    void GetCurve(CurveState& curve) const;
     // When dirty: point mode makes the spline of the points the curve table,
     // freehand mode makes the points those of the curve table. Clears dirty.
     // Owners call it before they switch the mode.

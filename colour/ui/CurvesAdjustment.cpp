@@ -10,11 +10,10 @@
 #include <cstring>
 #include <string>
 
-#include "common/PresetFiles.h"
+#include "colour/ui/ToneDialogParts.h"
 #include "common/Settings.h"
 #include "common/ui/ColorButton.h"
 #include "common/ui/DrawingHelpers.h"
-#include "common/ui/ShellDialogs.h"
 #include "document/layers/LayerProps.h"
 #include "platform/gdi/DC.h"
 #include "platform/ui/Window.h"
@@ -22,12 +21,6 @@
 namespace {
 
 // The last curves file, and the prompts of the curves files.
-constexpr UINT IDS_SEC_COLOR_CONV = 45009;
-constexpr const char* kCurvesFileKey = "CurvesIOFileName";
-constexpr UINT IDS_OPEN_CURVES = 2305;
-constexpr UINT IDS_SAVE_CURVES = 2393;
-constexpr UINT IDS_CURVES_EXT = 2108;
-constexpr UINT IDS_CURVES_FILTER = 2109;
 
 // The form's layout in pixels.
 constexpr int kLeft = 6;
@@ -176,20 +169,13 @@ void C_CurvesAdjustment::LoadFromLayer() {
 }
 
 void C_CurvesAdjustment::LoadControl() {
-    if (!m_bCurvePlaced)
-        return;
-    const CurveState& curve = m_curves[m_nChannel];
-    m_pCurve->SetCurve(m_mode, curve.dirty, curve.table, curve.freehandTable, curve.pointCount, curve.points,
-                       kCurveNotify);
+    if (m_bCurvePlaced)
+        m_pCurve->SetCurve(m_mode, m_curves[m_nChannel], kCurveNotify);
 }
 
 void C_CurvesAdjustment::TakeBack() {
-    if (!m_bCurvePlaced)
-        return;
-    CurveState& curve = m_curves[m_nChannel];
-    int count = 0;
-    curve.dirty = m_pCurve->GetCurve(curve.table, curve.freehandTable, &count, curve.points);
-    curve.pointCount = count;
+    if (m_bCurvePlaced)
+        m_pCurve->GetCurve(m_curves[m_nChannel]);
 }
 
 void C_CurvesAdjustment::WriteToLayer() {
@@ -227,8 +213,7 @@ void C_CurvesAdjustment::OnModeClicked() {
     if (mode == m_mode)
         return;
     for (CurveState& curve : m_curves)
-        C_CurveGraphCtrl::SyncCurve(m_mode, curve.dirty, curve.table, curve.freehandTable, curve.pointCount,
-                                    curve.points);
+        SyncCurveState(m_mode, curve);
     if (m_bCurvePlaced)
         m_pCurve->SyncPoints();
     WriteToLayer();
@@ -243,21 +228,10 @@ void C_CurvesAdjustment::OnSmooth() {
 }
 
 void C_CurvesAdjustment::OnLoadSettings() {
-    std::string path = ReadSettingStringNamed(IDS_SEC_COLOR_CONV, kCurvesFileKey, "");
-    if (!PromptFileName(true, path, IDS_OPEN_CURVES, IDS_CURVES_EXT, IDS_CURVES_FILTER, this, path, true))
+    if (!OpenCurvesPreset(this, m_curves))
         return;
-    BYTE tables[4 * kCurveLevels];
-    if (!ReadCurvesPresetFile(path, tables))
-        return;
-    for (int channel = 0; channel < 4; ++channel) {
-        CurveState& curve = m_curves[channel];
-        std::memcpy(curve.table, tables + channel * kCurveLevels, kCurveLevels);
-        std::memcpy(curve.freehandTable, curve.table, kCurveLevels);
-        curve.dirty = 1;
-    }
     m_mode = 0;
     m_pFreehand->setChecked(true);
-    WriteSettingStringNamed(IDS_SEC_COLOR_CONV, kCurvesFileKey, path);
     LoadControl();
     SelectChannel(m_nChannel);
     WriteToLayer();
@@ -265,12 +239,5 @@ void C_CurvesAdjustment::OnLoadSettings() {
 
 void C_CurvesAdjustment::OnSaveSettings() {
     TakeBack();
-    std::string path = ReadSettingStringNamed(IDS_SEC_COLOR_CONV, kCurvesFileKey, "");
-    if (!PromptFileName(false, path, IDS_SAVE_CURVES, IDS_CURVES_EXT, IDS_CURVES_FILTER, this, path, false))
-        return;
-    WriteSettingStringNamed(IDS_SEC_COLOR_CONV, kCurvesFileKey, path);
-    BYTE tables[4 * kCurveLevels];
-    for (int channel = 0; channel < 4; ++channel)
-        std::memcpy(tables + channel * kCurveLevels, m_curves[channel].table, kCurveLevels);
-    WriteCurvesPresetFile(path, tables);
+    SaveCurvesPreset(this, m_curves);
 }

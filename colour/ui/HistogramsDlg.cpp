@@ -1,20 +1,17 @@
 #include "colour/ui/HistogramsDlg.h"
 
 #include <QCheckBox>
-#include <QEvent>
-#include <QGroupBox>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "colour/ui/HistogramButton.h"
+#include "colour/ui/ToneDialogParts.h"
 #include "common/Numbers.h"
 #include "common/PresetFiles.h"
 #include "common/Settings.h"
@@ -23,7 +20,6 @@
 #include "common/help/ui/HelpViewer.h"
 #include "common/ui/ControlServices.h"
 #include "common/ui/DrawingHelpers.h"
-#include "common/ui/DropperButton.h"
 #include "common/ui/MultiThumbSlider.h"
 #include "common/ui/ShellDialogs.h"
 #include "common/ui/WaitCursor.h"
@@ -31,50 +27,26 @@
 #include "platform/gdi/DC.h"
 #include "platform/ui/FrameMessages.h"
 #include "platform/ui/Window.h"
-#include "resources/StringTable.h"
 
 namespace {
 
 // Settings.
-constexpr UINT IDS_SEC_PREFERENCES = 45088;
-constexpr UINT IDS_KEY_LOW_DISCARD = 45159;
-constexpr UINT IDS_KEY_HI_DISCARD = 45160;
-constexpr UINT IDS_KEY_MID_POINT_NORMAL = 45161;
-constexpr UINT IDS_KEY_MID_POINT_LOW = 45162;
-constexpr UINT IDS_KEY_MID_POINT_HI = 45163;
-constexpr const char* kKeyPreviewImage = "PreviewImage";
-constexpr const char* kKeyIndependent = "IndepChanAutoAdj";
-constexpr const char* kKeyAdvanced = "HistAdvanced";
 constexpr UINT IDS_SEC_COLOR_CONV = 45009;
 constexpr UINT IDS_KEY_HIST_IO_FILE_NAME = 45166;
 // Texts and prompts.
-constexpr UINT IDS_STANDARD = 2431;  // "<< St&andard"
-constexpr UINT IDS_ADVANCED = 2003;  // "&Advanced >>"
 constexpr UINT IDS_OPEN_HISTOGRAM = 2308;
 constexpr UINT IDS_SAVE_HISTOGRAM = 2396;
 constexpr UINT IDS_HISTOGRAM_EXT = 2198;
 constexpr UINT IDS_HISTOGRAM_FILTER = 2199;
 
-constexpr double kDefaultDiscard = 0.005;
-
-// The droppers in order low, mid, high with their swatches.
-constexpr int kDropperIds[3] = {C_HistogramsDlg::IDC_DROPPER_LOW, C_HistogramsDlg::IDC_DROPPER_MID,
-                                C_HistogramsDlg::IDC_DROPPER_HIGH};
-constexpr COLORREF kDropperColors[3] = {RGB(0, 0, 0), RGB(128, 128, 128), RGB(255, 255, 255)};
-
 // The form in pixels: the advanced group starts at kGroupTop.
 constexpr int kWidth = 560;
 constexpr int kGroupTop = 372;
-constexpr int kFullHeight = 500;
+constexpr int kGroupHeight = 116;
 
 // "%-5.2lf" with the blanks trimmed.
 QString RealText(double value) {
     return QString::number(value, 'f', 2);
-}
-
-double DefaultMidPoint(int which) {
-    static const double gammas[3] = {1.0, 1.3, 0.7};
-    return GammaToMidPoint(gammas[which]);
 }
 
 void PutBack(C_Image* target, const C_Image* saved) {
@@ -117,27 +89,7 @@ void Label(QWidget* parent, const char* text, int x, int y, int w) {
 
 }  // namespace
 
-// The advanced edits select their text when they gain the focus and are
-// written again from the values when they lose it.
-class C_HistogramsDlg::FocusWatcher : public QObject {
-public:
-    explicit FocusWatcher(C_HistogramsDlg* dialog) : QObject(dialog), m_dialog(dialog) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        auto* edit = qobject_cast<QLineEdit*>(watched);
-        if (edit && event->type() == QEvent::FocusIn)
-            QMetaObject::invokeMethod(edit, &QLineEdit::selectAll, Qt::QueuedConnection);
-        else if (edit && event->type() == QEvent::FocusOut)
-            m_dialog->WriteAdvancedEdits();
-        return false;
-    }
-
-private:
-    C_HistogramsDlg* m_dialog;
-};
-
-C_HistogramsDlg::C_HistogramsDlg(QWidget* parent) : CDialog(IDD, parent) {
+C_HistogramsDlg::C_HistogramsDlg(QWidget* parent) : C_ToneDlgBase(IDD, parent) {
     setWindowTitle(QStringLiteral("Histograms"));
     BuildControls();
 }
@@ -146,7 +98,6 @@ C_HistogramsDlg::~C_HistogramsDlg() = default;
 
 void C_HistogramsDlg::BuildControls() {
     setFixedWidth(kWidth);
-    resize(kWidth, kFullHeight);
     static const char* const channelTexts[4] = {"All &channels", "&R", "&G", "&B"};
     static const int channelX[4] = {8, 118, 160, 202};
     static const int channelW[4] = {108, 40, 40, 40};
@@ -168,14 +119,13 @@ void C_HistogramsDlg::BuildControls() {
     m_pOutputSlider = Place<C_MultiThumbSlider>(this, IDC_OUTPUT_SLIDER, 8, 246, 280, 18);
     m_pIndependent = Place<QCheckBox>(this, IDC_INDEPENDENT, 8, 296, 280, 20);
     m_pIndependent->setText(QStringLiteral("Auto-adjust color channels independently"));
-    m_pPreviewImage = Place<QCheckBox>(this, IDC_PREVIEW_IMAGE, 8, 318, 200, 20);
-    m_pPreviewImage->setText(QStringLiteral("Image preview"));
-    QObject::connect(m_pPreviewImage, &QCheckBox::clicked, this, [this] {
+    m_pImagePreview = Place<QCheckBox>(this, IDC_IMAGE_PREVIEW, 8, 318, 200, 20);
+    m_pImagePreview->setText(QStringLiteral("Image preview"));
+    QObject::connect(m_pImagePreview, &QCheckBox::clicked, this, [this] {
         if (m_bRunning)
             ApplyPreview();
     });
-    m_pAdvanced = Place<QPushButton>(this, IDC_ADVANCED, 8, 342, 120, 24);
-    QObject::connect(m_pAdvanced, &QPushButton::clicked, this, [this] { OnToggleAdvanced(); });
+    BuildAdvancedOptions(QRect(8, 342, 120, 24), QRect(8, kGroupTop, kWidth - 16, kGroupHeight));
 
     // The buttons' column.
     Place<QPushButton>(this, 1, 300, 8, 84, 24, "OK")->setDefault(true);
@@ -189,15 +139,13 @@ void C_HistogramsDlg::BuildControls() {
     struct Auto {
         int id;
         const char* text;
-        double C_HistogramsDlg::*midPoint;
     };
-    static const Auto autos[3] = {{IDC_AUTO_NORMAL, "&Normal", &C_HistogramsDlg::m_midNormal},
-                                  {IDC_AUTO_LOW, "&Low key", &C_HistogramsDlg::m_midLow},
-                                  {IDC_AUTO_HIGH, "&High key", &C_HistogramsDlg::m_midHi}};
+    static const Auto autos[3] = {
+        {IDC_AUTO_NORMAL, "&Normal"}, {IDC_AUTO_LOW_KEY, "&Low key"}, {IDC_AUTO_HIGH_KEY, "&High key"}};
     for (int i = 0; i < 3; ++i) {
         auto* button = Place<QPushButton>(this, autos[i].id, 300, 156 + i * 28, 84, 24, autos[i].text);
-        const auto member = autos[i].midPoint;
-        QObject::connect(button, &QPushButton::clicked, this, [this, member] { AutoAdjust(this->*member); });
+        const int id = autos[i].id;
+        QObject::connect(button, &QPushButton::clicked, this, [this, id] { AutoAdjust(AutoMidPoint(id)); });
     }
     m_pOpen = Place<QPushButton>(this, IDC_OPEN, 300, 244, 26, 24);
     m_pSave = Place<QPushButton>(this, IDC_SAVE, 330, 244, 26, 24);
@@ -212,27 +160,6 @@ void C_HistogramsDlg::BuildControls() {
         const int id = kDropperIds[i];
         OnCommand(id, BN_CLICKED, [this, id] { OnDropperClicked(id); });
     }
-
-    // The advanced group.
-    m_pAdvancedGroup = Place<QGroupBox>(this, IDC_ADVANCED_GROUP, 8, kGroupTop, kWidth - 16, 116);
-    m_pAdvancedGroup->setTitle(QStringLiteral("Auto-adjust options"));
-    m_pFocusWatcher = new FocusWatcher(this);
-    static const int advancedIds[5] = {IDC_WHITE_CLIP, IDC_BLACK_CLIP, IDC_GAMMA_NORMAL, IDC_GAMMA_LOW,
-                                       IDC_GAMMA_HIGH};
-    static const char* const advancedTexts[5] = {
-        "White clip %:", "Black clip %:", "Normal:", "Low key:", "Hi key:"};
-    static const QPoint advancedAt[5] = {{110, 22}, {110, 50}, {330, 22}, {330, 50}, {330, 78}};
-    for (int i = 0; i < 5; ++i) {
-        Label(m_pAdvancedGroup, advancedTexts[i], advancedAt[i].x() - 100, advancedAt[i].y() + 1, 96);
-        m_pAdvancedEdits[i] =
-            Place<QLineEdit>(m_pAdvancedGroup, advancedIds[i], advancedAt[i].x(), advancedAt[i].y(), 56, 20);
-        m_pAdvancedEdits[i]->installEventFilter(m_pFocusWatcher);
-        const int id = advancedIds[i];
-        QObject::connect(m_pAdvancedEdits[i], &QLineEdit::textEdited, this,
-                         [this, id] { OnAdvancedEdit(id); });
-    }
-    m_pDefaults = Place<QPushButton>(m_pAdvancedGroup, IDC_DEFAULTS, 10, 80, 84, 24, "Defaults");
-    QObject::connect(m_pDefaults, &QPushButton::clicked, this, [this] { OnDefaults(); });
 
     OnMessage(UM_LEVELS_SLIDER_CHANGED, [this](WPARAM, LPARAM lParam) -> LRESULT {
         OnSliderNotify(static_cast<int>(lParam));
@@ -250,24 +177,6 @@ void C_HistogramsDlg::BuildControls() {
 
 // ---- The run ----
 
-void C_HistogramsDlg::SetPreviewContext(C_EffectViewAccess* view, C_Image* source, C_Image* sourceCopy,
-                                        C_Image* mask, C_Image* thumbnail, C_Image* thumbnailCopy,
-                                        C_Image* thumbnailResult, C_Image* thumbnailMask, int hasSelection,
-                                        int useMask) {
-    m_ctx = C_EffectPreviewContext{};
-    m_ctx.hasSelection = hasSelection;
-    m_ctx.view = view;
-    m_ctx.source = source;
-    m_ctx.work = sourceCopy;
-    m_ctx.mask = useMask ? mask : nullptr;
-    m_ctx.thumb = thumbnail;
-    m_ctx.thumbOriginal = thumbnailCopy;
-    m_ctx.thumbResult = thumbnailResult;
-    m_ctx.thumbMask = useMask ? thumbnailMask : nullptr;
-    m_ctx.drawMask = thumbnailMask;
-    m_bModified = false;
-}
-
 bool C_HistogramsDlg::GetResult(LevelsRange* input, double* midPoints, LevelsRange* output) const {
     std::copy_n(m_result.input, 4, input);
     std::copy_n(m_result.midPoint, 4, midPoints);
@@ -278,18 +187,9 @@ bool C_HistogramsDlg::GetResult(LevelsRange* input, double* midPoints, LevelsRan
 bool C_HistogramsDlg::OnInitDialog() {
     CDialog::OnInitDialog();
     m_bRunning = true;
-    LoadSettings();
-    m_fullHeight = kFullHeight;
-    ApplyAdvancedState();
-    m_pPreviewImage->setChecked(m_previewImage != 0);
-    m_pIndependent->setChecked(m_independent != 0);
-    if (m_ctx.source != nullptr)
-        m_ctx.source->ComputeHistogram(m_histogram, m_ctx.mask);
-    else
-        m_histogram = HistogramRecord{};
-    m_histogramBackup = m_histogram;
+    LoadOptions();
+    ComputeSourceHistogram();
     ResetLevels();
-    WriteAdvancedEdits();
     m_dropperBitmap = LoadSysColorBitmap(IDB_DROPPER);
     m_openBitmap = LoadSysColorBitmap(IDB_OPEN);
     m_saveBitmap = LoadSysColorBitmap(IDB_SAVE);
@@ -308,7 +208,7 @@ bool C_HistogramsDlg::OnInitDialog() {
 void C_HistogramsDlg::OnOK() {
     if (!m_bRunning)
         return;
-    if (!m_pPreviewImage->isChecked() && m_ctx.source != nullptr) {
+    if (!m_pImagePreview->isChecked() && m_ctx.source != nullptr) {
         BYTE finals[3][256];
         BuildLevelsTables(m_levels, finals, nullptr);
         C_WaitCursor wait;
@@ -346,9 +246,7 @@ void C_HistogramsDlg::OnRevert() {
 }
 
 void C_HistogramsDlg::EndRun(BOOL apply) {
-    m_previewImage = m_pPreviewImage->isChecked() ? 1 : 0;
-    m_independent = m_pIndependent->isChecked() ? 1 : 0;
-    SaveSettings();
+    SaveOptions();
     if (C_ControlServices* services = GetControlServices())
         services->SetColorPickListener(nullptr);
     m_bRunning = false;
@@ -358,110 +256,6 @@ void C_HistogramsDlg::EndRun(BOOL apply) {
     m_ctx = C_EffectPreviewContext{};
     if (session != nullptr)
         session->EndHistogramAdjustment(apply);
-}
-
-// ---- Settings and the advanced options ----
-
-void C_HistogramsDlg::LoadSettings() {
-    m_lowDiscard = ReadSettingDouble(IDS_SEC_PREFERENCES, IDS_KEY_LOW_DISCARD, kDefaultDiscard);
-    m_hiDiscard = ReadSettingDouble(IDS_SEC_PREFERENCES, IDS_KEY_HI_DISCARD, kDefaultDiscard);
-    ClampDiscardFraction(m_lowDiscard);
-    ClampDiscardFraction(m_hiDiscard);
-    m_midNormal = ReadSettingDouble(IDS_SEC_PREFERENCES, IDS_KEY_MID_POINT_NORMAL, DefaultMidPoint(0));
-    m_midLow = ReadSettingDouble(IDS_SEC_PREFERENCES, IDS_KEY_MID_POINT_LOW, DefaultMidPoint(1));
-    m_midHi = ReadSettingDouble(IDS_SEC_PREFERENCES, IDS_KEY_MID_POINT_HI, DefaultMidPoint(2));
-    ClampMidPoint(m_midNormal);
-    ClampMidPoint(m_midLow);
-    ClampMidPoint(m_midHi);
-    m_previewImage = ReadSettingIntNamed(IDS_SEC_PREFERENCES, kKeyPreviewImage, 1);
-    m_independent = ReadSettingIntNamed(IDS_SEC_PREFERENCES, kKeyIndependent, 1);
-    m_advanced = ReadSettingIntNamed(IDS_SEC_PREFERENCES, kKeyAdvanced, 0);
-}
-
-void C_HistogramsDlg::SaveSettings() {
-    WriteSettingDouble(IDS_SEC_PREFERENCES, IDS_KEY_LOW_DISCARD, m_lowDiscard);
-    WriteSettingDouble(IDS_SEC_PREFERENCES, IDS_KEY_HI_DISCARD, m_hiDiscard);
-    WriteSettingDouble(IDS_SEC_PREFERENCES, IDS_KEY_MID_POINT_NORMAL, m_midNormal);
-    WriteSettingDouble(IDS_SEC_PREFERENCES, IDS_KEY_MID_POINT_LOW, m_midLow);
-    WriteSettingDouble(IDS_SEC_PREFERENCES, IDS_KEY_MID_POINT_HI, m_midHi);
-    WriteSettingIntNamed(IDS_SEC_PREFERENCES, kKeyPreviewImage, m_previewImage);
-    WriteSettingIntNamed(IDS_SEC_PREFERENCES, kKeyIndependent, m_independent);
-    WriteSettingIntNamed(IDS_SEC_PREFERENCES, kKeyAdvanced, m_advanced);
-}
-
-void C_HistogramsDlg::ApplyAdvancedState() {
-    const bool advanced = m_advanced != 0;
-    std::string text;
-    LoadString(advanced ? IDS_STANDARD : IDS_ADVANCED, text);
-    m_pAdvanced->setText(QString::fromStdString(text));
-    for (QLineEdit* edit : m_pAdvancedEdits)
-        edit->setEnabled(advanced);
-    m_pDefaults->setEnabled(advanced);
-    QRect frame = geometry();
-    frame.setHeight(advanced ? m_fullHeight : kGroupTop);
-    // Kept where it is unless it would leave the screen at the right or bottom.
-    if (const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        if (frame.right() > area.right())
-            frame.moveRight(area.right());
-        if (frame.bottom() > area.bottom())
-            frame.moveBottom(area.bottom());
-    }
-    setFixedHeight(frame.height());
-    setGeometry(frame);
-}
-
-void C_HistogramsDlg::OnToggleAdvanced() {
-    m_advanced = m_advanced ? 0 : 1;
-    ApplyAdvancedState();
-}
-
-void C_HistogramsDlg::WriteAdvancedEdits() {
-    const double values[5] = {m_hiDiscard * 100, m_lowDiscard * 100, MidPointToGamma(m_midNormal),
-                              MidPointToGamma(m_midLow), MidPointToGamma(m_midHi)};
-    for (int i = 0; i < 5; ++i) {
-        const QSignalBlocker quiet(m_pAdvancedEdits[i]);
-        m_pAdvancedEdits[i]->setText(RealText(values[i]));
-    }
-}
-
-void C_HistogramsDlg::OnAdvancedEdit(int id) {
-    QLineEdit* edit = FindDlgItem<QLineEdit>(this, id);
-    if (edit == nullptr)
-        return;
-    const double value = TextToReal(edit->text().toStdString());
-    switch (id) {
-        case IDC_WHITE_CLIP:
-            m_hiDiscard = value / 100;
-            ClampDiscardFraction(m_hiDiscard);
-            break;
-        case IDC_BLACK_CLIP:
-            m_lowDiscard = value / 100;
-            ClampDiscardFraction(m_lowDiscard);
-            break;
-        case IDC_GAMMA_NORMAL:
-            m_midNormal = GammaToMidPoint(value);
-            ClampMidPoint(m_midNormal);
-            break;
-        case IDC_GAMMA_LOW:
-            m_midLow = GammaToMidPoint(value);
-            ClampMidPoint(m_midLow);
-            break;
-        case IDC_GAMMA_HIGH:
-            m_midHi = GammaToMidPoint(value);
-            ClampMidPoint(m_midHi);
-            break;
-        default:
-            break;
-    }
-}
-
-void C_HistogramsDlg::OnDefaults() {
-    m_lowDiscard = m_hiDiscard = kDefaultDiscard;
-    m_midNormal = DefaultMidPoint(0);
-    m_midLow = DefaultMidPoint(1);
-    m_midHi = DefaultMidPoint(2);
-    WriteAdvancedEdits();
 }
 
 // ---- Levels, channels and the histogram ----
@@ -554,14 +348,14 @@ void C_HistogramsDlg::AutoAdjust(double midPoint) {
         const std::int32_t* counts[3] = {m_histogram.red, m_histogram.green, m_histogram.blue};
         for (int c = 1; c <= 3; ++c) {
             int low = 0, high = 255;
-            ComputeAutoLevels(counts[c - 1], m_lowDiscard, m_hiDiscard, low, high);
+            ComputeAutoLevels(counts[c - 1], m_options.lowDiscard, m_options.hiDiscard, low, high);
             m_levels.input[c] = LevelsRange{low, high};
             m_levels.midPoint[c] = midPoint;
         }
     } else {
         int low = 0, high = 255;
-        ComputeAutoLevelsCombined(m_histogram.red, m_histogram.green, m_histogram.blue, m_lowDiscard,
-                                  m_hiDiscard, low, high);
+        ComputeAutoLevelsCombined(m_histogram.red, m_histogram.green, m_histogram.blue, m_options.lowDiscard,
+                                  m_options.hiDiscard, low, high);
         for (int c = 1; c <= 3; ++c) {
             m_levels.input[c] = LevelsRange{low, high};
             m_levels.midPoint[c] = midPoint;
@@ -613,11 +407,11 @@ void C_HistogramsDlg::OnOpenPreset() {
         return;
     WriteSettingString(IDS_SEC_COLOR_CONV, IDS_KEY_HIST_IO_FILE_NAME, path);
     m_levels = read;
-    m_lowDiscard = extra[0];
-    m_hiDiscard = extra[1];
-    m_midNormal = extra[2];
-    m_midLow = extra[3];
-    m_midHi = extra[4];
+    m_options.lowDiscard = extra[0];
+    m_options.hiDiscard = extra[1];
+    m_options.midPointNormal = extra[2];
+    m_options.midPointLow = extra[3];
+    m_options.midPointHi = extra[4];
     WriteAdvancedEdits();
     RecomputeMixedHistogram();
     SelectChannel(m_nChannel);
@@ -630,20 +424,12 @@ void C_HistogramsDlg::OnSavePreset() {
                         false))
         return;
     WriteSettingString(IDS_SEC_COLOR_CONV, IDS_KEY_HIST_IO_FILE_NAME, path);
-    const double extra[5] = {m_lowDiscard, m_hiDiscard, m_midNormal, m_midLow, m_midHi};
+    const AutoOptions& o = m_options;
+    const double extra[5] = {o.lowDiscard, o.hiDiscard, o.midPointNormal, o.midPointLow, o.midPointHi};
     WriteHistogramPresetFile(path, m_levels.input, m_levels.midPoint, m_levels.output, extra);
 }
 
 // ---- Preview ----
-
-void C_HistogramsDlg::RefreshView() {
-    if (m_ctx.view == nullptr)
-        return;
-    if (m_ctx.hasSelection)
-        m_ctx.view->RedrawSelection(FALSE);
-    else
-        m_ctx.view->RefreshActiveLayer();
-}
 
 void C_HistogramsDlg::RestoreImages() {
     PutBack(m_ctx.thumb, m_ctx.thumbOriginal);
@@ -664,7 +450,7 @@ void C_HistogramsDlg::ApplyPreview() {
     PutBack(m_ctx.thumbResult, m_ctx.thumbOriginal != nullptr ? m_ctx.thumbOriginal : m_ctx.thumb);
     PutBackMapped(m_ctx.thumb, m_ctx.thumbOriginal, finals, m_ctx.thumbMask);
     if (m_ctx.source != nullptr) {
-        if (m_pPreviewImage->isChecked())
+        if (m_pImagePreview->isChecked())
             PutBackMapped(m_ctx.source, m_ctx.work, finals, m_ctx.mask);
         else
             PutBack(m_ctx.source, m_ctx.work);
@@ -675,22 +461,6 @@ void C_HistogramsDlg::ApplyPreview() {
 
 // ---- Owner-drawn controls ----
 
-void C_HistogramsDlg::DrawThumbnail(CDC& dc) {
-    const C_Image* thumb = m_ctx.thumb;
-    if (thumb == nullptr || !thumb->IsValid())
-        return;
-    if (m_ctx.drawMask == nullptr || !m_display.Copy(thumb)) {
-        thumb->DrawInWindow(m_pThumbnail, &dc);
-        return;
-    }
-    // The document's background around the selected shape, painted into a
-    // copy so that it never blends twice.
-    if (m_ctx.view != nullptr)
-        m_display.SetBackgroundColor(m_ctx.view->GetEffectBackgroundColor());
-    m_display.FillRectMasked(0, m_ctx.drawMask, 1, 0, 0, -1, -1, 0, 0, -1, -1, POINT{0, 0});
-    m_display.DrawInWindow(m_pThumbnail, &dc);
-}
-
 LRESULT C_HistogramsDlg::OnDrawItem(int id, DRAWITEMSTRUCT* item) {
     if (item == nullptr || item->pDC == nullptr)
         return 0;
@@ -699,15 +469,8 @@ LRESULT C_HistogramsDlg::OnDrawItem(int id, DRAWITEMSTRUCT* item) {
         return 1;
     }
     if (id == IDC_THUMBNAIL) {
-        DrawPushButtonFrame(m_pThumbnail, item->pDC, false, nullptr);
-        DrawThumbnail(*item->pDC);
+        DrawEffectThumbnail(m_ctx, m_display, m_pThumbnail, *item->pDC);
         return 1;
     }
-    for (int i = 0; i < 3; ++i) {
-        if (kDropperIds[i] == id) {
-            DrawDropperButton(id, item, m_dropperBitmap.get(), m_nActiveDropper == id, kDropperColors[i]);
-            return 1;
-        }
-    }
-    return 0;
+    return DrawDropper(id, item, m_dropperBitmap.get(), m_nActiveDropper) ? 1 : 0;
 }

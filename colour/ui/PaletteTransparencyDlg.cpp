@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "colour/ui/DialogButtons.h"
+#include "common/ui/ControlServices.h"
 #include "common/ui/NumericEdit.h"
 #include "common/ui/SpinNotify.h"
 #include "common/ui/SpinSliderCtrl.h"
@@ -82,8 +83,8 @@ bool C_PaletteTransparencyDlg::OnInitDialog() {
     m_pSpin->SetPos(m_nIndex);
     SetWindowInt(m_pIndex, m_nIndex);
     m_pUses->setChecked(m_nFlag != 0);
-    if (m_pView != nullptr)
-        m_pView->SetColorPickListener(this);
+    if (C_ControlServices* services = m_pView != nullptr ? GetControlServices() : nullptr)
+        services->SetColorPickListener(this);
     return true;
 }
 
@@ -117,7 +118,8 @@ void C_PaletteTransparencyDlg::RestoreInitial() {
 
 void C_PaletteTransparencyDlg::Finish(BOOL apply) {
     C_PaletteTransparencyView* view = m_pView;
-    view->SetColorPickListener(nullptr);
+    if (C_ControlServices* services = GetControlServices())
+        services->SetColorPickListener(nullptr);
     m_pView = nullptr;
     m_pImage = nullptr;
     m_pLayerImage = nullptr;

@@ -5,7 +5,8 @@
 // at its creation; the view attaches itself before each session. OK records
 // the change as one undo step against the values the session started with;
 // Cancel puts those values back. While it runs the dialog is the frame's
-// colour-pick listener, so a palette pick in the image chooses the index.
+// colour-pick listener (the installed control services), so a palette pick
+// in the image chooses the index.
 // User-interface thread only.
 
 #include "platform/Win32Types.h"
@@ -24,8 +25,6 @@ public:
     // The view's layered image (null: none usable).
     virtual C_LayeredImage* GetSessionLayeredImage() = 0;
     virtual void RefreshActiveLayer() = 0;
-    // Picks in the image go to the window (null: stop).
-    virtual void SetColorPickListener(QWidget* listener) = 0;
     // The session ends; kind 1972, apply non-zero after a recorded change.
     virtual void EndAdjustmentPreview(int kind, BOOL apply) = 0;
 };

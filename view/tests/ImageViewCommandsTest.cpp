@@ -70,19 +70,6 @@ protected:
 
     // The active layer's picture replaced (same size), without an undo step.
     void ReplaceLayer(C_Image& picture) { Layer().Attach(picture); }
-    // Selects the rectangle (canvas coordinates) fully.
-    void Select(RECT rect) {
-        C_Image mask;
-        ASSERT_TRUE(mask.CreateGrey(kW, kH));
-        mask.FillBits(0);
-        for (int y = rect.top; y < rect.bottom; ++y)
-            for (int x = rect.left; x < rect.right; ++x)
-                *mask.GetPixelAddress(x, y) = 255;
-        Image().GetSelectionMask().Attach(mask);
-        Image().SetSelectionOffset({0, 0});
-        Image().SetSelectionState(1);
-        Image().UpdateSelectionOutline();
-    }
     void Float(RECT rect) {
         Select(rect);
         BOOL error = FALSE;

@@ -26,16 +26,9 @@ constexpr int kW = 120, kH = 80;
 constexpr UINT kCurves = 724;
 constexpr UINT kColorize = 886;
 
-struct CurvesHost : RecordingHost {
-    int GetCurrentTool() override { return tool; }
-    void SelectTool(int id) override { tool = id; }
-    void SetDialogOwnerView(CView* view) override { owners.push_back(view); }
-    void NotifyActiveImageView() override { ++notified; }
+struct CurvesHost : SessionViewHost {
     C_CurvesDlg* GetCurvesDialog() override { return dialog.get(); }
     std::unique_ptr<C_CurvesDlg> dialog = std::make_unique<C_CurvesDlg>();
-    int tool = 305;
-    std::vector<CView*> owners;
-    int notified = 0;
 };
 
 bool SameBytes(const C_Image& a, const C_Image& b) {
@@ -65,18 +58,6 @@ protected:
     void Click(int id) { dialogtest::Click(Dialog(), id); }
     int Steps() { return Image().GetUndoManager().GetPosition(); }
     C_UndoSnapshot* LastStep() { return Image().GetUndoManager().GetCurrentRecord(); }
-    void Select(RECT rect) {
-        C_Image mask;
-        ASSERT_TRUE(mask.CreateGrey(kW, kH));
-        mask.FillBits(0);
-        for (int y = rect.top; y < rect.bottom; ++y)
-            for (int x = rect.left; x < rect.right; ++x)
-                *mask.GetPixelAddress(x, y) = 255;
-        Image().GetSelectionMask().Attach(mask);
-        Image().SetSelectionOffset({0, 0});
-        Image().SetSelectionState(1);
-        Image().UpdateSelectionOutline();
-    }
 
     CurvesHost curvesHost;
 };

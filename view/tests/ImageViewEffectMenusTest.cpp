@@ -191,17 +191,7 @@ TEST_F(ImageViewEffectMenusTest, EffectRoadEntriesFollowTheirRuleAndRecordTheirL
             EXPECT_FALSE(ui.m_bTextSet);
         }
         // Busy: the command pattern refuses before any dialog.
-        int shown = 0;
-        // A short watch that has expired before the next dialog opens.
-        fw::WhenModal(
-            [&shown](QWidget* dialog) {
-                ++shown;
-                fw::Click(dialog, IDCANCEL);
-            },
-            3);
-        view->OnCmdMsg(row.id, CN_COMMAND, nullptr);
-        fw::RunEventLoop(80);
-        EXPECT_EQ(shown, 0);
+        EXPECT_EQ(DialogsOpenedBy(row.id), 0);
         EXPECT_EQ(undo.GetPosition(), 0);
         view->SetSessionDialog(nullptr);
 
@@ -422,16 +412,7 @@ TEST_F(ImageViewEffectMenusTest, RotateResolutionAndAnimationRunTheirDialogs) {
         SCOPED_TRACE(row.name);
         EXPECT_TRUE(Enabled(row.id));
         view->SetSessionDialog(&sessionDialog);
-        int shown = 0;
-        fw::WhenModal(
-            [&shown](QWidget* dialog) {
-                ++shown;
-                fw::Click(dialog, IDCANCEL);
-            },
-            3);
-        view->OnCmdMsg(row.id, CN_COMMAND, nullptr);
-        fw::RunEventLoop(80);
-        EXPECT_EQ(shown, 0);
+        EXPECT_EQ(DialogsOpenedBy(row.id), 0);
         view->SetSessionDialog(nullptr);
 
         fw::WhenModal(row.answer);

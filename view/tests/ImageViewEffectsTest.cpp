@@ -35,24 +35,13 @@ constexpr UINT kTwirl = 33316;
 constexpr UINT kMotionBlur = 693;
 constexpr UINT kRotatingMirrors = 33306;
 
-struct EffectsHost : RecordingHost {
-    int GetCurrentTool() override { return tool; }
-    void SelectTool(int id) override {
-        tools.push_back(id);
-        tool = id;
-    }
-    void SetDialogOwnerView(CView* view) override { owners.push_back(view); }
-    void NotifyActiveImageView() override { ++notified; }
+struct EffectsHost : SessionViewHost {
     COLORREF GetDrawingColor(bool foreground) override { return foreground ? RGB(1, 2, 3) : RGB(4, 5, 6); }
     void NewPatternDocument(C_Image* image) override {
         patterns.push_back(std::make_unique<C_Image>());
         patterns.back()->Copy(image);
     }
-    int tool = 305;
     std::vector<std::unique_ptr<C_Image>> patterns;
-    std::vector<int> tools;
-    std::vector<CView*> owners;
-    int notified = 0;
 };
 
 // The inverse of every byte of the pixels the mask lets through.
@@ -130,18 +119,6 @@ protected:
     void TearDown() override { CloseView(); }
     C_Image& Layer() { return *Image().GetActiveLayer()->GetImage(); }
     C_Image& Alpha() { return *Image().GetActiveLayer()->GetAlphaImage(); }
-    void Select(RECT rect) {
-        C_Image mask;
-        ASSERT_TRUE(mask.CreateGrey(kW, kH));
-        mask.FillBits(0);
-        for (int y = rect.top; y < rect.bottom; ++y)
-            for (int x = rect.left; x < rect.right; ++x)
-                *mask.GetPixelAddress(x, y) = 255;
-        Image().GetSelectionMask().Attach(mask);
-        Image().SetSelectionOffset({0, 0});
-        Image().SetSelectionState(1);
-        Image().UpdateSelectionOutline();
-    }
     void Float(RECT rect) {
         Select(rect);
         BOOL error = FALSE;

@@ -27,20 +27,9 @@ constexpr UINT kCmdFilters = 714;
 constexpr UINT kCmdFlipHorizontal = 715;
 constexpr int kToolSessionDropper = 1894;
 
-struct SessionHost : RecordingHost {
-    int GetCurrentTool() override { return tool; }
-    void SelectTool(int id) override {
-        tools.push_back(id);
-        tool = id;
-    }
-    void SetDialogOwnerView(CView* view) override { owners.push_back(view); }
-    void NotifyActiveImageView() override { ++notified; }
+struct SessionHost : SessionViewHost {
     C_AdjustmentsPaletteDlg* GetAdjustmentsPaletteDlg() override { return adjustments; }
     C_FiltersPaletteDlg* GetFiltersPaletteDlg() override { return filters; }
-    int tool = 305;
-    std::vector<int> tools;
-    std::vector<CView*> owners;
-    int notified = 0;
     C_AdjustmentsPaletteDlg* adjustments = nullptr;
     C_FiltersPaletteDlg* filters = nullptr;
 };

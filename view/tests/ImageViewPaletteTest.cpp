@@ -17,6 +17,7 @@
 #include "colour/ui/PaletteTransparencyDlg.h"
 #include "common/OptionGroups.h"
 #include "common/Settings.h"
+#include "common/ui/tests/PickListenerServices.h"
 #include "document/ImageLayer.h"
 #include "document/UndoManager.h"
 #include "document/UndoSnapshot.h"
@@ -30,15 +31,8 @@ constexpr int kW = 40;
 constexpr int kH = 30;
 constexpr int kToolDropper = 1894;
 
-struct PaletteHost : RecordingHost {
-    int GetCurrentTool() override { return tool; }
-    void SelectTool(int id) override { tool = id; }
-    void NotifyActiveImageView() override { ++notified; }
+struct PaletteHost : SessionViewHost {
     C_PaletteTransparencyDlg* GetPaletteTransparencyDialog() override { return transparency.get(); }
-    void SetColorPickListener(QWidget* window) override { listener = window; }
-    int tool = 305;
-    int notified = 0;
-    QWidget* listener = nullptr;
     std::unique_ptr<C_PaletteTransparencyDlg> transparency = std::make_unique<C_PaletteTransparencyDlg>();
 };
 
@@ -77,6 +71,7 @@ protected:
     }
 
     PaletteHost paletteHost;
+    PickListenerServices picks;  // the frame the transparency dialog listens on
 };
 
 // Each command's dialog, OK: one undo step under its label, which Undo takes
@@ -136,18 +131,8 @@ TEST_F(ImageViewPaletteTest, DialogCommandsRecordOneStepThatUndoTakesBack) {
 
 TEST_F(ImageViewPaletteTest, PaletteCommandsDoNothingOnTrueColour) {
     PaintGradient(Layer());
-    for (UINT command : {728u, 731u}) {
-        int shown = 0;
-        fw::WhenModal(
-            [&shown](QWidget* dialog) {
-                ++shown;
-                fw::Click(dialog, IDCANCEL);
-            },
-            3);
-        view->OnCmdMsg(command, CN_COMMAND, nullptr);
-        fw::RunEventLoop(80);
-        EXPECT_EQ(shown, 0) << command;
-    }
+    for (UINT command : {728u, 731u})
+        EXPECT_EQ(DialogsOpenedBy(command), 0) << command;
     EXPECT_EQ(Image().GetUndoManager().GetPosition(), 0);
 }
 
@@ -198,10 +183,10 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&Dialog()));
         ASSERT_TRUE(view->IsBusy());
         EXPECT_EQ(paletteHost.tool, kToolDropper);
-        EXPECT_EQ(paletteHost.listener, &Dialog());
+        EXPECT_EQ(picks.listener, &Dialog());
     }
     void Pick(int index) {
-        PostMessage(paletteHost.listener, UM_COLOR_PICKED, RGB(1, 2, 3), MAKELONG(1, index));
+        PostMessage(picks.listener, UM_COLOR_PICKED, RGB(1, 2, 3), MAKELONG(1, index));
         fw::Settle();
     }
     // Picks, a typed index, the spin and the check box.
@@ -211,7 +196,7 @@ protected:
         Pick(40);  // past the colours: the last one
         EXPECT_EQ(Layer().GetTransparentIndex(), 15);
         // A pick of a colour without a palette entry changes nothing.
-        PostMessage(paletteHost.listener, UM_COLOR_PICKED, RGB(1, 2, 3), 0);
+        PostMessage(picks.listener, UM_COLOR_PICKED, RGB(1, 2, 3), 0);
         fw::Settle();
         EXPECT_EQ(Layer().GetTransparentIndex(), 15);
         auto* edit = FindDlgItem<QLineEdit>(&Dialog(), C_PaletteTransparencyDlg::IDC_INDEX);
@@ -227,7 +212,7 @@ protected:
     void ExpectEnded() {
         EXPECT_FALSE(Dialog().isVisible());
         EXPECT_FALSE(view->IsBusy());
-        EXPECT_EQ(paletteHost.listener, nullptr);
+        EXPECT_EQ(picks.listener, nullptr);
         EXPECT_EQ(paletteHost.tool, 305);
     }
 };

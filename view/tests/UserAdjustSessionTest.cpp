@@ -14,12 +14,9 @@
 
 namespace {
 
-struct SessionHost : RecordingHost {
-    int GetCurrentTool() override { return tool; }
-    void SelectTool(int id) override { tool = id; }
+struct SessionHost : SessionViewHost {
     C_UserAdjustmentsDlg* GetUserAdjustmentsDlg() override { return &adjustments; }
     C_UserFiltersDlg* GetUserFiltersDlg() override { return &filters; }
-    int tool = 305;
     C_UserAdjustmentsDlg adjustments{nullptr};
     C_UserFiltersDlg filters{nullptr};
 };

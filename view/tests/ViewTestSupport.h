@@ -26,6 +26,7 @@
 #include "platform/ui/MDIFrame.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/tests/FrameworkFixture.h"
 #include "view/ChildFrame.h"
 #include "view/ImageDoc.h"
 #include "view/ImageView.h"
@@ -49,6 +50,24 @@ struct RecordingHost : C_ImageViewHost {
     std::vector<UINT> titles;
     std::string answer;  // empty: the dialog is cancelled
     C_ImageDocumentAccess* currentDocDuringPrompt = nullptr;
+};
+
+// A frame that runs the view's modeless sessions: the tool current before
+// (305) and each one selected (a session takes the dropper, 1894, and gives
+// the tool back), the views that own the session dialogs, and the notices
+// that the active view changed.
+struct SessionViewHost : RecordingHost {
+    int GetCurrentTool() override { return tool; }
+    void SelectTool(int id) override {
+        tools.push_back(id);
+        tool = id;
+    }
+    void SetDialogOwnerView(CView* view) override { owners.push_back(view); }
+    void NotifyActiveImageView() override { ++notified; }
+    int tool = 305;
+    std::vector<int> tools;
+    std::vector<CView*> owners;
+    int notified = 0;
 };
 
 // A frame whose clipboard holds the prepared pixels (and mask), or nothing.
@@ -174,6 +193,35 @@ protected:
         ASSERT_TRUE(layer->SetImage(pixels, FALSE, nullptr));
         Image().GetLayerList().Add(layer);
         Image().SetActiveLayerIndex(Image().GetLayerCount() - 1);
+    }
+
+    // Runs the command while watching briefly for a dialog (each one
+    // cancelled); how many opened.
+    int DialogsOpenedBy(UINT command) {
+        int shown = 0;
+        fw::WhenModal(
+            [&shown](QWidget* dialog) {
+                ++shown;
+                fw::Click(dialog, IDCANCEL);
+            },
+            3);
+        view->OnCmdMsg(command, CN_COMMAND, nullptr);
+        fw::RunEventLoop(80);  // longer than the watch
+        return shown;
+    }
+    // The rectangle (canvas coordinates) fully selected, in state 1.
+    void Select(RECT rect) {
+        const POINT size = Image().GetCanvasSize();
+        C_Image mask;
+        ASSERT_TRUE(mask.CreateGrey(size.x, size.y));
+        mask.FillBits(0);
+        for (int y = rect.top; y < rect.bottom; ++y)
+            for (int x = rect.left; x < rect.right; ++x)
+                *mask.GetPixelAddress(x, y) = 255;
+        Image().GetSelectionMask().Attach(mask);
+        Image().SetSelectionOffset({0, 0});
+        Image().SetSelectionState(1);
+        Image().UpdateSelectionOutline();
     }
 
     std::unique_ptr<CKZRDoc> doc;

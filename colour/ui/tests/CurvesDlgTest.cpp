@@ -25,6 +25,7 @@
 #include "common/ToneTables.h"
 #include "common/ui/DialogPlacement.h"
 #include "common/ui/DrawingHelpers.h"
+#include "common/ui/tests/PickListenerServices.h"
 #include "image/BlendTables.h"
 #include "image/Image.h"
 #include "platform/testing/QtApp.h"
@@ -89,7 +90,6 @@ protected:
         dialog->SetPreviewContext(&view, &source, &work, nullptr, &thumb, &thumbOriginal, &thumbResult,
                                   nullptr, 0, 1);
         dialog->SetEndRun([this](BOOL apply) { ends.push_back(apply); });
-        dialog->SetColorPickRegistrar([this](QWidget* w) { listeners.push_back(w); });
         ASSERT_TRUE(dialog->Create());
         dialog->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
@@ -130,12 +130,12 @@ protected:
     C_Image source, work, thumb, thumbOriginal, thumbResult;
     std::unique_ptr<D> dialog;
     std::vector<BOOL> ends;
-    std::vector<QWidget*> listeners;
+    PickListenerServices services;
 };
 
 TEST_F(CurvesDlgTest, OpensNeutralListensAndEndsWithCancel) {
     Open();
-    EXPECT_EQ(listeners, std::vector<QWidget*>{dialog.get()});
+    EXPECT_EQ(services.listeners, std::vector<QWidget*>{dialog.get()});
     EXPECT_TRUE(Checked(D::IDC_POINT_MODE)) << "point mode by default";
     EXPECT_TRUE(Checked(D::kChannelIds[0]));
     EXPECT_TRUE(Checked(D::IDC_IMAGE_PREVIEW));
@@ -150,7 +150,7 @@ TEST_F(CurvesDlgTest, OpensNeutralListensAndEndsWithCancel) {
     Click(2);
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_EQ(ends, std::vector<BOOL>{FALSE});
-    EXPECT_EQ(listeners, (std::vector<QWidget*>{dialog.get(), nullptr}));
+    EXPECT_EQ(services.listeners, (std::vector<QWidget*>{dialog.get(), nullptr}));
     EXPECT_EQ(ReadSettingIntNamed(kPreferences, "CurvesCurves", -1), 1);
     EXPECT_EQ(ReadSettingIntNamed(kPreferences, "PreviewImage", -1), 1);
 }
@@ -384,8 +384,8 @@ TEST_F(CurvesDlgTest, AdvancedOptionsReadClampedAndWriteOnClose) {
     EXPECT_TRUE(dialog->GetDlgItem(D::IDC_WHITE_CLIP)->isEnabled());
     dialogtest::Type(*dialog, D::IDC_WHITE_CLIP, "1");
     dialogtest::Type(*dialog, D::IDC_GAMMA_NORMAL, "2");
-    EXPECT_DOUBLE_EQ(dialog->GetSettings().hiDiscard, 0.01);
-    EXPECT_NEAR(dialog->GetSettings().midPointNormal, 0.25, 1e-6);
+    EXPECT_DOUBLE_EQ(dialog->GetOptions().hiDiscard, 0.01);
+    EXPECT_NEAR(dialog->GetOptions().midPointNormal, 0.25, 1e-6);
     dialogtest::Type(*dialog, D::IDC_BLACK_CLIP, "50");
     dialog->GetDlgItem(D::IDC_WHITE_CLIP)->setFocus();  // leaving rewrites the group
     EXPECT_EQ(Text(D::IDC_BLACK_CLIP), "20.00");

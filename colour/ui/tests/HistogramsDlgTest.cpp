@@ -20,9 +20,9 @@
 #include "common/GlobalHelpers.h"
 #include "common/Settings.h"
 #include "common/ToneTables.h"
-#include "common/ui/ControlServices.h"
 #include "common/ui/DialogPlacement.h"
 #include "common/ui/MultiThumbSlider.h"
+#include "common/ui/tests/PickListenerServices.h"
 #include "image/Image.h"
 #include "platform/testing/QtApp.h"
 #include "platform/testing/TestEnv.h"
@@ -57,25 +57,6 @@ struct FakeView : C_EffectViewAccess, C_EffectSessionAccess {
     LevelsRange output[4]{};
 };
 
-// Only the colour-pick listener matters here.
-struct FakeServices : C_ControlServices {
-    bool PickColor(COLORREF&, QWidget*) override { return false; }
-    COLORREF GetForegroundColor() const override { return 0; }
-    COLORREF GetBackgroundColor() const override { return 0; }
-    void FillFontCombo(QComboBox*, const std::string&) override {}
-    const C_GradientModel* GetGradients(bool, int& count, int& index) override {
-        count = index = 0;
-        return nullptr;
-    }
-    C_ImageLibrary* GetPatternLibrary() override { return nullptr; }
-    C_ImageLibrary* GetTextureLibrary() override { return nullptr; }
-    UINT GetFillKindNameId(int) override { return 0; }
-    void PaintFillStyleFor(bool, C_Image&, const COLORREF*, C_FillStyle*, C_GradientStops*, C_GradientStops*,
-                           const C_Image*, const C_Image*) override {}
-    void SetColorPickListener(QWidget* window) override { listener = window; }
-    QWidget* listener = nullptr;
-};
-
 // A 24-bit picture whose pixel (x, y) the function gives as (r, g, b).
 using Paint = std::function<void(int x, int y, BYTE& r, BYTE& g, BYTE& b)>;
 
@@ -103,14 +84,10 @@ protected:
         TestApp();
         InitGlobalHelpers();
     }
-    void SetUp() override {
-        InstallDialogPlacement();
-        previous = SetControlServices(&services);
-    }
+    void SetUp() override { InstallDialogPlacement(); }
     void TearDown() override {
         if (dialog && dialog->isVisible())
             Click(2);
-        SetControlServices(previous);
     }
 
     // Opens a run on a w x h picture (and a half-size thumbnail of it).
@@ -148,8 +125,7 @@ protected:
     }
 
     TestEnv env;
-    FakeServices services;
-    C_ControlServices* previous = nullptr;
+    PickListenerServices services;
     FakeView view;
     C_Image source, copy, thumb, thumbCopy, thumbResult;
     std::unique_ptr<D> dialog;
@@ -221,7 +197,7 @@ TEST_F(HistogramsDlgTest, AutoLevelsIndependentOrCombined) {
         {"greys widened",
          twoGreys,
          true,
-         D::IDC_AUTO_LOW,
+         D::IDC_AUTO_LOW_KEY,
          {97, 113},
          {97, 113},
          {97, 113},
@@ -229,7 +205,7 @@ TEST_F(HistogramsDlgTest, AutoLevelsIndependentOrCombined) {
         {"greys combined",
          twoGreys,
          false,
-         D::IDC_AUTO_HIGH,
+         D::IDC_AUTO_HIGH_KEY,
          {97, 113},
          {97, 113},
          {97, 113},
@@ -351,7 +327,7 @@ TEST_F(HistogramsDlgTest, EndsOfTheRun) {
 TEST_F(HistogramsDlgTest, ImagePreviewOffAppliesOnlyAtOk) {
     WriteSettingIntNamed(kPreferences, "PreviewImage", 0);
     Open(kGreyRamp);
-    EXPECT_FALSE(dialog->GetDlgItem<QCheckBox>(D::IDC_PREVIEW_IMAGE)->isChecked());
+    EXPECT_FALSE(dialog->GetDlgItem<QCheckBox>(D::IDC_IMAGE_PREVIEW)->isChecked());
     Type(D::IDC_INPUT_HIGH, "128");
     EXPECT_TRUE(SameBytes(source, copy));
     EXPECT_FALSE(SameBytes(thumb, thumbCopy));  // the thumbnail previews
@@ -367,13 +343,13 @@ TEST_F(HistogramsDlgTest, ImagePreviewTurnedOffAndOnMidRun) {
     Type(D::IDC_INPUT_HIGH, "128");
     Type(D::IDC_INPUT_LOW, "40");
     ExpectSourceHoldsLevels();
-    Click(D::IDC_PREVIEW_IMAGE);  // off: the layer back, the thumbnail still previews
+    Click(D::IDC_IMAGE_PREVIEW);  // off: the layer back, the thumbnail still previews
     EXPECT_TRUE(SameBytes(source, copy));
     EXPECT_FALSE(SameBytes(thumb, thumbCopy));
     EXPECT_TRUE(SameBytes(thumbResult, thumbCopy));
     Type(D::IDC_INPUT_HIGH, "200");
     EXPECT_TRUE(SameBytes(source, copy));
-    Click(D::IDC_PREVIEW_IMAGE);  // on again: the levels from the copy, not over the last step
+    Click(D::IDC_IMAGE_PREVIEW);  // on again: the levels from the copy, not over the last step
     ExpectSourceHoldsLevels();
     BYTE finals[3][256];
     BuildLevelsTables(dialog->GetLevels(), finals, nullptr);
@@ -393,7 +369,7 @@ TEST_F(HistogramsDlgTest, SettingsAreClampedOnReading) {
     EXPECT_DOUBLE_EQ(dialog->GetLowDiscard(), 0.0);
     EXPECT_EQ(Text(D::IDC_WHITE_CLIP), "20.00");
     EXPECT_EQ(Text(D::IDC_BLACK_CLIP), "0.00");
-    EXPECT_EQ(Text(D::IDC_GAMMA_LOW), QString::number(MidPointToGamma(0.01), 'f', 2));
+    EXPECT_EQ(Text(D::IDC_GAMMA_LOW_KEY), QString::number(MidPointToGamma(0.01), 'f', 2));
     EXPECT_EQ(Text(D::IDC_GAMMA_NORMAL), "1.00");
     Click(1);
     EXPECT_DOUBLE_EQ(ReadSettingDouble(kPreferences, 45160, -1), 0.2);
@@ -418,7 +394,7 @@ TEST_F(HistogramsDlgTest, AdvancedOptions) {
         {D::IDC_WHITE_CLIP, "1", "1.00"},
         {D::IDC_BLACK_CLIP, "50", "20.00"},
         {D::IDC_GAMMA_NORMAL, "2", "2.00"},
-        {D::IDC_GAMMA_HIGH, "0", "0.01"},
+        {D::IDC_GAMMA_HIGH_KEY, "0", "0.01"},
     };
     for (const Row& row : rows) {
         Type(row.id, row.typed);
@@ -430,7 +406,7 @@ TEST_F(HistogramsDlgTest, AdvancedOptions) {
     EXPECT_DOUBLE_EQ(dialog->GetLowDiscard(), 0.2);
     Click(D::IDC_DEFAULTS);
     EXPECT_EQ(Text(D::IDC_BLACK_CLIP), "0.50");
-    EXPECT_EQ(Text(D::IDC_GAMMA_LOW), QString::number(MidPointToGamma(GammaToMidPoint(1.3)), 'f', 2));
+    EXPECT_EQ(Text(D::IDC_GAMMA_LOW_KEY), QString::number(MidPointToGamma(GammaToMidPoint(1.3)), 'f', 2));
     Click(D::IDC_ADVANCED);
     EXPECT_EQ(dialog->height(), collapsed);
     Click(1);
