@@ -27,6 +27,7 @@ constexpr UINT kMsgNoMemory = 42001;
 constexpr UINT kMsgModalInProgress = 2087;
 constexpr int kLabelFreeTransform = 2480;
 constexpr int kLabelFreeDeform = 2117;
+constexpr int kLabelRedimensionToCrop = 2552;
 constexpr int kHitCentre = 2;
 constexpr int kModeModalDrag = 37;
 constexpr int kDeformOther = 128;
@@ -40,38 +41,34 @@ TransformDragInfo HitAt(C_QuadToolLink& quad, int x, int y, double zoom) {
     return info;
 }
 
-// The target's mask image and pixel image (null where the target has none).
-struct TargetImages {
-    C_Image* mask = nullptr;
-    C_Image* pixels = nullptr;
-};
+// The undo label of a path session by what the start marked: the whole
+// path (1), one sub-path (2), several sub-paths (3), or points.
+int PathLabel(int tool, int target) {
+    static constexpr int kTransform[4] = {2373, 2372, 2374, 2375};
+    static constexpr int kDeform[4] = {2339, 2338, 2340, 2341};
+    const int row = target >= 1 && target <= 3 ? target : 0;
+    return tool == kCmdFreeDeform ? kDeform[row] : kTransform[row];
+}
 
-TargetImages TargetOf(C_LayeredImage& image, int target) {
-    TargetImages t;
+}  // namespace
+
+ModalTargetImages ModalTargetOf(C_LayeredImage& image, int target) {
+    ModalTargetImages t;
     C_ImageLayer* layer = image.GetActiveLayer();
-    switch (target) {
-        case CKZRView::kModalSelection:
-            t.mask = &image.GetSelectionMask();
-            if (image.GetSelectionState() == 2)
-                t.pixels = &image.GetSavedSelection();
-            break;
-        case CKZRView::kModalLayerMask:
-            if (layer)
-                t.mask = layer->GetMaskImage();
-            break;
-        case CKZRView::kModalLayer:
-            if (layer) {
-                t.mask = layer->GetAlphaImage();
-                t.pixels = layer->GetImage();
-            }
-            break;
-        default:
-            break;
+    if (target == CKZRView::kModalSelection) {
+        t.mask = &image.GetSelectionMask();
+        if (image.GetSelectionState() == 2)
+            t.pixels = &image.GetSavedSelection();
+    } else if (target == CKZRView::kModalLayerMask && layer) {
+        t.mask = layer->GetMaskImage();
+    } else if (target == CKZRView::kModalLayer && layer) {
+        t.mask = layer->GetAlphaImage();
+        t.pixels = layer->GetImage();
     }
     return t;
 }
 
-void SetTargetPosition(C_LayeredImage& image, int target, POINT at) {
+void SetModalTargetPosition(C_LayeredImage& image, int target, POINT at) {
     C_ImageLayer* layer = image.GetActiveLayer();
     if (target == CKZRView::kModalSelection)
         image.SetSelectionOffset(at);
@@ -80,8 +77,6 @@ void SetTargetPosition(C_LayeredImage& image, int target, POINT at) {
     else if (target == CKZRView::kModalLayer && layer)
         layer->SetPosition(at.x, at.y);
 }
-
-}  // namespace
 
 // ---- Handle codes ----
 
@@ -197,17 +192,26 @@ BOOL CKZRView::BeginModalOperation(int tool) {
         return FALSE;
     };
 
-    // The path, when the Path tool is still current and the path has parts.
+    // The path, when the Path tool is still current and the path is shown
+    // and has parts. Free Transform moves what is selected of it (the kind
+    // picks the undo label), Free Deform the whole path.
     C_CompoundPath* path = image->GetPath();
-    if (GetImageViewHost().GetCurrentTool() == kToolPath && path && path->GetSubPathCount() > 0) {
+    C_ImageViewHost& host = GetImageViewHost();
+    if (host.GetCurrentTool() == kToolPath && host.IsPathVisible() && path && path->GetSubPathCount() > 0) {
         RECT bounds{0, 0, 0, 0};
-        const BOOL found =
-            tool == kCmdFreeTransform ? path->GetSelectedBounds(&bounds) != 0 : path->GetBounds(&bounds);
-        if (!found)
+        int kind = 1;
+        if (tool == kCmdFreeTransform)
+            kind = path->GetSelectedBounds(&bounds);
+        else if (!path->GetBounds(&bounds))
+            kind = 0;
+        if (kind == 0)
             return FALSE;
+        image->SetPathTransformTarget(kind);
         C_CompoundPath* clone = path->Clone(FALSE);
-        if (!clone)
+        if (!clone) {
+            AfxMessageBox(kMsgNoMemory, MB_OK | MB_ICONEXCLAMATION);
             return FALSE;
+        }
         image->SetToolMode(1);
         delete image->GetToolPathCopy();
         image->SetToolPathCopy(clone);
@@ -307,7 +311,7 @@ BOOL CKZRView::RenderModalQuad(BOOL final, BOOL& changed) {
         changed = TRUE;
         return TRUE;
     }
-    TargetImages target = TargetOf(*image, m_nModalTarget);
+    ModalTargetImages target = ModalTargetOf(*image, m_nModalTarget);
     if (!target.mask)
         return FALSE;
     C_Image& workA = image->GetWorkImageA();
@@ -320,32 +324,42 @@ BOOL CKZRView::RenderModalQuad(BOOL final, BOOL& changed) {
     const int result = target.mask->DrawImageInQuad(
         q.p[0].x, q.p[0].y, q.p[2].x, q.p[2].y, q.p[4].x, q.p[4].y, q.p[6].x, q.p[6].y, workA,
         withPixels ? target.pixels : nullptr, withPixels ? &workB : nullptr, fast, &source);
-    BOOL ok = TRUE;
     if (result == 0) {
         changed = TRUE;
         const POINT at{std::min({q.p[0].x, q.p[2].x, q.p[4].x, q.p[6].x}),
                        std::min({q.p[0].y, q.p[2].y, q.p[4].y, q.p[6].y})};
-        SetTargetPosition(*image, m_nModalTarget, at);
-    } else {
-        if (result == 2) {
-            AfxMessageBox(kMsgNoMemory, MB_OK | MB_ICONEXCLAMATION);
-            ok = FALSE;
-        }
-        // The copies stay for the session; the target gets its own again.
-        if (!target.mask->Copy(&workA) || (withPixels && !target.pixels->Copy(&workB))) {
-            if (result != 2)
-                AfxMessageBox(kMsgNoMemory, MB_OK | MB_ICONEXCLAMATION);
-            ok = FALSE;
-        }
-        SetTargetPosition(*image, m_nModalTarget, image->GetWorkOffset());
+        SetModalTargetPosition(*image, m_nModalTarget, at);
+        ShowModalTarget();
+        return TRUE;
     }
+    if (result == 2) {
+        AfxMessageBox(kMsgNoMemory, MB_OK | MB_ICONEXCLAMATION);
+        RestoreModalTarget();
+        return FALSE;
+    }
+    // Nothing drawn: the target gets its own again and the copies stay for
+    // the session. Without memory for that the copies themselves go back and
+    // the session can only end.
+    if (!target.mask->Copy(&workA) || (withPixels && !target.pixels->Copy(&workB))) {
+        AfxMessageBox(kMsgNoMemory, MB_OK | MB_ICONEXCLAMATION);
+        RestoreModalTarget();
+        return FALSE;
+    }
+    SetModalTargetPosition(*image, m_nModalTarget, image->GetWorkOffset());
+    ShowModalTarget();
+    return TRUE;
+}
+
+void CKZRView::ShowModalTarget() {
+    C_LayeredImage* image = GetLayeredImage();
+    if (!image)
+        return;
     if (m_nModalTarget == kModalSelection) {
         RestoreSelectionState();
         image->UpdateSelectionOutline();
     } else {
         image->InvalidateAll();
     }
-    return ok;
 }
 
 // ---- Apply, discard and the end ----
@@ -364,18 +378,13 @@ void CKZRView::RestoreModalTarget() {
         image->InvalidateAll();
         return;
     }
-    TargetImages target = TargetOf(*image, m_nModalTarget);
+    ModalTargetImages target = ModalTargetOf(*image, m_nModalTarget);
     if (target.mask && image->GetWorkImageA().IsValid())
         target.mask->Attach(image->GetWorkImageA());
     if (target.pixels && image->GetWorkImageB().IsValid())
         target.pixels->Attach(image->GetWorkImageB());
-    SetTargetPosition(*image, m_nModalTarget, image->GetWorkOffset());
-    if (m_nModalTarget == kModalSelection) {
-        RestoreSelectionState();
-        image->UpdateSelectionOutline();
-    } else {
-        image->InvalidateAll();
-    }
+    SetModalTargetPosition(*image, m_nModalTarget, image->GetWorkOffset());
+    ShowModalTarget();
 }
 
 void CKZRView::ApplyModalOperation() {
@@ -404,7 +413,7 @@ void CKZRView::ApplyModalOperation() {
             C_Image& workB = image->GetWorkImageB();
             const POINT offset = image->GetWorkOffset();
             if (m_nModalTarget == kModalPath) {
-                image->SetUndoLabel(image->GetPendingPathLabel() ? image->GetPendingPathLabel() : label, 0);
+                image->SetUndoLabel(PathLabel(tool, image->GetPathTransformTarget()), 0);
                 C_CompoundPath* clone = image->GetToolPathCopy();
                 image->SetToolPathCopy(nullptr);
                 if (!image->PushUndoPath(clone)) {
@@ -554,33 +563,31 @@ void CKZRView::CropNow() {
 }
 
 void CKZRView::RedimensionToCrop() {
-    C_LayeredImage* image = GetLayeredImage();
-    if (!image)
-        return;
-    if (image->GetActiveToolCommand() == kCmdAdvancedCrop) {
-        m_nCropApplyMode = 1;
-        ApplyModalOperation();
-    } else if (image->HasCropRect()) {
-        const RECT rect = image->GetCropRect();
-        ClearCropRect();
-        update();
-        image->RedimensionToRect(rect, 2552);
-    }
+    CropAreaCommand(1);
 }
 
 void CKZRView::NewPrintAreaFromCrop() {
+    CropAreaCommand(2);
+}
+
+void CKZRView::CropAreaCommand(int mode) {
     C_LayeredImage* image = GetLayeredImage();
     if (!image)
         return;
     if (image->GetActiveToolCommand() == kCmdAdvancedCrop) {
-        m_nCropApplyMode = 2;
+        m_nCropApplyMode = mode;
         ApplyModalOperation();
-    } else if (image->HasCropRect()) {
-        const RECT rect = image->GetCropRect();
-        ClearCropRect();
-        update();
-        image->AddPrintAreaFromRect(rect.left, rect.top, rect.right, rect.bottom);
+        return;
     }
+    if (!image->HasCropRect())
+        return;
+    const RECT rect = image->GetCropRect();
+    ClearCropRect();
+    update();
+    if (mode == 1)
+        image->RedimensionToRect(rect, kLabelRedimensionToCrop);
+    else
+        image->AddPrintAreaFromRect(rect.left, rect.top, rect.right, rect.bottom);
 }
 
 // ---- Mouse ----
