@@ -25,6 +25,9 @@ ModalTargetImages ModalTargetOf(C_LayeredImage& image, int target);
 // Moves the target: selection offset, mask offset or layer position.
 void SetModalTargetPosition(C_LayeredImage& image, int target, POINT at);
 
+// "Not enough available memory!" of a session's failed allocation.
+void ShowModalNoMemory();
+
 // The state of the modal tool the image runs (null: none).
 inline C_ModalToolState* RunningModalTool(C_LayeredImage* image) {
     if (!image)

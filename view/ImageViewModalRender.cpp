@@ -23,12 +23,6 @@
 
 namespace {
 
-constexpr UINT kMsgNoMemory = 42001;
-
-void NoMemory() {
-    AfxMessageBox(kMsgNoMemory, MB_OK | MB_ICONEXCLAMATION);
-}
-
 // Unset entries take the nearest set one; a wholly unset line takes
 // fallback.
 void FillGaps(std::vector<int>& line, int fallback) {
@@ -137,7 +131,7 @@ BOOL CKZRView::RenderModalDeform(BOOL final, BOOL& changed) {
             return FALSE;
         C_DeformEnvelope envelope;
         if (!deform->MakeEnvelope(envelope, nullptr)) {
-            NoMemory();
+            ShowModalNoMemory();
             return FALSE;
         }
         const RECT r = image->GetToolRect();
@@ -151,13 +145,13 @@ BOOL CKZRView::RenderModalDeform(BOOL final, BOOL& changed) {
     std::vector<POINT> sides[4];
     RECT bounds{0, 0, 0, 0};
     if (!deform->BuildOutline(sides, TRUE, bounds)) {
-        NoMemory();
+        ShowModalNoMemory();
         return FALSE;
     }
     // The record carries the distance curves the pixels go through.
     C_DeformEnvelope envelope;
     if (!deform->MakeEnvelope(envelope, nullptr)) {
-        NoMemory();
+        ShowModalNoMemory();
         return FALSE;
     }
     changed = TRUE;
@@ -175,7 +169,7 @@ BOOL CKZRView::RenderModalDeform(BOOL final, BOOL& changed) {
 
     // Any failure moves the copies back into the target and ends the render.
     auto fail = [&]() -> BOOL {
-        NoMemory();
+        ShowModalNoMemory();
         RestoreModalTarget();
         return FALSE;
     };

@@ -52,6 +52,10 @@ int PathLabel(int tool, int target) {
 
 }  // namespace
 
+void ShowModalNoMemory() {
+    AfxMessageBox(kMsgNoMemory, MB_OK | MB_ICONEXCLAMATION);
+}
+
 ModalTargetImages ModalTargetOf(C_LayeredImage& image, int target) {
     ModalTargetImages t;
     C_ImageLayer* layer = image.GetActiveLayer();
@@ -209,7 +213,7 @@ BOOL CKZRView::BeginModalOperation(int tool) {
         image->SetPathTransformTarget(kind);
         C_CompoundPath* clone = path->Clone(FALSE);
         if (!clone) {
-            AfxMessageBox(kMsgNoMemory, MB_OK | MB_ICONEXCLAMATION);
+            ShowModalNoMemory();
             return FALSE;
         }
         image->SetToolMode(1);
@@ -251,7 +255,7 @@ BOOL CKZRView::BeginModalOperation(int tool) {
     CRect bounds;
     if (!copied || !workA.GetMaskBounds(bounds)) {
         if (!copied)
-            AfxMessageBox(kMsgNoMemory, MB_OK | MB_ICONEXCLAMATION);
+            ShowModalNoMemory();
         image->FreeWorkImages();
         return FALSE;
     }
@@ -333,7 +337,7 @@ BOOL CKZRView::RenderModalQuad(BOOL final, BOOL& changed) {
         return TRUE;
     }
     if (result == 2) {
-        AfxMessageBox(kMsgNoMemory, MB_OK | MB_ICONEXCLAMATION);
+        ShowModalNoMemory();
         RestoreModalTarget();
         return FALSE;
     }
@@ -341,7 +345,7 @@ BOOL CKZRView::RenderModalQuad(BOOL final, BOOL& changed) {
     // the session. Without memory for that the copies themselves go back and
     // the session can only end.
     if (!target.mask->Copy(&workA) || (withPixels && !target.pixels->Copy(&workB))) {
-        AfxMessageBox(kMsgNoMemory, MB_OK | MB_ICONEXCLAMATION);
+        ShowModalNoMemory();
         RestoreModalTarget();
         return FALSE;
     }
@@ -371,7 +375,7 @@ void CKZRView::RestoreModalTarget() {
     if (m_nModalTarget == kModalPath) {
         if (C_CompoundPath* clone = image->GetToolPathCopy()) {
             if (C_CompoundPath* path = image->GetPath(); path && !path->CopyFrom(*clone))
-                AfxMessageBox(kMsgNoMemory, MB_OK | MB_ICONEXCLAMATION);
+                ShowModalNoMemory();
             image->SetToolPathCopy(nullptr);
             delete clone;
         }
@@ -419,7 +423,7 @@ void CKZRView::ApplyModalOperation() {
                 if (!image->PushUndoPath(clone)) {
                     image->SetToolPathCopy(clone);
                     RestoreModalTarget();
-                    AfxMessageBox(kMsgNoMemory, MB_OK | MB_ICONEXCLAMATION);
+                    ShowModalNoMemory();
                 }
             } else if (m_nModalTarget == kModalSelection) {
                 image->SetUndoLabel(label, 0);
@@ -429,17 +433,17 @@ void CKZRView::ApplyModalOperation() {
                     image->PushUndoSelection(workB.IsValid() ? &workB : &image->GetSavedSelection(), &workA);
                 image->SetSelectionOffset(now);
                 if (!pushed) {
-                    AfxMessageBox(kMsgNoMemory, MB_OK | MB_ICONEXCLAMATION);
+                    ShowModalNoMemory();
                     RestoreModalTarget();
                 }
             } else if (m_nModalTarget == kModalLayerMask) {
                 image->SetUndoLabel(label, 0);
                 if (!image->CommitMaskTransform(offset, workA))
-                    AfxMessageBox(kMsgNoMemory, MB_OK | MB_ICONEXCLAMATION);
+                    ShowModalNoMemory();
             } else {
                 image->SetUndoLabel(label, 0);
                 if (!image->CommitLayerTransform(offset, workB, workA))
-                    AfxMessageBox(kMsgNoMemory, MB_OK | MB_ICONEXCLAMATION);
+                    ShowModalNoMemory();
             }
         }
     }
