@@ -22,6 +22,7 @@
 #include "platform/ui/tests/FrameworkFixture.h"
 #include "resources/Cursors.h"
 #include "resources/StringTable.h"
+#include "view/ImageViewModal.h"
 #include "view/tests/ViewTestSupport.h"
 
 namespace {
@@ -435,23 +436,67 @@ TEST_F(ImageViewModalTest, ADegenerateQuadPutsTheTargetBack) {
     EXPECT_EQ(Image().GetSelectionOffset().x, 5);
 }
 
-TEST_F(ImageViewModalTest, ARotatedLayerAppliesAndUndoesByteForByte) {
-    C_ImageLayer* layer = Image().GetActiveLayer();
-    layer->GetImage()->GetPixelAddress(3, 3)[2] = 255;
-    C_Image pixels, alpha;
-    ASSERT_TRUE(pixels.Copy(layer->GetImage()));
-    ASSERT_TRUE(alpha.Copy(layer->GetAlphaImage()));
-    ASSERT_TRUE(Begin(kFreeTransform));
-    Drag({45, 15}, {45, 30});  // outside the frame: rotate
-    EXPECT_GT(WidthOf(*layer->GetImage()), 40);
-    EXPECT_GT(layer->GetImage()->GetHeight(), 30);
-    Run(kEnter);
-    EXPECT_EQ(TopLabel(), LoadStr(2480));
-    view->OnEditUndo();
-    EXPECT_TRUE(Same(*layer->GetImage(), pixels));
-    EXPECT_TRUE(Same(*layer->GetAlphaImage(), alpha));
-    EXPECT_EQ(layer->GetPosition().x, 0);
-    EXPECT_EQ(layer->GetPosition().y, 0);
+TEST_F(ImageViewModalTest, EachRotatedTargetAppliesAndUndoesByteForByte) {
+    struct Row {
+        const char* name;
+        int target;
+        POINT from, to;  // a drag outside the frame: a rotation
+    };
+    const Row rows[] = {
+        {"layer pixels and alpha", CKZRView::kModalLayer, {45, 15}, {45, 30}},
+        {"layer mask", CKZRView::kModalLayerMask, {30, 8}, {30, 20}},
+        {"outline selection", CKZRView::kModalSelection, {30, 8}, {30, 20}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        doc = MakeDoc(40, 30, RGB(200, 200, 200));
+        ShowView(200, 160);
+        C_ImageLayer* layer = Image().GetActiveLayer();
+        layer->GetImage()->GetPixelAddress(3, 3)[2] = 255;
+        if (r.target == CKZRView::kModalLayerMask) {
+            // Mask pixels (2, 2)-(14, 12) of 20 x 16, shown at (4, 3).
+            C_Image& mask = *layer->GetMaskImage();
+            ASSERT_TRUE(mask.CreateGrey(20, 16));
+            mask.FillBits(0);
+            for (int y = 2; y < 12; ++y)
+                for (int x = 2; x < 14; ++x)
+                    *mask.GetPixelAddress(x, y) = BYTE(100 + x + y);
+            layer->SetMaskOffset({4, 3});
+            layer->SetPaintOnMask(1);
+        } else if (r.target == CKZRView::kModalSelection) {
+            Float({5, 4, 15, 12});
+            Image().GetSavedSelection().Free();
+            Image().SetSelectionState(1);
+        }
+        ModalTargetImages target = ModalTargetOf(Image(), r.target);
+        ASSERT_NE(target.mask, nullptr);
+        auto positionOf = [&] {
+            if (r.target == CKZRView::kModalLayerMask)
+                return layer->GetMaskOffset();
+            return r.target == CKZRView::kModalSelection ? Image().GetSelectionOffset()
+                                                         : layer->GetPosition();
+        };
+        C_Image mask, pixels;
+        ASSERT_TRUE(mask.Copy(target.mask));
+        ASSERT_TRUE(pixels.Copy(layer->GetImage()));
+        const POINT at = positionOf();
+        ASSERT_TRUE(Begin(kFreeTransform));
+        EXPECT_EQ(view->GetModalTarget(), r.target);
+        Drag(r.from, r.to);
+        EXPECT_FALSE(Same(*ModalTargetOf(Image(), r.target).mask, mask));
+        const int steps = Image().GetUndoManager().GetCount();
+        Run(kEnter);
+        EXPECT_EQ(Image().GetUndoManager().GetCount(), steps + 1);
+        EXPECT_EQ(TopLabel(), LoadStr(2480));
+        view->OnEditUndo();
+        EXPECT_TRUE(Same(*ModalTargetOf(Image(), r.target).mask, mask));
+        EXPECT_TRUE(Same(*layer->GetImage(), pixels));
+        EXPECT_EQ(positionOf().x, at.x);
+        EXPECT_EQ(positionOf().y, at.y);
+        CloseView();
+        SetImageViewHost(&modal);
+        SetLayeredImageHost(&naming);
+    }
 }
 
 // ---- The finish question ----
