@@ -451,3 +451,30 @@ TEST_F(ImageViewEffectMenusTest, ResizeAndRedimensionWaitForThePreview) {
 }
 
 }  // namespace
+
+// Image > Background Image (33485) settles the session first and reaches the
+// document's dialog; what the dialog chose becomes the background in one step.
+TEST_F(ImageViewEffectMenusTest, BackgroundImageReachesTheDocumentsDialog) {
+    struct ChoosingHost : RecordingImageHost {
+        bool ChooseBackgroundImage(const std::string&, const C_Image&, const BYTE*, int, C_Image& result,
+                                   BYTE*& data, int& length) override {
+            ++asked;
+            data = nullptr;
+            length = 0;
+            return result.Create(4, 3, true, nullptr, 0) != FALSE;
+        }
+        int asked = 0;
+    } chooser;
+    SetLayeredImageHost(&chooser);
+    view->SetSessionDialog(&sessionDialog);
+    view->OnCmdMsg(33485, CN_COMMAND, nullptr);
+    EXPECT_EQ(chooser.asked, 0);
+    view->SetSessionDialog(nullptr);
+    const int steps = Image().GetUndoManager().GetCount();
+    ASSERT_TRUE(view->OnCmdMsg(33485, CN_COMMAND, nullptr));
+    EXPECT_EQ(chooser.asked, 1);
+    EXPECT_TRUE(Image().HasBackgroundImage());
+    EXPECT_EQ(Image().GetUndoManager().GetCount(), steps + 1);
+    EXPECT_EQ(Image().GetUndoLabel(), "Background Image Change");
+    SetLayeredImageHost(&imageHost);
+}
