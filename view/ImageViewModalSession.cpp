@@ -41,6 +41,12 @@ TransformDragInfo HitAt(C_QuadToolLink& quad, int x, int y, double zoom) {
     return info;
 }
 
+// A Free Deform hit as the pointer mode shown: off the handles 128 shows as 26.
+int ShownDeformMode(int hitType) {
+    const int code = CKZRView::DeformHandleCode(hitType);
+    return code == kDeformOther ? 26 : code;
+}
+
 // The undo label of a path session by what the start marked: the whole
 // path (1), one sub-path (2), several sub-paths (3), or points.
 int PathLabel(int tool, int target) {
@@ -610,8 +616,7 @@ int CKZRView::ModalToolHitMode(int x, int y, BOOL shift, BOOL ctrl, BOOL alt) {
     if (C_DeformToolLink* deform = state->GetDeformLink()) {
         C_PathToolEvent event{};
         deform->Hover(x, y, event);
-        const int code = DeformHandleCode(event.cursor);
-        return code == kDeformOther ? 26 : code;
+        return ShownDeformMode(event.cursor);
     }
     return 57;
 }
@@ -658,7 +663,7 @@ void CKZRView::ModalToolDrag(POINT client) {
     } else if (C_DeformToolLink* deform = state->GetDeformLink()) {
         C_PathToolEvent event{};
         deform->Drag(p.x, p.y, event);
-        mode = DeformHandleCode(event.cursor);
+        mode = ShownDeformMode(event.cursor);
     }
     ShowCursorOf(mode);
     if (m_nModalTarget == kModalPath || image->GetModalOperation() != 0) {
