@@ -478,3 +478,36 @@ TEST_F(ImageViewEffectMenusTest, BackgroundImageReachesTheDocumentsDialog) {
     EXPECT_EQ(Image().GetUndoLabel(), "Background Image Change");
     SetLayeredImageHost(&imageHost);
 }
+
+// Image > Rotate offers all layers only with two or more and nothing floating.
+TEST_F(ImageViewEffectMenusTest, RotateOffersAllLayersOnlyWithSeveralAndNothingFloating) {
+    struct Row {
+        const char* name;
+        int layers;
+        bool floating;
+        bool offered;
+    };
+    const Row rows[] = {
+        {"one layer", 1, false, false},
+        {"two layers", 2, false, true},
+        {"two layers, a floating selection", 2, true, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        while (Image().GetLayerCount() < r.layers)
+            AddLayer(RGB(1, 2, 3));
+        if (r.floating) {
+            ASSERT_TRUE(Image().GetSelectionMask().CreateGrey(4, 4));
+            Image().GetSelectionMask().FillBits(255);
+            ASSERT_TRUE(Image().GetSavedSelection().Create(4, 4, true, nullptr, 0));
+            Image().SetSelectionState(2);
+        }
+        int enabled = -1;
+        fw::WhenModal([&enabled](QWidget* dialog) {
+            enabled = FindDlgItem(dialog, 1638)->isEnabled() ? 1 : 0;
+            fw::Click(dialog, IDCANCEL);
+        });
+        ASSERT_TRUE(view->OnCmdMsg(881, CN_COMMAND, nullptr));
+        EXPECT_EQ(enabled, r.offered ? 1 : 0);
+    }
+}
