@@ -699,12 +699,13 @@ TEST_F(ImageViewModalTest, SettingsOpenTheToolsDialogAndItsOkReachesTheToolOrThe
     struct Row {
         const char* name;
         int tool;
-        const char* ok;  // "numeric", "continue", "crop now", "deform"
+        const char* ok;  // "numeric", "continue", "crop now", "aspect", "deform"
     };
     const Row rows[] = {
         {"numeric transformation", kFreeTransform, "numeric"},
         {"crop image, continue", kAdvancedCrop, "continue"},
         {"crop image, crop now", kAdvancedCrop, "crop now"},
+        {"crop image, aspect kept", kAdvancedCrop, "aspect"},
         {"free deformation", kFreeDeform, "deform"},
     };
     for (const Row& r : rows) {
@@ -738,6 +739,13 @@ TEST_F(ImageViewModalTest, SettingsOpenTheToolsDialogAndItsOkReachesTheToolOrThe
                 ASSERT_NE(keep, nullptr);
                 if (keep->isChecked())
                     dialogtest::Click(*static_cast<CDialog*>(dialog), C_CropImageDlg::IDC_PRESERVE_ASPECT);
+                if (ok == "aspect") {
+                    dialogtest::Click(*static_cast<CDialog*>(dialog), C_CropImageDlg::IDC_PRESERVE_ASPECT);
+                    TypeInto(dialog, C_CropImageDlg::IDC_ASPECT_WIDTH, "4");
+                    TypeInto(dialog, C_CropImageDlg::IDC_ASPECT_HEIGHT, "2");
+                    fw::Click(dialog, C_CropImageDlg::IDC_CONTINUE);
+                    return;
+                }
                 TypeInto(dialog, C_CropImageDlg::IDC_LEFT, "5");
                 TypeInto(dialog, C_CropImageDlg::IDC_TOP, "4");
                 TypeInto(dialog, C_CropImageDlg::IDC_RIGHT, "24");
@@ -763,6 +771,13 @@ TEST_F(ImageViewModalTest, SettingsOpenTheToolsDialogAndItsOkReachesTheToolOrThe
             EXPECT_EQ(q.p[0].y, 4);
             EXPECT_EQ(q.p[4].x, 24);
             EXPECT_EQ(q.p[4].y, 18);
+        } else if (ok == "aspect") {
+            // 4 : 2 fitted into 100 times the 40 x 30 canvas.
+            EXPECT_EQ(Image().GetActiveToolCommand(), kAdvancedCrop);
+            EXPECT_EQ(Tool()->cropSettingsCalls, 1);
+            EXPECT_TRUE(Tool()->cropSettings.locked);
+            EXPECT_EQ(Tool()->cropSettings.width, 4000);
+            EXPECT_EQ(Tool()->cropSettings.height, 2000);
         } else if (ok == "crop now") {
             EXPECT_EQ(Image().GetActiveToolCommand(), 0);
             EXPECT_EQ(Image().GetCanvasSize().x, 20);
