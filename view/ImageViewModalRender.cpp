@@ -228,6 +228,7 @@ void CKZRView::OnToolSettings() {
             return;
         dialog.GetValues(values);
         quad->SetNumericTransform(values);
+        image->SetLastHandleHit(0);  // the values moved the frame
         if (!RenderModalOperation(FALSE, FALSE, changed, TRUE))
             DiscardModalOperation();
         UpdateAllViews();

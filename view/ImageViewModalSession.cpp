@@ -316,8 +316,9 @@ BOOL CKZRView::RenderModalQuad(BOOL final, BOOL& changed) {
     C_QuadToolLink* quad = state ? state->GetQuadLink() : nullptr;
     if (!quad)
         return FALSE;
-    // Grabbing only the rotation centre moves nothing.
-    if (image->GetLastHandleHit() == kHitCentre) {
+    // Grabbing only the rotation centre moves nothing. The final render
+    // always draws: an earlier drag may have left a draft.
+    if (!final && image->GetLastHandleHit() == kHitCentre) {
         changed = TRUE;
         return TRUE;
     }
@@ -524,8 +525,11 @@ BOOL CKZRView::FinishModalOperation() {
 // A step of the running tool's history (0 undo, 1 redo, 2 undo all, 3 redo
 // all), then the target follows; a failed render discards the session.
 void CKZRView::RunModalEditCommand(int command) {
-    if (C_ModalToolState* state = RunningModalTool(GetLayeredImage())) {
+    C_LayeredImage* image = GetLayeredImage();
+    if (C_ModalToolState* state = RunningModalTool(image)) {
         state->DoEditCommand(command);
+        // The history moved the frame, whatever the last press grabbed.
+        image->SetLastHandleHit(0);
         BOOL changed = FALSE;
         if (!RenderModalOperation(FALSE, FALSE, changed, TRUE))
             DiscardModalOperation();

@@ -415,12 +415,18 @@ TEST_F(ImageViewModalTest, EscapeGivesTheLayerBackUnchanged) {
 TEST_F(ImageViewModalTest, DraggingOnlyTheRotationCentreChangesNothing) {
     Float({5, 4, 15, 12});
     ASSERT_TRUE(Begin(kFreeTransform));
-    Image().SetLastHandleHit(2);
+    Drag({9, 8}, {11, 8});
+    EXPECT_EQ(Image().GetSelectionOffset().x, 7);
+    Tool()->SetQuad({3, 4}, {13, 4}, {13, 12}, {3, 12});
+    Image().SetLastHandleHit(2);  // the last press took the centre
     BOOL changed = FALSE;
-    EXPECT_TRUE(view->RenderModalOperation(FALSE, TRUE, changed, TRUE));
+    EXPECT_TRUE(view->RenderModalOperation(FALSE, FALSE, changed, TRUE));
     EXPECT_TRUE(changed);
+    EXPECT_EQ(Image().GetSelectionOffset().x, 7);
+    // A history step moves the frame back: the pixels follow it.
+    view->OnEditUndo();
     EXPECT_EQ(Image().GetSelectionOffset().x, 5);
-    EXPECT_EQ(Image().GetSelectionOffset().y, 4);
+    Run(kEscape);
 }
 
 TEST_F(ImageViewModalTest, ADegenerateQuadPutsTheTargetBack) {
