@@ -135,6 +135,40 @@ protected:
         Image().SetSelectionOffset({r.left, r.top});
         Image().SetSelectionState(2);
     }
+    // An outline-only selection of the rectangle.
+    void Outline(const RECT& r) {
+        Float(r);
+        Image().GetSavedSelection().Free();
+        Image().SetSelectionState(1);
+    }
+    // A grey mask of the size on the active layer, painted with values over
+    // the rectangle, shown at the offset and taking the painting.
+    void PaintOnMask(SIZE size, RECT painted, POINT offset) {
+        C_ImageLayer* layer = Image().GetActiveLayer();
+        C_Image& mask = *layer->GetMaskImage();
+        ASSERT_TRUE(mask.CreateGrey(size.cx, size.cy));
+        mask.FillBits(0);
+        for (int y = painted.top; y < painted.bottom; ++y)
+            for (int x = painted.left; x < painted.right; ++x)
+                *mask.GetPixelAddress(x, y) = BYTE(100 + x + y);
+        layer->SetMaskOffset(offset);
+        layer->SetPaintOnMask(1);
+    }
+    // Each row of a table on a fresh 40 x 30 document in a shown view, with
+    // the real tools for Free Deform and the test quad otherwise.
+    void NewRow(int tool) {
+        doc = MakeDoc(40, 30, RGB(200, 200, 200));
+        ShowView(200, 160);
+        view->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+        SetModalToolFactory(tool == kFreeDeform ? static_cast<C_ModalToolFactory*>(&realTools) : &tools);
+    }
+    void EndRow() {
+        CloseView();
+        SetImageViewHost(&modal);
+        SetLayeredImageHost(&naming);
+        SetModalToolFactory(&tools);
+    }
     TestQuadTool* Tool() { return tools.last; }
     std::string TopLabel() {
         const C_UndoSnapshot* record = Image().GetUndoManager().GetCurrentRecord();
@@ -305,27 +339,13 @@ TEST_F(ImageViewModalTest, EachStartPicksItsTargetAndFrame) {
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
-        doc = MakeDoc(40, 30, RGB(200, 200, 200));
-        ShowView(200, 160);
-        SetModalToolFactory(r.tool == kFreeDeform ? static_cast<C_ModalToolFactory*>(&realTools) : &tools);
-        if (r.selection != 0)
+        NewRow(r.tool);
+        if (r.selection == 2)
             Float({5, 4, 15, 12});
-        if (r.selection == 1) {
-            Image().GetSavedSelection().Free();
-            Image().SetSelectionState(1);
-        }
-        C_ImageLayer* layer = Image().GetActiveLayer();
-        if (r.paintOnMask) {
-            // A mask of 4 x 3 at (2, 2), shown at offset (4, 3).
-            C_Image& mask = *layer->GetMaskImage();
-            ASSERT_TRUE(mask.CreateGrey(10, 8));
-            mask.FillBits(0);
-            for (int y = 2; y < 5; ++y)
-                for (int x = 2; x < 6; ++x)
-                    *mask.GetPixelAddress(x, y) = 255;
-            layer->SetMaskOffset({4, 3});
-            layer->SetPaintOnMask(1);
-        }
+        else if (r.selection == 1)
+            Outline({5, 4, 15, 12});
+        if (r.paintOnMask)
+            PaintOnMask({10, 8}, {2, 2, 6, 5}, {4, 3});
         Image().GetPath()->AddSubPath(NewSubPath({{10, 10}, {30, 10}, {30, 20}, {10, 20}}, true));
         modal.tool = r.frameTool;
         modal.pathShown = r.pathShown ? 1 : 0;
@@ -346,11 +366,8 @@ TEST_F(ImageViewModalTest, EachStartPicksItsTargetAndFrame) {
         EXPECT_EQ(Image().GetActiveToolCommand(), 0);
         EXPECT_FALSE(Image().GetWorkImageA().IsValid());
         EXPECT_EQ(Image().GetToolPathCopy(), nullptr);
-        CloseView();
-        SetImageViewHost(&modal);
-        SetLayeredImageHost(&naming);
+        EndRow();
     }
-    SetModalToolFactory(&tools);
 }
 
 TEST_F(ImageViewModalTest, WithoutATransparentFreeAreaOrToolNothingStarts) {
@@ -455,25 +472,13 @@ TEST_F(ImageViewModalTest, EachRotatedTargetAppliesAndUndoesByteForByte) {
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
-        doc = MakeDoc(40, 30, RGB(200, 200, 200));
-        ShowView(200, 160);
+        NewRow(kFreeTransform);
         C_ImageLayer* layer = Image().GetActiveLayer();
         layer->GetImage()->GetPixelAddress(3, 3)[2] = 255;
-        if (r.target == CKZRView::kModalLayerMask) {
-            // Mask pixels (2, 2)-(14, 12) of 20 x 16, shown at (4, 3).
-            C_Image& mask = *layer->GetMaskImage();
-            ASSERT_TRUE(mask.CreateGrey(20, 16));
-            mask.FillBits(0);
-            for (int y = 2; y < 12; ++y)
-                for (int x = 2; x < 14; ++x)
-                    *mask.GetPixelAddress(x, y) = BYTE(100 + x + y);
-            layer->SetMaskOffset({4, 3});
-            layer->SetPaintOnMask(1);
-        } else if (r.target == CKZRView::kModalSelection) {
-            Float({5, 4, 15, 12});
-            Image().GetSavedSelection().Free();
-            Image().SetSelectionState(1);
-        }
+        if (r.target == CKZRView::kModalLayerMask)
+            PaintOnMask({20, 16}, {2, 2, 14, 12}, {4, 3});
+        else if (r.target == CKZRView::kModalSelection)
+            Outline({5, 4, 15, 12});
         ModalTargetImages target = ModalTargetOf(Image(), r.target);
         ASSERT_NE(target.mask, nullptr);
         auto positionOf = [&] {
@@ -499,9 +504,7 @@ TEST_F(ImageViewModalTest, EachRotatedTargetAppliesAndUndoesByteForByte) {
         EXPECT_TRUE(Same(*layer->GetImage(), pixels));
         EXPECT_EQ(positionOf().x, at.x);
         EXPECT_EQ(positionOf().y, at.y);
-        CloseView();
-        SetImageViewHost(&modal);
-        SetLayeredImageHost(&naming);
+        EndRow();
     }
 }
 
@@ -615,8 +618,7 @@ TEST_F(ImageViewModalTest, AdvancedCropStartsOnTheCanvasAndAppliesByItsMode) {
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
-        doc = MakeDoc(40, 30, RGB(200, 200, 200));
-        ShowView(200, 160);
+        NewRow(kAdvancedCrop);
         if (r.advanced) {
             ASSERT_TRUE(Begin(kAdvancedCrop));
             EXPECT_EQ(view->GetCropApplyMode(), 0);
@@ -651,9 +653,7 @@ TEST_F(ImageViewModalTest, AdvancedCropStartsOnTheCanvasAndAppliesByItsMode) {
             EXPECT_EQ(area->corners[2].y, r.advanced ? 15 : 16);
             EXPECT_EQ(selected, 0);
         }
-        CloseView();
-        SetImageViewHost(&modal);
-        SetLayeredImageHost(&naming);
+        EndRow();
     }
 }
 
@@ -716,11 +716,7 @@ TEST_F(ImageViewModalTest, SettingsOpenTheToolsDialogAndItsOkReachesTheToolOrThe
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
-        doc = MakeDoc(40, 30, RGB(200, 200, 200));
-        ShowView(200, 160);
-        view->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
-        SetModalToolFactory(r.tool == kFreeDeform ? static_cast<C_ModalToolFactory*>(&realTools) : &tools);
+        NewRow(r.tool);
         C_ImageLayer* layer = Image().GetActiveLayer();
         layer->GetImage()->GetPixelAddress(3, 3)[2] = 255;
         C_Image pixels;
@@ -797,11 +793,8 @@ TEST_F(ImageViewModalTest, SettingsOpenTheToolsDialogAndItsOkReachesTheToolOrThe
         }
         if (Image().GetActiveToolCommand() != 0)
             view->DiscardModalOperation();
-        CloseView();
-        SetImageViewHost(&modal);
-        SetLayeredImageHost(&naming);
+        EndRow();
     }
-    SetModalToolFactory(&tools);
 }
 
 TEST_F(ImageViewModalTest, APathFollowsTheFrameAndAppliesAsOneUndoStep) {
@@ -839,11 +832,7 @@ TEST_F(ImageViewModalTest, AFreeDeformSessionAppliesAsOneStepAndUndoesByteForByt
     C_ModalTools realTools;
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
-        doc = MakeDoc(40, 30, RGB(200, 200, 200));
-        ShowView(200, 160);
-        view->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
-        SetModalToolFactory(&realTools);
+        NewRow(kFreeDeform);
         C_ImageLayer* layer = Image().GetActiveLayer();
         for (int x = 0; x < 40; ++x)
             layer->GetImage()->GetPixelAddress(x, 7)[1] = BYTE(6 * x);
@@ -873,11 +862,8 @@ TEST_F(ImageViewModalTest, AFreeDeformSessionAppliesAsOneStepAndUndoesByteForByt
         const POINT back = r.floating ? Image().GetSelectionOffset() : layer->GetPosition();
         EXPECT_EQ(back.x, at.x);
         EXPECT_EQ(back.y, at.y);
-        CloseView();
-        SetImageViewHost(&modal);
-        SetLayeredImageHost(&naming);
+        EndRow();
     }
-    SetModalToolFactory(&tools);
 }
 
 TEST_F(ImageViewModalTest, APathStepIsNamedByWhatTheStartMarked) {
@@ -900,9 +886,7 @@ TEST_F(ImageViewModalTest, APathStepIsNamedByWhatTheStartMarked) {
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
-        doc = MakeDoc(40, 30, RGB(200, 200, 200));
-        ShowView(200, 160);
-        SetModalToolFactory(r.tool == kFreeDeform ? static_cast<C_ModalToolFactory*>(&realTools) : &tools);
+        NewRow(r.tool);
         C_CompoundPath* path = Image().GetPath();
         for (int i = 0; i < r.subPaths; ++i) {
             const int x = 4 + 10 * i;
@@ -920,9 +904,6 @@ TEST_F(ImageViewModalTest, APathStepIsNamedByWhatTheStartMarked) {
         EXPECT_EQ(Image().GetActiveToolCommand(), 0);
         EXPECT_EQ(Image().GetUndoManager().GetCount(), steps + 1);
         EXPECT_EQ(TopLabel(), LoadStr(r.label));
-        CloseView();
-        SetImageViewHost(&modal);
-        SetLayeredImageHost(&naming);
+        EndRow();
     }
-    SetModalToolFactory(&tools);
 }
