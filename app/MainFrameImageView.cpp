@@ -190,6 +190,7 @@ public:
     void SelectTool(int tool) override { frame->SelectTool(tool); }
     int GetConfirmApply() override { return frame->GetConfirmApply(); }
     int IsDraftMode() override { return frame->IsDraftMode(); }
+    int IsPathVisible() override { return frame->IsPathVisible(); }
     void EndModalSession() override {
         // Only an edit the frame started returns to the tool before it.
         if (frame->GetModalEditView())

@@ -919,12 +919,15 @@ private:
     std::string m_textPreview;
 
     // ---- Modal editing sessions: state ----
-    void RegisterModalCommands();
     // The session's end: the tool ends, the frame's tool comes back, the work
     // images go, every view repaints.
     void EndModalStep();
-    // Puts the work copies back into the target at the work offset.
+    // Moves the work copies back into the target at the work offset.
     void RestoreModalTarget();
+    // The target changed: the selection follows its mask, else a repaint.
+    void ShowModalTarget();
+    // 2608 (mode 1) and 2609 (mode 2) on the running crop or the simple one.
+    void CropAreaCommand(int mode);
     BOOL RenderModalQuad(BOOL final, BOOL& changed);
     // Built with the path warps and the deformation rendering.
     BOOL RenderModalPath(BOOL& changed);

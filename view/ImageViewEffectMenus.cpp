@@ -25,6 +25,7 @@ constexpr UINT kCmdImageRotate = 881;
 constexpr UINT kCmdButtonize = 691;
 constexpr UINT kCmdSeamlessPattern = 694;
 constexpr UINT kCmdCountColors = 709;
+constexpr UINT kCmdBackgroundImage = 33485;
 
 // Entries whose handler comes with its dialog.
 constexpr void (CKZRView::*kLater)() = nullptr;
@@ -145,6 +146,8 @@ void CKZRView::RegisterEffectMenuCommands() {
     }
     // Count Colors changes nothing and has no update handler.
     OnCommandId(kCmdCountColors, [this] { OnCountColors(); });
+    // Image > Background Image has none either: the dialog is always offered.
+    OnCommandId(kCmdBackgroundImage, [this] { OnImageBackgroundImage(); });
     // Resize, Redimension and Rotate have their commands with the size commands.
     for (UINT id : {kCmdImageRedimension, kCmdImageResize, kCmdImageRotate})
         OnUpdateCommandUI(id, [this](CCmdUI* ui) { ui->Enable(!IsBusy()); });

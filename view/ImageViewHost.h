@@ -245,6 +245,8 @@ public:
     virtual int GetConfirmApply() { return 0; }
     // Draft quality for the previews of the modal tools.
     virtual int IsDraftMode() { return 0; }
+    // Whether paths are shown: a hidden path is no transform target.
+    virtual int IsPathVisible() { return 1; }
     // A session ended: the frame returns to the tool current before it.
     virtual void EndModalSession() {}
 };

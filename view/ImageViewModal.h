@@ -14,6 +14,20 @@ int DoModalWithMarqueeOff(CKZRView& view, Dialog& dialog) {
     return answer;
 }
 
+// The images a session's target keeps: its mask (selection mask, layer mask
+// or layer alpha) and its pixels (floating pixels or the layer image; null
+// for a mask target or an outline-only selection).
+struct ModalTargetImages {
+    C_Image* mask = nullptr;
+    C_Image* pixels = nullptr;
+};
+ModalTargetImages ModalTargetOf(C_LayeredImage& image, int target);
+// Moves the target: selection offset, mask offset or layer position.
+void SetModalTargetPosition(C_LayeredImage& image, int target, POINT at);
+
+// "Not enough available memory!" of a session's failed allocation.
+void ShowModalNoMemory();
+
 // The state of the modal tool the image runs (null: none).
 inline C_ModalToolState* RunningModalTool(C_LayeredImage* image) {
     if (!image)

@@ -23,12 +23,6 @@
 
 namespace {
 
-constexpr UINT kMsgNoMemory = 42001;
-
-void NoMemory() {
-    AfxMessageBox(kMsgNoMemory, MB_OK | MB_ICONEXCLAMATION);
-}
-
 // Unset entries take the nearest set one; a wholly unset line takes
 // fallback.
 void FillGaps(std::vector<int>& line, int fallback) {
@@ -94,38 +88,6 @@ BOOL BuildDeformScanBuffer(const std::vector<POINT> (&sides)[4], const RECT& bou
     return TRUE;
 }
 
-// The target's mask image and pixel image (null where the target has none).
-struct DeformTarget {
-    C_Image* mask = nullptr;
-    C_Image* pixels = nullptr;
-};
-
-DeformTarget DeformTargetOf(C_LayeredImage& image, int target) {
-    DeformTarget t;
-    C_ImageLayer* layer = image.GetActiveLayer();
-    if (target == CKZRView::kModalSelection) {
-        t.mask = &image.GetSelectionMask();
-        if (image.GetSelectionState() == 2)
-            t.pixels = &image.GetSavedSelection();
-    } else if (target == CKZRView::kModalLayerMask && layer) {
-        t.mask = layer->GetMaskImage();
-    } else if (target == CKZRView::kModalLayer && layer) {
-        t.mask = layer->GetAlphaImage();
-        t.pixels = layer->GetImage();
-    }
-    return t;
-}
-
-void SetDeformPosition(C_LayeredImage& image, int target, POINT at) {
-    C_ImageLayer* layer = image.GetActiveLayer();
-    if (target == CKZRView::kModalSelection)
-        image.SetSelectionOffset(at);
-    else if (target == CKZRView::kModalLayerMask && layer)
-        layer->SetMaskOffset(at);
-    else if (target == CKZRView::kModalLayer && layer)
-        layer->SetPosition(at.x, at.y);
-}
-
 }  // namespace
 
 // ---- Path warps ----
@@ -169,7 +131,7 @@ BOOL CKZRView::RenderModalDeform(BOOL final, BOOL& changed) {
             return FALSE;
         C_DeformEnvelope envelope;
         if (!deform->MakeEnvelope(envelope, nullptr)) {
-            NoMemory();
+            ShowModalNoMemory();
             return FALSE;
         }
         const RECT r = image->GetToolRect();
@@ -183,13 +145,13 @@ BOOL CKZRView::RenderModalDeform(BOOL final, BOOL& changed) {
     std::vector<POINT> sides[4];
     RECT bounds{0, 0, 0, 0};
     if (!deform->BuildOutline(sides, TRUE, bounds)) {
-        NoMemory();
+        ShowModalNoMemory();
         return FALSE;
     }
     // The record carries the distance curves the pixels go through.
     C_DeformEnvelope envelope;
     if (!deform->MakeEnvelope(envelope, nullptr)) {
-        NoMemory();
+        ShowModalNoMemory();
         return FALSE;
     }
     changed = TRUE;
@@ -197,7 +159,7 @@ BOOL CKZRView::RenderModalDeform(BOOL final, BOOL& changed) {
     if (w < 1 || h < 1)
         return TRUE;
 
-    DeformTarget target = DeformTargetOf(*image, m_nModalTarget);
+    ModalTargetImages target = ModalTargetOf(*image, m_nModalTarget);
     if (!target.mask)
         return FALSE;
     C_Image& workA = image->GetWorkImageA();
@@ -205,19 +167,10 @@ BOOL CKZRView::RenderModalDeform(BOOL final, BOOL& changed) {
     const bool withPixels = target.pixels && workB.IsValid();
     const bool fast = !final && GetImageViewHost().IsDraftMode() != 0;
 
-    // Any failure puts the copies back and ends the render.
+    // Any failure moves the copies back into the target and ends the render.
     auto fail = [&]() -> BOOL {
-        NoMemory();
-        target.mask->Copy(&workA);
-        if (withPixels)
-            target.pixels->Copy(&workB);
-        SetDeformPosition(*image, m_nModalTarget, image->GetWorkOffset());
-        if (m_nModalTarget == kModalSelection) {
-            RestoreSelectionState();
-            image->UpdateSelectionOutline();
-        } else {
-            image->InvalidateAll();
-        }
+        ShowModalNoMemory();
+        RestoreModalTarget();
         return FALSE;
     };
 
@@ -230,7 +183,7 @@ BOOL CKZRView::RenderModalDeform(BOOL final, BOOL& changed) {
     if (!target.mask->CreateGrey(w, h))
         return fail();
     target.mask->FillBits(0);
-    SetDeformPosition(*image, m_nModalTarget, POINT{bounds.left, bounds.top});
+    SetModalTargetPosition(*image, m_nModalTarget, POINT{bounds.left, bounds.top});
 
     std::vector<POINT> outline;
     for (const auto& side : sides)
@@ -250,13 +203,7 @@ BOOL CKZRView::RenderModalDeform(BOOL final, BOOL& changed) {
     const BYTE* profile = reinterpret_cast<const BYTE*>(&envelope.curves);
     target.mask->DrawBufferInRect(distances, workA, withPixels ? target.pixels : nullptr,
                                   withPixels ? &workB : nullptr, fast, 0, 0, &source, profile);
-
-    if (m_nModalTarget == kModalSelection) {
-        RestoreSelectionState();
-        image->UpdateSelectionOutline();
-    } else {
-        image->InvalidateAll();
-    }
+    ShowModalTarget();
     return TRUE;
 }
 
@@ -281,6 +228,7 @@ void CKZRView::OnToolSettings() {
             return;
         dialog.GetValues(values);
         quad->SetNumericTransform(values);
+        image->SetLastHandleHit(0);  // the values moved the frame
         if (!RenderModalOperation(FALSE, FALSE, changed, TRUE))
             DiscardModalOperation();
         UpdateAllViews();
@@ -292,7 +240,7 @@ void CKZRView::OnToolSettings() {
         image->GetImageInfo(info);
         C_CropImageDlg dialog(GetImageViewHost().GetSizeChoices(), this);
         dialog.Setup(info);
-        if (dialog.DoModal() != IDOK || RunningModalTool(GetLayeredImage()) != state)
+        if (DoModalWithMarqueeOff(*this, dialog) != IDOK || RunningModalTool(GetLayeredImage()) != state)
             return;
         RECT rect{0, 0, 0, 0};
         BOOL keep = FALSE;

@@ -27,6 +27,7 @@ constexpr UINT kMsgNoMemory = 42001;
 constexpr UINT kMsgModalInProgress = 2087;
 constexpr int kLabelFreeTransform = 2480;
 constexpr int kLabelFreeDeform = 2117;
+constexpr int kLabelRedimensionToCrop = 2552;
 constexpr int kHitCentre = 2;
 constexpr int kModeModalDrag = 37;
 constexpr int kDeformOther = 128;
@@ -40,38 +41,44 @@ TransformDragInfo HitAt(C_QuadToolLink& quad, int x, int y, double zoom) {
     return info;
 }
 
-// The target's mask image and pixel image (null where the target has none).
-struct TargetImages {
-    C_Image* mask = nullptr;
-    C_Image* pixels = nullptr;
-};
+// A Free Deform hit as the pointer mode shown: off the handles 128 shows as 26.
+int ShownDeformMode(int hitType) {
+    const int code = CKZRView::DeformHandleCode(hitType);
+    return code == kDeformOther ? 26 : code;
+}
 
-TargetImages TargetOf(C_LayeredImage& image, int target) {
-    TargetImages t;
+// The undo label of a path session by what the start marked: the whole
+// path (1), one sub-path (2), several sub-paths (3), or points.
+int PathLabel(int tool, int target) {
+    static constexpr int kTransform[4] = {2373, 2372, 2374, 2375};
+    static constexpr int kDeform[4] = {2339, 2338, 2340, 2341};
+    const int row = target >= 1 && target <= 3 ? target : 0;
+    return tool == kCmdFreeDeform ? kDeform[row] : kTransform[row];
+}
+
+}  // namespace
+
+void ShowModalNoMemory() {
+    AfxMessageBox(kMsgNoMemory, MB_OK | MB_ICONEXCLAMATION);
+}
+
+ModalTargetImages ModalTargetOf(C_LayeredImage& image, int target) {
+    ModalTargetImages t;
     C_ImageLayer* layer = image.GetActiveLayer();
-    switch (target) {
-        case CKZRView::kModalSelection:
-            t.mask = &image.GetSelectionMask();
-            if (image.GetSelectionState() == 2)
-                t.pixels = &image.GetSavedSelection();
-            break;
-        case CKZRView::kModalLayerMask:
-            if (layer)
-                t.mask = layer->GetMaskImage();
-            break;
-        case CKZRView::kModalLayer:
-            if (layer) {
-                t.mask = layer->GetAlphaImage();
-                t.pixels = layer->GetImage();
-            }
-            break;
-        default:
-            break;
+    if (target == CKZRView::kModalSelection) {
+        t.mask = &image.GetSelectionMask();
+        if (image.GetSelectionState() == 2)
+            t.pixels = &image.GetSavedSelection();
+    } else if (target == CKZRView::kModalLayerMask && layer) {
+        t.mask = layer->GetMaskImage();
+    } else if (target == CKZRView::kModalLayer && layer) {
+        t.mask = layer->GetAlphaImage();
+        t.pixels = layer->GetImage();
     }
     return t;
 }
 
-void SetTargetPosition(C_LayeredImage& image, int target, POINT at) {
+void SetModalTargetPosition(C_LayeredImage& image, int target, POINT at) {
     C_ImageLayer* layer = image.GetActiveLayer();
     if (target == CKZRView::kModalSelection)
         image.SetSelectionOffset(at);
@@ -80,8 +87,6 @@ void SetTargetPosition(C_LayeredImage& image, int target, POINT at) {
     else if (target == CKZRView::kModalLayer && layer)
         layer->SetPosition(at.x, at.y);
 }
-
-}  // namespace
 
 // ---- Handle codes ----
 
@@ -197,17 +202,26 @@ BOOL CKZRView::BeginModalOperation(int tool) {
         return FALSE;
     };
 
-    // The path, when the Path tool is still current and the path has parts.
+    // The path, when the Path tool is still current and the path is shown
+    // and has parts. Free Transform moves what is selected of it (the kind
+    // picks the undo label), Free Deform the whole path.
     C_CompoundPath* path = image->GetPath();
-    if (GetImageViewHost().GetCurrentTool() == kToolPath && path && path->GetSubPathCount() > 0) {
+    C_ImageViewHost& host = GetImageViewHost();
+    if (host.GetCurrentTool() == kToolPath && host.IsPathVisible() && path && path->GetSubPathCount() > 0) {
         RECT bounds{0, 0, 0, 0};
-        const BOOL found =
-            tool == kCmdFreeTransform ? path->GetSelectedBounds(&bounds) != 0 : path->GetBounds(&bounds);
-        if (!found)
+        int kind = 1;
+        if (tool == kCmdFreeTransform)
+            kind = path->GetSelectedBounds(&bounds);
+        else if (!path->GetBounds(&bounds))
+            kind = 0;
+        if (kind == 0)
             return FALSE;
+        image->SetPathTransformTarget(kind);
         C_CompoundPath* clone = path->Clone(FALSE);
-        if (!clone)
+        if (!clone) {
+            ShowModalNoMemory();
             return FALSE;
+        }
         image->SetToolMode(1);
         delete image->GetToolPathCopy();
         image->SetToolPathCopy(clone);
@@ -247,7 +261,7 @@ BOOL CKZRView::BeginModalOperation(int tool) {
     CRect bounds;
     if (!copied || !workA.GetMaskBounds(bounds)) {
         if (!copied)
-            AfxMessageBox(kMsgNoMemory, MB_OK | MB_ICONEXCLAMATION);
+            ShowModalNoMemory();
         image->FreeWorkImages();
         return FALSE;
     }
@@ -302,12 +316,13 @@ BOOL CKZRView::RenderModalQuad(BOOL final, BOOL& changed) {
     C_QuadToolLink* quad = state ? state->GetQuadLink() : nullptr;
     if (!quad)
         return FALSE;
-    // Grabbing only the rotation centre moves nothing.
-    if (image->GetLastHandleHit() == kHitCentre) {
+    // Grabbing only the rotation centre moves nothing. The final render
+    // always draws: an earlier drag may have left a draft.
+    if (!final && image->GetLastHandleHit() == kHitCentre) {
         changed = TRUE;
         return TRUE;
     }
-    TargetImages target = TargetOf(*image, m_nModalTarget);
+    ModalTargetImages target = ModalTargetOf(*image, m_nModalTarget);
     if (!target.mask)
         return FALSE;
     C_Image& workA = image->GetWorkImageA();
@@ -320,32 +335,42 @@ BOOL CKZRView::RenderModalQuad(BOOL final, BOOL& changed) {
     const int result = target.mask->DrawImageInQuad(
         q.p[0].x, q.p[0].y, q.p[2].x, q.p[2].y, q.p[4].x, q.p[4].y, q.p[6].x, q.p[6].y, workA,
         withPixels ? target.pixels : nullptr, withPixels ? &workB : nullptr, fast, &source);
-    BOOL ok = TRUE;
     if (result == 0) {
         changed = TRUE;
         const POINT at{std::min({q.p[0].x, q.p[2].x, q.p[4].x, q.p[6].x}),
                        std::min({q.p[0].y, q.p[2].y, q.p[4].y, q.p[6].y})};
-        SetTargetPosition(*image, m_nModalTarget, at);
-    } else {
-        if (result == 2) {
-            AfxMessageBox(kMsgNoMemory, MB_OK | MB_ICONEXCLAMATION);
-            ok = FALSE;
-        }
-        // The copies stay for the session; the target gets its own again.
-        if (!target.mask->Copy(&workA) || (withPixels && !target.pixels->Copy(&workB))) {
-            if (result != 2)
-                AfxMessageBox(kMsgNoMemory, MB_OK | MB_ICONEXCLAMATION);
-            ok = FALSE;
-        }
-        SetTargetPosition(*image, m_nModalTarget, image->GetWorkOffset());
+        SetModalTargetPosition(*image, m_nModalTarget, at);
+        ShowModalTarget();
+        return TRUE;
     }
+    if (result == 2) {
+        ShowModalNoMemory();
+        RestoreModalTarget();
+        return FALSE;
+    }
+    // Nothing drawn: the target gets its own again and the copies stay for
+    // the session. Without memory for that the copies themselves go back and
+    // the session can only end.
+    if (!target.mask->Copy(&workA) || (withPixels && !target.pixels->Copy(&workB))) {
+        ShowModalNoMemory();
+        RestoreModalTarget();
+        return FALSE;
+    }
+    SetModalTargetPosition(*image, m_nModalTarget, image->GetWorkOffset());
+    ShowModalTarget();
+    return TRUE;
+}
+
+void CKZRView::ShowModalTarget() {
+    C_LayeredImage* image = GetLayeredImage();
+    if (!image)
+        return;
     if (m_nModalTarget == kModalSelection) {
         RestoreSelectionState();
         image->UpdateSelectionOutline();
     } else {
         image->InvalidateAll();
     }
-    return ok;
 }
 
 // ---- Apply, discard and the end ----
@@ -357,25 +382,20 @@ void CKZRView::RestoreModalTarget() {
     if (m_nModalTarget == kModalPath) {
         if (C_CompoundPath* clone = image->GetToolPathCopy()) {
             if (C_CompoundPath* path = image->GetPath(); path && !path->CopyFrom(*clone))
-                AfxMessageBox(kMsgNoMemory, MB_OK | MB_ICONEXCLAMATION);
+                ShowModalNoMemory();
             image->SetToolPathCopy(nullptr);
             delete clone;
         }
         image->InvalidateAll();
         return;
     }
-    TargetImages target = TargetOf(*image, m_nModalTarget);
+    ModalTargetImages target = ModalTargetOf(*image, m_nModalTarget);
     if (target.mask && image->GetWorkImageA().IsValid())
         target.mask->Attach(image->GetWorkImageA());
     if (target.pixels && image->GetWorkImageB().IsValid())
         target.pixels->Attach(image->GetWorkImageB());
-    SetTargetPosition(*image, m_nModalTarget, image->GetWorkOffset());
-    if (m_nModalTarget == kModalSelection) {
-        RestoreSelectionState();
-        image->UpdateSelectionOutline();
-    } else {
-        image->InvalidateAll();
-    }
+    SetModalTargetPosition(*image, m_nModalTarget, image->GetWorkOffset());
+    ShowModalTarget();
 }
 
 void CKZRView::ApplyModalOperation() {
@@ -404,13 +424,13 @@ void CKZRView::ApplyModalOperation() {
             C_Image& workB = image->GetWorkImageB();
             const POINT offset = image->GetWorkOffset();
             if (m_nModalTarget == kModalPath) {
-                image->SetUndoLabel(image->GetPendingPathLabel() ? image->GetPendingPathLabel() : label, 0);
+                image->SetUndoLabel(PathLabel(tool, image->GetPathTransformTarget()), 0);
                 C_CompoundPath* clone = image->GetToolPathCopy();
                 image->SetToolPathCopy(nullptr);
                 if (!image->PushUndoPath(clone)) {
                     image->SetToolPathCopy(clone);
                     RestoreModalTarget();
-                    AfxMessageBox(kMsgNoMemory, MB_OK | MB_ICONEXCLAMATION);
+                    ShowModalNoMemory();
                 }
             } else if (m_nModalTarget == kModalSelection) {
                 image->SetUndoLabel(label, 0);
@@ -420,17 +440,17 @@ void CKZRView::ApplyModalOperation() {
                     image->PushUndoSelection(workB.IsValid() ? &workB : &image->GetSavedSelection(), &workA);
                 image->SetSelectionOffset(now);
                 if (!pushed) {
-                    AfxMessageBox(kMsgNoMemory, MB_OK | MB_ICONEXCLAMATION);
+                    ShowModalNoMemory();
                     RestoreModalTarget();
                 }
             } else if (m_nModalTarget == kModalLayerMask) {
                 image->SetUndoLabel(label, 0);
                 if (!image->CommitMaskTransform(offset, workA))
-                    AfxMessageBox(kMsgNoMemory, MB_OK | MB_ICONEXCLAMATION);
+                    ShowModalNoMemory();
             } else {
                 image->SetUndoLabel(label, 0);
                 if (!image->CommitLayerTransform(offset, workB, workA))
-                    AfxMessageBox(kMsgNoMemory, MB_OK | MB_ICONEXCLAMATION);
+                    ShowModalNoMemory();
             }
         }
     }
@@ -505,8 +525,11 @@ BOOL CKZRView::FinishModalOperation() {
 // A step of the running tool's history (0 undo, 1 redo, 2 undo all, 3 redo
 // all), then the target follows; a failed render discards the session.
 void CKZRView::RunModalEditCommand(int command) {
-    if (C_ModalToolState* state = RunningModalTool(GetLayeredImage())) {
+    C_LayeredImage* image = GetLayeredImage();
+    if (C_ModalToolState* state = RunningModalTool(image)) {
         state->DoEditCommand(command);
+        // The history moved the frame, whatever the last press grabbed.
+        image->SetLastHandleHit(0);
         BOOL changed = FALSE;
         if (!RenderModalOperation(FALSE, FALSE, changed, TRUE))
             DiscardModalOperation();
@@ -554,33 +577,31 @@ void CKZRView::CropNow() {
 }
 
 void CKZRView::RedimensionToCrop() {
-    C_LayeredImage* image = GetLayeredImage();
-    if (!image)
-        return;
-    if (image->GetActiveToolCommand() == kCmdAdvancedCrop) {
-        m_nCropApplyMode = 1;
-        ApplyModalOperation();
-    } else if (image->HasCropRect()) {
-        const RECT rect = image->GetCropRect();
-        ClearCropRect();
-        update();
-        image->RedimensionToRect(rect, 2552);
-    }
+    CropAreaCommand(1);
 }
 
 void CKZRView::NewPrintAreaFromCrop() {
+    CropAreaCommand(2);
+}
+
+void CKZRView::CropAreaCommand(int mode) {
     C_LayeredImage* image = GetLayeredImage();
     if (!image)
         return;
     if (image->GetActiveToolCommand() == kCmdAdvancedCrop) {
-        m_nCropApplyMode = 2;
+        m_nCropApplyMode = mode;
         ApplyModalOperation();
-    } else if (image->HasCropRect()) {
-        const RECT rect = image->GetCropRect();
-        ClearCropRect();
-        update();
-        image->AddPrintAreaFromRect(rect.left, rect.top, rect.right, rect.bottom);
+        return;
     }
+    if (!image->HasCropRect())
+        return;
+    const RECT rect = image->GetCropRect();
+    ClearCropRect();
+    update();
+    if (mode == 1)
+        image->RedimensionToRect(rect, kLabelRedimensionToCrop);
+    else
+        image->AddPrintAreaFromRect(rect.left, rect.top, rect.right, rect.bottom);
 }
 
 // ---- Mouse ----
@@ -599,8 +620,7 @@ int CKZRView::ModalToolHitMode(int x, int y, BOOL shift, BOOL ctrl, BOOL alt) {
     if (C_DeformToolLink* deform = state->GetDeformLink()) {
         C_PathToolEvent event{};
         deform->Hover(x, y, event);
-        const int code = DeformHandleCode(event.cursor);
-        return code == kDeformOther ? 26 : code;
+        return ShownDeformMode(event.cursor);
     }
     return 57;
 }
@@ -647,7 +667,7 @@ void CKZRView::ModalToolDrag(POINT client) {
     } else if (C_DeformToolLink* deform = state->GetDeformLink()) {
         C_PathToolEvent event{};
         deform->Drag(p.x, p.y, event);
-        mode = DeformHandleCode(event.cursor);
+        mode = ShownDeformMode(event.cursor);
     }
     ShowCursorOf(mode);
     if (m_nModalTarget == kModalPath || image->GetModalOperation() != 0) {

@@ -144,7 +144,10 @@ public:
         m_quad = FromCorners({left, top}, {right, top}, {right, bottom}, {left, bottom});
         EndDrag();
     }
-    void ApplyCropSettings(BOOL, int, int, BOOL) override {}
+    void ApplyCropSettings(BOOL locked, int width, int height, BOOL) override {
+        cropSettings = {locked, width, height};
+        ++cropSettingsCalls;
+    }
 
     // Test setters.
     void SetQuad(POINT a, POINT b, POINT c, POINT d, double rotation = 0, bool mirrorX = false) {
@@ -154,6 +157,12 @@ public:
     }
 
     RECT fixed{-1, -1, -1, -1};
+    // The last aspect handed over: locked flag, width, height.
+    struct {
+        BOOL locked = FALSE;
+        int width = 0, height = 0;
+    } cropSettings;
+    int cropSettingsCalls = 0;
     COLORREF drawnColor = 0;
     double drawnZoom = 0;
     int draws = 0;

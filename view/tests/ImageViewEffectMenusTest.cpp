@@ -432,3 +432,63 @@ TEST_F(ImageViewEffectMenusTest, ResizeAndRedimensionWaitForThePreview) {
 }
 
 }  // namespace
+
+// Image > Background Image (33485) settles the session first and reaches the
+// document's dialog; what the dialog chose becomes the background in one step.
+TEST_F(ImageViewEffectMenusTest, BackgroundImageReachesTheDocumentsDialog) {
+    struct ChoosingHost : RecordingImageHost {
+        bool ChooseBackgroundImage(const std::string&, const C_Image&, const BYTE*, int, C_Image& result,
+                                   BYTE*& data, int& length) override {
+            ++asked;
+            data = nullptr;
+            length = 0;
+            return result.Create(4, 3, true, nullptr, 0) != FALSE;
+        }
+        int asked = 0;
+    } chooser;
+    SetLayeredImageHost(&chooser);
+    view->SetSessionDialog(&sessionDialog);
+    view->OnCmdMsg(33485, CN_COMMAND, nullptr);
+    EXPECT_EQ(chooser.asked, 0);
+    view->SetSessionDialog(nullptr);
+    const int steps = Image().GetUndoManager().GetCount();
+    ASSERT_TRUE(view->OnCmdMsg(33485, CN_COMMAND, nullptr));
+    EXPECT_EQ(chooser.asked, 1);
+    EXPECT_TRUE(Image().HasBackgroundImage());
+    EXPECT_EQ(Image().GetUndoManager().GetCount(), steps + 1);
+    EXPECT_EQ(Image().GetUndoLabel(), "Background Image Change");
+    SetLayeredImageHost(&imageHost);
+}
+
+// Image > Rotate offers all layers only with two or more and nothing floating.
+TEST_F(ImageViewEffectMenusTest, RotateOffersAllLayersOnlyWithSeveralAndNothingFloating) {
+    struct Row {
+        const char* name;
+        int layers;
+        bool floating;
+        bool offered;
+    };
+    const Row rows[] = {
+        {"one layer", 1, false, false},
+        {"two layers", 2, false, true},
+        {"two layers, a floating selection", 2, true, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        while (Image().GetLayerCount() < r.layers)
+            AddLayer(RGB(1, 2, 3));
+        if (r.floating) {
+            ASSERT_TRUE(Image().GetSelectionMask().CreateGrey(4, 4));
+            Image().GetSelectionMask().FillBits(255);
+            ASSERT_TRUE(Image().GetSavedSelection().Create(4, 4, true, nullptr, 0));
+            Image().SetSelectionState(2);
+        }
+        int enabled = -1;
+        fw::WhenModal([&enabled](QWidget* dialog) {
+            enabled = FindDlgItem(dialog, 1638)->isEnabled() ? 1 : 0;
+            fw::Click(dialog, IDCANCEL);
+        });
+        ASSERT_TRUE(view->OnCmdMsg(881, CN_COMMAND, nullptr));
+        EXPECT_EQ(enabled, r.offered ? 1 : 0);
+    }
+}

@@ -22,6 +22,7 @@
 #include "platform/ui/tests/FrameworkFixture.h"
 #include "resources/Cursors.h"
 #include "resources/StringTable.h"
+#include "view/ImageViewModal.h"
 #include "view/tests/ViewTestSupport.h"
 
 namespace {
@@ -35,6 +36,8 @@ int WidthOf(const C_Image& image) {
 constexpr int kFreeTransform = 302;
 constexpr int kAdvancedCrop = 303;
 constexpr int kFreeDeform = 670;
+constexpr UINT kEnter = 879;
+constexpr UINT kEscape = 592;
 
 struct ModalHost : RecordingHost {
     void GetToolAndKeyState(int& t, BOOL& transform, int& ctrl, int& shift, int& alt) override {
@@ -44,6 +47,7 @@ struct ModalHost : RecordingHost {
     }
     int GetCurrentTool() override { return tool; }
     int GetConfirmApply() override { return confirm; }
+    int IsPathVisible() override { return pathShown; }
     void EndModalSession() override { ++ends; }
     BOOL SetToolCursor(UINT hitTest, int code, CView*) override {
         if (hitTest == 1)
@@ -52,6 +56,7 @@ struct ModalHost : RecordingHost {
     }
     int tool = 302;
     int confirm = 0;
+    int pathShown = 1;
     int ends = 0;
     std::vector<int> cursors;
 };
@@ -115,7 +120,8 @@ protected:
         Move(to.x, to.y);
         Release(Qt::LeftButton, to.x, to.y);
     }
-    void Key(int key) { QTest::keyClick(view.get(), static_cast<Qt::Key>(key)); }
+    // A command through the view's routing, as the frame's keys send it.
+    void Run(UINT id) { view->OnCmdMsg(id, CN_COMMAND, nullptr); }
     // A floating selection of green pixels over the rectangle with a square
     // hole of zero mask at its top-left pixel.
     void Float(const RECT& r) {
@@ -128,6 +134,40 @@ protected:
         pixels.FillColor(RGB(0, 255, 0));
         Image().SetSelectionOffset({r.left, r.top});
         Image().SetSelectionState(2);
+    }
+    // An outline-only selection of the rectangle.
+    void Outline(const RECT& r) {
+        Float(r);
+        Image().GetSavedSelection().Free();
+        Image().SetSelectionState(1);
+    }
+    // A grey mask of the size on the active layer, painted with values over
+    // the rectangle, shown at the offset and taking the painting.
+    void PaintOnMask(SIZE size, RECT painted, POINT offset) {
+        C_ImageLayer* layer = Image().GetActiveLayer();
+        C_Image& mask = *layer->GetMaskImage();
+        ASSERT_TRUE(mask.CreateGrey(size.cx, size.cy));
+        mask.FillBits(0);
+        for (int y = painted.top; y < painted.bottom; ++y)
+            for (int x = painted.left; x < painted.right; ++x)
+                *mask.GetPixelAddress(x, y) = BYTE(100 + x + y);
+        layer->SetMaskOffset(offset);
+        layer->SetPaintOnMask(1);
+    }
+    // Each row of a table on a fresh 40 x 30 document in a shown view, with
+    // the real tools for Free Deform and the test quad otherwise.
+    void NewRow(int tool) {
+        doc = MakeDoc(40, 30, RGB(200, 200, 200));
+        ShowView(200, 160);
+        view->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+        SetModalToolFactory(tool == kFreeDeform ? static_cast<C_ModalToolFactory*>(&realTools) : &tools);
+    }
+    void EndRow() {
+        CloseView();
+        SetImageViewHost(&modal);
+        SetLayeredImageHost(&naming);
+        SetModalToolFactory(&tools);
     }
     TestQuadTool* Tool() { return tools.last; }
     std::string TopLabel() {
@@ -157,6 +197,7 @@ protected:
     ModalHost modal;
     NamingImageHost naming;
     TestQuadToolFactory tools;
+    C_ModalTools realTools;
     int answer = IDOK;
 };
 
@@ -213,32 +254,119 @@ TEST_F(ImageViewModalTest, ThePointerOverTheFrameShowsTheHandleCursor) {
 TEST_F(ImageViewModalTest, EachStartPicksItsTargetAndFrame) {
     struct Row {
         const char* name;
-        int selection;  // 0 none, 2 floating
-        bool paintOnMask;
+        int tool;
+        int selection;     // 0 none, 1 outline only, 2 floating
+        bool paintOnMask;  // the layer's mask takes the painting
+        int frameTool;     // the frame's tool when the session starts
+        bool pathShown;
         int target;
         RECT frame;
+        bool pixelCopy;  // work image B holds the target's pixels
     };
     const Row rows[] = {
-        {"layer", 0, false, CKZRView::kModalLayer, {0, 0, 40, 30}},
-        {"floating selection", 2, false, CKZRView::kModalSelection, {5, 4, 15, 12}},
+        {"layer",
+         kFreeTransform,
+         0,
+         false,
+         kFreeTransform,
+         true,
+         CKZRView::kModalLayer,
+         {0, 0, 40, 30},
+         true},
+        {"floating selection",
+         kFreeTransform,
+         2,
+         false,
+         kFreeTransform,
+         true,
+         CKZRView::kModalSelection,
+         {5, 4, 15, 12},
+         true},
+        {"outline selection",
+         kFreeTransform,
+         1,
+         false,
+         kFreeTransform,
+         true,
+         CKZRView::kModalSelection,
+         {5, 4, 15, 12},
+         false},
+        {"layer mask",
+         kFreeTransform,
+         0,
+         true,
+         kFreeTransform,
+         true,
+         CKZRView::kModalLayerMask,
+         {6, 5, 10, 8},
+         false},
+        {"selection before a hidden path",
+         kFreeTransform,
+         2,
+         false,
+         304,
+         false,
+         CKZRView::kModalSelection,
+         {5, 4, 15, 12},
+         true},
+        {"path under the Path tool",
+         kFreeTransform,
+         2,
+         false,
+         304,
+         true,
+         CKZRView::kModalPath,
+         {10, 10, 30, 20},
+         false},
+        {"free deform of the path",
+         kFreeDeform,
+         0,
+         false,
+         304,
+         true,
+         CKZRView::kModalPath,
+         {10, 10, 30, 20},
+         false},
+        {"free deform of the layer mask",
+         kFreeDeform,
+         0,
+         true,
+         kFreeDeform,
+         true,
+         CKZRView::kModalLayerMask,
+         {6, 5, 10, 8},
+         false},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
+        NewRow(r.tool);
         if (r.selection == 2)
             Float({5, 4, 15, 12});
-        ASSERT_TRUE(Begin(kFreeTransform));
+        else if (r.selection == 1)
+            Outline({5, 4, 15, 12});
+        if (r.paintOnMask)
+            PaintOnMask({10, 8}, {2, 2, 6, 5}, {4, 3});
+        Image().GetPath()->AddSubPath(NewSubPath({{10, 10}, {30, 10}, {30, 20}, {10, 20}}, true));
+        modal.tool = r.frameTool;
+        modal.pathShown = r.pathShown ? 1 : 0;
+        ASSERT_TRUE(view->BeginModalOperation(r.tool));
+        modal.tool = r.tool;
         EXPECT_EQ(view->GetModalTarget(), r.target);
-        EXPECT_EQ(Image().GetActiveToolCommand(), kFreeTransform);
-        const RECT base = Tool()->GetBaseRect();
-        EXPECT_EQ(base.left, r.frame.left);
-        EXPECT_EQ(base.top, r.frame.top);
-        EXPECT_EQ(base.right, r.frame.right);
-        EXPECT_EQ(base.bottom, r.frame.bottom);
-        EXPECT_TRUE(Image().GetWorkImageA().IsValid());
-        EXPECT_TRUE(Image().GetWorkImageB().IsValid());
-        view->DiscardModalOperation();
+        EXPECT_EQ(Image().GetActiveToolCommand(), r.tool);
+        // The frame the tool was given, kept as the tool rectangle.
+        const RECT frame = Image().GetToolRect();
+        EXPECT_EQ(frame.left, r.frame.left);
+        EXPECT_EQ(frame.top, r.frame.top);
+        EXPECT_EQ(frame.right, r.frame.right);
+        EXPECT_EQ(frame.bottom, r.frame.bottom);
+        EXPECT_EQ(Image().GetWorkImageA().IsValid(), r.target != CKZRView::kModalPath);
+        EXPECT_EQ(Image().GetWorkImageB().IsValid(), r.pixelCopy);
+        EXPECT_EQ(Image().GetToolMode(), r.target == CKZRView::kModalPath ? 1 : 0);
+        Run(kEscape);
         EXPECT_EQ(Image().GetActiveToolCommand(), 0);
         EXPECT_FALSE(Image().GetWorkImageA().IsValid());
+        EXPECT_EQ(Image().GetToolPathCopy(), nullptr);
+        EndRow();
     }
 }
 
@@ -269,7 +397,7 @@ TEST_F(ImageViewModalTest, MovingAFloatingSelectionAndEnterGiveOneUndoStep) {
     EXPECT_EQ(Image().GetSelectionOffset().x, 12);
     EXPECT_EQ(Image().GetSelectionOffset().y, 7);
     const int before = Image().GetUndoManager().GetCount();
-    view->OnKeyEnter();
+    Run(kEnter);
     EXPECT_EQ(Image().GetActiveToolCommand(), 0);
     EXPECT_EQ(modal.ends, 1);
     EXPECT_EQ(Image().GetUndoManager().GetCount(), before + 1);
@@ -292,7 +420,7 @@ TEST_F(ImageViewModalTest, EscapeGivesTheLayerBackUnchanged) {
     EXPECT_EQ(layer->GetPosition().x, 5);
     EXPECT_EQ(layer->GetPosition().y, 3);
     const int before = Image().GetUndoManager().GetCount();
-    view->OnKeyEscape();
+    Run(kEscape);
     EXPECT_EQ(Image().GetActiveToolCommand(), 0);
     EXPECT_EQ(Image().GetUndoManager().GetCount(), before);
     EXPECT_TRUE(Same(*layer->GetImage(), pixels));
@@ -304,12 +432,18 @@ TEST_F(ImageViewModalTest, EscapeGivesTheLayerBackUnchanged) {
 TEST_F(ImageViewModalTest, DraggingOnlyTheRotationCentreChangesNothing) {
     Float({5, 4, 15, 12});
     ASSERT_TRUE(Begin(kFreeTransform));
-    Image().SetLastHandleHit(2);
+    Drag({9, 8}, {11, 8});
+    EXPECT_EQ(Image().GetSelectionOffset().x, 7);
+    Tool()->SetQuad({3, 4}, {13, 4}, {13, 12}, {3, 12});
+    Image().SetLastHandleHit(2);  // the last press took the centre
     BOOL changed = FALSE;
-    EXPECT_TRUE(view->RenderModalOperation(FALSE, TRUE, changed, TRUE));
+    EXPECT_TRUE(view->RenderModalOperation(FALSE, FALSE, changed, TRUE));
     EXPECT_TRUE(changed);
+    EXPECT_EQ(Image().GetSelectionOffset().x, 7);
+    // A history step moves the frame back: the pixels follow it.
+    view->OnEditUndo();
     EXPECT_EQ(Image().GetSelectionOffset().x, 5);
-    EXPECT_EQ(Image().GetSelectionOffset().y, 4);
+    Run(kEscape);
 }
 
 TEST_F(ImageViewModalTest, ADegenerateQuadPutsTheTargetBack) {
@@ -325,23 +459,53 @@ TEST_F(ImageViewModalTest, ADegenerateQuadPutsTheTargetBack) {
     EXPECT_EQ(Image().GetSelectionOffset().x, 5);
 }
 
-TEST_F(ImageViewModalTest, ARotatedLayerAppliesAndUndoesByteForByte) {
-    C_ImageLayer* layer = Image().GetActiveLayer();
-    layer->GetImage()->GetPixelAddress(3, 3)[2] = 255;
-    C_Image pixels, alpha;
-    ASSERT_TRUE(pixels.Copy(layer->GetImage()));
-    ASSERT_TRUE(alpha.Copy(layer->GetAlphaImage()));
-    ASSERT_TRUE(Begin(kFreeTransform));
-    Drag({45, 15}, {45, 30});  // outside the frame: rotate
-    EXPECT_GT(WidthOf(*layer->GetImage()), 40);
-    EXPECT_GT(layer->GetImage()->GetHeight(), 30);
-    view->OnKeyEnter();
-    EXPECT_EQ(TopLabel(), LoadStr(2480));
-    view->OnEditUndo();
-    EXPECT_TRUE(Same(*layer->GetImage(), pixels));
-    EXPECT_TRUE(Same(*layer->GetAlphaImage(), alpha));
-    EXPECT_EQ(layer->GetPosition().x, 0);
-    EXPECT_EQ(layer->GetPosition().y, 0);
+TEST_F(ImageViewModalTest, EachRotatedTargetAppliesAndUndoesByteForByte) {
+    struct Row {
+        const char* name;
+        int target;
+        POINT from, to;  // a drag outside the frame: a rotation
+    };
+    const Row rows[] = {
+        {"layer pixels and alpha", CKZRView::kModalLayer, {45, 15}, {45, 30}},
+        {"layer mask", CKZRView::kModalLayerMask, {30, 8}, {30, 20}},
+        {"outline selection", CKZRView::kModalSelection, {30, 8}, {30, 20}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        NewRow(kFreeTransform);
+        C_ImageLayer* layer = Image().GetActiveLayer();
+        layer->GetImage()->GetPixelAddress(3, 3)[2] = 255;
+        if (r.target == CKZRView::kModalLayerMask)
+            PaintOnMask({20, 16}, {2, 2, 14, 12}, {4, 3});
+        else if (r.target == CKZRView::kModalSelection)
+            Outline({5, 4, 15, 12});
+        ModalTargetImages target = ModalTargetOf(Image(), r.target);
+        ASSERT_NE(target.mask, nullptr);
+        auto positionOf = [&] {
+            if (r.target == CKZRView::kModalLayerMask)
+                return layer->GetMaskOffset();
+            return r.target == CKZRView::kModalSelection ? Image().GetSelectionOffset()
+                                                         : layer->GetPosition();
+        };
+        C_Image mask, pixels;
+        ASSERT_TRUE(mask.Copy(target.mask));
+        ASSERT_TRUE(pixels.Copy(layer->GetImage()));
+        const POINT at = positionOf();
+        ASSERT_TRUE(Begin(kFreeTransform));
+        EXPECT_EQ(view->GetModalTarget(), r.target);
+        Drag(r.from, r.to);
+        EXPECT_FALSE(Same(*ModalTargetOf(Image(), r.target).mask, mask));
+        const int steps = Image().GetUndoManager().GetCount();
+        Run(kEnter);
+        EXPECT_EQ(Image().GetUndoManager().GetCount(), steps + 1);
+        EXPECT_EQ(TopLabel(), LoadStr(2480));
+        view->OnEditUndo();
+        EXPECT_TRUE(Same(*ModalTargetOf(Image(), r.target).mask, mask));
+        EXPECT_TRUE(Same(*layer->GetImage(), pixels));
+        EXPECT_EQ(positionOf().x, at.x);
+        EXPECT_EQ(positionOf().y, at.y);
+        EndRow();
+    }
 }
 
 // ---- The finish question ----
@@ -349,6 +513,7 @@ TEST_F(ImageViewModalTest, ARotatedLayerAppliesAndUndoesByteForByte) {
 TEST_F(ImageViewModalTest, AnInterruptingCommandAsksOrAppliesSilently) {
     struct Row {
         const char* name;
+        int tool;  // the session's tool, 0 none (the frame's tool is then 1, a plain one)
         int confirm;
         int answer;
         BOOL result;
@@ -357,16 +522,20 @@ TEST_F(ImageViewModalTest, AnInterruptingCommandAsksOrAppliesSilently) {
         bool asked;
     };
     const Row rows[] = {
-        {"yes applies", 1, IDYES, TRUE, false, true, true},
-        {"no discards", 1, IDNO, TRUE, false, false, true},
-        {"cancel keeps the session", 1, IDCANCEL, FALSE, true, false, true},
-        {"without the option it applies", 0, IDOK, TRUE, false, true, false},
+        {"yes applies", kFreeTransform, 1, IDYES, TRUE, false, true, true},
+        {"no discards", kFreeTransform, 1, IDNO, TRUE, false, false, true},
+        {"cancel keeps the session", kFreeTransform, 1, IDCANCEL, FALSE, true, false, true},
+        {"without the option it applies", kFreeTransform, 0, IDOK, TRUE, false, true, false},
+        {"no session: nothing to ask", 0, 1, IDCANCEL, TRUE, false, false, false},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         Float({5, 4, 15, 12});
-        ASSERT_TRUE(Begin(kFreeTransform));
-        Drag({9, 8}, {12, 8});
+        modal.tool = 1;
+        if (r.tool != 0) {
+            ASSERT_TRUE(Begin(r.tool));
+            Drag({9, 8}, {12, 8});
+        }
         modal.confirm = r.confirm;
         answer = r.answer;
         boxes.clear();
@@ -382,8 +551,9 @@ TEST_F(ImageViewModalTest, AnInterruptingCommandAsksOrAppliesSilently) {
         if (r.running)
             view->DiscardModalOperation();
         // Not applied: the pixels went back to where they began.
-        if (!r.recorded)
+        if (!r.recorded) {
             EXPECT_EQ(Image().GetSelectionOffset().x, 5);
+        }
         Image().SetSelectionState(0);
     }
 }
@@ -433,50 +603,57 @@ TEST_F(ImageViewModalTest, EditUndoAndRedoStepThroughTheSessionsOwnHistory) {
 TEST_F(ImageViewModalTest, AdvancedCropStartsOnTheCanvasAndAppliesByItsMode) {
     struct Row {
         const char* name;
-        int mode;  // 0 Enter crops, 1 redimension (2608), 2 print area (2609)
+        bool advanced;  // else a simple crop rectangle (10, 5, 31, 16) is drawn
+        int mode;       // 0 Enter crops, 1 redimension (2608), 2 print area (2609)
         int width, height;
         int printAreas;
         int label;
     };
     const Row rows[] = {
-        {"crop", 0, 21, 11, 0, 2103},
-        {"redimension", 1, 21, 11, 0, 2552},
-        {"print area", 2, 40, 30, 1, 0},
+        {"crop", true, 0, 21, 11, 0, 2103},
+        {"redimension", true, 1, 21, 11, 0, 2552},
+        {"print area", true, 2, 40, 30, 1, 0},
+        {"simple rectangle, redimension", false, 1, 21, 11, 0, 2552},
+        {"simple rectangle, print area", false, 2, 40, 30, 1, 0},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
-        doc = MakeDoc(40, 30, RGB(200, 200, 200));
-        ShowView(200, 160);
-        ASSERT_TRUE(Begin(kAdvancedCrop));
-        EXPECT_EQ(view->GetCropApplyMode(), 0);
-        EXPECT_EQ(Tool()->fixed.right, 39);
-        EXPECT_EQ(Tool()->fixed.bottom, 29);
-        EXPECT_EQ(Tool()->GetBaseRect().right, 39);
-        Tool()->SetQuad({10, 5}, {30, 5}, {30, 15}, {10, 15});
+        NewRow(kAdvancedCrop);
+        if (r.advanced) {
+            ASSERT_TRUE(Begin(kAdvancedCrop));
+            EXPECT_EQ(view->GetCropApplyMode(), 0);
+            EXPECT_EQ(Tool()->fixed.right, 39);
+            EXPECT_EQ(Tool()->fixed.bottom, 29);
+            EXPECT_EQ(Tool()->GetBaseRect().right, 39);
+            Tool()->SetQuad({10, 5}, {30, 5}, {30, 15}, {10, 15});
+        } else {
+            Image().GetCropRect() = RECT{10, 5, 31, 16};
+            Image().SetHasCropRect(TRUE);
+        }
         if (r.mode == 0)
-            view->OnKeyEnter();
+            Run(kEnter);
         else if (r.mode == 1)
             view->RedimensionToCrop();
         else
             view->NewPrintAreaFromCrop();
         EXPECT_EQ(Image().GetActiveToolCommand(), 0);
+        EXPECT_FALSE(Image().HasCropRect());
         const POINT size = Image().GetCanvasSize();
         EXPECT_EQ(size.x, r.width);
         EXPECT_EQ(size.y, r.height);
         int selected = -1;
         EXPECT_EQ(Image().GetPrintAreaList(&selected).GetCount(), r.printAreas);
-        if (r.label)
+        if (r.label) {
             EXPECT_EQ(TopLabel(), LoadStr(static_cast<UINT>(r.label)));
+        }
         if (r.printAreas) {
             const C_PrintArea* area = Image().GetPrintAreaList(&selected).GetAt(0);
             EXPECT_EQ(area->name, "Crop area");
-            EXPECT_EQ(area->corners[2].x, 30);
-            EXPECT_EQ(area->corners[2].y, 15);
+            EXPECT_EQ(area->corners[2].x, r.advanced ? 30 : 31);
+            EXPECT_EQ(area->corners[2].y, r.advanced ? 15 : 16);
             EXPECT_EQ(selected, 0);
         }
-        CloseView();
-        SetImageViewHost(&modal);
-        SetLayeredImageHost(&naming);
+        EndRow();
     }
 }
 
@@ -528,22 +705,18 @@ TEST_F(ImageViewModalTest, SettingsOpenTheToolsDialogAndItsOkReachesTheToolOrThe
     struct Row {
         const char* name;
         int tool;
-        const char* ok;  // "numeric", "continue", "crop now", "deform"
+        const char* ok;  // "numeric", "continue", "crop now", "aspect", "deform"
     };
     const Row rows[] = {
         {"numeric transformation", kFreeTransform, "numeric"},
         {"crop image, continue", kAdvancedCrop, "continue"},
         {"crop image, crop now", kAdvancedCrop, "crop now"},
+        {"crop image, aspect kept", kAdvancedCrop, "aspect"},
         {"free deformation", kFreeDeform, "deform"},
     };
-    C_ModalTools realTools;
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
-        doc = MakeDoc(40, 30, RGB(200, 200, 200));
-        ShowView(200, 160);
-        view->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
-        SetModalToolFactory(r.tool == kFreeDeform ? static_cast<C_ModalToolFactory*>(&realTools) : &tools);
+        NewRow(r.tool);
         C_ImageLayer* layer = Image().GetActiveLayer();
         layer->GetImage()->GetPixelAddress(3, 3)[2] = 255;
         C_Image pixels;
@@ -568,6 +741,13 @@ TEST_F(ImageViewModalTest, SettingsOpenTheToolsDialogAndItsOkReachesTheToolOrThe
                 ASSERT_NE(keep, nullptr);
                 if (keep->isChecked())
                     dialogtest::Click(*static_cast<CDialog*>(dialog), C_CropImageDlg::IDC_PRESERVE_ASPECT);
+                if (ok == "aspect") {
+                    dialogtest::Click(*static_cast<CDialog*>(dialog), C_CropImageDlg::IDC_PRESERVE_ASPECT);
+                    TypeInto(dialog, C_CropImageDlg::IDC_ASPECT_WIDTH, "4");
+                    TypeInto(dialog, C_CropImageDlg::IDC_ASPECT_HEIGHT, "2");
+                    fw::Click(dialog, C_CropImageDlg::IDC_CONTINUE);
+                    return;
+                }
                 TypeInto(dialog, C_CropImageDlg::IDC_LEFT, "5");
                 TypeInto(dialog, C_CropImageDlg::IDC_TOP, "4");
                 TypeInto(dialog, C_CropImageDlg::IDC_RIGHT, "24");
@@ -593,6 +773,13 @@ TEST_F(ImageViewModalTest, SettingsOpenTheToolsDialogAndItsOkReachesTheToolOrThe
             EXPECT_EQ(q.p[0].y, 4);
             EXPECT_EQ(q.p[4].x, 24);
             EXPECT_EQ(q.p[4].y, 18);
+        } else if (ok == "aspect") {
+            // 4 : 2 fitted into 100 times the 40 x 30 canvas.
+            EXPECT_EQ(Image().GetActiveToolCommand(), kAdvancedCrop);
+            EXPECT_EQ(Tool()->cropSettingsCalls, 1);
+            EXPECT_TRUE(Tool()->cropSettings.locked);
+            EXPECT_EQ(Tool()->cropSettings.width, 4000);
+            EXPECT_EQ(Tool()->cropSettings.height, 2000);
         } else if (ok == "crop now") {
             EXPECT_EQ(Image().GetActiveToolCommand(), 0);
             EXPECT_EQ(Image().GetCanvasSize().x, 20);
@@ -606,11 +793,8 @@ TEST_F(ImageViewModalTest, SettingsOpenTheToolsDialogAndItsOkReachesTheToolOrThe
         }
         if (Image().GetActiveToolCommand() != 0)
             view->DiscardModalOperation();
-        CloseView();
-        SetImageViewHost(&modal);
-        SetLayeredImageHost(&naming);
+        EndRow();
     }
-    SetModalToolFactory(&tools);
 }
 
 TEST_F(ImageViewModalTest, APathFollowsTheFrameAndAppliesAsOneUndoStep) {
@@ -631,7 +815,7 @@ TEST_F(ImageViewModalTest, APathFollowsTheFrameAndAppliesAsOneUndoStep) {
         EXPECT_EQ(moved[i].y, before[i].y + 3) << i;
     }
     const int steps = Image().GetUndoManager().GetCount();
-    view->OnKeyEnter();
+    Run(kEnter);
     EXPECT_EQ(Image().GetActiveToolCommand(), 0);
     EXPECT_EQ(Image().GetUndoManager().GetCount(), steps + 1);
     EXPECT_EQ(FirstAnchors(*Image().GetPath()), moved);
@@ -648,11 +832,7 @@ TEST_F(ImageViewModalTest, AFreeDeformSessionAppliesAsOneStepAndUndoesByteForByt
     C_ModalTools realTools;
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
-        doc = MakeDoc(40, 30, RGB(200, 200, 200));
-        ShowView(200, 160);
-        view->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
-        SetModalToolFactory(&realTools);
+        NewRow(kFreeDeform);
         C_ImageLayer* layer = Image().GetActiveLayer();
         for (int x = 0; x < 40; ++x)
             layer->GetImage()->GetPixelAddress(x, 7)[1] = BYTE(6 * x);
@@ -672,7 +852,7 @@ TEST_F(ImageViewModalTest, AFreeDeformSessionAppliesAsOneStepAndUndoesByteForByt
         const C_Image& shownMask = r.floating ? Image().GetSelectionMask() : *layer->GetAlphaImage();
         EXPECT_FALSE(Same(shownMask, mask)) << "the oval leaves its corners out";
         const int steps = Image().GetUndoManager().GetCount();
-        view->OnKeyEnter();
+        Run(kEnter);
         EXPECT_EQ(Image().GetActiveToolCommand(), 0);
         EXPECT_EQ(Image().GetUndoManager().GetCount(), steps + 1);
         EXPECT_EQ(TopLabel(), LoadStr(2117));
@@ -682,9 +862,48 @@ TEST_F(ImageViewModalTest, AFreeDeformSessionAppliesAsOneStepAndUndoesByteForByt
         const POINT back = r.floating ? Image().GetSelectionOffset() : layer->GetPosition();
         EXPECT_EQ(back.x, at.x);
         EXPECT_EQ(back.y, at.y);
-        CloseView();
-        SetImageViewHost(&modal);
-        SetLayeredImageHost(&naming);
+        EndRow();
     }
-    SetModalToolFactory(&tools);
+}
+
+TEST_F(ImageViewModalTest, APathStepIsNamedByWhatTheStartMarked) {
+    struct Row {
+        const char* name;
+        int tool;
+        int subPaths;
+        int selectedSubPaths;  // the first ones
+        bool nodeSelected;     // the first node of the first sub-path
+        UINT label;
+    };
+    const Row rows[] = {
+        {"one sub-path, nothing selected", kFreeTransform, 1, 0, false, 2374},
+        {"two sub-paths, nothing selected", kFreeTransform, 2, 0, false, 2372},
+        {"one of two selected", kFreeTransform, 2, 1, false, 2374},
+        {"two of three selected", kFreeTransform, 3, 2, false, 2375},
+        {"all three selected", kFreeTransform, 3, 3, false, 2372},
+        {"a node selected", kFreeTransform, 2, 1, true, 2373},
+        {"free deform", kFreeDeform, 2, 1, true, 2338},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        NewRow(r.tool);
+        C_CompoundPath* path = Image().GetPath();
+        for (int i = 0; i < r.subPaths; ++i) {
+            const int x = 4 + 10 * i;
+            const int state = r.nodeSelected && i == 0 ? C_BezierNode::kSelected : 0;
+            C_BezierPath* sub =
+                NewSubPath({{x, 5, 0, 0, 0, 0, state}, {x + 6, 5}, {x + 6, 20}, {x, 20}}, true);
+            sub->SetSelected(i < r.selectedSubPaths ? TRUE : FALSE);
+            path->AddSubPath(sub);
+        }
+        modal.tool = 304;
+        ASSERT_TRUE(view->BeginModalOperation(r.tool));
+        modal.tool = r.tool;
+        const int steps = Image().GetUndoManager().GetCount();
+        Run(kEnter);
+        EXPECT_EQ(Image().GetActiveToolCommand(), 0);
+        EXPECT_EQ(Image().GetUndoManager().GetCount(), steps + 1);
+        EXPECT_EQ(TopLabel(), LoadStr(r.label));
+        EndRow();
+    }
 }

@@ -6,7 +6,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <functional>
 
 #include "colour/ui/NewImageDlg.h"
@@ -14,30 +13,13 @@
 #include "colour/ui/ResizeImageDlg.h"
 #include "colour/ui/SizeChoices.h"
 #include "colour/ui/tests/DialogDriving.h"
-#include "common/ui/DialogPlacement.h"
-#include "platform/testing/QtApp.h"
-#include "platform/testing/TestEnv.h"
-#include "platform/ui/MessageBox.h"
+#include "colour/ui/tests/SizeChoicesFixture.h"
 
 namespace {
 
-class SizeDialogsTest : public ::testing::Test {
+class SizeDialogsTest : public SizeChoicesFixture {
 protected:
-    void SetUp() override {
-        TestApp();
-        InstallDialogPlacement();
-        SetMessageBoxResponder([this](const MessageBoxCall& c) {
-            boxes.push_back(c);
-            return IDOK;
-        });
-    }
-    void TearDown() override { SetMessageBoxResponder(nullptr); }
-
-    static int Run(CDialog& dialog, std::function<void(CDialog&)> f) {
-        return dialogtest::Run(dialog, std::move(f));
-    }
     static void Type(QWidget* edit, const char* text) { dialogtest::Type(edit, text); }
-    static void Click(CDialog& dialog, int id) { dialogtest::Click(dialog, id); }
     static void KeyDown(CDialog& dialog, int id, int times = 1) {
         auto* combo = dialog.GetDlgItem<QComboBox>(id);
         for (int i = 0; i < times; ++i)
@@ -46,10 +28,6 @@ protected:
     static QString Text(const CDialog& dialog, int id) {
         return QString::fromStdString(dialog.GetDlgItemText(id));
     }
-
-    TestEnv env;
-    std::vector<MessageBoxCall> boxes;
-    C_SizeChoicesRecord choices;
 };
 
 using R = C_ResizeImageDlg;

@@ -13,12 +13,9 @@
 #include "colour/ui/NumericTransformDlg.h"
 #include "colour/ui/SizeChoices.h"
 #include "colour/ui/tests/DialogDriving.h"
+#include "colour/ui/tests/SizeChoicesFixture.h"
 #include "common/Settings.h"
 #include "common/ui/AngleButton.h"
-#include "common/ui/DialogPlacement.h"
-#include "platform/testing/QtApp.h"
-#include "platform/testing/TestEnv.h"
-#include "platform/ui/MessageBox.h"
 #include "resources/Resource.h"
 
 namespace {
@@ -26,23 +23,9 @@ namespace {
 using C = C_CropImageDlg;
 using N = C_NumericTransformDlg;
 
-class TransformDialogsTest : public ::testing::Test {
+class TransformDialogsTest : public SizeChoicesFixture {
 protected:
-    void SetUp() override {
-        TestApp();
-        InstallDialogPlacement();
-        SetMessageBoxResponder([this](const MessageBoxCall& c) {
-            boxes.push_back(c);
-            return IDOK;
-        });
-    }
-    void TearDown() override { SetMessageBoxResponder(nullptr); }
-
-    static int Run(CDialog& dialog, std::function<void(CDialog&)> f) {
-        return dialogtest::Run(dialog, std::move(f));
-    }
     static void Type(CDialog& dialog, int id, const char* text) { dialogtest::Type(dialog, id, text); }
-    static void Click(CDialog& dialog, int id) { dialogtest::Click(dialog, id); }
     static void SelectUnit(CDialog& dialog, int downs) {
         auto* combo = dialog.GetDlgItem<QComboBox>(C::IDC_UNIT);
         combo->setFocus();
@@ -64,10 +47,6 @@ protected:
         options.preserveAspect = preserveAspect;
         choices.SetResizeOptions(false, options);
     }
-
-    TestEnv env;
-    std::vector<MessageBoxCall> boxes;
-    C_SizeChoicesRecord choices;
 };
 
 ImageSizeInfo Info(int width, int height, double resolution = 72.0, int unit = kPerInch) {
