@@ -335,10 +335,14 @@ public:
             return DrawEditOutline(dc, left, top, right, bottom, zoom);
         const RECT b = GetBounds();
         if (QPainter* painter = dc ? dc->GetPainter() : nullptr) {
+            painter->save();
+            painter->setRenderHint(QPainter::Antialiasing, false);
             painter->setPen(QColor(0x80, 0x80, 0x80));
             painter->setBrush(Qt::NoBrush);
-            painter->drawRect(QRectF((b.left - 3) * zoom, (b.top - 3) * zoom,
-                                     (b.right - b.left + 6) * zoom - 1, (b.bottom - b.top + 6) * zoom - 1));
+            painter->drawRect(QRect(int((b.left - 3) * zoom), int((b.top - 3) * zoom),
+                                    int((b.right - b.left + 6) * zoom) - 1,
+                                    int((b.bottom - b.top + 6) * zoom) - 1));
+            painter->restore();
         }
         return 1;
     }
@@ -379,7 +383,12 @@ class FakeObject : public LeafTestObject {
 public:
     FakeObject(RECT area, Bgr color) : m_area(area), m_color(color) { ++live; }
     ~FakeObject() override { --live; }
-    C_VectorObject* Clone() const override { return new FakeObject(m_area, m_color); }
+    C_VectorObject* Clone() const override {
+        auto* copy = new FakeObject(m_area, m_color);
+        copy->SetOwner(m_layer, m_index);
+        copy->m_name = m_name;
+        return copy;
+    }
     POINT GetPosition() const override { return {m_area.left, m_area.top}; }
     RECT GetBounds() const override { return m_area; }
     void MoveTo(int x, int y) override {
