@@ -317,10 +317,14 @@ void C_LayeredImage::DrawObjectOverlay(C_ObjectView* view, CDC* dc, int left, in
         const RECT band = NormalizedBand(m_dragStart, m_rubberBandCorner);
         const int l = static_cast<int>(band.left * zoom), t = static_cast<int>(band.top * zoom);
         const int r = static_cast<int>(band.right * zoom), b = static_cast<int>(band.bottom * zoom);
-        CPen pen;
-        pen.CreatePen(PS_DOT, 1, RGB(0, 0, 0));
-        CPen* old = dc->SelectObject(&pen);
+        // Black dots on white show on any picture.
         const POINT outline[5] = {{l, t}, {r, t}, {r, b}, {l, b}, {l, t}};
+        CPen under, dots;
+        under.CreatePen(PS_SOLID, 1, RGB(255, 255, 255));
+        dots.CreatePen(PS_DOT, 1, RGB(0, 0, 0));
+        CPen* old = dc->SelectObject(&under);
+        dc->Polyline(outline, 5);
+        dc->SelectObject(&dots);
         dc->Polyline(outline, 5);
         dc->SelectObject(old);
     }

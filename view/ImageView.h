@@ -898,6 +898,9 @@ private:
     void StartDrag(int mode, int dragCursor, BOOL autoScroll, BOOL tracking);
     // Ends the drag as if the drag button were released at the client point.
     void EndLostDrag(int x, int y);
+    // A move during a drag: a lost capture ends the drag, auto-scroll runs
+    // and a repeated point is dropped; TRUE when the drag takes the move.
+    BOOL TakeDragMove(int x, int y);
     void DragMove(int x, int y);
     void DragRelease(int x, int y);
     void PressInMode(int mode, BOOL left, BOOL shift, BOOL alt, BOOL doubleClick, POINT client);

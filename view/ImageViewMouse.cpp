@@ -687,33 +687,18 @@ BOOL CKZRView::BeginMoveSelection(BOOL left, BOOL alt, POINT point) {
 void CKZRView::OnMouseMove(UINT, int x, int y) {
     const QPoint at = mapFromGlobal(QCursor::pos());
     m_mousePoint = {at.x(), at.y()};
-    C_LayeredImage* image = GetLayeredImage();
     if (IsObjectDragActive()) {
-        if (!HoldsMouseCapture()) {
-            EndLostDrag(x, y);
-        } else {
-            if (m_trackingValues[2])
-                AutoScrollAt(m_mousePoint.x, m_mousePoint.y);
-            if (!(m_mousePoint == m_lastMouse)) {
-                m_lastMouse = m_mousePoint;
-                POINT p = m_mousePoint;
-                SnapPointToCanvas(p, FALSE);
-                image->OnObjectMouseMove(this, p.x, p.y);
-            }
+        if (TakeDragMove(x, y)) {
+            POINT p = m_mousePoint;
+            SnapPointToCanvas(p, FALSE);
+            GetLayeredImage()->OnObjectMouseMove(this, p.x, p.y);
         }
     } else if (m_bDragActive) {
-        if (!HoldsMouseCapture()) {
-            EndLostDrag(x, y);
-        } else {
-            if (m_trackingValues[2])
-                AutoScrollAt(m_mousePoint.x, m_mousePoint.y);
-            if (!(m_mousePoint == m_lastMouse)) {
-                m_lastMouse = m_mousePoint;
-                const int mode = m_nDragKind;
-                DragMove(m_mousePoint.x, m_mousePoint.y);
-                if (mode != kModeModalFirst && m_bDragActive)
-                    ShowCursorOf(PickCursor());
-            }
+        if (TakeDragMove(x, y)) {
+            const int mode = m_nDragKind;
+            DragMove(m_mousePoint.x, m_mousePoint.y);
+            if (mode != kModeModalFirst && m_bDragActive)
+                ShowCursorOf(PickCursor());
         }
     } else {
         // The path tool's rubber band follows the mouse here: joins with the path tool.
@@ -722,6 +707,19 @@ void CKZRView::OnMouseMove(UINT, int x, int y) {
     GetImageViewHost().UpdateStatusForView(this);
     if (auto* frame = dynamic_cast<CChildFrame*>(GetParentFrame()))
         frame->TrackRulerCursor(m_mousePoint);
+}
+
+BOOL CKZRView::TakeDragMove(int x, int y) {
+    if (!HoldsMouseCapture()) {
+        EndLostDrag(x, y);
+        return FALSE;
+    }
+    if (m_trackingValues[2])
+        AutoScrollAt(m_mousePoint.x, m_mousePoint.y);
+    if (m_mousePoint == m_lastMouse)
+        return FALSE;
+    m_lastMouse = m_mousePoint;
+    return TRUE;
 }
 
 void CKZRView::EndLostDrag(int x, int y) {

@@ -377,6 +377,15 @@ private:
     }
 };
 
+// Object selections of new layered images become test groups.
+inline void InstallTestGroupFactory() {
+    SetVectorGroupFactory([]() -> C_VectorObject* {
+        auto* group = new TestGroup;
+        group->owns = false;
+        return group;
+    });
+}
+
 // A vector object that paints one colour and full coverage over a fixed
 // canvas rectangle, and counts its instances.
 class FakeObject : public LeafTestObject {

@@ -22,11 +22,7 @@ class ObjectMouseTest : public DocumentTest {
 protected:
     void SetUp() override {
         DocumentTest::SetUp();
-        SetVectorGroupFactory([]() -> C_VectorObject* {
-            auto* group = new TestGroup;
-            group->owns = false;
-            return group;
-        });
+        InstallTestGroupFactory();
         Build();
     }
     // Two layers of 60 x 40: A on the bottom one, B on the top one.

@@ -68,11 +68,7 @@ protected:
         second = new ShapeObject({10, 10, 20, 14});
         ASSERT_TRUE(doc->GetLayer(0)->InsertObject(-1, first));
         ASSERT_TRUE(doc->GetLayer(0)->InsertObject(-1, second));
-        SetVectorGroupFactory([]() -> C_VectorObject* {
-            auto* group = new TestGroup;
-            group->owns = false;
-            return group;
-        });
+        InstallTestGroupFactory();
         selection = dynamic_cast<TestGroup*>(doc->GetObjectSelection());
         ASSERT_NE(selection, nullptr);
         selection->AddChild(first);

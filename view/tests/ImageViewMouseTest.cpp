@@ -976,11 +976,7 @@ class ObjectMouseTest : public ImageViewMouseTest {
 protected:
     void SetUp() override {
         ImageViewMouseTest::SetUp();
-        SetVectorGroupFactory([]() -> C_VectorObject* {
-            auto* group = new TestGroup;
-            group->owns = false;
-            return group;
-        });
+        InstallTestGroupFactory();
         object = new FakeObject({5, 5, 15, 15}, {0, 0, 255});
         ASSERT_TRUE(Image().GetLayer(0)->InsertObject(-1, object));
     }
@@ -1036,6 +1032,9 @@ TEST_F(ObjectMouseTest, TheRubberBandSelectsAndTheStatusShowsItsSize) {
     view->GetStatusValues(position, size);
     EXPECT_EQ(CPoint(position), CPoint(2, 3));
     EXPECT_EQ(CSize(size), CSize(28, 22));
+    // The band is drawn on its edge.
+    const QRgb edge = view->grab().toImage().pixel(Client(10, 3));
+    EXPECT_TRUE(edge == qRgb(0, 0, 0) || edge == qRgb(255, 255, 255)) << std::hex << edge;
     Release(Qt::LeftButton, 2, 3);
     EXPECT_EQ(Selected(), 1);
     EXPECT_FALSE(view->IsObjectDragActive());
