@@ -462,7 +462,7 @@ public:
     void SetResizeOptions(bool resize, const ResizeOptions& options);
     void GetButtonizeOptions(ButtonizeSettings& options) const { options = m_buttonizeOptions; }
     void SetButtonizeOptions(const ButtonizeSettings& options) { m_buttonizeOptions = options; }
-    int GetSelectAcrossLayers() const { return m_selAcrossLayers; }
+    int GetSelectAcrossLayers() const override { return m_selAcrossLayers; }
     int GetAlwaysSelectable() const { return m_alwaysSelectable; }
     // The marquee threshold as a byte (50 % is 128).
     BYTE GetMarqueeThreshold() const override { return m_marqueeThreshold; }
@@ -946,6 +946,10 @@ public:
     // The Background Image dialog with the program's image file prompts.
     bool ChooseBackgroundImage(const std::string& fileName, const C_Image& image, const BYTE* data,
                                int length, C_Image& result, BYTE*& resultData, int& resultLength) override;
+    // A press on vector objects: the image objects popup (2552) at the
+    // cursor, and Object > Properties (33369) through the command routing.
+    void ShowObjectPopupMenu() override;
+    void OpenObjectProperties() override;
 
     // ---- Paint stroke services (MainFramePaintServices.cpp) ----
     // The brush the Brush Palette has selected (not owned; null: none). The

@@ -2,6 +2,7 @@
 // views through their host, and finds the active one for commands, the zoom
 // box and the colour pick.
 #include <QCursor>
+#include <QMenu>
 #include <algorithm>
 
 #include "app/ColorBar.h"
@@ -27,6 +28,7 @@
 namespace {
 
 constexpr int kPickCursor = 15;
+constexpr UINT kCmdObjectProperties = 33369;
 
 // The frame's remembered choices of the size dialogs.
 class FrameSizeChoices : public C_SizeChoices {
@@ -290,6 +292,15 @@ bool CMainFrame::ChooseBackgroundImage(const std::string& fileName, const C_Imag
         return false;
     resultData = dialog.TakeResult(result, resultLength);
     return true;
+}
+
+void CMainFrame::ShowObjectPopupMenu() {
+    if (QMenu* menu = GetImageObjectsMenu())
+        menu->exec(QCursor::pos());
+}
+
+void CMainFrame::OpenObjectProperties() {
+    RouteCommand(kCmdObjectProperties);
 }
 
 CKZRView* CMainFrame::GetActiveImageView() const {

@@ -12,6 +12,7 @@ constexpr UINT kSectionLayers = 45399;
 constexpr UINT kSectionPreferences = 45088;
 constexpr UINT kKeyUndoDepth = 45139;
 constexpr UINT kKeyCollapseSameBrush = 45155;
+constexpr UINT kSectionObject = 45402;
 
 class DefaultHost final : public C_LayeredImageHost {
 public:
@@ -81,6 +82,14 @@ bool C_LayeredImageHost::ChooseBackgroundImage(const std::string&, const C_Image
                                                BYTE*&, int&) {
     return false;
 }
+
+int C_LayeredImageHost::GetSelectAcrossLayers() const {
+    return ReadSettingFlagNamed(kSectionObject, "SelAcrossLayers", 1);
+}
+
+void C_LayeredImageHost::OpenObjectProperties() {}
+
+void C_LayeredImageHost::ShowObjectPopupMenu() {}
 
 C_LayeredImageHost& GetLayeredImageHost() {
     return g_host ? *g_host : g_defaultHost;

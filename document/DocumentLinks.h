@@ -94,6 +94,18 @@ public:
     // none). False without a window.
     virtual bool ChooseBackgroundImage(const std::string& fileName, const C_Image& image, const BYTE* data,
                                        int length, C_Image& result, BYTE*& resultData, int& resultLength);
+
+    // ---- Vector objects (the mouse on objects) ----
+    // The Object option Select Across Layers: objects of every layer are hit
+    // and selected, else only those of the active layer. Without a main
+    // frame the "SelAcrossLayers" setting (on by default).
+    virtual int GetSelectAcrossLayers() const;
+    // A double click on an object: Object > Properties for the active image
+    // when the command is available. Nothing without a main frame.
+    virtual void OpenObjectProperties();
+    // Any press on objects but a left one: the object popup menu at the
+    // cursor position. Nothing without a main frame.
+    virtual void ShowObjectPopupMenu();
 };
 
 // The host in use; never null. Without an installed host a default answers
@@ -112,6 +124,14 @@ public:
     virtual ~C_TimerWindow() = default;
     virtual void SetTimer(int id, int milliseconds) = 0;
     virtual void KillTimer(int id) = 0;
+};
+
+// The image view the mouse on vector objects runs in (CKZRView).
+class C_ObjectView {
+public:
+    virtual ~C_ObjectView() = default;
+    // The zoom factor: 3 at 3:1, 0.5 at 1:2.
+    virtual double GetZoomScale() const = 0;
 };
 
 // A running modal tool's state (Free Transform, Advanced Crop, Free Deform)

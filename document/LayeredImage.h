@@ -436,17 +436,27 @@ public:
     BOOL DiscardModalOperation();
     void BeginModalDrag(POINT point, CKZRView* view);
     void EndModalDrag(POINT point, CKZRView* view);
-    BOOL ObjectHitTest(CKZRView* view, int x, int y, BOOL add, BOOL extra, BOOL toggle, BOOL allowRubberBand,
-                       int& cursor);
-    BOOL OnObjectMouseDown(CKZRView* view, int x, int y, BOOL left, BOOL doubleClick, BOOL add, BOOL extra,
-                           BOOL toggle, BOOL allowRubberBand);
-    void OnObjectMouseMove(CKZRView* view, int x, int y);
-    void EndObjectDrag(CKZRView* view, int x, int y);
+    // The mouse on objects (LayeredImageObjects.cpp). The hit test says
+    // whether a press at the point would start something (cursor: its
+    // pointer mode); a press starts it (TRUE: the view follows the drag by
+    // asking GetObjectBounds), moves feed it, the release ends it. Objects
+    // of hidden layers and layers of opacity 0 are never hit or selected;
+    // the host's Select Across Layers option gives the layers in scope.
+    BOOL ObjectHitTest(C_ObjectView* view, int x, int y, BOOL add, BOOL extra, BOOL toggle,
+                       BOOL allowRubberBand, int& cursor);
+    BOOL OnObjectMouseDown(C_ObjectView* view, int x, int y, BOOL left, BOOL doubleClick, BOOL add,
+                           BOOL extra, BOOL toggle, BOOL allowRubberBand);
+    void OnObjectMouseMove(C_ObjectView* view, int x, int y);
+    void EndObjectDrag(C_ObjectView* view, int x, int y);
+    // Moving the selection or drawing the rubber band.
     BOOL IsResizingObjects() const;
+    // Whether an object drag runs; cursor: its pointer mode.
     BOOL GetObjectBounds(int& cursor) const;
     // Left, top, width, height.
     void GetObjectDragRect(RECT& rect) const;
-    void DrawObjectOverlay(CKZRView* view, CDC* dc, int left, int top, int right, int bottom);
+    // The selection frame, the rubber band and the node-edited outline; dc
+    // has the canvas origin applied (client pixels).
+    void DrawObjectOverlay(C_ObjectView* view, CDC* dc, int left, int top, int right, int bottom);
     void InvalidateSelectedObjects();
     void RedrawSelectedObjects();
     // The object selection: a group made on first use by the group factory
@@ -457,6 +467,15 @@ private:
     // Puts the selection copy's objects back in the selection and the layers
     // and deletes the copy (then holding the transformed objects).
     void RestoreSelectionFromCopy();
+    // Each selected object records its layer and its index there.
+    void RecordSelectedObjectPlaces();
+    // The topmost object at the point in the layers in scope, or null.
+    C_VectorObject* FindObjectAt(int x, int y) const;
+    void StartObjectMove();
+    void FinishObjectMove();
+    // The rubber band's area (widened by 32 right and bottom) to the views.
+    void RedrawRubberBand();
+    void SelectObjectsInBand();
 
 public:
     // Object selection and node editing: built with the object operations.

@@ -14,21 +14,6 @@ namespace {
 constexpr int kLabelObjectTransform = 33446;
 constexpr int kEditModeTransform = 6;
 
-// Where the object lives: its layer and its index there, or -1, -1.
-void FindPlace(C_LayeredImage& image, const C_VectorObject* object, int& layerIndex, int& objectIndex) {
-    layerIndex = objectIndex = -1;
-    for (int l = 0; l < image.GetLayerCount(); ++l) {
-        C_ImageLayer* layer = image.GetLayer(l);
-        for (int i = 0; layer && i < layer->GetCount(); ++i) {
-            if (layer->GetAt(i) == object) {
-                layerIndex = l;
-                objectIndex = i;
-                return;
-            }
-        }
-    }
-}
-
 }  // namespace
 
 void C_LayeredImage::SetModalOperation(int value) {
@@ -38,12 +23,7 @@ void C_LayeredImage::SetModalOperation(int value) {
 BOOL C_LayeredImage::BeginModalOperation(int toolCommand) {
     if (toolCommand != kCmdFreeTransform || !m_pSelectedObjects || m_pSelectedObjects->GetCount() == 0)
         return FALSE;
-    for (int i = 0; i < m_pSelectedObjects->GetCount(); ++i) {
-        C_VectorObject* child = m_pSelectedObjects->GetChild(i);
-        int layer = -1, index = -1;
-        FindPlace(*this, child, layer, index);
-        child->SetOwner(layer, index);
-    }
+    RecordSelectedObjectPlaces();
     C_VectorObject* copy = m_pSelectedObjects->Clone();
     if (!copy)
         return FALSE;

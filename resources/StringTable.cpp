@@ -791,6 +791,7 @@ const StringTableEntry kTable[] = {
     {33433, "Paste the clipboard contents as a new object\nAs a New Object"},
     {33435, "Remove the transformation of the selected objects\nRemove Transformation"},
     {33446, "Object free transformation"},
+    {33451, "Object move"},
     {33465, "Tiles the selected object against the left edge of the leftmost object\nLeft Edge"},
     {33466, "Tiles the selected object against the topmost edge of the dominant object\nTop Edge"},
     {33467, "Tiles the selected object against the rightmost edge of the dominant object\nRight Edge"},

@@ -763,6 +763,15 @@ void CKZRView::GetStatusValues(POINT& position, SIZE& size) const {
         size = {width, height};
         return;
     }
+    // Objects being moved or banded: the layered image gives the rectangle.
+    if (C_LayeredImage* image = GetLayeredImage();
+        image && m_pTrackingObject == image && m_trackingValues[1]) {
+        RECT r{0, 0, 0, 0};
+        image->GetObjectDragRect(r);
+        position = {r.left, r.top};
+        size = {r.right, r.bottom};
+        return;
+    }
     const QPoint at = mapFromGlobal(QCursor::pos());
     position = {at.x(), at.y()};
     ClientToLayerPoint(position);

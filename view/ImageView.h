@@ -41,7 +41,8 @@ class CKZRView : public CScrollView,
                  public C_EffectViewAccess,
                  public C_EffectSessionAccess,
                  public C_PaletteTransparencyView,
-                 public C_TimerWindow {
+                 public C_TimerWindow,
+                 public C_ObjectView {
 public:
     CKZRView();
     ~CKZRView() override;
@@ -59,7 +60,7 @@ public:
     // Zoom level L (-30..32; 1 is 100 %), its scale (L, or 1 / (2 - L)) and
     // divisor (1, or 2 - L).
     int GetZoomLevel() const override;
-    double GetZoomScale() const;
+    double GetZoomScale() const override;
     int GetZoomDivisor() const;
     // The scroll offset in device pixels (scroll position times unit per axis).
     POINT GetScrollOffset() const;
@@ -186,6 +187,8 @@ public:
     static std::vector<RECT> SplitIntoTiles(const RECT& area);
     void DrawTile(const RECT& tile, CDC* dc);
     void DrawToolOverlays(const RECT& canvasRect, CDC* dc);
+    // The selected vector objects' frames and the object drag's feedback.
+    void DrawObjectOverlay(const RECT& canvasRect, CDC* dc);
     void DrawBackground(CDC* dc);
     // Invalidates the layer rectangle in this view (no erase).
     void InvalidateLayerRect(const RECT& layerRect);
@@ -250,6 +253,8 @@ public:
     void DrawIconAt(int iconId, POINT layerPoint);
     // State.
     BOOL IsDragActive() const { return m_bDragActive; }
+    // A vector-object drag of the layered image runs (the view follows it).
+    BOOL IsObjectDragActive() const;
     BOOL IsStrokeActive() const { return m_bStrokeActive; }
     int GetDragKind() const { return m_nDragKind; }
     int GetTrackingValue() const { return m_trackingValues[1]; }
@@ -891,9 +896,15 @@ private:
     void StartDrag(int mode, int dragCursor, BOOL autoScroll, BOOL tracking);
     // Ends the drag as if the drag button were released at the client point.
     void EndLostDrag(int x, int y);
+    // A move during a drag: a lost capture ends the drag, auto-scroll runs
+    // and a repeated point is dropped; TRUE when the drag takes the move.
+    BOOL TakeDragMove(int x, int y);
     void DragMove(int x, int y);
     void DragRelease(int x, int y);
     void PressInMode(int mode, BOOL left, BOOL shift, BOOL alt, BOOL doubleClick, POINT client);
+    // A press on vector objects: the layered image starts its drag.
+    void PressOnObjects(BOOL left, BOOL doubleClick, int shift, int alt, int ctrl, BOOL selector,
+                        POINT client);
     void ShowCursorOf(int mode);
     BOOL HoldsMouseCapture() const;
     // The rectangle or ellipse marquee, lasso and crop outlines over a tile

@@ -128,8 +128,7 @@ void CKZRView::DrawTile(const RECT& tile, CDC* dc) {
 
 void CKZRView::DrawToolOverlays(const RECT& canvasRect, CDC* dc) {
     // Joining here, in canvas coordinates: the custom shape being drawn, the
-    // simple crop rectangle, the document's path, the running modal tool's
-    // frame and the vector objects' handles.
+    // simple crop rectangle and the document's path.
     if (m_bDragActive && m_nDragKind == kDragLine)
         DrawLineFeedback(dc, canvasRect);
     else if (m_bDragActive && (m_nDragKind == kDragRectangle || m_nDragKind == kDragEllipse))
@@ -138,6 +137,19 @@ void CKZRView::DrawToolOverlays(const RECT& canvasRect, CDC* dc) {
     CanvasToClientRect(clip);
     DrawMouseFeedback(dc, clip);
     DrawModalTool(dc, CanvasToClientX(0), CanvasToClientY(0));
+    DrawObjectOverlay(canvasRect, dc);
+}
+
+void CKZRView::DrawObjectOverlay(const RECT& canvasRect, CDC* dc) {
+    C_LayeredImage* image = GetLayeredImage();
+    QPainter* painter = dc ? dc->GetPainter() : nullptr;
+    if (!image || !painter)
+        return;
+    // The objects draw canvas points times the zoom from the canvas origin.
+    painter->save();
+    painter->translate(CanvasToClientX(0), CanvasToClientY(0));
+    image->DrawObjectOverlay(this, dc, canvasRect.left, canvasRect.top, canvasRect.right, canvasRect.bottom);
+    painter->restore();
 }
 
 void CKZRView::DrawBackground(CDC* dc) {

@@ -44,6 +44,7 @@ constexpr int kToolLine2 = 355;
 constexpr int kToolShape2 = 356;
 constexpr int kToolSimpleCrop = 357;
 constexpr int kToolSessionDropper = 1894;
+constexpr int kToolObjectSelector = 2547;
 
 // Shapes of the selection and drawing tools.
 constexpr int kShapeSelRectangle = 56038;
@@ -280,7 +281,15 @@ int CKZRView::PickCursor(BOOL* isObject, int* toolOut) {
     C_ImageViewHost& host = GetImageViewHost();
     int tool = 0, ctrl = 0, shift = 0, alt = 0;
     BOOL transform = FALSE;
-    // A vector object's drag reports its own cursor: joins with the object operations.
+    C_LayeredImage* image = GetLayeredImage();
+    // A vector object's drag reports its own cursor.
+    if (int cursor = kModeNothing; image && image->GetObjectBounds(cursor)) {
+        if (toolOut) {
+            host.GetToolAndKeyState(tool, transform, ctrl, shift, alt);
+            *toolOut = tool;
+        }
+        return cursor;
+    }
     if (m_bDragActive) {
         if (toolOut) {
             host.GetToolAndKeyState(tool, transform, ctrl, shift, alt);
@@ -291,13 +300,24 @@ int CKZRView::PickCursor(BOOL* isObject, int* toolOut) {
     host.GetToolAndKeyState(tool, transform, ctrl, shift, alt);
     if (toolOut)
         *toolOut = tool;
-    C_LayeredImage* image = GetLayeredImage();
     if (!image)
         return kModeNothing;
     const QPoint at = mapFromGlobal(QCursor::pos());
     const POINT client{at.x(), at.y()};
-    // The Object Selector and always-selectable objects hit-test the vector
-    // objects here: joins with the object operations.
+    // The Object Selector, or objects that are always selectable, hit-test
+    // the vector objects first.
+    if (tool == kToolObjectSelector || host.GetAlwaysSelectable()) {
+        POINT canvas = client;
+        ClientToLayerPoint(canvas);
+        const POINT origin = GetLayerPosition();
+        int cursor = kModeNothing;
+        if (image->ObjectHitTest(this, canvas.x + origin.x, canvas.y + origin.y, shift, alt, ctrl,
+                                 tool == kToolObjectSelector, cursor)) {
+            if (isObject)
+                *isObject = TRUE;
+            return cursor;
+        }
+    }
     POINT point = client;
     const BOOL onImage = ClientToImage(point, FALSE);
     // While a modal tool runs, its handles give the pointer mode.
@@ -423,8 +443,14 @@ BOOL CKZRView::HoldsMouseCapture() const {
     return QWidget::mouseGrabber() == this ? TRUE : FALSE;
 }
 
+BOOL CKZRView::IsObjectDragActive() const {
+    C_LayeredImage* image = GetLayeredImage();
+    int cursor = 0;
+    return image && image->GetObjectBounds(cursor) ? TRUE : FALSE;
+}
+
 void CKZRView::OnButtonDown(BOOL left, UINT, int x, int y, BOOL doubleClick) {
-    if (m_bDragActive)
+    if (m_bDragActive || IsObjectDragActive())
         return;
     C_ImageViewHost& host = GetImageViewHost();
     m_mousePoint = {x, y};
@@ -441,8 +467,10 @@ void CKZRView::OnButtonDown(BOOL left, UINT, int x, int y, BOOL doubleClick) {
     const POINT client{x, y};
     if (IsModalMode(mode)) {
         ModalToolPress(left, client);
-    } else if (isObject || (mode >= kModePathFirst && mode <= kModePathLast)) {
-        // Object drags and the path tool join with their operations.
+    } else if (isObject) {
+        PressOnObjects(left, doubleClick, shift, alt, ctrl, tool == kToolObjectSelector, client);
+    } else if (mode >= kModePathFirst && mode <= kModePathLast) {
+        // The path tool joins with its operations.
     } else if (IsCropMode(mode)) {
         POINT p = client;
         SnapPointToCanvas(p, FALSE);
@@ -455,6 +483,24 @@ void CKZRView::OnButtonDown(BOOL left, UINT, int x, int y, BOOL doubleClick) {
     }
     ShowCursorOf(PickCursor());
     host.OnViewButtonDown(this);
+}
+
+void CKZRView::PressOnObjects(BOOL left, BOOL doubleClick, int shift, int alt, int ctrl, BOOL selector,
+                              POINT client) {
+    C_LayeredImage* image = GetLayeredImage();
+    if (!image)
+        return;
+    POINT p = client;
+    SnapPointToCanvas(p, FALSE);
+    // The layered image owns the drag; the view only holds the mouse for it.
+    if (!image->OnObjectMouseDown(this, p.x, p.y, left, doubleClick, shift, alt, ctrl, selector))
+        return;
+    if (isVisible())
+        grabMouse();
+    if (image->IsResizingObjects()) {
+        m_pTrackingObject = image;
+        m_trackingValues[1] = 1;
+    }
 }
 
 void CKZRView::PressInMode(int mode, BOOL left, BOOL shift, BOOL alt, BOOL, POINT client) {
@@ -641,19 +687,18 @@ BOOL CKZRView::BeginMoveSelection(BOOL left, BOOL alt, POINT point) {
 void CKZRView::OnMouseMove(UINT, int x, int y) {
     const QPoint at = mapFromGlobal(QCursor::pos());
     m_mousePoint = {at.x(), at.y()};
-    if (m_bDragActive) {
-        if (!HoldsMouseCapture()) {
-            EndLostDrag(x, y);
-        } else {
-            if (m_trackingValues[2])
-                AutoScrollAt(m_mousePoint.x, m_mousePoint.y);
-            if (!(m_mousePoint == m_lastMouse)) {
-                m_lastMouse = m_mousePoint;
-                const int mode = m_nDragKind;
-                DragMove(m_mousePoint.x, m_mousePoint.y);
-                if (mode != kModeModalFirst && m_bDragActive)
-                    ShowCursorOf(PickCursor());
-            }
+    if (IsObjectDragActive()) {
+        if (TakeDragMove(x, y)) {
+            POINT p = m_mousePoint;
+            SnapPointToCanvas(p, FALSE);
+            GetLayeredImage()->OnObjectMouseMove(this, p.x, p.y);
+        }
+    } else if (m_bDragActive) {
+        if (TakeDragMove(x, y)) {
+            const int mode = m_nDragKind;
+            DragMove(m_mousePoint.x, m_mousePoint.y);
+            if (mode != kModeModalFirst && m_bDragActive)
+                ShowCursorOf(PickCursor());
         }
     } else {
         // The path tool's rubber band follows the mouse here: joins with the path tool.
@@ -662,6 +707,19 @@ void CKZRView::OnMouseMove(UINT, int x, int y) {
     GetImageViewHost().UpdateStatusForView(this);
     if (auto* frame = dynamic_cast<CChildFrame*>(GetParentFrame()))
         frame->TrackRulerCursor(m_mousePoint);
+}
+
+BOOL CKZRView::TakeDragMove(int x, int y) {
+    if (!HoldsMouseCapture()) {
+        EndLostDrag(x, y);
+        return FALSE;
+    }
+    if (m_trackingValues[2])
+        AutoScrollAt(m_mousePoint.x, m_mousePoint.y);
+    if (m_mousePoint == m_lastMouse)
+        return FALSE;
+    m_lastMouse = m_mousePoint;
+    return TRUE;
 }
 
 void CKZRView::EndLostDrag(int x, int y) {
@@ -765,7 +823,13 @@ void CKZRView::OnButtonUp(BOOL left, UINT, int x, int y) {
         releaseMouse();
     m_mousePoint = {x, y};
     GetImageViewHost().OnViewButtonUp(this);
-    // An object drag in progress ends here: joins with the object operations.
+    if (IsObjectDragActive()) {
+        POINT p{x, y};
+        SnapPointToCanvas(p, FALSE);
+        GetLayeredImage()->EndObjectDrag(this, p.x, p.y);
+        m_trackingValues[1] = 0;
+        m_pTrackingObject = nullptr;
+    }
     if (!m_bDragActive)
         return;
     DragRelease(x, y);

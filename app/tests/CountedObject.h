@@ -24,6 +24,12 @@ public:
     void UpdateBounds() override {}
     void SetEditMode(int) override {}
     BOOL RenderStyle(const RECT&, const POINT*, BOOL) override { return TRUE; }
+    int HitTest(int, int, BOOL) override { return 0; }
+    int DragTo(int, int, int, int, int) override { return 1; }
+    void GetCursorForHit(int, int*) override {}
+    int DrawSelectionFrame(CDC*, int, int, int, int, double) override { return 0; }
+    int DrawEditOutline(CDC*, int, int, int, int, double) override { return 0; }
+    C_VectorObject* GetRoot() override { return this; }
 
 private:
     int* m_deleted;

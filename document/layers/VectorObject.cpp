@@ -17,3 +17,11 @@ C_VectorObject* CreateVectorGroup() {
     const VectorGroupFactory factory = g_groupFactory.load();
     return factory ? factory() : nullptr;
 }
+
+int IndexOfChild(const C_VectorObject& group, const C_VectorObject* child) {
+    for (int i = 0; i < group.GetCount(); ++i) {
+        if (group.GetChild(i) == child)
+            return i;
+    }
+    return -1;
+}

@@ -9,6 +9,8 @@
 #include "image/Image.h"
 #include "platform/Win32Types.h"
 
+class CDC;
+
 class C_VectorObject {
 public:
     virtual ~C_VectorObject() = default;
@@ -60,7 +62,54 @@ public:
     // bottom-right, bottom-left); draft asks for the quick rendering. FALSE
     // when the mapping could not be made.
     virtual BOOL RenderStyle(const RECT& from, const POINT corners[4], BOOL draft) = 0;
+
+    // The mouse on objects (canvas coordinates).
+    // The object's hit value at the point, 0 when it is not hit (0..255;
+    // rect: the image rectangle counts, not only the mask); a group answers
+    // the largest of its children's.
+    virtual int HitTest(int x, int y, BOOL rect) = 0;
+    // In edit mode 4 the object follows the mouse from (x0, y0) to (x1, y1):
+    // its drag position is its position moved by the displacement, taken
+    // when the mode is left. A group drags every child, then its drag bounds
+    // follow.
+    virtual int DragTo(int x0, int y0, int x1, int y1, int arg) = 0;
+    // Stores in *cursor (when given) the pointer mode the view shows for the
+    // action of the caller: 1 112, 2 113, 3 114, 4 13, 5 115; other actions
+    // by the node-edit cursor code of a node-edited object (93..106), else
+    // nothing is stored.
+    virtual void GetCursorForHit(int action, int* cursor) = 0;
+    // The frames in client pixels: dc has the canvas origin applied, points
+    // are canvas points times zoom; the four values are the visible area. A
+    // group draws its bounds grown by 3 dash-dot and the active child's
+    // dotted (the edit outline instead in modes 4 and 6, nothing in mode 7);
+    // an object that is no group draws no selection frame.
+    virtual int DrawSelectionFrame(CDC* dc, int left, int top, int right, int bottom, double zoom) = 0;
+    // The outline being edited (a group: every child's).
+    virtual int DrawEditOutline(CDC* dc, int left, int top, int right, int bottom, double zoom) = 0;
+    // The topmost group holding the object (the object itself when it has no parent).
+    virtual C_VectorObject* GetRoot() = 0;
+    // The selection group: InsertChild appends an absent object (observed,
+    // not owned) or makes a present one the active child, FALSE when it
+    // cannot grow; RemoveChild takes one out without deleting it. An object
+    // that is no group answers FALSE and changes nothing.
+    virtual BOOL InsertChild(C_VectorObject*) { return FALSE; }
+    virtual void RemoveChild(C_VectorObject*) {}
+    // Node editing of the pointer, at the view's zoom (add, extra, toggle:
+    // Shift, Alt, Ctrl). The object whose outline is node-edited answers;
+    // any other object (no node-edit path) does nothing and answers FALSE.
+    // The hit test gives the action code and the node-edit cursor code.
+    virtual BOOL NodeEditHitTest(double, int, int, int, int, int, int* action, int*) {
+        if (action)
+            *action = 0;
+        return FALSE;
+    }
+    virtual BOOL NodeEditButtonDown(double, int, int, int, int, int) { return FALSE; }
+    virtual BOOL NodeEditDrag(double, int, int) { return FALSE; }
+    virtual BOOL NodeEditButtonUp(double, int, int) { return FALSE; }
 };
+
+// The index of the child in the group, -1 when absent.
+int IndexOfChild(const C_VectorObject& group, const C_VectorObject* child);
 
 // Makes a new empty group; installed by the object classes at start-up.
 using VectorGroupFactory = C_VectorObject* (*)();

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QColor>
+#include <QPainter>
+
 #include <algorithm>
 #include <array>
 #include <filesystem>
@@ -18,6 +21,7 @@
 #include "document/LayeredImage.h"
 #include "image/BlendTables.h"
 #include "image/Image.h"
+#include "platform/gdi/DC.h"
 #include "platform/testing/TestEnv.h"
 
 using Bgr = std::array<int, 3>;
@@ -79,6 +83,9 @@ public:
         ++exifUpdates;
         exifImage = active;
     }
+    int GetSelectAcrossLayers() const override { return acrossLayers; }
+    void OpenObjectProperties() override { ++objectProperties; }
+    void ShowObjectPopupMenu() override { ++objectMenus; }
 
     COLORREF background = RGB(255, 255, 255);
     double resolution = 100.0;
@@ -95,6 +102,9 @@ public:
     int pathPosts = 0;
     int exifUpdates = 0;
     C_Image* exifImage = nullptr;
+    int acrossLayers = 1;
+    int objectProperties = 0;
+    int objectMenus = 0;
 };
 
 class FakeDocument : public C_LayeredImageDocument {
@@ -135,7 +145,16 @@ public:
     std::vector<int> delays;
 };
 
+// The pointer mode of an object action (1..5) as the objects give it.
+inline void ObjectCursorForAction(int action, int* cursor) {
+    static constexpr int kCursors[6] = {0, 112, 113, 114, 13, 115};
+    if (cursor && action >= 1 && action <= 5)
+        *cursor = kCursors[action];
+}
+
 // A test vector object's place (layer index, object index), kept as set.
+// It is hit inside its bounds; moved by the mouse in edit mode 4 it goes to
+// its drag position when the mode is left.
 class PlacedTestObject : public C_VectorObject {
 public:
     void SetOwner(int layer, int index) override {
@@ -155,7 +174,32 @@ public:
     RECT GetDragBounds() const override { return m_dragBounds; }
     void SaveBoundsForDrag() override { m_dragBounds = GetBounds(); }
     void UpdateBounds() override {}
-    void SetEditMode(int mode) override { m_editMode = mode; }
+    void SetEditMode(int mode) override {
+        if (mode == 0 && (m_editMode == 4 || m_editMode == 6) && (m_dragBy.x || m_dragBy.y)) {
+            const POINT p = GetPosition();
+            MoveTo(p.x + m_dragBy.x, p.y + m_dragBy.y);
+        }
+        if (mode == 4 || mode == 6)
+            m_dragBy = {0, 0};
+        m_editMode = mode;
+    }
+    int HitTest(int x, int y, BOOL) override {
+        const RECT b = GetBounds();
+        return x >= b.left && x < b.right && y >= b.top && y < b.bottom ? 255 : 0;
+    }
+    int DragTo(int x0, int y0, int x1, int y1, int) override {
+        m_dragBy = {x1 - x0, y1 - y0};
+        const RECT b = GetBounds();
+        m_dragBounds = {b.left + m_dragBy.x, b.top + m_dragBy.y, b.right + m_dragBy.x, b.bottom + m_dragBy.y};
+        return 1;
+    }
+    void GetCursorForHit(int action, int* cursor) override { ObjectCursorForAction(action, cursor); }
+    int DrawSelectionFrame(CDC*, int, int, int, int, double) override { return 0; }
+    int DrawEditOutline(CDC*, int, int, int, int, double) override {
+        ++m_outlineDraws;
+        return 1;
+    }
+    C_VectorObject* GetRoot() override { return m_parent ? m_parent->GetRoot() : this; }
     // Moves to the quadrilateral's top-left corner.
     BOOL RenderStyle(const RECT&, const POINT corners[4], BOOL draft) override {
         MoveTo(std::min({corners[0].x, corners[1].x, corners[2].x, corners[3].x}),
@@ -171,6 +215,9 @@ public:
     RECT m_dragBounds{0, 0, 0, 0};
     int m_editMode = 0;
     BOOL m_lastDraft = FALSE;
+    POINT m_dragBy{0, 0};
+    C_VectorObject* m_parent = nullptr;
+    int m_outlineDraws = 0;
 };
 
 // A placed test object that is no group.
@@ -181,13 +228,176 @@ public:
     void ForgetChildren() override {}
 };
 
+// A group of test objects: the object selection (owns false: it observes
+// objects living in layers) or a group of a layer (owns its children).
+class TestGroup : public PlacedTestObject {
+public:
+    ~TestGroup() override {
+        if (owns)
+            for (C_VectorObject* child : m_children)
+                delete child;
+    }
+    C_VectorObject* Clone() const override {
+        auto* copy = new TestGroup;
+        for (C_VectorObject* child : m_children)
+            copy->m_children.push_back(child->Clone());
+        return failClone ? (delete copy, nullptr) : copy;
+    }
+    int GetCount() const override { return hideChildren ? 0 : static_cast<int>(m_children.size()); }
+    C_VectorObject* GetChild(int index) const override {
+        return index >= 0 && index < static_cast<int>(m_children.size()) ? m_children[index] : nullptr;
+    }
+    void ForgetChildren() override {
+        m_children.clear();
+        m_active = -1;
+    }
+    BOOL AddChild(C_VectorObject* child) override {
+        m_children.push_back(child);
+        return TRUE;
+    }
+    C_VectorObject* SetChildAt(int index, C_VectorObject* child) override {
+        if (!GetChild(index))
+            return nullptr;
+        C_VectorObject* old = m_children[index];
+        m_children[index] = child;
+        return old;
+    }
+    BOOL InsertChild(C_VectorObject* child) override {
+        auto at = std::find(m_children.begin(), m_children.end(), child);
+        if (at == m_children.end()) {
+            if (refuseInsert)
+                return FALSE;
+            m_children.push_back(child);
+            at = m_children.end() - 1;
+        }
+        m_active = static_cast<int>(at - m_children.begin());
+        return TRUE;
+    }
+    void RemoveChild(C_VectorObject* child) override {
+        std::erase(m_children, child);
+        m_active = static_cast<int>(m_children.size()) - 1;
+    }
+    POINT GetPosition() const override {
+        const RECT b = GetBounds();
+        return {b.left, b.top};
+    }
+    RECT GetBounds() const override {
+        return Union([](const C_VectorObject* c) { return c->GetBounds(); });
+    }
+    void MoveTo(int x, int y) override {
+        const POINT p = GetPosition();
+        for (C_VectorObject* child : m_children) {
+            const POINT c = child->GetPosition();
+            child->MoveTo(c.x + x - p.x, c.y + y - p.y);
+        }
+    }
+    void Render(C_Image& image, C_Image& alpha, const RECT& rect, POINT origin, int step) override {
+        for (C_VectorObject* child : m_children)
+            child->Render(image, alpha, rect, origin, step);
+    }
+    void SaveBoundsForDrag() override {
+        for (C_VectorObject* child : m_children)
+            child->SaveBoundsForDrag();
+        m_dragBounds = GetBounds();
+    }
+    void SetEditMode(int mode) override {
+        if (mode == 4 || mode == 6 || (mode == 0 && (m_editMode == 4 || m_editMode == 6)))
+            for (C_VectorObject* child : m_children)
+                child->SetEditMode(mode);
+        if (mode == 4 || mode == 6)
+            m_dragBounds = GetBounds();
+        m_editMode = mode;
+    }
+    BOOL RenderStyle(const RECT& from, const POINT corners[4], BOOL draft) override {
+        ++renders;
+        BOOL ok = TRUE;
+        for (C_VectorObject* child : m_children)
+            ok = child->RenderStyle(from, corners, draft) && ok;
+        return ok;
+    }
+    int HitTest(int x, int y, BOOL rect) override {
+        int best = 0;
+        for (C_VectorObject* child : m_children)
+            best = std::max(best, child->HitTest(x, y, rect));
+        return best;
+    }
+    int DragTo(int x0, int y0, int x1, int y1, int arg) override {
+        for (C_VectorObject* child : m_children)
+            child->DragTo(x0, y0, x1, y1, arg);
+        m_dragBounds = Union([](const C_VectorObject* c) { return c->GetDragBounds(); });
+        return 1;
+    }
+    // The bounds grown by 3 in grey, one pixel wide, at the zoom (the edit
+    // outline instead while moved or transformed).
+    int DrawSelectionFrame(CDC* dc, int left, int top, int right, int bottom, double zoom) override {
+        ++frames;
+        if (m_editMode == 4 || m_editMode == 6)
+            return DrawEditOutline(dc, left, top, right, bottom, zoom);
+        const RECT b = GetBounds();
+        if (QPainter* painter = dc ? dc->GetPainter() : nullptr) {
+            painter->save();
+            painter->setRenderHint(QPainter::Antialiasing, false);
+            painter->setPen(QColor(0x80, 0x80, 0x80));
+            painter->setBrush(Qt::NoBrush);
+            painter->drawRect(QRect(int((b.left - 3) * zoom), int((b.top - 3) * zoom),
+                                    int((b.right - b.left + 6) * zoom) - 1,
+                                    int((b.bottom - b.top + 6) * zoom) - 1));
+            painter->restore();
+        }
+        return 1;
+    }
+    int DrawEditOutline(CDC* dc, int left, int top, int right, int bottom, double zoom) override {
+        for (C_VectorObject* child : m_children)
+            child->DrawEditOutline(dc, left, top, right, bottom, zoom);
+        return 1;
+    }
+
+    std::vector<C_VectorObject*> m_children;
+    int m_active = -1;
+    bool owns = true;
+    bool failClone = false;
+    bool refuseInsert = false;
+    // Counts no children to the undo records, so a record of them fails as
+    // when memory runs out; the objects themselves stay in the group.
+    bool hideChildren = false;
+    int renders = 0;
+    int frames = 0;
+
+private:
+    template <typename Of>
+    RECT Union(Of of) const {
+        RECT b{0, 0, 0, 0};
+        for (std::size_t i = 0; i < m_children.size(); ++i) {
+            const RECT c = of(m_children[i]);
+            b = i == 0 ? c
+                       : RECT{std::min(b.left, c.left), std::min(b.top, c.top), std::max(b.right, c.right),
+                              std::max(b.bottom, c.bottom)};
+        }
+        return b;
+    }
+};
+
+// Object selections of new layered images become test groups.
+inline void InstallTestGroupFactory() {
+    SetVectorGroupFactory([]() -> C_VectorObject* {
+        auto* group = new TestGroup;
+        group->owns = false;
+        return group;
+    });
+}
+
 // A vector object that paints one colour and full coverage over a fixed
 // canvas rectangle, and counts its instances.
 class FakeObject : public LeafTestObject {
 public:
     FakeObject(RECT area, Bgr color) : m_area(area), m_color(color) { ++live; }
     ~FakeObject() override { --live; }
-    C_VectorObject* Clone() const override { return new FakeObject(m_area, m_color); }
+    C_VectorObject* Clone() const override {
+        auto* copy = new FakeObject(m_area, m_color);
+        copy->SetOwner(m_layer, m_index);
+        copy->m_name = m_name;
+        return copy;
+    }
     POINT GetPosition() const override { return {m_area.left, m_area.top}; }
     RECT GetBounds() const override { return m_area; }
     void MoveTo(int x, int y) override {

@@ -50,71 +50,6 @@ public:
     RECT m_area;
 };
 
-// The object selection: a group that observes objects living in layers.
-class SelectionGroup : public PlacedTestObject {
-public:
-    ~SelectionGroup() override {
-        if (owns)
-            for (C_VectorObject* child : m_children)
-                delete child;
-    }
-    C_VectorObject* Clone() const override {
-        auto* copy = new SelectionGroup;
-        copy->owns = true;
-        for (C_VectorObject* child : m_children)
-            copy->m_children.push_back(child->Clone());
-        return failClone ? (delete copy, nullptr) : copy;
-    }
-    int GetCount() const override { return static_cast<int>(m_children.size()); }
-    C_VectorObject* GetChild(int index) const override {
-        return index >= 0 && index < GetCount() ? m_children[index] : nullptr;
-    }
-    void ForgetChildren() override { m_children.clear(); }
-    BOOL AddChild(C_VectorObject* child) override {
-        m_children.push_back(child);
-        return TRUE;
-    }
-    C_VectorObject* SetChildAt(int index, C_VectorObject* child) override {
-        if (index < 0 || index >= GetCount())
-            return nullptr;
-        C_VectorObject* old = m_children[index];
-        m_children[index] = child;
-        return old;
-    }
-    POINT GetPosition() const override {
-        const RECT b = GetBounds();
-        return {b.left, b.top};
-    }
-    RECT GetBounds() const override {
-        RECT b{0, 0, 0, 0};
-        for (std::size_t i = 0; i < m_children.size(); ++i) {
-            const RECT c = m_children[i]->GetBounds();
-            b = i == 0 ? c
-                       : RECT{std::min(b.left, c.left), std::min(b.top, c.top), std::max(b.right, c.right),
-                              std::max(b.bottom, c.bottom)};
-        }
-        return b;
-    }
-    void MoveTo(int, int) override {}
-    void Render(C_Image&, C_Image&, const RECT&, POINT, int) override {}
-    void SaveBoundsForDrag() override {
-        for (C_VectorObject* child : m_children)
-            child->SaveBoundsForDrag();
-        m_dragBounds = GetBounds();
-    }
-    BOOL RenderStyle(const RECT& from, const POINT corners[4], BOOL draft) override {
-        ++renders;
-        BOOL ok = TRUE;
-        for (C_VectorObject* child : m_children)
-            ok = child->RenderStyle(from, corners, draft) && ok;
-        return ok;
-    }
-    std::vector<C_VectorObject*> m_children;
-    bool owns = false;
-    bool failClone = false;
-    int renders = 0;
-};
-
 bool Same(const RECT& a, const RECT& b) {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
@@ -133,8 +68,8 @@ protected:
         second = new ShapeObject({10, 10, 20, 14});
         ASSERT_TRUE(doc->GetLayer(0)->InsertObject(-1, first));
         ASSERT_TRUE(doc->GetLayer(0)->InsertObject(-1, second));
-        SetVectorGroupFactory([]() -> C_VectorObject* { return new SelectionGroup; });
-        selection = dynamic_cast<SelectionGroup*>(doc->GetObjectSelection());
+        InstallTestGroupFactory();
+        selection = dynamic_cast<TestGroup*>(doc->GetObjectSelection());
         ASSERT_NE(selection, nullptr);
         selection->AddChild(first);
         selection->AddChild(second);
@@ -151,7 +86,7 @@ protected:
     TestQuadToolFactory tools;
     ShapeObject* first = nullptr;
     ShapeObject* second = nullptr;
-    SelectionGroup* selection = nullptr;
+    TestGroup* selection = nullptr;
     int firstSlot = 0;  // where the first object lives in its layer
 };
 

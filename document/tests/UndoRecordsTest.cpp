@@ -43,54 +43,6 @@ public:
     static inline int live = 0;
 };
 
-class TestGroup : public PlacedTestObject {
-public:
-    ~TestGroup() override {
-        for (C_VectorObject* child : m_children)
-            delete child;
-    }
-    C_VectorObject* Clone() const override {
-        auto* copy = new TestGroup;
-        for (C_VectorObject* child : m_children)
-            copy->m_children.push_back(child->Clone());
-        return copy;
-    }
-    int GetCount() const override { return static_cast<int>(m_children.size()); }
-    C_VectorObject* GetChild(int index) const override {
-        return index >= 0 && index < GetCount() ? m_children[index] : nullptr;
-    }
-    void ForgetChildren() override { m_children.clear(); }
-    BOOL AddChild(C_VectorObject* child) override {
-        m_children.push_back(child);
-        return TRUE;
-    }
-    C_VectorObject* SetChildAt(int index, C_VectorObject* child) override {
-        if (index < 0 || index >= GetCount())
-            return nullptr;
-        C_VectorObject* old = m_children[index];
-        m_children[index] = child;
-        return old;
-    }
-    POINT GetPosition() const override {
-        POINT p{0, 0};
-        for (std::size_t i = 0; i < m_children.size(); ++i) {
-            const POINT c = m_children[i]->GetPosition();
-            p = i == 0 ? c : POINT{std::min(p.x, c.x), std::min(p.y, c.y)};
-        }
-        return p;
-    }
-    void MoveTo(int x, int y) override {
-        const POINT p = GetPosition();
-        for (C_VectorObject* child : m_children) {
-            const POINT c = child->GetPosition();
-            child->MoveTo(c.x + x - p.x, c.y + y - p.y);
-        }
-    }
-    void Render(C_Image&, C_Image&, const RECT&, POINT, int) override {}
-
-    std::vector<C_VectorObject*> m_children;
-};
-
 // A group that only points at objects living elsewhere (a selection).
 std::unique_ptr<TestGroup, void (*)(TestGroup*)> Selection(std::vector<C_VectorObject*> objects) {
     auto* group = new TestGroup;

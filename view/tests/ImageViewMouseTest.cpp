@@ -9,6 +9,8 @@
 
 #include "document/ImageLayer.h"
 #include "document/PaintSession.h"
+#include "document/tests/DocumentTestSupport.h"
+#include "effects/ModalTools.h"
 #include "view/tests/ViewTestSupport.h"
 
 namespace {
@@ -22,6 +24,7 @@ struct MouseHost : RecordingHost {
         shift = keys & Qt::ShiftModifier ? 0x8000 : 0;
         alt = keys & Qt::AltModifier ? 0x8000 : 0;
     }
+    int GetAlwaysSelectable() override { return alwaysSelectable; }
     int GetSelectionShapeCommand() override { return selectionShape; }
     int GetShapeCommand() override { return shape; }
     int GetColorReplacer() override { return replacer; }
@@ -82,6 +85,7 @@ struct MouseHost : RecordingHost {
     std::vector<int> sampleFlags;
 
     int tool = 308;
+    int alwaysSelectable = 0;
     int selectionShape = 56038;
     int shape = 56064;
     int replacer = 0;
@@ -103,6 +107,10 @@ struct ColourImageHost : RecordingImageHost {
         image->SetForegroundColor(RGB(255, 0, 0));
         image->SetBackgroundColor(RGB(0, 0, 255));
     }
+    void ShowObjectPopupMenu() override { ++objectMenus; }
+    void OpenObjectProperties() override { ++objectProperties; }
+    int objectMenus = 0;
+    int objectProperties = 0;
 };
 
 class ImageViewMouseTest : public DocViewWorld {
@@ -959,6 +967,127 @@ TEST_F(SelectionMoveTest, AltMovesOnlyTheOutline) {
     EXPECT_PRED2(SameRect, (RECT{25, 5, 30, 10}), SelectionBounds()) << Show(SelectionBounds());
     EXPECT_EQ(255, AlphaAt(6, 6));
     EXPECT_FALSE(Image().GetSavedSelection().IsValid());
+}
+
+// ---- Vector objects ----
+
+// One object, A, over 5..15 x 5..15 of the only layer.
+class ObjectMouseTest : public ImageViewMouseTest {
+protected:
+    void SetUp() override {
+        ImageViewMouseTest::SetUp();
+        InstallTestGroupFactory();
+        object = new FakeObject({5, 5, 15, 15}, {0, 0, 255});
+        ASSERT_TRUE(Image().GetLayer(0)->InsertObject(-1, object));
+    }
+    void TearDown() override {
+        ImageViewMouseTest::TearDown();
+        SetVectorGroupFactory(nullptr);
+    }
+    int Selected() { return Image().GetObjectSelection()->GetCount(); }
+    FakeObject* object = nullptr;
+};
+
+TEST_F(ObjectMouseTest, TheObjectSelectorOrAlwaysSelectableObjectsTakeThePress) {
+    struct Row {
+        const char* name;
+        int tool;
+        int always;
+        POINT moved;  // where A went
+        int selected;
+    };
+    const Row rows[] = {
+        {"Object Selector", 2547, 0, {9, 8}, 1},
+        {"paint brush over always-selectable objects", 308, 1, {9, 8}, 1},
+        {"paint brush", 308, 0, {5, 5}, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TearDown();
+        SetUp();
+        mouse.tool = row.tool;
+        mouse.alwaysSelectable = row.always;
+        const int steps = Image().GetUndoManager().GetPosition();
+        Press(Qt::LeftButton, 10, 10);
+        if (row.selected)
+            EXPECT_EQ(mouse.LastCursor(), 13) << "moving";
+        Move(12, 11);
+        Move(14, 13);
+        Release(Qt::LeftButton, 14, 13);
+        EXPECT_EQ(CPoint(object->GetPosition()), CPoint(row.moved.x, row.moved.y));
+        EXPECT_EQ(Selected(), row.selected);
+        EXPECT_EQ(Image().GetUndoManager().GetPosition() - steps, 1) << "the move or the stroke";
+        EXPECT_FALSE(view->IsObjectDragActive());
+    }
+}
+
+TEST_F(ObjectMouseTest, TheRubberBandSelectsAndTheStatusShowsItsSize) {
+    mouse.tool = 2547;
+    Press(Qt::LeftButton, 30, 25);
+    EXPECT_EQ(mouse.LastCursor(), 115);
+    Move(20, 20);
+    Move(2, 3);
+    POINT position{0, 0};
+    SIZE size{0, 0};
+    view->GetStatusValues(position, size);
+    EXPECT_EQ(CPoint(position), CPoint(2, 3));
+    EXPECT_EQ(CSize(size), CSize(28, 22));
+    // The band is drawn on its edge.
+    const QRgb edge = view->grab().toImage().pixel(Client(10, 3));
+    EXPECT_TRUE(edge == qRgb(0, 0, 0) || edge == qRgb(255, 255, 255)) << std::hex << edge;
+    Release(Qt::LeftButton, 2, 3);
+    EXPECT_EQ(Selected(), 1);
+    EXPECT_FALSE(view->IsObjectDragActive());
+    // Without the Object Selector an empty area starts no band.
+    mouse.tool = 308;
+    mouse.alwaysSelectable = 1;
+    Press(Qt::LeftButton, 30, 25);
+    EXPECT_FALSE(view->IsObjectDragActive());
+    Release(Qt::LeftButton, 30, 25);
+    EXPECT_EQ(Selected(), 1);
+}
+
+TEST_F(ObjectMouseTest, TheSelectedObjectsFrameIsDrawnAroundThem) {
+    mouse.tool = 2547;
+    const QPoint corner = Client(2, 2);
+    EXPECT_NE(view->grab().toImage().pixel(corner), qRgb(0x80, 0x80, 0x80));
+    Press(Qt::LeftButton, 10, 10);
+    Release(Qt::LeftButton, 10, 10);
+    ASSERT_EQ(Selected(), 1);
+    const QImage shown = view->grab().toImage();
+    EXPECT_EQ(shown.pixel(corner), qRgb(0x80, 0x80, 0x80));
+    EXPECT_EQ(shown.pixel(Client(17, 17)), qRgb(0x80, 0x80, 0x80));
+    EXPECT_NE(shown.pixel(Client(3, 3)), qRgb(0x80, 0x80, 0x80));
+}
+
+TEST_F(ObjectMouseTest, FreeTransformRunsOnSelectedObjectsElseOnPixels) {
+    C_ModalTools tools;
+    SetModalToolFactory(&tools);
+    ASSERT_TRUE(view->BeginModalOperation(302));
+    EXPECT_EQ(Image().GetModalOperation(), 0) << "no object selected: the view's tool";
+    EXPECT_EQ(Image().GetActiveToolCommand(), 302);
+    Image().EndModalTool();
+    mouse.tool = 2547;
+    Press(Qt::LeftButton, 10, 10);
+    Release(Qt::LeftButton, 10, 10);
+    ASSERT_TRUE(view->BeginModalOperation(302));
+    EXPECT_EQ(Image().GetModalOperation(), 302);
+    // While it runs the objects take no press.
+    int cursor = 0;
+    EXPECT_FALSE(Image().ObjectHitTest(view.get(), 10, 10, FALSE, FALSE, FALSE, TRUE, cursor));
+    Image().DiscardModalOperation();
+    Image().EndModalTool();
+    SetModalToolFactory(nullptr);
+}
+
+TEST_F(ObjectMouseTest, TheRightButtonOpensTheMenuAndADoubleClickTheProperties) {
+    mouse.tool = 2547;
+    Press(Qt::RightButton, 10, 10);
+    Release(Qt::RightButton, 10, 10);
+    EXPECT_EQ(colours.objectMenus, 1);
+    QTest::mouseDClick(view.get(), Qt::LeftButton, Qt::NoModifier, Client(10, 10));
+    EXPECT_EQ(colours.objectProperties, 1);
+    EXPECT_FALSE(view->IsObjectDragActive());
 }
 
 }  // namespace
