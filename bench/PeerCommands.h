@@ -2,6 +2,7 @@
 // Peers that run as commands beside a bench in the same run: their wall
 // time, with the plain copy of the file subtracted, and the picture written
 // once for them (a binary PPM for ImageMagick, a .v file for vips).
+// PeerBench.h builds a bench's peer side on these.
 
 #include <algorithm>
 #include <chrono>
@@ -57,6 +58,21 @@ inline double VipsSeconds(const std::filesystem::path& folder, const std::string
     const std::string arguments = space == std::string::npos ? "" : operation.substr(space);
     return PeerSeconds(env + "vips " + operation.substr(0, space) + " " + in + " " + out + arguments,
                        env + "vips copy " + in + " " + out, runs);
+}
+
+// ImageMagick's seconds for the operation (its arguments between the input
+// and output files) from folder/in.ppm to folder/out.ppm, with one thread
+// (-limit thread 1) or its default threads; negative when convert is missing
+// or fails.
+inline double MagickSeconds(const std::filesystem::path& folder, const std::string& operation, bool threaded,
+                            int runs = 3) {
+    if (operation.empty() || !Have("/usr/bin/convert -version"))
+        return -1;
+    const std::string convert = threaded ? "/usr/bin/convert" : "/usr/bin/convert -limit thread 1";
+    const std::string in = Quote(folder / "in.ppm");
+    const std::string out = Quote(folder / "out.ppm");
+    return PeerSeconds(convert + " " + in + " " + operation + " " + out, convert + " " + in + " " + out,
+                       runs);
 }
 
 // The 24-bit picture as folder/in.ppm (red, green, blue, top row first) and,
