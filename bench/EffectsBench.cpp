@@ -19,13 +19,10 @@
 // libvips-tools, imagemagick) are left out with a message.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <vector>
 
 #include "bench/BenchFiles.h"
 #include "bench/BenchUtil.h"
@@ -114,29 +111,16 @@ void BM_Filter7x7(benchmark::State& state) {
 // (x, y) for vips mapim; made once, before any timing.
 std::string VipsTwirlIndex() {
     static const std::string index = [] {
-        const std::filesystem::path raw = Folder() / "index.raw";
-        const std::filesystem::path v = Folder() / "index.v";
         const TwirlField field = BuildTwirlField(kWidth, kHeight, kTwirlAngle, 0);
-        if (!field || !bench::Have("vips --version"))
+        if (!field)
             return std::string();
-        {
-            std::ofstream out(raw, std::ios::binary);
-            std::vector<float> row(static_cast<std::size_t>(kWidth) * 2);
-            for (int y = 0; y < kHeight; ++y) {
-                const float* d = field.get() + static_cast<std::size_t>(y) * kWidth * 2;
-                for (int x = 0; x < kWidth; ++x) {
-                    row[x * 2] = static_cast<float>(x) + d[x * 2];
-                    row[x * 2 + 1] = static_cast<float>(y) + d[x * 2 + 1];
-                }
-                out.write(reinterpret_cast<const char*>(row.data()),
-                          static_cast<std::streamsize>(row.size() * sizeof(float)));
+        return bench::WriteVipsIndex(Folder(), kWidth, kHeight, [&](int y, float* row) {
+            const float* d = field.get() + static_cast<std::size_t>(y) * kWidth * 2;
+            for (int x = 0; x < kWidth; ++x) {
+                row[x * 2] = static_cast<float>(x) + d[x * 2];
+                row[x * 2 + 1] = static_cast<float>(y) + d[x * 2 + 1];
             }
-        }
-        const std::string load = "vips rawload " + bench::Quote(raw) + " " + bench::Quote(v) + " " +
-                                 std::to_string(kWidth) + " " + std::to_string(kHeight) + " 2 --format float";
-        const bool made = std::system(load.c_str()) == 0;
-        std::filesystem::remove(raw);
-        return made ? bench::Quote(v) : std::string();
+        });
     }();
     return index;
 }

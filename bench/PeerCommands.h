@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "bench/BenchUtil.h"
 #include "image/Image.h"
@@ -73,6 +74,32 @@ inline double MagickSeconds(const std::filesystem::path& folder, const std::stri
     const std::string out = Quote(folder / "out.ppm");
     return PeerSeconds(convert + " " + in + " " + operation + " " + out, convert + " " + in + " " + out,
                        runs);
+}
+
+// A two-band float image of width x height (a source x and y for every
+// pixel, for vips mapim) written as folder/index.v, row y given by
+// fill(y, row) into width x 2 floats; its quoted path, or empty when vips is
+// missing or fails.
+template <typename Fill>
+std::string WriteVipsIndex(const std::filesystem::path& folder, int width, int height, Fill fill) {
+    if (!Have("vips --version"))
+        return std::string();
+    const std::filesystem::path raw = folder / "index.raw";
+    const std::filesystem::path v = folder / "index.v";
+    {
+        std::ofstream out(raw, std::ios::binary);
+        std::vector<float> row(static_cast<std::size_t>(width) * 2);
+        for (int y = 0; y < height; ++y) {
+            fill(y, row.data());
+            out.write(reinterpret_cast<const char*>(row.data()),
+                      static_cast<std::streamsize>(row.size() * sizeof(float)));
+        }
+    }
+    const std::string load = "vips rawload " + Quote(raw) + " " + Quote(v) + " " + std::to_string(width) +
+                             " " + std::to_string(height) + " 2 --format float";
+    const bool made = std::system(load.c_str()) == 0;
+    std::filesystem::remove(raw);
+    return made ? Quote(v) : std::string();
 }
 
 // The 24-bit picture as folder/in.ppm (red, green, blue, top row first) and,

@@ -23,12 +23,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <numbers>
 #include <string>
-#include <vector>
 
 #include "bench/BenchFiles.h"
 #include "bench/BenchUtil.h"
@@ -118,11 +115,7 @@ std::string MagickPerspective() {
 // before any timing.
 std::string VipsIndex() {
     static const std::string index = [] {
-        if (!bench::Have("vips --version"))
-            return std::string();
         const Quad& q = TheQuad();
-        const std::filesystem::path raw = Folder() / "index.raw";
-        const std::filesystem::path v = Folder() / "index.v";
         double ex[4], ey[4];
         for (int k = 0; k < 4; ++k) {
             const double dx = q.p[(k + 1) % 4].x - q.p[k].x, dy = q.p[(k + 1) % 4].y - q.p[k].y;
@@ -133,28 +126,16 @@ std::string VipsIndex() {
         auto side = [&](int k, double x, double y) {
             return ex[k] * (y - q.p[k].y) - ey[k] * (x - q.p[k].x);
         };
-        {
-            std::ofstream out(raw, std::ios::binary);
-            std::vector<float> row(static_cast<std::size_t>(q.width) * 2);
-            for (int j = 0; j < q.height; ++j) {
-                for (int i = 0; i < q.width; ++i) {
-                    const double x = q.minX + i, y = q.minY + j;
-                    const double top = side(0, x, y), right = side(1, x, y);
-                    const double bottom = side(2, x, y), left = side(3, x, y);
-                    const bool inside = top >= 0 && right >= 0 && bottom >= 0 && left >= 0;
-                    row[i * 2] = inside ? static_cast<float>(left / (left + right) * kWidth) : -10.0f;
-                    row[i * 2 + 1] = inside ? static_cast<float>(top / (top + bottom) * kHeight) : -10.0f;
-                }
-                out.write(reinterpret_cast<const char*>(row.data()),
-                          static_cast<std::streamsize>(row.size() * sizeof(float)));
+        return bench::WriteVipsIndex(Folder(), q.width, q.height, [&](int j, float* row) {
+            for (int i = 0; i < q.width; ++i) {
+                const double x = q.minX + i, y = q.minY + j;
+                const double top = side(0, x, y), right = side(1, x, y);
+                const double bottom = side(2, x, y), left = side(3, x, y);
+                const bool inside = top >= 0 && right >= 0 && bottom >= 0 && left >= 0;
+                row[i * 2] = inside ? static_cast<float>(left / (left + right) * kWidth) : -10.0f;
+                row[i * 2 + 1] = inside ? static_cast<float>(top / (top + bottom) * kHeight) : -10.0f;
             }
-        }
-        const std::string load = "vips rawload " + bench::Quote(raw) + " " + bench::Quote(v) + " " +
-                                 std::to_string(q.width) + " " + std::to_string(q.height) +
-                                 " 2 --format float";
-        const bool made = std::system(load.c_str()) == 0;
-        std::filesystem::remove(raw);
-        return made ? bench::Quote(v) : std::string();
+        });
     }();
     return index;
 }
