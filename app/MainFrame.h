@@ -66,6 +66,7 @@ class C_PaletteTransparencyDlg;
 class C_PatternLibrary;
 class C_TextureLibrary;
 class C_CurvesDlg;
+class C_HistogramsDlg;
 class C_WaitCursor;
 class CDrawDib;
 class CToolBar;
@@ -1202,9 +1203,9 @@ private:
     QPointer<C_MiniFloatWnd> m_pExifPalette;
     // The modeless adjustment dialogs and what they ask of the frame.
     std::unique_ptr<C_AdjustPaletteFrame> m_pPaletteDlgServices;
-    QPointer<C_AdjustmentsPaletteDlg> m_pAdjustmentsDlg;
-    QPointer<C_FiltersPaletteDlg> m_pFiltersDlg;
     // Declared after what they ask of the frame, so they go first.
+    std::unique_ptr<C_AdjustmentsPaletteDlg> m_pAdjustmentsDlg;
+    std::unique_ptr<C_FiltersPaletteDlg> m_pFiltersDlg;
     std::unique_ptr<C_UserAdjustmentsDlg> m_pUserAdjustmentsDlg;
     std::unique_ptr<C_UserFiltersDlg> m_pUserFiltersDlg;
     bool m_bToolsHidden = false;
@@ -1276,8 +1277,8 @@ private:
     std::string m_strTextToolText;
 
     // ---- Image views state ----
-    // The session dialogs by command (children of the frame, owned here).
-    std::vector<std::pair<UINT, std::unique_ptr<QWidget>>> m_sessionDialogs;
+    // The session dialog of 725 (a child of the frame, owned here).
+    std::unique_ptr<C_HistogramsDlg> m_pHistogramsDlg;
 
     // ---- Paint stroke services state ----
     C_BrushDefinition* m_pCurrentBrush = nullptr;

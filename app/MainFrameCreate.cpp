@@ -169,9 +169,9 @@ int CMainFrame::OnCreate() {
                          m_scratch[1].Create(kScratchSize, kScratchSize, false);
     // The modeless adjustment and filter dialogs are made here once they exist.
     m_pPaletteDlgServices = std::make_unique<FramePaletteDlgServices>(*this);
-    m_pAdjustmentsDlg = new C_AdjustmentsPaletteDlg(m_pPaletteDlgServices.get(), this);
-    m_pFiltersDlg = new C_FiltersPaletteDlg(m_pPaletteDlgServices.get(), this);
-    m_sessionDialogs.emplace_back(725, std::make_unique<C_HistogramsDlg>(this));
+    m_pAdjustmentsDlg = std::make_unique<C_AdjustmentsPaletteDlg>(m_pPaletteDlgServices.get(), this);
+    m_pFiltersDlg = std::make_unique<C_FiltersPaletteDlg>(m_pPaletteDlgServices.get(), this);
+    m_pHistogramsDlg = std::make_unique<C_HistogramsDlg>(this);
     m_pCurvesDlg = std::make_unique<C_CurvesDlg>(this);
     m_pPaletteTransparencyDlg = std::make_unique<C_PaletteTransparencyDlg>(this);
     m_pUserAdjustmentsDlg = std::make_unique<C_UserAdjustmentsDlg>(m_pPaletteDlgServices.get(), this);
@@ -416,9 +416,9 @@ void CMainFrame::OnDestroy() {
 }
 
 C_AdjustmentsPaletteDlg* CMainFrame::GetAdjustmentsPaletteDlg() const {
-    return m_pAdjustmentsDlg.data();
+    return m_pAdjustmentsDlg.get();
 }
 
 C_FiltersPaletteDlg* CMainFrame::GetFiltersPaletteDlg() const {
-    return m_pFiltersDlg.data();
+    return m_pFiltersDlg.get();
 }

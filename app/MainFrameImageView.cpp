@@ -10,6 +10,7 @@
 #include "app/QuorvistApp.h"
 #include "app/ui/FilePreviewDialog.h"
 #include "colour/ui/BackgroundImageDlg.h"
+#include "colour/ui/HistogramsDlg.h"
 #include "colour/ui/SizeChoices.h"
 #include "common/ui/NamePromptDlg.h"
 #include "document/ImageLayer.h"
@@ -342,10 +343,8 @@ void CMainFrame::TrackColorUnderCursor(CView* view) {
 }
 
 QWidget* CMainFrame::GetSessionDialog(UINT command) const {
-    for (const auto& [id, dialog] : m_sessionDialogs)
-        if (id == command)
-            return dialog.get();
-    return nullptr;
+    constexpr UINT kCmdColorHistograms = 725;
+    return command == kCmdColorHistograms ? m_pHistogramsDlg.get() : nullptr;
 }
 
 bool CMainFrame::IsActiveImageView(const CView* view) const {

@@ -19,24 +19,16 @@
 // libvips-tools, imagemagick) are left out with a message.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
-#include <map>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "bench/BenchFiles.h"
 #include "bench/BenchUtil.h"
-#include "bench/PeerCommands.h"
+#include "bench/PeerBench.h"
 #include "effects/TwirlField.h"
 #include "image/Image.h"
-#include "platform/ParallelRows.h"
 
 namespace {
 
@@ -50,76 +42,19 @@ const C_Image& Photo() {
     return bench::SharedPhotoLike(kWidth, kHeight);
 }
 
-const bench::ScratchFolder& Folder() {
-    static const bench::ScratchFolder folder("qv_effects_bench");
-    return folder;
+bench::PeerSet& Peers() {
+    static bench::PeerSet peers("qv_effects_bench", Photo());
+    return peers;
 }
 
-// The photo as the peers' inputs; written once.
-bool WriteInputs() {
-    static const bool made = bench::WritePeerInputs(Photo(), Folder().path);
-    return made;
-}
-
-enum class Peer { Vips, Magick };
-
-// Seconds of a peer's operation (its arguments after the input and output
-// files), timed once per thread setting; negative when the peer is missing.
-double PeerTime(Peer peer, const std::string& operation, bool threaded) {
-    static std::map<std::string, double> times;
-    const std::string key = std::to_string(static_cast<int>(peer)) + operation + (threaded ? "+" : "1");
-    const auto found = times.find(key);
-    if (found != times.end())
-        return found->second;
-    double seconds = -1;
-    if (WriteInputs()) {
-        const std::filesystem::path& dir = Folder().path;
-        if (peer == Peer::Vips) {
-            seconds = bench::VipsSeconds(dir, operation, threaded);
-        } else if (peer == Peer::Magick && bench::Have("/usr/bin/convert -version")) {
-            const std::string limit = threaded ? "" : " -limit thread 1";
-            const std::string in = bench::Quote(dir / "in.ppm");
-            const std::string out = bench::Quote(dir / "out.ppm");
-            seconds = bench::PeerSeconds("/usr/bin/convert" + limit + " " + in + " " + operation + " " + out,
-                                         "/usr/bin/convert" + limit + " " + in + " " + out);
-        }
-        if (seconds < 0)
-            std::fprintf(stderr, "peer %s not available or failed: no same-run figure\n",
-                         peer == Peer::Vips ? "vips" : "ImageMagick");
-    }
-    times[key] = seconds;
-    return seconds;
-}
-
-// The peers' rates beside ours: MP/s of each and our rate over theirs.
-void ReportPeers(benchmark::State& state, double ours, const std::string& vips, const std::string& magick,
-                 bool threaded) {
-    const std::pair<const char*, double> peers[] = {
-        {"vips", PeerTime(Peer::Vips, vips, threaded)},
-        {"magick", PeerTime(Peer::Magick, magick, threaded)},
-    };
-    for (const auto& [name, seconds] : peers) {
-        if (seconds <= 0)
-            continue;
-        const double rate = kMegapixels / seconds;
-        state.counters[std::string(name) + "_MP/s"] = rate;
-        state.counters[std::string("ratio_to_") + name] = ours / rate;
-    }
-}
-
-// Runs the body on all threads, or with every row band on this thread (a
-// call made inside a band runs inline).
-void Run(bool threaded, const std::function<void()>& body) {
-    if (threaded)
-        body();
-    else
-        ParallelRows(1, 1, [&](int, int) { body(); });
+const std::filesystem::path& Folder() {
+    return Peers().Folder();
 }
 
 // ---- ApplyFilter, 7 x 7 ----
 
 std::string VipsMatrix() {
-    const std::filesystem::path path = Folder().path / "kernel.mat";
+    const std::filesystem::path path = Folder() / "kernel.mat";
     std::ofstream out(path);
     out << "7 7 100 0\n";
     for (int r = 0; r < 7; ++r) {
@@ -153,25 +88,21 @@ void BM_Filter7x7(benchmark::State& state) {
     work.Copy(&photo);
     work.ApplyFilter(0, 255, 0, 0, 0, kWidth, kHeight, nullptr, kernel, 0, 100, 0, nullptr, 0, 0);
     bool failed = false;
-    double seconds = 0;
-    bench::RunPixels(
-        state, kMegapixels, 3, [&] { work.Copy(&photo); },
+    const double seconds = bench::TimeOnThreads(
+        state, kMegapixels, threaded, [&] { work.Copy(&photo); },
         [&] {
-            const auto start = std::chrono::steady_clock::now();
-            Run(threaded, [&] {
-                failed |= work.ApplyFilter(0, 255, 0, 0, 0, kWidth, kHeight, nullptr, kernel, 0, 100, 0,
-                                           nullptr, 0, 0) == FALSE;
-            });
-            seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            failed |= work.ApplyFilter(0, 255, 0, 0, 0, kWidth, kHeight, nullptr, kernel, 0, 100, 0, nullptr,
+                                       0, 0) == FALSE;
         });
     if (failed) {
         state.SkipWithError("ApplyFilter failed");
         return;
     }
-    state.counters["threads"] = threaded ? ParallelThreadCount() : 1;
-    const double ours = kMegapixels * static_cast<double>(state.iterations()) / seconds;
-    ReportPeers(state, ours, "conv " + VipsMatrix() + " --precision integer",
-                "-morphology Convolve " + MagickKernel(), threaded);
+    const double ours = bench::OurRate(state, kMegapixels, threaded, seconds);
+    Peers().Report(state, kMegapixels, ours,
+                   {{bench::Peer::Vips, "conv " + VipsMatrix() + " --precision integer"},
+                    {bench::Peer::Magick, "-morphology Convolve " + MagickKernel()}},
+                   threaded);
 }
 
 // ---- Twirl by 90 degrees ----
@@ -180,29 +111,16 @@ void BM_Filter7x7(benchmark::State& state) {
 // (x, y) for vips mapim; made once, before any timing.
 std::string VipsTwirlIndex() {
     static const std::string index = [] {
-        const std::filesystem::path raw = Folder().path / "index.raw";
-        const std::filesystem::path v = Folder().path / "index.v";
         const TwirlField field = BuildTwirlField(kWidth, kHeight, kTwirlAngle, 0);
-        if (!field || !bench::Have("vips --version"))
+        if (!field)
             return std::string();
-        {
-            std::ofstream out(raw, std::ios::binary);
-            std::vector<float> row(static_cast<std::size_t>(kWidth) * 2);
-            for (int y = 0; y < kHeight; ++y) {
-                const float* d = field.get() + static_cast<std::size_t>(y) * kWidth * 2;
-                for (int x = 0; x < kWidth; ++x) {
-                    row[x * 2] = static_cast<float>(x) + d[x * 2];
-                    row[x * 2 + 1] = static_cast<float>(y) + d[x * 2 + 1];
-                }
-                out.write(reinterpret_cast<const char*>(row.data()),
-                          static_cast<std::streamsize>(row.size() * sizeof(float)));
+        return bench::WriteVipsIndex(Folder(), kWidth, kHeight, [&](int y, float* row) {
+            const float* d = field.get() + static_cast<std::size_t>(y) * kWidth * 2;
+            for (int x = 0; x < kWidth; ++x) {
+                row[x * 2] = static_cast<float>(x) + d[x * 2];
+                row[x * 2 + 1] = static_cast<float>(y) + d[x * 2 + 1];
             }
-        }
-        const std::string load = "vips rawload " + bench::Quote(raw) + " " + bench::Quote(v) + " " +
-                                 std::to_string(kWidth) + " " + std::to_string(kHeight) + " 2 --format float";
-        const bool made = std::system(load.c_str()) == 0;
-        std::filesystem::remove(raw);
-        return made ? bench::Quote(v) : std::string();
+        });
     }();
     return index;
 }
@@ -214,23 +132,20 @@ void BM_Twirl90(benchmark::State& state) {
     work.Copy(&photo);
     work.Twirl(kTwirlAngle, nullptr, nullptr, 0, nullptr);  // untimed, as for the filter
     bool failed = false;
-    double seconds = 0;
-    bench::RunPixels(
-        state, kMegapixels, 3, [&] { work.Copy(&photo); },
-        [&] {
-            const auto start = std::chrono::steady_clock::now();
-            Run(threaded, [&] { failed |= work.Twirl(kTwirlAngle, nullptr, nullptr, 0, nullptr) == 0; });
-            seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        });
+    const double seconds = bench::TimeOnThreads(
+        state, kMegapixels, threaded, [&] { work.Copy(&photo); },
+        [&] { failed |= work.Twirl(kTwirlAngle, nullptr, nullptr, 0, nullptr) == 0; });
     if (failed) {
         state.SkipWithError("Twirl failed");
         return;
     }
-    state.counters["threads"] = threaded ? ParallelThreadCount() : 1;
-    const double ours = kMegapixels * static_cast<double>(state.iterations()) / seconds;
+    const double ours = bench::OurRate(state, kMegapixels, threaded, seconds);
     const std::string index = VipsTwirlIndex();
-    ReportPeers(state, ours, index.empty() ? std::string() : "mapim " + index + " --interpolate bilinear",
-                "-swirl " + std::to_string(kTwirlAngle), threaded);
+    Peers().Report(
+        state, kMegapixels, ours,
+        {{bench::Peer::Vips, index.empty() ? std::string() : "mapim " + index + " --interpolate bilinear"},
+         {bench::Peer::Magick, "-swirl " + std::to_string(kTwirlAngle)}},
+        threaded);
 }
 
 }  // namespace

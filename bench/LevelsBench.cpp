@@ -19,23 +19,18 @@
 
 #include <QApplication>
 #include <QLineEdit>
-#include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
-#include <map>
 #include <memory>
 #include <string>
 
 #include "bench/BenchFiles.h"
 #include "bench/BenchUtil.h"
-#include "bench/PeerCommands.h"
+#include "bench/PeerBench.h"
 #include "colour/Levels.h"
 #include "colour/ui/HistogramsDlg.h"
 #include "image/Image.h"
-#include "platform/ParallelRows.h"
 
 namespace {
 
@@ -43,9 +38,13 @@ constexpr int kWidth = 6000;
 constexpr int kHeight = 4000;
 constexpr double kMegapixels = kWidth * 1e-6 * kHeight;
 
-const bench::ScratchFolder& Folder() {
-    static const bench::ScratchFolder folder("qv_levels_bench");
-    return folder;
+bench::PeerSet& Peers() {
+    static bench::PeerSet peers("qv_levels_bench", bench::SharedPhotoLike(kWidth, kHeight));
+    return peers;
+}
+
+const std::filesystem::path& Folder() {
+    return Peers().Folder();
 }
 
 // The dialog running on the photo as a view would start it (no view to repaint).
@@ -95,7 +94,7 @@ Session& TheSession() {
 std::string WriteVipsTable() {
     BYTE finals[3][256];
     BuildLevelsTables(TheSession().dialog->GetLevels(), finals, nullptr);
-    const std::filesystem::path ppm = Folder().path / "lut.ppm";
+    const std::filesystem::path ppm = Folder() / "lut.ppm";
     {
         std::ofstream out(ppm, std::ios::binary);
         out << "P6\n256 1\n255\n";
@@ -103,47 +102,9 @@ std::string WriteVipsTable() {
             out << static_cast<char>(finals[0][i]) << static_cast<char>(finals[1][i])
                 << static_cast<char>(finals[2][i]);
     }
-    const std::filesystem::path table = Folder().path / "lut.v";
+    const std::filesystem::path table = Folder() / "lut.v";
     std::system(("vips copy " + bench::Quote(ppm) + " " + bench::Quote(table) + " > /dev/null 2>&1").c_str());
     return "maplut " + bench::Quote(table);
-}
-
-enum class Peer { Vips, Magick };
-
-// A peer's seconds, timed once per thread setting; negative when missing.
-double PeerTime(Peer peer, bool threaded) {
-    static std::map<std::pair<int, bool>, double> times;
-    const auto key = std::make_pair(static_cast<int>(peer), threaded);
-    if (const auto found = times.find(key); found != times.end())
-        return found->second;
-    static const bool inputs = bench::WritePeerInputs(bench::SharedPhotoLike(kWidth, kHeight), Folder().path);
-    double seconds = -1;
-    if (inputs && peer == Peer::Vips && bench::Have("vips --version")) {
-        static const std::string operation = WriteVipsTable();
-        // A table lookup costs vips little beside its copy: more runs than three.
-        seconds = bench::VipsSeconds(Folder().path, operation, threaded, 11);
-    } else if (inputs && peer == Peer::Magick && bench::Have("/usr/bin/convert -version")) {
-        const std::string limit = threaded ? "" : " -limit thread 1";
-        const std::string in = bench::Quote(Folder().path / "in.ppm");
-        const std::string out = bench::Quote(Folder().path / "out.ppm");
-        seconds = bench::PeerSeconds("/usr/bin/convert" + limit + " " + in + " -level 7.84%,90.2%,1.2 " + out,
-                                     "/usr/bin/convert" + limit + " " + in + " " + out);
-    }
-    if (seconds <= 0)
-        std::fprintf(stderr,
-                     "peer %s not available, failed or no slower than its plain copy: no same-run figure\n",
-                     peer == Peer::Vips ? "vips" : "ImageMagick");
-    times[key] = seconds;
-    return seconds;
-}
-
-// Runs the body on the pool, or with every band on this thread (a call made
-// inside a band runs inline).
-void Run(bool threaded, const std::function<void()>& body) {
-    if (threaded)
-        body();
-    else
-        ParallelRows(1, 1, [&](int, int) { body(); });
 }
 
 void BM_LevelsPreview(benchmark::State& state) {
@@ -155,23 +116,15 @@ void BM_LevelsPreview(benchmark::State& state) {
     }
     // One untimed step first: every page is then mapped, as in a session.
     session.dialog->ApplyPreview();
-    double seconds = 0;
-    bench::RunPixels(state, kMegapixels, 3, [&] {
-        const auto start = std::chrono::steady_clock::now();
-        Run(threaded, [&] { session.dialog->ApplyPreview(); });
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    });
-    state.counters["threads"] = threaded ? ParallelThreadCount() : 1;
-    const double ours = kMegapixels * static_cast<double>(state.iterations()) / seconds;
-    const std::pair<const char*, Peer> peers[] = {{"vips", Peer::Vips}, {"magick", Peer::Magick}};
-    for (const auto& [name, peer] : peers) {
-        const double peerSeconds = PeerTime(peer, threaded);
-        if (peerSeconds <= 0)
-            continue;
-        const double rate = kMegapixels / peerSeconds;
-        state.counters[std::string(name) + "_MP/s"] = rate;
-        state.counters[std::string("ratio_to_") + name] = ours / rate;
-    }
+    const double seconds =
+        bench::TimeOnThreads(state, kMegapixels, threaded, [&] { session.dialog->ApplyPreview(); });
+    const double ours = bench::OurRate(state, kMegapixels, threaded, seconds);
+    // The table is written once, and only for vips. A table lookup costs vips
+    // little beside its copy: more runs than three.
+    static const std::string table = bench::Have("vips --version") ? WriteVipsTable() : std::string();
+    Peers().Report(state, kMegapixels, ours,
+                   {{bench::Peer::Vips, table, 11}, {bench::Peer::Magick, "-level 7.84%,90.2%,1.2"}},
+                   threaded);
 }
 
 }  // namespace

@@ -15,19 +15,15 @@
 // (Debian package libvips-tools) the peer is left out with a message.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <functional>
-#include <map>
 #include <numbers>
 #include <string>
 
 #include "bench/BenchFiles.h"
 #include "bench/BenchUtil.h"
-#include "bench/PeerCommands.h"
+#include "bench/PeerBench.h"
 #include "image/Image.h"
-#include "platform/ParallelRows.h"
 
 namespace {
 
@@ -40,9 +36,9 @@ const C_Image& Photo() {
     return bench::SharedPhotoLike(kWidth, kHeight);
 }
 
-const bench::ScratchFolder& Folder() {
-    static const bench::ScratchFolder folder("qv_mirrors_bench");
-    return folder;
+bench::PeerSet& Peers() {
+    static bench::PeerSet peers("qv_mirrors_bench", Photo());
+    return peers;
 }
 
 // vips affine with the mirror's reflection about the picture's centre.
@@ -57,32 +53,6 @@ std::string VipsReflection() {
     return text;
 }
 
-// vips's seconds for one reflection, timed once per thread setting;
-// negative when vips is missing or fails.
-double ReflectionSeconds(bool threaded) {
-    static std::map<bool, double> times;
-    const auto found = times.find(threaded);
-    if (found != times.end())
-        return found->second;
-    double seconds = -1;
-    static const bool inputs = bench::WritePeerInputs(Photo(), Folder().path);
-    if (inputs)
-        seconds = bench::VipsSeconds(Folder().path, VipsReflection(), threaded);
-    if (seconds < 0)
-        std::fprintf(stderr, "peer vips not available or failed: no same-run figure\n");
-    times[threaded] = seconds;
-    return seconds;
-}
-
-// Runs the body on all threads, or with every row band on this thread (a
-// call made inside a band runs inline).
-void Run(bool threaded, const std::function<void()>& body) {
-    if (threaded)
-        body();
-    else
-        ParallelRows(1, 1, [&](int, int) { body(); });
-}
-
 void BM_Mirror30(benchmark::State& state) {
     const bool threaded = state.range(0) != 0;
     const C_Image& photo = Photo();
@@ -92,23 +62,14 @@ void BM_Mirror30(benchmark::State& state) {
     };
     // One untimed run first: the destination's pages are then mapped, as in a session.
     bool done = mirror();
-    double seconds = 0;
-    bench::RunPixels(state, kMegapixels, 3, [&] {
-        const auto start = std::chrono::steady_clock::now();
-        Run(threaded, [&] { done = mirror() && done; });
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    });
+    const double seconds =
+        bench::TimeOnThreads(state, kMegapixels, threaded, [&] { done = mirror() && done; });
     if (!done) {
         state.SkipWithError("RotateScaledFrom failed");
         return;
     }
-    state.counters["threads"] = threaded ? ParallelThreadCount() : 1;
-    const double ours = kMegapixels * static_cast<double>(state.iterations()) / seconds;
-    const double vips = ReflectionSeconds(threaded);
-    if (vips > 0) {
-        state.counters["vips_MP/s"] = kMegapixels / vips;
-        state.counters["ratio_to_vips"] = ours / (kMegapixels / vips);
-    }
+    const double ours = bench::OurRate(state, kMegapixels, threaded, seconds);
+    Peers().Report(state, kMegapixels, ours, {{bench::Peer::Vips, VipsReflection()}}, threaded);
 }
 
 }  // namespace

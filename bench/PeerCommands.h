@@ -2,6 +2,7 @@
 // Peers that run as commands beside a bench in the same run: their wall
 // time, with the plain copy of the file subtracted, and the picture written
 // once for them (a binary PPM for ImageMagick, a .v file for vips).
+// PeerBench.h builds a bench's peer side on these.
 
 #include <algorithm>
 #include <chrono>
@@ -9,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "bench/BenchUtil.h"
 #include "image/Image.h"
@@ -57,6 +59,47 @@ inline double VipsSeconds(const std::filesystem::path& folder, const std::string
     const std::string arguments = space == std::string::npos ? "" : operation.substr(space);
     return PeerSeconds(env + "vips " + operation.substr(0, space) + " " + in + " " + out + arguments,
                        env + "vips copy " + in + " " + out, runs);
+}
+
+// ImageMagick's seconds for the operation (its arguments between the input
+// and output files) from folder/in.ppm to folder/out.ppm, with one thread
+// (-limit thread 1) or its default threads; negative when convert is missing
+// or fails.
+inline double MagickSeconds(const std::filesystem::path& folder, const std::string& operation, bool threaded,
+                            int runs = 3) {
+    if (operation.empty() || !Have("/usr/bin/convert -version"))
+        return -1;
+    const std::string convert = threaded ? "/usr/bin/convert" : "/usr/bin/convert -limit thread 1";
+    const std::string in = Quote(folder / "in.ppm");
+    const std::string out = Quote(folder / "out.ppm");
+    return PeerSeconds(convert + " " + in + " " + operation + " " + out, convert + " " + in + " " + out,
+                       runs);
+}
+
+// A two-band float image of width x height (a source x and y for every
+// pixel, for vips mapim) written as folder/index.v, row y given by
+// fill(y, row) into width x 2 floats; its quoted path, or empty when vips is
+// missing or fails.
+template <typename Fill>
+std::string WriteVipsIndex(const std::filesystem::path& folder, int width, int height, Fill fill) {
+    if (!Have("vips --version"))
+        return std::string();
+    const std::filesystem::path raw = folder / "index.raw";
+    const std::filesystem::path v = folder / "index.v";
+    {
+        std::ofstream out(raw, std::ios::binary);
+        std::vector<float> row(static_cast<std::size_t>(width) * 2);
+        for (int y = 0; y < height; ++y) {
+            fill(y, row.data());
+            out.write(reinterpret_cast<const char*>(row.data()),
+                      static_cast<std::streamsize>(row.size() * sizeof(float)));
+        }
+    }
+    const std::string load = "vips rawload " + Quote(raw) + " " + Quote(v) + " " + std::to_string(width) +
+                             " " + std::to_string(height) + " 2 --format float";
+    const bool made = std::system(load.c_str()) == 0;
+    std::filesystem::remove(raw);
+    return made ? Quote(v) : std::string();
 }
 
 // The 24-bit picture as folder/in.ppm (red, green, blue, top row first) and,

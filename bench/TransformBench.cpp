@@ -22,23 +22,15 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <functional>
-#include <map>
 #include <numbers>
 #include <string>
-#include <vector>
 
 #include "bench/BenchFiles.h"
 #include "bench/BenchUtil.h"
-#include "bench/PeerCommands.h"
+#include "bench/PeerBench.h"
 #include "image/Image.h"
-#include "platform/ParallelRows.h"
 
 namespace {
 
@@ -58,14 +50,13 @@ const C_Image& OpaqueMask() {
     return mask;
 }
 
-const bench::ScratchFolder& Folder() {
-    static const bench::ScratchFolder folder("qv_transform_bench");
-    return folder;
+bench::PeerSet& Peers() {
+    static bench::PeerSet peers("qv_transform_bench", Photo());
+    return peers;
 }
 
-bool WriteInputs() {
-    static const bool made = bench::WritePeerInputs(Photo(), Folder().path);
-    return made;
+const std::filesystem::path& Folder() {
+    return Peers().Folder();
 }
 
 // The quad's corners, clockwise from the top-left: the layer's top side kept,
@@ -104,56 +95,6 @@ const Quad& TheQuad() {
     return quad;
 }
 
-enum class Peer { Vips, Magick };
-
-double PeerTime(Peer peer, const std::string& operation, bool threaded) {
-    static std::map<std::string, double> times;
-    const std::string key = std::to_string(static_cast<int>(peer)) + operation + (threaded ? "+" : "1");
-    const auto found = times.find(key);
-    if (found != times.end())
-        return found->second;
-    double seconds = -1;
-    if (!operation.empty() && WriteInputs()) {
-        const std::filesystem::path& dir = Folder().path;
-        if (peer == Peer::Vips) {
-            seconds = bench::VipsSeconds(dir, operation, threaded);
-        } else if (bench::Have("/usr/bin/convert -version")) {
-            const std::string limit = threaded ? "" : " -limit thread 1";
-            const std::string in = bench::Quote(dir / "in.ppm");
-            const std::string out = bench::Quote(dir / "out.ppm");
-            seconds = bench::PeerSeconds("/usr/bin/convert" + limit + " " + in + " " + operation + " " + out,
-                                         "/usr/bin/convert" + limit + " " + in + " " + out);
-        }
-    }
-    if (seconds < 0)
-        std::fprintf(stderr, "peer %s not available or failed: no same-run figure\n",
-                     peer == Peer::Vips ? "vips" : "ImageMagick");
-    times[key] = seconds;
-    return seconds;
-}
-
-void ReportPeers(benchmark::State& state, double ours, const std::string& vips, const std::string& magick,
-                 bool threaded) {
-    const std::pair<const char*, double> peers[] = {
-        {"vips", PeerTime(Peer::Vips, vips, threaded)},
-        {"magick", PeerTime(Peer::Magick, magick, threaded)},
-    };
-    for (const auto& [name, seconds] : peers) {
-        if (seconds <= 0)
-            continue;
-        const double rate = kMegapixels / seconds;
-        state.counters[std::string(name) + "_MP/s"] = rate;
-        state.counters[std::string("ratio_to_") + name] = ours / rate;
-    }
-}
-
-void Run(bool threaded, const std::function<void()>& body) {
-    if (threaded)
-        body();
-    else
-        ParallelRows(1, 1, [&](int, int) { body(); });
-}
-
 // ImageMagick's perspective from the layer's corners to the quad, in the
 // output box's own coordinates.
 std::string MagickPerspective() {
@@ -174,11 +115,7 @@ std::string MagickPerspective() {
 // before any timing.
 std::string VipsIndex() {
     static const std::string index = [] {
-        if (!bench::Have("vips --version"))
-            return std::string();
         const Quad& q = TheQuad();
-        const std::filesystem::path raw = Folder().path / "index.raw";
-        const std::filesystem::path v = Folder().path / "index.v";
         double ex[4], ey[4];
         for (int k = 0; k < 4; ++k) {
             const double dx = q.p[(k + 1) % 4].x - q.p[k].x, dy = q.p[(k + 1) % 4].y - q.p[k].y;
@@ -189,28 +126,16 @@ std::string VipsIndex() {
         auto side = [&](int k, double x, double y) {
             return ex[k] * (y - q.p[k].y) - ey[k] * (x - q.p[k].x);
         };
-        {
-            std::ofstream out(raw, std::ios::binary);
-            std::vector<float> row(static_cast<std::size_t>(q.width) * 2);
-            for (int j = 0; j < q.height; ++j) {
-                for (int i = 0; i < q.width; ++i) {
-                    const double x = q.minX + i, y = q.minY + j;
-                    const double top = side(0, x, y), right = side(1, x, y);
-                    const double bottom = side(2, x, y), left = side(3, x, y);
-                    const bool inside = top >= 0 && right >= 0 && bottom >= 0 && left >= 0;
-                    row[i * 2] = inside ? static_cast<float>(left / (left + right) * kWidth) : -10.0f;
-                    row[i * 2 + 1] = inside ? static_cast<float>(top / (top + bottom) * kHeight) : -10.0f;
-                }
-                out.write(reinterpret_cast<const char*>(row.data()),
-                          static_cast<std::streamsize>(row.size() * sizeof(float)));
+        return bench::WriteVipsIndex(Folder(), q.width, q.height, [&](int j, float* row) {
+            for (int i = 0; i < q.width; ++i) {
+                const double x = q.minX + i, y = q.minY + j;
+                const double top = side(0, x, y), right = side(1, x, y);
+                const double bottom = side(2, x, y), left = side(3, x, y);
+                const bool inside = top >= 0 && right >= 0 && bottom >= 0 && left >= 0;
+                row[i * 2] = inside ? static_cast<float>(left / (left + right) * kWidth) : -10.0f;
+                row[i * 2 + 1] = inside ? static_cast<float>(top / (top + bottom) * kHeight) : -10.0f;
             }
-        }
-        const std::string load = "vips rawload " + bench::Quote(raw) + " " + bench::Quote(v) + " " +
-                                 std::to_string(q.width) + " " + std::to_string(q.height) +
-                                 " 2 --format float";
-        const bool made = std::system(load.c_str()) == 0;
-        std::filesystem::remove(raw);
-        return made ? bench::Quote(v) : std::string();
+        });
     }();
     return index;
 }
@@ -227,21 +152,19 @@ void BM_Quad20(benchmark::State& state) {
     };
     // One untimed run first: the results' pages are then mapped, as in a session.
     bool done = render();
-    double seconds = 0;
-    bench::RunPixels(state, kMegapixels, 3, [&] {
-        const auto start = std::chrono::steady_clock::now();
-        Run(threaded, [&] { done = render() && done; });
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    });
+    const double seconds =
+        bench::TimeOnThreads(state, kMegapixels, threaded, [&] { done = render() && done; });
     if (!done) {
         state.SkipWithError("DrawImageInQuad failed");
         return;
     }
-    state.counters["threads"] = threaded ? ParallelThreadCount() : 1;
-    const double ours = kMegapixels * static_cast<double>(state.iterations()) / seconds;
+    const double ours = bench::OurRate(state, kMegapixels, threaded, seconds);
     const std::string index = VipsIndex();
-    ReportPeers(state, ours, index.empty() ? std::string() : "mapim " + index + " --interpolate bilinear",
-                MagickPerspective(), threaded);
+    Peers().Report(
+        state, kMegapixels, ours,
+        {{bench::Peer::Vips, index.empty() ? std::string() : "mapim " + index + " --interpolate bilinear"},
+         {bench::Peer::Magick, MagickPerspective()}},
+        threaded);
 }
 
 }  // namespace

@@ -304,4 +304,10 @@ private:
     bool Contains(const C_BezierPath* subPath) const;
     void SetPreview(POINT start, POINT control1, POINT control2, POINT end);
     void ApplyDecisionTable(C_PathToolEvent& event);
+    // Joins the drawn sub-path to an open end of target (targetNode 0: its
+    // first node; else its last): at the last the drawn one, reversed, runs
+    // on from it, at the first target runs on from the drawn one's end. The
+    // one appended to stays, the other is removed; null, both as they were,
+    // when out of memory.
+    C_BezierPath* JoinAtEnd(C_BezierPath* drawn, C_BezierPath* target, int targetNode);
 };

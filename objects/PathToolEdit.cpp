@@ -48,7 +48,8 @@ std::optional<Cell> NodeCell(int endCode) {
     return std::nullopt;
 }
 
-// The Ctrl columns that the pens share: select and move, with Alt copy.
+// Select and move what is hit, with Alt copy: the Ctrl columns of the pens,
+// and the segment (and with Ctrl the anchor) columns of the other modes.
 Cell CtrlCell(int kind, bool alt) {
     switch (kind) {
         case 1:
@@ -60,6 +61,14 @@ Cell CtrlCell(int kind, bool alt) {
         default:
             return EmptyCell(alt);
     }
+}
+
+// The Add and Subtract pens over a handle or empty space.
+Cell AddSubHandleOrEmpty(int kind, bool alt) {
+    if (kind == 3) {
+        return alt ? Cell{10, 11} : Cell{9, 11};
+    }
+    return EmptyCell(alt);
 }
 
 std::optional<Cell> NormalPen(bool drawing, const C_PathHit& hit, Keys k) {
@@ -104,7 +113,7 @@ std::optional<Cell> NormalPen(bool drawing, const C_PathHit& hit, Keys k) {
 std::optional<Cell> AddPen(const C_PathHit& hit, Keys k) {
     switch (hit.kind) {
         case 1:
-            return k.ctrl ? (k.alt ? Cell{10, 12} : Cell{9, 13}) : Cell{7, 14};
+            return k.ctrl ? CtrlCell(1, k.alt) : Cell{7, 14};
         case 2:
             if (!k.alt) {
                 return Cell{9, 15};
@@ -113,10 +122,8 @@ std::optional<Cell> AddPen(const C_PathHit& hit, Keys k) {
                 return Cell{10, 12};
             }
             return NodeCell(hit.endCode);
-        case 3:
-            return k.alt ? Cell{10, 11} : Cell{9, 11};
         default:
-            return EmptyCell(k.alt);
+            return AddSubHandleOrEmpty(hit.kind, k.alt);
     }
 }
 
@@ -126,23 +133,21 @@ std::optional<Cell> SubPen(const C_PathHit& hit, Keys k) {
             return !k.alt ? Cell{9, 13} : (k.ctrl ? Cell{10, 12} : Cell{7, 14});
         case 2:
             if (k.ctrl) {
-                return k.alt ? Cell{10, 12} : Cell{9, 15};
+                return CtrlCell(2, k.alt);
             }
             if (k.alt) {
                 return Cell{10, 12};
             }
             return NodeCell(hit.endCode);
-        case 3:
-            return k.alt ? Cell{10, 11} : Cell{9, 11};
         default:
-            return EmptyCell(k.alt);
+            return AddSubHandleOrEmpty(hit.kind, k.alt);
     }
 }
 
 std::optional<Cell> SelectMove(const C_PathHit& hit, Keys k) {
     switch (hit.kind) {
         case 1:
-            return k.alt ? Cell{10, 12} : Cell{9, 13};
+            return CtrlCell(1, k.alt);
         case 2:
             return !k.alt ? Cell{9, 15} : (k.ctrl ? Cell{11, 16} : Cell{10, 12});
         case 3:
@@ -155,10 +160,10 @@ std::optional<Cell> SelectMove(const C_PathHit& hit, Keys k) {
 std::optional<Cell> AngleConversion(const C_PathHit& hit, Keys k) {
     switch (hit.kind) {
         case 1:
-            return k.alt ? Cell{10, 12} : Cell{9, 13};
+            return CtrlCell(1, k.alt);
         case 2:
             if (k.ctrl) {
-                return k.alt ? Cell{10, 12} : Cell{9, 15};
+                return CtrlCell(2, k.alt);
             }
             return k.alt ? Cell{11, 17} : Cell{11, 16};
         case 3:

@@ -47,6 +47,33 @@ C_NodeOffset Opposite(const C_NodeOffset& handle, double length) {
     return ToOffset(ToVector(handle).Negated().SetLength(length));
 }
 
+// A smooth node's dragged handle: the node stays smooth, its other handle
+// opposite at the kept length, unless Alt makes it a corner.
+void FollowSmooth(C_BezierNode& n, const C_NodeOffset& dragged, C_NodeOffset& other, bool alt,
+                  double keptLength) {
+    SetSmooth(n, !alt);
+    if (!alt) {
+        other = Opposite(dragged, keptLength);
+    }
+}
+
+// For the drag: whether the node is smooth, and the length of its handle
+// that is to stay opposite the dragged one.
+void KeepSmoothness(C_PathToolEvent& d, const C_BezierNode& n, const C_NodeOffset& kept) {
+    d.nodeWasSmooth = (n.type & C_BezierNode::kSmooth) ? 1 : 0;
+    d.keptLength = ToVector(kept).Length();
+}
+
+// For the drag: the handles of the hit segment as they are, and whether the
+// segment is straight.
+void KeepSegment(C_PathToolEvent& d, const C_BezierNode* nodes) {
+    const C_BezierNode& first = nodes[d.hit.node];
+    const C_BezierNode& second = nodes[d.hit.secondNode];
+    d.savedOutHandle = ToVector(first.out);
+    d.savedInHandle = ToVector(second.in);
+    d.straightSegment = IsZero(first.out) && IsZero(second.in) ? 1 : 0;
+}
+
 // A new one-node sub-path, or null when out of memory.
 C_BezierPath* NewOneNodePath(int x, int y, BYTE state) {
     auto* p = new (std::nothrow) C_BezierPath;
@@ -175,10 +202,9 @@ void C_CompoundPath::OnToolButtonDown(C_PathToolEvent& event) {
             if (d.action == kPathActCornerHandle) {
                 SetSmooth(n, false);
             }
-            d.nodeWasSmooth = (n.type & C_BezierNode::kSmooth) ? 1 : 0;
+            KeepSmoothness(d, n, d.hit.handle == 0 ? n.in : n.out);
             const Vector2 grabbed = ToVector(d.hit.handle == 0 ? n.out : n.in);
             const Vector2 other = ToVector(d.hit.handle == 0 ? n.in : n.out);
-            d.keptLength = other.Length();
             d.handleAngle = grabbed.SignedAngleTo(other.x, other.y);
             break;
         }
@@ -200,10 +226,7 @@ void C_CompoundPath::OnToolButtonDown(C_PathToolEvent& event) {
             }
             s->SetSelected(TRUE);
             s->SetCurrentSegment(d.hit.node, d.hit.secondNode, TRUE);
-            const C_BezierNode* nodes = s->GetNodes();
-            d.savedOutHandle = ToVector(nodes[d.hit.node].out);
-            d.savedInHandle = ToVector(nodes[d.hit.secondNode].in);
-            d.straightSegment = IsZero(nodes[d.hit.node].out) && IsZero(nodes[d.hit.secondNode].in) ? 1 : 0;
+            KeepSegment(d, s->GetNodes());
             break;
         }
         case kPathActInsertAnchor: {
@@ -264,11 +287,8 @@ void C_CompoundPath::OnToolButtonDown(C_PathToolEvent& event) {
             d.hit.secondNode = deleted < count ? deleted : 0;
             d.hit.node = deleted > 0 ? deleted - 1 : count - 1;
             s->SetCurrentSegment(d.hit.node, d.hit.secondNode, TRUE);
-            C_BezierNode* nodes = s->GetNodes();
-            nodes[d.hit.node].state |= C_BezierNode::kSelected;
-            d.savedOutHandle = ToVector(nodes[d.hit.node].out);
-            d.savedInHandle = ToVector(nodes[d.hit.secondNode].in);
-            d.straightSegment = IsZero(nodes[d.hit.node].out) && IsZero(nodes[d.hit.secondNode].in) ? 1 : 0;
+            s->GetNodes()[d.hit.node].state |= C_BezierNode::kSelected;
+            KeepSegment(d, s->GetNodes());
             break;
         }
         case kPathActPickUp:
@@ -287,8 +307,7 @@ void C_CompoundPath::OnToolButtonDown(C_PathToolEvent& event) {
             if (d.action == kPathActPullLastHandle && event.alt) {
                 SetSmooth(n, false);
             }
-            d.nodeWasSmooth = (n.type & C_BezierNode::kSmooth) ? 1 : 0;
-            d.keptLength = ToVector(n.in).Length();
+            KeepSmoothness(d, n, n.in);
             break;
         }
         case kPathActAppendAnchor: {
@@ -316,8 +335,7 @@ void C_CompoundPath::OnToolButtonDown(C_PathToolEvent& event) {
             closing->SetCurrentNode(0, TRUE, TRUE);
             C_BezierNode& last = closing->GetNodes()[closing->GetNodeCount() - 1];
             last.state |= C_BezierNode::kOutHandleShown;
-            d.nodeWasSmooth = (last.type & C_BezierNode::kSmooth) ? 1 : 0;
-            d.keptLength = ToVector(last.out).Length();
+            KeepSmoothness(d, last, last.out);
             m_current = nullptr;
             d.hit.subPath = closing;
             d.hit.node = 0;
@@ -328,34 +346,18 @@ void C_CompoundPath::OnToolButtonDown(C_PathToolEvent& event) {
             if (!drawn || drawn == s) {
                 break;
             }
-            C_BezierPath* joined;
-            int junction;
-            if (d.hit.node != 0) {
-                junction = s->GetNodeCount() - 1;
-                drawn->Reverse();
-                if (!s->AppendNodesOf(drawn)) {
-                    drawn->Reverse();
-                    fail();
-                    break;
-                }
-                RemoveSubPath(drawn);
-                joined = s;
-            } else {
-                junction = drawn->GetNodeCount();
-                if (!drawn->AppendNodesOf(s)) {
-                    fail();
-                    break;
-                }
-                RemoveSubPath(s);
-                joined = drawn;
+            const int junction = d.hit.node != 0 ? s->GetNodeCount() - 1 : drawn->GetNodeCount();
+            C_BezierPath* joined = JoinAtEnd(drawn, s, d.hit.node);
+            if (!joined) {
+                fail();
+                break;
             }
             m_current = nullptr;
             joined->SelectAllNodes(FALSE);
             d.hit.subPath = joined;
             d.hit.node = junction;
             const C_BezierNode& j = joined->GetNodes()[junction];
-            d.nodeWasSmooth = (j.type & C_BezierNode::kSmooth) ? 1 : 0;
-            d.keptLength = ToVector(j.out).Length();
+            KeepSmoothness(d, j, j.out);
             joined->SetCurrentNode(junction, TRUE, TRUE);
             joined->SetSelected(TRUE);
             break;
@@ -455,10 +457,7 @@ void C_CompoundPath::OnToolDrag(C_PathToolEvent& event) {
                 C_NodeOffset& other = d.hit.handle == 0 ? n->in : n->out;
                 grabbed = Between(*n, pos);
                 if (d.nodeWasSmooth) {
-                    SetSmooth(*n, !alt);
-                    if (!alt) {
-                        other = Opposite(grabbed, d.keptLength);
-                    }
+                    FollowSmooth(*n, grabbed, other, alt, d.keptLength);
                 } else if (alt && d.action == kPathActMoveHandleTurning) {
                     // SignedAngleTo measures turns the other way round from Rotate.
                     Vector2 turned = ToVector(grabbed);
@@ -507,10 +506,7 @@ void C_CompoundPath::OnToolDrag(C_PathToolEvent& event) {
             if (C_BezierNode* n = hitNode()) {
                 n->out = Between(*n, pos);
                 if (d.nodeWasSmooth) {
-                    SetSmooth(*n, !alt);
-                    if (!alt) {
-                        n->in = Opposite(n->out, d.keptLength);
-                    }
+                    FollowSmooth(*n, n->out, n->in, alt, d.keptLength);
                 }
             }
             break;
@@ -520,10 +516,7 @@ void C_CompoundPath::OnToolDrag(C_PathToolEvent& event) {
                 n->in = C_NodeOffset{CutToInt(static_cast<double>(n->x) - pos.x),
                                      CutToInt(static_cast<double>(n->y) - pos.y)};
                 if (d.nodeWasSmooth) {
-                    SetSmooth(*n, !alt);
-                    if (!alt) {
-                        n->out = Opposite(n->in, d.keptLength);
-                    }
+                    FollowSmooth(*n, n->in, n->out, alt, d.keptLength);
                 }
             }
             break;
@@ -562,25 +555,18 @@ void C_CompoundPath::OnToolButtonUp(C_PathToolEvent& event) {
                 s->UpdateClosed();
             } else if (found && event.ctrl) {
                 s->UpdateClosed();
-            } else if (found && node != 0) {
-                const C_NodeOffset out = t->GetNodes()[node].out;
-                s->Reverse();
-                t->GetNodes()[node].out = C_NodeOffset{0, 0};
-                if (t->AppendNodesOf(s)) {
-                    RemoveSubPath(s);
-                    s = t;
-                } else {
-                    s->Reverse();
-                    t->GetNodes()[node].out = out;
-                    event.accepted = 0;
-                }
             } else if (found) {
-                const C_NodeOffset in = t->GetNodes()[0].in;
-                t->GetNodes()[0].in = C_NodeOffset{0, 0};
-                if (s->AppendNodesOf(t)) {
-                    RemoveSubPath(t);
+                // The found end's outer handle is cleared, and put back should the join fail.
+                const auto handle = [&]() -> C_NodeOffset& {
+                    C_BezierNode& end = t->GetNodes()[node];
+                    return node != 0 ? end.out : end.in;
+                };
+                const C_NodeOffset kept = handle();
+                handle() = C_NodeOffset{0, 0};
+                if (C_BezierPath* joined = JoinAtEnd(s, t, node)) {
+                    s = joined;
                 } else {
-                    t->GetNodes()[0].in = in;
+                    handle() = kept;
                     event.accepted = 0;
                 }
             } else if (event.ctrl) {
@@ -650,18 +636,7 @@ void C_CompoundPath::AddMagneticSegment(C_PathToolEvent& event) {
     s->FitCurve(event.fitTolerance, n - 1, -1);
     s->SetSelected(TRUE);
     if (d.action == kPathActMagneticJoin && Contains(d.hit.subPath) && d.hit.subPath != s) {
-        C_BezierPath* t = d.hit.subPath;
-        if (d.hit.node != 0) {
-            s->Reverse();
-            if (t->AppendNodesOf(s)) {
-                RemoveSubPath(s);
-            } else {
-                s->Reverse();
-                event.accepted = 0;
-            }
-        } else if (s->AppendNodesOf(t)) {
-            RemoveSubPath(t);
-        } else {
+        if (!JoinAtEnd(s, d.hit.subPath, d.hit.node)) {
             event.accepted = 0;
         }
         m_current = nullptr;
@@ -683,4 +658,21 @@ BOOL C_CompoundPath::ContinueMagnetic(C_PathToolEvent& event, BOOL asNewEdges) {
     }
     AddMagneticSegment(event);
     return TRUE;
+}
+
+C_BezierPath* C_CompoundPath::JoinAtEnd(C_BezierPath* drawn, C_BezierPath* target, int targetNode) {
+    if (targetNode != 0) {
+        drawn->Reverse();
+        if (!target->AppendNodesOf(drawn)) {
+            drawn->Reverse();
+            return nullptr;
+        }
+        RemoveSubPath(drawn);
+        return target;
+    }
+    if (!drawn->AppendNodesOf(target)) {
+        return nullptr;
+    }
+    RemoveSubPath(target);
+    return drawn;
 }

@@ -103,7 +103,7 @@ int C_ButtonizeDlg::CallEngine(C_Image* target, const C_Image* mask, const RECT*
         int w = 0, h = 0;
         target->GetSize(w, h);
         if (!whole.CreateGrey(w, h))
-            return 1;
+            return 0;
         whole.FillIndex(255);
         mask = &whole;
     }
@@ -140,7 +140,9 @@ void C_ButtonizeDlg::OnOK() {
     if (m_ctx.view != nullptr && m_ctx.finalApplied == 0) {
         C_WaitCursor wait;
         RestoreSource();
-        RunEngine(m_ctx.source, m_ctx.mask, &m_sourceRect, 0, 0);
+        // A failed run has shown the message and cancelled: the record stays.
+        if (RunEngine(m_ctx.source, m_ctx.mask, &m_sourceRect, 0, 0) == 0)
+            return;
     }
     ReadControls();
     if (m_pRecord != nullptr)

@@ -7,7 +7,9 @@
 // Buttonize record: the dialog copies it as it opens and writes it back on
 // OK. Without a view (the main frame's global settings, on its own sample
 // thumbnails) the caption is "Global Buttonize Settings", "&Preview" is
-// hidden and OK touches no image. User-interface thread only.
+// hidden and OK touches no image. A run that finds no memory (the whole-
+// image mask of a run without one) shows the out-of-memory message and ends
+// the dialog as Cancel does, the record untouched. User-interface thread only.
 
 #include "effects/ui/EffectDlgBase.h"
 #include "image/Buttonize.h"

@@ -11,6 +11,7 @@
 #include "common/Settings.h"
 #include "common/ui/DialogPlacement.h"
 #include "common/ui/NumericEdit.h"
+#include "effects/tests/ChildChecks.h"
 #include "effects/ui/BlindsDlg.h"
 #include "effects/ui/ButtonizeDlg.h"
 #include "effects/ui/CurlyQsDlg.h"
@@ -259,6 +260,43 @@ TEST_F(PreviewFamilyTest, GlobalButtonizeSettingsWorkOnTheSampleAlone) {
     EXPECT_EQ(answer, IDOK);
     EXPECT_EQ(record.invert, 1);
     EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(PreviewFamilyTest, ButtonizeOkWithoutMemoryCancelsAndKeepsTheRecord) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // With no selection OK's run needs a whole-image mask, which the child,
+    // its address space capped, cannot have: 0 when the dialog showed the
+    // message and cancelled with the source and the frame's record as before.
+    auto child = [this]() -> int {
+        ButtonizeSettings record;
+        EffectWorld w;  // the thumbnails
+        C_Image source, work;
+        if (!source.Create(2400, 1600, true, nullptr, 0))
+            return 2;
+        source.FillColor(RGB(90, 120, 150));
+        if (!work.Copy(&source))
+            return 2;
+        C_ButtonizeDlg dlg;
+        dlg.SetRecord(&record);
+        dlg.SetPreviewContext(&w.view, &source, &work, nullptr, &w.thumb, &w.thumbOriginal, &w.thumbResult,
+                              &w.thumbMask, 0, 1);
+        bool capped = false;
+        const int result = dialogtest::Run(dlg, [&](CDialog& d) {
+            dialogtest::Click(d, 1178);
+            capped = LimitAddressSpace(std::size_t{1} << 20);
+            dialogtest::Click(d, IDOK);
+        });
+        if (!capped)
+            return 3;
+        if (result != IDCANCEL)
+            return 4;
+        if (boxes != std::vector<UINT>{IDS_OUT_OF_MEMORY})
+            return 5;
+        if (record.split != ButtonizeSettings{}.split)
+            return 6;
+        return SameBits(source, work) ? 0 : 7;
+    };
+    EXPECT_EXIT(std::_Exit(child()), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(PreviewFamilyTest, EdgeMapsAreBuiltOnceAndClicksSetDetailAndOpacity) {

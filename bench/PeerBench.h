@@ -1,0 +1,130 @@
+#pragma once
+// The frame of a bench that times one of our operations on one thread and on
+// the row-band pool beside its peers run as commands: the body timed on its
+// own, the peers' times kept for the run, and the counters that set them side
+// by side (MP/s, threads, <peer>_MP/s, ratio_to_<peer>).
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <initializer_list>
+#include <map>
+#include <string>
+
+#include "bench/BenchUtil.h"
+#include "bench/PeerCommands.h"
+#include "image/Image.h"
+#include "platform/ParallelRows.h"
+
+namespace bench {
+
+// Runs the body on the pool, or with every row band on this thread (a call
+// made inside a band runs inline).
+inline void RunOnThreads(bool threaded, const std::function<void()>& body) {
+    if (threaded)
+        body();
+    else
+        ParallelRows(1, 1, [&](int, int) { body(); });
+}
+
+// RunPixels with the body run through RunOnThreads; the body's own seconds
+// over all iterations (prepare and the memcpy baseline left out).
+template <typename Prepare, typename Body>
+double TimeOnThreads(benchmark::State& state, double megapixels, bool threaded, Prepare prepare, Body body) {
+    double seconds = 0;
+    RunPixels(state, megapixels, 3, prepare, [&] {
+        const auto start = std::chrono::steady_clock::now();
+        RunOnThreads(threaded, body);
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    });
+    return seconds;
+}
+
+template <typename Body>
+double TimeOnThreads(benchmark::State& state, double megapixels, bool threaded, Body body) {
+    return TimeOnThreads(
+        state, megapixels, threaded, [] {}, body);
+}
+
+// Sets the threads counter and answers our MP/s for the seconds TimeOnThreads gave.
+inline double OurRate(benchmark::State& state, double megapixels, bool threaded, double seconds) {
+    state.counters["threads"] = threaded ? ParallelThreadCount() : 1;
+    return megapixels * static_cast<double>(state.iterations()) / seconds;
+}
+
+enum class Peer { Vips, Magick };
+
+// One peer's run: its operation (the arguments after the input and output
+// files; empty when it cannot be made) and how many times it and its copy run.
+struct PeerRun {
+    Peer peer;
+    std::string operation;
+    int runs = 3;
+};
+
+// A bench's peers on its picture, written once into the bench's scratch
+// folder (a PPM for ImageMagick, a .v file for vips) when a peer first runs.
+// Each operation is timed once per thread setting in a run.
+class PeerSet {
+public:
+    PeerSet(const std::string& folderName, const C_Image& picture)
+        : m_folder(folderName), m_picture(picture) {}
+
+    const std::filesystem::path& Folder() const { return m_folder.path; }
+
+    // The peer's seconds for the operation; negative, after a message, when
+    // the peer is missing, fails or is no slower than its plain copy.
+    double Seconds(const PeerRun& run, bool threaded) {
+        const std::string key =
+            std::to_string(static_cast<int>(run.peer)) + run.operation + (threaded ? "+" : "1");
+        if (const auto found = m_times.find(key); found != m_times.end())
+            return found->second;
+        double seconds = -1;
+        if (!run.operation.empty() && WriteInputs()) {
+            seconds = run.peer == Peer::Vips ? VipsSeconds(Folder(), run.operation, threaded, run.runs)
+                                             : MagickSeconds(Folder(), run.operation, threaded, run.runs);
+        }
+        if (seconds <= 0)
+            std::fprintf(
+                stderr,
+                "peer %s not available, failed or no slower than its plain copy: no same-run figure\n",
+                run.peer == Peer::Vips ? "vips" : "ImageMagick");
+        m_times[key] = seconds;
+        return seconds;
+    }
+
+    // Beside ours (MP/s over megapixels per run), each peer with a figure:
+    // <peer>_MP/s and ratio_to_<peer>, our rate over its rate.
+    void Report(benchmark::State& state, double megapixels, double ours, std::initializer_list<PeerRun> runs,
+                bool threaded) {
+        for (const PeerRun& run : runs) {
+            const double seconds = Seconds(run, threaded);
+            if (seconds <= 0)
+                continue;
+            const std::string name = run.peer == Peer::Vips ? "vips" : "magick";
+            const double rate = megapixels / seconds;
+            state.counters[name + "_MP/s"] = rate;
+            state.counters["ratio_to_" + name] = ours / rate;
+        }
+    }
+
+private:
+    bool WriteInputs() {
+        if (!m_inputsTried) {
+            m_inputsTried = true;
+            m_inputs = WritePeerInputs(m_picture, Folder());
+        }
+        return m_inputs;
+    }
+
+    ScratchFolder m_folder;
+    const C_Image& m_picture;
+    bool m_inputsTried = false;
+    bool m_inputs = false;
+    std::map<std::string, double> m_times;
+};
+
+}  // namespace bench
