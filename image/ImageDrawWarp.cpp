@@ -11,6 +11,7 @@
 #include "image/Geometry.h"
 #include "image/Image.h"
 #include "image/PixelBuffer.h"
+#include "platform/ParallelRows.h"
 
 namespace {
 
@@ -288,31 +289,36 @@ int C_Image::DrawImageInQuad(int x1, int y1, int x2, int y2, int x3, int y3, int
     };
     const double srcWidth = src.Width(), srcHeight = src.Height();
     const int bytes = sampler.colorBytes;
-    std::vector<BYTE> inside;
-    for (int j = 0; j < boxHeight; ++j) {
-        RowInside(geometry, polygon, corners, minX, boxWidth, minY + j, inside);
-        for (int i = 0; i < boxWidth; ++i) {
-            BYTE* target = GetPixelAddress(i, j);
-            BYTE* color = colorSource ? colorOut->GetPixelAddress(i, j) : nullptr;
-            if (fast && ((i & 1) || (j & 1))) {
-                // 2 x 2 blocks: the block's top-left pixel stands for it.
-                const int bi = i & ~1, bj = j & ~1;
-                *target = *GetPixelAddress(bi, bj);
-                if (color)
-                    std::memcpy(color, colorOut->GetPixelAddress(bi, bj), bytes);
-                continue;
+    // Bands of whole row pairs, so a fast 2 x 2 block never spans two bands.
+    const int pairs = (boxHeight + 1) / 2;
+    const int minPairs = std::clamp((1 << 15) / std::max(boxWidth, 1), 1, 1 << 20);
+    ParallelRows(pairs, minPairs, [&](int pairBegin, int pairEnd) {
+        std::vector<BYTE> inside;
+        for (int j = pairBegin * 2; j < std::min(pairEnd * 2, boxHeight); ++j) {
+            RowInside(geometry, polygon, corners, minX, boxWidth, minY + j, inside);
+            for (int i = 0; i < boxWidth; ++i) {
+                BYTE* target = GetPixelAddress(i, j);
+                BYTE* color = colorSource ? colorOut->GetPixelAddress(i, j) : nullptr;
+                if (fast && ((i & 1) || (j & 1))) {
+                    // 2 x 2 blocks: the block's top-left pixel stands for it.
+                    const int bi = i & ~1, bj = j & ~1;
+                    *target = *GetPixelAddress(bi, bj);
+                    if (color)
+                        std::memcpy(color, colorOut->GetPixelAddress(bi, bj), bytes);
+                    continue;
+                }
+                const int px = minX + i, py = minY + j;
+                if (!inside[i])
+                    continue;
+                const double top = distance(0, px, py), right = distance(1, px, py);
+                const double bottom = distance(2, px, py), left = distance(3, px, py);
+                const double u =
+                    left + right == 0 ? src.left + srcWidth / 2 : src.left + left / (left + right) * srcWidth;
+                const double v =
+                    top + bottom == 0 ? src.top + srcHeight / 2 : src.top + top / (top + bottom) * srcHeight;
+                *target = fast ? sampler.Nearest(u, v, color) : sampler.Bilinear(u, v, color);
             }
-            const int px = minX + i, py = minY + j;
-            if (!inside[i])
-                continue;
-            const double top = distance(0, px, py), right = distance(1, px, py);
-            const double bottom = distance(2, px, py), left = distance(3, px, py);
-            const double u =
-                left + right == 0 ? src.left + srcWidth / 2 : src.left + left / (left + right) * srcWidth;
-            const double v =
-                top + bottom == 0 ? src.top + srcHeight / 2 : src.top + top / (top + bottom) * srcHeight;
-            *target = fast ? sampler.Nearest(u, v, color) : sampler.Bilinear(u, v, color);
         }
-    }
+    });
     return 0;
 }

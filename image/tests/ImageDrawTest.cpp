@@ -493,6 +493,9 @@ TEST_F(ImageDraw, DrawImageInQuadBytesByShape) {
         {"upright draft", {5, 5, 55, 5, 55, 45, 5, 45}, true, 10811689437121625179ull},
         {"thin", {0, 0, 100, 2, 100, 4, 0, 3}, false, 9675663116856647565ull},
         {"counter-clockwise", {-20, 40, 30, 45, 35, -5, -15, -10}, false, 7214979749607978092ull},
+        // Large enough to be cut into bands of rows on several threads.
+        {"large turned", {10, 3, 900, 120, 800, 700, 2, 600}, false, 11415799819330009212ull},
+        {"large turned draft", {10, 3, 900, 120, 800, 701, 2, 600}, true, 4112337287321085515ull},
     };
     for (const Row& row : rows) {
         C_Image target, out;
