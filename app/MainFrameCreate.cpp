@@ -58,17 +58,12 @@ constexpr UINT kContextMenuIds[] = {2597, 2552, 217, 218, 215, 214, 209, 211, 25
 // The frame as the adjustment and filter dialogs, predefined and user-defined, see it.
 class FramePaletteDlgServices : public C_AdjustPaletteFrame {
 public:
-    explicit FramePaletteDlgServices(CMainFrame& frame) : m_frame(frame) {}
     void FillBlendModeCombo(QWidget* window, UINT controlId, const C_Image* image, int& selection) override {
         CMainFrame::FillBlendModeCombo(window, controlId, image, selection);
     }
     int GetBlendModeByIndex(const C_Image* image, int index) override {
         return CMainFrame::GetBlendModeByIndex(image, index);
     }
-    void SetColorPickListener(QWidget* listener) override { m_frame.SetColorPickListener(listener); }
-
-private:
-    CMainFrame& m_frame;
 };
 
 }  // namespace
@@ -168,7 +163,7 @@ int CMainFrame::OnCreate() {
     const bool scratch = m_scratch[0].Create(kScratchSize, kScratchSize, true) &&
                          m_scratch[1].Create(kScratchSize, kScratchSize, false);
     // The modeless adjustment and filter dialogs are made here once they exist.
-    m_pPaletteDlgServices = std::make_unique<FramePaletteDlgServices>(*this);
+    m_pPaletteDlgServices = std::make_unique<FramePaletteDlgServices>();
     m_pAdjustmentsDlg = std::make_unique<C_AdjustmentsPaletteDlg>(m_pPaletteDlgServices.get(), this);
     m_pFiltersDlg = std::make_unique<C_FiltersPaletteDlg>(m_pPaletteDlgServices.get(), this);
     m_pHistogramsDlg = std::make_unique<C_HistogramsDlg>(this);

@@ -1,7 +1,6 @@
 #include "colour/ui/ColorizeDlg.h"
 
 #include <QDialogButtonBox>
-#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -10,7 +9,6 @@
 #include <QVBoxLayout>
 #include <string>
 
-#include "colour/ui/ToneDialogParts.h"
 #include "common/ColorModels.h"
 #include "common/Settings.h"
 #include "common/help/ui/HelpViewer.h"
@@ -19,6 +17,7 @@
 #include "common/ui/NumericEdit.h"
 #include "common/ui/SpinNotify.h"
 #include "common/ui/SpinSliderCtrl.h"
+#include "effects/ui/FocusOutWatcher.h"
 #include "image/ImageRecords.h"
 #include "platform/gdi/DC.h"
 #include "platform/ui/MessageBox.h"
@@ -42,23 +41,6 @@ int EditValue(const C_IntEdit* edit) {
     return ok ? value : 0;
 }
 
-// An edit's focus-out commits its value.
-class FocusOutFilter : public QObject {
-public:
-    FocusOutFilter(QObject* parent, std::function<void()> action)
-        : QObject(parent), m_action(std::move(action)) {}
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::FocusOut)
-            m_action();
-        return false;
-    }
-
-private:
-    std::function<void()> m_action;
-};
-
 }  // namespace
 
 C_ColorizeDlg::C_ColorizeDlg(QWidget* parent) : CDialog(IDD, parent) {
@@ -79,7 +61,7 @@ C_ColorizeDlg::C_ColorizeDlg(QWidget* parent) : CDialog(IDD, parent) {
         // Read at once: a click on Apply or OK takes the focus and acts before
         // anything queued now would run.
         C_IntEdit* edit = field.edit;
-        edit->installEventFilter(new FocusOutFilter(this, [this, edit, editId] {
+        edit->installEventFilter(new C_FocusOutWatcher(this, [this, edit, editId](QObject*) {
             edit->Validate();
             ReadEdit(editId);
         }));
@@ -126,7 +108,8 @@ C_ColorizeDlg::C_ColorizeDlg(QWidget* parent) : CDialog(IDD, parent) {
             return TRUE;
         }
         if (static_cast<int>(wParam) == IDC_THUMBNAIL) {
-            DrawEffectThumbnail(m_ctx, m_display, m_pThumbnail, *item->pDC);
+            if (!DrawPreviewThumbnail(*item->pDC, m_pThumbnail, m_ctx, m_display))
+                DrawPushButtonFrame(m_pThumbnail, item->pDC, false, nullptr);
             return TRUE;
         }
         return FALSE;
@@ -138,8 +121,8 @@ C_ColorizeDlg::~C_ColorizeDlg() = default;
 bool C_ColorizeDlg::SetPreviewContext(C_EffectViewAccess* view, C_Image* source, C_Image* work, C_Image* mask,
                                       C_Image* thumb, C_Image* thumbOriginal, C_Image* thumbResult,
                                       C_Image* thumbMask, int useMask) {
-    m_ctx = MakeEffectPreviewContext(view, source, work, mask, thumb, thumbOriginal, thumbResult, thumbMask,
-                                     1, useMask);
+    m_ctx = MakePreviewContext(view, source, work, mask, thumb, thumbOriginal, thumbResult, thumbMask, 1,
+                               useMask);
     m_bApplied = false;
     return m_swatch.Create(kSwatchWidth, kSwatchHeight, true, nullptr, 0);
 }

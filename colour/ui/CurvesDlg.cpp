@@ -161,7 +161,8 @@ C_CurvesDlg::C_CurvesDlg(QWidget* parent)
             return TRUE;
         }
         if (id == IDC_THUMBNAIL && item && item->pDC) {
-            DrawEffectThumbnail(m_ctx, m_display, m_pThumbnail, *item->pDC);
+            if (!DrawPreviewThumbnail(*item->pDC, m_pThumbnail, m_ctx, m_display))
+                DrawPushButtonFrame(m_pThumbnail, item->pDC, false, nullptr);
             return TRUE;
         }
         return DrawDropper(id, item, m_bitmaps[0].get(), m_nDropper) ? TRUE : FALSE;

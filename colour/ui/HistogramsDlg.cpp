@@ -469,7 +469,8 @@ LRESULT C_HistogramsDlg::OnDrawItem(int id, DRAWITEMSTRUCT* item) {
         return 1;
     }
     if (id == IDC_THUMBNAIL) {
-        DrawEffectThumbnail(m_ctx, m_display, m_pThumbnail, *item->pDC);
+        if (!DrawPreviewThumbnail(*item->pDC, m_pThumbnail, m_ctx, m_display))
+            DrawPushButtonFrame(m_pThumbnail, item->pDC, false, nullptr);
         return 1;
     }
     return DrawDropper(id, item, m_dropperBitmap.get(), m_nActiveDropper) ? 1 : 0;

@@ -5,11 +5,7 @@
 
 #include "common/PresetFiles.h"
 #include "common/Settings.h"
-#include "common/ui/DrawingHelpers.h"
 #include "common/ui/ShellDialogs.h"
-#include "effects/ui/EffectDlgBase.h"
-#include "image/Image.h"
-#include "platform/gdi/DC.h"
 
 namespace {
 
@@ -28,40 +24,6 @@ bool PromptCurvesFile(bool open, QWidget* parent, std::string& path) {
 }
 
 }  // namespace
-
-C_EffectPreviewContext MakeEffectPreviewContext(C_EffectViewAccess* view, C_Image* source, C_Image* work,
-                                                C_Image* mask, C_Image* thumb, C_Image* thumbOriginal,
-                                                C_Image* thumbResult, C_Image* thumbMask, int hasSelection,
-                                                int useMask) {
-    C_EffectPreviewContext ctx;
-    ctx.hasSelection = hasSelection;
-    ctx.view = view;
-    ctx.source = source;
-    ctx.work = work;
-    ctx.mask = useMask ? mask : nullptr;
-    ctx.thumb = thumb;
-    ctx.thumbOriginal = thumbOriginal;
-    ctx.thumbResult = thumbResult;
-    ctx.thumbMask = useMask ? thumbMask : nullptr;
-    ctx.drawMask = thumbMask;
-    return ctx;
-}
-
-void DrawEffectThumbnail(const C_EffectPreviewContext& ctx, C_Image& display, QWidget* window, CDC& dc) {
-    const C_Image* thumb = ctx.thumb;
-    if (thumb == nullptr || !thumb->IsValid()) {
-        DrawPushButtonFrame(window, &dc, false, nullptr);
-        return;
-    }
-    if (ctx.drawMask == nullptr || !display.Copy(thumb)) {
-        thumb->DrawInWindow(window, &dc);
-        return;
-    }
-    if (ctx.view != nullptr)
-        display.SetBackgroundColor(ctx.view->GetEffectBackgroundColor());
-    display.FillRectMasked(0, ctx.drawMask, 1, 0, 0, -1, -1, 0, 0, -1, -1, POINT{0, 0});
-    display.DrawInWindow(window, &dc);
-}
 
 bool OpenCurvesPreset(QWidget* parent, CurveState (&curves)[kCurveChannels]) {
     std::string path;

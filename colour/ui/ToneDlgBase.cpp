@@ -83,8 +83,8 @@ C_ToneDlgBase::~C_ToneDlgBase() = default;
 void C_ToneDlgBase::SetPreviewContext(C_EffectViewAccess* view, C_Image* source, C_Image* work, C_Image* mask,
                                       C_Image* thumb, C_Image* thumbOriginal, C_Image* thumbResult,
                                       C_Image* thumbMask, int hasSelection, int useMask) {
-    m_ctx = MakeEffectPreviewContext(view, source, work, mask, thumb, thumbOriginal, thumbResult, thumbMask,
-                                     hasSelection, useMask);
+    m_ctx = MakePreviewContext(view, source, work, mask, thumb, thumbOriginal, thumbResult, thumbMask,
+                               hasSelection, useMask);
     m_bModified = false;
 }
 

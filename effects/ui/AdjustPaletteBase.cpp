@@ -13,6 +13,7 @@
 
 #include "common/Settings.h"
 #include "common/help/ui/HelpViewer.h"
+#include "common/ui/ControlServices.h"
 #include "common/ui/EffectPreviewWnd.h"
 #include "common/ui/NumericEdit.h"
 #include "common/ui/SpinNotify.h"
@@ -468,8 +469,9 @@ void C_AdjustPaletteBase::CloseDialog() {
         return;
     m_bClosing = true;
     SaveSettings();
-    if (m_pFrame != nullptr)
-        m_pFrame->SetColorPickListener(nullptr);
+    // Picked colours go back to the colour bar.
+    if (C_ControlServices* services = GetControlServices())
+        services->SetColorPickListener(nullptr);
     C_EffectViewAccess* view = m_ctx.view;
     const BOOL applied = m_bApplied ? TRUE : FALSE;
     // Ending saves the placement.

@@ -65,7 +65,7 @@ public:
 
     // kind: the id the view's end receives (1945, 1946, 1976, 1977); title:
     // the caption's string id; help: the Help button's topic. The frame is
-    // observed and may be null (no blending modes offered, no listener to reset).
+    // observed and may be null (no blending modes offered).
     C_AdjustPaletteBase(int kind, UINT titleId, int helpId, C_AdjustPaletteFrame* frame,
                         QWidget* parent = nullptr);
     ~C_AdjustPaletteBase() override;

@@ -1,7 +1,7 @@
 #pragma once
 // What the modeless adjustment and filter dialogs ask of the main frame: the
-// blending-mode list offered for an image and the colour-pick listener they
-// give up as they close. The frame implements it and outlives the dialogs.
+// blending-mode list offered for an image. The frame implements it and
+// outlives the dialogs.
 // User-interface thread only.
 
 #include "platform/Win32Types.h"
@@ -18,6 +18,4 @@ public:
                                     int& selection) = 0;
     // The blending mode of an entry of that list (1 is dissolve).
     virtual int GetBlendModeByIndex(const C_Image* image, int index) = 0;
-    // The window that receives picked colours (null: the colour bar again).
-    virtual void SetColorPickListener(QWidget* listener) = 0;
 };

@@ -230,13 +230,13 @@ void C_EffectDlgBase::DrawPreview(CDC& dc) {
     DrawPreviewThumbnail(dc, m_pPreview, m_ctx, m_display);
 }
 
-void DrawPreviewThumbnail(CDC& dc, QWidget* window, const C_EffectPreviewContext& ctx, C_Image& display) {
-    const C_Image* thumb = ctx.thumb;
-    if (thumb == nullptr)
-        return;
-    if (ctx.drawMask == nullptr || !display.Copy(thumb)) {
-        thumb->DrawInWindow(window, &dc);
-        return;
+bool DrawPreviewThumbnail(CDC& dc, QWidget* window, const C_EffectPreviewContext& ctx, const C_Image* image,
+                          C_Image& display) {
+    if (image == nullptr || !image->IsValid())
+        return false;
+    if (ctx.drawMask == nullptr || !display.Copy(image)) {
+        image->DrawInWindow(window, &dc);
+        return true;
     }
     // The background goes into a copy: painted into the thumbnail itself it
     // would blend again at every repaint over partly selected pixels, and the
@@ -247,6 +247,7 @@ void DrawPreviewThumbnail(CDC& dc, QWidget* window, const C_EffectPreviewContext
     // thumbnail, blended in between.
     display.FillRectMasked(0, ctx.drawMask, 1, 0, 0, -1, -1, 0, 0, -1, -1, POINT{0, 0});
     display.DrawInWindow(window, &dc);
+    return true;
 }
 
 void C_EffectDlgBase::GetPreviewFit(int& x, int& y, int& width, int& height) const {

@@ -65,10 +65,16 @@ C_EffectPreviewContext MakePreviewContext(C_EffectViewAccess* view, C_Image* sou
                                           C_Image* thumbResult, C_Image* thumbMask, int hasSelection,
                                           int useMask);
 
-// Paints a preview control: the context's thumbnail fitted into the window,
-// with the document's background around the selected shape (through the draw
-// mask). The background goes into display, never into the thumbnail.
-void DrawPreviewThumbnail(CDC& dc, QWidget* window, const C_EffectPreviewContext& ctx, C_Image& display);
+// Paints a preview control: the image (the context's thumbnail or one of its
+// copies) fitted into the window, with the document's background around the
+// selected shape (through the draw mask). The background goes into display,
+// never into the image. False, with nothing painted, when there is no image.
+bool DrawPreviewThumbnail(CDC& dc, QWidget* window, const C_EffectPreviewContext& ctx, const C_Image* image,
+                          C_Image& display);
+inline bool DrawPreviewThumbnail(CDC& dc, QWidget* window, const C_EffectPreviewContext& ctx,
+                                 C_Image& display) {
+    return DrawPreviewThumbnail(dc, window, ctx, ctx.thumb, display);
+}
 
 // How the Preview button and OK relate.
 enum class EffectVariant {

@@ -360,17 +360,9 @@ void C_SymmetricPatternDlg::OnPickerNotify(int what) {
 }
 
 void C_SymmetricPatternDlg::PaintPicker(CDC& dc) {
-    const C_Image* original = m_ctx.thumbOriginal;
-    if (original == nullptr)
+    // The untouched thumbnail: the handles are drawn over the source.
+    if (!DrawPreviewThumbnail(dc, m_pPicker, m_ctx, m_ctx.thumbOriginal, m_display))
         return;
-    const C_Image* shown = original;
-    if (m_ctx.drawMask != nullptr && m_display.Copy(original)) {
-        if (m_ctx.view != nullptr)
-            m_display.SetBackgroundColor(m_ctx.view->GetEffectBackgroundColor());
-        m_display.FillRectMasked(0, m_ctx.drawMask, 1, 0, 0, -1, -1, 0, 0, -1, -1, POINT{0, 0});
-        shown = &m_display;
-    }
-    shown->DrawInWindow(m_pPicker, &dc);
 
     CPen pen;
     pen.CreatePen(PS_SOLID, 0, RGB(0, 0, 0));

@@ -38,7 +38,6 @@ class NormalModeFrame : public C_AdjustPaletteFrame {
 public:
     void FillBlendModeCombo(QWidget*, UINT, const C_Image*, int& selection) override { selection = 0; }
     int GetBlendModeByIndex(const C_Image*, int) override { return 0; }
-    void SetColorPickListener(QWidget*) override {}
 };
 
 bool SameBytes(const C_Image& a, const C_Image& b) {

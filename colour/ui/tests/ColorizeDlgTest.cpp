@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -190,6 +191,28 @@ TEST_F(ColorizeDlgTest, CancelTakesTheAppliedColourBack) {
     });
     EXPECT_EQ(result, IDCANCEL);
     EXPECT_TRUE(SameBytes(source, work));
+}
+
+// The thumbnail shows the preview inside the selection and the view's
+// background (white here) around it; the thumbnail itself keeps its pixels.
+TEST_F(ColorizeDlgTest, ThumbnailShowsTheBackgroundAroundTheSelection) {
+    QRgb inside = 0, outside = 0;
+    COLORREF thumbInside = 0, thumbOutside = 0;
+    Run([&](CDialog& d) {
+        QWidget* control = d.GetDlgItem(D::IDC_THUMBNAIL);
+        int x = 0, y = 0, w = 0, h = 0;
+        thumb.GetFitRectInWindow(control, x, y, w, h);
+        ASSERT_EQ(QSize(w, h), QSize(24, 6));
+        const QImage shot = control->grab().toImage();
+        inside = shot.pixel(x + 5, y + 3);
+        outside = shot.pixel(x + 18, y + 3);
+        thumbInside = thumb.GetPixelColor(5, 3);
+        thumbOutside = thumb.GetPixelColor(18, 3);
+        Click(d, 2);
+    });
+    EXPECT_EQ(inside, qRgb(GetRValue(thumbInside), GetGValue(thumbInside), GetBValue(thumbInside)));
+    EXPECT_EQ(outside, qRgb(255, 255, 255));
+    EXPECT_NE(thumbOutside, RGB(255, 255, 255));
 }
 
 TEST_F(ColorizeDlgTest, StoredMethodIsHeldToTheTwoMethods) {

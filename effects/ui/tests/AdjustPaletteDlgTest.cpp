@@ -25,6 +25,7 @@
 #include "common/Settings.h"
 #include "common/ui/DialogPlacement.h"
 #include "common/ui/SpinSliderCtrl.h"
+#include "common/ui/tests/PickListenerServices.h"
 #include "effects/ui/AdjustPaletteFrame.h"
 #include "effects/ui/AdjustmentsPaletteDlg.h"
 #include "effects/ui/FiltersPaletteDlg.h"
@@ -55,7 +56,7 @@ public:
     std::vector<std::pair<int, BOOL>> ends;
 };
 
-// Three blending modes, the second dissolve; the listener calls are kept.
+// Three blending modes, the second dissolve.
 class FrameDouble : public C_AdjustPaletteFrame {
 public:
     void FillBlendModeCombo(QWidget* window, UINT id, const C_Image*, int& selection) override {
@@ -66,8 +67,6 @@ public:
         combo->setCurrentIndex(selection);
     }
     int GetBlendModeByIndex(const C_Image*, int index) override { return index == 2 ? 4 : index; }
-    void SetColorPickListener(QWidget* listener) override { listeners.push_back(listener); }
-    std::vector<QWidget*> listeners;
 };
 
 class AdjustPaletteTest : public ::testing::Test {
@@ -133,6 +132,7 @@ protected:
     EffectWorld world;
     SessionView view;
     FrameDouble frame;
+    PickListenerServices picks;  // the listener calls are kept
     std::vector<UINT> boxes;
 };
 
@@ -253,7 +253,7 @@ TEST_F(AdjustPaletteTest, BrightnessTwiceWithAndWithoutRevertBeforeApply) {
                   "50,0,0,");
         EXPECT_EQ(ReadSettingIntNamed(IDS_SEC_PREFERENCES, "AutoRevert", -1), c.revertFirst ? 1 : 0);
     }
-    EXPECT_EQ(frame.listeners, (std::vector<QWidget*>{nullptr, nullptr}));
+    EXPECT_EQ(picks.listeners, (std::vector<QWidget*>{nullptr, nullptr}));
 }
 
 TEST_F(AdjustPaletteTest, RevertAfterThreeAppliesRestoresTheSourceAndCloseReportsNothingApplied) {
@@ -293,7 +293,7 @@ TEST_F(AdjustPaletteTest, EscRevertsAndEndsWithoutApply) {
     EXPECT_TRUE(SameBits(world.source, world.work));
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(view.ends, (std::vector<std::pair<int, BOOL>>{{1945, FALSE}}));
-    EXPECT_EQ(frame.listeners, std::vector<QWidget*>{nullptr});
+    EXPECT_EQ(picks.listeners, std::vector<QWidget*>{nullptr});
 
     // The one instance opens again for the next session, clean.
     view.ends.clear();

@@ -16,6 +16,7 @@
 #include "common/UserFilterSpec.h"
 #include "common/ui/ColorAdjustSpecFactory.h"
 #include "common/ui/DialogPlacement.h"
+#include "common/ui/tests/PickListenerServices.h"
 #include "effects/ui/AdjustPaletteFrame.h"
 #include "effects/ui/UserAdjustmentsDlg.h"
 #include "effects/ui/UserFiltersDlg.h"
@@ -42,8 +43,6 @@ public:
         combo->setCurrentIndex(selection);
     }
     int GetBlendModeByIndex(const C_Image*, int index) override { return index; }
-    void SetColorPickListener(QWidget* listener) override { pickResets += listener == nullptr ? 1 : 0; }
-    int pickResets = 0;
 };
 
 // The colour adjustment dialog as the tests drive it: each opening runs the
@@ -151,6 +150,7 @@ protected:
     TestEnv env;
     EffectWorld world;
     FakeHost host;
+    PickListenerServices picks;  // the listener calls are kept
     std::vector<UINT> boxes;
     int answer = IDYES;
     ColorAdjustSpecFactory previousFactory = nullptr;
@@ -181,7 +181,7 @@ TEST_F(UserAdjustDlgTest, FirstUseNegativeInvertsTheLayer) {
     EXPECT_FALSE(dlg.isVisible());
     EXPECT_EQ(world.view.endedKind, 1976);
     EXPECT_TRUE(world.view.endedApplied);
-    EXPECT_EQ(host.pickResets, 1);
+    EXPECT_EQ(picks.listeners, std::vector<QWidget*>{nullptr});
     EXPECT_EQ(StoredAdjustments(), std::vector<std::string>{"Negative"});
     EXPECT_TRUE(boxes.empty());
 }
