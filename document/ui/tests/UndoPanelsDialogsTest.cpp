@@ -7,7 +7,7 @@
 
 #include "common/Settings.h"
 #include "common/ui/ColorSwatch.h"
-#include "common/ui/ControlServices.h"
+#include "common/ui/tests/PickListenerServices.h"
 #include "document/LayeredImage.h"
 #include "document/ui/BackgroundColorDlg.h"
 #include "document/ui/UndoLevelsDlg.h"
@@ -81,24 +81,12 @@ TEST_F(UndoLevelsDlgTest, OpensWithTheStoredDepthKeptInRange) {
 }
 
 // A colour dialog that answers with a fixed colour.
-class PickingServices : public C_ControlServices {
+class PickingServices : public PickListenerServices {
 public:
     bool PickColor(COLORREF& color, QWidget*) override {
         color = picked;
         return true;
     }
-    COLORREF GetForegroundColor() const override { return 0; }
-    COLORREF GetBackgroundColor() const override { return 0; }
-    void FillFontCombo(QComboBox*, const std::string&) override {}
-    const C_GradientModel* GetGradients(bool, int& count, int& index) override {
-        count = index = 0;
-        return nullptr;
-    }
-    C_ImageLibrary* GetPatternLibrary() override { return nullptr; }
-    C_ImageLibrary* GetTextureLibrary() override { return nullptr; }
-    UINT GetFillKindNameId(int) override { return 0; }
-    void PaintFillStyleFor(bool, C_Image&, const COLORREF*, C_FillStyle*, C_GradientStops*, C_GradientStops*,
-                           const C_Image*, const C_Image*) override {}
     COLORREF picked = RGB(10, 20, 30);
 };
 
@@ -106,7 +94,6 @@ class BackgroundColorDlgTest : public PanelsTest {
 protected:
     void SetUp() override {
         PanelsTest::SetUp();
-        SetControlServices(&services);
         for (auto& image : images) {
             image = std::make_unique<C_LayeredImage>();
             C_Image pixels;
@@ -116,10 +103,7 @@ protected:
             image->GetUndoManager().AttachLayeredImage(image.get(), 64);
         }
     }
-    void TearDown() override {
-        SetControlServices(nullptr);
-        PanelsTest::TearDown();
-    }
+    void TearDown() override { PanelsTest::TearDown(); }
     static QComboBox* Combo(QWidget* modal) { return FindDlgItem<QComboBox>(modal, IDC_BKCOLOR_COMBO); }
     static QCheckBox* Check(QWidget* modal, int id) { return FindDlgItem<QCheckBox>(modal, id); }
     static void Choose(QComboBox* combo, int index) {
