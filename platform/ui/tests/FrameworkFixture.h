@@ -71,10 +71,12 @@ inline void WhenModal(std::function<void(QWidget*)> action, int triesLeft = 400,
 // Synthetic key and mouse events count as the user's: a press with Ctrl
 // leaves Ctrl held (QGuiApplication::queryKeyboardModifiers) until an event
 // says otherwise, and a press without its release leaves the button down.
-// Every test starts with nothing held, whatever the one before it left.
+// Every test starts with nothing held, whatever the one before it left. The
+// pointer moves it queued (they carry the keys held then) are handled first.
 inline void ReleaseHeldInput() {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
         return;
+    QCoreApplication::processEvents();
     struct Sink : QWidget {
         bool event(QEvent* event) override {
             event->accept();
