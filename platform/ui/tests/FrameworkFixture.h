@@ -55,12 +55,20 @@ inline bool RunEventLoopUntil(Condition condition, int timeoutMs = 5000) {
     return true;
 }
 
+// Owns what one test leaves waiting: it goes when the test ends.
+inline std::unique_ptr<QObject>& TestScope() {
+    static std::unique_ptr<QObject> scope;
+    return scope;
+}
+
 // Runs the action on the next modal dialog once it shows (the caller then
-// runs the dialog); the action must close it. A watch given a context ends
-// with that object, so a watch that saw no dialog never acts on a later one.
+// runs the dialog); the action must close it. A watch ends with its context
+// (by default the running test), so one that saw no dialog never acts on a
+// later command's or test's dialog.
 inline void WhenModal(std::function<void(QWidget*)> action, int triesLeft = 400, QObject* context = nullptr) {
-    QObject* owner = context ? context : QCoreApplication::instance();
-    QTimer::singleShot(10, owner, [action = std::move(action), triesLeft, context]() mutable {
+    if (!context)
+        context = TestScope() ? TestScope().get() : QCoreApplication::instance();
+    QTimer::singleShot(10, context, [action = std::move(action), triesLeft, context]() mutable {
         if (QWidget* modal = QApplication::activeModalWidget())
             action(modal);
         else if (triesLeft > 0)
@@ -92,7 +100,11 @@ inline void ReleaseHeldInput() {
 }
 
 class ReleaseHeldInputListener : public ::testing::EmptyTestEventListener {
-    void OnTestStart(const ::testing::TestInfo&) override { ReleaseHeldInput(); }
+    void OnTestStart(const ::testing::TestInfo&) override {
+        ReleaseHeldInput();
+        TestScope() = std::make_unique<QObject>();
+    }
+    void OnTestEnd(const ::testing::TestInfo&) override { TestScope().reset(); }
 };
 
 inline const bool kReleasesHeldInput = [] {
