@@ -415,7 +415,8 @@ TEST_F(ImageViewEffectMenusTest, RotateResolutionAndAnimationRunTheirDialogs) {
         EXPECT_EQ(DialogsOpenedBy(row.id), 0);
         view->SetSessionDialog(nullptr);
 
-        fw::WhenModal(row.answer);
+        QObject watch;  // a row whose dialog never came leaves no answer for the next
+        fw::WhenModal(row.answer, 400, &watch);
         ASSERT_TRUE(view->OnCmdMsg(row.id, CN_COMMAND, nullptr));
         row.check();
     }

@@ -195,18 +195,20 @@ protected:
         Image().SetActiveLayerIndex(Image().GetLayerCount() - 1);
     }
 
-    // Runs the command while watching briefly for a dialog (each one
-    // cancelled); how many opened.
+    // Runs the command while watching for a dialog (each one cancelled); how
+    // many opened. The watch ends here: on a busy machine one left running
+    // would cancel the next test's dialog.
     int DialogsOpenedBy(UINT command) {
         int shown = 0;
+        QObject watch;
         fw::WhenModal(
             [&shown](QWidget* dialog) {
                 ++shown;
                 fw::Click(dialog, IDCANCEL);
             },
-            3);
+            400, &watch);
         view->OnCmdMsg(command, CN_COMMAND, nullptr);
-        fw::RunEventLoop(80);  // longer than the watch
+        fw::RunEventLoop(80);  // a dialog the command posts shows too
         return shown;
     }
     // The rectangle (canvas coordinates) fully selected, in state 1.

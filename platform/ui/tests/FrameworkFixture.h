@@ -55,16 +55,62 @@ inline bool RunEventLoopUntil(Condition condition, int timeoutMs = 5000) {
     return true;
 }
 
+// Owns what one test leaves waiting: it goes when the test ends.
+inline std::unique_ptr<QObject>& TestScope() {
+    static std::unique_ptr<QObject> scope;
+    return scope;
+}
+
 // Runs the action on the next modal dialog once it shows (the caller then
-// runs the dialog); the action must close it.
-inline void WhenModal(std::function<void(QWidget*)> action, int triesLeft = 400) {
-    QTimer::singleShot(10, [action = std::move(action), triesLeft]() mutable {
+// runs the dialog); the action must close it. A watch ends with its context
+// (by default the running test), so one that saw no dialog never acts on a
+// later command's or test's dialog.
+inline void WhenModal(std::function<void(QWidget*)> action, int triesLeft = 400, QObject* context = nullptr) {
+    if (!context)
+        context = TestScope() ? TestScope().get() : QCoreApplication::instance();
+    QTimer::singleShot(10, context, [action = std::move(action), triesLeft, context]() mutable {
         if (QWidget* modal = QApplication::activeModalWidget())
             action(modal);
         else if (triesLeft > 0)
-            WhenModal(std::move(action), triesLeft - 1);
+            WhenModal(std::move(action), triesLeft - 1, context);
     });
 }
+
+// Synthetic key and mouse events count as the user's: a press with Ctrl
+// leaves Ctrl held (QGuiApplication::queryKeyboardModifiers) until an event
+// says otherwise, and a press without its release leaves the button down.
+// Every test starts with nothing held, whatever the one before it left. The
+// pointer moves it queued (they carry the keys held then) are handled first.
+inline void ReleaseHeldInput() {
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return;
+    QCoreApplication::processEvents();
+    struct Sink : QWidget {
+        bool event(QEvent* event) override {
+            event->accept();
+            return true;
+        }
+    } sink;
+    for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
+        if (QGuiApplication::mouseButtons() & button)
+            QTest::mouseRelease(&sink, button, Qt::NoModifier, QPoint(1, 1));
+    }
+    if (QGuiApplication::keyboardModifiers() != Qt::NoModifier)
+        QTest::keyRelease(&sink, Qt::Key_Control, Qt::NoModifier);
+}
+
+class ReleaseHeldInputListener : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo&) override {
+        ReleaseHeldInput();
+        TestScope() = std::make_unique<QObject>();
+    }
+    void OnTestEnd(const ::testing::TestInfo&) override { TestScope().reset(); }
+};
+
+inline const bool kReleasesHeldInput = [] {
+    ::testing::UnitTest::GetInstance()->listeners().Append(new ReleaseHeldInputListener);
+    return true;
+}();
 
 // A click on the control with the id among the parent's children.
 inline void Click(QWidget* parent, int id) {
