@@ -84,6 +84,9 @@ inline void WhenModal(std::function<void(QWidget*)> action, int triesLeft = 400,
 inline void ReleaseHeldInput() {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
         return;
+    // A test that closed its last window leaves a quit queued: handled here,
+    // it upsets the event loops this test runs (dialogs, waits).
+    QCoreApplication::removePostedEvents(QCoreApplication::instance(), QEvent::Quit);
     QCoreApplication::processEvents();
     struct Sink : QWidget {
         bool event(QEvent* event) override {
