@@ -92,11 +92,21 @@ int SetUpDecode(png_structp png, png_infop info, PngRaster& raster, bool& outOfM
             if (transCount > 0 && transAlpha != nullptr)
                 std::memcpy(raster.alphaTable, transAlpha, static_cast<std::size_t>(transCount));
             raster.transparencyCount = transCount;
-        } else if (transColor != nullptr) {
+        } else if (transColor != nullptr && (colorType & PNG_COLOR_MASK_COLOR) != 0) {
             raster.hasTransparentColour = 1;
             raster.transparentRed = Sample(transColor->red, bitDepth);
             raster.transparentGreen = Sample(transColor->green, bitDepth);
             raster.transparentBlue = Sample(transColor->blue, bitDepth);
+        } else if (transColor != nullptr) {
+            // A grey key, widened like the samples it is compared with; a
+            // level the depth cannot hold matches no pixel.
+            const unsigned maxLevel = bitDepth == 16 ? 0xFFFFu : (1u << bitDepth) - 1;
+            if (transColor->gray <= maxLevel) {
+                const BYTE level = bitDepth >= 8 ? Sample(transColor->gray, bitDepth)
+                                                 : BYTE(transColor->gray * (255 / maxLevel));
+                raster.hasTransparentColour = 1;
+                raster.transparentRed = raster.transparentGreen = raster.transparentBlue = level;
+            }
         }
     }
 
@@ -366,7 +376,8 @@ int PrepareImage(const PngRaster& raster, C_Image& image, C_Image* alpha, int& t
 
     if (channels == 4 || channels == 2) {
         alphaKind = AlphaKind::kChannel;
-    } else if (channels == 3 && raster.hasTransparentColour) {
+    } else if ((channels == 3 || (channels == 1 && raster.paletteCount == 0)) &&
+               raster.hasTransparentColour) {
         alphaKind = AlphaKind::kColourKey;
     } else if (channels == 1 && raster.paletteCount > 0 && raster.transparencyCount > 0) {
         // One fully transparent entry among opaque ones is a transparent index.
@@ -431,7 +442,10 @@ void ConvertRow(const PngRaster& raster, const BYTE* in, BYTE* out, BYTE* a) {
         default:
             if (in != out)
                 std::memcpy(out, in, static_cast<std::size_t>(w));
-            if (a != nullptr)
+            if (a != nullptr && raster.paletteCount == 0)
+                for (int x = 0; x < w; ++x)
+                    a[x] = in[x] == raster.transparentBlue ? 0 : 255;
+            else if (a != nullptr)
                 for (int x = 0; x < w; ++x)
                     a[x] = raster.alphaTable[in[x]];
             break;
