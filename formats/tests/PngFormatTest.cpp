@@ -592,6 +592,26 @@ void ExpectSameRgba(const std::vector<BYTE>& ours, const std::vector<BYTE>& thei
     }
 }
 
+// ImageMagick's description of a file's background colour.
+std::string MagickBackground(const fs::path& file) {
+    const std::string command = "/usr/bin/identify -verbose '" + file.string() + "' 2>/dev/null";
+    std::FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr)
+        return {};
+    std::string line, found;
+    for (int c = std::fgetc(pipe); c != EOF; c = std::fgetc(pipe)) {
+        if (c != '\n') {
+            line += char(c);
+            continue;
+        }
+        if (const std::size_t at = line.find("Background color: "); at != std::string::npos && found.empty())
+            found = line.substr(at + 18);
+        line.clear();
+    }
+    pclose(pipe);
+    return found;
+}
+
 // Files with transparency that ImageMagick writes: our read shows what
 // ImageMagick shows, and a save as the layered image makes it of one layer
 // (the alpha image handed over where the format can write it, the
@@ -655,6 +675,7 @@ TEST_F(PngTest, ImageMagickTransparencySurvivesARoundTrip) {
                 s.rows.push_back(packed);
             }
             s.trnsColor = png_color_16{0, 0, 0, 0, png_uint_16(GetRValue(key) / factor)};
+            s.background = s.trnsColor;
             WritePngFile(original, s);
         } else {
             const std::string options = row.options;
@@ -695,10 +716,15 @@ TEST_F(PngTest, ImageMagickTransparencySurvivesARoundTrip) {
         const fs::path saved = dir / "ours.png";
         C_PngFormat writer;
         writer.SetFrameAttributes(duration, undraw, x, y, transparency);
+        if (reader.HasBackgroundColor())
+            writer.SetBackgroundColor(reader.GetBackgroundColor());
         if (alpha.IsValid() && writer.CanWriteTransparency(image.Is24Bit(), image.IsGrey()))
             writer.SetAlphaTarget(&alpha);
         ASSERT_EQ(WriteWith(writer, saved, image), FMT_OK);
         ExpectSameRgba(MagickRgba(saved, dir), theirs, "saved");
+        if (Chunk(file, "bKGD").has_value()) {
+            EXPECT_EQ(MagickBackground(saved), MagickBackground(original));
+        }
     }
 }
 
