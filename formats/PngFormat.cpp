@@ -52,6 +52,16 @@ BYTE Sample(png_uint_16 value, int bitDepth) {
     return static_cast<BYTE>(bitDepth == 16 ? value >> 8 : value & 0xFF);
 }
 
+// A grey level of the file as the 8-bit sample the decode gives for it
+// (1-, 2- and 4-bit levels widened x 255, 85 and 17); -1 for a level the
+// depth cannot hold.
+int GreyLevel(png_uint_16 value, int bitDepth) {
+    if (bitDepth >= 8)
+        return bitDepth == 8 && value > 255 ? -1 : Sample(value, bitDepth);
+    const int maxLevel = (1 << bitDepth) - 1;
+    return value > maxLevel ? -1 : value * (255 / maxLevel);
+}
+
 // After png_read_info: the transforms that give 8-bit B,G,R, grey or index
 // samples, and the header values (size, channels, palette, background,
 // transparency) in the raster; its pixels are left alone. Runs under the
@@ -76,10 +86,15 @@ int SetUpDecode(png_structp png, png_infop info, PngRaster& raster, bool& outOfM
 
     png_color_16p background = nullptr;
     if (png_get_bKGD(png, info, &background) != 0 && background != nullptr) {
-        raster.hasBackground = 1;
-        raster.backgroundRed = Sample(background->red, bitDepth);
-        raster.backgroundGreen = Sample(background->green, bitDepth);
-        raster.backgroundBlue = Sample(background->blue, bitDepth);
+        if ((colorType & PNG_COLOR_MASK_COLOR) != 0) {
+            raster.hasBackground = 1;
+            raster.backgroundRed = Sample(background->red, bitDepth);
+            raster.backgroundGreen = Sample(background->green, bitDepth);
+            raster.backgroundBlue = Sample(background->blue, bitDepth);
+        } else if (const int level = GreyLevel(background->gray, bitDepth); level >= 0) {
+            raster.hasBackground = 1;
+            raster.backgroundRed = raster.backgroundGreen = raster.backgroundBlue = static_cast<BYTE>(level);
+        }
     }
     png_bytep transAlpha = nullptr;
     int transCount = 0;
@@ -92,11 +107,18 @@ int SetUpDecode(png_structp png, png_infop info, PngRaster& raster, bool& outOfM
             if (transCount > 0 && transAlpha != nullptr)
                 std::memcpy(raster.alphaTable, transAlpha, static_cast<std::size_t>(transCount));
             raster.transparencyCount = transCount;
-        } else if (transColor != nullptr) {
+        } else if (transColor != nullptr && (colorType & PNG_COLOR_MASK_COLOR) != 0) {
             raster.hasTransparentColour = 1;
             raster.transparentRed = Sample(transColor->red, bitDepth);
             raster.transparentGreen = Sample(transColor->green, bitDepth);
             raster.transparentBlue = Sample(transColor->blue, bitDepth);
+        } else if (transColor != nullptr) {
+            // A grey key; a level the depth cannot hold matches no pixel.
+            if (const int level = GreyLevel(transColor->gray, bitDepth); level >= 0) {
+                raster.hasTransparentColour = 1;
+                raster.transparentRed = raster.transparentGreen = raster.transparentBlue =
+                    static_cast<BYTE>(level);
+            }
         }
     }
 
@@ -366,7 +388,8 @@ int PrepareImage(const PngRaster& raster, C_Image& image, C_Image* alpha, int& t
 
     if (channels == 4 || channels == 2) {
         alphaKind = AlphaKind::kChannel;
-    } else if (channels == 3 && raster.hasTransparentColour) {
+    } else if ((channels == 3 || (channels == 1 && raster.paletteCount == 0)) &&
+               raster.hasTransparentColour) {
         alphaKind = AlphaKind::kColourKey;
     } else if (channels == 1 && raster.paletteCount > 0 && raster.transparencyCount > 0) {
         // One fully transparent entry among opaque ones is a transparent index.
@@ -431,7 +454,10 @@ void ConvertRow(const PngRaster& raster, const BYTE* in, BYTE* out, BYTE* a) {
         default:
             if (in != out)
                 std::memcpy(out, in, static_cast<std::size_t>(w));
-            if (a != nullptr)
+            if (a != nullptr && raster.paletteCount == 0)
+                for (int x = 0; x < w; ++x)
+                    a[x] = in[x] == raster.transparentBlue ? 0 : 255;
+            else if (a != nullptr)
                 for (int x = 0; x < w; ++x)
                     a[x] = raster.alphaTable[in[x]];
             break;

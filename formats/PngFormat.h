@@ -8,6 +8,8 @@
 // loader's PNG reader. Transparency travels both ways, as an alpha image
 // beside the colour image (the base's alpha target) or as a transparent
 // palette index; the file's background colour (bKGD) is kept. No options.
+// The tRNS colour of an RGB or grey file reads as an alpha image that is 0
+// exactly where a pixel has that colour or level.
 //
 // Palette transparency follows the PNG standard: a transparent index is
 // written as a tRNS chunk of index + 1 entries, 255 everywhere but 0 at the
@@ -41,7 +43,7 @@ struct PngRaster {
     BYTE backgroundBlue = 0;
     BYTE backgroundGreen = 0;
     BYTE backgroundRed = 0;
-    int hasTransparentColour = 0;
+    int hasTransparentColour = 0;  // the tRNS colour of an RGB file, or a grey file's level in all three
     BYTE transparentBlue = 0;
     BYTE transparentGreen = 0;
     BYTE transparentRed = 0;

@@ -572,6 +572,162 @@ TEST_F(PngTest, ImageMagickFilesOpenHere) {
     EXPECT_EQ(RgbOf(image), MagickRgb(p, dir));
 }
 
+// ImageMagick's reading of a file as top-down 8-bit R, G, B, A bytes.
+std::vector<BYTE> MagickRgba(const fs::path& file, const fs::path& scratch) {
+    const fs::path raw = scratch / "magick.rgba";
+    fs::remove(raw);
+    if (!Convert("'" + file.string() + "' -depth 8 'rgba:" + raw.string() + "'"))
+        return {};
+    return ReadAll(raw);
+}
+
+// Colour and alpha of both readings agree; the colour only where a pixel shows.
+void ExpectSameRgba(const std::vector<BYTE>& ours, const std::vector<BYTE>& theirs, const std::string& what) {
+    ASSERT_EQ(ours.size(), theirs.size()) << what;
+    for (std::size_t i = 0; i + 3 < ours.size(); i += 4) {
+        EXPECT_EQ(ours[i + 3], theirs[i + 3]) << what << ", alpha of pixel " << i / 4;
+        for (std::size_t c = 0; c < 3 && theirs[i + 3] != 0; ++c) {
+            EXPECT_EQ(ours[i + c], theirs[i + c]) << what << ", pixel " << i / 4;
+        }
+    }
+}
+
+// ImageMagick's description of a file's background colour.
+std::string MagickBackground(const fs::path& file) {
+    const std::string command = "/usr/bin/identify -verbose '" + file.string() + "' 2>/dev/null";
+    std::FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr)
+        return {};
+    std::string line, found;
+    for (int c = std::fgetc(pipe); c != EOF; c = std::fgetc(pipe)) {
+        if (c != '\n') {
+            line += char(c);
+            continue;
+        }
+        if (const std::size_t at = line.find("Background color: "); at != std::string::npos && found.empty())
+            found = line.substr(at + 18);
+        line.clear();
+    }
+    pclose(pipe);
+    return found;
+}
+
+// Files with transparency that ImageMagick writes: our read shows what
+// ImageMagick shows, and a save as the layered image makes it of one layer
+// (the alpha image handed over where the format can write it, the
+// transparent index through the frame attributes) opens in ImageMagick with
+// the same pixels and transparency as the original.
+TEST_F(PngTest, ImageMagickTransparencySurvivesARoundTrip) {
+    ASSERT_TRUE(HaveImageMagick());
+    const int w = 8, h = 4;
+    struct Row {
+        const char* what;
+        std::vector<COLORREF> colours;  // of the picture; the first is made transparent
+        const char* options;            // ImageMagick's, before the output name; null: written by libpng
+        int colourType;                 // of the fixture
+        int bitDepth;
+    } rows[] = {
+        {"grey 1-bit", {RGB(255, 255, 255), RGB(0, 0, 0)}, nullptr, 0, 1},
+        {"grey 2-bit",
+         {RGB(85, 85, 85), RGB(0, 0, 0), RGB(170, 170, 170), RGB(255, 255, 255)},
+         nullptr,
+         0,
+         2},
+        {"grey 4-bit", {RGB(34, 34, 34), RGB(0, 0, 0), RGB(17, 17, 17), RGB(255, 255, 255)}, nullptr, 0, 4},
+        {"grey 8-bit",
+         {RGB(100, 100, 100), RGB(0, 0, 0), RGB(99, 99, 99), RGB(101, 101, 101), RGB(255, 255, 255)},
+         "-define png:color-type=0 -define png:bit-depth=8",
+         0,
+         8},
+        {"grey 16-bit",
+         {RGB(100, 100, 100), RGB(0, 0, 0), RGB(99, 99, 99), RGB(101, 101, 101), RGB(255, 255, 255)},
+         "-define png:color-type=0 -define png:bit-depth=16",
+         0,
+         16},
+        {"rgb",
+         {RGB(10, 20, 30), RGB(200, 100, 50), RGB(10, 20, 31), RGB(0, 0, 0)},
+         "-define png:color-type=2",
+         2,
+         8},
+        {"palette", {RGB(10, 20, 30), RGB(200, 100, 50), RGB(10, 20, 31), RGB(0, 0, 0)}, "PNG8:", 3, 8},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        std::vector<BYTE> rgb;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const COLORREF c = row.colours[std::size_t(x + 3 * y) % row.colours.size()];
+                rgb.insert(rgb.end(), {GetRValue(c), GetGValue(c), GetBValue(c)});
+            }
+        const COLORREF key = row.colours[0];
+        const fs::path original = dir / "im.png";
+        if (row.options == nullptr) {
+            // ImageMagick writes the key of a grey file below 8 bits unscaled.
+            const int factor = 255 / ((1 << row.bitDepth) - 1);
+            PngSpec s{w, h, PNG_COLOR_TYPE_GRAY, row.bitDepth, {}};
+            for (int y = 0; y < h; ++y) {
+                std::vector<BYTE> packed(std::size_t(w * row.bitDepth + 7) / 8);
+                for (int x = 0; x < w; ++x) {
+                    const int sample = rgb[std::size_t(y * w + x) * 3] / factor;
+                    packed[std::size_t(x * row.bitDepth / 8)] |=
+                        BYTE(sample << (8 - row.bitDepth * (x % (8 / row.bitDepth) + 1)));
+                }
+                s.rows.push_back(packed);
+            }
+            s.trnsColor = png_color_16{0, 0, 0, 0, png_uint_16(GetRValue(key) / factor)};
+            s.background = s.trnsColor;
+            WritePngFile(original, s);
+        } else {
+            const std::string options = row.options;
+            const bool prefixed = options.back() == ':';
+            char transparent[64];
+            std::snprintf(transparent, sizeof transparent, "-transparent '#%02x%02x%02x'", GetRValue(key),
+                          GetGValue(key), GetBValue(key));
+            ASSERT_TRUE(MagickWrite(rgb, w, h, std::string(transparent) + (prefixed ? "" : " " + options),
+                                    (prefixed ? options : "") + original.string(), dir));
+        }
+        const std::vector<BYTE> file = ReadAll(original);
+        ASSERT_EQ(Chunk(file, "IHDR")->at(8), row.bitDepth);
+        ASSERT_EQ(Chunk(file, "IHDR")->at(9), row.colourType);
+        ASSERT_TRUE(Chunk(file, "tRNS").has_value());
+        const std::vector<BYTE> theirs = MagickRgba(original, dir);
+
+        C_PngFormat reader;
+        C_Image image, alpha;
+        ASSERT_EQ(Read(reader, original, image, alpha), FMT_OK);
+        WORD duration = 0, undraw = 0;
+        int x = 0, y = 0, transparency = 0;
+        reader.GetFrameAttributes(duration, undraw, x, y, transparency);
+        std::vector<BYTE> ours;
+        const std::vector<BYTE> colours = RgbOf(image);
+        for (int py = 0; py < h; ++py)
+            for (int px = 0; px < w; ++px) {
+                const std::size_t i = std::size_t(py * w + px) * 3;
+                ours.insert(ours.end(), colours.begin() + long(i), colours.begin() + long(i + 3));
+                BYTE a = 255;
+                if (alpha.IsValid())
+                    a = *alpha.GetPixelAddress(px, py);
+                else if (transparency != 0 && *image.GetPixelAddress(px, py) == image.GetTransparentIndex())
+                    a = 0;
+                ours.push_back(a);
+            }
+        ExpectSameRgba(ours, theirs, "read");
+
+        const fs::path saved = dir / "ours.png";
+        C_PngFormat writer;
+        writer.SetFrameAttributes(duration, undraw, x, y, transparency);
+        if (reader.HasBackgroundColor())
+            writer.SetBackgroundColor(reader.GetBackgroundColor());
+        if (alpha.IsValid() && writer.CanWriteTransparency(image.Is24Bit(), image.IsGrey()))
+            writer.SetAlphaTarget(&alpha);
+        ASSERT_EQ(WriteWith(writer, saved, image), FMT_OK);
+        ExpectSameRgba(MagickRgba(saved, dir), theirs, "saved");
+        if (Chunk(file, "bKGD").has_value()) {
+            EXPECT_EQ(MagickBackground(saved), MagickBackground(original));
+        }
+    }
+}
+
 TEST_F(PngTest, ScaledReadsShrinkImageAndAlpha) {
     C_Image image, alpha;
     MakeRgbImage(image, 64, 32);
