@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <new>
 #include <span>
 
 #include "app/MainFrame.h"
@@ -29,10 +30,8 @@ constexpr char kShapeDataTag[] = "Quorvista Selection Shape Data File";
 constexpr std::int32_t kStoreVersion = 1;
 constexpr std::size_t kGradientHeaderSize = sizeof GRADIENT_DATA_TAG + 12;  // 41
 constexpr std::size_t kShapeHeaderSize = sizeof kShapeDataTag + 12;         // 48
-// The fewest bytes a record can take: a gradient's magic, name length and two
-// stop-set heads; a shape's name length and one character, its fourteen
-// values and an empty path record.
-constexpr ULONGLONG kMinGradientRecord = 2 + 1 + 6 + 6;
+// The fewest bytes a shape record can take: its name length and one
+// character, its fourteen values and an empty path record.
 constexpr ULONGLONG kMinShapeRecord = 1 + 1 + 14 * 4 + 18 + 4;
 
 std::filesystem::path UserDataFolder() {
@@ -93,8 +92,10 @@ bool ReadGradientRecords(CFile& file, std::vector<C_GradientModel>& records) {
         if (count < 0) {
             return false;
         }
-        // Never more room than the rest of the file can fill.
-        const ULONGLONG fits = BytesLeft(file) / kMinGradientRecord;
+        // A record takes some 350 times more room in memory than it can on
+        // disk, so the room reserved ahead is bounded by the bytes left, not
+        // by how many records they could hold; more grows as records are read.
+        const ULONGLONG fits = BytesLeft(file) / sizeof(C_GradientModel);
         records.reserve(static_cast<std::size_t>(std::min<ULONGLONG>(static_cast<ULONGLONG>(count), fits)));
         C_GradientModel record;
         for (std::int32_t i = 0; i < count; ++i) {
@@ -107,6 +108,9 @@ bool ReadGradientRecords(CFile& file, std::vector<C_GradientModel>& records) {
         }
         return true;
     } catch (const CException&) {
+        return false;
+    } catch (const std::bad_alloc&) {
+        // A store too big to hold is one that cannot be read: kept aside.
         return false;
     }
 }

@@ -162,6 +162,14 @@ BOOL C_FreeDeformTool::LoadFromFile(const std::filesystem::path& path) {
     outline->Offset(static_cast<int>(-bounds[0]), static_cast<int>(-bounds[1]));
     outline->Scale(static_cast<int>(bw), static_cast<int>(bh), static_cast<int>(toW), static_cast<int>(toH));
     outline->Offset(b0.left, b0.top);
+    // A save writes these bounds, and a load refuses bounds of no width or
+    // height: an outline squeezed flat by the fitting (an area far larger
+    // than the stored bounds) would save to a file that never loads again.
+    RECT fitted;
+    outline->GetFirstSubPath()->GetBounds(&fitted);
+    if (fitted.right <= fitted.left || fitted.bottom <= fitted.top) {
+        return FALSE;
+    }
     if (PushHistory() == 0) {
         return FALSE;
     }

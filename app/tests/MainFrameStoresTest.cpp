@@ -279,6 +279,32 @@ TEST_F(MainFrameStores, DamagedGradientStoresLoadWhatTheyHoldAndAreKeptBeforeThe
     }
 }
 
+// A header that counts 2^31 - 1 records, padded with zeros to 100 MB: the
+// store is read as far as it goes (not at all) without reserving room for
+// every record the padding could hold, and is kept before the next save.
+TEST_F(MainFrameStores, AHugeCountOverAPaddedStoreNeitherExhaustsMemoryNorIsLost) {
+    constexpr std::uintmax_t kPadded = 100u << 20;
+    fs::copy_file(fs::path(QV_APP_TEST_FIXTURES) / "gradient-store-header.kzg", Kzg());
+    fs::permissions(Kzg(), fs::perms::owner_read | fs::perms::owner_write);
+    const std::vector<BYTE> header = ReadBytes(Kzg());
+    ASSERT_EQ(header.size(), 41u);
+    fs::resize_file(Kzg(), kPadded);  // sparse
+
+    CMainFrame frame;
+    frame.LoadGradientStore();
+    EXPECT_EQ(GradientNames(frame), std::vector<std::string>{"Foreground to Background"});
+    frame.SaveGradientStore();
+    const fs::path kept = Kzg().string() + ".bak";
+    ASSERT_EQ(fs::file_size(kept), kPadded);
+    std::vector<BYTE> keptHead(header.size());
+    std::ifstream(kept, std::ios::binary)
+        .read(reinterpret_cast<char*>(keptHead.data()), static_cast<std::streamsize>(keptHead.size()));
+    EXPECT_EQ(keptHead, header);
+    CMainFrame after;
+    after.LoadGradientStore();
+    EXPECT_EQ(GradientNames(after), std::vector<std::string>{"Foreground to Background"});
+}
+
 TEST_F(MainFrameStores, AStoreReadWholeIsReplacedWithoutBackup) {
     WriteBytes(Kzg(), GradientStoreBytes({Gradient("A", 1, 2)}, 1));
     frame_->LoadGradientStore();

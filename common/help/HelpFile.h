@@ -25,7 +25,9 @@ public:
     C_HelpFile(const C_HelpFile&) = delete;
     C_HelpFile& operator=(const C_HelpFile&) = delete;
 
-    // False when the file is missing or is no compiled help file.
+    // False when the file is missing or is no compiled help file, or when
+    // its directory or compression headers hold values the reading library
+    // cannot take safely.
     bool Open(const std::filesystem::path& path);
     void Close();
     bool IsOpen() const { return m_pFile != nullptr; }
@@ -43,4 +45,6 @@ private:
 
     chmFile* m_pFile = nullptr;
     uint64_t m_nFileSize = 0;
+    // Uncompressed bytes the checked reset table covers.
+    uint64_t m_nCompressedLimit = 0;
 };

@@ -225,6 +225,21 @@ TEST_F(DeformFile, RefusedFilesLeaveTheToolUnchanged) {
     EXPECT_FALSE(tool.LoadFromFile(Path("missing.kzd")));
 }
 
+// Its area is 2^24 x (2^31 - 2^27) while the outline's stored bounds are
+// about 1.5e9 x 89: fitted to any current outline the loaded one would lose
+// all its height, and that flat outline would save to a file no load accepts.
+TEST_F(DeformFile, AnOutlineTheFittingWouldFlattenIsRefused) {
+    const fs::path fixture = fs::path(QV_EFFECTS_TEST_FIXTURES) / "free-deform-resave.kzd";
+    ASSERT_TRUE(fs::exists(fixture));
+    for (const RECT& area : {RECT{0, 0, 100, 100}, RECT{0, 0, 64, 48}, RECT{5, 5, 1000, 800}}) {
+        SCOPED_TRACE(area.right);
+        C_FreeDeformTool tool(area.left, area.top, area.right, area.bottom);
+        const Snapshot before(tool);
+        EXPECT_FALSE(tool.LoadFromFile(fixture));
+        EXPECT_TRUE(Snapshot(tool) == before);
+    }
+}
+
 TEST_F(DeformFile, DamagedFilesNeverBreakTheTool) {
     const std::string valid = ValidFile();
     std::mt19937 rng(20261215);
@@ -268,6 +283,16 @@ TEST_F(DeformFile, DamagedFilesNeverBreakTheTool) {
         C_DeformEnvelope envelope;
         RECT bounds;
         ASSERT_TRUE(tool.MakeEnvelope(envelope, &bounds)) << round;
+        // And it saves to a file that loads again to the same deformation
+        // where the current outline spans the saved area from the saved
+        // bounds' corner.
+        ASSERT_TRUE(tool.SaveToFile(Path("resaved.kzd"))) << round;
+        const std::string resaved = ReadAll(Path("resaved.kzd"));
+        const std::int32_t left = GetI32(resaved, kBounds), top = GetI32(resaved, kBounds + 4);
+        C_FreeDeformTool again(left, top, left + 91, top + 71);
+        ASSERT_TRUE(again.LoadFromFile(Path("resaved.kzd"))) << round;
+        EXPECT_EQ(Anchors(again), Anchors(tool)) << round;
+        EXPECT_EQ(std::memcmp(&again.GetState(), &c, sizeof c), 0) << round;
         tool.UndoAll();
     }
 }
