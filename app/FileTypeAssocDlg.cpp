@@ -25,8 +25,7 @@ C_FileTypeAssocDlg::C_FileTypeAssocDlg(QWidget* parent) : CDialog(IDD_FILE_TYPES
     m_pList = new QListWidget(group);
     SetDlgCtrlID(m_pList, IDC_FILE_TYPE_LIST);
     auto* text = new QLabel(
-        QStringLiteral("Check only the file types you want Microsoft Windows\u00ae to open using Quorvista."),
-        group);
+        QStringLiteral("Check only the file types you want the desktop to open using Quorvista."), group);
     text->setWordWrap(true);
     auto* groupColumn = new QVBoxLayout(group);
     groupColumn->addWidget(m_pList, 1);

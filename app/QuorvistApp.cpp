@@ -223,6 +223,12 @@ bool CQuorvistApp::InitInstance() {
     m_bNormalMode = saverMode == SAVER_MODE_NORMAL ? 1 : 0;
     SetNormalModeFlag(m_bNormalMode != 0);
 
+    // The desktop opens a file by starting the program with it: an instance
+    // already running takes the file, as shell open would hand it over, and
+    // this start ends before it makes a window or touches any setting.
+    if (m_bNormalMode && HandOffToRunningInstance())
+        return false;
+
     auto* frame = new CMainFrame;
     frame->SetNormalMode(m_bNormalMode);
     if (!frame->LoadFrame(kMainFrameResource)) {
@@ -239,6 +245,8 @@ bool CQuorvistApp::InitInstance() {
     m_pDdeServer = std::make_unique<C_DdeServer>([this](const std::string& command) {
         const bool done = RunDdeCommand(command);
         if (QWidget* window = AfxGetMainWnd(); window && done) {
+            if (window->isMinimized())
+                window->showNormal();
             window->raise();
             window->activateWindow();
         }
@@ -263,6 +271,36 @@ bool CQuorvistApp::InitInstance() {
     // The screen saver of the mode runs here and decides whether the process
     // stays; until it exists a saver start ends, closing the hidden frame.
     frame->close();
+    return false;
+}
+
+bool CQuorvistApp::HandOffToRunningInstance() {
+    std::vector<std::string> argv{kProgramName};
+    argv.insert(argv.end(), m_args.begin(), m_args.end());
+    std::vector<std::string> commands;
+    if (!ParseDdeStart(argv, commands)) {
+        // Files alone; a start with any switch (printing among them) runs here.
+        for (const std::string& arg : m_args) {
+            if (!SwitchName(arg).empty())
+                return false;
+            if (!arg.empty())
+                commands.push_back(MakeDdeOpenCommandForArg(arg));
+        }
+        if (commands.empty())
+            return false;  // a plain start runs anew
+    }
+    switch (SendDdeCommands(commands)) {
+        case DdeSendResult::NoInstance:
+            return false;
+        case DdeSendResult::Refused:
+            // The running instance said why; this start only reports it.
+            m_handOff = HandOff::Refused;
+            return true;
+        case DdeSendResult::Accepted:
+        case DdeSendResult::NoAnswer:  // still opening them, or asking the user
+            m_handOff = HandOff::Taken;
+            return true;
+    }
     return false;
 }
 
@@ -337,5 +375,5 @@ int CQuorvistApp::ExitInstance() {
     const int result = CWinApp::ExitInstance();
     m_pDdeServer.reset();
     m_runningMarker.Close();
-    return result;
+    return m_handOff == HandOff::Refused ? 1 : result;
 }

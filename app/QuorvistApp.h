@@ -28,7 +28,8 @@ public:
 
     // Start-up: false ends the program (after the message of the failing step).
     bool InitInstance() override;
-    // Writes the recent-file list and releases the running marker.
+    // Writes the recent-file list and releases the running marker. 1 after a
+    // start whose files the running instance refused.
     int ExitInstance() override;
     bool OnIdle(LONG count) override;
     // The message loop ends when the main frame goes, whatever other
@@ -105,6 +106,12 @@ private:
     CDocTemplate* KeptTemplate(UINT id) const;
     CDocTemplate* GetWebGalleryTemplate() const { return KeptTemplate(107); }
     void RegisterCommands();
+    // A start naming files and no switch, or a "/dde" start, hands its
+    // commands to the instance serving shell open; true when one was reached
+    // (whether it took them, refused them or is still at them): this start
+    // then ends. False when none serves, or the start is for this process
+    // (no files, or a switch beside them).
+    bool HandOffToRunningInstance();
     // Step 14 of start-up: the files, print and DDE requests of the command line.
     bool ProcessShellCommand();
     // Runs one DDE execute text; false when a call of it failed.
@@ -121,6 +128,8 @@ private:
     std::string m_strProgramFolder;
     int m_nCmdShow = SW_SHOWNORMAL;
     std::unique_ptr<C_DdeServer> m_pDdeServer;
+    enum class HandOff { None, Taken, Refused };
+    HandOff m_handOff = HandOff::None;  // what the running instance made of this start's files
 };
 
 // The one application object; null when there is none.

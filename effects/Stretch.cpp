@@ -104,6 +104,7 @@ BOOL C_Image::EnlargeBilinear(C_Image& destination, const std::atomic<int>* canc
     FillStretchTaps(columns, dstW, srcW);
     FillStretchTaps(rows, dstH, srcH);
     const std::size_t rowBytes = static_cast<std::size_t>(srcW) * 3;
+    // A cancelled enlargement leaves rows unwritten: it fails like one that ran out of memory.
     std::atomic<bool> failed{false};
     ParallelRows(dstH, std::max(1, (1 << 16) / dstW), [&](int begin, int end) {
         // The two source rows of the current destination row, expanded once.
@@ -116,8 +117,10 @@ BOOL C_Image::EnlargeBilinear(C_Image& destination, const std::atomic<int>* canc
         BYTE* lower = upper + rowBytes;
         int upperRow = -1, lowerRow = -1;
         for (int y = begin; y < end; ++y) {
-            if (cancelFlag != nullptr && cancelFlag->load(std::memory_order_relaxed) != 0)
+            if (cancelFlag != nullptr && cancelFlag->load(std::memory_order_relaxed) != 0) {
+                failed = true;
                 return;
+            }
             const Tap& r = rows[y];
             if (upperRow != r.a) {
                 if (lowerRow == r.a) {

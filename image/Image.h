@@ -431,13 +431,13 @@ public:
     BOOL StretchCopy(int srcX, int srcY, int srcW, int srcH, const C_Image& source, int dstW, int dstH,
                      int dstX, int dstY, BOOL force24);
     // This image becomes a 24-bit bilinear enlargement of the whole source;
-    // FALSE unless both sides grow, or when memory runs out. A non-zero
-    // cancel flag (polled before each row, any thread may set it) stops the
-    // work early with the result still TRUE.
+    // FALSE unless both sides grow, when memory runs out, or when a non-zero
+    // cancel flag (polled before each row, any thread may set it) stopped the
+    // work before the last row.
     BOOL EnlargeFrom(const C_Image& source, int dstW, int dstH, const std::atomic<int>* cancelFlag);
     // The enlargement itself, called on the source: the whole destination
     // (24-bit, larger in both sides) is written. FALSE when a work table
-    // cannot be had.
+    // cannot be had or the cancel flag stopped it.
     BOOL EnlargeBilinear(C_Image& destination, const std::atomic<int>* cancelFlag) const;
     // This image becomes a 24-bit cellW x cellH canvas of the background
     // colour with the picture fitted (turned a quarter when turnToMatch and the

@@ -207,6 +207,9 @@ bool WriteDesktopEntry(const DesktopTypeStates& types, const std::filesystem::pa
     file.Set(kEntrySection, "Exec", DesktopExecLine(program));
     file.Set(kEntrySection, "Terminal", "false");
     file.Set(kEntrySection, "Categories", "Graphics;2DGraphics;RasterGraphics;");
+    // A registration, not a menu item: the menu lists the program through
+    // the installed menu folder, once.
+    file.Set(kEntrySection, "NoDisplay", "true");
     if (mimeTypes.empty())
         file.Remove(kEntrySection, "MimeType");
     else

@@ -40,8 +40,8 @@ std::filesystem::path DesktopMimeAppsFile();
 
 // Our entry runs the program at programPath on the files and lists the owned
 // types (a type listed there would otherwise fall to us as default when
-// nobody else names it). False when the path is empty or the file cannot be
-// read or written.
+// nobody else names it); it is kept out of the applications menu. False when the path is empty or the file
+// cannot be read or written.
 bool WriteDesktopEntry(const DesktopTypeStates& types, const std::filesystem::path& programPath);
 // For each type: our entry is its only default when owned; otherwise it
 // loses our entry as default, which becomes the first other program of its

@@ -97,6 +97,11 @@ TEST_F(FileTypeAssocDlgTest, OpensWithTheOwnedTypesCheckedAndOkAppliesTheChecks)
 
     RunCommand([](QWidget* dialog) {
         EXPECT_EQ(dialog->windowTitle().toStdString(), "File Type Associations");
+        // The text names the desktop that opens the types.
+        std::vector<std::string> texts;
+        for (const QLabel* label : dialog->findChildren<QLabel*>())
+            texts.push_back(label->text().toStdString());
+        EXPECT_EQ(texts, Names{"Check only the file types you want the desktop to open using Quorvista."});
         QListWidget* list = List(dialog);
         ASSERT_EQ(list->count(), 14);
         EXPECT_EQ(list->item(0)->text().toStdString(), ".bmp");

@@ -284,6 +284,8 @@ INSTANTIATE_TEST_SUITE_P(
 // Another instance serving shell open on a thread of its own.
 class RunningInstance : public QThread {
 public:
+    explicit RunningInstance(bool answer = true) : answer(answer) {}
+    const bool answer;  // whether it takes the commands
     std::atomic<bool> listening{false};
     std::mutex lock;
     std::vector<std::string> received;
@@ -293,7 +295,7 @@ protected:
         C_DdeServer server([this](const std::string& command) {
             const std::lock_guard<std::mutex> hold(lock);
             received.push_back(command);
-            return true;
+            return answer;
         });
         listening = server.Listen();
         exec();
@@ -318,5 +320,73 @@ TEST_F(AppTest, DdeStartHandsItsFilesToTheRunningInstance) {
     EXPECT_EQ(other.received, std::vector<std::string>{MakeDdeOpenCommand("/photos/sea.jpg")});
     EXPECT_TRUE(boxes.empty());
 }
+
+struct HandOffCase {
+    const char* name;
+    std::vector<std::string> args;  // "@" stands for the test's folder, "~" for the working folder
+    bool answer;                    // whether the running instance takes the files
+    std::vector<std::string> sent;  // the files the running instance is asked to open
+    bool runsHere;                  // the start makes its own main frame
+    int exitCode;                   // ExitInstance's result
+};
+
+class QuorvistAppHandOff : public AppTest, public ::testing::WithParamInterface<HandOffCase> {};
+
+// A start that names files gives them to the running instance and ends
+// before it makes a window or holds the running marker; its exit code says
+// whether they were taken. Starts for this process run here as before.
+TEST_P(QuorvistAppHandOff, FilesGoToTheRunningInstance) {
+    const HandOffCase& c = GetParam();
+    const std::string folder = env.Dir("pictures").string();
+    std::ofstream(folder + "/sea.bmp") << "BM";
+    const std::string cwd = std::filesystem::current_path().string();
+    auto expand = [&](std::string text) {
+        if (!text.empty() && text[0] == '@')
+            text.replace(0, 1, folder);
+        else if (!text.empty() && text[0] == '~')
+            text.replace(0, 1, cwd);
+        return text;
+    };
+    std::vector<std::string> args;
+    for (const std::string& arg : c.args)
+        args.push_back(expand(arg));
+    RunningInstance other(c.answer);
+    other.start();
+    ASSERT_TRUE(RunEventLoopUntilListening(other));
+    {
+        CQuorvistApp app;
+        app.SetCommandLine(args);
+        const bool started = app.InitInstance();
+        EXPECT_EQ(app.GetMainFrame() != nullptr, c.runsHere);
+        if (!c.runsHere) {
+            EXPECT_FALSE(started);
+            EXPECT_FALSE(C_NamedMutex::IsHeld("Quorvista Mutex"));
+        }
+        EXPECT_EQ(app.ExitInstance(), c.exitCode);
+    }
+    other.quit();
+    other.wait();
+    std::vector<std::string> sent;
+    for (const std::string& file : c.sent)
+        sent.push_back(MakeDdeOpenCommand(expand(file)));
+    EXPECT_EQ(other.received, sent);
+    EXPECT_TRUE(boxes.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, QuorvistAppHandOff,
+    ::testing::Values(
+        HandOffCase{"FilesAreHandedOver",
+                    {"@/sea.bmp", "beach \"2\".jpg"},
+                    true,
+                    {"@/sea.bmp", "~/beach \"2\".jpg"},
+                    false,
+                    0},
+        HandOffCase{"RefusedFilesEndTheStartWithAFailure", {"@/sea.bmp"}, false, {"@/sea.bmp"}, false, 1},
+        HandOffCase{"DdeStartIsHandedOver", {"/dde", "@/sea.bmp"}, true, {"@/sea.bmp"}, false, 0},
+        HandOffCase{"PlainStartRunsAnew", {}, true, {}, true, 0},
+        // Printing is refused here until it exists, after the frame is made.
+        HandOffCase{"SwitchesBesideTheFilesStayHere", {"/p", "@/sea.bmp"}, true, {}, true, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -35,9 +35,9 @@ TEST(EnlargeFrom, EqualsTheLinearMemberForEveryDepth) {
     }
 }
 
-// Both sides must grow; a raised cancel flag stops before the first row with
-// the result still TRUE.
-TEST(EnlargeFrom, RefusesNoGrowthAndStopsWhenCancelled) {
+// Both sides must grow; a raised cancel flag stops before the first row and
+// the unfinished picture is a failure, not a result; a lowered one is no stop.
+TEST(EnlargeFrom, RefusesNoGrowthAndFailsWhenCancelled) {
     InitImageCore();
     C_Image source, out;
     ASSERT_TRUE(source.Create(4, 4, true, nullptr, 0));
@@ -45,8 +45,13 @@ TEST(EnlargeFrom, RefusesNoGrowthAndStopsWhenCancelled) {
     EXPECT_FALSE(out.EnlargeFrom(source, 8, 4, nullptr));
     EXPECT_FALSE(out.EnlargeFrom(source, 4, 8, nullptr));
     const std::atomic<int> cancel{1};
-    ASSERT_TRUE(out.EnlargeFrom(source, 8, 8, &cancel));
+    EXPECT_FALSE(out.EnlargeFrom(source, 8, 8, &cancel));
     EXPECT_EQ(Pixels(out), std::vector<int>(8 * 8 * 3, 0));
+    const std::atomic<int> going{0};
+    C_Image expected;
+    ASSERT_TRUE(expected.EnlargeFrom(source, 8, 8, nullptr));
+    EXPECT_TRUE(out.EnlargeFrom(source, 8, 8, &going));
+    EXPECT_EQ(Pixels(out), Pixels(expected));
 }
 
 // The copy lands at (dstX, dstY) of an image that size larger; palette

@@ -11,6 +11,7 @@
 #include <QLocalSocket>
 #include <QPointer>
 #include <QTimer>
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 
@@ -205,6 +206,12 @@ std::string MakeDdeOpenCommand(const std::string& path) {
     return command + "\")]";
 }
 
+std::string MakeDdeOpenCommandForArg(const std::string& file) {
+    std::error_code ec;
+    const std::filesystem::path path = std::filesystem::absolute(file, ec);
+    return MakeDdeOpenCommand(ec ? file : path.string());
+}
+
 bool ParseDdeStart(const std::vector<std::string>& args, std::vector<std::string>& commands) {
     commands.clear();
     auto isSwitch = [](const std::string& arg) {
@@ -228,9 +235,7 @@ bool ParseDdeStart(const std::vector<std::string>& args, std::vector<std::string
             commands.push_back(arg);
             continue;
         }
-        std::error_code ec;
-        const std::filesystem::path file = std::filesystem::absolute(arg, ec);
-        commands.push_back(MakeDdeOpenCommand(ec ? arg : file.string()));
+        commands.push_back(MakeDdeOpenCommandForArg(arg));
     }
     return true;
 }
@@ -240,7 +245,9 @@ std::filesystem::path GetDdeServerPath() {
     return folder.empty() ? folder : folder / "dde";
 }
 
-DdeSendResult SendDdeCommands(const std::vector<std::string>& commands, int timeoutMs) {
+namespace {
+
+DdeSendResult SendDdeMessage(const std::vector<std::string>& commands, int timeoutMs) {
     QByteArray message;
     if (!EncodeMessage(commands, message))
         return DdeSendResult::Refused;
@@ -266,6 +273,36 @@ DdeSendResult SendDdeCommands(const std::vector<std::string>& commands, int time
     char answer = 0;
     socket.getChar(&answer);
     return answer == 1 ? DdeSendResult::Accepted : DdeSendResult::Refused;
+}
+
+}  // namespace
+
+DdeSendResult SendDdeCommands(const std::vector<std::string>& commands, int timeoutMs) {
+    if (commands.size() <= kMaxCommands)
+        return SendDdeMessage(commands, timeoutMs);
+    // A start naming many files: one message per part, in order.
+    DdeSendResult result = DdeSendResult::Accepted;
+    for (std::size_t at = 0; at < commands.size(); at += kMaxCommands) {
+        const auto first = commands.begin() + static_cast<std::ptrdiff_t>(at);
+        const auto last =
+            commands.begin() + static_cast<std::ptrdiff_t>(std::min(commands.size(), at + kMaxCommands));
+        switch (SendDdeMessage(std::vector<std::string>(first, last), timeoutMs)) {
+            case DdeSendResult::NoInstance:
+                if (at == 0)
+                    return DdeSendResult::NoInstance;
+                return DdeSendResult::NoAnswer;  // it went away with part of them
+            case DdeSendResult::NoAnswer:
+                if (result == DdeSendResult::Accepted)
+                    result = DdeSendResult::NoAnswer;
+                break;
+            case DdeSendResult::Refused:
+                result = DdeSendResult::Refused;
+                break;
+            case DdeSendResult::Accepted:
+                break;
+        }
+    }
+    return result;
 }
 
 struct C_DdeServer::Impl {

@@ -1,8 +1,9 @@
 #pragma once
 // DDE shell open between instances of the program. The first instance that
 // enables shell open listens on a per-user local socket in the runtime
-// folder; a later "/dde" start hands its commands to it and ends, or, when no
-// instance listens, runs them itself. A plain start always runs anew.
+// folder; a later "/dde" start, or one that names files, hands its commands
+// to it and ends, or, when no instance listens, runs them itself. A start
+// without files always runs anew.
 //
 // A command is an execute text of the shell: one or more bracketed calls such
 // as [open("/photos/sea.jpg")] or [printto("a.jpg","printer","driver","port")].
@@ -26,12 +27,14 @@ bool ParseDdeCommand(const std::string& text, std::vector<DdeCall>& calls);
 
 // The execute text that opens the file: [open("path")], quotes doubled.
 std::string MakeDdeOpenCommand(const std::string& path);
+// The execute text that opens a file named on a command line, made absolute
+// against the working folder (the instance that runs it may have another).
+std::string MakeDdeOpenCommandForArg(const std::string& file);
 
 // Whether the arguments (args[0] is the program) are a DDE start: one of them
 // is "/dde" or "-dde", letter case ignored. commands then receives the other
 // arguments in order: an execute text (starting with "[") as it stands, any
-// other argument as a file to open, made absolute against the working folder
-// (the instance that runs it may have another).
+// other argument as a file to open (MakeDdeOpenCommandForArg).
 bool ParseDdeStart(const std::vector<std::string>& args, std::vector<std::string>& commands);
 
 // The socket's path in the runtime folder; empty without a runtime folder.
@@ -40,13 +43,16 @@ std::filesystem::path GetDdeServerPath();
 enum class DdeSendResult {
     NoInstance,  // nobody listens: the caller runs the commands itself
     Accepted,    // the running instance took every command
-    Refused,     // it took them, and its handler refused one (or they were too large to send)
+    Refused,     // it took them, and its handler refused one (or a command was too large to send)
     NoAnswer,    // it was reached but did not answer in time; it may still run them
 };
 
 // Hands the commands to the listening instance and waits for its answer, at
-// most timeoutMs for connecting and as long again for the answer. Blocking;
-// needs no event loop on the calling thread.
+// most timeoutMs for connecting and as long again for the answer. More than
+// 256 commands go in several messages, in order, each waited for; the result
+// is then the worst of theirs (Refused before NoAnswer before Accepted), and
+// NoAnswer when the instance went away part-way. Blocking; needs no event
+// loop on the calling thread.
 DdeSendResult SendDdeCommands(const std::vector<std::string>& commands, int timeoutMs = 5000);
 
 // The listening side, run by the event loop of the thread that made it.

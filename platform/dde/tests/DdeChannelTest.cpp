@@ -167,10 +167,20 @@ TEST(DdeHandOver, TheFirstServerTakesTheCommandsASecondOneDoesNotListen) {
               (std::vector<std::string>{"[open(\"1\")]", "[open(\"2\")]", "[refuse()]", "[open(\"3\")]"}));
     EXPECT_TRUE(second.empty());
 
-    // Too much to hand over is refused before anything is sent.
-    EXPECT_EQ(SendWhileServing(std::vector<std::string>(257, "[x()]")), DdeSendResult::Refused);
+    // A command too large to hand over is refused before anything is sent.
     EXPECT_EQ(SendWhileServing({std::string(64 * 1024 + 1, 'x')}), DdeSendResult::Refused);
     EXPECT_EQ(first.size(), 4u);
+    // More commands than a message holds (a start naming 600 files) all go,
+    // in order; one refused in a later part refuses the whole.
+    std::vector<std::string> many;
+    for (int i = 0; i < 600; ++i)
+        many.push_back(MakeDdeOpenCommand(std::to_string(i)));
+    EXPECT_EQ(SendWhileServing(many), DdeSendResult::Accepted);
+    EXPECT_EQ(std::vector<std::string>(first.begin() + 4, first.end()), many);
+    many[599] = "[refuse()]";
+    first.clear();
+    EXPECT_EQ(SendWhileServing(many), DdeSendResult::Refused);
+    EXPECT_EQ(first, many);
 
     a.Close();
     EXPECT_FALSE(std::filesystem::exists(GetDdeServerPath()));

@@ -247,6 +247,19 @@ TEST_F(Install, MakesWhatTheUninstallerRemovesAndKeepsOthers) {
     EXPECT_EQ(menuUninstaller.at("Desktop Entry").at("Name"), "Uninstall Quorvista");
     // Quoted for its blanks; without a field code, as it opens no files.
     EXPECT_EQ(menuUninstaller.at("Desktop Entry").at("Exec"), "\"" + (Folder() / "Purgix").string() + "\"");
+    // The applications menu shows the program once: the menu folder's entry.
+    // The association entry only registers it with the desktop.
+    std::vector<std::string> shown;
+    for (const auto& item : fs::recursive_directory_iterator(Applications())) {
+        if (item.path().extension() != ".desktop")
+            continue;
+        auto entry = KeyFile(ReadText(item.path()))["Desktop Entry"];
+        if (entry["Exec"] == DesktopExecLine(program.string()) && entry["NoDisplay"] != "true" &&
+            entry["Hidden"] != "true")
+            shown.push_back(item.path().lexically_relative(Applications()).string());
+    }
+    EXPECT_EQ(shown, std::vector<std::string>{kProduct + "/Quorvist.desktop"});
+    EXPECT_EQ(association.at("Desktop Entry").at("NoDisplay"), "true");
     if (!HasTool("desktop-file-validate"))
         GTEST_SKIP() << "desktop-file-validate is not installed";
     for (const fs::path& entry :
