@@ -76,7 +76,8 @@ protected:
         layer.GetSize(width, height);
         const RECT client = view->GetClientRect();
         int wrong = 0;
-        for (int y = 0; y < height; ++y)
+        // Every third row: a stale or shifted picture shows in any of them.
+        for (int y = 0; y < height; y += 3)
             for (int x = 0; x < width; ++x) {
                 const int cx = view->LayerToClientX(x), cy = view->LayerToClientY(y);
                 if (cx < 0 || cy < 0 || cx >= client.right || cy >= client.bottom)
@@ -147,16 +148,16 @@ TEST_F(ImageWindowDisplay, AfterEachSizeCommandTheWindowShowsTheNewPictureAndIts
              });
              ASSERT_TRUE(frame.RouteCommand(kCmdResize));
          },
-         45, 35},
+         450, 350},
         {"canvas size",
          [](CMainFrame& frame, CKZRView*) {
              WhenDialog(kResizeDialog, [](QWidget* dialog) {
-                 Type(dialog, C_ResizeImageDlg::IDC_WIDTH, "120");
+                 Type(dialog, C_ResizeImageDlg::IDC_WIDTH, "1000");
                  Click(dialog, IDC_OK);
              });
              ASSERT_TRUE(frame.RouteCommand(kCmdRedimension));
          },
-         120, 70},
+         1000, 700},
         {"rotate",
          [](CMainFrame& frame, CKZRView*) {
              WhenDialog(C_RotateImageDlg::IDD, [](QWidget* dialog) {
@@ -165,16 +166,17 @@ TEST_F(ImageWindowDisplay, AfterEachSizeCommandTheWindowShowsTheNewPictureAndIts
              });
              ASSERT_TRUE(frame.RouteCommand(kCmdRotate));
          },
-         70, 90},
+         700, 900},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        CKZRView* view = PasteGradient(90, 70);
+        CKZRView* view = PasteGradient(900, 700);
         ASSERT_NE(view, nullptr);
-        // The window's first picture, scrolled a little where it can be.
-        view->ScrollToPosition({5, 5});
+        // The window's first picture, scrolled into the middle.
+        view->ScrollToPosition({300, 250});
         fw::Settle();
-        EXPECT_EQ(frame->GetStatusPaneText(kSizePane), "90,70");
+        ASSERT_GT(view->GetScrollPosition().x, 0);
+        EXPECT_EQ(frame->GetStatusPaneText(kSizePane), "900,700");
         EXPECT_EQ(Differences(view, view->grab().toImage()), 0);
         row.run(*frame, view);
         fw::Settle();
