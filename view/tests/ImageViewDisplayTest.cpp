@@ -9,6 +9,7 @@
 #include <QStyleOptionSlider>
 #include <QTest>
 #include <functional>
+#include <vector>
 
 #include "view/tests/ViewTestSupport.h"
 
@@ -50,6 +51,8 @@ protected:
         QCoreApplication::processEvents();
     }
     QImage Grab() { return view->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+    // One marquee check of the selection made at the zoom level.
+    void RunRow(int level);
 
     MarqueeHost marquee;
 };
@@ -62,21 +65,44 @@ int Unzoom(int v, int level) {
 }  // namespace
 
 TEST_F(ImageViewDisplayTest, TheMarqueeOutlinesTheSelectionOnScreenPixelsAtEveryZoom) {
-    const RECT selected{10, 8, 40, 30};
-    for (const int level : {0, 1, 2}) {
-        SCOPED_TRACE(level);
-        Open(60, 40, RGB(128, 128, 128));
-        Select(selected);
+    enum Kind { kRectangle, kEllipse, kLasso };
+    for (const Kind kind : {kRectangle, kEllipse, kLasso})
+        for (const int level : {0, 1, 2}) {
+            SCOPED_TRACE(testing::Message() << "kind " << kind << ", level " << level);
+            Open(60, 40, RGB(128, 128, 128));
+            if (kind == kRectangle) {
+                Select({10, 8, 40, 30});
+            } else if (kind == kEllipse) {
+                ASSERT_TRUE(view->EllipseSelection(10, 8, 41, 31, 0));
+            } else {
+                std::vector<POINT> points{{12, 6}, {50, 20}, {20, 35}};
+                ASSERT_TRUE(view->PolygonSelection(points, 0));
+            }
+            ASSERT_NE(Image().GetSelectionState(), 0);
+            RunRow(level);
+            CloseView();
+            SetImageViewHost(&marquee);
+        }
+}
+
+void ImageViewDisplayTest::RunRow(int level) {
+    {
         view->SetZoomLevel(level, FALSE);
         Tick();
         const QImage first = Grab();
         const int shownWidth = level > 0 ? 60 * level : 60 / (2 - level);
         const int shownHeight = level > 0 ? 40 * level : 40 / (2 - level);
+        // A screen pixel is selected when the outline image's pixel it shows is.
+        const C_Image& outline = *Image().GetSelectionDisplayImage();
+        const POINT offset = Image().GetSelectionOffset();
+        int outlineWidth = 0, outlineHeight = 0;
+        outline.GetSize(outlineWidth, outlineHeight);
         auto inside = [&](int x, int y) {
             if (x < 0 || y < 0)
                 return false;
-            const int cx = Unzoom(x, level), cy = Unzoom(y, level);
-            return cx >= selected.left && cx < selected.right && cy >= selected.top && cy < selected.bottom;
+            const int sx = Unzoom(x, level) - offset.x, sy = Unzoom(y, level) - offset.y;
+            return sx >= 0 && sy >= 0 && sx < outlineWidth && sy < outlineHeight &&
+                   *outline.GetPixelAddress(sx, sy) != 0;
         };
         // Exactly the selected screen pixels beside an unselected one are drawn.
         int edges = 0, wrong = 0;
@@ -93,7 +119,7 @@ TEST_F(ImageViewDisplayTest, TheMarqueeOutlinesTheSelectionOnScreenPixelsAtEvery
         EXPECT_GT(edges, 20);
         EXPECT_EQ(wrong, 0);
         // The picture itself never takes the outline.
-        EXPECT_EQ(view->GetShownImage().pixel(view->CanvasToClientX(10), view->CanvasToClientY(8)), kGrey);
+        EXPECT_EQ(view->GetShownImage().pixel(view->CanvasToClientX(20), view->CanvasToClientY(8)), kGrey);
 
         // The next tick moves the pattern along the outline and nothing else.
         Tick();
@@ -119,8 +145,6 @@ TEST_F(ImageViewDisplayTest, TheMarqueeOutlinesTheSelectionOnScreenPixelsAtEvery
                 drawn += hidden.pixel(x, y) != kGrey ? 1 : 0;
         EXPECT_EQ(drawn, 0);
         marquee.shown = TRUE;
-        CloseView();
-        SetImageViewHost(&marquee);
     }
 }
 
