@@ -70,6 +70,8 @@ public:
     CMDIFrameWnd* GetMDIFrame() override { return frame; }
     int GetRulerUnit() override { return frame->GetRulerUnit(); }
     int GetBlackAndWhiteRuler() override { return frame->GetBlackAndWhiteRuler(); }
+    BOOL IsSelectionMarqueeShown() override { return frame->IsSelectionMarqueeShown(); }
+    QBrush GetMarqueeBrush(int family) override { return frame->GetMarqueeBrush(family); }
     CKZRView* GetActiveImageView() override { return frame->GetActiveImageView(); }
     C_SizeChoices& GetSizeChoices() override { return sizeChoices; }
     void NewLayer() override { frame->NewLayer(); }

@@ -39,6 +39,7 @@
 #include "resources/HelpContexts.h"
 #include "resources/Resource.h"
 #include "view/ImageDoc.h"
+#include "view/ImageView.h"
 
 namespace {
 
@@ -359,7 +360,9 @@ void CMainFrame::OnTimer(std::uintptr_t id) {
     if (id != kAntsTimer)
         return;
     m_nAntsPhase = (m_nAntsPhase + 1) % 4;
-    // Image views draw their marquee step with the new phase's brush once they exist.
+    // The active image view redraws its marquee with the new phase's brush.
+    if (CKZRView* view = GetActiveImageView())
+        view->OnMarqueeTimer();
 }
 
 const QBrush& CMainFrame::GetMarqueeBrush(int family) const {

@@ -272,10 +272,8 @@ void CMainFrame::RegisterToolCommands() {
     for (UINT id : {960u, 874u, 544u})
         OnUpdateCommandUI(id, enable);
 
-    // Commands on the active image view. Without one they do nothing; the
-    // view's modal apply, undo all and redo all join here with the image view.
-    for (UINT id : {503u, 960u, 874u})
-        OnCommandId(id, [] {});
+    // Apply (503), Undo all (960) and Redo all (874) go to the modal edit's
+    // view (the frame's commands).
     // Crop Now! and Restart act on the active image view's Simple Crop
     // rectangle and need one.
     OnCommandId(2611, [this] {

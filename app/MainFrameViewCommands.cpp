@@ -9,11 +9,14 @@
 #include "document/ImageLayer.h"
 #include "document/ImageWindowAccess.h"
 #include "document/ui/LayerPalette.h"
+#include "platform/ui/DocTemplate.h"
 #include "platform/ui/FrameMessages.h"
 #include "platform/ui/StatusBar.h"
 #include "platform/ui/View.h"
+#include "platform/ui/WinApp.h"
 #include "platform/ui/Window.h"
 #include "resources/Resource.h"
+#include "view/ImageDoc.h"
 
 namespace {
 
@@ -165,7 +168,15 @@ void CMainFrame::InstallViewCommands() {
     });
     OnCommandId(ID_VIEW_MARQUEE, [this] {
         m_bSelectionMarquee = !m_bSelectionMarquee;
-        // The active image view's document redraws its views here once image views exist.
+        // Every image view shows or hides its outline at once.
+        if (CWinApp* app = AfxGetApp()) {
+            for (const auto& docTemplate : app->GetDocManager().GetTemplates()) {
+                for (CDocument* document : docTemplate->GetDocuments()) {
+                    if (dynamic_cast<CKZRDoc*>(document))
+                        document->UpdateAllViews(nullptr, 0);
+                }
+            }
+        }
     });
 }
 

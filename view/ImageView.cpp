@@ -549,6 +549,13 @@ void CKZRView::OnUpdateHint(CView*, int hint, const RECT* hintRect) {
     if (!GetLayeredImage())
         return;
     UpdateScrollSizes();
+    // A new canvas size reaches the status bar's Size pane at once.
+    int width = 0, height = 0;
+    GetCanvasSize(width, height);
+    if ((width != m_statusCanvas.cx || height != m_statusCanvas.cy) && host.IsActiveView(this)) {
+        m_statusCanvas = {width, height};
+        host.UpdateStatusForView(this);
+    }
     if (hint == 1) {
         auto* frame = dynamic_cast<CMDIChildWnd*>(GetParentFrame());
         const QMdiSubWindow* sub = frame ? frame->GetSubWindow() : nullptr;

@@ -199,6 +199,17 @@ public:
     // What the view shows: the client-size picture painted by OnDraw.
     const QImage& GetShownImage() const { return m_shown.GetImage(); }
 
+    // The selection marquee: off while the frame's View > Selection Marquee is
+    // off, while disabled around dialogs, without a selection, while a floating
+    // selection is moved, while layers play as an animation or with no valid
+    // mask. AnimateMarquee asks for the outline's part of the window to be
+    // repainted with the frame's brush of the new phase; TRUE when it did.
+    BOOL IsMarqueeShown() const;
+    BOOL AnimateMarquee();
+    // The client rectangle that holds the visible part of the outline (empty
+    // when none); snapped to whole image pixels.
+    RECT ComputeMarqueeBand() const;
+
     // ---- Paint strokes, shapes and drag feedback (ImageViewStroke.cpp) ----
     // Drag kinds of the strokes, shapes and rubber bands.
     enum DragKind : int {
@@ -490,7 +501,8 @@ public:
     // The layers played as an animation stop (with the titles redrawn).
     void StopAnimationPlayback();
     // The frame's periodic marquee tick: this view animates its marquee when idle.
-    void OnMarqueeTimer() {}
+    // Timer 101 of the main frame, for the active view: one marquee step.
+    void OnMarqueeTimer() { AnimateMarquee(); }
 
     // Layer commands of the frame (C_ImageViewToolAccess, ImageViewLayers.cpp).
     int PickCursor() const override;
@@ -833,6 +845,9 @@ private:
     BOOL m_bBandPending = FALSE;
     RECT m_pendingBand{0, 0, 0, 0};  // canvas coordinates
     int m_bMarquee = 1;
+    BOOL m_bMarqueeDrawn = FALSE;  // the last paint drew an outline
+    SIZE m_statusCanvas{-1, -1};   // the canvas size the status bar was last given
+    void PaintMarquee(QPainter& painter, const QRect& dirty);
     QPointer<QWidget> m_pSessionDialog;  // observed; null once the dialog is gone
     CBitmap m_shown;                     // the client-size picture
     RECT m_paintClip{0, 0, 0, 0};

@@ -65,8 +65,12 @@ void CKZRView::OnImageCrop() {
         ApplySimpleCrop();
         return;
     }
-    // Applying a running Advanced Crop session joins with the modal edits.
-    if (image->GetActiveToolCommand() == kModalAdvancedCrop || !FinishModalOperation())
+    // A running Advanced Crop is what the user crops with.
+    if (image->GetActiveToolCommand() == kModalAdvancedCrop) {
+        ApplyModalOperation();
+        return;
+    }
+    if (!FinishModalOperation())
         return;
     image->CropToSelection();
     UpdateAllViews();

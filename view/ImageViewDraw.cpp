@@ -1,5 +1,6 @@
 // Painting of the image view: tiles through the shared off-screen buffers,
-// the hatched border, and the colour read-out of the picker.
+// the hatched border, the selection marquee and the colour read-out of the
+// picker.
 #include <QPaintEvent>
 #include <QPainter>
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include "image/Image.h"
 #include "view/ImageDoc.h"
 #include "view/ImageView.h"
+#include "view/ImageViewHost.h"
 
 namespace {
 
@@ -47,6 +49,8 @@ void CKZRView::paintEvent(QPaintEvent* event) {
     }
     QPainter painter(this);
     painter.drawImage(dirty.topLeft(), shown, dirty);
+    // The marquee goes on the window only: the shown picture stays the image.
+    PaintMarquee(painter, dirty);
     PaintIcon(painter);
 }
 
@@ -240,4 +244,125 @@ COLORREF CKZRView::PickColorAt(POINT point, int& index, const RGBQUAD* palette) 
             return image->GetBackgroundColor();
     }
     return read(*source, point.x, point.y);
+}
+
+// ---- Selection marquee ----
+
+BOOL CKZRView::IsMarqueeShown() const {
+    if (!m_bMarquee || !GetImageViewHost().IsSelectionMarqueeShown())
+        return FALSE;
+    C_LayeredImage* image = GetLayeredImage();
+    if (!image)
+        return FALSE;
+    const int state = image->GetSelectionState();
+    if (state == 0 || !image->GetSelectionMask().IsValid())
+        return FALSE;
+    // A floating selection on the move shows its pixels, not its outline.
+    if (state == 3 && image->GetSavedSelection().IsValid())
+        return FALSE;
+    const CKZRDoc* doc = GetDocument();
+    return doc && doc->GetAnimationPlayback() ? FALSE : TRUE;
+}
+
+RECT CKZRView::ComputeMarqueeBand() const {
+    C_LayeredImage* image = GetLayeredImage();
+    RECT scrolled, canvas;
+    if (!image || !GetVisibleImageRect(scrolled, canvas))
+        return {0, 0, 0, 0};
+    const POINT off = GetScrollOffset();
+    const POINT selection = image->GetSelectionOffset();
+    RECT bounds = image->GetSelectionBounds();
+    bounds = {bounds.left + selection.x, bounds.top + selection.y, bounds.right + selection.x,
+              bounds.bottom + selection.y};
+    CanvasToClientRect(bounds);
+    // Zoomed out, the last selected pixel may lie past the truncated edge.
+    bounds = {bounds.left - 1, bounds.top - 1, bounds.right + 1, bounds.bottom + 1};
+    const RECT visible{scrolled.left - off.x, scrolled.top - off.y, scrolled.right - off.x,
+                       scrolled.bottom - off.y};
+    RECT band = IntersectRects(IntersectRects(bounds, visible), GetClientRect());
+    return IsEmptyRect(band) ? RECT{0, 0, 0, 0} : band;
+}
+
+BOOL CKZRView::AnimateMarquee() {
+    if (!IsMarqueeShown()) {
+        // An outline left from before goes with the next paint.
+        if (m_bMarqueeDrawn)
+            update();
+        m_bMarqueeDrawn = FALSE;
+        return FALSE;
+    }
+    const RECT band = ComputeMarqueeBand();
+    if (IsEmptyRect(band))
+        return FALSE;
+    update(QRect(band.left, band.top, band.right - band.left, band.bottom - band.top));
+    return TRUE;
+}
+
+void CKZRView::PaintMarquee(QPainter& painter, const QRect& dirty) {
+    if (!IsMarqueeShown())
+        return;
+    C_LayeredImage* image = GetLayeredImage();
+    const RECT band = ComputeMarqueeBand();
+    const QRect area = dirty & QRect(band.left, band.top, band.right - band.left, band.bottom - band.top);
+    if (area.isEmpty())
+        return;
+    C_Image* outline = image->GetSelectionDisplayImage();
+    if (!outline || !outline->IsValid())
+        return;
+    int width = 0, height = 0;
+    outline->GetSize(width, height);
+    // Each screen pixel reads the outline pixel it shows, with a one-pixel
+    // ring so that edges are found on screen pixels at every zoom.
+    const POINT off = GetScrollOffset();
+    const POINT centre = GetCenterOffset();
+    const POINT selection = image->GetSelectionOffset();
+    // Left of or above the canvas is outside; Unscale would fold -1 onto 0.
+    auto toSelection = [this](int scrolled, LONG offset) {
+        return scrolled < 0 ? -1 : Unscale(scrolled) - static_cast<int>(offset);
+    };
+    const int w = area.width(), h = area.height();
+    std::vector<int> columns(static_cast<std::size_t>(w + 2));
+    for (int i = 0; i < w + 2; ++i) {
+        const int x = toSelection(area.left() - 1 + i + off.x - centre.x, selection.x);
+        columns[static_cast<std::size_t>(i)] = x >= 0 && x < width ? x : -1;
+    }
+    std::vector<BYTE> inside(static_cast<std::size_t>((w + 2) * (h + 2)), 0);
+    for (int j = 0; j < h + 2; ++j) {
+        const int y = toSelection(area.top() - 1 + j + off.y - centre.y, selection.y);
+        if (y < 0 || y >= height)
+            continue;
+        const BYTE* row = outline->GetPixelAddress(0, y);
+        BYTE* out = &inside[static_cast<std::size_t>(j * (w + 2))];
+        for (int i = 0; i < w + 2; ++i) {
+            const int x = columns[static_cast<std::size_t>(i)];
+            out[i] = x >= 0 && row[x] != 0 ? 1 : 0;
+        }
+    }
+    const int family = image->GetSelectionState() == 2 ? 1 : 0;
+    QImage overlay(w, h, QImage::Format_ARGB32_Premultiplied);
+    {
+        QPainter brushPainter(&overlay);
+        brushPainter.setCompositionMode(QPainter::CompositionMode_Source);
+        // The pattern keeps its place in the window; the frame's phase moves it.
+        brushPainter.setBrushOrigin(-area.left(), -area.top());
+        brushPainter.fillRect(QRect(0, 0, w, h), GetImageViewHost().GetMarqueeBrush(family));
+    }
+    bool any = false;
+    for (int j = 0; j < h; ++j) {
+        auto* out = reinterpret_cast<QRgb*>(overlay.scanLine(j));
+        const BYTE* above = &inside[static_cast<std::size_t>(j * (w + 2))];
+        const BYTE* here = above + (w + 2);
+        const BYTE* below = here + (w + 2);
+        for (int i = 0; i < w; ++i) {
+            const bool edge = here[i + 1] && (!here[i] || !here[i + 2] || !above[i + 1] || !below[i + 1]);
+            if (edge)
+                any = true;
+            else
+                out[i] = 0;
+        }
+    }
+    if (!any)
+        return;
+    painter.drawImage(area.topLeft(), overlay);
+    m_bMarqueeDrawn = TRUE;
 }

@@ -6,6 +6,7 @@
 // grid, pixel rulers in black and white, no active view, every prompt
 // cancelled) and does nothing. User-interface thread only.
 
+#include <QBrush>
 #include <string>
 
 #include "image/FillStyle.h"
@@ -69,6 +70,10 @@ public:
     virtual int GetRulerUnit() { return 0; }
     // Preferences/BWRuler: white rulers with black text instead of the system colours.
     virtual int GetBlackAndWhiteRuler() { return 1; }
+    // View > Selection Marquee, and the marquee's brush of the current phase:
+    // family 0 for a selection, 1 for a floating one.
+    virtual BOOL IsSelectionMarqueeShown() { return TRUE; }
+    virtual QBrush GetMarqueeBrush(int family) { return QBrush(family == 0 ? Qt::red : Qt::blue); }
     // The active view when it is an image view (not owned).
     virtual CKZRView* GetActiveImageView() { return nullptr; }
 

@@ -710,10 +710,12 @@ void CKZRView::DrawModalTool(CDC* dc, int originX, int originY) {
     QPainter* painter = dc->GetPainter();
     if (!painter)
         return;
-    // The tools draw canvas points times the zoom from the canvas origin.
+    // The tools draw in canvas points; the zoom maps them onto the window as
+    // it maps the image's pixels (handles keep their size by the zoom given).
     painter->save();
     painter->translate(originX, originY);
     const double zoom = GetZoomScale();
+    painter->scale(zoom, zoom);
     if (C_QuadToolLink* quad = state->GetQuadLink()) {
         const COLORREF color =
             image->GetActiveToolCommand() == kCmdAdvancedCrop ? RGB(0x80, 0x80, 0x80) : RGB(0, 0, 255);

@@ -346,6 +346,27 @@ TEST_F(FrameCommands, TransformToolButtonsStartTheEditOnTheImageWindow) {
     MainFrameTestAccess::SetPalettes(*frame_, {nullptr, nullptr, nullptr, nullptr, nullptr});
 }
 
+// The modal edit's Apply, Undo all and Redo all buttons on the Draw Options
+// bar reach the edit's view, as Enter does.
+TEST_F(FrameCommands, ModalEditBarButtonsReachTheEditsView) {
+    TestImageView* view = OpenImageWindow();
+    ASSERT_NE(view, nullptr);
+    frame_->SelectTool(kToolFreeTransform);
+    MainFrameTestAccess::SetModalEdit(*frame_, view->GetDocument(), true);
+    struct Row {
+        int id;
+        const char* call;
+    };
+    for (Row row : {Row{960, "undo all"}, Row{874, "redo all"}, Row{503, "apply modal"}}) {
+        QAbstractButton* button = BarControl<QAbstractButton>(row.id);
+        ASSERT_NE(button, nullptr) << row.id;
+        view->calls.clear();
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_EQ(view->calls, std::vector<std::string>{row.call}) << row.id;
+    }
+    MainFrameTestAccess::SetModalEdit(*frame_, nullptr, false);
+}
+
 // The Settings button of a modal edit goes to the edit's view; the eraser
 // check sets the flag and the active image view hears of it.
 TEST_F(FrameCommands, ModalEditSettingsAndEraserReachTheImageView) {

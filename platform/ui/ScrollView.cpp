@@ -12,6 +12,18 @@ CScrollView::CScrollView(QWidget* parent) : CView(parent) {
     m_pVert->hide();
     QObject::connect(m_pHorz, &QScrollBar::valueChanged, this, [this](int v) { OnBarMoved(SB_HORZ, v); });
     QObject::connect(m_pVert, &QScrollBar::valueChanged, this, [this](int v) { OnBarMoved(SB_VERT, v); });
+    // The thumb is as long as the visible part (the bar's page step), while a
+    // click beside it scrolls by the page size that was set.
+    auto pageBy = [this](QScrollBar* sb, int action, LONG page) {
+        if (action == QAbstractSlider::SliderPageStepAdd)
+            sb->setSliderPosition(sb->value() + std::max<LONG>(1, page));
+        else if (action == QAbstractSlider::SliderPageStepSub)
+            sb->setSliderPosition(sb->value() - std::max<LONG>(1, page));
+    };
+    QObject::connect(m_pHorz, &QAbstractSlider::actionTriggered, this,
+                     [this, pageBy](int action) { pageBy(m_pHorz, action, m_pageSize.cx); });
+    QObject::connect(m_pVert, &QAbstractSlider::actionTriggered, this,
+                     [this, pageBy](int action) { pageBy(m_pVert, action, m_pageSize.cy); });
 }
 
 CScrollView::~CScrollView() = default;
@@ -67,8 +79,7 @@ void CScrollView::UpdateBars() {
     }
     const int clientW = std::max(0, width() - (needV ? barW : 0));
     const int clientH = std::max(0, height() - (needH ? barH : 0));
-    auto setBar = [](QScrollBar* sb, bool need, int total, int client, int unit, int page, int line,
-                     LONG& position) {
+    auto setBar = [](QScrollBar* sb, bool need, int total, int client, int unit, int line, LONG& position) {
         if (!need) {
             position = 0;
             sb->setValue(0);
@@ -76,14 +87,14 @@ void CScrollView::UpdateBars() {
             return;
         }
         sb->setRange(0, std::max(0, total - client / unit));
-        sb->setPageStep(std::max(1, page));
+        sb->setPageStep(std::max(1, client / unit));
         sb->setSingleStep(std::max(1, line));
         position = std::min<LONG>(position, sb->maximum());
         sb->setValue(position);
         sb->show();
     };
-    setBar(m_pHorz, needH, m_totalSize.cx, clientW, m_unitX, m_pageSize.cx, m_lineSize.cx, m_position.x);
-    setBar(m_pVert, needV, m_totalSize.cy, clientH, m_unitY, m_pageSize.cy, m_lineSize.cy, m_position.y);
+    setBar(m_pHorz, needH, m_totalSize.cx, clientW, m_unitX, m_lineSize.cx, m_position.x);
+    setBar(m_pVert, needV, m_totalSize.cy, clientH, m_unitY, m_lineSize.cy, m_position.y);
     m_pHorz->setGeometry(0, height() - barH, clientW, barH);
     m_pVert->setGeometry(width() - barW, 0, barW, clientH);
     m_bUpdatingBars = false;

@@ -675,6 +675,50 @@ TEST_F(ImageViewModalTest, TheFrameIsDrawnInBlueOrGreyAtTheZoom) {
     EXPECT_FALSE(view->GetModalToolRect(bounds));
 }
 
+TEST_F(ImageViewModalTest, TheRealFrameLiesOnTheImageAtTwoToOne) {
+    SetModalToolFactory(&realTools);
+    view->SetZoomLevel(2, FALSE);
+    ASSERT_TRUE(Begin(kFreeTransform));
+    view->repaint();
+    // The 40 x 30 layer covers client 0..79 x 0..59; its frame and handles
+    // reach its far corners (the hatch covers what lies beyond).
+    const QImage& shown = view->GetShownImage();
+    const QRgb blue = qRgb(0, 0, 255);
+    QRect drawn;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            if (shown.pixel(x, y) == blue)
+                drawn |= QRect(x, y, 1, 1);
+    EXPECT_GE(drawn.right(), 78);
+    EXPECT_LE(drawn.right(), 79);
+    EXPECT_GE(drawn.bottom(), 58);
+    EXPECT_LE(drawn.bottom(), 59);
+    auto blueIn = [&](QRect area) {
+        int count = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                count += shown.pixel(x, y) == blue ? 1 : 0;
+        return count;
+    };
+    // The centre cross stands at the layer's centre, canvas (20, 15): its
+    // lower arm runs down client column 40.
+    EXPECT_GT(blueIn(QRect(39, 42, 3, 5)), 2);
+    view->DiscardModalOperation();
+}
+
+TEST_F(ImageViewModalTest, ImageCropAppliesARunningAdvancedCrop) {
+    constexpr UINT kImageCrop = 710;
+    ASSERT_TRUE(Begin(kAdvancedCrop));
+    Tool()->SetQuad({10, 5}, {30, 5}, {30, 15}, {10, 15});
+    Run(kImageCrop);
+    EXPECT_EQ(Image().GetActiveToolCommand(), 0);
+    const POINT size = Image().GetCanvasSize();
+    EXPECT_EQ(size.x, 21);
+    EXPECT_EQ(size.y, 11);
+    EXPECT_EQ(TopLabel(), LoadStr(2103));
+    EXPECT_TRUE(boxes.empty());
+}
+
 }  // namespace
 
 // ---- 806 "Settings": each tool's dialog through a right click on the frame ----
