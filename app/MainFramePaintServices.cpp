@@ -2,6 +2,7 @@
 // dabs and spacing, the stroke's intensity and opacity with their fades, the
 // colour replacer's record.
 #include <algorithm>
+#include <filesystem>
 
 #include "app/MainFrame.h"
 #include "paint/BrushDefinition.h"
@@ -36,6 +37,16 @@ void CMainFrame::SaveBrushSet() {
         return;
     std::string path;
     GetBrushStorePath(path);
+    // A file that cannot be read is kept aside before the set replaces it;
+    // when it cannot be kept, it is left alone.
+    std::error_code ec;
+    if (std::filesystem::exists(path, ec)) {
+        C_BrushSet stored;
+        if (!stored.LoadBrushFile(path, false) &&
+            !std::filesystem::copy_file(path, path + ".bak",
+                                        std::filesystem::copy_options::overwrite_existing, ec))
+            return;
+    }
     m_pBrushSet->SaveBrushFile(path);
 }
 

@@ -203,8 +203,8 @@ TEST_F(ColourAndPaintApp, EachPaintingToolTakesTheBrushOfItsSlot) {
 }
 
 // The frame reads its brush set from "Quorvist.kzb" in the store folder; a
-// file it cannot read gives the built-in set. Either way the set is saved
-// back when the frame goes.
+// file it cannot read gives the built-in set and is kept aside as ".bak"
+// before the set is saved back when the frame goes.
 TEST_F(MainFrameFixture, TheBrushSetComesFromTheStoreFileOrTheBuiltInBrushes) {
     const fs::path folder = env_.Root() / "data" / "quorvista";
     fs::create_directories(folder);
@@ -225,6 +225,7 @@ TEST_F(MainFrameFixture, TheBrushSetComesFromTheStoreFileOrTheBuiltInBrushes) {
         ASSERT_TRUE(written.SaveBrushFile(file));
         if (row.damaged)
             fs::resize_file(file, 30);
+        fs::remove(folder / (std::string(kBrushStoreFileName) + ".bak"));
         {
             CMainFrame* frame = LoadedFrame();
             C_BrushSet* set = frame->GetBrushSet();
@@ -239,6 +240,10 @@ TEST_F(MainFrameFixture, TheBrushSetComesFromTheStoreFileOrTheBuiltInBrushes) {
         C_BrushSet saved;
         ASSERT_TRUE(saved.LoadBrushFile(file, false));
         EXPECT_EQ(saved.GetCount(), row.count);
+        const fs::path kept = folder / (std::string(kBrushStoreFileName) + ".bak");
+        EXPECT_EQ(fs::exists(kept), row.damaged);
+        if (row.damaged)
+            EXPECT_EQ(fs::file_size(kept), 30u);
     }
 }
 
