@@ -35,6 +35,10 @@ public:
     int cellWidth = 1;
     int cellHeight = 1;
     C_Image* image = nullptr;  // observed: the image whose colours the bar shows
+    // The image is the active paint image (RefreshColorBar) rather than one a
+    // caller handed in; such an image is checked against the active one
+    // before each use, since a layer or window can go without a refresh.
+    bool followsView = false;
     COLORREF currentColor = 0;
     COLORREF foregroundColor = 0xFFFFFF;
     COLORREF backgroundColor = 0;

@@ -38,6 +38,7 @@
 #include "image/PixelBuffer.h"
 #include "objects/SelectionShape.h"
 #include "paint/BrushRenderer.h"
+#include "paint/BrushSet.h"
 #include "paint/GradientModel.h"
 #include "paint/ImageLibrary.h"
 #include "paint/LibraryLinks.h"
@@ -376,6 +377,7 @@ public:
     static void GetSelectionShapeStorePath(std::string& path);
     static void GetPatternLibraryPath(std::string& path);
     static void GetTextureLibraryPath(std::string& path);
+    static void GetBrushStorePath(std::string& path);
     // A missing store file is written from the built-in data of that id
     // (normal mode only); an existing one is left alone.
     void RestoreStoreFile(const std::string& path, int resourceId);
@@ -503,6 +505,10 @@ public:
     // The bar shows the image (null: none): the image takes the bar's
     // colours (nearest palette entries) and the bar its colour table.
     void SetColorBarImage(C_Image* image);
+    // The bar's image for use now: one the bar follows is re-read when the
+    // active paint image has changed without a refresh. Null: none.
+    C_Image* GetColorBarImage();
+    bool IsColorBarImageCurrent() const;
     // The 128 x 256 spectrum the field shows for images without a palette.
     static bool MakeSpectrumImage(C_Image& image);
     const C_Image* GetSpectrumImage() const { return m_pSpectrum.get(); }
@@ -957,6 +963,16 @@ public:
     // palette tells the frame its choice and withdraws it before the brush goes.
     C_BrushDefinition* GetCurrentBrush() const { return m_pCurrentBrush; }
     void SetCurrentBrush(C_BrushDefinition* brush);
+    // The brushes the painting tools take, kept by the frame until the Brush
+    // Palette holds them: "Quorvist.kzb" from the store folder, or the 22
+    // built-in brushes when it cannot be read; saved back when the frame goes
+    // (failures are silent). Null before creation and in saver mode.
+    C_BrushSet* GetBrushSet() const { return m_pBrushSet.get(); }
+    void LoadBrushSet();
+    void SaveBrushSet();
+    // Makes the tool's slot current and its brush (the slot's index held to
+    // the set) the current brush: Pencil 4, Clone Brush 3, Airbrush 5, else 2.
+    void SetBrushToolFamily(int toolId);
     // Renders the current brush's tip at full pressure for a new stroke, its
     // dab count 0 and the fade length from the tool's fading steps.
     void ResetBrushForStroke();
@@ -1281,6 +1297,7 @@ private:
     std::unique_ptr<C_HistogramsDlg> m_pHistogramsDlg;
 
     // ---- Paint stroke services state ----
+    std::unique_ptr<C_BrushSet> m_pBrushSet;
     C_BrushDefinition* m_pCurrentBrush = nullptr;
     C_Image m_brushTip;         // the current brush's tip, prepared per stroke
     C_Image m_brushTipPicture;  // its colour picture (two-picture brushes)

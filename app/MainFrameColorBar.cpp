@@ -12,6 +12,7 @@
 #include "common/ColorModels.h"
 #include "common/Settings.h"
 #include "common/ui/WindowHelpers.h"
+#include "document/LayeredImage.h"
 #include "image/Image.h"
 #include "paint/ImageLibrary.h"
 #include "platform/gdi/DC.h"
@@ -255,16 +256,36 @@ void CMainFrame::RegisterColorBarCommands() {
 }
 
 void CMainFrame::RefreshColorBar() {
-    // The active paint image is read here once the image view and the editor
-    // exist; until then the bar keeps the image it was given.
-    if (m_pColorBar)
-        SetColorBarImage(m_pColorBar->image);
+    if (!m_pColorBar)
+        return;
+    SetColorBarImage(GetActivePaintImage());
+    m_pColorBar->followsView = true;
+}
+
+C_Image* CMainFrame::GetColorBarImage() {
+    ColorBar* bar = m_pColorBar;
+    if (!bar)
+        return nullptr;
+    if (bar->followsView && bar->image != GetActivePaintImage())
+        RefreshColorBar();
+    return bar->image;
+}
+
+bool CMainFrame::IsColorBarImageCurrent() const {
+    return m_pColorBar && m_pColorBar->image &&
+           (!m_pColorBar->followsView || m_pColorBar->image == GetActivePaintImage());
+}
+
+BOOL CMainFrame::IsActiveViewPaintingLayerPixels() const {
+    C_LayeredImage* image = GetActiveLayeredImage();
+    return image ? image->IsPaintingOnLayerPixels() : FALSE;
 }
 
 void CMainFrame::SetColorBarImage(C_Image* image) {
     ColorBar* bar = m_pColorBar;
     if (!bar)
         return;
+    bar->followsView = false;
     bar->image = image != nullptr && image->IsValid() ? image : nullptr;
     if (bar->image) {
         bar->paletteCount = bar->image->GetColorCount();
@@ -289,7 +310,7 @@ void CMainFrame::GetCurrentColors(COLORREF& foreground, COLORREF& background) co
     if (!m_bNormalMode) {
         foreground = 0xFFFFFF;
         background = 0;
-    } else if (m_pColorBar && m_pColorBar->image) {
+    } else if (IsColorBarImageCurrent()) {
         foreground = m_pColorBar->image->GetForegroundColor();
         background = m_pColorBar->image->GetBackgroundColor();
     } else if (m_pColorBar) {
@@ -332,7 +353,7 @@ void CMainFrame::SetBarDrawingColor(bool foreground, COLORREF color) {
 
 void CMainFrame::OnColorSwatch(bool foreground) {
     ColorBar* bar = m_pColorBar;
-    if (!bar || !bar->image)
+    if (!GetColorBarImage())
         return;
     COLORREF color = foreground ? bar->image->GetForegroundColor() : bar->image->GetBackgroundColor();
     if (m_pColorPickListener) {
@@ -354,7 +375,7 @@ void CMainFrame::SetColorBarDrawingColors(COLORREF foreground, COLORREF backgrou
     ColorBar* bar = m_pColorBar;
     if (!bar)
         return;
-    if (bar->image) {
+    if (GetColorBarImage()) {
         bar->image->SetForegroundColor(foreground);
         bar->image->SetBackgroundColor(background);
         bar->foregroundIndex = bar->image->GetForegroundIndex();
@@ -420,7 +441,7 @@ BOOL CMainFrame::IsCursorInPopupZone(UINT controlId, POINT* screenPoint) const {
 }
 
 QCursor CMainFrame::GetColorBarFieldCursor() const {
-    QCursor* picker = m_pColorBar && m_pColorBar->image ? GetToolCursorHandle(kColorPickerRow) : nullptr;
+    QCursor* picker = IsColorBarImageCurrent() ? GetToolCursorHandle(kColorPickerRow) : nullptr;
     return picker ? *picker : QCursor(Qt::ArrowCursor);
 }
 
@@ -442,7 +463,7 @@ void CMainFrame::OnColorFieldMouseMove(QPoint globalPos, Qt::MouseButtons button
     ColorBar* bar = m_pColorBar;
     m_colorPickButtons = buttons;
     ShowPickedColor(bar->currentColor);
-    if (!bar->image)
+    if (!GetColorBarImage())
         return;
     const bool hasPalette = bar->paletteCount > 0;
     for (int id : {kField, kForeSwatch, kBackSwatch}) {
@@ -515,18 +536,31 @@ void CMainFrame::OnColorFieldButtonUp(bool left, Qt::MouseButtons buttons) {
 }
 
 void CMainFrame::OnColorFieldDoubleClick(bool) {
+    ColorBar* bar = m_pColorBar;
     if (m_pColorPickListener) {
-        ShowPickedColor(m_pColorBar->currentColor);
+        ShowPickedColor(bar->currentColor);
         return;
     }
-    // Editing a palette entry by double click needs an active image view that
-    // paints on palette or grey layer pixels; it joins here with that view
-    // (the cell's colour offered with PickColor, then ChangePaletteEntry).
+    if (!GetColorBarImage() || !IsActiveViewPaintingLayerPixels())
+        return;
+    QWidget* field = bar->GetItem(kField);
+    const QPoint point = field->mapFromGlobal(QCursor::pos());
+    if (!field->rect().contains(point))
+        return;
+    // The cell as a pick reads it; a grey image's entries are its table too.
+    int index = point.x() / bar->cellWidth + point.y() / bar->cellHeight * 8;
+    if (index >= bar->paletteCount)
+        index = 0;
+    COLORREF color = QuadColor(bar->palette[static_cast<size_t>(index)]);
+    if (!PickColor(color, this))
+        return;
+    ChangePaletteEntry(index, color);
+    InvalidateActiveImage();
 }
 
 void CMainFrame::ApplyColorPick() {
     ColorBar* bar = m_pColorBar;
-    if (!bar || !bar->image)
+    if (!bar || !GetColorBarImage())
         return;
     const bool hasPalette = bar->paletteCount > 0;
     if (bar->pickTarget != 0 && bar->pickTarget != 1) {
@@ -555,7 +589,7 @@ void CMainFrame::ApplyColorPick() {
 
 void CMainFrame::ChangePaletteEntry(int index, COLORREF color) {
     ColorBar* bar = m_pColorBar;
-    if (!bar || !bar->image || index < 0 || index > 255)
+    if (!bar || !GetColorBarImage() || index < 0 || index > 255)
         return;
     RGBQUAD& entry = bar->palette[static_cast<size_t>(index)];
     entry = RGBQUAD{GetBValue(color), GetGValue(color), GetRValue(color), 0};
@@ -613,7 +647,7 @@ void CMainFrame::DrawColorBarItem(int id, DRAWITEMSTRUCT* item) {
         DrawColorField(item);
         return;
     }
-    if (!bar->image)
+    if (!GetColorBarImage())
         return;
     CDC* dc = item->pDC;
     RECT rect = item->rcItem;
@@ -649,6 +683,7 @@ void CMainFrame::DrawColorBarItem(int id, DRAWITEMSTRUCT* item) {
 
 void CMainFrame::DrawColorField(DRAWITEMSTRUCT* item) {
     ColorBar* bar = m_pColorBar;
+    GetColorBarImage();
     for (int id : kImageOnlyControls) {
         if (QWidget* control = bar->GetItem(id))
             control->setVisible(bar->image != nullptr);

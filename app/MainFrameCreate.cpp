@@ -135,6 +135,7 @@ void CMainFrame::OnChildActivated(CMDIChildWnd* child) {
     if (!child) {
         UpdateStatusForView(nullptr);
         UpdatePaletteVisibility();
+        RefreshColorBar();
     } else if (ImageViewAccessOf(GetActiveView()))
         UpdateForActiveView();
 }
@@ -190,6 +191,8 @@ int CMainFrame::OnCreate() {
     // The floating palettes join creation here as they are built.
     if (CreateUndoPalette() == -1)
         return -1;
+    // The painting tools take their brushes from the set the Brush Palette shows.
+    LoadBrushSet();
     m_pSpectrum = std::make_unique<C_Image>();
     if (!MakeSpectrumImage(*m_pSpectrum))
         return -1;
@@ -392,6 +395,9 @@ void CMainFrame::OnDestroy() {
     }
     RemoveHosts();
     RemoveDropTarget();
+    SetCurrentBrush(nullptr);
+    SaveBrushSet();
+    m_pBrushSet.reset();
     FreeGradients();
     FreeSelectionShapes();
     m_contextMenus.clear();

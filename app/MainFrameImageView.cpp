@@ -318,7 +318,8 @@ C_LayeredImage* CMainFrame::GetActiveLayeredImage() const {
 C_Image* CMainFrame::GetActivePaintImage() const {
     // A preview session's work image takes the place of the layer's when they join.
     C_LayeredImage* image = GetActiveLayeredImage();
-    return image ? image->GetActiveLayer()->GetImage() : nullptr;
+    C_ImageLayer* layer = image ? image->GetActiveLayer() : nullptr;
+    return layer ? layer->GetImage() : nullptr;
 }
 
 void CMainFrame::TrackColorUnderCursor(CView* view) {

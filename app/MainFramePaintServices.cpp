@@ -2,9 +2,11 @@
 // dabs and spacing, the stroke's intensity and opacity with their fades, the
 // colour replacer's record.
 #include <algorithm>
+#include <filesystem>
 
 #include "app/MainFrame.h"
 #include "paint/BrushDefinition.h"
+#include "paint/BrushSet.h"
 
 namespace {
 
@@ -18,6 +20,48 @@ void CMainFrame::SetCurrentBrush(C_BrushDefinition* brush) {
     m_brushTip.Free();
     m_brushTipPicture.Free();
     m_brushTipSize = 0;
+}
+
+void CMainFrame::LoadBrushSet() {
+    m_pCurrentBrush = nullptr;
+    m_pBrushSet = std::make_unique<C_BrushSet>();
+    std::string path;
+    GetBrushStorePath(path);
+    if (!m_pBrushSet->LoadBrushFile(path, false))
+        m_pBrushSet->AddBuiltInBrushes(true);
+    m_pBrushSet->ValidateSelection();
+}
+
+void CMainFrame::SaveBrushSet() {
+    if (!m_pBrushSet)
+        return;
+    std::string path;
+    GetBrushStorePath(path);
+    // A file that cannot be read is kept aside before the set replaces it;
+    // when it cannot be kept, it is left alone.
+    std::error_code ec;
+    if (std::filesystem::exists(path, ec)) {
+        C_BrushSet stored;
+        if (!stored.LoadBrushFile(path, false) &&
+            !std::filesystem::copy_file(path, path + ".bak",
+                                        std::filesystem::copy_options::overwrite_existing, ec))
+            return;
+    }
+    m_pBrushSet->SaveBrushFile(path);
+}
+
+void CMainFrame::SetBrushToolFamily(int toolId) {
+    C_BrushSet* set = m_pBrushSet.get();
+    if (!set || set->GetCount() <= 0) {
+        SetCurrentBrush(nullptr);
+        return;
+    }
+    const int slot = C_BrushSet::GetToolSlot(toolId);
+    set->m_currentToolSlot = slot;
+    std::int32_t& index = set->m_toolSlots[static_cast<size_t>(slot)];
+    index = std::clamp(index, 0, set->GetCount() - 1);
+    set->m_currentIndex = index;
+    SetCurrentBrush(set->GetBrushAt(index));
 }
 
 void CMainFrame::ResetBrushForStroke() {

@@ -399,6 +399,10 @@ void CMainFrame::BeginColorPick(QWidget* source, CView* view) {
         m_colorPickButtons = QGuiApplication::mouseButtons() & (Qt::LeftButton | Qt::RightButton);
         if (!m_colorPickButtons)
             m_colorPickButtons = Qt::LeftButton;
+        // Picks in the view set the foreground with the left button and the
+        // background with the right one, as picks in the colour field do.
+        if (m_pColorBar)
+            m_pColorBar->pickTarget = (m_colorPickButtons & Qt::LeftButton) ? 0 : 1;
         TrackColorUnderCursor(view ? view : GetActiveView());
     }
 }
@@ -408,6 +412,8 @@ void CMainFrame::EndColorPick(QWidget* source, CView* view) {
         return;
     m_bViewColorPick = false;
     m_colorPickButtons = {};
+    if (m_pColorBar)
+        m_pColorBar->pickTarget = -1;
     ShowColorBarPickDisplay(false);
     C_ImageViewAccess* access = view ? ImageViewAccessOf(view) : GetActiveImageViewAccess();
     if (access)

@@ -11,6 +11,7 @@
 
 #include "app/MainFrame.h"
 #include "common/Paths.h"
+#include "paint/BrushSet.h"
 #include "paint/GradientFile.h"
 #include "platform/AtomicFile.h"
 #include "platform/File.h"
@@ -198,6 +199,10 @@ void CMainFrame::GetPatternLibraryPath(std::string& path) {
 
 void CMainFrame::GetTextureLibraryPath(std::string& path) {
     BuildStorePath(path, kTextureLibraryName);
+}
+
+void CMainFrame::GetBrushStorePath(std::string& path) {
+    BuildStorePath(path, kBrushStoreFileName);
 }
 
 void CMainFrame::RestoreStoreFile(const std::string& path, int resourceId) {

@@ -105,7 +105,7 @@ void CMainFrame::SelectTool(int toolId) {
         if (m_nCurrentTool >= 0)
             PressDrawToolButton(m_nCurrentTool, false);
         SetCurrentToolId(toolId);
-        // The Brush Palette takes the tool's brush family here.
+        SetBrushToolFamily(toolId);
     }
     if (m_toolOptions.Working().eraser != eraser)
         NotifyActiveImageView();

@@ -169,13 +169,15 @@ const TF kLineFields[] = {
     Ranged(&TO::lineWidth, "SizeLine", 1, 1, 80),
     Flag(&TO::linesConnected, "LineConnected", 0),
     Flag(&TO::antiAlias, "LineAA", 0),
-    Flag(&TO::createObject, "LineObject", 1),
+    // Off by default: the object operations do not exist yet, and with it on
+    // the tool would draw nothing.
+    Flag(&TO::createObject, "LineObject", 0),
 };
 const TF kShapeFields[] = {
     Ranged(&TO::lineWidth, "ShapeSizeLine", 1, 1, 80),
     Flag(&TO::linesConnected, "ShapeLineConnected", 0),
     Flag(&TO::antiAlias, "ShapeAA", 0),
-    Flag(&TO::createObject, "ShapeObject", 1),
+    Flag(&TO::createObject, "ShapeObject", 0),
 };
 
 // Profile order.

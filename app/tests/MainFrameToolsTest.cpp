@@ -66,7 +66,8 @@ const RecordRow kRecordRows[] = {
     {kToolShapeSelection, &ToolOptions::antiAlias, kSel, "SelAntialiased", 1, 4, 1},
     {kToolShapeSelection, &ToolOptions::wetEdges, kSel, "ShapeSelWetEdge", 0, 1, 1},
     {kToolLine, &ToolOptions::lineWidth, kDraw, "SizeLine", 1, 81, 80},
-    {kToolLine, &ToolOptions::createObject, kDraw, "LineObject", 1, 0, 0},
+    {kToolLine, &ToolOptions::createObject, kDraw, "LineObject", 0, 1, 1},
+    {kToolShape, &ToolOptions::createObject, kDraw, "ShapeObject", 0, 3, 1},
     {kToolShape, &ToolOptions::lineWidth, kDraw, "ShapeSizeLine", 1, 0, 1},
     {kToolShape, &ToolOptions::linesConnected, kDraw, "ShapeLineConnected", 0, 1, 1},
 };

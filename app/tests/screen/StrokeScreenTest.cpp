@@ -97,11 +97,12 @@ int main(int argc, char** argv) {
     C_LayeredImage& image = *view->GetLayeredImage();
     C_Image& layer = *image.GetActiveLayer()->GetImage();
 
-    // A hard 9-pixel Paint Brush in the foreground colour.
+    // A hard 9-pixel Paint Brush in the foreground colour (chosen after the
+    // tool, which takes the brush of its slot).
     C_BrushDefinition brush;
     brush.SetShape(9, 100, 1, 25, 0, 100, 100);
-    frame->SetCurrentBrush(&brush);
     frame->SelectTool(308);
+    frame->SetCurrentBrush(&brush);
 
     const Shot before = GrabView(dpy, view);
     const std::vector<BYTE> bytesBefore = LayerBytes(layer);
