@@ -447,6 +447,7 @@ TEST_F(ImageFileCommands, TheWindowMenuListsTheOpenWindows) {
     }
     const QList<QMdiSubWindow*> windows = frame->GetMdiArea()->subWindowList(QMdiArea::CreationOrder);
     ASSERT_EQ(windows.size(), 2);
+    ASSERT_EQ(texts.size(), 2u);
     EXPECT_EQ(texts, (std::vector<QString>{"&1 " + windows[0]->windowTitle(),
                                            "&2 " + QString(windows[1]->windowTitle()).replace("&", "&&")}));
     EXPECT_EQ(checked, (std::vector<bool>{false, true}));
