@@ -160,6 +160,8 @@ public:
     void ForgetLayer(C_ImageLayer* layer) override;
     void UpdatePaletteVisibility() override;
     void ShowOutOfMemoryMessage() override;
+    // The layered images' messages and questions, over the main window.
+    int ShowMessageBox(const std::string& text, UINT type) override;
     void BeginWaitCursor() override;
     void EndWaitCursor() override;
     // Refuses WM_CLOSE while a tool dialog, a modal edit or a job is pending
@@ -233,7 +235,8 @@ public:
     void SetBarCheck(UINT controlId, int flag);
     // The idle update of bars and panes, and the title kept to the active document.
     void OnUpdateFrameUI() override;
-    // The help context F1 asks for in the frame.
+    // The help context F1 asks for in the frame: the active window's (its
+    // template's resource) when it has a topic, else the main window's.
     UINT GetActiveHelpContext() const;
     // Undo managers report their end; the frame keeps none of its own.
     void OnUndoManagerDestroyed(C_UndoManager* manager);

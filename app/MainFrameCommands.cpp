@@ -157,9 +157,10 @@ void CMainFrame::RegisterFrameCommands() {
         ui->Enable(IsImageViewActive() && IsIdle());
         ui->SetCheck(m_showUndoHistory ? 1 : 0);
     });
+    // Not offered, nor ticked, while the palette does not exist.
     OnUpdateCommandUI(kExifPaletteItem, [this](CCmdUI* ui) {
-        ui->Enable(IsIdle());
-        ui->SetCheck(m_viewExifPalette ? 1 : 0);
+        ui->Enable(m_pExifPalette && IsIdle());
+        ui->SetCheck(m_pExifPalette && m_viewExifPalette ? 1 : 0);
     });
     OnUpdateCommandUI(ID_FILE_CATALOG, [this](CCmdUI* ui) { ui->Enable(IsIdle()); });
     OnUpdateCommandUI(kMarqueeItem, [this](CCmdUI* ui) {

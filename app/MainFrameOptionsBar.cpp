@@ -16,6 +16,7 @@
 #include "app/MainFrame.h"
 #include "common/ui/DrawingHelpers.h"
 #include "common/ui/SpinSliderCtrl.h"
+#include "document/ImageWindowAccess.h"
 #include "image/Image.h"
 #include "platform/TextCodec.h"
 #include "platform/ui/Messages.h"
@@ -423,8 +424,10 @@ void CMainFrame::BuildDrawOptionsBar(int toolId) {
                 std::snprintf(entry, sizeof entry, "%d:1", n);
                 texts.emplace_back(entry);
             }
-            // The active image view's zoom (else the editor view's) is taken here
-            // once those views exist; until then the last level stays.
+            // The active image view's zoom; without one the last level stays
+            // (the web-page editor's view answers here when it exists).
+            if (C_ImageViewAccess* view = GetActiveImageViewAccess())
+                m_nBarZoomLevel = view->GetZoomLevel();
             if (auto* combo = FindDlgItem<QComboBox>(bar, 1027)) {
                 combo->clear();
                 for (const std::string& text : texts)

@@ -27,8 +27,10 @@
 #include "document/ImageWindowAccess.h"
 #include "document/LayeredImage.h"
 #include "platform/ui/Accelerators.h"
+#include "platform/ui/DocTemplate.h"
 #include "platform/ui/Document.h"
 #include "platform/ui/FrameMessages.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/StatusBar.h"
 #include "platform/ui/Timers.h"
 #include "platform/ui/ToolBar.h"
@@ -276,7 +278,15 @@ bool CMainFrame::PreTranslateMessage(MSG* msg) {
 }
 
 UINT CMainFrame::GetActiveHelpContext() const {
-    // The main window's resource; image and browser windows give their own once they exist.
+    // An open window answers with its document template's resource, when
+    // that window has a topic; else the main window's.
+    CDocument* document = GetActiveDocument();
+    CDocTemplate* docTemplate = document ? document->GetDocTemplate() : nullptr;
+    if (docTemplate) {
+        const UINT context = HID_BASE_RESOURCE + docTemplate->GetResourceId();
+        if (std::find(kHelpContextIds.begin(), kHelpContextIds.end(), context) != kHelpContextIds.end())
+            return context;
+    }
     return HID_MAIN_WINDOW;
 }
 
@@ -549,6 +559,10 @@ bool CMainFrame::IsHistoryCollapsed() {
 
 void CMainFrame::ShowOutOfMemoryMessage() {
     ::ShowOutOfMemoryMessage();
+}
+
+int CMainFrame::ShowMessageBox(const std::string& text, UINT type) {
+    return AfxMessageBox(text, type);
 }
 
 void CMainFrame::BeginWaitCursor() {

@@ -309,7 +309,8 @@ void CMainFrame::UpdateForActiveView() {
     C_ImageViewAccess* access = ImageViewAccessOf(view);
     UpdateExifPalette(ActiveLayerImage(access));
     if (access) {
-        RefreshColorBar();
+        // The colour bar, and the blend list for the kind of the new image.
+        RefreshToolOptionsBar();
         UpdateStatusForView(view);
         SetZoomFactor(access->GetZoomLevel());
         TakeGridSettingsOfActiveView();

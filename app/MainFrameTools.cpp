@@ -295,9 +295,8 @@ int CMainFrame::BlendModeFromNameId(UINT nameId) {
 }
 
 std::vector<UINT> CMainFrame::BlendListFor(int toolId) const {
-    // The active image's type narrows the list once image views exist; until
-    // then there is no active image.
-    return GetBlendList(BlendFamilyOf(toolId), nullptr, m_toolOptions.Working().eraser != 0);
+    // The image painting changes now decides the kinds of blending it offers.
+    return GetBlendList(BlendFamilyOf(toolId), GetActivePaintImage(), m_toolOptions.Working().eraser != 0);
 }
 
 int CMainFrame::GetPaintBlendList(std::vector<UINT>& list) const {

@@ -119,9 +119,11 @@ void CMainFrame::InstallViewCommands() {
         else
             HidePalette(m_pBrushPalette);
     });
+    // A palette that does not exist is not offered: its item is disabled and
+    // unticked, and the preference waits for it unchanged.
     OnUpdateCommandUI(ID_VIEW_BRUSH_PALETTE, [this](CCmdUI* ui) {
-        ui->Enable(IsIdle());
-        ui->SetCheck(m_showBrushPalette ? 1 : 0);
+        ui->Enable(m_pBrushPalette && IsIdle());
+        ui->SetCheck(m_pBrushPalette && m_showBrushPalette ? 1 : 0);
     });
     OnCommandId(ID_VIEW_UNDO_PALETTE, [this] {
         m_showUndoHistory = m_showUndoHistory ? 0 : 1;
@@ -140,8 +142,8 @@ void CMainFrame::InstallViewCommands() {
             ShowNoActivate(m_pLayerPalette);
     });
     OnUpdateCommandUI(ID_VIEW_LAYER_PALETTE, [this](CCmdUI* ui) {
-        ui->Enable(IsImageViewActive() && IsIdle());
-        ui->SetCheck(m_viewLayerPalette ? 1 : 0);
+        ui->Enable(m_pLayerPalette && IsImageViewActive() && IsIdle());
+        ui->SetCheck(m_pLayerPalette && m_viewLayerPalette ? 1 : 0);
     });
     OnCommandId(ID_VIEW_PLUGIN_PALETTE, [this] {
         if (!m_pPlugInPalette)
@@ -152,8 +154,10 @@ void CMainFrame::InstallViewCommands() {
         else
             HidePalette(m_pPlugInPalette);
     });
-    OnUpdateCommandUI(ID_VIEW_PLUGIN_PALETTE,
-                      [this](CCmdUI* ui) { ui->SetCheck(m_viewPlugInsPalette ? 1 : 0); });
+    OnUpdateCommandUI(ID_VIEW_PLUGIN_PALETTE, [this](CCmdUI* ui) {
+        ui->Enable(m_pPlugInPalette != nullptr);
+        ui->SetCheck(m_pPlugInPalette && m_viewPlugInsPalette ? 1 : 0);
+    });
     OnCommandId(ID_VIEW_EXIF_PALETTE, [this] {
         m_viewExifPalette = m_viewExifPalette ? 0 : 1;
         if (m_viewExifPalette)

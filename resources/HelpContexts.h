@@ -1,8 +1,9 @@
 #pragma once
 // Help context ids: a dialog's Help button asks for the topic whose id is the
 // dialog's own resource id (a few dialogs ask for a second id in one of their
-// modes); F1 in the main window asks for the main window's resource help
-// context; Help > Visit Web Page asks for the resource help context of its
+// modes); F1 in the main window asks for the resource help context of the
+// active window's document template (an image window's is 101), else the
+// main window's; Help > Visit Web Page asks for the resource help context of its
 // command. Every window of the program has its topic, and
 // resources/help/Map.h maps each of these ids to one in Quorvist.chm.
 
@@ -14,10 +15,12 @@
 constexpr UINT HID_BASE_RESOURCE = 0x20000;
 // The main window (its resource 100): F1 where no window of its own answers.
 constexpr UINT HID_MAIN_WINDOW = HID_BASE_RESOURCE + 100;
+// An image window (document template 101).
+constexpr UINT HID_IMAGE_WINDOW = HID_BASE_RESOURCE + 101;
 // Help > Visit Web Page (command 699).
 constexpr UINT HID_VISIT_WEB_PAGE = HID_BASE_RESOURCE + 699;
 
-inline constexpr std::array<UINT, 145> kHelpContextIds = {1862,
+inline constexpr std::array<UINT, 146> kHelpContextIds = {1862,
                                                           1863,
                                                           1865,
                                                           1867,
@@ -161,4 +164,5 @@ inline constexpr std::array<UINT, 145> kHelpContextIds = {1862,
                                                           2838,
                                                           2839,
                                                           HID_MAIN_WINDOW,
+                                                          HID_IMAGE_WINDOW,
                                                           HID_VISIT_WEB_PAGE};

@@ -1,6 +1,7 @@
 #include "view/ImageDoc.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStringList>
@@ -19,6 +20,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WaitCursor.h"
 #include "platform/ui/Window.h"
+#include "resources/Resource.h"
 #include "resources/StringTable.h"
 #include "view/ChildFrame.h"
 #include "view/ImageView.h"
@@ -63,6 +65,10 @@ CKZRDoc::~CKZRDoc() {
 }
 
 void CKZRDoc::RegisterCommands() {
+    // The class library's document commands; their update handlers are the application's.
+    OnCommandId(ID_FILE_SAVE, [this] { DoFileSave(); });
+    OnCommandId(ID_FILE_SAVE_AS, [this] { OnFileSaveAs(); });
+    OnCommandId(ID_FILE_CLOSE, [this] { OnFileClose(); });
     OnCommandId(kCmdFileDelete, [this] { OnFileDelete(); });
     OnUpdateCommandUI(kCmdFileDelete, [this](CCmdUI* ui) { ui->Enable(CanDeleteOrSend()); });
     OnCommandId(kCmdFileSendMail, [this] { OnFileSendMail(); });
@@ -150,8 +156,6 @@ bool CKZRDoc::OnOpenDocument(const std::string& path) {
         AfxMessageBox(FillPattern(kStrErrorOpening, path), MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
-    if (info.nFileSize == 0)
-        return OnNewDocument();
     if (!m_pLayeredImage)
         return false;
     if (!m_pLayeredImage->InsertLayersFromFile(path)) {
@@ -265,10 +269,29 @@ bool CKZRDoc::SaveModified() {
         case IDCANCEL:
             return false;
         case IDYES:
-            return DoSave(nullptr, TRUE) != FALSE;
+            return DoFileSave() != FALSE;
         default:
             return true;
     }
+}
+
+BOOL CKZRDoc::DoFileSave() {
+    const std::string path = GetPathName();
+    // A file that cannot be written again is saved under another name.
+    const QFileInfo file(QString::fromStdString(path));
+    if (path.empty() || (file.exists() && !file.isWritable()))
+        return DoSave(nullptr, TRUE);
+    return DoSave(&path, TRUE);
+}
+
+void CKZRDoc::OnFileSaveAs() {
+    DoSave(nullptr, TRUE);
+}
+
+void CKZRDoc::OnFileClose() {
+    if (!SaveModified())
+        return;
+    OnCloseDocument();
 }
 
 void* CKZRDoc::GetAnimationPlayback() const {

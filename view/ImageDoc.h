@@ -35,8 +35,8 @@ public:
     // A new image as the New Image dialog describes it (its choices become the
     // new-image defaults); FALSE when cancelled or out of memory (42001).
     bool OnNewDocument() override;
-    // A missing file shows 2148 and fails; an empty one is a new image; else
-    // the layered image reads the file (and reports its own errors).
+    // A missing file shows 2148 and fails; else the layered image reads the
+    // file and reports its own errors (an empty file is no image either).
     bool OnOpenDocument(const std::string& path) override;
     // Saves through the layered image; a failure shows 42502 with the code's
     // text, a declined save (FMT_DECLINED) fails quietly.
@@ -44,8 +44,16 @@ public:
     // Refused (2195, 2194 through the main frame) while a view's dialog is
     // open or a modal tool runs in the only view.
     bool CanCloseFrame(CFrameWnd* frame) override;
-    // A modified document asks "Save changes to %s?": Yes saves, Cancel refuses.
+    // A modified document asks "Save changes to %s?": Yes saves (File >
+    // Save), Cancel refuses.
     bool SaveModified() override;
+    // File > Save (57603, Ctrl+S): under the document's own name, or through
+    // the Save As prompt when it has none or its file is read-only.
+    BOOL DoFileSave();
+    // File > Save As (57604): always prompts for the name.
+    void OnFileSaveAs();
+    // File > Close (57602): asks to save a modified document, then closes it.
+    void OnFileClose();
     // File > Save (null or empty path, replace), Save As (empty path,
     // replace) and the saved copy for File > Send (no replace). A failed or
     // declined save removes no file: one of that name may be the user's.

@@ -1,5 +1,5 @@
 // The size commands and the history of the real image windows: File > New
-// and an empty file ask for the new image, Image > Resize and Redimension
+// asks for the new image, Image > Resize and Redimension
 // go through their dialog, Ctrl+Z and Ctrl+Y step the history and Clear
 // Undo empties it.
 #include <QApplication>
@@ -10,7 +10,6 @@
 #include <QMdiArea>
 #include <QTest>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 
@@ -117,27 +116,6 @@ TEST_F(ImageSizeCommands, FileNewAsksForTheImageAndOpensItInAWindow) {
     EXPECT_EQ(defaults.width, 120);
     EXPECT_EQ(defaults.background, 0x0000FFu);
     EXPECT_EQ(defaults.colorCount, 2);
-    EXPECT_TRUE(boxes.empty());
-}
-
-TEST_F(ImageSizeCommands, AnEmptyFileAsksForANewImage) {
-    const fs::path empty = env.Dir("pictures") / "empty.bmp";
-    std::ofstream(empty).close();
-    // Cancel: no window.
-    WhenDialog(1948, [](QWidget* dialog) { Click(dialog, IDC_CANCEL); });
-    EXPECT_EQ(images->OpenDocumentFile(empty.string()), nullptr);
-    fw::Settle();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(frame->GetMdiArea()->subWindowList().empty());
-
-    AnswerNewImage("40", "30", 2);  // black
-    ASSERT_NE(images->OpenDocumentFile(empty.string()), nullptr);
-    fw::Settle();
-    CKZRDoc* doc = FirstDoc();
-    ASSERT_NE(doc, nullptr);
-    EXPECT_EQ(doc->GetLayeredImage()->GetCanvasSize().x, 40);
-    EXPECT_EQ(doc->GetLayeredImage()->GetCanvasSize().y, 30);
-    EXPECT_EQ(doc->GetActiveImage()->GetPixelColor(39, 29), RGB(0, 0, 0));
     EXPECT_TRUE(boxes.empty());
 }
 

@@ -448,6 +448,11 @@ TEST_F(FrameCommands, MenuItemsFollowTheFramesModes) {
     };
     const UINT items[] = {980, 33846, 600, 1980, 971};
     EXPECT_FALSE(update(980).m_bEnabled);  // no image view
+    // Without an Exif palette its item is neither offered nor ticked.
+    EXPECT_FALSE(update(33846).m_bEnabled);
+    EXPECT_EQ(update(33846).m_nCheck, 0);
+    C_MiniFloatWnd exif;
+    MainFrameTestAccess::SetExifPalette(*frame_, &exif);
     TestImageView* view = OpenImageWindow();
     ASSERT_NE(view, nullptr);
     for (UINT id : items)
@@ -481,6 +486,7 @@ TEST_F(FrameCommands, MenuItemsFollowTheFramesModes) {
     EXPECT_EQ(update(971).m_strText, "Undo &Hide\tCtrl+Shift+H");
     SendMessage(frame_, WM_COMMAND, 971);
     EXPECT_EQ(update(971).m_strText, "&Hide Tools\tCtrl+Shift+H");
+    MainFrameTestAccess::SetExifPalette(*frame_, nullptr);
 }
 
 TEST_F(FrameCommands, TextToolTextIsKeptForTheView) {

@@ -232,14 +232,6 @@ TEST_F(ViewCommandsTest, VisibilityRules) {
     EXPECT_EQ(Shown(), (std::array<bool, 5>{}));
     EXPECT_EQ(Prefs(frame), (std::array<int, 5>{1, 1, 0, 1, 1})) << "hiding keeps the preferences";
 
-    // Any palette may be gone.
-    palettes_[kBrush].reset();
-    palettes_[kLayer].reset();
-    frame->ShowPalettesPerPreferences();
-    frame->UpdatePaletteVisibility();
-    frame->HidePalettes();
-    EXPECT_EQ(Shown(), (std::array<bool, 5>{}));
-
     CCmdUI idle(922);
     frame->OnCmdMsg(922, CN_UPDATE_COMMAND_UI, &idle);
     EXPECT_TRUE(idle.m_bEnabled);
@@ -250,6 +242,20 @@ TEST_F(ViewCommandsTest, VisibilityRules) {
     frame->OnCmdMsg(922, CN_UPDATE_COMMAND_UI, &blocked);
     EXPECT_FALSE(blocked.m_bEnabled);
     MainFrameTestAccess::SetModalEdit(*frame, nullptr, false);
+
+    // Any palette may be gone: its item is neither offered nor ticked, and
+    // its preference stays.
+    palettes_[kBrush].reset();
+    palettes_[kLayer].reset();
+    frame->ShowPalettesPerPreferences();
+    frame->UpdatePaletteVisibility();
+    frame->HidePalettes();
+    EXPECT_EQ(Shown(), (std::array<bool, 5>{}));
+    CCmdUI gone(922);
+    frame->OnCmdMsg(922, CN_UPDATE_COMMAND_UI, &gone);
+    EXPECT_FALSE(gone.m_bEnabled);
+    EXPECT_EQ(gone.m_nCheck, 0);
+    EXPECT_EQ(frame->GetShowBrushPalette(), 1);
 }
 
 TEST_F(ViewCommandsTest, FullScreenRoundTrip) {

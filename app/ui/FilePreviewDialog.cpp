@@ -63,6 +63,14 @@ CFilePreviewDialog::CFilePreviewDialog(BOOL openFileDialog, const std::string& d
     m_bSameType = ReadSettingInt(IDS_SEC_FILE, IDS_KEY_DEFFMTCHECK, 1) != 0 ? 1 : 0;
     m_strInitialDir = ReadFolderSetting(openFileDialog ? IDS_KEY_OPENDIR : IDS_KEY_SAVEDIR);
     m_nTypeIndex = ReadSettingInt(IDS_SEC_FILE, openFileDialog ? IDS_KEY_OPENFMT : IDS_KEY_SAVEFMT, 1);
+    // Only the native format keeps the layers of the image being saved; any
+    // other type would flatten them.
+    if (!openFileDialog) {
+        C_ImageDocumentAccess* document = GetCurrentImageDoc();
+        C_LayeredImage* image = document ? document->GetDocLayeredImage() : nullptr;
+        if (image && image->GetLayerCount() > 1)
+            m_nTypeIndex = FORMAT_KZR;
+    }
 
     std::string folder = fileName;
     StripFileName(folder);

@@ -10,6 +10,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QToolButton>
+#include <algorithm>
 #include <vector>
 
 #include "platform/ui/Document.h"
@@ -477,6 +478,52 @@ bool CMDIFrameWnd::PreTranslateMessage(MSG* msg) {
     if (CMDIChildWnd* child = MDIGetActive(); child && child->PreTranslateMessage(msg))
         return true;
     return CFrameWnd::PreTranslateMessage(msg);
+}
+
+void CMDIFrameWnd::OnInitMenuPopup(QMenu* menu) {
+    CFrameWnd::OnInitMenuPopup(menu);
+    static const char* const kWindowEntry = "qvWindowListEntry";
+    const QList<QAction*> actions = menu->actions();
+    const bool windowMenu = std::any_of(actions.begin(), actions.end(), [](const QAction* action) {
+        const UINT id = MenuCommandOf(action);
+        return id >= ID_WINDOW_ARRANGE && id <= ID_WINDOW_TILE_HORZ;
+    });
+    if (!windowMenu)
+        return;
+    // The list is made anew each time the menu opens.
+    for (QAction* action : actions) {
+        if (action->property(kWindowEntry).toBool()) {
+            menu->removeAction(action);
+            delete action;
+        }
+    }
+    const std::vector<CMDIChildWnd*> children = GetChildren();
+    if (children.empty())
+        return;
+    menu->addSeparator()->setProperty(kWindowEntry, true);
+    CMDIChildWnd* active = MDIGetActive();
+    int number = 0;
+    for (CMDIChildWnd* child : children) {
+        ++number;
+        QMdiSubWindow* sub = child->GetSubWindow();
+        QString title = sub ? sub->windowTitle() : child->windowTitle();
+        title.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        // The first nine are chosen by their digit.
+        const QString text = number <= 9 ? QStringLiteral("&%1 %2").arg(number).arg(title)
+                                         : QStringLiteral("%1 %2").arg(number).arg(title);
+        QAction* entry = menu->addAction(text);
+        entry->setProperty(kWindowEntry, true);
+        entry->setCheckable(true);
+        entry->setChecked(child == active);
+        QPointer<CMDIChildWnd> target = child;
+        connect(entry, &QAction::triggered, this, [this, target] {
+            if (!target || target->IsDestroying() || !target->GetSubWindow())
+                return;
+            if (target->GetSubWindow()->isMinimized())
+                target->GetSubWindow()->showNormal();
+            MDIActivate(target);
+        });
+    }
 }
 
 void CMDIFrameWnd::OnChildActivated(CMDIChildWnd*) {}

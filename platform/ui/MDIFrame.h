@@ -158,6 +158,11 @@ public:
     bool OnCmdMsg(UINT id, int code, CCmdUI* ui, bool probe = false) override;
     // The active child's PreTranslateMessage first, then the frame's accelerators.
     bool PreTranslateMessage(MSG* msg) override;
+    // The Window menu (the popup holding Cascade, Tile or Arrange Icons)
+    // lists the open child frames by title, the active one checked; choosing
+    // one activates it (restoring it when minimised). A derived frame calls
+    // this base.
+    void OnInitMenuPopup(QMenu* menu) override;
 
 protected:
     // A child frame became active (null: none is).
