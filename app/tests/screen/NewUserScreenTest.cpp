@@ -25,6 +25,7 @@
 #include "app/QuorvistApp.h"
 #include "document/ImageLayer.h"
 #include "document/LayeredImage.h"
+#include "formats/FormatResults.h"
 #include "image/Image.h"
 #include "paint/BrushDefinition.h"
 #include "view/ImageView.h"
@@ -65,16 +66,18 @@ std::string Hex(unsigned rgb) {
     return text;
 }
 
-// The run of pixels of the colour in the layer's column x, through row y.
-int RunThrough(const C_Image& layer, int x, int y, unsigned rgb) {
+// The run of pixels in the layer's column x, through row y, that differ from
+// the same column before.
+int ChangedRun(const C_Image& layer, const C_Image& before, int x, int y) {
     int height = 0, width = 0;
     layer.GetSize(width, height);
-    if (RgbAt(layer, x, y) != rgb)
+    const auto changed = [&](int row) { return RgbAt(layer, x, row) != RgbAt(before, x, row); };
+    if (!changed(y))
         return 0;
     int top = y, bottom = y;
-    while (top > 0 && RgbAt(layer, x, top - 1) == rgb)
+    while (top > 0 && changed(top - 1))
         --top;
-    while (bottom + 1 < height && RgbAt(layer, x, bottom + 1) == rgb)
+    while (bottom + 1 < height && changed(bottom + 1))
         ++bottom;
     return bottom - top + 1;
 }
@@ -87,16 +90,25 @@ int CountInRow(const C_Image& layer, int y, int from, int to, unsigned rgb) {
     return count;
 }
 
-// Two shots of the view 150 ms apart differ where the marquee runs: the
-// number of differing pixels.
+// Shots of the view 150 ms apart, for up to two periods of the marching
+// ants' timer: the pixels that differ between the first two that differ.
 int MarqueeMoves(::Display* dpy, CKZRView* view, Shot& first, Shot& second) {
-    first = GrabView(dpy, view);
-    XSync(dpy, False);
-    Pump(150);
-    XSync(dpy, False);
+    const RECT client = view->GetClientRect();
     const QPoint at = view->mapToGlobal(QPoint(0, 0));
-    second = GrabRect(dpy, at.x(), at.y(), first.width, first.height);
-    return CountDiffering(first, second);
+    const auto grab = [&] {
+        XSync(dpy, False);
+        return GrabRect(dpy, at.x(), at.y(), client.right - client.left, client.bottom - client.top);
+    };
+    first = grab();
+    for (int shot = 0; shot < 12; ++shot) {
+        Pump(150);
+        second = grab();
+        const int differ = CountDiffering(first, second);
+        if (differ != 0)
+            return differ;
+        first = second;
+    }
+    return 0;
 }
 
 }  // namespace
@@ -152,6 +164,8 @@ int main(int argc, char** argv) {
 
     // A Paint Brush stroke in it, as wide as the brush; Ctrl+Z takes it away.
     const std::vector<BYTE> untouched = ImageBits(layer);
+    C_Image layerUntouched;
+    layerUntouched.Copy(&layer);
     const Shot windowUntouched = GrabView(dpy, view);
     Check(ClickDrawTool(dpy, frame, kPaintBrush), "the Paint Brush button shows");
     C_BrushDefinition* brush = frame->GetCurrentBrush();
@@ -159,10 +173,11 @@ int main(int argc, char** argv) {
     const int tip = brush ? brush->GetFullTipSize() : 0;
     const POINT strokeFrom = at(10, 20), strokeTo = at(60, 20), strokeMid = at(35, 20);
     DragOnView(dpy, view, strokeFrom, POINT{strokeTo.x, strokeFrom.y});
-    const int across = RunThrough(layer, strokeMid.x, strokeFrom.y, chosen);
-    Check(across > 0 && std::abs(across - tip) <= std::max(2, tip / 4),
-          "the stroke leaves a trace of the colour as wide as the brush (" + std::to_string(across) +
-              " pixels across, brush " + std::to_string(tip) + ")");
+    const int across = ChangedRun(layer, layerUntouched, strokeMid.x, strokeFrom.y);
+    Check(RgbAt(layer, strokeMid.x, strokeFrom.y) == chosen, "the stroke's middle has the picked colour");
+    Check(std::abs(across - tip) <= 2, "the stroke leaves a trace as wide as the brush (" +
+                                           std::to_string(across) + " pixels across, brush " +
+                                           std::to_string(tip) + ")");
     const Shot windowPainted = GrabView(dpy, view);
     const QPoint onTrace = ClientOf(view, POINT{strokeMid.x, strokeFrom.y});
     Check(windowPainted.width > onTrace.x() && windowPainted.At(onTrace.x(), onTrace.y()) == chosen,
@@ -203,7 +218,9 @@ int main(int argc, char** argv) {
     Check(allMoved > 20, "the whole layer's outline moves between two shots 150 ms apart (" +
                              std::to_string(allMoved) + " pixels)");
 
-    // A rectangle selection: its outline shows and moves.
+    // Select None (Shift+N), then a rectangle selection: its outline shows and moves.
+    SendKeyTo(dpy, top, XK_N, ShiftMask);
+    Check(image.GetSelectionState() == 0, "Shift+N selects nothing");
     Check(ClickDrawTool(dpy, frame, kShapeSelection), "the Shape Selection button shows");
     const POINT selectFrom = at(20, 55), selectTo = at(60, 90);
     const RECT chosenRect{selectFrom.x, selectFrom.y, selectTo.x, selectTo.y};
@@ -211,6 +228,13 @@ int main(int argc, char** argv) {
     CRect bounds;
     Check(image.GetSelectionState() == 1 && image.GetSelectionMask().GetMaskBounds(bounds),
           "the drag selects a rectangle");
+    const POINT selectedAt = image.GetSelectionOffset();
+    const auto near = [](LONG a, LONG b) { return std::abs(a - b) <= 2; };
+    Check(near(selectedAt.x + bounds.left, chosenRect.left) &&
+              near(selectedAt.y + bounds.top, chosenRect.top) &&
+              near(selectedAt.x + bounds.right, chosenRect.right) &&
+              near(selectedAt.y + bounds.bottom, chosenRect.bottom),
+          "the selection lies where the drag went");
     Shot rectA, rectB;
     const int rectMoved = MarqueeMoves(dpy, view, rectA, rectB);
     Check(rectMoved > 20, "the rectangle's outline moves between two shots 150 ms apart (" +
@@ -243,53 +267,69 @@ int main(int argc, char** argv) {
     Check(fs::exists(savedAs), "File > Save As writes the PNG");
     const std::vector<BYTE> asSaved = ImageBits(layer);
     C_LayeredImage reopened;
-    Check(reopened.OpenPlain(savedAs) == 0 && reopened.GetActiveLayerImage() &&
+    const int reopenedResult = reopened.OpenPlain(savedAs);
+    Check(reopenedResult == FMT_OK && reopened.GetActiveLayerImage() &&
               ImageBits(*reopened.GetActiveLayerImage()) == asSaved,
-          "the PNG saved as reopens to the same pixels");
+          "the PNG saved as reopens to the same pixels (" + std::to_string(reopenedResult) + ")");
 
     Check(ClickDrawTool(dpy, frame, kPaintBrush), "the Paint Brush button shows again");
-    DragOnView(dpy, view, at(10, 70), at(60, 75));
+    DragOnView(dpy, view, at(25, 70), at(55, 75));
     const std::vector<BYTE> beforeSave = ImageBits(layer);
     Check(beforeSave != asSaved, "the second stroke paints");
-    const auto writtenAt = fs::last_write_time(savedAs);
+    std::error_code error;
+    const auto writtenAt = fs::last_write_time(savedAs, error);
     SendKeyTo(dpy, top, XK_s, ControlMask);
     for (int i = 0; i < 3 && QApplication::activeModalWidget(); ++i)
         SendKeyTo(dpy, QApplication::activeModalWidget(), XK_Return, 0);
     Pump(800);
-    Check(fs::last_write_time(savedAs) != writtenAt, "Ctrl+S writes the file again");
+    Check(fs::last_write_time(savedAs, error) != writtenAt, "Ctrl+S writes the file again");
     C_LayeredImage saved;
-    Check(saved.OpenPlain(savedAs) == 0 && saved.GetActiveLayerImage() &&
+    Check(saved.OpenPlain(savedAs) == FMT_OK && saved.GetActiveLayerImage() &&
               ImageBits(*saved.GetActiveLayerImage()) == beforeSave,
           "the file saved with Ctrl+S reopens to the same pixels");
 
-    // Crop to Selection: the window shows exactly the crop.
-    C_Image cropExpected;
-    Check(cropExpected.Create(bounds.Width(), bounds.Height(), true, nullptr, 0), "the crop can be made");
-    for (int y = 0; y < bounds.Height(); ++y)
-        for (int x = 0; x < bounds.Width(); ++x)
-            std::copy_n(layer.GetPixelAddress(bounds.left + x, bounds.top + y), 3,
-                        cropExpected.GetPixelAddress(x, y));
+    // Crop to Selection: the layer keeps the selected pixels and the window
+    // shows exactly them where they are opaque. The selection's anti-aliased
+    // rim, partly transparent after the crop, is left out.
+    const int cropWidth = bounds.Width(), cropHeight = bounds.Height();
+    const POINT maskAt = image.GetSelectionOffset();
+    std::vector<unsigned> cropExpected;
+    for (int y = 1; y < cropHeight - 1; ++y)
+        for (int x = 1; x < cropWidth - 1; ++x)
+            cropExpected.push_back(RgbAt(layer, maskAt.x + bounds.left + x, maskAt.y + bounds.top + y));
     PickMenu(dpy, frame, {"&Image"}, kCmdCrop);
     Pump(1500);
-    C_Image& cropped = *image.GetActiveLayer()->GetImage();
+    const C_Image& cropped = *image.GetActiveLayer()->GetImage();
     int cw = 0, ch = 0;
     cropped.GetSize(cw, ch);
-    Check(
-        cw == bounds.Width() && ch == bounds.Height() && ImageBits(cropped) == ImageBits(cropExpected),
-        "Image > Crop leaves the selected pixels (" + std::to_string(cw) + " x " + std::to_string(ch) + ")");
+    std::vector<unsigned> cropKept;
+    for (int y = 1; y < ch - 1; ++y)
+        for (int x = 1; x < cw - 1; ++x)
+            cropKept.push_back(RgbAt(cropped, x, y));
+    Check(cw == cropWidth && ch == cropHeight && cropKept == cropExpected,
+          "Image > Crop leaves the selected pixels (" + std::to_string(cw) + " x " + std::to_string(ch) +
+              " of " + std::to_string(cropWidth) + " x " + std::to_string(cropHeight) + ")");
+    // The outline is hidden (View > Selection Marquee, Ctrl+Shift+M) so that
+    // every pixel under it can be compared.
+    SendKeyTo(dpy, top, XK_M, ControlMask | ShiftMask);
     const Shot croppedShot = GrabView(dpy, view);
+    const C_Image* alpha = image.GetActiveLayer()->GetAlphaImage();
+    if (alpha && !alpha->IsValid())
+        alpha = nullptr;
     int differ = 0, seen = 0;
     for (int y = 0; y < croppedShot.height; ++y)
         for (int x = 0; x < croppedShot.width; ++x) {
             POINT at{x, y};
             view->ClientToLayerPoint(at);
-            if (at.x >= 0 && at.y >= 0 && at.x < cw && at.y < ch) {
+            if (at.x >= 0 && at.y >= 0 && at.x < cw && at.y < ch &&
+                (!alpha || *alpha->GetPixelAddress(at.x, at.y) == 255)) {
                 ++seen;
                 differ += croppedShot.At(x, y) != RgbAt(cropped, at.x, at.y);
             }
         }
-    Check(seen >= cw * ch / 2 && differ == 0, "the window shows exactly the crop (" + std::to_string(differ) +
-                                                  " of " + std::to_string(seen) + " pixels differ)");
+    Check(seen >= (cw - 4) * (ch - 4) / 2 && differ == 0, "the window shows exactly the crop (" +
+                                                              std::to_string(differ) + " of " +
+                                                              std::to_string(seen) + " pixels differ)");
 
     // A text file renamed .png: a message box says why it does not open.
     const std::string notPicture = test.Folder() + "/notes.png";
