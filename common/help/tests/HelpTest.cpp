@@ -2,6 +2,7 @@
 
 #include <QTest>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -184,11 +185,13 @@ TEST(HelpFile, RefusesADirectoryTheLibraryWouldReadPast) {
     const size_t chunk = size_t(Le(good, size_t(Le(good, 0x48, 8) + 0x10), 4));
     ASSERT_EQ(good.compare(first, 4, "PMGL"), 0);
 
-    // No free space at the chunk's end, and its last byte a number that
-    // goes on past it.
+    // No free space at the chunk's end, and everything after its last entry
+    // one number that goes on past it.
     std::string overrun = good;
+    const size_t entriesEnd = first + chunk - size_t(Le(good, first + 4, 4));
     PutLe(overrun, first + 4, 4, 0);
-    overrun[first + chunk - 1] = char(0x80);
+    std::fill(overrun.begin() + std::ptrdiff_t(entriesEnd), overrun.begin() + std::ptrdiff_t(first + chunk),
+              char(0x80));
     // A second listing of the control data, in a chunk the index never
     // names: the library could be sent to either.
     std::string twice = good;
