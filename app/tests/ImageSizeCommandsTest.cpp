@@ -43,25 +43,8 @@ constexpr UINT kCmdRedo = 57644;
 constexpr UINT kCmdClearUndo = 572;
 constexpr UINT kCmdNewLayer = 653;
 
-// Runs the action on the dialog of the template id once it is the modal one.
-void WhenDialog(UINT id, std::function<void(QWidget*)> action, int triesLeft = 400) {
-    QTimer::singleShot(10, [id, action = std::move(action), triesLeft]() mutable {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (modal && modal->objectName() == QStringLiteral("dialog%1").arg(id))
-            action(modal);
-        else if (triesLeft > 0)
-            WhenDialog(id, std::move(action), triesLeft - 1);
-    });
-}
-
-void Type(QWidget* dialog, int id, const char* text) {
-    auto* edit = FindDlgItem<QLineEdit>(dialog, id);
-    ASSERT_NE(edit, nullptr) << id;
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Delete);
-    QTest::keyClicks(edit, QString::fromUtf8(text));
-}
+using apptest::Type;
+using apptest::WhenDialog;
 
 // The New Image dialog answered with a pixel size, a background item and a
 // colour-count item.

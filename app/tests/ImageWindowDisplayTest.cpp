@@ -34,25 +34,8 @@ constexpr UINT kCmdRotate = 881;
 constexpr int kSizePane = 2;
 constexpr UINT kResizeDialog = 1952;
 
-// Runs the action on the dialog of the template id once it is the modal one.
-void WhenDialog(UINT id, std::function<void(QWidget*)> action, int triesLeft = 400) {
-    QTimer::singleShot(10, [id, action = std::move(action), triesLeft]() mutable {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (modal && modal->objectName() == QStringLiteral("dialog%1").arg(id))
-            action(modal);
-        else if (triesLeft > 0)
-            WhenDialog(id, std::move(action), triesLeft - 1);
-    });
-}
-
-void Type(QWidget* dialog, int id, const char* text) {
-    auto* edit = FindDlgItem<QLineEdit>(dialog, id);
-    ASSERT_NE(edit, nullptr) << id;
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Delete);
-    QTest::keyClicks(edit, QString::fromUtf8(text));
-}
+using apptest::Type;
+using apptest::WhenDialog;
 
 class ImageWindowDisplay : public apptest::ImageFrameTest {
 protected:

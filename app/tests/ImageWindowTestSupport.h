@@ -2,11 +2,16 @@
 // A shown main frame with the program's own image template, for the tests of
 // real image windows.
 
+#include <QApplication>
 #include <QClipboard>
 #include <QColor>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QImage>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+#include <functional>
 #include <memory>
 
 #include "app/MainFrame.h"
@@ -60,5 +65,26 @@ protected:
     CDocTemplate* images = nullptr;
     std::unique_ptr<CMainFrame> frame;
 };
+
+// Runs the action on the dialog of the template id once it is the modal one.
+inline void WhenDialog(UINT id, std::function<void(QWidget*)> action, int triesLeft = 400) {
+    QTimer::singleShot(10, [id, action = std::move(action), triesLeft]() mutable {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal && modal->objectName() == QStringLiteral("dialog%1").arg(id))
+            action(modal);
+        else if (triesLeft > 0)
+            WhenDialog(id, std::move(action), triesLeft - 1);
+    });
+}
+
+// Replaces the text of the dialog's edit control with the text, typed.
+inline void Type(QWidget* dialog, int id, const char* text) {
+    auto* edit = FindDlgItem<QLineEdit>(dialog, id);
+    ASSERT_NE(edit, nullptr) << id;
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClicks(edit, QString::fromUtf8(text));
+}
 
 }  // namespace apptest
