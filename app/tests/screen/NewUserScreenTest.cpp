@@ -23,11 +23,13 @@
 #include "app/ColorBar.h"
 #include "app/MainFrame.h"
 #include "app/QuorvistApp.h"
+#include "app/ToolOptions.h"
 #include "document/ImageLayer.h"
 #include "document/LayeredImage.h"
 #include "formats/FormatResults.h"
 #include "image/Image.h"
 #include "paint/BrushDefinition.h"
+#include "resources/Resource.h"
 #include "view/ImageView.h"
 
 // Last: they bring Xlib, whose macros clash with Qt's names.
@@ -40,11 +42,11 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kColorField = 827;
-constexpr int kPaintBrush = 308;
-constexpr int kLine = 312;
-constexpr int kShape = 313;
-constexpr int kShapeSelection = 305;
-constexpr UINT kCmdSaveAs = 57604;
+constexpr int kPaintBrush = kToolPaintBrush;
+constexpr int kLine = kToolLine;
+constexpr int kShape = kToolShape;
+constexpr int kShapeSelection = kToolShapeSelection;
+constexpr UINT kCmdSaveAs = ID_FILE_SAVE_AS;
 constexpr UINT kCmdCrop = 710;
 
 QPoint ClientOf(CKZRView* view, POINT layer) {
@@ -345,7 +347,7 @@ int main(int argc, char** argv) {
             SendKeyTo(dpy, box, XK_Return, 0);
         });
     });
-    PickMenu(dpy, frame, {"&File"}, 57601);
+    PickMenu(dpy, frame, {"&File"}, ID_FILE_OPEN);
     for (int i = 0; i < 60 && said.empty(); ++i)
         Pump(100);
     Check(!said.empty(), "opening a text file renamed .png shows a message box (\"" + said + "\")");
