@@ -294,6 +294,8 @@ bool MakeChangeBlock(const C_Image& image, BYTE* block, const RECT& area) {
     }
     if (y == area.bottom)
         return true;
+    // The rows above the first change still hold their pixels: their change is none.
+    std::memset(block + 16, 0, static_cast<std::size_t>(d - (block + 16)));
     const XorRowFunction make = Kernels().make;
     for (; y < area.bottom; ++y, t += rows.step, d += rows.bytes)
         make(d, t, rows.bytes);

@@ -1197,6 +1197,61 @@ TEST_F(UndoRecordsTest, PaintStrokeRecordsKeepOnlyWhatChanged) {
     }
 }
 
+// As the view commits a stroke: its rectangle is the path's box grown by the
+// brush radius and a pixel, so the rows and columns at its edges are left
+// alone and the first change lies rows below the rectangle's top (a dab, a
+// pencil pixel, a stroke inside a selection, the eraser). Undo gives back
+// every byte, not only those of the rows from the first change on.
+TEST_F(UndoRecordsTest, PaintStrokeChangesBelowUntouchedRowsUndoExactly) {
+    int eraser = 1;
+    struct Stroke {
+        const char* name;
+        std::function<void(UndoRecordsTest&, C_LayeredImage&)> prepare;
+        bool erase;
+        std::function<int(int, int)> coverage;
+    };
+    // A round dab of radius 2 at (6, 5), soft at its rim.
+    auto dab = [](int x, int y) {
+        const int d = (x - 6) * (x - 6) + (y - 5) * (y - 5);
+        return d <= 1 ? 255 : d <= 4 ? 120 : 0;
+    };
+    const std::vector<Stroke> strokes = {
+        {"brush dab on an opaque layer",
+         [](UndoRecordsTest&, C_LayeredImage& image) {
+             image.GetActiveLayer()->GetAlphaImage()->FillBits(255);
+         },
+         false, dab},
+        {"brush dab raising the alpha and a linked mask",
+         [](UndoRecordsTest& t, C_LayeredImage&) { t.GiveMask(true); }, false, dab},
+        {"pencil pixel in the last row", [](UndoRecordsTest&, C_LayeredImage&) {}, false,
+         [](int x, int y) { return x == 4 && y == 8 ? 255 : 0; }},
+        {"brush inside a selection",
+         [](UndoRecordsTest&, C_LayeredImage& image) {
+             ASSERT_TRUE(image.GetSelectionMask().CreateGrey(12, 10));
+             image.GetSelectionMask().ClearBits();
+             for (int y = 4; y < 7; ++y)
+                 std::memset(image.GetSelectionMask().GetPixelAddress(5, y), 255, 4);
+             image.SetSelectionState(1);
+         },
+         false, [](int x, int y) { return x >= 5 && x < 9 && y >= 4 && y < 7 ? 200 : 0; }},
+        {"eraser dab on the alpha and the mask",
+         [](UndoRecordsTest& t, C_LayeredImage&) { t.GiveMask(true); }, true, dab},
+    };
+    for (const Stroke& stroke : strokes) {
+        SCOPED_TRACE(stroke.name);
+        SetUp();
+        stroke.prepare(*this, *image);
+        ExpectRoundTrip([&] {
+            Begin();
+            C_UndoSnapshot* record =
+                CommitStroke(*image, {1, 1, 11, 10}, stroke.erase ? &eraser : nullptr, stroke.coverage);
+            ASSERT_NE(record, nullptr);
+            EXPECT_EQ(record->m_changeBlocks, 1);
+        });
+        TearDown();
+    }
+}
+
 // A stroke that changed nothing keeps no pixels, and its undo and redo
 // change nothing.
 TEST_F(UndoRecordsTest, PaintStrokeThatChangedNothingKeepsNoBlocks) {
