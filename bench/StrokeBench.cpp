@@ -1,7 +1,8 @@
 // Committing a 2000 x 200 brush stroke on a 6000 x 4000 layer: the undo
 // record of the stroke's rectangle and the per-pixel write of the stroke,
 // then undoing and redoing it. Rates are stroke megapixels per second beside
-// a memcpy of the stroke rectangle's bytes.
+// a memcpy of the stroke rectangle's bytes in the same run; each benchmark
+// runs five times and reports the median (and the spread) of each figure.
 
 #include <benchmark/benchmark.h>
 
@@ -34,6 +35,20 @@ struct StrokeFixture {
         image.AttachDocument(&document);
     }
 
+    // The stroke's band as it was before any stroke: strokes painted over
+    // and over reach their colour and then change nothing, which would
+    // leave nothing for the commit, undo and redo to do.
+    void RestoreBand() {
+        C_Image& pixels = *image.GetActiveLayer()->GetImage();
+        const BYTE* bits = pixels.GetBits();
+        for (int y = kStroke.top; y < kStroke.bottom; ++y) {
+            BYTE* p = pixels.GetPixelAddress(kStroke.left, y);
+            const int i0 = static_cast<int>(p - bits);
+            for (int i = i0; i < i0 + 3 * (kStroke.right - kStroke.left); ++i)
+                p[i - i0] = static_cast<BYTE>(i * 7 + i / 4000);
+        }
+    }
+
     // A stroke whose coverage falls off across the band, as a soft brush
     // dragged along it leaves it.
     void BeginStroke() {
@@ -64,24 +79,38 @@ struct StrokeFixture {
     }
 };
 
+// Five timed runs; the median stands beside the mean, spread and variation.
+void FiveRuns(benchmark::internal::Benchmark* b) {
+    b->Repetitions(5)->ReportAggregatesOnly(true);
+}
+
 StrokeFixture& Fixture() {
     static StrokeFixture fixture;
+    return fixture;
+}
+
+// The image after one stroke over the untouched band, for undo and redo.
+StrokeFixture& StrokedFixture() {
+    static StrokeFixture fixture;
+    static const bool stroked = (fixture.BeginStroke(), fixture.Commit(), true);
+    (void)stroked;
     return fixture;
 }
 
 void BM_StrokeCommit(benchmark::State& state) {
     StrokeFixture& f = Fixture();
     bench::RunPixels(
-        state, kMegapixels, 3, [&] { f.BeginStroke(); }, [&] { f.Commit(); });
+        state, kMegapixels, 3,
+        [&] {
+            f.RestoreBand();
+            f.BeginStroke();
+        },
+        [&] { f.Commit(); });
 }
-BENCHMARK(BM_StrokeCommit)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_StrokeCommit)->Unit(benchmark::kMillisecond)->UseRealTime()->Apply(FiveRuns);
 
 void BM_StrokeUndo(benchmark::State& state) {
-    StrokeFixture& f = Fixture();
-    if (!f.image.CanUndo()) {
-        f.BeginStroke();
-        f.Commit();
-    }
+    StrokeFixture& f = StrokedFixture();
     bench::RunPixels(
         state, kMegapixels, 3,
         [&] {
@@ -90,14 +119,10 @@ void BM_StrokeUndo(benchmark::State& state) {
         },
         [&] { f.image.Undo(); });
 }
-BENCHMARK(BM_StrokeUndo)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_StrokeUndo)->Unit(benchmark::kMillisecond)->UseRealTime()->Apply(FiveRuns);
 
 void BM_StrokeRedo(benchmark::State& state) {
-    StrokeFixture& f = Fixture();
-    if (!f.image.CanUndo() && !f.image.CanRedo()) {
-        f.BeginStroke();
-        f.Commit();
-    }
+    StrokeFixture& f = StrokedFixture();
     bench::RunPixels(
         state, kMegapixels, 3,
         [&] {
@@ -106,6 +131,6 @@ void BM_StrokeRedo(benchmark::State& state) {
         },
         [&] { f.image.Redo(); });
 }
-BENCHMARK(BM_StrokeRedo)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_StrokeRedo)->Unit(benchmark::kMillisecond)->UseRealTime()->Apply(FiveRuns);
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "common/Random.h"
 #include "document/DocumentLinks.h"
+#include "document/UndoRecords.h"
 #include "image/BlendTables.h"
 #include "image/PixelBlend.h"
 
@@ -299,6 +300,7 @@ C_PaintSession* C_LayeredImage::BeginPaintStroke(CWnd* view, int paintMode, BYTE
     s.m_pEraserMode = eraserMode;
     std::fill(std::begin(s.m_targetFlags), std::end(s.m_targetFlags), 0);
     s.m_pPreviewLayerAlpha = nullptr;
+    s.m_pUndoRecord = nullptr;
     s.m_maskWithAlpha = 0;
     s.m_targetLayer = m_activeLayer;
     s.m_pTarget = nullptr;
@@ -460,6 +462,10 @@ void C_LayeredImage::PaintStrokeRect(const RECT& rect) {
                 *mp = t[x];
         }
     }
+    // The stroke's record was pushed just before; while it is still the
+    // newest step it holds the pixels from before the stroke.
+    if (s.m_pUndoRecord && m_undo.GetCurrentRecord() == s.m_pUndoRecord)
+        KeepPaintChangesOnly(*this, *s.m_pUndoRecord);
     if (s.m_targetKind == kPaintTargetSelection && rule.eraser)
         UpdateSelectionOutline();
     if (!rgb && !grey && s.m_targetKind != kPaintTargetMask && m_pDocument) {
@@ -478,6 +484,7 @@ void C_LayeredImage::EndPaintSession() {
     s.m_pSelectionClip = nullptr;
     s.m_pClipMask = nullptr;
     s.m_pPreviewLayerAlpha = nullptr;
+    s.m_pUndoRecord = nullptr;
     s.m_strokeColor.Free();
     s.m_strokeCoverage.Free();
     s.m_scratchAlpha.Free();

@@ -18,6 +18,7 @@
 #include "platform/Win32Types.h"
 
 class CWnd;
+class C_UndoSnapshot;
 
 // What the stroke changes.
 enum PaintTargetKind : std::int32_t {
@@ -91,4 +92,8 @@ public:
     std::int32_t m_maskWithAlpha = 0;
     std::int32_t m_targetLayer = 0;
     C_Image* m_pPreviewLayerAlpha = nullptr;
+    // The layer paint record PushUndoPaintStroke pushed for this stroke
+    // (owned by the undo manager): once the stroke is written it keeps only
+    // what changed. Null otherwise.
+    C_UndoSnapshot* m_pUndoRecord = nullptr;
 };

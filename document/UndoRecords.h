@@ -36,6 +36,13 @@ bool SaveUndoBlock(const C_Image& image, const RECT& rect, BYTE*& block);
 // block writes nothing. False when the image has no pixels to take it.
 bool RestoreUndoBlock(C_Image& image, const BYTE* block, POINT origin);
 
+// Called once the paint stroke a kind-13 or kind-25 record was pushed for has
+// been written: turns the record's saved pixels into the bytes that changed
+// (before XOR after), dropping blocks whose image did not change at all. A
+// record that is not such a record, or whose blocks no longer lie where they
+// were saved, is left holding pixels.
+void KeepPaintChangesOnly(C_LayeredImage& image, C_UndoSnapshot& record);
+
 // Copies of the print areas and the selected index into the record, which
 // then carries print areas; false when memory runs out (nothing kept).
 bool CopyPrintAreasInto(C_UndoSnapshot& record, const C_PtrArray<C_PrintArea>& list, int selected);

@@ -6,12 +6,27 @@
 // Rectangle records keep rectangles in the coordinates of the image they
 // saved; painting may later extend that image to the left or top, so each
 // apply first moves its rectangle by the growth since the push.
+//
+// Once its stroke is written, a stroke's record (13, 25) keeps only the bytes
+// the stroke changed, XOR-ed: undo and redo apply the same blocks in place,
+// reading each once and writing only the layer's changed pieces.
 
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#include <immintrin.h>
+#define QV_WIDE_CHANGES 1
+#endif
+
 #include "document/PaintSession.h"
 #include "document/UndoRecords.h"
+#include "platform/Pages.h"
 
 namespace {
 
@@ -116,8 +131,221 @@ BYTE** BlocksOf(C_UndoSnapshot& record, int k) {
     return blocks[k];
 }
 
+// ---- Change blocks ----
+// A change block has the head and row layout of a saved block; its bytes are
+// the two states XOR-ed, so applying it turns either state into the other.
+
+// Where a block placed with its rectangle's top-left at origin lies; false
+// unless all of it lies inside the image (a change cannot be clipped).
+bool ChangeBlockArea(const C_Image& image, const BYTE* block, POINT origin, RECT& area) {
+    std::int32_t head[4];
+    std::memcpy(head, block, sizeof head);
+    int width = 0, height = 0;
+    image.GetSize(width, height);
+    const std::int64_t left = std::int64_t{origin.x} + head[0], top = std::int64_t{origin.y} + head[1];
+    if (head[2] <= 0 || head[3] <= 0 || left < 0 || top < 0 || left + head[2] > width ||
+        top + head[3] > height)
+        return false;
+    area = {LONG(left), LONG(top), LONG(left + head[2]), LONG(top + head[3])};
+    return true;
+}
+
+// t ^= d. 64-byte pieces without changes are only read from d, so the
+// image's bytes that a stroke left alone are not touched.
+void ApplyChangeBytes(BYTE* t, const BYTE* d, std::size_t n) {
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 64 <= n; i += 64) {
+        const auto* pd = reinterpret_cast<const __m128i*>(d + i);
+        const __m128i d0 = _mm_loadu_si128(pd), d1 = _mm_loadu_si128(pd + 1);
+        const __m128i d2 = _mm_loadu_si128(pd + 2), d3 = _mm_loadu_si128(pd + 3);
+        const __m128i any = _mm_or_si128(_mm_or_si128(d0, d1), _mm_or_si128(d2, d3));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(any, zero)) == 0xFFFF)
+            continue;
+        auto* pt = reinterpret_cast<__m128i*>(t + i);
+        _mm_storeu_si128(pt, _mm_xor_si128(_mm_loadu_si128(pt), d0));
+        _mm_storeu_si128(pt + 1, _mm_xor_si128(_mm_loadu_si128(pt + 1), d1));
+        _mm_storeu_si128(pt + 2, _mm_xor_si128(_mm_loadu_si128(pt + 2), d2));
+        _mm_storeu_si128(pt + 3, _mm_xor_si128(_mm_loadu_si128(pt + 3), d3));
+    }
+#endif
+    for (; i < n; ++i)
+        t[i] ^= d[i];
+}
+
+// d ^= t.
+void XorBytes(BYTE* d, const BYTE* t, std::size_t n) {
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    for (; i + 16 <= n; i += 16) {
+        auto* pd = reinterpret_cast<__m128i*>(d + i);
+        _mm_storeu_si128(
+            pd, _mm_xor_si128(_mm_loadu_si128(pd), _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + i))));
+    }
+#endif
+    for (; i < n; ++i)
+        d[i] ^= t[i];
+}
+
+#if defined(QV_WIDE_CHANGES)
+// The same with one 512-bit register a piece where the processor has them:
+// a quarter of the instructions, and the image's pieces are whole cache
+// lines (the ends go through masks), which a stroke in cache notices.
+__attribute__((target("avx512f,avx512bw"))) void ApplyChangeBytesWide(BYTE* t, const BYTE* d, std::size_t n) {
+    std::size_t head = (64 - (reinterpret_cast<std::uintptr_t>(t) & 63)) & 63;
+    if (head > n)
+        head = n;
+    if (head) {
+        const __mmask64 m = (__mmask64{1} << head) - 1;
+        const __m512i change = _mm512_maskz_loadu_epi8(m, d);
+        _mm512_mask_storeu_epi8(t, m, _mm512_xor_si512(_mm512_maskz_loadu_epi8(m, t), change));
+    }
+    std::size_t i = head;
+    for (; i + 64 <= n; i += 64) {
+        const __m512i change = _mm512_loadu_si512(d + i);
+        if (_mm512_test_epi64_mask(change, change) == 0)
+            continue;
+        _mm512_store_si512(t + i, _mm512_xor_si512(_mm512_load_si512(t + i), change));
+    }
+    if (i < n) {
+        const __mmask64 m = (__mmask64{1} << (n - i)) - 1;
+        const __m512i change = _mm512_maskz_loadu_epi8(m, d + i);
+        _mm512_mask_storeu_epi8(t + i, m, _mm512_xor_si512(_mm512_maskz_loadu_epi8(m, t + i), change));
+    }
+}
+
+// d ^= t, the block's pieces whole cache lines.
+__attribute__((target("avx512f,avx512bw"))) void XorBytesWide(BYTE* d, const BYTE* t, std::size_t n) {
+    std::size_t head = (64 - (reinterpret_cast<std::uintptr_t>(d) & 63)) & 63;
+    if (head > n)
+        head = n;
+    if (head) {
+        const __mmask64 m = (__mmask64{1} << head) - 1;
+        _mm512_mask_storeu_epi8(
+            d, m, _mm512_xor_si512(_mm512_maskz_loadu_epi8(m, d), _mm512_maskz_loadu_epi8(m, t)));
+    }
+    std::size_t i = head;
+    for (; i + 64 <= n; i += 64)
+        _mm512_store_si512(d + i, _mm512_xor_si512(_mm512_load_si512(d + i), _mm512_loadu_si512(t + i)));
+    if (i < n) {
+        const __mmask64 m = (__mmask64{1} << (n - i)) - 1;
+        _mm512_mask_storeu_epi8(
+            d + i, m, _mm512_xor_si512(_mm512_maskz_loadu_epi8(m, d + i), _mm512_maskz_loadu_epi8(m, t + i)));
+    }
+}
+#endif
+
+using XorRowFunction = void (*)(BYTE*, const BYTE*, std::size_t);
+
+// The kernels this processor runs best, chosen once.
+struct ChangeKernels {
+    XorRowFunction apply = ApplyChangeBytes;
+    XorRowFunction make = XorBytes;
+    ChangeKernels() {
+#if defined(QV_WIDE_CHANGES)
+        if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw")) {
+            apply = ApplyChangeBytesWide;
+            make = XorBytesWide;
+        }
+#endif
+    }
+};
+
+const ChangeKernels& Kernels() {
+    static const ChangeKernels kernels;
+    return kernels;
+}
+
+// The image rows of an area: the first row's address and the step to the next.
+struct AreaRows {
+    BYTE* first;
+    std::ptrdiff_t step;
+    std::size_t bytes;
+};
+AreaRows RowsOf(const C_Image& image, const RECT& area) {
+    BYTE* first = image.GetPixelAddress(area.left, area.top);
+    const std::ptrdiff_t step =
+        area.bottom - area.top > 1 ? image.GetPixelAddress(area.left, area.top + 1) - first : 0;
+    return {first, step, static_cast<std::size_t>(area.right - area.left) * (image.Is24Bit() ? 3 : 1)};
+}
+
+// Applies a change block at its area (ChangeBlockArea found it inside).
+void ApplyChangeBlock(C_Image& image, const BYTE* block, const RECT& area) {
+    const AreaRows rows = RowsOf(image, area);
+    const XorRowFunction apply = Kernels().apply;
+    BYTE* t = rows.first;
+    const BYTE* d = block + 16;
+    for (int y = area.top; y < area.bottom; ++y, t += rows.step, d += rows.bytes)
+        apply(t, d, rows.bytes);
+}
+
+// Turns a saved block into the change from it to the image's pixels at its
+// area; true when nothing changed (the block is then left as it was).
+bool MakeChangeBlock(const C_Image& image, BYTE* block, const RECT& area) {
+    const AreaRows rows = RowsOf(image, area);
+    const BYTE* t = rows.first;
+    BYTE* d = block + 16;
+    int y = area.top;
+    while (y < area.bottom && std::memcmp(d, t, rows.bytes) == 0) {
+        ++y;
+        t += rows.step;
+        d += rows.bytes;
+    }
+    if (y == area.bottom)
+        return true;
+    // The rows above the first change still hold their pixels: their change is none.
+    std::memset(block + 16, 0, static_cast<std::size_t>(d - (block + 16)));
+    const XorRowFunction make = Kernels().make;
+    for (; y < area.bottom; ++y, t += rows.step, d += rows.bytes)
+        make(d, t, rows.bytes);
+    return false;
+}
+
+// The reverse of a record of change blocks takes the same blocks: it names
+// the same places as they lie now, and the apply hands every block over
+// (nothing to save, so making it cannot run out of block memory).
+C_UndoSnapshot* ReverseChangeBlocks(C_LayeredImage& image, C_UndoSnapshot& record, bool withImage) {
+    return LayerReverse(image, record, [&](C_UndoSnapshot& reverse, C_ImageLayer& layer) {
+        const PaintBlockPlaces places = PlacesOf(layer, record, withImage);
+        reverse.StoreLayerGeometry(record.m_layerIndex, layer);
+        reverse.m_rect = places.rects[0];
+        // The mask offset that puts the reverse's mask rectangle where this one lies now.
+        reverse.m_maskOffset = {places.rects[0].left + reverse.m_position.x - places.rects[2].left,
+                                places.rects[0].top + reverse.m_position.y - places.rects[2].top};
+        reverse.m_changeBlocks = 1;
+    });
+}
+
+BOOL ApplyChangeBlocks(C_LayeredImage& image, C_UndoSnapshot& record, bool withImage,
+                       C_UndoSnapshot* reverse) {
+    C_ImageLayer* layer = RecordLayer(image, record);
+    if (!layer)
+        return FALSE;
+    const PaintBlockPlaces places = PlacesOf(*layer, record, withImage);
+    RECT areas[3] = {};
+    // Every check before the first byte changes, so a refused apply changes nothing.
+    for (int k = 0; k < 3; ++k) {
+        const BYTE* block = *BlocksOf(record, k);
+        const C_Image* target = places.images[k];
+        if (block && target &&
+            (!target->IsValid() || !ChangeBlockArea(*target, block, TopLeft(places.rects[k]), areas[k])))
+            return FALSE;
+    }
+    for (int k = 0; k < 3; ++k) {
+        BYTE** block = BlocksOf(record, k);
+        if (*block && places.images[k])
+            ApplyChangeBlock(*places.images[k], *block, areas[k]);
+        if (reverse)
+            *BlocksOf(*reverse, k) = std::exchange(*block, nullptr);
+    }
+    return TRUE;
+}
+
 C_UndoSnapshot* ReversePaintBlocks(C_LayeredImage& image, C_UndoSnapshot& record, bool withImage) {
     t_swap = {};
+    if (record.m_changeBlocks)
+        return ReverseChangeBlocks(image, record, withImage);
     return LayerReverse(image, record, [&](C_UndoSnapshot& reverse, C_ImageLayer& layer) {
         const PaintBlockPlaces places = PlacesOf(layer, record, withImage);
         bool deferred[3] = {};
@@ -142,6 +370,10 @@ BOOL ApplyPaintBlocks(C_LayeredImage& image, C_UndoSnapshot& record, bool withIm
     C_UndoSnapshot* reverse = PendingReverseFor(record);
     if (swap.record != &record || !reverse || swap.reverse != reverse)
         swap = {};
+    // A record of changes hands all its blocks to its reverse, which applies the same changes.
+    if (record.m_changeBlocks)
+        return ApplyChangeBlocks(image, record, withImage,
+                                 reverse && reverse->m_changeBlocks ? reverse : nullptr);
     C_ImageLayer* layer = RecordLayer(image, record);
     if (!layer)
         return FALSE;
@@ -170,6 +402,33 @@ BOOL ApplyPaintBlocks(C_LayeredImage& image, C_UndoSnapshot& record, bool withIm
     return TRUE;
 }
 }  // namespace
+
+void KeepPaintChangesOnly(C_LayeredImage& image, C_UndoSnapshot& record) {
+    if (record.m_changeBlocks || (record.m_kind != 13 && record.m_kind != 25))
+        return;
+    C_ImageLayer* layer = RecordLayer(image, record);
+    if (!layer)
+        return;
+    const PaintBlockPlaces places = PlacesOf(*layer, record, record.m_kind == 13);
+    RECT areas[3] = {};
+    for (int k = 0; k < 3; ++k) {
+        const BYTE* block = *BlocksOf(record, k);
+        const C_Image* target = places.images[k];
+        if (!block)
+            continue;
+        if (!target || !target->IsValid() || !target->IsSavedRectPlace(block, places.rects[k]) ||
+            !ChangeBlockArea(*target, block, TopLeft(places.rects[k]), areas[k]))
+            return;
+    }
+    for (int k = 0; k < 3; ++k) {
+        BYTE** block = BlocksOf(record, k);
+        if (*block && MakeChangeBlock(*places.images[k], *block, areas[k])) {
+            FreePages(*block);
+            *block = nullptr;
+        }
+    }
+    record.m_changeBlocks = 1;
+}
 
 // ---- Pushes -------------------------------------------------------------------
 
@@ -331,10 +590,14 @@ BOOL C_LayeredImage::PushUndoPaintStroke(const RECT& rect, RECT* second) {
             }
             return PushUndoMaskRect(rect, nullptr);
         }
-        default:
+        default: {
             // The eraser paints the layer's alpha.
-            return session->IsEraser() ? PushUndoLayerAlphaRect(rect, nullptr)
-                                       : PushUndoLayerPaintRect(rect, nullptr, nullptr, nullptr);
+            const BOOL pushed = session->IsEraser() ? PushUndoLayerAlphaRect(rect, nullptr)
+                                                    : PushUndoLayerPaintRect(rect, nullptr, nullptr, nullptr);
+            // Null when undo is off (the manager kept nothing).
+            session->m_pUndoRecord = pushed ? m_undo.GetCurrentRecord() : nullptr;
+            return pushed;
+        }
     }
 }
 

@@ -22,6 +22,7 @@ void C_UndoSnapshot::Clear() {
     FreePages(m_pSavedBlock2);
     FreePages(m_pSavedBlock3);
     m_pSavedBlock1 = m_pSavedBlock2 = m_pSavedBlock3 = nullptr;
+    m_changeBlocks = 0;
     delete m_pPath;
     m_pPath = nullptr;
     delete[] m_pPalette;

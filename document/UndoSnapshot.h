@@ -128,6 +128,12 @@ public:
     BYTE m_hasPrintAreas = 0;
     C_UndoSnapshot** m_pChildRecords = nullptr;  // page memory
     std::int32_t m_childCount = 0;
+    // Paint rectangles (kinds 13, 25): the saved blocks hold the bytes that
+    // differ between the two states (before XOR after) instead of pixels, and
+    // a null block means that image did not change. Written once, when the
+    // stroke that made the record has been painted; undo and redo then both
+    // apply the same blocks, reading them once and writing only the layer.
+    BYTE m_changeBlocks = 0;
 
 private:
     BOOL ResolveWith(const C_UndoSnapshot& record, C_VectorObject* (*find)(void*, int, int), void* context);

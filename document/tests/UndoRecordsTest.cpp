@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -1108,6 +1109,227 @@ TEST_F(UndoRecordsTest, PaintStrokePushMatchesTheStrokeTarget) {
         EXPECT_EQ(second.top, 1 + target.shift.y);
         EXPECT_EQ(second.right - second.left, 2);
         TearDown();
+    }
+}
+
+// ---- Paint strokes -------------------------------------------------------------------
+
+// A stroke over the active layer's target, committed as the view commits
+// one: the record is pushed, then the stroke written with the coverage
+// coverage(x, y) (0 paints nothing).
+C_UndoSnapshot* CommitStroke(C_LayeredImage& image, const RECT& rect, void* eraser,
+                             const std::function<int(int, int)>& coverage) {
+    C_PaintSession* s = image.BeginPaintStroke(nullptr, 0, 255, FALSE, FALSE, eraser);
+    if (!s)
+        return nullptr;
+    for (int y = rect.top; y < rect.bottom; ++y)
+        for (int x = rect.left; x < rect.right; ++x) {
+            *s->GetStrokeCoverageImage().GetPixelAddress(x, y) = BYTE(coverage(x, y));
+            BYTE* c = s->GetStrokeColorImage().GetPixelAddress(x, y);
+            const int n = s->GetStrokeColorImage().Is24Bit() ? 3 : 1;
+            for (int k = 0; k < n; ++k)
+                c[k] = BYTE(40 + 60 * k + 3 * y);
+        }
+    if (!image.PushUndoPaintStroke(rect, nullptr)) {
+        image.EndPaintSession();
+        return nullptr;
+    }
+    image.PaintStrokeRect(rect);
+    return image.GetUndoManager().GetCurrentRecord();
+}
+
+// Coverage falling off from 250 at the rectangle's left edge.
+int FallingOff(int x, int) {
+    return 250 - 9 * (x - 2);
+}
+
+// A committed stroke's record keeps only the bytes that changed (an image
+// the stroke left alone keeps no block at all), and undo and redo still give
+// the exact states before and after, twice over.
+TEST_F(UndoRecordsTest, PaintStrokeRecordsKeepOnlyWhatChanged) {
+    int eraser = 1;
+    struct Stroke {
+        const char* name;
+        std::function<void(UndoRecordsTest&, C_LayeredImage&)> prepare;
+        bool erase;
+        int kind;
+        bool blocks[3];  // which blocks the record keeps
+    };
+    const std::vector<Stroke> strokes = {
+        {"brush on an opaque layer",
+         [](UndoRecordsTest&, C_LayeredImage& image) {
+             image.GetActiveLayer()->GetAlphaImage()->FillBits(255);
+         },
+         false,
+         13,
+         {true, false, false}},
+        {"brush raising the alpha and a linked mask",
+         [](UndoRecordsTest& t, C_LayeredImage&) { t.GiveMask(true); },
+         false,
+         13,
+         {true, true, true}},
+        {"brush raising an unlinked mask",
+         [](UndoRecordsTest& t, C_LayeredImage&) { t.GiveMask(false); },
+         false,
+         13,
+         {true, true, true}},
+        {"eraser lowering the alpha and the mask",
+         [](UndoRecordsTest& t, C_LayeredImage&) { t.GiveMask(true); },
+         true,
+         25,
+         {false, true, true}},
+    };
+    for (const Stroke& stroke : strokes) {
+        SCOPED_TRACE(stroke.name);
+        SetUp();
+        stroke.prepare(*this, *image);
+        ExpectRoundTrip([&] {
+            Begin();
+            C_UndoSnapshot* record =
+                CommitStroke(*image, {2, 1, 11, 9}, stroke.erase ? &eraser : nullptr, FallingOff);
+            ASSERT_NE(record, nullptr);
+            EXPECT_EQ(record->m_kind, stroke.kind);
+            EXPECT_EQ(record->m_pSavedBlock1 != nullptr, stroke.blocks[0]);
+            EXPECT_EQ(record->m_pSavedBlock2 != nullptr, stroke.blocks[1]);
+            EXPECT_EQ(record->m_pSavedBlock3 != nullptr, stroke.blocks[2]);
+        });
+        TearDown();
+    }
+}
+
+// As the view commits a stroke: its rectangle is the path's box grown by the
+// brush radius and a pixel, so the rows and columns at its edges are left
+// alone and the first change lies rows below the rectangle's top (a dab, a
+// pencil pixel, a stroke inside a selection, the eraser). Undo gives back
+// every byte, not only those of the rows from the first change on.
+TEST_F(UndoRecordsTest, PaintStrokeChangesBelowUntouchedRowsUndoExactly) {
+    int eraser = 1;
+    struct Stroke {
+        const char* name;
+        std::function<void(UndoRecordsTest&, C_LayeredImage&)> prepare;
+        bool erase;
+        std::function<int(int, int)> coverage;
+    };
+    // A round dab of radius 2 at (6, 5), soft at its rim.
+    auto dab = [](int x, int y) {
+        const int d = (x - 6) * (x - 6) + (y - 5) * (y - 5);
+        return d <= 1 ? 255 : d <= 4 ? 120 : 0;
+    };
+    const std::vector<Stroke> strokes = {
+        {"brush dab on an opaque layer",
+         [](UndoRecordsTest&, C_LayeredImage& image) {
+             image.GetActiveLayer()->GetAlphaImage()->FillBits(255);
+         },
+         false, dab},
+        {"brush dab raising the alpha and a linked mask",
+         [](UndoRecordsTest& t, C_LayeredImage&) { t.GiveMask(true); }, false, dab},
+        {"pencil pixel in the last row", [](UndoRecordsTest&, C_LayeredImage&) {}, false,
+         [](int x, int y) { return x == 4 && y == 8 ? 255 : 0; }},
+        {"brush inside a selection",
+         [](UndoRecordsTest&, C_LayeredImage& image) {
+             ASSERT_TRUE(image.GetSelectionMask().CreateGrey(12, 10));
+             image.GetSelectionMask().ClearBits();
+             for (int y = 4; y < 7; ++y)
+                 std::memset(image.GetSelectionMask().GetPixelAddress(5, y), 255, 4);
+             image.SetSelectionState(1);
+         },
+         false, [](int x, int y) { return x >= 5 && x < 9 && y >= 4 && y < 7 ? 200 : 0; }},
+        {"eraser dab on the alpha and the mask",
+         [](UndoRecordsTest& t, C_LayeredImage&) { t.GiveMask(true); }, true, dab},
+    };
+    for (const Stroke& stroke : strokes) {
+        SCOPED_TRACE(stroke.name);
+        SetUp();
+        stroke.prepare(*this, *image);
+        ExpectRoundTrip([&] {
+            Begin();
+            C_UndoSnapshot* record =
+                CommitStroke(*image, {1, 1, 11, 10}, stroke.erase ? &eraser : nullptr, stroke.coverage);
+            ASSERT_NE(record, nullptr);
+            EXPECT_EQ(record->m_changeBlocks, 1);
+        });
+        TearDown();
+    }
+}
+
+// A stroke that changed nothing keeps no pixels, and its undo and redo
+// change nothing.
+TEST_F(UndoRecordsTest, PaintStrokeThatChangedNothingKeepsNoBlocks) {
+    GiveMask(true);
+    const std::string before = Dump(*image);
+    C_UndoSnapshot* record = CommitStroke(*image, {2, 1, 11, 9}, nullptr, [](int, int) { return 0; });
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->m_pSavedBlock1, nullptr);
+    EXPECT_EQ(record->m_pSavedBlock2, nullptr);
+    EXPECT_EQ(record->m_pSavedBlock3, nullptr);
+    for (int pass = 0; pass < 2; ++pass) {
+        image->Undo();
+        EXPECT_EQ(Dump(*image), before);
+        image->Redo();
+        EXPECT_EQ(Dump(*image), before);
+    }
+}
+
+// Rows long enough to be changed a 64-byte piece at a time, with runs the
+// stroke left alone between and at their ends, and rows it did not touch.
+TEST_F(UndoRecordsTest, WideStrokeWithUntouchedRunsKeepsBytes) {
+    image = MakeImage(301, 7, {0, 0, 0});
+    image->AttachDocument(&doc);
+    C_ImageLayer* layer = image->GetActiveLayer();
+    FillPattern(*layer->GetImage(), 11);
+    FillPattern(*layer->GetAlphaImage(), 180);
+    ExpectRoundTrip([&] {
+        Begin();
+        C_UndoSnapshot* record = CommitStroke(*image, {3, 0, 298, 7}, nullptr, [](int x, int y) {
+            const bool untouched = y == 2 || (x >= 40 && x < 100) || (x >= 150 && x < 152) || x >= 290;
+            return untouched ? 0 : 30 + (x + y) % 200;
+        });
+        ASSERT_NE(record, nullptr);
+        EXPECT_NE(record->m_pSavedBlock1, nullptr);
+        EXPECT_NE(record->m_pSavedBlock2, nullptr);
+    });
+}
+
+// After a stroke the layer and its unlinked mask grow to the left by
+// different amounts: undo and redo change the same content, twice over.
+TEST_F(UndoRecordsTest, PaintStrokeChangesFollowTheLayerAndMaskGrowth) {
+    GiveMask(false);  // 6 x 5 at (3, 2)
+    C_ImageLayer* layer = image->GetActiveLayer();
+    C_Image before[3], after[3];
+    auto images = [&] {
+        return std::array<C_Image*, 3>{layer->GetImage(), layer->GetAlphaImage(), layer->GetMaskImage()};
+    };
+    for (int k = 0; k < 3; ++k)
+        ASSERT_TRUE(before[k].Copy(images()[k]));
+    ASSERT_NE(CommitStroke(*image, {2, 1, 11, 9}, nullptr, FallingOff), nullptr);
+    for (int k = 0; k < 3; ++k)
+        ASSERT_TRUE(after[k].Copy(images()[k]));
+    ASSERT_TRUE(layer->GrowToRect(-4, 0, 12, 10));
+    POINT imageGrowth, maskGrowth;
+    layer->GetGrowthOffsets(imageGrowth, maskGrowth);
+    ASSERT_NE(imageGrowth.x, maskGrowth.x);
+    // Where the content of before/after now lies in each image.
+    const POINT position = layer->GetPosition(), maskOffset = layer->GetMaskOffset();
+    ASSERT_EQ(position.x, -4);
+    const POINT shift[3] = {
+        {-position.x, -position.y}, {-position.x, -position.y}, {3 - maskOffset.x, 2 - maskOffset.y}};
+    auto expect = [&](C_Image(&state)[3], const char* what) {
+        for (int k = 0; k < 3; ++k) {
+            int w = 0, h = 0;
+            state[k].GetSize(w, h);
+            const int bytes = state[k].Is24Bit() ? 3 : 1;
+            for (int y = 0; y < h; ++y)
+                ASSERT_EQ(0, std::memcmp(images()[k]->GetPixelAddress(shift[k].x, y + shift[k].y),
+                                         state[k].GetPixelAddress(0, y), static_cast<std::size_t>(w * bytes)))
+                    << what << " image " << k << " row " << y;
+        }
+    };
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        image->Undo();
+        expect(before, "undo");
+        image->Redo();
+        expect(after, "redo");
     }
 }
 
