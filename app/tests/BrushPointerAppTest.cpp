@@ -143,8 +143,12 @@ TEST_F(BrushPointerApp, EachPositioningPreferenceGivesItsPointerForEveryPainting
                 EXPECT_TRUE(view->GetBrushCursorRect().contains(at + QPoint(1, 0)));
         }
     }
-    // Another tool keeps its pointer and takes the brush away.
-    ClickTool(kZoomTool);
+    // Another tool, chosen with the mouse still over the view, takes the brush
+    // away at once and keeps its own pointer.
+    ASSERT_TRUE(view->IsBrushCursorShown());
+    ASSERT_TRUE(frame->RouteCommand(kZoomTool));
+    ASSERT_EQ(frame->GetCurrentTool(), kZoomTool);
+    EXPECT_FALSE(view->IsBrushCursorShown());
     MoveTo(view, at);
     EXPECT_TRUE(Shows(view, 0));
     EXPECT_FALSE(view->IsBrushCursorShown());
