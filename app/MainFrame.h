@@ -206,6 +206,11 @@ public:
     // view of another class than the image view: image views choose their
     // painting pointers themselves).
     static int ChooseToolCursorRow(int row, int brush, int paint, int other);
+    // The current brush rendered for the brush cursor: as the paint pointer
+    // asks while a stroke is in progress (unless it is "same as
+    // positioning"), else as the brush pointer asks; side receives its side.
+    // Null without a brush.
+    C_Image* GetBrushCursorImage(int& side, BOOL stroke);
     // The brush, paint and other-tool pointer preferences.
     void GetPointerPreferences(int& brush, int& paint, int& other) const {
         brush = m_brushPointer;
@@ -1044,6 +1049,12 @@ public:
     std::unique_ptr<C_LayerPaletteHost> m_pLayerPaletteHost;
 
 private:
+    // ---- Tool cursors ----
+    // The cursor of a row, the arrow when it has none.
+    QCursor CursorOfRow(int row) const;
+    // The blank pointer over the view, which draws the brush in its place.
+    BOOL ShowBrushCursor(CKZRView* view);
+
     // ---- Creation and shut-down state ----
     int m_bNormalMode = 1;
     friend struct MainFrameTestAccess;
@@ -1303,6 +1314,7 @@ private:
     std::unique_ptr<C_BrushSet> m_pBrushSet;
     C_BrushDefinition* m_pCurrentBrush = nullptr;
     C_Image m_brushTip;         // the current brush's tip, prepared per stroke
+    C_Image m_brushCursorTip;   // the brush cursor's picture of the current brush
     C_Image m_brushTipPicture;  // its colour picture (two-picture brushes)
     int m_brushTipSize = 0;
     int m_brushFadeLength = 0;

@@ -1,16 +1,37 @@
-// CMainFrame: the tool cursor table and the choice of pointer for a tool.
+// CMainFrame: the tool cursor table, the choice of pointer for a tool and
+// the brush the image views draw in its place.
 #include <QCursor>
+#include <algorithm>
 #include <array>
 
 #include "app/MainFrame.h"
+#include "image/Image.h"
+#include "paint/BrushDefinition.h"
 #include "platform/ui/FrameMessages.h"
 #include "platform/ui/View.h"
 #include "resources/Cursors.h"
+#include "view/ImageView.h"
 
 namespace {
 
 constexpr int kCursorRows = static_cast<int>(kToolCursorIds.size());
 constexpr int kPrecisionRow = 25;
+// The pointer shown while the view draws the brush itself.
+constexpr int kViewDrawnRow = 127;
+
+// The Mouse Pointers preferences: brush pointer (and other-tool pointer,
+// whose values are the first two), and the paint pointer.
+constexpr int kPointerNormal = 0;
+constexpr int kPointerPrecision = 1;
+constexpr int kPointerBrushImage = 2;
+constexpr int kPointerBrushOutline = 4;
+constexpr int kPaintPointerSame = 0;
+constexpr int kPaintPointerNormal = 1;
+constexpr int kPaintPointerPrecision = 2;
+constexpr int kPaintPointerBrushImage = 3;
+constexpr int kPaintPointerBrushThreshold = 4;
+constexpr int kPaintPointerBrushOutline = 5;
+constexpr int kPaintPointerHidden = 6;
 
 bool InRange(int row) {
     return row >= 0 && row < kCursorRows;
@@ -68,21 +89,83 @@ int CMainFrame::ChooseToolCursorRow(int row, int brush, int paint, int other) {
     return IsOtherToolCursor(row) && other == 1 ? kPrecisionRow : row;
 }
 
+C_Image* CMainFrame::GetBrushCursorImage(int& side, BOOL stroke) {
+    side = 0;
+    C_BrushDefinition* brush = m_pCurrentBrush;
+    if (!brush)
+        return nullptr;
+    bool threshold = m_brushPointer != kPointerBrushImage;
+    bool outline = m_brushPointer == kPointerBrushOutline;
+    if (stroke && m_paintPointer != kPaintPointerSame) {
+        threshold = m_paintPointer != kPaintPointerBrushImage;
+        outline = m_paintPointer == kPaintPointerBrushOutline;
+    }
+    const int full = std::max(1, brush->GetFullTipSize());
+    if (!m_brushCursorTip.CreateGrey(full, full))
+        return nullptr;
+    m_brushCursorTip.ClearBits();
+    side = brush->RenderFullTip(m_brushCursorTip, threshold, outline);
+    return side > 0 ? &m_brushCursorTip : nullptr;
+}
+
 BOOL CMainFrame::SetToolCursor(UINT hitTest, int row, CView* view) {
     if (hitTest != HTCLIENT)
         return FALSE;
     int index = row;
+    CKZRView* imageView = dynamic_cast<CKZRView*>(view);
     if (view && view == GetActiveView()) {
         int brush = 0;
         int paint = 1;
         int other = 0;
         GetPointerPreferences(brush, paint, other);
-        // Image views apply the paint and brush pointers to painting rows
-        // (stroke in progress, brush drawn by the view) here once they exist.
-        index = ChooseToolCursorRow(row, brush, paint, other);
+        const bool plain = brush == kPointerNormal && paint == kPaintPointerNormal && other == kPointerNormal;
+        if (!plain && IsPaintingCursor(row) && imageView) {
+            bool positioning = true;
+            if (imageView->IsStrokeInProgress()) {
+                switch (paint) {
+                    case kPaintPointerSame:
+                        break;
+                    case kPaintPointerPrecision:
+                        index = kPrecisionRow;
+                        positioning = false;
+                        break;
+                    case kPaintPointerBrushImage:
+                    case kPaintPointerBrushThreshold:
+                    case kPaintPointerBrushOutline:
+                        return ShowBrushCursor(imageView);
+                    case kPaintPointerHidden:
+                        imageView->EraseBrushCursor();
+                        imageView->setCursor(CursorOfRow(kViewDrawnRow));
+                        return TRUE;
+                    default:
+                        positioning = false;
+                        break;
+                }
+            }
+            if (positioning) {
+                if (brush == kPointerPrecision)
+                    index = kPrecisionRow;
+                else if (brush >= kPointerBrushImage && brush <= kPointerBrushOutline)
+                    return ShowBrushCursor(imageView);
+            }
+        } else if (!plain) {
+            index = ChooseToolCursorRow(row, brush, paint, other);
+        }
     }
+    if (imageView)
+        imageView->EraseBrushCursor();
     QWidget* target = view ? static_cast<QWidget*>(view) : this;
-    const QCursor* cursor = GetToolCursorHandle(index);
-    target->setCursor(cursor ? *cursor : QCursor(Qt::ArrowCursor));
+    target->setCursor(CursorOfRow(index));
+    return TRUE;
+}
+
+QCursor CMainFrame::CursorOfRow(int row) const {
+    const QCursor* cursor = GetToolCursorHandle(row);
+    return cursor ? *cursor : QCursor(Qt::ArrowCursor);
+}
+
+BOOL CMainFrame::ShowBrushCursor(CKZRView* view) {
+    view->setCursor(CursorOfRow(kViewDrawnRow));
+    view->DrawBrushCursor(FALSE);
     return TRUE;
 }

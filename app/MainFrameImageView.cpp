@@ -109,6 +109,9 @@ public:
     C_Image* NextCurrentBrushDab(int& size, C_Image** picture) override {
         return frame->NextCurrentBrushDab(size, picture);
     }
+    C_Image* GetBrushCursorImage(int& side, BOOL stroke) override {
+        return frame->GetBrushCursorImage(side, stroke);
+    }
     int GetPaintIntensity() override { return frame->GetPaintIntensity(); }
     int GetDabOpacity() override { return frame->GetDabOpacity(); }
     BOOL GetCloneSource(ViewCloneSource& source) override {

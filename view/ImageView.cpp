@@ -163,6 +163,8 @@ void CKZRView::SetZoomLevel(int level, BOOL atCursor) {
     m_nZoomMin = kZoomMin;
     if (level < m_nZoomMin || level > m_nZoomMax || level == m_nZoom)
         return;
+    // The brush was scaled to the old zoom; the next move draws it anew.
+    EraseBrushCursor();
     const RECT client = GetClientRect();
     POINT anchor{client.left + (client.right - client.left) / 2,
                  client.top + (client.bottom - client.top) / 2};
@@ -622,6 +624,7 @@ void CKZRView::AutoFitFrame(BOOL moveAllowed) {
 void CKZRView::OnActivateView(bool activate, CView* activateView, CView* deactivateView) {
     if (!activate) {
         StopAnimationPlayback();
+        EraseBrushCursor();
         if (C_LayeredImage* image = GetLayeredImage(); image && image->GetSelectionState() != 0)
             update();
     }
@@ -659,6 +662,11 @@ void CKZRView::keyReleaseEvent(QKeyEvent* event) {
     if ((key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt) && !event->isAutoRepeat())
         UpdateCursor();
     CScrollView::keyReleaseEvent(event);
+}
+
+void CKZRView::leaveEvent(QEvent* event) {
+    EraseBrushCursor();
+    CScrollView::leaveEvent(event);
 }
 
 // ---- Band redraw ----
@@ -801,6 +809,7 @@ void CKZRView::UpdateCursor() {
     const QPoint at = mapFromGlobal(QCursor::pos());
     POINT point{at.x(), at.y()};
     if (ClientToImage(point, TRUE)) {
+        EraseBrushCursor();
         OnSetCursor(HTCLIENT);
         GetImageViewHost().UpdateStatusForView(this);
     }

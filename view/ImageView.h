@@ -267,6 +267,17 @@ public:
     // A vector-object drag of the layered image runs (the view follows it).
     BOOL IsObjectDragActive() const;
     BOOL IsStrokeActive() const { return m_bStrokeActive; }
+    // TRUE between the start and the end of a paint stroke.
+    BOOL IsStrokeInProgress() const { return m_bStrokeActive; }
+    // The brush shown in place of the pointer: its outline or image from the
+    // host at the cursor, scaled to the zoom and XORed over the picture by the
+    // paint handler. Without force an unchanged cursor position redraws
+    // nothing (the cursor is only erased once the mouse has left the view).
+    void DrawBrushCursor(BOOL force);
+    void EraseBrushCursor();
+    BOOL IsBrushCursorShown() const { return m_bBrushCursorShown; }
+    // The client rectangle the brush cursor covers (empty when not shown).
+    QRect GetBrushCursorRect() const { return m_bBrushCursorShown ? m_brushCursorRect : QRect(); }
     int GetDragKind() const { return m_nDragKind; }
     int GetTrackingValue() const { return m_trackingValues[1]; }
     BOOL IsBackgroundPaint() const { return m_bPaintBackground; }
@@ -823,6 +834,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
+    void leaveEvent(QEvent* event) override;
 
 private:
     LRESULT OnTimer(WPARAM id);
@@ -895,6 +907,13 @@ private:
     POINT m_iconPoint{0, 0};
     void RepaintIconBox(POINT layerPoint);
     void PaintIcon(QPainter& painter);
+    // The brush cursor: the cursor's client position it was drawn for, and
+    // the visible part of its scaled picture.
+    BOOL m_bBrushCursorShown = FALSE;
+    POINT m_brushCursorClient{0, 0};
+    QRect m_brushCursorRect;
+    QImage m_brushCursorImage;
+    void PaintBrushCursor(QPainter& painter);
 
     // ---- Size commands, Undo and Redo, shape commits: state ----
     void RegisterSizeAndUndoCommands();

@@ -1,6 +1,7 @@
 // Painting of the image view: tiles through the shared off-screen buffers,
 // the hatched border, the selection marquee and the colour read-out of the
-// picker.
+// picker, and the brush cursor.
+#include <QCursor>
 #include <QPaintEvent>
 #include <QPainter>
 #include <algorithm>
@@ -52,6 +53,7 @@ void CKZRView::paintEvent(QPaintEvent* event) {
     // The marquee goes on the window only: the shown picture stays the image.
     PaintMarquee(painter, dirty);
     PaintIcon(painter);
+    PaintBrushCursor(painter);
 }
 
 void CKZRView::OnDraw(CDC* dc) {
@@ -365,4 +367,82 @@ void CKZRView::PaintMarquee(QPainter& painter, const QRect& dirty) {
         return;
     painter.drawImage(area.topLeft(), overlay);
     m_bMarqueeDrawn = TRUE;
+}
+
+// ---- Brush cursor ----
+
+void CKZRView::DrawBrushCursor(BOOL force) {
+    const QPoint at = mapFromGlobal(QCursor::pos());
+    const POINT client{at.x(), at.y()};
+    const bool inside = rect().contains(at);
+    if (!force && m_bBrushCursorShown && client.x == m_brushCursorClient.x &&
+        client.y == m_brushCursorClient.y) {
+        if (!inside)
+            EraseBrushCursor();
+        return;
+    }
+    EraseBrushCursor();
+    POINT layer = client;
+    if (!inside || !ClientToImage(layer, TRUE))
+        return;
+    int n = 0;
+    const C_Image* outline = GetImageViewHost().GetBrushCursorImage(n, IsStrokeInProgress());
+    int width = 0, height = 0;
+    if (outline)
+        outline->GetSize(width, height);
+    if (!outline || n <= 0 || n > width || n > height)
+        return;
+    // Over the pixels a dab at this point paints (its corner half a side up
+    // and left), on the pixel grid of the zoom.
+    POINT corner{layer.x - n / 2, layer.y - n / 2};
+    LayerToClientPoint(corner);
+    const int g = std::max(static_cast<int>(n * GetZoomScale()), 1);
+    const QRect whole(corner.x, corner.y, g, g);
+    const QRect shown = whole & rect();
+    if (shown.isEmpty())
+        return;
+    // Only the visible part is scaled: a large brush at a high zoom is far
+    // bigger than the window. Shrinking keeps any set pixel of a span
+    // (white on black), so a thin outline survives zooming out.
+    QImage picture(shown.size(), QImage::Format_RGB32);
+    for (int ty = shown.top(); ty <= shown.bottom(); ++ty) {
+        const int dy = ty - whole.top();
+        const int y0 = dy * n / g;
+        const int y1 = std::max(y0 + 1, ((dy + 1) * n + g - 1) / g);
+        auto* out = reinterpret_cast<QRgb*>(picture.scanLine(ty - shown.top()));
+        for (int tx = shown.left(); tx <= shown.right(); ++tx) {
+            const int dx = tx - whole.left();
+            const int x0 = dx * n / g;
+            const int x1 = std::max(x0 + 1, ((dx + 1) * n + g - 1) / g);
+            BYTE value = 0;
+            for (int sy = y0; sy < std::min(y1, n); ++sy) {
+                const BYTE* row = outline->GetPixelAddress(0, sy);
+                for (int sx = x0; sx < std::min(x1, n); ++sx)
+                    value = std::max(value, row[sx]);
+            }
+            *out++ = qRgb(value, value, value);
+        }
+    }
+    m_brushCursorImage = std::move(picture);
+    m_brushCursorRect = shown;
+    m_brushCursorClient = client;
+    m_bBrushCursorShown = TRUE;
+    update(m_brushCursorRect);
+}
+
+void CKZRView::EraseBrushCursor() {
+    if (!m_bBrushCursorShown)
+        return;
+    m_bBrushCursorShown = FALSE;
+    update(m_brushCursorRect);
+    m_brushCursorImage = QImage();
+}
+
+void CKZRView::PaintBrushCursor(QPainter& painter) {
+    if (!m_bBrushCursorShown || m_brushCursorImage.isNull())
+        return;
+    painter.save();
+    painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    painter.drawImage(m_brushCursorRect.topLeft(), m_brushCursorImage);
+    painter.restore();
 }

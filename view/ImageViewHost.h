@@ -122,6 +122,13 @@ public:
         *picture = nullptr;
         return nullptr;
     }
+    // The current brush's image or outline for the brush cursor (8-bit, the
+    // top-left side x side square), as the pointer preferences choose it for
+    // a stroke in progress or for positioning; null when there is no brush.
+    virtual C_Image* GetBrushCursorImage(int& side, BOOL) {
+        side = 0;
+        return nullptr;
+    }
     virtual int GetPaintIntensity() { return 255; }
     virtual int GetDabOpacity() { return 255; }
     // The clone source (view, its image and point, aligned and fixed flags);

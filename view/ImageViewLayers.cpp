@@ -22,6 +22,8 @@ int CKZRView::PickCursor() const {
 
 void CKZRView::OnToolChange(int tool) {
     constexpr int kSimpleCropTool = 357;
+    // The brush drawn was the old tool's.
+    EraseBrushCursor();
     if (tool != kSimpleCropTool)
         ClearCropRect();
 }
