@@ -31,6 +31,10 @@ if ! report="$(list_sources | xargs -0 -r -n 40 -P "$(nproc)" clang-format --dry
 fi
 
 jobs="$(nproc)"
+# A missing comparison tool or virtual display fails the run rather than
+# skipping its tests (set before configuring too: the window tests are only
+# registered where xvfb-run is found).
+export QV_REQUIRE_ORACLES=1
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQV_SANITIZE=ON -DQV_BUILD_TESTS=ON
 cmake --build build/test --parallel "$jobs"
 

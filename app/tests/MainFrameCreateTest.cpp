@@ -119,8 +119,6 @@ TEST_F(MainFrameCreate, UndoDepthIsReadAndClamped) {
 }
 
 TEST_F(MainFrameCreate, StoredToolIsValidatedAndSelected) {
-    if (CMainFrame::ValidateStoredTool(99999) != 300)
-        GTEST_SKIP() << "the tools are not built on this branch";
     struct Row {
         int stored;
         int current;

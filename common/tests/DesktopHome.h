@@ -9,7 +9,6 @@
 
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QStandardPaths>
 #include <QString>
 #include <QStringList>
 #include <cstdlib>
@@ -20,6 +19,7 @@
 #include <vector>
 
 #include "platform/Registry.h"
+#include "platform/testing/Oracles.h"
 #include "platform/testing/TestEnv.h"
 
 class DesktopHome {
@@ -56,9 +56,7 @@ public:
             << "\nExec=/bin/true %F\nMimeType=" << mimeTypes << "\n";
     }
 
-    static bool HasTool(const char* name) {
-        return !QStandardPaths::findExecutable(QString::fromLatin1(name)).isEmpty();
-    }
+    static bool HasTool(const char* name) { return HaveOracle(name); }
 
     // The tool's standard output, trimmed; exitCode -1 when it did not run.
     std::string Run(const char* tool, const QStringList& arguments, int& exitCode) const {

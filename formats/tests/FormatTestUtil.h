@@ -18,6 +18,7 @@
 #include "formats/LayeredImageAccess.h"
 #include "image/Image.h"
 #include "platform/Pages.h"
+#include "platform/testing/Oracles.h"
 #include "platform/testing/TestEnv.h"
 
 inline void InitFormatTests() {
@@ -154,7 +155,7 @@ inline int WriteWith(C_ImageFormat& format, const std::filesystem::path& p, C_Im
 }
 
 inline bool HaveImageMagick() {
-    return std::filesystem::exists("/usr/bin/convert");
+    return HaveOracle("/usr/bin/convert");
 }
 
 // Runs /usr/bin/convert with the arguments; true on exit status 0.

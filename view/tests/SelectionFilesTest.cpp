@@ -11,6 +11,7 @@
 
 #include "common/Settings.h"
 #include "document/UndoSnapshot.h"
+#include "platform/testing/Oracles.h"
 #include "platform/ui/CmdTarget.h"
 #include "view/tests/ViewTestSupport.h"
 
@@ -212,8 +213,9 @@ TEST_F(SelectionFilesTest, ATwentyFourBitFileOfAnotherProgramLoads) {
     const fs::path path = folder / "other.bmp";
     const std::string command = "/usr/bin/convert -size 5x3 xc:'rgb(90,60,30)' -type TrueColor bmp3:'" +
                                 path.string() + "' 2>/dev/null";
-    if (std::system(command.c_str()) != 0)
+    if (!HaveOracle("/usr/bin/convert"))
         GTEST_SKIP() << "ImageMagick is not available";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
     AnswerDialog(path);
     view->LoadSelection();
     ASSERT_EQ(1, Image().GetSelectionState());

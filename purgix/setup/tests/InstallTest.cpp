@@ -7,7 +7,6 @@
 
 #include <QCoreApplication>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QString>
 #include <algorithm>
 #include <cctype>
@@ -21,6 +20,7 @@
 
 #include "common/FileTypes.h"
 #include "platform/Registry.h"
+#include "platform/testing/Oracles.h"
 #include "platform/testing/TestEnv.h"
 #include "purgix/PurgixModule.h"
 #include "purgix/SetupPackage.h"
@@ -79,7 +79,7 @@ std::set<std::string> Files(const fs::path& root) {
 }
 
 bool HasTool(const char* name) {
-    return !QStandardPaths::findExecutable(QString::fromLatin1(name)).isEmpty();
+    return HaveOracle(name);
 }
 
 class Install : public ::testing::Test {
