@@ -285,9 +285,18 @@ void CMainFrame::LoadBarState() {
 }
 
 void CMainFrame::SaveBarState() {
+    const std::string section = LoadStr(kBarStateSection);
+    bool saved = false;
     try {
-        ::SaveBarState(this, LoadStr(kBarStateSection));
+        saved = ::SaveBarState(this, section);
     } catch (...) {
+        saved = false;
+    }
+    // Closing goes on without the layout; said once, not at every close.
+    static bool told = false;
+    if (!saved && !told) {
+        told = true;
+        std::fprintf(stderr, "%s (%s)\n", LoadStr(IDS_WRITE_ERROR).c_str(), section.c_str());
     }
 }
 

@@ -184,7 +184,9 @@ void C_RecentFilesDlg::OnOK() {
     if (!UpdateData(true))
         return;
     ClampInt(m_nFiles, 0, kMaxRecentFiles);
-    WriteSettingInt(IDS_SEC_WINDOWS, IDS_KEY_NMRU, m_nFiles);
+    // The dialog cannot mend a profile that refuses the write: say so and close.
+    if (!WriteSettingInt(IDS_SEC_WINDOWS, IDS_KEY_NMRU, m_nFiles))
+        AfxMessageBox(IDS_WRITE_ERROR, MB_OK | MB_ICONEXCLAMATION);
     EndDialog(IDOK);
 }
 

@@ -53,17 +53,14 @@ bool OpenArchive(bool load, const std::string& path, CFile& file, CArchive*& arc
     }
 }
 
-void CloseArchiveAndFile(CFile& file, CArchive*& archive) {
+bool CloseArchiveAndFile(CFile& file, CArchive*& archive) {
     bool flushed = true;
     if (archive) {
         try {
             archive->Close();
         } catch (...) {
             flushed = false;
-            try {
-                archive->Abort();
-            } catch (...) {
-            }
+            archive->Abort();  // only lets go of the file and the buffer
         }
         delete archive;
         archive = nullptr;
@@ -77,7 +74,9 @@ void CloseArchiveAndFile(CFile& file, CArchive*& archive) {
             file.Abort();
     } catch (...) {
         file.Abort();
+        return false;
     }
+    return flushed;
 }
 
 bool WriteLengthPrefixedString(CFile& file, const std::string& text) {

@@ -24,8 +24,9 @@ void UnmapFile(HFILEMAPPING& mapping, void* view);
 // buffer. False when the file or the archive cannot be made (the file is then
 // closed). The caller ends both with CloseArchiveAndFile.
 bool OpenArchive(bool load, const std::string& path, CFile& file, CArchive*& archive);
-// Closes and deletes the archive (if any) and closes the file, ignoring errors.
-void CloseArchiveAndFile(CFile& file, CArchive*& archive);
+// Closes and deletes the archive (if any) and closes the file. False when the
+// archive's last bytes or the file's close failed (the file is then aborted).
+bool CloseArchiveAndFile(CFile& file, CArchive*& archive);
 
 // A signed 32-bit little-endian length, then the bytes, no terminator.
 bool WriteLengthPrefixedString(CFile& file, const std::string& text);

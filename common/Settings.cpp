@@ -71,12 +71,12 @@ int ReadSettingIntNamed(UINT sectionId, std::string_view key, int defaultValue) 
     }
 }
 
-void WriteSettingIntNamed(UINT sectionId, std::string_view key, int value) {
+bool WriteSettingIntNamed(UINT sectionId, std::string_view key, int value) {
     try {
         std::string section;
-        if (Texts(sectionId, section))
-            WriteProfileInt(section, key, value);
+        return Texts(sectionId, section) && WriteProfileInt(section, key, value);
     } catch (...) {
+        return false;
     }
 }
 
@@ -87,10 +87,9 @@ int ReadSettingInt(UINT sectionId, UINT keyId, int defaultValue) {
     return ReadSettingIntNamed(sectionId, key, defaultValue);
 }
 
-void WriteSettingInt(UINT sectionId, UINT keyId, int value) {
+bool WriteSettingInt(UINT sectionId, UINT keyId, int value) {
     std::string key;
-    if (LoadString(keyId, key))
-        WriteSettingIntNamed(sectionId, key, value);
+    return LoadString(keyId, key) && WriteSettingIntNamed(sectionId, key, value);
 }
 
 std::string ReadSettingStringNamed(UINT sectionId, std::string_view key, std::string_view defaultValue) {
@@ -104,12 +103,12 @@ std::string ReadSettingStringNamed(UINT sectionId, std::string_view key, std::st
     }
 }
 
-void WriteSettingStringNamed(UINT sectionId, std::string_view key, std::string_view value) {
+bool WriteSettingStringNamed(UINT sectionId, std::string_view key, std::string_view value) {
     try {
         std::string section;
-        if (Texts(sectionId, section))
-            WriteProfileString(section, key, value);
+        return Texts(sectionId, section) && WriteProfileString(section, key, value);
     } catch (...) {
+        return false;
     }
 }
 
@@ -120,10 +119,9 @@ std::string ReadSettingString(UINT sectionId, UINT keyId, std::string_view defau
     return ReadSettingStringNamed(sectionId, key, defaultValue);
 }
 
-void WriteSettingString(UINT sectionId, UINT keyId, std::string_view value) {
+bool WriteSettingString(UINT sectionId, UINT keyId, std::string_view value) {
     std::string key;
-    if (LoadString(keyId, key))
-        WriteSettingStringNamed(sectionId, key, value);
+    return LoadString(keyId, key) && WriteSettingStringNamed(sectionId, key, value);
 }
 
 double ReadSettingDoubleNamed(UINT sectionId, std::string_view key, double defaultValue) {
@@ -137,10 +135,11 @@ double ReadSettingDoubleNamed(UINT sectionId, std::string_view key, double defau
     }
 }
 
-void WriteSettingDoubleNamed(UINT sectionId, std::string_view key, double value) {
+bool WriteSettingDoubleNamed(UINT sectionId, std::string_view key, double value) {
     try {
-        WriteSettingStringNamed(sectionId, key, FormatSettingDouble(value));
+        return WriteSettingStringNamed(sectionId, key, FormatSettingDouble(value));
     } catch (...) {
+        return false;
     }
 }
 
@@ -151,10 +150,9 @@ double ReadSettingDouble(UINT sectionId, UINT keyId, double defaultValue) {
     return ReadSettingDoubleNamed(sectionId, key, defaultValue);
 }
 
-void WriteSettingDouble(UINT sectionId, UINT keyId, double value) {
+bool WriteSettingDouble(UINT sectionId, UINT keyId, double value) {
     std::string key;
-    if (LoadString(keyId, key))
-        WriteSettingDoubleNamed(sectionId, key, value);
+    return LoadString(keyId, key) && WriteSettingDoubleNamed(sectionId, key, value);
 }
 
 std::string ReadIndexedSettingString(UINT sectionId, UINT keyPatternId, int index, int maxLength) {
@@ -171,12 +169,12 @@ std::string ReadIndexedSettingString(UINT sectionId, UINT keyPatternId, int inde
     }
 }
 
-void WriteIndexedSettingString(UINT sectionId, UINT keyPatternId, int index, std::string_view value) {
+bool WriteIndexedSettingString(UINT sectionId, UINT keyPatternId, int index, std::string_view value) {
     try {
         std::string key;
-        if (IndexedKey(keyPatternId, index, key))
-            WriteSettingStringNamed(sectionId, key, value);
+        return IndexedKey(keyPatternId, index, key) && WriteSettingStringNamed(sectionId, key, value);
     } catch (...) {
+        return false;
     }
 }
 

@@ -8,17 +8,20 @@ C_BufferedFile::~C_BufferedFile() {
     Drop();
 }
 
-void C_BufferedFile::Attach(CFile* inner) {
+bool C_BufferedFile::Attach(CFile* inner) {
     if (m_inner == inner)
-        return;
+        return true;
+    bool synced = !m_writeFailed;
     if (m_inner != nullptr) {
         try {
             Sync();
         } catch (...) {
+            synced = false;
         }
     }
     m_inner = inner;
     Drop();
+    return synced;
 }
 
 CFile& C_BufferedFile::Inner() const {

@@ -25,8 +25,9 @@ public:
     ~C_BufferedFile() override;
 
     // Takes the new inner file (or none); a different one first syncs the
-    // file in hand, dropping what it cannot write. The destructor drops.
-    void Attach(CFile* inner);
+    // file in hand, dropping what it cannot write. False when bytes written
+    // to the file in hand never reached it. The destructor drops.
+    bool Attach(CFile* inner);
     CFile* GetInner() const { return m_inner; }
     void Sync();
     void Drop();

@@ -290,6 +290,9 @@ bool C_ImageFormat::CloseFile(CFile& file) {
         }
     }
     m_writeBuffered = false;
+    // Bytes the view once failed to send are gone, even if later ones went out.
+    if (viewed && m_buffered.WriteFailed())
+        m_writeFailed = true;
     if (viewed) {
         if (m_writeFailed) {
             m_buffered.Drop();
@@ -338,7 +341,9 @@ void C_ImageFormat::AttachFile(CFile& file) {
         // Another object's view (or our own): share it, never stack a second.
         m_file = view;
     } else {
-        m_buffered.Attach(target);
+        // A write left open on the file in hand lost its last bytes.
+        if (!m_buffered.Attach(target))
+            m_writeFailed = true;
         m_file = &m_buffered;
     }
     m_writeBuffered = false;
@@ -349,10 +354,13 @@ void C_ImageFormat::AttachFile(CFile& file) {
 int C_ImageFormat::GetFileHandle() const {
     CFile* file = m_file;
     if (auto* view = dynamic_cast<C_BufferedFile*>(file)) {
-        // The descriptor's own users (mappings) see what was written.
+        // The descriptor's own users (mappings) see what was written; a
+        // descriptor that lacks it is no use to them. The view keeps the
+        // failure for the close.
         try {
             view->SendWrites();
         } catch (...) {
+            return CFile::hFileNull;
         }
         file = view->GetInner();
     }

@@ -145,6 +145,8 @@ public:
     // attached file (during a write opened by OpenForWrite on a plain CFile,
     // of the object's own temporary file), or a buffered view handed in.
     CFile* GetFile() const { return m_file; }
+    // The attached file's descriptor, after the view's pending writes;
+    // hFileNull without a file or when those writes failed.
     int GetFileHandle() const;
     // Starts the disk writing [from, from + count) of the file without
     // waiting, so that the commit's flush has less left to wait for. Only a

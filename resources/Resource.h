@@ -182,6 +182,7 @@ constexpr int ID_HELP = 57670;  // every dialog's Help button
 constexpr UINT IDS_HELP_FILE_NAME = 45569;
 constexpr UINT IDS_HELP_FILE_MISSING = 2302;
 constexpr UINT IDS_OUT_OF_MEMORY = 42001;
+constexpr UINT IDS_WRITE_ERROR = 2159;  // a file or a preference that could not be written
 constexpr UINT IDS_CATALOG_EXT = 2056;
 constexpr UINT IDS_CATALOG_FILTER = 2057;
 constexpr UINT IDS_SELECT_CATALOG = 2059;

@@ -6,6 +6,8 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QToolButton>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,7 @@
 #include "common/Paths.h"
 #include "common/Settings.h"
 #include "common/help/ui/HelpViewer.h"
+#include "platform/Registry.h"
 #include "platform/ui/SpinButton.h"
 #include "resources/Resource.h"
 
@@ -220,6 +223,57 @@ TEST_F(PreferenceDialogs, RecentFileListStoresTheCheckedCount) {
         EXPECT_EQ(boxes.size(), row.refused ? 1u : 0u);
         EXPECT_EQ(ReadSettingInt(IDS_SEC_WINDOWS, IDS_KEY_NMRU, -1), row.storedAfter);
     }
+}
+
+// The registry folder becomes a regular file: every write fails, even as root.
+void BreakRegistry() {
+    const std::filesystem::path folder = RegistryFolder();
+    std::filesystem::remove_all(folder);
+    std::ofstream(folder) << "not a folder";
+}
+
+void MendRegistry() {
+    std::filesystem::remove(RegistryFolder());
+}
+
+TEST_F(PreferenceDialogs, RecentFileListSaysWhenTheCountCannotBeSaved) {
+    CMainFrame* frame = MakeFrame();
+    BreakRegistry();
+    bool stillOpen = true;
+    WhenModal([&](QWidget* dialog) {
+        auto* edit = FindDlgItem<QLineEdit>(dialog, IDC_RECENT_COUNT);
+        ASSERT_NE(edit, nullptr);
+        edit->selectAll();
+        QTest::keyClicks(edit, "7");
+        Click(dialog, IDC_OK);
+        stillOpen = dialog->isVisible();
+        if (stillOpen)
+            Click(dialog, IDC_CANCEL);
+    });
+    ASSERT_TRUE(frame->OnCmdMsg(ID_PREF_RECENT_FILES, CN_COMMAND, nullptr));
+    MendRegistry();
+    EXPECT_FALSE(stillOpen);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].stringId, IDS_WRITE_ERROR);
+    EXPECT_EQ(boxes[0].text, "Error writing to file. Disk may be full or write protected.");
+    EXPECT_EQ(ReadSettingInt(IDS_SEC_WINDOWS, IDS_KEY_NMRU, -1), -1);
+}
+
+TEST_F(PreferenceDialogs, ABarLayoutThatCannotBeSavedIsLoggedOnce) {
+    CMainFrame* frame = MakeFrame();
+    BreakRegistry();
+    testing::internal::CaptureStderr();
+    frame->SaveBarState();
+    frame->SaveBarState();
+    const std::string logged = testing::internal::GetCapturedStderr();
+    MendRegistry();
+    const std::string line =
+        "Error writing to file. Disk may be full or write protected. (ControlBars\\Settings)\n";
+    std::size_t count = 0;
+    for (std::size_t at = logged.find(line); at != std::string::npos; at = logged.find(line, at + 1))
+        ++count;
+    EXPECT_EQ(count, 1u) << logged;
+    EXPECT_TRUE(boxes.empty());
 }
 
 TEST_F(PreferenceDialogs, ColorReductionsEditsTheSaveConversion) {

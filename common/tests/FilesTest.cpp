@@ -68,7 +68,7 @@ TEST(Files, ArchivesOnFiles) {
     ASSERT_TRUE(OpenArchive(false, path.string(), file, archive));
     ASSERT_NE(archive, nullptr);
     *archive << static_cast<int>(0x01020304);
-    CloseArchiveAndFile(file, archive);
+    EXPECT_TRUE(CloseArchiveAndFile(file, archive));
     EXPECT_EQ(archive, nullptr);
     EXPECT_EQ(ReadAll(path), std::string("\x04\x03\x02\x01", 4));
 
@@ -95,6 +95,6 @@ TEST(Files, ASafeSaveThatFailsToFlushKeepsTheOldFile) {
     ASSERT_TRUE(OpenArchive(false, path.string(), file, archive));
     *archive << 7;
     archive->Abort();  // as if the last flush had failed: nothing more reaches the file
-    CloseArchiveAndFile(file, archive);
+    EXPECT_FALSE(CloseArchiveAndFile(file, archive));
     EXPECT_EQ(ReadAll(path), "good");
 }

@@ -109,3 +109,25 @@ TEST(Settings, MissingStringIdsNeitherWriteNorRead) {
     EXPECT_DOUBLE_EQ(ReadSettingDouble(IDS_SEC_WINDOWS, kMissing, 1.0 / 3), 1.0 / 3);
     EXPECT_EQ(ReadIndexedSettingString(IDS_SEC_WINDOWS, kMissing, 1, -1), "");
 }
+
+TEST(Settings, WritesThatStoreNothingReturnFalse) {
+    TestEnv env;
+    constexpr UINT kMissing = 44999;
+    EXPECT_TRUE(WriteSettingInt(IDS_SEC_WINDOWS, IDS_KEY_NMRU, 5));
+    EXPECT_TRUE(WriteSettingDoubleNamed(IDS_SEC_TOOLS, "Zoom", 1.5));
+    EXPECT_FALSE(WriteSettingInt(kMissing, IDS_KEY_NMRU, 1));
+    EXPECT_FALSE(WriteIndexedSettingString(IDS_SEC_WINDOWS, kMissing, 1, "x"));
+
+    // The registry folder turned into a regular file: no write can land, even as root.
+    const std::filesystem::path folder = RegistryFolder();
+    std::filesystem::remove_all(folder);
+    std::ofstream(folder) << "not a folder";
+    EXPECT_FALSE(WriteSettingInt(IDS_SEC_WINDOWS, IDS_KEY_NMRU, 6));
+    EXPECT_FALSE(WriteSettingIntNamed(IDS_SEC_TOOLS, "Literal Key", 6));
+    EXPECT_FALSE(WriteSettingString(IDS_SEC_PREFERENCES, IDS_KEY_BRUSHFILENAME, "x"));
+    EXPECT_FALSE(WriteSettingStringNamed(IDS_SEC_TOOLS, "Name", "x"));
+    EXPECT_FALSE(WriteSettingDouble(IDS_SEC_PREFERENCES, IDS_KEY_BRUSHFILENAME, 2.0));
+    EXPECT_FALSE(WriteSettingDoubleNamed(IDS_SEC_TOOLS, "Zoom", 2.0));
+    EXPECT_FALSE(WriteIndexedSettingString(IDS_SEC_IMAGEFILTERS, IDS_KEY_USERDEFNAME, 3, "x"));
+    EXPECT_EQ(ReadSettingInt(IDS_SEC_WINDOWS, IDS_KEY_NMRU, 4), 4);
+}

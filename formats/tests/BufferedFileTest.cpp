@@ -118,3 +118,21 @@ TEST(BufferedFileTest, SmallPiecesReachTheFileInWholeBlocks) {
 }
 
 }  // namespace
+
+TEST(BufferedFileTest, AttachSaysWhenTheFileInHandLostBytes) {
+    TestEnv env;
+    const auto path = env.Root() / "ro.bin";
+    WriteAll(path, std::string("old"));
+    CFile readOnly, other;
+    ASSERT_TRUE(readOnly.Open(path, CFile::modeRead));
+    ASSERT_TRUE(other.Open(env.Root() / "other.bin", CFile::modeCreate | CFile::modeReadWrite));
+    C_BufferedFile view;
+    EXPECT_TRUE(view.Attach(&other));
+    view.Write("kept", 4);
+    EXPECT_TRUE(view.Attach(&readOnly));  // the bytes reached the file left behind
+    EXPECT_EQ(other.GetLength(), 4u);
+    view.Write("lost", 4);  // buffered: a read-only file refuses it only on the way out
+    EXPECT_FALSE(view.Attach(&other));
+    EXPECT_FALSE(view.WriteFailed());  // the new file starts clean
+    EXPECT_TRUE(view.Attach(nullptr));
+}

@@ -253,6 +253,44 @@ TEST_F(ImageFormatTest, AnObjectDestroyedMidWriteCommitsNothing) {
     EXPECT_EQ(FilesIn(dir), 0u);
 }
 
+// A safe-save file whose next write fails once, as a disk briefly full.
+class OnceFailingFile : public CAtomicFile {
+public:
+    void Write(const void* buffer, UINT count) override {
+        if (failNext) {
+            failNext = false;
+            AfxThrowFileException(CFileException::diskFull);
+        }
+        CAtomicFile::Write(buffer, count);
+    }
+    bool failNext = false;
+};
+
+TEST_F(ImageFormatTest, BytesLostOnTheWayToTheDescriptorFailTheWrite) {
+    const auto target = Path("kept.bin");
+    WriteAll(target, std::string("good"));
+    C_ImageFormat format;
+    OnceFailingFile file;
+    ASSERT_EQ(format.OpenForWrite(file, target), FMT_OK);
+    format.WriteBytes("abc", 3);
+    file.failNext = true;
+    EXPECT_EQ(format.GetFileHandle(), CFile::hFileNull);
+    format.WriteBytes("def", 3);  // goes out well, after a gap
+    EXPECT_FALSE(format.CloseFile(file));
+    const auto kept = ReadAll(target);
+    EXPECT_EQ(std::string(kept.begin(), kept.end()), "good");
+
+    // Without a failure the descriptor comes with every byte sent.
+    OnceFailingFile good;
+    ASSERT_EQ(format.OpenForWrite(good, target), FMT_OK);
+    format.WriteBytes("abc", 3);
+    EXPECT_EQ(format.GetFileHandle(), good.m_hFile);
+    EXPECT_EQ(good.GetLength(), 3u);
+    EXPECT_TRUE(format.CloseFile(good));
+    const auto written = ReadAll(target);
+    EXPECT_EQ(std::string(written.begin(), written.end()), "abc");
+}
+
 TEST_F(ImageFormatTest, WriteFileFromMemoryWritesTheBlock) {
     C_ImageFormat format;
     const std::string data = "stored bytes";
