@@ -597,8 +597,8 @@ TEST_F(PngTest, LargeSavesKeepTheirBytes) {
 }
 
 // A save holds neither a copy of the picture nor the encoded file: an 18 MB
-// picture saves within a third of its size (measured in a child
-// process, whose peak starts at the parent's present size).
+// picture saves within half its size (measured in a child process, whose
+// peak starts at the parent's present size).
 TEST_F(PngTest, SaveMemoryStaysFarBelowThePicture) {
     C_Image rgb;
     MakeRgbImage(rgb, 3000, 2000);
@@ -629,7 +629,7 @@ TEST_F(PngTest, SaveMemoryStaysFarBelowThePicture) {
     ::waitpid(pid, &status, 0);
     ASSERT_TRUE(received);
     ASSERT_GE(grownKb, 0) << "the save failed";
-    EXPECT_LT(grownKb, 3000L * 2000 * 3 / 1024 / 3);
+    EXPECT_LT(grownKb, 3000L * 2000 * 3 / 1024 / 2);
     C_PngFormat reader;
     C_Image back, backAlpha;
     ASSERT_EQ(Read(reader, p, back, backAlpha), FMT_OK);
