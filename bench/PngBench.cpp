@@ -8,7 +8,9 @@
 // simplified API (png_image_begin_read_from_file / png_image_finish_read into
 // one B,G,R buffer). Peak memory: each open runs once in a forked child and the
 // child's peak resident size (wait4's ru_maxrss) less that of a child that does
-// nothing is reported. ratio counters are ours over libpng's.
+// nothing is reported. Each benchmark makes kRuns timed runs of ours and of
+// libpng, interleaved, and reports the median of each; ratio counters are our
+// median over libpng's.
 
 #include <benchmark/benchmark.h>
 
@@ -35,6 +37,20 @@
 #include "image/Image.h"
 
 namespace {
+
+constexpr int kRuns = 5;
+
+double Median(std::vector<double> values) {
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 != 0 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
 
 // width x height for a picture of about `megapixels`, 3:2.
 void SizeFor(int megapixels, int& width, int& height) {
@@ -157,27 +173,31 @@ void BM_PngSave(benchmark::State& state) {
     MakePicture(image, width, height);
     const std::string ours = bench::TempFileName("qvpngbench");
     const std::string library = bench::TempFileName("qvpngbench");
-    double oursSeconds = 0;
-    double librarySeconds = 0;
+    std::vector<double> oursSeconds;
+    std::vector<double> librarySeconds;
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
         if (!SaveOurs(image, ours)) {
             state.SkipWithError("save failed");
             break;
         }
-        oursSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        oursSeconds.push_back(SecondsSince(start));
 
         state.PauseTiming();
         start = std::chrono::steady_clock::now();
         SaveLibpng(image, library);
-        librarySeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        librarySeconds.push_back(SecondsSince(start));
         state.ResumeTiming();
     }
-    const double n = static_cast<double>(state.iterations());
+    const double oursMedian = Median(oursSeconds);
+    const double libraryMedian = Median(librarySeconds);
     const double pixels = double(width) * height;
-    state.counters["ns/pixel"] = oursSeconds * 1e9 / (pixels * n);
-    state.counters["libpng_ns/pixel"] = librarySeconds * 1e9 / (pixels * n);
-    state.counters["ratio"] = librarySeconds > 0 ? oursSeconds / librarySeconds : 0;
+    state.counters["runs"] = static_cast<double>(oursSeconds.size());
+    state.counters["median_ms"] = oursMedian * 1e3;
+    state.counters["libpng_median_ms"] = libraryMedian * 1e3;
+    state.counters["ns/pixel"] = oursMedian * 1e9 / pixels;
+    state.counters["libpng_ns/pixel"] = libraryMedian * 1e9 / pixels;
+    state.counters["ratio"] = libraryMedian > 0 ? oursMedian / libraryMedian : 0;
     state.counters["same_bytes"] = FileBytes(ours) == FileBytes(library) ? 1 : 0;
     state.counters["file_MB"] = static_cast<double>(FileBytes(ours).size()) / 1e6;
     std::remove(ours.c_str());
@@ -195,27 +215,31 @@ void BM_PngOpen24MP(benchmark::State& state) {
         MakePicture(image, width, height);
         SaveLibpng(image, path);
     }
-    double oursSeconds = 0;
-    double librarySeconds = 0;
+    std::vector<double> oursSeconds;
+    std::vector<double> librarySeconds;
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
         if (!OpenOurs(path)) {
             state.SkipWithError("open failed");
             break;
         }
-        oursSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        oursSeconds.push_back(SecondsSince(start));
 
         state.PauseTiming();
         start = std::chrono::steady_clock::now();
         OpenLibpng(path);
-        librarySeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        librarySeconds.push_back(SecondsSince(start));
         state.ResumeTiming();
     }
-    const double n = static_cast<double>(state.iterations());
-    state.counters["MP/s"] = oursSeconds > 0 ? width * double(height) / 1e6 * n / oursSeconds : 0;
-    state.counters["libpng_MP/s"] =
-        librarySeconds > 0 ? width * double(height) / 1e6 * n / librarySeconds : 0;
-    state.counters["ratio"] = librarySeconds > 0 ? oursSeconds / librarySeconds : 0;
+    const double oursMedian = Median(oursSeconds);
+    const double libraryMedian = Median(librarySeconds);
+    const double megapixels = width * double(height) / 1e6;
+    state.counters["runs"] = static_cast<double>(oursSeconds.size());
+    state.counters["median_ms"] = oursMedian * 1e3;
+    state.counters["libpng_median_ms"] = libraryMedian * 1e3;
+    state.counters["MP/s"] = oursMedian > 0 ? megapixels / oursMedian : 0;
+    state.counters["libpng_MP/s"] = libraryMedian > 0 ? megapixels / libraryMedian : 0;
+    state.counters["ratio"] = libraryMedian > 0 ? oursMedian / libraryMedian : 0;
 
     // Peak memory, once: each open in a fresh child, less an idle child.
     const long idle = ChildPeakKb([] { return true; });
@@ -229,6 +253,14 @@ void BM_PngOpen24MP(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_PngSave)->Arg(1)->Arg(4)->Arg(16)->Arg(24)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_PngSave)->Arg(64)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_PngOpen24MP)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Exactly kRuns timed runs each, whatever --benchmark_min_time says.
+BENCHMARK(BM_PngSave)
+    ->Arg(1)
+    ->Arg(4)
+    ->Arg(16)
+    ->Arg(24)
+    ->Arg(64)
+    ->Iterations(kRuns)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_PngOpen24MP)->Iterations(kRuns)->Unit(benchmark::kMillisecond)->UseRealTime();

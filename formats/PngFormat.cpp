@@ -187,11 +187,10 @@ int DecodeWithLibpng(png_structp png, png_infop info, PngIo& io, PngRaster& rast
     return 1;
 }
 
-// The libpng part of an encode.
-int EncodeWithLibpng(png_structp png, png_infop info, PngIo& io, const PngRaster& raster) {
-    if (setjmp(png_jmpbuf(png)) != 0)
-        return 0;
-    png_set_write_fn(png, &io, WriteFn, FlushFn);
+// The header chunks (IHDR, PLTE, tRNS, bKGD) for the raster's header values
+// and the B,G,R row order; its pixels are not used. Runs under the caller's
+// setjmp; only trivially destructible locals.
+void WriteHeaderWithLibpng(png_structp png, png_infop info, const PngRaster& raster) {
     png_set_user_limits(png, kPngMaxSide, kPngMaxSide);
     int colorType = PNG_COLOR_TYPE_GRAY;
     switch (raster.channels) {
@@ -254,10 +253,17 @@ int EncodeWithLibpng(png_structp png, png_infop info, PngIo& io, const PngRaster
         }
     }
     png_set_bKGD(png, info, &background);
+    png_write_info(png, info);
+}
 
+// The libpng part of an encode.
+int EncodeWithLibpng(png_structp png, png_infop info, PngIo& io, const PngRaster& raster) {
+    if (setjmp(png_jmpbuf(png)) != 0)
+        return 0;
+    png_set_write_fn(png, &io, WriteFn, FlushFn);
+    WriteHeaderWithLibpng(png, info, raster);
     for (int y = 0; y < raster.height; ++y)
         io.rows[static_cast<std::size_t>(y)] = raster.ImageRow(y);
-    png_write_info(png, info);
     png_write_image(png, io.rows.data());
     png_write_end(png, nullptr);
     return 1;
@@ -480,9 +486,15 @@ int PngRasterToImage(const PngRaster& raster, C_Image& image, C_Image* alpha, in
     return 1;
 }
 
-int ImageToPngRaster(C_Image& image, C_Image* alpha, COLORREF background, int transparentIndexFlag,
-                     PngRaster& raster) {
+namespace {
+
+// The raster's header values (size, channels, palette, background, index
+// transparency) for the image; its pixels are left alone. useAlpha tells
+// whether the alpha image goes into the rows. 1 or 0.
+int SetUpRasterHeader(C_Image& image, C_Image* alpha, COLORREF background, int transparentIndexFlag,
+                      PngRaster& raster, bool& useAlpha) {
     raster.Empty();
+    useAlpha = false;
     if (!image.IsValid())
         return 0;
     int w = 0;
@@ -497,7 +509,6 @@ int ImageToPngRaster(C_Image& image, C_Image* alpha, COLORREF background, int tr
     raster.backgroundGreen = GetGValue(background);
     raster.backgroundBlue = GetBValue(background);
 
-    bool useAlpha = false;
     if (alpha != nullptr && alpha->IsValid() && !alpha->Is24Bit()) {
         int aw = 0;
         int ah = 0;
@@ -513,10 +524,6 @@ int ImageToPngRaster(C_Image& image, C_Image* alpha, COLORREF background, int tr
     else
         useAlpha = false;
 
-    const std::uint64_t total = std::uint64_t(w) * h * static_cast<unsigned>(channels);
-    if (total > 0xFFFFFFFFu || raster.pixels.SetCapacity(static_cast<std::uint32_t>(total)) != 0)
-        return 0;
-    raster.pixels.SetSize(static_cast<std::uint32_t>(total));
     raster.width = w;
     raster.height = h;
     raster.channels = channels;
@@ -527,27 +534,48 @@ int ImageToPngRaster(C_Image& image, C_Image* alpha, COLORREF background, int tr
         std::memcpy(raster.palette.GetData(), image.GetPalette(), static_cast<std::size_t>(count) * 4);
         raster.paletteCount = count;
     }
+    return 1;
+}
 
-    for (int y = 0; y < h; ++y) {
-        const BYTE* in = image.GetPixelAddress(0, y);
-        const BYTE* a = useAlpha ? alpha->GetPixelAddress(0, y) : nullptr;
-        BYTE* out = raster.ImageRow(y);
-        if (a == nullptr) {
-            std::memcpy(out, in, static_cast<std::size_t>(w) * (image.Is24Bit() ? 3 : 1));
-        } else if (channels == 4) {
-            for (int x = 0; x < w; ++x, in += 3, out += 4) {
-                out[0] = in[0];
-                out[1] = in[1];
-                out[2] = in[2];
-                out[3] = a[x];
-            }
-        } else {
-            for (int x = 0; x < w; ++x, out += 2) {
-                out[0] = in[x];
-                out[1] = a[x];
-            }
+// Image row y (with its alpha row when useAlpha) in the raster's layout.
+void ImageRowToRaster(const PngRaster& raster, C_Image& image, C_Image* alpha, bool useAlpha, int y,
+                      BYTE* out) {
+    const int w = raster.width;
+    const BYTE* in = image.GetPixelAddress(0, y);
+    const BYTE* a = useAlpha ? alpha->GetPixelAddress(0, y) : nullptr;
+    if (a == nullptr) {
+        std::memcpy(out, in, static_cast<std::size_t>(w) * (image.Is24Bit() ? 3 : 1));
+    } else if (raster.channels == 4) {
+        for (int x = 0; x < w; ++x, in += 3, out += 4) {
+            out[0] = in[0];
+            out[1] = in[1];
+            out[2] = in[2];
+            out[3] = a[x];
+        }
+    } else {
+        for (int x = 0; x < w; ++x, out += 2) {
+            out[0] = in[x];
+            out[1] = a[x];
         }
     }
+}
+
+}  // namespace
+
+int ImageToPngRaster(C_Image& image, C_Image* alpha, COLORREF background, int transparentIndexFlag,
+                     PngRaster& raster) {
+    bool useAlpha = false;
+    if (!SetUpRasterHeader(image, alpha, background, transparentIndexFlag, raster, useAlpha))
+        return 0;
+    const std::uint64_t total =
+        std::uint64_t(raster.width) * raster.height * static_cast<unsigned>(raster.channels);
+    if (total > 0xFFFFFFFFu || raster.pixels.SetCapacity(static_cast<std::uint32_t>(total)) != 0) {
+        raster.Empty();
+        return 0;
+    }
+    raster.pixels.SetSize(static_cast<std::uint32_t>(total));
+    for (int y = 0; y < raster.height; ++y)
+        ImageRowToRaster(raster, image, alpha, useAlpha, y, raster.ImageRow(y));
     return 1;
 }
 
@@ -700,6 +728,80 @@ private:
     std::vector<BYTE> m_row;
 };
 
+// libpng writing straight to the format's file, a row at a time: neither a
+// copy of the picture nor of the file is held. Owns the libpng structs.
+class FileEncoder {
+public:
+    explicit FileEncoder(C_ImageFormat& format) : m_format(format) {}
+    ~FileEncoder() {
+        if (m_png != nullptr)
+            png_destroy_write_struct(&m_png, m_info != nullptr ? &m_info : nullptr);
+    }
+    FileEncoder(const FileEncoder&) = delete;
+    FileEncoder& operator=(const FileEncoder&) = delete;
+
+    // The whole file; FMT_OK, FMT_NO_MEMORY or a write error.
+    int Write(C_Image& image, C_Image* alpha, COLORREF background, int transparentIndexFlag) {
+        PngRaster raster;
+        bool useAlpha = false;
+        if (!SetUpRasterHeader(image, alpha, background, transparentIndexFlag, raster, useAlpha))
+            return FMT_NO_MEMORY;
+        // Rows of the image's own layout go to libpng as they are.
+        if (useAlpha)
+            m_row.resize(static_cast<std::size_t>(raster.width) * static_cast<unsigned>(raster.channels));
+        m_png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, ErrorFn, WarningFn);
+        m_info = m_png != nullptr ? png_create_info_struct(m_png) : nullptr;
+        if (m_info == nullptr)
+            return FMT_NO_MEMORY;
+        if (!WriteCore(raster, image, alpha, useAlpha))
+            return m_writeError != FMT_OK ? m_writeError : FMT_NO_MEMORY;
+        return FMT_OK;
+    }
+
+private:
+    static void WriteToFile(png_structp png, png_bytep data, png_size_t count) {
+        auto* self = static_cast<FileEncoder*>(png_get_io_ptr(png));
+        int code = FMT_OK;
+        try {
+            self->m_format.WriteBytes(data, count);
+        } catch (const C_FormatError& error) {
+            code = error.code;
+        } catch (...) {
+            code = FMT_NO_MEMORY;
+        }
+        // No exception may cross libpng's frames.
+        if (code != FMT_OK) {
+            self->m_writeError = code;
+            png_error(png, "write error");
+        }
+    }
+
+    // The libpng part; only trivially destructible locals live between
+    // setjmp and a jump back.
+    bool WriteCore(const PngRaster& raster, C_Image& image, C_Image* alpha, bool useAlpha) {
+        if (setjmp(png_jmpbuf(m_png)) != 0)
+            return false;
+        png_set_write_fn(m_png, this, WriteToFile, FlushFn);
+        WriteHeaderWithLibpng(m_png, m_info, raster);
+        for (int y = 0; y < raster.height; ++y) {
+            if (useAlpha) {
+                ImageRowToRaster(raster, image, alpha, true, y, m_row.data());
+                png_write_row(m_png, m_row.data());
+            } else {
+                png_write_row(m_png, image.GetPixelAddress(0, y));
+            }
+        }
+        png_write_end(m_png, nullptr);
+        return true;
+    }
+
+    C_ImageFormat& m_format;
+    png_structp m_png = nullptr;
+    png_infop m_info = nullptr;
+    int m_writeError = FMT_OK;
+    std::vector<BYTE> m_row;
+};
+
 }  // namespace
 
 // ---- C_PngFormat -----------------------------------------------------------
@@ -797,14 +899,11 @@ int C_PngFormat::ReadScaled(CFile& file, C_Image& image, int width, int height, 
 
 int C_PngFormat::Write(CFile& file, C_Image& image) {
     AttachFile(file);
-    const int result = RunWriteEntry([&] {
+    return RunWriteEntry([&] {
         m_image = &image;
-        PngRaster raster;
-        if (!ImageToPngRaster(image, m_alpha, m_backgroundColor, m_transparentIndexFlag, raster) ||
-            !EncodePngMemory(raster, m_fileBytes))
-            RaiseFormatError(FMT_NO_MEMORY);
-        WriteBytes(m_fileBytes.GetData(), m_fileBytes.GetSize());
+        FileEncoder encoder(*this);
+        const int code = encoder.Write(image, m_alpha, m_backgroundColor, m_transparentIndexFlag);
+        if (code != FMT_OK)
+            RaiseFormatError(code);
     });
-    m_fileBytes.Clear();
-    return result;
 }

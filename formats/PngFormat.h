@@ -3,9 +3,9 @@
 // file through libpng and decodes the rows straight into the image (only an
 // interlaced file with an alpha channel goes through a PngRaster first); a
 // failed read leaves the caller's image and alpha image untouched. A write
-// encodes the image into a byte buffer that is written to the file in one
-// piece. PngRaster and the in-memory decode are shared with the background
-// loader's PNG reader. Transparency travels both ways, as an alpha image
+// streams the image's rows through libpng into the (temporary) file, copying
+// neither the picture nor the file. PngRaster and the in-memory decode are
+// shared with the background loader's PNG reader. Transparency travels both ways, as an alpha image
 // beside the colour image (the base's alpha target) or as a transparent
 // palette index; the file's background colour (bKGD) is kept. No options.
 // The tRNS colour of an RGB or grey file reads as an alpha image that is 0
@@ -89,7 +89,6 @@ public:
 private:
     int ProbeCore(int* outWidth, int* outHeight);
 
-    MemBuffer m_fileBytes{1000};  // the encoded file during a write
     int m_hasBackground = 0;
     int m_transparentIndexFlag = 0;
 };

@@ -1,7 +1,11 @@
 #include <png.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -547,6 +551,116 @@ TEST_F(PngTest, SavesMatchTheReferenceFiles) {
         ASSERT_FALSE(reference.empty()) << c.file;
         EXPECT_TRUE(ReadAll(p) == reference) << c.file;
     }
+}
+
+// Larger saves, many IDAT chunks each, stay byte for byte what the writer
+// produced when it still built the whole file in memory (size and CRC-32 of
+// the files it wrote then).
+TEST_F(PngTest, LargeSavesKeepTheirBytes) {
+    C_Image rgb, grey, palette, alpha;
+    MakeRgbImage(rgb, 301, 217);
+    AddNoise(rgb, 11);
+    MakeGreyImage(grey, 301, 217);
+    AddNoise(grey, 12);
+    MakeGreyImage(alpha, 301, 217);
+    AddNoise(alpha, 13);
+    MakePaletteImage(palette, 301, 217, 200);
+    AddNoise(palette, 14);
+    palette.SetTransparentIndex(7);
+    struct Case {
+        const char* name;
+        C_Image* image;
+        C_Image* alpha;
+        int transparentIndex;
+        std::size_t size;
+        unsigned long crc;
+    } cases[] = {
+        {"24-bit", &rgb, nullptr, 0, 102346, 0xc30f40fdul},
+        {"24-bit alpha", &rgb, &alpha, 0, 147050, 0xdbfde5e6ul},
+        {"grey", &grey, nullptr, 0, 31651, 0x07ed4bebul},
+        {"grey alpha", &grey, &alpha, 0, 63205, 0xa0a9769ful},
+        {"palette", &palette, nullptr, 0, 55756, 0x1393dfdaul},
+        {"palette tRNS", &palette, nullptr, 1, 55776, 0xbf3fb769ul},
+    };
+    for (const Case& c : cases) {
+        const fs::path p = dir / "large.png";
+        C_PngFormat writer;
+        writer.SetAlphaTarget(c.alpha);
+        writer.SetBackgroundColor(RGB(40, 90, 160));
+        writer.SetFrameAttributes(0, 0, 0, 0, c.transparentIndex);
+        ASSERT_EQ(WriteWith(writer, p, *c.image), FMT_OK) << c.name;
+        const std::vector<BYTE> file = ReadAll(p);
+        const unsigned long crc = crc32(crc32(0, nullptr, 0), file.data(), uInt(file.size()));
+        EXPECT_EQ(file.size(), c.size) << c.name;
+        EXPECT_EQ(crc, c.crc) << c.name;
+    }
+}
+
+// A save holds neither a copy of the picture nor the encoded file: an 18 MB
+// picture saves within half its size (measured in a child process, whose
+// peak starts at the parent's present size).
+TEST_F(PngTest, SaveMemoryStaysFarBelowThePicture) {
+    C_Image rgb;
+    MakeRgbImage(rgb, 3000, 2000);
+    AddNoise(rgb, 21);
+    const fs::path p = dir / "big.png";
+    int fds[2] = {-1, -1};
+    ASSERT_EQ(::pipe(fds), 0);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        rusage before = {};
+        ::getrusage(RUSAGE_SELF, &before);
+        C_PngFormat writer;
+        long grownKb = -1;
+        if (WriteWith(writer, p, rgb) == FMT_OK) {
+            rusage after = {};
+            ::getrusage(RUSAGE_SELF, &after);
+            grownKb = after.ru_maxrss - before.ru_maxrss;
+        }
+        const bool sent = ::write(fds[1], &grownKb, sizeof grownKb) == sizeof grownKb;
+        ::_exit(sent ? 0 : 1);
+    }
+    ::close(fds[1]);
+    long grownKb = -2;
+    const bool received = ::read(fds[0], &grownKb, sizeof grownKb) == sizeof grownKb;
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(received);
+    ASSERT_GE(grownKb, 0) << "the save failed";
+    EXPECT_LT(grownKb, 3000L * 2000 * 3 / 1024 / 2);
+    C_PngFormat reader;
+    C_Image back, backAlpha;
+    ASSERT_EQ(Read(reader, p, back, backAlpha), FMT_OK);
+    EXPECT_TRUE(RgbOf(back) == RgbOf(rgb));
+}
+
+// A save that fails part way through the file (the file size limit is hit
+// after some blocks went out) leaves the old file and no temporary one.
+TEST_F(PngTest, SaveFailingMidFileKeepsTheOldFile) {
+    const fs::path target = dir / "kept" / "picture.png";
+    fs::create_directories(target.parent_path());
+    WriteAll(target, std::string("the good old file"));
+    C_Image rgb;
+    MakeRgbImage(rgb, 600, 400);
+    AddNoise(rgb, 31);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit = {200000, 200000};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        C_PngFormat writer;
+        ::_exit(WriteWith(writer, target, rgb) == FMT_WRITE_ERROR ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the save did not answer a write error";
+    const std::vector<BYTE> kept = ReadAll(target);
+    EXPECT_EQ(std::string(kept.begin(), kept.end()), "the good old file");
+    EXPECT_EQ(std::distance(fs::directory_iterator(target.parent_path()), fs::directory_iterator()), 1);
 }
 
 TEST_F(PngTest, ImageMagickFilesOpenHere) {
