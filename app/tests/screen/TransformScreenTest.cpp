@@ -118,6 +118,9 @@ int main(int argc, char** argv) {
     CKZRView* view = test.view;
     C_LayeredImage& image = *view->GetLayeredImage();
     const C_Image& layer = *image.GetActiveLayer()->GetImage();
+    // The selection's moving outline would make two grabs of one picture
+    // differ: View > Selection Marquee (Ctrl+Shift+M) hides it.
+    SendKeyTo(dpy, frame->window(), XK_M, ControlMask | ShiftMask);
 
     // A rectangle selected with the Shape Selection tool.
     Check(ClickDrawTool(dpy, frame, kShapeSelection), "the Shape Selection button shows");
