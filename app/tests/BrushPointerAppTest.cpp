@@ -50,14 +50,6 @@ protected:
         });
         ASSERT_TRUE(frame->OnCmdMsg(ID_PREF_MOUSE_POINTERS, CN_COMMAND, nullptr));
     }
-    void ClickTool(int tool) {
-        CToolBar* draw = frame->GetDrawToolBar();
-        const int index = draw->CommandToIndex(static_cast<UINT>(tool));
-        ASSERT_GE(index, 0) << tool;
-        QToolButton* button = draw->GetButton(index);
-        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
-        ASSERT_EQ(frame->GetCurrentTool(), tool);
-    }
     static void MoveTo(CKZRView* view, QPoint at, Qt::MouseButtons buttons = Qt::NoButton) {
         QCursor::setPos(view->mapToGlobal(at));
         QMouseEvent move(QEvent::MouseMove, QPointF(at), QPointF(view->mapToGlobal(at)), Qt::NoButton,

@@ -49,15 +49,6 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
     }
 
-    // Chooses a tool as the user does: its button on the "Draw" bar.
-    void ClickTool(int tool) {
-        CToolBar* draw = frame->GetDrawToolBar();
-        const int index = draw->CommandToIndex(static_cast<UINT>(tool));
-        ASSERT_GE(index, 0) << tool;
-        QToolButton* button = draw->GetButton(index);
-        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
-        ASSERT_EQ(frame->GetCurrentTool(), tool);
-    }
     // The view's client point that shows an image point (zoom 1:1).
     static QPoint ClientOf(CKZRView* view, POINT image) {
         POINT origin{0, 0};

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <functional>
 #include <memory>
 
@@ -19,6 +20,7 @@
 #include "app/tests/AppTestSupport.h"
 #include "app/tests/MainFrameTestSupport.h"
 #include "platform/ui/DocTemplate.h"
+#include "platform/ui/ToolBar.h"
 #include "platform/ui/Window.h"
 #include "view/ImageDoc.h"
 #include "view/ImageView.h"
@@ -58,6 +60,15 @@ protected:
             return nullptr;
         fw::Settle();
         return frame->GetActiveImageView();
+    }
+    // Chooses a tool as the user does: its button on the "Draw" bar.
+    void ClickTool(int tool) {
+        CToolBar* draw = frame->GetDrawToolBar();
+        const int index = draw->CommandToIndex(static_cast<UINT>(tool));
+        ASSERT_GE(index, 0) << tool;
+        QToolButton* button = draw->GetButton(index);
+        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+        ASSERT_EQ(frame->GetCurrentTool(), tool);
     }
     CKZRDoc* FirstDoc() const { return dynamic_cast<CKZRDoc*>(images->GetFirstDocument()); }
 
