@@ -19,6 +19,7 @@
 #include "effects/ui/CurlyQsDlg.h"
 #include "effects/ui/DropShadowDlg.h"
 #include "effects/ui/MosaicGlassDlg.h"
+#include "effects/ui/MotionBlurDlg.h"
 #include "effects/ui/OptionBinding.h"
 #include "effects/ui/PreviewFamilyControls.h"
 #include "effects/ui/PuzzleDlg.h"
@@ -216,6 +217,13 @@ TEST_F(OptionBindingTest, EffectDialogsClampToTheTableAndReopenWithTheStoredValu
              CurlyQsDeformationOptions o;
              LoadCurlyQsDeformationOptions(o);
              return o.columns;
+         }},
+        {"motion blur intensity", effect([] { return std::make_unique<C_MotionBlurDlg>(); }), IDC_EDIT_2, 1,
+         40, 20, "90", 40,
+         [] {
+             MotionBlurOptions o;
+             LoadMotionBlurOptions(o);
+             return o.intensity;
          }},
         // The scale control stops at 5 though the stored clamp is 1..100.
         {"seamless pattern scale", effect([] { return std::make_unique<C_SeamlessPatternDlg>(); }),
