@@ -1,10 +1,11 @@
 #pragma once
-// Internal to the option groups (common/OptionGroups.cpp and the groups of the
-// image records in common/imaging/): the field tables that say where each
-// stored number lives in its record and its range, and the shared load and
-// save of a group text (format in common/OptionGroups.h). A field has no
-// default of its own: loading starts from a default-constructed record, so
-// each default is the record's member initialiser.
+// The field tables of the option groups (common/OptionGroups.cpp and the
+// groups of the image records in common/imaging/): where each stored number
+// lives in its record and its range, and the shared load and save of a group
+// text (format in common/OptionGroups.h). A field has no default of its own:
+// loading starts from a default-constructed record, so each default is the
+// record's member initialiser. Dialogs bind their controls to these tables
+// (common/OptionGroupTables.h).
 
 #include <cstddef>
 #include <initializer_list>
@@ -59,6 +60,35 @@ template <typename Record>
 void LoadGroup(UINT sectionId, UINT keyId, Record* record, std::initializer_list<Field> fields) {
     *record = Record{};
     TakeGroupText(sectionId, keyId, record, fields);
+}
+
+// A group: its stored name, its fields in stored order, and the rule it
+// applies after the clamps, if any.
+struct Group {
+    UINT sectionId;
+    UINT keyId;
+    std::initializer_list<Field> fields;
+    void (*afterLoad)(void* record) = nullptr;
+
+    // The field at offset; null when the group stores none there.
+    const Field* Find(std::size_t offset) const {
+        for (const Field& f : fields)
+            if (f.offset == offset)
+                return &f;
+        return nullptr;
+    }
+};
+
+// Defaults, stored numbers, clamps, then the group's rule; keyId 0 keeps the
+// group's own key (groups shared by two keys pass the other one).
+template <typename Record>
+void LoadGroup(const Group& group, Record* record, UINT keyId = 0) {
+    LoadGroup(group.sectionId, keyId != 0 ? keyId : group.keyId, record, group.fields);
+    if (group.afterLoad != nullptr)
+        group.afterLoad(record);
+}
+inline void SaveGroup(const Group& group, const void* record, UINT keyId = 0) {
+    SaveGroup(group.sectionId, keyId != 0 ? keyId : group.keyId, record, group.fields);
 }
 
 }  // namespace option_fields

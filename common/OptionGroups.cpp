@@ -8,6 +8,7 @@
 
 #include "common/Numbers.h"
 #include "common/OptionGroupFields.h"
+#include "common/OptionGroupTables.h"
 #include "common/Paths.h"
 #include "common/Settings.h"
 #include "common/TextFormats.h"
@@ -233,10 +234,136 @@ const std::initializer_list<Field> kCatalogConversion = {
 
 #undef QV_FIELD
 
+// With the symmetric flag set the rows are the columns.
+template <typename Record>
+void RowsFollowColumns(void* record) {
+    auto* o = static_cast<Record*>(record);
+    if (o->symmetric != 0)
+        o->rows = o->columns;
+}
+
 constexpr int kMaxNameChars = 25;
 constexpr int kMaxFormulaChars = 200;
 
 }  // namespace
+
+// ---- The groups the dialogs bind to ----
+
+template <>
+const Group& OptionGroupOf<ImageOperationOptions>() {
+    static const Group group{IDS_SEC_DRAW_OPTIONS, IDS_KEY_IMAGEOPERATION, kImageOperation};
+    return group;
+}
+
+template <>
+const Group& OptionGroupOf<DropShadowOptions>() {
+    static const Group group{IDS_SEC_SPECIALEFFECTS, IDS_KEY_DROPSHADOW, kDropShadow};
+    return group;
+}
+
+template <>
+const Group& OptionGroupOf<MotionBlurOptions>() {
+    static const Group group{IDS_SEC_SPECIALEFFECTS, IDS_KEY_MOTIONBLUR, kMotionBlur};
+    return group;
+}
+
+template <>
+const Group& OptionGroupOf<WeaveOptions>() {
+    static const Group group{IDS_SEC_SPECIALEFFECTS, IDS_KEY_WEAVE, kWeave};
+    return group;
+}
+
+template <>
+const Group& OptionGroupOf<FeedBackOptions>() {
+    static const Group group{IDS_SEC_SPECIALEFFECTS, IDS_KEY_FEEDBACK, kFeedBack};
+    return group;
+}
+
+template <>
+const Group& OptionGroupOf<MosaicAntiqueOptions>() {
+    static const Group group{IDS_SEC_SPECIALEFFECTS, IDS_KEY_MOSAICANTIQUE, kMosaicAntique,
+                             &RowsFollowColumns<MosaicAntiqueOptions>};
+    return group;
+}
+
+template <>
+const Group& OptionGroupOf<MosaicGlassOptions>() {
+    static const Group group{IDS_SEC_SPECIALEFFECTS, IDS_KEY_MOSAICGLASS, kMosaicGlass,
+                             &RowsFollowColumns<MosaicGlassOptions>};
+    return group;
+}
+
+template <>
+const Group& OptionGroupOf<SketchOptions>() {
+    static const Group group{IDS_SEC_SPECIALEFFECTS, IDS_KEY_SKETCH, kSketch};
+    return group;
+}
+
+template <>
+const Group& OptionGroupOf<EdgeGlowOptions>() {
+    static const Group group{IDS_SEC_SPECIALEFFECTS, IDS_KEY_EDGEGLOW, kEdgeGlow};
+    return group;
+}
+
+template <>
+const Group& OptionGroupOf<EdgeFillOptions>() {
+    static const Group group{IDS_SEC_SPECIALEFFECTS, IDS_KEY_EDGEFILL, kEdgeFill};
+    return group;
+}
+
+template <>
+const Group& OptionGroupOf<SeamlessPatternEffectOptions>() {
+    static const Group group{IDS_SEC_SPECIALEFFECTS, IDS_KEY_SEAMLESSPATTERN, kSeamlessPattern};
+    return group;
+}
+
+template <>
+const Group& OptionGroupOf<BlindsEffectOptions>() {
+    static const Group group{IDS_SEC_SPECIALEFFECTS, IDS_KEY_BLINDS, kBlinds};
+    return group;
+}
+
+template <>
+const Group& OptionGroupOf<PuzzleEffectOptions>() {
+    static const Group group{IDS_SEC_SPECIALEFFECTS, IDS_KEY_PUZZLE, kPuzzle};
+    return group;
+}
+
+template <>
+const Group& OptionGroupOf<GradientColorizeEffectOptions>() {
+    static const Group group{IDS_SEC_SPECIALEFFECTS, IDS_KEY_GRADIENTCOLORIZE, kGradientColorize};
+    return group;
+}
+
+template <>
+const Group& OptionGroupOf<CurlyQsDeformationOptions>() {
+    static const Group group{IDS_SEC_DEFORMATIONS, IDS_KEY_CURLYQS, kCurlyQs};
+    return group;
+}
+
+template <>
+const Group& OptionGroupOf<RippleWhirlOptions>() {
+    static const Group group{IDS_SEC_DEFORMATIONS, IDS_KEY_RIPPLE, kRippleWhirl};
+    return group;
+}
+
+template <>
+const Group& OptionGroupOf<SpikyHaloDeformationOptions>() {
+    static const Group group{IDS_SEC_DEFORMATIONS, IDS_KEY_SPIKYHALO, kSpikyHalo};
+    return group;
+}
+
+template <>
+const Group& OptionGroupOf<WaveDeformationOptions>() {
+    static const Group group{IDS_SEC_DEFORMATIONS, IDS_KEY_WAVE, kWave};
+    return group;
+}
+
+template <>
+const Group& OptionGroupOf<WarpDeformationOptions>() {
+    static const Group group{IDS_SEC_DEFORMATIONS, IDS_KEY_WARP, kWarp};
+    return group;
+}
 
 // ---- "Palette" ----
 
@@ -273,10 +400,10 @@ void SaveSwapPaletteSetting(int choice) {
 // ---- "Draw Options" ----
 
 void LoadImageOperationOptions(ImageOperationOptions& o) {
-    LoadGroup(IDS_SEC_DRAW_OPTIONS, IDS_KEY_IMAGEOPERATION, &o, kImageOperation);
+    LoadGroup(OptionGroupOf<ImageOperationOptions>(), &o);
 }
 void SaveImageOperationOptions(const ImageOperationOptions& o) {
-    SaveGroup(IDS_SEC_DRAW_OPTIONS, IDS_KEY_IMAGEOPERATION, &o, kImageOperation);
+    SaveGroup(OptionGroupOf<ImageOperationOptions>(), &o);
 }
 
 void LoadTrueColorsOptions(TrueColorsOptions& o) {
@@ -307,135 +434,131 @@ void SaveCustomColorsOptions(const CustomColorsOptions& o) {
 // ---- "SpecialEffects" ----
 
 void LoadDropShadowOptions(DropShadowOptions& o) {
-    LoadGroup(IDS_SEC_SPECIALEFFECTS, IDS_KEY_DROPSHADOW, &o, kDropShadow);
+    LoadGroup(OptionGroupOf<DropShadowOptions>(), &o);
 }
 void SaveDropShadowOptions(const DropShadowOptions& o) {
-    SaveGroup(IDS_SEC_SPECIALEFFECTS, IDS_KEY_DROPSHADOW, &o, kDropShadow);
+    SaveGroup(OptionGroupOf<DropShadowOptions>(), &o);
 }
 
 void LoadMotionBlurOptions(MotionBlurOptions& o) {
-    LoadGroup(IDS_SEC_SPECIALEFFECTS, IDS_KEY_MOTIONBLUR, &o, kMotionBlur);
+    LoadGroup(OptionGroupOf<MotionBlurOptions>(), &o);
 }
 void SaveMotionBlurOptions(const MotionBlurOptions& o) {
-    SaveGroup(IDS_SEC_SPECIALEFFECTS, IDS_KEY_MOTIONBLUR, &o, kMotionBlur);
+    SaveGroup(OptionGroupOf<MotionBlurOptions>(), &o);
 }
 
 void LoadWeaveOptions(WeaveOptions& o) {
-    LoadGroup(IDS_SEC_SPECIALEFFECTS, IDS_KEY_WEAVE, &o, kWeave);
+    LoadGroup(OptionGroupOf<WeaveOptions>(), &o);
 }
 void SaveWeaveOptions(const WeaveOptions& o) {
-    SaveGroup(IDS_SEC_SPECIALEFFECTS, IDS_KEY_WEAVE, &o, kWeave);
+    SaveGroup(OptionGroupOf<WeaveOptions>(), &o);
 }
 
 void LoadFeedBackOptions(FeedBackOptions& o) {
-    LoadGroup(IDS_SEC_SPECIALEFFECTS, IDS_KEY_FEEDBACK, &o, kFeedBack);
+    LoadGroup(OptionGroupOf<FeedBackOptions>(), &o);
 }
 void SaveFeedBackOptions(const FeedBackOptions& o) {
-    SaveGroup(IDS_SEC_SPECIALEFFECTS, IDS_KEY_FEEDBACK, &o, kFeedBack);
+    SaveGroup(OptionGroupOf<FeedBackOptions>(), &o);
 }
 
 void LoadMosaicAntiqueOptions(MosaicAntiqueOptions& o) {
-    LoadGroup(IDS_SEC_SPECIALEFFECTS, IDS_KEY_MOSAICANTIQUE, &o, kMosaicAntique);
-    if (o.symmetric != 0)
-        o.rows = o.columns;
+    LoadGroup(OptionGroupOf<MosaicAntiqueOptions>(), &o);
 }
 void SaveMosaicAntiqueOptions(const MosaicAntiqueOptions& o) {
-    SaveGroup(IDS_SEC_SPECIALEFFECTS, IDS_KEY_MOSAICANTIQUE, &o, kMosaicAntique);
+    SaveGroup(OptionGroupOf<MosaicAntiqueOptions>(), &o);
 }
 
 void LoadMosaicGlassOptions(MosaicGlassOptions& o) {
-    LoadGroup(IDS_SEC_SPECIALEFFECTS, IDS_KEY_MOSAICGLASS, &o, kMosaicGlass);
-    if (o.symmetric != 0)
-        o.rows = o.columns;
+    LoadGroup(OptionGroupOf<MosaicGlassOptions>(), &o);
 }
 void SaveMosaicGlassOptions(const MosaicGlassOptions& o) {
-    SaveGroup(IDS_SEC_SPECIALEFFECTS, IDS_KEY_MOSAICGLASS, &o, kMosaicGlass);
+    SaveGroup(OptionGroupOf<MosaicGlassOptions>(), &o);
 }
 
 void LoadSketchOptions(SketchOptions& o) {
-    LoadGroup(IDS_SEC_SPECIALEFFECTS, IDS_KEY_SKETCH, &o, kSketch);
+    LoadGroup(OptionGroupOf<SketchOptions>(), &o);
 }
 void SaveSketchOptions(const SketchOptions& o) {
-    SaveGroup(IDS_SEC_SPECIALEFFECTS, IDS_KEY_SKETCH, &o, kSketch);
+    SaveGroup(OptionGroupOf<SketchOptions>(), &o);
 }
 
 void LoadEdgeGlowOptions(EdgeGlowOptions& o) {
-    LoadGroup(IDS_SEC_SPECIALEFFECTS, IDS_KEY_EDGEGLOW, &o, kEdgeGlow);
+    LoadGroup(OptionGroupOf<EdgeGlowOptions>(), &o);
 }
 void SaveEdgeGlowOptions(const EdgeGlowOptions& o) {
-    SaveGroup(IDS_SEC_SPECIALEFFECTS, IDS_KEY_EDGEGLOW, &o, kEdgeGlow);
+    SaveGroup(OptionGroupOf<EdgeGlowOptions>(), &o);
 }
 
 void LoadEdgeFillOptions(EdgeFillOptions& o) {
-    LoadGroup(IDS_SEC_SPECIALEFFECTS, IDS_KEY_EDGEFILL, &o, kEdgeFill);
+    LoadGroup(OptionGroupOf<EdgeFillOptions>(), &o);
 }
 void SaveEdgeFillOptions(const EdgeFillOptions& o) {
-    SaveGroup(IDS_SEC_SPECIALEFFECTS, IDS_KEY_EDGEFILL, &o, kEdgeFill);
+    SaveGroup(OptionGroupOf<EdgeFillOptions>(), &o);
 }
 
 void LoadSeamlessPatternEffectOptions(SeamlessPatternEffectOptions& o) {
-    LoadGroup(IDS_SEC_SPECIALEFFECTS, IDS_KEY_SEAMLESSPATTERN, &o, kSeamlessPattern);
+    LoadGroup(OptionGroupOf<SeamlessPatternEffectOptions>(), &o);
 }
 void SaveSeamlessPatternEffectOptions(const SeamlessPatternEffectOptions& o) {
-    SaveGroup(IDS_SEC_SPECIALEFFECTS, IDS_KEY_SEAMLESSPATTERN, &o, kSeamlessPattern);
+    SaveGroup(OptionGroupOf<SeamlessPatternEffectOptions>(), &o);
 }
 
 void LoadBlindsEffectOptions(BlindsEffectOptions& o) {
-    LoadGroup(IDS_SEC_SPECIALEFFECTS, IDS_KEY_BLINDS, &o, kBlinds);
+    LoadGroup(OptionGroupOf<BlindsEffectOptions>(), &o);
 }
 void SaveBlindsEffectOptions(const BlindsEffectOptions& o) {
-    SaveGroup(IDS_SEC_SPECIALEFFECTS, IDS_KEY_BLINDS, &o, kBlinds);
+    SaveGroup(OptionGroupOf<BlindsEffectOptions>(), &o);
 }
 
 void LoadPuzzleEffectOptions(PuzzleEffectOptions& o) {
-    LoadGroup(IDS_SEC_SPECIALEFFECTS, IDS_KEY_PUZZLE, &o, kPuzzle);
+    LoadGroup(OptionGroupOf<PuzzleEffectOptions>(), &o);
 }
 void SavePuzzleEffectOptions(const PuzzleEffectOptions& o) {
-    SaveGroup(IDS_SEC_SPECIALEFFECTS, IDS_KEY_PUZZLE, &o, kPuzzle);
+    SaveGroup(OptionGroupOf<PuzzleEffectOptions>(), &o);
 }
 
 void LoadGradientColorizeEffectOptions(GradientColorizeEffectOptions& o) {
-    LoadGroup(IDS_SEC_SPECIALEFFECTS, IDS_KEY_GRADIENTCOLORIZE, &o, kGradientColorize);
+    LoadGroup(OptionGroupOf<GradientColorizeEffectOptions>(), &o);
 }
 void SaveGradientColorizeEffectOptions(const GradientColorizeEffectOptions& o) {
-    SaveGroup(IDS_SEC_SPECIALEFFECTS, IDS_KEY_GRADIENTCOLORIZE, &o, kGradientColorize);
+    SaveGroup(OptionGroupOf<GradientColorizeEffectOptions>(), &o);
 }
 
 // ---- "Deformations" ----
 
 void LoadCurlyQsDeformationOptions(CurlyQsDeformationOptions& o) {
-    LoadGroup(IDS_SEC_DEFORMATIONS, IDS_KEY_CURLYQS, &o, kCurlyQs);
+    LoadGroup(OptionGroupOf<CurlyQsDeformationOptions>(), &o);
 }
 void SaveCurlyQsDeformationOptions(const CurlyQsDeformationOptions& o) {
-    SaveGroup(IDS_SEC_DEFORMATIONS, IDS_KEY_CURLYQS, &o, kCurlyQs);
+    SaveGroup(OptionGroupOf<CurlyQsDeformationOptions>(), &o);
 }
 
 void LoadRippleWhirlOptions(UINT keyId, RippleWhirlOptions& o) {
-    LoadGroup(IDS_SEC_DEFORMATIONS, keyId, &o, kRippleWhirl);
+    LoadGroup(OptionGroupOf<RippleWhirlOptions>(), &o, keyId);
 }
 void SaveRippleWhirlOptions(UINT keyId, const RippleWhirlOptions& o) {
-    SaveGroup(IDS_SEC_DEFORMATIONS, keyId, &o, kRippleWhirl);
+    SaveGroup(OptionGroupOf<RippleWhirlOptions>(), &o, keyId);
 }
 
 void LoadSpikyHaloDeformationOptions(SpikyHaloDeformationOptions& o) {
-    LoadGroup(IDS_SEC_DEFORMATIONS, IDS_KEY_SPIKYHALO, &o, kSpikyHalo);
+    LoadGroup(OptionGroupOf<SpikyHaloDeformationOptions>(), &o);
 }
 void SaveSpikyHaloDeformationOptions(const SpikyHaloDeformationOptions& o) {
-    SaveGroup(IDS_SEC_DEFORMATIONS, IDS_KEY_SPIKYHALO, &o, kSpikyHalo);
+    SaveGroup(OptionGroupOf<SpikyHaloDeformationOptions>(), &o);
 }
 
 void LoadWaveDeformationOptions(WaveDeformationOptions& o) {
-    LoadGroup(IDS_SEC_DEFORMATIONS, IDS_KEY_WAVE, &o, kWave);
+    LoadGroup(OptionGroupOf<WaveDeformationOptions>(), &o);
 }
 void SaveWaveDeformationOptions(const WaveDeformationOptions& o) {
-    SaveGroup(IDS_SEC_DEFORMATIONS, IDS_KEY_WAVE, &o, kWave);
+    SaveGroup(OptionGroupOf<WaveDeformationOptions>(), &o);
 }
 
 void LoadWarpDeformationOptions(WarpDeformationOptions& o) {
-    LoadGroup(IDS_SEC_DEFORMATIONS, IDS_KEY_WARP, &o, kWarp);
+    LoadGroup(OptionGroupOf<WarpDeformationOptions>(), &o);
 }
 void SaveWarpDeformationOptions(const WarpDeformationOptions& o) {
-    SaveGroup(IDS_SEC_DEFORMATIONS, IDS_KEY_WARP, &o, kWarp);
+    SaveGroup(OptionGroupOf<WarpDeformationOptions>(), &o);
 }
 
 // ---- "Catalogs" ----

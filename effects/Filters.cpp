@@ -91,6 +91,29 @@ const C_Image* BorderedSource(const C_Image& image, const C_Image* given, int b,
     return &own;
 }
 
+// How a 3 x 3 filter run starts.
+enum class FilterStart {
+    Run,     // area and source ready, paint mode set
+    Done,    // nothing of the area lies in the image: succeeds, paints nothing
+    Failed,  // no bordered source could be had
+};
+
+// The start the rank and noise filters share: the area cut to the image, the
+// source with its 1-pixel border (the given copy, or one made into own) and
+// the paint mode, which is set also when nothing is left to filter.
+FilterStart StartNeighbourFilter(C_Image& image, int mode, int dissolve, int x, int y, int w, int h,
+                                 const C_Image* given, Area& area, C_Image& own, const C_Image*& source) {
+    if (!CutToImage(image, x, y, w, h, 1, 1, area)) {
+        image.SetPaintBlendMode(mode, dissolve);
+        return FilterStart::Done;
+    }
+    source = BorderedSource(image, given, 1, area, own);
+    if (source == nullptr)
+        return FilterStart::Failed;
+    image.SetPaintBlendMode(mode, dissolve);
+    return FilterStart::Run;
+}
+
 // A mask must be a valid 8-bit image; its pixels past its edges count as 0.
 bool MaskUsable(const C_Image* mask) {
     return mask == nullptr || (mask->IsValid() && !mask->Is24Bit());
@@ -601,16 +624,13 @@ BOOL C_Image::ApplyRankFilter(int mode, int opacity, int dissolve, int kind, int
     if (rank == nullptr || !MaskUsable(mask))
         return FALSE;
     Area area;
-    if (!CutToImage(*this, x, y, w, h, 1, 1, area)) {
-        SetPaintBlendMode(mode, dissolve);
-        return TRUE;
-    }
     C_Image own;
-    const C_Image* source = BorderedSource(*this, src, 1, area, own);
-    if (source == nullptr)
-        return FALSE;
+    const C_Image* source = nullptr;
+    if (const FilterStart start =
+            StartNeighbourFilter(*this, mode, dissolve, x, y, w, h, src, area, own, source);
+        start != FilterStart::Run)
+        return start == FilterStart::Done ? TRUE : FALSE;
 
-    SetPaintBlendMode(mode, dissolve);
     const Painter painter(*this, opacity, mask);
     const int bpp = area.bpp;
     const std::ptrdiff_t rowBytes = source->GetRowBytes();
@@ -637,16 +657,13 @@ BOOL C_Image::ApplyNoiseFilter(int mode, int opacity, int dissolve, int kind, in
     if (!IsValid() || !(Is24Bit() || IsGrey()) || kind < 7 || kind > 10 || !MaskUsable(mask))
         return FALSE;
     Area area;
-    if (!CutToImage(*this, x, y, w, h, 1, 1, area)) {
-        SetPaintBlendMode(mode, dissolve);
-        return TRUE;
-    }
     C_Image own;
-    const C_Image* source = BorderedSource(*this, src, 1, area, own);
-    if (source == nullptr)
-        return FALSE;
+    const C_Image* source = nullptr;
+    if (const FilterStart start =
+            StartNeighbourFilter(*this, mode, dissolve, x, y, w, h, src, area, own, source);
+        start != FilterStart::Run)
+        return start == FilterStart::Done ? TRUE : FALSE;
 
-    SetPaintBlendMode(mode, dissolve);
     const Painter painter(*this, opacity, mask);
     const int bpp = area.bpp;
     const std::ptrdiff_t rowBytes = source->GetRowBytes();

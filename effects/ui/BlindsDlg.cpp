@@ -1,5 +1,7 @@
 #include "effects/ui/BlindsDlg.h"
 
+#include <cstddef>
+
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QGridLayout>
@@ -34,12 +36,21 @@ QRadioButton* AddRadio(QWidget* parent, int id, const char* text, QButtonGroup* 
 
 }  // namespace
 
+// The controls bound to the settings record.
+constexpr C_OptionControl kBlindsControls[] = {
+    {IDC_EDIT_1, offsetof(BlindsEffectOptions, sizePercent)},
+    {IDC_EDIT_2, offsetof(BlindsEffectOptions, angle)},
+    {IDC_EDIT_3, offsetof(BlindsEffectOptions, opacity)},
+    {IDC_COLOR, offsetof(BlindsEffectOptions, color)},
+    {IDC_CHECK_1, offsetof(BlindsEffectOptions, choice3)},
+};
+
 C_BlindsDlg::C_BlindsDlg(QWidget* parent) : C_EffectDlgBase(IDD_BLINDS, EffectVariant::B, parent) {
     setWindowTitle(QStringLiteral("Blinds effect"));
     SetHint("(alt)Click to change (size) angle");
     m_pSize = AddFloatEdit(0, "&Size (%):", IDC_EDIT_1);
     m_pAngle = AddFloatEdit(1, "&Angle:", IDC_EDIT_2);
-    m_pOpacity = AddIntEdit(2, "&Opacity:", IDC_EDIT_3, IDC_SLIDER_3, &m_pOpacitySpin);
+    m_pOpacity = AddIntEdit(2, "&Opacity:", IDC_EDIT_3, IDC_SLIDER_3);
 
     // Solid, gradient and inverted gradient exclude each other.
     auto* group = new QButtonGroup(this);
@@ -66,6 +77,7 @@ C_BlindsDlg::C_BlindsDlg(QWidget* parent) : C_EffectDlgBase(IDD_BLINDS, EffectVa
         });
     m_pGradient = AddGradientCombo(this, [this] { RecomputePreview(); });
     Params()->addWidget(m_pGradient, 7, 0, 1, 2);
+    BindOptions(&m_settings, kBlindsControls);
 }
 
 void C_BlindsDlg::EnableOpacities() {
@@ -73,11 +85,7 @@ void C_BlindsDlg::EnableOpacities() {
 }
 
 void C_BlindsDlg::ReadControls() {
-    m_settings.sizePercent = m_pSize->GetValue();
-    m_settings.angle = m_pAngle->GetValue();
-    m_settings.opacity = GetWindowInt(m_pOpacity);
-    m_settings.color = m_pColor->GetColor();
-    m_settings.choice3 = m_pUseOpacities->isChecked() ? 1 : 0;
+    GetOptionBinding().Take();
     if (m_pSolid->isChecked()) {
         m_settings.choice1 = 0;
     } else {
@@ -95,31 +103,20 @@ int C_BlindsDlg::CallEngine(C_Image* target, const C_Image* mask, const RECT*, i
                           mask);
 }
 
-void C_BlindsDlg::LoadSettings() {
-    LoadBlindsEffectOptions(m_settings);
-}
-
 void C_BlindsDlg::PutSettings() {
-    m_pSize->SetRange(0.1, 100.0);
-    m_pSize->SetValue(m_settings.sizePercent);
-    m_pAngle->SetRange(-180.0, 180.0);
-    m_pAngle->SetValue(m_settings.angle);
-    m_pColor->SetColor(m_settings.color);
-    m_pOpacitySpin->SetRange(1, 100, true);
-    m_pOpacitySpin->SetPos(m_settings.opacity);
+    C_EffectDlgBase::PutSettings();
     if (m_settings.choice1 == 0)
         m_pSolid->setChecked(true);
     else if (m_settings.choice2 == 0)
         m_pGradientColors->setChecked(true);
     else
         m_pInverted->setChecked(true);
-    m_pUseOpacities->setChecked(m_settings.choice3 != 0);
     EnableOpacities();
 }
 
 void C_BlindsDlg::SaveSettings() {
     ReadControls();
-    SaveBlindsEffectOptions(m_settings);
+    GetOptionBinding().Save();
 }
 
 void C_BlindsDlg::MapClick(int x, int y) {

@@ -26,7 +26,6 @@ public:
 
 protected:
     int CallEngine(C_Image* target, const C_Image* mask, const RECT* rect, int fast) override;
-    void LoadSettings() override;
     void PutSettings() override;
     void SaveSettings() override;
     void MapClick(int x, int y) override;
@@ -41,7 +40,6 @@ private:
     C_FloatEdit* m_pSize = nullptr;
     C_FloatEdit* m_pAngle = nullptr;
     C_IntEdit* m_pOpacity = nullptr;
-    C_SpinSliderCtrl* m_pOpacitySpin = nullptr;
     C_ColorSwatchCtrl* m_pColor = nullptr;
     QRadioButton* m_pSolid = nullptr;
     QRadioButton* m_pGradientColors = nullptr;

@@ -1,5 +1,7 @@
 #include "effects/ui/CurlyQsDlg.h"
 
+#include <cstddef>
+
 #include <QCheckBox>
 #include <QGridLayout>
 
@@ -17,6 +19,16 @@ constexpr int kMaxCells = 20;
 
 }  // namespace
 
+// The controls bound to the settings record.
+constexpr C_OptionControl kCurlyQsControls[] = {
+    {IDC_EDIT_1, offsetof(CurlyQsDeformationOptions, columns)},
+    {IDC_EDIT_2, offsetof(CurlyQsDeformationOptions, rows)},
+    {IDC_EDIT_3, offsetof(CurlyQsDeformationOptions, sizePercent)},
+    {IDC_EDIT_4, offsetof(CurlyQsDeformationOptions, strength)},
+    {IDC_CHECK_1, offsetof(CurlyQsDeformationOptions, symmetric)},
+    {IDC_CHECK_2, offsetof(CurlyQsDeformationOptions, clockwise)},
+};
+
 C_CurlyQsDlg::C_CurlyQsDlg(QWidget* parent) : C_EffectDlgBase(IDD_CURLYQS, EffectVariant::A, parent) {
     setWindowTitle(QStringLiteral("CurlyQs deformation"));
     SetHint("Click to change grid sizes");
@@ -24,12 +36,13 @@ C_CurlyQsDlg::C_CurlyQsDlg(QWidget* parent) : C_EffectDlgBase(IDD_CURLYQS, Effec
     m_pRows = AddIntEdit(1, "&Rows:", IDC_EDIT_2);
     m_pSymmetric = AddCheck(this, IDC_CHECK_1, "&Symmetric");
     Params()->addWidget(m_pSymmetric, 2, 1);
-    m_pSize = AddIntEdit(3, "Si&ze (%):", IDC_EDIT_3, IDC_SLIDER_3, &m_pSizeSpin);
-    m_pStrength = AddIntEdit(4, "S&trength:", IDC_EDIT_4, IDC_SLIDER_4, &m_pStrengthSpin);
+    m_pSize = AddIntEdit(3, "Si&ze (%):", IDC_EDIT_3, IDC_SLIDER_3);
+    m_pStrength = AddIntEdit(4, "S&trength:", IDC_EDIT_4, IDC_SLIDER_4);
     m_pClockwise = AddCheck(this, IDC_CHECK_2, "C&lockwise");
     Params()->addWidget(m_pClockwise, 5, 1);
     connect(m_pSymmetric, &QCheckBox::clicked, this, [this] { OnSymmetric(); });
     WatchButton(m_pClockwise);
+    BindOptions(&m_settings, kCurlyQsControls);
 }
 
 void C_CurlyQsDlg::OnSymmetric() {
@@ -46,34 +59,9 @@ int C_CurlyQsDlg::CallEngine(C_Image* target, const C_Image* mask, const RECT* r
                            GetWindowInt(m_pStrength), m_pClockwise->isChecked() ? 1 : 0, mask, rect, fast);
 }
 
-void C_CurlyQsDlg::LoadSettings() {
-    LoadCurlyQsDeformationOptions(m_settings);
-}
-
 void C_CurlyQsDlg::PutSettings() {
-    m_pColumns->SetRange(kMinCells, kMaxCells);
-    m_pRows->SetRange(kMinCells, kMaxCells);
-    SetWindowInt(m_pColumns, m_settings.columns);
-    SetWindowInt(m_pRows, m_settings.rows);
-    m_pSizeSpin->SetRange(50, 100, true);
-    m_pSizeSpin->SetPos(m_settings.sizePercent);
-    SetWindowInt(m_pSize, m_settings.sizePercent);
-    m_pStrengthSpin->SetRange(0, 30, true);
-    m_pStrengthSpin->SetPos(m_settings.strength);
-    SetWindowInt(m_pStrength, m_settings.strength);
-    m_pSymmetric->setChecked(m_settings.symmetric != 0);
-    m_pClockwise->setChecked(m_settings.clockwise != 0);
+    C_EffectDlgBase::PutSettings();
     m_pRows->setEnabled(m_settings.symmetric == 0);
-}
-
-void C_CurlyQsDlg::SaveSettings() {
-    m_settings.columns = GetWindowInt(m_pColumns);
-    m_settings.rows = GetWindowInt(m_pRows);
-    m_settings.symmetric = m_pSymmetric->isChecked() ? 1 : 0;
-    m_settings.sizePercent = GetWindowInt(m_pSize);
-    m_settings.strength = GetWindowInt(m_pStrength);
-    m_settings.clockwise = m_pClockwise->isChecked() ? 1 : 0;
-    SaveCurlyQsDeformationOptions(m_settings);
 }
 
 void C_CurlyQsDlg::MapClick(int x, int y) {

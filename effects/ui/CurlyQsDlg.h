@@ -21,9 +21,7 @@ public:
 
 protected:
     int CallEngine(C_Image* target, const C_Image* mask, const RECT* rect, int fast) override;
-    void LoadSettings() override;
     void PutSettings() override;
-    void SaveSettings() override;
     void MapClick(int x, int y) override;
 
 private:
@@ -34,8 +32,6 @@ private:
     C_IntEdit* m_pRows = nullptr;
     C_IntEdit* m_pSize = nullptr;
     C_IntEdit* m_pStrength = nullptr;
-    C_SpinSliderCtrl* m_pSizeSpin = nullptr;
-    C_SpinSliderCtrl* m_pStrengthSpin = nullptr;
     QCheckBox* m_pSymmetric = nullptr;
     QCheckBox* m_pClockwise = nullptr;
 };

@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
+#include <cstddef>
 
 #include <QDialogButtonBox>
 #include "common/help/ui/HelpViewer.h"
@@ -17,7 +18,16 @@
 
 using namespace preview_family;
 
-C_DropShadowDlg::C_DropShadowDlg(QWidget* parent) : CDialog(IDD, parent) {
+// The controls bound to the settings record.
+constexpr C_OptionControl kDropShadowControls[] = {
+    {IDC_EDIT_1, offsetof(DropShadowOptions, horizontalOffset)},
+    {IDC_EDIT_2, offsetof(DropShadowOptions, verticalOffset)},
+    {IDC_OPACITY_EDIT, offsetof(DropShadowOptions, opacity)},
+    {IDC_BLUR_EDIT, offsetof(DropShadowOptions, blur)},
+};
+
+C_DropShadowDlg::C_DropShadowDlg(QWidget* parent)
+    : CDialog(IDD, parent), m_binding(this, &m_settings, kDropShadowControls) {
     setWindowTitle(QStringLiteral("Drop Shadow"));
     m_schematic.CreateGrey(kSchematicSize, kSchematicSize);
 
@@ -30,10 +40,6 @@ C_DropShadowDlg::C_DropShadowDlg(QWidget* parent) : CDialog(IDD, parent) {
     m_pVertical = vertical.edit;
     m_pOpacity = opacity.edit;
     m_pBlur = blur.edit;
-    m_pHorizontalSlider = horizontal.spin;
-    m_pVerticalSlider = vertical.spin;
-    m_pOpacitySlider = opacity.spin;
-    m_pBlurSlider = blur.spin;
     for (C_IntEdit* edit : {m_pHorizontal, m_pVertical})
         QObject::connect(edit, &QLineEdit::editingFinished, this, [this] { OnOffsetChanged(); });
 
@@ -77,25 +83,15 @@ void C_DropShadowDlg::GetSettings(int& horizontal, int& vertical, int& opacity, 
 }
 
 bool C_DropShadowDlg::OnInitDialog() {
-    LoadDropShadowOptions(m_settings);
-    m_pHorizontalSlider->SetRange(-100, 100, true);
-    m_pHorizontalSlider->SetPos(m_settings.horizontalOffset);
-    m_pVerticalSlider->SetRange(-100, 100, true);
-    m_pVerticalSlider->SetPos(m_settings.verticalOffset);
-    m_pOpacitySlider->SetRange(1, 255, true);
-    m_pOpacitySlider->SetPos(m_settings.opacity);
-    m_pBlurSlider->SetRange(0, 36, true);
-    m_pBlurSlider->SetPos(m_settings.blur);
+    m_binding.Load();
+    m_binding.Put();
     DrawSchematic();
     return true;
 }
 
 void C_DropShadowDlg::OnOK() {
-    m_settings.horizontalOffset = GetWindowInt(m_pHorizontal);
-    m_settings.verticalOffset = GetWindowInt(m_pVertical);
-    m_settings.opacity = GetWindowInt(m_pOpacity);
-    m_settings.blur = GetWindowInt(m_pBlur);
-    SaveDropShadowOptions(m_settings);
+    m_binding.Take();
+    m_binding.Save();
     EndDialog(IDOK);
 }
 

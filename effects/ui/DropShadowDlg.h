@@ -8,6 +8,7 @@
 // reads them with GetSettings after IDOK. User-interface thread only.
 
 #include "common/OptionGroups.h"
+#include "effects/ui/OptionBinding.h"
 #include "image/Image.h"
 #include "platform/ui/Dialog.h"
 
@@ -43,14 +44,11 @@ private:
     LRESULT OnPreviewMouse(WPARAM wParam, LPARAM lParam);
 
     DropShadowOptions m_settings;
+    C_OptionBinding m_binding;
     C_Image m_schematic;
     C_IntEdit* m_pHorizontal = nullptr;
     C_IntEdit* m_pVertical = nullptr;
     C_IntEdit* m_pOpacity = nullptr;
     C_IntEdit* m_pBlur = nullptr;
-    C_SpinSliderCtrl* m_pHorizontalSlider = nullptr;
-    C_SpinSliderCtrl* m_pVerticalSlider = nullptr;
-    C_SpinSliderCtrl* m_pOpacitySlider = nullptr;
-    C_SpinSliderCtrl* m_pBlurSlider = nullptr;
     C_EffectPreviewWnd* m_pPreview = nullptr;
 };

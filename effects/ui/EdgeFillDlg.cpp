@@ -1,5 +1,7 @@
 #include "effects/ui/EdgeFillDlg.h"
 
+#include <cstddef>
+
 #include <QGridLayout>
 
 #include "common/ui/NumericEdit.h"
@@ -22,6 +24,12 @@ bool C_EdgeMapPair::Build(const C_Image* thumb, const C_Image* source) {
            source->ComputeEdgeMap(&sourceMap, &sourceMax) != FALSE;
 }
 
+// The controls bound to the settings record.
+constexpr C_OptionControl kEdgeFillControls[] = {
+    {IDC_EDIT_1, offsetof(EdgeFillOptions, detail)},
+    {IDC_EDIT_2, offsetof(EdgeFillOptions, opacity)},
+};
+
 C_EdgeFillDlg::C_EdgeFillDlg(QWidget* parent) : C_EffectDlgBase(IDD_EDGE_FILL, EffectVariant::B, parent) {
     setWindowTitle(QStringLiteral("Edge Fill"));
     SetHint("Click to change settings");
@@ -29,6 +37,7 @@ C_EdgeFillDlg::C_EdgeFillDlg(QWidget* parent) : C_EffectDlgBase(IDD_EDGE_FILL, E
     m_pOpacity = AddIntEdit(1, "&Opacity:", IDC_EDIT_2, IDC_SLIDER_2, &m_pOpacitySpin);
     m_pGradient = AddGradientCombo(this, [this] { RecomputePreview(); });
     Params()->addWidget(m_pGradient, 2, 0, 1, 2);
+    BindOptions(&m_settings, kEdgeFillControls);
 }
 
 bool C_EdgeFillDlg::OnInitDialog() {
@@ -47,23 +56,6 @@ int C_EdgeFillDlg::CallEngine(C_Image* target, const C_Image* mask, const RECT*,
     return target->EdgeFill(onSource ? &m_maps.sourceMap : &m_maps.thumbMap,
                             onSource ? m_maps.sourceMax : m_maps.thumbMax, GetWindowInt(m_pDetail),
                             GetWindowInt(m_pOpacity), &colors, &opacities, mask);
-}
-
-void C_EdgeFillDlg::LoadSettings() {
-    LoadEdgeFillOptions(m_settings);
-}
-
-void C_EdgeFillDlg::PutSettings() {
-    m_pDetailSpin->SetRange(1, 100, true);
-    m_pDetailSpin->SetPos(m_settings.detail);
-    m_pOpacitySpin->SetRange(1, 100, true);
-    m_pOpacitySpin->SetPos(m_settings.opacity);
-}
-
-void C_EdgeFillDlg::SaveSettings() {
-    m_settings.detail = GetWindowInt(m_pDetail);
-    m_settings.opacity = GetWindowInt(m_pOpacity);
-    SaveEdgeFillOptions(m_settings);
 }
 
 void C_EdgeFillDlg::MapClick(int x, int y) {

@@ -1,5 +1,7 @@
 #include "effects/ui/EdgeGlowDlg.h"
 
+#include <cstddef>
+
 #include <QCheckBox>
 #include <QGridLayout>
 
@@ -13,12 +15,20 @@
 
 using namespace preview_family;
 
+// The controls bound to the settings record.
+constexpr C_OptionControl kEdgeGlowControls[] = {
+    {IDC_EDIT_1, offsetof(EdgeGlowOptions, detail)},
+    {IDC_EDIT_2, offsetof(EdgeGlowOptions, opacity)},
+    {IDC_EDIT_3, offsetof(EdgeGlowOptions, intensity)},
+    {IDC_CHECK_1, offsetof(EdgeGlowOptions, blackBackground)},
+};
+
 C_EdgeGlowDlg::C_EdgeGlowDlg(QWidget* parent) : C_EffectDlgBase(IDD_EDGE_GLOW, EffectVariant::B, parent) {
     setWindowTitle(QStringLiteral("Edge Glow"));
     SetHint("Click to change settings");
     m_pDetail = AddIntEdit(0, "&Detail:", IDC_EDIT_1, IDC_SLIDER_1, &m_pDetailSpin);
     m_pOpacity = AddIntEdit(1, "&Opacity:", IDC_EDIT_2, IDC_SLIDER_2, &m_pOpacitySpin);
-    m_pIntensity = AddIntEdit(2, "&Intensity:", IDC_EDIT_3, IDC_SLIDER_3, &m_pIntensitySpin);
+    m_pIntensity = AddIntEdit(2, "&Intensity:", IDC_EDIT_3, IDC_SLIDER_3);
     // Every change of the intensity's text previews; RecomputePreview skips
     // the changes the dialog makes itself.
     connect(m_pIntensity, &QLineEdit::textChanged, this, [this] { RecomputePreview(); });
@@ -27,6 +37,7 @@ C_EdgeGlowDlg::C_EdgeGlowDlg(QWidget* parent) : C_EffectDlgBase(IDD_EDGE_GLOW, E
     WatchButton(m_pBlack);
     m_pGradient = AddGradientCombo(this, [this] { RecomputePreview(); });
     Params()->addWidget(m_pGradient, 4, 0, 1, 2);
+    BindOptions(&m_settings, kEdgeGlowControls);
 }
 
 bool C_EdgeGlowDlg::OnInitDialog() {
@@ -46,28 +57,6 @@ int C_EdgeGlowDlg::CallEngine(C_Image* target, const C_Image* mask, const RECT*,
                             onSource ? m_maps.sourceMax : m_maps.thumbMax, GetWindowInt(m_pDetail),
                             GetWindowInt(m_pOpacity), GetWindowInt(m_pIntensity),
                             m_pBlack->isChecked() ? TRUE : FALSE, &colors, &opacities, mask);
-}
-
-void C_EdgeGlowDlg::LoadSettings() {
-    LoadEdgeGlowOptions(m_settings);
-}
-
-void C_EdgeGlowDlg::PutSettings() {
-    m_pDetailSpin->SetRange(1, 100, true);
-    m_pDetailSpin->SetPos(m_settings.detail);
-    m_pOpacitySpin->SetRange(1, 100, true);
-    m_pOpacitySpin->SetPos(m_settings.opacity);
-    m_pIntensitySpin->SetRange(1, 32, true);
-    m_pIntensitySpin->SetPos(m_settings.intensity);
-    m_pBlack->setChecked(m_settings.blackBackground != 0);
-}
-
-void C_EdgeGlowDlg::SaveSettings() {
-    m_settings.detail = GetWindowInt(m_pDetail);
-    m_settings.opacity = GetWindowInt(m_pOpacity);
-    m_settings.intensity = GetWindowInt(m_pIntensity);
-    m_settings.blackBackground = m_pBlack->isChecked() ? 1 : 0;
-    SaveEdgeGlowOptions(m_settings);
 }
 
 void C_EdgeGlowDlg::MapClick(int x, int y) {

@@ -22,9 +22,6 @@ public:
 protected:
     bool OnInitDialog() override;
     int CallEngine(C_Image* target, const C_Image* mask, const RECT* rect, int fast) override;
-    void LoadSettings() override;
-    void PutSettings() override;
-    void SaveSettings() override;
     void MapClick(int x, int y) override;
 
 private:
@@ -35,7 +32,6 @@ private:
     C_IntEdit* m_pIntensity = nullptr;
     C_SpinSliderCtrl* m_pDetailSpin = nullptr;
     C_SpinSliderCtrl* m_pOpacitySpin = nullptr;
-    C_SpinSliderCtrl* m_pIntensitySpin = nullptr;
     QCheckBox* m_pBlack = nullptr;
     C_SimpleGradientCombo* m_pGradient = nullptr;
 };

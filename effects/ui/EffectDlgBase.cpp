@@ -279,6 +279,23 @@ bool C_EffectDlgBase::IsAltDown() {
 
 void C_EffectDlgBase::MapClick(int, int) {}
 
+void C_EffectDlgBase::LoadSettings() {
+    if (m_pBinding)
+        m_pBinding->Load();
+}
+
+void C_EffectDlgBase::PutSettings() {
+    if (m_pBinding)
+        m_pBinding->Put();
+}
+
+void C_EffectDlgBase::SaveSettings() {
+    if (m_pBinding) {
+        m_pBinding->Take();
+        m_pBinding->Save();
+    }
+}
+
 void C_EffectDlgBase::ComputeFitAndRects() {
     if (m_ctx.thumbOriginal != nullptr)
         m_ctx.thumbOriginal->GetFitRectInWindow(m_pPreview, m_previewFit[0], m_previewFit[1], m_previewFit[2],

@@ -11,10 +11,13 @@
 // User-interface thread only.
 
 #include <QString>
+#include <memory>
+#include <span>
 #include <utility>
 #include <vector>
 
 #include "effects/ui/EffectViewAccess.h"
+#include "effects/ui/OptionBinding.h"
 #include "image/Image.h"
 #include "platform/Win32Types.h"
 #include "platform/ui/Dialog.h"
@@ -132,11 +135,19 @@ protected:
     // only when memory ran out.
     virtual int CallEngine(C_Image* target, const C_Image* mask, const RECT* rect, int fast) = 0;
     // The settings record from the store (defaults, stored values, clamps).
-    virtual void LoadSettings() {}
+    virtual void LoadSettings();
     // Ranges, then values into the controls; runs with the update guard set.
-    virtual void PutSettings() {}
+    virtual void PutSettings();
     // The record from the controls, then into the store (OK only).
-    virtual void SaveSettings() {}
+    virtual void SaveSettings();
+    // Binds controls to the fields of the settings record's option group; the
+    // three calls above then go through the binding (GetOptionBinding lets an
+    // override add the fields it moves itself).
+    template <typename Record>
+    void BindOptions(Record* record, std::span<const C_OptionControl> controls, UINT keyId = 0) {
+        m_pBinding = std::make_unique<C_OptionBinding>(this, record, controls, keyId);
+    }
+    C_OptionBinding& GetOptionBinding() const { return *m_pBinding; }
     // Message 0x409: writes the parameters the click maps to into the edits;
     // runs with the update guard set, the preview follows.
     virtual void MapClick(int x, int y);
@@ -216,6 +227,7 @@ private:
     QPushButton* m_pPreviewButton = nullptr;
     QGridLayout* m_pParams = nullptr;
     C_FocusOutWatcher* m_pWatcher = nullptr;
+    std::unique_ptr<C_OptionBinding> m_pBinding;
     // Every parameter edit with its text when the engine last ran.
     std::vector<std::pair<QLineEdit*, QString>> m_edits;
     C_Image m_display;  // the thumbnail with the background painted around the selection

@@ -18,9 +18,6 @@ public:
 
 protected:
     int CallEngine(C_Image* target, const C_Image* mask, const RECT* rect, int fast) override;
-    void LoadSettings() override;
-    void PutSettings() override;
-    void SaveSettings() override;
     void MapClick(int x, int y) override;
 
 private:
@@ -29,6 +26,4 @@ private:
     C_FloatEdit* m_pCentreY = nullptr;
     C_IntEdit* m_pOpacity = nullptr;
     C_IntEdit* m_pIntensity = nullptr;
-    C_SpinSliderCtrl* m_pOpacitySpin = nullptr;
-    C_SpinSliderCtrl* m_pIntensitySpin = nullptr;
 };

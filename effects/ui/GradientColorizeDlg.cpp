@@ -1,5 +1,7 @@
 #include "effects/ui/GradientColorizeDlg.h"
 
+#include <cstddef>
+
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QLabel>
@@ -12,14 +14,21 @@
 
 using namespace preview_family;
 
+// The controls bound to the settings record.
+constexpr C_OptionControl kGradientColorizeControls[] = {
+    {IDC_EDIT_1, offsetof(GradientColorizeEffectOptions, opacity)},
+    {IDC_EDIT_2, offsetof(GradientColorizeEffectOptions, repeats)},
+    {IDC_CHECK_1, offsetof(GradientColorizeEffectOptions, invertGradient)},
+    {IDC_CHECK_2, offsetof(GradientColorizeEffectOptions, useGradientOpacities)},
+};
+
 C_GradientColorizeDlg::C_GradientColorizeDlg(QWidget* parent)
     : C_EffectDlgBase(IDD_GRADIENT_COLORIZE, EffectVariant::B, parent) {
     setWindowTitle(QStringLiteral("Gradient Colorize effect"));
-    m_pOpacity = AddIntEdit(0, "&Opacity:", IDC_EDIT_1, IDC_SLIDER_1, &m_pOpacitySpin);
+    m_pOpacity = AddIntEdit(0, "&Opacity:", IDC_EDIT_1, IDC_SLIDER_1);
     // The repeats follow only their spin-slider, not the loss of focus.
     const SpinEditField repeats = AddSpinEdit(this, IDC_EDIT_2, IDC_SLIDER_2, [this] { RecomputePreview(); });
     m_pRepeats = repeats.edit;
-    m_pRepeatsSpin = repeats.spin;
     // A count typed and confirmed with Enter is still the one OK applies.
     CommitOnOk(m_pRepeats);
     auto* label = new QLabel(QStringLiteral("&Repeats:"), this);
@@ -34,6 +43,7 @@ C_GradientColorizeDlg::C_GradientColorizeDlg(QWidget* parent)
     WatchButton(m_pUseOpacities);
     m_pGradient = AddGradientCombo(this, [this] { RecomputePreview(); });
     Params()->addWidget(m_pGradient, 4, 0, 1, 2);
+    BindOptions(&m_settings, kGradientColorizeControls);
 }
 
 int C_GradientColorizeDlg::CallEngine(C_Image* target, const C_Image* mask, const RECT*, int) {
@@ -42,25 +52,4 @@ int C_GradientColorizeDlg::CallEngine(C_Image* target, const C_Image* mask, cons
     return target->GradientColorize(GetWindowInt(m_pOpacity), GetWindowInt(m_pRepeats), &colors, &opacities,
                                     m_pInvert->isChecked() ? TRUE : FALSE,
                                     m_pUseOpacities->isChecked() ? TRUE : FALSE, mask);
-}
-
-void C_GradientColorizeDlg::LoadSettings() {
-    LoadGradientColorizeEffectOptions(m_settings);
-}
-
-void C_GradientColorizeDlg::PutSettings() {
-    m_pOpacitySpin->SetRange(1, 100, true);
-    m_pOpacitySpin->SetPos(m_settings.opacity);
-    m_pRepeatsSpin->SetRange(1, 8, true);
-    m_pRepeatsSpin->SetPos(m_settings.repeats);
-    m_pInvert->setChecked(m_settings.invertGradient != 0);
-    m_pUseOpacities->setChecked(m_settings.useGradientOpacities != 0);
-}
-
-void C_GradientColorizeDlg::SaveSettings() {
-    m_settings.opacity = GetWindowInt(m_pOpacity);
-    m_settings.repeats = GetWindowInt(m_pRepeats);
-    m_settings.invertGradient = m_pInvert->isChecked() ? 1 : 0;
-    m_settings.useGradientOpacities = m_pUseOpacities->isChecked() ? 1 : 0;
-    SaveGradientColorizeEffectOptions(m_settings);
 }

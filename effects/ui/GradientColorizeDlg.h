@@ -21,16 +21,11 @@ public:
 
 protected:
     int CallEngine(C_Image* target, const C_Image* mask, const RECT* rect, int fast) override;
-    void LoadSettings() override;
-    void PutSettings() override;
-    void SaveSettings() override;
 
 private:
     GradientColorizeEffectOptions m_settings;
     C_IntEdit* m_pOpacity = nullptr;
     C_IntEdit* m_pRepeats = nullptr;
-    C_SpinSliderCtrl* m_pOpacitySpin = nullptr;
-    C_SpinSliderCtrl* m_pRepeatsSpin = nullptr;
     QCheckBox* m_pInvert = nullptr;
     QCheckBox* m_pUseOpacities = nullptr;
     C_SimpleGradientCombo* m_pGradient = nullptr;

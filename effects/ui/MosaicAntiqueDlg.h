@@ -17,16 +17,10 @@ public:
 
 protected:
     int CallEngine(C_Image* target, const C_Image* mask, const RECT* rect, int fast) override;
-    void LoadSettings() override;
-    void PutSettings() override;
-    void SaveSettings() override;
 
 private:
     MosaicAntiqueOptions m_settings;
     C_IntEdit* m_pTileOpacity = nullptr;
     C_IntEdit* m_pGroutPixels = nullptr;
     C_IntEdit* m_pGroutOpacity = nullptr;
-    C_SpinSliderCtrl* m_pTileOpacitySpin = nullptr;
-    C_SpinSliderCtrl* m_pGroutPixelsSpin = nullptr;
-    C_SpinSliderCtrl* m_pGroutOpacitySpin = nullptr;
 };

@@ -17,9 +17,6 @@ public:
 
 protected:
     int CallEngine(C_Image* target, const C_Image* mask, const RECT* rect, int fast) override;
-    void LoadSettings() override;
-    void PutSettings() override;
-    void SaveSettings() override;
 
 private:
     MosaicGlassOptions m_settings;
@@ -27,8 +24,4 @@ private:
     C_IntEdit* m_pEdgeCurvature = nullptr;
     C_IntEdit* m_pGroutSize = nullptr;
     C_IntEdit* m_pGroutOpacity = nullptr;
-    C_SpinSliderCtrl* m_pGlassCurvatureSpin = nullptr;
-    C_SpinSliderCtrl* m_pEdgeCurvatureSpin = nullptr;
-    C_SpinSliderCtrl* m_pGroutSizeSpin = nullptr;
-    C_SpinSliderCtrl* m_pGroutOpacitySpin = nullptr;
 };

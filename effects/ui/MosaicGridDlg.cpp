@@ -26,13 +26,9 @@ void C_MosaicGridDlg::OnSymmetric() {
         RecomputePreview();
 }
 
-void C_MosaicGridDlg::PutGrid(int columns, int rows, int symmetric) {
-    m_pSymmetric->setChecked(symmetric != 0);
-    m_pColumns->SetRange(kMinCells, kMaxCells);
-    SetWindowInt(m_pColumns, columns);
-    m_pRows->SetRange(kMinCells, kMaxCells);
-    SetWindowInt(m_pRows, symmetric != 0 ? columns : rows);
-    m_pRows->setEnabled(symmetric == 0);
+void C_MosaicGridDlg::PutSettings() {
+    C_EffectDlgBase::PutSettings();
+    m_pRows->setEnabled(IsSymmetric() == 0);
 }
 
 int C_MosaicGridDlg::IsSymmetric() const {

@@ -17,8 +17,9 @@ public:
 protected:
     C_MosaicGridDlg(UINT templateId, QWidget* parent);
 
-    // Rows 0..3 of the parameter grid: heading, columns, rows, symmetric.
-    void PutGrid(int columns, int rows, int symmetric);
+    // The bound controls (rows 0..3 of the parameter grid: heading, columns,
+    // rows, symmetric); the rows edit is enabled only when not symmetric.
+    void PutSettings() override;
     // Columns and rows as the engine takes them (rows follow the columns
     // while symmetric; the rows edit shows it).
     void ReadGrid(int& columns, int& rows);

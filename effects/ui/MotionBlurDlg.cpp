@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <cmath>
+#include <cstddef>
 #include <numbers>
 
 #include "common/ui/EffectPreviewWnd.h"
@@ -12,6 +13,11 @@
 #include "image/Image.h"
 
 using namespace preview_family;
+
+// The controls bound to the settings record.
+constexpr C_OptionControl kMotionBlurControls[] = {
+    {IDC_EDIT_2, offsetof(MotionBlurOptions, intensity)},
+};
 
 C_MotionBlurDlg::C_MotionBlurDlg(QWidget* parent)
     : C_EffectDlgBase(IDD_MOTION_BLUR, EffectVariant::C, parent) {
@@ -40,6 +46,7 @@ C_MotionBlurDlg::C_MotionBlurDlg(QWidget* parent)
         Params()->addWidget(new QLabel(QString::fromUtf8(r.unit), this), row, 2);
         ++row;
     }
+    BindOptions(&m_settings, kMotionBlurControls);
 }
 
 int C_MotionBlurDlg::ShownDirection(int stored) {
@@ -89,19 +96,17 @@ int C_MotionBlurDlg::CallEngine(C_Image* target, const C_Image* mask, const RECT
     return 1;
 }
 
-void C_MotionBlurDlg::LoadSettings() {
-    LoadMotionBlurOptions(m_settings);
-}
-
+// The direction is shown from -180 to 180 but stored from 0 to 359, so only
+// the intensity is bound; the dialog moves the direction itself.
 void C_MotionBlurDlg::PutSettings() {
     m_pDirection->SetRange(kMinShown, kMaxShown);
     SetWindowInt(m_pDirection, ShownDirection(m_settings.direction));
-    m_pIntensity->SetRange(kMinIntensity, kMaxIntensity);
-    SetWindowInt(m_pIntensity, m_settings.intensity);
+    C_EffectDlgBase::PutSettings();
 }
 
+// The record follows every committed edit and click; it is stored as it stands.
 void C_MotionBlurDlg::SaveSettings() {
-    SaveMotionBlurOptions(m_settings);
+    GetOptionBinding().Save();
 }
 
 void C_MotionBlurDlg::OnEditCommitted(QLineEdit* edit) {

@@ -34,7 +34,6 @@ public:
 
 protected:
     int CallEngine(C_Image* target, const C_Image* mask, const RECT* rect, int fast) override;
-    void LoadSettings() override;
     void PutSettings() override;
     void SaveSettings() override;
     void MapClick(int x, int y) override;

@@ -1,5 +1,7 @@
 #include "effects/ui/PuzzleDlg.h"
 
+#include <cstddef>
+
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QLabel>
@@ -14,18 +16,18 @@
 
 using namespace preview_family;
 
-namespace {
-
-constexpr int kMinPieces = 2;
-constexpr int kMaxPieces = 15;
-constexpr int kMinThickness = 1;
-constexpr int kMaxThickness = 5;
-
-}  // namespace
+// The controls bound to the settings record.
+constexpr C_OptionControl kPuzzleControls[] = {
+    {IDC_PUZZLE_PIECES, offsetof(PuzzleEffectOptions, maxDimension)},
+    {IDC_PUZZLE_CONNECTORS, offsetof(PuzzleEffectOptions, randomConnectors)},
+    {IDC_PUZZLE_EDGES, offsetof(PuzzleEffectOptions, randomEdges)},
+    {IDC_PUZZLE_COLOR, offsetof(PuzzleEffectOptions, strokeColor)},
+    {IDC_PUZZLE_THICKNESS, offsetof(PuzzleEffectOptions, strokeThickness)},
+};
 
 C_PuzzleDlg::C_PuzzleDlg(QWidget* parent) : C_EffectDlgBase(IDD_PUZZLE, EffectVariant::B, parent) {
     setWindowTitle(QStringLiteral("Puzzle effect"));
-    m_pPieces = AddIntEdit(0, "&Max dimension:", IDC_PUZZLE_PIECES, IDC_PUZZLE_PIECES_SPIN, &m_pPiecesSpin);
+    m_pPieces = AddIntEdit(0, "&Max dimension:", IDC_PUZZLE_PIECES, IDC_PUZZLE_PIECES_SPIN);
     m_pConnectors = AddCheck(this, IDC_PUZZLE_CONNECTORS, "Random C&onnectors");
     m_pEdges = AddCheck(this, IDC_PUZZLE_EDGES, "Random &Edges");
     Params()->addWidget(m_pConnectors, 1, 0, 1, 2);
@@ -37,21 +39,17 @@ C_PuzzleDlg::C_PuzzleDlg(QWidget* parent) : C_EffectDlgBase(IDD_PUZZLE, EffectVa
     colorLabel->setBuddy(m_pColor);
     Params()->addWidget(colorLabel, 3, 0);
     Params()->addWidget(m_pColor, 3, 1);
-    m_pThickness = AddIntEdit(4, "Stroke &thickness:", IDC_PUZZLE_THICKNESS, IDC_PUZZLE_THICKNESS_SPIN,
-                              &m_pThicknessSpin);
+    m_pThickness = AddIntEdit(4, "Stroke &thickness:", IDC_PUZZLE_THICKNESS, IDC_PUZZLE_THICKNESS_SPIN);
     WatchButton(m_pConnectors);
     WatchButton(m_pEdges);
     // A click on the preview is taken and changes nothing: a recomputation
     // would cut a new layout.
     OnMessage(UM_EFFECT_PREVIEW_CLICK, [](WPARAM, LPARAM) -> LRESULT { return 0; });
+    BindOptions(&m_settings, kPuzzleControls);
 }
 
 void C_PuzzleDlg::ReadControls() {
-    m_settings.maxDimension = GetWindowInt(m_pPieces);
-    m_settings.strokeColor = m_pColor->GetColor();
-    m_settings.randomConnectors = m_pConnectors->isChecked() ? 1 : 0;
-    m_settings.randomEdges = m_pEdges->isChecked() ? 1 : 0;
-    m_settings.strokeThickness = GetWindowInt(m_pThickness);
+    GetOptionBinding().Take();
 }
 
 bool C_PuzzleDlg::ApplyPuzzle(C_Image* target, const C_Image*, bool onThumbnail) {
@@ -82,25 +80,4 @@ bool C_PuzzleDlg::ApplyPuzzle(C_Image* target, const C_Image*, bool onThumbnail)
 
 int C_PuzzleDlg::CallEngine(C_Image* target, const C_Image* mask, const RECT*, int) {
     return ApplyPuzzle(target, mask, target == m_ctx.thumb) ? 1 : 0;
-}
-
-void C_PuzzleDlg::LoadSettings() {
-    LoadPuzzleEffectOptions(m_settings);
-}
-
-void C_PuzzleDlg::PutSettings() {
-    m_pPiecesSpin->SetRange(kMinPieces, kMaxPieces, true);
-    m_pPiecesSpin->SetPos(m_settings.maxDimension);
-    SetWindowInt(m_pPieces, m_settings.maxDimension);
-    m_pThicknessSpin->SetRange(kMinThickness, kMaxThickness, true);
-    m_pThicknessSpin->SetPos(m_settings.strokeThickness);
-    SetWindowInt(m_pThickness, m_settings.strokeThickness);
-    m_pColor->SetColor(m_settings.strokeColor);
-    m_pConnectors->setChecked(m_settings.randomConnectors != 0);
-    m_pEdges->setChecked(m_settings.randomEdges != 0);
-}
-
-void C_PuzzleDlg::SaveSettings() {
-    ReadControls();
-    SavePuzzleEffectOptions(m_settings);
 }

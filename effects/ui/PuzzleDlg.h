@@ -37,9 +37,6 @@ public:
 
 protected:
     int CallEngine(C_Image* target, const C_Image* mask, const RECT* rect, int fast) override;
-    void LoadSettings() override;
-    void PutSettings() override;
-    void SaveSettings() override;
 
 private:
     // The controls into the settings record.
@@ -47,10 +44,8 @@ private:
 
     PuzzleEffectOptions m_settings;
     C_IntEdit* m_pPieces = nullptr;
-    C_SpinSliderCtrl* m_pPiecesSpin = nullptr;
     QCheckBox* m_pConnectors = nullptr;
     QCheckBox* m_pEdges = nullptr;
     C_ColorSwatchCtrl* m_pColor = nullptr;
     C_IntEdit* m_pThickness = nullptr;
-    C_SpinSliderCtrl* m_pThicknessSpin = nullptr;
 };

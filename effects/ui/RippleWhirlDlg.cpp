@@ -1,5 +1,7 @@
 #include "effects/ui/RippleWhirlDlg.h"
 
+#include <cstddef>
+
 #include <QCheckBox>
 #include <QGridLayout>
 
@@ -11,6 +13,15 @@
 #include "resources/StringTable.h"
 
 using namespace preview_family;
+
+// The controls bound to the settings record.
+constexpr C_OptionControl kRippleWhirlControls[] = {
+    {IDC_EDIT_1, offsetof(RippleWhirlOptions, centreXPercent)},
+    {IDC_EDIT_2, offsetof(RippleWhirlOptions, centreYPercent)},
+    {IDC_EDIT_3, offsetof(RippleWhirlOptions, amplitude)},
+    {IDC_EDIT_4, offsetof(RippleWhirlOptions, waveLength)},
+    {IDC_CHECK_1, offsetof(RippleWhirlOptions, stretchFromEdges)},
+};
 
 C_RippleWhirlDlg::C_RippleWhirlDlg(int mode, QWidget* parent)
     : C_EffectDlgBase(IDD_RIPPLE_WHIRL, EffectVariant::A, parent), m_nMode(mode) {
@@ -24,6 +35,7 @@ C_RippleWhirlDlg::C_RippleWhirlDlg(int mode, QWidget* parent)
     m_pStretch = AddCheck(this, IDC_CHECK_1, "&Stretch from edges");
     Params()->addWidget(m_pStretch, 6, 0, 1, 2);
     WatchButton(m_pStretch);
+    BindOptions(&m_settings, kRippleWhirlControls, GetLabelId(m_nMode));
 }
 
 void C_RippleWhirlDlg::SetPreviewContext(int mode, C_EffectViewAccess* view, C_Image* source, C_Image* work,
@@ -31,6 +43,7 @@ void C_RippleWhirlDlg::SetPreviewContext(int mode, C_EffectViewAccess* view, C_I
                                          C_Image* thumbResult, C_Image* thumbMask, int hasSelection,
                                          int useMask) {
     m_nMode = mode;
+    GetOptionBinding().SetKeyId(GetLabelId(mode));
     C_EffectDlgBase::SetPreviewContext(view, source, work, mask, thumb, thumbOriginal, thumbResult, thumbMask,
                                        hasSelection, useMask);
 }
@@ -50,31 +63,6 @@ int C_RippleWhirlDlg::CallEngine(C_Image* target, const C_Image* mask, const REC
     return target->RippleWhirl(GetWindowInt(m_pCentreX), GetWindowInt(m_pCentreY), GetWindowInt(m_pAmplitude),
                                GetWindowInt(m_pWaveLength), m_pStretch->isChecked() ? 1 : 0, m_nMode, mask,
                                rect, fast);
-}
-
-void C_RippleWhirlDlg::LoadSettings() {
-    LoadRippleWhirlOptions(GetLabelId(m_nMode), m_settings);
-}
-
-void C_RippleWhirlDlg::PutSettings() {
-    m_pCentreXSpin->SetRange(0, 100, true);
-    m_pCentreXSpin->SetPos(m_settings.centreXPercent);
-    m_pCentreYSpin->SetRange(0, 100, true);
-    m_pCentreYSpin->SetPos(m_settings.centreYPercent);
-    m_pAmplitudeSpin->SetRange(1, 100, true);
-    m_pAmplitudeSpin->SetPos(m_settings.amplitude);
-    m_pWaveLengthSpin->SetRange(0, 100, true);
-    m_pWaveLengthSpin->SetPos(m_settings.waveLength);
-    m_pStretch->setChecked(m_settings.stretchFromEdges != 0);
-}
-
-void C_RippleWhirlDlg::SaveSettings() {
-    m_settings.centreXPercent = GetWindowInt(m_pCentreX);
-    m_settings.centreYPercent = GetWindowInt(m_pCentreY);
-    m_settings.amplitude = GetWindowInt(m_pAmplitude);
-    m_settings.waveLength = GetWindowInt(m_pWaveLength);
-    m_settings.stretchFromEdges = m_pStretch->isChecked() ? 1 : 0;
-    SaveRippleWhirlOptions(GetLabelId(m_nMode), m_settings);
 }
 
 void C_RippleWhirlDlg::MapClick(int x, int y) {

@@ -1,5 +1,7 @@
 #include "effects/ui/SeamlessPatternDlg.h"
 
+#include <cstddef>
+
 #include <QButtonGroup>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -26,6 +28,16 @@ constexpr int IDC_FILL = 1590;
 constexpr int IDC_NEW_IMAGE = 1591;
 
 }  // namespace
+
+// The scale control stops at 5 % though stored scales down to 1 % load.
+constexpr int kMinScaleShown = 5;
+
+// The controls bound to the settings record.
+constexpr C_OptionControl kSeamlessPatternControls[] = {
+    {IDC_SCALE, offsetof(SeamlessPatternEffectOptions, scalePercent), kMinScaleShown, 100},
+    {IDC_HORIZONTAL, offsetof(SeamlessPatternEffectOptions, horizontalBlendPercent)},
+    {IDC_VERTICAL, offsetof(SeamlessPatternEffectOptions, verticalBlendPercent)},
+};
 
 C_SeamlessPatternDlg::C_SeamlessPatternDlg(QWidget* parent)
     : C_EffectDlgBase(IDD_SEAMLESS_PATTERN, EffectVariant::D, parent) {
@@ -70,6 +82,7 @@ C_SeamlessPatternDlg::C_SeamlessPatternDlg(QWidget* parent)
         column->addWidget(radio);
     }
     Params()->addWidget(choice, 1, 0, 1, 2);
+    BindOptions(&m_settings, kSeamlessPatternControls);
 }
 
 int C_SeamlessPatternDlg::TileSide(int scalePercent, int regionSide) {
@@ -123,27 +136,13 @@ int C_SeamlessPatternDlg::CallEngine(C_Image* target, const C_Image* mask, const
     return 1;
 }
 
-void C_SeamlessPatternDlg::LoadSettings() {
-    LoadSeamlessPatternEffectOptions(m_settings);
-}
-
 void C_SeamlessPatternDlg::PutSettings() {
-    m_pScaleSpin->SetRange(5, 100, true);
-    m_pScaleSpin->SetPos(m_settings.scalePercent);
-    SetWindowInt(m_pScale, m_settings.scalePercent);
-    m_pHorizontalSpin->SetRange(1, 50, true);
-    m_pHorizontalSpin->SetPos(m_settings.horizontalBlendPercent);
-    SetWindowInt(m_pHorizontal, m_settings.horizontalBlendPercent);
-    m_pVerticalSpin->SetRange(1, 50, true);
-    m_pVerticalSpin->SetPos(m_settings.verticalBlendPercent);
-    SetWindowInt(m_pVertical, m_settings.verticalBlendPercent);
+    C_EffectDlgBase::PutSettings();
     (m_settings.okAction != 0 ? m_pNewImage : m_pFill)->setChecked(true);
 }
 
 void C_SeamlessPatternDlg::SaveSettings() {
-    m_settings.scalePercent = GetWindowInt(m_pScale);
-    m_settings.horizontalBlendPercent = GetWindowInt(m_pHorizontal);
-    m_settings.verticalBlendPercent = GetWindowInt(m_pVertical);
+    GetOptionBinding().Take();
     m_settings.okAction = m_pNewImage->isChecked() ? 1 : 0;
-    SaveSeamlessPatternEffectOptions(m_settings);
+    GetOptionBinding().Save();
 }

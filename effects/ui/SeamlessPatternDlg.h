@@ -41,7 +41,6 @@ public:
 
 protected:
     int CallEngine(C_Image* target, const C_Image* mask, const RECT* rect, int fast) override;
-    void LoadSettings() override;
     void PutSettings() override;
     void SaveSettings() override;
     int BuildTile() override { return BuildSeamlessTile(); }

@@ -1,5 +1,7 @@
 #include "effects/ui/SketchDlg.h"
 
+#include <cstddef>
+
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QGridLayout>
@@ -34,6 +36,15 @@ C_ColorSwatchCtrl* AddSwatch(QWidget* parent, int id) {
 }
 
 }  // namespace
+
+// The controls bound to the settings record.
+constexpr C_OptionControl kSketchControls[] = {
+    {IDC_EDIT_1, offsetof(SketchOptions, detail)},
+    {IDC_EDIT_2, offsetof(SketchOptions, opacity)},
+    {IDC_CHECK_1, offsetof(SketchOptions, thickStrokes)},
+    {IDC_STROKE_COLOR, offsetof(SketchOptions, sketchColor)},
+    {IDC_BACKGROUND_COLOR, offsetof(SketchOptions, backgroundColor)},
+};
 
 C_SketchDlg::C_SketchDlg(QWidget* parent) : C_EffectDlgBase(IDD_SKETCH, EffectVariant::B, parent) {
     setWindowTitle(QStringLiteral("Sketch"));
@@ -71,6 +82,7 @@ C_SketchDlg::C_SketchDlg(QWidget* parent) : C_EffectDlgBase(IDD_SKETCH, EffectVa
     AddHeading(8, "Color Gradients");
     m_pGradient = AddGradientCombo(this, [this] { RecomputePreview(); });
     Params()->addWidget(m_pGradient, 9, 0, 1, 2);
+    BindOptions(&m_settings, kSketchControls);
 }
 
 bool C_SketchDlg::OnInitDialog() {
@@ -93,18 +105,8 @@ int C_SketchDlg::CallEngine(C_Image* target, const C_Image* mask, const RECT*, i
                           m_pGradientColors->isChecked() ? TRUE : FALSE, &m_stops1, &m_stops2, mask);
 }
 
-void C_SketchDlg::LoadSettings() {
-    LoadSketchOptions(m_settings);
-}
-
 void C_SketchDlg::PutSettings() {
-    m_pDetailSpin->SetRange(1, 100, true);
-    m_pDetailSpin->SetPos(m_settings.detail);
-    m_pOpacitySpin->SetRange(1, 100, true);
-    m_pOpacitySpin->SetPos(m_settings.opacity);
-    m_pThick->setChecked(m_settings.thickStrokes != 0);
-    m_pStrokeColor->SetColor(m_settings.sketchColor);
-    m_pBackgroundColor->SetColor(m_settings.backgroundColor);
+    C_EffectDlgBase::PutSettings();
     if (m_settings.gradientColors != 0)
         m_pGradientColors->setChecked(true);
     else
@@ -112,13 +114,9 @@ void C_SketchDlg::PutSettings() {
 }
 
 void C_SketchDlg::SaveSettings() {
-    m_settings.detail = GetWindowInt(m_pDetail);
-    m_settings.opacity = GetWindowInt(m_pOpacity);
-    m_settings.thickStrokes = m_pThick->isChecked() ? 1 : 0;
-    m_settings.sketchColor = m_pStrokeColor->GetColor();
-    m_settings.backgroundColor = m_pBackgroundColor->GetColor();
+    GetOptionBinding().Take();
     m_settings.gradientColors = m_pGradientColors->isChecked() ? 1 : 0;
-    SaveSketchOptions(m_settings);
+    GetOptionBinding().Save();
 }
 
 void C_SketchDlg::MapClick(int x, int y) {

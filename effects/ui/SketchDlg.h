@@ -29,7 +29,6 @@ public:
 protected:
     bool OnInitDialog() override;
     int CallEngine(C_Image* target, const C_Image* mask, const RECT* rect, int fast) override;
-    void LoadSettings() override;
     void PutSettings() override;
     void SaveSettings() override;
     void MapClick(int x, int y) override;

@@ -1,5 +1,7 @@
 #include "effects/ui/SpikyHaloDlg.h"
 
+#include <cstddef>
+
 #include <QCheckBox>
 #include <QGridLayout>
 
@@ -17,6 +19,16 @@ constexpr int IDC_SLIDER_5 = 2488;
 
 }  // namespace
 
+// The controls bound to the settings record.
+constexpr C_OptionControl kSpikyHaloControls[] = {
+    {IDC_EDIT_1, offsetof(SpikyHaloDeformationOptions, centreXPercent)},
+    {IDC_EDIT_2, offsetof(SpikyHaloDeformationOptions, centreYPercent)},
+    {IDC_EDIT_3, offsetof(SpikyHaloDeformationOptions, radius)},
+    {IDC_EDIT_4, offsetof(SpikyHaloDeformationOptions, amplitude)},
+    {IDC_EDIT_5, offsetof(SpikyHaloDeformationOptions, frequency)},
+    {IDC_CHECK_1, offsetof(SpikyHaloDeformationOptions, stretchFromEdges)},
+};
+
 C_SpikyHaloDlg::C_SpikyHaloDlg(QWidget* parent) : C_EffectDlgBase(IDD_SPIKY_HALO, EffectVariant::A, parent) {
     setWindowTitle(QStringLiteral("Spiky Halo deformation"));
     SetHint("(alt-)Click to change settings");
@@ -26,44 +38,17 @@ C_SpikyHaloDlg::C_SpikyHaloDlg(QWidget* parent) : C_EffectDlgBase(IDD_SPIKY_HALO
     AddHeading(3, "Spiky Halo settings");
     m_pRadius = AddIntEdit(4, "&Radius:", IDC_EDIT_3, IDC_SLIDER_3, &m_pRadiusSpin);
     m_pAmplitude = AddIntEdit(5, "&Amplitude:", IDC_EDIT_4, IDC_SLIDER_4, &m_pAmplitudeSpin);
-    m_pFrequency = AddIntEdit(6, "&Frequency:", IDC_EDIT_5, IDC_SLIDER_5, &m_pFrequencySpin);
+    m_pFrequency = AddIntEdit(6, "&Frequency:", IDC_EDIT_5, IDC_SLIDER_5);
     m_pStretch = AddCheck(this, IDC_CHECK_1, "&Stretch from edges");
     Params()->addWidget(m_pStretch, 7, 0, 1, 2);
     WatchButton(m_pStretch);
+    BindOptions(&m_settings, kSpikyHaloControls);
 }
 
 int C_SpikyHaloDlg::CallEngine(C_Image* target, const C_Image* mask, const RECT* rect, int fast) {
     return target->SpikyHalo(GetWindowInt(m_pCentreX), GetWindowInt(m_pCentreY), GetWindowInt(m_pRadius),
                              GetWindowInt(m_pAmplitude), GetWindowInt(m_pFrequency),
                              m_pStretch->isChecked() ? 1 : 0, mask, rect, fast);
-}
-
-void C_SpikyHaloDlg::LoadSettings() {
-    LoadSpikyHaloDeformationOptions(m_settings);
-}
-
-void C_SpikyHaloDlg::PutSettings() {
-    m_pCentreXSpin->SetRange(0, 100, true);
-    m_pCentreXSpin->SetPos(m_settings.centreXPercent);
-    m_pCentreYSpin->SetRange(0, 100, true);
-    m_pCentreYSpin->SetPos(m_settings.centreYPercent);
-    m_pRadiusSpin->SetRange(1, 100, true);
-    m_pRadiusSpin->SetPos(m_settings.radius);
-    m_pAmplitudeSpin->SetRange(1, 100, true);
-    m_pAmplitudeSpin->SetPos(m_settings.amplitude);
-    m_pFrequencySpin->SetRange(1, 100, true);
-    m_pFrequencySpin->SetPos(m_settings.frequency);
-    m_pStretch->setChecked(m_settings.stretchFromEdges != 0);
-}
-
-void C_SpikyHaloDlg::SaveSettings() {
-    m_settings.centreXPercent = GetWindowInt(m_pCentreX);
-    m_settings.centreYPercent = GetWindowInt(m_pCentreY);
-    m_settings.radius = GetWindowInt(m_pRadius);
-    m_settings.amplitude = GetWindowInt(m_pAmplitude);
-    m_settings.frequency = GetWindowInt(m_pFrequency);
-    m_settings.stretchFromEdges = m_pStretch->isChecked() ? 1 : 0;
-    SaveSpikyHaloDeformationOptions(m_settings);
 }
 
 void C_SpikyHaloDlg::MapClick(int x, int y) {

@@ -1,5 +1,7 @@
 #include "effects/ui/WarpDlg.h"
 
+#include <cstddef>
+
 #include <QCheckBox>
 #include <QGridLayout>
 
@@ -9,6 +11,15 @@
 #include "image/Image.h"
 
 using namespace preview_family;
+
+// The controls bound to the settings record.
+constexpr C_OptionControl kWarpControls[] = {
+    {IDC_EDIT_1, offsetof(WarpDeformationOptions, centreXPercent)},
+    {IDC_EDIT_2, offsetof(WarpDeformationOptions, centreYPercent)},
+    {IDC_EDIT_3, offsetof(WarpDeformationOptions, radius)},
+    {IDC_EDIT_4, offsetof(WarpDeformationOptions, attraction)},
+    {IDC_CHECK_1, offsetof(WarpDeformationOptions, ellipticDistances)},
+};
 
 C_WarpDlg::C_WarpDlg(QWidget* parent) : C_EffectDlgBase(IDD_WARP, EffectVariant::A, parent) {
     setWindowTitle(QStringLiteral("Warp deformation"));
@@ -22,36 +33,12 @@ C_WarpDlg::C_WarpDlg(QWidget* parent) : C_EffectDlgBase(IDD_WARP, EffectVariant:
     m_pElliptic = AddCheck(this, IDC_CHECK_1, "Use &Elliptic distances");
     Params()->addWidget(m_pElliptic, 6, 0, 1, 2);
     WatchButton(m_pElliptic);
+    BindOptions(&m_settings, kWarpControls);
 }
 
 int C_WarpDlg::CallEngine(C_Image* target, const C_Image* mask, const RECT* rect, int fast) {
     return target->Warp(GetWindowInt(m_pCentreX), GetWindowInt(m_pCentreY), GetWindowInt(m_pRadius),
                         GetWindowInt(m_pAttraction), m_pElliptic->isChecked() ? 1 : 0, mask, rect, fast);
-}
-
-void C_WarpDlg::LoadSettings() {
-    LoadWarpDeformationOptions(m_settings);
-}
-
-void C_WarpDlg::PutSettings() {
-    m_pCentreXSpin->SetRange(0, 100, true);
-    m_pCentreXSpin->SetPos(m_settings.centreXPercent);
-    m_pCentreYSpin->SetRange(0, 100, true);
-    m_pCentreYSpin->SetPos(m_settings.centreYPercent);
-    m_pRadiusSpin->SetRange(1, 100, true);
-    m_pRadiusSpin->SetPos(m_settings.radius);
-    m_pAttractionSpin->SetRange(-100, 100, true);
-    m_pAttractionSpin->SetPos(m_settings.attraction);
-    m_pElliptic->setChecked(m_settings.ellipticDistances != 0);
-}
-
-void C_WarpDlg::SaveSettings() {
-    m_settings.centreXPercent = GetWindowInt(m_pCentreX);
-    m_settings.centreYPercent = GetWindowInt(m_pCentreY);
-    m_settings.radius = GetWindowInt(m_pRadius);
-    m_settings.attraction = GetWindowInt(m_pAttraction);
-    m_settings.ellipticDistances = m_pElliptic->isChecked() ? 1 : 0;
-    SaveWarpDeformationOptions(m_settings);
 }
 
 void C_WarpDlg::MapClick(int x, int y) {

@@ -1,5 +1,7 @@
 #include "effects/ui/WaveDlg.h"
 
+#include <cstddef>
+
 #include <QCheckBox>
 #include <QGridLayout>
 
@@ -9,6 +11,15 @@
 #include "image/Image.h"
 
 using namespace preview_family;
+
+// The controls bound to the settings record.
+constexpr C_OptionControl kWaveControls[] = {
+    {IDC_EDIT_1, offsetof(WaveDeformationOptions, horizontalAmplitude)},
+    {IDC_EDIT_2, offsetof(WaveDeformationOptions, horizontalWaveLength)},
+    {IDC_EDIT_3, offsetof(WaveDeformationOptions, verticalAmplitude)},
+    {IDC_EDIT_4, offsetof(WaveDeformationOptions, verticalWaveLength)},
+    {IDC_CHECK_1, offsetof(WaveDeformationOptions, stretchFromEdges)},
+};
 
 C_WaveDlg::C_WaveDlg(QWidget* parent) : C_EffectDlgBase(IDD_WAVE, EffectVariant::A, parent) {
     setWindowTitle(QStringLiteral("Wave deformation"));
@@ -23,37 +34,13 @@ C_WaveDlg::C_WaveDlg(QWidget* parent) : C_EffectDlgBase(IDD_WAVE, EffectVariant:
     m_pStretch = AddCheck(this, IDC_CHECK_1, "&Stretch from edges");
     Params()->addWidget(m_pStretch, 6, 0, 1, 2);
     WatchButton(m_pStretch);
+    BindOptions(&m_settings, kWaveControls);
 }
 
 int C_WaveDlg::CallEngine(C_Image* target, const C_Image* mask, const RECT* rect, int fast) {
     return target->Wave(GetWindowInt(m_pHorizontalAmplitude), GetWindowInt(m_pHorizontalLength),
                         GetWindowInt(m_pVerticalAmplitude), GetWindowInt(m_pVerticalLength),
                         m_pStretch->isChecked() ? 1 : 0, mask, rect, fast);
-}
-
-void C_WaveDlg::LoadSettings() {
-    LoadWaveDeformationOptions(m_settings);
-}
-
-void C_WaveDlg::PutSettings() {
-    m_pHorizontalAmplitudeSpin->SetRange(0, 100, true);
-    m_pHorizontalAmplitudeSpin->SetPos(m_settings.horizontalAmplitude);
-    m_pHorizontalLengthSpin->SetRange(0, 100, true);
-    m_pHorizontalLengthSpin->SetPos(m_settings.horizontalWaveLength);
-    m_pVerticalAmplitudeSpin->SetRange(0, 100, true);
-    m_pVerticalAmplitudeSpin->SetPos(m_settings.verticalAmplitude);
-    m_pVerticalLengthSpin->SetRange(0, 100, true);
-    m_pVerticalLengthSpin->SetPos(m_settings.verticalWaveLength);
-    m_pStretch->setChecked(m_settings.stretchFromEdges != 0);
-}
-
-void C_WaveDlg::SaveSettings() {
-    m_settings.horizontalAmplitude = GetWindowInt(m_pHorizontalAmplitude);
-    m_settings.horizontalWaveLength = GetWindowInt(m_pHorizontalLength);
-    m_settings.verticalAmplitude = GetWindowInt(m_pVerticalAmplitude);
-    m_settings.verticalWaveLength = GetWindowInt(m_pVerticalLength);
-    m_settings.stretchFromEdges = m_pStretch->isChecked() ? 1 : 0;
-    SaveWaveDeformationOptions(m_settings);
 }
 
 void C_WaveDlg::MapClick(int x, int y) {

@@ -1,5 +1,7 @@
 #include "effects/ui/WeaveDlg.h"
 
+#include <cstddef>
+
 #include <QButtonGroup>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -43,12 +45,19 @@ QRadioButton* AddRadio(QWidget* parent, int id, const char* text, QButtonGroup* 
 
 }  // namespace
 
+// The controls bound to the settings record.
+constexpr C_OptionControl kWeaveControls[] = {
+    {IDC_EDIT_1, offsetof(WeaveOptions, widthPercent)}, {IDC_EDIT_2, offsetof(WeaveOptions, opacity)},
+    {IDC_RIBBON_COLOR, offsetof(WeaveOptions, color)},  {IDC_EDIT_3, offsetof(WeaveOptions, gapPercent)},
+    {IDC_EDIT_4, offsetof(WeaveOptions, gapOpacity)},   {IDC_GAP_COLOR, offsetof(WeaveOptions, gapColor)},
+};
+
 C_WeaveDlg::C_WeaveDlg(QWidget* parent) : C_EffectDlgBase(IDD_WEAVE, EffectVariant::B, parent) {
     setWindowTitle(QStringLiteral("Weave"));
     SetHint("Click to change sizes");
     AddHeading(0, "Weave settings");
     m_pWidth = AddFloatEdit(1, "&Width:", IDC_EDIT_1);
-    m_pOpacity = AddIntEdit(2, "&Opacity:", IDC_EDIT_2, IDC_SLIDER_2, &m_pOpacitySpin);
+    m_pOpacity = AddIntEdit(2, "&Opacity:", IDC_EDIT_2, IDC_SLIDER_2);
 
     AddHeading(3, "Color");
     auto* group = new QButtonGroup(this);
@@ -68,7 +77,7 @@ C_WeaveDlg::C_WeaveDlg(QWidget* parent) : C_EffectDlgBase(IDD_WEAVE, EffectVaria
 
     AddHeading(7, "Gap settings");
     m_pGapSize = AddFloatEdit(8, "&Size:", IDC_EDIT_3);
-    m_pGapOpacity = AddIntEdit(9, "Opacit&y:", IDC_EDIT_4, IDC_SLIDER_4, &m_pGapOpacitySpin);
+    m_pGapOpacity = AddIntEdit(9, "Opacit&y:", IDC_EDIT_4, IDC_SLIDER_4);
     auto* gapLabel = new QLabel(QStringLiteral("&Color:"), this);
     m_pGapColor = AddSwatch(this, IDC_GAP_COLOR);
     gapLabel->setBuddy(m_pGapColor);
@@ -78,6 +87,7 @@ C_WeaveDlg::C_WeaveDlg(QWidget* parent) : C_EffectDlgBase(IDD_WEAVE, EffectVaria
     AddHeading(11, "Color Gradients");
     m_pGradient = AddGradientCombo(this, [this] { RecomputePreview(); });
     Params()->addWidget(m_pGradient, 12, 0, 1, 2);
+    BindOptions(&m_settings, kWeaveControls);
 }
 
 int C_WeaveDlg::GetColorMode() const {
@@ -101,34 +111,16 @@ int C_WeaveDlg::CallEngine(C_Image* target, const C_Image* mask, const RECT*, in
                          0, stops1, stops2, mode == 1 ? 1 : 0);
 }
 
-void C_WeaveDlg::LoadSettings() {
-    LoadWeaveOptions(m_settings);
-}
-
 void C_WeaveDlg::PutSettings() {
-    m_pWidth->SetRange(kMinWidth, kMaxPercent);
-    m_pWidth->SetValue(m_settings.widthPercent);
-    m_pOpacitySpin->SetRange(0, 100, true);
-    m_pOpacitySpin->SetPos(m_settings.opacity);
-    m_pColor->SetColor(m_settings.color);
-    m_pGapSize->SetRange(0.0, kMaxPercent);
-    m_pGapSize->SetValue(m_settings.gapPercent);
-    m_pGapOpacitySpin->SetRange(0, 100, true);
-    m_pGapOpacitySpin->SetPos(m_settings.gapOpacity);
-    m_pGapColor->SetColor(m_settings.gapColor);
+    C_EffectDlgBase::PutSettings();
     QRadioButton* radios[] = {m_pSolid, m_pGradientColors, m_pRotated};
     radios[std::clamp(m_settings.colorKind, 0, 2)]->setChecked(true);
 }
 
 void C_WeaveDlg::SaveSettings() {
-    m_settings.widthPercent = m_pWidth->GetValue();
-    m_settings.opacity = GetWindowInt(m_pOpacity);
+    GetOptionBinding().Take();
     m_settings.colorKind = GetColorMode();
-    m_settings.color = m_pColor->GetColor();
-    m_settings.gapPercent = m_pGapSize->GetValue();
-    m_settings.gapOpacity = GetWindowInt(m_pGapOpacity);
-    m_settings.gapColor = m_pGapColor->GetColor();
-    SaveWeaveOptions(m_settings);
+    GetOptionBinding().Save();
 }
 
 void C_WeaveDlg::MapClick(int x, int y) {

@@ -28,7 +28,6 @@ public:
 
 protected:
     int CallEngine(C_Image* target, const C_Image* mask, const RECT* rect, int fast) override;
-    void LoadSettings() override;
     void PutSettings() override;
     void SaveSettings() override;
     void MapClick(int x, int y) override;
@@ -39,14 +38,12 @@ private:
     C_GradientStops m_stops2;
     C_FloatEdit* m_pWidth = nullptr;
     C_IntEdit* m_pOpacity = nullptr;
-    C_SpinSliderCtrl* m_pOpacitySpin = nullptr;
     QRadioButton* m_pSolid = nullptr;
     QRadioButton* m_pGradientColors = nullptr;
     QRadioButton* m_pRotated = nullptr;
     C_ColorSwatchCtrl* m_pColor = nullptr;
     C_FloatEdit* m_pGapSize = nullptr;
     C_IntEdit* m_pGapOpacity = nullptr;
-    C_SpinSliderCtrl* m_pGapOpacitySpin = nullptr;
     C_ColorSwatchCtrl* m_pGapColor = nullptr;
     C_SimpleGradientCombo* m_pGradient = nullptr;
 };
