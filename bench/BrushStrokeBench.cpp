@@ -2,12 +2,12 @@
 // corner to corner of a 4000 x 3000 24-bit stroke image, through the painting
 // engine's PaintDab. Reported as dabs and megapixels (of the clipped dab
 // squares) per second, beside a memcpy of the same rows of the same buffers
-// (source rows into the stroke image under every dab) in the same run.
+// (source rows into the stroke image under every dab) in the same run; the
+// median of five strokes after a warm-up.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -76,39 +76,31 @@ void BM_BrushStroke(benchmark::State& state) {
         megapixels += static_cast<double>(r.right - r.left) * (r.bottom - r.top) / 1e6;
     }
 
-    double seconds = 0, copySeconds = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        accumulation.FillBits(0);
-        stroke.BeginBrushStroke(0, 255, 0, FALSE, 1, &source, &alpha, 0, nullptr, nullptr, nullptr, {0, 0},
-                                &accumulation, nullptr, {0, 0}, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                nullptr, FALSE);
-        state.ResumeTiming();
-        auto start = std::chrono::steady_clock::now();
-        for (const Dab& d : dabs) {
-            stroke.PaintDab(d.x, d.y, kTipSize, &tip, nullptr, 0, 255);
-        }
-        benchmark::ClobberMemory();
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-
-        state.PauseTiming();
-        start = std::chrono::steady_clock::now();
-        for (const Dab& d : dabs) {
-            const RECT r = DabRect(d);
-            const std::size_t bytes = static_cast<std::size_t>(r.right - r.left) * 3;
-            for (int y = r.top; y < r.bottom; ++y) {
-                std::memcpy(stroke.GetPixelAddress(r.left, y), source.GetPixelAddress(r.left, y), bytes);
+    const bench::RunTimes times = bench::RunBeside(
+        state, megapixels,
+        [&] {
+            accumulation.FillBits(0);
+            stroke.BeginBrushStroke(0, 255, 0, FALSE, 1, &source, &alpha, 0, nullptr, nullptr, nullptr,
+                                    {0, 0}, &accumulation, nullptr, {0, 0}, nullptr, nullptr, nullptr,
+                                    nullptr, nullptr, nullptr, FALSE);
+        },
+        [&] {
+            for (const Dab& d : dabs) {
+                stroke.PaintDab(d.x, d.y, kTipSize, &tip, nullptr, 0, 255);
             }
-        }
-        benchmark::ClobberMemory();
-        copySeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        state.ResumeTiming();
-    }
-    bench::SetRateCounters(state, megapixels, seconds, copySeconds);
-    state.counters["dabs/s"] =
-        static_cast<double>(dabs.size()) * static_cast<double>(state.iterations()) / seconds;
+        },
+        [&] {
+            for (const Dab& d : dabs) {
+                const RECT r = DabRect(d);
+                const std::size_t bytes = static_cast<std::size_t>(r.right - r.left) * 3;
+                for (int y = r.top; y < r.bottom; ++y) {
+                    std::memcpy(stroke.GetPixelAddress(r.left, y), source.GetPixelAddress(r.left, y), bytes);
+                }
+            }
+        });
+    state.counters["dabs/s"] = static_cast<double>(dabs.size()) / times.Median();
 }
 
 }  // namespace
 
-BENCHMARK(BM_BrushStroke)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BrushStroke)->Apply(bench::Runs<>);

@@ -1,7 +1,8 @@
 // The canvas of a freshly opened 24-megapixel picture (6000 x 4000, one
 // opaque layer, photo-like): the whole composite rebuilt as the open path
 // does, and the background fill alone, in a colour and in a grey. Rates are
-// canvas megapixels per second, beside a memcpy of the canvas bytes.
+// canvas megapixels per second (the median of five runs after a warm-up),
+// beside a memcpy of the canvas bytes.
 
 #include <benchmark/benchmark.h>
 
@@ -51,5 +52,5 @@ void BM_BackgroundFill24MP(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_OpenComposite24MP)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BackgroundFill24MP)->ArgName("grey")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenComposite24MP)->Apply(bench::Runs<>);
+BENCHMARK(BM_BackgroundFill24MP)->ArgName("grey")->Arg(0)->Arg(1)->Apply(bench::Runs<>);

@@ -1,7 +1,8 @@
 // Layer compositing over a 4000 x 3000 24-bit image, opacity 128 with an 8-bit
 // layer mask, without and with a blend mode (multiply, computed per row;
 // overlay, looked up); each against memcpy of the layer's bytes in the same
-// run. The compositor uses every core; QV_THREADS=1 gives the one-thread rate.
+// run, the median of eleven runs after a warm-up. The compositor uses every core; QV_THREADS=1 gives the
+// one-thread rate.
 
 #include <benchmark/benchmark.h>
 
@@ -71,6 +72,6 @@ void BM_CompositeLayerBlendOverlayOpacityMask(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_CompositeLayerOpacityMask)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CompositeLayerBlendMultiplyOpacityMask)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CompositeLayerBlendOverlayOpacityMask)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CompositeLayerOpacityMask)->Apply(bench::Runs<11>);
+BENCHMARK(BM_CompositeLayerBlendMultiplyOpacityMask)->Apply(bench::Runs<11>);
+BENCHMARK(BM_CompositeLayerBlendOverlayOpacityMask)->Apply(bench::Runs<11>);

@@ -4,17 +4,19 @@
 // its two copies and the thumbnail mask) and EndEffect, on one thread.
 //
 // Beside it, in the same run, vips reduces the same picture to the
-// thumbnail's size with the Lanczos3 kernel on one thread
-// (VIPS_CONCURRENCY=1). vips reads an uncompressed TIFF (warm in the page
-// cache) and writes a .v file; its time is the process's wall time, with the
-// time of `vips avg` over the same input (start-up, load and one pass) beside
-// it. ratio is the road's time over vips reduce's.
+// thumbnail's size with the exact Lanczos3 kernel (`vips reduce 40 40
+// --kernel lanczos3 --gap 0`) on one thread (VIPS_CONCURRENCY=1). vips reads
+// an uncompressed TIFF (warm in the page cache) and writes a .v file; its time
+// is the process's wall time (the road, too, reads every pixel: its saved
+// copy), with the time of `vips avg` over the same input (start-up, load and
+// one pass) beside it. Each side: the median of five runs after a warm-up,
+// with the fastest and slowest. ratio is the road's median time over vips
+// reduce's.
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -23,6 +25,7 @@
 #include <string>
 
 #include "bench/BenchUtil.h"
+#include "bench/PeerCommands.h"
 #include "document/LayeredImage.h"
 #include "platform/ParallelRows.h"
 #include "view/ImageDoc.h"
@@ -98,65 +101,50 @@ RoadFixture& Fixture() {
     return *fixture;
 }
 
-double TimeCommand(const std::string& command) {
-    const auto start = std::chrono::steady_clock::now();
-    const int status = std::system(command.c_str());
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    return status == 0 ? seconds : -1.0;
-}
-
 void BM_EffectRoad(benchmark::State& state) {
     RoadFixture& f = Fixture();
     if (f.vipsInput.empty()) {
         state.SkipWithError("vips not available (Debian package libvips-tools)");
         return;
     }
-    // One untimed run maps the work images' pages.
-    f.view->BeginEffect(TRUE);
-    f.view->EndEffect();
-    double roadSeconds = 0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        const BOOL begun = f.view->BeginEffect(TRUE);
+    bool failed = false;
+    const bench::RunTimes road = bench::TimeRuns(state, [&] {
+        failed |= !f.view->BeginEffect(TRUE);
         f.view->EndEffect();
-        const double seconds =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        if (!begun) {
-            state.SkipWithError("BeginEffect failed");
-            return;
-        }
-        state.SetIterationTime(seconds);
-        roadSeconds += seconds;
+    });
+    if (failed) {
+        state.SkipWithError("BeginEffect failed");
+        return;
     }
-    const double n = static_cast<double>(state.iterations());
 
     const std::string in = bench::Quote(f.vipsInput);
     const std::string out = bench::Quote(f.vipsInput.parent_path() / "out.v");
     const std::string shrinkX = std::to_string(double(kWidth) / kThumbWidth);
     const std::string shrinkY = std::to_string(double(kHeight) / kThumbHeight);
     const std::string reduce =
-        "vips reduce " + in + " " + out + " " + shrinkX + " " + shrinkY + " --kernel lanczos3";
+        "vips reduce " + in + " " + out + " " + shrinkX + " " + shrinkY + " --kernel lanczos3 --gap 0";
     const std::string avg = "vips avg " + in + " > /dev/null";
-    TimeCommand(reduce);  // warm the page cache and the program
-    constexpr int kVipsRuns = 5;
-    double reduceSeconds = 0, avgSeconds = 0;
-    for (int i = 0; i < kVipsRuns; ++i) {
-        const double seconds = TimeCommand(reduce);
-        const double baseline = TimeCommand(avg);
-        if (seconds < 0 || baseline < 0) {
-            state.SkipWithError("vips failed");
-            return;
-        }
-        reduceSeconds += seconds;
-        avgSeconds += baseline;
+    // Warms the page cache and the program.
+    if (bench::TimeCommand(reduce) < 0 || bench::TimeCommand(avg) < 0) {
+        state.SkipWithError("vips failed");
+        return;
+    }
+    bench::RunTimes reduceTimes, avgTimes;
+    for (int i = 0; i < bench::kRuns; ++i) {
+        reduceTimes.Add(bench::TimeCommand(reduce));
+        avgTimes.Add(bench::TimeCommand(avg));
+    }
+    if (reduceTimes.Min() < 0 || avgTimes.Min() < 0) {
+        state.SkipWithError("vips failed");
+        return;
     }
     state.counters["threads"] = ParallelThreadCount();
-    state.counters["road_ms"] = roadSeconds / n * 1e3;
-    state.counters["vips_reduce_ms"] = reduceSeconds / kVipsRuns * 1e3;
-    state.counters["vips_avg_ms"] = avgSeconds / kVipsRuns * 1e3;
-    state.counters["ratio"] = (roadSeconds / n) / (reduceSeconds / kVipsRuns);
+    bench::ReportRuns(state, "road_", road);
+    bench::ReportRuns(state, "vips_reduce_", reduceTimes);
+    state.counters["vips_avg_median_ms"] = avgTimes.Median() * 1e3;
+    state.counters["ratio"] = road.Median() / reduceTimes.Median();
 }
 
 }  // namespace
 
-BENCHMARK(BM_EffectRoad)->Name("BeginEndEffect24MP")->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_EffectRoad)->Name("BeginEndEffect24MP")->Apply(bench::Runs<>);

@@ -1,15 +1,15 @@
 // Decoding a 24-megapixel JPEG (6000 x 4000, 4:2:0) into a C_Image through
 // C_JpgFormat, against libjpeg-turbo decoding the same file with the same
 // settings (fast integer transform, fancy upsampling, B,G,R rows) into a
-// plain freshly allocated buffer in the same run. The ratio counter is our
-// time over the library's; the overhead of the format object is ratio - 1.
+// plain freshly allocated buffer in the same run, interleaved: the median of
+// five runs of each after a warm-up. The ratio counter is our median time
+// over the library's; the overhead of the format object is ratio - 1.
 
 #include <benchmark/benchmark.h>
 
 #include <jpeglib.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -85,33 +85,31 @@ void DecodePlain(const std::string& path) {
 
 void BM_JpegDecode24MP(benchmark::State& state) {
     JpegFixture& f = Fixture();
-    double ours = 0;
-    double library = 0;
-    for (auto _ : state) {
-        auto start = std::chrono::steady_clock::now();
-        C_JpgFormat format;
-        C_Image image;
-        CFile file;
-        if (format.OpenForRead(file, f.path) != FMT_OK || format.Read(file, image) != FMT_OK) {
-            state.SkipWithError("decode failed");
-            break;
-        }
-        format.CloseFile(file);
-        benchmark::DoNotOptimize(image.GetBits());
-        ours += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-
-        state.PauseTiming();
-        start = std::chrono::steady_clock::now();
-        DecodePlain(f.path);
-        library += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        state.ResumeTiming();
+    bool failed = false;
+    const bench::PairedTimes times = bench::TimePaired(
+        state, [] {},
+        [&] {
+            C_JpgFormat format;
+            C_Image image;
+            CFile file;
+            failed |= format.OpenForRead(file, f.path) != FMT_OK || format.Read(file, image) != FMT_OK;
+            format.CloseFile(file);
+            benchmark::DoNotOptimize(image.GetBits());
+        },
+        [&] { DecodePlain(f.path); });
+    if (failed) {
+        state.SkipWithError("decode failed");
+        return;
     }
-    const double n = static_cast<double>(state.iterations());
-    state.counters["MP/s"] = ours > 0 ? kMegapixels * n / ours : 0;
-    state.counters["libjpeg_MP/s"] = library > 0 ? kMegapixels * n / library : 0;
+    const double ours = times.ours.Median();
+    const double library = times.other.Median();
+    bench::ReportRuns(state, "", times.ours);
+    bench::ReportRuns(state, "libjpeg_", times.other);
+    state.counters["MP/s"] = ours > 0 ? kMegapixels / ours : 0;
+    state.counters["libjpeg_MP/s"] = library > 0 ? kMegapixels / library : 0;
     state.counters["ratio"] = library > 0 ? ours / library : 0;
 }
 
 }  // namespace
 
-BENCHMARK(BM_JpegDecode24MP)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_JpegDecode24MP)->Apply(bench::Runs<>);

@@ -1,7 +1,8 @@
 // Saving a one-layer 24-megapixel document (6000 x 4000) as a native ".kzr"
 // file and opening it again, each against djpeg decoding the same picture
-// (stored as a JPEG) to a PPM file in the same run. The ratio counters are
-// our time over djpeg's: the goals are at most 3 for the save and 2 for the
+// (stored as a JPEG) to a PPM file in the same run, interleaved: the median of
+// five runs of each after a warm-up. The ratio counters are our median time
+// over djpeg's: the goals are at most 3 for the save and 2 for the
 // open. The document's save and open include building its composite; the
 // Format benchmarks time the file alone (the format object writing the
 // layer with the picture as its composite, and reading the layer back).
@@ -10,7 +11,6 @@
 
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -58,13 +58,10 @@ struct KzrFixture {
         std::remove(kzrStem.c_str());
     }
 
-    double Djpeg() {
+    // Its exit status; TimePaired times it.
+    int Djpeg() {
         const std::string command = "djpeg -outfile '" + ppm + "' '" + jpeg + "'";
-        const auto start = std::chrono::steady_clock::now();
-        const int status = std::system(command.c_str());
-        const double seconds =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        return status == 0 ? seconds : -1;
+        return std::system(command.c_str()) == 0 ? 0 : -1;
     }
 };
 
@@ -76,27 +73,20 @@ KzrFixture& Fixture() {
 template <typename Body>
 void RunAgainstDjpeg(benchmark::State& state, Body body) {
     KzrFixture& f = Fixture();
-    double ours = 0;
-    double peer = 0;
-    for (auto _ : state) {
-        auto start = std::chrono::steady_clock::now();
-        if (!body(f)) {
-            state.SkipWithError("kzr failed");
-            return;
-        }
-        ours += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        state.PauseTiming();
-        const double d = f.Djpeg();
-        state.ResumeTiming();
-        if (d < 0) {
-            state.SkipWithError("djpeg failed");
-            return;
-        }
-        peer += d;
+    bool failed = false;
+    bool peerFailed = false;
+    const bench::PairedTimes times = bench::TimePaired(
+        state, [] {}, [&] { failed |= !body(f); }, [&] { peerFailed |= f.Djpeg() < 0; });
+    if (failed || peerFailed) {
+        state.SkipWithError(failed ? "kzr failed" : "djpeg failed");
+        return;
     }
-    const double n = static_cast<double>(state.iterations());
-    state.counters["MP/s"] = kMegapixels * n / ours;
-    state.counters["djpeg_MP/s"] = kMegapixels * n / peer;
+    const double ours = times.ours.Median();
+    const double peer = times.other.Median();
+    bench::ReportRuns(state, "", times.ours);
+    bench::ReportRuns(state, "djpeg_", times.other);
+    state.counters["MP/s"] = kMegapixels / ours;
+    state.counters["djpeg_MP/s"] = kMegapixels / peer;
     state.counters["ratio"] = ours / peer;
 }
 
@@ -161,7 +151,7 @@ void BM_KzrFormatRead24MP(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_KzrSave24MP)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_KzrOpen24MP)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_KzrFormatWrite24MP)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_KzrFormatRead24MP)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_KzrSave24MP)->Apply(bench::Runs<>);
+BENCHMARK(BM_KzrOpen24MP)->Apply(bench::Runs<>);
+BENCHMARK(BM_KzrFormatWrite24MP)->Apply(bench::Runs<>);
+BENCHMARK(BM_KzrFormatRead24MP)->Apply(bench::Runs<>);

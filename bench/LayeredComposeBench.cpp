@@ -1,7 +1,8 @@
 // Compositing a 10-layer 4000 x 3000 layered image: mixed opacities, two
 // layer masks, two blend modes and one adjustment layer; the whole canvas in
 // one render and as the idle handler does it, in bands of 200 rows. Rates are
-// canvas megapixels per second, beside a memcpy of the canvas bytes.
+// canvas megapixels per second (the median of five runs after a warm-up),
+// beside a memcpy of the canvas bytes.
 
 #include <benchmark/benchmark.h>
 
@@ -89,5 +90,5 @@ void BM_LayeredCompositeBands(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_LayeredCompositeWhole)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LayeredCompositeBands)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LayeredCompositeWhole)->Apply(bench::Runs<>);
+BENCHMARK(BM_LayeredCompositeBands)->Apply(bench::Runs<>);

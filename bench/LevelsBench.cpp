@@ -10,11 +10,11 @@
 // the dialog's own three tables as a 256 x 1 lookup image. Single-threaded
 // (-limit thread 1, VIPS_CONCURRENCY=1) beside our one-thread run and with
 // their default threads beside ours on the pool. A peer's time is its
-// command's wall time minus that of its plain copy of the file, the best of
-// three each. Counters: MP/s (ours), the peers' MP/s and our rate over theirs
-// (ratio_to_magick, ratio_to_vips). The one-thread goal: ratio_to_magick >= 1
-// and ratio_to_vips >= 0.5. Missing peers (Debian packages imagemagick,
-// libvips-tools) are left out with a message.
+// command's wall time minus that of its plain copy of the file run right
+// after it, the median of five (vips: eleven) such differences after a
+// warm-up; ours the median of five runs after a warm-up. Counters: MP/s (ours), the peers' MP/s and our rate
+// over theirs (ratio_to_magick, ratio_to_vips). The one-thread goal: ratio_to_magick >= 1 and ratio_to_vips
+// >= 0.5. Missing peers (Debian packages imagemagick, libvips-tools) are left out with a message.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -120,7 +120,7 @@ void BM_LevelsPreview(benchmark::State& state) {
         bench::TimeOnThreads(state, kMegapixels, threaded, [&] { session.dialog->ApplyPreview(); });
     const double ours = bench::OurRate(state, kMegapixels, threaded, seconds);
     // The table is written once, and only for vips. A table lookup costs vips
-    // little beside its copy: more runs than three.
+    // little beside its copy: more runs than five.
     static const std::string table = bench::Have("vips --version") ? WriteVipsTable() : std::string();
     Peers().Report(state, kMegapixels, ours,
                    {{bench::Peer::Vips, table, 11}, {bench::Peer::Magick, "-level 7.84%,90.2%,1.2"}},
@@ -134,5 +134,4 @@ BENCHMARK(BM_LevelsPreview)
     ->ArgName("threaded")
     ->Arg(0)
     ->Arg(1)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+    ->Apply(bench::Runs<>);

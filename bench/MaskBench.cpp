@@ -1,8 +1,9 @@
 // Mask morphology and region growing on 4000 x 3000 pixels: softening and
 // growing a selection mask with radius 1, 8 and 64, the window filter engine
 // itself at those radii, and a magic-wand fill. Throughput is megapixels of
-// the image per second next to the same run's memcpy of its bytes. Each mask
-// run starts from a fresh copy of the mask (0.2% of the shortest run).
+// the image per second (the median of five runs after a warm-up) next to the
+// same run's memcpy of its bytes. Each mask run starts from a fresh copy of
+// the mask (0.2% of the shortest run).
 //
 // Softening with a radius of 4 or more runs at half size (radius halved) and is
 // resampled back; growing (a windowed maximum) always runs at full size. Per
@@ -74,15 +75,23 @@ const C_Image& Picture() {
     return *image;
 }
 
+// The run's median seconds.
 template <class Op>
-void RunOnMaskCopy(benchmark::State& state, Op&& op) {
+double RunOnMaskCopy(benchmark::State& state, Op&& op) {
     const C_Image& source = Mask();
     C_Image work;
     bool ok = true;
-    bench::RunPixels(state, kMegapixels, 1, [&] { ok = ok && work.Copy(&source) && op(work); });
+    const bench::RunTimes times =
+        bench::RunPixels(state, kMegapixels, 1, [&] { ok = ok && work.Copy(&source) && op(work); });
     if (!ok) {
         state.SkipWithError("operation failed");
     }
+    return times.Median();
+}
+
+// The median run's nanoseconds per pixel and element row.
+void SetRowCost(benchmark::State& state, int radius, double seconds) {
+    state.counters["ns/pixel/row"] = seconds * 1e9 / (kWidth * double(kHeight) * (2.0 * radius + 1));
 }
 
 void BM_Soften(benchmark::State& state) {
@@ -103,22 +112,16 @@ void BM_ExpandFollowingShape(benchmark::State& state) {
 // The engine over the whole image at full size; also reports the cost per element row.
 void BM_EngineMean(benchmark::State& state) {
     const int radius = static_cast<int>(state.range(0));
-    RunOnMaskCopy(state, [radius](C_Image& m) {
-        return m.FilterMaskWindow(radius, kMorphologyMean, kElementRound, nullptr, nullptr);
-    });
-    state.counters["ns/pixel/row"] =
-        benchmark::Counter(kWidth * kHeight * (2.0 * radius + 1) * 1e-9,
-                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    SetRowCost(state, radius, RunOnMaskCopy(state, [radius](C_Image& m) {
+                   return m.FilterMaskWindow(radius, kMorphologyMean, kElementRound, nullptr, nullptr);
+               }));
 }
 
 void BM_EngineMax(benchmark::State& state) {
     const int radius = static_cast<int>(state.range(0));
-    RunOnMaskCopy(state, [radius](C_Image& m) {
-        return m.FilterMaskWindow(radius, kMorphologyMaximum, kElementRound, nullptr, nullptr);
-    });
-    state.counters["ns/pixel/row"] =
-        benchmark::Counter(kWidth * kHeight * (2.0 * radius + 1) * 1e-9,
-                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    SetRowCost(state, radius, RunOnMaskCopy(state, [radius](C_Image& m) {
+                   return m.FilterMaskWindow(radius, kMorphologyMaximum, kElementRound, nullptr, nullptr);
+               }));
 }
 
 void BM_MagicWand(benchmark::State& state) {
@@ -133,7 +136,8 @@ void BM_MagicWand(benchmark::State& state) {
 }
 
 void Radii(benchmark::internal::Benchmark* b) {
-    b->Arg(1)->Arg(8)->Arg(64)->Unit(benchmark::kMillisecond)->UseRealTime();
+    b->Arg(1)->Arg(8)->Arg(64);
+    bench::Runs<>(b);
 }
 
 }  // namespace
@@ -143,4 +147,4 @@ BENCHMARK(BM_Grow)->Name("GrowShrinkMask")->Apply(Radii);
 BENCHMARK(BM_ExpandFollowingShape)->Name("ExpandContractMaskBy(method 4)")->Apply(Radii);
 BENCHMARK(BM_EngineMean)->Name("Engine(mean, full size)")->Apply(Radii);
 BENCHMARK(BM_EngineMax)->Name("Engine(max, full size)")->Apply(Radii);
-BENCHMARK(BM_MagicWand)->Name("MagicWandSelect")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MagicWand)->Name("MagicWandSelect")->Apply(bench::Runs<>);

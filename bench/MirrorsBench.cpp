@@ -9,8 +9,9 @@
 // vips runs as a command on the same picture (a .v file, warm in the page
 // cache), single-threaded (VIPS_CONCURRENCY=1) beside our one-thread run and
 // with its default threads beside ours on all threads. Its time is the
-// command's wall time minus that of `vips copy` of the file, the best of
-// three each. Counters: MP/s (ours), vips_MP/s and ratio_to_vips, our rate
+// command's wall time minus that of `vips copy` of the file run right
+// after it, the median of five such differences after a warm-up; ours the
+// median of five runs after a warm-up. Counters: MP/s (ours), vips_MP/s and ratio_to_vips, our rate
 // over vips's. The one-thread goal: ratio_to_vips >= 0.5. Without vips
 // (Debian package libvips-tools) the peer is left out with a message.
 #include <benchmark/benchmark.h>
@@ -79,5 +80,4 @@ BENCHMARK(BM_Mirror30)
     ->ArgName("threaded")
     ->Arg(0)
     ->Arg(1)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+    ->Apply(bench::Runs<>);

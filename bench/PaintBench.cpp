@@ -1,7 +1,8 @@
 // Painting a 100 x 100 round dab into a 24-bit image through the per-pixel
 // paint functions, in Normal, Multiply and Hue modes, the way a painting loop
 // does it: per pixel set the operands, call the function, blend the result in
-// by the dab's coverage. Each against memcpy of the dab's bytes in the same run.
+// by the dab's coverage. Each against memcpy of the dab's bytes in the same run;
+// rates from the median run.
 
 #include <benchmark/benchmark.h>
 
@@ -88,4 +89,10 @@ void BM_PaintDab(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_PaintDab)->Arg(kPaintModeNormal)->Arg(kPaintModeMultiply)->Arg(kPaintModeHue);
+// A dab takes tens of microseconds: many runs, so that the median stands clear of the timer.
+BENCHMARK(BM_PaintDab)
+    ->Arg(kPaintModeNormal)
+    ->Arg(kPaintModeMultiply)
+    ->Arg(kPaintModeHue)
+    ->Apply(bench::Runs<1001>)
+    ->Unit(benchmark::kMicrosecond);

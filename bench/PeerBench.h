@@ -1,8 +1,9 @@
 #pragma once
 // The frame of a bench that times one of our operations on one thread and on
 // the row-band pool beside its peers run as commands: the body timed on its
-// own, the peers' times kept for the run, and the counters that set them side
-// by side (MP/s, threads, <peer>_MP/s, ratio_to_<peer>).
+// own (median of its runs), the peers' times kept for the run, and the
+// counters that set them side by side (MP/s, threads, <peer>_MP/s,
+// ratio_to_<peer>, our rate over the peer's).
 
 #include <benchmark/benchmark.h>
 
@@ -30,17 +31,11 @@ inline void RunOnThreads(bool threaded, const std::function<void()>& body) {
         ParallelRows(1, 1, [&](int, int) { body(); });
 }
 
-// RunPixels with the body run through RunOnThreads; the body's own seconds
-// over all iterations (prepare and the memcpy baseline left out).
+// RunPixels with the body run through RunOnThreads (under Runs); the body's
+// median seconds (prepare and the memcpy baseline left out).
 template <typename Prepare, typename Body>
 double TimeOnThreads(benchmark::State& state, double megapixels, bool threaded, Prepare prepare, Body body) {
-    double seconds = 0;
-    RunPixels(state, megapixels, 3, prepare, [&] {
-        const auto start = std::chrono::steady_clock::now();
-        RunOnThreads(threaded, body);
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    });
-    return seconds;
+    return RunPixels(state, megapixels, 3, prepare, [&] { RunOnThreads(threaded, body); }).Median();
 }
 
 template <typename Body>
@@ -49,10 +44,10 @@ double TimeOnThreads(benchmark::State& state, double megapixels, bool threaded, 
         state, megapixels, threaded, [] {}, body);
 }
 
-// Sets the threads counter and answers our MP/s for the seconds TimeOnThreads gave.
+// Sets the threads counter and answers our MP/s for the median seconds TimeOnThreads gave.
 inline double OurRate(benchmark::State& state, double megapixels, bool threaded, double seconds) {
     state.counters["threads"] = threaded ? ParallelThreadCount() : 1;
-    return megapixels * static_cast<double>(state.iterations()) / seconds;
+    return seconds > 0 ? megapixels / seconds : 0;
 }
 
 enum class Peer { Vips, Magick };
@@ -62,12 +57,12 @@ enum class Peer { Vips, Magick };
 struct PeerRun {
     Peer peer;
     std::string operation;
-    int runs = 3;
+    int runs = kRuns;
 };
 
 // A bench's peers on its picture, written once into the bench's scratch
 // folder (a PPM for ImageMagick, a .v file for vips) when a peer first runs.
-// Each operation is timed once per thread setting in a run.
+// Each operation is timed (PeerSeconds) once per thread setting in a run.
 class PeerSet {
 public:
     PeerSet(const std::string& folderName, const C_Image& picture)
@@ -75,39 +70,42 @@ public:
 
     const std::filesystem::path& Folder() const { return m_folder.path; }
 
-    // The peer's seconds for the operation; negative, after a message, when
-    // the peer is missing, fails or is no slower than its plain copy.
-    double Seconds(const PeerRun& run, bool threaded) {
+    // The peer's times for the operation; empty, after a message, when the
+    // peer is missing, fails or is no slower than its plain copy.
+    const RunTimes& Seconds(const PeerRun& run, bool threaded) {
         const std::string key =
             std::to_string(static_cast<int>(run.peer)) + run.operation + (threaded ? "+" : "1");
         if (const auto found = m_times.find(key); found != m_times.end())
             return found->second;
-        double seconds = -1;
+        RunTimes times;
         if (!run.operation.empty() && WriteInputs()) {
-            seconds = run.peer == Peer::Vips ? VipsSeconds(Folder(), run.operation, threaded, run.runs)
-                                             : MagickSeconds(Folder(), run.operation, threaded, run.runs);
+            times = run.peer == Peer::Vips ? VipsSeconds(Folder(), run.operation, threaded, run.runs)
+                                           : MagickSeconds(Folder(), run.operation, threaded, run.runs);
         }
-        if (seconds <= 0)
+        if (times.Median() <= 0) {
             std::fprintf(
                 stderr,
                 "peer %s not available, failed or no slower than its plain copy: no same-run figure\n",
                 run.peer == Peer::Vips ? "vips" : "ImageMagick");
-        m_times[key] = seconds;
-        return seconds;
+            times = RunTimes();
+        }
+        return m_times[key] = times;
     }
 
     // Beside ours (MP/s over megapixels per run), each peer with a figure:
-    // <peer>_MP/s and ratio_to_<peer>, our rate over its rate.
+    // <peer>_MP/s of its median, ratio_to_<peer> (our rate over its rate) and
+    // its runs' median, min and max (ReportRuns with "<peer>_").
     void Report(benchmark::State& state, double megapixels, double ours, std::initializer_list<PeerRun> runs,
                 bool threaded) {
         for (const PeerRun& run : runs) {
-            const double seconds = Seconds(run, threaded);
-            if (seconds <= 0)
+            const RunTimes& times = Seconds(run, threaded);
+            if (times.Empty())
                 continue;
             const std::string name = run.peer == Peer::Vips ? "vips" : "magick";
-            const double rate = megapixels / seconds;
+            const double rate = megapixels / times.Median();
             state.counters[name + "_MP/s"] = rate;
             state.counters["ratio_to_" + name] = ours / rate;
+            ReportRuns(state, name + "_", times);
         }
     }
 
@@ -124,7 +122,7 @@ private:
     const C_Image& m_picture;
     bool m_inputsTried = false;
     bool m_inputs = false;
-    std::map<std::string, double> m_times;
+    std::map<std::string, RunTimes> m_times;
 };
 
 }  // namespace bench

@@ -1,7 +1,8 @@
 #pragma once
-// Peers that run as commands beside a bench in the same run: their wall
-// time, with the plain copy of the file subtracted, and the picture written
-// once for them (a binary PPM for ImageMagick, a .v file for vips).
+// Peers that run as commands beside a bench in the same run: the median of
+// their wall times, each less the wall time of the plain copy of the file run
+// right after it, and the picture written once for them (a binary PPM for
+// ImageMagick, a .v file for vips).
 // PeerBench.h builds a bench's peer side on these.
 
 #include <algorithm>
@@ -21,7 +22,7 @@ namespace bench {
 inline double TimeCommand(const std::string& command) {
     const auto start = std::chrono::steady_clock::now();
     const int status = std::system(command.c_str());
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double seconds = SecondsSince(start);
     return status == 0 ? seconds : -1.0;
 }
 
@@ -30,28 +31,32 @@ inline bool Have(const std::string& command) {
     return std::system((command + " > /dev/null 2>&1").c_str()) == 0;
 }
 
-// A peer's seconds for one run: the best of `runs` of its command minus the
-// best of `runs` of its plain copy; negative when it fails. A quick operation
-// on a busy machine needs more runs than three to stand out of the copy.
-inline double PeerSeconds(const std::string& command, const std::string& copy, int runs = 3) {
-    if (TimeCommand(command) < 0 || TimeCommand(copy) < 0)  // warms the program and the cache
-        return -1;
-    double best = 1e30, bestCopy = 1e30;
-    for (int i = 0; i < runs; ++i) {
-        best = std::min(best, TimeCommand(command));
-        bestCopy = std::min(bestCopy, TimeCommand(copy));
+// A peer's seconds: after one untimed run of each (warming the program and
+// the page cache), `runs` (at least kRuns) pairs of its command and its plain
+// copy (the same start-up, load and save without the operation), each pair's
+// difference one run; empty when either fails. Its median is the peer's time.
+inline RunTimes PeerSeconds(const std::string& command, const std::string& copy, int runs = kRuns) {
+    RunTimes times;
+    if (TimeCommand(command) < 0 || TimeCommand(copy) < 0)
+        return times;
+    for (int i = 0; i < std::max(runs, kRuns); ++i) {
+        const double seconds = TimeCommand(command);
+        const double copySeconds = TimeCommand(copy);
+        if (seconds < 0 || copySeconds < 0)
+            return RunTimes();
+        times.Add(seconds - copySeconds);
     }
-    return best - bestCopy;
+    return times;
 }
 
 // vips's seconds for the operation (its name, then its arguments after the
 // input and output files) from folder/in.v to folder/out.v, with one thread
-// (VIPS_CONCURRENCY=1) or its default threads; negative when vips is missing
+// (VIPS_CONCURRENCY=1) or its default threads; empty when vips is missing
 // or fails.
-inline double VipsSeconds(const std::filesystem::path& folder, const std::string& operation, bool threaded,
-                          int runs = 3) {
+inline RunTimes VipsSeconds(const std::filesystem::path& folder, const std::string& operation, bool threaded,
+                            int runs = kRuns) {
     if (operation.empty() || !Have("vips --version"))
-        return -1;
+        return RunTimes();
     const std::string env = threaded ? "" : "VIPS_CONCURRENCY=1 ";
     const std::string in = Quote(folder / "in.v");
     const std::string out = Quote(folder / "out.v");
@@ -63,12 +68,12 @@ inline double VipsSeconds(const std::filesystem::path& folder, const std::string
 
 // ImageMagick's seconds for the operation (its arguments between the input
 // and output files) from folder/in.ppm to folder/out.ppm, with one thread
-// (-limit thread 1) or its default threads; negative when convert is missing
+// (-limit thread 1) or its default threads; empty when convert is missing
 // or fails.
-inline double MagickSeconds(const std::filesystem::path& folder, const std::string& operation, bool threaded,
-                            int runs = 3) {
+inline RunTimes MagickSeconds(const std::filesystem::path& folder, const std::string& operation,
+                              bool threaded, int runs = kRuns) {
     if (operation.empty() || !Have("/usr/bin/convert -version"))
-        return -1;
+        return RunTimes();
     const std::string convert = threaded ? "/usr/bin/convert" : "/usr/bin/convert -limit thread 1";
     const std::string in = Quote(folder / "in.ppm");
     const std::string out = Quote(folder / "out.ppm");

@@ -6,25 +6,22 @@
 // bKGD chunk), both writing a file and syncing it to disk; sizes 1 to 64
 // megapixels so the time per pixel shows whether the save is linear. Open: our reader against libpng's
 // simplified API (png_image_begin_read_from_file / png_image_finish_read into
-// one B,G,R buffer). Peak memory: each open runs once in a forked child and the
-// child's peak resident size (wait4's ru_maxrss) less that of a child that does
-// nothing is reported. Each benchmark makes kRuns timed runs of ours and of
-// libpng, interleaved, and reports the median of each; ratio counters are our
-// median over libpng's.
+// one B,G,R buffer). Peak memory: qv_open (our open path) and qv_open_peer
+// (libpng's simplified API) each open the file as their own process, started
+// by qv_peak, which reports the process's peak resident size; five runs each,
+// the median reported, beside the peak of each program started without a file.
+// Each benchmark makes five timed runs of ours and of libpng after a warm-up,
+// interleaved, and reports the median of each (with the fastest and slowest);
+// ratio counters are our median over libpng's.
 
 #include <benchmark/benchmark.h>
 
 #include <png.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
-#include <functional>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -33,24 +30,11 @@
 
 #include "bench/BenchFiles.h"
 #include "bench/BenchUtil.h"
+#include "bench/ProcessRuns.h"
 #include "formats/PngFormat.h"
 #include "image/Image.h"
 
 namespace {
-
-constexpr int kRuns = 5;
-
-double Median(std::vector<double> values) {
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const std::size_t middle = values.size() / 2;
-    return values.size() % 2 != 0 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
-
-double SecondsSince(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 // width x height for a picture of about `megapixels`, 3:2.
 void SizeFor(int megapixels, int& width, int& height) {
@@ -151,18 +135,6 @@ std::vector<char> FileBytes(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
-// The peak resident size in KB of a forked child that runs `body`.
-long ChildPeakKb(const std::function<bool()>& body) {
-    const pid_t pid = ::fork();
-    if (pid == 0)
-        ::_exit(body() ? 0 : 1);
-    int status = 0;
-    rusage usage = {};
-    if (pid < 0 || ::wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return -1;
-    return usage.ru_maxrss;
-}
-
 void BM_PngSave(benchmark::State& state) {
     bench::InitTables();
     const int megapixels = static_cast<int>(state.range(0));
@@ -173,33 +145,23 @@ void BM_PngSave(benchmark::State& state) {
     MakePicture(image, width, height);
     const std::string ours = bench::TempFileName("qvpngbench");
     const std::string library = bench::TempFileName("qvpngbench");
-    std::vector<double> oursSeconds;
-    std::vector<double> librarySeconds;
-    for (auto _ : state) {
-        auto start = std::chrono::steady_clock::now();
-        if (!SaveOurs(image, ours)) {
-            state.SkipWithError("save failed");
-            break;
-        }
-        oursSeconds.push_back(SecondsSince(start));
-
-        state.PauseTiming();
-        start = std::chrono::steady_clock::now();
-        SaveLibpng(image, library);
-        librarySeconds.push_back(SecondsSince(start));
-        state.ResumeTiming();
+    bool failed = false;
+    const bench::PairedTimes times = bench::TimePaired(
+        state, [] {}, [&] { failed |= !SaveOurs(image, ours); }, [&] { SaveLibpng(image, library); });
+    if (failed) {
+        state.SkipWithError("save failed");
+    } else {
+        const double oursMedian = times.ours.Median();
+        const double libraryMedian = times.other.Median();
+        const double pixels = double(width) * height;
+        bench::ReportRuns(state, "", times.ours);
+        bench::ReportRuns(state, "libpng_", times.other);
+        state.counters["ns/pixel"] = oursMedian * 1e9 / pixels;
+        state.counters["libpng_ns/pixel"] = libraryMedian * 1e9 / pixels;
+        state.counters["ratio"] = libraryMedian > 0 ? oursMedian / libraryMedian : 0;
+        state.counters["same_bytes"] = FileBytes(ours) == FileBytes(library) ? 1 : 0;
+        state.counters["file_MB"] = static_cast<double>(FileBytes(ours).size()) / 1e6;
     }
-    const double oursMedian = Median(oursSeconds);
-    const double libraryMedian = Median(librarySeconds);
-    const double pixels = double(width) * height;
-    state.counters["runs"] = static_cast<double>(oursSeconds.size());
-    state.counters["median_ms"] = oursMedian * 1e3;
-    state.counters["libpng_median_ms"] = libraryMedian * 1e3;
-    state.counters["ns/pixel"] = oursMedian * 1e9 / pixels;
-    state.counters["libpng_ns/pixel"] = libraryMedian * 1e9 / pixels;
-    state.counters["ratio"] = libraryMedian > 0 ? oursMedian / libraryMedian : 0;
-    state.counters["same_bytes"] = FileBytes(ours) == FileBytes(library) ? 1 : 0;
-    state.counters["file_MB"] = static_cast<double>(FileBytes(ours).size()) / 1e6;
     std::remove(ours.c_str());
     std::remove(library.c_str());
 }
@@ -215,52 +177,44 @@ void BM_PngOpen24MP(benchmark::State& state) {
         MakePicture(image, width, height);
         SaveLibpng(image, path);
     }
-    std::vector<double> oursSeconds;
-    std::vector<double> librarySeconds;
-    for (auto _ : state) {
-        auto start = std::chrono::steady_clock::now();
-        if (!OpenOurs(path)) {
-            state.SkipWithError("open failed");
-            break;
-        }
-        oursSeconds.push_back(SecondsSince(start));
-
-        state.PauseTiming();
-        start = std::chrono::steady_clock::now();
-        OpenLibpng(path);
-        librarySeconds.push_back(SecondsSince(start));
-        state.ResumeTiming();
+    bool failed = false;
+    const bench::PairedTimes times = bench::TimePaired(
+        state, [] {}, [&] { failed |= !OpenOurs(path); }, [&] { OpenLibpng(path); });
+    if (failed) {
+        state.SkipWithError("open failed");
+        std::remove(path.c_str());
+        return;
     }
-    const double oursMedian = Median(oursSeconds);
-    const double libraryMedian = Median(librarySeconds);
+    const double oursMedian = times.ours.Median();
+    const double libraryMedian = times.other.Median();
     const double megapixels = width * double(height) / 1e6;
-    state.counters["runs"] = static_cast<double>(oursSeconds.size());
-    state.counters["median_ms"] = oursMedian * 1e3;
-    state.counters["libpng_median_ms"] = libraryMedian * 1e3;
+    bench::ReportRuns(state, "", times.ours);
+    bench::ReportRuns(state, "libpng_", times.other);
     state.counters["MP/s"] = oursMedian > 0 ? megapixels / oursMedian : 0;
     state.counters["libpng_MP/s"] = libraryMedian > 0 ? megapixels / libraryMedian : 0;
     state.counters["ratio"] = libraryMedian > 0 ? oursMedian / libraryMedian : 0;
 
-    // Peak memory, once: each open in a fresh child, less an idle child.
-    const long idle = ChildPeakKb([] { return true; });
-    const long oursKb = ChildPeakKb([&] { return OpenOurs(path); }) - idle;
-    const long libraryKb = ChildPeakKb([&] { return OpenLibpng(path); }) - idle;
-    state.counters["peak_MB"] = oursKb / 1024.0;
-    state.counters["libpng_peak_MB"] = libraryKb / 1024.0;
-    state.counters["peak_ratio"] = libraryKb > 0 ? double(oursKb) / double(libraryKb) : 0;
+    // Peak memory: each open its own process, five runs each, the median.
+    const std::string ours = bench::BenchProgram("qv_open");
+    const std::string peer = bench::BenchProgram("qv_open_peer");
+    bench::ProcessRuns oursRuns, peerRuns;
+    for (int i = 0; i < bench::kRuns; ++i) {
+        oursRuns.Add(bench::RunProcess({ours, path}));
+        peerRuns.Add(bench::RunProcess({peer, "png", path}));
+    }
+    if (oursRuns.failed || peerRuns.failed) {
+        state.SkipWithError(oursRuns.failed ? "qv_open failed" : "qv_open_peer failed");
+    } else {
+        state.counters["peak_MB"] = oursRuns.peakKb.Median() / 1024;
+        state.counters["libpng_peak_MB"] = peerRuns.peakKb.Median() / 1024;
+        state.counters["peak_ratio"] = oursRuns.peakKb.Median() / peerRuns.peakKb.Median();
+        state.counters["bare_peak_MB"] = static_cast<double>(bench::RunProcess({ours}).peakKb) / 1024;
+        state.counters["libpng_bare_peak_MB"] = static_cast<double>(bench::RunProcess({peer}).peakKb) / 1024;
+    }
     std::remove(path.c_str());
 }
 
 }  // namespace
 
-// Exactly kRuns timed runs each, whatever --benchmark_min_time says.
-BENCHMARK(BM_PngSave)
-    ->Arg(1)
-    ->Arg(4)
-    ->Arg(16)
-    ->Arg(24)
-    ->Arg(64)
-    ->Iterations(kRuns)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK(BM_PngOpen24MP)->Iterations(kRuns)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PngSave)->Arg(1)->Arg(4)->Arg(16)->Arg(24)->Arg(64)->Apply(bench::Runs<>);
+BENCHMARK(BM_PngOpen24MP)->Apply(bench::Runs<>);

@@ -1,7 +1,8 @@
 // Reducing a 2000 x 1500 24-bit photo-like image to 256 colours with an
 // optimised palette, plainly and with dithering. Each iteration starts from a
 // fresh copy of the source (copied outside the timing). Throughput is
-// megapixels per second next to the same run's memcpy of the 24-bit pixels.
+// megapixels per second (the median of five runs after a warm-up) next to the
+// same run's memcpy of the 24-bit pixels.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -60,5 +61,5 @@ void BM_Reduce(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_Reduce)->Name("Reduce256/plain")->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Reduce)->Name("Reduce256/dither")->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Reduce)->Name("Reduce256/plain")->Arg(0)->Apply(bench::Runs<>);
+BENCHMARK(BM_Reduce)->Name("Reduce256/dither")->Arg(1)->Apply(bench::Runs<>);

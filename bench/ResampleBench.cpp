@@ -1,22 +1,24 @@
 // Resampling a 4000 x 3000 24-bit image down to 1000 x 750 and up to
 // 8000 x 6000 with the bilinear, bicubic and Lanczos3 filters. Throughput is
-// megapixels of output per second; nearest neighbour at the same sizes is the
-// same-run baseline.
+// megapixels of output per second, from the median of five runs after a
+// warm-up; nearest neighbour at the same sizes is the same-run baseline.
 //
 // Lanczos3 from 6000 x 4000 to a quarter of each side is also measured beside
-// the vips command line doing the same resize in the same run. vips reads an
-// uncompressed TIFF (warm in the page cache; its own .v format is read through
-// thousands of mapped windows, whose mapping and unmapping cost more than the
-// resize on this machine) and writes a .v file; its time is the process's wall
-// time, and the time of `vips avg` over the same input (start-up, load and one
-// pass over the pixels) is reported beside it so the resize alone can be
-// estimated. With QV_THREADS=1 vips gets
-// VIPS_CONCURRENCY=1; otherwise both use every core.
+// vips doing the same work in the same run: `vips reduce 4 4 --kernel lanczos3
+// --gap 0`, the exact Lanczos3 kernel over every source pixel (`vips resize`
+// would first shrink by a box filter). vips reads an uncompressed TIFF (warm in
+// the page cache; its own .v format is read through thousands of mapped
+// windows, whose mapping and unmapping cost more than the reduce on this
+// machine) and writes a .v file. Its time: the reduce command's wall time less
+// that of `vips avg` over the same input run right after it (start-up, load and
+// one pass over the pixels, nothing written), the median of five such
+// differences after a warm-up; both medians are reported beside it, and ratio
+// is our median time over that difference's median. With
+// QV_THREADS=1 vips gets VIPS_CONCURRENCY=1; otherwise both use every core.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +27,7 @@
 #include <string>
 
 #include "bench/BenchUtil.h"
+#include "bench/PeerCommands.h"
 #include "common/GlobalHelpers.h"
 #include "image/Image.h"
 #include "platform/ParallelRows.h"
@@ -57,19 +60,22 @@ void BM_Resample(benchmark::State& state) {
     const int height = static_cast<int>(state.range(2));
     const C_Image& source = Source();
     C_Image target;
-    for (auto _ : state) {
-        if (!target.Resample(filter, 0, 0, kSourceWidth, kSourceHeight, &source, width, height, 0)) {
-            state.SkipWithError("resample failed");
-            break;
-        }
+    bool failed = false;
+    const bench::RunTimes times = bench::TimeRuns(state, [&] {
+        failed |= !target.Resample(filter, 0, 0, kSourceWidth, kSourceHeight, &source, width, height, 0);
         benchmark::DoNotOptimize(target.GetBits());
+    });
+    if (failed) {
+        state.SkipWithError("resample failed");
+        return;
     }
-    state.counters["MP/s"] = benchmark::Counter(static_cast<double>(width) * height * 1e-6,
-                                                benchmark::Counter::kIsIterationInvariantRate);
+    bench::ReportRuns(state, "", times);
+    state.counters["MP/s"] = static_cast<double>(width) * height * 1e-6 / times.Median();
 }
 
 void Sizes(benchmark::internal::Benchmark* b, int filter) {
-    b->Args({filter, 1000, 750})->Args({filter, 8000, 6000})->Unit(benchmark::kMillisecond)->UseRealTime();
+    b->Args({filter, 1000, 750})->Args({filter, 8000, 6000});
+    bench::Runs<>(b);
 }
 
 }  // namespace
@@ -108,27 +114,13 @@ const C_Image& Photo() {
     return *image;
 }
 
-void BM_LanczosQuarter(benchmark::State& state) {
-    const C_Image& source = Photo();
-    C_Image target;
-    for (auto _ : state) {
-        if (!target.Resample(7, 0, 0, kPhotoWidth, kPhotoHeight, &source, kPhotoWidth / 4, kPhotoHeight / 4,
-                             0)) {
-            state.SkipWithError("resample failed");
-            break;
-        }
-        benchmark::DoNotOptimize(target.GetBits());
-    }
-    state.counters["threads"] = ParallelThreadCount();
-    state.counters["MP/s"] = benchmark::Counter(static_cast<double>(kPhotoWidth) * kPhotoHeight * 1e-6,
-                                                benchmark::Counter::kIsIterationInvariantRate);
-}
-
 // The picture as an uncompressed TIFF, made once by vips from raw bytes; empty
 // when vips is missing.
 std::filesystem::path VipsInput() {
     static const bench::ScratchFolder folder("qv_resample_bench");
     static const bool made = [] {
+        if (!bench::Have("vips --version"))
+            return false;
         const C_Image& photo = Photo();
         {
             std::ofstream raw(folder.path / "in.raw", std::ios::binary);
@@ -145,47 +137,52 @@ std::filesystem::path VipsInput() {
     return made ? folder.path / "in.tif" : std::filesystem::path();
 }
 
-double TimeCommand(const std::string& command) {
-    const auto start = std::chrono::steady_clock::now();
-    const int status = std::system(command.c_str());
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    return status == 0 ? seconds : -1.0;
-}
+void BM_LanczosQuarter(benchmark::State& state) {
+    const C_Image& source = Photo();
+    C_Image target;
+    bool failed = false;
+    const bench::RunTimes times = bench::TimeRuns(state, [&] {
+        failed |= !target.Resample(7, 0, 0, kPhotoWidth, kPhotoHeight, &source, kPhotoWidth / 4,
+                                   kPhotoHeight / 4, 0);
+        benchmark::DoNotOptimize(target.GetBits());
+    });
+    if (failed) {
+        state.SkipWithError("resample failed");
+        return;
+    }
+    const double megapixels = static_cast<double>(kPhotoWidth) * kPhotoHeight * 1e-6;
+    bench::ReportRuns(state, "", times);
+    state.counters["threads"] = ParallelThreadCount();
+    state.counters["MP/s"] = megapixels / times.Median();
 
-void BM_VipsQuarter(benchmark::State& state) {
     const std::filesystem::path input = VipsInput();
     if (input.empty()) {
-        state.SkipWithError("vips not available (Debian package libvips-tools)");
+        std::fprintf(stderr, "vips not available (Debian package libvips-tools): no same-run figure\n");
         return;
     }
     const std::string env = ParallelThreadCount() == 1 ? "VIPS_CONCURRENCY=1 " : "";
     const std::string in = bench::Quote(input);
     const std::string out = bench::Quote(input.parent_path() / "out.v");
-    const std::string resize = env + "vips resize " + in + " " + out + " 0.25 --kernel lanczos3";
+    const std::string reduce = env + "vips reduce " + in + " " + out + " 4 4 --kernel lanczos3 --gap 0";
     const std::string avg = env + "vips avg " + in + " > /dev/null";
-    TimeCommand(resize);  // warm the page cache and the program
-    double resizeSeconds = 0, avgSeconds = 0;
-    for (auto _ : state) {
-        const double seconds = TimeCommand(resize);
-        const double baseline = TimeCommand(avg);
-        if (seconds < 0 || baseline < 0) {
-            state.SkipWithError("vips failed");
-            break;
-        }
-        state.SetIterationTime(seconds);
-        resizeSeconds += seconds;
-        avgSeconds += baseline;
+    const bench::RunTimes vips = bench::PeerSeconds(reduce, avg);
+    if (vips.Median() <= 0) {
+        std::fprintf(stderr, "vips reduce failed or no slower than vips avg: no same-run figure\n");
+        return;
     }
-    const double n = static_cast<double>(state.iterations());
-    state.counters["threads"] = ParallelThreadCount();
-    state.counters["avg_ms"] = avgSeconds / n * 1e3;
-    state.counters["resize_minus_avg_ms"] = (resizeSeconds - avgSeconds) / n * 1e3;
+    // The commands' own medians beside the difference the ratio uses.
+    bench::RunTimes reduceWall, avgWall;
+    for (int i = 0; i < bench::kRuns; ++i) {
+        reduceWall.Add(bench::TimeCommand(reduce));
+        avgWall.Add(bench::TimeCommand(avg));
+    }
+    bench::ReportRuns(state, "vips_", vips);
+    state.counters["vips_reduce_wall_ms"] = reduceWall.Median() * 1e3;
+    state.counters["vips_avg_wall_ms"] = avgWall.Median() * 1e3;
+    state.counters["vips_MP/s"] = megapixels / vips.Median();
+    state.counters["ratio"] = times.Median() / vips.Median();
 }
 
 }  // namespace
 
-BENCHMARK(BM_LanczosQuarter)->Name("Lanczos3Quarter24MP")->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_VipsQuarter)
-    ->Name("VipsLanczos3Quarter24MP(peer)")
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime();
+BENCHMARK(BM_LanczosQuarter)->Name("Lanczos3Quarter24MP")->Apply(bench::Runs<>);

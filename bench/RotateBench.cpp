@@ -6,17 +6,19 @@
 // threads as we use.
 //
 // vips reads an uncompressed TIFF (warm in the page cache) and writes a .v
-// file; its time is the process's wall time. The time of `vips avg` over the
-// same input (start-up, load and one pass over the pixels) is reported beside
-// it, so the rotation alone can be estimated. Counters of the rotation: MP/s of
-// source pixels, the memcpy of the same pixels, vips's times and ratio_to_vips
-// (our time over vips's; the goal is <= 0.5). Skipped with a message when vips
-// is missing (Debian package libvips-tools).
+// file. Its time is the rotate command's wall time less that of `vips copy`
+// of the same input to a .v file run right after it (start-up, load and save
+// without the rotation), the median of five such differences after a warm-up,
+// as ours is the median of five runs after a warm-up. Counters of the
+// rotation: MP/s of source pixels, the memcpy of the same pixels, vips's
+// median time with its fastest and slowest, the medians of the two commands'
+// wall times, and ratio_to_vips (our median time over vips's; the goal is
+// <= 0.5). The peer is left out with a message when vips is missing (Debian
+// package libvips-tools).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -26,6 +28,7 @@
 
 #include "bench/BenchFiles.h"
 #include "bench/BenchUtil.h"
+#include "bench/PeerCommands.h"
 #include "image/Image.h"
 #include "platform/ParallelRows.h"
 
@@ -45,25 +48,19 @@ const C_Image& Photo() {
     return *image;
 }
 
-double TimeCommand(const std::string& command) {
-    const auto start = std::chrono::steady_clock::now();
-    const int status = std::system(command.c_str());
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    return status == 0 ? seconds : -1.0;
-}
-
-// vips's times for the rotation and for `vips avg`, the best of three runs
-// after a warm-up; negative when vips is missing or fails.
+// vips's times for the rotation: the differences (bench::PeerSeconds) and
+// the two commands' own wall times; empty when vips is missing or fails.
 struct VipsTimes {
-    double rotate = -1;
-    double avg = -1;
+    bench::RunTimes rotate;
+    bench::RunTimes rotateWall;
+    bench::RunTimes copyWall;
 };
 
 const VipsTimes& Vips() {
     static const bench::ScratchFolder folder("qv_rotate_bench");
     static const VipsTimes times = [] {
         VipsTimes result;
-        if (std::system("vips --version > /dev/null 2>&1") != 0)
+        if (!bench::Have("vips --version"))
             return result;
         const C_Image& photo = Photo();
         {
@@ -80,18 +77,17 @@ const VipsTimes& Vips() {
         if (!made)
             return result;
         const std::string env = "VIPS_CONCURRENCY=" + std::to_string(ParallelThreadCount()) + " ";
-        const std::string rotate = env + "vips rotate " + bench::Quote(input) + " " +
-                                   bench::Quote(folder.path / "out.v") + " " + std::to_string(kAngle);
-        const std::string avg = env + "vips avg " + bench::Quote(input) + " > /dev/null";
-        if (TimeCommand(rotate) < 0)  // warms the page cache and the program
-            return result;
-        double best = 1e30, bestAvg = 1e30;
-        for (int i = 0; i < 3; ++i) {
-            best = std::min(best, TimeCommand(rotate));
-            bestAvg = std::min(bestAvg, TimeCommand(avg));
+        const std::string out = bench::Quote(folder.path / "out.v");
+        const std::string rotate =
+            env + "vips rotate " + bench::Quote(input) + " " + out + " " + std::to_string(kAngle);
+        const std::string copy = env + "vips copy " + bench::Quote(input) + " " + out;
+        result.rotate = bench::PeerSeconds(rotate, copy);
+        if (result.rotate.Median() <= 0)
+            return VipsTimes();
+        for (int i = 0; i < bench::kRuns; ++i) {
+            result.rotateWall.Add(bench::TimeCommand(rotate));
+            result.copyWall.Add(bench::TimeCommand(copy));
         }
-        result.rotate = best;
-        result.avg = bestAvg;
         return result;
     }();
     return times;
@@ -99,18 +95,11 @@ const VipsTimes& Vips() {
 
 void BM_Rotate30(benchmark::State& state) {
     const C_Image& photo = Photo();
-    const VipsTimes& vips = Vips();
     C_Image work;
     bool failed = false;
     const double megapixels = static_cast<double>(kWidth) * kHeight * 1e-6;
-    double seconds = 0;
-    bench::RunPixels(
-        state, megapixels, 3, [&] { work.Copy(&photo); },
-        [&] {
-            const auto start = std::chrono::steady_clock::now();
-            failed |= work.Rotate(kAngle) == 0;
-            seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        });
+    const bench::RunTimes times = bench::RunPixels(
+        state, megapixels, 3, [&] { work.Copy(&photo); }, [&] { failed |= work.Rotate(kAngle) == 0; });
     if (failed) {
         state.SkipWithError("rotation failed");
         return;
@@ -120,11 +109,12 @@ void BM_Rotate30(benchmark::State& state) {
     state.counters["threads"] = ParallelThreadCount();
     state.counters["out_w"] = w;
     state.counters["out_h"] = h;
-    if (vips.rotate > 0) {
-        const double ours = seconds / static_cast<double>(state.iterations());
-        state.counters["vips_ms"] = vips.rotate * 1e3;
-        state.counters["vips_avg_ms"] = vips.avg * 1e3;
-        state.counters["ratio_to_vips"] = ours / vips.rotate;
+    const VipsTimes& vips = Vips();
+    if (!vips.rotate.Empty()) {
+        bench::ReportRuns(state, "vips_", vips.rotate);
+        state.counters["vips_rotate_wall_ms"] = vips.rotateWall.Median() * 1e3;
+        state.counters["vips_copy_wall_ms"] = vips.copyWall.Median() * 1e3;
+        state.counters["ratio_to_vips"] = times.Median() / vips.rotate.Median();
     } else {
         std::fprintf(stderr, "vips not available (Debian package libvips-tools): no same-run baseline\n");
     }
@@ -132,4 +122,4 @@ void BM_Rotate30(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_Rotate30)->Name("Rotate30_6000x4000")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Rotate30)->Name("Rotate30_6000x4000")->Apply(bench::Runs<>);

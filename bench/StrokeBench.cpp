@@ -2,7 +2,8 @@
 // record of the stroke's rectangle and the per-pixel write of the stroke,
 // then undoing and redoing it. Rates are stroke megapixels per second beside
 // a memcpy of the stroke rectangle's bytes in the same run; each benchmark
-// runs five times and reports the median (and the spread) of each figure.
+// makes five timed runs after a warm-up and reports their median (and the
+// fastest and slowest).
 
 #include <benchmark/benchmark.h>
 
@@ -79,11 +80,6 @@ struct StrokeFixture {
     }
 };
 
-// Five timed runs; the median stands beside the mean, spread and variation.
-void FiveRuns(benchmark::internal::Benchmark* b) {
-    b->Repetitions(5)->ReportAggregatesOnly(true);
-}
-
 StrokeFixture& Fixture() {
     static StrokeFixture fixture;
     return fixture;
@@ -107,7 +103,7 @@ void BM_StrokeCommit(benchmark::State& state) {
         },
         [&] { f.Commit(); });
 }
-BENCHMARK(BM_StrokeCommit)->Unit(benchmark::kMillisecond)->UseRealTime()->Apply(FiveRuns);
+BENCHMARK(BM_StrokeCommit)->Apply(bench::Runs<>);
 
 void BM_StrokeUndo(benchmark::State& state) {
     StrokeFixture& f = StrokedFixture();
@@ -119,7 +115,7 @@ void BM_StrokeUndo(benchmark::State& state) {
         },
         [&] { f.image.Undo(); });
 }
-BENCHMARK(BM_StrokeUndo)->Unit(benchmark::kMillisecond)->UseRealTime()->Apply(FiveRuns);
+BENCHMARK(BM_StrokeUndo)->Apply(bench::Runs<>);
 
 void BM_StrokeRedo(benchmark::State& state) {
     StrokeFixture& f = StrokedFixture();
@@ -131,6 +127,6 @@ void BM_StrokeRedo(benchmark::State& state) {
         },
         [&] { f.image.Redo(); });
 }
-BENCHMARK(BM_StrokeRedo)->Unit(benchmark::kMillisecond)->UseRealTime()->Apply(FiveRuns);
+BENCHMARK(BM_StrokeRedo)->Apply(bench::Runs<>);
 
 }  // namespace

@@ -14,8 +14,9 @@
 // for ImageMagick, warm in the page cache), single-threaded (VIPS_CONCURRENCY=1,
 // -limit thread 1) beside our one-thread run and with its default threads
 // beside ours on all threads. A peer's time is its command's wall time minus
-// that of its plain copy of the file (`vips copy`, `convert in out`), the best
-// of three each. Counters: MP/s (ours), the peers' MP/s and our rate over
+// that of its plain copy of the file (`vips copy`, `convert in out`) run right
+// after it; the median of five such differences after a warm-up. Ours: the
+// median of five runs after a warm-up. Counters: MP/s (ours), the peers' MP/s and our rate over
 // theirs (ratio_to_vips, ratio_to_magick). The one-thread goal: ratio_to_magick
 // >= 1 and ratio_to_vips >= 0.5. Missing peers (Debian packages
 // libvips-tools, imagemagick) are left out with a message.
@@ -174,5 +175,4 @@ BENCHMARK(BM_Quad20)
     ->ArgName("threaded")
     ->Arg(0)
     ->Arg(1)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+    ->Apply(bench::Runs<>);

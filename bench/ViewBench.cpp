@@ -1,7 +1,8 @@
 // Repainting a 1920 x 1080 image view of a 6000 x 4000 picture at 1:8, 1:3,
 // 1:1 and 4:1: each frame composites the visible canvas part into the shared
 // buffer, scales it into the view's picture and shows it. Rates are frames
-// per second on one core, beside a memcpy of one frame's 32-bit pixels.
+// per second on one core (the median of 21 frames after a warm-up), beside a
+// memcpy of one frame's 32-bit pixels.
 
 #include <benchmark/benchmark.h>
 
@@ -80,6 +81,6 @@ void BM_ViewRepaint(benchmark::State& state) {
     state.SetLabel(state.range(0) > 0 ? std::to_string(state.range(0)) + ":1"
                                       : "1:" + std::to_string(2 - state.range(0)));
 }
-BENCHMARK(BM_ViewRepaint)->Arg(-6)->Arg(-1)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ViewRepaint)->Arg(-6)->Arg(-1)->Arg(1)->Arg(4)->Apply(bench::Runs<21>);
 
 }  // namespace

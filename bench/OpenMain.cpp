@@ -1,7 +1,8 @@
-// qv_jpeg_open <file>: opens one picture the way the program does (the format
+// qv_open <file>: opens one picture the way the program does (the format
 // registry probes the file, the chosen format reads it into a C_Image) and
-// exits; 0 when a picture came out. Timed as a whole process by
-// qv_jpeg_open_bench beside djpeg.
+// exits; 0 when a picture came out. Timed and measured as a whole process
+// (through qv_peak) by qv_jpeg_open_bench and qv_png_bench beside
+// qv_open_peer.
 
 #include <cstdio>
 
@@ -11,7 +12,7 @@
 
 int main(int argc, char** argv) {
     if (argc != 2) {
-        std::fprintf(stderr, "usage: qv_jpeg_open <file>\n");
+        std::fprintf(stderr, "usage: qv_open <file>\n");
         return 2;
     }
     InitDibLayout();
@@ -21,7 +22,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<C_ImageFormat> format =
         C_FormatRegistry::Instance().OpenFile(argv[1], file, result, width, height);
     if (!format) {
-        std::fprintf(stderr, "qv_jpeg_open: not opened (%d)\n", result);
+        std::fprintf(stderr, "qv_open: not opened (%d)\n", result);
         return 1;
     }
     // The probe has moved on; the read starts at the top, as the document's does.
@@ -30,7 +31,7 @@ int main(int argc, char** argv) {
     result = format->Read(file, image);
     format->CloseFile(file);
     if (result != FMT_OK || !image.IsValid()) {
-        std::fprintf(stderr, "qv_jpeg_open: not read (%d)\n", result);
+        std::fprintf(stderr, "qv_open: not read (%d)\n", result);
         return 1;
     }
     return 0;
