@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <array>
 
+#include "resources/ToolIds.h"
+
 namespace {
 
 using K = DrawOptionKind;
@@ -151,23 +153,23 @@ constexpr DrawOptionControl kShape2[] = {
 #undef QV_EDIT_SPIN
 
 const std::array<DrawOptionsTemplate, 17> kTemplates = {{
-    {300, kZoom},
-    {301, kGrid},
-    {302, kTransform},
-    {357, kSimpleCrop},
-    {303, kAdvancedCrop},
-    {304, kPath},
-    {305, kShapeSelection},
-    {306, kFreeSelection},
-    {307, kPencil},
-    {308, kPaintBrush},
-    {309, kCloneBrush},
-    {310, kFill},
-    {311, kText},
-    {312, kLine},
-    {313, kShape},
-    {355, kLine2},
-    {356, kShape2},
+    {kToolZoom, kZoom},
+    {kToolGrid, kGrid},
+    {kToolFreeTransform, kTransform},
+    {kToolSimpleCrop, kSimpleCrop},
+    {kToolAdvancedCrop, kAdvancedCrop},
+    {kToolPath, kPath},
+    {kToolShapeSelection, kShapeSelection},
+    {kToolFreeSelection, kFreeSelection},
+    {kToolPencil, kPencil},
+    {kToolPaintBrush, kPaintBrush},
+    {kToolCloneBrush, kCloneBrush},
+    {kToolFill, kFill},
+    {kToolText, kText},
+    {kToolLine, kLine},
+    {kToolShape, kShape},
+    {kToolLine2, kLine2},
+    {kToolShape2, kShape2},
 }};
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "platform/ui/FrameMessages.h"
 #include "platform/ui/View.h"
 #include "resources/Cursors.h"
+#include "resources/PointerModes.h"
 #include "view/ImageView.h"
 
 namespace {
@@ -48,12 +49,12 @@ UINT CMainFrame::ToolCursorResourceId(int row) {
 
 BOOL CMainFrame::IsPaintingCursor(int row) {
     switch (row) {
-        case 16:
-        case 17:
-        case 18:
-        case 20:
-        case 36:
-        case 127:
+        case kPointerPaintBrush:
+        case kPointerCloneBrush:
+        case kPointerColorReplacer:
+        case kPointerAirbrush:
+        case kPointerPencil:
+        case kViewDrawnRow:
             return TRUE;
         default:
             return FALSE;

@@ -22,13 +22,13 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/WinApp.h"
+#include "resources/PointerModes.h"
 #include "view/ImageDoc.h"
 #include "view/ImageView.h"
 #include "view/ImageViewHost.h"
 
 namespace {
 
-constexpr int kPickCursor = 15;
 constexpr UINT kCmdObjectProperties = 33369;
 
 // The frame's remembered choices of the size dialogs.
@@ -328,7 +328,8 @@ C_Image* CMainFrame::GetActivePaintImage() const {
 void CMainFrame::TrackColorUnderCursor(CView* view) {
     auto* imageView = dynamic_cast<CKZRView*>(view);
     C_ImageViewToolAccess* tools = ImageViewToolsOf(view);
-    if (!imageView || !m_pColorBar || !tools || view != GetActiveView() || tools->PickCursor() != kPickCursor)
+    if (!imageView || !m_pColorBar || !tools || view != GetActiveView() ||
+        tools->PickCursor() != kPointerDropper)
         return;
     C_Image* image =
         imageView->GetLayeredImage() ? imageView->GetLayeredImage()->GetActiveLayer()->GetImage() : nullptr;

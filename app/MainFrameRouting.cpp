@@ -456,9 +456,9 @@ void CMainFrame::SetStatusIndicators(int setId, int count, const UINT* ids, cons
 
 void CMainFrame::GetToolAndKeyState(int& tool, BOOL& transform, int& ctrl, int& shift, int& alt) const {
     tool = GetCurrentTool();
-    if (tool == 301)
+    if (tool == kToolGrid)
         tool = m_nUnderlyingTool;
-    transform = tool == 302 || tool == 303 || tool == 670;
+    transform = tool == kToolFreeTransform || tool == kToolAdvancedCrop || tool == kToolFreeDeform;
     const Qt::KeyboardModifiers keys = QGuiApplication::queryKeyboardModifiers();
     ctrl = keys & Qt::ControlModifier ? 0x8000 : 0;
     shift = keys & Qt::ShiftModifier ? 0x8000 : 0;

@@ -30,6 +30,7 @@
 #include "platform/ui/StatusBar.h"
 #include "platform/ui/ToolBar.h"
 #include "platform/ui/View.h"
+#include "resources/PointerModes.h"
 #include "resources/Resource.h"
 #include "resources/StringTable.h"
 
@@ -50,7 +51,6 @@ constexpr unsigned kPaneZoom = 4;
 constexpr unsigned kPaneLayers = 8;
 constexpr unsigned kAllImagePanes = 15;
 constexpr int kLineHeight = 13;
-constexpr int kColorPickCursor = 15;
 constexpr UINT kDrawToolBar = 558;
 constexpr UINT kViewClosingMessage = WM_USER;  // the image view's own message 0x400
 constexpr int kMaxAcquireDigits = 9;
@@ -348,10 +348,10 @@ void CMainFrame::SetZoomFactor(int level) {
     SetBarZoomLevel(level);
     switch (m_nCurrentTool) {
         case kToolZoom:
-        case 2547:  // Object Selector
-        case 351:   // Layer Mover
-        case 352:   // Hand Scroller
-        case 353:   // Color Dropper
+        case kToolObjectSelector:
+        case kToolLayerMover:
+        case kToolHandScroller:
+        case kToolColorDropper:
             BuildDrawOptionsBar(kToolZoom);
             break;
         default:
@@ -391,7 +391,7 @@ void CMainFrame::BeginColorPick(QWidget* source, CView* view) {
     C_LayeredImage* layered = access->GetViewLayeredImage();
     const bool playing = layered && layered->GetAnimationPlayback() != nullptr;
     C_ImageViewToolAccess* tools = ImageViewToolsOf(view ? view : GetActiveView());
-    if (!playing && tools && tools->PickCursor() == kColorPickCursor) {
+    if (!playing && tools && tools->PickCursor() == kPointerDropper) {
         m_bViewColorPick = true;
         ShowColorBarPickDisplay(true);
         // The press itself picks: a listener gets the colour under it at once.

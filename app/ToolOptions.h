@@ -14,35 +14,10 @@
 #include "document/layers/LayerProps.h"
 #include "image/FillStyle.h"
 #include "platform/Win32Types.h"
+#include "resources/ToolIds.h"
 
 class C_Image;
 class CView;
-
-// Tool ids are their command ids.
-constexpr int kToolZoom = 300;
-constexpr int kToolGrid = 301;
-constexpr int kToolFreeTransform = 302;
-constexpr int kToolAdvancedCrop = 303;
-constexpr int kToolPath = 304;
-constexpr int kToolShapeSelection = 305;
-constexpr int kToolFreeSelection = 306;
-constexpr int kToolPencil = 307;
-constexpr int kToolPaintBrush = 308;
-constexpr int kToolCloneBrush = 309;
-constexpr int kToolFill = 310;
-constexpr int kToolText = 311;
-constexpr int kToolLine = 312;
-constexpr int kToolShape = 313;
-constexpr int kToolSelectionFill = 350;
-constexpr int kToolLayerMover = 351;
-constexpr int kToolHandScroller = 352;
-constexpr int kToolColorDropper = 353;
-constexpr int kToolAirbrush = 354;
-constexpr int kToolLine2 = 355;
-constexpr int kToolShape2 = 356;
-constexpr int kToolSimpleCrop = 357;
-constexpr int kToolFreeDeform = 670;
-constexpr int kToolObjectSelector = 2547;
 
 // Layout index 0..16 of the tools with a Draw Options layout; the Free
 // Deform, Airbrush and Selection Fill tools borrow 302's, 308's and 310's.

@@ -27,6 +27,8 @@
 #include "browser/exif/ExifInfo.h"
 #include "document/DocumentLinks.h"
 #include "document/ImageLayer.h"
+#include "document/SelectionState.h"
+#include "document/UndoKind.h"
 #include "document/UndoManager.h"
 #include "document/layers/LayerProps.h"
 #include "document/layers/PrintArea.h"
@@ -670,7 +672,7 @@ public:
     // records.
     void InitUndo();
     void SetUndoLabel(int stringId, int value);
-    C_UndoSnapshot* MakeUndoRecord(int kind, BOOL carryPrintAreas);
+    C_UndoSnapshot* MakeUndoRecord(UndoKind kind, BOOL carryPrintAreas);
     BOOL PushUndoPaintStroke(const RECT& rect, RECT* second);
     BOOL CanUndo();
     BOOL CanRedo();
@@ -961,11 +963,10 @@ private:
     C_ExifInfo m_exif;
 };
 
-// The handler of one undo record kind (0..39): makes the reverse record of
+// The handler of one undo record kind: makes the reverse record of
 // a record and applies a record. The typed undo records register one each.
 struct UndoKindHandler {
     C_UndoSnapshot* (*makeReverse)(C_LayeredImage& image, C_UndoSnapshot& record);
     BOOL (*apply)(C_LayeredImage& image, C_UndoSnapshot& record);
 };
-constexpr int kUndoKinds = 40;
-void RegisterUndoKind(int kind, const UndoKindHandler& handler);
+void RegisterUndoKind(UndoKind kind, const UndoKindHandler& handler);

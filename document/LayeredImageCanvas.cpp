@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr int kUndoKindDocument = 24;
 constexpr UINT kIdsNewPrintAreaTitle = 57639;
 constexpr UINT kIdsNewPrintArea = 45480;
 constexpr int kPrintAreaNameLength = 40;
@@ -102,7 +101,7 @@ BOOL C_LayeredImage::ChangeWholeDocument(int labelId, int width, int height,
         return FALSE;
     }
     LoadString(static_cast<UINT>(labelId), record->m_label);
-    record->m_kind = kUndoKindDocument;
+    record->m_kind = StoredUndoKind(UndoKind::Document);
     SetModified(TRUE);
     m_undo.Push(record.release());
     InvalidateAll();
@@ -171,7 +170,7 @@ void C_LayeredImage::GetImageInfo(ImageSizeInfo& info) const {
     GetCanvasDimensions(info.width, info.height);
     info.resolution = m_resolution;
     info.resolutionUnit = m_resolutionUnit;
-    info.severalLayers = m_layers.GetCount() >= 2 && m_selectionState != 2 ? 1 : 0;
+    info.severalLayers = m_layers.GetCount() >= 2 && m_selectionState != kSelectionFloating ? 1 : 0;
 }
 
 // ---- print areas -----------------------------------------------------------------

@@ -22,7 +22,6 @@ constexpr int kLabelMergeVisible = 2290;
 constexpr int kLabelAdjustmentLayer = 2537;
 constexpr UINT kIncludeObjectsQuestion = 2549;
 constexpr UINT kNewLayerName = 2288;
-constexpr int kUndoKindLayerPaint = 13;
 
 // Sets the bytes of an 8-bit image inside the rectangle (clipped) to value.
 void FillCoverage(C_Image& image, int left, int top, int width, int height, BYTE value) {
@@ -251,7 +250,7 @@ BOOL C_LayeredImage::CanPaintingToObject() const {
     if (m_modalCommand != 0 || m_nodeEditing != 0 || !m_undo.CanUndo())
         return FALSE;
     const C_UndoSnapshot* record = m_undo.GetCurrentRecord();
-    return record && record->m_kind == kUndoKindLayerPaint ? TRUE : FALSE;
+    return record && record->m_kind == StoredUndoKind(UndoKind::LayerPaintRect) ? TRUE : FALSE;
 }
 
 BOOL C_LayeredImage::CanObjectToPainting() const {

@@ -41,7 +41,7 @@ POINT RotatedPlace(POINT stored, SIZE before, SIZE s, const Vector2& oldCenter, 
 
 void C_LayeredImage::RotateByAngle(double degrees, BOOL allLayers) {
     C_LayeredImageHost& host = GetLayeredImageHost();
-    if (m_selectionState == 2) {
+    if (m_selectionState == kSelectionFloating) {
         if (!m_floatingPixels.IsValid() || !m_selectionMask.IsValid())
             return;
         C_Image pixels, mask;

@@ -76,7 +76,7 @@ POINT Offset(POINT p, int dx, int dy) {
 void C_LayeredImage::Resize(const ResizeResult& parameters) {
     C_LayeredImageHost& host = GetLayeredImageHost();
     const int method = parameters.resampleMethod;
-    if (m_selectionState == 2) {
+    if (m_selectionState == kSelectionFloating) {
         if (!m_floatingPixels.IsValid() || !m_selectionMask.IsValid())
             return;
         const SIZE old = SizeOf(m_floatingPixels);
@@ -281,7 +281,7 @@ void C_LayeredImage::ApplySimpleCrop() {
 }
 
 void C_LayeredImage::CropToSelection() {
-    if (m_selectionState != 1 || !m_selectionMask.IsValid())
+    if (m_selectionState != kSelectionMask || !m_selectionMask.IsValid())
         return;
     int width = 0, height = 0;
     GetCanvasDimensions(width, height);

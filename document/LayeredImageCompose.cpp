@@ -241,7 +241,7 @@ void C_LayeredImage::InvalidateAll() {
 }
 
 void C_LayeredImage::RedrawSelection(BOOL refreshOutline) {
-    if (m_selectionState == 0 || !m_selectionMask.IsValid())
+    if (m_selectionState == kSelectionNone || !m_selectionMask.IsValid())
         return;
     int w = 0, h = 0;
     m_selectionMask.GetSize(w, h);
@@ -707,7 +707,7 @@ void C_LayeredImage::Render(C_Image& target, C_Image* alphaTarget, const RECT& r
                 RenderLayerInTile(i, target, alphaTarget, tile, step, false, showMask && layer->IsShowMask(),
                                   objects, true);
             }
-            if (floating && (m_selectionState == 2 || m_selectionState == 3))
+            if (floating && IsFloatingSelection(m_selectionState))
                 RenderFloatingInTile(target, alphaTarget, tile, step, false);
         }
     }

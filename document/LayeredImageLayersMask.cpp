@@ -84,7 +84,7 @@ void C_LayeredImage::MaskToSelection() {
     m_floatingPixels.Free();
     m_selectionMask.Attach(copy);
     m_selectionOffset = layer->GetMaskOffset();
-    SetSelectionState(1);
+    SetSelectionState(kSelectionMask);
     RedrawSelection(TRUE);
 }
 

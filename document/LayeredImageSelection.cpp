@@ -38,7 +38,7 @@ void C_LayeredImage::SetSelectionState(int state) {
 }
 
 void C_LayeredImage::SetSelectionOffset(POINT offset) {
-    const bool floating = m_selectionState == 2 || m_selectionState == 3;
+    const bool floating = IsFloatingSelection(m_selectionState);
     if (floating)
         RedrawSelection(FALSE);
     m_selectionOffset = offset;
@@ -58,7 +58,7 @@ C_Image* C_LayeredImage::GetSelectionDisplayImage() {
 }
 
 void C_LayeredImage::UpdateSelectionOutline() {
-    if (m_selectionState == 0) {
+    if (m_selectionState == kSelectionNone) {
         m_selectionOutline.Free();
     } else {
         if (m_selectionMask.IsValid() && m_selectionOutline.IsSameSizeAndFormat(m_selectionMask))
@@ -73,7 +73,7 @@ void C_LayeredImage::UpdateSelectionOutline() {
 }
 
 BOOL C_LayeredImage::GetSelectedLayerPart(int index, RECT* rect, BOOL message) {
-    if (m_selectionState == 0)
+    if (m_selectionState == kSelectionNone)
         return FALSE;
     C_ImageLayer* layer = GetLayer(index);
     RECT part{0, 0, 0, 0};
@@ -192,7 +192,7 @@ int C_LayeredImage::PasteObjectsIntoActiveLayer(C_Image& pixels, C_Image& mask, 
 }
 
 void C_LayeredImage::LayerFromSelection() {
-    if (m_selectionState != 2)
+    if (m_selectionState != kSelectionFloating)
         return;
     C_ImageLayer* active = GetActiveLayer();
     std::unique_ptr<C_ImageLayer> layer(active ? active->CreateFromSelection() : nullptr);

@@ -7,6 +7,7 @@
 #include <array>
 #include <memory>
 #include <new>
+#include <optional>
 
 #include "document/UndoRecords.h"
 #include "document/layers/PrintArea.h"
@@ -19,10 +20,12 @@ std::array<UndoKindHandler, kUndoKinds>& Handlers() {
     return handlers;
 }
 
-const UndoKindHandler* HandlerFor(int kind) {
-    if (kind < 0 || kind >= kUndoKinds)
+// The handler of a record's stored kind; none for an unknown number.
+const UndoKindHandler* HandlerFor(std::int32_t storedKind) {
+    const std::optional<UndoKind> kind = UndoKindFromStored(storedKind);
+    if (!kind)
         return nullptr;
-    const UndoKindHandler& handler = Handlers()[static_cast<std::size_t>(kind)];
+    const UndoKindHandler& handler = Handlers()[static_cast<std::size_t>(*kind)];
     return handler.makeReverse && handler.apply ? &handler : nullptr;
 }
 
@@ -36,8 +39,8 @@ thread_local PendingReverse t_pending;
 
 }  // namespace
 
-void RegisterUndoKind(int kind, const UndoKindHandler& handler) {
-    if (kind >= 0 && kind < kUndoKinds)
+void RegisterUndoKind(UndoKind kind, const UndoKindHandler& handler) {
+    if (UndoKindFromStored(StoredUndoKind(kind)))
         Handlers()[static_cast<std::size_t>(kind)] = handler;
 }
 
@@ -57,16 +60,20 @@ void C_LayeredImage::RegisterUndoKinds() {
 
 // ---- Shared steps of the records ----------------------------------------------
 
-bool IsSelectionUndoKind(int kind, int subKind) {
-    switch (kind) {
-        case 4:
-        case 7:
-        case 8:
-        case 10:
-        case 11:
+bool IsSelectionUndoKind(std::int32_t storedKind, std::int32_t subKind) {
+    const std::optional<UndoKind> kind = UndoKindFromStored(storedKind);
+    if (!kind)
+        return false;
+    switch (*kind) {
+        case UndoKind::SelectionOffset:
+        case UndoKind::SelectionMaskRect:
+        case UndoKind::SavedSelectionRect:
+        case UndoKind::FloatingPixels:
+        case UndoKind::Selection:
             return true;
-        case 5:
-            return subKind == 2 || subKind == 3;
+        case UndoKind::Flip:
+            return subKind == StoredUndoFlip(UndoFlip::SelectionMirror) ||
+                   subKind == StoredUndoFlip(UndoFlip::SelectionFlip);
         default:
             return false;
     }
@@ -157,13 +164,13 @@ void C_LayeredImage::SetUndoLabel(int stringId, int value) {
     m_undoValue = value;
 }
 
-C_UndoSnapshot* C_LayeredImage::MakeUndoRecord(int kind, BOOL carryPrintAreas) {
+C_UndoSnapshot* C_LayeredImage::MakeUndoRecord(UndoKind kind, BOOL carryPrintAreas) {
     std::unique_ptr<C_UndoSnapshot> record(new (std::nothrow) C_UndoSnapshot);
     if (!record)
         return nullptr;
     record->m_value = m_undoValue;
     record->m_label = m_undoLabel;
-    record->m_kind = kind;
+    record->m_kind = StoredUndoKind(kind);
     if (carryPrintAreas) {
         if (!CopyPrintAreasInto(*record, m_printAreas, m_selectedPrintArea))
             return nullptr;

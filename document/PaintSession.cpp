@@ -12,6 +12,7 @@
 #include "document/DocumentLinks.h"
 #include "document/UndoRecords.h"
 #include "image/BlendTables.h"
+#include "image/PaintModes.h"
 #include "image/PixelBlend.h"
 
 namespace {
@@ -30,7 +31,7 @@ struct StrokeRule {
 
     explicit StrokeRule(const C_PaintSession& s) {
         int mode = s.m_paintMode;
-        dissolve = mode == 1;
+        dissolve = mode == kPaintModeDissolve;
         table = GetBlendTableNoDissolve(mode);
         wetEdges = s.m_wetEdges != 0;
         opacity = s.m_opacity;
@@ -314,7 +315,7 @@ C_PaintSession* C_LayeredImage::BeginPaintStroke(CWnd* view, int paintMode, BYTE
     const bool eraser = eraserMode != nullptr;
     const int state = m_selectionState;
     POINT maskOffset{0, 0};
-    if (state == 0 || state == 1) {
+    if (state == kSelectionNone || state == kSelectionMask) {
         C_ImageLayer* layer = GetActiveLayer();
         C_LayerProps* props = layer ? layer->GetProps() : nullptr;
         if (!props)
@@ -329,7 +330,7 @@ C_PaintSession* C_LayeredImage::BeginPaintStroke(CWnd* view, int paintMode, BYTE
                 s.m_targetFlags[kPaintFlagMaskEraser] = 1;
             } else {
                 s.m_targetFlags[kPaintFlagMask] = 1;
-                if (state == 0) {
+                if (state == kSelectionNone) {
                     s.m_maskWithAlpha = 1;
                     s.m_pPreviewLayerAlpha = &props->m_alpha;
                 }
@@ -350,12 +351,12 @@ C_PaintSession* C_LayeredImage::BeginPaintStroke(CWnd* view, int paintMode, BYTE
                 s.m_targetFlags[kPaintFlagLayerPixels] = 1;
             }
         }
-        if (state == 1) {
+        if (state == kSelectionMask) {
             s.m_pSelectionClip = &m_selectionMask;
             s.m_selectionClipOffset = {m_selectionOffset.x - s.m_targetOrigin.x,
                                        m_selectionOffset.y - s.m_targetOrigin.y};
         }
-    } else if (state == 2) {
+    } else if (state == kSelectionFloating) {
         s.m_targetLayer = -1;
         s.m_targetOrigin = m_selectionOffset;
         s.m_alphaMode = 2;
@@ -499,7 +500,7 @@ C_Image* C_LayeredImage::GetPaintTarget() {
     C_Image* target = nullptr;
     const int state = m_selectionState;
     const bool eraser = GetLayeredImageHost().GetEraserMode() != 0;
-    if (state == 0 || state == 1) {
+    if (state == kSelectionNone || state == kSelectionMask) {
         C_ImageLayer* layer = GetActiveLayer();
         C_LayerProps* props = layer ? layer->GetProps() : nullptr;
         if (!props)
@@ -508,7 +509,7 @@ C_Image* C_LayeredImage::GetPaintTarget() {
             target = &props->m_mask;
         else
             target = eraser ? &props->m_alpha : layer->GetImage();
-    } else if (state == 2 || state == 3) {
+    } else if (IsFloatingSelection(state)) {
         target = eraser ? &m_selectionMask : &m_floatingPixels;
     }
     return target && target->IsValid() ? target : nullptr;

@@ -9,9 +9,9 @@
 #include "document/LayeredImage.h"
 #include "document/UndoSnapshot.h"
 
-// Selection records (kinds 4, 7, 8, 10, 11, and 5 with sub-kind 2 or 3)
-// leave the document's modified flag alone.
-bool IsSelectionUndoKind(int kind, int subKind);
+// Selection records (the selection kinds, and flips of the selection) leave
+// the document's modified flag alone.
+bool IsSelectionUndoKind(std::int32_t storedKind, std::int32_t subKind);
 
 // A new record of the record's kind and sub-kind with its label, step value
 // and layer index: the start of every reverse record. Null when memory runs out.
@@ -36,11 +36,11 @@ bool SaveUndoBlock(const C_Image& image, const RECT& rect, BYTE*& block);
 // block writes nothing. False when the image has no pixels to take it.
 bool RestoreUndoBlock(C_Image& image, const BYTE* block, POINT origin);
 
-// Called once the paint stroke a kind-13 or kind-25 record was pushed for has
-// been written: turns the record's saved pixels into the bytes that changed
-// (before XOR after), dropping blocks whose image did not change at all. A
-// record that is not such a record, or whose blocks no longer lie where they
-// were saved, is left holding pixels.
+// Called once the paint stroke a LayerPaintRect or LayerAlphaRect record was
+// pushed for has been written: turns the record's saved pixels into the bytes
+// that changed (before XOR after), dropping blocks whose image did not change
+// at all. A record that is not such a record, or whose blocks no longer lie
+// where they were saved, is left holding pixels.
 void KeepPaintChangesOnly(C_LayeredImage& image, C_UndoSnapshot& record);
 
 // Copies of the print areas and the selected index into the record, which
@@ -66,7 +66,7 @@ bool RunStep(Step& step, Args&... args) {
 // A push: a new record of the kind, filled by fill(record), then pushed.
 // FALSE (and no record) when memory runs out or fill answers false.
 template <typename Fill>
-BOOL PushNewRecord(C_LayeredImage& image, int kind, BOOL carryPrintAreas, Fill fill) {
+BOOL PushNewRecord(C_LayeredImage& image, UndoKind kind, BOOL carryPrintAreas, Fill fill) {
     std::unique_ptr<C_UndoSnapshot> record(image.MakeUndoRecord(kind, carryPrintAreas));
     if (!record || !undo_detail::RunStep(fill, *record))
         return FALSE;

@@ -11,7 +11,7 @@
 
 BOOL C_LayeredImage::PushUndoPath(C_CompoundPath* path) {
     std::unique_ptr<C_CompoundPath> given(path);
-    return PushNewRecord(*this, 0, FALSE, [&](C_UndoSnapshot& record) {
+    return PushNewRecord(*this, UndoKind::Path, FALSE, [&](C_UndoSnapshot& record) {
         if (given)
             record.m_pPath = given.release();
         else if (m_pPath)
@@ -21,7 +21,7 @@ BOOL C_LayeredImage::PushUndoPath(C_CompoundPath* path) {
 }
 
 BOOL C_LayeredImage::PushUndoBackgroundImage() {
-    return PushNewRecord(*this, 38, FALSE, [&](C_UndoSnapshot& record) {
+    return PushNewRecord(*this, UndoKind::BackgroundImage, FALSE, [&](C_UndoSnapshot& record) {
         record.m_image1.Attach(m_backgroundImage);
         record.m_pSavedBlock1 = m_pBackgroundData;
         record.m_objectValue1 = m_pBackgroundData ? m_backgroundDataLength : 0;
@@ -31,7 +31,7 @@ BOOL C_LayeredImage::PushUndoBackgroundImage() {
 }
 
 BOOL C_LayeredImage::PushUndoPrintAreas(C_PtrArray<C_PrintArea>& list, int selected) {
-    return PushNewRecord(*this, 39, FALSE, [&](C_UndoSnapshot& record) {
+    return PushNewRecord(*this, UndoKind::PrintAreas, FALSE, [&](C_UndoSnapshot& record) {
         record.TakePrintAreas(list, selected);
         if (list.GetCount() > 0)
             return false;  // no room for the list: it stays with the caller
@@ -41,53 +41,55 @@ BOOL C_LayeredImage::PushUndoPrintAreas(C_PtrArray<C_PrintArea>& list, int selec
 }
 
 void C_LayeredImage::RegisterDocumentKinds() {
-    // 0: the current path.
-    RegisterUndoKind(0, {[](C_LayeredImage& image, C_UndoSnapshot& record) -> C_UndoSnapshot* {
-                             return FilledReverse(record, [&](C_UndoSnapshot& reverse) {
-                                 if (image.m_pPath)
-                                     reverse.m_pPath = image.m_pPath->Clone(FALSE);
-                                 return reverse.m_pPath || !image.m_pPath;
-                             });
-                         },
-                         [](C_LayeredImage& image, C_UndoSnapshot& record) -> BOOL {
-                             delete image.m_pPath;
-                             image.m_pPath = record.m_pPath;
-                             record.m_pPath = nullptr;
-                             return TRUE;
-                         }});
+    // The current path.
+    RegisterUndoKind(UndoKind::Path, {[](C_LayeredImage& image, C_UndoSnapshot& record) -> C_UndoSnapshot* {
+                                          return FilledReverse(record, [&](C_UndoSnapshot& reverse) {
+                                              if (image.m_pPath)
+                                                  reverse.m_pPath = image.m_pPath->Clone(FALSE);
+                                              return reverse.m_pPath || !image.m_pPath;
+                                          });
+                                      },
+                                      [](C_LayeredImage& image, C_UndoSnapshot& record) -> BOOL {
+                                          delete image.m_pPath;
+                                          image.m_pPath = record.m_pPath;
+                                          record.m_pPath = nullptr;
+                                          return TRUE;
+                                      }});
 
-    // 24: every layer, the composite, the canvas and the print areas.
-    RegisterUndoKind(24, {[](C_LayeredImage& image, C_UndoSnapshot& record) -> C_UndoSnapshot* {
-                              return FilledReverse(record, [&](C_UndoSnapshot& reverse) {
-                                  return image.StoreDocumentUndo(reverse);
-                              });
-                          },
-                          [](C_LayeredImage& image, C_UndoSnapshot& record) -> BOOL {
-                              return image.RestoreDocumentUndo(record);
-                          }});
+    // Every layer, the composite, the canvas and the print areas.
+    RegisterUndoKind(UndoKind::Document,
+                     {[](C_LayeredImage& image, C_UndoSnapshot& record) -> C_UndoSnapshot* {
+                          return FilledReverse(record, [&](C_UndoSnapshot& reverse) {
+                              return image.StoreDocumentUndo(reverse);
+                          });
+                      },
+                      [](C_LayeredImage& image, C_UndoSnapshot& record) -> BOOL {
+                          return image.RestoreDocumentUndo(record);
+                      }});
 
-    // 38: the background image with the bytes it was decoded from.
-    RegisterUndoKind(38, {[](C_LayeredImage& image, C_UndoSnapshot& record) -> C_UndoSnapshot* {
-                              return FilledReverse(record, [&](C_UndoSnapshot& reverse) {
-                                  reverse.m_image1.Attach(image.m_backgroundImage);
-                                  reverse.m_pSavedBlock1 = image.m_pBackgroundData;
-                                  reverse.m_objectValue1 =
-                                      image.m_pBackgroundData ? image.m_backgroundDataLength : 0;
-                                  image.m_pBackgroundData = nullptr;
-                                  image.m_backgroundDataLength = 0;
-                              });
-                          },
-                          [](C_LayeredImage& image, C_UndoSnapshot& record) -> BOOL {
-                              image.SetBackgroundData(record.m_pSavedBlock1, record.m_objectValue1);
-                              record.m_pSavedBlock1 = nullptr;
-                              image.m_backgroundImage.Attach(record.m_image1);
-                              return TRUE;
-                          }});
+    // The background image with the bytes it was decoded from.
+    RegisterUndoKind(UndoKind::BackgroundImage,
+                     {[](C_LayeredImage& image, C_UndoSnapshot& record) -> C_UndoSnapshot* {
+                          return FilledReverse(record, [&](C_UndoSnapshot& reverse) {
+                              reverse.m_image1.Attach(image.m_backgroundImage);
+                              reverse.m_pSavedBlock1 = image.m_pBackgroundData;
+                              reverse.m_objectValue1 =
+                                  image.m_pBackgroundData ? image.m_backgroundDataLength : 0;
+                              image.m_pBackgroundData = nullptr;
+                              image.m_backgroundDataLength = 0;
+                          });
+                      },
+                      [](C_LayeredImage& image, C_UndoSnapshot& record) -> BOOL {
+                          image.SetBackgroundData(record.m_pSavedBlock1, record.m_objectValue1);
+                          record.m_pSavedBlock1 = nullptr;
+                          image.m_backgroundImage.Attach(record.m_image1);
+                          return TRUE;
+                      }});
 
-    // 39: the print areas (restored after every apply of a record that
+    // The print areas (restored after every apply of a record that
     // carries them).
-    RegisterUndoKind(39, {[](C_LayeredImage&, C_UndoSnapshot& record) -> C_UndoSnapshot* {
-                              return NewReverseRecord(record);
-                          },
-                          [](C_LayeredImage&, C_UndoSnapshot&) -> BOOL { return TRUE; }});
+    RegisterUndoKind(UndoKind::PrintAreas, {[](C_LayeredImage&, C_UndoSnapshot& record) -> C_UndoSnapshot* {
+                                                return NewReverseRecord(record);
+                                            },
+                                            [](C_LayeredImage&, C_UndoSnapshot&) -> BOOL { return TRUE; }});
 }

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #if defined(__SSE2__)
@@ -404,12 +405,13 @@ BOOL ApplyPaintBlocks(C_LayeredImage& image, C_UndoSnapshot& record, bool withIm
 }  // namespace
 
 void KeepPaintChangesOnly(C_LayeredImage& image, C_UndoSnapshot& record) {
-    if (record.m_changeBlocks || (record.m_kind != 13 && record.m_kind != 25))
+    const std::optional<UndoKind> kind = UndoKindFromStored(record.m_kind);
+    if (record.m_changeBlocks || (kind != UndoKind::LayerPaintRect && kind != UndoKind::LayerAlphaRect))
         return;
     C_ImageLayer* layer = RecordLayer(image, record);
     if (!layer)
         return;
-    const PaintBlockPlaces places = PlacesOf(*layer, record, record.m_kind == 13);
+    const PaintBlockPlaces places = PlacesOf(*layer, record, kind == UndoKind::LayerPaintRect);
     RECT areas[3] = {};
     for (int k = 0; k < 3; ++k) {
         const BYTE* block = *BlocksOf(record, k);
@@ -438,7 +440,7 @@ BOOL C_LayeredImage::PushUndoLayerImage(C_Image* image, int layerIndex) {
     C_ImageLayer* layer = GetLayer(layerIndex);
     if (!layer)
         return FALSE;
-    return PushNewRecord(*this, 1, FALSE, [&](C_UndoSnapshot& record) {
+    return PushNewRecord(*this, UndoKind::LayerImage, FALSE, [&](C_UndoSnapshot& record) {
         record.m_layerIndex = layerIndex;
         record.m_position = layer->GetPosition();
         return record.m_image1.Copy(image ? image : layer->GetImage());
@@ -450,7 +452,7 @@ BOOL C_LayeredImage::PushUndoLayerFull(C_Image* image, C_Image* alpha, C_Image* 
     C_ImageLayer* layer = GetActiveLayer();
     if (!layer)
         return FALSE;
-    return PushNewRecord(*this, 2, FALSE, [&](C_UndoSnapshot& record) {
+    return PushNewRecord(*this, UndoKind::LayerFull, FALSE, [&](C_UndoSnapshot& record) {
         record.m_layerIndex = m_activeLayer;
         record.m_position = position ? *position : layer->GetPosition();
         record.m_maskOffset = maskOffset ? *maskOffset : layer->GetMaskOffset();
@@ -464,27 +466,28 @@ BOOL C_LayeredImage::PushUndoLayerFull(C_Image* image, C_Image* alpha, C_Image* 
 BOOL C_LayeredImage::PushUndoLinkedPositions(const std::int32_t* layers, int count, POINT delta) {
     if (!layers || count <= 0)
         return FALSE;
-    return PushNewRecord(*this, 3, FALSE, [&](C_UndoSnapshot& record) {
+    return PushNewRecord(*this, UndoKind::LinkedPositions, FALSE, [&](C_UndoSnapshot& record) {
         record.m_position = delta;
         return record.SetIndexArray(count, layers);
     });
 }
 
 BOOL C_LayeredImage::PushUndoFlip(int subKind) {
-    if (subKind < 0 || subKind > 3)
+    if (subKind < StoredUndoFlip(UndoFlip::LayerMirror) || subKind > StoredUndoFlip(UndoFlip::SelectionFlip))
         return FALSE;
     // A flip of the layer flips the print areas with it; a selection flip does not.
-    return PushNewRecord(*this, 5, subKind <= 1 ? TRUE : FALSE, [&](C_UndoSnapshot& record) {
-        record.m_layerIndex = m_activeLayer;
-        record.m_subKind = subKind;
-    });
+    return PushNewRecord(*this, UndoKind::Flip, FlipsLayer(subKind) ? TRUE : FALSE,
+                         [&](C_UndoSnapshot& record) {
+                             record.m_layerIndex = m_activeLayer;
+                             record.m_subKind = subKind;
+                         });
 }
 
 BOOL C_LayeredImage::PushUndoLayerRect(const RECT& rect, C_Image* image) {
     C_ImageLayer* layer = GetActiveLayer();
     if (!layer)
         return FALSE;
-    return PushNewRecord(*this, 6, FALSE, [&](C_UndoSnapshot& record) {
+    return PushNewRecord(*this, UndoKind::LayerRect, FALSE, [&](C_UndoSnapshot& record) {
         record.StoreLayerGeometry(m_activeLayer, *layer);
         record.m_rect = rect;
         return SaveUndoBlock(image ? *image : *layer->GetImage(), rect, record.m_pSavedBlock1);
@@ -495,7 +498,7 @@ BOOL C_LayeredImage::PushUndoLayerPalette(C_Image* image) {
     C_ImageLayer* layer = GetActiveLayer();
     if (!layer)
         return FALSE;
-    return PushNewRecord(*this, 12, FALSE, [&](C_UndoSnapshot& record) {
+    return PushNewRecord(*this, UndoKind::LayerPalette, FALSE, [&](C_UndoSnapshot& record) {
         record.m_layerIndex = m_activeLayer;
         return record.StorePalette(image ? *image : *layer->GetImage());
     });
@@ -505,7 +508,7 @@ BOOL C_LayeredImage::PushUndoLayerPaintRect(const RECT& rect, C_Image* image, C_
     C_ImageLayer* layer = GetActiveLayer();
     if (!layer)
         return FALSE;
-    return PushNewRecord(*this, 13, FALSE, [&](C_UndoSnapshot& record) {
+    return PushNewRecord(*this, UndoKind::LayerPaintRect, FALSE, [&](C_UndoSnapshot& record) {
         record.StoreLayerGeometry(m_activeLayer, *layer);
         record.m_maskOffset = layer->GetMaskOffset();
         return SavePaintBlocks(record, *layer, rect, image, alpha, mask, nullptr, true);
@@ -516,7 +519,7 @@ BOOL C_LayeredImage::PushUndoLayerAlpha(C_Image* alpha) {
     C_ImageLayer* layer = GetActiveLayer();
     if (!layer)
         return FALSE;
-    return PushNewRecord(*this, 21, FALSE, [&](C_UndoSnapshot& record) {
+    return PushNewRecord(*this, UndoKind::LayerAlpha, FALSE, [&](C_UndoSnapshot& record) {
         record.m_layerIndex = m_activeLayer;
         record.m_position = layer->GetPosition();
         return record.m_image2.Copy(alpha ? alpha : layer->GetAlphaImage());
@@ -527,7 +530,7 @@ BOOL C_LayeredImage::PushUndoMaskRect(const RECT& rect, C_Image* mask) {
     C_ImageLayer* layer = GetActiveLayer();
     if (!layer)
         return FALSE;
-    return PushNewRecord(*this, 22, FALSE, [&](C_UndoSnapshot& record) {
+    return PushNewRecord(*this, UndoKind::MaskRect, FALSE, [&](C_UndoSnapshot& record) {
         record.StoreLayerGeometry(m_activeLayer, *layer);
         record.m_rect = rect;
         return SaveUndoBlock(mask ? *mask : *layer->GetMaskImage(), rect, record.m_pSavedBlock3);
@@ -537,7 +540,7 @@ BOOL C_LayeredImage::PushUndoMaskRect(const RECT& rect, C_Image* mask) {
 BOOL C_LayeredImage::PushUndoLayerPosition(int layerIndex, int dx, int dy) {
     if (!GetLayer(layerIndex))
         return FALSE;
-    return PushNewRecord(*this, 23, FALSE, [&](C_UndoSnapshot& record) {
+    return PushNewRecord(*this, UndoKind::LayerPosition, FALSE, [&](C_UndoSnapshot& record) {
         record.m_layerIndex = layerIndex;
         record.m_position = {dx, dy};
     });
@@ -547,7 +550,7 @@ BOOL C_LayeredImage::PushUndoLayerAlphaRect(const RECT& rect, C_Image* alpha) {
     C_ImageLayer* layer = GetActiveLayer();
     if (!layer)
         return FALSE;
-    return PushNewRecord(*this, 25, FALSE, [&](C_UndoSnapshot& record) {
+    return PushNewRecord(*this, UndoKind::LayerAlphaRect, FALSE, [&](C_UndoSnapshot& record) {
         record.StoreLayerGeometry(m_activeLayer, *layer);
         record.m_maskOffset = layer->GetMaskOffset();
         return SavePaintBlocks(record, *layer, rect, nullptr, alpha, nullptr, nullptr, false);
@@ -558,7 +561,7 @@ BOOL C_LayeredImage::PushUndoLayerTransparency(const int* value, const int* inde
     C_ImageLayer* layer = GetActiveLayer();
     if (!layer)
         return FALSE;
-    return PushNewRecord(*this, 27, FALSE, [&](C_UndoSnapshot& record) {
+    return PushNewRecord(*this, UndoKind::LayerTransparency, FALSE, [&](C_UndoSnapshot& record) {
         record.m_layerIndex = m_activeLayer;
         record.m_valueA = value ? *value : layer->GetTransparency();
         record.m_colorCount = index ? *index : layer->GetImage()->GetTransparentIndex();
@@ -604,199 +607,210 @@ BOOL C_LayeredImage::PushUndoPaintStroke(const RECT& rect, RECT* second) {
 // ---- Reverse and apply ----------------------------------------------------------
 
 void C_LayeredImage::RegisterLayerPixelKinds() {
-    // 1: a whole layer image and the layer's position.
-    RegisterUndoKind(1, {[](C_LayeredImage& image, C_UndoSnapshot& record) -> C_UndoSnapshot* {
-                             return LayerReverse(image, record,
-                                                 [](C_UndoSnapshot& reverse, C_ImageLayer& layer) {
-                                                     reverse.m_position = layer.GetPosition();
-                                                     reverse.m_image1.Attach(*layer.GetImage());
-                                                 });
-                         },
-                         [](C_LayeredImage& image, C_UndoSnapshot& record) -> BOOL {
-                             return ApplyToLayer(image, record, [&](C_ImageLayer& layer) {
-                                 layer.GetImage()->Attach(record.m_image1);
-                                 layer.MoveTo(record.m_position.x, record.m_position.y);
-                             });
-                         }});
+    // A whole layer image and the layer's position.
+    RegisterUndoKind(UndoKind::LayerImage,
+                     {[](C_LayeredImage& image, C_UndoSnapshot& record) -> C_UndoSnapshot* {
+                          return LayerReverse(image, record,
+                                              [](C_UndoSnapshot& reverse, C_ImageLayer& layer) {
+                                                  reverse.m_position = layer.GetPosition();
+                                                  reverse.m_image1.Attach(*layer.GetImage());
+                                              });
+                      },
+                      [](C_LayeredImage& image, C_UndoSnapshot& record) -> BOOL {
+                          return ApplyToLayer(image, record, [&](C_ImageLayer& layer) {
+                              layer.GetImage()->Attach(record.m_image1);
+                              layer.MoveTo(record.m_position.x, record.m_position.y);
+                          });
+                      }});
 
-    // 2: image, alpha and mask of a layer with its position, mask offset and link.
-    RegisterUndoKind(2, {[](C_LayeredImage& image, C_UndoSnapshot& record) -> C_UndoSnapshot* {
-                             return LayerReverse(image, record,
-                                                 [](C_UndoSnapshot& reverse, C_ImageLayer& layer) {
-                                                     reverse.m_position = layer.GetPosition();
-                                                     reverse.m_maskOffset = layer.GetMaskOffset();
-                                                     reverse.m_valueA = layer.IsMaskLinked();
-                                                     reverse.m_image1.Attach(*layer.GetImage());
-                                                     reverse.m_image2.Attach(*layer.GetAlphaImage());
-                                                     reverse.m_image3.Attach(*layer.GetMaskImage());
-                                                 });
-                         },
-                         [](C_LayeredImage& image, C_UndoSnapshot& record) -> BOOL {
-                             return ApplyToLayer(image, record, [&](C_ImageLayer& layer) {
-                                 layer.GetImage()->Attach(record.m_image1);
-                                 layer.GetAlphaImage()->Attach(record.m_image2);
-                                 layer.GetMaskImage()->Attach(record.m_image3);
-                                 layer.SetPosition(record.m_position.x, record.m_position.y);
-                                 layer.SetMaskOffset(record.m_maskOffset);
-                                 layer.SetMaskLinked(record.m_valueA);
-                             });
-                         }});
+    // Image, alpha and mask of a layer with its position, mask offset and link.
+    RegisterUndoKind(UndoKind::LayerFull,
+                     {[](C_LayeredImage& image, C_UndoSnapshot& record) -> C_UndoSnapshot* {
+                          return LayerReverse(image, record,
+                                              [](C_UndoSnapshot& reverse, C_ImageLayer& layer) {
+                                                  reverse.m_position = layer.GetPosition();
+                                                  reverse.m_maskOffset = layer.GetMaskOffset();
+                                                  reverse.m_valueA = layer.IsMaskLinked();
+                                                  reverse.m_image1.Attach(*layer.GetImage());
+                                                  reverse.m_image2.Attach(*layer.GetAlphaImage());
+                                                  reverse.m_image3.Attach(*layer.GetMaskImage());
+                                              });
+                      },
+                      [](C_LayeredImage& image, C_UndoSnapshot& record) -> BOOL {
+                          return ApplyToLayer(image, record, [&](C_ImageLayer& layer) {
+                              layer.GetImage()->Attach(record.m_image1);
+                              layer.GetAlphaImage()->Attach(record.m_image2);
+                              layer.GetMaskImage()->Attach(record.m_image3);
+                              layer.SetPosition(record.m_position.x, record.m_position.y);
+                              layer.SetMaskOffset(record.m_maskOffset);
+                              layer.SetMaskLinked(record.m_valueA);
+                          });
+                      }});
 
-    // 3: layers moved together by a delta.
-    RegisterUndoKind(3, {[](C_LayeredImage& image, C_UndoSnapshot& record) -> C_UndoSnapshot* {
-                             for (int i = 0; i < record.m_indexCount; ++i)
-                                 if (!image.GetLayer(record.m_pIndexArray[i]))
-                                     return nullptr;
-                             return FilledReverse(record, [&](C_UndoSnapshot& reverse) {
-                                 reverse.m_position = {-record.m_position.x, -record.m_position.y};
-                                 return reverse.SetIndexArray(record.m_indexCount, record.m_pIndexArray);
-                             });
-                         },
-                         [](C_LayeredImage& image, C_UndoSnapshot& record) -> BOOL {
-                             for (int i = 0; i < record.m_indexCount; ++i)
-                                 if (!image.GetLayer(record.m_pIndexArray[i]))
-                                     return FALSE;
-                             for (int i = 0; i < record.m_indexCount; ++i) {
-                                 C_ImageLayer* layer = image.GetLayer(record.m_pIndexArray[i]);
-                                 const POINT p = layer->GetPosition();
-                                 layer->MoveTo(p.x + record.m_position.x, p.y + record.m_position.y);
-                             }
-                             return TRUE;
-                         }});
+    // Layers moved together by a delta.
+    RegisterUndoKind(UndoKind::LinkedPositions,
+                     {[](C_LayeredImage& image, C_UndoSnapshot& record) -> C_UndoSnapshot* {
+                          for (int i = 0; i < record.m_indexCount; ++i)
+                              if (!image.GetLayer(record.m_pIndexArray[i]))
+                                  return nullptr;
+                          return FilledReverse(record, [&](C_UndoSnapshot& reverse) {
+                              reverse.m_position = {-record.m_position.x, -record.m_position.y};
+                              return reverse.SetIndexArray(record.m_indexCount, record.m_pIndexArray);
+                          });
+                      },
+                      [](C_LayeredImage& image, C_UndoSnapshot& record) -> BOOL {
+                          for (int i = 0; i < record.m_indexCount; ++i)
+                              if (!image.GetLayer(record.m_pIndexArray[i]))
+                                  return FALSE;
+                          for (int i = 0; i < record.m_indexCount; ++i) {
+                              C_ImageLayer* layer = image.GetLayer(record.m_pIndexArray[i]);
+                              const POINT p = layer->GetPosition();
+                              layer->MoveTo(p.x + record.m_position.x, p.y + record.m_position.y);
+                          }
+                          return TRUE;
+                      }});
 
-    // 5: flips; each is its own inverse.
-    RegisterUndoKind(5, {[](C_LayeredImage& image, C_UndoSnapshot& record) -> C_UndoSnapshot* {
-                             if (record.m_subKind <= 1 && !RecordLayer(image, record))
-                                 return nullptr;
-                             return NewReverseRecord(record);
-                         },
-                         [](C_LayeredImage& image, C_UndoSnapshot& record) -> BOOL {
-                             const bool mirror = record.m_subKind == 0 || record.m_subKind == 2;
-                             auto flip = [mirror](C_Image& target) {
-                                 if (!target.IsValid())
-                                     return;
-                                 if (mirror)
-                                     target.MirrorHorizontal();
-                                 else
-                                     target.FlipVertical();
-                             };
-                             if (record.m_subKind <= 1)
-                                 return ApplyToLayer(image, record, [&](C_ImageLayer& layer) {
-                                     flip(*layer.GetImage());
-                                     flip(*layer.GetAlphaImage());
-                                     if (layer.GetMask() && layer.IsMaskLinked())
-                                         flip(*layer.GetMaskImage());
-                                 });
-                             flip(image.m_selectionMask);
-                             flip(image.m_floatingPixels);
-                             return TRUE;
-                         }});
+    // Flips; each is its own inverse.
+    RegisterUndoKind(UndoKind::Flip, {[](C_LayeredImage& image, C_UndoSnapshot& record) -> C_UndoSnapshot* {
+                                          if (FlipsLayer(record.m_subKind) && !RecordLayer(image, record))
+                                              return nullptr;
+                                          return NewReverseRecord(record);
+                                      },
+                                      [](C_LayeredImage& image, C_UndoSnapshot& record) -> BOOL {
+                                          const bool mirror = FlipMirrors(record.m_subKind);
+                                          auto flip = [mirror](C_Image& target) {
+                                              if (!target.IsValid())
+                                                  return;
+                                              if (mirror)
+                                                  target.MirrorHorizontal();
+                                              else
+                                                  target.FlipVertical();
+                                          };
+                                          if (FlipsLayer(record.m_subKind))
+                                              return ApplyToLayer(image, record, [&](C_ImageLayer& layer) {
+                                                  flip(*layer.GetImage());
+                                                  flip(*layer.GetAlphaImage());
+                                                  if (layer.GetMask() && layer.IsMaskLinked())
+                                                      flip(*layer.GetMaskImage());
+                                              });
+                                          flip(image.m_selectionMask);
+                                          flip(image.m_floatingPixels);
+                                          return TRUE;
+                                      }});
 
-    // 6: a rectangle of the layer image.
+    // A rectangle of the layer image.
     RegisterUndoKind(
-        6, {[](C_LayeredImage& image, C_UndoSnapshot& record) -> C_UndoSnapshot* {
-                return LayerReverse(image, record, [&](C_UndoSnapshot& reverse, C_ImageLayer& layer) {
-                    reverse.StoreLayerGeometry(record.m_layerIndex, layer);
-                    reverse.m_rect = MovedImageRect(layer, record);
-                    return SaveUndoBlock(*layer.GetImage(), reverse.m_rect, reverse.m_pSavedBlock1);
-                });
-            },
-            [](C_LayeredImage& image, C_UndoSnapshot& record) -> BOOL {
-                return ApplyToLayer(image, record, [&](C_ImageLayer& layer) {
-                    return RestoreUndoBlock(*layer.GetImage(), record.m_pSavedBlock1,
-                                            TopLeft(MovedImageRect(layer, record)));
-                });
-            }});
+        UndoKind::LayerRect,
+        {[](C_LayeredImage& image, C_UndoSnapshot& record) -> C_UndoSnapshot* {
+             return LayerReverse(image, record, [&](C_UndoSnapshot& reverse, C_ImageLayer& layer) {
+                 reverse.StoreLayerGeometry(record.m_layerIndex, layer);
+                 reverse.m_rect = MovedImageRect(layer, record);
+                 return SaveUndoBlock(*layer.GetImage(), reverse.m_rect, reverse.m_pSavedBlock1);
+             });
+         },
+         [](C_LayeredImage& image, C_UndoSnapshot& record) -> BOOL {
+             return ApplyToLayer(image, record, [&](C_ImageLayer& layer) {
+                 return RestoreUndoBlock(*layer.GetImage(), record.m_pSavedBlock1,
+                                         TopLeft(MovedImageRect(layer, record)));
+             });
+         }});
 
-    // 12: the colour table of the layer image.
-    RegisterUndoKind(12, {[](C_LayeredImage& image, C_UndoSnapshot& record) -> C_UndoSnapshot* {
-                              return LayerReverse(image, record,
-                                                  [](C_UndoSnapshot& reverse, C_ImageLayer& layer) {
-                                                      return reverse.StorePalette(*layer.GetImage());
-                                                  });
-                          },
-                          [](C_LayeredImage& image, C_UndoSnapshot& record) -> BOOL {
-                              return ApplyToLayer(image, record, [&](C_ImageLayer& layer) {
-                                  if (!record.m_pPalette)
-                                      return false;
-                                  C_Image& target = *layer.GetImage();
-                                  if (target.IsValid() && !target.Is24Bit())
-                                      target.SetPalette(record.m_pPalette, record.m_colorCount, true);
-                                  return true;
-                              });
-                          }});
+    // The colour table of the layer image.
+    RegisterUndoKind(UndoKind::LayerPalette,
+                     {[](C_LayeredImage& image, C_UndoSnapshot& record) -> C_UndoSnapshot* {
+                          return LayerReverse(image, record,
+                                              [](C_UndoSnapshot& reverse, C_ImageLayer& layer) {
+                                                  return reverse.StorePalette(*layer.GetImage());
+                                              });
+                      },
+                      [](C_LayeredImage& image, C_UndoSnapshot& record) -> BOOL {
+                          return ApplyToLayer(image, record, [&](C_ImageLayer& layer) {
+                              if (!record.m_pPalette)
+                                  return false;
+                              C_Image& target = *layer.GetImage();
+                              if (target.IsValid() && !target.Is24Bit())
+                                  target.SetPalette(record.m_pPalette, record.m_colorCount, true);
+                              return true;
+                          });
+                      }});
 
     // 13 and 25: what a paint stroke changes (image, alpha and mask blocks).
-    RegisterUndoKind(13, {[](C_LayeredImage& image, C_UndoSnapshot& record) -> C_UndoSnapshot* {
-                              return ReversePaintBlocks(image, record, true);
-                          },
-                          [](C_LayeredImage& image, C_UndoSnapshot& record) -> BOOL {
-                              return ApplyPaintBlocks(image, record, true);
-                          }});
-    RegisterUndoKind(25, {[](C_LayeredImage& image, C_UndoSnapshot& record) -> C_UndoSnapshot* {
-                              return ReversePaintBlocks(image, record, false);
-                          },
-                          [](C_LayeredImage& image, C_UndoSnapshot& record) -> BOOL {
-                              return ApplyPaintBlocks(image, record, false);
-                          }});
+    RegisterUndoKind(UndoKind::LayerPaintRect,
+                     {[](C_LayeredImage& image, C_UndoSnapshot& record) -> C_UndoSnapshot* {
+                          return ReversePaintBlocks(image, record, true);
+                      },
+                      [](C_LayeredImage& image, C_UndoSnapshot& record) -> BOOL {
+                          return ApplyPaintBlocks(image, record, true);
+                      }});
+    RegisterUndoKind(UndoKind::LayerAlphaRect,
+                     {[](C_LayeredImage& image, C_UndoSnapshot& record) -> C_UndoSnapshot* {
+                          return ReversePaintBlocks(image, record, false);
+                      },
+                      [](C_LayeredImage& image, C_UndoSnapshot& record) -> BOOL {
+                          return ApplyPaintBlocks(image, record, false);
+                      }});
 
-    // 21: the alpha of a layer and its position.
-    RegisterUndoKind(21, {[](C_LayeredImage& image, C_UndoSnapshot& record) -> C_UndoSnapshot* {
-                              return LayerReverse(image, record,
-                                                  [](C_UndoSnapshot& reverse, C_ImageLayer& layer) {
-                                                      reverse.m_position = layer.GetPosition();
-                                                      reverse.m_image2.Attach(*layer.GetAlphaImage());
-                                                  });
-                          },
-                          [](C_LayeredImage& image, C_UndoSnapshot& record) -> BOOL {
-                              return ApplyToLayer(image, record, [&](C_ImageLayer& layer) {
-                                  layer.GetAlphaImage()->Attach(record.m_image2);
-                                  layer.MoveTo(record.m_position.x, record.m_position.y);
-                              });
-                          }});
+    // The alpha of a layer and its position.
+    RegisterUndoKind(UndoKind::LayerAlpha,
+                     {[](C_LayeredImage& image, C_UndoSnapshot& record) -> C_UndoSnapshot* {
+                          return LayerReverse(image, record,
+                                              [](C_UndoSnapshot& reverse, C_ImageLayer& layer) {
+                                                  reverse.m_position = layer.GetPosition();
+                                                  reverse.m_image2.Attach(*layer.GetAlphaImage());
+                                              });
+                      },
+                      [](C_LayeredImage& image, C_UndoSnapshot& record) -> BOOL {
+                          return ApplyToLayer(image, record, [&](C_ImageLayer& layer) {
+                              layer.GetAlphaImage()->Attach(record.m_image2);
+                              layer.MoveTo(record.m_position.x, record.m_position.y);
+                          });
+                      }});
 
-    // 22: a rectangle of the mask (mask coordinates).
+    // A rectangle of the mask (mask coordinates).
     RegisterUndoKind(
-        22, {[](C_LayeredImage& image, C_UndoSnapshot& record) -> C_UndoSnapshot* {
-                 return LayerReverse(image, record, [&](C_UndoSnapshot& reverse, C_ImageLayer& layer) {
-                     reverse.StoreLayerGeometry(record.m_layerIndex, layer);
-                     reverse.m_rect = MovedMaskRect(layer, record);
-                     return SaveUndoBlock(*layer.GetMaskImage(), reverse.m_rect, reverse.m_pSavedBlock3);
-                 });
-             },
-             [](C_LayeredImage& image, C_UndoSnapshot& record) -> BOOL {
-                 return ApplyToLayer(image, record, [&](C_ImageLayer& layer) {
-                     return RestoreUndoBlock(*layer.GetMaskImage(), record.m_pSavedBlock3,
-                                             TopLeft(MovedMaskRect(layer, record)));
-                 });
-             }});
+        UndoKind::MaskRect,
+        {[](C_LayeredImage& image, C_UndoSnapshot& record) -> C_UndoSnapshot* {
+             return LayerReverse(image, record, [&](C_UndoSnapshot& reverse, C_ImageLayer& layer) {
+                 reverse.StoreLayerGeometry(record.m_layerIndex, layer);
+                 reverse.m_rect = MovedMaskRect(layer, record);
+                 return SaveUndoBlock(*layer.GetMaskImage(), reverse.m_rect, reverse.m_pSavedBlock3);
+             });
+         },
+         [](C_LayeredImage& image, C_UndoSnapshot& record) -> BOOL {
+             return ApplyToLayer(image, record, [&](C_ImageLayer& layer) {
+                 return RestoreUndoBlock(*layer.GetMaskImage(), record.m_pSavedBlock3,
+                                         TopLeft(MovedMaskRect(layer, record)));
+             });
+         }});
 
-    // 23: the mask moved on its own.
+    // The mask moved on its own.
     RegisterUndoKind(
-        23, {[](C_LayeredImage& image, C_UndoSnapshot& record) -> C_UndoSnapshot* {
-                 return LayerReverse(image, record, [&](C_UndoSnapshot& reverse, C_ImageLayer&) {
-                     reverse.m_position = {-record.m_position.x, -record.m_position.y};
-                 });
-             },
-             [](C_LayeredImage& image, C_UndoSnapshot& record) -> BOOL {
-                 return ApplyToLayer(image, record, [&](C_ImageLayer& layer) {
-                     const POINT offset = layer.GetMaskOffset();
-                     layer.SetMaskOffset({offset.x + record.m_position.x, offset.y + record.m_position.y});
-                 });
-             }});
+        UndoKind::LayerPosition,
+        {[](C_LayeredImage& image, C_UndoSnapshot& record) -> C_UndoSnapshot* {
+             return LayerReverse(image, record, [&](C_UndoSnapshot& reverse, C_ImageLayer&) {
+                 reverse.m_position = {-record.m_position.x, -record.m_position.y};
+             });
+         },
+         [](C_LayeredImage& image, C_UndoSnapshot& record) -> BOOL {
+             return ApplyToLayer(image, record, [&](C_ImageLayer& layer) {
+                 const POINT offset = layer.GetMaskOffset();
+                 layer.SetMaskOffset({offset.x + record.m_position.x, offset.y + record.m_position.y});
+             });
+         }});
 
-    // 27: the frame's transparency flag and the image's transparent index.
-    RegisterUndoKind(27, {[](C_LayeredImage& image, C_UndoSnapshot& record) -> C_UndoSnapshot* {
-                              return LayerReverse(
-                                  image, record, [](C_UndoSnapshot& reverse, C_ImageLayer& layer) {
-                                      reverse.m_valueA = layer.GetTransparency();
-                                      reverse.m_colorCount = layer.GetImage()->GetTransparentIndex();
-                                  });
-                          },
-                          [](C_LayeredImage& image, C_UndoSnapshot& record) -> BOOL {
-                              return ApplyToLayer(image, record, [&](C_ImageLayer& layer) {
-                                  layer.SetTransparency(record.m_valueA);
-                                  layer.GetImage()->SetTransparentIndex(record.m_colorCount);
+    // The frame's transparency flag and the image's transparent index.
+    RegisterUndoKind(UndoKind::LayerTransparency,
+                     {[](C_LayeredImage& image, C_UndoSnapshot& record) -> C_UndoSnapshot* {
+                          return LayerReverse(
+                              image, record, [](C_UndoSnapshot& reverse, C_ImageLayer& layer) {
+                                  reverse.m_valueA = layer.GetTransparency();
+                                  reverse.m_colorCount = layer.GetImage()->GetTransparentIndex();
                               });
-                          }});
+                      },
+                      [](C_LayeredImage& image, C_UndoSnapshot& record) -> BOOL {
+                          return ApplyToLayer(image, record, [&](C_ImageLayer& layer) {
+                              layer.SetTransparency(record.m_valueA);
+                              layer.GetImage()->SetTransparentIndex(record.m_colorCount);
+                          });
+                      }});
 }

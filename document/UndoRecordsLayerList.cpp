@@ -122,7 +122,7 @@ bool MustKeepLinkedMask(C_ImageLayer& layer) {
 // ---- Pushes -------------------------------------------------------------------
 
 BOOL C_LayeredImage::PushUndoLayerOrder(int from, int to) {
-    return PushNewRecord(*this, 14, FALSE, [&](C_UndoSnapshot& record) {
+    return PushNewRecord(*this, UndoKind::LayerOrder, FALSE, [&](C_UndoSnapshot& record) {
         record.m_objectValue1 = from;
         record.m_objectValue2 = to;
     });
@@ -132,7 +132,7 @@ BOOL C_LayeredImage::PushUndoLayerDeleted(int index) {
     C_ImageLayer* layer = GetLayer(index);
     if (!layer)
         return FALSE;
-    return PushNewRecord(*this, 15, FALSE, [&](C_UndoSnapshot& record) {
+    return PushNewRecord(*this, UndoKind::LayerDeleted, FALSE, [&](C_UndoSnapshot& record) {
         if (!record.SetIndexArray(1, &index) || !record.AllocLayerArray(1))
             return false;
         // The record owns the layer the caller is about to take out of the list.
@@ -144,7 +144,7 @@ BOOL C_LayeredImage::PushUndoLayerDeleted(int index) {
 BOOL C_LayeredImage::PushUndoLayersInserted(int first, int count) {
     if (count <= 0)
         return FALSE;
-    return PushNewRecord(*this, 16, FALSE, [&](C_UndoSnapshot& record) {
+    return PushNewRecord(*this, UndoKind::LayersInserted, FALSE, [&](C_UndoSnapshot& record) {
         if (!record.AllocIndexArray(count))
             return false;
         for (int k = 0; k < count; ++k)
@@ -157,7 +157,7 @@ BOOL C_LayeredImage::PushUndoMaskLinked(C_Image* mask) {
     C_ImageLayer* layer = GetActiveLayer();
     if (!layer)
         return FALSE;
-    return PushNewRecord(*this, 17, FALSE, [&](C_UndoSnapshot& record) {
+    return PushNewRecord(*this, UndoKind::MaskLinked, FALSE, [&](C_UndoSnapshot& record) {
         record.m_layerIndex = m_activeLayer;
         record.m_maskOffset = layer->GetMaskOffset();
         if (mask)
@@ -172,7 +172,7 @@ BOOL C_LayeredImage::PushUndoMaskImage(C_Image* mask, const POINT* offset) {
     C_ImageLayer* layer = GetActiveLayer();
     if (!layer)
         return FALSE;
-    return PushNewRecord(*this, 18, FALSE, [&](C_UndoSnapshot& record) {
+    return PushNewRecord(*this, UndoKind::MaskImage, FALSE, [&](C_UndoSnapshot& record) {
         record.m_layerIndex = m_activeLayer;
         record.m_valueA = layer->IsMaskLinked();
         record.m_valueB = layer->IsMaskEnabled();
@@ -184,21 +184,21 @@ BOOL C_LayeredImage::PushUndoMaskImage(C_Image* mask, const POINT* offset) {
 BOOL C_LayeredImage::PushUndoMaskInverted() {
     if (!GetActiveLayer())
         return FALSE;
-    return PushNewRecord(*this, 19, FALSE,
+    return PushNewRecord(*this, UndoKind::MaskInverted, FALSE,
                          [&](C_UndoSnapshot& record) { record.m_layerIndex = m_activeLayer; });
 }
 
 BOOL C_LayeredImage::PushUndoMaskEnabled() {
     if (!GetActiveLayer())
         return FALSE;
-    return PushNewRecord(*this, 20, FALSE,
+    return PushNewRecord(*this, UndoKind::MaskEnabled, FALSE,
                          [&](C_UndoSnapshot& record) { record.m_layerIndex = m_activeLayer; });
 }
 
 BOOL C_LayeredImage::PushUndoLayersMerged(const std::int32_t* indices, int count, C_ImageLayer* merged) {
     if (!indices || count <= 0 || !merged)
         return FALSE;
-    RecordPtr record(MakeUndoRecord(26, FALSE));
+    RecordPtr record(MakeUndoRecord(UndoKind::LayersMerged, FALSE));
     if (!record || !record->SetIndexArray(count, indices) || !record->AllocLayerArray(count))
         return FALSE;
     int total = 0;
@@ -225,22 +225,23 @@ BOOL C_LayeredImage::PushUndoLayersMerged(const std::int32_t* indices, int count
 // ---- Reverse and apply ----------------------------------------------------------
 
 void C_LayeredImage::RegisterLayerListKinds() {
-    // 14: a layer moved in the list; applying moves it back.
+    // A layer moved in the list; applying moves it back.
     RegisterUndoKind(
-        14, {[](C_LayeredImage& image, C_UndoSnapshot& record) -> C_UndoSnapshot* {
-                 if (!image.GetLayer(record.m_objectValue1) || !image.GetLayer(record.m_objectValue2))
-                     return nullptr;
-                 return FilledReverse(record, [&](C_UndoSnapshot& reverse) {
-                     reverse.m_objectValue1 = record.m_objectValue2;
-                     reverse.m_objectValue2 = record.m_objectValue1;
-                 });
-             },
-             [](C_LayeredImage& image, C_UndoSnapshot& record) -> BOOL {
-                 if (!image.GetLayer(record.m_objectValue1) || !image.GetLayer(record.m_objectValue2))
-                     return FALSE;
-                 image.MoveLayerTo(record.m_objectValue2, record.m_objectValue1);
-                 return TRUE;
-             }});
+        UndoKind::LayerOrder,
+        {[](C_LayeredImage& image, C_UndoSnapshot& record) -> C_UndoSnapshot* {
+             if (!image.GetLayer(record.m_objectValue1) || !image.GetLayer(record.m_objectValue2))
+                 return nullptr;
+             return FilledReverse(record, [&](C_UndoSnapshot& reverse) {
+                 reverse.m_objectValue1 = record.m_objectValue2;
+                 reverse.m_objectValue2 = record.m_objectValue1;
+             });
+         },
+         [](C_LayeredImage& image, C_UndoSnapshot& record) -> BOOL {
+             if (!image.GetLayer(record.m_objectValue1) || !image.GetLayer(record.m_objectValue2))
+                 return FALSE;
+             image.MoveLayerTo(record.m_objectValue2, record.m_objectValue1);
+             return TRUE;
+         }});
 
     // 15 and 16: layers put back into the list (the record holds them) or
     // taken out again (it holds none).
@@ -276,129 +277,134 @@ void C_LayeredImage::RegisterLayerListKinds() {
             }
             return TRUE;
         }};
-    RegisterUndoKind(15, listLayers);
-    RegisterUndoKind(16, listLayers);
+    RegisterUndoKind(UndoKind::LayerDeleted, listLayers);
+    RegisterUndoKind(UndoKind::LayersInserted, listLayers);
 
-    // 17: the mask link, with the mask it replaced when it was re-cut.
-    RegisterUndoKind(17, {[](C_LayeredImage& image, C_UndoSnapshot& record) -> C_UndoSnapshot* {
-                              return LayerReverse(
-                                  image, record, [&](C_UndoSnapshot& reverse, C_ImageLayer& layer) {
-                                      reverse.m_maskOffset = layer.GetMaskOffset();
-                                      return !(WillRefitMask(layer, record) || MustKeepLinkedMask(layer)) ||
-                                             reverse.m_image3.Copy(layer.GetMask());
-                                  });
-                          },
-                          [](C_LayeredImage& image, C_UndoSnapshot& record) -> BOOL {
-                              return ApplyToLayer(image, record, [&](C_ImageLayer& layer) {
-                                  if (record.m_image3.IsValid()) {
-                                      layer.GetMaskImage()->Attach(record.m_image3);
-                                      layer.SetMaskOffset(record.m_maskOffset);
-                                  } else {
-                                      // The re-fit is made for the active layer: the record's, for the call.
-                                      C_Image refitted;
-                                      const int active = image.m_activeLayer;
-                                      image.m_activeLayer = record.m_layerIndex;
-                                      const int made = image.PrepareRefittedMask(refitted);
-                                      image.m_activeLayer = active;
-                                      if (made < 0)
-                                          return false;
-                                      if (made > 0) {
-                                          layer.GetMaskImage()->Attach(refitted);
-                                          layer.SetMaskOffset(layer.GetPosition());
-                                      } else {
-                                          layer.SetMaskOffset(record.m_maskOffset);
-                                      }
-                                  }
-                                  layer.SetMaskLinked(layer.IsMaskLinked() ? 0 : 1);
-                                  return true;
+    // The mask link, with the mask it replaced when it was re-cut.
+    RegisterUndoKind(UndoKind::MaskLinked,
+                     {[](C_LayeredImage& image, C_UndoSnapshot& record) -> C_UndoSnapshot* {
+                          return LayerReverse(
+                              image, record, [&](C_UndoSnapshot& reverse, C_ImageLayer& layer) {
+                                  reverse.m_maskOffset = layer.GetMaskOffset();
+                                  return !(WillRefitMask(layer, record) || MustKeepLinkedMask(layer)) ||
+                                         reverse.m_image3.Copy(layer.GetMask());
                               });
-                          }});
-
-    // 18: the whole mask with its offset and flags.
-    RegisterUndoKind(18, {[](C_LayeredImage& image, C_UndoSnapshot& record) -> C_UndoSnapshot* {
-                              return LayerReverse(image, record,
-                                                  [](C_UndoSnapshot& reverse, C_ImageLayer& layer) {
-                                                      reverse.m_valueA = layer.IsMaskLinked();
-                                                      reverse.m_valueB = layer.IsMaskEnabled();
-                                                      reverse.m_maskOffset = layer.GetMaskOffset();
-                                                      reverse.m_image3.Attach(*layer.GetMaskImage());
-                                                  });
-                          },
-                          [](C_LayeredImage& image, C_UndoSnapshot& record) -> BOOL {
-                              return ApplyToLayer(image, record, [&](C_ImageLayer& layer) {
-                                  layer.SetMaskOffset(record.m_maskOffset);
-                                  layer.SetMaskLinked(record.m_valueA);
-                                  layer.SetMaskEnabled(record.m_valueB);
+                      },
+                      [](C_LayeredImage& image, C_UndoSnapshot& record) -> BOOL {
+                          return ApplyToLayer(image, record, [&](C_ImageLayer& layer) {
+                              if (record.m_image3.IsValid()) {
                                   layer.GetMaskImage()->Attach(record.m_image3);
-                              });
-                          }});
-
-    // 19: mask inversion; its own inverse.
-    RegisterUndoKind(19, {[](C_LayeredImage& image, C_UndoSnapshot& record) -> C_UndoSnapshot* {
-                              return RecordLayer(image, record) ? NewReverseRecord(record) : nullptr;
-                          },
-                          [](C_LayeredImage& image, C_UndoSnapshot& record) -> BOOL {
-                              return ApplyToLayer(image, record, [](C_ImageLayer& layer) {
-                                  if (C_Image* mask = layer.GetMask())
-                                      mask->InvertBits();
-                              });
-                          }});
-
-    // 20: mask activation; its own inverse.
-    RegisterUndoKind(20, {[](C_LayeredImage& image, C_UndoSnapshot& record) -> C_UndoSnapshot* {
-                              return RecordLayer(image, record) ? NewReverseRecord(record) : nullptr;
-                          },
-                          [](C_LayeredImage& image, C_UndoSnapshot& record) -> BOOL {
-                              return ApplyToLayer(image, record, [](C_ImageLayer& layer) {
-                                  layer.SetMaskEnabled(layer.IsMaskEnabled() ? 0 : 1);
-                              });
-                          }});
-
-    // 26: merged layers.
-    RegisterUndoKind(26, {[](C_LayeredImage& image, C_UndoSnapshot& record) -> C_UndoSnapshot* {
-                              if (!CanApplyMerge(image, record))
-                                  return nullptr;
-                              return FilledReverse(record, [&](C_UndoSnapshot& reverse) {
-                                  if (!reverse.SetIndexArray(record.m_indexCount, record.m_pIndexArray))
-                                      return false;
-                                  if (record.m_valueA) {
-                                      // Taking the merge back: the reverse holds the merged layer.
-                                      if (!reverse.AllocLayerArray(1))
-                                          return false;
-                                      reverse.m_pLayers[0] = image.GetLayer(record.m_pIndexArray[0]);
-                                      reverse.m_valueA = 0;
-                                  } else {
-                                      if (!reverse.AllocLayerArray(record.m_indexCount))
-                                          return false;
-                                      for (int k = 0; k < record.m_indexCount; ++k)
-                                          reverse.m_pLayers[k] = image.GetLayer(record.m_pIndexArray[k]);
-                                      reverse.m_valueA = 1;
-                                  }
-                                  return true;
-                              });
-                          },
-                          [](C_LayeredImage& image, C_UndoSnapshot& record) -> BOOL {
-                              if (!CanApplyMerge(image, record))
-                                  return FALSE;
-                              const int n = record.m_indexCount;
-                              const std::int32_t* indices = record.m_pIndexArray;
-                              if (record.m_valueA) {
-                                  C_ImageLayer* merged = image.GetLayer(indices[0]);
-                                  image.RemoveLayerAt(indices[0], FALSE);
-                                  int next = 0;
-                                  for (int k = 0; k < n; ++k) {
-                                      C_ImageLayer* source = record.m_pLayers[k];
-                                      for (int j = 0; j < source->GetCount(); ++j)
-                                          source->SetAt(j, merged->GetAt(next++));
-                                  }
-                                  for (int k = 0; k < n; ++k)
-                                      image.InsertLayerAt(indices[k], record.m_pLayers[k], FALSE);
-                                  merged->RemoveAll();
+                                  layer.SetMaskOffset(record.m_maskOffset);
                               } else {
-                                  MergeLayers(image, indices, n, record.m_pLayers[0]);
+                                  // The re-fit is made for the active layer: the record's, for the call.
+                                  C_Image refitted;
+                                  const int active = image.m_activeLayer;
+                                  image.m_activeLayer = record.m_layerIndex;
+                                  const int made = image.PrepareRefittedMask(refitted);
+                                  image.m_activeLayer = active;
+                                  if (made < 0)
+                                      return false;
+                                  if (made > 0) {
+                                      layer.GetMaskImage()->Attach(refitted);
+                                      layer.SetMaskOffset(layer.GetPosition());
+                                  } else {
+                                      layer.SetMaskOffset(record.m_maskOffset);
+                                  }
                               }
-                              record.ForgetLayers();
-                              image.AdjustActiveLayer(indices[0], 0);
-                              return TRUE;
-                          }});
+                              layer.SetMaskLinked(layer.IsMaskLinked() ? 0 : 1);
+                              return true;
+                          });
+                      }});
+
+    // The whole mask with its offset and flags.
+    RegisterUndoKind(UndoKind::MaskImage,
+                     {[](C_LayeredImage& image, C_UndoSnapshot& record) -> C_UndoSnapshot* {
+                          return LayerReverse(image, record,
+                                              [](C_UndoSnapshot& reverse, C_ImageLayer& layer) {
+                                                  reverse.m_valueA = layer.IsMaskLinked();
+                                                  reverse.m_valueB = layer.IsMaskEnabled();
+                                                  reverse.m_maskOffset = layer.GetMaskOffset();
+                                                  reverse.m_image3.Attach(*layer.GetMaskImage());
+                                              });
+                      },
+                      [](C_LayeredImage& image, C_UndoSnapshot& record) -> BOOL {
+                          return ApplyToLayer(image, record, [&](C_ImageLayer& layer) {
+                              layer.SetMaskOffset(record.m_maskOffset);
+                              layer.SetMaskLinked(record.m_valueA);
+                              layer.SetMaskEnabled(record.m_valueB);
+                              layer.GetMaskImage()->Attach(record.m_image3);
+                          });
+                      }});
+
+    // Mask inversion; its own inverse.
+    RegisterUndoKind(UndoKind::MaskInverted,
+                     {[](C_LayeredImage& image, C_UndoSnapshot& record) -> C_UndoSnapshot* {
+                          return RecordLayer(image, record) ? NewReverseRecord(record) : nullptr;
+                      },
+                      [](C_LayeredImage& image, C_UndoSnapshot& record) -> BOOL {
+                          return ApplyToLayer(image, record, [](C_ImageLayer& layer) {
+                              if (C_Image* mask = layer.GetMask())
+                                  mask->InvertBits();
+                          });
+                      }});
+
+    // Mask activation; its own inverse.
+    RegisterUndoKind(UndoKind::MaskEnabled,
+                     {[](C_LayeredImage& image, C_UndoSnapshot& record) -> C_UndoSnapshot* {
+                          return RecordLayer(image, record) ? NewReverseRecord(record) : nullptr;
+                      },
+                      [](C_LayeredImage& image, C_UndoSnapshot& record) -> BOOL {
+                          return ApplyToLayer(image, record, [](C_ImageLayer& layer) {
+                              layer.SetMaskEnabled(layer.IsMaskEnabled() ? 0 : 1);
+                          });
+                      }});
+
+    // Merged layers.
+    RegisterUndoKind(UndoKind::LayersMerged,
+                     {[](C_LayeredImage& image, C_UndoSnapshot& record) -> C_UndoSnapshot* {
+                          if (!CanApplyMerge(image, record))
+                              return nullptr;
+                          return FilledReverse(record, [&](C_UndoSnapshot& reverse) {
+                              if (!reverse.SetIndexArray(record.m_indexCount, record.m_pIndexArray))
+                                  return false;
+                              if (record.m_valueA) {
+                                  // Taking the merge back: the reverse holds the merged layer.
+                                  if (!reverse.AllocLayerArray(1))
+                                      return false;
+                                  reverse.m_pLayers[0] = image.GetLayer(record.m_pIndexArray[0]);
+                                  reverse.m_valueA = 0;
+                              } else {
+                                  if (!reverse.AllocLayerArray(record.m_indexCount))
+                                      return false;
+                                  for (int k = 0; k < record.m_indexCount; ++k)
+                                      reverse.m_pLayers[k] = image.GetLayer(record.m_pIndexArray[k]);
+                                  reverse.m_valueA = 1;
+                              }
+                              return true;
+                          });
+                      },
+                      [](C_LayeredImage& image, C_UndoSnapshot& record) -> BOOL {
+                          if (!CanApplyMerge(image, record))
+                              return FALSE;
+                          const int n = record.m_indexCount;
+                          const std::int32_t* indices = record.m_pIndexArray;
+                          if (record.m_valueA) {
+                              C_ImageLayer* merged = image.GetLayer(indices[0]);
+                              image.RemoveLayerAt(indices[0], FALSE);
+                              int next = 0;
+                              for (int k = 0; k < n; ++k) {
+                                  C_ImageLayer* source = record.m_pLayers[k];
+                                  for (int j = 0; j < source->GetCount(); ++j)
+                                      source->SetAt(j, merged->GetAt(next++));
+                              }
+                              for (int k = 0; k < n; ++k)
+                                  image.InsertLayerAt(indices[k], record.m_pLayers[k], FALSE);
+                              merged->RemoveAll();
+                          } else {
+                              MergeLayers(image, indices, n, record.m_pLayers[0]);
+                          }
+                          record.ForgetLayers();
+                          image.AdjustActiveLayer(indices[0], 0);
+                          return TRUE;
+                      }});
 }

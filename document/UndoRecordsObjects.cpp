@@ -209,7 +209,7 @@ bool ListFits(C_LayeredImage& image, const C_UndoSnapshot& record) {
 BOOL C_LayeredImage::PushUndoObjectsAdded() {
     if (!GetActiveLayer())
         return FALSE;
-    return PushNewRecord(*this, 28, FALSE,
+    return PushNewRecord(*this, UndoKind::ObjectsAdded, FALSE,
                          [&](C_UndoSnapshot& record) { record.m_layerIndex = m_activeLayer; });
 }
 
@@ -217,7 +217,7 @@ BOOL C_LayeredImage::PushUndoObjectsGrouped(C_VectorObject* group) {
     C_ImageLayer* layer = GetActiveLayer();
     if (!group || !layer)
         return FALSE;
-    return PushNewRecord(*this, 29, FALSE, [&](C_UndoSnapshot& record) {
+    return PushNewRecord(*this, UndoKind::ObjectsGrouped, FALSE, [&](C_UndoSnapshot& record) {
         if (!record.StoreObjectOffsets(*group, nullptr))
             return false;
         record.m_valueA = 0;
@@ -235,7 +235,7 @@ BOOL C_LayeredImage::PushUndoObjectsGrouped(C_VectorObject* group) {
 BOOL C_LayeredImage::PushUndoObjectsUngrouped(C_VectorObject* group) {
     if (!group)
         return FALSE;
-    return PushNewRecord(*this, 29, FALSE, [&](C_UndoSnapshot& record) {
+    return PushNewRecord(*this, UndoKind::ObjectsGrouped, FALSE, [&](C_UndoSnapshot& record) {
         if (!record.StoreObjectOffsets(*group, nullptr))
             return false;
         record.m_valueA = 1;
@@ -247,7 +247,7 @@ BOOL C_LayeredImage::PushUndoObjectsUngrouped(C_VectorObject* group) {
 BOOL C_LayeredImage::PushUndoObjectPositions(C_VectorObject* objects, const POINT* previousPosition) {
     if (!objects)
         return FALSE;
-    return PushNewRecord(*this, 30, FALSE, [&](C_UndoSnapshot& record) {
+    return PushNewRecord(*this, UndoKind::ObjectPositions, FALSE, [&](C_UndoSnapshot& record) {
         return record.StoreObjectOffsets(*objects, previousPosition);
     });
 }
@@ -255,7 +255,7 @@ BOOL C_LayeredImage::PushUndoObjectPositions(C_VectorObject* objects, const POIN
 BOOL C_LayeredImage::PushUndoObjectsDuplicated(C_VectorObject* objects) {
     if (!objects)
         return FALSE;
-    return PushNewRecord(*this, 31, FALSE, [&](C_UndoSnapshot& record) {
+    return PushNewRecord(*this, UndoKind::ObjectsDuplicated, FALSE, [&](C_UndoSnapshot& record) {
         record.m_valueA = 1;
         return record.StoreObjectOffsets(*objects, nullptr);
     });
@@ -264,7 +264,7 @@ BOOL C_LayeredImage::PushUndoObjectsDuplicated(C_VectorObject* objects) {
 BOOL C_LayeredImage::PushUndoObjectsDeleted(C_VectorObject* objects) {
     if (!objects)
         return FALSE;
-    return PushNewRecord(*this, 31, FALSE, [&](C_UndoSnapshot& record) {
+    return PushNewRecord(*this, UndoKind::ObjectsDuplicated, FALSE, [&](C_UndoSnapshot& record) {
         record.m_valueA = 0;
         return record.StoreObjectPointers(*objects);
     });
@@ -273,20 +273,21 @@ BOOL C_LayeredImage::PushUndoObjectsDeleted(C_VectorObject* objects) {
 BOOL C_LayeredImage::PushUndoObjectShapes(C_VectorObject* snapshot) {
     if (!snapshot)
         return FALSE;
-    return PushNewRecord(*this, 32, FALSE, [&](C_UndoSnapshot& record) { record.m_pObject = snapshot; });
+    return PushNewRecord(*this, UndoKind::ObjectShapes, FALSE,
+                         [&](C_UndoSnapshot& record) { record.m_pObject = snapshot; });
 }
 
 BOOL C_LayeredImage::PushUndoObjectOrderA(BOOL allLayers, int layer) {
     if (!allLayers && !GetLayer(layer))
         return FALSE;
-    return PushNewRecord(*this, 33, FALSE, [&](C_UndoSnapshot& record) {
+    return PushNewRecord(*this, UndoKind::ObjectOrderA, FALSE, [&](C_UndoSnapshot& record) {
         record.m_layerIndex = layer;
         record.m_valueA = allLayers ? 1 : 0;
     });
 }
 
 BOOL C_LayeredImage::PushUndoObjectOrderB(int layer, std::int32_t* indices, int count) {
-    RecordPtr record(MakeUndoRecord(34, FALSE));
+    RecordPtr record(MakeUndoRecord(UndoKind::ObjectOrderB, FALSE));
     if (!record || !indices || count <= 0) {
         delete[] indices;  // the list was given to the record
         return FALSE;
@@ -298,7 +299,7 @@ BOOL C_LayeredImage::PushUndoObjectOrderB(int layer, std::int32_t* indices, int 
 }
 
 BOOL C_LayeredImage::PushUndoObjectZOrder(int layer, int indexBefore, int indexAfter) {
-    return PushNewRecord(*this, 35, FALSE, [&](C_UndoSnapshot& record) {
+    return PushNewRecord(*this, UndoKind::ObjectZOrder, FALSE, [&](C_UndoSnapshot& record) {
         record.m_layerIndex = layer;
         record.m_objectValue1 = indexAfter;
         record.m_objectValue2 = indexBefore;
@@ -308,7 +309,7 @@ BOOL C_LayeredImage::PushUndoObjectZOrder(int layer, int indexBefore, int indexA
 BOOL C_LayeredImage::PushUndoObjectsConverted(C_VectorObject* oldObject) {
     if (!oldObject)
         return FALSE;
-    return PushNewRecord(*this, 36, FALSE, [&](C_UndoSnapshot& record) {
+    return PushNewRecord(*this, UndoKind::ObjectsConverted, FALSE, [&](C_UndoSnapshot& record) {
         oldObject->GetOwner(record.m_objectValue1, record.m_objectValue2);
         record.m_pObject = oldObject;
     });
@@ -318,7 +319,7 @@ BOOL C_LayeredImage::PushUndoObjectsReplaced(C_VectorObject* oldObject, C_Vector
                                              BOOL keep) {
     if (!oldObject || !newObjects)
         return FALSE;
-    return PushNewRecord(*this, 37, FALSE, [&](C_UndoSnapshot& record) -> bool {
+    return PushNewRecord(*this, UndoKind::ObjectsReplaced, FALSE, [&](C_UndoSnapshot& record) -> bool {
         oldObject->GetOwner(record.m_objectValue1, record.m_objectValue2);
         record.m_valueA = keep ? 1 : 0;
         if (!keep)
@@ -333,278 +334,287 @@ BOOL C_LayeredImage::PushUndoObjectsReplaced(C_VectorObject* oldObject, C_Vector
 // ---- Reverse and apply ----------------------------------------------------------
 
 void C_LayeredImage::RegisterObjectKinds() {
-    // 28: an object appended to a layer.
-    RegisterUndoKind(28, {[](C_LayeredImage& image, C_UndoSnapshot& record) -> C_UndoSnapshot* {
-                              C_ImageLayer* layer = RecordLayer(image, record);
-                              if (!layer || (record.m_pObject && !layer->Reserve(1)))
-                                  return nullptr;
-                              return FilledReverse(record, [&](C_UndoSnapshot& reverse) {
-                                  if (!record.m_pObject)
-                                      reverse.m_pObject = layer->GetAt(layer->GetCount() - 1);
-                              });
-                          },
-                          [](C_LayeredImage& image, C_UndoSnapshot& record) -> BOOL {
-                              return ApplyToLayer(image, record, [&](C_ImageLayer& layer) {
-                                  if (!record.m_pObject) {
-                                      layer.RemoveAt(layer.GetCount() - 1);
-                                      return true;
-                                  }
-                                  if (!layer.Add(record.m_pObject))
-                                      return false;
-                                  record.m_pObject->SetOwner(record.m_layerIndex, layer.GetCount() - 1);
-                                  record.m_pObject = nullptr;
+    // An object appended to a layer.
+    RegisterUndoKind(UndoKind::ObjectsAdded,
+                     {[](C_LayeredImage& image, C_UndoSnapshot& record) -> C_UndoSnapshot* {
+                          C_ImageLayer* layer = RecordLayer(image, record);
+                          if (!layer || (record.m_pObject && !layer->Reserve(1)))
+                              return nullptr;
+                          return FilledReverse(record, [&](C_UndoSnapshot& reverse) {
+                              if (!record.m_pObject)
+                                  reverse.m_pObject = layer->GetAt(layer->GetCount() - 1);
+                          });
+                      },
+                      [](C_LayeredImage& image, C_UndoSnapshot& record) -> BOOL {
+                          return ApplyToLayer(image, record, [&](C_ImageLayer& layer) {
+                              if (!record.m_pObject) {
+                                  layer.RemoveAt(layer.GetCount() - 1);
                                   return true;
-                              });
-                          }});
+                              }
+                              if (!layer.Add(record.m_pObject))
+                                  return false;
+                              record.m_pObject->SetOwner(record.m_layerIndex, layer.GetCount() - 1);
+                              record.m_pObject = nullptr;
+                              return true;
+                          });
+                      }});
 
-    // 29: objects grouped (value A 0: taking it back ungroups) or ungrouped
+    // Objects grouped (value A 0: taking it back ungroups) or ungrouped
     // (value A 1: taking it back groups them again).
-    RegisterUndoKind(29, {[](C_LayeredImage& image, C_UndoSnapshot& record) -> C_UndoSnapshot* {
-                              if (!(record.m_valueA ? CanGroup(image, record) : CanUngroup(image, record)))
-                                  return nullptr;
-                              return FilledReverse(record, [&](C_UndoSnapshot& reverse) {
-                                  reverse.m_valueA = record.m_valueA ? 0 : 1;
-                                  reverse.m_objectValue1 = record.m_objectValue1;
-                                  reverse.m_objectValue2 = record.m_objectValue2;
-                                  return reverse.CopyObjectOffsets(record);
-                              });
-                          },
-                          [](C_LayeredImage& image, C_UndoSnapshot& record) -> BOOL {
-                              const std::vector<Place> places = EntryPlaces(record);
-                              const Place at{record.m_objectValue1, record.m_objectValue2};
-                              if (record.m_valueA) {
-                                  if (!CanGroup(image, record))
-                                      return FALSE;
-                                  std::unique_ptr<C_VectorObject> group(CreateVectorGroup());
-                                  if (!group)
-                                      return FALSE;
-                                  for (const Place& p : places) {
-                                      if (!group->AddChild(ObjectAt(image, p.layer, p.index))) {
-                                          group->ForgetChildren();
-                                          return FALSE;
-                                      }
-                                  }
-                                  RemoveObjects(image, places);
-                                  InsertObjects(image, {at}, {group.release()});
-                              } else {
-                                  if (!CanUngroup(image, record))
-                                      return FALSE;
-                                  C_VectorObject* group = RemoveObjects(image, {at})[0];
-                                  std::vector<C_VectorObject*> members;
-                                  for (int i = 0; i < group->GetCount(); ++i)
-                                      members.push_back(group->GetChild(i));
-                                  group->ForgetChildren();
-                                  delete group;
-                                  InsertObjects(image, places, members);
-                              }
-                              return TRUE;
-                          }});
-
-    // 30: positions of objects; the reverse keeps where they are now.
-    RegisterUndoKind(30, {[](C_LayeredImage& image, C_UndoSnapshot& record) -> C_UndoSnapshot* {
-                              if (!EntriesResolve(image, record))
-                                  return nullptr;
-                              return FilledReverse(record, [&](C_UndoSnapshot& reverse) {
-                                  if (!reverse.CopyObjectOffsets(record))
-                                      return false;
-                                  for (int i = 0; i < reverse.m_objectCount; ++i) {
-                                      C_UndoObjectEntry& e = reverse.m_pObjectEntries[i];
-                                      const POINT p =
-                                          ObjectAt(image, e.layerIndex, e.objectIndex)->GetPosition();
-                                      e.x = p.x;
-                                      e.y = p.y;
-                                  }
-                                  return true;
-                              });
-                          },
-                          [](C_LayeredImage& image, C_UndoSnapshot& record) -> BOOL {
-                              if (!EntriesResolve(image, record))
+    RegisterUndoKind(UndoKind::ObjectsGrouped,
+                     {[](C_LayeredImage& image, C_UndoSnapshot& record) -> C_UndoSnapshot* {
+                          if (!(record.m_valueA ? CanGroup(image, record) : CanUngroup(image, record)))
+                              return nullptr;
+                          return FilledReverse(record, [&](C_UndoSnapshot& reverse) {
+                              reverse.m_valueA = record.m_valueA ? 0 : 1;
+                              reverse.m_objectValue1 = record.m_objectValue1;
+                              reverse.m_objectValue2 = record.m_objectValue2;
+                              return reverse.CopyObjectOffsets(record);
+                          });
+                      },
+                      [](C_LayeredImage& image, C_UndoSnapshot& record) -> BOOL {
+                          const std::vector<Place> places = EntryPlaces(record);
+                          const Place at{record.m_objectValue1, record.m_objectValue2};
+                          if (record.m_valueA) {
+                              if (!CanGroup(image, record))
                                   return FALSE;
-                              for (int i = 0; i < record.m_objectCount; ++i) {
-                                  const C_UndoObjectEntry& e = record.m_pObjectEntries[i];
-                                  ObjectAt(image, e.layerIndex, e.objectIndex)->MoveTo(e.x, e.y);
+                              std::unique_ptr<C_VectorObject> group(CreateVectorGroup());
+                              if (!group)
+                                  return FALSE;
+                              for (const Place& p : places) {
+                                  if (!group->AddChild(ObjectAt(image, p.layer, p.index))) {
+                                      group->ForgetChildren();
+                                      return FALSE;
+                                  }
                               }
-                              return TRUE;
-                          }});
+                              RemoveObjects(image, places);
+                              InsertObjects(image, {at}, {group.release()});
+                          } else {
+                              if (!CanUngroup(image, record))
+                                  return FALSE;
+                              C_VectorObject* group = RemoveObjects(image, {at})[0];
+                              std::vector<C_VectorObject*> members;
+                              for (int i = 0; i < group->GetCount(); ++i)
+                                  members.push_back(group->GetChild(i));
+                              group->ForgetChildren();
+                              delete group;
+                              InsertObjects(image, places, members);
+                          }
+                          return TRUE;
+                      }});
 
-    // 31: objects duplicated (value A 1: taking it back removes them) or
+    // Positions of objects; the reverse keeps where they are now.
+    RegisterUndoKind(UndoKind::ObjectPositions,
+                     {[](C_LayeredImage& image, C_UndoSnapshot& record) -> C_UndoSnapshot* {
+                          if (!EntriesResolve(image, record))
+                              return nullptr;
+                          return FilledReverse(record, [&](C_UndoSnapshot& reverse) {
+                              if (!reverse.CopyObjectOffsets(record))
+                                  return false;
+                              for (int i = 0; i < reverse.m_objectCount; ++i) {
+                                  C_UndoObjectEntry& e = reverse.m_pObjectEntries[i];
+                                  const POINT p = ObjectAt(image, e.layerIndex, e.objectIndex)->GetPosition();
+                                  e.x = p.x;
+                                  e.y = p.y;
+                              }
+                              return true;
+                          });
+                      },
+                      [](C_LayeredImage& image, C_UndoSnapshot& record) -> BOOL {
+                          if (!EntriesResolve(image, record))
+                              return FALSE;
+                          for (int i = 0; i < record.m_objectCount; ++i) {
+                              const C_UndoObjectEntry& e = record.m_pObjectEntries[i];
+                              ObjectAt(image, e.layerIndex, e.objectIndex)->MoveTo(e.x, e.y);
+                          }
+                          return TRUE;
+                      }});
+
+    // Objects duplicated (value A 1: taking it back removes them) or
     // deleted (value A 0: the record keeps them; taking it back puts them back).
-    RegisterUndoKind(31, {[](C_LayeredImage& image, C_UndoSnapshot& record) -> C_UndoSnapshot* {
-                              return FilledReverse(record, [&](C_UndoSnapshot& reverse) {
-                                  reverse.m_valueA = record.m_valueA ? 0 : 1;
-                                  return record.m_valueA ? CanRemoveEntries(image, record) &&
-                                                               reverse.ResolveObjectPointers(image, record)
-                                                         : CanInsertPointers(image, record) &&
-                                                               reverse.StoreOffsetsOfPointers(record);
-                              });
-                          },
-                          [](C_LayeredImage& image, C_UndoSnapshot& record) -> BOOL {
-                              if (record.m_valueA) {
-                                  if (!CanRemoveEntries(image, record))
-                                      return FALSE;
-                                  RemoveObjects(image, EntryPlaces(record));
-                              } else {
-                                  if (!CanInsertPointers(image, record))
-                                      return FALSE;
-                                  InsertObjects(image, PointerPlaces(record), HeldPointers(record));
-                                  record.ReleaseObjectPointers();
-                              }
-                              return TRUE;
-                          }});
-
-    // 32: shapes; the snapshot's children trade places with the live objects.
-    RegisterUndoKind(32, {[](C_LayeredImage& image, C_UndoSnapshot& record) -> C_UndoSnapshot* {
-                              C_VectorObject* snapshot = record.m_pObject;
-                              if (!snapshot || snapshot->GetCount() <= 0)
-                                  return nullptr;
-                              for (int i = 0; i < snapshot->GetCount(); ++i) {
-                                  Place p{-1, -1};
-                                  snapshot->GetChild(i)->GetOwner(p.layer, p.index);
-                                  if (!ObjectAt(image, p.layer, p.index))
-                                      return nullptr;
-                              }
-                              return NewReverseRecord(record);
-                          },
-                          [](C_LayeredImage& image, C_UndoSnapshot& record) -> BOOL {
-                              C_VectorObject* snapshot = record.m_pObject;
-                              if (!snapshot)
-                                  return FALSE;
-                              for (int i = 0; i < snapshot->GetCount(); ++i) {
-                                  Place p{-1, -1};
-                                  snapshot->GetChild(i)->GetOwner(p.layer, p.index);
-                                  if (!ObjectAt(image, p.layer, p.index))
-                                      return FALSE;
-                              }
-                              for (int i = 0; i < snapshot->GetCount(); ++i) {
-                                  C_VectorObject* child = snapshot->GetChild(i);
-                                  Place p{-1, -1};
-                                  child->GetOwner(p.layer, p.index);
-                                  C_VectorObject* live = image.GetLayer(p.layer)->SetAt(p.index, child);
-                                  live->SetOwner(p.layer, p.index);
-                                  snapshot->SetChildAt(i, live);
-                              }
-                              if (C_UndoSnapshot* reverse = PendingReverseFor(record)) {
-                                  reverse->m_pObject = snapshot;
-                                  record.m_pObject = nullptr;
-                              }
-                              return TRUE;
-                          }});
-
-    // 33: the object order of a layer, or of every layer, reversed.
     RegisterUndoKind(
-        33, {[](C_LayeredImage& image, C_UndoSnapshot& record) -> C_UndoSnapshot* {
-                 if (!record.m_valueA && !RecordLayer(image, record))
-                     return nullptr;
-                 return FilledReverse(record,
-                                      [&](C_UndoSnapshot& reverse) { reverse.m_valueA = record.m_valueA; });
-             },
-             [](C_LayeredImage& image, C_UndoSnapshot& record) -> BOOL {
-                 if (record.m_valueA) {
-                     for (int i = 0; i < image.GetLayerCount(); ++i)
-                         ReverseOrder(*image.GetLayer(i));
-                     return TRUE;
-                 }
-                 return ApplyToLayer(image, record, [](C_ImageLayer& layer) { ReverseOrder(layer); });
-             }});
-
-    // 34: listed objects of a layer in reversed order.
-    RegisterUndoKind(34, {[](C_LayeredImage& image, C_UndoSnapshot& record) -> C_UndoSnapshot* {
-                              if (!ListFits(image, record))
-                                  return nullptr;
-                              return FilledReverse(record, [&](C_UndoSnapshot& reverse) {
-                                  reverse.m_pIndexList = new (std::nothrow)
-                                      std::int32_t[static_cast<std::size_t>(record.m_valueA)];
-                                  if (!reverse.m_pIndexList)
-                                      return false;
-                                  std::copy(record.m_pIndexList, record.m_pIndexList + record.m_valueA,
-                                            reverse.m_pIndexList);
-                                  reverse.m_valueA = record.m_valueA;
-                                  return true;
-                              });
-                          },
-                          [](C_LayeredImage& image, C_UndoSnapshot& record) -> BOOL {
-                              if (!ListFits(image, record))
-                                  return FALSE;
-                              C_ImageLayer* layer = RecordLayer(image, record);
-                              const std::int32_t* list = record.m_pIndexList;
-                              const int count = record.m_valueA;
-                              for (int i = 0; i < count / 2; ++i) {
-                                  C_VectorObject* a = layer->GetAt(list[i]);
-                                  layer->SetAt(list[i], layer->GetAt(list[count - 1 - i]));
-                                  layer->SetAt(list[count - 1 - i], a);
-                              }
-                              return TRUE;
-                          }});
-
-    // 35: one object moved in the drawing order; applying moves it back.
-    RegisterUndoKind(
-        35, {[](C_LayeredImage& image, C_UndoSnapshot& record) -> C_UndoSnapshot* {
-                 C_ImageLayer* layer = RecordLayer(image, record);
-                 if (!layer || !layer->GetAt(record.m_objectValue1) || !layer->GetAt(record.m_objectValue2))
-                     return nullptr;
-                 return FilledReverse(record, [&](C_UndoSnapshot& reverse) {
-                     reverse.m_objectValue1 = record.m_objectValue2;
-                     reverse.m_objectValue2 = record.m_objectValue1;
-                 });
-             },
-             [](C_LayeredImage& image, C_UndoSnapshot& record) -> BOOL {
-                 return ApplyToLayer(image, record, [&](C_ImageLayer& layer) {
-                     return layer.Move(record.m_objectValue1, record.m_objectValue2);
-                 });
-             }});
-
-    // 36: an object converted; the stored one takes its place back.
-    RegisterUndoKind(
-        36, {[](C_LayeredImage& image, C_UndoSnapshot& record) -> C_UndoSnapshot* {
-                 C_VectorObject* current = ObjectAt(image, record.m_objectValue1, record.m_objectValue2);
-                 if (!current || !record.m_pObject)
-                     return nullptr;
-                 return FilledReverse(record, [&](C_UndoSnapshot& reverse) {
-                     reverse.m_objectValue1 = record.m_objectValue1;
-                     reverse.m_objectValue2 = record.m_objectValue2;
-                     reverse.m_pObject = current;  // taken out by the apply
-                 });
-             },
-             [](C_LayeredImage& image, C_UndoSnapshot& record) -> BOOL {
-                 if (!record.m_pObject || !ObjectAt(image, record.m_objectValue1, record.m_objectValue2))
+        UndoKind::ObjectsDuplicated,
+        {[](C_LayeredImage& image, C_UndoSnapshot& record) -> C_UndoSnapshot* {
+             return FilledReverse(record, [&](C_UndoSnapshot& reverse) {
+                 reverse.m_valueA = record.m_valueA ? 0 : 1;
+                 return record.m_valueA
+                            ? CanRemoveEntries(image, record) && reverse.ResolveObjectPointers(image, record)
+                            : CanInsertPointers(image, record) && reverse.StoreOffsetsOfPointers(record);
+             });
+         },
+         [](C_LayeredImage& image, C_UndoSnapshot& record) -> BOOL {
+             if (record.m_valueA) {
+                 if (!CanRemoveEntries(image, record))
                      return FALSE;
-                 image.GetLayer(record.m_objectValue1)->SetAt(record.m_objectValue2, record.m_pObject);
-                 record.m_pObject->SetOwner(record.m_objectValue1, record.m_objectValue2);
-                 record.m_pObject = nullptr;
-                 return TRUE;
-             }});
+                 RemoveObjects(image, EntryPlaces(record));
+             } else {
+                 if (!CanInsertPointers(image, record))
+                     return FALSE;
+                 InsertObjects(image, PointerPlaces(record), HeldPointers(record));
+                 record.ReleaseObjectPointers();
+             }
+             return TRUE;
+         }});
 
-    // 37: an object replaced by new ones (value A 1: the record holds the
+    // Shapes; the snapshot's children trade places with the live objects.
+    RegisterUndoKind(UndoKind::ObjectShapes,
+                     {[](C_LayeredImage& image, C_UndoSnapshot& record) -> C_UndoSnapshot* {
+                          C_VectorObject* snapshot = record.m_pObject;
+                          if (!snapshot || snapshot->GetCount() <= 0)
+                              return nullptr;
+                          for (int i = 0; i < snapshot->GetCount(); ++i) {
+                              Place p{-1, -1};
+                              snapshot->GetChild(i)->GetOwner(p.layer, p.index);
+                              if (!ObjectAt(image, p.layer, p.index))
+                                  return nullptr;
+                          }
+                          return NewReverseRecord(record);
+                      },
+                      [](C_LayeredImage& image, C_UndoSnapshot& record) -> BOOL {
+                          C_VectorObject* snapshot = record.m_pObject;
+                          if (!snapshot)
+                              return FALSE;
+                          for (int i = 0; i < snapshot->GetCount(); ++i) {
+                              Place p{-1, -1};
+                              snapshot->GetChild(i)->GetOwner(p.layer, p.index);
+                              if (!ObjectAt(image, p.layer, p.index))
+                                  return FALSE;
+                          }
+                          for (int i = 0; i < snapshot->GetCount(); ++i) {
+                              C_VectorObject* child = snapshot->GetChild(i);
+                              Place p{-1, -1};
+                              child->GetOwner(p.layer, p.index);
+                              C_VectorObject* live = image.GetLayer(p.layer)->SetAt(p.index, child);
+                              live->SetOwner(p.layer, p.index);
+                              snapshot->SetChildAt(i, live);
+                          }
+                          if (C_UndoSnapshot* reverse = PendingReverseFor(record)) {
+                              reverse->m_pObject = snapshot;
+                              record.m_pObject = nullptr;
+                          }
+                          return TRUE;
+                      }});
+
+    // The object order of a layer, or of every layer, reversed.
+    RegisterUndoKind(UndoKind::ObjectOrderA,
+                     {[](C_LayeredImage& image, C_UndoSnapshot& record) -> C_UndoSnapshot* {
+                          if (!record.m_valueA && !RecordLayer(image, record))
+                              return nullptr;
+                          return FilledReverse(
+                              record, [&](C_UndoSnapshot& reverse) { reverse.m_valueA = record.m_valueA; });
+                      },
+                      [](C_LayeredImage& image, C_UndoSnapshot& record) -> BOOL {
+                          if (record.m_valueA) {
+                              for (int i = 0; i < image.GetLayerCount(); ++i)
+                                  ReverseOrder(*image.GetLayer(i));
+                              return TRUE;
+                          }
+                          return ApplyToLayer(image, record,
+                                              [](C_ImageLayer& layer) { ReverseOrder(layer); });
+                      }});
+
+    // Listed objects of a layer in reversed order.
+    RegisterUndoKind(UndoKind::ObjectOrderB,
+                     {[](C_LayeredImage& image, C_UndoSnapshot& record) -> C_UndoSnapshot* {
+                          if (!ListFits(image, record))
+                              return nullptr;
+                          return FilledReverse(record, [&](C_UndoSnapshot& reverse) {
+                              reverse.m_pIndexList =
+                                  new (std::nothrow) std::int32_t[static_cast<std::size_t>(record.m_valueA)];
+                              if (!reverse.m_pIndexList)
+                                  return false;
+                              std::copy(record.m_pIndexList, record.m_pIndexList + record.m_valueA,
+                                        reverse.m_pIndexList);
+                              reverse.m_valueA = record.m_valueA;
+                              return true;
+                          });
+                      },
+                      [](C_LayeredImage& image, C_UndoSnapshot& record) -> BOOL {
+                          if (!ListFits(image, record))
+                              return FALSE;
+                          C_ImageLayer* layer = RecordLayer(image, record);
+                          const std::int32_t* list = record.m_pIndexList;
+                          const int count = record.m_valueA;
+                          for (int i = 0; i < count / 2; ++i) {
+                              C_VectorObject* a = layer->GetAt(list[i]);
+                              layer->SetAt(list[i], layer->GetAt(list[count - 1 - i]));
+                              layer->SetAt(list[count - 1 - i], a);
+                          }
+                          return TRUE;
+                      }});
+
+    // One object moved in the drawing order; applying moves it back.
+    RegisterUndoKind(
+        UndoKind::ObjectZOrder,
+        {[](C_LayeredImage& image, C_UndoSnapshot& record) -> C_UndoSnapshot* {
+             C_ImageLayer* layer = RecordLayer(image, record);
+             if (!layer || !layer->GetAt(record.m_objectValue1) || !layer->GetAt(record.m_objectValue2))
+                 return nullptr;
+             return FilledReverse(record, [&](C_UndoSnapshot& reverse) {
+                 reverse.m_objectValue1 = record.m_objectValue2;
+                 reverse.m_objectValue2 = record.m_objectValue1;
+             });
+         },
+         [](C_LayeredImage& image, C_UndoSnapshot& record) -> BOOL {
+             return ApplyToLayer(image, record, [&](C_ImageLayer& layer) {
+                 return layer.Move(record.m_objectValue1, record.m_objectValue2);
+             });
+         }});
+
+    // An object converted; the stored one takes its place back.
+    RegisterUndoKind(
+        UndoKind::ObjectsConverted,
+        {[](C_LayeredImage& image, C_UndoSnapshot& record) -> C_UndoSnapshot* {
+             C_VectorObject* current = ObjectAt(image, record.m_objectValue1, record.m_objectValue2);
+             if (!current || !record.m_pObject)
+                 return nullptr;
+             return FilledReverse(record, [&](C_UndoSnapshot& reverse) {
+                 reverse.m_objectValue1 = record.m_objectValue1;
+                 reverse.m_objectValue2 = record.m_objectValue2;
+                 reverse.m_pObject = current;  // taken out by the apply
+             });
+         },
+         [](C_LayeredImage& image, C_UndoSnapshot& record) -> BOOL {
+             if (!record.m_pObject || !ObjectAt(image, record.m_objectValue1, record.m_objectValue2))
+                 return FALSE;
+             image.GetLayer(record.m_objectValue1)->SetAt(record.m_objectValue2, record.m_pObject);
+             record.m_pObject->SetOwner(record.m_objectValue1, record.m_objectValue2);
+             record.m_pObject = nullptr;
+             return TRUE;
+         }});
+
+    // An object replaced by new ones (value A 1: the record holds the
     // old one; value A 0: it holds the new ones).
     RegisterUndoKind(
-        37, {[](C_LayeredImage& image, C_UndoSnapshot& record) -> C_UndoSnapshot* {
-                 return FilledReverse(record, [&](C_UndoSnapshot& reverse) {
-                     reverse.m_objectValue1 = record.m_objectValue1;
-                     reverse.m_objectValue2 = record.m_objectValue2;
-                     reverse.m_valueA = record.m_valueA ? 0 : 1;
-                     if (record.m_valueA)
-                         return CanPutBackOld(image, record) && reverse.ResolveObjectPointers(image, record);
-                     if (!CanPutBackNew(image, record) || !reverse.StoreOffsetsOfPointers(record))
-                         return false;
-                     reverse.m_pObject = ObjectAt(image, record.m_objectValue1, record.m_objectValue2);
-                     return true;
-                 });
-             },
-             [](C_LayeredImage& image, C_UndoSnapshot& record) -> BOOL {
-                 const Place at{record.m_objectValue1, record.m_objectValue2};
-                 if (record.m_valueA) {
-                     if (!CanPutBackOld(image, record))
-                         return FALSE;
-                     RemoveObjects(image, EntryPlaces(record));
-                     InsertObjects(image, {at}, {record.m_pObject});
-                     record.m_pObject = nullptr;
-                 } else {
-                     if (!CanPutBackNew(image, record))
-                         return FALSE;
-                     RemoveObjects(image, {at});
-                     InsertObjects(image, PointerPlaces(record), HeldPointers(record));
-                     record.ReleaseObjectPointers();
-                 }
-                 return TRUE;
-             }});
+        UndoKind::ObjectsReplaced,
+        {[](C_LayeredImage& image, C_UndoSnapshot& record) -> C_UndoSnapshot* {
+             return FilledReverse(record, [&](C_UndoSnapshot& reverse) {
+                 reverse.m_objectValue1 = record.m_objectValue1;
+                 reverse.m_objectValue2 = record.m_objectValue2;
+                 reverse.m_valueA = record.m_valueA ? 0 : 1;
+                 if (record.m_valueA)
+                     return CanPutBackOld(image, record) && reverse.ResolveObjectPointers(image, record);
+                 if (!CanPutBackNew(image, record) || !reverse.StoreOffsetsOfPointers(record))
+                     return false;
+                 reverse.m_pObject = ObjectAt(image, record.m_objectValue1, record.m_objectValue2);
+                 return true;
+             });
+         },
+         [](C_LayeredImage& image, C_UndoSnapshot& record) -> BOOL {
+             const Place at{record.m_objectValue1, record.m_objectValue2};
+             if (record.m_valueA) {
+                 if (!CanPutBackOld(image, record))
+                     return FALSE;
+                 RemoveObjects(image, EntryPlaces(record));
+                 InsertObjects(image, {at}, {record.m_pObject});
+                 record.m_pObject = nullptr;
+             } else {
+                 if (!CanPutBackNew(image, record))
+                     return FALSE;
+                 RemoveObjects(image, {at});
+                 InsertObjects(image, PointerPlaces(record), HeldPointers(record));
+                 record.ReleaseObjectPointers();
+             }
+             return TRUE;
+         }});
 }

@@ -15,6 +15,7 @@
 
 #include "image/BlendTables.h"
 #include "image/Image.h"
+#include "image/PaintModes.h"
 #include "image/PixelBlend.h"
 #include "platform/ParallelRows.h"
 
@@ -520,7 +521,7 @@ void C_Image::CompositeLayerBlend(C_Image& destination, C_Image* destinationAlph
     options.channelMaps = channelMaps;
     // Dissolve has no table; unknown modes become 0, normal.
     options.modeTable = GetLayerBlendTable(blendMode);
-    options.dissolve = blendMode == 1;
+    options.dissolve = blendMode == kPaintModeDissolve;
     options.screenAlpha = true;
     CompositeChecked(*this, destination, destinationAlpha, layerMask, step, area, layerPosition,
                      reducedDestination, opacity, options);

@@ -141,14 +141,15 @@ void C_Image::SetBlendMode(int mode, int opacity) {
         return;
     }
     if (Is24Bit()) {
-        if (mode == 1 || mode == 11 || mode == 12 || InRange(mode, 15, 20)) {
+        if (mode == kPaintModeDissolve || mode == kPaintModeRgbDarken || mode == kPaintModeRgbLighten ||
+            InRange(mode, kPaintModeHue, kPaintModeDesaturate)) {
             m_paintFunction = kFunctions24[mode];
         }
     } else if (IsGrey()) {
-        if (mode == 1 || mode == 11 || mode == 12) {
+        if (mode == kPaintModeDissolve || mode == kPaintModeRgbDarken || mode == kPaintModeRgbLighten) {
             m_paintFunction = kFunctionsGrey[mode];
         }
-    } else if (m_paintMode == 1) {
+    } else if (m_paintMode == kPaintModeDissolve) {
         // Palette images go by the painting engine's mode, not the argument.
         m_paintFunction = &C_Image::PaintDissolveGrey;
     }
@@ -161,10 +162,12 @@ void C_Image::SetPaintBlendMode(int mode, int opacity) {
         return;
     }
     if (Is24Bit()) {
-        const bool hasOwn = InRange(mode, 1, 10) || InRange(mode, 13, 18);
+        const bool hasOwn = InRange(mode, kPaintModeDissolve, kPaintModeLighten) ||
+                            InRange(mode, kPaintModeDifference, kPaintModeLuminosity);
         m_paintFunction = hasOwn ? kFunctions24[mode] : &C_Image::PaintNormal;
     } else if (IsGrey()) {
-        const bool hasOwn = InRange(mode, 1, 10) || mode == 13 || mode == 14;
+        const bool hasOwn = InRange(mode, kPaintModeDissolve, kPaintModeLighten) ||
+                            mode == kPaintModeDifference || mode == kPaintModeExclusion;
         m_paintFunction = hasOwn ? kFunctionsGrey[mode] : &C_Image::PaintNormalGrey;
     }
 }

@@ -34,6 +34,11 @@ enum PaintModeNumber : int {
 
 constexpr int kPaintModeCount = 26;
 
+// Emboss, Sharpen, Soften and Blur weigh a kernel of pixels around each one.
+constexpr bool IsKernelPaintMode(int mode) {
+    return mode >= kPaintModeEmboss && mode <= kPaintModeBlur;
+}
+
 // String id of each mode's name, by mode number ("Normal" 2035 ... "Smudge" 2043).
 constexpr int kPaintModeNameIds[kPaintModeCount] = {
     2035, 2027, 2034, 2041, 2036, 2045, 2030, 2023, 2022, 2024, 2032, 2037, 2038,

@@ -2,6 +2,7 @@
 
 #include "image/BlendTables.h"
 #include "image/ImageRecords.h"
+#include "image/PaintModes.h"
 
 void ColorRefToBgr(BYTE* bytes, COLORREF color) {
     bytes[0] = GetBValue(color);
@@ -71,7 +72,7 @@ const BYTE* GetBlendTableNoDissolve(int& mode) {
 }
 
 const BYTE* GetLayerBlendTable(int& mode) {
-    if (mode == 1) {
+    if (mode == kPaintModeDissolve) {
         return nullptr;  // the caller dissolves
     }
     return GetBlendTableNoDissolve(mode);

@@ -7,6 +7,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/File.h"
 #include "platform/LittleEndian.h"
+#include "resources/ToolIds.h"
 
 namespace {
 
@@ -22,10 +23,6 @@ constexpr int kBuiltInBrushes[22][7] = {
     {35, 0, 1, 25, 45, 100, 67},
 };
 constexpr std::int32_t kBuiltInToolSlots[kToolSlotCount] = {-1, 8, 8, 10, 0, 12};
-
-constexpr int kToolPencil = 307;
-constexpr int kToolCloneBrush = 309;
-constexpr int kToolAirbrush = 354;
 
 constexpr int kHeaderSize = kBrushFileTagSize + 4 + 4 * kToolSlotCount;
 

@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "image/ColorRange.h"
 #include "image/FillStyle.h"
 #include "image/Gradient.h"
 #include "image/Image.h"
+#include "image/PaintModes.h"
 #include "image/PixelBuffer.h"
 #include "paint/PaintEngineRows.h"
 
@@ -27,7 +29,7 @@ struct KernelSpec {
     int bias;
 };
 
-// Kinds 21 emboss, 22 sharpen, 23 soften, 24 blur.
+// Emboss, Sharpen, Soften and Blur, in the order of their kinds.
 constexpr KernelSpec kKernels[4] = {
     {{{-1, -1, -2}, {0, -1, -1}, {-1, 0, -1}, {1, 0, 1}, {0, 1, 1}, {1, 1, 2}}, 6, 1, 128},
     {{{0, -1, -1}, {-1, 0, -1}, {0, 0, 9}, {1, 0, -1}, {0, 1, -1}}, 5, 5, 0},
@@ -35,64 +37,45 @@ constexpr KernelSpec kKernels[4] = {
     {{{-1, -1, 1}, {1, -1, 1}, {0, 0, -1}, {-1, 1, 1}, {1, 1, 1}}, 5, 3, 0},
 };
 
-C_BrushStrokeState::KindFunction ChooseKindFunction(int kind, int targetKind) {
-    using F = C_BrushStrokeState::KindFunction;
-    if (targetKind == 0) {
-        switch (kind) {
-            case 1:
-                return &C_Image::PaintDissolve;
-            case 11:
-                return &C_Image::PaintDarkenBy8;
-            case 12:
-                return &C_Image::PaintLightenBy8;
-            case 15:
-                return &C_Image::PaintHslMode15;
-            case 16:
-                return &C_Image::PaintHslMode16;
-            case 17:
-                return &C_Image::PaintHslMode17;
-            case 18:
-                return &C_Image::PaintHslMode18;
-            case 19:
-                return &C_Image::PaintSaturate;
-            case 20:
-                return &C_Image::PaintDesaturate;
-            case 21:
-            case 22:
-            case 23:
-            case 24:
-                return &C_Image::PaintKernelSum;
-            default:
-                return F{nullptr};
-        }
-    }
-    if (targetKind == 1) {
-        switch (kind) {
-            case 1:
-                return &C_Image::PaintDissolveGrey;
-            case 11:
-                return &C_Image::PaintDarkenBy8Grey;
-            case 12:
-                return &C_Image::PaintLightenBy8Grey;
-            case 21:
-            case 22:
-            case 23:
-            case 24:
-                return &C_Image::PaintKernelSumGrey;
-            default:
-                return F{nullptr};
-        }
-    }
-    if (targetKind == 2 && kind == 1) {
-        return &C_Image::PaintDissolveGrey;
-    }
-    return F{nullptr};
+using KindFunction = C_BrushStrokeState::KindFunction;
+
+// The kinds with a per-pixel function, and that function by the stroke's
+// target kind (24-bit, grey, palette); the other kinds paint the colour as it is.
+struct KindFunctions {
+    int kind;
+    KindFunction byTarget[3];
+};
+
+constexpr KindFunctions kKindFunctions[] = {
+    {kPaintModeDissolve, {&C_Image::PaintDissolve, &C_Image::PaintDissolveGrey, &C_Image::PaintDissolveGrey}},
+    {kPaintModeRgbDarken, {&C_Image::PaintDarkenBy8, &C_Image::PaintDarkenBy8Grey, nullptr}},
+    {kPaintModeRgbLighten, {&C_Image::PaintLightenBy8, &C_Image::PaintLightenBy8Grey, nullptr}},
+    {kPaintModeHue, {&C_Image::PaintHslMode15, nullptr, nullptr}},
+    {kPaintModeSaturation, {&C_Image::PaintHslMode16, nullptr, nullptr}},
+    {kPaintModeColor, {&C_Image::PaintHslMode17, nullptr, nullptr}},
+    {kPaintModeLuminosity, {&C_Image::PaintHslMode18, nullptr, nullptr}},
+    {kPaintModeSaturate, {&C_Image::PaintSaturate, nullptr, nullptr}},
+    {kPaintModeDesaturate, {&C_Image::PaintDesaturate, nullptr, nullptr}},
+    {kPaintModeEmboss, {&C_Image::PaintKernelSum, &C_Image::PaintKernelSumGrey, nullptr}},
+    {kPaintModeSharpen, {&C_Image::PaintKernelSum, &C_Image::PaintKernelSumGrey, nullptr}},
+    {kPaintModeSoften, {&C_Image::PaintKernelSum, &C_Image::PaintKernelSumGrey, nullptr}},
+    {kPaintModeBlur, {&C_Image::PaintKernelSum, &C_Image::PaintKernelSumGrey, nullptr}},
+};
+
+KindFunction ChooseKindFunction(int kind, int targetKind) {
+    const auto* entry = std::find_if(std::begin(kKindFunctions), std::end(kKindFunctions),
+                                     [kind](const KindFunctions& e) { return e.kind == kind; });
+    if (entry == std::end(kKindFunctions))
+        return nullptr;
+    if (targetKind < 0 || targetKind >= static_cast<int>(std::size(entry->byTarget)))
+        return nullptr;
+    return entry->byTarget[targetKind];
 }
 
 }  // namespace
 
 bool C_Image::IsSnapshotKind(int kind) {
-    return kind >= 21 && kind <= 25;
+    return IsKernelPaintMode(kind) || kind == kPaintModeSmudge;
 }
 
 int C_Image::GetCloneConversion(const C_Image& target, const C_Image& source) {
@@ -112,11 +95,11 @@ int C_Image::GetCloneConversion(const C_Image& target, const C_Image& source) {
 void paint_engine::SetUpBrushKernel(C_Image& image, const PixelBuffer* snapshot) {
     C_BrushStrokeState& s = image.m_brushStroke;
     s.tapCount = 0;
-    if (s.paintKind < 21 || s.paintKind > 24 || snapshot == nullptr) {
+    if (!IsKernelPaintMode(s.paintKind) || snapshot == nullptr) {
         image.m_tapCount = 0;
         return;
     }
-    const KernelSpec& k = kKernels[s.paintKind - 21];
+    const KernelSpec& k = kKernels[s.paintKind - kPaintModeEmboss];
     const int pixel = s.targetKind == 0 ? 3 : 1;
     const int row = snapshot->GetWidth() * pixel;
     for (int i = 0; i < k.count; ++i) {

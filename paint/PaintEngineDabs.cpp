@@ -7,6 +7,7 @@
 
 #include "image/ColorRange.h"
 #include "image/Image.h"
+#include "image/PaintModes.h"
 #include "image/PixelBuffer.h"
 #include "paint/BrushFalloff.h"
 #include "paint/PaintEngineRows.h"
@@ -282,7 +283,7 @@ void PaintDabRows(C_Image& image, const DabContext& d, const BYTE* preset, int p
     const DabRect& r = d.rect;
     const int px = Target == 0 ? 3 : 1;
     const C_BrushStrokeState::KindFunction function = s.kindFunction;
-    const bool kernel = function != nullptr && s.paintKind >= 21 && s.paintKind <= 24;
+    const bool kernel = function != nullptr && IsKernelPaintMode(s.paintKind);
     const bool fill = s.tipMode != 2;
     const bool pattern = fill && s.fillKind == 1;
     const bool gradient = fill && s.fillKind == 2;
@@ -540,7 +541,7 @@ void CloneDabRows(C_Image& image, const DabContext& d, int dx, int dy, int press
     const int clonePixel = clone.Is24Bit() ? 3 : 1;
     const RGBQUAD* clonePalette = clone.GetPalette();
     const C_BrushStrokeState::KindFunction function =
-        s.paintKind >= 21 && s.paintKind <= 24 ? nullptr : s.kindFunction;
+        IsKernelPaintMode(s.paintKind) ? nullptr : s.kindFunction;
     const int tipMode = s.tipMode;
     const int opacity = s.opacity;
     const bool buildUp = s.buildUp != FALSE;
@@ -588,7 +589,7 @@ void CloneDabRows(C_Image& image, const DabContext& d, int dx, int dy, int press
 
 void C_Image::PaintDab(int x, int y, int size, const C_Image* tip, const C_Image* tipPicture, int colorMix,
                        int pressure) {
-    if (m_brushStroke.paintKind == 25) {
+    if (m_brushStroke.paintKind == kPaintModeSmudge) {
         SmudgeDab(x, y, size, tip, tipPicture, colorMix, pressure);
         return;
     }
@@ -597,7 +598,7 @@ void C_Image::PaintDab(int x, int y, int size, const C_Image* tip, const C_Image
         return;
     }
     const C_BrushStrokeState& s = m_brushStroke;
-    if (s.kindFunction != nullptr && s.paintKind >= 21 && s.paintKind <= 24 && !FillSnapshot(*this, d)) {
+    if (s.kindFunction != nullptr && IsKernelPaintMode(s.paintKind) && !FillSnapshot(*this, d)) {
         return;
     }
     pressure = std::clamp(pressure, 0, 255);

@@ -625,7 +625,7 @@ void CKZRView::OnActivateView(bool activate, CView* activateView, CView* deactiv
     if (!activate) {
         StopAnimationPlayback();
         EraseBrushCursor();
-        if (C_LayeredImage* image = GetLayeredImage(); image && image->GetSelectionState() != 0)
+        if (C_LayeredImage* image = GetLayeredImage(); image && image->GetSelectionState() != kSelectionNone)
             update();
     }
     CView::OnActivateView(activate, activateView, deactivateView);
@@ -797,7 +797,7 @@ void CKZRView::GetStatusValues(POINT& position, SIZE& size) const {
 void CKZRView::EnableMarquee(int flag) {
     m_bMarquee = flag;
     C_LayeredImage* image = GetLayeredImage();
-    if (image && image->GetSelectionState() != 0) {
+    if (image && image->GetSelectionState() != kSelectionNone) {
         if (CKZRDoc* doc = GetDocument())
             doc->UpdateAllViews(nullptr, 0);
     }

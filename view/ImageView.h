@@ -22,6 +22,7 @@
 #include "platform/Win32Types.h"
 #include "platform/gdi/DC.h"
 #include "platform/ui/ScrollView.h"
+#include "resources/PointerModes.h"
 #include "view/GridSettings.h"
 
 class CDC;
@@ -211,18 +212,18 @@ public:
     RECT ComputeMarqueeBand() const;
 
     // ---- Paint strokes, shapes and drag feedback (ImageViewStroke.cpp) ----
-    // Drag kinds of the strokes, shapes and rubber bands.
+    // Drag kinds of the strokes, shapes and rubber bands: their pointer modes.
     enum DragKind : int {
-        kDragZoom = 0,
-        kDragBrush = 16,
-        kDragClone = 17,
-        kDragReplacer = 18,
-        kDragAirbrush = 20,
-        kDragLine = 22,
-        kDragRectangle = 23,
-        kDragEllipse = 24,
-        kDragBrushOther = 36,
-        kDragCustomShape = 116,
+        kDragZoom = kPointerZoom,
+        kDragBrush = kPointerPaintBrush,
+        kDragClone = kPointerCloneBrush,
+        kDragReplacer = kPointerColorReplacer,
+        kDragAirbrush = kPointerAirbrush,
+        kDragLine = kPointerLine,
+        kDragRectangle = kPointerRectShape,
+        kDragEllipse = kPointerOvalShape,
+        kDragBrushOther = kPointerPencil,
+        kDragCustomShape = kPointerCustomShape,
     };
     // Starts a drag: its kind and three values; the clone mark and the dirty
     // rectangle are forgotten and the mouse captured.

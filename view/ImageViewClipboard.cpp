@@ -204,8 +204,8 @@ void CKZRView::RegisterClipboardCommands() {
 
 void CKZRView::OnUpdateSelectionCutFromLayer(CCmdUI* ui) {
     C_LayeredImage* image = GetLayeredImage();
-    const int state = image ? image->GetSelectionState() : 0;
-    ui->Enable((state == 1 || state == 2) && !IsBusy());
+    const int state = image ? image->GetSelectionState() : kSelectionNone;
+    ui->Enable((state == kSelectionMask || state == kSelectionFloating) && !IsBusy());
 }
 
 void CKZRView::OnUpdateSelectionSaveAs(CCmdUI* ui) {
@@ -221,7 +221,7 @@ BOOL CKZRView::CopyToClipboard() {
     StopAnimationPlayback();
     const int state = image->GetSelectionState();
     C_ImageLayer* layer = image->GetActiveLayer();
-    if (state == 1) {
+    if (state == kSelectionMask) {
         C_Image pixels, mask;
         RECT placement{0, 0, 0, 0};
         const int result = image->ExtractSelectedLayerPixels(image->GetActiveLayerIndex(), pixels, mask,
@@ -235,7 +235,7 @@ BOOL CKZRView::CopyToClipboard() {
         const C_Image* alphaMask = LayerMaskPart(*image, copied, maskRect);
         return PutPixels(pixels, nullptr, &mask, nullptr, alphaMask, alphaMask ? &maskRect : nullptr);
     }
-    if (state == 2 || state == 3) {
+    if (IsFloatingSelection(state)) {
         const RECT bounds = image->GetSelectionBounds();
         return PutPixels(image->GetSavedSelection(), &bounds, &image->GetSelectionMask(), &bounds, nullptr,
                          nullptr);
@@ -263,7 +263,7 @@ BOOL CKZRView::DeleteSelectionContents() {
         return FALSE;
     C_ImageLayer* layer = image->GetActiveLayer();
     switch (image->GetSelectionState()) {
-        case 0:
+        case kSelectionNone:
             image->SetUndoLabel(kLabelEditDelete, 0);
             if (!image->PushUndoLayerFull(nullptr, nullptr, nullptr, nullptr, nullptr)) {
                 ShowOutOfMemory();
@@ -274,7 +274,7 @@ BOOL CKZRView::DeleteSelectionContents() {
                 mask->ClearBits();
             image->InvalidateAll();
             return TRUE;
-        case 1: {
+        case kSelectionMask: {
             C_Image mask;
             const int result = image->PasteIntoActiveLayer(mask, FALSE, FALSE, FALSE);
             if (result == 1)
@@ -297,7 +297,7 @@ BOOL CKZRView::DeleteSelectionContents() {
             image->InvalidateAll();
             return TRUE;
         }
-        case 2:
+        case kSelectionFloating:
             if (!SelectNone()) {
                 ShowOutOfMemory();
                 return FALSE;
@@ -348,7 +348,7 @@ BOOL CKZRView::PasteAsNewSelection() {
     image->RedrawSelection(FALSE);
     image->GetSavedSelection().Attach(pixels);
     image->GetSelectionMask().Attach(mask);
-    image->SetSelectionState(2);
+    image->SetSelectionState(kSelectionFloating);
     image->SetSelectionOffset({0, 0});
     image->RedrawSelection(TRUE);
     return TRUE;
@@ -378,7 +378,7 @@ BOOL CKZRView::PasteAsSelectionArea() {
     image->RedrawSelection(FALSE);
     image->GetSavedSelection().Free();
     image->GetSelectionMask().Attach(grey);
-    image->SetSelectionState(1);
+    image->SetSelectionState(kSelectionMask);
     image->SetSelectionOffset({0, 0});
     image->RedrawSelection(TRUE);
     return TRUE;
@@ -398,7 +398,7 @@ BOOL CKZRView::PasteIntoSelection() {
         return FALSE;
     }
     unused.Free();
-    if (image->GetSelectionState() == 2) {
+    if (image->GetSelectionState() == kSelectionFloating) {
         C_Image& mask = image->GetSelectionMask();
         int width = 0, height = 0;
         mask.GetSize(width, height);
@@ -453,7 +453,7 @@ BOOL CKZRView::PasteIntoSelection() {
 BOOL CKZRView::FloatSelection(BOOL& error) {
     error = FALSE;
     C_LayeredImage* image = GetLayeredImage();
-    if (!image || image->GetSelectionState() != 1)
+    if (!image || image->GetSelectionState() != kSelectionMask)
         return FALSE;
     C_Image pixels, mask;
     RECT placement{0, 0, 0, 0};
@@ -472,7 +472,7 @@ BOOL CKZRView::FloatSelection(BOOL& error) {
     image->GetSavedSelection().Attach(pixels);
     image->GetSelectionMask().Attach(mask);
     image->SetSelectionOffset({position.x + placement.left, position.y + placement.top});
-    image->SetSelectionState(2);
+    image->SetSelectionState(kSelectionFloating);
     image->InvalidateAll();
     image->UpdateSelectionOutline();
     return TRUE;
@@ -484,7 +484,7 @@ BOOL CKZRView::FloatSelectionEx(BOOL cut, BOOL& error) {
     if (!image)
         return FALSE;
     const int state = image->GetSelectionState();
-    if (state != 2 && state != 3 && !FloatSelection(error))
+    if (!IsFloatingSelection(state) && !FloatSelection(error))
         return FALSE;
     if (!cut)
         return TRUE;
@@ -520,7 +520,7 @@ BOOL CKZRView::PasteSelectionToImage() {
         return FALSE;
     if (!PushSelectionUndo(kLabelStateChange))
         return FALSE;
-    image->SetSelectionState(1);
+    image->SetSelectionState(kSelectionMask);
     image->InvalidateAll();
     BOOL done = TRUE;
     CRect box;

@@ -53,11 +53,6 @@ constexpr UINT kPaletteExtension = 2316;
 constexpr UINT kPaletteFilter = 2317;
 constexpr UINT kTextPaletteUnreadable = 2154;
 constexpr const char* kPaletteFileSetting = "PalIOFileName";
-// Flip kinds of the undo record: the layer left-right and top-bottom, then the selection's.
-constexpr int kFlipLayerHorizontal = 0;
-constexpr int kFlipLayerVertical = 1;
-constexpr int kFlipSelectionHorizontal = 2;
-constexpr int kFlipSelectionVertical = 3;
 
 void ShowOutOfMemory() {
     GetLayeredImageHost().ShowOutOfMemoryMessage();
@@ -153,7 +148,7 @@ void CKZRView::OnImageRotate() {
         return;
     C_RotateImageDlg dialog(this);
     // All layers can turn together only with two or more and nothing floating.
-    dialog.SetOption(image->HasSeveralLayers() && image->GetSelectionState() != 2 ? 1 : 0);
+    dialog.SetOption(image->HasSeveralLayers() && image->GetSelectionState() != kSelectionFloating ? 1 : 0);
     const int answer = DoModalWithMarqueeOff(*this, dialog);
     image = GetLayeredImage();
     if (answer != IDOK || !image)
@@ -304,7 +299,7 @@ void CKZRView::InvalidateSelectionRect(const RECT& rect) {
     RECT layerRect = rect;
     // A floating selection's rectangle is in its own space: it moves by the
     // selection offset less the layer position.
-    if (image->GetSelectionState() >= 2)
+    if (image->GetSelectionState() >= kSelectionFloating)
         SelectionToLayerRect(layerRect);
     InvalidateLayerRect(layerRect);
 }
@@ -314,11 +309,11 @@ BOOL CKZRView::GetCurrentPicture(C_Image*& picture) {
     if (!picture || !image)
         return FALSE;
     switch (image->GetSelectionState()) {
-        case 0:
+        case kSelectionNone:
             if (!image->ComposeView(*picture, TRUE, nullptr, 1, FALSE, FALSE, TRUE))
                 picture->Free();
             break;
-        case 1: {
+        case kSelectionMask: {
             C_Image mask;
             image->ExtractSelectedLayerPixels(image->GetActiveLayerIndex(), *picture, mask, nullptr, nullptr,
                                               TRUE, TRUE);
@@ -365,7 +360,7 @@ void CKZRView::OnUpdateCrop(CCmdUI* ui) {
         ui->Enable(TRUE);
         return;
     }
-    const bool outline = image->GetSelectionState() == 1;
+    const bool outline = image->GetSelectionState() == kSelectionMask;
     if (outline)
         ui->SetText(LoadStr(kTextCropToSelection));
     ui->Enable(outline);
@@ -389,7 +384,7 @@ void CKZRView::FlipActive(BOOL horizontal) {
     if (!image)
         return;
     // An outline selection flips as a floating copy of its pixels.
-    if (image->GetSelectionState() == 1) {
+    if (image->GetSelectionState() == kSelectionMask) {
         BOOL error = FALSE;
         if (!FloatSelectionEx(FALSE, error) && error) {
             ShowOutOfMemory();
@@ -397,9 +392,10 @@ void CKZRView::FlipActive(BOOL horizontal) {
         }
     }
     const int state = image->GetSelectionState();
-    if (state == 2 || state == 3) {
+    if (IsFloatingSelection(state)) {
         image->SetUndoLabel(horizontal ? kLabelSelectionFlipHorizontal : kLabelSelectionFlipVertical, 0);
-        if (!image->PushUndoFlip(horizontal ? kFlipSelectionHorizontal : kFlipSelectionVertical)) {
+        if (!image->PushUndoFlip(horizontal ? StoredUndoFlip(UndoFlip::SelectionMirror)
+                                            : StoredUndoFlip(UndoFlip::SelectionFlip))) {
             ShowOutOfMemory();
             return;
         }
@@ -414,10 +410,11 @@ void CKZRView::FlipActive(BOOL horizontal) {
         image->RedrawSelection(TRUE);
         return;
     }
-    if (state != 0)
+    if (state != kSelectionNone)
         return;
     image->SetUndoLabel(horizontal ? kLabelImageFlipHorizontal : kLabelImageFlipVertical, 0);
-    if (!image->PushUndoFlip(horizontal ? kFlipLayerHorizontal : kFlipLayerVertical)) {
+    if (!image->PushUndoFlip(horizontal ? StoredUndoFlip(UndoFlip::LayerMirror)
+                                        : StoredUndoFlip(UndoFlip::LayerFlip))) {
         ShowOutOfMemory();
         return;
     }

@@ -8,21 +8,12 @@
 #include <utility>
 
 #include "document/LayeredImage.h"
+#include "resources/PointerModes.h"
 #include "view/ImageDoc.h"
 #include "view/ImageView.h"
 
 namespace {
 
-constexpr int kCropNew = 117;
-constexpr int kCropLeft = 118;
-constexpr int kCropRight = 119;
-constexpr int kCropTop = 120;
-constexpr int kCropBottom = 121;
-constexpr int kCropTopLeft = 122;
-constexpr int kCropTopRight = 123;
-constexpr int kCropBottomRight = 124;
-constexpr int kCropBottomLeft = 125;
-constexpr int kCropMove = 126;
 constexpr int kNear = 2;
 constexpr COLORREF kMarqueeGrey = 0x808080;
 constexpr int kModalAdvancedCrop = 303;
@@ -78,7 +69,7 @@ void CKZRView::OnImageCrop() {
 
 int CKZRView::CropHitMode(POINT client) {
     if (!HasCropRect())
-        return kCropNew;
+        return kPointerCropNew;
     POINT p = client;
     ClientToLayerPoint(p);
     const POINT origin = GetLayerPosition();
@@ -88,24 +79,24 @@ int CKZRView::CropHitMode(POINT client) {
     const bool left = near(p.x, r.left), right = near(p.x, r.right);
     const bool top = near(p.y, r.top), bottom = near(p.y, r.bottom);
     if (left && top)
-        return kCropTopLeft;
+        return kPointerCropTopLeft;
     if (right && top)
-        return kCropTopRight;
+        return kPointerCropTopRight;
     if (right && bottom)
-        return kCropBottomRight;
+        return kPointerCropBottomRight;
     if (left && bottom)
-        return kCropBottomLeft;
+        return kPointerCropBottomLeft;
     if (left)
-        return kCropLeft;
+        return kPointerCropLeft;
     if (top)
-        return kCropTop;
+        return kPointerCropTop;
     if (right)
-        return kCropRight;
+        return kPointerCropRight;
     if (bottom)
-        return kCropBottom;
+        return kPointerCropBottom;
     if (p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom)
-        return kCropMove;
-    return kCropNew;
+        return kPointerCropMove;
+    return kPointerCropNew;
 }
 
 void CKZRView::TrackCropRect() {
@@ -126,23 +117,23 @@ void CKZRView::TrackCropRect() {
             return;
         std::swap(r.left, r.right);
         switch (mode) {
-            case kCropLeft:
-                mode = kCropRight;
+            case kPointerCropLeft:
+                mode = kPointerCropRight;
                 break;
-            case kCropRight:
-                mode = kCropLeft;
+            case kPointerCropRight:
+                mode = kPointerCropLeft;
                 break;
-            case kCropTopLeft:
-                mode = kCropTopRight;
+            case kPointerCropTopLeft:
+                mode = kPointerCropTopRight;
                 break;
-            case kCropTopRight:
-                mode = kCropTopLeft;
+            case kPointerCropTopRight:
+                mode = kPointerCropTopLeft;
                 break;
-            case kCropBottomRight:
-                mode = kCropBottomLeft;
+            case kPointerCropBottomRight:
+                mode = kPointerCropBottomLeft;
                 break;
-            case kCropBottomLeft:
-                mode = kCropBottomRight;
+            case kPointerCropBottomLeft:
+                mode = kPointerCropBottomRight;
                 break;
             default:
                 break;
@@ -153,64 +144,64 @@ void CKZRView::TrackCropRect() {
             return;
         std::swap(r.top, r.bottom);
         switch (mode) {
-            case kCropTop:
-                mode = kCropBottom;
+            case kPointerCropTop:
+                mode = kPointerCropBottom;
                 break;
-            case kCropBottom:
-                mode = kCropTop;
+            case kPointerCropBottom:
+                mode = kPointerCropTop;
                 break;
-            case kCropTopLeft:
-                mode = kCropBottomLeft;
+            case kPointerCropTopLeft:
+                mode = kPointerCropBottomLeft;
                 break;
-            case kCropTopRight:
-                mode = kCropBottomRight;
+            case kPointerCropTopRight:
+                mode = kPointerCropBottomRight;
                 break;
-            case kCropBottomRight:
-                mode = kCropTopRight;
+            case kPointerCropBottomRight:
+                mode = kPointerCropTopRight;
                 break;
-            case kCropBottomLeft:
-                mode = kCropTopLeft;
+            case kPointerCropBottomLeft:
+                mode = kPointerCropTopLeft;
                 break;
             default:
                 break;
         }
     };
     switch (mode) {
-        case kCropNew:
+        case kPointerCropNew:
             r = {std::min(a.x, c.x), std::min(a.y, c.y), std::max(a.x, c.x), std::max(a.y, c.y)};
             break;
-        case kCropLeft:
+        case kPointerCropLeft:
             r.left = c.x;
             swapX();
             break;
-        case kCropRight:
+        case kPointerCropRight:
             r.right = c.x;
             swapX();
             break;
-        case kCropTop:
+        case kPointerCropTop:
             r.top = c.y;
             swapY();
             break;
-        case kCropBottom:
+        case kPointerCropBottom:
             r.bottom = c.y;
             swapY();
             break;
-        case kCropTopLeft:
-        case kCropTopRight:
-        case kCropBottomRight:
-        case kCropBottomLeft:
-            if (mode == kCropTopLeft || mode == kCropBottomLeft)
+        case kPointerCropTopLeft:
+        case kPointerCropTopRight:
+        case kPointerCropBottomRight:
+        case kPointerCropBottomLeft:
+            if (mode == kPointerCropTopLeft || mode == kPointerCropBottomLeft)
                 r.left = c.x;
             else
                 r.right = c.x;
-            if (mode == kCropTopLeft || mode == kCropTopRight)
+            if (mode == kPointerCropTopLeft || mode == kPointerCropTopRight)
                 r.top = c.y;
             else
                 r.bottom = c.y;
             swapX();
             swapY();
             break;
-        case kCropMove: {
+        case kPointerCropMove: {
             const LONG dx = c.x - a.x, dy = c.y - a.y;
             r = {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
             if (r.left < 0) {
@@ -234,9 +225,9 @@ void CKZRView::TrackCropRect() {
         default:
             break;
     }
-    if (mode != kCropNew)
+    if (mode != kPointerCropNew)
         m_dragStart = c;
-    if (mode != kCropMove) {
+    if (mode != kPointerCropMove) {
         if (r.right == r.left)
             r.right = r.left + 1;
         if (r.bottom == r.top)

@@ -220,7 +220,7 @@ COLORREF CKZRView::PickColorAt(POINT point, int& index, const RGBQUAD* palette) 
             return RGB(palette[index].rgbRed, palette[index].rgbGreen, palette[index].rgbBlue);
         return from.GetPixelColor(x, y);
     };
-    if (image->GetSelectionState() == 2) {
+    if (image->GetSelectionState() == kSelectionFloating) {
         const POINT layerPos = layer->GetPosition();
         const POINT offset = image->GetSelectionOffset();
         const int sx = point.x + layerPos.x - offset.x;
@@ -257,10 +257,10 @@ BOOL CKZRView::IsMarqueeShown() const {
     if (!image)
         return FALSE;
     const int state = image->GetSelectionState();
-    if (state == 0 || !image->GetSelectionMask().IsValid())
+    if (state == kSelectionNone || !image->GetSelectionMask().IsValid())
         return FALSE;
     // A floating selection on the move shows its pixels, not its outline.
-    if (state == 3 && image->GetSavedSelection().IsValid())
+    if (state == kSelectionMoving && image->GetSavedSelection().IsValid())
         return FALSE;
     const CKZRDoc* doc = GetDocument();
     return doc && doc->GetAnimationPlayback() ? FALSE : TRUE;
@@ -340,7 +340,7 @@ void CKZRView::PaintMarquee(QPainter& painter, const QRect& dirty) {
             out[i] = x >= 0 && row[x] != 0 ? 1 : 0;
         }
     }
-    const int family = image->GetSelectionState() == 2 ? 1 : 0;
+    const int family = image->GetSelectionState() == kSelectionFloating ? 1 : 0;
     QImage overlay(w, h, QImage::Format_ARGB32_Premultiplied);
     {
         QPainter brushPainter(&overlay);

@@ -129,7 +129,7 @@ BOOL CKZRView::IsMenuRuleMet(MenuRule rule) const {
         }
         case MenuRule::kPaletteTransparency: {
             C_LayeredImage* image = GetLayeredImage();
-            return layer && !layer->Is24Bit() && image->GetSelectionState() != 2;
+            return layer && !layer->Is24Bit() && image->GetSelectionState() != kSelectionFloating;
         }
     }
     return FALSE;
@@ -220,9 +220,9 @@ void CKZRView::AddToImageLibrary(bool texture) {
     C_Image picture, mask;
     const int state = image->GetSelectionState();
     bool made = false;
-    if (state == 0 || state == 1)
+    if (state == kSelectionNone || state == kSelectionMask)
         made = image->ComposeView(picture, TRUE, &mask, 1, FALSE, FALSE, TRUE) != 0;
-    else if (state == 2)
+    else if (state == kSelectionFloating)
         made = picture.Copy(&image->GetSavedSelection()) && mask.Copy(&image->GetSelectionMask());
     if (!made) {
         GetLayeredImageHost().ShowOutOfMemoryMessage();

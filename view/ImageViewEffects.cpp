@@ -45,6 +45,7 @@
 #include "image/Image.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WaitCursor.h"
+#include "resources/ToolIds.h"
 #include "view/ImageDoc.h"
 #include "view/ImageView.h"
 #include "view/ImageViewHost.h"
@@ -53,7 +54,6 @@ namespace {
 
 constexpr UINT kStrNoMemory = 42001;
 constexpr UINT kCmdColorHistograms = 725;
-constexpr int kToolSessionDropper = 1894;
 constexpr UINT kCmdImageCrop = 710;
 constexpr UINT kCmdSelectionDropShadow = 692;
 constexpr UINT kCmdReplaceLayerWithSelection = 890;
@@ -250,7 +250,7 @@ BOOL CKZRView::BeginEffect(BOOL allowPalette) {
         m_effect.hasSelection = FALSE;
     } else {
         const int state = image->GetSelectionState();
-        if (state == 1) {
+        if (state == kSelectionMask) {
             // The layered image reports an empty part (2407) or memory itself.
             if (image->MakeLayerSelectionMask(activeLayer, *m_effectWorkMask, TRUE, TRUE, FALSE) != 0) {
                 EndEffect();
@@ -259,7 +259,7 @@ BOOL CKZRView::BeginEffect(BOOL allowPalette) {
             m_effect.source = layerImage;
             m_effect.mask = m_effectWorkMask.get();
             m_effect.hasSelection = TRUE;
-        } else if (state == 2 || state == 3) {
+        } else if (IsFloatingSelection(state)) {
             C_Image& floating = image->GetSavedSelection();
             floating.CopyDrawingColors(*layerImage);
             m_effect.source = &floating;
@@ -337,7 +337,7 @@ BOOL CKZRView::CommitEffectUndo(UINT label, C_Image* savedCopy, BOOL paletteOnly
     C_Image* target = image->GetActiveLayerImage();
     if (paletteOnly) {
         pushed = image->PushUndoLayerPalette(savedCopy);
-    } else if (state == 2 || state == 3) {
+    } else if (IsFloatingSelection(state)) {
         pushed = image->PushUndoFloatingPixels(savedCopy);
         target = &image->GetSavedSelection();
     } else {
@@ -424,7 +424,7 @@ BOOL CKZRView::RunModalEffect(const ModalEffectRow& row, EffectDialogRun runDial
     const C_Image* layerImage = image->GetActiveLayerImage();
     BOOL allowPalette = layerImage->IsRgbOrGrey() ? TRUE : FALSE;
     if (row.flags & kEffectNeeds24Bit) {
-        if (!layerImage->Is24Bit() || image->GetSelectionState() == 0)
+        if (!layerImage->Is24Bit() || image->GetSelectionState() == kSelectionNone)
             return FALSE;
         allowPalette = FALSE;
     }
@@ -711,7 +711,7 @@ void CKZRView::ApplyPalette(const RGBQUAD* colors, int count) {
         return;
     layerImage->SetPalette(colors, count, true);
     RefreshActiveLayer();
-    if (image->GetSelectionState() != 0) {
+    if (image->GetSelectionState() != kSelectionNone) {
         C_Image& floating = image->GetSavedSelection();
         if (floating.IsValid() && !floating.Is24Bit())
             floating.SetPalette(colors, count, true);
@@ -723,7 +723,7 @@ void CKZRView::ApplyPalette(const RGBQUAD* colors, int count) {
 
 BOOL CKZRView::ApplySelectionDropShadow(const DropShadowOptions& settings) {
     C_LayeredImage* image = GetLayeredImage();
-    if (!image || image->GetSelectionState() == 0)
+    if (!image || image->GetSelectionState() == kSelectionNone)
         return FALSE;
     C_Image& mask = image->GetSelectionMask();
     if (!mask.IsValid())
@@ -777,14 +777,14 @@ void CKZRView::RegisterEffectCommands() {
     OnCommandId(kCmdSelectionDropShadow, [this] { OnSelectionDropShadow(); });
     OnUpdateCommandUI(kCmdSelectionDropShadow, [this](CCmdUI* ui) {
         C_LayeredImage* image = GetLayeredImage();
-        ui->Enable(image && image->GetSelectionState() != 0 && image->GetActiveLayerImage()->IsRgbOrGrey() &&
-                   !IsBusy());
+        ui->Enable(image && image->GetSelectionState() != kSelectionNone &&
+                   image->GetActiveLayerImage()->IsRgbOrGrey() && !IsBusy());
     });
     OnCommandId(kCmdSelectionColorize, [this] { OnSelectionEditColorize(); });
     OnUpdateCommandUI(kCmdSelectionColorize, [this](CCmdUI* ui) {
         C_LayeredImage* image = GetLayeredImage();
-        ui->Enable(image && image->GetActiveLayerImage()->Is24Bit() && image->GetSelectionState() != 0 &&
-                   !IsBusy());
+        ui->Enable(image && image->GetActiveLayerImage()->Is24Bit() &&
+                   image->GetSelectionState() != kSelectionNone && !IsBusy());
     });
     OnCommandId(kCmdImageCrop, [this] { OnImageCrop(); });
     OnCommandId(kCmdReplaceLayerWithSelection, [this] { OnImageCrop(); });

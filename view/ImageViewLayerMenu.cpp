@@ -55,13 +55,13 @@ bool BackgroundImage(const CKZRView&, const C_LayeredImage* image) {
 }
 // Layer from Selection and Delete ignore the busy flag.
 bool Floating(const CKZRView&, const C_LayeredImage* image) {
-    return image && image->GetSelectionState() == 2;
+    return image && image->GetSelectionState() == kSelectionFloating;
 }
 bool SeveralLayers(const CKZRView&, const C_LayeredImage* image) {
     return image && image->GetLayerCount() > 1;
 }
 bool OutlineNotBusy(const CKZRView& view, const C_LayeredImage* image) {
-    return image && image->GetSelectionState() == 1 && !view.IsBusy();
+    return image && image->GetSelectionState() == kSelectionMask && !view.IsBusy();
 }
 bool MaskNotBusy(const CKZRView& view, const C_LayeredImage* image) {
     return image && image->HasActiveLayerMask() && !view.IsBusy();

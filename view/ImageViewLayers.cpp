@@ -79,7 +79,7 @@ BOOL CKZRView::HasSeveralLayers() {
 
 BOOL CKZRView::LayerFromSelection() {
     C_LayeredImage* image = GetLayeredImage();
-    if (!image || image->GetSelectionState() != 2 || !FinishModalOperation())
+    if (!image || image->GetSelectionState() != kSelectionFloating || !FinishModalOperation())
         return FALSE;
     const int before = image->GetLayerCount();
     image->LayerFromSelection();
@@ -88,7 +88,7 @@ BOOL CKZRView::LayerFromSelection() {
 
 BOOL CKZRView::CanLayerFromSelection() {
     C_LayeredImage* image = GetLayeredImage();
-    return image && image->GetSelectionState() == 2 ? TRUE : FALSE;
+    return image && image->GetSelectionState() == kSelectionFloating ? TRUE : FALSE;
 }
 
 void CKZRView::OnLayerNewLayerFromBackground() {

@@ -10,6 +10,7 @@
 #include "document/LayeredImage.h"
 #include "image/Image.h"
 #include "platform/ui/Messages.h"
+#include "resources/ToolIds.h"
 #include "view/ImageDoc.h"
 #include "view/ImageView.h"
 #include "view/ImageViewHost.h"
@@ -56,7 +57,6 @@ constexpr UINT kCmdNextFrame = 722;
 constexpr UINT kCmdPreviousFrame = 723;
 
 constexpr int kLabelPasteNewLayer = 2324;
-constexpr int kToolPath = 304;
 
 // The vertical names of the scroll codes.
 constexpr UINT SB_LINEUP = SB_LINELEFT;
@@ -167,7 +167,7 @@ BOOL CKZRView::IsSelectionRule() const {
     if (!image || IsBusy())
         return FALSE;
     const int state = image->GetSelectionState();
-    return state == 1 || state == 2 ? TRUE : FALSE;
+    return state == kSelectionMask || state == kSelectionFloating ? TRUE : FALSE;
 }
 
 BOOL CKZRView::IsClipboardRule() const {

@@ -15,6 +15,8 @@
 #include "document/LayeredImage.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WaitCursor.h"
+#include "resources/PointerModes.h"
+#include "resources/ToolIds.h"
 #include "view/ImageDoc.h"
 #include "view/ImageView.h"
 #include "view/ImageViewHost.h"
@@ -22,14 +24,12 @@
 
 namespace {
 
-constexpr int kToolPath = 304;
 constexpr UINT kMsgNoMemory = 42001;
 constexpr UINT kMsgModalInProgress = 2087;
 constexpr int kLabelFreeTransform = 2480;
 constexpr int kLabelFreeDeform = 2117;
 constexpr int kLabelRedimensionToCrop = 2552;
 constexpr int kHitCentre = 2;
-constexpr int kModeModalDrag = 37;
 constexpr int kDeformOther = 128;
 
 // The quad tools' drags while no button is held: the current mouse keys.
@@ -67,7 +67,7 @@ ModalTargetImages ModalTargetOf(C_LayeredImage& image, int target) {
     C_ImageLayer* layer = image.GetActiveLayer();
     if (target == CKZRView::kModalSelection) {
         t.mask = &image.GetSelectionMask();
-        if (image.GetSelectionState() == 2)
+        if (image.GetSelectionState() == kSelectionFloating)
             t.pixels = &image.GetSavedSelection();
     } else if (target == CKZRView::kModalLayerMask && layer) {
         t.mask = layer->GetMaskImage();
@@ -242,10 +242,10 @@ BOOL CKZRView::BeginModalOperation(int tool) {
     C_ImageLayer* layer = image->GetActiveLayer();
     POINT offset{0, 0};
     bool copied = true;
-    if (image->GetSelectionState() == 1 || image->GetSelectionState() == 2) {
+    if (image->GetSelectionState() == kSelectionMask || image->GetSelectionState() == kSelectionFloating) {
         m_nModalTarget = kModalSelection;
         copied = workA.Copy(&image->GetSelectionMask());
-        if (copied && image->GetSelectionState() == 2)
+        if (copied && image->GetSelectionState() == kSelectionFloating)
             copied = workB.Copy(&image->GetSavedSelection());
         offset = image->GetSelectionOffset();
     } else if (layer) {
@@ -637,7 +637,7 @@ void CKZRView::ModalToolPress(BOOL left, POINT client) {
     POINT p = client;
     SnapPointToCanvas(p, FALSE);
     const int code = ModalToolHitMode(p.x, p.y, FALSE, FALSE, FALSE);
-    StartDrag(kModeModalDrag, code, TRUE, TRUE);
+    StartDrag(kPointerModalFirst, code, TRUE, TRUE);
     image->BeginModalDrag(p, this);
     int hit = -1;
     if (C_QuadToolLink* quad = state->GetQuadLink()) {

@@ -15,36 +15,15 @@
 #include "image/Image.h"
 #include "platform/ui/FrameMessages.h"
 #include "platform/ui/MessageBox.h"
+#include "resources/PointerModes.h"
 #include "resources/StringTable.h"
+#include "resources/ToolIds.h"
 #include "view/ChildFrame.h"
 #include "view/ImageDoc.h"
 #include "view/ImageView.h"
 #include "view/ImageViewHost.h"
 
 namespace {
-
-// Tools (command ids of the frame's tool bar).
-constexpr int kToolZoom = 300;
-constexpr int kToolPath = 304;
-constexpr int kToolShapeSelection = 305;
-constexpr int kToolLasso = 306;
-constexpr int kToolPencil = 307;
-constexpr int kToolBrush = 308;
-constexpr int kToolClone = 309;
-constexpr int kToolFill = 310;
-constexpr int kToolText = 311;
-constexpr int kToolLine = 312;
-constexpr int kToolShape = 313;
-constexpr int kToolSelectionFill = 350;
-constexpr int kToolMover = 351;
-constexpr int kToolHand = 352;
-constexpr int kToolDropper = 353;
-constexpr int kToolAirbrush = 354;
-constexpr int kToolLine2 = 355;
-constexpr int kToolShape2 = 356;
-constexpr int kToolSimpleCrop = 357;
-constexpr int kToolSessionDropper = 1894;
-constexpr int kToolObjectSelector = 2547;
 
 // Shapes of the selection and drawing tools.
 constexpr int kShapeSelRectangle = 56038;
@@ -57,26 +36,6 @@ constexpr int kShapeOval = 56065;
 constexpr int kShapeSquare = 56067;
 constexpr int kShapeCircle = 56068;
 constexpr int kShapeCustom = 2568;
-
-// Pointer modes.
-constexpr int kModeZoom = 0;
-constexpr int kModeMoveSelection = 13;
-constexpr int kModeDropper = 15;
-constexpr int kModeText = 21;
-constexpr int kModeCloneSource = 25;
-constexpr int kModeNothing = 26;
-constexpr int kModeHand = 27;
-constexpr int kModeHandDragging = 28;
-constexpr int kModeModalFirst = 37;
-constexpr int kModeModalLast = 92;
-constexpr int kModeModalHandle = 30;
-constexpr int kModePathFirst = 93;
-constexpr int kModePathLast = 106;
-constexpr int kModeLayerMover = 108;
-constexpr int kModeCustomSelection = 109;
-constexpr int kModeCropNew = 117;
-constexpr int kModeCropLast = 126;
-constexpr int kModeNone = 128;
 
 constexpr int kTimerMouseHeld = 2;
 constexpr int kZoomRepeatFirst = 800;
@@ -102,11 +61,11 @@ bool operator==(POINT a, POINT b) {
 }
 
 bool IsCropMode(int mode) {
-    return mode >= kModeCropNew && mode <= kModeCropLast;
+    return mode >= kPointerCropNew && mode <= kPointerCropMove;
 }
 
 bool IsModalMode(int mode) {
-    return mode == kModeModalHandle || (mode >= kModeModalFirst && mode <= kModeModalLast);
+    return mode == kPointerModalHandle || (mode >= kPointerModalFirst && mode <= kPointerModalLast);
 }
 
 UINT FlagsOf(const QMouseEvent* event) {
@@ -166,17 +125,17 @@ BOOL CKZRView::IsToolAvailable(int) const {
 
 BOOL CKZRView::HasSelection() const {
     const C_LayeredImage* image = GetLayeredImage();
-    return image && image->GetSelectionState() != 0 ? TRUE : FALSE;
+    return image && image->GetSelectionState() != kSelectionNone ? TRUE : FALSE;
 }
 
 BOOL CKZRView::IsSelectionFloating() const {
     const C_LayeredImage* image = GetLayeredImage();
-    return image && image->GetSelectionState() == 2 ? TRUE : FALSE;
+    return image && image->GetSelectionState() == kSelectionFloating ? TRUE : FALSE;
 }
 
 BOOL CKZRView::IsInsideSelection(int x, int y) const {
     C_LayeredImage* image = GetLayeredImage();
-    if (!image || image->GetSelectionState() == 0)
+    if (!image || image->GetSelectionState() == kSelectionNone)
         return FALSE;
     C_Image& mask = image->GetSelectionMask();
     if (!mask.IsValid())
@@ -193,30 +152,30 @@ BOOL CKZRView::IsInsideSelection(int x, int y) const {
 int CKZRView::PointerModeForTool(int tool, int ctrl) {
     CKZRDoc* doc = GetDocument();
     if (doc && doc->GetAnimationPlayback())
-        return kModeNothing;
+        return kPointerNothing;
     C_ImageViewHost& host = GetImageViewHost();
     switch (tool) {
-        case kToolLasso:
-            return 7;
-        case kToolClone: {
+        case kToolFreeSelection:
+            return kPointerLasso;
+        case kToolCloneBrush: {
             if (ctrl)
-                return kModeCloneSource;
+                return kPointerCloneSource;
             const C_LayeredImage* image = GetLayeredImage();
             const C_Image* layer = image ? image->GetActiveLayerImage() : nullptr;
-            return layer && layer->IsRgbOrGrey() ? 17 : kModeNothing;
+            return layer && layer->IsRgbOrGrey() ? kPointerCloneBrush : kPointerNothing;
         }
         case kToolSelectionFill:
-            return 10;
-        case kToolDropper:
+            return kPointerSelectionFill;
+        case kToolColorDropper:
         case kToolSessionDropper:
-            return kModeDropper;
+            return kPointerDropper;
         default:
             break;
     }
     if (ctrl) {
         switch (tool) {
             case kToolPencil:
-            case kToolBrush:
+            case kToolPaintBrush:
             case kToolFill:
             case kToolText:
             case kToolLine:
@@ -224,7 +183,7 @@ int CKZRView::PointerModeForTool(int tool, int ctrl) {
             case kToolAirbrush:
             case kToolLine2:
             case kToolShape2:
-                return kModeDropper;
+                return kPointerDropper;
             default:
                 break;
         }
@@ -234,44 +193,44 @@ int CKZRView::PointerModeForTool(int tool, int ctrl) {
             switch (host.GetSelectionShapeCommand()) {
                 case kShapeSelRectangle:
                 case kShapeSelSquare:
-                    return 1;
+                    return kPointerRectSelection;
                 case kShapeSelOval:
                 case kShapeSelCircle:
-                    return 4;
+                    return kPointerOvalSelection;
                 case kShapeSelCustom:
-                    return kModeCustomSelection;
+                    return kPointerCustomSelection;
                 default:
-                    return kModeNone;
+                    return kPointerNone;
             }
         case kToolPencil:
-            return host.GetColorReplacer() ? 18 : 36;
-        case kToolBrush:
-            return 16;
+            return host.GetColorReplacer() ? kPointerColorReplacer : kPointerPencil;
+        case kToolPaintBrush:
+            return kPointerPaintBrush;
         case kToolFill:
-            return 19;
+            return kPointerFill;
         case kToolText:
-            return kModeText;
+            return kPointerText;
         case kToolLine:
         case kToolLine2:
-            return 22;
+            return kPointerLine;
         case kToolShape:
         case kToolShape2:
             switch (host.GetShapeCommand()) {
                 case kShapeCustom:
-                    return 116;
+                    return kPointerCustomShape;
                 case kShapeRectangle:
                 case kShapeSquare:
-                    return 23;
+                    return kPointerRectShape;
                 case kShapeOval:
                 case kShapeCircle:
-                    return 24;
+                    return kPointerOvalShape;
                 default:
-                    return kModeNone;
+                    return kPointerNone;
             }
         case kToolAirbrush:
-            return 20;
+            return kPointerAirbrush;
         default:
-            return kModeNone;
+            return kPointerNone;
     }
 }
 
@@ -283,7 +242,7 @@ int CKZRView::PickCursor(BOOL* isObject, int* toolOut) {
     BOOL transform = FALSE;
     C_LayeredImage* image = GetLayeredImage();
     // A vector object's drag reports its own cursor.
-    if (int cursor = kModeNothing; image && image->GetObjectBounds(cursor)) {
+    if (int cursor = kPointerNothing; image && image->GetObjectBounds(cursor)) {
         if (toolOut) {
             host.GetToolAndKeyState(tool, transform, ctrl, shift, alt);
             *toolOut = tool;
@@ -301,7 +260,7 @@ int CKZRView::PickCursor(BOOL* isObject, int* toolOut) {
     if (toolOut)
         *toolOut = tool;
     if (!image)
-        return kModeNothing;
+        return kPointerNothing;
     const QPoint at = mapFromGlobal(QCursor::pos());
     const POINT client{at.x(), at.y()};
     // The Object Selector, or objects that are always selectable, hit-test
@@ -310,7 +269,7 @@ int CKZRView::PickCursor(BOOL* isObject, int* toolOut) {
         POINT canvas = client;
         ClientToLayerPoint(canvas);
         const POINT origin = GetLayerPosition();
-        int cursor = kModeNothing;
+        int cursor = kPointerNothing;
         if (image->ObjectHitTest(this, canvas.x + origin.x, canvas.y + origin.y, shift, alt, ctrl,
                                  tool == kToolObjectSelector, cursor)) {
             if (isObject)
@@ -323,22 +282,23 @@ int CKZRView::PickCursor(BOOL* isObject, int* toolOut) {
     // While a modal tool runs, its handles give the pointer mode.
     if (transform) {
         if (image->GetActiveToolCommand() == 0)
-            return kModeNothing;
+            return kPointerNothing;
         POINT canvas = client;
         SnapPointToCanvas(canvas, FALSE);
         return ModalToolHitMode(canvas.x, canvas.y, shift, ctrl, alt);
     }
-    int mode = kModeNone;
+    int mode = kPointerNone;
     switch (tool) {
         case kToolZoom:
-            mode = kModeZoom;
+            mode = kPointerZoom;
             break;
-        case kToolMover:
-            mode = image->GetSelectionState() == 2 && IsInsideSelection(point.x, point.y) ? kModeMoveSelection
-                                                                                          : kModeLayerMover;
+        case kToolLayerMover:
+            mode = image->GetSelectionState() == kSelectionFloating && IsInsideSelection(point.x, point.y)
+                       ? kPointerMoveSelection
+                       : kPointerLayerMover;
             break;
-        case kToolHand:
-            mode = shift ? kModeLayerMover : kModeHand;
+        case kToolHandScroller:
+            mode = shift ? kPointerLayerMover : kPointerHand;
             break;
         case kToolSimpleCrop:
             mode = CropHitMode(client);
@@ -346,34 +306,33 @@ int CKZRView::PickCursor(BOOL* isObject, int* toolOut) {
         default:
             break;
     }
-    if (tool == kToolZoom || tool == kToolMover || tool == kToolHand || tool == kToolSimpleCrop) {
+    if (tool == kToolZoom || tool == kToolLayerMover || tool == kToolHandScroller ||
+        tool == kToolSimpleCrop) {
         if (ctrl && onImage)
-            mode = kModeDropper;
-        return mode == kModeNone ? kModeNothing : mode;
+            mode = kPointerDropper;
+        return mode == kPointerNone ? kPointerNothing : mode;
     }
     // The path tool's hit codes join with the path tool.
     if (tool == kToolPath)
-        return kModeNothing;
+        return kPointerNothing;
     const int own = PointerModeForTool(tool, ctrl);
-    if (image->GetSelectionState() != 0) {
+    if (image->GetSelectionState() != kSelectionNone) {
         const BOOL inside = IsInsideSelection(point.x, point.y);
-        if (own == 1 || own == 4 || own == 7 || own == 10 || own == kModeCustomSelection) {
-            const bool custom = own == kModeCustomSelection;
-            if (shift)
-                mode = own + (custom ? 1 : 2);
-            else if (ctrl)
-                mode = own + (custom ? 2 : 1);
+        if (own == kPointerRectSelection || own == kPointerOvalSelection || own == kPointerLasso ||
+            own == kPointerSelectionFill || own == kPointerCustomSelection) {
+            if (shift || ctrl)
+                mode = SelectionPointerVariant(own, shift != 0);
             else
-                mode = inside ? kModeMoveSelection : own;
-        } else if (own == kModeText) {
-            mode = kModeText;
+                mode = inside ? kPointerMoveSelection : own;
+        } else if (own == kPointerText) {
+            mode = kPointerText;
         } else {
-            mode = inside ? own : kModeNothing;
+            mode = inside ? own : kPointerNothing;
         }
     } else {
-        mode = onImage ? own : kModeNothing;
+        mode = onImage ? own : kPointerNothing;
     }
-    return mode == kModeNone ? kModeNothing : mode;
+    return mode == kPointerNone ? kPointerNothing : mode;
 }
 
 BOOL CKZRView::OnSetCursor(UINT hitTest) {
@@ -469,7 +428,7 @@ void CKZRView::OnButtonDown(BOOL left, UINT, int x, int y, BOOL doubleClick) {
         ModalToolPress(left, client);
     } else if (isObject) {
         PressOnObjects(left, doubleClick, shift, alt, ctrl, tool == kToolObjectSelector, client);
-    } else if (mode >= kModePathFirst && mode <= kModePathLast) {
+    } else if (mode >= kPointerPathFirst && mode <= kPointerPathLast) {
         // The path tool joins with its operations.
     } else if (IsCropMode(mode)) {
         POINT p = client;
@@ -510,18 +469,18 @@ void CKZRView::PressInMode(int mode, BOOL left, BOOL shift, BOOL alt, BOOL, POIN
         return;
     POINT p = client;
     switch (mode) {
-        case kModeZoom:
+        case kPointerZoom:
             m_bZoomIn = left;
             SetZoomLevel(m_nZoom + (left ? 1 : -1), TRUE);
-            StartDrag(kModeZoom, kModeZoom, FALSE, FALSE);
+            StartDrag(kPointerZoom, kPointerZoom, FALSE, FALSE);
             SetTimer(kTimerMouseHeld, kZoomRepeatFirst);
             break;
-        case 1:
-        case 2:
-        case 3:
-        case 4:
-        case 5:
-        case 6: {
+        case kPointerRectSelection:
+        case kPointerRectSelectionSubtract:
+        case kPointerRectSelectionAdd:
+        case kPointerOvalSelection:
+        case kPointerOvalSelectionSubtract:
+        case kPointerOvalSelectionAdd: {
             SnapPoint(p, FALSE);
             m_dragStart = m_dragCurrent = p;
             StartDrag(mode, mode, TRUE, TRUE);
@@ -529,9 +488,9 @@ void CKZRView::PressInMode(int mode, BOOL left, BOOL shift, BOOL alt, BOOL, POIN
             m_bConstrain = shape == kShapeSelSquare || shape == kShapeSelCircle ? TRUE : FALSE;
             break;
         }
-        case 7:
-        case 8:
-        case 9: {
+        case kPointerLasso:
+        case kPointerLassoSubtract:
+        case kPointerLassoAdd: {
             SnapPoint(p, FALSE);
             m_dragStart = m_dragCurrent = p;
             std::vector<POINT>& points = image->GetLassoPoints();
@@ -540,51 +499,54 @@ void CKZRView::PressInMode(int mode, BOOL left, BOOL shift, BOOL alt, BOOL, POIN
             StartDrag(mode, mode, FALSE, FALSE);
             break;
         }
-        case 10:
-        case 11:
-        case 12:
+        case kPointerSelectionFill:
+        case kPointerSelectionFillSubtract:
+        case kPointerSelectionFillAdd:
             ClientToLayerPoint(p);
-            SelectionFillClick(p.x, p.y, mode == 10 ? 0 : mode == 11 ? 2 : 1);
+            SelectionFillClick(p.x, p.y,
+                               mode == kPointerSelectionFill           ? 0
+                               : mode == kPointerSelectionFillSubtract ? 2
+                                                                       : 1);
             break;
-        case kModeMoveSelection:
+        case kPointerMoveSelection:
             SnapPoint(p, FALSE);
             if (BeginMoveSelection(left, alt, p)) {
                 DragBoxToSelectionBounds();
-                StartDrag(kModeMoveSelection, kModeMoveSelection, TRUE, TRUE);
+                StartDrag(kPointerMoveSelection, kPointerMoveSelection, TRUE, TRUE);
             }
             break;
-        case kModeDropper:
-            StartDrag(kModeDropper, kModeDropper, TRUE, FALSE);
+        case kPointerDropper:
+            StartDrag(kPointerDropper, kPointerDropper, TRUE, FALSE);
             break;
-        case 16:
-        case 17:
-        case 18:
-        case 20:
-        case 36: {
-            if (mode == 18)
+        case kPointerPaintBrush:
+        case kPointerCloneBrush:
+        case kPointerColorReplacer:
+        case kPointerAirbrush:
+        case kPointerPencil: {
+            if (mode == kPointerColorReplacer)
                 host.SetReplacerSampleFlag(left ? 1 : 0);
-            const int label = mode == 20   ? kLabelAirBrush
-                              : mode == 17 ? kLabelCloneBrush
-                              : mode == 16 ? kLabelPaintBrush
-                                           : kLabelPencil;
+            const int label = mode == kPointerAirbrush     ? kLabelAirBrush
+                              : mode == kPointerCloneBrush ? kLabelCloneBrush
+                              : mode == kPointerPaintBrush ? kLabelPaintBrush
+                                                           : kLabelPencil;
             StartDrag(mode, mode, FALSE, FALSE);
             if (!BeginPaintStroke(label, client, shift, mode))
                 break;
-            if (mode == 20)
+            if (mode == kPointerAirbrush)
                 SetTimer(kTimerMouseHeld, kAirbrushRest);
             break;
         }
-        case 19:
+        case kPointerFill:
             ClientToLayerPoint(p);
             ApplyFill(p);
             break;
-        case kModeText:
+        case kPointerText:
             // The text tool's click (TextToolClick) joins with the "Add Text" dialog.
             break;
-        case 22:
-        case 23:
-        case 24: {
-            if (mode == 22) {
+        case kPointerLine:
+        case kPointerRectShape:
+        case kPointerOvalShape: {
+            if (mode == kPointerLine) {
                 m_bConstrain = FALSE;
             } else {
                 const int shape = host.GetShapeCommand();
@@ -597,11 +559,11 @@ void CKZRView::PressInMode(int mode, BOOL left, BOOL shift, BOOL alt, BOOL, POIN
             StartDrag(mode, mode, TRUE, TRUE);
             break;
         }
-        case kModeCloneSource: {
+        case kPointerCloneSource: {
             int tool = 0, ctrl = 0, sh = 0, al = 0;
             BOOL transform = FALSE;
             host.GetToolAndKeyState(tool, transform, ctrl, sh, al);
-            if (tool != kToolClone)
+            if (tool != kToolCloneBrush)
                 break;
             SnapPoint(p, FALSE);
             ViewCloneSource source;
@@ -618,13 +580,13 @@ void CKZRView::PressInMode(int mode, BOOL left, BOOL shift, BOOL alt, BOOL, POIN
             m_bClonePicked = TRUE;
             break;
         }
-        case kModeHand:
+        case kPointerHand:
             ClientToLayerPoint(p);
             m_dragStart = p;
-            StartDrag(kModeHand, kModeHandDragging, FALSE, FALSE);
-            ShowCursorOf(kModeHandDragging);
+            StartDrag(kPointerHand, kPointerHandDragging, FALSE, FALSE);
+            ShowCursorOf(kPointerHandDragging);
             break;
-        case kModeLayerMover: {
+        case kPointerLayerMover: {
             ClientToLayerPoint(p);
             const int index = shift ? image->HitTestLayer(p.x, p.y, FALSE) : image->GetActiveLayerIndex();
             if (index < 0 || !image->GetLayer(index))
@@ -637,8 +599,8 @@ void CKZRView::PressInMode(int mode, BOOL left, BOOL shift, BOOL alt, BOOL, POIN
             m_moverStart = layer->IsPaintingOnMask() && !layer->IsMaskLinked() ? layer->GetMaskOffset()
                                                                                : layer->GetPosition();
             m_nMoverLayer = index;
-            StartDrag(kModeLayerMover, kModeLayerMover, FALSE, FALSE);
-            ShowCursorOf(kModeLayerMover);
+            StartDrag(kPointerLayerMover, kPointerLayerMover, FALSE, FALSE);
+            ShowCursorOf(kPointerLayerMover);
             break;
         }
         default:
@@ -664,7 +626,7 @@ BOOL CKZRView::BeginMoveSelection(BOOL left, BOOL alt, POINT point) {
     C_LayeredImage* image = GetLayeredImage();
     if (!image)
         return FALSE;
-    if (image->GetSelectionState() != 2 && !alt) {
+    if (image->GetSelectionState() != kSelectionFloating && !alt) {
         BOOL error = FALSE;
         if (!FloatSelectionEx(left ? TRUE : FALSE, error)) {
             if (error)
@@ -678,7 +640,7 @@ BOOL CKZRView::BeginMoveSelection(BOOL left, BOOL alt, POINT point) {
         return FALSE;
     }
     RememberSelectionMoveStart(point);
-    image->SetSelectionState(3);
+    image->SetSelectionState(kSelectionMoving);
     return TRUE;
 }
 
@@ -697,7 +659,7 @@ void CKZRView::OnMouseMove(UINT, int x, int y) {
         if (TakeDragMove(x, y)) {
             const int mode = m_nDragKind;
             DragMove(m_mousePoint.x, m_mousePoint.y);
-            if (mode != kModeModalFirst && m_bDragActive)
+            if (mode != kPointerModalFirst && m_bDragActive)
                 ShowCursorOf(PickCursor());
         }
     } else {
@@ -742,15 +704,15 @@ void CKZRView::DragMove(int x, int y) {
         return;
     }
     switch (mode) {
-        case kModeZoom:
+        case kPointerZoom:
             SetTimer(kTimerMouseHeld, kZoomRepeatFirst);
             break;
-        case 1:
-        case 2:
-        case 3:
-        case 4:
-        case 5:
-        case 6:
+        case kPointerRectSelection:
+        case kPointerRectSelectionSubtract:
+        case kPointerRectSelectionAdd:
+        case kPointerOvalSelection:
+        case kPointerOvalSelectionSubtract:
+        case kPointerOvalSelectionAdd:
             SnapPoint(p, m_bConstrain);
             if (!(p == m_dragCurrent)) {
                 InvalidateDragRect();
@@ -758,41 +720,41 @@ void CKZRView::DragMove(int x, int y) {
                 InvalidateDragRect();
             }
             break;
-        case 7:
-        case 8:
-        case 9:
+        case kPointerLasso:
+        case kPointerLassoSubtract:
+        case kPointerLassoAdd:
             SnapPoint(p, m_bConstrain);
             InvalidateDragRect();
             ExtendDragBox(p.x, p.y);
             image->GetLassoPoints().push_back(p);
             InvalidateDragRect();
             break;
-        case kModeMoveSelection: {
+        case kPointerMoveSelection: {
             SnapPoint(p, m_bConstrain);
             MoveSelectionTo(p.x, p.y);
             DragBoxToSelectionBounds();
             break;
         }
-        case 16:
-        case 17:
-        case 18:
-        case 36:
+        case kPointerPaintBrush:
+        case kPointerCloneBrush:
+        case kPointerColorReplacer:
+        case kPointerPencil:
             ContinuePaintStroke(client, mode, FALSE);
             break;
-        case 20:
+        case kPointerAirbrush:
             KillTimer(kTimerMouseHeld);
             ContinuePaintStroke(client, mode, FALSE);
             SetTimer(kTimerMouseHeld, kAirbrushRest);
             break;
-        case 22:
-        case 23:
-        case 24:
+        case kPointerLine:
+        case kPointerRectShape:
+        case kPointerOvalShape:
             UpdateShapeDrag(client, m_bConstrain);
             break;
-        case kModeHand:
+        case kPointerHand:
             ScrollPointTo(m_dragStart, client);
             break;
-        case kModeLayerMover: {
+        case kPointerLayerMover: {
             if (m_nMoverLayer < 0)
                 break;
             ClientToLayerPoint(p);
@@ -805,7 +767,7 @@ void CKZRView::DragMove(int x, int y) {
             update();
             break;
         }
-        case kModeModalFirst:
+        case kPointerModalFirst:
             ModalToolDrag(client);
             break;
         default:
@@ -857,61 +819,61 @@ void CKZRView::DragRelease(int x, int y) {
     }
     static constexpr int kCombine[3] = {0, 2, 1};
     switch (mode) {
-        case kModeZoom:
+        case kPointerZoom:
             KillTimer(kTimerMouseHeld);
             break;
-        case 1:
-        case 2:
-        case 3:
-        case 4:
-        case 5:
-        case 6:
+        case kPointerRectSelection:
+        case kPointerRectSelectionSubtract:
+        case kPointerRectSelectionAdd:
+        case kPointerOvalSelection:
+        case kPointerOvalSelectionSubtract:
+        case kPointerOvalSelectionAdd:
             m_bDragActive = FALSE;
             InvalidateDragRect();
-            if (mode <= 3)
+            if (mode <= kPointerRectSelectionAdd)
                 RectangleSelection(m_dragStart.x, m_dragStart.y, m_dragCurrent.x, m_dragCurrent.y,
-                                   kCombine[mode - 1]);
+                                   kCombine[mode - kPointerRectSelection]);
             else
                 EllipseSelection(m_dragStart.x, m_dragStart.y, m_dragCurrent.x, m_dragCurrent.y,
-                                 kCombine[mode - 4]);
+                                 kCombine[mode - kPointerOvalSelection]);
             break;
-        case 7:
-        case 8:
-        case 9: {
+        case kPointerLasso:
+        case kPointerLassoSubtract:
+        case kPointerLassoAdd: {
             m_bDragActive = FALSE;
             InvalidateDragRect();
             std::vector<POINT> points = image->GetLassoPoints();
-            PolygonSelection(points, kCombine[mode - 7]);
+            PolygonSelection(points, kCombine[mode - kPointerLasso]);
             image->GetLassoPoints().clear();
             break;
         }
-        case kModeMoveSelection:
+        case kPointerMoveSelection:
             RestoreSelectionState();
             break;
-        case 17:
+        case kPointerCloneBrush:
             if (m_bCloneMarkShown)
                 DrawCloneMark(TRUE);
             EndPaintStroke();
             break;
-        case 16:
-        case 18:
-        case 36:
+        case kPointerPaintBrush:
+        case kPointerColorReplacer:
+        case kPointerPencil:
             EndPaintStroke();
             break;
-        case 20:
+        case kPointerAirbrush:
             KillTimer(kTimerMouseHeld);
             EndPaintStroke();
             break;
-        case 22:
+        case kPointerLine:
             UpdateShapeDrag(client, m_bConstrain);
             ApplyLine();
             break;
-        case 23:
-        case 24:
+        case kPointerRectShape:
+        case kPointerOvalShape:
             UpdateShapeDrag(client, m_bConstrain);
             ApplyShape(mode);
             break;
-        case kModeLayerMover: {
+        case kPointerLayerMover: {
             const int index = m_nMoverLayer;
             if (index < 0 || !image->GetLayer(index))
                 break;
@@ -928,7 +890,7 @@ void CKZRView::DragRelease(int x, int y) {
             update();
             break;
         }
-        case kModeModalFirst:
+        case kPointerModalFirst:
             m_bDragActive = FALSE;
             ModalToolRelease(client);
             break;
@@ -946,11 +908,11 @@ void CKZRView::OnMouseHeldTimer() {
         return;
     const QPoint at = mapFromGlobal(QCursor::pos());
     m_mousePoint = {at.x(), at.y()};
-    if (m_nDragKind == kModeZoom) {
+    if (m_nDragKind == kPointerZoom) {
         SetZoomLevel(m_nZoom + (m_bZoomIn ? 1 : -1), TRUE);
         SetTimer(kTimerMouseHeld, kZoomRepeatNext);
-    } else if (m_nDragKind == 20) {
-        ContinuePaintStroke(m_mousePoint, 20, TRUE);
+    } else if (m_nDragKind == kPointerAirbrush) {
+        ContinuePaintStroke(m_mousePoint, kPointerAirbrush, TRUE);
         SetTimer(kTimerMouseHeld, kAirbrushRepeat);
     }
 }
@@ -964,7 +926,7 @@ void CKZRView::DrawMouseFeedback(CDC* dc, const RECT& clientClip) {
     painter->save();
     painter->setClipRect(QRect(clientClip.left, clientClip.top, clientClip.right - clientClip.left,
                                clientClip.bottom - clientClip.top));
-    if (m_bDragActive && m_nDragKind >= 1 && m_nDragKind <= 9)
+    if (m_bDragActive && m_nDragKind >= kPointerRectSelection && m_nDragKind <= kPointerLassoAdd)
         DrawDragFeedback(dc);
     DrawCropRect(dc);
     painter->restore();

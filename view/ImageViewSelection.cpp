@@ -88,7 +88,7 @@ BOOL CKZRView::PushSelectionUndo(UINT labelId) {
 
 BOOL CKZRView::DropFloatingSelection() {
     C_LayeredImage* image = GetLayeredImage();
-    if (!image || image->GetSelectionState() != 2)
+    if (!image || image->GetSelectionState() != kSelectionFloating)
         return TRUE;
     return PasteSelectionToImage();
 }
@@ -106,7 +106,7 @@ BOOL CKZRView::CombineSelection(int mode, C_Image& mask, POINT offset) {
     // The marquee sweep starts over with the repaint below.
     C_Image& selection = image->GetSelectionMask();
     CPoint newPosition(offset);
-    if (image->GetSelectionState() != 0) {
+    if (image->GetSelectionState() != kSelectionNone) {
         CPoint position(image->GetSelectionOffset());
         if (!selection.CombineSelectionCropped(mode, position, mask, newPosition))
             return FALSE;
@@ -119,10 +119,10 @@ BOOL CKZRView::CombineSelection(int mode, C_Image& mask, POINT offset) {
         if (mask.IsValid()) {
             selection.Attach(mask);
             image->SetSelectionOffset(newPosition);
-            image->SetSelectionState(1);
+            image->SetSelectionState(kSelectionMask);
         } else {
             selection.Free();
-            image->SetSelectionState(0);
+            image->SetSelectionState(kSelectionNone);
         }
     }
     image->UpdateSelectionOutline();
@@ -243,11 +243,11 @@ void CKZRView::ClearSelection() {
     C_LayeredImage* image = GetLayeredImage();
     if (!image)
         return;
-    if (image->GetSelectionState() != 0)
+    if (image->GetSelectionState() != kSelectionNone)
         image->RedrawSelection(FALSE);
     image->GetSelectionMask().Free();
     image->GetSavedSelection().Free();
-    image->SetSelectionState(0);
+    image->SetSelectionState(kSelectionNone);
     image->UpdateSelectionOutline();
 }
 
@@ -265,7 +265,7 @@ void CKZRView::OnSelectionSelectNone() {
 
 BOOL CKZRView::DeselectForEffect(BOOL showMessage) {
     C_LayeredImage* image = GetLayeredImage();
-    if (!image || image->GetSelectionState() == 0)
+    if (!image || image->GetSelectionState() == kSelectionNone)
         return TRUE;
     if (DropFloatingSelection() && SelectNone())
         return TRUE;
@@ -283,7 +283,7 @@ BOOL CKZRView::NewFloatingSelection(POINT offset, C_Image& pixels, C_Image& mask
     image->SetSelectionOffset(offset);
     image->GetSavedSelection().Attach(pixels);
     image->GetSelectionMask().Attach(mask);
-    image->SetSelectionState(2);
+    image->SetSelectionState(kSelectionFloating);
     image->RedrawSelection(TRUE);
     return TRUE;
 }
@@ -314,10 +314,10 @@ BOOL CKZRView::CheckSelectionBounds(BOOL apply) {
         // Floating pixels without a mask to show them would come back with
         // the next outline move.
         if (!set) {
-            image->SetSelectionState(0);
+            image->SetSelectionState(kSelectionNone);
             image->GetSavedSelection().Free();
-        } else if (image->GetSelectionState() == 0)
-            image->SetSelectionState(1);
+        } else if (image->GetSelectionState() == kSelectionNone)
+            image->SetSelectionState(kSelectionMask);
     }
     return set ? TRUE : FALSE;
 }
@@ -392,7 +392,7 @@ void CKZRView::SoftenOrAntiAliasSelection(UINT labelId, int padX, int padY) {
 
 void CKZRView::PasteSelectionToLayer() {
     C_LayeredImage* image = GetLayeredImage();
-    if (image && image->GetSelectionState() == 2 && !DropFloatingSelection())
+    if (image && image->GetSelectionState() == kSelectionFloating && !DropFloatingSelection())
         ShowOutOfMemory();
 }
 
@@ -433,6 +433,6 @@ void CKZRView::GetSelectionFromEditor() {
     image->GetSavedSelection().Free();
     image->GetSelectionMask().Attach(grey);
     image->SetSelectionOffset(POINT{0, 0});
-    image->SetSelectionState(1);
+    image->SetSelectionState(kSelectionMask);
     image->RedrawSelection(TRUE);
 }

@@ -9,13 +9,12 @@
 #include "document/LayeredImage.h"
 #include "image/Image.h"
 #include "platform/ui/MessageBox.h"
+#include "resources/ToolIds.h"
 #include "view/ImageView.h"
 #include "view/ImageViewHost.h"
 #include "view/ImageViewModal.h"
 
 namespace {
-
-constexpr int kToolSelectionFill = 350;
 
 constexpr int kLabelExpandContract = 2161;
 constexpr int kLabelGrowSelection = 2188;

@@ -38,12 +38,12 @@ BOOL CKZRView::HasSelectionNotBusy() const {
     if (!image || IsBusy())
         return FALSE;
     const int state = image->GetSelectionState();
-    return state == 1 || state == 2 ? TRUE : FALSE;
+    return state == kSelectionMask || state == kSelectionFloating ? TRUE : FALSE;
 }
 
 BOOL CKZRView::HasFloatingNotBusy() const {
     C_LayeredImage* image = GetLayeredImage();
-    return image && !IsBusy() && image->GetSelectionState() == 2 ? TRUE : FALSE;
+    return image && !IsBusy() && image->GetSelectionState() == kSelectionFloating ? TRUE : FALSE;
 }
 
 void CKZRView::RegisterSelectionCommands() {

@@ -103,6 +103,6 @@ void CKZRView::LoadSelection() {
     image->GetSavedSelection().Free();
     image->GetSelectionMask().Attach(loaded);
     image->SetSelectionOffset(POINT{0, 0});
-    image->SetSelectionState(1);
+    image->SetSelectionState(kSelectionMask);
     image->RedrawSelection(TRUE);
 }

@@ -1334,3 +1334,79 @@ TEST_F(UndoRecordsTest, PaintStrokeChangesFollowTheLayerAndMaskGrowth) {
 }
 
 }  // namespace
+
+// ---- Stored kinds -------------------------------------------------------------------------
+
+// A history holds each record's kind as its number: every push stores the
+// number of its own kind, and a number no kind has is never applied (the
+// step stays where it is and the memory message shows).
+TEST_F(UndoRecordsTest, PushesStoreTheirKindNumbersAndUnknownNumbersAreRefused) {
+    struct Row {
+        const char* name;
+        std::function<BOOL(C_LayeredImage&)> push;
+        std::int32_t stored;
+        UndoKind kind;
+    };
+    const Row rows[] = {
+        {"layer flip", [](C_LayeredImage& i) { return i.PushUndoFlip(0); }, 5, UndoKind::Flip},
+        {"selection offset", [](C_LayeredImage& i) { return i.PushUndoSelectionOffset(); }, 4,
+         UndoKind::SelectionOffset},
+        {"paint rectangle",
+         [](C_LayeredImage& i) {
+             return i.PushUndoLayerPaintRect({0, 0, 2, 2}, nullptr, nullptr, nullptr);
+         },
+         13, UndoKind::LayerPaintRect},
+        {"alpha rectangle",
+         [](C_LayeredImage& i) {
+             return i.PushUndoLayerAlphaRect({0, 0, 2, 2}, nullptr);
+         },
+         25, UndoKind::LayerAlphaRect},
+        {"layer order", [](C_LayeredImage& i) { return i.PushUndoLayerOrder(0, 1); }, 14,
+         UndoKind::LayerOrder},
+        {"mask enabled", [](C_LayeredImage& i) { return i.PushUndoMaskEnabled(); }, 20,
+         UndoKind::MaskEnabled},
+        {"print areas", [](C_LayeredImage& i) { return i.PushUndoPrintAreas(i.GetPrintAreas(), -1); }, 39,
+         UndoKind::PrintAreas},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(row.push(*image));
+        const C_UndoSnapshot* record = image->GetUndoManager().GetCurrentRecord();
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(record->m_kind, row.stored);
+        EXPECT_EQ(UndoKindFromStored(record->m_kind), row.kind);
+    }
+
+    for (const std::int32_t stored : {-1, 40, 0x7FFFFFFF}) {
+        SCOPED_TRACE(stored);
+        EXPECT_FALSE(UndoKindFromStored(stored).has_value());
+        image->ClearUndo();
+        host.memoryMessages = 0;
+        const std::string before = Dump(*image);
+        auto* stray = new C_UndoSnapshot;
+        stray->m_kind = stored;
+        image->GetUndoManager().Push(stray);
+        image->Undo();
+        EXPECT_EQ(host.memoryMessages, 1);
+        EXPECT_TRUE(image->CanUndo());
+        EXPECT_EQ(Dump(*image), before);
+    }
+}
+
+// The selection state a record keeps comes back as it was, a selection on
+// the move included.
+TEST_F(UndoRecordsTest, SelectionStateComesBackFromTheRecord) {
+    for (const std::int32_t state : {kSelectionMask, kSelectionFloating, kSelectionMoving}) {
+        SCOPED_TRACE(state);
+        FillRgb(image->GetSavedSelection(), 5, 4, {9, 8, 7});
+        FillGrey(image->GetSelectionMask(), 5, 4, 255);
+        image->SetSelectionState(state);
+        ASSERT_TRUE(image->PushUndoSelection(nullptr, nullptr));
+        image->SetSelectionState(kSelectionNone);
+        image->Undo();
+        EXPECT_EQ(image->GetSelectionState(), state);
+        EXPECT_EQ(IsFloatingSelection(image->GetSelectionState()), state != kSelectionMask);
+        image->Redo();
+        EXPECT_EQ(image->GetSelectionState(), kSelectionNone);
+    }
+}

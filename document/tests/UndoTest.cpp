@@ -252,7 +252,7 @@ TEST_F(UndoManagerTest, LayeredImageUndoesThroughTheKindHandlers) {
     image.GetUndoManager().Push(unknown);
     EXPECT_FALSE(image.GetUndoManager().Undo());  // no handler for the kind
 
-    RegisterUndoKind(9, {OffsetReverse, OffsetApply});
+    RegisterUndoKind(UndoKind::Unused, {OffsetReverse, OffsetApply});
     auto* record = new C_UndoSnapshot;
     record->m_kind = 9;
     record->m_selectionOffset = {5, 6};
@@ -263,7 +263,7 @@ TEST_F(UndoManagerTest, LayeredImageUndoesThroughTheKindHandlers) {
     EXPECT_EQ(document.updates.back().hint, kHintAfterUndo);
     EXPECT_TRUE(image.GetUndoManager().Redo());
     EXPECT_EQ(image.GetSelectionOffset().x, 9);
-    RegisterUndoKind(9, {nullptr, nullptr});
+    RegisterUndoKind(UndoKind::Unused, {nullptr, nullptr});
 }
 
 class UndoSnapshotTest : public DocumentTest {};

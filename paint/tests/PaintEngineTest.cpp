@@ -15,6 +15,7 @@
 #include "image/FillStyle.h"
 #include "image/Gradient.h"
 #include "image/Image.h"
+#include "image/PaintModes.h"
 #include "image/PixelBuffer.h"
 #include "image/tests/PixelTestUtil.h"
 
@@ -931,4 +932,44 @@ TEST_F(PaintEngine, PolylineDabsFollowTheSpacing) {
     EXPECT_FALSE(C_Image::StrokePolylineWithBrush(empty, 1, &one, &move, nullptr, 255, 1, 0, &tip, nullptr, 1,
                                                   1, nullptr, RECT{0, 0, 1, 1}, nullptr, nullptr, nullptr,
                                                   nullptr, nullptr, FALSE));
+}
+
+// Each paint kind picks its per-pixel function by the stroke image's depth;
+// kinds without one, and numbers no kind has, paint the colour as it is.
+TEST_F(PaintEngine, KindFunctionsByKindAndDepth) {
+    using F = C_BrushStrokeState::KindFunction;
+    struct Row {
+        int kind;
+        F rgb, grey, palette;
+    } rows[] = {
+        {kPaintModeDissolve, &C_Image::PaintDissolve, &C_Image::PaintDissolveGrey,
+         &C_Image::PaintDissolveGrey},
+        {kPaintModeRgbDarken, &C_Image::PaintDarkenBy8, &C_Image::PaintDarkenBy8Grey, nullptr},
+        {kPaintModeRgbLighten, &C_Image::PaintLightenBy8, &C_Image::PaintLightenBy8Grey, nullptr},
+        {kPaintModeHue, &C_Image::PaintHslMode15, nullptr, nullptr},
+        {kPaintModeSaturation, &C_Image::PaintHslMode16, nullptr, nullptr},
+        {kPaintModeColor, &C_Image::PaintHslMode17, nullptr, nullptr},
+        {kPaintModeLuminosity, &C_Image::PaintHslMode18, nullptr, nullptr},
+        {kPaintModeSaturate, &C_Image::PaintSaturate, nullptr, nullptr},
+        {kPaintModeDesaturate, &C_Image::PaintDesaturate, nullptr, nullptr},
+        {kPaintModeEmboss, &C_Image::PaintKernelSum, &C_Image::PaintKernelSumGrey, nullptr},
+        {kPaintModeBlur, &C_Image::PaintKernelSum, &C_Image::PaintKernelSumGrey, nullptr},
+        {kPaintModeNormal, nullptr, nullptr, nullptr},
+        {kPaintModeMultiply, nullptr, nullptr, nullptr},
+        {kPaintModeExclusion, nullptr, nullptr, nullptr},
+        {kPaintModeSmudge, nullptr, nullptr, nullptr},
+        {kPaintModeCount, nullptr, nullptr, nullptr},
+        {-1, nullptr, nullptr, nullptr},
+    };
+    for (const Row& row : rows) {
+        for (const auto& [depth, expected] :
+             {std::pair{kRgb, row.rgb}, std::pair{kGrey, row.grey}, std::pair{kPalette, row.palette}}) {
+            Canvas canvas(3, 3, depth);
+            Stroke s;
+            s.kind = row.kind;
+            ASSERT_TRUE(canvas.Begin(s));
+            EXPECT_TRUE(canvas.target.m_brushStroke.kindFunction == expected)
+                << "kind " << row.kind << ", depth " << depth;
+        }
+    }
 }
