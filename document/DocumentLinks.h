@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "document/ModalToolLinks.h"
+#include "effects/ModalToolLinks.h"
 #include "platform/Win32Types.h"
 
 class C_Image;
@@ -135,7 +135,7 @@ public:
 };
 
 // A running modal tool's state (Free Transform, Advanced Crop, Free Deform)
-// and what is asked of it: document/ModalToolLinks.h.
+// and what is asked of it: effects/ModalToolLinks.h.
 
 // Commands of the modal tools.
 constexpr int kCmdFreeTransform = 302;
