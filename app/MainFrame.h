@@ -4,12 +4,9 @@
 // preferences it keeps. One object per process, made by the application at
 // start-up. User-interface thread only.
 //
-// Each concern lives in its own source file: MainFrameCreate.cpp (creation,
-// bars, showing, closing), MainFrameRouting.cpp (window procedure, key
-// filter, idle work, timer, cursors, private messages, active-view queries),
-// MainFrameTools.cpp (tools and tool options), MainFrameStores.cpp
-// (gradients, selection shapes, pattern and texture libraries) and
-// MainFrameSettings.cpp (preferences load and save).
+// The members are split over source files by concern: each section below
+// names the file that defines its members, and a member defined elsewhere
+// says where.
 
 #include <QBrush>
 #include <QFont>
@@ -62,6 +59,7 @@ struct DrawOptionsTemplate;
 class C_Image;
 class C_LayeredImage;
 class C_UndoManager;
+struct C_HistoryList;
 class CKZRView;
 class C_PaletteTransparencyDlg;
 class C_PatternLibrary;
@@ -143,7 +141,9 @@ public:
     // The two work buffers (0: 24-bit, 1: 8-bit), 402 x 402 pixels.
     PixelBuffer* GetScratchBuffer(int index);
 
-    // ---- Message routing, idle work, cursors, queries (MainFrameRouting.cpp) ----
+    // ---- Message routing, idle work, cursors, queries (MainFrameRouting.cpp;
+    //      the tool cursors in MainFrameCursors.cpp, the active-view queries in
+    //      MainFrameImageView.cpp) ----
     // Pending redraw work of the open documents; true when any was done.
     BOOL OnIdleUpdate();
     // No modal edit runs and no tool dialog is attached to a view.
@@ -157,6 +157,7 @@ public:
     COLORREF GetBackgroundColor() const override;
     void FillFontCombo(QComboBox* combo, const std::string& name) override;
     bool IsHistoryCollapsed() override;
+    // With the palette frames (MainFrameViewCommands.cpp).
     void ForgetLayer(C_ImageLayer* layer) override;
     void UpdatePaletteVisibility() override;
     void ShowOutOfMemoryMessage() override;
@@ -255,20 +256,29 @@ public:
     static C_ImageDocumentAccess* ImageDocumentAccessOf(CDocument* document);
     // The active view when it is an image view.
     C_ImageViewAccess* GetActiveImageViewAccess() const;
-    // Defined with the image view, editor and browser classes:
     CKZRView* GetActiveImageView() const;
+    // Not built yet: they come with the page editor's and the browser's
+    // views. Nothing calls them until then.
     C_EditorView* GetActiveEditorView() const;
     C_BrowseView* GetActiveBrowseView() const;
     C_LayeredImage* GetActiveLayeredImage() const;
     C_Image* GetActivePaintImage() const;
+    // With the colour bar (MainFrameColorBar.cpp).
     BOOL IsActiveViewPaintingLayerPixels() const;
     void InvalidateActiveImage();
     bool IsActiveImageView(const CView* view) const;
     BOOL FinishActiveModalOperation();
+    // With the layer panels (MainFrameLayerPanels.cpp).
     C_UndoManager* GetActiveUndoManager() const;
+    // The layered image of the image window under the screen point; null over
+    // anything else (the dropped layer's target).
     C_LayeredImage* GetLayeredImageAt(POINT screenPoint) const;
+    // The image window under the screen point, or null.
+    static CMDIChildWnd* ImageWindowAt(POINT screenPoint);
+    // The page editor's view fills the status bar; not built yet: it comes
+    // with that view. Nothing calls it until then.
     void ShowViewStatus(CView* view);
-    // Owner-drawn controls of the colour bar and the Path bar (defined with them).
+    // Owner-drawn controls of the colour bar and the Path bar (MainFrameColorBar.cpp).
     void OnDrawItem(int controlId, DRAWITEMSTRUCT* item);
 
     // ---- Tools and tool options (MainFrameTools.cpp) ----
@@ -481,9 +491,11 @@ public:
     // The Buttonize dialog on a mid-grey sample, without a view: OK keeps
     // its settings as the Buttonize defaults.
     void EditButtonizeDefaults();
-    // 1 when the browser has an open document; built with the browser.
+    // 1 when the browser has an open document; not built yet: it comes with
+    // the browser. Nothing calls it until then.
     int IsBrowserOpen();
-    // Gives every open image document's layered image the background colour.
+    // Gives every open image document's layered image the background colour
+    // (MainFrameFileCommands.cpp).
     void ApplyLayerBackgroundColor(COLORREF color);
     // The folder of a CSIDL number (39 My Pictures, 5 documents, 0 desktop,
     // 13 music, 14 videos) when it exists: 1, else 0.
@@ -529,7 +541,7 @@ public:
     void SetColorPickListener(QWidget* listener) override;
     QWidget* GetColorPickListener() const;
     // The modeless Adjustments and Filters dialogs, made hidden with the
-    // frame (children of it; null when gone).
+    // frame (children of it; null when gone; MainFrameCreate.cpp).
     C_AdjustmentsPaletteDlg* GetAdjustmentsPaletteDlg() const;
     C_FiltersPaletteDlg* GetFiltersPaletteDlg() const;
     // A click on swatch 642 (foreground) or 504.
@@ -560,8 +572,11 @@ public:
     void ApplyColorPick();
     // Changes a palette entry of the bar image and follows it in the drawing colours.
     void ChangePaletteEntry(int index, COLORREF color);
-    // Defined with the image view and the editor view:
+    // The image view picks the colour under the pointer while the mouse
+    // moves (MainFrameImageView.cpp).
     void TrackColorUnderCursor(CView* view);
+    // The page editor's view picks on button down and up; not built yet: they
+    // come with that view. Nothing calls them until then.
     void BeginEditorColorPick(BOOL left, CView* view);
     void EndEditorColorPick(BOOL left, CView* view);
 
@@ -746,7 +761,7 @@ public:
     // Opens the dropped-files list as the chosen target type, then empties it.
     void OpenDroppedFiles();
     // UM_LAYER_DROPPED: copies the dragged layer into the image window under
-    // the drop point. Built with the Layer Palette.
+    // the drop point (MainFrameLayerPalette.cpp).
     LRESULT OnLayerDropped(WPARAM wParam, LPARAM lParam);
     // The drop target, the MDI area's mouse watcher and the dropped-files
     // list: made at the first showing, gone with the window.
@@ -858,9 +873,8 @@ public:
     // image document has a step to undo or redo.
     void OnEditClearUndo();
     BOOL CanClearUndo() const;
-    // Built with the undo palette: its history list.
-    struct C_HistoryList* GetUndoHistoryList();
-    // Built with the printer set-up: the frame's printer settings.
+    // The frame's printer settings; not built yet: it comes with the printer
+    // set-up. Nothing calls it until then.
     class C_PrinterSetup* GetPrinterSetup();
     // Layer operations of the active image view; without one they do nothing
     // or answer FALSE.
@@ -876,7 +890,7 @@ public:
     void CopyLayerFromBackground();
     void SetBackgroundImage();
     BOOL HasBackgroundImage();
-    // TRUE when the active view is an image view.
+    // TRUE when the active view is an image view (MainFrameViewCommands.cpp).
     BOOL IsImageViewActive() const;
     // File > Preferences > File Type Associations (613), in FileTypeAssocDlg.cpp.
     void OnPrefFileTypes();
@@ -916,30 +930,22 @@ public:
     std::string GetStyleButtonTip(UINT controlId);
     // The active image view (normal mode) refreshes the bars and hears WM_USER.
     void NotifyActiveImageView() override;
-    // Built with the Multiple Open preferences (616).
+    // File > Preferences > Multiple Open (616); not built yet: it comes with
+    // the Multiple Open preferences dialog. Nothing calls it until then.
     void OnPrefMultipleOpen();
-    // Built with the selections (617, the marquee warning, picking an open image).
+    // File > Preferences > Selection Marquee (617), the marquee warning and
+    // picking an open image.
     void OnPrefSelectionMarquee();
     LRESULT OnMarqueeWarning(WPARAM, LPARAM);
     C_Image* SelectOpenImage(int& value);
-    // Built with the layer palette (614).
+    // File > Preferences > Background Color (614; MainFrameLayerPanels.cpp).
     void OnPrefBackgroundColor();
-    // Built with the custom shape editor (2525).
+    // Not built yet: each comes with the window or dialog it runs (the
+    // custom shape editor 2525, the path tolerance prompt, the styles dialog,
+    // the full-screen preview). Nothing calls them until then.
     void OnCustomShapeEditor();
-    // Built with the grid settings dialog (1306).
-    void OnAdditionalGridSettings();
-    // Built with the view's path operations (825, 634, 2509, 767, 635, 851).
-    void OnPathCommand(UINT id);
-    // Built with the path settings (847 and the tolerance dialog).
-    void OnPathOptions();
     BOOL GetPathTolerance(double& tolerance);
-    // Built with the styles dialog.
     void ShowStylesDialog(BOOL foreground);
-    // Built with Poster Print (33850).
-    void OnPosterPrint();
-    // Built with the Multiple TWAIN Acquire dialog (33483).
-    void OnMultipleAcquire();
-    // Built with the full-screen preview.
     BOOL OpenFullScreenPreview(CView* view);
 
     // ---- Image views (MainFrameImageView.cpp) ----
@@ -1024,6 +1030,9 @@ public:
     class C_UndoHistoryWnd* GetUndoHistoryPalette() const;
     // The palette's Collapse flag; the stored one while there is no palette.
     bool IsUndoPaletteCollapsed() const;
+    // The palette's history list as the undo manager's list operations read
+    // it (lines, their positions, the selected line); empty without a palette.
+    C_HistoryList GetUndoHistoryList() const;
     // Whether the active image view (or page-editor view) holds a document image.
     BOOL ActiveViewHasImage() const;
     // The documents open over all document templates.

@@ -1,6 +1,7 @@
 // CMainFrame: the image views. The frame answers the image documents and
 // views through their host, and finds the active one for commands, the zoom
 // box and the colour pick.
+#include <QApplication>
 #include <QCursor>
 #include <QMenu>
 #include <algorithm>
@@ -311,6 +312,20 @@ void CMainFrame::OpenObjectProperties() {
 
 CKZRView* CMainFrame::GetActiveImageView() const {
     return dynamic_cast<CKZRView*>(GetActiveView());
+}
+
+CMDIChildWnd* CMainFrame::ImageWindowAt(POINT screenPoint) {
+    CMDIChildWnd* child = nullptr;
+    for (QWidget* w = QApplication::widgetAt(QPoint(screenPoint.x, screenPoint.y)); w && !child;
+         w = w->parentWidget())
+        child = dynamic_cast<CMDIChildWnd*>(w);
+    return child && ImageViewAccessOf(child->GetActiveView()) ? child : nullptr;
+}
+
+C_LayeredImage* CMainFrame::GetLayeredImageAt(POINT screenPoint) const {
+    CMDIChildWnd* child = ImageWindowAt(screenPoint);
+    C_ImageViewAccess* view = child ? ImageViewAccessOf(child->GetActiveView()) : nullptr;
+    return view ? view->GetViewLayeredImage() : nullptr;
 }
 
 C_LayeredImage* CMainFrame::GetActiveLayeredImage() const {

@@ -1,5 +1,4 @@
 // CMainFrame: the Layer Palette's creation, its host and dropped layers.
-#include <QApplication>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QTimer>
@@ -85,18 +84,14 @@ LRESULT CMainFrame::OnLayerDropped(WPARAM, LPARAM) {
     if (!source || !target)
         return 0;
     const POINT at = target->GetDropPoint();
-    QWidget* under = QApplication::widgetAt(QPoint(at.x, at.y));
-    CMDIChildWnd* child = nullptr;
-    for (QWidget* w = under; w && !child; w = w->parentWidget())
-        child = dynamic_cast<CMDIChildWnd*>(w);
-    C_ImageViewAccess* view = child ? CMainFrame::ImageViewAccessOf(child->GetActiveView()) : nullptr;
-    C_LayeredImage* image = view ? view->GetViewLayeredImage() : nullptr;
+    C_LayeredImage* image = GetLayeredImageAt(at);
     const int dragged = list->GetDraggedLayer();
     if (!image || image == source || dragged < 0 || dragged >= source->GetLayerCount())
         return 0;
     image->DropLayerFrom(*source);
     // The window that took the layer comes to the top once the drag is over.
-    QPointer<QMdiSubWindow> window = child->GetSubWindow();
+    CMDIChildWnd* child = ImageWindowAt(at);
+    QPointer<QMdiSubWindow> window = child ? child->GetSubWindow() : nullptr;
     QTimer::singleShot(0, this, [this, window] {
         if (window) {
             window->raise();

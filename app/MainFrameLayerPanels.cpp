@@ -78,6 +78,11 @@ C_UndoHistoryWnd* CMainFrame::GetUndoHistoryPalette() const {
     return dynamic_cast<C_UndoHistoryWnd*>(m_pUndoPalette.data());
 }
 
+C_HistoryList CMainFrame::GetUndoHistoryList() const {
+    C_UndoHistoryWnd* palette = GetUndoHistoryPalette();
+    return palette ? palette->GetView()->GetHistoryList() : C_HistoryList();
+}
+
 bool CMainFrame::IsUndoPaletteCollapsed() const {
     if (C_UndoHistoryWnd* palette = GetUndoHistoryPalette())
         return palette->IsCollapsed();

@@ -561,6 +561,14 @@ void CMainFrame::ShowOutOfMemoryMessage() {
     ::ShowOutOfMemoryMessage();
 }
 
+// The layered image's box styles and answers are the message box's own values.
+static_assert(kBoxOk == MB_OK && kBoxOkCancel == MB_OKCANCEL && kBoxYesNoCancel == MB_YESNOCANCEL &&
+              kBoxYesNo == MB_YESNO && kBoxRetryCancel == MB_RETRYCANCEL && kBoxButtonsMask == MB_TYPEMASK);
+static_assert(kBoxIconQuestion == MB_ICONQUESTION && kBoxIconExclamation == MB_ICONEXCLAMATION &&
+              kBoxDefaultButton2 == MB_DEFBUTTON2);
+static_assert(kBoxAnswerOk == IDOK && kBoxAnswerCancel == IDCANCEL && kBoxAnswerYes == IDYES &&
+              kBoxAnswerNo == IDNO);
+
 int CMainFrame::ShowMessageBox(const std::string& text, UINT type) {
     return AfxMessageBox(text, type);
 }

@@ -88,9 +88,10 @@ public:
     static BOOL DecideOpenBrowser(int& autoBrowse, bool browserOpen, QWidget* parent,
                                   bool* prompted = nullptr);
 
-    // Built with the classes they need (browser, job documents, the file
-    // dialog with preview).
+    // File > Open: the file dialog with preview.
     void OnFileOpen();
+    // Not built yet: they come with the browser and the job documents.
+    // Nothing calls them until then.
     void OnFileBrowse();
     BOOL BrowseFolder(const std::string& path);
     CDocument* NewContactSheetJob(FileNameList* files);

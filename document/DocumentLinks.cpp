@@ -4,7 +4,6 @@
 
 #include "common/Settings.h"
 #include "document/LayeredImage.h"
-#include "platform/ui/MessageBox.h"
 
 namespace {
 
@@ -44,12 +43,12 @@ C_ModalToolFactory* g_toolFactory = nullptr;
 }  // namespace
 
 int C_LayeredImageHost::ShowMessageBox(const std::string&, UINT type) {
-    const UINT buttons = type & MB_TYPEMASK;
-    if (buttons == MB_YESNO || buttons == MB_YESNOCANCEL)
-        return IDNO;
-    if (buttons == MB_OKCANCEL || buttons == MB_RETRYCANCEL)
-        return IDCANCEL;
-    return IDOK;
+    const UINT buttons = type & kBoxButtonsMask;
+    if (buttons == kBoxYesNo || buttons == kBoxYesNoCancel)
+        return kBoxAnswerNo;
+    if (buttons == kBoxOkCancel || buttons == kBoxRetryCancel)
+        return kBoxAnswerCancel;
+    return kBoxAnswerOk;
 }
 
 void C_LayeredImageHost::PostSetDocumentPathName(C_LayeredImage& image) {

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "document/ModalToolLinks.h"
+#include "effects/ModalToolLinks.h"
 #include "platform/Win32Types.h"
 
 class C_Image;
@@ -39,6 +39,23 @@ public:
     virtual void SetModifiedFlag(bool modified) = 0;
 };
 
+// The message boxes a layered image asks its host for: buttons, icon and
+// default button in one style word, and the button chosen. The values are
+// the platform message box's own, so a host with windows passes them on.
+constexpr UINT kBoxOk = 0x0;
+constexpr UINT kBoxOkCancel = 0x1;
+constexpr UINT kBoxYesNoCancel = 0x3;
+constexpr UINT kBoxYesNo = 0x4;
+constexpr UINT kBoxRetryCancel = 0x5;
+constexpr UINT kBoxButtonsMask = 0xF;
+constexpr UINT kBoxIconQuestion = 0x20;
+constexpr UINT kBoxIconExclamation = 0x30;
+constexpr UINT kBoxDefaultButton2 = 0x100;
+constexpr int kBoxAnswerOk = 1;
+constexpr int kBoxAnswerCancel = 2;
+constexpr int kBoxAnswerYes = 6;
+constexpr int kBoxAnswerNo = 7;
+
 // The main frame's services used by layered images (CMainFrame).
 class C_LayeredImageHost {
 public:
@@ -56,9 +73,10 @@ public:
     virtual void ShowOutOfMemoryMessage() = 0;
     virtual void BeginWaitCursor() = 0;
     virtual void EndWaitCursor() = 0;
-    // A message box over the main window (buttons, icon and default button
-    // as for AfxMessageBox); the button chosen. Without a window to show it
-    // in, the answer that changes nothing: No to a question, else OK.
+    // A message box over the main window (a kBox style word); the button
+    // chosen (kBoxAnswer...). Without a window to show it in, the answer
+    // that changes nothing: No to a question, Cancel where there is one,
+    // else OK.
     virtual int ShowMessageBox(const std::string& text, UINT type);
     // Message 0x402: the main frame later gives the layered image's document
     // the layered image's file name as path name (SetDocumentPathName).
@@ -135,7 +153,7 @@ public:
 };
 
 // A running modal tool's state (Free Transform, Advanced Crop, Free Deform)
-// and what is asked of it: document/ModalToolLinks.h.
+// and what is asked of it: effects/ModalToolLinks.h.
 
 // Commands of the modal tools.
 constexpr int kCmdFreeTransform = 302;

@@ -11,12 +11,13 @@
 // The format objects reach it only through C_LayeredImageAccess, which it
 // implements (print areas, background image and data, Exif information).
 //
-// Sources by concern: LayeredImage.cpp (lifetime, document binding,
-// settings, modal tools, path), LayeredImagePlayback.cpp (layers played as
-// animation), LayeredImageCompose.cpp (render, composite, pending redraw),
-// LayerBlend.cpp (the per-pixel layer blend), LayeredImageUndo.cpp (undo
-// dispatch). Members whose bodies come with later operations are declared
-// where their concern is listed below.
+// Sources by concern: the LayeredImage*.cpp files, each named for the
+// operations it holds (canvas, layers, selection, modal tools, compose,
+// playback, open, save, undo ...), LayerBlend.cpp (the per-pixel layer
+// blend), PaintSession.cpp and the undo record kinds in UndoRecords*.cpp.
+// Members whose bodies come with later operations (the vector object
+// commands, Manage Print Areas) are declared with their concern below;
+// nothing calls them yet.
 
 #include <cstdint>
 #include <functional>

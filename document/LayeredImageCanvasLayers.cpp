@@ -9,7 +9,6 @@
 
 #include "document/LayeredImage.h"
 #include "document/UndoSnapshot.h"
-#include "platform/ui/MessageBox.h"
 #include "resources/StringTable.h"
 
 namespace {
@@ -80,10 +79,10 @@ void C_LayeredImage::CopyToBackground() {
     BOOL objects = FALSE;
     if (layer->GetCount() > 0) {
         const int answer = host.ShowMessageBox(LoadStr(kIncludeObjectsQuestion),
-                                               MB_YESNOCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2);
-        if (answer == IDCANCEL)
+                                               kBoxYesNoCancel | kBoxIconQuestion | kBoxDefaultButton2);
+        if (answer == kBoxAnswerCancel)
             return;
-        objects = answer == IDYES ? TRUE : FALSE;
+        objects = answer == kBoxAnswerYes ? TRUE : FALSE;
     }
     C_Image rendered;
     RenderLayerFullSize(m_activeLayer, rendered, objects);

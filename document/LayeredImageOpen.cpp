@@ -14,7 +14,6 @@
 #include "document/LayeredImageFiles.h"
 #include "formats/FormatRegistry.h"
 #include "formats/FormatUtil.h"
-#include "platform/ui/MessageBox.h"
 #include "resources/StringTable.h"
 
 namespace {
@@ -495,5 +494,5 @@ void C_LayeredImage::ShowFileMessage(const std::string& fileName, UINT textId, U
         start = at + 2;
     }
     message.append(pattern, start, std::string::npos);
-    GetLayeredImageHost().ShowMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
+    GetLayeredImageHost().ShowMessageBox(message, kBoxOk | kBoxIconExclamation);
 }

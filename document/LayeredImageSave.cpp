@@ -12,7 +12,6 @@
 #include "document/LayeredImage.h"
 #include "document/LayeredImageFiles.h"
 #include "formats/FormatRegistry.h"
-#include "platform/ui/MessageBox.h"
 #include "resources/StringTable.h"
 
 namespace {
@@ -147,7 +146,7 @@ int C_LayeredImage::SaveAs(const std::string& fileName, BOOL noQuestions) {
     auto mayFlatten = [&]() {
         if (noQuestions)
             return true;
-        return host.ShowMessageBox(LoadStr(kFlattenQuestion), MB_YESNO | MB_ICONQUESTION) == IDYES;
+        return host.ShowMessageBox(LoadStr(kFlattenQuestion), kBoxYesNo | kBoxIconQuestion) == kBoxAnswerYes;
     };
     C_ImageLayer* bottom = m_layers.GetAt(0);
     const bool losesObjects = (bottom != nullptr && bottom->GetCount() > 0) || HasBackgroundImage();

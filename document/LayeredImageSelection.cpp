@@ -7,7 +7,6 @@
 #include <memory>
 
 #include "document/LayeredImage.h"
-#include "platform/ui/MessageBox.h"
 #include "resources/StringTable.h"
 
 namespace {
@@ -16,7 +15,7 @@ constexpr int kNothingSelectedText = 2407;
 constexpr int kLabelLayerFromSelection = 2488;
 
 void ShowNothingSelected() {
-    GetLayeredImageHost().ShowMessageBox(LoadStr(kNothingSelectedText), MB_OK | MB_ICONEXCLAMATION);
+    GetLayeredImageHost().ShowMessageBox(LoadStr(kNothingSelectedText), kBoxOk | kBoxIconExclamation);
 }
 
 bool Covers(const C_Image& image, int x, int y) {

@@ -15,7 +15,7 @@
 #include <memory>
 #include <vector>
 
-#include "document/ModalToolLinks.h"
+#include "effects/ModalToolLinks.h"
 #include "effects/TransformTool.h"
 #include "image/ImageRecords.h"
 #include "objects/CompoundPath.h"

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "document/ModalToolLinks.h"
+#include "effects/ModalToolLinks.h"
 #include "effects/TransformTool.h"
 #include "image/Geometry.h"
 #include "platform/Win32Types.h"

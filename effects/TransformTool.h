@@ -7,6 +7,6 @@
 // The face is the document's modal tool state itself, so each tool is the
 // state the layered image keeps and answers the links that fit it.
 
-#include "document/ModalToolLinks.h"
+#include "effects/ModalToolLinks.h"
 
 class C_TransformTool : public C_ModalToolState {};

@@ -3,8 +3,16 @@
 #include "formats/FormatResults.h"
 #include "formats/JpgFormat.h"
 #include "paint/BrushDefinition.h"
+#include "paint/FileResults.h"
 #include "platform/File.h"
 #include "platform/Pages.h"
+
+// The paint library's file results are the format codes of the same meaning:
+// callers handle and show both alike.
+static_assert(kPaintFileOk == FMT_OK && kPaintFileNoMemory == FMT_NO_MEMORY &&
+              kPaintFileReadError == FMT_READ_ERROR && kPaintFileWriteError == FMT_WRITE_ERROR);
+static_assert(kPaintFileOpenError == FMT_OPEN_ERROR && kPaintFileCreateError == FMT_CREATE_ERROR &&
+              kPaintFileBadVersion == FMT_BAD_VERSION);
 
 int C_JpegBrushPictureCodec::WritePicture(CFile& file, C_Image& image, int quality, bool greyscale) {
     C_JpgFormat format;

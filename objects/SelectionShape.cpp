@@ -2,15 +2,35 @@
 
 #include "objects/SelectionShape.h"
 
+#include <QGuiApplication>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <numbers>
 
+#include "image/Image.h"
+#include "image/Vector2.h"
 #include "platform/File.h"
 #include "platform/LittleEndian.h"
+#include "platform/gdi/DC.h"
 
 namespace {
 
 constexpr int kValueCount = 14;
+
+int AtLeastOne(int value) {
+    return value == 0 ? 1 : value;
+}
+
+// The anchor a reference names in the path; false when there is no such node.
+bool AnchorOf(const C_CompoundPath& path, const C_ShapeRef& ref, POINT& anchor) {
+    const C_BezierPath* sub = ref.sub >= 0 ? path.GetSubPath(ref.sub) : nullptr;
+    if (!sub || ref.node < 0 || ref.node >= sub->GetNodeCount()) {
+        return false;
+    }
+    anchor = POINT{sub->GetNodes()[ref.node].x, sub->GetNodes()[ref.node].y};
+    return true;
+}
 
 }  // namespace
 
@@ -145,4 +165,96 @@ void C_SelectionShape::ReadFromMemory(const BYTE* base, int& offset, int blockSi
             offset = blockSize;
         }
     }
+}
+
+void C_SelectionShape::CopyFrom(const C_SelectionShape& other) {
+    if (&other == this) {
+        return;
+    }
+    std::memcpy(m_name, other.m_name, kNameSize);
+    if (C_CompoundPath* outline = other.m_outline->Clone(FALSE)) {
+        delete m_outline;
+        m_outline = outline;
+    } else {
+        m_outline->Clear();
+    }
+    m_fillRule = other.m_fillRule;
+    m_fitMode = other.m_fitMode;
+    m_refA = other.m_refA;
+    m_refB = other.m_refB;
+    m_horzStart = other.m_horzStart;
+    m_horzEnd = other.m_horzEnd;
+    m_vertStart = other.m_vertStart;
+    m_vertEnd = other.m_vertEnd;
+}
+
+C_CompoundPath* C_SelectionShape::MakePathForRect(int x1, int y1, int x2, int y2, RECT* bounds) const {
+    const bool alt = QGuiApplication::instance() != nullptr &&
+                     (QGuiApplication::queryKeyboardModifiers() & Qt::AltModifier) != 0;
+    const bool points = alt ? m_fitMode == 1 : m_fitMode == 0;
+    std::unique_ptr<C_CompoundPath> path(m_outline->Clone(FALSE));
+    if (!path) {
+        return nullptr;
+    }
+    // Fitting never reads past the outline: a reference to a missing node
+    // makes no path.
+    if (points) {
+        POINT a{}, b{};
+        if (!AnchorOf(*path, m_refA, a) || !AnchorOf(*path, m_refB, b)) {
+            return nullptr;
+        }
+        const Vector2 drag(x2 - x1, y2 - y1);
+        const Vector2 ab(b.x - a.x, b.y - a.y);
+        const double angle = ab.IsZero() ? 0.0 : drag.SignedAngleTo(ab.x, ab.y) * 180.0 / std::numbers::pi;
+        path->Rotate(angle, 0, 0, 0, 0);
+        const int from = AtLeastOne(static_cast<int>(ab.Length()));
+        const int to = AtLeastOne(static_cast<int>(drag.Length()));
+        path->Scale(from, from, to, to);
+        AnchorOf(*path, m_refA, a);
+        path->Offset(-a.x, -a.y);
+    } else {
+        POINT hs{}, he{}, vs{}, ve{};
+        if (!AnchorOf(*path, m_horzStart, hs) || !AnchorOf(*path, m_horzEnd, he) ||
+            !AnchorOf(*path, m_vertStart, vs) || !AnchorOf(*path, m_vertEnd, ve)) {
+            return nullptr;
+        }
+        const int h = AtLeastOne(static_cast<int>(Vector2(he.x - hs.x, he.y - hs.y).Length()));
+        const int v = AtLeastOne(static_cast<int>(Vector2(ve.x - vs.x, ve.y - vs.y).Length()));
+        path->Scale(h, v, AtLeastOne(x2 - x1), AtLeastOne(y2 - y1));
+    }
+    if (bounds) {
+        RECT r{};
+        path->GetBounds(&r);
+        *bounds = RECT{r.left + x1, r.top + y1, r.right + x1, r.bottom + y1};
+    }
+    return path.release();
+}
+
+int C_SelectionShape::GetPolygons(POINT** points, BYTE** types, int x1, int y1, int x2, int y2,
+                                  RECT* bounds) const {
+    *points = nullptr;
+    *types = nullptr;
+    const std::unique_ptr<C_CompoundPath> path(MakePathForRect(x1, y1, x2, y2, bounds));
+    if (!path) {
+        return 0;
+    }
+    return path->Flatten(-x1, -y1, points, types);
+}
+
+BOOL C_SelectionShape::RenderMask(C_Image* mask, RECT* bounds, int x1, int y1, int x2, int y2,
+                                  BOOL* failed) const {
+    RECT fitted{};
+    const std::unique_ptr<C_CompoundPath> path(MakePathForRect(x1, y1, x2, y2, &fitted));
+    if (bounds) {
+        *bounds = fitted;
+    }
+    BOOL ok = FALSE;
+    if (path && mask && mask->CreateGrey(fitted.right - fitted.left, fitted.bottom - fitted.top)) {
+        ok = path->FillToImage(fitted.left - x1, fitted.top - y1, mask, m_fillRule != 0 ? WINDING : ALTERNATE,
+                               FALSE);
+    }
+    if (failed) {
+        *failed = ok ? FALSE : TRUE;
+    }
+    return ok;
 }

@@ -46,11 +46,27 @@ public:
     // at the block's end.
     void ReadFromMemory(const BYTE* base, int& offset, int blockSize = -1);
 
-    // Fitting, drawing and picking; built with the custom shape tools.
+    // Name, a clone of the outline (kept empty when the clone cannot be
+    // made), fill rule, fit mode and references; not the editor's values.
     void CopyFrom(const C_SelectionShape& other);
+    // The outline fitted to the drag from (x1, y1) to (x2, y2), relative to
+    // (x1, y1): by references A and B (rotated and scaled evenly, A on the
+    // drag's start) in fit mode 0, by the horizontal and vertical reference
+    // edges (stretched, mirrored for a drag up or left) in fit mode 1; Alt
+    // held swaps the two. bounds gets its bounds in image coordinates. The
+    // caller owns the path; null when memory runs out or a reference names
+    // no node of the outline. The shape itself never changes.
     C_CompoundPath* MakePathForRect(int x1, int y1, int x2, int y2, RECT* bounds) const;
+    // The fitted outline flattened in image coordinates, as malloc'd arrays
+    // the caller frees: the point count, 0 when no path could be made, -1
+    // when flattening fails.
     int GetPolygons(POINT** points, BYTE** types, int x1, int y1, int x2, int y2, RECT* bounds) const;
+    // mask becomes a grey image of the fitted bounds, 255 inside the outline
+    // by the shape's fill rule; its top-left pixel is bounds' top-left.
+    // *failed is the opposite of the result.
     BOOL RenderMask(C_Image* mask, RECT* bounds, int x1, int y1, int x2, int y2, BOOL* failed) const;
+    // The Custom Shape Editor's drawing and picking; they come with that
+    // editor. Nothing calls them until then.
     void DrawPreview(CWnd* wnd, CDC* dc);
     void DrawAnchors(CDC* dc, COLORREF colour, int radius);
     void DrawReferenceMark(CDC* dc, int sub, int node, COLORREF colour, int radius);

@@ -1,6 +1,6 @@
 #include "paint/BrushPictureCodec.h"
 
-#include "formats/FormatResults.h"
+#include "paint/FileResults.h"
 
 namespace {
 C_BrushPictureCodec* g_brushPictureCodec = nullptr;
@@ -16,9 +16,9 @@ C_BrushPictureCodec* GetBrushPictureCodec() {
 
 int WriteBrushPicture(CFile& file, C_Image& image, int quality, bool greyscale) {
     return g_brushPictureCodec ? g_brushPictureCodec->WritePicture(file, image, quality, greyscale)
-                               : FMT_NO_MEMORY;
+                               : kPaintFileNoMemory;
 }
 
 int ReadBrushPicture(CFile& file, C_Image& image, std::vector<BYTE>& bytes) {
-    return g_brushPictureCodec ? g_brushPictureCodec->ReadPicture(file, image, bytes) : FMT_NO_MEMORY;
+    return g_brushPictureCodec ? g_brushPictureCodec->ReadPicture(file, image, bytes) : kPaintFileNoMemory;
 }

@@ -1,9 +1,9 @@
 // The brush record: 137 fixed bytes, then the pictures of its kind.
 #include <cstring>
 
-#include "formats/FormatResults.h"
 #include "paint/BrushDefinition.h"
 #include "paint/BrushPictureCodec.h"
+#include "paint/FileResults.h"
 #include "platform/File.h"
 #include "platform/LittleEndian.h"
 
@@ -83,7 +83,7 @@ bool C_BrushDefinition::Write(CFile& file) {
 bool C_BrushDefinition::WritePicture(CFile& file, C_Image& picture, const std::vector<BYTE>& keptData) {
     try {
         if (keptData.empty()) {
-            return WriteBrushPicture(file, picture, kJpegQuality, !picture.Is24Bit()) == FMT_OK;
+            return WriteBrushPicture(file, picture, kJpegQuality, !picture.Is24Bit()) == kPaintFileOk;
         }
         const ULONGLONG start = file.GetPosition();
         BYTE word[4] = {};
@@ -117,7 +117,7 @@ std::vector<BYTE> C_BrushDefinition::ReadJpegPicture(CFile& file, std::unique_pt
             return {};
         file.Seek(static_cast<LONGLONG>(start), CFile::begin);
         auto image = std::make_unique<C_Image>();
-        if (ReadBrushPicture(file, *image, kept) != FMT_OK || kept.empty())
+        if (ReadBrushPicture(file, *image, kept) != kPaintFileOk || kept.empty())
             return {};
         // A picture larger than the tip image's share would overrun it when rendered.
         if (!FitsPictureLimit(*image) || file.GetPosition() != static_cast<ULONGLONG>(e))

@@ -4,7 +4,7 @@
 #include <QString>
 #include <cstring>
 
-#include "formats/FormatResults.h"
+#include "paint/FileResults.h"
 #include "platform/AtomicFile.h"
 #include "platform/File.h"
 #include "platform/LittleEndian.h"
@@ -22,19 +22,19 @@ template <class WriteFn>
 int SaveAtomically(const std::filesystem::path& path, WriteFn write) {
     CAtomicFile file;
     if (!file.Open(path, CFile::modeCreate | CFile::modeWrite)) {
-        return FMT_CREATE_ERROR;
+        return kPaintFileCreateError;
     }
     try {
         if (!write(file)) {
             file.Abort();
-            return FMT_WRITE_ERROR;
+            return kPaintFileWriteError;
         }
         file.Close();
     } catch (const CException&) {
         file.Abort();
-        return FMT_WRITE_ERROR;
+        return kPaintFileWriteError;
     }
-    return FMT_OK;
+    return kPaintFileOk;
 }
 
 // The editor's walk over the bytes; every step checks what is left first.
@@ -127,29 +127,30 @@ int WriteGradientFile(CFile& file, const C_GradientModel& gradient) {
     try {
         file.Write(header, sizeof header);
     } catch (const CException&) {
-        return FMT_WRITE_ERROR;
+        return kPaintFileWriteError;
     }
-    return gradient.Write(file) ? FMT_OK : FMT_WRITE_ERROR;
+    return gradient.Write(file) ? kPaintFileOk : kPaintFileWriteError;
 }
 
 int ReadGradientFile(CFile& file, C_GradientModel& gradient) {
     BYTE header[kFileTagSize + 4];
     try {
         if (file.Read(header, sizeof header) != sizeof header) {
-            return FMT_READ_ERROR;
+            return kPaintFileReadError;
         }
     } catch (const CException&) {
-        return FMT_READ_ERROR;
+        return kPaintFileReadError;
     }
     if (std::memcmp(header, GRADIENT_FILE_TAG, kFileTagSize) != 0 ||
         LoadI32LE(header + kFileTagSize) != GRADIENT_FILE_VERSION) {
-        return FMT_READ_ERROR;
+        return kPaintFileReadError;
     }
-    return gradient.Read(file) ? FMT_OK : FMT_READ_ERROR;
+    return gradient.Read(file) ? kPaintFileOk : kPaintFileReadError;
 }
 
 int SaveGradientFile(const std::filesystem::path& path, const C_GradientModel& gradient) {
-    return SaveAtomically(path, [&](CFile& file) { return WriteGradientFile(file, gradient) == FMT_OK; });
+    return SaveAtomically(path,
+                          [&](CFile& file) { return WriteGradientFile(file, gradient) == kPaintFileOk; });
 }
 
 int LoadGradientFile(const std::filesystem::path& path, C_GradientModel& gradient) {
@@ -157,7 +158,7 @@ int LoadGradientFile(const std::filesystem::path& path, C_GradientModel& gradien
     gradient.storeIndex = -1;
     CFile file;
     if (!file.Open(path, CFile::modeRead | CFile::shareDenyNone)) {
-        return FMT_OPEN_ERROR;
+        return kPaintFileOpenError;
     }
     return ReadGradientFile(file, gradient);
 }

@@ -4,11 +4,11 @@
 // built-in set and the main frame's store "Quorvist.kzg"), and the built-in
 // set compiled in as ":/rcdata/2516".
 //
-// Path-taking functions return the format result codes of
-// formats/FormatResults.h. Writers write a temporary file beside the target
-// and rename it, so a failed save leaves the old file whole. Readers never
-// throw and never allocate by a count they read: a list grows one record at a
-// time, as records are actually read.
+// Path-taking functions return the result codes of paint/FileResults.h.
+// Writers write a temporary file beside the target and rename it, so a failed
+// save leaves the old file whole. Readers never throw and never allocate by a
+// count they read: a list grows one record at a time, as records are actually
+// read.
 
 #include <cstddef>
 #include <cstdint>
@@ -25,14 +25,16 @@ inline constexpr char GRADIENT_DATA_TAG[] = "Quorvista Gradient Data File";
 constexpr std::int32_t GRADIENT_FILE_VERSION = 1;
 
 // Single-gradient file: the 19-byte tag, int32 version 1, one gradient record.
-// Write: FMT_OK, or FMT_WRITE_ERROR when the file throws or the record fails.
+// Write: kPaintFileOk, or kPaintFileWriteError when the file throws or the
+// record fails.
 int WriteGradientFile(CFile& file, const C_GradientModel& gradient);
-// Read over a cleared gradient: FMT_OK, or FMT_READ_ERROR for a short read, a
-// wrong tag or version or a record that is not accepted (the gradient then
-// holds what was read and must be cleared again before use).
+// Read over a cleared gradient: kPaintFileOk, or kPaintFileReadError for a
+// short read, a wrong tag or version or a record that is not accepted (the
+// gradient then holds what was read and must be cleared again before use).
 int ReadGradientFile(CFile& file, C_GradientModel& gradient);
-// The same by path; FMT_CREATE_ERROR / FMT_OPEN_ERROR when the file cannot be
-// created or opened. Load clears the gradient first; it gets storeIndex -1.
+// The same by path; kPaintFileCreateError / kPaintFileOpenError when the file
+// cannot be created or opened. Load clears the gradient first; it gets
+// storeIndex -1.
 int SaveGradientFile(const std::filesystem::path& path, const C_GradientModel& gradient);
 int LoadGradientFile(const std::filesystem::path& path, C_GradientModel& gradient);
 

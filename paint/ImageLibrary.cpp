@@ -7,7 +7,7 @@
 #include <new>
 #include <utility>
 
-#include "formats/FormatResults.h"
+#include "paint/FileResults.h"
 #include "paint/LibraryLinks.h"
 #include "resources/Resource.h"
 #include "resources/StringTable.h"
@@ -199,7 +199,7 @@ BOOL C_ImageLibrary::RestoreDefaults() {
         return FALSE;
     }
     defaults->m_resourceId = m_resourceId;
-    if (defaults->ReadBuiltIn() != FMT_OK || defaults->GetCount() <= defaults->FirstMovableIndex()) {
+    if (defaults->ReadBuiltIn() != kPaintFileOk || defaults->GetCount() <= defaults->FirstMovableIndex()) {
         return FALSE;
     }
     MergeFrom(*defaults);
@@ -323,7 +323,7 @@ int C_ImageLibrary::Load(const std::filesystem::path& fileName, int resourceId) 
     m_fileName = fileName;
     m_resourceId = resourceId;
     const int result = ReadLibraryFile(fileName);
-    if (result == FMT_OK) {
+    if (result == kPaintFileOk) {
         return result;
     }
     std::error_code ec;

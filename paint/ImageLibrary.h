@@ -10,7 +10,7 @@
 // single ".pat" or ".tex" file) is its 5-byte tag, int32 version 1, int32 name
 // length 0..50, the name's Windows-1252 bytes, int32 flags (bit 0: a mask
 // follows), the image's native record and the mask's when flagged. Results
-// are the format codes 42100.. (formats/FormatResults.h). Readers check every
+// are the codes 42100.. of paint/FileResults.h. Readers check every
 // length against the bytes there are; writers replace their target whole or
 // not at all. User-interface thread only.
 

@@ -8,7 +8,7 @@
 #include <system_error>
 #include <vector>
 
-#include "formats/FormatResults.h"
+#include "paint/FileResults.h"
 #include "paint/ImageLibrary.h"
 #include "platform/AtomicFile.h"
 #include "platform/LittleEndian.h"
@@ -55,7 +55,7 @@ std::vector<BYTE> ReadWhole(CFile& file) {
 
 int C_ImageLibraryItem::Write(CFile& file) const {
     if (itemTag.empty()) {
-        return FMT_BAD_VERSION;
+        return kPaintFileBadVersion;
     }
     try {
         std::string stored = Utf8ToCp1252(name);
@@ -70,14 +70,14 @@ int C_ImageLibraryItem::Write(CFile& file) const {
         WriteInt(file, hasMask ? 1 : 0);
         C_Image empty;
         if (!(image != nullptr ? *image : empty).WriteStream(file) || (hasMask && !mask->WriteStream(file))) {
-            return FMT_WRITE_ERROR;
+            return kPaintFileWriteError;
         }
     } catch (const CException&) {
-        return FMT_WRITE_ERROR;
+        return kPaintFileWriteError;
     } catch (const std::bad_alloc&) {
-        return FMT_NO_MEMORY;
+        return kPaintFileNoMemory;
     }
-    return FMT_OK;
+    return kPaintFileOk;
 }
 
 int C_ImageLibraryItem::Read(const BYTE* data, std::size_t size, std::size_t& position) {
@@ -85,27 +85,27 @@ int C_ImageLibraryItem::Read(const BYTE* data, std::size_t size, std::size_t& po
     mask.reset();
     CByteReader reader(data, size, position);
     if (!ReadTag(reader, itemTag)) {
-        return FMT_BAD_VERSION;
+        return kPaintFileBadVersion;
     }
     std::int32_t storedVersion = 0, nameLength = 0, flags = 0;
     if (!reader.ReadI32(storedVersion)) {
-        return FMT_READ_ERROR;
+        return kPaintFileReadError;
     }
     if (storedVersion != 1) {
-        return FMT_BAD_VERSION;
+        return kPaintFileBadVersion;
     }
     if (!reader.ReadI32(nameLength)) {
-        return FMT_READ_ERROR;
+        return kPaintFileReadError;
     }
     if (nameLength < 0 || nameLength > kLibraryItemNameMax) {
-        return FMT_BAD_VERSION;
+        return kPaintFileBadVersion;
     }
     char stored[kLibraryItemNameMax];
     if (!reader.ReadBytes(stored, static_cast<std::size_t>(nameLength))) {
-        return FMT_BAD_VERSION;
+        return kPaintFileBadVersion;
     }
     if (!reader.ReadI32(flags)) {
-        return FMT_READ_ERROR;
+        return kPaintFileReadError;
     }
     std::size_t at = reader.GetPosition();
     try {
@@ -113,66 +113,66 @@ int C_ImageLibraryItem::Read(const BYTE* data, std::size_t size, std::size_t& po
         // built-in images); a file's rows must all be there.
         auto newImage = std::make_unique<C_Image>();
         if (!newImage->ReadFromMemory(data, at, size) || at > size) {
-            return FMT_NO_MEMORY;
+            return kPaintFileNoMemory;
         }
         std::unique_ptr<C_Image> newMask;
         if ((flags & 1) != 0) {
             newMask = std::make_unique<C_Image>();
             if (!newMask->ReadFromMemory(data, at, size) || at > size) {
-                return FMT_NO_MEMORY;
+                return kPaintFileNoMemory;
             }
         }
         name = Cp1252ToUtf8(std::string_view(stored, static_cast<std::size_t>(nameLength)));
         image = std::move(newImage);
         mask = std::move(newMask);
     } catch (const std::bad_alloc&) {
-        return FMT_NO_MEMORY;
+        return kPaintFileNoMemory;
     }
     version = storedVersion;
     position = at;
-    return FMT_OK;
+    return kPaintFileOk;
 }
 
 int C_ImageLibrary::ReadLibraryMemory(const BYTE* data, std::size_t size) {
     FreeItems();
     CByteReader reader(data, size);
     if (!ReadTag(reader, m_libraryTag)) {
-        return FMT_BAD_VERSION;
+        return kPaintFileBadVersion;
     }
     std::int32_t storedVersion = 0, count = 0;
     if (!reader.ReadI32(storedVersion)) {
-        return FMT_READ_ERROR;
+        return kPaintFileReadError;
     }
     if (storedVersion != m_version) {
-        return FMT_BAD_VERSION;
+        return kPaintFileBadVersion;
     }
     if (!reader.ReadI32(count)) {
-        return FMT_READ_ERROR;
+        return kPaintFileReadError;
     }
     if (static_cast<std::int64_t>(count) + FirstMovableIndex() <= 0) {
-        return FMT_BAD_VERSION;
+        return kPaintFileBadVersion;
     }
     if (!AddFixedItem()) {
-        return FMT_NO_MEMORY;
+        return kPaintFileNoMemory;
     }
-    int result = FMT_OK;
+    int result = kPaintFileOk;
     try {
         // Never more slots than the bytes could hold records for.
         m_items.reserve(m_items.size() + std::min<std::size_t>(static_cast<std::size_t>(count),
                                                                reader.GetBytesLeft() / kMinItemRecord));
         std::size_t position = reader.GetPosition();
-        for (std::int32_t i = 0; i < count && result == FMT_OK; ++i) {
+        for (std::int32_t i = 0; i < count && result == kPaintFileOk; ++i) {
             auto item = std::make_unique<C_ImageLibraryItem>();
             item->itemTag = m_itemTag;
             result = item->Read(data, size, position);
-            if (result == FMT_OK) {
+            if (result == kPaintFileOk) {
                 m_items.push_back(std::move(item));
             }
         }
     } catch (const std::bad_alloc&) {
-        result = FMT_NO_MEMORY;
+        result = kPaintFileNoMemory;
     }
-    if (result != FMT_OK) {
+    if (result != kPaintFileOk) {
         FreeItems();
     }
     return result;
@@ -182,15 +182,15 @@ int C_ImageLibrary::ReadLibraryFile(const std::filesystem::path& path) {
     FreeItems();
     CFile file;
     if (path.empty() || !file.Open(path, CFile::modeRead | CFile::shareDenyWrite)) {
-        return FMT_OPEN_ERROR;
+        return kPaintFileOpenError;
     }
     std::vector<BYTE> bytes;
     try {
         bytes = ReadWhole(file);
     } catch (const CException&) {
-        return FMT_READ_ERROR;
+        return kPaintFileReadError;
     } catch (const std::bad_alloc&) {
-        return FMT_NO_MEMORY;
+        return kPaintFileNoMemory;
     }
     return ReadLibraryMemory(bytes.data(), bytes.size());
 }
@@ -199,7 +199,7 @@ int C_ImageLibrary::ReadBuiltIn() {
     FreeItems();
     QFile resource(QStringLiteral(":/rcdata/%1").arg(m_resourceId));
     if (m_resourceId == 0 || !resource.open(QIODevice::ReadOnly)) {
-        return FMT_OPEN_ERROR;
+        return kPaintFileOpenError;
     }
     const QByteArray bytes = resource.readAll();
     return ReadLibraryMemory(reinterpret_cast<const BYTE*>(bytes.constData()),
@@ -208,7 +208,7 @@ int C_ImageLibrary::ReadBuiltIn() {
 
 int C_ImageLibrary::WriteLibraryFile(const std::filesystem::path& path) {
     if (m_libraryTag.empty() || m_itemTag.empty()) {
-        return FMT_BAD_VERSION;
+        return kPaintFileBadVersion;
     }
     std::error_code ec;
     if (!m_unreadFile.empty() && path == m_unreadFile && std::filesystem::exists(path, ec)) {
@@ -217,13 +217,13 @@ int C_ImageLibrary::WriteLibraryFile(const std::filesystem::path& path) {
         backup += ".bak";
         if (!std::filesystem::copy_file(path, backup, std::filesystem::copy_options::overwrite_existing,
                                         ec)) {
-            return FMT_CREATE_ERROR;
+            return kPaintFileCreateError;
         }
         m_unreadFile.clear();
     }
     CAtomicFile file;
     if (!file.Open(path, CFile::modeCreate | CFile::modeWrite)) {
-        return FMT_CREATE_ERROR;
+        return kPaintFileCreateError;
     }
     try {
         const int first = FirstMovableIndex();
@@ -232,7 +232,7 @@ int C_ImageLibrary::WriteLibraryFile(const std::filesystem::path& path) {
         WriteInt(file, std::max(GetCount() - first, 0));
         for (int i = first; i < GetCount(); ++i) {
             const int result = m_items[static_cast<std::size_t>(i)]->Write(file);
-            if (result != FMT_OK) {
+            if (result != kPaintFileOk) {
                 file.Abort();
                 return result;
             }
@@ -240,37 +240,37 @@ int C_ImageLibrary::WriteLibraryFile(const std::filesystem::path& path) {
         file.Close();
     } catch (const CException&) {
         file.Abort();
-        return FMT_WRITE_ERROR;
+        return kPaintFileWriteError;
     }
-    return FMT_OK;
+    return kPaintFileOk;
 }
 
 int C_ImageLibrary::SaveItem(int index, const std::filesystem::path& path) const {
     if (index < FirstMovableIndex() || index >= GetCount()) {
-        return FMT_NO_MEMORY;
+        return kPaintFileNoMemory;
     }
     CAtomicFile file;
     if (!file.Open(path, CFile::modeCreate | CFile::modeWrite)) {
-        return FMT_CREATE_ERROR;
+        return kPaintFileCreateError;
     }
     const int result = m_items[static_cast<std::size_t>(index)]->Write(file);
-    if (result != FMT_OK) {
+    if (result != kPaintFileOk) {
         file.Abort();
         return result;
     }
     try {
         file.Close();
     } catch (const CException&) {
-        return FMT_WRITE_ERROR;
+        return kPaintFileWriteError;
     }
-    return FMT_OK;
+    return kPaintFileOk;
 }
 
 int C_ImageLibrary::OpenItemFile(const std::filesystem::path& path, std::string& nameOut, bool& cancelled) {
     cancelled = false;
     CFile file;
     if (!file.Open(path, CFile::modeRead | CFile::shareDenyWrite)) {
-        return FMT_OPEN_ERROR;
+        return kPaintFileOpenError;
     }
     std::unique_ptr<C_ImageLibraryItem> item;
     try {
@@ -279,16 +279,16 @@ int C_ImageLibrary::OpenItemFile(const std::filesystem::path& path, std::string&
         item->itemTag = GetItemTag();
         std::size_t position = 0;
         const int result = item->Read(bytes.data(), bytes.size(), position);
-        if (result != FMT_OK) {
+        if (result != kPaintFileOk) {
             return result;
         }
     } catch (const CException&) {
-        return FMT_READ_ERROR;
+        return kPaintFileReadError;
     } catch (const std::bad_alloc&) {
-        return FMT_NO_MEMORY;
+        return kPaintFileNoMemory;
     }
     if (!AddItem(std::move(item), nameOut, cancelled)) {
-        return cancelled ? FMT_OK : FMT_NO_MEMORY;
+        return cancelled ? kPaintFileOk : kPaintFileNoMemory;
     }
-    return FMT_OK;
+    return kPaintFileOk;
 }

@@ -2,10 +2,9 @@
 // CKZRView: the scrolling view of an image window, showing the layered image
 // of its CKZRDoc. One per CChildFrame. User-interface thread only.
 //
-// The view's members are split over files by concern: ImageView.cpp (state,
-// life cycle, zoom, coordinates, scrolling, band redraw, idle),
-// ImageViewDraw.cpp (painting, marquee, brush cursor, colour read-out) and
-// ImageViewGrid.cpp (the grid).
+// The view's members are split over files by concern: each section below
+// names the files that define its members, and a member defined elsewhere
+// says where.
 
 #include <QImage>
 #include <QPointer>
@@ -169,7 +168,7 @@ public:
     RECT GetPendingBand() const { return m_pendingBand; }
 
     // Whether a command may run: FALSE while a preview dialog is open; a
-    // running modal edit is ended first.
+    // running modal edit is ended first (ImageViewModalSession.cpp).
     BOOL FinishModalOperation() override;
 
     // C_TimerWindow: the view's window timers (1 drives the layers played as
@@ -251,7 +250,7 @@ public:
     BOOL ApplyLine();
     // Create-as-object: the object operations make the vector object.
     BOOL CreateShapeObject(int kind);
-    // The fill tool at a layer point (built with the mouse tools' match mask).
+    // The fill tool at a layer point (ImageViewMatch.cpp).
     void ApplyFill(POINT layerPoint);
     // Feedback.
     void DrawDragFeedback(CDC* dc);
@@ -265,7 +264,8 @@ public:
     void DrawIconAt(int iconId, POINT layerPoint);
     // State.
     BOOL IsDragActive() const { return m_bDragActive; }
-    // A vector-object drag of the layered image runs (the view follows it).
+    // A vector-object drag of the layered image runs (the view follows it;
+    // ImageViewMouse.cpp).
     BOOL IsObjectDragActive() const;
     BOOL IsStrokeActive() const { return m_bStrokeActive; }
     // TRUE between the start and the end of a paint stroke.
@@ -274,6 +274,7 @@ public:
     // host at the cursor, scaled to the zoom and XORed over the picture by the
     // paint handler. Without force an unchanged cursor position redraws
     // nothing (the cursor is only erased once the mouse has left the view).
+    // Both in ImageViewDraw.cpp.
     void DrawBrushCursor(BOOL force);
     void EraseBrushCursor();
     BOOL IsBrushCursorShown() const { return m_bBrushCursorShown; }
@@ -320,7 +321,7 @@ public:
     void OnEditRedo();
     BOOL CanEditUndo() const;
     BOOL CanEditRedo() const;
-    // Undo and Redo inside a running modal edit: built with the modal edits.
+    // Undo and Redo inside a running modal edit (ImageViewModalSession.cpp).
     void OnModalUndo();
     void OnModalRedo();
     BOOL CanModalUndo() const;
@@ -386,7 +387,8 @@ public:
     void TextToolClick(int x, int y);
     LRESULT OnAddTextChanged(WPARAM wParam, LPARAM lParam);
     LRESULT OnAddTextSettingsChanged(WPARAM wParam, LPARAM lParam);
-    // The running modal tool's handles (pointer modes 30, 37-92): built with the modal edits.
+    // The running modal tool's handles (pointer modes 30, 37-92;
+    // ImageViewModalSession.cpp).
     int ModalToolHitMode(int x, int y, BOOL shift, BOOL ctrl, BOOL alt);
     void ModalToolPress(BOOL left, POINT client);
     void ModalToolDrag(POINT client);
@@ -407,7 +409,7 @@ public:
     void RunModalEditCommand(int command);
     void OnModalUndoAll() override;
     void OnModalRedoAll() override;
-    // 806 "Settings": the running tool's settings dialog.
+    // 806 "Settings": the running tool's settings dialog (ImageViewModalRender.cpp).
     void OnToolSettings() override;
     void RedimensionToCrop() override;
     void NewPrintAreaFromCrop() override;
@@ -465,7 +467,8 @@ public:
     void CopySelectionToEditor();
     void GetSelectionFromEditor();
     // Selection > Edit > Colorize (886): the Colorize Selection dialog on the
-    // effect road; OK after Apply records "Selection colorize".
+    // effect road; OK after Apply records "Selection colorize"
+    // (ImageViewEffects.cpp).
     void OnSelectionEditColorize();
 
     // ---- Clipboard and selection edits (ImageViewClipboard.cpp, ImageViewSelectionEdit.cpp) ----
@@ -482,7 +485,8 @@ public:
     BOOL PasteSelectionToImage();
     void SelectAllSimilar();
     void GrowSimilar();
-    // Built with the Drop Shadow dialog.
+    // Selection > Edit > Drop Shadow: the Drop Shadow dialog on the effect
+    // road (ImageViewEffects.cpp).
     void OnSelectionDropShadow();
     void OnSelectionOpacity();
     void OnSelectionExpandContract();
@@ -704,6 +708,7 @@ public:
     void OnUserAdjustments();
     void OnUserFilters();
     void OnColorFilters();
+    // Color > Palette Transparency (ImageViewPalette.cpp).
     void OnPaletteTransparency();
     // The ends, called by the session's dialog as it closes. The kind is the
     // dialog's template: 1945 Adjustments, 1946 Filters, 1976 User
@@ -831,6 +836,8 @@ public:
     void OnMaskPreserve();
 
 protected:
+    // ---- Events and core state (ImageView.cpp; painting and the marquee in
+    //      ImageViewDraw.cpp) ----
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;

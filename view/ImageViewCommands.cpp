@@ -120,10 +120,8 @@ void CKZRView::RunResizeImageDialog(int mode) {
     image->GetImageInfo(info);
     C_ResizeImageDlg dialog(GetImageViewHost().GetSizeChoices(), this);
     dialog.Setup(mode, info);
-    const int answer = DoModalWithMarqueeOff(*this, dialog);
-    // The document may have lost its image while the dialog ran.
-    image = GetLayeredImage();
-    if (answer != IDOK || !image)
+    image = RunImageDialog(*this, dialog);
+    if (!image)
         return;
     C_WaitCursor wait;
     ResizeResult result;
@@ -149,9 +147,8 @@ void CKZRView::OnImageRotate() {
     C_RotateImageDlg dialog(this);
     // All layers can turn together only with two or more and nothing floating.
     dialog.SetOption(image->HasSeveralLayers() && image->GetSelectionState() != kSelectionFloating ? 1 : 0);
-    const int answer = DoModalWithMarqueeOff(*this, dialog);
-    image = GetLayeredImage();
-    if (answer != IDOK || !image)
+    image = RunImageDialog(*this, dialog);
+    if (!image)
         return;
     double angle = 0.0;
     int allLayers = 0;
@@ -184,9 +181,8 @@ void CKZRView::NewLayerWithDialog() {
     C_ImageViewHost& host = GetImageViewHost();
     C_NewLayerDlg dialog(this);
     dialog.SetColors(host.GetDrawingColor(false), host.GetDrawingColor(true));
-    const int answer = DoModalWithMarqueeOff(*this, dialog);
-    C_LayeredImage* image = GetLayeredImage();
-    if (answer != IDOK || !image)
+    C_LayeredImage* image = RunImageDialog(*this, dialog);
+    if (!image)
         return;
     std::string title;
     int transparent = 0;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "document/LayeredImage.h"
+#include "platform/ui/MessageBox.h"
 #include "view/ImageView.h"
 
 // Runs a view's modal dialog with the marquee paused, so the dialog is not
@@ -12,6 +13,15 @@ int DoModalWithMarqueeOff(CKZRView& view, Dialog& dialog) {
     const int answer = dialog.DoModal();
     view.EnableMarquee(1);
     return answer;
+}
+
+// Runs one of the view's image dialogs as DoModalWithMarqueeOff does. The
+// view's layered image when the dialog closed with OK and the document still
+// has one (it may have lost it while the dialog ran), else null.
+template <class Dialog>
+C_LayeredImage* RunImageDialog(CKZRView& view, Dialog& dialog) {
+    const int answer = DoModalWithMarqueeOff(view, dialog);
+    return answer == IDOK ? view.GetLayeredImage() : nullptr;
 }
 
 // The images a session's target keeps: its mask (selection mask, layer mask

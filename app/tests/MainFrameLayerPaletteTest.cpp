@@ -88,4 +88,23 @@ TEST_F(FrameLayerPalette, ThePaletteFollowsTheActiveImageAndADroppedRowCopiesThe
     EXPECT_EQ(target->GetLayerCount(), 1);
 }
 
+TEST_F(FrameLayerPalette, TheLayeredImageAtAPointIsThatOfTheImageWindowThere) {
+    CKZRView* first = PasteAsNewWindow(30, 20, QColor(200, 40, 10));
+    ASSERT_NE(first, nullptr);
+    CKZRView* second = PasteAsNewWindow(24, 16, QColor(10, 40, 200));
+    ASSERT_NE(second, nullptr);
+    frame->GetMdiArea()->tileSubWindows();
+    fw::Settle();
+    // Near the top-left corner, where the drops of the test above land.
+    const auto at = [](QWidget* widget) {
+        const QPoint p = widget->mapToGlobal(QPoint(4, 4));
+        return POINT{p.x(), p.y()};
+    };
+    EXPECT_EQ(frame->GetLayeredImageAt(at(first)), first->GetLayeredImage());
+    EXPECT_EQ(frame->GetLayeredImageAt(at(second)), second->GetLayeredImage());
+    // Over the frame's own menu bar and outside every window there is none.
+    EXPECT_EQ(frame->GetLayeredImageAt(at(frame.get())), nullptr);
+    EXPECT_EQ(frame->GetLayeredImageAt(POINT{-5000, -5000}), nullptr);
+}
+
 }  // namespace

@@ -80,6 +80,38 @@ TEST_F(LayerPanelsFrame, TheUndoPaletteFollowsTheActiveImage) {
     EXPECT_TRUE(Lines().empty());
 }
 
+TEST_F(LayerPanelsFrame, TheFramesHistoryListIsThePalettesAndTakesTheManagerThere) {
+    EXPECT_TRUE(frame->GetUndoHistoryList().items.empty());
+    CKZRView* view = PasteAsNewWindow(8, 6, Qt::red);
+    ASSERT_NE(view, nullptr);
+    C_LayeredImage* image = view->GetLayeredImage();
+    ASSERT_TRUE(image->NewLayer("Top", RGB(0, 0, 255), FALSE));
+    ASSERT_TRUE(image->NewLayer("Upper", RGB(0, 255, 0), FALSE));
+    const int layers = image->GetLayerCount();
+
+    // The user picks the base state in the palette's list.
+    QListWidget* lines = frame->GetUndoHistoryPalette()->GetView()->GetListBox();
+    ASSERT_NE(lines, nullptr);
+    ASSERT_EQ(lines->count(), 3);
+    const QRect base = lines->visualItemRect(lines->item(2));
+    QTest::mouseClick(lines->viewport(), Qt::LeftButton, Qt::NoModifier, base.center());
+    fw::Settle();
+    EXPECT_EQ(image->GetLayerCount(), layers - 2);
+
+    C_HistoryList list = frame->GetUndoHistoryList();
+    std::vector<std::string> labels;
+    for (const C_HistoryList::Item& item : list.items)
+        labels.push_back(item.label);
+    EXPECT_EQ(labels, Lines());
+    EXPECT_EQ(list.selected, 2);
+    EXPECT_EQ(list.items[2].data, 0);
+
+    // The undo manager goes to the line chosen in the frame's list.
+    list.selected = 0;
+    EXPECT_TRUE(frame->GetActiveUndoManager()->GoToListSelection(list));
+    EXPECT_EQ(image->GetLayerCount(), layers);
+}
+
 TEST_F(LayerPanelsFrame, BackgroundColorPreferenceSetsTheColourOfNewImages) {
     WhenModal([](QWidget* modal) {
         auto* combo = FindDlgItem<QComboBox>(modal, IDC_BKCOLOR_COMBO);

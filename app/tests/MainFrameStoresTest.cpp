@@ -6,6 +6,7 @@
 #include <sys/resource.h>
 
 #include <QFile>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -231,6 +232,44 @@ TEST_F(MainFrameStores, GradientsAndShapesRoundTrip) {
     RECT bounds{};
     again.GetCurrentSelectionShape()->m_outline->GetBounds(&bounds);
     EXPECT_EQ(bounds.right - bounds.left, 10);
+}
+
+TEST_F(MainFrameStores, TheCurrentBuiltInShapeIsDrawnAndRenderedOverTheDrag) {
+    frame_->LoadSelectionShapeStore();
+    ASSERT_NE(frame_->GetCurrentSelectionShape(), nullptr);
+    RECT bounds{};
+    POINT* points = nullptr;
+    BYTE* types = nullptr;
+    const int count = frame_->DrawSelectionShape(&points, &types, 40, 30, 140, 110, &bounds);
+    ASSERT_GT(count, 2);
+    EXPECT_LT(bounds.left, bounds.right);
+    EXPECT_LT(bounds.top, bounds.bottom);
+    for (int i = 0; i < count; ++i) {
+        EXPECT_GE(points[i].x, bounds.left);
+        EXPECT_LE(points[i].x, bounds.right);
+        EXPECT_GE(points[i].y, bounds.top);
+        EXPECT_LE(points[i].y, bounds.bottom);
+    }
+    std::free(points);
+    std::free(types);
+
+    C_Image mask;
+    RECT maskBounds{};
+    BOOL failed = TRUE;
+    ASSERT_TRUE(frame_->RenderSelectionShape(&mask, &maskBounds, 40, 30, 140, 110, &failed));
+    EXPECT_FALSE(failed);
+    EXPECT_EQ(maskBounds.left, bounds.left);
+    EXPECT_EQ(maskBounds.bottom, bounds.bottom);
+    int width = 0, height = 0;
+    mask.GetSize(width, height);
+    EXPECT_EQ(width, bounds.right - bounds.left);
+    EXPECT_EQ(height, bounds.bottom - bounds.top);
+    int inside = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            inside += mask.GetPixelIndex(x, y) == 255 ? 1 : 0;
+    EXPECT_GT(inside, 0);
+    EXPECT_LT(inside, width * height);
 }
 
 struct BadGradientCase {

@@ -15,7 +15,7 @@
 //   }
 // User-interface thread only.
 
-#include "document/ModalToolLinks.h"
+#include "effects/ModalToolLinks.h"
 #include "platform/ui/Dialog.h"
 
 class C_AngleButton;

@@ -24,7 +24,7 @@
 #include "document/DocumentLinks.h"
 #include "document/ImageLayer.h"
 #include "document/LayeredImage.h"
-#include "document/ModalToolLinks.h"
+#include "effects/ModalToolLinks.h"
 #include "formats/ImageFormat.h"
 #include "image/Image.h"
 #include "view/ImageView.h"

@@ -1,9 +1,9 @@
 #pragma once
 // What the image view and the layered image ask of a running modal tool
 // (Free Transform 302, Advanced Crop 303, Free Deform 670). The tool classes
-// of the effects library derive from C_ModalToolState and answer the links
-// that fit them; the view and the layered image never see the tool classes.
-// Header only: nothing here needs a library to link.
+// of this library derive from C_ModalToolState and answer the links that fit
+// them; the document and the view above only call the links and never see
+// the tool classes. Header only: nothing here needs a library to link.
 //
 // All calls run on the user-interface thread. Points are canvas pixels.
 
