@@ -16,7 +16,7 @@ constexpr int kValueCount = 14;
 
 C_SelectionShape::C_SelectionShape()
     : m_name{},
-      m_outline(new C_CompoundPath),
+      m_outline(std::make_unique<C_CompoundPath>()),
       m_fillRule(1),
       m_fitMode(0),
       m_refA{},
@@ -33,9 +33,7 @@ C_SelectionShape::C_SelectionShape()
       m_outlineHeight(0),
       m_outlineBounds{} {}
 
-C_SelectionShape::~C_SelectionShape() {
-    delete m_outline;
-}
+C_SelectionShape::~C_SelectionShape() = default;
 
 int* C_SelectionShape::SubIndex(int k) {
     C_ShapeRef* refs[6] = {&m_refA, &m_refB, &m_horzStart, &m_horzEnd, &m_vertStart, &m_vertEnd};
