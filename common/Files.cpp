@@ -62,7 +62,7 @@ bool CloseArchiveAndFile(CFile& file, CArchive*& archive) {
             flushed = false;
             archive->Abort();  // only lets go of the file and the buffer
         }
-        delete archive;
+        delete archive;  // OpenArchive hands it out through a raw out-parameter; this pair owns it
         archive = nullptr;
     }
     // A store whose last bytes never reached the file must not replace a

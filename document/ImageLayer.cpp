@@ -52,9 +52,7 @@ C_ImageLayer::~C_ImageLayer() {
 }
 
 void C_ImageLayer::Clear() {
-    for (int i = 0; i < GetCount(); ++i)
-        delete GetAt(i);
-    RemoveAll();
+    DeleteAll();
     m_pProps.reset();
     m_image.Free();
 }

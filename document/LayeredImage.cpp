@@ -6,6 +6,7 @@
 #include <new>
 
 #include "document/PaintSession.h"
+#include "formats/ImageFormat.h"
 #include "platform/Pages.h"
 
 #include "resources/StringTable.h"
@@ -17,7 +18,7 @@ C_LayeredImage::C_LayeredImage() {
     m_maskOverlayColor = 255;
     m_maskOverlayStrength = 50;
     host.GetCurrentResolution(m_resolution, m_resolutionUnit);
-    m_pFloatingProps = new (std::nothrow) C_LayerProps;
+    m_pFloatingProps.reset(new (std::nothrow) C_LayerProps);
     m_pPaintSession = std::make_unique<C_PaintSession>();
     m_backgroundColor = host.GetLayerBackgroundColor();
     m_activeLayer = 0;
@@ -38,8 +39,7 @@ C_LayeredImage::~C_LayeredImage() {
 void C_LayeredImage::ClearDocument() {
     if (m_pSelectedObjects) {
         m_pSelectedObjects->ForgetChildren();  // the children belong to the layers
-        delete m_pSelectedObjects;
-        m_pSelectedObjects = nullptr;
+        m_pSelectedObjects.reset();
     }
     m_playbackFrame.Free();
     m_playbackPrevious.Free();
@@ -54,12 +54,9 @@ void C_LayeredImage::ClearDocument() {
     m_pBackgroundData = nullptr;
     m_backgroundImage.Free();
     m_backgroundDataLength = 0;
-    delete m_pFloatingProps;
-    m_pFloatingProps = nullptr;
-    delete m_pSelectionCopy;
-    m_pSelectionCopy = nullptr;
-    delete m_pNodeEditBackup;
-    m_pNodeEditBackup = nullptr;
+    m_pFloatingProps.reset();
+    m_pSelectionCopy.reset();
+    m_pNodeEditBackup.reset();
     m_exif.Empty();
 }
 
@@ -137,19 +134,15 @@ int C_LayeredImage::GetFrameDelay() const {
     return delay < 10 ? 10 : delay;
 }
 
-void C_LayeredImage::SetFormat(C_ImageFormat* format, FormatReleaser releaser) {
-    if (format == m_pFormat)
-        return;
+void C_LayeredImage::SetFormat(std::unique_ptr<C_ImageFormat> format) {
     ReleaseFormat();
-    m_pFormat = format;
-    m_formatReleaser = releaser;
+    m_pFormat = std::move(format);
 }
 
 void C_LayeredImage::ReleaseFormat() {
-    if (m_pFormat && m_formatReleaser)
-        m_formatReleaser(m_pFormat);
-    m_pFormat = nullptr;
-    m_formatReleaser = nullptr;
+    if (m_pFormat)
+        m_pFormat->EndWrite();
+    m_pFormat.reset();
 }
 
 C_LayerProps* C_LayeredImage::GetLayerProps(int index) const {
@@ -158,9 +151,7 @@ C_LayerProps* C_LayeredImage::GetLayerProps(int index) const {
 }
 
 void C_LayeredImage::FreePrintAreas() {
-    for (int i = 0; i < m_printAreas.GetCount(); ++i)
-        delete m_printAreas.GetAt(i);
-    m_printAreas.RemoveAll();
+    m_printAreas.DeleteAll();
     m_selectedPrintArea = -1;
 }
 
@@ -168,50 +159,39 @@ void C_LayeredImage::FreePrintAreas() {
 
 namespace {
 
-C_ModalToolState* MakeTool(int command) {
+std::unique_ptr<C_ModalToolState> MakeTool(int command) {
     C_ModalToolFactory* factory = GetModalToolFactory();
     if (!factory)
         return nullptr;
     switch (command) {
         case kCmdFreeTransform:
-            return factory->CreateFreeTransformTool();
+            return std::unique_ptr<C_ModalToolState>(factory->CreateFreeTransformTool());
         case kCmdAdvancedCrop:
-            return factory->CreateAdvancedCropTool();
+            return std::unique_ptr<C_ModalToolState>(factory->CreateAdvancedCropTool());
         default:
-            return factory->CreateFreeDeformTool();
+            return std::unique_ptr<C_ModalToolState>(factory->CreateFreeDeformTool());
     }
 }
 
 }  // namespace
 
+C_ModalToolState* C_LayeredImage::StartModalTool(std::unique_ptr<C_ModalToolState>& tool, int command) {
+    EndModalToolState(tool);
+    tool = MakeTool(command);
+    m_modalCommand = tool ? command : 0;
+    return tool.get();
+}
+
 C_ModalToolState* C_LayeredImage::StartFreeTransform() {
-    delete m_pFreeTransform;
-    m_modalCommand = 0;
-    m_modalSubState = 0;
-    m_modalOperation = 0;
-    m_pFreeTransform = MakeTool(kCmdFreeTransform);
-    m_modalCommand = m_pFreeTransform ? kCmdFreeTransform : 0;
-    return m_pFreeTransform;
+    return StartModalTool(m_pFreeTransform, kCmdFreeTransform);
 }
 
 C_ModalToolState* C_LayeredImage::StartAdvancedCrop() {
-    delete m_pAdvancedCrop;
-    m_modalCommand = 0;
-    m_modalSubState = 0;
-    m_modalOperation = 0;
-    m_pAdvancedCrop = MakeTool(kCmdAdvancedCrop);
-    m_modalCommand = m_pAdvancedCrop ? kCmdAdvancedCrop : 0;
-    return m_pAdvancedCrop;
+    return StartModalTool(m_pAdvancedCrop, kCmdAdvancedCrop);
 }
 
 C_ModalToolState* C_LayeredImage::StartFreeDeform() {
-    delete m_pFreeDeform;
-    m_modalCommand = 0;
-    m_modalSubState = 0;
-    m_modalOperation = 0;
-    m_pFreeDeform = MakeTool(kCmdFreeDeform);
-    m_modalCommand = m_pFreeDeform ? kCmdFreeDeform : 0;
-    return m_pFreeDeform;
+    return StartModalTool(m_pFreeDeform, kCmdFreeDeform);
 }
 
 void C_LayeredImage::EndModalTool() {
@@ -232,47 +212,41 @@ void C_LayeredImage::EndModalTool() {
     m_modalSubState = 0;
 }
 
-void C_LayeredImage::EndFreeTransform() {
-    delete m_pFreeTransform;
-    m_pFreeTransform = nullptr;
+void C_LayeredImage::EndModalToolState(std::unique_ptr<C_ModalToolState>& tool) {
+    tool.reset();
     m_modalCommand = 0;
     m_modalSubState = 0;
     m_modalOperation = 0;
+}
+
+void C_LayeredImage::EndFreeTransform() {
+    EndModalToolState(m_pFreeTransform);
 }
 
 void C_LayeredImage::EndAdvancedCrop() {
-    delete m_pAdvancedCrop;
-    m_pAdvancedCrop = nullptr;
-    m_modalCommand = 0;
-    m_modalSubState = 0;
-    m_modalOperation = 0;
+    EndModalToolState(m_pAdvancedCrop);
 }
 
 void C_LayeredImage::EndFreeDeform() {
-    delete m_pFreeDeform;
-    m_pFreeDeform = nullptr;
-    m_modalCommand = 0;
-    m_modalSubState = 0;
-    m_modalOperation = 0;
+    EndModalToolState(m_pFreeDeform);
 }
 
 // Current path.
 
 BOOL C_LayeredImage::CreatePath() {
-    delete m_pPath;
-    m_pPath = new (std::nothrow) C_CompoundPath;
+    m_pPath.reset();
+    m_pPath.reset(new (std::nothrow) C_CompoundPath);
     return m_pPath ? TRUE : FALSE;
 }
 
 C_CompoundPath* C_LayeredImage::GetPath() {
     if (!m_pPath)
         CreatePath();
-    return m_pPath;
+    return m_pPath.get();
 }
 
 void C_LayeredImage::DeletePath() {
-    delete m_pPath;
-    m_pPath = nullptr;
+    m_pPath.reset();
 }
 
 std::string C_LayeredImage::GetBlendModeName(int mode) {
@@ -294,13 +268,9 @@ void* C_LayeredImage::GetBufferPalette(void*, BOOL) const {
 
 void C_LayeredImage::FreeAllLayers() {
     C_LayeredImageHost& host = GetLayeredImageHost();
-    for (int i = 0; i < m_layers.GetCount(); ++i) {
-        C_ImageLayer* layer = m_layers.GetAt(i);
-        host.ForgetLayer(layer);
-        layer->Clear();
-        delete layer;
-    }
-    m_layers.RemoveAll();
+    for (int i = 0; i < m_layers.GetCount(); ++i)
+        host.ForgetLayer(m_layers.GetAt(i));
+    m_layers.DeleteAll();  // each layer clears itself as it goes
 }
 
 void C_LayeredImage::SetActiveLayer(int index, BOOL notify) {

@@ -53,10 +53,6 @@ struct ImageSizeInfo;
 struct ResizeResult;
 struct TextToolSettings;
 
-// Destroys a format object after letting it release its writer state; given
-// by whoever installs the format object (opening and saving).
-using FormatReleaser = void (*)(C_ImageFormat*);
-
 // The running paint stroke's view of compositing: which layer it paints
 // (-1 the floating selection) and how it shows itself in a tile before it
 // is committed. Installed by the paint session while a stroke runs.
@@ -112,9 +108,10 @@ public:
     int GetDocumentInfo(BYTE* destination) const;
     BOOL HasSeveralLayers() const { return m_layers.GetCount() >= 2; }
     int GetFrameDelay() const;
-    C_ImageFormat* GetFormat() const { return m_pFormat; }
-    // Installs a format object (opening and saving); the releaser ends and frees it.
-    void SetFormat(C_ImageFormat* format, FormatReleaser releaser);
+    C_ImageFormat* GetFormat() const { return m_pFormat.get(); }
+    // Installs a format object (opening and saving); the image ends its
+    // writing and frees it when it is released or replaced.
+    void SetFormat(std::unique_ptr<C_ImageFormat> format);
     void ReleaseFormat();
 
     // Layers (the list; index 0 is the bottom layer).
@@ -126,15 +123,15 @@ public:
     // Without notification (layer operations notify themselves).
     void SetActiveLayerIndex(int index) { m_activeLayer = index; }
     C_LayerProps* GetLayerProps(int index) const;
-    C_LayerProps* GetFloatingProps() const { return m_pFloatingProps; }
+    C_LayerProps* GetFloatingProps() const { return m_pFloatingProps.get(); }
     const std::string& GetFileName() const { return m_fileName; }
     void SetFileName(const std::string& name) { m_fileName = name; }
 
     // Modal tool states.
     int GetActiveToolCommand() const { return m_modalCommand; }
-    C_ModalToolState* GetFreeTransformTool() const { return m_pFreeTransform; }
-    C_ModalToolState* GetFreeDeformTool() const { return m_pFreeDeform; }
-    C_ModalToolState* GetAdvancedCropTool() const { return m_pAdvancedCrop; }
+    C_ModalToolState* GetFreeTransformTool() const { return m_pFreeTransform.get(); }
+    C_ModalToolState* GetFreeDeformTool() const { return m_pFreeDeform.get(); }
+    C_ModalToolState* GetAdvancedCropTool() const { return m_pAdvancedCrop.get(); }
     C_ModalToolState* StartFreeTransform();
     C_ModalToolState* StartAdvancedCrop();
     C_ModalToolState* StartFreeDeform();
@@ -673,7 +670,7 @@ public:
     // records.
     void InitUndo();
     void SetUndoLabel(int stringId, int value);
-    C_UndoSnapshot* MakeUndoRecord(UndoKind kind, BOOL carryPrintAreas);
+    std::unique_ptr<C_UndoSnapshot> MakeUndoRecord(UndoKind kind, BOOL carryPrintAreas);
     BOOL PushUndoPaintStroke(const RECT& rect, RECT* second);
     BOOL CanUndo();
     BOOL CanRedo();
@@ -829,6 +826,9 @@ public:
     void ShowFileMessage(const std::string& fileName, UINT textId, UINT patternId);
 
 private:
+    // The shared steps of the Start* and End* calls of one modal tool.
+    C_ModalToolState* StartModalTool(std::unique_ptr<C_ModalToolState>& tool, int command);
+    void EndModalToolState(std::unique_ptr<C_ModalToolState>& tool);
     // Playback helpers.
     void DrawPlaybackFrame();
     void StopPlayback(bool restore);
@@ -873,8 +873,7 @@ private:
     // 5..14
     C_Image m_playbackFrame;
     C_Image m_playbackPrevious;
-    C_ImageFormat* m_pFormat = nullptr;
-    FormatReleaser m_formatReleaser = nullptr;
+    std::unique_ptr<C_ImageFormat> m_pFormat;
     std::int32_t m_activeLayer = 0;
     std::int32_t m_savedActiveLayer = 0;
     CFile m_file;
@@ -900,10 +899,10 @@ private:
     std::int32_t m_modalSubState = 0;
     std::int32_t m_modalCommand = 0;
     std::int32_t m_modalOperation = 0;
-    C_ModalToolState* m_pFreeTransform = nullptr;
-    C_ModalToolState* m_pFreeDeform = nullptr;
-    C_ModalToolState* m_pAdvancedCrop = nullptr;
-    C_CompoundPath* m_pPath = nullptr;
+    std::unique_ptr<C_ModalToolState> m_pFreeTransform;
+    std::unique_ptr<C_ModalToolState> m_pFreeDeform;
+    std::unique_ptr<C_ModalToolState> m_pAdvancedCrop;
+    std::unique_ptr<C_CompoundPath> m_pPath;
     C_CompoundPath* m_pToolPathCopy = nullptr;
     std::int32_t m_pendingPathLabel = 0;
     std::int32_t m_pathTransformTarget = 0;
@@ -921,7 +920,7 @@ private:
     POINT m_selectionOffset{0, 0};
     C_Image m_selectionMask;
     C_Image m_floatingPixels;
-    C_LayerProps* m_pFloatingProps = nullptr;
+    std::unique_ptr<C_LayerProps> m_pFloatingProps;
     C_StrokePreview* m_pStrokePreview = nullptr;
     // The paint session, made with the image (PaintSession.cpp).
     std::unique_ptr<C_PaintSession> m_pPaintSession;
@@ -943,11 +942,12 @@ private:
     std::int32_t m_pendingDragMode = 0;
     POINT m_dragStart{0, 0};
     POINT m_rubberBandCorner{0, 0};
-    C_VectorObject* m_pSelectedObjects = nullptr;
+    // The selection group borrows its children from the layers.
+    std::unique_ptr<C_VectorObject> m_pSelectedObjects;
     C_VectorObject* m_pHitObject = nullptr;
-    C_VectorObject* m_pSelectionCopy = nullptr;
+    std::unique_ptr<C_VectorObject> m_pSelectionCopy;
     C_VectorObject* m_pNodeEdited = nullptr;
-    C_VectorObject* m_pNodeEditBackup = nullptr;
+    std::unique_ptr<C_VectorObject> m_pNodeEditBackup;
     std::int32_t m_nodeEditing = 0;
     POINT m_moveOrigin{0, 0};
     // 63..70 print areas, document block, background image, simple crop

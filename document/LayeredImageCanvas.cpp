@@ -54,7 +54,7 @@ BOOL C_LayeredImage::RestoreDocumentUndo(C_UndoSnapshot& record) {
     m_canvas = record.m_rect;
     SetSelectionOffset(record.m_selectionOffset);
     for (int i = 0; i < record.m_layerStateCount; ++i) {
-        C_UndoLayerState* state = record.m_pLayerStates[i];
+        C_UndoLayerState* state = record.m_pLayerStates[i].get();
         C_ImageLayer* layer = state ? m_layers.GetAt(state->layerIndex) : nullptr;
         if (!layer)
             continue;
@@ -103,7 +103,7 @@ BOOL C_LayeredImage::ChangeWholeDocument(int labelId, int width, int height,
     LoadString(static_cast<UINT>(labelId), record->m_label);
     record->m_kind = StoredUndoKind(UndoKind::Document);
     SetModified(TRUE);
-    m_undo.Push(record.release());
+    m_undo.Push(std::move(record));
     InvalidateAll();
     return TRUE;
 }
@@ -211,9 +211,7 @@ void C_LayeredImage::ClearPrintAreas() {
 }
 
 void C_LayeredImage::CopyPrintAreaList(C_PtrArray<C_PrintArea>& target) const {
-    for (int i = 0; i < target.GetCount(); ++i)
-        delete target.GetAt(i);
-    target.RemoveAll();
+    target.DeleteAll();
     for (int i = 0; i < m_printAreas.GetCount(); ++i) {
         std::unique_ptr<C_PrintArea> copy(new (std::nothrow) C_PrintArea(*m_printAreas.GetAt(i)));
         if (!copy || !target.Add(copy.get()))

@@ -97,10 +97,9 @@ BOOL C_LayeredImage::DeleteLayer(int index) {
     if (m_undo.GetLevelLimit() < 2) {
         // The manager would free the record, and the layer it owns, at once,
         // while the layer is still in the list: free it here instead.
-        C_ImageLayer* layer = GetLayer(index);
+        const std::unique_ptr<C_ImageLayer> layer(GetLayer(index));  // leaves the list just below
         SetModified(TRUE);
         RemoveLayerAt(index, TRUE);
-        delete layer;
         return TRUE;
     }
     SetUndoLabel(kLabelLayerDelete, 0);

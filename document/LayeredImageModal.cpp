@@ -5,6 +5,7 @@
 // back) at the end.
 
 #include <algorithm>
+#include <memory>
 
 #include "document/ImageLayer.h"
 #include "document/LayeredImage.h"
@@ -24,22 +25,20 @@ BOOL C_LayeredImage::BeginModalOperation(int toolCommand) {
     if (toolCommand != kCmdFreeTransform || !m_pSelectedObjects || m_pSelectedObjects->GetCount() == 0)
         return FALSE;
     RecordSelectedObjectPlaces();
-    C_VectorObject* copy = m_pSelectedObjects->Clone();
+    std::unique_ptr<C_VectorObject> copy(m_pSelectedObjects->Clone());
     if (!copy)
         return FALSE;
     C_ModalToolState* state = StartFreeTransform();
     C_QuadToolLink* quad = state ? state->GetQuadLink() : nullptr;
     if (!quad) {
         EndModalTool();
-        delete copy;
         return FALSE;
     }
     m_pSelectedObjects->UpdateBounds();
     const RECT bounds = m_pSelectedObjects->GetBounds();
     quad->SetRect(bounds.left, bounds.top, bounds.right, bounds.bottom);
     m_pSelectedObjects->SaveBoundsForDrag();
-    delete m_pSelectionCopy;
-    m_pSelectionCopy = copy;
+    m_pSelectionCopy = std::move(copy);
     m_modalOperation = kCmdFreeTransform;
     return TRUE;
 }
@@ -68,9 +67,9 @@ BOOL C_LayeredImage::ApplyModalOperation() {
     if (m_modalOperation == 0)
         return FALSE;
     SetUndoLabel(kLabelObjectTransform, 0);
-    C_VectorObject* copy = m_pSelectionCopy;
+    C_VectorObject* copy = m_pSelectionCopy.get();
     if (copy && PushUndoObjectShapes(copy)) {
-        m_pSelectionCopy = nullptr;  // the record holds it now
+        (void)m_pSelectionCopy.release();  // the record holds it now
     } else {
         RestoreSelectionFromCopy();
         GetLayeredImageHost().ShowOutOfMemoryMessage();
@@ -86,12 +85,9 @@ BOOL C_LayeredImage::DiscardModalOperation() {
 }
 
 void C_LayeredImage::RestoreSelectionFromCopy() {
-    C_VectorObject* copy = m_pSelectionCopy;
-    m_pSelectionCopy = nullptr;
-    if (!copy || !m_pSelectedObjects) {
-        delete copy;
+    const std::unique_ptr<C_VectorObject> copy = std::move(m_pSelectionCopy);
+    if (!copy || !m_pSelectedObjects)
         return;
-    }
     InvalidateSelectedObjects();
     const int count = std::min(copy->GetCount(), m_pSelectedObjects->GetCount());
     for (int i = 0; i < count; ++i) {
@@ -106,7 +102,7 @@ void C_LayeredImage::RestoreSelectionFromCopy() {
     }
     m_pSelectedObjects->UpdateBounds();
     InvalidateSelectedObjects();
-    delete copy;  // now holding the discarded objects
+    // copy now holds the discarded objects and frees them.
 }
 
 void C_LayeredImage::BeginModalDrag(POINT, CKZRView*) {
@@ -138,6 +134,6 @@ void C_LayeredImage::RedrawSelectedObjects() {
 
 C_VectorObject* C_LayeredImage::GetObjectSelection() {
     if (!m_pSelectedObjects)
-        m_pSelectedObjects = CreateVectorGroup();
-    return m_pSelectedObjects;
+        m_pSelectedObjects.reset(CreateVectorGroup());
+    return m_pSelectedObjects.get();
 }

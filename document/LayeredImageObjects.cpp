@@ -134,7 +134,7 @@ BOOL C_LayeredImage::OnObjectMouseDown(C_ObjectView* view, int x, int y, BOOL le
     int cursor = 0;
     if (!ObjectHitTest(view, x, y, add, extra, toggle, allowRubberBand, cursor))
         return FALSE;
-    C_VectorObject* selection = m_pSelectedObjects;
+    C_VectorObject* selection = m_pSelectedObjects.get();
     if (m_nodeEditing && left && m_pNodeEdited) {
         m_dragMode = m_pendingDragMode;
         RedrawSelectedObjects();
@@ -237,7 +237,7 @@ void C_LayeredImage::EndObjectDrag(C_ObjectView* view, int x, int y) {
 }
 
 void C_LayeredImage::FinishObjectMove() {
-    C_VectorObject* selection = m_pSelectedObjects;
+    C_VectorObject* selection = m_pSelectedObjects.get();
     InvalidateSelectedObjects();
     selection->SetEditMode(0);
     // Leaving the move put the objects at their new place: render them there.
@@ -265,7 +265,7 @@ void C_LayeredImage::RedrawRubberBand() {
 }
 
 void C_LayeredImage::SelectObjectsInBand() {
-    C_VectorObject* selection = m_pSelectedObjects;
+    C_VectorObject* selection = m_pSelectedObjects.get();
     if (!selection)
         return;
     selection->ForgetChildren();

@@ -52,11 +52,6 @@ bool LayersJustifyCanvas(const RECT& canvas, const C_PtrArray<C_ImageLayer>& lay
            width <= std::max(kFreeCanvasSide, 2 * widths) && height <= std::max(kFreeCanvasSide, 2 * heights);
 }
 
-void ReleaseFormatObject(C_ImageFormat* format) {
-    format->EndWrite();
-    delete format;
-}
-
 // A new layer whose owner is the image, or null when memory runs out. The
 // caller keeps it until the image's layer list takes it.
 std::unique_ptr<C_ImageLayer> CreateOwnedLayer(C_LayeredImage* owner) {
@@ -106,7 +101,7 @@ std::string FullPathName(const std::string& name) {
 void C_LayeredImage::InstallOpenedFormat(std::unique_ptr<C_ImageFormat> format) {
     ReleaseFormat();
     if (format)
-        SetFormat(format.release(), &ReleaseFormatObject);
+        SetFormat(std::move(format));
 }
 
 void C_LayeredImage::DiscardLayersAndFormat() {

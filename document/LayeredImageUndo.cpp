@@ -91,10 +91,10 @@ C_UndoSnapshot* NewReverseRecord(const C_UndoSnapshot& record) {
     return reverse;
 }
 
-BOOL PushFilledRecord(C_LayeredImage& image, C_UndoSnapshot* record) {
+BOOL PushFilledRecord(C_LayeredImage& image, std::unique_ptr<C_UndoSnapshot> record) {
     if (!IsSelectionUndoKind(record->m_kind, record->m_subKind))
         image.SetModified(TRUE);
-    image.GetUndoManager().Push(record);
+    image.GetUndoManager().Push(std::move(record));
     return TRUE;
 }
 
@@ -125,19 +125,16 @@ bool CopyPrintAreasInto(C_UndoSnapshot& record, const C_PtrArray<C_PrintArea>& l
     record.FreePrintAreas();
     const int n = list.GetCount();
     if (n > 0) {
-        auto** areas = new (std::nothrow) C_PrintArea*[static_cast<std::size_t>(n)]();
+        std::unique_ptr<std::unique_ptr<C_PrintArea>[]> areas(
+            new (std::nothrow) std::unique_ptr<C_PrintArea>[static_cast<std::size_t>(n)]);
         if (!areas)
             return false;
         for (int i = 0; i < n; ++i) {
-            areas[i] = new (std::nothrow) C_PrintArea(*list.GetAt(i));
-            if (!areas[i]) {
-                for (int k = 0; k < i; ++k)
-                    delete areas[k];
-                delete[] areas;
+            areas[i].reset(new (std::nothrow) C_PrintArea(*list.GetAt(i)));
+            if (!areas[i])
                 return false;
-            }
         }
-        record.m_pPrintAreas = areas;
+        record.m_pPrintAreas = std::move(areas);
         record.m_printAreaCount = n;
     }
     record.m_selectedPrintArea = selected;
@@ -164,7 +161,7 @@ void C_LayeredImage::SetUndoLabel(int stringId, int value) {
     m_undoValue = value;
 }
 
-C_UndoSnapshot* C_LayeredImage::MakeUndoRecord(UndoKind kind, BOOL carryPrintAreas) {
+std::unique_ptr<C_UndoSnapshot> C_LayeredImage::MakeUndoRecord(UndoKind kind, BOOL carryPrintAreas) {
     std::unique_ptr<C_UndoSnapshot> record(new (std::nothrow) C_UndoSnapshot);
     if (!record)
         return nullptr;
@@ -176,7 +173,7 @@ C_UndoSnapshot* C_LayeredImage::MakeUndoRecord(UndoKind kind, BOOL carryPrintAre
             return nullptr;
         m_selectedPrintArea = -1;
     }
-    return record.release();
+    return record;
 }
 
 // ---- Owner side of the undo manager ----------------------------------------------

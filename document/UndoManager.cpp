@@ -1,6 +1,5 @@
 #include "document/UndoManager.h"
 
-#include <cstring>
 #include <memory>
 
 #include "document/DocumentLinks.h"
@@ -39,35 +38,28 @@ void C_UndoManager::SetLevelLimit(int limit) {
 }
 
 void C_UndoManager::FreeRecord(int slot) {
-    delete m_slots[slot];
-    m_slots[slot] = nullptr;
+    m_slots[slot].reset();
 }
 
-void C_UndoManager::Push(C_UndoSnapshot* record) {
-    if (!record)
+void C_UndoManager::Push(std::unique_ptr<C_UndoSnapshot> record) {
+    if (!record || m_levelLimit == 0)
         return;
-    if (m_levelLimit == 0) {
-        delete record;
-        return;
-    }
     if (m_position < m_count)
         FreeFrom(m_position);
-    if (m_position >= kMaxUndoSlots) {
-        // Unreachable while the limit stays within the slots; never write past them.
-        delete record;
+    // Unreachable while the limit stays within the slots; never write past them.
+    if (m_position >= kMaxUndoSlots)
         return;
-    }
-    m_slots[m_position] = record;
+    m_slots[m_position] = std::move(record);
     ++m_position;
     m_count = m_position;
     TrimToLimit();
 }
 
-C_UndoSnapshot* C_UndoManager::OwnerMakeReverse(C_UndoSnapshot& record) {
+std::unique_ptr<C_UndoSnapshot> C_UndoManager::OwnerMakeReverse(C_UndoSnapshot& record) {
     if (m_pLayeredImage)
-        return m_pLayeredImage->MakeReverseUndoRecord(record);
+        return std::unique_ptr<C_UndoSnapshot>(m_pLayeredImage->MakeReverseUndoRecord(record));
     if (m_pEditorDoc)
-        return m_pEditorDoc->MakeReverseUndoRecord(record);
+        return std::unique_ptr<C_UndoSnapshot>(m_pEditorDoc->MakeReverseUndoRecord(record));
     return nullptr;
 }
 
@@ -89,26 +81,24 @@ void C_UndoManager::OwnerAfterMove() {
 BOOL C_UndoManager::Undo() {
     if (m_position <= 0)
         return FALSE;
-    C_UndoSnapshot* record = m_slots[m_position - 1];
-    std::unique_ptr<C_UndoSnapshot> reverse(OwnerMakeReverse(*record));
-    if (!reverse || !OwnerApply(*record))
+    C_UndoSnapshot& record = *m_slots[m_position - 1];
+    std::unique_ptr<C_UndoSnapshot> reverse = OwnerMakeReverse(record);
+    if (!reverse || !OwnerApply(record))
         return FALSE;
     --m_position;
-    m_slots[m_position] = reverse.release();
-    delete record;
+    m_slots[m_position] = std::move(reverse);  // frees the applied record
     return TRUE;
 }
 
 BOOL C_UndoManager::Redo() {
     if (m_position >= m_count)
         return FALSE;
-    C_UndoSnapshot* record = m_slots[m_position];
-    std::unique_ptr<C_UndoSnapshot> reverse(OwnerMakeReverse(*record));
-    if (!reverse || !OwnerApply(*record))
+    C_UndoSnapshot& record = *m_slots[m_position];
+    std::unique_ptr<C_UndoSnapshot> reverse = OwnerMakeReverse(record);
+    if (!reverse || !OwnerApply(record))
         return FALSE;
-    m_slots[m_position] = reverse.release();
+    m_slots[m_position] = std::move(reverse);  // frees the applied record
     ++m_position;
-    delete record;
     return TRUE;
 }
 
@@ -190,10 +180,8 @@ void C_UndoManager::TrimToLimit() {
             const int k = m_count - limit + 1;
             for (int i = 0; i < k; ++i)
                 FreeRecord(i);
-            for (int i = k; i < m_count; ++i) {
-                m_slots[i - k] = m_slots[i];
-                m_slots[i] = nullptr;
-            }
+            for (int i = k; i < m_count; ++i)
+                m_slots[i - k] = std::move(m_slots[i]);
             m_count = limit - 1;
             m_position = limit - 1;
         }
@@ -257,21 +245,24 @@ void C_UndoManager::FillHistory(C_HistoryList& list, BOOL collapse) {
 }
 
 C_UndoSnapshot* C_UndoManager::GetRecord(int slot) const {
-    return slot >= 0 && slot < m_count ? m_slots[slot] : nullptr;
+    return slot >= 0 && slot < m_count ? m_slots[slot].get() : nullptr;
 }
 
-void C_UndoManager::RemoveRecords(int slot, int n) {
+std::vector<std::unique_ptr<C_UndoSnapshot>> C_UndoManager::RemoveRecords(int slot, int n) {
+    std::vector<std::unique_ptr<C_UndoSnapshot>> taken;
     if (slot < 0 || slot >= m_count || n <= 0)
-        return;
+        return taken;
     if (n > m_count - slot)
         n = m_count - slot;
+    taken.reserve(static_cast<std::size_t>(n));
+    for (int i = slot; i < slot + n; ++i)
+        taken.push_back(std::move(m_slots[i]));
     for (int i = slot; i + n < m_count; ++i)
-        m_slots[i] = m_slots[i + n];
-    for (int i = m_count - n; i < m_count; ++i)
-        m_slots[i] = nullptr;
+        m_slots[i] = std::move(m_slots[i + n]);
     m_count -= n;
     if (m_position > slot)
         m_position = m_position - n < slot ? slot : m_position - n;
+    return taken;
 }
 
 C_UndoSnapshot** C_UndoManager::CopyRecordPointers(int slot, int n) const {
@@ -281,6 +272,7 @@ C_UndoSnapshot** C_UndoManager::CopyRecordPointers(int slot, int n) const {
         static_cast<C_UndoSnapshot**>(AllocPages(static_cast<std::size_t>(n) * sizeof(C_UndoSnapshot*)));
     if (!array)
         return nullptr;
-    std::memcpy(array, &m_slots[slot], static_cast<std::size_t>(n) * sizeof(C_UndoSnapshot*));
+    for (int i = 0; i < n; ++i)
+        array[i] = m_slots[slot + i].get();
     return array;
 }

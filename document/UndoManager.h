@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@ constexpr UINT kIdsOldestState = 818;
 class C_UndoEditorDoc {
 public:
     virtual ~C_UndoEditorDoc() = default;
+    // A new record the manager takes over at once, or null.
     virtual C_UndoSnapshot* MakeReverseUndoRecord(C_UndoSnapshot& record) = 0;
     virtual BOOL ApplyUndoRecord(C_UndoSnapshot& record) = 0;
     virtual void RefreshAfterUndo() = 0;
@@ -54,8 +56,8 @@ public:
     void AttachEditorDoc(C_UndoEditorDoc* document, int levelLimit);
     void SetLevelLimit(int limit);
     int GetLevelLimit() const { return m_levelLimit; }
-    // Takes ownership of the record (it is freed at once when undo is off).
-    void Push(C_UndoSnapshot* record);
+    // Takes the record (it is freed at once when undo is off).
+    void Push(std::unique_ptr<C_UndoSnapshot> record);
     BOOL CanUndo() const { return m_position > 0; }
     BOOL CanRedo() const { return m_position < m_count; }
     BOOL HasHistory() const { return CanUndo() || CanRedo(); }
@@ -72,13 +74,15 @@ public:
     // May redo within the current run of same-value records first.
     void Collapse(C_HistoryList& list);
     void FillHistory(C_HistoryList& list, BOOL collapse);
+    // The record, still the manager's; null outside 0..count-1.
     C_UndoSnapshot* GetRecord(int slot) const;
     int GetCurrentIndex() const { return m_position - 1; }
     C_UndoSnapshot* GetCurrentRecord() const { return GetRecord(m_position - 1); }
     void SetCurrentIndex(int slot) { m_position = slot + 1; }
-    // Takes n records out at the slot without freeing them; the caller owns them.
-    void RemoveRecords(int slot, int n);
-    // A page-allocated array (FreePages) of n record pointers from the slot; null on failure.
+    // Takes n records out at the slot and hands them to the caller.
+    [[nodiscard]] std::vector<std::unique_ptr<C_UndoSnapshot>> RemoveRecords(int slot, int n);
+    // A page-allocated array (FreePages) of n record pointers from the slot,
+    // which the manager still owns; null on failure.
     C_UndoSnapshot** CopyRecordPointers(int slot, int n) const;
 
     int GetPosition() const { return m_position; }
@@ -86,7 +90,7 @@ public:
     UINT GetBaseLabel() const { return m_baseLabel; }
 
 private:
-    C_UndoSnapshot* OwnerMakeReverse(C_UndoSnapshot& record);
+    std::unique_ptr<C_UndoSnapshot> OwnerMakeReverse(C_UndoSnapshot& record);
     BOOL OwnerApply(C_UndoSnapshot& record);
     void OwnerAfterMove();
     void FreeRecord(int slot);
@@ -94,7 +98,7 @@ private:
     std::int32_t m_levelLimit = 0;
     C_LayeredImage* m_pLayeredImage = nullptr;
     C_UndoEditorDoc* m_pEditorDoc = nullptr;
-    std::array<C_UndoSnapshot*, kMaxUndoSlots> m_slots{};
+    std::array<std::unique_ptr<C_UndoSnapshot>, kMaxUndoSlots> m_slots{};
     std::int32_t m_position = 0;
     std::int32_t m_count = 0;
     UINT m_baseLabel = kIdsInitialState;

@@ -20,7 +20,7 @@ C_UndoSnapshot* NewReverseRecord(const C_UndoSnapshot& record);
 // The end of every push: marks the document modified unless the record is a
 // selection record, then hands the record to the manager (which owns it from
 // then on). Always 1.
-BOOL PushFilledRecord(C_LayeredImage& image, C_UndoSnapshot* record);
+BOOL PushFilledRecord(C_LayeredImage& image, std::unique_ptr<C_UndoSnapshot> record);
 
 // The reverse record made for the record that is being applied right now
 // (C_LayeredImage::MakeReverseUndoRecord, then ApplyUndoRecord), or null
@@ -67,10 +67,10 @@ bool RunStep(Step& step, Args&... args) {
 // FALSE (and no record) when memory runs out or fill answers false.
 template <typename Fill>
 BOOL PushNewRecord(C_LayeredImage& image, UndoKind kind, BOOL carryPrintAreas, Fill fill) {
-    std::unique_ptr<C_UndoSnapshot> record(image.MakeUndoRecord(kind, carryPrintAreas));
+    std::unique_ptr<C_UndoSnapshot> record = image.MakeUndoRecord(kind, carryPrintAreas);
     if (!record || !undo_detail::RunStep(fill, *record))
         return FALSE;
-    return PushFilledRecord(image, record.release());
+    return PushFilledRecord(image, std::move(record));
 }
 
 // A reverse record filled by fill(reverse); null when memory runs out or

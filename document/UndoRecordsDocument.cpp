@@ -13,9 +13,9 @@ BOOL C_LayeredImage::PushUndoPath(C_CompoundPath* path) {
     std::unique_ptr<C_CompoundPath> given(path);
     return PushNewRecord(*this, UndoKind::Path, FALSE, [&](C_UndoSnapshot& record) {
         if (given)
-            record.m_pPath = given.release();
+            record.m_pPath = std::move(given);
         else if (m_pPath)
-            record.m_pPath = m_pPath->Clone(FALSE);
+            record.m_pPath.reset(m_pPath->Clone(FALSE));
         return record.m_pPath || !m_pPath;
     });
 }
@@ -45,14 +45,12 @@ void C_LayeredImage::RegisterDocumentKinds() {
     RegisterUndoKind(UndoKind::Path, {[](C_LayeredImage& image, C_UndoSnapshot& record) -> C_UndoSnapshot* {
                                           return FilledReverse(record, [&](C_UndoSnapshot& reverse) {
                                               if (image.m_pPath)
-                                                  reverse.m_pPath = image.m_pPath->Clone(FALSE);
+                                     reverse.m_pPath.reset(image.m_pPath->Clone(FALSE));
                                               return reverse.m_pPath || !image.m_pPath;
                                           });
                                       },
                                       [](C_LayeredImage& image, C_UndoSnapshot& record) -> BOOL {
-                                          delete image.m_pPath;
-                                          image.m_pPath = record.m_pPath;
-                                          record.m_pPath = nullptr;
+                             image.m_pPath = std::move(record.m_pPath);
                                           return TRUE;
                                       }});
 

@@ -187,8 +187,8 @@ bool CanPutBackNew(C_LayeredImage& image, const C_UndoSnapshot& record) {
 }
 
 std::vector<C_VectorObject*> HeldPointers(const C_UndoSnapshot& record) {
-    return std::vector<C_VectorObject*>(record.m_pObjectPointers,
-                                        record.m_pObjectPointers + record.m_objectCount);
+    return std::vector<C_VectorObject*>(record.m_pObjectPointers.get(),
+                                        record.m_pObjectPointers.get() + record.m_objectCount);
 }
 
 // Kind 34: every listed index names an object of the layer.
@@ -287,15 +287,14 @@ BOOL C_LayeredImage::PushUndoObjectOrderA(BOOL allLayers, int layer) {
 }
 
 BOOL C_LayeredImage::PushUndoObjectOrderB(int layer, std::int32_t* indices, int count) {
+    std::unique_ptr<std::int32_t[]> list(indices);  // given to the record
     RecordPtr record(MakeUndoRecord(UndoKind::ObjectOrderB, FALSE));
-    if (!record || !indices || count <= 0) {
-        delete[] indices;  // the list was given to the record
+    if (!record || !list || count <= 0)
         return FALSE;
-    }
     record->m_layerIndex = layer;
     record->m_valueA = count;
-    record->m_pIndexList = indices;
-    return PushFilledRecord(*this, record.release());
+    record->m_pIndexList = std::move(list);
+    return PushFilledRecord(*this, std::move(record));
 }
 
 BOOL C_LayeredImage::PushUndoObjectZOrder(int layer, int indexBefore, int indexAfter) {
@@ -392,12 +391,11 @@ void C_LayeredImage::RegisterObjectKinds() {
                           } else {
                               if (!CanUngroup(image, record))
                                   return FALSE;
-                              C_VectorObject* group = RemoveObjects(image, {at})[0];
+                              const std::unique_ptr<C_VectorObject> group(RemoveObjects(image, {at})[0]);
                               std::vector<C_VectorObject*> members;
                               for (int i = 0; i < group->GetCount(); ++i)
                                   members.push_back(group->GetChild(i));
                               group->ForgetChildren();
-                              delete group;
                               InsertObjects(image, places, members);
                           }
                           return TRUE;
@@ -514,34 +512,35 @@ void C_LayeredImage::RegisterObjectKinds() {
                       }});
 
     // Listed objects of a layer in reversed order.
-    RegisterUndoKind(UndoKind::ObjectOrderB,
-                     {[](C_LayeredImage& image, C_UndoSnapshot& record) -> C_UndoSnapshot* {
-                          if (!ListFits(image, record))
-                              return nullptr;
-                          return FilledReverse(record, [&](C_UndoSnapshot& reverse) {
-                              reverse.m_pIndexList =
-                                  new (std::nothrow) std::int32_t[static_cast<std::size_t>(record.m_valueA)];
-                              if (!reverse.m_pIndexList)
-                                  return false;
-                              std::copy(record.m_pIndexList, record.m_pIndexList + record.m_valueA,
-                                        reverse.m_pIndexList);
-                              reverse.m_valueA = record.m_valueA;
-                              return true;
-                          });
-                      },
-                      [](C_LayeredImage& image, C_UndoSnapshot& record) -> BOOL {
-                          if (!ListFits(image, record))
-                              return FALSE;
-                          C_ImageLayer* layer = RecordLayer(image, record);
-                          const std::int32_t* list = record.m_pIndexList;
-                          const int count = record.m_valueA;
-                          for (int i = 0; i < count / 2; ++i) {
-                              C_VectorObject* a = layer->GetAt(list[i]);
-                              layer->SetAt(list[i], layer->GetAt(list[count - 1 - i]));
-                              layer->SetAt(list[count - 1 - i], a);
-                          }
-                          return TRUE;
-                      }});
+    RegisterUndoKind(
+        UndoKind::ObjectOrderB,
+        {[](C_LayeredImage& image, C_UndoSnapshot& record) -> C_UndoSnapshot* {
+             if (!ListFits(image, record))
+                 return nullptr;
+             return FilledReverse(record, [&](C_UndoSnapshot& reverse) {
+                 reverse.m_pIndexList.reset(new (std::nothrow)
+                                                std::int32_t[static_cast<std::size_t>(record.m_valueA)]);
+                 if (!reverse.m_pIndexList)
+                     return false;
+                 std::copy(record.m_pIndexList.get(), record.m_pIndexList.get() + record.m_valueA,
+                           reverse.m_pIndexList.get());
+                 reverse.m_valueA = record.m_valueA;
+                 return true;
+             });
+         },
+         [](C_LayeredImage& image, C_UndoSnapshot& record) -> BOOL {
+             if (!ListFits(image, record))
+                 return FALSE;
+             C_ImageLayer* layer = RecordLayer(image, record);
+             const std::int32_t* list = record.m_pIndexList.get();
+             const int count = record.m_valueA;
+             for (int i = 0; i < count / 2; ++i) {
+                 C_VectorObject* a = layer->GetAt(list[i]);
+                 layer->SetAt(list[i], layer->GetAt(list[count - 1 - i]));
+                 layer->SetAt(list[count - 1 - i], a);
+             }
+             return TRUE;
+         }});
 
     // One object moved in the drawing order; applying moves it back.
     RegisterUndoKind(

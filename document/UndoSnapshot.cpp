@@ -23,25 +23,20 @@ void C_UndoSnapshot::Clear() {
     FreePages(m_pSavedBlock3);
     m_pSavedBlock1 = m_pSavedBlock2 = m_pSavedBlock3 = nullptr;
     m_changeBlocks = 0;
-    delete m_pPath;
-    m_pPath = nullptr;
-    delete[] m_pPalette;
-    m_pPalette = nullptr;
+    m_pPath.reset();
+    m_pPalette.reset();
+    // Raw by design (see the header): still held here means still owned.
     delete m_pObject;
     m_pObject = nullptr;
     if (m_pObjectPointers) {
         for (int i = 0; i < m_objectCount; ++i)
-            delete m_pObjectPointers[i];
-        delete[] m_pObjectPointers;
-        m_pObjectPointers = nullptr;
+            delete m_pObjectPointers[i];  // raw slots, as m_pObject
+        m_pObjectPointers.reset();
     }
     m_objectCount = 0;
-    delete[] m_pObjectEntries;
-    m_pObjectEntries = nullptr;
-    delete[] m_pIndexList;
-    m_pIndexList = nullptr;
-    delete[] m_pIndexArray;
-    m_pIndexArray = nullptr;
+    m_pObjectEntries.reset();
+    m_pIndexList.reset();
+    m_pIndexArray.reset();
     m_indexCount = 0;
     FreeLayers();
     FreeLayerStates();
@@ -60,24 +55,22 @@ void C_UndoSnapshot::StoreLayerGeometry(int layerIndex, const C_ImageLayer& laye
 }
 
 BOOL C_UndoSnapshot::StorePalette(const C_Image& image) {
-    delete[] m_pPalette;
-    m_pPalette = new (std::nothrow) RGBQUAD[256];
+    m_pPalette.reset(new (std::nothrow) RGBQUAD[256]);
     if (!m_pPalette)
         return FALSE;
     m_colorCount = image.IsValid() ? image.GetColorCount() : 0;
-    std::memset(m_pPalette, 0, 256 * sizeof(RGBQUAD));
+    std::memset(m_pPalette.get(), 0, 256 * sizeof(RGBQUAD));
     if (image.IsValid())
-        std::memcpy(m_pPalette, image.GetPalette(), 256 * sizeof(RGBQUAD));
+        std::memcpy(m_pPalette.get(), image.GetPalette(), 256 * sizeof(RGBQUAD));
     return TRUE;
 }
 
 BOOL C_UndoSnapshot::AllocIndexArray(int n) {
-    delete[] m_pIndexArray;
-    m_pIndexArray = nullptr;
+    m_pIndexArray.reset();
     m_indexCount = 0;
     if (n <= 0)
         return FALSE;
-    m_pIndexArray = new (std::nothrow) std::int32_t[static_cast<std::size_t>(n)];
+    m_pIndexArray.reset(new (std::nothrow) std::int32_t[static_cast<std::size_t>(n)]);
     if (!m_pIndexArray)
         return FALSE;
     m_indexCount = n;
@@ -87,7 +80,7 @@ BOOL C_UndoSnapshot::AllocIndexArray(int n) {
 BOOL C_UndoSnapshot::SetIndexArray(int n, const std::int32_t* values) {
     if (!AllocIndexArray(n))
         return FALSE;
-    std::memcpy(m_pIndexArray, values, static_cast<std::size_t>(n) * sizeof(std::int32_t));
+    std::memcpy(m_pIndexArray.get(), values, static_cast<std::size_t>(n) * sizeof(std::int32_t));
     return TRUE;
 }
 
@@ -95,7 +88,7 @@ BOOL C_UndoSnapshot::AllocLayerArray(int n) {
     FreeLayers();
     if (n <= 0)
         return FALSE;
-    m_pLayers = new (std::nothrow) C_ImageLayer*[static_cast<std::size_t>(n)]();
+    m_pLayers.reset(new (std::nothrow) C_ImageLayer*[static_cast<std::size_t>(n)]());
     if (!m_pLayers)
         return FALSE;
     m_layerCount = n;
@@ -107,11 +100,10 @@ void C_UndoSnapshot::FreeLayers() {
         for (int i = 0; i < m_layerCount; ++i) {
             if (m_pLayers[i]) {
                 m_pLayers[i]->Clear();
-                delete m_pLayers[i];
+                delete m_pLayers[i];  // raw slots: ForgetLayers hands them back by nulling
             }
         }
-        delete[] m_pLayers;
-        m_pLayers = nullptr;
+        m_pLayers.reset();
     }
     m_layerCount = 0;
 }
@@ -125,12 +117,12 @@ BOOL C_UndoSnapshot::AllocLayerStates(int n) {
     FreeLayerStates();
     if (n <= 0)
         return FALSE;
-    m_pLayerStates = new (std::nothrow) C_UndoLayerState*[static_cast<std::size_t>(n)]();
+    m_pLayerStates.reset(new (std::nothrow) std::unique_ptr<C_UndoLayerState>[static_cast<std::size_t>(n)]);
     if (!m_pLayerStates)
         return FALSE;
     m_layerStateCount = n;
     for (int i = 0; i < n; ++i) {
-        m_pLayerStates[i] = new (std::nothrow) C_UndoLayerState;
+        m_pLayerStates[i].reset(new (std::nothrow) C_UndoLayerState);
         if (!m_pLayerStates[i]) {
             FreeLayerStates();
             return FALSE;
@@ -140,12 +132,7 @@ BOOL C_UndoSnapshot::AllocLayerStates(int n) {
 }
 
 void C_UndoSnapshot::FreeLayerStates() {
-    if (m_pLayerStates) {
-        for (int i = 0; i < m_layerStateCount; ++i)
-            delete m_pLayerStates[i];
-        delete[] m_pLayerStates;
-        m_pLayerStates = nullptr;
-    }
+    m_pLayerStates.reset();
     m_layerStateCount = 0;
 }
 
@@ -154,7 +141,7 @@ BOOL C_UndoSnapshot::StoreObjectPointers(const C_VectorObject& group) {
     const int n = group.GetCount();
     if (n <= 0)
         return FALSE;
-    m_pObjectPointers = new (std::nothrow) C_VectorObject*[static_cast<std::size_t>(n)];
+    m_pObjectPointers.reset(new (std::nothrow) C_VectorObject*[static_cast<std::size_t>(n)]);
     if (!m_pObjectPointers)
         return FALSE;
     for (int i = 0; i < n; ++i)
@@ -164,8 +151,7 @@ BOOL C_UndoSnapshot::StoreObjectPointers(const C_VectorObject& group) {
 }
 
 void C_UndoSnapshot::ReleaseObjectPointers() {
-    delete[] m_pObjectPointers;
-    m_pObjectPointers = nullptr;
+    m_pObjectPointers.reset();
     m_objectCount = 0;
 }
 
@@ -176,11 +162,10 @@ BOOL C_UndoSnapshot::StoreObjectOffsets(const C_VectorObject& group, const POINT
         d = {p.x - reference->x, p.y - reference->y};
     }
     const int n = group.GetCount();
-    delete[] m_pObjectEntries;
-    m_pObjectEntries = nullptr;
+    m_pObjectEntries.reset();
     if (n <= 0)
         return FALSE;
-    m_pObjectEntries = new (std::nothrow) C_UndoObjectEntry[static_cast<std::size_t>(n)];
+    m_pObjectEntries.reset(new (std::nothrow) C_UndoObjectEntry[static_cast<std::size_t>(n)]);
     if (!m_pObjectEntries)
         return FALSE;
     for (int i = 0; i < n; ++i) {
@@ -196,25 +181,25 @@ BOOL C_UndoSnapshot::StoreObjectOffsets(const C_VectorObject& group, const POINT
 }
 
 BOOL C_UndoSnapshot::CopyObjectOffsets(const C_UndoSnapshot& other) {
-    delete[] m_pObjectEntries;
-    m_pObjectEntries = nullptr;
+    m_pObjectEntries.reset();
     if (!other.m_pObjectEntries || other.m_objectCount <= 0)
         return FALSE;
-    m_pObjectEntries = new (std::nothrow) C_UndoObjectEntry[static_cast<std::size_t>(other.m_objectCount)];
+    m_pObjectEntries.reset(new (std::nothrow)
+                               C_UndoObjectEntry[static_cast<std::size_t>(other.m_objectCount)]);
     if (!m_pObjectEntries)
         return FALSE;
-    std::memcpy(m_pObjectEntries, other.m_pObjectEntries,
+    std::memcpy(m_pObjectEntries.get(), other.m_pObjectEntries.get(),
                 static_cast<std::size_t>(other.m_objectCount) * sizeof(C_UndoObjectEntry));
     m_objectCount = other.m_objectCount;
     return TRUE;
 }
 
 BOOL C_UndoSnapshot::StoreOffsetsOfPointers(const C_UndoSnapshot& other) {
-    delete[] m_pObjectEntries;
-    m_pObjectEntries = nullptr;
+    m_pObjectEntries.reset();
     if (!other.m_pObjectPointers || other.m_objectCount <= 0)
         return FALSE;
-    m_pObjectEntries = new (std::nothrow) C_UndoObjectEntry[static_cast<std::size_t>(other.m_objectCount)];
+    m_pObjectEntries.reset(new (std::nothrow)
+                               C_UndoObjectEntry[static_cast<std::size_t>(other.m_objectCount)]);
     if (!m_pObjectEntries)
         return FALSE;
     for (int i = 0; i < other.m_objectCount; ++i) {
@@ -234,7 +219,8 @@ BOOL C_UndoSnapshot::ResolveWith(const C_UndoSnapshot& record, C_VectorObject* (
     ReleaseObjectPointers();
     if (!record.m_pObjectEntries || record.m_objectCount <= 0)
         return FALSE;
-    m_pObjectPointers = new (std::nothrow) C_VectorObject*[static_cast<std::size_t>(record.m_objectCount)];
+    m_pObjectPointers.reset(new (std::nothrow)
+                                C_VectorObject*[static_cast<std::size_t>(record.m_objectCount)]);
     if (!m_pObjectPointers)
         return FALSE;
     for (int i = 0; i < record.m_objectCount; ++i) {
@@ -274,11 +260,11 @@ void C_UndoSnapshot::TakePrintAreas(C_PtrArray<C_PrintArea>& list, int selected)
     const int n = list.GetCount();
     if (n <= 0)
         return;
-    m_pPrintAreas = new (std::nothrow) C_PrintArea*[static_cast<std::size_t>(n)];
+    m_pPrintAreas.reset(new (std::nothrow) std::unique_ptr<C_PrintArea>[static_cast<std::size_t>(n)]);
     if (!m_pPrintAreas)
         return;  // the areas stay with the list
     for (int i = 0; i < n; ++i)
-        m_pPrintAreas[i] = list.GetAt(i);
+        m_pPrintAreas[i].reset(list.GetAt(i));
     list.RemoveAll();
     m_printAreaCount = n;
 }
@@ -296,19 +282,14 @@ void C_UndoSnapshot::RestorePrintAreas(C_LayeredImage& image) {
     }
     C_PtrArray<C_PrintArea>& list = image.GetPrintAreas();
     for (int i = 0; i < m_printAreaCount; ++i) {
-        if (list.InsertAfter(list.GetCount() - 1, m_pPrintAreas[i]))
-            m_pPrintAreas[i] = nullptr;  // the document owns it again
+        if (list.InsertAfter(list.GetCount() - 1, m_pPrintAreas[i].get()))
+            m_pPrintAreas[i].release();  // the document owns it again
     }
     image.SetSelectedPrintArea(m_selectedPrintArea);
 }
 
 void C_UndoSnapshot::FreePrintAreas() {
-    if (m_pPrintAreas) {
-        for (int i = 0; i < m_printAreaCount; ++i)
-            delete m_pPrintAreas[i];
-        delete[] m_pPrintAreas;
-        m_pPrintAreas = nullptr;
-    }
+    m_pPrintAreas.reset();
     m_printAreaCount = 0;
     m_selectedPrintArea = 0;
 }
@@ -337,7 +318,7 @@ void C_UndoSnapshot::ForgetChildRecords() {
 void C_UndoSnapshot::FreeChildRecords() {
     if (m_pChildRecords) {
         for (int i = 0; i < m_childCount; ++i)
-            delete m_pChildRecords[i];  // the destructor clears it
+            delete m_pChildRecords[i];  // raw slots, handed back by ForgetChildRecords
         FreePages(m_pChildRecords);
         m_pChildRecords = nullptr;
     }

@@ -6,9 +6,12 @@
 // it is explicitly handed back to the document (ForgetLayers,
 // ReleaseObjectPointers, ForgetChildRecords, RestorePrintAreas); Clear frees
 // whatever it still holds. Allocation failures leave the member null and its
-// count 0, so Clear stays safe.
+// count 0, so Clear stays safe. The slots of the layer, object-pointer and
+// child arrays and m_pObject stay raw: a kind either owns them or only
+// points into the document, and hands them back by nulling the slot.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "image/Image.h"
@@ -93,7 +96,7 @@ public:
     std::int32_t m_layerIndex = 0;
     std::int32_t m_objectValue1 = 0;
     std::int32_t m_objectValue2 = 0;
-    std::int32_t* m_pIndexList = nullptr;
+    std::unique_ptr<std::int32_t[]> m_pIndexList;
     POINT m_position{0, 0};
     POINT m_maskOffset{0, 0};
     std::int32_t m_selectionState = 0;
@@ -102,7 +105,7 @@ public:
     POINT m_imageGrowth{0, 0};
     POINT m_maskGrowth{0, 0};
     std::int32_t m_colorCount = 0;
-    RGBQUAD* m_pPalette = nullptr;  // 256 entries
+    std::unique_ptr<RGBQUAD[]> m_pPalette;  // 256 entries
     std::int32_t m_valueA = 0;
     std::int32_t m_valueB = 0;
     BYTE* m_pSavedBlock1 = nullptr;  // page memory (C_Image::SaveRectPixels)
@@ -111,18 +114,18 @@ public:
     C_Image m_image1;
     C_Image m_image2;
     C_Image m_image3;
-    C_CompoundPath* m_pPath = nullptr;
+    std::unique_ptr<C_CompoundPath> m_pPath;
     std::int32_t m_indexCount = 0;
-    std::int32_t* m_pIndexArray = nullptr;
+    std::unique_ptr<std::int32_t[]> m_pIndexArray;
     std::int32_t m_layerCount = 0;
-    C_ImageLayer** m_pLayers = nullptr;
+    std::unique_ptr<C_ImageLayer*[]> m_pLayers;
     std::int32_t m_layerStateCount = 0;
-    C_UndoLayerState** m_pLayerStates = nullptr;
+    std::unique_ptr<std::unique_ptr<C_UndoLayerState>[]> m_pLayerStates;
     C_VectorObject* m_pObject = nullptr;
-    C_VectorObject** m_pObjectPointers = nullptr;
-    C_UndoObjectEntry* m_pObjectEntries = nullptr;
+    std::unique_ptr<C_VectorObject*[]> m_pObjectPointers;
+    std::unique_ptr<C_UndoObjectEntry[]> m_pObjectEntries;
     std::int32_t m_objectCount = 0;
-    C_PrintArea** m_pPrintAreas = nullptr;
+    std::unique_ptr<std::unique_ptr<C_PrintArea>[]> m_pPrintAreas;
     std::int32_t m_selectedPrintArea = 0;
     std::int32_t m_printAreaCount = 0;
     BYTE m_hasPrintAreas = 0;

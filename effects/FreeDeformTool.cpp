@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 
 #include "image/Geometry.h"
@@ -242,14 +243,11 @@ void C_FreeDeformTool::BuildPresetPath(const std::vector<Vector2>& points, const
         m_outline = std::make_shared<C_CompoundPath>();
     }
     m_outline->Clear();
-    auto* p = new (std::nothrow) C_BezierPath;
-    if (p == nullptr) {
+    std::unique_ptr<C_BezierPath> made(new (std::nothrow) C_BezierPath);
+    if (made == nullptr || !made->AllocNodes(static_cast<int>(points.size()), TRUE)) {
         return;
     }
-    if (!p->AllocNodes(static_cast<int>(points.size()), TRUE)) {
-        delete p;
-        return;
-    }
+    C_BezierPath* p = made.get();
     C_BezierNode* n = p->GetNodes();
     for (size_t i = 0; i < points.size(); ++i) {
         InitBezierNode(n[i]);
@@ -266,7 +264,7 @@ void C_FreeDeformTool::BuildPresetPath(const std::vector<Vector2>& points, const
             n[i].out = C_NodeOffset{CutToInt(-t.x), CutToInt(-t.y)};
         }
     }
-    m_outline->AddSubPath(p);
+    m_outline->AddSubPath(made.release());
     p->SetSelected(TRUE);
 }
 

@@ -165,11 +165,8 @@ int C_KZRFormat::ReadLayerWithProps(int, C_Image& layer, C_LayerProps& props, C_
         props.UpdateBlendIfState();
         props.BuildAllAdjustmentLuts();
         if (m_version >= 3) {
-            if (objects != nullptr) {
-                for (int i = 0; i < objects->GetCount(); ++i)
-                    delete objects->GetAt(i);
-                objects->RemoveAll();
-            }
+            if (objects != nullptr)
+                objects->DeleteAll();
             // Vector objects have no stream in this program yet: a layer
             // holding any is refused rather than opened without them.
             if (ReadU32() != 0)

@@ -10,6 +10,7 @@
 // twice (count, then record) so that its nodes are allocated once.
 
 #include <functional>
+#include <memory>
 #include <new>
 #include <type_traits>
 #include <vector>
@@ -63,14 +64,12 @@ template <class CompoundPath>
 int ContourTracer::Trace(const C_Image& mask, CompoundPath& compoundPath) {
     using SubPath = std::remove_pointer_t<decltype(compoundPath.GetFirstSubPath())>;
     return TraceOutlines(mask, [&](const std::vector<POINT>& points) {
-        SubPath* subPath = new (std::nothrow) SubPath;
+        std::unique_ptr<SubPath> subPath(new (std::nothrow) SubPath);
         if (subPath == nullptr)
             return false;
         const int n = static_cast<int>(points.size());
-        if (!subPath->AllocNodes(n, TRUE)) {
-            delete subPath;
+        if (!subPath->AllocNodes(n, TRUE))
             return false;
-        }
         auto* nodes = subPath->GetNodes();
         for (int i = 0; i < n; ++i) {
             nodes[i].x = points[i].x;
@@ -78,7 +77,7 @@ int ContourTracer::Trace(const C_Image& mask, CompoundPath& compoundPath) {
             nodes[i].state = 0;
             nodes[i].type = 0;
         }
-        compoundPath.AddSubPath(subPath);
+        compoundPath.AddSubPath(subPath.release());
         return true;
     });
 }

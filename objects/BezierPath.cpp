@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <new>
 
 #include "platform/File.h"
@@ -236,19 +237,18 @@ void C_BezierPath::Reverse() {
 }
 
 C_BezierPath* C_BezierPath::Clone() const {
-    auto* copy = new (std::nothrow) C_BezierPath;
+    std::unique_ptr<C_BezierPath> copy(new (std::nothrow) C_BezierPath);
     if (!copy) {
         return nullptr;
     }
     if (m_count > 0) {
         if (!copy->AllocNodes(m_count, TRUE)) {
-            delete copy;
             return nullptr;
         }
         std::memcpy(copy->m_nodes, m_nodes, sizeof(C_BezierNode) * static_cast<size_t>(m_count));
     }
     copy->m_closed = m_closed;
-    return copy;
+    return copy.release();
 }
 
 BOOL C_BezierPath::IsEqual(const C_BezierPath* other) const {

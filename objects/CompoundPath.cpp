@@ -3,6 +3,7 @@
 #include "objects/CompoundPath.h"
 
 #include <cmath>
+#include <memory>
 #include <new>
 #include <numbers>
 #include <vector>
@@ -41,7 +42,7 @@ void C_CompoundPath::Clear() {
     while (p) {
         C_BezierPath* next = p->GetNext();
         p->Free();
-        delete p;
+        delete p;  // the sub-paths form an intrusive list this path owns
         p = next;
     }
     m_first = nullptr;
@@ -105,19 +106,15 @@ void C_CompoundPath::RemoveSubPath(C_BezierPath* subPath) {
         m_current = nullptr;
     }
     subPath->Free();
-    delete subPath;
+    delete subPath;  // unlinked from the intrusive list this path owns
     if (!m_first) {
         Clear();
     }
 }
 
 C_CompoundPath* C_CompoundPath::Clone(BOOL withMarquee) const {
-    auto* copy = new (std::nothrow) C_CompoundPath;
-    if (!copy) {
-        return nullptr;
-    }
-    if (!copy->CopyFrom(*this)) {
-        delete copy;
+    std::unique_ptr<C_CompoundPath> copy(new (std::nothrow) C_CompoundPath);
+    if (!copy || !copy->CopyFrom(*this)) {
         return nullptr;
     }
     if (withMarquee) {
@@ -126,7 +123,7 @@ C_CompoundPath* C_CompoundPath::Clone(BOOL withMarquee) const {
         }
         copy->m_marqueeActive = m_marqueeActive;
     }
-    return copy;
+    return copy.release();
 }
 
 BOOL C_CompoundPath::CopyFrom(const C_CompoundPath& other) {
@@ -370,7 +367,7 @@ void C_CompoundPath::DeleteSelectedNodes() {
                 if (unselected && runStart < 0) {
                     runStart = i;
                 } else if (!unselected && runStart >= 0) {
-                    auto* runPath = new (std::nothrow) C_BezierPath;
+                    std::unique_ptr<C_BezierPath> runPath(new (std::nothrow) C_BezierPath);
                     if (runPath && runPath->AllocNodes(i - runStart, TRUE)) {
                         for (int k = runStart; k < i; ++k) {
                             runPath->GetNodes()[k - runStart] = nodes[k];
@@ -378,9 +375,7 @@ void C_CompoundPath::DeleteSelectedNodes() {
                         runPath->ClearStates();
                         runPath->SelectAllNodes(TRUE);
                         runPath->SetSelected(TRUE);
-                        AddSubPath(runPath);
-                    } else {
-                        delete runPath;
+                        AddSubPath(runPath.release());
                     }
                     runStart = -1;
                 }

@@ -1,6 +1,7 @@
 // The path record and path files (".kza").
 
 #include <cstring>
+#include <memory>
 #include <new>
 
 #include "objects/CompoundPath.h"
@@ -45,15 +46,11 @@ BOOL C_CompoundPath::Read(CFile& f) {
         // sub-path's node count is checked against the bytes left, so a
         // damaged count ends at the end of the file.
         for (LONG i = 0; i < count; ++i) {
-            auto* p = new (std::nothrow) C_BezierPath;
-            if (!p) {
+            std::unique_ptr<C_BezierPath> p(new (std::nothrow) C_BezierPath);
+            if (!p || !p->Read(&f)) {
                 return FALSE;
             }
-            if (!p->Read(&f)) {
-                delete p;
-                return FALSE;
-            }
-            AddSubPath(p);
+            AddSubPath(p.release());
         }
         return TRUE;
     } catch (const CException&) {

@@ -2,6 +2,7 @@
 // hover chose, continuing from the path's copy of the press (the down event).
 
 #include <cstdlib>
+#include <memory>
 #include <new>
 
 #include "image/Image.h"
@@ -76,16 +77,15 @@ void KeepSegment(C_PathToolEvent& d, const C_BezierNode* nodes) {
 
 // A new one-node sub-path, or null when out of memory.
 C_BezierPath* NewOneNodePath(int x, int y, BYTE state) {
-    auto* p = new (std::nothrow) C_BezierPath;
+    std::unique_ptr<C_BezierPath> p(new (std::nothrow) C_BezierPath);
     if (!p) {
         return nullptr;
     }
     const C_BezierNode node = MakeNode(x, y, state, C_BezierNode::kSmooth);
     if (!p->AppendNode(&node)) {
-        delete p;
         return nullptr;
     }
-    return p;
+    return p.release();
 }
 
 // Actions whose press works on the sub-path and node that the hover hit.

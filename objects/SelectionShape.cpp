@@ -36,7 +36,7 @@ bool AnchorOf(const C_CompoundPath& path, const C_ShapeRef& ref, POINT& anchor) 
 
 C_SelectionShape::C_SelectionShape()
     : m_name{},
-      m_outline(new C_CompoundPath),
+      m_outline(std::make_unique<C_CompoundPath>()),
       m_fillRule(1),
       m_fitMode(0),
       m_refA{},
@@ -53,9 +53,7 @@ C_SelectionShape::C_SelectionShape()
       m_outlineHeight(0),
       m_outlineBounds{} {}
 
-C_SelectionShape::~C_SelectionShape() {
-    delete m_outline;
-}
+C_SelectionShape::~C_SelectionShape() = default;
 
 int* C_SelectionShape::SubIndex(int k) {
     C_ShapeRef* refs[6] = {&m_refA, &m_refB, &m_horzStart, &m_horzEnd, &m_vertStart, &m_vertEnd};

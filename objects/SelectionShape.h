@@ -5,6 +5,7 @@
 // store and custom shape files.
 
 #include <filesystem>
+#include <memory>
 
 #include "objects/CompoundPath.h"
 #include "platform/Win32Types.h"
@@ -75,7 +76,7 @@ public:
 
     // Name bytes as stored (Windows-1252), NUL-terminated.
     char m_name[kNameSize];
-    C_CompoundPath* m_outline;
+    std::unique_ptr<C_CompoundPath> m_outline;
     int m_fillRule;  // non-zero winding, 0 alternate
     int m_fitMode;   // 0 Points (references A and B), 1 Edges
     C_ShapeRef m_refA;

@@ -58,14 +58,11 @@ void CKZRView::paintEvent(QPaintEvent* event) {
 
 void CKZRView::OnDraw(CDC* dc) {
     C_OffscreenBuffers& buffers = C_OffscreenBuffers::Instance();
-    CBitmap* bitmap1 = buffers.AcquireBitmap1();
-    CBitmap* bitmap2 = bitmap1 ? buffers.AcquireBitmap2() : nullptr;
+    const C_OffscreenLease<CBitmap> bitmap1 = buffers.LeaseBitmap1();
+    const C_OffscreenLease<CBitmap> bitmap2 = bitmap1 ? buffers.LeaseBitmap2() : C_OffscreenLease<CBitmap>();
     // Someone else draws with the buffers: the old picture stays until the next paint.
-    if (!bitmap1 || !bitmap2) {
-        if (bitmap1)
-            buffers.ReleaseBitmap1();
+    if (!bitmap1 || !bitmap2)
         return;
-    }
     CKZRDoc* doc = GetDocument();
     if (GetLayeredImage() && doc && doc->HasActiveLayerPixels()) {
         // The palette realisation of 8-bit displays has no part on our 32-bit screens.
@@ -73,14 +70,12 @@ void CKZRView::OnDraw(CDC* dc) {
             DrawTile(tile, dc);
         DrawBackground(dc);
     }
-    buffers.ReleaseBitmap2();
-    buffers.ReleaseBitmap1();
 }
 
 void CKZRView::DrawTile(const RECT& tile, CDC* dc) {
     C_OffscreenBuffers& buffers = C_OffscreenBuffers::Instance();
     C_LayeredImage* image = GetLayeredImage();
-    C_Image* buffer = buffers.AcquireImage();
+    C_OffscreenLease<C_Image> buffer = buffers.LeaseImage();
     if (!buffer || !image)
         return;
     const POINT off = GetScrollOffset();
@@ -89,10 +84,8 @@ void CKZRView::DrawTile(const RECT& tile, CDC* dc) {
     RECT canvas = screen;
     ScrolledClientToCanvasRect(canvas);
     canvas = IntersectRects(canvas, image->GetCanvasRect());
-    if (canvas.right <= canvas.left || canvas.bottom <= canvas.top) {
-        buffers.ReleaseImage();
+    if (canvas.right <= canvas.left || canvas.bottom <= canvas.top)
         return;
-    }
     screen = canvas;
     CanvasToScrolledClientRect(screen);
     const int divisor = GetZoomDivisor();
@@ -124,7 +117,7 @@ void CKZRView::DrawTile(const RECT& tile, CDC* dc) {
         }
     }
     DrawToolOverlays(canvas, dc);
-    buffers.ReleaseImage();
+    buffer.Release();
     // The grid goes on screen pixels, over the magnified tile.
     int step = 0;
     BOOL pixelGrid = FALSE;

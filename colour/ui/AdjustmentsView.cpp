@@ -6,6 +6,7 @@
 #include <QResizeEvent>
 #include <QSplitter>
 #include <algorithm>
+#include <memory>
 
 #include "colour/ui/CurvesAdjustment.h"
 #include "common/ui/DragListBox.h"
@@ -97,12 +98,10 @@ void DrawCheckSquare(CDC* dc, RECT box, bool checked, COLORREF ink) {
 }
 
 C_AdjustmentsPane* MakeAdjustmentsView(QWidget* parent) {
-    auto* view = new C_AdjustmentsView;
-    if (!view->Create(parent)) {
-        delete view;
+    auto view = std::make_unique<C_AdjustmentsView>();
+    if (!view->Create(parent))
         return nullptr;
-    }
-    return view;
+    return view.release();  // the parent's now
 }
 
 }  // namespace
@@ -462,14 +461,12 @@ void C_AdjustmentsSettings::OnInitialUpdate() {
     if (m_bCreated)
         return;
     for (int kind = 0; kind < C_LayerAdjView::kPageCount; ++kind) {
-        C_LayerAdjView* page = kPageClasses[kind].create();
-        if (!page->CreatePage(this, static_cast<int>(kPageClasses[kind].id))) {
-            delete page;
+        std::unique_ptr<C_LayerAdjView> page(kPageClasses[kind].create());
+        if (!page->CreatePage(this, static_cast<int>(kPageClasses[kind].id)))
             continue;
-        }
         page->SetAdjustmentSet(m_nSet);
         page->OnInitialUpdate();
-        m_pages[kind] = page;
+        m_pages[kind] = page.release();  // the view's now
     }
     m_bCreated = true;
     LayoutPages();

@@ -8,6 +8,7 @@
 #include <QRadioButton>
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "colour/ui/ToneDialogParts.h"
@@ -124,13 +125,11 @@ void C_CurvesAdjustment::OnInitialUpdate() {
     SetIcon(m_pLoad, m_bitmaps[2]);
     SetIcon(m_pSave, m_bitmaps[3]);
     for (int channel = 0; channel < 4; ++channel) {
-        auto* button = new C_ColorButton;
-        if (!button->SubclassDlgItem(kChannelIds[channel], this)) {
-            delete button;
+        auto button = std::make_unique<C_ColorButton>();
+        if (!button->SubclassDlgItem(kChannelIds[channel], this))
             continue;
-        }
         button->SetColor(kChannelColors[channel]);
-        m_pChannel[channel] = button;
+        m_pChannel[channel] = button.release();  // the dialog's now
     }
     m_bCurvePlaced = m_pCurve->SubclassDlgItem(IDC_CURVE, this);
     m_bitmaps[0] = LoadSysColorBitmap(IDB_POINTS_MODE);

@@ -19,7 +19,6 @@ C_OffscreenBuffers& C_OffscreenBuffers::Instance() {
 C_OffscreenBuffers::C_OffscreenBuffers() {
     Create();
     m_bBitmap1Busy = m_bBitmap2Busy = m_bImageBusy = false;
-    m_pScreenBitmap = nullptr;
 }
 
 C_OffscreenBuffers::~C_OffscreenBuffers() {
@@ -34,10 +33,8 @@ bool C_OffscreenBuffers::Create() {
     m_bReady = false;
 
     if (std::unique_ptr<CDC> screen = CDC::GetScreenDC()) {
-        delete m_pBitmap1;
-        delete m_pBitmap2;
-        m_pBitmap1 = new CBitmap;
-        m_pBitmap2 = new CBitmap;
+        m_pBitmap1 = std::make_unique<CBitmap>();
+        m_pBitmap2 = std::make_unique<CBitmap>();
         if (m_pBitmap1->CreateCompatibleBitmap(screen.get(), m_nWidth, m_nHeight) &&
             m_pBitmap2->CreateCompatibleBitmap(screen.get(), m_nWidth, m_nHeight))
             m_bReady = true;
@@ -57,14 +54,14 @@ CBitmap* C_OffscreenBuffers::AcquireBitmap1() {
     if (m_bBitmap1Busy || !m_pBitmap1)
         return nullptr;
     m_bBitmap1Busy = true;
-    return m_pBitmap1;
+    return m_pBitmap1.get();
 }
 
 CBitmap* C_OffscreenBuffers::AcquireBitmap2() {
     if (m_bBitmap2Busy || !m_pBitmap2)
         return nullptr;
     m_bBitmap2Busy = true;
-    return m_pBitmap2;
+    return m_pBitmap2.get();
 }
 
 C_Image* C_OffscreenBuffers::AcquireImage() {
@@ -82,22 +79,19 @@ void C_OffscreenBuffers::GetImages(C_Image*& second, C_Image*& third, C_Image*& 
 
 CBitmap* C_OffscreenBuffers::GetScreenBitmap() {
     if (m_pScreenBitmap)
-        return m_pScreenBitmap;
+        return m_pScreenBitmap.get();
     std::unique_ptr<CDC> screen = CDC::GetScreenDC();
-    auto* bitmap = new CBitmap;
+    auto bitmap = std::make_unique<CBitmap>();
     if (!bitmap->CreateCompatibleBitmap(screen.get(), GetSystemMetrics(SM_CXSCREEN),
-                                        GetSystemMetrics(SM_CYSCREEN))) {
-        delete bitmap;
+                                        GetSystemMetrics(SM_CYSCREEN)))
         return nullptr;
-    }
-    m_pScreenBitmap = bitmap;
-    return m_pScreenBitmap;
+    m_pScreenBitmap = std::move(bitmap);
+    return m_pScreenBitmap.get();
 }
 
 void C_OffscreenBuffers::Destroy() {
-    delete m_pScreenBitmap;
-    delete m_pBitmap1;
-    delete m_pBitmap2;
-    m_pScreenBitmap = m_pBitmap1 = m_pBitmap2 = nullptr;
+    m_pScreenBitmap.reset();
+    m_pBitmap1.reset();
+    m_pBitmap2.reset();
     m_bReady = false;
 }

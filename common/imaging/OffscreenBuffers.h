@@ -4,10 +4,53 @@
 // 8-bit grey masks), and a screen-size bitmap made on demand. A painter takes
 // a buffer, draws, copies it to the screen and gives it back; the busy flags
 // only stop nested drawing code from taking a buffer an outer caller holds.
+// Drawing code leases a buffer: the lease gives it back on every path out.
 // User-interface thread only.
+
+#include <memory>
+#include <utility>
 
 #include "image/Image.h"
 #include "platform/gdi/DC.h"
+
+// One guarded buffer held for a drawing pass; empty (false) when the buffer
+// was busy or does not exist. Moves, never copies.
+template <class T>
+class C_OffscreenLease {
+public:
+    C_OffscreenLease() = default;
+    C_OffscreenLease(T* buffer, bool& busy) : m_pBuffer(buffer), m_pBusy(buffer ? &busy : nullptr) {}
+    C_OffscreenLease(C_OffscreenLease&& other) noexcept
+        : m_pBuffer(std::exchange(other.m_pBuffer, nullptr)),
+          m_pBusy(std::exchange(other.m_pBusy, nullptr)) {}
+    C_OffscreenLease& operator=(C_OffscreenLease&& other) noexcept {
+        if (this != &other) {
+            Release();
+            m_pBuffer = std::exchange(other.m_pBuffer, nullptr);
+            m_pBusy = std::exchange(other.m_pBusy, nullptr);
+        }
+        return *this;
+    }
+    C_OffscreenLease(const C_OffscreenLease&) = delete;
+    C_OffscreenLease& operator=(const C_OffscreenLease&) = delete;
+    ~C_OffscreenLease() { Release(); }
+
+    T* Get() const { return m_pBuffer; }
+    T* operator->() const { return m_pBuffer; }
+    T& operator*() const { return *m_pBuffer; }
+    explicit operator bool() const { return m_pBuffer != nullptr; }
+    // Gives the buffer back before the lease ends.
+    void Release() {
+        if (m_pBusy)
+            *m_pBusy = false;
+        m_pBuffer = nullptr;
+        m_pBusy = nullptr;
+    }
+
+private:
+    T* m_pBuffer = nullptr;
+    bool* m_pBusy = nullptr;
+};
 
 class C_OffscreenBuffers {
 public:
@@ -23,6 +66,10 @@ public:
     void ReleaseBitmap1() { m_bBitmap1Busy = false; }
     void ReleaseBitmap2() { m_bBitmap2Busy = false; }
     void ReleaseImage() { m_bImageBusy = false; }
+    // The same buffers as leases.
+    C_OffscreenLease<CBitmap> LeaseBitmap1() { return {AcquireBitmap1(), m_bBitmap1Busy}; }
+    C_OffscreenLease<CBitmap> LeaseBitmap2() { return {AcquireBitmap2(), m_bBitmap2Busy}; }
+    C_OffscreenLease<C_Image> LeaseImage() { return {AcquireImage(), m_bImageBusy}; }
     // The second and third and fourth images, not guarded.
     void GetImages(C_Image*& second, C_Image*& third, C_Image*& fourth);
     // Made on the first call at the primary screen's size and kept at that
@@ -41,13 +88,13 @@ public:
 private:
     C_OffscreenBuffers();
 
-    CBitmap* m_pBitmap1 = nullptr;
-    CBitmap* m_pBitmap2 = nullptr;
+    std::unique_ptr<CBitmap> m_pBitmap1;
+    std::unique_ptr<CBitmap> m_pBitmap2;
     C_Image m_image1;  // 24-bit, guarded
     C_Image m_image2;  // 24-bit
     C_Image m_image3;  // 8-bit grey
     C_Image m_image4;  // 8-bit grey
-    CBitmap* m_pScreenBitmap = nullptr;
+    std::unique_ptr<CBitmap> m_pScreenBitmap;
     bool m_bReady = false;
     bool m_bBitmap1Busy = false;
     bool m_bBitmap2Busy = false;

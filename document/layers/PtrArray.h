@@ -1,7 +1,8 @@
 #pragma once
 // The growable pointer array shared by the layer list, the print-area list
 // and a layer's object list: items, count and capacity; capacity grows in
-// steps of 64 entries. Removing never frees an item: the owner frees it.
+// steps of 64 entries. Removing never frees an item: the owner frees it,
+// one by one or all at once with DeleteAll.
 
 #include <cstddef>
 #include <new>
@@ -52,6 +53,12 @@ public:
     }
     // Count 0; nothing is freed.
     void RemoveAll() { m_items.clear(); }
+    // Count 0, every item freed: for the owner of the items.
+    void DeleteAll() {
+        for (T* item : m_items)
+            delete item;  // the array's items are raw by design: their owner asked for this
+        m_items.clear();
+    }
     // Replaces the item and returns the previous one (null for a bad index).
     T* SetAt(int index, T* item) {
         if (index < 0 || index >= GetCount())

@@ -938,7 +938,7 @@ TEST_F(CanvasTest, PaintingAndObjectConversionsFollowTheLatestUndoStep) {
     EXPECT_FALSE(doc->CanPaintingToObject());
     auto* paint = new C_UndoSnapshot;
     paint->m_kind = 13;
-    doc->GetUndoManager().Push(paint);
+    doc->GetUndoManager().Push(std::unique_ptr<C_UndoSnapshot>(paint));
     EXPECT_TRUE(doc->CanPaintingToObject());
     EXPECT_FALSE(doc->CanObjectToPainting());
     auto* withChildren = new C_UndoSnapshot;
@@ -946,7 +946,7 @@ TEST_F(CanvasTest, PaintingAndObjectConversionsFollowTheLatestUndoStep) {
     auto** children = static_cast<C_UndoSnapshot**>(AllocPages(sizeof(C_UndoSnapshot*)));
     children[0] = new C_UndoSnapshot;
     withChildren->SetChildRecords(children, 1);
-    doc->GetUndoManager().Push(withChildren);
+    doc->GetUndoManager().Push(std::unique_ptr<C_UndoSnapshot>(withChildren));
     EXPECT_FALSE(doc->CanPaintingToObject());
     EXPECT_TRUE(doc->CanObjectToPainting());
 }

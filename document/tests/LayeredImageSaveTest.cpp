@@ -248,7 +248,7 @@ TEST_F(LayeredImageSaveTest, FailedOrDeclinedSaveChangesNothing) {
     AddLayer(*doc, 0, 0, 4, 4, {9, 9, 9});
     AddLayer(*doc, 1, 1, 4, 4, {9, 9, 9});
     auto* failing = new SecondFrameFails;
-    doc->SetFormat(failing, [](C_ImageFormat* f) { delete f; });
+    doc->SetFormat(std::unique_ptr<C_ImageFormat>(failing));
     EXPECT_EQ(FMT_WRITE_ERROR, doc->SaveAs(Path("anim.png"), FALSE));
     EXPECT_EQ(1, failing->begun);
     EXPECT_EQ(old, ReadAll(dir / "anim.png"));
@@ -256,7 +256,7 @@ TEST_F(LayeredImageSaveTest, FailedOrDeclinedSaveChangesNothing) {
     EXPECT_TRUE(document.modified);
 
     // The finished file cannot take the target's place: a failure, not a save.
-    doc->SetFormat(new TargetTakenWhileWriting(dir / "taken.png"), [](C_ImageFormat* f) { delete f; });
+    doc->SetFormat(std::make_unique<TargetTakenWhileWriting>(dir / "taken.png"));
     host.answer = IDYES;
     EXPECT_EQ(FMT_WRITE_ERROR, doc->SaveAs(Path("taken.png"), FALSE));
     EXPECT_TRUE(document.modified);

@@ -1018,7 +1018,7 @@ TEST_F(UndoRecordsTest, PushesThatCannotBeMadeChangeNothing) {
 TEST_F(UndoRecordsTest, AStepThatCannotBeTakenShowsTheMemoryMessage) {
     auto* stray = new C_UndoSnapshot;
     stray->m_kind = 9;  // no operation makes these: nothing can apply it
-    image->GetUndoManager().Push(stray);
+    image->GetUndoManager().Push(std::unique_ptr<C_UndoSnapshot>(stray));
     image->Undo();
     EXPECT_EQ(host.memoryMessages, 1);
     EXPECT_TRUE(image->CanUndo());

@@ -29,8 +29,8 @@ public:
     int refreshes = 0;
 };
 
-C_UndoSnapshot* Record(const std::string& label, int value = 0, int valueB = 0) {
-    auto* r = new C_UndoSnapshot;
+std::unique_ptr<C_UndoSnapshot> Record(const std::string& label, int value = 0, int valueB = 0) {
+    auto r = std::make_unique<C_UndoSnapshot>();
     r->m_label = label;
     r->m_value = value;
     r->m_valueB = valueB;
@@ -205,7 +205,7 @@ TEST_F(UndoManagerTest, RecordsCanBeTakenOutAndCopied) {
     C_UndoSnapshot** copy = manager.CopyRecordPointers(1, 2);
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy[0]->m_label, "b");
-    manager.RemoveRecords(1, 2);
+    std::vector<std::unique_ptr<C_UndoSnapshot>> taken = manager.RemoveRecords(1, 2);
     EXPECT_EQ(manager.GetCount(), 2);
     EXPECT_EQ(manager.GetPosition(), 2);
     EXPECT_EQ(manager.GetRecord(1)->m_label, "d");
@@ -213,12 +213,47 @@ TEST_F(UndoManagerTest, RecordsCanBeTakenOutAndCopied) {
     // The taken records now belong to a parent record.
     C_UndoSnapshot parent;
     parent.SetChildRecords(copy, 2);
+    for (std::unique_ptr<C_UndoSnapshot>& record : taken)
+        (void)record.release();  // the parent holds them now
     EXPECT_EQ(parent.m_childCount, 2);
     manager.SetCurrentIndex(0);
     EXPECT_EQ(manager.GetPosition(), 1);
     manager.Clear();
     EXPECT_EQ(manager.GetCount(), 0);
     EXPECT_EQ(manager.GetRecord(0), nullptr);
+}
+
+// Every record the manager drops (trimmed, cut off by a push, replaced by
+// its reverse, or all at once) is freed once; records taken out are the
+// caller's. Each record holds an object that counts itself.
+TEST_F(UndoManagerTest, DroppedRecordsAreFreedOnce) {
+    const int before = FakeObject::live;
+    auto holding = [](const char* label) {
+        std::unique_ptr<C_UndoSnapshot> r = Record(label);
+        r->m_pObject = new FakeObject({0, 0, 1, 1}, {0, 0, 0});
+        return r;
+    };
+    Attach(3);  // keeps two records
+    for (const char* l : {"a", "b", "c", "d"})
+        manager.Push(holding(l));
+    EXPECT_EQ(manager.GetCount(), 2);
+    EXPECT_EQ(FakeObject::live, before + 2);
+    ASSERT_TRUE(manager.Undo());  // "d" gives way to its reverse
+    EXPECT_EQ(FakeObject::live, before + 1);
+    manager.Push(holding("e"));  // cuts off the redo
+    EXPECT_EQ(manager.GetCount(), 2);
+    EXPECT_EQ(FakeObject::live, before + 2);
+    {
+        std::vector<std::unique_ptr<C_UndoSnapshot>> taken = manager.RemoveRecords(0, 1);
+        ASSERT_EQ(taken.size(), 1u);
+        EXPECT_EQ(taken[0]->m_label, "c");
+        EXPECT_EQ(FakeObject::live, before + 2);
+    }
+    EXPECT_EQ(FakeObject::live, before + 1);
+    manager.SetLevelLimit(0);  // undo off: everything goes
+    EXPECT_EQ(manager.GetCount(), 0);
+    manager.Push(holding("f"));
+    EXPECT_EQ(FakeObject::live, before);
 }
 
 TEST_F(UndoManagerTest, AttachingASecondOwnerIsIgnored) {
@@ -249,14 +284,14 @@ TEST_F(UndoManagerTest, LayeredImageUndoesThroughTheKindHandlers) {
     image.AttachDocument(&document);
     auto* unknown = new C_UndoSnapshot;
     unknown->m_kind = 9;
-    image.GetUndoManager().Push(unknown);
+    image.GetUndoManager().Push(std::unique_ptr<C_UndoSnapshot>(unknown));
     EXPECT_FALSE(image.GetUndoManager().Undo());  // no handler for the kind
 
     RegisterUndoKind(UndoKind::Unused, {OffsetReverse, OffsetApply});
     auto* record = new C_UndoSnapshot;
     record->m_kind = 9;
     record->m_selectionOffset = {5, 6};
-    image.GetUndoManager().Push(record);
+    image.GetUndoManager().Push(std::unique_ptr<C_UndoSnapshot>(record));
     image.SetSelectionOffset({9, 9});
     EXPECT_TRUE(image.GetUndoManager().GoToState(2, 1));
     EXPECT_EQ(image.GetSelectionOffset().x, 5);
@@ -290,7 +325,7 @@ TEST_F(UndoSnapshotTest, HeldLayersObjectsAndChildrenAreFreed) {
         auto** children = static_cast<C_UndoSnapshot**>(AllocPages(2 * sizeof(C_UndoSnapshot*)));
         children[0] = new C_UndoSnapshot;
         children[1] = new C_UndoSnapshot;
-        children[1]->m_pPath = new C_CompoundPath;
+        children[1]->m_pPath = std::make_unique<C_CompoundPath>();
         r.SetChildRecords(children, 2);
         ASSERT_TRUE(r.StorePalette(r.m_image1));
         ASSERT_TRUE(r.SetIndexArray(2, std::array<std::int32_t, 2>{4, 5}.data()));
@@ -354,7 +389,7 @@ TEST_F(UndoSnapshotTest, ObjectPlacesResolveAgainstTheLayers) {
     auto* object = new FakeObject({1, 2, 3, 3}, {0, 0, 0});
     image->GetLayer(0)->Add(object);
     C_UndoSnapshot entries;
-    entries.m_pObjectEntries = new C_UndoObjectEntry[2]{{0, 0, 0, 0}, {0, 0, 0, 5}};
+    entries.m_pObjectEntries.reset(new C_UndoObjectEntry[2]{{0, 0, 0, 0}, {0, 0, 0, 5}});
     entries.m_objectCount = 2;
     C_UndoSnapshot resolved;
     ASSERT_TRUE(resolved.ResolveObjectPointers(*image, entries));

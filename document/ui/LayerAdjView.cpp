@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <memory>
 
 #include "common/ui/ColorButton.h"
 #include "common/ui/ThumbSlider.h"
@@ -121,33 +122,28 @@ void C_LayerAdjView::OnInitialUpdate() {
         m_pLock->setChecked(true);
     if (m_bHasSliders) {
         for (int c = 0; c < 3; ++c) {
-            auto* slider = new C_ThumbSlider;
-            if (!slider->SubclassDlgItem(kSliderIds[c], this)) {
-                delete slider;
+            auto slider = std::make_unique<C_ThumbSlider>();
+            if (!slider->SubclassDlgItem(kSliderIds[c], this))
                 continue;
-            }
-            auto* edit = new C_SliderIntEdit;
-            if (!edit->SubclassDlgItem(kSliderEditIds[c], this)) {
-                delete edit;
-                edit = nullptr;
-            }
+            auto edit = std::make_unique<C_SliderIntEdit>();
+            if (!edit->SubclassDlgItem(kSliderEditIds[c], this))
+                edit.reset();
             slider->SetThumbColor(kChannelColors[c]);
-            slider->SetLinkedEdit(edit);
+            slider->SetLinkedEdit(edit.get());
             if (edit)
-                edit->SetSlider(slider);
-            m_pSlider[c] = slider;
-            m_pSliderEdit[c] = edit;
+                edit->SetSlider(slider.get());
+            // Placed controls belong to the page from here on.
+            m_pSlider[c] = slider.release();
+            m_pSliderEdit[c] = edit.release();
         }
     }
     if (m_bHasColorButtons) {
         for (int c = 0; c < 3; ++c) {
-            auto* button = new C_ColorButton;
-            if (!button->SubclassDlgItem(kColorButtonIds[c], this)) {
-                delete button;
+            auto button = std::make_unique<C_ColorButton>();
+            if (!button->SubclassDlgItem(kColorButtonIds[c], this))
                 continue;
-            }
             button->SetColor(kChannelColors[c]);
-            m_pColorButton[c] = button;
+            m_pColorButton[c] = button.release();  // the page's now
         }
     }
 }

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <cstring>
+#include <memory>
 
 #include "common/ui/ColorButton.h"
 #include "document/LayeredImage.h"
@@ -118,15 +119,11 @@ void C_LayerBlendCurves::OnInitialUpdate() {
     if (!m_bControlsPlaced) {
         m_bControlsPlaced = true;
         for (int set = 0; set < 2; ++set) {
-            C_CurveGraph* curve = CreateCurveGraph();
-            if (curve == nullptr)
+            std::unique_ptr<C_CurveGraph> curve(CreateCurveGraph());
+            if (curve == nullptr || !curve->SubclassDlgItem(kCurveIds[set], this))
                 continue;
-            if (!curve->SubclassDlgItem(kCurveIds[set], this)) {
-                delete curve;
-                continue;
-            }
             curve->SetShowOption(1);
-            m_pCurve[set] = curve;
+            m_pCurve[set] = curve.release();  // the page's now
         }
     }
     m_pPoints->setIcon(QPixmap::fromImage(BitmapResourceImage(IDB_POINTS_MODE)));

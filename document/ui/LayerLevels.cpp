@@ -5,6 +5,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <algorithm>
+#include <memory>
 #include <string>
 
 #include "common/Numbers.h"
@@ -146,13 +147,11 @@ void C_LayerLevels::OnInitialUpdate() {
     SetIcon(m_pLoad, m_loadBitmap.get());
     SetIcon(m_pSave, m_saveBitmap.get());
     for (int channel = 0; channel < 4; ++channel) {
-        auto* button = new C_ColorButton;
-        if (!button->SubclassDlgItem(kChannelIds[channel], this)) {
-            delete button;
+        auto button = std::make_unique<C_ColorButton>();
+        if (!button->SubclassDlgItem(kChannelIds[channel], this))
             continue;
-        }
         button->SetColor(kChannelColors[channel]);
-        m_pChannel[channel] = button;
+        m_pChannel[channel] = button.release();  // the dialog's now
     }
     m_pInput = MakeAtDlgItem<C_MultiThumbSlider>(this, IDC_INPUT_SLIDER);
     m_pOutput = MakeAtDlgItem<C_MultiThumbSlider>(this, IDC_OUTPUT_SLIDER);

@@ -227,7 +227,7 @@ void C_AdjustPaletteBase::RenameRow(int row, const std::string& name) {
     {
         const QSignalBlocker block(m_pList);
         m_pList->insertItem(row, QString::fromStdString(name));
-        delete m_pList->takeItem(row + 1);
+        delete m_pList->takeItem(row + 1);  // takeItem hands the item over
     }
     SelectRow(row);
     RefreshPreview();
@@ -236,7 +236,7 @@ void C_AdjustPaletteBase::RenameRow(int row, const std::string& name) {
 void C_AdjustPaletteBase::RemoveRow(int row) {
     {
         const QSignalBlocker block(m_pList);
-        delete m_pList->takeItem(row);
+        delete m_pList->takeItem(row);  // takeItem hands the item over
     }
     SelectRow(-1);
 }

@@ -234,7 +234,7 @@ bool C_FreeDeformationDlg::OnInitDialog() {
             graph->GetWindow()->setFixedSize(kCurveSize, kCurveSize);
             m_pGraph = graph;
         } else {
-            delete graph;
+            delete graph;  // never placed in the dialog: nothing else holds it
         }
     }
 

@@ -83,7 +83,8 @@ C_SymmetricPatternDlg::C_SymmetricPatternDlg(QWidget* parent)
     C_EffectPreviewWnd* pad = GetPreviewWnd();
     m_pPicker = new C_PointPickerCtrl(this);
     m_pPicker->setFixedSize(kPadSize, kPadSize);
-    delete layout()->replaceWidget(pad, m_pPicker, Qt::FindChildrenRecursively);
+    delete layout()->replaceWidget(pad, m_pPicker,
+                                   Qt::FindChildrenRecursively);  // the old layout item is ours
     pad->hide();
     SetDlgCtrlID(pad, 0);
     SetDlgCtrlID(m_pPicker, IDC_EFFECT_PREVIEW);

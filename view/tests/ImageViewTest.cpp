@@ -301,6 +301,17 @@ TEST_F(ImageViewTest, BusyBuffersPaintNothing) {
     EXPECT_EQ(view->GetShownImage().pixel(5, 5), qRgb(200, 0, 0));
 }
 
+TEST_F(ImageViewTest, ATileThatDrawsNothingGivesItsBufferBack) {
+    C_OffscreenBuffers& buffers = C_OffscreenBuffers::Instance();
+    ASSERT_TRUE(buffers.Create());
+    CKZRView bare;  // no document: no image to draw
+    bare.DrawTile({0, 0, 10, 10}, nullptr);
+    C_Image* image = buffers.AcquireImage();
+    EXPECT_NE(image, nullptr);
+    if (image)
+        buffers.ReleaseImage();
+}
+
 TEST_F(ImageViewTest, CommandsAreRefusedWhileAPreviewDialogIsOpen) {
     Show(20, 10, RGB(1, 2, 3));
     EXPECT_TRUE(view->FinishModalOperation());

@@ -90,8 +90,8 @@ public:
     int refreshes = 0;
 };
 
-inline C_UndoSnapshot* Step(const std::string& label, int brushRun = 0) {
-    auto* record = new C_UndoSnapshot;
+inline std::unique_ptr<C_UndoSnapshot> Step(const std::string& label, int brushRun = 0) {
+    auto record = std::make_unique<C_UndoSnapshot>();
     record->m_label = label;
     record->m_value = brushRun;
     return record;
