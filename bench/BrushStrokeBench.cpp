@@ -80,9 +80,11 @@ void BM_BrushStroke(benchmark::State& state) {
         state, megapixels,
         [&] {
             accumulation.FillBits(0);
-            stroke.BeginBrushStroke(0, 255, 0, FALSE, 1, &source, &alpha, 0, nullptr, nullptr, nullptr,
-                                    {0, 0}, &accumulation, nullptr, {0, 0}, nullptr, nullptr, nullptr,
-                                    nullptr, nullptr, nullptr, FALSE);
+            BrushStrokeSetup setup;
+            setup.sourceImage = &source;
+            setup.sourceAlpha = &alpha;
+            setup.accumulation = &accumulation;
+            stroke.BeginBrushStroke(setup);
         },
         [&] {
             for (const Dab& d : dabs) {

@@ -90,6 +90,34 @@ class PixelBuffer;
 struct PaletteSortSpec;
 struct PaletteSortError;
 
+// What one stroke of the painting engine starts from (C_Image::BeginBrushStroke):
+// its kind and strength, the images it reads and limits itself by, and its
+// fill. The images are observed and must outlive the stroke.
+struct BrushStrokeSetup {
+    int paintKind = 0;
+    BYTE opacity = 255;
+    int dissolve = 0;
+    BOOL buildUp = FALSE;
+    int tipMode = 1;
+    C_Image* sourceImage = nullptr;  // the pixels before the stroke
+    C_Image* sourceAlpha = nullptr;
+    int flags = 0;
+    PixelBuffer* snapshot = nullptr;
+    PixelBuffer* smudgeBuffer = nullptr;
+    C_Image* selectionMask = nullptr;
+    POINT selectionOffset{0, 0};
+    C_Image* accumulation = nullptr;  // 8-bit, this image's size
+    C_Image* secondMask = nullptr;
+    POINT secondOffset{0, 0};
+    C_Image* texture = nullptr;
+    C_Image* pattern = nullptr;
+    C_Image* patternMask = nullptr;
+    const C_FillStyle* fillStyle = nullptr;
+    C_GradientStops* colorStops = nullptr;
+    C_GradientStops* opacityStops = nullptr;
+    BOOL colorByCoverage = FALSE;
+};
+
 // The stroke state of the painting engine (paint/PaintEngine*.cpp), one in
 // every image: set by the Begin operations, read by the dabs. Every image it
 // points to belongs to the paint session that started the stroke and must
@@ -982,32 +1010,18 @@ public:
     // style is the default one; kind 1 without a valid pattern paints a plain
     // colour. The colour-range test is off. False (dabs paint nothing) when
     // this image or the accumulation (8-bit, this size) is not valid.
-    bool BeginBrushStroke(int paintKind, BYTE opacity, int dissolve, BOOL buildUp, int tipMode,
-                          C_Image* sourceImage, C_Image* sourceAlpha, int flags, PixelBuffer* snapshot,
-                          PixelBuffer* smudgeBuffer, C_Image* selectionMask, POINT selectionOffset,
-                          C_Image* accumulation, C_Image* secondMask, POINT secondOffset, C_Image* texture,
-                          C_Image* pattern, C_Image* patternMask, const C_FillStyle* fillStyle,
-                          C_GradientStops* colorStops, C_GradientStops* opacityStops, BOOL colorByCoverage);
+    bool BeginBrushStroke(const BrushStrokeSetup& setup);
     // BeginBrushStroke, then the colour range around drawing colour side (0
     // foreground, 1 background) in the caller's table, and the test on.
-    bool BeginColorReplaceStroke(int paintKind, BYTE opacity, int dissolve, BOOL buildUp, int tipMode,
-                                 C_Image* sourceImage, C_Image* sourceAlpha, int flags, PixelBuffer* snapshot,
-                                 PixelBuffer* smudgeBuffer, C_Image* selectionMask, POINT selectionOffset,
-                                 C_Image* accumulation, C_Image* secondMask, POINT secondOffset,
-                                 C_Image* texture, C_Image* pattern, C_Image* patternMask,
-                                 const C_FillStyle* fillStyle, C_GradientStops* colorStops,
-                                 C_GradientStops* opacityStops, BOOL colorByCoverage, int side,
-                                 C_ColorRange* range, int mode, int tolerance);
+    bool BeginColorReplaceStroke(const BrushStrokeSetup& setup, int side, C_ColorRange* range, int mode,
+                                 int tolerance);
     // The colour of the source image (this image without one) at the point,
     // clamped into it, becomes the colour range's centre.
     void SampleReplaceColor(int x, int y);
-    // BeginBrushStroke without a fill style, plus the clone source and its
-    // alpha (8-bit, the source's size, or null).
-    bool BeginCloneStroke(int paintKind, BYTE opacity, int dissolve, BOOL buildUp, int tipMode,
-                          C_Image* sourceImage, C_Image* sourceAlpha, int flags, PixelBuffer* snapshot,
-                          PixelBuffer* smudgeBuffer, C_Image* selectionMask, POINT selectionOffset,
-                          C_Image* accumulation, C_Image* secondMask, POINT secondOffset, C_Image* texture,
-                          C_Image* cloneSource, C_Image* cloneAlpha);
+    // BeginBrushStroke without the setup's fill (pattern, fill style,
+    // gradient, colour by coverage), plus the clone source and its alpha
+    // (8-bit, the source's size, or null).
+    bool BeginCloneStroke(const BrushStrokeSetup& setup, C_Image* cloneSource, C_Image* cloneAlpha);
     // One dab centred on (x, y); colorMix 0 the foreground .. 255 the
     // background; pressure 0..255. Kind 25 goes to SmudgeDab.
     void PaintDab(int x, int y, int size, const C_Image* tip, const C_Image* tipPicture, int colorMix,

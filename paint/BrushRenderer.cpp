@@ -46,59 +46,63 @@ int C_BrushRenderer::EngineKindOf(int paintMode) {
     }
 }
 
-BOOL C_BrushRenderer::Begin(const BrushStrokeSettings& settings, const BrushStrokeTargets& targets,
-                            int kind) {
+bool C_BrushRenderer::Begin(const BrushStrokeSettings& settings, const BrushStrokeTargets& targets,
+                            BrushStrokeSetup& setup) {
     m_pImage = targets.strokeColor;
     m_paintMode = settings.paintMode;
-    m_engineKind = kind;
+    m_engineKind = EngineKindOf(settings.paintMode);
     m_foreground = settings.foreground;
     m_ready = FALSE;
-    return m_pImage != nullptr && targets.strokeCoverage != nullptr;
+    if (m_pImage == nullptr || targets.strokeCoverage == nullptr)
+        return false;
+    const bool limit = (targets.alphaMode & kLimitByAlpha) != 0;
+    setup.paintKind = m_engineKind;
+    setup.opacity = settings.opacity;
+    setup.buildUp = settings.buildInk;
+    setup.tipMode = TipModeOf(settings.pictureMode);
+    setup.sourceImage = targets.target;
+    setup.sourceAlpha = targets.targetAlpha;
+    setup.flags = limit ? kLimitByAlpha : 0;
+    setup.snapshot = settings.pickUp;
+    setup.smudgeBuffer = settings.pickUpSecond;
+    setup.selectionMask = targets.selectionClip;
+    setup.selectionOffset = targets.selectionClipOffset;
+    setup.accumulation = targets.strokeCoverage;
+    setup.secondMask = limit ? targets.clipMask : nullptr;
+    setup.secondOffset = targets.clipMaskOffset;
+    setup.texture = settings.texture;
+    setup.pattern = settings.pattern;
+    setup.patternMask = settings.patternMask;
+    setup.fillStyle = &settings.fillStyle;
+    setup.colorStops = settings.colorStops;
+    setup.opacityStops = settings.opacityStops;
+    setup.colorByCoverage = settings.strokeOption != 0 ? TRUE : FALSE;
+    return true;
 }
 
 BOOL C_BrushRenderer::Setup(const BrushStrokeSettings& settings, const BrushStrokeTargets& targets) {
-    const int kind = EngineKindOf(settings.paintMode);
-    if (!Begin(settings, targets, kind))
-        return FALSE;
-    const BOOL limit = (targets.alphaMode & kLimitByAlpha) != 0;
-    m_ready = m_pImage->BeginBrushStroke(
-        kind, settings.opacity, 0, settings.buildInk, TipModeOf(settings.pictureMode), targets.target,
-        targets.targetAlpha, limit ? kLimitByAlpha : 0, settings.pickUp, settings.pickUpSecond,
-        targets.selectionClip, targets.selectionClipOffset, targets.strokeCoverage,
-        limit ? targets.clipMask : nullptr, targets.clipMaskOffset, settings.texture, settings.pattern,
-        settings.patternMask, &settings.fillStyle, settings.colorStops, settings.opacityStops,
-        settings.strokeOption != 0 ? TRUE : FALSE);
+    BrushStrokeSetup setup;
+    if (Begin(settings, targets, setup))
+        m_ready = m_pImage->BeginBrushStroke(setup) ? TRUE : FALSE;
     return m_ready;
 }
 
 BOOL C_BrushRenderer::SetupReplacer(const BrushStrokeSettings& settings, const BrushStrokeTargets& targets,
                                     int tolerance, int matchMode, C_ColorRange* replacer) {
-    const int kind = EngineKindOf(settings.paintMode);
-    if (!Begin(settings, targets, kind))
-        return FALSE;
-    const BOOL limit = (targets.alphaMode & kLimitByAlpha) != 0;
-    m_ready = m_pImage->BeginColorReplaceStroke(
-        kind, settings.opacity, 0, settings.buildInk, TipModeOf(settings.pictureMode), targets.target,
-        targets.targetAlpha, limit ? kLimitByAlpha : 0, settings.pickUp, settings.pickUpSecond,
-        targets.selectionClip, targets.selectionClipOffset, targets.strokeCoverage,
-        limit ? targets.clipMask : nullptr, targets.clipMaskOffset, settings.texture, settings.pattern,
-        settings.patternMask, &settings.fillStyle, settings.colorStops, settings.opacityStops,
-        settings.strokeOption != 0 ? TRUE : FALSE, settings.foreground ? 1 : 0, replacer, matchMode,
-        tolerance);
+    BrushStrokeSetup setup;
+    if (Begin(settings, targets, setup))
+        m_ready = m_pImage->BeginColorReplaceStroke(setup, settings.foreground ? 1 : 0, replacer, matchMode,
+                                                    tolerance)
+                      ? TRUE
+                      : FALSE;
     return m_ready;
 }
 
 BOOL C_BrushRenderer::SetupClone(const BrushStrokeSettings& settings, const BrushStrokeTargets& targets,
                                  C_Image* source, C_Image* sourceAlpha) {
-    const int kind = EngineKindOf(settings.paintMode);
-    if (!Begin(settings, targets, kind))
-        return FALSE;
-    const BOOL limit = (targets.alphaMode & kLimitByAlpha) != 0;
-    m_ready = m_pImage->BeginCloneStroke(
-        kind, settings.opacity, 0, settings.buildInk, TipModeOf(settings.pictureMode), targets.target,
-        targets.targetAlpha, limit ? kLimitByAlpha : 0, settings.pickUp, settings.pickUpSecond,
-        targets.selectionClip, targets.selectionClipOffset, targets.strokeCoverage,
-        limit ? targets.clipMask : nullptr, targets.clipMaskOffset, settings.texture, source, sourceAlpha);
+    BrushStrokeSetup setup;
+    if (Begin(settings, targets, setup))
+        m_ready = m_pImage->BeginCloneStroke(setup, source, sourceAlpha) ? TRUE : FALSE;
     return m_ready;
 }
 

@@ -19,6 +19,7 @@
 class C_Image;
 class C_GradientStops;
 class PixelBuffer;
+struct BrushStrokeSetup;
 struct C_ColorRange;
 
 // The images a stroke paints into and reads (the paint session's).
@@ -94,7 +95,10 @@ public:
     static int EngineKindOf(int paintMode);
 
 private:
-    BOOL Begin(const BrushStrokeSettings& settings, const BrushStrokeTargets& targets, int kind);
+    // Takes the stroke's images and kind and fills the engine's setup of the
+    // stroke; false (not ready) when the stroke images are missing.
+    bool Begin(const BrushStrokeSettings& settings, const BrushStrokeTargets& targets,
+               BrushStrokeSetup& setup);
 
     C_Image* m_pImage = nullptr;  // the stroke colour image
     BOOL m_ready = FALSE;

@@ -118,38 +118,32 @@ void paint_engine::SetUpBrushKernel(C_Image& image, const PixelBuffer* snapshot)
     image.m_tapPerChannel = 1;
 }
 
-bool C_Image::BeginBrushStroke(int paintKind, BYTE opacity, int dissolve, BOOL buildUp, int tipMode,
-                               C_Image* sourceImage, C_Image* sourceAlpha, int flags, PixelBuffer* snapshot,
-                               PixelBuffer* smudgeBuffer, C_Image* selectionMask, POINT selectionOffset,
-                               C_Image* accumulation, C_Image* secondMask, POINT secondOffset,
-                               C_Image* texture, C_Image* pattern, C_Image* patternMask,
-                               const C_FillStyle* fillStyle, C_GradientStops* colorStops,
-                               C_GradientStops* opacityStops, BOOL colorByCoverage) {
+bool C_Image::BeginBrushStroke(const BrushStrokeSetup& setup) {
     C_BrushStrokeState& s = m_brushStroke;
     s = C_BrushStrokeState{};
-    s.paintKind = paintKind;
-    s.sourceImage = sourceImage;
-    s.sourceAlpha = sourceAlpha;
-    s.selectionMask = selectionMask;
-    s.selectionOffset = selectionOffset;
-    if (IsEightBit(selectionMask)) {
-        s.selectionSize = selectionMask->GetSizeRecord();
+    s.paintKind = setup.paintKind;
+    s.sourceImage = setup.sourceImage;
+    s.sourceAlpha = setup.sourceAlpha;
+    s.selectionMask = setup.selectionMask;
+    s.selectionOffset = setup.selectionOffset;
+    if (IsEightBit(setup.selectionMask)) {
+        s.selectionSize = setup.selectionMask->GetSizeRecord();
     }
-    s.accumulation = accumulation;
-    s.secondMask = secondMask;
-    s.secondOffset = secondOffset;
-    s.texture = texture;
-    s.snapshot = snapshot;
-    s.smudgeBuffer = smudgeBuffer;
-    s.tipMode = tipMode;
-    s.opacity = opacity;
-    s.dissolvePercent = dissolve == 100 ? 50 : dissolve;
-    s.buildUp = buildUp;
-    s.flags = flags;
-    if (fillStyle != nullptr) {
-        s.fillStyle = *fillStyle;
+    s.accumulation = setup.accumulation;
+    s.secondMask = setup.secondMask;
+    s.secondOffset = setup.secondOffset;
+    s.texture = setup.texture;
+    s.snapshot = setup.snapshot;
+    s.smudgeBuffer = setup.smudgeBuffer;
+    s.tipMode = setup.tipMode;
+    s.opacity = setup.opacity;
+    s.dissolvePercent = setup.dissolve == 100 ? 50 : setup.dissolve;
+    s.buildUp = setup.buildUp;
+    s.flags = setup.flags;
+    if (setup.fillStyle != nullptr) {
+        s.fillStyle = *setup.fillStyle;
     }
-    s.colorByCoverage = colorByCoverage;
+    s.colorByCoverage = setup.colorByCoverage;
     s.colorRange = FALSE;
 
     if (!IsValid()) {
@@ -158,19 +152,19 @@ bool C_Image::BeginBrushStroke(int paintKind, BYTE opacity, int dissolve, BOOL b
     int width, height;
     GetSize(width, height);
     s.targetKind = Is24Bit() ? 0 : IsGrey() ? 1 : 2;
-    if (!IsMaskOf(accumulation, width, height)) {
+    if (!IsMaskOf(setup.accumulation, width, height)) {
         s.targetKind = -1;
     }
 
     // Fill: a pattern only with an image to take it from.
     const int kind = s.fillStyle.kind;
-    if (kind == 1 && pattern != nullptr && pattern->IsValid()) {
+    if (kind == 1 && setup.pattern != nullptr && setup.pattern->IsValid()) {
         s.fillKind = 1;
-        s.pattern = pattern;
-        pattern->GetSize(s.patternWidth, s.patternHeight);
-        s.patternPalette = pattern->Is24Bit() ? nullptr : pattern->GetPalette();
-        if (IsMaskOf(patternMask, s.patternWidth, s.patternHeight)) {
-            s.patternMask = patternMask;
+        s.pattern = setup.pattern;
+        setup.pattern->GetSize(s.patternWidth, s.patternHeight);
+        s.patternPalette = setup.pattern->Is24Bit() ? nullptr : setup.pattern->GetPalette();
+        if (IsMaskOf(setup.patternMask, s.patternWidth, s.patternHeight)) {
+            s.patternMask = setup.patternMask;
         }
     } else if (kind >= 2) {
         s.fillKind = 2;
@@ -182,36 +176,26 @@ bool C_Image::BeginBrushStroke(int paintKind, BYTE opacity, int dissolve, BOOL b
     const double scale = s.gradient.patternScale > 0 ? s.gradient.patternScale : 1.0;
     s.patternStepX = static_cast<int>(std::sin(s.gradient.patternAngle) * 256.0 / scale);
     s.patternStepY = static_cast<int>(std::cos(s.gradient.patternAngle) * 256.0 / scale);
-    if (s.fillKind == 2 || colorByCoverage) {
-        BuildGradientTables(colorStops, opacityStops, s.gradient.colorTable, s.gradient.opacityTable,
-                            GetForegroundColor(), GetBackgroundColor(), s.fillStyle.keepOrder,
-                            s.fillStyle.useOpacityStops);
+    if (s.fillKind == 2 || setup.colorByCoverage) {
+        BuildGradientTables(setup.colorStops, setup.opacityStops, s.gradient.colorTable,
+                            s.gradient.opacityTable, GetForegroundColor(), GetBackgroundColor(),
+                            s.fillStyle.keepOrder, s.fillStyle.useOpacityStops);
         s.tablesBuilt = TRUE;
     }
 
     if (s.targetKind >= 0) {
-        s.kindFunction = ChooseKindFunction(paintKind, s.targetKind);
-        SetUpBrushKernel(*this, snapshot);
+        s.kindFunction = ChooseKindFunction(setup.paintKind, s.targetKind);
+        SetUpBrushKernel(*this, setup.snapshot);
     }
     // The kind functions read the mode and the dissolve threshold from the image.
-    m_paintMode = paintKind;
+    m_paintMode = setup.paintKind;
     m_opacity = s.dissolvePercent;
     return s.targetKind >= 0;
 }
 
-bool C_Image::BeginColorReplaceStroke(int paintKind, BYTE opacity, int dissolve, BOOL buildUp, int tipMode,
-                                      C_Image* sourceImage, C_Image* sourceAlpha, int flags,
-                                      PixelBuffer* snapshot, PixelBuffer* smudgeBuffer,
-                                      C_Image* selectionMask, POINT selectionOffset, C_Image* accumulation,
-                                      C_Image* secondMask, POINT secondOffset, C_Image* texture,
-                                      C_Image* pattern, C_Image* patternMask, const C_FillStyle* fillStyle,
-                                      C_GradientStops* colorStops, C_GradientStops* opacityStops,
-                                      BOOL colorByCoverage, int side, C_ColorRange* range, int mode,
+bool C_Image::BeginColorReplaceStroke(const BrushStrokeSetup& setup, int side, C_ColorRange* range, int mode,
                                       int tolerance) {
-    const bool ready = BeginBrushStroke(
-        paintKind, opacity, dissolve, buildUp, tipMode, sourceImage, sourceAlpha, flags, snapshot,
-        smudgeBuffer, selectionMask, selectionOffset, accumulation, secondMask, secondOffset, texture,
-        pattern, patternMask, fillStyle, colorStops, opacityStops, colorByCoverage);
+    const bool ready = BeginBrushStroke(setup);
     C_BrushStrokeState& s = m_brushStroke;
     s.colorRangeTable = range;
     s.colorRangeMode = mode;
@@ -248,15 +232,15 @@ void C_Image::SampleReplaceColor(int x, int y) {
     InitColorRange(*s.colorRangeTable, bgr, s.colorRangeMode, s.colorRangeTolerance);
 }
 
-bool C_Image::BeginCloneStroke(int paintKind, BYTE opacity, int dissolve, BOOL buildUp, int tipMode,
-                               C_Image* sourceImage, C_Image* sourceAlpha, int flags, PixelBuffer* snapshot,
-                               PixelBuffer* smudgeBuffer, C_Image* selectionMask, POINT selectionOffset,
-                               C_Image* accumulation, C_Image* secondMask, POINT secondOffset,
-                               C_Image* texture, C_Image* cloneSource, C_Image* cloneAlpha) {
-    const bool ready =
-        BeginBrushStroke(paintKind, opacity, dissolve, buildUp, tipMode, sourceImage, sourceAlpha, flags,
-                         snapshot, smudgeBuffer, selectionMask, selectionOffset, accumulation, secondMask,
-                         secondOffset, texture, nullptr, nullptr, nullptr, nullptr, nullptr, FALSE);
+bool C_Image::BeginCloneStroke(const BrushStrokeSetup& setup, C_Image* cloneSource, C_Image* cloneAlpha) {
+    BrushStrokeSetup plain = setup;
+    plain.pattern = nullptr;
+    plain.patternMask = nullptr;
+    plain.fillStyle = nullptr;
+    plain.colorStops = nullptr;
+    plain.opacityStops = nullptr;
+    plain.colorByCoverage = FALSE;
+    const bool ready = BeginBrushStroke(plain);
     C_BrushStrokeState& s = m_brushStroke;
     if (cloneSource == nullptr || !cloneSource->IsValid()) {
         return false;

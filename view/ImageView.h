@@ -16,8 +16,8 @@
 #include "colour/ui/PaletteTransparencyDlg.h"
 #include "document/DocumentLinks.h"
 #include "document/ImageWindowAccess.h"
+#include "document/PaintStrokeController.h"
 #include "effects/ui/EffectViewAccess.h"
-#include "paint/BrushRenderer.h"
 #include "platform/Win32Types.h"
 #include "platform/gdi/DC.h"
 #include "platform/ui/ScrollView.h"
@@ -239,8 +239,6 @@ public:
     // Walks from one point to another placing dabs; to becomes the last dab
     // placed (unchanged when none was).
     void StrokeTo(int kind, POINT from, POINT& to, BOOL force);
-    void PaintDab(int kind, int x, int y);
-    void SetupStroke(int kind);
     void EndPaintStroke();
     // Shapes: the end point follows the mouse; release paints or creates it.
     void UpdateShapeDrag(POINT client, BOOL constrain);
@@ -304,7 +302,6 @@ public:
     // stroke images, then records and writes the stroke.
     void FinishShapeStroke(const RECT& rect);
     BOOL CommitShapeStroke(int labelId, const RECT* rect);
-    C_BrushRenderer& GetBrushRenderer() { return m_brushRenderer; }
 
     // ---- Size commands, Undo and Redo, shape commits (ImageViewCommands.cpp) ----
     // Image > Redimension (734) and Image > Resize (735): the Resize Image
@@ -894,9 +891,6 @@ private:
     BOOL m_bPaintBackground = FALSE;
     BOOL m_bStrokeActive = FALSE;
     POINT m_lastStrokePoint{0, 0};
-    POINT m_lastDabPoint{0, 0};
-    int m_nStrokeLabelId = 0;
-    int m_nStrokeBrushSize = 0;
     RECT m_dirtyRect{0, 0, 0, 0};
     BOOL m_bDirtyValid = FALSE;
     POINT m_cloneSourcePoint{0, 0};
@@ -908,7 +902,11 @@ private:
     POINT m_cloneStart{-1, 0};
     BOOL m_bCloneMarkShown = FALSE;
     POINT m_cloneMark{0, 0};
-    C_BrushRenderer m_brushRenderer;
+    // The brush stroke's session, dabs and undo step.
+    C_PaintStrokeController m_stroke;
+    // The clone source under the stroke's start: the frame's, or this view's
+    // active layer at the last source point when none is set.
+    PaintStrokeClone ResolveCloneSource();
     // The icon DrawIconAt put over the picture (layer point), painted by the
     // paint handler above the tiles so the picture under it stays intact.
     BOOL m_bIconShown = FALSE;

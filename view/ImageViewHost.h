@@ -9,6 +9,7 @@
 #include <QBrush>
 #include <string>
 
+#include "document/PaintStrokeController.h"
 #include "image/FillStyle.h"
 #include "platform/Win32Types.h"
 #include "view/GridSettings.h"
@@ -42,7 +43,8 @@ struct ViewCloneSource {
     int fixed = 0;
 };
 
-class C_ImageViewHost {
+// The frame's brush is the dab source of the view's strokes.
+class C_ImageViewHost : public C_StrokeDabSource {
 public:
     virtual ~C_ImageViewHost() = default;
     virtual int GetViewRulers() { return 0; }
@@ -79,6 +81,9 @@ public:
 
     // ---- Paint tools: what a stroke or shape gathers from the Draw Options ----
     // The default answers paint nothing: no brush, no spacing.
+    // A brush-type stroke's settings, gathered once as it begins from the
+    // answers below (foreground: painting with the foreground colour).
+    virtual void GetPaintStrokeSettings(PaintStrokeSettings& settings, bool foreground);
     virtual int GetCurrentBlendMode() { return 0; }
     virtual int GetWetEdges() { return 0; }
     // The value with its low byte replaced by the tool's opacity.

@@ -1,19 +1,17 @@
-// The image view's drag state, paint strokes dab by dab, the line and shape
-// tools, and the feedback drawn while dragging. The per-pixel work of a dab
-// is the brush renderer's; the session, its images and the commit are the
-// layered image's.
+// The image view's drag state, paint strokes, the line and shape tools, and
+// the feedback drawn while dragging. A brush stroke's session, dabs and undo
+// step are the stroke controller's; the view hands it the frame's settings
+// and the pointer's points, and repaints what each segment changed.
 
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
-#include <initializer_list>
 #include <string>
 
 #include "document/ImageLayer.h"
 #include "document/LayeredImage.h"
 #include "document/PaintSession.h"
 #include "image/Image.h"
-#include "image/PixelBuffer.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WaitCursor.h"
 #include "resources/StringTable.h"
@@ -24,24 +22,25 @@
 namespace {
 
 constexpr UINT kStrNoMemory = 42001;
-constexpr UINT kStrEraserMode = 2144;
-constexpr UINT kStrImage = 2200;
-constexpr UINT kStrMask = 2254;
-constexpr UINT kStrSelection = 2402;
 constexpr UINT kStrRectangleDrawing = 2428;
 constexpr UINT kStrEllipseDrawing = 2062;
 constexpr UINT kStrLineDrawing = 2237;
 constexpr int kCloneSourceIcon = 1989;
-constexpr int kSmudgeMode = 25;
 constexpr COLORREF kFeedbackGrey = 0x808080;
 
-bool IsBrushKind(int kind) {
-    return kind == CKZRView::kDragBrush || kind == CKZRView::kDragAirbrush ||
-           kind == CKZRView::kDragBrushOther;
-}
-
-bool IsPaintKind(int kind) {
-    return IsBrushKind(kind) || kind == CKZRView::kDragReplacer || kind == CKZRView::kDragClone;
+PaintStrokeKind StrokeKindOf(int kind) {
+    switch (kind) {
+        case CKZRView::kDragAirbrush:
+            return PaintStrokeKind::kAirbrush;
+        case CKZRView::kDragBrushOther:
+            return PaintStrokeKind::kPencil;
+        case CKZRView::kDragReplacer:
+            return PaintStrokeKind::kReplacer;
+        case CKZRView::kDragClone:
+            return PaintStrokeKind::kClone;
+        default:
+            return PaintStrokeKind::kBrush;
+    }
 }
 
 RECT Inflate(RECT r, int by) {
@@ -55,21 +54,6 @@ RECT Union(const RECT& a, const RECT& b) {
 
 bool operator==(POINT a, POINT b) {
     return a.x == b.x && a.y == b.y;
-}
-
-// The pattern with each "%s" taken by the next argument.
-std::string Format(const char* pattern, std::initializer_list<std::string> args) {
-    std::string out;
-    auto next = args.begin();
-    for (const char* p = pattern; *p; ++p) {
-        if (p[0] == '%' && p[1] == 's' && next != args.end()) {
-            out += *next++;
-            ++p;
-        } else {
-            out += *p;
-        }
-    }
-    return out;
 }
 
 // The session keeps its view as an opaque window pointer.
@@ -228,67 +212,45 @@ POINT CKZRView::StrokePoint(POINT client) const {
 
 // ---- Strokes ----
 
+void C_ImageViewHost::GetPaintStrokeSettings(PaintStrokeSettings& settings, bool foreground) {
+    settings = PaintStrokeSettings{};
+    settings.paintMode = GetCurrentBlendMode();
+    settings.opacity = BYTE(GetToolOpacityByte(0) & 0xFF);
+    settings.wetEdges = GetWetEdges() ? TRUE : FALSE;
+    settings.brushSize = GetBrushSize();
+    settings.buildInk = GetBuildInk() ? TRUE : FALSE;
+    settings.eraserMode = GetEraserMode();
+    settings.pictureMode = GetBrushPictureMode();
+    settings.foreground = foreground ? TRUE : FALSE;
+    GetGlobalFillStyle(settings.fillStyle, foreground);
+    GetCurrentGradient(foreground, &settings.colorStops, &settings.opacityStops);
+    settings.texture = GetTextureImage(foreground);
+    settings.pattern = GetPatternImage(foreground, &settings.patternMask);
+    settings.strokeOption = GetStrokeOption();
+    settings.tolerance = GetTolerance();
+    settings.matchMode = GetMatchModeIndex();
+    settings.replacer = GetReplacerRecord();
+    settings.replacerSample = GetReplacerSampleFlag() ? TRUE : FALSE;
+}
+
 BOOL CKZRView::BeginPaintStroke(int labelId, POINT client, BOOL continueFromLast, int kind) {
     C_LayeredImage* image = GetLayeredImage();
     if (!image)
         return FALSE;
     C_ImageViewHost& host = GetImageViewHost();
-    const int mode = host.GetCurrentBlendMode();
-    const BOOL wetEdges = host.GetWetEdges() ? TRUE : FALSE;
-    const BYTE opacity = BYTE(host.GetToolOpacityByte(0) & 0xFF);
-    const int brushSize = host.GetBrushSize();
-    const BOOL buildInk = kind == kDragAirbrush && host.GetBuildInk() ? TRUE : FALSE;
-    void* eraser = EraserToken(host.GetEraserMode());
-    const bool foreground = m_bPaintForeground != FALSE;
-    host.ResetBrushForStroke();
-
-    C_PaintSession* session =
-        image->BeginPaintStroke(SessionWindow(this), mode, opacity, wetEdges, FALSE, eraser);
-    if (!session) {
+    PaintStrokeSettings settings;
+    host.GetPaintStrokeSettings(settings, m_bPaintForeground != FALSE);
+    if (!m_stroke.Begin(*image, SessionWindow(this), StrokeKindOf(kind), labelId, settings, host)) {
         EndTracking();
         AfxMessageBox(kStrNoMemory, MB_OK | MB_ICONEXCLAMATION);
         return FALSE;
     }
-    m_nStrokeBrushSize = brushSize;
     m_dragCurrent = StrokePoint(client);
-
-    SetupStroke(kind);
-    BrushStrokeSettings settings;
-    settings.paintMode = mode;
-    settings.opacity = opacity;
-    settings.brushSize = brushSize;
-    settings.buildInk = buildInk;
-    settings.pictureMode = host.GetBrushPictureMode();
-    host.GetGlobalFillStyle(settings.fillStyle, foreground);
-    host.GetCurrentGradient(foreground, &settings.colorStops, &settings.opacityStops);
-    settings.texture = host.GetTextureImage(foreground);
-    settings.pattern = host.GetPatternImage(foreground, &settings.patternMask);
-    settings.pickUp = host.GetScratchImage(*session->GetTarget(), settings.pickUpSecond);
-    settings.foreground = foreground ? TRUE : FALSE;
-    settings.strokeOption = host.GetStrokeOption();
-    BrushStrokeTargets targets;
-    targets.strokeColor = &session->GetStrokeColorImage();
-    targets.strokeCoverage = &session->GetStrokeCoverageImage();
-    targets.target = session->GetTarget();
-    targets.targetAlpha = session->GetTargetAlpha();
-    targets.alphaMode = session->GetAlphaMode();
-    targets.selectionClip = session->GetSelectionClip();
-    targets.selectionClipOffset = session->GetSelectionClipOffset();
-    targets.clipMask = session->GetClipMask();
-    targets.clipMaskOffset = session->GetClipMaskOffset();
-    if (kind == kDragReplacer) {
-        m_brushRenderer.SetupReplacer(settings, targets, host.GetTolerance(), host.GetMatchModeIndex(),
-                                      host.GetReplacerRecord());
-    } else if (kind == kDragClone) {
-        m_brushRenderer.SetupClone(settings, targets, m_pCloneSourceImage, nullptr);
-    } else {
-        m_brushRenderer.Setup(settings, targets);
-    }
+    m_stroke.SetUpDabs(m_dragCurrent, kind == kDragClone ? ResolveCloneSource() : PaintStrokeClone{});
 
     const BOOL unchanged = continueFromLast && m_lastStrokePoint == m_dragCurrent;
     if (!continueFromLast)
         m_lastStrokePoint = m_dragCurrent;
-    m_nStrokeLabelId = labelId;
     POINT to = m_dragCurrent;
     StrokeTo(kind, m_lastStrokePoint, to, unchanged ? FALSE : TRUE);
     m_dragCurrent = to;
@@ -296,26 +258,9 @@ BOOL CKZRView::BeginPaintStroke(int labelId, POINT client, BOOL continueFromLast
     return TRUE;
 }
 
-void CKZRView::SetupStroke(int kind) {
+PaintStrokeClone CKZRView::ResolveCloneSource() {
     C_ImageViewHost& host = GetImageViewHost();
     C_LayeredImage* image = GetLayeredImage();
-    C_PaintSession* session = image ? image->GetPaintSession() : nullptr;
-    if (IsBrushKind(kind)) {
-        if (host.GetCurrentBlendMode() != kSmudgeMode || !session || !session->GetTarget())
-            return;
-        // Smudging starts from the pixels under the brush.
-        PixelBuffer* second = nullptr;
-        PixelBuffer* first = host.GetScratchImage(*session->GetTarget(), second);
-        const int half = host.GetBrushSize() / 2;
-        const POINT at = m_dragCurrent;
-        if (first)
-            first->CopyImageRect(*session->GetTarget(), 0, 0, at.x - half, at.y - half);
-        if (second && second->IsValid())
-            second->CopyImageRect(*session->GetTarget(), 0, 0, at.x - half, at.y - half);
-        return;
-    }
-    if (kind != kDragClone)
-        return;
     ViewCloneSource source;
     if (!host.GetCloneSource(source)) {
         source.window = this;
@@ -338,6 +283,7 @@ void CKZRView::SetupStroke(int kind) {
     if (m_bCloneMarkShown)
         DrawCloneMark(TRUE);
     m_bCloneMarkShown = FALSE;
+    return {m_pCloneSourceImage, m_cloneSourcePoint, m_cloneStart, m_bCloneFixed};
 }
 
 void CKZRView::ContinuePaintStroke(POINT client, int kind, BOOL force) {
@@ -349,51 +295,11 @@ void CKZRView::ContinuePaintStroke(POINT client, int kind, BOOL force) {
 }
 
 void CKZRView::StrokeTo(int kind, POINT from, POINT& to, BOOL force) {
-    C_ImageViewHost& host = GetImageViewHost();
     BeginWaitCursor();
     m_lastStrokePoint = to;
     if (m_bCloneMarkShown)
         DrawCloneMark(TRUE);
-    int spacing = 1;
-    const POINT end = to;
-    if (!host.GetCurrentBrushSpacing(spacing)) {
-        PaintDab(kind, end.x, end.y);
-    } else if (from == end) {
-        if (force) {
-            PaintDab(kind, end.x, end.y);
-            m_lastDabPoint = end;
-        }
-    } else {
-        // Dabs wherever the distance from the last one reaches the spacing,
-        // asked again before each test so it follows the pen pressure.
-        auto test = [&](POINT p) {
-            host.GetCurrentBrushSpacing(spacing);
-            const double dx = double(p.x) - m_lastDabPoint.x, dy = double(p.y) - m_lastDabPoint.y;
-            if (std::sqrt(dx * dx + dy * dy) >= std::max(spacing, 1)) {
-                PaintDab(kind, p.x, p.y);
-                m_lastDabPoint = p;
-                to = p;
-            }
-        };
-        const long adx = std::labs(long(end.x) - from.x), ady = std::labs(long(end.y) - from.y);
-        const int sx = end.x > from.x ? 1 : -1, sy = end.y > from.y ? 1 : -1;
-        long error = adx == 0 ? -1 : 0;
-        POINT p = from;
-        while (!(p == end)) {
-            test(p);
-            if (error < 0) {
-                error += adx;
-                p.y += sy;
-            } else {
-                p.x += sx;
-                error -= ady;
-            }
-        }
-        test(end);
-    }
-    RECT segment;
-    NormalizeRect(from, to, segment);
-    segment = Inflate(segment, m_nStrokeBrushSize / 2 + 1);
+    const RECT segment = m_stroke.StrokeTo(from, to, force);
     MergeStrokeDirtyRect(segment);
     InvalidateStrokeRect(TargetToLayerRect(segment));
     if (kind == kDragClone) {
@@ -408,49 +314,14 @@ void CKZRView::StrokeTo(int kind, POINT from, POINT& to, BOOL force) {
     EndWaitCursor();
 }
 
-void CKZRView::PaintDab(int kind, int x, int y) {
-    C_ImageViewHost& host = GetImageViewHost();
-    int size = 0;
-    C_Image* picture = nullptr;
-    C_Image* dab = host.NextCurrentBrushDab(size, &picture);
-    const int opacity = host.GetDabOpacity() & 0xFF;
-    if (kind == kDragReplacer && host.GetReplacerSampleFlag())
-        m_brushRenderer.SampleColorAt(x, y);
-    if (IsBrushKind(kind) || kind == kDragReplacer) {
-        m_brushRenderer.Stamp(x, y, size, dab, picture, GetPaintIntensity(), opacity);
-    } else if (kind == kDragClone) {
-        const POINT source = m_bCloneFixed ? m_cloneSourcePoint
-                                           : POINT{m_cloneSourcePoint.x + x - m_cloneStart.x,
-                                                   m_cloneSourcePoint.y + y - m_cloneStart.y};
-        m_brushRenderer.StampClone(x, y, source.x, source.y, size, dab, picture, opacity);
-    }
-}
-
 void CKZRView::EndPaintStroke() {
     C_LayeredImage* image = GetLayeredImage();
-    C_PaintSession* session = image ? image->GetPaintSession() : nullptr;
-    if (!image || !session || !session->IsActive()) {
-        m_bStrokeActive = FALSE;
-        return;
-    }
-    const UINT target = session->GetTargetKind() == kPaintTargetSelection ? kStrSelection
-                        : session->GetTargetKind() == kPaintTargetMask    ? kStrMask
-                                                                          : kStrImage;
-    const std::string label =
-        session->IsEraser()
-            ? Format("%s on %s (%s)", {LoadStr(m_nStrokeLabelId), LoadStr(target), LoadStr(kStrEraserMode)})
-            : Format("%s on %s", {LoadStr(m_nStrokeLabelId), LoadStr(target)});
-    image->SetUndoLabelText(label, m_nStrokeLabelId);
-    const RECT dirty = m_dirtyRect;
-    if (!image->PushUndoPaintStroke(dirty, nullptr)) {
-        image->EndPaintSession();
-        image->InvalidateAll();
-        update();
-        AfxMessageBox(kStrNoMemory, MB_OK | MB_ICONEXCLAMATION);
-    } else {
-        image->PaintStrokeRect(dirty);
-    }
     m_bStrokeActive = FALSE;
+    if (m_stroke.End() != C_PaintStrokeController::Ended::kOutOfMemory || !image)
+        return;
+    image->InvalidateAll();
+    update();
+    AfxMessageBox(kStrNoMemory, MB_OK | MB_ICONEXCLAMATION);
 }
 
 // ---- Shapes ----

@@ -133,11 +133,20 @@ struct Canvas {
         }
     }
 
+    // A plain stroke over the source into the accumulation.
+    BrushStrokeSetup Plain() {
+        BrushStrokeSetup setup;
+        setup.sourceImage = &source;
+        setup.accumulation = &accumulation;
+        return setup;
+    }
+
     bool Begin(const Stroke& s) {
-        return target.BeginBrushStroke(s.kind, s.opacity, s.dissolve, s.buildUp, s.tipMode, &source, s.alpha,
-                                       s.flags, s.snapshot, s.smudge, s.selection, s.selectionOffset,
-                                       &accumulation, s.second, s.secondOffset, s.texture, s.pattern,
-                                       s.patternMask, s.style, s.colorStops, s.opacityStops, s.byCoverage);
+        return target.BeginBrushStroke(
+            {s.kind,        s.opacity,    s.dissolve,     s.buildUp,   s.tipMode,   &source,
+             s.alpha,       s.flags,      s.snapshot,     s.smudge,    s.selection, s.selectionOffset,
+             &accumulation, s.second,     s.secondOffset, s.texture,   s.pattern,   s.patternMask,
+             s.style,       s.colorStops, s.opacityStops, s.byCoverage});
     }
 };
 
@@ -582,9 +591,7 @@ TEST_F(PaintEngine, CloneConvertsTheSourcePixel) {
         else
             *clone.GetPixelAddress(1, 0) = c.source == kGrey ? 77 : 1;
         EXPECT_EQ(C_Image::GetCloneConversion(canvas.target, clone), c.conversion);
-        const bool ready = canvas.target.BeginCloneStroke(
-            0, 255, 0, FALSE, 1, &canvas.source, nullptr, 0, nullptr, nullptr, nullptr, {0, 0},
-            &canvas.accumulation, nullptr, {0, 0}, nullptr, &clone, nullptr);
+        const bool ready = canvas.target.BeginCloneStroke(canvas.Plain(), &clone, nullptr);
         EXPECT_EQ(ready, c.conversion >= 0);
         canvas.target.CloneDab(0, 0, 1, 0, 1, &tip, nullptr, 255);
         const std::string name = "conversion " + std::to_string(c.conversion);
@@ -608,9 +615,7 @@ TEST_F(PaintEngine, CloneClipsBothSquaresTogether) {
     const Flat tip(3, 3, 255);
     for (C_Image* alpha : {static_cast<C_Image*>(nullptr), static_cast<C_Image*>(&cloneAlpha)}) {
         Canvas canvas(4, 4, kRgb);
-        ASSERT_TRUE(canvas.target.BeginCloneStroke(0, 255, 0, FALSE, 1, &canvas.source, nullptr, 0, nullptr,
-                                                   nullptr, nullptr, {0, 0}, &canvas.accumulation, nullptr,
-                                                   {0, 0}, nullptr, &clone, alpha));
+        ASSERT_TRUE(canvas.target.BeginCloneStroke(canvas.Plain(), &clone, alpha));
         // Target square (0..2, 0..2), source square (-1..1, -1..1).
         canvas.target.CloneDab(1, 1, 0, 0, 3, &tip, nullptr, 255);
         const int covered = alpha != nullptr ? 128 : 255;
@@ -783,10 +788,7 @@ TEST_F(PaintEngine, ColourRangeLimitsThePaintedPixels) {
     auto begin = [&] {
         canvas.accumulation.FillBits(0);
         canvas.target.FillBits(0);
-        return canvas.target.BeginColorReplaceStroke(0, 255, 0, FALSE, 1, &canvas.source, nullptr, 0, nullptr,
-                                                     nullptr, nullptr, {0, 0}, &canvas.accumulation, nullptr,
-                                                     {0, 0}, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                                     nullptr, FALSE, 0, &range, kColorRangeRgb, 10);
+        return canvas.target.BeginColorReplaceStroke(canvas.Plain(), 0, &range, kColorRangeRgb, 10);
     };
     ASSERT_TRUE(begin());
     canvas.target.PaintDab(1, 0, 3, &tip, nullptr, 255, 255);
@@ -855,9 +857,9 @@ TEST_F(PaintEngine, DabsThatCannotPaintWriteNothing) {
     Canvas canvas(5, 5, kGrey);
     C_Image wrong;
     ASSERT_TRUE(wrong.CreateGrey(4, 5));
-    EXPECT_FALSE(canvas.target.BeginBrushStroke(0, 255, 0, FALSE, 1, &canvas.source, nullptr, 0, nullptr,
-                                                nullptr, nullptr, {0, 0}, &wrong, nullptr, {0, 0}, nullptr,
-                                                nullptr, nullptr, nullptr, nullptr, nullptr, FALSE));
+    BrushStrokeSetup wrongSize = canvas.Plain();
+    wrongSize.accumulation = &wrong;
+    EXPECT_FALSE(canvas.target.BeginBrushStroke(wrongSize));
     canvas.target.PaintDab(2, 2, 3, &tip3, nullptr, 0, 255);
     EXPECT_EQ(Row(canvas.target, 2), std::vector<int>(5, 0));
     EXPECT_EQ(Row(wrong, 2), std::vector<int>(4, 0));
