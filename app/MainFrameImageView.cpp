@@ -22,6 +22,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/WinApp.h"
+#include "resources/ids/SharedIds.h"
 #include "view/ImageDoc.h"
 #include "view/ImageView.h"
 #include "view/ImageViewHost.h"
@@ -29,7 +30,6 @@
 namespace {
 
 constexpr int kPickCursor = 15;
-constexpr UINT kCmdObjectProperties = 33369;
 
 // The frame's remembered choices of the size dialogs.
 class FrameSizeChoices : public C_SizeChoices {
@@ -306,7 +306,7 @@ void CMainFrame::ShowObjectPopupMenu() {
 }
 
 void CMainFrame::OpenObjectProperties() {
-    RouteCommand(kCmdObjectProperties);
+    RouteCommand(ID_OBJECT_PROPERTIES);
 }
 
 CKZRView* CMainFrame::GetActiveImageView() const {
@@ -349,8 +349,7 @@ void CMainFrame::TrackColorUnderCursor(CView* view) {
 }
 
 QWidget* CMainFrame::GetSessionDialog(UINT command) const {
-    constexpr UINT kCmdColorHistograms = 725;
-    return command == kCmdColorHistograms ? m_pHistogramsDlg.get() : nullptr;
+    return command == ID_COLOR_HISTOGRAMS ? m_pHistogramsDlg.get() : nullptr;
 }
 
 bool CMainFrame::IsActiveImageView(const CView* view) const {

@@ -173,9 +173,9 @@ C_ModalToolState* MakeTool(int command) {
     if (!factory)
         return nullptr;
     switch (command) {
-        case kCmdFreeTransform:
+        case ID_FREE_TRANSFORM:
             return factory->CreateFreeTransformTool();
-        case kCmdAdvancedCrop:
+        case ID_ADVANCED_CROP:
             return factory->CreateAdvancedCropTool();
         default:
             return factory->CreateFreeDeformTool();
@@ -189,8 +189,8 @@ C_ModalToolState* C_LayeredImage::StartFreeTransform() {
     m_modalCommand = 0;
     m_modalSubState = 0;
     m_modalOperation = 0;
-    m_pFreeTransform = MakeTool(kCmdFreeTransform);
-    m_modalCommand = m_pFreeTransform ? kCmdFreeTransform : 0;
+    m_pFreeTransform = MakeTool(ID_FREE_TRANSFORM);
+    m_modalCommand = m_pFreeTransform ? ID_FREE_TRANSFORM : 0;
     return m_pFreeTransform;
 }
 
@@ -199,8 +199,8 @@ C_ModalToolState* C_LayeredImage::StartAdvancedCrop() {
     m_modalCommand = 0;
     m_modalSubState = 0;
     m_modalOperation = 0;
-    m_pAdvancedCrop = MakeTool(kCmdAdvancedCrop);
-    m_modalCommand = m_pAdvancedCrop ? kCmdAdvancedCrop : 0;
+    m_pAdvancedCrop = MakeTool(ID_ADVANCED_CROP);
+    m_modalCommand = m_pAdvancedCrop ? ID_ADVANCED_CROP : 0;
     return m_pAdvancedCrop;
 }
 
@@ -209,20 +209,20 @@ C_ModalToolState* C_LayeredImage::StartFreeDeform() {
     m_modalCommand = 0;
     m_modalSubState = 0;
     m_modalOperation = 0;
-    m_pFreeDeform = MakeTool(kCmdFreeDeform);
-    m_modalCommand = m_pFreeDeform ? kCmdFreeDeform : 0;
+    m_pFreeDeform = MakeTool(ID_FREE_DEFORM);
+    m_modalCommand = m_pFreeDeform ? ID_FREE_DEFORM : 0;
     return m_pFreeDeform;
 }
 
 void C_LayeredImage::EndModalTool() {
     switch (m_modalCommand) {
-        case kCmdFreeTransform:
+        case ID_FREE_TRANSFORM:
             EndFreeTransform();
             break;
-        case kCmdAdvancedCrop:
+        case ID_ADVANCED_CROP:
             EndAdvancedCrop();
             break;
-        case kCmdFreeDeform:
+        case ID_FREE_DEFORM:
             EndFreeDeform();
             break;
         default:

@@ -8,10 +8,10 @@
 
 #include "document/ImageLayer.h"
 #include "document/LayeredImage.h"
+#include "resources/ids/DocumentIds.h"
 
 namespace {
 
-constexpr int kLabelObjectTransform = 33446;
 constexpr int kEditModeTransform = 6;
 
 }  // namespace
@@ -21,7 +21,7 @@ void C_LayeredImage::SetModalOperation(int value) {
 }
 
 BOOL C_LayeredImage::BeginModalOperation(int toolCommand) {
-    if (toolCommand != kCmdFreeTransform || !m_pSelectedObjects || m_pSelectedObjects->GetCount() == 0)
+    if (toolCommand != ID_FREE_TRANSFORM || !m_pSelectedObjects || m_pSelectedObjects->GetCount() == 0)
         return FALSE;
     RecordSelectedObjectPlaces();
     C_VectorObject* copy = m_pSelectedObjects->Clone();
@@ -40,7 +40,7 @@ BOOL C_LayeredImage::BeginModalOperation(int toolCommand) {
     m_pSelectedObjects->SaveBoundsForDrag();
     delete m_pSelectionCopy;
     m_pSelectionCopy = copy;
-    m_modalOperation = kCmdFreeTransform;
+    m_modalOperation = ID_FREE_TRANSFORM;
     return TRUE;
 }
 
@@ -67,7 +67,7 @@ BOOL C_LayeredImage::TrackModalOperation(BOOL quality, BOOL& result, BOOL& rende
 BOOL C_LayeredImage::ApplyModalOperation() {
     if (m_modalOperation == 0)
         return FALSE;
-    SetUndoLabel(kLabelObjectTransform, 0);
+    SetUndoLabel(IDS_LABEL_OBJECT_TRANSFORM, 0);
     C_VectorObject* copy = m_pSelectionCopy;
     if (copy && PushUndoObjectShapes(copy)) {
         m_pSelectionCopy = nullptr;  // the record holds it now

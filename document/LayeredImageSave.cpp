@@ -14,10 +14,9 @@
 #include "formats/FormatRegistry.h"
 #include "platform/ui/MessageBox.h"
 #include "resources/StringTable.h"
+#include "resources/ids/DocumentIds.h"
 
 namespace {
-
-constexpr UINT kFlattenQuestion = 2082;
 
 RECT ImageRect(const C_Image& image) {
     int w = 0, h = 0;
@@ -147,7 +146,7 @@ int C_LayeredImage::SaveAs(const std::string& fileName, BOOL noQuestions) {
     auto mayFlatten = [&]() {
         if (noQuestions)
             return true;
-        return host.ShowMessageBox(LoadStr(kFlattenQuestion), MB_YESNO | MB_ICONQUESTION) == IDYES;
+        return host.ShowMessageBox(LoadStr(IDS_FLATTEN_QUESTION), MB_YESNO | MB_ICONQUESTION) == IDYES;
     };
     C_ImageLayer* bottom = m_layers.GetAt(0);
     const bool losesObjects = (bottom != nullptr && bottom->GetCount() > 0) || HasBackgroundImage();

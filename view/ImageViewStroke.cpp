@@ -16,21 +16,15 @@
 #include "image/PixelBuffer.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WaitCursor.h"
+#include "resources/Resource.h"
 #include "resources/StringTable.h"
+#include "resources/ids/ViewIds.h"
 #include "view/ImageDoc.h"
 #include "view/ImageView.h"
 #include "view/ImageViewHost.h"
 
 namespace {
 
-constexpr UINT kStrNoMemory = 42001;
-constexpr UINT kStrEraserMode = 2144;
-constexpr UINT kStrImage = 2200;
-constexpr UINT kStrMask = 2254;
-constexpr UINT kStrSelection = 2402;
-constexpr UINT kStrRectangleDrawing = 2428;
-constexpr UINT kStrEllipseDrawing = 2062;
-constexpr UINT kStrLineDrawing = 2237;
 constexpr int kCloneSourceIcon = 1989;
 constexpr int kSmudgeMode = 25;
 constexpr COLORREF kFeedbackGrey = 0x808080;
@@ -246,7 +240,7 @@ BOOL CKZRView::BeginPaintStroke(int labelId, POINT client, BOOL continueFromLast
         image->BeginPaintStroke(SessionWindow(this), mode, opacity, wetEdges, FALSE, eraser);
     if (!session) {
         EndTracking();
-        AfxMessageBox(kStrNoMemory, MB_OK | MB_ICONEXCLAMATION);
+        AfxMessageBox(IDS_OUT_OF_MEMORY, MB_OK | MB_ICONEXCLAMATION);
         return FALSE;
     }
     m_nStrokeBrushSize = brushSize;
@@ -433,12 +427,12 @@ void CKZRView::EndPaintStroke() {
         m_bStrokeActive = FALSE;
         return;
     }
-    const UINT target = session->GetTargetKind() == kPaintTargetSelection ? kStrSelection
-                        : session->GetTargetKind() == kPaintTargetMask    ? kStrMask
-                                                                          : kStrImage;
+    const UINT target = session->GetTargetKind() == kPaintTargetSelection ? IDS_SELECTION
+                        : session->GetTargetKind() == kPaintTargetMask    ? IDS_MASK
+                                                                          : IDS_IMAGE;
     const std::string label =
         session->IsEraser()
-            ? Format("%s on %s (%s)", {LoadStr(m_nStrokeLabelId), LoadStr(target), LoadStr(kStrEraserMode)})
+            ? Format("%s on %s (%s)", {LoadStr(m_nStrokeLabelId), LoadStr(target), LoadStr(IDS_ERASER_MODE)})
             : Format("%s on %s", {LoadStr(m_nStrokeLabelId), LoadStr(target)});
     image->SetUndoLabelText(label, m_nStrokeLabelId);
     const RECT dirty = m_dirtyRect;
@@ -446,7 +440,7 @@ void CKZRView::EndPaintStroke() {
         image->EndPaintSession();
         image->InvalidateAll();
         update();
-        AfxMessageBox(kStrNoMemory, MB_OK | MB_ICONEXCLAMATION);
+        AfxMessageBox(IDS_OUT_OF_MEMORY, MB_OK | MB_ICONEXCLAMATION);
     } else {
         image->PaintStrokeRect(dirty);
     }
@@ -498,7 +492,7 @@ BOOL CKZRView::PaintShapeStroke(int kind, UINT label, ShapeCoverage draw) {
                                                 FALSE, EraserToken(host.GetEraserMode()));
     if (!s) {
         image->InvalidateAll();
-        AfxMessageBox(kStrNoMemory, MB_OK | MB_ICONEXCLAMATION);
+        AfxMessageBox(IDS_OUT_OF_MEMORY, MB_OK | MB_ICONEXCLAMATION);
         return FALSE;
     }
     const POINT a = image->TransformPaintPoint(m_dragStart), b = image->TransformPaintPoint(m_dragCurrent);
@@ -516,7 +510,7 @@ BOOL CKZRView::PaintShapeStroke(int kind, UINT label, ShapeCoverage draw) {
     if (!drawn) {
         image->EndPaintSession();
         image->InvalidateAll();
-        AfxMessageBox(kStrNoMemory, MB_OK | MB_ICONEXCLAMATION);
+        AfxMessageBox(IDS_OUT_OF_MEMORY, MB_OK | MB_ICONEXCLAMATION);
         return FALSE;
     }
     FinishShapeStroke(dirty);
@@ -527,7 +521,7 @@ BOOL CKZRView::ApplyShape(int kind) {
     if (kind != kDragRectangle && kind != kDragEllipse)
         return FALSE;  // custom shapes are fitted by the shape library
     return PaintShapeStroke(
-        kind, kind == kDragEllipse ? kStrEllipseDrawing : kStrRectangleDrawing,
+        kind, kind == kDragEllipse ? IDS_ELLIPSE_DRAWING : IDS_RECTANGLE_DRAWING,
         [](C_Image& coverage, POINT, POINT, const RECT& r, int width, C_ImageViewHost& host, int shape) {
             return coverage.DrawShape(shape == kDragEllipse ? 2 : 0, r.left, r.top, r.right, r.bottom, 0,
                                       width, host.IsShapeFilled() != 0, host.GetShapeAntiAlias() != 0);
@@ -536,7 +530,7 @@ BOOL CKZRView::ApplyShape(int kind) {
 
 BOOL CKZRView::ApplyLine() {
     return PaintShapeStroke(
-        kDragLine, kStrLineDrawing,
+        kDragLine, IDS_LINE_DRAWING,
         [](C_Image& coverage, POINT a, POINT b, const RECT&, int width, C_ImageViewHost& host, int) {
             return coverage.DrawThickLine(a.x, a.y, b.x, b.y, 0, width, host.GetLineAntiAlias() != 0);
         });
@@ -575,7 +569,7 @@ BOOL CKZRView::CommitShapeStroke(int labelId, const RECT* rect) {
     if (pushed) {
         image->PaintStrokeRect(r);
     } else {
-        AfxMessageBox(kStrNoMemory, MB_OK | MB_ICONEXCLAMATION);
+        AfxMessageBox(IDS_OUT_OF_MEMORY, MB_OK | MB_ICONEXCLAMATION);
         image->EndPaintSession();
     }
     InvalidateStrokeRect(layerRect);
