@@ -14,10 +14,10 @@
 #include "platform/ui/ToolBar.h"
 #include "platform/ui/Window.h"
 #include "resources/StringTable.h"
+#include "resources/ids/AppIds.h"
 
 namespace {
 
-constexpr int kBarId = 536;
 constexpr int kField = 827;
 
 enum class Kind { OwnerDraw, Label, Button, Check };
@@ -49,7 +49,7 @@ constexpr ControlRow kControls[] = {
 }  // namespace
 
 ColorBar::ColorBar(CMainFrame* frame) : QDockWidget(frame), m_pFrame(frame), m_pContent(new QWidget(this)) {
-    SetDlgCtrlID(this, kBarId);
+    SetDlgCtrlID(this, ID_VIEW_COLOR_BAR);
     m_pContent->setFixedSize(130, 502);
     for (const ControlRow& row : kControls) {
         QWidget* control = nullptr;

@@ -22,6 +22,7 @@
 #include "platform/ui/Window.h"
 #include "resources/Resource.h"
 #include "resources/StringTable.h"
+#include "resources/ids/AppIds.h"
 
 namespace {
 
@@ -36,8 +37,6 @@ bool DrawEdgeAround(CDC* dc, RECT& rect, UINT edge) {
     return rect.right > rect.left && rect.bottom > rect.top;
 }
 
-constexpr UINT kKeyPalCoding = 45124;
-constexpr UINT kKeyPalBase = 45125;
 constexpr int kField = 827;
 constexpr int kForeSwatch = 642;
 constexpr int kBackSwatch = 504;
@@ -172,8 +171,8 @@ int CMainFrame::CreateColorBar() {
             return -1;
     }
     auto* bar = new ColorBar(this);
-    bar->hslMode = ReadSettingInt(IDS_SEC_WINDOWS, kKeyPalCoding, 0) != 0;
-    bar->hexMode = ReadSettingInt(IDS_SEC_WINDOWS, kKeyPalBase, 0) != 0;
+    bar->hslMode = ReadSettingInt(IDS_SEC_WINDOWS, IDS_KEY_PAL_CODING, 0) != 0;
+    bar->hexMode = ReadSettingInt(IDS_SEC_WINDOWS, IDS_KEY_PAL_BASE, 0) != 0;
     bar->foregroundColor = BgrWordToColorRef(m_trueColors.foreground);
     bar->backgroundColor = BgrWordToColorRef(m_trueColors.background);
     bar->currentColor = bar->foregroundColor;
@@ -203,12 +202,12 @@ void CMainFrame::RegisterColorBarCommands() {
     OnCommandId(kField, [] {});
     OnCommandId(700, [this] {
         m_pColorBar->hexMode = !m_pColorBar->hexMode;
-        WriteSettingInt(IDS_SEC_WINDOWS, kKeyPalBase, m_pColorBar->hexMode ? 1 : 0);
+        WriteSettingInt(IDS_SEC_WINDOWS, IDS_KEY_PAL_BASE, m_pColorBar->hexMode ? 1 : 0);
         m_pColorBar->RedrawItem(kValueSwatch);
     });
     OnCommandId(702, [this] {
         m_pColorBar->hslMode = !m_pColorBar->hslMode;
-        WriteSettingInt(IDS_SEC_WINDOWS, kKeyPalCoding, m_pColorBar->hslMode ? 1 : 0);
+        WriteSettingInt(IDS_SEC_WINDOWS, IDS_KEY_PAL_CODING, m_pColorBar->hslMode ? 1 : 0);
         m_pColorBar->RedrawItem(kValueSwatch);
     });
     OnCommandId(kLock, [this] {
@@ -610,12 +609,10 @@ void CMainFrame::ChangePaletteEntry(int index, COLORREF color) {
     bar->RedrawItem(kField);
 }
 
-constexpr int kPathGauge = 845;  // the Path bar's tolerance/contrast gauge
-
 void CMainFrame::OnDrawItem(int controlId, DRAWITEMSTRUCT* item) {
     if (!item || !item->pDC || item->CtlType == ODT_COMBOBOX)  // the combos draw themselves
         return;
-    if (controlId == kPathGauge) {
+    if (controlId == ID_PATH_GAUGE) {
         DrawPathGauge(item);
         return;
     }

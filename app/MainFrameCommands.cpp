@@ -30,34 +30,16 @@
 #include "platform/ui/Window.h"
 #include "resources/Resource.h"
 #include "resources/StringTable.h"
+#include "resources/ids/AppIds.h"
 #include "view/ImageDoc.h"
 #include "view/ImageView.h"
 
 namespace {
 
-constexpr int kDrawOptionsBarId = 969;
 constexpr int kGridSpacingEdit = 927;
 constexpr int kGridUnitCombo = 696;
 constexpr UINT kEraserCheck = 591;
-constexpr UINT kModalEditSettings = 806;
-constexpr UINT kUndoPaletteItem = 980;
-constexpr UINT kExifPaletteItem = 33846;
-constexpr UINT kMarqueeItem = 1980;
-constexpr UINT kPrefSelectionMarquee = 617;
-constexpr UINT kHideToolsItem = 971;
-constexpr UINT kHideToolsText = 2139;
-constexpr UINT kUndoHideText = 2450;
 
-constexpr UINT kExitOperationText = 2194;
-constexpr UINT kExitDialogText = 2195;
-constexpr UINT kExitTasksText = 2196;
-
-constexpr UINT kRgbTipText = 823;        // "RGB (%d,%d,%d)"
-constexpr UINT kPlainBracketText = 824;  // " [ "
-constexpr UINT kPatternBracketText = 828;
-constexpr UINT kGradientBracketText = 830;
-constexpr UINT kForegroundEndText = 2499;
-constexpr UINT kBackgroundEndText = 2500;
 constexpr qsizetype kMaxTipLength = 80;
 
 constexpr double kMinFreeTolerance = 0.5;
@@ -75,7 +57,7 @@ constexpr double kMaxGridReal = 100.0;
 constexpr UINT kStyleButtons[] = {2558, 2559, 2561, 2562};
 
 QWidget* DrawOptionsBarOf(const QWidget* frame) {
-    return FindDlgItem(frame, kDrawOptionsBarId);
+    return FindDlgItem(frame, ID_VIEW_DRAW_OPTIONS);
 }
 
 // "%-7.3lf" pads on the right; the box shows the number alone, with the
@@ -113,7 +95,7 @@ void CMainFrame::RegisterFrameCommands() {
                       [this](WPARAM reason, LPARAM l) { return OnExitBlocked(reason, l); });
     SetMessageHandler(this, UM_MARQUEE_WARNING,
                       [this](WPARAM w, LPARAM l) { return OnMarqueeWarning(w, l); });
-    OnCommandId(kPrefSelectionMarquee, [this] { OnPrefSelectionMarquee(); });
+    OnCommandId(ID_PREF_SELECTION_MARQUEE, [this] { OnPrefSelectionMarquee(); });
     SetCommandHandler(this, kGridSpacingEdit, EN_KILLFOCUS, [this] { OnGridSpacingKillFocus(); });
     SetCommandHandler(this, kGridUnitCombo, CBN_SELCHANGE, [this] {
         QWidget* bar = DrawOptionsBarOf(this);
@@ -131,7 +113,7 @@ void CMainFrame::RegisterFrameCommands() {
             m_toolOptions.Working().eraser = IsBarButtonChecked(kEraserCheck);
         NotifyActiveImageView();
     });
-    OnCommandId(kModalEditSettings, [this] {
+    OnCommandId(ID_MODAL_EDIT_SETTINGS, [this] {
         if (C_ImageViewModalAccess* view = ImageViewModalOf(GetModalEditView()))
             view->OnToolSettings();
     });
@@ -153,26 +135,26 @@ void CMainFrame::RegisterFrameCommands() {
     modalButton(2609, &C_ImageViewModalAccess::NewPrintAreaFromCrop);
     // Items whose state follows the frame: most wait while a modal edit or a
     // tool dialog runs.
-    OnUpdateCommandUI(kUndoPaletteItem, [this](CCmdUI* ui) {
+    OnUpdateCommandUI(ID_VIEW_UNDO_PALETTE, [this](CCmdUI* ui) {
         ui->Enable(IsImageViewActive() && IsIdle());
         ui->SetCheck(m_showUndoHistory ? 1 : 0);
     });
     // Not offered, nor ticked, while the palette does not exist.
-    OnUpdateCommandUI(kExifPaletteItem, [this](CCmdUI* ui) {
+    OnUpdateCommandUI(ID_VIEW_EXIF_PALETTE, [this](CCmdUI* ui) {
         ui->Enable(m_pExifPalette && IsIdle());
         ui->SetCheck(m_pExifPalette && m_viewExifPalette ? 1 : 0);
     });
     OnUpdateCommandUI(ID_FILE_CATALOG, [this](CCmdUI* ui) { ui->Enable(IsIdle()); });
-    OnUpdateCommandUI(kMarqueeItem, [this](CCmdUI* ui) {
+    OnUpdateCommandUI(ID_VIEW_MARQUEE, [this](CCmdUI* ui) {
         // A transform edit keeps the marquee switchable.
         const int tool = GetCurrentTool();
         ui->Enable(IsIdle() || tool == kToolFreeTransform || tool == kToolAdvancedCrop ||
                    tool == kToolFreeDeform);
         ui->SetCheck(m_bSelectionMarquee ? 1 : 0);
     });
-    OnUpdateCommandUI(kHideToolsItem, [this](CCmdUI* ui) {
+    OnUpdateCommandUI(ID_VIEW_HIDE_TOOLS, [this](CCmdUI* ui) {
         ui->Enable(IsIdle());
-        ui->SetText(LoadStr(m_bToolsHidden ? kUndoHideText : kHideToolsText));
+        ui->SetText(LoadStr(m_bToolsHidden ? IDS_UNDO_HIDE : IDS_HIDE_TOOLS));
     });
     // A click on a style or texture button opens its pop-up from the arrow
     // zone; elsewhere on the button the Styles dialog joins here with it.
@@ -201,13 +183,13 @@ void CMainFrame::EndModalSession() {
 }
 
 LRESULT CMainFrame::OnExitBlocked(WPARAM reason, LPARAM) {
-    UINT text = kExitTasksText;
+    UINT text = IDS_EXIT_TASKS;
     if (reason == 0) {
-        text = kExitOperationText;
+        text = IDS_EXIT_OPERATION;
     } else if (reason == 1) {
         if (C_ImageViewSessionAccess* owner = ImageViewSessionOf(m_pDialogOwnerView))
             owner->RaiseSessionDialog();
-        text = kExitDialogText;
+        text = IDS_EXIT_DIALOG;
     }
     AfxMessageBox(text, MB_OK | MB_ICONWARNING);
     return 0;
@@ -320,7 +302,7 @@ std::string CMainFrame::GetStyleButtonTip(UINT controlId) {
     const bool foreground = controlId == 2558 || controlId == 2561;
     const C_FillStyle& fill = GetWorkingFillStyles()[foreground ? 0 : 1];
     std::string name;
-    UINT bracket = kPlainBracketText;
+    UINT bracket = IDS_PLAIN_BRACKET;
     if (!style) {
         // A texture switched off (a negative index) is no texture: item 0.
         if (m_pTextureLibrary)
@@ -330,20 +312,20 @@ std::string CMainFrame::GetStyleButtonTip(UINT controlId) {
         GetCurrentColors(colors[0], colors[1]);
         const COLORREF color = colors[foreground ? 0 : 1];
         char text[64];
-        std::snprintf(text, sizeof text, LoadStr(kRgbTipText).c_str(), GetRValue(color), GetGValue(color),
+        std::snprintf(text, sizeof text, LoadStr(IDS_RGB_TIP).c_str(), GetRValue(color), GetGValue(color),
                       GetBValue(color));
         name = text;
     } else if (fill.kind == 1) {
         if (m_pPatternLibrary)
             name = m_pPatternLibrary->GetName(fill.patternIndex);
-        bracket = kPatternBracketText;
+        bracket = IDS_PATTERN_BRACKET;
     } else {
         if (fill.gradientIndex >= 0 && fill.gradientIndex < static_cast<int>(m_gradients.size()))
             name = m_gradients[static_cast<size_t>(fill.gradientIndex)].name;
-        bracket = kGradientBracketText;
+        bracket = IDS_GRADIENT_BRACKET;
     }
     const std::string tip =
-        name + LoadStr(bracket) + LoadStr(foreground ? kForegroundEndText : kBackgroundEndText);
+        name + LoadStr(bracket) + LoadStr(foreground ? IDS_FOREGROUND_END : IDS_BACKGROUND_END);
     return QString::fromStdString(tip).left(kMaxTipLength).toStdString();
 }
 

@@ -41,15 +41,12 @@
 #include "resources/Menus.h"
 #include "resources/Resource.h"
 #include "resources/StringTable.h"
+#include "resources/ids/AppIds.h"
+#include "resources/ids/SharedIds.h"
 #include "view/ImageView.h"
 
 namespace {
 
-constexpr UINT kBarStateSection = 2442;  // "ControlBars\Settings"
-constexpr UINT kKeyCurrentTool = 45036;
-constexpr UINT kKeyUndoDepth = 45139;
-constexpr UINT kMainToolBarId = 59392;
-constexpr UINT kDrawToolBarId = 558;
 constexpr int kScratchSize = 402;
 
 // Context menus and the title of the popup each one is kept for.
@@ -209,9 +206,9 @@ int CMainFrame::OnCreate() {
     if (CreateToolBars() == -1)
         return -1;
     SetCurrentToolId(-1);
-    SelectTool(ValidateStoredTool(ReadSettingInt(IDS_SEC_TOOLS, kKeyCurrentTool, 0)));
+    SelectTool(ValidateStoredTool(ReadSettingInt(IDS_SEC_TOOLS, IDS_KEY_CURRENT_TOOL, 0)));
     LoadBarState();
-    m_nUndoLevels = std::clamp(ReadSettingInt(IDS_SEC_PREFERENCES, kKeyUndoDepth, 64), 0, 10000);
+    m_nUndoLevels = std::clamp(ReadSettingInt(IDS_SEC_PREFERENCES, IDS_KEY_UNDO_DEPTH, 64), 0, 10000);
     // The process id stands for the window handle: it is what tells instances apart.
     m_nObjectFormat = RegisterClipboardFormat(ObjectClipFormatName(static_cast<long>(getpid())));
 
@@ -238,11 +235,11 @@ int CMainFrame::CreateToolBars() {
         bar->setAllowedAreas(Qt::AllToolBarAreas);
         return bar;
     };
-    m_pMainToolBar = makeBar(kMainToolBarId, 100);
+    m_pMainToolBar = makeBar(ID_VIEW_TOOLBAR, 100);
     if (!m_pMainToolBar)
         return -1;
     addToolBar(Qt::TopToolBarArea, m_pMainToolBar);
-    m_pDrawToolBar = makeBar(kDrawToolBarId, kDrawToolBarId);
+    m_pDrawToolBar = makeBar(ID_VIEW_DRAW_BAR, ID_VIEW_DRAW_BAR);
     if (!m_pDrawToolBar)
         return -1;
     addToolBar(Qt::LeftToolBarArea, m_pDrawToolBar);
@@ -278,14 +275,14 @@ void CMainFrame::CollectFontNames() {
 
 void CMainFrame::LoadBarState() {
     try {
-        ::LoadBarState(this, LoadStr(kBarStateSection));
+        ::LoadBarState(this, LoadStr(IDS_SEC_BAR_STATE));
     } catch (...) {
         // The bars keep their default docking.
     }
 }
 
 void CMainFrame::SaveBarState() {
-    const std::string section = LoadStr(kBarStateSection);
+    const std::string section = LoadStr(IDS_SEC_BAR_STATE);
     bool saved = false;
     try {
         saved = ::SaveBarState(this, section);

@@ -21,15 +21,11 @@
 #include "platform/ui/FrameMessages.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/View.h"
+#include "resources/ids/AppIds.h"
 
 namespace {
 
 constexpr UINT kMainDropMenu = 211;
-constexpr UINT ID_DROP_NEW_DOCUMENTS = 566;
-constexpr UINT ID_DROP_NEW_CONTACT_SHEET = 565;
-constexpr UINT ID_DROP_NEW_SLIDE_SHOW = 567;
-constexpr UINT ID_DROP_NEW_WEB_GALLERY = 568;
-constexpr UINT ID_DROP_NEW_BATCH_PRINT = 33478;
 
 constexpr int kTypeImage = 101;
 constexpr int kTypeSlideShow = 106;

@@ -24,19 +24,10 @@
 #include "platform/ClipboardFormats.h"
 #include "platform/ui/DocTemplate.h"
 #include "resources/HelpContexts.h"
+#include "resources/ids/AppIds.h"
 #include "view/ImageView.h"
 
 namespace {
-
-constexpr UINT ID_EDIT_PASTE_NEW_IMAGE = 57637;
-constexpr UINT ID_EDIT_EMPTY_CLIPBOARD = 578;
-constexpr UINT ID_EDIT_CLEAR_UNDO = 572;
-constexpr UINT ID_PREF_GRAPHICS_FORMATS = 625;
-constexpr UINT ID_FILE_EXIT = 57665;
-constexpr UINT ID_HELP_VISIT_WEB_PAGE = 699;
-constexpr UINT ID_IMAGE_COMBINE_CHANNELS = 703;
-constexpr UINT ID_IMAGE_OPERATE = 727;
-constexpr UINT ID_PREF_SELECTION_MARQUEE = 617;
 
 constexpr int kScratchSize = 402;
 

@@ -24,13 +24,12 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/WinApp.h"
 #include "resources/PointerModes.h"
+#include "resources/ids/SharedIds.h"
 #include "view/ImageDoc.h"
 #include "view/ImageView.h"
 #include "view/ImageViewHost.h"
 
 namespace {
-
-constexpr UINT kCmdObjectProperties = 33369;
 
 // The frame's remembered choices of the size dialogs.
 class FrameSizeChoices : public C_SizeChoices {
@@ -307,7 +306,7 @@ void CMainFrame::ShowObjectPopupMenu() {
 }
 
 void CMainFrame::OpenObjectProperties() {
-    RouteCommand(kCmdObjectProperties);
+    RouteCommand(ID_OBJECT_PROPERTIES);
 }
 
 CKZRView* CMainFrame::GetActiveImageView() const {
@@ -365,8 +364,7 @@ void CMainFrame::TrackColorUnderCursor(CView* view) {
 }
 
 QWidget* CMainFrame::GetSessionDialog(UINT command) const {
-    constexpr UINT kCmdColorHistograms = 725;
-    return command == kCmdColorHistograms ? m_pHistogramsDlg.get() : nullptr;
+    return command == ID_COLOR_HISTOGRAMS ? m_pHistogramsDlg.get() : nullptr;
 }
 
 bool CMainFrame::IsActiveImageView(const CView* view) const {

@@ -14,14 +14,12 @@
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WinApp.h"
+#include "resources/Resource.h"
+#include "resources/ids/AppIds.h"
+#include "resources/ids/SharedIds.h"
 #include "view/ImageView.h"
 
 namespace {
-
-constexpr UINT ID_PREF_BACKGROUND_COLOR = 614;
-constexpr UINT ID_UNDO_REDO_LEVELS = 961;
-constexpr UINT kSectionPreferences = 45088;
-constexpr UINT kKeyCollapseSameBrush = 45155;
 
 // The frame as the panels see it.
 class FramePanelsHost : public C_UndoPanelsHost {
@@ -86,7 +84,7 @@ C_HistoryList CMainFrame::GetUndoHistoryList() const {
 bool CMainFrame::IsUndoPaletteCollapsed() const {
     if (C_UndoHistoryWnd* palette = GetUndoHistoryPalette())
         return palette->IsCollapsed();
-    return ReadSettingInt(kSectionPreferences, kKeyCollapseSameBrush, 0) != 0;
+    return ReadSettingInt(IDS_SEC_PREFERENCES, IDS_KEY_COLLAPSE_SAME_BRUSH, 0) != 0;
 }
 
 C_UndoManager* CMainFrame::GetActiveUndoManager() const {

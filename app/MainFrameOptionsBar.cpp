@@ -24,10 +24,10 @@
 #include "platform/ui/ToolBar.h"
 #include "platform/ui/Window.h"
 #include "resources/StringTable.h"
+#include "resources/ids/AppIds.h"
 
 namespace {
 
-constexpr UINT kDrawOptionsBarId = 969;
 constexpr int kRowTop = 3;
 constexpr int kRowHeight = 22;
 constexpr int kGap = 3;
@@ -187,7 +187,7 @@ void CMainFrame::UpdateDrawOptionsBar(int toolId, bool remake) {
     if (remake || index != m_nDrawOptionsLayout) {
         BarDockState dock;
         if (m_pDrawOptionsBar)
-            SaveBarDockState(dock, kDrawOptionsBarId);
+            SaveBarDockState(dock, ID_VIEW_DRAW_OPTIONS);
         DestroyDrawOptionsBar();
         m_nDrawOptionsLayout = index;
         CreateDrawOptionsBar(static_cast<UINT>(GetLayoutTool(index)), toolId);
@@ -203,7 +203,7 @@ int CMainFrame::CreateDrawOptionsBar(UINT templateId, int toolId) {
     if (layout == nullptr)
         return -1;
     auto* bar = new CToolBar(this);
-    SetDlgCtrlID(bar, static_cast<int>(kDrawOptionsBarId));
+    SetDlgCtrlID(bar, static_cast<int>(ID_VIEW_DRAW_OPTIONS));
     bar->setAllowedAreas(Qt::TopToolBarArea | Qt::BottomToolBarArea);
     QWidget* panel = MakeDrawOptionsPanel(*layout, bar);
     bar->addWidget(panel);

@@ -40,6 +40,7 @@
 #include "resources/Bitmaps.h"
 #include "resources/HelpContexts.h"
 #include "resources/Resource.h"
+#include "resources/ids/AppIds.h"
 #include "view/ImageDoc.h"
 #include "view/ImageView.h"
 
@@ -48,7 +49,6 @@ namespace {
 constexpr std::uintptr_t kAntsTimer = 101;
 constexpr UINT kAntsPeriodMs = 800;
 constexpr UINT kFirstAntsBitmap = 1034;  // one monochrome bitmap per phase
-constexpr int kDrawOptionsBarId = 969;
 
 // Option button pictures mapped to the system colours (847 twice: two buttons show it).
 constexpr UINT kMappedBitmaps[] = {
@@ -478,7 +478,7 @@ BOOL CMainFrame::OnQueryEndSession() {
 }
 
 void CMainFrame::SetBarSpin(UINT editId, UINT spinId, int minimum, int maximum, int value) {
-    QWidget* bar = FindDlgItem(this, kDrawOptionsBarId);
+    QWidget* bar = FindDlgItem(this, ID_VIEW_DRAW_OPTIONS);
     auto* spin = bar ? FindDlgItem<C_SpinSliderCtrl>(bar, static_cast<int>(spinId)) : nullptr;
     if (!spin)
         return;
@@ -489,7 +489,7 @@ void CMainFrame::SetBarSpin(UINT editId, UINT spinId, int minimum, int maximum, 
 }
 
 void CMainFrame::SetBarCheck(UINT controlId, int flag) {
-    QWidget* bar = FindDlgItem(this, kDrawOptionsBarId);
+    QWidget* bar = FindDlgItem(this, ID_VIEW_DRAW_OPTIONS);
     auto* button = bar ? FindDlgItem<QAbstractButton>(bar, static_cast<int>(controlId)) : nullptr;
     if (button)
         button->setChecked(flag != 0);

@@ -33,6 +33,7 @@
 #include "resources/PointerModes.h"
 #include "resources/Resource.h"
 #include "resources/StringTable.h"
+#include "resources/ids/AppIds.h"
 
 namespace {
 
@@ -51,7 +52,6 @@ constexpr unsigned kPaneZoom = 4;
 constexpr unsigned kPaneLayers = 8;
 constexpr unsigned kAllImagePanes = 15;
 constexpr int kLineHeight = 13;
-constexpr UINT kDrawToolBar = 558;
 constexpr UINT kViewClosingMessage = WM_USER;  // the image view's own message 0x400
 constexpr int kMaxAcquireDigits = 9;
 constexpr std::size_t kMaxPath = 260;
@@ -315,7 +315,7 @@ void CMainFrame::UpdateForActiveView() {
         SetZoomFactor(access->GetZoomLevel());
         TakeGridSettingsOfActiveView();
         UpdatePaletteVisibility();
-        SwitchDrawToolBar(kDrawToolBar, &m_nCurrentTool);
+        SwitchDrawToolBar(ID_VIEW_DRAW_BAR, &m_nCurrentTool);
         return;
     }
     // An object-canvas view (colour bar, its tools, panes, zoom, grid, palette

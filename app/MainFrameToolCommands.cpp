@@ -22,14 +22,11 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
+#include "resources/ids/AppIds.h"
 #include "view/ImageView.h"
 
 namespace {
 
-constexpr int kDrawOptionsBarId = 969;
-constexpr UINT kPathGaugeId = 845;
-constexpr UINT kNeedPathText = 2268;
-constexpr UINT kNeedImageText = 2272;
 // The zoom combo's first entry (1:16) is zoom level -14.
 constexpr int kZoomIndexOffset = 14;
 constexpr double kFreeToleranceScale = 0.10526315789473684;  // 2/19: 0.5..10 fills the height
@@ -52,7 +49,7 @@ constexpr UINT kTextAlignButtons[] = {946, 944, 947};
 constexpr UINT kSpinIds[] = {596, 805, 937, 820, 934, 598, 930};
 
 QWidget* DrawOptionsBar(const QWidget* frame) {
-    return FindDlgItem(frame, kDrawOptionsBarId);
+    return FindDlgItem(frame, ID_VIEW_DRAW_OPTIONS);
 }
 
 void SetButtonChecked(QWidget* bar, UINT id, bool checked) {
@@ -298,7 +295,7 @@ void CMainFrame::RegisterToolCommands() {
     }
     // Path from selection and Open Path without an image view explain why.
     for (UINT id : {844u, 849u})
-        OnCommandId(id, [] { AfxMessageBox(kNeedImageText, MB_OK); });
+        OnCommandId(id, [] { AfxMessageBox(IDS_NEED_IMAGE, MB_OK); });
     // An active image view takes these first; the frame's own handlers do nothing.
     for (UINT id : {544u, 545u, 546u})
         OnCommandId(id, [] {});
@@ -484,7 +481,7 @@ void CMainFrame::ApplyGridSettings() {
 BOOL CMainFrame::RequirePath() {
     // The active image view's document answers whether it has a path here,
     // once image views exist; without one there is none.
-    AfxMessageBox(kNeedPathText, MB_OK);
+    AfxMessageBox(IDS_NEED_PATH, MB_OK);
     return FALSE;
 }
 
@@ -517,7 +514,7 @@ void CMainFrame::DrawPathGauge(DRAWITEMSTRUCT* item) {
     QWidget* gauge = nullptr;
     if (!item) {
         QWidget* bar = DrawOptionsBar(this);
-        gauge = bar ? FindDlgItem(bar, static_cast<int>(kPathGaugeId)) : nullptr;
+        gauge = bar ? FindDlgItem(bar, static_cast<int>(ID_PATH_GAUGE)) : nullptr;
         if (!gauge)
             return;
     }

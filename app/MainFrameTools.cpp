@@ -20,11 +20,11 @@
 #include "platform/ui/Window.h"
 #include "resources/Resource.h"
 #include "resources/StringTable.h"
+#include "resources/ids/AppIds.h"
+#include "resources/ids/SharedIds.h"
 
 namespace {
 
-constexpr UINT kDrawToolBarId = 558;
-constexpr UINT kFillCaptionId = 2168;  // "Fill Tool (%s)"
 // Tools that may stand for the current one while Grid / Rulers is current.
 constexpr int kUnderlyingTools[] = {kToolZoom, 1906, 1925};
 // Without a tablet the pressure is full, and without the Brush Palette no
@@ -63,7 +63,7 @@ int CMainFrame::GetPointerToolIndex(int toolId) {
 }
 
 void CMainFrame::PressDrawToolButton(int toolId, bool pressed) {
-    auto* bar = findChild<CToolBar*>(QString::number(kDrawToolBarId));
+    auto* bar = findChild<CToolBar*>(QString::number(ID_VIEW_DRAW_BAR));
     if (bar == nullptr)
         return;
     const int index = bar->CommandToIndex(static_cast<UINT>(toolId));
@@ -241,7 +241,7 @@ UINT CMainFrame::GetFillKindNameId(int kind) {
 
 void CMainFrame::FormatFillCaption(std::string& text, bool foreground, const C_FillStyle* style) const {
     const int kind = style != nullptr ? style->kind : GetFillKind(foreground);
-    const std::string format = LoadStr(kFillCaptionId);
+    const std::string format = LoadStr(IDS_FILL_CAPTION);
     const std::string name = LoadStr(FillKindNameId(kind));
     const size_t at = format.find("%s");
     text = at == std::string::npos ? format : format.substr(0, at) + name + format.substr(at + 2);

@@ -16,24 +16,11 @@
 #include "platform/ui/WinApp.h"
 #include "platform/ui/Window.h"
 #include "resources/Resource.h"
+#include "resources/ids/AppIds.h"
+#include "resources/ids/SharedIds.h"
 #include "view/ImageDoc.h"
 
 namespace {
-
-constexpr UINT kMainBarId = 59392;
-constexpr UINT kDrawBarId = 558;
-constexpr UINT kColorBarId = 536;
-constexpr UINT kOptionsBarId = 969;
-constexpr UINT ID_VIEW_DOCK_ALL = 968;
-constexpr UINT ID_VIEW_HIDE_TOOLS = 971;
-constexpr UINT ID_VIEW_FULL_SCREEN = 577;
-constexpr UINT ID_VIEW_BRUSH_PALETTE = 922;
-constexpr UINT ID_VIEW_UNDO_PALETTE = 980;
-constexpr UINT ID_VIEW_LAYER_PALETTE = 972;
-constexpr UINT ID_VIEW_PLUGIN_PALETTE = 33299;
-constexpr UINT ID_VIEW_EXIF_PALETTE = 33846;
-constexpr UINT ID_VIEW_CENTER = 966;
-constexpr UINT ID_VIEW_MARQUEE = 1980;
 
 // The bars Hide Tools and Dock All go through, with the side each docks at
 // (the status bar is never docked).
@@ -41,11 +28,11 @@ struct BarSide {
     UINT id;
     Qt::ToolBarArea side;
 };
-constexpr std::array<BarSide, 5> kBars{{{kMainBarId, Qt::TopToolBarArea},
-                                        {kDrawBarId, Qt::LeftToolBarArea},
-                                        {kColorBarId, Qt::RightToolBarArea},
+constexpr std::array<BarSide, 5> kBars{{{ID_VIEW_TOOLBAR, Qt::TopToolBarArea},
+                                        {ID_VIEW_DRAW_BAR, Qt::LeftToolBarArea},
+                                        {ID_VIEW_COLOR_BAR, Qt::RightToolBarArea},
                                         {AFX_IDW_STATUS_BAR, Qt::NoToolBarArea},
-                                        {kOptionsBarId, Qt::BottomToolBarArea}}};
+                                        {ID_VIEW_DRAW_OPTIONS, Qt::BottomToolBarArea}}};
 
 // What Hide Tools remembers, for the whole process.
 std::array<bool, 5> g_barsShown{};
@@ -95,7 +82,7 @@ BOOL CMainFrame::IsImageViewActive() const {
 }
 
 void CMainFrame::InstallViewCommands() {
-    for (UINT id : {kMainBarId, kDrawBarId, kColorBarId, kOptionsBarId}) {
+    for (UINT id : {ID_VIEW_TOOLBAR, ID_VIEW_DRAW_BAR, ID_VIEW_COLOR_BAR, ID_VIEW_DRAW_OPTIONS}) {
         OnCommandId(id, [this, id] {
             if (QWidget* bar = FindBar(id))
                 bar->setVisible(bar->isHidden());

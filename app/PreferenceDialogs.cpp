@@ -24,11 +24,11 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/SpinButton.h"
 #include "resources/Resource.h"
+#include "resources/ids/AppIds.h"
 
 namespace {
 
 constexpr int kMaxRecentFiles = 16;
-constexpr UINT kCmdPrefColorReductions = 612;
 
 struct PointerButton {
     int id;
@@ -193,7 +193,7 @@ void C_RecentFilesDlg::OnOK() {
 void CMainFrame::RegisterPreferenceCommands() {
     OnCommandId(ID_PREF_MOUSE_POINTERS, [this] { OnPrefMousePointers(); });
     OnCommandId(ID_PREF_RECENT_FILES, [this] { OnPrefRecentFileList(); });
-    OnCommandId(kCmdPrefColorReductions, [this] { OnPrefColorReductions(); });
+    OnCommandId(ID_PREF_COLOR_REDUCTIONS, [this] { OnPrefColorReductions(); });
 }
 
 void CMainFrame::OnPrefMousePointers() {

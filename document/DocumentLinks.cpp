@@ -4,30 +4,26 @@
 
 #include "common/Settings.h"
 #include "document/LayeredImage.h"
+#include "resources/Resource.h"
+#include "resources/ids/SharedIds.h"
 
 namespace {
-
-constexpr UINT kSectionLayers = 45399;
-constexpr UINT kSectionPreferences = 45088;
-constexpr UINT kKeyUndoDepth = 45139;
-constexpr UINT kKeyCollapseSameBrush = 45155;
-constexpr UINT kSectionObject = 45402;
 
 class DefaultHost final : public C_LayeredImageHost {
 public:
     COLORREF GetLayerBackgroundColor() override {
         return static_cast<COLORREF>(
-            ReadSettingIntNamed(kSectionLayers, "BkColor", static_cast<int>(RGB(255, 255, 255))));
+            ReadSettingIntNamed(IDS_SEC_LAYERS, "BkColor", static_cast<int>(RGB(255, 255, 255))));
     }
     void GetCurrentResolution(double& resolution, int& unit) override {
         resolution = 72.0;
         unit = 0;
     }
     int GetUndoLevels() override {
-        return std::clamp(ReadSettingInt(kSectionPreferences, kKeyUndoDepth, 64), 0, 10000);
+        return std::clamp(ReadSettingInt(IDS_SEC_PREFERENCES, IDS_KEY_UNDO_DEPTH, 64), 0, 10000);
     }
     bool IsHistoryCollapsed() override {
-        return ReadSettingInt(kSectionPreferences, kKeyCollapseSameBrush, 0) != 0;
+        return ReadSettingInt(IDS_SEC_PREFERENCES, IDS_KEY_COLLAPSE_SAME_BRUSH, 0) != 0;
     }
     void ForgetLayer(C_ImageLayer*) override {}
     void UpdatePaletteVisibility() override {}
@@ -83,7 +79,7 @@ bool C_LayeredImageHost::ChooseBackgroundImage(const std::string&, const C_Image
 }
 
 int C_LayeredImageHost::GetSelectAcrossLayers() const {
-    return ReadSettingFlagNamed(kSectionObject, "SelAcrossLayers", 1);
+    return ReadSettingFlagNamed(IDS_SEC_OBJECT, "SelAcrossLayers", 1);
 }
 
 void C_LayeredImageHost::OpenObjectProperties() {}

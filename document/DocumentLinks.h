@@ -9,6 +9,7 @@
 
 #include "effects/ModalToolLinks.h"
 #include "platform/Win32Types.h"
+#include "resources/ids/DocumentIds.h"
 
 class C_Image;
 class C_ImageLayer;
@@ -154,11 +155,6 @@ public:
 
 // A running modal tool's state (Free Transform, Advanced Crop, Free Deform)
 // and what is asked of it: effects/ModalToolLinks.h.
-
-// Commands of the modal tools.
-constexpr int kCmdFreeTransform = 302;
-constexpr int kCmdAdvancedCrop = 303;
-constexpr int kCmdFreeDeform = 670;
 
 // Makes the tool states; installed by the effects subsystem that builds the
 // tools. Each returns a new state or null when it cannot be made.

@@ -164,9 +164,9 @@ std::unique_ptr<C_ModalToolState> MakeTool(int command) {
     if (!factory)
         return nullptr;
     switch (command) {
-        case kCmdFreeTransform:
+        case ID_FREE_TRANSFORM:
             return std::unique_ptr<C_ModalToolState>(factory->CreateFreeTransformTool());
-        case kCmdAdvancedCrop:
+        case ID_ADVANCED_CROP:
             return std::unique_ptr<C_ModalToolState>(factory->CreateAdvancedCropTool());
         default:
             return std::unique_ptr<C_ModalToolState>(factory->CreateFreeDeformTool());
@@ -183,26 +183,26 @@ C_ModalToolState* C_LayeredImage::StartModalTool(std::unique_ptr<C_ModalToolStat
 }
 
 C_ModalToolState* C_LayeredImage::StartFreeTransform() {
-    return StartModalTool(m_pFreeTransform, kCmdFreeTransform);
+    return StartModalTool(m_pFreeTransform, ID_FREE_TRANSFORM);
 }
 
 C_ModalToolState* C_LayeredImage::StartAdvancedCrop() {
-    return StartModalTool(m_pAdvancedCrop, kCmdAdvancedCrop);
+    return StartModalTool(m_pAdvancedCrop, ID_ADVANCED_CROP);
 }
 
 C_ModalToolState* C_LayeredImage::StartFreeDeform() {
-    return StartModalTool(m_pFreeDeform, kCmdFreeDeform);
+    return StartModalTool(m_pFreeDeform, ID_FREE_DEFORM);
 }
 
 void C_LayeredImage::EndModalTool() {
     switch (m_modalCommand) {
-        case kCmdFreeTransform:
+        case ID_FREE_TRANSFORM:
             EndFreeTransform();
             break;
-        case kCmdAdvancedCrop:
+        case ID_ADVANCED_CROP:
             EndAdvancedCrop();
             break;
-        case kCmdFreeDeform:
+        case ID_FREE_DEFORM:
             EndFreeDeform();
             break;
         default:

@@ -15,11 +15,10 @@
 #include "document/LayeredImage.h"
 #include "document/UndoSnapshot.h"
 #include "resources/StringTable.h"
+#include "resources/ids/DocumentIds.h"
 
 namespace {
 
-constexpr UINT kIdsNewPrintAreaTitle = 57639;
-constexpr UINT kIdsNewPrintArea = 45480;
 constexpr int kPrintAreaNameLength = 40;
 
 }  // namespace
@@ -182,8 +181,8 @@ C_PtrArray<C_PrintArea>& C_LayeredImage::GetPrintAreaList(int* selected) {
 }
 
 void C_LayeredImage::AddPrintAreaFromRect(int left, int top, int right, int bottom) {
-    std::string name = LoadStr(kIdsNewPrintArea);
-    if (!GetLayeredImageHost().PromptItemName(kIdsNewPrintAreaTitle, name, kPrintAreaNameLength))
+    std::string name = LoadStr(IDS_NEW_PRINT_AREA);
+    if (!GetLayeredImageHost().PromptItemName(IDS_NEW_PRINT_AREA_TITLE, name, kPrintAreaNameLength))
         return;
     auto area = std::make_unique<C_PrintArea>();
     area->name = name;

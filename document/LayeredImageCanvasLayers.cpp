@@ -10,17 +10,10 @@
 #include "document/LayeredImage.h"
 #include "document/UndoSnapshot.h"
 #include "resources/StringTable.h"
+#include "resources/ids/DocumentIds.h"
+#include "resources/ids/SharedIds.h"
 
 namespace {
-
-constexpr int kLabelBackgroundChange = 2543;
-constexpr int kLabelBackgroundFromLayer = 2546;
-constexpr int kLabelBackgroundToLayer = 2550;
-constexpr int kLabelLayerFromBackground = 2548;
-constexpr int kLabelMergeVisible = 2290;
-constexpr int kLabelAdjustmentLayer = 2537;
-constexpr UINT kIncludeObjectsQuestion = 2549;
-constexpr UINT kNewLayerName = 2288;
 
 // Sets the bytes of an 8-bit image inside the rectangle (clipped) to value.
 void FillCoverage(C_Image& image, int left, int top, int width, int height, BYTE value) {
@@ -54,7 +47,7 @@ void C_LayeredImage::SetBackgroundImage() {
     if (!host.ChooseBackgroundImage(GetFileName(), m_backgroundImage, m_pBackgroundData,
                                     m_backgroundDataLength, chosen, data, length))
         return;
-    SetUndoLabel(kLabelBackgroundChange, 0);
+    SetUndoLabel(IDS_LABEL_BACKGROUND_CHANGE, 0);
     // The step takes the old background and its bytes.
     if (!PushUndoBackgroundImage()) {
         FreePages(data);
@@ -78,7 +71,7 @@ void C_LayeredImage::CopyToBackground() {
         return;
     BOOL objects = FALSE;
     if (layer->GetCount() > 0) {
-        const int answer = host.ShowMessageBox(LoadStr(kIncludeObjectsQuestion),
+        const int answer = host.ShowMessageBox(LoadStr(IDS_INCLUDE_OBJECTS_QUESTION),
                                                kBoxYesNoCancel | kBoxIconQuestion | kBoxDefaultButton2);
         if (answer == kBoxAnswerCancel)
             return;
@@ -90,7 +83,7 @@ void C_LayeredImage::CopyToBackground() {
         host.ShowOutOfMemoryMessage();
         return;
     }
-    SetUndoLabel(kLabelBackgroundFromLayer, 0);
+    SetUndoLabel(IDS_LABEL_BACKGROUND_FROM_LAYER, 0);
     if (!PushUndoBackgroundImage()) {
         host.ShowOutOfMemoryMessage();
         return;
@@ -117,7 +110,7 @@ void C_LayeredImage::CopyFromBackground() {
         return;
     }
     copy.CopyRectFrom(left, top, width, height, m_backgroundImage, 0, 0);
-    SetUndoLabel(kLabelBackgroundToLayer, 0);
+    SetUndoLabel(IDS_LABEL_BACKGROUND_TO_LAYER, 0);
     if (!PushUndoLayerFull(nullptr, nullptr, nullptr, nullptr, nullptr)) {
         host.ShowOutOfMemoryMessage();
         return;
@@ -150,8 +143,8 @@ void C_LayeredImage::NewLayerFromBackground() {
         host.ShowOutOfMemoryMessage();
         return;
     }
-    layer->GetProps()->m_name = LoadStr(kNewLayerName);
-    SetUndoLabel(kLabelLayerFromBackground, 0);
+    layer->GetProps()->m_name = LoadStr(IDS_NEW_LAYER_NAME);
+    SetUndoLabel(IDS_LABEL_LAYER_FROM_BACKGROUND, 0);
     if (!PushUndoLayersInserted(0, 1)) {
         host.ShowOutOfMemoryMessage();
         return;
@@ -187,7 +180,7 @@ void C_LayeredImage::MergeAllVisible() {
         host.ShowOutOfMemoryMessage();
         return;
     }
-    SetUndoLabel(kLabelMergeVisible, 0);
+    SetUndoLabel(IDS_LABEL_MERGE_VISIBLE, 0);
     if (!PushUndoLayersMerged(visible.data(), static_cast<int>(visible.size()), merged.get())) {
         host.ShowOutOfMemoryMessage();
         return;
@@ -214,7 +207,7 @@ BOOL CommitAdjustmentLayer(C_LayeredImage& document, C_Image& image, Configure c
         host.ShowOutOfMemoryMessage();
         return FALSE;
     }
-    document.SetUndoLabel(kLabelAdjustmentLayer, 0);
+    document.SetUndoLabel(IDS_LABEL_ADJUSTMENT_LAYER, 0);
     if (!document.PushUndoLayersInserted(above, 1)) {
         host.ShowOutOfMemoryMessage();
         return FALSE;

@@ -5,12 +5,9 @@
 #include "document/LayeredImage.h"
 #include "document/UndoSnapshot.h"
 #include "image/Vector2.h"
+#include "resources/ids/DocumentIds.h"
 
 namespace {
-
-constexpr int kLabelSelectionRotate = 2413;
-constexpr int kLabelImageRotate = 2210;
-constexpr int kLabelLayerRotate = 2236;
 
 // A rotated copy of the source (empty for an empty source). Grey images are
 // coverage (alpha and masks): the corners the rotation uncovers are 0.
@@ -52,7 +49,7 @@ void C_LayeredImage::RotateByAngle(double degrees, BOOL allLayers) {
         }
         const SIZE old = SizeOf(m_floatingPixels);
         const SIZE size = SizeOf(pixels);
-        ReplaceFloatingSelection(kLabelSelectionRotate, pixels, mask, CentreShift(old, size));
+        ReplaceFloatingSelection(IDS_LABEL_SELECTION_ROTATE, pixels, mask, CentreShift(old, size));
         return;
     }
 
@@ -71,7 +68,7 @@ void C_LayeredImage::RotateByAngle(double degrees, BOOL allLayers) {
         const Vector2 oldCenter(oldWidth / 2.0, oldHeight / 2.0);
         const Vector2 newCenter(canvas.cx / 2.0, canvas.cy / 2.0);
         const double radians = DegreesToRadians(degrees);
-        ChangeWholeDocument(kLabelImageRotate, canvas.cx, canvas.cy,
+        ChangeWholeDocument(IDS_LABEL_IMAGE_ROTATE, canvas.cx, canvas.cy,
                             [&](C_ImageLayer& layer, C_UndoLayerState& stored) -> BOOL {
                                 C_Image& image = *layer.GetImage();
                                 if (!RotatedCopy(image, stored.image, degrees, false) ||
@@ -106,5 +103,5 @@ void C_LayeredImage::RotateByAngle(double degrees, BOOL allLayers) {
     POINT maskOffset = layer->GetMaskOffset();
     if (mask.IsValid())
         maskOffset = KeepCentre(maskOffset, SizeOf(*layer->GetMaskImage()), SizeOf(mask));
-    ReplaceActiveLayerImages(kLabelLayerRotate, image, alpha, mask, position, maskOffset);
+    ReplaceActiveLayerImages(IDS_LABEL_LAYER_ROTATE, image, alpha, mask, position, maskOffset);
 }

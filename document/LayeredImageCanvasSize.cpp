@@ -8,17 +8,10 @@
 #include "document/CanvasGeometry.h"
 #include "document/LayeredImage.h"
 #include "document/UndoSnapshot.h"
+#include "resources/ids/DocumentIds.h"
 
 namespace {
 
-constexpr int kLabelSelectionResize = 2412;
-constexpr int kLabelImageResize = 2385;
-constexpr int kLabelLayerResize = 2235;
-constexpr int kLabelRedimension = 2209;
-constexpr int kLabelRedimensionToPainted = 2539;
-constexpr int kLabelRedimensionToPrintArea = 2553;
-constexpr int kLabelSimpleCrop = 2551;
-constexpr int kLabelCropToSelection = 2105;
 constexpr int kMaxSide = 32000;
 
 // Adds 0.5 and truncates toward zero; values past the integer range saturate.
@@ -89,13 +82,13 @@ void C_LayeredImage::Resize(const ResizeResult& parameters) {
             host.ShowOutOfMemoryMessage();
             return;
         }
-        ReplaceFloatingSelection(kLabelSelectionResize, pixels, mask, CentreShift(old, size));
+        ReplaceFloatingSelection(IDS_LABEL_SELECTION_RESIZE, pixels, mask, CentreShift(old, size));
         return;
     }
 
     if (parameters.allLayers || m_layers.GetCount() < 2) {
         ChangeWholeDocument(
-            kLabelImageResize, parameters.width, parameters.height,
+            IDS_LABEL_IMAGE_RESIZE, parameters.width, parameters.height,
             [&](C_ImageLayer& layer, C_UndoLayerState& stored) -> BOOL {
                 const SIZE size = ScaledSize(stored.image, parameters);
                 layer.SetPosition(RoundScaled(stored.position.x, parameters.percentWidth),
@@ -141,7 +134,7 @@ void C_LayeredImage::Resize(const ResizeResult& parameters) {
         }
         maskOffset = KeepCentre(maskOffset, SizeOf(*mask), maskSize);
     }
-    ReplaceActiveLayerImages(kLabelLayerResize, newImage, newAlpha, newMask, position, maskOffset);
+    ReplaceActiveLayerImages(IDS_LABEL_LAYER_RESIZE, newImage, newAlpha, newMask, position, maskOffset);
 }
 
 // ---- redimension -------------------------------------------------------------------
@@ -154,7 +147,7 @@ void C_LayeredImage::RedimensionTo(int width, int height) {
     const int dx = (width - oldWidth) / 2;
     const int dy = (height - oldHeight) / 2;
     const BOOL done = ChangeWholeDocument(
-        kLabelRedimension, width, height, [&](C_ImageLayer& layer, C_UndoLayerState& stored) -> BOOL {
+        IDS_LABEL_REDIMENSION, width, height, [&](C_ImageLayer& layer, C_UndoLayerState& stored) -> BOOL {
             if (!layer.GetImage()->Copy(&stored.image) || !layer.GetAlphaImage()->Copy(&stored.alpha) ||
                 !layer.GetMaskImage()->Copy(&stored.mask))
                 return FALSE;
@@ -216,7 +209,7 @@ void C_LayeredImage::Redimension() {
         add(BoundsAt(m_backgroundImage, {0, 0}));
     if (!any || SameRect(painted, m_canvas))
         return;
-    RedimensionToRect(painted, kLabelRedimensionToPainted);
+    RedimensionToRect(painted, IDS_LABEL_REDIMENSION_TO_PAINTED);
 }
 
 BOOL C_LayeredImage::RedimensionToQuad(const POINT corners[4], int labelId) {
@@ -235,7 +228,7 @@ BOOL C_LayeredImage::RedimensionToQuad(const POINT corners[4], int labelId) {
 }
 
 BOOL C_LayeredImage::RedimensionToPrintArea(const C_PrintArea& area) {
-    return RedimensionToQuad(area.corners, kLabelRedimensionToPrintArea);
+    return RedimensionToQuad(area.corners, IDS_LABEL_REDIMENSION_TO_PRINT_AREA);
 }
 
 // ---- crop ---------------------------------------------------------------------------
@@ -276,7 +269,7 @@ BOOL C_LayeredImage::CropToRect(const RECT& rect, int labelId, BOOL force) {
 void C_LayeredImage::ApplySimpleCrop() {
     if (!m_simpleCropSet)
         return;
-    CropToRect(m_simpleCropRect, kLabelSimpleCrop, FALSE);
+    CropToRect(m_simpleCropRect, IDS_LABEL_SIMPLE_CROP, FALSE);
     m_simpleCropSet = 0;
 }
 
@@ -297,7 +290,7 @@ void C_LayeredImage::CropToSelection() {
     if (!selected.GetMaskBounds(bounds))
         return;
     const RECT area{bounds.left, bounds.top, bounds.right, bounds.bottom};
-    if (!CropToRect(area, kLabelCropToSelection, TRUE))
+    if (!CropToRect(area, IDS_LABEL_CROP_TO_SELECTION, TRUE))
         return;
     for (int i = 0; i < m_layers.GetCount(); ++i) {
         C_ImageLayer* layer = m_layers.GetAt(i);

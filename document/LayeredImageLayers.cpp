@@ -8,19 +8,10 @@
 
 #include "colour/ColorQuantizer.h"
 #include "document/LayeredImage.h"
+#include "resources/ids/DocumentIds.h"
+#include "resources/ids/SharedIds.h"
 
 namespace {
-
-// String ids of the undo labels.
-constexpr int kLabelNewLayer = 2217;
-constexpr int kLabelLayerClone = 2229;
-constexpr int kLabelLayerDelete = 2230;
-constexpr int kLabelLayerOrder = 2175;
-constexpr int kLabelInsertLayers = 2173;
-constexpr int kLabelLayerDropped = 2554;
-constexpr int kLabelLayerPosition = 2232;
-constexpr int kLabelMaskPosition = 2447;
-constexpr int kLabelColorDepth = 2075;
 
 void ShowOutOfMemory() {
     GetLayeredImageHost().ShowOutOfMemoryMessage();
@@ -58,7 +49,7 @@ BOOL C_LayeredImage::NewLayer(const std::string& name, COLORREF color, BOOL tran
         return FALSE;
     layer->SetPosition(m_canvas.left, m_canvas.top);
     layer->GetProps()->m_name = name;
-    SetUndoLabel(kLabelNewLayer, 0);
+    SetUndoLabel(IDS_LABEL_NEW_LAYER, 0);
     if (!HasRoomAboveActive(1) || !PushUndoLayersInserted(m_activeLayer + 1, 1))
         return FALSE;
     if (!InsertAboveActive(layer.get()))
@@ -79,7 +70,7 @@ void C_LayeredImage::CloneActiveLayer() {
         ShowOutOfMemory();
         return;
     }
-    SetUndoLabel(kLabelLayerClone, 0);
+    SetUndoLabel(IDS_LABEL_LAYER_CLONE, 0);
     if (!HasRoomAboveActive(1) || !PushUndoLayersInserted(m_activeLayer + 1, 1) ||
         !InsertAboveActive(copy.get())) {
         ShowOutOfMemory();
@@ -102,7 +93,7 @@ BOOL C_LayeredImage::DeleteLayer(int index) {
         RemoveLayerAt(index, TRUE);
         return TRUE;
     }
-    SetUndoLabel(kLabelLayerDelete, 0);
+    SetUndoLabel(IDS_LABEL_LAYER_DELETE, 0);
     if (!PushUndoLayerDeleted(index)) {
         ShowOutOfMemory();
         return FALSE;
@@ -119,7 +110,7 @@ void C_LayeredImage::MoveLayer(int from, int to) {
     // A move between indexes that do not exist would record a step that undoes nothing.
     if (!GetLayer(from) || !GetLayer(to))
         return;
-    SetUndoLabel(kLabelLayerOrder, 0);
+    SetUndoLabel(IDS_LABEL_LAYER_ORDER, 0);
     if (!PushUndoLayerOrder(from, to)) {
         ShowOutOfMemory();
         return;
@@ -150,7 +141,7 @@ void C_LayeredImage::InsertLayersFrom(C_LayeredImage& other) {
             return;
         }
     }
-    SetUndoLabel(kLabelInsertLayers, 0);
+    SetUndoLabel(IDS_LABEL_INSERT_LAYERS, 0);
     if (!HasRoomAboveActive(count) || !PushUndoLayersInserted(m_activeLayer + 1, count)) {
         // The layers stay the other image's.
         giveBack();
@@ -181,7 +172,7 @@ BOOL C_LayeredImage::DropLayerFrom(C_LayeredImage& other) {
     if (copy) {
         copy->SetOwner(this);
         if (copy->GrowToCanvas()) {
-            SetUndoLabel(kLabelLayerDropped, 0);
+            SetUndoLabel(IDS_LABEL_LAYER_DROPPED, 0);
             if (HasRoomAboveActive(1) && PushUndoLayersInserted(m_activeLayer + 1, 1) &&
                 InsertAboveActive(copy.get())) {
                 copy.release();
@@ -222,7 +213,7 @@ void C_LayeredImage::MoveLayerWithLinked(int index, int x, int y, BOOL final, in
     const POINT delta{x - position.x, y - position.y};
     POINT back{0, 0};
     if (final) {
-        SetUndoLabel(kLabelLayerPosition, 0);
+        SetUndoLabel(IDS_LABEL_LAYER_POSITION, 0);
         back = {startX - x, startY - y};
     }
     auto affected = [&](int i) {
@@ -272,7 +263,7 @@ void C_LayeredImage::MoveMaskOnly(int index, int x, int y, BOOL final, int start
         return;
     POINT back{0, 0};
     if (final) {
-        SetUndoLabel(kLabelMaskPosition, 0);
+        SetUndoLabel(IDS_LABEL_MASK_POSITION, 0);
         back = {startX - x, startY - y};
     }
     InvalidateLayerAt(index);
@@ -356,7 +347,7 @@ BOOL C_LayeredImage::ReduceLayersToCommonPalette() {
             ShowOutOfMemory();
             break;
         }
-        SetUndoLabel(kLabelColorDepth, 0);
+        SetUndoLabel(IDS_LABEL_COLOR_DEPTH, 0);
         if (!PushUndoLayerImage(nullptr, i)) {
             ShowOutOfMemory();
             break;

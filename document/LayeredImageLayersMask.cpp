@@ -3,19 +3,9 @@
 // step first; a failed record shows the memory message and changes nothing.
 
 #include "document/LayeredImage.h"
+#include "resources/ids/DocumentIds.h"
 
 namespace {
-
-constexpr int kLabelInvertMask = 2220;
-constexpr int kLabelSelectionFromMask = 2257;
-constexpr int kLabelMaskLink = 2256;
-constexpr int kLabelRemoveMask = 2382;
-constexpr int kLabelApplyRemovedMask = 2009;
-constexpr int kLabelMaskActivation = 1999;
-constexpr int kLabelMaskFromSelection = 2446;
-constexpr int kLabelTransparentMask = 2297;
-constexpr int kLabelOpaqueMask = 2299;
-constexpr int kLabelGreyMask = 2281;
 
 void ShowOutOfMemory() {
     GetLayeredImageHost().ShowOutOfMemoryMessage();
@@ -56,7 +46,7 @@ void C_LayeredImage::InvertMask() {
     C_Image* mask = layer ? layer->GetMask() : nullptr;
     if (!mask)
         return;
-    SetUndoLabel(kLabelInvertMask, 0);
+    SetUndoLabel(IDS_LABEL_INVERT_MASK, 0);
     if (!PushUndoMaskInverted()) {
         ShowOutOfMemory();
         return;
@@ -75,7 +65,7 @@ void C_LayeredImage::MaskToSelection() {
         ShowOutOfMemory();
         return;
     }
-    SetUndoLabel(kLabelSelectionFromMask, 0);
+    SetUndoLabel(IDS_LABEL_SELECTION_FROM_MASK, 0);
     if (!PushUndoSelection(nullptr, nullptr)) {
         ShowOutOfMemory();
         return;
@@ -98,7 +88,7 @@ void C_LayeredImage::ToggleMaskLinked() {
         ShowOutOfMemory();
         return;
     }
-    SetUndoLabel(kLabelMaskLink, 0);
+    SetUndoLabel(IDS_LABEL_MASK_LINK, 0);
     // The record keeps the mask that the re-fitted one replaces.
     if (!PushUndoMaskLinked(refit == 1 ? layer->GetMaskImage() : nullptr)) {
         ShowOutOfMemory();
@@ -130,7 +120,7 @@ void C_LayeredImage::RemoveMask(BOOL apply) {
             applied.IntersectMask(*mask, offset.x - position.x, offset.y - position.y);
         }
     }
-    SetUndoLabel(kLabelRemoveMask, 0);
+    SetUndoLabel(IDS_LABEL_REMOVE_MASK, 0);
     if (!PushUndoMaskImage(nullptr, nullptr)) {
         ShowOutOfMemory();
         return;
@@ -140,7 +130,7 @@ void C_LayeredImage::RemoveMask(BOOL apply) {
     layer->SetShowMask(0);
     layer->SetPaintOnMask(0);
     if (apply) {
-        SetUndoLabel(kLabelApplyRemovedMask, 0);
+        SetUndoLabel(IDS_LABEL_APPLY_REMOVED_MASK, 0);
         if (PushUndoLayerAlpha(nullptr))
             layer->GetAlphaImage()->Attach(applied);
         else
@@ -156,7 +146,7 @@ void C_LayeredImage::ToggleMaskActive() {
     C_ImageLayer* layer = GetActiveLayer();
     if (!layer || !layer->GetMask())
         return;
-    SetUndoLabel(kLabelMaskActivation, 0);
+    SetUndoLabel(IDS_LABEL_MASK_ACTIVATION, 0);
     if (!PushUndoMaskEnabled()) {
         ShowOutOfMemory();
         return;
@@ -174,7 +164,7 @@ void C_LayeredImage::NewMaskFromSelection() {
     // says so rather than claiming memory ran out.
     if (MakeLayerSelectionMask(m_activeLayer, mask, TRUE, TRUE, FALSE) != 0)
         return;
-    SetNewMask(kLabelMaskFromSelection, mask);
+    SetNewMask(IDS_LABEL_MASK_FROM_SELECTION, mask);
 }
 
 void C_LayeredImage::NewMask(BOOL showAll) {
@@ -188,7 +178,7 @@ void C_LayeredImage::NewMask(BOOL showAll) {
     }
     if (showAll)
         mask.CopyRectFrom(0, 0, -1, -1, *layer->GetAlphaImage(), 0, 0);
-    SetNewMask(showAll ? kLabelTransparentMask : kLabelOpaqueMask, mask);
+    SetNewMask(showAll ? IDS_LABEL_TRANSPARENT_MASK : IDS_LABEL_OPAQUE_MASK, mask);
 }
 
 void C_LayeredImage::NewMaskFromGrayValues() {
@@ -201,7 +191,7 @@ void C_LayeredImage::NewMaskFromGrayValues() {
         return;
     }
     grey.IntersectMask(*layer->GetAlphaImage(), 0, 0);
-    SetNewMask(kLabelGreyMask, grey);
+    SetNewMask(IDS_LABEL_GREY_MASK, grey);
 }
 
 void C_LayeredImage::SetNewMask(int labelId, C_Image& mask) {

@@ -9,10 +9,10 @@
 
 #include "document/ImageLayer.h"
 #include "document/LayeredImage.h"
+#include "resources/ids/DocumentIds.h"
 
 namespace {
 
-constexpr int kLabelObjectTransform = 33446;
 constexpr int kEditModeTransform = 6;
 
 }  // namespace
@@ -22,7 +22,7 @@ void C_LayeredImage::SetModalOperation(int value) {
 }
 
 BOOL C_LayeredImage::BeginModalOperation(int toolCommand) {
-    if (toolCommand != kCmdFreeTransform || !m_pSelectedObjects || m_pSelectedObjects->GetCount() == 0)
+    if (toolCommand != ID_FREE_TRANSFORM || !m_pSelectedObjects || m_pSelectedObjects->GetCount() == 0)
         return FALSE;
     RecordSelectedObjectPlaces();
     std::unique_ptr<C_VectorObject> copy(m_pSelectedObjects->Clone());
@@ -39,7 +39,7 @@ BOOL C_LayeredImage::BeginModalOperation(int toolCommand) {
     quad->SetRect(bounds.left, bounds.top, bounds.right, bounds.bottom);
     m_pSelectedObjects->SaveBoundsForDrag();
     m_pSelectionCopy = std::move(copy);
-    m_modalOperation = kCmdFreeTransform;
+    m_modalOperation = ID_FREE_TRANSFORM;
     return TRUE;
 }
 
@@ -66,7 +66,7 @@ BOOL C_LayeredImage::TrackModalOperation(BOOL quality, BOOL& result, BOOL& rende
 BOOL C_LayeredImage::ApplyModalOperation() {
     if (m_modalOperation == 0)
         return FALSE;
-    SetUndoLabel(kLabelObjectTransform, 0);
+    SetUndoLabel(IDS_LABEL_OBJECT_TRANSFORM, 0);
     C_VectorObject* copy = m_pSelectionCopy.get();
     if (copy && PushUndoObjectShapes(copy)) {
         (void)m_pSelectionCopy.release();  // the record holds it now

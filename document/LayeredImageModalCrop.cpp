@@ -8,13 +8,11 @@
 
 #include "document/LayeredImage.h"
 #include "resources/StringTable.h"
+#include "resources/ids/DocumentIds.h"
+#include "resources/ids/SharedIds.h"
 
 namespace {
 
-constexpr int kLabelImageCrop = 2103;
-constexpr int kLabelRedimensionToCrop = 2552;
-constexpr UINT kIdsNewPrintAreaTitle = 57639;
-constexpr UINT kIdsNewPrintArea = 45480;
 constexpr int kPrintAreaNameLength = 40;
 
 // A truncated distance plus one; a distance too large for an int gives 1.
@@ -44,7 +42,7 @@ bool RotatedInto(C_Image& target, const C_Image& stored, POINT origin, double an
 BOOL C_LayeredImage::RotatedCropToOrigin(POINT origin, double angle, int xSign, int ySign, int width,
                                          int height) {
     return ChangeWholeDocument(
-        kLabelImageCrop, width, height, [&](C_ImageLayer& layer, C_UndoLayerState& stored) -> BOOL {
+        IDS_LABEL_IMAGE_CROP, width, height, [&](C_ImageLayer& layer, C_UndoLayerState& stored) -> BOOL {
             const POINT atImage{origin.x - stored.position.x, origin.y - stored.position.y};
             const POINT atMask{origin.x - stored.maskOffset.x, origin.y - stored.maskOffset.y};
             if (!RotatedInto(*layer.GetImage(), stored.image, atImage, angle, xSign, ySign, width, height) ||
@@ -70,7 +68,7 @@ BOOL C_LayeredImage::ApplyAdvancedCrop() {
     quad->GetNumericTransform(numeric);
     const int xSign = numeric.scaleX < 0 ? -1 : 1, ySign = numeric.scaleY < 0 ? -1 : 1;
     if (numeric.rotation == 0 && xSign > 0 && ySign > 0)
-        return CropToRect(RECT{c0.x, c0.y, c0.x + width, c0.y + height}, kLabelImageCrop, FALSE);
+        return CropToRect(RECT{c0.x, c0.y, c0.x + width, c0.y + height}, IDS_LABEL_IMAGE_CROP, FALSE);
     return RotatedCropToOrigin(c0, numeric.rotation, xSign, ySign, width, height);
 }
 
@@ -81,15 +79,15 @@ BOOL C_LayeredImage::RedimensionToCropRect() {
     TransformQuad corners;
     quad->GetCorners(corners);
     const POINT four[4] = {corners.p[0], corners.p[2], corners.p[4], corners.p[6]};
-    return RedimensionToQuad(four, kLabelRedimensionToCrop);
+    return RedimensionToQuad(four, IDS_LABEL_REDIMENSION_TO_CROP);
 }
 
 void C_LayeredImage::AddPrintAreaFromCropTool() {
     C_QuadToolLink* quad = m_pAdvancedCrop ? m_pAdvancedCrop->GetQuadLink() : nullptr;
     if (!quad)
         return;
-    std::string name = LoadStr(kIdsNewPrintArea);
-    if (!GetLayeredImageHost().PromptItemName(kIdsNewPrintAreaTitle, name, kPrintAreaNameLength))
+    std::string name = LoadStr(IDS_NEW_PRINT_AREA);
+    if (!GetLayeredImageHost().PromptItemName(IDS_NEW_PRINT_AREA_TITLE, name, kPrintAreaNameLength))
         return;
     TransformQuad corners;
     quad->GetCorners(corners);
@@ -123,7 +121,8 @@ void C_LayeredImage::CropToPrintArea(const C_PrintArea& area) {
     quad->GetSizeAndRotation(area.corners, xSign, ySign, width, height, angle);
     const POINT origin = area.corners[0];
     if (angle == 0 && xSign == 1 && ySign == 1) {
-        CropToRect(RECT{origin.x, origin.y, origin.x + width, origin.y + height}, kLabelImageCrop, FALSE);
+        CropToRect(RECT{origin.x, origin.y, origin.x + width, origin.y + height}, IDS_LABEL_IMAGE_CROP,
+                   FALSE);
         return;
     }
     RotatedCropToOrigin(origin, angle, xSign, ySign, width, height);

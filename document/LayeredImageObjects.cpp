@@ -9,10 +9,10 @@
 #include "document/ImageLayer.h"
 #include "document/LayeredImage.h"
 #include "platform/gdi/DC.h"
+#include "resources/ids/DocumentIds.h"
 
 namespace {
 
-constexpr int kLabelObjectMove = 33451;
 constexpr int kEditModeMove = 4;
 // Drag modes.
 constexpr int kDragSelect = 1;
@@ -247,7 +247,7 @@ void C_LayeredImage::FinishObjectMove() {
     if (now.x == m_moveOrigin.x && now.y == m_moveOrigin.y)
         return;
     RecordSelectedObjectPlaces();
-    SetUndoLabel(kLabelObjectMove, 0);
+    SetUndoLabel(IDS_LABEL_OBJECT_MOVE, 0);
     if (PushUndoObjectPositions(selection, &m_moveOrigin))
         return;
     InvalidateSelectedObjects();

@@ -15,10 +15,9 @@
 #include "formats/FormatRegistry.h"
 #include "formats/FormatUtil.h"
 #include "resources/StringTable.h"
+#include "resources/ids/SharedIds.h"
 
 namespace {
-
-constexpr UINT kOpenFilePattern = 42501;
 
 // A native file's header names its canvas in eight bytes, yet the open makes
 // a composite that large and grows every layer to it. So the canvas must fit
@@ -401,13 +400,13 @@ BOOL C_LayeredImage::InsertLayersFromFile(const std::string& fileName) {
     }
     host.EndWaitCursor();
     if (m_lastResult != FMT_OK) {
-        ShowFileMessage(fileName, static_cast<UINT>(m_lastResult), kOpenFilePattern);
+        ShowFileMessage(fileName, static_cast<UINT>(m_lastResult), IDS_OPEN_FILE_PATTERN);
         return FALSE;
     }
     // The document opens with what could be read, but the user learns what
     // is missing before saving over the file.
     if (m_openWarning != 0)
-        ShowFileMessage(fileName, static_cast<UINT>(m_openWarning), kOpenFilePattern);
+        ShowFileMessage(fileName, static_cast<UINT>(m_openWarning), IDS_OPEN_FILE_PATTERN);
     return TRUE;
 }
 

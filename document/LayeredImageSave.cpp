@@ -13,10 +13,9 @@
 #include "document/LayeredImageFiles.h"
 #include "formats/FormatRegistry.h"
 #include "resources/StringTable.h"
+#include "resources/ids/DocumentIds.h"
 
 namespace {
-
-constexpr UINT kFlattenQuestion = 2082;
 
 RECT ImageRect(const C_Image& image) {
     int w = 0, h = 0;
@@ -146,7 +145,8 @@ int C_LayeredImage::SaveAs(const std::string& fileName, BOOL noQuestions) {
     auto mayFlatten = [&]() {
         if (noQuestions)
             return true;
-        return host.ShowMessageBox(LoadStr(kFlattenQuestion), kBoxYesNo | kBoxIconQuestion) == kBoxAnswerYes;
+        return host.ShowMessageBox(LoadStr(IDS_FLATTEN_QUESTION), kBoxYesNo | kBoxIconQuestion) ==
+               kBoxAnswerYes;
     };
     C_ImageLayer* bottom = m_layers.GetAt(0);
     const bool losesObjects = (bottom != nullptr && bottom->GetCount() > 0) || HasBackgroundImage();

@@ -8,14 +8,12 @@
 
 #include "document/LayeredImage.h"
 #include "resources/StringTable.h"
+#include "resources/ids/DocumentIds.h"
 
 namespace {
 
-constexpr int kNothingSelectedText = 2407;
-constexpr int kLabelLayerFromSelection = 2488;
-
 void ShowNothingSelected() {
-    GetLayeredImageHost().ShowMessageBox(LoadStr(kNothingSelectedText), kBoxOk | kBoxIconExclamation);
+    GetLayeredImageHost().ShowMessageBox(LoadStr(IDS_NOTHING_SELECTED), kBoxOk | kBoxIconExclamation);
 }
 
 bool Covers(const C_Image& image, int x, int y) {
@@ -196,7 +194,7 @@ void C_LayeredImage::LayerFromSelection() {
     C_ImageLayer* active = GetActiveLayer();
     std::unique_ptr<C_ImageLayer> layer(active ? active->CreateFromSelection() : nullptr);
     if (layer) {
-        SetUndoLabel(kLabelLayerFromSelection, 0);
+        SetUndoLabel(IDS_LABEL_LAYER_FROM_SELECTION, 0);
         if (HasRoomAboveActive(1) && PushUndoLayersInserted(m_activeLayer + 1, 1) &&
             InsertAboveActive(layer.get())) {
             layer.release();

@@ -7,16 +7,12 @@
 #include "document/LayeredImage.h"
 #include "document/PaintSession.h"
 #include "image/Image.h"
+#include "image/PaintModes.h"
 #include "image/PixelBuffer.h"
 #include "resources/StringTable.h"
+#include "resources/ids/DocumentIds.h"
 
 namespace {
-
-constexpr UINT kStrEraserMode = 2144;
-constexpr UINT kStrImage = 2200;
-constexpr UINT kStrMask = 2254;
-constexpr UINT kStrSelection = 2402;
-constexpr int kSmudgeMode = 25;
 
 bool SamePoint(POINT a, POINT b) {
     return a.x == b.x && a.y == b.y;
@@ -67,7 +63,7 @@ BOOL C_PaintStrokeController::SetUpDabs(POINT at, const PaintStrokeClone& clone)
     PixelBuffer* pickUp = target ? m_pDabs->GetScratchImage(*target, pickUpSecond) : nullptr;
     // Smudging starts from the pixels under the brush.
     if (m_kind != PaintStrokeKind::kReplacer && m_kind != PaintStrokeKind::kClone &&
-        m_settings.paintMode == kSmudgeMode && target) {
+        m_settings.paintMode == kPaintModeSmudge && target) {
         const int half = m_settings.brushSize / 2;
         if (pickUp)
             pickUp->CopyImageRect(*target, 0, 0, at.x - half, at.y - half);
@@ -185,12 +181,12 @@ void C_PaintStrokeController::PaintDab(POINT at) {
 std::string C_PaintStrokeController::GetUndoLabel() const {
     C_PaintSession* session = m_pImage ? m_pImage->GetPaintSession() : nullptr;
     const int kind = session ? session->GetTargetKind() : kPaintTargetLayer;
-    const UINT target = kind == kPaintTargetSelection ? kStrSelection
-                        : kind == kPaintTargetMask    ? kStrMask
-                                                      : kStrImage;
+    const UINT target = kind == kPaintTargetSelection ? IDS_SELECTION
+                        : kind == kPaintTargetMask    ? IDS_MASK
+                                                      : IDS_IMAGE;
     std::string label = LoadStr(UINT(m_labelId)) + " on " + LoadStr(target);
     if (session && session->IsEraser())
-        label += " (" + LoadStr(kStrEraserMode) + ")";
+        label += " (" + LoadStr(IDS_ERASER_MODE) + ")";
     return label;
 }
 

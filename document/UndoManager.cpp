@@ -176,7 +176,7 @@ void C_UndoManager::TrimToLimit() {
         while (m_count >= limit && m_count > m_position)
             FreeRecord(--m_count);
         if (m_count >= limit) {
-            m_baseLabel = kIdsOldestState;
+            m_baseLabel = IDS_OLDEST_STATE;
             const int k = m_count - limit + 1;
             for (int i = 0; i < k; ++i)
                 FreeRecord(i);

@@ -16,12 +16,11 @@
 
 #include "document/UndoSnapshot.h"
 #include "platform/Win32Types.h"
+#include "resources/ids/DocumentIds.h"
 
 class C_LayeredImage;
 
 constexpr int kMaxUndoSlots = 10000;
-constexpr UINT kIdsInitialState = 2216;
-constexpr UINT kIdsOldestState = 818;
 
 // The page editor's document as an undo owner.
 class C_UndoEditorDoc {
@@ -101,5 +100,5 @@ private:
     std::array<std::unique_ptr<C_UndoSnapshot>, kMaxUndoSlots> m_slots{};
     std::int32_t m_position = 0;
     std::int32_t m_count = 0;
-    UINT m_baseLabel = kIdsInitialState;
+    UINT m_baseLabel = IDS_INITIAL_STATE;
 };

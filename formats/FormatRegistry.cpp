@@ -21,7 +21,9 @@
 #include "formats/TgaFormat.h"
 #include "formats/TifFormat.h"
 #include "formats/TifOptions.h"
+#include "resources/Resource.h"
 #include "resources/StringTable.h"
+#include "resources/ids/SharedIds.h"
 
 namespace {
 
@@ -80,11 +82,8 @@ const FormatTypeInfo kFormats[] = {
     {FORMAT_TIF, 40009, 44507, ".tif", true, &Make<C_TifFormat>, &ApplyTifOptions},
 };
 
-constexpr UINT kFirstFilter = 40001;
-constexpr UINT kLastFilter = 40009;
-
 UINT NextFilter(UINT& cursor) {
-    if (cursor == 0 || cursor >= kLastFilter)
+    if (cursor == 0 || cursor >= IDS_FILTER_LAST)
         cursor = 0;
     else
         ++cursor;
@@ -201,7 +200,7 @@ std::unique_ptr<C_ImageFormat> C_FormatRegistry::OpenFile(const std::filesystem:
 }
 
 UINT C_FormatRegistry::FirstOpenFilter() {
-    m_openFilter = kFirstFilter;
+    m_openFilter = IDS_FILTER_FIRST;
     return m_openFilter;
 }
 
@@ -210,7 +209,7 @@ UINT C_FormatRegistry::NextOpenFilter() {
 }
 
 UINT C_FormatRegistry::FirstSaveFilter() {
-    m_saveFilter = kFirstFilter;
+    m_saveFilter = IDS_FILTER_FIRST;
     return m_saveFilter;
 }
 

@@ -10,10 +10,10 @@
 #include "common/Paths.h"
 #include "platform/AtomicFile.h"
 #include "resources/StringTable.h"
+#include "resources/ids/SharedIds.h"
 
 namespace {
 
-constexpr UINT IDS_ALL_IMAGE = 45479;  // "All Image"
 constexpr DWORD kUnsortedBit = 0x80000000u;
 constexpr DWORD kPageIndexFollows = 0xFF000000u;
 constexpr DWORD kLengthMask = 0x00FFFFFFu;

@@ -5,10 +5,10 @@
 
 #include "image/ColorRange.h"
 #include "image/Image.h"
+#include "image/PaintModes.h"
 
 namespace {
 
-constexpr int kSmudgeMode = 25;
 constexpr int kLimitByAlpha = 4;
 
 int TipModeOf(int pictureMode) {
@@ -27,19 +27,19 @@ ColorRangePtr NewColorRange() {
 
 int C_BrushRenderer::EngineKindOf(int paintMode) {
     switch (paintMode) {
-        case 11:
-        case 12:
-        case 15:
-        case 16:
-        case 17:
-        case 18:
-        case 19:
-        case 20:
-        case 21:
-        case 22:
-        case 23:
-        case 24:
-        case kSmudgeMode:
+        case kPaintModeRgbDarken:
+        case kPaintModeRgbLighten:
+        case kPaintModeHue:
+        case kPaintModeSaturation:
+        case kPaintModeColor:
+        case kPaintModeLuminosity:
+        case kPaintModeSaturate:
+        case kPaintModeDesaturate:
+        case kPaintModeEmboss:
+        case kPaintModeSharpen:
+        case kPaintModeSoften:
+        case kPaintModeBlur:
+        case kPaintModeSmudge:
             return paintMode;
         default:
             return 0;
@@ -112,7 +112,7 @@ void C_BrushRenderer::Stamp(int x, int y, int size, const C_Image* dab, const C_
         return;
     // The engine mixes from the foreground (0) to the background (255).
     const int mix = 255 - std::clamp(intensity, 0, 255);
-    if (m_engineKind == kSmudgeMode)
+    if (m_engineKind == kPaintModeSmudge)
         m_pImage->SmudgeDab(x, y, size, dab, dabPicture, mix, opacity);
     else
         m_pImage->PaintDab(x, y, size, dab, dabPicture, mix, opacity);

@@ -9,12 +9,12 @@
 #include "document/LayeredImage.h"
 #include "platform/ui/Document.h"
 #include "resources/StringTable.h"
+#include "resources/ids/SharedIds.h"
 #include "view/ImageView.h"
 #include "view/ImageViewHost.h"
 
 namespace {
 
-constexpr UINT kMaskTitleId = 2314;
 constexpr size_t kMaxTitleLayerName = 40;
 
 COLORREF ToColorRef(const QColor& color) {
@@ -180,7 +180,7 @@ std::string CChildFrame::ComposeTitle(const std::string& windowText, const std::
         title += "...";
     title += " ]";
     if (paintOnMask)
-        title += LoadStr(kMaskTitleId);
+        title += LoadStr(IDS_MASK_CAPTION);
     if (modified)
         title += " *";
     return title;

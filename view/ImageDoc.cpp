@@ -22,19 +22,13 @@
 #include "platform/ui/Window.h"
 #include "resources/Resource.h"
 #include "resources/StringTable.h"
+#include "resources/ids/SharedIds.h"
+#include "resources/ids/ViewIds.h"
 #include "view/ChildFrame.h"
 #include "view/ImageView.h"
 #include "view/ImageViewHost.h"
 
 namespace {
-
-constexpr UINT kCmdFileDelete = 602;
-constexpr UINT kCmdFileSendMail = 57612;
-constexpr UINT kStrErrorOpening = 2148;
-constexpr UINT kStrSaveFailed = 42502;
-constexpr UINT kStrSaveAs = 61441;
-constexpr UINT kStrSaveCopyAs = 61444;
-constexpr UINT kStrAskToSave = 61732;
 
 std::string FillPattern(UINT id, const std::string& value) {
     std::string text = LoadStr(id);
@@ -69,10 +63,10 @@ void CKZRDoc::RegisterCommands() {
     OnCommandId(ID_FILE_SAVE, [this] { DoFileSave(); });
     OnCommandId(ID_FILE_SAVE_AS, [this] { OnFileSaveAs(); });
     OnCommandId(ID_FILE_CLOSE, [this] { OnFileClose(); });
-    OnCommandId(kCmdFileDelete, [this] { OnFileDelete(); });
-    OnUpdateCommandUI(kCmdFileDelete, [this](CCmdUI* ui) { ui->Enable(CanDeleteOrSend()); });
-    OnCommandId(kCmdFileSendMail, [this] { OnFileSendMail(); });
-    OnUpdateCommandUI(kCmdFileSendMail, [this](CCmdUI* ui) {
+    OnCommandId(ID_FILE_DELETE, [this] { OnFileDelete(); });
+    OnUpdateCommandUI(ID_FILE_DELETE, [this](CCmdUI* ui) { ui->Enable(CanDeleteOrSend()); });
+    OnCommandId(ID_FILE_SEND_MAIL, [this] { OnFileSendMail(); });
+    OnUpdateCommandUI(ID_FILE_SEND_MAIL, [this](CCmdUI* ui) {
         std::string program;
         ui->Enable(CanDeleteOrSend() && FindMailProgram(program));
     });
@@ -153,7 +147,7 @@ bool CKZRDoc::OnOpenDocument(const std::string& path) {
     WaitCursorScope wait;
     FindFileData info;
     if (!FindFileInfo(path, info)) {
-        AfxMessageBox(FillPattern(kStrErrorOpening, path), MB_OK | MB_ICONEXCLAMATION);
+        AfxMessageBox(FillPattern(IDS_ERROR_OPENING_FILE, path), MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
     if (!m_pLayeredImage)
@@ -179,7 +173,7 @@ bool CKZRDoc::OnSaveDocument(const std::string& path) {
         return true;
     // Declining (not flattening) is the user's answer, not an error.
     if (result != FMT_DECLINED)
-        m_pLayeredImage->ShowFileMessage(path, static_cast<UINT>(result), kStrSaveFailed);
+        m_pLayeredImage->ShowFileMessage(path, static_cast<UINT>(result), IDS_SAVE_FILE_PATTERN);
     return false;
 }
 
@@ -196,7 +190,7 @@ BOOL CKZRDoc::DoSave(const std::string* path, BOOL replace) {
             name = ProposedSaveName(GetTitle());
         SetCurrentImageDoc(this);
         const BOOL chosen =
-            GetImageViewHost().PromptSaveFileName(name, replace ? kStrSaveAs : kStrSaveCopyAs);
+            GetImageViewHost().PromptSaveFileName(name, replace ? IDS_SAVE_AS : IDS_SAVE_COPY_AS);
         if (!chosen)
             return FALSE;
     }
@@ -265,7 +259,7 @@ bool CKZRDoc::CanCloseFrame(CFrameWnd* frame) {
 bool CKZRDoc::SaveModified() {
     if (!IsModified())
         return true;
-    switch (AfxMessageBox(FillPattern(kStrAskToSave, GetTitle()), MB_YESNOCANCEL | MB_ICONEXCLAMATION)) {
+    switch (AfxMessageBox(FillPattern(IDS_ASK_TO_SAVE, GetTitle()), MB_YESNOCANCEL | MB_ICONEXCLAMATION)) {
         case IDCANCEL:
             return false;
         case IDYES:

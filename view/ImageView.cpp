@@ -16,6 +16,7 @@
 #include "platform/ui/MDIFrame.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Timers.h"
+#include "resources/ids/ViewIds.h"
 #include "view/ChildFrame.h"
 #include "view/ImageDoc.h"
 #include "view/ImageViewHost.h"
@@ -30,10 +31,6 @@ constexpr int kTimerMouseHeld = 2;
 constexpr int kTimerBandRedraw = 3;
 constexpr int kBandRowsPerStep = 400;
 constexpr LONG kBandDone = 3000000;
-constexpr UINT kCmdAutoFit = 1026;
-constexpr UINT kCmdEditClear = 575;
-constexpr UINT kCmdZoomOut = 1028;
-constexpr UINT kCmdZoomIn = 1029;
 
 // Division rounding toward minus infinity (snapping negative offsets).
 int FloorDiv(int a, int b) {
@@ -53,14 +50,14 @@ CKZRView::CKZRView() {
     SetMessageHandler(this, WM_TIMER, [this](WPARAM id, LPARAM) { return OnTimer(id); });
     SetMessageHandler(this, WM_USER, [](WPARAM, LPARAM) { return LRESULT(0); });
     OnCommandId(516, [] {});
-    OnCommandId(kCmdAutoFit, [this] { AutoFitFrame(TRUE); });
-    OnUpdateCommandUI(kCmdAutoFit, [this](CCmdUI* ui) {
+    OnCommandId(ID_AUTO_FIT, [this] { AutoFitFrame(TRUE); });
+    OnUpdateCommandUI(ID_AUTO_FIT, [this](CCmdUI* ui) {
         auto* frame = dynamic_cast<CMDIChildWnd*>(GetParentFrame());
         const QMdiSubWindow* sub = frame ? frame->GetSubWindow() : nullptr;
         ui->Enable(sub && !sub->isMaximized() && !sub->isMinimized());
     });
-    OnCommandId(kCmdZoomOut, [this] { SetZoomLevel(m_nZoom - 1, FALSE); });
-    OnCommandId(kCmdZoomIn, [this] { SetZoomLevel(m_nZoom + 1, FALSE); });
+    OnCommandId(ID_ZOOM_OUT, [this] { SetZoomLevel(m_nZoom - 1, FALSE); });
+    OnCommandId(ID_ZOOM_IN, [this] { SetZoomLevel(m_nZoom + 1, FALSE); });
     // Edit > Copy (57634) joins with the clipboard operations of the view.
     RegisterSizeAndUndoCommands();
     RegisterSelectionCommands();
@@ -652,7 +649,7 @@ void CKZRView::keyPressEvent(QKeyEvent* event) {
         UpdateCursor();
     if (key == Qt::Key_Delete) {
         if (CFrameWnd* frame = GetParentFrame())
-            frame->OnCmdMsg(kCmdEditClear, CN_COMMAND, nullptr);
+            frame->OnCmdMsg(ID_EDIT_CLEAR, CN_COMMAND, nullptr);
     }
     CScrollView::keyPressEvent(event);
 }

@@ -22,22 +22,11 @@
 #include "document/LayeredImage.h"
 #include "image/Image.h"
 #include "platform/ClipboardFormats.h"
+#include "resources/ids/ViewIds.h"
 #include "view/ImageView.h"
 #include "view/ImageViewHost.h"
 
 namespace {
-
-constexpr UINT kCmdSelectionCutFromLayer = 891;
-constexpr UINT kCmdSelectionSaveAs = 906;
-
-constexpr int kLabelCutFromImage = 2110;
-constexpr int kLabelEditDelete = 2142;
-constexpr int kLabelPastedSelection = 2321;
-constexpr int kLabelPastedArea = 2322;
-constexpr int kLabelPasteInto = 2323;
-constexpr int kLabelPasteToImage = 2325;
-constexpr int kLabelFloated = 2408;
-constexpr int kLabelStateChange = 2414;
 
 const QString kBmpMime = QStringLiteral("image/bmp");
 const QString kPngMime = QStringLiteral("image/png");
@@ -198,8 +187,8 @@ void IntersectLayerWith(C_ImageLayer& layer, const C_Image& mask) {
 }  // namespace
 
 void CKZRView::RegisterClipboardCommands() {
-    OnUpdateCommandUI(kCmdSelectionCutFromLayer, [this](CCmdUI* ui) { OnUpdateSelectionCutFromLayer(ui); });
-    OnUpdateCommandUI(kCmdSelectionSaveAs, [this](CCmdUI* ui) { OnUpdateSelectionSaveAs(ui); });
+    OnUpdateCommandUI(ID_SELECTION_CUT_FROM_LAYER, [this](CCmdUI* ui) { OnUpdateSelectionCutFromLayer(ui); });
+    OnUpdateCommandUI(ID_SELECTION_SAVE_AS, [this](CCmdUI* ui) { OnUpdateSelectionSaveAs(ui); });
 }
 
 void CKZRView::OnUpdateSelectionCutFromLayer(CCmdUI* ui) {
@@ -264,7 +253,7 @@ BOOL CKZRView::DeleteSelectionContents() {
     C_ImageLayer* layer = image->GetActiveLayer();
     switch (image->GetSelectionState()) {
         case kSelectionNone:
-            image->SetUndoLabel(kLabelEditDelete, 0);
+            image->SetUndoLabel(IDS_LABEL_EDIT_DELETE, 0);
             if (!image->PushUndoLayerFull(nullptr, nullptr, nullptr, nullptr, nullptr)) {
                 ShowOutOfMemory();
                 return FALSE;
@@ -285,7 +274,7 @@ BOOL CKZRView::DeleteSelectionContents() {
             }
             CRect box;
             mask.GetMaskBounds(box);
-            image->SetUndoLabel(kLabelEditDelete, 0);
+            image->SetUndoLabel(IDS_LABEL_EDIT_DELETE, 0);
             if (!image->PushUndoLayerAlphaRect(box, nullptr)) {
                 ShowOutOfMemory();
                 return FALSE;
@@ -341,7 +330,7 @@ BOOL CKZRView::PasteAsNewSelection() {
         }
         mask.FillBits(255);
     }
-    if (!PushSelectionUndo(kLabelPastedSelection)) {
+    if (!PushSelectionUndo(IDS_LABEL_PASTED_SELECTION)) {
         ShowOutOfMemory();
         return FALSE;
     }
@@ -371,7 +360,7 @@ BOOL CKZRView::PasteAsSelectionArea() {
         ShowOutOfMemory();
         return FALSE;
     }
-    if (!PushSelectionUndo(kLabelPastedArea)) {
+    if (!PushSelectionUndo(IDS_LABEL_PASTED_AREA)) {
         ShowOutOfMemory();
         return FALSE;
     }
@@ -413,7 +402,7 @@ BOOL CKZRView::PasteIntoSelection() {
             ShowOutOfMemory();
             return FALSE;
         }
-        image->SetUndoLabel(kLabelPasteInto, 0);
+        image->SetUndoLabel(IDS_LABEL_PASTE_INTO, 0);
         if (!image->PushUndoFloatingPixels(nullptr)) {
             ShowOutOfMemory();
             return FALSE;
@@ -438,7 +427,7 @@ BOOL CKZRView::PasteIntoSelection() {
         ShowOutOfMemory();
         return FALSE;
     }
-    image->SetUndoLabel(kLabelPasteInto, 0);
+    image->SetUndoLabel(IDS_LABEL_PASTE_INTO, 0);
     if (!image->PushUndoLayerRect(box, nullptr)) {
         ShowOutOfMemory();
         return FALSE;
@@ -463,7 +452,7 @@ BOOL CKZRView::FloatSelection(BOOL& error) {
         error = result == 2 ? TRUE : FALSE;
         return FALSE;
     }
-    if (!PushSelectionUndo(kLabelFloated)) {
+    if (!PushSelectionUndo(IDS_LABEL_FLOATED)) {
         error = TRUE;
         return FALSE;
     }
@@ -498,7 +487,7 @@ BOOL CKZRView::FloatSelectionEx(BOOL cut, BOOL& error) {
     }
     CRect box;
     mask.GetMaskBounds(box);
-    image->SetUndoLabel(kLabelCutFromImage, 0);
+    image->SetUndoLabel(IDS_LABEL_CUT_FROM_IMAGE, 0);
     if (!image->PushUndoLayerAlphaRect(box, nullptr)) {
         error = TRUE;
         return FALSE;
@@ -518,7 +507,7 @@ BOOL CKZRView::PasteSelectionToImage() {
     const int result = image->PasteIntoActiveLayer(mask, TRUE, FALSE, TRUE);
     if (result == 2)
         return FALSE;
-    if (!PushSelectionUndo(kLabelStateChange))
+    if (!PushSelectionUndo(IDS_LABEL_STATE_CHANGE))
         return FALSE;
     image->SetSelectionState(kSelectionMask);
     image->InvalidateAll();
@@ -529,7 +518,7 @@ BOOL CKZRView::PasteSelectionToImage() {
         C_ImageLayer& layer = *image->GetActiveLayer();
         done = EnsureLayerTakesImage(floating);
         if (done) {
-            image->SetUndoLabel(kLabelPasteToImage, 0);
+            image->SetUndoLabel(IDS_LABEL_PASTE_TO_IMAGE, 0);
             done = image->PushUndoLayerPaintRect(box, nullptr, nullptr, nullptr);
         }
         if (done) {

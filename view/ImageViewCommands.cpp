@@ -23,6 +23,8 @@
 #include "platform/ui/MessageBox.h"
 #include "resources/Resource.h"
 #include "resources/StringTable.h"
+#include "resources/ids/SharedIds.h"
+#include "resources/ids/ViewIds.h"
 #include "view/ChildFrame.h"
 #include "view/ImageDoc.h"
 #include "view/ImageView.h"
@@ -31,27 +33,7 @@
 
 namespace {
 
-constexpr UINT kCmdImageRedimension = 734;
-constexpr UINT kCmdImageResize = 735;
-constexpr UINT kCmdImageRotate = 881;
-constexpr UINT kCmdEditUndo = 57643;
-constexpr UINT kCmdEditRedo = 57644;
-
 constexpr int kModalAdvancedCrop = 303;
-constexpr UINT kTextCrop = 2107;             // "&Crop..."
-constexpr UINT kTextCropToSelection = 2106;  // "&Crop to Selection"
-constexpr int kLabelSelectionFlipHorizontal = 2170;
-constexpr int kLabelSelectionFlipVertical = 2172;
-constexpr int kLabelImageFlipHorizontal = 2206;
-constexpr int kLabelImageFlipVertical = 2207;
-constexpr int kLabelDepthIncrease = 2204;
-constexpr int kLabelPaletteSwap = 2319;
-constexpr int kLabelPaletteFromFile = 2377;
-constexpr UINT kTitleOpenPalette = 2309;
-constexpr UINT kTitleSavePalette = 2398;
-constexpr UINT kPaletteExtension = 2316;
-constexpr UINT kPaletteFilter = 2317;
-constexpr UINT kTextPaletteUnreadable = 2154;
 constexpr const char* kPaletteFileSetting = "PalIOFileName";
 
 void ShowOutOfMemory() {
@@ -63,8 +45,8 @@ void ShowOutOfMemory() {
 bool PromptPaletteFile(CKZRView& view, bool open, std::string& path) {
     path = ReadSettingStringNamed(IDS_SEC_COLORCONV, kPaletteFileSetting, "");
     view.EnableMarquee(0);
-    const bool chosen = PromptFileName(open, path, open ? kTitleOpenPalette : kTitleSavePalette,
-                                       kPaletteExtension, kPaletteFilter, &view, path, open);
+    const bool chosen = PromptFileName(open, path, open ? IDS_TITLE_OPEN_PALETTE : IDS_TITLE_SAVE_PALETTE,
+                                       IDS_PALETTE_EXTENSION, IDS_PALETTE_FILTER, &view, path, open);
     view.EnableMarquee(1);
     return chosen;
 }
@@ -93,13 +75,13 @@ C_SizeChoices& C_ImageViewHost::GetSizeChoices() {
 }
 
 void CKZRView::RegisterSizeAndUndoCommands() {
-    OnCommandId(kCmdImageRedimension, [this] { OnImageRedimension(); });
-    OnCommandId(kCmdImageResize, [this] { OnImageResize(); });
-    OnCommandId(kCmdImageRotate, [this] { OnImageRotate(); });
-    OnCommandId(kCmdEditUndo, [this] { OnEditUndo(); });
-    OnUpdateCommandUI(kCmdEditUndo, [this](CCmdUI* ui) { ui->Enable(CanEditUndo()); });
-    OnCommandId(kCmdEditRedo, [this] { OnEditRedo(); });
-    OnUpdateCommandUI(kCmdEditRedo, [this](CCmdUI* ui) { ui->Enable(CanEditRedo()); });
+    OnCommandId(ID_IMAGE_REDIMENSION, [this] { OnImageRedimension(); });
+    OnCommandId(ID_IMAGE_RESIZE, [this] { OnImageResize(); });
+    OnCommandId(ID_IMAGE_ROTATE, [this] { OnImageRotate(); });
+    OnCommandId(ID_UNDO_STEP, [this] { OnEditUndo(); });
+    OnUpdateCommandUI(ID_UNDO_STEP, [this](CCmdUI* ui) { ui->Enable(CanEditUndo()); });
+    OnCommandId(ID_REDO_STEP, [this] { OnEditRedo(); });
+    OnUpdateCommandUI(ID_REDO_STEP, [this](CCmdUI* ui) { ui->Enable(CanEditRedo()); });
 }
 
 void CKZRView::OnImageRedimension() {
@@ -269,7 +251,7 @@ BOOL CKZRView::EnsureLayerTakesImage(const C_Image& source) {
     C_Image converted;
     if (!converted.Copy(layer) || !converted.ConvertTo24Bit())
         return FALSE;
-    image->SetUndoLabel(kLabelDepthIncrease, 0);
+    image->SetUndoLabel(IDS_LABEL_DEPTH_INCREASE, 0);
     if (!image->PushUndoLayerImage(layer, -1))
         return FALSE;
     layer->Attach(converted);
@@ -343,7 +325,7 @@ void CKZRView::OnImageAnimate() {
 
 void CKZRView::OnUpdateCrop(CCmdUI* ui) {
     C_LayeredImage* image = GetLayeredImage();
-    ui->SetText(LoadStr(kTextCrop));
+    ui->SetText(LoadStr(IDS_CROP));
     if (!image) {
         ui->Enable(FALSE);
         return;
@@ -358,7 +340,7 @@ void CKZRView::OnUpdateCrop(CCmdUI* ui) {
     }
     const bool outline = image->GetSelectionState() == kSelectionMask;
     if (outline)
-        ui->SetText(LoadStr(kTextCropToSelection));
+        ui->SetText(LoadStr(IDS_CROP_TO_SELECTION));
     ui->Enable(outline);
 }
 
@@ -389,7 +371,8 @@ void CKZRView::FlipActive(BOOL horizontal) {
     }
     const int state = image->GetSelectionState();
     if (IsFloatingSelection(state)) {
-        image->SetUndoLabel(horizontal ? kLabelSelectionFlipHorizontal : kLabelSelectionFlipVertical, 0);
+        image->SetUndoLabel(
+            horizontal ? IDS_LABEL_SELECTION_FLIP_HORIZONTAL : IDS_LABEL_SELECTION_FLIP_VERTICAL, 0);
         if (!image->PushUndoFlip(horizontal ? StoredUndoFlip(UndoFlip::SelectionMirror)
                                             : StoredUndoFlip(UndoFlip::SelectionFlip))) {
             ShowOutOfMemory();
@@ -408,7 +391,7 @@ void CKZRView::FlipActive(BOOL horizontal) {
     }
     if (state != kSelectionNone)
         return;
-    image->SetUndoLabel(horizontal ? kLabelImageFlipHorizontal : kLabelImageFlipVertical, 0);
+    image->SetUndoLabel(horizontal ? IDS_LABEL_IMAGE_FLIP_HORIZONTAL : IDS_LABEL_IMAGE_FLIP_VERTICAL, 0);
     if (!image->PushUndoFlip(horizontal ? StoredUndoFlip(UndoFlip::LayerMirror)
                                         : StoredUndoFlip(UndoFlip::LayerFlip))) {
         ShowOutOfMemory();
@@ -439,7 +422,7 @@ void CKZRView::OnPaletteSwap() {
     if (!layer || layer->Is24Bit())
         return;
     C_WaitCursor wait;
-    if (!PushPaletteUndo(*image, layer, kLabelPaletteSwap))
+    if (!PushPaletteUndo(*image, layer, IDS_LABEL_PALETTE_SWAP))
         return;
     layer->SwapPaletteIndices(0);
     AfterPaletteChanged(*image);
@@ -461,11 +444,11 @@ void CKZRView::OnPaletteOpen() {
     RGBQUAD entries[256]{};
     int count = 0;
     if (!ReadPaletteTextFile(std::filesystem::path(path), entries, count)) {
-        AfxMessageBox(kTextPaletteUnreadable, MB_OK | MB_ICONEXCLAMATION);
+        AfxMessageBox(IDS_PALETTE_UNREADABLE, MB_OK | MB_ICONEXCLAMATION);
         return;
     }
     WriteSettingStringNamed(IDS_SEC_COLORCONV, kPaletteFileSetting, path);
-    if (!PushPaletteUndo(*image, layer, kLabelPaletteFromFile))
+    if (!PushPaletteUndo(*image, layer, IDS_LABEL_PALETTE_FROM_FILE))
         return;
     layer->SetPalette(entries, count, true);
     AfterPaletteChanged(*image);

@@ -12,20 +12,14 @@
 #include "image/Buttonize.h"
 #include "image/Image.h"
 #include "paint/ImageLibrary.h"
+#include "resources/ids/SharedIds.h"
+#include "resources/ids/ViewIds.h"
 #include "view/ImageView.h"
 #include "view/ImageViewHost.h"
 
 namespace {
 
 using Rule = CKZRView::MenuRule;
-
-constexpr UINT kCmdImageRedimension = 734;
-constexpr UINT kCmdImageResize = 735;
-constexpr UINT kCmdImageRotate = 881;
-constexpr UINT kCmdButtonize = 691;
-constexpr UINT kCmdSeamlessPattern = 694;
-constexpr UINT kCmdCountColors = 709;
-constexpr UINT kCmdBackgroundImage = 33485;
 
 // Entries whose handler comes with its dialog.
 constexpr void (CKZRView::*kLater)() = nullptr;
@@ -145,27 +139,27 @@ void CKZRView::RegisterEffectMenuCommands() {
         OnUpdateCommandUI(row.id, [this, rule](CCmdUI* ui) { ui->Enable(IsMenuRuleMet(rule)); });
     }
     // Count Colors changes nothing and has no update handler.
-    OnCommandId(kCmdCountColors, [this] { OnCountColors(); });
+    OnCommandId(ID_COUNT_COLORS, [this] { OnCountColors(); });
     // Image > Background Image has none either: the dialog is always offered.
-    OnCommandId(kCmdBackgroundImage, [this] { OnImageBackgroundImage(); });
+    OnCommandId(ID_BACKGROUND_IMAGE, [this] { OnImageBackgroundImage(); });
     // Resize, Redimension and Rotate have their commands with the size commands.
-    for (UINT id : {kCmdImageRedimension, kCmdImageResize, kCmdImageRotate})
+    for (UINT id : {ID_IMAGE_REDIMENSION, ID_IMAGE_RESIZE, ID_IMAGE_ROTATE})
         OnUpdateCommandUI(id, [this](CCmdUI* ui) { ui->Enable(!IsBusy()); });
 }
 
 void CKZRView::OnEffectMenuCommand(UINT id) {
     if (!FinishModalOperation())
         return;
-    if (id == kCmdButtonize)
+    if (id == ID_BUTTONIZE)
         RunButtonize();
-    else if (id == kCmdSeamlessPattern)
+    else if (id == ID_SEAMLESS_PATTERN)
         RunSeamlessPattern();
     else
         RunEffect(id);
 }
 
 void CKZRView::RunButtonize() {
-    const ModalEffectRow* row = FindModalEffect(kCmdButtonize);
+    const ModalEffectRow* row = FindModalEffect(ID_BUTTONIZE);
     C_ImageViewHost& host = GetImageViewHost();
     ButtonizeSettings record;
     host.GetButtonizeOptions(record);

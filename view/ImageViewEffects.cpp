@@ -45,23 +45,17 @@
 #include "image/Image.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WaitCursor.h"
+#include "resources/Resource.h"
 #include "resources/ToolIds.h"
+#include "resources/ids/SharedIds.h"
+#include "resources/ids/ViewIds.h"
 #include "view/ImageDoc.h"
 #include "view/ImageView.h"
 #include "view/ImageViewHost.h"
 
 namespace {
 
-constexpr UINT kStrNoMemory = 42001;
-constexpr UINT kCmdColorHistograms = 725;
-constexpr UINT kCmdImageCrop = 710;
-constexpr UINT kCmdSelectionDropShadow = 692;
-constexpr UINT kCmdReplaceLayerWithSelection = 890;
-constexpr UINT kCmdRipple = 33344;
-constexpr UINT kCmdWhirl = 33347;
-constexpr UINT kCmdSelectionColorize = 886;
 constexpr int kLayerFlagMaskApplies = 4;
-constexpr UINT kLabelDropShadow = 2140;  // "Selection drop shadow"
 
 // The session dialogs' templates that end through EndAdjustmentPreview.
 constexpr int kKindAdjustments = 1945;
@@ -69,13 +63,6 @@ constexpr int kKindFilters = 1946;
 constexpr int kKindUserAdjustments = 1976;
 constexpr int kKindUserFilters = 1977;
 constexpr int kKindPaletteTransparency = 1972;
-
-constexpr UINT kLabelAdjustments = 2141;      // "Predefined color adjustments"
-constexpr UINT kLabelFilters = 2205;          // "Predefined filters"
-constexpr UINT kLabelUserAdjustments = 2459;  // "User defined color adjustments"
-constexpr UINT kLabelUserFilters = 2460;      // "User defined filters"
-constexpr UINT kLabelHistogram = 2186;        // "Histogram graphic adjustment"
-constexpr UINT kLabelCurves = 2185;           // "Curves graphic adjustment"
 
 // Motion Blur repaints the whole layer and passes the context's mask-applies flag.
 constexpr unsigned kMotionBlurRun = CKZRView::kEffectRepaintLayer | CKZRView::kEffectOwnMaskChoice;
@@ -196,7 +183,7 @@ CKZRView::EffectDialogResult RunEffectDialog(CKZRView& view, const CKZRView::Eff
 }
 
 void ShowNoMemory() {
-    AfxMessageBox(kStrNoMemory, MB_OK | MB_ICONEXCLAMATION);
+    AfxMessageBox(IDS_OUT_OF_MEMORY, MB_OK | MB_ICONEXCLAMATION);
 }
 
 // The size of a w x h rectangle fitted into the thumbnail square: never
@@ -414,7 +401,7 @@ BOOL CKZRView::RunEffect(UINT command) {
 }
 
 void CKZRView::RunRippleWhirl(int type) {
-    RunEffect(type == 0 ? kCmdRipple : kCmdWhirl);
+    RunEffect(type == 0 ? ID_RIPPLE : ID_WHIRL);
 }
 
 BOOL CKZRView::RunModalEffect(const ModalEffectRow& row, EffectDialogRun runDialog) {
@@ -495,16 +482,16 @@ void CKZRView::EndAdjustmentPreview(int kind, BOOL apply) {
                 GetImageViewHost().NotifyActiveImageView();
                 return;
             case kKindAdjustments:
-                CommitSessionUndo(kLabelAdjustments);
+                CommitSessionUndo(IDS_LABEL_ADJUSTMENTS);
                 break;
             case kKindFilters:
-                CommitSessionUndo(kLabelFilters);
+                CommitSessionUndo(IDS_LABEL_FILTERS);
                 break;
             case kKindUserAdjustments:
-                CommitSessionUndo(kLabelUserAdjustments);
+                CommitSessionUndo(IDS_LABEL_USER_ADJUSTMENTS);
                 break;
             case kKindUserFilters:
-                CommitSessionUndo(kLabelUserFilters);
+                CommitSessionUndo(IDS_LABEL_USER_FILTERS);
                 break;
             default:
                 break;
@@ -537,7 +524,7 @@ BOOL CKZRView::StartSessionDialog(UINT command, const SessionStart& start) {
 }
 
 void CKZRView::OnColorHistograms() {
-    StartSessionDialog(kCmdColorHistograms, [this](QWidget* window, const EffectContext& context) {
+    StartSessionDialog(ID_COLOR_HISTOGRAMS, [this](QWidget* window, const EffectContext& context) {
         auto* dialog = dynamic_cast<C_HistogramsDlg*>(window);
         if (!dialog)
             return false;
@@ -551,9 +538,9 @@ void CKZRView::OnColorHistograms() {
 void CKZRView::EndHistogramAdjustment(BOOL apply) {
     ClearEffectSession();
     if (apply) {
-        CommitSessionUndo(kLabelHistogram);
+        CommitSessionUndo(IDS_LABEL_HISTOGRAM);
     } else if (auto* dialog =
-                   dynamic_cast<C_HistogramsDlg*>(GetImageViewHost().GetSessionDialog(kCmdColorHistograms))) {
+                   dynamic_cast<C_HistogramsDlg*>(GetImageViewHost().GetSessionDialog(ID_COLOR_HISTOGRAMS))) {
         LevelsRange input[4], output[4];
         double mid[4];
         C_LayeredImage* image = GetLayeredImage();
@@ -577,7 +564,7 @@ void CKZRView::EndCurvesAdjustment(BOOL apply) {
     auto* curves = dynamic_cast<C_CurvesDlg*>(m_pSessionDialog.data());
     ClearEffectSession();
     if (apply) {
-        CommitSessionUndo(kLabelCurves);
+        CommitSessionUndo(IDS_LABEL_CURVES);
     } else if (curves) {
         BYTE tables[4][256];
         std::int32_t counts[4];
@@ -631,7 +618,7 @@ void CKZRView::OnColorCurves() {
 }
 
 void CKZRView::OnSelectionEditColorize() {
-    const ModalEffectRow* row = FindModalEffect(kCmdSelectionColorize);
+    const ModalEffectRow* row = FindModalEffect(ID_SELECTION_COLORIZE);
     if (!row || !FinishModalOperation())
         return;
     RunModalEffect(*row, [](CKZRView& view, const EffectContext& context, const ModalEffectRow&) {
@@ -673,7 +660,7 @@ void StartPaletteSession(CKZRView& view, C_AdjustPaletteBase* dialog) {
         if (!dialog->SetPreviewContext(&view, context.source, context.savedCopy, context.mask,
                                        context.preview, context.pristine, context.result,
                                        context.thumbnailMask, context.hasSelection, context.maskApplies)) {
-            AfxMessageBox(kStrNoMemory);
+            AfxMessageBox(IDS_OUT_OF_MEMORY);
             view.EndEffect();
             return;
         }
@@ -744,7 +731,7 @@ BOOL CKZRView::ApplySelectionDropShadow(const DropShadowOptions& settings) {
         ShowNoMemory();
         return FALSE;
     }
-    image->SetUndoLabel(static_cast<int>(kLabelDropShadow), 0);
+    image->SetUndoLabel(static_cast<int>(IDS_LABEL_DROP_SHADOW), 0);
     if (!image->PushUndoLayerImage(nullptr, -1)) {
         ShowNoMemory();
         return FALSE;
@@ -774,18 +761,18 @@ void CKZRView::OnSelectionDropShadow() {
 // ---- Commands ----
 
 void CKZRView::RegisterEffectCommands() {
-    OnCommandId(kCmdSelectionDropShadow, [this] { OnSelectionDropShadow(); });
-    OnUpdateCommandUI(kCmdSelectionDropShadow, [this](CCmdUI* ui) {
+    OnCommandId(ID_SELECTION_DROP_SHADOW, [this] { OnSelectionDropShadow(); });
+    OnUpdateCommandUI(ID_SELECTION_DROP_SHADOW, [this](CCmdUI* ui) {
         C_LayeredImage* image = GetLayeredImage();
         ui->Enable(image && image->GetSelectionState() != kSelectionNone &&
                    image->GetActiveLayerImage()->IsRgbOrGrey() && !IsBusy());
     });
-    OnCommandId(kCmdSelectionColorize, [this] { OnSelectionEditColorize(); });
-    OnUpdateCommandUI(kCmdSelectionColorize, [this](CCmdUI* ui) {
+    OnCommandId(ID_SELECTION_COLORIZE, [this] { OnSelectionEditColorize(); });
+    OnUpdateCommandUI(ID_SELECTION_COLORIZE, [this](CCmdUI* ui) {
         C_LayeredImage* image = GetLayeredImage();
         ui->Enable(image && image->GetActiveLayerImage()->Is24Bit() &&
                    image->GetSelectionState() != kSelectionNone && !IsBusy());
     });
-    OnCommandId(kCmdImageCrop, [this] { OnImageCrop(); });
-    OnCommandId(kCmdReplaceLayerWithSelection, [this] { OnImageCrop(); });
+    OnCommandId(ID_IMAGE_CROP, [this] { OnImageCrop(); });
+    OnCommandId(ID_REPLACE_LAYER_WITH_SELECTION, [this] { OnImageCrop(); });
 }

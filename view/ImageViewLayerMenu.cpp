@@ -4,40 +4,12 @@
 // commands, which it runs on its active image view: a command routed here
 // comes to the active view, so the view makes the call itself.
 #include "document/LayeredImage.h"
+#include "resources/ids/SharedIds.h"
+#include "resources/ids/ViewIds.h"
 #include "view/ImageView.h"
 #include "view/ImageViewHost.h"
 
 namespace {
-
-// Layer menu.
-constexpr UINT kCmdLayerNewLayer = 653;
-constexpr UINT kCmdLayerInsertLayers = 650;
-constexpr UINT kCmdLayerCloneLayer = 643;
-constexpr UINT kCmdLayerFromBackground = 33489;
-constexpr UINT kCmdLayerFromSelection = 648;
-constexpr UINT kCmdLayerViewAll = 761;
-constexpr UINT kCmdLayerViewCurrent = 762;
-constexpr UINT kCmdLayerMergeAllVisible = 758;
-constexpr UINT kCmdLayerDelete = 644;
-constexpr UINT kCmdLayerCopyToBackground = 33490;
-constexpr UINT kCmdLayerCopyFromBackground = 33492;
-// Mask menu.
-constexpr UINT kCmdMaskNewTransparent = 792;
-constexpr UINT kCmdMaskNewOpaque = 791;
-constexpr UINT kCmdMaskNewGrayValues = 790;
-constexpr UINT kCmdMaskNewFromSelection = 789;
-constexpr UINT kCmdMaskActive = 784;
-constexpr UINT kCmdMaskLinked = 788;
-constexpr UINT kCmdMaskProtecting = 796;
-constexpr UINT kCmdMaskVisible = 800;
-constexpr UINT kCmdMaskInvert = 787;
-constexpr UINT kCmdMaskPaintOn = 794;
-constexpr UINT kCmdMaskToSelection = 799;
-constexpr UINT kCmdMaskApplyAndRemove = 785;
-constexpr UINT kCmdMaskRemove = 797;
-constexpr UINT kCmdMaskPreserve = 795;
-// The Layer Palette's mask bar: Delete mask, the mask's removal.
-constexpr UINT kCmdMaskDelete = 555;
 
 constexpr int kFlagPreserve = 2;
 constexpr int kFlagProtecting = 4;
@@ -98,32 +70,32 @@ struct MenuRow {
 };
 
 const MenuRow kMenuRows[] = {
-    {kCmdLayerNewLayer, &CKZRView::OnLayerNewNewLayer, Always, nullptr, false},
-    {kCmdLayerInsertLayers, &CKZRView::OnLayerNewInsertLayers, Always, nullptr, false},
-    {kCmdLayerCloneLayer, &CKZRView::OnLayerNewCloneLayer, Always, nullptr, false},
-    {kCmdLayerFromBackground, &CKZRView::OnLayerNewLayerFromBackground, BackgroundImage, nullptr, false},
-    {kCmdLayerFromSelection, &CKZRView::OnLayerNewLayerFromSelection, Floating, nullptr, false},
-    {kCmdLayerViewAll, &CKZRView::OnLayerViewAll, Always, nullptr, false},
-    {kCmdLayerViewCurrent, &CKZRView::OnLayerViewCurrent, Always, nullptr, false},
-    {kCmdLayerMergeAllVisible, &CKZRView::OnLayerMergeAllVisible, Always, nullptr, false},
-    {kCmdLayerDelete, &CKZRView::OnLayerDelete, SeveralLayers, nullptr, false},
-    {kCmdLayerCopyToBackground, &CKZRView::OnLayerCopyToBackground, nullptr, nullptr, false},
-    {kCmdLayerCopyFromBackground, &CKZRView::OnLayerCopyFromBackground, BackgroundImage, nullptr, false},
-    {kCmdMaskNewTransparent, &CKZRView::OnMaskNewTransparent, NotBusy, nullptr, false},
-    {kCmdMaskNewOpaque, &CKZRView::OnMaskNewOpaque, NotBusy, nullptr, false},
-    {kCmdMaskNewGrayValues, &CKZRView::OnMaskNewGrayValues, NotBusy, nullptr, false},
-    {kCmdMaskNewFromSelection, &CKZRView::OnMaskNewFromSelection, OutlineNotBusy, nullptr, false},
-    {kCmdMaskActive, &CKZRView::OnMaskActive, MaskNotBusy, MaskEnabled, true},
-    {kCmdMaskLinked, &CKZRView::OnMaskLinked, MaskNotBusy, MaskLinked, true},
-    {kCmdMaskProtecting, &CKZRView::OnMaskProtecting, MaskNotBusy, Protecting, true},
-    {kCmdMaskVisible, &CKZRView::OnMaskVisible, MaskNotBusy, MaskShown, true},
-    {kCmdMaskInvert, &CKZRView::OnMaskInvert, MaskNotBusy, nullptr, false},
-    {kCmdMaskPaintOn, &CKZRView::OnMaskPaintOn, MaskNotBusy, PaintOnMask, true},
-    {kCmdMaskToSelection, &CKZRView::OnMaskToSelection, MaskNotBusy, nullptr, false},
-    {kCmdMaskApplyAndRemove, &CKZRView::OnMaskApplyAndRemove, MaskNotBusy, nullptr, false},
-    {kCmdMaskRemove, &CKZRView::OnMaskRemove, MaskNotBusy, nullptr, false},
-    {kCmdMaskDelete, &CKZRView::OnMaskRemove, MaskNotBusy, nullptr, false},
-    {kCmdMaskPreserve, &CKZRView::OnMaskPreserve, NotBusy, Preserve, false},
+    {ID_LAYER_NEW, &CKZRView::OnLayerNewNewLayer, Always, nullptr, false},
+    {ID_LAYER_INSERT, &CKZRView::OnLayerNewInsertLayers, Always, nullptr, false},
+    {ID_LAYER_CLONE, &CKZRView::OnLayerNewCloneLayer, Always, nullptr, false},
+    {ID_LAYER_FROM_BACKGROUND, &CKZRView::OnLayerNewLayerFromBackground, BackgroundImage, nullptr, false},
+    {ID_LAYER_FROM_SELECTION, &CKZRView::OnLayerNewLayerFromSelection, Floating, nullptr, false},
+    {ID_LAYER_VIEW_ALL, &CKZRView::OnLayerViewAll, Always, nullptr, false},
+    {ID_LAYER_VIEW_CURRENT, &CKZRView::OnLayerViewCurrent, Always, nullptr, false},
+    {ID_LAYER_MERGE_ALL_VISIBLE, &CKZRView::OnLayerMergeAllVisible, Always, nullptr, false},
+    {ID_LAYER_DELETE, &CKZRView::OnLayerDelete, SeveralLayers, nullptr, false},
+    {ID_LAYER_TO_BACKGROUND, &CKZRView::OnLayerCopyToBackground, nullptr, nullptr, false},
+    {ID_BACKGROUND_TO_LAYER, &CKZRView::OnLayerCopyFromBackground, BackgroundImage, nullptr, false},
+    {ID_MASK_NEW_TRANSPARENT, &CKZRView::OnMaskNewTransparent, NotBusy, nullptr, false},
+    {ID_MASK_NEW_OPAQUE, &CKZRView::OnMaskNewOpaque, NotBusy, nullptr, false},
+    {ID_MASK_NEW_GRAY_VALUES, &CKZRView::OnMaskNewGrayValues, NotBusy, nullptr, false},
+    {ID_MASK_NEW_FROM_SELECTION, &CKZRView::OnMaskNewFromSelection, OutlineNotBusy, nullptr, false},
+    {ID_MASK_ACTIVE, &CKZRView::OnMaskActive, MaskNotBusy, MaskEnabled, true},
+    {ID_MASK_LINKED, &CKZRView::OnMaskLinked, MaskNotBusy, MaskLinked, true},
+    {ID_MASK_PROTECTING, &CKZRView::OnMaskProtecting, MaskNotBusy, Protecting, true},
+    {ID_MASK_VISIBLE, &CKZRView::OnMaskVisible, MaskNotBusy, MaskShown, true},
+    {ID_MASK_INVERT, &CKZRView::OnMaskInvert, MaskNotBusy, nullptr, false},
+    {ID_MASK_PAINT_ON, &CKZRView::OnMaskPaintOn, MaskNotBusy, PaintOnMask, true},
+    {ID_MASK_TO_SELECTION, &CKZRView::OnMaskToSelection, MaskNotBusy, nullptr, false},
+    {ID_MASK_APPLY_AND_REMOVE, &CKZRView::OnMaskApplyAndRemove, MaskNotBusy, nullptr, false},
+    {ID_MASK_REMOVE, &CKZRView::OnMaskRemove, MaskNotBusy, nullptr, false},
+    {ID_MASK_DELETE, &CKZRView::OnMaskRemove, MaskNotBusy, nullptr, false},
+    {ID_MASK_PRESERVE, &CKZRView::OnMaskPreserve, NotBusy, Preserve, false},
 };
 
 // The command pattern around one operation of the layered image.

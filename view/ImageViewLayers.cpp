@@ -5,15 +5,10 @@
 #include <string>
 
 #include "document/LayeredImage.h"
+#include "resources/ids/SharedIds.h"
 #include "view/ImageDoc.h"
 #include "view/ImageView.h"
 #include "view/ImageViewHost.h"
-
-namespace {
-
-constexpr UINT kTitleInsertLayers = 2173;  // "Insert Layers from File"
-
-}  // namespace
 
 int CKZRView::PickCursor() const {
     // Choosing the cursor looks at the view's tool state, which it may refresh.
@@ -37,7 +32,7 @@ BOOL CKZRView::InsertLayersFromFile() {
     if (!GetLayeredImage() || !FinishModalOperation())
         return FALSE;
     std::string name;
-    if (!GetImageViewHost().PromptOpenFileName(name, kTitleInsertLayers))
+    if (!GetImageViewHost().PromptOpenFileName(name, IDS_LABEL_INSERT_LAYERS))
         return FALSE;
     C_LayeredImage* image = GetLayeredImage();
     if (!image)

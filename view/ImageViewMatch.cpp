@@ -11,15 +11,15 @@
 #include "image/Image.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WaitCursor.h"
+#include "resources/Resource.h"
 #include "resources/StringTable.h"
+#include "resources/ids/SharedIds.h"
 #include "view/ImageDoc.h"
 #include "view/ImageView.h"
 #include "view/ImageViewHost.h"
 
 namespace {
 
-constexpr UINT kStrNoMemory = 42001;
-constexpr UINT kStrFillTool = 2168;
 constexpr int kMatchHue = 56030;
 constexpr int kMatchBrightness = 56031;
 constexpr int kMatchNone = 56057;
@@ -84,7 +84,7 @@ void* FillEraserToken(int mode) {
 }
 
 void ShowNoMemory() {
-    AfxMessageBox(kStrNoMemory, MB_OK | MB_ICONEXCLAMATION);
+    AfxMessageBox(IDS_OUT_OF_MEMORY, MB_OK | MB_ICONEXCLAMATION);
 }
 
 }  // namespace
@@ -258,7 +258,7 @@ void CKZRView::ApplyFill(POINT layerPoint) {
     const bool foreground = !m_bPaintBackground;
     C_FillStyle style;
     host.GetGlobalFillStyle(style, foreground);
-    const std::string label = FormatOne(LoadStr(kStrFillTool), LoadStr(FillKindNameId(style.kind)));
+    const std::string label = FormatOne(LoadStr(IDS_FILL_CAPTION), LoadStr(FillKindNameId(style.kind)));
     C_GradientStops* colorStops = nullptr;
     C_GradientStops* opacityStops = nullptr;
     host.GetCurrentGradient(foreground, &colorStops, &opacityStops);
@@ -288,7 +288,7 @@ void CKZRView::ApplyFill(POINT layerPoint) {
         for (LONG x = std::max<LONG>(rect.left, 0); x < std::min<LONG>(rect.right, width); ++x)
             *coverage.GetPixelAddress(x, y) = *match.GetPixelAddress(x, y);
     FinishShapeStroke(rect);
-    image->SetUndoLabelText(label, kStrFillTool);
+    image->SetUndoLabelText(label, IDS_FILL_CAPTION);
     if (!image->PushUndoPaintStroke(rect, nullptr)) {
         fail();
         return;

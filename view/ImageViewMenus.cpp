@@ -11,6 +11,8 @@
 #include "image/Image.h"
 #include "platform/ui/Messages.h"
 #include "resources/ToolIds.h"
+#include "resources/ids/SharedIds.h"
+#include "resources/ids/ViewIds.h"
 #include "view/ImageDoc.h"
 #include "view/ImageView.h"
 #include "view/ImageViewHost.h"
@@ -18,45 +20,9 @@
 namespace {
 
 // View menu.
-constexpr UINT kCmdViewRulers = 975;
-constexpr UINT kCmdViewGrid = 970;
-constexpr UINT kCmdViewZoomOff = 997;
 // Edit menu.
-constexpr UINT kCmdEditCut = 57635;
-constexpr UINT kCmdEditCopy = 57634;
-constexpr UINT kCmdEditCopyMerged = 573;
-constexpr UINT kCmdPasteAsNewSelection = 582;
-constexpr UINT kCmdPasteAsNewLayer = 581;
-constexpr UINT kCmdPasteAsSelectionArea = 583;
-constexpr UINT kCmdPasteIntoSelection = 584;
-constexpr UINT kCmdEditClear = 575;
 // Image and Color menus.
-constexpr UINT kCmdImageCrop = 710;
-constexpr UINT kCmdReplaceLayerWithSelection = 890;
-constexpr UINT kCmdFlipHorizontal = 715;
-constexpr UINT kCmdFlipVertical = 716;
-constexpr UINT kCmdImageAnimate = 501;
-constexpr UINT kCmdPaletteOpen = 729;
-constexpr UINT kCmdPaletteSave = 730;
-constexpr UINT kCmdColorBackground = 918;
-constexpr UINT kCmdPaletteSwap = 732;
 // Keyboard-only commands.
-constexpr UINT kCmdKeyEnter = 879;
-constexpr UINT kCmdKeyEscape = 592;
-constexpr UINT kCmdKeyHome = 701;
-constexpr UINT kCmdKeyEnd = 589;
-constexpr UINT kCmdKeyPageUp = 824;
-constexpr UINT kCmdKeyPageDown = 823;
-constexpr UINT kCmdKeyUp = 963;
-constexpr UINT kCmdKeyDown = 556;
-constexpr UINT kCmdKeyLeft = 763;
-constexpr UINT kCmdKeyRight = 880;
-constexpr UINT kCmdFirstFrame = 720;
-constexpr UINT kCmdLastFrame = 721;
-constexpr UINT kCmdNextFrame = 722;
-constexpr UINT kCmdPreviousFrame = 723;
-
-constexpr int kLabelPasteNewLayer = 2324;
 
 // The vertical names of the scroll codes.
 constexpr UINT SB_LINEUP = SB_LINELEFT;
@@ -77,55 +43,55 @@ void CKZRView::RegisterViewCommands() {
     auto clipboard = [this](CCmdUI* ui) { ui->Enable(IsClipboardRule()); };
 
     // View menu.
-    OnCommandId(kCmdViewRulers, [this] { OnViewRulers(); });
-    OnUpdateCommandUI(kCmdViewRulers, [this](CCmdUI* ui) {
+    OnCommandId(ID_VIEW_RULERS, [this] { OnViewRulers(); });
+    OnUpdateCommandUI(ID_VIEW_RULERS, [this](CCmdUI* ui) {
         ui->Enable(TRUE);
         ui->SetCheck(m_bRulers ? 1 : 0);
     });
-    OnCommandId(kCmdViewGrid, [this] { OnViewGrid(); });
-    OnUpdateCommandUI(kCmdViewGrid, [this](CCmdUI* ui) {
+    OnCommandId(ID_VIEW_GRID, [this] { OnViewGrid(); });
+    OnUpdateCommandUI(ID_VIEW_GRID, [this](CCmdUI* ui) {
         ui->Enable(TRUE);
         ui->SetCheck(m_grid.show ? 1 : 0);
     });
-    OnCommandId(kCmdViewZoomOff, [this] { OnViewZoomOff(); });
+    OnCommandId(ID_VIEW_ZOOM_OFF, [this] { OnViewZoomOff(); });
 
     // Edit menu (Undo and Redo are with the size commands).
-    OnCommandId(kCmdEditCut, [this] { OnEditCut(); });
-    OnUpdateCommandUI(kCmdEditCut, notBusy);
-    OnCommandId(kCmdEditCopy, [this] { OnEditCopy(); });
-    OnCommandId(kCmdEditCopyMerged, [this] { OnEditCopyMerged(); });
-    OnCommandId(kCmdPasteAsNewSelection, [this] { OnEditPasteAsNewSelection(); });
-    OnUpdateCommandUI(kCmdPasteAsNewSelection, clipboard);
-    OnCommandId(kCmdPasteAsNewLayer, [this] { OnEditPasteAsNewLayer(); });
-    OnUpdateCommandUI(kCmdPasteAsNewLayer, clipboard);
-    OnCommandId(kCmdPasteAsSelectionArea, [this] { OnEditPasteAsSelectionArea(); });
-    OnUpdateCommandUI(kCmdPasteAsSelectionArea, clipboard);
-    OnCommandId(kCmdPasteIntoSelection, [this] { OnEditPasteIntoSelection(); });
-    OnUpdateCommandUI(kCmdPasteIntoSelection,
+    OnCommandId(ID_EDIT_CUT, [this] { OnEditCut(); });
+    OnUpdateCommandUI(ID_EDIT_CUT, notBusy);
+    OnCommandId(ID_EDIT_COPY, [this] { OnEditCopy(); });
+    OnCommandId(ID_EDIT_COPY_MERGED, [this] { OnEditCopyMerged(); });
+    OnCommandId(ID_PASTE_AS_NEW_SELECTION, [this] { OnEditPasteAsNewSelection(); });
+    OnUpdateCommandUI(ID_PASTE_AS_NEW_SELECTION, clipboard);
+    OnCommandId(ID_PASTE_AS_NEW_LAYER, [this] { OnEditPasteAsNewLayer(); });
+    OnUpdateCommandUI(ID_PASTE_AS_NEW_LAYER, clipboard);
+    OnCommandId(ID_PASTE_AS_SELECTION_AREA, [this] { OnEditPasteAsSelectionArea(); });
+    OnUpdateCommandUI(ID_PASTE_AS_SELECTION_AREA, clipboard);
+    OnCommandId(ID_PASTE_INTO_SELECTION, [this] { OnEditPasteIntoSelection(); });
+    OnUpdateCommandUI(ID_PASTE_INTO_SELECTION,
                       [this](CCmdUI* ui) { ui->Enable(IsSelectionRule() && IsClipboardRule()); });
-    OnCommandId(kCmdEditClear, [this] { OnEditClear(); });
-    OnUpdateCommandUI(kCmdEditClear, notBusy);
+    OnCommandId(ID_EDIT_CLEAR, [this] { OnEditClear(); });
+    OnUpdateCommandUI(ID_EDIT_CLEAR, notBusy);
     // Paste As a New Object (33433) joins with the object operations, the
     // print commands (57606..57609) with printing.
 
     // Keyboard-only commands.
-    OnCommandId(kCmdKeyEnter, [this] { OnKeyEnter(); });
-    OnCommandId(kCmdKeyEscape, [this] { OnKeyEscape(); });
-    OnCommandId(kCmdKeyHome, [this] { PostScroll(WM_HSCROLL, IsCtrlHeld() ? SB_LEFT : SB_PAGELEFT); });
-    OnCommandId(kCmdKeyEnd, [this] { PostScroll(WM_HSCROLL, IsCtrlHeld() ? SB_RIGHT : SB_PAGERIGHT); });
-    OnCommandId(kCmdKeyPageUp, [this] { PostScroll(WM_VSCROLL, IsCtrlHeld() ? SB_TOP : SB_PAGEUP); });
-    OnCommandId(kCmdKeyPageDown, [this] { PostScroll(WM_VSCROLL, IsCtrlHeld() ? SB_BOTTOM : SB_PAGEDOWN); });
-    OnCommandId(kCmdKeyUp, [this] { PostScroll(WM_VSCROLL, SB_LINEUP); });
-    OnCommandId(kCmdKeyDown, [this] { PostScroll(WM_VSCROLL, SB_LINEDOWN); });
-    OnCommandId(kCmdKeyLeft, [this] { PostScroll(WM_HSCROLL, SB_LINELEFT); });
-    OnCommandId(kCmdKeyRight, [this] { PostScroll(WM_HSCROLL, SB_LINERIGHT); });
+    OnCommandId(ID_KEY_ENTER, [this] { OnKeyEnter(); });
+    OnCommandId(ID_KEY_ESCAPE, [this] { OnKeyEscape(); });
+    OnCommandId(ID_KEY_HOME, [this] { PostScroll(WM_HSCROLL, IsCtrlHeld() ? SB_LEFT : SB_PAGELEFT); });
+    OnCommandId(ID_KEY_END, [this] { PostScroll(WM_HSCROLL, IsCtrlHeld() ? SB_RIGHT : SB_PAGERIGHT); });
+    OnCommandId(ID_KEY_PAGE_UP, [this] { PostScroll(WM_VSCROLL, IsCtrlHeld() ? SB_TOP : SB_PAGEUP); });
+    OnCommandId(ID_KEY_PAGE_DOWN, [this] { PostScroll(WM_VSCROLL, IsCtrlHeld() ? SB_BOTTOM : SB_PAGEDOWN); });
+    OnCommandId(ID_KEY_UP, [this] { PostScroll(WM_VSCROLL, SB_LINEUP); });
+    OnCommandId(ID_KEY_DOWN, [this] { PostScroll(WM_VSCROLL, SB_LINEDOWN); });
+    OnCommandId(ID_KEY_LEFT, [this] { PostScroll(WM_HSCROLL, SB_LINELEFT); });
+    OnCommandId(ID_KEY_RIGHT, [this] { PostScroll(WM_HSCROLL, SB_LINERIGHT); });
     SetMessageHandler(this, WM_HSCROLL, [this](WPARAM w, LPARAM) { return OnScrollMessage(SB_HORZ, w); });
     SetMessageHandler(this, WM_VSCROLL, [this](WPARAM w, LPARAM) { return OnScrollMessage(SB_VERT, w); });
-    OnCommandId(kCmdFirstFrame, [this] { OnKeyFirstFrame(); });
-    OnCommandId(kCmdLastFrame, [this] { OnKeyLastFrame(); });
-    OnCommandId(kCmdNextFrame, [this] { OnKeyNextFrame(); });
-    OnCommandId(kCmdPreviousFrame, [this] { OnKeyPreviousFrame(); });
-    for (UINT id : {kCmdFirstFrame, kCmdLastFrame, kCmdNextFrame, kCmdPreviousFrame})
+    OnCommandId(ID_FIRST_FRAME, [this] { OnKeyFirstFrame(); });
+    OnCommandId(ID_LAST_FRAME, [this] { OnKeyLastFrame(); });
+    OnCommandId(ID_NEXT_FRAME, [this] { OnKeyNextFrame(); });
+    OnCommandId(ID_PREVIOUS_FRAME, [this] { OnKeyPreviousFrame(); });
+    for (UINT id : {ID_FIRST_FRAME, ID_LAST_FRAME, ID_NEXT_FRAME, ID_PREVIOUS_FRAME})
         OnUpdateCommandUI(id, [this](CCmdUI* ui) { ui->Enable(CanSelectFrame()); });
     // The path tool's keys ([ ] { } Ctrl+[ Ctrl+]) join with the path commands.
 
@@ -138,26 +104,26 @@ void CKZRView::RegisterImageCommands() {
 
     // Image > Crop and Shift+R share the crop state; their command comes
     // with the crop commands.
-    OnUpdateCommandUI(kCmdImageCrop, [this](CCmdUI* ui) { OnUpdateCrop(ui); });
-    OnUpdateCommandUI(kCmdReplaceLayerWithSelection, [this](CCmdUI* ui) { OnUpdateCrop(ui); });
-    OnCommandId(kCmdFlipHorizontal, [this] { OnFlipHorizontal(); });
-    OnUpdateCommandUI(kCmdFlipHorizontal, notBusy);
-    OnCommandId(kCmdFlipVertical, [this] { OnFlipVertical(); });
-    OnUpdateCommandUI(kCmdFlipVertical, notBusy);
-    OnCommandId(kCmdImageAnimate, [this] { OnImageAnimate(); });
-    OnUpdateCommandUI(kCmdImageAnimate, [this](CCmdUI* ui) {
+    OnUpdateCommandUI(ID_IMAGE_CROP, [this](CCmdUI* ui) { OnUpdateCrop(ui); });
+    OnUpdateCommandUI(ID_REPLACE_LAYER_WITH_SELECTION, [this](CCmdUI* ui) { OnUpdateCrop(ui); });
+    OnCommandId(ID_FLIP_HORIZONTAL, [this] { OnFlipHorizontal(); });
+    OnUpdateCommandUI(ID_FLIP_HORIZONTAL, notBusy);
+    OnCommandId(ID_FLIP_VERTICAL, [this] { OnFlipVertical(); });
+    OnUpdateCommandUI(ID_FLIP_VERTICAL, notBusy);
+    OnCommandId(ID_IMAGE_ANIMATE, [this] { OnImageAnimate(); });
+    OnUpdateCommandUI(ID_IMAGE_ANIMATE, [this](CCmdUI* ui) {
         CKZRDoc* doc = GetDocument();
         C_LayeredImage* image = GetLayeredImage();
         ui->Enable(image && image->HasSeveralLayers() && !IsBusy());
         ui->SetCheck(doc && doc->GetAnimationPlayback() ? 1 : 0);
     });
-    OnCommandId(kCmdPaletteSwap, [this] { OnPaletteSwap(); });
-    OnUpdateCommandUI(kCmdPaletteSwap, not24Bit);
-    OnCommandId(kCmdPaletteOpen, [this] { OnPaletteOpen(); });
-    OnUpdateCommandUI(kCmdPaletteOpen, not24Bit);
-    OnCommandId(kCmdPaletteSave, [this] { OnPaletteSave(); });
-    OnUpdateCommandUI(kCmdPaletteSave, not24Bit);
-    OnCommandId(kCmdColorBackground, [this] { OnColorBackground(); });
+    OnCommandId(ID_PALETTE_SWAP, [this] { OnPaletteSwap(); });
+    OnUpdateCommandUI(ID_PALETTE_SWAP, not24Bit);
+    OnCommandId(ID_PALETTE_OPEN, [this] { OnPaletteOpen(); });
+    OnUpdateCommandUI(ID_PALETTE_OPEN, not24Bit);
+    OnCommandId(ID_PALETTE_SAVE, [this] { OnPaletteSave(); });
+    OnUpdateCommandUI(ID_PALETTE_SAVE, not24Bit);
+    OnCommandId(ID_BACKGROUND_COLOR, [this] { OnColorBackground(); });
 }
 
 // ---- Update rules ----
@@ -249,7 +215,7 @@ void CKZRView::OnEditPasteAsNewLayer() {
         }
         mask.FillBits(255);
     }
-    if (!image->PasteAsNewLayer(kLabelPasteNewLayer, pixels, alpha.IsValid() ? &alpha : nullptr, &mask))
+    if (!image->PasteAsNewLayer(IDS_LABEL_PASTE_NEW_LAYER, pixels, alpha.IsValid() ? &alpha : nullptr, &mask))
         messages.ShowOutOfMemoryMessage();
 }
 

@@ -43,11 +43,11 @@ inline C_ModalToolState* RunningModalTool(C_LayeredImage* image) {
     if (!image)
         return nullptr;
     switch (image->GetActiveToolCommand()) {
-        case kCmdFreeTransform:
+        case ID_FREE_TRANSFORM:
             return image->GetFreeTransformTool();
-        case kCmdAdvancedCrop:
+        case ID_ADVANCED_CROP:
             return image->GetAdvancedCropTool();
-        case kCmdFreeDeform:
+        case ID_FREE_DEFORM:
             return image->GetFreeDeformTool();
         default:
             return nullptr;

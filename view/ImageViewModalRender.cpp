@@ -216,7 +216,7 @@ void CKZRView::OnToolSettings() {
         return;
     const int tool = image->GetActiveToolCommand();
     BOOL changed = FALSE;
-    if (tool == kCmdFreeTransform) {
+    if (tool == ID_FREE_TRANSFORM) {
         C_QuadToolLink* quad = state->GetQuadLink();
         if (!quad)
             return;
@@ -232,7 +232,7 @@ void CKZRView::OnToolSettings() {
         if (!RenderModalOperation(FALSE, FALSE, changed, TRUE))
             DiscardModalOperation();
         UpdateAllViews();
-    } else if (tool == kCmdAdvancedCrop) {
+    } else if (tool == ID_ADVANCED_CROP) {
         C_CropToolLink* crop = state->GetCropLink();
         if (!crop)
             return;
@@ -258,7 +258,7 @@ void CKZRView::OnToolSettings() {
             image->InvalidateAll();
             UpdateAllViews();
         }
-    } else if (tool == kCmdFreeDeform) {
+    } else if (tool == ID_FREE_DEFORM) {
         C_FreeDeformationDlg dialog(this);
         dialog.SetToolState(state);
         if (dialog.DoModal() != IDOK || RunningModalTool(GetLayeredImage()) != state)

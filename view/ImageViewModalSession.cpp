@@ -16,7 +16,10 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WaitCursor.h"
 #include "resources/PointerModes.h"
+#include "resources/Resource.h"
 #include "resources/ToolIds.h"
+#include "resources/ids/SharedIds.h"
+#include "resources/ids/ViewIds.h"
 #include "view/ImageDoc.h"
 #include "view/ImageView.h"
 #include "view/ImageViewHost.h"
@@ -24,11 +27,6 @@
 
 namespace {
 
-constexpr UINT kMsgNoMemory = 42001;
-constexpr UINT kMsgModalInProgress = 2087;
-constexpr int kLabelFreeTransform = 2480;
-constexpr int kLabelFreeDeform = 2117;
-constexpr int kLabelRedimensionToCrop = 2552;
 constexpr int kHitCentre = 2;
 constexpr int kDeformOther = 128;
 
@@ -53,13 +51,13 @@ int PathLabel(int tool, int target) {
     static constexpr int kTransform[4] = {2373, 2372, 2374, 2375};
     static constexpr int kDeform[4] = {2339, 2338, 2340, 2341};
     const int row = target >= 1 && target <= 3 ? target : 0;
-    return tool == kCmdFreeDeform ? kDeform[row] : kTransform[row];
+    return tool == ID_FREE_DEFORM ? kDeform[row] : kTransform[row];
 }
 
 }  // namespace
 
 void ShowModalNoMemory() {
-    AfxMessageBox(kMsgNoMemory, MB_OK | MB_ICONEXCLAMATION);
+    AfxMessageBox(IDS_OUT_OF_MEMORY, MB_OK | MB_ICONEXCLAMATION);
 }
 
 ModalTargetImages ModalTargetOf(C_LayeredImage& image, int target) {
@@ -164,13 +162,13 @@ BOOL CKZRView::BeginModalOperation(int tool) {
     if (!image)
         return FALSE;
     image->SetToolMode(0);
-    if (tool == kCmdFreeTransform && image->BeginModalOperation(tool)) {
+    if (tool == ID_FREE_TRANSFORM && image->BeginModalOperation(tool)) {
         update();
         return TRUE;
     }
     int width = 0, height = 0;
     GetCanvasSize(width, height);
-    if (tool == kCmdAdvancedCrop) {
+    if (tool == ID_ADVANCED_CROP) {
         m_nCropApplyMode = 0;
         C_ModalToolState* state = image->StartAdvancedCrop();
         C_QuadToolLink* quad = state ? state->GetQuadLink() : nullptr;
@@ -184,17 +182,17 @@ BOOL CKZRView::BeginModalOperation(int tool) {
         UpdateAllViews();
         return TRUE;
     }
-    if (tool != kCmdFreeTransform && tool != kCmdFreeDeform)
+    if (tool != ID_FREE_TRANSFORM && tool != ID_FREE_DEFORM)
         return FALSE;
 
     auto startTool = [&](const RECT& frame) -> BOOL {
         C_ModalToolState* state =
-            tool == kCmdFreeTransform ? image->StartFreeTransform() : image->StartFreeDeform();
-        if (C_QuadToolLink* quad = state && tool == kCmdFreeTransform ? state->GetQuadLink() : nullptr) {
+            tool == ID_FREE_TRANSFORM ? image->StartFreeTransform() : image->StartFreeDeform();
+        if (C_QuadToolLink* quad = state && tool == ID_FREE_TRANSFORM ? state->GetQuadLink() : nullptr) {
             quad->SetRect(frame.left, frame.top, frame.right, frame.bottom);
             return TRUE;
         }
-        if (C_DeformToolLink* deform = state && tool == kCmdFreeDeform ? state->GetDeformLink() : nullptr) {
+        if (C_DeformToolLink* deform = state && tool == ID_FREE_DEFORM ? state->GetDeformLink() : nullptr) {
             deform->SetRect(frame.left, frame.top, frame.right, frame.bottom);
             return TRUE;
         }
@@ -210,7 +208,7 @@ BOOL CKZRView::BeginModalOperation(int tool) {
     if (host.GetCurrentTool() == kToolPath && host.IsPathVisible() && path && path->GetSubPathCount() > 0) {
         RECT bounds{0, 0, 0, 0};
         int kind = 1;
-        if (tool == kCmdFreeTransform)
+        if (tool == ID_FREE_TRANSFORM)
             kind = path->GetSelectedBounds(&bounds);
         else if (!path->GetBounds(&bounds))
             kind = 0;
@@ -296,14 +294,14 @@ BOOL CKZRView::RenderModalOperation(BOOL live, BOOL final, BOOL& changed, BOOL r
     const int tool = image->GetActiveToolCommand();
     BeginWaitCursor();
     BOOL ok = TRUE;
-    if (tool == kCmdAdvancedCrop) {
+    if (tool == ID_ADVANCED_CROP) {
         update();
-    } else if (tool == kCmdFreeTransform && m_nModalTarget == kModalPath) {
+    } else if (tool == ID_FREE_TRANSFORM && m_nModalTarget == kModalPath) {
         ok = RenderModalPath(changed);
         update();
-    } else if (tool == kCmdFreeTransform) {
+    } else if (tool == ID_FREE_TRANSFORM) {
         ok = RenderModalQuad(final, changed);
-    } else if (tool == kCmdFreeDeform) {
+    } else if (tool == ID_FREE_DEFORM) {
         ok = RenderModalDeform(final, changed);
     }
     EndWaitCursor();
@@ -407,7 +405,7 @@ void CKZRView::ApplyModalOperation() {
         EndModalStep();
         return;
     }
-    if (tool == kCmdAdvancedCrop) {
+    if (tool == ID_ADVANCED_CROP) {
         BeginWaitCursor();
         if (m_nCropApplyMode == 1)
             image->RedimensionToCropRect();
@@ -416,10 +414,10 @@ void CKZRView::ApplyModalOperation() {
         else
             image->ApplyAdvancedCrop();
         EndWaitCursor();
-    } else if (tool == kCmdFreeTransform || tool == kCmdFreeDeform) {
+    } else if (tool == ID_FREE_TRANSFORM || tool == ID_FREE_DEFORM) {
         BOOL changed = FALSE;
         if (RenderModalOperation(FALSE, TRUE, changed, TRUE) && changed) {
-            const int label = tool == kCmdFreeTransform ? kLabelFreeTransform : kLabelFreeDeform;
+            const int label = tool == ID_FREE_TRANSFORM ? IDS_LABEL_FREE_TRANSFORM : IDS_LABEL_FREE_DEFORM;
             C_Image& workA = image->GetWorkImageA();
             C_Image& workB = image->GetWorkImageB();
             const POINT offset = image->GetWorkOffset();
@@ -463,7 +461,7 @@ void CKZRView::DiscardModalOperation() {
         return;
     const int tool = image->GetActiveToolCommand();
     if (!image->DiscardModalOperation()) {
-        if (tool == kCmdAdvancedCrop)
+        if (tool == ID_ADVANCED_CROP)
             update();
         else if (tool != 0)
             RestoreModalTarget();
@@ -498,14 +496,14 @@ BOOL CKZRView::FinishModalOperation() {
     const int tool = GetImageViewHost().GetCurrentTool();
     C_LayeredImage* image = GetLayeredImage();
     const bool running = image && (image->GetActiveToolCommand() != 0 || image->GetModalOperation() != 0);
-    if (tool != kCmdFreeTransform && tool != kCmdFreeDeform && !running) {
+    if (tool != ID_FREE_TRANSFORM && tool != ID_FREE_DEFORM && !running) {
         // A pending object edit ends here when the object operations join.
         StopAnimationPlayback();
         return TRUE;
     }
     if (running) {
         if (GetImageViewHost().GetConfirmApply()) {
-            const int answer = AfxMessageBox(kMsgModalInProgress, MB_YESNOCANCEL | MB_ICONQUESTION);
+            const int answer = AfxMessageBox(IDS_MODAL_IN_PROGRESS, MB_YESNOCANCEL | MB_ICONQUESTION);
             if (answer == IDCANCEL)
                 return FALSE;
             if (answer == IDYES)
@@ -569,7 +567,7 @@ void CKZRView::CropNow() {
     C_LayeredImage* image = GetLayeredImage();
     if (!image)
         return;
-    if (image->GetActiveToolCommand() == kCmdAdvancedCrop)
+    if (image->GetActiveToolCommand() == ID_ADVANCED_CROP)
         ApplyModalOperation();
     else
         image->ApplyAdvancedCrop();
@@ -588,7 +586,7 @@ void CKZRView::CropAreaCommand(int mode) {
     C_LayeredImage* image = GetLayeredImage();
     if (!image)
         return;
-    if (image->GetActiveToolCommand() == kCmdAdvancedCrop) {
+    if (image->GetActiveToolCommand() == ID_ADVANCED_CROP) {
         m_nCropApplyMode = mode;
         ApplyModalOperation();
         return;
@@ -599,7 +597,7 @@ void CKZRView::CropAreaCommand(int mode) {
     ClearCropRect();
     update();
     if (mode == 1)
-        image->RedimensionToRect(rect, kLabelRedimensionToCrop);
+        image->RedimensionToRect(rect, IDS_LABEL_REDIMENSION_TO_CROP);
     else
         image->AddPrintAreaFromRect(rect.left, rect.top, rect.right, rect.bottom);
 }
@@ -674,7 +672,7 @@ void CKZRView::ModalToolDrag(POINT client) {
         BOOL changed = FALSE;
         RenderModalOperation(TRUE, FALSE, changed, TRUE);
     }
-    if (image->GetActiveToolCommand() == kCmdAdvancedCrop)
+    if (image->GetActiveToolCommand() == ID_ADVANCED_CROP)
         image->InvalidateAll();
     update();
 }
@@ -718,7 +716,7 @@ void CKZRView::DrawModalTool(CDC* dc, int originX, int originY) {
     painter->scale(zoom, zoom);
     if (C_QuadToolLink* quad = state->GetQuadLink()) {
         const COLORREF color =
-            image->GetActiveToolCommand() == kCmdAdvancedCrop ? RGB(0x80, 0x80, 0x80) : RGB(0, 0, 255);
+            image->GetActiveToolCommand() == ID_ADVANCED_CROP ? RGB(0x80, 0x80, 0x80) : RGB(0, 0, 255);
         quad->Draw(dc, color, FALSE, zoom, TRUE);
     } else if (C_DeformToolLink* deform = state->GetDeformLink()) {
         if (C_CompoundPath* mesh = deform->GetMesh())

@@ -16,8 +16,10 @@
 #include "platform/ui/FrameMessages.h"
 #include "platform/ui/MessageBox.h"
 #include "resources/PointerModes.h"
+#include "resources/Resource.h"
 #include "resources/StringTable.h"
 #include "resources/ToolIds.h"
+#include "resources/ids/ViewIds.h"
 #include "view/ChildFrame.h"
 #include "view/ImageDoc.h"
 #include "view/ImageView.h"
@@ -42,13 +44,6 @@ constexpr int kZoomRepeatFirst = 800;
 constexpr int kZoomRepeatNext = 20;
 constexpr int kAirbrushRest = 300;
 constexpr int kAirbrushRepeat = 100;
-
-constexpr UINT kStrNoMemory = 42001;
-constexpr int kLabelAirBrush = 2007;
-constexpr int kLabelCloneBrush = 2063;
-constexpr int kLabelPencil = 2079;
-constexpr int kLabelSelectionMove = 2265;
-constexpr int kLabelPaintBrush = 2313;
 
 // Button and key bits of the handlers' flags.
 constexpr UINT kMkLButton = 0x0001;
@@ -525,10 +520,10 @@ void CKZRView::PressInMode(int mode, BOOL left, BOOL shift, BOOL alt, BOOL, POIN
         case kPointerPencil: {
             if (mode == kPointerColorReplacer)
                 host.SetReplacerSampleFlag(left ? 1 : 0);
-            const int label = mode == kPointerAirbrush     ? kLabelAirBrush
-                              : mode == kPointerCloneBrush ? kLabelCloneBrush
-                              : mode == kPointerPaintBrush ? kLabelPaintBrush
-                                                           : kLabelPencil;
+            const int label = mode == kPointerAirbrush     ? IDS_LABEL_AIR_BRUSH
+                              : mode == kPointerCloneBrush ? IDS_LABEL_CLONE_BRUSH
+                              : mode == kPointerPaintBrush ? IDS_LABEL_PAINT_BRUSH
+                                                           : IDS_LABEL_PENCIL;
             StartDrag(mode, mode, FALSE, FALSE);
             if (!BeginPaintStroke(label, client, shift, mode))
                 break;
@@ -630,13 +625,13 @@ BOOL CKZRView::BeginMoveSelection(BOOL left, BOOL alt, POINT point) {
         BOOL error = FALSE;
         if (!FloatSelectionEx(left ? TRUE : FALSE, error)) {
             if (error)
-                AfxMessageBox(kStrNoMemory, MB_OK | MB_ICONEXCLAMATION);
+                AfxMessageBox(IDS_OUT_OF_MEMORY, MB_OK | MB_ICONEXCLAMATION);
             return FALSE;
         }
     }
-    image->SetUndoLabelText(LoadStr(kLabelSelectionMove), kLabelSelectionMove);
+    image->SetUndoLabelText(LoadStr(IDS_LABEL_SELECTION_MOVE), IDS_LABEL_SELECTION_MOVE);
     if (!image->PushUndoSelectionOffset()) {
-        AfxMessageBox(kStrNoMemory, MB_OK | MB_ICONEXCLAMATION);
+        AfxMessageBox(IDS_OUT_OF_MEMORY, MB_OK | MB_ICONEXCLAMATION);
         return FALSE;
     }
     RememberSelectionMoveStart(point);

@@ -15,15 +15,12 @@
 #include "image/ImageRecords.h"
 #include "platform/ui/MessageBox.h"
 #include "resources/StringTable.h"
+#include "resources/ids/SharedIds.h"
+#include "resources/ids/ViewIds.h"
 #include "view/ImageView.h"
 #include "view/ImageViewHost.h"
 
 namespace {
-
-constexpr int kLabelColorDepth = 2075;      // "Color depth change"
-constexpr int kLabelPaletteDelete = 2315;   // "Palette entry delete"
-constexpr int kLabelPaletteSort = 2318;     // "Palette change by sort"
-constexpr UINT kTextDistinctColors = 2101;  // "The number of distinct colors ..."
 
 void ShowOutOfMemory() {
     GetLayeredImageHost().ShowOutOfMemoryMessage();
@@ -48,7 +45,7 @@ int CKZRView::OnColorDepth() {
     C_ColorQuantizer quantizer;
     BOOL result = reduced.Copy(layer) ? quantizer.ReduceForColorDepth(reduced) : FALSE;
     if (result) {
-        image->SetUndoLabel(kLabelColorDepth, 0);
+        image->SetUndoLabel(IDS_LABEL_COLOR_DEPTH, 0);
         result = image->PushUndoLayerImage(layer, -1);
     }
     if (!result) {
@@ -85,7 +82,7 @@ void CKZRView::OnCountColors() {
     }
     if (layer->Is24Bit()) {
         char text[200];
-        std::snprintf(text, sizeof text, LoadStr(kTextDistinctColors).c_str(), static_cast<long>(count));
+        std::snprintf(text, sizeof text, LoadStr(IDS_DISTINCT_COLORS).c_str(), static_cast<long>(count));
         AfxMessageBox(text, MB_OK | MB_ICONINFORMATION);
         return;
     }
@@ -110,7 +107,7 @@ void CKZRView::OnPaletteDeleteEntries() {
     C_WaitCursor wait;
     PaletteDeleteRequest request{};
     dialog.GetResult(request.rule, request.threshold);
-    image->SetUndoLabel(kLabelPaletteDelete, 0);
+    image->SetUndoLabel(IDS_LABEL_PALETTE_DELETE, 0);
     if (!image->PushUndoLayerImage(layer, -1)) {
         ShowOutOfMemory();
         return;
@@ -137,7 +134,7 @@ void CKZRView::OnPaletteSort() {
     C_WaitCursor wait;
     PaletteSortSpec criteria;
     dialog.GetResult(criteria);
-    image->SetUndoLabel(kLabelPaletteSort, 0);
+    image->SetUndoLabel(IDS_LABEL_PALETTE_SORT, 0);
     if (!image->PushUndoLayerImage(layer, -1)) {
         ShowOutOfMemory();
         return;

@@ -5,33 +5,24 @@
 #include "common/ui/WaitCursor.h"
 #include "document/LayeredImage.h"
 #include "image/Image.h"
+#include "resources/ids/ViewIds.h"
 #include "view/ImageView.h"
 #include "view/ImageViewHost.h"
 
 namespace {
 
-constexpr UINT kLabelDefineNewSelection = 2384;
-constexpr UINT kLabelAddToSelection = 2000;
-constexpr UINT kLabelSubtractFromSelection = 2435;
-constexpr UINT kLabelIntersectWithSelection = 2218;
-constexpr UINT kLabelInvertSelection = 2221;
-constexpr UINT kLabelSelectNone = 2416;
-constexpr UINT kLabelSoftenSelection = 2424;
-constexpr UINT kLabelAntiAliasSelection = 2008;
-constexpr UINT kLabelSelectionFromEditor = 2409;
-
 UINT CombineModeLabel(int mode) {
     switch (mode) {
         case 1:
-            return kLabelAddToSelection;
+            return IDS_LABEL_ADD_TO_SELECTION;
         case 2:
-            return kLabelSubtractFromSelection;
+            return IDS_LABEL_SUBTRACT_FROM_SELECTION;
         case 3:
-            return kLabelIntersectWithSelection;
+            return IDS_LABEL_INTERSECT_WITH_SELECTION;
         case 4:
-            return kLabelInvertSelection;
+            return IDS_LABEL_INVERT_SELECTION;
         default:
-            return kLabelDefineNewSelection;
+            return IDS_LABEL_DEFINE_NEW_SELECTION;
     }
 }
 
@@ -252,7 +243,7 @@ void CKZRView::ClearSelection() {
 }
 
 BOOL CKZRView::SelectNone() {
-    if (!PushSelectionUndo(kLabelSelectNone))
+    if (!PushSelectionUndo(IDS_LABEL_SELECT_NONE))
         return FALSE;
     ClearSelection();
     return TRUE;
@@ -278,7 +269,7 @@ BOOL CKZRView::NewFloatingSelection(POINT offset, C_Image& pixels, C_Image& mask
     C_LayeredImage* image = GetLayeredImage();
     if (!image || !DropFloatingSelection())
         return FALSE;
-    if (!PushSelectionUndo(kLabelDefineNewSelection))
+    if (!PushSelectionUndo(IDS_LABEL_DEFINE_NEW_SELECTION))
         return FALSE;
     image->SetSelectionOffset(offset);
     image->GetSavedSelection().Attach(pixels);
@@ -371,9 +362,9 @@ void CKZRView::SoftenOrAntiAliasSelection(UINT labelId, int padX, int padY) {
     bool done = work.CreateGrey(width + 2 * padX, height + 2 * padY);
     if (done) {
         work.CopyRectFrom(padX, padY, -1, -1, mask, 0, 0);
-        if (labelId == kLabelAntiAliasSelection)
+        if (labelId == IDS_LABEL_ANTI_ALIAS_SELECTION)
             done = work.AntiAliasMask();
-        else if (labelId == kLabelSoftenSelection)
+        else if (labelId == IDS_LABEL_SOFTEN_SELECTION)
             done = work.SmoothMask();
         else
             done = false;
@@ -424,7 +415,7 @@ void CKZRView::GetSelectionFromEditor() {
         if (width != canvasWidth || height != canvasHeight)
             done = grey.Resize(canvasWidth, canvasHeight) != FALSE;
     }
-    if (!done || !PushSelectionUndo(kLabelSelectionFromEditor)) {
+    if (!done || !PushSelectionUndo(IDS_LABEL_SELECTION_FROM_EDITOR)) {
         ShowOutOfMemory();
         return;
     }

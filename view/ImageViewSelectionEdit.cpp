@@ -10,17 +10,12 @@
 #include "image/Image.h"
 #include "platform/ui/MessageBox.h"
 #include "resources/ToolIds.h"
+#include "resources/ids/ViewIds.h"
 #include "view/ImageView.h"
 #include "view/ImageViewHost.h"
 #include "view/ImageViewModal.h"
 
 namespace {
-
-constexpr int kLabelExpandContract = 2161;
-constexpr int kLabelGrowSelection = 2188;
-constexpr int kLabelSelectSimilar = 2417;
-constexpr int kLabelSelectionOpacity = 2418;
-constexpr int kLabelSelectionThreshold = 2439;
 
 constexpr int kModeAdd = 1;
 constexpr int kModeNew = 0;
@@ -124,7 +119,7 @@ void CKZRView::SelectAllSimilar() {
     C_Image* layer = image->GetActiveLayerImage();
     C_Image similar;
     if (!similar.CreateMaskFor(*layer, 0, 0) || !layer->SelectColorRange(similar, 255, 0, true, *range) ||
-        !PushSelectionUndo(kLabelSelectSimilar) ||
+        !PushSelectionUndo(IDS_LABEL_SELECT_SIMILAR) ||
         !CombineSelection(kModeAdd, similar, image->GetActiveLayerPosition()))
         ShowOutOfMemory();
 }
@@ -138,7 +133,7 @@ void CKZRView::GrowSimilar() {
     if (!range)
         return;
     if (!mask.GrowSelection(*image->GetActiveLayerImage(), *range, 255) ||
-        !PushSelectionUndo(kLabelGrowSelection) ||
+        !PushSelectionUndo(IDS_LABEL_GROW_SELECTION) ||
         !CombineSelection(kModeAdd, mask, image->GetActiveLayerPosition()))
         ShowOutOfMemory();
 }
@@ -154,7 +149,7 @@ void CKZRView::OnSelectionOpacity() {
     C_WaitCursor wait;
     int value = 0, absolute = 0;
     dialog.GetResult(value, absolute);
-    if (!PushSelectionUndo(kLabelSelectionOpacity)) {
+    if (!PushSelectionUndo(IDS_LABEL_SELECTION_OPACITY)) {
         ShowOutOfMemory();
         return;
     }
@@ -171,7 +166,7 @@ void CKZRView::OnSelectionExpandContract() {
         return;
     int amount = 0, option = 0;
     dialog.GetResult(amount, option);
-    ReshapeSelection(*this, amount > 0 ? amount : 0, kLabelExpandContract,
+    ReshapeSelection(*this, amount > 0 ? amount : 0, IDS_LABEL_EXPAND_CONTRACT,
                      [amount, option](C_Image& mask) { return mask.ExpandContractMaskBy(amount, option); });
 }
 
@@ -204,7 +199,7 @@ void CKZRView::OnSelectionThreshold() {
     if (!deselect && !scale)
         return;
     C_WaitCursor wait;
-    if (!PushSelectionUndo(kLabelSelectionThreshold)) {
+    if (!PushSelectionUndo(IDS_LABEL_SELECTION_THRESHOLD)) {
         ShowOutOfMemory();
         return;
     }

@@ -1,35 +1,12 @@
 // CKZRView: The Selection menu's commands and their enable rules.
 #include "document/LayeredImage.h"
+#include "resources/ids/ViewIds.h"
 #include "view/ImageView.h"
 
 namespace {
 
-constexpr UINT kCmdSelectionSelectAll = 907;
-constexpr UINT kCmdSelectionSelectNone = 909;
-constexpr UINT kCmdSelectionInvert = 902;
-constexpr UINT kCmdSelectionAllSimilar = 910;
-constexpr UINT kCmdSelectionAntiAlias = 887;
-constexpr UINT kCmdSelectionGrowSimilar = 901;
-constexpr UINT kCmdSelectionSoften = 898;
-constexpr UINT kCmdSelectionCutFromLayer = 891;
-constexpr UINT kCmdSelectionCopyFromLayer = 889;
-constexpr UINT kCmdSelectionPasteToLayer = 905;
-constexpr UINT kCmdSelectionCopyToEditor = 894;
-constexpr UINT kCmdSelectionEditBoundary = 908;
-constexpr UINT kCmdSelectionEditChangeOpacity = 892;
-constexpr UINT kCmdSelectionEditExpandContract = 893;
-constexpr UINT kCmdSelectionEditFeather = 896;
-constexpr UINT kCmdSelectionEditGetFromEditor = 895;
-constexpr UINT kCmdSelectionEditThreshold = 899;
-constexpr UINT kCmdSelectionOpen = 904;
-constexpr UINT kCmdSelectionSaveAs = 906;
 // Selection > Edit > Colorize (886) and Drop Shadow (692) are the effect
 // road's (ImageViewEffects.cpp).
-
-constexpr UINT kLabelSelectBoundary = 2401;
-constexpr UINT kLabelChangeSelectionFeather = 2061;
-constexpr UINT kLabelSoftenSelection = 2424;
-constexpr UINT kLabelAntiAliasSelection = 2008;
 
 }  // namespace
 
@@ -60,51 +37,53 @@ void CKZRView::RegisterSelectionCommands() {
         OnUpdateCommandUI(id, [this](CCmdUI* ui) { ui->Enable(HasSelectionNotBusy()); });
     };
 
-    command(kCmdSelectionSelectAll, [this] { SelectAll(); });
-    notBusy(kCmdSelectionSelectAll);
-    command(kCmdSelectionSelectNone, [this] { OnSelectionSelectNone(); });
-    selection(kCmdSelectionSelectNone);
-    command(kCmdSelectionInvert, [this] { InvertSelection(); });
-    selection(kCmdSelectionInvert);
-    command(kCmdSelectionAllSimilar, [this] { SelectAllSimilar(); });
-    selection(kCmdSelectionAllSimilar);
-    command(kCmdSelectionAntiAlias, [this] { SoftenOrAntiAliasSelection(kLabelAntiAliasSelection, 1, 1); });
-    selection(kCmdSelectionAntiAlias);
-    command(kCmdSelectionGrowSimilar, [this] { GrowSimilar(); });
-    selection(kCmdSelectionGrowSimilar);
-    command(kCmdSelectionSoften, [this] { SoftenOrAntiAliasSelection(kLabelSoftenSelection, 1, 1); });
-    selection(kCmdSelectionSoften);
-    command(kCmdSelectionCutFromLayer, [this] {
+    command(ID_SELECTION_SELECT_ALL, [this] { SelectAll(); });
+    notBusy(ID_SELECTION_SELECT_ALL);
+    command(ID_SELECTION_SELECT_NONE, [this] { OnSelectionSelectNone(); });
+    selection(ID_SELECTION_SELECT_NONE);
+    command(ID_SELECTION_INVERT, [this] { InvertSelection(); });
+    selection(ID_SELECTION_INVERT);
+    command(ID_SELECTION_ALL_SIMILAR, [this] { SelectAllSimilar(); });
+    selection(ID_SELECTION_ALL_SIMILAR);
+    command(ID_SELECTION_ANTI_ALIAS,
+            [this] { SoftenOrAntiAliasSelection(IDS_LABEL_ANTI_ALIAS_SELECTION, 1, 1); });
+    selection(ID_SELECTION_ANTI_ALIAS);
+    command(ID_SELECTION_GROW_SIMILAR, [this] { GrowSimilar(); });
+    selection(ID_SELECTION_GROW_SIMILAR);
+    command(ID_SELECTION_SOFTEN, [this] { SoftenOrAntiAliasSelection(IDS_LABEL_SOFTEN_SELECTION, 1, 1); });
+    selection(ID_SELECTION_SOFTEN);
+    command(ID_SELECTION_CUT_FROM_LAYER, [this] {
         BOOL memoryFailure = FALSE;
         CutFromLayer(memoryFailure);
         if (memoryFailure)
             GetLayeredImageHost().ShowOutOfMemoryMessage();
     });
     // Cut from Layer's and Save As's enable rules are the clipboard commands'.
-    command(kCmdSelectionCopyFromLayer, [this] {
+    command(ID_SELECTION_COPY_FROM_LAYER, [this] {
         BOOL memoryFailure = FALSE;
         CopyFromLayer(memoryFailure);
         if (memoryFailure)
             GetLayeredImageHost().ShowOutOfMemoryMessage();
     });
-    selection(kCmdSelectionCopyFromLayer);
-    command(kCmdSelectionPasteToLayer, [this] { PasteSelectionToLayer(); });
-    OnUpdateCommandUI(kCmdSelectionPasteToLayer, [this](CCmdUI* ui) { ui->Enable(HasFloatingNotBusy()); });
-    command(kCmdSelectionCopyToEditor, [this] { CopySelectionToEditor(); });
-    selection(kCmdSelectionCopyToEditor);
-    command(kCmdSelectionEditBoundary, [this] { OnSelectionBoundary(0, kLabelSelectBoundary); });
-    selection(kCmdSelectionEditBoundary);
-    command(kCmdSelectionEditChangeOpacity, [this] { OnSelectionOpacity(); });
-    selection(kCmdSelectionEditChangeOpacity);
-    command(kCmdSelectionEditExpandContract, [this] { OnSelectionExpandContract(); });
-    selection(kCmdSelectionEditExpandContract);
-    command(kCmdSelectionEditFeather, [this] { OnSelectionBoundary(1, kLabelChangeSelectionFeather); });
-    selection(kCmdSelectionEditFeather);
-    command(kCmdSelectionEditGetFromEditor, [this] { GetSelectionFromEditor(); });
-    notBusy(kCmdSelectionEditGetFromEditor);
-    command(kCmdSelectionEditThreshold, [this] { OnSelectionThreshold(); });
-    selection(kCmdSelectionEditThreshold);
-    command(kCmdSelectionOpen, [this] { LoadSelection(); });
-    notBusy(kCmdSelectionOpen);
-    command(kCmdSelectionSaveAs, [this] { SaveSelection(); });
+    selection(ID_SELECTION_COPY_FROM_LAYER);
+    command(ID_SELECTION_PASTE_TO_LAYER, [this] { PasteSelectionToLayer(); });
+    OnUpdateCommandUI(ID_SELECTION_PASTE_TO_LAYER, [this](CCmdUI* ui) { ui->Enable(HasFloatingNotBusy()); });
+    command(ID_SELECTION_COPY_TO_EDITOR, [this] { CopySelectionToEditor(); });
+    selection(ID_SELECTION_COPY_TO_EDITOR);
+    command(ID_SELECTION_EDIT_BOUNDARY, [this] { OnSelectionBoundary(0, IDS_LABEL_SELECT_BOUNDARY); });
+    selection(ID_SELECTION_EDIT_BOUNDARY);
+    command(ID_SELECTION_EDIT_CHANGE_OPACITY, [this] { OnSelectionOpacity(); });
+    selection(ID_SELECTION_EDIT_CHANGE_OPACITY);
+    command(ID_SELECTION_EDIT_EXPAND_CONTRACT, [this] { OnSelectionExpandContract(); });
+    selection(ID_SELECTION_EDIT_EXPAND_CONTRACT);
+    command(ID_SELECTION_EDIT_FEATHER,
+            [this] { OnSelectionBoundary(1, IDS_LABEL_CHANGE_SELECTION_FEATHER); });
+    selection(ID_SELECTION_EDIT_FEATHER);
+    command(ID_SELECTION_EDIT_GET_FROM_EDITOR, [this] { GetSelectionFromEditor(); });
+    notBusy(ID_SELECTION_EDIT_GET_FROM_EDITOR);
+    command(ID_SELECTION_EDIT_THRESHOLD, [this] { OnSelectionThreshold(); });
+    selection(ID_SELECTION_EDIT_THRESHOLD);
+    command(ID_SELECTION_OPEN, [this] { LoadSelection(); });
+    notBusy(ID_SELECTION_OPEN);
+    command(ID_SELECTION_SAVE_AS, [this] { SaveSelection(); });
 }

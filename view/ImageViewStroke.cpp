@@ -14,17 +14,15 @@
 #include "image/Image.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WaitCursor.h"
+#include "resources/Resource.h"
 #include "resources/StringTable.h"
+#include "resources/ids/ViewIds.h"
 #include "view/ImageDoc.h"
 #include "view/ImageView.h"
 #include "view/ImageViewHost.h"
 
 namespace {
 
-constexpr UINT kStrNoMemory = 42001;
-constexpr UINT kStrRectangleDrawing = 2428;
-constexpr UINT kStrEllipseDrawing = 2062;
-constexpr UINT kStrLineDrawing = 2237;
 constexpr int kCloneSourceIcon = 1989;
 constexpr COLORREF kFeedbackGrey = 0x808080;
 
@@ -242,7 +240,7 @@ BOOL CKZRView::BeginPaintStroke(int labelId, POINT client, BOOL continueFromLast
     host.GetPaintStrokeSettings(settings, m_bPaintForeground != FALSE);
     if (!m_stroke.Begin(*image, SessionWindow(this), StrokeKindOf(kind), labelId, settings, host)) {
         EndTracking();
-        AfxMessageBox(kStrNoMemory, MB_OK | MB_ICONEXCLAMATION);
+        AfxMessageBox(IDS_OUT_OF_MEMORY, MB_OK | MB_ICONEXCLAMATION);
         return FALSE;
     }
     m_dragCurrent = StrokePoint(client);
@@ -317,11 +315,11 @@ void CKZRView::StrokeTo(int kind, POINT from, POINT& to, BOOL force) {
 void CKZRView::EndPaintStroke() {
     C_LayeredImage* image = GetLayeredImage();
     m_bStrokeActive = FALSE;
-    if (m_stroke.End() != C_PaintStrokeController::Ended::kOutOfMemory || !image)
+    if (m_stroke.End() != C_PaintStrokeController::Ended::IDS_OUT_OF_MEMORY || !image)
         return;
     image->InvalidateAll();
     update();
-    AfxMessageBox(kStrNoMemory, MB_OK | MB_ICONEXCLAMATION);
+    AfxMessageBox(IDS_OUT_OF_MEMORY, MB_OK | MB_ICONEXCLAMATION);
 }
 
 // ---- Shapes ----
@@ -369,7 +367,7 @@ BOOL CKZRView::PaintShapeStroke(int kind, UINT label, ShapeCoverage draw) {
                                                 FALSE, EraserToken(host.GetEraserMode()));
     if (!s) {
         image->InvalidateAll();
-        AfxMessageBox(kStrNoMemory, MB_OK | MB_ICONEXCLAMATION);
+        AfxMessageBox(IDS_OUT_OF_MEMORY, MB_OK | MB_ICONEXCLAMATION);
         return FALSE;
     }
     const POINT a = image->TransformPaintPoint(m_dragStart), b = image->TransformPaintPoint(m_dragCurrent);
@@ -387,7 +385,7 @@ BOOL CKZRView::PaintShapeStroke(int kind, UINT label, ShapeCoverage draw) {
     if (!drawn) {
         image->EndPaintSession();
         image->InvalidateAll();
-        AfxMessageBox(kStrNoMemory, MB_OK | MB_ICONEXCLAMATION);
+        AfxMessageBox(IDS_OUT_OF_MEMORY, MB_OK | MB_ICONEXCLAMATION);
         return FALSE;
     }
     FinishShapeStroke(dirty);
@@ -398,7 +396,7 @@ BOOL CKZRView::ApplyShape(int kind) {
     if (kind != kDragRectangle && kind != kDragEllipse)
         return FALSE;  // custom shapes are fitted by the shape library
     return PaintShapeStroke(
-        kind, kind == kDragEllipse ? kStrEllipseDrawing : kStrRectangleDrawing,
+        kind, kind == kDragEllipse ? IDS_ELLIPSE_DRAWING : IDS_RECTANGLE_DRAWING,
         [](C_Image& coverage, POINT, POINT, const RECT& r, int width, C_ImageViewHost& host, int shape) {
             return coverage.DrawShape(shape == kDragEllipse ? 2 : 0, r.left, r.top, r.right, r.bottom, 0,
                                       width, host.IsShapeFilled() != 0, host.GetShapeAntiAlias() != 0);
@@ -407,7 +405,7 @@ BOOL CKZRView::ApplyShape(int kind) {
 
 BOOL CKZRView::ApplyLine() {
     return PaintShapeStroke(
-        kDragLine, kStrLineDrawing,
+        kDragLine, IDS_LINE_DRAWING,
         [](C_Image& coverage, POINT a, POINT b, const RECT&, int width, C_ImageViewHost& host, int) {
             return coverage.DrawThickLine(a.x, a.y, b.x, b.y, 0, width, host.GetLineAntiAlias() != 0);
         });
@@ -446,7 +444,7 @@ BOOL CKZRView::CommitShapeStroke(int labelId, const RECT* rect) {
     if (pushed) {
         image->PaintStrokeRect(r);
     } else {
-        AfxMessageBox(kStrNoMemory, MB_OK | MB_ICONEXCLAMATION);
+        AfxMessageBox(IDS_OUT_OF_MEMORY, MB_OK | MB_ICONEXCLAMATION);
         image->EndPaintSession();
     }
     InvalidateStrokeRect(layerRect);

@@ -9,17 +9,11 @@
 #include "platform/AtomicFile.h"
 #include "platform/ui/MessageBox.h"
 #include "resources/Resource.h"
+#include "resources/ids/ViewIds.h"
 #include "view/ImageView.h"
 
 namespace {
 
-constexpr UINT kStrSaveSelectionTitle = 2399;
-constexpr UINT kStrOpenSelectionTitle = 2311;
-constexpr UINT kStrSelectionExtension = 2403;
-constexpr UINT kStrSelectionFilter = 2404;
-constexpr UINT kStrSaveSelectionError = 2157;
-constexpr UINT kStrLoadSelectionError = 2152;
-constexpr UINT kLabelSelectionFromFile = 2410;
 constexpr const char* kKeySelectionFileName = "SelIOFileName";
 
 // Writes the mask through a file that replaces the target only when every
@@ -71,30 +65,30 @@ void CKZRView::SaveSelection() {
     if (!image || !image->GetSelectionMask().IsValid())
         return;
     std::string path = ReadSettingStringNamed(IDS_SEC_SELECTIONS, kKeySelectionFileName, "");
-    if (!PromptFileName(false, path, kStrSaveSelectionTitle, kStrSelectionExtension, kStrSelectionFilter,
+    if (!PromptFileName(false, path, IDS_SAVE_SELECTION_TITLE, IDS_SELECTION_EXTENSION, IDS_SELECTION_FILTER,
                         this, path, false))
         return;
     WriteSettingStringNamed(IDS_SEC_SELECTIONS, kKeySelectionFileName, path);
     if (!StoreMask(image->GetSelectionMask(), path))
-        AfxMessageBox(kStrSaveSelectionError, MB_OK | MB_ICONEXCLAMATION);
+        AfxMessageBox(IDS_SAVE_SELECTION_ERROR, MB_OK | MB_ICONEXCLAMATION);
 }
 
 void CKZRView::LoadSelection() {
     StopAnimationPlayback();
     std::string path = ReadSettingStringNamed(IDS_SEC_SELECTIONS, kKeySelectionFileName, "");
-    if (!PromptFileName(true, path, kStrOpenSelectionTitle, kStrSelectionExtension, kStrSelectionFilter, this,
-                        path, true))
+    if (!PromptFileName(true, path, IDS_OPEN_SELECTION_TITLE, IDS_SELECTION_EXTENSION, IDS_SELECTION_FILTER,
+                        this, path, true))
         return;
     WriteSettingStringNamed(IDS_SEC_SELECTIONS, kKeySelectionFileName, path);
     C_Image loaded;
     if (!LoadMask(loaded, path)) {
-        AfxMessageBox(kStrLoadSelectionError, MB_OK | MB_ICONEXCLAMATION);
+        AfxMessageBox(IDS_LOAD_SELECTION_ERROR, MB_OK | MB_ICONEXCLAMATION);
         return;
     }
     C_LayeredImage* image = GetLayeredImage();
     if (!image)
         return;
-    if (!loaded.IsValid() || !loaded.ConvertToGrey() || !PushSelectionUndo(kLabelSelectionFromFile)) {
+    if (!loaded.IsValid() || !loaded.ConvertToGrey() || !PushSelectionUndo(IDS_LABEL_SELECTION_FROM_FILE)) {
         GetLayeredImageHost().ShowOutOfMemoryMessage();
         return;
     }

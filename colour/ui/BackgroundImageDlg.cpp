@@ -20,19 +20,15 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/OwnerDrawButton.h"
 #include "resources/Resource.h"
+#include "resources/ids/ColourIds.h"
+#include "resources/ids/SharedIds.h"
 
 namespace {
 
-constexpr UINT kTitleOpen = 2540;
-constexpr UINT kTitleSave = 2541;
-constexpr UINT kKeyFileName = 2542;  // "BkImageFName"
-constexpr UINT kOutOfMemory = 42001;
-constexpr UINT kOpenFilePattern = 42501;
-constexpr UINT kSaveFilePattern = 42502;
 constexpr std::size_t kLongestShownName = 519;
 
 void ShowOutOfMemory() {
-    AfxMessageBox(kOutOfMemory, MB_OK | MB_ICONEXCLAMATION);
+    AfxMessageBox(IDS_OUT_OF_MEMORY, MB_OK | MB_ICONEXCLAMATION);
 }
 
 // The whole file in a block of the page allocator; null when it cannot be read.
@@ -177,10 +173,10 @@ void C_BackgroundImageDlg::OnRemove() {
 }
 
 void C_BackgroundImageDlg::OnOpen() {
-    std::string path = ReadSettingString(IDS_SEC_PREFERENCES, kKeyFileName, "");
-    if (!m_prompt || !m_prompt(true, kTitleOpen, path))
+    std::string path = ReadSettingString(IDS_SEC_PREFERENCES, IDS_KEY_FILE_NAME, "");
+    if (!m_prompt || !m_prompt(true, IDS_TITLE_OPEN, path))
         return;
-    WriteSettingString(IDS_SEC_PREFERENCES, kKeyFileName, path);
+    WriteSettingString(IDS_SEC_PREFERENCES, IDS_KEY_FILE_NAME, path);
     Load(path);
 }
 
@@ -189,7 +185,7 @@ void C_BackgroundImageDlg::Load(const std::string& path) {
     C_LayeredImage opened;
     const int result = opened.OpenAsPalette(path);
     if (result != FMT_OK) {
-        opened.ShowFileMessage(path, static_cast<UINT>(result), kOpenFilePattern);
+        opened.ShowFileMessage(path, static_cast<UINT>(result), IDS_OPEN_FILE_PATTERN);
     } else {
         C_ImageLayer* layer = opened.GetActiveLayer();
         const C_Image* image = layer != nullptr ? layer->GetImage() : nullptr;
@@ -215,10 +211,10 @@ void C_BackgroundImageDlg::Load(const std::string& path) {
 }
 
 void C_BackgroundImageDlg::OnSave() {
-    std::string path = ReadSettingString(IDS_SEC_PREFERENCES, kKeyFileName, "");
-    if (!m_prompt || !m_prompt(false, kTitleSave, path))
+    std::string path = ReadSettingString(IDS_SEC_PREFERENCES, IDS_KEY_FILE_NAME, "");
+    if (!m_prompt || !m_prompt(false, IDS_TITLE_SAVE, path))
         return;
-    WriteSettingString(IDS_SEC_PREFERENCES, kKeyFileName, path);
+    WriteSettingString(IDS_SEC_PREFERENCES, IDS_KEY_FILE_NAME, path);
     C_WaitCursor wait;
     C_FormatRegistry& registry = C_FormatRegistry::Instance();
     const int type = registry.GetChosenType();
@@ -242,6 +238,6 @@ void C_BackgroundImageDlg::OnSave() {
     }
     if (result != FMT_OK) {
         C_LayeredImage messenger;
-        messenger.ShowFileMessage(path, static_cast<UINT>(result), kSaveFilePattern);
+        messenger.ShowFileMessage(path, static_cast<UINT>(result), IDS_SAVE_FILE_PATTERN);
     }
 }

@@ -21,16 +21,12 @@
 #include "platform/ui/Window.h"
 #include "resources/Resource.h"
 #include "resources/StringTable.h"
+#include "resources/ids/ColourIds.h"
 
 namespace {
 
 constexpr int kMaxNameChars = 25;
 constexpr int kMaxFormulaChars = 200;
-constexpr UINT kStrRedPlace = 2294;    // ": new Red expression when X = %5.3f"
-constexpr UINT kStrGreenPlace = 2283;  // ": new Green expression when X = %f"
-constexpr UINT kStrBluePlace = 2276;   // ": new Blue expression when X = %f"
-constexpr UINT kStrStartPlace = 2215;  // ": initial expression"
-constexpr UINT kStrRedCurve = 60051;
 
 // The place texts carry one real; they are our own strings, never the user's.
 std::string FormatPlace(UINT id, double x) {
@@ -149,13 +145,13 @@ std::string C_ColorAdjustSpecDlg::StatusMessage(const ColorAdjustmentError& stat
     const double x = status.x / 255.0;
     switch (status.formula) {
         case kColorFormulaRed:
-            return text + FormatPlace(kStrRedPlace, x);
+            return text + FormatPlace(IDS_RED_PLACE, x);
         case kColorFormulaGreen:
-            return text + FormatPlace(kStrGreenPlace, x);
+            return text + FormatPlace(IDS_GREEN_PLACE, x);
         case kColorFormulaBlue:
-            return text + FormatPlace(kStrBluePlace, x);
+            return text + FormatPlace(IDS_BLUE_PLACE, x);
         default:
-            return text + LoadStr(kStrStartPlace);
+            return text + LoadStr(IDS_START_PLACE);
     }
 }
 
@@ -229,7 +225,7 @@ void C_ColorAdjustSpecDlg::EvaluateSpec() {
     m_strMessage = QString::fromStdString(StatusMessage(*m_pStatus));
     const int channel = ChannelIndex(m_nFocusedChannel);
     if (channel >= 0 && channel < 3 && m_pStatus->status == kExprNoErrors)
-        m_strCurveLabel = QString::fromStdString(LoadStr(kStrRedCurve + static_cast<UINT>(channel)));
+        m_strCurveLabel = QString::fromStdString(LoadStr(IDS_RED_CURVE + static_cast<UINT>(channel)));
     else
         m_strCurveLabel.clear();
     UpdateData(false);

@@ -22,16 +22,10 @@
 #include "platform/ui/SpinButton.h"
 #include "resources/Resource.h"
 #include "resources/StringTable.h"
+#include "resources/ids/ColourIds.h"
+#include "resources/ids/SharedIds.h"
 
 namespace {
-
-constexpr UINT kStrSelectPaletteFile = 60001;
-constexpr UINT kStrPaletteFilter = 60002;
-constexpr UINT kStrPaletteExtension = 2316;  // "pal"
-constexpr UINT kStrTrueColorImage = 60003;
-constexpr UINT kStrPaletteImage = 60005;
-constexpr UINT kStrEnterInteger = 61712;
-constexpr UINT kStrEnterIntegerRange = 61715;
 
 constexpr const char* kWindowsColorsText = "Include the default &Windows' colors (min. 16 colors)";
 constexpr const char* kReadFileText = "&Read a Pre-defined palette from file:";
@@ -143,7 +137,7 @@ QString Str(UINT id) {
 }
 
 std::string RangeMessage(int low, int high) {
-    QString text = Str(kStrEnterIntegerRange);
+    QString text = Str(IDS_ENTER_INTEGER_RANGE);
     text.replace(QStringLiteral("%1"), QString::number(low));
     text.replace(QStringLiteral("%2"), QString::number(high));
     return text.toStdString();
@@ -283,7 +277,7 @@ bool C_ColorReductionDlg::DoDataExchange(bool save) {
     if (m_pCount != nullptr) {
         const int low = MinimumColors(m_pWindows->isChecked());
         int count = 0;
-        if (!ReadIntegerEdit(m_pCount, low, kMaxColors, LoadStr(kStrEnterInteger),
+        if (!ReadIntegerEdit(m_pCount, low, kMaxColors, LoadStr(IDS_ENTER_INTEGER),
                              RangeMessage(low, kMaxColors), count))
             return false;
         m_nColors = count;
@@ -328,8 +322,8 @@ void C_ColorReductionDlg::OnWindowsColors() {
 
 void C_ColorReductionDlg::OnBrowse() {
     std::string path = m_pFile->text().toStdString();
-    if (PromptFileName(!m_layout.saveTypeBrowse, path, kStrSelectPaletteFile, kStrPaletteExtension,
-                       kStrPaletteFilter, this, path, false))
+    if (PromptFileName(!m_layout.saveTypeBrowse, path, IDS_SELECT_PALETTE_FILE, IDS_PALETTE_EXTENSION,
+                       IDS_SELECT_PALETTE_FILTER, this, path, false))
         m_pFile->setText(QString::fromStdString(path));
 }
 
@@ -360,12 +354,12 @@ void C_ColorDepthDlg::LoadExtra() {
     if (is24Bit) {
         m_pTrueColor->setEnabled(false);
         m_bTrueColor = 0;
-        m_pDescription->setText(Str(kStrTrueColorImage));
+        m_pDescription->setText(Str(IDS_TRUE_COLOR_IMAGE));
     } else {
         m_pTrueColor->setEnabled(true);
         const long colors = m_pImage != nullptr && m_pImage->IsValid() ? m_pImage->GetColorCount() : 0;
         char text[256];
-        std::snprintf(text, sizeof text, LoadStr(kStrPaletteImage).c_str(), colors);
+        std::snprintf(text, sizeof text, LoadStr(IDS_PALETTE_IMAGE).c_str(), colors);
         m_pDescription->setText(QString::fromUtf8(text));
     }
     (m_bTrueColor != 0 ? m_pTrueColor : m_pPaletteBased)->setChecked(true);

@@ -24,15 +24,11 @@
 #include "platform/ui/OwnerDrawButton.h"
 #include "platform/ui/WaitCursor.h"
 #include "platform/ui/Window.h"
+#include "resources/Resource.h"
 #include "resources/StringTable.h"
+#include "resources/ids/ColourIds.h"
 
 namespace {
-
-constexpr UINT IDS_SEC_COLOR_OPERATIONS = 45099;
-constexpr UINT IDS_HUE = 865;
-constexpr UINT IDS_SAT = 868;
-constexpr UINT IDS_U = 869;
-constexpr UINT IDS_V = 870;
 
 // Reads an edit's text as a signed integer (0 when there is no number).
 int EditValue(const C_IntEdit* edit) {
@@ -128,15 +124,15 @@ bool C_ColorizeDlg::SetPreviewContext(C_EffectViewAccess* view, C_Image* source,
 }
 
 void C_ColorizeDlg::LoadSettings() {
-    m_nFirst = ReadSettingIntNamed(IDS_SEC_COLOR_OPERATIONS, "ColorizeP1", 128);
-    m_nSecond = ReadSettingIntNamed(IDS_SEC_COLOR_OPERATIONS, "ColorizeP2", 128);
-    m_nMethod = ReadSettingIntClampedNamed(IDS_SEC_COLOR_OPERATIONS, "ColorizeMethod", 0, 0, 1);
+    m_nFirst = ReadSettingIntNamed(IDS_SEC_COLOROPERATIONS, "ColorizeP1", 128);
+    m_nSecond = ReadSettingIntNamed(IDS_SEC_COLOROPERATIONS, "ColorizeP2", 128);
+    m_nMethod = ReadSettingIntClampedNamed(IDS_SEC_COLOROPERATIONS, "ColorizeMethod", 0, 0, 1);
 }
 
 void C_ColorizeDlg::SaveSettings() {
-    WriteSettingIntNamed(IDS_SEC_COLOR_OPERATIONS, "ColorizeP1", m_nFirst);
-    WriteSettingIntNamed(IDS_SEC_COLOR_OPERATIONS, "ColorizeP2", m_nSecond);
-    WriteSettingIntNamed(IDS_SEC_COLOR_OPERATIONS, "ColorizeMethod", m_nMethod);
+    WriteSettingIntNamed(IDS_SEC_COLOROPERATIONS, "ColorizeP1", m_nFirst);
+    WriteSettingIntNamed(IDS_SEC_COLOROPERATIONS, "ColorizeP2", m_nSecond);
+    WriteSettingIntNamed(IDS_SEC_COLOROPERATIONS, "ColorizeMethod", m_nMethod);
 }
 
 bool C_ColorizeDlg::OnInitDialog() {

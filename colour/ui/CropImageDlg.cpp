@@ -20,13 +20,9 @@
 #include "platform/ui/MessageBox.h"
 #include "resources/Resource.h"
 #include "resources/StringTable.h"
+#include "resources/ids/ColourIds.h"
 
 namespace {
-
-constexpr UINT kStrRealPattern = 2260;  // "%10.3f"
-constexpr UINT kStrInvalidMargins = 2304;
-constexpr UINT kStrPerCentimetre = 2343;
-constexpr UINT kStrPerInch = 2344;
 
 constexpr const char* kKeyAspectWidth = "CropAspectW";
 constexpr const char* kKeyAspectHeight = "CropAspectH";
@@ -212,9 +208,9 @@ bool C_CropImageDlg::OnInitDialog() {
         m_nAspectHeight = ReadSettingIntClampedNamed(IDS_SEC_IMAGESIZE, kKeyAspectHeight,
                                                      kDefaultAspectHeight, 1, kMaxAspect);
 
-        const std::string pattern = LoadStr(kStrRealPattern) + " %s";
+        const std::string pattern = LoadStr(IDS_REAL_PATTERN) + " %s";
         const std::string unitText =
-            LoadStr(m_info.resolutionUnit == kPerCentimetre ? kStrPerCentimetre : kStrPerInch);
+            LoadStr(m_info.resolutionUnit == kPerCentimetre ? IDS_PER_CENTIMETRE : IDS_PER_INCH);
         char buffer[256];
         std::snprintf(buffer, sizeof buffer, pattern.c_str(), m_info.resolution, unitText.c_str());
         m_pResolution->setText(QString::fromStdString(TrimLeft(buffer)));
@@ -344,7 +340,7 @@ void C_CropImageDlg::OnSelectUnit() {
 
 void C_CropImageDlg::Finish(int mode) {
     if (m_crop.right - m_crop.left < 0 || m_crop.bottom - m_crop.top < 0) {
-        AfxMessageBox(kStrInvalidMargins, MB_OK);
+        AfxMessageBox(IDS_INVALID_MARGINS, MB_OK);
         return;
     }
     m_nMode = mode;

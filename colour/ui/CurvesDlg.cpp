@@ -25,10 +25,10 @@
 #include "platform/ui/OwnerDrawButton.h"
 #include "platform/ui/WaitCursor.h"
 #include "platform/ui/Window.h"
+#include "resources/Resource.h"
 
 namespace {
 
-constexpr UINT IDS_SEC_PREFERENCES = 45088;
 constexpr const char* kKeyMode = "CurvesCurves";
 constexpr UINT IDB_FREEHAND = 1068;
 constexpr UINT IDB_POINT_MODE = 1044;

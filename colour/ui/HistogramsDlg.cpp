@@ -27,17 +27,10 @@
 #include "platform/gdi/DC.h"
 #include "platform/ui/FrameMessages.h"
 #include "platform/ui/Window.h"
+#include "resources/Resource.h"
+#include "resources/ids/SharedIds.h"
 
 namespace {
-
-// Settings.
-constexpr UINT IDS_SEC_COLOR_CONV = 45009;
-constexpr UINT IDS_KEY_HIST_IO_FILE_NAME = 45166;
-// Texts and prompts.
-constexpr UINT IDS_OPEN_HISTOGRAM = 2308;
-constexpr UINT IDS_SAVE_HISTOGRAM = 2396;
-constexpr UINT IDS_HISTOGRAM_EXT = 2198;
-constexpr UINT IDS_HISTOGRAM_FILTER = 2199;
 
 // The form in pixels: the advanced group starts at kGroupTop.
 constexpr int kWidth = 560;
@@ -397,7 +390,7 @@ void C_HistogramsDlg::OnColorPicked(COLORREF color) {
 // ---- Presets ----
 
 void C_HistogramsDlg::OnOpenPreset() {
-    std::string path = ReadSettingString(IDS_SEC_COLOR_CONV, IDS_KEY_HIST_IO_FILE_NAME, "");
+    std::string path = ReadSettingString(IDS_SEC_COLORCONV, IDS_KEY_HIST_IO_FILE_NAME, "");
     if (!PromptFileName(true, path, IDS_OPEN_HISTOGRAM, IDS_HISTOGRAM_EXT, IDS_HISTOGRAM_FILTER, this, path,
                         true))
         return;
@@ -405,7 +398,7 @@ void C_HistogramsDlg::OnOpenPreset() {
     double extra[5];
     if (!ReadHistogramPresetFile(path, read.input, read.midPoint, read.output, extra))
         return;
-    WriteSettingString(IDS_SEC_COLOR_CONV, IDS_KEY_HIST_IO_FILE_NAME, path);
+    WriteSettingString(IDS_SEC_COLORCONV, IDS_KEY_HIST_IO_FILE_NAME, path);
     m_levels = read;
     m_options.lowDiscard = extra[0];
     m_options.hiDiscard = extra[1];
@@ -419,11 +412,11 @@ void C_HistogramsDlg::OnOpenPreset() {
 }
 
 void C_HistogramsDlg::OnSavePreset() {
-    std::string path = ReadSettingString(IDS_SEC_COLOR_CONV, IDS_KEY_HIST_IO_FILE_NAME, "");
+    std::string path = ReadSettingString(IDS_SEC_COLORCONV, IDS_KEY_HIST_IO_FILE_NAME, "");
     if (!PromptFileName(false, path, IDS_SAVE_HISTOGRAM, IDS_HISTOGRAM_EXT, IDS_HISTOGRAM_FILTER, this, path,
                         false))
         return;
-    WriteSettingString(IDS_SEC_COLOR_CONV, IDS_KEY_HIST_IO_FILE_NAME, path);
+    WriteSettingString(IDS_SEC_COLORCONV, IDS_KEY_HIST_IO_FILE_NAME, path);
     const AutoOptions& o = m_options;
     const double extra[5] = {o.lowDiscard, o.hiDiscard, o.midPointNormal, o.midPointLow, o.midPointHi};
     WriteHistogramPresetFile(path, m_levels.input, m_levels.midPoint, m_levels.output, extra);

@@ -17,20 +17,16 @@
 #include "document/LayeredImage.h"
 #include "platform/ui/MessageBox.h"
 #include "resources/StringTable.h"
+#include "resources/ids/ColourIds.h"
 
 namespace {
 
-constexpr UINT kStrNewResolution = 2054;  // "New Resolution: %s"
-constexpr UINT kStrCentimeters = 2191;
-constexpr UINT kStrInches = 2192;
-constexpr UINT kStrRealPattern = 2260;  // "%10.3f"
-constexpr UINT kStrMeasuresIn = 2451;   // "Measures in %s"
 constexpr double kInchesPerCentimetre = 0.39370078740157477;
 
 // The value in the table's "%10.3f", leading blanks dropped.
 std::string FormatReal(double value) {
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, LoadStr(kStrRealPattern).c_str(), value);
+    std::snprintf(buffer, sizeof buffer, LoadStr(IDS_REAL_PATTERN).c_str(), value);
     std::string text = buffer;
     const auto first = text.find_first_not_of(' ');
     return first == std::string::npos ? std::string() : text.substr(first);
@@ -99,8 +95,8 @@ void C_CalcResolutionDlg::Setup(double resolution, int resolutionUnit, int pixel
 bool C_CalcResolutionDlg::OnInitDialog() {
     ++m_guard;
     const bool result = CDialog::OnInitDialog();
-    m_pMeasures->setText(QString::fromStdString(
-        WithText(kStrMeasuresIn, LoadStr(m_measureUnit == kUnitCentimetres ? kStrCentimeters : kStrInches))));
+    m_pMeasures->setText(QString::fromStdString(WithText(
+        IDS_MEASURES_IN, LoadStr(m_measureUnit == kUnitCentimetres ? IDS_CENTIMETERS : IDS_INCHES))));
     m_currentWidth = m_pixelWidth;
     m_currentHeight = m_pixelHeight;
     ConvertLengthUnits(m_currentWidth, m_currentHeight, kUnitPixels, m_measureUnit, m_resolutionUnit,
@@ -136,7 +132,7 @@ void C_CalcResolutionDlg::Recompute() {
     const double target = m_pTargetWidth->GetValue();
     m_newResolution = std::clamp(m_resolution * m_currentWidth / target, 1.0, 65000.0);
     m_pNewResolution->setText(
-        QString::fromStdString(WithText(kStrNewResolution, FormatReal(m_newResolution))));
+        QString::fromStdString(WithText(IDS_NEW_RESOLUTION, FormatReal(m_newResolution))));
 }
 
 // ---- Image Resolution ----

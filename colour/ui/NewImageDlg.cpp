@@ -14,11 +14,11 @@
 #include "common/ui/NumericEdit.h"
 #include "platform/ui/MessageBox.h"
 #include "resources/StringTable.h"
+#include "resources/ids/ColourIds.h"
 
 namespace {
 
 constexpr UINT IDD_NEW_IMAGE = 1948;
-constexpr UINT kStrMaxPixelDimension = 2132;
 constexpr int kMaxPixels = 32000;
 constexpr int kFieldWidth = 10;
 constexpr double kInchPerCm = 0.39370078740157477;
@@ -201,7 +201,7 @@ void C_NewImageDlg::OnOK() {
     SizeSpecToPixels(m_spec, width, height);
     C_FloatEdit* offending = width > kMaxPixels ? m_pWidth : height > kMaxPixels ? m_pHeight : nullptr;
     if (offending) {
-        AfxMessageBox(FillNumber(kStrMaxPixelDimension, kMaxPixels), MB_OK | MB_ICONEXCLAMATION);
+        AfxMessageBox(FillNumber(IDS_MAX_PIXEL_DIMENSION, kMaxPixels), MB_OK | MB_ICONEXCLAMATION);
         offending->setFocus();
         return;
     }

@@ -10,11 +10,11 @@
 
 #include "colour/ui/DialogButtons.h"
 #include "resources/StringTable.h"
+#include "resources/ids/SharedIds.h"
 
 namespace {
 
 constexpr UINT IDD_NEW_LAYER = 1933;
-constexpr UINT kStrNewLayer = 2288;
 // Items 3..10 of the background; 0 is transparent, 1 and 2 the current colours.
 constexpr std::array<COLORREF, 8> kFixedColors = {0xFFFFFF, 0x000000, 0x0000FF, 0x00FF00,
                                                   0xFF0000, 0xFFFF00, 0xFF00FF, 0x00FFFF};
@@ -61,7 +61,7 @@ void C_NewLayerDlg::GetResult(std::string& title, int& transparent, COLORREF& co
 }
 
 bool C_NewLayerDlg::OnInitDialog() {
-    m_pTitle->setText(QString::fromStdString(LoadStr(kStrNewLayer)));
+    m_pTitle->setText(QString::fromStdString(LoadStr(IDS_NEW_LAYER_NAME)));
     m_pBackground->setCurrentIndex(0);
     return true;
 }

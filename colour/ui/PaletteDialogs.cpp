@@ -25,16 +25,15 @@
 #include "image/Image.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/SpinButton.h"
+#include "resources/Resource.h"
 #include "resources/StringTable.h"
+#include "resources/ids/ColourIds.h"
 
 namespace {
 
 constexpr UINT IDD_COLOR_COUNT = 1889;
 constexpr UINT IDD_DELETE_ENTRIES = 1938;
 constexpr UINT IDD_SORT_PALETTE = 1939;
-constexpr UINT kStrNoMemory = 42001;
-constexpr UINT kStrFailedAt = 2426;  // ": when R=%ld, G=%ld, B=%ld, U=%ld"
-constexpr UINT kStrNoErrors = 60020;
 
 QRadioButton* AddRadio(QWidget* parent, int id, const char* text, QButtonGroup* group) {
     auto* radio = new QRadioButton(QString::fromUtf8(text), parent);
@@ -416,12 +415,12 @@ void C_SortPaletteDlg::OnOK() {
         }
     }
     if (!sorted) {
-        if (outOfMemory || error.status == static_cast<int>(kStrNoErrors)) {
-            AfxMessageBox(kStrNoMemory, MB_OK | MB_ICONEXCLAMATION);
+        if (outOfMemory || error.status == static_cast<int>(IDS_NO_ERRORS)) {
+            AfxMessageBox(IDS_OUT_OF_MEMORY, MB_OK | MB_ICONEXCLAMATION);
             return;
         }
         char where[160];
-        std::snprintf(where, sizeof where, LoadStr(kStrFailedAt).c_str(), static_cast<long>(error.red),
+        std::snprintf(where, sizeof where, LoadStr(IDS_FAILED_AT).c_str(), static_cast<long>(error.red),
                       static_cast<long>(error.green), static_cast<long>(error.blue),
                       static_cast<long>(error.count));
         AfxMessageBox(ExpressionErrorText(error.status) + where, MB_OK | MB_ICONEXCLAMATION);

@@ -16,10 +16,10 @@
 #include "image/Image.h"
 #include "platform/ui/FrameMessages.h"
 #include "platform/ui/MessageBox.h"
+#include "resources/ids/ColourIds.h"
 
 namespace {
 
-constexpr int kLabelTransparencyChange = 2234;  // "Layer Palette Transparency change"
 constexpr WORD kPickedPaletteEntry = 1;
 
 }  // namespace
@@ -134,7 +134,7 @@ void C_PaletteTransparencyDlg::OnOK() {
     }
     ApplyFlag(m_pUses->isChecked() ? 1 : 0);
     ApplyIndex(GetWindowInt(m_pIndex));
-    m_pImage->SetUndoLabel(kLabelTransparencyChange, 0);
+    m_pImage->SetUndoLabel(IDS_LABEL_TRANSPARENCY_CHANGE, 0);
     if (m_pImage->PushUndoLayerTransparency(&m_nInitialFlag, &m_nInitialIndex)) {
         Finish(TRUE);
         return;

@@ -16,17 +16,12 @@
 #include "common/ui/NumericEdit.h"
 #include "platform/ui/MessageBox.h"
 #include "resources/StringTable.h"
+#include "resources/ids/ColourIds.h"
 
 namespace {
 
 constexpr UINT IDD_RESIZE_IMAGE = 1952;
 constexpr int kHelpRedimension = 1950;
-constexpr UINT kStrRedimensionTitle = 2379;
-constexpr UINT kStrResizeTitle = 2386;
-constexpr UINT kStrRealPattern = 2260;  // "%10.3f"
-constexpr UINT kStrPercentOf = 2342;    // "%% of %s"
-constexpr UINT kStrPerCentimetre = 2343;
-constexpr UINT kStrPerInch = 2344;
 
 constexpr int kFieldWidth = 10;
 constexpr double kMinSize = 1.0;
@@ -165,17 +160,17 @@ void C_ResizeImageDlg::CurrentSizeInUnit(double& width, double& height) const {
 void C_ResizeImageDlg::RefreshOfTexts() {
     double width = 0.0, height = 0.0;
     CurrentSizeInUnit(width, height);
-    const std::string w = FillPattern(kStrRealPattern, width);
-    const std::string h = FillPattern(kStrRealPattern, height);
-    m_pOfWidth->setText(QString::fromStdString(FillPattern(kStrPercentOf, w.c_str())));
-    m_pOfHeight->setText(QString::fromStdString(FillPattern(kStrPercentOf, h.c_str())));
+    const std::string w = FillPattern(IDS_REAL_PATTERN, width);
+    const std::string h = FillPattern(IDS_REAL_PATTERN, height);
+    m_pOfWidth->setText(QString::fromStdString(FillPattern(IDS_PERCENT_OF, w.c_str())));
+    m_pOfHeight->setText(QString::fromStdString(FillPattern(IDS_PERCENT_OF, h.c_str())));
 }
 
 bool C_ResizeImageDlg::OnInitDialog() {
     m_bGuard = true;
     m_bVisibleAreas = 0;
     const bool resize = m_nMode == kModeResize;
-    setWindowTitle(QString::fromStdString(LoadStr(resize ? kStrResizeTitle : kStrRedimensionTitle)));
+    setWindowTitle(QString::fromStdString(LoadStr(resize ? IDS_RESIZE_TITLE : IDS_REDIMENSION_TITLE)));
 
     if (m_options.preserveAspect)
         m_options.percentHeight = m_options.percentWidth;
@@ -195,9 +190,9 @@ bool C_ResizeImageDlg::OnInitDialog() {
     m_pHeight->SetText(height);
 
     RefreshOfTexts();
-    const std::string pattern = LoadStr(kStrRealPattern) + " %s";
+    const std::string pattern = LoadStr(IDS_REAL_PATTERN) + " %s";
     const std::string unitText =
-        LoadStr(m_info.resolutionUnit == kPerCentimetre ? kStrPerCentimetre : kStrPerInch);
+        LoadStr(m_info.resolutionUnit == kPerCentimetre ? IDS_PER_CENTIMETRE : IDS_PER_INCH);
     char buffer[256];
     std::snprintf(buffer, sizeof buffer, pattern.c_str(), m_info.resolution, unitText.c_str());
     m_pResolution->setText(QString::fromStdString(TrimLeft(buffer)));

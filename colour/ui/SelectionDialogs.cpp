@@ -21,6 +21,7 @@
 #include "common/ui/SpinSliderCtrl.h"
 #include "resources/Resource.h"
 #include "resources/StringTable.h"
+#include "resources/ids/ColourIds.h"
 
 namespace {
 
@@ -32,16 +33,6 @@ constexpr UINT IDD_SELECTION_OPACITY = 1958;
 constexpr UINT IDD_THRESHOLD_SELECTION = 1967;
 constexpr UINT IDD_MARQUEE_WARNING = 1981;
 constexpr int kHelpBoundary = 1871;
-
-constexpr UINT kSecSelections = 45025;   // "Selections"
-constexpr UINT kSecDrawOptions = 45037;  // "Draw Options"
-
-constexpr UINT kStrBoundarySize = 2046;
-constexpr UINT kStrFeatherTitle = 2162;
-constexpr UINT kStrFeatherSize = 2163;
-constexpr UINT kStrBoundaryTitle = 2406;
-constexpr UINT kStrAbsoluteRange = 2443;
-constexpr UINT kStrRelativeRange = 2444;
 
 constexpr int kMinPixels = 1;
 constexpr int kMaxPixels = 250;
@@ -148,10 +139,10 @@ C_ExpandContractDlg::C_ExpandContractDlg(QWidget* parent) : CDialog(IDD_EXPAND_C
 }
 
 bool C_ExpandContractDlg::OnInitDialog() {
-    m_nAmount = ReadSettingIntNamed(kSecSelections, "ExpConVal", 1);
-    m_bExpand = ReadSettingIntNamed(kSecSelections, "ExpConFlag", 1);
-    m_nExpandOption = ReadSettingIntNamed(kSecSelections, "ExpConOpacity", 4);
-    m_nContractOption = ReadSettingIntNamed(kSecSelections, "ExpConOpacity2", 4);
+    m_nAmount = ReadSettingIntNamed(IDS_SEC_SELECTIONS, "ExpConVal", 1);
+    m_bExpand = ReadSettingIntNamed(IDS_SEC_SELECTIONS, "ExpConFlag", 1);
+    m_nExpandOption = ReadSettingIntNamed(IDS_SEC_SELECTIONS, "ExpConOpacity", 4);
+    m_nContractOption = ReadSettingIntNamed(IDS_SEC_SELECTIONS, "ExpConOpacity2", 4);
     if (m_nExpandOption < 0 || m_nExpandOption > 4)
         m_nExpandOption = 3;
     m_expandOptions[static_cast<std::size_t>(m_nExpandOption)]->setChecked(true);
@@ -172,10 +163,10 @@ bool C_ExpandContractDlg::DoDataExchange(bool save) {
 }
 
 void C_ExpandContractDlg::OnDestroy() {
-    WriteSettingIntNamed(kSecSelections, "ExpConVal", m_nAmount);
-    WriteSettingIntNamed(kSecSelections, "ExpConFlag", m_bExpand);
-    WriteSettingIntNamed(kSecSelections, "ExpConOpacity", m_nExpandOption);
-    WriteSettingIntNamed(kSecSelections, "ExpConOpacity2", m_nContractOption);
+    WriteSettingIntNamed(IDS_SEC_SELECTIONS, "ExpConVal", m_nAmount);
+    WriteSettingIntNamed(IDS_SEC_SELECTIONS, "ExpConFlag", m_bExpand);
+    WriteSettingIntNamed(IDS_SEC_SELECTIONS, "ExpConOpacity", m_nExpandOption);
+    WriteSettingIntNamed(IDS_SEC_SELECTIONS, "ExpConOpacity2", m_nContractOption);
 }
 
 void C_ExpandContractDlg::GetResult(int& amount, int& option) const {
@@ -220,21 +211,21 @@ int C_SelectionBoundaryDlg::HelpContext() const {
 bool C_SelectionBoundaryDlg::OnInitDialog() {
     const bool feather = m_nMode == kModeFeather;
     if (feather) {
-        m_nSize = ReadSettingIntNamed(kSecSelections, "SelFeatherIncr", 1);
-        m_bWetEdges = ReadSettingIntNamed(kSecSelections, "WetFeather", 0);
-        m_nElement = ReadSettingIntNamed(kSecSelections, "FeatherElement", 0);
+        m_nSize = ReadSettingIntNamed(IDS_SEC_SELECTIONS, "SelFeatherIncr", 1);
+        m_bWetEdges = ReadSettingIntNamed(IDS_SEC_SELECTIONS, "WetFeather", 0);
+        m_nElement = ReadSettingIntNamed(IDS_SEC_SELECTIONS, "FeatherElement", 0);
         // A stored shape we do not know would leave no radio checked and hand back -1.
         if (m_nElement < 0 || m_nElement > 2)
             m_nElement = 0;
     } else {
-        m_nSize = ReadSettingIntNamed(kSecSelections, "BoundarySize", 1);
+        m_nSize = ReadSettingIntNamed(IDS_SEC_SELECTIONS, "BoundarySize", 1);
     }
     for (QWidget* control : {static_cast<QWidget*>(m_pElementLabel), static_cast<QWidget*>(m_pWetEdges),
                              static_cast<QWidget*>(m_elements[0]), static_cast<QWidget*>(m_elements[1]),
                              static_cast<QWidget*>(m_elements[2])})
         control->setVisible(feather);
-    setWindowTitle(Str(feather ? kStrFeatherTitle : kStrBoundaryTitle));
-    m_pSizeLabel->setText(Str(feather ? kStrFeatherSize : kStrBoundarySize));
+    setWindowTitle(Str(feather ? IDS_FEATHER_TITLE : IDS_BOUNDARY_TITLE));
+    m_pSizeLabel->setText(Str(feather ? IDS_FEATHER_SIZE : IDS_BOUNDARY_SIZE));
     ClampInt(m_nSize, kMinPixels, kMaxPixels);
     m_pSpin->SetRange(kMinPixels, kMaxPixels, true);
     m_pSpin->SetPos(m_nSize);
@@ -269,11 +260,11 @@ void C_SelectionBoundaryDlg::OnOK() {
         return;
     ClampInt(m_nSize, kMinPixels, kMaxPixels);
     if (m_nMode == kModeFeather) {
-        WriteSettingIntNamed(kSecSelections, "SelFeatherIncr", m_nSize);
-        WriteSettingIntNamed(kSecSelections, "WetFeather", m_bWetEdges);
-        WriteSettingIntNamed(kSecSelections, "FeatherElement", m_nElement);
+        WriteSettingIntNamed(IDS_SEC_SELECTIONS, "SelFeatherIncr", m_nSize);
+        WriteSettingIntNamed(IDS_SEC_SELECTIONS, "WetFeather", m_bWetEdges);
+        WriteSettingIntNamed(IDS_SEC_SELECTIONS, "FeatherElement", m_nElement);
     } else {
-        WriteSettingIntNamed(kSecSelections, "BoundarySize", m_nSize);
+        WriteSettingIntNamed(IDS_SEC_SELECTIONS, "BoundarySize", m_nSize);
     }
     EndDialog(IDC_OK);
 }
@@ -323,7 +314,7 @@ C_SelectionOpacityDlg::C_SelectionOpacityDlg(QWidget* parent) : CDialog(IDD_SELE
 void C_SelectionOpacityDlg::SetRangeForMode() {
     const int low = m_bAbsolute ? 1 : 10;
     const int high = m_bAbsolute ? 100 : 1000;
-    m_pRange->setText(Str(m_bAbsolute ? kStrAbsoluteRange : kStrRelativeRange));
+    m_pRange->setText(Str(m_bAbsolute ? IDS_ABSOLUTE_RANGE : IDS_RELATIVE_RANGE));
     m_pSpin->SetRange(low, high, true);
     ClampInt(m_nValue, low, high);
     m_pSpin->SetPos(m_nValue);
@@ -331,8 +322,8 @@ void C_SelectionOpacityDlg::SetRangeForMode() {
 }
 
 bool C_SelectionOpacityDlg::OnInitDialog() {
-    m_nValue = ReadSettingIntNamed(kSecDrawOptions, "SelOpacity", 100);
-    m_bAbsolute = ReadSettingIntNamed(kSecDrawOptions, "ChangeSelOpacityMode", 1) != 0 ? 1 : 0;
+    m_nValue = ReadSettingIntNamed(IDS_SEC_DRAW_OPTIONS, "SelOpacity", 100);
+    m_bAbsolute = ReadSettingIntNamed(IDS_SEC_DRAW_OPTIONS, "ChangeSelOpacityMode", 1) != 0 ? 1 : 0;
     (m_bAbsolute ? m_pAbsolute : m_pRelative)->setChecked(true);
     SetRangeForMode();
     UpdateData(true);
@@ -353,8 +344,8 @@ bool C_SelectionOpacityDlg::DoDataExchange(bool save) {
 void C_SelectionOpacityDlg::OnOK() {
     if (!UpdateData(true))
         return;
-    WriteSettingIntNamed(kSecDrawOptions, "SelOpacity", m_nValue);
-    WriteSettingIntNamed(kSecDrawOptions, "ChangeSelOpacityMode", m_bAbsolute);
+    WriteSettingIntNamed(IDS_SEC_DRAW_OPTIONS, "SelOpacity", m_nValue);
+    WriteSettingIntNamed(IDS_SEC_DRAW_OPTIONS, "ChangeSelOpacityMode", m_bAbsolute);
     EndDialog(IDC_OK);
 }
 
@@ -395,11 +386,11 @@ C_ThresholdSelectionDlg::C_ThresholdSelectionDlg(QWidget* parent) : CDialog(IDD_
 }
 
 bool C_ThresholdSelectionDlg::OnInitDialog() {
-    m_bDeselect = ReadSettingIntNamed(kSecSelections, "DoThreshold", 1);
-    m_nThreshold = ReadSettingIntNamed(kSecSelections, "Threshold", 50);
-    m_bScale = ReadSettingIntNamed(kSecSelections, "DoScale", 1);
-    m_nMinimum = ReadSettingIntNamed(kSecSelections, "MinScale", 1);
-    m_nMaximum = ReadSettingIntNamed(kSecSelections, "MaxScale", 100);
+    m_bDeselect = ReadSettingIntNamed(IDS_SEC_SELECTIONS, "DoThreshold", 1);
+    m_nThreshold = ReadSettingIntNamed(IDS_SEC_SELECTIONS, "Threshold", 50);
+    m_bScale = ReadSettingIntNamed(IDS_SEC_SELECTIONS, "DoScale", 1);
+    m_nMinimum = ReadSettingIntNamed(IDS_SEC_SELECTIONS, "MinScale", 1);
+    m_nMaximum = ReadSettingIntNamed(IDS_SEC_SELECTIONS, "MaxScale", 100);
     m_pDeselect->setChecked(m_bDeselect != 0);
     m_pScale->setChecked(m_bScale != 0);
     ClampInt(m_nThreshold, 1, 100);
@@ -460,11 +451,11 @@ bool C_ThresholdSelectionDlg::DoDataExchange(bool save) {
 void C_ThresholdSelectionDlg::OnOK() {
     if (!UpdateData(true))
         return;
-    WriteSettingIntNamed(kSecSelections, "DoThreshold", m_bDeselect);
-    WriteSettingIntNamed(kSecSelections, "Threshold", m_nThreshold);
-    WriteSettingIntNamed(kSecSelections, "DoScale", m_bScale);
-    WriteSettingIntNamed(kSecSelections, "MinScale", m_nMinimum);
-    WriteSettingIntNamed(kSecSelections, "MaxScale", m_nMaximum);
+    WriteSettingIntNamed(IDS_SEC_SELECTIONS, "DoThreshold", m_bDeselect);
+    WriteSettingIntNamed(IDS_SEC_SELECTIONS, "Threshold", m_nThreshold);
+    WriteSettingIntNamed(IDS_SEC_SELECTIONS, "DoScale", m_bScale);
+    WriteSettingIntNamed(IDS_SEC_SELECTIONS, "MinScale", m_nMinimum);
+    WriteSettingIntNamed(IDS_SEC_SELECTIONS, "MaxScale", m_nMaximum);
     EndDialog(IDC_OK);
 }
 

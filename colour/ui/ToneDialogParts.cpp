@@ -6,19 +6,16 @@
 #include "common/PresetFiles.h"
 #include "common/Settings.h"
 #include "common/ui/ShellDialogs.h"
+#include "resources/Resource.h"
+#include "resources/ids/ColourIds.h"
 
 namespace {
 
-constexpr UINT IDS_SEC_COLOR_CONV = 45009;
 constexpr const char* kCurvesFileKey = "CurvesIOFileName";
-constexpr UINT IDS_OPEN_CURVES = 2305;
-constexpr UINT IDS_SAVE_CURVES = 2393;
-constexpr UINT IDS_CURVES_EXT = 2108;
-constexpr UINT IDS_CURVES_FILTER = 2109;
 
 // The stored name, then the prompt; the chosen name is stored.
 bool PromptCurvesFile(bool open, QWidget* parent, std::string& path) {
-    path = ReadSettingStringNamed(IDS_SEC_COLOR_CONV, kCurvesFileKey, "");
+    path = ReadSettingStringNamed(IDS_SEC_COLORCONV, kCurvesFileKey, "");
     return PromptFileName(open, path, open ? IDS_OPEN_CURVES : IDS_SAVE_CURVES, IDS_CURVES_EXT,
                           IDS_CURVES_FILTER, parent, path, open);
 }
@@ -38,7 +35,7 @@ bool OpenCurvesPreset(QWidget* parent, CurveState (&curves)[kCurveChannels]) {
         std::memcpy(curve.freehandTable, curve.table, kCurveLevels);
         curve.dirty = 1;
     }
-    WriteSettingStringNamed(IDS_SEC_COLOR_CONV, kCurvesFileKey, path);
+    WriteSettingStringNamed(IDS_SEC_COLORCONV, kCurvesFileKey, path);
     return true;
 }
 
@@ -46,7 +43,7 @@ bool SaveCurvesPreset(QWidget* parent, const CurveState (&curves)[kCurveChannels
     std::string path;
     if (!PromptCurvesFile(false, parent, path))
         return false;
-    WriteSettingStringNamed(IDS_SEC_COLOR_CONV, kCurvesFileKey, path);
+    WriteSettingStringNamed(IDS_SEC_COLORCONV, kCurvesFileKey, path);
     BYTE tables[kCurveChannels * kCurveLevels];
     for (int c = 0; c < kCurveChannels; ++c)
         std::memcpy(tables + c * kCurveLevels, curves[c].table, kCurveLevels);

@@ -18,13 +18,12 @@
 #include "common/ui/DropperButton.h"
 #include "image/Image.h"
 #include "platform/ui/Window.h"
+#include "resources/Resource.h"
 #include "resources/StringTable.h"
+#include "resources/ids/ColourIds.h"
 
 namespace {
 
-constexpr UINT IDS_SEC_PREFERENCES = 45088;
-constexpr UINT IDS_STANDARD = 2431;  // "<< St&andard"
-constexpr UINT IDS_ADVANCED = 2003;  // "&Advanced >>"
 constexpr double kDefaultDiscard = 0.005;
 constexpr int kBelowGroup = 8;
 

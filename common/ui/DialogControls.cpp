@@ -11,6 +11,7 @@
 #include "platform/ui/Window.h"
 #include "resources/Resource.h"
 #include "resources/StringTable.h"
+#include "resources/ids/SharedIds.h"
 
 QDialogButtonBox* AddOkCancelHelpButtons(CDialog* dialog, Qt::Orientation orientation,
                                          std::function<void()> onHelp) {
@@ -56,10 +57,8 @@ bool ReadIntegerEdit(QLineEdit* edit, int low, int high, const std::string& notI
 }
 
 bool ReadIntegerEditInRange(QLineEdit* edit, int low, int high, int& value) {
-    constexpr UINT kEnterInteger = 61712;
-    constexpr UINT kEnterIntegerRange = 61715;
-    QString range = QString::fromStdString(LoadStr(kEnterIntegerRange));
+    QString range = QString::fromStdString(LoadStr(IDS_ENTER_INTEGER_RANGE));
     range.replace(QStringLiteral("%1"), QString::number(low));
     range.replace(QStringLiteral("%2"), QString::number(high));
-    return ReadIntegerEdit(edit, low, high, LoadStr(kEnterInteger), range.toStdString(), value);
+    return ReadIntegerEdit(edit, low, high, LoadStr(IDS_ENTER_INTEGER), range.toStdString(), value);
 }

@@ -12,12 +12,11 @@
 
 #include "platform/Win32Types.h"
 #include "platform/ui/MDIFrame.h"
+#include "resources/ids/SharedIds.h"
 
 class CToolBar;
 class QMenu;
 
-// The palette's "Keep window visible" command (checked while rolling up is off).
-constexpr UINT ID_KEEP_VISIBLE = 757;
 // How often the pointer is looked at while the palette is open.
 constexpr UINT kMiniFloatTimerId = 1;
 constexpr UINT kMiniFloatTimerMs = 200;

@@ -5,12 +5,12 @@
 #include "common/ui/ControlServices.h"
 #include "common/ui/DrawingHelpers.h"
 #include "paint/GradientModel.h"
+#include "resources/Resource.h"
 #include "resources/StringTable.h"
 
 namespace {
 
 constexpr int kStripHeight = 64;
-constexpr UINT IDS_CURRENT_ENTRY = 2497;
 
 // The store's record of a stored gradient index, null when there is none.
 const C_GradientModel* StoredGradient(int index) {

@@ -2,6 +2,7 @@
 
 #include "common/ui/ControlServices.h"
 #include "resources/StringTable.h"
+#include "resources/ids/SharedIds.h"
 
 namespace {
 
@@ -19,10 +20,6 @@ KindTable ChooseKinds(bool gradientsOnly, bool withGrayscale) {
     return withGrayscale ? KindTable{{0, 1, 3, 4, 5, 6, 7, 8, 9, 10}, 5, 2}
                          : KindTable{{0, 1, 3, 4, 5, 6, 7, 8, 10}, 3, 3};
 }
-
-constexpr UINT IDS_SOLID_COLOR_LABEL = 33425;
-constexpr UINT IDS_PATTERNS_LIST_LABEL = 56053;
-constexpr UINT IDS_GRADIENTS_LIST_LABEL = 56054;
 
 }  // namespace
 

@@ -12,12 +12,12 @@
 #include "paint/GradientModel.h"
 #include "paint/ImageLibrary.h"
 #include "resources/Cursors.h"
+#include "resources/Resource.h"
 #include "resources/StringTable.h"
+#include "resources/ids/SharedIds.h"
 
 namespace {
 
-constexpr UINT IDS_CURRENT_ENTRY = 2497;
-constexpr UINT IDS_COLOR_RGB = 2503;  // "Color: RGB(%d,%d,%d)"
 constexpr COLORREF kHandleColor = 0x808080;
 
 const C_GradientModel* StoredGradients(int& storeCount) {

@@ -66,7 +66,7 @@ TEST_F(UndoManagerTest, LimitOneKeepsNothing) {
     Attach(1);
     manager.Push(Record("a"));
     EXPECT_EQ(manager.GetCount(), 0);
-    EXPECT_EQ(manager.GetBaseLabel(), kIdsOldestState);
+    EXPECT_EQ(manager.GetBaseLabel(), IDS_OLDEST_STATE);
 }
 
 TEST_F(UndoManagerTest, LimitThreeKeepsTheTwoNewest) {
@@ -124,11 +124,11 @@ TEST_F(UndoManagerTest, LoweringTheLimitDropsRedoRecordsFirst) {
     manager.SetLevelLimit(4);  // keep 3: the two redo records go, newest first
     EXPECT_EQ(manager.GetCount(), 3);
     EXPECT_EQ(manager.GetPosition(), 3);
-    EXPECT_EQ(manager.GetBaseLabel(), kIdsInitialState);
+    EXPECT_EQ(manager.GetBaseLabel(), IDS_INITIAL_STATE);
     manager.SetLevelLimit(3);
     EXPECT_EQ(manager.GetCount(), 2);
     EXPECT_EQ(manager.GetRecord(0)->m_label, "b");
-    EXPECT_EQ(manager.GetBaseLabel(), kIdsOldestState);
+    EXPECT_EQ(manager.GetBaseLabel(), IDS_OLDEST_STATE);
 
     C_UndoManager undone;
     undone.AttachEditorDoc(&doc, 10);
@@ -139,7 +139,7 @@ TEST_F(UndoManagerTest, LoweringTheLimitDropsRedoRecordsFirst) {
     undone.SetLevelLimit(2);  // everything undone: trimmed from the end
     EXPECT_EQ(undone.GetCount(), 1);
     EXPECT_EQ(undone.GetPosition(), 0);
-    EXPECT_EQ(undone.GetBaseLabel(), kIdsInitialState);
+    EXPECT_EQ(undone.GetBaseLabel(), IDS_INITIAL_STATE);
 }
 
 TEST_F(UndoManagerTest, GoToStateStopsAtTheFirstFailure) {

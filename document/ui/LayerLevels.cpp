@@ -19,25 +19,13 @@
 #include "common/ui/ShellDialogs.h"
 #include "platform/gdi/DC.h"
 #include "platform/ui/Window.h"
+#include "resources/Resource.h"
+#include "resources/ids/DocumentIds.h"
+#include "resources/ids/SharedIds.h"
 
 namespace {
 
 constexpr COLORREF kChannelColors[4] = {RGB(192, 192, 192), RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255)};
-
-// Settings: the last levels file, and the values a saved file carries beside the levels.
-constexpr UINT IDS_SEC_COLOR_CONV = 45009;
-constexpr UINT IDS_KEY_HIST_IO_FILE_NAME = 45166;
-constexpr UINT IDS_SEC_PREFERENCES = 45088;
-constexpr UINT IDS_KEY_LOW_DISCARD = 45159;
-constexpr UINT IDS_KEY_HI_DISCARD = 45160;
-constexpr UINT IDS_KEY_MID_POINT_NORMAL = 45161;
-constexpr UINT IDS_KEY_MID_POINT_LOW = 45162;
-constexpr UINT IDS_KEY_MID_POINT_HI = 45163;
-// Prompts of the levels files.
-constexpr UINT IDS_OPEN_HISTOGRAM = 2308;
-constexpr UINT IDS_SAVE_HISTOGRAM = 2396;
-constexpr UINT IDS_HISTOGRAM_EXT = 2198;
-constexpr UINT IDS_HISTOGRAM_FILTER = 2199;
 
 // The form's layout in pixels.
 constexpr int kLeft = 6;
@@ -258,7 +246,7 @@ void C_LayerLevels::StoreToLayer() {
 void C_LayerLevels::OnLoadSettings() {
     if (ActiveProps() == nullptr)
         return;
-    std::string path = ReadSettingString(IDS_SEC_COLOR_CONV, IDS_KEY_HIST_IO_FILE_NAME, "");
+    std::string path = ReadSettingString(IDS_SEC_COLORCONV, IDS_KEY_HIST_IO_FILE_NAME, "");
     if (!PromptFileName(true, path, IDS_OPEN_HISTOGRAM, IDS_HISTOGRAM_EXT, IDS_HISTOGRAM_FILTER, this, path,
                         true))
         return;
@@ -271,7 +259,7 @@ void C_LayerLevels::OnLoadSettings() {
         m_mid[c] = mid[c];
         m_out[c] = LevelPair{out[c].low, out[c].high};
     }
-    WriteSettingString(IDS_SEC_COLOR_CONV, IDS_KEY_HIST_IO_FILE_NAME, path);
+    WriteSettingString(IDS_SEC_COLORCONV, IDS_KEY_HIST_IO_FILE_NAME, path);
     SelectChannel(m_nChannel);
     StoreToLayer();
 }
@@ -279,7 +267,7 @@ void C_LayerLevels::OnLoadSettings() {
 void C_LayerLevels::OnSaveSettings() {
     if (ActiveProps() == nullptr)
         return;
-    std::string path = ReadSettingString(IDS_SEC_COLOR_CONV, IDS_KEY_HIST_IO_FILE_NAME, "");
+    std::string path = ReadSettingString(IDS_SEC_COLORCONV, IDS_KEY_HIST_IO_FILE_NAME, "");
     if (!PromptFileName(false, path, IDS_SAVE_HISTOGRAM, IDS_HISTOGRAM_EXT, IDS_HISTOGRAM_FILTER, this, path,
                         false))
         return;
@@ -295,7 +283,7 @@ void C_LayerLevels::OnSaveSettings() {
         read(IDS_KEY_MID_POINT_LOW, GammaToMidPoint(1.3), 0.01, 0.99),
         read(IDS_KEY_MID_POINT_HI, GammaToMidPoint(0.7), 0.01, 0.99),
     };
-    WriteSettingString(IDS_SEC_COLOR_CONV, IDS_KEY_HIST_IO_FILE_NAME, path);
+    WriteSettingString(IDS_SEC_COLORCONV, IDS_KEY_HIST_IO_FILE_NAME, path);
     LevelsRange in[4], out[4];
     for (int c = 0; c < 4; ++c) {
         in[c] = LevelsRange{m_in[c].black, m_in[c].white};

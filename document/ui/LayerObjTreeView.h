@@ -8,6 +8,7 @@
 
 #include "platform/gdi/Font.h"
 #include "platform/ui/View.h"
+#include "resources/ids/SharedIds.h"
 
 class C_LayeredImage;
 
@@ -15,7 +16,6 @@ class C_LayerObjTreeView : public CView {
 public:
     static constexpr UINT IDD = 2561;
     static constexpr int IDC_OBJECT_TREE = 2573;
-    static constexpr UINT ID_OBJECT_PROPERTIES = 33369;
 
     explicit C_LayerObjTreeView(QWidget* parent = nullptr);
     ~C_LayerObjTreeView() override;

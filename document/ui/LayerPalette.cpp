@@ -17,16 +17,14 @@
 #include "platform/ui/MDIFrame.h"
 #include "platform/ui/StatusBar.h"
 #include "platform/ui/Window.h"
+#include "resources/Resource.h"
 #include "resources/StringTable.h"
+#include "resources/ids/DocumentIds.h"
+#include "resources/ids/SharedIds.h"
 
 namespace {
 
-constexpr UINT kSectionWindows = 45029;
-constexpr UINT kKeyLayerPaletteKeepVisible = 45397;
-constexpr UINT kCaptionId = 2233;
-constexpr UINT kMaskCaptionId = 2314;
-// The standard ids of a frame's first tool bar and of its first pane.
-constexpr int kToolBarId = 59392;
+// The standard id of a frame's first pane.
 constexpr int kFirstPaneId = 59648;
 constexpr int kPaneGap = 5;
 constexpr int kFirstPaneSize = 70;
@@ -137,11 +135,11 @@ void C_LayerPaletteView::paintEvent(QPaintEvent*) {}
 // ---- The palette ----
 
 C_LayerPalette::C_LayerPalette(QWidget* mainWindow) : C_MiniFloatWnd(mainWindow) {
-    setWindowTitle(QString::fromStdString(LoadStr(kCaptionId)));
+    setWindowTitle(QString::fromStdString(LoadStr(IDS_LAYER_PALETTE_CAPTION)));
     setGeometry(0, 0, 460, 400);
     const auto makeBar = [this](UINT resource) {
         auto* bar = new C_PaletteToolBar(this);
-        SetDlgCtrlID(bar, kToolBarId);
+        SetDlgCtrlID(bar, ID_VIEW_TOOLBAR);
         bar->setMovable(false);
         bar->LoadToolBar(resource);
         bar->SetOwner(this);
@@ -168,13 +166,13 @@ C_LayerPalette::C_LayerPalette(QWidget* mainWindow) : C_MiniFloatWnd(mainWindow)
     m_pView->CreatePanes();
     RegisterCommands();
     // By default the palette rolls up when the mouse leaves it.
-    SetAutoCollapse(ReadSettingInt(kSectionWindows, kKeyLayerPaletteKeepVisible, 0) == 0);
+    SetAutoCollapse(ReadSettingInt(IDS_SEC_WINDOWS, IDS_KEY_LAYER_PALETTE_KEEP_VISIBLE, 0) == 0);
 }
 
 C_LayerPalette::~C_LayerPalette() {
     // The placement is saved under the plain caption.
-    setWindowTitle(QString::fromStdString(LoadStr(kCaptionId)));
-    WriteSettingInt(kSectionWindows, kKeyLayerPaletteKeepVisible, GetAutoCollapse() ? 0 : 1);
+    setWindowTitle(QString::fromStdString(LoadStr(IDS_LAYER_PALETTE_CAPTION)));
+    WriteSettingInt(IDS_SEC_WINDOWS, IDS_KEY_LAYER_PALETTE_KEEP_VISIBLE, GetAutoCollapse() ? 0 : 1);
     if (C_LayerPaletteHost* host = GetLayerPaletteHost())
         host->ForgetLayerPalette();
 }
@@ -219,9 +217,8 @@ void C_LayerPalette::RegisterCommands() {
         ui->Enable(GetLayerPaletteHost() != nullptr);
         ui->SetCheck(GetAutoCollapse() ? 0 : 1);
     });
-    OnCommandId(ID_LAYER_PALETTE_MENU, [this] { OnMenuButton(); });
-    OnUpdateCommandUI(ID_LAYER_PALETTE_MENU,
-                      [](CCmdUI* ui) { ui->Enable(GetLayerPaletteHost() != nullptr); });
+    OnCommandId(ID_PALETTE_MENU, [this] { OnMenuButton(); });
+    OnUpdateCommandUI(ID_PALETTE_MENU, [](CCmdUI* ui) { ui->Enable(GetLayerPaletteHost() != nullptr); });
 }
 
 void C_LayerPalette::UpdateView() {
@@ -230,11 +227,11 @@ void C_LayerPalette::UpdateView() {
 }
 
 void C_LayerPalette::UpdateCaption() {
-    std::string caption = LoadStr(kCaptionId);
+    std::string caption = LoadStr(IDS_LAYER_PALETTE_CAPTION);
     C_LayerPaletteHost* host = GetLayerPaletteHost();
     C_LayeredImage* image = host ? host->GetActiveLayeredImage() : nullptr;
     if (image && image->IsActiveLayerPaintOnMask())
-        caption += LoadStr(kMaskCaptionId);
+        caption += LoadStr(IDS_MASK_CAPTION);
     setWindowTitle(QString::fromStdString(caption));
 }
 
@@ -293,7 +290,7 @@ void C_LayerPalette::OnKeepVisible() {
 void C_LayerPalette::OnMenuButton() {
     if (!GetLayerPaletteHost())
         return;
-    TrackPaletteMenu(m_pCurrentBar, ID_LAYER_PALETTE_MENU, IDR_LAYER_PALETTE, m_pMenu);
+    TrackPaletteMenu(m_pCurrentBar, ID_PALETTE_MENU, IDR_LAYER_PALETTE, m_pMenu);
 }
 
 void C_LayerPalette::OnClose() {

@@ -15,6 +15,8 @@
 #include "common/ui/FloatView.h"
 #include "common/ui/MiniFloatWnd.h"
 #include "platform/gdi/Font.h"
+#include "resources/ids/DocumentIds.h"
+#include "resources/ids/SharedIds.h"
 
 class C_LayerPropertiesPane;
 class C_LayerTreeView;
@@ -29,19 +31,6 @@ constexpr UINT IDR_LAYER_PALETTE = 219;
 constexpr UINT IDR_LAYER_PALETTE_MASK = 220;
 constexpr int IDC_LAYER_PALETTE_TABS = 939;
 constexpr int IDC_MASK_PALETTE_VIEW = 999;
-
-constexpr UINT ID_LAYER_NEW = 653;
-constexpr UINT ID_LAYER_INSERT = 650;
-constexpr UINT ID_LAYER_CLONE = 643;
-constexpr UINT ID_LAYER_DELETE = 644;
-constexpr UINT ID_LAYER_FROM_SELECTION = 648;
-constexpr UINT ID_LAYER_FROM_BACKGROUND = 33489;
-constexpr UINT ID_LAYER_TO_BACKGROUND = 33490;
-constexpr UINT ID_BACKGROUND_IMAGE = 33485;
-constexpr UINT ID_BACKGROUND_TO_LAYER = 33492;
-constexpr UINT ID_BACKGROUND_COLOR = 918;
-constexpr UINT ID_LAYER_PALETTE_MENU = 857;
-constexpr UINT ID_MASK_DELETE = 555;
 
 // The list of masks the palette keeps hidden under its tab area.
 class C_MaskPaletteView : public QListWidget {

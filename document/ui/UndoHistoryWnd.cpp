@@ -13,23 +13,20 @@
 #include "platform/ui/StatusBar.h"
 #include "platform/ui/ToolBar.h"
 #include "platform/ui/Window.h"
+#include "resources/Resource.h"
+#include "resources/ids/DocumentIds.h"
+#include "resources/ids/SharedIds.h"
 
 namespace {
 
-constexpr UINT kSectionWindows = 45029;
-constexpr UINT kSectionPreferences = 45088;
-constexpr UINT kKeyCollapseSameBrush = 45155;
-constexpr UINT kKeyUndoHistoryKeepVisible = 45288;
 constexpr int kItemDataRole = Qt::UserRole;
-// The standard id of a frame's first tool bar.
-constexpr int kToolBarId = 59392;
 
 }  // namespace
 
 // ---- The view ----
 
 C_UndoHistoryView::C_UndoHistoryView(QWidget* parent)
-    : CView(parent), m_bCollapsed(ReadSettingInt(kSectionPreferences, kKeyCollapseSameBrush, 0) != 0) {
+    : CView(parent), m_bCollapsed(ReadSettingInt(IDS_SEC_PREFERENCES, IDS_KEY_COLLAPSE_SAME_BRUSH, 0) != 0) {
     // Nothing of the view itself is ever drawn: the list covers it.
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
@@ -60,7 +57,7 @@ void C_UndoHistoryView::OnInitialUpdate() {
     if (!m_font.IsValid())
         CreateSmallFont(m_font);
     m_pList->setFont(m_font.GetFont());
-    m_bCollapsed = ReadSettingInt(kSectionPreferences, kKeyCollapseSameBrush, 0) != 0;
+    m_bCollapsed = ReadSettingInt(IDS_SEC_PREFERENCES, IDS_KEY_COLLAPSE_SAME_BRUSH, 0) != 0;
     C_UndoPanelsHost* host = GetUndoPanelsHost();
     C_UndoManager* manager = host ? host->GetActiveUndoManager() : nullptr;
     FillList(manager);
@@ -140,7 +137,7 @@ C_UndoHistoryWnd::C_UndoHistoryWnd(QWidget* mainWindow) : C_MiniFloatWnd(mainWin
     setWindowTitle(QStringLiteral("Undo/Redo History"));
     setGeometry(0, 0, 260, 300);
     m_pToolBar = new CToolBar(this);
-    SetDlgCtrlID(m_pToolBar, kToolBarId);
+    SetDlgCtrlID(m_pToolBar, ID_VIEW_TOOLBAR);
     m_pToolBar->setMovable(false);
     m_pToolBar->LoadToolBar(IDR_UNDO_HISTORY);
     m_pToolBar->SetOwner(this);
@@ -162,12 +159,12 @@ C_UndoHistoryWnd::C_UndoHistoryWnd(QWidget* mainWindow) : C_MiniFloatWnd(mainWin
     status->SetPaneText(0, std::string());
     SetActiveView(m_pView);
     RegisterCommands();
-    SetAutoCollapse(ReadSettingInt(kSectionWindows, kKeyUndoHistoryKeepVisible, 0) == 0);
+    SetAutoCollapse(ReadSettingInt(IDS_SEC_WINDOWS, IDS_KEY_UNDO_HISTORY_KEEP_VISIBLE, 0) == 0);
 }
 
 C_UndoHistoryWnd::~C_UndoHistoryWnd() {
-    WriteSettingInt(kSectionWindows, kKeyUndoHistoryKeepVisible, GetAutoCollapse() ? 0 : 1);
-    WriteSettingInt(kSectionPreferences, kKeyCollapseSameBrush, m_pView->IsCollapsed() ? 1 : 0);
+    WriteSettingInt(IDS_SEC_WINDOWS, IDS_KEY_UNDO_HISTORY_KEEP_VISIBLE, GetAutoCollapse() ? 0 : 1);
+    WriteSettingInt(IDS_SEC_PREFERENCES, IDS_KEY_COLLAPSE_SAME_BRUSH, m_pView->IsCollapsed() ? 1 : 0);
     if (C_UndoPanelsHost* host = GetUndoPanelsHost())
         host->ForgetUndoPalette();
 }

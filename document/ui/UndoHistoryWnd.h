@@ -17,6 +17,8 @@
 #include "document/UndoManager.h"
 #include "platform/gdi/Font.h"
 #include "platform/ui/View.h"
+#include "resources/ids/DocumentIds.h"
+#include "resources/ids/SharedIds.h"
 
 class QListWidget;
 class QMenu;
@@ -27,13 +29,6 @@ class CToolBar;
 constexpr UINT IDR_UNDO_HISTORY = 201;
 // The list box of the content view.
 constexpr int IDC_UNDO_HISTORY_LIST = 1414;
-constexpr UINT ID_UNDO_COLLAPSE = 959;
-constexpr UINT ID_UNDO_ALL = 958;
-constexpr UINT ID_REDO_ALL = 873;
-constexpr UINT ID_UNDO_CLEAR_ALL = 532;
-constexpr UINT ID_PALETTE_MENU = 857;
-constexpr UINT ID_UNDO_STEP = 57643;
-constexpr UINT ID_REDO_STEP = 57644;
 
 // The palette's content: the history list box filling the client area.
 class C_UndoHistoryView : public CView {

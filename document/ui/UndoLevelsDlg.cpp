@@ -14,16 +14,11 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/SpinButton.h"
 #include "platform/ui/Window.h"
-
-namespace {
-
-constexpr UINT kSectionPreferences = 45088;
-constexpr UINT kKeyUndoDepth = 45139;
-
-}  // namespace
+#include "resources/Resource.h"
+#include "resources/ids/SharedIds.h"
 
 int ReadUndoDepthSetting() {
-    int levels = ReadSettingInt(kSectionPreferences, kKeyUndoDepth, 64);
+    int levels = ReadSettingInt(IDS_SEC_PREFERENCES, IDS_KEY_UNDO_DEPTH, 64);
     ClampInt(levels, 0, kMaxUndoLevels);
     return levels;
 }
@@ -81,6 +76,6 @@ void C_UndoLevelsDlg::OnOK() {
     if (!UpdateData(true))
         return;
     ClampInt(m_nLevels, 0, kMaxUndoLevels);
-    WriteSettingInt(kSectionPreferences, kKeyUndoDepth, m_nLevels);
+    WriteSettingInt(IDS_SEC_PREFERENCES, IDS_KEY_UNDO_DEPTH, m_nLevels);
     EndDialog(IDOK);
 }

@@ -97,7 +97,7 @@ TEST_F(ModalToolsTest, InstalledFactoryServesTheLayeredImage) {
     ASSERT_NE(GetModalToolFactory(), nullptr);
     C_ModalToolState* state = image.StartFreeTransform();
     ASSERT_NE(state, nullptr);
-    EXPECT_EQ(image.GetActiveToolCommand(), kCmdFreeTransform);
+    EXPECT_EQ(image.GetActiveToolCommand(), ID_FREE_TRANSFORM);
     C_FreeTransformTool* tool = AsFreeTransformTool(state);
     ASSERT_NE(tool, nullptr);
     tool->SetRect(0, 0, 40, 30);
@@ -106,9 +106,9 @@ TEST_F(ModalToolsTest, InstalledFactoryServesTheLayeredImage) {
     EXPECT_EQ(image.GetFreeTransformTool(), nullptr);
 
     ASSERT_NE(AsAdvancedCropTool(image.StartAdvancedCrop()), nullptr);
-    EXPECT_EQ(image.GetActiveToolCommand(), kCmdAdvancedCrop);
+    EXPECT_EQ(image.GetActiveToolCommand(), ID_ADVANCED_CROP);
     ASSERT_NE(AsFreeDeformTool(image.StartFreeDeform()), nullptr);
-    EXPECT_EQ(image.GetActiveToolCommand(), kCmdFreeDeform);
+    EXPECT_EQ(image.GetActiveToolCommand(), ID_FREE_DEFORM);
 }
 
 }  // namespace

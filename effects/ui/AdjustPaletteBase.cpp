@@ -27,7 +27,6 @@
 
 namespace {
 
-constexpr UINT kStrNoMemory = 42001;
 constexpr int kPreviewSide = 80;
 constexpr int kDissolveMode = 1;
 constexpr const char* kKeyAutoRevert = "AutoRevert";
@@ -398,7 +397,7 @@ bool C_AdjustPaletteBase::RunPreview() {
 }
 
 void C_AdjustPaletteBase::EngineFailed() {
-    AfxMessageBox(kStrNoMemory);
+    AfxMessageBox(IDS_OUT_OF_MEMORY);
     OnCancel();
 }
 

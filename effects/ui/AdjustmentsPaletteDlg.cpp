@@ -9,10 +9,10 @@
 #include "image/ColorRange.h"
 #include "resources/Resource.h"
 #include "resources/StringTable.h"
+#include "resources/ids/EffectsIds.h"
 
 namespace {
 
-constexpr UINT kTitle = 2133;  // "Pre-defined Color Adjustments"
 constexpr const char* kKeyCurrent = "CurrentPreDef";
 
 // List position: name, adjustment kind, labels of its parameters (0: none).
@@ -45,7 +45,8 @@ int ParamCountOf(const Entry& entry) {
 }  // namespace
 
 C_AdjustmentsPaletteDlg::C_AdjustmentsPaletteDlg(C_AdjustPaletteFrame* frame, QWidget* parent)
-    : C_AdjustPaletteBase(kKindId, kTitle, static_cast<int>(kTemplateId), frame, parent) {}
+    : C_AdjustPaletteBase(kKindId, IDS_ADJUSTMENTS_PALETTE_TITLE, static_cast<int>(kTemplateId), frame,
+                          parent) {}
 
 C_AdjustmentsPaletteDlg::~C_AdjustmentsPaletteDlg() = default;
 

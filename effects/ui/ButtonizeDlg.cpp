@@ -12,14 +12,9 @@
 #include "image/Image.h"
 #include "platform/ui/MessageBox.h"
 #include "resources/StringTable.h"
+#include "resources/ids/EffectsIds.h"
 
 using namespace preview_family;
-
-namespace {
-
-constexpr UINT IDS_GLOBAL_BUTTONIZE = 45234;
-
-}  // namespace
 
 C_ButtonizeDlg::C_ButtonizeDlg(QWidget* parent) : C_EffectDlgBase(IDD_BUTTONIZE, EffectVariant::B, parent) {
     setWindowTitle(QStringLiteral("Buttonize"));

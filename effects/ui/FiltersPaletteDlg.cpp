@@ -7,11 +7,10 @@
 #include "common/ui/NumericEdit.h"
 #include "resources/Resource.h"
 #include "resources/StringTable.h"
+#include "resources/ids/EffectsIds.h"
 
 namespace {
 
-constexpr UINT kTitle = 2134;       // "Pre-defined Image Filters"
-constexpr UINT kNoiseLabel = 2303;  // "%&Noise:"
 constexpr int kBorder = 1;
 constexpr const char* kKeyCurrent = "CurrentPreDef";
 constexpr const char* kKeyNoise = "PercentRandom";
@@ -50,7 +49,7 @@ constexpr UINT kNoiseNames[] = {2361, 2362, 2369, 2370};
 }  // namespace
 
 C_FiltersPaletteDlg::C_FiltersPaletteDlg(C_AdjustPaletteFrame* frame, QWidget* parent)
-    : C_AdjustPaletteBase(kKindId, kTitle, static_cast<int>(kTemplateId), frame, parent) {}
+    : C_AdjustPaletteBase(kKindId, IDS_FILTERS_PALETTE_TITLE, static_cast<int>(kTemplateId), frame, parent) {}
 
 C_FiltersPaletteDlg::~C_FiltersPaletteDlg() = default;
 
@@ -98,7 +97,7 @@ bool C_FiltersPaletteDlg::OnInitDialog() {
     FillList(names,
              std::clamp(ReadSettingIntNamed(IDS_SEC_IMAGEFILTERS, kKeyCurrent, 0), 0, kEntryCount - 1));
     InitBlendControls();
-    SetParamRow(0, kNoiseLabel, 1, 100, m_nNoise);
+    SetParamRow(0, IDS_NOISE_LABEL, 1, 100, m_nNoise);
     RefreshPreview();
     return true;
 }

@@ -316,7 +316,7 @@ std::string C_FreeDeformationDlg::RememberedFileName() const {
     GetProgramFolder(folder);
     std::string fallback = "*.kzd";
     ChangeFileFolder(fallback, folder);
-    return ReadSettingString(IDS_SEC_DRAW_OPTIONS, IDS_KEY_DEFORM_FILE, fallback);
+    return ReadSettingString(IDS_SEC_DRAW_OPTIONS, IDS_KEY_DFORMIOFILENAME, fallback);
 }
 
 void C_FreeDeformationDlg::OnOpen() {
@@ -325,7 +325,7 @@ void C_FreeDeformationDlg::OnOpen() {
                         IDS_DEFORM_FILTER, this, path, false)) {
         return;
     }
-    WriteSettingString(IDS_SEC_DRAW_OPTIONS, IDS_KEY_DEFORM_FILE, path);
+    WriteSettingString(IDS_SEC_DRAW_OPTIONS, IDS_KEY_DFORMIOFILENAME, path);
     if (m_pTool != nullptr && m_pTool->LoadFromFile(path)) {
         EndDialog(IDOK);
         return;
@@ -339,8 +339,8 @@ void C_FreeDeformationDlg::OnSave() {
                         IDS_DEFORM_FILTER, this, path, false)) {
         return;
     }
-    WriteSettingString(IDS_SEC_DRAW_OPTIONS, IDS_KEY_DEFORM_FILE, path);
+    WriteSettingString(IDS_SEC_DRAW_OPTIONS, IDS_KEY_DFORMIOFILENAME, path);
     if (m_pTool == nullptr || !m_pTool->SaveToFile(path)) {
-        AfxMessageBox(IDS_DEFORM_WRITE_ERROR);
+        AfxMessageBox(IDS_WRITE_ERROR);
     }
 }

@@ -13,6 +13,8 @@
 
 #include "image/ImageRecords.h"
 #include "platform/ui/Dialog.h"
+#include "resources/Resource.h"
+#include "resources/ids/EffectsIds.h"
 
 class C_DeformCurveGraph;
 class C_FreeDeformTool;
@@ -39,13 +41,6 @@ constexpr int IDC_DEFORM_FROM_CENTRE_V = 1809;
 constexpr int IDC_DEFORM_SHAPE = 1668;
 constexpr int IDC_DEFORM_OPEN = 836;
 constexpr int IDC_DEFORM_SAVE = 837;
-constexpr UINT IDS_DEFORM_EXTENSION = 2118;
-constexpr UINT IDS_DEFORM_FILTER = 2119;
-constexpr UINT IDS_DEFORM_NOT_RECOGNIZED = 2153;
-constexpr UINT IDS_DEFORM_WRITE_ERROR = 2159;
-constexpr UINT IDS_DEFORM_OPEN_TITLE = 2306;
-constexpr UINT IDS_DEFORM_SAVE_TITLE = 2394;
-constexpr UINT IDS_KEY_DEFORM_FILE = 45286;  // "DFormIOFileName" under "Draw Options"
 // The curve control's change notice, answered with 0.
 constexpr UINT UM_DEFORM_CURVE_CHANGED = 0x409;
 

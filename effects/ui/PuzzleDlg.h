@@ -9,12 +9,12 @@
 
 #include "common/OptionGroups.h"
 #include "effects/ui/EffectDlgBase.h"
+#include "resources/Resource.h"
 
 class C_ColorSwatchCtrl;
 class QCheckBox;
 
 constexpr UINT IDD_PUZZLE = 2644;
-constexpr UINT IDS_PUZZLE_EFFECT = 2560;  // undo label
 constexpr int IDC_PUZZLE_PIECES = 1264;
 constexpr int IDC_PUZZLE_PIECES_SPIN = 1722;
 constexpr int IDC_PUZZLE_CONNECTORS = 1179;

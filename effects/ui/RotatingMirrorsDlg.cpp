@@ -26,6 +26,7 @@
 #include "platform/ui/PaintDC.h"
 #include "resources/Resource.h"
 #include "resources/StringTable.h"
+#include "resources/ids/EffectsIds.h"
 
 namespace {
 
@@ -33,16 +34,6 @@ namespace {
 constexpr int kViewSize = 164;
 constexpr int kHandleHalf = 4;
 constexpr int kEditWidth = 90;
-
-constexpr UINT kStrErrorReading = 42103;
-constexpr UINT kStrErrorWriting = 42104;
-constexpr UINT kStrErrorOpening = 42106;
-constexpr UINT kStrErrorCreating = 42107;
-constexpr UINT kStrOpenMirrorSet = 60081;
-constexpr UINT kStrSaveMirrorSet = 60083;
-constexpr UINT kStrMirrorExt = 2284;
-constexpr UINT kStrMirrorFilter = 2285;
-constexpr UINT kKeyMirrorFile = 45232;  // "MirrorIOFileName" under "Draw Options"
 
 // The picker's reports: the three handles, then pressed, released, background.
 enum HandleEvent { kCentre = 0, kEnd1 = 1, kEnd2 = 2, kPressed = 3, kReleased = 4, kBackground = 5 };
@@ -591,26 +582,28 @@ void C_RotatingMirrorsDlg::ShowLoadedSet() {
 }
 
 void C_RotatingMirrorsDlg::OnOpen() {
-    std::string path = ReadSettingString(IDS_SEC_DRAW_OPTIONS, kKeyMirrorFile, "");
-    if (!PromptFileName(true, path, kStrOpenMirrorSet, kStrMirrorExt, kStrMirrorFilter, this, path, false))
+    std::string path = ReadSettingString(IDS_SEC_DRAW_OPTIONS, IDS_KEY_MIRROR_FILE, "");
+    if (!PromptFileName(true, path, IDS_OPEN_MIRROR_SET, IDS_MIRROR_EXT, IDS_MIRROR_FILTER, this, path,
+                        false))
         return;
     switch (ReadMirrorSetFile(path, m_set)) {
         case MirrorFileResult::kOk:
-            WriteSettingString(IDS_SEC_DRAW_OPTIONS, kKeyMirrorFile, path);
+            WriteSettingString(IDS_SEC_DRAW_OPTIONS, IDS_KEY_MIRROR_FILE, path);
             break;
         case MirrorFileResult::kOpenFailed:
-            AfxMessageBox(kStrErrorOpening, MB_OK | MB_ICONWARNING);
+            AfxMessageBox(IDS_ERROR_OPENING, MB_OK | MB_ICONWARNING);
             break;
         default:
-            AfxMessageBox(kStrErrorReading, MB_OK | MB_ICONWARNING);
+            AfxMessageBox(IDS_ERROR_READING, MB_OK | MB_ICONWARNING);
             break;
     }
     ShowLoadedSet();
 }
 
 void C_RotatingMirrorsDlg::OnSave() {
-    std::string path = ReadSettingString(IDS_SEC_DRAW_OPTIONS, kKeyMirrorFile, "");
-    if (!PromptFileName(false, path, kStrSaveMirrorSet, kStrMirrorExt, kStrMirrorFilter, this, path, false))
+    std::string path = ReadSettingString(IDS_SEC_DRAW_OPTIONS, IDS_KEY_MIRROR_FILE, "");
+    if (!PromptFileName(false, path, IDS_SAVE_MIRROR_SET, IDS_MIRROR_EXT, IDS_MIRROR_FILTER, this, path,
+                        false))
         return;
     MirrorSet set = m_set;
     set.offsetH = m_pOffsetH->GetValue();
@@ -618,13 +611,13 @@ void C_RotatingMirrorsDlg::OnSave() {
     set.rotation = Rotation();
     switch (WriteMirrorSetFile(path, set)) {
         case MirrorFileResult::kOk:
-            WriteSettingString(IDS_SEC_DRAW_OPTIONS, kKeyMirrorFile, path);
+            WriteSettingString(IDS_SEC_DRAW_OPTIONS, IDS_KEY_MIRROR_FILE, path);
             break;
         case MirrorFileResult::kCreateFailed:
-            AfxMessageBox(kStrErrorCreating, MB_OK | MB_ICONWARNING);
+            AfxMessageBox(IDS_ERROR_CREATING, MB_OK | MB_ICONWARNING);
             break;
         default:
-            AfxMessageBox(kStrErrorWriting, MB_OK | MB_ICONWARNING);
+            AfxMessageBox(IDS_ERROR_WRITING, MB_OK | MB_ICONWARNING);
             break;
     }
 }

@@ -10,6 +10,7 @@
 
 #include "effects/MirrorSet.h"
 #include "effects/ui/EffectDlgBase.h"
+#include "resources/ids/EffectsIds.h"
 
 class C_AngleButton;
 class C_DragListBox;
@@ -19,7 +20,6 @@ class QComboBox;
 class QPushButton;
 
 constexpr UINT IDD_ROTATING_MIRRORS = 2513;
-constexpr UINT IDS_ROTATING_MIRRORS_DEFORMATION = 2081;  // undo label
 constexpr int IDC_MIRRORS_VIEW = 1329;
 constexpr int IDC_MIRROR_ANGLE = 1616;
 constexpr int IDC_MIRROR_HPOS = 1264;

@@ -10,13 +10,13 @@
 #include "effects/ui/EffectDlgBase.h"
 #include "effects/ui/NewImageChoice.h"
 #include "image/Image.h"
+#include "resources/Resource.h"
 
 class C_IntEdit;
 class C_SpinSliderCtrl;
 class QRadioButton;
 
 constexpr UINT IDD_SEAMLESS_PATTERN = 2523;
-constexpr UINT IDS_SEAMLESS_PATTERN_EFFECT = 2492;  // undo label and settings key
 
 class C_SeamlessPatternDlg : public C_EffectDlgBase, public C_NewImageChoice {
 public:

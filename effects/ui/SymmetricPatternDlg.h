@@ -11,6 +11,7 @@
 #include "effects/ui/EffectDlgBase.h"
 #include "effects/ui/NewImageChoice.h"
 #include "image/Image.h"
+#include "resources/ids/EffectsIds.h"
 
 class C_AngleButton;
 class C_FloatEdit;
@@ -20,7 +21,6 @@ class QRadioButton;
 class QWidget;
 
 constexpr UINT IDD_SYMMETRIC_PATTERN = 2541;
-constexpr UINT IDS_SYMMETRIC_PATTERN_EFFECT = 2491;  // undo label
 
 class C_SymmetricPatternDlg : public C_EffectDlgBase, public C_NewImageChoice {
 public:

@@ -5,12 +5,12 @@
 // User-interface thread only.
 
 #include "effects/ui/EffectDlgBase.h"
+#include "resources/ids/EffectsIds.h"
 
 class C_IntEdit;
 class C_SpinSliderCtrl;
 
 constexpr UINT IDD_TWIRL = 2534;
-constexpr UINT IDS_TWIRL_DEFORMATION = 2388;  // undo label and settings key
 constexpr int IDC_TWIRL_ANGLE = 1264;
 constexpr int IDC_TWIRL_ANGLE_SPIN = 1722;
 

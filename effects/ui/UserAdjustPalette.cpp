@@ -2,17 +2,16 @@
 
 #include "common/Settings.h"
 #include "platform/ui/MessageBox.h"
+#include "resources/ids/EffectsIds.h"
 
 namespace {
 
-constexpr UINT kStrSelectFirst = 2147;  // "First you must select an operation from the list"
-constexpr UINT kStrAskDelete = 2085;    // "Do you really want to delete the selected user defined operation?"
 constexpr const char* kKeyCurrent = "CurrentUserDef";
 
 }  // namespace
 
 void C_UserAdjustPaletteBase::ShowSelectFirst() {
-    AfxMessageBox(kStrSelectFirst, MB_ICONWARNING);
+    AfxMessageBox(IDS_SELECT_FIRST, MB_ICONWARNING);
 }
 
 int C_UserAdjustPaletteBase::RowToDelete() const {
@@ -21,7 +20,7 @@ int C_UserAdjustPaletteBase::RowToDelete() const {
         ShowSelectFirst();
         return -1;
     }
-    return AfxMessageBox(kStrAskDelete, MB_YESNO | MB_ICONQUESTION) == IDYES ? row : -1;
+    return AfxMessageBox(IDS_ASK_DELETE, MB_YESNO | MB_ICONQUESTION) == IDYES ? row : -1;
 }
 
 int C_UserAdjustPaletteBase::ReadCurrentRow(UINT section, int count) {

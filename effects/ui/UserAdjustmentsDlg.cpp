@@ -15,14 +15,10 @@
 #include "platform/ui/MessageBox.h"
 #include "resources/Resource.h"
 #include "resources/StringTable.h"
+#include "resources/ids/EffectsIds.h"
 
 namespace {
 
-constexpr UINT kStrTitle = 2136;        // "User-defined Color Adjustments"
-constexpr UINT kStrNegative = 2113;     // "Negative"
-constexpr UINT kStrError = 2158;        // "ERROR!!!"
-constexpr UINT kStrFactorLabel = 2455;  // "A&1", then "A&2", "A&3"
-constexpr UINT kStrNoMemory = 42001;
 constexpr int kHelpId = 1946;
 constexpr int kFactorLow = -255;
 constexpr int kFactorHigh = 255;
@@ -41,7 +37,7 @@ std::int32_t Used(const C_ColorAdjustSpec& record, int i) {
 C_ColorAdjustSpec DefaultRecord() {
     C_ColorAdjustSpec record;
     ResetStringRecord(record);
-    record.name = LoadStr(kStrNegative);
+    record.name = LoadStr(IDS_NEGATIVE);
     record.redFormula = record.greenFormula = record.blueFormula = "1 - X";
     return record;
 }
@@ -49,7 +45,7 @@ C_ColorAdjustSpec DefaultRecord() {
 }  // namespace
 
 C_UserAdjustmentsDlg::C_UserAdjustmentsDlg(C_AdjustPaletteFrame* host, QWidget* parent)
-    : C_UserAdjustPalette(kKind, kStrTitle, kHelpId, host, parent) {}
+    : C_UserAdjustPalette(kKind, IDS_USER_ADJUSTMENTS_TITLE, kHelpId, host, parent) {}
 
 C_UserAdjustmentsDlg::~C_UserAdjustmentsDlg() = default;
 
@@ -97,7 +93,7 @@ void C_UserAdjustmentsDlg::RefreshPreview() {
         const bool show = Used(record, i) != 0;
         ShowParamRow(i, show);
         if (show)
-            SetParamRow(i, kStrFactorLabel + static_cast<UINT>(i), kFactorLow, kFactorHigh,
+            SetParamRow(i, IDS_FACTOR_LABEL + static_cast<UINT>(i), kFactorLow, kFactorHigh,
                         *Factor(record, i));
     }
     RunPreview();
@@ -115,7 +111,7 @@ void C_UserAdjustmentsDlg::DrawPreview(CDC& dc) {
     painter->save();
     painter->setCompositionMode(QPainter::RasterOp_SourceXorDestination);
     painter->setPen(Qt::white);
-    painter->drawText(area, Qt::AlignCenter | Qt::TextSingleLine, QString::fromStdString(LoadStr(kStrError)));
+    painter->drawText(area, Qt::AlignCenter | Qt::TextSingleLine, QString::fromStdString(LoadStr(IDS_ERROR)));
     painter->restore();
 }
 
@@ -137,7 +133,7 @@ C_ColorAdjustSpec C_UserAdjustmentsDlg::NewRecord() const {
 bool C_UserAdjustmentsDlg::EditRecord(C_ColorAdjustSpec& record) {
     std::unique_ptr<C_ColorAdjustEditor> editor = CreateColorAdjustEditor(this);
     if (!editor || !editor->SetSpec(&record, &m_status)) {
-        AfxMessageBox(kStrNoMemory);
+        AfxMessageBox(IDS_OUT_OF_MEMORY);
         return false;
     }
     return editor->RunModal() == IDOK;

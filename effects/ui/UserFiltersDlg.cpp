@@ -9,11 +9,10 @@
 #include "platform/ui/MessageBox.h"
 #include "resources/Resource.h"
 #include "resources/StringTable.h"
+#include "resources/ids/EffectsIds.h"
 
 namespace {
 
-constexpr UINT kStrTitle = 2137;    // "User-defined Image Filters"
-constexpr UINT kStrDefocus = 2114;  // "Defocus"
 constexpr int kHelpId = 1977;
 constexpr int kBorder = 3;
 constexpr const char* kCurrentKey = "CurrentUserDef";
@@ -21,7 +20,7 @@ constexpr const char* kCurrentKey = "CurrentUserDef";
 // The ring on the border of the central 5 x 5 square.
 C_UserFilterSpec DefaultRecord() {
     C_UserFilterSpec record;
-    record.name = LoadStr(kStrDefocus);
+    record.name = LoadStr(IDS_DEFOCUS);
     for (int r = 1; r <= 5; ++r)
         for (int c = 1; c <= 5; ++c)
             record.kernel[r * 7 + c] = (r == 1 || r == 5 || c == 1 || c == 5) ? 1 : 0;
@@ -34,7 +33,7 @@ C_UserFilterSpec DefaultRecord() {
 }  // namespace
 
 C_UserFiltersDlg::C_UserFiltersDlg(C_AdjustPaletteFrame* host, QWidget* parent)
-    : C_UserAdjustPalette(kKind, kStrTitle, kHelpId, host, parent) {}
+    : C_UserAdjustPalette(kKind, IDS_USER_FILTERS_TITLE, kHelpId, host, parent) {}
 
 C_UserFiltersDlg::~C_UserFiltersDlg() = default;
 

@@ -153,11 +153,11 @@ int main(int argc, char** argv) {
     const Shot windowBefore = GrabView(dpy, view);
 
     // Free Transform from the Draw bar frames the floating pixels.
-    Check(ClickDrawTool(dpy, frame, kCmdFreeTransform), "the Free Transform button shows, enabled");
+    Check(ClickDrawTool(dpy, frame, ID_FREE_TRANSFORM), "the Free Transform button shows, enabled");
     Pump(500);
     C_ModalToolState* tool = image.GetFreeTransformTool();
     C_QuadToolLink* quad = tool ? tool->GetQuadLink() : nullptr;
-    Check(image.GetActiveToolCommand() == kCmdFreeTransform && quad,
+    Check(image.GetActiveToolCommand() == ID_FREE_TRANSFORM && quad,
           "its click starts Free Transform on the image window");
     if (!quad)
         EndScreenTest(dpy);

@@ -91,9 +91,8 @@ protected:
         previousFactory = SetAdjustmentsPanelFactory(&MakeRecordingPanel);
         SetLayerPaletteHost(&host);
         host.frame = std::make_unique<CFrameWnd>();
-        host.frame->OnCommandId(C_LayerObjTreeView::ID_OBJECT_PROPERTIES, [this] {
-            frameCommands.push_back(C_LayerObjTreeView::ID_OBJECT_PROPERTIES);
-        });
+        host.frame->OnCommandId(ID_OBJECT_PROPERTIES,
+                                [this] { frameCommands.push_back(ID_OBJECT_PROPERTIES); });
         OpenPalette(700, 700);
         pages = dynamic_cast<C_LayerPropertiesView*>(palette->GetView()->GetPropertiesView());
         ASSERT_NE(pages, nullptr);
@@ -307,7 +306,7 @@ TEST_F(LayerPropertiesTest, ObjectsListShowsTheActiveLayersObjectsAndOpensProper
                        tree->viewport()->mapTo(tree->window(), second.center()));
     EXPECT_EQ(tree->currentItem(), tree->topLevelItem(1));
     QApplication::processEvents();
-    EXPECT_EQ(frameCommands, std::vector<UINT>{C_LayerObjTreeView::ID_OBJECT_PROPERTIES});
+    EXPECT_EQ(frameCommands, std::vector<UINT>{ID_OBJECT_PROPERTIES});
 
     // An index no longer valid is ignored.
     for (int i = 0; i < 3; ++i)

@@ -259,7 +259,7 @@ TEST_F(FreeDeformationDlgTest, SaveStoresTheToolsCurvesNotTheDialogsEdits) {
         Cancel(d);
     });
     EXPECT_TRUE(boxes.empty());
-    EXPECT_EQ(ReadSettingString(IDS_SEC_DRAW_OPTIONS, IDS_KEY_DEFORM_FILE, ""), path);
+    EXPECT_EQ(ReadSettingString(IDS_SEC_DRAW_OPTIONS, IDS_KEY_DFORMIOFILENAME, ""), path);
     C_FreeDeformTool loaded(0, 0, 101, 101);
     ASSERT_TRUE(loaded.LoadFromFile(path));
     EXPECT_EQ(loaded.GetState().horizontalMap[7], 99);
@@ -293,8 +293,7 @@ TEST_F(FreeDeformationDlgTest, FileMessages) {
          IDS_DEFORM_NOT_RECOGNIZED, 4},
         {"open a file with 33 curve points", IDC_DEFORM_OPEN, folder + "/count.kzd", -1,
          IDS_DEFORM_NOT_RECOGNIZED, 4},
-        {"save where nothing can be written", IDC_DEFORM_SAVE, "/proc/quorvista.kzd", -1,
-         IDS_DEFORM_WRITE_ERROR, 4},
+        {"save where nothing can be written", IDC_DEFORM_SAVE, "/proc/quorvista.kzd", -1, IDS_WRITE_ERROR, 4},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -322,7 +321,7 @@ TEST_F(FreeDeformationDlgTest, FileMessages) {
             EXPECT_EQ(std::memcmp(&tool.GetState(), &before, sizeof(before)), 0);
             EXPECT_FALSE(tool.CanUndo());
         }
-        EXPECT_EQ(ReadSettingString(IDS_SEC_DRAW_OPTIONS, IDS_KEY_DEFORM_FILE, ""), k.path);
+        EXPECT_EQ(ReadSettingString(IDS_SEC_DRAW_OPTIONS, IDS_KEY_DFORMIOFILENAME, ""), k.path);
     }
 }
 

@@ -210,7 +210,7 @@ TEST_F(PatternDlgTest, SeamlessCancelAndAnEmptyRegionLeaveTheImageAndTheSettings
         });
         EXPECT_EQ(result, IDCANCEL);
         EXPECT_TRUE(SameBits(w.source, w.work));
-        EXPECT_EQ(ReadSettingString(IDS_SEC_SPECIALEFFECTS, IDS_SEAMLESS_PATTERN_EFFECT, "none"), "none");
+        EXPECT_EQ(ReadSettingString(IDS_SEC_SPECIALEFFECTS, IDS_KEY_SEAMLESSPATTERN, "none"), "none");
     }
     // A palette picture makes no tile: OK keeps the dialog open without a message.
     EffectWorld w;

@@ -1,0 +1,74 @@
+#pragma once
+// Command and string ids of the layered image, its undo labels, the Layer Palette and the Undo History. The
+// numbers are the program's own (menus, accelerators, tool bars and stored settings use them).
+
+#include "platform/Win32Types.h"
+
+// Commands
+constexpr int ID_FREE_TRANSFORM = 302;
+constexpr int ID_ADVANCED_CROP = 303;
+constexpr UINT ID_UNDO_CLEAR_ALL = 532;
+constexpr int ID_FREE_DEFORM = 670;
+constexpr UINT ID_PALETTE_MENU = 857;
+constexpr UINT ID_REDO_ALL = 873;
+constexpr UINT ID_UNDO_ALL = 958;
+constexpr UINT ID_UNDO_COLLAPSE = 959;
+
+// Strings
+constexpr UINT IDS_ERASER_MODE = 2144;
+constexpr UINT IDS_IMAGE = 2200;
+constexpr UINT IDS_MASK = 2254;
+constexpr UINT IDS_SELECTION = 2402;
+constexpr UINT IDS_OLDEST_STATE = 818;
+constexpr int IDS_LABEL_MASK_ACTIVATION = 1999;
+constexpr int IDS_LABEL_APPLY_REMOVED_MASK = 2009;
+constexpr UINT IDS_FLATTEN_QUESTION = 2082;
+constexpr int IDS_LABEL_IMAGE_CROP = 2103;
+constexpr int IDS_LABEL_CROP_TO_SELECTION = 2105;
+constexpr int IDS_LABEL_LAYER_ORDER = 2175;
+constexpr int IDS_LABEL_REDIMENSION = 2209;
+constexpr int IDS_LABEL_IMAGE_ROTATE = 2210;
+constexpr UINT IDS_INITIAL_STATE = 2216;
+constexpr int IDS_LABEL_NEW_LAYER = 2217;
+constexpr int IDS_LABEL_INVERT_MASK = 2220;
+constexpr int IDS_LABEL_LAYER_CLONE = 2229;
+constexpr int IDS_LABEL_LAYER_DELETE = 2230;
+constexpr int IDS_LABEL_LAYER_POSITION = 2232;
+constexpr UINT IDS_LAYER_PALETTE_CAPTION = 2233;
+constexpr int IDS_LABEL_LAYER_RESIZE = 2235;
+constexpr int IDS_LABEL_LAYER_ROTATE = 2236;
+constexpr int IDS_LABEL_MASK_LINK = 2256;
+constexpr int IDS_LABEL_SELECTION_FROM_MASK = 2257;
+constexpr int IDS_LABEL_GREY_MASK = 2281;
+constexpr int IDS_LABEL_MERGE_VISIBLE = 2290;
+constexpr int IDS_LABEL_TRANSPARENT_MASK = 2297;
+constexpr int IDS_LABEL_OPAQUE_MASK = 2299;
+constexpr int IDS_LABEL_REMOVE_MASK = 2382;
+constexpr int IDS_LABEL_IMAGE_RESIZE = 2385;
+constexpr int IDS_NOTHING_SELECTED = 2407;
+constexpr int IDS_LABEL_SELECTION_RESIZE = 2412;
+constexpr int IDS_LABEL_SELECTION_ROTATE = 2413;
+constexpr int IDS_LABEL_MASK_FROM_SELECTION = 2446;
+constexpr int IDS_LABEL_MASK_POSITION = 2447;
+constexpr int IDS_LABEL_LAYER_FROM_SELECTION = 2488;
+constexpr int IDS_LABEL_ADJUSTMENT_LAYER = 2537;
+constexpr int IDS_LABEL_REDIMENSION_TO_PAINTED = 2539;
+constexpr int IDS_LABEL_BACKGROUND_CHANGE = 2543;
+constexpr int IDS_LABEL_BACKGROUND_FROM_LAYER = 2546;
+constexpr int IDS_LABEL_LAYER_FROM_BACKGROUND = 2548;
+constexpr UINT IDS_INCLUDE_OBJECTS_QUESTION = 2549;
+constexpr int IDS_LABEL_BACKGROUND_TO_LAYER = 2550;
+constexpr int IDS_LABEL_SIMPLE_CROP = 2551;
+constexpr int IDS_LABEL_REDIMENSION_TO_PRINT_AREA = 2553;
+constexpr int IDS_LABEL_LAYER_DROPPED = 2554;
+constexpr int IDS_LABEL_OBJECT_TRANSFORM = 33446;
+constexpr int IDS_LABEL_OBJECT_MOVE = 33451;
+constexpr UINT IDS_KEY_LOW_DISCARD = 45159;
+constexpr UINT IDS_KEY_HI_DISCARD = 45160;
+constexpr UINT IDS_KEY_MID_POINT_NORMAL = 45161;
+constexpr UINT IDS_KEY_MID_POINT_LOW = 45162;
+constexpr UINT IDS_KEY_MID_POINT_HI = 45163;
+constexpr UINT IDS_KEY_UNDO_HISTORY_KEEP_VISIBLE = 45288;
+constexpr UINT IDS_KEY_LAYER_PALETTE_KEEP_VISIBLE = 45397;
+constexpr UINT IDS_NEW_PRINT_AREA = 45480;
+constexpr UINT IDS_NEW_PRINT_AREA_TITLE = 57639;
