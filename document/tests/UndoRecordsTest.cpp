@@ -1383,9 +1383,9 @@ TEST_F(UndoRecordsTest, PushesStoreTheirKindNumbersAndUnknownNumbersAreRefused) 
         image->ClearUndo();
         host.memoryMessages = 0;
         const std::string before = Dump(*image);
-        auto* stray = new C_UndoSnapshot;
+        auto stray = std::make_unique<C_UndoSnapshot>();
         stray->m_kind = stored;
-        image->GetUndoManager().Push(stray);
+        image->GetUndoManager().Push(std::move(stray));
         image->Undo();
         EXPECT_EQ(host.memoryMessages, 1);
         EXPECT_TRUE(image->CanUndo());
