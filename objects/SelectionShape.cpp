@@ -171,8 +171,7 @@ void C_SelectionShape::CopyFrom(const C_SelectionShape& other) {
     }
     std::memcpy(m_name, other.m_name, kNameSize);
     if (C_CompoundPath* outline = other.m_outline->Clone(FALSE)) {
-        delete m_outline;
-        m_outline = outline;
+        m_outline.reset(outline);
     } else {
         m_outline->Clear();
     }
