@@ -392,19 +392,7 @@ void C_FreeDeformTool::ApplyPreset(int shape) {
 
 // Outline sides --------------------------------------------------------------
 
-BOOL C_FreeDeformTool::BuildOutline(POINT* sides[4], int counts[4], BOOL dense, RECT* bounds) {
-    for (int i = 0; i < 4; ++i) {
-        sides[i] = nullptr;
-        counts[i] = 0;
-    }
-    auto fail = [&] {
-        for (int i = 0; i < 4; ++i) {
-            std::free(sides[i]);
-            sides[i] = nullptr;
-            counts[i] = 0;
-        }
-        return FALSE;
-    };
+BOOL C_FreeDeformTool::BuildOutline(std::vector<POINT> (&sides)[4], BOOL dense, RECT& bounds) {
     const C_BezierPath* p = Outline();
     if (p == nullptr) {
         return FALSE;
@@ -424,75 +412,77 @@ BOOL C_FreeDeformTool::BuildOutline(POINT* sides[4], int counts[4], BOOL dense, 
         return FALSE;
     }
     const C_Geometry geometry;
-    for (int i = 0; i < 4; ++i) {
-        POINT* points = nullptr;
-        BYTE* types = nullptr;
-        const int last = i < 3 ? c[i + 1] : -1;
-        const int n = p->Flatten(0, 0, &points, &types, i == 3 ? TRUE : FALSE, c[i], last);
-        std::free(types);
-        if (n <= 0) {
-            std::free(points);
-            return fail();
-        }
-        sides[i] = points;
-        counts[i] = n;
-        if (dense) {
-            int count = n;
-            std::unique_ptr<POINT[]> pixels = geometry.RasterizePolyline(points, count);
-            if (count == 0) {
-                // A side of one point (two corners on one spot) stays that point.
-                continue;
-            }
-            if (!pixels || count < 0) {
-                return fail();
-            }
-            auto* copy = static_cast<POINT*>(std::malloc(sizeof(POINT) * static_cast<size_t>(count)));
-            if (copy == nullptr) {
-                return fail();
-            }
-            std::memcpy(copy, pixels.get(), sizeof(POINT) * static_cast<size_t>(count));
-            std::free(sides[i]);
-            sides[i] = copy;
-            counts[i] = count;
-        }
-    }
-    if (bounds != nullptr) {
-        LONG minX = INT_MAX, minY = INT_MAX, maxX = INT_MIN, maxY = INT_MIN;
-        for (int i = 0; i < 4; ++i) {
-            for (int k = 0; k < counts[i]; ++k) {
-                minX = std::min(minX, sides[i][k].x);
-                minY = std::min(minY, sides[i][k].y);
-                maxX = std::max(maxX, sides[i][k].x);
-                maxY = std::max(maxY, sides[i][k].y);
-            }
-        }
-        auto past = [](LONG v) { return v == INT_MAX ? v : v + 1; };
-        *bounds = RECT{minX, minY, past(maxX), past(maxY)};
-    }
-    return TRUE;
-}
-
-BOOL C_FreeDeformTool::BuildOutline(std::vector<POINT> (&sides)[4], BOOL dense, RECT& bounds) {
-    POINT* raw[4];
-    int counts[4];
-    if (!BuildOutline(raw, counts, dense, &bounds)) {
-        return FALSE;
-    }
+    std::vector<POINT> built[4];
     try {
+        std::vector<BYTE> types;
         for (int i = 0; i < 4; ++i) {
-            sides[i].assign(raw[i], raw[i] + counts[i]);
+            const int last = i < 3 ? c[i + 1] : -1;
+            const int n = p->Flatten(0, 0, built[i], types, i == 3 ? TRUE : FALSE, c[i], last);
+            if (n <= 0) {
+                return FALSE;
+            }
+            if (dense) {
+                int count = n;
+                std::unique_ptr<POINT[]> pixels = geometry.RasterizePolyline(built[i].data(), count);
+                if (count == 0) {
+                    // A side of one point (two corners on one spot) stays that point.
+                    continue;
+                }
+                if (!pixels || count < 0) {
+                    return FALSE;
+                }
+                built[i].assign(pixels.get(), pixels.get() + count);
+            }
         }
     } catch (const std::bad_alloc&) {
         for (auto& side : sides) {
             side.clear();
         }
-        for (POINT* side : raw) {
-            std::free(side);
-        }
         return FALSE;
     }
-    for (POINT* side : raw) {
-        std::free(side);
+    LONG minX = INT_MAX, minY = INT_MAX, maxX = INT_MIN, maxY = INT_MIN;
+    for (const auto& side : built) {
+        for (const POINT& q : side) {
+            minX = std::min(minX, q.x);
+            minY = std::min(minY, q.y);
+            maxX = std::max(maxX, q.x);
+            maxY = std::max(maxY, q.y);
+        }
+    }
+    auto past = [](LONG v) { return v == INT_MAX ? v : v + 1; };
+    bounds = RECT{minX, minY, past(maxX), past(maxY)};
+    for (int i = 0; i < 4; ++i) {
+        sides[i] = std::move(built[i]);
+    }
+    return TRUE;
+}
+
+BOOL C_FreeDeformTool::BuildOutline(POINT* sides[4], int counts[4], BOOL dense, RECT* bounds) {
+    for (int i = 0; i < 4; ++i) {
+        sides[i] = nullptr;
+        counts[i] = 0;
+    }
+    std::vector<POINT> built[4];
+    RECT made{};
+    if (!BuildOutline(built, dense, made)) {
+        return FALSE;
+    }
+    // The envelope record keeps its sides as malloc'd arrays.
+    for (int i = 0; i < 4; ++i) {
+        sides[i] = static_cast<POINT*>(std::malloc(sizeof(POINT) * built[i].size()));
+        if (sides[i] == nullptr) {
+            for (int k = 0; k < 4; ++k) {
+                std::free(sides[k]);
+                sides[k] = nullptr;
+                counts[k] = 0;
+            }
+            return FALSE;
+        }
+        std::memcpy(sides[i], built[i].data(), sizeof(POINT) * built[i].size());
+        counts[i] = static_cast<int>(built[i].size());
+    }
+    if (bounds != nullptr) {
+        *bounds = made;
     }
     return TRUE;
 }

@@ -10,6 +10,7 @@
 // owns the sub-path objects and their prev/next links.
 
 #include <cstddef>
+#include <vector>
 
 #include "image/Vector2.h"
 #include "platform/Win32Types.h"
@@ -150,14 +151,14 @@ public:
     // Bounds of the flattened curve and its shown handles, right and bottom
     // one past the last point.
     BOOL GetEditBounds(RECT* r) const;
-    // Polyline of nodes first..last (last -1: the last node), minus (dx, dy).
-    // The arrays are allocated with malloc and released by the caller with
-    // free. Returns the point count, 0 without nodes, -1 on failure (both
-    // arrays then null).
-    int Flatten(int dx, int dy, POINT** points, BYTE** types, BOOL closeFigure, int first, int last) const;
+    // Polyline of nodes first..last (last -1: the last node), minus (dx, dy),
+    // into the vectors, which are cleared first. Returns the point count, 0
+    // without nodes, -1 on failure (both vectors then empty).
+    int Flatten(int dx, int dy, std::vector<POINT>& points, std::vector<BYTE>& types, BOOL closeFigure,
+                int first, int last) const;
     // The same with the shown handles drawn as spurs from their anchors.
-    int FlattenWithHandles(int dx, int dy, POINT** points, BYTE** types, BOOL closeFigure, int first,
-                           int last) const;
+    int FlattenWithHandles(int dx, int dy, std::vector<POINT>& points, std::vector<BYTE>& types,
+                           BOOL closeFigure, int first, int last) const;
     // Segment lengths into the nodes and their sum, which is cached and returned.
     float ComputeLengths();
 
@@ -195,8 +196,8 @@ private:
     void FitCubic(int first, int last, const Vector2& t1, const Vector2& t2, int depth);
     BOOL FitRange(int first, int last);
 
-    int FlattenRange(int dx, int dy, POINT** points, BYTE** types, BOOL closeFigure, int first, int last,
-                     bool withHandles) const;
+    int FlattenRange(int dx, int dy, std::vector<POINT>& points, std::vector<BYTE>& types, BOOL closeFigure,
+                     int first, int last, bool withHandles) const;
     Vector2 Anchor(int i) const;
 
     C_BezierNode* m_nodes = nullptr;

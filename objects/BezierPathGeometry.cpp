@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
+#include <new>
+#include <vector>
 
 #include "objects/BezierPath.h"
 #include "platform/gdi/GdiPath.h"
@@ -140,10 +142,10 @@ void C_BezierPath::GetBounds(RECT* r) const {
     }
 }
 
-int C_BezierPath::FlattenRange(int dx, int dy, POINT** points, BYTE** types, BOOL closeFigure, int first,
-                               int last, bool withHandles) const {
-    *points = nullptr;
-    *types = nullptr;
+int C_BezierPath::FlattenRange(int dx, int dy, std::vector<POINT>& points, std::vector<BYTE>& types,
+                               BOOL closeFigure, int first, int last, bool withHandles) const {
+    points.clear();
+    types.clear();
     if (m_count == 0) {
         return 0;
     }
@@ -197,48 +199,47 @@ int C_BezierPath::FlattenRange(int dx, int dy, POINT** points, BYTE** types, BOO
         return -1;
     }
     const int result = count == 0 ? 2 : count;
-    auto* pts = static_cast<POINT*>(std::malloc(sizeof(POINT) * static_cast<size_t>(result)));
-    auto* tps = static_cast<BYTE*>(std::malloc(static_cast<size_t>(result)));
-    if (!pts || !tps) {
-        std::free(pts);
-        std::free(tps);
+    try {
+        points.resize(static_cast<size_t>(result));
+        types.resize(static_cast<size_t>(result));
+    } catch (const std::bad_alloc&) {
+        points.clear();
+        types.clear();
         return -1;
     }
     if (count == 0) {
         // Nothing was drawn (a single node): a move and a line on node 0.
-        pts[0] = pts[1] = POINT{n[0].x, n[0].y};
-        tps[0] = PT_MOVETO;
-        tps[1] = PT_LINETO;
-    } else if (path.GetPath(pts, tps, count) != count) {
-        std::free(pts);
-        std::free(tps);
+        points[0] = points[1] = POINT{n[0].x, n[0].y};
+        types[0] = PT_MOVETO;
+        types[1] = PT_LINETO;
+    } else if (path.GetPath(points.data(), types.data(), count) != count) {
+        points.clear();
+        types.clear();
         return -1;
     }
     if (dx != 0 || dy != 0) {
-        for (int k = 0; k < result; ++k) {
-            pts[k].x = SubClamped(pts[k].x, dx);
-            pts[k].y = SubClamped(pts[k].y, dy);
+        for (POINT& p : points) {
+            p.x = SubClamped(p.x, dx);
+            p.y = SubClamped(p.y, dy);
         }
     }
-    *points = pts;
-    *types = tps;
     return result;
 }
 
-int C_BezierPath::Flatten(int dx, int dy, POINT** points, BYTE** types, BOOL closeFigure, int first,
-                          int last) const {
+int C_BezierPath::Flatten(int dx, int dy, std::vector<POINT>& points, std::vector<BYTE>& types,
+                          BOOL closeFigure, int first, int last) const {
     return FlattenRange(dx, dy, points, types, closeFigure, first, last, false);
 }
 
-int C_BezierPath::FlattenWithHandles(int dx, int dy, POINT** points, BYTE** types, BOOL closeFigure,
-                                     int first, int last) const {
+int C_BezierPath::FlattenWithHandles(int dx, int dy, std::vector<POINT>& points, std::vector<BYTE>& types,
+                                     BOOL closeFigure, int first, int last) const {
     return FlattenRange(dx, dy, points, types, closeFigure, first, last, true);
 }
 
 BOOL C_BezierPath::GetFlattenedBounds(RECT* r) const {
-    POINT* points = nullptr;
-    BYTE* types = nullptr;
-    const int n = Flatten(0, 0, &points, &types, TRUE, 0, -1);
+    std::vector<POINT> points;
+    std::vector<BYTE> types;
+    const int n = Flatten(0, 0, points, types, TRUE, 0, -1);
     if (n <= 0) {
         return FALSE;
     }
@@ -246,8 +247,6 @@ BOOL C_BezierPath::GetFlattenedBounds(RECT* r) const {
     for (int k = 1; k < n; ++k) {
         TakeIn(&b, points[k].x, points[k].y);
     }
-    std::free(points);
-    std::free(types);
     if (b.right == b.left) {
         b.right = PointCoord(b.right, 1);
     }
@@ -259,9 +258,9 @@ BOOL C_BezierPath::GetFlattenedBounds(RECT* r) const {
 }
 
 BOOL C_BezierPath::GetEditBounds(RECT* r) const {
-    POINT* points = nullptr;
-    BYTE* types = nullptr;
-    const int n = FlattenWithHandles(0, 0, &points, &types, TRUE, 0, -1);
+    std::vector<POINT> points;
+    std::vector<BYTE> types;
+    const int n = FlattenWithHandles(0, 0, points, types, TRUE, 0, -1);
     if (n <= 0) {
         return FALSE;
     }
@@ -269,8 +268,6 @@ BOOL C_BezierPath::GetEditBounds(RECT* r) const {
     for (int k = 1; k < n; ++k) {
         TakeIn(&b, points[k].x, points[k].y);
     }
-    std::free(points);
-    std::free(types);
     *r = RECT{b.left, b.top, PointCoord(b.right, 1), PointCoord(b.bottom, 1)};
     return TRUE;
 }

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "image/Vector2.h"
 #include "objects/BezierPath.h"
@@ -217,10 +218,10 @@ public:
     // The same for the sub-path at index from the head, selection aside;
     // FALSE, the mask unchanged, on any failure or an index out of range.
     BOOL FillSubPathToImage(int index, int x, int y, C_Image* mask, int fillMode, BOOL stroke);
-    // The flattened figures minus (x, y): new malloc'd arrays of points and
-    // vertex types that the caller releases with free. The point count, 0
-    // when nothing was produced, -1 (both arrays null) on failure.
-    int Flatten(int x, int y, POINT** points, BYTE** types);
+    // The flattened figures minus (x, y): points and vertex types into the
+    // vectors, which are cleared first. The point count, 0 when nothing was
+    // produced, -1 (both vectors empty) on failure.
+    int Flatten(int x, int y, std::vector<POINT>& points, std::vector<BYTE>& types);
     // Flatten, then C_Image::StrokePolyline on target with the stroke mask
     // (may be null), colour, mask value, pen width and antialias flag. TRUE
     // without drawing when nothing flattens.

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <limits>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "image/FillStyle.h"
@@ -71,15 +72,6 @@ BOOL FillFigures(const std::vector<const C_BezierPath*>& taken, int x, int y, C_
 }
 
 // Frees the arrays of a flattening at the end of a scope.
-struct FlattenedArrays {
-    POINT* points = nullptr;
-    BYTE* types = nullptr;
-    ~FlattenedArrays() {
-        std::free(points);
-        std::free(types);
-    }
-};
-
 }  // namespace
 
 LONG FigureCoord(LONG a, std::int64_t b) {
@@ -119,10 +111,10 @@ BOOL C_CompoundPath::FillSubPathToImage(int index, int x, int y, C_Image* mask, 
     return FillFigures(taken, x, y, *mask, fillMode, stroke, false);
 }
 
-int C_CompoundPath::Flatten(int x, int y, POINT** points, BYTE** types) {
+int C_CompoundPath::Flatten(int x, int y, std::vector<POINT>& points, std::vector<BYTE>& types) {
     m_current = nullptr;
-    *points = nullptr;
-    *types = nullptr;
+    points.clear();
+    types.clear();
     CGdiPath path;
     path.BeginPath();
     for (const C_BezierPath* p : TakenSubPaths(*this)) {
@@ -135,15 +127,19 @@ int C_CompoundPath::Flatten(int x, int y, POINT** points, BYTE** types) {
     if (count <= 0) {
         return count;
     }
-    auto* pts = static_cast<POINT*>(std::malloc(sizeof(POINT) * static_cast<size_t>(count)));
-    auto* tps = static_cast<BYTE*>(std::malloc(static_cast<size_t>(count)));
-    if (!pts || !tps || path.GetPath(pts, tps, count) != count) {
-        std::free(pts);
-        std::free(tps);
+    try {
+        points.resize(static_cast<size_t>(count));
+        types.resize(static_cast<size_t>(count));
+    } catch (const std::bad_alloc&) {
+        points.clear();
+        types.clear();
         return -1;
     }
-    *points = pts;
-    *types = tps;
+    if (path.GetPath(points.data(), types.data(), count) != count) {
+        points.clear();
+        types.clear();
+        return -1;
+    }
     return count;
 }
 
@@ -152,14 +148,15 @@ BOOL C_CompoundPath::StrokeToImage(int x, int y, C_Image* target, C_Image* mask,
     if (!target) {
         return FALSE;
     }
-    FlattenedArrays f;
-    const int n = Flatten(x, y, &f.points, &f.types);
+    std::vector<POINT> points;
+    std::vector<BYTE> types;
+    const int n = Flatten(x, y, points, types);
     if (n <= 0) {
         return TRUE;
     }
     C_Image noMask;
-    return target->StrokePolyline(mask ? *mask : noMask, colour, maskValue, penWidth, n, f.points, f.types,
-                                  flag != 0)
+    return target->StrokePolyline(mask ? *mask : noMask, colour, maskValue, penWidth, n, points.data(),
+                                  types.data(), flag != 0)
                ? TRUE
                : FALSE;
 }
@@ -173,14 +170,16 @@ BOOL C_CompoundPath::PaintAlongPath(int x, int y, C_Image* target, C_Image* targ
     if (!target) {
         return FALSE;
     }
-    FlattenedArrays f;
-    const int n = Flatten(x, y, &f.points, &f.types);
+    std::vector<POINT> points;
+    std::vector<BYTE> types;
+    const int n = Flatten(x, y, points, types);
     if (n <= 0) {
         return TRUE;
     }
-    return C_Image::StrokePolylineWithBrush(
-        *target, n, f.points, f.types, targetAlpha, opacity, spacing, colour, tip, tipPicture, tipMode, size,
-        fillStyle, objectRect, pattern, patternMask, texture, colorStops, opacityStops, colorByCoverage);
+    return C_Image::StrokePolylineWithBrush(*target, n, points.data(), types.data(), targetAlpha, opacity,
+                                            spacing, colour, tip, tipPicture, tipMode, size, fillStyle,
+                                            objectRect, pattern, patternMask, texture, colorStops,
+                                            opacityStops, colorByCoverage);
 }
 
 BOOL C_CompoundPath::FillWithStyle(int x, int y, C_FillStyle& style, C_Image* target, C_Image* targetMask,

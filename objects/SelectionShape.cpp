@@ -4,9 +4,11 @@
 
 #include <QGuiApplication>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <numbers>
+#include <vector>
 
 #include "image/Image.h"
 #include "image/Vector2.h"
@@ -235,7 +237,25 @@ int C_SelectionShape::GetPolygons(POINT** points, BYTE** types, int x1, int y1, 
     if (!path) {
         return 0;
     }
-    return path->Flatten(-x1, -y1, points, types);
+    std::vector<POINT> flatPoints;
+    std::vector<BYTE> flatTypes;
+    const int count = path->Flatten(-x1, -y1, flatPoints, flatTypes);
+    if (count <= 0) {
+        return count;
+    }
+    // The frame hands these on as malloc'd arrays.
+    auto* pts = static_cast<POINT*>(std::malloc(sizeof(POINT) * flatPoints.size()));
+    auto* tps = static_cast<BYTE*>(std::malloc(flatTypes.size()));
+    if (!pts || !tps) {
+        std::free(pts);
+        std::free(tps);
+        return -1;
+    }
+    std::memcpy(pts, flatPoints.data(), sizeof(POINT) * flatPoints.size());
+    std::memcpy(tps, flatTypes.data(), flatTypes.size());
+    *points = pts;
+    *types = tps;
+    return count;
 }
 
 BOOL C_SelectionShape::RenderMask(C_Image* mask, RECT* bounds, int x1, int y1, int x2, int y2,

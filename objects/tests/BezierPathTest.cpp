@@ -257,10 +257,10 @@ TEST(BezierPath, FlattenSingleNodeGivesMoveAndLineOnNodeZero) {
     f = FlattenOf(*three, false, 0, 0, TRUE, 2, 2);
     EXPECT_EQ(f.points, (std::vector<POINT>{{1, 1}, {1, 1}}));
     C_BezierPath empty;
-    POINT* pts = reinterpret_cast<POINT*>(1);
-    BYTE* tps = reinterpret_cast<BYTE*>(1);
-    EXPECT_EQ(empty.Flatten(0, 0, &pts, &tps, TRUE, 0, -1), 0);
-    EXPECT_EQ(pts, nullptr);
+    std::vector<POINT> pts{{3, 4}};
+    std::vector<BYTE> tps{PT_MOVETO};
+    EXPECT_EQ(empty.Flatten(0, 0, pts, tps, TRUE, 0, -1), 0);
+    EXPECT_TRUE(pts.empty());
 }
 
 TEST(BezierPath, FlattenStraightClosedFigureWithOffset) {

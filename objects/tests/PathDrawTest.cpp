@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -38,18 +39,12 @@ struct FlatResult {
 };
 
 FlatResult FlattenPath(C_CompoundPath& path, int x, int y) {
-    POINT* pts = nullptr;
-    BYTE* tps = nullptr;
-    FlatResult r{path.Flatten(x, y, &pts, &tps), {}, {}};
-    if (r.count > 0) {
-        r.points.assign(pts, pts + r.count);
-        r.types.assign(tps, tps + r.count);
-    } else {
-        EXPECT_EQ(pts, nullptr);
-        EXPECT_EQ(tps, nullptr);
+    FlatResult r{0, {}, {}};
+    r.count = path.Flatten(x, y, r.points, r.types);
+    if (r.count <= 0) {
+        EXPECT_TRUE(r.points.empty());
+        EXPECT_TRUE(r.types.empty());
     }
-    std::free(pts);
-    std::free(tps);
     return r;
 }
 
@@ -207,6 +202,32 @@ TEST(PathFlatten, PointsAndTypes) {
     EXPECT_EQ(sel.points[0], (POINT{100, 100}));
 }
 
+// Reused vectors come back holding that flattening alone, for the compound
+// path and a single sub-path.
+TEST(PathFlatten, RefillsReusedVectors) {
+    std::vector<POINT> pts(7, POINT{9, 9});
+    std::vector<BYTE> tps(7, PT_LINETO);
+    C_CompoundPath path;
+    path.AddSubPath(Square(1, 1, 3, 3, true));
+    ASSERT_EQ(path.Flatten(0, 0, pts, tps), 5);
+    EXPECT_EQ(pts.size(), 5u);
+    EXPECT_EQ(tps.size(), 5u);
+    EXPECT_EQ(pts[0], (POINT{1, 1}));
+    EXPECT_EQ(tps[0], PT_MOVETO);
+
+    const std::unique_ptr<C_BezierPath> one(NewSubPath({{7, 9}}));
+    pts.assign(7, POINT{9, 9});
+    tps.assign(7, PT_LINETO);
+    ASSERT_EQ(one->Flatten(0, 0, pts, tps, TRUE, 0, -1), 2);
+    EXPECT_EQ(pts, (std::vector<POINT>{{7, 9}, {7, 9}}));
+    EXPECT_EQ(tps, (std::vector<BYTE>{PT_MOVETO, PT_LINETO}));
+
+    C_CompoundPath empty;
+    EXPECT_EQ(empty.Flatten(0, 0, pts, tps), 0);
+    EXPECT_TRUE(pts.empty());
+    EXPECT_TRUE(tps.empty());
+}
+
 // Stroking draws the flattened outline in the colour and marks it in the
 // stroke mask with the mask value; nothing to flatten draws nothing and
 // succeeds.
@@ -298,8 +319,8 @@ TEST(PathFill, FillsAndFlatteningEndDrawing) {
     path.AddSubPath(Square(1, 1, 3, 3));
     C_Image mask;
     GreyMask(mask, 4, 4);
-    POINT* pts = nullptr;
-    BYTE* tps = nullptr;
+    std::vector<POINT> pts;
+    std::vector<BYTE> tps;
     for (int op = 0; op < 3; ++op) {
         C_CompoundPathTestAccess::SetDrawing(path, path.GetFirstSubPath(), 0);
         if (op == 0) {
@@ -307,12 +328,10 @@ TEST(PathFill, FillsAndFlatteningEndDrawing) {
         } else if (op == 1) {
             path.FillSubPathToImage(0, 0, 0, &mask, ALTERNATE, FALSE);
         } else {
-            path.Flatten(0, 0, &pts, &tps);
+            path.Flatten(0, 0, pts, tps);
         }
         EXPECT_FALSE(C_CompoundPathTestAccess::Drawing(path)) << op;
     }
-    std::free(pts);
-    std::free(tps);
 }
 
 namespace {

@@ -67,7 +67,7 @@ inline std::vector<POINT> FirstAnchors(const C_CompoundPath& path) {
     return a;
 }
 
-// Flattened points of a sub-path, freed here.
+// Flattened points of a sub-path.
 struct Flattened {
     int count = 0;
     std::vector<POINT> points;
@@ -75,17 +75,9 @@ struct Flattened {
 };
 inline Flattened FlattenOf(const C_BezierPath& p, bool handles, int dx = 0, int dy = 0, BOOL close = TRUE,
                            int first = 0, int last = -1) {
-    POINT* pts = nullptr;
-    BYTE* tps = nullptr;
     Flattened f;
-    f.count = handles ? p.FlattenWithHandles(dx, dy, &pts, &tps, close, first, last)
-                      : p.Flatten(dx, dy, &pts, &tps, close, first, last);
-    if (f.count > 0) {
-        f.points.assign(pts, pts + f.count);
-        f.types.assign(tps, tps + f.count);
-    }
-    std::free(pts);
-    std::free(tps);
+    f.count = handles ? p.FlattenWithHandles(dx, dy, f.points, f.types, close, first, last)
+                      : p.Flatten(dx, dy, f.points, f.types, close, first, last);
     return f;
 }
 
