@@ -315,7 +315,7 @@ void CKZRView::StrokeTo(int kind, POINT from, POINT& to, BOOL force) {
 void CKZRView::EndPaintStroke() {
     C_LayeredImage* image = GetLayeredImage();
     m_bStrokeActive = FALSE;
-    if (m_stroke.End() != C_PaintStrokeController::Ended::IDS_OUT_OF_MEMORY || !image)
+    if (m_stroke.End() != C_PaintStrokeController::Ended::kOutOfMemory || !image)
         return;
     image->InvalidateAll();
     update();
