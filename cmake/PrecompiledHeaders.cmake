@@ -1,10 +1,10 @@
 # Precompiled headers: the standard library, Qt Widgets and GoogleTest headers that most files include,
 # parsed once per kind of target rather than once per file.
 #
-# Four donor targets compile one header each, with the same flags as the targets that use it; every other
-# target reuses the donor that matches the libraries it compiles against. Included from the top-level
-# CMakeLists.txt after every folder, so targets added later in any folder are covered without a line of
-# their own. A target opts out with the property QV_NO_PCH.
+# Donor targets (two, four with the tests) compile one header each, with the same flags as the targets that
+# use it; every other target reuses the donor that matches the libraries it compiles against. Included from
+# the top-level CMakeLists.txt after every folder, so targets added later in any folder are covered without
+# a line of their own. A target opts out with the property QV_NO_PCH.
 #
 # The headers are system headers only: a project header forced into every file would hide a missing
 # include and put its names into files that never asked for them. Qt's headers define the keywords
