@@ -8,6 +8,9 @@ set -euo pipefail
 packages=(
   # toolchain
   cmake ninja-build ccache g++ clang-format
+  # a faster linker for the large sanitizer executables (the build falls back
+  # to the default linker without it)
+  lld
   # Qt 6: Core, Gui, Widgets, PrintSupport, Test, Concurrent
   qt6-base-dev
   # codecs

@@ -35,7 +35,9 @@ jobs="$(nproc)"
 # skipping its tests (set before configuring too: the window tests are only
 # registered where xvfb-run is found).
 export QV_REQUIRE_ORACLES=1
-cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQV_SANITIZE=ON -DQV_BUILD_TESTS=ON
+# Unity batches make a full build much cheaper (a developer building one
+# target may leave them off).
+cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQV_SANITIZE=ON -DQV_BUILD_TESTS=ON -DQV_UNITY_BUILD=ON
 cmake --build build/test --parallel "$jobs"
 
 export QT_QPA_PLATFORM=offscreen
