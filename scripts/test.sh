@@ -37,7 +37,10 @@ jobs="$(nproc)"
 export QV_REQUIRE_ORACLES=1
 # Unity batches make a full build much cheaper (a developer building one
 # target may leave them off).
-cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQV_SANITIZE=ON -DQV_BUILD_TESTS=ON -DQV_UNITY_BUILD=ON
+# Line tables are all a sanitizer's report needs; full debug information would
+# double every object file and link.
+cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQV_SANITIZE=ON -DQV_BUILD_TESTS=ON -DQV_UNITY_BUILD=ON \
+  -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1
 cmake --build build/test --parallel "$jobs"
 
 export QT_QPA_PLATFORM=offscreen
