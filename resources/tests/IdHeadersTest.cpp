@@ -152,7 +152,9 @@ TEST(IdHeaders, NoSourceOutsideResourcesNamesAnIdOfItsOwn) {
     // Ids by their name, and the local spellings of a string or command id: a
     // constant named for a label, text, title, caption, question, settings name,
     // bar or menu item whose number is in the string table. The tools' numbers
-    // (kTool...) are their own enumeration, which the tips share.
+    // (kTool...) are their own enumeration, which the tips share; so are the
+    // paint library's file results (kPaintFile...), which share the format
+    // result codes' numbers.
     static const std::regex idName(R"(^(ID_|IDS_|HID_)\w+$|^k(Cmd|Str|Ids|Msg)([A-Z0-9]\w*)?$)");
     static const std::regex textName(
         R"(^k(Label|Title|Text|Section|Sec|Key)[A-Z0-9]\w*$|^k\w*(Text|Title|TitleId|Caption|CaptionId|Question|)"
@@ -186,6 +188,7 @@ TEST(IdHeaders, NoSourceOutsideResourcesNamesAnIdOfItsOwn) {
             std::string text;
             const bool isId = std::regex_match(name, idName) ||
                               (std::regex_match(name, textName) && name.rfind("kTool", 0) != 0 &&
+                               name.rfind("kPaintFile", 0) != 0 &&
                                LoadString(static_cast<UINT>(std::stoul(m[2].str(), nullptr, 0)), text));
             EXPECT_FALSE(isId) << it->path().lexically_relative(kSourceRoot).string() << ":" << n
                                << " defines " << name << " = " << m[2]
