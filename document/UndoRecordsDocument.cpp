@@ -45,12 +45,12 @@ void C_LayeredImage::RegisterDocumentKinds() {
     RegisterUndoKind(UndoKind::Path, {[](C_LayeredImage& image, C_UndoSnapshot& record) -> C_UndoSnapshot* {
                                           return FilledReverse(record, [&](C_UndoSnapshot& reverse) {
                                               if (image.m_pPath)
-                                     reverse.m_pPath.reset(image.m_pPath->Clone(FALSE));
+                                                  reverse.m_pPath.reset(image.m_pPath->Clone(FALSE));
                                               return reverse.m_pPath || !image.m_pPath;
                                           });
                                       },
                                       [](C_LayeredImage& image, C_UndoSnapshot& record) -> BOOL {
-                             image.m_pPath = std::move(record.m_pPath);
+                                          image.m_pPath = std::move(record.m_pPath);
                                           return TRUE;
                                       }});
 

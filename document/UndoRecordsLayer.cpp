@@ -655,8 +655,7 @@ void C_LayeredImage::RegisterLayerPixelKinds() {
                                   return nullptr;
                           return FilledReverse(record, [&](C_UndoSnapshot& reverse) {
                               reverse.m_position = {-record.m_position.x, -record.m_position.y};
-                                 return reverse.SetIndexArray(record.m_indexCount,
-                                                              record.m_pIndexArray.get());
+                              return reverse.SetIndexArray(record.m_indexCount, record.m_pIndexArray.get());
                           });
                       },
                       [](C_LayeredImage& image, C_UndoSnapshot& record) -> BOOL {
@@ -730,7 +729,7 @@ void C_LayeredImage::RegisterLayerPixelKinds() {
                                   return false;
                               C_Image& target = *layer.GetImage();
                               if (target.IsValid() && !target.Is24Bit())
-                                      target.SetPalette(record.m_pPalette.get(), record.m_colorCount, true);
+                                  target.SetPalette(record.m_pPalette.get(), record.m_colorCount, true);
                               return true;
                           });
                       }});

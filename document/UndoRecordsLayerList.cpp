@@ -365,7 +365,7 @@ void C_LayeredImage::RegisterLayerListKinds() {
                           if (!CanApplyMerge(image, record))
                               return nullptr;
                           return FilledReverse(record, [&](C_UndoSnapshot& reverse) {
-                                  if (!reverse.SetIndexArray(record.m_indexCount, record.m_pIndexArray.get()))
+                              if (!reverse.SetIndexArray(record.m_indexCount, record.m_pIndexArray.get()))
                                   return false;
                               if (record.m_valueA) {
                                   // Taking the merge back: the reverse holds the merged layer.
@@ -387,7 +387,7 @@ void C_LayeredImage::RegisterLayerListKinds() {
                           if (!CanApplyMerge(image, record))
                               return FALSE;
                           const int n = record.m_indexCount;
-                              const std::int32_t* indices = record.m_pIndexArray.get();
+                          const std::int32_t* indices = record.m_pIndexArray.get();
                           if (record.m_valueA) {
                               C_ImageLayer* merged = image.GetLayer(indices[0]);
                               image.RemoveLayerAt(indices[0], FALSE);
