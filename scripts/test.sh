@@ -47,4 +47,6 @@ export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 # Verbose: every case of every test program is listed with its result.
-ctest --test-dir build/test --output-on-failure --verbose --parallel "$jobs"
+# A test without a time limit of its own fails after ten minutes rather than
+# holding the run (the longest takes about one on two cores).
+ctest --test-dir build/test --output-on-failure --verbose --parallel "$jobs" --timeout 600

@@ -3,11 +3,14 @@
 // step that acts once its loop runs, type into an edit, click a button.
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
 #include <functional>
+#include <string>
 
 #include "platform/ui/Dialog.h"
 
@@ -44,5 +47,27 @@ inline void Click(CDialog& dialog, int id) {
     QTest::mouseClick(button, Qt::LeftButton, {},
                       QPoint(std::min(8, button->width() / 2), button->height() / 2));
 }
+
+// Answers the next file prompt with the path, typed into its name field as a
+// user would: a selection made while the prompt still reads its folder does
+// not always hold.
+inline void AnswerFile(const std::string& path) {
+    QTimer::singleShot(20, [path] {
+        auto* prompt = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (prompt == nullptr) {
+            AnswerFile(path);
+            return;
+        }
+        prompt->selectFile(QString::fromStdString(path));
+        if (auto* name = prompt->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+            name->setText(QString::fromStdString(path));
+        QMetaObject::invokeMethod(prompt, "accept");
+    });
+}
+
+// A folder no one may create a file in, root included, that holds only
+// folders: a prompt shown there reads no file (a file of /proc itself can
+// block the reader for good).
+inline constexpr const char* kUnwritableFolder = "/proc/sys";
 
 }  // namespace dialogtest

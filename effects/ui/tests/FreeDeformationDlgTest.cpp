@@ -3,14 +3,10 @@
 // from-centre checks handed to the tool on OK, and the deformation files.
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QComboBox>
-#include <QFileDialog>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
-#include <QTimer>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -46,23 +42,6 @@ protected:
         });
     }
     void TearDown() override { SetMessageBoxResponder({}); }
-
-    // Answers the next file prompt with the path.
-    static void AnswerFile(const std::string& path) {
-        QTimer::singleShot(20, [path] {
-            auto* prompt = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            if (prompt == nullptr) {
-                AnswerFile(path);
-                return;
-            }
-            // Typed into the name field, as a user would: a selection made
-            // while the prompt still reads its folder does not always hold.
-            prompt->selectFile(QString::fromStdString(path));
-            if (auto* name = prompt->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
-                name->setText(QString::fromStdString(path));
-            QMetaObject::invokeMethod(prompt, "accept");
-        });
-    }
 
     static bool Checked(CDialog& d, int id) { return d.GetDlgItem<QAbstractButton>(id)->isChecked(); }
     static C_FreeDeformationDlg& Dlg(CDialog& d) { return dynamic_cast<C_FreeDeformationDlg&>(d); }
@@ -254,7 +233,7 @@ TEST_F(FreeDeformationDlgTest, SaveStoresTheToolsCurvesNotTheDialogsEdits) {
     dlg.SetTool(&tool);
     dialogtest::Run(dlg, [&](CDialog& d) {
         Click(d, IDC_DEFORM_RESET);
-        AnswerFile(path);
+        dialogtest::AnswerFile(path);
         Click(d, IDC_DEFORM_SAVE);
         Cancel(d);
     });
@@ -293,7 +272,8 @@ TEST_F(FreeDeformationDlgTest, FileMessages) {
          IDS_DEFORM_NOT_RECOGNIZED, 4},
         {"open a file with 33 curve points", IDC_DEFORM_OPEN, folder + "/count.kzd", -1,
          IDS_DEFORM_NOT_RECOGNIZED, 4},
-        {"save where nothing can be written", IDC_DEFORM_SAVE, "/proc/quorvista.kzd", -1, IDS_WRITE_ERROR, 4},
+        {"save where nothing can be written", IDC_DEFORM_SAVE,
+         std::string(dialogtest::kUnwritableFolder) + "/quorvista.kzd", -1, IDS_WRITE_ERROR, 4},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -304,7 +284,7 @@ TEST_F(FreeDeformationDlgTest, FileMessages) {
         dlg.SetTool(&tool);
         bool stayed = false;
         const int result = dialogtest::Run(dlg, [&](CDialog& d) {
-            AnswerFile(k.path);
+            dialogtest::AnswerFile(k.path);
             Click(d, k.button);
             if (d.isVisible()) {
                 stayed = true;

@@ -3,12 +3,9 @@
 // the flips, the set files with their messages, and OK at full quality.
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QListWidget>
 #include <QTest>
-#include <QTimer>
 #include <algorithm>
 #include <cmath>
 #include <fstream>
@@ -121,19 +118,6 @@ protected:
                                        Value(d, IDC_MIRROR_OFFSET_V), Value(d, IDC_MIRROR_ROTATION), 1);
         EXPECT_TRUE(SameBits(w.thumb, *expected));
     }
-    // Answers the next file prompt with the path.
-    static void AnswerFile(const std::string& path) {
-        QTimer::singleShot(20, [path] {
-            auto* prompt = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            if (prompt == nullptr) {
-                AnswerFile(path);
-                return;
-            }
-            prompt->selectFile(QString::fromStdString(path));
-            QMetaObject::invokeMethod(prompt, "accept");
-        });
-    }
-
     TestEnv env;
     std::vector<UINT> boxes;
 };
@@ -383,7 +367,7 @@ TEST_F(RotatingMirrorsTest, SetFilesThroughTheButtons) {
         UseSet(d, 2);
         dialogtest::Type(d, IDC_MIRROR_OFFSET_V, "-25.5");
         dialogtest::Type(d, IDC_MIRROR_ROTATION, "15");
-        AnswerFile(saved);
+        dialogtest::AnswerFile(saved);
         dialogtest::Click(d, IDC_MIRROR_SAVE);
         Settle();
         EXPECT_EQ(ReadSettingString(IDS_SEC_DRAW_OPTIONS, 45232, ""), saved);
@@ -409,7 +393,7 @@ TEST_F(RotatingMirrorsTest, SetFilesThroughTheButtons) {
             dialogtest::Type(d, IDC_MIRROR_ROTATION, "99");
             dialogtest::Click(d, IDC_MIRROR_ADD);
             boxes.clear();
-            AnswerFile(c.path);
+            dialogtest::AnswerFile(c.path);
             dialogtest::Click(d, IDC_MIRROR_OPEN);
             Settle();
             EXPECT_EQ(boxes, c.box ? std::vector<UINT>{c.box} : std::vector<UINT>{});
@@ -423,9 +407,9 @@ TEST_F(RotatingMirrorsTest, SetFilesThroughTheButtons) {
         }
         // The last good path stays.
         EXPECT_EQ(ReadSettingString(IDS_SEC_DRAW_OPTIONS, 45232, ""), saved);
-        // No file can be made in /proc, whoever runs the test.
+        // No file can be made there, whoever runs the test.
         boxes.clear();
-        AnswerFile("/proc/quorvista.mir");
+        dialogtest::AnswerFile(std::string(dialogtest::kUnwritableFolder) + "/quorvista.mir");
         dialogtest::Click(d, IDC_MIRROR_SAVE);
         Settle();
         EXPECT_EQ(boxes, std::vector<UINT>{42107});
