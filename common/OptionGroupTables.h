@@ -3,7 +3,9 @@
 // (effects/ui/OptionBinding.h): each record's stored name, its field table
 // with the ranges, and its rule after loading. The Load and Save functions of
 // common/OptionGroups.h go through the same groups. RippleWhirlOptions names
-// the "Ripple" key; Whirl passes its own. User-interface thread only.
+// the "Ripple" key; Whirl passes its own. The Buttonize group is declared
+// with the image core's groups (common/imaging/ImageOptionGroups.h).
+// User-interface thread only.
 
 #include "common/OptionGroupFields.h"
 #include "common/OptionGroups.h"

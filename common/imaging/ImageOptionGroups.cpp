@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <initializer_list>
 
+#include "common/Numbers.h"
 #include "common/OptionGroupFields.h"
 #include "image/Buttonize.h"
 #include "image/FillStyle.h"
@@ -36,19 +37,16 @@ void WithFillStyleFields(int gradientCount, int patternCount, int textureCount, 
     });
 }
 
-template <typename Use>
-void WithButtonizeFields(int gradientCount, Use&& use) {
-    using BZ = ButtonizeSettings;
-    use({
-        Int(offsetof(BZ, transparent)),
-        Int(offsetof(BZ, split)),
-        Int(offsetof(BZ, invert)),
-        Int(offsetof(BZ, gradientIndex), 0, gradientCount - 1),
-        Int(offsetof(BZ, edgeWidth), 1, 50),
-        Int(offsetof(BZ, edgeHeight), 1, 50),
-        Int(offsetof(BZ, repeats), 1, 100),
-    });
-}
+// The Buttonize fields in stored order. The gradient index's range is the
+// caller's count of gradients, so the table leaves it open and loading holds
+// it (LoadButtonizeOptions).
+using BZ = ButtonizeSettings;
+const std::initializer_list<Field> kButtonize = {
+    Int(offsetof(BZ, transparent)),      Int(offsetof(BZ, split)),
+    Int(offsetof(BZ, invert)),           Int(offsetof(BZ, gradientIndex)),
+    Int(offsetof(BZ, edgeWidth), 1, 50), Int(offsetof(BZ, edgeHeight), 1, 50),
+    Int(offsetof(BZ, repeats), 1, 100),
+};
 
 }  // namespace
 
@@ -67,13 +65,17 @@ void SaveDrawOptionsGroup(UINT keyId, const C_FillStyle& style) {
 
 // ---- "SpecialEffects" ----
 
+template <>
+const Group& OptionGroupOf<ButtonizeSettings>() {
+    static const Group group{IDS_SEC_SPECIALEFFECTS, IDS_KEY_BUTTONIZE, kButtonize};
+    return group;
+}
+
 void LoadButtonizeOptions(ButtonizeSettings& settings, int gradientCount) {
-    WithButtonizeFields(gradientCount, [&](std::initializer_list<Field> fields) {
-        LoadGroup(IDS_SEC_SPECIALEFFECTS, IDS_KEY_BUTTONIZE, &settings, fields);
-    });
+    LoadGroup(OptionGroupOf<ButtonizeSettings>(), &settings);
+    // 0..count-1; with no gradients the top of the empty range, -1.
+    ClampInt(settings.gradientIndex, 0, gradientCount - 1);
 }
 void SaveButtonizeOptions(const ButtonizeSettings& settings) {
-    WithButtonizeFields(0, [&](std::initializer_list<Field> fields) {
-        SaveGroup(IDS_SEC_SPECIALEFFECTS, IDS_KEY_BUTTONIZE, &settings, fields);
-    });
+    SaveGroup(OptionGroupOf<ButtonizeSettings>(), &settings);
 }

@@ -4,6 +4,7 @@
 // loaded like every option group (common/OptionGroups.h); each default is the
 // record's member initialiser. User-interface thread only.
 
+#include "common/OptionGroupTables.h"
 #include "platform/Win32Types.h"
 
 struct C_FillStyle;
@@ -17,6 +18,9 @@ void LoadDrawOptionsGroup(UINT keyId, C_FillStyle& style, int gradientCount, int
 void SaveDrawOptionsGroup(UINT keyId, const C_FillStyle& style);
 
 // The Buttonize dialog's settings; the gradient index is clamped to the
-// caller's count of gradients (-1 when there are none).
+// caller's count of gradients (-1 when there are none). The dialog binds its
+// controls to the group, whose table leaves the gradient index unranged.
+template <>
+const option_fields::Group& OptionGroupOf<ButtonizeSettings>();
 void LoadButtonizeOptions(ButtonizeSettings& settings, int gradientCount);
 void SaveButtonizeOptions(const ButtonizeSettings& settings);

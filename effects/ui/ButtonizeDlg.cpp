@@ -3,7 +3,9 @@
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QPushButton>
+#include <cstddef>
 
+#include "common/imaging/ImageOptionGroups.h"
 #include "common/ui/NumericEdit.h"
 #include "common/ui/SimpleGradientCombo.h"
 #include "common/ui/SpinSliderCtrl.h"
@@ -15,6 +17,17 @@
 #include "resources/ids/EffectsIds.h"
 
 using namespace preview_family;
+
+// The controls bound to the record; the gradient combo's selection is the
+// dialog's to move (the gradient count is the frame's).
+constexpr C_OptionControl kButtonizeControls[] = {
+    {IDC_EDIT_1, offsetof(ButtonizeSettings, edgeWidth)},
+    {IDC_EDIT_2, offsetof(ButtonizeSettings, edgeHeight)},
+    {IDC_TRANSPARENT, offsetof(ButtonizeSettings, transparent)},
+    {IDC_EDIT_3, offsetof(ButtonizeSettings, repeats)},
+    {IDC_CHECK_1, offsetof(ButtonizeSettings, split)},
+    {IDC_CHECK_2, offsetof(ButtonizeSettings, invert)},
+};
 
 C_ButtonizeDlg::C_ButtonizeDlg(QWidget* parent) : C_EffectDlgBase(IDD_BUTTONIZE, EffectVariant::B, parent) {
     setWindowTitle(QStringLiteral("Buttonize"));
@@ -36,6 +49,7 @@ C_ButtonizeDlg::C_ButtonizeDlg(QWidget* parent) : C_EffectDlgBase(IDD_BUTTONIZE,
     OnMessage(UM_EFFECT_PREVIEW_CLICK, [this](WPARAM wParam, LPARAM lParam) -> LRESULT {
         return OnPreviewClick(static_cast<int>(static_cast<LPARAM>(wParam)), static_cast<int>(lParam));
     });
+    BindOptions(&m_settings, kButtonizeControls);
 }
 
 int C_ButtonizeDlg::FoldEdgeSize(int offset, int length) {
@@ -57,6 +71,8 @@ bool C_ButtonizeDlg::OnInitDialog() {
     return C_EffectDlgBase::OnInitDialog();
 }
 
+// The record is the main frame's, which loads and stores it: the dialog
+// copies it instead of reading the store.
 void C_ButtonizeDlg::LoadSettings() {
     if (m_pRecord != nullptr)
         m_settings = *m_pRecord;
@@ -65,25 +81,12 @@ void C_ButtonizeDlg::LoadSettings() {
 void C_ButtonizeDlg::PutSettings() {
     m_pGradient->SetCurSel(m_settings.gradientIndex);
     m_pGradient->update();
-    m_pTransparent->setChecked(m_settings.transparent != 0);
-    m_pSplit->setChecked(m_settings.split != 0);
-    m_pInvert->setChecked(m_settings.invert != 0);
-    m_pHorizontalSpin->SetRange(1, 50, true);
-    m_pHorizontalSpin->SetPos(m_settings.edgeWidth);
-    m_pVerticalSpin->SetRange(1, 50, true);
-    m_pVerticalSpin->SetPos(m_settings.edgeHeight);
-    m_pRepeatsSpin->SetRange(1, 100, true);
-    m_pRepeatsSpin->SetPos(m_settings.repeats);
+    C_EffectDlgBase::PutSettings();
 }
 
 void C_ButtonizeDlg::ReadControls() {
-    m_settings.transparent = m_pTransparent->isChecked() ? 1 : 0;
-    m_settings.split = m_pSplit->isChecked() ? 1 : 0;
-    m_settings.invert = m_pInvert->isChecked() ? 1 : 0;
+    GetOptionBinding().Take();
     m_settings.gradientIndex = m_pGradient->GetCurSel();
-    m_settings.edgeWidth = GetWindowInt(m_pHorizontal);
-    m_settings.edgeHeight = GetWindowInt(m_pVertical);
-    m_settings.repeats = GetWindowInt(m_pRepeats);
 }
 
 int C_ButtonizeDlg::CallEngine(C_Image* target, const C_Image* mask, const RECT*, int) {

@@ -5,11 +5,10 @@
 // with a gradient of the combo. A click on the preview sets both edge sizes
 // from the distance to the nearer edge. The settings are the main frame's
 // Buttonize record: the dialog copies it as it opens and writes it back on
-// OK. Without a view (the main frame's global settings, on its own sample
-// thumbnails) the caption is "Global Buttonize Settings", "&Preview" is
-// hidden and OK touches no image. A run that finds no memory (the whole-
-// image mask of a run without one) shows the out-of-memory message and ends
-// the dialog as Cancel does, the record untouched. User-interface thread only.
+// OK; the controls are bound to its option group's fields. Without a view (the main frame's global settings,
+// on its own sample thumbnails) the caption is "Global Buttonize Settings", "&Preview" is hidden and OK
+// touches no image. A run that finds no memory (the whole- image mask of a run without one) shows the
+// out-of-memory message and ends the dialog as Cancel does, the record untouched. User-interface thread only.
 
 #include "effects/ui/EffectDlgBase.h"
 #include "image/Buttonize.h"

@@ -8,8 +8,8 @@
 #include <QLabel>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <cstddef>
 
-#include "common/OptionGroups.h"
 #include "common/help/ui/HelpViewer.h"
 #include "common/ui/DialogControls.h"
 #include "common/ui/NumericEdit.h"
@@ -46,6 +46,20 @@ constexpr OperationButton kOperations[7] = {
     {1489, "Di&fference", 4}, {1488, "&Darker", 5}, {1492, "&Lighter", 6},
 };
 
+// The edits bound to the stored record; the operation, the overflow choice
+// and the blending mode the dialog moves itself.
+constexpr C_OptionControl kOperateImagesControls[] = {
+    {kDivisorEdit, offsetof(ImageOperationOptions, divisor)},
+    {kBiasEdit, offsetof(ImageOperationOptions, bias)},
+    {kOpacityEdit, offsetof(ImageOperationOptions, opacity)},
+    {kDissolveEdit, offsetof(ImageOperationOptions, dissolve)},
+};
+
+// The operation record of the stored choices (the same seven numbers).
+ImageOperationSettings OperationRecord(const ImageOperationOptions& o) {
+    return {o.operation, o.bias, o.divisor, o.truncate, o.opacity, o.dissolve, o.blendMode};
+}
+
 // An integer edit with its spin-slider in a box of their own, where the
 // spin-slider finds its buddy; steps of the spin-slider set its position.
 QWidget* AddSpinField(QWidget* parent, int editId, int spinId, C_IntEdit*& edit, C_SpinSliderCtrl*& spin) {
@@ -74,19 +88,12 @@ QLabel* AddLabel(QWidget* parent, const char* text, QWidget* buddy) {
     return label;
 }
 
-// The edit's number, held to the edit's range; false when the text is no number.
-bool ReadEditInt(C_IntEdit* edit, int& value) {
-    bool ok = false;
-    const int number = edit->text().trimmed().toInt(&ok);
-    if (!ok)
-        return false;
-    value = std::max(edit->GetMinimum(), std::min(number, edit->GetMaximum()));
-    return true;
-}
-
 }  // namespace
 
-C_OperateImagesDlg::C_OperateImagesDlg(QWidget* parent) : CDialog(kDialogId, parent) {
+C_OperateImagesDlg::C_OperateImagesDlg(QWidget* parent)
+    : CDialog(kDialogId, parent),
+      m_binding(this, &m_options, kOperateImagesControls),
+      m_record(OperationRecord(m_options)) {
     setWindowTitle(QStringLiteral("Operate Images"));
     m_pSource1 = new QComboBox(this);
     SetDlgCtrlID(m_pSource1, kSource1);
@@ -185,36 +192,22 @@ bool C_OperateImagesDlg::OnInitDialog() {
     m_pSource1->setCurrentIndex(count > 0 ? active : -1);
     m_pSource2->setCurrentIndex(count > 0 ? 0 : -1);
 
-    ImageOperationOptions options;
-    LoadImageOperationOptions(options);
-    m_record = {options.operation, options.bias,     options.divisor,  options.truncate,
-                options.opacity,   options.dissolve, options.blendMode};
+    m_binding.Load();
+    m_record = OperationRecord(m_options);
     QRadioButton* checked = m_operations[1];  // "&Add" when the stored operation matches none
     for (int i = 0; i < 7; ++i) {
-        if (kOperations[i].code == m_record.operation)
+        if (kOperations[i].code == m_options.operation)
             checked = m_operations[i];
     }
     checked->setChecked(true);
 
-    m_nBlendMode = m_record.reserved;
-    int selection = m_nBlendMode;
+    int selection = m_options.blendMode;
     if (m_pSource)
         m_pSource->FillBlendModeCombo(this, kBlend, ActiveImage(), selection);
     m_nBlendMode = selection;
 
-    m_nOpacity = m_record.opacityPercent;
-    m_nDissolve = m_record.modeOpacity;
-    m_nBias = m_record.offset;
-    m_nDivisor = m_record.divisor;
-    m_pOpacitySpin->SetRange(1, 100, true);
-    m_pDissolveSpin->SetRange(1, 100, true);
-    m_pBiasSpin->SetRange(-255, 255, true);
-    m_pDivisorSpin->SetRange(1, 255, true);
-    m_pOpacitySpin->SetPos(m_nOpacity);
-    m_pDissolveSpin->SetPos(m_nDissolve);
-    m_pBiasSpin->SetPos(m_nBias);
-    m_pDivisorSpin->SetPos(m_nDivisor);
-    (m_record.clip ? m_pTruncate : m_pWrap)->setChecked(true);
+    (m_options.truncate ? m_pTruncate : m_pWrap)->setChecked(true);
+    // The edits' ranges and values.
     UpdateData(false);
     ShowDissolve();
     return true;
@@ -222,14 +215,10 @@ bool C_OperateImagesDlg::OnInitDialog() {
 
 bool C_OperateImagesDlg::DoDataExchange(bool save) {
     if (!save) {
-        m_pOpacityEdit->setText(QString::number(m_nOpacity));
-        m_pDissolveEdit->setText(QString::number(m_nDissolve));
-        m_pBiasEdit->setText(QString::number(m_nBias));
-        m_pDivisorEdit->setText(QString::number(m_nDivisor));
+        m_binding.Put();
         return true;
     }
-    return ReadEditInt(m_pOpacityEdit, m_nOpacity) && ReadEditInt(m_pDissolveEdit, m_nDissolve) &&
-           ReadEditInt(m_pBiasEdit, m_nBias) && ReadEditInt(m_pDivisorEdit, m_nDivisor);
+    return m_binding.TakeNumbers();
 }
 
 void C_OperateImagesDlg::ShowDissolve() {
@@ -249,27 +238,16 @@ void C_OperateImagesDlg::OnOK() {
         return;
     m_pFirst = static_cast<C_Image*>(m_pSource1->currentData().value<void*>());
     m_pSecond = static_cast<C_Image*>(m_pSource2->currentData().value<void*>());
-    m_record.operation = 1;
+    m_options.operation = 1;
     for (int i = 0; i < 7; ++i) {
         if (m_operations[i]->isChecked()) {
-            m_record.operation = kOperations[i].code;
+            m_options.operation = kOperations[i].code;
             break;
         }
     }
-    m_record.offset = m_nBias;
-    m_record.divisor = m_nDivisor;
-    m_record.clip = m_pTruncate->isChecked() ? 1 : 0;
-    m_record.opacityPercent = m_nOpacity;
-    m_record.modeOpacity = m_nDissolve;
-    m_record.reserved = m_nBlendMode;
-    ImageOperationOptions options;
-    options.operation = m_record.operation;
-    options.bias = m_record.offset;
-    options.divisor = m_record.divisor;
-    options.truncate = m_record.clip;
-    options.opacity = m_record.opacityPercent;
-    options.dissolve = m_record.modeOpacity;
-    options.blendMode = m_record.reserved;
-    SaveImageOperationOptions(options);
+    m_options.truncate = m_pTruncate->isChecked() ? 1 : 0;
+    m_options.blendMode = m_nBlendMode;
+    m_record = OperationRecord(m_options);
+    m_binding.Save();
     EndDialog(QDialog::Accepted);
 }

@@ -1,12 +1,14 @@
 #pragma once
 // "Operate Images" (dialog 1911): picks two open images, the pixel operation,
 // divisor, bias, what happens on overflow, the blending mode with its opacity
-// (and the dissolve percentage for the dissolve mode). OK stores the record
-// under "ImageOperation"; the caller combines the images. User-interface
-// thread only.
+// (and the dissolve percentage for the dissolve mode). The edits are bound
+// to the "ImageOperation" option group, where OK stores the choices; the
+// caller combines the images. User-interface thread only.
 
 #include <string>
 
+#include "common/OptionGroups.h"
+#include "effects/ui/OptionBinding.h"
 #include "image/ImageRecords.h"
 #include "platform/ui/Dialog.h"
 
@@ -63,12 +65,12 @@ private:
 
     C_OperateImagesSource* m_pSource = nullptr;
     const void* m_pActiveDocument = nullptr;
-    ImageOperationSettings m_record{0, 0, 1, 1, 100, 50, 0};
+    // The stored choices (the four edits are bound to their fields) and the
+    // operation record handed back.
+    ImageOperationOptions m_options;
+    C_OptionBinding m_binding;
+    ImageOperationSettings m_record;
     int m_nBlendMode = 0;
-    int m_nOpacity = 100;
-    int m_nDissolve = 50;
-    int m_nBias = 0;
-    int m_nDivisor = 1;
     C_Image* m_pFirst = nullptr;
     C_Image* m_pSecond = nullptr;
 

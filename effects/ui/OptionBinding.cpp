@@ -1,6 +1,7 @@
 #include "effects/ui/OptionBinding.h"
 
 #include <QAbstractButton>
+#include <algorithm>
 #include <cassert>
 #include <cstdint>
 
@@ -46,6 +47,15 @@ C_SpinSliderCtrl* SpinSliderOf(const QWidget* dialog, const C_IntEdit* edit, int
             spin != nullptr && spin->GetBuddyId() == editId)
             return spin;
     return nullptr;
+}
+
+// The window's integer; an edit of a ranged control holds it to the edit's
+// range (an edit keeps text out of range until the focus leaves it).
+int TakeInt(const QWidget* window, bool ranged) {
+    int value = GetWindowInt(window);
+    if (const auto* edit = dynamic_cast<const C_IntEdit*>(window); edit != nullptr && ranged)
+        value = std::clamp(value, edit->GetMinimum(), edit->GetMaximum());
+    return value;
 }
 
 }  // namespace
@@ -100,8 +110,21 @@ void C_OptionBinding::Take() {
         else if (auto* swatch = dynamic_cast<C_ColorSwatchCtrl*>(window))
             WordAt(m_record, field->offset) = swatch->GetColor();
         else if (field->kind == Kind::Int || field->kind == Kind::Flag)
-            IntAt(m_record, field->offset) = GetWindowInt(window);
+            IntAt(m_record, field->offset) = TakeInt(window, ControlRange(control, *field).set);
     }
+}
+
+bool C_OptionBinding::TakeNumbers() {
+    for (const C_OptionControl& control : m_controls) {
+        const auto* edit = dynamic_cast<const C_IntEdit*>(FindDlgItem(m_dialog, control.controlId));
+        bool number = true;
+        if (edit != nullptr)
+            edit->text().trimmed().toInt(&number);
+        if (!number)
+            return false;
+    }
+    Take();
+    return true;
 }
 
 void C_OptionBinding::Save() {

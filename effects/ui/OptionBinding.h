@@ -50,8 +50,12 @@ public:
     void Load();
     // Each control's range, then its field's value.
     void Put();
-    // The bound fields from the controls.
+    // The bound fields from the controls; an integer edit's number is held to
+    // the edit's range, as the edit itself holds it when the focus leaves.
     void Take();
+    // For an OK that fails on an edit without a number: false, with nothing
+    // taken, when a bound integer edit's text is no number; else Take.
+    bool TakeNumbers();
     // The record into the store (after Take and whatever the dialog sets itself).
     void Save();
 

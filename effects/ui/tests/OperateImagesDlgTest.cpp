@@ -11,17 +11,23 @@
 #include <QRadioButton>
 #include <QTest>
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "colour/ui/tests/DialogDriving.h"
+#include "common/OptionGroupTables.h"
 #include "common/OptionGroups.h"
+#include "common/Settings.h"
+#include "common/ui/NumericEdit.h"
+#include "common/ui/SpinSliderCtrl.h"
 #include "image/Image.h"
 #include "platform/testing/QtApp.h"
 #include "platform/testing/TestEnv.h"
 #include "platform/ui/MessageBox.h"
+#include "resources/Resource.h"
 
 namespace {
 
@@ -156,6 +162,50 @@ TEST_F(OperateImagesDlgTest, AnEditWithoutANumberKeepsTheDialogOpenAndStoresNoth
     ImageOperationOptions stored;
     LoadImageOperationOptions(stored);
     EXPECT_EQ(stored.operation, 0);
+}
+
+// The edits and their spin-sliders take the ranges of the "ImageOperation"
+// group; a text stored before opens as it stands, and a number out of range
+// confirmed with Enter in its edit is stored at the group's limit.
+TEST_F(OperateImagesDlgTest, EditsFollowTheGroupAndAStoredTextRoundTrips) {
+    WriteSettingString(IDS_SEC_DRAW_OPTIONS, IDS_KEY_IMAGEOPERATION, "3,-10,4,0,2,60,30,");
+    docs.docs = {{"A.kzr", &a}};
+    struct Bound {
+        int edit;
+        int spin;
+        std::size_t offset;
+        const char* shown;
+    };
+    const Bound bound[] = {
+        {1490, 1491, offsetof(ImageOperationOptions, divisor), "4"},
+        {1486, 1487, offsetof(ImageOperationOptions, bias), "-10"},
+        {1476, 1478, offsetof(ImageOperationOptions, opacity), "60"},
+        {1246, 1244, offsetof(ImageOperationOptions, dissolve), "30"},
+    };
+    const option_fields::Group& group = OptionGroupOf<ImageOperationOptions>();
+    const int result = Run(nullptr, [&](CDialog& d) {
+        for (const Bound& b : bound) {
+            const option_fields::Field* field = group.Find(b.offset);
+            ASSERT_NE(field, nullptr);
+            auto* edit = d.GetDlgItem<C_IntEdit>(b.edit);
+            EXPECT_EQ(edit->GetMinimum(), static_cast<int>(field->lo)) << b.edit;
+            EXPECT_EQ(edit->GetMaximum(), static_cast<int>(field->hi)) << b.edit;
+            int lo = 0, hi = 0;
+            d.GetDlgItem<C_SpinSliderCtrl>(b.spin)->GetRange(lo, hi);
+            EXPECT_EQ(lo, static_cast<int>(field->lo)) << b.spin;
+            EXPECT_EQ(hi, static_cast<int>(field->hi)) << b.spin;
+            EXPECT_EQ(Text(d, b.edit), b.shown);
+        }
+        EXPECT_TRUE(Checked(d, 1493));  // Multiply
+        EXPECT_TRUE(Checked(d, 1497));  // wrap around
+        EXPECT_EQ(d.GetDlgItem<QComboBox>(1125)->currentIndex(), 2);
+        dialogtest::Type(d, 1486, "999");
+        QTest::keyClick(d.GetDlgItem(1486), Qt::Key_Return);
+    });
+    EXPECT_EQ(result, IDOK);
+    const int expected[7] = {3, 255, 4, 0, 60, 30, 2};
+    EXPECT_EQ(0, std::memcmp(&record, expected, sizeof expected));
+    EXPECT_EQ(ReadSettingString(IDS_SEC_DRAW_OPTIONS, IDS_KEY_IMAGEOPERATION, ""), "3,255,4,0,2,60,30,");
 }
 
 }  // namespace

@@ -162,6 +162,20 @@ TEST_F(OptionBindingTest, StoredValuesOutsideTheTableLoadClamped) {
     });
 }
 
+// OK taken with Enter while an edit still holds a number past its range
+// (the focus has not left it to correct the text) stores the table's limit.
+TEST_F(OptionBindingTest, OkFromAnEditHoldsItsNumberToTheRange) {
+    BoundDialog d;
+    const int result = dialogtest::Run(d, [&](CDialog&) {
+        dialogtest::Type(d.gapOpacity, "250");
+        QTest::keyClick(d.gapOpacity, Qt::Key_Return);
+    });
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(d.settings.gapOpacity, 100);
+    EXPECT_EQ(ReadSettingString(IDS_SEC_SPECIALEFFECTS, IDS_KEY_WEAVE, ""),
+              "20.000000,50,0,0,0,0,4.000000,100,0,0,0,");
+}
+
 // The effect dialogs: each edit shows the table's default and range, a value
 // typed past the range is taken at the limit, and OK stores it under the
 // group's key, so the next opening shows it.

@@ -3,14 +3,18 @@
 #include <QCheckBox>
 #include <QPushButton>
 #include <QTest>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <vector>
 
 #include "colour/ui/tests/DialogDriving.h"
 #include "common/Settings.h"
+#include "common/imaging/ImageOptionGroups.h"
 #include "common/ui/DialogPlacement.h"
 #include "common/ui/NumericEdit.h"
+#include "common/ui/SimpleGradientCombo.h"
+#include "common/ui/SpinSliderCtrl.h"
 #include "effects/tests/ChildChecks.h"
 #include "effects/ui/BlindsDlg.h"
 #include "effects/ui/ButtonizeDlg.h"
@@ -260,6 +264,57 @@ TEST_F(PreviewFamilyTest, GlobalButtonizeSettingsWorkOnTheSampleAlone) {
     EXPECT_EQ(answer, IDOK);
     EXPECT_EQ(record.invert, 1);
     EXPECT_TRUE(boxes.empty());
+}
+
+// The edits and their spin-sliders take the Buttonize group's ranges; a
+// stored text loaded by the frame opens as it stands, and OK hands back what
+// saves as the text the next start reads (a repeat count confirmed with
+// Enter at the group's limit).
+TEST_F(PreviewFamilyTest, ButtonizeEditsFollowTheGroupAndAStoredTextRoundTrips) {
+    WriteSettingString(IDS_SEC_SPECIALEFFECTS, IDS_KEY_BUTTONIZE, "0,0,1,2,51,7,0,");
+    ButtonizeSettings record;
+    LoadButtonizeOptions(record, 3);
+    EffectWorld w;
+    C_ButtonizeDlg dlg;
+    dlg.SetRecord(&record);
+    w.Give(dlg);
+    struct Bound {
+        int edit;
+        int spin;
+        std::size_t offset;
+        const char* shown;
+    };
+    const Bound bound[] = {
+        {1264, 1722, offsetof(ButtonizeSettings, edgeWidth), "50"},
+        {1265, 1723, offsetof(ButtonizeSettings, edgeHeight), "7"},
+        {1266, 1724, offsetof(ButtonizeSettings, repeats), "1"},
+    };
+    const option_fields::Group& group = OptionGroupOf<ButtonizeSettings>();
+    const int result = dialogtest::Run(dlg, [&](CDialog& d) {
+        for (const Bound& b : bound) {
+            const option_fields::Field* field = group.Find(b.offset);
+            ASSERT_NE(field, nullptr);
+            auto* edit = d.GetDlgItem<C_IntEdit>(b.edit);
+            EXPECT_EQ(edit->GetMinimum(), static_cast<int>(field->lo)) << b.edit;
+            EXPECT_EQ(edit->GetMaximum(), static_cast<int>(field->hi)) << b.edit;
+            int lo = 0, hi = 0;
+            d.GetDlgItem<C_SpinSliderCtrl>(b.spin)->GetRange(lo, hi);
+            EXPECT_EQ(lo, static_cast<int>(field->lo)) << b.spin;
+            EXPECT_EQ(hi, static_cast<int>(field->hi)) << b.spin;
+            EXPECT_EQ(Text(d, b.edit), b.shown);
+        }
+        EXPECT_FALSE(d.GetDlgItem<QCheckBox>(1784)->isChecked());
+        EXPECT_FALSE(d.GetDlgItem<QCheckBox>(1178)->isChecked());
+        EXPECT_TRUE(d.GetDlgItem<QCheckBox>(1179)->isChecked());
+        EXPECT_EQ(d.GetDlgItem<C_SimpleGradientCombo>(2558)->GetCurSel(), 2);
+        dialogtest::Click(d, 1178);
+        dialogtest::Type(d, 1265, "12");
+        dialogtest::Type(d, 1266, "300");
+        QTest::keyClick(d.GetDlgItem(1266), Qt::Key_Return);
+    });
+    EXPECT_EQ(result, IDOK);
+    SaveButtonizeOptions(record);
+    EXPECT_EQ(ReadSettingString(IDS_SEC_SPECIALEFFECTS, IDS_KEY_BUTTONIZE, ""), "0,1,1,2,50,12,100,");
 }
 
 TEST_F(PreviewFamilyTest, ButtonizeOkWithoutMemoryCancelsAndKeepsTheRecord) {
