@@ -80,6 +80,7 @@ class C_AdjustPaletteFrame;
 class C_AdjustmentsPaletteDlg;
 class C_FiltersPaletteDlg;
 struct C_ColorRange;
+struct PaintStrokeSettings;
 class CMainFrame : public CMDIFrameWnd,
                    public C_ControlServices,
                    public C_JobThreadHost,
@@ -1006,6 +1007,9 @@ public:
     // Set for strokes begun with the left button (the mouse tools set it).
     int GetReplacerSampleFlag() const { return m_replacerSampleFlag; }
     void SetReplacerSampleFlag(int flag) { m_replacerSampleFlag = flag ? 1 : 0; }
+    // A brush-type stroke's settings from the working tool options, the
+    // current brush and the fill style of the colour painted with.
+    void GetPaintStrokeSettings(PaintStrokeSettings& settings, bool foreground);
 
     // ---- Image window rulers and grid (MainFrameRulers.cpp) ----
     // View Rulers (924): the active image view shows or hides its rulers.

@@ -77,11 +77,12 @@ public:
     void NewLayer() override { frame->NewLayer(); }
 
     // Paint tools.
+    void GetPaintStrokeSettings(PaintStrokeSettings& settings, bool foreground) override {
+        frame->GetPaintStrokeSettings(settings, foreground);
+    }
     int GetCurrentBlendMode() override { return frame->GetCurrentBlendMode(); }
     int GetWetEdges() override { return frame->GetWetEdges(); }
     int GetToolOpacityByte(int value) override { return frame->GetToolOpacityByte(value); }
-    int GetBrushSize() override { return frame->GetBrushSize(); }
-    int GetBuildInk() override { return frame->GetBuildInk(); }
     int GetEraserMode() override { return frame->GetEraserMode(); }
     PixelBuffer* GetScratchImage(const C_Image& image, PixelBuffer*& second) override {
         return frame->GetScratchImage(image, second);
@@ -98,11 +99,6 @@ public:
         frame->GetCurrentGradient(foreground, colorStops, opacityStops);
     }
     int GetTolerance() override { return frame->GetTolerance(); }
-    int GetBrushPictureMode() override { return frame->GetBrushPictureMode(); }
-    int GetStrokeOption() override { return frame->GetStrokeOption(); }
-    int GetMatchModeIndex() override { return frame->GetMatchModeIndex(); }
-    C_ColorRange* GetReplacerRecord() override { return frame->GetReplacerRecord(); }
-    int GetReplacerSampleFlag() override { return frame->GetReplacerSampleFlag(); }
     C_BrushDefinition* GetCurrentBrush() override { return frame->GetCurrentBrush(); }
     void ResetBrushForStroke() override { frame->ResetBrushForStroke(); }
     BOOL GetCurrentBrushSpacing(int& distance) override { return frame->GetCurrentBrushSpacing(distance); }

@@ -1,10 +1,11 @@
-// CMainFrame: what a paint stroke asks of the frame: the current brush's
-// dabs and spacing, the stroke's intensity and opacity with their fades, the
-// colour replacer's record.
+// CMainFrame: what a paint stroke asks of the frame: its settings, the
+// current brush's dabs and spacing, the stroke's intensity and opacity with
+// their fades, the colour replacer's record.
 #include <algorithm>
 #include <filesystem>
 
 #include "app/MainFrame.h"
+#include "document/PaintStrokeController.h"
 #include "paint/BrushDefinition.h"
 #include "paint/BrushSet.h"
 
@@ -127,4 +128,26 @@ C_ColorRange* CMainFrame::GetReplacerRecord() {
     if (!m_pReplacerRecord)
         m_pReplacerRecord = NewColorRange();
     return m_pReplacerRecord.get();
+}
+
+void CMainFrame::GetPaintStrokeSettings(PaintStrokeSettings& settings, bool foreground) {
+    settings = PaintStrokeSettings{};
+    BrushStrokeSettings& brush = settings.brush;
+    brush.paintMode = GetCurrentBlendMode();
+    brush.opacity = BYTE(GetToolOpacityByte(0) & 0xFF);
+    settings.wetEdges = GetWetEdges() ? TRUE : FALSE;
+    brush.brushSize = GetBrushSize();
+    brush.buildInk = GetBuildInk() ? TRUE : FALSE;
+    settings.eraserMode = GetEraserMode();
+    brush.pictureMode = GetBrushPictureMode();
+    brush.foreground = foreground ? TRUE : FALSE;
+    GetGlobalFillStyle(brush.fillStyle, foreground);
+    GetCurrentGradient(foreground, &brush.colorStops, &brush.opacityStops);
+    brush.texture = GetTextureImage(foreground);
+    brush.pattern = GetPatternImage(foreground, &brush.patternMask);
+    brush.strokeOption = GetStrokeOption();
+    settings.tolerance = GetTolerance();
+    settings.matchMode = GetMatchModeIndex();
+    settings.replacer = GetReplacerRecord();
+    settings.replacerSample = GetReplacerSampleFlag() ? TRUE : FALSE;
 }

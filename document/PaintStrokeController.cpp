@@ -41,13 +41,13 @@ BOOL C_PaintStrokeController::Begin(C_LayeredImage& image, CWnd* window, PaintSt
     m_labelId = labelId;
     m_settings = settings;
     if (kind != PaintStrokeKind::kAirbrush)
-        m_settings.buildInk = FALSE;
+        m_settings.brush.buildInk = FALSE;
     m_clone = {};
     m_dirtyValid = FALSE;
     m_eraserMode = settings.eraserMode;
     dabs.ResetBrushForStroke();
-    if (!image.BeginPaintStroke(window, m_settings.paintMode, m_settings.opacity, m_settings.wetEdges, FALSE,
-                                m_eraserMode ? &m_eraserMode : nullptr))
+    if (!image.BeginPaintStroke(window, m_settings.brush.paintMode, m_settings.brush.opacity,
+                                m_settings.wetEdges, FALSE, m_eraserMode ? &m_eraserMode : nullptr))
         return FALSE;
     m_active = TRUE;
     return TRUE;
@@ -63,30 +63,17 @@ BOOL C_PaintStrokeController::SetUpDabs(POINT at, const PaintStrokeClone& clone)
     PixelBuffer* pickUp = target ? m_pDabs->GetScratchImage(*target, pickUpSecond) : nullptr;
     // Smudging starts from the pixels under the brush.
     if (m_kind != PaintStrokeKind::kReplacer && m_kind != PaintStrokeKind::kClone &&
-        m_settings.paintMode == kPaintModeSmudge && target) {
-        const int half = m_settings.brushSize / 2;
+        m_settings.brush.paintMode == kPaintModeSmudge && target) {
+        const int half = m_settings.brush.brushSize / 2;
         if (pickUp)
             pickUp->CopyImageRect(*target, 0, 0, at.x - half, at.y - half);
         if (pickUpSecond && pickUpSecond->IsValid())
             pickUpSecond->CopyImageRect(*target, 0, 0, at.x - half, at.y - half);
     }
 
-    BrushStrokeSettings settings;
-    settings.paintMode = m_settings.paintMode;
-    settings.opacity = m_settings.opacity;
-    settings.brushSize = m_settings.brushSize;
-    settings.buildInk = m_settings.buildInk;
-    settings.pictureMode = m_settings.pictureMode;
-    settings.fillStyle = m_settings.fillStyle;
-    settings.colorStops = m_settings.colorStops;
-    settings.opacityStops = m_settings.opacityStops;
-    settings.texture = m_settings.texture;
-    settings.pattern = m_settings.pattern;
-    settings.patternMask = m_settings.patternMask;
+    BrushStrokeSettings settings = m_settings.brush;
     settings.pickUp = pickUp;
     settings.pickUpSecond = pickUpSecond;
-    settings.foreground = m_settings.foreground;
-    settings.strokeOption = m_settings.strokeOption;
     BrushStrokeTargets targets;
     targets.strokeColor = &session->GetStrokeColorImage();
     targets.strokeCoverage = &session->GetStrokeCoverageImage();
@@ -149,7 +136,7 @@ RECT C_PaintStrokeController::StrokeTo(POINT from, POINT& to, BOOL force) {
         test(end);
     }
     RECT segment = SegmentRect(from, to);
-    const int grow = m_settings.brushSize / 2 + 1;
+    const int grow = m_settings.brush.brushSize / 2 + 1;
     segment = {segment.left - grow, segment.top - grow, segment.right + grow, segment.bottom + grow};
     m_dirty = m_dirtyValid
                   ? RECT{std::min(m_dirty.left, segment.left), std::min(m_dirty.top, segment.top),
@@ -174,8 +161,8 @@ void C_PaintStrokeController::PaintDab(POINT at) {
         return;
     }
     const int intensity = m_pDabs->GetPaintIntensity();
-    m_renderer.Stamp(at.x, at.y, size, dab, picture, m_settings.foreground ? intensity : 255 - intensity,
-                     opacity);
+    m_renderer.Stamp(at.x, at.y, size, dab, picture,
+                     m_settings.brush.foreground ? intensity : 255 - intensity, opacity);
 }
 
 std::string C_PaintStrokeController::GetUndoLabel() const {

@@ -15,12 +15,10 @@
 
 #include <string>
 
-#include "image/FillStyle.h"
 #include "paint/BrushRenderer.h"
 #include "platform/Win32Types.h"
 
 class CWnd;
-class C_GradientStops;
 class C_Image;
 class C_LayeredImage;
 class PixelBuffer;
@@ -29,23 +27,13 @@ struct C_ColorRange;
 // The tools whose strokes the controller paints.
 enum class PaintStrokeKind { kBrush, kAirbrush, kPencil, kReplacer, kClone };
 
-// What the tool options give one stroke, filled once as it begins.
+// What the tool options give one stroke, filled once as it begins: the
+// brush renderer's settings (its scratch buffers are the dab source's, set
+// by the controller) and what the paint session and the colour replacer take.
 struct PaintStrokeSettings {
-    int paintMode = 0;  // the paint numbering of the blend modes
-    BYTE opacity = 255;
+    BrushStrokeSettings brush;
     BOOL wetEdges = FALSE;
-    int brushSize = 0;
-    BOOL buildInk = FALSE;   // the airbrush builds ink while held
-    int eraserMode = 0;      // non-zero: the stroke erases
-    int pictureMode = 0;     // 0 computed tip, 1 one picture, 2 picture and colour picture
-    BOOL foreground = TRUE;  // painting with the foreground colour
-    C_FillStyle fillStyle;
-    C_GradientStops* colorStops = nullptr;
-    C_GradientStops* opacityStops = nullptr;
-    C_Image* texture = nullptr;
-    C_Image* pattern = nullptr;
-    C_Image* patternMask = nullptr;
-    int strokeOption = 0;  // non-zero: the colour follows the coverage through the gradient
+    int eraserMode = 0;  // non-zero: the stroke erases
     // The colour replacer's.
     int tolerance = 0;
     int matchMode = 0;

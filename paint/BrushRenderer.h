@@ -40,15 +40,15 @@ struct BrushStrokeSettings {
     int paintMode = 0;  // the paint numbering of the blend modes
     BYTE opacity = 255;
     int brushSize = 0;
-    BOOL buildInk = FALSE;
-    int pictureMode = 0;  // 0 computed tip, 1 one picture, 2 picture and colour picture
+    BOOL buildInk = FALSE;  // the airbrush builds ink while held
+    int pictureMode = 0;    // 0 computed tip, 1 one picture, 2 picture and colour picture
     C_FillStyle fillStyle;
     C_GradientStops* colorStops = nullptr;
     C_GradientStops* opacityStops = nullptr;
     C_Image* texture = nullptr;
     C_Image* pattern = nullptr;
     C_Image* patternMask = nullptr;
-    PixelBuffer* pickUp = nullptr;  // the main frame's two scratch buffers
+    PixelBuffer* pickUp = nullptr;  // the dab source's two scratch buffers
     PixelBuffer* pickUpSecond = nullptr;
     BOOL foreground = TRUE;  // painting with the foreground colour
     int strokeOption = 0;    // non-zero: the colour follows the coverage through the gradient

@@ -23,7 +23,6 @@ class C_BrushDefinition;
 class C_GradientStops;
 class C_Image;
 class PixelBuffer;
-struct C_ColorRange;
 struct ButtonizeSettings;
 class C_ImageLibrary;
 class C_AdjustmentsPaletteDlg;
@@ -81,15 +80,18 @@ public:
 
     // ---- Paint tools: what a stroke or shape gathers from the Draw Options ----
     // The default answers paint nothing: no brush, no spacing.
-    // A brush-type stroke's settings, gathered once as it begins from the
-    // answers below (foreground: painting with the foreground colour).
-    virtual void GetPaintStrokeSettings(PaintStrokeSettings& settings, bool foreground);
+    // A brush-type stroke's settings, filled once as it begins from the Draw
+    // Options (foreground: painting with the foreground colour). The default
+    // is the frame's without a brush: size 50.
+    virtual void GetPaintStrokeSettings(PaintStrokeSettings& settings, bool foreground) {
+        settings = PaintStrokeSettings{};
+        settings.brush.brushSize = 50;
+        settings.brush.foreground = foreground ? TRUE : FALSE;
+    }
     virtual int GetCurrentBlendMode() { return 0; }
     virtual int GetWetEdges() { return 0; }
     // The value with its low byte replaced by the tool's opacity.
     virtual int GetToolOpacityByte(int value) { return (value & ~0xFF) | 0xFF; }
-    virtual int GetBrushSize() { return 50; }
-    virtual int GetBuildInk() { return 0; }
     virtual int GetEraserMode() { return 0; }
     // The frame's two scratch buffers for the image's depth (null: none).
     virtual PixelBuffer* GetScratchImage(const C_Image&, PixelBuffer*& second) {
@@ -108,11 +110,6 @@ public:
         *opacityStops = nullptr;
     }
     virtual int GetTolerance() { return 0; }
-    virtual int GetBrushPictureMode() { return 0; }
-    virtual int GetStrokeOption() { return 0; }
-    virtual int GetMatchModeIndex() { return 0; }
-    virtual C_ColorRange* GetReplacerRecord() { return nullptr; }
-    virtual int GetReplacerSampleFlag() { return 0; }
     // The brush tip of the stroke: prepared per stroke, one dab image each.
     virtual C_BrushDefinition* GetCurrentBrush() { return nullptr; }
     virtual void ResetBrushForStroke() {}

@@ -70,15 +70,14 @@ ColorRangePtr CollectSelectedColors(CKZRView& view, C_LayeredImage& image, C_Ima
 // Expand/Contract, Boundary and Feather: a floating selection is pasted down,
 // the mask is copied into a grey image larger by twice the margin and
 // reshaped there, and the result replaces the selection in one undo step.
-void ReshapeSelection(CKZRView& view, int margin, UINT labelId,
+void ReshapeSelection(CKZRView& view, C_LayeredImage& image, int margin, UINT labelId,
                       const std::function<bool(C_Image&)>& reshape) {
     C_WaitCursor wait;
-    C_LayeredImage* image = view.GetLayeredImage();
-    if (!image || !view.DropFloatingSelection()) {
+    if (!view.DropFloatingSelection()) {
         ShowOutOfMemory();
         return;
     }
-    C_Image& selection = image->GetSelectionMask();
+    C_Image& selection = image.GetSelectionMask();
     if (!selection.IsValid())
         return;
     C_Image work;
@@ -91,12 +90,12 @@ void ReshapeSelection(CKZRView& view, int margin, UINT labelId,
         ShowOutOfMemory();
         return;
     }
-    POINT offset = image->GetSelectionOffset();
+    POINT offset = image.GetSelectionOffset();
     CKZRView::AdjustOffsetForGrowth(offset, selection, work);
-    image->RedrawSelection(FALSE);
+    image.RedrawSelection(FALSE);
     if (!view.CombineSelection(kModeNew, work, offset))
         ShowOutOfMemory();
-    image->RedrawSelection(FALSE);
+    image.RedrawSelection(FALSE);
 }
 
 // After the mask's levels changed: an emptied mask ends the selection.
@@ -142,9 +141,8 @@ void CKZRView::OnSelectionOpacity() {
     if (!GetLayeredImage())
         return;
     C_SelectionOpacityDlg dialog(this);
-    const int answer = DoModalWithMarqueeOff(*this, dialog);
-    C_LayeredImage* image = GetLayeredImage();
-    if (answer != IDOK || !image)
+    C_LayeredImage* image = RunImageDialog(*this, dialog);
+    if (!image)
         return;
     C_WaitCursor wait;
     int value = 0, absolute = 0;
@@ -161,12 +159,12 @@ void CKZRView::OnSelectionExpandContract() {
     if (!GetLayeredImage())
         return;
     C_ExpandContractDlg dialog(this);
-    const int answer = DoModalWithMarqueeOff(*this, dialog);
-    if (answer != IDOK)
+    C_LayeredImage* image = RunImageDialog(*this, dialog);
+    if (!image)
         return;
     int amount = 0, option = 0;
     dialog.GetResult(amount, option);
-    ReshapeSelection(*this, amount > 0 ? amount : 0, IDS_LABEL_EXPAND_CONTRACT,
+    ReshapeSelection(*this, *image, amount > 0 ? amount : 0, IDS_LABEL_EXPAND_CONTRACT,
                      [amount, option](C_Image& mask) { return mask.ExpandContractMaskBy(amount, option); });
 }
 
@@ -175,12 +173,12 @@ void CKZRView::OnSelectionBoundary(int mode, UINT labelId) {
         return;
     C_SelectionBoundaryDlg dialog(this);
     dialog.SetMode(mode);
-    const int answer = DoModalWithMarqueeOff(*this, dialog);
-    if (answer != IDOK)
+    C_LayeredImage* image = RunImageDialog(*this, dialog);
+    if (!image)
         return;
     int size = 0, wetEdges = 0, element = 0;
     dialog.GetResult(size, wetEdges, element);
-    ReshapeSelection(*this, size, labelId, [mode, size, wetEdges, element](C_Image& mask) {
+    ReshapeSelection(*this, *image, size, labelId, [mode, size, wetEdges, element](C_Image& mask) {
         return mode == C_SelectionBoundaryDlg::kModeBoundary ? mask.MaskBoundary(size)
                                                              : mask.SoftenMask(size, wetEdges != 0, element);
     });
@@ -190,9 +188,8 @@ void CKZRView::OnSelectionThreshold() {
     if (!GetLayeredImage())
         return;
     C_ThresholdSelectionDlg dialog(this);
-    const int answer = DoModalWithMarqueeOff(*this, dialog);
-    C_LayeredImage* image = GetLayeredImage();
-    if (answer != IDOK || !image)
+    C_LayeredImage* image = RunImageDialog(*this, dialog);
+    if (!image)
         return;
     int deselect = 0, scale = 0, threshold = 0, maximum = 0, minimum = 0;
     dialog.GetResult(deselect, scale, threshold, maximum, minimum);

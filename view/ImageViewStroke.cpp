@@ -210,27 +210,6 @@ POINT CKZRView::StrokePoint(POINT client) const {
 
 // ---- Strokes ----
 
-void C_ImageViewHost::GetPaintStrokeSettings(PaintStrokeSettings& settings, bool foreground) {
-    settings = PaintStrokeSettings{};
-    settings.paintMode = GetCurrentBlendMode();
-    settings.opacity = BYTE(GetToolOpacityByte(0) & 0xFF);
-    settings.wetEdges = GetWetEdges() ? TRUE : FALSE;
-    settings.brushSize = GetBrushSize();
-    settings.buildInk = GetBuildInk() ? TRUE : FALSE;
-    settings.eraserMode = GetEraserMode();
-    settings.pictureMode = GetBrushPictureMode();
-    settings.foreground = foreground ? TRUE : FALSE;
-    GetGlobalFillStyle(settings.fillStyle, foreground);
-    GetCurrentGradient(foreground, &settings.colorStops, &settings.opacityStops);
-    settings.texture = GetTextureImage(foreground);
-    settings.pattern = GetPatternImage(foreground, &settings.patternMask);
-    settings.strokeOption = GetStrokeOption();
-    settings.tolerance = GetTolerance();
-    settings.matchMode = GetMatchModeIndex();
-    settings.replacer = GetReplacerRecord();
-    settings.replacerSample = GetReplacerSampleFlag() ? TRUE : FALSE;
-}
-
 BOOL CKZRView::BeginPaintStroke(int labelId, POINT client, BOOL continueFromLast, int kind) {
     C_LayeredImage* image = GetLayeredImage();
     if (!image)

@@ -1,10 +1,12 @@
-// The frame's paint stroke services: the current brush's dabs and spacing,
-// and the intensity and opacity fades over a stroke's dabs.
+// The frame's paint stroke services: a stroke's settings, the current
+// brush's dabs and spacing, and the intensity and opacity fades over a
+// stroke's dabs.
 
 #include <gtest/gtest.h>
 
 #include "app/MainFrame.h"
 #include "app/tests/MainFrameTestSupport.h"
+#include "document/PaintStrokeController.h"
 #include "image/Image.h"
 #include "paint/BrushDefinition.h"
 
@@ -78,6 +80,46 @@ TEST_F(MainFramePaintServices, FadesFallOverTheFadeLength) {
     frame->NextCurrentBrushDab(size, &picture);
     frame->NextCurrentBrushDab(size, &picture);
     EXPECT_EQ(0, frame->GetDabOpacity());
+}
+
+// One value per stroke: the working tool options, the current brush and the
+// fill style of the colour painted with.
+TEST_F(MainFramePaintServices, AStrokesSettingsComeFromTheWorkingOptionsAndTheBrush) {
+    CMainFrame* frame = MakeFrame();
+    C_BrushDefinition brush;
+    brush.SetShape(25, 100, 1, 40, 0, 100, 100);
+    frame->SetCurrentBrush(&brush);
+    ToolOptions& working = frame->GetToolOptions();
+    working.opacityByte = 128;
+    working.wetEdges = 1;
+    working.buildInk = 1;
+    working.eraser = 1;
+    working.tolerance = 37;
+    working.matchMode = 2;
+    working.fillStyles[0].kind = 0;
+    working.fillStyles[1].kind = 2;
+    frame->SetBrushGradientFlag(1);
+    frame->SetReplacerSampleFlag(1);
+    for (const bool foreground : {true, false}) {
+        SCOPED_TRACE(foreground);
+        PaintStrokeSettings settings;
+        frame->GetPaintStrokeSettings(settings, foreground);
+        EXPECT_EQ(frame->GetCurrentBlendMode(), settings.brush.paintMode);
+        EXPECT_EQ(128, settings.brush.opacity);
+        EXPECT_EQ(brush.GetFullTipSize(), settings.brush.brushSize);
+        EXPECT_TRUE(settings.brush.buildInk);
+        EXPECT_EQ(brush.GetPictureMode(), settings.brush.pictureMode);
+        EXPECT_EQ(foreground, settings.brush.foreground != FALSE);
+        EXPECT_EQ(foreground ? 0 : 2, settings.brush.fillStyle.kind);
+        EXPECT_EQ(1, settings.brush.strokeOption);
+        EXPECT_TRUE(settings.wetEdges);
+        EXPECT_EQ(1, settings.eraserMode);
+        EXPECT_EQ(37, settings.tolerance);
+        EXPECT_EQ(2, settings.matchMode);
+        EXPECT_EQ(frame->GetReplacerRecord(), settings.replacer);
+        EXPECT_TRUE(settings.replacerSample);
+    }
+    frame->SetCurrentBrush(nullptr);
 }
 
 }  // namespace

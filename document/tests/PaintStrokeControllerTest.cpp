@@ -9,40 +9,11 @@
 #include "document/PaintStrokeController.h"
 #include "document/UndoManager.h"
 #include "document/tests/DocumentTestSupport.h"
+#include "document/tests/PaintStrokeTestSupport.h"
 
 namespace {
 
 constexpr int kLabelPaintBrush = 2313;
-
-// A one-pixel brush whose spacing the test sets; counts the dabs asked for.
-struct OnePixelBrush : C_StrokeDabSource {
-    OnePixelBrush() {
-        tip.CreateGrey(1, 1);
-        tip.FillBits(255);
-    }
-    void ResetBrushForStroke() override { ++resets; }
-    PixelBuffer* GetScratchImage(const C_Image&, PixelBuffer*& second) override {
-        second = nullptr;
-        return nullptr;
-    }
-    BOOL GetCurrentBrushSpacing(int& distance) override {
-        distance = spacing;
-        return spacing > 0;
-    }
-    C_Image* NextCurrentBrushDab(int& size, C_Image** picture) override {
-        ++dabs;
-        size = 1;
-        *picture = nullptr;
-        return &tip;
-    }
-    int GetDabOpacity() override { return 255; }
-    int GetPaintIntensity() override { return 255; }
-
-    C_Image tip;
-    int spacing = 10;
-    int dabs = 0;
-    int resets = 0;
-};
 
 class PaintStrokeControllerTest : public DocumentTest {
 protected:
@@ -50,27 +21,17 @@ protected:
         DocumentTest::SetUp();
         image = MakeImage(40, 10, {200, 200, 200});
         image->AttachDocument(&doc);
-        settings.brushSize = 1;
+        settings = OnePixelStrokeSettings();
     }
     BOOL Begin(PaintStrokeKind kind = PaintStrokeKind::kBrush) {
         if (!stroke.Begin(*image, nullptr, kind, kLabelPaintBrush, settings, brush))
             return FALSE;
         return stroke.SetUpDabs({0, 5});
     }
-    // The columns of row y the running stroke has covered.
-    std::vector<int> Covered(int y) {
-        std::vector<int> xs;
-        C_Image& coverage = image->GetPaintSession()->GetStrokeCoverageImage();
-        for (int x = 0; x < 40; ++x)
-            if (*coverage.GetPixelAddress(x, y))
-                xs.push_back(x);
-        return xs;
-    }
-
     FakeDocument doc;
     std::unique_ptr<C_LayeredImage> image;
     PaintStrokeSettings settings;
-    OnePixelBrush brush;
+    OnePixelBrush<> brush;
     C_PaintStrokeController stroke;
 };
 
@@ -100,7 +61,7 @@ TEST_F(PaintStrokeControllerTest, DabsFollowTheDragAtTheSpacing) {
         stroke.StrokeTo(first, first, TRUE);
         POINT to = c.end;
         const RECT segment = stroke.StrokeTo({0, 5}, to, c.force);
-        EXPECT_EQ(c.covered, Covered(5));
+        EXPECT_EQ(c.covered, CoveredColumns(*image, 5));
         EXPECT_EQ(int(c.covered.size()), brush.dabs);
         EXPECT_EQ(c.lastX, to.x);
         // The segment to the last dab, grown by the radius and a pixel.
@@ -124,7 +85,7 @@ TEST_F(PaintStrokeControllerTest, TheNextStrokeKeepsTheSpacingOfTheLastDab) {
     ASSERT_TRUE(Begin());
     POINT next{35, 5};
     stroke.StrokeTo({25, 5}, next, FALSE);
-    EXPECT_EQ(std::vector<int>({30}), Covered(5));
+    EXPECT_EQ(std::vector<int>({30}), CoveredColumns(*image, 5));
     stroke.End();
 }
 

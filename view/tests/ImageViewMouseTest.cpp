@@ -10,12 +10,14 @@
 #include "document/ImageLayer.h"
 #include "document/PaintSession.h"
 #include "document/tests/DocumentTestSupport.h"
+#include "document/tests/PaintStrokeTestSupport.h"
 #include "effects/ModalTools.h"
 #include "view/tests/ViewTestSupport.h"
 
 namespace {
 
-struct MouseHost : RecordingHost {
+// The frame of the mouse tools, with a one-pixel brush of spacing 10.
+struct MouseHost : OnePixelBrush<RecordingHost> {
     void GetToolAndKeyState(int& t, BOOL& transform, int& ctrl, int& shift, int& alt) override {
         t = tool;
         transform = t == 302 || t == 303 || t == 670;
@@ -50,21 +52,8 @@ struct MouseHost : RecordingHost {
         cloneSet = TRUE;
     }
     int LastCursor() const { return cursors.empty() ? -1 : cursors.back(); }
-    // A one-pixel brush with spacing 10.
-    int GetBrushSize() override { return 1; }
-    BOOL GetCurrentBrushSpacing(int& distance) override {
-        distance = 10;
-        return TRUE;
-    }
-    C_Image* NextCurrentBrushDab(int& size, C_Image** picture) override {
-        if (!tip.IsValid()) {
-            tip.CreateGrey(1, 1);
-            tip.FillBits(255);
-        }
-        ++dabs;
-        size = 1;
-        *picture = nullptr;
-        return &tip;
+    void GetPaintStrokeSettings(PaintStrokeSettings& settings, bool foreground) override {
+        settings = OnePixelStrokeSettings(foreground);
     }
     void SetReplacerSampleFlag(int flag) override { sampleFlags.push_back(flag); }
     void GetGlobalFillStyle(C_FillStyle& style, bool) override {
@@ -80,8 +69,6 @@ struct MouseHost : RecordingHost {
     C_Image reference;
     CView* referenceWindow = nullptr;
     C_Image* referenceFrom = nullptr;
-    C_Image tip;
-    int dabs = 0;
     std::vector<int> sampleFlags;
 
     int tool = 308;

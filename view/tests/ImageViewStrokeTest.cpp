@@ -7,6 +7,7 @@
 
 #include "document/ImageLayer.h"
 #include "document/PaintSession.h"
+#include "document/tests/PaintStrokeTestSupport.h"
 #include "view/tests/ViewTestSupport.h"
 
 namespace {
@@ -14,28 +15,12 @@ namespace {
 constexpr int kLabelPaintBrush = 2313;
 
 // A one-pixel brush with spacing 10 and the frame's stroke settings.
-struct StrokeHost : RecordingHost {
-    StrokeHost() {
-        tip.CreateGrey(1, 1);
-        tip.FillBits(255);
+struct StrokeHost : OnePixelBrush<RecordingHost> {
+    void GetPaintStrokeSettings(PaintStrokeSettings& settings, bool foreground) override {
+        settings = OnePixelStrokeSettings(foreground);
+        settings.eraserMode = eraser;
     }
-    int GetBrushSize() override { return 1; }
     int GetEraserMode() override { return eraser; }
-    BOOL GetCurrentBrushSpacing(int& distance) override {
-        distance = spacing;
-        return spacing > 0;
-    }
-    C_Image* NextCurrentBrushDab(int& size, C_Image** picture) override {
-        ++dabs;
-        size = 1;
-        *picture = nullptr;
-        return &tip;
-    }
-    int GetPaintIntensity() override { return intensity; }
-    C_Image tip;
-    int spacing = 10;
-    int dabs = 0;
-    int intensity = 255;
     int eraser = 0;
 };
 
@@ -62,16 +47,6 @@ protected:
         view->LayerToClientPoint(p);
         return p;
     }
-    // The columns of row y the running stroke has covered.
-    std::vector<int> CoveredColumns(int y) {
-        std::vector<int> xs;
-        C_Image& coverage = Image().GetPaintSession()->GetStrokeCoverageImage();
-        for (int x = 0; x < 40; ++x)
-            if (*coverage.GetPixelAddress(x, y))
-                xs.push_back(x);
-        return xs;
-    }
-
     StrokeHost strokeHost;
     ColourImageHost colourHost;
 };
@@ -80,12 +55,12 @@ TEST_F(ImageViewStrokeTest, SpacingPutsDabsAlongThePathAndTheNextMoveContinues) 
     ASSERT_TRUE(view->BeginPaintStroke(kLabelPaintBrush, Client(0, 5), FALSE, CKZRView::kDragBrush));
     EXPECT_TRUE(view->IsStrokeActive());
     view->ContinuePaintStroke(Client(25, 5), CKZRView::kDragBrush, FALSE);
-    EXPECT_EQ((std::vector<int>{0, 10, 20}), CoveredColumns(5));
+    EXPECT_EQ((std::vector<int>{0, 10, 20}), CoveredColumns(Image(), 5));
     EXPECT_EQ(20, view->GetDragCurrent().x);
     EXPECT_EQ(3, strokeHost.dabs);
     // The next segment starts at the last dab: 30 is 10 from it.
     view->ContinuePaintStroke(Client(34, 5), CKZRView::kDragBrush, FALSE);
-    EXPECT_EQ((std::vector<int>{0, 10, 20, 30}), CoveredColumns(5));
+    EXPECT_EQ((std::vector<int>{0, 10, 20, 30}), CoveredColumns(Image(), 5));
     // A vertical walk dabs down the column.
     view->ContinuePaintStroke(Client(30, 9), CKZRView::kDragBrush, FALSE);
     EXPECT_EQ(4, strokeHost.dabs);
@@ -100,11 +75,11 @@ TEST_F(ImageViewStrokeTest, AClickPutsOneDab) {
     ASSERT_TRUE(view->BeginPaintStroke(kLabelPaintBrush, Client(7, 3), FALSE, CKZRView::kDragBrush));
     view->ContinuePaintStroke(Client(7, 3), CKZRView::kDragBrush, FALSE);
     EXPECT_EQ(1, strokeHost.dabs);
-    EXPECT_EQ((std::vector<int>{7}), CoveredColumns(3));
+    EXPECT_EQ((std::vector<int>{7}), CoveredColumns(Image(), 3));
     // Without spacing each segment dabs once, at its end.
     strokeHost.spacing = 0;
     view->ContinuePaintStroke(Client(12, 3), CKZRView::kDragBrush, FALSE);
-    EXPECT_EQ((std::vector<int>{7, 12}), CoveredColumns(3));
+    EXPECT_EQ((std::vector<int>{7, 12}), CoveredColumns(Image(), 3));
     Image().EndPaintSession();
 }
 

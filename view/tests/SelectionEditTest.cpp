@@ -147,6 +147,30 @@ TEST_F(SelectionEditTest, CancelledDialogsChangeNothing) {
     EXPECT_EQ(Byte(Mask(), 0, 0), 255);
 }
 
+// The view's image gone while a dialog ran (its layer emptied): OK leaves
+// nothing to edit, and no memory message is shown.
+TEST_F(SelectionEditTest, OkAfterTheImageWentEndsQuietly) {
+    Select(4, 4, {2, 2}, 255);
+    C_LayeredImage* image = doc->PeekLayeredImage();
+    C_Image* pixels = image->GetActiveLayerImage();
+    C_Image kept;
+    ASSERT_TRUE(kept.Copy(pixels));
+    const int steps = image->GetUndoManager().GetPosition();
+    for (auto run : std::vector<std::function<void()>>{
+             [this] { view->OnSelectionOpacity(); }, [this] { view->OnSelectionExpandContract(); },
+             [this] { view->OnSelectionBoundary(0, 2401); }, [this] { view->OnSelectionThreshold(); }}) {
+        Drive([pixels](CDialog& d) {
+            pixels->Free();
+            Click(d, IDC_OK);
+        });
+        run();
+        ASSERT_TRUE(pixels->Copy(&kept));
+    }
+    EXPECT_EQ(imageHost.boxes, std::vector<std::string>{});
+    EXPECT_EQ(image->GetUndoManager().GetPosition(), steps);
+    EXPECT_EQ(MaskSize(), CSize(4, 4));
+}
+
 TEST_F(SelectionEditTest, ExpandGrowsTheMaskAndMovesItsOffsetContractShrinksIt) {
     Select(4, 4, {6, 4}, 255);
     Drive([](CDialog& d) {
