@@ -19,20 +19,6 @@
 
 namespace {
 
-constexpr int kSource1 = 1196;
-constexpr int kSource2 = 1197;
-constexpr int kBlend = 1125;
-constexpr int kDivisorEdit = 1490;
-constexpr int kDivisorSpin = 1491;
-constexpr int kBiasEdit = 1486;
-constexpr int kBiasSpin = 1487;
-constexpr int kTruncate = 1496;
-constexpr int kWrap = 1497;
-constexpr int kOpacityEdit = 1476;
-constexpr int kOpacitySpin = 1478;
-constexpr int kDissolveLabel = 1245;
-constexpr int kDissolveEdit = 1246;
-constexpr int kDissolveSpin = 1244;
 constexpr int kBlendDissolve = 1;
 
 // The operation radio buttons in table order, with the operation each stands for.
@@ -86,12 +72,12 @@ bool ReadEditInt(C_IntEdit* edit, int& value) {
 
 }  // namespace
 
-C_OperateImagesDlg::C_OperateImagesDlg(QWidget* parent) : CDialog(kDialogId, parent) {
+C_OperateImagesDlg::C_OperateImagesDlg(QWidget* parent) : CDialog(IDD_OPERATE_IMAGES, parent) {
     setWindowTitle(QStringLiteral("Operate Images"));
     m_pSource1 = new QComboBox(this);
-    SetDlgCtrlID(m_pSource1, kSource1);
+    SetDlgCtrlID(m_pSource1, IDC_OPERATE_SOURCE1);
     m_pSource2 = new QComboBox(this);
-    SetDlgCtrlID(m_pSource2, kSource2);
+    SetDlgCtrlID(m_pSource2, IDC_OPERATE_SOURCE2);
 
     auto* operations = new QGroupBox(QStringLiteral("Select Pixel Operation:"), this);
     auto* operationRows = new QVBoxLayout(operations);
@@ -101,23 +87,26 @@ C_OperateImagesDlg::C_OperateImagesDlg(QWidget* parent) : CDialog(kDialogId, par
         operationRows->addWidget(m_operations[i]);
     }
 
-    QWidget* divisor = AddSpinField(this, kDivisorEdit, kDivisorSpin, m_pDivisorEdit, m_pDivisorSpin);
-    QWidget* bias = AddSpinField(this, kBiasEdit, kBiasSpin, m_pBiasEdit, m_pBiasSpin);
+    QWidget* divisor =
+        AddSpinField(this, IDC_OPERATE_DIVISOR, IDC_OPERATE_DIVISOR_SPIN, m_pDivisorEdit, m_pDivisorSpin);
+    QWidget* bias = AddSpinField(this, IDC_OPERATE_BIAS, IDC_OPERATE_BIAS_SPIN, m_pBiasEdit, m_pBiasSpin);
     auto* overflow = new QGroupBox(QStringLiteral("When Over/Underflow Occurs:"), this);
     auto* overflowRows = new QVBoxLayout(overflow);
     m_pTruncate = new QRadioButton(QStringLiteral("&Truncate Result to [0..255] Range"), overflow);
-    SetDlgCtrlID(m_pTruncate, kTruncate);
+    SetDlgCtrlID(m_pTruncate, IDC_OPERATE_TRUNCATE);
     m_pWrap = new QRadioButton(QStringLiteral("Let Result &Wrap Around [0..255] Range"), overflow);
-    SetDlgCtrlID(m_pWrap, kWrap);
+    SetDlgCtrlID(m_pWrap, IDC_OPERATE_WRAP);
     overflowRows->addWidget(m_pTruncate);
     overflowRows->addWidget(m_pWrap);
 
     m_pBlend = new QComboBox(this);
-    SetDlgCtrlID(m_pBlend, kBlend);
-    QWidget* opacity = AddSpinField(this, kOpacityEdit, kOpacitySpin, m_pOpacityEdit, m_pOpacitySpin);
-    QWidget* dissolve = AddSpinField(this, kDissolveEdit, kDissolveSpin, m_pDissolveEdit, m_pDissolveSpin);
+    SetDlgCtrlID(m_pBlend, IDC_OPERATE_BLEND);
+    QWidget* opacity =
+        AddSpinField(this, IDC_OPERATE_OPACITY, IDC_OPERATE_OPACITY_SPIN, m_pOpacityEdit, m_pOpacitySpin);
+    QWidget* dissolve =
+        AddSpinField(this, IDC_OPERATE_DISSOLVE, IDC_OPERATE_DISSOLVE_SPIN, m_pDissolveEdit, m_pDissolveSpin);
     m_pDissolveLabel = AddLabel(this, "Dissol&ve %", m_pDissolveEdit);
-    SetDlgCtrlID(m_pDissolveLabel, kDissolveLabel);
+    SetDlgCtrlID(m_pDissolveLabel, IDC_OPERATE_DISSOLVE_LABEL);
 
     auto* grid = new QGridLayout;
     int row = 0;
@@ -140,8 +129,8 @@ C_OperateImagesDlg::C_OperateImagesDlg(QWidget* parent) : CDialog(kDialogId, par
 
     auto* layout = new QHBoxLayout(this);
     layout->addLayout(grid, 1);
-    layout->addWidget(AddOkCancelHelpButtons(this, Qt::Vertical, [] { ShowHelpContext(kDialogId); }), 0,
-                      Qt::AlignTop);
+    layout->addWidget(AddOkCancelHelpButtons(this, Qt::Vertical, [] { ShowHelpContext(IDD_OPERATE_IMAGES); }),
+                      0, Qt::AlignTop);
     // The dissolve controls follow the chosen mode at once.
     connect(m_pBlend, &QComboBox::currentIndexChanged, this, [this](int) { OnBlendModeChange(); });
 }
@@ -199,7 +188,7 @@ bool C_OperateImagesDlg::OnInitDialog() {
     m_nBlendMode = m_record.reserved;
     int selection = m_nBlendMode;
     if (m_pSource)
-        m_pSource->FillBlendModeCombo(this, kBlend, ActiveImage(), selection);
+        m_pSource->FillBlendModeCombo(this, IDC_OPERATE_BLEND, ActiveImage(), selection);
     m_nBlendMode = selection;
 
     m_nOpacity = m_record.opacityPercent;

@@ -9,6 +9,7 @@
 
 #include "image/ImageRecords.h"
 #include "platform/ui/Dialog.h"
+#include "resources/ids/EffectsControls.h"
 
 class C_Image;
 class C_IntEdit;
@@ -38,8 +39,6 @@ public:
 
 class C_OperateImagesDlg : public CDialog {
 public:
-    static constexpr UINT kDialogId = 1911;
-
     explicit C_OperateImagesDlg(QWidget* parent = nullptr);
     ~C_OperateImagesDlg() override;
 
