@@ -38,7 +38,11 @@ constexpr const char* kKeyDissolve = "FilterDissolveProbability";
 
 C_AdjustPaletteBase::C_AdjustPaletteBase(int kind, UINT titleId, int helpId, C_AdjustPaletteFrame* frame,
                                          QWidget* parent)
-    : CDialog(kTemplateId, parent), m_pFrame(frame), m_nKind(kind), m_nTitleId(titleId), m_nHelpId(helpId) {
+    : CDialog(IDD_ADJUST_PALETTE, parent),
+      m_pFrame(frame),
+      m_nKind(kind),
+      m_nTitleId(titleId),
+      m_nHelpId(helpId) {
     m_pWatcher = new C_FocusOutWatcher(this, [this](QObject* edit) { Commit(edit); });
     setWindowTitle(QString::fromStdString(LoadStr(titleId)));
 

@@ -23,6 +23,7 @@
 #include "image/Image.h"
 #include "platform/Win32Types.h"
 #include "platform/ui/Dialog.h"
+#include "resources/ids/EffectsControls.h"
 
 class C_AdjustPaletteFrame;
 class C_EffectPreviewWnd;
@@ -36,31 +37,8 @@ class QLabel;
 class QListWidget;
 class QWidget;
 
-// Control ids of template 1946.
-constexpr int IDC_PALETTE_LIST = 1286;
-constexpr int IDC_PALETTE_REVERT_BEFORE_APPLY = 1115;
-constexpr int IDC_PALETTE_PREVIEW = 1320;
-constexpr int IDC_PALETTE_PARAM_LABEL1 = 1573;  // 1573..1575
-constexpr int IDC_PALETTE_PARAM_EDIT1 = 1264;   // 1264..1266
-constexpr int IDC_PALETTE_PARAM_SPIN1 = 1722;   // 1722..1724
-constexpr int IDC_PALETTE_BLEND_LABEL = 1126;
-constexpr int IDC_PALETTE_BLEND = 1125;
-constexpr int IDC_PALETTE_OPACITY_LABEL = 1477;
-constexpr int IDC_PALETTE_OPACITY = 1476;
-constexpr int IDC_PALETTE_OPACITY_SPIN = 1478;
-constexpr int IDC_PALETTE_DISSOLVE_LABEL = 1245;
-constexpr int IDC_PALETTE_DISSOLVE = 1246;
-constexpr int IDC_PALETTE_DISSOLVE_SPIN = 1244;
-constexpr int IDC_PALETTE_APPLY = 1109;
-constexpr int IDC_PALETTE_REVERT = 1615;
-constexpr int IDC_PALETTE_HELP = 57670;
-constexpr int IDC_PALETTE_NEW = 1282;
-constexpr int IDC_PALETTE_EDIT = 1281;
-constexpr int IDC_PALETTE_DELETE = 1280;
-
 class C_AdjustPaletteBase : public CDialog {
 public:
-    static constexpr UINT kTemplateId = 1946;
     static constexpr int kParamCount = 3;
 
     // kind: the id the view's end receives (1945, 1946, 1976, 1977); title:

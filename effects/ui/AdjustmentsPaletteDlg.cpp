@@ -45,7 +45,7 @@ int ParamCountOf(const Entry& entry) {
 }  // namespace
 
 C_AdjustmentsPaletteDlg::C_AdjustmentsPaletteDlg(C_AdjustPaletteFrame* frame, QWidget* parent)
-    : C_AdjustPaletteBase(kKindId, IDS_ADJUSTMENTS_PALETTE_TITLE, static_cast<int>(kTemplateId), frame,
+    : C_AdjustPaletteBase(kKindId, IDS_ADJUSTMENTS_PALETTE_TITLE, static_cast<int>(IDD_ADJUST_PALETTE), frame,
                           parent) {}
 
 C_AdjustmentsPaletteDlg::~C_AdjustmentsPaletteDlg() = default;

@@ -22,11 +22,6 @@ using namespace preview_family;
 
 namespace {
 
-constexpr int IDC_COLOR = 1182;
-constexpr int IDC_SOLID = 1590;
-constexpr int IDC_GRADIENT_COLORS = 1591;
-constexpr int IDC_INVERTED = 2526;
-
 QRadioButton* AddRadio(QWidget* parent, int id, const char* text, QButtonGroup* group) {
     auto* radio = new QRadioButton(QString::fromUtf8(text), parent);
     SetDlgCtrlID(radio, id);
@@ -38,29 +33,29 @@ QRadioButton* AddRadio(QWidget* parent, int id, const char* text, QButtonGroup* 
 
 // The controls bound to the settings record.
 constexpr C_OptionControl kBlindsControls[] = {
-    {IDC_EDIT_1, offsetof(BlindsEffectOptions, sizePercent)},
-    {IDC_EDIT_2, offsetof(BlindsEffectOptions, angle)},
-    {IDC_EDIT_3, offsetof(BlindsEffectOptions, opacity)},
-    {IDC_COLOR, offsetof(BlindsEffectOptions, color)},
-    {IDC_CHECK_1, offsetof(BlindsEffectOptions, choice3)},
+    {IDC_EFFECT_EDIT_1, offsetof(BlindsEffectOptions, sizePercent)},
+    {IDC_EFFECT_EDIT_2, offsetof(BlindsEffectOptions, angle)},
+    {IDC_EFFECT_EDIT_3, offsetof(BlindsEffectOptions, opacity)},
+    {IDC_BLINDS_COLOR, offsetof(BlindsEffectOptions, color)},
+    {IDC_EFFECT_CHECK_1, offsetof(BlindsEffectOptions, choice3)},
 };
 
 C_BlindsDlg::C_BlindsDlg(QWidget* parent) : C_EffectDlgBase(IDD_BLINDS, EffectVariant::B, parent) {
     setWindowTitle(QStringLiteral("Blinds effect"));
     SetHint("(alt)Click to change (size) angle");
-    m_pSize = AddFloatEdit(0, "&Size (%):", IDC_EDIT_1);
-    m_pAngle = AddFloatEdit(1, "&Angle:", IDC_EDIT_2);
-    m_pOpacity = AddIntEdit(2, "&Opacity:", IDC_EDIT_3, IDC_SLIDER_3);
+    m_pSize = AddFloatEdit(0, "&Size (%):", IDC_EFFECT_EDIT_1);
+    m_pAngle = AddFloatEdit(1, "&Angle:", IDC_EFFECT_EDIT_2);
+    m_pOpacity = AddIntEdit(2, "&Opacity:", IDC_EFFECT_EDIT_3, IDC_EFFECT_SLIDER_3);
 
     // Solid, gradient and inverted gradient exclude each other.
     auto* group = new QButtonGroup(this);
-    m_pSolid = AddRadio(this, IDC_SOLID, "S&olid:", group);
-    m_pGradientColors = AddRadio(this, IDC_GRADIENT_COLORS, "&Gradient colors", group);
-    m_pInverted = AddRadio(this, IDC_INVERTED, "&Inverted gradient", group);
+    m_pSolid = AddRadio(this, IDC_EFFECT_SOLID, "S&olid:", group);
+    m_pGradientColors = AddRadio(this, IDC_EFFECT_GRADIENT_COLORS, "&Gradient colors", group);
+    m_pInverted = AddRadio(this, IDC_BLINDS_INVERTED, "&Inverted gradient", group);
     m_pColor = new C_ColorSwatchCtrl(this);
-    SetDlgCtrlID(m_pColor, IDC_COLOR);
+    SetDlgCtrlID(m_pColor, IDC_BLINDS_COLOR);
     m_pColor->setFixedSize(40, 20);
-    m_pUseOpacities = AddCheck(this, IDC_CHECK_1, "&Use gradient opacities");
+    m_pUseOpacities = AddCheck(this, IDC_EFFECT_CHECK_1, "&Use gradient opacities");
     auto* solidRow = new QHBoxLayout;
     solidRow->addWidget(m_pSolid);
     solidRow->addWidget(m_pColor);

@@ -10,13 +10,12 @@
 
 #include "common/OptionGroups.h"
 #include "effects/ui/EffectDlgBase.h"
+#include "resources/ids/EffectsControls.h"
 
 class C_ColorSwatchCtrl;
 class C_SimpleGradientCombo;
 class QCheckBox;
 class QRadioButton;
-
-constexpr UINT IDD_BLINDS = 2542;
 
 class C_BlindsDlg : public C_EffectDlgBase {
 public:

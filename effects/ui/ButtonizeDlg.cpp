@@ -32,13 +32,15 @@ constexpr C_OptionControl kButtonizeControls[] = {
 C_ButtonizeDlg::C_ButtonizeDlg(QWidget* parent) : C_EffectDlgBase(IDD_BUTTONIZE, EffectVariant::B, parent) {
     setWindowTitle(QStringLiteral("Buttonize"));
     SetHint("Click to set edge sizes");
-    m_pHorizontal = AddIntEdit(0, "&Horizontal size (%):", IDC_EDIT_1, IDC_SLIDER_1, &m_pHorizontalSpin);
-    m_pVertical = AddIntEdit(1, "&Vertical size (%):", IDC_EDIT_2, IDC_SLIDER_2, &m_pVerticalSpin);
-    m_pTransparent = AddCheck(this, IDC_TRANSPARENT, "&Transparent");
+    m_pHorizontal =
+        AddIntEdit(0, "&Horizontal size (%):", IDC_EFFECT_EDIT_1, IDC_EFFECT_SLIDER_1, &m_pHorizontalSpin);
+    m_pVertical =
+        AddIntEdit(1, "&Vertical size (%):", IDC_EFFECT_EDIT_2, IDC_EFFECT_SLIDER_2, &m_pVerticalSpin);
+    m_pTransparent = AddCheck(this, IDC_EFFECT_TRANSPARENT, "&Transparent");
     Params()->addWidget(m_pTransparent, 2, 1);
-    m_pRepeats = AddIntEdit(3, "&Repeats:", IDC_EDIT_3, IDC_SLIDER_3, &m_pRepeatsSpin);
-    m_pSplit = AddCheck(this, IDC_CHECK_1, "&Split");
-    m_pInvert = AddCheck(this, IDC_CHECK_2, "&Invert");
+    m_pRepeats = AddIntEdit(3, "&Repeats:", IDC_EFFECT_EDIT_3, IDC_EFFECT_SLIDER_3, &m_pRepeatsSpin);
+    m_pSplit = AddCheck(this, IDC_EFFECT_CHECK_1, "&Split");
+    m_pInvert = AddCheck(this, IDC_EFFECT_CHECK_2, "&Invert");
     Params()->addWidget(m_pSplit, 4, 1);
     Params()->addWidget(m_pInvert, 5, 1);
     for (QCheckBox* check : {m_pTransparent, m_pSplit, m_pInvert})

@@ -12,11 +12,10 @@
 
 #include "effects/ui/EffectDlgBase.h"
 #include "image/Buttonize.h"
+#include "resources/ids/EffectsControls.h"
 
 class C_SimpleGradientCombo;
 class QCheckBox;
-
-constexpr UINT IDD_BUTTONIZE = 1877;
 
 class C_ButtonizeDlg : public C_EffectDlgBase {
 public:

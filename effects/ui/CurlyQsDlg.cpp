@@ -21,24 +21,24 @@ constexpr int kMaxCells = 20;
 
 // The controls bound to the settings record.
 constexpr C_OptionControl kCurlyQsControls[] = {
-    {IDC_EDIT_1, offsetof(CurlyQsDeformationOptions, columns)},
-    {IDC_EDIT_2, offsetof(CurlyQsDeformationOptions, rows)},
-    {IDC_EDIT_3, offsetof(CurlyQsDeformationOptions, sizePercent)},
-    {IDC_EDIT_4, offsetof(CurlyQsDeformationOptions, strength)},
-    {IDC_CHECK_1, offsetof(CurlyQsDeformationOptions, symmetric)},
-    {IDC_CHECK_2, offsetof(CurlyQsDeformationOptions, clockwise)},
+    {IDC_EFFECT_EDIT_1, offsetof(CurlyQsDeformationOptions, columns)},
+    {IDC_EFFECT_EDIT_2, offsetof(CurlyQsDeformationOptions, rows)},
+    {IDC_EFFECT_EDIT_3, offsetof(CurlyQsDeformationOptions, sizePercent)},
+    {IDC_EFFECT_EDIT_4, offsetof(CurlyQsDeformationOptions, strength)},
+    {IDC_EFFECT_CHECK_1, offsetof(CurlyQsDeformationOptions, symmetric)},
+    {IDC_EFFECT_CHECK_2, offsetof(CurlyQsDeformationOptions, clockwise)},
 };
 
 C_CurlyQsDlg::C_CurlyQsDlg(QWidget* parent) : C_EffectDlgBase(IDD_CURLYQS, EffectVariant::A, parent) {
     setWindowTitle(QStringLiteral("CurlyQs deformation"));
     SetHint("Click to change grid sizes");
-    m_pColumns = AddIntEdit(0, "&Columns:", IDC_EDIT_1);
-    m_pRows = AddIntEdit(1, "&Rows:", IDC_EDIT_2);
-    m_pSymmetric = AddCheck(this, IDC_CHECK_1, "&Symmetric");
+    m_pColumns = AddIntEdit(0, "&Columns:", IDC_EFFECT_EDIT_1);
+    m_pRows = AddIntEdit(1, "&Rows:", IDC_EFFECT_EDIT_2);
+    m_pSymmetric = AddCheck(this, IDC_EFFECT_CHECK_1, "&Symmetric");
     Params()->addWidget(m_pSymmetric, 2, 1);
-    m_pSize = AddIntEdit(3, "Si&ze (%):", IDC_EDIT_3, IDC_SLIDER_3);
-    m_pStrength = AddIntEdit(4, "S&trength:", IDC_EDIT_4, IDC_SLIDER_4);
-    m_pClockwise = AddCheck(this, IDC_CHECK_2, "C&lockwise");
+    m_pSize = AddIntEdit(3, "Si&ze (%):", IDC_EFFECT_EDIT_3, IDC_EFFECT_SLIDER_3);
+    m_pStrength = AddIntEdit(4, "S&trength:", IDC_EFFECT_EDIT_4, IDC_EFFECT_SLIDER_4);
+    m_pClockwise = AddCheck(this, IDC_EFFECT_CHECK_2, "C&lockwise");
     Params()->addWidget(m_pClockwise, 5, 1);
     connect(m_pSymmetric, &QCheckBox::clicked, this, [this] { OnSymmetric(); });
     WatchButton(m_pClockwise);

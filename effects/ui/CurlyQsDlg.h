@@ -8,10 +8,9 @@
 
 #include "common/OptionGroups.h"
 #include "effects/ui/EffectDlgBase.h"
+#include "resources/ids/EffectsControls.h"
 
 class QCheckBox;
-
-constexpr UINT IDD_CURLYQS = 2536;
 
 class C_CurlyQsDlg : public C_EffectDlgBase {
 public:

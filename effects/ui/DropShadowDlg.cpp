@@ -20,22 +20,22 @@ using namespace preview_family;
 
 // The controls bound to the settings record.
 constexpr C_OptionControl kDropShadowControls[] = {
-    {IDC_EDIT_1, offsetof(DropShadowOptions, horizontalOffset)},
-    {IDC_EDIT_2, offsetof(DropShadowOptions, verticalOffset)},
-    {IDC_OPACITY_EDIT, offsetof(DropShadowOptions, opacity)},
-    {IDC_BLUR_EDIT, offsetof(DropShadowOptions, blur)},
+    {IDC_EFFECT_EDIT_1, offsetof(DropShadowOptions, horizontalOffset)},
+    {IDC_EFFECT_EDIT_2, offsetof(DropShadowOptions, verticalOffset)},
+    {IDC_SHADOW_OPACITY_EDIT, offsetof(DropShadowOptions, opacity)},
+    {IDC_SHADOW_BLUR_EDIT, offsetof(DropShadowOptions, blur)},
 };
 
 C_DropShadowDlg::C_DropShadowDlg(QWidget* parent)
-    : CDialog(IDD, parent), m_binding(this, &m_settings, kDropShadowControls) {
+    : CDialog(IDD_DROP_SHADOW, parent), m_binding(this, &m_settings, kDropShadowControls) {
     setWindowTitle(QStringLiteral("Drop Shadow"));
     m_schematic.CreateGrey(kSchematicSize, kSchematicSize);
 
     auto offsetStep = [this] { OnOffsetChanged(); };
-    const SpinEditField horizontal = AddSpinEdit(this, IDC_EDIT_1, IDC_SLIDER_1, offsetStep);
-    const SpinEditField vertical = AddSpinEdit(this, IDC_EDIT_2, IDC_SLIDER_2, offsetStep);
-    const SpinEditField opacity = AddSpinEdit(this, IDC_OPACITY_EDIT, IDC_OPACITY_SLIDER, {});
-    const SpinEditField blur = AddSpinEdit(this, IDC_BLUR_EDIT, IDC_BLUR_SLIDER, {});
+    const SpinEditField horizontal = AddSpinEdit(this, IDC_EFFECT_EDIT_1, IDC_EFFECT_SLIDER_1, offsetStep);
+    const SpinEditField vertical = AddSpinEdit(this, IDC_EFFECT_EDIT_2, IDC_EFFECT_SLIDER_2, offsetStep);
+    const SpinEditField opacity = AddSpinEdit(this, IDC_SHADOW_OPACITY_EDIT, IDC_SHADOW_OPACITY_SLIDER, {});
+    const SpinEditField blur = AddSpinEdit(this, IDC_SHADOW_BLUR_EDIT, IDC_SHADOW_BLUR_SLIDER, {});
     m_pHorizontal = horizontal.edit;
     m_pVertical = vertical.edit;
     m_pOpacity = opacity.edit;
@@ -44,7 +44,7 @@ C_DropShadowDlg::C_DropShadowDlg(QWidget* parent)
         QObject::connect(edit, &QLineEdit::editingFinished, this, [this] { OnOffsetChanged(); });
 
     m_pPreview = new C_EffectPreviewWnd(this);
-    SetDlgCtrlID(m_pPreview, IDC_PREVIEW);
+    SetDlgCtrlID(m_pPreview, IDC_EFFECT_PREVIEW);
     m_pPreview->setFixedSize(160, 160);
     PaintPreviewWith(m_pPreview, [this](CDC& dc) { m_schematic.DrawInWindow(m_pPreview, &dc); });
     OnMessage(UM_PREVIEW_PAD_MOUSE,
@@ -69,7 +69,7 @@ C_DropShadowDlg::C_DropShadowDlg(QWidget* parent)
     column->addWidget(AddHint(this, "Click&drag to change settings"));
     auto* layout = new QHBoxLayout(this);
     layout->addLayout(column, 1);
-    layout->addWidget(AddOkCancelHelpButtons(this, Qt::Vertical, [] { ShowHelpContext(IDD); }), 0,
+    layout->addWidget(AddOkCancelHelpButtons(this, Qt::Vertical, [] { ShowHelpContext(IDD_DROP_SHADOW); }), 0,
                       Qt::AlignTop);
 }
 

@@ -11,6 +11,7 @@
 #include "effects/ui/OptionBinding.h"
 #include "image/Image.h"
 #include "platform/ui/Dialog.h"
+#include "resources/ids/EffectsControls.h"
 
 class C_EffectPreviewWnd;
 class C_IntEdit;
@@ -18,7 +19,6 @@ class C_SpinSliderCtrl;
 
 class C_DropShadowDlg : public CDialog {
 public:
-    static constexpr UINT IDD = 1895;
     static constexpr int kSchematicSize = 150;
 
     explicit C_DropShadowDlg(QWidget* parent = nullptr);

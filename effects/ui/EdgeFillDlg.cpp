@@ -26,15 +26,15 @@ bool C_EdgeMapPair::Build(const C_Image* thumb, const C_Image* source) {
 
 // The controls bound to the settings record.
 constexpr C_OptionControl kEdgeFillControls[] = {
-    {IDC_EDIT_1, offsetof(EdgeFillOptions, detail)},
-    {IDC_EDIT_2, offsetof(EdgeFillOptions, opacity)},
+    {IDC_EFFECT_EDIT_1, offsetof(EdgeFillOptions, detail)},
+    {IDC_EFFECT_EDIT_2, offsetof(EdgeFillOptions, opacity)},
 };
 
 C_EdgeFillDlg::C_EdgeFillDlg(QWidget* parent) : C_EffectDlgBase(IDD_EDGE_FILL, EffectVariant::B, parent) {
     setWindowTitle(QStringLiteral("Edge Fill"));
     SetHint("Click to change settings");
-    m_pDetail = AddIntEdit(0, "&Detail:", IDC_EDIT_1, IDC_SLIDER_1, &m_pDetailSpin);
-    m_pOpacity = AddIntEdit(1, "&Opacity:", IDC_EDIT_2, IDC_SLIDER_2, &m_pOpacitySpin);
+    m_pDetail = AddIntEdit(0, "&Detail:", IDC_EFFECT_EDIT_1, IDC_EFFECT_SLIDER_1, &m_pDetailSpin);
+    m_pOpacity = AddIntEdit(1, "&Opacity:", IDC_EFFECT_EDIT_2, IDC_EFFECT_SLIDER_2, &m_pOpacitySpin);
     m_pGradient = AddGradientCombo(this, [this] { RecomputePreview(); });
     Params()->addWidget(m_pGradient, 2, 0, 1, 2);
     BindOptions(&m_settings, kEdgeFillControls);

@@ -11,10 +11,9 @@
 #include "common/OptionGroups.h"
 #include "effects/ui/EffectDlgBase.h"
 #include "image/PixelBuffer.h"
+#include "resources/ids/EffectsControls.h"
 
 class C_SimpleGradientCombo;
-
-constexpr UINT IDD_EDGE_FILL = 2532;
 
 // The two edge maps of an edge dialog: of the thumbnail and of the source.
 struct C_EdgeMapPair {

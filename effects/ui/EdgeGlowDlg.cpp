@@ -17,22 +17,22 @@ using namespace preview_family;
 
 // The controls bound to the settings record.
 constexpr C_OptionControl kEdgeGlowControls[] = {
-    {IDC_EDIT_1, offsetof(EdgeGlowOptions, detail)},
-    {IDC_EDIT_2, offsetof(EdgeGlowOptions, opacity)},
-    {IDC_EDIT_3, offsetof(EdgeGlowOptions, intensity)},
-    {IDC_CHECK_1, offsetof(EdgeGlowOptions, blackBackground)},
+    {IDC_EFFECT_EDIT_1, offsetof(EdgeGlowOptions, detail)},
+    {IDC_EFFECT_EDIT_2, offsetof(EdgeGlowOptions, opacity)},
+    {IDC_EFFECT_EDIT_3, offsetof(EdgeGlowOptions, intensity)},
+    {IDC_EFFECT_CHECK_1, offsetof(EdgeGlowOptions, blackBackground)},
 };
 
 C_EdgeGlowDlg::C_EdgeGlowDlg(QWidget* parent) : C_EffectDlgBase(IDD_EDGE_GLOW, EffectVariant::B, parent) {
     setWindowTitle(QStringLiteral("Edge Glow"));
     SetHint("Click to change settings");
-    m_pDetail = AddIntEdit(0, "&Detail:", IDC_EDIT_1, IDC_SLIDER_1, &m_pDetailSpin);
-    m_pOpacity = AddIntEdit(1, "&Opacity:", IDC_EDIT_2, IDC_SLIDER_2, &m_pOpacitySpin);
-    m_pIntensity = AddIntEdit(2, "&Intensity:", IDC_EDIT_3, IDC_SLIDER_3);
+    m_pDetail = AddIntEdit(0, "&Detail:", IDC_EFFECT_EDIT_1, IDC_EFFECT_SLIDER_1, &m_pDetailSpin);
+    m_pOpacity = AddIntEdit(1, "&Opacity:", IDC_EFFECT_EDIT_2, IDC_EFFECT_SLIDER_2, &m_pOpacitySpin);
+    m_pIntensity = AddIntEdit(2, "&Intensity:", IDC_EFFECT_EDIT_3, IDC_EFFECT_SLIDER_3);
     // Every change of the intensity's text previews; RecomputePreview skips
     // the changes the dialog makes itself.
     connect(m_pIntensity, &QLineEdit::textChanged, this, [this] { RecomputePreview(); });
-    m_pBlack = AddCheck(this, IDC_CHECK_1, "&Black background");
+    m_pBlack = AddCheck(this, IDC_EFFECT_CHECK_1, "&Black background");
     Params()->addWidget(m_pBlack, 3, 1);
     WatchButton(m_pBlack);
     m_pGradient = AddGradientCombo(this, [this] { RecomputePreview(); });

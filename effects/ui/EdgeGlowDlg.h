@@ -7,10 +7,9 @@
 // User-interface thread only.
 
 #include "effects/ui/EdgeFillDlg.h"
+#include "resources/ids/EffectsControls.h"
 
 class QCheckBox;
-
-constexpr UINT IDD_EDGE_GLOW = 2533;
 
 class C_EdgeGlowDlg : public C_EffectDlgBase {
 public:

@@ -21,6 +21,7 @@
 #include "image/Image.h"
 #include "platform/Win32Types.h"
 #include "platform/ui/Dialog.h"
+#include "resources/ids/EffectsControls.h"
 
 class C_EffectPreviewWnd;
 class C_FocusOutWatcher;
@@ -35,13 +36,6 @@ class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-
-// Control ids shared by the family.
-constexpr int IDC_EFFECT_PREVIEW = 1328;
-constexpr int IDC_EFFECT_PREVIEW_BUTTON = 1249;
-constexpr int IDC_EFFECT_HINT = 1180;
-// The Preview button of the dialogs without a thumbnail (variant D).
-constexpr int IDC_EFFECT_TILE_PREVIEW_BUTTON = 1320;
 
 // Message 0x409: the preview pad's press, drag and release (x in wParam, y in lParam).
 constexpr UINT UM_EFFECT_PREVIEW_CLICK = 0x409;

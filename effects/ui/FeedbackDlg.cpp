@@ -13,19 +13,19 @@ using namespace preview_family;
 
 // The controls bound to the settings record.
 constexpr C_OptionControl kFeedbackControls[] = {
-    {IDC_EDIT_1, offsetof(FeedBackOptions, centreXPercent)},
-    {IDC_EDIT_2, offsetof(FeedBackOptions, centreYPercent)},
-    {IDC_EDIT_3, offsetof(FeedBackOptions, opacity)},
-    {IDC_EDIT_4, offsetof(FeedBackOptions, intensity)},
+    {IDC_EFFECT_EDIT_1, offsetof(FeedBackOptions, centreXPercent)},
+    {IDC_EFFECT_EDIT_2, offsetof(FeedBackOptions, centreYPercent)},
+    {IDC_EFFECT_EDIT_3, offsetof(FeedBackOptions, opacity)},
+    {IDC_EFFECT_EDIT_4, offsetof(FeedBackOptions, intensity)},
 };
 
 C_FeedbackDlg::C_FeedbackDlg(QWidget* parent) : C_EffectDlgBase(IDD_FEEDBACK, EffectVariant::B, parent) {
     setWindowTitle(QStringLiteral("Feedback"));
     SetHint("Click to move center");
-    m_pCentreX = AddFloatEdit(0, "&Horizontal center (%):", IDC_EDIT_1);
-    m_pCentreY = AddFloatEdit(1, "&Vertical center (%):", IDC_EDIT_2);
-    m_pOpacity = AddIntEdit(2, "&Opacity:", IDC_EDIT_3, IDC_SLIDER_3);
-    m_pIntensity = AddIntEdit(3, "&Intensity:", IDC_EDIT_4, IDC_SLIDER_4);
+    m_pCentreX = AddFloatEdit(0, "&Horizontal center (%):", IDC_EFFECT_EDIT_1);
+    m_pCentreY = AddFloatEdit(1, "&Vertical center (%):", IDC_EFFECT_EDIT_2);
+    m_pOpacity = AddIntEdit(2, "&Opacity:", IDC_EFFECT_EDIT_3, IDC_EFFECT_SLIDER_3);
+    m_pIntensity = AddIntEdit(3, "&Intensity:", IDC_EFFECT_EDIT_4, IDC_EFFECT_SLIDER_4);
     BindOptions(&m_settings, kFeedbackControls);
 }
 

@@ -7,8 +7,7 @@
 
 #include "common/OptionGroups.h"
 #include "effects/ui/EffectDlgBase.h"
-
-constexpr UINT IDD_FEEDBACK = 2524;
+#include "resources/ids/EffectsControls.h"
 
 class C_FeedbackDlg : public C_EffectDlgBase {
 public:

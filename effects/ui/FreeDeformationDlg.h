@@ -14,6 +14,7 @@
 #include "image/ImageRecords.h"
 #include "platform/ui/Dialog.h"
 #include "resources/Resource.h"
+#include "resources/ids/EffectsControls.h"
 #include "resources/ids/EffectsIds.h"
 
 class C_DeformCurveGraph;
@@ -26,21 +27,6 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
-constexpr UINT IDD_FREE_DEFORMATION = 1892;
-constexpr int IDC_DEFORM_CURVE = 1219;
-constexpr int IDC_DEFORM_POINTS_MODE = 548;
-constexpr int IDC_DEFORM_FREEHAND_MODE = 855;
-constexpr int IDC_DEFORM_SMOOTH = 56078;
-constexpr int IDC_DEFORM_INPUT = 1341;
-constexpr int IDC_DEFORM_OUTPUT = 1505;
-constexpr int IDC_DEFORM_HORIZONTAL = 1317;
-constexpr int IDC_DEFORM_VERTICAL = 1810;
-constexpr int IDC_DEFORM_RESET = 1610;
-constexpr int IDC_DEFORM_FROM_CENTRE_H = 1316;
-constexpr int IDC_DEFORM_FROM_CENTRE_V = 1809;
-constexpr int IDC_DEFORM_SHAPE = 1668;
-constexpr int IDC_DEFORM_OPEN = 836;
-constexpr int IDC_DEFORM_SAVE = 837;
 // The curve control's change notice, answered with 0.
 constexpr UINT UM_DEFORM_CURVE_CHANGED = 0x409;
 

@@ -16,18 +16,19 @@ using namespace preview_family;
 
 // The controls bound to the settings record.
 constexpr C_OptionControl kGradientColorizeControls[] = {
-    {IDC_EDIT_1, offsetof(GradientColorizeEffectOptions, opacity)},
-    {IDC_EDIT_2, offsetof(GradientColorizeEffectOptions, repeats)},
-    {IDC_CHECK_1, offsetof(GradientColorizeEffectOptions, invertGradient)},
-    {IDC_CHECK_2, offsetof(GradientColorizeEffectOptions, useGradientOpacities)},
+    {IDC_EFFECT_EDIT_1, offsetof(GradientColorizeEffectOptions, opacity)},
+    {IDC_EFFECT_EDIT_2, offsetof(GradientColorizeEffectOptions, repeats)},
+    {IDC_EFFECT_CHECK_1, offsetof(GradientColorizeEffectOptions, invertGradient)},
+    {IDC_EFFECT_CHECK_2, offsetof(GradientColorizeEffectOptions, useGradientOpacities)},
 };
 
 C_GradientColorizeDlg::C_GradientColorizeDlg(QWidget* parent)
     : C_EffectDlgBase(IDD_GRADIENT_COLORIZE, EffectVariant::B, parent) {
     setWindowTitle(QStringLiteral("Gradient Colorize effect"));
-    m_pOpacity = AddIntEdit(0, "&Opacity:", IDC_EDIT_1, IDC_SLIDER_1);
+    m_pOpacity = AddIntEdit(0, "&Opacity:", IDC_EFFECT_EDIT_1, IDC_EFFECT_SLIDER_1);
     // The repeats follow only their spin-slider, not the loss of focus.
-    const SpinEditField repeats = AddSpinEdit(this, IDC_EDIT_2, IDC_SLIDER_2, [this] { RecomputePreview(); });
+    const SpinEditField repeats =
+        AddSpinEdit(this, IDC_EFFECT_EDIT_2, IDC_EFFECT_SLIDER_2, [this] { RecomputePreview(); });
     m_pRepeats = repeats.edit;
     // A count typed and confirmed with Enter is still the one OK applies.
     CommitOnOk(m_pRepeats);
@@ -35,8 +36,8 @@ C_GradientColorizeDlg::C_GradientColorizeDlg(QWidget* parent)
     label->setBuddy(m_pRepeats);
     Params()->addWidget(label, 1, 0);
     Params()->addWidget(repeats.box, 1, 1);
-    m_pInvert = AddCheck(this, IDC_CHECK_1, "&Invert gradient");
-    m_pUseOpacities = AddCheck(this, IDC_CHECK_2, "&Use gradient opacities");
+    m_pInvert = AddCheck(this, IDC_EFFECT_CHECK_1, "&Invert gradient");
+    m_pUseOpacities = AddCheck(this, IDC_EFFECT_CHECK_2, "&Use gradient opacities");
     Params()->addWidget(m_pInvert, 2, 1);
     Params()->addWidget(m_pUseOpacities, 3, 1);
     WatchButton(m_pInvert);

@@ -7,11 +7,10 @@
 
 #include "common/OptionGroups.h"
 #include "effects/ui/EffectDlgBase.h"
+#include "resources/ids/EffectsControls.h"
 
 class C_SimpleGradientCombo;
 class QCheckBox;
-
-constexpr UINT IDD_GRADIENT_COLORIZE = 2543;
 
 class C_GradientColorizeDlg : public C_EffectDlgBase {
 public:

@@ -9,29 +9,22 @@
 
 using namespace preview_family;
 
-namespace {
-
-constexpr int IDC_EDIT_5 = 1268;
-constexpr int IDC_SLIDER_5 = 2488;
-
-}  // namespace
-
 // The controls bound to the settings record.
 constexpr C_OptionControl kMosaicAntiqueControls[] = {
-    {IDC_EDIT_1, offsetof(MosaicAntiqueOptions, columns)},
-    {IDC_EDIT_2, offsetof(MosaicAntiqueOptions, rows)},
-    {IDC_CHECK_1, offsetof(MosaicAntiqueOptions, symmetric)},
-    {IDC_EDIT_3, offsetof(MosaicAntiqueOptions, tileOpacity)},
-    {IDC_EDIT_4, offsetof(MosaicAntiqueOptions, groutPixels)},
-    {IDC_EDIT_5, offsetof(MosaicAntiqueOptions, groutOpacity)},
+    {IDC_EFFECT_EDIT_1, offsetof(MosaicAntiqueOptions, columns)},
+    {IDC_EFFECT_EDIT_2, offsetof(MosaicAntiqueOptions, rows)},
+    {IDC_EFFECT_CHECK_1, offsetof(MosaicAntiqueOptions, symmetric)},
+    {IDC_EFFECT_EDIT_3, offsetof(MosaicAntiqueOptions, tileOpacity)},
+    {IDC_EFFECT_EDIT_4, offsetof(MosaicAntiqueOptions, groutPixels)},
+    {IDC_EFFECT_EDIT_5, offsetof(MosaicAntiqueOptions, groutOpacity)},
 };
 
 C_MosaicAntiqueDlg::C_MosaicAntiqueDlg(QWidget* parent) : C_MosaicGridDlg(IDD_MOSAIC_ANTIQUE, parent) {
     setWindowTitle(QStringLiteral("Mosaic Antique"));
     AddHeading(4, "Mosaic settings");
-    m_pTileOpacity = AddIntEdit(5, "&Tile opacity:", IDC_EDIT_3, IDC_SLIDER_3);
-    m_pGroutPixels = AddIntEdit(6, "&Grout pixels:", IDC_EDIT_4, IDC_SLIDER_4);
-    m_pGroutOpacity = AddIntEdit(7, "Grout &opacity:", IDC_EDIT_5, IDC_SLIDER_5);
+    m_pTileOpacity = AddIntEdit(5, "&Tile opacity:", IDC_EFFECT_EDIT_3, IDC_EFFECT_SLIDER_3);
+    m_pGroutPixels = AddIntEdit(6, "&Grout pixels:", IDC_EFFECT_EDIT_4, IDC_EFFECT_SLIDER_4);
+    m_pGroutOpacity = AddIntEdit(7, "Grout &opacity:", IDC_EFFECT_EDIT_5, IDC_EFFECT_SLIDER_5);
     BindOptions(&m_settings, kMosaicAntiqueControls);
 }
 

@@ -6,8 +6,7 @@
 
 #include "common/OptionGroups.h"
 #include "effects/ui/MosaicGridDlg.h"
-
-constexpr UINT IDD_MOSAIC_ANTIQUE = 2527;
+#include "resources/ids/EffectsControls.h"
 
 class C_MosaicAntiqueDlg : public C_MosaicGridDlg {
 public:

@@ -9,33 +9,24 @@
 
 using namespace preview_family;
 
-namespace {
-
-constexpr int IDC_EDIT_5 = 1268;
-constexpr int IDC_EDIT_6 = 1269;
-constexpr int IDC_SLIDER_5 = 2488;
-constexpr int IDC_SLIDER_6 = 2487;
-
-}  // namespace
-
 // The controls bound to the settings record.
 constexpr C_OptionControl kMosaicGlassControls[] = {
-    {IDC_EDIT_1, offsetof(MosaicGlassOptions, columns)},
-    {IDC_EDIT_2, offsetof(MosaicGlassOptions, rows)},
-    {IDC_CHECK_1, offsetof(MosaicGlassOptions, symmetric)},
-    {IDC_EDIT_3, offsetof(MosaicGlassOptions, glassCurvature)},
-    {IDC_EDIT_6, offsetof(MosaicGlassOptions, edgeCurvature)},
-    {IDC_EDIT_4, offsetof(MosaicGlassOptions, groutSize)},
-    {IDC_EDIT_5, offsetof(MosaicGlassOptions, groutOpacity)},
+    {IDC_EFFECT_EDIT_1, offsetof(MosaicGlassOptions, columns)},
+    {IDC_EFFECT_EDIT_2, offsetof(MosaicGlassOptions, rows)},
+    {IDC_EFFECT_CHECK_1, offsetof(MosaicGlassOptions, symmetric)},
+    {IDC_EFFECT_EDIT_3, offsetof(MosaicGlassOptions, glassCurvature)},
+    {IDC_EFFECT_EDIT_6, offsetof(MosaicGlassOptions, edgeCurvature)},
+    {IDC_EFFECT_EDIT_4, offsetof(MosaicGlassOptions, groutSize)},
+    {IDC_EFFECT_EDIT_5, offsetof(MosaicGlassOptions, groutOpacity)},
 };
 
 C_MosaicGlassDlg::C_MosaicGlassDlg(QWidget* parent) : C_MosaicGridDlg(IDD_MOSAIC_GLASS, parent) {
     setWindowTitle(QStringLiteral("Mosaic Glass"));
     AddHeading(4, "Mosaic settings");
-    m_pGlassCurvature = AddIntEdit(5, "&Glass curvature:", IDC_EDIT_3, IDC_SLIDER_3);
-    m_pEdgeCurvature = AddIntEdit(6, "&Edge curvature:", IDC_EDIT_6, IDC_SLIDER_6);
-    m_pGroutSize = AddIntEdit(7, "&Grout size:", IDC_EDIT_4, IDC_SLIDER_4);
-    m_pGroutOpacity = AddIntEdit(8, "Grout &opacity:", IDC_EDIT_5, IDC_SLIDER_5);
+    m_pGlassCurvature = AddIntEdit(5, "&Glass curvature:", IDC_EFFECT_EDIT_3, IDC_EFFECT_SLIDER_3);
+    m_pEdgeCurvature = AddIntEdit(6, "&Edge curvature:", IDC_EFFECT_EDIT_6, IDC_EFFECT_SLIDER_6);
+    m_pGroutSize = AddIntEdit(7, "&Grout size:", IDC_EFFECT_EDIT_4, IDC_EFFECT_SLIDER_4);
+    m_pGroutOpacity = AddIntEdit(8, "Grout &opacity:", IDC_EFFECT_EDIT_5, IDC_EFFECT_SLIDER_5);
     BindOptions(&m_settings, kMosaicGlassControls);
 }
 

@@ -6,8 +6,7 @@
 
 #include "common/OptionGroups.h"
 #include "effects/ui/MosaicGridDlg.h"
-
-constexpr UINT IDD_MOSAIC_GLASS = 2530;
+#include "resources/ids/EffectsControls.h"
 
 class C_MosaicGlassDlg : public C_MosaicGridDlg {
 public:

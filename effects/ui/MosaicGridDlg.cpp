@@ -12,9 +12,9 @@ C_MosaicGridDlg::C_MosaicGridDlg(UINT templateId, QWidget* parent)
     : C_EffectDlgBase(templateId, EffectVariant::B, parent) {
     SetHint("Click to change grid sizes");
     AddHeading(0, "Grid settings");
-    m_pColumns = AddIntEdit(1, "&Columns:", IDC_EDIT_1);
-    m_pRows = AddIntEdit(2, "&Rows:", IDC_EDIT_2);
-    m_pSymmetric = AddCheck(this, IDC_CHECK_1, "&Symmetric");
+    m_pColumns = AddIntEdit(1, "&Columns:", IDC_EFFECT_EDIT_1);
+    m_pRows = AddIntEdit(2, "&Rows:", IDC_EFFECT_EDIT_2);
+    m_pSymmetric = AddCheck(this, IDC_EFFECT_CHECK_1, "&Symmetric");
     Params()->addWidget(m_pSymmetric, 3, 1);
     connect(m_pSymmetric, &QCheckBox::clicked, this, [this] { OnSymmetric(); });
 }

@@ -16,7 +16,7 @@ using namespace preview_family;
 
 // The controls bound to the settings record.
 constexpr C_OptionControl kMotionBlurControls[] = {
-    {IDC_EDIT_2, offsetof(MotionBlurOptions, intensity)},
+    {IDC_EFFECT_EDIT_2, offsetof(MotionBlurOptions, intensity)},
 };
 
 C_MotionBlurDlg::C_MotionBlurDlg(QWidget* parent)
@@ -32,8 +32,8 @@ C_MotionBlurDlg::C_MotionBlurDlg(QWidget* parent)
         const char* label;
         const char* unit;
     };
-    const Row rows[] = {{m_pDirection, IDC_EDIT_1, "&Direction:", "(degrees]"},
-                        {m_pIntensity, IDC_EDIT_2, "In&tensity:", "(pixels)"}};
+    const Row rows[] = {{m_pDirection, IDC_EFFECT_EDIT_1, "&Direction:", "(degrees]"},
+                        {m_pIntensity, IDC_EFFECT_EDIT_2, "In&tensity:", "(pixels)"}};
     int row = 0;
     for (const Row& r : rows) {
         SetDlgCtrlID(r.edit, r.id);

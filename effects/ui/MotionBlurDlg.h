@@ -11,8 +11,7 @@
 
 #include "common/OptionGroups.h"
 #include "effects/ui/EffectDlgBase.h"
-
-constexpr UINT IDD_MOTION_BLUR = 1929;
+#include "resources/ids/EffectsControls.h"
 
 class C_MotionBlurDlg : public C_EffectDlgBase {
 public:

@@ -19,20 +19,6 @@
 
 namespace {
 
-constexpr int kSource1 = 1196;
-constexpr int kSource2 = 1197;
-constexpr int kBlend = 1125;
-constexpr int kDivisorEdit = 1490;
-constexpr int kDivisorSpin = 1491;
-constexpr int kBiasEdit = 1486;
-constexpr int kBiasSpin = 1487;
-constexpr int kTruncate = 1496;
-constexpr int kWrap = 1497;
-constexpr int kOpacityEdit = 1476;
-constexpr int kOpacitySpin = 1478;
-constexpr int kDissolveLabel = 1245;
-constexpr int kDissolveEdit = 1246;
-constexpr int kDissolveSpin = 1244;
 constexpr int kBlendDissolve = 1;
 
 // The operation radio buttons in table order, with the operation each stands for.
@@ -42,17 +28,19 @@ struct OperationButton {
     int code;
 };
 constexpr OperationButton kOperations[7] = {
-    {1494, "&Replace", 0},    {1484, "&Add", 1},    {1495, "&Subtract", 2}, {1493, "&Multiply", 3},
-    {1489, "Di&fference", 4}, {1488, "&Darker", 5}, {1492, "&Lighter", 6},
+    {IDC_OPERATE_REPLACE, "&Replace", 0},       {IDC_OPERATE_ADD, "&Add", 1},
+    {IDC_OPERATE_SUBTRACT, "&Subtract", 2},     {IDC_OPERATE_MULTIPLY, "&Multiply", 3},
+    {IDC_OPERATE_DIFFERENCE, "Di&fference", 4}, {IDC_OPERATE_DARKER, "&Darker", 5},
+    {IDC_OPERATE_LIGHTER, "&Lighter", 6},
 };
 
 // The edits bound to the stored record; the operation, the overflow choice
 // and the blending mode the dialog moves itself.
 constexpr C_OptionControl kOperateImagesControls[] = {
-    {kDivisorEdit, offsetof(ImageOperationOptions, divisor)},
-    {kBiasEdit, offsetof(ImageOperationOptions, bias)},
-    {kOpacityEdit, offsetof(ImageOperationOptions, opacity)},
-    {kDissolveEdit, offsetof(ImageOperationOptions, dissolve)},
+    {IDC_OPERATE_DIVISOR, offsetof(ImageOperationOptions, divisor)},
+    {IDC_OPERATE_BIAS, offsetof(ImageOperationOptions, bias)},
+    {IDC_OPERATE_OPACITY, offsetof(ImageOperationOptions, opacity)},
+    {IDC_OPERATE_DISSOLVE, offsetof(ImageOperationOptions, dissolve)},
 };
 
 // The operation record of the stored choices (the same seven numbers).
@@ -91,14 +79,14 @@ QLabel* AddLabel(QWidget* parent, const char* text, QWidget* buddy) {
 }  // namespace
 
 C_OperateImagesDlg::C_OperateImagesDlg(QWidget* parent)
-    : CDialog(kDialogId, parent),
+    : CDialog(IDD_OPERATE_IMAGES, parent),
       m_binding(this, &m_options, kOperateImagesControls),
       m_record(OperationRecord(m_options)) {
     setWindowTitle(QStringLiteral("Operate Images"));
     m_pSource1 = new QComboBox(this);
-    SetDlgCtrlID(m_pSource1, kSource1);
+    SetDlgCtrlID(m_pSource1, IDC_OPERATE_SOURCE1);
     m_pSource2 = new QComboBox(this);
-    SetDlgCtrlID(m_pSource2, kSource2);
+    SetDlgCtrlID(m_pSource2, IDC_OPERATE_SOURCE2);
 
     auto* operations = new QGroupBox(QStringLiteral("Select Pixel Operation:"), this);
     auto* operationRows = new QVBoxLayout(operations);
@@ -108,23 +96,26 @@ C_OperateImagesDlg::C_OperateImagesDlg(QWidget* parent)
         operationRows->addWidget(m_operations[i]);
     }
 
-    QWidget* divisor = AddSpinField(this, kDivisorEdit, kDivisorSpin, m_pDivisorEdit, m_pDivisorSpin);
-    QWidget* bias = AddSpinField(this, kBiasEdit, kBiasSpin, m_pBiasEdit, m_pBiasSpin);
+    QWidget* divisor =
+        AddSpinField(this, IDC_OPERATE_DIVISOR, IDC_OPERATE_DIVISOR_SPIN, m_pDivisorEdit, m_pDivisorSpin);
+    QWidget* bias = AddSpinField(this, IDC_OPERATE_BIAS, IDC_OPERATE_BIAS_SPIN, m_pBiasEdit, m_pBiasSpin);
     auto* overflow = new QGroupBox(QStringLiteral("When Over/Underflow Occurs:"), this);
     auto* overflowRows = new QVBoxLayout(overflow);
     m_pTruncate = new QRadioButton(QStringLiteral("&Truncate Result to [0..255] Range"), overflow);
-    SetDlgCtrlID(m_pTruncate, kTruncate);
+    SetDlgCtrlID(m_pTruncate, IDC_OPERATE_TRUNCATE);
     m_pWrap = new QRadioButton(QStringLiteral("Let Result &Wrap Around [0..255] Range"), overflow);
-    SetDlgCtrlID(m_pWrap, kWrap);
+    SetDlgCtrlID(m_pWrap, IDC_OPERATE_WRAP);
     overflowRows->addWidget(m_pTruncate);
     overflowRows->addWidget(m_pWrap);
 
     m_pBlend = new QComboBox(this);
-    SetDlgCtrlID(m_pBlend, kBlend);
-    QWidget* opacity = AddSpinField(this, kOpacityEdit, kOpacitySpin, m_pOpacityEdit, m_pOpacitySpin);
-    QWidget* dissolve = AddSpinField(this, kDissolveEdit, kDissolveSpin, m_pDissolveEdit, m_pDissolveSpin);
+    SetDlgCtrlID(m_pBlend, IDC_OPERATE_BLEND);
+    QWidget* opacity =
+        AddSpinField(this, IDC_OPERATE_OPACITY, IDC_OPERATE_OPACITY_SPIN, m_pOpacityEdit, m_pOpacitySpin);
+    QWidget* dissolve =
+        AddSpinField(this, IDC_OPERATE_DISSOLVE, IDC_OPERATE_DISSOLVE_SPIN, m_pDissolveEdit, m_pDissolveSpin);
     m_pDissolveLabel = AddLabel(this, "Dissol&ve %", m_pDissolveEdit);
-    SetDlgCtrlID(m_pDissolveLabel, kDissolveLabel);
+    SetDlgCtrlID(m_pDissolveLabel, IDC_OPERATE_DISSOLVE_LABEL);
 
     auto* grid = new QGridLayout;
     int row = 0;
@@ -147,8 +138,8 @@ C_OperateImagesDlg::C_OperateImagesDlg(QWidget* parent)
 
     auto* layout = new QHBoxLayout(this);
     layout->addLayout(grid, 1);
-    layout->addWidget(AddOkCancelHelpButtons(this, Qt::Vertical, [] { ShowHelpContext(kDialogId); }), 0,
-                      Qt::AlignTop);
+    layout->addWidget(AddOkCancelHelpButtons(this, Qt::Vertical, [] { ShowHelpContext(IDD_OPERATE_IMAGES); }),
+                      0, Qt::AlignTop);
     // The dissolve controls follow the chosen mode at once.
     connect(m_pBlend, &QComboBox::currentIndexChanged, this, [this](int) { OnBlendModeChange(); });
 }
@@ -203,7 +194,7 @@ bool C_OperateImagesDlg::OnInitDialog() {
 
     int selection = m_options.blendMode;
     if (m_pSource)
-        m_pSource->FillBlendModeCombo(this, kBlend, ActiveImage(), selection);
+        m_pSource->FillBlendModeCombo(this, IDC_OPERATE_BLEND, ActiveImage(), selection);
     m_nBlendMode = selection;
 
     (m_options.truncate ? m_pTruncate : m_pWrap)->setChecked(true);

@@ -11,6 +11,7 @@
 #include "effects/ui/OptionBinding.h"
 #include "image/ImageRecords.h"
 #include "platform/ui/Dialog.h"
+#include "resources/ids/EffectsControls.h"
 
 class C_Image;
 class C_IntEdit;
@@ -40,8 +41,6 @@ public:
 
 class C_OperateImagesDlg : public CDialog {
 public:
-    static constexpr UINT kDialogId = 1911;
-
     explicit C_OperateImagesDlg(QWidget* parent = nullptr);
     ~C_OperateImagesDlg() override;
 

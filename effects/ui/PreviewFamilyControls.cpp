@@ -49,15 +49,15 @@ QCheckBox* AddCheck(QWidget* parent, int id, const char* text) {
 QLabel* AddHint(QWidget* parent, const char* text) {
     auto* label = new QLabel(QString::fromUtf8(text), parent);
     label->setTextFormat(Qt::PlainText);
-    SetDlgCtrlID(label, IDC_HINT);
+    SetDlgCtrlID(label, IDC_EFFECT_HINT);
     return label;
 }
 
 C_SimpleGradientCombo* AddGradientCombo(CDialog* dialog, std::function<void()> onChange) {
     auto* combo = new C_SimpleGradientCombo;
-    combo->Create(dialog, RECT{0, 0, 180, 40}, IDC_GRADIENT);
+    combo->Create(dialog, RECT{0, 0, 180, 40}, IDC_EFFECT_GRADIENT);
     combo->setFixedSize(180, 40);
-    dialog->OnCommand(IDC_GRADIENT, CBN_SELCHANGE, std::move(onChange));
+    dialog->OnCommand(IDC_EFFECT_GRADIENT, CBN_SELCHANGE, std::move(onChange));
     return combo;
 }
 

@@ -1,11 +1,12 @@
 #pragma once
-// Pieces the preview-family dialogs build alike: their control ids, check
-// boxes and the hint label (the edits with spin-sliders are AddSpinEdit's).
+// Pieces the preview-family dialogs build alike: their check boxes and the
+// hint label (the edits with spin-sliders are AddSpinEdit's).
 // User-interface thread only.
 
 #include <functional>
 
 #include "common/ui/SpinNotify.h"
+#include "resources/ids/EffectsControls.h"
 
 class CDC;
 class CDialog;
@@ -18,27 +19,6 @@ class QLabel;
 class QWidget;
 
 namespace preview_family {
-
-constexpr int IDC_EDIT_1 = 1264;
-constexpr int IDC_EDIT_2 = 1265;
-constexpr int IDC_EDIT_3 = 1266;
-constexpr int IDC_EDIT_4 = 1267;
-constexpr int IDC_SLIDER_1 = 1722;
-constexpr int IDC_SLIDER_2 = 1723;
-constexpr int IDC_SLIDER_3 = 1724;
-constexpr int IDC_SLIDER_4 = 2486;
-constexpr int IDC_CHECK_1 = 1178;
-constexpr int IDC_CHECK_2 = 1179;
-constexpr int IDC_TRANSPARENT = 1784;
-constexpr int IDC_HINT = 1180;
-constexpr int IDC_GRADIENT = 2558;
-constexpr int IDC_PREVIEW = 1328;
-constexpr int IDC_PREVIEW_BUTTON = 1249;
-// Drop Shadow's opacity and blur.
-constexpr int IDC_BLUR_EDIT = 1260;
-constexpr int IDC_BLUR_SLIDER = 1261;
-constexpr int IDC_OPACITY_EDIT = 1262;
-constexpr int IDC_OPACITY_SLIDER = 1263;
 
 QCheckBox* AddCheck(QWidget* parent, int id, const char* text);
 QLabel* AddHint(QWidget* parent, const char* text);

@@ -10,18 +10,10 @@
 #include "common/OptionGroups.h"
 #include "effects/ui/EffectDlgBase.h"
 #include "resources/Resource.h"
+#include "resources/ids/EffectsControls.h"
 
 class C_ColorSwatchCtrl;
 class QCheckBox;
-
-constexpr UINT IDD_PUZZLE = 2644;
-constexpr int IDC_PUZZLE_PIECES = 1264;
-constexpr int IDC_PUZZLE_PIECES_SPIN = 1722;
-constexpr int IDC_PUZZLE_CONNECTORS = 1179;
-constexpr int IDC_PUZZLE_EDGES = 2570;
-constexpr int IDC_PUZZLE_COLOR = 1182;
-constexpr int IDC_PUZZLE_THICKNESS = 1266;
-constexpr int IDC_PUZZLE_THICKNESS_SPIN = 1723;
 
 class C_PuzzleDlg : public C_EffectDlgBase {
 public:

@@ -16,23 +16,24 @@ using namespace preview_family;
 
 // The controls bound to the settings record.
 constexpr C_OptionControl kRippleWhirlControls[] = {
-    {IDC_EDIT_1, offsetof(RippleWhirlOptions, centreXPercent)},
-    {IDC_EDIT_2, offsetof(RippleWhirlOptions, centreYPercent)},
-    {IDC_EDIT_3, offsetof(RippleWhirlOptions, amplitude)},
-    {IDC_EDIT_4, offsetof(RippleWhirlOptions, waveLength)},
-    {IDC_CHECK_1, offsetof(RippleWhirlOptions, stretchFromEdges)},
+    {IDC_EFFECT_EDIT_1, offsetof(RippleWhirlOptions, centreXPercent)},
+    {IDC_EFFECT_EDIT_2, offsetof(RippleWhirlOptions, centreYPercent)},
+    {IDC_EFFECT_EDIT_3, offsetof(RippleWhirlOptions, amplitude)},
+    {IDC_EFFECT_EDIT_4, offsetof(RippleWhirlOptions, waveLength)},
+    {IDC_EFFECT_CHECK_1, offsetof(RippleWhirlOptions, stretchFromEdges)},
 };
 
 C_RippleWhirlDlg::C_RippleWhirlDlg(int mode, QWidget* parent)
     : C_EffectDlgBase(IDD_RIPPLE_WHIRL, EffectVariant::A, parent), m_nMode(mode) {
     SetHint("(alt-)Click to change settings");
     AddHeading(0, "Center position");
-    m_pCentreX = AddIntEdit(1, "&Horizontal:", IDC_EDIT_1, IDC_SLIDER_1, &m_pCentreXSpin);
-    m_pCentreY = AddIntEdit(2, "&Vertical:", IDC_EDIT_2, IDC_SLIDER_2, &m_pCentreYSpin);
+    m_pCentreX = AddIntEdit(1, "&Horizontal:", IDC_EFFECT_EDIT_1, IDC_EFFECT_SLIDER_1, &m_pCentreXSpin);
+    m_pCentreY = AddIntEdit(2, "&Vertical:", IDC_EFFECT_EDIT_2, IDC_EFFECT_SLIDER_2, &m_pCentreYSpin);
     AddHeading(3, "Ripple settings");
-    m_pAmplitude = AddIntEdit(4, "&Amplitude:", IDC_EDIT_3, IDC_SLIDER_3, &m_pAmplitudeSpin);
-    m_pWaveLength = AddIntEdit(5, "&Wave length:", IDC_EDIT_4, IDC_SLIDER_4, &m_pWaveLengthSpin);
-    m_pStretch = AddCheck(this, IDC_CHECK_1, "&Stretch from edges");
+    m_pAmplitude = AddIntEdit(4, "&Amplitude:", IDC_EFFECT_EDIT_3, IDC_EFFECT_SLIDER_3, &m_pAmplitudeSpin);
+    m_pWaveLength =
+        AddIntEdit(5, "&Wave length:", IDC_EFFECT_EDIT_4, IDC_EFFECT_SLIDER_4, &m_pWaveLengthSpin);
+    m_pStretch = AddCheck(this, IDC_EFFECT_CHECK_1, "&Stretch from edges");
     Params()->addWidget(m_pStretch, 6, 0, 1, 2);
     WatchButton(m_pStretch);
     BindOptions(&m_settings, kRippleWhirlControls, GetLabelId(m_nMode));

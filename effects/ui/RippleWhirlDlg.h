@@ -10,10 +10,9 @@
 
 #include "common/OptionGroups.h"
 #include "effects/ui/EffectDlgBase.h"
+#include "resources/ids/EffectsControls.h"
 
 class QCheckBox;
-
-constexpr UINT IDD_RIPPLE_WHIRL = 2538;
 
 class C_RippleWhirlDlg : public C_EffectDlgBase {
 public:

@@ -10,6 +10,7 @@
 
 #include "effects/MirrorSet.h"
 #include "effects/ui/EffectDlgBase.h"
+#include "resources/ids/EffectsControls.h"
 #include "resources/ids/EffectsIds.h"
 
 class C_AngleButton;
@@ -18,25 +19,6 @@ class C_FloatEdit;
 class C_PointPickerCtrl;
 class QComboBox;
 class QPushButton;
-
-constexpr UINT IDD_ROTATING_MIRRORS = 2513;
-constexpr int IDC_MIRRORS_VIEW = 1329;
-constexpr int IDC_MIRROR_ANGLE = 1616;
-constexpr int IDC_MIRROR_HPOS = 1264;
-constexpr int IDC_MIRROR_VPOS = 1265;
-constexpr int IDC_MIRROR_OFFSET_H = 1266;
-constexpr int IDC_MIRROR_OFFSET_V = 1267;
-constexpr int IDC_MIRROR_ROTATION = 1268;
-constexpr int IDC_MIRROR_ROTATION_BUTTON = 1108;
-constexpr int IDC_MIRROR_LIST = 1414;
-constexpr int IDC_MIRROR_ADD = 1153;
-constexpr int IDC_MIRROR_DELETE = 1154;
-constexpr int IDC_MIRROR_SETS = 2484;
-constexpr int IDC_MIRROR_USE_SET = 1152;
-constexpr int IDC_MIRROR_FLIP_H = 2515;
-constexpr int IDC_MIRROR_FLIP_V = 2516;
-constexpr int IDC_MIRROR_OPEN = 836;
-constexpr int IDC_MIRROR_SAVE = 837;
 
 class C_RotatingMirrorsDlg : public C_EffectDlgBase {
 public:

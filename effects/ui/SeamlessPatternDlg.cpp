@@ -16,27 +16,14 @@
 
 using namespace preview_family;
 
-namespace {
-
-constexpr int IDC_SCALE = 1264;
-constexpr int IDC_HORIZONTAL = 1265;
-constexpr int IDC_VERTICAL = 1266;
-constexpr int IDC_SCALE_SPIN = 1722;
-constexpr int IDC_HORIZONTAL_SPIN = 1723;
-constexpr int IDC_VERTICAL_SPIN = 1724;
-constexpr int IDC_FILL = 1590;
-constexpr int IDC_NEW_IMAGE = 1591;
-
-}  // namespace
-
 // The scale control stops at 5 % though stored scales down to 1 % load.
 constexpr int kMinScaleShown = 5;
 
 // The controls bound to the settings record.
 constexpr C_OptionControl kSeamlessPatternControls[] = {
-    {IDC_SCALE, offsetof(SeamlessPatternEffectOptions, scalePercent), kMinScaleShown, 100},
-    {IDC_HORIZONTAL, offsetof(SeamlessPatternEffectOptions, horizontalBlendPercent)},
-    {IDC_VERTICAL, offsetof(SeamlessPatternEffectOptions, verticalBlendPercent)},
+    {IDC_SEAMLESS_SCALE, offsetof(SeamlessPatternEffectOptions, scalePercent), kMinScaleShown, 100},
+    {IDC_SEAMLESS_HORIZONTAL, offsetof(SeamlessPatternEffectOptions, horizontalBlendPercent)},
+    {IDC_SEAMLESS_VERTICAL, offsetof(SeamlessPatternEffectOptions, verticalBlendPercent)},
 };
 
 C_SeamlessPatternDlg::C_SeamlessPatternDlg(QWidget* parent)
@@ -53,9 +40,11 @@ C_SeamlessPatternDlg::C_SeamlessPatternDlg(QWidget* parent)
         C_IntEdit** edit;
         C_SpinSliderCtrl** spin;
     } rows[] = {
-        {"&Scale (%):", IDC_SCALE, IDC_SCALE_SPIN, &m_pScale, &m_pScaleSpin},
-        {"&Horizontal blend (%):", IDC_HORIZONTAL, IDC_HORIZONTAL_SPIN, &m_pHorizontal, &m_pHorizontalSpin},
-        {"&Vertical blend (%):", IDC_VERTICAL, IDC_VERTICAL_SPIN, &m_pVertical, &m_pVerticalSpin},
+        {"&Scale (%):", IDC_SEAMLESS_SCALE, IDC_SEAMLESS_SCALE_SPIN, &m_pScale, &m_pScaleSpin},
+        {"&Horizontal blend (%):", IDC_SEAMLESS_HORIZONTAL, IDC_SEAMLESS_HORIZONTAL_SPIN, &m_pHorizontal,
+         &m_pHorizontalSpin},
+        {"&Vertical blend (%):", IDC_SEAMLESS_VERTICAL, IDC_SEAMLESS_VERTICAL_SPIN, &m_pVertical,
+         &m_pVerticalSpin},
     };
     int row = 0;
     for (const auto& r : rows) {
@@ -74,9 +63,9 @@ C_SeamlessPatternDlg::C_SeamlessPatternDlg(QWidget* parent)
     auto* column = new QVBoxLayout(choice);
     auto* group = new QButtonGroup(this);
     m_pFill = new QRadioButton(QStringLiteral("&Fill the active layer/selection"), choice);
-    SetDlgCtrlID(m_pFill, IDC_FILL);
+    SetDlgCtrlID(m_pFill, IDC_SEAMLESS_FILL);
     m_pNewImage = new QRadioButton(QStringLiteral("&Create a new image"), choice);
-    SetDlgCtrlID(m_pNewImage, IDC_NEW_IMAGE);
+    SetDlgCtrlID(m_pNewImage, IDC_SEAMLESS_NEW_IMAGE);
     for (QRadioButton* radio : {m_pFill, m_pNewImage}) {
         group->addButton(radio);
         column->addWidget(radio);

@@ -11,12 +11,11 @@
 #include "effects/ui/NewImageChoice.h"
 #include "image/Image.h"
 #include "resources/Resource.h"
+#include "resources/ids/EffectsControls.h"
 
 class C_IntEdit;
 class C_SpinSliderCtrl;
 class QRadioButton;
-
-constexpr UINT IDD_SEAMLESS_PATTERN = 2523;
 
 class C_SeamlessPatternDlg : public C_EffectDlgBase, public C_NewImageChoice {
 public:

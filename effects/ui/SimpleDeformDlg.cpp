@@ -11,9 +11,6 @@
 
 namespace {
 
-constexpr int IDC_AMOUNT = 1264;
-constexpr int IDC_AMOUNT_SPIN = 1722;
-
 // Label string ids by deformation type; type 1 has none.
 constexpr UINT kLabels[17] = {2436,  0,     33337, 33338, 33330, 33329, 33331, 33332, 33333,
                               33334, 33335, 33336, 2415,  2478,  2454,  2483,  2458};
@@ -23,7 +20,8 @@ constexpr UINT kLabels[17] = {2436,  0,     33337, 33338, 33330, 33329, 33331, 3
 C_SimpleDeformDlg::C_SimpleDeformDlg(QWidget* parent)
     : C_EffectDlgBase(IDD_SIMPLE_DEFORM, EffectVariant::A, parent) {
     SetHint("Click to change amount");
-    m_pAmount = AddIntEdit(0, "&Amount:", IDC_AMOUNT, IDC_AMOUNT_SPIN, &m_pAmountSpin);
+    m_pAmount =
+        AddIntEdit(0, "&Amount:", IDC_SIMPLE_DEFORM_AMOUNT, IDC_SIMPLE_DEFORM_AMOUNT_SPIN, &m_pAmountSpin);
 }
 
 UINT C_SimpleDeformDlg::GetLabelId(int type) {

@@ -10,11 +10,10 @@
 // window and leaving the stored amount alone. User-interface thread only.
 
 #include "effects/ui/EffectDlgBase.h"
+#include "resources/ids/EffectsControls.h"
 
 class C_IntEdit;
 class C_SpinSliderCtrl;
-
-constexpr UINT IDD_SIMPLE_DEFORM = 2535;
 
 class C_SimpleDeformDlg : public C_EffectDlgBase {
 public:

@@ -23,11 +23,6 @@ using namespace preview_family;
 
 namespace {
 
-constexpr int IDC_STROKE_COLOR = 1182;
-constexpr int IDC_BACKGROUND_COLOR = 1183;
-constexpr int IDC_SOLID = 1590;
-constexpr int IDC_GRADIENT_COLORS = 1591;
-
 C_ColorSwatchCtrl* AddSwatch(QWidget* parent, int id) {
     auto* swatch = new C_ColorSwatchCtrl(parent);
     SetDlgCtrlID(swatch, id);
@@ -39,41 +34,41 @@ C_ColorSwatchCtrl* AddSwatch(QWidget* parent, int id) {
 
 // The controls bound to the settings record.
 constexpr C_OptionControl kSketchControls[] = {
-    {IDC_EDIT_1, offsetof(SketchOptions, detail)},
-    {IDC_EDIT_2, offsetof(SketchOptions, opacity)},
-    {IDC_CHECK_1, offsetof(SketchOptions, thickStrokes)},
-    {IDC_STROKE_COLOR, offsetof(SketchOptions, sketchColor)},
-    {IDC_BACKGROUND_COLOR, offsetof(SketchOptions, backgroundColor)},
+    {IDC_EFFECT_EDIT_1, offsetof(SketchOptions, detail)},
+    {IDC_EFFECT_EDIT_2, offsetof(SketchOptions, opacity)},
+    {IDC_EFFECT_CHECK_1, offsetof(SketchOptions, thickStrokes)},
+    {IDC_SKETCH_STROKE_COLOR, offsetof(SketchOptions, sketchColor)},
+    {IDC_SKETCH_BACKGROUND_COLOR, offsetof(SketchOptions, backgroundColor)},
 };
 
 C_SketchDlg::C_SketchDlg(QWidget* parent) : C_EffectDlgBase(IDD_SKETCH, EffectVariant::B, parent) {
     setWindowTitle(QStringLiteral("Sketch"));
     SetHint("Click to change settings");
     AddHeading(0, "Sketch settings");
-    m_pDetail = AddIntEdit(1, "&Detail:", IDC_EDIT_1, IDC_SLIDER_1, &m_pDetailSpin);
-    m_pOpacity = AddIntEdit(2, "&Opacity:", IDC_EDIT_2, IDC_SLIDER_2, &m_pOpacitySpin);
-    m_pThick = AddCheck(this, IDC_CHECK_1, "&Thick strokes");
+    m_pDetail = AddIntEdit(1, "&Detail:", IDC_EFFECT_EDIT_1, IDC_EFFECT_SLIDER_1, &m_pDetailSpin);
+    m_pOpacity = AddIntEdit(2, "&Opacity:", IDC_EFFECT_EDIT_2, IDC_EFFECT_SLIDER_2, &m_pOpacitySpin);
+    m_pThick = AddCheck(this, IDC_EFFECT_CHECK_1, "&Thick strokes");
     Params()->addWidget(m_pThick, 3, 0, 1, 2);
     WatchButton(m_pThick);
 
     AddHeading(4, "Sketch colors");
     auto* group = new QButtonGroup(this);
     m_pSolid = new QRadioButton(QStringLiteral("So&lid"), this);
-    SetDlgCtrlID(m_pSolid, IDC_SOLID);
+    SetDlgCtrlID(m_pSolid, IDC_EFFECT_SOLID);
     group->addButton(m_pSolid);
-    m_pStrokeColor = AddSwatch(this, IDC_STROKE_COLOR);
+    m_pStrokeColor = AddSwatch(this, IDC_SKETCH_STROKE_COLOR);
     auto* solidRow = new QHBoxLayout;
     solidRow->addWidget(m_pSolid);
     solidRow->addWidget(m_pStrokeColor);
     solidRow->addStretch(1);
     Params()->addLayout(solidRow, 5, 0, 1, 2);
     auto* backgroundLabel = new QLabel(QStringLiteral("&Background:"), this);
-    m_pBackgroundColor = AddSwatch(this, IDC_BACKGROUND_COLOR);
+    m_pBackgroundColor = AddSwatch(this, IDC_SKETCH_BACKGROUND_COLOR);
     backgroundLabel->setBuddy(m_pBackgroundColor);
     Params()->addWidget(backgroundLabel, 6, 0);
     Params()->addWidget(m_pBackgroundColor, 6, 1);
     m_pGradientColors = new QRadioButton(QStringLiteral("&Gradient"), this);
-    SetDlgCtrlID(m_pGradientColors, IDC_GRADIENT_COLORS);
+    SetDlgCtrlID(m_pGradientColors, IDC_EFFECT_GRADIENT_COLORS);
     group->addButton(m_pGradientColors);
     Params()->addWidget(m_pGradientColors, 7, 0, 1, 2);
     WatchButton(m_pSolid);

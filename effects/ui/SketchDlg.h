@@ -12,12 +12,11 @@
 #include "common/OptionGroups.h"
 #include "effects/ui/EdgeFillDlg.h"
 #include "image/Gradient.h"
+#include "resources/ids/EffectsControls.h"
 
 class C_ColorSwatchCtrl;
 class QCheckBox;
 class QRadioButton;
-
-constexpr UINT IDD_SKETCH = 2531;
 
 class C_SketchDlg : public C_EffectDlgBase {
 public:

@@ -12,34 +12,27 @@
 
 using namespace preview_family;
 
-namespace {
-
-constexpr int IDC_EDIT_5 = 1268;
-constexpr int IDC_SLIDER_5 = 2488;
-
-}  // namespace
-
 // The controls bound to the settings record.
 constexpr C_OptionControl kSpikyHaloControls[] = {
-    {IDC_EDIT_1, offsetof(SpikyHaloDeformationOptions, centreXPercent)},
-    {IDC_EDIT_2, offsetof(SpikyHaloDeformationOptions, centreYPercent)},
-    {IDC_EDIT_3, offsetof(SpikyHaloDeformationOptions, radius)},
-    {IDC_EDIT_4, offsetof(SpikyHaloDeformationOptions, amplitude)},
-    {IDC_EDIT_5, offsetof(SpikyHaloDeformationOptions, frequency)},
-    {IDC_CHECK_1, offsetof(SpikyHaloDeformationOptions, stretchFromEdges)},
+    {IDC_EFFECT_EDIT_1, offsetof(SpikyHaloDeformationOptions, centreXPercent)},
+    {IDC_EFFECT_EDIT_2, offsetof(SpikyHaloDeformationOptions, centreYPercent)},
+    {IDC_EFFECT_EDIT_3, offsetof(SpikyHaloDeformationOptions, radius)},
+    {IDC_EFFECT_EDIT_4, offsetof(SpikyHaloDeformationOptions, amplitude)},
+    {IDC_EFFECT_EDIT_5, offsetof(SpikyHaloDeformationOptions, frequency)},
+    {IDC_EFFECT_CHECK_1, offsetof(SpikyHaloDeformationOptions, stretchFromEdges)},
 };
 
 C_SpikyHaloDlg::C_SpikyHaloDlg(QWidget* parent) : C_EffectDlgBase(IDD_SPIKY_HALO, EffectVariant::A, parent) {
     setWindowTitle(QStringLiteral("Spiky Halo deformation"));
     SetHint("(alt-)Click to change settings");
     AddHeading(0, "Center position");
-    m_pCentreX = AddIntEdit(1, "&Horizontal:", IDC_EDIT_1, IDC_SLIDER_1, &m_pCentreXSpin);
-    m_pCentreY = AddIntEdit(2, "&Vertical:", IDC_EDIT_2, IDC_SLIDER_2, &m_pCentreYSpin);
+    m_pCentreX = AddIntEdit(1, "&Horizontal:", IDC_EFFECT_EDIT_1, IDC_EFFECT_SLIDER_1, &m_pCentreXSpin);
+    m_pCentreY = AddIntEdit(2, "&Vertical:", IDC_EFFECT_EDIT_2, IDC_EFFECT_SLIDER_2, &m_pCentreYSpin);
     AddHeading(3, "Spiky Halo settings");
-    m_pRadius = AddIntEdit(4, "&Radius:", IDC_EDIT_3, IDC_SLIDER_3, &m_pRadiusSpin);
-    m_pAmplitude = AddIntEdit(5, "&Amplitude:", IDC_EDIT_4, IDC_SLIDER_4, &m_pAmplitudeSpin);
-    m_pFrequency = AddIntEdit(6, "&Frequency:", IDC_EDIT_5, IDC_SLIDER_5);
-    m_pStretch = AddCheck(this, IDC_CHECK_1, "&Stretch from edges");
+    m_pRadius = AddIntEdit(4, "&Radius:", IDC_EFFECT_EDIT_3, IDC_EFFECT_SLIDER_3, &m_pRadiusSpin);
+    m_pAmplitude = AddIntEdit(5, "&Amplitude:", IDC_EFFECT_EDIT_4, IDC_EFFECT_SLIDER_4, &m_pAmplitudeSpin);
+    m_pFrequency = AddIntEdit(6, "&Frequency:", IDC_EFFECT_EDIT_5, IDC_EFFECT_SLIDER_5);
+    m_pStretch = AddCheck(this, IDC_EFFECT_CHECK_1, "&Stretch from edges");
     Params()->addWidget(m_pStretch, 7, 0, 1, 2);
     WatchButton(m_pStretch);
     BindOptions(&m_settings, kSpikyHaloControls);

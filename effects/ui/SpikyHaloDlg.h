@@ -8,10 +8,9 @@
 
 #include "common/OptionGroups.h"
 #include "effects/ui/EffectDlgBase.h"
+#include "resources/ids/EffectsControls.h"
 
 class QCheckBox;
-
-constexpr UINT IDD_SPIKY_HALO = 2539;
 
 class C_SpikyHaloDlg : public C_EffectDlgBase {
 public:

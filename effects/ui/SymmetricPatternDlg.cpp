@@ -30,18 +30,6 @@ using namespace preview_family;
 
 namespace {
 
-constexpr int IDC_TILE_VIEW = 1329;
-constexpr int IDC_CENTRE_H = 1264;
-constexpr int IDC_CENTRE_V = 1265;
-constexpr int IDC_WIDTH = 1266;
-constexpr int IDC_HEIGHT = 1267;
-constexpr int IDC_ANGLE = 1268;
-constexpr int IDC_SCALE = 1269;
-constexpr int IDC_OFFSET_H = 1270;
-constexpr int IDC_OFFSET_V = 1271;
-constexpr int IDC_ANGLE_BUTTON = 1108;
-constexpr int IDC_FILL = 1590;
-constexpr int IDC_SEND_TO_EDITOR = 1591;
 constexpr int kPadSize = 164;
 constexpr int kHandleReach = 4;
 
@@ -54,13 +42,13 @@ struct ParamRow {
     int low, high, initial;
 };
 constexpr ParamRow kParams[] = {
-    {IDC_CENTRE_H, 1722, "Center", "&Hor:", 0, 100, 50},
-    {IDC_CENTRE_V, 1723, "Center", "&Ver:", 0, 100, 50},
-    {IDC_WIDTH, 1724, "Dimensions", "&Width:", 1, 33, 33},
-    {IDC_HEIGHT, 2486, "Dimensions", "Hei&ght:", 1, 33, 33},
-    {IDC_OFFSET_H, 1725, "Offset", "H&or:", -50, 50, 0},
-    {IDC_OFFSET_V, 2531, "Offset", "V&er:", -50, 50, 0},
-    {IDC_SCALE, 2487, "&Scale", "", 25, 400, 100},
+    {IDC_SYMMETRIC_CENTRE_H, IDC_SYMMETRIC_CENTRE_H_SPIN, "Center", "&Hor:", 0, 100, 50},
+    {IDC_SYMMETRIC_CENTRE_V, IDC_SYMMETRIC_CENTRE_V_SPIN, "Center", "&Ver:", 0, 100, 50},
+    {IDC_SYMMETRIC_WIDTH, IDC_SYMMETRIC_WIDTH_SPIN, "Dimensions", "&Width:", 1, 33, 33},
+    {IDC_SYMMETRIC_HEIGHT, IDC_SYMMETRIC_HEIGHT_SPIN, "Dimensions", "Hei&ght:", 1, 33, 33},
+    {IDC_SYMMETRIC_OFFSET_H, IDC_SYMMETRIC_OFFSET_H_SPIN, "Offset", "H&or:", -50, 50, 0},
+    {IDC_SYMMETRIC_OFFSET_V, IDC_SYMMETRIC_OFFSET_V_SPIN, "Offset", "V&er:", -50, 50, 0},
+    {IDC_SYMMETRIC_SCALE, IDC_SYMMETRIC_SCALE_SPIN, "&Scale", "", 25, 400, 100},
 };
 
 static_assert(std::size(kParams) == 7, "one spin-slider member per row");
@@ -111,7 +99,7 @@ C_SymmetricPatternDlg::C_SymmetricPatternDlg(QWidget* parent)
         // Scale and offset steps change no preview.
         const int editId = p.editId;
         const SpinEditField field = AddSpinEdit(box, p.editId, p.spinId, [this, editId] {
-            if (editId < IDC_SCALE)
+            if (editId < IDC_SYMMETRIC_SCALE)
                 RecomputePattern();
         });
         field.edit->installEventFilter(watcher);
@@ -128,10 +116,10 @@ C_SymmetricPatternDlg::C_SymmetricPatternDlg(QWidget* parent)
     auto* angleBox = new QGroupBox(QStringLiteral("&Angle (degrees)"), this);
     auto* angleRow = new QHBoxLayout(angleBox);
     m_pAngle = new C_FloatEdit(angleBox);
-    SetDlgCtrlID(m_pAngle, IDC_ANGLE);
+    SetDlgCtrlID(m_pAngle, IDC_SYMMETRIC_ANGLE);
     m_pAngle->setFixedWidth(90);
     m_pAngleButton = new C_AngleButton(angleBox);
-    SetDlgCtrlID(m_pAngleButton, IDC_ANGLE_BUTTON);
+    SetDlgCtrlID(m_pAngleButton, IDC_SYMMETRIC_ANGLE_BUTTON);
     m_pAngleButton->setFixedSize(40, 40);
     angleRow->addWidget(m_pAngle);
     angleRow->addWidget(m_pAngleButton);
@@ -143,9 +131,9 @@ C_SymmetricPatternDlg::C_SymmetricPatternDlg(QWidget* parent)
     auto* choiceRow = new QHBoxLayout(choice);
     auto* group = new QButtonGroup(this);
     m_pFill = new QRadioButton(QStringLiteral("&Fill image"), choice);
-    SetDlgCtrlID(m_pFill, IDC_FILL);
+    SetDlgCtrlID(m_pFill, IDC_SYMMETRIC_FILL);
     m_pSendToEditor = new QRadioButton(QStringLiteral("Send to &editor"), choice);
-    SetDlgCtrlID(m_pSendToEditor, IDC_SEND_TO_EDITOR);
+    SetDlgCtrlID(m_pSendToEditor, IDC_SYMMETRIC_SEND_TO_EDITOR);
     for (QRadioButton* radio : {m_pFill, m_pSendToEditor}) {
         group->addButton(radio);
         choiceRow->addWidget(radio);
@@ -154,7 +142,7 @@ C_SymmetricPatternDlg::C_SymmetricPatternDlg(QWidget* parent)
 
     Params()->addWidget(new QLabel(QStringLiteral("Resulting Pattern:"), this), row++, 0, 1, 2);
     m_pTileView = new QWidget(this);
-    SetDlgCtrlID(m_pTileView, IDC_TILE_VIEW);
+    SetDlgCtrlID(m_pTileView, IDC_SYMMETRIC_TILE_VIEW);
     m_pTileView->setFixedSize(kPadSize, kPadSize);
     PaintPreviewWith(m_pTileView, [this](CDC& dc) { PaintTile(dc); });
     Params()->addWidget(m_pTileView, row++, 0, 1, 2);
@@ -223,10 +211,10 @@ bool C_SymmetricPatternDlg::OnInitDialog() {
 }
 
 void C_SymmetricPatternDlg::UpdatePatternHandles() {
-    const int h = GetWindowInt(GetDlgItem(IDC_CENTRE_H));
-    const int v = GetWindowInt(GetDlgItem(IDC_CENTRE_V));
-    const int widthPercent = GetWindowInt(GetDlgItem(IDC_WIDTH));
-    const int heightPercent = GetWindowInt(GetDlgItem(IDC_HEIGHT));
+    const int h = GetWindowInt(GetDlgItem(IDC_SYMMETRIC_CENTRE_H));
+    const int v = GetWindowInt(GetDlgItem(IDC_SYMMETRIC_CENTRE_V));
+    const int widthPercent = GetWindowInt(GetDlgItem(IDC_SYMMETRIC_WIDTH));
+    const int heightPercent = GetWindowInt(GetDlgItem(IDC_SYMMETRIC_HEIGHT));
     const int fitX = m_previewFit[0], fitY = m_previewFit[1];
     const int fitW = m_previewFit[2], fitH = m_previewFit[3];
     const int cx = h * fitW / 100 + fitX;
@@ -254,18 +242,18 @@ int C_SymmetricPatternDlg::BuildInto(C_Image* target, const C_Image* mask, bool 
     m_scaledTile.Free();
     if (m_ctx.source == nullptr || target == nullptr)
         return 0;
-    if (!m_tile.PasteTransformed(*m_ctx.source, GetWindowInt(GetDlgItem(IDC_CENTRE_H)),
-                                 GetWindowInt(GetDlgItem(IDC_CENTRE_V)), GetWindowInt(GetDlgItem(IDC_WIDTH)),
-                                 GetWindowInt(GetDlgItem(IDC_HEIGHT)), m_pAngle->GetValue(), m_ctx.mask,
-                                 &m_sourceRect))
+    if (!m_tile.PasteTransformed(
+            *m_ctx.source, GetWindowInt(GetDlgItem(IDC_SYMMETRIC_CENTRE_H)),
+            GetWindowInt(GetDlgItem(IDC_SYMMETRIC_CENTRE_V)), GetWindowInt(GetDlgItem(IDC_SYMMETRIC_WIDTH)),
+            GetWindowInt(GetDlgItem(IDC_SYMMETRIC_HEIGHT)), m_pAngle->GetValue(), m_ctx.mask, &m_sourceRect))
         return 0;
     if (previewOnly)
         return 1;
     int tw = 0, th = 0;
     m_tile.GetSize(tw, th);
-    const int offX = GetWindowInt(GetDlgItem(IDC_OFFSET_H)) * tw / 100;
-    const int offY = GetWindowInt(GetDlgItem(IDC_OFFSET_V)) * th / 100;
-    const SIZE scaled = ScaledTileSize(GetWindowInt(GetDlgItem(IDC_SCALE)), tw, th);
+    const int offX = GetWindowInt(GetDlgItem(IDC_SYMMETRIC_OFFSET_H)) * tw / 100;
+    const int offY = GetWindowInt(GetDlgItem(IDC_SYMMETRIC_OFFSET_V)) * th / 100;
+    const SIZE scaled = ScaledTileSize(GetWindowInt(GetDlgItem(IDC_SYMMETRIC_SCALE)), tw, th);
     // Unscaled only when neither side changes: a side may keep its length
     // while the other one grows.
     if ((scaled.cx != tw || scaled.cy != th) &&
@@ -322,10 +310,10 @@ void C_SymmetricPatternDlg::OnPickerNotify(int what) {
             const double width = m_fitted.right - m_fitted.left;
             const double height = m_fitted.bottom - m_fitted.top;
             if (width > 0 && height > 0) {
-                const ParamRow& hp = Param(IDC_CENTRE_H);
-                SetIntControl(IDC_CENTRE_H,
+                const ParamRow& hp = Param(IDC_SYMMETRIC_CENTRE_H);
+                SetIntControl(IDC_SYMMETRIC_CENTRE_H,
                               ClickValue((p.x - m_fitted.left) / width * 100.0, hp.low, hp.high));
-                SetIntControl(IDC_CENTRE_V,
+                SetIntControl(IDC_SYMMETRIC_CENTRE_V,
                               ClickValue((p.y - m_fitted.top) / height * 100.0, hp.low, hp.high));
             }
             break;
@@ -337,7 +325,7 @@ void C_SymmetricPatternDlg::OnPickerNotify(int what) {
             const Vector2 moved(p.x - centre.x, p.y - centre.y);
             const double along = moved.ProjectOnto(before.x - centre.x, before.y - centre.y).Length() * 100.0;
             const int side = what == kHeightHandle ? m_previewFit[3] : m_previewFit[2];
-            const int editId = what == kHeightHandle ? IDC_HEIGHT : IDC_WIDTH;
+            const int editId = what == kHeightHandle ? IDC_SYMMETRIC_HEIGHT : IDC_SYMMETRIC_WIDTH;
             const ParamRow& range = Param(editId);
             if (side > 0)
                 SetIntControl(editId, ClickValue(along / side, range.low, range.high));

@@ -11,6 +11,7 @@
 #include "effects/ui/EffectDlgBase.h"
 #include "effects/ui/NewImageChoice.h"
 #include "image/Image.h"
+#include "resources/ids/EffectsControls.h"
 #include "resources/ids/EffectsIds.h"
 
 class C_AngleButton;
@@ -19,8 +20,6 @@ class C_PointPickerCtrl;
 class C_SpinSliderCtrl;
 class QRadioButton;
 class QWidget;
-
-constexpr UINT IDD_SYMMETRIC_PATTERN = 2541;
 
 class C_SymmetricPatternDlg : public C_EffectDlgBase, public C_NewImageChoice {
 public:

@@ -5,14 +5,11 @@
 // User-interface thread only.
 
 #include "effects/ui/EffectDlgBase.h"
+#include "resources/ids/EffectsControls.h"
 #include "resources/ids/EffectsIds.h"
 
 class C_IntEdit;
 class C_SpinSliderCtrl;
-
-constexpr UINT IDD_TWIRL = 2534;
-constexpr int IDC_TWIRL_ANGLE = 1264;
-constexpr int IDC_TWIRL_ANGLE_SPIN = 1722;
 
 class C_TwirlDlg : public C_EffectDlgBase {
 public:

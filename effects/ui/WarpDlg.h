@@ -8,10 +8,9 @@
 
 #include "common/OptionGroups.h"
 #include "effects/ui/EffectDlgBase.h"
+#include "resources/ids/EffectsControls.h"
 
 class QCheckBox;
-
-constexpr UINT IDD_WARP = 2540;
 
 class C_WarpDlg : public C_EffectDlgBase {
 public:

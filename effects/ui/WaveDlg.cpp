@@ -14,11 +14,11 @@ using namespace preview_family;
 
 // The controls bound to the settings record.
 constexpr C_OptionControl kWaveControls[] = {
-    {IDC_EDIT_1, offsetof(WaveDeformationOptions, horizontalAmplitude)},
-    {IDC_EDIT_2, offsetof(WaveDeformationOptions, horizontalWaveLength)},
-    {IDC_EDIT_3, offsetof(WaveDeformationOptions, verticalAmplitude)},
-    {IDC_EDIT_4, offsetof(WaveDeformationOptions, verticalWaveLength)},
-    {IDC_CHECK_1, offsetof(WaveDeformationOptions, stretchFromEdges)},
+    {IDC_EFFECT_EDIT_1, offsetof(WaveDeformationOptions, horizontalAmplitude)},
+    {IDC_EFFECT_EDIT_2, offsetof(WaveDeformationOptions, horizontalWaveLength)},
+    {IDC_EFFECT_EDIT_3, offsetof(WaveDeformationOptions, verticalAmplitude)},
+    {IDC_EFFECT_EDIT_4, offsetof(WaveDeformationOptions, verticalWaveLength)},
+    {IDC_EFFECT_CHECK_1, offsetof(WaveDeformationOptions, stretchFromEdges)},
 };
 
 C_WaveDlg::C_WaveDlg(QWidget* parent) : C_EffectDlgBase(IDD_WAVE, EffectVariant::A, parent) {
@@ -26,12 +26,15 @@ C_WaveDlg::C_WaveDlg(QWidget* parent) : C_EffectDlgBase(IDD_WAVE, EffectVariant:
     SetHint("(alt-)Click to change settings");
     AddHeading(0, "Horizontal distortion");
     m_pHorizontalAmplitude =
-        AddIntEdit(1, "&Amplitude:", IDC_EDIT_1, IDC_SLIDER_1, &m_pHorizontalAmplitudeSpin);
-    m_pHorizontalLength = AddIntEdit(2, "&Wave length:", IDC_EDIT_2, IDC_SLIDER_2, &m_pHorizontalLengthSpin);
+        AddIntEdit(1, "&Amplitude:", IDC_EFFECT_EDIT_1, IDC_EFFECT_SLIDER_1, &m_pHorizontalAmplitudeSpin);
+    m_pHorizontalLength =
+        AddIntEdit(2, "&Wave length:", IDC_EFFECT_EDIT_2, IDC_EFFECT_SLIDER_2, &m_pHorizontalLengthSpin);
     AddHeading(3, "Vertical distortion");
-    m_pVerticalAmplitude = AddIntEdit(4, "&Amplitude:", IDC_EDIT_3, IDC_SLIDER_3, &m_pVerticalAmplitudeSpin);
-    m_pVerticalLength = AddIntEdit(5, "&Wave length:", IDC_EDIT_4, IDC_SLIDER_4, &m_pVerticalLengthSpin);
-    m_pStretch = AddCheck(this, IDC_CHECK_1, "&Stretch from edges");
+    m_pVerticalAmplitude =
+        AddIntEdit(4, "&Amplitude:", IDC_EFFECT_EDIT_3, IDC_EFFECT_SLIDER_3, &m_pVerticalAmplitudeSpin);
+    m_pVerticalLength =
+        AddIntEdit(5, "&Wave length:", IDC_EFFECT_EDIT_4, IDC_EFFECT_SLIDER_4, &m_pVerticalLengthSpin);
+    m_pStretch = AddCheck(this, IDC_EFFECT_CHECK_1, "&Stretch from edges");
     Params()->addWidget(m_pStretch, 6, 0, 1, 2);
     WatchButton(m_pStretch);
     BindOptions(&m_settings, kWaveControls);

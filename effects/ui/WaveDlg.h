@@ -8,10 +8,9 @@
 
 #include "common/OptionGroups.h"
 #include "effects/ui/EffectDlgBase.h"
+#include "resources/ids/EffectsControls.h"
 
 class QCheckBox;
-
-constexpr UINT IDD_WAVE = 2537;
 
 class C_WaveDlg : public C_EffectDlgBase {
 public:

@@ -20,12 +20,6 @@ using namespace preview_family;
 
 namespace {
 
-constexpr int IDC_RIBBON_COLOR = 1182;
-constexpr int IDC_GAP_COLOR = 1183;
-constexpr int IDC_SOLID = 1590;
-constexpr int IDC_GRADIENT_COLORS = 1591;
-constexpr int IDC_ROTATED = 2526;
-
 constexpr double kMinWidth = 0.1;
 constexpr double kMaxPercent = 100.0;
 
@@ -47,39 +41,42 @@ QRadioButton* AddRadio(QWidget* parent, int id, const char* text, QButtonGroup* 
 
 // The controls bound to the settings record.
 constexpr C_OptionControl kWeaveControls[] = {
-    {IDC_EDIT_1, offsetof(WeaveOptions, widthPercent)}, {IDC_EDIT_2, offsetof(WeaveOptions, opacity)},
-    {IDC_RIBBON_COLOR, offsetof(WeaveOptions, color)},  {IDC_EDIT_3, offsetof(WeaveOptions, gapPercent)},
-    {IDC_EDIT_4, offsetof(WeaveOptions, gapOpacity)},   {IDC_GAP_COLOR, offsetof(WeaveOptions, gapColor)},
+    {IDC_EFFECT_EDIT_1, offsetof(WeaveOptions, widthPercent)},
+    {IDC_EFFECT_EDIT_2, offsetof(WeaveOptions, opacity)},
+    {IDC_WEAVE_RIBBON_COLOR, offsetof(WeaveOptions, color)},
+    {IDC_EFFECT_EDIT_3, offsetof(WeaveOptions, gapPercent)},
+    {IDC_EFFECT_EDIT_4, offsetof(WeaveOptions, gapOpacity)},
+    {IDC_WEAVE_GAP_COLOR, offsetof(WeaveOptions, gapColor)},
 };
 
 C_WeaveDlg::C_WeaveDlg(QWidget* parent) : C_EffectDlgBase(IDD_WEAVE, EffectVariant::B, parent) {
     setWindowTitle(QStringLiteral("Weave"));
     SetHint("Click to change sizes");
     AddHeading(0, "Weave settings");
-    m_pWidth = AddFloatEdit(1, "&Width:", IDC_EDIT_1);
-    m_pOpacity = AddIntEdit(2, "&Opacity:", IDC_EDIT_2, IDC_SLIDER_2);
+    m_pWidth = AddFloatEdit(1, "&Width:", IDC_EFFECT_EDIT_1);
+    m_pOpacity = AddIntEdit(2, "&Opacity:", IDC_EFFECT_EDIT_2, IDC_EFFECT_SLIDER_2);
 
     AddHeading(3, "Color");
     auto* group = new QButtonGroup(this);
-    m_pSolid = AddRadio(this, IDC_SOLID, "So&lid", group);
-    m_pColor = AddSwatch(this, IDC_RIBBON_COLOR);
+    m_pSolid = AddRadio(this, IDC_EFFECT_SOLID, "So&lid", group);
+    m_pColor = AddSwatch(this, IDC_WEAVE_RIBBON_COLOR);
     auto* solidRow = new QHBoxLayout;
     solidRow->addWidget(m_pSolid);
     solidRow->addWidget(m_pColor);
     solidRow->addStretch(1);
     Params()->addLayout(solidRow, 4, 0, 1, 2);
-    m_pGradientColors = AddRadio(this, IDC_GRADIENT_COLORS, "&Gradient", group);
-    m_pRotated = AddRadio(this, IDC_ROTATED, "&Rotated Gradient", group);
+    m_pGradientColors = AddRadio(this, IDC_EFFECT_GRADIENT_COLORS, "&Gradient", group);
+    m_pRotated = AddRadio(this, IDC_WEAVE_ROTATED, "&Rotated Gradient", group);
     Params()->addWidget(m_pGradientColors, 5, 0, 1, 2);
     Params()->addWidget(m_pRotated, 6, 0, 1, 2);
     for (QRadioButton* radio : {m_pSolid, m_pGradientColors, m_pRotated})
         WatchButton(radio);
 
     AddHeading(7, "Gap settings");
-    m_pGapSize = AddFloatEdit(8, "&Size:", IDC_EDIT_3);
-    m_pGapOpacity = AddIntEdit(9, "Opacit&y:", IDC_EDIT_4, IDC_SLIDER_4);
+    m_pGapSize = AddFloatEdit(8, "&Size:", IDC_EFFECT_EDIT_3);
+    m_pGapOpacity = AddIntEdit(9, "Opacit&y:", IDC_EFFECT_EDIT_4, IDC_EFFECT_SLIDER_4);
     auto* gapLabel = new QLabel(QStringLiteral("&Color:"), this);
-    m_pGapColor = AddSwatch(this, IDC_GAP_COLOR);
+    m_pGapColor = AddSwatch(this, IDC_WEAVE_GAP_COLOR);
     gapLabel->setBuddy(m_pGapColor);
     Params()->addWidget(gapLabel, 10, 0);
     Params()->addWidget(m_pGapColor, 10, 1);

@@ -11,12 +11,11 @@
 #include "common/OptionGroups.h"
 #include "effects/ui/EffectDlgBase.h"
 #include "image/Gradient.h"
+#include "resources/ids/EffectsControls.h"
 
 class C_ColorSwatchCtrl;
 class C_SimpleGradientCombo;
 class QRadioButton;
-
-constexpr UINT IDD_WEAVE = 2525;
 
 class C_WeaveDlg : public C_EffectDlgBase {
 public:

@@ -55,9 +55,9 @@ protected:
 // A dialog of its own around the binding: a real edit with its
 // spin-slider, a plain integer edit, a real-number edit and a colour swatch
 // bound to the Weave group.
-constexpr int kWidthId = IDC_EDIT_1;
-constexpr int kOpacityId = IDC_EDIT_2;
-constexpr int kGapOpacityId = IDC_EDIT_4;
+constexpr int kWidthId = IDC_EFFECT_EDIT_1;
+constexpr int kOpacityId = IDC_EFFECT_EDIT_2;
+constexpr int kGapOpacityId = IDC_EFFECT_EDIT_4;
 constexpr int kColorId = 1182;
 
 constexpr C_OptionControl kWeaveTestControls[] = {
@@ -74,7 +74,7 @@ public:
         width = new C_FloatEdit(this);
         SetDlgCtrlID(width, kWidthId);
         layout->addWidget(width);
-        const SpinEditField opacityField = AddSpinEdit(this, kOpacityId, IDC_SLIDER_2, {});
+        const SpinEditField opacityField = AddSpinEdit(this, kOpacityId, IDC_EFFECT_SLIDER_2, {});
         opacity = opacityField.edit;
         spin = opacityField.spin;
         layout->addWidget(opacityField.box);
@@ -197,22 +197,22 @@ TEST_F(OptionBindingTest, EffectDialogsClampToTheTableAndReopenWithTheStoredValu
         };
     };
     const Row rows[] = {
-        {"mosaic glass grout size", effect([] { return std::make_unique<C_MosaicGlassDlg>(); }), IDC_EDIT_4,
-         0, 10, 2, "99", 10,
+        {"mosaic glass grout size", effect([] { return std::make_unique<C_MosaicGlassDlg>(); }),
+         IDC_EFFECT_EDIT_4, 0, 10, 2, "99", 10,
          [] {
              MosaicGlassOptions o;
              LoadMosaicGlassOptions(o);
              return o.groutSize;
          }},
-        {"warp attraction", effect([] { return std::make_unique<C_WarpDlg>(); }), IDC_EDIT_4, -100, 100, 25,
-         "-400", -100,
+        {"warp attraction", effect([] { return std::make_unique<C_WarpDlg>(); }), IDC_EFFECT_EDIT_4, -100,
+         100, 25, "-400", -100,
          [] {
              WarpDeformationOptions o;
              LoadWarpDeformationOptions(o);
              return o.attraction;
          }},
-        {"whirl amplitude", effect([] { return std::make_unique<C_RippleWhirlDlg>(1); }), IDC_EDIT_3, 1, 100,
-         50, "0", 1,
+        {"whirl amplitude", effect([] { return std::make_unique<C_RippleWhirlDlg>(1); }), IDC_EFFECT_EDIT_3,
+         1, 100, 50, "0", 1,
          [] {
              RippleWhirlOptions o;
              LoadRippleWhirlOptions(IDS_KEY_WHIRL, o);
@@ -225,15 +225,15 @@ TEST_F(OptionBindingTest, EffectDialogsClampToTheTableAndReopenWithTheStoredValu
              LoadPuzzleEffectOptions(o);
              return o.strokeThickness;
          }},
-        {"curlyqs columns", effect([] { return std::make_unique<C_CurlyQsDlg>(); }), IDC_EDIT_1, 3, 20, 10,
-         "50", 20,
+        {"curlyqs columns", effect([] { return std::make_unique<C_CurlyQsDlg>(); }), IDC_EFFECT_EDIT_1, 3, 20,
+         10, "50", 20,
          [] {
              CurlyQsDeformationOptions o;
              LoadCurlyQsDeformationOptions(o);
              return o.columns;
          }},
-        {"motion blur intensity", effect([] { return std::make_unique<C_MotionBlurDlg>(); }), IDC_EDIT_2, 1,
-         40, 20, "90", 40,
+        {"motion blur intensity", effect([] { return std::make_unique<C_MotionBlurDlg>(); }),
+         IDC_EFFECT_EDIT_2, 1, 40, 20, "90", 40,
          [] {
              MotionBlurOptions o;
              LoadMotionBlurOptions(o);
@@ -241,14 +241,14 @@ TEST_F(OptionBindingTest, EffectDialogsClampToTheTableAndReopenWithTheStoredValu
          }},
         // The scale control stops at 5 though the stored clamp is 1..100.
         {"seamless pattern scale", effect([] { return std::make_unique<C_SeamlessPatternDlg>(); }),
-         IDC_EDIT_1, 5, 100, 20, "2", 5,
+         IDC_EFFECT_EDIT_1, 5, 100, 20, "2", 5,
          [] {
              SeamlessPatternEffectOptions o;
              LoadSeamlessPatternEffectOptions(o);
              return o.scalePercent;
          }},
         {"drop shadow opacity", [](EffectWorld&) { return std::make_unique<C_DropShadowDlg>(); },
-         IDC_OPACITY_EDIT, 1, 255, 127, "999", 255,
+         IDC_SHADOW_OPACITY_EDIT, 1, 255, 127, "999", 255,
          [] {
              DropShadowOptions o;
              LoadDropShadowOptions(o);
