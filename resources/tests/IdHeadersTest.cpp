@@ -149,13 +149,15 @@ TEST(IdHeaders, EachValueHasOneNameInItsSpace) {
 }
 
 TEST(IdHeaders, NoSourceOutsideResourcesNamesAnIdOfItsOwn) {
-    // Ids by their name, and the local spellings of a string or command id: a
-    // constant named for a label, text, title, caption, question, settings name,
-    // bar or menu item whose number is in the string table. The tools' numbers
+    // Ids by their name (dialogs, controls, bitmaps and icons too), and the local
+    // spellings of a string or command id: a constant named for a label, text,
+    // title, caption, question, settings name, bar or menu item whose number is
+    // in the string table. The tools' numbers
     // (kTool...) are their own enumeration, which the tips share; so are the
     // paint library's file results (kPaintFile...), which share the format
     // result codes' numbers.
-    static const std::regex idName(R"(^(ID_|IDS_|HID_)\w+$|^k(Cmd|Str|Ids|Msg)([A-Z0-9]\w*)?$)");
+    static const std::regex idName(
+        R"(^(ID_|IDS_|HID_|IDD_|IDC_|IDB_|IDI_|IDR_)\w+$|^k(Cmd|Str|Ids|Msg|Dialog|Template)([A-Z0-9]\w*)?$)");
     static const std::regex textName(
         R"(^k(Label|Title|Text|Section|Sec|Key)[A-Z0-9]\w*$|^k\w*(Text|Title|TitleId|Caption|CaptionId|Question|)"
         R"(Section|BarId|ToolBar|Item|Gauge|GaugeId|Pattern|Filter|Extension|Name|Label|Memory|Settings|Marquee)$)");
