@@ -73,9 +73,9 @@ struct Session {
                                   0, 1);
         ready = dialog->Create();
         const std::pair<int, const char*> edits[] = {
-            {C_HistogramsDlg::IDC_INPUT_LOW, "20"},
-            {C_HistogramsDlg::IDC_INPUT_HIGH, "230"},
-            {C_HistogramsDlg::IDC_INPUT_GAMMA, "1.20"},
+            {IDC_HISTOGRAMS_INPUT_LOW, "20"},
+            {IDC_HISTOGRAMS_INPUT_HIGH, "230"},
+            {IDC_HISTOGRAMS_INPUT_GAMMA, "1.20"},
         };
         for (const auto& [id, text] : edits)
             if (auto* edit = dialog->GetDlgItem<QLineEdit>(id))

@@ -100,10 +100,10 @@ TEST_F(HistogramsSessionApp, MidDropperPickFromTheImageThenOkAndUndo) {
     EXPECT_EQ(boxes[0].stringId, 2195u);
     EXPECT_TRUE(dialog->isVisible());
 
-    ClickIn(D::IDC_DROPPER_MID);
+    ClickIn(IDC_DROPPER_MID);
     ClickView(view, QPoint(5, 5));  // grey 100, whatever the zoom
     EXPECT_DOUBLE_EQ(dialog->GetLevels().midPoint[0], 100 / 255.0);
-    EXPECT_EQ(dialog->GetDlgItemText(D::IDC_INPUT_GAMMA), "1.35");
+    EXPECT_EQ(dialog->GetDlgItemText(IDC_HISTOGRAMS_INPUT_GAMMA), "1.35");
     EXPECT_TRUE(dialog->IsModified());
 
     // What OK leaves is the levels applied to the layer as it was.
@@ -138,10 +138,10 @@ TEST_F(HistogramsSessionApp, MakeLayerAddsAnAdjustmentLayerAndKeepsThePixels) {
     ASSERT_TRUE(frame->RouteCommand(kCmdHistograms));
     fw::Settle();
     D* dialog = Dialog();
-    ClickIn(D::IDC_DROPPER_HIGH);
+    ClickIn(IDC_DROPPER_HIGH);
     ClickView(view, QPoint(5, 5));
     EXPECT_EQ(dialog->GetLevels().input[0].high, 100);
-    ClickIn(D::IDC_MAKE_LAYER);
+    ClickIn(IDC_MAKE_LAYER);
     fw::Settle();
     EXPECT_FALSE(view->IsBusy());
     ASSERT_EQ(image->GetLayerCount(), layers + 1);
@@ -161,7 +161,7 @@ TEST_F(HistogramsSessionApp, CancelLeavesTheLayerAndRecordsNothing) {
     const C_UndoSnapshot* step = view->GetLayeredImage()->GetUndoManager().GetCurrentRecord();
     ASSERT_TRUE(frame->RouteCommand(kCmdHistograms));
     fw::Settle();
-    ClickIn(D::IDC_AUTO_NORMAL);
+    ClickIn(IDC_AUTO_NORMAL);
     EXPECT_FALSE(SameBytes(Layer(view), before));
     ClickIn(2);
     fw::Settle();
@@ -186,7 +186,7 @@ TEST_F(HistogramsSessionApp, CurvesTakesThePickFromTheImageAndCancelPutsTheLayer
     ASSERT_TRUE(curves->isVisible());
     EXPECT_EQ(frame->GetColorPickListener(), curves);
 
-    auto* high = curves->GetDlgItem<QAbstractButton>(C_CurvesDlg::IDC_DROPPER_HIGH);
+    auto* high = curves->GetDlgItem<QAbstractButton>(IDC_DROPPER_HIGH);
     QTest::mouseClick(high, Qt::LeftButton, {}, QPoint(4, high->height() / 2));
     ClickView(view, QPoint(5, 5));  // grey 100: each colour channel's white point
     for (int c = 1; c <= 3; ++c)

@@ -50,10 +50,10 @@ using apptest::WhenDialog;
 // colour-count item.
 void AnswerNewImage(const char* width, const char* height, int background, int colors = 0) {
     WhenDialog(1948, [=](QWidget* dialog) {
-        Choose(FindDlgItem<QComboBox>(dialog, C_NewImageDlg::IDC_COLORS), colors);
-        Type(dialog, C_NewImageDlg::IDC_WIDTH, width);
-        Type(dialog, C_NewImageDlg::IDC_HEIGHT, height);
-        Choose(FindDlgItem<QComboBox>(dialog, C_NewImageDlg::IDC_BACKGROUND), background);
+        Choose(FindDlgItem<QComboBox>(dialog, IDC_NEW_IMAGE_COLORS), colors);
+        Type(dialog, IDC_NEW_IMAGE_WIDTH, width);
+        Type(dialog, IDC_NEW_IMAGE_HEIGHT, height);
+        Choose(FindDlgItem<QComboBox>(dialog, IDC_NEW_IMAGE_BACKGROUND), background);
         Click(dialog, IDC_OK);
     });
 }
@@ -111,7 +111,7 @@ TEST_F(ImageSizeCommands, ResizeAndRedimensionStepTheHistory) {
 
     // Cancel changes nothing.
     WhenDialog(1952, [](QWidget* dialog) {
-        Type(dialog, C_ResizeImageDlg::IDC_PERCENT_WIDTH, "50");
+        Type(dialog, IDC_PERCENT_WIDTH, "50");
         Click(dialog, IDC_CANCEL);
     });
     ASSERT_TRUE(frame->RouteCommand(kCmdResize));
@@ -122,7 +122,7 @@ TEST_F(ImageSizeCommands, ResizeAndRedimensionStepTheHistory) {
     QString title;
     WhenDialog(1952, [&](QWidget* dialog) {
         title = dialog->windowTitle();
-        Type(dialog, C_ResizeImageDlg::IDC_PERCENT_WIDTH, "50");
+        Type(dialog, IDC_PERCENT_WIDTH, "50");
         Click(dialog, IDC_OK);
     });
     ASSERT_TRUE(frame->RouteCommand(kCmdResize));
@@ -145,7 +145,7 @@ TEST_F(ImageSizeCommands, ResizeAndRedimensionStepTheHistory) {
     // Redimension: a wider canvas, then the painted areas only.
     WhenDialog(1952, [&](QWidget* dialog) {
         title = dialog->windowTitle();
-        Type(dialog, C_ResizeImageDlg::IDC_WIDTH, "60");
+        Type(dialog, IDC_RESIZE_WIDTH, "60");
         Click(dialog, IDC_OK);
     });
     ASSERT_TRUE(frame->RouteCommand(kCmdRedimension));
@@ -153,7 +153,7 @@ TEST_F(ImageSizeCommands, ResizeAndRedimensionStepTheHistory) {
     EXPECT_EQ(title, "Redimension Image");
     EXPECT_EQ(Canvas(view).x, 60);
     EXPECT_EQ(Canvas(view).y, 15);
-    WhenDialog(1952, [](QWidget* dialog) { Click(dialog, C_ResizeImageDlg::IDC_VISIBLE_AREAS); });
+    WhenDialog(1952, [](QWidget* dialog) { Click(dialog, IDC_VISIBLE_AREAS); });
     ASSERT_TRUE(frame->RouteCommand(kCmdRedimension));
     fw::Settle();
     EXPECT_EQ(Canvas(view).x, 20);
@@ -188,8 +188,8 @@ TEST_F(ImageSizeCommands, NewLayerAddsTheChosenLayerAsOneStep) {
     C_LayeredImage* image = view->GetLayeredImage();
     ASSERT_EQ(image->GetLayerCount(), 1);
     WhenDialog(1933, [](QWidget* dialog) {
-        Type(dialog, C_NewLayerDlg::IDC_TITLE, "Sky");
-        Choose(FindDlgItem<QComboBox>(dialog, C_NewLayerDlg::IDC_BACKGROUND), 7);  // blue
+        Type(dialog, IDC_NEW_LAYER_TITLE, "Sky");
+        Choose(FindDlgItem<QComboBox>(dialog, IDC_NEW_LAYER_BACKGROUND), 7);  // blue
         Click(dialog, IDC_OK);
     });
     ASSERT_TRUE(frame->RouteCommand(kCmdNewLayer));

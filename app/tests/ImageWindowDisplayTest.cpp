@@ -126,7 +126,7 @@ TEST_F(ImageWindowDisplay, AfterEachSizeCommandTheWindowShowsTheNewPictureAndIts
         {"resize",
          [](CMainFrame& frame, CKZRView*) {
              WhenDialog(kResizeDialog, [](QWidget* dialog) {
-                 Type(dialog, C_ResizeImageDlg::IDC_PERCENT_WIDTH, "50");
+                 Type(dialog, IDC_PERCENT_WIDTH, "50");
                  Click(dialog, IDC_OK);
              });
              ASSERT_TRUE(frame.RouteCommand(kCmdResize));
@@ -135,7 +135,7 @@ TEST_F(ImageWindowDisplay, AfterEachSizeCommandTheWindowShowsTheNewPictureAndIts
         {"canvas size",
          [](CMainFrame& frame, CKZRView*) {
              WhenDialog(kResizeDialog, [](QWidget* dialog) {
-                 Type(dialog, C_ResizeImageDlg::IDC_WIDTH, "1000");
+                 Type(dialog, IDC_RESIZE_WIDTH, "1000");
                  Click(dialog, IDC_OK);
              });
              ASSERT_TRUE(frame.RouteCommand(kCmdRedimension));
@@ -144,7 +144,7 @@ TEST_F(ImageWindowDisplay, AfterEachSizeCommandTheWindowShowsTheNewPictureAndIts
         {"rotate",
          [](CMainFrame& frame, CKZRView*) {
              WhenDialog(C_RotateImageDlg::IDD, [](QWidget* dialog) {
-                 Click(dialog, C_RotateImageDlg::IDC_RIGHT);
+                 Click(dialog, IDC_ROTATE_RIGHT);
                  Click(dialog, IDC_OK);
              });
              ASSERT_TRUE(frame.RouteCommand(kCmdRotate));

@@ -139,7 +139,7 @@ public:
             dc.SelectObject(&surface);
             const bool selected = (option.state & QStyle::State_Selected) != 0;
             DRAWITEMSTRUCT record{kOdtListBox,
-                                  static_cast<UINT>(C_AdjustmentsList::IDC_LIST),
+                                  static_cast<UINT>(IDC_ADJUSTMENTS_LIST),
                                   static_cast<UINT>(index.row()),
                                   ODA_DRAWENTIRE,
                                   selected ? ODS_SELECTED : 0u,
@@ -147,7 +147,7 @@ public:
                                   &dc,
                                   RECT{0, 0, option.rect.width(), option.rect.height()},
                                   m_list->GetItemData(index.row())};
-            SendMessage(m_pane, WM_DRAWITEM, static_cast<WPARAM>(C_AdjustmentsList::IDC_LIST),
+            SendMessage(m_pane, WM_DRAWITEM, static_cast<WPARAM>(IDC_ADJUSTMENTS_LIST),
                         reinterpret_cast<LPARAM>(&record));
             dc.SelectObject(nullptr);
         }
@@ -241,9 +241,9 @@ C_AdjustmentsList::C_AdjustmentsList(QWidget* parent) : CView(parent) {
     SetMessageHandler(this, WM_DRAWITEM, [this](WPARAM, LPARAM lParam) -> LRESULT {
         return OnDrawItem(reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
     });
-    SetCommandHandler(this, IDC_LIST, 0, [this] { OnHotClick(); });
+    SetCommandHandler(this, IDC_ADJUSTMENTS_LIST, 0, [this] { OnHotClick(); });
     SetMessageHandler(this, UM_FILE_LIST_CHANGED, [this](WPARAM wParam, LPARAM) -> LRESULT {
-        if (static_cast<int>(wParam) == IDC_LIST)
+        if (static_cast<int>(wParam) == IDC_ADJUSTMENTS_LIST)
             OnReorder();
         return 0;
     });
@@ -290,7 +290,7 @@ void C_AdjustmentsList::OnInitialUpdate() {
 
     m_pListBox = new AdjustmentListBox(this);
     m_pListBox->hide();
-    SetDlgCtrlID(m_pListBox, IDC_LIST);
+    SetDlgCtrlID(m_pListBox, IDC_ADJUSTMENTS_LIST);
     m_pListBox->setGeometry(10, 10, 200, 200);
     m_pListBox->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_pListBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -411,7 +411,7 @@ void C_AdjustmentsList::Refresh() {
 }
 
 LRESULT C_AdjustmentsList::OnDrawItem(const DRAWITEMSTRUCT* item) {
-    if (item == nullptr || item->CtlID != static_cast<UINT>(IDC_LIST) || item->pDC == nullptr)
+    if (item == nullptr || item->CtlID != static_cast<UINT>(IDC_ADJUSTMENTS_LIST) || item->pDC == nullptr)
         return 0;
     C_LayerProps* props = ActiveProps();
     if (props == nullptr)

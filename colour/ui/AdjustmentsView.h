@@ -14,6 +14,7 @@
 #include "document/ui/AdjustmentsPanelFactory.h"
 #include "document/ui/LayerAdjView.h"
 #include "platform/ui/View.h"
+#include "resources/ids/ColourControls.h"
 
 class C_AdjustmentsList;
 class C_AdjustmentsSettings;
@@ -61,7 +62,6 @@ private:
 
 class C_AdjustmentsList : public CView {
 public:
-    static constexpr int IDC_LIST = 500;
     // "Brightness" .. "Threshold".
     static constexpr UINT kFirstTextId = 2222;
 

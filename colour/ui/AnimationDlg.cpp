@@ -22,10 +22,10 @@ C_AnimationDlg::C_AnimationDlg(QWidget* parent) : CDialog(IDD, parent) {
     auto* loop = new QGroupBox(QStringLiteral("Loop"), this);
     auto* label = new QLabel(QStringLiteral("&Count:"), loop);
     m_pCount = new QLineEdit(loop);
-    SetDlgCtrlID(m_pCount, IDC_COUNT);
+    SetDlgCtrlID(m_pCount, IDC_ANIMATION_COUNT);
     label->setBuddy(m_pCount);
     m_pSpin = new CSpinButtonCtrl(loop);
-    SetDlgCtrlID(m_pSpin, IDC_COUNT_SPIN);
+    SetDlgCtrlID(m_pSpin, IDC_ANIMATION_COUNT_SPIN);
     m_pSpin->SetBuddy(m_pCount);
     StepEditWithSpin(m_pSpin, m_pCount, 0, kMaxCount);
     m_pForever = new QCheckBox(QStringLiteral("Fore&ver"), loop);

@@ -4,6 +4,7 @@
 // User-interface thread only.
 
 #include "platform/ui/Dialog.h"
+#include "resources/ids/ColourControls.h"
 
 class C_LayeredImage;
 class CSpinButtonCtrl;
@@ -12,10 +13,7 @@ class QLineEdit;
 
 class C_AnimationDlg : public CDialog {
 public:
-    static constexpr UINT IDD = 1865;
-    static constexpr int IDC_COUNT = 1264;
-    static constexpr int IDC_COUNT_SPIN = 1722;
-    static constexpr int IDC_FOREVER = 1417;
+    static constexpr UINT IDD = IDD_ANIMATION;
     static constexpr int kMaxCount = 32767;
 
     explicit C_AnimationDlg(QWidget* parent = nullptr);

@@ -60,11 +60,11 @@ C_BackgroundImageDlg::C_BackgroundImageDlg(FilePrompt prompt, QWidget* parent)
     setWindowTitle(QStringLiteral("Background Image"));
     auto* caption = new QLabel(QStringLiteral("Current Background Image:"), this);
     m_pPreview = new COwnerDrawButton(this);
-    SetDlgCtrlID(m_pPreview, IDC_PREVIEW);
+    SetDlgCtrlID(m_pPreview, IDC_BACKGROUND_IMAGE_PREVIEW);
     m_pPreview->setFixedSize(240, 180);
     OnMessage(WM_DRAWITEM, [this](WPARAM id, LPARAM lParam) -> LRESULT {
         auto* item = reinterpret_cast<DRAWITEMSTRUCT*>(lParam);
-        if (static_cast<int>(id) != IDC_PREVIEW || item == nullptr || item->pDC == nullptr)
+        if (static_cast<int>(id) != IDC_BACKGROUND_IMAGE_PREVIEW || item == nullptr || item->pDC == nullptr)
             return FALSE;
         if (m_image.IsValid())
             m_image.DrawInWindow(m_pPreview, item->pDC);
@@ -78,8 +78,8 @@ C_BackgroundImageDlg::C_BackgroundImageDlg(FilePrompt prompt, QWidget* parent)
         return made;
     };
     m_pRemove = button(IDC_REMOVE, "&Remove background");
-    QPushButton* open = button(IDC_OPEN, "&Open from disk file...");
-    m_pSave = button(IDC_SAVE, "&Save to disk file...");
+    QPushButton* open = button(IDC_BACKGROUND_IMAGE_OPEN, "&Open from disk file...");
+    m_pSave = button(IDC_BACKGROUND_IMAGE_SAVE, "&Save to disk file...");
     m_pName = button(IDC_NAME, "");
     m_pName->setFixedWidth(240);
     connect(m_pRemove, &QPushButton::clicked, this, [this] { OnRemove(); });

@@ -9,18 +9,14 @@
 #include "image/Image.h"
 #include "platform/Win32Types.h"
 #include "platform/ui/Dialog.h"
+#include "resources/ids/ColourControls.h"
 
 class COwnerDrawButton;
 class QPushButton;
 
 class C_BackgroundImageDlg : public CDialog {
 public:
-    static constexpr UINT IDD = 2612;
-    static constexpr int IDC_PREVIEW = 1328;
-    static constexpr int IDC_REMOVE = 1155;
-    static constexpr int IDC_OPEN = 1152;
-    static constexpr int IDC_SAVE = 1153;
-    static constexpr int IDC_NAME = 1154;
+    static constexpr UINT IDD = IDD_BACKGROUND_IMAGE;
 
     // The program's open or save prompt for image files (title string id);
     // true with the chosen path. The save prompt leaves the chosen type with

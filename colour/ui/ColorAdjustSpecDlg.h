@@ -11,22 +11,13 @@
 
 #include "common/ColorOps.h"
 #include "platform/ui/Dialog.h"
+#include "resources/ids/ColourControls.h"
 
 class C_Expression;
 class CDC;
 class QLabel;
 class QLineEdit;
 class QWidget;
-
-constexpr UINT IDD_COLOR_ADJUST = 1975;
-constexpr int IDC_COLOR_ADJUST_NAME = 1213;
-constexpr int IDC_COLOR_ADJUST_START = 1337;
-constexpr int IDC_COLOR_ADJUST_RED = 1448;
-constexpr int IDC_COLOR_ADJUST_GREEN = 1449;
-constexpr int IDC_COLOR_ADJUST_BLUE = 1450;
-constexpr int IDC_COLOR_ADJUST_MESSAGE = 1437;
-constexpr int IDC_COLOR_ADJUST_CURVE = 1271;
-constexpr int IDC_COLOR_ADJUST_CURVE_LABEL = 1220;
 
 class C_ColorAdjustSpecDlg : public CDialog {
 public:

@@ -31,7 +31,7 @@ constexpr const char* kWindowsColorsText = "Include the default &Windows' colors
 constexpr const char* kReadFileText = "&Read a Pre-defined palette from file:";
 
 const C_ColorReductionDlg::Layout kOpenLayout{
-    1883,
+    IDD_COLOR_CONV_OPEN,
     "Color Conversion on Open",
     IDS_SEC_COLORCONV,
     "OpenCreateOrReadPal",
@@ -40,13 +40,13 @@ const C_ColorReductionDlg::Layout kOpenLayout{
     "OpenDoDither",
     nullptr,
     nullptr,
-    1158,
-    1162,
-    1161,
-    1157,
-    1163,
-    1159,
-    1160,
+    IDC_CONV_OPEN_OPTIMISE,
+    IDC_CONV_OPEN_READ_FILE,
+    IDC_CONV_OPEN_FILE,
+    IDC_CONV_OPEN_BROWSE,
+    IDC_CONV_OPEN_WINDOWS_COLORS,
+    IDC_CONV_OPEN_DIFFUSION,
+    IDC_CONV_OPEN_NEAREST,
     "Create an &Optimized palette for each image",
     kReadFileText,
     {"Windows is not setup to display more than 256 colors. You can check or change Windows' current "
@@ -58,7 +58,7 @@ const C_ColorReductionDlg::Layout kOpenLayout{
     false};
 
 const C_ColorReductionDlg::Layout kSaveLayout{
-    1884,
+    IDD_COLOR_CONV_SAVE,
     "Color Conversion on Save",
     IDS_SEC_COLORCONV,
     "SaveCreateOrReadPal",
@@ -67,13 +67,13 @@ const C_ColorReductionDlg::Layout kSaveLayout{
     "SaveDoDither",
     nullptr,
     nullptr,
-    1165,
-    1169,
-    1168,
-    1164,
-    1170,
-    1166,
-    1167,
+    IDC_CONV_SAVE_OPTIMISE,
+    IDC_CONV_SAVE_READ_FILE,
+    IDC_CONV_SAVE_FILE,
+    IDC_CONV_SAVE_BROWSE,
+    IDC_CONV_SAVE_WINDOWS_COLORS,
+    IDC_CONV_SAVE_DIFFUSION,
+    IDC_CONV_SAVE_NEAREST,
     "Create an &Optimized palette for the image being saved",
     kReadFileText,
     {"The active image is in True Color format, which means that each of its pixels contain 24-bits of color "
@@ -84,7 +84,7 @@ const C_ColorReductionDlg::Layout kSaveLayout{
     false};
 
 const C_ColorReductionDlg::Layout kGlobalLayout{
-    1904,
+    IDD_GLOBAL_PALETTE,
     "Create Global Palette",
     IDS_SEC_COLORCONV,
     "GlobalCreateOrReadPal",
@@ -93,13 +93,13 @@ const C_ColorReductionDlg::Layout kGlobalLayout{
     "GlobalDoDither",
     "GlobalNColorsPal",
     nullptr,
-    1586,
-    1162,
-    1161,
-    1157,
-    1163,
-    1159,
-    1160,
+    IDC_GLOBAL_PALETTE_OPTIMISE,
+    IDC_GLOBAL_PALETTE_READ_FILE,
+    IDC_GLOBAL_PALETTE_FILE,
+    IDC_GLOBAL_PALETTE_BROWSE,
+    IDC_GLOBAL_PALETTE_WINDOWS_COLORS,
+    IDC_GLOBAL_PALETTE_DIFFUSION,
+    IDC_GLOBAL_PALETTE_NEAREST,
     "&Create a palette with exactly",
     kReadFileText,
     {"Images containing frames with different color palettes may not display correctly.This command creates "
@@ -110,7 +110,7 @@ const C_ColorReductionDlg::Layout kGlobalLayout{
     false,
     false};
 
-const C_ColorReductionDlg::Layout kDepthLayout{1949,
+const C_ColorReductionDlg::Layout kDepthLayout{IDD_COLOR_DEPTH,
                                                "Color Depth",
                                                IDS_SEC_COLORDEPTH,
                                                "CreateOrReadPal",
@@ -119,13 +119,13 @@ const C_ColorReductionDlg::Layout kDepthLayout{1949,
                                                "DoDither",
                                                "NColorsPal",
                                                "TrueColor",
-                                               1586,
-                                               1584,
-                                               1585,
-                                               1578,
-                                               1589,
-                                               1579,
-                                               1582,
+                                               IDC_COLOR_DEPTH_OPTIMISE,
+                                               IDC_COLOR_DEPTH_READ_FILE,
+                                               IDC_COLOR_DEPTH_FILE,
+                                               IDC_COLOR_DEPTH_BROWSE,
+                                               IDC_COLOR_DEPTH_WINDOWS_COLORS,
+                                               IDC_COLOR_DEPTH_DIFFUSION,
+                                               IDC_COLOR_DEPTH_NEAREST,
                                                "&Create a palette with exactly",
                                                kReadFileText,
                                                {nullptr, nullptr},
@@ -177,10 +177,10 @@ C_ColorReductionDlg::C_ColorReductionDlg(const Layout& layout, QWidget* parent)
     optimiseRow->addWidget(m_pOptimise);
     if (layout.countKey != nullptr) {
         m_pCount = new QLineEdit(paletteBox);
-        SetDlgCtrlID(m_pCount, IDC_COUNT);
+        SetDlgCtrlID(m_pCount, IDC_REDUCTION_COUNT);
         m_pCount->setMaximumWidth(60);
         m_pCountSpin = new CSpinButtonCtrl(paletteBox);
-        SetDlgCtrlID(m_pCountSpin, IDC_COUNT_SPIN);
+        SetDlgCtrlID(m_pCountSpin, IDC_REDUCTION_COUNT_SPIN);
         m_pCountSpin->SetBuddy(m_pCount);
         m_pCountSpin->SetDeltaPosHandler([this](NMUPDOWN* step) {
             int low = 0, high = 0;

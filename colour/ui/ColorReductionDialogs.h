@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/ui/Dialog.h"
+#include "resources/ids/ColourControls.h"
 
 class C_Image;
 class CSpinButtonCtrl;
@@ -46,9 +47,6 @@ public:
         bool saveTypeBrowse;       // Browse asks for a file to save to
         bool clampCountToWindows;  // the stored count starts within the Windows minimum
     };
-
-    static constexpr int IDC_COUNT = 1581;
-    static constexpr int IDC_COUNT_SPIN = 1580;
 
     // The colour count's lowest value: 16 with the Windows colours, else 2.
     static int MinimumColors(bool windowsColors) { return windowsColors ? 16 : 2; }
@@ -121,10 +119,6 @@ public:
 // "Color Depth" (1949).
 class C_ColorDepthDlg : public C_ColorReductionDlg {
 public:
-    static constexpr int IDC_TRUE_COLOR = 1588;
-    static constexpr int IDC_PALETTE_BASED = 1583;
-    static constexpr int IDC_DESCRIPTION = 1587;
-
     explicit C_ColorDepthDlg(QWidget* parent = nullptr);
 
     // The image whose depth changes (observed; read for the texts and the

@@ -41,9 +41,9 @@ int EditValue(const C_IntEdit* edit) {
 
 C_ColorizeDlg::C_ColorizeDlg(QWidget* parent) : CDialog(IDD, parent) {
     setWindowTitle(QStringLiteral("Colorize Selection"));
-    const int editIds[2] = {IDC_EDIT_1, IDC_EDIT_2};
-    const int spinIds[2] = {IDC_SPIN_1, IDC_SPIN_2};
-    const int labelIds[2] = {IDC_LABEL_1, IDC_LABEL_2};
+    const int editIds[2] = {IDC_COLORIZE_EDIT_1, IDC_COLORIZE_EDIT_2};
+    const int spinIds[2] = {IDC_COLORIZE_SPIN_1, IDC_COLORIZE_SPIN_2};
+    const int labelIds[2] = {IDC_COLORIZE_LABEL_1, IDC_COLORIZE_LABEL_2};
     auto* fields = new QGridLayout;
     for (int i = 0; i < 2; ++i) {
         const int editId = editIds[i];
@@ -65,9 +65,9 @@ C_ColorizeDlg::C_ColorizeDlg(QWidget* parent) : CDialog(IDD, parent) {
         fields->addWidget(field.box, i, 1);
     }
     m_pHsl = new QRadioButton(QStringLiteral("&HSL Method"), this);
-    SetDlgCtrlID(m_pHsl, IDC_HSL);
+    SetDlgCtrlID(m_pHsl, IDC_COLORIZE_HSL);
     m_pYuv = new QRadioButton(QStringLiteral("&YUV Method"), this);
-    SetDlgCtrlID(m_pYuv, IDC_YUV);
+    SetDlgCtrlID(m_pYuv, IDC_COLORIZE_YUV);
     // A click on the method already chosen converts nothing: its parameters
     // are already in its own terms.
     QObject::connect(m_pHsl, &QRadioButton::clicked, this, [this] { SetMethod(1, m_nMethod != 1); });
@@ -75,16 +75,16 @@ C_ColorizeDlg::C_ColorizeDlg(QWidget* parent) : CDialog(IDD, parent) {
     fields->addWidget(m_pHsl, 2, 0, 1, 2);
     fields->addWidget(m_pYuv, 3, 0, 1, 2);
     auto* apply = new QPushButton(QStringLiteral("Apply"), this);
-    SetDlgCtrlID(apply, IDC_APPLY);
+    SetDlgCtrlID(apply, IDC_COLORIZE_APPLY);
     apply->setAutoDefault(false);
     QObject::connect(apply, &QPushButton::clicked, this, [this] { Apply(); });
     fields->addWidget(apply, 4, 0, 1, 2);
 
     m_pSwatch = new COwnerDrawButton(this);
-    SetDlgCtrlID(m_pSwatch, IDC_SWATCH);
+    SetDlgCtrlID(m_pSwatch, IDC_COLORIZE_SWATCH);
     m_pSwatch->setFixedSize(kSwatchWidth + 8, 160);
     m_pThumbnail = new COwnerDrawButton(this);
-    SetDlgCtrlID(m_pThumbnail, IDC_THUMBNAIL);
+    SetDlgCtrlID(m_pThumbnail, IDC_COLORIZE_THUMBNAIL);
     m_pThumbnail->setFixedSize(160, 160);
 
     auto* layout = new QHBoxLayout(this);
@@ -98,12 +98,12 @@ C_ColorizeDlg::C_ColorizeDlg(QWidget* parent) : CDialog(IDD, parent) {
         const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
         if (!item || !item->pDC)
             return FALSE;
-        if (static_cast<int>(wParam) == IDC_SWATCH) {
+        if (static_cast<int>(wParam) == IDC_COLORIZE_SWATCH) {
             if (!m_swatch.IsValid() || !m_swatch.DrawInWindow(m_pSwatch, item->pDC))
                 DrawPushButtonFrame(m_pSwatch, item->pDC, false, nullptr);
             return TRUE;
         }
-        if (static_cast<int>(wParam) == IDC_THUMBNAIL) {
+        if (static_cast<int>(wParam) == IDC_COLORIZE_THUMBNAIL) {
             if (!DrawPreviewThumbnail(*item->pDC, m_pThumbnail, m_ctx, m_display))
                 DrawPushButtonFrame(m_pThumbnail, item->pDC, false, nullptr);
             return TRUE;
@@ -183,7 +183,7 @@ void C_ColorizeDlg::SetMethod(int method, bool convert) {
 }
 
 void C_ColorizeDlg::ReadEdit(int editId) {
-    const int index = editId == IDC_EDIT_1 ? 0 : 1;
+    const int index = editId == IDC_COLORIZE_EDIT_1 ? 0 : 1;
     (index == 0 ? m_nFirst : m_nSecond) = EditValue(m_pEdits[index]);
     UpdatePreview();
 }

@@ -13,6 +13,7 @@
 #include "image/Image.h"
 #include "platform/Win32Types.h"
 #include "platform/ui/Dialog.h"
+#include "resources/ids/ColourControls.h"
 
 class C_IntEdit;
 class C_SpinSliderCtrl;
@@ -22,18 +23,7 @@ class QRadioButton;
 
 class C_ColorizeDlg : public CDialog {
 public:
-    static constexpr UINT IDD = 1885;
-    static constexpr int IDC_APPLY = 1184;
-    static constexpr int IDC_HSL = 1185;
-    static constexpr int IDC_YUV = 1186;
-    static constexpr int IDC_LABEL_1 = 1187;
-    static constexpr int IDC_LABEL_2 = 1188;
-    static constexpr int IDC_SPIN_1 = 1189;
-    static constexpr int IDC_SPIN_2 = 1190;
-    static constexpr int IDC_EDIT_1 = 1191;
-    static constexpr int IDC_EDIT_2 = 1192;
-    static constexpr int IDC_SWATCH = 1193;
-    static constexpr int IDC_THUMBNAIL = 1320;
+    static constexpr UINT IDD = IDD_COLORIZE;
     static constexpr int kSwatchWidth = 28;
     static constexpr int kSwatchHeight = 240;
 

@@ -36,7 +36,7 @@ C_CombineChannelsDlg::C_CombineChannelsDlg(QWidget* parent) : CDialog(IDD, paren
     auto* fields = new QGridLayout;
     const char* labels[3] = {"Extract &First Color Component From:", "Extract &Second Color Component From:",
                              "Extract &Third Color Component From:"};
-    const int ids[3] = {IDC_FIRST, IDC_SECOND, IDC_THIRD};
+    const int ids[3] = {IDC_COMBINE_FIRST, IDC_COMBINE_SECOND, IDC_COMBINE_THIRD};
     for (int i = 0; i < 3; ++i) {
         m_pCombos[i] = new QComboBox(this);
         SetDlgCtrlID(m_pCombos[i], ids[i]);
@@ -48,9 +48,9 @@ C_CombineChannelsDlg::C_CombineChannelsDlg(QWidget* parent) : CDialog(IDD, paren
     }
     auto* model = new QGroupBox(QStringLiteral("Color Model"), this);
     m_pRgb = new QRadioButton(QStringLiteral("&Red, Green and Blue"), model);
-    SetDlgCtrlID(m_pRgb, IDC_RGB);
+    SetDlgCtrlID(m_pRgb, IDC_COMBINE_RGB);
     m_pYuv = new QRadioButton(QStringLiteral("&Y, U and V"), model);
-    SetDlgCtrlID(m_pYuv, IDC_YUV);
+    SetDlgCtrlID(m_pYuv, IDC_COMBINE_YUV);
     auto* models = new QVBoxLayout(model);
     models->addWidget(m_pRgb);
     models->addWidget(m_pYuv);

@@ -6,6 +6,7 @@
 
 #include "platform/Win32Types.h"
 #include "platform/ui/Dialog.h"
+#include "resources/ids/ColourControls.h"
 
 class C_Image;
 class CDocTemplate;
@@ -14,12 +15,7 @@ class QRadioButton;
 
 class C_CombineChannelsDlg : public CDialog {
 public:
-    static constexpr UINT IDD = 1886;
-    static constexpr int IDC_FIRST = 1196;
-    static constexpr int IDC_SECOND = 1197;
-    static constexpr int IDC_THIRD = 1198;
-    static constexpr int IDC_RGB = 1199;
-    static constexpr int IDC_YUV = 1200;
+    static constexpr UINT IDD = IDD_COMBINE_CHANNELS;
 
     explicit C_CombineChannelsDlg(QWidget* parent = nullptr);
     ~C_CombineChannelsDlg() override;

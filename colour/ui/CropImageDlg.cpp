@@ -73,10 +73,10 @@ C_CropImageDlg::C_CropImageDlg(C_SizeChoices& choices, QWidget* parent)
 
     auto* settings = new QGroupBox(QStringLiteral("Crop settings"), this);
     auto* grid = new QGridLayout(settings);
-    m_pLeft = addEdit(IDC_LEFT);
-    m_pRight = addEdit(IDC_RIGHT);
-    m_pTop = addEdit(IDC_TOP);
-    m_pBottom = addEdit(IDC_BOTTOM);
+    m_pLeft = addEdit(IDC_CROP_LEFT);
+    m_pRight = addEdit(IDC_CROP_RIGHT);
+    m_pTop = addEdit(IDC_CROP_TOP);
+    m_pBottom = addEdit(IDC_CROP_BOTTOM);
     grid->addWidget(addBuddy("&Left:", m_pLeft), 0, 0);
     grid->addWidget(m_pLeft, 0, 1);
     grid->addWidget(addBuddy("&Right:", m_pRight), 0, 2);
@@ -86,12 +86,12 @@ C_CropImageDlg::C_CropImageDlg(C_SizeChoices& choices, QWidget* parent)
     grid->addWidget(addBuddy("&Bottom:", m_pBottom), 1, 2);
     grid->addWidget(m_pBottom, 1, 3);
     m_pUnit = new QComboBox(this);
-    SetDlgCtrlID(m_pUnit, IDC_UNIT);
+    SetDlgCtrlID(m_pUnit, IDC_CROP_UNIT);
     m_pUnit->addItems({QStringLiteral("Pixels"), QStringLiteral("Inches"), QStringLiteral("Centimeters")});
     grid->addWidget(addBuddy("&Unit:", m_pUnit), 2, 0);
     grid->addWidget(m_pUnit, 2, 1);
     m_pPreserveAspect = new QCheckBox(QStringLiteral("Preserve aspect ratio of:"), this);
-    SetDlgCtrlID(m_pPreserveAspect, IDC_PRESERVE_ASPECT);
+    SetDlgCtrlID(m_pPreserveAspect, IDC_CROP_PRESERVE_ASPECT);
     grid->addWidget(m_pPreserveAspect, 3, 0, 1, 4);
     m_pAspectWidth = addEdit(IDC_ASPECT_WIDTH);
     m_pAspectHeight = addEdit(IDC_ASPECT_HEIGHT);
@@ -106,8 +106,8 @@ C_CropImageDlg::C_CropImageDlg(C_SizeChoices& choices, QWidget* parent)
 
     auto* dimensions = new QGroupBox(QStringLiteral("Image Dimensions"), this);
     auto* sizes = new QGridLayout(dimensions);
-    m_pCurrentWidth = addLabel(IDC_CURRENT_WIDTH);
-    m_pCurrentHeight = addLabel(IDC_CURRENT_HEIGHT);
+    m_pCurrentWidth = addLabel(IDC_CROP_CURRENT_WIDTH);
+    m_pCurrentHeight = addLabel(IDC_CROP_CURRENT_HEIGHT);
     m_pCroppedWidth = addLabel(IDC_CROPPED_WIDTH);
     m_pCroppedHeight = addLabel(IDC_CROPPED_HEIGHT);
     sizes->addWidget(new QLabel(QStringLiteral("Current"), this), 0, 1);
@@ -121,7 +121,7 @@ C_CropImageDlg::C_CropImageDlg(C_SizeChoices& choices, QWidget* parent)
 
     auto* resolution = new QGroupBox(QStringLiteral("Image Resolution"), this);
     auto* resolutionRow = new QHBoxLayout(resolution);
-    m_pResolution = addLabel(IDC_RESOLUTION);
+    m_pResolution = addLabel(IDC_CROP_RESOLUTION);
     resolutionRow->addWidget(m_pResolution);
 
     auto* buttons = new QVBoxLayout;

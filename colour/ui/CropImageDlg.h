@@ -20,6 +20,7 @@
 #include "common/OptionGroups.h"
 #include "common/Sizes.h"
 #include "platform/ui/Dialog.h"
+#include "resources/ids/ColourControls.h"
 
 class C_FloatEdit;
 class QCheckBox;
@@ -29,27 +30,9 @@ class QPushButton;
 
 class C_CropImageDlg : public CDialog {
 public:
-    static constexpr UINT IDD = 1890;
+    static constexpr UINT IDD = IDD_CROP_IMAGE;
     static constexpr int kModeContinue = 0;
     static constexpr int kModeCropNow = 1;
-
-    // Control ids.
-    static constexpr int IDC_LEFT = 1463;
-    static constexpr int IDC_RIGHT = 1466;
-    static constexpr int IDC_TOP = 1469;
-    static constexpr int IDC_BOTTOM = 1451;
-    static constexpr int IDC_UNIT = 1243;
-    static constexpr int IDC_PRESERVE_ASPECT = 1178;
-    static constexpr int IDC_ASPECT_WIDTH = 1264;
-    static constexpr int IDC_ASPECT_HEIGHT = 1265;
-    static constexpr int IDC_SWAP = 1152;
-    static constexpr int IDC_CURRENT_WIDTH = 1223;
-    static constexpr int IDC_CURRENT_HEIGHT = 1214;
-    static constexpr int IDC_CROPPED_WIDTH = 1211;
-    static constexpr int IDC_CROPPED_HEIGHT = 1209;
-    static constexpr int IDC_RESOLUTION = 1331;
-    static constexpr int IDC_CROP_NOW = 1;
-    static constexpr int IDC_CONTINUE = 1201;
 
     // The choices store is not owned and must outlive the dialog.
     explicit C_CropImageDlg(C_SizeChoices& choices, QWidget* parent = nullptr);

@@ -24,6 +24,7 @@
 #include "platform/Win32Types.h"
 #include "platform/gdi/DC.h"
 #include "platform/ui/Messages.h"
+#include "resources/ids/ColourControls.h"
 
 class QCursor;
 
@@ -32,8 +33,6 @@ constexpr UINT UM_CURVE_GRAPH_CHANGED = WM_USER + 9;
 
 class C_CurveGraphCtrl : public QWidget {
 public:
-    static constexpr int IDC_INPUT_LEVEL = 1341;
-    static constexpr int IDC_OUTPUT_LEVEL = 1505;
     static constexpr int kGridDivisions = 4;
     static constexpr int kMaxPointCount = kCurveStatePoints;
 

@@ -59,32 +59,33 @@ C_CurvesAdjustment::C_CurvesAdjustment(QWidget* parent)
                           [this, channel] { SelectChannel(channel); });
     }
     auto* slot = new QWidget(this);
-    SetDlgCtrlID(slot, IDC_CURVE);
+    SetDlgCtrlID(slot, IDC_CURVES_ADJ_CURVE);
     slot->setGeometry(kLeft, kCurveTop, kCurveSize, kCurveSize);
     m_pPoints = new QRadioButton(this);
-    SetDlgCtrlID(m_pPoints, IDC_POINTS_MODE);
+    SetDlgCtrlID(m_pPoints, IDC_CURVES_ADJ_POINTS_MODE);
     m_pPoints->setGeometry(kSideColumn, kCurveTop, 40, 24);
     m_pFreehand = new QRadioButton(this);
-    SetDlgCtrlID(m_pFreehand, IDC_FREEHAND_MODE);
+    SetDlgCtrlID(m_pFreehand, IDC_CURVES_ADJ_FREEHAND_MODE);
     m_pFreehand->setGeometry(kSideColumn, kCurveTop + 26, 40, 24);
     auto* modes = new QButtonGroup(this);
     modes->addButton(m_pPoints);
     modes->addButton(m_pFreehand);
-    m_pSmooth = MakeButton(this, IDC_SMOOTH, QStringLiteral("Smooth"), kSideColumn, kCurveTop + 54, 60);
-    m_pLoad = MakeButton(this, IDC_LOAD, QString(), kSideColumn, kCurveTop + 80, 24);
-    m_pSave = MakeButton(this, IDC_SAVE, QString(), kSideColumn + 28, kCurveTop + 80, 24);
+    m_pSmooth =
+        MakeButton(this, IDC_CURVES_ADJ_SMOOTH, QStringLiteral("Smooth"), kSideColumn, kCurveTop + 54, 60);
+    m_pLoad = MakeButton(this, IDC_CURVES_ADJ_LOAD, QString(), kSideColumn, kCurveTop + 80, 24);
+    m_pSave = MakeButton(this, IDC_CURVES_ADJ_SAVE, QString(), kSideColumn + 28, kCurveTop + 80, 24);
     AddResetButton(kSideColumn, kCurveTop + 106);
     const int readouts = kCurveTop + kCurveSize + 6;
     auto* inputLabel = new QLabel(QStringLiteral("Input:"), this);
     inputLabel->setGeometry(kLeft, readouts, 40, 20);
     auto* input = new QLineEdit(this);
-    SetDlgCtrlID(input, IDC_INPUT);
+    SetDlgCtrlID(input, IDC_CURVES_ADJ_INPUT);
     input->setReadOnly(true);
     input->setGeometry(kLeft + 40, readouts, 40, 20);
     auto* outputLabel = new QLabel(QStringLiteral("Output:"), this);
     outputLabel->setGeometry(kLeft + 88, readouts, 48, 20);
     auto* output = new QLineEdit(this);
-    SetDlgCtrlID(output, IDC_OUTPUT);
+    SetDlgCtrlID(output, IDC_CURVES_ADJ_OUTPUT);
     output->setReadOnly(true);
     output->setGeometry(kLeft + 136, readouts, 40, 20);
 
@@ -97,12 +98,12 @@ C_CurvesAdjustment::C_CurvesAdjustment(QWidget* parent)
     QObject::connect(m_pLoad, &QPushButton::clicked, this, [this] { OnLoadSettings(); });
     QObject::connect(m_pSave, &QPushButton::clicked, this, [this] { OnSaveSettings(); });
     SetMessageHandler(this, kCurveNotify, [this](WPARAM wParam, LPARAM) -> LRESULT {
-        if (static_cast<int>(wParam) == IDC_CURVE)
+        if (static_cast<int>(wParam) == IDC_CURVES_ADJ_CURVE)
             WriteToLayer();
         return 0;
     });
     SetMessageHandler(this, WM_DRAWITEM, [this](WPARAM wParam, LPARAM lParam) -> LRESULT {
-        if (static_cast<int>(wParam) != IDC_CURVE || !m_bCurvePlaced)
+        if (static_cast<int>(wParam) != IDC_CURVES_ADJ_CURVE || !m_bCurvePlaced)
             return 0;
         m_pCurve->Draw(reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
         return 1;
@@ -131,7 +132,7 @@ void C_CurvesAdjustment::OnInitialUpdate() {
         button->SetColor(kChannelColors[channel]);
         m_pChannel[channel] = button.release();  // the dialog's now
     }
-    m_bCurvePlaced = m_pCurve->SubclassDlgItem(IDC_CURVE, this);
+    m_bCurvePlaced = m_pCurve->SubclassDlgItem(IDC_CURVES_ADJ_CURVE, this);
     m_bitmaps[0] = LoadSysColorBitmap(IDB_POINTS_MODE);
     m_bitmaps[1] = LoadSysColorBitmap(IDB_FREEHAND_MODE);
     SetIcon(m_pPoints, m_bitmaps[0]);

@@ -11,6 +11,7 @@
 #include "colour/CurveState.h"
 #include "colour/ui/CurveGraphCtrl.h"
 #include "document/ui/LayerAdjView.h"
+#include "resources/ids/ColourControls.h"
 
 class CBitmap;
 class C_ColorButton;
@@ -20,21 +21,14 @@ class QRadioButton;
 
 class C_CurvesAdjustment : public C_LayerAdjView {
 public:
-    static constexpr UINT IDD = 1917;
-    static constexpr int IDC_CURVE = 1745;
-    static constexpr int IDC_POINTS_MODE = 1221;
-    static constexpr int IDC_FREEHAND_MODE = 1521;
-    static constexpr int IDC_SMOOTH = 1751;
-    static constexpr int IDC_LOAD = 836;
-    static constexpr int IDC_SAVE = 837;
-    static constexpr int IDC_INPUT = 1341;
-    static constexpr int IDC_OUTPUT = 1505;
+    static constexpr UINT IDD = IDD_CURVES_ADJUSTMENT;
     static constexpr UINT IDB_POINTS_MODE = 1044;
     static constexpr UINT IDB_FREEHAND_MODE = 1068;
     static constexpr UINT IDB_LOAD = 1051;
     static constexpr UINT IDB_SAVE = 1052;
     // Channel buttons: all, red, green, blue.
-    static constexpr int kChannelIds[4] = {1747, 1749, 1748, 1746};
+    static constexpr int kChannelIds[4] = {IDC_CURVES_ADJ_CHANNEL_ALL, IDC_CURVES_ADJ_CHANNEL_RED,
+                                           IDC_CURVES_ADJ_CHANNEL_GREEN, IDC_CURVES_ADJ_CHANNEL_BLUE};
     static constexpr COLORREF kChannelColors[4] = {0xC0C0C0, 0x0000FF, 0x00FF00, 0xFF0000};
     static constexpr UINT kCurveNotify = UM_CURVE_GRAPH_CHANGED;
 

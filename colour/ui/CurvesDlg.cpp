@@ -76,28 +76,28 @@ C_CurvesDlg::C_CurvesDlg(QWidget* parent)
         QObject::connect(m_pChannels[c], &QRadioButton::clicked, this, [this, c] { SelectChannel(c); });
     }
     // The curve control takes this slot's place at initialisation.
-    Place(new QWidget(this), IDC_CURVE, kMargin, kCurveTop, kCurveSide, kCurveSide);
+    Place(new QWidget(this), IDC_CURVES_CURVE, kMargin, kCurveTop, kCurveSide, kCurveSide);
     const int readouts = kCurveTop + kCurveSide + 6;
     Place(new QLabel(QStringLiteral("Input:"), this), 0, kMargin, readouts, 44, 22);
-    Place(new QLineEdit(this), IDC_INPUT, kMargin + 46, readouts, 44, 22)->setReadOnly(true);
+    Place(new QLineEdit(this), IDC_CURVES_INPUT, kMargin + 46, readouts, 44, 22)->setReadOnly(true);
     Place(new QLabel(QStringLiteral("Output:"), this), 0, kMargin + 100, readouts, 52, 22);
-    Place(new QLineEdit(this), IDC_OUTPUT, kMargin + 154, readouts, 44, 22)->setReadOnly(true);
+    Place(new QLineEdit(this), IDC_CURVES_OUTPUT, kMargin + 154, readouts, 44, 22)->setReadOnly(true);
 
-    m_pPointMode = Place(new QRadioButton(this), IDC_POINT_MODE, kSide, kCurveTop, 48, 26);
-    m_pFreehandMode = Place(new QRadioButton(this), IDC_FREEHAND_MODE, kSide, kCurveTop + 30, 48, 26);
+    m_pPointMode = Place(new QRadioButton(this), IDC_CURVES_POINT_MODE, kSide, kCurveTop, 48, 26);
+    m_pFreehandMode = Place(new QRadioButton(this), IDC_CURVES_FREEHAND_MODE, kSide, kCurveTop + 30, 48, 26);
     auto* modes = new QButtonGroup(this);
     modes->addButton(m_pPointMode);
     modes->addButton(m_pFreehandMode);
     QObject::connect(m_pPointMode, &QRadioButton::clicked, this, [this] { OnModeClicked(); });
     QObject::connect(m_pFreehandMode, &QRadioButton::clicked, this, [this] { OnModeClicked(); });
-    m_pSmooth =
-        Place(new QPushButton(QStringLiteral("&Smooth"), this), IDC_SMOOTH, kSide, kCurveTop + 62, 70, 24);
+    m_pSmooth = Place(new QPushButton(QStringLiteral("&Smooth"), this), IDC_CURVES_SMOOTH, kSide,
+                      kCurveTop + 62, 70, 24);
     QObject::connect(m_pSmooth, &QPushButton::clicked, this, [this] {
         if (m_bCurvePlaced)
             m_pCurve->Smooth();
     });
-    auto* open = Place(new QPushButton(this), IDC_OPEN, kSide, kCurveTop + 96, 28, 26);
-    auto* save = Place(new QPushButton(this), IDC_SAVE, kSide + 32, kCurveTop + 96, 28, 26);
+    auto* open = Place(new QPushButton(this), IDC_TONE_OPEN, kSide, kCurveTop + 96, 28, 26);
+    auto* save = Place(new QPushButton(this), IDC_TONE_SAVE, kSide + 32, kCurveTop + 96, 28, 26);
     QObject::connect(open, &QPushButton::clicked, this, [this] { OnOpenPreset(); });
     QObject::connect(save, &QPushButton::clicked, this, [this] { OnSavePreset(); });
     for (int i = 0; i < 3; ++i) {
@@ -106,7 +106,7 @@ C_CurvesDlg::C_CurvesDlg(QWidget* parent)
         OnCommand(id, BN_CLICKED, [this, id] { OnDropperClicked(id); });
     }
     m_pThumbnail =
-        Place(new COwnerDrawButton(this), IDC_THUMBNAIL, kSide, kCurveTop + 180, kThumbSide, kThumbSide);
+        Place(new COwnerDrawButton(this), IDC_TONE_THUMBNAIL, kSide, kCurveTop + 180, kThumbSide, kThumbSide);
 
     m_pImagePreview = Place(new QCheckBox(QStringLiteral("Image preview"), this), IDC_IMAGE_PREVIEW, kMargin,
                             readouts + 30, 200, 22);
@@ -145,7 +145,7 @@ C_CurvesDlg::C_CurvesDlg(QWidget* parent)
     ResetCurvesLevels(m_levels);
 
     OnMessage(kCurveNotify, [this](WPARAM wParam, LPARAM) -> LRESULT {
-        if (static_cast<int>(wParam) == IDC_CURVE)
+        if (static_cast<int>(wParam) == IDC_CURVES_CURVE)
             ApplyPreview();
         return 0;
     });
@@ -156,11 +156,11 @@ C_CurvesDlg::C_CurvesDlg(QWidget* parent)
     OnMessage(WM_DRAWITEM, [this](WPARAM wParam, LPARAM lParam) -> LRESULT {
         const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
         const int id = static_cast<int>(wParam);
-        if (id == IDC_CURVE && m_bCurvePlaced) {
+        if (id == IDC_CURVES_CURVE && m_bCurvePlaced) {
             m_pCurve->Draw(item);
             return TRUE;
         }
-        if (id == IDC_THUMBNAIL && item && item->pDC) {
+        if (id == IDC_TONE_THUMBNAIL && item && item->pDC) {
             if (!DrawPreviewThumbnail(*item->pDC, m_pThumbnail, m_ctx, m_display))
                 DrawPushButtonFrame(m_pThumbnail, item->pDC, false, nullptr);
             return TRUE;
@@ -192,14 +192,14 @@ bool C_CurvesDlg::OnInitDialog() {
         const UINT ids[5] = {IDB_DROPPER, IDB_OPEN, IDB_SAVE, IDB_FREEHAND, IDB_POINT_MODE};
         for (int i = 0; i < 5; ++i)
             m_bitmaps[i] = LoadSysColorBitmap(ids[i]);
-        SetIcon(GetDlgItem<QPushButton>(IDC_OPEN), m_bitmaps[1]);
-        SetIcon(GetDlgItem<QPushButton>(IDC_SAVE), m_bitmaps[2]);
+        SetIcon(GetDlgItem<QPushButton>(IDC_TONE_OPEN), m_bitmaps[1]);
+        SetIcon(GetDlgItem<QPushButton>(IDC_TONE_SAVE), m_bitmaps[2]);
         SetIcon(m_pFreehandMode, m_bitmaps[3]);
         SetIcon(m_pPointMode, m_bitmaps[4]);
     }
     SetModeButtons(m_nMode);
     if (!m_bCurvePlaced)
-        m_bCurvePlaced = m_pCurve->SubclassDlgItem(IDC_CURVE, this);
+        m_bCurvePlaced = m_pCurve->SubclassDlgItem(IDC_CURVES_CURVE, this);
     m_nDropper = 0;
     m_nChannel = 0;
     m_pChannels[0]->setChecked(true);

@@ -24,6 +24,7 @@
 #include "colour/ui/ToneDlgBase.h"
 #include "image/Image.h"
 #include "platform/Win32Types.h"
+#include "resources/ids/ColourControls.h"
 
 class C_CurveGraphCtrl;
 class CBitmap;
@@ -34,14 +35,7 @@ class QRadioButton;
 
 class C_CurvesDlg : public C_ToneDlgBase {
 public:
-    static constexpr UINT IDD = 1891;
-    // Controls of its own (the shared ones are the base's).
-    static constexpr int IDC_CURVE = 1219;
-    static constexpr int IDC_INPUT = 1341;
-    static constexpr int IDC_OUTPUT = 1505;
-    static constexpr int IDC_POINT_MODE = 548;
-    static constexpr int IDC_FREEHAND_MODE = 855;
-    static constexpr int IDC_SMOOTH = 56078;
+    static constexpr UINT IDD = IDD_CURVES;
     static constexpr UINT kCurveNotify = 0x409;
 
     explicit C_CurvesDlg(QWidget* parent = nullptr);

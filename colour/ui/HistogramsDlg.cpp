@@ -100,16 +100,17 @@ void C_HistogramsDlg::BuildControls() {
         QObject::connect(m_pChannels[c], &QRadioButton::clicked, this, [this, c] { SelectChannel(c); });
     }
     m_pHistogram = Place<C_HistogramButton>(this, IDC_HISTOGRAM, 8, 32, 280, 140);
-    m_pInputSlider = Place<C_MultiThumbSlider>(this, IDC_INPUT_SLIDER, 8, 176, 280, 18);
-    static const int levelIds[5] = {IDC_INPUT_LOW, IDC_INPUT_GAMMA, IDC_INPUT_HIGH, IDC_OUTPUT_LOW,
-                                    IDC_OUTPUT_HIGH};
+    m_pInputSlider = Place<C_MultiThumbSlider>(this, IDC_HISTOGRAMS_INPUT_SLIDER, 8, 176, 280, 18);
+    static const int levelIds[5] = {IDC_HISTOGRAMS_INPUT_LOW, IDC_HISTOGRAMS_INPUT_GAMMA,
+                                    IDC_HISTOGRAMS_INPUT_HIGH, IDC_HISTOGRAMS_OUTPUT_LOW,
+                                    IDC_HISTOGRAMS_OUTPUT_HIGH};
     static const QPoint levelAt[5] = {{8, 198}, {128, 198}, {248, 198}, {8, 268}, {248, 268}};
     for (int i = 0; i < 5; ++i) {
         m_pLevelEdits[i] = Place<QLineEdit>(this, levelIds[i], levelAt[i].x(), levelAt[i].y(), 40, 20);
         QObject::connect(m_pLevelEdits[i], &QLineEdit::textChanged, this, [this] { OnLevelEditChanged(); });
     }
     Label(this, "Output levels:", 8, 224, 120);
-    m_pOutputSlider = Place<C_MultiThumbSlider>(this, IDC_OUTPUT_SLIDER, 8, 246, 280, 18);
+    m_pOutputSlider = Place<C_MultiThumbSlider>(this, IDC_HISTOGRAMS_OUTPUT_SLIDER, 8, 246, 280, 18);
     m_pIndependent = Place<QCheckBox>(this, IDC_INDEPENDENT, 8, 296, 280, 20);
     m_pIndependent->setText(QStringLiteral("Auto-adjust color channels independently"));
     m_pImagePreview = Place<QCheckBox>(this, IDC_IMAGE_PREVIEW, 8, 318, 200, 20);
@@ -123,7 +124,7 @@ void C_HistogramsDlg::BuildControls() {
     // The buttons' column.
     Place<QPushButton>(this, 1, 300, 8, 84, 24, "OK")->setDefault(true);
     Place<QPushButton>(this, 2, 300, 36, 84, 24, "Cancel");
-    auto* help = Place<QPushButton>(this, IDC_HELP, 300, 64, 84, 24, "&Help");
+    auto* help = Place<QPushButton>(this, IDC_HISTOGRAMS_HELP, 300, 64, 84, 24, "&Help");
     QObject::connect(help, &QPushButton::clicked, this, [] { ShowHelpContext(static_cast<int>(IDD)); });
     auto* revert = Place<QPushButton>(this, IDC_REVERT, 300, 92, 84, 24, "&Revert");
     QObject::connect(revert, &QPushButton::clicked, this, [this] { OnRevert(); });
@@ -140,13 +141,13 @@ void C_HistogramsDlg::BuildControls() {
         const int id = autos[i].id;
         QObject::connect(button, &QPushButton::clicked, this, [this, id] { AutoAdjust(AutoMidPoint(id)); });
     }
-    m_pOpen = Place<QPushButton>(this, IDC_OPEN, 300, 244, 26, 24);
-    m_pSave = Place<QPushButton>(this, IDC_SAVE, 330, 244, 26, 24);
+    m_pOpen = Place<QPushButton>(this, IDC_TONE_OPEN, 300, 244, 26, 24);
+    m_pSave = Place<QPushButton>(this, IDC_TONE_SAVE, 330, 244, 26, 24);
     QObject::connect(m_pOpen, &QPushButton::clicked, this, [this] { OnOpenPreset(); });
     QObject::connect(m_pSave, &QPushButton::clicked, this, [this] { OnSavePreset(); });
 
     // The thumbnail and the droppers.
-    m_pThumbnail = Place<COwnerDrawButton>(this, IDC_THUMBNAIL, 396, 8, 156, 156);
+    m_pThumbnail = Place<COwnerDrawButton>(this, IDC_TONE_THUMBNAIL, 396, 8, 156, 156);
     m_pThumbnail->setFocusPolicy(Qt::NoFocus);
     for (int i = 0; i < 3; ++i) {
         m_pDroppers[i] = Place<COwnerDrawButton>(this, kDropperIds[i], 396 + i * 40, 172, 36, 40);
@@ -309,7 +310,7 @@ void C_HistogramsDlg::ReadSliders() {
 }
 
 void C_HistogramsDlg::OnSliderNotify(int sliderId) {
-    if (!m_bRunning || (sliderId != IDC_INPUT_SLIDER && sliderId != IDC_OUTPUT_SLIDER))
+    if (!m_bRunning || (sliderId != IDC_HISTOGRAMS_INPUT_SLIDER && sliderId != IDC_HISTOGRAMS_OUTPUT_SLIDER))
         return;
     ReadSliders();
     WriteLevelEdits();
@@ -461,7 +462,7 @@ LRESULT C_HistogramsDlg::OnDrawItem(int id, DRAWITEMSTRUCT* item) {
         m_pHistogram->Draw(item->pDC);
         return 1;
     }
-    if (id == IDC_THUMBNAIL) {
+    if (id == IDC_TONE_THUMBNAIL) {
         if (!DrawPreviewThumbnail(*item->pDC, m_pThumbnail, m_ctx, m_display))
             DrawPushButtonFrame(m_pThumbnail, item->pDC, false, nullptr);
         return 1;

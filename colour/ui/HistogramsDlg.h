@@ -17,6 +17,7 @@
 
 #include "colour/Levels.h"
 #include "colour/ui/ToneDlgBase.h"
+#include "resources/ids/ColourControls.h"
 
 class CBitmap;
 class CDC;
@@ -30,17 +31,7 @@ class COwnerDrawButton;
 
 class C_HistogramsDlg : public C_ToneDlgBase {
 public:
-    static constexpr UINT IDD = 1909;
-    // Controls of its own (the shared ones are the base's).
-    static constexpr int IDC_HISTOGRAM = 1314;
-    static constexpr int IDC_INPUT_SLIDER = 1315;
-    static constexpr int IDC_OUTPUT_SLIDER = 1506;
-    static constexpr int IDC_INPUT_LOW = 1339;
-    static constexpr int IDC_INPUT_GAMMA = 1340;
-    static constexpr int IDC_INPUT_HIGH = 1338;
-    static constexpr int IDC_OUTPUT_LOW = 1504;
-    static constexpr int IDC_OUTPUT_HIGH = 1503;
-    static constexpr int IDC_HELP = 57670;
+    static constexpr UINT IDD = IDD_HISTOGRAMS;
 
     explicit C_HistogramsDlg(QWidget* parent = nullptr);
     ~C_HistogramsDlg() override;

@@ -51,8 +51,8 @@ C_CalcResolutionDlg::C_CalcResolutionDlg(QWidget* parent) : CDialog(IDD, parent)
         return made;
     };
     m_pMeasures = label(IDC_MEASURES);
-    m_pCurrentWidth = label(IDC_CURRENT_WIDTH);
-    m_pCurrentHeight = label(IDC_CURRENT_HEIGHT);
+    m_pCurrentWidth = label(IDC_CALC_CURRENT_WIDTH);
+    m_pCurrentHeight = label(IDC_CALC_CURRENT_HEIGHT);
     m_pNewResolution = label(IDC_NEW_RESOLUTION);
     auto edit = [this](int id) {
         auto* made = new C_FloatEdit(this);
@@ -61,8 +61,8 @@ C_CalcResolutionDlg::C_CalcResolutionDlg(QWidget* parent) : CDialog(IDD, parent)
         made->SetFormat(10, 3);
         return made;
     };
-    m_pTargetWidth = edit(IDC_TARGET_WIDTH);
-    m_pTargetHeight = edit(IDC_TARGET_HEIGHT);
+    m_pTargetWidth = edit(IDC_CALC_TARGET_WIDTH);
+    m_pTargetHeight = edit(IDC_CALC_TARGET_HEIGHT);
     connect(m_pTargetWidth, &QLineEdit::textChanged, this, [this] { OnTargetWidth(); });
     connect(m_pTargetHeight, &QLineEdit::textChanged, this, [this] { OnTargetHeight(); });
 
@@ -140,11 +140,11 @@ void C_CalcResolutionDlg::Recompute() {
 C_ImageResolutionDlg::C_ImageResolutionDlg(QWidget* parent) : CDialog(IDD, parent) {
     setWindowTitle(QStringLiteral("Image Resolution"));
     m_pResolution = new C_FloatEdit(this);
-    SetDlgCtrlID(m_pResolution, IDC_RESOLUTION);
+    SetDlgCtrlID(m_pResolution, IDC_IMAGE_RES_RESOLUTION);
     m_pResolution->SetRange(1.0, 65000.0);
     m_pResolution->SetFormat(10, 3);
     m_pUnit = new QComboBox(this);
-    SetDlgCtrlID(m_pUnit, IDC_UNIT);
+    SetDlgCtrlID(m_pUnit, IDC_IMAGE_RES_UNIT);
     m_pUnit->addItems({QStringLiteral("Pixels / Inch (DPI)"), QStringLiteral("Pixels / Centimeter")});
     connect(m_pUnit, &QComboBox::activated, this, [this] { OnUnitChanged(); });
     auto* calculate = new QPushButton(QStringLiteral("&Calculate for physical dimensions"), this);

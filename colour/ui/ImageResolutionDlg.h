@@ -5,6 +5,7 @@
 // User-interface thread only.
 
 #include "platform/ui/Dialog.h"
+#include "resources/ids/ColourControls.h"
 
 class C_FloatEdit;
 class C_LayeredImage;
@@ -13,13 +14,7 @@ class QLabel;
 
 class C_CalcResolutionDlg : public CDialog {
 public:
-    static constexpr UINT IDD = 1878;
-    static constexpr int IDC_MEASURES = 1801;
-    static constexpr int IDC_CURRENT_WIDTH = 1217;
-    static constexpr int IDC_CURRENT_HEIGHT = 1215;
-    static constexpr int IDC_TARGET_WIDTH = 1737;
-    static constexpr int IDC_TARGET_HEIGHT = 1736;
-    static constexpr int IDC_NEW_RESOLUTION = 1465;
+    static constexpr UINT IDD = IDD_CALC_RESOLUTION;
 
     explicit C_CalcResolutionDlg(QWidget* parent = nullptr);
 
@@ -56,10 +51,7 @@ private:
 
 class C_ImageResolutionDlg : public CDialog {
 public:
-    static constexpr UINT IDD = 1912;
-    static constexpr int IDC_RESOLUTION = 1455;
-    static constexpr int IDC_UNIT = 1612;
-    static constexpr int IDC_CALCULATE = 1155;
+    static constexpr UINT IDD = IDD_IMAGE_RESOLUTION;
 
     explicit C_ImageResolutionDlg(QWidget* parent = nullptr);
 

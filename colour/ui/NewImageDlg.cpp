@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr UINT IDD_NEW_IMAGE = 1948;
 constexpr int kMaxPixels = 32000;
 constexpr int kFieldWidth = 10;
 constexpr double kInchPerCm = 0.39370078740157477;
@@ -80,9 +79,9 @@ C_NewImageDlg::C_NewImageDlg(C_SizeChoices& choices, QWidget* parent)
 
     auto* dimensions = new QGroupBox(QStringLiteral("Dimensions"), this);
     auto* dimensionsGrid = new QGridLayout(dimensions);
-    m_pWidth = addEdit(IDC_WIDTH);
-    m_pHeight = addEdit(IDC_HEIGHT);
-    m_pUnit = addCombo(IDC_UNIT,
+    m_pWidth = addEdit(IDC_NEW_IMAGE_WIDTH);
+    m_pHeight = addEdit(IDC_NEW_IMAGE_HEIGHT);
+    m_pUnit = addCombo(IDC_NEW_IMAGE_UNIT,
                        {QStringLiteral("Pixels"), QStringLiteral("Inches"), QStringLiteral("Centimeters")});
     addRow(dimensionsGrid, 0, "&Width:", m_pWidth);
     addRow(dimensionsGrid, 1, "&Height:", m_pHeight);
@@ -90,19 +89,19 @@ C_NewImageDlg::C_NewImageDlg(C_SizeChoices& choices, QWidget* parent)
 
     auto* resolution = new QGroupBox(QStringLiteral("Resolution"), this);
     auto* resolutionRow = new QHBoxLayout(resolution);
-    m_pResolution = addEdit(IDC_RESOLUTION);
-    m_pResolutionUnit = addCombo(
-        IDC_RESOLUTION_UNIT, {QStringLiteral("Pixels / Inch (DPI)"), QStringLiteral("Pixels / Centimeter")});
+    m_pResolution = addEdit(IDC_NEW_IMAGE_RESOLUTION);
+    m_pResolutionUnit = addCombo(IDC_NEW_IMAGE_RESOLUTION_UNIT, {QStringLiteral("Pixels / Inch (DPI)"),
+                                                                 QStringLiteral("Pixels / Centimeter")});
     resolutionRow->addWidget(m_pResolution);
     resolutionRow->addWidget(m_pResolutionUnit, 1);
 
     auto* colours = new QGridLayout;
     m_pColors = addCombo(
-        IDC_COLORS,
+        IDC_NEW_IMAGE_COLORS,
         {QStringLiteral("True Color (17 million colors)"), QStringLiteral("Palette based with 256 colors"),
          QStringLiteral("Palette based with 16 colors"), QStringLiteral("Palette based with 2 colors")});
     m_pBackground = addCombo(
-        IDC_BACKGROUND,
+        IDC_NEW_IMAGE_BACKGROUND,
         {QStringLiteral("Transparent"), QStringLiteral("White (255,255,255)"),
          QStringLiteral("Black (0,0,0)"), QStringLiteral("Red (255,0,0)"), QStringLiteral("Green (0,255,0)"),
          QStringLiteral("Blue (0,0,255)"), QStringLiteral("Cyan (0, 255, 255)"),

@@ -8,20 +8,13 @@
 #include "colour/ui/SizeChoices.h"
 #include "common/Sizes.h"
 #include "platform/ui/Dialog.h"
+#include "resources/ids/ColourControls.h"
 
 class C_FloatEdit;
 class QComboBox;
 
 class C_NewImageDlg : public CDialog {
 public:
-    static constexpr int IDC_WIDTH = 1459;
-    static constexpr int IDC_HEIGHT = 1456;
-    static constexpr int IDC_UNIT = 1243;
-    static constexpr int IDC_RESOLUTION = 1455;
-    static constexpr int IDC_RESOLUTION_UNIT = 1612;
-    static constexpr int IDC_COLORS = 1458;
-    static constexpr int IDC_BACKGROUND = 1454;
-
     // Copies the store's new-image defaults; the store is not owned and must
     // outlive the dialog.
     explicit C_NewImageDlg(C_SizeChoices& choices, QWidget* parent = nullptr);

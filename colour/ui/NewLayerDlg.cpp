@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr UINT IDD_NEW_LAYER = 1933;
 // Items 3..10 of the background; 0 is transparent, 1 and 2 the current colours.
 constexpr std::array<COLORREF, 8> kFixedColors = {0xFFFFFF, 0x000000, 0x0000FF, 0x00FF00,
                                                   0xFF0000, 0xFFFF00, 0xFF00FF, 0x00FFFF};
@@ -24,9 +23,9 @@ constexpr std::array<COLORREF, 8> kFixedColors = {0xFFFFFF, 0x000000, 0x0000FF, 
 C_NewLayerDlg::C_NewLayerDlg(QWidget* parent) : CDialog(IDD_NEW_LAYER, parent) {
     setWindowTitle(QStringLiteral("New Layer"));
     m_pTitle = new QLineEdit(this);
-    SetDlgCtrlID(m_pTitle, IDC_TITLE);
+    SetDlgCtrlID(m_pTitle, IDC_NEW_LAYER_TITLE);
     m_pBackground = new QComboBox(this);
-    SetDlgCtrlID(m_pBackground, IDC_BACKGROUND);
+    SetDlgCtrlID(m_pBackground, IDC_NEW_LAYER_BACKGROUND);
     m_pBackground->addItems(
         {QStringLiteral("Transparent"), QStringLiteral("Current Background color"),
          QStringLiteral("Current Foreground color"), QStringLiteral("White (255,255,255)"),

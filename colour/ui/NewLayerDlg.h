@@ -7,15 +7,13 @@
 
 #include "platform/Win32Types.h"
 #include "platform/ui/Dialog.h"
+#include "resources/ids/ColourControls.h"
 
 class QComboBox;
 class QLineEdit;
 
 class C_NewLayerDlg : public CDialog {
 public:
-    static constexpr int IDC_TITLE = 1462;
-    static constexpr int IDC_BACKGROUND = 1461;
-
     explicit C_NewLayerDlg(QWidget* parent = nullptr);
 
     // The colours items 1 and 2 stand for; before the dialog is shown.

@@ -53,19 +53,19 @@ C_NumericTransformDlg::C_NumericTransformDlg(QWidget* parent) : CDialog(IDD, par
         return edit;
     };
 
-    addCheck("Position", IDC_POSITION);
-    m_pX = addInt("X:", IDC_X);
-    m_pY = addInt("Y:", IDC_Y);
-    addCheck("Scale", IDC_SCALE);
-    m_pScaleWidth = addFloat("Width:", IDC_SCALE_WIDTH, "%", kMaxScale);
-    m_pScaleHeight = addFloat("Height:", IDC_SCALE_HEIGHT, "%", kMaxScale);
-    addCheck("Skew", IDC_SKEW);
-    m_pSkewHorizontal = addFloat("Horizontal:", IDC_SKEW_HORIZONTAL, "deg.", kMaxSkew);
-    m_pSkewVertical = addFloat("Vertical:", IDC_SKEW_VERTICAL, "deg.", kMaxSkew);
-    addCheck("Rotate", IDC_ROTATION);
-    m_pRotate = addFloat("Angle:", IDC_ROTATE, "deg.", kMaxAngle);
+    addCheck("Position", IDC_TRANSFORM_POSITION);
+    m_pX = addInt("X:", IDC_TRANSFORM_X);
+    m_pY = addInt("Y:", IDC_TRANSFORM_Y);
+    addCheck("Scale", IDC_TRANSFORM_SCALE);
+    m_pScaleWidth = addFloat("Width:", IDC_TRANSFORM_SCALE_WIDTH, "%", kMaxScale);
+    m_pScaleHeight = addFloat("Height:", IDC_TRANSFORM_SCALE_HEIGHT, "%", kMaxScale);
+    addCheck("Skew", IDC_TRANSFORM_SKEW);
+    m_pSkewHorizontal = addFloat("Horizontal:", IDC_TRANSFORM_SKEW_HORIZONTAL, "deg.", kMaxSkew);
+    m_pSkewVertical = addFloat("Vertical:", IDC_TRANSFORM_SKEW_VERTICAL, "deg.", kMaxSkew);
+    addCheck("Rotate", IDC_TRANSFORM_ROTATION);
+    m_pRotate = addFloat("Angle:", IDC_TRANSFORM_ROTATE, "deg.", kMaxAngle);
     m_pRotateButton = new C_AngleButton(this);
-    SetDlgCtrlID(m_pRotateButton, IDC_ROTATE_BUTTON);
+    SetDlgCtrlID(m_pRotateButton, IDC_TRANSFORM_ROTATE_BUTTON);
     m_pRotateButton->setFixedSize(40, 40);
     grid->addWidget(m_pRotateButton, row - 1, 3);
 
@@ -87,10 +87,10 @@ bool C_NumericTransformDlg::OnInitDialog() {
     m_pRotate->SetText(m_values.rotation);
     m_pRotateButton->SetAngleDegrees(m_pRotate->GetValue());
     m_pRotateButton->SetLinkedEdit(m_pRotate, true);
-    const std::pair<int, int> checks[] = {{IDC_POSITION, m_values.positionFlag},
-                                          {IDC_SCALE, m_values.scaleFlag},
-                                          {IDC_SKEW, m_values.skewFlag},
-                                          {IDC_ROTATION, m_values.rotationFlag}};
+    const std::pair<int, int> checks[] = {{IDC_TRANSFORM_POSITION, m_values.positionFlag},
+                                          {IDC_TRANSFORM_SCALE, m_values.scaleFlag},
+                                          {IDC_TRANSFORM_SKEW, m_values.skewFlag},
+                                          {IDC_TRANSFORM_ROTATION, m_values.rotationFlag}};
     for (const auto& [id, flag] : checks) {
         if (auto* check = GetDlgItem<QCheckBox>(id))
             check->setChecked(flag != 0);
@@ -99,10 +99,10 @@ bool C_NumericTransformDlg::OnInitDialog() {
 }
 
 void C_NumericTransformDlg::OnOK() {
-    auto* position = GetDlgItem<QCheckBox>(IDC_POSITION);
-    auto* scale = GetDlgItem<QCheckBox>(IDC_SCALE);
-    auto* skew = GetDlgItem<QCheckBox>(IDC_SKEW);
-    auto* rotation = GetDlgItem<QCheckBox>(IDC_ROTATION);
+    auto* position = GetDlgItem<QCheckBox>(IDC_TRANSFORM_POSITION);
+    auto* scale = GetDlgItem<QCheckBox>(IDC_TRANSFORM_SCALE);
+    auto* skew = GetDlgItem<QCheckBox>(IDC_TRANSFORM_SKEW);
+    auto* rotation = GetDlgItem<QCheckBox>(IDC_TRANSFORM_ROTATION);
     if (!position || !scale || !skew || !rotation)
         return;
     m_values.dialogValue = 1;

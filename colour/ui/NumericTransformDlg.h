@@ -17,6 +17,7 @@
 
 #include "effects/ModalToolLinks.h"
 #include "platform/ui/Dialog.h"
+#include "resources/ids/ColourControls.h"
 
 class C_AngleButton;
 class C_FloatEdit;
@@ -25,21 +26,7 @@ class QCheckBox;
 
 class C_NumericTransformDlg : public CDialog {
 public:
-    static constexpr UINT IDD = 1935;
-
-    // Control ids.
-    static constexpr int IDC_X = 1857;
-    static constexpr int IDC_Y = 1858;
-    static constexpr int IDC_SCALE_WIDTH = 1856;
-    static constexpr int IDC_SCALE_HEIGHT = 1850;
-    static constexpr int IDC_SKEW_HORIZONTAL = 1851;
-    static constexpr int IDC_SKEW_VERTICAL = 1855;
-    static constexpr int IDC_ROTATE = 1845;
-    static constexpr int IDC_ROTATE_BUTTON = 1846;
-    static constexpr int IDC_POSITION = 1257;
-    static constexpr int IDC_SCALE = 1848;
-    static constexpr int IDC_SKEW = 1849;
-    static constexpr int IDC_ROTATION = 1847;
+    static constexpr UINT IDD = IDD_NUMERIC_TRANSFORM;
 
     // Ranges of the edits.
     static constexpr int kMaxOffset = 4000;

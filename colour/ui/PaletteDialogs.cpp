@@ -31,10 +31,6 @@
 
 namespace {
 
-constexpr UINT IDD_COLOR_COUNT = 1889;
-constexpr UINT IDD_DELETE_ENTRIES = 1938;
-constexpr UINT IDD_SORT_PALETTE = 1939;
-
 QRadioButton* AddRadio(QWidget* parent, int id, const char* text, QButtonGroup* group) {
     auto* radio = new QRadioButton(QString::fromUtf8(text), parent);
     SetDlgCtrlID(radio, id);
@@ -87,14 +83,14 @@ C_ColorCountDlg::C_ColorCountDlg(QWidget* parent) : CDialog(IDD_COLOR_COUNT, par
     setWindowTitle(QStringLiteral("Color Count - Current Layer Total and by Palette Entry"));
     SetKeepPlacement(false);
     m_pList = new QTreeWidget(this);
-    SetDlgCtrlID(m_pList, IDC_LIST);
+    SetDlgCtrlID(m_pList, IDC_COLOR_COUNT_LIST);
     m_pList->setRootIsDecorated(false);
     m_pList->setColumnCount(3);
     m_pList->setHeaderLabels(
         {QStringLiteral("Entry#"), QStringLiteral("(R,G,B)"), QStringLiteral("#Pixels")});
     m_pList->setMinimumSize(320, 260);
     m_pUsed = new QLineEdit(this);
-    SetDlgCtrlID(m_pUsed, IDC_USED);
+    SetDlgCtrlID(m_pUsed, IDC_COLOR_COUNT_USED);
     m_pUsed->setReadOnly(true);
     auto* usedLabel = new QLabel(QStringLiteral("Colors Used:"), this);
     usedLabel->setBuddy(m_pUsed);
@@ -149,14 +145,14 @@ C_DeletePaletteEntriesDlg::C_DeletePaletteEntriesDlg(QWidget* parent) : CDialog(
     LoadPaletteDeleteEntriesOptions(m_options);
 
     auto* group = new QButtonGroup(this);
-    m_modes = {AddRadio(this, IDC_UNUSED, "&Unused Entries", group),
-               AddRadio(this, IDC_FOREGROUND, "&Foreground Entry", group),
-               AddRadio(this, IDC_BACKGROUND, "&Background Entry", group),
-               AddRadio(this, IDC_FEWER, "&Entries used by less than", group)};
+    m_modes = {AddRadio(this, IDC_DELETE_UNUSED, "&Unused Entries", group),
+               AddRadio(this, IDC_DELETE_FOREGROUND, "&Foreground Entry", group),
+               AddRadio(this, IDC_DELETE_BACKGROUND, "&Background Entry", group),
+               AddRadio(this, IDC_DELETE_FEWER, "&Entries used by less than", group)};
     m_pPixels = new QLineEdit(this);
-    SetDlgCtrlID(m_pPixels, IDC_PIXELS);
+    SetDlgCtrlID(m_pPixels, IDC_DELETE_PIXELS);
     m_pPixels->setMaximumWidth(70);
-    m_pSpin = AddSpin(this, IDC_PIXELS_SPIN, m_pPixels, [this] { ReadPixels(); });
+    m_pSpin = AddSpin(this, IDC_DELETE_PIXELS_SPIN, m_pPixels, [this] { ReadPixels(); });
     m_pSpin->SetRange32(1, kMaxPixels);
 
     auto* box = new QGroupBox(QStringLiteral("Delete"), this);
@@ -245,37 +241,37 @@ C_SortPaletteDlg::C_SortPaletteDlg(QWidget* parent) : CDialog(IDD_SORT_PALETTE, 
     LoadPaletteSortEntriesOptions(m_options);
 
     auto* kind = new QButtonGroup(this);
-    m_pPredefined = AddRadio(this, IDC_PREDEFINED, "&Pre-defined", kind);
-    m_pUserDefined = AddRadio(this, IDC_USER_DEFINED, "&User-defined Expression on Variables:", kind);
+    m_pPredefined = AddRadio(this, IDC_SORT_PREDEFINED, "&Pre-defined", kind);
+    m_pUserDefined = AddRadio(this, IDC_SORT_USER_DEFINED, "&User-defined Expression on Variables:", kind);
     // Each channel-order radio sorts by the order its label names.
     auto* keys = new QButtonGroup(this);
     const struct {
         int id;
         const char* text;
         int key;
-    } keyRadios[] = {{IDC_UTILIZATION, "&Utilization", kSortByUsage},
-                     {IDC_BRIGHTNESS, "Brigh&tness", kSortByLuminance},
-                     {IDC_RGB, "&RGB", kSortByRgb},
-                     {IDC_GRB, "&GRB", kSortByGrb},
-                     {IDC_BRG, "&BRG", kSortByBrg},
-                     {IDC_RBG, "&RBG", kSortByRbg},
-                     {IDC_GBR, "&GBR", kSortByGbr},
-                     {IDC_BGR, "&BGR", kSortByBgr}};
+    } keyRadios[] = {{IDC_SORT_UTILIZATION, "&Utilization", kSortByUsage},
+                     {IDC_SORT_BRIGHTNESS, "Brigh&tness", kSortByLuminance},
+                     {IDC_SORT_RGB, "&RGB", kSortByRgb},
+                     {IDC_SORT_GRB, "&GRB", kSortByGrb},
+                     {IDC_SORT_BRG, "&BRG", kSortByBrg},
+                     {IDC_SORT_RBG, "&RBG", kSortByRbg},
+                     {IDC_SORT_GBR, "&GBR", kSortByGbr},
+                     {IDC_SORT_BGR, "&BGR", kSortByBgr}};
     for (const auto& radio : keyRadios)
         m_keys.emplace_back(AddRadio(this, radio.id, radio.text, keys), radio.key);
     m_pExpression = new QLineEdit(this);
-    SetDlgCtrlID(m_pExpression, IDC_EXPRESSION);
+    SetDlgCtrlID(m_pExpression, IDC_SORT_EXPRESSION);
     auto* order = new QButtonGroup(this);
-    m_pAscending = AddRadio(this, IDC_ASCENDING, "&Ascending", order);
-    m_pDescending = AddRadio(this, IDC_DESCENDING, "&Descending", order);
+    m_pAscending = AddRadio(this, IDC_SORT_ASCENDING, "&Ascending", order);
+    m_pDescending = AddRadio(this, IDC_SORT_DESCENDING, "&Descending", order);
     m_pFirst = new QLineEdit(this);
-    SetDlgCtrlID(m_pFirst, IDC_FIRST);
+    SetDlgCtrlID(m_pFirst, IDC_SORT_FIRST);
     m_pFirst->setMaximumWidth(50);
-    m_pFirstSpin = AddSpin(this, IDC_FIRST_SPIN, m_pFirst, [this] { OnFirstChanged(); });
+    m_pFirstSpin = AddSpin(this, IDC_SORT_FIRST_SPIN, m_pFirst, [this] { OnFirstChanged(); });
     m_pLast = new QLineEdit(this);
-    SetDlgCtrlID(m_pLast, IDC_LAST);
+    SetDlgCtrlID(m_pLast, IDC_SORT_LAST);
     m_pLast->setMaximumWidth(50);
-    m_pLastSpin = AddSpin(this, IDC_LAST_SPIN, m_pLast, [this] { OnLastChanged(); });
+    m_pLastSpin = AddSpin(this, IDC_SORT_LAST_SPIN, m_pLast, [this] { OnLastChanged(); });
 
     auto* keyBox = new QGroupBox(QStringLiteral("Sort key"), this);
     auto* keyGrid = new QGridLayout(keyBox);

@@ -11,6 +11,7 @@
 #include "common/OptionGroups.h"
 #include "platform/Win32Types.h"
 #include "platform/ui/Dialog.h"
+#include "resources/ids/ColourControls.h"
 
 class C_Image;
 class CSpinButtonCtrl;
@@ -22,9 +23,6 @@ class QTreeWidget;
 // per palette entry with its pixel count, and the number of colours used.
 class C_ColorCountDlg : public CDialog {
 public:
-    static constexpr int IDC_LIST = 1512;
-    static constexpr int IDC_USED = 1511;
-
     explicit C_ColorCountDlg(QWidget* parent = nullptr);
 
     // Before the dialog runs: the palette and its entry count, the pixels of
@@ -46,12 +44,6 @@ private:
 // OK stores them.
 class C_DeletePaletteEntriesDlg : public CDialog {
 public:
-    static constexpr int IDC_UNUSED = 1231;
-    static constexpr int IDC_FOREGROUND = 1232;
-    static constexpr int IDC_BACKGROUND = 1233;
-    static constexpr int IDC_FEWER = 1234;
-    static constexpr int IDC_PIXELS = 1235;
-    static constexpr int IDC_PIXELS_SPIN = 1236;
     static constexpr int kMaxPixels = 32767;
 
     explicit C_DeletePaletteEntriesDlg(QWidget* parent = nullptr);
@@ -78,23 +70,6 @@ private:
 // OK test-sorts the image's palette and stores them only when that works.
 class C_SortPaletteDlg : public CDialog {
 public:
-    static constexpr int IDC_UTILIZATION = 1701;
-    static constexpr int IDC_BRIGHTNESS = 1702;
-    static constexpr int IDC_RGB = 1703;
-    static constexpr int IDC_RBG = 1704;
-    static constexpr int IDC_GBR = 1705;
-    static constexpr int IDC_GRB = 1706;
-    static constexpr int IDC_BRG = 1707;
-    static constexpr int IDC_BGR = 1708;
-    static constexpr int IDC_ASCENDING = 1709;
-    static constexpr int IDC_DESCENDING = 1710;
-    static constexpr int IDC_EXPRESSION = 1711;
-    static constexpr int IDC_LAST = 1712;
-    static constexpr int IDC_FIRST = 1713;
-    static constexpr int IDC_PREDEFINED = 1714;
-    static constexpr int IDC_USER_DEFINED = 1715;
-    static constexpr int IDC_LAST_SPIN = 1716;
-    static constexpr int IDC_FIRST_SPIN = 1717;
     static constexpr int kMaxExpression = 200;
 
     explicit C_SortPaletteDlg(QWidget* parent = nullptr);

@@ -26,8 +26,8 @@ constexpr WORD kPickedPaletteEntry = 1;
 
 C_PaletteTransparencyDlg::C_PaletteTransparencyDlg(QWidget* parent) : CDialog(IDD, parent) {
     setWindowTitle(QStringLiteral("Palette Transparency"));
-    const SpinEditField index =
-        AddSpinEdit(this, IDC_INDEX, IDC_INDEX_SPIN, [this] { ApplyIndex(GetWindowInt(m_pIndex)); });
+    const SpinEditField index = AddSpinEdit(this, IDC_TRANSPARENCY_INDEX, IDC_TRANSPARENCY_INDEX_SPIN,
+                                            [this] { ApplyIndex(GetWindowInt(m_pIndex)); });
     m_pIndex = index.edit;
     m_pSpin = index.spin;
     auto* label = new QLabel(QStringLiteral("Transparent palette &index:"), this);

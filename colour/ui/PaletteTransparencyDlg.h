@@ -11,6 +11,7 @@
 
 #include "platform/Win32Types.h"
 #include "platform/ui/Dialog.h"
+#include "resources/ids/ColourControls.h"
 
 class C_Image;
 class C_IntEdit;
@@ -31,10 +32,7 @@ public:
 
 class C_PaletteTransparencyDlg : public CDialog {
 public:
-    static constexpr UINT IDD = 1972;
-    static constexpr int IDC_INDEX = 1780;
-    static constexpr int IDC_INDEX_SPIN = 1781;
-    static constexpr int IDC_USES_TRANSPARENCY = 1806;
+    static constexpr UINT IDD = IDD_PALETTE_TRANSPARENCY;
 
     explicit C_PaletteTransparencyDlg(QWidget* parent = nullptr);
 

@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr UINT IDD_RESIZE_IMAGE = 1952;
 constexpr int kHelpRedimension = 1950;
 
 constexpr int kFieldWidth = 10;
@@ -59,10 +58,10 @@ C_ResizeImageDlg::C_ResizeImageDlg(C_SizeChoices& choices, QWidget* parent)
         SetDlgCtrlID(edit, id);
         return edit;
     };
-    m_pWidth = addEdit(IDC_WIDTH);
-    m_pHeight = addEdit(IDC_HEIGHT);
+    m_pWidth = addEdit(IDC_RESIZE_WIDTH);
+    m_pHeight = addEdit(IDC_RESIZE_HEIGHT);
     m_pUnit = new QComboBox(this);
-    SetDlgCtrlID(m_pUnit, IDC_UNIT);
+    SetDlgCtrlID(m_pUnit, IDC_RESIZE_UNIT);
     m_pUnit->addItems({QStringLiteral("Pixels"), QStringLiteral("Inches"), QStringLiteral("Centimeters")});
     m_pVisibleAreas = new QPushButton(QStringLiteral("&Visible/Painted Areas!"), this);
     SetDlgCtrlID(m_pVisibleAreas, IDC_VISIBLE_AREAS);
@@ -96,10 +95,10 @@ C_ResizeImageDlg::C_ResizeImageDlg(C_SizeChoices& choices, QWidget* parent)
 
     m_pPreserveAspect = new QCheckBox(QStringLiteral("Preserve Aspect Ra&tio"), this);
     m_pAllLayers = new QCheckBox(QStringLiteral("Resize &All Layers"), this);
-    SetDlgCtrlID(m_pPreserveAspect, IDC_PRESERVE_ASPECT);
-    SetDlgCtrlID(m_pAllLayers, IDC_ALL_LAYERS);
+    SetDlgCtrlID(m_pPreserveAspect, IDC_RESIZE_PRESERVE_ASPECT);
+    SetDlgCtrlID(m_pAllLayers, IDC_RESIZE_ALL_LAYERS);
     m_pMethod = new QComboBox(this);
-    SetDlgCtrlID(m_pMethod, IDC_METHOD);
+    SetDlgCtrlID(m_pMethod, IDC_RESIZE_METHOD);
     m_pMethod->addItems({QStringLiteral("Auto"), QStringLiteral("Nearest Neighbor"),
                          QStringLiteral("Bilinear filter"), QStringLiteral("Bicubic filter"),
                          QStringLiteral("Hermite filter"), QStringLiteral("Bell filter"),
@@ -114,7 +113,7 @@ C_ResizeImageDlg::C_ResizeImageDlg(C_SizeChoices& choices, QWidget* parent)
     auto* resolution = new QGroupBox(QStringLiteral("Image Resolution"), this);
     auto* resolutionRow = new QHBoxLayout(resolution);
     m_pResolution = new QLabel(this);
-    SetDlgCtrlID(m_pResolution, IDC_RESOLUTION);
+    SetDlgCtrlID(m_pResolution, IDC_RESIZE_RESOLUTION);
     resolutionRow->addWidget(m_pResolution);
 
     auto* column = new QVBoxLayout;

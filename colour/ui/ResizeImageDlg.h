@@ -10,6 +10,7 @@
 #include "colour/ui/SizeChoices.h"
 #include "common/Sizes.h"
 #include "platform/ui/Dialog.h"
+#include "resources/ids/ColourControls.h"
 
 class C_FloatEdit;
 class QCheckBox;
@@ -21,20 +22,6 @@ class C_ResizeImageDlg : public CDialog {
 public:
     static constexpr int kModeRedimension = 0;
     static constexpr int kModeResize = 1;
-
-    // Control ids.
-    static constexpr int IDC_WIDTH = 1459;
-    static constexpr int IDC_HEIGHT = 1456;
-    static constexpr int IDC_UNIT = 1243;
-    static constexpr int IDC_VISIBLE_AREAS = 1152;
-    static constexpr int IDC_PERCENT_WIDTH = 1537;
-    static constexpr int IDC_OF_WIDTH = 1539;
-    static constexpr int IDC_PERCENT_HEIGHT = 1536;
-    static constexpr int IDC_OF_HEIGHT = 1538;
-    static constexpr int IDC_PRESERVE_ASPECT = 1689;
-    static constexpr int IDC_ALL_LAYERS = 1683;
-    static constexpr int IDC_METHOD = 2484;
-    static constexpr int IDC_RESOLUTION = 1331;
 
     // The choices store is not owned and must outlive the dialog.
     explicit C_ResizeImageDlg(C_SizeChoices& choices, QWidget* parent = nullptr);

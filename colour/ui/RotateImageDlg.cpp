@@ -37,19 +37,19 @@ C_RotateImageDlg::C_RotateImageDlg(QWidget* parent) : CDialog(IDD, parent) {
         connect(made, &QPushButton::clicked, this, [this, angle] { SetAngle(angle); });
         return made;
     };
-    QPushButton* right = button(IDC_RIGHT, "&Right (clockwise)", 90.0);
-    QPushButton* left = button(IDC_LEFT, "&Left", -90.0);
-    QPushButton* upsideDown = button(IDC_UPSIDE_DOWN, "&Upside down", 180.0);
+    QPushButton* right = button(IDC_ROTATE_RIGHT, "&Right (clockwise)", 90.0);
+    QPushButton* left = button(IDC_ROTATE_LEFT, "&Left", -90.0);
+    QPushButton* upsideDown = button(IDC_ROTATE_UPSIDE_DOWN, "&Upside down", 180.0);
     auto* byAngle = new QRadioButton(QStringLiteral("Angle in &Degrees:"), this);
-    SetDlgCtrlID(byAngle, IDC_BY_ANGLE);
+    SetDlgCtrlID(byAngle, IDC_ROTATE_BY_ANGLE);
     m_pAngle = new C_FloatEdit(this);
-    SetDlgCtrlID(m_pAngle, IDC_ANGLE);
+    SetDlgCtrlID(m_pAngle, IDC_ROTATE_ANGLE);
     m_pAngleButton = new C_AngleButton(this);
-    SetDlgCtrlID(m_pAngleButton, IDC_ANGLE_BUTTON);
+    SetDlgCtrlID(m_pAngleButton, IDC_ROTATE_ANGLE_BUTTON);
     m_pAngleButton->setFixedSize(40, 40);
     connect(m_pAngle, &QLineEdit::textChanged, this, [this] { OnAngleEdited(); });
     m_pAllLayers = new QCheckBox(QStringLiteral("Rotate &All Layers"), this);
-    SetDlgCtrlID(m_pAllLayers, IDC_ALL_LAYERS);
+    SetDlgCtrlID(m_pAllLayers, IDC_ROTATE_ALL_LAYERS);
 
     auto* grid = new QGridLayout;
     grid->addWidget(right, 0, 0, 1, 3);
@@ -66,7 +66,7 @@ C_RotateImageDlg::C_RotateImageDlg(QWidget* parent) : CDialog(IDD, parent) {
 
 bool C_RotateImageDlg::OnInitDialog() {
     const bool result = CDialog::OnInitDialog();
-    GetDlgItem<QRadioButton>(IDC_BY_ANGLE)->setChecked(true);
+    GetDlgItem<QRadioButton>(IDC_ROTATE_BY_ANGLE)->setChecked(true);
     m_pAngle->SetRange(-180.0, 180.0);
     ++g_settingAngle;
     m_pAngle->SetValue(m_angle);

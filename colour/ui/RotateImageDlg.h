@@ -5,6 +5,7 @@
 // construction and written by GetResult. User-interface thread only.
 
 #include "platform/ui/Dialog.h"
+#include "resources/ids/ColourControls.h"
 
 class C_AngleButton;
 class C_FloatEdit;
@@ -12,14 +13,7 @@ class QCheckBox;
 
 class C_RotateImageDlg : public CDialog {
 public:
-    static constexpr UINT IDD = 1953;
-    static constexpr int IDC_RIGHT = 1620;
-    static constexpr int IDC_LEFT = 1619;
-    static constexpr int IDC_UPSIDE_DOWN = 1621;
-    static constexpr int IDC_BY_ANGLE = 1618;
-    static constexpr int IDC_ANGLE = 1616;
-    static constexpr int IDC_ANGLE_BUTTON = 1108;
-    static constexpr int IDC_ALL_LAYERS = 1638;
+    static constexpr UINT IDD = IDD_ROTATE_IMAGE;
 
     explicit C_RotateImageDlg(QWidget* parent = nullptr);
 

@@ -25,13 +25,6 @@
 
 namespace {
 
-constexpr UINT IDD_EXPAND_CONTRACT = 1888;
-constexpr UINT IDD_SELECT_IMAGE = 1955;
-constexpr UINT IDD_SELECTION_BOUNDARY = 1956;
-constexpr UINT IDD_MARQUEE_OPTIONS = 1957;
-constexpr UINT IDD_SELECTION_OPACITY = 1958;
-constexpr UINT IDD_THRESHOLD_SELECTION = 1967;
-constexpr UINT IDD_MARQUEE_WARNING = 1981;
 constexpr int kHelpBoundary = 1871;
 
 constexpr int kMinPixels = 1;
@@ -85,7 +78,8 @@ void FinishLayout(CDialog* dialog, QLayout* column, std::function<int()> helpCon
 
 C_ExpandContractDlg::C_ExpandContractDlg(QWidget* parent) : CDialog(IDD_EXPAND_CONTRACT, parent) {
     setWindowTitle(QStringLiteral("Selection Expand/Contract"));
-    const SpinEditField amount = AddSpinEdit(this, IDC_AMOUNT, IDC_AMOUNT_SPIN);
+    const SpinEditField amount =
+        AddSpinEdit(this, IDC_EXPAND_CONTRACT_AMOUNT, IDC_EXPAND_CONTRACT_AMOUNT_SPIN);
     m_pAmount = amount.edit;
     m_pSpin = amount.spin;
 
@@ -109,7 +103,7 @@ C_ExpandContractDlg::C_ExpandContractDlg(QWidget* parent) : CDialog(IDD_EXPAND_C
     auto* contractBox = new QGroupBox(QStringLiteral("When contracting"), this);
     auto* contractColumn = new QVBoxLayout(contractBox);
     auto* contractGroup = new QButtonGroup(this);
-    m_contractOptions.push_back(AddRadio(contractBox, IDC_PRESERVE,
+    m_contractOptions.push_back(AddRadio(contractBox, IDC_EXPAND_CONTRACT_PRESERVE,
                                          "&Preserve original opacity on remaining selection", contractGroup));
     m_contractOptions.push_back(AddRadio(contractBox, IDC_CONTRACT_SIMILAR,
                                          "&Make contracted selection similar to original", contractGroup));

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/ui/Dialog.h"
+#include "resources/ids/ColourControls.h"
 
 class C_Image;
 class C_IntEdit;
@@ -23,20 +24,6 @@ class QRadioButton;
 // settings when the dialog ends, also after Cancel; the amount only after OK.
 class C_ExpandContractDlg : public CDialog {
 public:
-    static constexpr int IDC_AMOUNT = 1264;
-    static constexpr int IDC_AMOUNT_SPIN = 1152;
-    static constexpr int IDC_EXPAND = 1590;
-    static constexpr int IDC_CONTRACT = 1591;
-    // Expand options 0..4.
-    static constexpr int IDC_BOUNDARY_AVERAGE = 1118;
-    static constexpr int IDC_BOUNDARY_MAXIMUM = 1428;
-    static constexpr int IDC_AVERAGE = 1119;
-    static constexpr int IDC_MAXIMUM = 1429;
-    static constexpr int IDC_SIMILAR = 1673;
-    // Contract options 3 and 4.
-    static constexpr int IDC_PRESERVE = 1202;
-    static constexpr int IDC_CONTRACT_SIMILAR = 1203;
-
     explicit C_ExpandContractDlg(QWidget* parent = nullptr);
 
     // After IDOK: the pixels (negative for contract) and the option of that direction.
@@ -66,15 +53,6 @@ class C_SelectionBoundaryDlg : public CDialog {
 public:
     static constexpr int kModeBoundary = 0;
     static constexpr int kModeFeather = 1;
-
-    static constexpr int IDC_SIZE_LABEL = 1573;
-    static constexpr int IDC_SIZE = 1650;
-    static constexpr int IDC_SIZE_SPIN = 1651;
-    static constexpr int IDC_WET_EDGES = 1025;
-    static constexpr int IDC_ELEMENT_LABEL = 1577;
-    static constexpr int IDC_CIRCLE = 1730;
-    static constexpr int IDC_SQUARE = 1732;
-    static constexpr int IDC_LOZENGE = 1731;
 
     explicit C_SelectionBoundaryDlg(QWidget* parent = nullptr);
 
@@ -108,12 +86,6 @@ private:
 // "Change Selection Opacity" (dialog 1958).
 class C_SelectionOpacityDlg : public CDialog {
 public:
-    static constexpr int IDC_VALUE = 1658;
-    static constexpr int IDC_VALUE_SPIN = 1659;
-    static constexpr int IDC_RANGE = 1479;
-    static constexpr int IDC_ABSOLUTE = 1088;
-    static constexpr int IDC_RELATIVE = 1602;
-
     explicit C_SelectionOpacityDlg(QWidget* parent = nullptr);
 
     // After IDOK: absolute mode gives the mask level of the percentage, relative
@@ -141,15 +113,6 @@ private:
 // "Threshold Selection" (dialog 1967). The minimum never stays above the maximum.
 class C_ThresholdSelectionDlg : public CDialog {
 public:
-    static constexpr int IDC_DO_THRESHOLD = 1248;
-    static constexpr int IDC_THRESHOLD = 1756;
-    static constexpr int IDC_THRESHOLD_SPIN = 1754;
-    static constexpr int IDC_DO_SCALE = 1255;
-    static constexpr int IDC_MAX = 1431;
-    static constexpr int IDC_MAX_SPIN = 1430;
-    static constexpr int IDC_MIN = 1440;
-    static constexpr int IDC_MIN_SPIN = 1439;
-
     explicit C_ThresholdSelectionDlg(QWidget* parent = nullptr);
 
     // After IDOK; the three levels are mask levels (0..255).
@@ -189,9 +152,6 @@ struct SelectImageSource {
 // "Select Image" (dialog 1955).
 class C_SelectImageDlg : public CDialog {
 public:
-    static constexpr int IDC_IMAGES = 1414;
-    static constexpr int IDC_RESIZE = 1178;
-
     explicit C_SelectImageDlg(QWidget* parent = nullptr);
 
     // Before the dialog is shown: the open image documents, in order (the
@@ -216,10 +176,6 @@ private:
 // "Selection Marquee" (dialog 1957).
 class C_MarqueeOptionsDlg : public CDialog {
 public:
-    static constexpr int IDC_MIN_TRANSPARENCY = 1667;
-    static constexpr int IDC_MIN_TRANSPARENCY_SPIN = 1666;
-    static constexpr int IDC_WARNING = 1813;
-
     explicit C_MarqueeOptionsDlg(QWidget* parent = nullptr);
 
     // Before the dialog is shown: the minimum transparency percentage and the warning flag.
@@ -244,8 +200,6 @@ private:
 // again" check and a Close button. Keeps no placement.
 class C_MarqueeWarningDlg : public CDialog {
 public:
-    static constexpr int IDC_DO_NOT_DISPLAY = 1178;
-
     explicit C_MarqueeWarningDlg(QWidget* parent = nullptr);
 
     // The check shows the inverted flag.

@@ -37,11 +37,11 @@ struct AdvancedEdit {
     int x;
     int y;
 };
-constexpr AdvancedEdit kAdvancedEdits[5] = {{C_ToneDlgBase::IDC_WHITE_CLIP, "White clip %:", 110, 22},
-                                            {C_ToneDlgBase::IDC_BLACK_CLIP, "Black clip %:", 110, 50},
-                                            {C_ToneDlgBase::IDC_GAMMA_NORMAL, "Normal:", 330, 22},
-                                            {C_ToneDlgBase::IDC_GAMMA_LOW_KEY, "Low key:", 330, 50},
-                                            {C_ToneDlgBase::IDC_GAMMA_HIGH_KEY, "Hi key:", 330, 78}};
+constexpr AdvancedEdit kAdvancedEdits[5] = {{IDC_WHITE_CLIP, "White clip %:", 110, 22},
+                                            {IDC_BLACK_CLIP, "Black clip %:", 110, 50},
+                                            {IDC_GAMMA_NORMAL, "Normal:", 330, 22},
+                                            {IDC_GAMMA_LOW_KEY, "Low key:", 330, 50},
+                                            {IDC_GAMMA_HIGH_KEY, "Hi key:", 330, 78}};
 
 double DefaultMidPoint(int which) {
     static const double gammas[3] = {1.0, 1.3, 0.7};

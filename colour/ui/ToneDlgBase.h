@@ -16,6 +16,7 @@
 #include "image/ImageRecords.h"
 #include "platform/Win32Types.h"
 #include "platform/ui/Dialog.h"
+#include "resources/ids/ColourControls.h"
 
 class CBitmap;
 class QCheckBox;
@@ -26,29 +27,9 @@ class QPushButton;
 class C_ToneDlgBase : public CDialog {
 public:
     // The controls both templates share.
-    static constexpr int kChannelIds[4] = {1106, 1601, 1305, 1127};  // all, red, green, blue
-    static constexpr int IDC_INDEPENDENT = 1178;
-    static constexpr int IDC_IMAGE_PREVIEW = 1113;
-    static constexpr int IDC_AUTO_NORMAL = 56074;
-    static constexpr int IDC_AUTO_LOW_KEY = 56077;
-    static constexpr int IDC_AUTO_HIGH_KEY = 56076;
-    static constexpr int IDC_REVERT = 1615;
-    static constexpr int IDC_MAKE_LAYER = 1616;
-    static constexpr int IDC_ADVANCED = 1103;
-    static constexpr int IDC_ADVANCED_GROUP = 1104;
-    static constexpr int IDC_WHITE_CLIP = 1844;
-    static constexpr int IDC_BLACK_CLIP = 1124;
-    static constexpr int IDC_GAMMA_NORMAL = 1473;
-    static constexpr int IDC_GAMMA_LOW_KEY = 1419;
-    static constexpr int IDC_GAMMA_HIGH_KEY = 1313;
-    static constexpr int IDC_DEFAULTS = 1230;
-    static constexpr int IDC_OPEN = 836;
-    static constexpr int IDC_SAVE = 837;
-    static constexpr int IDC_DROPPER_LOW = 1418;
-    static constexpr int IDC_DROPPER_MID = 1438;
-    static constexpr int IDC_DROPPER_HIGH = 1312;
+    static constexpr int kChannelIds[4] = {IDC_TONE_CHANNEL_ALL, IDC_TONE_CHANNEL_RED, IDC_TONE_CHANNEL_GREEN,
+                                           IDC_TONE_CHANNEL_BLUE};
     static constexpr int kDropperIds[3] = {IDC_DROPPER_LOW, IDC_DROPPER_MID, IDC_DROPPER_HIGH};
-    static constexpr int IDC_THUMBNAIL = 1328;
     static constexpr UINT IDB_DROPPER = 1047;
     static constexpr UINT IDB_OPEN = 1051;
     static constexpr UINT IDB_SAVE = 1052;

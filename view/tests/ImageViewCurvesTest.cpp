@@ -80,7 +80,7 @@ TEST_F(ImageViewCurvesTest, CurvesSessionIsOneUndoStepAndKeepsTheViewBusy) {
     Run(kCurves);
     EXPECT_EQ(curvesHost.owners.size(), 1u);
 
-    Click(C_CurvesDlg::IDC_AUTO_NORMAL);
+    Click(IDC_AUTO_NORMAL);
     EXPECT_FALSE(SameBytes(Layer(), before)) << "the image previews";
     const int steps = Steps();
     Click(1);
@@ -100,7 +100,7 @@ TEST_F(ImageViewCurvesTest, CancelLeavesTheLayerAndRecordsNothing) {
     ASSERT_TRUE(before.Copy(&Layer()));
     const int steps = Steps();
     ASSERT_TRUE(Run(kCurves));
-    Click(C_CurvesDlg::IDC_AUTO_LOW_KEY);
+    Click(IDC_AUTO_LOW_KEY);
     Click(2);
     EXPECT_FALSE(view->IsBusy());
     EXPECT_EQ(Steps(), steps);
@@ -112,9 +112,9 @@ TEST_F(ImageViewCurvesTest, MakeLayerAddsACurvesAdjustmentLayerAboveTheActiveOne
     ASSERT_TRUE(before.Copy(&Layer()));
     Select({10, 10, 50, 40});
     ASSERT_TRUE(Run(kCurves));
-    Click(C_CurvesDlg::IDC_AUTO_NORMAL);
+    Click(IDC_AUTO_NORMAL);
     const CurveState red = Dialog().GetCurve(1);
-    Click(C_CurvesDlg::IDC_MAKE_LAYER);
+    Click(IDC_MAKE_LAYER);
     EXPECT_FALSE(view->IsBusy());
     ASSERT_EQ(Image().GetLayerCount(), 2);
     EXPECT_EQ(Image().GetActiveLayerIndex(), 0);
@@ -138,10 +138,10 @@ TEST_F(ImageViewCurvesTest, ColorizeAppliesAsOneStepOnlyAfterApply) {
         fw::WhenModal([apply](QWidget* modal) {
             auto* dialog = dynamic_cast<CDialog*>(modal);
             ASSERT_NE(dialog, nullptr);
-            dialogtest::Click(*dialog, C_ColorizeDlg::IDC_YUV);
-            dialogtest::Type(*dialog, C_ColorizeDlg::IDC_EDIT_1, "30");
+            dialogtest::Click(*dialog, IDC_COLORIZE_YUV);
+            dialogtest::Type(*dialog, IDC_COLORIZE_EDIT_1, "30");
             if (apply)
-                dialogtest::Click(*dialog, C_ColorizeDlg::IDC_APPLY);
+                dialogtest::Click(*dialog, IDC_COLORIZE_APPLY);
             dialogtest::Click(*dialog, 1);
         });
         ASSERT_TRUE(Run(kColorize));

@@ -772,7 +772,7 @@ TEST_F(ImageViewModalTest, SettingsOpenTheToolsDialogAndItsOkReachesTheToolOrThe
             ++shown;
             if (ok == "numeric") {
                 EXPECT_NE(dynamic_cast<C_NumericTransformDlg*>(dialog), nullptr);
-                TypeInto(dialog, C_NumericTransformDlg::IDC_ROTATE, "90");
+                TypeInto(dialog, IDC_TRANSFORM_ROTATE, "90");
                 fw::Click(dialog, IDOK);
             } else if (ok == "deform") {
                 EXPECT_NE(dynamic_cast<C_FreeDeformationDlg*>(dialog), nullptr);
@@ -780,24 +780,22 @@ TEST_F(ImageViewModalTest, SettingsOpenTheToolsDialogAndItsOkReachesTheToolOrThe
                 fw::Click(dialog, IDOK);
             } else {
                 EXPECT_NE(dynamic_cast<C_CropImageDlg*>(dialog), nullptr);
-                auto* keep =
-                    qobject_cast<QAbstractButton*>(FindDlgItem(dialog, C_CropImageDlg::IDC_PRESERVE_ASPECT));
+                auto* keep = qobject_cast<QAbstractButton*>(FindDlgItem(dialog, IDC_CROP_PRESERVE_ASPECT));
                 ASSERT_NE(keep, nullptr);
                 if (keep->isChecked())
-                    dialogtest::Click(*static_cast<CDialog*>(dialog), C_CropImageDlg::IDC_PRESERVE_ASPECT);
+                    dialogtest::Click(*static_cast<CDialog*>(dialog), IDC_CROP_PRESERVE_ASPECT);
                 if (ok == "aspect") {
-                    dialogtest::Click(*static_cast<CDialog*>(dialog), C_CropImageDlg::IDC_PRESERVE_ASPECT);
-                    TypeInto(dialog, C_CropImageDlg::IDC_ASPECT_WIDTH, "4");
-                    TypeInto(dialog, C_CropImageDlg::IDC_ASPECT_HEIGHT, "2");
-                    fw::Click(dialog, C_CropImageDlg::IDC_CONTINUE);
+                    dialogtest::Click(*static_cast<CDialog*>(dialog), IDC_CROP_PRESERVE_ASPECT);
+                    TypeInto(dialog, IDC_ASPECT_WIDTH, "4");
+                    TypeInto(dialog, IDC_ASPECT_HEIGHT, "2");
+                    fw::Click(dialog, IDC_CONTINUE);
                     return;
                 }
-                TypeInto(dialog, C_CropImageDlg::IDC_LEFT, "5");
-                TypeInto(dialog, C_CropImageDlg::IDC_TOP, "4");
-                TypeInto(dialog, C_CropImageDlg::IDC_RIGHT, "24");
-                TypeInto(dialog, C_CropImageDlg::IDC_BOTTOM, "18");
-                fw::Click(dialog,
-                          ok == "continue" ? C_CropImageDlg::IDC_CONTINUE : C_CropImageDlg::IDC_CROP_NOW);
+                TypeInto(dialog, IDC_CROP_LEFT, "5");
+                TypeInto(dialog, IDC_CROP_TOP, "4");
+                TypeInto(dialog, IDC_CROP_RIGHT, "24");
+                TypeInto(dialog, IDC_CROP_BOTTOM, "18");
+                fw::Click(dialog, ok == "continue" ? IDC_CONTINUE : IDC_CROP_NOW);
             }
         });
         // A right press on the frame opens the settings, as 806 does.

@@ -199,13 +199,13 @@ protected:
         PostMessage(picks.listener, UM_COLOR_PICKED, RGB(1, 2, 3), 0);
         fw::Settle();
         EXPECT_EQ(Layer().GetTransparentIndex(), 15);
-        auto* edit = FindDlgItem<QLineEdit>(&Dialog(), C_PaletteTransparencyDlg::IDC_INDEX);
+        auto* edit = FindDlgItem<QLineEdit>(&Dialog(), IDC_TRANSPARENCY_INDEX);
         edit->setFocus();
         edit->selectAll();
         QTest::keyClicks(edit, QStringLiteral("7"));
         QTest::keyClick(edit, Qt::Key_Tab);
         EXPECT_EQ(Layer().GetTransparentIndex(), 7);
-        auto* check = FindDlgItem<QCheckBox>(&Dialog(), C_PaletteTransparencyDlg::IDC_USES_TRANSPARENCY);
+        auto* check = FindDlgItem<QCheckBox>(&Dialog(), IDC_USES_TRANSPARENCY);
         QTest::mouseClick(check, Qt::LeftButton, {}, QPoint(6, check->height() / 2));
         EXPECT_EQ(Image().GetActiveLayerTransparency(), 1);
     }
@@ -247,8 +247,7 @@ TEST_F(PaletteTransparencySessionTest, OkRecordsOneStepThatUndoTakesBack) {
 
     // The frame's one dialog serves the next session from the values then.
     Start();
-    EXPECT_EQ(FindDlgItem<QLineEdit>(&Dialog(), C_PaletteTransparencyDlg::IDC_INDEX)->text(),
-              QStringLiteral("5"));
+    EXPECT_EQ(FindDlgItem<QLineEdit>(&Dialog(), IDC_TRANSPARENCY_INDEX)->text(), QStringLiteral("5"));
     fw::Click(&Dialog(), IDCANCEL);
     fw::Settle();
     ExpectEnded();

@@ -85,8 +85,8 @@ using dialogtest::Type;
 TEST_F(SelectionEditTest, OpacitySetsOrScalesTheLevelsAndAnEmptiedMaskEndsTheSelection) {
     Select(4, 4, {2, 2}, 100, {1, 1, 3, 3}, 255);
     Drive([](CDialog& d) {
-        Click(d, C_SelectionOpacityDlg::IDC_ABSOLUTE);
-        Type(d, C_SelectionOpacityDlg::IDC_VALUE, "50");
+        Click(d, IDC_ABSOLUTE);
+        Type(d, IDC_VALUE, "50");
         Click(d, IDC_OK);
     });
     view->OnSelectionOpacity();
@@ -97,8 +97,8 @@ TEST_F(SelectionEditTest, OpacitySetsOrScalesTheLevelsAndAnEmptiedMaskEndsTheSel
     // Relative: levels scaled by the percentage; 10 % of faint levels is nothing.
     Select(4, 4, {2, 2}, 4);
     Drive([](CDialog& d) {
-        Click(d, C_SelectionOpacityDlg::IDC_RELATIVE);
-        Type(d, C_SelectionOpacityDlg::IDC_VALUE, "10");
+        Click(d, IDC_RELATIVE);
+        Type(d, IDC_VALUE, "10");
         Click(d, IDC_OK);
     });
     view->OnSelectionOpacity();
@@ -114,8 +114,8 @@ TEST_F(SelectionEditTest, AnEmptiedFloatingSelectionTakesItsPixelsWithIt) {
     BOOL error = FALSE;
     ASSERT_TRUE(view->FloatSelectionEx(FALSE, error));
     Drive([](CDialog& d) {
-        Click(d, C_SelectionOpacityDlg::IDC_RELATIVE);
-        Type(d, C_SelectionOpacityDlg::IDC_VALUE, "10");
+        Click(d, IDC_RELATIVE);
+        Type(d, IDC_VALUE, "10");
         Click(d, IDC_OK);
     });
     view->OnSelectionOpacity();
@@ -174,9 +174,9 @@ TEST_F(SelectionEditTest, OkAfterTheImageWentEndsQuietly) {
 TEST_F(SelectionEditTest, ExpandGrowsTheMaskAndMovesItsOffsetContractShrinksIt) {
     Select(4, 4, {6, 4}, 255);
     Drive([](CDialog& d) {
-        Type(d, C_ExpandContractDlg::IDC_AMOUNT, "2");
-        Click(d, C_ExpandContractDlg::IDC_EXPAND);
-        Click(d, C_ExpandContractDlg::IDC_MAXIMUM);
+        Type(d, IDC_EXPAND_CONTRACT_AMOUNT, "2");
+        Click(d, IDC_EXPAND);
+        Click(d, IDC_MAXIMUM);
         Click(d, IDC_OK);
     });
     view->OnSelectionExpandContract();
@@ -191,9 +191,9 @@ TEST_F(SelectionEditTest, ExpandGrowsTheMaskAndMovesItsOffsetContractShrinksIt) 
     EXPECT_EQ(Offset().x, 6);
 
     Drive([](CDialog& d) {
-        Type(d, C_ExpandContractDlg::IDC_AMOUNT, "1");
-        Click(d, C_ExpandContractDlg::IDC_CONTRACT);
-        Click(d, C_ExpandContractDlg::IDC_PRESERVE);
+        Type(d, IDC_EXPAND_CONTRACT_AMOUNT, "1");
+        Click(d, IDC_CONTRACT);
+        Click(d, IDC_EXPAND_CONTRACT_PRESERVE);
         Click(d, IDC_OK);
     });
     view->OnSelectionExpandContract();
@@ -209,8 +209,8 @@ TEST_F(SelectionEditTest, ExpandOfAFloatingSelectionPastesItDownFirst) {
     ASSERT_TRUE(view->FloatSelectionEx(TRUE, error));
     Image().SetSelectionOffset({8, 6});
     Drive([](CDialog& d) {
-        Type(d, C_ExpandContractDlg::IDC_AMOUNT, "1");
-        Click(d, C_ExpandContractDlg::IDC_EXPAND);
+        Type(d, IDC_EXPAND_CONTRACT_AMOUNT, "1");
+        Click(d, IDC_EXPAND);
         Click(d, IDC_OK);
     });
     view->OnSelectionExpandContract();
@@ -228,7 +228,7 @@ TEST_F(SelectionEditTest, ExpandOfAFloatingSelectionPastesItDownFirst) {
 TEST_F(SelectionEditTest, BoundaryKeepsABandInsideTheEdge) {
     Select(6, 6, {3, 3}, 255);
     Drive([](CDialog& d) {
-        Type(d, C_SelectionBoundaryDlg::IDC_SIZE, "1");
+        Type(d, IDC_SIZE, "1");
         Click(d, IDC_OK);
     });
     // Selection > Edit > Boundary through the view's command route.
@@ -243,7 +243,7 @@ TEST_F(SelectionEditTest, BoundaryKeepsABandInsideTheEdge) {
 TEST_F(SelectionEditTest, FeatherSoftensTheEdgeOutward) {
     Select(6, 6, {5, 4}, 255);
     Drive([](CDialog& d) {
-        Type(d, C_SelectionBoundaryDlg::IDC_SIZE, "2");
+        Type(d, IDC_SIZE, "2");
         Click(d, IDC_OK);
     });
     EXPECT_TRUE(view->OnCmdMsg(896, CN_COMMAND, nullptr));  // Selection > Edit > Feather
@@ -265,10 +265,10 @@ TEST_F(SelectionEditTest, ThresholdDeselectsBelowTheLevelAndRescalesTheRest) {
         for (int x = 4; x < 6; ++x)
             *Mask().GetPixelAddress(x, y) = 255;
     Drive([](CDialog& d) {
-        Type(d, C_ThresholdSelectionDlg::IDC_THRESHOLD, "50");
-        auto* scale = d.GetDlgItem<QAbstractButton>(C_ThresholdSelectionDlg::IDC_DO_SCALE);
+        Type(d, IDC_THRESHOLD, "50");
+        auto* scale = d.GetDlgItem<QAbstractButton>(IDC_DO_SCALE);
         if (scale->isChecked())
-            Click(d, C_ThresholdSelectionDlg::IDC_DO_SCALE);
+            Click(d, IDC_DO_SCALE);
         Click(d, IDC_OK);
     });
     view->OnSelectionThreshold();
@@ -279,10 +279,10 @@ TEST_F(SelectionEditTest, ThresholdDeselectsBelowTheLevelAndRescalesTheRest) {
 
     // Only rescaling: the remaining levels 150..255 go into 20 % .. 60 %.
     Drive([](CDialog& d) {
-        Click(d, C_ThresholdSelectionDlg::IDC_DO_THRESHOLD);
-        Click(d, C_ThresholdSelectionDlg::IDC_DO_SCALE);
-        Type(d, C_ThresholdSelectionDlg::IDC_MAX, "60");
-        Type(d, C_ThresholdSelectionDlg::IDC_MIN, "20");
+        Click(d, IDC_DO_THRESHOLD);
+        Click(d, IDC_DO_SCALE);
+        Type(d, IDC_MAX, "60");
+        Type(d, IDC_MIN, "20");
         Click(d, IDC_OK);
     });
     view->OnSelectionThreshold();

@@ -65,8 +65,8 @@ int main(int argc, char** argv) {
     Check(dialog && dialog->isVisible(), "the Histograms dialog shows");
     if (!dialog || !dialog->isVisible())
         EndScreenTest(dpy);
-    Check(ClickControl(dpy, dialog, C_HistogramsDlg::IDC_DROPPER_MID), "the mid dropper shows");
-    Check(dialog->GetActiveDropper() == C_HistogramsDlg::IDC_DROPPER_MID, "the click makes it the dropper");
+    Check(ClickControl(dpy, dialog, IDC_DROPPER_MID), "the mid dropper shows");
+    Check(dialog->GetActiveDropper() == IDC_DROPPER_MID, "the click makes it the dropper");
 
     // A grey pixel in the middle of the block, where the window shows it.
     POINT at{(kGreyBlock.left + kGreyBlock.right) / 2, (kGreyBlock.top + kGreyBlock.bottom) / 2};

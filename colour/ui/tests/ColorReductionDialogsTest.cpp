@@ -79,7 +79,7 @@ protected:
         return QString::fromStdString(dialog.GetDlgItemText(id));
     }
     static void SpinRange(const CDialog& dialog, int& low, int& high) {
-        dialog.GetDlgItem<CSpinButtonCtrl>(C_ColorReductionDlg::IDC_COUNT_SPIN)->GetRange32(low, high);
+        dialog.GetDlgItem<CSpinButtonCtrl>(IDC_REDUCTION_COUNT_SPIN)->GetRange32(low, high);
     }
     // Answers the next file prompt with the path, once it is the modal window.
     static void AnswerFile(const std::string& path, int triesLeft = 400) {
@@ -173,7 +173,7 @@ TEST_F(ColorReductionDialogsTest, ColourCountsStartWithinTheirRange) {
         WriteSettingIntNamed(row.section, Key(row, "NColorsPal"), c.stored);
         auto dialog = row.make();
         dialogtest::Run(*dialog, [&](CDialog& d) {
-            EXPECT_EQ(Text(d, C_ColorReductionDlg::IDC_COUNT), QString::number(c.shown));
+            EXPECT_EQ(Text(d, IDC_REDUCTION_COUNT), QString::number(c.shown));
             int low = 0, high = 0;
             SpinRange(d, low, high);
             EXPECT_EQ(low, c.spinLow);
@@ -189,7 +189,7 @@ TEST_F(ColorReductionDialogsTest, WindowsColoursRaiseTheCountAndTheSpinFollows) 
     C_GlobalPaletteDlg dialog;
     const int result = dialogtest::Run(dialog, [&](CDialog& d) {
         dialogtest::Click(d, 1163);
-        EXPECT_EQ(Text(d, C_ColorReductionDlg::IDC_COUNT), QStringLiteral("16"));
+        EXPECT_EQ(Text(d, IDC_REDUCTION_COUNT), QStringLiteral("16"));
         int low = 0, high = 0;
         SpinRange(d, low, high);
         EXPECT_EQ(low, 16);
@@ -197,12 +197,12 @@ TEST_F(ColorReductionDialogsTest, WindowsColoursRaiseTheCountAndTheSpinFollows) 
         dialogtest::Click(d, 1163);
         SpinRange(d, low, high);
         EXPECT_EQ(low, 2);
-        EXPECT_EQ(Text(d, C_ColorReductionDlg::IDC_COUNT), QStringLiteral("16"));
+        EXPECT_EQ(Text(d, IDC_REDUCTION_COUNT), QStringLiteral("16"));
         // The spin steps down from what the edit shows, to the minimum.
-        auto* spin = d.GetDlgItem<CSpinButtonCtrl>(C_ColorReductionDlg::IDC_COUNT_SPIN);
+        auto* spin = d.GetDlgItem<CSpinButtonCtrl>(IDC_REDUCTION_COUNT_SPIN);
         for (int i = 0; i < 20; ++i)
             QTest::mouseClick(spin->DownButton(), Qt::LeftButton);
-        EXPECT_EQ(Text(d, C_ColorReductionDlg::IDC_COUNT), QStringLiteral("2"));
+        EXPECT_EQ(Text(d, IDC_REDUCTION_COUNT), QStringLiteral("2"));
         dialogtest::Click(d, IDOK);
     });
     EXPECT_EQ(result, IDOK);
@@ -217,16 +217,16 @@ TEST_F(ColorReductionDialogsTest, CountOutsideItsRangeKeepsTheDialogOpen) {
         for (const char* typed : {"300", "8", "many"}) {
             SCOPED_TRACE(typed);
             boxes.clear();
-            dialogtest::Type(d, C_ColorReductionDlg::IDC_COUNT, typed);
+            dialogtest::Type(d, IDC_REDUCTION_COUNT, typed);
             dialogtest::Click(d, IDOK);
             ASSERT_EQ(boxes.size(), 1u);
             EXPECT_TRUE(d.isVisible());
         }
         EXPECT_EQ(boxes.back(), "Please enter an integer.");
-        dialogtest::Type(d, C_ColorReductionDlg::IDC_COUNT, "300");
+        dialogtest::Type(d, IDC_REDUCTION_COUNT, "300");
         dialogtest::Click(d, IDOK);
         EXPECT_EQ(boxes.back(), "Please enter an integer between 16 and 256.");
-        dialogtest::Type(d, C_ColorReductionDlg::IDC_COUNT, "100");
+        dialogtest::Type(d, IDC_REDUCTION_COUNT, "100");
         dialogtest::Click(d, IDOK);
     });
     EXPECT_EQ(result, IDOK);
@@ -259,12 +259,12 @@ TEST_F(ColorReductionDialogsTest, ColourDepthOffersTrueColourOnlyToPaletteImages
         C_ColorDepthDlg dialog;
         dialog.SetImage(c.image);
         const int result = dialogtest::Run(dialog, [&](CDialog& d) {
-            auto* trueRadio = d.GetDlgItem<QAbstractButton>(C_ColorDepthDlg::IDC_TRUE_COLOR);
+            auto* trueRadio = d.GetDlgItem<QAbstractButton>(IDC_TRUE_COLOR);
             EXPECT_EQ(trueRadio->isEnabled(), c.trueEnabled);
             EXPECT_EQ(trueRadio->isChecked(), c.trueChecked);
-            EXPECT_EQ(Checked(d, C_ColorDepthDlg::IDC_PALETTE_BASED), !c.trueChecked);
+            EXPECT_EQ(Checked(d, IDC_PALETTE_BASED), !c.trueChecked);
             if (!c.text.isEmpty())
-                EXPECT_EQ(d.GetDlgItem<QLabel>(C_ColorDepthDlg::IDC_DESCRIPTION)->text(), c.text);
+                EXPECT_EQ(d.GetDlgItem<QLabel>(IDC_DESCRIPTION)->text(), c.text);
             dialogtest::Click(d, IDOK);
         });
         EXPECT_EQ(result, IDOK);

@@ -125,9 +125,9 @@ TEST_F(ColorizeDlgTest, MethodSwitchesConvertTheColour) {
         const char* label2;
         int high;
     } rows[] = {
-        {0, 128, 128, D::IDC_HSL, hue, saturation, "&Hue", "S&at", 240},  // all but grey
-        {1, 80, 240, D::IDC_YUV, u, v, "&U", "&V", 255},
-        {0, 90, 200, D::IDC_YUV, 90, 200, "&U", "&V", 255},  // the checked method: nothing converts
+        {0, 128, 128, IDC_COLORIZE_HSL, hue, saturation, "&Hue", "S&at", 240},  // all but grey
+        {1, 80, 240, IDC_COLORIZE_YUV, u, v, "&U", "&V", 255},
+        {0, 90, 200, IDC_COLORIZE_YUV, 90, 200, "&U", "&V", 255},  // the checked method: nothing converts
     };
     for (const Row& row : rows) {
         WriteSettingIntNamed(kColorOperations, "ColorizeMethod", row.method);
@@ -137,11 +137,11 @@ TEST_F(ColorizeDlgTest, MethodSwitchesConvertTheColour) {
         int high = -1;
         Run([&](CDialog& d) {
             Click(d, row.click);
-            labels[0] = d.GetDlgItem<QLabel>(D::IDC_LABEL_1)->text();
-            labels[1] = d.GetDlgItem<QLabel>(D::IDC_LABEL_2)->text();
-            EXPECT_EQ(Text(d, D::IDC_EDIT_1), QString::number(row.p1After));
+            labels[0] = d.GetDlgItem<QLabel>(IDC_COLORIZE_LABEL_1)->text();
+            labels[1] = d.GetDlgItem<QLabel>(IDC_COLORIZE_LABEL_2)->text();
+            EXPECT_EQ(Text(d, IDC_COLORIZE_EDIT_1), QString::number(row.p1After));
             int low = 0;
-            d.GetDlgItem<C_SpinSliderCtrl>(D::IDC_SPIN_2)->GetRange(low, high);
+            d.GetDlgItem<C_SpinSliderCtrl>(IDC_COLORIZE_SPIN_2)->GetRange(low, high);
             Click(d, 2);
         });
         EXPECT_EQ(first, row.p1After) << row.method;
@@ -150,14 +150,14 @@ TEST_F(ColorizeDlgTest, MethodSwitchesConvertTheColour) {
         EXPECT_EQ(labels[1], row.label2);
         EXPECT_EQ(high, row.high);
         EXPECT_EQ(ReadSettingIntNamed(kColorOperations, "ColorizeMethod", -1),
-                  row.click == D::IDC_HSL ? 1 : 0)
+                  row.click == IDC_COLORIZE_HSL ? 1 : 0)
             << "written by Cancel too";
     }
 }
 
 TEST_F(ColorizeDlgTest, OkWithoutApplyChangesNothing) {
     const int result = Run([](CDialog& d) {
-        dialogtest::Type(d, D::IDC_EDIT_1, "40");
+        dialogtest::Type(d, IDC_COLORIZE_EDIT_1, "40");
         Click(d, 1);
     });
     EXPECT_EQ(result, IDCANCEL);
@@ -169,12 +169,12 @@ TEST_F(ColorizeDlgTest, OkWithoutApplyChangesNothing) {
 TEST_F(ColorizeDlgTest, EachApplyStartsFromTheUntouchedCopy) {
     WriteSettingIntNamed(kColorOperations, "ColorizeMethod", 1);
     const int result = Run([](CDialog& d) {
-        dialogtest::Type(d, D::IDC_EDIT_1, "20");
-        dialogtest::Type(d, D::IDC_EDIT_2, "200");
-        Click(d, D::IDC_APPLY);
-        dialogtest::Type(d, D::IDC_EDIT_1, "160");
-        Click(d, D::IDC_APPLY);
-        dialogtest::Type(d, D::IDC_EDIT_1, "100");  // after the last Apply: not applied
+        dialogtest::Type(d, IDC_COLORIZE_EDIT_1, "20");
+        dialogtest::Type(d, IDC_COLORIZE_EDIT_2, "200");
+        Click(d, IDC_COLORIZE_APPLY);
+        dialogtest::Type(d, IDC_COLORIZE_EDIT_1, "160");
+        Click(d, IDC_COLORIZE_APPLY);
+        dialogtest::Type(d, IDC_COLORIZE_EDIT_1, "100");  // after the last Apply: not applied
         Click(d, 1);
     });
     EXPECT_EQ(result, IDOK);
@@ -186,7 +186,7 @@ TEST_F(ColorizeDlgTest, EachApplyStartsFromTheUntouchedCopy) {
 
 TEST_F(ColorizeDlgTest, CancelTakesTheAppliedColourBack) {
     const int result = Run([](CDialog& d) {
-        Click(d, D::IDC_APPLY);
+        Click(d, IDC_COLORIZE_APPLY);
         Click(d, 2);
     });
     EXPECT_EQ(result, IDCANCEL);
@@ -199,7 +199,7 @@ TEST_F(ColorizeDlgTest, ThumbnailShowsTheBackgroundAroundTheSelection) {
     QRgb inside = 0, outside = 0;
     COLORREF thumbInside = 0, thumbOutside = 0;
     Run([&](CDialog& d) {
-        QWidget* control = d.GetDlgItem(D::IDC_THUMBNAIL);
+        QWidget* control = d.GetDlgItem(IDC_COLORIZE_THUMBNAIL);
         int x = 0, y = 0, w = 0, h = 0;
         thumb.GetFitRectInWindow(control, x, y, w, h);
         ASSERT_EQ(QSize(w, h), QSize(24, 6));
@@ -219,7 +219,7 @@ TEST_F(ColorizeDlgTest, StoredMethodIsHeldToTheTwoMethods) {
     WriteSettingIntNamed(kColorOperations, "ColorizeMethod", 5);
     bool hsl = false;
     Run([&](CDialog& d) {
-        hsl = d.GetDlgItem<QAbstractButton>(D::IDC_HSL)->isChecked();
+        hsl = d.GetDlgItem<QAbstractButton>(IDC_COLORIZE_HSL)->isChecked();
         Click(d, 2);
     });
     EXPECT_TRUE(hsl);
@@ -240,7 +240,7 @@ TEST_F(ColorizeDlgTest, SwatchFollowsTheSpinSlider) {
         greyTop = dialog.GetSwatch().GetPixelColor(5, 0);
         greyBottom = dialog.GetSwatch().GetPixelColor(5, height - 1);
         // One step of the first spin-slider's up arrow moves U and the ramp's colour.
-        C_SpinSliderCtrl* spin = dialog.GetDlgItem<C_SpinSliderCtrl>(D::IDC_SPIN_1);
+        C_SpinSliderCtrl* spin = dialog.GetDlgItem<C_SpinSliderCtrl>(IDC_COLORIZE_SPIN_1);
         ASSERT_NE(spin->GetSpin(), nullptr);
         for (int i = 0; i < 60; ++i)
             QTest::mouseClick(spin->GetSpin()->UpButton(), Qt::LeftButton);

@@ -65,10 +65,10 @@ protected:
         SetDlgCtrlID(button, kGraphId);
         button->setGeometry(10, 10, kSide, kSide);
         input = new QLineEdit(dialog.get());
-        SetDlgCtrlID(input, C_CurveGraphCtrl::IDC_INPUT_LEVEL);
+        SetDlgCtrlID(input, IDC_INPUT_LEVEL);
         input->setGeometry(290, 10, 60, 24);
         output = new QLineEdit(dialog.get());
-        SetDlgCtrlID(output, C_CurveGraphCtrl::IDC_OUTPUT_LEVEL);
+        SetDlgCtrlID(output, IDC_OUTPUT_LEVEL);
         output->setGeometry(290, 40, 60, 24);
         SetMessageHandler(dialog.get(), UM_CURVE_GRAPH_CHANGED, [this](WPARAM w, LPARAM l) {
             notes.push_back(static_cast<int>(w));

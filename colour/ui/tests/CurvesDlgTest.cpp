@@ -136,14 +136,14 @@ protected:
 TEST_F(CurvesDlgTest, OpensNeutralListensAndEndsWithCancel) {
     Open();
     EXPECT_EQ(services.listeners, std::vector<QWidget*>{dialog.get()});
-    EXPECT_TRUE(Checked(D::IDC_POINT_MODE)) << "point mode by default";
+    EXPECT_TRUE(Checked(IDC_CURVES_POINT_MODE)) << "point mode by default";
     EXPECT_TRUE(Checked(D::kChannelIds[0]));
-    EXPECT_TRUE(Checked(D::IDC_IMAGE_PREVIEW));
-    EXPECT_FALSE(dialog->GetDlgItem(D::IDC_SMOOTH)->isVisibleTo(dialog.get()));
+    EXPECT_TRUE(Checked(IDC_IMAGE_PREVIEW));
+    EXPECT_FALSE(dialog->GetDlgItem(IDC_CURVES_SMOOTH)->isVisibleTo(dialog.get()));
     EXPECT_EQ(dialog->GetActiveDropper(), 0);
     EXPECT_EQ(dialog->GetCurve(1).pointCount, 4);
     // The white dropper shows its swatch under the pipette picture.
-    const QImage high = dialog->GetDlgItem(D::IDC_DROPPER_HIGH)->grab().toImage();
+    const QImage high = dialog->GetDlgItem(IDC_DROPPER_HIGH)->grab().toImage();
     const int w = high.width(), h = high.height();
     EXPECT_EQ(QColor(high.pixel(w / 2, (h - 27) / 2 + 23)), QColor(Qt::white));
     ASSERT_NE(LoadSysColorBitmap(1047), nullptr);
@@ -158,8 +158,8 @@ TEST_F(CurvesDlgTest, OpensNeutralListensAndEndsWithCancel) {
 TEST_F(CurvesDlgTest, ModeSwitchesResampleOrKeepTheDrawnCurve) {
     WriteSettingIntNamed(kPreferences, "CurvesCurves", 0);
     Open();
-    EXPECT_TRUE(Checked(D::IDC_FREEHAND_MODE));
-    EXPECT_TRUE(dialog->GetDlgItem(D::IDC_SMOOTH)->isVisibleTo(dialog.get()));
+    EXPECT_TRUE(Checked(IDC_CURVES_FREEHAND_MODE));
+    EXPECT_TRUE(dialog->GetDlgItem(IDC_CURVES_SMOOTH)->isVisibleTo(dialog.get()));
     // Draw a step into the all-channels curve.
     QTest::mousePress(Graph(), Qt::LeftButton, {}, At(64, 200));
     QTest::mouseMove(Graph(), At(128, 210));
@@ -170,7 +170,7 @@ TEST_F(CurvesDlgTest, ModeSwitchesResampleOrKeepTheDrawnCurve) {
     EXPECT_EQ(drawn[128], 210);
     EXPECT_TRUE(dialog->IsModified()) << "the drawing previewed";
 
-    Click(D::IDC_POINT_MODE);
+    Click(IDC_CURVES_POINT_MODE);
     EXPECT_EQ(dialog->GetMode(), 1);
     const CurveState& all = dialog->GetCurve(0);
     ASSERT_EQ(all.pointCount, 11) << "nine samples between the guards";
@@ -181,16 +181,16 @@ TEST_F(CurvesDlgTest, ModeSwitchesResampleOrKeepTheDrawnCurve) {
     EXPECT_EQ(all.points[9].x, 255);
 
     // Back without touching the points: the drawing as it was.
-    Click(D::IDC_FREEHAND_MODE);
+    Click(IDC_CURVES_FREEHAND_MODE);
     EXPECT_EQ(GraphTable(), drawn);
 
     // After an edit of the points the freehand table is the spline's.
-    Click(D::IDC_POINT_MODE);
+    Click(IDC_CURVES_POINT_MODE);
     QTest::mousePress(Graph(), Qt::LeftButton, {}, At(128, drawn[128]));
     QTest::mouseMove(Graph(), At(128, 100));
     QTest::mouseRelease(Graph(), Qt::LeftButton, {}, At(128, 100));
     QApplication::processEvents();
-    Click(D::IDC_FREEHAND_MODE);
+    Click(IDC_CURVES_FREEHAND_MODE);
     const CurveState& edited = dialog->GetCurve(0);
     BYTE spline[256];
     ASSERT_TRUE(ComputeSplineTable(edited.points, edited.pointCount, spline));
@@ -210,9 +210,9 @@ TEST_F(CurvesDlgTest, AutomaticAdjustmentStretchesTheImage) {
         int low, high;
         int top;  // the ramp's last pixel afterwards
     } rows[] = {
-        {60, 2, 0.005, D::IDC_AUTO_NORMAL, 60, 186, 255},
-        {0, 4, 0.0, D::IDC_AUTO_NORMAL, 0, 255, 252},  // the identity: nothing changes
-        {60, 2, 0.005, D::IDC_AUTO_LOW_KEY, 60, 186, 255},
+        {60, 2, 0.005, IDC_AUTO_NORMAL, 60, 186, 255},
+        {0, 4, 0.0, IDC_AUTO_NORMAL, 0, 255, 252},  // the identity: nothing changes
+        {60, 2, 0.005, IDC_AUTO_LOW_KEY, 60, 186, 255},
     };
     for (const Row& row : rows) {
         Images(row.first, row.step);
@@ -221,7 +221,7 @@ TEST_F(CurvesDlgTest, AutomaticAdjustmentStretchesTheImage) {
         WriteSettingIntNamed(kPreferences, "CurvesCurves", 0);
         Open();
         Click(row.button);
-        EXPECT_TRUE(Checked(D::IDC_POINT_MODE)) << "the adjustment works in point mode";
+        EXPECT_TRUE(Checked(IDC_CURVES_POINT_MODE)) << "the adjustment works in point mode";
         for (int c = 1; c <= 3; ++c) {
             EXPECT_EQ(dialog->GetLevels().inputLow[c], row.low);
             EXPECT_EQ(dialog->GetLevels().inputHigh[c], row.high);
@@ -232,7 +232,7 @@ TEST_F(CurvesDlgTest, AutomaticAdjustmentStretchesTheImage) {
         EXPECT_EQ(Red(thumb, 63), row.top) << "the thumbnail previews too";
         const bool identity = row.low == 0 && row.high == 255;
         EXPECT_EQ(SameBytes(source, work), identity);
-        if (row.button == D::IDC_AUTO_LOW_KEY)
+        if (row.button == IDC_AUTO_LOW_KEY)
             EXPECT_NEAR(dialog->GetLevels().midPoint[1], GammaToMidPoint(1.3), 1e-6);
         Click(2);
         EXPECT_TRUE(SameBytes(source, work)) << "Cancel restores";
@@ -243,8 +243,8 @@ TEST_F(CurvesDlgTest, DroppersTakeTheirLevelsFromPickedColours) {
     Open();
     Pick(RGB(80, 80, 80));
     EXPECT_FALSE(dialog->IsModified()) << "no dropper, no change";
-    Click(D::IDC_DROPPER_LOW);
-    EXPECT_EQ(dialog->GetActiveDropper(), D::IDC_DROPPER_LOW);
+    Click(IDC_DROPPER_LOW);
+    EXPECT_EQ(dialog->GetActiveDropper(), IDC_DROPPER_LOW);
     Pick(RGB(70, 80, 90));
     EXPECT_EQ(dialog->GetCurve(1).points[1].x, 70);
     EXPECT_EQ(dialog->GetCurve(2).points[1].x, 80);
@@ -256,15 +256,15 @@ TEST_F(CurvesDlgTest, DroppersTakeTheirLevelsFromPickedColours) {
     // The mid dropper on the red curve alone.
     Click(D::kChannelIds[1]);
     EXPECT_EQ(dialog->GetChannel(), 1);
-    Click(D::IDC_DROPPER_MID);
-    EXPECT_EQ(dialog->GetActiveDropper(), D::IDC_DROPPER_MID);
+    Click(IDC_DROPPER_MID);
+    EXPECT_EQ(dialog->GetActiveDropper(), IDC_DROPPER_MID);
     Pick(RGB(128, 10, 10));
     EXPECT_NEAR(dialog->GetLevels().midPoint[1], 128 / 255.0, 1e-12);
     EXPECT_EQ(dialog->GetLevels().midPoint[2], 0.5);
     EXPECT_EQ(dialog->GetLevels().inputLow[1], 70) << "levels unchanged by the mid dropper";
 
     // The active dropper clicked again: none, and picks are ignored.
-    Click(D::IDC_DROPPER_MID);
+    Click(IDC_DROPPER_MID);
     EXPECT_EQ(dialog->GetActiveDropper(), 0);
     const CurvesLevels before = dialog->GetLevels();
     Pick(RGB(200, 200, 200));
@@ -274,9 +274,9 @@ TEST_F(CurvesDlgTest, DroppersTakeTheirLevelsFromPickedColours) {
 
 TEST_F(CurvesDlgTest, OkAppliesNowWhenTheImageWasNotPreviewed) {
     Open();
-    Click(D::IDC_IMAGE_PREVIEW);
-    EXPECT_FALSE(Checked(D::IDC_IMAGE_PREVIEW));
-    Click(D::IDC_DROPPER_HIGH);
+    Click(IDC_IMAGE_PREVIEW);
+    EXPECT_FALSE(Checked(IDC_IMAGE_PREVIEW));
+    Click(IDC_DROPPER_HIGH);
     Pick(RGB(124, 124, 124));
     EXPECT_TRUE(SameBytes(source, work)) << "only the thumbnail previews";
     EXPECT_EQ(Red(thumb, 32), 255);
@@ -295,10 +295,10 @@ TEST_F(CurvesDlgTest, OkAppliesNowWhenTheImageWasNotPreviewed) {
 // Rows: Cancel and Make Layer both put the source back and end without
 // applying; only Make Layer hands the curves over.
 TEST_F(CurvesDlgTest, CancelAndMakeLayerLeaveTheSourceAsItWas) {
-    for (int button : {2, D::IDC_MAKE_LAYER}) {
+    for (int button : {2, IDC_MAKE_LAYER}) {
         ends.clear();
         Open();
-        Click(D::IDC_AUTO_NORMAL);
+        Click(IDC_AUTO_NORMAL);
         ASSERT_FALSE(SameBytes(source, work));
         const CurveState red = dialog->GetCurve(1);
         Click(button);
@@ -308,8 +308,8 @@ TEST_F(CurvesDlgTest, CancelAndMakeLayerLeaveTheSourceAsItWas) {
         BYTE tables[4][256];
         std::int32_t counts[4];
         POINT points[4][kCurveStatePoints];
-        EXPECT_EQ(dialog->GetResult(tables, counts, points), button == D::IDC_MAKE_LAYER ? TRUE : FALSE);
-        if (button == D::IDC_MAKE_LAYER) {
+        EXPECT_EQ(dialog->GetResult(tables, counts, points), button == IDC_MAKE_LAYER ? TRUE : FALSE);
+        if (button == IDC_MAKE_LAYER) {
             EXPECT_EQ(0, std::memcmp(tables[1], red.table, 256));
             EXPECT_EQ(counts[1], 5);
             EXPECT_EQ(points[1][1].x, red.points[1].x);
@@ -320,8 +320,8 @@ TEST_F(CurvesDlgTest, CancelAndMakeLayerLeaveTheSourceAsItWas) {
 TEST_F(CurvesDlgTest, RevertKeepsTheDialogOpenWithNeutralCurves) {
     Open();
     Click(D::kChannelIds[2]);
-    Click(D::IDC_AUTO_HIGH_KEY);
-    Click(D::IDC_REVERT);
+    Click(IDC_AUTO_HIGH_KEY);
+    Click(IDC_REVERT);
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_FALSE(dialog->IsModified());
     EXPECT_TRUE(SameBytes(source, work));
@@ -336,17 +336,17 @@ TEST_F(CurvesDlgTest, RevertKeepsTheDialogOpenWithNeutralCurves) {
 TEST_F(CurvesDlgTest, PresetsArriveInFreehandModeAndBadFilesChangeNothing) {
     const std::string path = (env.Root() / "stretch.kzv").string();
     Open();
-    Click(D::IDC_AUTO_NORMAL);
+    Click(IDC_AUTO_NORMAL);
     const CurveState saved = dialog->GetCurve(3);
     AnswerFile(path);
-    Click(D::IDC_SAVE);
+    Click(IDC_TONE_SAVE);
     ASSERT_TRUE(std::filesystem::exists(path));
     EXPECT_EQ(ReadSettingStringNamed(kColorConv, "CurvesIOFileName", ""), path);
 
-    Click(D::IDC_REVERT);
+    Click(IDC_REVERT);
     AnswerFile(path);
-    Click(D::IDC_OPEN);
-    EXPECT_TRUE(Checked(D::IDC_FREEHAND_MODE));
+    Click(IDC_TONE_OPEN);
+    EXPECT_TRUE(Checked(IDC_CURVES_FREEHAND_MODE));
     EXPECT_EQ(dialog->GetMode(), 0);
     EXPECT_EQ(0, std::memcmp(dialog->GetCurve(3).table, saved.table, 256));
     EXPECT_EQ(Red(source, 0), 0) << "the loaded curves preview";
@@ -355,11 +355,11 @@ TEST_F(CurvesDlgTest, PresetsArriveInFreehandModeAndBadFilesChangeNothing) {
     // A damaged file: the curves, the mode and the remembered name stay.
     const std::string bad = (env.Root() / "bad.kzv").string();
     std::ofstream(bad) << "Quorvist Curves 1.0\r\n1 2 3\r\n";
-    Click(D::IDC_POINT_MODE);
+    Click(IDC_CURVES_POINT_MODE);
     const CurveState before = dialog->GetCurve(3);
     std::vector<BYTE> pixels(source.GetBits(), source.GetBits() + source.GetBitsSize());
     AnswerFile(bad);
-    Click(D::IDC_OPEN);
+    Click(IDC_TONE_OPEN);
     EXPECT_EQ(dialog->GetMode(), 1);
     EXPECT_EQ(0, std::memcmp(dialog->GetCurve(3).table, before.table, 256));
     EXPECT_EQ(0, std::memcmp(source.GetBits(), pixels.data(), pixels.size()));
@@ -371,35 +371,35 @@ TEST_F(CurvesDlgTest, AdvancedOptionsReadClampedAndWriteOnClose) {
     WriteSettingDoubleNamed(kPreferences, "HiDiscard", 0.5);
     WriteSettingDoubleNamed(kPreferences, "MidPointLow", 0.001);
     Open();
-    EXPECT_EQ(Text(D::IDC_WHITE_CLIP), "20.00") << "0.5 is read as 0.2";
-    EXPECT_EQ(Text(D::IDC_BLACK_CLIP), "0.50");
-    EXPECT_EQ(Text(D::IDC_GAMMA_LOW_KEY), "6.64") << "mid point held to 0.01";
-    EXPECT_EQ(Text(D::IDC_ADVANCED), "&Advanced >>");
-    EXPECT_FALSE(dialog->GetDlgItem(D::IDC_WHITE_CLIP)->isEnabled());
+    EXPECT_EQ(Text(IDC_WHITE_CLIP), "20.00") << "0.5 is read as 0.2";
+    EXPECT_EQ(Text(IDC_BLACK_CLIP), "0.50");
+    EXPECT_EQ(Text(IDC_GAMMA_LOW_KEY), "6.64") << "mid point held to 0.01";
+    EXPECT_EQ(Text(IDC_ADVANCED), "&Advanced >>");
+    EXPECT_FALSE(dialog->GetDlgItem(IDC_WHITE_CLIP)->isEnabled());
     const int standard = dialog->height();
 
-    Click(D::IDC_ADVANCED);
-    EXPECT_EQ(Text(D::IDC_ADVANCED), "<< St&andard");
+    Click(IDC_ADVANCED);
+    EXPECT_EQ(Text(IDC_ADVANCED), "<< St&andard");
     EXPECT_GT(dialog->height(), standard);
-    EXPECT_TRUE(dialog->GetDlgItem(D::IDC_WHITE_CLIP)->isEnabled());
-    dialogtest::Type(*dialog, D::IDC_WHITE_CLIP, "1");
-    dialogtest::Type(*dialog, D::IDC_GAMMA_NORMAL, "2");
+    EXPECT_TRUE(dialog->GetDlgItem(IDC_WHITE_CLIP)->isEnabled());
+    dialogtest::Type(*dialog, IDC_WHITE_CLIP, "1");
+    dialogtest::Type(*dialog, IDC_GAMMA_NORMAL, "2");
     EXPECT_DOUBLE_EQ(dialog->GetOptions().hiDiscard, 0.01);
     EXPECT_NEAR(dialog->GetOptions().midPointNormal, 0.25, 1e-6);
-    dialogtest::Type(*dialog, D::IDC_BLACK_CLIP, "50");
-    dialog->GetDlgItem(D::IDC_WHITE_CLIP)->setFocus();  // leaving rewrites the group
-    EXPECT_EQ(Text(D::IDC_BLACK_CLIP), "20.00");
+    dialogtest::Type(*dialog, IDC_BLACK_CLIP, "50");
+    dialog->GetDlgItem(IDC_WHITE_CLIP)->setFocus();  // leaving rewrites the group
+    EXPECT_EQ(Text(IDC_BLACK_CLIP), "20.00");
     Click(2);
     EXPECT_DOUBLE_EQ(ReadSettingDoubleNamed(kPreferences, "HiDiscard", -1), 0.01);
     EXPECT_DOUBLE_EQ(ReadSettingDoubleNamed(kPreferences, "LowDiscard", -1), 0.2);
     EXPECT_EQ(ReadSettingIntNamed(kPreferences, "HistAdvanced", -1), 1);
 
     Open();
-    EXPECT_EQ(Text(D::IDC_ADVANCED), "<< St&andard");
-    Click(D::IDC_DEFAULTS);
-    EXPECT_EQ(Text(D::IDC_WHITE_CLIP), "0.50");
-    EXPECT_EQ(Text(D::IDC_GAMMA_NORMAL), "1.00");
-    EXPECT_EQ(Text(D::IDC_GAMMA_HIGH_KEY), "0.70");
+    EXPECT_EQ(Text(IDC_ADVANCED), "<< St&andard");
+    Click(IDC_DEFAULTS);
+    EXPECT_EQ(Text(IDC_WHITE_CLIP), "0.50");
+    EXPECT_EQ(Text(IDC_GAMMA_NORMAL), "1.00");
+    EXPECT_EQ(Text(IDC_GAMMA_HIGH_KEY), "0.70");
     dialog->DestroyWindow();
 }
 

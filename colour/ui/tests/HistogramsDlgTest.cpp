@@ -144,16 +144,16 @@ TEST_F(HistogramsDlgTest, DroppersSetTheCurrentChannelFromPickedColours) {
         const char* gammaText;
     };
     const Row rows[] = {
-        {1106, D::IDC_DROPPER_LOW, RGB(30, 60, 90), 0, 60, 255, 0.5, "1.00"},
+        {1106, IDC_DROPPER_LOW, RGB(30, 60, 90), 0, 60, 255, 0.5, "1.00"},
         // 128 / 255 = 0.502, shown as gamma 0.99.
-        {1106, D::IDC_DROPPER_MID, RGB(128, 128, 128), 0, 0, 255, 128 / 255.0, "0.99"},
-        {1106, D::IDC_DROPPER_HIGH, RGB(200, 201, 203), 0, 0, 201, 0.5, "1.00"},
-        {1601, D::IDC_DROPPER_HIGH, RGB(90, 90, 90), 1, 0, 90, 0.5, "1.00"},
+        {1106, IDC_DROPPER_MID, RGB(128, 128, 128), 0, 0, 255, 128 / 255.0, "0.99"},
+        {1106, IDC_DROPPER_HIGH, RGB(200, 201, 203), 0, 0, 201, 0.5, "1.00"},
+        {1601, IDC_DROPPER_HIGH, RGB(90, 90, 90), 1, 0, 90, 0.5, "1.00"},
     };
     for (const Row& row : rows) {
         Open(kGreyRamp);
         EXPECT_EQ(services.listener, dialog.get());
-        EXPECT_EQ(dialog->GetActiveDropper(), D::IDC_DROPPER_LOW);
+        EXPECT_EQ(dialog->GetActiveDropper(), IDC_DROPPER_LOW);
         Click(row.channelId);
         Click(row.dropper);
         EXPECT_EQ(dialog->GetActiveDropper(), row.dropper);
@@ -162,8 +162,8 @@ TEST_F(HistogramsDlgTest, DroppersSetTheCurrentChannelFromPickedColours) {
         EXPECT_EQ(levels.input[row.channel].low, row.low) << row.dropper;
         EXPECT_EQ(levels.input[row.channel].high, row.high) << row.dropper;
         EXPECT_DOUBLE_EQ(levels.midPoint[row.channel], row.mid) << row.dropper;
-        EXPECT_EQ(Text(D::IDC_INPUT_GAMMA), row.gammaText) << row.dropper;
-        EXPECT_EQ(Text(D::IDC_INPUT_HIGH), QString::number(row.high)) << row.dropper;
+        EXPECT_EQ(Text(IDC_HISTOGRAMS_INPUT_GAMMA), row.gammaText) << row.dropper;
+        EXPECT_EQ(Text(IDC_HISTOGRAMS_INPUT_HIGH), QString::number(row.high)) << row.dropper;
         for (int other = 0; other < 4; ++other)
             if (other != row.channel)
                 EXPECT_TRUE(levels.IsNeutral(other)) << row.dropper << " " << other;
@@ -192,12 +192,12 @@ TEST_F(HistogramsDlgTest, AutoLevelsIndependentOrCombined) {
         double mid;
     };
     const Row rows[] = {
-        {"apart, independent", apart, true, D::IDC_AUTO_NORMAL, {43, 59}, {143, 159}, {239, 255}, 0.5},
-        {"apart, combined", apart, false, D::IDC_AUTO_NORMAL, {50, 250}, {50, 250}, {50, 250}, 0.5},
+        {"apart, independent", apart, true, IDC_AUTO_NORMAL, {43, 59}, {143, 159}, {239, 255}, 0.5},
+        {"apart, combined", apart, false, IDC_AUTO_NORMAL, {50, 250}, {50, 250}, {50, 250}, 0.5},
         {"greys widened",
          twoGreys,
          true,
-         D::IDC_AUTO_LOW_KEY,
+         IDC_AUTO_LOW_KEY,
          {97, 113},
          {97, 113},
          {97, 113},
@@ -205,7 +205,7 @@ TEST_F(HistogramsDlgTest, AutoLevelsIndependentOrCombined) {
         {"greys combined",
          twoGreys,
          false,
-         D::IDC_AUTO_HIGH_KEY,
+         IDC_AUTO_HIGH_KEY,
          {97, 113},
          {97, 113},
          {97, 113},
@@ -213,11 +213,11 @@ TEST_F(HistogramsDlgTest, AutoLevelsIndependentOrCombined) {
     };
     for (const Row& row : rows) {
         Open(row.paint);
-        auto* box = dialog->GetDlgItem<QCheckBox>(D::IDC_INDEPENDENT);
+        auto* box = dialog->GetDlgItem<QCheckBox>(IDC_INDEPENDENT);
         if (box->isChecked() != row.independent)
-            Click(D::IDC_INDEPENDENT);
+            Click(IDC_INDEPENDENT);
         ASSERT_EQ(box->isChecked(), row.independent);
-        Click(D::IDC_DROPPER_HIGH);
+        Click(IDC_DROPPER_HIGH);
         Click(1601);  // auto levels come back on all channels
         Click(row.button);
         const LevelsSettings& levels = dialog->GetLevels();
@@ -241,19 +241,19 @@ TEST_F(HistogramsDlgTest, MixedHistogramFollowsOnlyColourLevels) {
     const std::vector<std::int32_t> plain(dialog->GetHistogram().mean, dialog->GetHistogram().mean + 256);
     EXPECT_EQ(dialog->GetHistogramButton()->GetCounts(), plain);
     // All channels only: the display keeps the plain mean.
-    Type(D::IDC_OUTPUT_HIGH, "200");
+    Type(IDC_HISTOGRAMS_OUTPUT_HIGH, "200");
     EXPECT_EQ(dialog->GetLevels().output[0].high, 200);
     EXPECT_EQ(dialog->GetHistogramButton()->GetCounts(), plain);
     ExpectSourceHoldsLevels();
     // A red level moves the red counts in the mean shown for all channels.
     Click(1601);
-    Type(D::IDC_OUTPUT_HIGH, "128");
+    Type(IDC_HISTOGRAMS_OUTPUT_HIGH, "128");
     EXPECT_EQ(dialog->GetLevels().output[1].high, 128);
     Click(1106);
     EXPECT_NE(dialog->GetHistogramButton()->GetCounts(), plain);
     // Back to neutral red: the plain mean again.
     Click(1601);
-    Type(D::IDC_OUTPUT_HIGH, "255");
+    Type(IDC_HISTOGRAMS_OUTPUT_HIGH, "255");
     Click(1106);
     EXPECT_EQ(dialog->GetHistogramButton()->GetCounts(), plain);
 }
@@ -261,9 +261,9 @@ TEST_F(HistogramsDlgTest, MixedHistogramFollowsOnlyColourLevels) {
 TEST_F(HistogramsDlgTest, LevelEditsAndSlidersMoveEachOther) {
     Open(kGreyRamp);
     // The mid point comes back from the slider, one of its 255 steps.
-    Type(D::IDC_INPUT_GAMMA, "2");
+    Type(IDC_HISTOGRAMS_INPUT_GAMMA, "2");
     EXPECT_NEAR(dialog->GetLevels().midPoint[0], 0.25, 1 / 255.0);
-    Type(D::IDC_INPUT_LOW, "40");
+    Type(IDC_HISTOGRAMS_INPUT_LOW, "40");
     EXPECT_EQ(dialog->GetLevels().input[0].low, 40);
     EXPECT_EQ(dialog->GetInputSlider()->GetThumbPos(0), 40);
     ExpectSourceHoldsLevels();
@@ -276,7 +276,7 @@ TEST_F(HistogramsDlgTest, LevelEditsAndSlidersMoveEachOther) {
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(dialog->GetLevels().input[0].high, slider->GetThumbPos(2));
     EXPECT_LT(dialog->GetLevels().input[0].high, 255);
-    EXPECT_EQ(Text(D::IDC_INPUT_HIGH), QString::number(dialog->GetLevels().input[0].high));
+    EXPECT_EQ(Text(IDC_HISTOGRAMS_INPUT_HIGH), QString::number(dialog->GetLevels().input[0].high));
     ExpectSourceHoldsLevels();
 }
 
@@ -293,13 +293,13 @@ TEST_F(HistogramsDlgTest, EndsOfTheRun) {
         {"OK after a change", 1, true, TRUE, false, true},
         {"OK unchanged", 1, false, FALSE, false, false},
         {"Cancel after a change", 2, true, FALSE, false, false},
-        {"Make Layer", D::IDC_MAKE_LAYER, true, FALSE, true, false},
+        {"Make Layer", IDC_MAKE_LAYER, true, FALSE, true, false},
     };
     for (const Row& row : rows) {
         view.ends.clear();
         Open(kGreyRamp);
         if (row.changed)
-            Type(D::IDC_INPUT_LOW, "64");
+            Type(IDC_HISTOGRAMS_INPUT_LOW, "64");
         Click(row.button);
         EXPECT_FALSE(dialog->isVisible()) << row.name;
         ASSERT_EQ(view.ends.size(), 1u) << row.name;
@@ -315,20 +315,20 @@ TEST_F(HistogramsDlgTest, EndsOfTheRun) {
     }
     // Revert: the images back, the dialog open and not modified.
     Open(kGreyRamp);
-    Type(D::IDC_INPUT_LOW, "64");
-    Click(D::IDC_REVERT);
+    Type(IDC_HISTOGRAMS_INPUT_LOW, "64");
+    Click(IDC_REVERT);
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_FALSE(dialog->IsModified());
     EXPECT_TRUE(SameBytes(source, copy));
     EXPECT_TRUE(SameBytes(thumb, thumbCopy));
-    EXPECT_EQ(Text(D::IDC_INPUT_LOW), "0");
+    EXPECT_EQ(Text(IDC_HISTOGRAMS_INPUT_LOW), "0");
 }
 
 TEST_F(HistogramsDlgTest, ImagePreviewOffAppliesOnlyAtOk) {
     WriteSettingIntNamed(kPreferences, "PreviewImage", 0);
     Open(kGreyRamp);
-    EXPECT_FALSE(dialog->GetDlgItem<QCheckBox>(D::IDC_IMAGE_PREVIEW)->isChecked());
-    Type(D::IDC_INPUT_HIGH, "128");
+    EXPECT_FALSE(dialog->GetDlgItem<QCheckBox>(IDC_IMAGE_PREVIEW)->isChecked());
+    Type(IDC_HISTOGRAMS_INPUT_HIGH, "128");
     EXPECT_TRUE(SameBytes(source, copy));
     EXPECT_FALSE(SameBytes(thumb, thumbCopy));  // the thumbnail previews
     Click(1);
@@ -340,16 +340,16 @@ TEST_F(HistogramsDlgTest, ImagePreviewOffAppliesOnlyAtOk) {
 TEST_F(HistogramsDlgTest, ImagePreviewTurnedOffAndOnMidRun) {
     WriteSettingIntNamed(kPreferences, "PreviewImage", 1);
     Open(kGreyRamp);
-    Type(D::IDC_INPUT_HIGH, "128");
-    Type(D::IDC_INPUT_LOW, "40");
+    Type(IDC_HISTOGRAMS_INPUT_HIGH, "128");
+    Type(IDC_HISTOGRAMS_INPUT_LOW, "40");
     ExpectSourceHoldsLevels();
-    Click(D::IDC_IMAGE_PREVIEW);  // off: the layer back, the thumbnail still previews
+    Click(IDC_IMAGE_PREVIEW);  // off: the layer back, the thumbnail still previews
     EXPECT_TRUE(SameBytes(source, copy));
     EXPECT_FALSE(SameBytes(thumb, thumbCopy));
     EXPECT_TRUE(SameBytes(thumbResult, thumbCopy));
-    Type(D::IDC_INPUT_HIGH, "200");
+    Type(IDC_HISTOGRAMS_INPUT_HIGH, "200");
     EXPECT_TRUE(SameBytes(source, copy));
-    Click(D::IDC_IMAGE_PREVIEW);  // on again: the levels from the copy, not over the last step
+    Click(IDC_IMAGE_PREVIEW);  // on again: the levels from the copy, not over the last step
     ExpectSourceHoldsLevels();
     BYTE finals[3][256];
     BuildLevelsTables(dialog->GetLevels(), finals, nullptr);
@@ -367,22 +367,22 @@ TEST_F(HistogramsDlgTest, SettingsAreClampedOnReading) {
     Open(kGreyRamp);
     EXPECT_DOUBLE_EQ(dialog->GetHiDiscard(), 0.2);
     EXPECT_DOUBLE_EQ(dialog->GetLowDiscard(), 0.0);
-    EXPECT_EQ(Text(D::IDC_WHITE_CLIP), "20.00");
-    EXPECT_EQ(Text(D::IDC_BLACK_CLIP), "0.00");
-    EXPECT_EQ(Text(D::IDC_GAMMA_LOW_KEY), QString::number(MidPointToGamma(0.01), 'f', 2));
-    EXPECT_EQ(Text(D::IDC_GAMMA_NORMAL), "1.00");
+    EXPECT_EQ(Text(IDC_WHITE_CLIP), "20.00");
+    EXPECT_EQ(Text(IDC_BLACK_CLIP), "0.00");
+    EXPECT_EQ(Text(IDC_GAMMA_LOW_KEY), QString::number(MidPointToGamma(0.01), 'f', 2));
+    EXPECT_EQ(Text(IDC_GAMMA_NORMAL), "1.00");
     Click(1);
     EXPECT_DOUBLE_EQ(ReadSettingDouble(kPreferences, 45160, -1), 0.2);
 }
 
 TEST_F(HistogramsDlgTest, AdvancedOptions) {
     Open(kGreyRamp);
-    auto* edit = dialog->GetDlgItem<QLineEdit>(D::IDC_WHITE_CLIP);
+    auto* edit = dialog->GetDlgItem<QLineEdit>(IDC_WHITE_CLIP);
     const int collapsed = dialog->height();
-    EXPECT_EQ(Text(D::IDC_ADVANCED), "&Advanced >>");
+    EXPECT_EQ(Text(IDC_ADVANCED), "&Advanced >>");
     EXPECT_FALSE(edit->isEnabled());
-    Click(D::IDC_ADVANCED);
-    EXPECT_EQ(Text(D::IDC_ADVANCED), "<< St&andard");
+    Click(IDC_ADVANCED);
+    EXPECT_EQ(Text(IDC_ADVANCED), "<< St&andard");
     EXPECT_TRUE(edit->isEnabled());
     EXPECT_GT(dialog->height(), collapsed);
     struct Row {
@@ -391,23 +391,23 @@ TEST_F(HistogramsDlgTest, AdvancedOptions) {
         const char* shown;  // after the focus left
     };
     const Row rows[] = {
-        {D::IDC_WHITE_CLIP, "1", "1.00"},
-        {D::IDC_BLACK_CLIP, "50", "20.00"},
-        {D::IDC_GAMMA_NORMAL, "2", "2.00"},
-        {D::IDC_GAMMA_HIGH_KEY, "0", "0.01"},
+        {IDC_WHITE_CLIP, "1", "1.00"},
+        {IDC_BLACK_CLIP, "50", "20.00"},
+        {IDC_GAMMA_NORMAL, "2", "2.00"},
+        {IDC_GAMMA_HIGH_KEY, "0", "0.01"},
     };
     for (const Row& row : rows) {
         Type(row.id, row.typed);
-        dialog->GetDlgItem<QLineEdit>(D::IDC_INPUT_LOW)->setFocus();
+        dialog->GetDlgItem<QLineEdit>(IDC_HISTOGRAMS_INPUT_LOW)->setFocus();
         QCoreApplication::processEvents();
         EXPECT_EQ(Text(row.id), row.shown) << row.id;
     }
     EXPECT_DOUBLE_EQ(dialog->GetHiDiscard(), 0.01);
     EXPECT_DOUBLE_EQ(dialog->GetLowDiscard(), 0.2);
-    Click(D::IDC_DEFAULTS);
-    EXPECT_EQ(Text(D::IDC_BLACK_CLIP), "0.50");
-    EXPECT_EQ(Text(D::IDC_GAMMA_LOW_KEY), QString::number(MidPointToGamma(GammaToMidPoint(1.3)), 'f', 2));
-    Click(D::IDC_ADVANCED);
+    Click(IDC_DEFAULTS);
+    EXPECT_EQ(Text(IDC_BLACK_CLIP), "0.50");
+    EXPECT_EQ(Text(IDC_GAMMA_LOW_KEY), QString::number(MidPointToGamma(GammaToMidPoint(1.3)), 'f', 2));
+    Click(IDC_ADVANCED);
     EXPECT_EQ(dialog->height(), collapsed);
     Click(1);
     EXPECT_EQ(ReadSettingIntNamed(kPreferences, "HistAdvanced", -1), 0);
@@ -428,31 +428,31 @@ TEST_F(HistogramsDlgTest, PresetsRoundTripAndADamagedOneChangesNothing) {
     const std::string good = (env.Root() / "levels.kzh").string();
     Open(kGreyRamp);
     Click(1305);  // green
-    Type(D::IDC_INPUT_LOW, "30");
+    Type(IDC_HISTOGRAMS_INPUT_LOW, "30");
     Answer(good);
-    Click(D::IDC_SAVE);
+    Click(IDC_TONE_SAVE);
     EXPECT_EQ(ReadSettingString(kColorConv, kHistFile, ""), good);
     EXPECT_TRUE(std::filesystem::exists(good));
-    Click(D::IDC_REVERT);
+    Click(IDC_REVERT);
     EXPECT_TRUE(dialog->GetLevels().IsNeutral(2));
     EXPECT_EQ(dialog->GetChannel(), 0);
     Click(1305);
 
     const std::string damaged = (env.Root() / "damaged.kzh").string();
     std::ofstream(damaged) << "Quorvist Histogram 1.0\r\n0 255 0.5 0 255\r\n7 8\r\n";
-    Type(D::IDC_INPUT_LOW, "5");
+    Type(IDC_HISTOGRAMS_INPUT_LOW, "5");
     Answer(damaged);
-    Click(D::IDC_OPEN);
+    Click(IDC_TONE_OPEN);
     EXPECT_EQ(dialog->GetLevels().input[2].low, 5);
     EXPECT_TRUE(dialog->GetLevels().IsNeutral(1));
     EXPECT_EQ(ReadSettingString(kColorConv, kHistFile, ""), good);
 
     Answer(good);
-    Click(D::IDC_OPEN);
+    Click(IDC_TONE_OPEN);
     EXPECT_EQ(dialog->GetLevels().input[2].low, 30);
     EXPECT_TRUE(dialog->GetLevels().IsNeutral(0));
     EXPECT_EQ(dialog->GetChannel(), 2);
-    EXPECT_EQ(Text(D::IDC_INPUT_LOW), "30");
+    EXPECT_EQ(Text(IDC_HISTOGRAMS_INPUT_LOW), "30");
     ExpectSourceHoldsLevels();
 }
 

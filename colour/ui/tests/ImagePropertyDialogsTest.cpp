@@ -123,29 +123,29 @@ TEST_F(ImagePropertyDialogsTest, AnimationEditsTheLoopCount) {
     const Row rows[] = {
         {"forever, then three times", -1,
          [](CDialog& d) {
-             EXPECT_TRUE(d.GetDlgItem<QCheckBox>(C_AnimationDlg::IDC_FOREVER)->isChecked());
-             EXPECT_EQ(d.GetDlgItemText(C_AnimationDlg::IDC_COUNT), "0");
-             EXPECT_FALSE(Enabled(d, C_AnimationDlg::IDC_COUNT));
-             EXPECT_FALSE(Enabled(d, C_AnimationDlg::IDC_COUNT_SPIN));
-             dialogtest::Click(d, C_AnimationDlg::IDC_FOREVER);
-             EXPECT_TRUE(Enabled(d, C_AnimationDlg::IDC_COUNT));
-             EXPECT_TRUE(Enabled(d, C_AnimationDlg::IDC_COUNT_SPIN));
-             dialogtest::Type(d, C_AnimationDlg::IDC_COUNT, "3");
+             EXPECT_TRUE(d.GetDlgItem<QCheckBox>(IDC_FOREVER)->isChecked());
+             EXPECT_EQ(d.GetDlgItemText(IDC_ANIMATION_COUNT), "0");
+             EXPECT_FALSE(Enabled(d, IDC_ANIMATION_COUNT));
+             EXPECT_FALSE(Enabled(d, IDC_ANIMATION_COUNT_SPIN));
+             dialogtest::Click(d, IDC_FOREVER);
+             EXPECT_TRUE(Enabled(d, IDC_ANIMATION_COUNT));
+             EXPECT_TRUE(Enabled(d, IDC_ANIMATION_COUNT_SPIN));
+             dialogtest::Type(d, IDC_ANIMATION_COUNT, "3");
              dialogtest::Click(d, IDOK);
          },
          IDOK, 3},
         {"five times, then forever", 5,
          [](CDialog& d) {
-             EXPECT_EQ(d.GetDlgItemText(C_AnimationDlg::IDC_COUNT), "5");
-             EXPECT_TRUE(Enabled(d, C_AnimationDlg::IDC_COUNT));
-             dialogtest::Click(d, C_AnimationDlg::IDC_FOREVER);
-             EXPECT_FALSE(Enabled(d, C_AnimationDlg::IDC_COUNT));
+             EXPECT_EQ(d.GetDlgItemText(IDC_ANIMATION_COUNT), "5");
+             EXPECT_TRUE(Enabled(d, IDC_ANIMATION_COUNT));
+             dialogtest::Click(d, IDC_FOREVER);
+             EXPECT_FALSE(Enabled(d, IDC_ANIMATION_COUNT));
              dialogtest::Click(d, IDOK);
          },
          IDOK, -1},
         {"a count over the range stays open", 2,
          [](CDialog& d) {
-             dialogtest::Type(d, C_AnimationDlg::IDC_COUNT, "40000");
+             dialogtest::Type(d, IDC_ANIMATION_COUNT, "40000");
              dialogtest::Click(d, IDOK);
              EXPECT_TRUE(d.isVisible());
              dialogtest::Click(d, IDCANCEL);
@@ -180,11 +180,11 @@ TEST_F(ImagePropertyDialogsTest, BackgroundRemoveGivesAnInvalidImage) {
         dialog.Setup("", &background, nullptr, 0);
         EXPECT_EQ(dialogtest::Run(dialog,
                                   [&](CDialog& d) {
-                                      EXPECT_FALSE(d.GetDlgItem(C_BackgroundImageDlg::IDC_NAME)->isVisible());
-                                      EXPECT_TRUE(Enabled(d, C_BackgroundImageDlg::IDC_SAVE));
-                                      dialogtest::Click(d, C_BackgroundImageDlg::IDC_REMOVE);
-                                      EXPECT_FALSE(Enabled(d, C_BackgroundImageDlg::IDC_REMOVE));
-                                      EXPECT_FALSE(Enabled(d, C_BackgroundImageDlg::IDC_SAVE));
+                                      EXPECT_FALSE(d.GetDlgItem(IDC_NAME)->isVisible());
+                                      EXPECT_TRUE(Enabled(d, IDC_BACKGROUND_IMAGE_SAVE));
+                                      dialogtest::Click(d, IDC_REMOVE);
+                                      EXPECT_FALSE(Enabled(d, IDC_REMOVE));
+                                      EXPECT_FALSE(Enabled(d, IDC_BACKGROUND_IMAGE_SAVE));
                                       dialogtest::Click(d, result);
                                   }),
                   result);
@@ -229,11 +229,11 @@ TEST_F(ImagePropertyDialogsTest, BackgroundLoadKeepsJpegBytesAndSavesThem) {
         dialog.Setup("", nullptr, nullptr, 0);
         EXPECT_EQ(dialogtest::Run(dialog,
                                   [&](CDialog& d) {
-                                      EXPECT_FALSE(Enabled(d, C_BackgroundImageDlg::IDC_SAVE));
-                                      dialogtest::Click(d, C_BackgroundImageDlg::IDC_OPEN);
-                                      EXPECT_TRUE(Enabled(d, C_BackgroundImageDlg::IDC_SAVE));
-                                      dialogtest::Click(d, C_BackgroundImageDlg::IDC_SAVE);
-                                      dialogtest::Click(d, C_BackgroundImageDlg::IDC_SAVE);
+                                      EXPECT_FALSE(Enabled(d, IDC_BACKGROUND_IMAGE_SAVE));
+                                      dialogtest::Click(d, IDC_BACKGROUND_IMAGE_OPEN);
+                                      EXPECT_TRUE(Enabled(d, IDC_BACKGROUND_IMAGE_SAVE));
+                                      dialogtest::Click(d, IDC_BACKGROUND_IMAGE_SAVE);
+                                      dialogtest::Click(d, IDC_BACKGROUND_IMAGE_SAVE);
                                       dialogtest::Click(d, IDOK);
                                   }),
                   IDOK);
@@ -273,11 +273,11 @@ TEST_F(ImagePropertyDialogsTest, BackgroundLoadFailureKeepsTheBackground) {
     dialog.Setup(broken, &background, nullptr, 0);
     EXPECT_EQ(dialogtest::Run(dialog,
                               [&](CDialog& d) {
-                                  QWidget* name = d.GetDlgItem(C_BackgroundImageDlg::IDC_NAME);
+                                  QWidget* name = d.GetDlgItem(IDC_NAME);
                                   EXPECT_TRUE(name->isVisible());
-                                  EXPECT_FALSE(d.GetDlgItemText(C_BackgroundImageDlg::IDC_NAME).empty());
-                                  dialogtest::Click(d, C_BackgroundImageDlg::IDC_NAME);
-                                  EXPECT_TRUE(Enabled(d, C_BackgroundImageDlg::IDC_SAVE));
+                                  EXPECT_FALSE(d.GetDlgItemText(IDC_NAME).empty());
+                                  dialogtest::Click(d, IDC_NAME);
+                                  EXPECT_TRUE(Enabled(d, IDC_BACKGROUND_IMAGE_SAVE));
                                   dialogtest::Click(d, IDOK);
                               }),
               IDOK);
@@ -302,40 +302,37 @@ TEST_F(ImagePropertyDialogsTest, RotateTakesButtonsAndTypedAngles) {
         int allLayers;
     };
     const Row rows[] = {
-        {"upside down", 1, [](CDialog& d) { dialogtest::Click(d, C_RotateImageDlg::IDC_UPSIDE_DOWN); }, 180.0,
-         1},
-        {"left", 1, [](CDialog& d) { dialogtest::Click(d, C_RotateImageDlg::IDC_LEFT); }, -90.0, 1},
+        {"upside down", 1, [](CDialog& d) { dialogtest::Click(d, IDC_ROTATE_UPSIDE_DOWN); }, 180.0, 1},
+        {"left", 1, [](CDialog& d) { dialogtest::Click(d, IDC_ROTATE_LEFT); }, -90.0, 1},
         {"typed past the range, one layer only", 1,
          [](CDialog& d) {
-             dialogtest::Type(d, C_RotateImageDlg::IDC_ANGLE, "200");
-             dialogtest::Click(d, C_RotateImageDlg::IDC_ALL_LAYERS);
+             dialogtest::Type(d, IDC_ROTATE_ANGLE, "200");
+             dialogtest::Click(d, IDC_ROTATE_ALL_LAYERS);
          },
          180.0, 0},
         {"disabled choice keeps its state", 0,
          [](CDialog& d) {
-             EXPECT_FALSE(Enabled(d, C_RotateImageDlg::IDC_ALL_LAYERS));
-             EXPECT_FALSE(d.GetDlgItem<QCheckBox>(C_RotateImageDlg::IDC_ALL_LAYERS)->isChecked());
-             dialogtest::Click(d, C_RotateImageDlg::IDC_RIGHT);
+             EXPECT_FALSE(Enabled(d, IDC_ROTATE_ALL_LAYERS));
+             EXPECT_FALSE(d.GetDlgItem<QCheckBox>(IDC_ROTATE_ALL_LAYERS)->isChecked());
+             dialogtest::Click(d, IDC_ROTATE_RIGHT);
          },
          90.0, 0},
-        {"zero", 1, [](CDialog& d) { dialogtest::Type(d, C_RotateImageDlg::IDC_ANGLE, "0"); }, 0.0, 0},
+        {"zero", 1, [](CDialog& d) { dialogtest::Type(d, IDC_ROTATE_ANGLE, "0"); }, 0.0, 0},
     };
     double previous = 90.0;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         C_RotateImageDlg dialog;
         dialog.SetOption(row.enable);
-        EXPECT_EQ(
-            dialogtest::Run(
-                dialog,
-                [&](CDialog& d) {
-                    EXPECT_TRUE(d.GetDlgItem<QAbstractButton>(C_RotateImageDlg::IDC_BY_ANGLE)->isChecked());
-                    EXPECT_DOUBLE_EQ(d.GetDlgItem<C_FloatEdit>(C_RotateImageDlg::IDC_ANGLE)->GetValue(),
-                                     previous);
-                    row.act(d);
-                    dialogtest::Click(d, IDOK);
-                }),
-            IDOK);
+        EXPECT_EQ(dialogtest::Run(
+                      dialog,
+                      [&](CDialog& d) {
+                          EXPECT_TRUE(d.GetDlgItem<QAbstractButton>(IDC_ROTATE_BY_ANGLE)->isChecked());
+                          EXPECT_DOUBLE_EQ(d.GetDlgItem<C_FloatEdit>(IDC_ROTATE_ANGLE)->GetValue(), previous);
+                          row.act(d);
+                          dialogtest::Click(d, IDOK);
+                      }),
+                  IDOK);
         double angle = 1.0;
         int allLayers = -1;
         dialog.GetResult(angle, allLayers);
@@ -346,7 +343,7 @@ TEST_F(ImagePropertyDialogsTest, RotateTakesButtonsAndTypedAngles) {
     // Cancel writes nothing.
     C_RotateImageDlg cancelled;
     dialogtest::Run(cancelled, [](CDialog& d) {
-        dialogtest::Click(d, C_RotateImageDlg::IDC_LEFT);
+        dialogtest::Click(d, IDC_ROTATE_LEFT);
         dialogtest::Click(d, IDCANCEL);
     });
     C_RotateImageDlg reopened;
@@ -365,13 +362,13 @@ TEST_F(ImagePropertyDialogsTest, ResolutionConvertsTheShownValue) {
     dialog.SetDocument(&image);
     EXPECT_EQ(dialogtest::Run(dialog,
                               [](CDialog& d) {
-                                  auto* unit = d.GetDlgItem<QComboBox>(C_ImageResolutionDlg::IDC_UNIT);
-                                  EXPECT_EQ(d.GetDlgItemText(C_ImageResolutionDlg::IDC_RESOLUTION), "72");
+                                  auto* unit = d.GetDlgItem<QComboBox>(IDC_IMAGE_RES_UNIT);
+                                  EXPECT_EQ(d.GetDlgItemText(IDC_IMAGE_RES_RESOLUTION), "72");
                                   unit->setFocus();
                                   QTest::keyClick(unit, Qt::Key_Down);
-                                  EXPECT_EQ(d.GetDlgItemText(C_ImageResolutionDlg::IDC_RESOLUTION), "28.346");
+                                  EXPECT_EQ(d.GetDlgItemText(IDC_IMAGE_RES_RESOLUTION), "28.346");
                                   QTest::keyClick(unit, Qt::Key_Up);
-                                  EXPECT_EQ(d.GetDlgItemText(C_ImageResolutionDlg::IDC_RESOLUTION), "71.999");
+                                  EXPECT_EQ(d.GetDlgItemText(IDC_IMAGE_RES_RESOLUTION), "71.999");
                                   QTest::keyClick(unit, Qt::Key_Down);
                                   dialogtest::Click(d, IDOK);
                               }),
@@ -388,20 +385,17 @@ TEST_F(ImagePropertyDialogsTest, ResolutionConvertsTheShownValue) {
 TEST_F(ImagePropertyDialogsTest, CalculateResolutionKeepsTheProportions) {
     C_CalcResolutionDlg dialog;
     dialog.Setup(72.0, kPerInch, 720, 360);
-    EXPECT_EQ(dialogtest::Run(
-                  dialog,
-                  [](CDialog& d) {
-                      EXPECT_EQ(d.GetDlgItemText(C_CalcResolutionDlg::IDC_MEASURES), "Measures in Inches");
-                      EXPECT_EQ(d.GetDlgItemText(C_CalcResolutionDlg::IDC_CURRENT_WIDTH), "10.000");
-                      EXPECT_EQ(d.GetDlgItemText(C_CalcResolutionDlg::IDC_CURRENT_HEIGHT), "5.000");
-                      EXPECT_EQ(d.GetDlgItemText(C_CalcResolutionDlg::IDC_NEW_RESOLUTION),
-                                "New Resolution: 72.000");
-                      dialogtest::Type(d, C_CalcResolutionDlg::IDC_TARGET_WIDTH, "5");
-                      EXPECT_EQ(d.GetDlgItemText(C_CalcResolutionDlg::IDC_TARGET_HEIGHT), "2.5");
-                      EXPECT_EQ(d.GetDlgItemText(C_CalcResolutionDlg::IDC_NEW_RESOLUTION),
-                                "New Resolution: 144.000");
-                      dialogtest::Click(d, IDOK);
-                  }),
+    EXPECT_EQ(dialogtest::Run(dialog,
+                              [](CDialog& d) {
+                                  EXPECT_EQ(d.GetDlgItemText(IDC_MEASURES), "Measures in Inches");
+                                  EXPECT_EQ(d.GetDlgItemText(IDC_CALC_CURRENT_WIDTH), "10.000");
+                                  EXPECT_EQ(d.GetDlgItemText(IDC_CALC_CURRENT_HEIGHT), "5.000");
+                                  EXPECT_EQ(d.GetDlgItemText(IDC_NEW_RESOLUTION), "New Resolution: 72.000");
+                                  dialogtest::Type(d, IDC_CALC_TARGET_WIDTH, "5");
+                                  EXPECT_EQ(d.GetDlgItemText(IDC_CALC_TARGET_HEIGHT), "2.5");
+                                  EXPECT_EQ(d.GetDlgItemText(IDC_NEW_RESOLUTION), "New Resolution: 144.000");
+                                  dialogtest::Click(d, IDOK);
+                              }),
               IDOK);
     EXPECT_DOUBLE_EQ(dialog.GetResolution(), 144.0);
 }

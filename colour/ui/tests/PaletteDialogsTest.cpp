@@ -79,7 +79,7 @@ TEST_F(PaletteDialogsTest, ColorCountListsEveryEntry) {
     C_ColorCountDlg dialog;
     dialog.SetData(palette, 3, counts, 2);
     const int result = dialogtest::Run(dialog, [&](CDialog& d) {
-        auto* list = d.GetDlgItem<QTreeWidget>(C_ColorCountDlg::IDC_LIST);
+        auto* list = d.GetDlgItem<QTreeWidget>(IDC_COLOR_COUNT_LIST);
         ASSERT_EQ(list->topLevelItemCount(), 3);
         EXPECT_EQ(list->headerItem()->text(0), QStringLiteral("Entry#"));
         EXPECT_EQ(list->headerItem()->text(1), QStringLiteral("(R,G,B)"));
@@ -89,7 +89,7 @@ TEST_F(PaletteDialogsTest, ColorCountListsEveryEntry) {
         for (int r = 0; r < 3; ++r)
             for (int c = 0; c < 3; ++c)
                 EXPECT_EQ(list->topLevelItem(r)->text(c), QString::fromLatin1(rows[r][c]));
-        EXPECT_EQ(Text(d, C_ColorCountDlg::IDC_USED), QStringLiteral("2"));
+        EXPECT_EQ(Text(d, IDC_COLOR_COUNT_USED), QStringLiteral("2"));
         dialogtest::Click(d, IDCANCEL);
     });
     EXPECT_EQ(result, IDCANCEL);
@@ -106,11 +106,11 @@ TEST_F(PaletteDialogsTest, DeleteThresholdIsHeldToItsRange) {
         D dialog;
         int mode = -1, threshold = -1;
         const int result = dialogtest::Run(dialog, [&](CDialog& d) {
-            dialogtest::Click(d, D::IDC_FEWER);
-            EXPECT_TRUE(d.GetDlgItem(D::IDC_PIXELS)->hasFocus());
-            TypeAndLeave(d, D::IDC_PIXELS, c.typed);
-            EXPECT_EQ(Text(d, D::IDC_PIXELS), QString::number(c.kept));
-            EXPECT_EQ(d.GetDlgItem<CSpinButtonCtrl>(D::IDC_PIXELS_SPIN)->GetPos32(), c.kept);
+            dialogtest::Click(d, IDC_DELETE_FEWER);
+            EXPECT_TRUE(d.GetDlgItem(IDC_DELETE_PIXELS)->hasFocus());
+            TypeAndLeave(d, IDC_DELETE_PIXELS, c.typed);
+            EXPECT_EQ(Text(d, IDC_DELETE_PIXELS), QString::number(c.kept));
+            EXPECT_EQ(d.GetDlgItem<CSpinButtonCtrl>(IDC_DELETE_PIXELS_SPIN)->GetPos32(), c.kept);
             dialogtest::Click(d, IDOK);
         });
         ASSERT_EQ(result, IDOK);
@@ -125,14 +125,16 @@ TEST_F(PaletteDialogsTest, DeleteThresholdIsHeldToItsRange) {
 }
 
 TEST_F(PaletteDialogsTest, DeleteModesFollowTheRadiosAndTheSpin) {
-    const std::pair<int, int> radios[] = {
-        {D::IDC_UNUSED, 0}, {D::IDC_FOREGROUND, 1}, {D::IDC_BACKGROUND, 2}, {D::IDC_FEWER, 4}};
+    const std::pair<int, int> radios[] = {{IDC_DELETE_UNUSED, 0},
+                                          {IDC_DELETE_FOREGROUND, 1},
+                                          {IDC_DELETE_BACKGROUND, 2},
+                                          {IDC_DELETE_FEWER, 4}};
     int expected = 1;  // the default threshold, raised by one step each round
     for (const auto& [radio, mode] : radios) {
         D dialog;
         dialogtest::Run(dialog, [&, radio = radio](CDialog& d) {
             dialogtest::Click(d, radio);
-            auto* spin = d.GetDlgItem<CSpinButtonCtrl>(D::IDC_PIXELS_SPIN);
+            auto* spin = d.GetDlgItem<CSpinButtonCtrl>(IDC_DELETE_PIXELS_SPIN);
             QTest::mouseClick(spin->UpButton(), Qt::LeftButton);
             dialogtest::Click(d, IDOK);
         });
@@ -149,15 +151,15 @@ TEST_F(PaletteDialogsTest, DeleteModesFollowTheRadiosAndTheSpin) {
     // A stored mode 3 checks no radio; Cancel stores nothing.
     SavePaletteDeleteEntriesOptions({3, 9});
     D dialog;
-    EXPECT_EQ(
-        dialogtest::Run(dialog,
-                        [&](CDialog& d) {
-                            for (int id : {D::IDC_UNUSED, D::IDC_FOREGROUND, D::IDC_BACKGROUND, D::IDC_FEWER})
-                                EXPECT_FALSE(Checked(d, id));
-                            dialogtest::Click(d, D::IDC_UNUSED);
-                            dialogtest::Click(d, IDCANCEL);
-                        }),
-        IDCANCEL);
+    EXPECT_EQ(dialogtest::Run(dialog,
+                              [&](CDialog& d) {
+                                  for (int id : {IDC_DELETE_UNUSED, IDC_DELETE_FOREGROUND,
+                                                 IDC_DELETE_BACKGROUND, IDC_DELETE_FEWER})
+                                      EXPECT_FALSE(Checked(d, id));
+                                  dialogtest::Click(d, IDC_DELETE_UNUSED);
+                                  dialogtest::Click(d, IDCANCEL);
+                              }),
+              IDCANCEL);
     LoadPaletteDeleteEntriesOptions(stored);
     EXPECT_EQ(stored.entryChoice, 3);
 }
@@ -165,7 +167,7 @@ TEST_F(PaletteDialogsTest, DeleteModesFollowTheRadiosAndTheSpin) {
 TEST_F(PaletteDialogsTest, SortRangeSpinsKeepFirstBelowLast) {
     struct Case {
         int colors;
-        int edit;  // IDC_FIRST or IDC_LAST; 0: only the start
+        int edit;  // IDC_SORT_FIRST or IDC_SORT_LAST; 0: only the start
         const char* typed;
         int first, last;
         std::pair<int, int> firstSpin, lastSpin;
@@ -173,10 +175,10 @@ TEST_F(PaletteDialogsTest, SortRangeSpinsKeepFirstBelowLast) {
     const Case cases[] = {
         {2, 0, "", 0, 1, {0, 0}, {1, 1}},
         {16, 0, "", 0, 15, {0, 14}, {1, 15}},
-        {16, S::IDC_LAST, "0", 0, 1, {0, 0}, {1, 15}},
-        {16, S::IDC_LAST, "99", 0, 15, {0, 14}, {1, 15}},
-        {16, S::IDC_FIRST, "20", 14, 15, {0, 14}, {15, 15}},
-        {16, S::IDC_FIRST, "5", 5, 15, {0, 14}, {6, 15}},
+        {16, IDC_SORT_LAST, "0", 0, 1, {0, 0}, {1, 15}},
+        {16, IDC_SORT_LAST, "99", 0, 15, {0, 14}, {1, 15}},
+        {16, IDC_SORT_FIRST, "20", 14, 15, {0, 14}, {15, 15}},
+        {16, IDC_SORT_FIRST, "5", 5, 15, {0, 14}, {6, 15}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.colors) + " " + c.typed);
@@ -187,10 +189,10 @@ TEST_F(PaletteDialogsTest, SortRangeSpinsKeepFirstBelowLast) {
         dialogtest::Run(dialog, [&](CDialog& d) {
             if (c.edit != 0)
                 TypeAndLeave(d, c.edit, c.typed);
-            EXPECT_EQ(Text(d, S::IDC_FIRST), QString::number(c.first));
-            EXPECT_EQ(Text(d, S::IDC_LAST), QString::number(c.last));
-            EXPECT_EQ(Range(d, S::IDC_FIRST_SPIN), c.firstSpin);
-            EXPECT_EQ(Range(d, S::IDC_LAST_SPIN), c.lastSpin);
+            EXPECT_EQ(Text(d, IDC_SORT_FIRST), QString::number(c.first));
+            EXPECT_EQ(Text(d, IDC_SORT_LAST), QString::number(c.last));
+            EXPECT_EQ(Range(d, IDC_SORT_FIRST_SPIN), c.firstSpin);
+            EXPECT_EQ(Range(d, IDC_SORT_LAST_SPIN), c.lastSpin);
             dialogtest::Click(d, IDCANCEL);
         });
     }
@@ -202,14 +204,14 @@ TEST_F(PaletteDialogsTest, SortSpinsStepTheRange) {
     S dialog;
     dialog.SetImage(&image);
     dialogtest::Run(dialog, [&](CDialog& d) {
-        auto* lastSpin = d.GetDlgItem<CSpinButtonCtrl>(S::IDC_LAST_SPIN);
+        auto* lastSpin = d.GetDlgItem<CSpinButtonCtrl>(IDC_SORT_LAST_SPIN);
         for (int i = 0; i < 10; ++i)
             QTest::mouseClick(lastSpin->DownButton(), Qt::LeftButton);
-        EXPECT_EQ(Text(d, S::IDC_LAST), QStringLiteral("1"));
-        EXPECT_EQ(Range(d, S::IDC_FIRST_SPIN), std::make_pair(0, 0));
-        auto* firstSpin = d.GetDlgItem<CSpinButtonCtrl>(S::IDC_FIRST_SPIN);
+        EXPECT_EQ(Text(d, IDC_SORT_LAST), QStringLiteral("1"));
+        EXPECT_EQ(Range(d, IDC_SORT_FIRST_SPIN), std::make_pair(0, 0));
+        auto* firstSpin = d.GetDlgItem<CSpinButtonCtrl>(IDC_SORT_FIRST_SPIN);
         QTest::mouseClick(firstSpin->UpButton(), Qt::LeftButton);
-        EXPECT_EQ(Text(d, S::IDC_FIRST), QStringLiteral("0"));
+        EXPECT_EQ(Text(d, IDC_SORT_FIRST), QStringLiteral("0"));
         dialogtest::Click(d, IDOK);
     });
     PaletteSortSpec result;
@@ -221,10 +223,10 @@ TEST_F(PaletteDialogsTest, SortSpinsStepTheRange) {
 // Each key radio sorts by what its label names.
 TEST_F(PaletteDialogsTest, SortKeysFollowTheirLabels) {
     const std::pair<int, int> keys[] = {
-        {S::IDC_UTILIZATION, kSortByUsage}, {S::IDC_BRIGHTNESS, kSortByLuminance},
-        {S::IDC_RGB, kSortByRgb},           {S::IDC_RBG, kSortByRbg},
-        {S::IDC_GRB, kSortByGrb},           {S::IDC_GBR, kSortByGbr},
-        {S::IDC_BRG, kSortByBrg},           {S::IDC_BGR, kSortByBgr}};
+        {IDC_SORT_UTILIZATION, kSortByUsage}, {IDC_SORT_BRIGHTNESS, kSortByLuminance},
+        {IDC_SORT_RGB, kSortByRgb},           {IDC_SORT_RBG, kSortByRbg},
+        {IDC_SORT_GRB, kSortByGrb},           {IDC_SORT_GBR, kSortByGbr},
+        {IDC_SORT_BRG, kSortByBrg},           {IDC_SORT_BGR, kSortByBgr}};
     C_Image image;
     MakePalette(image, 4, 4);
     for (const auto& [radio, key] : keys) {
@@ -233,10 +235,10 @@ TEST_F(PaletteDialogsTest, SortKeysFollowTheirLabels) {
         dialog.SetImage(&image);
         ASSERT_EQ(dialogtest::Run(dialog,
                                   [&, radio = radio](CDialog& d) {
-                                      dialogtest::Click(d, S::IDC_USER_DEFINED);
+                                      dialogtest::Click(d, IDC_SORT_USER_DEFINED);
                                       dialogtest::Click(d, radio);
-                                      EXPECT_TRUE(Checked(d, S::IDC_PREDEFINED));
-                                      dialogtest::Click(d, S::IDC_DESCENDING);
+                                      EXPECT_TRUE(Checked(d, IDC_SORT_PREDEFINED));
+                                      dialogtest::Click(d, IDC_SORT_DESCENDING);
                                       dialogtest::Click(d, IDOK);
                                   }),
                   IDOK);
@@ -266,12 +268,12 @@ TEST_F(PaletteDialogsTest, GroupRadiosChooseTheKeyKind) {
     S dialog;
     dialog.SetImage(&image);
     dialogtest::Run(dialog, [&](CDialog& d) {
-        EXPECT_TRUE(Checked(d, S::IDC_USER_DEFINED));
-        EXPECT_FALSE(Checked(d, S::IDC_PREDEFINED));
-        EXPECT_TRUE(Checked(d, S::IDC_UTILIZATION));
-        EXPECT_EQ(Text(d, S::IDC_EXPRESSION), QStringLiteral("R+G"));
-        EXPECT_EQ(d.GetDlgItem<QLineEdit>(S::IDC_EXPRESSION)->maxLength(), 200);
-        dialogtest::Click(d, S::IDC_PREDEFINED);  // the checked key: utilization
+        EXPECT_TRUE(Checked(d, IDC_SORT_USER_DEFINED));
+        EXPECT_FALSE(Checked(d, IDC_SORT_PREDEFINED));
+        EXPECT_TRUE(Checked(d, IDC_SORT_UTILIZATION));
+        EXPECT_EQ(Text(d, IDC_SORT_EXPRESSION), QStringLiteral("R+G"));
+        EXPECT_EQ(d.GetDlgItem<QLineEdit>(IDC_SORT_EXPRESSION)->maxLength(), 200);
+        dialogtest::Click(d, IDC_SORT_PREDEFINED);  // the checked key: utilization
         dialogtest::Click(d, IDOK);
     });
     PaletteSortSpec result;
@@ -281,8 +283,8 @@ TEST_F(PaletteDialogsTest, GroupRadiosChooseTheKeyKind) {
     S again;
     again.SetImage(&image);
     dialogtest::Run(again, [&](CDialog& d) {
-        dialogtest::Click(d, S::IDC_USER_DEFINED);
-        EXPECT_TRUE(d.GetDlgItem(S::IDC_EXPRESSION)->hasFocus());
+        dialogtest::Click(d, IDC_SORT_USER_DEFINED);
+        EXPECT_TRUE(d.GetDlgItem(IDC_SORT_EXPRESSION)->hasFocus());
         dialogtest::Click(d, IDOK);
     });
     again.GetResult(result);
@@ -296,14 +298,14 @@ TEST_F(PaletteDialogsTest, FailingSortExpressionNamesTheColourAndKeepsTheDialog)
     S dialog;
     dialog.SetImage(&image);
     const int result = dialogtest::Run(dialog, [&](CDialog& d) {
-        dialogtest::Click(d, S::IDC_USER_DEFINED);
-        dialogtest::Type(d, S::IDC_EXPRESSION, "1/(R-10)");
+        dialogtest::Click(d, IDC_SORT_USER_DEFINED);
+        dialogtest::Type(d, IDC_SORT_EXPRESSION, "1/(R-10)");
         dialogtest::Click(d, IDOK);
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0], "Division by zero: when R=10, G=100, B=199, U=4");
         EXPECT_TRUE(d.isVisible());
-        EXPECT_TRUE(d.GetDlgItem(S::IDC_EXPRESSION)->hasFocus());
-        dialogtest::Type(d, S::IDC_EXPRESSION, "1/(R+1)");
+        EXPECT_TRUE(d.GetDlgItem(IDC_SORT_EXPRESSION)->hasFocus());
+        dialogtest::Type(d, IDC_SORT_EXPRESSION, "1/(R+1)");
         dialogtest::Click(d, IDOK);
     });
     EXPECT_EQ(result, IDOK);
@@ -320,8 +322,8 @@ TEST_F(PaletteDialogsTest, FailingSortExpressionStoresNothingOnCancel) {
     S dialog;
     dialog.SetImage(&image);
     dialogtest::Run(dialog, [&](CDialog& d) {
-        dialogtest::Click(d, S::IDC_USER_DEFINED);
-        dialogtest::Type(d, S::IDC_EXPRESSION, "R+");
+        dialogtest::Click(d, IDC_SORT_USER_DEFINED);
+        dialogtest::Type(d, IDC_SORT_EXPRESSION, "R+");
         dialogtest::Click(d, IDOK);
         EXPECT_EQ(boxes.size(), 1u);
         dialogtest::Click(d, IDCANCEL);

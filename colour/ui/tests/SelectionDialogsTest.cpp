@@ -64,13 +64,13 @@ TEST_F(SelectionDialogsTest, ExpandContractOpensWithStoredChoices) {
         int expectedContractRadio;  // 0: none checked
     };
     const Case cases[] = {
-        {1, 9, 3, E::IDC_MAXIMUM, E::IDC_PRESERVE},  // out of range: maximum of the selection
-        {0, -1, 4, E::IDC_MAXIMUM, E::IDC_CONTRACT_SIMILAR},
-        {1, 0, 7, E::IDC_BOUNDARY_AVERAGE, 0},
-        {0, 4, 4, E::IDC_SIMILAR, E::IDC_CONTRACT_SIMILAR},
+        {1, 9, 3, IDC_MAXIMUM, IDC_EXPAND_CONTRACT_PRESERVE},  // out of range: maximum of the selection
+        {0, -1, 4, IDC_MAXIMUM, IDC_CONTRACT_SIMILAR},
+        {1, 0, 7, IDC_BOUNDARY_AVERAGE, 0},
+        {0, 4, 4, IDC_SIMILAR, IDC_CONTRACT_SIMILAR},
     };
-    const int expandRadios[] = {E::IDC_BOUNDARY_AVERAGE, E::IDC_BOUNDARY_MAXIMUM, E::IDC_AVERAGE,
-                                E::IDC_MAXIMUM, E::IDC_SIMILAR};
+    const int expandRadios[] = {IDC_BOUNDARY_AVERAGE, IDC_BOUNDARY_MAXIMUM, IDC_AVERAGE, IDC_MAXIMUM,
+                                IDC_SIMILAR};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expandOption);
         WriteSettingIntNamed(kSelections, "ExpConVal", 12);
@@ -80,12 +80,12 @@ TEST_F(SelectionDialogsTest, ExpandContractOpensWithStoredChoices) {
         E dlg;
         Run(dlg, [&](CDialog& d) {
             EXPECT_EQ(d.windowTitle(), "Selection Expand/Contract");
-            EXPECT_EQ(Text(d, E::IDC_AMOUNT), "12");
-            EXPECT_EQ(Checked(d, E::IDC_EXPAND), c.flag == 1);
-            EXPECT_EQ(Checked(d, E::IDC_CONTRACT), c.flag != 1);
+            EXPECT_EQ(Text(d, IDC_EXPAND_CONTRACT_AMOUNT), "12");
+            EXPECT_EQ(Checked(d, IDC_EXPAND), c.flag == 1);
+            EXPECT_EQ(Checked(d, IDC_CONTRACT), c.flag != 1);
             for (int id : expandRadios)
                 EXPECT_EQ(Checked(d, id), id == c.expectedExpandRadio) << id;
-            for (int id : {E::IDC_PRESERVE, E::IDC_CONTRACT_SIMILAR})
+            for (int id : {IDC_EXPAND_CONTRACT_PRESERVE, IDC_CONTRACT_SIMILAR})
                 EXPECT_EQ(Checked(d, id), id == c.expectedContractRadio) << id;
             Click(d, IDC_CANCEL);
         });
@@ -96,11 +96,11 @@ TEST_F(SelectionDialogsTest, ContractByFiveGivesMinusFiveWithTheContractOption) 
     E dlg;  // defaults: 1 pixel, expand, options 4 and 4
     ASSERT_EQ(Run(dlg,
                   [](CDialog& d) {
-                      EXPECT_EQ(Text(d, E::IDC_AMOUNT), "1");
-                      Type(d, E::IDC_AMOUNT, "5");
-                      Click(d, E::IDC_CONTRACT);
-                      Click(d, E::IDC_PRESERVE);
-                      Click(d, E::IDC_AVERAGE);
+                      EXPECT_EQ(Text(d, IDC_EXPAND_CONTRACT_AMOUNT), "1");
+                      Type(d, IDC_EXPAND_CONTRACT_AMOUNT, "5");
+                      Click(d, IDC_CONTRACT);
+                      Click(d, IDC_EXPAND_CONTRACT_PRESERVE);
+                      Click(d, IDC_AVERAGE);
                       Click(d, IDC_OK);
                   }),
               IDOK);
@@ -116,9 +116,9 @@ TEST_F(SelectionDialogsTest, ContractByFiveGivesMinusFiveWithTheContractOption) 
     E again;  // expanding gives the expand option
     ASSERT_EQ(Run(again,
                   [](CDialog& d) {
-                      EXPECT_EQ(Text(d, E::IDC_AMOUNT), "5");
-                      Click(d, E::IDC_EXPAND);
-                      Type(d, E::IDC_AMOUNT, "300");  // the edit holds it to 250
+                      EXPECT_EQ(Text(d, IDC_EXPAND_CONTRACT_AMOUNT), "5");
+                      Click(d, IDC_EXPAND);
+                      Type(d, IDC_EXPAND_CONTRACT_AMOUNT, "300");  // the edit holds it to 250
                       Click(d, IDC_OK);
                   }),
               IDOK);
@@ -132,9 +132,9 @@ TEST_F(SelectionDialogsTest, ExpandContractCancelKeepsRadiosButNotTheAmount) {
     E dlg;
     ASSERT_EQ(Run(dlg,
                   [](CDialog& d) {
-                      Type(d, E::IDC_AMOUNT, "40");
-                      Click(d, E::IDC_CONTRACT);
-                      Click(d, E::IDC_BOUNDARY_MAXIMUM);
+                      Type(d, IDC_EXPAND_CONTRACT_AMOUNT, "40");
+                      Click(d, IDC_CONTRACT);
+                      Click(d, IDC_BOUNDARY_MAXIMUM);
                       Click(d, IDC_CANCEL);
                   }),
               IDCANCEL);
@@ -150,11 +150,11 @@ TEST_F(SelectionDialogsTest, TextThatIsNoNumberKeepsTheDialogOpen) {
     bool stayed = false;
     ASSERT_EQ(Run(dlg,
                   [&](CDialog& d) {
-                      Type(d, E::IDC_AMOUNT, "abc");
-                      QTest::keyClick(d.GetDlgItem(E::IDC_AMOUNT), Qt::Key_Return);
+                      Type(d, IDC_EXPAND_CONTRACT_AMOUNT, "abc");
+                      QTest::keyClick(d.GetDlgItem(IDC_EXPAND_CONTRACT_AMOUNT), Qt::Key_Return);
                       stayed = d.isVisible();
-                      Type(d, E::IDC_AMOUNT, "3");
-                      QTest::keyClick(d.GetDlgItem(E::IDC_AMOUNT), Qt::Key_Return);
+                      Type(d, IDC_EXPAND_CONTRACT_AMOUNT, "3");
+                      QTest::keyClick(d.GetDlgItem(IDC_EXPAND_CONTRACT_AMOUNT), Qt::Key_Return);
                   }),
               IDOK);
     EXPECT_TRUE(stayed);
@@ -178,13 +178,12 @@ TEST_F(SelectionDialogsTest, BoundaryModeHidesFeatherControlsAndReadsOnlyItsSize
     ASSERT_EQ(Run(dlg,
                   [](CDialog& d) {
                       EXPECT_EQ(d.windowTitle(), "Selection Boundary");
-                      EXPECT_EQ(Text(d, B::IDC_SIZE_LABEL), "&Boundary size:");
-                      EXPECT_EQ(Text(d, B::IDC_SIZE), "250");  // clamped
-                      for (int id : {B::IDC_ELEMENT_LABEL, B::IDC_WET_EDGES, B::IDC_CIRCLE, B::IDC_SQUARE,
-                                     B::IDC_LOZENGE})
+                      EXPECT_EQ(Text(d, IDC_SIZE_LABEL), "&Boundary size:");
+                      EXPECT_EQ(Text(d, IDC_SIZE), "250");  // clamped
+                      for (int id : {IDC_ELEMENT_LABEL, IDC_WET_EDGES, IDC_CIRCLE, IDC_SQUARE, IDC_LOZENGE})
                           EXPECT_FALSE(d.GetDlgItem(id)->isVisible()) << id;
-                      EXPECT_TRUE(d.GetDlgItem(B::IDC_SIZE)->isVisible());
-                      Type(d, B::IDC_SIZE, "7");
+                      EXPECT_TRUE(d.GetDlgItem(IDC_SIZE)->isVisible());
+                      Type(d, IDC_SIZE, "7");
                       Click(d, IDC_OK);
                   }),
               IDOK);
@@ -207,14 +206,14 @@ TEST_F(SelectionDialogsTest, FeatherModeReadsAndWritesItsThreeValues) {
     ASSERT_EQ(Run(dlg,
                   [](CDialog& d) {
                       EXPECT_EQ(d.windowTitle(), "Feather Selection");
-                      EXPECT_EQ(Text(d, B::IDC_SIZE_LABEL), "&Feather size:");
-                      EXPECT_EQ(Text(d, B::IDC_SIZE), "1");  // 0 raised to 1
-                      EXPECT_TRUE(d.GetDlgItem(B::IDC_WET_EDGES)->isVisible());
-                      EXPECT_FALSE(Checked(d, B::IDC_WET_EDGES));
-                      EXPECT_TRUE(Checked(d, B::IDC_LOZENGE));
-                      Click(d, B::IDC_SQUARE);
-                      Click(d, B::IDC_WET_EDGES);
-                      Type(d, B::IDC_SIZE, "12");
+                      EXPECT_EQ(Text(d, IDC_SIZE_LABEL), "&Feather size:");
+                      EXPECT_EQ(Text(d, IDC_SIZE), "1");  // 0 raised to 1
+                      EXPECT_TRUE(d.GetDlgItem(IDC_WET_EDGES)->isVisible());
+                      EXPECT_FALSE(Checked(d, IDC_WET_EDGES));
+                      EXPECT_TRUE(Checked(d, IDC_LOZENGE));
+                      Click(d, IDC_SQUARE);
+                      Click(d, IDC_WET_EDGES);
+                      Type(d, IDC_SIZE, "12");
                       Click(d, IDC_OK);
                   }),
               IDOK);
@@ -231,8 +230,8 @@ TEST_F(SelectionDialogsTest, FeatherModeReadsAndWritesItsThreeValues) {
     B cancelled;  // Cancel writes nothing
     cancelled.SetMode(B::kModeFeather);
     Run(cancelled, [](CDialog& d) {
-        Type(d, B::IDC_SIZE, "40");
-        Click(d, B::IDC_CIRCLE);
+        Type(d, IDC_SIZE, "40");
+        Click(d, IDC_CIRCLE);
         Click(d, IDC_CANCEL);
     });
     EXPECT_EQ(Sel("SelFeatherIncr"), 12);
@@ -242,7 +241,7 @@ TEST_F(SelectionDialogsTest, FeatherModeReadsAndWritesItsThreeValues) {
     B unknown;
     unknown.SetMode(B::kModeFeather);
     Run(unknown, [](CDialog& d) {
-        EXPECT_TRUE(Checked(d, B::IDC_CIRCLE));
+        EXPECT_TRUE(Checked(d, IDC_CIRCLE));
         Click(d, IDC_OK);
     });
     unknown.GetResult(size, wet, element);
@@ -261,9 +260,9 @@ TEST_F(SelectionDialogsTest, OpacityGivesTheLevelInAbsoluteAndThePercentageInRel
         int value, absolute;
     };
     const Case cases[] = {
-        {1, 0, "100", 255, 1},           {1, 0, "50", 128, 1},
-        {0, 0, "200", 200, 0},           {1, O::IDC_RELATIVE, "1000", 1000, 0},
-        {0, O::IDC_ABSOLUTE, "0", 1, 1},  // raised to 1%, level 3
+        {1, 0, "100", 255, 1},        {1, 0, "50", 128, 1},
+        {0, 0, "200", 200, 0},        {1, IDC_RELATIVE, "1000", 1000, 0},
+        {0, IDC_ABSOLUTE, "0", 1, 1},  // raised to 1%, level 3
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -273,7 +272,7 @@ TEST_F(SelectionDialogsTest, OpacityGivesTheLevelInAbsoluteAndThePercentageInRel
                       [&](CDialog& d) {
                           if (c.clickMode != 0)
                               Click(d, c.clickMode);
-                          Type(d, O::IDC_VALUE, c.typed);
+                          Type(d, IDC_VALUE, c.typed);
                           Click(d, IDC_OK);
                       }),
                   IDOK);
@@ -294,15 +293,15 @@ TEST_F(SelectionDialogsTest, OpacityRangeFollowsTheMode) {
     WriteSettingIntNamed(kDrawOptions, "ChangeSelOpacityMode", 0);
     O dlg;
     Run(dlg, [](CDialog& d) {
-        EXPECT_TRUE(Checked(d, O::IDC_RELATIVE));
-        EXPECT_EQ(Text(d, O::IDC_RANGE), "10 to 1000% (10x less/more transparent)");
-        EXPECT_EQ(Text(d, O::IDC_VALUE), "500");
-        Click(d, O::IDC_ABSOLUTE);
-        EXPECT_EQ(Text(d, O::IDC_RANGE), "1 to 100% (transparent to opaque)");
-        EXPECT_EQ(Text(d, O::IDC_VALUE), "100");  // held to the new range
-        Type(d, O::IDC_VALUE, "5");
-        Click(d, O::IDC_RELATIVE);
-        EXPECT_EQ(Text(d, O::IDC_VALUE), "10");
+        EXPECT_TRUE(Checked(d, IDC_RELATIVE));
+        EXPECT_EQ(Text(d, IDC_RANGE), "10 to 1000% (10x less/more transparent)");
+        EXPECT_EQ(Text(d, IDC_VALUE), "500");
+        Click(d, IDC_ABSOLUTE);
+        EXPECT_EQ(Text(d, IDC_RANGE), "1 to 100% (transparent to opaque)");
+        EXPECT_EQ(Text(d, IDC_VALUE), "100");  // held to the new range
+        Type(d, IDC_VALUE, "5");
+        Click(d, IDC_RELATIVE);
+        EXPECT_EQ(Text(d, IDC_VALUE), "10");
         Click(d, IDC_CANCEL);
     });
     EXPECT_EQ(ReadSettingIntNamed(kDrawOptions, "SelOpacity", -1), 500);  // Cancel writes nothing
@@ -320,22 +319,22 @@ TEST_F(SelectionDialogsTest, ThresholdKeepsMinimumAtOrBelowMaximum) {
     T dlg;
     ASSERT_EQ(Run(dlg,
                   [](CDialog& d) {
-                      EXPECT_EQ(Text(d, T::IDC_MIN), "20");
-                      EXPECT_EQ(Text(d, T::IDC_MAX), "20");
-                      EXPECT_EQ(Text(d, T::IDC_THRESHOLD), "50");
-                      EXPECT_FALSE(Checked(d, T::IDC_DO_THRESHOLD));
-                      EXPECT_TRUE(Checked(d, T::IDC_DO_SCALE));
+                      EXPECT_EQ(Text(d, IDC_MIN), "20");
+                      EXPECT_EQ(Text(d, IDC_MAX), "20");
+                      EXPECT_EQ(Text(d, IDC_THRESHOLD), "50");
+                      EXPECT_FALSE(Checked(d, IDC_DO_THRESHOLD));
+                      EXPECT_TRUE(Checked(d, IDC_DO_SCALE));
                       // The maximum lowered below the minimum pulls it down when the edit is left.
-                      Type(d, T::IDC_MAX, "10");
+                      Type(d, IDC_MAX, "10");
                       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-                      EXPECT_EQ(Text(d, T::IDC_MIN), "10");
+                      EXPECT_EQ(Text(d, IDC_MIN), "10");
                       // The minimum raised above the maximum pushes it up.
-                      Type(d, T::IDC_MIN, "60");
+                      Type(d, IDC_MIN, "60");
                       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-                      EXPECT_EQ(Text(d, T::IDC_MAX), "60");
-                      Type(d, T::IDC_THRESHOLD, "40");
-                      Click(d, T::IDC_DO_THRESHOLD);
-                      Click(d, T::IDC_DO_SCALE);
+                      EXPECT_EQ(Text(d, IDC_MAX), "60");
+                      Type(d, IDC_THRESHOLD, "40");
+                      Click(d, IDC_DO_THRESHOLD);
+                      Click(d, IDC_DO_SCALE);
                       Click(d, IDC_OK);
                   }),
               IDOK);
@@ -359,12 +358,12 @@ TEST_F(SelectionDialogsTest, ThresholdMaximumSpinPullsTheMinimumDown) {
     T dlg;
     ASSERT_EQ(Run(dlg,
                   [](CDialog& d) {
-                      auto* spin = d.GetDlgItem<C_SpinSliderCtrl>(T::IDC_MAX_SPIN);
+                      auto* spin = d.GetDlgItem<C_SpinSliderCtrl>(IDC_MAX_SPIN);
                       ASSERT_NE(spin, nullptr);
                       ASSERT_NE(spin->GetSpin(), nullptr);
                       QTest::mouseClick(spin->GetSpin()->DownButton(), Qt::LeftButton);
-                      EXPECT_EQ(Text(d, T::IDC_MAX), "29");
-                      EXPECT_EQ(Text(d, T::IDC_MIN), "29");
+                      EXPECT_EQ(Text(d, IDC_MAX), "29");
+                      EXPECT_EQ(Text(d, IDC_MIN), "29");
                       Click(d, IDC_OK);
                   }),
               IDOK);
@@ -380,7 +379,7 @@ TEST_F(SelectionDialogsTest, SelectImageWithoutDocumentsListsNothingAndGivesNoIm
     S dlg;
     ASSERT_EQ(Run(dlg,
                   [](CDialog& d) {
-                      EXPECT_EQ(d.GetDlgItem<QListWidget>(S::IDC_IMAGES)->count(), 0);
+                      EXPECT_EQ(d.GetDlgItem<QListWidget>(IDC_IMAGES)->count(), 0);
                       Click(d, IDC_OK);
                   }),
               IDOK);
@@ -395,14 +394,14 @@ TEST_F(SelectionDialogsTest, SelectImageGivesTheChosenDocumentsImage) {
     dlg.SetSource({{"one.png", &first}, {"two.png", &second}});
     ASSERT_EQ(Run(dlg,
                   [](CDialog& d) {
-                      auto* list = d.GetDlgItem<QListWidget>(S::IDC_IMAGES);
+                      auto* list = d.GetDlgItem<QListWidget>(IDC_IMAGES);
                       ASSERT_EQ(list->count(), 2);
                       EXPECT_EQ(list->item(1)->text(), "two.png");
                       EXPECT_EQ(list->currentRow(), 0);
-                      EXPECT_FALSE(Checked(d, S::IDC_RESIZE));
+                      EXPECT_FALSE(Checked(d, IDC_RESIZE));
                       list->setFocus();
                       QTest::keyClick(list, Qt::Key_Down);
-                      Click(d, S::IDC_RESIZE);
+                      Click(d, IDC_RESIZE);
                       Click(d, IDC_OK);
                   }),
               IDOK);
@@ -425,10 +424,10 @@ TEST_F(SelectionDialogsTest, MarqueeOptionsClampAndReturnTheValues) {
     dlg.SetValues(150, 0);
     ASSERT_EQ(Run(dlg,
                   [](CDialog& d) {
-                      EXPECT_EQ(Text(d, M::IDC_MIN_TRANSPARENCY), "100");
-                      EXPECT_FALSE(Checked(d, M::IDC_WARNING));
-                      Type(d, M::IDC_MIN_TRANSPARENCY, "30");
-                      Click(d, M::IDC_WARNING);
+                      EXPECT_EQ(Text(d, IDC_MIN_TRANSPARENCY), "100");
+                      EXPECT_FALSE(Checked(d, IDC_WARNING));
+                      Type(d, IDC_MIN_TRANSPARENCY, "30");
+                      Click(d, IDC_WARNING);
                       Click(d, IDC_OK);
                   }),
               IDOK);
@@ -447,8 +446,8 @@ TEST_F(SelectionDialogsTest, MarqueeWarningInvertsTheShowFlagAndKeepsNoPlacement
         dlg.SetShowAgain(show);
         ASSERT_EQ(Run(dlg,
                       [show](CDialog& d) {
-                          EXPECT_EQ(Checked(d, W::IDC_DO_NOT_DISPLAY), show == 0);
-                          Click(d, W::IDC_DO_NOT_DISPLAY);
+                          EXPECT_EQ(Checked(d, IDC_DO_NOT_DISPLAY), show == 0);
+                          Click(d, IDC_DO_NOT_DISPLAY);
                           Click(d, IDC_OK);
                       }),
                   IDOK);

@@ -54,19 +54,19 @@ TEST_F(SizeDialogsTest, ResizeOpensOnTheRememberedPercentagesAndCancelKeepsThem)
     dlg.Setup(R::kModeResize, Info(1000, 800));
     const int answer = Run(dlg, [](CDialog& d) {
         EXPECT_EQ(d.windowTitle(), "Resize Image");
-        EXPECT_EQ(Text(d, R::IDC_PERCENT_WIDTH), "50");
-        EXPECT_EQ(Text(d, R::IDC_PERCENT_HEIGHT), "50");
-        EXPECT_EQ(Text(d, R::IDC_WIDTH), "500");
-        EXPECT_EQ(Text(d, R::IDC_HEIGHT), "400");
+        EXPECT_EQ(Text(d, IDC_PERCENT_WIDTH), "50");
+        EXPECT_EQ(Text(d, IDC_PERCENT_HEIGHT), "50");
+        EXPECT_EQ(Text(d, IDC_RESIZE_WIDTH), "500");
+        EXPECT_EQ(Text(d, IDC_RESIZE_HEIGHT), "400");
         // Padding blanks of the number are kept.
-        EXPECT_EQ(Text(d, R::IDC_OF_WIDTH), "% of   1000.000");
-        EXPECT_EQ(Text(d, R::IDC_OF_HEIGHT), "% of    800.000");
-        EXPECT_EQ(Text(d, R::IDC_RESOLUTION), "72.000 Pixels / Inch");
+        EXPECT_EQ(Text(d, IDC_OF_WIDTH), "% of   1000.000");
+        EXPECT_EQ(Text(d, IDC_OF_HEIGHT), "% of    800.000");
+        EXPECT_EQ(Text(d, IDC_RESIZE_RESOLUTION), "72.000 Pixels / Inch");
         // One layer: the all-layers choice is there but disabled.
-        EXPECT_TRUE(d.GetDlgItem(R::IDC_ALL_LAYERS)->isVisible());
-        EXPECT_FALSE(d.GetDlgItem(R::IDC_ALL_LAYERS)->isEnabled());
-        EXPECT_FALSE(d.GetDlgItem(R::IDC_VISIBLE_AREAS)->isVisible());
-        Type(d.GetDlgItem(R::IDC_PERCENT_WIDTH), "20");
+        EXPECT_TRUE(d.GetDlgItem(IDC_RESIZE_ALL_LAYERS)->isVisible());
+        EXPECT_FALSE(d.GetDlgItem(IDC_RESIZE_ALL_LAYERS)->isEnabled());
+        EXPECT_FALSE(d.GetDlgItem(IDC_VISIBLE_AREAS)->isVisible());
+        Type(d.GetDlgItem(IDC_PERCENT_WIDTH), "20");
         Click(d, IDCANCEL);
     });
     EXPECT_EQ(answer, IDCANCEL);
@@ -80,24 +80,24 @@ TEST_F(SizeDialogsTest, ResizePercentagesFollowTheAspectLock) {
     R dlg(choices);
     dlg.Setup(R::kModeResize, Info(1000, 800, 2));
     const int answer = Run(dlg, [](CDialog& d) {
-        EXPECT_TRUE(d.GetDlgItem(R::IDC_ALL_LAYERS)->isEnabled());
+        EXPECT_TRUE(d.GetDlgItem(IDC_RESIZE_ALL_LAYERS)->isEnabled());
         // Locked: a percentage moves both sides.
-        Type(d.GetDlgItem(R::IDC_PERCENT_WIDTH), "25");
-        EXPECT_EQ(Text(d, R::IDC_WIDTH), "250");
-        EXPECT_EQ(Text(d, R::IDC_HEIGHT), "200");
-        EXPECT_EQ(Text(d, R::IDC_PERCENT_HEIGHT), "25");
+        Type(d.GetDlgItem(IDC_PERCENT_WIDTH), "25");
+        EXPECT_EQ(Text(d, IDC_RESIZE_WIDTH), "250");
+        EXPECT_EQ(Text(d, IDC_RESIZE_HEIGHT), "200");
+        EXPECT_EQ(Text(d, IDC_PERCENT_HEIGHT), "25");
         // Locked: a typed height sets both percentages and the width.
-        Type(d.GetDlgItem(R::IDC_HEIGHT), "400");
-        EXPECT_EQ(Text(d, R::IDC_PERCENT_HEIGHT), "50");
-        EXPECT_EQ(Text(d, R::IDC_PERCENT_WIDTH), "50");
-        EXPECT_EQ(Text(d, R::IDC_WIDTH), "500");
+        Type(d.GetDlgItem(IDC_RESIZE_HEIGHT), "400");
+        EXPECT_EQ(Text(d, IDC_PERCENT_HEIGHT), "50");
+        EXPECT_EQ(Text(d, IDC_PERCENT_WIDTH), "50");
+        EXPECT_EQ(Text(d, IDC_RESIZE_WIDTH), "500");
         // Unlocked: the other side stays.
-        Click(d, R::IDC_PRESERVE_ASPECT);
-        Type(d.GetDlgItem(R::IDC_HEIGHT), "100");
-        EXPECT_EQ(Text(d, R::IDC_PERCENT_HEIGHT), "12.5");
-        EXPECT_EQ(Text(d, R::IDC_WIDTH), "500");
-        EXPECT_EQ(Text(d, R::IDC_PERCENT_WIDTH), "50");
-        KeyDown(d, R::IDC_METHOD, 3);
+        Click(d, IDC_RESIZE_PRESERVE_ASPECT);
+        Type(d.GetDlgItem(IDC_RESIZE_HEIGHT), "100");
+        EXPECT_EQ(Text(d, IDC_PERCENT_HEIGHT), "12.5");
+        EXPECT_EQ(Text(d, IDC_RESIZE_WIDTH), "500");
+        EXPECT_EQ(Text(d, IDC_PERCENT_WIDTH), "50");
+        KeyDown(d, IDC_RESIZE_METHOD, 3);
         Click(d, IDOK);
     });
     ASSERT_EQ(answer, IDOK);
@@ -141,8 +141,8 @@ TEST_F(SizeDialogsTest, ResizeRoundsAndClampsThePixelSize) {
         R dlg(choices);
         dlg.Setup(R::kModeResize, Info(1000, 800));
         Run(dlg, [&c](CDialog& d) {
-            KeyDown(d, R::IDC_UNIT, c.unitDowns);
-            Type(d.GetDlgItem(R::IDC_WIDTH), c.typed);
+            KeyDown(d, IDC_RESIZE_UNIT, c.unitDowns);
+            Type(d.GetDlgItem(IDC_RESIZE_WIDTH), c.typed);
             Click(d, IDOK);
         });
         ResizeResult result;
@@ -156,15 +156,15 @@ TEST_F(SizeDialogsTest, ResizeUnitChangeConvertsTheSizes) {
     R dlg(choices);
     dlg.Setup(R::kModeResize, Info(1000, 500));
     Run(dlg, [](CDialog& d) {
-        KeyDown(d, R::IDC_UNIT);  // inches at 72 per inch
-        EXPECT_EQ(Text(d, R::IDC_WIDTH), "13.889");
-        EXPECT_EQ(Text(d, R::IDC_HEIGHT), "6.944");
-        EXPECT_EQ(Text(d, R::IDC_OF_WIDTH), "% of     13.889");
+        KeyDown(d, IDC_RESIZE_UNIT);  // inches at 72 per inch
+        EXPECT_EQ(Text(d, IDC_RESIZE_WIDTH), "13.889");
+        EXPECT_EQ(Text(d, IDC_RESIZE_HEIGHT), "6.944");
+        EXPECT_EQ(Text(d, IDC_OF_WIDTH), "% of     13.889");
         // The rounded inches give back about the same percentages.
-        EXPECT_NEAR(QLocale::c().toDouble(Text(d, R::IDC_PERCENT_WIDTH)), 100.0, 0.01);
-        KeyDown(d, R::IDC_UNIT);  // centimetres
+        EXPECT_NEAR(QLocale::c().toDouble(Text(d, IDC_PERCENT_WIDTH)), 100.0, 0.01);
+        KeyDown(d, IDC_RESIZE_UNIT);  // centimetres
         // The aspect lock refits the width to the rounded height: within a rounding step.
-        EXPECT_NEAR(QLocale::c().toDouble(Text(d, R::IDC_WIDTH)), 35.278, 0.005);
+        EXPECT_NEAR(QLocale::c().toDouble(Text(d, IDC_RESIZE_WIDTH)), 35.278, 0.005);
         Click(d, IDOK);
     });
     ResizeResult result;
@@ -183,10 +183,10 @@ TEST_F(SizeDialogsTest, RedimensionVisibleAreasEndsWithOkAndStoresNothing) {
     dlg.Setup(R::kModeRedimension, Info(300, 200, 2));
     const int answer = Run(dlg, [](CDialog& d) {
         EXPECT_EQ(d.windowTitle(), "Redimension Image");
-        EXPECT_FALSE(d.GetDlgItem(R::IDC_ALL_LAYERS)->isVisible());
-        EXPECT_TRUE(d.GetDlgItem(R::IDC_VISIBLE_AREAS)->isVisible());
-        Type(d.GetDlgItem(R::IDC_WIDTH), "600");
-        Click(d, R::IDC_VISIBLE_AREAS);
+        EXPECT_FALSE(d.GetDlgItem(IDC_RESIZE_ALL_LAYERS)->isVisible());
+        EXPECT_TRUE(d.GetDlgItem(IDC_VISIBLE_AREAS)->isVisible());
+        Type(d.GetDlgItem(IDC_RESIZE_WIDTH), "600");
+        Click(d, IDC_VISIBLE_AREAS);
     });
     EXPECT_EQ(answer, IDOK);
     EXPECT_NE(dlg.UseVisibleAreas(), 0);
@@ -199,7 +199,7 @@ TEST_F(SizeDialogsTest, RedimensionVisibleAreasEndsWithOkAndStoresNothing) {
     again.Setup(R::kModeRedimension, Info(300, 200, 2));
     EXPECT_EQ(Run(again,
                   [](CDialog& d) {
-                      Type(d.GetDlgItem(R::IDC_WIDTH), "600");
+                      Type(d.GetDlgItem(IDC_RESIZE_WIDTH), "600");
                       Click(d, IDOK);
                   }),
               IDOK);
@@ -227,15 +227,15 @@ TEST_F(SizeDialogsTest, NewImageRefusesMoreThan32000Pixels) {
         stillOpen = d.isVisible();
         focused = d.focusWidget();
         // A tall image is refused on its height.
-        Type(d.GetDlgItem(C_NewImageDlg::IDC_WIDTH), "10");
-        Type(d.GetDlgItem(C_NewImageDlg::IDC_HEIGHT), "60");
+        Type(d.GetDlgItem(IDC_NEW_IMAGE_WIDTH), "10");
+        Type(d.GetDlgItem(IDC_NEW_IMAGE_HEIGHT), "60");
         Click(d, IDOK);
-        EXPECT_EQ(d.focusWidget(), d.GetDlgItem(C_NewImageDlg::IDC_HEIGHT));
+        EXPECT_EQ(d.focusWidget(), d.GetDlgItem(IDC_NEW_IMAGE_HEIGHT));
         Click(d, IDCANCEL);
     });
     EXPECT_EQ(answer, IDCANCEL);
     EXPECT_TRUE(stillOpen);
-    EXPECT_EQ(focused, dlg.GetDlgItem(C_NewImageDlg::IDC_WIDTH));
+    EXPECT_EQ(focused, dlg.GetDlgItem(IDC_NEW_IMAGE_WIDTH));
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_EQ(boxes[0].text, "Maximum pixel dimension is 32000.\n\nPlease change this setting.");
     EXPECT_EQ(boxes[0].type & MB_ICONMASK, MB_ICONEXCLAMATION);
@@ -264,9 +264,8 @@ TEST_F(SizeDialogsTest, NewImageOpensOnTheDefaultsAndConvertsUnits) {
         choices.SetNewImageDefaults(defaults);
         C_NewImageDlg dlg(choices);
         Run(dlg, [&c](CDialog& d) {
-            EXPECT_EQ(d.GetDlgItem<QComboBox>(C_NewImageDlg::IDC_BACKGROUND)->currentIndex(),
-                      c.backgroundItem);
-            EXPECT_EQ(d.GetDlgItem<QComboBox>(C_NewImageDlg::IDC_COLORS)->currentIndex(), c.colorItem);
+            EXPECT_EQ(d.GetDlgItem<QComboBox>(IDC_NEW_IMAGE_BACKGROUND)->currentIndex(), c.backgroundItem);
+            EXPECT_EQ(d.GetDlgItem<QComboBox>(IDC_NEW_IMAGE_COLORS)->currentIndex(), c.colorItem);
             Click(d, IDCANCEL);
         });
     }
@@ -274,15 +273,15 @@ TEST_F(SizeDialogsTest, NewImageOpensOnTheDefaultsAndConvertsUnits) {
     choices.SetNewImageDefaults(NewImageSpec{});
     C_NewImageDlg dlg(choices);
     Run(dlg, [](CDialog& d) {
-        EXPECT_EQ(Text(d, C_NewImageDlg::IDC_WIDTH), "1000");
-        EXPECT_EQ(Text(d, C_NewImageDlg::IDC_RESOLUTION), "72");
-        KeyDown(d, C_NewImageDlg::IDC_UNIT);  // inches
-        EXPECT_EQ(Text(d, C_NewImageDlg::IDC_WIDTH), "13.889");
-        EXPECT_EQ(Text(d, C_NewImageDlg::IDC_HEIGHT), "13.889");
-        KeyDown(d, C_NewImageDlg::IDC_RESOLUTION_UNIT);  // per centimetre
-        EXPECT_EQ(Text(d, C_NewImageDlg::IDC_RESOLUTION), "28.346");
-        KeyDown(d, C_NewImageDlg::IDC_BACKGROUND, 1);  // white to black
-        KeyDown(d, C_NewImageDlg::IDC_COLORS, 1);      // 256 colours
+        EXPECT_EQ(Text(d, IDC_NEW_IMAGE_WIDTH), "1000");
+        EXPECT_EQ(Text(d, IDC_NEW_IMAGE_RESOLUTION), "72");
+        KeyDown(d, IDC_NEW_IMAGE_UNIT);  // inches
+        EXPECT_EQ(Text(d, IDC_NEW_IMAGE_WIDTH), "13.889");
+        EXPECT_EQ(Text(d, IDC_NEW_IMAGE_HEIGHT), "13.889");
+        KeyDown(d, IDC_NEW_IMAGE_RESOLUTION_UNIT);  // per centimetre
+        EXPECT_EQ(Text(d, IDC_NEW_IMAGE_RESOLUTION), "28.346");
+        KeyDown(d, IDC_NEW_IMAGE_BACKGROUND, 1);  // white to black
+        KeyDown(d, IDC_NEW_IMAGE_COLORS, 1);      // 256 colours
         Click(d, IDOK);
     });
     NewImageSpec stored;
@@ -316,11 +315,11 @@ TEST_F(SizeDialogsTest, NewLayerGivesTheChosenColour) {
         C_NewLayerDlg dlg;
         dlg.SetColors(0x112233, 0x445566);
         const int answer = Run(dlg, [&c](CDialog& d) {
-            EXPECT_EQ(Text(d, C_NewLayerDlg::IDC_TITLE), "New Layer");
-            EXPECT_EQ(d.GetDlgItem<QComboBox>(C_NewLayerDlg::IDC_BACKGROUND)->currentIndex(), 0);
+            EXPECT_EQ(Text(d, IDC_NEW_LAYER_TITLE), "New Layer");
+            EXPECT_EQ(d.GetDlgItem<QComboBox>(IDC_NEW_LAYER_BACKGROUND)->currentIndex(), 0);
             if (c.title)
-                Type(d.GetDlgItem(C_NewLayerDlg::IDC_TITLE), c.title);
-            KeyDown(d, C_NewLayerDlg::IDC_BACKGROUND, c.downs);
+                Type(d.GetDlgItem(IDC_NEW_LAYER_TITLE), c.title);
+            KeyDown(d, IDC_NEW_LAYER_BACKGROUND, c.downs);
             Click(d, IDOK);
         });
         ASSERT_EQ(answer, IDOK);

@@ -27,7 +27,7 @@ class TransformDialogsTest : public SizeChoicesFixture {
 protected:
     static void Type(CDialog& dialog, int id, const char* text) { dialogtest::Type(dialog, id, text); }
     static void SelectUnit(CDialog& dialog, int downs) {
-        auto* combo = dialog.GetDlgItem<QComboBox>(C::IDC_UNIT);
+        auto* combo = dialog.GetDlgItem<QComboBox>(IDC_CROP_UNIT);
         combo->setFocus();
         for (int i = 0; i < downs; ++i)
             QTest::keyClick(combo, Qt::Key_Down);
@@ -82,25 +82,25 @@ TEST_F(TransformDialogsTest, CropOpensOnTheWholeImageWithTheLockOff) {
     dlg.Setup(Info(640, 480));
     const int answer = Run(dlg, [](CDialog& d) {
         EXPECT_EQ(d.windowTitle(), "Crop Image");
-        EXPECT_EQ(Text(d, C::IDC_LEFT), "0");
-        EXPECT_EQ(Text(d, C::IDC_TOP), "0");
-        EXPECT_EQ(Text(d, C::IDC_RIGHT), "639");
-        EXPECT_EQ(Text(d, C::IDC_BOTTOM), "479");
-        EXPECT_EQ(Text(d, C::IDC_CURRENT_WIDTH), "640");
-        EXPECT_EQ(Text(d, C::IDC_CURRENT_HEIGHT), "480");
+        EXPECT_EQ(Text(d, IDC_CROP_LEFT), "0");
+        EXPECT_EQ(Text(d, IDC_CROP_TOP), "0");
+        EXPECT_EQ(Text(d, IDC_CROP_RIGHT), "639");
+        EXPECT_EQ(Text(d, IDC_CROP_BOTTOM), "479");
+        EXPECT_EQ(Text(d, IDC_CROP_CURRENT_WIDTH), "640");
+        EXPECT_EQ(Text(d, IDC_CROP_CURRENT_HEIGHT), "480");
         // The cropped size is right - left and bottom - top.
-        EXPECT_EQ(Text(d, C::IDC_CROPPED_WIDTH), "639");
-        EXPECT_EQ(Text(d, C::IDC_CROPPED_HEIGHT), "479");
-        EXPECT_EQ(Text(d, C::IDC_ASPECT_WIDTH), "800");
-        EXPECT_EQ(Text(d, C::IDC_ASPECT_HEIGHT), "1000");
-        EXPECT_EQ(Text(d, C::IDC_RESOLUTION), "72.000 Pixels / Inch");
-        EXPECT_FALSE(d.GetDlgItem<QCheckBox>(C::IDC_PRESERVE_ASPECT)->isChecked());
-        for (int id : {C::IDC_LEFT, C::IDC_TOP, C::IDC_RIGHT, C::IDC_BOTTOM})
+        EXPECT_EQ(Text(d, IDC_CROPPED_WIDTH), "639");
+        EXPECT_EQ(Text(d, IDC_CROPPED_HEIGHT), "479");
+        EXPECT_EQ(Text(d, IDC_ASPECT_WIDTH), "800");
+        EXPECT_EQ(Text(d, IDC_ASPECT_HEIGHT), "1000");
+        EXPECT_EQ(Text(d, IDC_CROP_RESOLUTION), "72.000 Pixels / Inch");
+        EXPECT_FALSE(d.GetDlgItem<QCheckBox>(IDC_CROP_PRESERVE_ASPECT)->isChecked());
+        for (int id : {IDC_CROP_LEFT, IDC_CROP_TOP, IDC_CROP_RIGHT, IDC_CROP_BOTTOM})
             EXPECT_TRUE(Enabled(d, id)) << id;
-        for (int id : {C::IDC_ASPECT_WIDTH, C::IDC_ASPECT_HEIGHT, C::IDC_SWAP})
+        for (int id : {IDC_ASPECT_WIDTH, IDC_ASPECT_HEIGHT, IDC_SWAP})
             EXPECT_FALSE(Enabled(d, id)) << id;
-        Type(d, C::IDC_LEFT, "20");
-        Click(d, C::IDC_PRESERVE_ASPECT);
+        Type(d, IDC_CROP_LEFT, "20");
+        Click(d, IDC_CROP_PRESERVE_ASPECT);
         Click(d, IDCANCEL);
     });
     EXPECT_EQ(answer, IDCANCEL);
@@ -171,11 +171,11 @@ TEST_F(TransformDialogsTest, CropMarginsAreClampedTruncatedAndConverted) {
         dlg.Setup(c.info);
         ASSERT_EQ(Run(dlg,
                       [&c](CDialog& d) {
-                          Type(d, C::IDC_LEFT, c.left);
-                          Type(d, C::IDC_TOP, c.top);
-                          Type(d, C::IDC_RIGHT, c.right);
-                          Type(d, C::IDC_BOTTOM, c.bottom);
-                          Click(d, C::IDC_CONTINUE);
+                          Type(d, IDC_CROP_LEFT, c.left);
+                          Type(d, IDC_CROP_TOP, c.top);
+                          Type(d, IDC_CROP_RIGHT, c.right);
+                          Type(d, IDC_CROP_BOTTOM, c.bottom);
+                          Click(d, IDC_CONTINUE);
                       }),
                   IDOK);
         const CropResult r = ResultOf(dlg);
@@ -211,11 +211,11 @@ TEST_F(TransformDialogsTest, CropRefusesMarginsThatCross) {
         dlg.Setup(Info(640, 480));
         bool stayedOpen = false;
         const int answer = Run(dlg, [&](CDialog& d) {
-            Type(d, C::IDC_LEFT, c.left);
-            Type(d, C::IDC_TOP, c.top);
-            Type(d, C::IDC_RIGHT, c.right);
-            Type(d, C::IDC_BOTTOM, c.bottom);
-            Click(d, C::IDC_CONTINUE);
+            Type(d, IDC_CROP_LEFT, c.left);
+            Type(d, IDC_CROP_TOP, c.top);
+            Type(d, IDC_CROP_RIGHT, c.right);
+            Type(d, IDC_CROP_BOTTOM, c.bottom);
+            Click(d, IDC_CONTINUE);
             stayedOpen = d.isVisible();
             if (stayedOpen)
                 Click(d, IDCANCEL);
@@ -236,13 +236,13 @@ TEST_F(TransformDialogsTest, CropNowAndContinueGiveTheirModes) {
         int button;
         int mode;
     };
-    for (const Case& c : {Case{C::IDC_CROP_NOW, C::kModeCropNow}, Case{C::IDC_CONTINUE, C::kModeContinue}}) {
+    for (const Case& c : {Case{IDC_CROP_NOW, C::kModeCropNow}, Case{IDC_CONTINUE, C::kModeContinue}}) {
         SCOPED_TRACE(c.button);
         C dlg(choices);
         dlg.Setup(Info(640, 480));
         ASSERT_EQ(Run(dlg,
                       [&c](CDialog& d) {
-                          Type(d, C::IDC_RIGHT, "100");
+                          Type(d, IDC_CROP_RIGHT, "100");
                           Click(d, c.button);
                       }),
                   IDOK);
@@ -254,7 +254,8 @@ TEST_F(TransformDialogsTest, CropNowAndContinueGiveTheirModes) {
     // Enter presses Crop now.
     C dlg(choices);
     dlg.Setup(Info(640, 480));
-    ASSERT_EQ(Run(dlg, [](CDialog& d) { QTest::keyClick(d.GetDlgItem(C::IDC_LEFT), Qt::Key_Return); }), IDOK);
+    ASSERT_EQ(Run(dlg, [](CDialog& d) { QTest::keyClick(d.GetDlgItem(IDC_CROP_LEFT), Qt::Key_Return); }),
+              IDOK);
     EXPECT_EQ(ResultOf(dlg).mode, C::kModeCropNow);
 }
 
@@ -265,17 +266,17 @@ TEST_F(TransformDialogsTest, CropAspectLockSwapAndSettingsPersist) {
     ASSERT_EQ(Run(dlg,
                   [](CDialog& d) {
                       // 800 x 1000 pixels at 72 per inch.
-                      EXPECT_EQ(Text(d, C::IDC_ASPECT_WIDTH), "11.111");
-                      EXPECT_EQ(Text(d, C::IDC_ASPECT_HEIGHT), "13.889");
-                      Click(d, C::IDC_PRESERVE_ASPECT);
-                      for (int id : {C::IDC_ASPECT_WIDTH, C::IDC_ASPECT_HEIGHT, C::IDC_SWAP})
+                      EXPECT_EQ(Text(d, IDC_ASPECT_WIDTH), "11.111");
+                      EXPECT_EQ(Text(d, IDC_ASPECT_HEIGHT), "13.889");
+                      Click(d, IDC_CROP_PRESERVE_ASPECT);
+                      for (int id : {IDC_ASPECT_WIDTH, IDC_ASPECT_HEIGHT, IDC_SWAP})
                           EXPECT_TRUE(Enabled(d, id)) << id;
-                      for (int id : {C::IDC_LEFT, C::IDC_TOP, C::IDC_RIGHT, C::IDC_BOTTOM})
+                      for (int id : {IDC_CROP_LEFT, IDC_CROP_TOP, IDC_CROP_RIGHT, IDC_CROP_BOTTOM})
                           EXPECT_FALSE(Enabled(d, id)) << id;
-                      Click(d, C::IDC_SWAP);
-                      EXPECT_EQ(Text(d, C::IDC_ASPECT_WIDTH), "13.889");
-                      EXPECT_EQ(Text(d, C::IDC_ASPECT_HEIGHT), "11.111");
-                      Click(d, C::IDC_CROP_NOW);
+                      Click(d, IDC_SWAP);
+                      EXPECT_EQ(Text(d, IDC_ASPECT_WIDTH), "13.889");
+                      EXPECT_EQ(Text(d, IDC_ASPECT_HEIGHT), "11.111");
+                      Click(d, IDC_CROP_NOW);
                   }),
               IDOK);
     CropResult r = ResultOf(dlg);
@@ -295,12 +296,12 @@ TEST_F(TransformDialogsTest, CropAspectLockSwapAndSettingsPersist) {
     again.Setup(Info(640, 480));
     ASSERT_EQ(Run(again,
                   [](CDialog& d) {
-                      EXPECT_FALSE(d.GetDlgItem<QCheckBox>(C::IDC_PRESERVE_ASPECT)->isChecked());
-                      EXPECT_EQ(Text(d, C::IDC_ASPECT_WIDTH), "13.889");
-                      Click(d, C::IDC_PRESERVE_ASPECT);
-                      Type(d, C::IDC_ASPECT_WIDTH, "4");
-                      Type(d, C::IDC_ASPECT_HEIGHT, "3.01");
-                      Click(d, C::IDC_CONTINUE);
+                      EXPECT_FALSE(d.GetDlgItem<QCheckBox>(IDC_CROP_PRESERVE_ASPECT)->isChecked());
+                      EXPECT_EQ(Text(d, IDC_ASPECT_WIDTH), "13.889");
+                      Click(d, IDC_CROP_PRESERVE_ASPECT);
+                      Type(d, IDC_ASPECT_WIDTH, "4");
+                      Type(d, IDC_ASPECT_HEIGHT, "3.01");
+                      Click(d, IDC_CONTINUE);
                   }),
               IDOK);
     r = ResultOf(again);
@@ -321,8 +322,8 @@ TEST_F(TransformDialogsTest, CropAspectSettingsAreClampedWhenRead) {
         C dlg(choices);
         dlg.Setup(Info(640, 480));
         Run(dlg, [&c](CDialog& d) {
-            EXPECT_EQ(Text(d, C::IDC_ASPECT_WIDTH), c.shown);
-            EXPECT_EQ(Text(d, C::IDC_ASPECT_HEIGHT), c.shown);
+            EXPECT_EQ(Text(d, IDC_ASPECT_WIDTH), c.shown);
+            EXPECT_EQ(Text(d, IDC_ASPECT_HEIGHT), c.shown);
             Click(d, IDCANCEL);
         });
     }
@@ -351,9 +352,9 @@ TEST_F(TransformDialogsTest, CropUnitChangesKeepThePixelMargins) {
         ASSERT_EQ(Run(dlg,
                       [&c](CDialog& d) {
                           SelectUnit(d, c.downs);
-                          EXPECT_EQ(Text(d, C::IDC_RIGHT), c.right);
-                          EXPECT_EQ(Text(d, C::IDC_CROPPED_WIDTH), c.croppedWidth);
-                          Click(d, C::IDC_CROP_NOW);
+                          EXPECT_EQ(Text(d, IDC_CROP_RIGHT), c.right);
+                          EXPECT_EQ(Text(d, IDC_CROPPED_WIDTH), c.croppedWidth);
+                          Click(d, IDC_CROP_NOW);
                       }),
                   IDOK);
         const CropResult r = ResultOf(dlg);
@@ -370,18 +371,18 @@ TEST_F(TransformDialogsTest, CropUnitChangeConvertsRangesAndTexts) {
     dlg.Setup(Info(720, 360, 28.0, kPerCentimetre));
     ASSERT_EQ(Run(dlg,
                   [](CDialog& d) {
-                      EXPECT_EQ(Text(d, C::IDC_RESOLUTION), "28.000 Pixels / Centimeter");
-                      Type(d, C::IDC_RIGHT, "280");
+                      EXPECT_EQ(Text(d, IDC_CROP_RESOLUTION), "28.000 Pixels / Centimeter");
+                      Type(d, IDC_CROP_RIGHT, "280");
                       SelectUnit(d, 2);  // centimetres
-                      EXPECT_EQ(Text(d, C::IDC_CURRENT_WIDTH), "25.714");
-                      EXPECT_EQ(Text(d, C::IDC_CURRENT_HEIGHT), "12.857");
-                      EXPECT_EQ(Text(d, C::IDC_RIGHT), "10");
-                      EXPECT_EQ(Text(d, C::IDC_CROPPED_WIDTH), "10");
+                      EXPECT_EQ(Text(d, IDC_CROP_CURRENT_WIDTH), "25.714");
+                      EXPECT_EQ(Text(d, IDC_CROP_CURRENT_HEIGHT), "12.857");
+                      EXPECT_EQ(Text(d, IDC_CROP_RIGHT), "10");
+                      EXPECT_EQ(Text(d, IDC_CROPPED_WIDTH), "10");
                       // The aspect now shows at the image's resolution.
-                      EXPECT_EQ(Text(d, C::IDC_ASPECT_WIDTH), "28.571");
+                      EXPECT_EQ(Text(d, IDC_ASPECT_WIDTH), "28.571");
                       // The range is the last column in centimetres.
-                      Type(d, C::IDC_RIGHT, "100");
-                      Click(d, C::IDC_CONTINUE);
+                      Type(d, IDC_CROP_RIGHT, "100");
+                      Click(d, IDC_CONTINUE);
                   }),
               IDOK);
     EXPECT_EQ(ResultOf(dlg).rect.right, 719);
@@ -435,18 +436,20 @@ TEST_F(TransformDialogsTest, NumericValuesRoundTripThroughOk) {
         SCOPED_TRACE(::testing::Message() << c.offsetX << " " << c.scaleX << " " << c.rotation);
         N dlg;
         dlg.SetValues(c);
-        ASSERT_EQ(
-            Run(dlg,
-                [&c](CDialog& d) {
-                    EXPECT_EQ(d.windowTitle(), "Numeric Transformation");
-                    EXPECT_EQ(d.GetDlgItem<QCheckBox>(N::IDC_POSITION)->isChecked(), c.positionFlag != 0);
-                    EXPECT_EQ(d.GetDlgItem<QCheckBox>(N::IDC_ROTATION)->isChecked(), c.rotationFlag != 0);
-                    EXPECT_EQ(Text(d, N::IDC_X), std::to_string(c.offsetX));
-                    EXPECT_DOUBLE_EQ(d.GetDlgItem<C_AngleButton>(N::IDC_ROTATE_BUTTON)->GetAngleDegrees(),
-                                     c.rotation);
-                    Click(d, IDOK);
-                }),
-            IDOK);
+        ASSERT_EQ(Run(dlg,
+                      [&c](CDialog& d) {
+                          EXPECT_EQ(d.windowTitle(), "Numeric Transformation");
+                          EXPECT_EQ(d.GetDlgItem<QCheckBox>(IDC_TRANSFORM_POSITION)->isChecked(),
+                                    c.positionFlag != 0);
+                          EXPECT_EQ(d.GetDlgItem<QCheckBox>(IDC_TRANSFORM_ROTATION)->isChecked(),
+                                    c.rotationFlag != 0);
+                          EXPECT_EQ(Text(d, IDC_TRANSFORM_X), std::to_string(c.offsetX));
+                          EXPECT_DOUBLE_EQ(
+                              d.GetDlgItem<C_AngleButton>(IDC_TRANSFORM_ROTATE_BUTTON)->GetAngleDegrees(),
+                              c.rotation);
+                          Click(d, IDOK);
+                      }),
+                  IDOK);
         NumericTransform out;
         dlg.GetValues(out);
         EXPECT_EQ(out.dialogValue, 1);
@@ -463,19 +466,19 @@ TEST_F(TransformDialogsTest, NumericTypedValuesAreClampedToTheirRanges) {
         double expected;
     };
     const Case cases[] = {
-        {N::IDC_SKEW_HORIZONTAL, "90", &NumericTransform::skewHorizontal, nullptr, 89.99},
-        {N::IDC_SKEW_VERTICAL, "-90", &NumericTransform::skewVertical, nullptr, -89.99},
-        {N::IDC_SKEW_VERTICAL, "45.5", &NumericTransform::skewVertical, nullptr, 45.5},
-        {N::IDC_SCALE_WIDTH, "2500", &NumericTransform::scaleX, nullptr, 2000},
-        {N::IDC_SCALE_HEIGHT, "-3000", &NumericTransform::scaleY, nullptr, -2000},
-        {N::IDC_ROTATE, "200", &NumericTransform::rotation, nullptr, 180},
-        {N::IDC_ROTATE, "-181", &NumericTransform::rotation, nullptr, -180},
-        {N::IDC_ROTATE, "abc", &NumericTransform::rotation, nullptr, 0},
-        {N::IDC_X, "5000", nullptr, &NumericTransform::offsetX, 4000},
-        {N::IDC_Y, "-4001", nullptr, &NumericTransform::offsetY, -4000},
+        {IDC_TRANSFORM_SKEW_HORIZONTAL, "90", &NumericTransform::skewHorizontal, nullptr, 89.99},
+        {IDC_TRANSFORM_SKEW_VERTICAL, "-90", &NumericTransform::skewVertical, nullptr, -89.99},
+        {IDC_TRANSFORM_SKEW_VERTICAL, "45.5", &NumericTransform::skewVertical, nullptr, 45.5},
+        {IDC_TRANSFORM_SCALE_WIDTH, "2500", &NumericTransform::scaleX, nullptr, 2000},
+        {IDC_TRANSFORM_SCALE_HEIGHT, "-3000", &NumericTransform::scaleY, nullptr, -2000},
+        {IDC_TRANSFORM_ROTATE, "200", &NumericTransform::rotation, nullptr, 180},
+        {IDC_TRANSFORM_ROTATE, "-181", &NumericTransform::rotation, nullptr, -180},
+        {IDC_TRANSFORM_ROTATE, "abc", &NumericTransform::rotation, nullptr, 0},
+        {IDC_TRANSFORM_X, "5000", nullptr, &NumericTransform::offsetX, 4000},
+        {IDC_TRANSFORM_Y, "-4001", nullptr, &NumericTransform::offsetY, -4000},
         // The integer of the text: its leading number.
-        {N::IDC_X, "12.7", nullptr, &NumericTransform::offsetX, 12},
-        {N::IDC_Y, "-35px", nullptr, &NumericTransform::offsetY, -35},
+        {IDC_TRANSFORM_X, "12.7", nullptr, &NumericTransform::offsetX, 12},
+        {IDC_TRANSFORM_Y, "-35px", nullptr, &NumericTransform::offsetY, -35},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -502,17 +505,18 @@ TEST_F(TransformDialogsTest, NumericCheckBoxesAndAnglePickerFollowTheUser) {
     dlg.SetValues(given);
     ASSERT_EQ(Run(dlg,
                   [](CDialog& d) {
-                      auto* picker = d.GetDlgItem<C_AngleButton>(N::IDC_ROTATE_BUTTON);
+                      auto* picker = d.GetDlgItem<C_AngleButton>(IDC_TRANSFORM_ROTATE_BUTTON);
                       EXPECT_DOUBLE_EQ(picker->GetAngleDegrees(), 10);
-                      Type(d, N::IDC_ROTATE, "-45");
+                      Type(d, IDC_TRANSFORM_ROTATE, "-45");
                       EXPECT_DOUBLE_EQ(picker->GetAngleDegrees(), -45);
                       // Dragging the picker writes its angle into the edit:
                       // straight down from the centre is +90 (clockwise).
                       const QPoint centre(picker->width() / 2, picker->height() / 2);
                       QTest::mousePress(picker, Qt::LeftButton, {}, centre + QPoint(0, 15));
                       QTest::mouseRelease(picker, Qt::LeftButton, {}, centre + QPoint(0, 15));
-                      EXPECT_EQ(Text(d, N::IDC_ROTATE), "90");
-                      for (int id : {N::IDC_POSITION, N::IDC_SCALE, N::IDC_SKEW, N::IDC_ROTATION})
+                      EXPECT_EQ(Text(d, IDC_TRANSFORM_ROTATE), "90");
+                      for (int id : {IDC_TRANSFORM_POSITION, IDC_TRANSFORM_SCALE, IDC_TRANSFORM_SKEW,
+                                     IDC_TRANSFORM_ROTATION})
                           Click(d, id);
                       Click(d, IDOK);
                   }),
@@ -533,8 +537,8 @@ TEST_F(TransformDialogsTest, NumericCancelLeavesTheValues) {
     dlg.SetValues(given);
     EXPECT_EQ(Run(dlg,
                   [](CDialog& d) {
-                      Type(d, N::IDC_X, "99");
-                      Click(d, N::IDC_SCALE);
+                      Type(d, IDC_TRANSFORM_X, "99");
+                      Click(d, IDC_TRANSFORM_SCALE);
                       Click(d, IDCANCEL);
                   }),
               IDCANCEL);
