@@ -14,11 +14,10 @@
 #include "platform/ui/ToolBar.h"
 #include "platform/ui/Window.h"
 #include "resources/StringTable.h"
+#include "resources/ids/AppControls.h"
 #include "resources/ids/AppIds.h"
 
 namespace {
-
-constexpr int kField = 827;
 
 enum class Kind { OwnerDraw, Label, Button, Check };
 
@@ -33,7 +32,7 @@ struct ControlRow {
 // creation trims it to 8 x 32 cells.
 constexpr ControlRow kControls[] = {
     {642, Kind::OwnerDraw, "", 6, 6, 44, 26},     {2555, Kind::OwnerDraw, "", 52, 12, 20, 14},
-    {504, Kind::OwnerDraw, "", 74, 6, 44, 26},    {kField, Kind::OwnerDraw, "", 6, 38, 115, 259},
+    {504, Kind::OwnerDraw, "", 74, 6, 44, 26},    {IDC_COLORBAR_FIELD, Kind::OwnerDraw, "", 6, 38, 115, 259},
     {547, Kind::OwnerDraw, "", 6, 302, 40, 46},   {834, Kind::Label, "R", 50, 302, 12, 15},
     {835, Kind::Label, "0", 62, 302, 32, 15},     {830, Kind::Label, "G", 50, 317, 12, 15},
     {831, Kind::Label, "0", 62, 317, 32, 15},     {828, Kind::Label, "B", 50, 332, 12, 15},
@@ -88,7 +87,7 @@ ColorBar::ColorBar(CMainFrame* frame) : QDockWidget(frame), m_pFrame(frame), m_p
         control->setGeometry(row.x, row.y, row.width, row.height);
     }
     // The swatches and the field see the mouse before the buttons do.
-    for (int id : {kField, 642, 504}) {
+    for (int id : {IDC_COLORBAR_FIELD, 642, 504}) {
         QWidget* item = GetItem(id);
         item->setMouseTracking(true);
         item->installEventFilter(this);
@@ -123,7 +122,7 @@ void ColorBar::RedrawItem(int id, bool now) {
 }
 
 void ColorBar::FitFieldToCells() {
-    QWidget* field = GetItem(kField);
+    QWidget* field = GetItem(IDC_COLORBAR_FIELD);
     const int width = field->width();
     const int height = field->height();
     cellWidth = std::max(1, width / 8);
@@ -137,11 +136,12 @@ bool ColorBar::eventFilter(QObject* watched, QEvent* event) {
         return false;
     switch (event->type()) {
         case QEvent::Enter:
-            item->setCursor(GetDlgCtrlID(item) == kField ? m_pFrame->GetColorBarFieldCursor() : QCursor());
+            item->setCursor(GetDlgCtrlID(item) == IDC_COLORBAR_FIELD ? m_pFrame->GetColorBarFieldCursor()
+                                                                     : QCursor());
             return false;
         case QEvent::MouseMove: {
             // The image can come or go while the mouse rests over the field.
-            if (GetDlgCtrlID(item) == kField)
+            if (GetDlgCtrlID(item) == IDC_COLORBAR_FIELD)
                 item->setCursor(m_pFrame->GetColorBarFieldCursor());
             auto* mouse = static_cast<QMouseEvent*>(event);
             m_pFrame->OnColorFieldMouseMove(mouse->globalPosition().toPoint(), mouse->buttons());
@@ -154,7 +154,7 @@ bool ColorBar::eventFilter(QObject* watched, QEvent* event) {
             if (mouse->button() != Qt::LeftButton && mouse->button() != Qt::RightButton)
                 return false;
             const bool left = mouse->button() == Qt::LeftButton;
-            if (GetDlgCtrlID(item) != kField)
+            if (GetDlgCtrlID(item) != IDC_COLORBAR_FIELD)
                 return false;
             if (event->type() == QEvent::MouseButtonPress)
                 m_pFrame->OnColorFieldButtonDown(left, mouse->buttons());

@@ -22,6 +22,7 @@
 #include "platform/ui/Window.h"
 #include "resources/Resource.h"
 #include "resources/StringTable.h"
+#include "resources/ids/AppControls.h"
 #include "resources/ids/AppIds.h"
 
 namespace {
@@ -37,14 +38,6 @@ bool DrawEdgeAround(CDC* dc, RECT& rect, UINT edge) {
     return rect.right > rect.left && rect.bottom > rect.top;
 }
 
-constexpr int kField = 827;
-constexpr int kForeSwatch = 642;
-constexpr int kBackSwatch = 504;
-constexpr int kValueSwatch = 547;
-constexpr int kSwapColors = 2555;
-constexpr int kSwapStyles = 2560;
-constexpr int kSwapTextures = 2563;
-constexpr int kLock = 2566;
 constexpr int kColorPickerRow = 15;
 constexpr int kSpectrumWidth = 128;
 constexpr int kSpectrumHeight = 256;
@@ -185,7 +178,7 @@ int CMainFrame::CreateColorBar() {
         return LRESULT(TRUE);
     });
     RegisterColorBarCommands();
-    if (auto* lock = qobject_cast<QAbstractButton*>(bar->GetItem(kLock))) {
+    if (auto* lock = qobject_cast<QAbstractButton*>(bar->GetItem(IDC_COLORBAR_LOCK))) {
         lock->setCheckable(true);
         lock->setChecked(GetLockFillStyles() != 0);
     }
@@ -197,21 +190,21 @@ int CMainFrame::CreateColorBar() {
 }
 
 void CMainFrame::RegisterColorBarCommands() {
-    OnCommandId(kForeSwatch, [this] { OnColorSwatch(true); });
-    OnCommandId(kBackSwatch, [this] { OnColorSwatch(false); });
-    OnCommandId(kField, [] {});
+    OnCommandId(IDC_COLORBAR_FOREGROUND, [this] { OnColorSwatch(true); });
+    OnCommandId(IDC_COLORBAR_BACKGROUND, [this] { OnColorSwatch(false); });
+    OnCommandId(IDC_COLORBAR_FIELD, [] {});
     OnCommandId(700, [this] {
         m_pColorBar->hexMode = !m_pColorBar->hexMode;
         WriteSettingInt(IDS_SEC_WINDOWS, IDS_KEY_PAL_BASE, m_pColorBar->hexMode ? 1 : 0);
-        m_pColorBar->RedrawItem(kValueSwatch);
+        m_pColorBar->RedrawItem(IDC_COLORBAR_VALUE);
     });
     OnCommandId(702, [this] {
         m_pColorBar->hslMode = !m_pColorBar->hslMode;
         WriteSettingInt(IDS_SEC_WINDOWS, IDS_KEY_PAL_CODING, m_pColorBar->hslMode ? 1 : 0);
-        m_pColorBar->RedrawItem(kValueSwatch);
+        m_pColorBar->RedrawItem(IDC_COLORBAR_VALUE);
     });
-    OnCommandId(kLock, [this] {
-        auto* lock = qobject_cast<QAbstractButton*>(m_pColorBar->GetItem(kLock));
+    OnCommandId(IDC_COLORBAR_LOCK, [this] {
+        auto* lock = qobject_cast<QAbstractButton*>(m_pColorBar->GetItem(IDC_COLORBAR_LOCK));
         const bool locked = lock && lock->isChecked();
         SetLockFillStyles(locked ? 1 : 0);
         if (!locked) {
@@ -219,11 +212,11 @@ void CMainFrame::RegisterColorBarCommands() {
             InvalidateStyleButtons();
         }
     });
-    OnUpdateCommandUI(kLock, [this](CCmdUI* ui) {
+    OnUpdateCommandUI(IDC_COLORBAR_LOCK, [this](CCmdUI* ui) {
         ui->SetCheck(GetLockFillStyles() ? 1 : 0);
         ui->Enable(TRUE);
     });
-    OnCommandId(kSwapTextures, [this] { SwapTextures(); });
+    OnCommandId(IDC_COLORBAR_SWAP_TEXTURES, [this] { SwapTextures(); });
     // The style pop-up: solid colour, gradient, pattern.
     auto setKind = [this](int kind) {
         C_FillStyle& style = GetWorkingFillStyles()[m_bStylePopupForeground ? 0 : 1];
@@ -298,7 +291,7 @@ void CMainFrame::SetColorBarImage(C_Image* image) {
     } else {
         bar->paletteCount = -1;
     }
-    if (auto* lock = qobject_cast<QAbstractButton*>(bar->GetItem(kLock)))
+    if (auto* lock = qobject_cast<QAbstractButton*>(bar->GetItem(IDC_COLORBAR_LOCK)))
         lock->setChecked(GetLockFillStyles() != 0);
     bar->widget()->update();
     for (QWidget* child : bar->widget()->findChildren<QWidget*>())
@@ -347,7 +340,7 @@ void CMainFrame::SetBarDrawingColor(bool foreground, COLORREF color) {
         m_pColorBar->backgroundColor = color;
         m_trueColors.background = ColorRefToBgrWord(color);
     }
-    m_pColorBar->RedrawItem(foreground ? kForeSwatch : kBackSwatch);
+    m_pColorBar->RedrawItem(foreground ? IDC_COLORBAR_FOREGROUND : IDC_COLORBAR_BACKGROUND);
 }
 
 void CMainFrame::OnColorSwatch(bool foreground) {
@@ -447,7 +440,7 @@ QCursor CMainFrame::GetColorBarFieldCursor() const {
 void CMainFrame::ShowPickedColor(COLORREF color) {
     ColorBar* bar = m_pColorBar;
     bar->currentColor = color;
-    bar->RedrawItem(kValueSwatch, true);
+    bar->RedrawItem(IDC_COLORBAR_VALUE, true);
     if (!m_pColorPickListener)
         return;
     if (m_colorPickButtons & Qt::LeftButton)
@@ -465,7 +458,7 @@ void CMainFrame::OnColorFieldMouseMove(QPoint globalPos, Qt::MouseButtons button
     if (!GetColorBarImage())
         return;
     const bool hasPalette = bar->paletteCount > 0;
-    for (int id : {kField, kForeSwatch, kBackSwatch}) {
+    for (int id : {IDC_COLORBAR_FIELD, IDC_COLORBAR_FOREGROUND, IDC_COLORBAR_BACKGROUND}) {
         QWidget* item = bar->GetItem(id);
         const QPoint point = item->mapFromGlobal(globalPos);
         if (!item->rect().contains(point))
@@ -474,10 +467,10 @@ void CMainFrame::OnColorFieldMouseMove(QPoint globalPos, Qt::MouseButtons button
         // Over a swatch the hovered index becomes that colour's index, so it
         // stays an entry of the palette.
         int index = bar->hoveredIndex;
-        if (id == kForeSwatch) {
+        if (id == IDC_COLORBAR_FOREGROUND) {
             color = bar->image->GetForegroundColor();
             index = bar->image->GetForegroundIndex();
-        } else if (id == kBackSwatch) {
+        } else if (id == IDC_COLORBAR_BACKGROUND) {
             color = bar->image->GetBackgroundColor();
             index = bar->image->GetBackgroundIndex();
         } else if (hasPalette) {
@@ -542,7 +535,7 @@ void CMainFrame::OnColorFieldDoubleClick(bool) {
     }
     if (!GetColorBarImage() || !IsActiveViewPaintingLayerPixels())
         return;
-    QWidget* field = bar->GetItem(kField);
+    QWidget* field = bar->GetItem(IDC_COLORBAR_FIELD);
     const QPoint point = field->mapFromGlobal(QCursor::pos());
     if (!field->rect().contains(point))
         return;
@@ -563,7 +556,7 @@ void CMainFrame::ApplyColorPick() {
         return;
     const bool hasPalette = bar->paletteCount > 0;
     if (bar->pickTarget != 0 && bar->pickTarget != 1) {
-        bar->RedrawItem(kForeSwatch);
+        bar->RedrawItem(IDC_COLORBAR_FOREGROUND);
         return;
     }
     const bool foreground = bar->pickTarget == 0;
@@ -606,7 +599,7 @@ void CMainFrame::ChangePaletteEntry(int index, COLORREF color) {
         SetBarDrawingColor(false, color);
     }
     ShowPickedColor(color);
-    bar->RedrawItem(kField);
+    bar->RedrawItem(IDC_COLORBAR_FIELD);
 }
 
 void CMainFrame::OnDrawItem(int controlId, DRAWITEMSTRUCT* item) {
@@ -619,13 +612,13 @@ void CMainFrame::OnDrawItem(int controlId, DRAWITEMSTRUCT* item) {
     if (!m_pColorBar)
         return;
     switch (controlId) {
-        case kField:
-        case kForeSwatch:
-        case kBackSwatch:
-        case kValueSwatch:
-        case kSwapColors:
-        case kSwapStyles:
-        case kSwapTextures:
+        case IDC_COLORBAR_FIELD:
+        case IDC_COLORBAR_FOREGROUND:
+        case IDC_COLORBAR_BACKGROUND:
+        case IDC_COLORBAR_VALUE:
+        case IDC_COLORBAR_SWAP_COLORS:
+        case IDC_COLORBAR_SWAP_STYLES:
+        case IDC_COLORBAR_SWAP_TEXTURES:
         case 2558:
         case 2559:
         case 2561:
@@ -640,7 +633,7 @@ void CMainFrame::OnDrawItem(int controlId, DRAWITEMSTRUCT* item) {
 
 void CMainFrame::DrawColorBarItem(int id, DRAWITEMSTRUCT* item) {
     ColorBar* bar = m_pColorBar;
-    if (id == kField) {
+    if (id == IDC_COLORBAR_FIELD) {
         DrawColorField(item);
         return;
     }
@@ -649,15 +642,15 @@ void CMainFrame::DrawColorBarItem(int id, DRAWITEMSTRUCT* item) {
     CDC* dc = item->pDC;
     RECT rect = item->rcItem;
     switch (id) {
-        case kForeSwatch:
-        case kBackSwatch:
-        case kValueSwatch: {
+        case IDC_COLORBAR_FOREGROUND:
+        case IDC_COLORBAR_BACKGROUND:
+        case IDC_COLORBAR_VALUE: {
             DrawEdge(dc, &rect, EDGE_RAISED, BF_SOFT | BF_RECT | BF_ADJUST);
-            const COLORREF color = id == kForeSwatch   ? bar->image->GetForegroundColor()
-                                   : id == kBackSwatch ? bar->image->GetBackgroundColor()
-                                                       : bar->currentColor;
+            const COLORREF color = id == IDC_COLORBAR_FOREGROUND   ? bar->image->GetForegroundColor()
+                                   : id == IDC_COLORBAR_BACKGROUND ? bar->image->GetBackgroundColor()
+                                                                   : bar->currentColor;
             FillRectColor(dc, rect, color);
-            if (id == kValueSwatch) {
+            if (id == IDC_COLORBAR_VALUE) {
                 DrawColorValue();
             } else {
                 bar->RedrawItem(2558);
@@ -665,11 +658,11 @@ void CMainFrame::DrawColorBarItem(int id, DRAWITEMSTRUCT* item) {
             }
             break;
         }
-        case kSwapColors:
+        case IDC_COLORBAR_SWAP_COLORS:
             DrawSwapArrow(dc, rect, false);
             break;
-        case kSwapStyles:
-        case kSwapTextures:
+        case IDC_COLORBAR_SWAP_STYLES:
+        case IDC_COLORBAR_SWAP_TEXTURES:
             DrawSwapArrow(dc, rect, true);
             break;
         default:

@@ -30,15 +30,12 @@
 #include "platform/ui/Window.h"
 #include "resources/Resource.h"
 #include "resources/StringTable.h"
+#include "resources/ids/AppControls.h"
 #include "resources/ids/AppIds.h"
 #include "view/ImageDoc.h"
 #include "view/ImageView.h"
 
 namespace {
-
-constexpr int kGridSpacingEdit = 927;
-constexpr int kGridUnitCombo = 696;
-constexpr UINT kEraserCheck = 591;
 
 constexpr qsizetype kMaxTipLength = 80;
 
@@ -96,10 +93,10 @@ void CMainFrame::RegisterFrameCommands() {
     SetMessageHandler(this, UM_MARQUEE_WARNING,
                       [this](WPARAM w, LPARAM l) { return OnMarqueeWarning(w, l); });
     OnCommandId(ID_PREF_SELECTION_MARQUEE, [this] { OnPrefSelectionMarquee(); });
-    SetCommandHandler(this, kGridSpacingEdit, EN_KILLFOCUS, [this] { OnGridSpacingKillFocus(); });
-    SetCommandHandler(this, kGridUnitCombo, CBN_SELCHANGE, [this] {
+    SetCommandHandler(this, IDC_DRAW_OPTIONS_GRID_SIZE, EN_KILLFOCUS, [this] { OnGridSpacingKillFocus(); });
+    SetCommandHandler(this, IDC_DRAW_OPTIONS_GRID_UNIT, CBN_SELCHANGE, [this] {
         QWidget* bar = DrawOptionsBarOf(this);
-        auto* combo = bar ? FindDlgItem<QComboBox>(bar, kGridUnitCombo) : nullptr;
+        auto* combo = bar ? FindDlgItem<QComboBox>(bar, IDC_DRAW_OPTIONS_GRID_UNIT) : nullptr;
         if (!combo || combo->currentIndex() < 0)
             return;
         m_rulerUnit = combo->currentIndex();
@@ -108,9 +105,9 @@ void CMainFrame::RegisterFrameCommands() {
         if (C_ImageViewAccess* view = GetActiveImageViewAccess())
             view->ShowRulers();
     });
-    OnCommandId(kEraserCheck, [this] {
+    OnCommandId(IDC_DRAW_OPTIONS_ERASER, [this] {
         if (DrawOptionsBarOf(this))
-            m_toolOptions.Working().eraser = IsBarButtonChecked(kEraserCheck);
+            m_toolOptions.Working().eraser = IsBarButtonChecked(IDC_DRAW_OPTIONS_ERASER);
         NotifyActiveImageView();
     });
     OnCommandId(ID_MODAL_EDIT_SETTINGS, [this] {
@@ -215,7 +212,7 @@ void CMainFrame::SwitchDrawToolBar(UINT resourceId, int* variable) {
 
 void CMainFrame::SetGridSpacingText() {
     QWidget* bar = DrawOptionsBarOf(this);
-    QWidget* edit = bar ? FindDlgItem(bar, kGridSpacingEdit) : nullptr;
+    QWidget* edit = bar ? FindDlgItem(bar, IDC_DRAW_OPTIONS_GRID_SIZE) : nullptr;
     if (!edit)
         return;
     if (m_rulerUnit == 0)
@@ -226,7 +223,7 @@ void CMainFrame::SetGridSpacingText() {
 
 void CMainFrame::OnGridSpacingKillFocus() {
     QWidget* bar = DrawOptionsBarOf(this);
-    QWidget* edit = bar ? FindDlgItem(bar, kGridSpacingEdit) : nullptr;
+    QWidget* edit = bar ? FindDlgItem(bar, IDC_DRAW_OPTIONS_GRID_SIZE) : nullptr;
     if (m_nCurrentTool != kToolGrid || !edit)
         return;
     if (m_rulerUnit == 0) {

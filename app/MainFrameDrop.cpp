@@ -21,14 +21,10 @@
 #include "platform/ui/FrameMessages.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/View.h"
+#include "resources/Resource.h"
 #include "resources/ids/AppIds.h"
 
 namespace {
-
-constexpr UINT kMainDropMenu = 211;
-
-constexpr int kTypeImage = 101;
-constexpr int kTypeSlideShow = 106;
 
 const QString kUriList = QStringLiteral("text/uri-list");
 
@@ -215,11 +211,11 @@ void CMainFrame::RemoveDropTarget() {
 }
 
 void CMainFrame::RegisterDropCommands() {
-    const std::pair<UINT, int> commands[] = {{ID_DROP_NEW_DOCUMENTS, 101},
-                                             {ID_DROP_NEW_CONTACT_SHEET, 105},
-                                             {ID_DROP_NEW_SLIDE_SHOW, 106},
-                                             {ID_DROP_NEW_WEB_GALLERY, 107},
-                                             {ID_DROP_NEW_BATCH_PRINT, 109}};
+    const std::pair<UINT, int> commands[] = {{ID_DROP_NEW_DOCUMENTS, IDR_IMAGE_TYPE},
+                                             {ID_DROP_NEW_CONTACT_SHEET, IDR_CONTACTSHEET_TYPE},
+                                             {ID_DROP_NEW_SLIDE_SHOW, IDR_SLIDESHOW_TYPE},
+                                             {ID_DROP_NEW_WEB_GALLERY, IDR_WEBGALLERY_TYPE},
+                                             {ID_DROP_NEW_BATCH_PRINT, IDR_BATCHPRINT_TYPE}};
     for (const auto& [id, type] : commands)
         OnCommandId(id, [this, type = type] { OpenDroppedFilesAs(type); });
 }
@@ -263,21 +259,21 @@ void CMainFrame::OnDropFiles(const std::vector<std::string>& paths) {
     const int count = m_pDroppedFiles->AddDroppedFiles(paths);
     const bool rightButton = m_pDropTarget && m_pDropTarget->IsRightButton();
     if (rightButton || count > 1) {
-        m_nDropTargetType = kTypeSlideShow;
+        m_nDropTargetType = IDR_SLIDESHOW_TYPE;
         const QPoint at = QCursor::pos();
         // A chosen command sets its type and opens the files; dismissing opens nothing.
-        if (const UINT command = TrackMenuResource(kMainDropMenu, at.x(), at.y(), this))
+        if (const UINT command = TrackMenuResource(IDR_MAIN_DROP, at.x(), at.y(), this))
             SendMessage(this, WM_COMMAND, command);
         return;
     }
-    m_nDropTargetType = kTypeImage;
+    m_nDropTargetType = IDR_IMAGE_TYPE;
     OpenDroppedFiles();
 }
 
 void CMainFrame::OpenDroppedFiles() {
     if (!m_pDroppedFiles)
         return;
-    if (m_nDropTargetType == kTypeImage) {
+    if (m_nDropTargetType == IDR_IMAGE_TYPE) {
         CWinApp* app = AfxGetApp();
         for (int i = 0; app && i < m_pDroppedFiles->GetCount(); ++i) {
             std::string path;

@@ -25,6 +25,7 @@
 #include "platform/ui/Window.h"
 #include "resources/StringTable.h"
 #include "resources/ids/AppIds.h"
+#include "resources/ids/ViewIds.h"
 
 namespace {
 
@@ -39,13 +40,16 @@ constexpr const char* kNotifierName = "DrawOptionsKillFocus";
 // Combo lists (string ids in list order).
 constexpr UINT kGridStyleIds[] = {56055, 56056, 2190, 2189, 56070};
 constexpr UINT kRulerUnitIds[] = {2193, 2192, 2191};
-constexpr UINT kMatchModeIds[] = {56029, 56030, 56031, 56057};
+constexpr UINT kMatchModeIds[] = {ID_MATCH_RGB, ID_MATCH_HUE, ID_MATCH_BRIGHTNESS, ID_MATCH_NONE};
 constexpr UINT kFadingIds[] = {2005, 2006, 2004};
 constexpr int kZoomEntries = 31;
 constexpr int kZoomIndexOffset = 14;
 
-const std::vector<UINT> kSelectionShapeButtons = {56038, 56039, 56040, 56041, 56043};
-const std::vector<UINT> kShapeButtons = {56064, 56065, 56067, 56068, 2568};
+const std::vector<UINT> kSelectionShapeButtons = {ID_SELECTION_SHAPE_RECTANGLE, ID_SELECTION_SHAPE_SQUARE,
+                                                  ID_SELECTION_SHAPE_OVAL, ID_SELECTION_SHAPE_CIRCLE,
+                                                  ID_SELECTION_SHAPE_CUSTOM};
+const std::vector<UINT> kShapeButtons = {ID_SHAPE_RECTANGLE, ID_SHAPE_OVAL, ID_SHAPE_SQUARE, ID_SHAPE_CIRCLE,
+                                         ID_SHAPE_CUSTOM};
 const std::vector<UINT> kPathPenButtons = {848, 841, 853, 852, 842, 843, 846};
 const std::vector<UINT> kTextAlignButtons = {946, 944, 947};
 

@@ -48,7 +48,6 @@ namespace {
 
 constexpr std::uintptr_t kAntsTimer = 101;
 constexpr UINT kAntsPeriodMs = 800;
-constexpr UINT kFirstAntsBitmap = 1034;  // one monochrome bitmap per phase
 
 // Option button pictures mapped to the system colours (847 twice: two buttons show it).
 constexpr UINT kMappedBitmaps[] = {
@@ -389,7 +388,7 @@ void CMainFrame::CreateDrawingResources() {
     for (UINT id : kPlainBitmaps)
         m_optionBitmaps.emplace_back(id, BitmapResourceImage(id));
     for (int phase = 0; phase < 4; ++phase) {
-        const QImage mono = BitmapResourceImage(kFirstAntsBitmap + static_cast<UINT>(phase));
+        const QImage mono = BitmapResourceImage(kMarchingAntsFirst + static_cast<UINT>(phase));
         m_marqueeBrushes[0][static_cast<size_t>(phase)] =
             QBrush(MakeMarqueePattern(mono, qRgb(255, 0, 0), qRgb(255, 255, 0)));
         m_marqueeBrushes[1][static_cast<size_t>(phase)] =

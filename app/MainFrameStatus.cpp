@@ -30,6 +30,7 @@
 #include "platform/ui/StatusBar.h"
 #include "platform/ui/ToolBar.h"
 #include "platform/ui/View.h"
+#include "resources/Bitmaps.h"
 #include "resources/PointerModes.h"
 #include "resources/Resource.h"
 #include "resources/StringTable.h"
@@ -42,10 +43,6 @@ constexpr int kPositionPane = 1;
 constexpr int kSizePane = 2;
 constexpr int kZoomPane = 3;
 constexpr int kLayersPane = 4;
-constexpr UINT kPositionBitmap = 1072;
-constexpr UINT kSizeBitmap = 1073;
-constexpr UINT kZoomBitmap = 1074;
-constexpr UINT kLayersBitmap = 1070;
 constexpr unsigned kPanePosition = 1;
 constexpr unsigned kPaneSize = 2;
 constexpr unsigned kPaneZoom = 4;
@@ -243,23 +240,23 @@ void CMainFrame::PaintImageViewPanes(C_ImageViewAccess* view, unsigned panes) {
         return view ? Printf(format, first, second) : std::string();
     };
     if (panes & kPanePosition) {
-        const QImage bitmap = GetOptionBitmap(kPositionBitmap);
+        const QImage bitmap = GetOptionBitmap(IDB_STATUS_POSITION);
         PaintStatusPane(kPositionPane, &bitmap, text("%d,%d", position.x, position.y));
     }
     if (panes & kPaneSize) {
-        const QImage bitmap = GetOptionBitmap(kSizeBitmap);
+        const QImage bitmap = GetOptionBitmap(IDB_STATUS_SIZE);
         PaintStatusPane(kSizePane, &bitmap, text("%d,%d", size.cx, size.cy));
     }
     if (panes & kPaneZoom) {
         const int level = view ? view->GetZoomLevel() : 1;
-        const QImage bitmap = GetOptionBitmap(kZoomBitmap);
+        const QImage bitmap = GetOptionBitmap(IDB_STATUS_ZOOM);
         PaintStatusPane(kZoomPane, &bitmap, level > 0 ? text("%d:1", level, 0) : text("1:%d", 2 - level, 0));
     }
     if (panes & kPaneLayers) {
         C_LayeredImage* layered = view ? view->GetViewLayeredImage() : nullptr;
         const int active = layered ? layered->GetActiveLayerIndex() + 1 : 0;
         const int count = layered ? layered->GetLayerCount() : 0;
-        const QImage bitmap = GetOptionBitmap(kLayersBitmap);
+        const QImage bitmap = GetOptionBitmap(IDB_STATUS_LAYERS);
         PaintStatusPane(kLayersPane, &bitmap, layered ? text("%d:%d", active, count) : std::string());
     }
 }

@@ -23,6 +23,7 @@
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
 #include "resources/ids/AppIds.h"
+#include "resources/ids/ViewIds.h"
 #include "view/ImageView.h"
 
 namespace {
@@ -42,8 +43,11 @@ constexpr int kTransformTools[] = {kToolFreeTransform, kToolAdvancedCrop, kToolF
 
 // Pen buttons of the Path bar by pen mode.
 constexpr UINT kPathPenButtons[] = {848, 841, 853, 852, 842, 843, 846};
-constexpr UINT kSelectionShapeButtons[] = {56038, 56039, 56040, 56041, 56043};
-constexpr UINT kDrawingShapeButtons[] = {56064, 56065, 56067, 56068, 2568};
+constexpr UINT kSelectionShapeButtons[] = {ID_SELECTION_SHAPE_RECTANGLE, ID_SELECTION_SHAPE_SQUARE,
+                                           ID_SELECTION_SHAPE_OVAL, ID_SELECTION_SHAPE_CIRCLE,
+                                           ID_SELECTION_SHAPE_CUSTOM};
+constexpr UINT kDrawingShapeButtons[] = {ID_SHAPE_RECTANGLE, ID_SHAPE_OVAL, ID_SHAPE_SQUARE, ID_SHAPE_CIRCLE,
+                                         ID_SHAPE_CUSTOM};
 constexpr UINT kTextAlignButtons[] = {946, 944, 947};
 
 constexpr UINT kSpinIds[] = {596, 805, 937, 820, 934, 598, 930};

@@ -22,6 +22,7 @@
 #include "resources/StringTable.h"
 #include "resources/ids/AppIds.h"
 #include "resources/ids/SharedIds.h"
+#include "resources/ids/ViewIds.h"
 
 namespace {
 
@@ -174,7 +175,7 @@ int CMainFrame::GetShapeAntiAlias() {
 }
 
 int CMainFrame::GetMatchModeCommand() const {
-    static constexpr int kCommands[] = {56029, 56030, 56031, 56057};
+    static constexpr int kCommands[] = {ID_MATCH_RGB, ID_MATCH_HUE, ID_MATCH_BRIGHTNESS, ID_MATCH_NONE};
     return kCommands[std::clamp(m_toolOptions.Working().matchMode, 0, 3)];
 }
 
@@ -183,12 +184,15 @@ int CMainFrame::GetWetEdges() const {
 }
 
 int CMainFrame::GetShapeCommand() const {
-    static constexpr int kCommands[] = {56064, 56065, 56067, 56068, 2568};
+    static constexpr int kCommands[] = {ID_SHAPE_RECTANGLE, ID_SHAPE_OVAL, ID_SHAPE_SQUARE, ID_SHAPE_CIRCLE,
+                                        ID_SHAPE_CUSTOM};
     return kCommands[std::clamp(m_toolOptions.Shared().shapeShape, 0, 4)];
 }
 
 int CMainFrame::GetSelectionShapeCommand() const {
-    static constexpr int kCommands[] = {56038, 56039, 56040, 56041, 56043};
+    static constexpr int kCommands[] = {ID_SELECTION_SHAPE_RECTANGLE, ID_SELECTION_SHAPE_SQUARE,
+                                        ID_SELECTION_SHAPE_OVAL, ID_SELECTION_SHAPE_CIRCLE,
+                                        ID_SELECTION_SHAPE_CUSTOM};
     return kCommands[std::clamp(m_toolOptions.Shared().selShape, 0, 4)];
 }
 

@@ -35,10 +35,10 @@
 #include "platform/ui/Window.h"
 #include "resources/Resource.h"
 #include "resources/StringTable.h"
+#include "resources/ids/AppIds.h"
 
 namespace {
 
-constexpr UINT kMainFrameResource = 100;
 constexpr const char* kRunningMarker = "Quorvista Mutex";
 constexpr const char* kProgramName = "Quorvist";
 
@@ -231,7 +231,7 @@ bool CQuorvistApp::InitInstance() {
 
     auto* frame = new CMainFrame;
     frame->SetNormalMode(m_bNormalMode);
-    if (!frame->LoadFrame(kMainFrameResource)) {
+    if (!frame->LoadFrame(IDR_MAINFRAME)) {
         delete frame;
         return false;
     }

@@ -483,7 +483,7 @@ ImageKind KindOf(const C_Image* image) {
 }  // namespace
 
 UINT BlendModeNameId(int code) {
-    return code >= 0 && code < kBlendModeCount ? kBlendNameIds[static_cast<size_t>(code)] : kNoModeNameId;
+    return code >= 0 && code < kBlendModeCount ? kBlendNameIds[static_cast<size_t>(code)] : IDS_NO_MODE;
 }
 
 int BlendModeFromNameId(UINT nameId) {
@@ -525,7 +525,7 @@ std::vector<UINT> GetBlendList(BlendFamily family, const C_Image* image, bool er
             if (eraser)
                 return normalDissolve;
             if (kind == ImageKind::Palette)
-                return {kNoModeNameId};
+                return {IDS_NO_MODE};
             return kind == ImageKind::Grey ? CodeRanges({{0, 10}, {13, 14}})
                                            : CodeRanges({{0, 10}, {13, 18}});
         case BlendFamily::Fill:

@@ -15,6 +15,7 @@
 #include "image/FillStyle.h"
 #include "platform/Win32Types.h"
 #include "resources/ToolIds.h"
+#include "resources/ids/AppIds.h"
 
 class C_Image;
 class CView;
@@ -189,7 +190,6 @@ private:
 // Blend modes: the 26 codes and their names' string ids.
 constexpr int kBlendModeCount = 26;
 // kBlendNormal and kBlendDissolve are the layers' own codes.
-constexpr UINT kNoModeNameId = 2320;
 UINT BlendModeNameId(int code);
 // The code of a name's string id; any other id (e.g. "No mode") gives 0.
 int BlendModeFromNameId(UINT nameId);

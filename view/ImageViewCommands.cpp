@@ -23,6 +23,7 @@
 #include "platform/ui/MessageBox.h"
 #include "resources/Resource.h"
 #include "resources/StringTable.h"
+#include "resources/ids/DocumentIds.h"
 #include "resources/ids/SharedIds.h"
 #include "resources/ids/ViewIds.h"
 #include "view/ChildFrame.h"
@@ -33,7 +34,6 @@
 
 namespace {
 
-constexpr int kModalAdvancedCrop = 303;
 constexpr const char* kPaletteFileSetting = "PalIOFileName";
 
 void ShowOutOfMemory() {
@@ -330,7 +330,7 @@ void CKZRView::OnUpdateCrop(CCmdUI* ui) {
         ui->Enable(FALSE);
         return;
     }
-    if (image->GetActiveToolCommand() == kModalAdvancedCrop) {
+    if (image->GetActiveToolCommand() == ID_ADVANCED_CROP) {
         ui->Enable(!IsBusy());
         return;
     }

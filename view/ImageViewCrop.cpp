@@ -9,6 +9,7 @@
 
 #include "document/LayeredImage.h"
 #include "resources/PointerModes.h"
+#include "resources/ids/DocumentIds.h"
 #include "view/ImageDoc.h"
 #include "view/ImageView.h"
 
@@ -16,7 +17,6 @@ namespace {
 
 constexpr int kNear = 2;
 constexpr COLORREF kMarqueeGrey = 0x808080;
-constexpr int kModalAdvancedCrop = 303;
 
 }  // namespace
 
@@ -57,7 +57,7 @@ void CKZRView::OnImageCrop() {
         return;
     }
     // A running Advanced Crop is what the user crops with.
-    if (image->GetActiveToolCommand() == kModalAdvancedCrop) {
+    if (image->GetActiveToolCommand() == ID_ADVANCED_CROP) {
         ApplyModalOperation();
         return;
     }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "document/LayeredImage.h"
+#include "resources/ToolIds.h"
 #include "resources/ids/SharedIds.h"
 #include "view/ImageDoc.h"
 #include "view/ImageView.h"
@@ -16,10 +17,9 @@ int CKZRView::PickCursor() const {
 }
 
 void CKZRView::OnToolChange(int tool) {
-    constexpr int kSimpleCropTool = 357;
     // The brush drawn was the old tool's.
     EraseBrushCursor();
-    if (tool != kSimpleCropTool)
+    if (tool != kToolSimpleCrop)
         ClearCropRect();
 }
 

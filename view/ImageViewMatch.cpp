@@ -14,15 +14,13 @@
 #include "resources/Resource.h"
 #include "resources/StringTable.h"
 #include "resources/ids/SharedIds.h"
+#include "resources/ids/ViewIds.h"
 #include "view/ImageDoc.h"
 #include "view/ImageView.h"
 #include "view/ImageViewHost.h"
 
 namespace {
 
-constexpr int kMatchHue = 56030;
-constexpr int kMatchBrightness = 56031;
-constexpr int kMatchNone = 56057;
 // The colour-range modes of the region growing.
 constexpr int kRangeRgb = 0;
 constexpr int kRangeHue = 1;
@@ -139,13 +137,13 @@ BOOL CKZRView::BuildMatchMaskAt(C_Image& mask, C_Image& source, C_Image* alpha, 
         mask.ThresholdMask(254, true);
         return TRUE;
     }
-    if (matchMode == kMatchNone) {
+    if (matchMode == ID_MATCH_NONE) {
         mask.FillBits(255);
         return TRUE;
     }
-    const int mode = matchMode == kMatchHue          ? kRangeHue
-                     : matchMode == kMatchBrightness ? kRangeBrightness
-                                                     : kRangeRgb;
+    const int mode = matchMode == ID_MATCH_HUE          ? kRangeHue
+                     : matchMode == ID_MATCH_BRIGHTNESS ? kRangeBrightness
+                                                        : kRangeRgb;
     const int tolerance = host.GetTolerance();
     bool done = false;
     if (host.GetUnrestrictedFill())

@@ -27,18 +27,6 @@
 
 namespace {
 
-// Shapes of the selection and drawing tools.
-constexpr int kShapeSelRectangle = 56038;
-constexpr int kShapeSelSquare = 56039;
-constexpr int kShapeSelOval = 56040;
-constexpr int kShapeSelCircle = 56041;
-constexpr int kShapeSelCustom = 56043;
-constexpr int kShapeRectangle = 56064;
-constexpr int kShapeOval = 56065;
-constexpr int kShapeSquare = 56067;
-constexpr int kShapeCircle = 56068;
-constexpr int kShapeCustom = 2568;
-
 constexpr int kTimerMouseHeld = 2;
 constexpr int kZoomRepeatFirst = 800;
 constexpr int kZoomRepeatNext = 20;
@@ -186,13 +174,13 @@ int CKZRView::PointerModeForTool(int tool, int ctrl) {
     switch (tool) {
         case kToolShapeSelection:
             switch (host.GetSelectionShapeCommand()) {
-                case kShapeSelRectangle:
-                case kShapeSelSquare:
+                case ID_SELECTION_SHAPE_RECTANGLE:
+                case ID_SELECTION_SHAPE_SQUARE:
                     return kPointerRectSelection;
-                case kShapeSelOval:
-                case kShapeSelCircle:
+                case ID_SELECTION_SHAPE_OVAL:
+                case ID_SELECTION_SHAPE_CIRCLE:
                     return kPointerOvalSelection;
-                case kShapeSelCustom:
+                case ID_SELECTION_SHAPE_CUSTOM:
                     return kPointerCustomSelection;
                 default:
                     return kPointerNone;
@@ -211,13 +199,13 @@ int CKZRView::PointerModeForTool(int tool, int ctrl) {
         case kToolShape:
         case kToolShape2:
             switch (host.GetShapeCommand()) {
-                case kShapeCustom:
+                case ID_SHAPE_CUSTOM:
                     return kPointerCustomShape;
-                case kShapeRectangle:
-                case kShapeSquare:
+                case ID_SHAPE_RECTANGLE:
+                case ID_SHAPE_SQUARE:
                     return kPointerRectShape;
-                case kShapeOval:
-                case kShapeCircle:
+                case ID_SHAPE_OVAL:
+                case ID_SHAPE_CIRCLE:
                     return kPointerOvalShape;
                 default:
                     return kPointerNone;
@@ -480,7 +468,8 @@ void CKZRView::PressInMode(int mode, BOOL left, BOOL shift, BOOL alt, BOOL, POIN
             m_dragStart = m_dragCurrent = p;
             StartDrag(mode, mode, TRUE, TRUE);
             const int shape = host.GetSelectionShapeCommand();
-            m_bConstrain = shape == kShapeSelSquare || shape == kShapeSelCircle ? TRUE : FALSE;
+            m_bConstrain =
+                shape == ID_SELECTION_SHAPE_SQUARE || shape == ID_SELECTION_SHAPE_CIRCLE ? TRUE : FALSE;
             break;
         }
         case kPointerLasso:
@@ -545,7 +534,7 @@ void CKZRView::PressInMode(int mode, BOOL left, BOOL shift, BOOL alt, BOOL, POIN
                 m_bConstrain = FALSE;
             } else {
                 const int shape = host.GetShapeCommand();
-                m_bConstrain = shape == kShapeSquare || shape == kShapeCircle ? TRUE : FALSE;
+                m_bConstrain = shape == ID_SHAPE_SQUARE || shape == ID_SHAPE_CIRCLE ? TRUE : FALSE;
             }
             SnapPoint(p, FALSE);
             const BOOL connect = shift || host.GetLinesConnected();

@@ -23,7 +23,6 @@
 
 namespace {
 
-constexpr int kCloneSourceIcon = 1989;
 constexpr COLORREF kFeedbackGrey = 0x808080;
 
 PaintStrokeKind StrokeKindOf(int kind) {
@@ -553,7 +552,7 @@ void CKZRView::DrawShapeFeedback(CDC* dc, const RECT& canvasRect) {
 void CKZRView::DrawCloneMark(BOOL erase) {
     CKZRView* view = m_pCloneSourceView ? m_pCloneSourceView.data() : this;
     if (!erase) {
-        view->DrawIconAt(kCloneSourceIcon, m_cloneMark);
+        view->DrawIconAt(IDI_CLONE_SOURCE, m_cloneMark);
         return;
     }
     const int zoom = view->GetZoomLevel();
@@ -565,7 +564,7 @@ void CKZRView::DrawCloneMark(BOOL erase) {
 }
 
 void CKZRView::DrawIconAt(int iconId, POINT layerPoint) {
-    if (iconId != kCloneSourceIcon)
+    if (iconId != IDI_CLONE_SOURCE)
         return;
     const POINT old = m_iconPoint;
     const BOOL moved = m_bIconShown;

@@ -583,7 +583,7 @@ TEST(BlendModes, ListsByToolImageAndEraser) {
         ASSERT_EQ(list.size(), row.count) << static_cast<int>(row.family);
         if (list.empty())
             continue;
-        EXPECT_EQ(list.back(), row.lastCode < 0 ? kNoModeNameId : BlendModeNameId(row.lastCode));
+        EXPECT_EQ(list.back(), row.lastCode < 0 ? IDS_NO_MODE : BlendModeNameId(row.lastCode));
         EXPECT_EQ(BlendModeFromNameId(list.front()), row.lastCode < 0 ? 0 : kBlendNormal);
     }
     // The grey paint list skips the colour modes: entry 15 is Emboss (21).

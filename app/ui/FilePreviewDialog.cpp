@@ -31,7 +31,6 @@
 
 namespace {
 constexpr int kPreviewSize = 160;
-constexpr int kNoErrors = 42100;
 constexpr std::size_t kMaxPath = 260;
 
 std::string ReadFolderSetting(UINT key) {
@@ -304,7 +303,7 @@ void CFilePreviewDialog::UpdatePreview(const std::string& path) {
     C_ImageLayer* layer = m_pPreviewImage->GetActiveLayer();
     C_Image* image = layer ? layer->GetImage() : nullptr;
     C_Image* alpha = layer ? layer->GetAlphaImage() : nullptr;
-    if (result == kNoErrors && image && image->IsValid() && alpha && alpha->IsValid()) {
+    if (result == FMT_OK && image && image->IsValid() && alpha && alpha->IsValid()) {
         // Shown over white: transparency fades each pixel towards white.
         const RECT whole = image->GetRect();
         const RECT alphaRect = alpha->GetRect();
@@ -315,7 +314,7 @@ void CFilePreviewDialog::UpdatePreview(const std::string& path) {
     }
     m_bLoading = false;
     // A file that could not be read leaves the empty frame.
-    m_bPreviewShown = result == kNoErrors && image && image->IsValid();
+    m_bPreviewShown = result == FMT_OK && image && image->IsValid();
     m_pPreviewCtrl->update();
 }
 

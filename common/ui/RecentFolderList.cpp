@@ -57,7 +57,7 @@ BOOL RecentFolderList::BuildMenu(QMenu& menu, QWidget* target) const {
     menu.clear();
     for (int i = 0; i < GetCount(); ++i) {
         QAction* action = menu.addAction(QString::fromStdString(m_folders[static_cast<std::size_t>(i)]));
-        BindMenuCommand(action, kFirstCommandId + static_cast<UINT>(i), target);
+        BindMenuCommand(action, ID_RECENT_FOLDER_FIRST + static_cast<UINT>(i), target);
     }
     return TRUE;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/Win32Types.h"
+#include "resources/ids/SharedIds.h"
 
 class QComboBox;
 class QMenu;
@@ -17,8 +18,7 @@ class QWidget;
 class RecentFolderList {
 public:
     static constexpr int kMaxFolders = 20;
-    // The menu items' commands run from here to kFirstCommandId + 19.
-    static constexpr UINT kFirstCommandId = 2624;
+    // The menu items' commands run from ID_RECENT_FOLDER_FIRST to ID_RECENT_FOLDER_FIRST + 19.
 
     // Moves the folder to the top (matched without regard to letter case;
     // the entry keeps its old spelling) or inserts it there, the oldest
@@ -29,7 +29,7 @@ public:
     std::string GetAt(int index) const;
     int GetCount() const { return static_cast<int>(m_folders.size()); }
     // FALSE for an empty list; otherwise the menu is emptied and gets one
-    // item per entry (full path, command kFirstCommandId + i, sent to the
+    // item per entry (full path, command ID_RECENT_FOLDER_FIRST + i, sent to the
     // target when given) and the answer is TRUE.
     BOOL BuildMenu(QMenu& menu, QWidget* target = nullptr) const;
     // The entries, each shortened with an ellipsis to the combo box's width,

@@ -287,7 +287,7 @@ void C_PopupSlider::hideEvent(QHideEvent* event) {
 
 C_SpinSliderTrack::C_SpinSliderTrack(C_SpinSliderCtrl* owner, QWidget* dialog, int buddyId)
     : QWidget(dialog), m_owner(owner), m_dialog(dialog), m_buddyId(buddyId) {
-    SetDlgCtrlID(this, C_SpinSliderCtrl::kTrackId);
+    SetDlgCtrlID(this, IDC_SPIN_SLIDER_TRACK);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setCursor(Qt::SizeHorCursor);
 }
@@ -334,7 +334,7 @@ void C_SpinSliderTrack::mouseMoveEvent(QMouseEvent* event) {
     if (!m_captured || m_owner == nullptr)
         return;
     const int value = ValueAt(static_cast<int>(event->position().x()));
-    NMUPDOWN nm{{this, C_SpinSliderCtrl::kTrackId, UDN_DELTAPOS}, m_value, value - m_value};
+    NMUPDOWN nm{{this, IDC_SPIN_SLIDER_TRACK, UDN_DELTAPOS}, m_value, value - m_value};
     m_owner->OnChildDeltaPos(&nm);
 }
 
@@ -396,7 +396,7 @@ void C_SpinSliderCtrl::Attach(QWidget* dialog, int ownId) {
     m_popup->hide();
 
     m_spin = new CSpinButtonCtrl(this);
-    SetDlgCtrlID(m_spin, kSpinId);
+    SetDlgCtrlID(m_spin, IDC_SPIN_SLIDER_SPIN);
     m_spin->setGeometry(0, 0, m_ownWidth, height() - 7);
     m_spin->SetDeltaPosHandler([this](NMUPDOWN* nm) { return OnChildDeltaPos(nm); });
     // Not a tab stop: Tab leaves the buddy for the dialog's next control.

@@ -22,6 +22,7 @@
 #include "platform/Win32Types.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/SpinButton.h"
+#include "resources/ids/CommonControls.h"
 
 class C_SpinSliderCtrl;
 
@@ -112,9 +113,6 @@ private:
 
 class C_SpinSliderCtrl : public QWidget {
 public:
-    static constexpr int kSpinId = 100;
-    static constexpr int kTrackId = 999;
-
     explicit C_SpinSliderCtrl(QWidget* parent = nullptr);
     ~C_SpinSliderCtrl() override;
 

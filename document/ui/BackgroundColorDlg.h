@@ -8,17 +8,13 @@
 
 #include "platform/Win32Types.h"
 #include "platform/ui/Dialog.h"
+#include "resources/ids/DocumentControls.h"
 
 class C_ColorSwatchCtrl;
 class C_LayeredImage;
 class QCheckBox;
 class QComboBox;
 
-constexpr UINT IDD_BACKGROUND_COLOR = 1922;
-constexpr int IDC_BKCOLOR_COMBO = 1195;
-constexpr int IDC_BKCOLOR_SWATCH = 1182;
-constexpr int IDC_BKCOLOR_APPLY_ALL = 1110;
-constexpr int IDC_BKCOLOR_MAKE_DEFAULT = 1427;
 // The combo's last item, the swatch's own colour.
 constexpr int kBackgroundCustomIndex = 7;
 

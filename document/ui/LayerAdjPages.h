@@ -9,35 +9,35 @@
 
 class C_LayerBrightness : public C_LayerAdjView {
 public:
-    static constexpr UINT IDD = 1915;
+    static constexpr UINT IDD = IDD_LAYER_BRIGHTNESS;
     explicit C_LayerBrightness(QWidget* parent = nullptr);
     static C_LayerAdjView* CreateObject();
 };
 
 class C_LayerContrast : public C_LayerAdjView {
 public:
-    static constexpr UINT IDD = 1916;
+    static constexpr UINT IDD = IDD_LAYER_CONTRAST;
     explicit C_LayerContrast(QWidget* parent = nullptr);
     static C_LayerAdjView* CreateObject();
 };
 
 class C_LayerInvert : public C_LayerAdjView {
 public:
-    static constexpr UINT IDD = 1918;
+    static constexpr UINT IDD = IDD_LAYER_INVERT;
     explicit C_LayerInvert(QWidget* parent = nullptr);
     static C_LayerAdjView* CreateObject();
 };
 
 class C_LayerPosterize : public C_LayerAdjView {
 public:
-    static constexpr UINT IDD = 1920;
+    static constexpr UINT IDD = IDD_LAYER_POSTERIZE;
     explicit C_LayerPosterize(QWidget* parent = nullptr);
     static C_LayerAdjView* CreateObject();
 };
 
 class C_LayerThreshold : public C_LayerAdjView {
 public:
-    static constexpr UINT IDD = 1921;
+    static constexpr UINT IDD = IDD_LAYER_THRESHOLD;
     explicit C_LayerThreshold(QWidget* parent = nullptr);
     static C_LayerAdjView* CreateObject();
 };

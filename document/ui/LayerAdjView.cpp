@@ -40,8 +40,8 @@ void C_LayerAdjView::SetTemplate(UINT templateId) {
 }
 
 void C_LayerAdjView::SetAdjustmentIndex(UINT pageId) {
-    m_nAdjustment = pageId >= kFirstPageId && pageId < kFirstPageId + kPageCount
-                        ? static_cast<int>(pageId - kFirstPageId)
+    m_nAdjustment = pageId >= IDD_LAYER_BRIGHTNESS && pageId < IDD_LAYER_BRIGHTNESS + kPageCount
+                        ? static_cast<int>(pageId - IDD_LAYER_BRIGHTNESS)
                         : 0;
 }
 
@@ -69,7 +69,7 @@ void C_LayerAdjView::AddEnableCheck(const char* text) {
 
 void C_LayerAdjView::AddResetButton(int x, int y) {
     m_pReset = new QPushButton(QStringLiteral("Reset"), this);
-    SetDlgCtrlID(m_pReset, IDC_RESET);
+    SetDlgCtrlID(m_pReset, IDC_ADJUSTMENT_RESET);
     m_pReset->setGeometry(x, y, 70, 22);
     QObject::connect(m_pReset, &QPushButton::clicked, this, [this] { OnReset(); });
 }
@@ -109,7 +109,7 @@ void C_LayerAdjView::AddColorButtons(TripleGetter triple, bool lockTogether, int
 void C_LayerAdjView::AddLock(int x, int y) {
     m_bHasLock = true;
     m_pLock = new QCheckBox(QStringLiteral("Lock"), this);
-    SetDlgCtrlID(m_pLock, IDC_LOCK);
+    SetDlgCtrlID(m_pLock, IDC_ADJUSTMENT_LOCK);
     m_pLock->setGeometry(x, y, 70, 20);
 }
 

@@ -18,6 +18,7 @@
 #include <cstdint>
 
 #include "platform/ui/View.h"
+#include "resources/ids/DocumentControls.h"
 
 class C_AdjustmentPageHost;
 class C_ColorButton;
@@ -43,15 +44,13 @@ public:
 
 class C_LayerAdjView : public CView {
 public:
-    static constexpr int IDC_USE_ADJUSTMENT = 1089;
-    static constexpr int IDC_RESET = 1609;
-    static constexpr int IDC_LOCK = 1415;
     // Red, green, blue.
-    static constexpr int kSliderIds[3] = {1099, 1100, 1101};
-    static constexpr int kSliderEditIds[3] = {1095, 1096, 1097};
-    static constexpr int kColorButtonIds[3] = {1749, 1748, 1746};
-    // The pages' templates 1915..1921 stand for the kinds 0..6.
-    static constexpr UINT kFirstPageId = 1915;
+    static constexpr int kSliderIds[3] = {IDC_ADJUSTMENT_RED_SLIDER, IDC_ADJUSTMENT_GREEN_SLIDER,
+                                          IDC_ADJUSTMENT_BLUE_SLIDER};
+    static constexpr int kSliderEditIds[3] = {IDC_ADJUSTMENT_RED_EDIT, IDC_ADJUSTMENT_GREEN_EDIT,
+                                              IDC_ADJUSTMENT_BLUE_EDIT};
+    static constexpr int kColorButtonIds[3] = {IDC_ADJUSTMENT_RED, IDC_ADJUSTMENT_GREEN, IDC_ADJUSTMENT_BLUE};
+    // The pages' templates 1915..1921 (IDD_LAYER_BRIGHTNESS on) stand for the kinds 0..6.
     static constexpr int kPageCount = 7;
 
     // A page's class record: makes a page of that class.

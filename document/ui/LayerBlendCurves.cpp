@@ -22,9 +22,9 @@ namespace {
 
 constexpr COLORREF kChannelColors[4] = {RGB(192, 192, 192), RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255)};
 constexpr const char* kGroupTitles[2] = {"This Layer", "Underlying Layers"};
-constexpr int kResetIds[2] = {C_LayerBlendCurves::IDC_RESET_THIS, C_LayerBlendCurves::IDC_RESET_UNDER};
-constexpr int kSmoothIds[2] = {C_LayerBlendCurves::IDC_SMOOTH_THIS, C_LayerBlendCurves::IDC_SMOOTH_UNDER};
-constexpr int kCurveIds[2] = {C_LayerBlendCurves::IDC_CURVE_THIS, C_LayerBlendCurves::IDC_CURVE_UNDER};
+constexpr int kResetIds[2] = {IDC_RESET_THIS, IDC_RESET_UNDER};
+constexpr int kSmoothIds[2] = {IDC_SMOOTH_THIS, IDC_SMOOTH_UNDER};
+constexpr int kCurveIds[2] = {IDC_CURVE_THIS, IDC_CURVE_UNDER};
 
 // The form's layout in pixels: two groups side by side, the mode buttons and
 // read-outs below them.
@@ -64,10 +64,10 @@ C_LayerBlendCurves::C_LayerBlendCurves(QWidget* parent) : CView(parent) {
     }
     const int bottom = kGroupHeight + 8;
     m_pPoints = new QRadioButton(this);
-    SetDlgCtrlID(m_pPoints, IDC_POINTS_MODE);
+    SetDlgCtrlID(m_pPoints, IDC_BLEND_POINTS_MODE);
     m_pPoints->setGeometry(6, bottom, 40, 24);
     m_pFreehand = new QRadioButton(this);
-    SetDlgCtrlID(m_pFreehand, IDC_FREEHAND_MODE);
+    SetDlgCtrlID(m_pFreehand, IDC_BLEND_FREEHAND_MODE);
     m_pFreehand->setGeometry(48, bottom, 40, 24);
     auto* modes = new QButtonGroup(this);
     modes->addButton(m_pPoints);
@@ -77,13 +77,13 @@ C_LayerBlendCurves::C_LayerBlendCurves(QWidget* parent) : CView(parent) {
     auto* inputLabel = new QLabel(QStringLiteral("Input:"), this);
     inputLabel->setGeometry(96, bottom + 2, 40, 20);
     m_pInput = new QLineEdit(this);
-    SetDlgCtrlID(m_pInput, IDC_INPUT);
+    SetDlgCtrlID(m_pInput, IDC_BLEND_INPUT);
     m_pInput->setReadOnly(true);
     m_pInput->setGeometry(136, bottom + 2, 48, 20);
     auto* outputLabel = new QLabel(QStringLiteral("Output:"), this);
     outputLabel->setGeometry(194, bottom + 2, 48, 20);
     m_pOutput = new QLineEdit(this);
-    SetDlgCtrlID(m_pOutput, IDC_OUTPUT);
+    SetDlgCtrlID(m_pOutput, IDC_BLEND_OUTPUT);
     m_pOutput->setReadOnly(true);
     m_pOutput->setGeometry(244, bottom + 2, 48, 20);
     setMinimumSize(2 * kGroupWidth + 16, bottom + 30);

@@ -10,6 +10,7 @@
 
 #include "colour/CurveState.h"
 #include "platform/ui/View.h"
+#include "resources/ids/DocumentControls.h"
 
 class C_ColorButton;
 class C_CurveGraph;
@@ -20,21 +21,11 @@ class QRadioButton;
 
 class C_LayerBlendCurves : public CView {
 public:
-    static constexpr UINT IDD = 1923;
-    static constexpr int IDC_CURVE_THIS = 1745;
-    static constexpr int IDC_CURVE_UNDER = 1793;
-    static constexpr int IDC_RESET_THIS = 1750;
-    static constexpr int IDC_SMOOTH_THIS = 1751;
-    static constexpr int IDC_RESET_UNDER = 1798;
-    static constexpr int IDC_SMOOTH_UNDER = 1799;
-    static constexpr int IDC_POINTS_MODE = 1221;
-    static constexpr int IDC_FREEHAND_MODE = 1521;
-    static constexpr int IDC_INPUT = 1341;
-    static constexpr int IDC_OUTPUT = 1505;
-    static constexpr UINT IDB_POINTS_MODE = 1044;
-    static constexpr UINT IDB_FREEHAND_MODE = 1068;
+    static constexpr UINT IDD = IDD_LAYER_BLEND_CURVES;
     // Channel buttons of each set, in channel order (master, red, green, blue).
-    static constexpr int kChannelIds[2][4] = {{1747, 1749, 1748, 1746}, {1795, 1797, 1796, 1794}};
+    static constexpr int kChannelIds[2][4] = {
+        {IDC_BLEND_THIS_MASTER, IDC_BLEND_THIS_RED, IDC_BLEND_THIS_GREEN, IDC_BLEND_THIS_BLUE},
+        {IDC_BLEND_UNDER_MASTER, IDC_BLEND_UNDER_RED, IDC_BLEND_UNDER_GREEN, IDC_BLEND_UNDER_BLUE}};
     static constexpr UINT kCurveNotify = WM_USER + 9;
 
     explicit C_LayerBlendCurves(QWidget* parent = nullptr);

@@ -35,7 +35,7 @@ std::string TrimSpaces(const std::string& text) {
 C_LayerGeneralView::C_LayerGeneralView(QWidget* parent) : CView(parent) {
     SetDlgCtrlID(this, static_cast<int>(IDD));
     m_pTitle = new QLineEdit(this);
-    SetDlgCtrlID(m_pTitle, IDC_TITLE);
+    SetDlgCtrlID(m_pTitle, IDC_GENERAL_TITLE);
     auto* titleLabel = new QLabel(QStringLiteral("Title:"), this);
     titleLabel->setBuddy(m_pTitle);
 
@@ -78,7 +78,7 @@ C_LayerGeneralView::C_LayerGeneralView(QWidget* parent) : CView(parent) {
     grid->addWidget(unit, 1, 2);
 
     m_pPreserve = new QCheckBox(QStringLiteral("Preserve transparency"), this);
-    SetDlgCtrlID(m_pPreserve, IDC_PRESERVE);
+    SetDlgCtrlID(m_pPreserve, IDC_GENERAL_PRESERVE);
 
     auto* title = new QHBoxLayout;
     title->addWidget(titleLabel);

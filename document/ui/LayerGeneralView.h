@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include "platform/ui/View.h"
+#include "resources/ids/DocumentControls.h"
 
 class C_IntEdit;
 class C_SpinSliderCtrl;
@@ -16,12 +17,7 @@ class QLineEdit;
 
 class C_LayerGeneralView : public CView {
 public:
-    static constexpr UINT IDD = 1924;
-    static constexpr int IDC_TITLE = 1407;
-    static constexpr int IDC_UNDRAW_METHOD = 1800;
-    static constexpr int IDC_DISPLAY_DURATION = 1266;
-    static constexpr int IDC_DURATION_SLIDER = 1724;
-    static constexpr int IDC_PRESERVE = 1569;
+    static constexpr UINT IDD = IDD_LAYER_GENERAL;
     static constexpr int kMaxDuration = 5000;
 
     explicit C_LayerGeneralView(QWidget* parent = nullptr);

@@ -19,6 +19,7 @@
 #include "common/ui/ShellDialogs.h"
 #include "platform/gdi/DC.h"
 #include "platform/ui/Window.h"
+#include "resources/Bitmaps.h"
 #include "resources/Resource.h"
 #include "resources/ids/DocumentIds.h"
 #include "resources/ids/SharedIds.h"
@@ -72,22 +73,22 @@ C_LayerLevels::C_LayerLevels(QWidget* parent) : C_LayerAdjView(parent) {
                 SelectChannel(channel);
         });
     }
-    m_pLoad = MakeButton(this, IDC_LOAD, kLeft + 122, 26);
-    m_pSave = MakeButton(this, IDC_SAVE, kLeft + 150, 26);
+    m_pLoad = MakeButton(this, IDC_LEVELS_LOAD, kLeft + 122, 26);
+    m_pSave = MakeButton(this, IDC_LEVELS_SAVE, kLeft + 150, 26);
     auto* input = new QLabel(QStringLiteral("Input:"), this);
     input->setGeometry(kLeft, 50, 60, 16);
-    m_pInputBlack = MakeEdit(this, IDC_INPUT_BLACK, kLeft, 66);
-    m_pInputGamma = MakeEdit(this, IDC_INPUT_GAMMA, kLeft + 67, 66);
-    m_pInputWhite = MakeEdit(this, IDC_INPUT_WHITE, kLeft + kSliderWidth - 40, 66);
+    m_pInputBlack = MakeEdit(this, IDC_LEVELS_INPUT_BLACK, kLeft, 66);
+    m_pInputGamma = MakeEdit(this, IDC_LEVELS_INPUT_GAMMA, kLeft + 67, 66);
+    m_pInputWhite = MakeEdit(this, IDC_LEVELS_INPUT_WHITE, kLeft + kSliderWidth - 40, 66);
     auto* inputSlider = new QWidget(this);
-    SetDlgCtrlID(inputSlider, IDC_INPUT_SLIDER);
+    SetDlgCtrlID(inputSlider, IDC_LEVELS_INPUT_SLIDER);
     inputSlider->setGeometry(kLeft, 90, kSliderWidth, 16);
     auto* output = new QLabel(QStringLiteral("Output:"), this);
     output->setGeometry(kLeft, 110, 60, 16);
-    m_pOutputBlack = MakeEdit(this, IDC_OUTPUT_BLACK, kLeft, 126);
-    m_pOutputWhite = MakeEdit(this, IDC_OUTPUT_WHITE, kLeft + kSliderWidth - 40, 126);
+    m_pOutputBlack = MakeEdit(this, IDC_LEVELS_OUTPUT_BLACK, kLeft, 126);
+    m_pOutputWhite = MakeEdit(this, IDC_LEVELS_OUTPUT_WHITE, kLeft + kSliderWidth - 40, 126);
     auto* outputSlider = new QWidget(this);
-    SetDlgCtrlID(outputSlider, IDC_OUTPUT_SLIDER);
+    SetDlgCtrlID(outputSlider, IDC_LEVELS_OUTPUT_SLIDER);
     outputSlider->setGeometry(kLeft, 150, kSliderWidth, 16);
     AddResetButton(kLeft, 172);
 
@@ -106,9 +107,9 @@ C_LayerLevels::C_LayerLevels(QWidget* parent) : C_LayerAdjView(parent) {
     });
     SetMessageHandler(this, WM_DRAWITEM, [this](WPARAM wParam, LPARAM lParam) -> LRESULT {
         const int id = static_cast<int>(wParam);
-        C_MultiThumbSlider* slider = id == IDC_INPUT_SLIDER    ? m_pInput
-                                     : id == IDC_OUTPUT_SLIDER ? m_pOutput
-                                                               : nullptr;
+        C_MultiThumbSlider* slider = id == IDC_LEVELS_INPUT_SLIDER    ? m_pInput
+                                     : id == IDC_LEVELS_OUTPUT_SLIDER ? m_pOutput
+                                                                      : nullptr;
         if (!m_bInitialised || slider == nullptr)
             return 0;
         slider->DrawItem(reinterpret_cast<DRAWITEMSTRUCT*>(lParam));
@@ -130,7 +131,7 @@ void C_LayerLevels::OnInitialUpdate() {
     C_LayerAdjView::OnInitialUpdate();
     if (m_bInitialised)
         return;
-    m_loadBitmap = LoadSysColorBitmap(IDB_LOAD);
+    m_loadBitmap = LoadSysColorBitmap(IDB_OPEN);
     m_saveBitmap = LoadSysColorBitmap(IDB_SAVE);
     SetIcon(m_pLoad, m_loadBitmap.get());
     SetIcon(m_pSave, m_saveBitmap.get());
@@ -141,8 +142,8 @@ void C_LayerLevels::OnInitialUpdate() {
         button->SetColor(kChannelColors[channel]);
         m_pChannel[channel] = button.release();  // the dialog's now
     }
-    m_pInput = MakeAtDlgItem<C_MultiThumbSlider>(this, IDC_INPUT_SLIDER);
-    m_pOutput = MakeAtDlgItem<C_MultiThumbSlider>(this, IDC_OUTPUT_SLIDER);
+    m_pInput = MakeAtDlgItem<C_MultiThumbSlider>(this, IDC_LEVELS_INPUT_SLIDER);
+    m_pOutput = MakeAtDlgItem<C_MultiThumbSlider>(this, IDC_LEVELS_OUTPUT_SLIDER);
     m_bInitialised = true;
 }
 
@@ -202,9 +203,9 @@ void C_LayerLevels::ShowOutputValues() {
 void C_LayerLevels::OnSliderNotify(int sliderId) {
     if (ActiveProps() == nullptr)
         return;
-    if (sliderId == IDC_INPUT_SLIDER)
+    if (sliderId == IDC_LEVELS_INPUT_SLIDER)
         ShowInputValues();
-    else if (sliderId == IDC_OUTPUT_SLIDER)
+    else if (sliderId == IDC_LEVELS_OUTPUT_SLIDER)
         ShowOutputValues();
     StoreToLayer();
 }

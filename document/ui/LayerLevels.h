@@ -21,19 +21,9 @@ class QPushButton;
 
 class C_LayerLevels : public C_LayerAdjView {
 public:
-    static constexpr UINT IDD = 1919;
-    static constexpr int kChannelIds[4] = {1747, 1749, 1748, 1746};
-    static constexpr int IDC_INPUT_BLACK = 1339;
-    static constexpr int IDC_INPUT_GAMMA = 1340;
-    static constexpr int IDC_INPUT_WHITE = 1338;
-    static constexpr int IDC_INPUT_SLIDER = 1315;
-    static constexpr int IDC_OUTPUT_BLACK = 1504;
-    static constexpr int IDC_OUTPUT_WHITE = 1503;
-    static constexpr int IDC_OUTPUT_SLIDER = 1506;
-    static constexpr int IDC_LOAD = 836;
-    static constexpr int IDC_SAVE = 837;
-    static constexpr UINT IDB_LOAD = 1051;
-    static constexpr UINT IDB_SAVE = 1052;
+    static constexpr UINT IDD = IDD_LAYER_LEVELS;
+    static constexpr int kChannelIds[4] = {IDC_LEVELS_MASTER, IDC_LEVELS_RED, IDC_LEVELS_GREEN,
+                                           IDC_LEVELS_BLUE};
     // The sliders' notification (lParam the slider's id).
     static constexpr UINT kSliderNotify = 1050;
 

@@ -8,14 +8,14 @@
 
 #include "platform/gdi/Font.h"
 #include "platform/ui/View.h"
+#include "resources/ids/DocumentControls.h"
 #include "resources/ids/SharedIds.h"
 
 class C_LayeredImage;
 
 class C_LayerObjTreeView : public CView {
 public:
-    static constexpr UINT IDD = 2561;
-    static constexpr int IDC_OBJECT_TREE = 2573;
+    static constexpr UINT IDD = IDD_LAYER_OBJECTS;
 
     explicit C_LayerObjTreeView(QWidget* parent = nullptr);
     ~C_LayerObjTreeView() override;

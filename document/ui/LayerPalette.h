@@ -15,6 +15,7 @@
 #include "common/ui/FloatView.h"
 #include "common/ui/MiniFloatWnd.h"
 #include "platform/gdi/Font.h"
+#include "resources/ids/DocumentControls.h"
 #include "resources/ids/DocumentIds.h"
 #include "resources/ids/SharedIds.h"
 
@@ -25,12 +26,6 @@ class CStatusBar;
 class QMenu;
 class QSplitter;
 class QTabBar;
-
-// Menu 219 and the layers tool bar; tool bar 220 the mask bar.
-constexpr UINT IDR_LAYER_PALETTE = 219;
-constexpr UINT IDR_LAYER_PALETTE_MASK = 220;
-constexpr int IDC_LAYER_PALETTE_TABS = 939;
-constexpr int IDC_MASK_PALETTE_VIEW = 999;
 
 // The list of masks the palette keeps hidden under its tab area.
 class C_MaskPaletteView : public QListWidget {

@@ -28,7 +28,7 @@ C_LayerPropertiesPane* CreateLayerPropertiesView(QWidget* parent) {
 
 C_LayerPropertiesView::C_LayerPropertiesView(QWidget* parent) : C_LayerPropertiesPane(parent) {
     m_pTabs = new QTabBar(this);
-    SetDlgCtrlID(m_pTabs, IDC_TABS);
+    SetDlgCtrlID(m_pTabs, IDC_LAYER_PROPERTIES_TABS);
     m_pTabs->setExpanding(false);
     m_pTabs->setDrawBase(true);
     for (UINT id : kTabStrings)

@@ -10,6 +10,7 @@
 
 #include "document/ui/LayerPropertiesPane.h"
 #include "platform/gdi/Font.h"
+#include "resources/ids/DocumentControls.h"
 
 class C_AdjustmentsPane;
 class C_LayerBlendCurves;
@@ -18,7 +19,6 @@ class C_LayerObjTreeView;
 
 class C_LayerPropertiesView : public C_LayerPropertiesPane {
 public:
-    static constexpr int IDC_TABS = 939;
     static constexpr int kPageCount = 6;
     enum Page { kGeneral, kBlendCurves, kAdjust, kNegAdjust, kSelfAdjust, kObjects };
 

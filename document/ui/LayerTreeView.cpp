@@ -26,12 +26,15 @@
 #include "platform/gdi/FrameControl.h"
 #include "platform/ui/MDIFrame.h"
 #include "platform/ui/PaintDC.h"
+#include "resources/Bitmaps.h"
 #include "resources/Menus.h"
 #include "resources/StringTable.h"
+#include "resources/ids/DocumentIds.h"
 
 namespace {
 
-constexpr UINT kBitmapIds[5] = {1064, 1049, 1222, 1030, 1031};
+constexpr UINT kBitmapIds[5] = {IDB_LAYER_MASK, IDB_LAYER_VISIBLE, IDB_LAYER_CURVES, IDB_LAYER_NORMAL,
+                                IDB_LAYER_ADJUSTMENT};
 enum { kBmpMask, kBmpEye, kBmpCurves, kBmpNormal, kBmpAdjustment };
 constexpr int kThumbSize = 112;
 constexpr int kSmallCell = 22;

@@ -58,10 +58,6 @@ struct LayerRowLayout {
 // The blending-mode popup's commands, in mode order.
 constexpr UINT kBlendModeCommands[12] = {2035, 2027, 2041, 2036, 2045, 2030,
                                          2023, 2022, 2024, 2032, 2026, 2029};
-// Menus of the list.
-constexpr UINT IDR_LAYER_BLEND_MODES = 221;
-constexpr UINT IDR_LAYER_NEW_MASK = 222;
-
 class C_LayerTreeView : public CView {
 public:
     explicit C_LayerTreeView(QWidget* parent = nullptr);

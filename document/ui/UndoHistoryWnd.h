@@ -17,6 +17,7 @@
 #include "document/UndoManager.h"
 #include "platform/gdi/Font.h"
 #include "platform/ui/View.h"
+#include "resources/ids/DocumentControls.h"
 #include "resources/ids/DocumentIds.h"
 #include "resources/ids/SharedIds.h"
 
@@ -24,11 +25,6 @@ class QListWidget;
 class QMenu;
 class CStatusBar;
 class CToolBar;
-
-// Menu and tool bar of the palette.
-constexpr UINT IDR_UNDO_HISTORY = 201;
-// The list box of the content view.
-constexpr int IDC_UNDO_HISTORY_LIST = 1414;
 
 // The palette's content: the history list box filling the client area.
 class C_UndoHistoryView : public CView {

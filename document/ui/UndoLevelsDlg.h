@@ -5,13 +5,11 @@
 // User-interface thread only.
 
 #include "platform/ui/Dialog.h"
+#include "resources/ids/DocumentControls.h"
 
 class CSpinButtonCtrl;
 class QLineEdit;
 
-constexpr UINT IDD_UNDO_LEVELS = 1974;
-constexpr int IDC_UNDO_LEVELS_EDIT = 1264;
-constexpr int IDC_UNDO_LEVELS_SPIN = 1722;
 constexpr int kMaxUndoLevels = 10000;
 
 class C_UndoLevelsDlg : public CDialog {

@@ -4,6 +4,10 @@
 
 #include "platform/Win32Types.h"
 
+// Menus: 100 the main frame's (its title the string of the same number), 211 "MainDrop"
+constexpr UINT IDR_MAINFRAME = 100;
+constexpr UINT IDR_MAIN_DROP = 211;
+
 // Commands
 constexpr UINT ID_VIEW_COLOR_BAR = 536;
 constexpr UINT ID_VIEW_DRAW_BAR = 558;
@@ -49,6 +53,7 @@ constexpr UINT IDS_EXIT_DIALOG = 2195;
 constexpr UINT IDS_EXIT_TASKS = 2196;
 constexpr UINT IDS_NEED_PATH = 2268;
 constexpr UINT IDS_NEED_IMAGE = 2272;
+constexpr UINT IDS_NO_MODE = 2320;        // "No mode", the name of no blend mode
 constexpr UINT IDS_SEC_BAR_STATE = 2442;  // "ControlBars\Settings"
 constexpr UINT IDS_UNDO_HIDE = 2450;
 constexpr UINT IDS_FOREGROUND_END = 2499;

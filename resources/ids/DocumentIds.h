@@ -14,6 +14,14 @@ constexpr UINT ID_REDO_ALL = 873;
 constexpr UINT ID_UNDO_ALL = 958;
 constexpr UINT ID_UNDO_COLLAPSE = 959;
 
+// Menus and tool bars: 201 the Undo/Redo History's menu and bar, 219 the Layer Palette's menu and layers bar,
+// 220 its mask bar, 221 and 222 the layer list's menus
+constexpr UINT IDR_UNDO_HISTORY = 201;
+constexpr UINT IDR_LAYER_PALETTE = 219;
+constexpr UINT IDR_LAYER_PALETTE_MASK = 220;
+constexpr UINT IDR_LAYER_BLEND_MODES = 221;
+constexpr UINT IDR_LAYER_NEW_MASK = 222;
+
 // Strings
 constexpr UINT IDS_ERASER_MODE = 2144;
 constexpr UINT IDS_IMAGE = 2200;

@@ -84,11 +84,28 @@ constexpr UINT ID_VIEW_ZOOM_OFF = 997;
 constexpr UINT ID_AUTO_FIT = 1026;
 constexpr UINT ID_ZOOM_OUT = 1028;
 constexpr UINT ID_ZOOM_IN = 1029;
+constexpr UINT ID_SHAPE_CUSTOM = 2568;
 constexpr UINT ID_RIPPLE = 33344;
 constexpr UINT ID_WHIRL = 33347;
+constexpr UINT ID_MATCH_RGB = 56029;  // the colour match modes of the fill tools
+constexpr UINT ID_MATCH_HUE = 56030;
+constexpr UINT ID_MATCH_BRIGHTNESS = 56031;
+constexpr UINT ID_SELECTION_SHAPE_RECTANGLE = 56038;
+constexpr UINT ID_SELECTION_SHAPE_SQUARE = 56039;
+constexpr UINT ID_SELECTION_SHAPE_OVAL = 56040;
+constexpr UINT ID_SELECTION_SHAPE_CIRCLE = 56041;
+constexpr UINT ID_SELECTION_SHAPE_CUSTOM = 56043;
+constexpr UINT ID_MATCH_NONE = 56057;
+constexpr UINT ID_SHAPE_RECTANGLE = 56064;
+constexpr UINT ID_SHAPE_OVAL = 56065;
+constexpr UINT ID_SHAPE_SQUARE = 56067;
+constexpr UINT ID_SHAPE_CIRCLE = 56068;
 constexpr UINT ID_FILE_SEND_MAIL = 57612;
 constexpr UINT ID_EDIT_COPY = 57634;
 constexpr UINT ID_EDIT_CUT = 57635;
+
+// Icons
+constexpr UINT IDI_CLONE_SOURCE = 1989;  // the clone brush's source mark
 
 // Strings
 constexpr UINT IDS_LABEL_ADD_TO_SELECTION = 2000;

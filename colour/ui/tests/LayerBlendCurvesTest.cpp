@@ -107,7 +107,7 @@ protected:
 };
 
 TEST_F(LayerBlendCurvesTest, FreehandDrawingStoresAndPointsModeKeepsElevenPointsOfIt) {
-    ClickRadio(C_LayerBlendCurves::IDC_FREEHAND_MODE);
+    ClickRadio(IDC_BLEND_FREEHAND_MODE);
     ASSERT_EQ(page->GetMode(), 0);
     EXPECT_TRUE(page->findChild<QPushButton*>("1751")->isVisible());
     document.invalidated.clear();
@@ -122,7 +122,7 @@ TEST_F(LayerBlendCurvesTest, FreehandDrawingStoresAndPointsModeKeepsElevenPoints
     blank.fill(255);
     EXPECT_EQ(LayerTable(1, 0), blank);
 
-    ClickRadio(C_LayerBlendCurves::IDC_POINTS_MODE);
+    ClickRadio(IDC_BLEND_POINTS_MODE);
     ASSERT_EQ(page->GetMode(), 1);
     EXPECT_FALSE(page->findChild<QPushButton*>("1751")->isVisible());
     const CurveState& curve = page->GetWorkingCurve(0, 0);

@@ -260,10 +260,10 @@ TEST_F(SpinSlider, AttachingSharesTheBuddysPlace) {
         // Buddy (10, 20) to (110, 42).
         EXPECT_EQ(FindDlgItem(made.dialog, kEditId)->geometry(), QRect(10, 20, 100 - c.ownWidth, 20));
         EXPECT_EQ(control->geometry(), QRect(110 - c.ownWidth, 19, c.ownWidth, 26));
-        auto* track = FindDlgItem<C_SpinSliderTrack>(made.dialog, C_SpinSliderCtrl::kTrackId);
+        auto* track = FindDlgItem<C_SpinSliderTrack>(made.dialog, IDC_SPIN_SLIDER_TRACK);
         ASSERT_NE(track, nullptr);
         EXPECT_EQ(track->geometry(), QRect(11, 39, 110 - c.ownWidth - 11, 5));
-        auto* spin = FindDlgItem<CSpinButtonCtrl>(control, C_SpinSliderCtrl::kSpinId);
+        auto* spin = FindDlgItem<CSpinButtonCtrl>(control, IDC_SPIN_SLIDER_SPIN);
         ASSERT_NE(spin, nullptr);
         EXPECT_EQ(spin->geometry(), QRect(0, 0, c.ownWidth, 19));
         EXPECT_EQ(control->GetPopup()->isVisible(), false);
@@ -296,7 +296,7 @@ TEST_F(SpinSlider, WithoutATabStopBeforeItNothingIsMade) {
     EXPECT_EQ(lone->GetBuddyId(), 0);
     EXPECT_EQ(lone->GetPopup(), nullptr);
     EXPECT_EQ(lone->GetSpin(), nullptr);
-    EXPECT_EQ(FindDlgItem(&bare, C_SpinSliderCtrl::kTrackId), nullptr);
+    EXPECT_EQ(FindDlgItem(&bare, IDC_SPIN_SLIDER_TRACK), nullptr);
     lone->SetRange(0, 10);
     EXPECT_EQ(lone->SetPos(5), 0);
     EXPECT_EQ(lone->GetPos(), 5);

@@ -213,7 +213,7 @@ TEST_F(LayerAdjPagesTest, LevelsEditsAndChannelsGoToTheLayer) {
     LevelPair* red = Props().GetLevelsInput(0) + 1;
     *red = LevelPair{30, 220};
     auto* page = Make<C_LayerLevels>(0);
-    QLineEdit* gamma = Edit(page, C_LayerLevels::IDC_INPUT_GAMMA);
+    QLineEdit* gamma = Edit(page, IDC_LEVELS_INPUT_GAMMA);
     EXPECT_EQ(gamma->text(), QStringLiteral("1.00"));
     EXPECT_TRUE(page->GetChannelButton(0)->GetCheck());
 
@@ -228,16 +228,16 @@ TEST_F(LayerAdjPagesTest, LevelsEditsAndChannelsGoToTheLayer) {
     EXPECT_EQ(page->GetInputSlider()->GetThumbPos(1), 63);
     page->UpdateEnableCheck();
     EXPECT_EQ(gamma->text(), QStringLiteral("2.02"));
-    Type(Edit(page, C_LayerLevels::IDC_INPUT_BLACK), "20");
+    Type(Edit(page, IDC_LEVELS_INPUT_BLACK), "20");
     EXPECT_EQ(Props().GetLevelsInput(0)[0].black, 20);
     EXPECT_EQ(page->GetInputSlider()->GetThumbPos(0), 20);
 
     QTest::mouseClick(page->GetChannelButton(1), Qt::LeftButton);
     EXPECT_EQ(page->GetChannel(), 1);
     EXPECT_FALSE(page->GetChannelButton(0)->GetCheck());
-    EXPECT_EQ(Edit(page, C_LayerLevels::IDC_INPUT_BLACK)->text(), QStringLiteral("30"));
-    EXPECT_EQ(Edit(page, C_LayerLevels::IDC_INPUT_WHITE)->text(), QStringLiteral("220"));
-    Type(Edit(page, C_LayerLevels::IDC_OUTPUT_WHITE), "200");
+    EXPECT_EQ(Edit(page, IDC_LEVELS_INPUT_BLACK)->text(), QStringLiteral("30"));
+    EXPECT_EQ(Edit(page, IDC_LEVELS_INPUT_WHITE)->text(), QStringLiteral("220"));
+    Type(Edit(page, IDC_LEVELS_OUTPUT_WHITE), "200");
     EXPECT_EQ(Props().GetLevelsOutput(0)[1].white, 200);
     EXPECT_EQ(Props().GetLevelsOutput(0)[0].white, 255);
 
@@ -249,8 +249,7 @@ TEST_F(LayerAdjPagesTest, LevelsEditsAndChannelsGoToTheLayer) {
     QTest::mouseRelease(output, Qt::LeftButton, {}, QPoint(output->ValueToX(100), y));
     QApplication::processEvents();  // the slider posts its notices
     EXPECT_GT(Props().GetLevelsOutput(0)[1].black, 50);
-    EXPECT_EQ(Edit(page, C_LayerLevels::IDC_OUTPUT_BLACK)->text().toInt(),
-              Props().GetLevelsOutput(0)[1].black);
+    EXPECT_EQ(Edit(page, IDC_LEVELS_OUTPUT_BLACK)->text().toInt(), Props().GetLevelsOutput(0)[1].black);
 }
 
 TEST_F(LayerAdjPagesTest, LevelsSettingsFilesRoundTrip) {
@@ -278,7 +277,7 @@ TEST_F(LayerAdjPagesTest, LevelsSettingsFilesRoundTrip) {
     WriteSettingDouble(45088, 45159, 0.5);  // LowDiscard, at most 0.2
     WriteSettingDouble(45088, 45163, 0.3);  // MidPointHi
     answer(saved);
-    QTest::mouseClick(Button(page, C_LayerLevels::IDC_SAVE), Qt::LeftButton);
+    QTest::mouseClick(Button(page, IDC_LEVELS_SAVE), Qt::LeftButton);
     ASSERT_TRUE(std::filesystem::exists(saved));
     EXPECT_EQ(ReadSettingString(45009, 45166, ""), saved);
     {
@@ -300,23 +299,23 @@ TEST_F(LayerAdjPagesTest, LevelsSettingsFilesRoundTrip) {
     Props().ResetAdjustment(0, kAdjustLevels);
     page->UpdateEnableCheck();
     answer("");  // cancelled: nothing happens
-    QTest::mouseClick(Button(page, C_LayerLevels::IDC_LOAD), Qt::LeftButton);
+    QTest::mouseClick(Button(page, IDC_LEVELS_LOAD), Qt::LeftButton);
     EXPECT_EQ(in[2].black, 0);
     const std::string bad = (folder / "bad.kzh").string();
     std::ofstream(bad) << "not levels\n";
     answer(bad);  // unreadable: nothing happens, the name is not remembered
-    QTest::mouseClick(Button(page, C_LayerLevels::IDC_LOAD), Qt::LeftButton);
+    QTest::mouseClick(Button(page, IDC_LEVELS_LOAD), Qt::LeftButton);
     EXPECT_EQ(in[2].black, 0);
     EXPECT_EQ(ReadSettingString(45009, 45166, ""), saved);
 
     answer(saved);
-    QTest::mouseClick(Button(page, C_LayerLevels::IDC_LOAD), Qt::LeftButton);
+    QTest::mouseClick(Button(page, IDC_LEVELS_LOAD), Qt::LeftButton);
     EXPECT_EQ(in[2].black, 10);
     EXPECT_EQ(in[2].white, 240);
     EXPECT_NEAR(Props().GetLevelsMidpoint(0)[2], 0.4, 1e-6);
     EXPECT_EQ(Props().GetLevelsOutput(0)[0].black, 5);
     EXPECT_EQ(Props().GetLevelsOutput(0)[0].white, 250);
-    EXPECT_EQ(Edit(page, C_LayerLevels::IDC_OUTPUT_BLACK)->text(), QStringLiteral("5"));
+    EXPECT_EQ(Edit(page, IDC_LEVELS_OUTPUT_BLACK)->text(), QStringLiteral("5"));
 }
 
 }  // namespace
