@@ -13,6 +13,8 @@
 #include "effects/ModalTools.h"
 #include "view/tests/ViewTestSupport.h"
 
+namespace image_view_mouse_test {
+
 namespace {
 
 struct MouseHost : RecordingHost {
@@ -1091,3 +1093,5 @@ TEST_F(ObjectMouseTest, TheRightButtonOpensTheMenuAndADoubleClickTheProperties) 
 }
 
 }  // namespace
+
+}  // namespace image_view_mouse_test
