@@ -15,6 +15,8 @@
 #include "image/Image.h"
 #include "platform/ClipboardFormats.h"
 
+namespace clipboard_app_test {
+
 namespace {
 
 QByteArray Bytes(const std::vector<BYTE>& dib) {
@@ -120,3 +122,5 @@ TEST_F(ClipboardApp, AMaskAlonePastesAsTheSelectionArea) {
 }
 
 }  // namespace
+
+}  // namespace clipboard_app_test

@@ -20,6 +20,8 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/ToolBar.h"
 
+namespace colour_and_paint_app_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -307,3 +309,5 @@ TEST_F(ColourAndPaintApp, LineAndShapeStartWithObjectOff) {
 }
 
 }  // namespace
+
+}  // namespace colour_and_paint_app_test

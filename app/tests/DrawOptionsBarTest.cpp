@@ -22,6 +22,8 @@
 #include "platform/ui/CmdTarget.h"
 #include "resources/Resource.h"
 
+namespace draw_options_bar_test {
+
 namespace {
 
 QComboBox* Combo(QWidget* bar, int id) {
@@ -554,3 +556,5 @@ TEST_F(DrawOptionsBarFrame, PaintBrushButtonChangesTheBar) {
 }
 
 }  // namespace
+
+}  // namespace draw_options_bar_test

@@ -19,6 +19,8 @@
 #include "platform/Registry.h"
 #include "resources/Resource.h"
 
+namespace file_type_assoc_dlg_test {
+
 namespace {
 
 using apptest::Click;
@@ -262,3 +264,5 @@ TEST_F(FileTypeAssocDlgTest, PlacementIsRestoredButNotSaved) {
 }
 
 }  // namespace
+
+}  // namespace file_type_assoc_dlg_test

@@ -33,6 +33,8 @@
 #include "view/ImageDoc.h"
 #include "view/ImageView.h"
 
+namespace image_file_commands_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -515,3 +517,5 @@ TEST_F(ImageFileCommands, TheViewMenuTicksOnlyPalettesThatExist) {
 }
 
 }  // namespace
+
+}  // namespace image_file_commands_test

@@ -30,6 +30,8 @@
 #include "view/ImageDoc.h"
 #include "view/ImageView.h"
 
+namespace image_size_commands_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -237,3 +239,5 @@ TEST_F(ImageSizeCommands, EachDialogShowsItsHelpTopic) {
     }
     CloseHelpViewer();
 }
+
+}  // namespace image_size_commands_test

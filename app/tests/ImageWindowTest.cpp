@@ -37,6 +37,8 @@
 #include "view/ImageDoc.h"
 #include "view/ImageView.h"
 
+namespace image_window_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -395,3 +397,5 @@ TEST_F(ImageWindow, SwappedDrawingColoursReachTheActiveImage) {
 }
 
 }  // namespace
+
+}  // namespace image_window_test

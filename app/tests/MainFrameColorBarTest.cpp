@@ -13,6 +13,8 @@
 #include "image/Image.h"
 #include "resources/Resource.h"
 
+namespace main_frame_color_bar_test {
+
 namespace {
 
 constexpr int kField = 827;
@@ -471,3 +473,5 @@ TEST_F(MainFrameColorBar, LockCheckFollowsTheSharedLockAtIdle) {
         EXPECT_TRUE(lock->isEnabled());
     }
 }
+
+}  // namespace main_frame_color_bar_test

@@ -30,6 +30,8 @@
 #include "resources/HelpContexts.h"
 #include "resources/Resource.h"
 
+namespace main_frame_file_commands_test {
+
 namespace {
 
 constexpr UINT kPasteNewImage = 57637;
@@ -551,3 +553,5 @@ TEST_F(FileCommandsTest, GraphicsFileFormatsOpensTheSheetAtTheNativePage) {
 }
 
 }  // namespace
+
+}  // namespace main_frame_file_commands_test

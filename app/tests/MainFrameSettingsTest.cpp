@@ -21,6 +21,8 @@
 #include "platform/testing/TestEnv.h"
 #include "resources/Resource.h"
 
+namespace main_frame_settings_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -279,3 +281,5 @@ TEST_F(MainFrameSettings, PendingImageRefNeedsWindowAndImage) {
 }
 
 }  // namespace
+
+}  // namespace main_frame_settings_test

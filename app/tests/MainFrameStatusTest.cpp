@@ -30,6 +30,8 @@
 #include "platform/ui/StatusBar.h"
 #include "platform/ui/Window.h"
 
+namespace main_frame_status_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -535,3 +537,5 @@ TEST_F(MainFrameStatus, ButtonizeDefaultsAreEditedWithoutAViewAndKeptOnlyByOk) {
     }
     EXPECT_TRUE(boxes.empty());
 }
+
+}  // namespace main_frame_status_test

@@ -22,6 +22,8 @@
 #include "platform/testing/TestEnv.h"
 #include "resources/Resource.h"
 
+namespace main_frame_stores_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -537,3 +539,5 @@ TEST_F(MainFrameStores, LibraryChangesRenumberTheWorkingStyles) {
 }
 
 }  // namespace
+
+}  // namespace main_frame_stores_test

@@ -16,6 +16,8 @@
 #include "effects/ui/FiltersPaletteDlg.h"
 #include "image/Image.h"
 
+namespace palette_session_app_test {
+
 namespace {
 
 constexpr UINT kCmdAdjustments = 711;
@@ -106,3 +108,5 @@ TEST_F(PaletteSessionApp, FiltersOfferTheFramesBlendingModesForTheImage) {
 }
 
 }  // namespace
+
+}  // namespace palette_session_app_test

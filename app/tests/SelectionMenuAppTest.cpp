@@ -13,6 +13,8 @@
 #include "document/UndoSnapshot.h"
 #include "image/Image.h"
 
+namespace selection_menu_app_test {
+
 namespace {
 
 constexpr UINT kCopyToEditor = 894;
@@ -90,3 +92,5 @@ TEST_F(SelectionMenuApp, GetFromEditorTakesThePickedWindowAsGreyMask) {
 }
 
 }  // namespace
+
+}  // namespace selection_menu_app_test

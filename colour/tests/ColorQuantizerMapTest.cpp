@@ -7,6 +7,8 @@
 #include "colour/tests/QuantizerTestImages.h"
 #include "platform/testing/TestEnv.h"
 
+namespace color_quantizer_map_test {
+
 using namespace qtest;
 
 namespace {
@@ -204,3 +206,5 @@ TEST_F(QuantizerMap, EqualDistanceGoesToTheLowerIndex) {
 }
 
 }  // namespace
+
+}  // namespace color_quantizer_map_test

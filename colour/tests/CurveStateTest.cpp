@@ -8,6 +8,8 @@
 
 #include "colour/CurveState.h"
 
+namespace curve_state_test {
+
 namespace {
 
 using Table = std::array<BYTE, 256>;
@@ -325,3 +327,5 @@ TEST(CurveMapping, EmptyPlotMapsNothing) {
         EXPECT_EQ(y, 43);
     }
 }
+
+}  // namespace curve_state_test

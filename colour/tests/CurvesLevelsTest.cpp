@@ -11,6 +11,8 @@
 #include "colour/Levels.h"
 #include "common/ColorModels.h"
 
+namespace curves_levels_test {
+
 namespace {
 
 using Counts = std::array<std::int32_t, 256>;
@@ -197,3 +199,5 @@ TEST_F(CurvesLevelsTest, MappingsAddTheAllChannelsDeviation) {
 }
 
 }  // namespace
+
+}  // namespace curves_levels_test

@@ -13,6 +13,8 @@
 #include "platform/Registry.h"
 #include "platform/testing/TestEnv.h"
 
+namespace file_types_test {
+
 namespace {
 
 constexpr const char* kOther = "Viewer.Picture";
@@ -356,3 +358,5 @@ TEST(FileTypes, ExecLineQuotesOnlyPathsThatNeedIt) {
 }
 
 }  // namespace
+
+}  // namespace file_types_test

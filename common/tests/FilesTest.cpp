@@ -8,6 +8,8 @@
 #include "platform/MemFile.h"
 #include "platform/testing/TestEnv.h"
 
+namespace files_test {
+
 namespace {
 std::string ReadAll(const std::filesystem::path& p) {
     std::ifstream f(p, std::ios::binary);
@@ -98,3 +100,5 @@ TEST(Files, ASafeSaveThatFailsToFlushKeepsTheOldFile) {
     EXPECT_FALSE(CloseArchiveAndFile(file, archive));
     EXPECT_EQ(ReadAll(path), "good");
 }
+
+}  // namespace files_test

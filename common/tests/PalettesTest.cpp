@@ -2,6 +2,8 @@
 
 #include "common/Palettes.h"
 
+namespace palettes_test {
+
 namespace {
 COLORREF Rgb(const RGBQUAD& q) {
     return RGB(q.rgbRed, q.rgbGreen, q.rgbBlue);
@@ -71,3 +73,5 @@ TEST(Palettes, DisplayPalettes) {
     ASSERT_EQ(GetAppPalette().GetPaletteEntries(248, 1, e), 1u);
     EXPECT_EQ(e[0].peGreen, 192);
 }
+
+}  // namespace palettes_test

@@ -14,6 +14,8 @@
 
 #include "platform/Threads.h"
 
+namespace worker_thread_test {
+
 namespace {
 
 class RecordingHost : public C_JobThreadHost {
@@ -220,3 +222,5 @@ TEST(WorkerThread, WithoutAHostJobsRunAtNormalPriorityUncounted) {
     EXPECT_EQ(state.runs, 1);
     EXPECT_EQ(state.nice, ProcessNice());
 }
+
+}  // namespace worker_thread_test

@@ -21,6 +21,8 @@
 #include "platform/Pages.h"
 #include "platform/ui/MessageBox.h"
 
+namespace layered_image_canvas_test {
+
 namespace {
 
 // ---- byte-exact pictures of a document --------------------------------------------
@@ -1065,3 +1067,5 @@ TEST_F(ModalCropTest, CropToPrintAreaMeasuresWithAFreshTransformTool) {
 }
 
 }  // namespace
+
+}  // namespace layered_image_canvas_test

@@ -22,6 +22,8 @@
 #include "objects/CompoundPath.h"
 #include "platform/Pages.h"
 
+namespace undo_records_test {
+
 namespace {
 
 // ---- Test objects ---------------------------------------------------------------
@@ -1410,3 +1412,5 @@ TEST_F(UndoRecordsTest, SelectionStateComesBackFromTheRecord) {
         EXPECT_EQ(image->GetSelectionState(), kSelectionNone);
     }
 }
+
+}  // namespace undo_records_test

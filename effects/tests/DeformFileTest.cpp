@@ -15,6 +15,8 @@
 #include "effects/FreeDeformTool.h"
 #include "platform/LittleEndian.h"
 
+namespace deform_file_test {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -328,3 +330,5 @@ TEST_F(DeformFile, AFailedSaveKeepsTheEarlierFile) {
 }
 
 }  // namespace
+
+}  // namespace deform_file_test

@@ -14,6 +14,8 @@
 #include "image/PixelBlend.h"
 #include "image/tests/ImageTestUtil.h"
 
+namespace deformations_test {
+
 namespace {
 
 // The image core, and the blend tables that masks mix pixels with.
@@ -554,3 +556,5 @@ TEST(DeformDeathTest, FailedWorkCopyChangesNothing) {
         std::_Exit(RunWithoutMemory());
     });
 }
+
+}  // namespace deformations_test

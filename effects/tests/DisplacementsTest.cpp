@@ -15,6 +15,8 @@
 #include "image/PixelBlend.h"
 #include "image/tests/PixelTestUtil.h"
 
+namespace displacements_test {
+
 namespace {
 
 // A picture with no two neighbours alike: 24-bit, grey or palette (a table
@@ -566,3 +568,5 @@ TEST(DisplacementsDeathTest, OneThreadGivesTheSameBytes) {
 TEST(DisplacementsDeathTest, FailedWorkCopiesLeaveTheImageAlone) {
     EXPECT_IN_ONE_THREAD_CHILD(std::_Exit(FailedCopies()));
 }
+
+}  // namespace displacements_test

@@ -13,6 +13,8 @@
 #include "image/PixelBlend.h"
 #include "image/PixelBuffer.h"
 
+namespace edge_effects_test {
+
 namespace {
 
 constexpr COLORREF kStroke = RGB(10, 20, 30);
@@ -430,3 +432,5 @@ TEST(EdgeEffectsDeathTest, FailedAllocationsLeaveTheImageUnchanged) {
         }
     }
 }
+
+}  // namespace edge_effects_test

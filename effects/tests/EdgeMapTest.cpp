@@ -11,6 +11,8 @@
 #include "image/PixelBuffer.h"
 #include "image/tests/ImageTestUtil.h"
 
+namespace edge_map_test {
+
 namespace {
 
 int At(const PixelBuffer& map, int x, int y) {
@@ -155,3 +157,5 @@ TEST(EdgeStrengthAt, PrewittMeasureOnEveryKind) {
         EXPECT_EQ(c.image->EdgeStrengthAt(c.x, c.y), c.strength);
     }
 }
+
+}  // namespace edge_map_test

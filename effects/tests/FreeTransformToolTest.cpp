@@ -10,6 +10,8 @@
 #include "effects/tests/TransformPad.h"
 #include "platform/gdi/DC.h"
 
+namespace free_transform_tool_test {
+
 namespace {
 
 using Corners = std::array<POINT, 4>;
@@ -671,3 +673,5 @@ TEST_F(FreeTransformToolTest, KeysComeFromTheInstalledSource) {
 }
 
 }  // namespace
+
+}  // namespace free_transform_tool_test

@@ -16,6 +16,8 @@
 #include "image/PixelBlend.h"
 #include "image/tests/ImageTestUtil.h"
 
+namespace patterns_test {
+
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -812,3 +814,5 @@ TEST(PatternsDeathTest, FailedAllocationsChangeNothing) {
         std::_Exit(RunWithoutMemory());
     });
 }
+
+}  // namespace patterns_test

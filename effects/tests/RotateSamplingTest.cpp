@@ -7,6 +7,8 @@
 #include "image/Image.h"
 #include "image/tests/ImageTestUtil.h"
 
+namespace rotate_sampling_test {
+
 namespace {
 
 void Make24(C_Image& image, int w, int h, const std::vector<COLORREF>& colors) {
@@ -195,3 +197,5 @@ TEST(FillRotatedTiles, ScalesAnglesAndWrapping) {
     EXPECT_EQ(image.FillRotatedTiles(fill), 3);
     EXPECT_EQ(reds(image), (std::vector<int>{1, 1, 9, 9, 3, 3}));
 }
+
+}  // namespace rotate_sampling_test

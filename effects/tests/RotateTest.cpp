@@ -9,6 +9,8 @@
 #include "image/Image.h"
 #include "image/tests/ImageTestUtil.h"
 
+namespace rotate_test {
+
 namespace {
 
 // Grey pixel (x, y) is value(x, y).
@@ -256,3 +258,5 @@ TEST(RotateDeathTest, OneThreadGivesTheSameBytes) {
     InitImageCore();
     EXPECT_SAME_DIGEST_ON_ONE_THREAD(RotationDigest());
 }
+
+}  // namespace rotate_test

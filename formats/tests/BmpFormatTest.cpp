@@ -6,6 +6,8 @@
 #include "formats/BmpFormat.h"
 #include "formats/tests/FormatTestUtil.h"
 
+namespace bmp_format_test {
+
 namespace {
 
 DWORD U32(const std::vector<BYTE>& b, size_t at) {
@@ -266,3 +268,5 @@ TEST_F(BmpFormatTest, ImageMagickReadsOurFilesAndWeReadItsFiles) {
 }
 
 }  // namespace
+
+}  // namespace bmp_format_test

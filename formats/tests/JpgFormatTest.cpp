@@ -16,6 +16,8 @@
 #include "platform/Pages.h"
 #include "resources/Resource.h"
 
+namespace jpg_format_test {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -1105,3 +1107,5 @@ TEST_F(JpgTest, DataThatEndsEarlyStopsDecoding) {
         }
     }
 }
+
+}  // namespace jpg_format_test

@@ -15,6 +15,8 @@
 #include "image/BlendTables.h"
 #include "platform/AtomicFile.h"
 
+namespace native_format_test {
+
 namespace {
 
 struct LayerData {
@@ -640,3 +642,5 @@ TEST_F(NativeFormatTest, DamagedFilesGiveResultCodes) {
 }
 
 }  // namespace
+
+}  // namespace native_format_test

@@ -15,6 +15,8 @@
 #include "formats/PngFormat.h"
 #include "formats/tests/FormatTestUtil.h"
 
+namespace png_format_test {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -872,3 +874,5 @@ TEST_F(PngTest, ScaledReadsShrinkImageAndAlpha) {
     EXPECT_EQ(found->GetType(), FORMAT_PNG);
     found->CloseFile(file);
 }
+
+}  // namespace png_format_test

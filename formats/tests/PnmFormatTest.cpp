@@ -7,6 +7,8 @@
 #include "formats/PnmFormat.h"
 #include "formats/tests/FormatTestUtil.h"
 
+namespace pnm_format_test {
+
 namespace {
 
 class PnmFormatTest : public ::testing::Test {
@@ -289,3 +291,5 @@ TEST_F(PnmFormatTest, EverySampleScalesToItsShareOf255) {
 }
 
 }  // namespace
+
+}  // namespace pnm_format_test

@@ -11,6 +11,8 @@
 #include "formats/PnmFormat.h"
 #include "formats/tests/FormatTestUtil.h"
 
+namespace reader_fuzz_test {
+
 namespace {
 
 // What the readers of the samples below may answer.
@@ -207,3 +209,5 @@ TEST_F(ReaderFuzzTest, RegistryOpensRandomBytesSafely) {
 }
 
 }  // namespace
+
+}  // namespace reader_fuzz_test

@@ -26,6 +26,8 @@
 #include "image/BlendTables.h"
 #include "platform/AtomicFile.h"
 
+namespace reference_output_test {
+
 namespace {
 
 std::uint64_t Fnv1a(const std::vector<BYTE>& bytes) {
@@ -352,3 +354,5 @@ TEST_F(ReferenceOutputTest, DamagedNativeFilesReadAsBefore) {
 }
 
 }  // namespace
+
+}  // namespace reference_output_test

@@ -6,6 +6,8 @@
 #include "common/Dib.h"
 #include "image/tests/PixelTestUtil.h"
 
+namespace clipboard_dib_test {
+
 namespace {
 
 using Bytes = std::vector<BYTE>;
@@ -151,3 +153,5 @@ TEST_F(ClipboardDib, PasteRefusals) {
         EXPECT_FALSE(image.IsValid()) << c.name;
     }
 }
+
+}  // namespace clipboard_dib_test

@@ -11,6 +11,8 @@
 #include "image/tests/MaskTestUtil.h"
 #include "image/tests/PixelTestUtil.h"
 
+namespace color_range_test {
+
 namespace {
 
 class ColorRangeTest : public ::testing::Test {
@@ -389,3 +391,5 @@ TEST_F(ColorOpsTest, BlendWithColor) {
 }
 
 }  // namespace
+
+}  // namespace color_range_test

@@ -11,6 +11,8 @@
 #include "image/Image.h"
 #include "image/tests/ImageTestUtil.h"
 
+namespace gradient_test {
+
 namespace {
 
 struct Bgr {
@@ -243,7 +245,7 @@ TEST_F(GradientTest, SetupGeometry) {
         bool fallback;
         GradientShapeFunction expected;
     };
-    const Slot slots[] = {{9, true, nullptr},
+    const Slot gradientSlots[] = {{9, true, nullptr},
                           {9, false, nullptr},
                           {0, false, nullptr},
                           {10, true, GradientShapeLinearMirrored},
@@ -251,7 +253,7 @@ TEST_F(GradientTest, SetupGeometry) {
                           {4, false, GradientShapeRectangle},
                           {6, false, GradientShapeCross},
                           {7, false, GradientShapeOval}};
-    for (const Slot& s : slots) {
+    for (const Slot& s : gradientSlots) {
         style.kind = s.kind;
         state.Setup(style, CRect(0, 0, 10, 10), &image, s.fallback);
         EXPECT_EQ(image.GetGradientShapeFunction(), s.expected) << s.kind;
@@ -361,3 +363,5 @@ TEST_F(GradientTest, ConcurrentFillsDoNotShareScratch) {
     for (int i = 0; i < kThreads; ++i)
         EXPECT_EQ(alone[i], together[i]) << "thread " << i;
 }
+
+}  // namespace gradient_test

@@ -8,6 +8,8 @@
 #include "image/Image.h"
 #include "image/tests/ImageTestUtil.h"
 
+namespace image_channel_maps_test {
+
 namespace {
 
 enum class Kind { Colour, Grey, Palette };
@@ -132,3 +134,5 @@ TEST_F(ChannelMapsFromTest, MismatchesAreRefused) {
 }
 
 }  // namespace
+
+}  // namespace image_channel_maps_test

@@ -15,6 +15,8 @@
 #include "image/tests/ImageTestUtil.h"
 #include "platform/ParallelRows.h"
 
+namespace image_compose_layer_bands_test {
+
 namespace {
 
 constexpr int kWidth = 203;
@@ -209,3 +211,5 @@ TEST_F(ImageComposeLayerBandsTest, OneThreadGivesTheSameBytes) {
 }
 
 }  // namespace
+
+}  // namespace image_compose_layer_bands_test

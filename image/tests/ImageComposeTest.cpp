@@ -9,6 +9,8 @@
 #include "image/BlendTables.h"
 #include "image/tests/ImageTestUtil.h"
 
+namespace image_compose_test {
+
 namespace {
 
 using Bgr = std::array<int, 3>;
@@ -495,3 +497,5 @@ TEST_F(ImageComposeTest, CompositeLayerAnyByDepth) {
 }
 
 }  // namespace
+
+}  // namespace image_compose_test

@@ -12,6 +12,8 @@
 #include "image/tests/PixelTestUtil.h"
 #include "platform/gdi/DC.h"
 
+namespace image_draw_test {
+
 namespace {
 
 class ImageDraw : public ::testing::Test {
@@ -523,3 +525,5 @@ TEST_F(ImageDraw, DrawImageInQuadBytesByShape) {
 }
 
 }  // namespace
+
+}  // namespace image_draw_test

@@ -13,6 +13,8 @@
 #include "image/PaintModes.h"
 #include "image/tests/ImageTestUtil.h"
 
+namespace image_paint_test {
+
 namespace {
 
 using Fn = C_Image::PaintFunction;
@@ -571,3 +573,5 @@ TEST(PaintModes, NamesAndLayerOrder) {
     EXPECT_EQ(kPaintModeNameIds[kPaintModeBlur], 2020);
     EXPECT_EQ(kLayerBlendModes[11], kPaintModeDifference);
 }
+
+}  // namespace image_paint_test

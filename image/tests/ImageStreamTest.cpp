@@ -13,6 +13,8 @@
 #include "platform/Pages.h"
 #include "platform/testing/TestEnv.h"
 
+namespace image_stream_test {
+
 namespace {
 
 using Bytes = std::vector<BYTE>;
@@ -420,3 +422,5 @@ TEST_F(ImageStream, ReadersSurviveTruncatedAndRandomBytes) {
         image.PasteDib(bytes.data(), bytes.size());
     }
 }
+
+}  // namespace image_stream_test

@@ -5,6 +5,8 @@
 #include "image/Image.h"
 #include "image/tests/ImageTestUtil.h"
 
+namespace image_stretch_test {
+
 namespace {
 
 // Rows of grey values, top row first.
@@ -107,3 +109,5 @@ TEST(ImageStretch, PaletteDestinationCopiesNearestAndBadRectanglesDrawNothing) {
     grey.StretchRectFrom(1, 1, 4, 4, source, 0, 0, 2, 1);
     EXPECT_EQ(GreyValues(grey), (std::vector<int>{5, 5, 5, 5}));
 }
+
+}  // namespace image_stretch_test

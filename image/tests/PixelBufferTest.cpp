@@ -9,6 +9,8 @@
 #include "image/Image.h"
 #include "image/tests/ImageTestUtil.h"
 
+namespace pixel_buffer_test {
+
 namespace {
 
 // A buffer of 1-byte pixels whose values are written top row first.
@@ -241,3 +243,5 @@ TEST_F(PixelBufferTest, DistanceFieldCountsChessboardSteps) {
     ASSERT_TRUE(empty.Create(4, 4, false, GreyRamp(256).data(), 256));
     EXPECT_FALSE(buffer.BuildDistanceField(one, oneCount, empty, 0, 0));
 }
+
+}  // namespace pixel_buffer_test

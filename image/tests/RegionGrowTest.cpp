@@ -10,6 +10,8 @@
 #include "image/tests/MaskTestUtil.h"
 #include "image/tests/PixelTestUtil.h"
 
+namespace region_grow_test {
+
 namespace {
 
 class RegionGrowTest : public ::testing::Test {
@@ -336,3 +338,5 @@ TEST_F(RegionGrowTest, Enlarge2xInterpolatesOddPixels) {
 }
 
 }  // namespace
+
+}  // namespace region_grow_test

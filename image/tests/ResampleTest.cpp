@@ -9,6 +9,8 @@
 #include "effects/FilterKernels.h"
 #include "image/Image.h"
 
+namespace resample_test {
+
 namespace {
 
 std::vector<RGBQUAD> Ramp() {
@@ -385,3 +387,5 @@ TEST(ResampleDeathTest, OneThreadGivesThePinnedOutputs) {
         },
         testing::ExitedWithCode(0), "");
 }
+
+}  // namespace resample_test

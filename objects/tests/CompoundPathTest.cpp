@@ -4,6 +4,8 @@
 
 #include "objects/tests/PathTestUtil.h"
 
+namespace compound_path_test {
+
 using Access = C_CompoundPathTestAccess;
 
 namespace {
@@ -340,3 +342,5 @@ TEST(CompoundPath, Shapes) {
     ASSERT_TRUE(path.MakeLine(10, 10, 20, 5));
     EXPECT_EQ(Anchors(path.GetFirstSubPath()), (std::vector<POINT>{{10, 10}, {20, 4}}));
 }
+
+}  // namespace compound_path_test

@@ -5,6 +5,8 @@
 
 #include "objects/tests/PathTestUtil.h"
 
+namespace jigsaw_test {
+
 namespace {
 
 const C_BezierNode& NodeOf(const C_CompoundPath& path, int columns, int r, int c, int i) {
@@ -241,3 +243,5 @@ TEST(Jigsaw, SinglePieceIsAPlainRectangle) {
     }
     EXPECT_EQ(rects[0], (RECT{0, 0, 99, 99}));
 }
+
+}  // namespace jigsaw_test

@@ -11,6 +11,8 @@
 #include "objects/tests/PathTestUtil.h"
 #include "platform/gdi/DC.h"
 
+namespace path_draw_test {
+
 namespace {
 
 constexpr COLORREF kRed = RGB(255, 0, 0);
@@ -499,3 +501,5 @@ TEST(PathEditDisplay, PreviewCorridorAndMarquee) {
     EXPECT_EQ(screen.At(20, 65), kPaper);
     EXPECT_EQ(screen.At(20, 58), kPaper);
 }
+
+}  // namespace path_draw_test

@@ -8,6 +8,8 @@
 #include "objects/PathWarp.h"
 #include "objects/tests/PathTestUtil.h"
 
+namespace path_warp_test {
+
 namespace {
 
 constexpr int M = C_BezierNode::kMarked;
@@ -261,3 +263,5 @@ TEST(PathWarp, BendingFollowsACurvedGuidesNormal) {
 }
 
 }  // namespace
+
+}  // namespace path_warp_test

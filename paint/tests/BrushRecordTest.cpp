@@ -11,6 +11,8 @@
 #include "platform/LittleEndian.h"
 #include "platform/MemFile.h"
 
+namespace brush_record_test {
+
 namespace {
 
 void PutI32(std::vector<BYTE>& out, std::int32_t v) {
@@ -336,3 +338,5 @@ TEST_F(BrushRecord, TruncatedAndCorruptedRecords) {
         }
     }
 }
+
+}  // namespace brush_record_test

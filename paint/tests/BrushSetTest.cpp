@@ -11,6 +11,8 @@
 #include "platform/LittleEndian.h"
 #include "platform/testing/TestEnv.h"
 
+namespace brush_set_test {
+
 namespace {
 
 std::vector<BYTE> ReadBytes(const std::filesystem::path& p) {
@@ -294,8 +296,8 @@ TEST(BrushSet, BuiltInBrushesAndToolSlots) {
     EXPECT_EQ(last->m_density, 67);
     EXPECT_EQ(set.GetBrushAt(16)->m_roundness, 33);
 
-    const std::pair<int, int> slots[] = {{307, 4}, {309, 3}, {354, 5}, {308, 2}, {0, 2}};
-    for (const auto& [tool, slot] : slots)
+    const std::pair<int, int> toolSlots[] = {{307, 4}, {309, 3}, {354, 5}, {308, 2}, {0, 2}};
+    for (const auto& [tool, slot] : toolSlots)
         EXPECT_EQ(C_BrushSet::GetToolSlot(tool), slot) << tool;
 }
 
@@ -312,3 +314,5 @@ TEST_F(BrushSetFile, ReplaceKeepsTheFilesSlots) {
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(set.GetBrushAt(set.m_toolSlots[static_cast<size_t>(i)])->m_diameter, 11 + i);
 }
+
+}  // namespace brush_set_test

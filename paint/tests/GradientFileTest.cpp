@@ -12,6 +12,8 @@
 #include "platform/MemFile.h"
 #include "platform/testing/TestEnv.h"
 
+namespace gradient_file_test {
+
 namespace {
 
 std::vector<BYTE> Bytes(const std::string& s) {
@@ -331,3 +333,5 @@ TEST(BuiltinGradients, EditorParseStopsSafelyOnDamagedBytes) {
     EXPECT_EQ(list.gradients[0].colorStops.kinds[0], 0);
     EXPECT_EQ(list.gradients[0].colorStops.colors[1], 0x123456u);
 }
+
+}  // namespace gradient_file_test

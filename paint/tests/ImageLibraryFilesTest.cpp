@@ -11,6 +11,8 @@
 #include "platform/testing/TestEnv.h"
 #include "resources/Resource.h"
 
+namespace image_library_files_test {
+
 namespace {
 
 using Strings = std::vector<std::string>;
@@ -344,3 +346,5 @@ TEST_F(ImageLibraryFilesTest, LoadFallsBackToTheBuiltInSetAndKeepsAnUnreadableFi
     }
     EXPECT_FALSE(std::filesystem::exists(Path("Quorvist.tex")));
 }
+
+}  // namespace image_library_files_test

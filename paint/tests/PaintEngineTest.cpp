@@ -19,6 +19,8 @@
 #include "image/PixelBuffer.h"
 #include "image/tests/PixelTestUtil.h"
 
+namespace paint_engine_test {
+
 namespace {
 
 using Bgr = std::array<int, 3>;
@@ -975,3 +977,5 @@ TEST_F(PaintEngine, KindFunctionsByKindAndDepth) {
         }
     }
 }
+
+}  // namespace paint_engine_test

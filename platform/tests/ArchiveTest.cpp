@@ -10,6 +10,8 @@
 #include "platform/MemFile.h"
 #include "platform/testing/TestEnv.h"
 
+namespace archive_test {
+
 namespace {
 
 using Bytes = std::vector<BYTE>;
@@ -577,3 +579,5 @@ TEST_F(TempFolderTest, ArchiveIntoAnAtomicFileLeavesTheOldFileOnFailure) {
     }
     EXPECT_EQ(ReadText(target), "\x03new");
 }
+
+}  // namespace archive_test

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace blit_test {
+
 namespace {
 
 QRgb Rgb(const CBitmap& bitmap, int x, int y) {
@@ -64,3 +66,5 @@ TEST(Blit, RectangleAndFailures) {
 }
 
 }  // namespace
+
+}  // namespace blit_test

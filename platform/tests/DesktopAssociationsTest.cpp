@@ -9,6 +9,8 @@
 
 #include "platform/testing/TestEnv.h"
 
+namespace desktop_associations_test {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -62,3 +64,5 @@ TEST(DesktopAssociations, RemovingOurEntryNeverFollowsALink) {
 }
 
 }  // namespace
+
+}  // namespace desktop_associations_test

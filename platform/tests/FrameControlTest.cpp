@@ -6,6 +6,8 @@
 #include <QPalette>
 #include <memory>
 
+namespace frame_control_test {
+
 namespace {
 
 QRgb Role(QPalette::ColorRole role) {
@@ -94,3 +96,5 @@ TEST(FrameControl, EdgesColourTheNamedSidesAndAdjust) {
 }
 
 }  // namespace
+
+}  // namespace frame_control_test

@@ -5,6 +5,8 @@
 
 #include "platform/gdi/GdiPath.h"
 
+namespace gdi_path_test {
+
 namespace {
 
 struct Flat {
@@ -118,3 +120,5 @@ TEST(GdiPath, HugeControlPointsStayBounded) {
     EXPECT_GT(n, 2);
     EXPECT_LE(n, 1 + 1024);
 }
+
+}  // namespace gdi_path_test

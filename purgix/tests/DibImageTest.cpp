@@ -12,6 +12,8 @@
 #include "platform/gdi/DC.h"
 #include "platform/gdi/DibDraw.h"
 
+namespace dib_image_test {
+
 namespace {
 
 // A grey image filled with one value.
@@ -636,3 +638,5 @@ TEST(DibImageTest, DrawDibOrStretchCountsSourceRowsFromTheTop) {
     EXPECT_FALSE(DrawDibOrStretch(handle.get(), target.dc.get(), top, &image.GetHeader(), nullptr, top));
     EXPECT_FALSE(DrawDibOrStretch(handle.get(), nullptr, top, &image.GetHeader(), image.GetBits(), top));
 }
+
+}  // namespace dib_image_test

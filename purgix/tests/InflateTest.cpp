@@ -9,6 +9,8 @@
 
 #include "browser/exif/MemBuffer.h"
 
+namespace inflate_test {
+
 namespace {
 
 // Bytes that compress poorly, so that stream sizes are easy to steer.
@@ -142,3 +144,5 @@ TEST(InflateTest, BlobsAreLengthPrefixed) {
     EXPECT_EQ(position, source.GetSize());
     EXPECT_FALSE(InflateBlob(source, destination, position));
 }
+
+}  // namespace inflate_test

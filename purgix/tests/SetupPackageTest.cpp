@@ -14,6 +14,8 @@
 #include "purgix/PurgixModule.h"
 #include "purgix/tools/JpegPicture.h"
 
+namespace setup_package_test {
+
 namespace {
 
 constexpr const char* kGuid = "{0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F9}";
@@ -478,3 +480,5 @@ TEST(SetupPackage, DamagedCopiesOfTheShippedPackageReadOrFailCleared) {
 }
 
 }  // namespace
+
+}  // namespace setup_package_test

@@ -12,6 +12,8 @@
 #include "purgix/tools/JpegPicture.h"
 #include "purgix/tools/SkinWriter.h"
 
+namespace skin_test {
+
 namespace {
 
 struct Skin {
@@ -442,3 +444,5 @@ TEST(SkinTest, TextItems) {
 }
 
 }  // namespace
+
+}  // namespace skin_test

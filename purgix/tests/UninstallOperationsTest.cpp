@@ -28,6 +28,8 @@
 #include "purgix/UninstallOperations.h"
 #include "purgix/tools/JpegPicture.h"
 
+namespace uninstall_operations_test {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -260,3 +262,5 @@ TEST(SetupWorker, SystemFilesGoUnlessKeptAndProgressIsDoubled) {
 }
 
 }  // namespace
+
+}  // namespace uninstall_operations_test

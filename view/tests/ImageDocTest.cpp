@@ -16,6 +16,8 @@
 #include "view/ChildFrame.h"
 #include "view/tests/ViewTestSupport.h"
 
+namespace image_doc_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -322,3 +324,5 @@ TEST_F(ImageDocTest, SendOfAChangedImageAttachesTheSavedCopy) {
 }
 
 }  // namespace
+
+}  // namespace image_doc_test

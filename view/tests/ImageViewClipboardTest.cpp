@@ -16,6 +16,8 @@
 #include "platform/ClipboardFormats.h"
 #include "view/tests/ViewTestSupport.h"
 
+namespace image_view_clipboard_test {
+
 namespace {
 
 constexpr int kW = 12, kH = 8;
@@ -484,3 +486,5 @@ TEST_F(ImageViewClipboardTest, CutFromLayerAndSaveAsNeedASelectionAndNoSession) 
 }
 
 }  // namespace
+
+}  // namespace image_view_clipboard_test

@@ -18,6 +18,8 @@
 #include "resources/Resource.h"
 #include "view/tests/ViewTestSupport.h"
 
+namespace image_view_commands_test {
+
 namespace {
 
 constexpr int kW = 6, kH = 4;
@@ -506,3 +508,5 @@ TEST_F(ImageViewCommandsTest, TheCurrentPictureIsTheCompositeTheSelectedPartOrTh
 }
 
 }  // namespace
+
+}  // namespace image_view_commands_test

@@ -20,6 +20,8 @@
 #include "platform/ui/tests/FrameworkFixture.h"
 #include "view/tests/ViewTestSupport.h"
 
+namespace image_view_curves_test {
+
 namespace {
 
 constexpr int kW = 120, kH = 80;
@@ -156,3 +158,5 @@ TEST_F(ImageViewCurvesTest, ColorizeAppliesAsOneStepOnlyAfterApply) {
 }
 
 }  // namespace
+
+}  // namespace image_view_curves_test

@@ -21,6 +21,8 @@
 #include "platform/ui/tests/FrameworkFixture.h"
 #include "view/tests/ViewTestSupport.h"
 
+namespace image_view_effect_menus_test {
+
 namespace {
 
 constexpr int kW = 40;
@@ -493,3 +495,5 @@ TEST_F(ImageViewEffectMenusTest, RotateOffersAllLayersOnlyWithSeveralAndNothingF
         EXPECT_EQ(enabled, r.offered ? 1 : 0);
     }
 }
+
+}  // namespace image_view_effect_menus_test

@@ -25,6 +25,8 @@
 #include "resources/StringTable.h"
 #include "view/tests/ViewTestSupport.h"
 
+namespace image_view_effects_test {
+
 namespace {
 
 using fw::Click;
@@ -662,3 +664,5 @@ TEST_F(ImageViewEffectsTest, MotionBlurUsesTheMaskOnlyWhenItApplies) {
         EXPECT_TRUE(SameBytes(Layer(), before));
     }
 }
+
+}  // namespace image_view_effects_test

@@ -10,6 +10,8 @@
 #include "resources/StringTable.h"
 #include "view/tests/ViewTestSupport.h"
 
+namespace image_view_layer_menu_test {
+
 namespace {
 
 constexpr int kW = 6, kH = 4;
@@ -298,3 +300,5 @@ TEST_F(ImageViewLayerMenuTest, DeleteOnOneLayerAndViewCurrentOfTheActiveLayer) {
 }
 
 }  // namespace
+
+}  // namespace image_view_layer_menu_test

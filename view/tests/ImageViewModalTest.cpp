@@ -25,6 +25,8 @@
 #include "view/ImageViewModal.h"
 #include "view/tests/ViewTestSupport.h"
 
+namespace image_view_modal_test {
+
 namespace {
 
 int WidthOf(const C_Image& image) {
@@ -949,3 +951,5 @@ TEST_F(ImageViewModalTest, APathStepIsNamedByWhatTheStartMarked) {
         EndRow();
     }
 }
+
+}  // namespace image_view_modal_test

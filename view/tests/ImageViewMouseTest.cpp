@@ -14,6 +14,8 @@
 #include "effects/ModalTools.h"
 #include "view/tests/ViewTestSupport.h"
 
+namespace image_view_mouse_test {
+
 namespace {
 
 // The frame of the mouse tools, with a one-pixel brush of spacing 10.
@@ -1078,3 +1080,5 @@ TEST_F(ObjectMouseTest, TheRightButtonOpensTheMenuAndADoubleClickTheProperties) 
 }
 
 }  // namespace
+
+}  // namespace image_view_mouse_test

@@ -19,6 +19,8 @@
 #include "platform/ui/CmdTarget.h"
 #include "view/tests/ViewTestSupport.h"
 
+namespace image_view_palette_session_test {
+
 namespace {
 
 constexpr int kW = 160, kH = 90;
@@ -155,3 +157,5 @@ TEST_F(ImageViewPaletteSessionTest, SessionsEndingWithNothingAppliedRecordNothin
 }
 
 }  // namespace
+
+}  // namespace image_view_palette_session_test

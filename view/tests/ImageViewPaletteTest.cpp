@@ -25,6 +25,8 @@
 #include "resources/Resource.h"
 #include "view/tests/ViewTestSupport.h"
 
+namespace image_view_palette_test {
+
 namespace {
 
 constexpr int kW = 40;
@@ -268,3 +270,5 @@ TEST_F(PaletteTransparencySessionTest, NoSessionOnTrueColourOrWhileBusy) {
 }
 
 }  // namespace
+
+}  // namespace image_view_palette_test

@@ -14,6 +14,8 @@
 #include "view/ChildFrame.h"
 #include "view/tests/ViewTestSupport.h"
 
+namespace image_view_selection_test {
+
 namespace {
 
 constexpr UINT kOutOfMemory = 42001;
@@ -626,3 +628,5 @@ TEST_F(SelectionKeys, ShiftKeysRunTheSelectionCommandsWhileEnabled) {
 }
 
 }  // namespace
+
+}  // namespace image_view_selection_test

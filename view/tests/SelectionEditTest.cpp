@@ -18,6 +18,8 @@
 #include "resources/Resource.h"
 #include "view/tests/ViewTestSupport.h"
 
+namespace selection_edit_test {
+
 namespace {
 
 constexpr int kW = 16, kH = 12;
@@ -326,3 +328,5 @@ TEST_F(SelectionEditTest, SimilarWithASelectionOffTheLayerDoesNothing) {
 }
 
 }  // namespace
+
+}  // namespace selection_edit_test

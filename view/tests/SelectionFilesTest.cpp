@@ -15,6 +15,8 @@
 #include "platform/ui/CmdTarget.h"
 #include "view/tests/ViewTestSupport.h"
 
+namespace selection_files_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -279,3 +281,5 @@ TEST_F(SelectionFilesTest, ACancelledDialogChangesNothing) {
 }
 
 }  // namespace
+
+}  // namespace selection_files_test

@@ -5,6 +5,8 @@
 #include "browser/exif/ExifInfo.h"
 #include "browser/exif/tests/ExifTestBlocks.h"
 
+namespace exif_info_test {
+
 using namespace exiftest;
 
 namespace {
@@ -374,3 +376,5 @@ TEST(ExifTag, ValueAccessorsByType) {
     EXPECT_EQ(tag.GetValueSize(), 0u);
     EXPECT_EQ(tag.GetElement(0), 0);
 }
+
+}  // namespace exif_info_test

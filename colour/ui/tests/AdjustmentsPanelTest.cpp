@@ -32,6 +32,8 @@
 #include "platform/testing/QtApp.h"
 #include "platform/ui/tests/FrameworkFixture.h"
 
+namespace adjustments_panel_test {
+
 namespace {
 
 // The curve control made 258 pixels square: client x = curve x + 1, client y = 256 - curve y.
@@ -339,3 +341,5 @@ TEST_F(AdjustmentsPanelTest, CurvesFilesRoundTripAndArriveInFreehandMode) {
 }
 
 }  // namespace
+
+}  // namespace adjustments_panel_test

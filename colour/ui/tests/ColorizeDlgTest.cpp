@@ -28,6 +28,8 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/SpinButton.h"
 
+namespace colorize_dlg_test {
+
 namespace {
 
 using D = C_ColorizeDlg;
@@ -255,3 +257,5 @@ TEST_F(ColorizeDlgTest, SwatchFollowsTheSpinSlider) {
 }
 
 }  // namespace
+
+}  // namespace colorize_dlg_test

@@ -18,6 +18,8 @@
 #include "platform/ui/Window.h"
 #include "resources/Cursors.h"
 
+namespace curve_graph_ctrl_test {
+
 namespace {
 
 using Table = std::array<BYTE, 256>;
@@ -547,3 +549,5 @@ TEST(CurveGraphCtrlPaint, FirstPaintSquaresTheControlAndDrawsWithoutAnOwnerHandl
     EXPECT_EQ(picture.pixel(0, 100), qRgb(0, 0, 0));         // frame
     EXPECT_EQ(picture.pixel(51, 150), qRgb(128, 128, 128));  // grid line of 4 divisions
 }
+
+}  // namespace curve_graph_ctrl_test

@@ -29,6 +29,8 @@
 #include "platform/ui/FrameMessages.h"
 #include "platform/ui/tests/FrameworkFixture.h"
 
+namespace histograms_dlg_test {
+
 namespace {
 
 constexpr UINT kPreferences = 45088;
@@ -480,3 +482,5 @@ TEST(HistogramButtonTest, ColumnsScaleBetweenSmallestAndLargest) {
 }
 
 }  // namespace
+
+}  // namespace histograms_dlg_test

@@ -32,6 +32,8 @@
 #include "platform/ui/MessageBox.h"
 #include "resources/Resource.h"
 
+namespace image_property_dialogs_test {
+
 namespace {
 
 // The layered images' messages (a file that cannot be opened) land with the
@@ -399,3 +401,5 @@ TEST_F(ImagePropertyDialogsTest, CalculateResolutionKeepsTheProportions) {
               IDOK);
     EXPECT_DOUBLE_EQ(dialog.GetResolution(), 144.0);
 }
+
+}  // namespace image_property_dialogs_test

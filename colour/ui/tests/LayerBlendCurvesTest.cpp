@@ -25,6 +25,8 @@
 #include "document/ui/tests/LayerPaletteTestSupport.h"
 #include "platform/testing/QtApp.h"
 
+namespace layer_blend_curves_test {
+
 namespace {
 
 using Table = std::array<BYTE, 256>;
@@ -170,3 +172,5 @@ TEST_F(LayerBlendCurvesTest, TheControlsShowThePositionAsPercentages) {
 }
 
 }  // namespace
+
+}  // namespace layer_blend_curves_test

@@ -20,6 +20,8 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/SpinButton.h"
 
+namespace palette_dialogs_test {
+
 namespace {
 
 using D = C_DeletePaletteEntriesDlg;
@@ -335,3 +337,5 @@ TEST_F(PaletteDialogsTest, FailingSortExpressionStoresNothingOnCancel) {
 }
 
 }  // namespace
+
+}  // namespace palette_dialogs_test

@@ -18,6 +18,8 @@
 #include "common/ui/AngleButton.h"
 #include "resources/Resource.h"
 
+namespace transform_dialogs_test {
+
 namespace {
 
 using C = C_CropImageDlg;
@@ -547,3 +549,5 @@ TEST_F(TransformDialogsTest, NumericCancelLeavesTheValues) {
     EXPECT_EQ(out.dialogValue, 0);
     ExpectSame(out, given);
 }
+
+}  // namespace transform_dialogs_test

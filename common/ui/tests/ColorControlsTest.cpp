@@ -26,6 +26,8 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/Window.h"
 
+namespace color_controls_test {
+
 namespace {
 
 QRgb Role(const QWidget* widget, QPalette::ColorRole role) {
@@ -371,3 +373,5 @@ TEST_F(ColorControls, AnglePixelsCircleAndRadiusLine) {
 }
 
 }  // namespace
+
+}  // namespace color_controls_test

@@ -22,6 +22,8 @@
 #include "resources/Cursors.h"
 #include "resources/Menus.h"
 
+namespace drawing_helpers_test {
+
 namespace {
 
 QRgb At(const QImage& image, int x, int y) {
@@ -426,3 +428,5 @@ TEST_F(DrawingHelpers, CursorResourcesHaveTheirHotSpots) {
 }
 
 }  // namespace
+
+}  // namespace drawing_helpers_test

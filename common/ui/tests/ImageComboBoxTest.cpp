@@ -17,6 +17,8 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/Window.h"
 
+namespace image_combo_box_test {
+
 namespace {
 
 constexpr int kComboId = 1200;
@@ -674,3 +676,5 @@ TEST_F(ImageCombo, CellSizesAndNames) {
 }
 
 }  // namespace
+
+}  // namespace image_combo_box_test

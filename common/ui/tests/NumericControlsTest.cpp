@@ -17,6 +17,8 @@
 #include "platform/ui/SpinButton.h"
 #include "platform/ui/Window.h"
 
+namespace numeric_controls_test {
+
 namespace {
 
 constexpr int kEditId = 1001;
@@ -578,3 +580,5 @@ TEST_F(SpinSlider, PixelsOfTheControlTrackAndPopup) {
 }
 
 }  // namespace
+
+}  // namespace numeric_controls_test

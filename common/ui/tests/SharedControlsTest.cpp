@@ -25,6 +25,8 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/Window.h"
 
+namespace shared_controls_test {
+
 namespace {
 
 // Mouse input as the window system delivers it: to the top-level window,
@@ -551,3 +553,5 @@ TEST(StyleBinding, ControlTakesTheTemplatePlaceIdAndTabOrder) {
 }
 
 }  // namespace
+
+}  // namespace shared_controls_test

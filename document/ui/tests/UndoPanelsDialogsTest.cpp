@@ -15,6 +15,7 @@
 #include "platform/ui/SpinButton.h"
 
 namespace undopanels {
+namespace undo_panels_dialogs_test {
 namespace {
 
 constexpr UINT kSectionPreferences = 45088;
@@ -236,4 +237,5 @@ TEST_F(BackgroundColorDlgTest, DocumentModeWithSeveralDocuments) {
 }
 
 }  // namespace
+}  // namespace undo_panels_dialogs_test
 }  // namespace undopanels

@@ -39,6 +39,8 @@
 #include "platform/ui/MessageBox.h"
 #include "resources/Resource.h"
 
+namespace adjust_palette_dlg_test {
+
 using dialogtest::Click;
 using dialogtest::Type;
 using effecttest::EffectWorld;
@@ -520,3 +522,5 @@ TEST_F(AdjustPaletteTest, FailingFilterEngineShowsTheMemoryMessageAndCancels) {
 }
 
 }  // namespace
+
+}  // namespace adjust_palette_dlg_test

@@ -25,6 +25,8 @@
 #include "platform/ui/MessageBox.h"
 #include "resources/Resource.h"
 
+namespace deformation_dlg_test {
+
 using effecttest::EffectWorld;
 using effecttest::SameBits;
 using namespace padtest;
@@ -242,3 +244,5 @@ TEST_F(DeformationDlgTest, EnginesRunWithTheDialogsValues) {
     }
     EXPECT_TRUE(boxes.empty());
 }
+
+}  // namespace deformation_dlg_test

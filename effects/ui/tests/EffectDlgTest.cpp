@@ -32,6 +32,8 @@
 #include "platform/ui/MessageBox.h"
 #include "resources/Resource.h"
 
+namespace effect_dlg_test {
+
 namespace {
 
 constexpr int kW = 80;
@@ -465,3 +467,5 @@ TEST_F(EffectDlgTest, TwirlHelpShowsTheDialogsTopic) {
 }
 
 }  // namespace
+
+}  // namespace effect_dlg_test

@@ -31,6 +31,8 @@
 #include "platform/ui/SpinButton.h"
 #include "resources/Resource.h"
 
+namespace pattern_dlg_test {
+
 using effecttest::EffectWorld;
 using effecttest::SameBits;
 
@@ -426,3 +428,5 @@ TEST_F(PatternDlgTest, SymmetricHandleDragsSetCentreSidesAndAngle) {
     });
     EXPECT_TRUE(boxes.empty());
 }
+
+}  // namespace pattern_dlg_test

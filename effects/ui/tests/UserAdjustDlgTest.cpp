@@ -26,6 +26,8 @@
 #include "platform/ui/MessageBox.h"
 #include "resources/Resource.h"
 
+namespace user_adjust_dlg_test {
+
 namespace {
 
 using effecttest::EffectWorld;
@@ -411,3 +413,5 @@ TEST_F(UserAdjustDlgTest, FailingFormulaAndRevert) {
     EXPECT_FALSE(world.view.endedApplied);
     EXPECT_EQ(ReadSettingIntNamed(IDS_SEC_PREFERENCES, "AutoRevert", -1), 0);
 }
+
+}  // namespace user_adjust_dlg_test

@@ -18,6 +18,8 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/Window.h"
 
+namespace pattern_combo_box_test {
+
 namespace {
 
 constexpr int kPickerId = 1152;
@@ -230,3 +232,5 @@ TEST_F(PatternCombo, WithoutLibrariesTheListIsEmpty) {
 }
 
 }  // namespace
+
+}  // namespace pattern_combo_box_test

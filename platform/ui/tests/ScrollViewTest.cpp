@@ -5,6 +5,8 @@
 #include "platform/testing/QtApp.h"
 #include "platform/ui/ScrollView.h"
 
+namespace scroll_view_test {
+
 namespace {
 
 // A 200 x 100 view; its bars' thickness comes from the style.
@@ -95,3 +97,5 @@ TEST_F(ScrollViewTest, MovingTheBarScrollsThroughOnScrollBy) {
 }
 
 }  // namespace
+
+}  // namespace scroll_view_test

@@ -30,6 +30,8 @@
 #include "purgix/setup/Install.h"
 #include "purgix/testing/SetupTestFiles.h"
 
+namespace uninstall_test {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -496,3 +498,5 @@ TEST(Uninstall, OnlyWhatTheInstallMadeGoes) {
 }
 
 }  // namespace
+
+}  // namespace uninstall_test

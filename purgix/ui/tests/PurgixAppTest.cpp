@@ -26,6 +26,8 @@
 #include "purgix/setup/Install.h"
 #include "purgix/ui/WinMain.h"
 
+namespace purgix_app_test {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -533,3 +535,5 @@ TEST_F(PurgixAppTest, ADamagedSkinOrPackageGivesTheFatalBoxAndMinusOne) {
 }
 
 }  // namespace
+
+}  // namespace purgix_app_test
