@@ -118,6 +118,15 @@ struct BrushStrokeSetup {
     BOOL colorByCoverage = FALSE;
 };
 
+// The depth of the image a stroke paints on, as the stroke state keeps it:
+// it picks the per-pixel function and the pixel size of the dabs.
+enum BrushTargetKind : std::int32_t {
+    kBrushTargetNone = -1,  // nothing can be painted
+    kBrushTarget24Bit = 0,
+    kBrushTargetGrey = 1,
+    kBrushTargetPalette = 2,
+};
+
 // The stroke state of the painting engine (paint/PaintEngine*.cpp), one in
 // every image: set by the Begin operations, read by the dabs. Every image it
 // points to belongs to the paint session that started the stroke and must
@@ -187,10 +196,9 @@ struct C_BrushStrokeState {
     // pixel and give their result through the image's paint operands
     // (m_paintColor, m_existingPixel or m_sourcePixel, m_result).
 
-    // Set by the Begin operations: the stroke image's depth (0 24-bit, 1 grey,
-    // 2 palette, -1 nothing can be painted) and the fill the dabs use
-    // (0 colour, 1 pattern, 2 gradient).
-    std::int32_t targetKind = -1;
+    // Set by the Begin operations: the stroke image's depth and the fill the
+    // dabs use (0 colour, 1 pattern, 2 gradient).
+    BrushTargetKind targetKind = kBrushTargetNone;
     std::int32_t fillKind = 0;
     BOOL tablesBuilt = FALSE;  // gradient tables hold the stroke's stops
     // Object strokes: the fixed colour (blue, green, red), tip, picture and size.
