@@ -118,6 +118,16 @@ struct BrushStrokeSetup {
     BOOL colorByCoverage = FALSE;
 };
 
+// How a new mask combines with the selection (C_Image::CombineSelection); the
+// view's selection tools pass them on.
+enum SelectionCombineMode : int {
+    kCombineNew = 0,        // replace the selection
+    kCombineAdd = 1,        // union
+    kCombineSubtract = 2,   // the selection less the new mask
+    kCombineIntersect = 3,  // the overlap only
+    kCombineInvert = 4,     // the new mask less the selection
+};
+
 // The depth of the image a stroke paints on, as the stroke state keeps it:
 // it picks the per-pixel function and the pixel size of the dabs.
 enum BrushTargetKind : std::int32_t {
@@ -354,7 +364,7 @@ public:
     // Crops a selection mask to its non-zero bytes, moving position by the
     // box's top-left; an all-zero mask is freed.
     bool CropMaskToBounds(CPoint& position);
-    // mode 0 replace, 1 union, 2 subtract, 3 intersect, 4 new minus current.
+    // mode: a SelectionCombineMode; any other value replaces.
     bool CombineSelection(int mode, CPoint& position, C_Image& newMask, CPoint& newPosition);
     bool CombineSelectionCropped(int mode, CPoint& position, C_Image& newMask, CPoint& newPosition);
     bool UnionSelection(CPoint& position, C_Image& newMask, CPoint& newPosition);

@@ -422,7 +422,7 @@ public:
 
     // ---- Selection operations, Selection menu, selection files
     //      (ImageViewSelection.cpp, ImageViewSelectionMenu.cpp, SelectionFiles.cpp) ----
-    // Selection combine modes: 0 new, 1 add, 2 subtract, 3 intersect, 4 invert inside.
+    // Modes are SelectionCombineMode values (image/Image.h).
     BOOL PushSelectionUndo(UINT labelId);
     // Pastes a floating selection into its layer first; TRUE when none floats.
     BOOL DropFloatingSelection();
