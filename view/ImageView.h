@@ -285,7 +285,7 @@ public:
     void SetDirtyRect(const RECT& rect);
     BOOL GetDirtyRect(RECT& rect) const;
     BOOL IsFeedbackRedrawWanted() const { return 0; }
-    static BOOL IsPathToolKind(int kind) { return kind >= 93 && kind <= 106; }
+    static BOOL IsPathToolKind(int kind) { return kind >= kPointerPathFirst && kind <= kPointerPathLast; }
     POINT GetDragStart() const { return m_dragStart; }
     POINT GetDragCurrent() const { return m_dragCurrent; }
     void SetDragPoints(POINT start, POINT current);
