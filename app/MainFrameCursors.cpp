@@ -62,9 +62,24 @@ BOOL CMainFrame::IsPaintingCursor(int row) {
 }
 
 BOOL CMainFrame::IsOtherToolCursor(int row) {
-    const bool other = (row >= 0 && row <= 25) || (row >= 27 && row <= 30) || row == 36 ||
-                       (row >= 107 && row <= 111) || row == 116 || row == 117 || row == 127;
-    return other ? TRUE : FALSE;
+    // First and last row of each run of rows that carry the flag.
+    struct Rows {
+        int first, last;
+    };
+    static constexpr Rows kOtherToolRows[] = {
+        {kPointerZoom, kPrecisionRow},
+        {kPointerHand, kPointerModalHandle},
+        {kPointerPencil, kPointerPencil},
+        // From the row after the path tool's through the custom selection shape.
+        {kPointerPathLast + 1, kPointerCustomSelectionSubtract},
+        {kPointerCustomShape, kPointerCropNew},
+        {kViewDrawnRow, kViewDrawnRow},
+    };
+    for (const Rows& rows : kOtherToolRows) {
+        if (row >= rows.first && row <= rows.last)
+            return TRUE;
+    }
+    return FALSE;
 }
 
 void CMainFrame::LoadCursors() {

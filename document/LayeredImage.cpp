@@ -7,6 +7,7 @@
 
 #include "document/PaintSession.h"
 #include "formats/ImageFormat.h"
+#include "image/PaintModes.h"
 #include "platform/Pages.h"
 
 #include "resources/StringTable.h"
@@ -250,10 +251,9 @@ void C_LayeredImage::DeletePath() {
 }
 
 std::string C_LayeredImage::GetBlendModeName(int mode) {
-    static const UINT kNames[12] = {2035, 2027, 2041, 2036, 2045, 2030, 2023, 2022, 2024, 2032, 2026, 2029};
-    if (mode < 0 || mode > 11)
-        mode = 0;
-    return LoadStr(kNames[mode]);
+    if (mode < kBlendNormal || mode > kBlendExclusion)
+        mode = kBlendNormal;
+    return LoadStr(UINT(kPaintModeNameIds[kLayerBlendPaintModes[mode]]));
 }
 
 void* C_LayeredImage::GetDrawPalette(void*, BOOL) const {

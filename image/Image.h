@@ -118,6 +118,25 @@ struct BrushStrokeSetup {
     BOOL colorByCoverage = FALSE;
 };
 
+// How a new mask combines with the selection (C_Image::CombineSelection); the
+// view's selection tools pass them on.
+enum SelectionCombineMode : int {
+    kCombineNew = 0,        // replace the selection
+    kCombineAdd = 1,        // union
+    kCombineSubtract = 2,   // the selection less the new mask
+    kCombineIntersect = 3,  // the overlap only
+    kCombineInvert = 4,     // the new mask less the selection
+};
+
+// The depth of the image a stroke paints on, as the stroke state keeps it:
+// it picks the per-pixel function and the pixel size of the dabs.
+enum BrushTargetKind : std::int32_t {
+    kBrushTargetNone = -1,  // nothing can be painted
+    kBrushTarget24Bit = 0,
+    kBrushTargetGrey = 1,
+    kBrushTargetPalette = 2,
+};
+
 // The stroke state of the painting engine (paint/PaintEngine*.cpp), one in
 // every image: set by the Begin operations, read by the dabs. Every image it
 // points to belongs to the paint session that started the stroke and must
@@ -187,10 +206,9 @@ struct C_BrushStrokeState {
     // pixel and give their result through the image's paint operands
     // (m_paintColor, m_existingPixel or m_sourcePixel, m_result).
 
-    // Set by the Begin operations: the stroke image's depth (0 24-bit, 1 grey,
-    // 2 palette, -1 nothing can be painted) and the fill the dabs use
-    // (0 colour, 1 pattern, 2 gradient).
-    std::int32_t targetKind = -1;
+    // Set by the Begin operations: the stroke image's depth and the fill the
+    // dabs use (0 colour, 1 pattern, 2 gradient).
+    BrushTargetKind targetKind = kBrushTargetNone;
     std::int32_t fillKind = 0;
     BOOL tablesBuilt = FALSE;  // gradient tables hold the stroke's stops
     // Object strokes: the fixed colour (blue, green, red), tip, picture and size.
@@ -346,7 +364,7 @@ public:
     // Crops a selection mask to its non-zero bytes, moving position by the
     // box's top-left; an all-zero mask is freed.
     bool CropMaskToBounds(CPoint& position);
-    // mode 0 replace, 1 union, 2 subtract, 3 intersect, 4 new minus current.
+    // mode: a SelectionCombineMode; any other value replaces.
     bool CombineSelection(int mode, CPoint& position, C_Image& newMask, CPoint& newPosition);
     bool CombineSelectionCropped(int mode, CPoint& position, C_Image& newMask, CPoint& newPosition);
     bool UnionSelection(CPoint& position, C_Image& newMask, CPoint& newPosition);

@@ -100,20 +100,25 @@ bool C_Image::CropMaskToBounds(CPoint& position) {
 }
 
 bool C_Image::CombineSelection(int mode, CPoint& position, C_Image& newMask, CPoint& newPosition) {
-    switch (mode) {
-        case 1:
-            return UnionSelection(position, newMask, newPosition);
-        case 2:
-            return SubtractSelection(position, newMask, newPosition);
-        case 3:
-            return IntersectSelection(position, newMask, newPosition);
-        case 4:
-            return SubtractFromSelection(position, newMask, newPosition);
-        default:
-            Attach(newMask);
-            position = newPosition;
-            return true;
+    using Combine = bool (C_Image::*)(CPoint&, C_Image&, CPoint&);
+    struct ModeOperation {
+        int mode;
+        Combine combine;
+    };
+    static constexpr ModeOperation kOperations[] = {
+        {kCombineAdd, &C_Image::UnionSelection},
+        {kCombineSubtract, &C_Image::SubtractSelection},
+        {kCombineIntersect, &C_Image::IntersectSelection},
+        {kCombineInvert, &C_Image::SubtractFromSelection},
+    };
+    for (const ModeOperation& operation : kOperations) {
+        if (operation.mode == mode) {
+            return (this->*operation.combine)(position, newMask, newPosition);
+        }
     }
+    Attach(newMask);
+    position = newPosition;
+    return true;
 }
 
 bool C_Image::CombineSelectionCropped(int mode, CPoint& position, C_Image& newMask, CPoint& newPosition) {
@@ -121,7 +126,7 @@ bool C_Image::CombineSelectionCropped(int mode, CPoint& position, C_Image& newMa
         return false;
     }
     if (!newMask.IsValid()) {
-        if (mode != 1 && mode != 2) {
+        if (mode != kCombineAdd && mode != kCombineSubtract) {
             Free();
         }
         return true;

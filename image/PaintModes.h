@@ -3,6 +3,8 @@
 // of their names in the user interface. The per-pixel functions that carry
 // them out are members of C_Image (image/Image.h).
 
+#include <cstdint>
+
 enum PaintModeNumber : int {
     kPaintModeNormal = 0,
     kPaintModeDissolve = 1,
@@ -47,3 +49,27 @@ constexpr int kPaintModeNameIds[kPaintModeCount] = {
 
 // The thirteen layer blend modes in the order the user interface lists them.
 constexpr int kLayerBlendModes[13] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 13, 14};
+
+// The layers' own numbering of their blend modes (a layer's m_blendMode, as
+// the native file stores it): a subset of the paint modes, without multiply.
+enum LayerBlendMode : std::uint8_t {
+    kBlendNormal = 0,
+    kBlendDissolve = 1,
+    kBlendScreen = 2,
+    kBlendOverlay = 3,
+    kBlendSoftLight = 4,
+    kBlendHardLight = 5,
+    kBlendColorDodge = 6,
+    kBlendColorBurn = 7,
+    kBlendDarken = 8,
+    kBlendLighten = 9,
+    kBlendDifference = 10,
+    kBlendExclusion = 11
+};
+
+// The paint mode of each layer blend mode, by layer blend mode.
+constexpr int kLayerBlendPaintModes[kBlendExclusion + 1] = {
+    kPaintModeNormal,    kPaintModeDissolve,  kPaintModeScreen,     kPaintModeOverlay,
+    kPaintModeSoftLight, kPaintModeHardLight, kPaintModeColorDodge, kPaintModeColorBurn,
+    kPaintModeDarken,    kPaintModeLighten,   kPaintModeDifference, kPaintModeExclusion,
+};

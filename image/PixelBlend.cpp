@@ -31,34 +31,28 @@ void InitChannelMapRecord(C_DeformCurves& record, bool setFlags) {
 
 namespace {
 
-// The tables of blend modes 2..14 (the first numbering); null where a mode has none.
+// The paint modes that blend through a table, and the table of each.
+struct ModeTable {
+    int mode;
+    const BYTE* (*table)();
+};
+constexpr ModeTable kModeTables[] = {
+    {kPaintModeMultiply, &GetMultiplyTable},   {kPaintModeScreen, &GetScreenTable},
+    {kPaintModeOverlay, &GetOverlayTable},     {kPaintModeSoftLight, &GetSoftLightTable},
+    {kPaintModeHardLight, &GetHardLightTable}, {kPaintModeColorDodge, &GetDodgeTable},
+    {kPaintModeColorBurn, &GetBurnTable},      {kPaintModeDarken, &GetDarkenTable},
+    {kPaintModeLighten, &GetLightenTable},     {kPaintModeDifference, &GetDifferenceTable},
+    {kPaintModeExclusion, &GetExclusionTable},
+};
+
+// The table of a paint mode; null where the mode has none.
 const BYTE* TableOfMode(int mode) {
-    switch (mode) {
-        case 2:
-            return GetMultiplyTable();
-        case 3:
-            return GetScreenTable();
-        case 4:
-            return GetOverlayTable();
-        case 5:
-            return GetSoftLightTable();
-        case 6:
-            return GetHardLightTable();
-        case 7:
-            return GetDodgeTable();
-        case 8:
-            return GetBurnTable();
-        case 9:
-            return GetDarkenTable();
-        case 10:
-            return GetLightenTable();
-        case 13:
-            return GetDifferenceTable();
-        case 14:
-            return GetExclusionTable();
-        default:
-            return nullptr;
+    for (const ModeTable& entry : kModeTables) {
+        if (entry.mode == mode) {
+            return entry.table();
+        }
     }
+    return nullptr;
 }
 
 }  // namespace
@@ -79,15 +73,12 @@ const BYTE* GetLayerBlendTable(int& mode) {
 }
 
 const BYTE* GetBlendTableByIndex(int& mode) {
-    // The second numbering has no multiply: 2 screen, 3 overlay .. 9 lighten,
-    // 10 difference, 11 exclusion.
-    static constexpr int kFirstNumbering[] = {0, 1, 3, 4, 5, 6, 7, 8, 9, 10, 13, 14};
-    if (mode == 1) {
+    if (mode == kBlendDissolve) {
         return nullptr;
     }
-    if (mode < 2 || mode > 11) {
-        mode = 0;
+    if (mode < kBlendScreen || mode > kBlendExclusion) {
+        mode = kBlendNormal;
         return nullptr;
     }
-    return TableOfMode(kFirstNumbering[mode]);
+    return TableOfMode(kLayerBlendPaintModes[mode]);
 }

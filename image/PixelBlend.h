@@ -62,11 +62,11 @@ inline BYTE BlendChannelRounded(int x, int y, int a) {
 }
 
 // Blend modes 1 dissolve, 2 multiply .. 10 lighten, 13 difference, 14
-// exclusion. Each takes the mode by reference, sets anything else to 0
-// (normal) and returns null for it.
+// exclusion (image/PaintModes.h). Each takes the mode by reference, sets
+// anything else to 0 (normal) and returns null for it.
 const BYTE* GetLayerBlendTable(int& mode);       // dissolve: no table
 const BYTE* GetBlendTableNoDissolve(int& mode);  // dissolve becomes 0
-const BYTE* GetBlendTableByIndex(int& mode);     // 1 dissolve, 2 screen .. 11 exclusion
+const BYTE* GetBlendTableByIndex(int& mode);     // a LayerBlendMode; dissolve: no table
 
 struct C_DeformCurves;
 // Both curves identity, two point lists of four corners, curve mode 1; the

@@ -40,10 +40,11 @@ constexpr KernelSpec kKernels[4] = {
 using KindFunction = C_BrushStrokeState::KindFunction;
 
 // The kinds with a per-pixel function, and that function by the stroke's
-// target kind (24-bit, grey, palette); the other kinds paint the colour as it is.
+// target kind (kBrushTarget24Bit, kBrushTargetGrey, kBrushTargetPalette); the
+// other kinds paint the colour as it is.
 struct KindFunctions {
     int kind;
-    KindFunction byTarget[3];
+    KindFunction byTarget[kBrushTargetPalette + 1];
 };
 
 constexpr KindFunctions kKindFunctions[] = {
@@ -62,14 +63,18 @@ constexpr KindFunctions kKindFunctions[] = {
     {kPaintModeBlur, {&C_Image::PaintKernelSum, &C_Image::PaintKernelSumGrey, nullptr}},
 };
 
-KindFunction ChooseKindFunction(int kind, int targetKind) {
+KindFunction ChooseKindFunction(int kind, BrushTargetKind targetKind) {
     const auto* entry = std::find_if(std::begin(kKindFunctions), std::end(kKindFunctions),
                                      [kind](const KindFunctions& e) { return e.kind == kind; });
     if (entry == std::end(kKindFunctions))
         return nullptr;
-    if (targetKind < 0 || targetKind >= static_cast<int>(std::size(entry->byTarget)))
+    if (targetKind < kBrushTarget24Bit || targetKind > kBrushTargetPalette)
         return nullptr;
     return entry->byTarget[targetKind];
+}
+
+BrushTargetKind TargetKindOf(const C_Image& image) {
+    return image.Is24Bit() ? kBrushTarget24Bit : image.IsGrey() ? kBrushTargetGrey : kBrushTargetPalette;
 }
 
 }  // namespace
@@ -82,7 +87,7 @@ int C_Image::GetCloneConversion(const C_Image& target, const C_Image& source) {
     if (!target.IsValid() || !source.IsValid()) {
         return -1;
     }
-    const int from = source.Is24Bit() ? 0 : source.IsGrey() ? 1 : 2;
+    const int from = TargetKindOf(source);
     if (target.Is24Bit()) {
         return from;
     }
@@ -100,7 +105,7 @@ void paint_engine::SetUpBrushKernel(C_Image& image, const PixelBuffer* snapshot)
         return;
     }
     const KernelSpec& k = kKernels[s.paintKind - kPaintModeEmboss];
-    const int pixel = s.targetKind == 0 ? 3 : 1;
+    const int pixel = s.targetKind == kBrushTarget24Bit ? 3 : 1;
     const int row = snapshot->GetWidth() * pixel;
     for (int i = 0; i < k.count; ++i) {
         // Rows are stored bottom-up: one row down is one row lower in memory.
@@ -151,9 +156,9 @@ bool C_Image::BeginBrushStroke(const BrushStrokeSetup& setup) {
     }
     int width, height;
     GetSize(width, height);
-    s.targetKind = Is24Bit() ? 0 : IsGrey() ? 1 : 2;
+    s.targetKind = TargetKindOf(*this);
     if (!IsMaskOf(setup.accumulation, width, height)) {
-        s.targetKind = -1;
+        s.targetKind = kBrushTargetNone;
     }
 
     // Fill: a pattern only with an image to take it from.
@@ -183,14 +188,14 @@ bool C_Image::BeginBrushStroke(const BrushStrokeSetup& setup) {
         s.tablesBuilt = TRUE;
     }
 
-    if (s.targetKind >= 0) {
+    if (s.targetKind != kBrushTargetNone) {
         s.kindFunction = ChooseKindFunction(setup.paintKind, s.targetKind);
         SetUpBrushKernel(*this, setup.snapshot);
     }
     // The kind functions read the mode and the dissolve threshold from the image.
     m_paintMode = setup.paintKind;
     m_opacity = s.dissolvePercent;
-    return s.targetKind >= 0;
+    return s.targetKind != kBrushTargetNone;
 }
 
 bool C_Image::BeginColorReplaceStroke(const BrushStrokeSetup& setup, int side, C_ColorRange* range, int mode,
@@ -283,7 +288,7 @@ bool C_Image::BeginObjectStroke(COLORREF color, BYTE opacity, const C_Image* tip
     if (!IsMaskOf(strokeMask, width, height)) {
         return false;
     }
-    s.targetKind = 0;
+    s.targetKind = kBrushTarget24Bit;
 
     const int kind = s.fillStyle.kind;
     if (kind == 1 && pattern != nullptr && pattern->IsValid()) {

@@ -66,14 +66,14 @@ bool PrepareDab(C_Image& image, int left, int top, int size, const C_Image* tip,
                 DabContext& d) {
     C_BrushStrokeState& s = image.m_brushStroke;
     d.s = &s;
-    if (s.targetKind < 0 || size < 1 || !image.IsValid() || !HoldsSquare(tip, size, false)) {
+    if (s.targetKind == kBrushTargetNone || size < 1 || !image.IsValid() || !HoldsSquare(tip, size, false)) {
         return false;
     }
     image.GetSize(d.width, d.height);
     if (!IsMaskOf(s.accumulation, d.width, d.height)) {
         return false;
     }
-    d.pixel = s.targetKind == 0 ? 3 : 1;
+    d.pixel = s.targetKind == kBrushTarget24Bit ? 3 : 1;
     d.tip = tip;
     if (s.tipMode == 2) {
         if (!HoldsSquare(tipPicture, size, true)) {
@@ -214,11 +214,11 @@ inline int GradientPosition(C_BrushStrokeState& s, double x, double y, const BYT
 
 // A colour as the target's paint value: the colour, its brightness, or the
 // nearest palette entry.
-template <int Target>
+template <BrushTargetKind Target>
 inline void ToPaintValue(const C_Image& image, const BYTE* bgr, BYTE* paint) {
-    if constexpr (Target == 0) {
+    if constexpr (Target == kBrushTarget24Bit) {
         std::memcpy(paint, bgr, 3);
-    } else if constexpr (Target == 1) {
+    } else if constexpr (Target == kBrushTargetGrey) {
         paint[0] = static_cast<BYTE>(Brightness(bgr));
     } else {
         paint[0] = image.FindNearestIndex(RGB(bgr[2], bgr[1], bgr[0]), 0);
@@ -226,11 +226,11 @@ inline void ToPaintValue(const C_Image& image, const BYTE* bgr, BYTE* paint) {
 }
 
 // Steps 12 and 13. False when the pixel is left (palette targets below 128).
-template <int Target>
+template <BrushTargetKind Target>
 inline void WriteAndAccumulate(BYTE* target, BYTE* accumulation, const BYTE* paint, int c, int strength,
                                int& computed) {
     const int m = *accumulation;
-    if constexpr (Target == 2) {
+    if constexpr (Target == kBrushTargetPalette) {
         if (c < 128) {
             // Left as coverage 0: A = min(scr(0, M), R), never above M.
             computed = std::min(Scr(0, m), strength);
@@ -240,10 +240,10 @@ inline void WriteAndAccumulate(BYTE* target, BYTE* accumulation, const BYTE* pai
     } else {
         const int v = m > c ? m - c : 0;
         if (v == 0) {
-            std::memcpy(target, paint, Target == 0 ? 3 : 1);
+            std::memcpy(target, paint, Target == kBrushTarget24Bit ? 3 : 1);
         } else {
             const std::uint64_t magic = GetReciprocals().magic[c + v];
-            for (int k = 0; k < (Target == 0 ? 3 : 1); ++k) {
+            for (int k = 0; k < (Target == kBrushTarget24Bit ? 3 : 1); ++k) {
                 target[k] = static_cast<BYTE>(DivideSmall(c * paint[k] + v * target[k], magic));
             }
         }
@@ -277,11 +277,11 @@ bool FillSnapshot(C_Image& image, const DabContext& d) {
     return true;
 }
 
-template <int Target>
+template <BrushTargetKind Target>
 void PaintDabRows(C_Image& image, const DabContext& d, const BYTE* preset, int pressure) {
     C_BrushStrokeState& s = *d.s;
     const DabRect& r = d.rect;
-    const int px = Target == 0 ? 3 : 1;
+    const int px = Target == kBrushTarget24Bit ? 3 : 1;
     const C_BrushStrokeState::KindFunction function = s.kindFunction;
     const bool kernel = function != nullptr && IsKernelPaintMode(s.paintKind);
     const bool fill = s.tipMode != 2;
@@ -367,12 +367,13 @@ void PaintDabRows(C_Image& image, const DabContext& d, const BYTE* preset, int p
 
 // The plain 24-bit dab: no kind function, fill, colour range, limit, mask or
 // texture, so the strength is one value for the whole dab. Same bytes as
-// PaintDabRows<0>, which handles everything else.
+// PaintDabRows<kBrushTarget24Bit>, which handles everything else.
 bool IsPlainDab(const DabContext& d) {
     const C_BrushStrokeState& s = *d.s;
-    return s.targetKind == 0 && s.kindFunction == nullptr && (s.tipMode == 0 || s.tipMode == 1) &&
-           s.fillKind == 0 && !(s.colorByCoverage && s.tablesBuilt) && !s.colorRange &&
-           d.limitAlpha == nullptr && d.second == nullptr && d.selection == nullptr && d.texture == nullptr;
+    return s.targetKind == kBrushTarget24Bit && s.kindFunction == nullptr &&
+           (s.tipMode == 0 || s.tipMode == 1) && s.fillKind == 0 && !(s.colorByCoverage && s.tablesBuilt) &&
+           !s.colorRange && d.limitAlpha == nullptr && d.second == nullptr && d.selection == nullptr &&
+           d.texture == nullptr;
 }
 
 void PaintPlainDabRows(C_Image& image, const DabContext& d, const BYTE* preset, int pressure) {
@@ -421,15 +422,15 @@ void PaintPlainDabRows(C_Image& image, const DabContext& d, const BYTE* preset, 
 }
 
 // The preset paint value of a dab: the drawing colours mixed by colorMix.
-void PresetColor(C_Image& image, int targetKind, int mix, BYTE* preset) {
-    if (targetKind == 0) {
+void PresetColor(C_Image& image, BrushTargetKind targetKind, int mix, BYTE* preset) {
+    if (targetKind == kBrushTarget24Bit) {
         BYTE fg[3], bg[3];
         ColorToBgr(image.GetForegroundRgb(), fg);
         ColorToBgr(image.GetBackgroundRgb(), bg);
         for (int k = 0; k < 3; ++k) {
             preset[k] = static_cast<BYTE>(Mul(bg[k], mix) + Mul(fg[k], 255 - mix));
         }
-    } else if (targetKind == 1) {
+    } else if (targetKind == kBrushTargetGrey) {
         preset[0] = static_cast<BYTE>(Mul(image.GetBackgroundIndex(), mix) +
                                       Mul(image.GetForegroundIndex(), 255 - mix));
     } else {
@@ -437,11 +438,11 @@ void PresetColor(C_Image& image, int targetKind, int mix, BYTE* preset) {
     }
 }
 
-template <int Target>
+template <BrushTargetKind Target>
 void SmudgeDabRows(C_Image& image, const DabContext& d, PixelBuffer& buffer, int pressure) {
     C_BrushStrokeState& s = *d.s;
     const DabRect& r = d.rect;
-    const int px = Target == 0 ? 3 : 1;
+    const int px = Target == kBrushTarget24Bit ? 3 : 1;
     const bool fill = s.tipMode != 2;
     const bool pattern = fill && s.fillKind == 1 && s.patternMask != nullptr;
     const bool gradient = fill && s.fillKind == 2;
@@ -532,11 +533,11 @@ inline void ConvertClonePixel(int conversion, const BYTE* pixel, const RGBQUAD* 
     }
 }
 
-template <int Target>
+template <BrushTargetKind Target>
 void CloneDabRows(C_Image& image, const DabContext& d, int dx, int dy, int pressure) {
     C_BrushStrokeState& s = *d.s;
     const DabRect& r = d.rect;
-    const int px = Target == 0 ? 3 : 1;
+    const int px = Target == kBrushTarget24Bit ? 3 : 1;
     const C_Image& clone = *s.cloneSource;
     const int clonePixel = clone.Is24Bit() ? 3 : 1;
     const RGBQUAD* clonePalette = clone.GetPalette();
@@ -585,6 +586,13 @@ void CloneDabRows(C_Image& image, const DabContext& d, int dx, int dy, int press
     }
 }
 
+// The dab rows of each target kind, by kind.
+constexpr void (*kPaintDabRows[])(C_Image&, const DabContext&, const BYTE*, int) = {
+    &PaintDabRows<kBrushTarget24Bit>,
+    &PaintDabRows<kBrushTargetGrey>,
+    &PaintDabRows<kBrushTargetPalette>,
+};
+
 }  // namespace
 
 void C_Image::PaintDab(int x, int y, int size, const C_Image* tip, const C_Image* tipPicture, int colorMix,
@@ -608,17 +616,8 @@ void C_Image::PaintDab(int x, int y, int size, const C_Image* tip, const C_Image
         PaintPlainDabRows(*this, d, preset, pressure);
         return;
     }
-    switch (s.targetKind) {
-        case 0:
-            PaintDabRows<0>(*this, d, preset, pressure);
-            break;
-        case 1:
-            PaintDabRows<1>(*this, d, preset, pressure);
-            break;
-        default:
-            PaintDabRows<2>(*this, d, preset, pressure);
-            break;
-    }
+    // PrepareDab passed only a paintable target.
+    kPaintDabRows[s.targetKind](*this, d, preset, pressure);
 }
 
 void C_Image::SmudgeDab(int x, int y, int size, const C_Image* tip, const C_Image* tipPicture, int colorMix,
@@ -631,16 +630,16 @@ void C_Image::SmudgeDab(int x, int y, int size, const C_Image* tip, const C_Imag
     const C_BrushStrokeState& s = m_brushStroke;
     PixelBuffer* buffer = s.smudgeBuffer;
     // Mixing indices means nothing: palette targets are not smudged.
-    if (s.targetKind == 2 || buffer == nullptr || !buffer->IsValid() ||
+    if (s.targetKind == kBrushTargetPalette || buffer == nullptr || !buffer->IsValid() ||
         buffer->GetBytesPerPixel() != d.pixel + 1 || buffer->GetWidth() < size ||
         buffer->GetHeight() < size) {
         return;
     }
     pressure = std::clamp(pressure, 0, 255);
-    if (s.targetKind == 0) {
-        SmudgeDabRows<0>(*this, d, *buffer, pressure);
+    if (s.targetKind == kBrushTarget24Bit) {
+        SmudgeDabRows<kBrushTarget24Bit>(*this, d, *buffer, pressure);
     } else {
-        SmudgeDabRows<1>(*this, d, *buffer, pressure);
+        SmudgeDabRows<kBrushTargetGrey>(*this, d, *buffer, pressure);
     }
 }
 
@@ -666,17 +665,17 @@ void C_Image::CloneDab(int x, int y, int sourceX, int sourceY, int size, const C
         return;
     }
     pressure = std::clamp(pressure, 0, 255);
-    if (s.targetKind == 0) {
-        CloneDabRows<0>(*this, d, dx, dy, pressure);
-    } else if (s.targetKind == 1) {
-        CloneDabRows<1>(*this, d, dx, dy, pressure);
+    if (s.targetKind == kBrushTarget24Bit) {
+        CloneDabRows<kBrushTarget24Bit>(*this, d, dx, dy, pressure);
+    } else if (s.targetKind == kBrushTargetGrey) {
+        CloneDabRows<kBrushTargetGrey>(*this, d, dx, dy, pressure);
     }
 }
 
 void C_Image::ObjectStrokeDab(int x, int y) {
     C_BrushStrokeState& s = m_brushStroke;
     const int size = s.objectSize;
-    if (s.targetKind != 0 || size < 1 || !HoldsSquare(s.objectTip, size, false) ||
+    if (s.targetKind != kBrushTarget24Bit || size < 1 || !HoldsSquare(s.objectTip, size, false) ||
         (s.tipMode == 2 && !HoldsSquare(s.objectTipPicture, size, true))) {
         return;
     }
@@ -739,7 +738,7 @@ void C_Image::ObjectStrokeDab(int x, int y) {
             } else if (byCoverage) {
                 color = s.gradient.colorTable + 3 * c;
             }
-            WriteAndAccumulate<0>(target, accumulation + i, color, c, strength, computed);
+            WriteAndAccumulate<kBrushTarget24Bit>(target, accumulation + i, color, c, strength, computed);
         }
     }
 }

@@ -285,7 +285,7 @@ public:
     void SetDirtyRect(const RECT& rect);
     BOOL GetDirtyRect(RECT& rect) const;
     BOOL IsFeedbackRedrawWanted() const { return 0; }
-    static BOOL IsPathToolKind(int kind) { return kind >= 93 && kind <= 106; }
+    static BOOL IsPathToolKind(int kind) { return kind >= kPointerPathFirst && kind <= kPointerPathLast; }
     POINT GetDragStart() const { return m_dragStart; }
     POINT GetDragCurrent() const { return m_dragCurrent; }
     void SetDragPoints(POINT start, POINT current);
@@ -422,7 +422,7 @@ public:
 
     // ---- Selection operations, Selection menu, selection files
     //      (ImageViewSelection.cpp, ImageViewSelectionMenu.cpp, SelectionFiles.cpp) ----
-    // Selection combine modes: 0 new, 1 add, 2 subtract, 3 intersect, 4 invert inside.
+    // Modes are SelectionCombineMode values (image/Image.h).
     BOOL PushSelectionUndo(UINT labelId);
     // Pastes a floating selection into its layer first; TRUE when none floats.
     BOOL DropFloatingSelection();

@@ -51,6 +51,10 @@ bool IsModalMode(int mode) {
     return mode == kPointerModalHandle || (mode >= kPointerModalFirst && mode <= kPointerModalLast);
 }
 
+// The combine mode of a selection tool's new, Ctrl and Shift variants, in
+// the order of their pointer modes.
+constexpr int kVariantCombine[3] = {kCombineNew, kCombineSubtract, kCombineAdd};
+
 UINT FlagsOf(const QMouseEvent* event) {
     UINT flags = 0;
     if (event->buttons() & Qt::LeftButton)
@@ -487,10 +491,7 @@ void CKZRView::PressInMode(int mode, BOOL left, BOOL shift, BOOL alt, BOOL, POIN
         case kPointerSelectionFillSubtract:
         case kPointerSelectionFillAdd:
             ClientToLayerPoint(p);
-            SelectionFillClick(p.x, p.y,
-                               mode == kPointerSelectionFill           ? 0
-                               : mode == kPointerSelectionFillSubtract ? 2
-                                                                       : 1);
+            SelectionFillClick(p.x, p.y, kVariantCombine[mode - kPointerSelectionFill]);
             break;
         case kPointerMoveSelection:
             SnapPoint(p, FALSE);
@@ -801,7 +802,6 @@ void CKZRView::DragRelease(int x, int y) {
         TrackCropRect();
         return;
     }
-    static constexpr int kCombine[3] = {0, 2, 1};
     switch (mode) {
         case kPointerZoom:
             KillTimer(kTimerMouseHeld);
@@ -816,10 +816,10 @@ void CKZRView::DragRelease(int x, int y) {
             InvalidateDragRect();
             if (mode <= kPointerRectSelectionAdd)
                 RectangleSelection(m_dragStart.x, m_dragStart.y, m_dragCurrent.x, m_dragCurrent.y,
-                                   kCombine[mode - kPointerRectSelection]);
+                                   kVariantCombine[mode - kPointerRectSelection]);
             else
                 EllipseSelection(m_dragStart.x, m_dragStart.y, m_dragCurrent.x, m_dragCurrent.y,
-                                 kCombine[mode - kPointerOvalSelection]);
+                                 kVariantCombine[mode - kPointerOvalSelection]);
             break;
         case kPointerLasso:
         case kPointerLassoSubtract:
@@ -827,7 +827,7 @@ void CKZRView::DragRelease(int x, int y) {
             m_bDragActive = FALSE;
             InvalidateDragRect();
             std::vector<POINT> points = image->GetLassoPoints();
-            PolygonSelection(points, kCombine[mode - kPointerLasso]);
+            PolygonSelection(points, kVariantCombine[mode - kPointerLasso]);
             image->GetLassoPoints().clear();
             break;
         }

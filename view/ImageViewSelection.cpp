@@ -1,6 +1,7 @@
 // CKZRView: the selection operations: masks from shapes combined with the
 // selection, clearing, floating, and the Selection menu's own operations.
 #include <algorithm>
+#include <iterator>
 
 #include "common/ui/WaitCursor.h"
 #include "document/LayeredImage.h"
@@ -11,19 +12,17 @@
 
 namespace {
 
+// The undo label of each combine mode; any other mode records a new selection.
 UINT CombineModeLabel(int mode) {
-    switch (mode) {
-        case 1:
-            return IDS_LABEL_ADD_TO_SELECTION;
-        case 2:
-            return IDS_LABEL_SUBTRACT_FROM_SELECTION;
-        case 3:
-            return IDS_LABEL_INTERSECT_WITH_SELECTION;
-        case 4:
-            return IDS_LABEL_INVERT_SELECTION;
-        default:
-            return IDS_LABEL_DEFINE_NEW_SELECTION;
-    }
+    static constexpr UINT kLabels[] = {
+        IDS_LABEL_DEFINE_NEW_SELECTION,      // kCombineNew
+        IDS_LABEL_ADD_TO_SELECTION,          // kCombineAdd
+        IDS_LABEL_SUBTRACT_FROM_SELECTION,   // kCombineSubtract
+        IDS_LABEL_INTERSECT_WITH_SELECTION,  // kCombineIntersect
+        IDS_LABEL_INVERT_SELECTION,          // kCombineInvert
+    };
+    static_assert(std::size(kLabels) == kCombineInvert + 1);
+    return mode >= kCombineNew && mode <= kCombineInvert ? kLabels[mode] : IDS_LABEL_DEFINE_NEW_SELECTION;
 }
 
 void ShowOutOfMemory() {
@@ -49,7 +48,7 @@ C_LayeredImage* BeginShapeSelection(CKZRView& view, int mode) {
     return image;
 }
 
-// Select All (mode 0) and Invert (mode 4): a mask over the whole active layer
+// Select All (kCombineNew) and Invert (kCombineInvert): a mask over the whole active layer
 // combined with the selection in one undo step.
 void CombineWholeLayer(CKZRView& view, int mode) {
     C_LayeredImage* image = BeginShapeSelection(view, mode);
@@ -102,7 +101,7 @@ BOOL CKZRView::CombineSelection(int mode, C_Image& mask, POINT offset) {
         if (!selection.CombineSelectionCropped(mode, position, mask, newPosition))
             return FALSE;
         image->SetSelectionOffset(position);
-        image->SetSelectionState(HasSetPixel(selection) ? 1 : 0);
+        image->SetSelectionState(HasSetPixel(selection) ? kSelectionMask : kSelectionNone);
     } else {
         // Without a selection every mode makes the new mask the selection.
         if (!mask.CropMaskToBounds(newPosition))
@@ -337,11 +336,11 @@ BOOL CKZRView::CutFromLayer(BOOL& memoryFailure) {
 // ---- Selection menu operations ----
 
 void CKZRView::SelectAll() {
-    CombineWholeLayer(*this, 0);
+    CombineWholeLayer(*this, kCombineNew);
 }
 
 void CKZRView::InvertSelection() {
-    CombineWholeLayer(*this, 4);
+    CombineWholeLayer(*this, kCombineInvert);
 }
 
 void CKZRView::SoftenOrAntiAliasSelection(UINT labelId, int padX, int padY) {

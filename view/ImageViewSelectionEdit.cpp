@@ -17,9 +17,6 @@
 
 namespace {
 
-constexpr int kModeAdd = 1;
-constexpr int kModeNew = 0;
-
 void ShowOutOfMemory() {
     GetLayeredImageHost().ShowOutOfMemoryMessage();
 }
@@ -93,7 +90,7 @@ void ReshapeSelection(CKZRView& view, C_LayeredImage& image, int margin, UINT la
     POINT offset = image.GetSelectionOffset();
     CKZRView::AdjustOffsetForGrowth(offset, selection, work);
     image.RedrawSelection(FALSE);
-    if (!view.CombineSelection(kModeNew, work, offset))
+    if (!view.CombineSelection(kCombineNew, work, offset))
         ShowOutOfMemory();
     image.RedrawSelection(FALSE);
 }
@@ -119,7 +116,7 @@ void CKZRView::SelectAllSimilar() {
     C_Image similar;
     if (!similar.CreateMaskFor(*layer, 0, 0) || !layer->SelectColorRange(similar, 255, 0, true, *range) ||
         !PushSelectionUndo(IDS_LABEL_SELECT_SIMILAR) ||
-        !CombineSelection(kModeAdd, similar, image->GetActiveLayerPosition()))
+        !CombineSelection(kCombineAdd, similar, image->GetActiveLayerPosition()))
         ShowOutOfMemory();
 }
 
@@ -133,7 +130,7 @@ void CKZRView::GrowSimilar() {
         return;
     if (!mask.GrowSelection(*image->GetActiveLayerImage(), *range, 255) ||
         !PushSelectionUndo(IDS_LABEL_GROW_SELECTION) ||
-        !CombineSelection(kModeAdd, mask, image->GetActiveLayerPosition()))
+        !CombineSelection(kCombineAdd, mask, image->GetActiveLayerPosition()))
         ShowOutOfMemory();
 }
 

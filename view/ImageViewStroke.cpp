@@ -25,19 +25,23 @@ namespace {
 
 constexpr COLORREF kFeedbackGrey = 0x808080;
 
+// The stroke of each painting drag; any other drag paints with the brush.
 PaintStrokeKind StrokeKindOf(int kind) {
-    switch (kind) {
-        case CKZRView::kDragAirbrush:
-            return PaintStrokeKind::kAirbrush;
-        case CKZRView::kDragBrushOther:
-            return PaintStrokeKind::kPencil;
-        case CKZRView::kDragReplacer:
-            return PaintStrokeKind::kReplacer;
-        case CKZRView::kDragClone:
-            return PaintStrokeKind::kClone;
-        default:
-            return PaintStrokeKind::kBrush;
+    struct DragStroke {
+        int drag;
+        PaintStrokeKind stroke;
+    };
+    static constexpr DragStroke kStrokes[] = {
+        {CKZRView::kDragAirbrush, PaintStrokeKind::kAirbrush},
+        {CKZRView::kDragBrushOther, PaintStrokeKind::kPencil},
+        {CKZRView::kDragReplacer, PaintStrokeKind::kReplacer},
+        {CKZRView::kDragClone, PaintStrokeKind::kClone},
+    };
+    for (const DragStroke& entry : kStrokes) {
+        if (entry.drag == kind)
+            return entry.stroke;
     }
+    return PaintStrokeKind::kBrush;
 }
 
 RECT Inflate(RECT r, int by) {
@@ -450,11 +454,11 @@ QColor ToQColor(COLORREF c) {
 }  // namespace
 
 void CKZRView::DrawDragFeedback(CDC* dc) {
-    if (m_nDragKind >= 1 && m_nDragKind <= 6)
+    if (m_nDragKind >= kPointerRectSelection && m_nDragKind <= kPointerOvalSelectionAdd)
         DrawMarqueeFeedback(dc);
-    else if (m_nDragKind >= 7 && m_nDragKind <= 9)
+    else if (m_nDragKind >= kPointerLasso && m_nDragKind <= kPointerLassoAdd)
         DrawLassoFeedback(dc);
-    else if (m_nDragKind >= 109 && m_nDragKind <= 111) {
+    else if (m_nDragKind >= kPointerCustomSelection && m_nDragKind <= kPointerCustomSelectionSubtract) {
         const POINT points[2] = {m_dragStart, m_dragCurrent};
         DrawPolylineFeedback(dc, points, 2);
     }
@@ -470,7 +474,7 @@ void CKZRView::DrawMarqueeFeedback(CDC* dc) {
     painter->save();
     BeginXor(painter);
     const QRect box(r.left, r.top, r.right - r.left - 1, r.bottom - r.top - 1);
-    if (m_nDragKind <= 3)
+    if (m_nDragKind <= kPointerRectSelectionAdd)
         painter->drawRect(box);
     else
         painter->drawEllipse(box);

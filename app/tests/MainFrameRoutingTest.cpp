@@ -280,6 +280,20 @@ TEST_F(MainFrameRouting, CursorRowsFollowTheirFlagsAndThePointerPreferences) {
         EXPECT_EQ(CMainFrame::ChooseToolCursorRow(r.row, r.brush, r.paint, r.other), r.shown) << r.row;
 }
 
+// The other-tool flag of every row, and of none past the table's ends.
+TEST_F(MainFrameRouting, OtherToolFlagCoversItsRunsOfRowsExactly) {
+    struct Run {
+        int first, last;
+    };
+    const Run runs[] = {{0, 25}, {27, 30}, {36, 36}, {107, 111}, {116, 117}, {127, 127}};
+    for (int row = -1; row <= 128; ++row) {
+        bool flagged = false;
+        for (const Run& run : runs)
+            flagged = flagged || (row >= run.first && row <= run.last);
+        EXPECT_EQ(CMainFrame::IsOtherToolCursor(row) != 0, flagged) << row;
+    }
+}
+
 TEST_F(MainFrameRouting, ToolCursorIsSetInTheClientAreaOnlyAndFallsBackToTheArrow) {
     CMainFrame* frame = MakeFrame();
     QWidget target(frame);

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "image/Image.h"
+#include "image/PaintModes.h"
 #include "platform/Win32Types.h"
 
 // Adjustment kinds: index into C_AdjustmentSet::enabled, value in order.
@@ -26,22 +27,6 @@ enum AdjustmentKind {
     kAdjustPosterize = 5,
     kAdjustThreshold = 6,
     kAdjustmentKinds = 7
-};
-
-// Layer blending modes (m_blendMode).
-enum LayerBlendMode {
-    kBlendNormal = 0,
-    kBlendDissolve = 1,
-    kBlendScreen = 2,
-    kBlendOverlay = 3,
-    kBlendSoftLight = 4,
-    kBlendHardLight = 5,
-    kBlendColorDodge = 6,
-    kBlendColorBurn = 7,
-    kBlendDarken = 8,
-    kBlendLighten = 9,
-    kBlendDifference = 10,
-    kBlendExclusion = 11
 };
 
 // m_flags bits.
@@ -149,7 +134,7 @@ public:
     std::int32_t m_maskLinked = 1;
     std::int32_t m_flags = kLayerFlagNew;
     BYTE m_opacity = 255;
-    BYTE m_blendMode = kBlendNormal;
+    BYTE m_blendMode = kBlendNormal;  // a LayerBlendMode
     std::int32_t m_linkGroup = 0;
     std::int32_t m_blendCurvesOn = 1;
     std::int32_t m_blendCurvesActive = 0;

@@ -84,6 +84,38 @@ TEST_F(ImagePalette, BlendTableSelectors) {
     EXPECT_EQ(mode, 0);
 }
 
+// A layer's stored blend byte picks its table: the layers' numbering has no
+// multiply, so every mode from screen on sits one below its paint mode.
+TEST_F(ImagePalette, StoredLayerBlendModesPickTheirTables) {
+    struct Row {
+        int stored;
+        const BYTE* table;
+        int kept;
+    };
+    const Row rows[] = {
+        {0, nullptr, 0},
+        {1, nullptr, 1},  // dissolve has no table and stays
+        {2, GetScreenTable(), 2},
+        {3, GetOverlayTable(), 3},
+        {4, GetSoftLightTable(), 4},
+        {5, GetHardLightTable(), 5},
+        {6, GetDodgeTable(), 6},
+        {7, GetBurnTable(), 7},
+        {8, GetDarkenTable(), 8},
+        {9, GetLightenTable(), 9},
+        {10, GetDifferenceTable(), 10},
+        {11, GetExclusionTable(), 11},
+        {12, nullptr, 0},  // unknown bytes blend as normal
+        {255, nullptr, 0},
+        {-1, nullptr, 0},
+    };
+    for (const Row& r : rows) {
+        int mode = r.stored;
+        EXPECT_EQ(GetBlendTableByIndex(mode), r.table) << r.stored;
+        EXPECT_EQ(mode, r.kept) << r.stored;
+    }
+}
+
 TEST_F(ImagePalette, CountColours) {
     C_Image rgb;
     ASSERT_TRUE(rgb.Create(3, 2, true, nullptr, 0));
