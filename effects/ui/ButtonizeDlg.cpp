@@ -21,12 +21,12 @@ using namespace preview_family;
 // The controls bound to the record; the gradient combo's selection is the
 // dialog's to move (the gradient count is the frame's).
 constexpr C_OptionControl kButtonizeControls[] = {
-    {IDC_EDIT_1, offsetof(ButtonizeSettings, edgeWidth)},
-    {IDC_EDIT_2, offsetof(ButtonizeSettings, edgeHeight)},
-    {IDC_TRANSPARENT, offsetof(ButtonizeSettings, transparent)},
-    {IDC_EDIT_3, offsetof(ButtonizeSettings, repeats)},
-    {IDC_CHECK_1, offsetof(ButtonizeSettings, split)},
-    {IDC_CHECK_2, offsetof(ButtonizeSettings, invert)},
+    {IDC_EFFECT_EDIT_1, offsetof(ButtonizeSettings, edgeWidth)},
+    {IDC_EFFECT_EDIT_2, offsetof(ButtonizeSettings, edgeHeight)},
+    {IDC_EFFECT_TRANSPARENT, offsetof(ButtonizeSettings, transparent)},
+    {IDC_EFFECT_EDIT_3, offsetof(ButtonizeSettings, repeats)},
+    {IDC_EFFECT_CHECK_1, offsetof(ButtonizeSettings, split)},
+    {IDC_EFFECT_CHECK_2, offsetof(ButtonizeSettings, invert)},
 };
 
 C_ButtonizeDlg::C_ButtonizeDlg(QWidget* parent) : C_EffectDlgBase(IDD_BUTTONIZE, EffectVariant::B, parent) {
