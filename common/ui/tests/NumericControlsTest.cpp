@@ -31,7 +31,9 @@ QRgb At(const QImage& image, int x, int y) {
 
 // A dialog of template controls: an edit, the spin-slider's template and another edit.
 struct TemplateDialog {
-    explicit TemplateDialog(QWidget* parent = nullptr) : dialog(new QWidget(parent)) {
+    explicit TemplateDialog(QWidget* parent = nullptr)
+        : owned(parent ? nullptr : std::make_unique<QWidget>()),
+          dialog(parent ? new QWidget(parent) : owned.get()) {
         dialog->resize(300, 120);
         auto* edit = new QLineEdit(dialog);
         SetDlgCtrlID(edit, kEditId);
@@ -43,6 +45,7 @@ struct TemplateDialog {
         SetDlgCtrlID(other, kOtherId);
         other->setGeometry(10, 60, 100, 22);
     }
+    std::unique_ptr<QWidget> owned;  // the dialog, when no parent owns it
     QWidget* dialog;
 };
 
@@ -253,7 +256,6 @@ TEST_F(SpinSlider, AttachingSharesTheBuddysPlace) {
     };
     for (const Case c : {Case{16, 16}, Case{120, 50}}) {
         TemplateDialog made;
-        std::unique_ptr<QWidget> owner(made.dialog);
         FindDlgItem(made.dialog, kSliderId)->resize(c.templateWidth, 22);
         auto* control = new C_SpinSliderCtrl;
         ASSERT_TRUE(control->SubclassDlgItem(kSliderId, made.dialog));
@@ -511,7 +513,6 @@ TEST_F(SpinSlider, PopupStateGoesToTheFrameAroundTheDialog) {
         }
         std::vector<int> got;
         TemplateDialog made(outer.get());
-        std::unique_ptr<QWidget> alone(outer ? nullptr : made.dialog);
         auto* control = new C_SpinSliderCtrl;
         ASSERT_TRUE(control->SubclassDlgItem(kSliderId, made.dialog));
         control->SetRange(0, 10);
