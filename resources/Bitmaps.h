@@ -21,11 +21,12 @@ constexpr UINT IDB_LAYER_ADJUSTMENT = 1031;
 constexpr UINT IDB_LAYER_VISIBLE = 1049;
 constexpr UINT IDB_LAYER_MASK = 1064;
 constexpr UINT IDB_LAYER_CURVES = 1222;
-// Buttons: the curve editing modes, open and save
+// Buttons: the curve editing modes, open and save, the colour dropper
 constexpr UINT IDB_POINTS_MODE = 1044;
 constexpr UINT IDB_FREEHAND_MODE = 1068;
 constexpr UINT IDB_OPEN = 1051;
 constexpr UINT IDB_SAVE = 1052;
+constexpr UINT IDB_DROPPER = 1047;
 // The status panes: layer or frame number, position, size and zoom
 constexpr UINT IDB_STATUS_LAYERS = 1070;
 constexpr UINT IDB_STATUS_POSITION = 1072;

@@ -18,6 +18,7 @@
 #include "document/layers/LayerProps.h"
 #include "platform/gdi/DC.h"
 #include "platform/ui/Window.h"
+#include "resources/Bitmaps.h"
 
 namespace {
 
@@ -121,7 +122,7 @@ void C_CurvesAdjustment::OnInitialUpdate() {
     if (m_bInitialised)
         return;
     m_bInitialised = true;
-    m_bitmaps[2] = LoadSysColorBitmap(IDB_LOAD);
+    m_bitmaps[2] = LoadSysColorBitmap(IDB_OPEN);
     m_bitmaps[3] = LoadSysColorBitmap(IDB_SAVE);
     SetIcon(m_pLoad, m_bitmaps[2]);
     SetIcon(m_pSave, m_bitmaps[3]);

@@ -22,10 +22,6 @@ class QRadioButton;
 class C_CurvesAdjustment : public C_LayerAdjView {
 public:
     static constexpr UINT IDD = IDD_CURVES_ADJUSTMENT;
-    static constexpr UINT IDB_POINTS_MODE = 1044;
-    static constexpr UINT IDB_FREEHAND_MODE = 1068;
-    static constexpr UINT IDB_LOAD = 1051;
-    static constexpr UINT IDB_SAVE = 1052;
     // Channel buttons: all, red, green, blue.
     static constexpr int kChannelIds[4] = {IDC_CURVES_ADJ_CHANNEL_ALL, IDC_CURVES_ADJ_CHANNEL_RED,
                                            IDC_CURVES_ADJ_CHANNEL_GREEN, IDC_CURVES_ADJ_CHANNEL_BLUE};

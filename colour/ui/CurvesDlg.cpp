@@ -25,13 +25,12 @@
 #include "platform/ui/OwnerDrawButton.h"
 #include "platform/ui/WaitCursor.h"
 #include "platform/ui/Window.h"
+#include "resources/Bitmaps.h"
 #include "resources/Resource.h"
 
 namespace {
 
 constexpr const char* kKeyMode = "CurvesCurves";
-constexpr UINT IDB_FREEHAND = 1068;
-constexpr UINT IDB_POINT_MODE = 1044;
 
 // Layout in pixels.
 constexpr int kMargin = 8;
@@ -189,7 +188,7 @@ bool C_CurvesDlg::OnInitDialog() {
     ComputeSourceHistogram();
     ResetCurvesAndLevels();
     if (!m_bitmaps[0]) {
-        const UINT ids[5] = {IDB_DROPPER, IDB_OPEN, IDB_SAVE, IDB_FREEHAND, IDB_POINT_MODE};
+        const UINT ids[5] = {IDB_DROPPER, IDB_OPEN, IDB_SAVE, IDB_FREEHAND_MODE, IDB_POINTS_MODE};
         for (int i = 0; i < 5; ++i)
             m_bitmaps[i] = LoadSysColorBitmap(ids[i]);
         SetIcon(GetDlgItem<QPushButton>(IDC_TONE_OPEN), m_bitmaps[1]);

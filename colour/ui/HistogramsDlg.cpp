@@ -27,6 +27,7 @@
 #include "platform/gdi/DC.h"
 #include "platform/ui/FrameMessages.h"
 #include "platform/ui/Window.h"
+#include "resources/Bitmaps.h"
 #include "resources/Resource.h"
 #include "resources/ids/SharedIds.h"
 

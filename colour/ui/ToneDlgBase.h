@@ -30,9 +30,6 @@ public:
     static constexpr int kChannelIds[4] = {IDC_TONE_CHANNEL_ALL, IDC_TONE_CHANNEL_RED, IDC_TONE_CHANNEL_GREEN,
                                            IDC_TONE_CHANNEL_BLUE};
     static constexpr int kDropperIds[3] = {IDC_DROPPER_LOW, IDC_DROPPER_MID, IDC_DROPPER_HIGH};
-    static constexpr UINT IDB_DROPPER = 1047;
-    static constexpr UINT IDB_OPEN = 1051;
-    static constexpr UINT IDB_SAVE = 1052;
 
     // The automatic adjustment's options under "Preferences".
     struct AutoOptions {

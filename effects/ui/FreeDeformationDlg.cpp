@@ -26,13 +26,14 @@
 #include "image/PixelBlend.h"
 #include "platform/gdi/DC.h"
 #include "platform/ui/MessageBox.h"
+#include "resources/Bitmaps.h"
 #include "resources/Resource.h"
 #include "resources/StringTable.h"
 
 namespace {
 
 constexpr int kCurveSize = 260;
-constexpr UINT kBitmapIds[4] = {1051, 1052, 1068, 1044};
+constexpr UINT kBitmapIds[4] = {IDB_OPEN, IDB_SAVE, IDB_FREEHAND_MODE, IDB_POINTS_MODE};
 enum { kOpenBitmap, kSaveBitmap, kFreehandBitmap, kPointsBitmap };
 
 // The combo's items in preset order.

@@ -97,9 +97,10 @@ std::vector<IdDef> ReadIdHeader(const fs::path& header, std::map<std::string, lo
 }
 
 std::vector<fs::path> IdHeaders() {
-    std::vector<fs::path> headers = {
-        kSourceRoot / "resources/Resource.h", kSourceRoot / "resources/Cursors.h",
-        kSourceRoot / "resources/HelpContexts.h", kSourceRoot / "resources/help/Map.h"};
+    std::vector<fs::path> headers = {kSourceRoot / "resources/Resource.h",
+                                     kSourceRoot / "resources/Cursors.h", kSourceRoot / "resources/Bitmaps.h",
+                                     kSourceRoot / "resources/HelpContexts.h",
+                                     kSourceRoot / "resources/help/Map.h"};
     const fs::path ids = kSourceRoot / "resources/ids";
     if (fs::is_directory(ids)) {
         std::vector<fs::path> more;
