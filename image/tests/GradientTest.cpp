@@ -246,13 +246,13 @@ TEST_F(GradientTest, SetupGeometry) {
         GradientShapeFunction expected;
     };
     const Slot gradientSlots[] = {{9, true, nullptr},
-                          {9, false, nullptr},
-                          {0, false, nullptr},
-                          {10, true, GradientShapeLinearMirrored},
-                          {8, false, GradientShapeRadial},
-                          {4, false, GradientShapeRectangle},
-                          {6, false, GradientShapeCross},
-                          {7, false, GradientShapeOval}};
+                                  {9, false, nullptr},
+                                  {0, false, nullptr},
+                                  {10, true, GradientShapeLinearMirrored},
+                                  {8, false, GradientShapeRadial},
+                                  {4, false, GradientShapeRectangle},
+                                  {6, false, GradientShapeCross},
+                                  {7, false, GradientShapeOval}};
     for (const Slot& s : gradientSlots) {
         style.kind = s.kind;
         state.Setup(style, CRect(0, 0, 10, 10), &image, s.fallback);
