@@ -23,6 +23,7 @@
 #include "common/Settings.h"
 #include "common/ui/NumericEdit.h"
 #include "common/ui/SpinSliderCtrl.h"
+#include "effects/ui/tests/BoundEdits.h"
 #include "image/Image.h"
 #include "platform/testing/QtApp.h"
 #include "platform/testing/TestEnv.h"
@@ -170,13 +171,7 @@ TEST_F(OperateImagesDlgTest, AnEditWithoutANumberKeepsTheDialogOpenAndStoresNoth
 TEST_F(OperateImagesDlgTest, EditsFollowTheGroupAndAStoredTextRoundTrips) {
     WriteSettingString(IDS_SEC_DRAW_OPTIONS, IDS_KEY_IMAGEOPERATION, "3,-10,4,0,2,60,30,");
     docs.docs = {{"A.kzr", &a}};
-    struct Bound {
-        int edit;
-        int spin;
-        std::size_t offset;
-        const char* shown;
-    };
-    const Bound bound[] = {
+    const std::initializer_list<bindingtest::BoundEdit> bound = {
         {1490, 1491, offsetof(ImageOperationOptions, divisor), "4"},
         {1486, 1487, offsetof(ImageOperationOptions, bias), "-10"},
         {1476, 1478, offsetof(ImageOperationOptions, opacity), "60"},
@@ -184,18 +179,7 @@ TEST_F(OperateImagesDlgTest, EditsFollowTheGroupAndAStoredTextRoundTrips) {
     };
     const option_fields::Group& group = OptionGroupOf<ImageOperationOptions>();
     const int result = Run(nullptr, [&](CDialog& d) {
-        for (const Bound& b : bound) {
-            const option_fields::Field* field = group.Find(b.offset);
-            ASSERT_NE(field, nullptr);
-            auto* edit = d.GetDlgItem<C_IntEdit>(b.edit);
-            EXPECT_EQ(edit->GetMinimum(), static_cast<int>(field->lo)) << b.edit;
-            EXPECT_EQ(edit->GetMaximum(), static_cast<int>(field->hi)) << b.edit;
-            int lo = 0, hi = 0;
-            d.GetDlgItem<C_SpinSliderCtrl>(b.spin)->GetRange(lo, hi);
-            EXPECT_EQ(lo, static_cast<int>(field->lo)) << b.spin;
-            EXPECT_EQ(hi, static_cast<int>(field->hi)) << b.spin;
-            EXPECT_EQ(Text(d, b.edit), b.shown);
-        }
+        bindingtest::ExpectBoundEdits(d, group, bound);
         EXPECT_TRUE(Checked(d, 1493));  // Multiply
         EXPECT_TRUE(Checked(d, 1497));  // wrap around
         EXPECT_EQ(d.GetDlgItem<QComboBox>(1125)->currentIndex(), 2);

@@ -33,6 +33,7 @@
 #include "effects/ui/WarpDlg.h"
 #include "effects/ui/WaveDlg.h"
 #include "effects/ui/WeaveDlg.h"
+#include "effects/ui/tests/BoundEdits.h"
 #include "effects/ui/tests/EffectWorld.h"
 #include "image/BlendTables.h"
 #include "image/Gradient.h"
@@ -278,31 +279,14 @@ TEST_F(PreviewFamilyTest, ButtonizeEditsFollowTheGroupAndAStoredTextRoundTrips) 
     C_ButtonizeDlg dlg;
     dlg.SetRecord(&record);
     w.Give(dlg);
-    struct Bound {
-        int edit;
-        int spin;
-        std::size_t offset;
-        const char* shown;
-    };
-    const Bound bound[] = {
+    const std::initializer_list<bindingtest::BoundEdit> bound = {
         {1264, 1722, offsetof(ButtonizeSettings, edgeWidth), "50"},
         {1265, 1723, offsetof(ButtonizeSettings, edgeHeight), "7"},
         {1266, 1724, offsetof(ButtonizeSettings, repeats), "1"},
     };
     const option_fields::Group& group = OptionGroupOf<ButtonizeSettings>();
     const int result = dialogtest::Run(dlg, [&](CDialog& d) {
-        for (const Bound& b : bound) {
-            const option_fields::Field* field = group.Find(b.offset);
-            ASSERT_NE(field, nullptr);
-            auto* edit = d.GetDlgItem<C_IntEdit>(b.edit);
-            EXPECT_EQ(edit->GetMinimum(), static_cast<int>(field->lo)) << b.edit;
-            EXPECT_EQ(edit->GetMaximum(), static_cast<int>(field->hi)) << b.edit;
-            int lo = 0, hi = 0;
-            d.GetDlgItem<C_SpinSliderCtrl>(b.spin)->GetRange(lo, hi);
-            EXPECT_EQ(lo, static_cast<int>(field->lo)) << b.spin;
-            EXPECT_EQ(hi, static_cast<int>(field->hi)) << b.spin;
-            EXPECT_EQ(Text(d, b.edit), b.shown);
-        }
+        bindingtest::ExpectBoundEdits(d, group, bound);
         EXPECT_FALSE(d.GetDlgItem<QCheckBox>(1784)->isChecked());
         EXPECT_FALSE(d.GetDlgItem<QCheckBox>(1178)->isChecked());
         EXPECT_TRUE(d.GetDlgItem<QCheckBox>(1179)->isChecked());
