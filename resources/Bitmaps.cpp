@@ -147,10 +147,10 @@ struct BitmapRow {
 // Ids are the buttons' own ids where the bar's button has one; the others are the pictures the
 // frame hands to the bar for the buttons that share ids with other resources.
 constexpr BitmapRow kBitmaps[] = {
-    {502,
+    {IDB_TRANSFORM_APPLY,
      true,  // apply the transform
      [](QPainter& p) { Check(p, QColor(0, 128, 0)); }},
-    {514,
+    {IDB_BUILD_INK,
      true,  // build ink: dabs that grow darker where they overlap
      [](QPainter& p) {
          p.setPen(Qt::NoPen);
@@ -163,35 +163,35 @@ constexpr BitmapRow kBitmaps[] = {
          p.setBrush(QColor(0, 0, 0));
          p.drawEllipse(QRectF(9, 5, 6, 7));
      }},
-    {559,
+    {IDB_SHAPE_CIRCLE,
      true,  // drawn circle
      [](QPainter& p) {
          p.setPen(QPen(QColor(kInk), 1));
          p.setBrush(QColor(0, 0, 128));
          p.drawEllipse(QRectF(2, 2, 11, 11));
      }},
-    {560,
+    {IDB_SHAPE_OVAL,
      true,  // drawn oval
      [](QPainter& p) {
          p.setPen(QPen(QColor(kInk), 1));
          p.setBrush(QColor(0, 0, 128));
          p.drawEllipse(QRectF(1, 4, 13, 8));
      }},
-    {561,
+    {IDB_SHAPE_RECTANGLE,
      true,  // drawn rectangle
      [](QPainter& p) {
          p.setPen(QPen(QColor(kInk), 1));
          p.setBrush(QColor(0, 0, 128));
          p.drawRect(1, 4, 13, 8);
      }},
-    {564,
+    {IDB_SHAPE_SQUARE,
      true,  // drawn square
      [](QPainter& p) {
          p.setPen(QPen(QColor(kInk), 1));
          p.setBrush(QColor(0, 0, 128));
          p.drawRect(2, 2, 11, 11);
      }},
-    {593,
+    {IDB_SHAPE_EDITOR,
      true,  // the custom shape editor: a star with a pencil
      [](QPainter& p) {
          p.setPen(QPen(QColor(kInk), 1));
@@ -200,7 +200,7 @@ constexpr BitmapRow kBitmaps[] = {
          p.setBrush(QColor(kLight));
          p.drawPolygon(QPolygonF({QPointF(9, 14), QPointF(14, 9), QPointF(15, 10), QPointF(10, 15)}));
      }},
-    {631,
+    {IDB_MATCH_MERGED,
      true,  // merged matching: two layers seen as one
      [](QPainter& p) {
          p.setPen(QPen(QColor(kInk), 1));
@@ -211,7 +211,7 @@ constexpr BitmapRow kBitmaps[] = {
          p.setPen(QPen(QColor(kInk), 1, Qt::DotLine));
          p.drawLine(5, 5, 10, 10);
      }},
-    {634,
+    {IDB_PATH_FILL,
      true,  // fill path
      [](QPainter& p) {
          QPainterPath shape;
@@ -222,7 +222,7 @@ constexpr BitmapRow kBitmaps[] = {
          p.setBrush(QColor(0, 128, 0));
          p.drawPath(shape);
      }},
-    {635,
+    {IDB_PATH_TO_SELECTION,
      true,  // path to selection
      [](QPainter& p) {
          QPainterPath shape;
@@ -231,7 +231,7 @@ constexpr BitmapRow kBitmaps[] = {
          shape.closeSubpath();
          Dashed(p, shape);
      }},
-    {636,
+    {IDB_FILL_UNRESTRICTED,
      true,  // unrestricted fill: paint pouring past the borders
      [](QPainter& p) {
          p.fillRect(0, 12, 16, 4, QColor(0, 0, 255));
@@ -241,10 +241,10 @@ constexpr BitmapRow kBitmaps[] = {
          p.setBrush(QColor(0, 0, 255));
          p.drawPolygon(QPolygon({QPoint(6, 1), QPoint(2, 4), QPoint(1, 12), QPoint(4, 6)}));
      }},
-    {767,
+    {IDB_PATH_STROKE,
      true,  // stroke path
      [](QPainter& p) { PathCurve(p, QColor(255, 0, 0), 2); }},
-    {825,
+    {IDB_PATH_PAINT,
      true,  // paint path with the brush
      [](QPainter& p) {
          PathCurve(p, QColor(0, 0, 255), 2);
@@ -252,13 +252,13 @@ constexpr BitmapRow kBitmaps[] = {
          p.setBrush(QColor(kInk));
          p.drawPolygon(QPolygonF({QPointF(9, 14), QPointF(12, 11), QPointF(13, 12), QPointF(10, 15)}));
      }},
-    {841,
+    {IDB_PEN_ADD,
      true,  // add pen
      [](QPainter& p) {
          Nib(p, 1, 1);
          Pixels(p, 10, 10, {"..#..", "..#..", "#####", "..#..", "..#.."});
      }},
-    {842,
+    {IDB_PEN_CONVERT_ANGLE,
      true,  // angle conversion: a corner anchor with its handles
      [](QPainter& p) {
          Ink(p);
@@ -268,7 +268,7 @@ constexpr BitmapRow kBitmaps[] = {
          p.fillRect(2, 3, 2, 2, QColor(kLight));
          p.fillRect(13, 3, 2, 2, QColor(kLight));
      }},
-    {843,
+    {IDB_PEN_FREEHAND,
      true,  // free-hand pen
      [](QPainter& p) {
          Nib(p, 1, 1);
@@ -279,7 +279,7 @@ constexpr BitmapRow kBitmaps[] = {
          wave.cubicTo(12, 9, 14, 12, 15, 11);
          p.drawPath(wave);
      }},
-    {844,
+    {IDB_PATH_FROM_SELECTION,
      true,  // path from selection
      [](QPainter& p) {
          QPainterPath box;
@@ -293,7 +293,7 @@ constexpr BitmapRow kBitmaps[] = {
          curve.cubicTo(10, 4, 14, 10, 15, 8);
          p.drawPath(curve);
      }},
-    {846,
+    {IDB_PEN_MAGNETIC,
      true,  // magnetic pen
      [](QPainter& p) {
          Nib(p, 1, 1);
@@ -309,16 +309,16 @@ constexpr BitmapRow kBitmaps[] = {
          p.fillRect(10, 9, 1, 1, QColor(255, 0, 0));
          p.fillRect(14, 9, 1, 1, QColor(255, 0, 0));
      }},
-    {847,
+    {IDB_PATH_OPTIONS,
      true,  // path options
      [](QPainter& p) {
          PathCurve(p);
          Pixels(p, 3, 14, {"#.#.#"});
      }},
-    {848,
+    {IDB_PEN_NORMAL,
      true,  // normal pen
      [](QPainter& p) { Nib(p, 2, 2); }},
-    {850,
+    {IDB_PEN_RUBBER_BAND,
      true,  // rubber band: the segment follows the pointer
      [](QPainter& p) {
          Ink(p);
@@ -333,7 +333,7 @@ constexpr BitmapRow kBitmaps[] = {
          p.drawLine(8, 6, 14, 2);
          p.drawLine(14, 2, 14, 5);
      }},
-    {852,
+    {IDB_PEN_SELECT,
      true,  // select and move anchors: a white arrow
      [](QPainter& p) {
          Pixels(p, 3, 1,
@@ -353,44 +353,44 @@ constexpr BitmapRow kBitmaps[] = {
                     "....##..",
                 });
      }},
-    {853,
+    {IDB_PEN_SUBTRACT,
      true,  // subtract pen
      [](QPainter& p) {
          Nib(p, 1, 1);
          Pixels(p, 10, 12, {"#####"});
      }},
-    {874,
+    {IDB_REDO_ALL,
      true,  // redo all
      [](QPainter& p) { AllTheWay(p, true); }},
-    {885,
+    {IDB_SELECTION_SQUARE,
      true,  // square selection
      [](QPainter& p) {
          QPainterPath box;
          box.addRect(QRectF(2.5, 2.5, 10, 10));
          Dashed(p, box);
      }},
-    {911,
+    {IDB_SELECTION_CIRCLE,
      true,  // circle selection
      [](QPainter& p) {
          QPainterPath circle;
          circle.addEllipse(QRectF(2.5, 2.5, 10, 10));
          Dashed(p, circle);
      }},
-    {914,
+    {IDB_SELECTION_RECTANGLE,
      true,  // rectangle selection
      [](QPainter& p) {
          QPainterPath box;
          box.addRect(QRectF(1.5, 4.5, 12, 7));
          Dashed(p, box);
      }},
-    {916,
+    {IDB_SELECTION_OVAL,
      true,  // oval selection
      [](QPainter& p) {
          QPainterPath oval;
          oval.addEllipse(QRectF(1.5, 4.5, 12, 7));
          Dashed(p, oval);
      }},
-    {940,
+    {IDB_PRESSURE_COLOR,
      true,  // tablet pressure sets the colour
      [](QPainter& p) {
          Stylus(p);
@@ -398,7 +398,7 @@ constexpr BitmapRow kBitmaps[] = {
          p.fillRect(10, 6, 5, 4, QColor(0, 192, 0));
          p.fillRect(10, 10, 5, 4, QColor(0, 0, 255));
      }},
-    {941,
+    {IDB_PRESSURE_OPACITY,
      true,  // tablet pressure sets the opacity
      [](QPainter& p) {
          Stylus(p);
@@ -406,7 +406,7 @@ constexpr BitmapRow kBitmaps[] = {
          p.fillRect(10, 6, 5, 4, QColor(128, 128, 128));
          p.fillRect(10, 10, 5, 4, QColor(0, 0, 0));
      }},
-    {942,
+    {IDB_PRESSURE_SIZE,
      true,  // tablet pressure sets the size
      [](QPainter& p) {
          Stylus(p);
@@ -416,7 +416,7 @@ constexpr BitmapRow kBitmaps[] = {
          p.drawEllipse(QRectF(10, 6, 4, 4));
          p.drawEllipse(QRectF(9, 10, 6, 6));
      }},
-    {943,
+    {IDB_TEXT_BOLD,
      true,  // bold
      [](QPainter& p) {
          Pixels(p, 4, 3,
@@ -431,14 +431,14 @@ constexpr BitmapRow kBitmaps[] = {
                     "######.",
                 });
      }},
-    {944,
+    {IDB_TEXT_CENTER,
      true,  // centred lines
      [](QPainter& p) {
          Pixels(p, 2, 3,
                 {"############", "", "..########..", "", "############", "", "...######...", "",
                  "############"});
      }},
-    {945,
+    {IDB_TEXT_ITALIC,
      true,  // italic
      [](QPainter& p) {
          Pixels(p, 4, 3,
@@ -454,20 +454,20 @@ constexpr BitmapRow kBitmaps[] = {
                     "####...",
                 });
      }},
-    {946,
+    {IDB_TEXT_LEFT,
      true,  // lines on the left
      [](QPainter& p) {
          Pixels(p, 2, 3,
                 {"############", "", "########", "", "############", "", "######", "", "############"});
      }},
-    {947,
+    {IDB_TEXT_RIGHT,
      true,  // lines on the right
      [](QPainter& p) {
          Pixels(p, 2, 3,
                 {"############", "", "....########", "", "############", "", "......######", "",
                  "############"});
      }},
-    {948,
+    {IDB_TEXT_STRIKE_OUT,
      true,  // strike-out
      [](QPainter& p) {
          Pixels(p, 4, 3,
@@ -483,7 +483,7 @@ constexpr BitmapRow kBitmaps[] = {
                 });
          Pixels(p, 2, 8, {"###########"});
      }},
-    {949,
+    {IDB_TEXT_UNDERLINE,
      true,  // underline
      [](QPainter& p) {
          Pixels(p, 4, 2,
@@ -501,10 +501,10 @@ constexpr BitmapRow kBitmaps[] = {
                     "#######",
                 });
      }},
-    {960,
+    {IDB_UNDO_ALL,
      true,  // undo all
      [](QPainter& p) { AllTheWay(p, false); }},
-    {964,
+    {IDB_MATCH_DYNAMIC,
      true,  // dynamic matching: the colour to match follows the pointer
      [](QPainter& p) {
          p.setPen(QPen(QColor(kInk), 1));
@@ -516,14 +516,14 @@ constexpr BitmapRow kBitmaps[] = {
          p.drawArc(QRectF(4, 4, 8, 8), 0, 90 * 16);
          p.drawLine(12, 8, 10, 6);
      }},
-    {1025,
+    {IDB_WET_EDGES,
      true,  // wet edges: a dab darker at its rim
      [](QPainter& p) {
          p.setPen(QPen(QColor(0, 0, 128), 2));
          p.setBrush(QColor(128, 128, 255));
          p.drawEllipse(QRectF(2, 2, 11, 11));
      }},
-    {1030,
+    {IDB_LAYER_NORMAL,
      true,  // layer list: an image layer, a picture on a sheet (16 x 15)
      [](QPainter& p) {
          p.setPen(QPen(QColor(kInk), 1));
@@ -535,7 +535,7 @@ constexpr BitmapRow kBitmaps[] = {
          p.setBrush(QColor(255, 200, 0));
          p.drawEllipse(QRect(9, 3, 3, 3));
      }},
-    {1031,
+    {IDB_LAYER_ADJUSTMENT,
      true,  // layer list: an adjustment layer, a half-black, half-white disc (16 x 15)
      [](QPainter& p) {
          p.setPen(QPen(QColor(kInk), 1));
@@ -544,7 +544,7 @@ constexpr BitmapRow kBitmaps[] = {
          p.setBrush(QColor(kInk));
          p.drawPie(QRect(2, 1, 12, 12), 90 * 16, 180 * 16);
      }},
-    {1038,
+    {IDB_ERASER,
      true,  // eraser
      [](QPainter& p) {
          p.setPen(QPen(QColor(kInk), 1));
@@ -553,7 +553,7 @@ constexpr BitmapRow kBitmaps[] = {
          p.setBrush(QColor(kLight));
          p.drawPolygon(QPolygonF({QPointF(1, 10), QPointF(4, 7), QPointF(10, 10), QPointF(7, 13)}));
      }},
-    {1041,
+    {IDB_CLONE_ALIGNED,
      true,  // clone aligned: source and target move together
      [](QPainter& p) {
          Ink(p);
@@ -566,7 +566,7 @@ constexpr BitmapRow kBitmaps[] = {
          p.setPen(link);
          p.drawLine(5, 5, 10, 10);
      }},
-    {1042,
+    {IDB_CLONE_STATIONARY,
      true,  // clone stationary: the source stays pinned
      [](QPainter& p) {
          Ink(p);
@@ -576,7 +576,7 @@ constexpr BitmapRow kBitmaps[] = {
          p.drawEllipse(QRectF(8, 2, 5, 5));
          p.drawLine(10, 7, 10, 14);
      }},
-    {1043,
+    {IDB_BRUSH_PALETTE,
      true,  // brush palette: brush tips of several sizes
      [](QPainter& p) {
          p.setPen(Qt::NoPen);
@@ -587,7 +587,7 @@ constexpr BitmapRow kBitmaps[] = {
          p.drawEllipse(QRectF(0, 7, 6, 6));
          p.drawEllipse(QRectF(7, 7, 8, 8));
      }},
-    {1044,
+    {IDB_POINTS_MODE,
      true,  // curve points mode: a curve through three point handles
      [](QPainter& p) {
          Ink(p);
@@ -599,14 +599,14 @@ constexpr BitmapRow kBitmaps[] = {
          for (const QPoint& at : {QPoint(1, 14), QPoint(5, 8), QPoint(10, 6), QPoint(14, 1)})
              p.drawRect(at.x() - 1, at.y() - 1, 3, 3);
      }},
-    {1045,
+    {IDB_TRANSFORM_CANCEL,
      true,  // cancel the transform
      [](QPainter& p) {
          p.setPen(QPen(QColor(192, 0, 0), 2));
          p.drawLine(3, 3, 12, 12);
          p.drawLine(12, 3, 3, 12);
      }},
-    {1047,
+    {IDB_DROPPER,
      true,  // dropper: a pipette, tip at the bottom left
      [](QPainter& p) {
          p.setPen(QPen(QColor(kInk), 1));
@@ -617,7 +617,7 @@ constexpr BitmapRow kBitmaps[] = {
          p.drawLine(8, 3, 12, 7);
          p.fillRect(1, 14, 2, 2, QColor(kInk));
      }},
-    {1048,
+    {IDB_COLOR_REPLACER,
      true,  // colour replacer: one colour becomes another
      [](QPainter& p) {
          p.setPen(QPen(QColor(kInk), 1));
@@ -629,7 +629,7 @@ constexpr BitmapRow kBitmaps[] = {
          p.drawLine(6, 7, 9, 7);
          p.drawLine(8, 6, 8, 8);
      }},
-    {1049,
+    {IDB_LAYER_VISIBLE,
      true,  // layer list: visibility, an eye (16 x 15)
      [](QPainter& p) {
          p.setRenderHint(QPainter::Antialiasing);
@@ -645,7 +645,7 @@ constexpr BitmapRow kBitmaps[] = {
          p.setBrush(QColor(kInk));
          p.drawEllipse(QPointF(8, 7.5), 1.2, 1.2);
      }},
-    {1050,
+    {IDB_STATUS_FILE,
      false,  // status pane: the file under the pointer
      [](QPainter& p) {
          p.setPen(QPen(QColor(kInk), 1));
@@ -653,7 +653,7 @@ constexpr BitmapRow kBitmaps[] = {
          p.drawPolygon(QPolygon(
              {QPoint(1, 4), QPoint(5, 4), QPoint(6, 2), QPoint(14, 2), QPoint(14, 13), QPoint(1, 13)}));
      }},
-    {1051,
+    {IDB_OPEN,
      true,  // open: a folder
      [](QPainter& p) {
          p.setPen(QPen(QColor(kInk), 1));
@@ -662,7 +662,7 @@ constexpr BitmapRow kBitmaps[] = {
          p.setBrush(QColor(128, 128, 0));
          p.drawPolygon(QPolygon({QPoint(1, 13), QPoint(4, 7), QPoint(15, 7), QPoint(12, 13)}));
      }},
-    {1052,
+    {IDB_SAVE,
      true,  // save: a disk
      [](QPainter& p) {
          p.setPen(QPen(QColor(kInk), 1));
@@ -672,7 +672,7 @@ constexpr BitmapRow kBitmaps[] = {
          p.drawRect(4, 1, 7, 5);
          p.fillRect(4, 10, 7, 4, QColor(kShadow));
      }},
-    {1064,
+    {IDB_LAYER_MASK,
      true,  // layer list: the mask, a grey ramp under a black frame (16 x 15)
      [](QPainter& p) {
          for (int x = 2; x < 14; ++x) {
@@ -685,14 +685,14 @@ constexpr BitmapRow kBitmaps[] = {
          p.setBrush(QColor(kLight));
          p.drawEllipse(QRect(5, 4, 6, 6));
      }},
-    {1068,
+    {IDB_FREEHAND_MODE,
      true,  // curve freehand mode: a pencil over a wavy stroke
      [](QPainter& p) {
          Ink(p);
          p.drawPolyline(QPolygon({QPoint(1, 13), QPoint(3, 10), QPoint(5, 12), QPoint(7, 9), QPoint(9, 11)}));
          Stylus(p);
      }},
-    {1070,
+    {IDB_STATUS_LAYERS,
      false,  // status pane: the layer or frame number, a film strip
      [](QPainter& p) {
          p.fillRect(1, 2, 14, 12, QColor(kInk));
@@ -703,7 +703,7 @@ constexpr BitmapRow kBitmaps[] = {
          p.fillRect(3, 5, 4, 6, QColor(0, 128, 255));
          p.fillRect(9, 5, 4, 6, QColor(0, 128, 255));
      }},
-    {1071,
+    {IDB_STATUS_PAGE,
      false,  // status pane: page and record, a page of lines
      [](QPainter& p) {
          p.setPen(QPen(QColor(kInk), 1));
@@ -712,7 +712,7 @@ constexpr BitmapRow kBitmaps[] = {
          for (int y = 4; y < 14; y += 3)
              p.drawLine(5, y, 11, y);
      }},
-    {1072,
+    {IDB_STATUS_POSITION,
      false,  // status pane: the position under the pointer
      [](QPainter& p) {
          Ink(p);
@@ -721,7 +721,7 @@ constexpr BitmapRow kBitmaps[] = {
          p.setPen(QPen(QColor(255, 0, 0), 1));
          p.drawRect(5, 5, 4, 4);
      }},
-    {1073,
+    {IDB_STATUS_SIZE,
      false,  // status pane: the size, a box with its measures
      [](QPainter& p) {
          p.setPen(QPen(QColor(kInk), 1));
@@ -731,7 +731,7 @@ constexpr BitmapRow kBitmaps[] = {
          p.drawLine(4, 1, 14, 1);
          p.drawLine(1, 4, 1, 14);
      }},
-    {1074,
+    {IDB_STATUS_ZOOM,
      false,  // status pane: the zoom, a magnifier
      [](QPainter& p) {
          p.setPen(QPen(QColor(kInk), 2));
@@ -740,7 +740,7 @@ constexpr BitmapRow kBitmaps[] = {
          p.setBrush(QColor(kLight));
          p.drawEllipse(QRectF(1, 1, 10, 10));
      }},
-    {1222,
+    {IDB_LAYER_CURVES,
      true,  // layer list: blend curves, a curve over two channel marks (16 x 15)
      [](QPainter& p) {
          p.setPen(QPen(QColor(kShadow), 1));
@@ -758,7 +758,7 @@ constexpr BitmapRow kBitmaps[] = {
          p.setBrush(QColor(0, 0, 255));
          p.drawEllipse(QPointF(11, 3), 1.5, 1.5);
      }},
-    {1866,
+    {IDB_ANTI_ALIAS,
      true,  // anti-aliasing: a soft-edged curve
      [](QPainter& p) {
          p.setRenderHint(QPainter::Antialiasing);
@@ -766,7 +766,7 @@ constexpr BitmapRow kBitmaps[] = {
          p.drawArc(QRectF(2, 2, 22, 22), 90 * 16, 90 * 16);
          p.drawLine(QPointF(3, 15), QPointF(14, 4));
      }},
-    {2509,
+    {IDB_PATH_FILL_SUBPATHS,
      true,  // fill sub-paths
      [](QPainter& p) {
          p.setPen(QPen(QColor(kInk), 1));
@@ -774,10 +774,10 @@ constexpr BitmapRow kBitmaps[] = {
          p.drawEllipse(QRectF(1, 1, 7, 7));
          p.drawRect(8, 8, 6, 6);
      }},
-    {2521,
+    {IDB_SELECTION_CUSTOM,
      true,  // custom shape selection
      [](QPainter& p) { Dashed(p, StarPath(QPointF(7.5, 8), 7, 3)); }},
-    {2574,
+    {IDB_SHAPE_CUSTOM,
      true,  // custom drawn shape
      [](QPainter& p) {
          p.setPen(QPen(QColor(kInk), 1));

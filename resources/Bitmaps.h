@@ -27,11 +27,72 @@ constexpr UINT IDB_FREEHAND_MODE = 1068;
 constexpr UINT IDB_OPEN = 1051;
 constexpr UINT IDB_SAVE = 1052;
 constexpr UINT IDB_DROPPER = 1047;
-// The status panes: layer or frame number, position, size and zoom
+// The status panes: the file under the pointer, layer or frame number, page and record,
+// position, size and zoom
+constexpr UINT IDB_STATUS_FILE = 1050;
 constexpr UINT IDB_STATUS_LAYERS = 1070;
+constexpr UINT IDB_STATUS_PAGE = 1071;
 constexpr UINT IDB_STATUS_POSITION = 1072;
 constexpr UINT IDB_STATUS_SIZE = 1073;
 constexpr UINT IDB_STATUS_ZOOM = 1074;
+// The options bar's pictures: the free transform's apply and cancel, undo and redo all
+constexpr UINT IDB_TRANSFORM_APPLY = 502;
+constexpr UINT IDB_TRANSFORM_CANCEL = 1045;
+constexpr UINT IDB_UNDO_ALL = 960;
+constexpr UINT IDB_REDO_ALL = 874;
+// ... the drawn shapes and the selection shapes
+constexpr UINT IDB_SHAPE_CIRCLE = 559;
+constexpr UINT IDB_SHAPE_OVAL = 560;
+constexpr UINT IDB_SHAPE_RECTANGLE = 561;
+constexpr UINT IDB_SHAPE_SQUARE = 564;
+constexpr UINT IDB_SHAPE_EDITOR = 593;  // the custom shape editor
+constexpr UINT IDB_SHAPE_CUSTOM = 2574;
+constexpr UINT IDB_SELECTION_SQUARE = 885;
+constexpr UINT IDB_SELECTION_CIRCLE = 911;
+constexpr UINT IDB_SELECTION_RECTANGLE = 914;
+constexpr UINT IDB_SELECTION_OVAL = 916;
+constexpr UINT IDB_SELECTION_CUSTOM = 2521;
+// ... the paths: the pens, and what a path does
+constexpr UINT IDB_PEN_ADD = 841;
+constexpr UINT IDB_PEN_CONVERT_ANGLE = 842;
+constexpr UINT IDB_PEN_FREEHAND = 843;
+constexpr UINT IDB_PEN_MAGNETIC = 846;
+constexpr UINT IDB_PEN_NORMAL = 848;
+constexpr UINT IDB_PEN_RUBBER_BAND = 850;
+constexpr UINT IDB_PEN_SELECT = 852;
+constexpr UINT IDB_PEN_SUBTRACT = 853;
+constexpr UINT IDB_PATH_FILL = 634;
+constexpr UINT IDB_PATH_TO_SELECTION = 635;
+constexpr UINT IDB_PATH_STROKE = 767;
+constexpr UINT IDB_PATH_PAINT = 825;
+constexpr UINT IDB_PATH_FROM_SELECTION = 844;
+constexpr UINT IDB_PATH_OPTIONS = 847;
+constexpr UINT IDB_PATH_FILL_SUBPATHS = 2509;
+// ... the text styles and alignments
+constexpr UINT IDB_TEXT_BOLD = 943;
+constexpr UINT IDB_TEXT_CENTER = 944;
+constexpr UINT IDB_TEXT_ITALIC = 945;
+constexpr UINT IDB_TEXT_LEFT = 946;
+constexpr UINT IDB_TEXT_RIGHT = 947;
+constexpr UINT IDB_TEXT_STRIKE_OUT = 948;
+constexpr UINT IDB_TEXT_UNDERLINE = 949;
+// ... the brushes: tablet pressure, build ink, wet edges, anti-aliasing, the clone brush's
+// source, the eraser, the colour replacer and the brush palette
+constexpr UINT IDB_PRESSURE_COLOR = 940;
+constexpr UINT IDB_PRESSURE_OPACITY = 941;
+constexpr UINT IDB_PRESSURE_SIZE = 942;
+constexpr UINT IDB_BUILD_INK = 514;
+constexpr UINT IDB_WET_EDGES = 1025;
+constexpr UINT IDB_ANTI_ALIAS = 1866;
+constexpr UINT IDB_CLONE_ALIGNED = 1041;
+constexpr UINT IDB_CLONE_STATIONARY = 1042;
+constexpr UINT IDB_ERASER = 1038;
+constexpr UINT IDB_COLOR_REPLACER = 1048;
+constexpr UINT IDB_BRUSH_PALETTE = 1043;
+// ... the fills' colour matching and reach
+constexpr UINT IDB_MATCH_MERGED = 631;
+constexpr UINT IDB_MATCH_DYNAMIC = 964;
+constexpr UINT IDB_FILL_UNRESTRICTED = 636;
 
 // True for the pictures drawn on button-face grey (0xC0C0C0), which loading
 // with the system colours replaces; the status-pane icons keep their colours.

@@ -708,8 +708,8 @@ public:
     // Color > Palette Transparency (ImageViewPalette.cpp).
     void OnPaletteTransparency();
     // The ends, called by the session's dialog as it closes. The kind is the
-    // dialog's template: 1945 Adjustments, 1946 Filters, 1976 User
-    // Adjustments, 1977 User Filters, 1972 palette transparency.
+    // dialog's id: IDD_ADJUSTMENTS_PALETTE, IDD_ADJUST_PALETTE (Filters),
+    // IDD_USER_ADJUSTMENTS, IDD_USER_FILTERS, IDD_PALETTE_TRANSPARENCY.
     void EndAdjustmentPreview(int kind, BOOL apply) override;
     // C_PaletteTransparencyView: the layered image of the transparency session.
     C_LayeredImage* GetSessionLayeredImage() override { return GetLayeredImage(); }

@@ -47,6 +47,9 @@
 #include "platform/ui/WaitCursor.h"
 #include "resources/Resource.h"
 #include "resources/ToolIds.h"
+#include "resources/ids/ColourControls.h"
+#include "resources/ids/EffectsControls.h"
+#include "resources/ids/EffectsIds.h"
 #include "resources/ids/SharedIds.h"
 #include "resources/ids/ViewIds.h"
 #include "view/ImageDoc.h"
@@ -57,41 +60,34 @@ namespace {
 
 constexpr int kLayerFlagMaskApplies = 4;
 
-// The session dialogs' templates that end through EndAdjustmentPreview.
-constexpr int kKindAdjustments = 1945;
-constexpr int kKindFilters = 1946;
-constexpr int kKindUserAdjustments = 1976;
-constexpr int kKindUserFilters = 1977;
-constexpr int kKindPaletteTransparency = 1972;
-
 // Motion Blur repaints the whole layer and passes the context's mask-applies flag.
 constexpr unsigned kMotionBlurRun = CKZRView::kEffectRepaintLayer | CKZRView::kEffectOwnMaskChoice;
 
 // The modal effects: command, undo label, what the runner adds.
 constexpr CKZRView::ModalEffectRow kModalEffects[] = {
-    {33311, 2138, 0},                               // Mosaic Glass
-    {33310, 2135, 0},                               // Mosaic Antique
-    {33313, 2381, 0},                               // Edge Glow
-    {33314, 2174, 0},                               // Edge Fill
-    {33312, 2167, 0},                               // Sketch
-    {33309, 2088, 0},                               // Weave
-    {33316, 2388, 0},                               // Twirl
-    {33308, 2083, 0},                               // Feedback
-    {33306, 2081, CKZRView::kEffectDropSelection},  // Rotating Mirrors
-    {33336, 2449, 0},                               // CurlyQs
-    {33344, 2484, 0},                               // Ripple
-    {33347, 2489, 0},                               // Whirl
-    {33343, 2485, 0},                               // Spiky Halo
-    {33345, 2486, 0},                               // Wave
-    {33348, 2490, 0},                               // Warp
-    {33349, 2491, CKZRView::kEffectNewDocument},    // Pattern - Symmetric
-    {33351, 2493, 0},                               // Blinds
-    {33503, 2560, 0},                               // Puzzle
-    {33352, 2494, 0},                               // Gradient Colorize
-    {693, 2264, kMotionBlurRun},                    // Motion Blur
-    {886, 2077, CKZRView::kEffectNeeds24Bit},       // Selection Colorize
-    {691, 2053, 0},                                 // Buttonize
-    {694, 2492, CKZRView::kEffectNewDocument},      // Pattern - Seamless
+    {ID_MOSAIC_GLASS, IDS_LABEL_MOSAIC_GLASS, 0},
+    {ID_MOSAIC_ANTIQUE, IDS_LABEL_MOSAIC_ANTIQUE, 0},
+    {ID_EDGE_GLOW, IDS_LABEL_EDGE_GLOW, 0},
+    {ID_EDGE_FILL, IDS_LABEL_EDGE_FILL, 0},
+    {ID_SKETCH, IDS_LABEL_SKETCH, 0},
+    {ID_WEAVE, IDS_LABEL_WEAVE, 0},
+    {ID_TWIRL, IDS_TWIRL_DEFORMATION, 0},
+    {ID_FEEDBACK, IDS_LABEL_FEEDBACK, 0},
+    {ID_ROTATING_MIRRORS, IDS_ROTATING_MIRRORS_DEFORMATION, CKZRView::kEffectDropSelection},
+    {ID_CURLYQS, IDS_KEY_CURLYQS, 0},
+    {ID_RIPPLE, IDS_KEY_RIPPLE, 0},
+    {ID_WHIRL, IDS_KEY_WHIRL, 0},
+    {ID_SPIKY_HALO, IDS_KEY_SPIKYHALO, 0},
+    {ID_WAVE, IDS_KEY_WAVE, 0},
+    {ID_WARP, IDS_KEY_WARP, 0},
+    {ID_SYMMETRIC_PATTERN, IDS_SYMMETRIC_PATTERN_EFFECT, CKZRView::kEffectNewDocument},
+    {ID_BLINDS, IDS_KEY_BLINDS, 0},
+    {ID_PUZZLE, IDS_KEY_PUZZLE, 0},
+    {ID_GRADIENT_COLORIZE, IDS_KEY_GRADIENTCOLORIZE, 0},
+    {ID_MOTION_BLUR, IDS_LABEL_MOTION_BLUR, kMotionBlurRun},
+    {ID_SELECTION_COLORIZE, IDS_LABEL_SELECTION_COLORIZE, CKZRView::kEffectNeeds24Bit},
+    {ID_BUTTONIZE, IDS_LABEL_BUTTONIZE, 0},
+    {ID_SEAMLESS_PATTERN, IDS_KEY_SEAMLESSPATTERN, CKZRView::kEffectNewDocument},
 };
 
 // Simple deformation types 0 and 2..16 and their labels.
@@ -120,27 +116,27 @@ std::unique_ptr<C_EffectDlgBase> MakeRippleWhirl() {
     return std::make_unique<C_RippleWhirlDlg>(Mode);
 }
 const EffectDialogFactory kEffectDialogs[] = {
-    {33313, &Make<C_EdgeGlowDlg>},
-    {33314, &Make<C_EdgeFillDlg>},
-    {33316, &Make<C_TwirlDlg>},
-    {33308, &Make<C_FeedbackDlg>},
-    {33336, &Make<C_CurlyQsDlg>},
-    {33351, &Make<C_BlindsDlg>},
-    {33352, &Make<C_GradientColorizeDlg>},
-    {33310, &Make<C_MosaicAntiqueDlg>},
-    {33311, &Make<C_MosaicGlassDlg>},
-    {693, &Make<C_MotionBlurDlg>},
-    {33312, &Make<C_SketchDlg>},
-    {33309, &Make<C_WeaveDlg>},
-    {33344, &MakeRippleWhirl<0>},
-    {33347, &MakeRippleWhirl<1>},
-    {33343, &Make<C_SpikyHaloDlg>},
-    {33348, &Make<C_WarpDlg>},
-    {33345, &Make<C_WaveDlg>},
-    {33306, &Make<C_RotatingMirrorsDlg>},
-    {33503, &Make<C_PuzzleDlg>},
-    {694, &Make<C_SeamlessPatternDlg>},
-    {33349, &Make<C_SymmetricPatternDlg>},
+    {ID_EDGE_GLOW, &Make<C_EdgeGlowDlg>},
+    {ID_EDGE_FILL, &Make<C_EdgeFillDlg>},
+    {ID_TWIRL, &Make<C_TwirlDlg>},
+    {ID_FEEDBACK, &Make<C_FeedbackDlg>},
+    {ID_CURLYQS, &Make<C_CurlyQsDlg>},
+    {ID_BLINDS, &Make<C_BlindsDlg>},
+    {ID_GRADIENT_COLORIZE, &Make<C_GradientColorizeDlg>},
+    {ID_MOSAIC_ANTIQUE, &Make<C_MosaicAntiqueDlg>},
+    {ID_MOSAIC_GLASS, &Make<C_MosaicGlassDlg>},
+    {ID_MOTION_BLUR, &Make<C_MotionBlurDlg>},
+    {ID_SKETCH, &Make<C_SketchDlg>},
+    {ID_WEAVE, &Make<C_WeaveDlg>},
+    {ID_RIPPLE, &MakeRippleWhirl<0>},
+    {ID_WHIRL, &MakeRippleWhirl<1>},
+    {ID_SPIKY_HALO, &Make<C_SpikyHaloDlg>},
+    {ID_WARP, &Make<C_WarpDlg>},
+    {ID_WAVE, &Make<C_WaveDlg>},
+    {ID_ROTATING_MIRRORS, &Make<C_RotatingMirrorsDlg>},
+    {ID_PUZZLE, &Make<C_PuzzleDlg>},
+    {ID_SEAMLESS_PATTERN, &Make<C_SeamlessPatternDlg>},
+    {ID_SYMMETRIC_PATTERN, &Make<C_SymmetricPatternDlg>},
 };
 
 const EffectDialogFactory* FindEffectDialog(UINT command) {
@@ -478,19 +474,19 @@ void CKZRView::EndAdjustmentPreview(int kind, BOOL apply) {
     ClearEffectSession();
     if (apply) {
         switch (kind) {
-            case kKindPaletteTransparency:
+            case static_cast<int>(IDD_PALETTE_TRANSPARENCY):
                 GetImageViewHost().NotifyActiveImageView();
                 return;
-            case kKindAdjustments:
+            case static_cast<int>(IDD_ADJUSTMENTS_PALETTE):
                 CommitSessionUndo(IDS_LABEL_ADJUSTMENTS);
                 break;
-            case kKindFilters:
+            case static_cast<int>(IDD_ADJUST_PALETTE):
                 CommitSessionUndo(IDS_LABEL_FILTERS);
                 break;
-            case kKindUserAdjustments:
+            case static_cast<int>(IDD_USER_ADJUSTMENTS):
                 CommitSessionUndo(IDS_LABEL_USER_ADJUSTMENTS);
                 break;
-            case kKindUserFilters:
+            case static_cast<int>(IDD_USER_FILTERS):
                 CommitSessionUndo(IDS_LABEL_USER_FILTERS);
                 break;
             default:

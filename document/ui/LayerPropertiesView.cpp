@@ -11,10 +11,12 @@
 #include "document/ui/LayerPagesSupport.h"
 #include "platform/ui/Window.h"
 #include "resources/StringTable.h"
+#include "resources/ids/DocumentIds.h"
 
 namespace {
 
-constexpr UINT kTabStrings[] = {2463, 2462, 2461, 2538, 0, 2495};
+constexpr UINT kTabStrings[] = {IDS_TAB_GENERAL, IDS_TAB_BLEND_CURVES, IDS_TAB_ADJUST, IDS_TAB_NEG_ADJUST, 0,
+                                IDS_TAB_OBJECTS};
 // Id 2556 of the "Self Adj." tab is taken in the string table by the fill
 // styles' command text, so its text stands here.
 constexpr const char* kSelfAdjustText = "Self Adj.";

@@ -773,27 +773,27 @@ std::string C_LayerTreeView::OnNeedText(POINT point, bool& withThumb) {
             thumbMode = 0;
             break;
         case kCellVisibility:
-            m_tipText = LoadStr(2464);
+            m_tipText = LoadStr(IDS_TIP_VISIBILITY_TOGGLE);
             break;
         case kCellOpacity:
-            m_tipText = LoadStr(2184);
+            m_tipText = LoadStr(IDS_TIP_GLOBAL_OPACITY);
             break;
         case kCellBlendMode:
-            m_tipText = LoadStr(2018);
+            m_tipText = LoadStr(IDS_TIP_BLENDING_MODE);
             break;
         case kCellMask:
-            m_tipText = LoadStr(2255);
+            m_tipText = LoadStr(IDS_TIP_MASK_TOGGLE);
             if (imageLayer->GetMaskImage()->IsValid())
                 thumbMode = 1;
             break;
         case kCellBlendCurves:
-            m_tipText = LoadStr(2019);
+            m_tipText = LoadStr(IDS_TIP_BLEND_CURVES);
             break;
         case kCellAdjustment:
-            m_tipText = LoadStr(2001);
+            m_tipText = LoadStr(IDS_TIP_ADJUSTMENT_TOGGLE);
             break;
         case kCellLinkGroup:
-            m_tipText = LoadStr(2231);
+            m_tipText = LoadStr(IDS_TIP_LAYER_GROUP);
             break;
         default:
             break;

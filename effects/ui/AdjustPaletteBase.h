@@ -41,7 +41,7 @@ class C_AdjustPaletteBase : public CDialog {
 public:
     static constexpr int kParamCount = 3;
 
-    // kind: the id the view's end receives (1945, 1946, 1976, 1977); title:
+    // kind: the id the view's end receives (an IDD_ of the family); title:
     // the caption's string id; help: the Help button's topic. The frame is
     // observed and may be null (no blending modes offered).
     C_AdjustPaletteBase(int kind, UINT titleId, int helpId, C_AdjustPaletteFrame* frame,

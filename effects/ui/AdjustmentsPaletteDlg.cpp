@@ -45,8 +45,8 @@ int ParamCountOf(const Entry& entry) {
 }  // namespace
 
 C_AdjustmentsPaletteDlg::C_AdjustmentsPaletteDlg(C_AdjustPaletteFrame* frame, QWidget* parent)
-    : C_AdjustPaletteBase(kKindId, IDS_ADJUSTMENTS_PALETTE_TITLE, static_cast<int>(IDD_ADJUST_PALETTE), frame,
-                          parent) {}
+    : C_AdjustPaletteBase(static_cast<int>(IDD_ADJUSTMENTS_PALETTE), IDS_ADJUSTMENTS_PALETTE_TITLE,
+                          static_cast<int>(IDD_ADJUST_PALETTE), frame, parent) {}
 
 C_AdjustmentsPaletteDlg::~C_AdjustmentsPaletteDlg() = default;
 

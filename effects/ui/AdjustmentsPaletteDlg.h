@@ -8,7 +8,6 @@
 
 class C_AdjustmentsPaletteDlg : public C_AdjustPaletteBase {
 public:
-    static constexpr int kKindId = 1945;
     static constexpr int kEntryCount = 11;
     static constexpr int kGreyEntryCount = 9;
 

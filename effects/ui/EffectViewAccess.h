@@ -26,7 +26,8 @@ class C_EffectSessionAccess {
 public:
     virtual ~C_EffectSessionAccess() = default;
 
-    // kind: the dialog's template (1945, 1946, 1976, 1977, 1972); apply
+    // kind: the dialog's id (IDD_ADJUSTMENTS_PALETTE, IDD_ADJUST_PALETTE,
+    // IDD_USER_ADJUSTMENTS, IDD_USER_FILTERS, IDD_PALETTE_TRANSPARENCY); apply
     // whether the source holds results to record.
     virtual void EndAdjustmentPreview(int kind, BOOL apply) = 0;
     virtual void EndHistogramAdjustment(BOOL apply) = 0;

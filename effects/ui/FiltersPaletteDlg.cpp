@@ -49,8 +49,8 @@ constexpr UINT kNoiseNames[] = {2361, 2362, 2369, 2370};
 }  // namespace
 
 C_FiltersPaletteDlg::C_FiltersPaletteDlg(C_AdjustPaletteFrame* frame, QWidget* parent)
-    : C_AdjustPaletteBase(kKindId, IDS_FILTERS_PALETTE_TITLE, static_cast<int>(IDD_ADJUST_PALETTE), frame,
-                          parent) {}
+    : C_AdjustPaletteBase(static_cast<int>(IDD_ADJUST_PALETTE), IDS_FILTERS_PALETTE_TITLE,
+                          static_cast<int>(IDD_ADJUST_PALETTE), frame, parent) {}
 
 C_FiltersPaletteDlg::~C_FiltersPaletteDlg() = default;
 

@@ -10,7 +10,6 @@
 
 class C_FiltersPaletteDlg : public C_AdjustPaletteBase {
 public:
-    static constexpr int kKindId = 1946;
     static constexpr int kEntryCount = 19;
 
     explicit C_FiltersPaletteDlg(C_AdjustPaletteFrame* frame, QWidget* parent = nullptr);

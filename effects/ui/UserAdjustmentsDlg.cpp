@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr int kHelpId = 1946;
 constexpr int kFactorLow = -255;
 constexpr int kFactorHigh = 255;
 constexpr const char* kCurrentKey = "CurrentUserDef";
@@ -45,7 +44,8 @@ C_ColorAdjustSpec DefaultRecord() {
 }  // namespace
 
 C_UserAdjustmentsDlg::C_UserAdjustmentsDlg(C_AdjustPaletteFrame* host, QWidget* parent)
-    : C_UserAdjustPalette(kKind, IDS_USER_ADJUSTMENTS_TITLE, kHelpId, host, parent) {}
+    : C_UserAdjustPalette(static_cast<int>(IDD_USER_ADJUSTMENTS), IDS_USER_ADJUSTMENTS_TITLE,
+                          static_cast<int>(IDD_ADJUST_PALETTE), host, parent) {}
 
 C_UserAdjustmentsDlg::~C_UserAdjustmentsDlg() = default;
 

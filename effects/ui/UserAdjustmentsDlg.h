@@ -1,5 +1,5 @@
 #pragma once
-// "User-defined Color Adjustments" (kind 1976): the user's own colour
+// "User-defined Color Adjustments" (kind IDD_USER_ADJUSTMENTS): the user's own colour
 // adjustments, each a set of formulas (C_ColorAdjustSpec) written in the
 // colour adjustment dialog, listed, previewed and applied. A formula that
 // uses a1, a2 or a3 shows that factor's row (-255..255). The list persists
@@ -10,8 +10,6 @@
 
 class C_UserAdjustmentsDlg : public C_UserAdjustPalette<C_ColorAdjustSpec> {
 public:
-    static constexpr int kKind = 1976;
-
     explicit C_UserAdjustmentsDlg(C_AdjustPaletteFrame* host, QWidget* parent = nullptr);
     ~C_UserAdjustmentsDlg() override;
 

@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr int kHelpId = 1977;
 constexpr int kBorder = 3;
 constexpr const char* kCurrentKey = "CurrentUserDef";
 
@@ -33,7 +32,8 @@ C_UserFilterSpec DefaultRecord() {
 }  // namespace
 
 C_UserFiltersDlg::C_UserFiltersDlg(C_AdjustPaletteFrame* host, QWidget* parent)
-    : C_UserAdjustPalette(kKind, IDS_USER_FILTERS_TITLE, kHelpId, host, parent) {}
+    : C_UserAdjustPalette(static_cast<int>(IDD_USER_FILTERS), IDS_USER_FILTERS_TITLE,
+                          static_cast<int>(IDD_USER_FILTERS), host, parent) {}
 
 C_UserFiltersDlg::~C_UserFiltersDlg() = default;
 

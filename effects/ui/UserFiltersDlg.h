@@ -1,5 +1,5 @@
 #pragma once
-// "User-defined Image Filters" (kind 1977): the user's own 7 x 7 convolution
+// "User-defined Image Filters" (kind IDD_USER_FILTERS): the user's own 7 x 7 convolution
 // filters, written in the filter dialog (1913), listed, previewed and applied
 // with a blending mode, opacity and dissolve. The list persists under
 // "ImageFilters" whether or not a line is selected at closing; only the
@@ -10,8 +10,6 @@
 
 class C_UserFiltersDlg : public C_UserAdjustPalette<C_UserFilterSpec> {
 public:
-    static constexpr int kKind = 1977;
-
     explicit C_UserFiltersDlg(C_AdjustPaletteFrame* host, QWidget* parent = nullptr);
     ~C_UserFiltersDlg() override;
 

@@ -70,6 +70,20 @@ constexpr int IDS_LABEL_SIMPLE_CROP = 2551;
 constexpr int IDS_LABEL_REDIMENSION_TO_PRINT_AREA = 2553;
 constexpr int IDS_LABEL_LAYER_DROPPED = 2554;
 constexpr int IDS_LABEL_OBJECT_TRANSFORM = 33446;
+// The layer list's cell tips
+constexpr UINT IDS_TIP_ADJUSTMENT_TOGGLE = 2001;  // "Image/Adjustment Layer Toggle"
+constexpr UINT IDS_TIP_BLENDING_MODE = 2018;
+constexpr UINT IDS_TIP_BLEND_CURVES = 2019;
+constexpr UINT IDS_TIP_GLOBAL_OPACITY = 2184;
+constexpr UINT IDS_TIP_LAYER_GROUP = 2231;
+constexpr UINT IDS_TIP_MASK_TOGGLE = 2255;
+constexpr UINT IDS_TIP_VISIBILITY_TOGGLE = 2464;
+// The layer properties' tabs
+constexpr UINT IDS_TAB_ADJUST = 2461;
+constexpr UINT IDS_TAB_BLEND_CURVES = 2462;
+constexpr UINT IDS_TAB_GENERAL = 2463;
+constexpr UINT IDS_TAB_OBJECTS = 2495;
+constexpr UINT IDS_TAB_NEG_ADJUST = 2538;  // "Neg. Adjust"
 constexpr int IDS_LABEL_OBJECT_MOVE = 33451;
 constexpr UINT IDS_KEY_LOW_DISCARD = 45159;
 constexpr UINT IDS_KEY_HI_DISCARD = 45160;

@@ -84,6 +84,12 @@ constexpr int IDC_OPERATE_LIGHTER = 1492;
 // "Motion Blur"
 constexpr UINT IDD_MOTION_BLUR = 1929;
 
+// The adjustment and filter palettes' members, by the kind each ends its session with: the
+// filters end with the shared template's own number (IDD_ADJUST_PALETTE).
+constexpr UINT IDD_ADJUSTMENTS_PALETTE = 1945;
+constexpr UINT IDD_USER_ADJUSTMENTS = 1976;
+constexpr UINT IDD_USER_FILTERS = 1977;
+
 // The adjustment and filter palettes (one template for the four members)
 constexpr UINT IDD_ADJUST_PALETTE = 1946;
 constexpr int IDC_PALETTE_LIST = 1286;

@@ -156,9 +156,11 @@ TEST(IdHeaders, NoSourceOutsideResourcesNamesAnIdOfItsOwn) {
     // in the string table. The tools' numbers
     // (kTool...) are their own enumeration, which the tips share; so are the
     // paint library's file results (kPaintFile...), which share the format
-    // result codes' numbers.
+    // result codes' numbers. A dialog's kind or help topic (kKind, kKindId,
+    // kHelpId) is its dialog id.
     static const std::regex idName(
-        R"(^(ID_|IDS_|HID_|IDD_|IDC_|IDB_|IDI_|IDR_)\w+$|^k(Cmd|Str|Ids|Msg|Dialog|Template)([A-Z0-9]\w*)?$)");
+        R"(^(ID_|IDS_|HID_|IDD_|IDC_|IDB_|IDI_|IDR_)\w+$|^k(Cmd|Str|Ids|Msg|Dialog|Template)([A-Z0-9]\w*)?$|)"
+        R"(^k(Kind|KindId|HelpId)$)");
     static const std::regex textName(
         R"(^k(Label|Title|Text|Section|Sec|Key)[A-Z0-9]\w*$|^k\w*(Text|Title|TitleId|Caption|CaptionId|Question|)"
         R"(Section|BarId|ToolBar|Item|Gauge|GaugeId|Pattern|Filter|Extension|Name|Label|Memory|Settings|Marquee)$)");
