@@ -37,8 +37,8 @@ void CQuorvistApp::RegisterDocTemplates() {
     // 107 web gallery and 109 batch print with the Multiple Open frame; 108
     // the web page.
     KeepDocTemplate(std::make_unique<CMultiDocTemplate>(
-        101, LoadStr(101), [] { return std::make_unique<CKZRDoc>(); }, [] { return new CChildFrame; },
-        [] { return new CKZRView; }));
+        IDR_IMAGE_TYPE, LoadStr(IDR_IMAGE_TYPE), [] { return std::make_unique<CKZRDoc>(); },
+        [] { return new CChildFrame; }, [] { return new CKZRView; }));
 }
 
 CDocTemplate* CQuorvistApp::KeepDocTemplate(std::unique_ptr<CDocTemplate> docTemplate) {
@@ -67,17 +67,17 @@ void CQuorvistApp::OnFileNew() {
     if (dlg.DoModal() != IDOK)
         return;
     switch (dlg.m_nType) {
-        case 103:
+        case IDR_CATALOG_TYPE:
             OpenNew(GetCatalogTemplate());
             break;
-        case 105:
-        case 106:
-        case 107:
-        case 109:
+        case IDR_CONTACTSHEET_TYPE:
+        case IDR_SLIDESHOW_TYPE:
+        case IDR_WEBGALLERY_TYPE:
+        case IDR_BATCHPRINT_TYPE:
             // A new Multiple Open job of the type (OpenTemplateByType) joins
             // here with the job documents.
             break;
-        case 108:
+        case IDR_WEBPAGE_TYPE:
             OpenNew(GetWebPageTemplate());
             break;
         default:

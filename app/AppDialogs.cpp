@@ -42,12 +42,12 @@ QDialogButtonBox* AddDialogButtons(CDialog* dialog, Qt::Orientation orientation)
 namespace {
 
 constexpr std::array<std::pair<int, int>, 6> kNewDocTypes = {{
-    {IDC_NEWDOC_IMAGE, 101},
-    {IDC_NEWDOC_CATALOG, 103},
-    {IDC_NEWDOC_CONTACTSHEET, 105},
-    {IDC_NEWDOC_SLIDESHOW, 106},
-    {IDC_NEWDOC_WEBGALLERY, 107},
-    {IDC_NEWDOC_BATCHPRINT, 109},
+    {IDC_NEWDOC_IMAGE, IDR_IMAGE_TYPE},
+    {IDC_NEWDOC_CATALOG, IDR_CATALOG_TYPE},
+    {IDC_NEWDOC_CONTACTSHEET, IDR_CONTACTSHEET_TYPE},
+    {IDC_NEWDOC_SLIDESHOW, IDR_SLIDESHOW_TYPE},
+    {IDC_NEWDOC_WEBGALLERY, IDR_WEBGALLERY_TYPE},
+    {IDC_NEWDOC_BATCHPRINT, IDR_BATCHPRINT_TYPE},
 }};
 
 constexpr std::array<int, 3> kAutoBrowseButtons = {IDC_AUTOBROWSE_OPEN, IDC_AUTOBROWSE_PROMPT,
@@ -78,8 +78,8 @@ C_NewDocTypeDlg::C_NewDocTypeDlg(QWidget* parent) : CDialog(IDD_NEW_DOC_TYPE, pa
 bool C_NewDocTypeDlg::OnInitDialog() {
     CDialog::OnInitDialog();
     for (const auto& [id, type] : kNewDocTypes)
-        GetDlgItem<QRadioButton>(id)->setChecked(type == 101);
-    m_nType = 101;
+        GetDlgItem<QRadioButton>(id)->setChecked(type == IDR_IMAGE_TYPE);
+    m_nType = IDR_IMAGE_TYPE;
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include <Qt>
 
 #include "platform/ui/Dialog.h"
+#include "resources/Resource.h"
 
 class QDialogButtonBox;
 
@@ -19,7 +20,7 @@ class C_NewDocTypeDlg : public CDialog {
 public:
     explicit C_NewDocTypeDlg(QWidget* parent = nullptr);
 
-    int m_nType = 101;
+    int m_nType = IDR_IMAGE_TYPE;
 
 protected:
     bool OnInitDialog() override;

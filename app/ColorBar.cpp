@@ -31,18 +31,29 @@ struct ControlRow {
 // Template 536. The field is given a few pixels more than whole cells;
 // creation trims it to 8 x 32 cells.
 constexpr ControlRow kControls[] = {
-    {642, Kind::OwnerDraw, "", 6, 6, 44, 26},     {2555, Kind::OwnerDraw, "", 52, 12, 20, 14},
-    {504, Kind::OwnerDraw, "", 74, 6, 44, 26},    {IDC_COLORBAR_FIELD, Kind::OwnerDraw, "", 6, 38, 115, 259},
-    {547, Kind::OwnerDraw, "", 6, 302, 40, 46},   {834, Kind::Label, "R", 50, 302, 12, 15},
-    {835, Kind::Label, "0", 62, 302, 32, 15},     {830, Kind::Label, "G", 50, 317, 12, 15},
-    {831, Kind::Label, "0", 62, 317, 32, 15},     {828, Kind::Label, "B", 50, 332, 12, 15},
-    {829, Kind::Label, "0", 62, 332, 32, 15},     {702, Kind::Button, "HSL", 94, 302, 30, 20},
-    {700, Kind::Button, "HEX", 94, 326, 30, 20},  {2556, Kind::Label, "Styles", 6, 352, 80, 15},
-    {2558, Kind::OwnerDraw, "", 6, 368, 50, 38},  {2560, Kind::OwnerDraw, "", 58, 380, 14, 14},
-    {2559, Kind::OwnerDraw, "", 74, 368, 50, 38}, {2557, Kind::Label, "Textures", 6, 410, 80, 15},
-    {2561, Kind::OwnerDraw, "", 6, 426, 50, 38},  {2563, Kind::OwnerDraw, "", 58, 438, 14, 14},
-    {2562, Kind::OwnerDraw, "", 74, 426, 50, 38}, {2564, Kind::Label, "", 6, 468, 118, 4},
-    {2566, Kind::Check, "Lock", 6, 476, 80, 20},
+    {IDC_COLORBAR_FOREGROUND, Kind::OwnerDraw, "", 6, 6, 44, 26},
+    {IDC_COLORBAR_SWAP_COLORS, Kind::OwnerDraw, "", 52, 12, 20, 14},
+    {IDC_COLORBAR_BACKGROUND, Kind::OwnerDraw, "", 74, 6, 44, 26},
+    {IDC_COLORBAR_FIELD, Kind::OwnerDraw, "", 6, 38, 115, 259},
+    {IDC_COLORBAR_VALUE, Kind::OwnerDraw, "", 6, 302, 40, 46},
+    {IDC_COLORBAR_CHANNEL1_LABEL, Kind::Label, "R", 50, 302, 12, 15},
+    {IDC_COLORBAR_CHANNEL1, Kind::Label, "0", 62, 302, 32, 15},
+    {IDC_COLORBAR_CHANNEL2_LABEL, Kind::Label, "G", 50, 317, 12, 15},
+    {IDC_COLORBAR_CHANNEL2, Kind::Label, "0", 62, 317, 32, 15},
+    {IDC_COLORBAR_CHANNEL3_LABEL, Kind::Label, "B", 50, 332, 12, 15},
+    {IDC_COLORBAR_CHANNEL3, Kind::Label, "0", 62, 332, 32, 15},
+    {IDC_COLORBAR_HSL, Kind::Button, "HSL", 94, 302, 30, 20},
+    {IDC_COLORBAR_HEX, Kind::Button, "HEX", 94, 326, 30, 20},
+    {IDC_COLORBAR_STYLES_LABEL, Kind::Label, "Styles", 6, 352, 80, 15},
+    {IDC_COLORBAR_FOREGROUND_STYLE, Kind::OwnerDraw, "", 6, 368, 50, 38},
+    {IDC_COLORBAR_SWAP_STYLES, Kind::OwnerDraw, "", 58, 380, 14, 14},
+    {IDC_COLORBAR_BACKGROUND_STYLE, Kind::OwnerDraw, "", 74, 368, 50, 38},
+    {IDC_COLORBAR_TEXTURES_LABEL, Kind::Label, "Textures", 6, 410, 80, 15},
+    {IDC_COLORBAR_FOREGROUND_TEXTURE, Kind::OwnerDraw, "", 6, 426, 50, 38},
+    {IDC_COLORBAR_SWAP_TEXTURES, Kind::OwnerDraw, "", 58, 438, 14, 14},
+    {IDC_COLORBAR_BACKGROUND_TEXTURE, Kind::OwnerDraw, "", 74, 426, 50, 38},
+    {IDC_COLORBAR_SEPARATOR, Kind::Label, "", 6, 468, 118, 4},
+    {IDC_COLORBAR_LOCK, Kind::Check, "Lock", 6, 476, 80, 20},
 };
 
 }  // namespace
@@ -87,7 +98,7 @@ ColorBar::ColorBar(CMainFrame* frame) : QDockWidget(frame), m_pFrame(frame), m_p
         control->setGeometry(row.x, row.y, row.width, row.height);
     }
     // The swatches and the field see the mouse before the buttons do.
-    for (int id : {IDC_COLORBAR_FIELD, 642, 504}) {
+    for (int id : {IDC_COLORBAR_FIELD, IDC_COLORBAR_FOREGROUND, IDC_COLORBAR_BACKGROUND}) {
         QWidget* item = GetItem(id);
         item->setMouseTracking(true);
         item->installEventFilter(this);

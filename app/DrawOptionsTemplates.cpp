@@ -5,6 +5,10 @@
 #include <array>
 
 #include "resources/ToolIds.h"
+#include "resources/ids/AppControls.h"
+#include "resources/ids/AppIds.h"
+#include "resources/ids/ColourControls.h"
+#include "resources/ids/ViewIds.h"
 
 namespace {
 
@@ -16,138 +20,202 @@ using K = DrawOptionKind;
         spin, K::Spin, 0, nullptr  \
     }
 
-constexpr DrawOptionControl kZoom[] = {{1027, K::Combo, 64, nullptr}};
+constexpr DrawOptionControl kZoom[] = {{IDC_DRAW_OPTIONS_ZOOM, K::Combo, 64, nullptr}};
 
 constexpr DrawOptionControl kGrid[] = {
-    {923, K::Check, 0, "Grid"},
-    {924, K::Check, 0, "Rulers"},
-    {817, K::Check, 0, "Normal grid"},
-    {856, K::Check, 0, "Pixel grid"},
-    {1154, K::Check, 0, "B/W rulers"},
-    {935, K::Check, 0, "Snap"},
-    {927, K::Edit, 48, nullptr},
-    QV_EDIT_SPIN(804, 805),
-    {695, K::Combo, 90, nullptr},
-    {696, K::Combo, 96, nullptr},
-    {1306, K::Button, 0, "Additional Grid Settings"},
+    {IDC_DRAW_OPTIONS_SHOW_GRID, K::Check, 0, "Grid"},
+    {IDC_DRAW_OPTIONS_RULERS, K::Check, 0, "Rulers"},
+    {IDC_DRAW_OPTIONS_NORMAL_GRID, K::Check, 0, "Normal grid"},
+    {IDC_DRAW_OPTIONS_PIXEL_GRID, K::Check, 0, "Pixel grid"},
+    {IDC_DRAW_OPTIONS_BW_RULERS, K::Check, 0, "B/W rulers"},
+    {IDC_DRAW_OPTIONS_SNAP, K::Check, 0, "Snap"},
+    {IDC_DRAW_OPTIONS_GRID_SIZE, K::Edit, 48, nullptr},
+    QV_EDIT_SPIN(IDC_DRAW_OPTIONS_MIN_GRID_ZOOM, IDC_DRAW_OPTIONS_MIN_GRID_ZOOM_SPIN),
+    {IDC_DRAW_OPTIONS_GRID_STYLE, K::Combo, 90, nullptr},
+    {IDC_DRAW_OPTIONS_GRID_UNIT, K::Combo, 96, nullptr},
+    {IDC_DRAW_OPTIONS_GRID_SETTINGS, K::Button, 0, "Additional Grid Settings"},
 };
 
 constexpr DrawOptionControl kTransform[] = {
-    {503, K::Button, 0, "Apply"},    {518, K::Button, 0, "Cancel"},   {960, K::Button, 0, "Undo all"},
-    {874, K::Button, 0, "Redo all"}, {806, K::Button, 0, "Settings"}, {537, K::Check, 0, "Confirm"},
-    {557, K::Check, 0, "Draft"},
+    {IDC_DRAW_OPTIONS_APPLY, K::Button, 0, "Apply"},
+    {IDC_DRAW_OPTIONS_CANCEL, K::Button, 0, "Cancel"},
+    {IDC_DRAW_OPTIONS_UNDO_ALL, K::Button, 0, "Undo all"},
+    {IDC_DRAW_OPTIONS_REDO_ALL, K::Button, 0, "Redo all"},
+    {ID_MODAL_EDIT_SETTINGS, K::Button, 0, "Settings"},
+    {IDC_DRAW_OPTIONS_CONFIRM, K::Check, 0, "Confirm"},
+    {IDC_DRAW_OPTIONS_DRAFT, K::Check, 0, "Draft"},
 };
 
 constexpr DrawOptionControl kSimpleCrop[] = {
-    {2611, K::Button, 0, "Crop Now!"},
-    {2614, K::Button, 0, "Restart"},
-    {2608, K::Button, 0, "Redimension"},
-    {2609, K::Button, 0, "New print area"},
+    {IDC_DRAW_OPTIONS_CROP_NOW, K::Button, 0, "Crop Now!"},
+    {IDC_DRAW_OPTIONS_CROP_RESTART, K::Button, 0, "Restart"},
+    {IDC_DRAW_OPTIONS_REDIMENSION, K::Button, 0, "Redimension"},
+    {IDC_DRAW_OPTIONS_NEW_PRINT_AREA, K::Button, 0, "New print area"},
 };
 
 constexpr DrawOptionControl kAdvancedCrop[] = {
-    {503, K::Button, 0, "Apply"},        {518, K::Button, 0, "Cancel"},
-    {960, K::Button, 0, "Undo all"},     {874, K::Button, 0, "Redo all"},
-    {806, K::Button, 0, "Settings"},     {537, K::Check, 0, "Confirm"},
-    {2608, K::Button, 0, "Redimension"}, {2609, K::Button, 0, "New print area"},
+    {IDC_DRAW_OPTIONS_APPLY, K::Button, 0, "Apply"},
+    {IDC_DRAW_OPTIONS_CANCEL, K::Button, 0, "Cancel"},
+    {IDC_DRAW_OPTIONS_UNDO_ALL, K::Button, 0, "Undo all"},
+    {IDC_DRAW_OPTIONS_REDO_ALL, K::Button, 0, "Redo all"},
+    {ID_MODAL_EDIT_SETTINGS, K::Button, 0, "Settings"},
+    {IDC_DRAW_OPTIONS_CONFIRM, K::Check, 0, "Confirm"},
+    {IDC_DRAW_OPTIONS_REDIMENSION, K::Button, 0, "Redimension"},
+    {IDC_DRAW_OPTIONS_NEW_PRINT_AREA, K::Button, 0, "New print area"},
 };
 
 constexpr DrawOptionControl kPath[] = {
-    {854, K::Check, 0, "Path"},
-    {850, K::Check, 0, "Rubber band"},
-    {848, K::Radio, 0, "Pen"},
-    {841, K::Radio, 0, "Add"},
-    {853, K::Radio, 0, "Subtract"},
-    {852, K::Radio, 0, "Select"},
-    {842, K::Radio, 0, "Angle"},
-    {843, K::Radio, 0, "Free-hand"},
-    {846, K::Radio, 0, "Magnetic"},
-    {825, K::Button, 0, "Paint"},
-    {634, K::Button, 0, "Fill"},
-    {2509, K::Button, 0, "Fill sub-paths"},
-    {767, K::Button, 0, "Stroke"},
-    {635, K::Button, 0, "Selection fill"},
-    {844, K::Button, 0, "From selection"},
-    {849, K::Button, 0, "Open"},
-    {851, K::Button, 0, "Save"},
-    {847, K::Button, 0, "Close"},
-    {942, K::Check, 0, "Radius"},
-    {940, K::Check, 0, "Contrast"},
-    {845, K::Gauge, 16, nullptr},
+    {IDC_DRAW_OPTIONS_PATH_VISIBLE, K::Check, 0, "Path"},
+    {IDC_DRAW_OPTIONS_RUBBER_BAND, K::Check, 0, "Rubber band"},
+    {IDC_DRAW_OPTIONS_PEN, K::Radio, 0, "Pen"},
+    {IDC_DRAW_OPTIONS_PEN_ADD, K::Radio, 0, "Add"},
+    {IDC_DRAW_OPTIONS_PEN_SUBTRACT, K::Radio, 0, "Subtract"},
+    {IDC_DRAW_OPTIONS_PEN_SELECT, K::Radio, 0, "Select"},
+    {IDC_DRAW_OPTIONS_PEN_ANGLE, K::Radio, 0, "Angle"},
+    {IDC_DRAW_OPTIONS_PEN_FREEHAND, K::Radio, 0, "Free-hand"},
+    {IDC_DRAW_OPTIONS_PEN_MAGNETIC, K::Radio, 0, "Magnetic"},
+    {IDC_DRAW_OPTIONS_PATH_PAINT, K::Button, 0, "Paint"},
+    {IDC_DRAW_OPTIONS_PATH_FILL, K::Button, 0, "Fill"},
+    {IDC_DRAW_OPTIONS_PATH_FILL_SUBPATHS, K::Button, 0, "Fill sub-paths"},
+    {IDC_DRAW_OPTIONS_PATH_STROKE, K::Button, 0, "Stroke"},
+    {IDC_DRAW_OPTIONS_PATH_SELECTION_FILL, K::Button, 0, "Selection fill"},
+    {IDC_DRAW_OPTIONS_PATH_FROM_SELECTION, K::Button, 0, "From selection"},
+    {IDC_DRAW_OPTIONS_PATH_OPEN, K::Button, 0, "Open"},
+    {IDC_DRAW_OPTIONS_PATH_SAVE, K::Button, 0, "Save"},
+    {IDC_DRAW_OPTIONS_PATH_CLOSE, K::Button, 0, "Close"},
+    {IDC_DRAW_OPTIONS_PRESSURE_SIZE, K::Check, 0, "Radius"},
+    {IDC_DRAW_OPTIONS_PRESSURE_COLOR, K::Check, 0, "Contrast"},
+    {ID_PATH_GAUGE, K::Gauge, 16, nullptr},
 };
 
 constexpr DrawOptionControl kShapeSelection[] = {
-    {56038, K::Radio, 0, "Rectangle"}, {56040, K::Radio, 0, "Oval"},     {56039, K::Radio, 0, "Square"},
-    {56041, K::Radio, 0, "Circle"},    {56043, K::Radio, 0, "Custom"},   {2524, K::Combo, 110, nullptr},
-    {2525, K::Button, 0, "..."},       QV_EDIT_SPIN(819, 820),           QV_EDIT_SPIN(597, 598),
-    {1025, K::Check, 0, "Wet edges"},  {884, K::Check, 0, "Anti-alias"},
+    {ID_SELECTION_SHAPE_RECTANGLE, K::Radio, 0, "Rectangle"},
+    {ID_SELECTION_SHAPE_OVAL, K::Radio, 0, "Oval"},
+    {ID_SELECTION_SHAPE_SQUARE, K::Radio, 0, "Square"},
+    {ID_SELECTION_SHAPE_CIRCLE, K::Radio, 0, "Circle"},
+    {ID_SELECTION_SHAPE_CUSTOM, K::Radio, 0, "Custom"},
+    {IDC_DRAW_OPTIONS_CUSTOM_SHAPE, K::Combo, 110, nullptr},
+    {IDC_DRAW_OPTIONS_CUSTOM_SHAPE_BROWSE, K::Button, 0, "..."},
+    QV_EDIT_SPIN(IDC_DRAW_OPTIONS_OPACITY, IDC_DRAW_OPTIONS_OPACITY_SPIN),
+    QV_EDIT_SPIN(IDC_DRAW_OPTIONS_FEATHER, IDC_DRAW_OPTIONS_FEATHER_SPIN),
+    {IDC_WET_EDGES, K::Check, 0, "Wet edges"},
+    {IDC_DRAW_OPTIONS_ANTI_ALIAS, K::Check, 0, "Anti-alias"},
 };
 
 constexpr DrawOptionControl kFreeSelection[] = {
-    QV_EDIT_SPIN(819, 820),
-    QV_EDIT_SPIN(597, 598),
-    {1025, K::Check, 0, "Wet edges"},
-    {884, K::Check, 0, "Anti-alias"},
+    QV_EDIT_SPIN(IDC_DRAW_OPTIONS_OPACITY, IDC_DRAW_OPTIONS_OPACITY_SPIN),
+    QV_EDIT_SPIN(IDC_DRAW_OPTIONS_FEATHER, IDC_DRAW_OPTIONS_FEATHER_SPIN),
+    {IDC_WET_EDGES, K::Check, 0, "Wet edges"},
+    {IDC_DRAW_OPTIONS_ANTI_ALIAS, K::Check, 0, "Anti-alias"},
 };
 
 constexpr DrawOptionControl kPencil[] = {
-    {922, K::Check, 0, "Brushes"}, {876, K::Check, 0, "Replacer"}, {964, K::Check, 0, "Dynamic"},
-    {505, K::Combo, 100, nullptr}, QV_EDIT_SPIN(819, 820),         {801, K::Combo, 86, nullptr},
-    QV_EDIT_SPIN(953, 937),        {594, K::Combo, 96, nullptr},   QV_EDIT_SPIN(595, 596),
-    {942, K::Check, 0, "Size"},    {941, K::Check, 0, "Opacity"},  {940, K::Check, 0, "Color"},
+    {ID_VIEW_BRUSH_PALETTE, K::Check, 0, "Brushes"},
+    {IDC_DRAW_OPTIONS_REPLACER, K::Check, 0, "Replacer"},
+    {IDC_DRAW_OPTIONS_DYNAMIC, K::Check, 0, "Dynamic"},
+    {IDC_DRAW_OPTIONS_BLEND_MODE, K::Combo, 100, nullptr},
+    QV_EDIT_SPIN(IDC_DRAW_OPTIONS_OPACITY, IDC_DRAW_OPTIONS_OPACITY_SPIN),
+    {IDC_DRAW_OPTIONS_MATCH_MODE, K::Combo, 86, nullptr},
+    QV_EDIT_SPIN(IDC_DRAW_OPTIONS_TOLERANCE, IDC_DRAW_OPTIONS_TOLERANCE_SPIN),
+    {IDC_DRAW_OPTIONS_FADING, K::Combo, 96, nullptr},
+    QV_EDIT_SPIN(IDC_DRAW_OPTIONS_FADING_STEPS, IDC_DRAW_OPTIONS_FADING_STEPS_SPIN),
+    {IDC_DRAW_OPTIONS_PRESSURE_SIZE, K::Check, 0, "Size"},
+    {IDC_DRAW_OPTIONS_PRESSURE_OPACITY, K::Check, 0, "Opacity"},
+    {IDC_DRAW_OPTIONS_PRESSURE_COLOR, K::Check, 0, "Color"},
 };
 
 constexpr DrawOptionControl kPaintBrush[] = {
-    {922, K::Check, 0, "Brushes"}, {505, K::Combo, 100, nullptr},   QV_EDIT_SPIN(819, 820),
-    {594, K::Combo, 96, nullptr},  QV_EDIT_SPIN(595, 596),          {1025, K::Check, 0, "Wet edges"},
-    {591, K::Check, 0, "Eraser"},  {514, K::Check, 0, "Build ink"}, {942, K::Check, 0, "Size"},
-    {941, K::Check, 0, "Opacity"}, {940, K::Check, 0, "Color"},
+    {ID_VIEW_BRUSH_PALETTE, K::Check, 0, "Brushes"},
+    {IDC_DRAW_OPTIONS_BLEND_MODE, K::Combo, 100, nullptr},
+    QV_EDIT_SPIN(IDC_DRAW_OPTIONS_OPACITY, IDC_DRAW_OPTIONS_OPACITY_SPIN),
+    {IDC_DRAW_OPTIONS_FADING, K::Combo, 96, nullptr},
+    QV_EDIT_SPIN(IDC_DRAW_OPTIONS_FADING_STEPS, IDC_DRAW_OPTIONS_FADING_STEPS_SPIN),
+    {IDC_WET_EDGES, K::Check, 0, "Wet edges"},
+    {IDC_DRAW_OPTIONS_ERASER, K::Check, 0, "Eraser"},
+    {IDC_DRAW_OPTIONS_BUILD_INK, K::Check, 0, "Build ink"},
+    {IDC_DRAW_OPTIONS_PRESSURE_SIZE, K::Check, 0, "Size"},
+    {IDC_DRAW_OPTIONS_PRESSURE_OPACITY, K::Check, 0, "Opacity"},
+    {IDC_DRAW_OPTIONS_PRESSURE_COLOR, K::Check, 0, "Color"},
 };
 
 constexpr DrawOptionControl kCloneBrush[] = {
-    {922, K::Check, 0, "Brushes"},   {533, K::Check, 0, "Aligned"},    {534, K::Check, 0, "Stationary"},
-    {505, K::Combo, 100, nullptr},   QV_EDIT_SPIN(819, 820),           {594, K::Combo, 96, nullptr},
-    QV_EDIT_SPIN(595, 596),          {1025, K::Check, 0, "Wet edges"}, {591, K::Check, 0, "Eraser"},
-    {514, K::Check, 0, "Build ink"}, {942, K::Check, 0, "Size"},       {941, K::Check, 0, "Opacity"},
+    {ID_VIEW_BRUSH_PALETTE, K::Check, 0, "Brushes"},
+    {IDC_DRAW_OPTIONS_CLONE_ALIGNED, K::Check, 0, "Aligned"},
+    {IDC_DRAW_OPTIONS_CLONE_STATIONARY, K::Check, 0, "Stationary"},
+    {IDC_DRAW_OPTIONS_BLEND_MODE, K::Combo, 100, nullptr},
+    QV_EDIT_SPIN(IDC_DRAW_OPTIONS_OPACITY, IDC_DRAW_OPTIONS_OPACITY_SPIN),
+    {IDC_DRAW_OPTIONS_FADING, K::Combo, 96, nullptr},
+    QV_EDIT_SPIN(IDC_DRAW_OPTIONS_FADING_STEPS, IDC_DRAW_OPTIONS_FADING_STEPS_SPIN),
+    {IDC_WET_EDGES, K::Check, 0, "Wet edges"},
+    {IDC_DRAW_OPTIONS_ERASER, K::Check, 0, "Eraser"},
+    {IDC_DRAW_OPTIONS_BUILD_INK, K::Check, 0, "Build ink"},
+    {IDC_DRAW_OPTIONS_PRESSURE_SIZE, K::Check, 0, "Size"},
+    {IDC_DRAW_OPTIONS_PRESSURE_OPACITY, K::Check, 0, "Opacity"},
 };
 
 constexpr DrawOptionControl kFill[] = {
-    {505, K::Combo, 100, nullptr},    QV_EDIT_SPIN(819, 820),           QV_EDIT_SPIN(597, 598),
-    {1025, K::Check, 0, "Wet edges"}, {884, K::Check, 0, "Anti-alias"}, {636, K::Check, 0, "Unrestricted"},
-    {631, K::Check, 0, "Merged"},     {801, K::Combo, 86, nullptr},     QV_EDIT_SPIN(953, 937),
+    {IDC_DRAW_OPTIONS_BLEND_MODE, K::Combo, 100, nullptr},
+    QV_EDIT_SPIN(IDC_DRAW_OPTIONS_OPACITY, IDC_DRAW_OPTIONS_OPACITY_SPIN),
+    QV_EDIT_SPIN(IDC_DRAW_OPTIONS_FEATHER, IDC_DRAW_OPTIONS_FEATHER_SPIN),
+    {IDC_WET_EDGES, K::Check, 0, "Wet edges"},
+    {IDC_DRAW_OPTIONS_ANTI_ALIAS, K::Check, 0, "Anti-alias"},
+    {IDC_DRAW_OPTIONS_UNRESTRICTED, K::Check, 0, "Unrestricted"},
+    {IDC_DRAW_OPTIONS_MERGED, K::Check, 0, "Merged"},
+    {IDC_DRAW_OPTIONS_MATCH_MODE, K::Combo, 86, nullptr},
+    QV_EDIT_SPIN(IDC_DRAW_OPTIONS_TOLERANCE, IDC_DRAW_OPTIONS_TOLERANCE_SPIN),
 };
 
 constexpr DrawOptionControl kText[] = {
-    {950, K::Combo, 140, nullptr},    QV_EDIT_SPIN(933, 934),          {943, K::Check, 0, "Bold"},
-    {945, K::Check, 0, "Italic"},     {949, K::Check, 0, "Underline"}, {948, K::Check, 0, "Strike-out"},
-    {946, K::Radio, 0, "Left"},       {944, K::Radio, 0, "Center"},    {947, K::Radio, 0, "Right"},
-    {884, K::Check, 0, "Anti-alias"},
+    {IDC_DRAW_OPTIONS_FONT, K::Combo, 140, nullptr},
+    QV_EDIT_SPIN(IDC_DRAW_OPTIONS_FONT_SIZE, IDC_DRAW_OPTIONS_FONT_SIZE_SPIN),
+    {IDC_DRAW_OPTIONS_BOLD, K::Check, 0, "Bold"},
+    {IDC_DRAW_OPTIONS_ITALIC, K::Check, 0, "Italic"},
+    {IDC_DRAW_OPTIONS_UNDERLINE, K::Check, 0, "Underline"},
+    {IDC_DRAW_OPTIONS_STRIKE_OUT, K::Check, 0, "Strike-out"},
+    {IDC_DRAW_OPTIONS_ALIGN_LEFT, K::Radio, 0, "Left"},
+    {IDC_DRAW_OPTIONS_ALIGN_CENTER, K::Radio, 0, "Center"},
+    {IDC_DRAW_OPTIONS_ALIGN_RIGHT, K::Radio, 0, "Right"},
+    {IDC_DRAW_OPTIONS_ANTI_ALIAS, K::Check, 0, "Anti-alias"},
 };
 
 constexpr DrawOptionControl kLine[] = {
-    QV_EDIT_SPIN(929, 930),
-    {766, K::Check, 0, "Connected"},
-    {884, K::Check, 0, "Anti-alias"},
-    {2567, K::Check, 0, "Object"},
+    QV_EDIT_SPIN(IDC_DRAW_OPTIONS_LINE_WIDTH, IDC_DRAW_OPTIONS_LINE_WIDTH_SPIN),
+    {IDC_DRAW_OPTIONS_CONNECTED, K::Check, 0, "Connected"},
+    {IDC_DRAW_OPTIONS_ANTI_ALIAS, K::Check, 0, "Anti-alias"},
+    {IDC_DRAW_OPTIONS_OBJECT, K::Check, 0, "Object"},
 };
 
 constexpr DrawOptionControl kShape[] = {
-    QV_EDIT_SPIN(929, 930),          {56064, K::Radio, 0, "Rectangle"}, {56065, K::Radio, 0, "Oval"},
-    {56067, K::Radio, 0, "Square"},  {56068, K::Radio, 0, "Circle"},    {2568, K::Radio, 0, "Custom"},
-    {2524, K::Combo, 110, nullptr},  {2525, K::Button, 0, "..."},       {920, K::Check, 0, "Filled"},
-    {766, K::Check, 0, "Connected"}, {884, K::Check, 0, "Anti-alias"},  {2567, K::Check, 0, "Object"},
+    QV_EDIT_SPIN(IDC_DRAW_OPTIONS_LINE_WIDTH, IDC_DRAW_OPTIONS_LINE_WIDTH_SPIN),
+    {ID_SHAPE_RECTANGLE, K::Radio, 0, "Rectangle"},
+    {ID_SHAPE_OVAL, K::Radio, 0, "Oval"},
+    {ID_SHAPE_SQUARE, K::Radio, 0, "Square"},
+    {ID_SHAPE_CIRCLE, K::Radio, 0, "Circle"},
+    {ID_SHAPE_CUSTOM, K::Radio, 0, "Custom"},
+    {IDC_DRAW_OPTIONS_CUSTOM_SHAPE, K::Combo, 110, nullptr},
+    {IDC_DRAW_OPTIONS_CUSTOM_SHAPE_BROWSE, K::Button, 0, "..."},
+    {IDC_DRAW_OPTIONS_FILLED, K::Check, 0, "Filled"},
+    {IDC_DRAW_OPTIONS_CONNECTED, K::Check, 0, "Connected"},
+    {IDC_DRAW_OPTIONS_ANTI_ALIAS, K::Check, 0, "Anti-alias"},
+    {IDC_DRAW_OPTIONS_OBJECT, K::Check, 0, "Object"},
 };
 
 constexpr DrawOptionControl kLine2[] = {
-    QV_EDIT_SPIN(929, 930),
-    {884, K::Check, 0, "Anti-alias"},
+    QV_EDIT_SPIN(IDC_DRAW_OPTIONS_LINE_WIDTH, IDC_DRAW_OPTIONS_LINE_WIDTH_SPIN),
+    {IDC_DRAW_OPTIONS_ANTI_ALIAS, K::Check, 0, "Anti-alias"},
 };
 
 constexpr DrawOptionControl kShape2[] = {
-    QV_EDIT_SPIN(929, 930),           {56064, K::Radio, 0, "Rectangle"}, {56065, K::Radio, 0, "Oval"},
-    {56067, K::Radio, 0, "Square"},   {56068, K::Radio, 0, "Circle"},    {2568, K::Radio, 0, "Custom"},
-    {2524, K::Combo, 110, nullptr},   {2525, K::Button, 0, "..."},       {920, K::Check, 0, "Filled"},
-    {884, K::Check, 0, "Anti-alias"},
+    QV_EDIT_SPIN(IDC_DRAW_OPTIONS_LINE_WIDTH, IDC_DRAW_OPTIONS_LINE_WIDTH_SPIN),
+    {ID_SHAPE_RECTANGLE, K::Radio, 0, "Rectangle"},
+    {ID_SHAPE_OVAL, K::Radio, 0, "Oval"},
+    {ID_SHAPE_SQUARE, K::Radio, 0, "Square"},
+    {ID_SHAPE_CIRCLE, K::Radio, 0, "Circle"},
+    {ID_SHAPE_CUSTOM, K::Radio, 0, "Custom"},
+    {IDC_DRAW_OPTIONS_CUSTOM_SHAPE, K::Combo, 110, nullptr},
+    {IDC_DRAW_OPTIONS_CUSTOM_SHAPE_BROWSE, K::Button, 0, "..."},
+    {IDC_DRAW_OPTIONS_FILLED, K::Check, 0, "Filled"},
+    {IDC_DRAW_OPTIONS_ANTI_ALIAS, K::Check, 0, "Anti-alias"},
 };
 
 #undef QV_EDIT_SPIN

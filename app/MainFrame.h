@@ -41,6 +41,8 @@
 #include "paint/LibraryLinks.h"
 #include "platform/Win32Types.h"
 #include "platform/ui/MDIFrame.h"
+#include "resources/Resource.h"
+#include "resources/ids/AppIds.h"
 #include "view/GridSettings.h"
 
 class C_BrowseView;
@@ -118,13 +120,13 @@ public:
     void SaveBarState();
     // The first popup of a context menu loaded at creation; null without it.
     QMenu* GetContextMenu(UINT menuId) const;
-    QMenu* GetPageObjectsMenu() const { return GetContextMenu(2597); }
-    QMenu* GetImageObjectsMenu() const { return GetContextMenu(2552); }
-    QMenu* GetIndexPageMenu() const { return GetContextMenu(217); }
-    QMenu* GetImagePagesMenu() const { return GetContextMenu(218); }
-    QMenu* GetFolderTreeMenu() const { return GetContextMenu(215); }
-    QMenu* GetFileListViewMenu() const { return GetContextMenu(214); }
-    QMenu* GetFileListMenu() const { return GetContextMenu(209); }
+    QMenu* GetPageObjectsMenu() const { return GetContextMenu(IDR_PAGE_OBJECTS); }
+    QMenu* GetImageObjectsMenu() const { return GetContextMenu(IDR_IMAGE_OBJECTS); }
+    QMenu* GetIndexPageMenu() const { return GetContextMenu(IDR_INDEX_PAGE); }
+    QMenu* GetImagePagesMenu() const { return GetContextMenu(IDR_IMAGE_PAGES); }
+    QMenu* GetFolderTreeMenu() const { return GetContextMenu(IDR_FOLDER_TREE_VIEW); }
+    QMenu* GetFileListViewMenu() const { return GetContextMenu(IDR_FILE_LIST_VIEW); }
+    QMenu* GetFileListMenu() const { return GetContextMenu(IDR_FILE_LIST); }
     C_FlatToolBar* GetMainToolBar() const { return m_pMainToolBar; }
     // The bar whose buttons follow the current tool (the "Draw" bar).
     CToolBar* GetDrawToolBar() const;
@@ -1110,7 +1112,7 @@ private:
     QPointer<CView> m_pDialogOwnerView;         // observed; null once the view is gone
     CDocument* m_pModalEditDocument = nullptr;  // observed
     int m_bModalEditRunning = 0;
-    int m_nToolBeforeEdit = 300;
+    int m_nToolBeforeEdit = kToolZoom;
     bool m_bRaiseViewPending = false;
     int m_nAntsPhase = 0;
     std::array<std::array<QBrush, 4>, 2> m_marqueeBrushes;
@@ -1264,7 +1266,7 @@ private:
     std::unique_ptr<MainDropTarget> m_pDropTarget;
     std::unique_ptr<class MdiClientWnd> m_pMdiClient;
     std::unique_ptr<FileNameList> m_pDroppedFiles;
-    int m_nDropTargetType = 101;
+    int m_nDropTargetType = IDR_IMAGE_TYPE;
     // The "MainDrop" popup's commands.
     void RegisterDropCommands();
     void OpenDroppedFilesAs(int type);

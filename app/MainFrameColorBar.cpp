@@ -45,7 +45,18 @@ constexpr int kSpectrumHeight = 256;
 constexpr int kScrollArrowSize = 16;
 
 // The controls shown only while the bar has an image.
-constexpr int kImageOnlyControls[] = {702, 834, 830, 828, 700, 835, 831, 829, 2564, 2556, 2557, 2566};
+constexpr int kImageOnlyControls[] = {IDC_COLORBAR_HSL,
+                                      IDC_COLORBAR_CHANNEL1_LABEL,
+                                      IDC_COLORBAR_CHANNEL2_LABEL,
+                                      IDC_COLORBAR_CHANNEL3_LABEL,
+                                      IDC_COLORBAR_HEX,
+                                      IDC_COLORBAR_CHANNEL1,
+                                      IDC_COLORBAR_CHANNEL2,
+                                      IDC_COLORBAR_CHANNEL3,
+                                      IDC_COLORBAR_SEPARATOR,
+                                      IDC_COLORBAR_STYLES_LABEL,
+                                      IDC_COLORBAR_TEXTURES_LABEL,
+                                      IDC_COLORBAR_LOCK};
 
 COLORREF BgrWordToColorRef(DWORD word) {
     return RGB((word >> 16) & 0xFF, (word >> 8) & 0xFF, word & 0xFF);
@@ -170,7 +181,7 @@ int CMainFrame::CreateColorBar() {
     bar->backgroundColor = BgrWordToColorRef(m_trueColors.background);
     bar->currentColor = bar->foregroundColor;
     bar->FitFieldToCells();
-    bar->setWindowTitle(QString::fromStdString(LoadStrLine(536, 2)));
+    bar->setWindowTitle(QString::fromStdString(LoadStrLine(ID_VIEW_COLOR_BAR, 2)));
     bar->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
     m_pColorBar = bar;
     SetMessageHandler(this, WM_DRAWITEM, [this](WPARAM id, LPARAM item) {
@@ -193,12 +204,12 @@ void CMainFrame::RegisterColorBarCommands() {
     OnCommandId(IDC_COLORBAR_FOREGROUND, [this] { OnColorSwatch(true); });
     OnCommandId(IDC_COLORBAR_BACKGROUND, [this] { OnColorSwatch(false); });
     OnCommandId(IDC_COLORBAR_FIELD, [] {});
-    OnCommandId(700, [this] {
+    OnCommandId(IDC_COLORBAR_HEX, [this] {
         m_pColorBar->hexMode = !m_pColorBar->hexMode;
         WriteSettingInt(IDS_SEC_WINDOWS, IDS_KEY_PAL_BASE, m_pColorBar->hexMode ? 1 : 0);
         m_pColorBar->RedrawItem(IDC_COLORBAR_VALUE);
     });
-    OnCommandId(702, [this] {
+    OnCommandId(IDC_COLORBAR_HSL, [this] {
         m_pColorBar->hslMode = !m_pColorBar->hslMode;
         WriteSettingInt(IDS_SEC_WINDOWS, IDS_KEY_PAL_CODING, m_pColorBar->hslMode ? 1 : 0);
         m_pColorBar->RedrawItem(IDC_COLORBAR_VALUE);
@@ -227,23 +238,26 @@ void CMainFrame::RegisterColorBarCommands() {
                 style.gradientKind = style.kind;
             style.kind = kind;
         }
-        m_pColorBar->RedrawItem(m_bStylePopupForeground ? 2558 : 2559);
+        m_pColorBar->RedrawItem(m_bStylePopupForeground ? IDC_COLORBAR_FOREGROUND_STYLE
+                                                        : IDC_COLORBAR_BACKGROUND_STYLE);
     };
-    OnCommandId(33422, [setKind] { setKind(0); });
-    OnCommandId(33423, [setKind] { setKind(-1); });
-    OnCommandId(33424, [setKind] { setKind(1); });
+    OnCommandId(ID_STYLE_SOLID_COLOR, [setKind] { setKind(0); });
+    OnCommandId(ID_STYLE_GRADIENT, [setKind] { setKind(-1); });
+    OnCommandId(ID_STYLE_PATTERN, [setKind] { setKind(1); });
     // The texture pop-up: the sign of the index tells whether it is used.
-    OnCommandId(33427, [this] {
+    OnCommandId(ID_TEXTURE_USE, [this] {
         int& index = GetWorkingFillStyles()[m_bStylePopupForeground ? 0 : 1].textureIndex;
         if (index <= 0)
             index = index == 0 ? 1 : -index;
-        m_pColorBar->RedrawItem(m_bStylePopupForeground ? 2561 : 2562);
+        m_pColorBar->RedrawItem(m_bStylePopupForeground ? IDC_COLORBAR_FOREGROUND_TEXTURE
+                                                        : IDC_COLORBAR_BACKGROUND_TEXTURE);
     });
-    OnCommandId(33428, [this] {
+    OnCommandId(ID_TEXTURE_NONE, [this] {
         int& index = GetWorkingFillStyles()[m_bStylePopupForeground ? 0 : 1].textureIndex;
         if (index >= 0)
             index = -index;
-        m_pColorBar->RedrawItem(m_bStylePopupForeground ? 2561 : 2562);
+        m_pColorBar->RedrawItem(m_bStylePopupForeground ? IDC_COLORBAR_FOREGROUND_TEXTURE
+                                                        : IDC_COLORBAR_BACKGROUND_TEXTURE);
     });
 }
 
@@ -381,27 +395,29 @@ void CMainFrame::SwapTextures() {
     C_FillStyle* styles = GetWorkingFillStyles();
     std::swap(styles[0].textureIndex, styles[1].textureIndex);
     if (m_pColorBar) {
-        m_pColorBar->RedrawItem(2561);
-        m_pColorBar->RedrawItem(2562);
+        m_pColorBar->RedrawItem(IDC_COLORBAR_FOREGROUND_TEXTURE);
+        m_pColorBar->RedrawItem(IDC_COLORBAR_BACKGROUND_TEXTURE);
     }
 }
 
 void CMainFrame::SetGlobalPatternIndex(bool foreground, int index) {
     GetWorkingFillStyles()[foreground ? 0 : 1].patternIndex = index;
     if (m_pColorBar)
-        m_pColorBar->RedrawItem(foreground ? 2558 : 2559);
+        m_pColorBar->RedrawItem(foreground ? IDC_COLORBAR_FOREGROUND_STYLE : IDC_COLORBAR_BACKGROUND_STYLE);
 }
 
 void CMainFrame::SetGlobalTextureIndex(bool foreground, int index) {
     GetWorkingFillStyles()[foreground ? 0 : 1].textureIndex = index;
     if (m_pColorBar)
-        m_pColorBar->RedrawItem(foreground ? 2561 : 2562);
+        m_pColorBar->RedrawItem(foreground ? IDC_COLORBAR_FOREGROUND_TEXTURE
+                                           : IDC_COLORBAR_BACKGROUND_TEXTURE);
 }
 
 void CMainFrame::InvalidateStyleButtons() {
     if (!m_pColorBar)
         return;
-    for (int id : {2558, 2559, 2561, 2562})
+    for (int id : {IDC_COLORBAR_FOREGROUND_STYLE, IDC_COLORBAR_BACKGROUND_STYLE,
+                   IDC_COLORBAR_FOREGROUND_TEXTURE, IDC_COLORBAR_BACKGROUND_TEXTURE})
         m_pColorBar->RedrawItem(id);
 }
 
@@ -619,10 +635,10 @@ void CMainFrame::OnDrawItem(int controlId, DRAWITEMSTRUCT* item) {
         case IDC_COLORBAR_SWAP_COLORS:
         case IDC_COLORBAR_SWAP_STYLES:
         case IDC_COLORBAR_SWAP_TEXTURES:
-        case 2558:
-        case 2559:
-        case 2561:
-        case 2562:
+        case IDC_COLORBAR_FOREGROUND_STYLE:
+        case IDC_COLORBAR_BACKGROUND_STYLE:
+        case IDC_COLORBAR_FOREGROUND_TEXTURE:
+        case IDC_COLORBAR_BACKGROUND_TEXTURE:
             if (item->hwndItem && m_pColorBar->isAncestorOf(item->hwndItem))
                 DrawColorBarItem(controlId, item);
             break;
@@ -653,8 +669,8 @@ void CMainFrame::DrawColorBarItem(int id, DRAWITEMSTRUCT* item) {
             if (id == IDC_COLORBAR_VALUE) {
                 DrawColorValue();
             } else {
-                bar->RedrawItem(2558);
-                bar->RedrawItem(2559);
+                bar->RedrawItem(IDC_COLORBAR_FOREGROUND_STYLE);
+                bar->RedrawItem(IDC_COLORBAR_BACKGROUND_STYLE);
             }
             break;
         }
@@ -725,11 +741,11 @@ void CMainFrame::DrawColorField(DRAWITEMSTRUCT* item) {
 
 void CMainFrame::DrawColorValue() {
     ColorBar* bar = m_pColorBar;
-    SetItemText(bar, 702, bar->hslMode ? "RGB" : "HSL");
-    SetItemText(bar, 834, bar->hslMode ? "H" : "R");
-    SetItemText(bar, 830, bar->hslMode ? "S" : "G");
-    SetItemText(bar, 828, bar->hslMode ? "L" : "B");
-    SetItemText(bar, 700, bar->hexMode ? "DEC" : "HEX");
+    SetItemText(bar, IDC_COLORBAR_HSL, bar->hslMode ? "RGB" : "HSL");
+    SetItemText(bar, IDC_COLORBAR_CHANNEL1_LABEL, bar->hslMode ? "H" : "R");
+    SetItemText(bar, IDC_COLORBAR_CHANNEL2_LABEL, bar->hslMode ? "S" : "G");
+    SetItemText(bar, IDC_COLORBAR_CHANNEL3_LABEL, bar->hslMode ? "L" : "B");
+    SetItemText(bar, IDC_COLORBAR_HEX, bar->hexMode ? "DEC" : "HEX");
     const COLORREF color = bar->currentColor;
     int values[3] = {GetRValue(color), GetGValue(color), GetBValue(color)};
     if (bar->hslMode) {
@@ -738,7 +754,7 @@ void CMainFrame::DrawColorValue() {
         if (values[0] == 255)
             values[0] = 0;
     }
-    const int ids[3] = {835, 831, 829};
+    const int ids[3] = {IDC_COLORBAR_CHANNEL1, IDC_COLORBAR_CHANNEL2, IDC_COLORBAR_CHANNEL3};
     for (int i = 0; i < 3; ++i) {
         char text[16];
         std::snprintf(text, sizeof text, bar->hexMode ? "%X" : "%d", values[i]);
@@ -762,8 +778,8 @@ void CMainFrame::DrawStyleButton(int id, DRAWITEMSTRUCT* item) {
     C_Image& preview = *m_pStylePreview;
     if (!preview.IsValid() && !preview.Create(width, height, true, nullptr, 0))
         return;
-    const bool foreground = id == 2558 || id == 2561;
-    if (id == 2558 || id == 2559) {
+    const bool foreground = id == IDC_COLORBAR_FOREGROUND_STYLE || id == IDC_COLORBAR_FOREGROUND_TEXTURE;
+    if (id == IDC_COLORBAR_FOREGROUND_STYLE || id == IDC_COLORBAR_BACKGROUND_STYLE) {
         PaintFillStyleFor(foreground, preview, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
     } else {
         const C_Image* texture = GetTextureImage(foreground);

@@ -51,7 +51,8 @@ constexpr int kMaxGridPixels = 100;
 constexpr double kMinGridReal = 0.01;
 constexpr double kMaxGridReal = 100.0;
 
-constexpr UINT kStyleButtons[] = {2558, 2559, 2561, 2562};
+constexpr UINT kStyleButtons[] = {IDC_COLORBAR_FOREGROUND_STYLE, IDC_COLORBAR_BACKGROUND_STYLE,
+                                  IDC_COLORBAR_FOREGROUND_TEXTURE, IDC_COLORBAR_BACKGROUND_TEXTURE};
 
 QWidget* DrawOptionsBarOf(const QWidget* frame) {
     return FindDlgItem(frame, ID_VIEW_DRAW_OPTIONS);
@@ -118,18 +119,20 @@ void CMainFrame::RegisterFrameCommands() {
     // crop buttons with the Simple Crop tool to the active image view.
     auto modalButton = [this](UINT id, void (C_ImageViewModalAccess::*call)()) {
         OnCommandId(id, [this, id, call] {
-            const bool simpleCrop = (id == 2608 || id == 2609) && GetCurrentTool() == kToolSimpleCrop;
+            const bool simpleCrop =
+                (id == IDC_DRAW_OPTIONS_REDIMENSION || id == IDC_DRAW_OPTIONS_NEW_PRINT_AREA) &&
+                GetCurrentTool() == kToolSimpleCrop;
             CView* target = simpleCrop ? GetActiveView() : GetModalEditView();
             if (C_ImageViewModalAccess* view = ImageViewModalOf(target))
                 (view->*call)();
         });
     };
-    modalButton(503, &C_ImageViewModalAccess::ApplyModalOperation);
-    modalButton(518, &C_ImageViewModalAccess::DiscardModalOperation);
-    modalButton(960, &C_ImageViewModalAccess::OnModalUndoAll);
-    modalButton(874, &C_ImageViewModalAccess::OnModalRedoAll);
-    modalButton(2608, &C_ImageViewModalAccess::RedimensionToCrop);
-    modalButton(2609, &C_ImageViewModalAccess::NewPrintAreaFromCrop);
+    modalButton(IDC_DRAW_OPTIONS_APPLY, &C_ImageViewModalAccess::ApplyModalOperation);
+    modalButton(IDC_DRAW_OPTIONS_CANCEL, &C_ImageViewModalAccess::DiscardModalOperation);
+    modalButton(IDC_DRAW_OPTIONS_UNDO_ALL, &C_ImageViewModalAccess::OnModalUndoAll);
+    modalButton(IDC_DRAW_OPTIONS_REDO_ALL, &C_ImageViewModalAccess::OnModalRedoAll);
+    modalButton(IDC_DRAW_OPTIONS_REDIMENSION, &C_ImageViewModalAccess::RedimensionToCrop);
+    modalButton(IDC_DRAW_OPTIONS_NEW_PRINT_AREA, &C_ImageViewModalAccess::NewPrintAreaFromCrop);
     // Items whose state follows the frame: most wait while a modal edit or a
     // tool dialog runs.
     OnUpdateCommandUI(ID_VIEW_UNDO_PALETTE, [this](CCmdUI* ui) {
@@ -160,8 +163,10 @@ void CMainFrame::RegisterFrameCommands() {
             POINT at{0, 0};
             if (!IsCursorInPopupZone(id, &at))
                 return;
-            SetStylePopupTarget(id == 2558 || id == 2561);
-            const UINT menu = id == 2558 || id == 2559 ? 2567 : 2570;
+            SetStylePopupTarget(id == IDC_COLORBAR_FOREGROUND_STYLE || id == IDC_COLORBAR_FOREGROUND_TEXTURE);
+            const UINT menu = id == IDC_COLORBAR_FOREGROUND_STYLE || id == IDC_COLORBAR_BACKGROUND_STYLE
+                                  ? IDR_STYLE_POPUP
+                                  : IDR_TEXTURE_POPUP;
             if (const UINT chosen = TrackMenuResource(menu, at.x, at.y, this))
                 SendMessage(this, WM_COMMAND, chosen, 0);
         });
@@ -293,10 +298,13 @@ void CMainFrame::InstallStyleButtonTips() {
 }
 
 std::string CMainFrame::GetStyleButtonTip(UINT controlId) {
-    const bool style = controlId == 2558 || controlId == 2559;
-    if (!style && controlId != 2561 && controlId != 2562)
+    const bool style =
+        controlId == IDC_COLORBAR_FOREGROUND_STYLE || controlId == IDC_COLORBAR_BACKGROUND_STYLE;
+    if (!style && controlId != IDC_COLORBAR_FOREGROUND_TEXTURE &&
+        controlId != IDC_COLORBAR_BACKGROUND_TEXTURE)
         return {};
-    const bool foreground = controlId == 2558 || controlId == 2561;
+    const bool foreground =
+        controlId == IDC_COLORBAR_FOREGROUND_STYLE || controlId == IDC_COLORBAR_FOREGROUND_TEXTURE;
     const C_FillStyle& fill = GetWorkingFillStyles()[foreground ? 0 : 1];
     std::string name;
     UINT bracket = IDS_PLAIN_BRACKET;

@@ -50,7 +50,9 @@ namespace {
 constexpr int kScratchSize = 402;
 
 // Context menus and the title of the popup each one is kept for.
-constexpr UINT kContextMenuIds[] = {2597, 2552, 217, 218, 215, 214, 209, 211, 2567, 2570};
+constexpr UINT kContextMenuIds[] = {IDR_PAGE_OBJECTS,     IDR_IMAGE_OBJECTS,  IDR_INDEX_PAGE, IDR_IMAGE_PAGES,
+                                    IDR_FOLDER_TREE_VIEW, IDR_FILE_LIST_VIEW, IDR_FILE_LIST,  IDR_MAIN_DROP,
+                                    IDR_STYLE_POPUP,      IDR_TEXTURE_POPUP};
 
 // The frame as the adjustment and filter dialogs, predefined and user-defined, see it.
 class FramePaletteDlgServices : public C_AdjustPaletteFrame {
@@ -65,7 +67,7 @@ public:
 
 }  // namespace
 
-CMainFrame::CMainFrame() : m_strAppTitle(LoadStrLine(100, 0)) {
+CMainFrame::CMainFrame() : m_strAppTitle(LoadStrLine(IDR_MAINFRAME, 0)) {
     InstallMessageHandlers();
     InstallViewCommands();
     RegisterPreferenceCommands();
@@ -235,7 +237,7 @@ int CMainFrame::CreateToolBars() {
         bar->setAllowedAreas(Qt::AllToolBarAreas);
         return bar;
     };
-    m_pMainToolBar = makeBar(ID_VIEW_TOOLBAR, 100);
+    m_pMainToolBar = makeBar(ID_VIEW_TOOLBAR, IDR_MAINFRAME);
     if (!m_pMainToolBar)
         return -1;
     addToolBar(Qt::TopToolBarArea, m_pMainToolBar);

@@ -24,7 +24,10 @@
 #include "platform/ui/ToolBar.h"
 #include "platform/ui/Window.h"
 #include "resources/StringTable.h"
+#include "resources/ids/AppControls.h"
 #include "resources/ids/AppIds.h"
+#include "resources/ids/ColourControls.h"
+#include "resources/ids/ColourIds.h"
 #include "resources/ids/ViewIds.h"
 
 namespace {
@@ -38,10 +41,11 @@ constexpr int kPictureButtonWidth = 24;
 constexpr const char* kNotifierName = "DrawOptionsKillFocus";
 
 // Combo lists (string ids in list order).
-constexpr UINT kGridStyleIds[] = {56055, 56056, 2190, 2189, 56070};
-constexpr UINT kRulerUnitIds[] = {2193, 2192, 2191};
+constexpr UINT kGridStyleIds[] = {IDS_GRID_WHITE, IDS_GRID_BLACK, IDS_GRID_LIGHT_GRAY, IDS_GRID_DARK_GRAY,
+                                  IDS_GRID_CUSTOM};
+constexpr UINT kRulerUnitIds[] = {IDS_PIXELS, IDS_INCHES, IDS_CENTIMETERS};
 constexpr UINT kMatchModeIds[] = {ID_MATCH_RGB, ID_MATCH_HUE, ID_MATCH_BRIGHTNESS, ID_MATCH_NONE};
-constexpr UINT kFadingIds[] = {2005, 2006, 2004};
+constexpr UINT kFadingIds[] = {IDS_FADE_NONE, IDS_FADE_TRANSPARENT, IDS_FADE_BACKGROUND};
 constexpr int kZoomEntries = 31;
 constexpr int kZoomIndexOffset = 14;
 
@@ -50,8 +54,12 @@ const std::vector<UINT> kSelectionShapeButtons = {ID_SELECTION_SHAPE_RECTANGLE, 
                                                   ID_SELECTION_SHAPE_CUSTOM};
 const std::vector<UINT> kShapeButtons = {ID_SHAPE_RECTANGLE, ID_SHAPE_OVAL, ID_SHAPE_SQUARE, ID_SHAPE_CIRCLE,
                                          ID_SHAPE_CUSTOM};
-const std::vector<UINT> kPathPenButtons = {848, 841, 853, 852, 842, 843, 846};
-const std::vector<UINT> kTextAlignButtons = {946, 944, 947};
+const std::vector<UINT> kPathPenButtons = {IDC_DRAW_OPTIONS_PEN,          IDC_DRAW_OPTIONS_PEN_ADD,
+                                           IDC_DRAW_OPTIONS_PEN_SUBTRACT, IDC_DRAW_OPTIONS_PEN_SELECT,
+                                           IDC_DRAW_OPTIONS_PEN_ANGLE,    IDC_DRAW_OPTIONS_PEN_FREEHAND,
+                                           IDC_DRAW_OPTIONS_PEN_MAGNETIC};
+const std::vector<UINT> kTextAlignButtons = {IDC_DRAW_OPTIONS_ALIGN_LEFT, IDC_DRAW_OPTIONS_ALIGN_CENTER,
+                                             IDC_DRAW_OPTIONS_ALIGN_RIGHT};
 
 // Edits tell the frame when they lose the keyboard focus.
 class KillFocusNotifier : public QObject {
@@ -294,15 +302,16 @@ int CMainFrame::FindBarComboEntry(UINT controlId, int oldIndex, const UINT* ids,
 void CMainFrame::RefreshBlendCombo(const std::vector<UINT>& list) {
     int& index = m_toolOptions.Working().blendIndex;
     const int count = static_cast<int>(list.size());
-    auto* combo = m_pDrawOptionsBar ? FindDlgItem<QComboBox>(m_pDrawOptionsBar, 505) : nullptr;
+    auto* combo =
+        m_pDrawOptionsBar ? FindDlgItem<QComboBox>(m_pDrawOptionsBar, IDC_DRAW_OPTIONS_BLEND_MODE) : nullptr;
     if (combo == nullptr)
         return;
     // A freshly made combo shows nothing yet: the index keeps its place when it fits.
     if (combo->count() > 0)
-        index = FindBarComboEntry(505, index, list.data(), count);
+        index = FindBarComboEntry(IDC_DRAW_OPTIONS_BLEND_MODE, index, list.data(), count);
     else if (index < 0 || index >= count)
         index = 0;
-    FillBarCombo(505, list.data(), count, index);
+    FillBarCombo(IDC_DRAW_OPTIONS_BLEND_MODE, list.data(), count, index);
 }
 
 void CMainFrame::RefreshPaintBlendCombo() {
@@ -354,7 +363,8 @@ void CMainFrame::SetMatchModeIndex(int index) {
 }
 
 void CMainFrame::FillCustomShapeCombo() {
-    auto* combo = m_pDrawOptionsBar ? FindDlgItem<QComboBox>(m_pDrawOptionsBar, 2524) : nullptr;
+    auto* combo = m_pDrawOptionsBar ? FindDlgItem<QComboBox>(m_pDrawOptionsBar, IDC_DRAW_OPTIONS_CUSTOM_SHAPE)
+                                    : nullptr;
     if (combo == nullptr)
         return;
     combo->clear();
@@ -367,7 +377,8 @@ void CMainFrame::FillCustomShapeCombo() {
 
 void CMainFrame::RefreshFontCombo() {
     if (m_pDrawOptionsBar)
-        FillFontCombo(FindDlgItem<QComboBox>(m_pDrawOptionsBar, 950), m_toolOptions.Shared().text.fontName);
+        FillFontCombo(FindDlgItem<QComboBox>(m_pDrawOptionsBar, IDC_DRAW_OPTIONS_FONT),
+                      m_toolOptions.Shared().text.fontName);
 }
 
 void CMainFrame::FillBlendModeList(QWidget* window, UINT controlId, const C_Image* image, int& selection) {
@@ -405,13 +416,23 @@ void CMainFrame::BuildDrawOptionsBar(int toolId) {
         return;
     ToolOptions& w = m_toolOptions.Working();
     const SharedToolValues& shared = m_toolOptions.Shared();
-    auto opacity = [&] { SetBarSpin(819, 820, 1, 100, w.opacity); };
-    auto tolerance = [&] { SetBarSpin(953, 937, 0, 255, w.tolerance); };
-    auto steps = [&] { SetBarSpin(595, 596, 1, 200, w.fadingSteps); };
-    auto feather = [&] { SetBarSpin(597, 598, 0, 250, w.feather); };
-    auto width = [&] { SetBarSpin(929, 930, 1, 80, w.lineWidth); };
-    auto fading = [&] { FillBarCombo(594, kFadingIds, 3, w.fadingMode); };
-    auto match = [&] { FillBarCombo(801, kMatchModeIds, 4, w.matchMode); };
+    auto opacity = [&] {
+        SetBarSpin(IDC_DRAW_OPTIONS_OPACITY, IDC_DRAW_OPTIONS_OPACITY_SPIN, 1, 100, w.opacity);
+    };
+    auto tolerance = [&] {
+        SetBarSpin(IDC_DRAW_OPTIONS_TOLERANCE, IDC_DRAW_OPTIONS_TOLERANCE_SPIN, 0, 255, w.tolerance);
+    };
+    auto steps = [&] {
+        SetBarSpin(IDC_DRAW_OPTIONS_FADING_STEPS, IDC_DRAW_OPTIONS_FADING_STEPS_SPIN, 1, 200, w.fadingSteps);
+    };
+    auto feather = [&] {
+        SetBarSpin(IDC_DRAW_OPTIONS_FEATHER, IDC_DRAW_OPTIONS_FEATHER_SPIN, 0, 250, w.feather);
+    };
+    auto width = [&] {
+        SetBarSpin(IDC_DRAW_OPTIONS_LINE_WIDTH, IDC_DRAW_OPTIONS_LINE_WIDTH_SPIN, 1, 80, w.lineWidth);
+    };
+    auto fading = [&] { FillBarCombo(IDC_DRAW_OPTIONS_FADING, kFadingIds, 3, w.fadingMode); };
+    auto match = [&] { FillBarCombo(IDC_DRAW_OPTIONS_MATCH_MODE, kMatchModeIds, 4, w.matchMode); };
     switch (toolId) {
         case kToolZoom:
         case kToolObjectSelector:
@@ -432,92 +453,94 @@ void CMainFrame::BuildDrawOptionsBar(int toolId) {
             // (the web-page editor's view answers here when it exists).
             if (C_ImageViewAccess* view = GetActiveImageViewAccess())
                 m_nBarZoomLevel = view->GetZoomLevel();
-            if (auto* combo = FindDlgItem<QComboBox>(bar, 1027)) {
+            if (auto* combo = FindDlgItem<QComboBox>(bar, IDC_DRAW_OPTIONS_ZOOM)) {
                 combo->clear();
                 for (const std::string& text : texts)
                     combo->addItem(QString::fromStdString(text));
-                SetComboIndex(bar, 1027, std::clamp(m_nBarZoomLevel + kZoomIndexOffset, 0, kZoomEntries - 1));
+                SetComboIndex(bar, IDC_DRAW_OPTIONS_ZOOM,
+                              std::clamp(m_nBarZoomLevel + kZoomIndexOffset, 0, kZoomEntries - 1));
             }
             break;
         }
         case kToolGrid: {
-            SetBarCheck(923, m_showGrid);
-            SetBarCheck(924, m_viewRulers);
-            SetBarCheck(817, m_normalGrid);
-            SetBarCheck(856, m_pixelGrid);
-            SetBarCheck(1154, m_bwRuler);
-            SetBarCheck(935, m_snapToGrid);
-            SetBarSpin(804, 805, 8, 16, m_minZoomGrid);
-            FillBarCombo(695, kGridStyleIds, 5, m_gridStyle);
-            FillBarCombo(696, kRulerUnitIds, 3, m_rulerUnit);
+            SetBarCheck(IDC_DRAW_OPTIONS_SHOW_GRID, m_showGrid);
+            SetBarCheck(IDC_DRAW_OPTIONS_RULERS, m_viewRulers);
+            SetBarCheck(IDC_DRAW_OPTIONS_NORMAL_GRID, m_normalGrid);
+            SetBarCheck(IDC_DRAW_OPTIONS_PIXEL_GRID, m_pixelGrid);
+            SetBarCheck(IDC_DRAW_OPTIONS_BW_RULERS, m_bwRuler);
+            SetBarCheck(IDC_DRAW_OPTIONS_SNAP, m_snapToGrid);
+            SetBarSpin(IDC_DRAW_OPTIONS_MIN_GRID_ZOOM, IDC_DRAW_OPTIONS_MIN_GRID_ZOOM_SPIN, 8, 16,
+                       m_minZoomGrid);
+            FillBarCombo(IDC_DRAW_OPTIONS_GRID_STYLE, kGridStyleIds, 5, m_gridStyle);
+            FillBarCombo(IDC_DRAW_OPTIONS_GRID_UNIT, kRulerUnitIds, 3, m_rulerUnit);
             QString size;
             if (m_rulerUnit == 0)
                 size = QString::number(m_gridSize);
             else
                 size = QString::number(m_rulerUnit == 1 ? m_gridSizeInch : m_gridSizeCent, 'f', 2);
-            if (auto* edit = FindDlgItem<QLineEdit>(bar, 927))
+            if (auto* edit = FindDlgItem<QLineEdit>(bar, IDC_DRAW_OPTIONS_GRID_SIZE))
                 edit->setText(size);
             break;
         }
         case kToolFreeTransform:
         case kToolAdvancedCrop:
         case kToolFreeDeform:
-            SetBarCheck(537, m_confirmApply);
-            SetBarCheck(557, m_draft);
+            SetBarCheck(IDC_DRAW_OPTIONS_CONFIRM, m_confirmApply);
+            SetBarCheck(IDC_DRAW_OPTIONS_DRAFT, m_draft);
             break;
         case kToolPath:
-            SetBarCheck(854, shared.path.visible);
-            SetBarCheck(850, shared.path.rubberBand);
+            SetBarCheck(IDC_DRAW_OPTIONS_PATH_VISIBLE, shared.path.visible);
+            SetBarCheck(IDC_DRAW_OPTIONS_RUBBER_BAND, shared.path.rubberBand);
             ShowBarRadio(kPathPenButtons, shared.path.pen);
-            SetBarCheck(942, w.tabletSize);
-            SetBarCheck(940, w.tabletColor);
+            SetBarCheck(IDC_DRAW_OPTIONS_PRESSURE_SIZE, w.tabletSize);
+            SetBarCheck(IDC_DRAW_OPTIONS_PRESSURE_COLOR, w.tabletColor);
             break;
         case kToolPencil:
             opacity();
             tolerance();
             steps();
-            SetBarCheck(922, m_showBrushPalette);
+            SetBarCheck(ID_VIEW_BRUSH_PALETTE, m_showBrushPalette);
             RefreshPaintBlendCombo();
             fading();
             match();
-            SetBarCheck(942, w.tabletSize);
-            SetBarCheck(941, w.tabletOpacity);
-            SetBarCheck(940, w.tabletColor);
-            SetBarCheck(876, shared.pencilReplacer);
-            SetBarCheck(964, shared.pencilUpdatesMatching);
+            SetBarCheck(IDC_DRAW_OPTIONS_PRESSURE_SIZE, w.tabletSize);
+            SetBarCheck(IDC_DRAW_OPTIONS_PRESSURE_OPACITY, w.tabletOpacity);
+            SetBarCheck(IDC_DRAW_OPTIONS_PRESSURE_COLOR, w.tabletColor);
+            SetBarCheck(IDC_DRAW_OPTIONS_REPLACER, shared.pencilReplacer);
+            SetBarCheck(IDC_DRAW_OPTIONS_DYNAMIC, shared.pencilUpdatesMatching);
             break;
         case kToolPaintBrush:
         case kToolAirbrush:
-            SetBarCheck(922, m_showBrushPalette);
+            SetBarCheck(ID_VIEW_BRUSH_PALETTE, m_showBrushPalette);
             RefreshPaintBlendCombo();
             fading();
             opacity();
             steps();
-            SetBarCheck(1025, w.wetEdges);
-            SetBarCheck(942, w.tabletSize);
-            SetBarCheck(940, w.tabletColor);
-            SetBarCheck(941, w.tabletOpacity);
-            SetBarCheck(591, w.eraser);
-            if (QWidget* buildInk = FindDlgItem(bar, 514)) {
+            SetBarCheck(IDC_WET_EDGES, w.wetEdges);
+            SetBarCheck(IDC_DRAW_OPTIONS_PRESSURE_SIZE, w.tabletSize);
+            SetBarCheck(IDC_DRAW_OPTIONS_PRESSURE_COLOR, w.tabletColor);
+            SetBarCheck(IDC_DRAW_OPTIONS_PRESSURE_OPACITY, w.tabletOpacity);
+            SetBarCheck(IDC_DRAW_OPTIONS_ERASER, w.eraser);
+            if (QWidget* buildInk = FindDlgItem(bar, IDC_DRAW_OPTIONS_BUILD_INK)) {
                 // The Airbrush has no build-up of ink.
                 if (toolId == kToolPaintBrush)
-                    SetBarCheck(514, w.buildInk);
+                    SetBarCheck(IDC_DRAW_OPTIONS_BUILD_INK, w.buildInk);
                 buildInk->setVisible(toolId == kToolPaintBrush);
             }
             break;
         case kToolCloneBrush:
-            SetBarCheck(922, m_showBrushPalette);
+            SetBarCheck(ID_VIEW_BRUSH_PALETTE, m_showBrushPalette);
             RefreshCloneBlendCombo();
             fading();
             opacity();
             steps();
-            SetBarCheck(1025, w.wetEdges);
-            SetBarCheck(942, w.tabletSize);
-            SetBarCheck(941, w.tabletOpacity);
-            SetBarCheck(533, shared.cloneMode);
-            SetBarCheck(534, shared.cloneStationary);
-            SetBarCheck(514, w.buildInk);
-            SetBarCheck(591, w.eraser);
+            SetBarCheck(IDC_WET_EDGES, w.wetEdges);
+            SetBarCheck(IDC_DRAW_OPTIONS_PRESSURE_SIZE, w.tabletSize);
+            SetBarCheck(IDC_DRAW_OPTIONS_PRESSURE_OPACITY, w.tabletOpacity);
+            SetBarCheck(IDC_DRAW_OPTIONS_CLONE_ALIGNED, shared.cloneMode);
+            SetBarCheck(IDC_DRAW_OPTIONS_CLONE_STATIONARY, shared.cloneStationary);
+            SetBarCheck(IDC_DRAW_OPTIONS_BUILD_INK, w.buildInk);
+            SetBarCheck(IDC_DRAW_OPTIONS_ERASER, w.eraser);
             break;
         case kToolFill:
         case kToolSelectionFill:
@@ -528,55 +551,55 @@ void CMainFrame::BuildDrawOptionsBar(int toolId) {
                 RefreshFillBlendCombo();
             else
                 RefreshSelectionFillBlendCombo();
-            SetBarCheck(884, w.antiAlias);
+            SetBarCheck(IDC_DRAW_OPTIONS_ANTI_ALIAS, w.antiAlias);
             feather();
-            SetBarCheck(1025, w.wetEdges);
-            SetBarCheck(636, w.unrestrictedFill);
-            SetBarCheck(631, w.mergedMatching);
+            SetBarCheck(IDC_WET_EDGES, w.wetEdges);
+            SetBarCheck(IDC_DRAW_OPTIONS_UNRESTRICTED, w.unrestrictedFill);
+            SetBarCheck(IDC_DRAW_OPTIONS_MERGED, w.mergedMatching);
             break;
         case kToolText:
             RefreshFontCombo();
-            SetBarSpin(933, 934, 6, 200, shared.text.size);
-            SetBarCheck(943, shared.text.bold);
-            SetBarCheck(945, shared.text.italic);
-            SetBarCheck(949, shared.text.underline);
-            SetBarCheck(948, shared.text.strikeOut);
+            SetBarSpin(IDC_DRAW_OPTIONS_FONT_SIZE, IDC_DRAW_OPTIONS_FONT_SIZE_SPIN, 6, 200, shared.text.size);
+            SetBarCheck(IDC_DRAW_OPTIONS_BOLD, shared.text.bold);
+            SetBarCheck(IDC_DRAW_OPTIONS_ITALIC, shared.text.italic);
+            SetBarCheck(IDC_DRAW_OPTIONS_UNDERLINE, shared.text.underline);
+            SetBarCheck(IDC_DRAW_OPTIONS_STRIKE_OUT, shared.text.strikeOut);
             ShowBarRadio(kTextAlignButtons, shared.text.align);
-            SetBarCheck(884, w.antiAlias);
+            SetBarCheck(IDC_DRAW_OPTIONS_ANTI_ALIAS, w.antiAlias);
             break;
         case kToolFreeSelection:
             feather();
             opacity();
-            SetBarCheck(884, w.antiAlias);
-            SetBarCheck(1025, w.wetEdges);
+            SetBarCheck(IDC_DRAW_OPTIONS_ANTI_ALIAS, w.antiAlias);
+            SetBarCheck(IDC_WET_EDGES, w.wetEdges);
             break;
         case kToolShapeSelection:
             ShowBarRadio(kSelectionShapeButtons, shared.selShape);
             FillCustomShapeCombo();
             feather();
             opacity();
-            SetBarCheck(884, w.antiAlias);
-            SetBarCheck(1025, w.wetEdges);
+            SetBarCheck(IDC_DRAW_OPTIONS_ANTI_ALIAS, w.antiAlias);
+            SetBarCheck(IDC_WET_EDGES, w.wetEdges);
             break;
         case kToolLine:
         case kToolLine2:
             width();
-            SetBarCheck(884, w.antiAlias);
+            SetBarCheck(IDC_DRAW_OPTIONS_ANTI_ALIAS, w.antiAlias);
             if (toolId == kToolLine) {
-                SetBarCheck(766, w.linesConnected);
-                SetBarCheck(2567, w.createObject);
+                SetBarCheck(IDC_DRAW_OPTIONS_CONNECTED, w.linesConnected);
+                SetBarCheck(IDC_DRAW_OPTIONS_OBJECT, w.createObject);
             }
             break;
         case kToolShape:
         case kToolShape2:
-            SetBarCheck(920, shared.shapeFilled);
+            SetBarCheck(IDC_DRAW_OPTIONS_FILLED, shared.shapeFilled);
             width();
             ShowBarRadio(kShapeButtons, shared.shapeShape);
-            SetBarCheck(884, w.antiAlias);
+            SetBarCheck(IDC_DRAW_OPTIONS_ANTI_ALIAS, w.antiAlias);
             FillCustomShapeCombo();
             if (toolId == kToolShape) {
-                SetBarCheck(766, w.linesConnected);
-                SetBarCheck(2567, w.createObject);
+                SetBarCheck(IDC_DRAW_OPTIONS_CONNECTED, w.linesConnected);
+                SetBarCheck(IDC_DRAW_OPTIONS_OBJECT, w.createObject);
             }
             break;
         default:

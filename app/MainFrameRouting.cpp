@@ -49,12 +49,63 @@ namespace {
 constexpr std::uintptr_t kAntsTimer = 101;
 constexpr UINT kAntsPeriodMs = 800;
 
-// Option button pictures mapped to the system colours (847 twice: two buttons show it).
-constexpr UINT kMappedBitmaps[] = {
-    943,  945,  949, 948, 946,  944,  947,  1038, 1025, 942,  941, 940, 1043, 1041, 1042, 914, 916, 885,
-    911,  2521, 561, 560, 564,  559,  2574, 593,  848,  841,  853, 852, 842,  843,  846,  850, 847, 825,
-    2509, 634,  767, 635, 1051, 1052, 844,  1866, 502,  1045, 960, 874, 847,  964,  636,  631, 514, 1048};
-constexpr UINT kPlainBitmaps[] = {1050, 1071, 1072, 1073, 1074, 1070};
+// Option button pictures mapped to the system colours (the path options twice: two buttons show it).
+constexpr UINT kMappedBitmaps[] = {IDB_TEXT_BOLD,
+                                   IDB_TEXT_ITALIC,
+                                   IDB_TEXT_UNDERLINE,
+                                   IDB_TEXT_STRIKE_OUT,
+                                   IDB_TEXT_LEFT,
+                                   IDB_TEXT_CENTER,
+                                   IDB_TEXT_RIGHT,
+                                   IDB_ERASER,
+                                   IDB_WET_EDGES,
+                                   IDB_PRESSURE_SIZE,
+                                   IDB_PRESSURE_OPACITY,
+                                   IDB_PRESSURE_COLOR,
+                                   IDB_BRUSH_PALETTE,
+                                   IDB_CLONE_ALIGNED,
+                                   IDB_CLONE_STATIONARY,
+                                   IDB_SELECTION_RECTANGLE,
+                                   IDB_SELECTION_OVAL,
+                                   IDB_SELECTION_SQUARE,
+                                   IDB_SELECTION_CIRCLE,
+                                   IDB_SELECTION_CUSTOM,
+                                   IDB_SHAPE_RECTANGLE,
+                                   IDB_SHAPE_OVAL,
+                                   IDB_SHAPE_SQUARE,
+                                   IDB_SHAPE_CIRCLE,
+                                   IDB_SHAPE_CUSTOM,
+                                   IDB_SHAPE_EDITOR,
+                                   IDB_PEN_NORMAL,
+                                   IDB_PEN_ADD,
+                                   IDB_PEN_SUBTRACT,
+                                   IDB_PEN_SELECT,
+                                   IDB_PEN_CONVERT_ANGLE,
+                                   IDB_PEN_FREEHAND,
+                                   IDB_PEN_MAGNETIC,
+                                   IDB_PEN_RUBBER_BAND,
+                                   IDB_PATH_OPTIONS,
+                                   IDB_PATH_PAINT,
+                                   IDB_PATH_FILL_SUBPATHS,
+                                   IDB_PATH_FILL,
+                                   IDB_PATH_STROKE,
+                                   IDB_PATH_TO_SELECTION,
+                                   IDB_OPEN,
+                                   IDB_SAVE,
+                                   IDB_PATH_FROM_SELECTION,
+                                   IDB_ANTI_ALIAS,
+                                   IDB_TRANSFORM_APPLY,
+                                   IDB_TRANSFORM_CANCEL,
+                                   IDB_UNDO_ALL,
+                                   IDB_REDO_ALL,
+                                   IDB_PATH_OPTIONS,
+                                   IDB_MATCH_DYNAMIC,
+                                   IDB_FILL_UNRESTRICTED,
+                                   IDB_MATCH_MERGED,
+                                   IDB_BUILD_INK,
+                                   IDB_COLOR_REPLACER};
+constexpr UINT kPlainBitmaps[] = {IDB_STATUS_FILE, IDB_STATUS_PAGE, IDB_STATUS_POSITION,
+                                  IDB_STATUS_SIZE, IDB_STATUS_ZOOM, IDB_STATUS_LAYERS};
 
 }  // namespace
 
@@ -430,13 +481,15 @@ void CMainFrame::changeEvent(QEvent* event) {
 void CMainFrame::ShowImageViewPanes() {
     if (m_nIndicatorSet == 101)
         return;
-    static const UINT ids[] = {ID_SEPARATOR, 754, 755, 756, 750};
+    static const UINT ids[] = {ID_SEPARATOR, ID_INDICATOR_POSITION, ID_INDICATOR_SIZE, ID_INDICATOR_ZOOM,
+                               ID_INDICATOR_ANIMATION};
     static const int widths[] = {200, 100, 100, 60, 80};
     SetStatusIndicators(101, 5, ids, widths);
 }
 
 void CMainFrame::ShowBrowserPanes() {
-    static const UINT ids[] = {ID_SEPARATOR, 752, 751, 753};
+    static const UINT ids[] = {ID_SEPARATOR, ID_INDICATOR_RECORD_FILE, ID_INDICATOR_RECORD_SIZE,
+                               ID_INDICATOR_RECORD_PAGE};
     static const int widths[] = {200, 160, 110, 110};
     SetStatusIndicators(103, 4, ids, widths);
 }

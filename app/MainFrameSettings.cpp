@@ -16,6 +16,7 @@
 #include "image/Image.h"
 #include "resources/Resource.h"
 #include "resources/StringTable.h"
+#include "resources/ids/AppIds.h"
 
 namespace {
 
@@ -107,7 +108,8 @@ void CMainFrame::LoadToolSettings() {
 
     std::string program;
     GetProgramFolder(program);
-    m_tmBaseName = ReadSettingStringNamed(IDS_SEC_PREFERENCES, "TM_BaseFName", LoadStr(56084));
+    m_tmBaseName =
+        ReadSettingStringNamed(IDS_SEC_PREFERENCES, "TM_BaseFName", LoadStr(IDS_THUMBNAIL_BASE_NAME));
     m_tmDestFolder = ReadSettingStringNamed(IDS_SEC_PREFERENCES, "TM_DestFolder", program);
     m_tmStartIndex = ReadSettingIntClampedNamed(IDS_SEC_PREFERENCES, "TM_StartIndex", 1, 1, 99999999);
     m_tmDigits = ReadSettingIntClampedNamed(IDS_SEC_PREFERENCES, "TM_NDigits", 1, 1, 99999999);

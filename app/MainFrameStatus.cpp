@@ -34,6 +34,7 @@
 #include "resources/PointerModes.h"
 #include "resources/Resource.h"
 #include "resources/StringTable.h"
+#include "resources/ids/AppControls.h"
 #include "resources/ids/AppIds.h"
 
 namespace {
@@ -137,11 +138,11 @@ private:
 }  // namespace
 
 void CMainFrame::RegisterStatusCommands() {
-    OnCommandId(57637, [this] { OnEditPasteAsNewImage(); });
-    OnCommandId(706, [this] { OnSeparateChannels(0); });
-    OnCommandId(705, [this] { OnSeparateChannels(1); });
-    OnCommandId(703, [this] { OnCombineChannels(); });
-    OnCommandId(727, [this] { OnOperateImages(); });
+    OnCommandId(ID_EDIT_PASTE_NEW_IMAGE, [this] { OnEditPasteAsNewImage(); });
+    OnCommandId(ID_IMAGE_SEPARATE_RGB, [this] { OnSeparateChannels(0); });
+    OnCommandId(ID_IMAGE_SEPARATE_YUV, [this] { OnSeparateChannels(1); });
+    OnCommandId(ID_IMAGE_COMBINE_CHANNELS, [this] { OnCombineChannels(); });
+    OnCommandId(ID_IMAGE_OPERATE, [this] { OnOperateImages(); });
     SetMessageHandler(this, UM_TWAIN_IMAGE, [this](WPARAM w, LPARAM l) { return OnTwainImage(w, l); });
 }
 
@@ -368,11 +369,11 @@ void CMainFrame::ShowColorBarPickDisplay(bool picking) {
         return;
     // The bar has one display: its swatches show the picked (or the drawing)
     // colours again, and the field its image's colours.
-    bar->RedrawItem(547);
-    bar->RedrawItem(642);
-    bar->RedrawItem(504);
+    bar->RedrawItem(IDC_COLORBAR_VALUE);
+    bar->RedrawItem(IDC_COLORBAR_FOREGROUND);
+    bar->RedrawItem(IDC_COLORBAR_BACKGROUND);
     if (picking && bar->image)
-        bar->RedrawItem(827);
+        bar->RedrawItem(IDC_COLORBAR_FIELD);
 }
 
 void CMainFrame::BeginColorPick(QWidget* source, CView* view) {
@@ -449,22 +450,22 @@ BOOL CMainFrame::NewImageDocument(C_Image* image, UINT titleId, int& counter, do
 }
 
 void CMainFrame::NewPhotoPackageDocument(C_Image* image, double resolution) {
-    if (!NewImageDocument(image, 2292, m_nPhotoPackageCount, resolution))
+    if (!NewImageDocument(image, IDS_NAME_PHOTO_PACKAGE, m_nPhotoPackageCount, resolution))
         ShowOutOfMemoryMessage();
 }
 
 void CMainFrame::NewPatternDocument(C_Image* image) {
-    if (!NewImageDocument(image, 2291, m_nPatternCount))
+    if (!NewImageDocument(image, IDS_NAME_PATTERN, m_nPatternCount))
         ShowOutOfMemoryMessage();
 }
 
 void CMainFrame::NewSelectionDocument(C_Image* image) {
-    if (!NewImageDocument(image, 2296, m_nSelCount))
+    if (!NewImageDocument(image, IDS_NAME_SELECTION, m_nSelCount))
         ShowOutOfMemoryMessage();
 }
 
 BOOL CMainFrame::NewMaskDocument(C_Image* image) {
-    const BOOL opened = NewImageDocument(image, 2289, m_nMaskCount);
+    const BOOL opened = NewImageDocument(image, IDS_NAME_MASK, m_nMaskCount);
     if (!opened)
         ShowOutOfMemoryMessage();
     return opened;
@@ -476,7 +477,7 @@ void CMainFrame::OnEditPasteAsNewImage() {
     C_Image alpha;
     int unreadable = 0;
     if (PasteImageFromClipboard(image, mask, unreadable, &alpha)) {
-        if (!NewImageDocument(&image, 2279, m_nClipCount, -1, alpha.IsValid() ? &alpha : nullptr))
+        if (!NewImageDocument(&image, IDS_NAME_CLIP, m_nClipCount, -1, alpha.IsValid() ? &alpha : nullptr))
             ShowOutOfMemoryMessage();
     } else if (unreadable) {
         ShowOutOfMemoryMessage();
@@ -504,8 +505,12 @@ void CMainFrame::OnSeparateChannels(int model) {
         UINT titleId;
         int* counter;
     };
-    const Target rgb[] = {{2293, &m_nRChanCount}, {2282, &m_nGChanCount}, {2275, &m_nBChanCount}};
-    const Target yuv[] = {{2301, &m_nYChanCount}, {2298, &m_nUChanCount}, {2300, &m_nVChanCount}};
+    const Target rgb[] = {{IDS_NAME_RED_CHANNEL, &m_nRChanCount},
+                          {IDS_NAME_GREEN_CHANNEL, &m_nGChanCount},
+                          {IDS_NAME_BLUE_CHANNEL, &m_nBChanCount}};
+    const Target yuv[] = {{IDS_NAME_Y_CHANNEL, &m_nYChanCount},
+                          {IDS_NAME_U_CHANNEL, &m_nUChanCount},
+                          {IDS_NAME_V_CHANNEL, &m_nVChanCount}};
     const Target* targets = model == 1 ? yuv : rgb;
     for (int i = 0; i < 3; ++i) {
         if (!NewImageDocument(&channels[i], targets[i].titleId, *targets[i].counter)) {
@@ -544,7 +549,7 @@ void CMainFrame::OnCombineChannels() {
     C_Image result;
     if (!result.Create(common.right, common.bottom, true, nullptr, 0) ||
         !result.CombineChannels(*sources[0], *sources[1], *sources[2], model) ||
-        !NewImageDocument(&result, 2080, m_nCombinedCount)) {
+        !NewImageDocument(&result, IDS_NAME_COMBINED, m_nCombinedCount)) {
         ShowOutOfMemoryMessage();
     }
 }
@@ -577,7 +582,7 @@ void CMainFrame::OnOperateImages() {
     C_Image result;
     if (!result.Create(std::min(width1, width2), std::min(height1, height2), true, nullptr, 0) ||
         !result.OperateWith(GetBlendModeByIndex(listed, record.reserved), *first, *second, record) ||
-        !NewImageDocument(&result, 1485, m_nOperCount)) {
+        !NewImageDocument(&result, IDS_NAME_OPERATION, m_nOperCount)) {
         ShowOutOfMemoryMessage();
     }
 }
@@ -630,7 +635,7 @@ LRESULT CMainFrame::OnTwainImage(WPARAM, LPARAM lParam) {
         return 0;
     }
     if (!m_bMultipleAcquire) {
-        if (!NewImageDocument(&image, 2280, m_nTwainCount))
+        if (!NewImageDocument(&image, IDS_NAME_TWAIN, m_nTwainCount))
             ShowOutOfMemoryMessage();
         return 0;
     }

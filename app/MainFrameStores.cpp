@@ -19,6 +19,7 @@
 #include "platform/MemFile.h"
 #include "resources/Resource.h"
 #include "resources/StringTable.h"
+#include "resources/ids/AppIds.h"
 
 namespace {
 
@@ -260,7 +261,7 @@ void CMainFrame::FreeGradients() {
 
 void CMainFrame::SetDefaultGradient() {
     C_GradientModel gradient;
-    const std::string name = LoadStr(60071);
+    const std::string name = LoadStr(IDS_FOREGROUND_TO_BACKGROUND);
     std::strncpy(gradient.name, name.c_str(), GRADIENT_NAME_MAX);
     gradient.name[GRADIENT_NAME_MAX] = '\0';
     gradient.colorStops.Reset();
@@ -396,7 +397,7 @@ void CMainFrame::FreeSelectionShapes() {
 
 void CMainFrame::SetDefaultSelectionShapes() {
     auto shape = std::make_unique<C_SelectionShape>();
-    const std::string name = LoadStr(56045);
+    const std::string name = LoadStr(IDS_TRIANGLE);
     std::strncpy(shape->m_name, name.c_str(), C_SelectionShape::kNameSize - 1);
     auto* triangle = new C_BezierPath;
     static constexpr POINT kCorners[3] = {{30, 0}, {0, 40}, {60, 40}};

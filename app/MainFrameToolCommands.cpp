@@ -22,7 +22,9 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
+#include "resources/ids/AppControls.h"
 #include "resources/ids/AppIds.h"
+#include "resources/ids/ColourControls.h"
 #include "resources/ids/ViewIds.h"
 #include "view/ImageView.h"
 
@@ -42,15 +44,22 @@ constexpr int kSelectableTools[] = {
 constexpr int kTransformTools[] = {kToolFreeTransform, kToolAdvancedCrop, kToolFreeDeform};
 
 // Pen buttons of the Path bar by pen mode.
-constexpr UINT kPathPenButtons[] = {848, 841, 853, 852, 842, 843, 846};
+constexpr UINT kPathPenButtons[] = {IDC_DRAW_OPTIONS_PEN,          IDC_DRAW_OPTIONS_PEN_ADD,
+                                    IDC_DRAW_OPTIONS_PEN_SUBTRACT, IDC_DRAW_OPTIONS_PEN_SELECT,
+                                    IDC_DRAW_OPTIONS_PEN_ANGLE,    IDC_DRAW_OPTIONS_PEN_FREEHAND,
+                                    IDC_DRAW_OPTIONS_PEN_MAGNETIC};
 constexpr UINT kSelectionShapeButtons[] = {ID_SELECTION_SHAPE_RECTANGLE, ID_SELECTION_SHAPE_SQUARE,
                                            ID_SELECTION_SHAPE_OVAL, ID_SELECTION_SHAPE_CIRCLE,
                                            ID_SELECTION_SHAPE_CUSTOM};
 constexpr UINT kDrawingShapeButtons[] = {ID_SHAPE_RECTANGLE, ID_SHAPE_OVAL, ID_SHAPE_SQUARE, ID_SHAPE_CIRCLE,
                                          ID_SHAPE_CUSTOM};
-constexpr UINT kTextAlignButtons[] = {946, 944, 947};
+constexpr UINT kTextAlignButtons[] = {IDC_DRAW_OPTIONS_ALIGN_LEFT, IDC_DRAW_OPTIONS_ALIGN_CENTER,
+                                      IDC_DRAW_OPTIONS_ALIGN_RIGHT};
 
-constexpr UINT kSpinIds[] = {596, 805, 937, 820, 934, 598, 930};
+constexpr UINT kSpinIds[] = {IDC_DRAW_OPTIONS_FADING_STEPS_SPIN, IDC_DRAW_OPTIONS_MIN_GRID_ZOOM_SPIN,
+                             IDC_DRAW_OPTIONS_TOLERANCE_SPIN,    IDC_DRAW_OPTIONS_OPACITY_SPIN,
+                             IDC_DRAW_OPTIONS_FONT_SIZE_SPIN,    IDC_DRAW_OPTIONS_FEATHER_SPIN,
+                             IDC_DRAW_OPTIONS_LINE_WIDTH_SPIN};
 
 QWidget* DrawOptionsBar(const QWidget* frame) {
     return FindDlgItem(frame, ID_VIEW_DRAW_OPTIONS);
@@ -121,34 +130,34 @@ void CMainFrame::RegisterToolCommands() {
     ToolOptions& working = m_toolOptions.Working();
     SharedToolValues& shared = m_toolOptions.Shared();
     const Check checks[] = {
-        {514, &working.buildInk, nullptr},
-        {1025, &working.wetEdges, nullptr},
-        {942, &working.tabletSize, nullptr},
-        {941, &working.tabletOpacity, nullptr},
-        {940, &working.tabletColor, nullptr},
-        {766, &working.linesConnected, nullptr},
-        {884, &working.antiAlias, nullptr},
-        {2567, &working.createObject, nullptr},
-        {631, &working.mergedMatching, nullptr},
-        {636, &working.unrestrictedFill, nullptr},
-        {964, &shared.pencilUpdatesMatching, nullptr},
-        {876, &shared.pencilReplacer, nullptr},
-        {920, &shared.shapeFilled, nullptr},
-        {943, &shared.text.bold, nullptr},
-        {945, &shared.text.italic, nullptr},
-        {949, &shared.text.underline, nullptr},
-        {948, &shared.text.strikeOut, nullptr},
-        {537, &m_confirmApply, nullptr},
-        {557, &m_draft, nullptr},
+        {IDC_DRAW_OPTIONS_BUILD_INK, &working.buildInk, nullptr},
+        {IDC_WET_EDGES, &working.wetEdges, nullptr},
+        {IDC_DRAW_OPTIONS_PRESSURE_SIZE, &working.tabletSize, nullptr},
+        {IDC_DRAW_OPTIONS_PRESSURE_OPACITY, &working.tabletOpacity, nullptr},
+        {IDC_DRAW_OPTIONS_PRESSURE_COLOR, &working.tabletColor, nullptr},
+        {IDC_DRAW_OPTIONS_CONNECTED, &working.linesConnected, nullptr},
+        {IDC_DRAW_OPTIONS_ANTI_ALIAS, &working.antiAlias, nullptr},
+        {IDC_DRAW_OPTIONS_OBJECT, &working.createObject, nullptr},
+        {IDC_DRAW_OPTIONS_MERGED, &working.mergedMatching, nullptr},
+        {IDC_DRAW_OPTIONS_UNRESTRICTED, &working.unrestrictedFill, nullptr},
+        {IDC_DRAW_OPTIONS_DYNAMIC, &shared.pencilUpdatesMatching, nullptr},
+        {IDC_DRAW_OPTIONS_REPLACER, &shared.pencilReplacer, nullptr},
+        {IDC_DRAW_OPTIONS_FILLED, &shared.shapeFilled, nullptr},
+        {IDC_DRAW_OPTIONS_BOLD, &shared.text.bold, nullptr},
+        {IDC_DRAW_OPTIONS_ITALIC, &shared.text.italic, nullptr},
+        {IDC_DRAW_OPTIONS_UNDERLINE, &shared.text.underline, nullptr},
+        {IDC_DRAW_OPTIONS_STRIKE_OUT, &shared.text.strikeOut, nullptr},
+        {IDC_DRAW_OPTIONS_CONFIRM, &m_confirmApply, nullptr},
+        {IDC_DRAW_OPTIONS_DRAFT, &m_draft, nullptr},
         // Every view of every image document redraws its path here, once image documents exist.
-        {854, &shared.path.visible, nullptr},
-        {850, &shared.path.rubberBand, nullptr},
-        {923, &m_showGrid, &CMainFrame::ApplyGridSettings},
-        {935, &m_snapToGrid, &CMainFrame::ApplyGridSettings},
-        {856, &m_pixelGrid, &CMainFrame::ApplyGridSettings},
-        {817, &m_normalGrid, &CMainFrame::ApplyGridSettings},
-        {924, &m_viewRulers, &CMainFrame::OnViewRulersChanged},
-        {1154, &m_bwRuler, &CMainFrame::OnRulerColorsChanged},
+        {IDC_DRAW_OPTIONS_PATH_VISIBLE, &shared.path.visible, nullptr},
+        {IDC_DRAW_OPTIONS_RUBBER_BAND, &shared.path.rubberBand, nullptr},
+        {IDC_DRAW_OPTIONS_SHOW_GRID, &m_showGrid, &CMainFrame::ApplyGridSettings},
+        {IDC_DRAW_OPTIONS_SNAP, &m_snapToGrid, &CMainFrame::ApplyGridSettings},
+        {IDC_DRAW_OPTIONS_PIXEL_GRID, &m_pixelGrid, &CMainFrame::ApplyGridSettings},
+        {IDC_DRAW_OPTIONS_NORMAL_GRID, &m_normalGrid, &CMainFrame::ApplyGridSettings},
+        {IDC_DRAW_OPTIONS_RULERS, &m_viewRulers, &CMainFrame::OnViewRulersChanged},
+        {IDC_DRAW_OPTIONS_BW_RULERS, &m_bwRuler, &CMainFrame::OnRulerColorsChanged},
     };
     for (const Check& check : checks) {
         OnCommandId(check.id, [this, check] {
@@ -160,24 +169,24 @@ void CMainFrame::RegisterToolCommands() {
         });
     }
     // Aligned and stationary cloning exclude each other; clearing one leaves the other.
-    OnCommandId(533, [this] {
+    OnCommandId(IDC_DRAW_OPTIONS_CLONE_ALIGNED, [this] {
         if (!DrawOptionsBar(this))
             return;
         SharedToolValues& values = m_toolOptions.Shared();
-        values.cloneMode = IsBarButtonChecked(533);
+        values.cloneMode = IsBarButtonChecked(IDC_DRAW_OPTIONS_CLONE_ALIGNED);
         if (values.cloneMode) {
             values.cloneStationary = 0;
-            SetBarCheck(534, 0);
+            SetBarCheck(IDC_DRAW_OPTIONS_CLONE_STATIONARY, 0);
         }
     });
-    OnCommandId(534, [this] {
+    OnCommandId(IDC_DRAW_OPTIONS_CLONE_STATIONARY, [this] {
         if (!DrawOptionsBar(this))
             return;
         SharedToolValues& values = m_toolOptions.Shared();
-        values.cloneStationary = IsBarButtonChecked(534);
+        values.cloneStationary = IsBarButtonChecked(IDC_DRAW_OPTIONS_CLONE_STATIONARY);
         if (values.cloneStationary)
             values.cloneMode = 0;
-        SetBarCheck(533, values.cloneMode);
+        SetBarCheck(IDC_DRAW_OPTIONS_CLONE_ALIGNED, values.cloneMode);
     });
 
     // Radio buttons.
@@ -203,13 +212,15 @@ void CMainFrame::RegisterToolCommands() {
     };
     auto updateOpacity = &CMainFrame::UpdateOpacityByteAfterEdit;
     const EditRow edits[] = {
-        {819, 820, 1, 100, &working.opacity, updateOpacity},
-        {953, 937, 0, 255, &working.tolerance, nullptr},
-        {595, 596, 1, 200, &working.fadingSteps, nullptr},
-        {597, 598, 0, 250, &working.feather, nullptr},
-        {929, 930, 1, 80, &working.lineWidth, nullptr},
-        {933, 934, 6, 200, &shared.text.size, nullptr},
-        {804, 805, 8, 16, &m_minZoomGrid, &CMainFrame::ApplyGridSettings},
+        {IDC_DRAW_OPTIONS_OPACITY, IDC_DRAW_OPTIONS_OPACITY_SPIN, 1, 100, &working.opacity, updateOpacity},
+        {IDC_DRAW_OPTIONS_TOLERANCE, IDC_DRAW_OPTIONS_TOLERANCE_SPIN, 0, 255, &working.tolerance, nullptr},
+        {IDC_DRAW_OPTIONS_FADING_STEPS, IDC_DRAW_OPTIONS_FADING_STEPS_SPIN, 1, 200, &working.fadingSteps,
+         nullptr},
+        {IDC_DRAW_OPTIONS_FEATHER, IDC_DRAW_OPTIONS_FEATHER_SPIN, 0, 250, &working.feather, nullptr},
+        {IDC_DRAW_OPTIONS_LINE_WIDTH, IDC_DRAW_OPTIONS_LINE_WIDTH_SPIN, 1, 80, &working.lineWidth, nullptr},
+        {IDC_DRAW_OPTIONS_FONT_SIZE, IDC_DRAW_OPTIONS_FONT_SIZE_SPIN, 6, 200, &shared.text.size, nullptr},
+        {IDC_DRAW_OPTIONS_MIN_GRID_ZOOM, IDC_DRAW_OPTIONS_MIN_GRID_ZOOM_SPIN, 8, 16, &m_minZoomGrid,
+         &CMainFrame::ApplyGridSettings},
     };
     auto spinRows = std::make_shared<std::vector<EditRow>>(std::begin(edits), std::end(edits));
     for (const EditRow& row : edits) {
@@ -239,21 +250,25 @@ void CMainFrame::RegisterToolCommands() {
                 store(combo->currentIndex(), combo);
         });
     };
-    onSelection(505, [this](int index, QComboBox*) { m_toolOptions.Working().blendIndex = index; });
-    onSelection(594, [this](int index, QComboBox*) { m_toolOptions.Working().fadingMode = index; });
-    onSelection(801, [this](int index, QComboBox*) { m_toolOptions.Working().matchMode = index; });
-    onSelection(950, [this](int index, QComboBox* combo) {
+    onSelection(IDC_DRAW_OPTIONS_BLEND_MODE,
+                [this](int index, QComboBox*) { m_toolOptions.Working().blendIndex = index; });
+    onSelection(IDC_DRAW_OPTIONS_FADING,
+                [this](int index, QComboBox*) { m_toolOptions.Working().fadingMode = index; });
+    onSelection(IDC_DRAW_OPTIONS_MATCH_MODE,
+                [this](int index, QComboBox*) { m_toolOptions.Working().matchMode = index; });
+    onSelection(IDC_DRAW_OPTIONS_FONT, [this](int index, QComboBox* combo) {
         m_nFontIndex = index;
         m_toolOptions.Shared().text.fontName = combo->itemText(index).toStdString();
     });
-    onSelection(921, [this](int index, QComboBox*) { m_toolOptions.Shared().shapeShape = index; });
-    onSelection(695, [this](int index, QComboBox*) {
+    onSelection(IDC_DRAW_OPTIONS_SHAPE_LIST,
+                [this](int index, QComboBox*) { m_toolOptions.Shared().shapeShape = index; });
+    onSelection(IDC_DRAW_OPTIONS_GRID_STYLE, [this](int index, QComboBox*) {
         m_gridStyle = index;
         ApplyGridSettings();
     });
     // The active image view takes the zoom level; without one the bar shows
     // the chosen level again when it is refilled.
-    onSelection(1027, [this](int index, QComboBox*) {
+    onSelection(IDC_DRAW_OPTIONS_ZOOM, [this](int index, QComboBox*) {
         m_nZoomEntry = index - kZoomIndexOffset;
         SetBarZoomLevel(m_nZoomEntry);
         if (CKZRView* view = GetActiveImageView())
@@ -261,7 +276,7 @@ void CMainFrame::RegisterToolCommands() {
     });
     // The chosen shape becomes the store's current one, the shape the tools draw
     // and the combo shows when it is refilled.
-    onSelection(2524, [this](int index, QComboBox*) {
+    onSelection(IDC_DRAW_OPTIONS_CUSTOM_SHAPE, [this](int index, QComboBox*) {
         m_nCustomShapeIndex = index;
         SetCurrentSelectionShape(index);
         OnCustomShape();
@@ -270,22 +285,23 @@ void CMainFrame::RegisterToolCommands() {
     auto enable = [](CCmdUI* ui) { ui->Enable(TRUE); };
     for (UINT id : kSpinIds)
         OnUpdateCommandUI(id, enable);
-    for (UINT id : {960u, 874u, 544u})
+    for (int id : {IDC_DRAW_OPTIONS_UNDO_ALL, IDC_DRAW_OPTIONS_REDO_ALL})
         OnUpdateCommandUI(id, enable);
+    OnUpdateCommandUI(ID_CROP_NOW, enable);
 
-    // Apply (503), Undo all (960) and Redo all (874) go to the modal edit's
+    // Apply, Undo all and Redo all go to the modal edit's
     // view (the frame's commands).
     // Crop Now! and Restart act on the active image view's Simple Crop
     // rectangle and need one.
-    OnCommandId(2611, [this] {
+    OnCommandId(IDC_DRAW_OPTIONS_CROP_NOW, [this] {
         if (C_ImageViewToolAccess* view = ImageViewToolsOf(GetActiveView()))
             view->ApplySimpleCrop();
     });
-    OnCommandId(2614, [this] {
+    OnCommandId(IDC_DRAW_OPTIONS_CROP_RESTART, [this] {
         if (C_ImageViewToolAccess* view = ImageViewToolsOf(GetActiveView()))
             view->ClearCropRect();
     });
-    for (UINT id : {2611u, 2614u}) {
+    for (int id : {IDC_DRAW_OPTIONS_CROP_NOW, IDC_DRAW_OPTIONS_CROP_RESTART}) {
         OnUpdateCommandUI(id, [this](CCmdUI* ui) {
             const C_ImageViewToolAccess* view = ImageViewToolsOf(GetActiveView());
             ui->Enable(view && view->HasCropRect());
@@ -293,29 +309,29 @@ void CMainFrame::RegisterToolCommands() {
     }
     // Redimension and New print area need an image view (and the Simple
     // Crop's rectangle when that tool is current).
-    for (UINT id : {2608u, 2609u}) {
+    for (int id : {IDC_DRAW_OPTIONS_REDIMENSION, IDC_DRAW_OPTIONS_NEW_PRINT_AREA}) {
         OnCommandId(id, [] {});
         OnUpdateCommandUI(id, [](CCmdUI* ui) { ui->Enable(FALSE); });
     }
     // Path from selection and Open Path without an image view explain why.
-    for (UINT id : {844u, 849u})
+    for (int id : {IDC_DRAW_OPTIONS_PATH_FROM_SELECTION, IDC_DRAW_OPTIONS_PATH_OPEN})
         OnCommandId(id, [] { AfxMessageBox(IDS_NEED_IMAGE, MB_OK); });
     // An active image view takes these first; the frame's own handlers do nothing.
-    for (UINT id : {544u, 545u, 546u})
+    for (UINT id : {ID_CROP_NOW, ID_CROP_CANCEL, ID_CROP_NUMERIC})
         OnCommandId(id, [] {});
-    OnUpdateCommandUI(545, [](CCmdUI*) {});
+    OnUpdateCommandUI(ID_CROP_CANCEL, [](CCmdUI*) {});
 
     // The colour bar's swap buttons.
-    OnCommandId(2555, [this] { SwapDrawingColors(); });
-    OnCommandId(2560, [this] { SwapFillStyles(); });
+    OnCommandId(IDC_COLORBAR_SWAP_COLORS, [this] { SwapDrawingColors(); });
+    OnCommandId(IDC_COLORBAR_SWAP_STYLES, [this] { SwapFillStyles(); });
 
-    OnCommandId(33373, [this] { m_selAcrossLayers = !m_selAcrossLayers; });
-    OnUpdateCommandUI(33373, [this](CCmdUI* ui) {
+    OnCommandId(ID_SELECT_ACROSS_LAYERS, [this] { m_selAcrossLayers = !m_selAcrossLayers; });
+    OnUpdateCommandUI(ID_SELECT_ACROSS_LAYERS, [this](CCmdUI* ui) {
         ui->Enable(TRUE);
         ui->SetCheck(m_selAcrossLayers ? 1 : 0);
     });
-    OnCommandId(33355, [this] { m_alwaysSelectable = !m_alwaysSelectable; });
-    OnUpdateCommandUI(33355, [this](CCmdUI* ui) {
+    OnCommandId(ID_ALWAYS_SELECTABLE, [this] { m_alwaysSelectable = !m_alwaysSelectable; });
+    OnUpdateCommandUI(ID_ALWAYS_SELECTABLE, [this](CCmdUI* ui) {
         ui->Enable(TRUE);
         ui->SetCheck(m_alwaysSelectable ? 1 : 0);
     });
@@ -354,9 +370,9 @@ void CMainFrame::OnTextAlign() {
     if (!DrawOptionsBar(this))
         return;
     int align = 2;
-    if (IsBarButtonChecked(946))
+    if (IsBarButtonChecked(IDC_DRAW_OPTIONS_ALIGN_LEFT))
         align = 0;
-    else if (IsBarButtonChecked(944))
+    else if (IsBarButtonChecked(IDC_DRAW_OPTIONS_ALIGN_CENTER))
         align = 1;
     m_toolOptions.Shared().text.align = align;
 }
@@ -375,13 +391,13 @@ void CMainFrame::OnCustomShape() {
 
 void CMainFrame::SetAntiAlias(int flag) {
     m_toolOptions.Working().antiAlias = flag;
-    SetBarCheck(884, flag);
+    SetBarCheck(IDC_DRAW_OPTIONS_ANTI_ALIAS, flag);
 }
 
 void CMainFrame::SetPathVisible(int visible) {
     m_toolOptions.Shared().path.visible = visible;
     if (m_nCurrentTool == kToolPath)
-        SetBarCheck(854, visible);
+        SetBarCheck(IDC_DRAW_OPTIONS_PATH_VISIBLE, visible);
 }
 
 UINT CMainFrame::GetPathToolControl(int pen) {

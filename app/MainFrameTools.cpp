@@ -20,6 +20,7 @@
 #include "platform/ui/Window.h"
 #include "resources/Resource.h"
 #include "resources/StringTable.h"
+#include "resources/ids/AppControls.h"
 #include "resources/ids/AppIds.h"
 #include "resources/ids/SharedIds.h"
 #include "resources/ids/ViewIds.h"
@@ -354,13 +355,13 @@ void CMainFrame::SetTextSettings(const TextToolSettings& settings) {
     if (settings.align < 0 || settings.align > 2)
         text.align = align;
     if (m_nCurrentTool == kToolText && m_pDrawOptionsBar) {
-        FillFontCombo(FindDlgItem<QComboBox>(m_pDrawOptionsBar, 950), text.fontName);
-        SetBarSpin(933, 934, 6, 200, text.size);
-        SetBarCheck(943, text.bold);
-        SetBarCheck(945, text.italic);
-        SetBarCheck(949, text.underline);
-        SetBarCheck(948, text.strikeOut);
-        SetBarCheck(884, m_toolOptions.Working().antiAlias);
+        FillFontCombo(FindDlgItem<QComboBox>(m_pDrawOptionsBar, IDC_DRAW_OPTIONS_FONT), text.fontName);
+        SetBarSpin(IDC_DRAW_OPTIONS_FONT_SIZE, IDC_DRAW_OPTIONS_FONT_SIZE_SPIN, 6, 200, text.size);
+        SetBarCheck(IDC_DRAW_OPTIONS_BOLD, text.bold);
+        SetBarCheck(IDC_DRAW_OPTIONS_ITALIC, text.italic);
+        SetBarCheck(IDC_DRAW_OPTIONS_UNDERLINE, text.underline);
+        SetBarCheck(IDC_DRAW_OPTIONS_STRIKE_OUT, text.strikeOut);
+        SetBarCheck(IDC_DRAW_OPTIONS_ANTI_ALIAS, m_toolOptions.Working().antiAlias);
     }
 }
 

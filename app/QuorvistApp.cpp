@@ -119,17 +119,17 @@ private:
 UINT ShellErrorText(int result) {
     switch (result) {
         case kShellFileNotFound:
-            return 42114;
+            return IDS_FILE_NOT_FOUND;
         case kShellPathNotFound:
-            return 42115;
+            return IDS_PATH_NOT_FOUND;
         case kShellAccessDenied:
-            return 42116;
+            return IDS_ACCESS_DENIED;
         case kShellSharingViolation:
-            return 42117;
+            return IDS_SHARING_VIOLATION;
         case kShellNoAssociation:
-            return 42118;
+            return IDS_NO_ASSOCIATION;
         default:
-            return 42102;
+            return IDS_NOT_ENOUGH_MEMORY;
     }
 }
 

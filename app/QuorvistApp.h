@@ -12,6 +12,7 @@
 #include "platform/NamedMutex.h"
 #include "platform/Win32Types.h"
 #include "platform/ui/WinApp.h"
+#include "resources/Resource.h"
 
 class CMainFrame;
 class CDocument;
@@ -61,7 +62,9 @@ public:
     // The templates in id order: 101 image, 103 catalog, 104 browser, 105
     // contact sheet, 106 slide show, 107 web gallery, 108 web page, 109 batch
     // print.
-    static constexpr std::array<UINT, 8> kTemplateIds = {101, 103, 104, 105, 106, 107, 108, 109};
+    static constexpr std::array<UINT, 8> kTemplateIds = {
+        IDR_IMAGE_TYPE,     IDR_CATALOG_TYPE,    IDR_BROWSER_TYPE, IDR_CONTACTSHEET_TYPE,
+        IDR_SLIDESHOW_TYPE, IDR_WEBGALLERY_TYPE, IDR_WEBPAGE_TYPE, IDR_BATCHPRINT_TYPE};
     void RegisterDocTemplates();
     // Adds a template to the document manager and keeps it for the accessor
     // of its id (a template of another id is only added). Returns it.

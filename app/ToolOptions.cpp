@@ -8,6 +8,7 @@
 #include "common/imaging/ImageOptionGroups.h"
 #include "image/Image.h"
 #include "resources/Resource.h"
+#include "resources/ids/AppIds.h"
 
 // ---- Tool ids ----
 
@@ -458,8 +459,13 @@ void C_ToolOptionModel::SaveSettings() const {
 namespace {
 
 constexpr std::array<UINT, kBlendModeCount> kBlendNameIds = {
-    2035, 2027, 2034, 2041, 2036, 2045, 2030, 2023, 2022, 2024, 2032, 2037, 2038,
-    2026, 2029, 2031, 2040, 2021, 2033, 2039, 2025, 2028, 2042, 2044, 2020, 2043};
+    IDS_BLEND_NORMAL,      IDS_BLEND_DISSOLVE,   IDS_BLEND_MULTIPLY,   IDS_BLEND_SCREEN,
+    IDS_BLEND_OVERLAY,     IDS_BLEND_SOFT_LIGHT, IDS_BLEND_HARD_LIGHT, IDS_BLEND_COLOR_DODGE,
+    IDS_BLEND_COLOR_BURN,  IDS_BLEND_DARKEN,     IDS_BLEND_LIGHTEN,    IDS_BLEND_RGB_DARKEN,
+    IDS_BLEND_RGB_LIGHTEN, IDS_BLEND_DIFFERENCE, IDS_BLEND_EXCLUSION,  IDS_BLEND_HUE,
+    IDS_BLEND_SATURATION,  IDS_BLEND_COLOR,      IDS_BLEND_LUMINOSITY, IDS_BLEND_SATURATE,
+    IDS_BLEND_DESATURATE,  IDS_BLEND_EMBOSS,     IDS_BLEND_SHARPEN,    IDS_BLEND_SOFTEN,
+    IDS_BLEND_BLUR,        IDS_BLEND_SMUDGE};
 
 // The name ids of the codes lo..hi of each range, in order.
 std::vector<UINT> CodeRanges(std::initializer_list<std::pair<int, int>> ranges) {
@@ -547,8 +553,12 @@ int BlendModeByDialogIndex(const C_Image* image, int index) {
 // ---- Fill kinds ----
 
 UINT FillKindNameId(int kind) {
-    static constexpr std::array<UINT, 11> kNames = {56032, 56033, 2176,  56034, 56035, 56061,
-                                                    56062, 56036, 56037, 56074, 56079};
+    static constexpr std::array<UINT, 11> kNames = {IDS_FILL_SOLID,           IDS_FILL_PATTERN,
+                                                    IDS_FILL_IMAGE,           IDS_FILL_LINEAR_GRADIENT,
+                                                    IDS_FILL_RECT_GRADIENT,   IDS_FILL_DIAMOND_GRADIENT,
+                                                    IDS_FILL_CROSS_GRADIENT,  IDS_FILL_OVAL_GRADIENT,
+                                                    IDS_FILL_RADIAL_GRADIENT, IDS_FILL_GRAYSCALE_GRADIENT,
+                                                    IDS_FILL_SHAPE_GRADIENT};
     return kind >= 0 && kind < static_cast<int>(kNames.size()) ? kNames[static_cast<size_t>(kind)]
                                                                : kNames[0];
 }

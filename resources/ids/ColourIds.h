@@ -19,6 +19,7 @@ constexpr UINT IDS_FEATHER_TITLE = 2162;
 constexpr UINT IDS_FEATHER_SIZE = 2163;
 constexpr UINT IDS_CENTIMETERS = 2191;
 constexpr UINT IDS_INCHES = 2192;
+constexpr UINT IDS_PIXELS = 2193;
 constexpr UINT IDS_START_PLACE = 2215;               // ": initial expression"
 constexpr int IDS_LABEL_TRANSPARENCY_CHANGE = 2234;  // "Layer Palette Transparency change"
 constexpr UINT IDS_REAL_PATTERN = 2260;              // "%10.3f"
