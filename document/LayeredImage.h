@@ -53,6 +53,13 @@ struct ImageSizeInfo;
 struct ResizeResult;
 struct TextToolSettings;
 
+// What a running modal tool edits: pixels (a layer, its mask or the
+// selection) or the current path.
+enum ModalToolMode : std::int32_t {
+    kToolModePixels = 0,
+    kToolModePath = 1,
+};
+
 // The running paint stroke's view of compositing: which layer it paints
 // (-1 the floating selection) and how it shows itself in a tile before it
 // is committed. Installed by the paint session while a stroke runs.
@@ -359,8 +366,8 @@ public:
     std::vector<POINT>& GetLassoPoints();
     C_CompoundPath* GetToolPathCopy() const;
     void SetToolPathCopy(C_CompoundPath* path);
-    int GetToolMode() const;
-    void SetToolMode(int mode);
+    ModalToolMode GetToolMode() const;
+    void SetToolMode(ModalToolMode mode);
     int GetPendingPathLabel() const;
     void SetPendingPathLabel(int label);
     int GetPathTransformTarget() const;
@@ -906,7 +913,7 @@ private:
     C_CompoundPath* m_pToolPathCopy = nullptr;
     std::int32_t m_pendingPathLabel = 0;
     std::int32_t m_pathTransformTarget = 0;
-    std::int32_t m_toolMode = 0;
+    ModalToolMode m_toolMode = kToolModePixels;
     std::vector<POINT> m_lassoPoints;
     std::int32_t m_lastHandleHit = 0;
     C_Image m_workImageA;

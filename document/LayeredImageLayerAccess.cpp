@@ -294,11 +294,11 @@ void C_LayeredImage::SetToolPathCopy(C_CompoundPath* path) {
     m_pToolPathCopy = path;
 }
 
-int C_LayeredImage::GetToolMode() const {
+ModalToolMode C_LayeredImage::GetToolMode() const {
     return m_toolMode;
 }
 
-void C_LayeredImage::SetToolMode(int mode) {
+void C_LayeredImage::SetToolMode(ModalToolMode mode) {
     m_toolMode = mode;
 }
 

@@ -114,6 +114,14 @@ public:
     virtual BOOL MakeEnvelope(C_DeformEnvelope& envelope, RECT* bounds) = 0;
 };
 
+// The steps through a running modal tool's own history.
+enum ModalEditCommand : int {
+    kModalEditUndo = 0,
+    kModalEditRedo = 1,
+    kModalEditUndoAll = 2,
+    kModalEditRedoAll = 3,
+};
+
 // A running modal tool's state; the tool classes derive from it. The base
 // answers as a tool with no shape and no history.
 class C_ModalToolState {
@@ -138,23 +146,22 @@ public:
         while (CanRedo())
             Redo();
     }
-    // 0 undo, 1 redo, 2 undo all, 3 redo all; other kinds do nothing.
+    // A ModalEditCommand; other kinds do nothing.
     void DoEditCommand(int kind) {
-        switch (kind) {
-            case 0:
-                Undo();
-                break;
-            case 1:
-                Redo();
-                break;
-            case 2:
-                UndoAll();
-                break;
-            case 3:
-                RedoAll();
-                break;
-            default:
-                break;
+        static constexpr struct {
+            ModalEditCommand kind;
+            void (C_ModalToolState::*step)();
+        } kSteps[] = {
+            {kModalEditUndo, &C_ModalToolState::Undo},
+            {kModalEditRedo, &C_ModalToolState::Redo},
+            {kModalEditUndoAll, &C_ModalToolState::UndoAll},
+            {kModalEditRedoAll, &C_ModalToolState::RedoAll},
+        };
+        for (const auto& s : kSteps) {
+            if (s.kind == kind) {
+                (this->*s.step)();
+                return;
+            }
         }
     }
 

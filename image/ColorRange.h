@@ -9,14 +9,8 @@
 
 #include <cstdint>
 
+#include "image/ColorRangeMode.h"
 #include "platform/Win32Types.h"
-
-enum ColorRangeMode : std::int32_t {
-    kColorRangeRgb = 0,
-    kColorRangeHue = 1,
-    kColorRangeGrey = 2,
-    kColorRangeAll = 3,  // no test: every colour matches
-};
 
 struct C_ColorRange {
     std::int32_t mode;

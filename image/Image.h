@@ -137,6 +137,32 @@ enum BrushTargetKind : std::int32_t {
     kBrushTargetPalette = 2,
 };
 
+// What the dabs of a stroke paint with.
+enum BrushFillKind : std::int32_t {
+    kBrushFillColor = 0,
+    kBrushFillPattern = 1,
+    kBrushFillGradient = 2,
+};
+
+// How a clone stroke turns a source pixel into the paint colour, by the
+// target's and the source's depth (C_Image::GetCloneConversion).
+enum CloneConversion : std::int32_t {
+    kCloneNone = -1,          // palette targets: nothing to clone onto
+    kCloneCopy = 0,           // 24-bit from 24-bit
+    kCloneGreyToRgb = 1,      // 24-bit from grey: three equal channels
+    kClonePaletteToRgb = 2,   // 24-bit from palette: the entry's colour
+    kCloneRgbToGrey = 3,      // grey from 24-bit: the brightness
+    kCloneGreyCopy = 4,       // grey from grey
+    kClonePaletteToGrey = 5,  // grey from palette: the entry's brightness
+};
+
+// The shapes C_Image::DrawShape draws.
+enum ShapeKind : int {
+    kShapeRectangle = 0,
+    kShapeRoundedRectangle = 1,
+    kShapeEllipse = 2,
+};
+
 // The stroke state of the painting engine (paint/PaintEngine*.cpp), one in
 // every image: set by the Begin operations, read by the dabs. Every image it
 // points to belongs to the paint session that started the stroke and must
@@ -199,17 +225,15 @@ struct C_BrushStrokeState {
     std::int32_t tapBias = 0;
     C_Image* cloneSource = nullptr;
     C_Image* cloneAlpha = nullptr;
-    // 0 copy, 1 grey to three channels, 2 palette colour, 3 brightness,
-    // 4 copy, 5 brightness of the palette colour; -1 none (palette targets).
-    std::int32_t cloneConversion = -1;
+    CloneConversion cloneConversion = kCloneNone;
     // Scratch: the kind functions take the paint colour, the current source
     // pixel and give their result through the image's paint operands
     // (m_paintColor, m_existingPixel or m_sourcePixel, m_result).
 
     // Set by the Begin operations: the stroke image's depth and the fill the
-    // dabs use (0 colour, 1 pattern, 2 gradient).
+    // dabs use.
     BrushTargetKind targetKind = kBrushTargetNone;
-    std::int32_t fillKind = 0;
+    BrushFillKind fillKind = kBrushFillColor;
     BOOL tablesBuilt = FALSE;  // gradient tables hold the stroke's stops
     // Object strokes: the fixed colour (blue, green, red), tip, picture and size.
     BYTE objectColor[3] = {};
@@ -1023,7 +1047,7 @@ public:
     // Kinds 21 to 25 read a snapshot of the source, not the pixels painted.
     static bool IsSnapshotKind(int kind);
     // The clone conversion for a target and a source (see C_BrushStrokeState).
-    static int GetCloneConversion(const C_Image& target, const C_Image& source);
+    static CloneConversion GetCloneConversion(const C_Image& target, const C_Image& source);
     // Stores the stroke state. A dissolve of 100 is stored as 50; a null fill
     // style is the default one; kind 1 without a valid pattern paints a plain
     // colour. The colour-range test is off. False (dabs paint nothing) when
@@ -1177,9 +1201,8 @@ public:
     // Strokes and shapes drawn white into a temporary mask, then painted in
     // drawing colour which through it. False when a mask or GDI object cannot be had.
     bool DrawThickLine(int x1, int y1, int x2, int y2, int which, int penWidth, bool antiAlias);
-    // kind 0 rectangle, 1 rounded rectangle, 2 ellipse.
-    bool DrawShape(int kind, int left, int top, int right, int bottom, int which, int penWidth, bool filled,
-                   bool antiAlias);
+    bool DrawShape(ShapeKind kind, int left, int top, int right, int bottom, int which, int penWidth,
+                   bool filled, bool antiAlias);
     bool DrawRectangleShape(int left, int top, int right, int bottom, int which, int penWidth, bool filled,
                             bool antiAlias);
     bool DrawEllipseShape(int left, int top, int right, int bottom, int which, int penWidth, bool filled,

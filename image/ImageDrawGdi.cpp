@@ -196,21 +196,21 @@ bool C_Image::DrawThickLine(int x1, int y1, int x2, int y2, int which, int penWi
     return true;
 }
 
-bool C_Image::DrawShape(int kind, int left, int top, int right, int bottom, int which, int penWidth,
+bool C_Image::DrawShape(ShapeKind kind, int left, int top, int right, int bottom, int which, int penWidth,
                         bool filled, bool antiAlias) {
     MaskDrawing drawing;
     if (!IsValid() || !drawing.Begin(*this, penWidth, filled))
         return false;
     switch (kind) {
-        case 0:
+        case kShapeRectangle:
             drawing.dc->Rectangle(left, top, right, bottom);
             break;
-        case 1: {
+        case kShapeRoundedRectangle: {
             const int r = std::min((bottom - top) / 4, (right - left) / 4);
             drawing.dc->RoundRect(left, top, right, bottom, r, r);
             break;
         }
-        case 2:
+        case kShapeEllipse:
             drawing.dc->Ellipse(left, top, right, bottom);
             break;
         default:
@@ -226,12 +226,12 @@ bool C_Image::DrawShape(int kind, int left, int top, int right, int bottom, int 
 
 bool C_Image::DrawRectangleShape(int left, int top, int right, int bottom, int which, int penWidth,
                                  bool filled, bool antiAlias) {
-    return DrawShape(0, left, top, right, bottom, which, penWidth, filled, antiAlias);
+    return DrawShape(kShapeRectangle, left, top, right, bottom, which, penWidth, filled, antiAlias);
 }
 
 bool C_Image::DrawEllipseShape(int left, int top, int right, int bottom, int which, int penWidth, bool filled,
                                bool antiAlias) {
-    return DrawShape(2, left, top, right, bottom, which, penWidth, filled, antiAlias);
+    return DrawShape(kShapeEllipse, left, top, right, bottom, which, penWidth, filled, antiAlias);
 }
 
 bool C_Image::StrokePolylineBounds(int count, const POINT* points, const BYTE* types, int which, int penWidth,

@@ -83,15 +83,18 @@ bool C_Image::IsSnapshotKind(int kind) {
     return IsKernelPaintMode(kind) || kind == kPaintModeSmudge;
 }
 
-int C_Image::GetCloneConversion(const C_Image& target, const C_Image& source) {
+CloneConversion C_Image::GetCloneConversion(const C_Image& target, const C_Image& source) {
+    // By the source's depth: 24-bit, grey, palette.
+    static constexpr CloneConversion kToRgb[3] = {kCloneCopy, kCloneGreyToRgb, kClonePaletteToRgb};
+    static constexpr CloneConversion kToGrey[3] = {kCloneRgbToGrey, kCloneGreyCopy, kClonePaletteToGrey};
     if (!target.IsValid() || !source.IsValid()) {
-        return -1;
+        return kCloneNone;
     }
     const int from = TargetKindOf(source);
     if (target.Is24Bit()) {
-        return from;
+        return kToRgb[from];
     }
-    return target.IsGrey() ? 3 + from : -1;
+    return target.IsGrey() ? kToGrey[from] : kCloneNone;
 }
 
 // The kernel taps as byte offsets in the snapshot; the kernel functions read
@@ -164,7 +167,7 @@ bool C_Image::BeginBrushStroke(const BrushStrokeSetup& setup) {
     // Fill: a pattern only with an image to take it from.
     const int kind = s.fillStyle.kind;
     if (kind == 1 && setup.pattern != nullptr && setup.pattern->IsValid()) {
-        s.fillKind = 1;
+        s.fillKind = kBrushFillPattern;
         s.pattern = setup.pattern;
         setup.pattern->GetSize(s.patternWidth, s.patternHeight);
         s.patternPalette = setup.pattern->Is24Bit() ? nullptr : setup.pattern->GetPalette();
@@ -172,7 +175,7 @@ bool C_Image::BeginBrushStroke(const BrushStrokeSetup& setup) {
             s.patternMask = setup.patternMask;
         }
     } else if (kind >= 2) {
-        s.fillKind = 2;
+        s.fillKind = kBrushFillGradient;
     } else {
         s.fillStyle.kind = 0;
     }
@@ -181,7 +184,7 @@ bool C_Image::BeginBrushStroke(const BrushStrokeSetup& setup) {
     const double scale = s.gradient.patternScale > 0 ? s.gradient.patternScale : 1.0;
     s.patternStepX = static_cast<int>(std::sin(s.gradient.patternAngle) * 256.0 / scale);
     s.patternStepY = static_cast<int>(std::cos(s.gradient.patternAngle) * 256.0 / scale);
-    if (s.fillKind == 2 || setup.colorByCoverage) {
+    if (s.fillKind == kBrushFillGradient || setup.colorByCoverage) {
         BuildGradientTables(setup.colorStops, setup.opacityStops, s.gradient.colorTable,
                             s.gradient.opacityTable, GetForegroundColor(), GetBackgroundColor(),
                             s.fillStyle.keepOrder, s.fillStyle.useOpacityStops);
@@ -257,7 +260,7 @@ bool C_Image::BeginCloneStroke(const BrushStrokeSetup& setup, C_Image* cloneSour
         s.cloneAlpha = cloneAlpha;
     }
     s.cloneConversion = GetCloneConversion(*this, *cloneSource);
-    return ready && s.cloneConversion >= 0;
+    return ready && s.cloneConversion != kCloneNone;
 }
 
 bool C_Image::BeginObjectStroke(COLORREF color, BYTE opacity, const C_Image* tip, const C_Image* tipPicture,
@@ -292,7 +295,7 @@ bool C_Image::BeginObjectStroke(COLORREF color, BYTE opacity, const C_Image* tip
 
     const int kind = s.fillStyle.kind;
     if (kind == 1 && pattern != nullptr && pattern->IsValid()) {
-        s.fillKind = 1;
+        s.fillKind = kBrushFillPattern;
         s.pattern = pattern;
         pattern->GetSize(s.patternWidth, s.patternHeight);
         s.patternPalette = pattern->Is24Bit() ? nullptr : pattern->GetPalette();
@@ -300,14 +303,14 @@ bool C_Image::BeginObjectStroke(COLORREF color, BYTE opacity, const C_Image* tip
             s.patternMask = patternMask;
         }
     } else if (kind >= 2) {
-        s.fillKind = 2;
+        s.fillKind = kBrushFillGradient;
     }
     s.gradient.Setup(s.fillStyle, objectRect, nullptr, false);
     s.gradientShape = GetGradientShape(kind);
     const double scale = s.gradient.patternScale > 0 ? s.gradient.patternScale : 1.0;
     s.patternStepX = static_cast<int>(std::sin(s.gradient.patternAngle) * 256.0 / scale);
     s.patternStepY = static_cast<int>(std::cos(s.gradient.patternAngle) * 256.0 / scale);
-    if (s.fillKind == 2 || colorByCoverage) {
+    if (s.fillKind == kBrushFillGradient || colorByCoverage) {
         // The stroke colour stands for the foreground stops.
         BuildGradientTables(colorStops, opacityStops, s.gradient.colorTable, s.gradient.opacityTable, color,
                             GetBackgroundColor(), s.fillStyle.keepOrder, s.fillStyle.useOpacityStops);

@@ -285,8 +285,8 @@ void PaintDabRows(C_Image& image, const DabContext& d, const BYTE* preset, int p
     const C_BrushStrokeState::KindFunction function = s.kindFunction;
     const bool kernel = function != nullptr && IsKernelPaintMode(s.paintKind);
     const bool fill = s.tipMode != 2;
-    const bool pattern = fill && s.fillKind == 1;
-    const bool gradient = fill && s.fillKind == 2;
+    const bool pattern = fill && s.fillKind == kBrushFillPattern;
+    const bool gradient = fill && s.fillKind == kBrushFillGradient;
     const bool byCoverage = s.colorByCoverage && s.tablesBuilt;
     const bool colorRange = s.colorRange && s.colorRangeTable != nullptr;
     const int tipMode = s.tipMode;
@@ -371,9 +371,9 @@ void PaintDabRows(C_Image& image, const DabContext& d, const BYTE* preset, int p
 bool IsPlainDab(const DabContext& d) {
     const C_BrushStrokeState& s = *d.s;
     return s.targetKind == kBrushTarget24Bit && s.kindFunction == nullptr &&
-           (s.tipMode == 0 || s.tipMode == 1) && s.fillKind == 0 && !(s.colorByCoverage && s.tablesBuilt) &&
-           !s.colorRange && d.limitAlpha == nullptr && d.second == nullptr && d.selection == nullptr &&
-           d.texture == nullptr;
+           (s.tipMode == 0 || s.tipMode == 1) && s.fillKind == kBrushFillColor &&
+           !(s.colorByCoverage && s.tablesBuilt) && !s.colorRange && d.limitAlpha == nullptr &&
+           d.second == nullptr && d.selection == nullptr && d.texture == nullptr;
 }
 
 void PaintPlainDabRows(C_Image& image, const DabContext& d, const BYTE* preset, int pressure) {
@@ -444,8 +444,8 @@ void SmudgeDabRows(C_Image& image, const DabContext& d, PixelBuffer& buffer, int
     const DabRect& r = d.rect;
     const int px = Target == kBrushTarget24Bit ? 3 : 1;
     const bool fill = s.tipMode != 2;
-    const bool pattern = fill && s.fillKind == 1 && s.patternMask != nullptr;
-    const bool gradient = fill && s.fillKind == 2;
+    const bool pattern = fill && s.fillKind == kBrushFillPattern && s.patternMask != nullptr;
+    const bool gradient = fill && s.fillKind == kBrushFillGradient;
     const bool colorRange = s.colorRange && s.colorRangeTable != nullptr;
     const int tipMode = s.tipMode;
     const int opacity = s.opacity;
@@ -507,24 +507,25 @@ void SmudgeDabRows(C_Image& image, const DabContext& d, PixelBuffer& buffer, int
 }
 
 // A clone source pixel as the target's paint value.
-inline void ConvertClonePixel(int conversion, const BYTE* pixel, const RGBQUAD* palette, BYTE* paint) {
+inline void ConvertClonePixel(CloneConversion conversion, const BYTE* pixel, const RGBQUAD* palette,
+                              BYTE* paint) {
     switch (conversion) {
-        case 0:
+        case kCloneCopy:
             std::memcpy(paint, pixel, 3);
             break;
-        case 1:
+        case kCloneGreyToRgb:
             paint[0] = paint[1] = paint[2] = *pixel;
             break;
-        case 2:
+        case kClonePaletteToRgb:
             EntryToBgr(palette[*pixel], paint);
             break;
-        case 3:
+        case kCloneRgbToGrey:
             paint[0] = static_cast<BYTE>(Brightness(pixel));
             break;
-        case 4:
+        case kCloneGreyCopy:
             paint[0] = *pixel;
             break;
-        default: {
+        default: {  // kClonePaletteToGrey
             BYTE bgr[3];
             EntryToBgr(palette[*pixel], bgr);
             paint[0] = static_cast<BYTE>(Brightness(bgr));
@@ -646,7 +647,7 @@ void C_Image::SmudgeDab(int x, int y, int size, const C_Image* tip, const C_Imag
 void C_Image::CloneDab(int x, int y, int sourceX, int sourceY, int size, const C_Image* tip,
                        const C_Image* tipPicture, int pressure) {
     const C_BrushStrokeState& s = m_brushStroke;
-    if (s.cloneSource == nullptr || !s.cloneSource->IsValid() || s.cloneConversion < 0) {
+    if (s.cloneSource == nullptr || !s.cloneSource->IsValid() || s.cloneConversion == kCloneNone) {
         return;
     }
     DabContext d;
@@ -694,8 +695,8 @@ void C_Image::ObjectStrokeDab(int x, int y) {
         s.texture->GetSize(textureWidth, textureHeight);
     }
     const bool fill = s.tipMode != 2;
-    const bool pattern = fill && s.fillKind == 1;
-    const bool gradient = fill && s.fillKind == 2;
+    const bool pattern = fill && s.fillKind == kBrushFillPattern;
+    const bool gradient = fill && s.fillKind == kBrushFillGradient;
     const bool byCoverage = s.colorByCoverage && s.tablesBuilt;
     int computed = 0;
     PatternWalk walk;

@@ -399,11 +399,13 @@ public:
     // one undo step or discarded. The undo, redo and handle members above
     // (OnModalUndo, ModalToolHitMode, ...) are built there too.
     enum ModalTarget : int { kModalLayer = 0, kModalLayerMask = 1, kModalSelection = 2, kModalPath = 3 };
+    // What applying a running Advanced Crop does.
+    enum CropApplyMode : int { kCropApplyCrop = 0, kCropApplyRedimension = 1, kCropApplyPrintArea = 2 };
     BOOL BeginModalOperation(int tool) override;
     void ApplyModalOperation() override;
     void DiscardModalOperation() override;
     BOOL RenderModalOperation(BOOL live, BOOL final, BOOL& changed, BOOL redraw);
-    void RunModalEditCommand(int command);
+    void RunModalEditCommand(ModalEditCommand command);
     void OnModalUndoAll() override;
     void OnModalRedoAll() override;
     // 806 "Settings": the running tool's settings dialog (ImageViewModalRender.cpp).
@@ -414,7 +416,7 @@ public:
     void DrawModalTool(CDC* dc, int originX, int originY);
     BOOL GetModalToolRect(RECT& rect);
     int GetModalTarget() const { return m_nModalTarget; }
-    int GetCropApplyMode() const { return m_nCropApplyMode; }
+    CropApplyMode GetCropApplyMode() const { return m_nCropApplyMode; }
     // The pointer mode of a quad tool's hit (kind, handle or rotation
     // octant, zone) and of a Free Deform hit type.
     static int ModalHandleCode(int kind, int handle, int zone);
@@ -977,14 +979,14 @@ private:
     void RestoreModalTarget();
     // The target changed: the selection follows its mask, else a repaint.
     void ShowModalTarget();
-    // 2608 (mode 1) and 2609 (mode 2) on the running crop or the simple one.
-    void CropAreaCommand(int mode);
+    // 2608 and 2609 on the running crop or the simple one.
+    void CropAreaCommand(CropApplyMode mode);
     BOOL RenderModalQuad(BOOL final, BOOL& changed);
     // Built with the path warps and the deformation rendering.
     BOOL RenderModalPath(BOOL& changed);
     BOOL RenderModalDeform(BOOL final, BOOL& changed);
     int m_nModalTarget = kModalLayer;
-    int m_nCropApplyMode = 0;
+    CropApplyMode m_nCropApplyMode = kCropApplyCrop;
     TransformDragInfo m_modalDrag;
 
     // ---- Selection operations, Selection menu, selection files: state ----

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "document/PaintStrokeController.h"
+#include "image/ColorRangeMode.h"
 #include "image/FillStyle.h"
 #include "platform/Win32Types.h"
 #include "view/GridSettings.h"
@@ -268,3 +269,7 @@ public:
 C_ImageViewHost& GetImageViewHost();
 // Installs the host (null restores the default); not owned.
 void SetImageViewHost(C_ImageViewHost* host);
+
+// The colour-range mode of a tool's match-mode command (GetToolMatchMode);
+// an unknown command matches by RGB.
+ColorRangeMode ColorRangeModeOfMatch(int matchCommand);

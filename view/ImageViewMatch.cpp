@@ -21,11 +21,6 @@
 
 namespace {
 
-// The colour-range modes of the region growing.
-constexpr int kRangeRgb = 0;
-constexpr int kRangeHue = 1;
-constexpr int kRangeBrightness = 2;
-
 // The fill tool's undo label names the kind of the painting colour's fill style.
 UINT FillKindNameId(int kind) {
     switch (kind) {
@@ -87,6 +82,23 @@ void ShowNoMemory() {
 
 }  // namespace
 
+ColorRangeMode ColorRangeModeOfMatch(int matchCommand) {
+    static constexpr struct {
+        UINT command;
+        ColorRangeMode mode;
+    } kModes[] = {
+        {ID_MATCH_RGB, kColorRangeRgb},
+        {ID_MATCH_HUE, kColorRangeHue},
+        {ID_MATCH_BRIGHTNESS, kColorRangeGrey},
+        {ID_MATCH_NONE, kColorRangeAll},
+    };
+    for (const auto& m : kModes) {
+        if (static_cast<int>(m.command) == matchCommand)
+            return m.mode;
+    }
+    return kColorRangeRgb;
+}
+
 BOOL CKZRView::BuildMatchMask(C_Image& mask, C_Image& source, C_Image* alpha, POINT point, int matchMode,
                               BOOL mergedPass) {
     return BuildMatchMaskAt(mask, source, alpha, point, matchMode, mergedPass, GetLayerPosition());
@@ -141,9 +153,7 @@ BOOL CKZRView::BuildMatchMaskAt(C_Image& mask, C_Image& source, C_Image* alpha, 
         mask.FillBits(255);
         return TRUE;
     }
-    const int mode = matchMode == ID_MATCH_HUE          ? kRangeHue
-                     : matchMode == ID_MATCH_BRIGHTNESS ? kRangeBrightness
-                                                        : kRangeRgb;
+    const ColorRangeMode mode = ColorRangeModeOfMatch(matchMode);
     const int tolerance = host.GetTolerance();
     bool done = false;
     if (host.GetUnrestrictedFill())

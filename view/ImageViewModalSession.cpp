@@ -13,6 +13,7 @@
 
 #include "common/Settings.h"
 #include "document/LayeredImage.h"
+#include "effects/FreeTransformTool.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WaitCursor.h"
 #include "resources/PointerModes.h"
@@ -27,9 +28,6 @@
 
 namespace {
 
-constexpr int kHitCentre = 2;
-constexpr int kDeformOther = 128;
-
 // The quad tools' drags while no button is held: the current mouse keys.
 TransformDragInfo HitAt(C_QuadToolLink& quad, int x, int y, double zoom) {
     TransformDragInfo info;
@@ -39,10 +37,10 @@ TransformDragInfo HitAt(C_QuadToolLink& quad, int x, int y, double zoom) {
     return info;
 }
 
-// A Free Deform hit as the pointer mode shown: off the handles 128 shows as 26.
+// A Free Deform hit as the pointer mode shown: off the handles no mode.
 int ShownDeformMode(int hitType) {
     const int code = CKZRView::DeformHandleCode(hitType);
-    return code == kDeformOther ? 26 : code;
+    return code == kPointerNone ? kPointerNothing : code;
 }
 
 // The undo label of a path session by what the start marked: the whole
@@ -151,7 +149,7 @@ int CKZRView::DeformHandleCode(int hitType) {
         case 12:
             return 92;
         default:
-            return kDeformOther;
+            return kPointerNone;
     }
 }
 
@@ -161,7 +159,7 @@ BOOL CKZRView::BeginModalOperation(int tool) {
     C_LayeredImage* image = GetLayeredImage();
     if (!image)
         return FALSE;
-    image->SetToolMode(0);
+    image->SetToolMode(kToolModePixels);
     if (tool == ID_FREE_TRANSFORM && image->BeginModalOperation(tool)) {
         update();
         return TRUE;
@@ -169,7 +167,7 @@ BOOL CKZRView::BeginModalOperation(int tool) {
     int width = 0, height = 0;
     GetCanvasSize(width, height);
     if (tool == ID_ADVANCED_CROP) {
-        m_nCropApplyMode = 0;
+        m_nCropApplyMode = kCropApplyCrop;
         C_ModalToolState* state = image->StartAdvancedCrop();
         C_QuadToolLink* quad = state ? state->GetQuadLink() : nullptr;
         if (!quad) {
@@ -220,7 +218,7 @@ BOOL CKZRView::BeginModalOperation(int tool) {
             ShowModalNoMemory();
             return FALSE;
         }
-        image->SetToolMode(1);
+        image->SetToolMode(kToolModePath);
         delete image->GetToolPathCopy();
         image->SetToolPathCopy(clone);
         image->SetToolRect(bounds);
@@ -228,7 +226,7 @@ BOOL CKZRView::BeginModalOperation(int tool) {
         if (!startTool(bounds)) {
             image->SetToolPathCopy(nullptr);
             delete clone;
-            image->SetToolMode(0);
+            image->SetToolMode(kToolModePixels);
             return FALSE;
         }
         UpdateAllViews();
@@ -407,9 +405,9 @@ void CKZRView::ApplyModalOperation() {
     }
     if (tool == ID_ADVANCED_CROP) {
         BeginWaitCursor();
-        if (m_nCropApplyMode == 1)
+        if (m_nCropApplyMode == kCropApplyRedimension)
             image->RedimensionToCropRect();
-        else if (m_nCropApplyMode == 2)
+        else if (m_nCropApplyMode == kCropApplyPrintArea)
             image->AddPrintAreaFromCropTool();
         else
             image->ApplyAdvancedCrop();
@@ -473,7 +471,7 @@ void CKZRView::EndModalStep() {
     C_LayeredImage* image = GetLayeredImage();
     if (!image)
         return;
-    const int mode = image->GetToolMode();
+    const ModalToolMode mode = image->GetToolMode();
     image->EndModalTool();
     if (C_CompoundPath* clone = image->GetToolPathCopy()) {
         image->SetToolPathCopy(nullptr);
@@ -482,7 +480,7 @@ void CKZRView::EndModalStep() {
     update();
     C_ImageViewHost& host = GetImageViewHost();
     host.EndModalSession();
-    if (mode == 0) {
+    if (mode == kToolModePixels) {
         image->FreeWorkImages();
         host.NotifyActiveImageView();
         image->UpdateSelectionOutline();
@@ -520,9 +518,9 @@ BOOL CKZRView::FinishModalOperation() {
 
 // ---- Undo and redo inside the session ----
 
-// A step of the running tool's history (0 undo, 1 redo, 2 undo all, 3 redo
-// all), then the target follows; a failed render discards the session.
-void CKZRView::RunModalEditCommand(int command) {
+// A step of the running tool's history, then the target follows; a failed
+// render discards the session.
+void CKZRView::RunModalEditCommand(ModalEditCommand command) {
     C_LayeredImage* image = GetLayeredImage();
     if (C_ModalToolState* state = RunningModalTool(image)) {
         state->DoEditCommand(command);
@@ -536,19 +534,19 @@ void CKZRView::RunModalEditCommand(int command) {
 }
 
 void CKZRView::OnModalUndo() {
-    RunModalEditCommand(0);
+    RunModalEditCommand(kModalEditUndo);
 }
 
 void CKZRView::OnModalRedo() {
-    RunModalEditCommand(1);
+    RunModalEditCommand(kModalEditRedo);
 }
 
 void CKZRView::OnModalUndoAll() {
-    RunModalEditCommand(2);
+    RunModalEditCommand(kModalEditUndoAll);
 }
 
 void CKZRView::OnModalRedoAll() {
-    RunModalEditCommand(3);
+    RunModalEditCommand(kModalEditRedoAll);
 }
 
 BOOL CKZRView::CanModalUndo() const {
@@ -575,14 +573,14 @@ void CKZRView::CropNow() {
 }
 
 void CKZRView::RedimensionToCrop() {
-    CropAreaCommand(1);
+    CropAreaCommand(kCropApplyRedimension);
 }
 
 void CKZRView::NewPrintAreaFromCrop() {
-    CropAreaCommand(2);
+    CropAreaCommand(kCropApplyPrintArea);
 }
 
-void CKZRView::CropAreaCommand(int mode) {
+void CKZRView::CropAreaCommand(CropApplyMode mode) {
     C_LayeredImage* image = GetLayeredImage();
     if (!image)
         return;
@@ -596,7 +594,7 @@ void CKZRView::CropAreaCommand(int mode) {
     const RECT rect = image->GetCropRect();
     ClearCropRect();
     update();
-    if (mode == 1)
+    if (mode == kCropApplyRedimension)
         image->RedimensionToRect(rect, IDS_LABEL_REDIMENSION_TO_CROP);
     else
         image->AddPrintAreaFromRect(rect.left, rect.top, rect.right, rect.bottom);

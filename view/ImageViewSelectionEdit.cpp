@@ -21,21 +21,6 @@ void ShowOutOfMemory() {
     GetLayeredImageHost().ShowOutOfMemoryMessage();
 }
 
-// The colour-range mode of a match-mode command: 0 RGB, 1 hue, 2 brightness,
-// 3 none (every colour matches).
-int ColorRangeModeOf(int command) {
-    switch (command) {
-        case 56030:
-            return 1;
-        case 56031:
-            return 2;
-        case 56057:
-            return 3;
-        default:
-            return 0;
-    }
-}
-
 // The selection mask cut to the active layer, a floating selection pasted
 // down, and the colours of the layer under the mask with the Selection Fill
 // tool's match mode and tolerance. Null when nothing is selected or it
@@ -54,7 +39,7 @@ ColorRangePtr CollectSelectedColors(CKZRView& view, C_LayeredImage& image, C_Ima
         return nullptr;
     }
     C_ImageViewHost& host = GetImageViewHost();
-    const int mode = ColorRangeModeOf(host.GetToolMatchMode(kToolSelectionFill));
+    const ColorRangeMode mode = ColorRangeModeOfMatch(host.GetToolMatchMode(kToolSelectionFill));
     const int tolerance = host.GetToolTolerance(kToolSelectionFill);
     C_Image* layer = image.GetActiveLayerImage();
     if (!layer || !layer->CollectColorsUnderMask(mask, CPoint(0, 0), *range, mode, tolerance)) {

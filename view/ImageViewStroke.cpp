@@ -380,8 +380,9 @@ BOOL CKZRView::ApplyShape(int kind) {
     return PaintShapeStroke(
         kind, kind == kDragEllipse ? IDS_ELLIPSE_DRAWING : IDS_RECTANGLE_DRAWING,
         [](C_Image& coverage, POINT, POINT, const RECT& r, int width, C_ImageViewHost& host, int shape) {
-            return coverage.DrawShape(shape == kDragEllipse ? 2 : 0, r.left, r.top, r.right, r.bottom, 0,
-                                      width, host.IsShapeFilled() != 0, host.GetShapeAntiAlias() != 0);
+            return coverage.DrawShape(shape == kDragEllipse ? kShapeEllipse : kShapeRectangle, r.left, r.top,
+                                      r.right, r.bottom, 0, width, host.IsShapeFilled() != 0,
+                                      host.GetShapeAntiAlias() != 0);
         });
 }
 

@@ -105,17 +105,17 @@ TEST_F(FreeTransformToolTest, FortyDragsKeepThirtyTwoUndoSteps) {
     EXPECT_EQ(pad.lastTop, 32);
     int undone = 0;
     while (tool.CanUndo()) {
-        tool.DoEditCommand(0);
+        tool.DoEditCommand(kModalEditUndo);
         ++undone;
         EXPECT_EQ(Text(CornersOf(tool)), Text(states[40 - undone])) << undone;
     }
     EXPECT_EQ(undone, 32);
     EXPECT_TRUE(tool.CanRedo());
-    tool.DoEditCommand(3);  // redo all
+    tool.DoEditCommand(kModalEditRedoAll);
     EXPECT_EQ(Text(CornersOf(tool)), Text(states[40]));
-    tool.DoEditCommand(2);  // undo all
+    tool.DoEditCommand(kModalEditUndoAll);
     EXPECT_EQ(Text(CornersOf(tool)), Text(states[8]));
-    tool.DoEditCommand(1);
+    tool.DoEditCommand(kModalEditRedo);
     EXPECT_EQ(Text(CornersOf(tool)), Text(states[9]));
     tool.DoEditCommand(7);  // unknown kinds do nothing
     EXPECT_EQ(Text(CornersOf(tool)), Text(states[9]));

@@ -75,7 +75,7 @@ TEST_F(ModalToolsTest, StateAnswersThroughItsLinks) {
         ASSERT_TRUE(state->GetBounds(bounds));
         EXPECT_EQ(bounds.left, 20);
         EXPECT_TRUE(state->CanUndo());
-        state->DoEditCommand(0);
+        state->DoEditCommand(kModalEditUndo);
         ASSERT_TRUE(state->GetBounds(bounds));
         EXPECT_EQ(bounds.left, 10);
         EXPECT_TRUE(state->CanRedo());

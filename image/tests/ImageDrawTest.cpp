@@ -222,7 +222,7 @@ TEST_F(ImageDraw, ShapesAreDrawnThroughAMaskInTheDrawingColour) {
     C_Image image;
     Make24(image, 100, 40, kGrey);
     image.SetForegroundColor(kRed);
-    ASSERT_TRUE(image.DrawShape(0, 10, 10, 30, 30, 0, 1, true, false));
+    ASSERT_TRUE(image.DrawShape(kShapeRectangle, 10, 10, 30, 30, 0, 1, true, false));
     EXPECT_EQ(At(image, 20, 20), kRed);
     EXPECT_EQ(At(image, 10, 10), kRed);
     EXPECT_EQ(At(image, 30, 30), kGrey);  // right and bottom excluded
@@ -241,7 +241,7 @@ TEST_F(ImageDraw, ShapesAreDrawnThroughAMaskInTheDrawingColour) {
     C_Image rounded;
     Make24(rounded, 100, 40, kGrey);
     rounded.SetForegroundColor(kRed);
-    ASSERT_TRUE(rounded.DrawShape(1, 0, 0, 100, 40, 0, 1, true, false));
+    ASSERT_TRUE(rounded.DrawShape(kShapeRoundedRectangle, 0, 0, 100, 40, 0, 1, true, false));
     EXPECT_EQ(At(rounded, 0, 0), kGrey);
     EXPECT_EQ(At(rounded, 50, 0), kRed);
     EXPECT_EQ(At(rounded, 0, 20), kRed);
@@ -264,7 +264,7 @@ TEST_F(ImageDraw, ShapesAreDrawnThroughAMaskInTheDrawingColour) {
     EXPECT_GT(600 - CountColor(soft, kBlue) - CountColor(soft, kGrey), 0);
 
     C_Image empty;
-    EXPECT_FALSE(empty.DrawShape(0, 0, 0, 5, 5, 0, 1, true, false));
+    EXPECT_FALSE(empty.DrawShape(kShapeRectangle, 0, 0, 5, 5, 0, 1, true, false));
 }
 
 TEST_F(ImageDraw, StrokesFollowFiguresAndRecordTheirMask) {

@@ -363,7 +363,7 @@ TEST_F(ImageViewModalTest, EachStartPicksItsTargetAndFrame) {
         EXPECT_EQ(frame.bottom, r.frame.bottom);
         EXPECT_EQ(Image().GetWorkImageA().IsValid(), r.target != CKZRView::kModalPath);
         EXPECT_EQ(Image().GetWorkImageB().IsValid(), r.pixelCopy);
-        EXPECT_EQ(Image().GetToolMode(), r.target == CKZRView::kModalPath ? 1 : 0);
+        EXPECT_EQ(Image().GetToolMode(), r.target == CKZRView::kModalPath ? kToolModePath : kToolModePixels);
         Run(kEscape);
         EXPECT_EQ(Image().GetActiveToolCommand(), 0);
         EXPECT_FALSE(Image().GetWorkImageA().IsValid());
@@ -605,25 +605,25 @@ TEST_F(ImageViewModalTest, EditUndoAndRedoStepThroughTheSessionsOwnHistory) {
 TEST_F(ImageViewModalTest, AdvancedCropStartsOnTheCanvasAndAppliesByItsMode) {
     struct Row {
         const char* name;
-        bool advanced;  // else a simple crop rectangle (10, 5, 31, 16) is drawn
-        int mode;       // 0 Enter crops, 1 redimension (2608), 2 print area (2609)
+        bool advanced;                 // else a simple crop rectangle (10, 5, 31, 16) is drawn
+        CKZRView::CropApplyMode mode;  // crop by Enter, redimension (2608), print area (2609)
         int width, height;
         int printAreas;
         int label;
     };
     const Row rows[] = {
-        {"crop", true, 0, 21, 11, 0, 2103},
-        {"redimension", true, 1, 21, 11, 0, 2552},
-        {"print area", true, 2, 40, 30, 1, 0},
-        {"simple rectangle, redimension", false, 1, 21, 11, 0, 2552},
-        {"simple rectangle, print area", false, 2, 40, 30, 1, 0},
+        {"crop", true, CKZRView::kCropApplyCrop, 21, 11, 0, 2103},
+        {"redimension", true, CKZRView::kCropApplyRedimension, 21, 11, 0, 2552},
+        {"print area", true, CKZRView::kCropApplyPrintArea, 40, 30, 1, 0},
+        {"simple rectangle, redimension", false, CKZRView::kCropApplyRedimension, 21, 11, 0, 2552},
+        {"simple rectangle, print area", false, CKZRView::kCropApplyPrintArea, 40, 30, 1, 0},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         NewRow(kAdvancedCrop);
         if (r.advanced) {
             ASSERT_TRUE(Begin(kAdvancedCrop));
-            EXPECT_EQ(view->GetCropApplyMode(), 0);
+            EXPECT_EQ(view->GetCropApplyMode(), CKZRView::kCropApplyCrop);
             EXPECT_EQ(Tool()->fixed.right, 39);
             EXPECT_EQ(Tool()->fixed.bottom, 29);
             EXPECT_EQ(Tool()->GetBaseRect().right, 39);
@@ -632,9 +632,9 @@ TEST_F(ImageViewModalTest, AdvancedCropStartsOnTheCanvasAndAppliesByItsMode) {
             Image().GetCropRect() = RECT{10, 5, 31, 16};
             Image().SetHasCropRect(TRUE);
         }
-        if (r.mode == 0)
+        if (r.mode == CKZRView::kCropApplyCrop)
             Run(kEnter);
-        else if (r.mode == 1)
+        else if (r.mode == CKZRView::kCropApplyRedimension)
             view->RedimensionToCrop();
         else
             view->NewPrintAreaFromCrop();

@@ -16,6 +16,7 @@
 #include "document/UndoManager.h"
 #include "document/UndoSnapshot.h"
 #include "resources/Resource.h"
+#include "resources/ids/ViewIds.h"
 #include "view/tests/ViewTestSupport.h"
 
 namespace selection_edit_test {
@@ -29,10 +30,11 @@ constexpr COLORREF kRed = RGB(220, 10, 10);
 struct MatchHost : RecordingHost {
     int GetToolMatchMode(int tool) override {
         askedTool = tool;
-        return 56029;
+        return matchCommand;
     }
     int GetToolTolerance(int) override { return 0; }
     int askedTool = 0;
+    int matchCommand = ID_MATCH_RGB;
 };
 
 class SelectionEditTest : public DocViewWorld {
@@ -306,6 +308,47 @@ TEST_F(SelectionEditTest, AllSimilarAddsEveryPixelOfTheSelectedColours) {
     EXPECT_EQ(Byte(Mask(), 0, 0), 255);
     EXPECT_EQ(Byte(Mask(), 10, 2), 255);
     EXPECT_EQ(Byte(Mask(), 5, 1), 0);
+}
+
+// The tool's match-mode command picks how colours compare: a wrong mode
+// selects the wrong pixels.
+TEST_F(SelectionEditTest, AllSimilarComparesByTheToolsMatchMode) {
+    struct Case {
+        int command;
+        bool darkRed, grey, green, white;
+    };
+    const Case cases[] = {
+        {ID_MATCH_RGB, false, false, false, false},
+        {ID_MATCH_HUE, true, true, false, true},  // greys have hue 0, as red
+        {ID_MATCH_BRIGHTNESS, false, true, true, false},
+        {ID_MATCH_NONE, true, true, true, true},
+        {0, false, false, false, false},  // an unknown command compares by RGB
+    };
+    for (const Case& c : cases) {
+        Image().SetSelectionState(0);
+        Image().GetSelectionMask().Free();
+        Paint({0, 0, kW, kH}, kWhite);
+        Paint({2, 2, 5, 5}, kRed);                // grey level 80
+        Paint({6, 2, 8, 5}, RGB(110, 5, 5));      // the same hue, darker
+        Paint({9, 2, 11, 5}, RGB(80, 80, 80));    // the same grey level
+        Paint({12, 2, 14, 5}, RGB(10, 220, 10));  // the same grey level, green
+        Select(1, 1, {3, 3}, 255);
+        matchHost.matchCommand = c.command;
+        view->SelectAllSimilar();
+        auto selected = [&](int x, int y) {
+            const POINT o = Offset();
+            const CSize size = MaskSize();
+            x -= o.x;
+            y -= o.y;
+            return x >= 0 && y >= 0 && x < size.cx && y < size.cy && Byte(Mask(), x, y) == 255;
+        };
+        SCOPED_TRACE(c.command);
+        EXPECT_TRUE(selected(4, 4));
+        EXPECT_EQ(selected(6, 3), c.darkRed);
+        EXPECT_EQ(selected(10, 3), c.grey);
+        EXPECT_EQ(selected(12, 3), c.green);
+        EXPECT_EQ(selected(0, 0), c.white);
+    }
 }
 
 TEST_F(SelectionEditTest, GrowSimilarSpreadsOnlyIntoTouchingPixels) {
