@@ -5,12 +5,45 @@
 #include "platform/Win32Types.h"
 
 // Strings
+constexpr UINT IDS_PARAM_BLUE = 859;
+constexpr UINT IDS_PARAM_BRIGHT = 860;
+constexpr UINT IDS_PARAM_CONTRAST = 861;
+constexpr UINT IDS_PARAM_EXP = 862;
+constexpr UINT IDS_PARAM_GREEN = 863;
+constexpr UINT IDS_PARAM_HSINE = 864;
+constexpr UINT IDS_PARAM_LOG = 866;
+constexpr UINT IDS_PARAM_RED = 867;
+constexpr UINT IDS_PARAM_VAL = 871;
+constexpr UINT IDS_PARAM_Y = 872;
+constexpr UINT IDS_ADJUST_BRIGHTNESS = 2064;
+constexpr UINT IDS_ADJUST_CONTRAST = 2065;
+constexpr UINT IDS_ADJUST_EXP_DECONTRAST = 2066;
+constexpr UINT IDS_ADJUST_GAMMA_CORRECTION = 2067;
+constexpr UINT IDS_ADJUST_GRAYSCALE = 2068;
+constexpr UINT IDS_ADJUST_HSV = 2069;
+constexpr UINT IDS_ADJUST_HYPERBOLIC_SINE = 2070;
+constexpr UINT IDS_ADJUST_LOG_BRIGHTNESS = 2071;
+constexpr UINT IDS_ADJUST_NEGATIVE = 2072;
+constexpr UINT IDS_ADJUST_RGB = 2073;
+constexpr UINT IDS_ADJUST_YUV = 2074;
 constexpr UINT IDS_ROTATING_MIRRORS_DEFORMATION = 2081;  // undo label
 constexpr UINT IDS_ASK_DELETE = 2085;  // "Do you really want to delete the selected user defined operation?"
 constexpr UINT IDS_NEGATIVE = 2113;    // "Negative"
 constexpr UINT IDS_DEFOCUS = 2114;     // "Defocus"
 constexpr UINT IDS_DEFORM_EXTENSION = 2118;
 constexpr UINT IDS_DEFORM_FILTER = 2119;
+constexpr UINT IDS_DEFORM_SHAPE_DROP = 2120;
+constexpr UINT IDS_DEFORM_SHAPE_DOUBLE_DROP = 2121;
+constexpr UINT IDS_DEFORM_SHAPE_HEART = 2122;
+constexpr UINT IDS_DEFORM_SHAPE_HEXAGONAL = 2123;
+constexpr UINT IDS_DEFORM_SHAPE_OCTAGONAL = 2124;
+constexpr UINT IDS_DEFORM_SHAPE_OCTAGONAL_2 = 2125;
+constexpr UINT IDS_DEFORM_SHAPE_OVAL = 2126;
+constexpr UINT IDS_DEFORM_SHAPE_OVAL_2 = 2127;
+constexpr UINT IDS_DEFORM_SHAPE_PENTAGONAL = 2128;
+constexpr UINT IDS_DEFORM_SHAPE_RECTANGULAR = 2129;
+constexpr UINT IDS_DEFORM_SHAPE_SAME = 2130;
+constexpr UINT IDS_DEFORM_SHAPE_STAR = 2131;
 constexpr UINT IDS_ADJUSTMENTS_PALETTE_TITLE = 2133;  // "Pre-defined Color Adjustments"
 constexpr UINT IDS_FILTERS_PALETTE_TITLE = 2134;      // "Pre-defined Image Filters"
 constexpr UINT IDS_USER_ADJUSTMENTS_TITLE = 2136;     // "User-defined Color Adjustments"
