@@ -12,6 +12,8 @@
 #include "image/Buttonize.h"
 #include "image/Image.h"
 #include "paint/ImageLibrary.h"
+#include "resources/Resource.h"
+#include "resources/ids/EffectsIds.h"
 #include "resources/ids/SharedIds.h"
 #include "resources/ids/ViewIds.h"
 #include "view/ImageView.h"
@@ -33,65 +35,65 @@ constexpr void (CKZRView::*kRippleWhirl)() = &CKZRView::OnRippleWhirlCommand<typ
 
 const CKZRView::EffectMenuRow kRows[] = {
     // Image menu.
-    {736, Rule::kAlways, 0, &CKZRView::OnImageResolution},
-    {33430, Rule::kAlways, 0, &CKZRView::OnImageCreatePattern},
-    {33431, Rule::kAlways, 0, &CKZRView::OnImageCreateTexture},
-    {744, Rule::kSeveralLayers, 0, &CKZRView::OnImageAnimation},
-    {649, Rule::kAlways, 2075, &CKZRView::OnImageGlobalPaletteCommand},
+    {ID_IMAGE_RESOLUTION, Rule::kAlways, 0, &CKZRView::OnImageResolution},
+    {ID_IMAGE_CREATE_PATTERN, Rule::kAlways, 0, &CKZRView::OnImageCreatePattern},
+    {ID_IMAGE_CREATE_TEXTURE, Rule::kAlways, 0, &CKZRView::OnImageCreateTexture},
+    {ID_IMAGE_ANIMATION, Rule::kSeveralLayers, 0, &CKZRView::OnImageAnimation},
+    {ID_IMAGE_GLOBAL_PALETTE, Rule::kAlways, IDS_LABEL_COLOR_DEPTH, &CKZRView::OnImageGlobalPaletteCommand},
     // Color menu.
-    {711, Rule::kNotBusy, 2141, &CKZRView::OnColorAdjustments},
-    {724, Rule::kNotBusy, 2185, &CKZRView::OnColorCurves},
-    {714, Rule::kRgbOrGrey, 2205, &CKZRView::OnColorFilters},
-    {725, Rule::kNotBusy, 2186, &CKZRView::OnColorHistograms},
-    {712, Rule::kNotBusy, 2459, &CKZRView::OnUserAdjustments},
-    {713, Rule::kRgbOrGrey, 2460, &CKZRView::OnUserFilters},
-    {707, Rule::kNotBusy, 2075, &CKZRView::OnColorColorDepth},
-    {728, Rule::kNot24Bit, 2315, &CKZRView::OnPaletteDeleteEntries},
-    {737, Rule::kNotBusy, 2187, &CKZRView::OnColorGrayPalette},
-    {731, Rule::kNot24Bit, 2318, &CKZRView::OnPaletteSort},
-    {733, Rule::kPaletteTransparency, 0, &CKZRView::OnPaletteTransparency},
+    {ID_COLOR_ADJUSTMENTS, Rule::kNotBusy, IDS_LABEL_ADJUSTMENTS, &CKZRView::OnColorAdjustments},
+    {ID_COLOR_CURVES, Rule::kNotBusy, IDS_LABEL_CURVES, &CKZRView::OnColorCurves},
+    {ID_COLOR_FILTERS, Rule::kRgbOrGrey, IDS_LABEL_FILTERS, &CKZRView::OnColorFilters},
+    {ID_COLOR_HISTOGRAMS, Rule::kNotBusy, IDS_LABEL_HISTOGRAM, &CKZRView::OnColorHistograms},
+    {ID_USER_ADJUSTMENTS, Rule::kNotBusy, IDS_LABEL_USER_ADJUSTMENTS, &CKZRView::OnUserAdjustments},
+    {ID_USER_FILTERS, Rule::kRgbOrGrey, IDS_LABEL_USER_FILTERS, &CKZRView::OnUserFilters},
+    {ID_COLOR_COLOR_DEPTH, Rule::kNotBusy, IDS_LABEL_COLOR_DEPTH, &CKZRView::OnColorColorDepth},
+    {ID_PALETTE_DELETE_ENTRIES, Rule::kNot24Bit, IDS_LABEL_PALETTE_DELETE, &CKZRView::OnPaletteDeleteEntries},
+    {ID_COLOR_GRAY_PALETTE, Rule::kNotBusy, IDS_LABEL_GRAY_PALETTE, &CKZRView::OnColorGrayPalette},
+    {ID_PALETTE_SORT, Rule::kNot24Bit, IDS_LABEL_PALETTE_SORT, &CKZRView::OnPaletteSort},
+    {ID_PALETTE_TRANSPARENCY, Rule::kPaletteTransparency, 0, &CKZRView::OnPaletteTransparency},
     // Image > Effects.
-    {33351, Rule::k24Bit, 2493, kEffect<33351>},   // Blinds
-    {691, Rule::kRgbOrGrey, 2053, kEffect<691>},   // Buttonize
-    {2482, Rule::kAlways, 2384, kLater},           // Calendar
-    {33314, Rule::k24Bit, 2174, kEffect<33314>},   // Edge Fill
-    {33313, Rule::k24Bit, 2381, kEffect<33313>},   // Edge Glow
-    {33308, Rule::kAlways, 2083, kEffect<33308>},  // Feedback
-    {33352, Rule::k24Bit, 2494, kEffect<33352>},   // Gradient Colorize
-    {33310, Rule::k24Bit, 2135, kEffect<33310>},   // Mosaic Antique
-    {33311, Rule::k24Bit, 2138, kEffect<33311>},   // Mosaic Glass
-    {693, Rule::kRgbOrGrey, 2264, kEffect<693>},   // Motion Blur
-    {694, Rule::kRgbOrGrey, 2492, kEffect<694>},   // Pattern - Seamless
-    {33349, Rule::kAlways, 2491, kEffect<33349>},  // Pattern - Symmetric
-    {738, Rule::kNotBusy, 0, kLater},              // Photo Package
-    {33503, Rule::k24Bit, 2560, kEffect<33503>},   // Puzzle
-    {33312, Rule::k24Bit, 2167, kEffect<33312>},   // Sketch
-    {33309, Rule::k24Bit, 2088, kEffect<33309>},   // Weave
+    {ID_BLINDS, Rule::k24Bit, IDS_KEY_BLINDS, kEffect<ID_BLINDS>},
+    {ID_BUTTONIZE, Rule::kRgbOrGrey, IDS_LABEL_BUTTONIZE, kEffect<ID_BUTTONIZE>},
+    {ID_CALENDAR, Rule::kAlways, IDS_LABEL_DEFINE_NEW_SELECTION, kLater},
+    {ID_EDGE_FILL, Rule::k24Bit, IDS_LABEL_EDGE_FILL, kEffect<ID_EDGE_FILL>},
+    {ID_EDGE_GLOW, Rule::k24Bit, IDS_LABEL_EDGE_GLOW, kEffect<ID_EDGE_GLOW>},
+    {ID_FEEDBACK, Rule::kAlways, IDS_LABEL_FEEDBACK, kEffect<ID_FEEDBACK>},
+    {ID_GRADIENT_COLORIZE, Rule::k24Bit, IDS_KEY_GRADIENTCOLORIZE, kEffect<ID_GRADIENT_COLORIZE>},
+    {ID_MOSAIC_ANTIQUE, Rule::k24Bit, IDS_LABEL_MOSAIC_ANTIQUE, kEffect<ID_MOSAIC_ANTIQUE>},
+    {ID_MOSAIC_GLASS, Rule::k24Bit, IDS_LABEL_MOSAIC_GLASS, kEffect<ID_MOSAIC_GLASS>},
+    {ID_MOTION_BLUR, Rule::kRgbOrGrey, IDS_LABEL_MOTION_BLUR, kEffect<ID_MOTION_BLUR>},
+    {ID_SEAMLESS_PATTERN, Rule::kRgbOrGrey, IDS_KEY_SEAMLESSPATTERN, kEffect<ID_SEAMLESS_PATTERN>},
+    {ID_SYMMETRIC_PATTERN, Rule::kAlways, IDS_SYMMETRIC_PATTERN_EFFECT, kEffect<ID_SYMMETRIC_PATTERN>},
+    {ID_PHOTO_PACKAGE, Rule::kNotBusy, 0, kLater},
+    {ID_PUZZLE, Rule::k24Bit, IDS_KEY_PUZZLE, kEffect<ID_PUZZLE>},
+    {ID_SKETCH, Rule::k24Bit, IDS_LABEL_SKETCH, kEffect<ID_SKETCH>},
+    {ID_WEAVE, Rule::k24Bit, IDS_LABEL_WEAVE, kEffect<ID_WEAVE>},
     // Image > Deformations: every one always enabled.
-    {33336, Rule::kAlways, 2449, kEffect<33336>},   // CurlyQs
-    {33329, Rule::kAlways, 33329, kDeform<5>},      // Cylinder - Concave Hor.
-    {33323, Rule::kAlways, 33332, kDeform<7>},      // Cylinder - Concave Ver.
-    {33321, Rule::kAlways, 33330, kDeform<4>},      // Cylinder - Convex Hor.
-    {33322, Rule::kAlways, 33331, kDeform<6>},      // Cylinder - Convex Ver.
-    {33318, Rule::kAlways, 2436, kDeform<0>},       // Ellipse
-    {33342, Rule::kAlways, 2454, kDeform<14>},      // Hexagon
-    {33340, Rule::kAlways, 2458, kDeform<16>},      // Lozenge
-    {33341, Rule::kAlways, 2478, kDeform<13>},      // Pentagon
-    {33324, Rule::kAlways, 33333, kDeform<8>},      // Perspective - Horizontal
-    {33325, Rule::kAlways, 33334, kDeform<9>},      // Perspective - Vertical
-    {33319, Rule::kAlways, 33337, kDeform<2>},      // Pinch
-    {33320, Rule::kAlways, 33338, kDeform<3>},      // Punch
-    {33344, Rule::kAlways, 2484, kRippleWhirl<0>},  // Ripple
-    {33306, Rule::kAlways, 2081, kEffect<33306>},   // Rotating Mirrors
-    {33326, Rule::kAlways, 33335, kDeform<10>},     // Skew - Horizontal
-    {33327, Rule::kAlways, 33336, kDeform<11>},     // Skew - Vertical
-    {33343, Rule::kAlways, 2485, kEffect<33343>},   // Spiky Halo
-    {33328, Rule::kAlways, 2415, kDeform<12>},      // Spinning Wheel
-    {33339, Rule::kAlways, 2483, kDeform<15>},      // Triangle
-    {33316, Rule::kAlways, 2388, kEffect<33316>},   // Twirl
-    {33348, Rule::kAlways, 2490, kEffect<33348>},   // Warp
-    {33345, Rule::kAlways, 2486, kEffect<33345>},   // Wave
-    {33347, Rule::kAlways, 2489, kRippleWhirl<1>},  // Whirl
+    {ID_CURLYQS, Rule::kAlways, IDS_KEY_CURLYQS, kEffect<ID_CURLYQS>},
+    {ID_CYLINDER_CONCAVE_HOR, Rule::kAlways, ID_CYLINDER_CONCAVE_HOR, kDeform<5>},
+    {ID_CYLINDER_CONCAVE_VER, Rule::kAlways, IDS_CONCAVE_VERTICAL_CYLINDER_DEFORMATION, kDeform<7>},
+    {ID_CYLINDER_CONVEX_HOR, Rule::kAlways, IDS_CONVEX_HORIZONTAL_CYLINDER_DEFORMATION, kDeform<4>},
+    {ID_CYLINDER_CONVEX_VER, Rule::kAlways, IDS_CONVEX_VERTICAL_CYLINDER_DEFORMATION, kDeform<6>},
+    {ID_DEFORM_ELLIPSE, Rule::kAlways, IDS_ELLIPSE_DEFORMATION, kDeform<0>},
+    {ID_DEFORM_HEXAGON, Rule::kAlways, IDS_HEXAGON_DEFORMATION, kDeform<14>},
+    {ID_DEFORM_LOZENGE, Rule::kAlways, IDS_LOZENGE_DEFORMATION, kDeform<16>},
+    {ID_DEFORM_PENTAGON, Rule::kAlways, IDS_PENTAGON_DEFORMATION, kDeform<13>},
+    {ID_PERSPECTIVE_HORIZONTAL, Rule::kAlways, IDS_HORIZONTAL_PERSPECTIVE_DEFORMATION, kDeform<8>},
+    {ID_PERSPECTIVE_VERTICAL, Rule::kAlways, IDS_VERTICAL_PERSPECTIVE_DEFORMATION, kDeform<9>},
+    {ID_DEFORM_PINCH, Rule::kAlways, IDS_PINCH_DEFORMATION, kDeform<2>},
+    {ID_DEFORM_PUNCH, Rule::kAlways, IDS_PUNCH_DEFORMATION, kDeform<3>},
+    {ID_RIPPLE, Rule::kAlways, IDS_KEY_RIPPLE, kRippleWhirl<0>},
+    {ID_ROTATING_MIRRORS, Rule::kAlways, IDS_ROTATING_MIRRORS_DEFORMATION, kEffect<ID_ROTATING_MIRRORS>},
+    {ID_SKEW_HORIZONTAL, Rule::kAlways, IDS_HORIZONTAL_SKEW_DEFORMATION, kDeform<10>},
+    {ID_SKEW_VERTICAL, Rule::kAlways, ID_CURLYQS, kDeform<11>},  // "Vertical Skew deformation"
+    {ID_SPIKY_HALO, Rule::kAlways, IDS_KEY_SPIKYHALO, kEffect<ID_SPIKY_HALO>},
+    {ID_SPINNING_WHEEL, Rule::kAlways, IDS_SPINNING_WHEEL_DEFORMATION, kDeform<12>},
+    {ID_DEFORM_TRIANGLE, Rule::kAlways, IDS_TRIANGLE_DEFORMATION, kDeform<15>},
+    {ID_TWIRL, Rule::kAlways, IDS_TWIRL_DEFORMATION, kEffect<ID_TWIRL>},
+    {ID_WARP, Rule::kAlways, IDS_KEY_WARP, kEffect<ID_WARP>},
+    {ID_WAVE, Rule::kAlways, IDS_KEY_WAVE, kEffect<ID_WAVE>},
+    {ID_WHIRL, Rule::kAlways, IDS_KEY_WHIRL, kRippleWhirl<1>},
 };
 
 }  // namespace
@@ -185,7 +187,7 @@ void CKZRView::OnColorGrayPalette() {
         return;
     C_WaitCursor wait;
     C_Image grey;
-    image->SetUndoLabel(FindEffectMenuRow(737)->label, 0);
+    image->SetUndoLabel(FindEffectMenuRow(ID_COLOR_GRAY_PALETTE)->label, 0);
     if (!grey.Copy(layer) || !grey.ConvertToGrey() || !image->PushUndoLayerImage(layer, -1)) {
         GetLayeredImageHost().ShowOutOfMemoryMessage();
         return;
@@ -242,5 +244,5 @@ void CKZRView::AddToImageLibrary(bool texture) {
 }
 
 void CKZRView::RunSeamlessPattern() {
-    RunEffect(694);
+    RunEffect(ID_SEAMLESS_PATTERN);
 }

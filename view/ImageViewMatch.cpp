@@ -13,6 +13,7 @@
 #include "platform/ui/WaitCursor.h"
 #include "resources/Resource.h"
 #include "resources/StringTable.h"
+#include "resources/ids/AppIds.h"
 #include "resources/ids/SharedIds.h"
 #include "resources/ids/ViewIds.h"
 #include "view/ImageDoc.h"
@@ -25,27 +26,27 @@ namespace {
 UINT FillKindNameId(int kind) {
     switch (kind) {
         case 1:
-            return 56033;
+            return IDS_FILL_PATTERN;
         case 2:
-            return 2176;
+            return IDS_FILL_IMAGE;
         case 3:
-            return 56034;
+            return IDS_FILL_LINEAR_GRADIENT;
         case 4:
-            return 56035;
+            return IDS_FILL_RECT_GRADIENT;
         case 5:
-            return 56061;
+            return IDS_FILL_DIAMOND_GRADIENT;
         case 6:
-            return 56062;
+            return IDS_FILL_CROSS_GRADIENT;
         case 7:
-            return 56036;
+            return IDS_FILL_OVAL_GRADIENT;
         case 8:
-            return 56037;
+            return IDS_FILL_RADIAL_GRADIENT;
         case 9:
-            return 56074;
+            return IDS_FILL_GRAYSCALE_GRADIENT;
         case 10:
-            return 56079;
+            return IDS_FILL_SHAPE_GRADIENT;
         default:
-            return 56032;
+            return IDS_FILL_SOLID;
     }
 }
 

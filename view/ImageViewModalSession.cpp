@@ -46,8 +46,11 @@ int ShownDeformMode(int hitType) {
 // The undo label of a path session by what the start marked: the whole
 // path (1), one sub-path (2), several sub-paths (3), or points.
 int PathLabel(int tool, int target) {
-    static constexpr int kTransform[4] = {2373, 2372, 2374, 2375};
-    static constexpr int kDeform[4] = {2339, 2338, 2340, 2341};
+    static constexpr int kTransform[4] = {IDS_LABEL_FREE_TRANSFORM_PATH_POINTS, IDS_LABEL_FREE_TRANSFORM_PATH,
+                                          IDS_LABEL_FREE_TRANSFORM_SUB_PATH,
+                                          IDS_LABEL_FREE_TRANSFORM_SUB_PATHS};
+    static constexpr int kDeform[4] = {IDS_LABEL_FREE_DEFORM_PATH_POINTS, IDS_LABEL_FREE_DEFORM_PATH,
+                                       IDS_LABEL_FREE_DEFORM_SUB_PATH, IDS_LABEL_FREE_DEFORM_SUB_PATHS};
     const int row = target >= 1 && target <= 3 ? target : 0;
     return tool == ID_FREE_DEFORM ? kDeform[row] : kTransform[row];
 }

@@ -9,6 +9,7 @@
 #include "image/ColorRange.h"
 #include "resources/Resource.h"
 #include "resources/StringTable.h"
+#include "resources/ids/ColourIds.h"
 #include "resources/ids/EffectsIds.h"
 
 namespace {
@@ -22,17 +23,17 @@ struct Entry {
     UINT labels[3];
 };
 constexpr Entry kEntries[C_AdjustmentsPaletteDlg::kEntryCount] = {
-    {2072, kAdjustNegative, {0, 0, 0}},        // Negative
-    {2068, kAdjustGrey, {0, 0, 0}},            // Grayscale
-    {2065, kAdjustContrast, {861, 0, 0}},      // Contrast
-    {2064, kAdjustGamma, {860, 0, 0}},         // Brightness
-    {2071, kAdjustLogCurve, {866, 0, 0}},      // Logarithmic Brightness
-    {2070, kAdjustPowerCurve, {864, 0, 0}},    // Hyperbolic Sine
-    {2066, kAdjustExpCurve, {862, 0, 0}},      // Exponential De-contrast
-    {2073, kAdjustOffset, {867, 863, 859}},    // Red, Green and Blue offsets
-    {2067, kAdjustGammaRgb, {867, 863, 859}},  // Gamma Correction
-    {2069, kAdjustHsv, {865, 868, 871}},       // Hue, Saturation and Value
-    {2074, kAdjustYcc, {872, 869, 870}},       // Y, Cr and Cb
+    {IDS_ADJUST_NEGATIVE, kAdjustNegative, {0, 0, 0}},
+    {IDS_ADJUST_GRAYSCALE, kAdjustGrey, {0, 0, 0}},
+    {IDS_ADJUST_CONTRAST, kAdjustContrast, {IDS_PARAM_CONTRAST, 0, 0}},
+    {IDS_ADJUST_BRIGHTNESS, kAdjustGamma, {IDS_PARAM_BRIGHT, 0, 0}},
+    {IDS_ADJUST_LOG_BRIGHTNESS, kAdjustLogCurve, {IDS_PARAM_LOG, 0, 0}},
+    {IDS_ADJUST_HYPERBOLIC_SINE, kAdjustPowerCurve, {IDS_PARAM_HSINE, 0, 0}},
+    {IDS_ADJUST_EXP_DECONTRAST, kAdjustExpCurve, {IDS_PARAM_EXP, 0, 0}},
+    {IDS_ADJUST_RGB, kAdjustOffset, {IDS_PARAM_RED, IDS_PARAM_GREEN, IDS_PARAM_BLUE}},
+    {IDS_ADJUST_GAMMA_CORRECTION, kAdjustGammaRgb, {IDS_PARAM_RED, IDS_PARAM_GREEN, IDS_PARAM_BLUE}},
+    {IDS_ADJUST_HSV, kAdjustHsv, {IDS_HUE, IDS_SAT, IDS_PARAM_VAL}},
+    {IDS_ADJUST_YUV, kAdjustYcc, {IDS_PARAM_Y, IDS_U, IDS_V}},
 };
 
 int ParamCountOf(const Entry& entry) {

@@ -22,29 +22,30 @@ struct Entry {
     int operation;
 };
 constexpr Entry kEntries[C_FiltersPaletteDlg::kEntryCount] = {
-    {2353, 0},  // Edge Enhance
-    {2354, 0},  // Edge Enhance More
-    {2357, 0},  // Find Edges
-    {2359, 0},  // Find Vertical Edges
-    {2358, 0},  // Find Horizontal Edges
-    {2368, 0},  // Trace Contour
-    {2349, 0},  // Blur
-    {2350, 0},  // Blur More
-    {2366, 0},  // Soften
-    {2367, 0},  // Soften More
-    {2363, 0},  // Sharpen
-    {2364, 0},  // Sharpen More
-    {2355, 0},  // Emboss
-    {2351, 4},  // Despeckle
-    {2360, 3},  // Median
-    {2356, 5},  // Erode
-    {2352, 6},  // Dilate
-    {2361, 8},  // Add Random Noise
-    {2369, 7},  // Add Uniform Noise
+    {IDS_FILTER_EDGE_ENHANCE, 0},
+    {IDS_FILTER_EDGE_ENHANCE_MORE, 0},
+    {IDS_FILTER_FIND_EDGES, 0},
+    {IDS_FILTER_FIND_VERTICAL_EDGES, 0},
+    {IDS_FILTER_FIND_HORIZONTAL_EDGES, 0},
+    {IDS_FILTER_TRACE_CONTOUR, 0},
+    {IDS_FILTER_BLUR, 0},
+    {IDS_FILTER_BLUR_MORE, 0},
+    {IDS_FILTER_SOFTEN, 0},
+    {IDS_FILTER_SOFTEN_MORE, 0},
+    {IDS_FILTER_SHARPEN, 0},
+    {IDS_FILTER_SHARPEN_MORE, 0},
+    {IDS_FILTER_EMBOSS, 0},
+    {IDS_FILTER_DESPECKLE, 4},
+    {IDS_FILTER_MEDIAN, 3},
+    {IDS_FILTER_ERODE, 5},
+    {IDS_FILTER_DILATE, 6},
+    {IDS_FILTER_ADD_RANDOM_NOISE, 8},
+    {IDS_FILTER_ADD_UNIFORM_NOISE, 7},
 };
 
 // The names whose entries take the noise amount.
-constexpr UINT kNoiseNames[] = {2361, 2362, 2369, 2370};
+constexpr UINT kNoiseNames[] = {IDS_FILTER_ADD_RANDOM_NOISE, IDS_FILTER_RANDOM_NOISE_ALT,
+                                IDS_FILTER_ADD_UNIFORM_NOISE, IDS_FILTER_UNIFORM_NOISE_ALT};
 
 }  // namespace
 

@@ -29,6 +29,7 @@
 #include "resources/Bitmaps.h"
 #include "resources/Resource.h"
 #include "resources/StringTable.h"
+#include "resources/ids/EffectsIds.h"
 
 namespace {
 
@@ -37,8 +38,11 @@ constexpr UINT kBitmapIds[4] = {IDB_OPEN, IDB_SAVE, IDB_FREEHAND_MODE, IDB_POINT
 enum { kOpenBitmap, kSaveBitmap, kFreehandBitmap, kPointsBitmap };
 
 // The combo's items in preset order.
-constexpr UINT kShapeNames[kDeformShapeCount] = {2130, 2129, 2128, 2123, 2124, 2125,
-                                                 2126, 2127, 2120, 2121, 2122, 2131};
+constexpr UINT kShapeNames[kDeformShapeCount] = {
+    IDS_DEFORM_SHAPE_SAME,        IDS_DEFORM_SHAPE_RECTANGULAR, IDS_DEFORM_SHAPE_PENTAGONAL,
+    IDS_DEFORM_SHAPE_HEXAGONAL,   IDS_DEFORM_SHAPE_OCTAGONAL,   IDS_DEFORM_SHAPE_OCTAGONAL_2,
+    IDS_DEFORM_SHAPE_OVAL,        IDS_DEFORM_SHAPE_OVAL_2,      IDS_DEFORM_SHAPE_DROP,
+    IDS_DEFORM_SHAPE_DOUBLE_DROP, IDS_DEFORM_SHAPE_HEART,       IDS_DEFORM_SHAPE_STAR};
 
 void SetIcon(QAbstractButton* button, const CBitmap* bitmap) {
     if (bitmap != nullptr && bitmap->IsValid()) {

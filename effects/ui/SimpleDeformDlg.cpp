@@ -8,12 +8,29 @@
 #include "platform/ui/MessageBox.h"
 #include "resources/Resource.h"
 #include "resources/StringTable.h"
+#include "resources/ids/EffectsIds.h"
+#include "resources/ids/ViewIds.h"
 
 namespace {
 
 // Label string ids by deformation type; type 1 has none.
-constexpr UINT kLabels[17] = {2436,  0,     33337, 33338, 33330, 33329, 33331, 33332, 33333,
-                              33334, 33335, 33336, 2415,  2478,  2454,  2483,  2458};
+constexpr UINT kLabels[17] = {IDS_ELLIPSE_DEFORMATION,
+                              0,
+                              IDS_PINCH_DEFORMATION,
+                              IDS_PUNCH_DEFORMATION,
+                              IDS_CONVEX_HORIZONTAL_CYLINDER_DEFORMATION,
+                              ID_CYLINDER_CONCAVE_HOR,
+                              IDS_CONVEX_VERTICAL_CYLINDER_DEFORMATION,
+                              IDS_CONCAVE_VERTICAL_CYLINDER_DEFORMATION,
+                              IDS_HORIZONTAL_PERSPECTIVE_DEFORMATION,
+                              IDS_VERTICAL_PERSPECTIVE_DEFORMATION,
+                              IDS_HORIZONTAL_SKEW_DEFORMATION,
+                              ID_CURLYQS,
+                              IDS_SPINNING_WHEEL_DEFORMATION,
+                              IDS_PENTAGON_DEFORMATION,
+                              IDS_HEXAGON_DEFORMATION,
+                              IDS_TRIANGLE_DEFORMATION,
+                              IDS_LOZENGE_DEFORMATION};
 
 }  // namespace
 
