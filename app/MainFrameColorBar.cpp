@@ -229,21 +229,22 @@ void CMainFrame::RegisterColorBarCommands() {
     });
     OnCommandId(IDC_COLORBAR_SWAP_TEXTURES, [this] { SwapTextures(); });
     // The style pop-up: solid colour, gradient, pattern.
-    auto setKind = [this](int kind) {
+    // Gradient: the last gradient kind chosen.
+    auto setKind = [this](bool gradient, FillKind kind) {
         C_FillStyle& style = GetWorkingFillStyles()[m_bStylePopupForeground ? 0 : 1];
-        if (kind == -1) {
+        if (gradient) {
             style.kind = style.gradientKind;
         } else {
-            if (style.kind > 2)
+            if (style.kind > kFillTexture)
                 style.gradientKind = style.kind;
             style.kind = kind;
         }
         m_pColorBar->RedrawItem(m_bStylePopupForeground ? IDC_COLORBAR_FOREGROUND_STYLE
                                                         : IDC_COLORBAR_BACKGROUND_STYLE);
     };
-    OnCommandId(ID_STYLE_SOLID_COLOR, [setKind] { setKind(0); });
-    OnCommandId(ID_STYLE_GRADIENT, [setKind] { setKind(-1); });
-    OnCommandId(ID_STYLE_PATTERN, [setKind] { setKind(1); });
+    OnCommandId(ID_STYLE_SOLID_COLOR, [setKind] { setKind(false, kFillColor); });
+    OnCommandId(ID_STYLE_GRADIENT, [setKind] { setKind(true, kFillColor); });
+    OnCommandId(ID_STYLE_PATTERN, [setKind] { setKind(false, kFillPattern); });
     // The texture pop-up: the sign of the index tells whether it is used.
     OnCommandId(ID_TEXTURE_USE, [this] {
         int& index = GetWorkingFillStyles()[m_bStylePopupForeground ? 0 : 1].textureIndex;

@@ -312,7 +312,7 @@ std::string CMainFrame::GetStyleButtonTip(UINT controlId) {
         // A texture switched off (a negative index) is no texture: item 0.
         if (m_pTextureLibrary)
             name = m_pTextureLibrary->GetName(std::max(fill.textureIndex, 0));
-    } else if (fill.kind == 0) {
+    } else if (fill.kind == kFillColor) {
         COLORREF colors[2] = {0, 0};
         GetCurrentColors(colors[0], colors[1]);
         const COLORREF color = colors[foreground ? 0 : 1];
@@ -320,7 +320,7 @@ std::string CMainFrame::GetStyleButtonTip(UINT controlId) {
         std::snprintf(text, sizeof text, LoadStr(IDS_RGB_TIP).c_str(), GetRValue(color), GetGValue(color),
                       GetBValue(color));
         name = text;
-    } else if (fill.kind == 1) {
+    } else if (fill.kind == kFillPattern) {
         if (m_pPatternLibrary)
             name = m_pPatternLibrary->GetName(fill.patternIndex);
         bracket = IDS_PATTERN_BRACKET;

@@ -481,7 +481,7 @@ C_Image* CMainFrame::GetPatternImage(bool foreground, C_Image** mask) {
         *mask = nullptr;
     }
     const C_FillStyle& style = GetWorkingFillStyles()[foreground ? 0 : 1];
-    if (style.kind != 1 || !m_pPatternLibrary) {
+    if (style.kind != kFillPattern || !m_pPatternLibrary) {
         return nullptr;
     }
     return m_pPatternLibrary->GetImage(style.patternIndex, mask);

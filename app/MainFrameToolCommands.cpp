@@ -423,7 +423,7 @@ void CMainFrame::SwapDrawingColors() {
 
 void CMainFrame::SwapFillStyles() {
     C_FillStyle* styles = GetWorkingFillStyles();
-    if (styles[0].kind == 0 && styles[1].kind == 0) {
+    if (styles[0].kind == kFillColor && styles[1].kind == kFillColor) {
         SwapDrawingColors();
         return;
     }

@@ -264,7 +264,7 @@ void CMainFrame::PaintFillStyleFor(bool foreground, C_Image& target, const COLOR
     GetGlobalFillStyle(painted, foreground);
     if (style != nullptr)
         painted = *style;
-    if (painted.kind == 1 && pattern == nullptr) {
+    if (painted.kind == kFillPattern && pattern == nullptr) {
         C_ImageLibrary* library = GetPatternLibrary();
         if (library != nullptr && library->GetCount() > 0) {
             C_Image* mask = nullptr;

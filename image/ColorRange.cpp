@@ -81,7 +81,7 @@ void C_Image::InitColorRange(C_ColorRange& range, const BYTE* pixel, int mode, i
 
 void C_Image::AddColorToRange(C_ColorRange& range, const BYTE* pixel, int mode, int tolerance) const {
     tolerance = LimitTolerance(tolerance);
-    range.mode = mode;
+    range.mode = static_cast<ColorRangeMode>(mode);
     switch (mode) {
         case kColorRangeRgb:
             MarkSpan(range.flags, m_rangeLimit, pixel[2], tolerance);
@@ -158,7 +158,7 @@ bool C_Image::SelectSimilarColor(C_Image& mask, COLORREF color, int valueIn, int
 
 bool C_Image::CollectColorsUnderMask(const C_Image& mask, CPoint maskPosition, C_ColorRange& range, int mode,
                                      int tolerance) const {
-    range.mode = mode;
+    range.mode = static_cast<ColorRangeMode>(mode);
     std::memset(range.flags, 0, sizeof range.flags);
     if (!IsValid() || !mask.IsValid() || mask.Is24Bit()) {
         return false;

@@ -13,7 +13,7 @@
 #include "platform/Win32Types.h"
 
 struct C_ColorRange {
-    std::int32_t mode;
+    ColorRangeMode mode;
     // 1 = in range. RGB: 0..255 red values, 256..511 green, 512..767 blue; the
     // three rows are independent, so several samples widen each row on its
     // own. Hue: 0..359. Grey: 0..255.

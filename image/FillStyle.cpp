@@ -18,8 +18,9 @@ using pixel_blend::DivideBy3;
 using pixel_blend::Multiply;
 
 void ClampFillStyle(C_FillStyle& s, int gradientCount, int patternCount, int textureCount) {
-    s.kind = std::clamp(s.kind, 0, 10);
-    s.gradientKind = std::clamp(s.gradientKind, 3, 10);
+    s.kind = static_cast<FillKind>(std::clamp<int>(s.kind, kFillColor, kFillContourGradient));
+    s.gradientKind =
+        static_cast<FillKind>(std::clamp<int>(s.gradientKind, kFillLinearGradient, kFillContourGradient));
     s.angle = std::clamp(s.angle, -180, 180);
     s.centreYPercent = std::clamp(s.centreYPercent, 0, 100);
     s.centreXPercent = std::clamp(s.centreXPercent, 0, 100);
@@ -277,7 +278,7 @@ int C_Image::PaintFillStyle(int blendMode, int strength, const C_Image* mask, co
             return 1;
     }
 
-    if (style.kind == 10) {
+    if (style.kind == kFillContourGradient) {
         // Contour: distances inside the mask, cut to the clip mask first.
         C_Image cut;
         const C_Image* contourMask = pass.mask;
@@ -314,26 +315,26 @@ int C_Image::PaintFillStyle(int blendMode, int strength, const C_Image* mask, co
     C_GradientState& state = m_gradientState;
     state.Setup(style, area, this, false);
 
-    int kind = style.kind;
-    if (kind == 1 && (patternImage == nullptr || !patternImage->IsValid())) {
-        kind = 0;
-        style.kind = 0;
+    FillKind kind = style.kind;
+    if (kind == kFillPattern && (patternImage == nullptr || !patternImage->IsValid())) {
+        kind = kFillColor;
+        style.kind = kFillColor;
     }
     PatternWalk walk;
-    if (kind == 1 || kind == 2) {
+    if (kind == kFillPattern || kind == kFillTexture) {
         if (!walk.Setup(patternImage, patternMask, state, region.left - area.left, region.top - area.top,
                         region.Width(), region.Height()))
-            kind = 0;  // a texture kind without its image: the plain colour
+            kind = kFillColor;  // a texture kind without its image: the plain colour
     }
     BYTE plain[3] = {0, 0, 0};
     const bool is24 = Is24Bit();
-    if (kind == 0) {
+    if (kind == kFillColor) {
         const int which = useBackground ? 1 : 0;
         if (is24)
             ColorRefToBgr(plain, GetValidDrawingColor(which));
         else
             plain[0] = GetDrawingIndex(which);
-    } else if (kind >= 3) {
+    } else if (kind >= kFillLinearGradient) {
         BuildGradientTables(colorStops, opacityStops, state.colorTable, state.opacityTable,
                             GetValidDrawingColor(0), GetValidDrawingColor(1), style.keepOrder,
                             style.useOpacityStops);
@@ -346,14 +347,14 @@ int C_Image::PaintFillStyle(int blendMode, int strength, const C_Image* mask, co
     PaintRegion(*this, pass, region, [&](int x, int y, const BYTE* pixel, PixelColor& color) {
         if (y != currentRow) {
             currentRow = y;
-            if (kind == 1 || kind == 2)
+            if (kind == kFillPattern || kind == kFillTexture)
                 walk.StartRow();
         }
-        if (kind == 0) {
+        if (kind == kFillColor) {
             std::copy_n(plain, 3, color.bgr);
             return true;
         }
-        if (kind == 1 || kind == 2) {
+        if (kind == kFillPattern || kind == kFillTexture) {
             int tx = 0, ty = 0;
             walk.Texel(tx, ty);
             walk.Color(tx, ty, color.bgr);
@@ -362,7 +363,7 @@ int C_Image::PaintFillStyle(int blendMode, int strength, const C_Image* mask, co
             return true;
         }
         int index;
-        if (kind >= 3 && kind <= 8 && shape != nullptr) {
+        if (kind >= kFillLinearGradient && kind <= kFillRadialGradient && shape != nullptr) {
             state.x = x - area.left;
             state.y = y - area.top;
             index = shape(state);
@@ -453,7 +454,7 @@ bool PaintFillStyleThroughMask(C_Image& image, C_Image& mask, const C_Image* mas
     C_GradientState state;
     BuildGradientTables(colorStops, opacityStops, state.colorTable, state.opacityTable, colorA, colorB,
                         style.keepOrder, style.useOpacityStops);
-    if (style.kind == 10) {
+    if (style.kind == kFillContourGradient) {
         PixelBuffer distances;
         RECT mapRect{};
         int maxDistance = 1;
@@ -469,16 +470,16 @@ bool PaintFillStyleThroughMask(C_Image& image, C_Image& mask, const C_Image* mas
             box.IntersectRect(box, image.GetRect());
             state.Setup(style, box, &copy, false);
             const GradientShapeFunction shape = copy.GetGradientShapeFunction();
-            int kind = style.kind;
+            FillKind kind = style.kind;
             PatternWalk walk;
-            if ((kind == 1 || kind == 2) &&
+            if ((kind == kFillPattern || kind == kFillTexture) &&
                 !walk.Setup(patternImage, patternMask, state, 0, 0, box.Width(), box.Height()))
-                kind = 0;
+                kind = kFillColor;
             BYTE plain[3];
             ColorRefToBgr(plain, colorA);
             const int repeats = std::max(style.repeats, 1);
             for (int y = box.top; y < box.bottom; ++y) {
-                if (kind == 1 || kind == 2)
+                if (kind == kFillPattern || kind == kFillTexture)
                     walk.StartRow();
                 for (int x = box.left; x < box.right; ++x) {
                     BYTE* m = mask.GetPixelAddress(x, y);
@@ -487,9 +488,9 @@ bool PaintFillStyleThroughMask(C_Image& image, C_Image& mask, const C_Image* mas
                     if (Valid8(opacityTexture))
                         coverage = Multiply(coverage, TiledByte(opacityTexture, x, y));
                     BYTE bgr[3];
-                    if (kind == 0) {
+                    if (kind == kFillColor) {
                         std::copy_n(plain, 3, bgr);
-                    } else if (kind == 1 || kind == 2) {
+                    } else if (kind == kFillPattern || kind == kFillTexture) {
                         int tx = 0, ty = 0;
                         walk.Texel(tx, ty);
                         walk.Color(tx, ty, bgr);
@@ -497,7 +498,7 @@ bool PaintFillStyleThroughMask(C_Image& image, C_Image& mask, const C_Image* mas
                             coverage = Multiply(coverage, *walk.patternMask->GetPixelAddress(tx, ty));
                     } else {
                         int index;
-                        if (kind >= 3 && kind <= 8 && shape != nullptr) {
+                        if (kind >= kFillLinearGradient && kind <= kFillRadialGradient && shape != nullptr) {
                             state.x = x - box.left;
                             state.y = y - box.top;
                             index = shape(state);
@@ -556,12 +557,12 @@ void PaintFillStylePreview(C_Image& target, C_FillStyle style, COLORREF solid, C
                            C_GradientStops* opacityStops) {
     if (!target.IsValid())
         return;
-    if (style.kind == 0) {
+    if (style.kind == kFillColor) {
         target.FillColor(solid);
         return;
     }
     target.FillColor(background);
-    if (style.kind == 1) {
+    if (style.kind == kFillPattern) {
         int width = 0;
         int height = 0;
         target.GetSize(width, height);
@@ -569,13 +570,13 @@ void PaintFillStylePreview(C_Image& target, C_FillStyle style, COLORREF solid, C
             target.TileFill(0, 0, 0, 0, width, height, *pattern, nullptr);
         return;
     }
-    if (style.kind == 9) {
-        style.kind = 3;
-        style.gradientKind = 3;
+    if (style.kind == kFillBrightnessGradient) {
+        style.kind = kFillLinearGradient;
+        style.gradientKind = kFillLinearGradient;
         style.angle = 0;
         style.repeats = 1;
-    } else if (style.kind == 10) {
-        style.kind = 4;
+    } else if (style.kind == kFillContourGradient) {
+        style.kind = kFillRectangleGradient;
         style.centreXPercent = 50;
         style.centreYPercent = 50;
     }

@@ -7,10 +7,25 @@
 
 #include "platform/Win32Types.h"
 
+// The fill kinds, stored as the style's first value.
+enum FillKind : std::int32_t {
+    kFillColor = 0,
+    kFillPattern = 1,
+    kFillTexture = 2,  // sampled like the pattern
+    kFillLinearGradient = 3,
+    kFillRectangleGradient = 4,
+    kFillDiamondGradient = 5,
+    kFillCrossGradient = 6,
+    kFillOvalGradient = 7,
+    kFillRadialGradient = 8,
+    kFillBrightnessGradient = 9,  // mapped onto the destination's brightness
+    kFillContourGradient = 10,    // following the inner distance from the edge
+};
+
 struct C_FillStyle {
-    std::int32_t kind = 0;  // 0..10: colour, pattern, texture, gradients 3..8, 9 brightness, 10 contour
-    std::int32_t gradientKind = 3;  // 3..10, the last gradient kind chosen
-    std::int32_t angle = 0;         // -180..180 degrees, linear gradients
+    FillKind kind = kFillColor;
+    FillKind gradientKind = kFillLinearGradient;  // the last gradient kind chosen
+    std::int32_t angle = 0;                       // -180..180 degrees, linear gradients
     std::int32_t centreYPercent = 50;
     std::int32_t centreXPercent = 50;
     std::int32_t repeats = 1;    // 1..100
@@ -22,6 +37,7 @@ struct C_FillStyle {
     std::int32_t patternScalePercent = 100;  // 10..600
     std::int32_t textureIndex = 0;
 };
+static_assert(sizeof(C_FillStyle) == 13 * sizeof(std::int32_t));  // stored value by value
 
 class C_Image;
 class C_GradientStops;

@@ -202,15 +202,15 @@ void C_GradientState::Setup(const C_FillStyle& style, const RECT& area, C_Image*
     patternAngle = -DegreesToRadians(style.patternAngle);
     patternScale = style.patternScalePercent * 0.01;
 
-    int kind = style.kind;
-    if ((kind < 3 || kind > 9) && fallbackToLinear) {
-        kind = 3;
+    FillKind kind = style.kind;
+    if ((kind < kFillLinearGradient || kind > kFillBrightnessGradient) && fallbackToLinear) {
+        kind = kFillLinearGradient;
     }
     if (image != nullptr) {
         image->SetGradientShape(GetGradientShape(kind));
     }
 
-    if (kind == 3) {
+    if (kind == kFillLinearGradient) {
         centreX = width * 0.5;
         centreY = height * 0.5;
     } else {
@@ -220,7 +220,7 @@ void C_GradientState::Setup(const C_FillStyle& style, const RECT& area, C_Image*
     radiusX = width - centreX > centreX ? width - centreX : centreX;
     radiusY = height - centreY > centreY ? height - centreY : centreY;
 
-    if (kind == 3) {
+    if (kind == kFillLinearGradient) {
         Vector2 direction(100.0, 0.0);
         direction.Rotate(angle);
         const double cx = static_cast<int>(centreX), cy = static_cast<int>(centreY);
@@ -316,12 +316,14 @@ GradientShapeFunction GetGradientShape(int kind) {
         GradientShapeLinearMirrored, GradientShapeRectangle, GradientShapeDiamond,
         GradientShapeCross,          GradientShapeOval,      GradientShapeRadial,
     };
-    return kind >= 3 && kind <= 8 ? kShapes[kind - 3] : nullptr;
+    return kind >= kFillLinearGradient && kind <= kFillRadialGradient ? kShapes[kind - kFillLinearGradient]
+                                                                      : nullptr;
 }
 
 void C_Image::FillGradientThroughMask(const C_Image* mask, const C_FillStyle& style,
                                       C_GradientStops* colorStops, C_GradientStops* opacityStops) {
-    if (!IsValid() || !IsRgbOrGrey() || style.kind < 3 || style.kind > 8) {
+    if (!IsValid() || !IsRgbOrGrey() || style.kind < kFillLinearGradient ||
+        style.kind > kFillRadialGradient) {
         return;
     }
     CRect area = GetRect();

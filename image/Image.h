@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "image/ColorRangeMode.h"
 #include "image/FillStyle.h"
 #include "image/Gradient.h"
 #include "image/ImageRecords.h"
@@ -214,7 +215,7 @@ struct C_BrushStrokeState {
     BOOL colorByCoverage = FALSE;
     BOOL colorRange = FALSE;
     C_ColorRange* colorRangeTable = nullptr;  // the caller's table
-    std::int32_t colorRangeMode = 0;
+    ColorRangeMode colorRangeMode = kColorRangeRgb;
     std::int32_t colorRangeTolerance = 0;
     KindFunction kindFunction = nullptr;
     // Kernel kinds: byte offsets of the taps from a pixel in the snapshot.

@@ -165,8 +165,8 @@ bool C_Image::BeginBrushStroke(const BrushStrokeSetup& setup) {
     }
 
     // Fill: a pattern only with an image to take it from.
-    const int kind = s.fillStyle.kind;
-    if (kind == 1 && setup.pattern != nullptr && setup.pattern->IsValid()) {
+    const FillKind kind = s.fillStyle.kind;
+    if (kind == kFillPattern && setup.pattern != nullptr && setup.pattern->IsValid()) {
         s.fillKind = kBrushFillPattern;
         s.pattern = setup.pattern;
         setup.pattern->GetSize(s.patternWidth, s.patternHeight);
@@ -174,10 +174,10 @@ bool C_Image::BeginBrushStroke(const BrushStrokeSetup& setup) {
         if (IsMaskOf(setup.patternMask, s.patternWidth, s.patternHeight)) {
             s.patternMask = setup.patternMask;
         }
-    } else if (kind >= 2) {
+    } else if (kind >= kFillTexture) {
         s.fillKind = kBrushFillGradient;
     } else {
-        s.fillStyle.kind = 0;
+        s.fillStyle.kind = kFillColor;
     }
     s.gradient.Setup(s.fillStyle, GetRect(), nullptr, false);
     s.gradientShape = GetGradientShape(kind);
@@ -206,7 +206,7 @@ bool C_Image::BeginColorReplaceStroke(const BrushStrokeSetup& setup, int side, C
     const bool ready = BeginBrushStroke(setup);
     C_BrushStrokeState& s = m_brushStroke;
     s.colorRangeTable = range;
-    s.colorRangeMode = mode;
+    s.colorRangeMode = static_cast<ColorRangeMode>(mode);
     s.colorRangeTolerance = tolerance;
     if (!ready || range == nullptr) {
         return false;
@@ -293,8 +293,8 @@ bool C_Image::BeginObjectStroke(COLORREF color, BYTE opacity, const C_Image* tip
     }
     s.targetKind = kBrushTarget24Bit;
 
-    const int kind = s.fillStyle.kind;
-    if (kind == 1 && pattern != nullptr && pattern->IsValid()) {
+    const FillKind kind = s.fillStyle.kind;
+    if (kind == kFillPattern && pattern != nullptr && pattern->IsValid()) {
         s.fillKind = kBrushFillPattern;
         s.pattern = pattern;
         pattern->GetSize(s.patternWidth, s.patternHeight);
@@ -302,7 +302,7 @@ bool C_Image::BeginObjectStroke(COLORREF color, BYTE opacity, const C_Image* tip
         if (IsMaskOf(patternMask, s.patternWidth, s.patternHeight)) {
             s.patternMask = patternMask;
         }
-    } else if (kind >= 2) {
+    } else if (kind >= kFillTexture) {
         s.fillKind = kBrushFillGradient;
     }
     s.gradient.Setup(s.fillStyle, objectRect, nullptr, false);

@@ -200,7 +200,7 @@ void CKZRView::SelectionFillClick(int x, int y, int combine) {
         host.GetCurrentGradient(foreground, &colorStops, &opacityStops);
         C_Image* patternMask = nullptr;
         C_Image* pattern = host.GetPatternImage(foreground, &patternMask);
-        if (style.kind == 2) {
+        if (style.kind == kFillTexture) {
             // The "Image" kind paints the pending image reference.
             pattern = host.GetFillImageReference(this, source);
             patternMask = nullptr;

@@ -345,7 +345,7 @@ TEST_F(MainFrameColorBar, StyleAndTexturePopupCommandsChangeTheTargetStyle) {
     C_FillStyle& style = frame_->GetWorkingFillStyles()[1];
     const C_FillStyle foreground = frame_->GetWorkingFillStyles()[0];
     frame_->SetStylePopupTarget(false);
-    style.kind = 5;
+    style.kind = kFillDiamondGradient;
     style.textureIndex = 3;
     struct Row {
         UINT command;
@@ -376,11 +376,11 @@ TEST_F(MainFrameColorBar, StyleAndTexturePopupCommandsChangeTheTargetStyle) {
     auto* lock = static_cast<QAbstractButton*>(bar->GetItem(2566));
     frame_->SetLockFillStyles(0);
     frame_->SelectTool(kToolFill);
-    frame_->GetWorkingFillStyles()[0].kind = 1;
+    frame_->GetWorkingFillStyles()[0].kind = kFillPattern;
     frame_->StoreToolFillStyles(frame_->GetCurrentTool());
     QTest::mouseClick(lock, Qt::LeftButton);
     EXPECT_EQ(frame_->GetLockFillStyles(), 1);
-    frame_->GetWorkingFillStyles()[0].kind = 4;
+    frame_->GetWorkingFillStyles()[0].kind = kFillRectangleGradient;
     QTest::mouseClick(lock, Qt::LeftButton);
     EXPECT_EQ(frame_->GetLockFillStyles(), 0);
     EXPECT_EQ(frame_->GetWorkingFillStyles()[0].kind, 1);
@@ -428,7 +428,7 @@ TEST_F(MainFrameColorBar, SwapTexturesExchangesTheTextureIndexes) {
     C_FillStyle* styles = frame_->GetWorkingFillStyles();
     styles[0] = C_FillStyle{};
     styles[1] = C_FillStyle{};
-    styles[0].kind = 4;
+    styles[0].kind = kFillRectangleGradient;
     styles[0].textureIndex = 5;
     styles[1].textureIndex = -2;
     QTest::mouseClick(static_cast<QAbstractButton*>(bar->GetItem(2563)), Qt::LeftButton);

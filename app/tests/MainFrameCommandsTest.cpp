@@ -503,14 +503,14 @@ TEST_F(FrameCommands, StyleButtonTipsNameTheCurrentStyles) {
     ASSERT_NE(frame_->GetColorBar(), nullptr);
     frame_->SetColorBarDrawingColors(RGB(12, 34, 56), RGB(200, 100, 0));
     C_FillStyle* styles = frame_->GetWorkingFillStyles();
-    styles[0].kind = 0;
-    styles[1].kind = 0;
+    styles[0].kind = kFillColor;
+    styles[1].kind = kFillColor;
     EXPECT_EQ(TipOf(2558), "RGB (12,34,56) [ foreground ]");
     EXPECT_EQ(TipOf(2559), "RGB (200,100,0) [ background ]");
 
     C_ImageLibrary* patterns = frame_->GetPatternLibrary();
     ASSERT_TRUE(patterns && patterns->GetCount() > 1);
-    styles[1].kind = 1;
+    styles[1].kind = kFillPattern;
     styles[1].patternIndex = 1;
     EXPECT_EQ(TipOf(2559), patterns->GetName(1) + " [ pattern, background ]");
 
@@ -518,7 +518,7 @@ TEST_F(FrameCommands, StyleButtonTipsNameTheCurrentStyles) {
     int index = 0;
     const C_GradientModel* gradients = frame_->GetGradients(true, count, index);
     ASSERT_TRUE(gradients && count > 0);
-    styles[0].kind = 3;
+    styles[0].kind = kFillLinearGradient;
     styles[0].gradientIndex = count - 1;
     EXPECT_EQ(TipOf(2558), std::string(gradients[count - 1].name) + " [ gradient, foreground ]");
 
@@ -542,8 +542,8 @@ TEST_F(FrameCommands, TheArrowZoneOfAStyleButtonOpensItsPopup) {
     frame_->SetColorBarImage(&image);
     background->repaint();
     C_FillStyle* styles = frame_->GetWorkingFillStyles();
-    styles[0].kind = 0;
-    styles[1].kind = 0;
+    styles[0].kind = kFillColor;
+    styles[1].kind = kFillColor;
 
     // A click at the point; the pop-up that shows (if any) answers the command.
     auto click = [background](QPoint at, UINT command) {

@@ -96,8 +96,8 @@ TEST_F(MainFramePaintServices, AStrokesSettingsComeFromTheWorkingOptionsAndTheBr
     working.eraser = 1;
     working.tolerance = 37;
     working.matchMode = 2;
-    working.fillStyles[0].kind = 0;
-    working.fillStyles[1].kind = 2;
+    working.fillStyles[0].kind = kFillColor;
+    working.fillStyles[1].kind = kFillTexture;
     frame->SetBrushGradientFlag(1);
     frame->SetReplacerSampleFlag(1);
     for (const bool foreground : {true, false}) {

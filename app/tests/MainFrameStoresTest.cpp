@@ -509,11 +509,11 @@ TEST_F(MainFrameStores, LibrariesLoadAndSaveOnlyInNormalMode) {
 
             // A working style of kind Solid has no pattern image; kind Pattern has.
             C_FillStyle* working = frame.GetWorkingFillStyles();
-            working[0].kind = 0;
+            working[0].kind = kFillColor;
             working[0].patternIndex = 1;
             C_Image* mask = nullptr;
             EXPECT_EQ(frame.GetPatternImage(true, &mask), nullptr);
-            working[0].kind = 1;
+            working[0].kind = kFillPattern;
             EXPECT_EQ(frame.GetPatternImage(true, &mask), frame.GetPatternLibrary()->GetImage(1));
             working[1].textureIndex = 1;
             EXPECT_EQ(frame.GetTextureImage(false), frame.GetTextureLibrary()->GetImage(1));

@@ -458,7 +458,7 @@ TEST_F(ToolCommands, ColourBarSwapButtonsExchangeColoursOrStyles) {
     EXPECT_EQ(styles[1].patternIndex, 0);
 
     // Otherwise the styles change places and the colours stay.
-    styles[1].kind = 4;
+    styles[1].kind = kFillRectangleGradient;
     QTest::mouseClick(swapStyles, Qt::LeftButton);
     EXPECT_EQ(styles[0].kind, 4);
     EXPECT_EQ(styles[1].kind, 0);

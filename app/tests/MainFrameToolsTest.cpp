@@ -178,7 +178,7 @@ TEST(ToolRecords, SharedValuesDefaultsClampsAndRoundTrip) {
 TEST(ToolRecords, FillStyleIndexesAreClampedToTheStoreCounts) {
     TestEnv env;
     C_FillStyle wide;
-    wide.kind = 1;
+    wide.kind = kFillPattern;
     wide.gradientIndex = 40;
     wide.patternIndex = 40;
     wide.textureIndex = 40;
@@ -315,16 +315,16 @@ TEST_F(MainFrameTools, EraserIsClearedByToolsWithoutItAndRestoredByTheirOwn) {
 
 TEST_F(MainFrameTools, LockSharesOneFillStylePair) {
     frame_.SelectTool(kToolFill);
-    Working().fillStyles[0].kind = 7;
+    Working().fillStyles[0].kind = kFillOvalGradient;
     frame_.SelectTool(kToolPencil);
-    Working().fillStyles[0].kind = 3;
+    Working().fillStyles[0].kind = kFillLinearGradient;
     frame_.SelectTool(kToolFill);
     EXPECT_EQ(frame_.GetFillKind(true), 7);
     frame_.SelectTool(kToolPencil);
     EXPECT_EQ(frame_.GetFillKind(true), 3);
 
     frame_.SetLockFillStyles(1);
-    Working().fillStyles[0].kind = 5;
+    Working().fillStyles[0].kind = kFillDiamondGradient;
     frame_.SelectTool(kToolFill);
     EXPECT_EQ(frame_.GetFillKind(true), 5);
     frame_.SelectTool(kToolPencil);
@@ -467,12 +467,12 @@ TEST_F(MainFrameTools, FillKindNamesAndCaption) {
     for (const Row& row : rows) {
         EXPECT_EQ(frame_.GetFillKindNameId(row.kind), row.id) << row.kind;
         C_FillStyle style;
-        style.kind = row.kind;
+        style.kind = static_cast<FillKind>(row.kind);
         std::string caption;
         frame_.FormatFillCaption(caption, true, &style);
         EXPECT_EQ(caption, row.caption);
     }
-    Working().fillStyles[1].kind = 8;
+    Working().fillStyles[1].kind = kFillRadialGradient;
     std::string caption;
     frame_.FormatFillCaption(caption, false);
     EXPECT_EQ(caption, "Fill Tool (Radial grad.)");
@@ -492,7 +492,7 @@ TEST_F(MainFrameTools, PaintsFillStylePreviews) {
     ASSERT_TRUE(tile.Create(2, 2, true, nullptr, 0));
     tile.FillColor(RGB(0, 200, 0));
     C_FillStyle pattern;
-    pattern.kind = 1;
+    pattern.kind = kFillPattern;
     frame_.PaintFillStyleFor(true, target, colors, &pattern, nullptr, nullptr, &tile, nullptr);
     EXPECT_EQ(target.GetPixelColor(9, 2), RGB(0, 200, 0));
 
@@ -500,7 +500,7 @@ TEST_F(MainFrameTools, PaintsFillStylePreviews) {
     C_GradientStops stops;
     stops.Reset();
     C_FillStyle linear;
-    linear.kind = 3;
+    linear.kind = kFillLinearGradient;
     frame_.PaintFillStyleFor(true, target, colors, &linear, &stops, &stops, nullptr, nullptr);
     const COLORREF first = target.GetPixelColor(8, 0);
     const COLORREF last = target.GetPixelColor(8, 3);

@@ -21,8 +21,8 @@ template <typename Use>
 void WithFillStyleFields(int gradientCount, int patternCount, int textureCount, Use&& use) {
     using FS = C_FillStyle;
     use({
-        Int(offsetof(FS, kind), 0, 10),
-        Int(offsetof(FS, gradientKind), 3, 10),
+        Int(offsetof(FS, kind), kFillColor, kFillContourGradient),
+        Int(offsetof(FS, gradientKind), kFillLinearGradient, kFillContourGradient),
         Int(offsetof(FS, angle), -180, 180),
         Int(offsetof(FS, centreYPercent), 0, 100),
         Int(offsetof(FS, centreXPercent), 0, 100),

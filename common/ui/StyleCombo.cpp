@@ -24,10 +24,10 @@ KindTable ChooseKinds(bool gradientsOnly, bool withGrayscale) {
 }  // namespace
 
 void ApplyFillKind(C_FillStyle& style, int newKind) {
-    const int previous = style.kind;
-    style.kind = newKind;
-    if (previous >= 3)
-        style.gradientKind = newKind >= 3 ? newKind : previous;
+    const FillKind previous = style.kind;
+    style.kind = static_cast<FillKind>(newKind);
+    if (previous >= kFillLinearGradient)
+        style.gradientKind = style.kind >= kFillLinearGradient ? style.kind : previous;
 }
 
 C_StyleCombo::C_StyleCombo(QWidget* parent) : C_ImageComboBox(parent) {}
@@ -107,14 +107,14 @@ C_Image* C_StyleCombo::GetItemImage(int index) {
     C_GradientStops colorStops;
     C_GradientStops opacityStops;
     bool ownStops = false;
-    if (copy.kind == 1 && hasCustomPattern) {
+    if (copy.kind == kFillPattern && hasCustomPattern) {
         if (copy.patternIndex == 0) {
             pattern = &customPattern;
             mask = customPatternMask.IsValid() ? &customPatternMask : nullptr;
         } else {
             --copy.patternIndex;
         }
-    } else if (copy.kind != 0 && copy.kind != 1) {
+    } else if (copy.kind != kFillColor && copy.kind != kFillPattern) {
         if (overrideSet && overrideStops) {
             colorStops.Copy(*overrideStops);
             opacityStops.Copy(*overrideOpacityStops);
@@ -142,9 +142,9 @@ void C_StyleCombo::SetPreviewData(COLORREF newForeground, COLORREF newBackground
 }
 
 std::string C_StyleCombo::GetLabel() {
-    const int kind = style ? style->kind : 0;
-    labelText = LoadStr(kind == 0   ? IDS_SOLID_COLOR_LABEL
-                        : kind == 1 ? IDS_PATTERNS_LIST_LABEL
-                                    : IDS_GRADIENTS_LIST_LABEL);
+    const FillKind kind = style ? style->kind : kFillColor;
+    labelText = LoadStr(kind == kFillColor     ? IDS_SOLID_COLOR_LABEL
+                        : kind == kFillPattern ? IDS_PATTERNS_LIST_LABEL
+                                               : IDS_GRADIENTS_LIST_LABEL);
     return labelText;
 }

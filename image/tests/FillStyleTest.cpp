@@ -43,10 +43,10 @@ protected:
 
 TEST_F(FillStyle, StoredStylesAreClampedToTheirRanges) {
     C_FillStyle style;
-    style.kind = 12;
+    style.kind = static_cast<FillKind>(12);
     style.repeats = 0;
     style.patternScalePercent = 5;
-    style.gradientKind = 1;
+    style.gradientKind = static_cast<FillKind>(1);
     style.textureIndex = -9;
     style.keepOrder = 7;
     ClampFillStyle(style, 4, 3, 5);
@@ -60,7 +60,7 @@ TEST_F(FillStyle, StoredStylesAreClampedToTheirRanges) {
 
 TEST_F(FillStyle, PatternWithoutImageFallsBackToTheForeground) {
     C_FillStyle style;
-    style.kind = 1;
+    style.kind = kFillPattern;
     // Strength 128 over a full mask: coverage 128; an empty alpha takes the colour exactly.
     EXPECT_EQ(Paint(style, 128), 1);
     EXPECT_EQ(style.kind, 0);
@@ -91,7 +91,7 @@ TEST_F(FillStyle, BrightnessKindMapsWhiteToForegroundAndBlackToBackground) {
     target.FillColor(RGB(255, 255, 255));
     target.FillRectRgb(0, 0, 0, 4, -1);  // left half black
     C_FillStyle style;
-    style.kind = 9;
+    style.kind = kFillBrightnessGradient;
     style.keepOrder = 1;
     EXPECT_EQ(Paint(style), 1);
     EXPECT_EQ(At(6, 2), kRed);
@@ -104,7 +104,7 @@ TEST_F(FillStyle, PatternTexelsStepAcrossTheRegion) {
     ColorRefToBgr(pattern.GetPixelAddress(0, 0), kRed);
     ColorRefToBgr(pattern.GetPixelAddress(1, 0), kBlue);
     C_FillStyle style;
-    style.kind = 1;
+    style.kind = kFillPattern;
     EXPECT_EQ(Paint(style, 255, 2, &pattern), 1);
     EXPECT_EQ(style.kind, 1);
     for (int x = 0; x < 7; ++x)
@@ -116,7 +116,7 @@ TEST_F(FillStyle, GradientAreaModeOneWithoutClipMeasuresTheRegion) {
     MaskFromRows(mask, {"........", "........", "..####..", "..####..", "..####..", "........", "........",
                         "........"});
     C_FillStyle style;
-    style.kind = 3;
+    style.kind = kFillLinearGradient;
     C_Image first;
     ASSERT_TRUE(Paint(style, 255, 1));
     ASSERT_TRUE(first.Copy(&target));
@@ -134,7 +134,7 @@ TEST_F(FillStyle, ContourFillRunsFromTheRimToTheCentre) {
     MaskFromRows(mask, {"........", ".#####..", ".#####..", ".#####..", ".#####..", ".#####..", "........",
                         "........"});
     C_FillStyle style;
-    style.kind = 10;
+    style.kind = kFillContourGradient;
     style.keepOrder = 1;  // entry 0 the foreground
     EXPECT_EQ(Paint(style), 1);
     EXPECT_GT(GetRValue(At(1, 1)), GetBValue(At(1, 1)));  // rim toward entry 0: red
@@ -156,7 +156,7 @@ TEST_F(FillStyle, ThroughMaskPaintsEveryKindAndCompositesBack) {
         MaskFromRows(through, {"........", ".######.", ".######.", ".######.", ".######.", ".######.",
                                ".######.", "........"});
         C_FillStyle style;
-        style.kind = kind;
+        style.kind = static_cast<FillKind>(kind);
         style.keepOrder = 1;
         EXPECT_TRUE(PaintFillStyleThroughMask(image, through, nullptr, 255, kRed, kBlue, nullptr, nullptr,
                                               style, nullptr, nullptr, nullptr));
@@ -173,7 +173,7 @@ TEST_F(FillStyle, ThroughMaskPaintsEveryKindAndCompositesBack) {
     ASSERT_TRUE(empty.CreateGrey(4, 4));
     empty.ClearBits();
     C_FillStyle contour;
-    contour.kind = 10;
+    contour.kind = kFillContourGradient;
     EXPECT_FALSE(PaintFillStyleThroughMask(image, empty, nullptr, 255, kRed, kBlue, nullptr, nullptr, contour,
                                            nullptr, nullptr, nullptr));
 }

@@ -186,7 +186,7 @@ TEST_F(GradientTest, ShapesAtKnownPositions) {
     };
     for (const Case& c : cases) {
         C_FillStyle style;
-        style.kind = c.kind;
+        style.kind = static_cast<FillKind>(c.kind);
         style.angle = c.angle;
         style.repeats = c.repeats;
         C_GradientState state;
@@ -198,7 +198,7 @@ TEST_F(GradientTest, ShapesAtKnownPositions) {
     }
     // The saw-tooth variant rises again instead of falling.
     C_FillStyle style;
-    style.kind = 3;
+    style.kind = kFillLinearGradient;
     style.repeats = 2;
     C_GradientState state;
     state.Setup(style, CRect(0, 0, 100, 50), nullptr, false);
@@ -212,7 +212,7 @@ TEST_F(GradientTest, ShapesAtKnownPositions) {
 
 TEST_F(GradientTest, SetupGeometry) {
     C_FillStyle style;
-    style.kind = 5;
+    style.kind = kFillDiamondGradient;
     style.centreXPercent = 20;
     style.centreYPercent = 100;
     style.repeats = 3;
@@ -234,7 +234,7 @@ TEST_F(GradientTest, SetupGeometry) {
     EXPECT_DOUBLE_EQ(state.patternScale, 2.5);
     EXPECT_EQ(image.GetGradientShapeFunction(), GradientShapeDiamond);
 
-    style.kind = 3;
+    style.kind = kFillLinearGradient;
     state.Setup(style, CRect(0, 0, 1, 1), &image, false);
     EXPECT_EQ(state.centreX, 1);  // kind 3 always centres
     EXPECT_EQ(state.centreY, 1);
@@ -254,16 +254,16 @@ TEST_F(GradientTest, SetupGeometry) {
                                   {6, false, GradientShapeCross},
                                   {7, false, GradientShapeOval}};
     for (const Slot& s : gradientSlots) {
-        style.kind = s.kind;
+        style.kind = static_cast<FillKind>(s.kind);
         state.Setup(style, CRect(0, 0, 10, 10), &image, s.fallback);
         EXPECT_EQ(image.GetGradientShapeFunction(), s.expected) << s.kind;
     }
 
     // Zero radii are replaced, and no position gives a value outside 0..255.
-    style.kind = 4;
+    style.kind = kFillRectangleGradient;
     style.centreXPercent = 0;
     for (int kind = 3; kind <= 8; ++kind) {
-        style.kind = kind;
+        style.kind = static_cast<FillKind>(kind);
         state.Setup(style, CRect(0, 0, 0, 0), nullptr, false);
         EXPECT_EQ(state.radiusX, 1e-12);
         for (double p : {-1e300, -3.0, 0.0, 0.5, 1e9, 1e300}) {
@@ -278,7 +278,7 @@ TEST_F(GradientTest, SetupGeometry) {
 
 TEST_F(GradientTest, FillThroughMask) {
     C_FillStyle style;
-    style.kind = 7;
+    style.kind = kFillOvalGradient;
     style.keepOrder = 1;
     style.useOpacityStops = 0;
     C_Image grey;
@@ -325,7 +325,7 @@ TEST_F(GradientTest, FillThroughMask) {
         C_Image target;
         ASSERT_TRUE(r.palette ? target.Create(3, 3, false, table.data(), 4) : target.CreateGrey(3, 3));
         target.FillBits(10);
-        style.kind = r.kind;
+        style.kind = static_cast<FillKind>(r.kind);
         target.FillGradientThroughMask(r.emptyMask ? &empty : &mask, style, nullptr, nullptr);
         EXPECT_EQ(*target.GetPixelAddress(1, 1), 10) << r.kind;
     }
@@ -339,7 +339,7 @@ TEST_F(GradientTest, ConcurrentFillsDoNotShareScratch) {
         opacities.kinds[1] = 2;
         opacities.colors[1] = RGB(seed * 20, 0, 0);
         C_FillStyle style;
-        style.kind = 3 + seed % 6;
+        style.kind = static_cast<FillKind>(3 + seed % 6);
         style.repeats = 1 + seed % 3;
         style.keepOrder = seed % 2;
         C_Image image;

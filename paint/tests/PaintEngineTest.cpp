@@ -667,7 +667,7 @@ TEST_F(PaintEngine, PatternIsAnchoredAtTheImageCentre) {
     for (const Case& c : cases) {
         Canvas canvas(4, 4, kRgb);
         C_FillStyle style;
-        style.kind = 1;
+        style.kind = static_cast<FillKind>(kFillPattern);
         style.patternAngle = c.angle;
         style.patternScalePercent = c.scale;
         Stroke s;
@@ -690,7 +690,7 @@ TEST_F(PaintEngine, PatternIsAnchoredAtTheImageCentre) {
     // Without a pattern image the pattern style paints the plain colour.
     Canvas canvas(4, 4, kRgb);
     C_FillStyle style;
-    style.kind = 1;
+    style.kind = static_cast<FillKind>(kFillPattern);
     Stroke s;
     s.style = &style;
     ASSERT_TRUE(canvas.Begin(s));
@@ -717,7 +717,7 @@ TEST_F(PaintEngine, GradientAndCoverageColours) {
         SetRgb(canvas.source, 0, 0, {30, 60, 91});
         SetRgb(canvas.source, 1, 0, {200, 200, 200});
         C_FillStyle style;
-        style.kind = 9;
+        style.kind = static_cast<FillKind>(kFillBrightnessGradient);
         style.keepOrder = 1;
         Stroke s;
         s.style = &style;
@@ -737,7 +737,7 @@ TEST_F(PaintEngine, GradientAndCoverageColours) {
     {
         Canvas canvas(3, 3, kRgb);
         C_FillStyle style;
-        style.kind = 3;
+        style.kind = static_cast<FillKind>(kFillLinearGradient);
         style.angle = 30;
         Stroke s;
         s.style = &style;

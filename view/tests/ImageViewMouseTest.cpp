@@ -60,7 +60,7 @@ struct MouseHost : OnePixelBrush<RecordingHost> {
     void SetReplacerSampleFlag(int flag) override { sampleFlags.push_back(flag); }
     void GetGlobalFillStyle(C_FillStyle& style, bool) override {
         style = C_FillStyle{};
-        style.kind = fillKind;
+        style.kind = static_cast<FillKind>(fillKind);
     }
     C_Image* GetFillImageReference(CView* window, C_Image* image) override {
         referenceWindow = window;

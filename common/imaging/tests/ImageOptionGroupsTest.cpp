@@ -79,7 +79,7 @@ TEST(ImageOptionGroups, DefaultRecordsSaveTheGroupDefaults) {
 TEST(ImageOptionGroups, FillStyleKeysAreSeparateAndEmptyLibrariesGiveMinusOne) {
     TestEnv env;
     C_FillStyle fore;
-    fore.kind = 4;
+    fore.kind = static_cast<FillKind>(kFillRectangleGradient);
     fore.patternIndex = 2;
     SaveDrawOptionsGroup(IDS_KEY_PENCILGFD, fore);
     C_FillStyle back;

@@ -215,7 +215,7 @@ TEST_F(StyleCombo, KindTablesAndDropDownGrids) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.gradientsOnly << c.withGrayscale);
         C_FillStyle style;
-        style.kind = c.kinds.back();
+        style.kind = static_cast<FillKind>(c.kinds.back());
         combo_->SetStyle(&style, c.gradientsOnly, c.withGrayscale, RGB(255, 0, 0), RGB(0, 0, 255));
         EXPECT_EQ(combo_->GetKinds(), c.kinds);
         EXPECT_EQ(combo_->GetCount(), static_cast<int>(c.kinds.size()));
@@ -246,8 +246,8 @@ TEST_F(StyleCombo, ChoosingAKindWritesTheStyleAndRemembersTheGradientKind) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.kindBefore << " -> " << c.chosen);
         C_FillStyle style;
-        style.kind = c.kindBefore;
-        style.gradientKind = c.gradientKindBefore;
+        style.kind = static_cast<FillKind>(static_cast<FillKind>(c.kindBefore));
+        style.gradientKind = static_cast<FillKind>(static_cast<FillKind>(c.gradientKindBefore));
         combo_->SetStyle(&style, false, false, RGB(255, 0, 0), RGB(0, 0, 255));
         EXPECT_EQ(TakeNotifications(), 0);  // set by the dialog: no notification
         const std::vector<int>& kinds = combo_->GetKinds();
@@ -267,11 +267,11 @@ TEST_F(StyleCombo, UnlistedKindTakesTheFirstListedKindWhenIndexZeroIsSelected) {
     };
     for (const Case& c : {Case{false, 0}, Case{true, 3}}) {
         C_FillStyle before;
-        before.kind = 7;
+        before.kind = static_cast<FillKind>(kFillOvalGradient);
         combo_->SetStyle(&before, c.gradientsOnly, true, 0, 0xFFFFFF);
         ASSERT_NE(combo_->GetCurSel(), 0);
         C_FillStyle image;
-        image.kind = 2;  // never offered
+        image.kind = static_cast<FillKind>(kFillTexture);  // never offered
         combo_->SetStyle(&image, c.gradientsOnly, true, 0, 0xFFFFFF);
         EXPECT_EQ(combo_->GetCurSel(), 0);
         EXPECT_EQ(image.kind, c.firstKind);
@@ -280,7 +280,7 @@ TEST_F(StyleCombo, UnlistedKindTakesTheFirstListedKindWhenIndexZeroIsSelected) {
 
 TEST_F(StyleCombo, PreviewsPaintTheStyleWithEachKindAndTheCustomEntries) {
     C_FillStyle style;
-    style.kind = 3;
+    style.kind = static_cast<FillKind>(kFillLinearGradient);
     style.gradientIndex = 2;
     style.patternIndex = 3;
     combo_->SetStyle(&style, false, false, RGB(255, 0, 0), RGB(0, 0, 255));
@@ -327,7 +327,7 @@ TEST_F(StyleCombo, PreviewsPaintTheStyleWithEachKindAndTheCustomEntries) {
         C_StyleCombo fresh;
         ASSERT_TRUE(fresh.Create(dialog_.get(), RECT{10, 100, 170, 160}, kComboId + 1));
         C_FillStyle edited;
-        edited.kind = 3;
+        edited.kind = static_cast<FillKind>(kFillLinearGradient);
         edited.gradientIndex = edited.patternIndex = c.styleIndex;
         fresh.SetStyle(&edited, false, false, RGB(255, 0, 0), RGB(0, 0, 255));
         if (c.withCustom)
@@ -376,7 +376,7 @@ TEST_F(StylePreviewCombo, SolidStyleIsLockedWithOneItemNamedByItsColour) {
     };
     C_FillStyle style;  // the dialog's record outlives the combo's use of it
     for (const Case& c : {Case{true, "Color: RGB(255,0,0)"}, Case{false, "Color: RGB(0,128,255)"}}) {
-        style.kind = 0;
+        style.kind = static_cast<FillKind>(kFillColor);
         combo_->Attach(c.isForeground, &style, RGB(255, 0, 0), RGB(0, 128, 255));
         EXPECT_TRUE(combo_->IsLocked());
         EXPECT_EQ(combo_->GetCount(), 1);
@@ -421,7 +421,7 @@ TEST_F(StylePreviewCombo, ListsFollowTheKindAndWriteTheIndex) {
         if (c.withCustom)
             fresh.SetImages(&customPattern, nullptr, &custom, &custom);
         C_FillStyle style;
-        style.kind = c.kind;
+        style.kind = static_cast<FillKind>(static_cast<FillKind>(c.kind));
         style.patternIndex = style.gradientIndex = 2;
         fresh.Attach(true, &style, RGB(255, 0, 0), RGB(0, 0, 255));
         EXPECT_FALSE(fresh.IsLocked());
@@ -470,7 +470,7 @@ protected:
         combo_->SetImages(&flat_, nullptr, nullptr, nullptr);
     }
     void Attach(int kind) {
-        style_.kind = kind;
+        style_.kind = static_cast<FillKind>(static_cast<FillKind>(kind));
         style_.patternIndex = 0;  // the flat custom pattern
         combo_->Attach(true, &style_, RGB(255, 0, 0), RGB(0, 0, 255));
         combo_->repaint();
