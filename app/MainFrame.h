@@ -961,13 +961,6 @@ public:
     // loaded document takes its file's name); removed again at shut-down.
     void InstallImageViewHost();
     void RemoveImageViewHost();
-
-    // ---- Object appearance host (MainFrameObjectAppearance.cpp) ----
-    // New vector objects take the current colours, gradients, fill styles,
-    // pictures and Buttonize settings through it; installed with the frame,
-    // removed at shut-down (only by the frame that installed it).
-    void InstallObjectAppearanceHost();
-    void RemoveObjectAppearanceHost();
     LRESULT OnDocumentLoaded(WPARAM, LPARAM document);
     // A saved image's document takes its file's name when UM_DOCUMENT_LOADED
     // arrives, after the save that renamed the image is over.
@@ -981,6 +974,13 @@ public:
     // cursor, and Object > Properties (33369) through the command routing.
     void ShowObjectPopupMenu() override;
     void OpenObjectProperties() override;
+
+    // ---- Object appearance host (MainFrameObjectAppearance.cpp) ----
+    // New vector objects take the current colours, gradients, fill styles,
+    // pictures and Buttonize settings through it; installed with the frame,
+    // removed at shut-down (only by the frame that installed it).
+    void InstallObjectAppearanceHost();
+    void RemoveObjectAppearanceHost();
 
     // ---- Paint stroke services (MainFramePaintServices.cpp) ----
     // The brush the Brush Palette has selected (not owned; null: none). The
