@@ -10,6 +10,7 @@
 #include <QString>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -131,7 +132,9 @@ bool RenderBitmap(FT_Library library, FT_Outline* outline, const PixelBox& box, 
     return true;
 }
 
-std::vector<BYTE> NativeRecords(const FT_Outline& outline) {
+// False when a point lies beyond what a 16.16 value holds.
+bool NativeRecords(const FT_Outline& outline, std::vector<BYTE>* records) {
+    constexpr FT_Pos kLimit = FT_Pos(0x7FFF) * 64;
     std::vector<OutlineContour> contours;
     contours.reserve(static_cast<size_t>(std::max<short>(outline.n_contours, 0)));
     int first = 0;
@@ -140,6 +143,8 @@ std::vector<BYTE> NativeRecords(const FT_Outline& outline) {
         OutlineContour contour;
         for (int i = first; i <= last && i < outline.n_points; ++i) {
             const FT_Vector& p = outline.points[i];
+            if (p.x > kLimit || p.x < -kLimit || p.y > kLimit || p.y < -kLimit)
+                return false;
             const int tag = FT_CURVE_TAG(outline.tags[i]);
             const OutlinePointKind kind = tag == FT_CURVE_TAG_ON      ? OutlinePointKind::On
                                           : tag == FT_CURVE_TAG_CONIC ? OutlinePointKind::Quadratic
@@ -150,7 +155,8 @@ std::vector<BYTE> NativeRecords(const FT_Outline& outline) {
         contours.push_back(std::move(contour));
         first = last + 1;
     }
-    return BuildNativeOutline(contours);
+    *records = BuildNativeOutline(contours);
+    return true;
 }
 
 // The lowest and highest single-byte codes the face draws a glyph for.
@@ -197,13 +203,7 @@ int CDC::GetDeviceCaps(int index) const {
         case PLANES:
             return 1;
         case BITSPIXEL:
-            if (m_surfaceMono || (!m_selected && m_dibImage.isNull() && m_mono))
-                return 1;
-            if (m_indexed)
-                return 8;
-            if (!m_dibImage.isNull())
-                return 24;
-            return m_format == QImage::Format_RGB888 || m_format == QImage::Format_BGR888 ? 24 : 32;
+            return 32;  // the screen's, whatever bitmap is selected
         case HORZRES:
             return GetSystemMetrics(SM_CXSCREEN);
         case VERTRES:
@@ -239,7 +239,9 @@ DWORD CDC::GetGlyphOutline(UINT ch, UINT format, GLYPHMETRICS* metrics, DWORD bu
         return 0;
 
     if (kind == GGO_NATIVE) {
-        const std::vector<BYTE> records = NativeRecords(*outline);
+        std::vector<BYTE> records;
+        if (!NativeRecords(*outline, &records))
+            return GDI_ERROR;  // a matrix scaling the glyph beyond the records' range
         const DWORD needed = static_cast<DWORD>(records.size());
         if (!buffer || bufferSize == 0)
             return needed;
@@ -251,7 +253,10 @@ DWORD CDC::GetGlyphOutline(UINT ch, UINT format, GLYPHMETRICS* metrics, DWORD bu
     const bool gray = kind == GGO_GRAY8_BITMAP;
     const DWORD pitch =
         gray ? (static_cast<DWORD>(box.width) + 3) & ~3u : (static_cast<DWORD>(box.width) + 31) / 32 * 4;
-    const DWORD needed = pitch * static_cast<DWORD>(box.height);
+    const std::uint64_t bytes = std::uint64_t(pitch) * std::uint64_t(box.height);
+    if (bytes >= GDI_ERROR)
+        return GDI_ERROR;  // a matrix scaling the glyph beyond what a buffer can hold
+    const DWORD needed = static_cast<DWORD>(bytes);
     if (!buffer || bufferSize == 0)
         return needed;
     if (bufferSize < needed)

@@ -276,6 +276,10 @@ TEST_F(GlyphsTest, RefusedCalls) {
     EXPECT_EQ(m_dc->GetGlyphOutline('A', GGO_NATIVE, nullptr, 0, nullptr, &kIdentity), GDI_ERROR);
     EXPECT_EQ(m_dc->GetGlyphOutline('A', 3, &gm, 0, nullptr, &kIdentity), GDI_ERROR);  // cubic records
     EXPECT_EQ(m_dc->GetGlyphOutline('A', 4, &gm, 0, nullptr, &kIdentity), GDI_ERROR);  // 4-level grey
+    // A matrix blowing the glyph up past what the records or a buffer can hold.
+    const MAT2 huge = Matrix(0x7FFF0000, 0, 0, 0x7FFF0000);
+    for (UINT format : {GGO_NATIVE, GGO_BITMAP, GGO_GRAY8_BITMAP})
+        EXPECT_EQ(m_dc->GetGlyphOutline('W', format, &gm, 0, nullptr, &huge), GDI_ERROR) << format;
     SIZE extent;
     EXPECT_FALSE(m_dc->GetTextExtentPoint32(nullptr, 1, &extent));
     EXPECT_FALSE(m_dc->GetTextExtentPoint32("a", -1, &extent));
@@ -522,7 +526,7 @@ TEST(GlyphsContextTest, MemoryContextIsA96DpiScreenWithTheDefaultFont) {
     EXPECT_EQ(dc->GetDeviceCaps(LOGPIXELSX), 96);
     EXPECT_EQ(dc->GetDeviceCaps(LOGPIXELSY), 96);
     EXPECT_EQ(dc->GetDeviceCaps(PLANES), 1);
-    EXPECT_EQ(dc->GetDeviceCaps(BITSPIXEL), 1);
+    EXPECT_EQ(dc->GetDeviceCaps(BITSPIXEL), 32);
     EXPECT_EQ(dc->GetDeviceCaps(12345), 0);
     // No font selected: the default font answers.
     ASSERT_EQ(dc->GetCurrentFont(), GetDefaultFont());
