@@ -468,6 +468,39 @@ TEST_F(GlyphFont, DecoratedMaskAlignsShorterLines) {
     }
 }
 
+TEST_F(GlyphFont, AFailedRenderLeavesNoImage) {
+    struct Case {
+        const char* name;
+        bool decorated;
+        std::string text;
+        int records;  // glyph records of the box list
+    } cases[] = {
+        {"text without glyphs", true, "\n", 0},
+        {"more characters than box records", false, "abc", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        C_Image image;
+        ASSERT_TRUE(image.CreateGrey(5, 5));
+        BOOL ok = TRUE;
+        if (c.decorated) {
+            C_LineTextLayout layout;
+            ok = image.RenderTextDecorated(c.text, m_dc.get(), &layout, TRUE, 0);
+        } else {
+            C_TextLayout boxes;
+            ASSERT_TRUE(boxes.Allocate(c.records, 1));
+            boxes.GetMetrics() = m_tm;
+            C_CompoundPath path;
+            ok = image.RenderTextGlyphs(FALSE, TRUE, c.text, m_dc.get(), &boxes, &path, FALSE);
+        }
+        EXPECT_FALSE(ok);
+        EXPECT_FALSE(image.IsValid());
+    }
+    C_Image text, colour;
+    EXPECT_FALSE(text.CreateTextImage(RGB(1, 2, 3), &colour, "", m_dc.get(), FALSE, 0));
+    EXPECT_FALSE(text.IsValid());
+}
+
 // Whether (x, y) of a two-level image has a neighbour (or is one) of the other value.
 bool OnEdge(const C_Image& image, int x, int y) {
     int w = 0, h = 0;
