@@ -352,7 +352,7 @@ void C_TextLayout::LayoutTransformed(double spacing) {
         g.boxX += g.lineOriginX + penX;
         g.boxY += g.lineOriginY + penY;
         penX += g.advanceX;
-        // The platform's cell increment grows downward, as on NT.
+        // The platform's cell increments grow downward; the pen follows them.
         penY += g.advanceY;
     }
     NormaliseBoxes(m_metrics.tmAscent);
