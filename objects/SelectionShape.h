@@ -12,7 +12,7 @@
 
 class CDC;
 class CFile;
-class CWnd;
+class QWidget;
 class C_Image;
 
 // A node of the outline: node index and sub-path index from the head.
@@ -71,7 +71,12 @@ public:
     // (x, y) lies at window x = (x - bounds.left) * display width / outline
     // width + display x, and likewise for y. A reference to a missing node
     // draws nothing.
-    void DrawPreview(CWnd* wnd, CDC* dc);
+    // The preview on the editor's window (painted on dc): the outline filled
+    // white on the button face, fitted into the window, which sets the
+    // outline and display fields; then the anchors in black and the
+    // references (Points: A red, B blue; Edges: the horizontal edge red, the
+    // vertical blue). Defined in qv_objects_ui, which draws on windows.
+    void DrawPreview(QWidget* wnd, CDC* dc);
     // A square of the radius in the colour on every anchor.
     void DrawAnchors(CDC* dc, COLORREF colour, int radius);
     void DrawReferenceMark(CDC* dc, int sub, int node, COLORREF colour, int radius);
