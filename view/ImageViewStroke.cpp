@@ -392,12 +392,15 @@ BOOL CKZRView::ApplyShape(int kind) {
         return PaintShapeStroke(
             kind, IDS_CUSTOM_SHAPE_DRAWING,
             [](C_Image& coverage, POINT a, POINT b, const RECT&, int width, C_ImageViewHost& host, int) {
-                C_Image work;
+                // The coverage is DrawPath's work mask: it ends up holding the
+                // fill and the outline, anti-aliased when asked; the scratch
+                // image only takes the colour.
+                C_Image scratch;
                 const C_SelectionShape* shape = host.GetCurrentSelectionShape();
                 // Fitted from the drag's start to its end, as the outline was shown.
-                return shape && work.CreateMaskFor(coverage, 0, 0) &&
-                       coverage.DrawPath(work, *shape, RECT{a.x, a.y, b.x, b.y}, 0, width,
-                                         host.IsShapeFilled() != 0, host.GetShapeAntiAlias() != 0) != 0;
+                return shape && scratch.CreateMaskFor(coverage, 0, 0) &&
+                       scratch.DrawPath(coverage, *shape, RECT{a.x, a.y, b.x, b.y}, 0, width,
+                                        host.IsShapeFilled() != 0, host.GetShapeAntiAlias() != 0) != 0;
             });
     }
     if (kind != kDragRectangle && kind != kDragEllipse)

@@ -62,6 +62,7 @@ struct ShapeHost : OnePixelBrush<RecordingHost> {
     }
     int GetLineWidth() override { return 1; }
     int IsShapeFilled() override { return filled; }
+    int GetShapeAntiAlias() override { return antiAlias; }
     COLORREF GetDrawingColor(bool foreground) override { return foreground ? kRed : RGB(0, 0, 255); }
     const C_SelectionShape* GetCurrentSelectionShape() override { return &shape; }
     int DrawSelectionShape(POINT** points, BYTE** types, int x1, int y1, int x2, int y2,
@@ -75,6 +76,7 @@ struct ShapeHost : OnePixelBrush<RecordingHost> {
     }
     int tool = kShapeSelectionTool;
     int filled = 0;
+    int antiAlias = 0;
     int outlines = 0;
     C_SelectionShape shape;
 };
@@ -336,6 +338,32 @@ TEST_F(ImageViewCustomShapeTest, TheShapeToolPaintsTheFittedShapeAsOneStep) {
         EXPECT_EQ(Image().GetUndoManager().GetPosition(), steps + 1);
         Image().Undo();
         EXPECT_EQ(layer.GetPixelColor(30, 35), kPaper);
+    }
+}
+
+TEST_F(ImageViewCustomShapeTest, TheShapeToolAntiAliasesTheShapeWhenAsked) {
+    host.tool = kShapeTool;
+    host.filled = 1;
+    Triangle(host.shape, 0);
+    const C_Image& layer = *Image().GetActiveLayer()->GetImage();
+    for (const int antiAlias : {0, 1}) {
+        SCOPED_TRACE(antiAlias ? "anti-aliased" : "hard-edged");
+        host.antiAlias = antiAlias;
+        Drag({10, 35}, {50, 35});
+        // Along the slanted side pixels mix red with the paper.
+        int mixed = 0, red = 0;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 60; ++x) {
+                const COLORREF c = layer.GetPixelColor(x, y);
+                red += c == kRed;
+                mixed += c != kRed && c != kPaper;
+            }
+        EXPECT_GT(red, 700);
+        if (antiAlias)
+            EXPECT_GT(mixed, 20);
+        else
+            EXPECT_EQ(mixed, 0);
+        Image().Undo();
     }
 }
 
