@@ -387,7 +387,10 @@ BOOL CKZRView::PaintShapeStroke(int kind, UINT label, ShapeCoverage draw) {
 
 BOOL CKZRView::ApplyShape(int kind) {
     if (kind == kDragCustomShape) {
-        if (!GetImageViewHost().GetCurrentSelectionShape())
+        // A shape that fits to nothing (a reference to a missing node) paints
+        // nothing; it is no lack of memory.
+        RECT fitted;
+        if (!GetCustomShapeBounds(m_dragStart, m_dragCurrent, fitted))
             return FALSE;
         return PaintShapeStroke(
             kind, IDS_CUSTOM_SHAPE_DRAWING,

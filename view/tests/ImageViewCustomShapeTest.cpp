@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QTest>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 #include "document/ImageLayer.h"
@@ -287,9 +288,10 @@ TEST_F(ImageViewCustomShapeTest, AClickOrAnUnfittableShapeSelectsNothing) {
             host.shape.m_vertEnd = {5, 0};
         Select(RECT{0, 0, 10, 10});
         colours.boxes.clear();
+        boxes.clear();
         Drag({20, 20}, c.to);
         EXPECT_EQ(Image().GetSelectionState(), 0);
-        EXPECT_TRUE(colours.boxes.empty());
+        EXPECT_TRUE(colours.boxes.empty() && boxes.empty());
     }
 }
 
@@ -339,6 +341,22 @@ TEST_F(ImageViewCustomShapeTest, TheShapeToolPaintsTheFittedShapeAsOneStep) {
         Image().Undo();
         EXPECT_EQ(layer.GetPixelColor(30, 35), kPaper);
     }
+}
+
+TEST_F(ImageViewCustomShapeTest, TheShapeToolPaintsNothingForAShapeThatFitsToNothing) {
+    host.tool = kShapeTool;
+    Triangle(host.shape, 0);
+    host.shape.m_refB = {3, 0};
+    const C_Image& layer = *Image().GetActiveLayer()->GetImage();
+    C_Image before;
+    before.Copy(&layer);
+    const int steps = Image().GetUndoManager().GetPosition();
+    Drag({10, 35}, {50, 35});
+    EXPECT_FALSE(view->IsDragActive());
+    EXPECT_TRUE(view->GetCustomShapePoints().empty());
+    EXPECT_EQ(Image().GetUndoManager().GetPosition(), steps);
+    EXPECT_TRUE(colours.boxes.empty() && boxes.empty());
+    EXPECT_EQ(0, std::memcmp(layer.GetBits(), before.GetBits(), layer.GetBitsSize()));
 }
 
 TEST_F(ImageViewCustomShapeTest, TheShapeToolAntiAliasesTheShapeWhenAsked) {
