@@ -1,8 +1,9 @@
 // Custom shapes in the real program on an X display with a fresh profile,
 // used as a user does: File > Open from the menu bar; the Shape Selection
 // tool clicked on the Draw bar, its bar's custom shape button clicked and
-// "Star" picked in the bar's list, and a drag on the image window. The
-// selection must be exactly the star's mask for that drag; Edit > Clear then
+// "Star" picked in the bar's list, and a drag on the image window, which
+// shows the star's outline while the button is held. The selection must be
+// exactly the star's mask for that drag; Edit > Clear then
 // shows the background colour in exactly those pixels, and Edit > Undo gives
 // the layer back. Then Select None, the Shape tool with its custom shape, a
 // drag: the layer holds the star painted as the image's own DrawPath paints
@@ -158,7 +159,19 @@ int main(int argc, char** argv) {
     }
     Check(!frame->GetAntiAlias() && frame->GetFeather() == 0 && (frame->GetToolOpacityByte(0) & 0xFF) == 255,
           "the bar's Anti-alias is clicked off, with no feather and full opacity");
-    DragOnView(dpy, view, kSelectFrom, kSelectTo);
+    // Pressed and moved, not yet released: the star's outline follows.
+    SendPointer(dpy, view, ClientOf(view, kSelectFrom), ButtonPress);
+    for (int step = 1; step <= 4; ++step) {
+        const POINT at{kSelectFrom.x + (kSelectTo.x - kSelectFrom.x) * step / 4,
+                       kSelectFrom.y + (kSelectTo.y - kSelectFrom.y) * step / 4};
+        SendPointer(dpy, view, ClientOf(view, at), MotionNotify);
+    }
+    const Shot dragging = GrabView(dpy, view);
+    const int outline = CountDiffering(windowBefore, dragging);
+    Check(view->IsDragActive() && outline > 300 && outline < 3000,
+          "while dragging the window shows the star's outline (" + std::to_string(outline) + " pixels)");
+    SendPointer(dpy, view, ClientOf(view, kSelectTo), ButtonRelease);
+    Pump(400);
 
     C_Image starMask;
     RECT bounds{};
