@@ -68,7 +68,6 @@ struct ShapeHost : OnePixelBrush<RecordingHost> {
     const C_SelectionShape* GetCurrentSelectionShape() override { return &shape; }
     int DrawSelectionShape(POINT** points, BYTE** types, int x1, int y1, int x2, int y2,
                            RECT* bounds) override {
-        ++outlines;
         return shape.GetPolygons(points, types, x1, y1, x2, y2, bounds);
     }
     BOOL RenderSelectionShape(C_Image* mask, RECT* bounds, int x1, int y1, int x2, int y2,
@@ -78,7 +77,6 @@ struct ShapeHost : OnePixelBrush<RecordingHost> {
     int tool = kShapeSelectionTool;
     int filled = 0;
     int antiAlias = 0;
-    int outlines = 0;
     C_SelectionShape shape;
 };
 
