@@ -152,6 +152,19 @@ public:
     int GetAntiAlias() override { return frame->GetAntiAlias(); }
     int GetLinesConnected() override { return frame->GetLinesConnected(); }
     int GetPathRubberBand() override { return frame->GetPathRubberBand(); }
+    const C_SelectionShape* GetCurrentSelectionShape() override { return frame->GetCurrentSelectionShape(); }
+    int DrawSelectionShape(POINT** points, BYTE** types, int x1, int y1, int x2, int y2,
+                           RECT* bounds) override {
+        if (!frame->GetCurrentSelectionShape())
+            return C_ImageViewHost::DrawSelectionShape(points, types, x1, y1, x2, y2, bounds);
+        return frame->DrawSelectionShape(points, types, x1, y1, x2, y2, bounds);
+    }
+    BOOL RenderSelectionShape(C_Image* mask, RECT* bounds, int x1, int y1, int x2, int y2,
+                              BOOL* failed) override {
+        if (!frame->GetCurrentSelectionShape())
+            return C_ImageViewHost::RenderSelectionShape(mask, bounds, x1, y1, x2, y2, failed);
+        return frame->RenderSelectionShape(mask, bounds, x1, y1, x2, y2, failed);
+    }
     BOOL SetToolCursor(UINT hitTest, int code, CView* view) override {
         return frame->SetToolCursor(hitTest, code, view);
     }

@@ -1220,8 +1220,13 @@ public:
                               RECT* bounds, bool antiAlias);
     bool StrokePolyline(C_Image& strokeMask, COLORREF color, int maskValue, int penWidth, int count,
                         const POINT* points, const BYTE* types, bool antiAlias);
-    // A custom selection shape fitted to rect, filled and outlined (built with
-    // the custom shape tools' fitting and the compound path's flattening).
+    // A custom selection shape fitted to rect (from its left-top to its
+    // right-bottom, in this image's coordinates): workMask (a grey image of
+    // this image's size) is cleared, receives the filled shape when filled
+    // is set (and drawing colour which is painted through it), then the
+    // outline in drawing colour which. 0 when the shape gives no path or
+    // drawing fails. Defined with the shapes (objects/SelectionShapeDraw.cpp),
+    // whose fitting it needs: callers link qv_objects.
     int DrawPath(C_Image& workMask, const C_SelectionShape& shape, const RECT& rect, int which, int penWidth,
                  bool filled, bool antiAlias);
     // 24-bit images, and grey ones with a grey pattern: a repeated pattern,

@@ -27,6 +27,7 @@ struct C_FillStyle;
 class C_GradientStops;
 struct C_DeformEnvelope;
 struct C_PathSamples;
+class C_SelectionShape;
 
 // The path record's tag: these 17 characters and a NUL, 18 bytes.
 inline constexpr char kPathRecordTag[] = "Quorvist Path 1.0";
@@ -112,6 +113,11 @@ public:
     BOOL CopyFrom(const C_CompoundPath& other);
     // Takes other's list; other is left empty.
     void TakeFrom(C_CompoundPath& other);
+    // Becomes the shape's outline fitted to the drag from (x1, y1) to
+    // (x2, y2) and placed there (SelectionShape.cpp). FALSE, the path kept,
+    // when no fitted path can be made; FALSE, the path empty, when it cannot
+    // be copied.
+    BOOL SetFromShape(const C_SelectionShape& shape, int x1, int y1, int x2, int y2);
     // The first node in list order and the one after it; FALSE with fewer
     // than two nodes.
     BOOL GetFirstTwoNodes(int& node1, int& sub1, int& node2, int& sub2) const;

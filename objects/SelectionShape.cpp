@@ -275,3 +275,16 @@ BOOL C_SelectionShape::RenderMask(C_Image* mask, RECT* bounds, int x1, int y1, i
     }
     return ok;
 }
+
+BOOL C_CompoundPath::SetFromShape(const C_SelectionShape& shape, int x1, int y1, int x2, int y2) {
+    const std::unique_ptr<C_CompoundPath> fitted(shape.MakePathForRect(x1, y1, x2, y2, nullptr));
+    if (!fitted) {
+        return FALSE;
+    }
+    Clear();
+    if (!CopyFrom(*fitted)) {
+        return FALSE;
+    }
+    Offset(x1, y1);
+    return TRUE;
+}

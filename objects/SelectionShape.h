@@ -12,7 +12,7 @@
 
 class CDC;
 class CFile;
-class CWnd;
+class QWidget;
 class C_Image;
 
 // A node of the outline: node index and sub-path index from the head.
@@ -66,12 +66,25 @@ public:
     // by the shape's fill rule; its top-left pixel is bounds' top-left.
     // *failed is the opposite of the result.
     BOOL RenderMask(C_Image* mask, RECT* bounds, int x1, int y1, int x2, int y2, BOOL* failed) const;
-    // The Custom Shape Editor's drawing and picking; they come with that
-    // editor. Nothing calls them until then.
-    void DrawPreview(CWnd* wnd, CDC* dc);
+    // The Custom Shape Editor's drawing and picking (SelectionShapeDraw.cpp).
+    // The outline is shown in the display rectangle: an outline point
+    // (x, y) lies at window x = (x - bounds.left) * display width / outline
+    // width + display x, and likewise for y. A reference to a missing node
+    // draws nothing.
+    // The preview on the editor's window (painted on dc): the outline filled
+    // white on the button face, fitted into the window, which sets the
+    // outline and display fields; then the anchors in black and the
+    // references (Points: A red, B blue; Edges: the horizontal edge red, the
+    // vertical blue). Defined in qv_objects_ui, which draws on windows.
+    void DrawPreview(QWidget* wnd, CDC* dc);
+    // A square of the radius in the colour on every anchor.
     void DrawAnchors(CDC* dc, COLORREF colour, int radius);
     void DrawReferenceMark(CDC* dc, int sub, int node, COLORREF colour, int radius);
+    // A one-pixel line between two nodes, the first end marked with radius
+    // 4, the second with radius 3.
     void DrawReferenceLine(CDC* dc, int sub1, int node1, int sub2, int node2, COLORREF colour);
+    // The anchor nearest the window point; *sub and *node are left as they
+    // were when the outline has no nodes.
     void PickNode(int wx, int wy, int* sub, int* node);
 
     // Name bytes as stored (Windows-1252), NUL-terminated.

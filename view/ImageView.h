@@ -258,6 +258,20 @@ public:
     // The tile overlays of the shape tools (canvas rectangle of the tile).
     void DrawLineFeedback(CDC* dc, const RECT& canvasRect);
     void DrawShapeFeedback(CDC* dc, const RECT& canvasRect);
+    // Custom shapes (ImageViewCustomShape.cpp): the frame's chosen shape fitted
+    // to the drag from its start to its current point. The outline is kept
+    // as flattened figures in layer coordinates with its bounds; the Shape
+    // Selection tool shows it as an XOR rubber band, the Shape tool in its
+    // drawing colour over the tiles.
+    void FitCustomShapeOutline();
+    void InvalidateCustomShapeOutline();
+    void DrawPolylineFeedback(CDC* dc, const POINT* points, const BYTE* types, int count);
+    void DrawCustomShapeFeedback(CDC* dc, const RECT& canvasRect);
+    // The fitted shape's bounds between two points (target coordinates);
+    // FALSE without a shape or when it cannot be fitted.
+    BOOL GetCustomShapeBounds(POINT start, POINT end, RECT& bounds) const;
+    const std::vector<POINT>& GetCustomShapePoints() const { return m_customShapePoints; }
+    RECT GetCustomShapeBounds() const { return m_customShapeBounds; }
     void DrawCloneMark(BOOL erase);
     void DrawIconAt(int iconId, POINT layerPoint);
     // State.
@@ -966,6 +980,8 @@ private:
     POINT m_moverStart{0, 0};   // the layer's position at the start
     POINT m_moverAnchor{0, 0};  // active-layer coordinates
     RECT m_customShapeBounds{0, 0, 0, 0};
+    std::vector<POINT> m_customShapePoints;
+    std::vector<BYTE> m_customShapeTypes;
     // The text tool's preview (built with the text dialog).
     BOOL m_bTextPreview = FALSE;
     POINT m_textAnchor{0, 0};

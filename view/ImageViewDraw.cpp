@@ -126,12 +126,14 @@ void CKZRView::DrawTile(const RECT& tile, CDC* dc) {
 }
 
 void CKZRView::DrawToolOverlays(const RECT& canvasRect, CDC* dc) {
-    // Joining here, in canvas coordinates: the custom shape being drawn, the
-    // simple crop rectangle and the document's path.
+    // Joining here, in canvas coordinates: the simple crop rectangle and the
+    // document's path.
     if (m_bDragActive && m_nDragKind == kDragLine)
         DrawLineFeedback(dc, canvasRect);
     else if (m_bDragActive && (m_nDragKind == kDragRectangle || m_nDragKind == kDragEllipse))
         DrawShapeFeedback(dc, canvasRect);
+    else if (m_bDragActive && m_nDragKind == kDragCustomShape)
+        DrawCustomShapeFeedback(dc, canvasRect);
     RECT clip = canvasRect;
     CanvasToClientRect(clip);
     DrawMouseFeedback(dc, clip);

@@ -33,6 +33,7 @@ class C_PaletteTransparencyDlg;
 class QWidget;
 class C_UserAdjustmentsDlg;
 class C_UserFiltersDlg;
+class C_SelectionShape;
 
 // The clone tool's source as the frame keeps it.
 struct ViewCloneSource {
@@ -174,6 +175,20 @@ public:
     virtual int GetAntiAlias() { return 0; }
     virtual int GetLinesConnected() { return 0; }
     virtual int GetPathRubberBand() { return 0; }
+    // The custom shape chosen on the bar (null without one) and what the
+    // Shape Selection tool takes from it: its outline fitted to the drag as
+    // malloc'd points and types in layer coordinates (the count, 0 or less
+    // when none), and its mask (FALSE and *failed set when none was made).
+    virtual const C_SelectionShape* GetCurrentSelectionShape() { return nullptr; }
+    virtual int DrawSelectionShape(POINT** points, BYTE** types, int, int, int, int, RECT*) {
+        *points = nullptr;
+        *types = nullptr;
+        return 0;
+    }
+    virtual BOOL RenderSelectionShape(C_Image*, RECT*, int, int, int, int, BOOL* failed) {
+        *failed = TRUE;
+        return FALSE;
+    }
     // Shows the cursor of the pointer mode over the view (hit test 1: client).
     virtual BOOL SetToolCursor(UINT, int, CView*) { return FALSE; }
     // A button went down (up) in the view; the frame samples colours while a

@@ -530,7 +530,8 @@ void CKZRView::PressInMode(int mode, BOOL left, BOOL shift, BOOL alt, BOOL, POIN
             break;
         case kPointerLine:
         case kPointerRectShape:
-        case kPointerOvalShape: {
+        case kPointerOvalShape:
+        case kPointerCustomShape: {
             if (mode == kPointerLine) {
                 m_bConstrain = FALSE;
             } else {
@@ -542,8 +543,20 @@ void CKZRView::PressInMode(int mode, BOOL left, BOOL shift, BOOL alt, BOOL, POIN
             m_dragStart = connect ? m_lastStrokePoint : p;
             m_dragCurrent = p;
             StartDrag(mode, mode, TRUE, TRUE);
+            if (mode == kPointerCustomShape)
+                FitCustomShapeOutline();
             break;
         }
+        case kPointerCustomSelection:
+        case kPointerCustomSelectionAdd:
+        case kPointerCustomSelectionSubtract:
+            SnapPoint(p, FALSE);
+            m_dragStart = m_dragCurrent = p;
+            StartDrag(mode, mode, FALSE, FALSE);
+            m_customShapeBounds = RECT{0, 0, 0, 0};
+            m_customShapePoints.clear();
+            m_customShapeTypes.clear();
+            break;
         case kPointerCloneSource: {
             int tool = 0, ctrl = 0, sh = 0, al = 0;
             BOOL transform = FALSE;
@@ -589,8 +602,6 @@ void CKZRView::PressInMode(int mode, BOOL left, BOOL shift, BOOL alt, BOOL, POIN
             break;
         }
         default:
-            // Custom selection and drawing shapes (109-111, 116) join with the
-            // custom shapes.
             break;
     }
 }
@@ -734,7 +745,19 @@ void CKZRView::DragMove(int x, int y) {
         case kPointerLine:
         case kPointerRectShape:
         case kPointerOvalShape:
+        case kPointerCustomShape:
             UpdateShapeDrag(client, m_bConstrain);
+            break;
+        case kPointerCustomSelection:
+        case kPointerCustomSelectionAdd:
+        case kPointerCustomSelectionSubtract:
+            SnapPoint(p, m_bConstrain);
+            if (!(p == m_dragCurrent)) {
+                InvalidateCustomShapeOutline();
+                m_dragCurrent = p;
+                FitCustomShapeOutline();
+                InvalidateCustomShapeOutline();
+            }
             break;
         case kPointerHand:
             ScrollPointTo(m_dragStart, client);
@@ -854,9 +877,22 @@ void CKZRView::DragRelease(int x, int y) {
             break;
         case kPointerRectShape:
         case kPointerOvalShape:
+        case kPointerCustomShape:
             UpdateShapeDrag(client, m_bConstrain);
             ApplyShape(mode);
             break;
+        case kPointerCustomSelection:
+        case kPointerCustomSelectionAdd:
+        case kPointerCustomSelectionSubtract: {
+            m_bDragActive = FALSE;
+            InvalidateCustomShapeOutline();
+            // Their combine modes run new, add, subtract.
+            static constexpr int kCustomCombine[3] = {kCombineNew, kCombineAdd, kCombineSubtract};
+            CustomShapeSelection(kCustomCombine[mode - kPointerCustomSelection]);
+            m_customShapePoints.clear();
+            m_customShapeTypes.clear();
+            break;
+        }
         case kPointerLayerMover: {
             const int index = m_nMoverLayer;
             if (index < 0 || !image->GetLayer(index))
@@ -879,7 +915,7 @@ void CKZRView::DragRelease(int x, int y) {
             ModalToolRelease(client);
             break;
         default:
-            // Path (93) and custom shape drags join with their operations.
+            // Path (93) drags join with their operations.
             break;
     }
 }
@@ -910,7 +946,9 @@ void CKZRView::DrawMouseFeedback(CDC* dc, const RECT& clientClip) {
     painter->save();
     painter->setClipRect(QRect(clientClip.left, clientClip.top, clientClip.right - clientClip.left,
                                clientClip.bottom - clientClip.top));
-    if (m_bDragActive && m_nDragKind >= kPointerRectSelection && m_nDragKind <= kPointerLassoAdd)
+    if (m_bDragActive &&
+        ((m_nDragKind >= kPointerRectSelection && m_nDragKind <= kPointerLassoAdd) ||
+         (m_nDragKind >= kPointerCustomSelection && m_nDragKind <= kPointerCustomSelectionSubtract)))
         DrawDragFeedback(dc);
     DrawCropRect(dc);
     painter->restore();

@@ -189,6 +189,30 @@ BOOL CKZRView::RectOrEllipseSelection(int x1, int y1, int x2, int y2, int mode, 
     return TRUE;
 }
 
+BOOL CKZRView::CustomShapeSelection(int mode) {
+    C_LayeredImage* image = BeginShapeSelection(*this, mode);
+    if (!image)
+        return FALSE;
+    C_Image mask;
+    RECT bounds{0, 0, 0, 0};
+    BOOL failed = TRUE;
+    if (m_dragStart.x != m_dragCurrent.x || m_dragStart.y != m_dragCurrent.y)
+        GetImageViewHost().RenderSelectionShape(&mask, &bounds, m_dragStart.x, m_dragStart.y, m_dragCurrent.x,
+                                                m_dragCurrent.y, &failed);
+    if (failed && (bounds.right <= bounds.left || bounds.bottom <= bounds.top)) {
+        // A click, or a shape that fits to nothing (a reference to a missing
+        // node): nothing is selected, as with a rectangle without area.
+        ClearSelection();
+        return TRUE;
+    }
+    const POINT layer = image->GetActiveLayerPosition();
+    if (failed || !ShapeSelection(mode, mask, POINT{bounds.left + layer.x, bounds.top + layer.y})) {
+        ShowOutOfMemory();
+        return FALSE;
+    }
+    return TRUE;
+}
+
 void CKZRView::NormalisePolygon(std::vector<POINT>& points, RECT& rect) {
     rect = {0, 0, 0, 0};
     if (points.empty())

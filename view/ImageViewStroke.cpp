@@ -12,6 +12,7 @@
 #include "document/LayeredImage.h"
 #include "document/PaintSession.h"
 #include "image/Image.h"
+#include "objects/SelectionShape.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WaitCursor.h"
 #include "resources/Resource.h"
@@ -309,6 +310,11 @@ void CKZRView::EndPaintStroke() {
 RECT CKZRView::GetShapeDirtyRect(POINT start, POINT end) const {
     RECT r;
     NormalizeRect(start, end, r);
+    // A fitted custom shape may reach past the drag (turned by its
+    // reference points): its bounds join in.
+    RECT fitted;
+    if (m_nDragKind == kDragCustomShape && GetCustomShapeBounds(start, end, fitted))
+        r = Union(r, fitted);
     return Inflate(r, GetImageViewHost().GetLineWidth() / 2 + 3);
 }
 
@@ -329,6 +335,8 @@ void CKZRView::UpdateShapeDrag(POINT client, BOOL constrain) {
     const RECT dirty =
         Union(GetShapeDirtyRect(m_dragStart, m_dragCurrent), GetShapeDirtyRect(m_dragStart, client));
     SetShapeEnd(client);
+    if (m_nDragKind == kDragCustomShape)
+        FitCustomShapeOutline();
     InvalidateStrokeRect(dirty);
 }
 
@@ -360,7 +368,10 @@ BOOL CKZRView::PaintShapeStroke(int kind, UINT label, ShapeCoverage draw) {
     C_Image& colour = s->GetStrokeColorImage();
     C_Image& coverage = s->GetStrokeCoverageImage();
     coverage.SetForegroundColor(RGB(255, 255, 255));
-    const RECT dirty = Inflate(r, width / 2 + 3);
+    RECT dirty = Inflate(r, width / 2 + 3);
+    RECT fitted;
+    if (kind == kDragCustomShape && GetCustomShapeBounds(a, b, fitted))
+        dirty = Union(dirty, Inflate(fitted, width / 2 + 3));
     const bool drawn =
         colour.DrawRectangleShape(dirty.left, dirty.top, dirty.right, dirty.bottom, which, 1, true, false) &&
         draw(coverage, a, b, r, width, host, kind);
@@ -375,8 +386,28 @@ BOOL CKZRView::PaintShapeStroke(int kind, UINT label, ShapeCoverage draw) {
 }
 
 BOOL CKZRView::ApplyShape(int kind) {
+    if (kind == kDragCustomShape) {
+        // A shape that fits to nothing (a reference to a missing node) paints
+        // nothing; it is no lack of memory.
+        RECT fitted;
+        if (!GetCustomShapeBounds(m_dragStart, m_dragCurrent, fitted))
+            return FALSE;
+        return PaintShapeStroke(
+            kind, IDS_CUSTOM_SHAPE_DRAWING,
+            [](C_Image& coverage, POINT a, POINT b, const RECT&, int width, C_ImageViewHost& host, int) {
+                // The coverage is DrawPath's work mask: it ends up holding the
+                // fill and the outline, anti-aliased when asked; the scratch
+                // image only takes the colour.
+                C_Image scratch;
+                const C_SelectionShape* shape = host.GetCurrentSelectionShape();
+                // Fitted from the drag's start to its end, as the outline was shown.
+                return shape && scratch.CreateMaskFor(coverage, 0, 0) &&
+                       scratch.DrawPath(coverage, *shape, RECT{a.x, a.y, b.x, b.y}, 0, width,
+                                        host.IsShapeFilled() != 0, host.GetShapeAntiAlias() != 0) != 0;
+            });
+    }
     if (kind != kDragRectangle && kind != kDragEllipse)
-        return FALSE;  // custom shapes are fitted by the shape library
+        return FALSE;
     return PaintShapeStroke(
         kind, kind == kDragEllipse ? IDS_ELLIPSE_DRAWING : IDS_RECTANGLE_DRAWING,
         [](C_Image& coverage, POINT, POINT, const RECT& r, int width, C_ImageViewHost& host, int shape) {
@@ -459,10 +490,9 @@ void CKZRView::DrawDragFeedback(CDC* dc) {
         DrawMarqueeFeedback(dc);
     else if (m_nDragKind >= kPointerLasso && m_nDragKind <= kPointerLassoAdd)
         DrawLassoFeedback(dc);
-    else if (m_nDragKind >= kPointerCustomSelection && m_nDragKind <= kPointerCustomSelectionSubtract) {
-        const POINT points[2] = {m_dragStart, m_dragCurrent};
-        DrawPolylineFeedback(dc, points, 2);
-    }
+    else if (m_nDragKind >= kPointerCustomSelection && m_nDragKind <= kPointerCustomSelectionSubtract)
+        DrawPolylineFeedback(dc, m_customShapePoints.data(), m_customShapeTypes.data(),
+                             static_cast<int>(m_customShapePoints.size()));
 }
 
 void CKZRView::DrawMarqueeFeedback(CDC* dc) {
