@@ -889,6 +889,20 @@ TEST_F(OutlineObjects, AppendOutlineKeepsTheSubPathOrder) {
     EXPECT_EQ(merged.GetSubPath(1)->GetNodes()[0].x, 0);
 }
 
+TEST_F(OutlineObjects, AFailedRenderingLeavesThePreviousImagesInPlace) {
+    auto shape = RectangleShape({10, 10, 50, 30});
+    UsePen(*shape, 1, 1);
+    // An empty outline gives no image to paint into.
+    shape->GetOutlinePath()->Clear();
+    EXPECT_FALSE(shape->Render());
+    POINT origin{};
+    shape->GetPosition(&origin);
+    EXPECT_EQ(origin.x, 10);
+    EXPECT_EQ(origin.y, 10);
+    EXPECT_TRUE(SameRect(shape->GetImageRect(), {10, 10, 50, 30})) << Describe(shape->GetImageRect());
+    EXPECT_EQ(CoverageAt(*shape, 30, 20), 255);
+}
+
 TEST_F(OutlineObjects, WithoutSettingsNothingRenders) {
     C_OutlineObject bare;
     EXPECT_EQ(bare.GetType(), kObjectKindOutline);
