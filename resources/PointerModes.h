@@ -44,6 +44,11 @@ enum PointerMode : int {
     kPointerCustomSelection = 109,
     kPointerCustomSelectionAdd = 110,
     kPointerCustomSelectionSubtract = 111,
+    // Picking vector objects: select, add, remove, the rubber band.
+    kPointerObjectSelect = 112,
+    kPointerObjectAdd = 113,
+    kPointerObjectRemove = 114,
+    kPointerObjectBand = 115,
     kPointerCustomShape = 116,
     // Simple crop: a new rectangle, its edges and corners, moving it.
     kPointerCropNew = 117,

@@ -1,11 +1,12 @@
 #pragma once
-// Drawing helpers for windows and controls: button faces, outlines, bitmaps
+// Drawing helpers for windows and controls: button faces, bitmaps
 // that follow a size, gradient preview strips, colour tool buttons and the
 // program's bitmaps mapped to the button colours. User-interface thread only.
 
 #include <QWidget>
 #include <memory>
 
+#include "common/RectOutline.h"
 #include "platform/Win32Types.h"
 #include "platform/gdi/DC.h"
 #include "platform/ui/Messages.h"
@@ -17,12 +18,6 @@ class C_Image;
 // window's client area when rect is null; with no context the window's own is
 // used and released.
 void DrawPushButtonFrame(QWidget* window, CDC* dc, bool pressed, const RECT* rect);
-
-// The four sides of the rectangle, its right and bottom edges included, with
-// a one-pixel pen of the style and colour (XOR-ed onto the surface with
-// xorMode); the context's background colour becomes backgroundColor.
-void DrawRectOutline(CDC* dc, const RECT& rect, bool xorMode, COLORREF color, COLORREF backgroundColor,
-                     int penStyle);
 
 // Keeps the held bitmap when the stored size equals (right - left) x (bottom -
 // top); otherwise makes a new one compatible with the context in that size and
