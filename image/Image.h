@@ -50,6 +50,13 @@ struct TransformPlacement {
 class C_SelectionShape;
 struct ButtonizeSettings;
 struct FillStylePass;
+// Glyph outlines and text masks (built in the objects library).
+class C_CompoundPath;
+class C_TextLayout;
+class C_LineTextLayout;
+struct C_UnitMatrix;
+struct GLYPHMETRICS;
+struct TEXTMETRIC;
 
 // Sets the header size of the pixel block layout (40); called once at start-up
 // before the first image is created.
@@ -1284,6 +1291,52 @@ public:
     // nothing was drawn.
     void GetFitRectInWindow(QWidget* window, int& x, int& y, int& width, int& height) const;
     int DrawInWindow(QWidget* window, CDC* dc) const;
+
+    // Text as glyphs (objects/TextGlyphs.cpp, objects/TextGlyphOutline.cpp).
+    // The font is the one selected into dc. In every loop over a string '\r'
+    // is skipped, '\t' is a space, and a code outside the font's first..last
+    // character is its default character. Functions that build this image
+    // free it when they fail.
+
+    // One glyph: its metrics, and with wantBits its black box as an 8-bit
+    // grey image here (0/1 per pixel, or 0..64 coverage with antialias; glyph
+    // row 0 on top when upright). A blank glyph (size 0) gives the metrics
+    // alone. matrix null: the near-identity. FALSE when the platform fails.
+    BOOL GetGlyphBitmap(BOOL upright, UINT character, CDC* dc, BOOL wantBits, BOOL antialias, DWORD* sizeOut,
+                        GLYPHMETRICS* metricsOut, const C_UnitMatrix* matrix);
+    // The glyph's contours as closed cubic sub-paths added to path. points and
+    // capacity are the caller's work array (page memory, kept between calls,
+    // released with FreeGlyphPoints). With flipY y grows downward from the
+    // top of the text cell. matrix null: the identity.
+    static BOOL GetGlyphOutlineNative(const C_UnitMatrix* matrix, BOOL flipY, POINT** points, int* capacity,
+                                      C_CompoundPath* path, UINT character, CDC* dc,
+                                      const TEXTMETRIC* textMetrics, GLYPHMETRICS* metricsOut);
+    // The platform's native outline buffer into sub-paths of path.
+    static BOOL ConvertGlyphOutline(POINT** points, BOOL flipY, int* capacity, C_CompoundPath* path,
+                                    const BYTE* buffer, DWORD bufferSize, const TEXTMETRIC* textMetrics);
+    static void FreeGlyphPoints(POINT** points, int* capacity);
+    // The quadratic (in[0], in[1], in[2]) as the cubic's two controls and its end.
+    static void QuadraticToCubic(const POINT in[3], POINT out[3]);
+    // Glyph boxes of text into the records of boxList (already allocated for
+    // the text), and the font's metrics.
+    BOOL MeasureTextBoxes(BOOL newlineAsSpace, const std::string& text, BOOL antialias, CDC* dc,
+                          C_TextLayout* boxList);
+    // The line layout of text: allocated, measured and placed per line.
+    BOOL LayoutText(const std::string& text, BOOL antialias, CDC* dc, C_LineTextLayout* layout,
+                    const C_UnitMatrix* matrix);
+    // This image becomes the coverage mask of text (0/255, or 0..255 with
+    // antialias) with the font's underline and strikeout; align takes the
+    // kTextAlign bits.
+    BOOL RenderTextDecorated(const std::string& text, CDC* dc, C_LineTextLayout* layout, BOOL antialias,
+                             int alignment);
+    // The mask here and colourImage a 24-bit image of its size filled with colour.
+    BOOL CreateTextImage(COLORREF colour, C_Image* colourImage, const std::string& text, CDC* dc,
+                         BOOL antialias, int alignment);
+    // For text objects, after boxList is laid out: with makeMask this image
+    // becomes the glyph mask of boxList's size; the glyph outlines go into
+    // path, and every glyph record gets its sub-path count and head index.
+    BOOL RenderTextGlyphs(BOOL newlineAsSpace, BOOL makeMask, const std::string& text, CDC* dc,
+                          C_TextLayout* boxList, C_CompoundPath* path, BOOL antialias);
 
 private:
     int Width() const;

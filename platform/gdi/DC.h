@@ -27,6 +27,7 @@
 #include "platform/Win32Types.h"
 #include "platform/gdi/Font.h"
 #include "platform/gdi/GdiPath.h"
+#include "platform/gdi/Glyphs.h"
 
 class CDC;
 class CPalette;
@@ -244,6 +245,40 @@ public:
     // failure. DT_CALCRECT only measures, setting the rectangle's right and
     // bottom.
     int DrawText(const std::string& text, RECT& rect, UINT format);
+
+    // The selected font (the default font until one is selected); null when
+    // no font is installed.
+    CFont* GetCurrentFont() const;
+    // Every context is a 96 dots-per-inch device: LOGPIXELSX and LOGPIXELSY
+    // give 96, BITSPIXEL the surface's depth (1 for a mono context), PLANES 1,
+    // HORZRES and VERTRES the selected surface's size (the primary screen's
+    // without one). 0 for any other index.
+    int GetDeviceCaps(int index) const;
+
+    // Glyphs of the selected font, unhinted (platform/gdi/Glyphs.h). format is
+    // GGO_METRICS, GGO_BITMAP, GGO_GRAY8_BITMAP or GGO_NATIVE (GGO_UNHINTED may
+    // be added); the matrix transforms the glyph and is required. With a null
+    // buffer or a size of 0 the bitmap and outline formats return the bytes
+    // they need, else the bytes written. A blank glyph needs 0 bytes and has a
+    // 1 x 1 black box. Quadratic outlines come as TT_PRIM_QSPLINE records,
+    // straight runs as TT_PRIM_LINE; cubic outlines are converted into
+    // quadratic records. A code the font lacks gives the font's missing-glyph
+    // shape. GDI_ERROR for a null matrix or metrics pointer, another format,
+    // a buffer too small, or a font without outlines.
+    DWORD GetGlyphOutline(UINT ch, UINT format, GLYPHMETRICS* metrics, DWORD bufferSize, void* buffer,
+                          const MAT2* matrix) const;
+    // False without an installed face.
+    BOOL GetTextMetrics(TEXTMETRIC* metrics) const;
+    // With a null record: the bytes the record and its names need. Otherwise
+    // the first dataSize bytes of that are written and the full size returned.
+    // 0 on failure (no outline font, or dataSize below the record's first field).
+    UINT GetOutlineTextMetrics(UINT dataSize, OUTLINETEXTMETRIC* metrics) const;
+    // The size of count bytes of UTF-8 text on one line: the sum of the
+    // characters' cell advances (no kerning) by tmHeight. False for a null
+    // text or size, a negative count, or without an installed face.
+    BOOL GetTextExtentPoint32(const char* text, int count, SIZE* size) const;
+    // The same for a whole string; (0, 0) on failure.
+    CSize GetTextExtent(const std::string& text) const;
 
 private:
     bool Ready();

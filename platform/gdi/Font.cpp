@@ -363,3 +363,15 @@ bool SetTextSmoothing(bool on) {
 bool GetTextSmoothing() {
     return g_textSmoothing.load();
 }
+
+FT_FaceRec_* CFont::GetFreeTypeFace() const {
+    return m_face ? m_face->face : nullptr;
+}
+
+bool CFont::IsSyntheticBold() const {
+    return m_face && m_face->embolden;
+}
+
+bool CFont::IsSyntheticItalic() const {
+    return m_face && m_face->slant;
+}

@@ -20,6 +20,7 @@
 #include "platform/Win32Types.h"
 
 class CDC;
+struct FT_FaceRec_;
 
 constexpr int LF_FACESIZE = 32;
 constexpr BYTE DEFAULT_CHARSET = 1;
@@ -79,6 +80,11 @@ public:
     int GetTextWidth(const std::string& text) const;
     // The outline of one line of text with its baseline at y = 0, starting at x = 0.
     QPainterPath GetLineOutline(const std::u32string& line) const;
+    // The FreeType face at the created size (null without an installed face),
+    // and whether bold or italic is made up from the regular outlines.
+    FT_FaceRec_* GetFreeTypeFace() const;
+    bool IsSyntheticBold() const;
+    bool IsSyntheticItalic() const;
 
 private:
     struct Face;
