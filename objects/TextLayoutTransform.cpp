@@ -151,9 +151,18 @@ BOOL C_TextLayout::PlaceOnPath(RECT box, POINT p0, POINT p1, POINT p2, POINT p3,
     auto at = [&](long long index, Vector2& point, Vector2& dir) {
         long long k = std::clamp<long long>(index, 0, last);
         dir = samples->tangents[k];
+        // The quarter turn leaves about 1e-17 where a component is 0; cut
+        // toward zero, that noise would move whole pixels.
+        if (std::fabs(dir.x) < 1e-9) {
+            dir.x = 0.0;
+        }
+        if (std::fabs(dir.y) < 1e-9) {
+            dir.y = 0.0;
+        }
         point = Vector2(samples->points[k].x, samples->points[k].y);
         if (index < 0 || index > last) {
-            const Vector2 along = Turned(dir, -side);
+            // The tangent: the side direction turned back by a quarter (exactly).
+            const Vector2 along = dir.Perpendicular(!below);
             point.Add(along.Scaled(static_cast<double>(index - k)));
         }
     };

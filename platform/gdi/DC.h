@@ -249,10 +249,10 @@ public:
     // The selected font (the default font until one is selected); null when
     // no font is installed.
     CFont* GetCurrentFont() const;
-    // Every context is a 96 dots-per-inch device: LOGPIXELSX and LOGPIXELSY
-    // give 96, BITSPIXEL the surface's depth (1 for a mono context), PLANES 1,
-    // HORZRES and VERTRES the selected surface's size (the primary screen's
-    // without one). 0 for any other index.
+    // Every context answers for the screen it is compatible with, a 96
+    // dots-per-inch device: LOGPIXELSX and LOGPIXELSY give 96, BITSPIXEL 32,
+    // PLANES 1, HORZRES and VERTRES the primary screen's size (0 without a GUI
+    // application). 0 for any other index.
     int GetDeviceCaps(int index) const;
 
     // Glyphs of the selected font, unhinted (platform/gdi/Glyphs.h). format is
