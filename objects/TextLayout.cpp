@@ -251,7 +251,7 @@ void C_TextLayout::PrepareBoxes(double spacing) {
     }
 }
 
-RECT C_TextLayout::NormaliseBoxes(int originLift) {
+void C_TextLayout::NormaliseBoxes(int originLift) {
     RECT u{0, 0, 0, 0};
     for (int i = 0; i < m_glyphCount; ++i) {
         UnionBox(u, m_glyphs[i].GetBoxRect());
@@ -264,7 +264,6 @@ RECT C_TextLayout::NormaliseBoxes(int originLift) {
     m_originY = u.top - originLift;
     m_width = u.right - u.left;
     m_height = u.bottom - u.top;
-    return u;
 }
 
 void C_TextLayout::LayoutLines(int align, double spacing) {
@@ -292,8 +291,7 @@ void C_TextLayout::LayoutLines(int align, double spacing) {
     for (int i = 0; i < m_glyphCount; ++i) {
         m_glyphs[i].boxY += m_glyphs[i].line * pitch;
     }
-    const RECT u = NormaliseBoxes(pitch);
-    (void)u;
+    NormaliseBoxes(pitch);
     for (int l = 0; l < m_lineCount; ++l) {
         C_TextLine& line = m_lines[l];
         line.rect = RECT{0, 0, 0, 0};
@@ -354,7 +352,7 @@ void C_TextLayout::LayoutTransformed(double spacing) {
         g.boxX += g.lineOriginX + penX;
         g.boxY += g.lineOriginY + penY;
         penX += g.advanceX;
-        // The platform's cell increment grows downward, as on NT.
+        // The platform's cell increments grow downward; the pen follows them.
         penY += g.advanceY;
     }
     NormaliseBoxes(m_metrics.tmAscent);

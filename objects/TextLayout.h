@@ -202,6 +202,7 @@ public:
     }
     TEXTMETRIC& GetMetrics() { return m_metrics; }
     const TEXTMETRIC& GetMetrics() const { return m_metrics; }
+    // Radians, counter-clockwise on screen; scale x is negative for mirrored text.
     double GetRotation() const { return m_rotation; }
     double GetSkew() const { return m_skew; }
     double GetScaleX() const { return m_scaleX; }
@@ -212,9 +213,9 @@ private:
     C_UnitMatrix MatrixFor(double rotation, double skew) const;
     // Advances scaled, box y from the metrics, rest copies.
     void PrepareBoxes(double spacing);
-    // Union of the boxes; every box moved to it; width, height and origin
-    // (its top taken relative to originLift).
-    RECT NormaliseBoxes(int originLift);
+    // Union of the boxes; every box moved to its top-left; width, height and
+    // origin (the union's top less originLift).
+    void NormaliseBoxes(int originLift);
 
     int m_glyphCount = 0;
     int m_lineCount = 0;

@@ -206,7 +206,7 @@ void C_TextLayout::LayoutOnPath() {
     PrepareBoxes(1.0);
     for (int i = 0; i < m_glyphCount; ++i) {
         C_TextGlyph& g = m_glyphs[i];
-        // The platform's cell increment grows downward, as on NT.
+        // The platform's cell increments grow downward; the pen follows them.
         const Vector2 v(g.advanceX, g.advanceY);
         const Vector2 chord(static_cast<double>(g.nextAnchorX) - g.anchorX,
                             static_cast<double>(g.nextAnchorY) - g.anchorY);

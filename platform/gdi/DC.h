@@ -259,12 +259,13 @@ public:
     // GGO_METRICS, GGO_BITMAP, GGO_GRAY8_BITMAP or GGO_NATIVE (GGO_UNHINTED may
     // be added); the matrix transforms the glyph and is required. With a null
     // buffer or a size of 0 the bitmap and outline formats return the bytes
-    // they need, else the bytes written. A blank glyph needs 0 bytes and has a
-    // 1 x 1 black box. Quadratic outlines come as TT_PRIM_QSPLINE records,
-    // straight runs as TT_PRIM_LINE; cubic outlines are converted into
-    // quadratic records. A code the font lacks gives the font's missing-glyph
-    // shape. GDI_ERROR for a null matrix or metrics pointer, another format,
-    // a buffer too small, or a font without outlines.
+    // they need, else the bytes written; GGO_METRICS returns 0. A blank glyph
+    // needs 0 bytes and has a 1 x 1 black box. Quadratic outlines come as
+    // TT_PRIM_QSPLINE records, straight runs as TT_PRIM_LINE; cubic outlines
+    // are converted into quadratic records. A code the font lacks gives the
+    // font's missing-glyph shape. GDI_ERROR for a null matrix or metrics
+    // pointer, another format, a buffer too small, a matrix scaling the glyph
+    // beyond the 16.16 range or a 4 GB buffer, or a font without outlines.
     DWORD GetGlyphOutline(UINT ch, UINT format, GLYPHMETRICS* metrics, DWORD bufferSize, void* buffer,
                           const MAT2* matrix) const;
     // False without an installed face.

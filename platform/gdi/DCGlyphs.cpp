@@ -9,6 +9,7 @@
 
 #include <QString>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -35,9 +36,16 @@ std::u32string Utf8CodePoints(const char* text, int count) {
 char32_t CharacterOfCode(UINT code) {
     if (code > 0xFF)
         return code;
-    const std::string utf8 = Cp1252ToUtf8(std::string(1, static_cast<char>(code)));
-    const std::u32string points = Utf8CodePoints(utf8.data(), static_cast<int>(utf8.size()));
-    return points.empty() ? char32_t(code) : points.front();
+    static const std::array<char32_t, 256> table = [] {
+        std::array<char32_t, 256> made{};
+        for (int b = 0; b < 256; ++b) {
+            const std::string utf8 = Cp1252ToUtf8(std::string(1, static_cast<char>(b)));
+            const std::u32string points = Utf8CodePoints(utf8.data(), static_cast<int>(utf8.size()));
+            made[b] = points.empty() ? char32_t(b) : points.front();
+        }
+        return made;
+    }();
+    return table[code];
 }
 
 LONG RoundPixels(FT_Pos pos26_6) {

@@ -521,6 +521,84 @@ TEST_F(GlyphsTest, TextExtentIsTheSumOfTheCellAdvances) {
     EXPECT_EQ(CSize(hel), m_dc->GetTextExtent("Hel"));
 }
 
+// Bold and italic come from the family's own files where installed, else
+// are made up from the regular outlines; either way every call shows them.
+TEST_F(GlyphsTest, BoldAndItalicShowInOutlinesAndMetrics) {
+    struct Case {
+        LONG weight;
+        BYTE italic;
+    } const cases[] = {{FW_NORMAL, 0}, {FW_BOLD, 0}, {FW_NORMAL, 1}, {FW_BOLD, 1}};
+    GLYPHMETRICS regular;
+    Outline('l', &regular);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "weight " << c.weight << " italic " << int(c.italic));
+        CFont font;
+        LOGFONT lf{};
+        lf.lfHeight = -20;
+        lf.lfWeight = c.weight;
+        lf.lfItalic = c.italic;
+        std::strcpy(lf.lfFaceName, "DejaVu Sans");
+        ASSERT_TRUE(font.CreateFontIndirect(&lf));
+        m_dc->SelectObject(&font);
+        GLYPHMETRICS gm;
+        const std::vector<Contour> contours = Outline('l', &gm);
+        ASSERT_FALSE(contours.empty());
+        // The stem's lean: x of its top edge less x of its bottom edge, on the left side.
+        double topLeft = 1e9, bottomLeft = 1e9, top = -1e9, bottom = 1e9;
+        for (const Pt& p : Trace(contours[0]))
+            top = std::max(top, p.y), bottom = std::min(bottom, p.y);
+        for (const Pt& p : Trace(contours[0])) {
+            if (p.y > top - 0.01)
+                topLeft = std::min(topLeft, p.x);
+            if (p.y < bottom + 0.01)
+                bottomLeft = std::min(bottomLeft, p.x);
+        }
+        if (c.italic) {
+            EXPECT_GT(topLeft - bottomLeft, 1.5);
+        } else {
+            EXPECT_NEAR(topLeft - bottomLeft, 0.0, 0.01);
+        }
+        if (c.weight == FW_BOLD) {
+            EXPECT_GT(gm.gmCellIncX, regular.gmCellIncX);
+        }
+        TEXTMETRIC tm;
+        ASSERT_TRUE(m_dc->GetTextMetrics(&tm));
+        EXPECT_EQ(tm.tmWeight, c.weight);
+        EXPECT_EQ(tm.tmItalic != 0, c.italic != 0);
+        OUTLINETEXTMETRIC otm;
+        ASSERT_NE(m_dc->GetOutlineTextMetrics(sizeof otm, &otm), 0u);
+        EXPECT_EQ((otm.otmfsSelection & 0x20) != 0, c.weight == FW_BOLD);
+        EXPECT_EQ((otm.otmfsSelection & 0x01) != 0, c.italic != 0);
+        EXPECT_EQ((otm.otmfsSelection & 0x40) != 0, c.weight != FW_BOLD && !c.italic);
+        m_dc->SelectObject(m_font.get());
+    }
+}
+
+TEST_F(GlyphsTest, PitchAndFamilyOfEachKindOfFace) {
+    struct Case {
+        const char* face;
+        BYTE pitchAndFamily;
+    } const cases[] = {
+        {"DejaVu Sans", FF_SWISS | TMPF_FIXED_PITCH | TMPF_VECTOR | TMPF_TRUETYPE},
+        {"DejaVu Serif", FF_ROMAN | TMPF_FIXED_PITCH | TMPF_VECTOR | TMPF_TRUETYPE},
+        {"DejaVu Sans Mono", FF_MODERN | TMPF_VECTOR | TMPF_TRUETYPE},  // fixed pitch: the bit is clear
+        {"Courier New", FF_MODERN | TMPF_VECTOR | TMPF_TRUETYPE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.face);
+        Use(c.face, 16);
+        TEXTMETRIC tm;
+        ASSERT_TRUE(m_dc->GetTextMetrics(&tm));
+        EXPECT_EQ(tm.tmPitchAndFamily, c.pitchAndFamily);
+        if (!(tm.tmPitchAndFamily & TMPF_FIXED_PITCH)) {
+            SIZE narrow, wide;
+            ASSERT_TRUE(m_dc->GetTextExtentPoint32("iiii", 4, &narrow));
+            ASSERT_TRUE(m_dc->GetTextExtentPoint32("WWWW", 4, &wide));
+            EXPECT_EQ(narrow.cx, wide.cx);
+        }
+    }
+}
+
 TEST(GlyphsContextTest, MemoryContextIsA96DpiScreenWithTheDefaultFont) {
     auto dc = CDC::CreateCompatibleDC(nullptr);
     EXPECT_EQ(dc->GetDeviceCaps(LOGPIXELSX), 96);
