@@ -12,9 +12,9 @@
 #include <memory>
 
 #include "document/layers/LayerProps.h"
-#include "document/layers/ObjectArray.h"
-#include "document/layers/VectorObject.h"
 #include "image/Image.h"
+#include "objects/ObjectArray.h"
+#include "objects/VectorObject.h"
 
 class C_LayeredImage;
 

@@ -39,7 +39,7 @@ C_LayeredImage::~C_LayeredImage() {
 
 void C_LayeredImage::ClearDocument() {
     if (m_pSelectedObjects) {
-        m_pSelectedObjects->ForgetChildren();  // the children belong to the layers
+        m_pSelectedObjects->RemoveAll(FALSE);  // the children belong to the layers
         m_pSelectedObjects.reset();
     }
     m_playbackFrame.Free();

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "browser/exif/ExifInfo.h"
+#include "common/PtrArray.h"
 #include "document/DocumentLinks.h"
 #include "document/ImageLayer.h"
 #include "document/SelectionState.h"
@@ -33,7 +34,6 @@
 #include "document/UndoManager.h"
 #include "document/layers/LayerProps.h"
 #include "document/layers/PrintArea.h"
-#include "document/layers/PtrArray.h"
 #include "formats/FormatResults.h"
 #include "formats/LayeredImageAccess.h"
 #include "image/Image.h"

@@ -630,7 +630,7 @@ void C_LayeredImage::BlendLayerTile(C_Image& target, C_Image* alphaTarget, const
     if (objects) {
         const RECT objectArea{xs.first, ys.first, xs.first + xs.count * step, ys.first + ys.count * step};
         for (C_VectorObject* object : *objects)
-            object->Render(m_tilePixels, m_tileAlpha, objectArea, origin, step);
+            object->Composite(&m_tilePixels, &m_tileAlpha, &objectArea, step, 0);
     }
     Plane pixels{&m_tilePixels, origin, step, false};
     Plane alphaPlane{&m_tileAlpha, origin, step, false};

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <new>
 
 #include "document/ImageLayer.h"
 #include "document/LayeredImage.h"
@@ -53,9 +54,9 @@ BOOL C_LayeredImage::TrackModalOperation(BOOL quality, BOOL& result, BOOL& rende
         InvalidateSelectedObjects();
     TransformQuad q;
     quad->GetCorners(q);
-    const POINT corners[4] = {q.p[0], q.p[2], q.p[4], q.p[6]};
-    result =
-        m_pSelectedObjects->RenderStyle(m_pSelectedObjects->GetDragBounds(), corners, quality ? FALSE : TRUE);
+    // From the bounds SaveBoundsForDrag kept; a draft only maps the outlines.
+    result = m_pSelectedObjects->TransformAll(quality ? TRUE : FALSE, q.p[0].x, q.p[0].y, q.p[2].x, q.p[2].y,
+                                              q.p[4].x, q.p[4].y, q.p[6].x, q.p[6].y);
     m_pSelectedObjects->UpdateBounds();
     if (!quality)
         InvalidateSelectedObjects();
@@ -92,11 +93,12 @@ void C_LayeredImage::RestoreSelectionFromCopy() {
     const int count = std::min(copy->GetCount(), m_pSelectedObjects->GetCount());
     for (int i = 0; i < count; ++i) {
         C_VectorObject* kept = copy->GetChild(i);
-        C_VectorObject* live = m_pSelectedObjects->SetChildAt(i, kept);
-        copy->SetChildAt(i, live);
+        C_VectorObject* live = m_pSelectedObjects->GetChild(i);
+        m_pSelectedObjects->SetChild(i, kept);
+        copy->SetChild(i, live);
         // The layer's slot that held the live object takes the kept one.
         int layerIndex = -1, objectIndex = -1;
-        kept->GetOwner(layerIndex, objectIndex);
+        kept->GetOwner(&layerIndex, &objectIndex);
         if (C_ImageLayer* layer = GetLayer(layerIndex); layer && layer->GetAt(objectIndex) == live)
             layer->SetAt(objectIndex, kept);
     }
@@ -134,6 +136,6 @@ void C_LayeredImage::RedrawSelectedObjects() {
 
 C_VectorObject* C_LayeredImage::GetObjectSelection() {
     if (!m_pSelectedObjects)
-        m_pSelectedObjects.reset(CreateVectorGroup());
+        m_pSelectedObjects.reset(new (std::nothrow) C_VectorObject);
     return m_pSelectedObjects.get();
 }

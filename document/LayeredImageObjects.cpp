@@ -120,7 +120,7 @@ BOOL C_LayeredImage::ObjectHitTest(C_ObjectView* view, int x, int y, BOOL add, B
     else if (toggle)
         mode = kDragRemove;
     else
-        mode = IndexOfChild(*selection, m_pHitObject->GetRoot()) >= 0 ? kDragMove : kDragSelect;
+        mode = selection->IndexOfChild(m_pHitObject->GetRoot()) >= 0 ? kDragMove : kDragSelect;
     if (mode == 0)
         return FALSE;
     m_pendingDragMode = mode;
@@ -159,7 +159,7 @@ BOOL C_LayeredImage::OnObjectMouseDown(C_ObjectView* view, int x, int y, BOOL le
         case kDragAdd:
             if (m_dragMode == kDragSelect) {
                 RedrawSelectedObjects();
-                selection->ForgetChildren();
+                selection->RemoveAll(FALSE);
             }
             if (!root || !selection->InsertChild(root)) {
                 m_dragMode = 0;
@@ -179,7 +179,7 @@ BOOL C_LayeredImage::OnObjectMouseDown(C_ObjectView* view, int x, int y, BOOL le
             return TRUE;
         case kDragBand:
             RedrawSelectedObjects();
-            selection->ForgetChildren();
+            selection->RemoveAll(FALSE);
             m_dragStart = m_rubberBandCorner = {x, y};
             return TRUE;
         default:
@@ -189,7 +189,7 @@ BOOL C_LayeredImage::OnObjectMouseDown(C_ObjectView* view, int x, int y, BOOL le
 }
 
 void C_LayeredImage::StartObjectMove() {
-    m_moveOrigin = m_pSelectedObjects->GetPosition();
+    m_moveOrigin = PositionOf(*m_pSelectedObjects);
     m_pSelectedObjects->SetEditMode(kEditModeMove);
     RedrawSelectedObjects();
     m_dragMode = kDragMove;
@@ -243,7 +243,7 @@ void C_LayeredImage::FinishObjectMove() {
     // Leaving the move put the objects at their new place: render them there.
     InvalidateSelectedObjects();
     RedrawSelectedObjects();
-    const POINT now = selection->GetPosition();
+    const POINT now = PositionOf(*selection);
     if (now.x == m_moveOrigin.x && now.y == m_moveOrigin.y)
         return;
     RecordSelectedObjectPlaces();
@@ -268,7 +268,7 @@ void C_LayeredImage::SelectObjectsInBand() {
     C_VectorObject* selection = m_pSelectedObjects.get();
     if (!selection)
         return;
-    selection->ForgetChildren();
+    selection->RemoveAll(FALSE);
     const RECT band = NormalizedBand(m_dragStart, m_rubberBandCorner);
     for (C_ImageLayer* layer : LayersInScope(*this)) {
         for (int i = layer->GetCount() - 1; i >= 0; --i) {

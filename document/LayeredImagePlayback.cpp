@@ -134,7 +134,7 @@ void C_LayeredImage::DrawPlaybackFrame() {
             RECT bounds;
             layer->GetBounds(bounds);
             for (int i = 0; i < layer->GetCount(); ++i)
-                layer->GetAt(i)->Render(imageCopy, alphaCopy, bounds, position, 1);
+                layer->GetAt(i)->Composite(&imageCopy, &alphaCopy, &bounds, 1, 0);
             m_playbackFrame.BlendImageByIndex(skipTransparent, position.x, position.y, imageCopy, &alphaCopy);
             return;
         }

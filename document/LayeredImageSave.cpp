@@ -290,7 +290,7 @@ int C_LayeredImage::WriteOneFrame(CFile& file, int index, BOOL frames, BOOL firs
         RECT bounds;
         layer->GetBounds(bounds);
         for (int i = 0; i < layer->GetCount(); ++i)
-            layer->GetAt(i)->Render(image, alpha, bounds, position, 1);
+            layer->GetAt(i)->Composite(&image, &alpha, &bounds, 1, 0);
     }
 
     if (image.Is24Bit() && !format.AcceptsTrueColor()) {

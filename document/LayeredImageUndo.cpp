@@ -220,7 +220,7 @@ void C_LayeredImage::ClearObjectSelection() {
         return;
     // Objects tell no bounds yet: the whole canvas covers their area.
     InvalidateAll();
-    m_pSelectedObjects->ForgetChildren();
+    m_pSelectedObjects->RemoveAll(FALSE);
 }
 
 // ---- History commands --------------------------------------------------------------

@@ -41,7 +41,7 @@ std::vector<Place> PointerPlaces(const C_UndoSnapshot& record) {
     for (int i = 0; record.m_pObjectPointers && i < record.m_objectCount; ++i) {
         Place p{-1, -1};
         if (record.m_pObjectPointers[i])
-            record.m_pObjectPointers[i]->GetOwner(p.layer, p.index);
+            record.m_pObjectPointers[i]->GetOwner(&p.layer, &p.index);
         places.push_back(p);
     }
     return places;
@@ -239,7 +239,7 @@ BOOL C_LayeredImage::PushUndoObjectsUngrouped(C_VectorObject* group) {
         if (!record.StoreObjectOffsets(*group, nullptr))
             return false;
         record.m_valueA = 1;
-        group->GetOwner(record.m_objectValue1, record.m_objectValue2);
+        group->GetOwner(&record.m_objectValue1, &record.m_objectValue2);
         return true;
     });
 }
@@ -309,7 +309,7 @@ BOOL C_LayeredImage::PushUndoObjectsConverted(C_VectorObject* oldObject) {
     if (!oldObject)
         return FALSE;
     return PushNewRecord(*this, UndoKind::ObjectsConverted, FALSE, [&](C_UndoSnapshot& record) {
-        oldObject->GetOwner(record.m_objectValue1, record.m_objectValue2);
+        oldObject->GetOwner(&record.m_objectValue1, &record.m_objectValue2);
         record.m_pObject = oldObject;
     });
 }
@@ -319,7 +319,7 @@ BOOL C_LayeredImage::PushUndoObjectsReplaced(C_VectorObject* oldObject, C_Vector
     if (!oldObject || !newObjects)
         return FALSE;
     return PushNewRecord(*this, UndoKind::ObjectsReplaced, FALSE, [&](C_UndoSnapshot& record) -> bool {
-        oldObject->GetOwner(record.m_objectValue1, record.m_objectValue2);
+        oldObject->GetOwner(&record.m_objectValue1, &record.m_objectValue2);
         record.m_valueA = keep ? 1 : 0;
         if (!keep)
             return record.StoreObjectPointers(*newObjects);
@@ -377,15 +377,18 @@ void C_LayeredImage::RegisterObjectKinds() {
                           if (record.m_valueA) {
                               if (!CanGroup(image, record))
                                   return FALSE;
-                              std::unique_ptr<C_VectorObject> group(CreateVectorGroup());
+                              std::unique_ptr<C_VectorObject> group(new (std::nothrow) C_VectorObject);
                               if (!group)
                                   return FALSE;
                               for (const Place& p : places) {
-                                  if (!group->AddChild(ObjectAt(image, p.layer, p.index))) {
-                                      group->ForgetChildren();
+                                  C_VectorObject* member = ObjectAt(image, p.layer, p.index);
+                                  if (!group->InsertChild(member)) {
+                                      group->RemoveAll(FALSE);
                                       return FALSE;
                                   }
                               }
+                              for (int i = 0; i < group->GetCount(); ++i)
+                                  group->GetChild(i)->SetParent(group.get());
                               RemoveObjects(image, places);
                               InsertObjects(image, {at}, {group.release()});
                           } else {
@@ -393,9 +396,11 @@ void C_LayeredImage::RegisterObjectKinds() {
                                   return FALSE;
                               const std::unique_ptr<C_VectorObject> group(RemoveObjects(image, {at})[0]);
                               std::vector<C_VectorObject*> members;
-                              for (int i = 0; i < group->GetCount(); ++i)
+                              for (int i = 0; i < group->GetCount(); ++i) {
                                   members.push_back(group->GetChild(i));
-                              group->ForgetChildren();
+                                  members.back()->SetParent(nullptr);
+                              }
+                              group->RemoveAll(FALSE);
                               InsertObjects(image, places, members);
                           }
                           return TRUE;
@@ -411,7 +416,7 @@ void C_LayeredImage::RegisterObjectKinds() {
                                   return false;
                               for (int i = 0; i < reverse.m_objectCount; ++i) {
                                   C_UndoObjectEntry& e = reverse.m_pObjectEntries[i];
-                                  const POINT p = ObjectAt(image, e.layerIndex, e.objectIndex)->GetPosition();
+                                  const POINT p = PositionOf(*ObjectAt(image, e.layerIndex, e.objectIndex));
                                   e.x = p.x;
                                   e.y = p.y;
                               }
@@ -462,7 +467,7 @@ void C_LayeredImage::RegisterObjectKinds() {
                               return nullptr;
                           for (int i = 0; i < snapshot->GetCount(); ++i) {
                               Place p{-1, -1};
-                              snapshot->GetChild(i)->GetOwner(p.layer, p.index);
+                              snapshot->GetChild(i)->GetOwner(&p.layer, &p.index);
                               if (!ObjectAt(image, p.layer, p.index))
                                   return nullptr;
                           }
@@ -474,17 +479,17 @@ void C_LayeredImage::RegisterObjectKinds() {
                               return FALSE;
                           for (int i = 0; i < snapshot->GetCount(); ++i) {
                               Place p{-1, -1};
-                              snapshot->GetChild(i)->GetOwner(p.layer, p.index);
+                              snapshot->GetChild(i)->GetOwner(&p.layer, &p.index);
                               if (!ObjectAt(image, p.layer, p.index))
                                   return FALSE;
                           }
                           for (int i = 0; i < snapshot->GetCount(); ++i) {
                               C_VectorObject* child = snapshot->GetChild(i);
                               Place p{-1, -1};
-                              child->GetOwner(p.layer, p.index);
+                              child->GetOwner(&p.layer, &p.index);
                               C_VectorObject* live = image.GetLayer(p.layer)->SetAt(p.index, child);
                               live->SetOwner(p.layer, p.index);
-                              snapshot->SetChildAt(i, live);
+                              snapshot->SetChild(i, live);
                           }
                           if (C_UndoSnapshot* reverse = PendingReverseFor(record)) {
                               reverse->m_pObject = snapshot;

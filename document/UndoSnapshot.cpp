@@ -3,12 +3,12 @@
 #include <cstring>
 #include <new>
 
+#include "common/PtrArray.h"
 #include "document/ImageLayer.h"
 #include "document/LayeredImage.h"
 #include "document/layers/PrintArea.h"
-#include "document/layers/PtrArray.h"
-#include "document/layers/VectorObject.h"
 #include "objects/CompoundPath.h"
+#include "objects/VectorObject.h"
 #include "platform/Pages.h"
 
 C_UndoSnapshot::C_UndoSnapshot() = default;
@@ -158,7 +158,7 @@ void C_UndoSnapshot::ReleaseObjectPointers() {
 BOOL C_UndoSnapshot::StoreObjectOffsets(const C_VectorObject& group, const POINT* reference) {
     POINT d{0, 0};
     if (reference) {
-        const POINT p = group.GetPosition();
+        const POINT p = PositionOf(group);
         d = {p.x - reference->x, p.y - reference->y};
     }
     const int n = group.GetCount();
@@ -171,8 +171,8 @@ BOOL C_UndoSnapshot::StoreObjectOffsets(const C_VectorObject& group, const POINT
     for (int i = 0; i < n; ++i) {
         const C_VectorObject* child = group.GetChild(i);
         C_UndoObjectEntry& e = m_pObjectEntries[i];
-        child->GetOwner(e.layerIndex, e.objectIndex);
-        const POINT p = child->GetPosition();
+        child->GetOwner(&e.layerIndex, &e.objectIndex);
+        const POINT p = PositionOf(*child);
         e.x = p.x - d.x;
         e.y = p.y - d.y;
     }
@@ -205,8 +205,8 @@ BOOL C_UndoSnapshot::StoreOffsetsOfPointers(const C_UndoSnapshot& other) {
     for (int i = 0; i < other.m_objectCount; ++i) {
         C_UndoObjectEntry& e = m_pObjectEntries[i];
         const C_VectorObject* object = other.m_pObjectPointers[i];
-        object->GetOwner(e.layerIndex, e.objectIndex);
-        const POINT p = object->GetPosition();
+        object->GetOwner(&e.layerIndex, &e.objectIndex);
+        const POINT p = PositionOf(*object);
         e.x = p.x;
         e.y = p.y;
     }

@@ -7,8 +7,8 @@
 // Calls come from the thread that owns the layered image, during the entry
 // that was handed the image. Formats never own or delete it.
 
+#include "common/PtrArray.h"
 #include "document/layers/PrintArea.h"
-#include "document/layers/PtrArray.h"
 #include "platform/Win32Types.h"
 
 class C_ExifInfo;

@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "document/layers/LayerProps.h"
-#include "document/layers/ObjectArray.h"
 #include "document/layers/PrintArea.h"
 #include "formats/LayeredImageAccess.h"
 #include "formats/NativeFormat.h"
 #include "image/Image.h"
 #include "objects/CompoundPath.h"
+#include "objects/ObjectArray.h"
 #include "platform/LittleEndian.h"
 #include "platform/MemFile.h"
 #include "platform/Pages.h"

@@ -11,7 +11,7 @@
 
 namespace {
 
-// Children are added in steps of this many slots.
+// Children are added in steps of this many fresh.
 constexpr int kChildGrowStep = 8;
 
 }  // namespace
@@ -102,11 +102,11 @@ BOOL C_VectorObject::AllocateChildren(int n) {
         return FALSE;
     if (n <= 0)
         return TRUE;
-    std::unique_ptr<C_VectorObject*[]> slots(new (std::nothrow) C_VectorObject*[n]);
-    if (!slots)
+    std::unique_ptr<C_VectorObject*[]> fresh(new (std::nothrow) C_VectorObject*[n]);
+    if (!fresh)
         return FALSE;
-    std::fill(slots.get(), slots.get() + n, nullptr);
-    m_pChildren = std::move(slots);
+    std::fill(fresh.get(), fresh.get() + n, nullptr);
+    m_pChildren = std::move(fresh);
     m_childCount = n;
     m_childCapacity = n;
     return TRUE;
@@ -115,11 +115,11 @@ BOOL C_VectorObject::AllocateChildren(int n) {
 BOOL C_VectorObject::TakeChildren(const C_VectorObject* src, BOOL reparent) {
     RemoveAll(TRUE);
     if (src->m_childCount > 0) {
-        std::unique_ptr<C_VectorObject*[]> slots(new (std::nothrow) C_VectorObject*[src->m_childCount]);
-        if (!slots)
+        std::unique_ptr<C_VectorObject*[]> fresh(new (std::nothrow) C_VectorObject*[src->m_childCount]);
+        if (!fresh)
             return FALSE;
-        std::copy(src->m_pChildren.get(), src->m_pChildren.get() + src->m_childCount, slots.get());
-        m_pChildren = std::move(slots);
+        std::copy(src->m_pChildren.get(), src->m_pChildren.get() + src->m_childCount, fresh.get());
+        m_pChildren = std::move(fresh);
         m_childCount = m_childCapacity = src->m_childCount;
     }
     UpdateBounds();
@@ -276,4 +276,10 @@ BOOL C_VectorObject::IsShowingHover() const {
 
 void C_VectorObject::SetAttachedObject(std::unique_ptr<C_VectorObject> attached) {
     m_pAttached = std::move(attached);
+}
+
+void C_VectorObject::TakeHtmlOfActiveLeaf() {
+    const C_VectorObject* leaf = GetActiveLeaf();
+    if (leaf != this)
+        m_html.CopyFrom(leaf->m_html);
 }

@@ -17,18 +17,15 @@
 #include <string>
 #include <vector>
 
+#include "objects/ObjectAppearance.h"
 #include "objects/ObjectKind.h"
 #include "platform/Win32Types.h"
 
 class CDC;
 class CFile;
-class C_BrushDefinition;
 class C_CompoundPath;
-class C_Image;
 class C_NodeEditPath;
 class C_ObjectArray;
-class C_ObjFillSettings;
-class C_ObjStrokeSettings;
 
 class C_VectorObject {
 public:
@@ -102,7 +99,7 @@ public:
     virtual int UpdateBounds();
     virtual int UpdateDragBounds();
     // The top-left of the bounds into *point; returns point.
-    virtual POINT* GetPosition(POINT* point);
+    virtual POINT* GetPosition(POINT* point) const;
     // Moves every child by (x, y) minus the group's top-left.
     virtual int SetPosition(int x, int y);
     // The frames in client pixels: dc has the document origin applied,
@@ -123,8 +120,8 @@ public:
     // Maps the saved corners from the rectangle (l, t, r, b) onto the
     // quadrilateral (x0, y0) .. (x3, y3): top-left, top-right, bottom-right,
     // bottom-left.
-    virtual BOOL TransformCorners(BOOL render, int l, int t, int r, int b, int x0, int y0, int x1, int y1, int x2,
-                                  int y2, int x3, int y3);
+    virtual BOOL TransformCorners(BOOL render, int l, int t, int r, int b, int x0, int y0, int x1, int y1,
+                                  int x2, int y2, int x3, int y3);
     virtual void ReservedSlot4();
     virtual int ReservedSlot5(int a, int b, int c, int d, int e, int f, int g, int h);
     // Stores the mode and nothing else.
@@ -136,6 +133,9 @@ public:
     // The common properties record (built with the object stream).
     int WriteProperties(CFile* file);
     int ReadProperties(CFile* file);
+    // The lists that name objects show a text object's text: TRUE with the
+    // text for a text object, FALSE for any other kind.
+    virtual BOOL GetObjectText(std::string* text) const;
 
     // ---- Child list ----------------------------------------------------------
     int GetCount() const { return m_childCount; }
@@ -206,6 +206,16 @@ public:
     int GetFileVersion() const { return m_fileVersion; }
     C_ObjStrokeSettings* GetStrokeSettings() const { return m_pStrokeSettings.get(); }
     C_ObjFillSettings* GetFillSettings() const { return m_pFillSettings.get(); }
+    C_ObjShadow* GetShadow() { return &m_shadow; }
+    const C_ObjShadow* GetShadow() const { return &m_shadow; }
+    C_ObjAdjustments* GetAdjustments() { return &m_adjustments; }
+    const C_ObjAdjustments* GetAdjustments() const { return &m_adjustments; }
+    C_ObjButtonize* GetButtonize() { return &m_buttonize; }
+    const C_ObjButtonize* GetButtonize() const { return &m_buttonize; }
+    C_ObjHtml* GetHtml() { return &m_html; }
+    const C_ObjHtml* GetHtml() const { return &m_html; }
+    C_ObjCurveSettings* GetCurveSettings() { return &m_curveSettings; }
+    const C_ObjCurveSettings* GetCurveSettings() const { return &m_curveSettings; }
     // Visible, both opacities and blend modes, paint mode, both inversions
     // and hover enabled.
     void CopyAppearanceFlags(const C_VectorObject* other);
@@ -267,6 +277,8 @@ public:
 protected:
     // The innermost attached object (this object when it has none).
     C_VectorObject* InnermostAttached();
+    // The HTML record of the active leaf (kept when there is none).
+    void TakeHtmlOfActiveLeaf();
     // Unites child bounds (which 0) or drag bounds (which 1).
     static void UniteRect(RECT* into, const RECT& rect, bool first);
 
@@ -293,14 +305,29 @@ protected:
     int m_paintMode = 0;
     std::unique_ptr<C_ObjStrokeSettings> m_pStrokeSettings;
     std::unique_ptr<C_ObjFillSettings> m_pFillSettings;
+    C_ObjShadow m_shadow;
+    C_ObjAdjustments m_adjustments;
     BOOL m_invertedContour = FALSE;
     BOOL m_invertedDirection = FALSE;
+    // Channel tables built from the adjustments: [appearance][channel][value],
+    // appearance 0 normal, 1 hover. Not built until UpdateAdjustmentTables.
+    BYTE m_adjustmentTables[2][3][256] = {};
     int m_ownerLayer = 0;
     int m_ownerIndex = 0;
     std::unique_ptr<C_NodeEditPath> m_pNodeEditPath;
     int m_nodeEditCursor = 0;
     std::unique_ptr<C_VectorObject> m_pAttached;
+    C_ObjCurveSettings m_curveSettings;
     int m_fileVersion = 0;
+    C_ObjButtonize m_buttonize;
+    C_ObjHtml m_html;
     BOOL m_hoverEnabled = FALSE;
     BOOL m_showHover = FALSE;
 };
+
+// The object's position as a value (GetPosition's point).
+inline POINT PositionOf(const C_VectorObject& object) {
+    POINT point{0, 0};
+    object.GetPosition(&point);
+    return point;
+}

@@ -24,7 +24,6 @@ C_VectorObject* C_VectorObject::Clone() const {
     return group.release();
 }
 
-
 BOOL C_VectorObject::CopyBasePropertiesTo(C_VectorObject* to) const {
     to->m_name = m_name;
     to->m_fileVersion = m_fileVersion;
@@ -43,7 +42,7 @@ BOOL C_VectorObject::CopyBasePropertiesTo(C_VectorObject* to) const {
     to->m_editMode = m_editMode;
     to->m_invertedContour = m_invertedContour;
     to->m_invertedDirection = m_invertedDirection;
-    CopyRecordsTo(to);
+    to->m_curveSettings.CopyFrom(m_curveSettings);
     to->m_pAttached.reset();
     to->m_pNodeEditPath.reset();
     if (m_pNodeEditPath) {
@@ -80,7 +79,7 @@ void C_VectorObject::CopyBaseProperties(C_VectorObject* from) {
     m_editMode = from->m_editMode;
     m_invertedContour = from->m_invertedContour;
     m_invertedDirection = from->m_invertedDirection;
-    from->CopyRecordsTo(this);
+    m_curveSettings.CopyFrom(from->m_curveSettings);
     m_kind = from->m_kind;
     // The attached object's content comes over from the other's.
     if (m_pAttached)

@@ -152,8 +152,8 @@ static BOOL ResizeChildren(C_VectorObject& group, NewRect newRect) {
         const RECT b = child->GetBounds();
         const RECT to = newRect(*child, b);
         child->SaveCorners();
-        ok = child->TransformCorners(TRUE, b.left, b.top, b.right, b.bottom, to.left, to.top, to.right, to.top,
-                                     to.right, to.bottom, to.left, to.bottom);
+        ok = child->TransformCorners(TRUE, b.left, b.top, b.right, b.bottom, to.left, to.top, to.right,
+                                     to.top, to.right, to.bottom, to.left, to.bottom);
         if (ok)
             child->Update();
     }
@@ -290,7 +290,7 @@ int C_VectorObject::UpdateDragBounds() {
     return UpdateBoundsEx(1, FALSE, 0);
 }
 
-POINT* C_VectorObject::GetPosition(POINT* point) {
+POINT* C_VectorObject::GetPosition(POINT* point) const {
     point->x = m_bounds.left;
     point->y = m_bounds.top;
     return point;
@@ -379,6 +379,10 @@ int C_VectorObject::UpdateBoundsEx(int which, BOOL setMode, int mode) {
     return TRUE;
 }
 
+BOOL C_VectorObject::GetObjectText(std::string*) const {
+    return FALSE;
+}
+
 // ---- Bounds and positions -------------------------------------------------------
 
 RECT C_VectorObject::GetInvalidRect() const {
@@ -398,12 +402,13 @@ void C_VectorObject::SaveBoundsForDrag() {
         m_pChildren[i]->SaveCorners();
 }
 
-BOOL C_VectorObject::TransformAll(BOOL render, int x0, int y0, int x1, int y1, int x2, int y2, int x3, int y3) {
+BOOL C_VectorObject::TransformAll(BOOL render, int x0, int y0, int x1, int y1, int x2, int y2, int x3,
+                                  int y3) {
     const WaitCursorScope wait;
     const RECT& from = m_transformStartBounds;
     for (int i = 0; i < m_childCount; ++i) {
-        if (!m_pChildren[i]->TransformCorners(render, from.left, from.top, from.right, from.bottom, x0, y0, x1, y1,
-                                              x2, y2, x3, y3)) {
+        if (!m_pChildren[i]->TransformCorners(render, from.left, from.top, from.right, from.bottom, x0, y0,
+                                              x1, y1, x2, y2, x3, y3)) {
             UpdateBounds();
             return FALSE;
         }

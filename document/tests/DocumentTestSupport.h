@@ -21,6 +21,7 @@
 #include "document/LayeredImage.h"
 #include "image/BlendTables.h"
 #include "image/Image.h"
+#include "objects/VectorObject.h"
 #include "platform/gdi/DC.h"
 #include "platform/testing/TestEnv.h"
 
@@ -145,287 +146,165 @@ public:
     std::vector<int> delays;
 };
 
-// The pointer mode of an object action (1..5) as the objects give it.
-inline void ObjectCursorForAction(int action, int* cursor) {
-    static constexpr int kCursors[6] = {0, 112, 113, 114, 13, 115};
-    if (cursor && action >= 1 && action <= 5)
-        *cursor = kCursors[action];
-}
-
-// A test vector object's place (layer index, object index), kept as set.
-// It is hit inside its bounds; moved by the mouse in edit mode 4 it goes to
-// its drag position when the mode is left.
+// A leaf vector object for the tests: a rectangle of the test's extent at its
+// origin, hit inside its bounds. In edit modes 4 and 6 it follows the drag to
+// its drag position and goes there when the mode is left; a transform maps
+// its saved bounds onto the quadrilateral's bounding box.
 class PlacedTestObject : public C_VectorObject {
 public:
-    void SetOwner(int layer, int index) override {
-        m_layer = layer;
-        m_index = index;
+    PlacedTestObject() { m_kind = kObjectKindShape; }
+    C_VectorObject* Clone() const override {
+        if (failClone)
+            return nullptr;
+        auto* copy = new PlacedTestObject;
+        CopyPlacedTo(*copy);
+        return copy;
     }
-    void GetOwner(int& layer, int& index) const override {
-        layer = m_layer;
-        index = m_index;
+    POINT* GetPosition(POINT* point) const override {
+        *point = m_origin;
+        return point;
     }
-    std::string GetName() const override { return m_name; }
-    // Bounds: the position and the test's extent.
-    RECT GetBounds() const override {
-        const POINT p = GetPosition();
-        return {p.x, p.y, p.x + m_extent.cx, p.y + m_extent.cy};
+    int MoveTo(int x, int y) override { return SetPosition(x, y); }
+    int SetPosition(int x, int y) override {
+        m_origin = {x, y};
+        return UpdateBounds();
     }
-    RECT GetDragBounds() const override { return m_dragBounds; }
-    void SaveBoundsForDrag() override { m_dragBounds = GetBounds(); }
-    void UpdateBounds() override {}
-    void SetEditMode(int mode) override {
-        if (mode == 0 && (m_editMode == 4 || m_editMode == 6) && (m_dragBy.x || m_dragBy.y)) {
-            const POINT p = GetPosition();
-            MoveTo(p.x + m_dragBy.x, p.y + m_dragBy.y);
+    int MoveBy(int dx, int dy) override { return SetPosition(m_origin.x + dx, m_origin.y + dy); }
+    int UpdateBounds() override {
+        m_bounds = {m_origin.x, m_origin.y, m_origin.x + m_extent.cx, m_origin.y + m_extent.cy};
+        m_imageRect = m_bounds;
+        return TRUE;
+    }
+    int UpdateDragBounds() override {
+        m_dragBounds = {m_dragAt.x, m_dragAt.y, m_dragAt.x + m_extent.cx, m_dragAt.y + m_extent.cy};
+        return TRUE;
+    }
+    int UpdateBoundsEx(int which, BOOL setMode, int mode) override {
+        if (setMode)
+            SetEditModeRaw(mode);
+        return which == 0 ? UpdateBounds() : which == 1 ? UpdateDragBounds() : FALSE;
+    }
+    void SetEditModeRaw(int mode) override {
+        if (mode != 0) {
+            if (mode == 4 || mode == 6)
+                m_dragAt = m_origin;
+            m_editMode = mode;
+            return;
         }
-        if (mode == 4 || mode == 6)
-            m_dragBy = {0, 0};
-        m_editMode = mode;
+        if (m_editMode == 4 || m_editMode == 6)
+            SetPosition(m_dragAt.x, m_dragAt.y);
+        m_editMode = 0;
+    }
+    int SetEditMode(int mode) override {
+        SetEditModeRaw(mode);
+        return TRUE;
     }
     int HitTest(int x, int y, BOOL) override {
-        const RECT b = GetBounds();
-        return x >= b.left && x < b.right && y >= b.top && y < b.bottom ? 255 : 0;
+        return x >= m_bounds.left && x < m_bounds.right && y >= m_bounds.top && y < m_bounds.bottom ? 255 : 0;
     }
     int DragTo(int x0, int y0, int x1, int y1, int) override {
-        m_dragBy = {x1 - x0, y1 - y0};
-        const RECT b = GetBounds();
-        m_dragBounds = {b.left + m_dragBy.x, b.top + m_dragBy.y, b.right + m_dragBy.x, b.bottom + m_dragBy.y};
-        return 1;
+        m_dragAt = {m_origin.x + x1 - x0, m_origin.y + y1 - y0};
+        return UpdateDragBounds();
     }
-    void GetCursorForHit(int action, int* cursor) override { ObjectCursorForAction(action, cursor); }
-    int DrawSelectionFrame(CDC*, int, int, int, int, double) override { return 0; }
+    void SaveCorners() override { m_saved = m_bounds; }
+    // The saved bounds mapped from the rectangle onto the quad's bounding box.
+    BOOL TransformCorners(BOOL render, int l, int t, int r, int b, int x0, int y0, int x1, int y1, int x2,
+                          int y2, int x3, int y3) override {
+        m_lastDraft = !render;
+        const int left = std::min({x0, x1, x2, x3});
+        const int top = std::min({y0, y1, y2, y3});
+        const int right = std::max({x0, x1, x2, x3});
+        const int bottom = std::max({y0, y1, y2, y3});
+        const double sx = double(right - left) / std::max(1, r - l);
+        const double sy = double(bottom - top) / std::max(1, b - t);
+        m_origin = {left + LONG((m_saved.left - l) * sx), top + LONG((m_saved.top - t) * sy)};
+        m_extent = {LONG((m_saved.right - m_saved.left) * sx), LONG((m_saved.bottom - m_saved.top) * sy)};
+        return UpdateBounds();
+    }
     int DrawEditOutline(CDC*, int, int, int, int, double) override {
         ++m_outlineDraws;
         return 1;
     }
-    C_VectorObject* GetRoot() override { return m_parent ? m_parent->GetRoot() : this; }
-    // Moves to the quadrilateral's top-left corner.
-    BOOL RenderStyle(const RECT&, const POINT corners[4], BOOL draft) override {
-        MoveTo(std::min({corners[0].x, corners[1].x, corners[2].x, corners[3].x}),
-               std::min({corners[0].y, corners[1].y, corners[2].y, corners[3].y}));
-        m_lastDraft = draft;
-        return TRUE;
+    // Placed at the rectangle.
+    void Place(const RECT& area) {
+        m_origin = {area.left, area.top};
+        m_extent = {area.right - area.left, area.bottom - area.top};
+        UpdateBounds();
     }
+    int Layer() const {
+        int layer = -1;
+        GetOwner(&layer, nullptr);
+        return layer;
+    }
+    int Index() const {
+        int index = -1;
+        GetOwner(nullptr, &index);
+        return index;
+    }
+    int EditMode() const { return GetEditMode(); }
 
-    int m_layer = -1;
-    int m_index = -1;
-    std::string m_name = "Object";
-    SIZE m_extent{0, 0};
-    RECT m_dragBounds{0, 0, 0, 0};
-    int m_editMode = 0;
-    BOOL m_lastDraft = FALSE;
-    POINT m_dragBy{0, 0};
-    C_VectorObject* m_parent = nullptr;
-    int m_outlineDraws = 0;
-};
-
-// A placed test object that is no group.
-class LeafTestObject : public PlacedTestObject {
-public:
-    int GetCount() const override { return 0; }
-    C_VectorObject* GetChild(int) const override { return nullptr; }
-    void ForgetChildren() override {}
-};
-
-// A group of test objects: the object selection (owns false: it observes
-// objects living in layers) or a group of a layer (owns its children).
-class TestGroup : public PlacedTestObject {
-public:
-    ~TestGroup() override {
-        if (owns)
-            for (C_VectorObject* child : m_children)
-                delete child;
-    }
-    C_VectorObject* Clone() const override {
-        auto* copy = new TestGroup;
-        for (C_VectorObject* child : m_children)
-            copy->m_children.push_back(child->Clone());
-        return failClone ? (delete copy, nullptr) : copy;
-    }
-    int GetCount() const override { return hideChildren ? 0 : static_cast<int>(m_children.size()); }
-    C_VectorObject* GetChild(int index) const override {
-        return index >= 0 && index < static_cast<int>(m_children.size()) ? m_children[index] : nullptr;
-    }
-    void ForgetChildren() override {
-        m_children.clear();
-        m_active = -1;
-    }
-    BOOL AddChild(C_VectorObject* child) override {
-        m_children.push_back(child);
-        return TRUE;
-    }
-    C_VectorObject* SetChildAt(int index, C_VectorObject* child) override {
-        if (!GetChild(index))
-            return nullptr;
-        C_VectorObject* old = m_children[index];
-        m_children[index] = child;
-        return old;
-    }
-    BOOL InsertChild(C_VectorObject* child) override {
-        auto at = std::find(m_children.begin(), m_children.end(), child);
-        if (at == m_children.end()) {
-            if (refuseInsert)
-                return FALSE;
-            m_children.push_back(child);
-            at = m_children.end() - 1;
-        }
-        m_active = static_cast<int>(at - m_children.begin());
-        return TRUE;
-    }
-    void RemoveChild(C_VectorObject* child) override {
-        std::erase(m_children, child);
-        m_active = static_cast<int>(m_children.size()) - 1;
-    }
-    POINT GetPosition() const override {
-        const RECT b = GetBounds();
-        return {b.left, b.top};
-    }
-    RECT GetBounds() const override {
-        return Union([](const C_VectorObject* c) { return c->GetBounds(); });
-    }
-    void MoveTo(int x, int y) override {
-        const POINT p = GetPosition();
-        for (C_VectorObject* child : m_children) {
-            const POINT c = child->GetPosition();
-            child->MoveTo(c.x + x - p.x, c.y + y - p.y);
-        }
-    }
-    void Render(C_Image& image, C_Image& alpha, const RECT& rect, POINT origin, int step) override {
-        for (C_VectorObject* child : m_children)
-            child->Render(image, alpha, rect, origin, step);
-    }
-    void SaveBoundsForDrag() override {
-        for (C_VectorObject* child : m_children)
-            child->SaveBoundsForDrag();
-        m_dragBounds = GetBounds();
-    }
-    void SetEditMode(int mode) override {
-        if (mode == 4 || mode == 6 || (mode == 0 && (m_editMode == 4 || m_editMode == 6)))
-            for (C_VectorObject* child : m_children)
-                child->SetEditMode(mode);
-        if (mode == 4 || mode == 6)
-            m_dragBounds = GetBounds();
-        m_editMode = mode;
-    }
-    BOOL RenderStyle(const RECT& from, const POINT corners[4], BOOL draft) override {
-        ++renders;
-        BOOL ok = TRUE;
-        for (C_VectorObject* child : m_children)
-            ok = child->RenderStyle(from, corners, draft) && ok;
-        return ok;
-    }
-    int HitTest(int x, int y, BOOL rect) override {
-        int best = 0;
-        for (C_VectorObject* child : m_children)
-            best = std::max(best, child->HitTest(x, y, rect));
-        return best;
-    }
-    int DragTo(int x0, int y0, int x1, int y1, int arg) override {
-        for (C_VectorObject* child : m_children)
-            child->DragTo(x0, y0, x1, y1, arg);
-        m_dragBounds = Union([](const C_VectorObject* c) { return c->GetDragBounds(); });
-        return 1;
-    }
-    // The bounds grown by 3 in grey, one pixel wide, at the zoom (the edit
-    // outline instead while moved or transformed).
-    int DrawSelectionFrame(CDC* dc, int left, int top, int right, int bottom, double zoom) override {
-        ++frames;
-        if (m_editMode == 4 || m_editMode == 6)
-            return DrawEditOutline(dc, left, top, right, bottom, zoom);
-        const RECT b = GetBounds();
-        if (QPainter* painter = dc ? dc->GetPainter() : nullptr) {
-            painter->save();
-            painter->setRenderHint(QPainter::Antialiasing, false);
-            painter->setPen(QColor(0x80, 0x80, 0x80));
-            painter->setBrush(Qt::NoBrush);
-            painter->drawRect(QRect(int((b.left - 3) * zoom), int((b.top - 3) * zoom),
-                                    int((b.right - b.left + 6) * zoom) - 1,
-                                    int((b.bottom - b.top + 6) * zoom) - 1));
-            painter->restore();
-        }
-        return 1;
-    }
-    int DrawEditOutline(CDC* dc, int left, int top, int right, int bottom, double zoom) override {
-        for (C_VectorObject* child : m_children)
-            child->DrawEditOutline(dc, left, top, right, bottom, zoom);
-        return 1;
-    }
-
-    std::vector<C_VectorObject*> m_children;
-    int m_active = -1;
-    bool owns = true;
     bool failClone = false;
-    bool refuseInsert = false;
-    // Counts no children to the undo records, so a record of them fails as
-    // when memory runs out; the objects themselves stay in the group.
-    bool hideChildren = false;
-    int renders = 0;
-    int frames = 0;
+    BOOL m_lastDraft = FALSE;
+    int m_outlineDraws = 0;
 
-private:
-    template <typename Of>
-    RECT Union(Of of) const {
-        RECT b{0, 0, 0, 0};
-        for (std::size_t i = 0; i < m_children.size(); ++i) {
-            const RECT c = of(m_children[i]);
-            b = i == 0 ? c
-                       : RECT{std::min(b.left, c.left), std::min(b.top, c.top), std::max(b.right, c.right),
-                              std::max(b.bottom, c.bottom)};
-        }
-        return b;
+protected:
+    void CopyPlacedTo(PlacedTestObject& copy) const {
+        CopyBasePropertiesTo(&copy);
+        copy.m_kind = m_kind;
+        copy.m_origin = m_origin;
+        copy.m_extent = m_extent;
+        copy.m_dragAt = m_dragAt;
+        copy.m_saved = m_saved;
     }
+
+    POINT m_origin{0, 0};
+    SIZE m_extent{0, 0};
+    POINT m_dragAt{0, 0};
+    RECT m_saved{0, 0, 0, 0};
 };
 
-// Object selections of new layered images become test groups.
-inline void InstallTestGroupFactory() {
-    SetVectorGroupFactory([]() -> C_VectorObject* {
-        auto* group = new TestGroup;
-        group->owns = false;
-        return group;
-    });
-}
-
-// A vector object that paints one colour and full coverage over a fixed
-// canvas rectangle, and counts its instances.
-class FakeObject : public LeafTestObject {
+// A placed test object that paints one colour and full coverage over its
+// rectangle, and counts its instances.
+class FakeObject : public PlacedTestObject {
 public:
-    FakeObject(RECT area, Bgr color) : m_area(area), m_color(color) { ++live; }
+    FakeObject(RECT area, Bgr color) : m_color(color) {
+        Place(area);
+        ++live;
+    }
     ~FakeObject() override { --live; }
     C_VectorObject* Clone() const override {
-        auto* copy = new FakeObject(m_area, m_color);
-        copy->SetOwner(m_layer, m_index);
-        copy->m_name = m_name;
+        if (failClone)
+            return nullptr;
+        auto* copy = new FakeObject(m_bounds, m_color);
+        CopyPlacedTo(*copy);
         return copy;
     }
-    POINT GetPosition() const override { return {m_area.left, m_area.top}; }
-    RECT GetBounds() const override { return m_area; }
-    void MoveTo(int x, int y) override {
-        m_area = {x, y, x + m_area.right - m_area.left, y + m_area.bottom - m_area.top};
-    }
-    void Render(C_Image& image, C_Image& alpha, const RECT& rect, POINT origin, int step) override {
+    int Composite(C_Image* image, C_Image* alpha, const RECT* area, int step, int) override {
+        if (!m_visible)
+            return 0;
         int w = 0, h = 0;
-        image.GetSize(w, h);
-        for (int y = std::max(rect.top, m_area.top); y < std::min(rect.bottom, m_area.bottom); ++y)
-            for (int x = std::max(rect.left, m_area.left); x < std::min(rect.right, m_area.right); ++x) {
-                if ((x - origin.x) % step || (y - origin.y) % step)
+        image->GetSize(w, h);
+        for (int y = std::max(area->top, m_bounds.top); y < std::min(area->bottom, m_bounds.bottom); ++y)
+            for (int x = std::max(area->left, m_bounds.left); x < std::min(area->right, m_bounds.right);
+                 ++x) {
+                if ((x - area->left) % step || (y - area->top) % step)
                     continue;
-                const int px = (x - origin.x) / step, py = (y - origin.y) / step;
+                const int px = (x - area->left) / step, py = (y - area->top) / step;
                 if (px < 0 || py < 0 || px >= w || py >= h)
                     continue;
-                BYTE* p = image.GetPixelAddress(px, py);
-                if (image.Is24Bit()) {
+                BYTE* p = image->GetPixelAddress(px, py);
+                if (image->Is24Bit()) {
                     p[0] = BYTE(m_color[0]);
                     p[1] = BYTE(m_color[1]);
                     p[2] = BYTE(m_color[2]);
                 }
-                *alpha.GetPixelAddress(px, py) = 255;
+                *alpha->GetPixelAddress(px, py) = 255;
             }
+        return 1;
     }
     static inline int live = 0;
 
 private:
-    RECT m_area;
     Bgr m_color;
 };
 

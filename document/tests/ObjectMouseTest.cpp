@@ -5,14 +5,37 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
+#include <new>
 #include <string>
 
 #include "document/LayeredImage.h"
 #include "document/UndoManager.h"
 #include "document/tests/DocumentTestSupport.h"
 
+// While set, every array allocation that may fail does: memory has run out.
+// Otherwise the same as the standard one.
+static std::atomic<bool> g_failArrayAllocations{false};
+
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+    if (g_failArrayAllocations.load())
+        return nullptr;
+    try {
+        return ::operator new[](size);
+    } catch (...) {
+        return nullptr;
+    }
+}
+
 namespace {
+
+struct FailingArrayAllocations {
+    FailingArrayAllocations() { g_failArrayAllocations = true; }
+    ~FailingArrayAllocations() { g_failArrayAllocations = false; }
+    FailingArrayAllocations(const FailingArrayAllocations&) = delete;
+    FailingArrayAllocations& operator=(const FailingArrayAllocations&) = delete;
+};
 
 struct ZoomOne : C_ObjectView {
     double GetZoomScale() const override { return 1.0; }
@@ -22,7 +45,6 @@ class ObjectMouseTest : public DocumentTest {
 protected:
     void SetUp() override {
         DocumentTest::SetUp();
-        InstallTestGroupFactory();
         Build();
     }
     // Two layers of 60 x 40: A on the bottom one, B on the top one.
@@ -35,22 +57,21 @@ protected:
         AddLayer(*doc, 0, 0, 60, 40, {90, 90, 90});
         a = Place(0, {5, 5, 15, 15}, "A");
         b = Place(1, {30, 5, 40, 15}, "B");
-        selection = dynamic_cast<TestGroup*>(doc->GetObjectSelection());
+        selection = doc->GetObjectSelection();
         ASSERT_NE(selection, nullptr);
     }
     void TearDown() override {
         doc.reset();
-        SetVectorGroupFactory(nullptr);
         DocumentTest::TearDown();
     }
     FakeObject* Place(int layer, RECT area, const char* name) {
         auto* object = new FakeObject(area, {0, 0, 255});
-        object->m_name = name;
+        object->SetName(name);
         EXPECT_TRUE(doc->GetLayer(layer)->InsertObject(-1, object));
         return object;
     }
     void Select(const std::string& names) {
-        selection->ForgetChildren();
+        selection->RemoveAll(FALSE);
         for (char c : names)
             selection->InsertChild(c == 'A' ? a : b);
     }
@@ -78,7 +99,7 @@ protected:
     std::unique_ptr<C_LayeredImage> doc;
     FakeObject* a = nullptr;  // layer 0 (bottom)
     FakeObject* b = nullptr;  // layer 1
-    TestGroup* selection = nullptr;
+    C_VectorObject* selection = nullptr;
 };
 
 TEST_F(ObjectMouseTest, PressesSelectMoveAndBandAsTheKeysAndLayersSay) {
@@ -157,7 +178,7 @@ TEST_F(ObjectMouseTest, PressesSelectMoveAndBandAsTheKeysAndLayersSay) {
         EXPECT_EQ(a->GetBounds().top - aBefore.top, row.aMoved.y);
         const bool bSelected = std::string(row.after).find('B') != std::string::npos;
         EXPECT_EQ(b->GetBounds().left - bBefore.left, bSelected ? row.aMoved.x : 0);
-        EXPECT_EQ(a->m_editMode, 0);
+        EXPECT_EQ(a->EditMode(), 0);
         EXPECT_FALSE(doc->IsResizingObjects());
     }
 }
@@ -169,13 +190,13 @@ TEST_F(ObjectMouseTest, AMoveIsOneUndoStepAndUndoesToTheStart) {
     ASSERT_EQ(doc->GetUndoManager().GetPosition(), steps + 1);
     EXPECT_EQ(doc->GetUndoLabel(), "Object move");
     EXPECT_EQ(doc->GetUndoManager().GetCurrentRecord()->m_kind, 30);
-    EXPECT_EQ(CPoint(a->GetPosition()), CPoint(12, 8));
+    EXPECT_EQ(CPoint(PositionOf(*a)), CPoint(12, 8));
     doc->Undo();
-    EXPECT_EQ(CPoint(a->GetPosition()), CPoint(5, 5));
-    EXPECT_EQ(CPoint(b->GetPosition()), CPoint(30, 5));
+    EXPECT_EQ(CPoint(PositionOf(*a)), CPoint(5, 5));
+    EXPECT_EQ(CPoint(PositionOf(*b)), CPoint(30, 5));
     doc->Redo();
-    EXPECT_EQ(CPoint(a->GetPosition()), CPoint(12, 8));
-    EXPECT_EQ(CPoint(b->GetPosition()), CPoint(37, 8));
+    EXPECT_EQ(CPoint(PositionOf(*a)), CPoint(12, 8));
+    EXPECT_EQ(CPoint(PositionOf(*b)), CPoint(37, 8));
 }
 
 TEST_F(ObjectMouseTest, AMoveThatCannotBeRecordedGoesBackAndSaysSo) {
@@ -183,13 +204,14 @@ TEST_F(ObjectMouseTest, AMoveThatCannotBeRecordedGoesBackAndSaysSo) {
     const int steps = doc->GetUndoManager().GetPosition();
     ASSERT_TRUE(doc->OnObjectMouseDown(&view, 10, 10, TRUE, FALSE, FALSE, FALSE, FALSE, TRUE));
     doc->OnObjectMouseMove(&view, 14, 16);
-    selection->hideChildren = true;
-    doc->EndObjectDrag(&view, 14, 16);
-    selection->hideChildren = false;
+    {
+        const FailingArrayAllocations outOfMemory;
+        doc->EndObjectDrag(&view, 14, 16);
+    }
     EXPECT_EQ(host.memoryMessages, 1);
     EXPECT_EQ(doc->GetUndoManager().GetPosition(), steps);
-    EXPECT_EQ(CPoint(a->GetPosition()), CPoint(5, 5));
-    EXPECT_EQ(CPoint(b->GetPosition()), CPoint(30, 5));
+    EXPECT_EQ(CPoint(PositionOf(*a)), CPoint(5, 5));
+    EXPECT_EQ(CPoint(PositionOf(*b)), CPoint(30, 5));
 }
 
 TEST_F(ObjectMouseTest, TheDragRectHoldsWidthAndHeight) {
@@ -234,14 +256,6 @@ TEST_F(ObjectMouseTest, OtherPressesOpenTheMenuOrThePropertiesAndToolsKeepObject
     doc->SetModalOperation(302);
     EXPECT_FALSE(doc->ObjectHitTest(&view, 10, 10, FALSE, FALSE, FALSE, TRUE, cursor));
     doc->SetModalOperation(0);
-    // Without the object classes nothing can be selected.
-    doc.reset();
-    SetVectorGroupFactory(nullptr);
-    doc = std::make_unique<C_LayeredImage>();
-    C_Image pixels;
-    FillRgb(pixels, 20, 20, {1, 2, 3});
-    ASSERT_TRUE(doc->SetFromImage(pixels, 72.0, 0, FALSE, nullptr));
-    EXPECT_FALSE(doc->ObjectHitTest(&view, 5, 5, FALSE, FALSE, FALSE, TRUE, cursor));
 }
 
 }  // namespace

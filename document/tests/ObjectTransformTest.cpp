@@ -17,37 +17,9 @@
 namespace {
 
 // A rectangle object: its bounds move and stretch with the mapping.
-class ShapeObject : public LeafTestObject {
+class ShapeObject : public PlacedTestObject {
 public:
-    explicit ShapeObject(RECT area) : m_area(area) {}
-    C_VectorObject* Clone() const override {
-        auto* copy = new ShapeObject(m_area);
-        copy->m_layer = m_layer;
-        copy->m_index = m_index;
-        return copy;
-    }
-    POINT GetPosition() const override { return {m_area.left, m_area.top}; }
-    RECT GetBounds() const override { return m_area; }
-    void MoveTo(int x, int y) override {
-        m_area = {x, y, x + m_area.right - m_area.left, y + m_area.bottom - m_area.top};
-    }
-    void Render(C_Image&, C_Image&, const RECT&, POINT, int) override {}
-    // Maps the drag bounds from the rectangle onto the quad's bounding box.
-    BOOL RenderStyle(const RECT& from, const POINT c[4], BOOL draft) override {
-        m_lastDraft = draft;
-        const int left = std::min({c[0].x, c[1].x, c[2].x, c[3].x});
-        const int top = std::min({c[0].y, c[1].y, c[2].y, c[3].y});
-        const int right = std::max({c[0].x, c[1].x, c[2].x, c[3].x});
-        const int bottom = std::max({c[0].y, c[1].y, c[2].y, c[3].y});
-        const double sx = double(right - left) / std::max<LONG>(1, from.right - from.left);
-        const double sy = double(bottom - top) / std::max<LONG>(1, from.bottom - from.top);
-        m_area = {left + LONG((m_dragBounds.left - from.left) * sx),
-                  top + LONG((m_dragBounds.top - from.top) * sy),
-                  left + LONG((m_dragBounds.right - from.left) * sx),
-                  top + LONG((m_dragBounds.bottom - from.top) * sy)};
-        return TRUE;
-    }
-    RECT m_area;
+    explicit ShapeObject(RECT area) { Place(area); }
 };
 
 bool Same(const RECT& a, const RECT& b) {
@@ -68,16 +40,14 @@ protected:
         second = new ShapeObject({10, 10, 20, 14});
         ASSERT_TRUE(doc->GetLayer(0)->InsertObject(-1, first));
         ASSERT_TRUE(doc->GetLayer(0)->InsertObject(-1, second));
-        InstallTestGroupFactory();
-        selection = dynamic_cast<TestGroup*>(doc->GetObjectSelection());
+        selection = doc->GetObjectSelection();
         ASSERT_NE(selection, nullptr);
-        selection->AddChild(first);
-        selection->AddChild(second);
+        selection->InsertChild(first);
+        selection->InsertChild(second);
         firstSlot = doc->GetLayer(0)->GetAt(0) == first ? 0 : 1;
     }
     void TearDown() override {
         doc.reset();
-        SetVectorGroupFactory(nullptr);
         SetModalToolFactory(nullptr);
         DocumentTest::TearDown();
     }
@@ -86,17 +56,17 @@ protected:
     TestQuadToolFactory tools;
     ShapeObject* first = nullptr;
     ShapeObject* second = nullptr;
-    TestGroup* selection = nullptr;
+    C_VectorObject* selection = nullptr;
     int firstSlot = 0;  // where the first object lives in its layer
 };
 
 TEST_F(ObjectTransformTest, StartsOnlyForFreeTransformOverSelectedObjects) {
     EXPECT_FALSE(doc->BeginModalOperation(303));
     EXPECT_FALSE(doc->BeginModalOperation(670));
-    selection->failClone = true;
-    EXPECT_FALSE(doc->BeginModalOperation(302));
+    second->failClone = true;
+    EXPECT_FALSE(doc->BeginModalOperation(302)) << "no copy of the selection";
     EXPECT_EQ(doc->GetActiveToolCommand(), 0);
-    selection->failClone = false;
+    second->failClone = false;
     SetModalToolFactory(nullptr);
     EXPECT_FALSE(doc->BeginModalOperation(302)) << "no tool";
     EXPECT_EQ(doc->GetModalOperation(), 0);
@@ -107,14 +77,14 @@ TEST_F(ObjectTransformTest, StartsOnlyForFreeTransformOverSelectedObjects) {
     // The quad is the selection's bounds; every object knows its place.
     const RECT base = tools.last->GetBaseRect();
     EXPECT_TRUE(Same(base, RECT{2, 3, 20, 14}));
-    EXPECT_TRUE(Same(first->GetDragBounds(), RECT{2, 3, 12, 9}));
-    EXPECT_EQ(doc->GetLayer(0)->GetAt(first->m_index), first);
-    EXPECT_EQ(doc->GetLayer(0)->GetAt(second->m_index), second);
-    EXPECT_EQ(second->m_layer, 0);
+    EXPECT_TRUE(Same(selection->GetTransformStartBounds(), RECT{2, 3, 20, 14}));
+    EXPECT_EQ(doc->GetLayer(0)->GetAt(first->Index()), first);
+    EXPECT_EQ(doc->GetLayer(0)->GetAt(second->Index()), second);
+    EXPECT_EQ(second->Layer(), 0);
 
     // Without a selected object the view runs the tool on pixels.
     doc->EndModalTool();
-    selection->ForgetChildren();
+    selection->RemoveAll(FALSE);
     EXPECT_FALSE(doc->BeginModalOperation(302));
 }
 
@@ -124,13 +94,13 @@ TEST_F(ObjectTransformTest, WithoutAnObjectTransformTheCallsLeaveItToTheView) {
     EXPECT_FALSE(doc->ApplyModalOperation());
     EXPECT_FALSE(doc->DiscardModalOperation());
     doc->BeginModalDrag({0, 0}, nullptr);
-    EXPECT_EQ(first->m_editMode, 0);
+    EXPECT_EQ(first->EditMode(), 0);
 }
 
 TEST_F(ObjectTransformTest, TheQuadMapsTheObjectsAndApplyUndoesToTheStart) {
     ASSERT_TRUE(doc->BeginModalOperation(302));
     doc->BeginModalDrag({5, 5}, nullptr);
-    EXPECT_EQ(selection->m_editMode, 6);
+    EXPECT_EQ(selection->GetEditMode(), 6);
     // The frame doubled to the right and moved down by 2.
     tools.last->SetQuad({2, 5}, {38, 5}, {38, 16}, {2, 16});
     BOOL result = FALSE, rendered = FALSE;
@@ -138,10 +108,10 @@ TEST_F(ObjectTransformTest, TheQuadMapsTheObjectsAndApplyUndoesToTheStart) {
     EXPECT_TRUE(result);
     EXPECT_TRUE(rendered);
     EXPECT_TRUE(first->m_lastDraft) << "quality 0 asks for the draft";
-    EXPECT_TRUE(Same(first->m_area, RECT{2, 5, 22, 11}));
-    EXPECT_TRUE(Same(second->m_area, RECT{18, 12, 38, 16}));
+    EXPECT_TRUE(Same(first->GetBounds(), RECT{2, 5, 22, 11}));
+    EXPECT_TRUE(Same(second->GetBounds(), RECT{18, 12, 38, 16}));
     doc->EndModalDrag({5, 5}, nullptr);
-    EXPECT_EQ(selection->m_editMode, 0);
+    EXPECT_EQ(selection->GetEditMode(), 0);
 
     const int steps = doc->GetUndoManager().GetPosition();
     EXPECT_TRUE(doc->ApplyModalOperation());

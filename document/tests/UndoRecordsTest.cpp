@@ -28,30 +28,36 @@ namespace {
 
 // ---- Test objects ---------------------------------------------------------------
 
-class TestObject : public LeafTestObject {
+class TestObject : public PlacedTestObject {
 public:
-    TestObject(int id, POINT position) : m_id(id), m_position(position) { ++live; }
+    TestObject(int id, POINT position) : m_id(id) {
+        Place({position.x, position.y, position.x, position.y});
+        ++live;
+    }
     ~TestObject() override { --live; }
     C_VectorObject* Clone() const override {
-        auto* copy = new TestObject(m_id, m_position);
-        copy->SetOwner(m_layer, m_index);
+        auto* copy = new TestObject(m_id, m_origin);
+        CopyPlacedTo(*copy);
         return copy;
     }
-    POINT GetPosition() const override { return m_position; }
-    void MoveTo(int x, int y) override { m_position = {x, y}; }
-    void Render(C_Image&, C_Image&, const RECT&, POINT, int) override {}
+    POINT Position() const { return m_origin; }
 
     int m_id;
-    POINT m_position;
     static inline int live = 0;
 };
 
+// A group of the objects (it owns them until it forgets them).
+std::unique_ptr<C_VectorObject> Group(std::vector<C_VectorObject*> objects) {
+    auto group = std::make_unique<C_VectorObject>();
+    for (C_VectorObject* object : objects)
+        EXPECT_TRUE(group->InsertChild(object));
+    return group;
+}
+
 // A group that only points at objects living elsewhere (a selection).
-std::unique_ptr<TestGroup, void (*)(TestGroup*)> Selection(std::vector<C_VectorObject*> objects) {
-    auto* group = new TestGroup;
-    group->m_children = std::move(objects);
-    return {group, [](TestGroup* g) {
-                g->ForgetChildren();
+std::unique_ptr<C_VectorObject, void (*)(C_VectorObject*)> Selection(std::vector<C_VectorObject*> objects) {
+    return {Group(std::move(objects)).release(), [](C_VectorObject* g) {
+                g->RemoveAll(FALSE);
                 delete g;
             }};
 }
@@ -84,8 +90,8 @@ void AppendImage(std::string& out, C_Image& image) {
 
 void AppendObject(std::string& out, const C_VectorObject* object) {
     if (const auto* leaf = dynamic_cast<const TestObject*>(object)) {
-        out += "o" + std::to_string(leaf->m_id) + "@" + std::to_string(leaf->m_position.x) + ":" +
-               std::to_string(leaf->m_position.y) + ";";
+        out += "o" + std::to_string(leaf->m_id) + "@" + std::to_string(leaf->Position().x) + ":" +
+               std::to_string(leaf->Position().y) + ";";
         return;
     }
     out += "g(";
@@ -166,7 +172,6 @@ class UndoRecordsTest : public DocumentTest {
 public:
     void SetUp() override {
         DocumentTest::SetUp();
-        SetVectorGroupFactory([]() -> C_VectorObject* { return new TestGroup; });
         image = MakeImage(12, 10, {10, 20, 30});
         image->AttachDocument(&doc);
         C_ImageLayer* base = image->GetLayer(0);
@@ -178,7 +183,6 @@ public:
     }
     void TearDown() override {
         image.reset();
-        SetVectorGroupFactory(nullptr);
         EXPECT_EQ(TestObject::live, 0);
         DocumentTest::TearDown();
     }
@@ -752,8 +756,7 @@ TEST_F(UndoRecordsTest, ObjectKindsRoundTrip) {
              t.AddObjects(1, {7});
              t.Begin();
              C_ImageLayer* layer = image.GetLayer(0);
-             auto* group = new TestGroup;
-             group->m_children = {layer->GetAt(1), image.GetLayer(1)->GetAt(0)};
+             C_VectorObject* group = Group({layer->GetAt(1), image.GetLayer(1)->GetAt(0)}).release();
              ASSERT_TRUE(image.PushUndoObjectsGrouped(group));
              image.GetLayer(1)->RemoveAt(0);
              layer->RemoveAt(1);
@@ -763,19 +766,20 @@ TEST_F(UndoRecordsTest, ObjectKindsRoundTrip) {
          [&](UndoRecordsTest& t, C_LayeredImage& image) {
              objects(t);
              C_ImageLayer* layer = image.GetLayer(0);
-             auto* group = new TestGroup;
-             group->m_children = {layer->RemoveAt(2), layer->RemoveAt(1)};
+             C_VectorObject* removed2 = layer->RemoveAt(2);
+             C_VectorObject* removed1 = layer->RemoveAt(1);
+             C_VectorObject* group = Group({removed2, removed1}).release();
              group->SetOwner(0, 1);
              layer->Add(group);
              // Children get places from the end of the layer, less the group's own.
-             group->m_children[0]->SetOwner(0, 1);
-             group->m_children[1]->SetOwner(0, 2);
+             group->GetChild(0)->SetOwner(0, 1);
+             group->GetChild(1)->SetOwner(0, 2);
              t.Begin();
              ASSERT_TRUE(image.PushUndoObjectsUngrouped(group));
              layer->RemoveAt(1);
-             layer->Add(group->m_children[0]);
-             layer->Add(group->m_children[1]);
-             group->ForgetChildren();
+             layer->Add(group->GetChild(0));
+             layer->Add(group->GetChild(1));
+             group->RemoveAll(FALSE);
              delete group;
          }},
         {"30 positions",
@@ -792,7 +796,7 @@ TEST_F(UndoRecordsTest, ObjectKindsRoundTrip) {
              objects(t);
              C_ImageLayer* layer = image.GetLayer(0);
              auto selection = Selection({layer->GetAt(1)});
-             const POINT start = selection->GetPosition();
+             const POINT start = PositionOf(*selection);
              t.Begin();
              selection->MoveTo(start.x + 5, start.y - 1);
              ASSERT_TRUE(image.PushUndoObjectPositions(selection.get(), &start));
@@ -824,8 +828,7 @@ TEST_F(UndoRecordsTest, ObjectKindsRoundTrip) {
         {"32 shapes",
          [&](UndoRecordsTest& t, C_LayeredImage& image) {
              objects(t);
-             auto* snapshot = new TestGroup;
-             snapshot->m_children = {image.GetLayer(0)->GetAt(1)->Clone()};
+             C_VectorObject* snapshot = Group({image.GetLayer(0)->GetAt(1)->Clone()}).release();
              t.Begin();
              ASSERT_TRUE(image.PushUndoObjectShapes(snapshot));
              image.GetLayer(0)->GetAt(1)->MoveTo(40, 41);

@@ -396,7 +396,7 @@ TEST_F(UndoSnapshotTest, ObjectPlacesResolveAgainstTheLayers) {
     EXPECT_EQ(resolved.m_pObjectPointers[0], object);
     EXPECT_EQ(resolved.m_pObjectPointers[1], nullptr);
     int layer = -1, index = -1;
-    object->GetOwner(layer, index);
+    object->GetOwner(&layer, &index);
     EXPECT_EQ(layer, 0);
     EXPECT_EQ(index, 0);
     C_UndoSnapshot offsets;

@@ -7,10 +7,10 @@
 #include "common/Fonts.h"
 #include "document/ImageLayer.h"
 #include "document/LayeredImage.h"
-#include "document/layers/VectorObject.h"
 #include "document/ui/LayerObjectText.h"
 #include "document/ui/LayerPagesSupport.h"
 #include "document/ui/LayerPaletteHost.h"
+#include "objects/VectorObject.h"
 #include "platform/ui/Window.h"
 
 namespace {
@@ -95,7 +95,7 @@ void C_LayerObjTreeView::Refresh() {
             if (object == nullptr)
                 continue;
             std::string text;
-            const bool isText = object->GetCount() == 0 && object->GetText(text);
+            const bool isText = object->GetCount() == 0 && object->GetObjectText(&text);
             const std::string label =
                 LayerObjectItemText(object->GetCount(), object->GetName(), isText, text);
             auto* item = new QTreeWidgetItem(m_pTree, {QString::fromStdString(label)});

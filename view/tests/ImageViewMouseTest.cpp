@@ -965,14 +965,10 @@ class ObjectMouseTest : public ImageViewMouseTest {
 protected:
     void SetUp() override {
         ImageViewMouseTest::SetUp();
-        InstallTestGroupFactory();
         object = new FakeObject({5, 5, 15, 15}, {0, 0, 255});
         ASSERT_TRUE(Image().GetLayer(0)->InsertObject(-1, object));
     }
-    void TearDown() override {
-        ImageViewMouseTest::TearDown();
-        SetVectorGroupFactory(nullptr);
-    }
+    void TearDown() override { ImageViewMouseTest::TearDown(); }
     int Selected() { return Image().GetObjectSelection()->GetCount(); }
     FakeObject* object = nullptr;
 };
@@ -1003,7 +999,7 @@ TEST_F(ObjectMouseTest, TheObjectSelectorOrAlwaysSelectableObjectsTakeThePress) 
         Move(12, 11);
         Move(14, 13);
         Release(Qt::LeftButton, 14, 13);
-        EXPECT_EQ(CPoint(object->GetPosition()), CPoint(row.moved.x, row.moved.y));
+        EXPECT_EQ(CPoint(PositionOf(*object)), CPoint(row.moved.x, row.moved.y));
         EXPECT_EQ(Selected(), row.selected);
         EXPECT_EQ(Image().GetUndoManager().GetPosition() - steps, 1) << "the move or the stroke";
         EXPECT_FALSE(view->IsObjectDragActive());
@@ -1038,13 +1034,19 @@ TEST_F(ObjectMouseTest, TheRubberBandSelectsAndTheStatusShowsItsSize) {
 
 TEST_F(ObjectMouseTest, TheSelectedObjectsFrameIsDrawnAroundThem) {
     mouse.tool = 2547;
-    const QPoint corner = Client(2, 2);
-    EXPECT_NE(view->grab().toImage().pixel(corner), qRgb(0x80, 0x80, 0x80));
+    // The frame's top edge, 3 above the object: dash-dot, so some of it is grey.
+    const auto greyOnTopEdge = [this](const QImage& shown) {
+        int grey = 0;
+        for (int x = 2; x <= 17; ++x)
+            grey += shown.pixel(Client(x, 2)) == qRgb(0x80, 0x80, 0x80);
+        return grey;
+    };
+    EXPECT_EQ(greyOnTopEdge(view->grab().toImage()), 0);
     Press(Qt::LeftButton, 10, 10);
     Release(Qt::LeftButton, 10, 10);
     ASSERT_EQ(Selected(), 1);
     const QImage shown = view->grab().toImage();
-    EXPECT_EQ(shown.pixel(corner), qRgb(0x80, 0x80, 0x80));
+    EXPECT_GT(greyOnTopEdge(shown), 0);
     EXPECT_EQ(shown.pixel(Client(17, 17)), qRgb(0x80, 0x80, 0x80));
     EXPECT_NE(shown.pixel(Client(3, 3)), qRgb(0x80, 0x80, 0x80));
 }

@@ -52,29 +52,14 @@ C_AdjustmentsPane* MakeRecordingPanel(QWidget* parent) {
     return new RecordingPanel(parent);
 }
 
-// A group of n leaf objects as the Objects page sees it.
-class GroupObject : public LeafTestObject {
-public:
-    explicit GroupObject(int count) : m_count(count) {}
-    int GetCount() const override { return m_count; }
-    C_VectorObject* Clone() const override { return new GroupObject(m_count); }
-    POINT GetPosition() const override { return {0, 0}; }
-    void MoveTo(int, int) override {}
-    void Render(C_Image&, C_Image&, const RECT&, POINT, int) override {}
-
-private:
-    int m_count;
-};
-
 // A leaf object with a name and, when it has one, a text.
-class NamedObject : public GroupObject {
+class NamedObject : public PlacedTestObject {
 public:
-    NamedObject(std::string name, std::string text, bool isText) : GroupObject(0), m_text(std::move(text)) {
-        m_name = std::move(name);
-        m_isText = isText;
+    NamedObject(std::string name, std::string text, bool isText) : m_text(std::move(text)), m_isText(isText) {
+        SetName(name.c_str());
     }
-    BOOL GetText(std::string& text) const override {
-        text = m_text;
+    BOOL GetObjectText(std::string* text) const override {
+        *text = m_text;
         return m_isText ? TRUE : FALSE;
     }
 
@@ -82,6 +67,14 @@ private:
     std::string m_text;
     bool m_isText = false;
 };
+
+// A group of n leaf objects as the Objects page sees it.
+C_VectorObject* GroupObject(int count) {
+    auto* group = new C_VectorObject;
+    for (int i = 0; i < count; ++i)
+        group->InsertChild(new PlacedTestObject);
+    return group;
+}
 
 class LayerPropertiesTest : public LayerPaletteFixture {
 protected:
@@ -287,8 +280,8 @@ TEST(LayerObjectItemText, NamesGroupsAndCutsTexts) {
 
 TEST_F(LayerPropertiesTest, ObjectsListShowsTheActiveLayersObjectsAndOpensProperties) {
     C_ImageLayer* layer = image->GetLayerList().GetAt(1);
-    layer->Add(new GroupObject(2));
-    layer->Add(new GroupObject(4));
+    layer->Add(GroupObject(2));
+    layer->Add(GroupObject(4));
     layer->Add(new NamedObject("Caption", "Hello\tthere", true));
     layer->Add(new NamedObject("Star", "", false));
     palette->Refresh();

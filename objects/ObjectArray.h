@@ -3,7 +3,7 @@
 // is one (C_ImageLayer derives from it) and owns the objects it holds; the
 // array itself frees nothing.
 
-#include "document/layers/PtrArray.h"
-#include "document/layers/VectorObject.h"
+#include "common/PtrArray.h"
+#include "objects/VectorObject.h"
 
 class C_ObjectArray : public C_PtrArray<C_VectorObject> {};
