@@ -975,6 +975,13 @@ public:
     void ShowObjectPopupMenu() override;
     void OpenObjectProperties() override;
 
+    // ---- Object appearance host (MainFrameObjectAppearance.cpp) ----
+    // New vector objects take the current colours, gradients, fill styles,
+    // pictures and Buttonize settings through it; installed with the frame,
+    // removed at shut-down (only by the frame that installed it).
+    void InstallObjectAppearanceHost();
+    void RemoveObjectAppearanceHost();
+
     // ---- Paint stroke services (MainFramePaintServices.cpp) ----
     // The brush the Brush Palette has selected (not owned; null: none). The
     // palette tells the frame its choice and withdraws it before the brush goes.

@@ -219,6 +219,7 @@ int CMainFrame::OnCreate() {
     SetImageLibraryHost(this);
     SetLayeredImageHost(this);
     InstallImageViewHost();
+    InstallObjectAppearanceHost();
     // The tool buttons and the Draw Options bar's controls report to the frame.
     RegisterToolCommands();
     return 0;
@@ -390,6 +391,7 @@ void CMainFrame::RemoveHosts() {
     if (&GetLayeredImageHost() == this)
         SetLayeredImageHost(nullptr);
     RemoveImageViewHost();
+    RemoveObjectAppearanceHost();
     RemoveLayerPaletteHost();
 }
 

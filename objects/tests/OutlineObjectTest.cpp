@@ -17,6 +17,7 @@
 #include "objects/OutlineObject.h"
 #include "objects/SelectionShape.h"
 #include "objects/ShapeObject.h"
+#include "platform/gdi/DC.h"
 
 namespace outline_object_test {
 
@@ -737,6 +738,58 @@ TEST_F(OutlineObjects, MovesCarryTheOutlineAndCornersButNotTheContour) {
     EXPECT_EQ(shape->GetBounds().left, 35);
     EXPECT_EQ(shape->GetBounds().top, 55);
     EXPECT_EQ(CoverageAt(*shape, 50, 60), 255);
+}
+
+// ---- The edit outline ------------------------------------------------------
+
+// A 24-bit screen of 100 x 80 white pixels, rows from the top.
+struct Screen {
+    std::vector<BYTE> bits = std::vector<BYTE>(300 * 80, 255);
+    CDC dc;
+    Screen() {
+        BITMAPINFOHEADER header{};
+        header.biSize = sizeof header;
+        header.biWidth = 100;
+        header.biHeight = -80;
+        header.biPlanes = 1;
+        header.biBitCount = 24;
+        EXPECT_TRUE(dc.AttachDib(&header, bits.data()));
+    }
+    COLORREF At(int x, int y) const {
+        const BYTE* p = &bits[static_cast<std::size_t>(y) * 300 + static_cast<std::size_t>(x) * 3];
+        return RGB(p[2], p[1], p[0]);
+    }
+};
+
+TEST_F(OutlineObjects, EditOutlineFollowsTheDragOrShowsTheEditedPath) {
+    auto shape = RectangleShape({10, 10, 50, 30});
+    UsePen(*shape, 1, 1);
+    shape->SetEditMode(kObjectEditDrag);
+    shape->DragTo(0, 0, 20, 25, 0);
+    {
+        Screen screen;
+        shape->DrawEditOutline(&screen.dc, 0, 0, 100, 80, 1.0);
+        EXPECT_EQ(screen.At(30, 45), RGB(0x80, 0x80, 0x80));  // the left edge at the drag position
+        EXPECT_EQ(screen.At(10, 20), RGB(255, 255, 255));     // not where the object rests
+        EXPECT_EQ(screen.At(50, 45), RGB(255, 255, 255));
+    }
+    shape->SetEditMode(kObjectEditNone);
+    ASSERT_TRUE(shape->BeginNodeEdit());
+    {
+        Screen screen;
+        shape->DrawEditOutline(&screen.dc, 0, 0, 100, 80, 1.0);
+        // The drag was committed: the edited path's bottom edge runs at y = 55.
+        EXPECT_EQ(screen.At(50, 55), RGB(0xFF, 0x80, 0x00));
+        EXPECT_EQ(screen.At(50, 45), RGB(255, 255, 255));
+    }
+    // A leaf draws no selection frame of its own.
+    Screen frame;
+    EXPECT_EQ(shape->DrawSelectionFrame(&frame.dc, 0, 0, 100, 80, 1.0), 0);
+    for (int y = 0; y < 80; ++y) {
+        for (int x = 0; x < 100; ++x) {
+            ASSERT_EQ(frame.At(x, y), RGB(255, 255, 255)) << x << ", " << y;
+        }
+    }
 }
 
 // ---- Node editing ------------------------------------------------------------
