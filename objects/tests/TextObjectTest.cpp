@@ -19,6 +19,7 @@
 #include "image/tests/PixelTestUtil.h"
 #include "objects/BezierPath.h"
 #include "objects/CompoundPath.h"
+#include "objects/NodeEditPath.h"
 #include "objects/ObjectAppearanceHost.h"
 #include "objects/ObjectKind.h"
 #include "objects/ShapeObject.h"
@@ -435,6 +436,33 @@ TEST_F(TextObjectCurve, TextPastThePathEndRunsOnAlongTheLastDirection) {
     const C_TextGlyph& last = fitted->GetWorkingLayout().GetGlyphs()[9];
     EXPECT_GT(last.anchorX, 160);
     EXPECT_NEAR(last.anchorY, 300, 2);
+}
+
+TEST_F(TextObjectCurve, NodeEditingTheCurveTakesTheTextAlong) {
+    auto curve = MakeCurve(0, 0, 300, 100, 120);
+    auto text = MakeText("Follow");
+    ASSERT_TRUE(curve && text);
+    auto fitted = Fit(*text, *curve);
+    ASSERT_TRUE(fitted);
+    const RECT start = OutlineBounds(*fitted);
+    ASSERT_TRUE(fitted->BeginNodeEdit());
+    C_NodeEditPath* edit = fitted->GetCurve()->GetNodeEditPath();
+    ASSERT_TRUE(edit);
+    edit->Offset(40, 100);
+    // While the curve is edited the text is laid along the edited path.
+    ASSERT_TRUE(fitted->TransformAndRender());
+    RECT r = OutlineBounds(*fitted);
+    EXPECT_NEAR(r.left, start.left + 40, 3);
+    EXPECT_NEAR(r.top, start.top + 100, 3);
+    // Ending the edit keeps it there, with the text values it had.
+    ASSERT_TRUE(fitted->EndNodeEdit());
+    EXPECT_FALSE(fitted->GetCurve()->GetNodeEditPath());
+    r = OutlineBounds(*fitted);
+    EXPECT_NEAR(r.left, start.left + 40, 3);
+    EXPECT_NEAR(r.top, start.top + 100, 3);
+    EXPECT_EQ(fitted->GetText(), "Follow");
+    // A straight text has no curve to end editing on.
+    EXPECT_FALSE(text->EndNodeEdit());
 }
 
 // ---- Conversion into shapes
