@@ -1,10 +1,14 @@
-// A real text object (DejaVu Sans) on a layer of the layered image: dragged
+// Real text objects (DejaVu Sans) on a layer of the layered image: dragged
 // by the mouse and transformed by Free Transform, each one undo step that
-// puts its glyph outline back where it was.
+// puts the glyph outline back where it was, and the object undo records
+// round-tripping texts, their clones and the shapes made from them.
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "document/LayeredImage.h"
 #include "document/UndoManager.h"
@@ -174,6 +178,146 @@ TEST_F(TextObjectDocumentTest, FreeTransformStretchesTheGlyphsAndUndoRestoresThe
     C_VectorObject* back = doc->GetLayer(0)->GetAt(0);
     EXPECT_TRUE(Same(OutlineBounds(back), before));
     EXPECT_FALSE(back->IsTransformed());
+}
+
+// ---- Object undo records with texts
+// --------------------------------------------------------------------------
+
+// What undo must restore of a layer's objects: kind, name, text, position
+// and outline of each, children in order.
+void AppendObjectState(std::string& out, C_VectorObject* object) {
+    out += "[" + std::to_string(object->GetType()) + " " + object->GetName();
+    if (auto* text = dynamic_cast<C_TextObject*>(object))
+        out += " '" + text->GetText() + "'";
+    POINT p{};
+    object->GetPosition(&p);
+    out += " @" + std::to_string(p.x) + "," + std::to_string(p.y);
+    if (C_CompoundPath* outline = object->GetOutlinePath()) {
+        RECT r{};
+        outline->GetBounds(&r);
+        out += " " + std::to_string(outline->GetSubPathCount()) + ":" + std::to_string(r.left) + "," +
+               std::to_string(r.top) + "," + std::to_string(r.right) + "," + std::to_string(r.bottom);
+    }
+    for (int i = 0; i < object->GetCount(); ++i)
+        AppendObjectState(out, object->GetChild(i));
+    out += "]";
+}
+
+std::string LayerState(C_LayeredImage& image) {
+    std::string out;
+    C_ImageLayer* layer = image.GetLayer(0);
+    for (int i = 0; i < layer->GetCount(); ++i)
+        AppendObjectState(out, layer->GetAt(i));
+    return out;
+}
+
+// A group that only points at objects living in the layer.
+struct Observing {
+    explicit Observing(std::vector<C_VectorObject*> objects) {
+        for (C_VectorObject* object : objects)
+            EXPECT_TRUE(group.InsertChild(object));
+    }
+    ~Observing() { group.RemoveAll(FALSE); }
+    Observing(const Observing&) = delete;
+    Observing& operator=(const Observing&) = delete;
+    C_VectorObject group;
+};
+
+TEST_F(TextObjectDocumentTest, ObjectRecordsUndoAndRedoTexts) {
+    struct Case {
+        const char* name;
+        int kind;
+        // Pushes the record (after the layer holds two texts) and makes the change.
+        std::function<void(C_LayeredImage&, C_ImageLayer&)> edit;
+    };
+    auto secondText = [](const char* words, POINT at) {
+        auto made = std::make_unique<C_TextObject>();
+        FontSpec font;
+        font.faceName = "DejaVu Sans";
+        font.pointSize = 18;
+        POINT origin{};
+        EXPECT_TRUE(made->SetTextAndFont(&origin, words, &font, FALSE, TRUE));
+        made->MoveTo(at.x, at.y);
+        return made;
+    };
+    const std::vector<Case> cases = {
+        {"28 added", 28,
+         [&](C_LayeredImage& image, C_ImageLayer& layer) {
+             ASSERT_TRUE(image.PushUndoObjectsAdded());
+             auto added = secondText("Added", {100, 100});
+             added->SetOwner(0, layer.GetCount());
+             layer.Add(added.release());
+         }},
+        {"30 positions", 30,
+         [&](C_LayeredImage& image, C_ImageLayer& layer) {
+             Observing moved({layer.GetAt(0), layer.GetAt(1)});
+             ASSERT_TRUE(image.PushUndoObjectPositions(&moved.group, nullptr));
+             moved.group.MoveTo(60, 70);
+         }},
+        {"31 deleted", 31,
+         [&](C_LayeredImage& image, C_ImageLayer& layer) {
+             Observing doomed({layer.GetAt(0)});
+             ASSERT_TRUE(image.PushUndoObjectsDeleted(&doomed.group));
+             layer.RemoveAt(0);
+         }},
+        {"32 shapes: a new point size", 32,
+         [&](C_LayeredImage& image, C_ImageLayer& layer) {
+             auto* text = static_cast<C_TextObject*>(layer.GetAt(1));
+             auto snapshot = std::make_unique<C_VectorObject>();
+             ASSERT_TRUE(snapshot->InsertChild(text->Clone()));
+             ASSERT_TRUE(image.PushUndoObjectShapes(snapshot.release()));
+             text->SetPendingTextProperties(TRUE, FALSE, FALSE, FALSE, FALSE, 0, 30, "DejaVu Sans", "Bigger",
+                                            100);
+             ASSERT_TRUE(text->ApplyPendingTextProperties());
+         }},
+        {"36 converted to curves", 36,
+         [&](C_LayeredImage& image, C_ImageLayer& layer) {
+             C_VectorObject* text = layer.GetAt(0);
+             ASSERT_TRUE(image.PushUndoObjectsConverted(text->Clone()));
+             C_VectorObject* curves = text->CreateCurvesCopy();
+             ASSERT_TRUE(curves);
+             curves->CopyOwner(text);
+             delete layer.SetAt(0, curves);
+         }},
+        {"37 replaced by character shapes", 37,
+         [&](C_LayeredImage& image, C_ImageLayer& layer) {
+             auto* text = static_cast<C_TextObject*>(layer.GetAt(0));
+             std::unique_ptr<C_VectorObject> shapes(text->ConvertToCharacterShapes());
+             ASSERT_TRUE(shapes);
+             ASSERT_GT(shapes->GetCount(), 1);
+             // The shapes take the text's place and the places after it.
+             for (int i = 0; i < shapes->GetCount(); ++i)
+                 shapes->GetChild(i)->SetOwner(0, i);
+             ASSERT_TRUE(image.PushUndoObjectsReplaced(text, shapes.get(), TRUE));
+             layer.RemoveAt(0);
+             for (int i = 0; i < shapes->GetCount(); ++i)
+                 layer.InsertAt(i, shapes->GetChild(i));
+             shapes->RemoveAll(FALSE);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        C_ImageLayer& layer = *doc->GetLayer(0);
+        auto other = secondText("Second", {150, 40});
+        other->SetOwner(0, 1);
+        layer.Add(other.release());
+        const std::string before = LayerState(*doc);
+        C_UndoManager& undo = doc->GetUndoManager();
+        const int steps = undo.GetPosition();
+        c.edit(*doc, layer);
+        ASSERT_EQ(undo.GetPosition(), steps + 1);
+        EXPECT_EQ(undo.GetCurrentRecord()->m_kind, c.kind);
+        const std::string after = LayerState(*doc);
+        ASSERT_NE(before, after);
+        for (int pass = 0; pass < 2; ++pass) {
+            doc->Undo();
+            EXPECT_EQ(LayerState(*doc), before) << "undo, pass " << pass;
+            doc->Redo();
+            EXPECT_EQ(LayerState(*doc), after) << "redo, pass " << pass;
+        }
+    }
 }
 
 }  // namespace text_object_document_test
