@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "image/BlendTables.h"
 #include "image/Image.h"
+#include "image/tests/PixelTestUtil.h"
 #include "objects/CompoundPath.h"
 #include "objects/TextGlyphs.h"
 #include "objects/TextLayout.h"
@@ -214,10 +214,9 @@ TEST(GlyphBars, ThicknessZeroTakesTheUnderscoreHeight) {
 // A memory context of the screen with DejaVu Sans, by default of a 20-pixel em.
 class GlyphFont : public ::testing::Test {
 protected:
-    void SetUp() override {
-        BuildLookupTables();  // masks are united through the screen table
-        Use(false, 20);
-    }
+    // Masks are united through the blend tables and expanded through the range table.
+    static void SetUpTestSuite() { InitImageTables(); }
+    void SetUp() override { Use(false, 20); }
     void Use(bool decorated, int pixels) {
         m_font = std::make_unique<CFont>();
         LOGFONT lf{};
@@ -552,14 +551,32 @@ const char kShortText[] = "Quorvista, go!";
 
 TEST_F(GlyphFont, OutlineFillsTheMaskUpToAnEdgePixelStraight) {
     Use(false, 48);
-    C_Image mask;
-    C_TextLayout layout;
-    C_CompoundPath path;
-    ASSERT_TRUE(layout.AllocateForText(kShortText, FALSE));
-    ASSERT_TRUE(mask.MeasureTextBoxes(FALSE, kShortText, FALSE, m_dc.get(), &layout));
-    layout.LayoutLines(0, 1.0);
-    ASSERT_TRUE(mask.RenderTextGlyphs(FALSE, TRUE, kShortText, m_dc.get(), &layout, &path, FALSE));
-    ExpectOutlineMatchesMask(mask, path);
+    for (BOOL antialias : {FALSE, TRUE}) {
+        SCOPED_TRACE(antialias ? "grey" : "two-level");
+        C_Image mask;
+        C_TextLayout layout;
+        C_CompoundPath path;
+        ASSERT_TRUE(layout.AllocateForText(kShortText, FALSE));
+        ASSERT_TRUE(mask.MeasureTextBoxes(FALSE, kShortText, antialias, m_dc.get(), &layout));
+        layout.LayoutLines(0, 1.0);
+        ASSERT_TRUE(mask.RenderTextGlyphs(FALSE, TRUE, kShortText, m_dc.get(), &layout, &path, antialias));
+        CRect bounds;
+        ASSERT_TRUE(mask.GetMaskBounds(bounds));
+        if (antialias) {
+            // Coverage spread over 0..255; at least half covered counts as ink.
+            int w = 0, h = 0, partial = 0;
+            mask.GetSize(w, h);
+            for (int y = 0; y < h; ++y) {
+                for (int x = 0; x < w; ++x) {
+                    const int v = mask.GetPixelIndex(x, y);
+                    partial += v > 0 && v < 255;
+                }
+            }
+            EXPECT_GT(partial, 100);
+            mask.BinarizeMask(127);
+        }
+        ExpectOutlineMatchesMask(mask, path);
+    }
 }
 
 TEST_F(GlyphFont, OutlineFillsTheMaskUpToAnEdgePixelThroughCorners) {

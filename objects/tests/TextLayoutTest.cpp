@@ -392,6 +392,41 @@ TEST(TextLayoutOnPath, LayoutPutsBoxesAtTheirAnchors) {
     EXPECT_EQ(layout.GetOrigin().x, firstAnchorX);
 }
 
+TEST(TextLayoutOnPath, BoxesDrawBackByTheTurnOfTheChord) {
+    struct Case {
+        const char* name;
+        POINT next;  // the next anchor; this glyph's anchor is (100, 50)
+        int advanceY;
+        POINT box;  // after layout, before the union moves it
+    } cases[] = {
+        {"chord along the advance", {130, 50}, 0, {100, 50}},
+        {"chord turned a quarter", {100, 80}, 0, {100 - 15, 50}},     // 31 / 2, cut
+        {"chord turned three eighths", {70, 80}, 0, {100 - 23, 50}},  // 31 * 3 / 4, cut
+        {"advance with a y part", {130, 50}, 31, {100 - 7, 50 - 7}},  // 31 / 4, cut
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        C_TextLayout layout;
+        // A second glyph far down-right fixes the union's corner at the origin.
+        Measure(layout, {{0, 10, 31}, {0, 1, 0}}, 1);
+        C_TextGlyph* g = layout.GetGlyphs();
+        g[0].boxY = kAscent;
+        g[0].advanceY = c.advanceY;
+        g[0].anchorX = 100;
+        g[0].anchorY = 50;
+        g[0].nextAnchorX = c.next.x;
+        g[0].nextAnchorY = c.next.y;
+        g[1].anchorX = -1000;
+        g[1].anchorY = -1000;
+        g[1].nextAnchorX = -990;
+        g[1].nextAnchorY = -1000;
+        layout.LayoutOnPath();
+        // Both boxes start at (0, ascent - origin y + pitch) = (0, pitch).
+        EXPECT_EQ(g[0].boxX - g[1].boxX, c.box.x - (-1000));
+        EXPECT_EQ(g[0].boxY - g[1].boxY, c.box.y - (-1000));
+    }
+}
+
 TEST(TextLayoutRows, RowsCountFromTheHeadOfThePath) {
     C_TextLayout layout;
     Measure(layout, {{0, 1, 1}, {0, 1, 1}, {0, 1, 1}}, 1);
