@@ -12,12 +12,6 @@
 #include "document/LayeredImage.h"
 #include "resources/ids/DocumentIds.h"
 
-namespace {
-
-constexpr int kEditModeTransform = 6;
-
-}  // namespace
-
 void C_LayeredImage::SetModalOperation(int value) {
     m_modalOperation = value;
 }
@@ -111,13 +105,13 @@ void C_LayeredImage::BeginModalDrag(POINT, CKZRView*) {
     if (m_modalOperation == 0 || !m_pSelectedObjects)
         return;
     RedrawSelectedObjects();
-    m_pSelectedObjects->SetEditMode(kEditModeTransform);
+    m_pSelectedObjects->SetEditMode(kObjectEditMove);
 }
 
 void C_LayeredImage::EndModalDrag(POINT, CKZRView*) {
     if (m_modalOperation == 0 || !m_pSelectedObjects)
         return;
-    m_pSelectedObjects->SetEditMode(0);
+    m_pSelectedObjects->SetEditMode(kObjectEditNone);
 }
 
 void C_LayeredImage::InvalidateSelectedObjects() {

@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr int kEditModeMove = 4;
 // Drag modes.
 constexpr int kDragSelect = 1;
 constexpr int kDragAdd = 2;
@@ -190,7 +189,7 @@ BOOL C_LayeredImage::OnObjectMouseDown(C_ObjectView* view, int x, int y, BOOL le
 
 void C_LayeredImage::StartObjectMove() {
     m_moveOrigin = PositionOf(*m_pSelectedObjects);
-    m_pSelectedObjects->SetEditMode(kEditModeMove);
+    m_pSelectedObjects->SetEditMode(kObjectEditDrag);
     RedrawSelectedObjects();
     m_dragMode = kDragMove;
 }
@@ -239,7 +238,7 @@ void C_LayeredImage::EndObjectDrag(C_ObjectView* view, int x, int y) {
 void C_LayeredImage::FinishObjectMove() {
     C_VectorObject* selection = m_pSelectedObjects.get();
     InvalidateSelectedObjects();
-    selection->SetEditMode(0);
+    selection->SetEditMode(kObjectEditNone);
     // Leaving the move put the objects at their new place: render them there.
     InvalidateSelectedObjects();
     RedrawSelectedObjects();

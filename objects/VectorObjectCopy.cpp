@@ -2,6 +2,7 @@
 #include <new>
 
 #include "objects/NodeEditPath.h"
+#include "objects/OutlineObject.h"
 #include "objects/VectorObject.h"
 
 C_VectorObject* C_VectorObject::Clone() const {
@@ -81,8 +82,16 @@ void C_VectorObject::CopyBaseProperties(C_VectorObject* from) {
     m_invertedDirection = from->m_invertedDirection;
     m_curveSettings.CopyFrom(from->m_curveSettings);
     m_kind = from->m_kind;
-    // The attached object's content comes over from the other's.
-    if (m_pAttached)
-        m_pAttached = std::move(from->m_pAttached);
+    // Our attached object takes over the content of the other's.
+    if (m_pAttached) {
+        auto* mine = dynamic_cast<C_OutlineObject*>(m_pAttached.get());
+        auto* theirs = dynamic_cast<C_OutlineObject*>(from->m_pAttached.get());
+        if (!from->m_pAttached)
+            m_pAttached.reset();
+        else if (mine && theirs)
+            mine->MoveFrom(theirs);
+        else
+            m_pAttached = std::move(from->m_pAttached);
+    }
     m_pNodeEditPath = std::move(from->m_pNodeEditPath);
 }

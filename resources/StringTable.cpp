@@ -226,6 +226,7 @@ const StringTableEntry kTable[] = {
     {881, "Rotate the selection, the layer or the image\nRotate"},
     {883, "Save the list of files\nSave File List"},
     {884, "Smooth the edges\nAnti-Alias"},
+    {885, "Text object"},
     {886, "Colorize the selection\nColorize"},
     {887, "Anti-alias the edges of the selection\nAnti-Alias"},
     {889, "Float the selection by copying it from the layer\nCopy from Layer"},

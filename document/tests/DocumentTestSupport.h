@@ -21,6 +21,9 @@
 #include "document/LayeredImage.h"
 #include "image/BlendTables.h"
 #include "image/Image.h"
+#include "objects/CompoundPath.h"
+#include "objects/ObjectAppearanceHost.h"
+#include "objects/ShapeObject.h"
 #include "objects/VectorObject.h"
 #include "platform/gdi/DC.h"
 #include "platform/testing/TestEnv.h"
@@ -306,6 +309,72 @@ public:
 
 private:
     Bgr m_color;
+};
+
+// The main frame's tool settings as new objects take them: plain colours,
+// no gradients, pictures or gradient list. Installed while it lives.
+class TestAppearanceHost : public C_ObjectAppearanceHost {
+public:
+    TestAppearanceHost() { SetObjectAppearanceHost(this); }
+    ~TestAppearanceHost() override { SetObjectAppearanceHost(nullptr); }
+    TestAppearanceHost(const TestAppearanceHost&) = delete;
+    TestAppearanceHost& operator=(const TestAppearanceHost&) = delete;
+    void GetCurrentColors(COLORREF& foreground, COLORREF& background) override {
+        foreground = RGB(0, 0, 255);
+        background = RGB(255, 0, 0);
+    }
+    void GetCurrentGradient(bool, const C_GradientStops** colorStops,
+                            const C_GradientStops** opacityStops) override {
+        *colorStops = nullptr;
+        *opacityStops = nullptr;
+    }
+    void GetGlobalFillStyle(C_FillStyle& style, bool) override { style = C_FillStyle(); }
+    const C_Image* GetTextureImage(bool) override { return nullptr; }
+    const C_Image* GetPatternImage(bool, const C_Image** mask) override {
+        if (mask)
+            *mask = nullptr;
+        return nullptr;
+    }
+    void GetButtonizeSettings(ButtonizeSettings& settings) override { settings = ButtonizeSettings(); }
+    bool IsValidGradientIndex(int) override { return false; }
+    bool GetGradientStops(int, const C_GradientStops** colorStops,
+                          const C_GradientStops** opacityStops) override {
+        *colorStops = nullptr;
+        *opacityStops = nullptr;
+        return false;
+    }
+};
+
+// A real shape object: the interior of the rectangle path over the area, so
+// that its image, bounds and hit area are that rectangle and its position is
+// the area's top-left. Needs a TestAppearanceHost. Counts its instances; an
+// id tells it apart in dumps (copies keep it).
+class TestShape : public C_ShapeObject {
+public:
+    explicit TestShape(RECT area, int id = 0) : m_id(id) {
+        ++live;
+        C_CompoundPath path;
+        EXPECT_TRUE(path.MakeRectangle(area));
+        EXPECT_TRUE(SetOutline(&path, TRUE));
+        SetPaintMode(1);
+        GetFillSettings()->feather = 0;
+        EXPECT_TRUE(Render());
+    }
+    ~TestShape() override { --live; }
+    C_VectorObject* Clone() const override {
+        auto* copy = new TestShape(m_id);
+        if (!CopyTo(copy)) {
+            delete copy;
+            return nullptr;
+        }
+        return copy;
+    }
+    int Id() const { return m_id; }
+    static inline int live = 0;
+
+private:
+    explicit TestShape(int id) : m_id(id) { ++live; }
+    int m_id;
 };
 
 // Installs a fresh environment and the fake host for one test.

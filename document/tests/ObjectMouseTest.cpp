@@ -64,8 +64,8 @@ protected:
         doc.reset();
         DocumentTest::TearDown();
     }
-    FakeObject* Place(int layer, RECT area, const char* name) {
-        auto* object = new FakeObject(area, {0, 0, 255});
+    TestShape* Place(int layer, RECT area, const char* name) {
+        auto* object = new TestShape(area);
         object->SetName(name);
         EXPECT_TRUE(doc->GetLayer(layer)->InsertObject(-1, object));
         return object;
@@ -94,11 +94,12 @@ protected:
         return started;
     }
 
+    TestAppearanceHost appearance;
     ZoomOne view;
     FakeDocument document;
     std::unique_ptr<C_LayeredImage> doc;
-    FakeObject* a = nullptr;  // layer 0 (bottom)
-    FakeObject* b = nullptr;  // layer 1
+    TestShape* a = nullptr;  // layer 0 (bottom)
+    TestShape* b = nullptr;  // layer 1
     C_VectorObject* selection = nullptr;
 };
 
@@ -178,7 +179,7 @@ TEST_F(ObjectMouseTest, PressesSelectMoveAndBandAsTheKeysAndLayersSay) {
         EXPECT_EQ(a->GetBounds().top - aBefore.top, row.aMoved.y);
         const bool bSelected = std::string(row.after).find('B') != std::string::npos;
         EXPECT_EQ(b->GetBounds().left - bBefore.left, bSelected ? row.aMoved.x : 0);
-        EXPECT_EQ(a->EditMode(), 0);
+        EXPECT_EQ(a->GetEditMode(), 0);
         EXPECT_FALSE(doc->IsResizingObjects());
     }
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "document/LayeredImage.h"
@@ -16,11 +17,16 @@
 
 namespace {
 
-// A rectangle object: its bounds move and stretch with the mapping.
-class ShapeObject : public PlacedTestObject {
-public:
-    explicit ShapeObject(RECT area) { Place(area); }
-};
+std::string Describe(const RECT& r) {
+    return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
+           std::to_string(r.bottom);
+}
+
+RECT OutlineOf(C_OutlineObject& object) {
+    RECT r{0, 0, 0, 0};
+    object.GetOutlineBounds(&r);
+    return r;
+}
 
 bool Same(const RECT& a, const RECT& b) {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
@@ -36,8 +42,8 @@ protected:
         C_Image pixels;
         FillRgb(pixels, 40, 30, {10, 20, 30});
         ASSERT_TRUE(doc->SetFromImage(pixels, 72.0, 0, FALSE, nullptr));
-        first = new ShapeObject({2, 3, 12, 9});
-        second = new ShapeObject({10, 10, 20, 14});
+        first = new TestShape({2, 3, 12, 9});
+        second = new TestShape({10, 10, 20, 14});
         ASSERT_TRUE(doc->GetLayer(0)->InsertObject(-1, first));
         ASSERT_TRUE(doc->GetLayer(0)->InsertObject(-1, second));
         selection = doc->GetObjectSelection();
@@ -51,11 +57,12 @@ protected:
         SetModalToolFactory(nullptr);
         DocumentTest::TearDown();
     }
+    TestAppearanceHost appearance;
     FakeDocument document;
     std::unique_ptr<C_LayeredImage> doc;
     TestQuadToolFactory tools;
-    ShapeObject* first = nullptr;
-    ShapeObject* second = nullptr;
+    TestShape* first = nullptr;
+    TestShape* second = nullptr;
     C_VectorObject* selection = nullptr;
     int firstSlot = 0;  // where the first object lives in its layer
 };
@@ -63,10 +70,13 @@ protected:
 TEST_F(ObjectTransformTest, StartsOnlyForFreeTransformOverSelectedObjects) {
     EXPECT_FALSE(doc->BeginModalOperation(303));
     EXPECT_FALSE(doc->BeginModalOperation(670));
-    second->failClone = true;
-    EXPECT_FALSE(doc->BeginModalOperation(302)) << "no copy of the selection";
+    // An object that cannot be copied: no copy of the selection, no tool.
+    auto uncopyable = std::make_unique<PlacedTestObject>();
+    uncopyable->failClone = true;
+    selection->InsertChild(uncopyable.get());
+    EXPECT_FALSE(doc->BeginModalOperation(302));
     EXPECT_EQ(doc->GetActiveToolCommand(), 0);
-    second->failClone = false;
+    selection->RemoveChild(uncopyable.get());
     SetModalToolFactory(nullptr);
     EXPECT_FALSE(doc->BeginModalOperation(302)) << "no tool";
     EXPECT_EQ(doc->GetModalOperation(), 0);
@@ -78,9 +88,12 @@ TEST_F(ObjectTransformTest, StartsOnlyForFreeTransformOverSelectedObjects) {
     const RECT base = tools.last->GetBaseRect();
     EXPECT_TRUE(Same(base, RECT{2, 3, 20, 14}));
     EXPECT_TRUE(Same(selection->GetTransformStartBounds(), RECT{2, 3, 20, 14}));
-    EXPECT_EQ(doc->GetLayer(0)->GetAt(first->Index()), first);
-    EXPECT_EQ(doc->GetLayer(0)->GetAt(second->Index()), second);
-    EXPECT_EQ(second->Layer(), 0);
+    int layer = -1, index = -1;
+    first->GetOwner(&layer, &index);
+    EXPECT_EQ(doc->GetLayer(0)->GetAt(index), first);
+    second->GetOwner(&layer, &index);
+    EXPECT_EQ(doc->GetLayer(0)->GetAt(index), second);
+    EXPECT_EQ(layer, 0);
 
     // Without a selected object the view runs the tool on pixels.
     doc->EndModalTool();
@@ -94,7 +107,7 @@ TEST_F(ObjectTransformTest, WithoutAnObjectTransformTheCallsLeaveItToTheView) {
     EXPECT_FALSE(doc->ApplyModalOperation());
     EXPECT_FALSE(doc->DiscardModalOperation());
     doc->BeginModalDrag({0, 0}, nullptr);
-    EXPECT_EQ(first->EditMode(), 0);
+    EXPECT_EQ(first->GetEditMode(), 0);
 }
 
 TEST_F(ObjectTransformTest, TheQuadMapsTheObjectsAndApplyUndoesToTheStart) {
@@ -107,9 +120,17 @@ TEST_F(ObjectTransformTest, TheQuadMapsTheObjectsAndApplyUndoesToTheStart) {
     ASSERT_TRUE(doc->TrackModalOperation(FALSE, result, rendered, FALSE));
     EXPECT_TRUE(result);
     EXPECT_TRUE(rendered);
-    EXPECT_TRUE(first->m_lastDraft) << "quality 0 asks for the draft";
-    EXPECT_TRUE(Same(first->GetBounds(), RECT{2, 5, 22, 11}));
-    EXPECT_TRUE(Same(second->GetBounds(), RECT{18, 12, 38, 16}));
+    // Quality 0 is the draft: the outlines follow, nothing is rendered yet.
+    // A shape's corners take in its last pixel row and column, so its far
+    // edges map from one pixel further out: (2, 3, 13, 10) to (2, 5, 24, 12).
+    EXPECT_TRUE(Same(OutlineOf(*first), RECT{2, 5, 24, 12})) << Describe(OutlineOf(*first));
+    EXPECT_TRUE(Same(OutlineOf(*second), RECT{18, 12, 40, 17})) << Describe(OutlineOf(*second));
+    EXPECT_TRUE(Same(first->GetBounds(), RECT{2, 3, 12, 9})) << Describe(first->GetBounds());
+    result = FALSE;
+    ASSERT_TRUE(doc->TrackModalOperation(TRUE, result, rendered, FALSE));
+    EXPECT_TRUE(result);
+    EXPECT_TRUE(Same(first->GetBounds(), RECT{2, 5, 24, 12})) << Describe(first->GetBounds());
+    EXPECT_TRUE(Same(second->GetBounds(), RECT{18, 12, 40, 17})) << Describe(second->GetBounds());
     doc->EndModalDrag({5, 5}, nullptr);
     EXPECT_EQ(selection->GetEditMode(), 0);
 
@@ -133,7 +154,9 @@ TEST_F(ObjectTransformTest, DiscardPutsTheSameObjectsBackInTheirSlots) {
     tools.last->SetQuad({0, 0}, {5, 0}, {5, 5}, {0, 5});
     BOOL result = FALSE, rendered = FALSE;
     ASSERT_TRUE(doc->TrackModalOperation(TRUE, result, rendered, TRUE));
-    EXPECT_FALSE(first->m_lastDraft);
+    // Quality 1 renders the mapped objects.
+    EXPECT_TRUE(Same(first->GetBounds(), OutlineOf(*first))) << Describe(first->GetBounds());
+    EXPECT_LE(first->GetBounds().right, 5);
     const int steps = doc->GetUndoManager().GetPosition();
     EXPECT_TRUE(doc->DiscardModalOperation());
     EXPECT_EQ(doc->GetUndoManager().GetPosition(), steps);

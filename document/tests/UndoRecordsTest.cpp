@@ -28,22 +28,11 @@ namespace {
 
 // ---- Test objects ---------------------------------------------------------------
 
-class TestObject : public PlacedTestObject {
+// A real shape object of 2 x 2 at the position; the id names it in dumps.
+class TestObject : public TestShape {
 public:
-    TestObject(int id, POINT position) : m_id(id) {
-        Place({position.x, position.y, position.x, position.y});
-        ++live;
-    }
-    ~TestObject() override { --live; }
-    C_VectorObject* Clone() const override {
-        auto* copy = new TestObject(m_id, m_origin);
-        CopyPlacedTo(*copy);
-        return copy;
-    }
-    POINT Position() const { return m_origin; }
-
-    int m_id;
-    static inline int live = 0;
+    TestObject(int id, POINT position)
+        : TestShape({position.x, position.y, position.x + 2, position.y + 2}, id) {}
 };
 
 // A group of the objects (it owns them until it forgets them).
@@ -89,9 +78,10 @@ void AppendImage(std::string& out, C_Image& image) {
 }
 
 void AppendObject(std::string& out, const C_VectorObject* object) {
-    if (const auto* leaf = dynamic_cast<const TestObject*>(object)) {
-        out += "o" + std::to_string(leaf->m_id) + "@" + std::to_string(leaf->Position().x) + ":" +
-               std::to_string(leaf->Position().y) + ";";
+    if (const auto* leaf = dynamic_cast<const TestShape*>(object)) {
+        const POINT at = PositionOf(*leaf);
+        out +=
+            "o" + std::to_string(leaf->Id()) + "@" + std::to_string(at.x) + ":" + std::to_string(at.y) + ";";
         return;
     }
     out += "g(";
@@ -183,7 +173,7 @@ public:
     }
     void TearDown() override {
         image.reset();
-        EXPECT_EQ(TestObject::live, 0);
+        EXPECT_EQ(TestShape::live, 0);
         DocumentTest::TearDown();
     }
 
@@ -219,8 +209,8 @@ public:
         }
     }
 
-    TestObject* ObjectAt(int layer, int index) {
-        return dynamic_cast<TestObject*>(image->GetLayer(layer)->GetAt(index));
+    TestShape* ObjectAt(int layer, int index) {
+        return dynamic_cast<TestShape*>(image->GetLayer(layer)->GetAt(index));
     }
 
     // The edit pushes one record and changes the document; undo gives back
@@ -266,6 +256,7 @@ public:
         }
     }
 
+    TestAppearanceHost appearance;
     FakeDocument doc;
     std::unique_ptr<C_LayeredImage> image;
 
@@ -718,7 +709,7 @@ TEST_F(UndoRecordsTest, MergeOfLayersWithTwoNoneAndThreeObjectsGivesEachItsOwn) 
     ASSERT_EQ(image->GetLayerCount(), 1);
     ASSERT_EQ(mergedLayer->GetCount(), 5);
     for (int i = 0; i < 5; ++i)
-        EXPECT_EQ(ObjectAt(0, i)->m_id, i + 1);
+        EXPECT_EQ(ObjectAt(0, i)->Id(), i + 1);
     EXPECT_EQ(image->GetActiveLayerIndex(), 0);
 
     image->Undo();
@@ -727,7 +718,7 @@ TEST_F(UndoRecordsTest, MergeOfLayersWithTwoNoneAndThreeObjectsGivesEachItsOwn) 
     for (int l = 0; l < 3; ++l) {
         ASSERT_EQ(image->GetLayer(l)->GetCount(), static_cast<int>(expected[l].size())) << l;
         for (std::size_t i = 0; i < expected[l].size(); ++i)
-            EXPECT_EQ(ObjectAt(l, int(i))->m_id, expected[l][i]);
+            EXPECT_EQ(ObjectAt(l, int(i))->Id(), expected[l][i]);
     }
     EXPECT_EQ(mergedLayer->GetCount(), 0);
 
@@ -735,7 +726,7 @@ TEST_F(UndoRecordsTest, MergeOfLayersWithTwoNoneAndThreeObjectsGivesEachItsOwn) 
     ASSERT_EQ(image->GetLayerCount(), 1);
     EXPECT_EQ(image->GetLayer(0), mergedLayer);
     for (int i = 0; i < 5; ++i)
-        EXPECT_EQ(ObjectAt(0, i)->m_id, i + 1);
+        EXPECT_EQ(ObjectAt(0, i)->Id(), i + 1);
 }
 
 // ---- Objects --------------------------------------------------------------------------------

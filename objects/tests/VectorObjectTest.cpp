@@ -411,6 +411,14 @@ TEST_F(VectorObjectTest, BasePropertiesGoDeepOrAreTaken) {
     EXPECT_EQ(taker.GetNodeEditPath(), path);
     EXPECT_EQ(from.GetNodeEditPath(), nullptr);
     EXPECT_STREQ(taker.GetName(), "Star");
+
+    // An attached object of ours goes when the other has none.
+    C_VectorObject plain;
+    taker.SetAttachedObject(std::make_unique<Box>());
+    const int before = Box::live;
+    taker.CopyBaseProperties(&plain);
+    EXPECT_EQ(taker.GetAttachedObject(), nullptr);
+    EXPECT_EQ(Box::live, before - 1);
 }
 
 // ---- Bounds, moves and edit modes -------------------------------------------------

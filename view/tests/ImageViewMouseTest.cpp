@@ -965,12 +965,13 @@ class ObjectMouseTest : public ImageViewMouseTest {
 protected:
     void SetUp() override {
         ImageViewMouseTest::SetUp();
-        object = new FakeObject({5, 5, 15, 15}, {0, 0, 255});
+        object = new TestShape({5, 5, 15, 15});
         ASSERT_TRUE(Image().GetLayer(0)->InsertObject(-1, object));
     }
     void TearDown() override { ImageViewMouseTest::TearDown(); }
     int Selected() { return Image().GetObjectSelection()->GetCount(); }
-    FakeObject* object = nullptr;
+    TestAppearanceHost appearance;
+    TestShape* object = nullptr;
 };
 
 TEST_F(ObjectMouseTest, TheObjectSelectorOrAlwaysSelectableObjectsTakeThePress) {
