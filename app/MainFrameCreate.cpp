@@ -29,6 +29,8 @@
 #include "image/BlendTables.h"
 #include "image/Buttonize.h"
 #include "image/Image.h"
+#include "objects/SelectionShape.h"
+#include "objects/ShapeObject.h"
 #include "paint/ImageLibrary.h"
 #include "platform/ClipboardFormats.h"
 #include "platform/Registry.h"
@@ -53,6 +55,14 @@ constexpr int kScratchSize = 402;
 constexpr UINT kContextMenuIds[] = {IDR_PAGE_OBJECTS,     IDR_IMAGE_OBJECTS,  IDR_INDEX_PAGE, IDR_IMAGE_PAGES,
                                     IDR_FOLDER_TREE_VIEW, IDR_FILE_LIST_VIEW, IDR_FILE_LIST,  IDR_MAIN_DROP,
                                     IDR_STYLE_POPUP,      IDR_TEXTURE_POPUP};
+
+// The frame whose current custom selection shape new shape objects of the
+// custom shape tool fit.
+const CMainFrame* g_customShapeFrame = nullptr;
+
+const C_SelectionShape* CurrentCustomShapeOfFrame() {
+    return g_customShapeFrame ? g_customShapeFrame->GetCurrentSelectionShape() : nullptr;
+}
 
 // The frame as the adjustment and filter dialogs, predefined and user-defined, see it.
 class FramePaletteDlgServices : public C_AdjustPaletteFrame {
@@ -220,6 +230,8 @@ int CMainFrame::OnCreate() {
     SetLayeredImageHost(this);
     InstallImageViewHost();
     InstallObjectAppearanceHost();
+    g_customShapeFrame = this;
+    SetCurrentSelectionShapeSource(&CurrentCustomShapeOfFrame);
     // The tool buttons and the Draw Options bar's controls report to the frame.
     RegisterToolCommands();
     return 0;
@@ -392,6 +404,10 @@ void CMainFrame::RemoveHosts() {
         SetLayeredImageHost(nullptr);
     RemoveImageViewHost();
     RemoveObjectAppearanceHost();
+    if (g_customShapeFrame == this) {
+        SetCurrentSelectionShapeSource(nullptr);
+        g_customShapeFrame = nullptr;
+    }
     RemoveLayerPaletteHost();
 }
 

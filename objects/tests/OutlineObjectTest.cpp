@@ -267,6 +267,28 @@ TEST_F(OutlineObjects, ButtonFillsTheWholeImageBehindTheObject) {
     EXPECT_EQ(CoverageAt(*shape, 30, 20), 255);
 }
 
+TEST_F(OutlineObjects, ShadowIsPaintedOverTheButtonOnlyWhereItFalls) {
+    // The same object with a black and with a white shadow: only the pixels
+    // under the shadow differ.
+    COLORREF inShadow[2] = {};
+    COLORREF besideShadow[2] = {};
+    const COLORREF shadowColours[2] = {RGB(0, 0, 0), RGB(255, 255, 255)};
+    for (int i = 0; i < 2; ++i) {
+        auto shape = RectangleShape({10, 10, 50, 30});
+        shape->GetButtonize()->use = TRUE;
+        shape->GetShadow()->use = TRUE;
+        shape->GetShadow()->opacity = 255;
+        shape->GetShadow()->color = shadowColours[i];
+        UsePen(*shape, 1, 1);
+        ASSERT_TRUE(SameRect(shape->GetImageRect(), {-2, 8, 52, 42})) << Describe(shape->GetImageRect());
+        inShadow[i] = ColourAt(*shape, 5, 35);
+        besideShadow[i] = ColourAt(*shape, 51, 9);
+        EXPECT_EQ(ColourAt(*shape, 30, 20), kForeground);
+    }
+    EXPECT_NE(inShadow[0], inShadow[1]);
+    EXPECT_EQ(besideShadow[0], besideShadow[1]);
+}
+
 TEST_F(OutlineObjects, AdjustmentsApplyWhenPaintedOrWhenComposited) {
     // Brightness 50 lifts a mid grey interior.
     constexpr COLORREF kGrey = RGB(100, 100, 100);
@@ -887,6 +909,20 @@ TEST_F(OutlineObjects, AppendOutlineKeepsTheSubPathOrder) {
     ASSERT_EQ(merged.GetSubPathCount(), 2);
     EXPECT_EQ(merged.GetSubPath(0)->GetNodes()[0].x, 20);
     EXPECT_EQ(merged.GetSubPath(1)->GetNodes()[0].x, 0);
+}
+
+TEST_F(OutlineObjects, AFailedRenderingLeavesThePreviousImagesInPlace) {
+    auto shape = RectangleShape({10, 10, 50, 30});
+    UsePen(*shape, 1, 1);
+    // An empty outline gives no image to paint into.
+    shape->GetOutlinePath()->Clear();
+    EXPECT_FALSE(shape->Render());
+    POINT origin{};
+    shape->GetPosition(&origin);
+    EXPECT_EQ(origin.x, 10);
+    EXPECT_EQ(origin.y, 10);
+    EXPECT_TRUE(SameRect(shape->GetImageRect(), {10, 10, 50, 30})) << Describe(shape->GetImageRect());
+    EXPECT_EQ(CoverageAt(*shape, 30, 20), 255);
 }
 
 TEST_F(OutlineObjects, WithoutSettingsNothingRenders) {
