@@ -117,6 +117,8 @@ void C_LayeredImage::EndModalDrag(POINT, CKZRView*) {
 void C_LayeredImage::InvalidateSelectedObjects() {
     if (!m_pSelectedObjects || m_pSelectedObjects->GetCount() == 0)
         return;
+    // The objects may have moved since (undo, redo): the group's bounds follow.
+    m_pSelectedObjects->UpdateBounds();
     const RECT r = m_pSelectedObjects->GetBounds();
     InvalidateRectNotify(r.left, r.top, r.right, r.bottom, TRUE);
 }
@@ -124,6 +126,8 @@ void C_LayeredImage::InvalidateSelectedObjects() {
 void C_LayeredImage::RedrawSelectedObjects() {
     if (!m_pSelectedObjects || m_pSelectedObjects->GetCount() == 0)
         return;
+    // The objects may have moved since (undo, redo): the group's bounds follow.
+    m_pSelectedObjects->UpdateBounds();
     const RECT r = m_pSelectedObjects->GetBounds();
     NotifyViewsRect(&r);
 }

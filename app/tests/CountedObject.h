@@ -1,12 +1,12 @@
 #pragma once
-// A vector object for the object clipboard's tests: it draws nothing and
+// A shape object for the object clipboard's tests: it draws nothing and
 // counts its deletions, so a test sees when the frame lets a copy go.
 
-#include "objects/VectorObject.h"
+#include "objects/ShapeObject.h"
 
-class CountedObject : public C_VectorObject {
+class CountedObject : public C_ShapeObject {
 public:
-    explicit CountedObject(int* deleted) : m_deleted(deleted) { m_kind = kObjectKindShape; }
+    explicit CountedObject(int* deleted) : m_deleted(deleted) {}
     ~CountedObject() override { ++*m_deleted; }
     C_VectorObject* Clone() const override { return new CountedObject(m_deleted); }
 

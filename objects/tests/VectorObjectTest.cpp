@@ -18,6 +18,7 @@
 #include "objects/tests/PathTestUtil.h"
 #include "platform/gdi/DC.h"
 #include "platform/testing/GuiApp.h"
+#include "resources/ids/DocumentIds.h"
 
 namespace vector_object_test {
 
@@ -93,6 +94,15 @@ public:
         ++renders;
         return !failRender;
     }
+    void SaveCorners() override { ++saves; }
+    // Records the mapping: the source rectangle and the quadrilateral.
+    BOOL TransformCorners(BOOL render, int l, int t, int r, int b, int x0, int y0, int x1, int y1, int x2,
+                          int y2, int x3, int y3) override {
+        lastRender = render;
+        from = {l, t, r, b};
+        quad = {x0, y0, x1, y1, x2, y2, x3, y3};
+        return !failTransform;
+    }
 
     // As a hover of the node-edit path leaves it.
     void SetNodeEditCursor(int code) { m_nodeEditCursor = code; }
@@ -102,6 +112,11 @@ public:
     POINT m_dragAt{0, 0};
     bool failClone = false;
     bool failRender = false;
+    bool failTransform = false;
+    int saves = 0;
+    BOOL lastRender = FALSE;
+    RECT from{0, 0, 0, 0};
+    std::vector<int> quad;
     int hitValue = 255;
     int outlines = 0;
     int renders = 0;
@@ -530,6 +545,78 @@ TEST_F(VectorObjectTest, HitTestAndRenderingGoToEveryChild) {
     EXPECT_EQ(group->Composite(&image, &image, nullptr, 1, 0), 3);
     group->SetVisible(FALSE);
     EXPECT_EQ(group->Composite(&image, &image, nullptr, 1, 0), 0);
+}
+
+TEST_F(VectorObjectTest, TransformsMapEveryChildFromTheSavedBounds) {
+    auto group = GroupOf({{0, 0, 10, 10}, {20, 5, 30, 25}});
+    group->SaveBoundsForDrag();
+    EXPECT_EQ(group->GetTransformStartBounds(), (RECT{0, 0, 30, 25}));
+    EXPECT_EQ(BoxAt(*group, 1)->saves, 1);
+    ASSERT_TRUE(group->TransformAll(TRUE, 1, 2, 3, 4, 5, 6, 7, 8));
+    EXPECT_EQ(BoxAt(*group, 1)->from, (RECT{0, 0, 30, 25}));
+    EXPECT_EQ(BoxAt(*group, 1)->quad, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8}));
+    EXPECT_TRUE(BoxAt(*group, 1)->lastRender);
+    BoxAt(*group, 0)->failTransform = true;
+    BoxAt(*group, 1)->quad.clear();
+    EXPECT_FALSE(group->TransformAll(FALSE, 0, 0, 0, 0, 0, 0, 0, 0));
+    EXPECT_TRUE(BoxAt(*group, 1)->quad.empty()) << "the first failure stops the rest";
+}
+
+TEST_F(VectorObjectTest, SizingCommandsMapEachChildOntoItsNewRectangle) {
+    struct Row {
+        const char* name;
+        BOOL (*size)(C_VectorObject&);
+        RECT second;  // the new rectangle of the child at (20, 5, 30, 25); the active one is 4 x 6
+    };
+    const Row rows[] = {
+        {"same width", [](C_VectorObject& g) { return g.MakeSameSizeAsActive(0); }, {20, 5, 24, 25}},
+        {"same height", [](C_VectorObject& g) { return g.MakeSameSizeAsActive(1); }, {20, 5, 30, 11}},
+        {"same size", [](C_VectorObject& g) { return g.MakeSameSizeAsActive(2); }, {20, 5, 24, 11}},
+        {"set size", [](C_VectorObject& g) { return g.SetSize(7, 9); }, {20, 5, 27, 14}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto group = GroupOf({{20, 5, 30, 25}, {1, 1, 5, 7}});
+        ASSERT_EQ(group->GetActiveChild(), 1);
+        ASSERT_TRUE(row.size(*group));
+        Box* box = BoxAt(*group, 0);
+        EXPECT_EQ(box->saves, 1);
+        EXPECT_EQ(box->from, (RECT{20, 5, 30, 25}));
+        const RECT& n = row.second;
+        EXPECT_EQ(box->quad,
+                  (std::vector<int>{n.left, n.top, n.right, n.top, n.right, n.bottom, n.left, n.bottom}));
+    }
+    C_VectorObject empty;
+    EXPECT_FALSE(empty.MakeSameSizeAsActive(2)) << "no active child";
+}
+
+TEST_F(VectorObjectTest, NamesAndAppearanceFlags) {
+    C_VectorObject o;
+    o.SetName("Kept");
+    o.SetNameFromResource(1);  // no such string
+    EXPECT_STREQ(o.GetName(), "Kept");
+    o.SetNameFromResource(IDS_LABEL_OBJECT_MOVE);
+    EXPECT_STREQ(o.GetName(), "Object move");
+
+    C_VectorObject from;
+    from.SetVisible(FALSE);
+    from.SetOpacity(10, FALSE);
+    from.SetOpacity(20, TRUE);
+    from.SetBlendValue(3, FALSE);
+    from.SetBlendValue(4, TRUE);
+    from.SetPaintMode(2);
+    from.SetInvertDirection(TRUE);
+    from.SetHoverEnabled(TRUE);
+    o.CopyAppearanceFlags(&from);
+    EXPECT_FALSE(o.IsVisible());
+    EXPECT_EQ(o.GetOpacity(FALSE), 10);
+    EXPECT_EQ(o.GetOpacity(TRUE), 20);
+    EXPECT_EQ(o.GetBlendValue(FALSE), 3);
+    EXPECT_EQ(o.GetBlendValue(TRUE), 4);
+    EXPECT_EQ(o.GetPaintMode(), 2);
+    EXPECT_TRUE(o.GetInvertDirection());
+    EXPECT_TRUE(o.IsHoverEnabled());
+    EXPECT_STREQ(o.GetName(), "Object move") << "the name is no appearance flag";
 }
 
 // ---- Hover --------------------------------------------------------------------------
