@@ -13,12 +13,12 @@
 
 namespace {
 
-// Drag modes.
-constexpr int kDragSelect = 1;
-constexpr int kDragAdd = 2;
-constexpr int kDragRemove = 3;
-constexpr int kDragMove = 4;
-constexpr int kDragBand = 5;
+// Drag modes: the objects' pointer actions, whose cursors they give.
+constexpr int kDragSelect = kObjectActionSelect;
+constexpr int kDragAdd = kObjectActionAdd;
+constexpr int kDragRemove = kObjectActionRemove;
+constexpr int kDragMove = kObjectActionMove;
+constexpr int kDragBand = kObjectActionBand;
 // Handle codes of a node-edited object that draw a band of their own.
 constexpr int kNodeBandFirst = 7;
 constexpr int kNodeBandLast = 8;
