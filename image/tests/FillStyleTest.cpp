@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <ostream>
 #include <vector>
 
 #include "image/FillStyle.h"
@@ -194,6 +195,13 @@ struct ThroughMaskCase {
     std::uint32_t imageHash;
     std::uint32_t maskHash;
 };
+
+// Failures name the case, not its bytes.
+void PrintTo(const ThroughMaskCase& c, std::ostream* out) {
+    *out << "kind " << c.kind << (c.secondMask ? ", second mask" : "") << ", opacity " << c.opacity
+         << ", depth " << c.depth << (c.opacityTexture ? ", opacity texture" : "")
+         << (c.large ? ", large" : "");
+}
 
 std::uint32_t Fnv1a(const C_Image& image, std::uint32_t hash = 2166136261u) {
     int w = 0, h = 0;
