@@ -13,6 +13,7 @@
 #include "image/Image.h"
 #include "image/PixelBlend.h"
 #include "image/PixelBuffer.h"
+#include "platform/ParallelRows.h"
 
 using pixel_blend::DivideBy3;
 using pixel_blend::Multiply;
@@ -433,122 +434,210 @@ void C_Image::PaintStyleRegionThroughMask(C_Image& mask, const C_Image* opacityT
     }
 }
 
+namespace {
+
+// Per-row reads of an 8-bit image tiled from the origin (the opacity texture).
+struct TiledRows {
+    const C_Image* image = nullptr;
+    int width = 0, height = 0;
+
+    explicit TiledRows(const C_Image* source) {
+        if (Valid8(source)) {
+            image = source;
+            source->GetSize(width, height);
+        }
+    }
+    const BYTE* Row(int y) const { return image->GetPixelAddress(0, y % height); }
+};
+
+}  // namespace
+
 bool PaintFillStyleThroughMask(C_Image& image, C_Image& mask, const C_Image* mask2, int opacity,
                                COLORREF colorA, COLORREF colorB, C_GradientStops* colorStops,
                                C_GradientStops* opacityStops, C_FillStyle& style, const C_Image* patternImage,
                                const C_Image* patternMask, const C_Image* opacityTexture) {
     if (!image.IsValid() || !Valid8(&mask) || !image.IsSameSize(mask))
         return false;
-    C_Image copy;
-    if (!copy.CreateCompatible(image, nullptr))
-        return false;
-    copy.ClearBits();
+    // Each pixel is painted and composited in one pass: the colour, the
+    // coverage it leaves in the mask, then the blend into the image as a
+    // cleared copy of the image laid back through the mask (and mask2) would
+    // give. Outside the mask's bounds the coverage is 0 and nothing changes.
     const bool is24 = image.Is24Bit();
-    // Colours into the copy: BGR, or the nearest index of 8-bit images.
-    auto put = [&](BYTE* p, const BYTE* bgr) {
-        if (is24)
-            std::copy_n(bgr, 3, p);
-        else
-            *p = copy.FindNearestIndex(RGB(bgr[2], bgr[1], bgr[0]), 0);
-    };
     C_GradientState state;
     BuildGradientTables(colorStops, opacityStops, state.colorTable, state.opacityTable, colorA, colorB,
                         style.keepOrder, style.useOpacityStops);
-    if (style.kind == kFillContourGradient) {
-        PixelBuffer distances;
-        RECT mapRect{};
-        int maxDistance = 1;
+    const bool contour = style.kind == kFillContourGradient;
+    PixelBuffer distances;
+    RECT mapRect{};
+    int maxDistance = 1;
+    if (contour) {
         int count = 0;
         if (!mask.ComputeInnerDistanceMap(distances, mapRect, maxDistance, count) || count == 0 ||
             !distances.IsValid())
             return false;
-        copy.PaintStyleRegionThroughMask(mask, opacityTexture, state.colorTable, state.opacityTable,
-                                         style.repeats, distances, maxDistance, mapRect);
-    } else {
-        CRect box;
-        if (mask.GetMaskBounds(box)) {
-            box.IntersectRect(box, image.GetRect());
-            state.Setup(style, box, &copy, false);
-            const GradientShapeFunction shape = copy.GetGradientShapeFunction();
-            FillKind kind = style.kind;
-            PatternWalk walk;
-            if ((kind == kFillPattern || kind == kFillTexture) &&
-                !walk.Setup(patternImage, patternMask, state, 0, 0, box.Width(), box.Height()))
-                kind = kFillColor;
-            BYTE plain[3];
-            ColorRefToBgr(plain, colorA);
-            const int repeats = std::max(style.repeats, 1);
-            for (int y = box.top; y < box.bottom; ++y) {
-                if (kind == kFillPattern || kind == kFillTexture)
-                    walk.StartRow();
-                for (int x = box.left; x < box.right; ++x) {
-                    BYTE* m = mask.GetPixelAddress(x, y);
-                    BYTE* p = copy.GetPixelAddress(x, y);
-                    int coverage = *m;
-                    if (Valid8(opacityTexture))
-                        coverage = Multiply(coverage, TiledByte(opacityTexture, x, y));
-                    BYTE bgr[3];
+    }
+    CRect box;
+    if (!mask.GetMaskBounds(box) || !box.IntersectRect(box, image.GetRect()))
+        return true;
+
+    // The contour paints inside the distance map only (it has a frame of one pixel).
+    CRect contourRect(mapRect.left, mapRect.top, mapRect.left + mapRect.right, mapRect.top + mapRect.bottom);
+    const int maxD = std::max(maxDistance, 1);
+    FillKind kind = style.kind;
+    PatternWalk walk;
+    std::vector<const BYTE*> patternRows, patternMaskRows;
+    GradientShapeFunction shape = nullptr;
+    if (!contour) {
+        state.Setup(style, box, nullptr, false);
+        shape = GetGradientShape(style.kind);
+        if ((kind == kFillPattern || kind == kFillTexture) &&
+            !walk.Setup(patternImage, patternMask, state, 0, 0, box.Width(), box.Height()))
+            kind = kFillColor;
+        if (kind == kFillPattern || kind == kFillTexture) {
+            for (int y = 0; y < walk.height; ++y) {
+                patternRows.push_back(walk.pattern->GetPixelAddress(0, y));
+                if (walk.patternMask)
+                    patternMaskRows.push_back(walk.patternMask->GetPixelAddress(0, y));
+            }
+        }
+    }
+    const bool patterned = kind == kFillPattern || kind == kFillTexture;
+    const bool pattern24 = patterned && walk.pattern->Is24Bit();
+    const RGBQUAD* patternPalette = patterned ? walk.pattern->GetPalette() : nullptr;
+    BYTE plain[3];
+    ColorRefToBgr(plain, colorA);
+    const int repeats = std::max(style.repeats, 1);
+    const TiledRows texture(opacityTexture);
+    const C_Image* second = Valid8(mask2) && mask2->IsSameSize(mask) ? mask2 : nullptr;
+    // 24-bit images blend at the opacity (none at 0 or less); 8-bit ones blend
+    // the palette indices with the opacity folded into the coverage.
+    const bool blend = !is24 || opacity > 0;
+    const int weightOpacity = std::clamp(opacity, 0, 255);
+    const int bpp = is24 ? 3 : 1;
+    const bool shaped = kind >= kFillLinearGradient && kind <= kFillRadialGradient && shape != nullptr;
+
+    const int minBand = std::max(1, 16384 / box.Width());
+    ParallelRows(box.Height(), minBand, [&](int begin, int end) {
+        C_GradientState bandState = state;  // the sample position is per band
+        PatternWalk bandWalk = walk;
+        bandWalk.rowU -= static_cast<std::int64_t>(begin) * walk.stepSin;
+        bandWalk.rowV += static_cast<std::int64_t>(begin) * walk.stepCos;
+        // Palette look-ups are slow and neighbours mostly share a colour.
+        bool haveLast = false;
+        COLORREF lastColor = 0;
+        BYTE lastIndex = 0;
+        for (int row = begin; row < end; ++row) {
+            const int y = box.top + row;
+            BYTE* m = mask.GetPixelAddress(box.left, y);
+            BYTE* d = image.GetPixelAddress(box.left, y);
+            const BYTE* m2 = second ? second->GetPixelAddress(box.left, y) : nullptr;
+            const BYTE* textureRow = texture.image ? texture.Row(y) : nullptr;
+            int textureX = box.left % std::max(texture.width, 1);
+            const BYTE* distanceRow = nullptr;
+            int distanceStep = 0;
+            int contourLeft = 0, contourRight = 0;
+            if (contour) {
+                if (y >= contourRect.top && y < contourRect.bottom) {
+                    distanceRow = distances.GetPixelAddress(0, y - mapRect.top + 1);
+                    distanceStep = distances.GetBytesPerPixel();
+                    contourLeft = std::max<int>(contourRect.left, box.left);
+                    contourRight = std::min<int>(contourRect.right, box.right);
+                }
+            } else {
+                if (patterned)
+                    bandWalk.StartRow();
+                bandState.y = row;
+            }
+            for (int x = box.left; x < box.right; ++x, ++m, d += bpp, m2 = m2 ? m2 + 1 : nullptr) {
+                const BYTE* texel = textureRow ? textureRow + textureX : nullptr;
+                if (textureRow && ++textureX == texture.width)
+                    textureX = 0;
+                if (*m == 0) {
+                    if (patterned) {
+                        bandWalk.u += bandWalk.stepCos;
+                        bandWalk.v += bandWalk.stepSin;
+                    }
+                    continue;
+                }
+                int coverage = *m;
+                BYTE bgr[3] = {0, 0, 0};  // the cleared copy where nothing is painted
+                bool painted = true;
+                if (contour) {
+                    int distance = 0;
+                    if (distanceRow && x >= contourLeft && x < contourRight) {
+                        float f;
+                        std::memcpy(&f, distanceRow + (x - mapRect.left + 1) * distanceStep, sizeof f);
+                        distance = static_cast<int>(f);
+                    }
+                    if (distance == 0) {
+                        painted = false;
+                    } else {
+                        if (texel)
+                            coverage = Multiply(coverage, *texel);
+                        const int index = ContourIndex(distance, maxD, repeats);
+                        std::copy_n(bandState.colorTable + index * 3, 3, bgr);
+                        coverage = Multiply(bandState.opacityTable[index], coverage);
+                    }
+                } else {
+                    if (texel)
+                        coverage = Multiply(coverage, *texel);
                     if (kind == kFillColor) {
                         std::copy_n(plain, 3, bgr);
-                    } else if (kind == kFillPattern || kind == kFillTexture) {
+                    } else if (patterned) {
                         int tx = 0, ty = 0;
-                        walk.Texel(tx, ty);
-                        walk.Color(tx, ty, bgr);
-                        if (walk.patternMask)
-                            coverage = Multiply(coverage, *walk.patternMask->GetPixelAddress(tx, ty));
+                        bandWalk.Texel(tx, ty);
+                        if (pattern24) {
+                            std::copy_n(patternRows[ty] + tx * 3, 3, bgr);
+                        } else {
+                            const RGBQUAD& e = patternPalette[patternRows[ty][tx]];
+                            bgr[0] = e.rgbBlue;
+                            bgr[1] = e.rgbGreen;
+                            bgr[2] = e.rgbRed;
+                        }
+                        if (!patternMaskRows.empty())
+                            coverage = Multiply(coverage, patternMaskRows[ty][tx]);
                     } else {
                         int index;
-                        if (kind >= kFillLinearGradient && kind <= kFillRadialGradient && shape != nullptr) {
-                            state.x = x - box.left;
-                            state.y = y - box.top;
-                            index = shape(state);
+                        if (shaped) {
+                            bandState.x = x - box.left;
+                            index = shape(bandState);
                         } else {
-                            // Brightness of the image being painted (the copy is still empty).
-                            index = BrightnessIndex(image.GetPixelAddress(x, y), is24, repeats);
+                            // Brightness of the image as it was before this pixel is painted.
+                            index = BrightnessIndex(d, is24, repeats);
                         }
-                        std::copy_n(state.colorTable + index * 3, 3, bgr);
-                        coverage = Multiply(state.opacityTable[index], coverage);
+                        std::copy_n(bandState.colorTable + index * 3, 3, bgr);
+                        coverage = Multiply(bandState.opacityTable[index], coverage);
                     }
-                    if (coverage != 0)
-                        put(p, bgr);
+                }
+                if (painted)
                     *m = static_cast<BYTE>(coverage);
+                else
+                    coverage = 0;
+                if (!blend)
+                    continue;
+                const int through = m2 ? Multiply(*m, *m2) : *m;
+                if (through == 0)
+                    continue;
+                if (is24) {
+                    const int w = (through * weightOpacity + 128) / 255;
+                    for (int c = 0; c < 3; ++c)
+                        d[c] = static_cast<BYTE>((bgr[c] * w + d[c] * (255 - w)) / 255);
+                } else {
+                    BYTE index = 0;
+                    if (coverage != 0) {
+                        const COLORREF color = RGB(bgr[2], bgr[1], bgr[0]);
+                        if (!haveLast || color != lastColor) {
+                            haveLast = true;
+                            lastColor = color;
+                            lastIndex = image.FindNearestIndex(color, 0);
+                        }
+                        index = lastIndex;
+                    }
+                    *d = BlendChannel(*d, index, Multiply(through, weightOpacity));
                 }
             }
         }
-    }
-    // The second mask narrows the first.
-    const C_Image* through = &mask;
-    C_Image both;
-    if (Valid8(mask2) && mask2->IsSameSize(mask) && both.Copy(&mask)) {
-        int w = 0, h = 0;
-        both.GetSize(w, h);
-        for (int y = 0; y < h; ++y) {
-            BYTE* a = both.GetPixelAddress(0, y);
-            const BYTE* b = mask2->GetPixelAddress(0, y);
-            for (int x = 0; x < w; ++x)
-                a[x] = Multiply(a[x], b[x]);
-        }
-        through = &both;
-    }
-    const RECT whole = image.GetRect();
-    if (is24) {
-        copy.CompositeLayer(image, nullptr, through, 1, whole, POINT{0, 0}, false, opacity, false, nullptr);
-    } else {
-        // 8-bit layers composite at full opacity: fold the opacity into the mask.
-        C_Image weighted;
-        if (!weighted.Copy(through))
-            return false;
-        if (opacity < 255) {
-            int w = 0, h = 0;
-            weighted.GetSize(w, h);
-            for (int y = 0; y < h; ++y) {
-                BYTE* a = weighted.GetPixelAddress(0, y);
-                for (int x = 0; x < w; ++x)
-                    a[x] = Multiply(a[x], std::clamp(opacity, 0, 255));
-            }
-        }
-        copy.CompositeLayerAny(image, nullptr, &weighted, 1, whole, POINT{0, 0}, false);
-    }
+    });
     return true;
 }
 

@@ -68,11 +68,12 @@ struct FillStylePass {
     int areaMode = 0;
 };
 
-// Paints the style into a cleared copy of image over the mask's bounding box
-// (the mask bytes become the coverages painted) and composites the copy back
-// through mask and mask2 with the opacity (0..255). False when the copy cannot
-// be made, and for the contour kind when the distance map fails or finds no
-// edge (nothing is composited then).
+// Paints the style over the mask's bounding box (the mask bytes become the
+// coverages painted) and blends it into image through mask and mask2 with the
+// opacity (0..255), as a cleared copy of image painted and laid back would.
+// False when image and mask differ in size or the mask is not 8-bit, and for
+// the contour kind when the distance map fails or finds no edge (nothing is
+// painted then).
 bool PaintFillStyleThroughMask(C_Image& image, C_Image& mask, const C_Image* mask2, int opacity,
                                COLORREF colorA, COLORREF colorB, C_GradientStops* colorStops,
                                C_GradientStops* opacityStops, C_FillStyle& style, const C_Image* patternImage,
