@@ -23,6 +23,7 @@
 #include "image/Gradient.h"
 #include "objects/ObjectAppearanceHost.h"
 #include "objects/TextObject.h"
+#include "objects/tests/PlainAppearanceHost.h"
 #include "platform/testing/GuiApp.h"
 
 namespace {
@@ -55,35 +56,6 @@ std::string BenchText() {
     return text;
 }
 
-// The main frame's tool settings as a new text takes them: black on white.
-class PlainHost : public C_ObjectAppearanceHost {
-public:
-    void GetCurrentColors(COLORREF& foreground, COLORREF& background) override {
-        foreground = RGB(0, 0, 0);
-        background = RGB(255, 255, 255);
-    }
-    void GetCurrentGradient(bool, const C_GradientStops** colorStops,
-                            const C_GradientStops** opacityStops) override {
-        *colorStops = nullptr;
-        *opacityStops = nullptr;
-    }
-    void GetGlobalFillStyle(C_FillStyle& style, bool) override { style = C_FillStyle(); }
-    const C_Image* GetTextureImage(bool) override { return nullptr; }
-    const C_Image* GetPatternImage(bool, const C_Image** mask) override {
-        if (mask)
-            *mask = nullptr;
-        return nullptr;
-    }
-    void GetButtonizeSettings(ButtonizeSettings& settings) override { settings = ButtonizeSettings(); }
-    bool IsValidGradientIndex(int) override { return false; }
-    bool GetGradientStops(int, const C_GradientStops** colorStops,
-                          const C_GradientStops** opacityStops) override {
-        *colorStops = nullptr;
-        *opacityStops = nullptr;
-        return false;
-    }
-};
-
 FontSpec BenchFont() {
     FontSpec font;
     font.faceName = "DejaVu Sans";
@@ -103,7 +75,7 @@ std::unique_ptr<C_TextObject> MakeText(const std::string& text) {
 void BM_TextObject(benchmark::State& state) {
     bench::InitTables();
     TestGuiApp();
-    static PlainHost host;
+    static PlainAppearanceHost host;
     SetObjectAppearanceHost(&host);
     const std::string text = BenchText();
     std::unique_ptr<C_TextObject> made;

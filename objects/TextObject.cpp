@@ -16,6 +16,12 @@ C_ShapeObject* C_TextObject::GetCurve() const {
     return dynamic_cast<C_ShapeObject*>(GetAttachedObject());
 }
 
+BOOL C_TextObject::GetObjectText(std::string* text) const {
+    if (text)
+        *text = m_text;
+    return TRUE;
+}
+
 int C_TextObject::CountConvertibleChars() {
     int count = 0;
     for (const char c : m_text) {

@@ -52,6 +52,8 @@ public:
     // A shape object of the outline (name "Curves object"); null on failure.
     C_VectorObject* CreateCurvesCopy() override;
     int CountConvertibleChars() override;
+    // The object lists name a text object by its text.
+    BOOL GetObjectText(std::string* text) const override;
     BOOL CanNodeEdit() override;
     BOOL EndNodeEdit() override;
     BOOL TransformCorners(BOOL render, int l, int t, int r, int b, int x0, int y0, int x1, int y1, int x2,

@@ -10,6 +10,7 @@
 #include "objects/ObjectAppearanceHost.h"
 #include "objects/SelectionShape.h"
 #include "objects/ShapeObject.h"
+#include "objects/tests/PlainAppearanceHost.h"
 
 namespace main_frame_shape_object_test {
 
@@ -26,35 +27,6 @@ std::unique_ptr<C_SelectionShape> EdgeFittedSquare() {
     shape->m_vertEnd = {2, 0};
     return shape;
 }
-
-// Plain tool settings, so that shapes can be made without a frame.
-class PlainHost : public C_ObjectAppearanceHost {
-public:
-    void GetCurrentColors(COLORREF& foreground, COLORREF& background) override {
-        foreground = RGB(0, 0, 0);
-        background = RGB(255, 255, 255);
-    }
-    void GetCurrentGradient(bool, const C_GradientStops** colorStops,
-                            const C_GradientStops** opacityStops) override {
-        *colorStops = nullptr;
-        *opacityStops = nullptr;
-    }
-    void GetGlobalFillStyle(C_FillStyle& style, bool) override { style = C_FillStyle(); }
-    const C_Image* GetTextureImage(bool) override { return nullptr; }
-    const C_Image* GetPatternImage(bool, const C_Image** mask) override {
-        if (mask)
-            *mask = nullptr;
-        return nullptr;
-    }
-    void GetButtonizeSettings(ButtonizeSettings& settings) override { settings = ButtonizeSettings(); }
-    bool IsValidGradientIndex(int) override { return false; }
-    bool GetGradientStops(int, const C_GradientStops** colorStops,
-                          const C_GradientStops** opacityStops) override {
-        *colorStops = nullptr;
-        *opacityStops = nullptr;
-        return false;
-    }
-};
 
 using MainFrameShapeObject = MainFrameFixture;
 
@@ -75,7 +47,7 @@ TEST_F(MainFrameShapeObject, CustomShapesFitTheFramesCurrentShapeUntilItCloses) 
 
     // Once the frame has gone no custom shape is left to fit.
     Close(frame);
-    PlainHost host;
+    PlainAppearanceHost host;
     SetObjectAppearanceHost(&host);
     C_ShapeObject after;
     EXPECT_FALSE(after.SetShape({20, 30, 60, 50}, kShapeToolCustom, TRUE, 3, TRUE, TRUE));

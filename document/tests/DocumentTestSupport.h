@@ -25,6 +25,7 @@
 #include "objects/ObjectAppearanceHost.h"
 #include "objects/ShapeObject.h"
 #include "objects/VectorObject.h"
+#include "objects/tests/PlainAppearanceHost.h"
 #include "platform/gdi/DC.h"
 #include "platform/testing/TestEnv.h"
 
@@ -313,36 +314,14 @@ private:
 
 // The main frame's tool settings as new objects take them: plain colours,
 // no gradients, pictures or gradient list. Installed while it lives.
-class TestAppearanceHost : public C_ObjectAppearanceHost {
+class TestAppearanceHost : public PlainAppearanceHost {
 public:
-    TestAppearanceHost() { SetObjectAppearanceHost(this); }
+    TestAppearanceHost() : PlainAppearanceHost(RGB(0, 0, 255), RGB(255, 0, 0)) {
+        SetObjectAppearanceHost(this);
+    }
     ~TestAppearanceHost() override { SetObjectAppearanceHost(nullptr); }
     TestAppearanceHost(const TestAppearanceHost&) = delete;
     TestAppearanceHost& operator=(const TestAppearanceHost&) = delete;
-    void GetCurrentColors(COLORREF& foreground, COLORREF& background) override {
-        foreground = RGB(0, 0, 255);
-        background = RGB(255, 0, 0);
-    }
-    void GetCurrentGradient(bool, const C_GradientStops** colorStops,
-                            const C_GradientStops** opacityStops) override {
-        *colorStops = nullptr;
-        *opacityStops = nullptr;
-    }
-    void GetGlobalFillStyle(C_FillStyle& style, bool) override { style = C_FillStyle(); }
-    const C_Image* GetTextureImage(bool) override { return nullptr; }
-    const C_Image* GetPatternImage(bool, const C_Image** mask) override {
-        if (mask)
-            *mask = nullptr;
-        return nullptr;
-    }
-    void GetButtonizeSettings(ButtonizeSettings& settings) override { settings = ButtonizeSettings(); }
-    bool IsValidGradientIndex(int) override { return false; }
-    bool GetGradientStops(int, const C_GradientStops** colorStops,
-                          const C_GradientStops** opacityStops) override {
-        *colorStops = nullptr;
-        *opacityStops = nullptr;
-        return false;
-    }
 };
 
 // A real shape object: the interior of the rectangle path over the area, so

@@ -19,38 +19,10 @@
 #include "image/Gradient.h"
 #include "objects/ObjectAppearanceHost.h"
 #include "objects/TextObject.h"
+#include "objects/tests/PlainAppearanceHost.h"
 #include "platform/testing/GuiApp.h"
 
 namespace text_object_document_test {
-
-// New objects take black on white and no pictures.
-class PlainAppearance : public C_ObjectAppearanceHost {
-public:
-    void GetCurrentColors(COLORREF& foreground, COLORREF& background) override {
-        foreground = RGB(0, 0, 0);
-        background = RGB(255, 255, 255);
-    }
-    void GetCurrentGradient(bool, const C_GradientStops** colorStops,
-                            const C_GradientStops** opacityStops) override {
-        *colorStops = nullptr;
-        *opacityStops = nullptr;
-    }
-    void GetGlobalFillStyle(C_FillStyle& style, bool) override { style = C_FillStyle(); }
-    const C_Image* GetTextureImage(bool) override { return nullptr; }
-    const C_Image* GetPatternImage(bool, const C_Image** mask) override {
-        if (mask)
-            *mask = nullptr;
-        return nullptr;
-    }
-    void GetButtonizeSettings(ButtonizeSettings& settings) override { settings = ButtonizeSettings(); }
-    bool IsValidGradientIndex(int) override { return false; }
-    bool GetGradientStops(int, const C_GradientStops** colorStops,
-                          const C_GradientStops** opacityStops) override {
-        *colorStops = nullptr;
-        *opacityStops = nullptr;
-        return false;
-    }
-};
 
 struct ZoomOne : C_ObjectView {
     double GetZoomScale() const override { return 1.0; }
@@ -111,7 +83,7 @@ protected:
         return origin;
     }
 
-    PlainAppearance appearance;
+    PlainAppearanceHost appearance;
     FakeDocument document;
     TestQuadToolFactory tools;
     ZoomOne view;

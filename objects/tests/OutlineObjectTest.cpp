@@ -17,6 +17,7 @@
 #include "objects/OutlineObject.h"
 #include "objects/SelectionShape.h"
 #include "objects/ShapeObject.h"
+#include "objects/tests/PlainAppearanceHost.h"
 #include "platform/gdi/DC.h"
 
 namespace outline_object_test {
@@ -27,36 +28,6 @@ constexpr COLORREF kForeground = RGB(0, 0, 255);
 constexpr COLORREF kBackground = RGB(255, 0, 0);
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 
-// The main frame's tool settings as new objects take them: plain colours.
-class FakeHost : public C_ObjectAppearanceHost {
-public:
-    void GetCurrentColors(COLORREF& foreground, COLORREF& background) override {
-        foreground = kForeground;
-        background = kBackground;
-    }
-    void GetCurrentGradient(bool, const C_GradientStops** colorStops,
-                            const C_GradientStops** opacityStops) override {
-        *colorStops = nullptr;
-        *opacityStops = nullptr;
-    }
-    void GetGlobalFillStyle(C_FillStyle& style, bool) override { style = C_FillStyle(); }
-    const C_Image* GetTextureImage(bool) override { return nullptr; }
-    const C_Image* GetPatternImage(bool, const C_Image** mask) override {
-        if (mask) {
-            *mask = nullptr;
-        }
-        return nullptr;
-    }
-    void GetButtonizeSettings(ButtonizeSettings& settings) override { settings = ButtonizeSettings(); }
-    bool IsValidGradientIndex(int) override { return false; }
-    bool GetGradientStops(int, const C_GradientStops** colorStops,
-                          const C_GradientStops** opacityStops) override {
-        *colorStops = nullptr;
-        *opacityStops = nullptr;
-        return false;
-    }
-};
-
 class OutlineObjects : public testing::Test {
 protected:
     static void SetUpTestSuite() { InitImageTables(); }
@@ -66,7 +37,7 @@ protected:
         SetCurrentSelectionShapeSource(nullptr);
     }
 
-    FakeHost m_host;
+    PlainAppearanceHost m_host{kForeground, kBackground};
 };
 
 // A shape whose outline is the rectangle path (l, t)-(r, b): interior in

@@ -25,42 +25,13 @@
 #include "objects/ShapeObject.h"
 #include "objects/TextObject.h"
 #include "objects/tests/PathTestUtil.h"
+#include "objects/tests/PlainAppearanceHost.h"
 #include "platform/gdi/DC.h"
 #include "platform/testing/GuiApp.h"
 
 namespace text_object_test {
 
 constexpr char kFace[] = "DejaVu Sans";
-
-// The main frame's tool settings as new objects take them: plain colours, no
-// gradients, pictures or buttons.
-class PlainHost : public C_ObjectAppearanceHost {
-public:
-    void GetCurrentColors(COLORREF& foreground, COLORREF& background) override {
-        foreground = RGB(0, 0, 0);
-        background = RGB(255, 255, 255);
-    }
-    void GetCurrentGradient(bool, const C_GradientStops** colorStops,
-                            const C_GradientStops** opacityStops) override {
-        *colorStops = nullptr;
-        *opacityStops = nullptr;
-    }
-    void GetGlobalFillStyle(C_FillStyle& style, bool) override { style = C_FillStyle(); }
-    const C_Image* GetTextureImage(bool) override { return nullptr; }
-    const C_Image* GetPatternImage(bool, const C_Image** mask) override {
-        if (mask)
-            *mask = nullptr;
-        return nullptr;
-    }
-    void GetButtonizeSettings(ButtonizeSettings& settings) override { settings = ButtonizeSettings(); }
-    bool IsValidGradientIndex(int) override { return false; }
-    bool GetGradientStops(int, const C_GradientStops** colorStops,
-                          const C_GradientStops** opacityStops) override {
-        *colorStops = nullptr;
-        *opacityStops = nullptr;
-        return false;
-    }
-};
 
 class TextObjectTest : public testing::Test {
 protected:
@@ -71,7 +42,7 @@ protected:
     void SetUp() override { SetObjectAppearanceHost(&m_host); }
     void TearDown() override { SetObjectAppearanceHost(nullptr); }
 
-    PlainHost m_host;
+    PlainAppearanceHost m_host;
 };
 using TextObjectCount = TextObjectTest;
 using TextObjectLayout = TextObjectTest;
@@ -187,6 +158,16 @@ TEST_F(TextObjectCount, CountsCharactersOtherThanBlanksAndBreaks) {
         text.SetText(c.text);
         EXPECT_EQ(text.CountConvertibleChars(), c.convertible) << '"' << c.text << '"';
     }
+}
+
+TEST_F(TextObjectCount, ObjectListsNameATextByItsText) {
+    C_TextObject text;
+    text.SetText("Sale\r\nToday");
+    std::string named;
+    EXPECT_TRUE(text.GetObjectText(&named));
+    EXPECT_EQ(named, "Sale\r\nToday");
+    C_VectorObject group;
+    EXPECT_FALSE(group.GetObjectText(&named));
 }
 
 struct BreakCase {
