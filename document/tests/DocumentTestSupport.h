@@ -25,6 +25,7 @@
 #include "objects/ObjectAppearanceHost.h"
 #include "objects/ShapeObject.h"
 #include "objects/VectorObject.h"
+#include "objects/tests/PlacedLeaf.h"
 #include "objects/tests/PlainAppearanceHost.h"
 #include "platform/gdi/DC.h"
 #include "platform/testing/TestEnv.h"
@@ -150,13 +151,10 @@ public:
     std::vector<int> delays;
 };
 
-// A leaf vector object for the tests: a rectangle of the test's extent at its
-// origin, hit inside its bounds. In edit modes 4 and 6 it follows the drag to
-// its drag position and goes there when the mode is left; a transform maps
-// its saved bounds onto the quadrilateral's bounding box.
-class PlacedTestObject : public C_VectorObject {
+// A placed leaf hit inside its bounds; a transform maps its saved bounds onto
+// the quadrilateral's bounding box.
+class PlacedTestObject : public PlacedLeaf {
 public:
-    PlacedTestObject() { m_kind = kObjectKindShape; }
     C_VectorObject* Clone() const override {
         if (failClone)
             return nullptr;
@@ -164,51 +162,12 @@ public:
         CopyPlacedTo(*copy);
         return copy;
     }
-    POINT* GetPosition(POINT* point) const override {
-        *point = m_origin;
-        return point;
-    }
-    int MoveTo(int x, int y) override { return SetPosition(x, y); }
-    int SetPosition(int x, int y) override {
-        m_origin = {x, y};
-        return UpdateBounds();
-    }
-    int MoveBy(int dx, int dy) override { return SetPosition(m_origin.x + dx, m_origin.y + dy); }
-    int UpdateBounds() override {
-        m_bounds = {m_origin.x, m_origin.y, m_origin.x + m_extent.cx, m_origin.y + m_extent.cy};
-        m_imageRect = m_bounds;
-        return TRUE;
-    }
-    int UpdateDragBounds() override {
-        m_dragBounds = {m_dragAt.x, m_dragAt.y, m_dragAt.x + m_extent.cx, m_dragAt.y + m_extent.cy};
-        return TRUE;
-    }
-    int UpdateBoundsEx(int which, BOOL setMode, int mode) override {
-        if (setMode)
-            SetEditModeRaw(mode);
-        return which == 0 ? UpdateBounds() : which == 1 ? UpdateDragBounds() : FALSE;
-    }
-    void SetEditModeRaw(int mode) override {
-        if (mode != 0) {
-            if (mode == 4 || mode == 6)
-                m_dragAt = m_origin;
-            m_editMode = mode;
-            return;
-        }
-        if (m_editMode == 4 || m_editMode == 6)
-            SetPosition(m_dragAt.x, m_dragAt.y);
-        m_editMode = 0;
-    }
     int SetEditMode(int mode) override {
         SetEditModeRaw(mode);
         return TRUE;
     }
     int HitTest(int x, int y, BOOL) override {
         return x >= m_bounds.left && x < m_bounds.right && y >= m_bounds.top && y < m_bounds.bottom ? 255 : 0;
-    }
-    int DragTo(int x0, int y0, int x1, int y1, int) override {
-        m_dragAt = {m_origin.x + x1 - x0, m_origin.y + y1 - y0};
-        return UpdateDragBounds();
     }
     void SaveCorners() override { m_saved = m_bounds; }
     // The saved bounds mapped from the rectangle onto the quad's bounding box.
@@ -228,12 +187,6 @@ public:
     int DrawEditOutline(CDC*, int, int, int, int, double) override {
         ++m_outlineDraws;
         return 1;
-    }
-    // Placed at the rectangle.
-    void Place(const RECT& area) {
-        m_origin = {area.left, area.top};
-        m_extent = {area.right - area.left, area.bottom - area.top};
-        UpdateBounds();
     }
     int Layer() const {
         int layer = -1;
@@ -261,9 +214,6 @@ protected:
         copy.m_saved = m_saved;
     }
 
-    POINT m_origin{0, 0};
-    SIZE m_extent{0, 0};
-    POINT m_dragAt{0, 0};
     RECT m_saved{0, 0, 0, 0};
 };
 

@@ -16,6 +16,7 @@
 #include "objects/NodeEditPath.h"
 #include "objects/VectorObject.h"
 #include "objects/tests/PathTestUtil.h"
+#include "objects/tests/PlacedLeaf.h"
 #include "platform/gdi/DC.h"
 #include "platform/testing/GuiApp.h"
 #include "resources/ids/DocumentIds.h"
@@ -24,18 +25,11 @@ namespace vector_object_test {
 
 namespace {
 
-// A leaf: a rectangle of its extent at its origin. Follows a drag in modes 4
-// and 6 and goes to the drag position when the mode is left. Counts its
-// instances and the edit outlines drawn.
-class Box : public C_VectorObject {
+// A placed leaf that counts its instances, the edit outlines drawn, renders
+// and transforms, and fails them when told.
+class Box : public PlacedLeaf {
 public:
-    explicit Box(RECT area = {0, 0, 0, 0}) {
-        m_kind = kObjectKindShape;
-        m_origin = {area.left, area.top};
-        m_extent = {area.right - area.left, area.bottom - area.top};
-        UpdateBounds();
-        ++live;
-    }
+    explicit Box(RECT area = {0, 0, 0, 0}) : PlacedLeaf(area) { ++live; }
     ~Box() override { --live; }
     C_VectorObject* Clone() const override {
         if (failClone)
@@ -43,44 +37,6 @@ public:
         auto* copy = new Box(m_bounds);
         CopyBasePropertiesTo(copy);
         return copy;
-    }
-    POINT* GetPosition(POINT* point) const override {
-        *point = m_origin;
-        return point;
-    }
-    int MoveTo(int x, int y) override { return SetPosition(x, y); }
-    int SetPosition(int x, int y) override {
-        m_origin = {x, y};
-        return UpdateBounds();
-    }
-    int MoveBy(int dx, int dy) override { return SetPosition(m_origin.x + dx, m_origin.y + dy); }
-    int UpdateBounds() override {
-        m_bounds = {m_origin.x, m_origin.y, m_origin.x + m_extent.cx, m_origin.y + m_extent.cy};
-        return TRUE;
-    }
-    int UpdateDragBounds() override {
-        m_dragBounds = {m_dragAt.x, m_dragAt.y, m_dragAt.x + m_extent.cx, m_dragAt.y + m_extent.cy};
-        return TRUE;
-    }
-    int UpdateBoundsEx(int which, BOOL setMode, int mode) override {
-        if (setMode)
-            SetEditModeRaw(mode);
-        return which == 0 ? UpdateBounds() : which == 1 ? UpdateDragBounds() : FALSE;
-    }
-    void SetEditModeRaw(int mode) override {
-        if (mode != 0) {
-            if (mode == 4 || mode == 6)
-                m_dragAt = m_origin;
-            m_editMode = mode;
-            return;
-        }
-        if (m_editMode == 4 || m_editMode == 6)
-            SetPosition(m_dragAt.x, m_dragAt.y);
-        m_editMode = 0;
-    }
-    int DragTo(int x0, int y0, int x1, int y1, int) override {
-        m_dragAt = {m_origin.x + x1 - x0, m_origin.y + y1 - y0};
-        return UpdateDragBounds();
     }
     int HitTest(int x, int y, BOOL) override {
         return x >= m_bounds.left && x < m_bounds.right && y >= m_bounds.top && y < m_bounds.bottom ? hitValue
@@ -107,9 +63,6 @@ public:
     // As a hover of the node-edit path leaves it.
     void SetNodeEditCursor(int code) { m_nodeEditCursor = code; }
 
-    POINT m_origin{0, 0};
-    SIZE m_extent{0, 0};
-    POINT m_dragAt{0, 0};
     bool failClone = false;
     bool failRender = false;
     bool failTransform = false;
