@@ -28,6 +28,10 @@
 #include "image/Image.h"
 #include "objects/SelectionShape.h"
 #include "resources/Resource.h"
+#include "resources/ToolIds.h"
+#include "resources/ids/AppControls.h"
+#include "resources/ids/SharedIds.h"
+#include "resources/ids/ViewIds.h"
 #include "view/ImageView.h"
 
 // Last: they bring Xlib, whose macros clash with Qt's names.
@@ -38,15 +42,6 @@
 namespace {
 
 constexpr int kWidth = 600, kHeight = 400;
-constexpr int kShapeSelection = 305;
-constexpr int kShape = 313;
-constexpr UINT kCmdUndo = 57643;
-constexpr UINT kCmdClear = 575;
-constexpr UINT kCmdSelectNone = 909;
-constexpr UINT kCustomSelectionButton = 56043;
-constexpr UINT kCustomShapeButton = 2568;
-constexpr int kCustomShapeList = 2524;
-constexpr int kAntiAliasBox = 884;
 // The drags, in layer pixels: the star's top lands on the start and the
 // inner corner right of it on the end, which makes a star of some 200
 // pixels, turned a little for the selection and upright for the painting.
@@ -73,7 +68,7 @@ QWidget* BarControl(CMainFrame* frame, int id) {
 // bar's list with clicks on the list and its popup.
 bool PickCustomShape(::Display* dpy, CMainFrame* frame, UINT button, const QString& name) {
     QWidget* radio = BarControl(frame, static_cast<int>(button));
-    auto* list = dynamic_cast<QComboBox*>(BarControl(frame, kCustomShapeList));
+    auto* list = dynamic_cast<QComboBox*>(BarControl(frame, IDC_DRAW_OPTIONS_CUSTOM_SHAPE));
     if (!radio || !list)
         return false;
     ClickWidget(dpy, radio, radio->rect().center());
@@ -141,19 +136,19 @@ int main(int argc, char** argv) {
     const Shot windowBefore = GrabView(dpy, view);
 
     // ---- The Shape Selection tool with the star ----
-    Check(ClickDrawTool(dpy, frame, kShapeSelection), "the Shape Selection button shows");
-    Check(PickCustomShape(dpy, frame, kCustomSelectionButton, QStringLiteral("Star")),
+    Check(ClickDrawTool(dpy, frame, kToolShapeSelection), "the Shape Selection button shows");
+    Check(PickCustomShape(dpy, frame, ID_SELECTION_SHAPE_CUSTOM, QStringLiteral("Star")),
           "the bar's custom shape button and \"Star\" in its list are picked");
     const C_SelectionShape* star = frame->GetCurrentSelectionShape();
     Check(star && std::string(star->m_name) == "Star", "the star is the current custom shape");
-    Check(frame->GetSelectionShapeCommand() == static_cast<int>(kCustomSelectionButton),
+    Check(frame->GetSelectionShapeCommand() == static_cast<int>(ID_SELECTION_SHAPE_CUSTOM),
           "the selection shape is the custom one");
     if (!star)
         EndScreenTest(dpy);
     // The bar's Anti-alias (on in a fresh profile) would soften the star's
     // rim: clicked off, the selection is the star's own mask.
     if (frame->GetAntiAlias()) {
-        QWidget* antiAlias = BarControl(frame, kAntiAliasBox);
+        QWidget* antiAlias = BarControl(frame, IDC_DRAW_OPTIONS_ANTI_ALIAS);
         if (antiAlias)
             ClickWidget(dpy, antiAlias, antiAlias->rect().center());
     }
@@ -196,27 +191,27 @@ int main(int argc, char** argv) {
 
     // Edit > Clear lifts exactly those pixels: the window shows the
     // background colour there and the picture elsewhere.
-    PickMenu(dpy, frame, {"&Edit"}, kCmdClear);
+    PickMenu(dpy, frame, {"&Edit"}, ID_EDIT_CLEAR);
     Pump(1000);
     const Shot cleared = GrabView(dpy, view);
     const int clearedDiffer =
         DifferWhereMasked(cleared, view, layer, starMask, starAt, image.GetBackgroundColor());
     Check(clearedDiffer == 0, "Edit > Clear shows the background colour in exactly the star (" +
                                   std::to_string(clearedDiffer) + " pixels differ)");
-    PickMenu(dpy, frame, {"&Edit"}, kCmdUndo);
+    PickMenu(dpy, frame, {"&Edit"}, ID_UNDO_STEP);
     Pump(1000);
     Check(ImageBits(layer) == layerBefore, "Edit > Undo gives back the cleared pixels");
-    PickMenu(dpy, frame, {"&Selection"}, kCmdSelectNone);
+    PickMenu(dpy, frame, {"&Selection"}, ID_SELECTION_SELECT_NONE);
     Pump(800);
     Check(image.GetSelectionState() == 0, "Selection > Select None drops the star");
     const Shot windowDeselected = GrabView(dpy, view);
     Check(CountDiffering(windowBefore, windowDeselected) == 0, "the window shows the picture as it was");
 
     // ---- The Shape tool's custom shape ----
-    Check(ClickDrawTool(dpy, frame, kShape), "the Shape button shows");
-    Check(PickCustomShape(dpy, frame, kCustomShapeButton, QStringLiteral("Star")),
+    Check(ClickDrawTool(dpy, frame, kToolShape), "the Shape button shows");
+    Check(PickCustomShape(dpy, frame, ID_SHAPE_CUSTOM, QStringLiteral("Star")),
           "the bar's custom shape button and \"Star\" in its list are picked");
-    Check(frame->GetShapeCommand() == static_cast<int>(kCustomShapeButton), "the shape is the custom one");
+    Check(frame->GetShapeCommand() == static_cast<int>(ID_SHAPE_CUSTOM), "the shape is the custom one");
     const int stepsBefore = image.GetUndoManager().GetPosition();
     // What the user expects: the star drawn as the image draws a custom
     // shape, with the bar's width, fill and anti-alias, in the colour.
@@ -237,7 +232,7 @@ int main(int argc, char** argv) {
     const int changed = CountDiffering(windowBefore, painted);
     Check(changed > 300, "the window changed where the star was painted (" + std::to_string(changed) + ")");
 
-    PickMenu(dpy, frame, {"&Edit"}, kCmdUndo);
+    PickMenu(dpy, frame, {"&Edit"}, ID_UNDO_STEP);
     Pump(1000);
     const Shot undone = GrabView(dpy, view);
     Check(ImageBits(layer) == layerBefore, "Edit > Undo restores the layer byte for byte");

@@ -25,6 +25,8 @@
 #include "effects/ui/EffectDlgBase.h"
 #include "effects/ui/TwirlDlg.h"
 #include "image/Image.h"
+#include "platform/ui/MessageBox.h"
+#include "resources/ids/ViewIds.h"
 #include "view/ImageView.h"
 
 // Last: they bring Xlib, whose macros clash with Qt's names.
@@ -35,9 +37,7 @@
 namespace {
 
 constexpr int kWidth = 600, kHeight = 400;
-constexpr UINT kCmdTwirl = 33316;
 constexpr int kTypedAngle = -250;
-constexpr int kIdOk = 1;
 
 // The Twirl dialog driven by the user's events from inside its modal loop.
 void DriveTwirl(::Display* dpy, QWidget* modal) {
@@ -75,7 +75,7 @@ void DriveTwirl(::Display* dpy, QWidget* modal) {
         KeepShot(opened, "twirl-preview-opened");
         KeepShot(typed, "twirl-preview-typed");
     }
-    Check(ClickControl(dpy, dialog, kIdOk), "OK shows");
+    Check(ClickControl(dpy, dialog, IDOK), "OK shows");
     if (dialog->isVisible())
         dialog->close();
 }
@@ -93,7 +93,7 @@ int main(int argc, char** argv) {
     const LayerBefore before(dpy, view);
 
     OnModal([dpy](QWidget* dialog) { DriveTwirl(dpy, dialog); });
-    Check(PickMenu(dpy, frame, {"&Image", "De&formations"}, kCmdTwirl),
+    Check(PickMenu(dpy, frame, {"&Image", "De&formations"}, ID_TWIRL),
           "Image > Deformations > Twirl is picked");
     Pump(1500);
 

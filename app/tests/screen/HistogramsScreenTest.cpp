@@ -23,6 +23,8 @@
 #include "document/ImageLayer.h"
 #include "document/LayeredImage.h"
 #include "image/Image.h"
+#include "platform/ui/MessageBox.h"
+#include "resources/ids/SharedIds.h"
 #include "view/ImageView.h"
 
 // Last: they bring Xlib, whose macros clash with Qt's names.
@@ -33,7 +35,6 @@
 namespace {
 
 constexpr int kWidth = 600, kHeight = 400;
-constexpr UINT kCmdHistograms = 725;
 constexpr int kGrey = 80;
 // The grey block of the picture.
 constexpr RECT kGreyBlock{200, 150, 320, 250};
@@ -59,9 +60,9 @@ int main(int argc, char** argv) {
     CKZRView* view = test.view;
     const LayerBefore before(dpy, view);
 
-    Check(PickMenu(dpy, frame, {"&Color"}, kCmdHistograms), "Color > Histograms is picked");
+    Check(PickMenu(dpy, frame, {"&Color"}, ID_COLOR_HISTOGRAMS), "Color > Histograms is picked");
     Pump(1500);
-    auto* dialog = dynamic_cast<C_HistogramsDlg*>(frame->GetSessionDialog(kCmdHistograms));
+    auto* dialog = dynamic_cast<C_HistogramsDlg*>(frame->GetSessionDialog(ID_COLOR_HISTOGRAMS));
     Check(dialog && dialog->isVisible(), "the Histograms dialog shows");
     if (!dialog || !dialog->isVisible())
         EndScreenTest(dpy);
@@ -84,7 +85,7 @@ int main(int argc, char** argv) {
     C_Image expected;
     expected.Copy(&before.original);
     expected.ApplyChannelMaps(finals[0], finals[1], finals[2], nullptr);
-    Check(ClickControl(dpy, dialog, 1), "OK shows");
+    Check(ClickControl(dpy, dialog, IDOK), "OK shows");
     Pump(1500);
     Check(!dialog->isVisible(), "OK closes the dialog");
     CheckAppliedThenUndone(dpy, frame, view, &expected, before, "levels", "adjusted");

@@ -21,6 +21,9 @@
 #include "document/ImageLayer.h"
 #include "document/LayeredImage.h"
 #include "platform/ui/MDIFrame.h"
+#include "resources/Resource.h"
+#include "resources/ids/AppIds.h"
+#include "resources/ids/SharedIds.h"
 
 // A left click at a point of the widget, sent to its top-level X window.
 inline void ClickWidget(::Display* dpy, QWidget* widget, QPoint at) {
@@ -181,7 +184,7 @@ inline bool OpenThroughFileMenu(::Display* dpy, CMainFrame* frame, const std::st
         for (int i = 0; i < 3 && dialog->isVisible(); ++i)
             SendKeyTo(dpy, dialog, XK_Return, 0);
     });
-    if (!PickMenu(dpy, frame, {"&File"}, 57601))
+    if (!PickMenu(dpy, frame, {"&File"}, ID_FILE_OPEN))
         return false;
     view = nullptr;
     for (int i = 0; i < 100 && !view; ++i) {
@@ -238,7 +241,6 @@ inline void CheckAppliedThenUndone(::Display* dpy, CMainFrame* frame, CKZRView* 
                                    const std::string& changed) {
     const std::vector<BYTE>& bitsBefore = before.bits;
     const Shot& windowBefore = before.window;
-    constexpr UINT kCmdUndo = 57643;
     C_LayeredImage& image = *view->GetLayeredImage();
     const C_Image& layer = *image.GetActiveLayer()->GetImage();
     Check(expected && ImageBits(layer) == ImageBits(*expected),
@@ -250,7 +252,7 @@ inline void CheckAppliedThenUndone(::Display* dpy, CMainFrame* frame, CKZRView* 
           "the image window shows the " + changed + " layer (" + std::to_string(shown) + " pixels differ)");
     Check(CountDiffering(windowBefore, applied) > 1000, "the image window changed");
 
-    PickMenu(dpy, frame, {"&Edit"}, kCmdUndo);
+    PickMenu(dpy, frame, {"&Edit"}, ID_UNDO_STEP);
     Pump(1000);
     const Shot undone = GrabView(dpy, view);
     Check(ImageBits(layer) == bitsBefore, "Edit > Undo restores the layer byte for byte");
@@ -266,8 +268,7 @@ inline void CheckAppliedThenUndone(::Display* dpy, CMainFrame* frame, CKZRView* 
 // A click on the Draw tool bar's button of the tool (true when the button
 // shows and is enabled).
 inline bool ClickDrawTool(::Display* dpy, CMainFrame* frame, int tool) {
-    constexpr UINT kDrawToolBar = 558;
-    auto* bar = frame->findChild<CToolBar*>(QString::number(kDrawToolBar));
+    auto* bar = frame->findChild<CToolBar*>(QString::number(ID_VIEW_DRAW_BAR));
     const int index = bar ? bar->CommandToIndex(static_cast<UINT>(tool)) : -1;
     QToolButton* button = index >= 0 ? bar->GetButton(index) : nullptr;
     if (!button || !button->isVisible() || !button->isEnabled())

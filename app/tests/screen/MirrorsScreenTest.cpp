@@ -29,6 +29,8 @@
 #include "effects/ui/EffectDlgBase.h"
 #include "effects/ui/RotatingMirrorsDlg.h"
 #include "image/Image.h"
+#include "platform/ui/MessageBox.h"
+#include "resources/ids/ViewIds.h"
 #include "view/ImageView.h"
 
 // Last: they bring Xlib, whose macros clash with Qt's names.
@@ -39,8 +41,6 @@
 namespace {
 
 constexpr int kWidth = 600, kHeight = 400;
-constexpr UINT kCmdRotatingMirrors = 33306;
-constexpr int kIdOk = 1;
 
 // What the mirrors make of a picture with the dialog's set and fast flag.
 std::unique_ptr<C_Image> Mirrored(const C_Image& picture, const MirrorSet& set, COLORREF background,
@@ -107,7 +107,7 @@ void DriveMirrors(::Display* dpy, QWidget* modal, COLORREF background) {
         KeepShot(used, "mirrors-preview-used");
         KeepShot(dragged, "mirrors-preview-dragged");
     }
-    Check(ClickControl(dpy, dialog, kIdOk), "OK shows");
+    Check(ClickControl(dpy, dialog, IDOK), "OK shows");
     if (dialog->isVisible())
         dialog->close();
 }
@@ -127,7 +127,7 @@ int main(int argc, char** argv) {
     const COLORREF background = image.GetBackgroundColor();
 
     OnModal([dpy, background](QWidget* dialog) { DriveMirrors(dpy, dialog, background); });
-    Check(PickMenu(dpy, frame, {"&Image", "De&formations"}, kCmdRotatingMirrors),
+    Check(PickMenu(dpy, frame, {"&Image", "De&formations"}, ID_ROTATING_MIRRORS),
           "Image > Deformations > Rotating Mirrors is picked");
     Pump(1500);
 

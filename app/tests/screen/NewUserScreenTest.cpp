@@ -30,6 +30,9 @@
 #include "image/Image.h"
 #include "paint/BrushDefinition.h"
 #include "resources/Resource.h"
+#include "resources/ToolIds.h"
+#include "resources/ids/AppControls.h"
+#include "resources/ids/ViewIds.h"
 #include "view/ImageView.h"
 
 // Last: they bring Xlib, whose macros clash with Qt's names.
@@ -40,14 +43,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr int kColorField = 827;
-constexpr int kPaintBrush = kToolPaintBrush;
-constexpr int kLine = kToolLine;
-constexpr int kShape = kToolShape;
-constexpr int kShapeSelection = kToolShapeSelection;
-constexpr UINT kCmdSaveAs = ID_FILE_SAVE_AS;
-constexpr UINT kCmdCrop = 710;
 
 QPoint ClientOf(CKZRView* view, POINT layer) {
     view->LayerToClientPoint(layer);
@@ -152,7 +147,7 @@ int main(int argc, char** argv) {
 
     // A colour picked in the Colors bar's field: the colour shown under the pointer.
     ColorBar* bar = frame->GetColorBar();
-    QWidget* field = bar ? bar->GetItem(kColorField) : nullptr;
+    QWidget* field = bar ? bar->GetItem(IDC_COLORBAR_FIELD) : nullptr;
     Check(field && field->isVisible(), "the Colors bar shows its colour field");
     if (!field)
         EndScreenTest(dpy);
@@ -169,9 +164,9 @@ int main(int argc, char** argv) {
     C_Image layerUntouched;
     layerUntouched.Copy(&layer);
     const Shot windowUntouched = GrabView(dpy, view);
-    Check(ClickDrawTool(dpy, frame, kPaintBrush), "the Paint Brush button shows");
+    Check(ClickDrawTool(dpy, frame, kToolPaintBrush), "the Paint Brush button shows");
     C_BrushDefinition* brush = frame->GetCurrentBrush();
-    Check(frame->GetCurrentTool() == kPaintBrush && brush, "Paint Brush is the tool, with a brush");
+    Check(frame->GetCurrentTool() == kToolPaintBrush && brush, "Paint Brush is the tool, with a brush");
     const int tip = brush ? brush->GetFullTipSize() : 0;
     const POINT strokeFrom = at(10, 20), strokeTo = at(60, 20), strokeMid = at(35, 20);
     DragOnView(dpy, view, strokeFrom, POINT{strokeTo.x, strokeFrom.y});
@@ -189,14 +184,14 @@ int main(int argc, char** argv) {
     Check(CountDiffering(GrabView(dpy, view), windowUntouched) == 0, "Ctrl+Z restores the window");
 
     // A line and a rectangle in the colour.
-    Check(ClickDrawTool(dpy, frame, kLine), "the Line button shows");
+    Check(ClickDrawTool(dpy, frame, kToolLine), "the Line button shows");
     const POINT lineFrom = at(10, 40), lineTo = at(60, 40);
     DragOnView(dpy, view, lineFrom, POINT{lineTo.x, lineFrom.y});
     const int lineInner = lineTo.x - lineFrom.x - 20;
     const int onLine = CountInRow(layer, lineFrom.y, lineFrom.x + 10, lineTo.x - 10, chosen);
     Check(onLine >= lineInner - 2, "the Line tool draws in the colour (" + std::to_string(onLine) + " of " +
                                        std::to_string(lineInner + 1) + ")");
-    Check(ClickDrawTool(dpy, frame, kShape), "the Shape button shows");
+    Check(ClickDrawTool(dpy, frame, kToolShape), "the Shape button shows");
     const POINT shapeFrom = at(70, 10), shapeTo = at(95, 50);
     DragOnView(dpy, view, shapeFrom, shapeTo);
     const auto edgeAt = [&](int y) {
@@ -223,7 +218,7 @@ int main(int argc, char** argv) {
     // Select None (Shift+N), then a rectangle selection: its outline shows and moves.
     SendKeyTo(dpy, top, XK_N, ShiftMask);
     Check(image.GetSelectionState() == 0, "Shift+N selects nothing");
-    Check(ClickDrawTool(dpy, frame, kShapeSelection), "the Shape Selection button shows");
+    Check(ClickDrawTool(dpy, frame, kToolShapeSelection), "the Shape Selection button shows");
     const POINT selectFrom = at(20, 55), selectTo = at(60, 90);
     const RECT chosenRect{selectFrom.x, selectFrom.y, selectTo.x, selectTo.y};
     DragOnView(dpy, view, POINT{chosenRect.left, chosenRect.top}, POINT{chosenRect.right, chosenRect.bottom});
@@ -259,7 +254,7 @@ int main(int argc, char** argv) {
         for (int i = 0; i < 3 && dialog->isVisible(); ++i)
             SendKeyTo(dpy, dialog, XK_Return, 0);
     });
-    PickMenu(dpy, frame, {"&File"}, kCmdSaveAs);
+    PickMenu(dpy, frame, {"&File"}, ID_FILE_SAVE_AS);
     for (int i = 0; i < 50 && !fs::exists(savedAs); ++i)
         Pump(100);
     // The PNG options (or any question) are taken as offered.
@@ -274,7 +269,7 @@ int main(int argc, char** argv) {
               ImageBits(*reopened.GetActiveLayerImage()) == asSaved,
           "the PNG saved as reopens to the same pixels (" + std::to_string(reopenedResult) + ")");
 
-    Check(ClickDrawTool(dpy, frame, kPaintBrush), "the Paint Brush button shows again");
+    Check(ClickDrawTool(dpy, frame, kToolPaintBrush), "the Paint Brush button shows again");
     DragOnView(dpy, view, at(25, 70), at(55, 75));
     const std::vector<BYTE> beforeSave = ImageBits(layer);
     Check(beforeSave != asSaved, "the second stroke paints");
@@ -299,7 +294,7 @@ int main(int argc, char** argv) {
     for (int y = 1; y < cropHeight - 1; ++y)
         for (int x = 1; x < cropWidth - 1; ++x)
             cropExpected.push_back(RgbAt(layer, maskAt.x + bounds.left + x, maskAt.y + bounds.top + y));
-    PickMenu(dpy, frame, {"&Image"}, kCmdCrop);
+    PickMenu(dpy, frame, {"&Image"}, ID_IMAGE_CROP);
     Pump(1500);
     const C_Image& cropped = *image.GetActiveLayer()->GetImage();
     int cw = 0, ch = 0;

@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "app/tests/screen/XScreen.h"
+#include "resources/ToolIds.h"
 
 namespace {
 
@@ -81,7 +82,6 @@ int DistinctColours(const Shot& shot, int x0, int y0, int x1, int y1) {
 // tool, whose options differ from the Paint Brush's.
 constexpr unsigned kStoredForeground = 0xFF0000;
 constexpr unsigned kStoredBackground = 0x0000FF;
-constexpr int kStoredTool = 300;
 // The Zoom and the Paint Brush are the fifth and the fifteenth button of the
 // "Draw" bar (separators apart).
 constexpr int kZoomButton = 4;
@@ -148,8 +148,8 @@ bool StoreProfile() {
     };
     const std::string colours = channels(kStoredForeground) + channels(kStoredBackground) + "0,128,0,";
     std::fprintf(file, "K \"%s\\\\Draw Options\"\nV \"TrueColors\" sz \"%s\"\n", profile, colours.c_str());
-    std::fprintf(file, "K \"%s\\\\Tools\"\nV \"CurrentTool\" dword %02x%02x0000\n", profile,
-                 kStoredTool & 0xFF, (kStoredTool >> 8) & 0xFF);
+    std::fprintf(file, "K \"%s\\\\Tools\"\nV \"CurrentTool\" dword %02x%02x0000\n", profile, kToolZoom & 0xFF,
+                 (kToolZoom >> 8) & 0xFF);
     // The open dialog starts in the folder of the picture the driver makes.
     std::fprintf(file, "K \"%s\\\\File\"\nV \"OpenDir\" sz \"%s/\"\n", profile, PictureFolder().c_str());
     return std::fclose(file) == 0;

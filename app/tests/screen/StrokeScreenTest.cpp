@@ -29,6 +29,7 @@
 #include "image/BlendTables.h"
 #include "image/Image.h"
 #include "paint/BrushDefinition.h"
+#include "resources/ids/ViewIds.h"
 #include "view/ImageView.h"
 
 // Last: it brings Xlib, whose macros clash with Qt's names.
@@ -39,7 +40,6 @@
 namespace {
 
 constexpr int kWidth = 600, kHeight = 400;
-constexpr int kPaintBrushLabel = 2313;
 
 std::vector<BYTE> LayerBytes(const C_Image& image) {
     int w = 0, h = 0;
@@ -116,7 +116,7 @@ int main(int argc, char** argv) {
     view->SetPaintButton(FALSE);
     view->BeginTracking(nullptr, CKZRView::kDragBrush, 0, 0, 0);
     const bool begun =
-        view->BeginPaintStroke(kPaintBrushLabel, client(100, 150), FALSE, CKZRView::kDragBrush);
+        view->BeginPaintStroke(IDS_LABEL_PAINT_BRUSH, client(100, 150), FALSE, CKZRView::kDragBrush);
     Check(begun, "the stroke begins");
     for (int x = 110; x <= 300; x += 10)
         view->ContinuePaintStroke(client(x, 150), CKZRView::kDragBrush, FALSE);

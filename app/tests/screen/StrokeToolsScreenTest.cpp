@@ -27,6 +27,8 @@
 #include "document/UndoManager.h"
 #include "document/ui/UndoHistoryWnd.h"
 #include "resources/Resource.h"
+#include "resources/ids/AppControls.h"
+#include "resources/ids/SharedIds.h"
 #include "view/ImageView.h"
 
 // Last: they bring Xlib, whose macros clash with Qt's names.
@@ -35,9 +37,6 @@
 #include "app/tests/screen/MenuScreen.h"
 
 namespace {
-
-constexpr UINT kCmdUndo = 57643;
-constexpr int kColorField = 827;
 
 // What the window showed and the history palette listed after each drag.
 struct Recorded {
@@ -185,7 +184,7 @@ int main(int argc, char** argv) {
     // A colour picked in the Colors bar's field (the new image is white, and
     // so is the colour a fresh profile paints with).
     ColorBar* bar = frame->GetColorBar();
-    QWidget* field = bar ? bar->GetItem(kColorField) : nullptr;
+    QWidget* field = bar ? bar->GetItem(IDC_COLORBAR_FIELD) : nullptr;
     Check(field && field->isVisible(), "the Colors bar shows its colour field");
     if (!field)
         EndScreenTest(dpy);
@@ -210,14 +209,14 @@ int main(int argc, char** argv) {
 
     // Back step by step: each Undo names the step before it.
     for (const Recorded* step : {&kLine, &kBrush}) {
-        PickMenu(dpy, frame, {"&Edit"}, kCmdUndo);
+        PickMenu(dpy, frame, {"&Edit"}, ID_UNDO_STEP);
         Pump(800);
         Check(image.GetUndoManager().GetPosition() == (step == &kLine ? 2 : 1), "Edit > Undo steps back one");
         const Shot shot = GrabImage(dpy, view, width, height);
         Check(HashOf(shot) == step->hash, "Edit > Undo gives back the window after " +
                                               std::string(step->what) + " (" + Hex(HashOf(shot)) + ")");
     }
-    PickMenu(dpy, frame, {"&Edit"}, kCmdUndo);
+    PickMenu(dpy, frame, {"&Edit"}, ID_UNDO_STEP);
     Pump(800);
     const Shot undone = GrabImage(dpy, view, width, height);
     Check(CountDiffering(undone, blank) == 0, "three Edit > Undo give back the blank window");

@@ -27,6 +27,8 @@
 #include "effects/ModalToolLinks.h"
 #include "formats/ImageFormat.h"
 #include "image/Image.h"
+#include "resources/ToolIds.h"
+#include "resources/ids/SharedIds.h"
 #include "view/ImageView.h"
 
 // Last: they bring Xlib, whose macros clash with Qt's names.
@@ -37,8 +39,6 @@
 namespace {
 
 constexpr int kWidth = 600, kHeight = 400;
-constexpr int kShapeSelection = 305;
-constexpr UINT kCmdUndo = 57643;
 constexpr double kPi = 3.14159265358979323846;
 // The rectangle selected, in layer pixels, and how far the float moves it.
 constexpr RECT kSelected{150, 100, 330, 260};
@@ -123,8 +123,8 @@ int main(int argc, char** argv) {
     SendKeyTo(dpy, frame->window(), XK_M, ControlMask | ShiftMask);
 
     // A rectangle selected with the Shape Selection tool.
-    Check(ClickDrawTool(dpy, frame, kShapeSelection), "the Shape Selection button shows");
-    Check(frame->GetCurrentTool() == kShapeSelection, "its click makes Shape Selection the tool");
+    Check(ClickDrawTool(dpy, frame, kToolShapeSelection), "the Shape Selection button shows");
+    Check(frame->GetCurrentTool() == kToolShapeSelection, "its click makes Shape Selection the tool");
     DragOnView(dpy, view, POINT{kSelected.left, kSelected.top}, POINT{kSelected.right, kSelected.bottom});
     CRect bounds;
     const bool selected = image.GetSelectionState() == 1 && image.GetSelectionMask().GetMaskBounds(bounds);
@@ -213,7 +213,7 @@ int main(int argc, char** argv) {
                           " pixels differ)");
     Check(CountDiffering(windowBefore, applied) > 1000, "the image window changed");
 
-    PickMenu(dpy, frame, {"&Edit"}, kCmdUndo);
+    PickMenu(dpy, frame, {"&Edit"}, ID_UNDO_STEP);
     Pump(1000);
     const Floating undone(image);
     const Shot windowUndone = GrabView(dpy, view);
