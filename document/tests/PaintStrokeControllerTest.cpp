@@ -10,10 +10,9 @@
 #include "document/UndoManager.h"
 #include "document/tests/DocumentTestSupport.h"
 #include "document/tests/PaintStrokeTestSupport.h"
+#include "resources/ids/ViewIds.h"
 
 namespace {
-
-constexpr int kLabelPaintBrush = 2313;
 
 class PaintStrokeControllerTest : public DocumentTest {
 protected:
@@ -24,7 +23,7 @@ protected:
         settings = OnePixelStrokeSettings();
     }
     BOOL Begin(PaintStrokeKind kind = PaintStrokeKind::kBrush) {
-        if (!stroke.Begin(*image, nullptr, kind, kLabelPaintBrush, settings, brush))
+        if (!stroke.Begin(*image, nullptr, kind, IDS_LABEL_PAINT_BRUSH, settings, brush))
             return FALSE;
         return stroke.SetUpDabs({0, 5});
     }
