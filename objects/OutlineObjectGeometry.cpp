@@ -216,12 +216,7 @@ int C_OutlineObject::SetPosition(int x, int y) {
 int C_OutlineObject::MoveTo(int x, int y) {
     const int dx = x - m_origin.x;
     const int dy = y - m_origin.y;
-    m_outlinePath.Offset(dx, dy);
-    for (POINT& c : m_corners) {
-        c.x += dx;
-        c.y += dy;
-    }
-    m_origin = {x, y};
+    SetPosition(x, y);
     if (C_VectorObject* attached = GetAttachedObject()) {
         attached->MoveBy(dx, dy);
     }
