@@ -35,6 +35,10 @@ BOOL C_ImageObject::ApplyTransformToOutline() {
     if (m_outlineOnly) {
         return TRUE;
     }
+    // A stream can hand in a mask that does not fit the picture.
+    if (!m_picture.IsValid() || !m_pictureMask.IsValid() || !m_picture.IsSameSize(m_pictureMask)) {
+        return FALSE;
+    }
     const POINT* c = m_corners;
     int w = 0;
     int h = 0;

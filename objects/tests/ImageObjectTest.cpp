@@ -287,6 +287,21 @@ TEST_F(PictureObjects, CornersWithoutRenderMapOnlyTheOutline) {
     EXPECT_NEAR(w, 80, 1);
 }
 
+TEST_F(PictureObjects, PictureWithoutAFittingMaskIsNotMapped) {
+    // As a damaged stream could leave them: no mask, or one of another size.
+    C_Image picture;
+    MakeHalvesPicture(picture, 40, 20);
+    auto missing = PictureAt(picture, 0, 0);
+    missing->GetPictureMask()->Free();
+    EXPECT_FALSE(missing->TransformAndRender());
+
+    auto misfit = PictureAt(picture, 0, 0);
+    MakeMask(*misfit->GetPictureMask(), 20, 20, {0, 0, 20, 20});
+    misfit->SaveCorners();
+    EXPECT_FALSE(misfit->TransformCorners(TRUE, 0, 0, 40, 20, 0, 0, 80, 0, 80, 20, 0, 20));
+    EXPECT_FALSE(misfit->TransformAndRender());
+}
+
 // ---- Node editing ---------------------------------------------------------
 
 TEST_F(PictureObjects, PicturesAreNeverNodeEdited) {
