@@ -249,6 +249,57 @@ public:
     POINT* GetCentre(POINT* point) const;
     void MoveCentreTo(int x, int y);
 
+    // ---- Group arrangement and property operations ----------------------------
+    // The children are the selection's top-level objects; an object without
+    // children acts on itself. Edges, kinds and places: ObjectKind.h.
+
+    // A coordinate of the active child's bounds (of the object itself when it
+    // has no children); 0 when the active child is not valid.
+    int GetActiveEdge(int edge) const;
+    // Moves the object with SetPosition so that the edge of its bounds lies at value.
+    int SetEdge(int edge, int value);
+    // SetEdge on every child (on the object itself without children); then UpdateBounds.
+    int AlignChildren(int edge, int value);
+    // Three or more children spaced evenly by their centres, in the order of
+    // their positions (kObjectSpace...).
+    void SpaceEvenly(int kind);
+    // Two or more children put one against the next along the edge, in the
+    // order of their positions; the object the walk starts at stays.
+    void Tile(int edge);
+    // The object against ref's edge, centred on ref across that edge.
+    void PlaceNextTo(int edge, const C_VectorObject* ref);
+    // Every child aligned to a place of the rectangle (kObjectPlace...).
+    void PositionInImage(int where, int l, int t, int r, int b);
+    // FALSE only for text properties when two or more children hold one that
+    // is no text object.
+    BOOL CanCopyProperties(int kind) const;
+    // The properties of a kind (kObjectCopy...) from a clone of the active
+    // leaf to every object of the group.
+    BOOL CopyProperties(int kind);
+    // The per-object step: a group passes it to every child, stopping at the
+    // first failure; a leaf copies and renders again (text: relaid out).
+    BOOL CopyPropertiesFrom(const C_VectorObject* src, int kind);
+    // A property sheet's values; a null record is not applied. A group hands
+    // them to every child (whole buttonize records, no HTML record). A leaf
+    // is not rendered unless its contour direction changes.
+    BOOL ApplyAppearance(BOOL withUse, BOOL fullButtonize, BOOL visible, int opacity, int hoverOpacity,
+                         int blend, int hoverBlend, int paintMode, BOOL invertContour, BOOL hoverEnabled,
+                         const C_ObjStrokeSettings* stroke, const C_ObjFillSettings* fill,
+                         const C_ObjShadow* shadow, const C_ObjAdjustments* adjustments,
+                         const C_ObjButtonize* buttonize, const C_ObjHtml* html);
+    // Exactly two children: a text object not yet fitted and a shape object.
+    BOOL CanFitTextToCurve() const;
+    // A new text fitted to a copy of the shape; null when not possible.
+    std::unique_ptr<C_VectorObject> FitTextToCurve() const;
+    // Exactly one child, a text object fitted to a curve.
+    BOOL IsFittedText() const;
+    // A new group of two: child 0 the curve, child 1 the text laid out
+    // straight; null when not possible.
+    std::unique_ptr<C_VectorObject> SeparateFittedText() const;
+    // A new path holding copies of every leaf's outline sub-paths; null when
+    // memory runs out.
+    std::unique_ptr<C_CompoundPath> MergeOutlinesToPath();
+
     // ---- The pointer -----------------------------------------------------------
     // Stores in *cursor (when given) the pointer mode for the action (see
     // ObjectKind.h); other actions take the node-edit cursor, and without a
