@@ -280,6 +280,8 @@ void C_LayeredImage::DoInvertObjectSelection() {
                 ok = inverted.InsertChild(object) != FALSE;
         }
     }
+    // Forgotten first: taking children over deletes those held before.
+    selection->RemoveAll(FALSE);
     if (!ok || !selection->TakeChildren(&inverted, FALSE)) {
         selection->RemoveAll(FALSE);
         GetLayeredImageHost().ShowOutOfMemoryMessage();
