@@ -468,6 +468,38 @@ TEST_F(ObjectCommandsTest, CopyPropertiesGoFromTheActiveObjectToTheOthers) {
     EXPECT_EQ(doc->GetLayer(0)->GetAt(0)->GetBlendValue(FALSE), 0);
 }
 
+TEST_F(ObjectCommandsTest, ACopyThatCannotBeMadeChangesNothingAndSaysSo) {
+    struct Row {
+        const char* name;
+        Command command;
+    };
+    const Row rows[] = {
+        {"invert contour", &C_LayeredImage::DoInvertContour},
+        {"make same size", &C_LayeredImage::DoMakeSameSizeWidth},
+        {"copy properties", &C_LayeredImage::DoCopyPropertiesShadow},
+        {"duplicate", &C_LayeredImage::DoDuplicateObjects},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Build();
+        auto* stubborn = new PlacedTestObject;
+        stubborn->Place({40, 40, 50, 50});
+        stubborn->SetName("S");
+        stubborn->failClone = true;
+        ASSERT_TRUE(doc->GetLayer(1)->Add(stubborn));
+        Select("AS");
+        const int messages = host.memoryMessages;
+        (doc.get()->*row.command)();
+        EXPECT_EQ(host.memoryMessages, messages + 1);
+        EXPECT_EQ(Steps(), 0);
+        EXPECT_EQ(Layers(), "ABE|CDS");
+        EXPECT_EQ(Selected(), "AS");
+        EXPECT_EQ(doc->GetLayer(0)->GetAt(0), a);
+        EXPECT_FALSE(a->IsContourInverted());
+        EXPECT_EQ(host.waitDepth, 0);
+    }
+}
+
 TEST_F(ObjectCommandsTest, NodeEditMovesAnAnchorAsOneConvertedStep) {
     Select("A");
     BOOL editing = TRUE;
