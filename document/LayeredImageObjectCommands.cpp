@@ -309,7 +309,9 @@ void C_LayeredImage::DoInvertContour() {
 }
 
 BOOL C_LayeredImage::CanRemoveTransformation() {
-    return EnabledEndingNodeEdit(m_pSelectedObjects && m_pSelectedObjects->IsTransformed() ? TRUE : FALSE);
+    // Asked of the object as the node edit leaves it.
+    FinishObjectEdit();
+    return m_pSelectedObjects && m_pSelectedObjects->IsTransformed() ? TRUE : FALSE;
 }
 
 void C_LayeredImage::DoRemoveTransformation() {

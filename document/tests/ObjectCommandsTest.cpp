@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -534,21 +535,24 @@ TEST_F(ObjectCommandsTest, EnableQueriesThatHoldEndANodeEdit) {
     struct Row {
         const char* name;
         Query query;
+        BOOL enabled;
         bool ends;
     };
     const Row rows[] = {
-        {"select all", &C_LayeredImage::CanSelectAllObjects, true},
-        {"select none", &C_LayeredImage::CanSelectNoObjects, true},
-        {"position in image", &C_LayeredImage::CanPositionInImageRightEdge, true},
-        {"invert contour", &C_LayeredImage::CanInvertContour, true},
-        {"move up", &C_LayeredImage::CanMoveObjectsUp, true},
-        {"duplicate", &C_LayeredImage::CanDuplicateObjects, true},
-        {"clear", &C_LayeredImage::CanClearObjects, true},
-        {"properties", &C_LayeredImage::CanObjectProperties, true},
-        {"straighten", &C_LayeredImage::CanStraightenObjects, true},
-        {"align does not hold", &C_LayeredImage::CanAlignLeft, false},
-        {"group does not hold", &C_LayeredImage::CanGroupObjects, false},
-        {"space evenly does not hold", &C_LayeredImage::CanSpaceEvenlyAcross, false},
+        {"select all", &C_LayeredImage::CanSelectAllObjects, TRUE, true},
+        {"select none", &C_LayeredImage::CanSelectNoObjects, TRUE, true},
+        {"position in image", &C_LayeredImage::CanPositionInImageRightEdge, TRUE, true},
+        {"invert contour", &C_LayeredImage::CanInvertContour, TRUE, true},
+        {"move up", &C_LayeredImage::CanMoveObjectsUp, TRUE, true},
+        {"duplicate", &C_LayeredImage::CanDuplicateObjects, TRUE, true},
+        {"clear", &C_LayeredImage::CanClearObjects, TRUE, true},
+        {"properties", &C_LayeredImage::CanObjectProperties, TRUE, true},
+        {"straighten", &C_LayeredImage::CanStraightenObjects, TRUE, true},
+        {"align does not hold", &C_LayeredImage::CanAlignLeft, FALSE, false},
+        {"group does not hold", &C_LayeredImage::CanGroupObjects, FALSE, false},
+        {"space evenly does not hold", &C_LayeredImage::CanSpaceEvenlyAcross, FALSE, false},
+        // Asked of the object once its edit has ended.
+        {"remove transformation", &C_LayeredImage::CanRemoveTransformation, FALSE, true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -556,13 +560,47 @@ TEST_F(ObjectCommandsTest, EnableQueriesThatHoldEndANodeEdit) {
         Select("A");
         doc->ToggleNodeEdit();
         ASSERT_TRUE(Editing());
-        EXPECT_EQ((doc.get()->*row.query)(), row.ends ? TRUE : FALSE);
+        EXPECT_EQ((doc.get()->*row.query)(), row.enabled);
         EXPECT_EQ(Editing(), row.ends ? FALSE : TRUE);
         EXPECT_EQ(Steps(), row.ends ? 1 : 0);
         if (row.ends)
             EXPECT_EQ(LastKind(), 36);
         doc->FinishObjectEdit();
         EXPECT_FALSE(Editing());
+    }
+}
+
+TEST_F(ObjectCommandsTest, TransformationsAreRemovedAsOneSnapshotStep) {
+    struct Row {
+        Command command;
+        const char* label;
+    };
+    const Row rows[] = {
+        {&C_LayeredImage::DoRemoveTransformation, "Object remove transformation"},
+        {&C_LayeredImage::DoRestoreAspectRatio, "Object restore aspect ratio"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        Build();
+        ASSERT_TRUE(a->SetSize(30, 10));
+        ASSERT_TRUE(a->IsTransformed());
+        Select("A");
+        EXPECT_TRUE(doc->CanRestoreAspectRatio());
+        // Square again (as made) after the step, 30 x 10 before it.
+        auto square = [&] {
+            const RECT r = doc->GetLayer(0)->GetAt(0)->GetBounds();
+            return std::abs((r.right - r.left) - (r.bottom - r.top)) <= 1;
+        };
+        (doc.get()->*row.command)();
+        EXPECT_TRUE(square());
+        ASSERT_EQ(Steps(), 1);
+        EXPECT_EQ(LastKind(), 32);
+        EXPECT_EQ(doc->GetUndoLabel(), row.label);
+        doc->Undo();
+        EXPECT_FALSE(square());
+        EXPECT_TRUE(doc->GetLayer(0)->GetAt(0)->IsTransformed());
+        doc->Redo();
+        EXPECT_TRUE(square());
     }
 }
 
