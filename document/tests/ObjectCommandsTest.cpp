@@ -367,6 +367,21 @@ TEST_F(ObjectCommandsTest, UngroupPutsTheMembersAtTheEndOfTheActiveLayer) {
     EXPECT_EQ(Layers(), "BAE|CD");
 }
 
+TEST_F(ObjectCommandsTest, UngroupFromAnotherLayerAppendsToTheActiveOne) {
+    doc->SetActiveLayerIndex(0);
+    Select("AB");
+    doc->DoGroupObjects();
+    ASSERT_EQ(Layers(), "E(AB)|CD");
+    doc->SetActiveLayerIndex(1);
+    doc->DoUngroupObjects();
+    EXPECT_EQ(Layers(), "E|CDAB");
+    doc->Undo();
+    EXPECT_EQ(Layers(), "E(AB)|CD");
+    doc->Undo();
+    EXPECT_EQ(Layers(), "ABE|CD");
+    EXPECT_EQ(doc->GetLayer(0)->GetAt(0), a);
+}
+
 TEST_F(ObjectCommandsTest, DuplicateAddsMovedCopiesToTheActiveLayer) {
     Select("AC");
     const int live = TestShape::live;
