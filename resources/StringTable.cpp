@@ -796,6 +796,7 @@ const StringTableEntry kTable[] = {
     {33432, "Edit the nodes of the selected curve\nNode Edit"},
     {33433, "Paste the clipboard contents as a new object\nAs a New Object"},
     {33435, "Remove the transformation of the selected objects\nRemove Transformation"},
+    {33438, "New line object"},
     {33446, "Object free transformation"},
     {33451, "Object move"},
     {33465, "Tiles the selected object against the left edge of the leftmost object\nLeft Edge"},

@@ -85,6 +85,8 @@ constexpr UINT IDS_TAB_GENERAL = 2463;
 constexpr UINT IDS_TAB_OBJECTS = 2495;
 constexpr UINT IDS_TAB_NEG_ADJUST = 2538;  // "Neg. Adjust"
 constexpr int IDS_LABEL_OBJECT_MOVE = 33451;
+// The object editor's labels
+constexpr int IDS_LABEL_NEW_LINE_OBJECT = 33438;
 constexpr UINT IDS_KEY_LOW_DISCARD = 45159;
 constexpr UINT IDS_KEY_HI_DISCARD = 45160;
 constexpr UINT IDS_KEY_MID_POINT_NORMAL = 45161;

@@ -1,0 +1,207 @@
+// C_ObjectEditor on the mouse: presses of every hit kind, the rubber band,
+// moves and their undo record, on a one-layer document.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "objects/editor/tests/EditorTestDoc.h"
+#include "resources/StringTable.h"
+#include "resources/ids/DocumentIds.h"
+
+namespace object_editor_mouse_test {
+
+// Leaves 1 and 2, and a group of leaves 3 and 4 on top.
+class ObjectEditorMouseTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        doc.Add({{10, 10, 30, 30}, {50, 10, 70, 30}});
+        group = new C_VectorObject;
+        for (C_VectorObject* member : {static_cast<C_VectorObject*>(new TestLeaf(3, {10, 50, 30, 70})),
+                                       static_cast<C_VectorObject*>(new TestLeaf(4, {40, 50, 60, 70}))}) {
+            ASSERT_TRUE(group->InsertChild(member));
+            member->SetParent(group);
+        }
+        group->UpdateBounds();
+        doc.layer.Add(group);
+    }
+    void Select(std::vector<int> positions) {
+        for (int p : positions)
+            ASSERT_TRUE(doc.editor.GetSelection()->InsertChild(doc.layer.GetAt(p)));
+    }
+    POINT At(int position) const { return PositionOf(*doc.layer.GetAt(position)); }
+
+    ScopedFrame frame;
+    OneLayerDoc doc;
+    C_VectorObject* group = nullptr;
+};
+
+TEST_F(ObjectEditorMouseTest, PressesByHitKind) {
+    struct Row {
+        const char* name;
+        std::vector<int> selected;  // layer positions, in selection order
+        POINT at;
+        BOOL left, doubleClick, shift, ctrl, selector;
+        BOOL taken;
+        std::vector<int> after;  // layer positions
+        int activeChild;
+        int menus, sheets;
+    };
+    const Row rows[] = {
+        {"member of an unselected group", {0}, {15, 55}, 1, 0, 0, 0, 1, 1, {2}, 0, 0, 0},
+        {"unselected object replaces the selection", {0}, {55, 15}, 1, 0, 0, 0, 0, 1, {1}, 0, 0, 0},
+        {"selected object moves the selection", {0, 1}, {55, 15}, 1, 0, 0, 0, 0, 1, {0, 1}, 1, 0, 0},
+        {"Shift adds", {0}, {55, 15}, 1, 0, 1, 0, 0, 1, {0, 1}, 1, 0, 0},
+        {"Shift on a selected one makes it active", {0, 1}, {15, 15}, 1, 0, 1, 0, 0, 1, {0, 1}, 0, 0, 0},
+        {"Ctrl on an unselected one", {0}, {55, 15}, 1, 0, 0, 1, 0, 0, {0}, 0, 0, 0},
+        {"Ctrl on a selected one", {0, 1}, {15, 15}, 1, 0, 0, 1, 0, 0, {1}, 0, 0, 0},
+        {"empty canvas, another tool", {0}, {300, 300}, 1, 0, 0, 0, 0, 0, {0}, 0, 0, 0},
+        {"empty canvas, the selector", {0}, {300, 300}, 1, 0, 0, 0, 1, 1, {}, -1, 0, 0},
+        {"right button on an object", {0}, {55, 15}, 0, 0, 0, 0, 1, 0, {0}, 0, 1, 0},
+        {"double click, selector, empty canvas", {0}, {300, 300}, 1, 1, 0, 0, 1, 0, {0}, 0, 0, 1},
+        {"double click, other tool, empty canvas", {0}, {300, 300}, 1, 1, 0, 0, 0, 0, {0}, 0, 0, 0},
+        {"double click, nothing selected", {}, {300, 300}, 1, 1, 0, 0, 1, 0, {}, -1, 0, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        doc.editor.ClearSelection();
+        doc.menus.clear();
+        doc.propertySheets = 0;
+        Select(row.selected);
+        const BOOL taken = doc.editor.OnMouseDown(row.at.x, row.at.y, row.left, row.doubleClick, row.shift,
+                                                  FALSE, row.ctrl, row.selector);
+        EXPECT_EQ(taken, row.taken);
+        EXPECT_EQ(doc.editor.IsTransforming(), row.taken);
+        EXPECT_EQ(doc.editor.GetCursor(nullptr), row.taken);
+        C_VectorObject* selection = doc.editor.GetSelection();
+        ASSERT_EQ(selection->GetCount(), static_cast<int>(row.after.size()));
+        for (std::size_t i = 0; i < row.after.size(); ++i)
+            EXPECT_EQ(selection->GetChild(static_cast<int>(i)), doc.layer.GetAt(row.after[i])) << i;
+        if (!row.after.empty()) {
+            EXPECT_EQ(selection->GetActiveChild(), row.activeChild);
+        }
+        ASSERT_EQ(static_cast<int>(doc.menus.size()), row.menus);
+        if (row.menus) {
+            EXPECT_EQ(doc.menus[0].x, 300);  // where the pointer is
+        }
+        EXPECT_EQ(doc.propertySheets, row.sheets);
+        doc.editor.OnMouseUp(row.at.x, row.at.y);
+        EXPECT_FALSE(doc.editor.IsTransforming());
+        EXPECT_EQ(doc.undo.GetCount(), 0);  // nothing moved
+    }
+}
+
+TEST_F(ObjectEditorMouseTest, BandSelectsWhatLiesWhollyInsideFromEitherCorner) {
+    // Leaf 1 spans 10..30 both ways: a band on its edges holds it; leaf 2
+    // (50..70) crosses the bands that end at 60.
+    struct Row {
+        RECT band;
+        std::vector<int> selected;  // layer positions, topmost first
+    };
+    const Row rows[] = {
+        {{10, 10, 30, 30}, {0}}, {{10, 10, 60, 30}, {0}},     {{10, 10, 70, 30}, {1, 0}},
+        {{11, 10, 70, 30}, {1}}, {{5, 5, 80, 80}, {2, 1, 0}}, {{200, 200, 300, 300}, {}},
+    };
+    for (const Row& row : rows) {
+        const RECT& b = row.band;
+        // From each corner to the opposite one; a press on a corner that an
+        // object's bounds hold would pick the object, so those are skipped.
+        const POINT corners[4][2] = {{{b.left, b.top}, {b.right, b.bottom}},
+                                     {{b.right, b.bottom}, {b.left, b.top}},
+                                     {{b.right, b.top}, {b.left, b.bottom}},
+                                     {{b.left, b.bottom}, {b.right, b.top}}};
+        int tried = 0;
+        for (const auto& corner : corners) {
+            const POINT from = corner[0], to = corner[1];
+            if (doc.editor.HitTestObjects(from.x, from.y, 0))
+                continue;
+            ++tried;
+            SCOPED_TRACE(testing::Message() << "band " << b.left << "," << b.top << "," << b.right << ","
+                                            << b.bottom << " from " << from.x << "," << from.y);
+            Select({0});
+            ASSERT_TRUE(doc.editor.OnMouseDown(from.x, from.y, TRUE, FALSE, FALSE, FALSE, FALSE, TRUE));
+            EXPECT_FALSE(doc.editor.HasSelection());
+            doc.editor.OnMouseMove(to.x, to.y);
+            RECT shown{};
+            doc.editor.GetDragRect(&shown);
+            EXPECT_EQ(shown.left, b.left);
+            EXPECT_EQ(shown.top, b.top);
+            EXPECT_EQ(shown.right, b.right - b.left);  // width
+            EXPECT_EQ(shown.bottom, b.bottom - b.top);
+            doc.editor.OnMouseUp(to.x, to.y);
+            C_VectorObject* selection = doc.editor.GetSelection();
+            ASSERT_EQ(selection->GetCount(), static_cast<int>(row.selected.size()));
+            for (std::size_t i = 0; i < row.selected.size(); ++i)
+                EXPECT_EQ(selection->GetChild(static_cast<int>(i)), doc.layer.GetAt(row.selected[i]));
+            doc.editor.ClearSelection();
+        }
+        EXPECT_GE(tried, 2);
+    }
+    EXPECT_EQ(doc.undo.GetCount(), 0);
+}
+
+TEST_F(ObjectEditorMouseTest, MoveRecordsOneStepThatUndoAndRedoShare) {
+    ASSERT_TRUE(doc.editor.OnMouseDown(15, 15, TRUE, FALSE, FALSE, FALSE, FALSE, TRUE));
+    doc.editor.OnMouseUp(15, 15);
+    ASSERT_TRUE(doc.editor.OnMouseDown(55, 15, TRUE, FALSE, TRUE, FALSE, FALSE, TRUE));  // Shift adds leaf 2
+    doc.editor.OnMouseMove(60, 20);
+    doc.editor.OnMouseMove(65, 40);
+    RECT shown{};
+    doc.editor.GetDragRect(&shown);
+    EXPECT_EQ(shown.left, 20);
+    EXPECT_EQ(shown.top, 35);
+    doc.editor.OnMouseUp(65, 40);
+    EXPECT_EQ(At(0).x, 20);
+    EXPECT_EQ(At(0).y, 35);
+    EXPECT_EQ(At(1).x, 60);
+    EXPECT_EQ(At(1).y, 35);
+
+    ASSERT_EQ(doc.undo.GetCount(), 1);
+    C_UndoSnapshot* record = doc.undo.GetRecord(0);
+    std::string moveLabel;
+    ASSERT_TRUE(LoadString(IDS_LABEL_OBJECT_MOVE, moveLabel));
+    EXPECT_EQ(record->m_label, moveLabel);
+    EXPECT_EQ(record->m_kind, StoredUndoKind(UndoKind::ObjectPositions));
+    EXPECT_TRUE(doc.modified);
+    const C_UndoObjectEntry* entries = record->m_pObjectEntries.get();
+    ASSERT_NE(entries, nullptr);
+
+    ASSERT_TRUE(doc.Undo());
+    EXPECT_FALSE(doc.editor.HasSelection());
+    EXPECT_EQ(At(0).x, 10);
+    EXPECT_EQ(At(0).y, 10);
+    EXPECT_EQ(At(1).x, 50);
+    EXPECT_EQ(At(1).y, 10);
+    EXPECT_EQ(doc.undo.GetRecord(0)->m_pObjectEntries.get(), entries);
+
+    ASSERT_TRUE(doc.Redo());
+    EXPECT_EQ(At(0).x, 20);
+    EXPECT_EQ(At(1).y, 35);
+    EXPECT_EQ(doc.undo.GetRecord(0)->m_pObjectEntries.get(), entries);
+}
+
+TEST_F(ObjectEditorMouseTest, ReleaseAtTheStartRecordsNothing) {
+    ASSERT_TRUE(doc.editor.OnMouseDown(15, 15, TRUE, FALSE, FALSE, FALSE, FALSE, TRUE));
+    doc.editor.OnMouseMove(40, 40);
+    doc.editor.OnMouseMove(15, 15);
+    doc.editor.OnMouseUp(15, 15);
+    EXPECT_EQ(doc.undo.GetCount(), 0);
+    EXPECT_FALSE(doc.modified);
+    EXPECT_EQ(At(0).x, 10);
+    EXPECT_EQ(doc.editor.GetSelection()->GetEditMode(), kObjectEditNone);
+}
+
+TEST_F(ObjectEditorMouseTest, MoveThatCannotBeRecordedIsTakenBack) {
+    doc.failRecords = true;
+    ASSERT_TRUE(doc.editor.OnMouseDown(15, 55, TRUE, FALSE, FALSE, FALSE, FALSE, TRUE));
+    doc.editor.OnMouseMove(25, 75);
+    doc.editor.OnMouseUp(25, 75);
+    EXPECT_EQ(doc.undo.GetCount(), 0);
+    EXPECT_EQ(frame.frame.outOfMemory, 1);
+    EXPECT_EQ(At(2).x, 10);
+    EXPECT_EQ(At(2).y, 50);
+    EXPECT_EQ(PositionOf(*group->GetChild(1)).x, 40);
+}
+
+}  // namespace object_editor_mouse_test
