@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "objects/editor/tests/EditorTestDoc.h"
+#include "platform/gdi/DC.h"
+#include "platform/testing/GuiApp.h"
 #include "resources/StringTable.h"
 #include "resources/ids/DocumentIds.h"
 
@@ -202,6 +204,90 @@ TEST_F(ObjectEditorMouseTest, MoveThatCannotBeRecordedIsTakenBack) {
     EXPECT_EQ(At(2).x, 10);
     EXPECT_EQ(At(2).y, 50);
     EXPECT_EQ(PositionOf(*group->GetChild(1)).x, 40);
+}
+
+// Objects are painted first to last and hit from the last (topmost) down.
+TEST_F(ObjectEditorMouseTest, PaintingOrderDecidesHitsAndRendering) {
+    struct Painted : TestLeaf {
+        Painted(int id, RECT area, std::vector<int>* log) : TestLeaf(id, area), log(log) {}
+        int Composite(C_Image*, C_Image* mask, const RECT* area, int step, int arg) override {
+            log->push_back(m_id * 1000 + (mask ? 100 : 0) + step * 10 + arg + (area ? 0 : 5));
+            return 1;
+        }
+        std::vector<int>* log;
+    };
+    std::vector<int> log;
+    doc.layer.DeleteAll();
+    doc.layer.Add(new Painted(1, {0, 0, 20, 20}, &log));
+    doc.layer.Add(new Painted(2, {10, 10, 30, 30}, &log));
+    doc.layer.Add(new Painted(3, {100, 100, 110, 110}, &log));
+    EXPECT_EQ(doc.editor.HitTestObjects(15, 15, 0), doc.layer.GetAt(1));
+    EXPECT_EQ(doc.editor.HitTestObjects(5, 5, 0), doc.layer.GetAt(0));
+    EXPECT_EQ(doc.editor.HitTestObjects(50, 50, 0), nullptr);
+    const RECT area{0, 0, 64, 64};
+    doc.editor.RenderLayer(0, nullptr, &area, 2);
+    EXPECT_EQ(log, (std::vector<int>{1021, 2021, 3021}));
+}
+
+// The band is drawn dotted in grey on whole screen pixels: at 1:n its
+// corners first move onto multiples of n.
+TEST_F(ObjectEditorMouseTest, BandIsDrawnSnappedToTheZoomDivisor) {
+    TestGuiApp();
+    struct Zoom : C_EditorViewZoom {
+        Zoom(double s, int d) : scale(s), divisor(d) {}
+        double GetZoomScale() const override { return scale; }
+        int GetZoomDivisor() const override { return divisor; }
+        double scale;
+        int divisor;
+    };
+    struct Row {
+        double scale;
+        int divisor;
+        RECT outline;  // on screen, right and bottom edges included
+    };
+    const Row rows[] = {
+        {1.0, 1, {101, 103, 120, 117}},
+        {0.5, 2, {51, 52, 60, 58}},  // the band 102..120 x 104..116 at half size
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.divisor);
+        ASSERT_TRUE(doc.editor.OnMouseDown(101, 103, TRUE, FALSE, FALSE, FALSE, FALSE, TRUE));
+        doc.editor.OnMouseMove(120, 117);
+        CBitmap bitmap;
+        bitmap.GetImage() = QImage(160, 160, QImage::Format_RGB32);
+        bitmap.GetImage().fill(0xFFFFFF);
+        {
+            CDC dc;
+            dc.SelectObject(&bitmap);
+            const Zoom zoom(row.scale, row.divisor);
+            EXPECT_NE(doc.editor.DrawSelection(&zoom, &dc, RECT{0, 0, 160, 160}), 0);
+            dc.SelectObject(nullptr);
+        }
+        doc.editor.OnMouseUp(120, 117);
+        const QImage& image = bitmap.GetImage();
+        const RECT& o = row.outline;
+        int grey = 0, stray = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb c = image.pixel(x, y) & 0xFFFFFF;
+                if (c == 0xFFFFFF)
+                    continue;
+                const bool onRow = (y == o.top || y == o.bottom) && x >= o.left && x <= o.right;
+                const bool onColumn = (x == o.left || x == o.right) && y >= o.top && y <= o.bottom;
+                if (c == 0x808080 && (onRow || onColumn))
+                    ++grey;
+                else
+                    ++stray;
+            }
+        }
+        EXPECT_GT(grey, (o.right - o.left) / 2);
+        EXPECT_EQ(stray, 0);
+        // Dotted, not solid.
+        int topRow = 0;
+        for (int x = o.left; x <= o.right; ++x)
+            topRow += (image.pixel(x, o.top) & 0xFFFFFF) == 0x808080 ? 1 : 0;
+        EXPECT_LT(topRow, o.right - o.left + 1);
+    }
 }
 
 }  // namespace object_editor_mouse_test
