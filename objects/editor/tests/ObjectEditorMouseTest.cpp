@@ -49,21 +49,22 @@ TEST_F(ObjectEditorMouseTest, PressesByHitKind) {
         std::vector<int> after;  // layer positions
         int activeChild;
         int menus, sheets;
+        int hitKind;  // 0: the pick is not taken
     };
     const Row rows[] = {
-        {"member of an unselected group", {0}, {15, 55}, 1, 0, 0, 0, 1, 1, {2}, 0, 0, 0},
-        {"unselected object replaces the selection", {0}, {55, 15}, 1, 0, 0, 0, 0, 1, {1}, 0, 0, 0},
-        {"selected object moves the selection", {0, 1}, {55, 15}, 1, 0, 0, 0, 0, 1, {0, 1}, 1, 0, 0},
-        {"Shift adds", {0}, {55, 15}, 1, 0, 1, 0, 0, 1, {0, 1}, 1, 0, 0},
-        {"Shift on a selected one makes it active", {0, 1}, {15, 15}, 1, 0, 1, 0, 0, 1, {0, 1}, 0, 0, 0},
-        {"Ctrl on an unselected one", {0}, {55, 15}, 1, 0, 0, 1, 0, 0, {0}, 0, 0, 0},
-        {"Ctrl on a selected one", {0, 1}, {15, 15}, 1, 0, 0, 1, 0, 0, {1}, 0, 0, 0},
-        {"empty canvas, another tool", {0}, {300, 300}, 1, 0, 0, 0, 0, 0, {0}, 0, 0, 0},
-        {"empty canvas, the selector", {0}, {300, 300}, 1, 0, 0, 0, 1, 1, {}, -1, 0, 0},
-        {"right button on an object", {0}, {55, 15}, 0, 0, 0, 0, 1, 0, {0}, 0, 1, 0},
-        {"double click, selector, empty canvas", {0}, {300, 300}, 1, 1, 0, 0, 1, 0, {0}, 0, 0, 1},
-        {"double click, other tool, empty canvas", {0}, {300, 300}, 1, 1, 0, 0, 0, 0, {0}, 0, 0, 0},
-        {"double click, nothing selected", {}, {300, 300}, 1, 1, 0, 0, 1, 0, {}, -1, 0, 0},
+        {"member of an unselected group", {0}, {15, 55}, 1, 0, 0, 0, 1, 1, {2}, 0, 0, 0, 1},
+        {"unselected object replaces the selection", {0}, {55, 15}, 1, 0, 0, 0, 0, 1, {1}, 0, 0, 0, 1},
+        {"selected object moves the selection", {0, 1}, {55, 15}, 1, 0, 0, 0, 0, 1, {0, 1}, 1, 0, 0, 4},
+        {"Shift adds", {0}, {55, 15}, 1, 0, 1, 0, 0, 1, {0, 1}, 1, 0, 0, 2},
+        {"Shift on a selected one makes it active", {0, 1}, {15, 15}, 1, 0, 1, 0, 0, 1, {0, 1}, 0, 0, 0, 2},
+        {"Ctrl on an unselected one", {0}, {55, 15}, 1, 0, 0, 1, 0, 0, {0}, 0, 0, 0, 3},
+        {"Ctrl on a selected one", {0, 1}, {15, 15}, 1, 0, 0, 1, 0, 0, {1}, 0, 0, 0, 3},
+        {"empty canvas, another tool", {0}, {300, 300}, 1, 0, 0, 0, 0, 0, {0}, 0, 0, 0, 0},
+        {"empty canvas, the selector", {0}, {300, 300}, 1, 0, 0, 0, 1, 1, {}, -1, 0, 0, 5},
+        {"right button on an object", {0}, {55, 15}, 0, 0, 0, 0, 1, 0, {0}, 0, 1, 0, 1},
+        {"double click, selector, empty canvas", {0}, {300, 300}, 1, 1, 0, 0, 1, 0, {0}, 0, 0, 1, 5},
+        {"double click, other tool, empty canvas", {0}, {300, 300}, 1, 1, 0, 0, 0, 0, {0}, 0, 0, 0, 0},
+        {"double click, nothing selected", {}, {300, 300}, 1, 1, 0, 0, 1, 0, {}, -1, 0, 0, 5},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -71,6 +72,15 @@ TEST_F(ObjectEditorMouseTest, PressesByHitKind) {
         doc.menus.clear();
         doc.propertySheets = 0;
         Select(row.selected);
+        int cursor = -1;
+        EXPECT_EQ(
+            doc.editor.PickCursor(row.at.x, row.at.y, row.shift, FALSE, row.ctrl, row.selector, &cursor),
+            row.hitKind != 0);
+        if (row.hitKind != 0) {
+            int expected = -2;
+            doc.editor.GetSelection()->GetCursorForHit(row.hitKind, &expected);
+            EXPECT_EQ(cursor, expected);
+        }
         const BOOL taken = doc.editor.OnMouseDown(row.at.x, row.at.y, row.left, row.doubleClick, row.shift,
                                                   FALSE, row.ctrl, row.selector);
         EXPECT_EQ(taken, row.taken);
