@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <new>
+#include <stdexcept>
 #include <vector>
 
 template <class T>
@@ -17,14 +18,20 @@ public:
     T* GetAt(int index) const { return index >= 0 && index < GetCount() ? m_items[index] : nullptr; }
     T* const* GetData() const { return m_items.data(); }
 
-    // Room for n more items; false when memory runs out.
+    // Room for n more items with at least one slot to spare: the capacity
+    // grows by steps of 64 until it exceeds count + n. False when memory
+    // runs out (the array unchanged).
     bool Reserve(int n) {
         const std::size_t need = m_items.size() + static_cast<std::size_t>(n < 0 ? 0 : n);
-        if (need <= m_items.capacity())
+        std::size_t capacity = m_items.capacity();
+        if (need < capacity)
             return true;
+        capacity += (need - capacity) / 64 * 64 + 64;
         try {
-            m_items.reserve((need + 63) / 64 * 64);
+            m_items.reserve(capacity);
         } catch (const std::bad_alloc&) {
+            return false;
+        } catch (const std::length_error&) {
             return false;
         }
         return true;

@@ -6,14 +6,18 @@
 // leave their layers highest place first and come back lowest place first,
 // so every recorded place stays right while the arrays shrink and grow.
 // A reverse record that takes objects still in a layer is made only when
-// its apply is certain to take them out.
+// its apply is certain to take them out. The records work over the layers
+// a document gives (C_ObjectLayerList), so the layered image and the page
+// editor's document share them.
 
 #include <algorithm>
 #include <memory>
 #include <new>
 #include <numeric>
+#include <optional>
 #include <vector>
 
+#include "document/ObjectLayerList.h"
 #include "document/UndoRecords.h"
 
 namespace {
@@ -48,23 +52,25 @@ std::vector<Place> PointerPlaces(const C_UndoSnapshot& record) {
 }
 
 // The object counts of the layers, to try removals and insertions first.
-std::vector<int> LayerCounts(C_LayeredImage& image) {
-    std::vector<int> counts(static_cast<std::size_t>(image.GetLayerCount()));
-    for (int i = 0; i < image.GetLayerCount(); ++i)
-        counts[static_cast<std::size_t>(i)] = image.GetLayer(i)->GetCount();
+std::vector<int> LayerCounts(C_ObjectLayerList& layers) {
+    std::vector<int> counts(static_cast<std::size_t>(std::max(layers.GetObjectLayerCount(), 0)));
+    for (std::size_t i = 0; i < counts.size(); ++i) {
+        const C_ObjectArray* layer = layers.GetObjectLayer(static_cast<int>(i));
+        counts[i] = layer ? layer->GetCount() : 0;
+    }
     return counts;
 }
 
-bool ValidLayer(const std::vector<int>& counts, int layer) {
-    return layer >= 0 && layer < static_cast<int>(counts.size());
+bool ValidLayer(C_ObjectLayerList& layers, const std::vector<int>& counts, int layer) {
+    return layer >= 0 && layer < static_cast<int>(counts.size()) && layers.GetObjectLayer(layer);
 }
 
 // Distinct places that all hold an object; the counts then drop.
-bool TryRemove(std::vector<int>& counts, std::vector<Place> places) {
+bool TryRemove(C_ObjectLayerList& layers, std::vector<int>& counts, std::vector<Place> places) {
     std::sort(places.begin(), places.end());
     for (std::size_t i = 0; i < places.size(); ++i) {
         const Place& p = places[i];
-        if (!ValidLayer(counts, p.layer) || p.index < 0 || p.index >= counts[p.layer])
+        if (!ValidLayer(layers, counts, p.layer) || p.index < 0 || p.index >= counts[p.layer])
             return false;
         if (i > 0 && !(places[i - 1] < p))
             return false;
@@ -75,15 +81,15 @@ bool TryRemove(std::vector<int>& counts, std::vector<Place> places) {
 }
 
 // Places that can be filled lowest first; the counts then grow.
-bool TryInsert(C_LayeredImage& image, std::vector<int>& counts, std::vector<Place> places) {
+bool TryInsert(C_ObjectLayerList& layers, std::vector<int>& counts, std::vector<Place> places) {
     std::sort(places.begin(), places.end());
     for (const Place& p : places) {
-        if (!ValidLayer(counts, p.layer) || p.index < 0 || p.index > counts[p.layer])
+        if (!ValidLayer(layers, counts, p.layer) || p.index < 0 || p.index > counts[p.layer])
             return false;
         ++counts[p.layer];
     }
     for (const Place& p : places)
-        if (!image.GetLayer(p.layer)->Reserve(1))
+        if (!layers.GetObjectLayer(p.layer)->Reserve(1))
             return false;
     return true;
 }
@@ -97,33 +103,32 @@ std::vector<std::size_t> OrderOf(const std::vector<Place>& places) {
 }
 
 // Takes the objects out, highest place first; objects[i] is the one of places[i].
-std::vector<C_VectorObject*> RemoveObjects(C_LayeredImage& image, const std::vector<Place>& places) {
+std::vector<C_VectorObject*> RemoveObjects(C_ObjectLayerList& layers, const std::vector<Place>& places) {
     std::vector<C_VectorObject*> objects(places.size(), nullptr);
     const std::vector<std::size_t> order = OrderOf(places);
     for (auto it = order.rbegin(); it != order.rend(); ++it)
-        objects[*it] = image.GetLayer(places[*it].layer)->RemoveAt(places[*it].index);
+        objects[*it] = layers.GetObjectLayer(places[*it].layer)->RemoveAt(places[*it].index);
     return objects;
 }
 
 // Puts the objects in, lowest place first, each told its place.
-void InsertObjects(C_LayeredImage& image, const std::vector<Place>& places,
+void InsertObjects(C_ObjectLayerList& layers, const std::vector<Place>& places,
                    const std::vector<C_VectorObject*>& objects) {
     for (std::size_t i : OrderOf(places)) {
-        image.GetLayer(places[i].layer)->InsertAt(places[i].index, objects[i]);
+        layers.GetObjectLayer(places[i].layer)->InsertAt(places[i].index, objects[i]);
         objects[i]->SetOwner(places[i].layer, places[i].index);
     }
 }
 
-C_VectorObject* ObjectAt(C_LayeredImage& image, int layer, int index) {
-    C_ImageLayer* l = image.GetLayer(layer);
-    return l ? l->GetAt(index) : nullptr;
+C_ObjectArray* RecordLayer(C_ObjectLayerList& layers, const C_UndoSnapshot& record) {
+    return layers.GetObjectLayer(record.m_layerIndex);
 }
 
-bool EntriesResolve(C_LayeredImage& image, const C_UndoSnapshot& record) {
+bool EntriesResolve(C_ObjectLayerList& layers, const C_UndoSnapshot& record) {
     if (!record.m_pObjectEntries || record.m_objectCount <= 0)
         return false;
     for (const Place& p : EntryPlaces(record))
-        if (!ObjectAt(image, p.layer, p.index))
+        if (!layers.GetObjectAt(p.layer, p.index))
             return false;
     return true;
 }
@@ -137,53 +142,57 @@ void ReverseOrder(C_ObjectArray& objects) {
 }
 
 // Kind 29.
-bool CanGroup(C_LayeredImage& image, const C_UndoSnapshot& record) {
-    std::vector<int> counts = LayerCounts(image);
-    return EntriesResolve(image, record) && TryRemove(counts, EntryPlaces(record)) &&
-           TryInsert(image, counts, {{record.m_objectValue1, record.m_objectValue2}});
+bool CanGroup(C_ObjectLayerList& layers, const C_UndoSnapshot& record) {
+    std::vector<int> counts = LayerCounts(layers);
+    return EntriesResolve(layers, record) && TryRemove(layers, counts, EntryPlaces(record)) &&
+           TryInsert(layers, counts, {{record.m_objectValue1, record.m_objectValue2}});
 }
 
-bool CanUngroup(C_LayeredImage& image, const C_UndoSnapshot& record) {
-    C_VectorObject* group = ObjectAt(image, record.m_objectValue1, record.m_objectValue2);
+bool CanUngroup(C_ObjectLayerList& layers, const C_UndoSnapshot& record) {
+    C_VectorObject* group = layers.GetObjectAt(record.m_objectValue1, record.m_objectValue2);
     if (!group || !record.m_pObjectEntries || group->GetCount() != record.m_objectCount)
         return false;
-    std::vector<int> counts = LayerCounts(image);
-    return TryRemove(counts, {{record.m_objectValue1, record.m_objectValue2}}) &&
-           TryInsert(image, counts, EntryPlaces(record));
+    std::vector<int> counts = LayerCounts(layers);
+    return TryRemove(layers, counts, {{record.m_objectValue1, record.m_objectValue2}}) &&
+           TryInsert(layers, counts, EntryPlaces(record));
 }
 
 // Kind 31.
-bool CanRemoveEntries(C_LayeredImage& image, const C_UndoSnapshot& record) {
-    std::vector<int> counts = LayerCounts(image);
-    return EntriesResolve(image, record) && TryRemove(counts, EntryPlaces(record));
+bool CanRemoveEntries(C_ObjectLayerList& layers, const C_UndoSnapshot& record) {
+    std::vector<int> counts = LayerCounts(layers);
+    return EntriesResolve(layers, record) && TryRemove(layers, counts, EntryPlaces(record));
 }
 
-bool CanInsertPointers(C_LayeredImage& image, const C_UndoSnapshot& record) {
+bool PointersHeld(const C_UndoSnapshot& record) {
     if (!record.m_pObjectPointers || record.m_objectCount <= 0)
         return false;
     for (int i = 0; i < record.m_objectCount; ++i)
         if (!record.m_pObjectPointers[i])
             return false;
-    std::vector<int> counts = LayerCounts(image);
-    return TryInsert(image, counts, PointerPlaces(record));
+    return true;
+}
+
+bool CanInsertPointers(C_ObjectLayerList& layers, const C_UndoSnapshot& record) {
+    if (!PointersHeld(record))
+        return false;
+    std::vector<int> counts = LayerCounts(layers);
+    return TryInsert(layers, counts, PointerPlaces(record));
 }
 
 // Kind 37.
-bool CanPutBackOld(C_LayeredImage& image, const C_UndoSnapshot& record) {
-    std::vector<int> counts = LayerCounts(image);
-    return record.m_pObject && EntriesResolve(image, record) && TryRemove(counts, EntryPlaces(record)) &&
-           TryInsert(image, counts, {{record.m_objectValue1, record.m_objectValue2}});
+bool CanPutBackOld(C_ObjectLayerList& layers, const C_UndoSnapshot& record) {
+    std::vector<int> counts = LayerCounts(layers);
+    return record.m_pObject && EntriesResolve(layers, record) &&
+           TryRemove(layers, counts, EntryPlaces(record)) &&
+           TryInsert(layers, counts, {{record.m_objectValue1, record.m_objectValue2}});
 }
 
-bool CanPutBackNew(C_LayeredImage& image, const C_UndoSnapshot& record) {
-    if (!record.m_pObjectPointers || record.m_objectCount <= 0)
+bool CanPutBackNew(C_ObjectLayerList& layers, const C_UndoSnapshot& record) {
+    if (!PointersHeld(record))
         return false;
-    for (int i = 0; i < record.m_objectCount; ++i)
-        if (!record.m_pObjectPointers[i])
-            return false;
-    std::vector<int> counts = LayerCounts(image);
-    return TryRemove(counts, {{record.m_objectValue1, record.m_objectValue2}}) &&
-           TryInsert(image, counts, PointerPlaces(record));
+    std::vector<int> counts = LayerCounts(layers);
+    return TryRemove(layers, counts, {{record.m_objectValue1, record.m_objectValue2}}) &&
+           TryInsert(layers, counts, PointerPlaces(record));
 }
 
 std::vector<C_VectorObject*> HeldPointers(const C_UndoSnapshot& record) {
@@ -191,9 +200,22 @@ std::vector<C_VectorObject*> HeldPointers(const C_UndoSnapshot& record) {
                                         record.m_pObjectPointers.get() + record.m_objectCount);
 }
 
+// Kind 32: every copy's owner place holds an object.
+bool SnapshotFits(C_ObjectLayerList& layers, const C_VectorObject* snapshot) {
+    if (!snapshot || snapshot->GetCount() <= 0)
+        return false;
+    for (int i = 0; i < snapshot->GetCount(); ++i) {
+        Place p{-1, -1};
+        snapshot->GetChild(i)->GetOwner(&p.layer, &p.index);
+        if (!layers.GetObjectAt(p.layer, p.index))
+            return false;
+    }
+    return true;
+}
+
 // Kind 34: every listed index names an object of the layer.
-bool ListFits(C_LayeredImage& image, const C_UndoSnapshot& record) {
-    C_ImageLayer* layer = RecordLayer(image, record);
+bool ListFits(C_ObjectLayerList& layers, const C_UndoSnapshot& record) {
+    C_ObjectArray* layer = RecordLayer(layers, record);
     if (!layer || !record.m_pIndexList || record.m_valueA <= 0)
         return false;
     for (int i = 0; i < record.m_valueA; ++i)
@@ -202,7 +224,370 @@ bool ListFits(C_LayeredImage& image, const C_UndoSnapshot& record) {
     return true;
 }
 
+// A reverse record filled by fill(reverse); null when memory runs out or
+// fill answers false.
+template <typename Fill>
+C_UndoSnapshot* ObjectReverse(const C_UndoSnapshot& record, Fill fill) {
+    RecordPtr reverse(NewReverseRecord(record));
+    if (!reverse || !fill(*reverse))
+        return nullptr;
+    return reverse.release();
+}
+
+// ---- Kind by kind: the reverse, then the apply ----------------------------------------
+
+// 28: an object appended to a layer.
+C_UndoSnapshot* ReverseAdded(C_ObjectLayerList& layers, const C_UndoSnapshot& record) {
+    C_ObjectArray* layer = RecordLayer(layers, record);
+    if (!layer || (record.m_pObject && !layer->Reserve(1)))
+        return nullptr;
+    return ObjectReverse(record, [&](C_UndoSnapshot& reverse) {
+        if (!record.m_pObject)
+            reverse.m_pObject = layer->GetAt(layer->GetCount() - 1);  // taken out by the apply
+        return true;
+    });
+}
+
+BOOL ApplyAdded(C_ObjectLayerList& layers, C_UndoSnapshot& record) {
+    C_ObjectArray* layer = RecordLayer(layers, record);
+    if (!layer)
+        return FALSE;
+    if (!record.m_pObject) {
+        layer->RemoveAt(layer->GetCount() - 1);
+        return TRUE;
+    }
+    if (!layer->Add(record.m_pObject))
+        return FALSE;
+    record.m_pObject->SetOwner(record.m_layerIndex, layer->GetCount() - 1);
+    record.m_pObject = nullptr;
+    return TRUE;
+}
+
+// 29: objects grouped (value A 0: taking it back ungroups) or ungrouped
+// (value A 1: taking it back groups them again).
+C_UndoSnapshot* ReverseGrouped(C_ObjectLayerList& layers, const C_UndoSnapshot& record) {
+    if (!(record.m_valueA ? CanGroup(layers, record) : CanUngroup(layers, record)))
+        return nullptr;
+    return ObjectReverse(record, [&](C_UndoSnapshot& reverse) {
+        reverse.m_valueA = record.m_valueA ? 0 : 1;
+        reverse.m_objectValue1 = record.m_objectValue1;
+        reverse.m_objectValue2 = record.m_objectValue2;
+        return reverse.CopyObjectOffsets(record) != FALSE;
+    });
+}
+
+BOOL ApplyGrouped(C_ObjectLayerList& layers, C_UndoSnapshot& record) {
+    const std::vector<Place> places = EntryPlaces(record);
+    const Place at{record.m_objectValue1, record.m_objectValue2};
+    if (record.m_valueA) {
+        if (!CanGroup(layers, record))
+            return FALSE;
+        std::unique_ptr<C_VectorObject> group(new (std::nothrow) C_VectorObject);
+        if (!group)
+            return FALSE;
+        for (const Place& p : places) {
+            if (!group->InsertChild(layers.GetObjectAt(p.layer, p.index))) {
+                group->RemoveAll(FALSE);
+                return FALSE;
+            }
+        }
+        for (int i = 0; i < group->GetCount(); ++i)
+            group->GetChild(i)->SetParent(group.get());
+        RemoveObjects(layers, places);
+        InsertObjects(layers, {at}, {group.release()});
+    } else {
+        if (!CanUngroup(layers, record))
+            return FALSE;
+        const std::unique_ptr<C_VectorObject> group(RemoveObjects(layers, {at})[0]);
+        std::vector<C_VectorObject*> members;
+        for (int i = 0; i < group->GetCount(); ++i) {
+            members.push_back(group->GetChild(i));
+            members.back()->SetParent(nullptr);
+        }
+        group->RemoveAll(FALSE);
+        InsertObjects(layers, places, members);
+    }
+    return TRUE;
+}
+
+// 30: positions of objects. The apply swaps each entry's position with the
+// object's, so the same list, handed to the reverse, takes the move back.
+C_UndoSnapshot* ReversePositions(C_ObjectLayerList& layers, const C_UndoSnapshot& record) {
+    if (!EntriesResolve(layers, record))
+        return nullptr;
+    return NewReverseRecord(record);
+}
+
+BOOL ApplyPositions(C_ObjectLayerList& layers, C_UndoSnapshot& record, C_UndoSnapshot* reverse) {
+    if (!EntriesResolve(layers, record))
+        return FALSE;
+    for (int i = 0; i < record.m_objectCount; ++i) {
+        C_UndoObjectEntry& e = record.m_pObjectEntries[i];
+        C_VectorObject* object = layers.GetObjectAt(e.layerIndex, e.objectIndex);
+        const POINT before = PositionOf(*object);
+        object->MoveTo(e.x, e.y);
+        e.x = before.x;
+        e.y = before.y;
+    }
+    if (reverse) {
+        reverse->m_pObjectEntries = std::move(record.m_pObjectEntries);
+        reverse->m_objectCount = record.m_objectCount;
+        record.m_objectCount = 0;
+    }
+    return TRUE;
+}
+
+// 31: objects duplicated (value A 1: taking it back removes them) or
+// deleted (value A 0: the record keeps them; taking it back puts them back).
+C_UndoSnapshot* ReverseDuplicated(C_ObjectLayerList& layers, const C_UndoSnapshot& record) {
+    return ObjectReverse(record, [&](C_UndoSnapshot& reverse) {
+        reverse.m_valueA = record.m_valueA ? 0 : 1;
+        return record.m_valueA ? CanRemoveEntries(layers, record) &&
+                                     reverse.ResolveObjectPointersInDocument(layers, record)
+                               : CanInsertPointers(layers, record) && reverse.StoreOffsetsOfPointers(record);
+    });
+}
+
+BOOL ApplyDuplicated(C_ObjectLayerList& layers, C_UndoSnapshot& record) {
+    if (record.m_valueA) {
+        if (!CanRemoveEntries(layers, record))
+            return FALSE;
+        RemoveObjects(layers, EntryPlaces(record));
+    } else {
+        if (!CanInsertPointers(layers, record))
+            return FALSE;
+        InsertObjects(layers, PointerPlaces(record), HeldPointers(record));
+        for (C_VectorObject* object : HeldPointers(record))
+            object->SetParent(nullptr);
+        record.ReleaseObjectPointers();
+    }
+    return TRUE;
+}
+
+// 32: states; the snapshot's children trade places with the live objects
+// and the snapshot passes to the reverse.
+C_UndoSnapshot* ReverseShapes(C_ObjectLayerList& layers, const C_UndoSnapshot& record) {
+    if (!SnapshotFits(layers, record.m_pObject))
+        return nullptr;
+    return NewReverseRecord(record);
+}
+
+BOOL ApplyShapes(C_ObjectLayerList& layers, C_UndoSnapshot& record, C_UndoSnapshot* reverse) {
+    C_VectorObject* snapshot = record.m_pObject;
+    if (!SnapshotFits(layers, snapshot))
+        return FALSE;
+    for (int i = 0; i < snapshot->GetCount(); ++i) {
+        C_VectorObject* child = snapshot->GetChild(i);
+        Place p{-1, -1};
+        child->GetOwner(&p.layer, &p.index);
+        C_VectorObject* live = layers.GetObjectLayer(p.layer)->SetAt(p.index, child);
+        live->SetOwner(p.layer, p.index);
+        snapshot->SetChild(i, live);
+    }
+    if (reverse) {
+        reverse->m_pObject = snapshot;
+        record.m_pObject = nullptr;
+    }
+    return TRUE;
+}
+
+// 33: the object order of a layer, or of every layer, reversed.
+C_UndoSnapshot* ReverseOrderA(C_ObjectLayerList& layers, const C_UndoSnapshot& record) {
+    if (!record.m_valueA && !RecordLayer(layers, record))
+        return nullptr;
+    return ObjectReverse(record, [&](C_UndoSnapshot& reverse) {
+        reverse.m_valueA = record.m_valueA;
+        return true;
+    });
+}
+
+BOOL ApplyOrderA(C_ObjectLayerList& layers, const C_UndoSnapshot& record) {
+    if (record.m_valueA) {
+        for (int i = 0; i < layers.GetObjectLayerCount(); ++i)
+            if (C_ObjectArray* layer = layers.GetObjectLayer(i))
+                ReverseOrder(*layer);
+        return TRUE;
+    }
+    C_ObjectArray* layer = RecordLayer(layers, record);
+    if (!layer)
+        return FALSE;
+    ReverseOrder(*layer);
+    return TRUE;
+}
+
+// 34: listed objects of a layer in reversed order; the apply is its own
+// inverse, so the list passes to the reverse.
+C_UndoSnapshot* ReverseOrderB(C_ObjectLayerList& layers, const C_UndoSnapshot& record) {
+    if (!ListFits(layers, record))
+        return nullptr;
+    return NewReverseRecord(record);
+}
+
+BOOL ApplyOrderB(C_ObjectLayerList& layers, C_UndoSnapshot& record, C_UndoSnapshot* reverse) {
+    if (!ListFits(layers, record))
+        return FALSE;
+    C_ObjectArray* layer = RecordLayer(layers, record);
+    const std::int32_t* list = record.m_pIndexList.get();
+    const int count = record.m_valueA;
+    for (int i = 0; i < count / 2; ++i) {
+        C_VectorObject* a = layer->GetAt(list[i]);
+        layer->SetAt(list[i], layer->GetAt(list[count - 1 - i]));
+        layer->SetAt(list[count - 1 - i], a);
+    }
+    if (reverse) {
+        reverse->m_pIndexList = std::move(record.m_pIndexList);
+        reverse->m_valueA = count;
+    }
+    return TRUE;
+}
+
+// 35: one object moved in the drawing order; applying moves it back.
+C_UndoSnapshot* ReverseZOrder(C_ObjectLayerList& layers, const C_UndoSnapshot& record) {
+    C_ObjectArray* layer = RecordLayer(layers, record);
+    if (!layer || !layer->GetAt(record.m_objectValue1) || !layer->GetAt(record.m_objectValue2))
+        return nullptr;
+    return ObjectReverse(record, [&](C_UndoSnapshot& reverse) {
+        reverse.m_objectValue1 = record.m_objectValue2;
+        reverse.m_objectValue2 = record.m_objectValue1;
+        return true;
+    });
+}
+
+BOOL ApplyZOrder(C_ObjectLayerList& layers, const C_UndoSnapshot& record) {
+    C_ObjectArray* layer = RecordLayer(layers, record);
+    return layer && layer->Move(record.m_objectValue1, record.m_objectValue2) ? TRUE : FALSE;
+}
+
+// 36: an object converted; the stored one takes its place back.
+C_UndoSnapshot* ReverseConverted(C_ObjectLayerList& layers, const C_UndoSnapshot& record) {
+    C_VectorObject* current = layers.GetObjectAt(record.m_objectValue1, record.m_objectValue2);
+    if (!current || !record.m_pObject)
+        return nullptr;
+    return ObjectReverse(record, [&](C_UndoSnapshot& reverse) {
+        reverse.m_objectValue1 = record.m_objectValue1;
+        reverse.m_objectValue2 = record.m_objectValue2;
+        reverse.m_pObject = current;  // taken out by the apply
+        return true;
+    });
+}
+
+BOOL ApplyConverted(C_ObjectLayerList& layers, C_UndoSnapshot& record) {
+    if (!record.m_pObject || !layers.GetObjectAt(record.m_objectValue1, record.m_objectValue2))
+        return FALSE;
+    layers.GetObjectLayer(record.m_objectValue1)->SetAt(record.m_objectValue2, record.m_pObject);
+    record.m_pObject->SetOwner(record.m_objectValue1, record.m_objectValue2);
+    record.m_pObject = nullptr;
+    return TRUE;
+}
+
+// 37: an object replaced by new ones (value A 1: the record holds the old
+// one; value A 0: it holds the new ones).
+C_UndoSnapshot* ReverseReplaced(C_ObjectLayerList& layers, const C_UndoSnapshot& record) {
+    return ObjectReverse(record, [&](C_UndoSnapshot& reverse) {
+        reverse.m_objectValue1 = record.m_objectValue1;
+        reverse.m_objectValue2 = record.m_objectValue2;
+        reverse.m_valueA = record.m_valueA ? 0 : 1;
+        if (record.m_valueA)
+            return CanPutBackOld(layers, record) && reverse.ResolveObjectPointersInDocument(layers, record);
+        if (!CanPutBackNew(layers, record) || !reverse.StoreOffsetsOfPointers(record))
+            return false;
+        reverse.m_pObject = layers.GetObjectAt(record.m_objectValue1, record.m_objectValue2);
+        return true;
+    });
+}
+
+BOOL ApplyReplaced(C_ObjectLayerList& layers, C_UndoSnapshot& record) {
+    const Place at{record.m_objectValue1, record.m_objectValue2};
+    if (record.m_valueA) {
+        if (!CanPutBackOld(layers, record))
+            return FALSE;
+        RemoveObjects(layers, EntryPlaces(record));
+        InsertObjects(layers, {at}, {record.m_pObject});
+        record.m_pObject = nullptr;
+    } else {
+        if (!CanPutBackNew(layers, record))
+            return FALSE;
+        RemoveObjects(layers, {at});
+        InsertObjects(layers, PointerPlaces(record), HeldPointers(record));
+        for (C_VectorObject* object : HeldPointers(record))
+            object->SetParent(nullptr);
+        record.ReleaseObjectPointers();
+    }
+    return TRUE;
+}
+
+// The layered image's layers as object layers.
+class C_ImageObjectLayers final : public C_ObjectLayerList {
+public:
+    explicit C_ImageObjectLayers(C_LayeredImage& image) : m_image(image) {}
+    int GetObjectLayerCount() const override { return m_image.GetLayerCount(); }
+    C_ObjectArray* GetObjectLayer(int index) override { return m_image.GetLayer(index); }
+
+private:
+    C_LayeredImage& m_image;
+};
+
 }  // namespace
+
+C_UndoSnapshot* MakeObjectReverseRecord(C_ObjectLayerList& layers, const C_UndoSnapshot& record) {
+    const std::optional<UndoKind> kind = UndoKindFromStored(record.m_kind);
+    if (!kind)
+        return nullptr;
+    switch (*kind) {
+        case UndoKind::ObjectsAdded:
+            return ReverseAdded(layers, record);
+        case UndoKind::ObjectsGrouped:
+            return ReverseGrouped(layers, record);
+        case UndoKind::ObjectPositions:
+            return ReversePositions(layers, record);
+        case UndoKind::ObjectsDuplicated:
+            return ReverseDuplicated(layers, record);
+        case UndoKind::ObjectShapes:
+            return ReverseShapes(layers, record);
+        case UndoKind::ObjectOrderA:
+            return ReverseOrderA(layers, record);
+        case UndoKind::ObjectOrderB:
+            return ReverseOrderB(layers, record);
+        case UndoKind::ObjectZOrder:
+            return ReverseZOrder(layers, record);
+        case UndoKind::ObjectsConverted:
+            return ReverseConverted(layers, record);
+        case UndoKind::ObjectsReplaced:
+            return ReverseReplaced(layers, record);
+        default:
+            return nullptr;
+    }
+}
+
+BOOL ApplyObjectRecord(C_ObjectLayerList& layers, C_UndoSnapshot& record, C_UndoSnapshot* reverse) {
+    const std::optional<UndoKind> kind = UndoKindFromStored(record.m_kind);
+    if (!kind)
+        return FALSE;
+    switch (*kind) {
+        case UndoKind::ObjectsAdded:
+            return ApplyAdded(layers, record);
+        case UndoKind::ObjectsGrouped:
+            return ApplyGrouped(layers, record);
+        case UndoKind::ObjectPositions:
+            return ApplyPositions(layers, record, reverse);
+        case UndoKind::ObjectsDuplicated:
+            return ApplyDuplicated(layers, record);
+        case UndoKind::ObjectShapes:
+            return ApplyShapes(layers, record, reverse);
+        case UndoKind::ObjectOrderA:
+            return ApplyOrderA(layers, record);
+        case UndoKind::ObjectOrderB:
+            return ApplyOrderB(layers, record, reverse);
+        case UndoKind::ObjectZOrder:
+            return ApplyZOrder(layers, record);
+        case UndoKind::ObjectsConverted:
+            return ApplyConverted(layers, record);
+        case UndoKind::ObjectsReplaced:
+            return ApplyReplaced(layers, record);
+        default:
+            return FALSE;
+    }
+}
 
 // ---- Pushes -------------------------------------------------------------------
 
@@ -333,292 +718,17 @@ BOOL C_LayeredImage::PushUndoObjectsReplaced(C_VectorObject* oldObject, C_Vector
 // ---- Reverse and apply ----------------------------------------------------------
 
 void C_LayeredImage::RegisterObjectKinds() {
-    // An object appended to a layer.
-    RegisterUndoKind(UndoKind::ObjectsAdded,
-                     {[](C_LayeredImage& image, C_UndoSnapshot& record) -> C_UndoSnapshot* {
-                          C_ImageLayer* layer = RecordLayer(image, record);
-                          if (!layer || (record.m_pObject && !layer->Reserve(1)))
-                              return nullptr;
-                          return FilledReverse(record, [&](C_UndoSnapshot& reverse) {
-                              if (!record.m_pObject)
-                                  reverse.m_pObject = layer->GetAt(layer->GetCount() - 1);
-                          });
-                      },
-                      [](C_LayeredImage& image, C_UndoSnapshot& record) -> BOOL {
-                          return ApplyToLayer(image, record, [&](C_ImageLayer& layer) {
-                              if (!record.m_pObject) {
-                                  layer.RemoveAt(layer.GetCount() - 1);
-                                  return true;
-                              }
-                              if (!layer.Add(record.m_pObject))
-                                  return false;
-                              record.m_pObject->SetOwner(record.m_layerIndex, layer.GetCount() - 1);
-                              record.m_pObject = nullptr;
-                              return true;
-                          });
-                      }});
-
-    // Objects grouped (value A 0: taking it back ungroups) or ungrouped
-    // (value A 1: taking it back groups them again).
-    RegisterUndoKind(UndoKind::ObjectsGrouped,
-                     {[](C_LayeredImage& image, C_UndoSnapshot& record) -> C_UndoSnapshot* {
-                          if (!(record.m_valueA ? CanGroup(image, record) : CanUngroup(image, record)))
-                              return nullptr;
-                          return FilledReverse(record, [&](C_UndoSnapshot& reverse) {
-                              reverse.m_valueA = record.m_valueA ? 0 : 1;
-                              reverse.m_objectValue1 = record.m_objectValue1;
-                              reverse.m_objectValue2 = record.m_objectValue2;
-                              return reverse.CopyObjectOffsets(record);
-                          });
-                      },
-                      [](C_LayeredImage& image, C_UndoSnapshot& record) -> BOOL {
-                          const std::vector<Place> places = EntryPlaces(record);
-                          const Place at{record.m_objectValue1, record.m_objectValue2};
-                          if (record.m_valueA) {
-                              if (!CanGroup(image, record))
-                                  return FALSE;
-                              std::unique_ptr<C_VectorObject> group(new (std::nothrow) C_VectorObject);
-                              if (!group)
-                                  return FALSE;
-                              for (const Place& p : places) {
-                                  C_VectorObject* member = ObjectAt(image, p.layer, p.index);
-                                  if (!group->InsertChild(member)) {
-                                      group->RemoveAll(FALSE);
-                                      return FALSE;
-                                  }
-                              }
-                              for (int i = 0; i < group->GetCount(); ++i)
-                                  group->GetChild(i)->SetParent(group.get());
-                              RemoveObjects(image, places);
-                              InsertObjects(image, {at}, {group.release()});
-                          } else {
-                              if (!CanUngroup(image, record))
-                                  return FALSE;
-                              const std::unique_ptr<C_VectorObject> group(RemoveObjects(image, {at})[0]);
-                              std::vector<C_VectorObject*> members;
-                              for (int i = 0; i < group->GetCount(); ++i) {
-                                  members.push_back(group->GetChild(i));
-                                  members.back()->SetParent(nullptr);
-                              }
-                              group->RemoveAll(FALSE);
-                              InsertObjects(image, places, members);
-                          }
-                          return TRUE;
-                      }});
-
-    // Positions of objects; the reverse keeps where they are now.
-    RegisterUndoKind(UndoKind::ObjectPositions,
-                     {[](C_LayeredImage& image, C_UndoSnapshot& record) -> C_UndoSnapshot* {
-                          if (!EntriesResolve(image, record))
-                              return nullptr;
-                          return FilledReverse(record, [&](C_UndoSnapshot& reverse) {
-                              if (!reverse.CopyObjectOffsets(record))
-                                  return false;
-                              for (int i = 0; i < reverse.m_objectCount; ++i) {
-                                  C_UndoObjectEntry& e = reverse.m_pObjectEntries[i];
-                                  const POINT p = PositionOf(*ObjectAt(image, e.layerIndex, e.objectIndex));
-                                  e.x = p.x;
-                                  e.y = p.y;
-                              }
-                              return true;
-                          });
-                      },
-                      [](C_LayeredImage& image, C_UndoSnapshot& record) -> BOOL {
-                          if (!EntriesResolve(image, record))
-                              return FALSE;
-                          for (int i = 0; i < record.m_objectCount; ++i) {
-                              const C_UndoObjectEntry& e = record.m_pObjectEntries[i];
-                              ObjectAt(image, e.layerIndex, e.objectIndex)->MoveTo(e.x, e.y);
-                          }
-                          return TRUE;
-                      }});
-
-    // Objects duplicated (value A 1: taking it back removes them) or
-    // deleted (value A 0: the record keeps them; taking it back puts them back).
-    RegisterUndoKind(
-        UndoKind::ObjectsDuplicated,
-        {[](C_LayeredImage& image, C_UndoSnapshot& record) -> C_UndoSnapshot* {
-             return FilledReverse(record, [&](C_UndoSnapshot& reverse) {
-                 reverse.m_valueA = record.m_valueA ? 0 : 1;
-                 return record.m_valueA
-                            ? CanRemoveEntries(image, record) && reverse.ResolveObjectPointers(image, record)
-                            : CanInsertPointers(image, record) && reverse.StoreOffsetsOfPointers(record);
-             });
-         },
-         [](C_LayeredImage& image, C_UndoSnapshot& record) -> BOOL {
-             if (record.m_valueA) {
-                 if (!CanRemoveEntries(image, record))
-                     return FALSE;
-                 RemoveObjects(image, EntryPlaces(record));
-             } else {
-                 if (!CanInsertPointers(image, record))
-                     return FALSE;
-                 InsertObjects(image, PointerPlaces(record), HeldPointers(record));
-                 record.ReleaseObjectPointers();
-             }
-             return TRUE;
-         }});
-
-    // Shapes; the snapshot's children trade places with the live objects.
-    RegisterUndoKind(UndoKind::ObjectShapes,
-                     {[](C_LayeredImage& image, C_UndoSnapshot& record) -> C_UndoSnapshot* {
-                          C_VectorObject* snapshot = record.m_pObject;
-                          if (!snapshot || snapshot->GetCount() <= 0)
-                              return nullptr;
-                          for (int i = 0; i < snapshot->GetCount(); ++i) {
-                              Place p{-1, -1};
-                              snapshot->GetChild(i)->GetOwner(&p.layer, &p.index);
-                              if (!ObjectAt(image, p.layer, p.index))
-                                  return nullptr;
-                          }
-                          return NewReverseRecord(record);
-                      },
-                      [](C_LayeredImage& image, C_UndoSnapshot& record) -> BOOL {
-                          C_VectorObject* snapshot = record.m_pObject;
-                          if (!snapshot)
-                              return FALSE;
-                          for (int i = 0; i < snapshot->GetCount(); ++i) {
-                              Place p{-1, -1};
-                              snapshot->GetChild(i)->GetOwner(&p.layer, &p.index);
-                              if (!ObjectAt(image, p.layer, p.index))
-                                  return FALSE;
-                          }
-                          for (int i = 0; i < snapshot->GetCount(); ++i) {
-                              C_VectorObject* child = snapshot->GetChild(i);
-                              Place p{-1, -1};
-                              child->GetOwner(&p.layer, &p.index);
-                              C_VectorObject* live = image.GetLayer(p.layer)->SetAt(p.index, child);
-                              live->SetOwner(p.layer, p.index);
-                              snapshot->SetChild(i, live);
-                          }
-                          if (C_UndoSnapshot* reverse = PendingReverseFor(record)) {
-                              reverse->m_pObject = snapshot;
-                              record.m_pObject = nullptr;
-                          }
-                          return TRUE;
-                      }});
-
-    // The object order of a layer, or of every layer, reversed.
-    RegisterUndoKind(UndoKind::ObjectOrderA,
-                     {[](C_LayeredImage& image, C_UndoSnapshot& record) -> C_UndoSnapshot* {
-                          if (!record.m_valueA && !RecordLayer(image, record))
-                              return nullptr;
-                          return FilledReverse(
-                              record, [&](C_UndoSnapshot& reverse) { reverse.m_valueA = record.m_valueA; });
-                      },
-                      [](C_LayeredImage& image, C_UndoSnapshot& record) -> BOOL {
-                          if (record.m_valueA) {
-                              for (int i = 0; i < image.GetLayerCount(); ++i)
-                                  ReverseOrder(*image.GetLayer(i));
-                              return TRUE;
-                          }
-                          return ApplyToLayer(image, record,
-                                              [](C_ImageLayer& layer) { ReverseOrder(layer); });
-                      }});
-
-    // Listed objects of a layer in reversed order.
-    RegisterUndoKind(
-        UndoKind::ObjectOrderB,
-        {[](C_LayeredImage& image, C_UndoSnapshot& record) -> C_UndoSnapshot* {
-             if (!ListFits(image, record))
-                 return nullptr;
-             return FilledReverse(record, [&](C_UndoSnapshot& reverse) {
-                 reverse.m_pIndexList.reset(new (std::nothrow)
-                                                std::int32_t[static_cast<std::size_t>(record.m_valueA)]);
-                 if (!reverse.m_pIndexList)
-                     return false;
-                 std::copy(record.m_pIndexList.get(), record.m_pIndexList.get() + record.m_valueA,
-                           reverse.m_pIndexList.get());
-                 reverse.m_valueA = record.m_valueA;
-                 return true;
-             });
-         },
-         [](C_LayeredImage& image, C_UndoSnapshot& record) -> BOOL {
-             if (!ListFits(image, record))
-                 return FALSE;
-             C_ImageLayer* layer = RecordLayer(image, record);
-             const std::int32_t* list = record.m_pIndexList.get();
-             const int count = record.m_valueA;
-             for (int i = 0; i < count / 2; ++i) {
-                 C_VectorObject* a = layer->GetAt(list[i]);
-                 layer->SetAt(list[i], layer->GetAt(list[count - 1 - i]));
-                 layer->SetAt(list[count - 1 - i], a);
-             }
-             return TRUE;
-         }});
-
-    // One object moved in the drawing order; applying moves it back.
-    RegisterUndoKind(
-        UndoKind::ObjectZOrder,
-        {[](C_LayeredImage& image, C_UndoSnapshot& record) -> C_UndoSnapshot* {
-             C_ImageLayer* layer = RecordLayer(image, record);
-             if (!layer || !layer->GetAt(record.m_objectValue1) || !layer->GetAt(record.m_objectValue2))
-                 return nullptr;
-             return FilledReverse(record, [&](C_UndoSnapshot& reverse) {
-                 reverse.m_objectValue1 = record.m_objectValue2;
-                 reverse.m_objectValue2 = record.m_objectValue1;
-             });
-         },
-         [](C_LayeredImage& image, C_UndoSnapshot& record) -> BOOL {
-             return ApplyToLayer(image, record, [&](C_ImageLayer& layer) {
-                 return layer.Move(record.m_objectValue1, record.m_objectValue2);
-             });
-         }});
-
-    // An object converted; the stored one takes its place back.
-    RegisterUndoKind(
-        UndoKind::ObjectsConverted,
-        {[](C_LayeredImage& image, C_UndoSnapshot& record) -> C_UndoSnapshot* {
-             C_VectorObject* current = ObjectAt(image, record.m_objectValue1, record.m_objectValue2);
-             if (!current || !record.m_pObject)
-                 return nullptr;
-             return FilledReverse(record, [&](C_UndoSnapshot& reverse) {
-                 reverse.m_objectValue1 = record.m_objectValue1;
-                 reverse.m_objectValue2 = record.m_objectValue2;
-                 reverse.m_pObject = current;  // taken out by the apply
-             });
-         },
-         [](C_LayeredImage& image, C_UndoSnapshot& record) -> BOOL {
-             if (!record.m_pObject || !ObjectAt(image, record.m_objectValue1, record.m_objectValue2))
-                 return FALSE;
-             image.GetLayer(record.m_objectValue1)->SetAt(record.m_objectValue2, record.m_pObject);
-             record.m_pObject->SetOwner(record.m_objectValue1, record.m_objectValue2);
-             record.m_pObject = nullptr;
-             return TRUE;
-         }});
-
-    // An object replaced by new ones (value A 1: the record holds the
-    // old one; value A 0: it holds the new ones).
-    RegisterUndoKind(
-        UndoKind::ObjectsReplaced,
-        {[](C_LayeredImage& image, C_UndoSnapshot& record) -> C_UndoSnapshot* {
-             return FilledReverse(record, [&](C_UndoSnapshot& reverse) {
-                 reverse.m_objectValue1 = record.m_objectValue1;
-                 reverse.m_objectValue2 = record.m_objectValue2;
-                 reverse.m_valueA = record.m_valueA ? 0 : 1;
-                 if (record.m_valueA)
-                     return CanPutBackOld(image, record) && reverse.ResolveObjectPointers(image, record);
-                 if (!CanPutBackNew(image, record) || !reverse.StoreOffsetsOfPointers(record))
-                     return false;
-                 reverse.m_pObject = ObjectAt(image, record.m_objectValue1, record.m_objectValue2);
-                 return true;
-             });
-         },
-         [](C_LayeredImage& image, C_UndoSnapshot& record) -> BOOL {
-             const Place at{record.m_objectValue1, record.m_objectValue2};
-             if (record.m_valueA) {
-                 if (!CanPutBackOld(image, record))
-                     return FALSE;
-                 RemoveObjects(image, EntryPlaces(record));
-                 InsertObjects(image, {at}, {record.m_pObject});
-                 record.m_pObject = nullptr;
-             } else {
-                 if (!CanPutBackNew(image, record))
-                     return FALSE;
-                 RemoveObjects(image, {at});
-                 InsertObjects(image, PointerPlaces(record), HeldPointers(record));
-                 record.ReleaseObjectPointers();
-             }
-             return TRUE;
-         }});
+    const UndoKindHandler handler{[](C_LayeredImage& image, C_UndoSnapshot& record) -> C_UndoSnapshot* {
+                                      C_ImageObjectLayers layers(image);
+                                      return MakeObjectReverseRecord(layers, record);
+                                  },
+                                  [](C_LayeredImage& image, C_UndoSnapshot& record) -> BOOL {
+                                      C_ImageObjectLayers layers(image);
+                                      return ApplyObjectRecord(layers, record, PendingReverseFor(record));
+                                  }};
+    for (UndoKind kind :
+         {UndoKind::ObjectsAdded, UndoKind::ObjectsGrouped, UndoKind::ObjectPositions,
+          UndoKind::ObjectsDuplicated, UndoKind::ObjectShapes, UndoKind::ObjectOrderA, UndoKind::ObjectOrderB,
+          UndoKind::ObjectZOrder, UndoKind::ObjectsConverted, UndoKind::ObjectsReplaced})
+        RegisterUndoKind(kind, handler);
 }

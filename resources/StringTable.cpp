@@ -798,6 +798,7 @@ const StringTableEntry kTable[] = {
     {33432, "Edit the nodes of the selected curve\nNode Edit"},
     {33433, "Paste the clipboard contents as a new object\nAs a New Object"},
     {33435, "Remove the transformation of the selected objects\nRemove Transformation"},
+    {33438, "New line object"},
     {33439, "Group objects"},
     {33440, "Ungroup objects"},
     {33441, "Align objects"},
