@@ -84,30 +84,31 @@ struct WarpSampler {
     }
 };
 
-// Which pixels of one row of the box lie in the quadrilateral, by the same
-// even-odd test as C_Geometry::PointInPolygon. Off the corners' rows the test
-// can only change where an edge crosses the row, so it is made exactly in a
-// few pixels about each crossing and once for each run between them.
-void RowInside(const C_Geometry& geometry, const PolygonRecord& polygon, const POINT corners[4], int minX,
-               int width, int y, std::vector<BYTE>& inside) {
+// Which pixels of one row of the box have their centres in the
+// quadrilateral, by the even-odd test of C_Geometry::PointInPolygon against
+// the doubled corners: there the centre (x + 0.5, y + 0.5) is the odd point
+// (2x + 1, 2y + 1), which never lies on a corner or on an upright edge. The
+// test can only change where an edge crosses the row, so it is made exactly
+// in a few pixels about each crossing and once for each run between them.
+void RowInside(const C_Geometry& geometry, const PolygonRecord& doubled, const POINT doubledCorners[4],
+               int minX, int width, int y, std::vector<BYTE>& inside) {
     inside.assign(static_cast<std::size_t>(width), 0);
-    bool cornerRow = false;
-    for (int k = 0; k < 4; ++k)
-        cornerRow |= corners[k].y == y;
-    if (cornerRow) {
-        for (int i = 0; i < width; ++i)
-            inside[i] = geometry.PointInPolygon(polygon, minX + i, y) ? 1 : 0;
-        return;
-    }
+    const LONG cy = 2 * static_cast<LONG>(y) + 1;
+    auto test = [&](int i) {
+        return geometry.PointInPolygon(doubled, 2 * static_cast<LONG>(minX + i) + 1, cy) ? BYTE{1} : BYTE{0};
+    };
     // Pixels (box columns) tested one by one: about each crossing.
     std::vector<std::pair<int, int>> windows;
     for (int k = 0; k < 4; ++k) {
-        const POINT& a = corners[k];
-        const POINT& b = corners[(k + 1) % 4];
-        if ((a.y < y) == (b.y < y))
+        const POINT& a = doubledCorners[k];
+        const POINT& b = doubledCorners[(k + 1) % 4];
+        if ((a.y < cy) == (b.y < cy))
             continue;
-        const double cx = a.x + (static_cast<double>(y) - a.y) * (static_cast<double>(b.x) - a.x) /
-                                    (static_cast<double>(b.y) - a.y);
+        // The crossing in pixels, as the column whose centre it passes.
+        const double cx = (a.x + (static_cast<double>(cy) - a.y) * (static_cast<double>(b.x) - a.x) /
+                                     (static_cast<double>(b.y) - a.y)) /
+                              2.0 -
+                          0.5;
         const double from = std::floor(cx) - 1 - minX, to = std::ceil(cx) + 1 - minX;
         if (to < 0 || from > width - 1)
             continue;
@@ -118,15 +119,14 @@ void RowInside(const C_Geometry& geometry, const PolygonRecord& polygon, const P
     int i = 0;
     auto run = [&](int end) {  // columns i .. end - 1 share one answer
         if (i < end) {
-            const BYTE in = geometry.PointInPolygon(polygon, minX + i, y) ? 1 : 0;
-            std::fill(inside.begin() + i, inside.begin() + end, in);
+            std::fill(inside.begin() + i, inside.begin() + end, test(i));
             i = end;
         }
     };
     for (const auto& [from, to] : windows) {
         run(from);
         for (; i <= to; ++i)
-            inside[i] = geometry.PointInPolygon(polygon, minX + i, y) ? 1 : 0;
+            inside[i] = test(i);
     }
     run(width);
 }
@@ -270,9 +270,12 @@ int C_Image::DrawImageInQuad(int x1, int y1, int x2, int y2, int x3, int y3, int
     }
     const WarpSampler sampler(sourceMask, colorSource, src);
     const POINT corners[4] = {{x1, y1}, {x2, y2}, {x3, y3}, {x4, y4}};
+    POINT doubled[4];
+    for (int k = 0; k < 4; ++k)
+        doubled[k] = {2 * corners[k].x, 2 * corners[k].y};
     C_Geometry geometry;
     PolygonRecord polygon;
-    geometry.PreparePolygon(polygon, corners, 4);
+    geometry.PreparePolygon(polygon, doubled, 4);
     // Edges 1-2 top, 2-3 right, 3-4 bottom, 4-1 left, as unit vectors.
     double ex[4], ey[4];
     for (int k = 0; k < 4; ++k) {
@@ -295,7 +298,7 @@ int C_Image::DrawImageInQuad(int x1, int y1, int x2, int y2, int x3, int y3, int
     ParallelRows(pairs, minPairs, [&](int pairBegin, int pairEnd) {
         std::vector<BYTE> inside;
         for (int j = pairBegin * 2; j < std::min(pairEnd * 2, boxHeight); ++j) {
-            RowInside(geometry, polygon, corners, minX, boxWidth, minY + j, inside);
+            RowInside(geometry, polygon, doubled, minX, boxWidth, minY + j, inside);
             for (int i = 0; i < boxWidth; ++i) {
                 BYTE* target = GetPixelAddress(i, j);
                 BYTE* color = colorSource ? colorOut->GetPixelAddress(i, j) : nullptr;
@@ -307,16 +310,22 @@ int C_Image::DrawImageInQuad(int x1, int y1, int x2, int y2, int x3, int y3, int
                         std::memcpy(color, colorOut->GetPixelAddress(bi, bj), bytes);
                     continue;
                 }
-                const int px = minX + i, py = minY + j;
                 if (!inside[i])
                     continue;
+                // The pixel's centre maps to a point of the source rectangle's
+                // area; the source pixel there is sampled at its own centre.
+                // The pixel's corner would read a mirrored pixel's neighbour.
+                const double px = minX + i + 0.5, py = minY + j + 0.5;
                 const double top = distance(0, px, py), right = distance(1, px, py);
                 const double bottom = distance(2, px, py), left = distance(3, px, py);
                 const double u =
                     left + right == 0 ? src.left + srcWidth / 2 : src.left + left / (left + right) * srcWidth;
                 const double v =
                     top + bottom == 0 ? src.top + srcHeight / 2 : src.top + top / (top + bottom) * srcHeight;
-                *target = fast ? sampler.Nearest(u, v, color) : sampler.Bilinear(u, v, color);
+                // Within half a pixel of an edge the edge pixel is taken.
+                const double sx = std::clamp(u - 0.5, static_cast<double>(src.left), src.right - 1.0);
+                const double sy = std::clamp(v - 0.5, static_cast<double>(src.top), src.bottom - 1.0);
+                *target = fast ? sampler.Nearest(sx, sy, color) : sampler.Bilinear(sx, sy, color);
             }
         }
     });

@@ -467,6 +467,54 @@ TEST_F(ImageDraw, FreeDistortOntoTheSourceRectangleReproducesIt) {
     EXPECT_EQ(kept.DrawImageInQuad(0, 0, 5, 0, 5, 5, 0, 5, blank, nullptr, nullptr, false, nullptr), 3);
 }
 
+// Onto an upright rectangle of the picture's own size, in each of the four
+// orientations its corners can take: every pixel lands on its own or its
+// mirrored place, the first and last columns and rows included.
+TEST_F(ImageDraw, FreeDistortOntoItsOwnSizeCopiesOrMirrorsEveryPixel) {
+    constexpr int kW = 6, kH = 4;
+    C_Image mask, color;
+    ASSERT_TRUE(mask.CreateGrey(kW, kH));
+    Make24(color, kW, kH, 0);
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            *mask.GetPixelAddress(x, y) = static_cast<BYTE>(10 * (x + 1) + y);
+            BYTE* p = color.GetPixelAddress(x, y);
+            p[0] = static_cast<BYTE>(40 * x);
+            p[1] = static_cast<BYTE>(60 * y);
+            p[2] = static_cast<BYTE>(7 * (x + kW * y));
+        }
+    struct Case {
+        const char* name;
+        int c[8];
+        bool mirrorX, mirrorY;
+    } cases[] = {
+        {"upright", {0, 0, kW, 0, kW, kH, 0, kH}, false, false},
+        {"upright elsewhere", {-3, 7, kW - 3, 7, kW - 3, kH + 7, -3, kH + 7}, false, false},
+        {"mirrored left-right", {kW, 0, 0, 0, 0, kH, kW, kH}, true, false},
+        {"mirrored top-bottom", {0, kH, kW, kH, kW, 0, 0, 0}, false, true},
+        {"turned half round", {kW, kH, 0, kH, 0, 0, kW, 0}, true, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const int* c = k.c;
+        C_Image target, out;
+        ASSERT_EQ(target.DrawImageInQuad(c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7], mask, &out, &color,
+                                         false, nullptr),
+                  0);
+        int w = 0, h = 0;
+        target.GetSize(w, h);
+        ASSERT_EQ(w, kW);
+        ASSERT_EQ(h, kH);
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) {
+                const int sx = k.mirrorX ? kW - 1 - x : x;
+                const int sy = k.mirrorY ? kH - 1 - y : y;
+                EXPECT_EQ(*target.GetPixelAddress(x, y), *mask.GetPixelAddress(sx, sy)) << x << "," << y;
+                EXPECT_EQ(At(out, x, y), At(color, sx, sy)) << x << "," << y;
+            }
+    }
+}
+
 // Every byte of the warp pinned for quads of every kind: turned, concave,
 // crossed, upright (corners on the same rows) and thin, in both qualities.
 TEST_F(ImageDraw, DrawImageInQuadBytesByShape) {
@@ -487,17 +535,17 @@ TEST_F(ImageDraw, DrawImageInQuadBytesByShape) {
         bool fast;
         std::uint64_t hash;
     } rows[] = {
-        {"turned", {10, 3, 70, 20, 60, 60, 2, 45}, false, 7783981832620064306ull},
-        {"turned draft", {10, 3, 70, 20, 60, 60, 2, 45}, true, 2873123420902025583ull},
-        {"concave", {0, 0, 60, 10, 20, 20, 10, 60}, false, 1386389935003067615ull},
-        {"crossed", {0, 0, 50, 40, 50, 0, 0, 40}, false, 14051363121322219188ull},
-        {"upright", {5, 5, 55, 5, 55, 45, 5, 45}, false, 4728864016732388571ull},
-        {"upright draft", {5, 5, 55, 5, 55, 45, 5, 45}, true, 10811689437121625179ull},
-        {"thin", {0, 0, 100, 2, 100, 4, 0, 3}, false, 9675663116856647565ull},
-        {"counter-clockwise", {-20, 40, 30, 45, 35, -5, -15, -10}, false, 7214979749607978092ull},
+        {"turned", {10, 3, 70, 20, 60, 60, 2, 45}, false, 15853594184953128198ull},
+        {"turned draft", {10, 3, 70, 20, 60, 60, 2, 45}, true, 17176904442007745899ull},
+        {"concave", {0, 0, 60, 10, 20, 20, 10, 60}, false, 479916037146819135ull},
+        {"crossed", {0, 0, 50, 40, 50, 0, 0, 40}, false, 1307575445915226858ull},
+        {"upright", {5, 5, 55, 5, 55, 45, 5, 45}, false, 7026679279703261600ull},
+        {"upright draft", {5, 5, 55, 5, 55, 45, 5, 45}, true, 961053415716146043ull},
+        {"thin", {0, 0, 100, 2, 100, 4, 0, 3}, false, 917316179871022456ull},
+        {"counter-clockwise", {-20, 40, 30, 45, 35, -5, -15, -10}, false, 8368423182635102812ull},
         // Large enough to be cut into bands of rows on several threads.
-        {"large turned", {10, 3, 900, 120, 800, 700, 2, 600}, false, 11415799819330009212ull},
-        {"large turned draft", {10, 3, 900, 120, 800, 701, 2, 600}, true, 4112337287321085515ull},
+        {"large turned", {10, 3, 900, 120, 800, 700, 2, 600}, false, 5154746791259681280ull},
+        {"large turned draft", {10, 3, 900, 120, 800, 701, 2, 600}, true, 11859076773421522247ull},
     };
     for (const Row& row : rows) {
         C_Image target, out;
