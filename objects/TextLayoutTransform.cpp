@@ -102,7 +102,15 @@ BOOL C_TextLayout::ApplyTransform(RECT box, const C_TextLayout* straight, POINT 
     const double pitch = straight->m_metrics.tmHeight;
     for (int i = 0; i < n; ++i) {
         const C_TextLine& line = straight->m_lines[n - 1 - i];
-        Vector2 origin(static_cast<double>(line.rect.left) * m_scaleX, -i * pitch * m_scaleY);
+        // Where the line's pen started: its first box less that glyph's offset
+        // from the pen. The line's left edge holds the offset already, and the
+        // glyph's box adds it again, which moved lines apart by their offsets.
+        int start = line.rect.left;
+        if (line.count > 0 && line.first >= 0 && line.first < straight->m_glyphCount) {
+            const C_TextGlyph& first = straight->m_glyphs[line.first];
+            start = first.boxX - first.restX;
+        }
+        Vector2 origin(static_cast<double>(start) * m_scaleX, -i * pitch * m_scaleY);
         origin = Turned(origin, -m_rotation).Sum(shift.Scaled(i));
         const std::int32_t ox = TruncToInt(origin.x);
         const std::int32_t oy = TruncToInt(origin.y);

@@ -521,6 +521,48 @@ TEST(LineTextLayout, NegativeBearingOfTheOnlyLineShiftsEverythingIntoView) {
     EXPECT_EQ(layout.GetLines()[0].rect.right, 12);
 }
 
+// Two lines whose first glyphs stand 3 and 0 pixels right of their pens: laid
+// out through the corners of their own box they keep every box where the
+// straight layout put it.
+TEST(TextLayoutTransform, LinesThroughUnmovedCornersKeepTheirPlaces) {
+    constexpr int kPitch = 20;
+    constexpr int kAscent = 16;
+    struct GlyphSpec {
+        int line, width, advance, originX;
+    };
+    const GlyphSpec glyphs[] = {{0, 8, 10, 3}, {0, 9, 10, 1}, {1, 10, 12, 0}, {1, 7, 9, 2}};
+    auto measure = [&](C_TextLayout& layout) {
+        ASSERT_TRUE(layout.Allocate(4, 2));
+        layout.GetMetrics().tmHeight = kPitch;
+        layout.GetMetrics().tmAscent = kAscent;
+        layout.GetMetrics().tmDescent = kPitch - kAscent;
+        for (int i = 0; i < 4; ++i) {
+            C_TextGlyph& g = layout.GetGlyphs()[i];
+            g.boxWidth = glyphs[i].width;
+            g.boxHeight = kAscent;
+            g.boxX = glyphs[i].originX;
+            g.boxY = kAscent;
+            g.advanceX = glyphs[i].advance;
+            g.code = 'a' + i;
+            g.line = glyphs[i].line;
+        }
+    };
+    C_TextLayout straight, turned;
+    measure(straight);
+    straight.LayoutLines(0, 1.0);
+    measure(turned);
+    const RECT box{0, 0, straight.GetWidth(), straight.GetHeight()};
+    ASSERT_TRUE(turned.ApplyTransform(box, &straight, {0, 0}, {box.right, 0}, {box.right, box.bottom},
+                                      {0, box.bottom}));
+    turned.LayoutTransformed(1.0);
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(turned.GetGlyphs()[i].boxX, straight.GetGlyphs()[i].boxX);
+        EXPECT_EQ(turned.GetGlyphs()[i].boxY - turned.GetGlyphs()[0].boxY,
+                  straight.GetGlyphs()[i].boxY - straight.GetGlyphs()[0].boxY);
+    }
+}
+
 }  // namespace
 
 }  // namespace text_layout_test
