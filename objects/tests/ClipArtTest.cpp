@@ -89,6 +89,16 @@ std::vector<BYTE> BodyOnly(C_ImageObject& picture) {
     return file.Detach();
 }
 
+// The component count of a baseline JPEG stream's frame header (0 when
+// there is none).
+int JpegComponents(const std::vector<BYTE>& jpeg) {
+    for (size_t i = 0; i + 9 < jpeg.size(); ++i) {
+        if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xC0)
+            return jpeg[i + 9];
+    }
+    return 0;
+}
+
 }  // namespace
 
 // ---- Pictures ------------------------------------------------------------------------
@@ -147,8 +157,9 @@ TEST_F(ClipArtPicture, NewPictureIsEncodedAndReadsBack) {
     auto read = ReadRecordBytes(bytes, 7, &code);
     ASSERT_EQ(code, kPaintFileOk);
     auto* got = static_cast<C_ImageObject*>(read.get());
-    EXPECT_GT(got->GetPictureDataSize(), 0);
-    EXPECT_GT(got->GetMaskDataSize(), 0);
+    // The picture is coded in colour, the mask in grey.
+    EXPECT_EQ(JpegComponents(got->GetPictureData()), 3);
+    EXPECT_EQ(JpegComponents(got->GetMaskData()), 1);
     int w = 0, h = 0, ow = 0, oh = 0;
     got->GetPicture()->GetSize(w, h);
     picture->GetPicture()->GetSize(ow, oh);
