@@ -89,6 +89,21 @@ std::vector<BYTE> BodyOnly(C_ImageObject& picture) {
     return file.Detach();
 }
 
+// The JPEG codec, noting what it is asked for.
+class NotingCodec : public C_JpegBrushPictureCodec {
+public:
+    int WritePicture(CFile& file, C_Image& image, int quality, bool greyscale) override {
+        writes.push_back({quality, greyscale});
+        return C_JpegBrushPictureCodec::WritePicture(file, image, quality, greyscale);
+    }
+    int ReadPicture(CFile& file, C_Image& image, std::vector<BYTE>& bytes, int maxSide) override {
+        sides.push_back(maxSide);
+        return C_JpegBrushPictureCodec::ReadPicture(file, image, bytes, maxSide);
+    }
+    std::vector<std::pair<int, bool>> writes;
+    std::vector<int> sides;
+};
+
 // The component count of a baseline JPEG stream's frame header (0 when
 // there is none).
 int JpegComponents(const std::vector<BYTE>& jpeg) {
@@ -152,11 +167,17 @@ TEST_F(ClipArtPicture, PictureFromAJpegRecordWritesTheSameBytes) {
 TEST_F(ClipArtPicture, NewPictureIsEncodedAndReadsBack) {
     auto picture = StreamPicture(10, 10);
     EXPECT_EQ(picture->GetPictureDataSize(), 0);
+    NotingCodec codec;
+    SetBrushPictureCodec(&codec);
     const std::vector<BYTE> bytes = RecordBytes(*picture);
+    const std::vector<std::pair<int, bool>> writes{{90, false}, {90, true}};
+    EXPECT_EQ(codec.writes, writes);
     int code = 0;
     auto read = ReadRecordBytes(bytes, 7, &code);
     ASSERT_EQ(code, kPaintFileOk);
     auto* got = static_cast<C_ImageObject*>(read.get());
+    // Pictures may be far larger than brush pictures.
+    EXPECT_EQ(codec.sides, std::vector<int>(2, 32000));
     // The picture is coded in colour, the mask in grey.
     EXPECT_EQ(JpegComponents(got->GetPictureData()), 3);
     EXPECT_EQ(JpegComponents(got->GetMaskData()), 1);
