@@ -2,7 +2,6 @@
 
 #include "formats/FormatResults.h"
 #include "formats/JpgFormat.h"
-#include "paint/BrushDefinition.h"
 #include "paint/FileResults.h"
 #include "platform/File.h"
 #include "platform/Pages.h"
@@ -13,13 +12,14 @@ static_assert(kPaintFileOk == FMT_OK && kPaintFileNoMemory == FMT_NO_MEMORY &&
               kPaintFileReadError == FMT_READ_ERROR && kPaintFileWriteError == FMT_WRITE_ERROR);
 static_assert(kPaintFileOpenError == FMT_OPEN_ERROR && kPaintFileCreateError == FMT_CREATE_ERROR &&
               kPaintFileBadVersion == FMT_BAD_VERSION);
+static_assert(kPaintFileNotRecognized == FMT_NOT_RECOGNIZED && kPaintFileDamaged == FMT_UNSUPPORTED);
 
 int C_JpegBrushPictureCodec::WritePicture(CFile& file, C_Image& image, int quality, bool greyscale) {
     C_JpgFormat format;
     return format.WriteEmbedded(file, image, quality, greyscale ? 1 : 0, 0, nullptr);
 }
 
-int C_JpegBrushPictureCodec::ReadPicture(CFile& file, C_Image& image, std::vector<BYTE>& bytes) {
+int C_JpegBrushPictureCodec::ReadPicture(CFile& file, C_Image& image, std::vector<BYTE>& bytes, int maxSide) {
     bytes.clear();
     ULONGLONG start = 0;
     try {
@@ -32,7 +32,7 @@ int C_JpegBrushPictureCodec::ReadPicture(CFile& file, C_Image& image, std::vecto
         file.Seek(static_cast<LONGLONG>(start), CFile::begin);
         if (probed != FMT_OK)
             return probed;
-        if (width < 1 || height < 1 || width > kBrushMaxPictureSide || height > kBrushMaxPictureSide)
+        if (width < 1 || height < 1 || width > maxSide || height > maxSide)
             return FMT_UNSUPPORTED;
     } catch (const CException&) {
         return FMT_READ_ERROR;
