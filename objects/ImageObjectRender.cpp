@@ -6,6 +6,16 @@
 #include "objects/ImageObject.h"
 #include "objects/ObjectAppearance.h"
 
+namespace {
+
+// The corners are the upright rectangle of a w x h picture somewhere.
+bool IsPlainPlacement(const POINT* c, int w, int h) {
+    return c[1].x == c[0].x + w && c[1].y == c[0].y && c[2].x == c[0].x + w && c[2].y == c[0].y + h &&
+           c[3].x == c[0].x && c[3].y == c[0].y + h;
+}
+
+}  // namespace
+
 RECT* C_ImageObject::GetOutlineBounds(RECT* out) {
     RECT outline{0, 0, 0, 0};
     m_outlinePath.GetBounds(&outline);
@@ -25,7 +35,19 @@ BOOL C_ImageObject::ApplyTransformToOutline() {
     if (m_outlineOnly) {
         return TRUE;
     }
+    // A stream can hand in a mask that does not fit the picture.
+    if (!m_picture.IsValid() || !m_pictureMask.IsValid() || !m_picture.IsSameSize(m_pictureMask)) {
+        return FALSE;
+    }
     const POINT* c = m_corners;
+    int w = 0;
+    int h = 0;
+    m_picture.GetSize(w, h);
+    if (IsPlainPlacement(c, w, h)) {
+        // The quad mapping leaves out the quad's left column: a picture that
+        // is only moved must keep every pixel.
+        return m_transformedPicture.Copy(&m_picture) && m_transformedMask.Copy(&m_pictureMask);
+    }
     if (m_transformedMask.DrawImageInQuad(c[0].x, c[0].y, c[1].x, c[1].y, c[2].x, c[2].y, c[3].x, c[3].y,
                                           m_pictureMask, &m_transformedPicture, &m_picture, false,
                                           nullptr) != 0) {
