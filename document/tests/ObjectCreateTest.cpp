@@ -229,6 +229,24 @@ TEST_F(ObjectCreateTest, NewObjectsLieWhereTheyWereDrawn) {
     EXPECT_EQ(text, "Hi");
 }
 
+// An object that cannot be made adds nothing, records nothing and shows the
+// memory message: a text without a glyph, a clipboard object that cannot be
+// cloned.
+TEST_F(ObjectCreateTest, ObjectThatCannotBeMadeAddsNothing) {
+    TextToolSettings settings;
+    settings.fontName = "DejaVu Sans";
+    doc->NewTextObject("  ", settings, RGB(0, 0, 255), TRUE, {10, 10});
+    EXPECT_EQ(frame.memoryMessages, 1);
+    auto uncloneable = std::make_unique<FakeObject>(RECT{0, 0, 4, 4}, Bgr{0, 0, 0});
+    uncloneable->failClone = true;
+    frame.clipboard = std::move(uncloneable);
+    doc->DoPasteAsNewObject();
+    EXPECT_EQ(frame.memoryMessages, 2);
+    EXPECT_EQ(frame.opened, frame.closed);
+    EXPECT_EQ(Layer()->GetCount(), 0);
+    EXPECT_EQ(Steps(), 0);
+}
+
 // While a node edit runs, a new object is added but the edited object stays selected.
 TEST_F(ObjectCreateTest, NodeEditKeepsTheEditedObjectSelected) {
     C_VectorObject* edited = Put(std::make_unique<TestShape>(RECT{10, 10, 40, 40}));
