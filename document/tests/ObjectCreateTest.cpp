@@ -261,6 +261,50 @@ TEST_F(ObjectCreateTest, NodeEditKeepsTheEditedObjectSelected) {
     EXPECT_EQ(selection->GetChild(0), edited);
 }
 
+// Asking whether a creating command is available ends a running node edit
+// only when the command's own condition holds.
+TEST_F(ObjectCreateTest, EnableQueriesEndANodeEditOnlyWhenEnabled) {
+    struct Case {
+        const char* name;
+        std::function<void()> makeAvailable;
+        std::function<BOOL()> query;
+    };
+    const Case cases[] = {
+        {"new from path",
+         [&] {
+             ASSERT_TRUE(doc->GetPath()->MakeRectangle({1, 1, 9, 9}));
+         },
+         [&] { return doc->CanNewObjectFromPath(); }},
+        {"paste",
+         [&] {
+             frame.clipboard = std::make_unique<TestShape>(RECT{1, 1, 9, 9});
+         },
+         [&] { return doc->CanPasteAsNewObject(); }},
+        {"new from selection",
+         [&] {
+             FillGrey(doc->GetSelectionMask(), 200, 120, 255);
+             doc->SetSelectionState(kSelectionMask);
+         },
+         [&] { return doc->CanNewObjectFromSelection(); }},
+    };
+    C_VectorObject* edited = Put(std::make_unique<TestShape>(RECT{10, 10, 40, 40}));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Select({edited});
+        doc->ToggleNodeEdit();
+        BOOL editing = FALSE;
+        doc->IsNodeEditing(editing);
+        ASSERT_TRUE(editing);
+        EXPECT_FALSE(c.query());
+        doc->IsNodeEditing(editing);
+        EXPECT_TRUE(editing);
+        c.makeAvailable();
+        EXPECT_TRUE(c.query());
+        doc->IsNodeEditing(editing);
+        EXPECT_FALSE(editing);
+    }
+}
+
 // ---- Copy and paste --------------------------------------------------------------------------
 
 // A group goes to the object clipboard only (the system clipboard is emptied
