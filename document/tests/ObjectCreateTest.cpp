@@ -21,6 +21,7 @@
 #include "document/LayeredImage.h"
 #include "document/TextToolSettings.h"
 #include "document/UndoManager.h"
+#include "document/UndoRecords.h"
 #include "document/tests/DocumentTestSupport.h"
 #include "objects/ImageObject.h"
 #include "objects/TextObject.h"
@@ -667,7 +668,8 @@ TEST_F(ObjectCreateTest, FitTextToCurveAndBreakIt) {
 class PaintingObjectTest : public ObjectCreateTest {
 protected:
     // One painted rectangle of the layer as a paint stroke leaves it: the
-    // undo step, then the pixels and full coverage.
+    // undo step, the pixels and full coverage, then the record reduced to
+    // the changes.
     void Paint(int layerIndex, RECT r, Bgr c) {
         doc->SetActiveLayer(layerIndex, FALSE);
         C_ImageLayer* layer = Layer(layerIndex);
@@ -680,6 +682,9 @@ protected:
                 p[2] = BYTE(c[2]);
                 *layer->GetAlphaImage()->GetPixelAddress(x, y) = 255;
             }
+        // As a finished stroke leaves its record: only the changed bytes.
+        KeepPaintChangesOnly(*doc, *doc->GetUndoManager().GetCurrentRecord());
+        ASSERT_TRUE(doc->GetUndoManager().GetCurrentRecord()->m_changeBlocks);
     }
     // A transparent layer over the background.
     C_ImageLayer* ClearLayer() {
@@ -747,8 +752,11 @@ TEST_F(PaintingObjectTest, UndoOfPaintingToObjectKeepsTheStrokes) {
     EXPECT_EQ(*layer->GetAlphaImage()->GetPixelAddress(12, 12), 255);
 }
 
-// Strokes on two layers in turn: only the latest layer's run is taken.
+// Strokes on two layers in turn: only the latest layer's run is taken, also
+// when the history shows strokes of one brush as one collapsed step.
 TEST_F(PaintingObjectTest, OnlyTheLatestLayersRunIsTaken) {
+    frame.collapsed = true;
+    doc->SetUndoLabelText("Paint Brush", 5);
     C_ImageLayer* lower = ClearLayer();
     C_ImageLayer* upper = ClearLayer();
     Paint(1, {10, 10, 20, 20}, {0, 0, 255});
