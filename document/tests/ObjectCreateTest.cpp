@@ -444,6 +444,45 @@ TEST_F(ObjectCreateTest, BadClipArtFileShowsItsMessageAndAddsNothing) {
     EXPECT_EQ(ReadSettingString(IDS_SEC_DRAW_OPTIONS, IDS_KEY_ART_IO_FILE_NAME, ""), "before.art");
 }
 
+// Save Clip Art writes the selected object under the chosen name and keeps
+// the name; a file that cannot be created shows its result with the warning
+// icon; Cancel does nothing.
+TEST_F(ObjectCreateTest, ClipArtSaveWritesTheSelectionOrSaysWhyNot) {
+    auto group = std::make_unique<C_VectorObject>();
+    ASSERT_TRUE(group->InsertChild(new TestShape({10, 10, 30, 30})));
+    ASSERT_TRUE(group->InsertChild(new TestShape({40, 10, 60, 30})));
+    C_VectorObject* placed = Put(std::move(group));
+    EXPECT_FALSE(doc->CanSaveClipArt());
+    Select({placed});
+    ASSERT_TRUE(doc->CanSaveClipArt());
+    const std::string file = (env.Root() / "two.art").string();
+    frame.chosenFile = file;
+    doc->DoSaveClipArt();
+    EXPECT_TRUE(frame.boxes.empty());
+    ASSERT_EQ(frame.dialogs.size(), 1u);
+    EXPECT_FALSE(frame.dialogs[0].open);
+    EXPECT_EQ(frame.dialogs[0].titleId, UINT(IDS_SAVE_CLIP_ART));
+    std::ifstream in(file, std::ios::binary);
+    char tag[8] = {};
+    in.read(tag, sizeof tag);
+    EXPECT_EQ(std::string(tag, sizeof tag), std::string("KZROBJF\0", 8));
+    EXPECT_EQ(ReadSettingString(IDS_SEC_DRAW_OPTIONS, IDS_KEY_ART_IO_FILE_NAME, ""), file);
+    EXPECT_EQ(frame.waitDepth, 0);
+    EXPECT_EQ(Steps(), 0);
+
+    frame.chosenFile = (env.Root() / "missing" / "x.art").string();
+    doc->DoSaveClipArt();
+    EXPECT_EQ(frame.dialogs.back().startedFrom, file);
+    ASSERT_EQ(frame.boxes.size(), 1u);
+    EXPECT_EQ(frame.boxes[0], Label(42107));
+    EXPECT_EQ(frame.boxTypes[0], kBoxOk | kBoxIconExclamation);
+
+    frame.chosenFile.clear();
+    doc->DoSaveClipArt();
+    EXPECT_EQ(frame.boxes.size(), 1u);
+    EXPECT_EQ(frame.dialogs.size(), 3u);
+}
+
 // ---- The path --------------------------------------------------------------------------------
 
 TEST_F(ObjectCreateTest, NewFromPathMakesAShapeOfThePath) {
