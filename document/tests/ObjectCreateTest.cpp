@@ -23,8 +23,10 @@
 #include "document/UndoManager.h"
 #include "document/UndoRecords.h"
 #include "document/tests/DocumentTestSupport.h"
+#include "formats/BrushPictureCodec.h"
 #include "objects/ImageObject.h"
 #include "objects/TextObject.h"
+#include "objects/tests/ObjectStreamTestUtil.h"
 #include "platform/ClipboardFormats.h"
 #include "platform/testing/GuiApp.h"
 #include "resources/Resource.h"
@@ -481,6 +483,45 @@ TEST_F(ObjectCreateTest, ClipArtSaveWritesTheSelectionOrSaysWhyNot) {
     doc->DoSaveClipArt();
     EXPECT_EQ(frame.boxes.size(), 1u);
     EXPECT_EQ(frame.dialogs.size(), 3u);
+}
+
+// A group saved as clip art reads back as one new group object, one undo
+// step; the file name is remembered for the next dialog.
+TEST_F(ObjectCreateTest, ClipArtSavedAndOpenedAddsTheGroup) {
+    // As the program runs: brush pictures are read through the codec, and
+    // the frame has a gradient that the objects' stored settings hold.
+    InstallBrushPictureCodec();
+    StreamTestHost gradientFrame;
+    SetObjectAppearanceHost(&gradientFrame);
+    auto group = std::make_unique<C_VectorObject>();
+    ASSERT_TRUE(group->InsertChild(new TestShape({10, 10, 30, 30})));
+    ASSERT_TRUE(group->InsertChild(new TestShape({40, 10, 60, 30})));
+    C_VectorObject* placed = Put(std::move(group));
+    EXPECT_FALSE(doc->CanSaveClipArt());
+    Select({placed});
+    ASSERT_TRUE(doc->CanSaveClipArt());
+    const std::string file = (env.Root() / "two.art").string();
+    frame.chosenFile = file;
+    doc->DoSaveClipArt();
+    ASSERT_TRUE(frame.boxes.empty());
+    ASSERT_TRUE(std::filesystem::exists(file));
+    EXPECT_EQ(frame.dialogs.back().titleId, UINT(IDS_SAVE_CLIP_ART));
+    EXPECT_EQ(Steps(), 0);
+
+    frame.chosenFile = file;
+    doc->DoOpenClipArt();
+    EXPECT_EQ(frame.dialogs.back().startedFrom, file);
+    ASSERT_TRUE(frame.boxes.empty()) << frame.boxes[0];
+    ASSERT_EQ(Layer()->GetCount(), 2);
+    C_VectorObject* read = Layer()->GetAt(1);
+    EXPECT_EQ(read->GetCount(), 2);
+    EXPECT_TRUE(SameRect(Bounds(read), RECT{10, 10, 60, 30}));
+    EXPECT_EQ(Current()->m_label, Label(IDS_LABEL_CLIP_ART_READ));
+    EXPECT_EQ(selection->GetChild(0), read);
+    doc->Undo();
+    EXPECT_EQ(Layer()->GetCount(), 1);
+    EXPECT_EQ(Layer()->GetAt(0), placed);
+    SetObjectAppearanceHost(&appearance);
 }
 
 // ---- The path --------------------------------------------------------------------------------
