@@ -87,6 +87,14 @@ bool SameRect(const RECT& a, const RECT& b) {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
+// Some invalidated canvas rectangle covers the rectangle: the views draw it again.
+bool Redrawn(const std::vector<RECT>& invalidated, const RECT& r) {
+    for (const RECT& i : invalidated)
+        if (i.left <= r.left && i.top <= r.top && i.right >= r.right && i.bottom >= r.bottom)
+            return true;
+    return false;
+}
+
 std::string Label(UINT id) {
     return LoadStr(id);
 }
@@ -160,9 +168,11 @@ TEST_P(AddPatternTest, AppendsSelectsAndUndoesAsOneStep) {
     const AddCase& c = GetParam();
     C_VectorObject* before = Put(std::make_unique<TestShape>(RECT{5, 5, 15, 15}));
     const int refreshes = frame.paletteRefreshes;
+    document.invalidated.clear();
     c.add(*doc);
     ASSERT_EQ(Layer()->GetCount(), 2);
     C_VectorObject* added = Layer()->GetAt(1);
+    EXPECT_TRUE(Redrawn(document.invalidated, Bounds(added)));
     EXPECT_EQ(Layer()->GetAt(0), before);
     EXPECT_EQ(added->GetType(), c.type);
     ASSERT_NE(Current(), nullptr);
