@@ -81,8 +81,12 @@ int C_TextObject::ReadProperties(CFile* file) {
             !GetI32(*file, m_strikeOut) || !GetI32(*file, m_antiAliased) || !GetI32(*file, m_alignment) ||
             !GetI32(*file, m_charSpacing))
             return kObjectFileReadError;
-        // A glyph taller than any object can be is damage, not a font size.
-        if (m_pointSize < 1 || m_pointSize > object_stream::kMaxCoordinate)
+        // Glyphs taller, spread wider or set farther from their curve than
+        // any object can reach are damage, not a font.
+        using object_stream::kMaxCoordinate;
+        if (m_pointSize < 1 || m_pointSize > kMaxCoordinate || m_charSpacing < 1 ||
+            m_charSpacing > kMaxCoordinate ||
+            !object_stream::WithinCoordinates(GetCurveSettings()->distanceFromCurve))
             return kObjectFileDamaged;
     } catch (const CException&) {
         return kObjectFileReadError;

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "formats/BrushPictureCodec.h"
@@ -233,6 +234,37 @@ TEST_F(ClipArtFile, SavedLoadedAndSavedAgainGivesTheSameFile) {
     EXPECT_EQ(FirstDifference(FileBytes(second), bytes), -1);
 }
 
+// An object read back is the object written, pixel for pixel: a shape is
+// drawn from its stored outline and a straight text from its straight
+// layout, not laid through corners that lie one past their last pixel.
+TEST_F(ClipArtFile, ObjectsReadBackPixelForPixel) {
+    std::vector<std::unique_ptr<C_OutlineObject>> objects;
+    objects.push_back(StreamRectangle({10, 10, 90, 60}));
+    objects.push_back(StreamLine({100, 20}, {180, 70}));
+    objects.push_back(StreamText("Plain"));
+    objects.push_back(StreamPicture(200, 100));
+    for (auto& object : objects) {
+        SCOPED_TRACE(object->GetType());
+        int code = 0;
+        auto read = ReadRecordBytes(RecordBytes(*object), 7, &code);
+        ASSERT_EQ(code, kObjectFileOk);
+        auto* got = dynamic_cast<C_OutlineObject*>(read.get());
+        ASSERT_NE(got, nullptr);
+        const RECT a = got->GetBounds();
+        const RECT b = object->GetBounds();
+        EXPECT_TRUE(a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom)
+            << a.left << "," << a.top << "," << a.right << "," << a.bottom;
+        for (auto [mine, theirs] : {std::pair{got->GetImage(), object->GetImage()},
+                                    std::pair{got->GetMaskImage(), object->GetMaskImage()}}) {
+            // A picture's colours pass through its JPEG coding.
+            if (mine == got->GetImage() && got->GetType() == kObjectKindImage)
+                continue;
+            ASSERT_EQ(mine->GetBitsSize(), theirs->GetBitsSize());
+            EXPECT_EQ(std::memcmp(mine->GetBits(), theirs->GetBits(), mine->GetBitsSize()), 0);
+        }
+    }
+}
+
 struct HeaderCase {
     const char* name;
     std::vector<BYTE> bytes;
@@ -302,10 +334,19 @@ TEST_F(ClipArtFile, FailedSaveKeepsTheOldFile) {
 // file of them, end in a result code within a bounded time, never in a
 // crash (the sanitizers watch the reads).
 TEST_F(ClipArtDamage, CutAndOverwrittenRecordsEndWithACode) {
+    // Pen outlines: brush strokes would make every read slow, not different.
+    auto pen = [](C_OutlineObject& object) {
+        object.GetStrokeSettings()->strokeKind = kObjStrokePen;
+        EXPECT_TRUE(object.Render());
+    };
     std::vector<std::unique_ptr<C_VectorObject>> children;
-    children.push_back(StreamRectangle({0, 0, 20, 20}));
+    auto rectangle = StreamRectangle({0, 0, 20, 20});
+    pen(*rectangle);
+    children.push_back(std::move(rectangle));
     children.push_back(StreamPicture(0, 0, 12, 10));
-    children.push_back(StreamFittedText("Ab"));
+    auto fitted = StreamFittedText("Ab");
+    pen(*fitted->GetCurve());
+    children.push_back(std::move(fitted));
     auto group = StreamGroup(std::move(children));
 
     using Clock = std::chrono::steady_clock;

@@ -11,10 +11,12 @@
 #include <memory>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "image/FillStyle.h"
 #include "image/tests/PixelTestUtil.h"
+#include "objects/BezierPath.h"
 #include "objects/ObjectAppearance.h"
 #include "objects/ObjectAppearanceHost.h"
 #include "objects/ObjectFileResults.h"
@@ -353,6 +355,70 @@ TEST_F(ObjectStreamDamage, NestingDeeperThanSixtyFourIsRefused) {
             EXPECT_EQ(read, nullptr);
         }
     }
+}
+
+struct ReachCase {
+    const char* name;
+    void (*spoil)(C_ShapeObject& shape);
+};
+
+// Positions, paths and the sizes that grow an object's images are held to
+// the range an object can have: beyond it the record is damage, not an
+// object to allocate images for.
+TEST_F(ObjectStreamDamage, ValuesBeyondAnObjectsReachAreDamage) {
+    const ReachCase cases[] = {
+        {"corner",
+         [](C_ShapeObject& o) {
+             POINT corners[4];
+             std::memcpy(corners, o.GetCornerPoints(), sizeof corners);
+             corners[2].x = 40000;
+             o.SetCornerPoints(corners);
+         }},
+        {"path anchor",
+         [](C_ShapeObject& o) { o.GetOutlinePath()->GetSubPath(0)->GetNodes()[0].y = -1000000; }},
+        {"pen width", [](C_ShapeObject& o) { o.GetStrokeSettings()->penWidth = -1; }},
+        {"feather", [](C_ShapeObject& o) { o.GetFillSettings()->feather = 40000; }},
+        {"shadow blur",
+         [](C_ShapeObject& o) {
+             o.GetShadow()->use = TRUE;
+             o.GetShadow()->blurRadius = 0x7FFFFFFF;
+         }},
+        {"button width", [](C_ShapeObject& o) { o.GetButtonize()->extraWidth = -0x7FFFFFFF; }},
+    };
+    for (const ReachCase& c : cases) {
+        auto shape = StreamRectangle({0, 0, 40, 30});
+        c.spoil(*shape);
+        int code = 0;
+        EXPECT_EQ(ReadRecordBytes(RecordBytes(*shape), 7, &code), nullptr) << c.name;
+        EXPECT_EQ(code, kObjectFileDamaged) << c.name;
+    }
+
+    // The text's own values: point size, spacing (the last field).
+    auto text = StreamText("Ab");
+    const std::vector<BYTE> bytes = RecordBytes(*text);
+    const size_t pointSize = bytes.size() - 32;
+    ASSERT_EQ(I32At(bytes, pointSize), 20);
+    for (const auto& [at, value] : {std::pair{pointSize, 0}, std::pair{pointSize, 40000},
+                                    std::pair{bytes.size() - 4, 0}, std::pair{bytes.size() - 4, 1 << 30}}) {
+        std::vector<BYTE> spoilt = bytes;
+        PutI32At(spoilt, at, value);
+        int code = 0;
+        EXPECT_EQ(ReadRecordBytes(spoilt, 7, &code), nullptr) << at << " " << value;
+        EXPECT_EQ(code, kObjectFileDamaged) << at << " " << value;
+    }
+
+    // Opacities are held to 0..255 instead.
+    auto shape = StreamRectangle({0, 0, 40, 30});
+    std::vector<BYTE> spoilt = RecordBytes(*shape);
+    const size_t opacity = 4 + 4 + std::strlen(shape->GetName()) + 4;
+    ASSERT_EQ(I32At(spoilt, opacity), 255);
+    PutI32At(spoilt, opacity, 5000);
+    PutI32At(spoilt, opacity + 4, -7);
+    int code = 0;
+    auto read = ReadRecordBytes(spoilt, 7, &code);
+    ASSERT_EQ(code, kObjectFileOk);
+    EXPECT_EQ(read->GetOpacity(FALSE), 255);
+    EXPECT_EQ(read->GetOpacity(TRUE), 0);
 }
 
 TEST_F(ObjectStreamDamage, BareOutlineObjectsAreNeitherWrittenNorReaders) {
