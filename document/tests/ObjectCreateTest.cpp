@@ -842,6 +842,23 @@ TEST_F(PaintingObjectTest, UndoOfPaintingToObjectKeepsTheStrokes) {
     EXPECT_EQ(*layer->GetAlphaImage()->GetPixelAddress(12, 12), 255);
 }
 
+// A layer that grew after the strokes (left and up) still gives the painted
+// area where it lies on the canvas.
+TEST_F(PaintingObjectTest, GrowthSinceTheStrokesIsFollowed) {
+    C_ImageLayer* layer = AddLayer(*doc, 20, 20, 100, 60, {255, 255, 255});
+    layer->GetAlphaImage()->FillBits(0);
+    Paint(1, {10, 10, 30, 20}, {0, 0, 255});
+    ASSERT_TRUE(layer->GrowToRect(0, 0, 200, 120));
+    ASSERT_EQ(layer->GetPosition().x, 0);
+    doc->PaintingToObject();
+    ASSERT_EQ(layer->GetCount(), 1);
+    EXPECT_TRUE(SameRect(Bounds(layer->GetAt(0)), RECT{30, 30, 50, 40}));
+    EXPECT_EQ(*layer->GetAlphaImage()->GetPixelAddress(35, 35), 0);
+    doc->ObjectToPainting();
+    EXPECT_EQ(*layer->GetAlphaImage()->GetPixelAddress(35, 35), 255);
+    EXPECT_EQ(*layer->GetAlphaImage()->GetPixelAddress(15, 15), 0);
+}
+
 // Strokes on two layers in turn: only the latest layer's run is taken, also
 // when the history shows strokes of one brush as one collapsed step.
 TEST_F(PaintingObjectTest, OnlyTheLatestLayersRunIsTaken) {
