@@ -248,6 +248,7 @@ const StringTableEntry kTable[] = {
     {908, "Select a band along the selection boundary\nBoundary"},
     {909, "Remove the selection\nSelect None"},
     {910, "Select all pixels of a similar color\nAll Similar"},
+    {911, "Image object"},
     {917, "Open the focused file in an image window\nSend to Image Editor"},
     {918, "Set the background color of the image\nBackground Color"},
     {920, "Fill the inside of the shape\nFilled"},
