@@ -36,7 +36,7 @@ public:
     // mask's non-zero bytes; the outline is traced from the mask at (0, 0)
     // and the corners reset to it. The normal and hover images show the
     // picture until the next rendering. FALSE for an all-zero mask, a
-    // missing image or when memory runs out.
+    // missing image, a mask of another size or when memory runs out.
     BOOL SetPictureImages(const C_Image* picture, const C_Image* mask);
     // Forgets the kept JPEG bytes of both images.
     void FreePictureData();
@@ -48,7 +48,8 @@ public:
     // The transformed picture's rectangle at the top-left of the outline's bounds.
     RECT* GetOutlineBounds(RECT* out) override;
     // The outline through the corners, then the picture and its mask mapped
-    // onto the corner quadrilateral and cropped to the mapped coverage.
+    // onto the corner quadrilateral and cropped to the mapped coverage;
+    // FALSE without a picture and a mask of its size.
     BOOL ApplyTransformToOutline() override;
     // Without render only the outline is mapped; the transformed images stay.
     BOOL TransformCorners(BOOL render, int l, int t, int r, int b, int x0, int y0, int x1, int y1, int x2,

@@ -13,6 +13,7 @@
 // are plain back pointers. Coordinates are document pixels; rectangles keep
 // right and bottom exclusive. User-interface thread only.
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,7 +43,10 @@ public:
     virtual BOOL GetClipboardDIBs(std::vector<BYTE>* dib, std::vector<BYTE>* mask);
     // The object format version of the next read or write.
     virtual void SetFileVersion(int version);
-    // The stream records (built with the object stream; no caller yet).
+    // The object records. ReadObject, called on a reader object whose file
+    // version is set, reads one record of any kind: the new object (the
+    // caller owns it), or null with the code in *result. Write writes this
+    // object's record in the newest form: 42100, or the failure code.
     C_VectorObject* ReadObject(CFile* file, int* result);
     int Write(CFile* file);
     // Moves every child so that the group's top-left comes to (x, y), each
@@ -130,12 +134,23 @@ public:
     // which 0: bounds, 1: drag bounds; with setMode every child first gets
     // SetEditModeRaw(mode).
     virtual int UpdateBoundsEx(int which, BOOL setMode, int mode);
-    // The common properties record (built with the object stream).
+    // The common properties record, read by the file version.
     int WriteProperties(CFile* file);
     int ReadProperties(CFile* file);
     // The lists that name objects show a text object's text: TRUE with the
     // text for a text object, FALSE for any other kind.
     virtual BOOL GetObjectText(std::string* text) const;
+
+    // ---- Clip-art files ------------------------------------------------------
+    // Reads a clip-art file with this object as the reader: the new object
+    // (the caller owns it), or null with the code in *result (42106 cannot
+    // open, 42101 not a clip-art file, 42112 unknown version, else the
+    // record's code).
+    C_VectorObject* LoadClipArt(const std::filesystem::path& path, int* result);
+    // Writes this object as a clip-art file: 42100, 42107 when the file
+    // cannot be created, else the record's code. The file is replaced whole
+    // or left as it was.
+    int SaveClipArt(const std::filesystem::path& path);
 
     // ---- Child list ----------------------------------------------------------
     int GetCount() const { return m_childCount; }
