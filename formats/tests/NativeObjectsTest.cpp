@@ -11,10 +11,12 @@
 
 #include "document/LayeredImage.h"
 #include "document/layers/LayerProps.h"
+#include "formats/BrushPictureCodec.h"
 #include "formats/NativeFormat.h"
 #include "formats/tests/FormatTestUtil.h"
 #include "image/BlendTables.h"
 #include "objects/CompoundPath.h"
+#include "objects/ImageObject.h"
 #include "objects/ObjectAppearanceHost.h"
 #include "objects/ObjectArray.h"
 #include "objects/ObjectKind.h"
@@ -51,7 +53,8 @@ protected:
     static void SetUpTestSuite() {
         InitFormatTests();
         BuildLookupTables();
-        TestGuiApp();  // text layout uses the screen's context
+        TestGuiApp();                // text layout uses the screen's context
+        InstallBrushPictureCodec();  // pictures are stored as JPEG, as the program's start-up installs
     }
     void SetUp() override {
         SetObjectAppearanceHost(&host);
@@ -122,6 +125,30 @@ std::unique_ptr<C_ShapeObject> Ellipse(RECT r) {
     EXPECT_TRUE(shape->SetOutline(&path, TRUE));
     StreamPaletteBrush(*shape);
     return shape;
+}
+
+// A 30 x 20 picture of soft gradients whose mask leaves out its left
+// quarter and fades along its bottom row, rendered through its corners as a
+// transform or a reader leaves it (a picture only set keeps its traced
+// outline until then, which the reader's mapping rounds differently).
+std::unique_ptr<C_ImageObject> Picture() {
+    C_Image picture, mask;
+    EXPECT_TRUE(picture.Create(30, 20, true, nullptr, 0));
+    EXPECT_TRUE(mask.CreateGrey(30, 20));
+    for (int y = 0; y < 20; ++y) {
+        for (int x = 0; x < 30; ++x) {
+            BYTE* p = picture.GetPixelAddress(x, y);
+            p[0] = BYTE(40 + x * 5);
+            p[1] = BYTE(200 - y * 6);
+            p[2] = BYTE(90 + x * 2 + y * 3);
+            *mask.GetPixelAddress(x, y) = x < 8 ? 0 : y == 19 ? BYTE(x * 8) : 255;
+        }
+    }
+    auto object = std::make_unique<C_ImageObject>();
+    EXPECT_TRUE(object->SetPicture(12, 9, &picture, &mask, TRUE));
+    StreamPaletteBrush(*object);
+    EXPECT_TRUE(object->TransformAndRender());
+    return object;
 }
 
 // A group of a rectangle and an ellipse, the ellipse active.
@@ -196,13 +223,15 @@ std::size_t FirstDifference(const std::vector<BYTE>& a, const std::vector<BYTE>&
     return static_cast<std::size_t>(at - a.begin());
 }
 
-// Rewrites the newest form of group and shape records into an older
-// version's: no hover values, no HTML record, and below version 4 no
-// buttonize record. The records' parts are measured with their own readers.
+// Rewrites the newest form of group, shape and picture records into an
+// older version's: no hover values, no HTML record, below version 4 no
+// buttonize record, and a picture's embedded JPEG records replaced by image
+// records of the given picture. The records' parts are measured with their
+// own readers.
 class OlderRecords {
 public:
-    OlderRecords(const std::vector<BYTE>& newest, int version)
-        : m_in(newest), m_file(newest.data(), newest.size()), m_version(version) {}
+    OlderRecords(const std::vector<BYTE>& newest, int version, C_ImageObject* picture = nullptr)
+        : m_in(newest), m_file(newest.data(), newest.size()), m_version(version), m_picture(picture) {}
 
     std::vector<BYTE> Convert() {
         Object();
@@ -221,7 +250,7 @@ private:
                 Object();
             return;
         }
-        ASSERT_EQ(tag, kObjectKindShape);
+        ASSERT_TRUE(tag == kObjectKindShape || tag == kObjectKindImage);
         // Common properties: hover opacity and hover blend mode go.
         Keep(4 + static_cast<std::size_t>(Peek()) + 8);
         Drop(4);
@@ -281,6 +310,17 @@ private:
             C_CompoundPath outline, contour;
             return LoadU32LE(fixed + sizeof fixed - 4) == 0 || (outline.Read(f) && contour.Read(f));
         }));
+        if (tag == kObjectKindImage) {
+            // Each embedded record starts with the stream position after it.
+            for (int i = 0; i < 2; ++i)
+                Drop(static_cast<std::size_t>(Peek()) - static_cast<std::size_t>(m_file.GetPosition()));
+            ASSERT_NE(m_picture, nullptr);
+            CMemFile images;
+            EXPECT_TRUE(m_picture->GetPicture()->WriteStream(images));
+            EXPECT_TRUE(m_picture->GetPictureMask()->WriteStream(images));
+            const std::vector<BYTE> bytes = images.Detach();
+            m_out.insert(m_out.end(), bytes.begin(), bytes.end());
+        }
     }
 
     void Images(bool keep) {
@@ -318,10 +358,67 @@ private:
     const std::vector<BYTE>& m_in;
     CMemFile m_file;
     int m_version;
+    C_ImageObject* m_picture;
     std::vector<BYTE> m_out;
 };
 
 }  // namespace
+
+TEST_F(NativeObjectsTest, EveryKindSavesReadsAndSavesAgainToTheSameBytes) {
+    Layer layer;
+    MakeLayer(layer, "Objects");
+    Add(layer.objects, Group());
+    auto shape = Ellipse({8, 6, 50, 40});
+    shape->SetName("Shadowed ellipse");
+    shape->GetShadow()->use = TRUE;
+    ASSERT_TRUE(shape->Render());
+    Add(layer.objects, std::move(shape));
+    Add(layer.objects, StreamLine({4, 40}, {60, 6}));
+    Add(layer.objects, StreamText("Straight\nTwo lines", 16));
+    auto transformed = StreamText("Slant", 18);
+    StreamLean(*transformed);
+    Add(layer.objects, std::move(transformed));
+    Add(layer.objects, StreamFittedText("Along the curve"));
+    Add(layer.objects, Picture());
+    const auto first = dir / "first.kzr";
+    ASSERT_EQ(Write(first, {&layer}), FMT_OK);
+
+    std::vector<std::unique_ptr<Layer>> back;
+    ASSERT_EQ(Read(first, back), FMT_OK);
+    ASSERT_EQ(back.size(), 1u);
+    C_ObjectArray& read = back[0]->objects;
+    ASSERT_EQ(read.GetCount(), layer.objects.GetCount());
+    for (int i = 0; i < read.GetCount(); ++i) {
+        SCOPED_TRACE("object " + std::to_string(i));
+        ExpectSameObject(*layer.objects.GetAt(i), *read.GetAt(i));
+    }
+    auto* straight = static_cast<C_TextObject*>(read.GetAt(3));
+    EXPECT_EQ(straight->GetText(), "Straight\nTwo lines");
+    EXPECT_EQ(straight->GetFontFace(), kStreamTestFace);
+    EXPECT_EQ(straight->GetPointSize(), 16);
+    EXPECT_FALSE(straight->IsTransformed());
+    EXPECT_TRUE(static_cast<C_TextObject*>(read.GetAt(4))->IsTransformed());
+    auto* fitted = static_cast<C_TextObject*>(read.GetAt(5));
+    ASSERT_NE(fitted->GetCurve(), nullptr);
+    EXPECT_EQ(fitted->GetCurve()->GetType(), kObjectKindShape);
+
+    // The picture keeps the JPEG bytes it was read from; written again they
+    // stand in the file unchanged (a picture encoded afresh would differ).
+    auto* picture = static_cast<C_ImageObject*>(read.GetAt(6));
+    EXPECT_GT(picture->GetPictureDataSize(), 0);
+    EXPECT_GT(picture->GetMaskDataSize(), 0);
+    const std::vector<BYTE> firstBytes = ReadAll(first);
+    const std::vector<BYTE>& jpeg = picture->GetPictureData();
+    EXPECT_NE(std::search(firstBytes.begin(), firstBytes.end(), jpeg.begin(), jpeg.end()), firstBytes.end());
+
+    const auto second = dir / "second.kzr";
+    ASSERT_EQ(Write(second, {back[0].get()}), FMT_OK);
+    const std::vector<BYTE> secondBytes = ReadAll(second);
+    EXPECT_EQ(firstBytes.size(), secondBytes.size());
+    const auto [at, unused] =
+        std::mismatch(firstBytes.begin(), firstBytes.end(), secondBytes.begin(), secondBytes.end());
+    EXPECT_TRUE(at == firstBytes.end()) << "first difference at " << (at - firstBytes.begin());
+}
 
 TEST_F(NativeObjectsTest, CutOrDamagedObjectsGiveACodeAndLeaveNoObject) {
     Layer plain, withObjects, after;
@@ -330,6 +427,7 @@ TEST_F(NativeObjectsTest, CutOrDamagedObjectsGiveACodeAndLeaveNoObject) {
     MakeLayer(after, "After");
     Add(withObjects.objects, Group());
     Add(withObjects.objects, StreamText("Cut", 12));
+    Add(withObjects.objects, Picture());
     const auto good = dir / "good.kzr";
     ASSERT_EQ(Write(good, {&withObjects, &after}), FMT_OK);
     ASSERT_EQ(Write(dir / "plain.kzr", {&plain, &after}), FMT_OK);
@@ -340,7 +438,7 @@ TEST_F(NativeObjectsTest, CutOrDamagedObjectsGiveACodeAndLeaveNoObject) {
     // The objects end where the rest of the plain file (the next layer and
     // the extension) begins.
     const std::size_t objectsEnd = bytes.size() - (plainBytes.size() - countAt - 4);
-    ASSERT_EQ(LoadU32LE(&bytes[countAt]), 2u);
+    ASSERT_EQ(LoadU32LE(&bytes[countAt]), 3u);
 
     // A reader that keeps no objects still steps over them to the next layer.
     std::vector<std::unique_ptr<Layer>> dropped;
@@ -371,7 +469,7 @@ TEST_F(NativeObjectsTest, CutOrDamagedObjectsGiveACodeAndLeaveNoObject) {
         EXPECT_EQ(readsTo(damaged), c.result) << c.count;
     }
     std::vector<BYTE> oneMore = bytes;
-    StoreU32LE(&oneMore[countAt], 3);
+    StoreU32LE(&oneMore[countAt], 4);
     EXPECT_NE(readsTo(oneMore), FMT_OK);
 
     // Cut anywhere in the objects: a code, never a crash, no object kept.
@@ -385,8 +483,8 @@ TEST_F(NativeObjectsTest, CutOrDamagedObjectsGiveACodeAndLeaveNoObject) {
 }
 
 // Files of versions 3 and 4 (written as the newest, then given the older
-// version and the older object records): a shape and a group read with the
-// rules of their version.
+// version and the older object records): a shape, a group and a picture read
+// with the rules of their version.
 TEST_F(NativeObjectsTest, OlderVersionFilesReadTheirObjects) {
     Layer plain;
     MakeLayer(plain, "Old");
@@ -407,10 +505,12 @@ TEST_F(NativeObjectsTest, OlderVersionFilesReadTheirObjects) {
     shape->UpdateAdjustmentTables();
     ASSERT_TRUE(shape->Render());
     auto group = Group();
-    CMemFile shapeFile, groupFile;
+    auto picture = Picture();
+    CMemFile shapeFile, groupFile, pictureFile;
     ASSERT_EQ(shape->Write(&shapeFile), FMT_OK);
     ASSERT_EQ(group->Write(&groupFile), FMT_OK);
-    const std::vector<BYTE> records[] = {shapeFile.Detach(), groupFile.Detach()};
+    ASSERT_EQ(picture->Write(&pictureFile), FMT_OK);
+    const std::vector<BYTE> records[] = {shapeFile.Detach(), groupFile.Detach(), pictureFile.Detach()};
 
     for (const int version : {3, 4}) {
         SCOPED_TRACE("version " + std::to_string(version));
@@ -420,10 +520,9 @@ TEST_F(NativeObjectsTest, OlderVersionFilesReadTheirObjects) {
         StoreU32LE(&older[25], static_cast<DWORD>(version));
         older.resize(older.size() - 16 - 4 - 60 - 60);
         older.resize(older.size() + 4);
-        StoreU32LE(&older[older.size() - 4], 2);
+        StoreU32LE(&older[older.size() - 4], 3);
         for (const std::vector<BYTE>& record : records) {
-            const std::vector<BYTE> converted = OlderRecords(record, version).Convert();
-            EXPECT_LT(converted.size(), record.size());
+            const std::vector<BYTE> converted = OlderRecords(record, version, picture.get()).Convert();
             older.insert(older.end(), converted.begin(), converted.end());
         }
         const auto p = dir / ("v" + std::to_string(version) + ".kzr");
@@ -432,11 +531,17 @@ TEST_F(NativeObjectsTest, OlderVersionFilesReadTheirObjects) {
         std::vector<std::unique_ptr<Layer>> back;
         ASSERT_EQ(Read(p, back), FMT_OK);
         ASSERT_EQ(back.size(), 1u);
-        ASSERT_EQ(back[0]->objects.GetCount(), 2);
+        ASSERT_EQ(back[0]->objects.GetCount(), 3);
         C_VectorObject& readShape = *back[0]->objects.GetAt(0);
         EXPECT_EQ(readShape.GetFileVersion(), version);
         ExpectSameObject(*shape, readShape);
         ExpectSameObject(*group, *back[0]->objects.GetAt(1));
+        // Image records hold the picture exactly, and no JPEG bytes are kept.
+        auto& readPicture = static_cast<C_ImageObject&>(*back[0]->objects.GetAt(2));
+        ExpectSameObject(*picture, readPicture);
+        EXPECT_TRUE(SameImage(*readPicture.GetPicture(), *picture->GetPicture()));
+        EXPECT_TRUE(SameImage(*readPicture.GetPictureMask(), *picture->GetPictureMask()));
+        EXPECT_EQ(readPicture.GetPictureDataSize(), 0);
         // Without hover values the hover appearance is the normal one.
         EXPECT_EQ(readShape.GetOpacity(FALSE), 200);
         EXPECT_EQ(readShape.GetOpacity(TRUE), 200);
