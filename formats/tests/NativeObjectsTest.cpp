@@ -1,6 +1,7 @@
 // Native files whose layers hold vector objects: every kind saved, read and
-// saved again to the same bytes; objects of an older file version; cut and
-// damaged object parts give result codes and leave no object behind.
+// saved again to the same bytes; objects of older file versions; cut and
+// damaged object parts give result codes and leave no object behind; an
+// object that cannot be written ends the save without touching the old file.
 
 #include <algorithm>
 #include <cstdlib>
@@ -549,6 +550,37 @@ TEST_F(NativeObjectsTest, OlderVersionFilesReadTheirObjects) {
         EXPECT_EQ(readShape.GetShadow()->color, RGB(0, 120, 0));
         EXPECT_TRUE(readShape.GetAdjustments()->use);
         EXPECT_EQ(readShape.GetAdjustments()->brightness, 30);
+    }
+}
+
+// An object that cannot store itself (a bare outline object, alone or
+// inside a group) ends the save with its code, and the file saved before
+// stays as it was.
+TEST_F(NativeObjectsTest, AnObjectThatCannotBeWrittenEndsTheSaveAndKeepsTheOldFile) {
+    Layer good;
+    MakeLayer(good, "Good");
+    Add(good.objects, Group());
+    const auto p = dir / "kept.kzr";
+    ASSERT_EQ(Write(p, {&good}), FMT_OK);
+    const std::vector<BYTE> before = ReadAll(p);
+
+    auto bareInGroup = std::make_unique<C_VectorObject>();
+    auto* bare = new C_OutlineObject;
+    bare->SetParent(bareInGroup.get());
+    ASSERT_TRUE(bareInGroup->InsertChild(bare));
+    struct Case {
+        const char* name;
+        std::unique_ptr<C_VectorObject> object;
+    };
+    Case cases[] = {{"alone", std::make_unique<C_OutlineObject>()}, {"in a group", std::move(bareInGroup)}};
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Layer bad;
+        MakeLayer(bad, "Bad");
+        Add(bad.objects, Ellipse({1, 1, 20, 20}));
+        Add(bad.objects, std::move(c.object));
+        EXPECT_EQ(Write(p, {&good, &bad}), FMT_NO_MEMORY);
+        EXPECT_EQ(ReadAll(p), before);
     }
 }
 
