@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -451,8 +452,11 @@ TEST_F(NativeObjectsTest, CutOrDamagedObjectsGiveACodeAndLeaveNoObject) {
         WriteAll(dir / "bad.kzr", file);
         std::vector<std::unique_ptr<Layer>> out;
         const int result = Read(dir / "bad.kzr", out);
+        const int codes[] = {FMT_OK,          FMT_NOT_RECOGNIZED, FMT_NO_MEMORY,  FMT_READ_ERROR,
+                             FMT_UNSUPPORTED, FMT_BAD_VERSION,    FMT_SEEK_ERROR, FMT_TRUNCATED};
+        EXPECT_NE(std::find(std::begin(codes), std::end(codes), result), std::end(codes)) << result;
         EXPECT_FALSE(out.empty());
-        if (!out.empty()) {
+        if (result != FMT_OK && out.size() == 1) {
             EXPECT_EQ(out[0]->objects.GetCount(), 0);
         }
         return result;
@@ -480,6 +484,17 @@ TEST_F(NativeObjectsTest, CutOrDamagedObjectsGiveACodeAndLeaveNoObject) {
         EXPECT_NE(result, FMT_OK) << cut;
         if (HasFailure())
             break;
+    }
+    // Bytes changed in the objects: a read that fails keeps no object (the
+    // read checks that); none crashes or allocates without bound.
+    std::mt19937 random(7);
+    for (int round = 0; round < 150 && !HasFailure(); ++round) {
+        std::vector<BYTE> changed = bytes;
+        for (int i = 0; i <= round % 3; ++i) {
+            const std::size_t at = countAt + 4 + random() % (objectsEnd - countAt - 4);
+            changed[at] = static_cast<BYTE>(round % 2 == 0 ? 0xFF : random());
+        }
+        readsTo(changed);
     }
 }
 
