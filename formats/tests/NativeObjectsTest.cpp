@@ -461,15 +461,17 @@ TEST_F(NativeObjectsTest, CutOrDamagedObjectsGiveACodeAndLeaveNoObject) {
         }
         return result;
     };
-    // Counts the bytes left cannot hold are refused before anything is read;
-    // one more object than the file holds runs into the next layer's bytes.
+    // In a file that ends with the layer's three objects, a count the bytes
+    // left cannot hold is refused before anything is read; one more object
+    // than the file holds is a short read.
     struct CountCase {
         DWORD count;
         int result;
     };
-    const CountCase counts[] = {{0xFFFFFFFFu, FMT_UNSUPPORTED}, {0x7FFFFFFFu, FMT_UNSUPPORTED}};
+    const CountCase counts[] = {
+        {0xFFFFFFFFu, FMT_UNSUPPORTED}, {0x7FFFFFFFu, FMT_UNSUPPORTED}, {4, FMT_READ_ERROR}};
     for (const CountCase& c : counts) {
-        std::vector<BYTE> damaged = bytes;
+        std::vector<BYTE> damaged(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(objectsEnd));
         StoreU32LE(&damaged[countAt], c.count);
         EXPECT_EQ(readsTo(damaged), c.result) << c.count;
     }
