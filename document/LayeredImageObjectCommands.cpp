@@ -47,8 +47,7 @@ BOOL C_LayeredImage::HasObjectRoom(int n) {
 }
 
 void C_LayeredImage::RefreshObjectsPage() {
-    // The palette's refresh reloads its objects page with the rest.
-    GetLayeredImageHost().RefreshLayerPalette();
+    GetLayeredImageHost().RefreshObjectsPage();
 }
 
 BOOL C_LayeredImage::EnabledEndingNodeEdit(BOOL enabled) {

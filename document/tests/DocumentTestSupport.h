@@ -93,6 +93,7 @@ public:
     void OpenObjectProperties() override { ++objectProperties; }
     void ShowObjectPopupMenu() override { ++objectMenus; }
     void RefreshLayerPalette() override { ++paletteRefreshes; }
+    void RefreshObjectsPage() override { ++objectsPageRefreshes; }
 
     COLORREF background = RGB(255, 255, 255);
     double resolution = 100.0;
@@ -113,6 +114,7 @@ public:
     int objectProperties = 0;
     int objectMenus = 0;
     int paletteRefreshes = 0;
+    int objectsPageRefreshes = 0;
 };
 
 class FakeDocument : public C_LayeredImageDocument {

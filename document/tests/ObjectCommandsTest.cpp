@@ -274,12 +274,12 @@ TEST_F(ObjectCommandsTest, ArrangeMovesOneObjectAndRecordsNothingWhereItIs) {
         SCOPED_TRACE(row.name);
         Build();
         Select(std::string(1, row.object));
-        const int refreshes = host.paletteRefreshes;
+        const int refreshes = host.objectsPageRefreshes;
         (doc.get()->*row.command)();
         EXPECT_EQ(Layer(0), row.order);
         const bool changed = std::string(row.order) != "ABE";
         EXPECT_EQ(Steps(), changed ? 1 : 0);
-        EXPECT_EQ(host.paletteRefreshes - refreshes, changed ? 1 : 0);
+        EXPECT_EQ(host.objectsPageRefreshes - refreshes, changed ? 1 : 0);
         if (!changed)
             continue;
         EXPECT_EQ(LastKind(), 35);
@@ -405,11 +405,11 @@ TEST_F(ObjectCommandsTest, DuplicateAddsMovedCopiesToTheActiveLayer) {
 
 TEST_F(ObjectCommandsTest, ClearDeletesTheSelectedObjectsUntilUndone) {
     Select("DB");
-    const int refreshes = host.paletteRefreshes;
+    const int refreshes = host.objectsPageRefreshes;
     doc->ClearSelectedObjects();
     EXPECT_EQ(Layers(), "AE|C");
     EXPECT_EQ(Selected(), "");
-    EXPECT_EQ(host.paletteRefreshes, refreshes + 1);
+    EXPECT_EQ(host.objectsPageRefreshes, refreshes + 1);
     ASSERT_EQ(Steps(), 1);
     EXPECT_EQ(LastKind(), 31);
     EXPECT_EQ(doc->GetUndoLabel(), "Object delete");
@@ -469,7 +469,7 @@ TEST_F(ObjectCommandsTest, CopyPropertiesGoFromTheActiveObjectToTheOthers) {
     c->SetOpacity(100, FALSE);
     c->SetBlendValue(3, FALSE);
     Select("AC");
-    const int refreshes = host.paletteRefreshes;
+    const int refreshes = host.objectsPageRefreshes;
     doc->CopyObjectProperties();
     EXPECT_EQ(doc->GetLayer(0)->GetAt(0)->GetOpacity(FALSE), 100);
     EXPECT_EQ(doc->GetLayer(0)->GetAt(0)->GetBlendValue(FALSE), 3);
@@ -477,7 +477,7 @@ TEST_F(ObjectCommandsTest, CopyPropertiesGoFromTheActiveObjectToTheOthers) {
     ASSERT_EQ(Steps(), 1);
     EXPECT_EQ(LastKind(), 32);
     EXPECT_EQ(doc->GetUndoLabel(), "Object copy properties");
-    EXPECT_EQ(host.paletteRefreshes, refreshes + 1);
+    EXPECT_EQ(host.objectsPageRefreshes, refreshes + 1);
     EXPECT_EQ(host.waitDepth, 0);
     doc->Undo();
     EXPECT_EQ(doc->GetLayer(0)->GetAt(0)->GetOpacity(FALSE), 255);

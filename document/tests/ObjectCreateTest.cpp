@@ -38,7 +38,7 @@ namespace object_create_test {
 const QString kBmpMime = QStringLiteral("image/bmp");
 
 // The main frame's side: its object clipboard, the clipboard lock, the
-// clip-art dialog and the palette refreshes, each recorded.
+// clip-art dialog, each recorded.
 class CreateHost : public FakeHost {
 public:
     C_VectorObject* GetObjectClipboard() override { return clipboard.get(); }
@@ -62,7 +62,6 @@ public:
         fileName = chosenFile;
         return !chosenFile.empty();
     }
-    void RefreshLayerPalette() override { ++paletteRefreshes; }
 
     struct Dialog {
         bool open;
@@ -76,7 +75,6 @@ public:
     int closed = 0;
     std::vector<Dialog> dialogs;
     std::string chosenFile;
-    int paletteRefreshes = 0;
 };
 
 RECT Bounds(const C_VectorObject* object) {
@@ -167,7 +165,7 @@ class AddPatternTest : public ObjectCreateTest, public ::testing::WithParamInter
 TEST_P(AddPatternTest, AppendsSelectsAndUndoesAsOneStep) {
     const AddCase& c = GetParam();
     C_VectorObject* before = Put(std::make_unique<TestShape>(RECT{5, 5, 15, 15}));
-    const int refreshes = frame.paletteRefreshes;
+    const int refreshes = frame.objectsPageRefreshes;
     document.invalidated.clear();
     c.add(*doc);
     ASSERT_EQ(Layer()->GetCount(), 2);
@@ -180,7 +178,7 @@ TEST_P(AddPatternTest, AppendsSelectsAndUndoesAsOneStep) {
     EXPECT_EQ(Current()->m_label, Label(c.labelId));
     ASSERT_EQ(selection->GetCount(), 1);
     EXPECT_EQ(selection->GetChild(0), added);
-    EXPECT_GT(frame.paletteRefreshes, refreshes);
+    EXPECT_GT(frame.objectsPageRefreshes, refreshes);
     EXPECT_EQ(frame.memoryMessages, 0);
 
     doc->Undo();
