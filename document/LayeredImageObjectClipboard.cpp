@@ -7,11 +7,9 @@
 // 14-byte file header), the mask as a packed DIB under the MIME type of the
 // main frame's selection-mask format, as the image view's clipboard does.
 
-#include <QByteArray>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
-#include <cstring>
 #include <memory>
 #include <new>
 #include <string>
@@ -21,52 +19,12 @@
 #include "document/LayeredImage.h"
 #include "formats/FormatResults.h"
 #include "platform/ClipboardFormats.h"
+#include "platform/ClipboardPixels.h"
 #include "resources/Resource.h"
 #include "resources/StringTable.h"
 #include "resources/ids/DocumentIds.h"
 
 namespace {
-
-constexpr std::size_t kBmpFileHeaderSize = 14;
-
-// The colour table entries a packed DIB's rows follow.
-std::size_t ColorTableEntries(const BITMAPINFOHEADER& header) {
-    switch (header.biBitCount) {
-        case 1:
-            return 2;
-        case 4:
-            return 16;
-        case 8:
-            return header.biClrUsed ? header.biClrUsed : 256;
-        default:
-            return 0;
-    }
-}
-
-// A BMP file of a packed DIB; empty when the DIB is too short to be one.
-QByteArray BmpFileOf(const std::vector<BYTE>& dib) {
-    BITMAPINFOHEADER header;
-    if (dib.size() < sizeof header)
-        return {};
-    std::memcpy(&header, dib.data(), sizeof header);
-    const std::size_t bitsOffset = sizeof(BITMAPINFOHEADER) + 4 * ColorTableEntries(header);
-    QByteArray file(static_cast<qsizetype>(kBmpFileHeaderSize + dib.size()), '\0');
-    BYTE* out = reinterpret_cast<BYTE*>(file.data());
-    const auto put32 = [](BYTE* at, std::uint32_t value) {
-        for (int i = 0; i < 4; ++i)
-            at[i] = static_cast<BYTE>(value >> (8 * i));
-    };
-    out[0] = 'B';
-    out[1] = 'M';
-    put32(out + 2, static_cast<std::uint32_t>(file.size()));
-    put32(out + 10, static_cast<std::uint32_t>(kBmpFileHeaderSize + bitsOffset));
-    std::memcpy(out + kBmpFileHeaderSize, dib.data(), dib.size());
-    return file;
-}
-
-QByteArray BytesOf(const std::vector<BYTE>& data) {
-    return QByteArray(reinterpret_cast<const char*>(data.data()), static_cast<qsizetype>(data.size()));
-}
 
 // The clipboard of the main window, open between construction and the end
 // of the scope.
@@ -117,15 +75,15 @@ BOOL C_LayeredImage::CopyObjectsToClipboard() {
     clipboard->clear();
     host.ClearObjectClipboard();
     if (leaf) {
-        const QByteArray bmp = BmpFileOf(dib);
+        if (C_ClipboardPixels::BmpFileOf(dib).isEmpty())
+            return FALSE;
         const QString maskMime =
             QString::fromStdString(ClipboardFormatMimeType(host.GetSelectionMaskClipFormat()));
-        std::unique_ptr<QMimeData> data(new (std::nothrow) QMimeData);
-        if (!data || bmp.isEmpty())
+        std::unique_ptr<C_ClipboardPixels> data(new (std::nothrow) C_ClipboardPixels(std::move(dib)));
+        if (!data)
             return FALSE;
-        data->setData(QStringLiteral("image/bmp"), bmp);
         if (!mask.empty() && !maskMime.isEmpty())
-            data->setData(maskMime, BytesOf(mask));
+            data->AddDib(maskMime, std::move(mask));
         clipboard->setMimeData(data.release());
         const QMimeData* put = clipboard->mimeData();
         if (!put || !put->hasFormat(QStringLiteral("image/bmp")))

@@ -4,15 +4,8 @@
 // selection-mask format; any object also becomes the main frame's private
 // object clipboard.
 
-#include <QBuffer>
-#include <QByteArray>
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QImage>
-#include <QMimeData>
-#include <QStringList>
-#include <cstdint>
-#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -20,12 +13,9 @@
 #include "objects/editor/ObjectEditor.h"
 #include "objects/editor/ObjectEditorFrame.h"
 #include "platform/ClipboardFormats.h"
+#include "platform/ClipboardPixels.h"
 
 namespace {
-
-const QString kBmpMime = QStringLiteral("image/bmp");
-const QString kPngMime = QStringLiteral("image/png");
-constexpr std::size_t kBmpFileHeaderSize = 14;
 
 // Until the application installs its frame: no window, no clipboard.
 class C_WindowlessFrame final : public C_ObjectEditorFrame {
@@ -39,78 +29,6 @@ public:
 };
 
 C_ObjectEditorFrame* g_frame = nullptr;
-
-// The object's picture: a packed DIB served as a BMP file or PNG, and its
-// mask under the selection-mask format.
-class C_ObjectPicture : public QMimeData {
-public:
-    C_ObjectPicture(std::vector<BYTE> dib, QString maskMime, std::vector<BYTE> mask)
-        : m_dib(std::move(dib)), m_maskMime(std::move(maskMime)), m_mask(std::move(mask)) {}
-
-    QStringList formats() const override {
-        QStringList list{kBmpMime, kPngMime};
-        if (!m_maskMime.isEmpty())
-            list << m_maskMime;
-        return list;
-    }
-    bool hasFormat(const QString& mime) const override {
-        return mime == kBmpMime || mime == kPngMime || (!m_maskMime.isEmpty() && mime == m_maskMime);
-    }
-
-protected:
-    QVariant retrieveData(const QString& mime, QMetaType) const override {
-        if (mime == kBmpMime)
-            return BmpFile();
-        if (mime == kPngMime) {
-            if (m_png.isEmpty())
-                m_png = MakePng();
-            return m_png;
-        }
-        if (!m_maskMime.isEmpty() && mime == m_maskMime)
-            return QByteArray(reinterpret_cast<const char*>(m_mask.data()),
-                              static_cast<qsizetype>(m_mask.size()));
-        return {};
-    }
-
-private:
-    // The rows follow the header and the colour table.
-    std::size_t BitsOffset() const {
-        BITMAPINFOHEADER header;
-        std::memcpy(&header, m_dib.data(), sizeof header);
-        const std::size_t entries = header.biBitCount == 1   ? 2
-                                    : header.biBitCount == 4 ? 16
-                                    : header.biBitCount == 8 ? (header.biClrUsed ? header.biClrUsed : 256)
-                                                             : 0;
-        return sizeof(BITMAPINFOHEADER) + 4 * entries;
-    }
-    QByteArray BmpFile() const {
-        QByteArray file(static_cast<qsizetype>(kBmpFileHeaderSize + m_dib.size()), '\0');
-        BYTE* out = reinterpret_cast<BYTE*>(file.data());
-        const auto put32 = [](BYTE* at, std::uint32_t value) {
-            for (int i = 0; i < 4; ++i)
-                at[i] = static_cast<BYTE>(value >> (8 * i));
-        };
-        out[0] = 'B';
-        out[1] = 'M';
-        put32(out + 2, static_cast<std::uint32_t>(file.size()));
-        put32(out + 10, static_cast<std::uint32_t>(kBmpFileHeaderSize + BitsOffset()));
-        std::memcpy(out + kBmpFileHeaderSize, m_dib.data(), m_dib.size());
-        return file;
-    }
-    QByteArray MakePng() const {
-        const QImage picture = QImage::fromData(BmpFile(), "BMP");
-        QByteArray png;
-        QBuffer buffer(&png);
-        if (picture.isNull() || !buffer.open(QIODevice::WriteOnly) || !picture.save(&buffer, "PNG"))
-            return {};
-        return png;
-    }
-
-    std::vector<BYTE> m_dib;
-    QString m_maskMime;
-    std::vector<BYTE> m_mask;
-    mutable QByteArray m_png;
-};
 
 }  // namespace
 
@@ -148,10 +66,10 @@ BOOL C_ObjectEditor::CopyToClipboard(BOOL* failed) {
     frame.ClearObjectClipboard();
     if (picture) {
         const UINT maskFormat = frame.GetSelectionMaskClipFormat();
-        const QString maskMime = maskFormat && !mask.empty()
-                                     ? QString::fromStdString(ClipboardFormatMimeType(maskFormat))
-                                     : QString();
-        clipboard->setMimeData(new C_ObjectPicture(std::move(dib), maskMime, std::move(mask)));
+        auto data = std::make_unique<C_ClipboardPixels>(std::move(dib));
+        if (maskFormat && !mask.empty())
+            data->AddDib(QString::fromStdString(ClipboardFormatMimeType(maskFormat)), std::move(mask));
+        clipboard->setMimeData(data.release());
     }
     frame.SetObjectClipboard(std::move(clone));
     fail = FALSE;
