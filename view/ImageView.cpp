@@ -64,6 +64,7 @@ CKZRView::CKZRView() {
     RegisterClipboardCommands();
     RegisterViewCommands();
     RegisterLayerMenuCommands();
+    RegisterObjectMenuCommands();
     RegisterEffectMenuCommands();
     RegisterEffectCommands();
 }
