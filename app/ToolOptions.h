@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "document/TextToolSettings.h"
 #include "document/layers/LayerProps.h"
 #include "image/FillStyle.h"
 #include "platform/Win32Types.h"
@@ -87,16 +88,7 @@ std::span<const ToolRecordLayout> ToolRecordLayouts();
 // The layout of the tool's record, null for tools without one.
 const ToolRecordLayout* FindToolRecordLayout(int toolId);
 
-// The text tool's settings.
-struct TextToolSettings {
-    std::string fontName = "Arial";
-    int size = 10;  // points, 6..200
-    int bold = 0;
-    int italic = 0;
-    int underline = 0;
-    int strikeOut = 0;
-    int align = 0;  // 0 left, 1 centre, 2 right
-};
+// The text tool's settings: document/TextToolSettings.h.
 
 // The Path tool's own values.
 struct PathToolSettings {

@@ -1,9 +1,12 @@
 #include "document/DocumentLinks.h"
 
+#include <QGuiApplication>
 #include <algorithm>
 
 #include "common/Settings.h"
 #include "document/LayeredImage.h"
+#include "objects/VectorObject.h"
+#include "platform/ClipboardFormats.h"
 #include "resources/Resource.h"
 #include "resources/ids/SharedIds.h"
 
@@ -35,6 +38,8 @@ public:
 DefaultHost g_defaultHost;
 C_LayeredImageHost* g_host = nullptr;
 C_ModalToolFactory* g_toolFactory = nullptr;
+// The object clipboard of a program without a main frame.
+std::unique_ptr<C_VectorObject> g_objectClipboard;
 
 }  // namespace
 
@@ -85,6 +90,35 @@ int C_LayeredImageHost::GetSelectAcrossLayers() const {
 void C_LayeredImageHost::OpenObjectProperties() {}
 
 void C_LayeredImageHost::ShowObjectPopupMenu() {}
+
+C_VectorObject* C_LayeredImageHost::GetObjectClipboard() {
+    return g_objectClipboard.get();
+}
+
+void C_LayeredImageHost::SetObjectClipboard(std::unique_ptr<C_VectorObject> object) {
+    g_objectClipboard = std::move(object);
+}
+
+void C_LayeredImageHost::ClearObjectClipboard() {
+    g_objectClipboard.reset();
+}
+
+UINT C_LayeredImageHost::GetSelectionMaskClipFormat() {
+    return RegisterClipboardFormat("Quorvista Selection Mask");
+}
+
+bool C_LayeredImageHost::OpenMainClipboard() {
+    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr &&
+           QGuiApplication::clipboard() != nullptr;
+}
+
+void C_LayeredImageHost::CloseMainClipboard() {}
+
+bool C_LayeredImageHost::ChooseClipArtFile(bool, UINT, UINT, UINT, std::string&) {
+    return false;
+}
+
+void C_LayeredImageHost::RefreshObjectsPage() {}
 
 C_LayeredImageHost& GetLayeredImageHost() {
     return g_host ? *g_host : g_defaultHost;

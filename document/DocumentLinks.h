@@ -5,6 +5,7 @@
 // playback, and the factory of the modal transform tools' states. The model
 // never sees a widget; it only calls these.
 
+#include <memory>
 #include <string>
 
 #include "effects/ModalToolLinks.h"
@@ -14,6 +15,7 @@
 class C_Image;
 class C_ImageLayer;
 class C_LayeredImage;
+class C_VectorObject;
 
 // Update hints of the all-views update.
 constexpr int kHintLayersChanged = 3;  // active layer or layer set changed
@@ -125,6 +127,31 @@ public:
     // Any press on objects but a left one: the object popup menu at the
     // cursor position. Nothing without a main frame.
     virtual void ShowObjectPopupMenu();
+
+    // ---- Vector objects (creation: clipboard, clip art, objects page) ----
+    // The main frame's object clipboard: what Edit > Copy of objects left
+    // there, null when empty. Without a main frame the host keeps one of its
+    // own (per process).
+    virtual C_VectorObject* GetObjectClipboard();
+    // The object clipboard takes the object (null empties it).
+    virtual void SetObjectClipboard(std::unique_ptr<C_VectorObject> object);
+    virtual void ClearObjectClipboard();
+    // The registered clipboard format of selection masks; without a main
+    // frame the format registered under the frame's name.
+    virtual UINT GetSelectionMaskClipFormat();
+    // Opens the clipboard of the main window before a put or a paste; false
+    // when it cannot be had. Each true open is followed by one close. Without
+    // a main frame: true when there is a clipboard (a GUI application runs).
+    virtual bool OpenMainClipboard();
+    virtual void CloseMainClipboard();
+    // The clip-art file dialog: Open (open true) or Save As with the title,
+    // default extension and filter string ids, starting from fileName; true
+    // on OK with fileName the chosen file. Cancelled without a window.
+    virtual bool ChooseClipArtFile(bool open, UINT titleId, UINT extensionId, UINT filterId,
+                                   std::string& fileName);
+    // The Layer Palette's objects page shows the active image's objects
+    // again. Nothing without a main frame.
+    virtual void RefreshObjectsPage();
 };
 
 // The host in use; never null. Without an installed host a default answers

@@ -611,6 +611,34 @@ public:
     BOOL CanClearObjects();
     void ClearSelectedObjects();
 
+private:
+    // Shared steps of the object commands (LayeredImageObjectCommands.cpp).
+    // Whether the active layer's object list can take n more objects; the
+    // room is reserved when it can.
+    BOOL HasObjectRoom(int n);
+    // The Layer Palette's objects page shows the active layer's objects again.
+    void RefreshObjectsPage();
+    // An enable query's end: when enabled, a running node edit is finished.
+    BOOL EnabledEndingNodeEdit(BOOL enabled);
+    // The layers whose objects the commands select and order, bottom up:
+    // every layer with Select Across Layers on, else the active one.
+    std::vector<int> ObjectLayersInScope() const;
+    // Records the selected objects' places and makes the selection copy: a
+    // deep clone of the selection. FALSE when nothing is selected or memory
+    // runs out (no copy kept).
+    BOOL TakeSelectionCopy();
+    // The position pattern: places recorded, the label set, kind 30 pushed
+    // with the current positions, then the layout on the selection between
+    // two redraws. A failed push changes nothing and shows the memory
+    // message (FALSE).
+    BOOL RunPositionPattern(int labelId, const std::function<void(C_VectorObject& selection)>& layout);
+    // The shape pattern: the selection copy taken, a redraw, the change; on
+    // success the label set and kind 32 pushed with the copy. A failed change
+    // or push restores the selection from the copy and shows the memory
+    // message (FALSE).
+    BOOL RunShapePattern(int labelId, const std::function<BOOL(C_VectorObject& selection)>& change);
+
+public:
     // Objects with the clipboard, clip-art files, the path and the
     // selection; new objects from the drawing tools: built with the object
     // operations.

@@ -215,14 +215,6 @@ void C_LayeredImage::AfterUndoRedo() {
     NotifyViews(1, kHintAfterUndo, nullptr);
 }
 
-void C_LayeredImage::ClearObjectSelection() {
-    if (!m_pSelectedObjects || m_pSelectedObjects->GetCount() == 0)
-        return;
-    // Objects tell no bounds yet: the whole canvas covers their area.
-    InvalidateAll();
-    m_pSelectedObjects->RemoveAll(FALSE);
-}
-
 // ---- History commands --------------------------------------------------------------
 
 BOOL C_LayeredImage::CanUndo() {

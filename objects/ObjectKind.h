@@ -29,3 +29,56 @@ enum : int {
     kObjectActionMove = 4,
     kObjectActionBand = 5,
 };
+
+// ---- Group arrangement and property operations ------------------------------
+// The edges and centres C_VectorObject::GetActiveEdge, SetEdge, AlignChildren,
+// Tile and PlaceNextTo take.
+enum : int {
+    kObjectEdgeLeft = 0,
+    kObjectEdgeRight = 1,
+    kObjectEdgeTop = 2,
+    kObjectEdgeBottom = 3,
+    kObjectEdgeCentreX = 4,  // horizontal centre: left + (right - left) / 2
+    kObjectEdgeCentreY = 5,  // vertical centre: top + (bottom - top) / 2
+};
+
+// C_VectorObject::MakeSameSizeAsActive and SpaceEvenly.
+enum : int {
+    kObjectSizeWidth = 0,
+    kObjectSizeHeight = 1,
+    kObjectSizeBoth = 2,
+};
+enum : int {
+    kObjectSpaceAcross = 0,
+    kObjectSpaceDown = 1,
+    kObjectSpaceBoth = 2,
+};
+
+// C_VectorObject::PositionInImage: where in the rectangle the children go.
+// Any other value counts as kObjectPlaceLeft.
+enum : int {
+    kObjectPlaceLeft = 0,
+    kObjectPlaceRight = 1,
+    kObjectPlaceTop = 2,
+    kObjectPlaceBottom = 3,
+    kObjectPlaceTopLeft = 4,
+    kObjectPlaceTopRight = 5,
+    kObjectPlaceBottomLeft = 6,
+    kObjectPlaceBottomRight = 7,
+    kObjectPlaceCentreY = 8,  // vertical centre only
+    kObjectPlaceCentreX = 9,  // horizontal centre only
+    kObjectPlaceCentre = 10,
+};
+
+// C_VectorObject::CopyProperties: the kinds of the Copy Properties menu.
+enum : int {
+    kObjectCopyGeneral = 0,
+    kObjectCopyOutline = 1,
+    kObjectCopyInterior = 2,
+    kObjectCopyButtonizeAll = 3,
+    kObjectCopyButtonizeNonSize = 4,
+    kObjectCopyButtonizeSize = 5,
+    kObjectCopyShadow = 6,
+    kObjectCopyAdjustments = 7,
+    kObjectCopyText = 8,
+};

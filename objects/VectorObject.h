@@ -13,6 +13,7 @@
 // are plain back pointers. Coordinates are document pixels; rectangles keep
 // right and bottom exclusive. User-interface thread only.
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,7 +43,10 @@ public:
     virtual BOOL GetClipboardDIBs(std::vector<BYTE>* dib, std::vector<BYTE>* mask);
     // The object format version of the next read or write.
     virtual void SetFileVersion(int version);
-    // The stream records (built with the object stream; no caller yet).
+    // The object records. ReadObject, called on a reader object whose file
+    // version is set, reads one record of any kind: the new object (the
+    // caller owns it), or null with the code in *result. Write writes this
+    // object's record in the newest form: 42100, or the failure code.
     C_VectorObject* ReadObject(CFile* file, int* result);
     int Write(CFile* file);
     // Moves every child so that the group's top-left comes to (x, y), each
@@ -130,12 +134,23 @@ public:
     // which 0: bounds, 1: drag bounds; with setMode every child first gets
     // SetEditModeRaw(mode).
     virtual int UpdateBoundsEx(int which, BOOL setMode, int mode);
-    // The common properties record (built with the object stream).
+    // The common properties record, read by the file version.
     int WriteProperties(CFile* file);
     int ReadProperties(CFile* file);
     // The lists that name objects show a text object's text: TRUE with the
     // text for a text object, FALSE for any other kind.
     virtual BOOL GetObjectText(std::string* text) const;
+
+    // ---- Clip-art files ------------------------------------------------------
+    // Reads a clip-art file with this object as the reader: the new object
+    // (the caller owns it), or null with the code in *result (42106 cannot
+    // open, 42101 not a clip-art file, 42112 unknown version, else the
+    // record's code).
+    C_VectorObject* LoadClipArt(const std::filesystem::path& path, int* result);
+    // Writes this object as a clip-art file: 42100, 42107 when the file
+    // cannot be created, else the record's code. The file is replaced whole
+    // or left as it was.
+    int SaveClipArt(const std::filesystem::path& path);
 
     // ---- Child list ----------------------------------------------------------
     int GetCount() const { return m_childCount; }
@@ -248,6 +263,57 @@ public:
     void NudgeForDuplicate();
     POINT* GetCentre(POINT* point) const;
     void MoveCentreTo(int x, int y);
+
+    // ---- Group arrangement and property operations ----------------------------
+    // The children are the selection's top-level objects; an object without
+    // children acts on itself. Edges, kinds and places: ObjectKind.h.
+
+    // A coordinate of the active child's bounds (of the object itself when it
+    // has no children); 0 when the active child is not valid.
+    int GetActiveEdge(int edge) const;
+    // Moves the object with SetPosition so that the edge of its bounds lies at value.
+    int SetEdge(int edge, int value);
+    // SetEdge on every child (on the object itself without children); then UpdateBounds.
+    int AlignChildren(int edge, int value);
+    // Three or more children spaced evenly by their centres, in the order of
+    // their positions (kObjectSpace...).
+    void SpaceEvenly(int kind);
+    // Two or more children put one against the next along the edge, in the
+    // order of their positions; the object the walk starts at stays.
+    void Tile(int edge);
+    // The object against ref's edge, centred on ref across that edge.
+    void PlaceNextTo(int edge, const C_VectorObject* ref);
+    // Every child aligned to a place of the rectangle (kObjectPlace...).
+    void PositionInImage(int where, int l, int t, int r, int b);
+    // FALSE only for text properties when two or more children hold one that
+    // is no text object.
+    BOOL CanCopyProperties(int kind) const;
+    // The properties of a kind (kObjectCopy...) from a clone of the active
+    // leaf to every object of the group.
+    BOOL CopyProperties(int kind);
+    // The per-object step: a group passes it to every child, stopping at the
+    // first failure; a leaf copies and renders again (text: relaid out).
+    BOOL CopyPropertiesFrom(const C_VectorObject* src, int kind);
+    // A property sheet's values; a null record is not applied. A group hands
+    // them to every child (whole buttonize records, no HTML record). A leaf
+    // is not rendered unless its contour direction changes.
+    BOOL ApplyAppearance(BOOL withUse, BOOL fullButtonize, BOOL visible, int opacity, int hoverOpacity,
+                         int blend, int hoverBlend, int paintMode, BOOL invertContour, BOOL hoverEnabled,
+                         const C_ObjStrokeSettings* stroke, const C_ObjFillSettings* fill,
+                         const C_ObjShadow* shadow, const C_ObjAdjustments* adjustments,
+                         const C_ObjButtonize* buttonize, const C_ObjHtml* html);
+    // Exactly two children: a text object not yet fitted and a shape object.
+    BOOL CanFitTextToCurve() const;
+    // A new text fitted to a copy of the shape; null when not possible.
+    std::unique_ptr<C_VectorObject> FitTextToCurve() const;
+    // Exactly one child, a text object fitted to a curve.
+    BOOL IsFittedText() const;
+    // A new group of two: child 0 the curve, child 1 the text laid out
+    // straight; null when not possible.
+    std::unique_ptr<C_VectorObject> SeparateFittedText() const;
+    // A new path holding copies of every leaf's outline sub-paths; null when
+    // memory runs out.
+    std::unique_ptr<C_CompoundPath> MergeOutlinesToPath();
 
     // ---- The pointer -----------------------------------------------------------
     // Stores in *cursor (when given) the pointer mode for the action (see
