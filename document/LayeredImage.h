@@ -38,6 +38,7 @@
 #include "formats/LayeredImageAccess.h"
 #include "image/Image.h"
 #include "objects/CompoundPath.h"
+#include "objects/ShapeObject.h"
 #include "platform/File.h"
 #include "platform/Pages.h"
 #include "platform/Win32Types.h"
@@ -663,10 +664,28 @@ public:
     void DoConvertTextToCurvesIndividualCharacters();
     BOOL CanFitTextToCurve();
     void DoFitTextToCurve();
-    void NewLineObject(POINT start, POINT end, int lineWidth, BOOL antiAlias);
-    void NewShapeObject(const RECT& rect, int lineWidth, BOOL filled, BOOL antiAlias);
+    // The drawing tools' objects (canvas coordinates). leftButton: the
+    // left button drew it (the outline takes the foreground side); shapeKind
+    // kShapeTool... of objects/ShapeObject.h. color: the text's colour, the
+    // foreground or the background drawing colour.
+    void NewLineObject(POINT start, POINT end, int lineWidth, BOOL antiAlias, BOOL leftButton = TRUE);
+    void NewShapeObject(const RECT& rect, int lineWidth, BOOL filled, BOOL antiAlias, int shapeKind = kShapeToolRectangle,
+                        BOOL leftButton = TRUE);
     void NewTextObject(const std::string& text, const TextToolSettings& settings, COLORREF color,
                        BOOL antiAlias, POINT offset);
+
+private:
+    // ---- Object creation (LayeredImageObject*.cpp) ----
+    // The add pattern: room for one in the active layer, the undo label, an
+    // objects-added record, the object appended to the active layer, drawn
+    // and selected (the node-edited object stays selected while node editing
+    // runs), the objects page refreshed. Any failure discards the object and
+    // shows the memory message; FALSE then.
+    BOOL AddNewObject(std::unique_ptr<C_VectorObject> object, int labelId);
+    // The selection becomes exactly the objects (after a redraw of the old one).
+    void SelectOnly(const std::vector<C_VectorObject*>& objects);
+
+public:
 
     // Paint session: built with the paint strokes.
     C_PaintSession* BeginPaintStroke(CWnd* view, int paintMode, BYTE opacity, BOOL wetEdges, BOOL fullOpacity,

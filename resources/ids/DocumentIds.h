@@ -70,6 +70,27 @@ constexpr int IDS_LABEL_SIMPLE_CROP = 2551;
 constexpr int IDS_LABEL_REDIMENSION_TO_PRINT_AREA = 2553;
 constexpr int IDS_LABEL_LAYER_DROPPED = 2554;
 constexpr int IDS_LABEL_OBJECT_TRANSFORM = 33446;
+// Object creation: undo labels, the clip-art file dialog and its setting
+constexpr int IDS_LABEL_OBJECTS_MERGED_TO_PATH = 2496;
+constexpr UINT IDS_OPEN_CLIP_ART = 2516;
+constexpr UINT IDS_SAVE_CLIP_ART = 2517;
+constexpr UINT IDS_CLIP_ART_EXTENSION = 2518;
+constexpr UINT IDS_CLIP_ART_FILTER = 2519;
+constexpr int IDS_LABEL_OBJECT_FROM_PAINTING = 2545;
+constexpr int IDS_LABEL_OBJECT_FROM_PATH = 33434;
+constexpr int IDS_LABEL_NEW_TEXT_OBJECT = 33436;
+constexpr int IDS_LABEL_NEW_SHAPE_OBJECT = 33437;
+constexpr int IDS_LABEL_NEW_LINE_OBJECT = 33438;
+constexpr int IDS_LABEL_TEXT_TO_CURVES = 33459;
+constexpr int IDS_LABEL_TEXT_TO_CHARACTERS = 33460;
+constexpr int IDS_LABEL_FIT_TEXT_TO_CURVE = 33461;
+constexpr int IDS_LABEL_BREAK_FITTED_TEXT = 33462;
+constexpr int IDS_LABEL_CLIP_ART_READ = 33463;
+constexpr int IDS_LABEL_OBJECT_PASTED = 33464;
+constexpr int IDS_LABEL_OBJECT_FROM_SELECTION = 33470;
+// 2557 is the colour bar's Textures tip: this label has a number of its own.
+constexpr int IDS_LABEL_SELECTION_FROM_OBJECT = 33497;
+constexpr UINT IDS_KEY_ART_IO_FILE_NAME = 45228;
 // The layer list's cell tips
 constexpr UINT IDS_TIP_ADJUSTMENT_TOGGLE = 2001;  // "Image/Adjustment Layer Toggle"
 constexpr UINT IDS_TIP_BLENDING_MODE = 2018;
