@@ -669,8 +669,8 @@ public:
     // kShapeTool... of objects/ShapeObject.h. color: the text's colour, the
     // foreground or the background drawing colour.
     void NewLineObject(POINT start, POINT end, int lineWidth, BOOL antiAlias, BOOL leftButton = TRUE);
-    void NewShapeObject(const RECT& rect, int lineWidth, BOOL filled, BOOL antiAlias, int shapeKind = kShapeToolRectangle,
-                        BOOL leftButton = TRUE);
+    void NewShapeObject(const RECT& rect, int lineWidth, BOOL filled, BOOL antiAlias,
+                        int shapeKind = kShapeToolRectangle, BOOL leftButton = TRUE);
     void NewTextObject(const std::string& text, const TextToolSettings& settings, COLORREF color,
                        BOOL antiAlias, POINT offset);
 
@@ -686,7 +686,6 @@ private:
     void SelectOnly(const std::vector<C_VectorObject*>& objects);
 
 public:
-
     // Paint session: built with the paint strokes.
     C_PaintSession* BeginPaintStroke(CWnd* view, int paintMode, BYTE opacity, BOOL wetEdges, BOOL fullOpacity,
                                      void* eraserMode);

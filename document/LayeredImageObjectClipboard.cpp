@@ -136,11 +136,8 @@ BOOL C_LayeredImage::CopyObjectsToClipboard() {
 }
 
 BOOL C_LayeredImage::CanPasteAsNewObject() {
-    C_ImageLayer* layer = GetActiveLayer();
-    if (!GetLayeredImageHost().GetObjectClipboard() || !layer || !layer->Reserve(1))
-        return FALSE;
-    FinishObjectEdit();
-    return TRUE;
+    return EnabledEndingNodeEdit(GetLayeredImageHost().GetObjectClipboard() && HasObjectRoom(1) ? TRUE
+                                                                                                : FALSE);
 }
 
 void C_LayeredImage::DoPasteAsNewObject() {
@@ -151,23 +148,21 @@ void C_LayeredImage::DoPasteAsNewObject() {
         return;
     }
     const C_VectorObject* source = host.GetObjectClipboard();
-    AddNewObject(std::unique_ptr<C_VectorObject>(source ? source->Clone() : nullptr), IDS_LABEL_OBJECT_PASTED);
+    AddNewObject(std::unique_ptr<C_VectorObject>(source ? source->Clone() : nullptr),
+                 IDS_LABEL_OBJECT_PASTED);
 }
 
 // ---- Clip-art files --------------------------------------------------------------------------
 
 BOOL C_LayeredImage::CanOpenClipArt() {
-    C_ImageLayer* layer = GetActiveLayer();
-    if (!layer || !layer->Reserve(1))
-        return FALSE;
-    FinishObjectEdit();
-    return TRUE;
+    return EnabledEndingNodeEdit(HasObjectRoom(1));
 }
 
 void C_LayeredImage::DoOpenClipArt() {
     C_LayeredImageHost& host = GetLayeredImageHost();
     std::string fileName = ReadSettingString(IDS_SEC_DRAW_OPTIONS, IDS_KEY_ART_IO_FILE_NAME, "");
-    if (!host.ChooseClipArtFile(true, IDS_OPEN_CLIP_ART, IDS_CLIP_ART_EXTENSION, IDS_CLIP_ART_FILTER, fileName))
+    if (!host.ChooseClipArtFile(true, IDS_OPEN_CLIP_ART, IDS_CLIP_ART_EXTENSION, IDS_CLIP_ART_FILTER,
+                                fileName))
         return;
     int result = FMT_OK;
     host.BeginWaitCursor();
@@ -184,10 +179,7 @@ void C_LayeredImage::DoOpenClipArt() {
 }
 
 BOOL C_LayeredImage::CanSaveClipArt() {
-    if (!m_pSelectedObjects || !m_pSelectedObjects->IsSingleTopLevel())
-        return FALSE;
-    FinishObjectEdit();
-    return TRUE;
+    return EnabledEndingNodeEdit(m_pSelectedObjects && m_pSelectedObjects->IsSingleTopLevel() ? TRUE : FALSE);
 }
 
 void C_LayeredImage::DoSaveClipArt() {
@@ -195,7 +187,8 @@ void C_LayeredImage::DoSaveClipArt() {
     if (!m_pSelectedObjects || !m_pSelectedObjects->IsSingleTopLevel())
         return;
     std::string fileName = ReadSettingString(IDS_SEC_DRAW_OPTIONS, IDS_KEY_ART_IO_FILE_NAME, "");
-    if (!host.ChooseClipArtFile(false, IDS_SAVE_CLIP_ART, IDS_CLIP_ART_EXTENSION, IDS_CLIP_ART_FILTER, fileName))
+    if (!host.ChooseClipArtFile(false, IDS_SAVE_CLIP_ART, IDS_CLIP_ART_EXTENSION, IDS_CLIP_ART_FILTER,
+                                fileName))
         return;
     WriteSettingString(IDS_SEC_DRAW_OPTIONS, IDS_KEY_ART_IO_FILE_NAME, fileName);
     host.BeginWaitCursor();

@@ -18,12 +18,6 @@
 
 namespace {
 
-// The active layer can take n more objects.
-bool HasRoomFor(C_LayeredImage& image, int n) {
-    C_ImageLayer* layer = image.GetActiveLayer();
-    return layer && layer->Reserve(n);
-}
-
 // The side of the drawing colours a text's colour is: the foreground unless
 // it is the background colour alone.
 BOOL IsForegroundColor(COLORREF color) {
@@ -57,7 +51,7 @@ BOOL C_LayeredImage::AddNewObject(std::unique_ptr<C_VectorObject> object, int la
     C_LayeredImageHost& host = GetLayeredImageHost();
     C_ImageLayer* layer = GetActiveLayer();
     C_VectorObject* selection = GetObjectSelection();
-    if (!object || !layer || !selection || !HasRoomFor(*this, 1)) {
+    if (!object || !layer || !selection || !HasObjectRoom(1)) {
         host.ShowOutOfMemoryMessage();
         return FALSE;
     }
@@ -73,7 +67,7 @@ BOOL C_LayeredImage::AddNewObject(std::unique_ptr<C_VectorObject> object, int la
     const RECT bounds = added->GetBounds();
     InvalidateRectNotify(bounds.left, bounds.top, bounds.right, bounds.bottom, TRUE);
     SelectOnly({m_nodeEditing && m_pNodeEdited ? m_pNodeEdited : added});
-    host.RefreshObjectsPage();
+    RefreshObjectsPage();
     return TRUE;
 }
 
@@ -97,7 +91,7 @@ void C_LayeredImage::SelectOnly(const std::vector<C_VectorObject*>& objects) {
 // ---- The drawing tools' objects -------------------------------------------------------
 
 void C_LayeredImage::NewLineObject(POINT start, POINT end, int lineWidth, BOOL antiAlias, BOOL leftButton) {
-    if (!HasRoomFor(*this, 1))
+    if (!HasObjectRoom(1))
         return;
     std::unique_ptr<C_ShapeObject> line(new (std::nothrow) C_ShapeObject);
     if (!line || !line->SetLine(start, end, leftButton, lineWidth, antiAlias)) {
@@ -107,9 +101,9 @@ void C_LayeredImage::NewLineObject(POINT start, POINT end, int lineWidth, BOOL a
     AddNewObject(std::move(line), IDS_LABEL_NEW_LINE_OBJECT);
 }
 
-void C_LayeredImage::NewShapeObject(const RECT& rect, int lineWidth, BOOL filled, BOOL antiAlias, int shapeKind,
-                                    BOOL leftButton) {
-    if (!HasRoomFor(*this, 1))
+void C_LayeredImage::NewShapeObject(const RECT& rect, int lineWidth, BOOL filled, BOOL antiAlias,
+                                    int shapeKind, BOOL leftButton) {
+    if (!HasObjectRoom(1))
         return;
     std::unique_ptr<C_ShapeObject> shape(new (std::nothrow) C_ShapeObject);
     if (!shape || !shape->SetShape(rect, shapeKind, leftButton, lineWidth, filled, antiAlias)) {
@@ -121,7 +115,7 @@ void C_LayeredImage::NewShapeObject(const RECT& rect, int lineWidth, BOOL filled
 
 void C_LayeredImage::NewTextObject(const std::string& text, const TextToolSettings& settings, COLORREF color,
                                    BOOL antiAlias, POINT offset) {
-    if (!HasRoomFor(*this, 1))
+    if (!HasObjectRoom(1))
         return;
     std::unique_ptr<C_TextObject> object(new (std::nothrow) C_TextObject);
     const FontSpec font = FontOf(settings);
@@ -138,7 +132,7 @@ void C_LayeredImage::NewTextObject(const std::string& text, const TextToolSettin
 // ---- Objects and the current path -------------------------------------------------------
 
 BOOL C_LayeredImage::CanNewObjectFromPath() {
-    if (!m_pPath || !m_pPath->HasSubPaths() || !HasRoomFor(*this, 1))
+    if (!m_pPath || !m_pPath->HasSubPaths() || !HasObjectRoom(1))
         return FALSE;
     FinishObjectEdit();
     return TRUE;
@@ -192,8 +186,7 @@ void C_LayeredImage::MergeObjectsToPath() {
 // ---- Objects and the selection -------------------------------------------------------------
 
 BOOL C_LayeredImage::CanNewObjectFromSelection() {
-    if (!HasRoomFor(*this, 1) ||
-        (m_selectionState != kSelectionMask && m_selectionState != kSelectionFloating))
+    if (!HasObjectRoom(1) || (m_selectionState != kSelectionMask && m_selectionState != kSelectionFloating))
         return FALSE;
     FinishObjectEdit();
     return TRUE;

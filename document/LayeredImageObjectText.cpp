@@ -79,7 +79,7 @@ void C_LayeredImage::DoConvertTextToCurvesAsAWhole() {
     layer->SetAt(at.index, made);
     SelectOnly({made});
     InvalidateRectNotify(area.left, area.top, area.right, area.bottom, TRUE);
-    host.RefreshObjectsPage();
+    RefreshObjectsPage();
 }
 
 BOOL C_LayeredImage::CanConvertTextToCharacters() {
@@ -126,7 +126,7 @@ void C_LayeredImage::DoConvertTextToCurvesIndividualCharacters() {
     characters->RemoveAll(FALSE);
     SelectOnly(made);
     InvalidateRectNotify(area.left, area.top, area.right, area.bottom, TRUE);
-    host.RefreshObjectsPage();
+    RefreshObjectsPage();
 }
 
 // ---- Fit text to curve -------------------------------------------------------------------
@@ -179,7 +179,7 @@ void C_LayeredImage::DoFitTextToCurve() {
         parts->RemoveAll(FALSE);
         SelectOnly(made);
         InvalidateRectNotify(area.left, area.top, area.right, area.bottom, TRUE);
-        host.RefreshObjectsPage();
+        RefreshObjectsPage();
         return;
     }
     if (!selection->CanFitTextToCurve())
@@ -217,5 +217,5 @@ void C_LayeredImage::DoFitTextToCurve() {
     area = UnionOf(area, made->GetInvalidRect());
     SelectOnly({made});
     InvalidateRectNotify(area.left, area.top, area.right, area.bottom, TRUE);
-    host.RefreshObjectsPage();
+    RefreshObjectsPage();
 }

@@ -129,7 +129,7 @@ void C_LayeredImage::PaintingToObject() {
     InvalidateRectNotify(bounds.left, bounds.top, bounds.right, bounds.bottom, TRUE);
     SelectOnly({added});
     host.RefreshLayerPalette();
-    host.RefreshObjectsPage();
+    RefreshObjectsPage();
 }
 
 void C_LayeredImage::ObjectToPainting() {
@@ -157,5 +157,5 @@ void C_LayeredImage::ObjectToPainting() {
     RedoRecords(m_undo, n);
     AfterUndoRedo();
     host.RefreshLayerPalette();
-    host.RefreshObjectsPage();
+    RefreshObjectsPage();
 }

@@ -2,7 +2,6 @@
 
 #include "formats/FormatResults.h"
 #include "formats/JpgFormat.h"
-#include "paint/BrushDefinition.h"
 #include "paint/FileResults.h"
 #include "platform/File.h"
 #include "platform/Pages.h"
@@ -19,7 +18,7 @@ int C_JpegBrushPictureCodec::WritePicture(CFile& file, C_Image& image, int quali
     return format.WriteEmbedded(file, image, quality, greyscale ? 1 : 0, 0, nullptr);
 }
 
-int C_JpegBrushPictureCodec::ReadPicture(CFile& file, C_Image& image, std::vector<BYTE>& bytes) {
+int C_JpegBrushPictureCodec::ReadPicture(CFile& file, C_Image& image, std::vector<BYTE>& bytes, int maxSide) {
     bytes.clear();
     ULONGLONG start = 0;
     try {
@@ -32,7 +31,7 @@ int C_JpegBrushPictureCodec::ReadPicture(CFile& file, C_Image& image, std::vecto
         file.Seek(static_cast<LONGLONG>(start), CFile::begin);
         if (probed != FMT_OK)
             return probed;
-        if (width < 1 || height < 1 || width > kBrushMaxPictureSide || height > kBrushMaxPictureSide)
+        if (width < 1 || height < 1 || width > maxSide || height > maxSide)
             return FMT_UNSUPPORTED;
     } catch (const CException&) {
         return FMT_READ_ERROR;

@@ -8,9 +8,9 @@
 class C_JpegBrushPictureCodec : public C_BrushPictureCodec {
 public:
     int WritePicture(CFile& file, C_Image& image, int quality, bool greyscale) override;
-    // A picture wider or taller than a brush picture may be is refused (42105)
-    // from its header, before it is decoded.
-    int ReadPicture(CFile& file, C_Image& image, std::vector<BYTE>& bytes) override;
+    // A picture wider or taller than maxSide is refused (42105) from its
+    // header, before it is decoded.
+    int ReadPicture(CFile& file, C_Image& image, std::vector<BYTE>& bytes, int maxSide) override;
 };
 
 // Installs one process-wide instance as the brush picture codec.

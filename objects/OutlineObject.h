@@ -109,12 +109,19 @@ public:
     // Fills the outline's interior into the pair with the interior settings
     // of the appearance.
     virtual BOOL RenderInterior(C_Image* colour, C_Image* mask, BOOL hover);
-    // The object's stream record body (built with the object stream).
+    // The object's stream record body: the common properties, the settings
+    // records, the geometry and (withPaths) the outline and contour paths.
+    // 42100, or 42104 when the file throws.
     int WriteBody(CFile* file, BOOL withPaths);
     // The concrete kinds take everything from another object of their kind.
     virtual BOOL MoveFrom(C_OutlineObject* from);
 
     // Non-virtual ----------------------------------------------------------
+
+    // The record body by the file version (both settings records must
+    // exist); the adjustment tables are rebuilt after a successful read.
+    // 42100, else 42103 (or the code of a record that failed).
+    int ReadProperties(CFile* file);
 
     void FreeStyleSettings();
     C_Image* GetImage() { return &m_image; }

@@ -30,6 +30,8 @@ public:
 
     C_VectorObject* Clone() const override;
     BOOL MoveFrom(C_OutlineObject* from) override;
+    // The shape's record: type tag, then the record body with paths.
+    int Write(CFile* file);
 
     // A shape from a copy of path (name "Curves object"), rendered. FALSE when
     // the settings, the copy or the rendering fail.

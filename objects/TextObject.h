@@ -101,6 +101,15 @@ public:
     // unchanged, when the new layout or rendering fails.
     BOOL ApplyPendingTextProperties();
 
+    // The text's record: type tag, the record body without paths, the curve
+    // (a shape record) when fitted, then the text and font values.
+    int Write(CFile* file);
+    int WriteProperties(CFile* file);
+    int ReadProperties(CFile* file);
+    // After ReadProperties: lays the text out again (its outline is never
+    // stored), puts the stored corners and origin back and renders it.
+    BOOL RestoreAfterRead();
+
     const C_Image& GetGlyphImage() const { return m_glyphImage; }
     const C_TextLayout& GetStraightLayout() const { return m_straightLayout; }
     const C_TextLayout& GetWorkingLayout() const { return m_workingLayout; }

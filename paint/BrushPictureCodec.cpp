@@ -19,6 +19,7 @@ int WriteBrushPicture(CFile& file, C_Image& image, int quality, bool greyscale) 
                                : kPaintFileNoMemory;
 }
 
-int ReadBrushPicture(CFile& file, C_Image& image, std::vector<BYTE>& bytes) {
-    return g_brushPictureCodec ? g_brushPictureCodec->ReadPicture(file, image, bytes) : kPaintFileNoMemory;
+int ReadBrushPicture(CFile& file, C_Image& image, std::vector<BYTE>& bytes, int maxSide) {
+    return g_brushPictureCodec ? g_brushPictureCodec->ReadPicture(file, image, bytes, maxSide)
+                               : kPaintFileNoMemory;
 }

@@ -1,7 +1,7 @@
 #pragma once
-// The JPEG coding of brush pictures. The brush record stores each picture as
-// an embedded block: an int32 absolute end position, then a complete JPEG
-// stream. The codec lives above this library (in the formats); the program
+// The JPEG coding of brush pictures, and of the pictures of picture objects.
+// The records store each picture as an embedded block: an int32 absolute end
+// position, then a complete JPEG stream. The codec lives above this library (in the formats); the program
 // installs it at start-up. Without one, encoding and decoding a picture fail
 // with 42102. User-interface thread only.
 
@@ -21,8 +21,10 @@ public:
     virtual int WritePicture(CFile& file, C_Image& image, int quality, bool greyscale) = 0;
     // Reads one block at the file's position into the image and its payload
     // (the JPEG stream) into bytes; on success the file is left at the
-    // block's end. The format result code (42100 on success).
-    virtual int ReadPicture(CFile& file, C_Image& image, std::vector<BYTE>& bytes) = 0;
+    // block's end. A picture wider or taller than maxSide is refused (42105)
+    // from its header, before it is decoded. The format result code (42100
+    // on success).
+    virtual int ReadPicture(CFile& file, C_Image& image, std::vector<BYTE>& bytes, int maxSide) = 0;
 };
 
 // The process-wide codec (not owned; null uninstalls it).
@@ -31,4 +33,4 @@ C_BrushPictureCodec* GetBrushPictureCodec();
 
 // Through the installed codec; 42102 when none is installed.
 int WriteBrushPicture(CFile& file, C_Image& image, int quality, bool greyscale);
-int ReadBrushPicture(CFile& file, C_Image& image, std::vector<BYTE>& bytes);
+int ReadBrushPicture(CFile& file, C_Image& image, std::vector<BYTE>& bytes, int maxSide);

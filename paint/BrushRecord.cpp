@@ -117,7 +117,7 @@ std::vector<BYTE> C_BrushDefinition::ReadJpegPicture(CFile& file, std::unique_pt
             return {};
         file.Seek(static_cast<LONGLONG>(start), CFile::begin);
         auto image = std::make_unique<C_Image>();
-        if (ReadBrushPicture(file, *image, kept) != kPaintFileOk || kept.empty())
+        if (ReadBrushPicture(file, *image, kept, kBrushMaxPictureSide) != kPaintFileOk || kept.empty())
             return {};
         // A picture larger than the tip image's share would overrun it when rendered.
         if (!FitsPictureLimit(*image) || file.GetPosition() != static_cast<ULONGLONG>(e))

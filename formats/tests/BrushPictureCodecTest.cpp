@@ -93,12 +93,33 @@ TEST_F(BrushJpeg, OversizedPictureIsRefusedBeforeDecoding) {
     file.Seek(137, CFile::begin);
     C_Image image;
     std::vector<BYTE> kept;
-    EXPECT_EQ(codec.ReadPicture(file, image, kept), FMT_UNSUPPORTED);
+    EXPECT_EQ(codec.ReadPicture(file, image, kept, kBrushMaxPictureSide), FMT_UNSUPPORTED);
     EXPECT_FALSE(image.IsValid());
     EXPECT_TRUE(kept.empty());
     C_BrushDefinition read;
     EXPECT_FALSE(ReadFrom(read, bytes));
     EXPECT_EQ(read.GetPictureMode(), C_BrushDefinition::kComputedTip);
+}
+
+// The side limit is the caller's: brushes pass 200, picture objects more.
+TEST_F(BrushJpeg, SideLimitIsTheCallersArgument) {
+    struct Row {
+        int width;
+        int limit;
+        int result;
+    };
+    for (const Row row : {Row{201, 200, FMT_UNSUPPORTED}, Row{201, 201, FMT_OK},
+                          Row{300, 299, FMT_UNSUPPORTED}, Row{300, 4000, FMT_OK}}) {
+        CMemFile out;
+        ASSERT_EQ(WriteBrushPicture(out, *GreyRampPicture(row.width, 8), 90, true), FMT_OK);
+        const std::vector<BYTE> bytes = out.Detach();
+        CMemFile in(bytes.data(), bytes.size());
+        C_Image image;
+        std::vector<BYTE> kept;
+        EXPECT_EQ(ReadBrushPicture(in, image, kept, row.limit), row.result) << row.width << " " << row.limit;
+        EXPECT_EQ(image.IsValid(), row.result == FMT_OK) << row.width << " " << row.limit;
+        EXPECT_EQ(kept.empty(), row.result != FMT_OK) << row.width << " " << row.limit;
+    }
 }
 
 TEST_F(BrushJpeg, ColourWhereGreyIsNeededFails) {
@@ -124,7 +145,7 @@ TEST_F(BrushJpeg, WithoutCodecReadAndWriteAnswer42102) {
     in.Seek(137, CFile::begin);
     C_Image image;
     std::vector<BYTE> kept;
-    EXPECT_EQ(ReadBrushPicture(in, image, kept), FMT_NO_MEMORY);
+    EXPECT_EQ(ReadBrushPicture(in, image, kept, kBrushMaxPictureSide), FMT_NO_MEMORY);
     C_BrushDefinition read;
     EXPECT_FALSE(ReadFrom(read, bytes));
 }

@@ -208,6 +208,8 @@ TEST_F(BrushRecord, KeptPictureBytesAreWrittenBackUnchanged) {
     EXPECT_FALSE(codec_.lastGreyscale);  // the colour picture came last
     C_BrushDefinition brush;
     ASSERT_TRUE(ReadFrom(brush, first));
+    // The codec is told the brush pictures' side limit.
+    EXPECT_EQ(codec_.lastMaxSide, kBrushMaxPictureSide);
     EXPECT_EQ(brush.GetPictureMode(), C_BrushDefinition::kTwoPictures);
     EXPECT_FALSE(brush.m_pictureData.empty());
     EXPECT_FALSE(brush.m_colourPictureData.empty());

@@ -35,8 +35,9 @@ public:
         return FMT_OK;
     }
 
-    int ReadPicture(CFile& file, C_Image& image, std::vector<BYTE>& bytes) override {
+    int ReadPicture(CFile& file, C_Image& image, std::vector<BYTE>& bytes, int maxSide) override {
         ++reads;
+        lastMaxSide = maxSide;
         const ULONGLONG start = file.GetPosition();
         BYTE head[16];
         if (file.Read(head, 16) != 16)
@@ -60,5 +61,6 @@ public:
     int writes = 0;
     int reads = 0;
     int lastQuality = 0;
+    int lastMaxSide = 0;
     bool lastGreyscale = false;
 };

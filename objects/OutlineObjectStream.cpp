@@ -1,0 +1,134 @@
+// The record body of outline objects, and the shape record.
+#include <cstdint>
+
+#include "objects/ObjectAppearanceStream.h"
+#include "objects/ObjectFileResults.h"
+#include "objects/ObjectKind.h"
+#include "objects/ObjectStreamIo.h"
+#include "objects/OutlineObject.h"
+#include "objects/ShapeObject.h"
+#include "platform/File.h"
+
+using object_stream::GetI32;
+using object_stream::PutI32;
+
+namespace {
+
+// The first object version with a buttonize record, and with an HTML record.
+constexpr int kButtonizeVersion = 4;
+constexpr int kHtmlVersion = 5;
+
+void PutPoint(CFile& file, const POINT& point) {
+    PutI32(file, point.x);
+    PutI32(file, point.y);
+}
+
+bool GetPoint(CFile& file, POINT& point) {
+    return GetI32(file, point.x) && GetI32(file, point.y);
+}
+
+}  // namespace
+
+int C_OutlineObject::WriteBody(CFile* file, BOOL withPaths) {
+    if (!m_pStrokeSettings || !m_pFillSettings)
+        return kObjectFileWriteError;
+    int code = WriteProperties(file);
+    if (code == kObjectFileOk)
+        code = WriteStrokeSettingsRecord(*file, *m_pStrokeSettings);
+    if (code == kObjectFileOk)
+        code = WriteFillSettingsRecord(*file, *m_pFillSettings);
+    if (code == kObjectFileOk)
+        code = WriteShadowRecord(*file, m_shadow);
+    if (code == kObjectFileOk)
+        code = WriteAdjustmentsRecord(*file, m_adjustments);
+    if (code == kObjectFileOk)
+        code = WriteButtonizeRecord(*file, m_buttonize);
+    if (code == kObjectFileOk)
+        code = WriteHtmlRecord(*file, m_html);
+    if (code != kObjectFileOk)
+        return code;
+    try {
+        PutI32(*file, m_paintMode);
+        PutPoint(*file, m_origin);
+        PutPoint(*file, m_outlineOffset);
+        for (const LONG value :
+             {m_contourBounds.left, m_contourBounds.top, m_contourBounds.right, m_contourBounds.bottom})
+            PutI32(*file, value);
+        for (const POINT& corner : m_corners)
+            PutPoint(*file, corner);
+        PutI32(*file, withPaths ? 1 : 0);
+        if (withPaths && (!m_outlinePath.Write(*file) || !m_contourPath.Write(*file)))
+            return kObjectFileWriteError;
+        return kObjectFileOk;
+    } catch (const CException&) {
+        return kObjectFileWriteError;
+    }
+}
+
+int C_OutlineObject::ReadProperties(CFile* file) {
+    if (!m_pStrokeSettings || !m_pFillSettings)
+        return kObjectFileNoMemory;
+    int code = C_VectorObject::ReadProperties(file);
+    if (code != kObjectFileOk)
+        return code;
+    try {
+        // Version 4 files were written both without and with the hover
+        // values: the settings are read without them first, then with them.
+        const int version = m_fileVersion;
+        const int blocks[2] = {version, kObjectBlockHoverVersion};
+        const int attempts = version == 4 ? 2 : 1;
+        const ULONGLONG start = file->GetPosition();
+        for (int attempt = 0; attempt < attempts; ++attempt) {
+            const int block = blocks[attempt];
+            file->Seek(static_cast<LONGLONG>(start), CFile::begin);
+            code = ReadStrokeSettingsRecord(*file, *m_pStrokeSettings, block);
+            if (code == kObjectFileOk)
+                code = ReadFillSettingsRecord(*file, *m_pFillSettings, block);
+            if (code == kObjectFileOk)
+                code = ReadShadowRecord(*file, m_shadow, block);
+            if (code == kObjectFileOk)
+                code = ReadAdjustmentsRecord(*file, m_adjustments, block);
+            if (code == kObjectFileOk && version >= kButtonizeVersion)
+                code = ReadButtonizeRecord(*file, m_buttonize, block);
+            if (code == kObjectFileOk && version >= kHtmlVersion)
+                code = ReadHtmlRecord(*file, m_html);
+            if (code == kObjectFileOk)
+                break;
+        }
+        if (code != kObjectFileOk)
+            return code;
+
+        std::int32_t bounds[4] = {};
+        std::int32_t hasPaths = 0;
+        if (!GetI32(*file, m_paintMode) || !GetPoint(*file, m_origin) || !GetPoint(*file, m_outlineOffset) ||
+            !GetI32(*file, bounds[0]) || !GetI32(*file, bounds[1]) || !GetI32(*file, bounds[2]) ||
+            !GetI32(*file, bounds[3]))
+            return kObjectFileReadError;
+        m_contourBounds = {bounds[0], bounds[1], bounds[2], bounds[3]};
+        for (POINT& corner : m_corners) {
+            if (!GetPoint(*file, corner))
+                return kObjectFileReadError;
+        }
+        if (!GetI32(*file, hasPaths))
+            return kObjectFileReadError;
+        if (hasPaths) {
+            m_outlinePath.Clear();
+            m_contourPath.Clear();
+            if (!m_outlinePath.Read(*file) || !m_contourPath.Read(*file))
+                return kObjectFileReadError;
+        }
+    } catch (const CException&) {
+        return kObjectFileReadError;
+    }
+    UpdateAdjustmentTables();
+    return kObjectFileOk;
+}
+
+int C_ShapeObject::Write(CFile* file) {
+    try {
+        PutI32(*file, kObjectKindShape);
+    } catch (const CException&) {
+        return kObjectFileWriteError;
+    }
+    return WriteBody(file, TRUE);
+}

@@ -1,0 +1,650 @@
+// The object record: its fields in order (checked against an encoder built
+// from the record tables, for every older form as well), the version rules,
+// the group record, the text record, and damaged streams.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "image/FillStyle.h"
+#include "image/tests/PixelTestUtil.h"
+#include "objects/ObjectAppearance.h"
+#include "objects/ObjectAppearanceHost.h"
+#include "objects/ObjectFileResults.h"
+#include "objects/ObjectKind.h"
+#include "objects/OutlineObject.h"
+#include "objects/ShapeObject.h"
+#include "objects/TextObject.h"
+#include "objects/tests/ObjectStreamTestUtil.h"
+#include "paint/GradientModel.h"
+#include "platform/LittleEndian.h"
+#include "platform/MemFile.h"
+#include "platform/testing/GuiApp.h"
+
+namespace object_stream_test {
+
+namespace {
+
+// Writes an outline object's record field by field from the record tables,
+// in the form of a given object version (and, for version 4, with or
+// without the hover values in the settings records).
+class RecordEncoder {
+public:
+    RecordEncoder(int version, bool hoverBlocks) : m_version(version), m_hover(hoverBlocks) {}
+
+    void I32(std::int32_t value) {
+        BYTE b[4];
+        StoreI32LE(b, value);
+        m_file.Write(b, 4);
+    }
+    void Str(const std::string& s) {
+        I32(static_cast<std::int32_t>(s.size()));
+        m_file.Write(s.data(), static_cast<UINT>(s.size()));
+    }
+    void Stops(const C_GradientStops& colors, const C_GradientStops& opacities) {
+        C_GradientModel model;
+        model.Clear();
+        model.colorStops.Copy(colors);
+        model.opacityStops.Copy(opacities);
+        EXPECT_TRUE(model.Write(m_file));
+    }
+    void Image(C_Image& image) { EXPECT_TRUE(image.WriteStream(m_file)); }
+    void Style(const C_FillStyle& s) {
+        for (std::int32_t v :
+             {static_cast<std::int32_t>(s.kind), static_cast<std::int32_t>(s.gradientKind), s.angle,
+              s.centreYPercent, s.centreXPercent, s.repeats, s.keepOrder, s.useOpacityStops, s.gradientIndex,
+              s.patternIndex, s.patternAngle, s.patternScalePercent, s.textureIndex})
+            I32(v);
+    }
+    void Pictures(C_ObjPaintSource& source) {
+        Image(source.patternImage);
+        Image(source.patternMaskImage);
+        Image(source.textureImage);
+    }
+
+    void Common(const C_VectorObject& o) {
+        Str(o.GetName());
+        I32(o.IsVisible());
+        I32(o.GetOpacity(FALSE));
+        if (m_version >= 5)
+            I32(o.GetOpacity(TRUE));
+        I32(o.GetBlendValue(FALSE));
+        if (m_version >= 5)
+            I32(o.GetBlendValue(TRUE));
+        I32(o.IsContourInverted());
+        I32(o.GetInvertDirection());
+        const C_ObjCurveSettings& c = *o.GetCurveSettings();
+        for (std::int32_t v : {c.curveVisible, c.curveInvertedContour, c.curveInvertedDirection,
+                               c.rotateCharacters, c.extraCharacterAngle, c.distanceFromCurve})
+            I32(v);
+    }
+    void Stroke(C_ObjStrokeSettings& s) {
+        I32(static_cast<std::int32_t>(s.source.color));
+        I32(static_cast<std::int32_t>(s.source.backgroundColor));
+        Style(s.fillStyle);
+        I32(s.strokeKind);
+        I32(s.opacity);
+        I32(s.reservedStrokeValue);
+        I32(s.brushSize);
+        I32(s.penWidth);
+        for (LONG v : {s.brushRect.left, s.brushRect.top, s.brushRect.right, s.brushRect.bottom})
+            I32(v);
+        Stops(s.source.colorStops, s.source.opacityStops);
+        EXPECT_TRUE(s.brush.Write(m_file));
+        Pictures(s.source);
+        if (!m_hover)
+            return;
+        I32(static_cast<std::int32_t>(s.hoverSource.color));
+        I32(static_cast<std::int32_t>(s.hoverSource.backgroundColor));
+        Style(s.hoverFillStyle);
+        I32(s.hoverOpacity);
+        Stops(s.hoverSource.colorStops, s.hoverSource.opacityStops);
+        Pictures(s.hoverSource);
+    }
+    void Fill(C_ObjFillSettings& s) {
+        I32(static_cast<std::int32_t>(s.source.color));
+        I32(static_cast<std::int32_t>(s.source.backgroundColor));
+        Style(s.fillStyle);
+        I32(s.opacity);
+        I32(s.feather);
+        I32(s.fillFirst);
+        Stops(s.source.colorStops, s.source.opacityStops);
+        Pictures(s.source);
+        if (!m_hover)
+            return;
+        I32(static_cast<std::int32_t>(s.hoverSource.color));
+        I32(static_cast<std::int32_t>(s.hoverSource.backgroundColor));
+        Style(s.hoverFillStyle);
+        I32(s.hoverOpacity);
+        I32(s.hoverReserved);
+        Stops(s.hoverSource.colorStops, s.hoverSource.opacityStops);
+        Pictures(s.hoverSource);
+    }
+    void Shadow(const C_ObjShadow& s) {
+        I32(s.use);
+        if (!s.use)
+            return;
+        for (std::int32_t v : {s.horizontalDistance, s.verticalDistance, s.opacity,
+                               static_cast<std::int32_t>(s.color), s.blurRadius})
+            I32(v);
+        if (m_hover) {
+            I32(s.hoverOpacity);
+            I32(s.reserved);
+        }
+    }
+    void Adjustments(const C_ObjAdjustments& a) {
+        I32(a.use);
+        if (!a.use)
+            return;
+        I32(a.adjustShadow);
+        I32(a.brightness);
+        I32(a.contrast);
+        if (!m_hover)
+            return;
+        I32(a.hoverUse);
+        if (!a.hoverUse)
+            return;
+        I32(a.hoverAdjustShadow);
+        I32(a.hoverBrightness);
+        I32(a.hoverContrast);
+    }
+    void ButtonGradient(const ButtonizeSettings& g) {
+        for (std::int32_t v :
+             {g.transparent, g.split, g.invert, g.gradientIndex, g.edgeWidth, g.edgeHeight, g.repeats})
+            I32(v);
+    }
+    void Buttonize(const C_ObjButtonize& b) {
+        I32(b.use);
+        I32(static_cast<std::int32_t>(b.colorA));
+        I32(static_cast<std::int32_t>(b.colorB));
+        ButtonGradient(b.gradient);
+        for (std::int32_t v : {b.opacity, b.fillInterior, b.extraWidth, b.extraHeight, b.edgesInPercent})
+            I32(v);
+        Stops(b.colorStops, b.opacityStops);
+        if (!m_hover)
+            return;
+        I32(static_cast<std::int32_t>(b.hover.colorA));
+        I32(static_cast<std::int32_t>(b.hover.colorB));
+        ButtonGradient(b.hover.gradient);
+        I32(b.hover.opacity);
+        I32(b.hover.fillInterior);
+        Stops(b.hover.colorStops, b.hover.opacityStops);
+    }
+    void Html(const C_ObjHtml& h) {
+        Str(h.alternateText);
+        Str(h.hyperlink);
+        Str(h.folder);
+        Str(h.file);
+        I32(h.target);
+    }
+    void Body(C_OutlineObject& o, bool withPaths) {
+        Common(o);
+        Stroke(*o.GetStrokeSettings());
+        Fill(*o.GetFillSettings());
+        Shadow(*o.GetShadow());
+        Adjustments(*o.GetAdjustments());
+        if (m_version >= 4)
+            Buttonize(*o.GetButtonize());
+        if (m_version >= 5)
+            Html(*o.GetHtml());
+        I32(o.GetPaintMode());
+        POINT origin{};
+        o.GetPosition(&origin);
+        I32(origin.x);
+        I32(origin.y);
+        I32(o.GetOutlineOffset().x);
+        I32(o.GetOutlineOffset().y);
+        const RECT b = o.GetContourBounds();
+        for (LONG v : {b.left, b.top, b.right, b.bottom})
+            I32(v);
+        for (int i = 0; i < 4; ++i) {
+            I32(o.GetCornerPoints()[i].x);
+            I32(o.GetCornerPoints()[i].y);
+        }
+        I32(withPaths ? 1 : 0);
+        if (withPaths) {
+            EXPECT_TRUE(o.GetOutlinePath()->Write(m_file));
+            EXPECT_TRUE(o.GetContourPath()->Write(m_file));
+        }
+    }
+    void Shape(C_ShapeObject& shape) {
+        I32(kObjectKindShape);
+        Body(shape, true);
+    }
+    std::vector<BYTE> Bytes() { return m_file.Detach(); }
+
+private:
+    int m_version;
+    bool m_hover;
+    CMemFile m_file;
+};
+
+class ObjectStream : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        InitImageTables();
+        TestGuiApp();  // text layout uses the screen's context
+    }
+    void SetUp() override { SetObjectAppearanceHost(&m_host); }
+    void TearDown() override { SetObjectAppearanceHost(nullptr); }
+
+    StreamTestHost m_host;
+};
+using ObjectStreamGroup = ObjectStream;
+using ObjectStreamText = ObjectStream;
+using ObjectStreamDamage = ObjectStream;
+
+// A shape whose every appearance record holds values of its own, the hover
+// values differing from the normal ones.
+std::unique_ptr<C_ShapeObject> DressedShape() {
+    auto shape = StreamRectangle({20, 30, 120, 90});
+    shape->SetName("Dressed");
+    shape->SetOpacity(200, FALSE);
+    shape->SetOpacity(77, TRUE);
+    shape->SetBlendValue(3, FALSE);
+    shape->SetBlendValue(5, TRUE);
+    C_ObjStrokeSettings& stroke = *shape->GetStrokeSettings();
+    stroke.hoverSource.color = RGB(1, 2, 3);
+    stroke.hoverOpacity = 99;
+    stroke.fillStyle.kind = kFillRadialGradient;
+    stroke.fillStyle.angle = 45;
+    C_ObjFillSettings& fill = *shape->GetFillSettings();
+    fill.hoverSource.color = RGB(4, 5, 6);
+    fill.hoverOpacity = 88;
+    fill.feather = 2;
+    C_ObjShadow& shadow = *shape->GetShadow();
+    shadow.use = TRUE;
+    shadow.horizontalDistance = 6;
+    shadow.verticalDistance = -4;
+    shadow.hoverOpacity = 40;
+    C_ObjAdjustments& adjust = *shape->GetAdjustments();
+    adjust.use = TRUE;
+    adjust.brightness = 20;
+    adjust.hoverUse = TRUE;
+    adjust.hoverContrast = -30;
+    C_ObjButtonize& button = *shape->GetButtonize();
+    button.use = TRUE;
+    button.extraWidth = 6;
+    button.extraHeight = 3;
+    button.hover.colorA = RGB(7, 8, 9);
+    C_ObjHtml& html = *shape->GetHtml();
+    html.hyperlink = "http://example.org/a";
+    html.alternateText = "A box";
+    html.target = kObjHtmlTargetNewWindow;
+    EXPECT_TRUE(shape->Render());
+    return shape;
+}
+
+std::int32_t I32At(const std::vector<BYTE>& bytes, size_t at) {
+    return LoadI32LE(bytes.data() + at);
+}
+
+void PutI32At(std::vector<BYTE>& bytes, size_t at, std::int32_t value) {
+    StoreI32LE(bytes.data() + at, value);
+}
+
+std::vector<BYTE> Words(std::initializer_list<std::int32_t> words) {
+    std::vector<BYTE> bytes(words.size() * 4);
+    size_t at = 0;
+    for (std::int32_t w : words) {
+        StoreI32LE(bytes.data() + at, w);
+        at += 4;
+    }
+    return bytes;
+}
+
+// Where two byte strings first differ (for messages); -1 when equal.
+long FirstDifference(const std::vector<BYTE>& a, const std::vector<BYTE>& b) {
+    for (size_t i = 0; i < std::min(a.size(), b.size()); ++i) {
+        if (a[i] != b[i]) {
+            std::string around;
+            for (size_t j = i >= 8 ? i - 8 : 0; j < std::min(a.size(), i + 8); ++j)
+                around += std::to_string(a[j]) + "/" + std::to_string(b[j]) + " ";
+            ADD_FAILURE() << "bytes differ at " << i << ": " << around;
+            return static_cast<long>(i);
+        }
+    }
+    return a.size() == b.size() ? -1 : static_cast<long>(std::min(a.size(), b.size()));
+}
+
+bool SamePoints(const POINT* a, const POINT* b) {
+    for (int i = 0; i < 4; ++i) {
+        if (a[i].x != b[i].x || a[i].y != b[i].y)
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+// ---- Fields in order, every version --------------------------------------------------
+
+TEST_F(ObjectStream, ShapeRecordHoldsEveryFieldInTableOrder) {
+    auto shape = DressedShape();
+    RecordEncoder encoder(7, true);
+    encoder.Shape(*shape);
+    EXPECT_EQ(RecordBytes(*shape), encoder.Bytes());
+}
+
+struct VersionCase {
+    const char* name;
+    int version;
+    bool hoverBlocks;  // the settings records carry the hover values
+};
+
+// Older forms read with their defaults for what they lack; a version-4
+// record is read with the hover values on a second attempt when the first,
+// without them, fails.
+TEST_F(ObjectStream, EveryVersionReadsWithItsDefaults) {
+    const VersionCase cases[] = {
+        {"v3", 3, false},
+        {"v4 without hover", 4, false},
+        {"v4 with hover", 4, true},
+        {"v5", 5, true},
+        {"v6", 6, true},
+        {"v7", 7, true},
+    };
+    auto shape = DressedShape();
+    for (const VersionCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordEncoder encoder(c.version, c.hoverBlocks);
+        encoder.Shape(*shape);
+        int code = 0;
+        auto read = ReadRecordBytes(encoder.Bytes(), c.version, &code);
+        ASSERT_EQ(code, kObjectFileOk);
+        ASSERT_TRUE(read);
+        auto* got = dynamic_cast<C_ShapeObject*>(read.get());
+        ASSERT_NE(got, nullptr);
+        const bool hover = c.hoverBlocks;
+        EXPECT_STREQ(got->GetName(), "Dressed");
+        EXPECT_EQ(got->GetOpacity(FALSE), 200);
+        EXPECT_EQ(got->GetOpacity(TRUE), c.version >= 5 ? 77 : 200);
+        EXPECT_EQ(got->GetBlendValue(TRUE), c.version >= 5 ? 5 : 3);
+        EXPECT_EQ(got->GetStrokeSettings()->hoverSource.color == RGB(1, 2, 3), hover);
+        EXPECT_EQ(got->GetStrokeSettings()->hoverOpacity, hover ? 99 : 255);
+        EXPECT_EQ(got->GetStrokeSettings()->fillStyle.kind, kFillRadialGradient);
+        EXPECT_EQ(got->GetFillSettings()->hoverSource.color == RGB(4, 5, 6), hover);
+        EXPECT_EQ(got->GetFillSettings()->feather, 2);
+        EXPECT_EQ(got->GetShadow()->horizontalDistance, 6);
+        EXPECT_EQ(got->GetShadow()->hoverOpacity, hover ? 40 : 128);
+        EXPECT_EQ(got->GetAdjustments()->brightness, 20);
+        EXPECT_EQ(got->GetAdjustments()->hoverUse, hover ? TRUE : FALSE);
+        EXPECT_EQ(got->GetButtonize()->use, c.version >= 4 ? TRUE : FALSE);
+        EXPECT_EQ(got->GetButtonize()->extraWidth, c.version >= 4 ? 6 : 0);
+        EXPECT_EQ(got->GetButtonize()->hover.colorA == RGB(7, 8, 9), hover);
+        EXPECT_EQ(got->GetHtml()->hyperlink, c.version >= 5 ? "http://example.org/a" : "");
+        EXPECT_EQ(got->GetHtml()->target, c.version >= 5 ? kObjHtmlTargetNewWindow : kObjHtmlTargetDefault);
+        EXPECT_TRUE(SamePoints(got->GetCornerPoints(), shape->GetCornerPoints()));
+        EXPECT_EQ(got->GetOutlinePath()->GetSubPathCount(), 1);
+        // The forms that hold every value write back what was read.
+        if (c.version >= 5)
+            EXPECT_EQ(FirstDifference(RecordBytes(*got), RecordBytes(*shape)), -1);
+    }
+}
+
+TEST_F(ObjectStream, VersionFourFailingBothAttemptsReportsTheReadError) {
+    auto shape = DressedShape();
+    RecordEncoder encoder(4, true);
+    encoder.Shape(*shape);
+    std::vector<BYTE> bytes = encoder.Bytes();
+    bytes.resize(bytes.size() / 3);  // inside the settings records
+    int code = 0;
+    EXPECT_EQ(ReadRecordBytes(bytes, 4, &code), nullptr);
+    EXPECT_EQ(code, kObjectFileReadError);
+}
+
+// Values the writer stores are read back; what is rebuilt after reading is
+// rebuilt: the brush size from the tip, the adjustment tables, the
+// generate-HTML flag cleared, fill styles brought into their ranges.
+TEST_F(ObjectStream, ReadRebuildsWhatIsNotTakenFromTheStream) {
+    auto shape = DressedShape();
+    shape->GetStrokeSettings()->brush.m_diameter = 31;
+    ASSERT_TRUE(shape->GetStrokeSettings()->SetBrush(&shape->GetStrokeSettings()->brush));
+    const int brushSize = shape->GetStrokeSettings()->brushSize;
+    ASSERT_GT(brushSize, 0);
+    shape->GetHtml()->generateHtml = TRUE;
+    RecordEncoder encoder(7, true);
+    shape->GetStrokeSettings()->brushSize = 999;  // only in the stream
+    shape->GetFillSettings()->fillStyle.kind = static_cast<FillKind>(77);
+    shape->GetFillSettings()->fillStyle.repeats = 0;
+    shape->GetFillSettings()->hoverFillStyle.angle = 1000;
+    encoder.Shape(*shape);
+    int code = 0;
+    auto read = ReadRecordBytes(encoder.Bytes(), 7, &code);
+    ASSERT_EQ(code, kObjectFileOk);
+    auto* got = static_cast<C_ShapeObject*>(read.get());
+    EXPECT_EQ(got->GetStrokeSettings()->brushSize, brushSize);
+    EXPECT_EQ(got->GetStrokeSettings()->brush.m_diameter, 31);
+    EXPECT_FALSE(got->GetHtml()->generateHtml);
+    EXPECT_EQ(got->GetFillSettings()->fillStyle.kind, kFillContourGradient);
+    EXPECT_EQ(got->GetFillSettings()->fillStyle.repeats, 1);
+    EXPECT_EQ(got->GetFillSettings()->hoverFillStyle.angle, 180);
+}
+
+struct AdjustmentCase {
+    BOOL use;
+    BOOL hoverUse;
+    BOOL readHoverUse;
+};
+
+// The hover adjustments are stored only with the normal ones in use.
+// Compositing with adjust shadow applies the tables the read rebuilt: the
+// read object composites as the original does.
+TEST_F(ObjectStream, HoverAdjustmentsNeedTheNormalOnes) {
+    for (const AdjustmentCase c : {AdjustmentCase{FALSE, TRUE, FALSE}, AdjustmentCase{TRUE, TRUE, TRUE},
+                                   AdjustmentCase{TRUE, FALSE, FALSE}}) {
+        SCOPED_TRACE(testing::Message() << c.use << c.hoverUse);
+        auto shape = StreamRectangle({10, 10, 50, 40});
+        C_ObjAdjustments& a = *shape->GetAdjustments();
+        a.use = c.use;
+        a.adjustShadow = TRUE;
+        a.brightness = 30;
+        a.contrast = 10;
+        a.hoverUse = c.hoverUse;
+        a.hoverBrightness = -20;
+        shape->UpdateAdjustmentTables();
+        int code = 0;
+        auto read = ReadRecordBytes(RecordBytes(*shape), 7, &code);
+        ASSERT_EQ(code, kObjectFileOk);
+        const C_ObjAdjustments& got = *read->GetAdjustments();
+        EXPECT_EQ(got.use, c.use);
+        EXPECT_EQ(got.hoverUse, c.readHoverUse);
+        EXPECT_EQ(got.brightness, c.use ? 30 : 0);
+        EXPECT_EQ(got.hoverBrightness, c.readHoverUse ? -20 : 0);
+
+        C_Image expected, actual, expectedMask, actualMask;
+        const RECT area{0, 0, 80, 60};
+        for (auto [image, mask, object] :
+             {std::tuple{&expected, &expectedMask, static_cast<C_VectorObject*>(shape.get())},
+              std::tuple{&actual, &actualMask, read.get()}}) {
+            ASSERT_TRUE(image->Create(80, 60, true, nullptr, 0));
+            image->FillColor(RGB(255, 255, 255));
+            ASSERT_TRUE(mask->CreateGrey(80, 60));
+            mask->FillBits(0);
+            object->Composite(image, mask, &area, 1, 0);
+        }
+        EXPECT_EQ(std::memcmp(expected.GetBits(), actual.GetBits(), expected.GetBitsSize()), 0);
+    }
+}
+
+// ---- The group record --------------------------------------------------------------
+
+struct ActiveCase {
+    std::int32_t stored;
+    int read;
+};
+
+TEST_F(ObjectStreamGroup, ActiveChildOutsideTheChildrenReadsAsTheFirst) {
+    std::vector<std::unique_ptr<C_VectorObject>> children;
+    for (int i = 0; i < 3; ++i)
+        children.push_back(StreamRectangle({i * 50, 0, i * 50 + 40, 30}));
+    auto group = StreamGroup(std::move(children));
+    const std::vector<BYTE> bytes = RecordBytes(*group);
+    ASSERT_EQ(I32At(bytes, 0), kObjectKindGroup);
+    ASSERT_EQ(I32At(bytes, 4), 3);
+    for (const ActiveCase c :
+         {ActiveCase{7, 0}, ActiveCase{3, 0}, ActiveCase{-1, 0}, ActiveCase{2, 2}, ActiveCase{1, 1}}) {
+        std::vector<BYTE> patched = bytes;
+        PutI32At(patched, 8, c.stored);
+        int code = 0;
+        auto read = ReadRecordBytes(patched, 7, &code);
+        ASSERT_EQ(code, kObjectFileOk) << c.stored;
+        EXPECT_EQ(read->GetCount(), 3);
+        EXPECT_EQ(read->GetActiveChild(), c.read) << c.stored;
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(read->GetChild(i)->GetParent(), read.get());
+            EXPECT_EQ(read->GetChild(i)->GetBounds().left, group->GetChild(i)->GetBounds().left);
+        }
+        EXPECT_EQ(read->GetBounds().right, group->GetBounds().right);
+    }
+}
+
+struct DamageCase {
+    const char* name;
+    std::vector<BYTE> bytes;
+    int code;
+};
+
+// Records that cannot be read end with their code and no object; a count or
+// length the file cannot hold is refused before anything is allocated.
+TEST_F(ObjectStreamDamage, BadRecordsEndWithTheirCode) {
+    std::vector<BYTE> hugeName = Words({kObjectKindShape, 0x7FFFFFF0});
+    const DamageCase cases[] = {
+        {"empty", {}, kObjectFileReadError},
+        {"short tag", {0, 0}, kObjectFileReadError},
+        {"tag 1", Words({kObjectKindOutline}), kObjectFileDamaged},
+        {"tag 5", Words({5}), kObjectFileDamaged},
+        {"tag -1", Words({-1}), kObjectFileDamaged},
+        {"group count 0", Words({kObjectKindGroup, 0, 0}), kObjectFileDamaged},
+        {"group count -3", Words({kObjectKindGroup, -3, 0}), kObjectFileDamaged},
+        {"group count beyond the file", Words({kObjectKindGroup, 0x7FFFFFFF, 0, 0}), kObjectFileDamaged},
+        {"group without active index", Words({kObjectKindGroup, 1}), kObjectFileDamaged},
+        {"group child cut short", Words({kObjectKindGroup, 2, 0, kObjectKindShape}), kObjectFileReadError},
+        {"name longer than the file", hugeName, kObjectFileReadError},
+    };
+    for (const DamageCase& c : cases) {
+        int code = 0;
+        EXPECT_EQ(ReadRecordBytes(c.bytes, 7, &code), nullptr) << c.name;
+        EXPECT_EQ(code, c.code) << c.name;
+    }
+}
+
+// Groups nest at most 64 records deep.
+TEST_F(ObjectStreamDamage, NestingDeeperThanSixtyFourIsRefused) {
+    auto leaf = StreamRectangle({0, 0, 10, 10});
+    const std::vector<BYTE> leafBytes = RecordBytes(*leaf);
+    for (const int groups : {63, 64, 5000}) {
+        std::vector<BYTE> bytes;
+        for (int i = 0; i < groups; ++i) {
+            const std::vector<BYTE> head = Words({kObjectKindGroup, 1, 0});
+            bytes.insert(bytes.end(), head.begin(), head.end());
+        }
+        bytes.insert(bytes.end(), leafBytes.begin(), leafBytes.end());
+        int code = 0;
+        auto read = ReadRecordBytes(bytes, 7, &code);
+        if (groups + 1 <= 64) {
+            ASSERT_EQ(code, kObjectFileOk) << groups;
+            const C_VectorObject* inner = read.get();
+            for (int i = 0; i < groups; ++i)
+                inner = inner->GetChild(0);
+            EXPECT_EQ(inner->GetType(), kObjectKindShape);
+        } else {
+            EXPECT_EQ(code, kObjectFileDamaged) << groups;
+            EXPECT_EQ(read, nullptr);
+        }
+    }
+}
+
+TEST_F(ObjectStreamDamage, BareOutlineObjectsAreNeitherWrittenNorReaders) {
+    C_OutlineObject bare;
+    CMemFile file;
+    EXPECT_EQ(bare.Write(&file), kObjectFileNoMemory);
+    auto shape = StreamRectangle({0, 0, 10, 10});
+    const std::vector<BYTE> bytes = RecordBytes(*shape);
+    CMemFile in(bytes.data(), bytes.size());
+    int code = 0;
+    EXPECT_EQ(bare.ReadObject(&in, &code), nullptr);
+    EXPECT_EQ(code, kObjectFileNoMemory);
+}
+
+// ---- Text ----------------------------------------------------------------------------
+
+// The outline of a text is not stored: it is laid out again, and the stored
+// corners and origin are put back.
+TEST_F(ObjectStreamText, TransformedTextIsLaidOutAgainAtItsCorners) {
+    auto text = StreamText("Wave\r\nhello", 18);
+    text->GetStrokeSettings()->penWidth = 3;
+    StreamLean(*text);
+    const std::vector<BYTE> bytes = RecordBytes(*text);
+    int code = 0;
+    auto read = ReadRecordBytes(bytes, 7, &code);
+    ASSERT_EQ(code, kObjectFileOk);
+    auto* got = dynamic_cast<C_TextObject*>(read.get());
+    ASSERT_NE(got, nullptr);
+    EXPECT_EQ(got->GetText(), "Wave\r\nhello");
+    EXPECT_EQ(got->GetFontFace(), kStreamTestFace);
+    EXPECT_EQ(got->GetPointSize(), 18);
+    EXPECT_TRUE(got->IsAntiAliased());
+    EXPECT_TRUE(SamePoints(got->GetCornerPoints(), text->GetCornerPoints()));
+    EXPECT_EQ(PositionOf(*got).x, PositionOf(*text).x);
+    EXPECT_EQ(PositionOf(*got).y, PositionOf(*text).y);
+    EXPECT_EQ(got->GetOutlinePath()->GetSubPathCount(), text->GetOutlinePath()->GetSubPathCount());
+    RECT a{}, b{};
+    ASSERT_TRUE(got->GetOutlinePath()->GetBounds(&a));
+    ASSERT_TRUE(text->GetOutlinePath()->GetBounds(&b));
+    EXPECT_EQ(a.left, b.left);
+    EXPECT_EQ(a.bottom, b.bottom);
+    EXPECT_EQ(FirstDifference(RecordBytes(*got), bytes), -1);
+}
+
+// A fitted text and the object after it in a group come back as they were:
+// the curve record inside the text is read whole, so the next record starts
+// where it should.
+TEST_F(ObjectStreamText, FittedTextInAGroupKeepsTheObjectAfterIt) {
+    std::vector<std::unique_ptr<C_VectorObject>> children;
+    children.push_back(StreamFittedText("Along"));
+    children.push_back(StreamRectangle({200, 10, 260, 50}));
+    auto group = StreamGroup(std::move(children));
+    const std::vector<BYTE> bytes = RecordBytes(*group);
+    int code = 0;
+    auto read = ReadRecordBytes(bytes, 7, &code);
+    ASSERT_EQ(code, kObjectFileOk);
+    ASSERT_EQ(read->GetCount(), 2);
+    auto* text = dynamic_cast<C_TextObject*>(read->GetChild(0));
+    ASSERT_NE(text, nullptr);
+    ASSERT_NE(text->GetCurve(), nullptr);
+    EXPECT_EQ(text->GetText(), "Along");
+    const auto* original = static_cast<C_TextObject*>(group->GetChild(0));
+    EXPECT_TRUE(SamePoints(text->GetCurve()->GetCornerPoints(), original->GetCurve()->GetCornerPoints()));
+    EXPECT_EQ(text->GetBounds().left, original->GetBounds().left);
+    EXPECT_EQ(text->GetBounds().bottom, original->GetBounds().bottom);
+    ASSERT_EQ(read->GetChild(1)->GetType(), kObjectKindShape);
+    EXPECT_EQ(read->GetChild(1)->GetBounds().left, group->GetChild(1)->GetBounds().left);
+    EXPECT_EQ(FirstDifference(RecordBytes(*read), bytes), -1);
+}
+
+TEST_F(ObjectStreamText, CurveOfAnotherKindIsRefused) {
+    auto fitted = StreamFittedText("Bad");
+    std::vector<BYTE> bytes = RecordBytes(*fitted);
+    // The curve record's tag follows the has-curve byte, which follows the
+    // body: find the shape tag right after a byte 1 past the text's body.
+    RecordEncoder body(7, true);
+    body.I32(kObjectKindText);
+    body.Body(*fitted, false);
+    const size_t at = body.Bytes().size();
+    ASSERT_EQ(bytes[at], 1);
+    ASSERT_EQ(I32At(bytes, at + 1), kObjectKindShape);
+    PutI32At(bytes, at + 1, kObjectKindText);
+    int code = 0;
+    EXPECT_EQ(ReadRecordBytes(bytes, 7, &code), nullptr);
+    EXPECT_EQ(code, kObjectFileDamaged);
+}
+
+}  // namespace object_stream_test
