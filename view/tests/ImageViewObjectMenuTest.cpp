@@ -79,7 +79,8 @@ protected:
     // Boxes appended to the active layer.
     C_VectorObject* Place(RECT area) {
         C_VectorObject* box = NewBox(area);
-        EXPECT_TRUE(Image().GetActiveLayer()->InsertObject(-1, box));
+        C_ImageLayer* layer = Image().GetActiveLayer();
+        EXPECT_TRUE(layer->InsertObject(layer->GetCount() - 1, box));
         return box;
     }
     void Select(std::initializer_list<C_VectorObject*> objects) {
@@ -412,8 +413,8 @@ TEST_F(ImageViewObjectMenuTest, CopyCutAndClearTakeTheSelectedObjectsNotThePixel
     C_Image original;
     original.Copy(&pixels);
     const auto pixelsKept = [&] {
-        return pixels.GetImageSize() == original.GetImageSize() &&
-               memcmp(pixels.GetBits(), original.GetBits(), pixels.GetImageSize()) == 0;
+        return pixels.GetBitsSize() == original.GetBitsSize() &&
+               memcmp(pixels.GetBits(), original.GetBits(), pixels.GetBitsSize()) == 0;
     };
 
     C_VectorObject* a = Place({5, 5, 20, 20});
@@ -486,7 +487,7 @@ TEST_F(ImageViewObjectMenuTest, CreateAsObjectDrawsAnObjectNotPixels) {
         Drag(POINT{10, 10}, POINT{40, 30});
         ASSERT_EQ(Objects(), objects + 1);
         EXPECT_EQ(LastLabel(), c.label);
-        EXPECT_EQ(memcmp(pixels.GetBits(), original.GetBits(), pixels.GetImageSize()), 0);
+        EXPECT_EQ(memcmp(pixels.GetBits(), original.GetBits(), pixels.GetBitsSize()), 0);
         // The object spans the drag, in canvas coordinates.
         const RECT bounds = Image().GetActiveLayer()->GetAt(objects)->GetBounds();
         EXPECT_LE(bounds.left, 11);
@@ -501,7 +502,7 @@ TEST_F(ImageViewObjectMenuTest, CreateAsObjectDrawsAnObjectNotPixels) {
     const int objects = Objects();
     Drag(POINT{10, 10}, POINT{40, 30});
     EXPECT_EQ(Objects(), objects);
-    EXPECT_NE(memcmp(pixels.GetBits(), original.GetBits(), pixels.GetImageSize()), 0);
+    EXPECT_NE(memcmp(pixels.GetBits(), original.GetBits(), pixels.GetBitsSize()), 0);
 }
 
 }  // namespace
