@@ -212,9 +212,10 @@ BOOL CKZRView::CopyToClipboard() {
     C_LayeredImage* image = GetLayeredImage();
     if (!image)
         return FALSE;
-    // Selected vector objects go to the object clipboard instead.
+    // Selected vector objects go to the object clipboard instead. Only one
+    // top-level object is copied; several copy nothing and fail in nothing.
     if (HasSelectedObjects(*image)) {
-        if (image->CopyObjectsToClipboard())
+        if (!image->GetObjectSelection()->IsSingleTopLevel() || image->CopyObjectsToClipboard())
             return TRUE;
         ShowOutOfMemory();
         return FALSE;

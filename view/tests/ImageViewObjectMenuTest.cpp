@@ -134,8 +134,15 @@ protected:
         QTest::mouseRelease(view.get(), Qt::LeftButton, Qt::NoModifier, Client(to));
     }
 
+    // The layered image's host, whose clipboard can be made unavailable.
+    struct ClipboardImageHost : RecordingImageHost {
+        bool OpenMainClipboard() override { return open && RecordingImageHost::OpenMainClipboard(); }
+        bool open = true;
+    };
+
     PlainAppearanceHost appearance{RGB(0, 0, 255), RGB(255, 0, 0)};
     ObjectToolHost tools;
+    ClipboardImageHost clipboardHost;
     QWidget session;
 };
 
@@ -464,6 +471,27 @@ TEST_F(ImageViewObjectMenuTest, CopyCutAndClearTakeTheSelectedObjectsNotThePixel
     ASSERT_TRUE(Run(575));
     EXPECT_EQ(LastLabel(), "Edit delete operation");
     EXPECT_TRUE(imageHost.boxes.empty());
+
+    // Several objects copy nothing and cut nothing, without a message.
+    C_VectorObject* c = Place({5, 5, 20, 20});
+    C_VectorObject* d = Place({30, 10, 45, 30});
+    Select({c, d});
+    const C_VectorObject* before = GetLayeredImageHost().GetObjectClipboard();
+    ASSERT_TRUE(Run(57634));
+    ASSERT_TRUE(Run(57635));
+    EXPECT_EQ(GetLayeredImageHost().GetObjectClipboard(), before);
+    EXPECT_EQ(Objects(), 2);
+    EXPECT_TRUE(imageHost.boxes.empty());
+
+    // A copy that cannot reach the clipboard says so; Cut then deletes nothing.
+    SetLayeredImageHost(&clipboardHost);
+    clipboardHost.open = false;
+    Select({c});
+    ASSERT_TRUE(Run(57634));
+    EXPECT_EQ(clipboardHost.boxes, std::vector<std::string>{"out of memory"});
+    ASSERT_TRUE(Run(57635));
+    EXPECT_EQ(clipboardHost.boxes.size(), 2u);
+    EXPECT_EQ(Objects(), 2);
 }
 
 TEST_F(ImageViewObjectMenuTest, CreateAsObjectDrawsAnObjectNotPixels) {
