@@ -280,6 +280,8 @@ void C_LayeredImage::DoInvertObjectSelection() {
                 ok = inverted.InsertChild(object) != FALSE;
         }
     }
+    // Forgotten first: taking children over deletes those held before.
+    selection->RemoveAll(FALSE);
     if (!ok || !selection->TakeChildren(&inverted, FALSE)) {
         selection->RemoveAll(FALSE);
         GetLayeredImageHost().ShowOutOfMemoryMessage();
@@ -307,7 +309,9 @@ void C_LayeredImage::DoInvertContour() {
 }
 
 BOOL C_LayeredImage::CanRemoveTransformation() {
-    return EnabledEndingNodeEdit(m_pSelectedObjects && m_pSelectedObjects->IsTransformed() ? TRUE : FALSE);
+    // Asked of the object as the node edit leaves it.
+    FinishObjectEdit();
+    return m_pSelectedObjects && m_pSelectedObjects->IsTransformed() ? TRUE : FALSE;
 }
 
 void C_LayeredImage::DoRemoveTransformation() {

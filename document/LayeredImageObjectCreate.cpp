@@ -91,8 +91,6 @@ void C_LayeredImage::SelectOnly(const std::vector<C_VectorObject*>& objects) {
 // ---- The drawing tools' objects -------------------------------------------------------
 
 void C_LayeredImage::NewLineObject(POINT start, POINT end, int lineWidth, BOOL antiAlias, BOOL leftButton) {
-    if (!HasObjectRoom(1))
-        return;
     std::unique_ptr<C_ShapeObject> line(new (std::nothrow) C_ShapeObject);
     if (!line || !line->SetLine(start, end, leftButton, lineWidth, antiAlias)) {
         GetLayeredImageHost().ShowOutOfMemoryMessage();
@@ -103,8 +101,6 @@ void C_LayeredImage::NewLineObject(POINT start, POINT end, int lineWidth, BOOL a
 
 void C_LayeredImage::NewShapeObject(const RECT& rect, int lineWidth, BOOL filled, BOOL antiAlias,
                                     int shapeKind, BOOL leftButton) {
-    if (!HasObjectRoom(1))
-        return;
     std::unique_ptr<C_ShapeObject> shape(new (std::nothrow) C_ShapeObject);
     if (!shape || !shape->SetShape(rect, shapeKind, leftButton, lineWidth, filled, antiAlias)) {
         GetLayeredImageHost().ShowOutOfMemoryMessage();
@@ -115,8 +111,6 @@ void C_LayeredImage::NewShapeObject(const RECT& rect, int lineWidth, BOOL filled
 
 void C_LayeredImage::NewTextObject(const std::string& text, const TextToolSettings& settings, COLORREF color,
                                    BOOL antiAlias, POINT offset) {
-    if (!HasObjectRoom(1))
-        return;
     std::unique_ptr<C_TextObject> object(new (std::nothrow) C_TextObject);
     const FontSpec font = FontOf(settings);
     POINT origin{0, 0};

@@ -11,9 +11,9 @@
 // describe); stored images and the background image are JPEG streams. The
 // reader checks every size, count and offset against the file.
 //
-// Vector objects have no stream here yet: a layer that holds objects is
-// refused on write and a file whose layers hold objects on read (42105), so
-// nothing is silently dropped.
+// Each layer record ends with its vector objects, written and read by the
+// object stream at the file's version (3 and later); a damaged object count
+// or object gives its code and leaves no object of that layer behind.
 
 #include <cstdint>
 #include <future>
@@ -132,6 +132,9 @@ private:
     // A prepared plane is written when it is the one for this image.
     void WritePlane(C_Image* image, PreparedPlane* prepared = nullptr);
     void WritePlaneCut(C_Image& image, const RECT& rect, PreparedPlane* prepared = nullptr);
+    // The layer's object count and objects, appended to objects (read and
+    // dropped when it is null).
+    void ReadObjects(C_ObjectArray* objects);
     void ReadAdjustmentSet(C_AdjustmentSet& set);
     void WriteAdjustmentSet(const C_AdjustmentSet& set);
     void ReadPrintAreas(C_LayeredImageAccess& layered, ULONGLONG end);

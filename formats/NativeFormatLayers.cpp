@@ -6,6 +6,7 @@
 #include <future>
 #include <limits>
 #include <memory>
+#include <new>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -29,6 +30,10 @@ constexpr char kTitle[21] = "Quorvista Image File";
 constexpr ULONGLONG kMinLayerRecord = 3 + 16 + 4 + 44 + 60;
 // One print area: name length and four corners.
 constexpr ULONGLONG kMinPrintArea = 4 + 32;
+// The smallest object record: its type tag and the common properties every
+// kind starts with (empty name, five flags and values, six curve settings),
+// so a damaged object count is refused before anything is read.
+constexpr ULONGLONG kMinObjectRecord = 4 + 4 + 5 * 4 + 6 * 4;
 // Below this a layer's plane is coded in its turn: a thread costs more.
 constexpr std::int64_t kMinPreparedPixels = std::int64_t{1} << 18;
 
@@ -167,12 +172,51 @@ int C_KZRFormat::ReadLayerWithProps(int, C_Image& layer, C_LayerProps& props, C_
         if (m_version >= 3) {
             if (objects != nullptr)
                 objects->DeleteAll();
-            // Vector objects have no stream in this program yet: a layer
-            // holding any is refused rather than opened without them.
-            if (ReadU32() != 0)
-                RaiseFormatError(FMT_UNSUPPORTED);
+            ReadObjects(objects);
         }
     });
+}
+
+void C_KZRFormat::ReadObjects(C_ObjectArray* objects) {
+    const DWORD count = ReadU32();
+    if (count > GetBytesLeft() / kMinObjectRecord)
+        RaiseFormatError(FMT_UNSUPPORTED);
+    if (count == 0)
+        return;
+    // Objects of a caller that keeps none are read all the same (the stream
+    // must stay in step) and dropped.
+    C_ObjectArray dropped;
+    C_ObjectArray& into = objects != nullptr ? *objects : dropped;
+    // What was read goes again when a later object fails, or when dropped.
+    struct Release {
+        C_ObjectArray& array;
+        bool keep = false;
+        ~Release() {
+            if (!keep)
+                array.DeleteAll();
+        }
+    } release{into};
+    if (!into.Reserve(static_cast<int>(count)))
+        RaiseFormatError(FMT_NO_MEMORY);
+    C_VectorObject reader;
+    reader.SetFileVersion(static_cast<int>(m_version));
+    for (DWORD i = 0; i < count; ++i) {
+        int result = FMT_OK;
+        std::unique_ptr<C_VectorObject> object;
+        try {
+            object.reset(reader.ReadObject(GetFile(), &result));
+        } catch (const std::bad_alloc&) {
+            result = FMT_NO_MEMORY;
+        } catch (...) {
+            result = FMT_READ_ERROR;
+        }
+        if (object == nullptr)
+            RaiseFormatError(result != FMT_OK ? result : FMT_NO_MEMORY);
+        if (!into.InsertAfter(into.GetCount() - 1, object.get()))
+            RaiseFormatError(FMT_NO_MEMORY);
+        object.release();
+    }
+    release.keep = objects != nullptr;
 }
 
 void C_KZRFormat::ReadPrintAreas(C_LayeredImageAccess& layered, ULONGLONG end) {
@@ -362,10 +406,6 @@ int C_KZRFormat::WriteLayer(int, C_Image& layer, C_LayerProps& props, C_ObjectAr
     // A prepared plane serves this layer or none: it is spent here.
     const std::unique_ptr<PreparedPlane> prepared = std::move(m_prepared);
     return RunWriteEntry([&] {
-        // Vector objects have no stream in this program yet: refuse rather
-        // than write a file that silently lacks them.
-        if (objects != nullptr && objects->GetCount() > 0)
-            RaiseFormatError(FMT_UNSUPPORTED);
         POINT position{m_x, m_y};
         POINT maskOffset = props.m_maskOffset;
 
@@ -423,7 +463,25 @@ int C_KZRFormat::WriteLayer(int, C_Image& layer, C_LayerProps& props, C_ObjectAr
             WriteAdjustmentSet(props.m_adjust[1]);
         if (m_version > 7)
             WriteAdjustmentSet(props.m_adjust[2]);
-        WriteU32(0);
+        const int count = objects != nullptr ? objects->GetCount() : 0;
+        WriteU32(static_cast<DWORD>(count));
+        if (count > 0)
+            FlushWrite();
+        for (int i = 0; i < count; ++i) {
+            C_VectorObject* object = objects->GetAt(i);
+            if (object == nullptr)
+                RaiseFormatError(FMT_WRITE_ERROR);
+            int result = FMT_WRITE_ERROR;
+            try {
+                result = object->Write(GetFile());
+            } catch (const std::bad_alloc&) {
+                result = FMT_NO_MEMORY;
+            } catch (...) {
+                result = FMT_WRITE_ERROR;
+            }
+            if (result != FMT_OK)
+                RaiseFormatError(result);
+        }
     });
 }
 

@@ -86,6 +86,16 @@ public:
     void SetPictureData(std::vector<BYTE> bytes) { m_pictureData = std::move(bytes); }
     void SetMaskData(std::vector<BYTE> bytes) { m_maskData = std::move(bytes); }
 
+    // ---- The picture's record (the object stream) --------------------------
+    // Type tag, then WriteProperties: the record body with paths and the
+    // picture payload (two embedded JPEG records, picture then mask; kept
+    // bytes are written unchanged). ReadProperties reads the body and the
+    // payload by the file version: JPEG records from version 7 on, image
+    // records before; the bytes of JPEG records are kept.
+    int Write(CFile* file);
+    int WriteProperties(CFile* file);
+    int ReadProperties(CFile* file);
+
 private:
     // SetPictureImages; *cropped receives the top-left of the mask's
     // non-zero bytes in the given images.

@@ -1,6 +1,7 @@
 // The appearance settings records of the object stream.
 #include "objects/ObjectAppearanceStream.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 
@@ -13,6 +14,7 @@
 #include "paint/GradientModel.h"
 #include "platform/File.h"
 
+using object_stream::ClampOpacity;
 using object_stream::GetI32;
 using object_stream::GetString;
 using object_stream::PutI32;
@@ -191,8 +193,11 @@ int ReadStrokeSettingsRecord(CFile& file, C_ObjStrokeSettings& s, int blockVersi
                GetStops(file, s.hoverSource.colorStops, s.hoverSource.opacityStops) &&
                GetImages(file, s.hoverSource);
     });
-    if (result == kObjectFileOk)
+    if (result == kObjectFileOk) {
+        ClampOpacity(s.opacity);
+        ClampOpacity(s.hoverOpacity);
         s.RenderBrushTip();
+    }
     return result;
 }
 
@@ -215,7 +220,7 @@ int WriteFillSettingsRecord(CFile& file, C_ObjFillSettings& s) {
 }
 
 int ReadFillSettingsRecord(CFile& file, C_ObjFillSettings& s, int blockVersion) {
-    return ReadGuarded([&] {
+    const int result = ReadGuarded([&] {
         if (!GetColor(file, s.source.color) || !GetColor(file, s.source.backgroundColor) ||
             !GetFillStyle(file, s.fillStyle) || !GetI32(file, s.opacity) || !GetI32(file, s.feather) ||
             !GetI32(file, s.fillFirst) || !GetStops(file, s.source.colorStops, s.source.opacityStops) ||
@@ -229,6 +234,9 @@ int ReadFillSettingsRecord(CFile& file, C_ObjFillSettings& s, int blockVersion) 
                GetStops(file, s.hoverSource.colorStops, s.hoverSource.opacityStops) &&
                GetImages(file, s.hoverSource);
     });
+    ClampOpacity(s.opacity);
+    ClampOpacity(s.hoverOpacity);
+    return result;
 }
 
 int WriteShadowRecord(CFile& file, const C_ObjShadow& shadow) {
@@ -249,7 +257,7 @@ int WriteShadowRecord(CFile& file, const C_ObjShadow& shadow) {
 int ReadShadowRecord(CFile& file, C_ObjShadow& shadow, int blockVersion) {
     // A failed earlier attempt must leave nothing behind.
     shadow = C_ObjShadow();
-    return ReadGuarded([&] {
+    const int result = ReadGuarded([&] {
         if (!GetI32(file, shadow.use))
             return false;
         if (!shadow.use)
@@ -262,6 +270,9 @@ int ReadShadowRecord(CFile& file, C_ObjShadow& shadow, int blockVersion) {
             return true;
         return GetI32(file, shadow.hoverOpacity) && GetI32(file, shadow.reserved);
     });
+    ClampOpacity(shadow.opacity);
+    ClampOpacity(shadow.hoverOpacity);
+    return result;
 }
 
 int WriteAdjustmentsRecord(CFile& file, const C_ObjAdjustments& a) {
@@ -283,7 +294,7 @@ int WriteAdjustmentsRecord(CFile& file, const C_ObjAdjustments& a) {
 
 int ReadAdjustmentsRecord(CFile& file, C_ObjAdjustments& a, int blockVersion) {
     a.Clear();
-    return ReadGuarded([&] {
+    const int result = ReadGuarded([&] {
         if (!GetI32(file, a.use))
             return false;
         if (!a.use)
@@ -299,6 +310,10 @@ int ReadAdjustmentsRecord(CFile& file, C_ObjAdjustments& a, int blockVersion) {
         return GetI32(file, a.hoverAdjustShadow) && GetI32(file, a.hoverBrightness) &&
                GetI32(file, a.hoverContrast);
     });
+    // The tables are built for -100..100.
+    for (std::int32_t* value : {&a.brightness, &a.contrast, &a.hoverBrightness, &a.hoverContrast})
+        *value = std::clamp(*value, -100, 100);
+    return result;
 }
 
 int WriteButtonizeRecord(CFile& file, const C_ObjButtonize& b) {
@@ -323,7 +338,7 @@ int WriteButtonizeRecord(CFile& file, const C_ObjButtonize& b) {
 }
 
 int ReadButtonizeRecord(CFile& file, C_ObjButtonize& b, int blockVersion) {
-    return ReadGuarded([&] {
+    const int result = ReadGuarded([&] {
         if (!GetI32(file, b.use) || !GetColor(file, b.colorA) || !GetColor(file, b.colorB) ||
             !GetButtonizeGradient(file, b.gradient) || !GetI32(file, b.opacity) ||
             !GetI32(file, b.fillInterior) || !GetI32(file, b.extraWidth) || !GetI32(file, b.extraHeight) ||
@@ -335,6 +350,9 @@ int ReadButtonizeRecord(CFile& file, C_ObjButtonize& b, int blockVersion) {
                GetButtonizeGradient(file, b.hover.gradient) && GetI32(file, b.hover.opacity) &&
                GetI32(file, b.hover.fillInterior) && GetStops(file, b.hover.colorStops, b.hover.opacityStops);
     });
+    ClampOpacity(b.opacity);
+    ClampOpacity(b.hover.opacity);
+    return result;
 }
 
 int WriteHtmlRecord(CFile& file, const C_ObjHtml& html) {

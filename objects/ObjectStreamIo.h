@@ -14,6 +14,21 @@
 
 namespace object_stream {
 
+// The farthest a stored position or distance may lie from 0: the range the
+// object pages give positions. Larger values are damage; held to it, the
+// sums of the image rectangle stay far from overflowing and its images stay
+// within what the image core makes.
+constexpr std::int32_t kMaxCoordinate = 32000;
+
+// An opacity read from a stream, held to 0..255 as the painting expects.
+inline void ClampOpacity(std::int32_t& value) {
+    value = value < 0 ? 0 : value > 255 ? 255 : value;
+}
+
+inline bool WithinCoordinates(std::int32_t value) {
+    return value >= -kMaxCoordinate && value <= kMaxCoordinate;
+}
+
 inline void PutI32(CFile& file, std::int32_t value) {
     BYTE bytes[4];
     StoreI32LE(bytes, value);

@@ -122,6 +122,9 @@ public:
     // exist); the adjustment tables are rebuilt after a successful read.
     // 42100, else 42103 (or the code of a record that failed).
     int ReadProperties(CFile* file);
+    // Whether the stored positions, paths and the sizes that grow the images
+    // lie in the range an object can have (a read refuses others as damage).
+    BOOL GeometryWithinLimits() const;
 
     void FreeStyleSettings();
     C_Image* GetImage() { return &m_image; }

@@ -1,6 +1,8 @@
 // The record body of outline objects, and the shape record.
 #include <cstdint>
 
+#include "objects/BezierPath.h"
+#include "objects/CompoundPath.h"
 #include "objects/ObjectAppearanceStream.h"
 #include "objects/ObjectFileResults.h"
 #include "objects/ObjectKind.h"
@@ -10,7 +12,9 @@
 #include "platform/File.h"
 
 using object_stream::GetI32;
+using object_stream::kMaxCoordinate;
 using object_stream::PutI32;
+using object_stream::WithinCoordinates;
 
 namespace {
 
@@ -25,6 +29,27 @@ void PutPoint(CFile& file, const POINT& point) {
 
 bool GetPoint(CFile& file, POINT& point) {
     return GetI32(file, point.x) && GetI32(file, point.y);
+}
+
+bool PointWithinCoordinates(const POINT& point) {
+    return WithinCoordinates(point.x) && WithinCoordinates(point.y);
+}
+
+// Every anchor within the coordinates, every handle within twice them.
+bool PathWithinCoordinates(const C_CompoundPath& path) {
+    for (int i = 0; i < path.GetSubPathCount(); ++i) {
+        const C_BezierPath* sub = path.GetSubPath(i);
+        for (int n = 0; sub && n < sub->GetNodeCount(); ++n) {
+            const C_BezierNode& node = sub->GetNodes()[n];
+            if (!WithinCoordinates(node.x) || !WithinCoordinates(node.y))
+                return false;
+            for (const LONG d : {node.in.dx, node.in.dy, node.out.dx, node.out.dy}) {
+                if (d < -2 * kMaxCoordinate || d > 2 * kMaxCoordinate)
+                    return false;
+            }
+        }
+    }
+    return true;
 }
 
 }  // namespace
@@ -120,8 +145,30 @@ int C_OutlineObject::ReadProperties(CFile* file) {
     } catch (const CException&) {
         return kObjectFileReadError;
     }
+    if (!GeometryWithinLimits())
+        return kObjectFileDamaged;
     UpdateAdjustmentTables();
     return kObjectFileOk;
+}
+
+BOOL C_OutlineObject::GeometryWithinLimits() const {
+    // What sizes the images (positions, stroke, feather, shadow, button)
+    // must be a size an object can have.
+    const RECT& b = m_contourBounds;
+    bool ok = PointWithinCoordinates(m_origin) && PointWithinCoordinates(m_outlineOffset) &&
+              WithinCoordinates(b.left) && WithinCoordinates(b.top) && WithinCoordinates(b.right) &&
+              WithinCoordinates(b.bottom) && PathWithinCoordinates(m_outlinePath) &&
+              PathWithinCoordinates(m_contourPath);
+    for (const POINT& corner : m_corners)
+        ok = ok && PointWithinCoordinates(corner);
+    auto size = [](std::int32_t v) { return v >= 0 && v <= kMaxCoordinate; };
+    ok = ok && size(m_pStrokeSettings->penWidth) && size(m_pFillSettings->feather);
+    if (m_shadow.use) {
+        ok = ok && WithinCoordinates(m_shadow.horizontalDistance) &&
+             WithinCoordinates(m_shadow.verticalDistance) && size(m_shadow.blurRadius);
+    }
+    ok = ok && WithinCoordinates(m_buttonize.extraWidth) && WithinCoordinates(m_buttonize.extraHeight);
+    return ok ? TRUE : FALSE;
 }
 
 int C_ShapeObject::Write(CFile* file) {

@@ -81,6 +81,9 @@ int C_TextObject::ReadProperties(CFile* file) {
             !GetI32(*file, m_strikeOut) || !GetI32(*file, m_antiAliased) || !GetI32(*file, m_alignment) ||
             !GetI32(*file, m_charSpacing))
             return kObjectFileReadError;
+        // A glyph taller than any object can be is damage, not a font size.
+        if (m_pointSize < 1 || m_pointSize > object_stream::kMaxCoordinate)
+            return kObjectFileDamaged;
     } catch (const CException&) {
         return kObjectFileReadError;
     }
@@ -95,6 +98,9 @@ BOOL C_TextObject::RestoreAfterRead() {
     C_ShapeObject* curve = GetCurve();
     if (!LayoutText(curve != nullptr))
         return FALSE;
+    POINT laidOut[4];
+    for (int i = 0; i < 4; ++i)
+        laidOut[i] = m_corners[i];
     SetCornerPoints(corners);
     if (curve) {
         const C_ObjCurveSettings& settings = *GetCurveSettings();
@@ -103,10 +109,25 @@ BOOL C_TextObject::RestoreAfterRead() {
         if (!curve->SetInvertContour(settings.curveInvertedContour))
             return FALSE;
     }
-    if (!TransformAndRender())
-        return FALSE;
-    SetCornerPoints(corners);
-    SetPosition(origin.x, origin.y);
+    // A text that was never transformed is drawn from its straight layout,
+    // as it was made: laid through its corners (one past its last pixel)
+    // it would come back a pixel larger.
+    bool straight = curve == nullptr;
+    for (int i = 0; i < 4 && straight; ++i)
+        straight = laidOut[i].x - laidOut[0].x == corners[i].x - corners[0].x &&
+                   laidOut[i].y - laidOut[0].y == corners[i].y - corners[0].y;
+    if (straight) {
+        SetCornerPoints(laidOut);
+        if (!Render())
+            return FALSE;
+        SetPosition(origin.x, origin.y);
+        SetCornerPoints(corners);
+    } else {
+        if (!TransformAndRender())
+            return FALSE;
+        SetCornerPoints(corners);
+        SetPosition(origin.x, origin.y);
+    }
     // The page edits the pending values: they start as the text read.
     SnapshotTextProperties();
     UpdateBounds();

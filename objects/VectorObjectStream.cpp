@@ -4,6 +4,7 @@
 #include <memory>
 #include <new>
 
+#include "objects/ImageObject.h"
 #include "objects/ObjectFileResults.h"
 #include "objects/ObjectKind.h"
 #include "objects/ObjectStreamIo.h"
@@ -129,6 +130,8 @@ int ReadRecord(C_VectorObject& reader, CFile* file, std::unique_ptr<C_VectorObje
                                                  out);
         case kObjectKindText:
             return ReadTextRecord(file, reader.GetFileVersion(), out);
+        case kObjectKindImage:
+            return ReadLeafRecord<C_ImageObject>(file, reader.GetFileVersion(), ReadRender::kTransform, out);
         default:
             return kObjectFileDamaged;
     }
@@ -192,6 +195,10 @@ int C_VectorObject::Write(CFile* file) {
             if (auto* text = dynamic_cast<C_TextObject*>(this))
                 return text->Write(file);
             break;
+        case kObjectKindImage:
+            if (auto* picture = dynamic_cast<C_ImageObject*>(this))
+                return picture->Write(file);
+            break;
         default:
             break;
     }
@@ -237,6 +244,8 @@ int C_VectorObject::ReadProperties(CFile* file) {
             !GetI32(*file, c.curveInvertedDirection) || !GetI32(*file, c.rotateCharacters) ||
             !GetI32(*file, c.extraCharacterAngle) || !GetI32(*file, c.distanceFromCurve))
             return kObjectFileReadError;
+        object_stream::ClampOpacity(m_opacity);
+        object_stream::ClampOpacity(m_hoverOpacity);
         return kObjectFileOk;
     } catch (const CException&) {
         return kObjectFileReadError;

@@ -92,6 +92,7 @@ public:
     int GetSelectAcrossLayers() const override { return acrossLayers; }
     void OpenObjectProperties() override { ++objectProperties; }
     void ShowObjectPopupMenu() override { ++objectMenus; }
+    void RefreshLayerPalette() override { ++paletteRefreshes; }
 
     COLORREF background = RGB(255, 255, 255);
     double resolution = 100.0;
@@ -111,6 +112,7 @@ public:
     int acrossLayers = 1;
     int objectProperties = 0;
     int objectMenus = 0;
+    int paletteRefreshes = 0;
 };
 
 class FakeDocument : public C_LayeredImageDocument {

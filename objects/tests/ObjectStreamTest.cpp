@@ -32,200 +32,6 @@ namespace object_stream_test {
 
 namespace {
 
-// Writes an outline object's record field by field from the record tables,
-// in the form of a given object version (and, for version 4, with or
-// without the hover values in the settings records).
-class RecordEncoder {
-public:
-    RecordEncoder(int version, bool hoverBlocks) : m_version(version), m_hover(hoverBlocks) {}
-
-    void I32(std::int32_t value) {
-        BYTE b[4];
-        StoreI32LE(b, value);
-        m_file.Write(b, 4);
-    }
-    void Str(const std::string& s) {
-        I32(static_cast<std::int32_t>(s.size()));
-        m_file.Write(s.data(), static_cast<UINT>(s.size()));
-    }
-    void Stops(const C_GradientStops& colors, const C_GradientStops& opacities) {
-        C_GradientModel model;
-        model.Clear();
-        model.colorStops.Copy(colors);
-        model.opacityStops.Copy(opacities);
-        EXPECT_TRUE(model.Write(m_file));
-    }
-    void Image(C_Image& image) { EXPECT_TRUE(image.WriteStream(m_file)); }
-    void Style(const C_FillStyle& s) {
-        for (std::int32_t v :
-             {static_cast<std::int32_t>(s.kind), static_cast<std::int32_t>(s.gradientKind), s.angle,
-              s.centreYPercent, s.centreXPercent, s.repeats, s.keepOrder, s.useOpacityStops, s.gradientIndex,
-              s.patternIndex, s.patternAngle, s.patternScalePercent, s.textureIndex})
-            I32(v);
-    }
-    void Pictures(C_ObjPaintSource& source) {
-        Image(source.patternImage);
-        Image(source.patternMaskImage);
-        Image(source.textureImage);
-    }
-
-    void Common(const C_VectorObject& o) {
-        Str(o.GetName());
-        I32(o.IsVisible());
-        I32(o.GetOpacity(FALSE));
-        if (m_version >= 5)
-            I32(o.GetOpacity(TRUE));
-        I32(o.GetBlendValue(FALSE));
-        if (m_version >= 5)
-            I32(o.GetBlendValue(TRUE));
-        I32(o.IsContourInverted());
-        I32(o.GetInvertDirection());
-        const C_ObjCurveSettings& c = *o.GetCurveSettings();
-        for (std::int32_t v : {c.curveVisible, c.curveInvertedContour, c.curveInvertedDirection,
-                               c.rotateCharacters, c.extraCharacterAngle, c.distanceFromCurve})
-            I32(v);
-    }
-    void Stroke(C_ObjStrokeSettings& s) {
-        I32(static_cast<std::int32_t>(s.source.color));
-        I32(static_cast<std::int32_t>(s.source.backgroundColor));
-        Style(s.fillStyle);
-        I32(s.strokeKind);
-        I32(s.opacity);
-        I32(s.reservedStrokeValue);
-        I32(s.brushSize);
-        I32(s.penWidth);
-        for (LONG v : {s.brushRect.left, s.brushRect.top, s.brushRect.right, s.brushRect.bottom})
-            I32(v);
-        Stops(s.source.colorStops, s.source.opacityStops);
-        EXPECT_TRUE(s.brush.Write(m_file));
-        Pictures(s.source);
-        if (!m_hover)
-            return;
-        I32(static_cast<std::int32_t>(s.hoverSource.color));
-        I32(static_cast<std::int32_t>(s.hoverSource.backgroundColor));
-        Style(s.hoverFillStyle);
-        I32(s.hoverOpacity);
-        Stops(s.hoverSource.colorStops, s.hoverSource.opacityStops);
-        Pictures(s.hoverSource);
-    }
-    void Fill(C_ObjFillSettings& s) {
-        I32(static_cast<std::int32_t>(s.source.color));
-        I32(static_cast<std::int32_t>(s.source.backgroundColor));
-        Style(s.fillStyle);
-        I32(s.opacity);
-        I32(s.feather);
-        I32(s.fillFirst);
-        Stops(s.source.colorStops, s.source.opacityStops);
-        Pictures(s.source);
-        if (!m_hover)
-            return;
-        I32(static_cast<std::int32_t>(s.hoverSource.color));
-        I32(static_cast<std::int32_t>(s.hoverSource.backgroundColor));
-        Style(s.hoverFillStyle);
-        I32(s.hoverOpacity);
-        I32(s.hoverReserved);
-        Stops(s.hoverSource.colorStops, s.hoverSource.opacityStops);
-        Pictures(s.hoverSource);
-    }
-    void Shadow(const C_ObjShadow& s) {
-        I32(s.use);
-        if (!s.use)
-            return;
-        for (std::int32_t v : {s.horizontalDistance, s.verticalDistance, s.opacity,
-                               static_cast<std::int32_t>(s.color), s.blurRadius})
-            I32(v);
-        if (m_hover) {
-            I32(s.hoverOpacity);
-            I32(s.reserved);
-        }
-    }
-    void Adjustments(const C_ObjAdjustments& a) {
-        I32(a.use);
-        if (!a.use)
-            return;
-        I32(a.adjustShadow);
-        I32(a.brightness);
-        I32(a.contrast);
-        if (!m_hover)
-            return;
-        I32(a.hoverUse);
-        if (!a.hoverUse)
-            return;
-        I32(a.hoverAdjustShadow);
-        I32(a.hoverBrightness);
-        I32(a.hoverContrast);
-    }
-    void ButtonGradient(const ButtonizeSettings& g) {
-        for (std::int32_t v :
-             {g.transparent, g.split, g.invert, g.gradientIndex, g.edgeWidth, g.edgeHeight, g.repeats})
-            I32(v);
-    }
-    void Buttonize(const C_ObjButtonize& b) {
-        I32(b.use);
-        I32(static_cast<std::int32_t>(b.colorA));
-        I32(static_cast<std::int32_t>(b.colorB));
-        ButtonGradient(b.gradient);
-        for (std::int32_t v : {b.opacity, b.fillInterior, b.extraWidth, b.extraHeight, b.edgesInPercent})
-            I32(v);
-        Stops(b.colorStops, b.opacityStops);
-        if (!m_hover)
-            return;
-        I32(static_cast<std::int32_t>(b.hover.colorA));
-        I32(static_cast<std::int32_t>(b.hover.colorB));
-        ButtonGradient(b.hover.gradient);
-        I32(b.hover.opacity);
-        I32(b.hover.fillInterior);
-        Stops(b.hover.colorStops, b.hover.opacityStops);
-    }
-    void Html(const C_ObjHtml& h) {
-        Str(h.alternateText);
-        Str(h.hyperlink);
-        Str(h.folder);
-        Str(h.file);
-        I32(h.target);
-    }
-    void Body(C_OutlineObject& o, bool withPaths) {
-        Common(o);
-        Stroke(*o.GetStrokeSettings());
-        Fill(*o.GetFillSettings());
-        Shadow(*o.GetShadow());
-        Adjustments(*o.GetAdjustments());
-        if (m_version >= 4)
-            Buttonize(*o.GetButtonize());
-        if (m_version >= 5)
-            Html(*o.GetHtml());
-        I32(o.GetPaintMode());
-        POINT origin{};
-        o.GetPosition(&origin);
-        I32(origin.x);
-        I32(origin.y);
-        I32(o.GetOutlineOffset().x);
-        I32(o.GetOutlineOffset().y);
-        const RECT b = o.GetContourBounds();
-        for (LONG v : {b.left, b.top, b.right, b.bottom})
-            I32(v);
-        for (int i = 0; i < 4; ++i) {
-            I32(o.GetCornerPoints()[i].x);
-            I32(o.GetCornerPoints()[i].y);
-        }
-        I32(withPaths ? 1 : 0);
-        if (withPaths) {
-            EXPECT_TRUE(o.GetOutlinePath()->Write(m_file));
-            EXPECT_TRUE(o.GetContourPath()->Write(m_file));
-        }
-    }
-    void Shape(C_ShapeObject& shape) {
-        I32(kObjectKindShape);
-        Body(shape, true);
-    }
-    std::vector<BYTE> Bytes() { return m_file.Detach(); }
-
-private:
-    int m_version;
-    bool m_hover;
-    CMemFile m_file;
-};
-
 class ObjectStream : public testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -300,20 +106,6 @@ std::vector<BYTE> Words(std::initializer_list<std::int32_t> words) {
     return bytes;
 }
 
-// Where two byte strings first differ (for messages); -1 when equal.
-long FirstDifference(const std::vector<BYTE>& a, const std::vector<BYTE>& b) {
-    for (size_t i = 0; i < std::min(a.size(), b.size()); ++i) {
-        if (a[i] != b[i]) {
-            std::string around;
-            for (size_t j = i >= 8 ? i - 8 : 0; j < std::min(a.size(), i + 8); ++j)
-                around += std::to_string(a[j]) + "/" + std::to_string(b[j]) + " ";
-            ADD_FAILURE() << "bytes differ at " << i << ": " << around;
-            return static_cast<long>(i);
-        }
-    }
-    return a.size() == b.size() ? -1 : static_cast<long>(std::min(a.size(), b.size()));
-}
-
 bool SamePoints(const POINT* a, const POINT* b) {
     for (int i = 0; i < 4; ++i) {
         if (a[i].x != b[i].x || a[i].y != b[i].y)
@@ -384,8 +176,9 @@ TEST_F(ObjectStream, EveryVersionReadsWithItsDefaults) {
         EXPECT_TRUE(SamePoints(got->GetCornerPoints(), shape->GetCornerPoints()));
         EXPECT_EQ(got->GetOutlinePath()->GetSubPathCount(), 1);
         // The forms that hold every value write back what was read.
-        if (c.version >= 5)
+        if (c.version >= 5) {
             EXPECT_EQ(FirstDifference(RecordBytes(*got), RecordBytes(*shape)), -1);
+        }
     }
 }
 
