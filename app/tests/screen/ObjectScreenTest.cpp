@@ -13,6 +13,10 @@
 //   qv_object_screen_test <work folder>
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QPoint>
 #include <cstdio>
 #include <filesystem>
@@ -204,17 +208,62 @@ int main(int argc, char** argv) {
     Composite(image, saved);
     const std::string kzr = test.Folder() + "/objects.kzr";
     OnModal([dpy, kzr](QWidget* dialog) {
+        // The name typed, the file type picked from the dialog's list, and
+        // Return in the name field, as a user does.
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         TypeText(dpy, dialog, kzr);
+        auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        int native = -1;
+        for (int i = 0; types && i < types->count(); ++i)
+            if (types->itemText(i).startsWith(QStringLiteral("Quorvista")))
+                native = i;
+        Check(native >= 0, "the Save As dialog offers the Quorvista type");
+        if (native >= 0) {
+            ClickWidget(dpy, types, types->rect().center());
+            QAbstractItemView* list = types->view();
+            if (WaitShown(list)) {
+                const QModelIndex item = list->model()->index(native, 0);
+                list->scrollTo(item);
+                Pump(200);
+                ClickWidget(dpy, list->viewport(), list->visualRect(item).center());
+            }
+            Check(types->currentIndex() == native, "a click picks the Quorvista type");
+        }
+        if (name) {
+            ClickWidget(dpy, name, name->rect().center());
+            Check(name->text().endsWith(QStringLiteral("objects.kzr")),
+                  "the name field holds the typed name");
+        }
         for (int i = 0; i < 3 && dialog->isVisible(); ++i)
             SendKeyTo(dpy, dialog, XK_Return, 0);
+    });
+    // A box the save shows instead of writing is a failure, closed so the test goes on.
+    static bool saveSettled = false;
+    QTimer::singleShot(8000, [] {
+        if (QWidget* box = saveSettled ? nullptr : QApplication::activeModalWidget()) {
+            const auto* message = qobject_cast<QMessageBox*>(box);
+            const QString text = message ? message->text() : box->windowTitle();
+            Check(false, "File > Save As ends without a box (\"" + text.toStdString() + "\" shows)");
+            box->close();
+        }
     });
     PickMenu(dpy, frame, {"&File"}, ID_FILE_SAVE_AS);
     for (int i = 0; i < 50 && !fs::exists(kzr); ++i)
         Pump(100);
     Pump(600);
     Check(fs::exists(kzr), "File > Save As writes the .kzr");
+    for (int i = 0; i < 90 && !saveSettled; ++i) {
+        Pump(100);
+        saveSettled = fs::exists(kzr) && !QApplication::activeModalWidget();
+    }
+    saveSettled = true;
+    // File > Close, then File > Open of the saved file.
+    PickMenu(dpy, frame, {"&File"}, ID_FILE_CLOSE);
+    for (int i = 0; i < 30 && frame->GetActiveImageView(); ++i)
+        Pump(100);
+    Check(frame->GetActiveImageView() == nullptr, "File > Close closes the image window");
     CKZRView* reopened = nullptr;
-    const bool opened = OpenThroughFileMenu(dpy, frame, kzr, reopened) && reopened != view;
+    const bool opened = fs::exists(kzr) && OpenThroughFileMenu(dpy, frame, kzr, reopened);
     Check(opened, "File > Open opens the .kzr in a new image window");
     if (opened) {
         C_LayeredImage& again = *reopened->GetLayeredImage();
