@@ -502,28 +502,33 @@ TEST_F(ImageViewObjectMenuTest, CreateAsObjectDrawsAnObjectNotPixels) {
         const char* name;
         int tool;
         const char* label;
+        POINT layerAt;  // the active layer's position on the canvas
     };
     const Case cases[] = {
-        {"rectangle", 313, "New shape object"},
-        {"line", 312, "New line object"},
+        {"rectangle", 313, "New shape object", {0, 0}},
+        {"line", 312, "New line object", {0, 0}},
+        {"rectangle on a moved layer", 313, "New shape object", {6, 4}},
     };
     tools.createAsObject = 1;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         tools.tool = c.tool;
+        Image().GetActiveLayer()->SetPosition(c.layerAt.x, c.layerAt.y);
         const int objects = Objects();
         Drag(POINT{10, 10}, POINT{40, 30});
         ASSERT_EQ(Objects(), objects + 1);
         EXPECT_EQ(LastLabel(), c.label);
         EXPECT_EQ(memcmp(pixels.GetBits(), original.GetBits(), pixels.GetBitsSize()), 0);
-        // The object spans the drag, in canvas coordinates.
+        // The object spans the drag in canvas coordinates (the line width
+        // widens it a little).
         const RECT bounds = Image().GetActiveLayer()->GetAt(objects)->GetBounds();
-        EXPECT_LE(bounds.left, 11);
-        EXPECT_LE(bounds.top, 11);
-        EXPECT_GE(bounds.right, 39);
-        EXPECT_GE(bounds.bottom, 29);
-        EXPECT_LT(bounds.right, 50);
+        const int x = c.layerAt.x, y = c.layerAt.y;
+        EXPECT_TRUE(bounds.left >= x + 7 && bounds.left <= x + 11) << bounds.left;
+        EXPECT_TRUE(bounds.top >= y + 7 && bounds.top <= y + 11) << bounds.top;
+        EXPECT_TRUE(bounds.right >= x + 39 && bounds.right <= x + 45) << bounds.right;
+        EXPECT_TRUE(bounds.bottom >= y + 29 && bounds.bottom <= y + 35) << bounds.bottom;
     }
+    Image().GetActiveLayer()->SetPosition(0, 0);
     // Without the option the rectangle paints the layer.
     tools.createAsObject = 0;
     tools.tool = 313;
