@@ -64,7 +64,7 @@ BOOL C_LayeredImage::AddNewObject(std::unique_ptr<C_VectorObject> object, int la
     // Room was made above, so the append cannot fail.
     layer->Add(object.release());
     added->SetOwner(m_activeLayer, layer->GetCount() - 1);
-    const RECT bounds = added->GetBounds();
+    const RECT bounds = added->GetInvalidRect();
     InvalidateRectNotify(bounds.left, bounds.top, bounds.right, bounds.bottom, TRUE);
     SelectOnly({m_nodeEditing && m_pNodeEdited ? m_pNodeEdited : added});
     RefreshObjectsPage();

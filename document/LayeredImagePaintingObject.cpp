@@ -125,7 +125,7 @@ void C_LayeredImage::PaintingToObject() {
     C_VectorObject* added = object.release();
     layer->Add(added);
     added->SetOwner(layerIndex, layer->GetCount() - 1);
-    const RECT bounds = added->GetBounds();
+    const RECT bounds = added->GetInvalidRect();
     InvalidateRectNotify(bounds.left, bounds.top, bounds.right, bounds.bottom, TRUE);
     SelectOnly({added});
     host.RefreshLayerPalette();

@@ -12,6 +12,7 @@ static_assert(kPaintFileOk == FMT_OK && kPaintFileNoMemory == FMT_NO_MEMORY &&
               kPaintFileReadError == FMT_READ_ERROR && kPaintFileWriteError == FMT_WRITE_ERROR);
 static_assert(kPaintFileOpenError == FMT_OPEN_ERROR && kPaintFileCreateError == FMT_CREATE_ERROR &&
               kPaintFileBadVersion == FMT_BAD_VERSION);
+static_assert(kPaintFileNotRecognized == FMT_NOT_RECOGNIZED && kPaintFileDamaged == FMT_UNSUPPORTED);
 
 int C_JpegBrushPictureCodec::WritePicture(CFile& file, C_Image& image, int quality, bool greyscale) {
     C_JpgFormat format;

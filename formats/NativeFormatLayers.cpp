@@ -196,8 +196,6 @@ void C_KZRFormat::ReadObjects(C_ObjectArray* objects) {
                 array.DeleteAll();
         }
     } release{into};
-    if (!into.Reserve(static_cast<int>(count)))
-        RaiseFormatError(FMT_NO_MEMORY);
     C_VectorObject reader;
     reader.SetFileVersion(static_cast<int>(m_version));
     for (DWORD i = 0; i < count; ++i) {

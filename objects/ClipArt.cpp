@@ -2,9 +2,9 @@
 #include <cstdint>
 #include <cstring>
 
-#include "objects/ObjectFileResults.h"
 #include "objects/ObjectStreamIo.h"
 #include "objects/VectorObject.h"
+#include "paint/FileResults.h"
 #include "platform/AtomicFile.h"
 #include "platform/File.h"
 
@@ -33,28 +33,28 @@ int ObjectVersionOfClipArt(std::uint32_t version) {
 
 C_VectorObject* C_VectorObject::LoadClipArt(const std::filesystem::path& path, int* result) {
     C_VectorObject* object = nullptr;
-    int code = kObjectFileOk;
+    int code = kPaintFileOk;
     CFile file;
     if (!file.Open(path, CFile::modeRead | CFile::shareDenyNone | CFile::typeBinary)) {
-        code = kObjectFileOpenError;
+        code = kPaintFileOpenError;
     } else {
         try {
             char tag[sizeof kClipArtTag];
             BYTE versionBytes[4];
             if (!object_stream::GetBytes(file, tag, sizeof tag) ||
                 std::memcmp(tag, kClipArtTag, sizeof tag) != 0) {
-                code = kObjectFileNotRecognized;
+                code = kPaintFileNotRecognized;
             } else if (!object_stream::GetBytes(file, versionBytes, 4)) {
-                code = kObjectFileReadError;
+                code = kPaintFileReadError;
             } else if (const int version = ObjectVersionOfClipArt(LoadLE<std::uint32_t>(versionBytes));
                        version == 0) {
-                code = kObjectFileBadVersion;
+                code = kPaintFileBadVersion;
             } else {
                 SetFileVersion(version);
                 object = ReadObject(&file, &code);
             }
         } catch (const CException&) {
-            code = kObjectFileReadError;
+            code = kPaintFileReadError;
         }
         file.Abort();
     }
@@ -68,18 +68,18 @@ int C_VectorObject::SaveClipArt(const std::filesystem::path& path) {
     // a failed save leaves the old file as it was.
     CAtomicFile file;
     if (!file.Open(path, CFile::modeCreate | CFile::modeWrite | CFile::shareDenyNone | CFile::typeBinary))
-        return kObjectFileCreateError;
-    int code = kObjectFileOk;
+        return kPaintFileCreateError;
+    int code = kPaintFileOk;
     try {
         file.Write(kClipArtTag, sizeof kClipArtTag);
         object_stream::PutI32(file, kClipArtVersion);
         code = Write(&file);
-        if (code == kObjectFileOk)
+        if (code == kPaintFileOk)
             file.Close();
     } catch (const CException&) {
-        code = kObjectFileWriteError;
+        code = kPaintFileWriteError;
     }
-    if (code != kObjectFileOk)
+    if (code != kPaintFileOk)
         file.Abort();
     return code;
 }

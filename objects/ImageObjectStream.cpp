@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "objects/ImageObject.h"
-#include "objects/ObjectFileResults.h"
 #include "objects/ObjectKind.h"
 #include "objects/ObjectStreamIo.h"
 #include "paint/BrushPictureCodec.h"
+#include "paint/FileResults.h"
 #include "platform/File.h"
 
 using object_stream::PutI32;
@@ -35,13 +35,13 @@ int WritePictureRecord(CFile& file, C_Image& image, const std::vector<BYTE>& kep
         file.Write(kept.data(), static_cast<UINT>(kept.size()));
         const ULONGLONG end = file.GetPosition();
         if (end > 0xFFFFFFFFull)
-            return kObjectFileWriteError;
+            return kPaintFileWriteError;
         file.Seek(static_cast<LONGLONG>(start), CFile::begin);
         PutI32(file, static_cast<std::int32_t>(static_cast<std::uint32_t>(end)));
         file.Seek(static_cast<LONGLONG>(end), CFile::begin);
-        return kObjectFileOk;
+        return kPaintFileOk;
     } catch (const CException&) {
-        return kObjectFileWriteError;
+        return kPaintFileWriteError;
     }
 }
 
@@ -51,23 +51,23 @@ int C_ImageObject::Write(CFile* file) {
     try {
         PutI32(*file, kObjectKindImage);
     } catch (const CException&) {
-        return kObjectFileWriteError;
+        return kPaintFileWriteError;
     }
     return WriteProperties(file);
 }
 
 int C_ImageObject::WriteProperties(CFile* file) {
     int code = WriteBody(file, TRUE);
-    if (code == kObjectFileOk)
+    if (code == kPaintFileOk)
         code = WritePictureRecord(*file, m_picture, m_pictureData, false);
-    if (code == kObjectFileOk)
+    if (code == kPaintFileOk)
         code = WritePictureRecord(*file, m_pictureMask, m_maskData, true);
     return code;
 }
 
 int C_ImageObject::ReadProperties(CFile* file) {
     int code = C_OutlineObject::ReadProperties(file);
-    if (code != kObjectFileOk)
+    if (code != kPaintFileOk)
         return code;
     FreePictureData();
     try {
@@ -75,23 +75,23 @@ int C_ImageObject::ReadProperties(CFile* file) {
             std::vector<BYTE> pictureBytes;
             std::vector<BYTE> maskBytes;
             code = ReadBrushPicture(*file, m_picture, pictureBytes, kMaxStoredPictureSide);
-            if (code != kObjectFileOk)
+            if (code != kPaintFileOk)
                 return code;
             code = ReadBrushPicture(*file, m_pictureMask, maskBytes, kMaxStoredPictureSide);
-            if (code != kObjectFileOk)
+            if (code != kPaintFileOk)
                 return code;
             SetPictureData(std::move(pictureBytes));
             SetMaskData(std::move(maskBytes));
         } else if (!m_picture.ReadStream(*file) || !m_pictureMask.ReadStream(*file)) {
-            return kObjectFileReadError;
+            return kPaintFileReadError;
         }
     } catch (const CException&) {
-        return kObjectFileReadError;
+        return kPaintFileReadError;
     }
     // The picture is painted as 24-bit colour through a grey mask, whatever
     // the records decoded to.
     if ((m_picture.IsValid() && !m_picture.Is24Bit() && !m_picture.ConvertTo24Bit()) ||
         (m_pictureMask.IsValid() && !m_pictureMask.IsGrey() && !m_pictureMask.ConvertToGrey()))
-        return kObjectFileNoMemory;
-    return kObjectFileOk;
+        return kPaintFileNoMemory;
+    return kPaintFileOk;
 }

@@ -9,8 +9,8 @@
 #include "image/Gradient.h"
 #include "image/Image.h"
 #include "objects/ObjectAppearance.h"
-#include "objects/ObjectFileResults.h"
 #include "objects/ObjectStreamIo.h"
+#include "paint/FileResults.h"
 #include "paint/GradientModel.h"
 #include "platform/File.h"
 
@@ -126,11 +126,11 @@ template <class Body>
 int WriteGuarded(Body body) {
     try {
         body();
-        return kObjectFileOk;
+        return kPaintFileOk;
     } catch (const CException&) {
-        return kObjectFileWriteError;
+        return kPaintFileWriteError;
     } catch (const NestedWriteFailed&) {
-        return kObjectFileWriteError;
+        return kPaintFileWriteError;
     }
 }
 
@@ -139,9 +139,9 @@ int WriteGuarded(Body body) {
 template <class Body>
 int ReadGuarded(Body body) {
     try {
-        return body() ? kObjectFileOk : kObjectFileReadError;
+        return body() ? kPaintFileOk : kPaintFileReadError;
     } catch (const CException&) {
-        return kObjectFileReadError;
+        return kPaintFileReadError;
     }
 }
 
@@ -193,7 +193,7 @@ int ReadStrokeSettingsRecord(CFile& file, C_ObjStrokeSettings& s, int blockVersi
                GetStops(file, s.hoverSource.colorStops, s.hoverSource.opacityStops) &&
                GetImages(file, s.hoverSource);
     });
-    if (result == kObjectFileOk) {
+    if (result == kPaintFileOk) {
         ClampOpacity(s.opacity);
         ClampOpacity(s.hoverOpacity);
         s.RenderBrushTip();

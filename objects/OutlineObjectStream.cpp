@@ -4,11 +4,11 @@
 #include "objects/BezierPath.h"
 #include "objects/CompoundPath.h"
 #include "objects/ObjectAppearanceStream.h"
-#include "objects/ObjectFileResults.h"
 #include "objects/ObjectKind.h"
 #include "objects/ObjectStreamIo.h"
 #include "objects/OutlineObject.h"
 #include "objects/ShapeObject.h"
+#include "paint/FileResults.h"
 #include "platform/File.h"
 
 using object_stream::GetI32;
@@ -56,21 +56,21 @@ bool PathWithinCoordinates(const C_CompoundPath& path) {
 
 int C_OutlineObject::WriteBody(CFile* file, BOOL withPaths) {
     if (!m_pStrokeSettings || !m_pFillSettings)
-        return kObjectFileWriteError;
+        return kPaintFileWriteError;
     int code = WriteProperties(file);
-    if (code == kObjectFileOk)
+    if (code == kPaintFileOk)
         code = WriteStrokeSettingsRecord(*file, *m_pStrokeSettings);
-    if (code == kObjectFileOk)
+    if (code == kPaintFileOk)
         code = WriteFillSettingsRecord(*file, *m_pFillSettings);
-    if (code == kObjectFileOk)
+    if (code == kPaintFileOk)
         code = WriteShadowRecord(*file, m_shadow);
-    if (code == kObjectFileOk)
+    if (code == kPaintFileOk)
         code = WriteAdjustmentsRecord(*file, m_adjustments);
-    if (code == kObjectFileOk)
+    if (code == kPaintFileOk)
         code = WriteButtonizeRecord(*file, m_buttonize);
-    if (code == kObjectFileOk)
+    if (code == kPaintFileOk)
         code = WriteHtmlRecord(*file, m_html);
-    if (code != kObjectFileOk)
+    if (code != kPaintFileOk)
         return code;
     try {
         PutI32(*file, m_paintMode);
@@ -83,18 +83,18 @@ int C_OutlineObject::WriteBody(CFile* file, BOOL withPaths) {
             PutPoint(*file, corner);
         PutI32(*file, withPaths ? 1 : 0);
         if (withPaths && (!m_outlinePath.Write(*file) || !m_contourPath.Write(*file)))
-            return kObjectFileWriteError;
-        return kObjectFileOk;
+            return kPaintFileWriteError;
+        return kPaintFileOk;
     } catch (const CException&) {
-        return kObjectFileWriteError;
+        return kPaintFileWriteError;
     }
 }
 
 int C_OutlineObject::ReadProperties(CFile* file) {
     if (!m_pStrokeSettings || !m_pFillSettings)
-        return kObjectFileNoMemory;
+        return kPaintFileNoMemory;
     int code = C_VectorObject::ReadProperties(file);
-    if (code != kObjectFileOk)
+    if (code != kPaintFileOk)
         return code;
     try {
         // Version 4 files were written both without and with the hover
@@ -107,20 +107,20 @@ int C_OutlineObject::ReadProperties(CFile* file) {
             const int block = blocks[attempt];
             file->Seek(static_cast<LONGLONG>(start), CFile::begin);
             code = ReadStrokeSettingsRecord(*file, *m_pStrokeSettings, block);
-            if (code == kObjectFileOk)
+            if (code == kPaintFileOk)
                 code = ReadFillSettingsRecord(*file, *m_pFillSettings, block);
-            if (code == kObjectFileOk)
+            if (code == kPaintFileOk)
                 code = ReadShadowRecord(*file, m_shadow, block);
-            if (code == kObjectFileOk)
+            if (code == kPaintFileOk)
                 code = ReadAdjustmentsRecord(*file, m_adjustments, block);
-            if (code == kObjectFileOk && version >= kButtonizeVersion)
+            if (code == kPaintFileOk && version >= kButtonizeVersion)
                 code = ReadButtonizeRecord(*file, m_buttonize, block);
-            if (code == kObjectFileOk && version >= kHtmlVersion)
+            if (code == kPaintFileOk && version >= kHtmlVersion)
                 code = ReadHtmlRecord(*file, m_html);
-            if (code == kObjectFileOk)
+            if (code == kPaintFileOk)
                 break;
         }
-        if (code != kObjectFileOk)
+        if (code != kPaintFileOk)
             return code;
 
         std::int32_t bounds[4] = {};
@@ -128,27 +128,27 @@ int C_OutlineObject::ReadProperties(CFile* file) {
         if (!GetI32(*file, m_paintMode) || !GetPoint(*file, m_origin) || !GetPoint(*file, m_outlineOffset) ||
             !GetI32(*file, bounds[0]) || !GetI32(*file, bounds[1]) || !GetI32(*file, bounds[2]) ||
             !GetI32(*file, bounds[3]))
-            return kObjectFileReadError;
+            return kPaintFileReadError;
         m_contourBounds = {bounds[0], bounds[1], bounds[2], bounds[3]};
         for (POINT& corner : m_corners) {
             if (!GetPoint(*file, corner))
-                return kObjectFileReadError;
+                return kPaintFileReadError;
         }
         if (!GetI32(*file, hasPaths))
-            return kObjectFileReadError;
+            return kPaintFileReadError;
         if (hasPaths) {
             m_outlinePath.Clear();
             m_contourPath.Clear();
             if (!m_outlinePath.Read(*file) || !m_contourPath.Read(*file))
-                return kObjectFileReadError;
+                return kPaintFileReadError;
         }
     } catch (const CException&) {
-        return kObjectFileReadError;
+        return kPaintFileReadError;
     }
     if (!GeometryWithinLimits())
-        return kObjectFileDamaged;
+        return kPaintFileDamaged;
     UpdateAdjustmentTables();
-    return kObjectFileOk;
+    return kPaintFileOk;
 }
 
 BOOL C_OutlineObject::GeometryWithinLimits() const {
@@ -175,7 +175,7 @@ int C_ShapeObject::Write(CFile* file) {
     try {
         PutI32(*file, kObjectKindShape);
     } catch (const CException&) {
-        return kObjectFileWriteError;
+        return kPaintFileWriteError;
     }
     return WriteBody(file, TRUE);
 }

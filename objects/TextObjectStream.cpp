@@ -3,11 +3,11 @@
 #include <cstdint>
 #include <memory>
 
-#include "objects/ObjectFileResults.h"
 #include "objects/ObjectKind.h"
 #include "objects/ObjectStreamIo.h"
 #include "objects/ShapeObject.h"
 #include "objects/TextObject.h"
+#include "paint/FileResults.h"
 #include "platform/File.h"
 
 using object_stream::GetI32;
@@ -21,24 +21,24 @@ int C_TextObject::Write(CFile* file) {
     try {
         PutI32(*file, kObjectKindText);
     } catch (const CException&) {
-        return kObjectFileWriteError;
+        return kPaintFileWriteError;
     }
     return WriteProperties(file);
 }
 
 int C_TextObject::WriteProperties(CFile* file) {
     int code = WriteBody(file, FALSE);
-    if (code != kObjectFileOk)
+    if (code != kPaintFileOk)
         return code;
     C_ShapeObject* curve = GetCurve();
     try {
         PutU8(*file, curve ? 1 : 0);
     } catch (const CException&) {
-        return kObjectFileWriteError;
+        return kPaintFileWriteError;
     }
     if (curve) {
         code = curve->Write(file);
-        if (code != kObjectFileOk)
+        if (code != kPaintFileOk)
             return code;
     }
     try {
@@ -47,29 +47,29 @@ int C_TextObject::WriteProperties(CFile* file) {
         for (const std::int32_t value : {m_pointSize, m_bold, m_italic, m_underline, m_strikeOut,
                                          m_antiAliased, m_alignment, m_charSpacing})
             PutI32(*file, value);
-        return kObjectFileOk;
+        return kPaintFileOk;
     } catch (const CException&) {
-        return kObjectFileWriteError;
+        return kPaintFileWriteError;
     }
 }
 
 int C_TextObject::ReadProperties(CFile* file) {
     int code = C_OutlineObject::ReadProperties(file);
-    if (code != kObjectFileOk)
+    if (code != kPaintFileOk)
         return code;
     try {
         BYTE hasCurve = 0;
         if (!GetU8(*file, hasCurve))
-            return kObjectFileReadError;
+            return kPaintFileReadError;
         SetAttachedObject(nullptr);
         if (hasCurve == 1) {
             // The curve must be a shape record; anything else is not read.
             const ULONGLONG at = file->GetPosition();
             std::int32_t tag = 0;
             if (!GetI32(*file, tag))
-                return kObjectFileReadError;
+                return kPaintFileReadError;
             if (tag != kObjectKindShape)
-                return kObjectFileDamaged;
+                return kPaintFileDamaged;
             file->Seek(static_cast<LONGLONG>(at), CFile::begin);
             std::unique_ptr<C_VectorObject> curve(ReadObject(file, &code));
             if (!curve)
@@ -80,14 +80,18 @@ int C_TextObject::ReadProperties(CFile* file) {
             !GetI32(*file, m_bold) || !GetI32(*file, m_italic) || !GetI32(*file, m_underline) ||
             !GetI32(*file, m_strikeOut) || !GetI32(*file, m_antiAliased) || !GetI32(*file, m_alignment) ||
             !GetI32(*file, m_charSpacing))
-            return kObjectFileReadError;
-        // A glyph taller than any object can be is damage, not a font size.
-        if (m_pointSize < 1 || m_pointSize > object_stream::kMaxCoordinate)
-            return kObjectFileDamaged;
+            return kPaintFileReadError;
+        // Glyphs taller, spread wider or set farther from their curve than
+        // any object can reach are damage, not a font.
+        using object_stream::kMaxCoordinate;
+        if (m_pointSize < 1 || m_pointSize > kMaxCoordinate || m_charSpacing < 1 ||
+            m_charSpacing > kMaxCoordinate ||
+            !object_stream::WithinCoordinates(GetCurveSettings()->distanceFromCurve))
+            return kPaintFileDamaged;
     } catch (const CException&) {
-        return kObjectFileReadError;
+        return kPaintFileReadError;
     }
-    return kObjectFileOk;
+    return kPaintFileOk;
 }
 
 BOOL C_TextObject::RestoreAfterRead() {

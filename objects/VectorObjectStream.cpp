@@ -5,12 +5,12 @@
 #include <new>
 
 #include "objects/ImageObject.h"
-#include "objects/ObjectFileResults.h"
 #include "objects/ObjectKind.h"
 #include "objects/ObjectStreamIo.h"
 #include "objects/ShapeObject.h"
 #include "objects/TextObject.h"
 #include "objects/VectorObject.h"
+#include "paint/FileResults.h"
 #include "platform/File.h"
 
 using object_stream::BytesLeft;
@@ -53,60 +53,60 @@ template <class Kind>
 int ReadLeafRecord(CFile* file, int version, ReadRender render, std::unique_ptr<C_VectorObject>& out) {
     std::unique_ptr<Kind> object(new (std::nothrow) Kind);
     if (!object)
-        return kObjectFileNoMemory;
+        return kPaintFileNoMemory;
     object->SetFileVersion(version);
     if (!object->CreateStyleSettings(TRUE, TRUE))
-        return kObjectFileNoMemory;
+        return kPaintFileNoMemory;
     const int code = object->ReadProperties(file);
-    if (code != kObjectFileOk)
+    if (code != kPaintFileOk)
         return code;
     const BOOL rendered =
         render == ReadRender::kStoredOutline ? object->Render() : object->TransformAndRender();
     if (!rendered)
-        return kObjectFileNoMemory;
+        return kPaintFileNoMemory;
     object->UpdateBounds();
     out = std::move(object);
-    return kObjectFileOk;
+    return kPaintFileOk;
 }
 
 int ReadTextRecord(CFile* file, int version, std::unique_ptr<C_VectorObject>& out) {
     std::unique_ptr<C_TextObject> object(new (std::nothrow) C_TextObject);
     if (!object)
-        return kObjectFileNoMemory;
+        return kPaintFileNoMemory;
     object->SetFileVersion(version);
     if (!object->CreateStyleSettings(TRUE, TRUE))
-        return kObjectFileNoMemory;
+        return kPaintFileNoMemory;
     const int code = object->ReadProperties(file);
-    if (code != kObjectFileOk)
+    if (code != kPaintFileOk)
         return code;
     // The outline of a text is never stored: it is laid out again.
     if (!object->RestoreAfterRead())
-        return kObjectFileNoMemory;
+        return kPaintFileNoMemory;
     out = std::move(object);
-    return kObjectFileOk;
+    return kPaintFileOk;
 }
 
 int ReadGroupRecord(C_VectorObject& reader, CFile* file, std::unique_ptr<C_VectorObject>& out) {
     std::unique_ptr<C_VectorObject> group(new (std::nothrow) C_VectorObject);
     if (!group)
-        return kObjectFileNoMemory;
+        return kPaintFileNoMemory;
     group->SetFileVersion(reader.GetFileVersion());
     std::int32_t count = 0;
     if (!GetI32(*file, count))
-        return kObjectFileReadError;
+        return kPaintFileReadError;
     // Every child takes at least its four-byte tag: a larger count is damage,
     // not a reason to allocate.
     if (count <= 0 || static_cast<ULONGLONG>(count) > BytesLeft(*file) / 4)
-        return kObjectFileDamaged;
+        return kPaintFileDamaged;
     if (!group->AllocateChildren(count))
-        return kObjectFileNoMemory;
+        return kPaintFileNoMemory;
     std::int32_t active = 0;
     if (!GetI32(*file, active))
-        return kObjectFileReadError;
+        return kPaintFileReadError;
     if (active < 0 || active >= count)
         active = 0;
     for (int i = 0; i < count; ++i) {
-        int code = kObjectFileOk;
+        int code = kPaintFileOk;
         C_VectorObject* child = reader.ReadObject(file, &code);
         if (!child)
             return code;
@@ -115,13 +115,13 @@ int ReadGroupRecord(C_VectorObject& reader, CFile* file, std::unique_ptr<C_Vecto
     }
     group->SetActiveChild(active);
     out = std::move(group);
-    return kObjectFileOk;
+    return kPaintFileOk;
 }
 
 int ReadRecord(C_VectorObject& reader, CFile* file, std::unique_ptr<C_VectorObject>& out) {
     std::int32_t tag = 0;
     if (!GetI32(*file, tag))
-        return kObjectFileReadError;
+        return kPaintFileReadError;
     switch (tag) {
         case kObjectKindGroup:
             return ReadGroupRecord(reader, file, out);
@@ -133,7 +133,7 @@ int ReadRecord(C_VectorObject& reader, CFile* file, std::unique_ptr<C_VectorObje
         case kObjectKindImage:
             return ReadLeafRecord<C_ImageObject>(file, reader.GetFileVersion(), ReadRender::kTransform, out);
         default:
-            return kObjectFileDamaged;
+            return kPaintFileDamaged;
     }
 }
 
@@ -143,40 +143,40 @@ int WriteGroupRecord(C_VectorObject& group, CFile* file) {
         PutI32(*file, group.GetCount());
         PutI32(*file, group.GetActiveChild());
     } catch (const CException&) {
-        return kObjectFileWriteError;
+        return kPaintFileWriteError;
     }
     for (int i = 0; i < group.GetCount(); ++i) {
         const int code = group.GetChild(i)->Write(file);
-        if (code != kObjectFileOk)
+        if (code != kPaintFileOk)
             return code;
     }
-    return kObjectFileOk;
+    return kPaintFileOk;
 }
 
 }  // namespace
 
 C_VectorObject* C_VectorObject::ReadObject(CFile* file, int* result) {
     std::unique_ptr<C_VectorObject> object;
-    int code = kObjectFileOk;
+    int code = kPaintFileOk;
     RecordDepth depth;
     if (m_kind == kObjectKindOutline) {
         // A bare outline object is never stored, so it reads nothing either.
-        code = kObjectFileNoMemory;
+        code = kPaintFileNoMemory;
     } else if (depth.TooDeep()) {
-        code = kObjectFileDamaged;
+        code = kPaintFileDamaged;
     } else {
         try {
             code = ReadRecord(*this, file, object);
         } catch (const CException&) {
-            code = kObjectFileReadError;
+            code = kPaintFileReadError;
         }
     }
-    if (code == kObjectFileOk && object) {
+    if (code == kPaintFileOk && object) {
         object->UpdateBounds();
     } else {
         object.reset();
-        if (code == kObjectFileOk)
-            code = kObjectFileNoMemory;
+        if (code == kPaintFileOk)
+            code = kPaintFileNoMemory;
     }
     if (result)
         *result = code;
@@ -203,7 +203,7 @@ int C_VectorObject::Write(CFile* file) {
             break;
     }
     // A bare outline object (or a kind its class does not carry) is never stored.
-    return kObjectFileNoMemory;
+    return kPaintFileNoMemory;
 }
 
 int C_VectorObject::WriteProperties(CFile* file) {
@@ -220,9 +220,9 @@ int C_VectorObject::WriteProperties(CFile* file) {
         for (const std::int32_t value : {c.curveVisible, c.curveInvertedContour, c.curveInvertedDirection,
                                          c.rotateCharacters, c.extraCharacterAngle, c.distanceFromCurve})
             PutI32(*file, value);
-        return kObjectFileOk;
+        return kPaintFileOk;
     } catch (const CException&) {
-        return kObjectFileWriteError;
+        return kPaintFileWriteError;
     }
 }
 
@@ -230,24 +230,24 @@ int C_VectorObject::ReadProperties(CFile* file) {
     try {
         const bool hover = m_fileVersion >= 5;
         if (!GetString(*file, m_name) || !GetI32(*file, m_visible) || !GetI32(*file, m_opacity))
-            return kObjectFileReadError;
+            return kPaintFileReadError;
         // Before the hover appearance was stored it equals the normal one.
         m_hoverOpacity = m_opacity;
         if ((hover && !GetI32(*file, m_hoverOpacity)) || !GetI32(*file, m_blendMode))
-            return kObjectFileReadError;
+            return kPaintFileReadError;
         m_hoverBlendMode = m_blendMode;
         if (hover && !GetI32(*file, m_hoverBlendMode))
-            return kObjectFileReadError;
+            return kPaintFileReadError;
         C_ObjCurveSettings& c = m_curveSettings;
         if (!GetI32(*file, m_invertedContour) || !GetI32(*file, m_invertedDirection) ||
             !GetI32(*file, c.curveVisible) || !GetI32(*file, c.curveInvertedContour) ||
             !GetI32(*file, c.curveInvertedDirection) || !GetI32(*file, c.rotateCharacters) ||
             !GetI32(*file, c.extraCharacterAngle) || !GetI32(*file, c.distanceFromCurve))
-            return kObjectFileReadError;
+            return kPaintFileReadError;
         object_stream::ClampOpacity(m_opacity);
         object_stream::ClampOpacity(m_hoverOpacity);
-        return kObjectFileOk;
+        return kPaintFileOk;
     } catch (const CException&) {
-        return kObjectFileReadError;
+        return kPaintFileReadError;
     }
 }

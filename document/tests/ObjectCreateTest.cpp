@@ -23,8 +23,10 @@
 #include "document/UndoManager.h"
 #include "document/UndoRecords.h"
 #include "document/tests/DocumentTestSupport.h"
+#include "formats/BrushPictureCodec.h"
 #include "objects/ImageObject.h"
 #include "objects/TextObject.h"
+#include "objects/tests/ObjectStreamTestUtil.h"
 #include "platform/ClipboardFormats.h"
 #include "platform/testing/GuiApp.h"
 #include "resources/Resource.h"
@@ -83,6 +85,14 @@ RECT Bounds(const C_VectorObject* object) {
 
 bool SameRect(const RECT& a, const RECT& b) {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+// Some invalidated canvas rectangle covers the rectangle: the views draw it again.
+bool Redrawn(const std::vector<RECT>& invalidated, const RECT& r) {
+    for (const RECT& i : invalidated)
+        if (i.left <= r.left && i.top <= r.top && i.right >= r.right && i.bottom >= r.bottom)
+            return true;
+    return false;
 }
 
 std::string Label(UINT id) {
@@ -158,9 +168,11 @@ TEST_P(AddPatternTest, AppendsSelectsAndUndoesAsOneStep) {
     const AddCase& c = GetParam();
     C_VectorObject* before = Put(std::make_unique<TestShape>(RECT{5, 5, 15, 15}));
     const int refreshes = frame.paletteRefreshes;
+    document.invalidated.clear();
     c.add(*doc);
     ASSERT_EQ(Layer()->GetCount(), 2);
     C_VectorObject* added = Layer()->GetAt(1);
+    EXPECT_TRUE(Redrawn(document.invalidated, Bounds(added)));
     EXPECT_EQ(Layer()->GetAt(0), before);
     EXPECT_EQ(added->GetType(), c.type);
     ASSERT_NE(Current(), nullptr);
@@ -483,6 +495,45 @@ TEST_F(ObjectCreateTest, ClipArtSaveWritesTheSelectionOrSaysWhyNot) {
     EXPECT_EQ(frame.dialogs.size(), 3u);
 }
 
+// A group saved as clip art reads back as one new group object, one undo
+// step; the file name is remembered for the next dialog.
+TEST_F(ObjectCreateTest, ClipArtSavedAndOpenedAddsTheGroup) {
+    // As the program runs: brush pictures are read through the codec, and
+    // the frame has a gradient that the objects' stored settings hold.
+    InstallBrushPictureCodec();
+    StreamTestHost gradientFrame;
+    SetObjectAppearanceHost(&gradientFrame);
+    auto group = std::make_unique<C_VectorObject>();
+    ASSERT_TRUE(group->InsertChild(new TestShape({10, 10, 30, 30})));
+    ASSERT_TRUE(group->InsertChild(new TestShape({40, 10, 60, 30})));
+    C_VectorObject* placed = Put(std::move(group));
+    EXPECT_FALSE(doc->CanSaveClipArt());
+    Select({placed});
+    ASSERT_TRUE(doc->CanSaveClipArt());
+    const std::string file = (env.Root() / "two.art").string();
+    frame.chosenFile = file;
+    doc->DoSaveClipArt();
+    ASSERT_TRUE(frame.boxes.empty());
+    ASSERT_TRUE(std::filesystem::exists(file));
+    EXPECT_EQ(frame.dialogs.back().titleId, UINT(IDS_SAVE_CLIP_ART));
+    EXPECT_EQ(Steps(), 0);
+
+    frame.chosenFile = file;
+    doc->DoOpenClipArt();
+    EXPECT_EQ(frame.dialogs.back().startedFrom, file);
+    ASSERT_TRUE(frame.boxes.empty()) << frame.boxes[0];
+    ASSERT_EQ(Layer()->GetCount(), 2);
+    C_VectorObject* read = Layer()->GetAt(1);
+    EXPECT_EQ(read->GetCount(), 2);
+    EXPECT_TRUE(SameRect(Bounds(read), RECT{10, 10, 60, 30}));
+    EXPECT_EQ(Current()->m_label, Label(IDS_LABEL_CLIP_ART_READ));
+    EXPECT_EQ(selection->GetChild(0), read);
+    doc->Undo();
+    EXPECT_EQ(Layer()->GetCount(), 1);
+    EXPECT_EQ(Layer()->GetAt(0), placed);
+    SetObjectAppearanceHost(&appearance);
+}
+
 // ---- The path --------------------------------------------------------------------------------
 
 TEST_F(ObjectCreateTest, NewFromPathMakesAShapeOfThePath) {
@@ -789,6 +840,23 @@ TEST_F(PaintingObjectTest, UndoOfPaintingToObjectKeepsTheStrokes) {
     doc->ObjectToPainting();
     EXPECT_EQ(layer->GetCount(), 0);
     EXPECT_EQ(*layer->GetAlphaImage()->GetPixelAddress(12, 12), 255);
+}
+
+// A layer that grew after the strokes (left and up) still gives the painted
+// area where it lies on the canvas.
+TEST_F(PaintingObjectTest, GrowthSinceTheStrokesIsFollowed) {
+    C_ImageLayer* layer = AddLayer(*doc, 20, 20, 100, 60, {255, 255, 255});
+    layer->GetAlphaImage()->FillBits(0);
+    Paint(1, {10, 10, 30, 20}, {0, 0, 255});
+    ASSERT_TRUE(layer->GrowToRect(0, 0, 200, 120));
+    ASSERT_EQ(layer->GetPosition().x, 0);
+    doc->PaintingToObject();
+    ASSERT_EQ(layer->GetCount(), 1);
+    EXPECT_TRUE(SameRect(Bounds(layer->GetAt(0)), RECT{30, 30, 50, 40}));
+    EXPECT_EQ(*layer->GetAlphaImage()->GetPixelAddress(35, 35), 0);
+    doc->ObjectToPainting();
+    EXPECT_EQ(*layer->GetAlphaImage()->GetPixelAddress(35, 35), 255);
+    EXPECT_EQ(*layer->GetAlphaImage()->GetPixelAddress(15, 15), 0);
 }
 
 // Strokes on two layers in turn: only the latest layer's run is taken, also

@@ -1,20 +1,24 @@
 // Native files whose layers hold vector objects: every kind saved, read and
-// saved again to the same bytes; objects of an older file version; cut and
-// damaged object parts give result codes and leave no object behind.
+// saved again to the same bytes; objects of older file versions; cut and
+// damaged object parts give result codes and leave no object behind; an
+// object that cannot be written ends the save without touching the old file.
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "document/LayeredImage.h"
 #include "document/layers/LayerProps.h"
+#include "formats/BrushPictureCodec.h"
 #include "formats/NativeFormat.h"
 #include "formats/tests/FormatTestUtil.h"
 #include "image/BlendTables.h"
 #include "objects/CompoundPath.h"
+#include "objects/ImageObject.h"
 #include "objects/ObjectAppearanceHost.h"
 #include "objects/ObjectArray.h"
 #include "objects/ObjectKind.h"
@@ -51,7 +55,8 @@ protected:
     static void SetUpTestSuite() {
         InitFormatTests();
         BuildLookupTables();
-        TestGuiApp();  // text layout uses the screen's context
+        TestGuiApp();                // text layout uses the screen's context
+        InstallBrushPictureCodec();  // pictures are stored as JPEG, as the program's start-up installs
     }
     void SetUp() override {
         SetObjectAppearanceHost(&host);
@@ -122,6 +127,30 @@ std::unique_ptr<C_ShapeObject> Ellipse(RECT r) {
     EXPECT_TRUE(shape->SetOutline(&path, TRUE));
     StreamPaletteBrush(*shape);
     return shape;
+}
+
+// A 30 x 20 picture of soft gradients whose mask leaves out its left
+// quarter and fades along its bottom row, rendered through its corners as a
+// transform or a reader leaves it (a picture only set keeps its traced
+// outline until then, which the reader's mapping rounds differently).
+std::unique_ptr<C_ImageObject> Picture() {
+    C_Image picture, mask;
+    EXPECT_TRUE(picture.Create(30, 20, true, nullptr, 0));
+    EXPECT_TRUE(mask.CreateGrey(30, 20));
+    for (int y = 0; y < 20; ++y) {
+        for (int x = 0; x < 30; ++x) {
+            BYTE* p = picture.GetPixelAddress(x, y);
+            p[0] = BYTE(40 + x * 5);
+            p[1] = BYTE(200 - y * 6);
+            p[2] = BYTE(90 + x * 2 + y * 3);
+            *mask.GetPixelAddress(x, y) = x < 8 ? 0 : y == 19 ? BYTE(x * 8) : 255;
+        }
+    }
+    auto object = std::make_unique<C_ImageObject>();
+    EXPECT_TRUE(object->SetPicture(12, 9, &picture, &mask, TRUE));
+    StreamPaletteBrush(*object);
+    EXPECT_TRUE(object->TransformAndRender());
+    return object;
 }
 
 // A group of a rectangle and an ellipse, the ellipse active.
@@ -196,13 +225,15 @@ std::size_t FirstDifference(const std::vector<BYTE>& a, const std::vector<BYTE>&
     return static_cast<std::size_t>(at - a.begin());
 }
 
-// Rewrites the newest form of group and shape records into an older
-// version's: no hover values, no HTML record, and below version 4 no
-// buttonize record. The records' parts are measured with their own readers.
+// Rewrites the newest form of group, shape and picture records into an
+// older version's: no hover values, no HTML record, below version 4 no
+// buttonize record, and a picture's embedded JPEG records replaced by image
+// records of the given picture. The records' parts are measured with their
+// own readers.
 class OlderRecords {
 public:
-    OlderRecords(const std::vector<BYTE>& newest, int version)
-        : m_in(newest), m_file(newest.data(), newest.size()), m_version(version) {}
+    OlderRecords(const std::vector<BYTE>& newest, int version, C_ImageObject* picture = nullptr)
+        : m_in(newest), m_file(newest.data(), newest.size()), m_version(version), m_picture(picture) {}
 
     std::vector<BYTE> Convert() {
         Object();
@@ -221,7 +252,7 @@ private:
                 Object();
             return;
         }
-        ASSERT_EQ(tag, kObjectKindShape);
+        ASSERT_TRUE(tag == kObjectKindShape || tag == kObjectKindImage);
         // Common properties: hover opacity and hover blend mode go.
         Keep(4 + static_cast<std::size_t>(Peek()) + 8);
         Drop(4);
@@ -281,6 +312,17 @@ private:
             C_CompoundPath outline, contour;
             return LoadU32LE(fixed + sizeof fixed - 4) == 0 || (outline.Read(f) && contour.Read(f));
         }));
+        if (tag == kObjectKindImage) {
+            // Each embedded record starts with the stream position after it.
+            for (int i = 0; i < 2; ++i)
+                Drop(static_cast<std::size_t>(Peek()) - static_cast<std::size_t>(m_file.GetPosition()));
+            ASSERT_NE(m_picture, nullptr);
+            CMemFile images;
+            EXPECT_TRUE(m_picture->GetPicture()->WriteStream(images));
+            EXPECT_TRUE(m_picture->GetPictureMask()->WriteStream(images));
+            const std::vector<BYTE> bytes = images.Detach();
+            m_out.insert(m_out.end(), bytes.begin(), bytes.end());
+        }
     }
 
     void Images(bool keep) {
@@ -318,10 +360,67 @@ private:
     const std::vector<BYTE>& m_in;
     CMemFile m_file;
     int m_version;
+    C_ImageObject* m_picture;
     std::vector<BYTE> m_out;
 };
 
 }  // namespace
+
+TEST_F(NativeObjectsTest, EveryKindSavesReadsAndSavesAgainToTheSameBytes) {
+    Layer layer;
+    MakeLayer(layer, "Objects");
+    Add(layer.objects, Group());
+    auto shape = Ellipse({8, 6, 50, 40});
+    shape->SetName("Shadowed ellipse");
+    shape->GetShadow()->use = TRUE;
+    ASSERT_TRUE(shape->Render());
+    Add(layer.objects, std::move(shape));
+    Add(layer.objects, StreamLine({4, 40}, {60, 6}));
+    Add(layer.objects, StreamText("Straight\nTwo lines", 16));
+    auto transformed = StreamText("Slant", 18);
+    StreamLean(*transformed);
+    Add(layer.objects, std::move(transformed));
+    Add(layer.objects, StreamFittedText("Along the curve"));
+    Add(layer.objects, Picture());
+    const auto first = dir / "first.kzr";
+    ASSERT_EQ(Write(first, {&layer}), FMT_OK);
+
+    std::vector<std::unique_ptr<Layer>> back;
+    ASSERT_EQ(Read(first, back), FMT_OK);
+    ASSERT_EQ(back.size(), 1u);
+    C_ObjectArray& read = back[0]->objects;
+    ASSERT_EQ(read.GetCount(), layer.objects.GetCount());
+    for (int i = 0; i < read.GetCount(); ++i) {
+        SCOPED_TRACE("object " + std::to_string(i));
+        ExpectSameObject(*layer.objects.GetAt(i), *read.GetAt(i));
+    }
+    auto* straight = static_cast<C_TextObject*>(read.GetAt(3));
+    EXPECT_EQ(straight->GetText(), "Straight\nTwo lines");
+    EXPECT_EQ(straight->GetFontFace(), kStreamTestFace);
+    EXPECT_EQ(straight->GetPointSize(), 16);
+    EXPECT_FALSE(straight->IsTransformed());
+    EXPECT_TRUE(static_cast<C_TextObject*>(read.GetAt(4))->IsTransformed());
+    auto* fitted = static_cast<C_TextObject*>(read.GetAt(5));
+    ASSERT_NE(fitted->GetCurve(), nullptr);
+    EXPECT_EQ(fitted->GetCurve()->GetType(), kObjectKindShape);
+
+    // The picture keeps the JPEG bytes it was read from; written again they
+    // stand in the file unchanged (a picture encoded afresh would differ).
+    auto* picture = static_cast<C_ImageObject*>(read.GetAt(6));
+    EXPECT_GT(picture->GetPictureDataSize(), 0);
+    EXPECT_GT(picture->GetMaskDataSize(), 0);
+    const std::vector<BYTE> firstBytes = ReadAll(first);
+    const std::vector<BYTE>& jpeg = picture->GetPictureData();
+    EXPECT_NE(std::search(firstBytes.begin(), firstBytes.end(), jpeg.begin(), jpeg.end()), firstBytes.end());
+
+    const auto second = dir / "second.kzr";
+    ASSERT_EQ(Write(second, {back[0].get()}), FMT_OK);
+    const std::vector<BYTE> secondBytes = ReadAll(second);
+    EXPECT_EQ(firstBytes.size(), secondBytes.size());
+    const auto [at, unused] =
+        std::mismatch(firstBytes.begin(), firstBytes.end(), secondBytes.begin(), secondBytes.end());
+    EXPECT_TRUE(at == firstBytes.end()) << "first difference at " << (at - firstBytes.begin());
+}
 
 TEST_F(NativeObjectsTest, CutOrDamagedObjectsGiveACodeAndLeaveNoObject) {
     Layer plain, withObjects, after;
@@ -330,6 +429,7 @@ TEST_F(NativeObjectsTest, CutOrDamagedObjectsGiveACodeAndLeaveNoObject) {
     MakeLayer(after, "After");
     Add(withObjects.objects, Group());
     Add(withObjects.objects, StreamText("Cut", 12));
+    Add(withObjects.objects, Picture());
     const auto good = dir / "good.kzr";
     ASSERT_EQ(Write(good, {&withObjects, &after}), FMT_OK);
     ASSERT_EQ(Write(dir / "plain.kzr", {&plain, &after}), FMT_OK);
@@ -340,7 +440,7 @@ TEST_F(NativeObjectsTest, CutOrDamagedObjectsGiveACodeAndLeaveNoObject) {
     // The objects end where the rest of the plain file (the next layer and
     // the extension) begins.
     const std::size_t objectsEnd = bytes.size() - (plainBytes.size() - countAt - 4);
-    ASSERT_EQ(LoadU32LE(&bytes[countAt]), 2u);
+    ASSERT_EQ(LoadU32LE(&bytes[countAt]), 3u);
 
     // A reader that keeps no objects still steps over them to the next layer.
     std::vector<std::unique_ptr<Layer>> dropped;
@@ -352,26 +452,31 @@ TEST_F(NativeObjectsTest, CutOrDamagedObjectsGiveACodeAndLeaveNoObject) {
         WriteAll(dir / "bad.kzr", file);
         std::vector<std::unique_ptr<Layer>> out;
         const int result = Read(dir / "bad.kzr", out);
+        const int codes[] = {FMT_OK,          FMT_NOT_RECOGNIZED, FMT_NO_MEMORY,  FMT_READ_ERROR,
+                             FMT_UNSUPPORTED, FMT_BAD_VERSION,    FMT_SEEK_ERROR, FMT_TRUNCATED};
+        EXPECT_NE(std::find(std::begin(codes), std::end(codes), result), std::end(codes)) << result;
         EXPECT_FALSE(out.empty());
-        if (!out.empty()) {
+        if (result != FMT_OK && out.size() == 1) {
             EXPECT_EQ(out[0]->objects.GetCount(), 0);
         }
         return result;
     };
-    // Counts the bytes left cannot hold are refused before anything is read;
-    // one more object than the file holds runs into the next layer's bytes.
+    // In a file that ends with the layer's three objects, a count the bytes
+    // left cannot hold is refused before anything is read; one more object
+    // than the file holds is a short read.
     struct CountCase {
         DWORD count;
         int result;
     };
-    const CountCase counts[] = {{0xFFFFFFFFu, FMT_UNSUPPORTED}, {0x7FFFFFFFu, FMT_UNSUPPORTED}};
+    const CountCase counts[] = {
+        {0xFFFFFFFFu, FMT_UNSUPPORTED}, {0x7FFFFFFFu, FMT_UNSUPPORTED}, {4, FMT_READ_ERROR}};
     for (const CountCase& c : counts) {
-        std::vector<BYTE> damaged = bytes;
+        std::vector<BYTE> damaged(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(objectsEnd));
         StoreU32LE(&damaged[countAt], c.count);
         EXPECT_EQ(readsTo(damaged), c.result) << c.count;
     }
     std::vector<BYTE> oneMore = bytes;
-    StoreU32LE(&oneMore[countAt], 3);
+    StoreU32LE(&oneMore[countAt], 4);
     EXPECT_NE(readsTo(oneMore), FMT_OK);
 
     // Cut anywhere in the objects: a code, never a crash, no object kept.
@@ -382,11 +487,22 @@ TEST_F(NativeObjectsTest, CutOrDamagedObjectsGiveACodeAndLeaveNoObject) {
         if (HasFailure())
             break;
     }
+    // Bytes changed in the objects: a read that fails keeps no object (the
+    // read checks that); none crashes or allocates without bound.
+    std::mt19937 random(7);
+    for (int round = 0; round < 150 && !HasFailure(); ++round) {
+        std::vector<BYTE> changed = bytes;
+        for (int i = 0; i <= round % 3; ++i) {
+            const std::size_t at = countAt + 4 + random() % (objectsEnd - countAt - 4);
+            changed[at] = static_cast<BYTE>(round % 2 == 0 ? 0xFF : random());
+        }
+        readsTo(changed);
+    }
 }
 
 // Files of versions 3 and 4 (written as the newest, then given the older
-// version and the older object records): a shape and a group read with the
-// rules of their version.
+// version and the older object records): a shape, a group and a picture read
+// with the rules of their version.
 TEST_F(NativeObjectsTest, OlderVersionFilesReadTheirObjects) {
     Layer plain;
     MakeLayer(plain, "Old");
@@ -407,10 +523,12 @@ TEST_F(NativeObjectsTest, OlderVersionFilesReadTheirObjects) {
     shape->UpdateAdjustmentTables();
     ASSERT_TRUE(shape->Render());
     auto group = Group();
-    CMemFile shapeFile, groupFile;
+    auto picture = Picture();
+    CMemFile shapeFile, groupFile, pictureFile;
     ASSERT_EQ(shape->Write(&shapeFile), FMT_OK);
     ASSERT_EQ(group->Write(&groupFile), FMT_OK);
-    const std::vector<BYTE> records[] = {shapeFile.Detach(), groupFile.Detach()};
+    ASSERT_EQ(picture->Write(&pictureFile), FMT_OK);
+    const std::vector<BYTE> records[] = {shapeFile.Detach(), groupFile.Detach(), pictureFile.Detach()};
 
     for (const int version : {3, 4}) {
         SCOPED_TRACE("version " + std::to_string(version));
@@ -420,10 +538,9 @@ TEST_F(NativeObjectsTest, OlderVersionFilesReadTheirObjects) {
         StoreU32LE(&older[25], static_cast<DWORD>(version));
         older.resize(older.size() - 16 - 4 - 60 - 60);
         older.resize(older.size() + 4);
-        StoreU32LE(&older[older.size() - 4], 2);
+        StoreU32LE(&older[older.size() - 4], 3);
         for (const std::vector<BYTE>& record : records) {
-            const std::vector<BYTE> converted = OlderRecords(record, version).Convert();
-            EXPECT_LT(converted.size(), record.size());
+            const std::vector<BYTE> converted = OlderRecords(record, version, picture.get()).Convert();
             older.insert(older.end(), converted.begin(), converted.end());
         }
         const auto p = dir / ("v" + std::to_string(version) + ".kzr");
@@ -432,11 +549,17 @@ TEST_F(NativeObjectsTest, OlderVersionFilesReadTheirObjects) {
         std::vector<std::unique_ptr<Layer>> back;
         ASSERT_EQ(Read(p, back), FMT_OK);
         ASSERT_EQ(back.size(), 1u);
-        ASSERT_EQ(back[0]->objects.GetCount(), 2);
+        ASSERT_EQ(back[0]->objects.GetCount(), 3);
         C_VectorObject& readShape = *back[0]->objects.GetAt(0);
         EXPECT_EQ(readShape.GetFileVersion(), version);
         ExpectSameObject(*shape, readShape);
         ExpectSameObject(*group, *back[0]->objects.GetAt(1));
+        // Image records hold the picture exactly, and no JPEG bytes are kept.
+        auto& readPicture = static_cast<C_ImageObject&>(*back[0]->objects.GetAt(2));
+        ExpectSameObject(*picture, readPicture);
+        EXPECT_TRUE(SameImage(*readPicture.GetPicture(), *picture->GetPicture()));
+        EXPECT_TRUE(SameImage(*readPicture.GetPictureMask(), *picture->GetPictureMask()));
+        EXPECT_EQ(readPicture.GetPictureDataSize(), 0);
         // Without hover values the hover appearance is the normal one.
         EXPECT_EQ(readShape.GetOpacity(FALSE), 200);
         EXPECT_EQ(readShape.GetOpacity(TRUE), 200);
@@ -444,6 +567,37 @@ TEST_F(NativeObjectsTest, OlderVersionFilesReadTheirObjects) {
         EXPECT_EQ(readShape.GetShadow()->color, RGB(0, 120, 0));
         EXPECT_TRUE(readShape.GetAdjustments()->use);
         EXPECT_EQ(readShape.GetAdjustments()->brightness, 30);
+    }
+}
+
+// An object that cannot store itself (a bare outline object, alone or
+// inside a group) ends the save with its code, and the file saved before
+// stays as it was.
+TEST_F(NativeObjectsTest, AnObjectThatCannotBeWrittenEndsTheSaveAndKeepsTheOldFile) {
+    Layer good;
+    MakeLayer(good, "Good");
+    Add(good.objects, Group());
+    const auto p = dir / "kept.kzr";
+    ASSERT_EQ(Write(p, {&good}), FMT_OK);
+    const std::vector<BYTE> before = ReadAll(p);
+
+    auto bareInGroup = std::make_unique<C_VectorObject>();
+    auto* bare = new C_OutlineObject;
+    bare->SetParent(bareInGroup.get());
+    ASSERT_TRUE(bareInGroup->InsertChild(bare));
+    struct Case {
+        const char* name;
+        std::unique_ptr<C_VectorObject> object;
+    };
+    Case cases[] = {{"alone", std::make_unique<C_OutlineObject>()}, {"in a group", std::move(bareInGroup)}};
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Layer bad;
+        MakeLayer(bad, "Bad");
+        Add(bad.objects, Ellipse({1, 1, 20, 20}));
+        Add(bad.objects, std::move(c.object));
+        EXPECT_EQ(Write(p, {&good, &bad}), FMT_NO_MEMORY);
+        EXPECT_EQ(ReadAll(p), before);
     }
 }
 

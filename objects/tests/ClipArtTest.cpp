@@ -10,16 +10,17 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "formats/BrushPictureCodec.h"
 #include "image/tests/PixelTestUtil.h"
 #include "objects/ImageObject.h"
 #include "objects/ObjectAppearanceHost.h"
-#include "objects/ObjectFileResults.h"
 #include "objects/ObjectKind.h"
 #include "objects/tests/ObjectStreamTestUtil.h"
 #include "paint/BrushPictureCodec.h"
+#include "paint/FileResults.h"
 #include "platform/LittleEndian.h"
 #include "platform/MemFile.h"
 #include "platform/testing/GuiApp.h"
@@ -73,7 +74,7 @@ std::vector<BYTE> Header(std::uint32_t version, const char* tag = "KZROBJF") {
 // start of a stream.
 std::vector<BYTE> JpegRecord(C_Image& image, int quality, bool greyscale) {
     CMemFile file;
-    EXPECT_EQ(WriteBrushPicture(file, image, quality, greyscale), kObjectFileOk);
+    EXPECT_EQ(WriteBrushPicture(file, image, quality, greyscale), kPaintFileOk);
     return file.Detach();
 }
 
@@ -84,8 +85,33 @@ std::vector<BYTE> BodyOnly(C_ImageObject& picture) {
     BYTE tag[4];
     StoreI32LE(tag, kObjectKindImage);
     file.Write(tag, 4);
-    EXPECT_EQ(picture.WriteBody(&file, TRUE), kObjectFileOk);
+    EXPECT_EQ(picture.WriteBody(&file, TRUE), kPaintFileOk);
     return file.Detach();
+}
+
+// The JPEG codec, noting what it is asked for.
+class NotingCodec : public C_JpegBrushPictureCodec {
+public:
+    int WritePicture(CFile& file, C_Image& image, int quality, bool greyscale) override {
+        writes.push_back({quality, greyscale});
+        return C_JpegBrushPictureCodec::WritePicture(file, image, quality, greyscale);
+    }
+    int ReadPicture(CFile& file, C_Image& image, std::vector<BYTE>& bytes, int maxSide) override {
+        sides.push_back(maxSide);
+        return C_JpegBrushPictureCodec::ReadPicture(file, image, bytes, maxSide);
+    }
+    std::vector<std::pair<int, bool>> writes;
+    std::vector<int> sides;
+};
+
+// The component count of a baseline JPEG stream's frame header (0 when
+// there is none).
+int JpegComponents(const std::vector<BYTE>& jpeg) {
+    for (size_t i = 0; i + 9 < jpeg.size(); ++i) {
+        if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xC0)
+            return jpeg[i + 9];
+    }
+    return 0;
 }
 
 }  // namespace
@@ -113,7 +139,7 @@ TEST_F(ClipArtPicture, PictureFromAJpegRecordWritesTheSameBytes) {
 
     int code = 0;
     auto read = ReadRecordBytes(bytes, 7, &code);
-    ASSERT_EQ(code, kObjectFileOk);
+    ASSERT_EQ(code, kPaintFileOk);
     auto* got = dynamic_cast<C_ImageObject*>(read.get());
     ASSERT_NE(got, nullptr);
     EXPECT_TRUE(got->GetPictureMask()->IsGrey());
@@ -129,7 +155,7 @@ TEST_F(ClipArtPicture, PictureFromAJpegRecordWritesTheSameBytes) {
     auto group = StreamGroup(std::move(children));
     const std::vector<BYTE> grouped = RecordBytes(*group);
     auto again = ReadRecordBytes(grouped, 7, &code);
-    ASSERT_EQ(code, kObjectFileOk);
+    ASSERT_EQ(code, kPaintFileOk);
     auto* inner = dynamic_cast<C_ImageObject*>(again->GetChild(1));
     ASSERT_NE(inner, nullptr);
     EXPECT_EQ(inner->GetPictureData(), got->GetPictureData());
@@ -141,13 +167,20 @@ TEST_F(ClipArtPicture, PictureFromAJpegRecordWritesTheSameBytes) {
 TEST_F(ClipArtPicture, NewPictureIsEncodedAndReadsBack) {
     auto picture = StreamPicture(10, 10);
     EXPECT_EQ(picture->GetPictureDataSize(), 0);
+    NotingCodec codec;
+    SetBrushPictureCodec(&codec);
     const std::vector<BYTE> bytes = RecordBytes(*picture);
+    const std::vector<std::pair<int, bool>> writes{{90, false}, {90, true}};
+    EXPECT_EQ(codec.writes, writes);
     int code = 0;
     auto read = ReadRecordBytes(bytes, 7, &code);
-    ASSERT_EQ(code, kObjectFileOk);
+    ASSERT_EQ(code, kPaintFileOk);
     auto* got = static_cast<C_ImageObject*>(read.get());
-    EXPECT_GT(got->GetPictureDataSize(), 0);
-    EXPECT_GT(got->GetMaskDataSize(), 0);
+    // Pictures may be far larger than brush pictures.
+    EXPECT_EQ(codec.sides, std::vector<int>(2, 32000));
+    // The picture is coded in colour, the mask in grey.
+    EXPECT_EQ(JpegComponents(got->GetPictureData()), 3);
+    EXPECT_EQ(JpegComponents(got->GetMaskData()), 1);
     int w = 0, h = 0, ow = 0, oh = 0;
     got->GetPicture()->GetSize(w, h);
     picture->GetPicture()->GetSize(ow, oh);
@@ -174,7 +207,7 @@ TEST_F(ClipArtPicture, OlderVersionsHoldImageRecords) {
     for (const int version : {5, 6}) {
         int code = 0;
         auto read = ReadRecordBytes(bytes, version, &code);
-        ASSERT_EQ(code, kObjectFileOk) << version;
+        ASSERT_EQ(code, kPaintFileOk) << version;
         auto* got = static_cast<C_ImageObject*>(read.get());
         EXPECT_EQ(got->GetPictureDataSize(), 0);
         EXPECT_EQ(std::memcmp(got->GetPicture()->GetBits(), picture->GetPicture()->GetBits(),
@@ -184,7 +217,7 @@ TEST_F(ClipArtPicture, OlderVersionsHoldImageRecords) {
     }
     int code = 0;
     EXPECT_EQ(ReadRecordBytes(bytes, 7, &code), nullptr);  // not JPEG records
-    EXPECT_NE(code, kObjectFileOk);
+    EXPECT_NE(code, kPaintFileOk);
 }
 
 // ---- Clip-art files ------------------------------------------------------------------
@@ -206,7 +239,7 @@ TEST_F(ClipArtFile, SavedLoadedAndSavedAgainGivesTheSameFile) {
     auto group = EveryKind();
     const auto first = Path("first.art");
     const auto second = Path("second.art");
-    ASSERT_EQ(group->SaveClipArt(first), kObjectFileOk);
+    ASSERT_EQ(group->SaveClipArt(first), kPaintFileOk);
     const std::vector<BYTE> bytes = FileBytes(first);
     ASSERT_GE(bytes.size(), 12u);
     EXPECT_EQ(std::memcmp(bytes.data(), "KZROBJF\0", 8), 0);
@@ -215,7 +248,7 @@ TEST_F(ClipArtFile, SavedLoadedAndSavedAgainGivesTheSameFile) {
     C_VectorObject reader;
     int code = 0;
     std::unique_ptr<C_VectorObject> loaded(reader.LoadClipArt(first, &code));
-    ASSERT_EQ(code, kObjectFileOk);
+    ASSERT_EQ(code, kPaintFileOk);
     ASSERT_NE(loaded, nullptr);
     ASSERT_EQ(loaded->GetCount(), 6);
     const int kinds[] = {kObjectKindShape, kObjectKindShape, kObjectKindText,
@@ -229,8 +262,39 @@ TEST_F(ClipArtFile, SavedLoadedAndSavedAgainGivesTheSameFile) {
             << "," << b.top << "," << b.right << "," << b.bottom;
     }
     EXPECT_EQ(loaded->GetActiveChild(), group->GetActiveChild());
-    ASSERT_EQ(loaded->SaveClipArt(second), kObjectFileOk);
+    ASSERT_EQ(loaded->SaveClipArt(second), kPaintFileOk);
     EXPECT_EQ(FirstDifference(FileBytes(second), bytes), -1);
+}
+
+// An object read back is the object written, pixel for pixel: a shape is
+// drawn from its stored outline and a straight text from its straight
+// layout, not laid through corners that lie one past their last pixel.
+TEST_F(ClipArtFile, ObjectsReadBackPixelForPixel) {
+    std::vector<std::unique_ptr<C_OutlineObject>> objects;
+    objects.push_back(StreamRectangle({10, 10, 90, 60}));
+    objects.push_back(StreamLine({100, 20}, {180, 70}));
+    objects.push_back(StreamText("Plain"));
+    objects.push_back(StreamPicture(200, 100));
+    for (auto& object : objects) {
+        SCOPED_TRACE(object->GetType());
+        int code = 0;
+        auto read = ReadRecordBytes(RecordBytes(*object), 7, &code);
+        ASSERT_EQ(code, kPaintFileOk);
+        auto* got = dynamic_cast<C_OutlineObject*>(read.get());
+        ASSERT_NE(got, nullptr);
+        const RECT a = got->GetBounds();
+        const RECT b = object->GetBounds();
+        EXPECT_TRUE(a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom)
+            << a.left << "," << a.top << "," << a.right << "," << a.bottom;
+        for (auto [mine, theirs] : {std::pair{got->GetImage(), object->GetImage()},
+                                    std::pair{got->GetMaskImage(), object->GetMaskImage()}}) {
+            // A picture's colours pass through its JPEG coding.
+            if (mine == got->GetImage() && got->GetType() == kObjectKindImage)
+                continue;
+            ASSERT_EQ(mine->GetBitsSize(), theirs->GetBitsSize());
+            EXPECT_EQ(std::memcmp(mine->GetBits(), theirs->GetBits(), mine->GetBitsSize()), 0);
+        }
+    }
 }
 
 struct HeaderCase {
@@ -249,19 +313,19 @@ TEST_F(ClipArtFile, HeaderIsCheckedAndTheVersionMapped) {
         Append(head, body);
         return head;
     };
-    cases.push_back({"version 5", withRecord(Header(5), record), kObjectFileBadVersion});
-    cases.push_back({"version 0", withRecord(Header(0), record), kObjectFileBadVersion});
-    cases.push_back({"other tag", withRecord(Header(4, "KZROBJG"), record), kObjectFileNotRecognized});
-    cases.push_back({"three bytes", {'K', 'Z', 'R'}, kObjectFileNotRecognized});
+    cases.push_back({"version 5", withRecord(Header(5), record), kPaintFileBadVersion});
+    cases.push_back({"version 0", withRecord(Header(0), record), kPaintFileBadVersion});
+    cases.push_back({"other tag", withRecord(Header(4, "KZROBJG"), record), kPaintFileNotRecognized});
+    cases.push_back({"three bytes", {'K', 'Z', 'R'}, kPaintFileNotRecognized});
     const std::vector<BYTE> header = Header(4);
     cases.push_back(
-        {"no version", std::vector<BYTE>(header.begin(), header.begin() + 10), kObjectFileReadError});
-    cases.push_back({"version 4", withRecord(Header(4), record), kObjectFileOk});
-    cases.push_back({"version 3", withRecord(Header(3), EncodeShape(*shape, 5, true)), kObjectFileOk});
-    cases.push_back({"version 2", withRecord(Header(2), EncodeShape(*shape, 4, true)), kObjectFileOk});
-    cases.push_back({"version 1", withRecord(Header(1), EncodeShape(*shape, 4, false)), kObjectFileOk});
+        {"no version", std::vector<BYTE>(header.begin(), header.begin() + 10), kPaintFileReadError});
+    cases.push_back({"version 4", withRecord(Header(4), record), kPaintFileOk});
+    cases.push_back({"version 3", withRecord(Header(3), EncodeShape(*shape, 5, true)), kPaintFileOk});
+    cases.push_back({"version 2", withRecord(Header(2), EncodeShape(*shape, 4, true)), kPaintFileOk});
+    cases.push_back({"version 1", withRecord(Header(1), EncodeShape(*shape, 4, false)), kPaintFileOk});
     cases.push_back(
-        {"empty group", withRecord(Header(4), {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}), kObjectFileDamaged});
+        {"empty group", withRecord(Header(4), {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}), kPaintFileDamaged});
     for (const HeaderCase& c : cases) {
         const auto path = Path("case.art");
         WriteBytes(path, c.bytes);
@@ -269,30 +333,30 @@ TEST_F(ClipArtFile, HeaderIsCheckedAndTheVersionMapped) {
         int code = 0;
         std::unique_ptr<C_VectorObject> loaded(reader.LoadClipArt(path, &code));
         EXPECT_EQ(code, c.code) << c.name;
-        EXPECT_EQ(loaded != nullptr, c.code == kObjectFileOk) << c.name;
+        EXPECT_EQ(loaded != nullptr, c.code == kPaintFileOk) << c.name;
     }
     C_VectorObject reader;
     int code = 0;
     EXPECT_EQ(reader.LoadClipArt(Path("missing.art"), &code), nullptr);
-    EXPECT_EQ(code, kObjectFileOpenError);
+    EXPECT_EQ(code, kPaintFileOpenError);
 }
 
 // A save that fails leaves the file that was there, and no other file.
 TEST_F(ClipArtFile, FailedSaveKeepsTheOldFile) {
     const auto path = Path("keep.art");
     auto good = StreamRectangle({0, 0, 30, 30});
-    ASSERT_EQ(good->SaveClipArt(path), kObjectFileOk);
+    ASSERT_EQ(good->SaveClipArt(path), kPaintFileOk);
     const std::vector<BYTE> before = FileBytes(path);
 
     std::vector<std::unique_ptr<C_VectorObject>> children;
     children.push_back(StreamRectangle({0, 0, 10, 10}));
     children.push_back(std::make_unique<C_OutlineObject>());  // never stored
     auto bad = StreamGroup(std::move(children));
-    EXPECT_EQ(bad->SaveClipArt(path), kObjectFileNoMemory);
+    EXPECT_EQ(bad->SaveClipArt(path), kPaintFileNoMemory);
     EXPECT_EQ(FileBytes(path), before);
     EXPECT_EQ(EntryCount(), 1u);
 
-    EXPECT_EQ(good->SaveClipArt(Path("no such folder") / "x.art"), kObjectFileCreateError);
+    EXPECT_EQ(good->SaveClipArt(Path("no such folder") / "x.art"), kPaintFileCreateError);
     EXPECT_EQ(EntryCount(), 1u);
 }
 
@@ -302,10 +366,19 @@ TEST_F(ClipArtFile, FailedSaveKeepsTheOldFile) {
 // file of them, end in a result code within a bounded time, never in a
 // crash (the sanitizers watch the reads).
 TEST_F(ClipArtDamage, CutAndOverwrittenRecordsEndWithACode) {
+    // Pen outlines: brush strokes would make every read slow, not different.
+    auto pen = [](C_OutlineObject& object) {
+        object.GetStrokeSettings()->strokeKind = kObjStrokePen;
+        EXPECT_TRUE(object.Render());
+    };
     std::vector<std::unique_ptr<C_VectorObject>> children;
-    children.push_back(StreamRectangle({0, 0, 20, 20}));
+    auto rectangle = StreamRectangle({0, 0, 20, 20});
+    pen(*rectangle);
+    children.push_back(std::move(rectangle));
     children.push_back(StreamPicture(0, 0, 12, 10));
-    children.push_back(StreamFittedText("Ab"));
+    auto fitted = StreamFittedText("Ab");
+    pen(*fitted->GetCurve());
+    children.push_back(std::move(fitted));
     auto group = StreamGroup(std::move(children));
 
     using Clock = std::chrono::steady_clock;
@@ -318,8 +391,8 @@ TEST_F(ClipArtDamage, CutAndOverwrittenRecordsEndWithACode) {
         const Clock::time_point start = Clock::now();
         std::unique_ptr<C_VectorObject> read(reader.ReadObject(&file, &code));
         slowest = std::max(slowest, Clock::now() - start);
-        EXPECT_EQ(read != nullptr, code == kObjectFileOk);
-        EXPECT_TRUE(code >= kObjectFileOk && code <= kObjectFileBadVersion) << code;
+        EXPECT_EQ(read != nullptr, code == kPaintFileOk);
+        EXPECT_TRUE(code >= kPaintFileOk && code <= kPaintFileBadVersion) << code;
         return code;
     };
     for (int i = 0; i < group->GetCount(); ++i) {
@@ -327,13 +400,13 @@ TEST_F(ClipArtDamage, CutAndOverwrittenRecordsEndWithACode) {
         for (size_t length = 0; length < record.size(); ++length) {
             const int code =
                 readBytes(std::vector<BYTE>(record.begin(), record.begin() + static_cast<long>(length)));
-            EXPECT_NE(code, kObjectFileOk) << i << " cut at " << length;
+            EXPECT_NE(code, kPaintFileOk) << i << " cut at " << length;
         }
-        EXPECT_EQ(readBytes(record), kObjectFileOk) << i;
+        EXPECT_EQ(readBytes(record), kPaintFileOk) << i;
     }
 
     const auto path = Path("whole.art");
-    ASSERT_EQ(group->SaveClipArt(path), kObjectFileOk);
+    ASSERT_EQ(group->SaveClipArt(path), kPaintFileOk);
     const std::vector<BYTE> whole = FileBytes(path);
     std::uint32_t seed = 12345;
     auto next = [&seed] {
@@ -354,7 +427,7 @@ TEST_F(ClipArtDamage, CutAndOverwrittenRecordsEndWithACode) {
         const Clock::time_point start = Clock::now();
         std::unique_ptr<C_VectorObject> read(reader.LoadClipArt(path, &code));
         slowest = std::max(slowest, Clock::now() - start);
-        EXPECT_EQ(read != nullptr, code == kObjectFileOk) << round;
+        EXPECT_EQ(read != nullptr, code == kPaintFileOk) << round;
     }
     EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(slowest).count(), 10000);
 }

@@ -11,18 +11,20 @@
 #include <memory>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "image/FillStyle.h"
 #include "image/tests/PixelTestUtil.h"
+#include "objects/BezierPath.h"
 #include "objects/ObjectAppearance.h"
 #include "objects/ObjectAppearanceHost.h"
-#include "objects/ObjectFileResults.h"
 #include "objects/ObjectKind.h"
 #include "objects/OutlineObject.h"
 #include "objects/ShapeObject.h"
 #include "objects/TextObject.h"
 #include "objects/tests/ObjectStreamTestUtil.h"
+#include "paint/FileResults.h"
 #include "paint/GradientModel.h"
 #include "platform/LittleEndian.h"
 #include "platform/MemFile.h"
@@ -150,7 +152,7 @@ TEST_F(ObjectStream, EveryVersionReadsWithItsDefaults) {
         encoder.Shape(*shape);
         int code = 0;
         auto read = ReadRecordBytes(encoder.Bytes(), c.version, &code);
-        ASSERT_EQ(code, kObjectFileOk);
+        ASSERT_EQ(code, kPaintFileOk);
         ASSERT_TRUE(read);
         auto* got = dynamic_cast<C_ShapeObject*>(read.get());
         ASSERT_NE(got, nullptr);
@@ -190,7 +192,7 @@ TEST_F(ObjectStream, VersionFourFailingBothAttemptsReportsTheReadError) {
     bytes.resize(bytes.size() / 3);  // inside the settings records
     int code = 0;
     EXPECT_EQ(ReadRecordBytes(bytes, 4, &code), nullptr);
-    EXPECT_EQ(code, kObjectFileReadError);
+    EXPECT_EQ(code, kPaintFileReadError);
 }
 
 // Values the writer stores are read back; what is rebuilt after reading is
@@ -211,7 +213,7 @@ TEST_F(ObjectStream, ReadRebuildsWhatIsNotTakenFromTheStream) {
     encoder.Shape(*shape);
     int code = 0;
     auto read = ReadRecordBytes(encoder.Bytes(), 7, &code);
-    ASSERT_EQ(code, kObjectFileOk);
+    ASSERT_EQ(code, kPaintFileOk);
     auto* got = static_cast<C_ShapeObject*>(read.get());
     EXPECT_EQ(got->GetStrokeSettings()->brushSize, brushSize);
     EXPECT_EQ(got->GetStrokeSettings()->brush.m_diameter, 31);
@@ -245,7 +247,7 @@ TEST_F(ObjectStream, HoverAdjustmentsNeedTheNormalOnes) {
         shape->UpdateAdjustmentTables();
         int code = 0;
         auto read = ReadRecordBytes(RecordBytes(*shape), 7, &code);
-        ASSERT_EQ(code, kObjectFileOk);
+        ASSERT_EQ(code, kPaintFileOk);
         const C_ObjAdjustments& got = *read->GetAdjustments();
         EXPECT_EQ(got.use, c.use);
         EXPECT_EQ(got.hoverUse, c.readHoverUse);
@@ -288,7 +290,7 @@ TEST_F(ObjectStreamGroup, ActiveChildOutsideTheChildrenReadsAsTheFirst) {
         PutI32At(patched, 8, c.stored);
         int code = 0;
         auto read = ReadRecordBytes(patched, 7, &code);
-        ASSERT_EQ(code, kObjectFileOk) << c.stored;
+        ASSERT_EQ(code, kPaintFileOk) << c.stored;
         EXPECT_EQ(read->GetCount(), 3);
         EXPECT_EQ(read->GetActiveChild(), c.read) << c.stored;
         for (int i = 0; i < 3; ++i) {
@@ -310,17 +312,17 @@ struct DamageCase {
 TEST_F(ObjectStreamDamage, BadRecordsEndWithTheirCode) {
     std::vector<BYTE> hugeName = Words({kObjectKindShape, 0x7FFFFFF0});
     const DamageCase cases[] = {
-        {"empty", {}, kObjectFileReadError},
-        {"short tag", {0, 0}, kObjectFileReadError},
-        {"tag 1", Words({kObjectKindOutline}), kObjectFileDamaged},
-        {"tag 5", Words({5}), kObjectFileDamaged},
-        {"tag -1", Words({-1}), kObjectFileDamaged},
-        {"group count 0", Words({kObjectKindGroup, 0, 0}), kObjectFileDamaged},
-        {"group count -3", Words({kObjectKindGroup, -3, 0}), kObjectFileDamaged},
-        {"group count beyond the file", Words({kObjectKindGroup, 0x7FFFFFFF, 0, 0}), kObjectFileDamaged},
-        {"group without active index", Words({kObjectKindGroup, 1}), kObjectFileDamaged},
-        {"group child cut short", Words({kObjectKindGroup, 2, 0, kObjectKindShape}), kObjectFileReadError},
-        {"name longer than the file", hugeName, kObjectFileReadError},
+        {"empty", {}, kPaintFileReadError},
+        {"short tag", {0, 0}, kPaintFileReadError},
+        {"tag 1", Words({kObjectKindOutline}), kPaintFileDamaged},
+        {"tag 5", Words({5}), kPaintFileDamaged},
+        {"tag -1", Words({-1}), kPaintFileDamaged},
+        {"group count 0", Words({kObjectKindGroup, 0, 0}), kPaintFileDamaged},
+        {"group count -3", Words({kObjectKindGroup, -3, 0}), kPaintFileDamaged},
+        {"group count beyond the file", Words({kObjectKindGroup, 0x7FFFFFFF, 0, 0}), kPaintFileDamaged},
+        {"group without active index", Words({kObjectKindGroup, 1}), kPaintFileDamaged},
+        {"group child cut short", Words({kObjectKindGroup, 2, 0, kObjectKindShape}), kPaintFileReadError},
+        {"name longer than the file", hugeName, kPaintFileReadError},
     };
     for (const DamageCase& c : cases) {
         int code = 0;
@@ -343,28 +345,92 @@ TEST_F(ObjectStreamDamage, NestingDeeperThanSixtyFourIsRefused) {
         int code = 0;
         auto read = ReadRecordBytes(bytes, 7, &code);
         if (groups + 1 <= 64) {
-            ASSERT_EQ(code, kObjectFileOk) << groups;
+            ASSERT_EQ(code, kPaintFileOk) << groups;
             const C_VectorObject* inner = read.get();
             for (int i = 0; i < groups; ++i)
                 inner = inner->GetChild(0);
             EXPECT_EQ(inner->GetType(), kObjectKindShape);
         } else {
-            EXPECT_EQ(code, kObjectFileDamaged) << groups;
+            EXPECT_EQ(code, kPaintFileDamaged) << groups;
             EXPECT_EQ(read, nullptr);
         }
     }
 }
 
+struct ReachCase {
+    const char* name;
+    void (*spoil)(C_ShapeObject& shape);
+};
+
+// Positions, paths and the sizes that grow an object's images are held to
+// the range an object can have: beyond it the record is damage, not an
+// object to allocate images for.
+TEST_F(ObjectStreamDamage, ValuesBeyondAnObjectsReachAreDamage) {
+    const ReachCase cases[] = {
+        {"corner",
+         [](C_ShapeObject& o) {
+             POINT corners[4];
+             std::memcpy(corners, o.GetCornerPoints(), sizeof corners);
+             corners[2].x = 40000;
+             o.SetCornerPoints(corners);
+         }},
+        {"path anchor",
+         [](C_ShapeObject& o) { o.GetOutlinePath()->GetSubPath(0)->GetNodes()[0].y = -1000000; }},
+        {"pen width", [](C_ShapeObject& o) { o.GetStrokeSettings()->penWidth = -1; }},
+        {"feather", [](C_ShapeObject& o) { o.GetFillSettings()->feather = 40000; }},
+        {"shadow blur",
+         [](C_ShapeObject& o) {
+             o.GetShadow()->use = TRUE;
+             o.GetShadow()->blurRadius = 0x7FFFFFFF;
+         }},
+        {"button width", [](C_ShapeObject& o) { o.GetButtonize()->extraWidth = -0x7FFFFFFF; }},
+    };
+    for (const ReachCase& c : cases) {
+        auto shape = StreamRectangle({0, 0, 40, 30});
+        c.spoil(*shape);
+        int code = 0;
+        EXPECT_EQ(ReadRecordBytes(RecordBytes(*shape), 7, &code), nullptr) << c.name;
+        EXPECT_EQ(code, kPaintFileDamaged) << c.name;
+    }
+
+    // The text's own values: point size, spacing (the last field).
+    auto text = StreamText("Ab");
+    const std::vector<BYTE> bytes = RecordBytes(*text);
+    const size_t pointSize = bytes.size() - 32;
+    ASSERT_EQ(I32At(bytes, pointSize), 20);
+    for (const auto& [at, value] : {std::pair{pointSize, 0}, std::pair{pointSize, 40000},
+                                    std::pair{bytes.size() - 4, 0}, std::pair{bytes.size() - 4, 1 << 30}}) {
+        std::vector<BYTE> spoilt = bytes;
+        PutI32At(spoilt, at, value);
+        int code = 0;
+        EXPECT_EQ(ReadRecordBytes(spoilt, 7, &code), nullptr) << at << " " << value;
+        EXPECT_EQ(code, kPaintFileDamaged) << at << " " << value;
+    }
+
+    // Opacities are held to 0..255 instead.
+    auto shape = StreamRectangle({0, 0, 40, 30});
+    std::vector<BYTE> spoilt = RecordBytes(*shape);
+    const size_t opacity = 4 + 4 + std::strlen(shape->GetName()) + 4;
+    ASSERT_EQ(I32At(spoilt, opacity), 255);
+    PutI32At(spoilt, opacity, 5000);
+    PutI32At(spoilt, opacity + 4, -7);
+    int code = 0;
+    auto read = ReadRecordBytes(spoilt, 7, &code);
+    ASSERT_EQ(code, kPaintFileOk);
+    EXPECT_EQ(read->GetOpacity(FALSE), 255);
+    EXPECT_EQ(read->GetOpacity(TRUE), 0);
+}
+
 TEST_F(ObjectStreamDamage, BareOutlineObjectsAreNeitherWrittenNorReaders) {
     C_OutlineObject bare;
     CMemFile file;
-    EXPECT_EQ(bare.Write(&file), kObjectFileNoMemory);
+    EXPECT_EQ(bare.Write(&file), kPaintFileNoMemory);
     auto shape = StreamRectangle({0, 0, 10, 10});
     const std::vector<BYTE> bytes = RecordBytes(*shape);
     CMemFile in(bytes.data(), bytes.size());
     int code = 0;
     EXPECT_EQ(bare.ReadObject(&in, &code), nullptr);
-    EXPECT_EQ(code, kObjectFileNoMemory);
+    EXPECT_EQ(code, kPaintFileNoMemory);
 }
 
 // ---- Text ----------------------------------------------------------------------------
@@ -378,7 +444,7 @@ TEST_F(ObjectStreamText, TransformedTextIsLaidOutAgainAtItsCorners) {
     const std::vector<BYTE> bytes = RecordBytes(*text);
     int code = 0;
     auto read = ReadRecordBytes(bytes, 7, &code);
-    ASSERT_EQ(code, kObjectFileOk);
+    ASSERT_EQ(code, kPaintFileOk);
     auto* got = dynamic_cast<C_TextObject*>(read.get());
     ASSERT_NE(got, nullptr);
     EXPECT_EQ(got->GetText(), "Wave\r\nhello");
@@ -408,7 +474,7 @@ TEST_F(ObjectStreamText, FittedTextInAGroupKeepsTheObjectAfterIt) {
     const std::vector<BYTE> bytes = RecordBytes(*group);
     int code = 0;
     auto read = ReadRecordBytes(bytes, 7, &code);
-    ASSERT_EQ(code, kObjectFileOk);
+    ASSERT_EQ(code, kPaintFileOk);
     ASSERT_EQ(read->GetCount(), 2);
     auto* text = dynamic_cast<C_TextObject*>(read->GetChild(0));
     ASSERT_NE(text, nullptr);
@@ -437,7 +503,7 @@ TEST_F(ObjectStreamText, CurveOfAnotherKindIsRefused) {
     PutI32At(bytes, at + 1, kObjectKindText);
     int code = 0;
     EXPECT_EQ(ReadRecordBytes(bytes, 7, &code), nullptr);
-    EXPECT_EQ(code, kObjectFileDamaged);
+    EXPECT_EQ(code, kPaintFileDamaged);
 }
 
 }  // namespace object_stream_test

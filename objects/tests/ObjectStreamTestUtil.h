@@ -16,13 +16,13 @@
 #include "objects/CompoundPath.h"
 #include "objects/ImageObject.h"
 #include "objects/ObjectAppearance.h"
-#include "objects/ObjectFileResults.h"
 #include "objects/ObjectKind.h"
 #include "objects/ShapeObject.h"
 #include "objects/TextObject.h"
 #include "objects/VectorObject.h"
 #include "objects/tests/PathTestUtil.h"
 #include "objects/tests/PlainAppearanceHost.h"
+#include "paint/FileResults.h"
 #include "paint/GradientModel.h"
 #include "platform/LittleEndian.h"
 #include "platform/MemFile.h"
@@ -155,7 +155,7 @@ inline std::unique_ptr<C_VectorObject> StreamGroup(std::vector<std::unique_ptr<C
 
 inline std::vector<BYTE> RecordBytes(C_VectorObject& object) {
     CMemFile file;
-    EXPECT_EQ(object.Write(&file), kObjectFileOk);
+    EXPECT_EQ(object.Write(&file), kPaintFileOk);
     return file.Detach();
 }
 
