@@ -15,6 +15,7 @@
 #include "document/UndoManager.h"
 #include "objects/CompoundPath.h"
 #include "objects/ShapeObject.h"
+#include "objects/TextObject.h"
 #include "objects/tests/PlainAppearanceHost.h"
 #include "view/tests/ViewTestSupport.h"
 
@@ -413,6 +414,38 @@ TEST_F(ImageViewObjectMenuTest, ARunningNodeEditEndsBeforeACommandOnCloseAndOnTh
             Image().FinishObjectEdit();
     }
     (void)a;
+}
+
+TEST_F(ImageViewObjectMenuTest, FitTextToCurveIsCheckedWhileTheFittedTextIsSelected) {
+    C_VectorObject* curve = Place({5, 35, 75, 55});
+    auto* text = new C_TextObject;
+    FontSpec font;
+    font.faceName = "DejaVu Sans";
+    font.pointSize = 12;
+    POINT origin{};
+    ASSERT_TRUE(text->SetTextAndFont(&origin, "Ab", &font, TRUE, TRUE));
+    text->MoveTo(5, 5);
+    C_ImageLayer* layer = Image().GetActiveLayer();
+    ASSERT_TRUE(layer->InsertObject(layer->GetCount() - 1, text));
+    Select({text});
+    // A text alone converts to curves, it does not fit.
+    EXPECT_TRUE(Enabled(33368));
+    EXPECT_FALSE(Enabled(33370));
+    Select({text, curve});
+    EXPECT_TRUE(Enabled(33370));
+    EXPECT_EQ(Checked(33370), 0);
+
+    ASSERT_TRUE(Run(33370));
+    EXPECT_EQ(LastLabel(), "Object fit text to curve");
+    ASSERT_EQ(Objects(), 1);
+    EXPECT_TRUE(Enabled(33370));
+    EXPECT_EQ(Checked(33370), 1);
+
+    // Chosen again it breaks the fitted text apart.
+    ASSERT_TRUE(Run(33370));
+    EXPECT_EQ(LastLabel(), "Object break fit text to curve");
+    EXPECT_EQ(Objects(), 2);
+    EXPECT_EQ(Checked(33370), 0);
 }
 
 TEST_F(ImageViewObjectMenuTest, CopyCutAndClearTakeTheSelectedObjectsNotThePixels) {
