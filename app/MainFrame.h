@@ -858,8 +858,8 @@ public:
     // The vector objects copied within the program (owned by the frame; null: none).
     C_VectorObject* GetObjectClipboard() const { return m_pObjectClipboard.get(); }
     // Takes the object, deleting the one held before.
-    void SetObjectClipboard(std::unique_ptr<C_VectorObject> object);
-    void ClearObjectClipboard();
+    void SetObjectClipboard(std::unique_ptr<C_VectorObject> object) override;
+    void ClearObjectClipboard() override;
     // The first scratch buffer made 402 x 402 with 3 bytes a pixel for a
     // 24-bit image, else 1; second gets the other buffer. Null when the
     // buffer cannot be made.
@@ -974,6 +974,14 @@ public:
     // cursor, and Object > Properties (33369) through the command routing.
     void ShowObjectPopupMenu() override;
     void OpenObjectProperties() override;
+    // The layered images' object services (MainFrameObjects.cpp): the object
+    // clipboard the frame holds, its selection-mask format, the clip-art
+    // prompt and the Layer Palette's objects page.
+    C_VectorObject* GetObjectClipboard() override { return m_pObjectClipboard.get(); }
+    UINT GetSelectionMaskClipFormat() override { return m_nSelectionMaskFormat; }
+    bool ChooseClipArtFile(bool open, UINT titleId, UINT extensionId, UINT filterId,
+                           std::string& fileName) override;
+    void RefreshObjectsPage() override;
 
     // ---- Object appearance host (MainFrameObjectAppearance.cpp) ----
     // New vector objects take the current colours, gradients, fill styles,

@@ -251,7 +251,8 @@ bool CKZRDoc::CanCloseFrame(CFrameWnd* frame) {
                 SendMessage(main, UM_EXIT_BLOCKED, 0, 0);
             return false;
         }
-        // A pending object edit of the image ends here when the object editing joins.
+        // A pending object edit (node editing) ends before the window goes.
+        image->FinishObjectEdit();
     }
     return CDocument::CanCloseFrame(frame);
 }

@@ -64,6 +64,7 @@ CKZRView::CKZRView() {
     RegisterClipboardCommands();
     RegisterViewCommands();
     RegisterLayerMenuCommands();
+    RegisterObjectMenuCommands();
     RegisterEffectMenuCommands();
     RegisterEffectCommands();
 }
@@ -529,7 +530,11 @@ void CKZRView::OnUpdateHint(CView*, int hint, const RECT* hintRect) {
                     LayerToClientRect(r);
                 else
                     CanvasToClientRect(r);
-                update(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top));
+                // The selected objects' frame lies 3 screen pixels outside
+                // their bounds: a redraw of the objects takes it along.
+                constexpr int kFrameMargin = 4;
+                update(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top)
+                           .adjusted(-kFrameMargin, -kFrameMargin, kFrameMargin, kFrameMargin));
             }
             break;
         case kHintAfterUndo:

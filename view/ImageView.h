@@ -848,6 +848,14 @@ public:
     void OnMaskRemove();
     void OnMaskPreserve();
 
+    // ---- Object menu (ImageViewObjectMenu.cpp) ----
+    // Each Object item runs the command pattern and one operation of the
+    // layered image; its update asks the matching predicate alone (busy or
+    // not). Node Edit (33432) reads the node-edit state before the pattern:
+    // the pattern ends a running node edit, so the item toggles.
+    // Edit > Paste > As a New Object (33433) is a row of the same table.
+    void OnObjectNodeEdit();
+
 protected:
     // ---- Events and core state (ImageView.cpp; painting and the marquee in
     //      ImageViewDraw.cpp) ----
@@ -1041,6 +1049,9 @@ private:
 
     // ---- Layer and Mask menus: state ----
     void RegisterLayerMenuCommands();
+
+    // ---- Object menu: state ----
+    void RegisterObjectMenuCommands();
 
     // ---- Command implementations, View/Edit menus and keys: state ----
     void RegisterViewCommands();

@@ -21,6 +21,7 @@
 #include "document/ImageLayer.h"
 #include "document/LayeredImage.h"
 #include "image/Image.h"
+#include "objects/VectorObject.h"
 #include "platform/ClipboardFormats.h"
 #include "resources/ids/ViewIds.h"
 #include "view/ImageView.h"
@@ -34,6 +35,12 @@ constexpr std::size_t kBmpFileHeaderSize = 14;
 
 void ShowOutOfMemory() {
     GetLayeredImageHost().ShowOutOfMemoryMessage();
+}
+
+// Copy and Cut take the selected vector objects instead of pixels.
+bool HasSelectedObjects(C_LayeredImage& image) {
+    const C_VectorObject* selection = image.GetObjectSelection();
+    return selection && !selection->IsEmpty();
 }
 
 // What the view puts on the clipboard: one packed DIB of pixels and packed
@@ -205,8 +212,14 @@ BOOL CKZRView::CopyToClipboard() {
     C_LayeredImage* image = GetLayeredImage();
     if (!image)
         return FALSE;
-    // Selected vector objects go to the object clipboard instead; that joins
-    // with the object operations.
+    // Selected vector objects go to the object clipboard instead. Only one
+    // top-level object is copied; several copy nothing and fail in nothing.
+    if (HasSelectedObjects(*image)) {
+        if (!image->GetObjectSelection()->IsSingleTopLevel() || image->CopyObjectsToClipboard())
+            return TRUE;
+        ShowOutOfMemory();
+        return FALSE;
+    }
     StopAnimationPlayback();
     const int state = image->GetSelectionState();
     C_ImageLayer* layer = image->GetActiveLayer();
@@ -242,8 +255,17 @@ BOOL CKZRView::CopyToClipboard() {
 void CKZRView::OnEditCut() {
     if (!FinishModalOperation())
         return;
-    if (CopyToClipboard())
+    // Cut objects are deleted as Clear deletes them and the layer's pixels
+    // stay; only what the copy takes (one top-level object) is deleted.
+    C_LayeredImage* image = GetLayeredImage();
+    const bool objects = image && HasSelectedObjects(*image);
+    const bool copied = objects && image->GetObjectSelection()->IsSingleTopLevel();
+    if (!CopyToClipboard())
+        return;
+    if (!objects)
         DeleteSelectionContents();
+    else if (copied && image->CanClearObjects())
+        image->ClearSelectedObjects();
 }
 
 BOOL CKZRView::DeleteSelectionContents() {

@@ -71,8 +71,8 @@ void CKZRView::RegisterViewCommands() {
                       [this](CCmdUI* ui) { ui->Enable(IsSelectionRule() && IsClipboardRule()); });
     OnCommandId(ID_EDIT_CLEAR, [this] { OnEditClear(); });
     OnUpdateCommandUI(ID_EDIT_CLEAR, notBusy);
-    // Paste As a New Object (33433) joins with the object operations, the
-    // print commands (57606..57609) with printing.
+    // Paste As a New Object (33433) is a row of the Object menu's table, the
+    // print commands (57606..57609) join with printing.
 
     // Keyboard-only commands.
     OnCommandId(ID_KEY_ENTER, [this] { OnKeyEnter(); });
@@ -222,8 +222,11 @@ void CKZRView::OnEditPasteAsNewLayer() {
 void CKZRView::OnEditClear() {
     if (!FinishModalOperation())
         return;
-    // Selected vector objects are deleted first once the object operations
-    // join; until then no object can be selected.
+    C_LayeredImage* image = GetLayeredImage();
+    if (image && image->CanClearObjects()) {
+        image->ClearSelectedObjects();
+        return;
+    }
     // With the Path tool current, Clear deletes the path's selected nodes
     // (it joins with the path commands) and never the selection's pixels.
     if (GetImageViewHost().GetCurrentTool() == kToolPath)

@@ -498,9 +498,9 @@ BOOL CKZRView::FinishModalOperation() {
     C_LayeredImage* image = GetLayeredImage();
     const bool running = image && (image->GetActiveToolCommand() != 0 || image->GetModalOperation() != 0);
     if (tool != ID_FREE_TRANSFORM && tool != ID_FREE_DEFORM && !running) {
-        // A pending object edit ends here when the object operations join.
+        // A pending object edit (node editing) ends here.
         StopAnimationPlayback();
-        return TRUE;
+        return image ? image->FinishObjectEdit() : TRUE;
     }
     if (running) {
         if (GetImageViewHost().GetConfirmApply()) {

@@ -340,9 +340,24 @@ void CKZRView::UpdateShapeDrag(POINT client, BOOL constrain) {
     InvalidateStrokeRect(dirty);
 }
 
-BOOL CKZRView::CreateShapeObject(int) {
-    // Create-as-object is done by the object operations (new shape and line objects).
-    return FALSE;
+BOOL CKZRView::CreateShapeObject(int kind) {
+    C_LayeredImage* image = GetLayeredImage();
+    if (!image)
+        return FALSE;
+    C_ImageViewHost& host = GetImageViewHost();
+    // Objects live in canvas coordinates; the drag points are the layer's.
+    const POINT origin = GetLayerPosition();
+    const POINT start{m_dragStart.x + origin.x, m_dragStart.y + origin.y};
+    const POINT end{m_dragCurrent.x + origin.x, m_dragCurrent.y + origin.y};
+    if (kind == kDragLine) {
+        image->NewLineObject(start, end, host.GetLineWidth(), host.GetLineAntiAlias() ? TRUE : FALSE);
+        return TRUE;
+    }
+    RECT rect;
+    NormalizeRect(start, end, rect);
+    image->NewShapeObject(rect, host.GetLineWidth(), host.IsShapeFilled() ? TRUE : FALSE,
+                          host.GetShapeAntiAlias() ? TRUE : FALSE);
+    return TRUE;
 }
 
 BOOL CKZRView::PaintShapeStroke(int kind, UINT label, ShapeCoverage draw) {
