@@ -6,15 +6,10 @@
 // file header) and as PNG, made only when a reader asks for it; the masks
 // travel as 8-bit grey packed DIBs under the MIME types of the formats the
 // main frame registers.
-#include <QBuffer>
 #include <QByteArray>
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QImage>
 #include <QMimeData>
-#include <QStringList>
-#include <cstring>
-#include <map>
 #include <memory>
 #include <vector>
 
@@ -23,15 +18,12 @@
 #include "image/Image.h"
 #include "objects/VectorObject.h"
 #include "platform/ClipboardFormats.h"
+#include "platform/ClipboardPixels.h"
 #include "resources/ids/ViewIds.h"
 #include "view/ImageView.h"
 #include "view/ImageViewHost.h"
 
 namespace {
-
-const QString kBmpMime = QStringLiteral("image/bmp");
-const QString kPngMime = QStringLiteral("image/png");
-constexpr std::size_t kBmpFileHeaderSize = 14;
 
 void ShowOutOfMemory() {
     GetLayeredImageHost().ShowOutOfMemoryMessage();
@@ -42,79 +34,6 @@ bool HasSelectedObjects(C_LayeredImage& image) {
     const C_VectorObject* selection = image.GetObjectSelection();
     return selection && !selection->IsEmpty();
 }
-
-// What the view puts on the clipboard: one packed DIB of pixels and packed
-// DIBs under further MIME types. The BMP file and the PNG are made from the
-// pixel DIB when a reader asks.
-class C_ClipboardPixels : public QMimeData {
-public:
-    explicit C_ClipboardPixels(std::vector<BYTE> dib) : m_dib(std::move(dib)) {}
-
-    void AddDib(const QString& mime, std::vector<BYTE> dib) { m_extra[mime] = std::move(dib); }
-
-    QStringList formats() const override {
-        QStringList list{kBmpMime, kPngMime};
-        for (const auto& [mime, dib] : m_extra)
-            list << mime;
-        return list;
-    }
-    bool hasFormat(const QString& mime) const override {
-        return mime == kBmpMime || mime == kPngMime || m_extra.count(mime) != 0;
-    }
-
-protected:
-    QVariant retrieveData(const QString& mime, QMetaType) const override {
-        if (mime == kBmpMime)
-            return BmpFile();
-        if (mime == kPngMime) {
-            if (m_png.isEmpty())
-                m_png = MakePng();
-            return m_png;
-        }
-        if (auto found = m_extra.find(mime); found != m_extra.end())
-            return QByteArray(reinterpret_cast<const char*>(found->second.data()),
-                              static_cast<qsizetype>(found->second.size()));
-        return {};
-    }
-
-private:
-    // The DIB's colour table as its reader walks it: the rows follow it.
-    std::size_t BitsOffset() const {
-        BITMAPINFOHEADER header;
-        std::memcpy(&header, m_dib.data(), sizeof header);
-        const std::size_t entries = header.biBitCount == 1   ? 2
-                                    : header.biBitCount == 4 ? 16
-                                    : header.biBitCount == 8 ? (header.biClrUsed ? header.biClrUsed : 256)
-                                                             : 0;
-        return sizeof(BITMAPINFOHEADER) + 4 * entries;
-    }
-    QByteArray BmpFile() const {
-        QByteArray file(static_cast<qsizetype>(kBmpFileHeaderSize + m_dib.size()), '\0');
-        BYTE* out = reinterpret_cast<BYTE*>(file.data());
-        const auto put32 = [](BYTE* at, std::uint32_t value) {
-            for (int i = 0; i < 4; ++i)
-                at[i] = static_cast<BYTE>(value >> (8 * i));
-        };
-        out[0] = 'B';
-        out[1] = 'M';
-        put32(out + 2, static_cast<std::uint32_t>(file.size()));
-        put32(out + 10, static_cast<std::uint32_t>(kBmpFileHeaderSize + BitsOffset()));
-        std::memcpy(out + kBmpFileHeaderSize, m_dib.data(), m_dib.size());
-        return file;
-    }
-    QByteArray MakePng() const {
-        const QImage picture = QImage::fromData(BmpFile(), "BMP");
-        QByteArray png;
-        QBuffer buffer(&png);
-        if (picture.isNull() || !buffer.open(QIODevice::WriteOnly) || !picture.save(&buffer, "PNG"))
-            return {};
-        return png;
-    }
-
-    std::vector<BYTE> m_dib;
-    std::map<QString, std::vector<BYTE>> m_extra;
-    mutable QByteArray m_png;
-};
 
 QString MimeOf(UINT format) {
     return format ? QString::fromStdString(ClipboardFormatMimeType(format)) : QString();
