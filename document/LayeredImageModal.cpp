@@ -119,7 +119,8 @@ void C_LayeredImage::InvalidateSelectedObjects() {
         return;
     // The objects may have moved since (undo, redo): the group's bounds follow.
     m_pSelectedObjects->UpdateBounds();
-    const RECT r = m_pSelectedObjects->GetBounds();
+    // Around them: their frame; during a move: both places.
+    const RECT r = m_pSelectedObjects->GetRepaintRect();
     InvalidateRectNotify(r.left, r.top, r.right, r.bottom, TRUE);
 }
 
@@ -128,7 +129,7 @@ void C_LayeredImage::RedrawSelectedObjects() {
         return;
     // The objects may have moved since (undo, redo): the group's bounds follow.
     m_pSelectedObjects->UpdateBounds();
-    const RECT r = m_pSelectedObjects->GetBounds();
+    const RECT r = m_pSelectedObjects->GetRepaintRect();
     NotifyViewsRect(&r);
 }
 

@@ -250,6 +250,9 @@ public:
     // The bounds (the drag bounds while dragged or moved) grown by 32 on
     // every side: what a view repaints for the object.
     RECT GetInvalidRect() const;
+    // The invalid rectangle joined, while dragged or moved, with that of the
+    // bounds the drag started from: a move that ends repaints both places.
+    RECT GetRepaintRect() const;
     // UpdateBounds, keeps the bounds as the transform's source and saves
     // every child's corners.
     void SaveBoundsForDrag();

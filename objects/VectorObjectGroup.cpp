@@ -26,6 +26,9 @@ private:
     bool m_shown;
 };
 
+// How far around an object a view repaints it (its frame, its handles).
+constexpr int kRepaintMargin = 32;
+
 bool IsDragMode(int mode) {
     return mode == kObjectEditDrag || mode == kObjectEditMove;
 }
@@ -386,12 +389,22 @@ BOOL C_VectorObject::GetObjectText(std::string*) const {
 // ---- Bounds and positions -------------------------------------------------------
 
 RECT C_VectorObject::GetInvalidRect() const {
-    constexpr int kMargin = 32;
     RECT r = IsDragMode(m_editMode) ? m_dragBounds : m_bounds;
-    r.left -= kMargin;
-    r.top -= kMargin;
-    r.right += kMargin;
-    r.bottom += kMargin;
+    r.left -= kRepaintMargin;
+    r.top -= kRepaintMargin;
+    r.right += kRepaintMargin;
+    r.bottom += kRepaintMargin;
+    return r;
+}
+
+RECT C_VectorObject::GetRepaintRect() const {
+    RECT r = GetInvalidRect();
+    if (!IsDragMode(m_editMode))
+        return r;
+    r.left = std::min<LONG>(r.left, m_bounds.left - kRepaintMargin);
+    r.top = std::min<LONG>(r.top, m_bounds.top - kRepaintMargin);
+    r.right = std::max<LONG>(r.right, m_bounds.right + kRepaintMargin);
+    r.bottom = std::max<LONG>(r.bottom, m_bounds.bottom + kRepaintMargin);
     return r;
 }
 

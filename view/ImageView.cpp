@@ -530,11 +530,7 @@ void CKZRView::OnUpdateHint(CView*, int hint, const RECT* hintRect) {
                     LayerToClientRect(r);
                 else
                     CanvasToClientRect(r);
-                // The selected objects' frame lies 3 screen pixels outside
-                // their bounds: a redraw of the objects takes it along.
-                constexpr int kFrameMargin = 4;
-                update(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top)
-                           .adjusted(-kFrameMargin, -kFrameMargin, kFrameMargin, kFrameMargin));
+                update(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top));
             }
             break;
         case kHintAfterUndo:

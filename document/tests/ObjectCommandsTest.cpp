@@ -633,6 +633,24 @@ TEST_F(ObjectCommandsTest, SelectLayerObjectSelectsExactlyThatObject) {
     EXPECT_EQ(Selected(), "E");
 }
 
+// The selection frame is drawn outside the objects' bounds: moving them
+// repaints their invalid rectangles, the old place's frame included.
+TEST_F(ObjectCommandsTest, MovingCommandsRepaintTheFrameAroundTheOldPlace) {
+    Select("A");
+    const RECT before = doc->GetObjectSelection()->GetInvalidRect();
+    document.invalidated.clear();
+    doc->DoPositionInImageRightBottomCorner();
+    const RECT after = doc->GetObjectSelection()->GetInvalidRect();
+    auto repainted = [&](const RECT& want) {
+        for (const RECT& r : document.invalidated)
+            if (r.left <= want.left && r.top <= want.top && r.right >= want.right && r.bottom >= want.bottom)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(repainted(before));
+    EXPECT_TRUE(repainted(after));
+}
+
 TEST_F(ObjectCommandsTest, ClearingTheSelectionRedrawsOnlyItsArea) {
     Select("A");
     document.invalidated.clear();

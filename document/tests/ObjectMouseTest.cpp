@@ -200,6 +200,27 @@ TEST_F(ObjectMouseTest, AMoveIsOneUndoStepAndUndoesToTheStart) {
     EXPECT_EQ(CPoint(PositionOf(*b)), CPoint(37, 8));
 }
 
+// The end of a move renders both places again: the one the objects left
+// (with their frame around it) and the one they came to.
+TEST_F(ObjectMouseTest, AMoveRendersTheOldAndTheNewPlaceAgain) {
+    Select("A");
+    const RECT before = a->GetBounds();
+    ASSERT_TRUE(doc->OnObjectMouseDown(&view, 10, 10, TRUE, FALSE, FALSE, FALSE, FALSE, TRUE));
+    // Farther than the frame's margin, so neither place holds the other.
+    doc->OnObjectMouseMove(&view, 210, 150);
+    document.invalidated.clear();
+    doc->EndObjectDrag(&view, 210, 150);
+    const RECT after = a->GetBounds();
+    auto rendered = [&](const RECT& want) {
+        for (const RECT& r : document.invalidated)
+            if (r.left < want.left && r.top < want.top && r.right > want.right && r.bottom > want.bottom)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(rendered(before));
+    EXPECT_TRUE(rendered(after));
+}
+
 TEST_F(ObjectMouseTest, AMoveThatCannotBeRecordedGoesBackAndSaysSo) {
     Select("AB");
     const int steps = doc->GetUndoManager().GetPosition();
