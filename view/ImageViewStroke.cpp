@@ -349,14 +349,18 @@ BOOL CKZRView::CreateShapeObject(int kind) {
     const POINT origin = GetLayerPosition();
     const POINT start{m_dragStart.x + origin.x, m_dragStart.y + origin.y};
     const POINT end{m_dragCurrent.x + origin.x, m_dragCurrent.y + origin.y};
+    // The right button draws with the background colour.
+    const BOOL leftButton = m_bRightButton ? FALSE : TRUE;
     if (kind == kDragLine) {
-        image->NewLineObject(start, end, host.GetLineWidth(), host.GetLineAntiAlias() ? TRUE : FALSE);
+        image->NewLineObject(start, end, host.GetLineWidth(), host.GetLineAntiAlias() ? TRUE : FALSE,
+                             leftButton);
         return TRUE;
     }
     RECT rect;
     NormalizeRect(start, end, rect);
+    // The drag kinds of the shapes are the shape kinds objects know.
     image->NewShapeObject(rect, host.GetLineWidth(), host.IsShapeFilled() ? TRUE : FALSE,
-                          host.GetShapeAntiAlias() ? TRUE : FALSE);
+                          host.GetShapeAntiAlias() ? TRUE : FALSE, kind, leftButton);
     return TRUE;
 }
 

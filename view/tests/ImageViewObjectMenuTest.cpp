@@ -17,6 +17,9 @@
 #include "objects/ShapeObject.h"
 #include "objects/TextObject.h"
 #include "objects/tests/PlainAppearanceHost.h"
+#include "resources/StringTable.h"
+#include "resources/ids/ShapeObjectIds.h"
+#include "resources/ids/ViewIds.h"
 #include "view/tests/ViewTestSupport.h"
 
 namespace image_view_object_menu_test {
@@ -37,11 +40,12 @@ struct ObjectToolHost : RecordingHost {
     }
     int GetCurrentTool() override { return tool; }
     int GetCreateAsObject() override { return createAsObject; }
-    int GetShapeCommand() override { return 56064; }  // rectangle
+    int GetShapeCommand() override { return static_cast<int>(shapeCommand); }
     int GetLineWidth() override { return 3; }
     int IsShapeFilled() override { return 1; }
     int tool = 2547;  // Object Selector
     int createAsObject = 0;
+    UINT shapeCommand = ID_SHAPE_RECTANGLE;
 };
 
 // A real shape object: the interior of a rectangle path.
@@ -127,12 +131,12 @@ protected:
                          Qt::NoModifier);
         QCoreApplication::sendEvent(view.get(), &move);
     }
-    void Drag(POINT from, POINT to) {
+    void Drag(POINT from, POINT to, Qt::MouseButton button = Qt::LeftButton) {
         Move(from, Qt::NoButton);
-        QTest::mousePress(view.get(), Qt::LeftButton, Qt::NoModifier, Client(from));
-        Move(POINT{(from.x + to.x) / 2, (from.y + to.y) / 2}, Qt::LeftButton);
-        Move(to, Qt::LeftButton);
-        QTest::mouseRelease(view.get(), Qt::LeftButton, Qt::NoModifier, Client(to));
+        QTest::mousePress(view.get(), button, Qt::NoModifier, Client(from));
+        Move(POINT{(from.x + to.x) / 2, (from.y + to.y) / 2}, button);
+        Move(to, button);
+        QTest::mouseRelease(view.get(), button, Qt::NoModifier, Client(to));
     }
 
     // The layered image's host, whose clipboard can be made unavailable.
@@ -536,16 +540,20 @@ TEST_F(ImageViewObjectMenuTest, CreateAsObjectDrawsAnObjectNotPixels) {
         int tool;
         const char* label;
         POINT layerAt;  // the active layer's position on the canvas
+        UINT shape = ID_SHAPE_RECTANGLE;
+        UINT objectName = IDS_OBJECT_FROM_RECTANGLE;
     };
     const Case cases[] = {
         {"rectangle", 313, "New shape object", {0, 0}},
-        {"line", 312, "New line object", {0, 0}},
+        {"line", 312, "New line object", {0, 0}, ID_SHAPE_RECTANGLE, IDS_LINE_OBJECT},
         {"rectangle on a moved layer", 313, "New shape object", {6, 4}},
+        {"oval", 313, "New shape object", {0, 0}, ID_SHAPE_OVAL, IDS_OBJECT_FROM_OVAL},
     };
     tools.createAsObject = 1;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         tools.tool = c.tool;
+        tools.shapeCommand = c.shape;
         Image().GetActiveLayer()->SetPosition(c.layerAt.x, c.layerAt.y);
         const int objects = Objects();
         Drag(POINT{10, 10}, POINT{40, 30});
@@ -554,7 +562,9 @@ TEST_F(ImageViewObjectMenuTest, CreateAsObjectDrawsAnObjectNotPixels) {
         EXPECT_EQ(memcmp(pixels.GetBits(), original.GetBits(), pixels.GetBitsSize()), 0);
         // The object spans the drag in canvas coordinates (the line width
         // widens it a little).
-        const RECT bounds = Image().GetActiveLayer()->GetAt(objects)->GetBounds();
+        C_VectorObject* made = Image().GetActiveLayer()->GetAt(objects);
+        EXPECT_EQ(std::string(made->GetName()), LoadStr(c.objectName));
+        const RECT bounds = made->GetBounds();
         const int x = c.layerAt.x, y = c.layerAt.y;
         EXPECT_TRUE(bounds.left >= x + 7 && bounds.left <= x + 11) << bounds.left;
         EXPECT_TRUE(bounds.top >= y + 7 && bounds.top <= y + 11) << bounds.top;
@@ -562,6 +572,14 @@ TEST_F(ImageViewObjectMenuTest, CreateAsObjectDrawsAnObjectNotPixels) {
         EXPECT_TRUE(bounds.bottom >= y + 29 && bounds.bottom <= y + 35) << bounds.bottom;
     }
     Image().GetActiveLayer()->SetPosition(0, 0);
+    // The right button fills with the other colour, as it paints with it.
+    tools.shapeCommand = ID_SHAPE_RECTANGLE;
+    const int before = Objects();
+    Drag(POINT{10, 10}, POINT{40, 30});
+    Drag(POINT{10, 10}, POINT{40, 30}, Qt::RightButton);
+    ASSERT_EQ(Objects(), before + 2);
+    EXPECT_NE(Image().GetActiveLayer()->GetAt(before)->GetFillSettings()->source.color,
+              Image().GetActiveLayer()->GetAt(before + 1)->GetFillSettings()->source.color);
     // Without the option the rectangle paints the layer.
     tools.createAsObject = 0;
     tools.tool = 313;
