@@ -245,6 +245,16 @@ public:
     // failure. DT_CALCRECT only measures, setting the rectangle's right and
     // bottom.
     int DrawText(const std::string& text, RECT& rect, UINT format);
+    // One line of count bytes of UTF-8 text, the top-left corner of its cell
+    // at (x, y), rotated by the font's escapement; line breaks are not
+    // broken. Inside a path bracket every glyph contour is recorded as a
+    // closed figure of lines and cubic curves at whole device units (no bars).
+    // Otherwise the glyphs are filled with the text colour, the cell with the
+    // background colour in opaque mode, with the font's underline and
+    // strikeout. FALSE for a negative count, a null text, no font with
+    // outlines, or (outside a bracket) nothing selected.
+    BOOL TextOut(int x, int y, const char* text, int count);
+    BOOL TextOut(int x, int y, const std::string& text);
 
     // The selected font (the default font until one is selected); null when
     // no font is installed.
