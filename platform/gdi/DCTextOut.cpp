@@ -62,8 +62,8 @@ BOOL CDC::TextOut(int x, int y, const char* text, int count) {
         }
         if (inFigure)
             m_path.CloseFigure();
-        m_current = {x, y};
-        m_path.MoveTo(x, y);
+        // The pen does not move: drawing after the text goes on from where it was.
+        m_path.MoveTo(m_current.x, m_current.y);
         return TRUE;
     }
 

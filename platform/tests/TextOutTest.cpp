@@ -98,6 +98,21 @@ TEST(TextOut, GlyphContoursBecomeClosedFiguresInThePathBracket) {
     for (size_t i = 1; i < 6; ++i) {
         EXPECT_EQ(l.types[i] & ~PT_CLOSEFIGURE, PT_LINETO);
     }
+    // The pen stays where it was: a line drawn after the text starts there.
+    dc->MoveTo(3, 4);
+    dc->BeginPath();
+    dc->TextOut(50, 60, "L");
+    dc->LineTo(9, 4);
+    dc->EndPath();
+    const int count = dc->GetPath(nullptr, nullptr, 0);
+    ASSERT_EQ(count, 8);
+    std::vector<POINT> points(count);
+    std::vector<BYTE> types(count);
+    dc->GetPath(points.data(), types.data(), count);
+    EXPECT_EQ(types[6], PT_MOVETO);
+    EXPECT_EQ(points[6].x, 3);
+    EXPECT_EQ(points[6].y, 4);
+    EXPECT_EQ(points[7].x, 9);
 }
 
 TEST(TextOut, EscapementTurnsTheLineUpTheScreen) {
