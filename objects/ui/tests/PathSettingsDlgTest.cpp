@@ -8,9 +8,12 @@
 #include <QCheckBox>
 #include <QRadioButton>
 #include <QTest>
+#include <filesystem>
 #include <string>
 
 #include "colour/ui/tests/DialogDriving.h"
+#include "common/help/HelpFile.h"
+#include "common/help/ui/HelpViewer.h"
 #include "common/ui/DialogPlacement.h"
 #include "platform/testing/QtApp.h"
 #include "platform/testing/TestEnv.h"
@@ -166,6 +169,24 @@ TEST_F(PathSettingsDlgTest, OkHoldsEachFieldToItsRange) {
         EXPECT_EQ(result, IDOK) << row.id << " " << row.typed;
         EXPECT_EQ(Get(dlg), row.expected) << row.id << " " << row.typed;
     }
+}
+
+TEST_F(PathSettingsDlgTest, HelpShowsTheDialogsTopic) {
+    const auto chm = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "Quorvist.chm";
+    SetHelpFilePath(chm);
+    C_HelpFile help;
+    ASSERT_TRUE(help.Open(chm));
+    const auto topic = help.FindContext(IDD_PATH_SETTINGS);
+    ASSERT_TRUE(topic.has_value());
+    C_PathSettingsDlg dlg;
+    Set(dlg, kSet);
+    dialogtest::Run(dlg, [](CDialog& d) {
+        dialogtest::Click(d, ID_HELP);
+        dialogtest::Click(d, IDC_CANCEL);
+    });
+    ASSERT_NE(GetHelpViewer(), nullptr);
+    EXPECT_EQ(GetHelpViewer()->source().path().toStdString(), *topic);
+    CloseHelpViewer();
 }
 
 class PathToleranceDlgTest : public PathSettingsDlgTest {};
