@@ -20,6 +20,8 @@ public:
 
     void SetValues(BOOL alwaysPrompt, double selectionTolerance, double freehandTolerance, int searchRadius,
                    int contrast, int showPreview, int snap, double isolation);
+    // alwaysPrompt is TRUE only for radio index 0: with neither radio chosen
+    // it reads FALSE, never the index -1.
     void GetValues(BOOL* alwaysPrompt, double* selectionTolerance, double* freehandTolerance,
                    int* searchRadius, int* contrast, int* showPreview, int* snap, double* isolation) const;
 
