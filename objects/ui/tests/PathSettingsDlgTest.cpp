@@ -130,6 +130,15 @@ TEST_F(PathSettingsDlgTest, NothingIsChosenUntilValuesAreSet) {
     });
 }
 
+TEST_F(PathSettingsDlgTest, OkWithNeitherRadioChosenReadsAsNoPrompt) {
+    C_PathSettingsDlg dlg;
+    EXPECT_EQ(dialogtest::Run(dlg, [](CDialog& d) { dialogtest::Click(d, IDC_OK); }), IDOK);
+    const Values v = Get(dlg);
+    EXPECT_EQ(v.alwaysPrompt, FALSE);
+    EXPECT_EQ(v.showPreview, 0);
+    EXPECT_EQ(v.snap, 0);
+}
+
 // Each field typed past either end, and within, then OK.
 struct LimitRow {
     int id;
