@@ -4,10 +4,11 @@
 // Pen's edge search) and "Create Path Tolerance" (one fit tolerance asked for
 // when a path is made from a selection). The main frame owns the values and
 // their settings; it fills a dialog before DoModal and reads it back after
-// IDOK. Declared here for the frame; the dialogs' windows come with the
-// object library's user interface.
+// IDOK; Cancel leaves the values as they were set. Each restores and saves
+// its placement under its dialog id. User-interface thread only.
 
 #include "platform/ui/Dialog.h"
+#include "platform/ui/MessageBox.h"
 
 class C_FloatEdit;
 class C_IntEdit;
@@ -19,11 +20,17 @@ public:
 
     void SetValues(BOOL alwaysPrompt, double selectionTolerance, double freehandTolerance, int searchRadius,
                    int contrast, int showPreview, int snap, double isolation);
+    // alwaysPrompt is TRUE only for radio index 0: with neither radio chosen
+    // it reads FALSE, never the index -1.
     void GetValues(BOOL* alwaysPrompt, double* selectionTolerance, double* freehandTolerance,
                    int* searchRadius, int* contrast, int* showPreview, int* snap, double* isolation) const;
 
 protected:
+    // The radio pair and the two check boxes.
+    bool DoDataExchange(bool save) override;
+    // The fields' ranges and values, then the exchange.
     bool OnInitDialog() override;
+    // The exchange, then the five fields, each held to its range.
     void OnOK() override;
 
 private:
