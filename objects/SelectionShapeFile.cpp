@@ -2,12 +2,16 @@
 
 #include "objects/SelectionShapeFile.h"
 
+#include <QFile>
+#include <cstdint>
 #include <cstring>
 #include <new>
 
 #include "platform/AtomicFile.h"
 #include "platform/File.h"
 #include "platform/LittleEndian.h"
+#include "platform/MemFile.h"
+#include "resources/Resource.h"
 #include "resources/ids/EffectsIds.h"
 
 UINT ReadSelectionShapeFile(const std::filesystem::path& fileName, std::unique_ptr<C_SelectionShape>& shape) {
@@ -58,4 +62,46 @@ UINT WriteSelectionShapeFile(const std::filesystem::path& fileName, const C_Sele
         f.Abort();
         return IDS_ERROR_WRITING;
     }
+}
+
+namespace {
+
+constexpr char kShapeDataTag[] = "Quorvista Selection Shape Data File";
+// The fewest bytes a record takes: name length, one character, the values
+// and an empty path record; it bounds the count a damaged header may claim.
+constexpr size_t kMinShapeRecord = 1 + 1 + 14 * 4 + 18 + 4;
+
+}  // namespace
+
+bool ReadBuiltinSelectionShapes(std::vector<std::unique_ptr<C_SelectionShape>>& shapes, int& defaultIndex) {
+    shapes.clear();
+    defaultIndex = 0;
+    QFile resource(QStringLiteral(":/rcdata/%1").arg(IDR_BUILTIN_SELECTION_SHAPES));
+    if (!resource.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    const QByteArray bytes = resource.readAll();
+    const auto* data = reinterpret_cast<const BYTE*>(bytes.constData());
+    const size_t size = static_cast<size_t>(bytes.size());
+    constexpr size_t kHeader = sizeof kShapeDataTag + 12;
+    if (size < kHeader || std::memcmp(data, kShapeDataTag, sizeof kShapeDataTag) != 0 ||
+        LoadI32LE(data + sizeof kShapeDataTag) != 1) {
+        return false;
+    }
+    const std::int32_t count = LoadI32LE(data + sizeof kShapeDataTag + 4);
+    const std::int32_t current = LoadI32LE(data + sizeof kShapeDataTag + 8);
+    if (count < 0 || static_cast<size_t>(count) > (size - kHeader) / kMinShapeRecord) {
+        return false;
+    }
+    CMemFile file(data + kHeader, size - kHeader);
+    for (std::int32_t k = 0; k < count; ++k) {
+        auto shape = std::make_unique<C_SelectionShape>();
+        if (!shape->Read(file)) {
+            shapes.clear();
+            return false;
+        }
+        shapes.push_back(std::move(shape));
+    }
+    defaultIndex = current;
+    return true;
 }

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "objects/SelectionShape.h"
 #include "platform/Win32Types.h"
@@ -24,3 +25,8 @@ UINT ReadSelectionShapeFile(const std::filesystem::path& fileName, std::unique_p
 // IDS_ERROR_CREATING when the file cannot be created, IDS_ERROR_WRITING when
 // writing or committing fails. Never throws.
 UINT WriteSelectionShapeFile(const std::filesystem::path& fileName, const C_SelectionShape& shape);
+
+// The built-in shapes (the program's data, the layout of the main frame's
+// shape store) and the index of the one current after a fresh start. False,
+// with shapes empty and defaultIndex 0, when the data are missing or damaged.
+bool ReadBuiltinSelectionShapes(std::vector<std::unique_ptr<C_SelectionShape>>& shapes, int& defaultIndex);

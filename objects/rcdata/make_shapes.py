@@ -3,7 +3,7 @@
 
 Run from this folder: python3 make_shapes.py > 2522
 Each shape is one closed outline of straight edges through the corners listed
-(anchors with zero control offsets), fitted by its first two corners unless it names its reference corners.
+(anchors with zero control offsets), fitted by its first two corners unless it names its two reference corners.
 """
 import math
 import struct
@@ -52,7 +52,7 @@ SHAPES = [
     ("Trapezoid", [(20, 0), (60, 0), (80, 50), (0, 50)]),
     ("Parallelogram", [(20, 0), (90, 0), (70, 50), (0, 50)]),
     # Fitted across its widest row and from its top to its point.
-    ("Heart", heart(32, 2.5, 40, 35), (24, 8, 24, 8, 27, 16)),
+    ("Heart", heart(32, 2.5, 40, 35), (24, 8)),
     ("Chevron", [(0, 0), (30, 0), (60, 40), (30, 80), (0, 80), (30, 40)]),
     ("Lightning", [(30, 0), (60, 0), (42, 34), (64, 34), (14, 100), (28, 48), (6, 48)]),
     ("Speech Bubble", [(0, 0), (90, 0), (90, 50), (40, 50), (15, 70), (22, 50), (0, 50)]),
@@ -61,8 +61,13 @@ SHAPES = [
 DEFAULT_SHAPE = 10
 
 
-def shape_record(name, corners, refs=(0, 1, 0, 1, 1, 0)):
+def shape_record(name, corners, points=(0, 1)):
     data = bytes([len(name)]) + name.encode("cp1252")
+    # The edges run from the leftmost to the rightmost corner and from the
+    # topmost to the lowest, so each spans the whole outline.
+    xs = [x for x, _ in corners]
+    ys = [y for _, y in corners]
+    refs = points + (xs.index(min(xs)), xs.index(max(xs)), ys.index(min(ys)), ys.index(max(ys)))
     # Fill rule, fit mode, then references A, B, horizontal and vertical edges as (node, sub-path).
     values = [1, 0]
     for node in refs:

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 #include <random>
+#include <set>
 #include <string>
 
 #include "objects/SelectionShapeFile.h"
@@ -179,6 +180,46 @@ TEST_F(SelectionShapeFileTest, CutAndFlippedFilesNeverCrash) {
         std::string b = good;
         std::memcpy(b.data() + at, "\xFF\xFF\xFF\x7F", 4);
         check(b, "slot " + std::to_string(at));
+    }
+}
+
+// The delivered shapes: fourteen, the heart current, every reference on a
+// node of its outline and each pair on two different places; each goes
+// through a shape file unchanged.
+TEST_F(SelectionShapeFileTest, BuiltinShapesAreCompleteAndSurviveAFile) {
+    std::vector<std::unique_ptr<C_SelectionShape>> shapes;
+    int current = -1;
+    ASSERT_TRUE(ReadBuiltinSelectionShapes(shapes, current));
+    ASSERT_EQ(shapes.size(), 14u);
+    EXPECT_EQ(current, 10);
+    EXPECT_STREQ(shapes[10]->m_name, "Heart");
+    EXPECT_STREQ(shapes[0]->m_name, "Triangle");
+    EXPECT_STREQ(shapes[5]->m_name, "Star");
+    std::set<std::string> names;
+    for (const auto& shape : shapes) {
+        const std::string name = shape->m_name;
+        EXPECT_TRUE(names.insert(name).second) << name;
+        const auto anchor = [&](C_ShapeRef r) {
+            const C_BezierPath* sub = shape->m_outline->GetSubPath(r.sub);
+            EXPECT_NE(sub, nullptr) << name;
+            EXPECT_TRUE(sub && r.node >= 0 && r.node < sub->GetNodeCount()) << name;
+            return sub && r.node >= 0 && r.node < sub->GetNodeCount()
+                       ? POINT{sub->GetNodes()[r.node].x, sub->GetNodes()[r.node].y}
+                       : POINT{};
+        };
+        EXPECT_FALSE(anchor(shape->m_refA) == anchor(shape->m_refB)) << name;
+        EXPECT_NE(anchor(shape->m_horzStart).x, anchor(shape->m_horzEnd).x) << name;
+        EXPECT_NE(anchor(shape->m_vertStart).y, anchor(shape->m_vertEnd).y) << name;
+
+        const auto p = Path("builtin.ksh");
+        ASSERT_EQ(WriteSelectionShapeFile(p, *shape), 0u) << name;
+        std::unique_ptr<C_SelectionShape> back;
+        ASSERT_EQ(ReadSelectionShapeFile(p, back), 0u) << name;
+        EXPECT_EQ(back->m_name, name);
+        RECT a{}, b{};
+        shape->m_outline->GetBounds(&a);
+        back->m_outline->GetBounds(&b);
+        EXPECT_EQ(a, b) << name;
     }
 }
 
