@@ -19,6 +19,7 @@
 
 #include "colour/ui/CustomShapeEditorDlg.h"
 #include "colour/ui/tests/DialogDriving.h"
+#include "common/Settings.h"
 #include "common/ui/DialogPlacement.h"
 #include "common/ui/NamePromptDlg.h"
 #include "objects/BezierPath.h"
@@ -363,6 +364,92 @@ TEST_F(CustomShapeEditorDlgTest, DragMethodRelabelsTheNodeRadios) {
     EXPECT_EQ(out[0]->m_fillRule, 0);
     EXPECT_EQ(out[0]->m_refA.node, 2);
     EXPECT_EQ(out[0]->m_refB.node, 1);
+}
+
+// New reads a path file: moved to the origin, start and end on its first two
+// distinct nodes; a path with one place only or an unreadable file adds
+// nothing. Clone and Rename ask with the shape's name; taken names ask again.
+TEST_F(CustomShapeEditorDlgTest, NewCloneAndRenameNameTheirShapes) {
+    C_CompoundPath twoPlaces;
+    auto* sub = new C_BezierPath;
+    ASSERT_TRUE(sub->AllocNodes(3, TRUE));
+    const POINT nodes[3] = {{50, 40}, {50, 40}, {90, 70}};  // the first place twice
+    for (int k = 0; k < 3; ++k) {
+        sub->GetNodes()[k].x = nodes[k].x;
+        sub->GetNodes()[k].y = nodes[k].y;
+    }
+    twoPlaces.AddSubPath(sub);
+    ASSERT_TRUE(twoPlaces.SaveFile(Path("two.kza")));
+    C_CompoundPath onePlace;
+    auto* dot = new C_BezierPath;
+    ASSERT_TRUE(dot->AllocNodes(2, TRUE));
+    dot->GetNodes()[0].x = dot->GetNodes()[1].x = 5;
+    onePlace.AddSubPath(dot);
+    ASSERT_TRUE(onePlace.SaveFile(Path("one.kza")));
+    WriteText(Path("junk.kza"), "not a path");
+
+    Shapes table;
+    table.push_back(Square("Base"));
+    C_CustomShapeEditorDlg dlg;
+    Run(dlg, std::move(table), 0, [&](CDialog& d) {
+        const struct {
+            const char* file;
+            UINT box;
+        } refused[] = {{"one.kza", IDS_SHAPE_NEEDS_TWO_POINTS}, {"junk.kza", IDS_ERROR_READING}};
+        for (const auto& c : refused) {
+            boxes.clear();
+            dialogtest::AnswerFile(Path(c.file).string());
+            dialogtest::Click(d, IDC_SHAPE_NEW);
+            EXPECT_EQ(boxes, std::vector<UINT>{c.box}) << c.file;
+            EXPECT_EQ(Names(d), std::vector<std::string>{"Base"}) << c.file;
+        }
+        boxes.clear();
+        AnswerNames({"base", "Wedge"});
+        dialogtest::AnswerFile(Path("two.kza").string());
+        dialogtest::Click(d, IDC_SHAPE_NEW);
+        EXPECT_EQ(boxes, std::vector<UINT>{IDS_SHAPE_NAME_TAKEN});
+        EXPECT_EQ(prompts, (std::vector<std::string>{"", "base"}));
+        EXPECT_EQ(SelectedName(d), "Wedge");
+
+        prompts.clear();
+        AnswerNames({"Wedge Copy"});
+        dialogtest::Click(d, IDC_SHAPE_CLONE);
+        EXPECT_EQ(prompts, std::vector<std::string>{"Wedge"});
+        EXPECT_EQ(SelectedName(d), "Wedge Copy");
+
+        prompts.clear();
+        AnswerNames({"Alpha"});
+        dialogtest::Click(d, IDC_SHAPE_RENAME);
+        EXPECT_EQ(prompts, std::vector<std::string>{"Wedge Copy"});
+        EXPECT_EQ(Names(d), (std::vector<std::string>{"Alpha", "Base", "Wedge"}));
+        EXPECT_EQ(SelectedName(d), "Alpha");
+        // Cancel keeps the name.
+        AnswerNames({std::nullopt});
+        dialogtest::Click(d, IDC_SHAPE_RENAME);
+        EXPECT_EQ(Names(d), (std::vector<std::string>{"Alpha", "Base", "Wedge"}));
+        dialogtest::Click(d, IDOK);
+    });
+    Shapes out;
+    int current = -1;
+    ASSERT_TRUE(dlg.TakeShapes(out, current));
+    ASSERT_EQ(out.size(), 3u);
+    EXPECT_EQ(current, 0);
+    for (const size_t k : {size_t{0}, size_t{2}}) {  // the clone and the new shape
+        const C_SelectionShape& s = *out[k];
+        RECT bounds{};
+        s.m_outline->GetBounds(&bounds);
+        EXPECT_EQ(bounds.left, 0);
+        EXPECT_EQ(bounds.top, 0);
+        EXPECT_EQ(s.m_fitMode, 0);
+        EXPECT_EQ(s.m_fillRule, 1);
+        EXPECT_EQ(s.m_refA.node, 0);
+        EXPECT_EQ(s.m_refB.node, 2);  // the second node lies on the first
+        EXPECT_EQ(s.m_horzStart.node, 0);
+        EXPECT_EQ(s.m_horzEnd.node, 2);
+        EXPECT_EQ(s.m_vertStart.node, 2);
+        EXPECT_EQ(s.m_vertEnd.node, 0);
+    }
+    EXPECT_EQ(ReadSettingStringNamed(IDS_SEC_SELECTIONS, "PathFileName", ""), Path("two.kza").string());
 }
 
 }  // namespace custom_shape_editor_dlg_test
