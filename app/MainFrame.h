@@ -943,10 +943,12 @@ public:
     C_Image* SelectOpenImage(int& value);
     // File > Preferences > Background Color (614; MainFrameLayerPanels.cpp).
     void OnPrefBackgroundColor();
-    // Not built yet: each comes with the window or dialog it runs (the
-    // custom shape editor 2525, the path tolerance prompt, the styles dialog,
-    // the full-screen preview). Nothing calls them until then.
+    // The Custom Shape Editor (2525, the shape bars' "..." button): edits a
+    // copy of the selection shapes, which replaces the table at OK.
     void OnCustomShapeEditor();
+    // Not built yet: each comes with the window or dialog it runs (the path
+    // tolerance prompt, the styles dialog, the full-screen preview). Nothing
+    // calls them until then.
     BOOL GetPathTolerance(double& tolerance);
     void ShowStylesDialog(BOOL foreground);
     BOOL OpenFullScreenPreview(CView* view);

@@ -14,6 +14,7 @@
 #include "app/ColorBar.h"
 #include "app/MainFrame.h"
 #include "app/QuorvistApp.h"
+#include "colour/ui/CustomShapeEditorDlg.h"
 #include "colour/ui/SelectionDialogs.h"
 #include "common/Numbers.h"
 #include "common/TextFormats.h"
@@ -94,6 +95,7 @@ void CMainFrame::RegisterFrameCommands() {
     SetMessageHandler(this, UM_MARQUEE_WARNING,
                       [this](WPARAM w, LPARAM l) { return OnMarqueeWarning(w, l); });
     OnCommandId(ID_PREF_SELECTION_MARQUEE, [this] { OnPrefSelectionMarquee(); });
+    OnCommandId(IDC_DRAW_OPTIONS_CUSTOM_SHAPE_BROWSE, [this] { OnCustomShapeEditor(); });
     SetCommandHandler(this, IDC_DRAW_OPTIONS_GRID_SIZE, EN_KILLFOCUS, [this] { OnGridSpacingKillFocus(); });
     SetCommandHandler(this, IDC_DRAW_OPTIONS_GRID_UNIT, CBN_SELCHANGE, [this] {
         QWidget* bar = DrawOptionsBarOf(this);
@@ -357,6 +359,23 @@ private:
 };
 
 }  // namespace
+
+void CMainFrame::OnCustomShapeEditor() {
+    C_CustomShapeEditorDlg dialog(this);
+    dialog.SetShapes(m_selectionShapes, m_currentSelectionShape);
+    int result = IDCANCEL;
+    {
+        MarqueePause pause(GetActiveImageView());
+        result = dialog.DoModal();
+    }
+    if (result != IDOK)
+        return;
+    std::vector<std::unique_ptr<C_SelectionShape>> shapes;
+    int current = 0;
+    if (dialog.TakeShapes(shapes, current))
+        SetSelectionShapes(std::move(shapes), current);
+    FillCustomShapeCombo();
+}
 
 void CMainFrame::OnPrefSelectionMarquee() {
     CKZRView* view = GetActiveImageView();

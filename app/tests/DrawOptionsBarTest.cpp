@@ -6,7 +6,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <cstdio>
 #include <memory>
@@ -21,6 +23,8 @@
 #include "image/Image.h"
 #include "platform/ui/CmdTarget.h"
 #include "resources/Resource.h"
+#include "resources/ids/AppControls.h"
+#include "resources/ids/ColourControls.h"
 
 namespace draw_options_bar_test {
 
@@ -368,6 +372,51 @@ TEST_F(DrawOptionsBar, CustomShapeComboListsTheStoredShapes) {
         EXPECT_EQ(combo->itemText(2).toStdString(), "Caf\u00e9");
         EXPECT_EQ(combo->currentIndex(), 2) << tool;
     }
+}
+
+// The bar's "..." button opens the Custom Shape Editor on a copy of the
+// shapes: Cancel keeps the table, OK replaces it and the combo follows.
+TEST_F(DrawOptionsBar, CustomShapeButtonRunsTheEditor) {
+    std::vector<std::unique_ptr<C_SelectionShape>> shapes;
+    for (const char* name : {"Star", "Heart"}) {
+        shapes.push_back(std::make_unique<C_SelectionShape>());
+        std::snprintf(shapes.back()->m_name, C_SelectionShape::kNameSize, "%s", name);
+    }
+    frame_.SetSelectionShapes(std::move(shapes), 0);
+    frame_.SelectTool(kToolShapeSelection);
+    auto* browse = FindDlgItem<QAbstractButton>(Bar(), IDC_DRAW_OPTIONS_CUSTOM_SHAPE_BROWSE);
+    ASSERT_NE(browse, nullptr);
+    // In the editor: the row of the name clicked, then OK or Cancel.
+    const auto runEditor = [&](const char* pick, int button) {
+        QTimer::singleShot(20, [pick, button] {
+            auto* editor = dynamic_cast<CDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(editor, nullptr);
+            EXPECT_EQ(editor->GetTemplateId(), IDD_CUSTOM_SHAPE_EDITOR);
+            auto* list = FindDlgItem<QListWidget>(editor, IDC_SHAPE_LIST);
+            const QList<QListWidgetItem*> found = list->findItems(QString::fromUtf8(pick), Qt::MatchExactly);
+            ASSERT_EQ(found.size(), 1);
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found[0]).center());
+            auto* end = FindDlgItem<QAbstractButton>(editor, button);
+            QTest::mouseClick(end, Qt::LeftButton, {}, QPoint(end->width() / 2, end->height() / 2));
+        });
+        QTest::mouseClick(browse, Qt::LeftButton, {}, QPoint(browse->width() / 2, browse->height() / 2));
+    };
+    runEditor("Heart", IDCANCEL);
+    int count = 0, current = -1;
+    frame_.GetSelectionShapes(count, current);
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(current, 0);
+
+    runEditor("Heart", IDOK);
+    frame_.GetSelectionShapes(count, current);
+    EXPECT_EQ(current, 0);  // the list's order: sorted by name
+    QComboBox* combo = Combo(Bar(), IDC_DRAW_OPTIONS_CUSTOM_SHAPE);
+    ASSERT_NE(combo, nullptr);
+    ASSERT_EQ(combo->count(), 2);
+    EXPECT_EQ(combo->itemText(0).toStdString(), "Heart");
+    EXPECT_EQ(combo->itemText(1).toStdString(), "Star");
+    EXPECT_EQ(combo->currentIndex(), 0);
+    EXPECT_STREQ(frame_.GetCurrentSelectionShape()->m_name, "Heart");
 }
 
 TEST_F(DrawOptionsBar, TextBarShowsFontSizeAndAlignment) {

@@ -352,3 +352,23 @@ constexpr int IDC_REMOVE = 1155;
 constexpr int IDC_BACKGROUND_IMAGE_OPEN = 1152;
 constexpr int IDC_BACKGROUND_IMAGE_SAVE = 1153;
 constexpr int IDC_NAME = 1154;
+
+// "Custom Shape Editor"
+constexpr UINT IDD_CUSTOM_SHAPE_EDITOR = 2517;
+constexpr int IDC_SHAPE_LIST = 2498;
+constexpr int IDC_SHAPE_NEW = 2489;
+constexpr int IDC_SHAPE_CLONE = 1153;
+constexpr int IDC_SHAPE_RENAME = 1154;
+constexpr int IDC_SHAPE_DELETE = 1155;
+constexpr int IDC_SHAPE_OPEN = 1156;
+constexpr int IDC_SHAPE_SAVE = 1157;
+constexpr int IDC_SHAPE_PREVIEW = 1329;
+constexpr int IDC_SHAPE_WINDING = 2522;
+constexpr int IDC_SHAPE_ALTERNATE = 2523;
+constexpr int IDC_SHAPE_POINTS = 1590;
+constexpr int IDC_SHAPE_EDGES = 1591;
+constexpr int IDC_SHAPE_HORZ_START = 2526;
+constexpr int IDC_SHAPE_HORZ_END = 2527;
+constexpr int IDC_SHAPE_VERT_START = 2528;
+constexpr int IDC_SHAPE_VERT_END = 2529;
+constexpr int IDC_SHAPE_DEFAULTS = 1230;
