@@ -25,11 +25,14 @@
 #include "view/GridSettings.h"
 
 class CDC;
+class CFont;
 class CKZRDoc;
+class C_BezierPath;
 class C_ImageViewHost;
 class C_Image;
 class C_LayeredImage;
 class CCmdUI;
+struct C_PathToolEvent;
 struct DropShadowOptions;
 class QPainter;
 
@@ -404,7 +407,8 @@ public:
     void ModalToolPress(BOOL left, POINT client);
     void ModalToolDrag(POINT client);
     void ModalToolRelease(POINT client);
-    // The path tool's pointer mode (93-106): built with the path tool.
+    // The Path tool's pointer mode at a client point: the running drag's
+    // mode, 128 without a shown path, else the hit mapped to 93-106.
     int PathPointerMode(int x, int y);
 
     // ---- Modal editing sessions (ImageViewModalSession.cpp) ----
@@ -612,7 +616,37 @@ public:
     void OnFilePrint();
     void OnFilePrintDirect();
     void OnFilePrintPreview();
-    // Path tool keys (550, 747, 549, 746, 551, 748): built with the path commands.
+    // ---- The image's path (ImageViewPathTool.cpp, ImageViewPathPaint.cpp,
+    // ImageViewPathFile.cpp) ----
+    // The document's path has at least one sub-path.
+    BOOL HasPath();
+    C_BezierPath* GetPathFirstSubPath();
+    // Fills the tool record for a point of the active layer; unless queryOnly
+    // the path's hover handler sets the hit and the action code. ignoreKeys
+    // leaves Alt, Ctrl and Shift at 0.
+    void FillPathToolInput(C_PathToolEvent& input, int x, int y, BOOL queryOnly, BOOL ignoreKeys);
+    void FillPathToolInputAtCursor(C_PathToolEvent& input, BOOL queryOnly, BOOL ignoreKeys);
+    static int PathHitToPointerMode(int hitType);
+    // Keeps the undo copy and label for the action the record names; FALSE
+    // (after 42001) when the copy fails.
+    BOOL BeginPathEdit(const C_PathToolEvent& input);
+    // The path's outlines and handles over the view (from OnDraw only).
+    void DrawPath(CDC* dc, const RECT& clip);
+    // Appends the outline of a text to the path as one undo step.
+    void AddTextShapeToPath(const std::string& text, CFont* font, POINT anchor, int textFlags);
+    // The Path tool bar's operations.
+    void StrokePathWithBrush();
+    void StrokePathWithColor();
+    void FillPath();
+    void FillEachSubPath();
+    void FillPathWithSelectionFill();
+    void PathFromSelection();
+    void OpenPath();
+    void SavePath();
+    // The magnetic mode's Enter step (879): TRUE when it closed a segment.
+    BOOL PathEnterStep();
+    void RefreshPathHover();
+    // Path tool keys (550, 747, 549, 746, 551, 748).
     void OnKeyMagneticRadiusDown();
     void OnKeyMagneticRadiusUp();
     void OnKeyMagneticContrastDown();
