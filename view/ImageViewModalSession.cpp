@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QWidget>
 #include <algorithm>
+#include <memory>
 
 #include "objects/CompoundPath.h"
 #include "objects/PathToolEvent.h"
@@ -426,8 +427,10 @@ void CKZRView::ApplyModalOperation() {
                 image->SetUndoLabel(PathLabel(tool, image->GetPathTransformTarget()), 0);
                 C_CompoundPath* clone = image->GetToolPathCopy();
                 image->SetToolPathCopy(nullptr);
+                // The push owns the copy even when it fails: restore from a spare.
+                std::unique_ptr<C_CompoundPath> spare(clone ? clone->Clone(FALSE) : nullptr);
                 if (!image->PushUndoPath(clone)) {
-                    image->SetToolPathCopy(clone);
+                    image->SetToolPathCopy(spare.release());
                     RestoreModalTarget();
                     ShowModalNoMemory();
                 }
