@@ -664,6 +664,9 @@ void CKZRView::keyReleaseEvent(QKeyEvent* event) {
 
 void CKZRView::leaveEvent(QEvent* event) {
     EraseBrushCursor();
+    // The path's rubber band ends at the cursor: it goes when the cursor leaves.
+    if (m_bPathRubberBand)
+        update();
     CScrollView::leaveEvent(event);
 }
 

@@ -325,6 +325,15 @@ TEST_F(ImageViewPathTool, TheRubberBandFollowsTheMouse) {
             blue = blue || shot.pixel(middle.x() + dx, middle.y() + dy) == qRgb(0, 0, 255);
     EXPECT_TRUE(blue);
 
+    // Leaving the view repaints it, so the band does not stay behind.
+    counter.paints = 0;
+    view->installEventFilter(&counter);
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(view, &leave);
+    Settle();
+    view->removeEventFilter(&counter);
+    EXPECT_GT(counter.paints, 0);
+
     // Without the rubber band option the view is not repainted for a move.
     pathHost.rubberBand = 0;
     Move(22, 14);
