@@ -296,6 +296,11 @@ public:
     virtual void IncreaseMagneticContrast() {}
     virtual void DecreaseFreePathTolerance() {}
     virtual void IncreaseFreePathTolerance() {}
+
+    // ---- Paths from selections ----
+    // The fit tolerance of a path made from a selection: the stored one, or
+    // the one the user is asked for; FALSE when asking was cancelled.
+    virtual BOOL GetPathTolerance(double&) { return FALSE; }
 };
 
 C_ImageViewHost& GetImageViewHost();
