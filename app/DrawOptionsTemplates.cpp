@@ -82,7 +82,7 @@ constexpr DrawOptionControl kPath[] = {
     {IDC_DRAW_OPTIONS_PATH_FROM_SELECTION, K::Button, 0, "From selection"},
     {IDC_DRAW_OPTIONS_PATH_OPEN, K::Button, 0, "Open"},
     {IDC_DRAW_OPTIONS_PATH_SAVE, K::Button, 0, "Save"},
-    {IDC_DRAW_OPTIONS_PATH_CLOSE, K::Button, 0, "Close"},
+    {IDC_DRAW_OPTIONS_PATH_OPTIONS, K::Button, 0, "Options"},
     {IDC_DRAW_OPTIONS_PRESSURE_SIZE, K::Check, 0, "Radius"},
     {IDC_DRAW_OPTIONS_PRESSURE_COLOR, K::Check, 0, "Contrast"},
     {ID_PATH_GAUGE, K::Gauge, 16, nullptr},

@@ -6,7 +6,7 @@
 
 void CMainFrame::RegisterPathSettingsCommands() {
     // The Path bar's options button.
-    OnCommandId(IDC_DRAW_OPTIONS_PATH_CLOSE, [this] { OnPathOptions(); });
+    OnCommandId(IDC_DRAW_OPTIONS_PATH_OPTIONS, [this] { OnPathOptions(); });
 }
 
 void CMainFrame::OnPathOptions() {

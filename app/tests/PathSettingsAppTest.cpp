@@ -55,7 +55,7 @@ protected:
     // The Path bar's options button, clicked.
     void ClickPathOptions() {
         CToolBar* bar = frame_->GetDrawOptionsBar();
-        QWidget* button = bar ? FindDlgItem(bar, IDC_DRAW_OPTIONS_PATH_CLOSE) : nullptr;
+        QWidget* button = bar ? FindDlgItem(bar, IDC_DRAW_OPTIONS_PATH_OPTIONS) : nullptr;
         ASSERT_NE(button, nullptr);
         QTest::mouseClick(button, Qt::LeftButton);
     }

@@ -50,7 +50,7 @@ constexpr int IDC_DRAW_OPTIONS_PATH_SELECTION_FILL = 635;
 constexpr int IDC_DRAW_OPTIONS_PATH_FROM_SELECTION = 844;
 constexpr int IDC_DRAW_OPTIONS_PATH_OPEN = 849;
 constexpr int IDC_DRAW_OPTIONS_PATH_SAVE = 851;
-constexpr int IDC_DRAW_OPTIONS_PATH_CLOSE = 847;
+constexpr int IDC_DRAW_OPTIONS_PATH_OPTIONS = 847;
 // Pen pressure: size (the path's "Radius"), opacity, colour (the path's "Contrast")
 constexpr int IDC_DRAW_OPTIONS_PRESSURE_SIZE = 942;
 constexpr int IDC_DRAW_OPTIONS_PRESSURE_OPACITY = 941;
