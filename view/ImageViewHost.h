@@ -279,6 +279,11 @@ public:
     virtual int IsPathVisible() { return 1; }
     // A session ended: the frame returns to the tool current before it.
     virtual void EndModalSession() {}
+
+    // ---- Paths from selections ----
+    // The fit tolerance of a path made from a selection: the stored one, or
+    // the one the user is asked for; FALSE when asking was cancelled.
+    virtual BOOL GetPathTolerance(double&) { return FALSE; }
 };
 
 C_ImageViewHost& GetImageViewHost();
