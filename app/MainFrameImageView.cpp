@@ -237,6 +237,8 @@ public:
     }
     // Paths from selections.
     BOOL GetPathTolerance(double& tolerance) override { return frame->GetPathTolerance(tolerance); }
+    // Text shapes added to the path show it.
+    void SetPathVisible(int visible) override { frame->SetPathVisible(visible); }
 };
 
 FrameImageViewHost g_imageViewHost;
