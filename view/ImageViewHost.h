@@ -279,6 +279,13 @@ public:
     virtual int IsPathVisible() { return 1; }
     // A session ended: the frame returns to the tool current before it.
     virtual void EndModalSession() {}
+    // ---- Painting, stroking and filling the path ----
+    // The tool's options become the working ones while a path command runs
+    // (its tool stays current); the end brings the current tool's back.
+    virtual void BeginTemporaryTool(int) {}
+    virtual void EndTemporaryTool() {}
+    // The paint mode of a tool's blend list at the working options' choice.
+    virtual int GetBlendModeForTool(int) { return GetCurrentBlendMode(); }
 };
 
 C_ImageViewHost& GetImageViewHost();
