@@ -6,8 +6,10 @@
 #include <QTest>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <vector>
 
+#include "document/ImageLayer.h"
 #include "document/UndoManager.h"
 #include "document/tests/PaintStrokeTestSupport.h"
 #include "image/FillStyle.h"
@@ -40,12 +42,18 @@ struct PathPaintHost : OnePixelBrush<RecordingHost> {
         return OnePixelBrush<RecordingHost>::GetCurrentBrushSpacing(distance);
     }
     void GetGlobalFillStyle(C_FillStyle& out, bool) override { out = style; }
+    C_Image* GetFillImageReference(CView* window, C_Image* image) override {
+        referenceAsked = {window, image};
+        return reference;
+    }
     void BeginTemporaryTool(int tool) override { temporary.push_back(tool); }
     void EndTemporaryTool() override { temporary.push_back(-1); }
     bool ctrl = false, shift = false, alt = false;
     C_FillStyle style;
     std::vector<int> temporary;
     int spacingReads = 0;
+    C_Image* reference = nullptr;
+    std::pair<CView*, C_Image*> referenceAsked{nullptr, nullptr};
 };
 
 // Images draw in red on blue.
@@ -256,6 +264,45 @@ TEST_F(PathPaintTest, FillPathWithAltLaysTheGradientOverTheFilledBox) {
         EXPECT_EQ(kGrey, At(Pixels(), 19, 10));
         EXPECT_EQ(kGrey, At(Pixels(), 31, 10));
     }
+}
+
+TEST_F(PathPaintTest, FillPathImageKindPaintsThePendingReferenceElsePlainColour) {
+    C_Image green;
+    ASSERT_TRUE(green.Create(4, 4, true, nullptr, 0));
+    green.FillColor(RGB(0, 255, 0));
+    frame.style.kind = kFillTexture;
+    ASSERT_NO_FATAL_FAILURE(SetPath({Square(4, 4, 12, 12)}));
+    for (C_Image* reference : {&green, static_cast<C_Image*>(nullptr)}) {
+        SCOPED_TRACE(reference != nullptr);
+        Pixels().FillColor(kGrey);
+        frame.reference = reference;
+        frame.referenceAsked = {nullptr, nullptr};
+        view->FillPath();
+        EXPECT_EQ(reference ? RGB(0, 255, 0) : kRed, At(Pixels(), 8, 8));
+        // The reference is made of this view and its active layer's image.
+        EXPECT_EQ(static_cast<CView*>(view), frame.referenceAsked.first);
+        EXPECT_EQ(&Pixels(), frame.referenceAsked.second);
+    }
+}
+
+TEST_F(PathPaintTest, FillPathPaintsAPaletteImagePlainColour) {
+    RGBQUAD table[16] = {};
+    for (int i = 0; i < 16; ++i)
+        table[i] = {BYTE(i * 17), BYTE(0), BYTE(255 - i * 17), 0};
+    C_Image palette;
+    ASSERT_TRUE(palette.Create(kW, kH, false, table, 16));
+    palette.FillBits(5);
+    ASSERT_TRUE(Image().GetActiveLayer()->SetImage(palette, FALSE, nullptr));
+    ASSERT_FALSE(Pixels().IsRgbOrGrey());
+    frame.style = Gradient();
+    ASSERT_NO_FATAL_FAILURE(SetPath({Square(2, 2, 38, 18)}));
+    view->FillPath();
+    // A gradient needs RGB or grey: the fill is one colour.
+    const BYTE first = Byte(Pixels(), 2, 10);
+    EXPECT_NE(5, first);
+    for (int x = 3; x < 38; ++x)
+        EXPECT_EQ(first, Byte(Pixels(), x, 10)) << x;
+    EXPECT_EQ(5, Byte(Pixels(), 1, 10));
 }
 
 // ---- Fill Sub-Paths ----
