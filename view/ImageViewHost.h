@@ -301,6 +301,18 @@ public:
     // The fit tolerance of a path made from a selection: the stored one, or
     // the one the user is asked for; FALSE when asking was cancelled.
     virtual BOOL GetPathTolerance(double&) { return FALSE; }
+
+    // ---- The image's path: text shapes ----
+    // Shows or hides the path over every image view.
+    virtual void SetPathVisible(int) {}
+
+    // ---- Painting, stroking and filling the path ----
+    // The tool's options become the working ones while a path command runs
+    // (its tool stays current); the end brings the current tool's back.
+    virtual void BeginTemporaryTool(int) {}
+    virtual void EndTemporaryTool() {}
+    // The paint mode of a tool's blend list at the working options' choice.
+    virtual int GetBlendModeForTool(int) { return GetCurrentBlendMode(); }
 };
 
 C_ImageViewHost& GetImageViewHost();

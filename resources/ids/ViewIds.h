@@ -273,6 +273,15 @@ constexpr UINT IDS_LINE_DRAWING = 2237;
 constexpr UINT IDS_LABEL_MOTION_BLUR = 2264;  // "Motion blur effect"
 constexpr int IDS_LABEL_SELECTION_MOVE = 2265;
 constexpr UINT IDS_TITLE_OPEN_PALETTE = 2309;
+// The image's path: path files, path from selection, text shapes.
+constexpr UINT IDS_LABEL_PATH_FROM_FILE = 2241;
+constexpr UINT IDS_TITLE_MERGE_PATH = 2262;
+constexpr UINT IDS_LABEL_PATH_MERGE_FROM_FILE = 2263;
+constexpr UINT IDS_NEED_SELECTION = 2271;
+constexpr UINT IDS_TITLE_OPEN_PATH = 2310;
+constexpr UINT IDS_LABEL_PATH_FROM_SELECTION = 2334;
+constexpr UINT IDS_LABEL_PATH_TEXT_SHAPE = 2335;
+constexpr UINT IDS_LABEL_PATH_MERGE_SELECTION = 2337;
 constexpr UINT IDS_OPEN_SELECTION_TITLE = 2311;
 constexpr int IDS_LABEL_PAINT_BRUSH = 2313;
 constexpr int IDS_LABEL_PALETTE_DELETE = 2315;  // "Palette entry delete"
@@ -284,6 +293,13 @@ constexpr int IDS_LABEL_PASTED_AREA = 2322;
 constexpr int IDS_LABEL_PASTE_INTO = 2323;
 constexpr int IDS_LABEL_PASTE_NEW_LAYER = 2324;
 constexpr int IDS_LABEL_PASTE_TO_IMAGE = 2325;
+// Painting, stroking and filling the path (2370, the sub-paths fill, is
+// IDS_FILTER_UNIFORM_NOISE_ALT).
+constexpr UINT IDS_LABEL_PATH_PAINT_IMAGE = 2327;
+constexpr UINT IDS_LABEL_PATH_PAINT_MASK = 2328;
+constexpr UINT IDS_LABEL_PATH_PAINT_SELECTION = 2329;
+constexpr UINT IDS_LABEL_PATH_FILL = 2332;
+constexpr UINT IDS_LABEL_PATH_STROKE = 2336;
 constexpr UINT IDS_LABEL_FREE_DEFORM_PATH = 2338;
 constexpr UINT IDS_LABEL_FREE_DEFORM_PATH_POINTS = 2339;
 constexpr UINT IDS_LABEL_FREE_DEFORM_SUB_PATH = 2340;
