@@ -201,20 +201,49 @@ TEST_F(PathPaintTest, PaintPathGoesAllRoundAClosedSubPathInTheColourOfShift) {
     }
 }
 
-TEST_F(PathPaintTest, PaintPathOnTheMaskIsLabelledSo) {
-    view->OnMaskNewOpaque();
-    view->OnMaskPaintOn();
-    ASSERT_TRUE(Image().IsActiveLayerPaintOnMask());
-    C_Image& mask = *Image().GetActiveLayer()->GetMask();
-    const BYTE opaque = Byte(mask, 6, 0);
-    frame.spacing = 10;
-    ASSERT_NO_FATAL_FAILURE(SetPath({{{{0, 0}, {4, 0}, {8, 0}, {12, 0}}, false}}));
-    view->StrokePathWithBrush();
-    EXPECT_EQ("Path Paint on Mask", Image().GetUndoLabel());
-    EXPECT_NE(opaque, Byte(mask, 0, 0));
-    EXPECT_NE(opaque, Byte(mask, 10, 0));
-    EXPECT_EQ(opaque, Byte(mask, 6, 0));
-    EXPECT_TRUE(PaintedColumns(0).empty());
+TEST_F(PathPaintTest, PaintPathPaintsTheMaskOrTheFloatingPixelsAndNamesThem) {
+    struct Row {
+        bool floating;
+        const char* label;
+    };
+    const Row rows[] = {{false, "Path Paint on Mask"}, {true, "Path paint on Selection"}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        // The target lies 2 pixels right of the canvas origin when floating.
+        C_Image* target = nullptr;
+        POINT origin{0, 0};
+        C_Image floating, shape;
+        if (row.floating) {
+            ASSERT_TRUE(floating.Create(20, 5, true, nullptr, 0));
+            floating.FillColor(kGrey);
+            ASSERT_TRUE(shape.CreateGrey(20, 5));
+            shape.FillBits(255);
+            origin = {2, 0};
+            ASSERT_TRUE(view->NewFloatingSelection(origin, floating, shape));
+            ASSERT_TRUE(view->IsSelectionFloating());
+            target = Image().GetPaintTarget();
+        } else {
+            view->OnMaskNewOpaque();
+            view->OnMaskPaintOn();
+            ASSERT_TRUE(Image().IsActiveLayerPaintOnMask());
+            target = Image().GetActiveLayer()->GetMask();
+        }
+        ASSERT_NE(target, nullptr);
+        C_Image before;
+        ASSERT_TRUE(before.Copy(target));
+        frame.spacing = 10;
+        ASSERT_NO_FATAL_FAILURE(SetPath({{{{4, 0}, {8, 0}, {12, 0}, {16, 0}}, false}}));
+        view->StrokePathWithBrush();
+        EXPECT_EQ(row.label, Image().GetUndoLabel());
+        for (int x = 0; x < 18; ++x) {
+            const int canvasX = x + origin.x;
+            const bool dab = canvasX == 4 || canvasX == 14;
+            EXPECT_EQ(dab, memcmp(before.GetPixelAddress(x, 0), target->GetPixelAddress(x, 0),
+                                  row.floating ? 3 : 1) != 0)
+                << x;
+        }
+        EXPECT_TRUE(PaintedColumns(0).empty());
+    }
 }
 
 // ---- Stroke Path ----
