@@ -201,6 +201,51 @@ TEST_F(PathPaintTest, PaintPathGoesAllRoundAClosedSubPathInTheColourOfShift) {
     }
 }
 
+TEST_F(PathPaintTest, PaintPathPaintsTheMaskOrTheFloatingPixelsAndNamesThem) {
+    struct Row {
+        bool floating;
+        const char* label;
+    };
+    const Row rows[] = {{false, "Path Paint on Mask"}, {true, "Path paint on Selection"}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        // The target lies 2 pixels right of the canvas origin when floating.
+        C_Image* target = nullptr;
+        POINT origin{0, 0};
+        C_Image floating, shape;
+        if (row.floating) {
+            ASSERT_TRUE(floating.Create(20, 5, true, nullptr, 0));
+            floating.FillColor(kGrey);
+            ASSERT_TRUE(shape.CreateGrey(20, 5));
+            shape.FillBits(255);
+            origin = {2, 0};
+            ASSERT_TRUE(view->NewFloatingSelection(origin, floating, shape));
+            ASSERT_TRUE(view->IsSelectionFloating());
+            target = Image().GetPaintTarget();
+        } else {
+            view->OnMaskNewOpaque();
+            view->OnMaskPaintOn();
+            ASSERT_TRUE(Image().IsActiveLayerPaintOnMask());
+            target = Image().GetActiveLayer()->GetMask();
+        }
+        ASSERT_NE(target, nullptr);
+        C_Image before;
+        ASSERT_TRUE(before.Copy(target));
+        frame.spacing = 10;
+        ASSERT_NO_FATAL_FAILURE(SetPath({{{{4, 0}, {8, 0}, {12, 0}, {16, 0}}, false}}));
+        view->StrokePathWithBrush();
+        EXPECT_EQ(row.label, Image().GetUndoLabel());
+        for (int x = 0; x < 18; ++x) {
+            const int canvasX = x + origin.x;
+            const bool dab = canvasX == 4 || canvasX == 14;
+            EXPECT_EQ(dab, memcmp(before.GetPixelAddress(x, 0), target->GetPixelAddress(x, 0),
+                                  row.floating ? 3 : 1) != 0)
+                << x;
+        }
+        EXPECT_TRUE(PaintedColumns(0).empty());
+    }
+}
+
 // ---- Stroke Path ----
 
 TEST_F(PathPaintTest, StrokePathDrawsThePolylineWithTheLinePen) {
@@ -227,22 +272,39 @@ TEST_F(PathPaintTest, StrokePathDrawsThePolylineWithTheLinePen) {
 
 // ---- Fill Path ----
 
-TEST_F(PathPaintTest, FillPathCtrlFillsTheOverlapOfTwoSubPaths) {
+TEST_F(PathPaintTest, TheWindingKeyFillsTheOverlapOfTwoSubPaths) {
     // Two squares traced the same way round: the alternate rule leaves their
-    // overlap empty, the winding rule fills it.
+    // overlap empty, the winding rule fills it. Fill Path takes Ctrl for it,
+    // the selection fill Alt.
+    struct Row {
+        bool selection;
+        int tool;
+    };
+    const Row rows[] = {{false, 310}, {true, 350}};
     ASSERT_NO_FATAL_FAILURE(SetPath({Square(2, 2, 14, 14), Square(8, 8, 20, 18)}));
-    for (bool ctrl : {false, true}) {
-        SCOPED_TRACE(ctrl);
-        Pixels().FillColor(kGrey);
-        frame.ctrl = ctrl;
-        frame.temporary.clear();
-        view->FillPath();
-        EXPECT_EQ(kRed, At(Pixels(), 4, 4));
-        EXPECT_EQ(kRed, At(Pixels(), 17, 16));
-        EXPECT_EQ(ctrl ? kRed : kGrey, At(Pixels(), 11, 11));
-        EXPECT_EQ(kGrey, At(Pixels(), 30, 4));
-        EXPECT_EQ("Path fill operation", Image().GetUndoLabel());
-        EXPECT_EQ((std::vector<int>{310, -1}), frame.temporary);
+    for (const Row& row : rows) {
+        for (bool held : {false, true}) {
+            SCOPED_TRACE(testing::Message() << row.tool << " " << held);
+            Pixels().FillColor(kGrey);
+            view->SelectNone();
+            frame.ctrl = !row.selection && held;
+            frame.alt = row.selection && held;
+            frame.temporary.clear();
+            if (row.selection)
+                view->FillPathWithSelectionFill();
+            else
+                view->FillPath();
+            auto filled = [&](int x, int y) {
+                return row.selection ? SelectedAt(x, y) == 255 : At(Pixels(), x, y) == kRed;
+            };
+            EXPECT_TRUE(filled(4, 4));
+            EXPECT_TRUE(filled(17, 16));
+            EXPECT_EQ(held, filled(11, 11));
+            EXPECT_FALSE(filled(30, 4));
+            EXPECT_EQ((std::vector<int>{row.tool, -1}), frame.temporary);
+            if (!row.selection)
+                EXPECT_EQ("Path fill operation", Image().GetUndoLabel());
+        }
     }
 }
 
