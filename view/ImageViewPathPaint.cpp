@@ -470,7 +470,7 @@ void CKZRView::FillEachSubPath() {
         image->EndPaintSession();
     } else {
         FinishShapeStroke(united);
-        CommitShapeStroke(static_cast<int>(IDS_FILTER_UNIFORM_NOISE_ALT), &united);
+        CommitShapeStroke(static_cast<int>(IDS_LABEL_PATH_FILL_SUBPATHS), &united);
     }
     host.EndTemporaryTool();
 }

@@ -293,8 +293,8 @@ constexpr int IDS_LABEL_PASTED_AREA = 2322;
 constexpr int IDS_LABEL_PASTE_INTO = 2323;
 constexpr int IDS_LABEL_PASTE_NEW_LAYER = 2324;
 constexpr int IDS_LABEL_PASTE_TO_IMAGE = 2325;
-// Painting, stroking and filling the path (2370, the sub-paths fill, is
-// IDS_FILTER_UNIFORM_NOISE_ALT).
+// Painting, stroking and filling the path (2370, the sub-paths fill, is in
+// EffectsIds.h).
 constexpr UINT IDS_LABEL_PATH_PAINT_IMAGE = 2327;
 constexpr UINT IDS_LABEL_PATH_PAINT_MASK = 2328;
 constexpr UINT IDS_LABEL_PATH_PAINT_SELECTION = 2329;
