@@ -134,7 +134,7 @@ void CKZRView::OpenPath() {
                          merge ? IDS_LABEL_PATH_MERGE_FROM_FILE : IDS_LABEL_PATH_FROM_FILE);
         } else {
             path->TakeFrom(*copy);
-            AfxMessageBox(IDS_DEFORM_NOT_RECOGNIZED, MB_OK | MB_ICONEXCLAMATION);
+            AfxMessageBox(IDS_FILE_NOT_RECOGNIZED, MB_OK | MB_ICONEXCLAMATION);
         }
     }
     UpdateAllViews();

@@ -335,7 +335,7 @@ void C_FreeDeformationDlg::OnOpen() {
         EndDialog(IDOK);
         return;
     }
-    AfxMessageBox(IDS_DEFORM_NOT_RECOGNIZED);
+    AfxMessageBox(IDS_FILE_NOT_RECOGNIZED);
 }
 
 void C_FreeDeformationDlg::OnSave() {

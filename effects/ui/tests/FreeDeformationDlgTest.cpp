@@ -269,9 +269,9 @@ TEST_F(FreeDeformationDlgTest, FileMessages) {
     } cases[] = {
         {"open a good file", IDC_DEFORM_OPEN, folder + "/good.kzd", IDOK, 0, 12},
         {"open a file that is no deformation", IDC_DEFORM_OPEN, folder + "/bad.kzd", -1,
-         IDS_DEFORM_NOT_RECOGNIZED, 4},
+         IDS_FILE_NOT_RECOGNIZED, 4},
         {"open a file with 33 curve points", IDC_DEFORM_OPEN, folder + "/count.kzd", -1,
-         IDS_DEFORM_NOT_RECOGNIZED, 4},
+         IDS_FILE_NOT_RECOGNIZED, 4},
         {"save where nothing can be written", IDC_DEFORM_SAVE,
          std::string(dialogtest::kUnwritableFolder) + "/quorvista.kzd", -1, IDS_WRITE_ERROR, 4},
     };
