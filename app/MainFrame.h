@@ -646,6 +646,8 @@ public:
     void SetGridSettings(const GridSettings& record);
     // The active image view copies the record and redraws.
     void ApplyGridSettings();
+    // Every view of every image document redraws (the path shown or hidden).
+    void RedrawImageViews();
     void SetAntiAlias(int flag);
     int GetAntiAlias() const { return m_toolOptions.Working().antiAlias; }
     // The pen button of a pen mode (1..6; anything else the normal pen).

@@ -12,12 +12,14 @@
 #include <vector>
 
 #include "app/MainFrame.h"
+#include "app/QuorvistApp.h"
 #include "common/ui/NumericEdit.h"
 #include "common/ui/SpinNotify.h"
 #include "common/ui/SpinSliderCtrl.h"
 #include "document/ImageWindowAccess.h"
 #include "platform/gdi/DC.h"
 #include "platform/ui/ClientDC.h"
+#include "platform/ui/DocTemplate.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/View.h"
@@ -154,8 +156,7 @@ void CMainFrame::RegisterToolCommands() {
         {IDC_DRAW_OPTIONS_STRIKE_OUT, &shared.text.strikeOut, nullptr},
         {IDC_DRAW_OPTIONS_CONFIRM, &m_confirmApply, nullptr},
         {IDC_DRAW_OPTIONS_DRAFT, &m_draft, nullptr},
-        // Every view of every image document redraws its path here, once image documents exist.
-        {IDC_DRAW_OPTIONS_PATH_VISIBLE, &shared.path.visible, nullptr},
+        {IDC_DRAW_OPTIONS_PATH_VISIBLE, &shared.path.visible, &CMainFrame::RedrawImageViews},
         {IDC_DRAW_OPTIONS_RUBBER_BAND, &shared.path.rubberBand, nullptr},
         {IDC_DRAW_OPTIONS_SHOW_GRID, &m_showGrid, &CMainFrame::ApplyGridSettings},
         {IDC_DRAW_OPTIONS_SNAP, &m_snapToGrid, &CMainFrame::ApplyGridSettings},
@@ -405,6 +406,7 @@ void CMainFrame::SetPathVisible(int visible) {
     m_toolOptions.Shared().path.visible = visible;
     if (m_nCurrentTool == kToolPath)
         SetBarCheck(IDC_DRAW_OPTIONS_PATH_VISIBLE, visible);
+    RedrawImageViews();
 }
 
 UINT CMainFrame::GetPathToolControl(int pen) {
@@ -494,6 +496,13 @@ void CMainFrame::SetGridSettings(const GridSettings& record) {
     m_snapToGrid = record.snap;
     if (m_nCurrentTool == kToolGrid)
         BuildDrawOptionsBar(kToolGrid);
+}
+
+void CMainFrame::RedrawImageViews() {
+    CQuorvistApp* app = GetApp();
+    if (CDocTemplate* images = app ? app->GetImageTemplate() : nullptr)
+        for (CDocument* document : images->GetDocuments())
+            document->UpdateAllViews(nullptr);
 }
 
 void CMainFrame::ApplyGridSettings() {
