@@ -208,6 +208,20 @@ public:
     int GetConfirmApply() override { return frame->GetConfirmApply(); }
     int IsDraftMode() override { return frame->IsDraftMode(); }
     int IsPathVisible() override { return frame->IsPathVisible(); }
+    // The Path tool.
+    int GetPathTool() override { return frame->GetPathTool(); }
+    double GetFreePathTolerance() override { return frame->GetFreePathTolerance(); }
+    int GetMagneticRadiusWithPressure() override { return frame->GetMagneticRadiusWithPressure(); }
+    int GetMagneticContrastWithPressure() override { return frame->GetMagneticContrastWithPressure(); }
+    int GetMagneticCentered() override { return frame->GetMagneticCentered(); }
+    double GetMagneticIsolationThreshold() override { return frame->GetMagneticIsolationThreshold(); }
+    int GetMagneticPreview() override { return frame->GetMagneticPreview(); }
+    void DecreaseMagneticRadius() override { frame->DecreaseMagneticRadius(); }
+    void IncreaseMagneticRadius() override { frame->IncreaseMagneticRadius(); }
+    void DecreaseMagneticContrast() override { frame->DecreaseMagneticContrast(); }
+    void IncreaseMagneticContrast() override { frame->IncreaseMagneticContrast(); }
+    void DecreaseFreePathTolerance() override { frame->DecreaseFreePathTolerance(); }
+    void IncreaseFreePathTolerance() override { frame->IncreaseFreePathTolerance(); }
     void EndModalSession() override {
         // Only an edit the frame started returns to the tool before it.
         if (frame->GetModalEditView())

@@ -537,6 +537,7 @@ const StringTableEntry kTable[] = {
     {2323, "Paste into selection"},
     {2324, "Paste new Layer"},
     {2325, "Paste selection to image"},
+    {2330, "Path: Delete operation"},
     {2331, "kza"},
     {2333, "Path files (*.kza)|*.kza|All Files (*.*)|*.*||"},
     {2338, "Free deform Path"},

@@ -1101,4 +1101,22 @@ private:
     BOOL CanSelectFrame() const;
     // The active layer's image when the image is usable, else null.
     C_Image* ActiveLayerImage() const;
+
+    // ---- The Path tool (ImageViewPathTool.cpp) ----
+    // A press in a path pointer mode runs the hover, keeps the undo copy and
+    // starts drag 93; the release pushes the step when a label is pending.
+    void PathToolPress(int mode, POINT client);
+    void PathToolDrag(POINT client);
+    void PathToolRelease(POINT client);
+    void EndPathEdit();
+    // A press that made nothing forgets its undo copy.
+    void DropPathEdit();
+    void TakePathCursor(const C_PathToolEvent& input);
+    void RedrawPathAll();
+    // The Path tool is current with its rubber band on and a sub-path is being drawn.
+    BOOL IsPathRubberBandWanted();
+    // Edit > Clear with the Path tool: the selected nodes go as one undo step.
+    void DeleteSelectedPathNodes();
+    // Set while the overlay draws a live rubber band.
+    BOOL m_bPathRubberBand = FALSE;
 };

@@ -126,8 +126,8 @@ void CKZRView::DrawTile(const RECT& tile, CDC* dc) {
 }
 
 void CKZRView::DrawToolOverlays(const RECT& canvasRect, CDC* dc) {
-    // Joining here, in canvas coordinates: the simple crop rectangle and the
-    // document's path.
+    // In canvas coordinates: the drag's shapes; then the crop rectangle, the
+    // path, the modal tool and the objects over the client.
     if (m_bDragActive && m_nDragKind == kDragLine)
         DrawLineFeedback(dc, canvasRect);
     else if (m_bDragActive && (m_nDragKind == kDragRectangle || m_nDragKind == kDragEllipse))
@@ -137,6 +137,7 @@ void CKZRView::DrawToolOverlays(const RECT& canvasRect, CDC* dc) {
     RECT clip = canvasRect;
     CanvasToClientRect(clip);
     DrawMouseFeedback(dc, clip);
+    DrawPath(dc, clip);
     DrawModalTool(dc, CanvasToClientX(0), CanvasToClientY(0));
     DrawObjectOverlay(canvasRect, dc);
 }

@@ -279,6 +279,23 @@ public:
     virtual int IsPathVisible() { return 1; }
     // A session ended: the frame returns to the tool current before it.
     virtual void EndModalSession() {}
+    // ---- The Path tool ----
+    // The pen (0..6, 6 the magnetic pen) and the settings its handlers read.
+    virtual int GetPathTool() { return 0; }
+    virtual double GetFreePathTolerance() { return 0.0; }
+    virtual int GetMagneticRadiusWithPressure() { return 0; }
+    virtual int GetMagneticContrastWithPressure() { return 0; }
+    virtual int GetMagneticCentered() { return 0; }
+    virtual double GetMagneticIsolationThreshold() { return 0.0; }
+    virtual int GetMagneticPreview() { return 0; }
+    // The path keys' steps (radius 1..40, contrast 1..100, free-hand
+    // tolerance 0.5..10), kept by the frame.
+    virtual void DecreaseMagneticRadius() {}
+    virtual void IncreaseMagneticRadius() {}
+    virtual void DecreaseMagneticContrast() {}
+    virtual void IncreaseMagneticContrast() {}
+    virtual void DecreaseFreePathTolerance() {}
+    virtual void IncreaseFreePathTolerance() {}
 };
 
 C_ImageViewHost& GetImageViewHost();

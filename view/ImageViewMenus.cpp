@@ -93,7 +93,13 @@ void CKZRView::RegisterViewCommands() {
     OnCommandId(ID_PREVIOUS_FRAME, [this] { OnKeyPreviousFrame(); });
     for (UINT id : {ID_FIRST_FRAME, ID_LAST_FRAME, ID_NEXT_FRAME, ID_PREVIOUS_FRAME})
         OnUpdateCommandUI(id, [this](CCmdUI* ui) { ui->Enable(CanSelectFrame()); });
-    // The path tool's keys ([ ] { } Ctrl+[ Ctrl+]) join with the path commands.
+    // The Path tool's keys.
+    OnCommandId(ID_KEY_MAGNETIC_RADIUS_DOWN, [this] { OnKeyMagneticRadiusDown(); });
+    OnCommandId(ID_KEY_MAGNETIC_RADIUS_UP, [this] { OnKeyMagneticRadiusUp(); });
+    OnCommandId(ID_KEY_MAGNETIC_CONTRAST_DOWN, [this] { OnKeyMagneticContrastDown(); });
+    OnCommandId(ID_KEY_MAGNETIC_CONTRAST_UP, [this] { OnKeyMagneticContrastUp(); });
+    OnCommandId(ID_KEY_PATH_TOLERANCE_DOWN, [this] { OnKeyPathToleranceDown(); });
+    OnCommandId(ID_KEY_PATH_TOLERANCE_UP, [this] { OnKeyPathToleranceUp(); });
 
     RegisterImageCommands();
 }
@@ -228,9 +234,11 @@ void CKZRView::OnEditClear() {
         return;
     }
     // With the Path tool current, Clear deletes the path's selected nodes
-    // (it joins with the path commands) and never the selection's pixels.
-    if (GetImageViewHost().GetCurrentTool() == kToolPath)
+    // and never the selection's pixels.
+    if (GetImageViewHost().GetCurrentTool() == kToolPath) {
+        DeleteSelectedPathNodes();
         return;
+    }
     DeleteSelectionContents();
 }
 
@@ -248,7 +256,8 @@ void CKZRView::OnKeyEnter() {
         ApplySimpleCrop();
         return;
     }
-    // Otherwise the Path tool closes its magnetic segment (with the path commands).
+    // Otherwise the Path tool closes its magnetic segment.
+    PathEnterStep();
 }
 
 void CKZRView::OnKeyEscape() {

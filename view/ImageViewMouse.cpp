@@ -299,9 +299,10 @@ int CKZRView::PickCursor(BOOL* isObject, int* toolOut) {
             mode = kPointerDropper;
         return mode == kPointerNone ? kPointerNothing : mode;
     }
-    // The path tool's hit codes join with the path tool.
-    if (tool == kToolPath)
-        return kPointerNothing;
+    if (tool == kToolPath) {
+        const int path = PathPointerMode(client.x, client.y);
+        return path == kPointerNone ? kPointerNothing : path;
+    }
     const int own = PointerModeForTool(tool, ctrl);
     if (image->GetSelectionState() != kSelectionNone) {
         const BOOL inside = IsInsideSelection(point.x, point.y);
@@ -416,7 +417,7 @@ void CKZRView::OnButtonDown(BOOL left, UINT, int x, int y, BOOL doubleClick) {
     } else if (isObject) {
         PressOnObjects(left, doubleClick, shift, alt, ctrl, tool == kToolObjectSelector, client);
     } else if (mode >= kPointerPathFirst && mode <= kPointerPathLast) {
-        // The path tool joins with its operations.
+        PathToolPress(mode, client);
     } else if (IsCropMode(mode)) {
         POINT p = client;
         SnapPointToCanvas(p, FALSE);
@@ -659,8 +660,10 @@ void CKZRView::OnMouseMove(UINT, int x, int y) {
                 ShowCursorOf(PickCursor());
         }
     } else {
-        // The path tool's rubber band follows the mouse here: joins with the path tool.
         OnSetCursor(HTCLIENT);
+        // The Path tool's rubber band follows the mouse (and a band drawn last goes).
+        if (IsPathRubberBandWanted() || m_bPathRubberBand)
+            update();
     }
     GetImageViewHost().UpdateStatusForView(this);
     if (auto* frame = dynamic_cast<CChildFrame*>(GetParentFrame()))
@@ -778,8 +781,10 @@ void CKZRView::DragMove(int x, int y) {
         case kPointerModalFirst:
             ModalToolDrag(client);
             break;
+        case kPointerPathFirst:
+            PathToolDrag(client);
+            break;
         default:
-            // Path (93) drags join with their operations.
             break;
     }
 }
@@ -914,8 +919,10 @@ void CKZRView::DragRelease(int x, int y) {
             m_bDragActive = FALSE;
             ModalToolRelease(client);
             break;
+        case kPointerPathFirst:
+            PathToolRelease(client);
+            break;
         default:
-            // Path (93) drags join with their operations.
             break;
     }
 }

@@ -318,3 +318,12 @@ constexpr int IDS_LABEL_FREE_TRANSFORM = 2480;
 constexpr UINT IDS_SAVE_AS = 61441;
 constexpr UINT IDS_SAVE_COPY_AS = 61444;
 constexpr UINT IDS_ASK_TO_SAVE = 61732;
+
+// ---- The Path tool's keys and Clear (accelerator table 101) ----
+constexpr UINT ID_KEY_MAGNETIC_CONTRAST_DOWN = 549;  // Ctrl+[
+constexpr UINT ID_KEY_MAGNETIC_RADIUS_DOWN = 550;    // [
+constexpr UINT ID_KEY_PATH_TOLERANCE_DOWN = 551;     // {
+constexpr UINT ID_KEY_MAGNETIC_CONTRAST_UP = 746;    // Ctrl+]
+constexpr UINT ID_KEY_MAGNETIC_RADIUS_UP = 747;      // ]
+constexpr UINT ID_KEY_PATH_TOLERANCE_UP = 748;       // }
+constexpr int IDS_LABEL_PATH_DELETE = 2330;          // "Path: Delete operation"

@@ -21,7 +21,15 @@ constexpr int kW = 1200, kH = 900;
 struct KeysHost : PastingHost {
     BOOL ClipboardHasImage() override { return pastePixels != nullptr; }
     void SetViewRulers(int shown) override { rulers = shown; }
+    // The path tool's keys end at the frame's settings.
+    void DecreaseMagneticRadius() override { pathKeys.push_back(550); }
+    void IncreaseMagneticRadius() override { pathKeys.push_back(747); }
+    void DecreaseMagneticContrast() override { pathKeys.push_back(549); }
+    void IncreaseMagneticContrast() override { pathKeys.push_back(746); }
+    void DecreaseFreePathTolerance() override { pathKeys.push_back(551); }
+    void IncreaseFreePathTolerance() override { pathKeys.push_back(748); }
     int rulers = -1;
+    std::vector<UINT> pathKeys;
 };
 
 class ImageViewKeys : public ImageWindowWorld {
@@ -188,7 +196,7 @@ TEST_F(ImageViewKeys, PathCharactersAndShiftRReachTheirCommands) {
     PressChar(']', Qt::ControlModifier);
     PressChar('{');
     PressChar('}');
-    EXPECT_EQ(frameCommands, (std::vector<UINT>{550, 747, 549, 746, 551, 748}));
+    EXPECT_EQ(keysHost.pathKeys, (std::vector<UINT>{550, 747, 549, 746, 551, 748}));
 
     // Shift+R follows the crop entry: nothing without a plain selection,
     // else the image is cropped to it.

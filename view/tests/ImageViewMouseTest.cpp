@@ -281,8 +281,9 @@ TEST_F(ImageViewMouseTest, PointerModeOfEachToolWithTheKeysAndTheSelection) {
         {352, 0, shift, 0, outside, 108},
         {357, 0, none, 0, outside, 117},
         {357, 0, ctrl, 0, outside, 15},
-        // The modal tools' handles and the path tool are not answered here.
-        {304, 0, none, 0, outside, 26},
+        // The path tool answers the path's hit: on an empty path the Normal
+        // pen starts a sub-path (cursor 3). Modal handles are not answered here.
+        {304, 0, none, 0, outside, 97},
         {999, 0, none, 0, outside, 26},
     };
     for (const ModeRow& row : rows) {
