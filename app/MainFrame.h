@@ -927,6 +927,12 @@ public:
     void IncreaseMagneticContrast();
     void DecreaseMagneticContrast();
     int GetMagneticContrast() const { return m_toolOptions.Shared().path.magContrast; }
+
+    // ---- Path settings (MainFramePathSettings.cpp) ----
+    // The fit tolerance of a path from a selection: the stored one, unless the
+    // prompt flag is on or Ctrl is held; then "Create Path Tolerance" asks,
+    // starting from the stored one, and OK stores its value. FALSE on Cancel.
+    BOOL GetPathTolerance(double& tolerance);
     // The tip of a style (2558, 2559) or texture (2561, 2562) button, from
     // the fill style now: name, kind and side, at most 80 characters; empty
     // for another control.
@@ -946,10 +952,8 @@ public:
     // The Custom Shape Editor (2525, the shape bars' "..." button): edits a
     // copy of the selection shapes, which replaces the table at OK.
     void OnCustomShapeEditor();
-    // Not built yet: each comes with the window or dialog it runs (the path
-    // tolerance prompt, the styles dialog, the full-screen preview). Nothing
-    // calls them until then.
-    BOOL GetPathTolerance(double& tolerance);
+    // Not built yet: each comes with the window or dialog it runs (the styles
+    // dialog, the full-screen preview). Nothing calls them until then.
     void ShowStylesDialog(BOOL foreground);
     BOOL OpenFullScreenPreview(CView* view);
 

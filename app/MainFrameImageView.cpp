@@ -249,6 +249,8 @@ public:
     void SetGlobalTextureIndex(bool foreground, int index) override {
         frame->SetGlobalTextureIndex(foreground, index);
     }
+    // Paths from selections.
+    BOOL GetPathTolerance(double& tolerance) override { return frame->GetPathTolerance(tolerance); }
 };
 
 FrameImageViewHost g_imageViewHost;

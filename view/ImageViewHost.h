@@ -296,6 +296,15 @@ public:
     virtual void IncreaseMagneticContrast() {}
     virtual void DecreaseFreePathTolerance() {}
     virtual void IncreaseFreePathTolerance() {}
+
+    // ---- Paths from selections ----
+    // The fit tolerance of a path made from a selection: the stored one, or
+    // the one the user is asked for; FALSE when asking was cancelled.
+    virtual BOOL GetPathTolerance(double&) { return FALSE; }
+
+    // ---- The image's path: text shapes ----
+    // Shows or hides the path over every image view.
+    virtual void SetPathVisible(int) {}
 };
 
 C_ImageViewHost& GetImageViewHost();

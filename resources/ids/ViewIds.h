@@ -273,6 +273,15 @@ constexpr UINT IDS_LINE_DRAWING = 2237;
 constexpr UINT IDS_LABEL_MOTION_BLUR = 2264;  // "Motion blur effect"
 constexpr int IDS_LABEL_SELECTION_MOVE = 2265;
 constexpr UINT IDS_TITLE_OPEN_PALETTE = 2309;
+// The image's path: path files, path from selection, text shapes.
+constexpr UINT IDS_LABEL_PATH_FROM_FILE = 2241;
+constexpr UINT IDS_TITLE_MERGE_PATH = 2262;
+constexpr UINT IDS_LABEL_PATH_MERGE_FROM_FILE = 2263;
+constexpr UINT IDS_NEED_SELECTION = 2271;
+constexpr UINT IDS_TITLE_OPEN_PATH = 2310;
+constexpr UINT IDS_LABEL_PATH_FROM_SELECTION = 2334;
+constexpr UINT IDS_LABEL_PATH_TEXT_SHAPE = 2335;
+constexpr UINT IDS_LABEL_PATH_MERGE_SELECTION = 2337;
 constexpr UINT IDS_OPEN_SELECTION_TITLE = 2311;
 constexpr int IDS_LABEL_PAINT_BRUSH = 2313;
 constexpr int IDS_LABEL_PALETTE_DELETE = 2315;  // "Palette entry delete"
