@@ -357,6 +357,18 @@ int main(int argc, char** argv) {
           "the drag selects an oval (" + std::to_string(ovalBounds.Width()) + " x " +
               std::to_string(ovalBounds.Height()) + ")");
 
+    // The fill below is expected where this model of the oval says.
+    int offOval = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            const int side = OvalSide(x, y);
+            const POINT at = image.GetSelectionOffset();
+            if (side != 0)
+                offOval += (MaskAt(image.GetSelectionMask(), at, x, y) != 0) != (side < 0);
+        }
+    Check(ovalSelected && offOval == 0, "the selection is the ellipse in the dragged rectangle, rim aside (" +
+                                            std::to_string(offOval) + " pixels differ)");
+
     Check(ClickDrawTool(dpy, frame, kToolPath), "the Path button shows again");
     const int stepsBeforePath = image.GetUndoManager().GetPosition();
     Check(ClickBar(dpy, frame, IDC_DRAW_OPTIONS_PATH_FROM_SELECTION),
