@@ -175,6 +175,15 @@ int BlueIn(const Shot& shot) {
     return blue;
 }
 
+// A shown pixel changed from the picture's towards the overlay's blue, as
+// an anti-aliased blue line leaves it.
+bool TowardBlue(unsigned shown, unsigned picture) {
+    const int dr = int(shown >> 16) - int(picture >> 16),
+              dg = int((shown >> 8) & 0xFF) - int((picture >> 8) & 0xFF);
+    const int db = int(shown & 0xFF) - int(picture & 0xFF);
+    return shown != picture && dr <= 0 && dg <= 0 && db >= 0 && (db > 0 || dr + dg < 0);
+}
+
 // Shown pure blue pixels within `radius` of the client point.
 int BlueNear(const Shot& shot, QPoint at, int radius) {
     int blue = 0;
@@ -388,11 +397,12 @@ int main(int argc, char** argv) {
         for (int x = 0; x < kWidth; ++x) {
             const QPoint at = ClientOf(view, POINT{x, y});
             if (at.x() < ovalPath.width && at.y() < ovalPath.height &&
-                ovalPath.At(at.x(), at.y()) == kOverlayBlue)
+                TowardBlue(ovalPath.At(at.x(), at.y()), RgbAt(picture, x, y)))
                 (OvalSide(x, y) == 0 ? blueOnRim : blueElsewhere) += 1;
         }
-    Check(blueOnRim > 250, "the path's outline shows in blue round the oval (" + std::to_string(blueOnRim) +
-                               " pixels, " + std::to_string(blueElsewhere) + " elsewhere)");
+    Check(blueOnRim > 250 && blueElsewhere < 50, "the path's outline shows in blue round the oval (" +
+                                                     std::to_string(blueOnRim) + " pixels, " +
+                                                     std::to_string(blueElsewhere) + " elsewhere)");
 
     // The bar's "Path" check hides the outline, so that the window shows the
     // image alone.
@@ -431,11 +441,14 @@ int main(int argc, char** argv) {
         Pump(100);
     Pump(500);
     *saving = false;
+    // Ctrl+Z may have put another path object in place.
+    path = image.GetPath();
     C_CompoundPath saved;
     RECT savedBounds{};
+    RECT shownBounds{};
     Check(fs::exists(pathFile) && saved.LoadFile(pathFile, FALSE) && saved.GetBounds(&savedBounds) && path &&
-              saved.GetSubPathCount() == path->GetSubPathCount() &&
-              std::memcmp(&savedBounds, &pathBounds, sizeof(RECT)) == 0,
+              path->GetBounds(&shownBounds) && saved.GetSubPathCount() == path->GetSubPathCount() &&
+              std::memcmp(&savedBounds, &shownBounds, sizeof(RECT)) == 0,
           "\"Save\" writes the path to the typed file");
 
     // The oval stays selected after Ctrl+Z took back only the fill.
@@ -518,6 +531,7 @@ int main(int argc, char** argv) {
 
     KeepShot(withPath, "path-window-clicked");
     KeepShot(ovalPath, "path-window-oval-path");
+    KeepShot(before.window, "path-window-hidden");
     KeepShot(filled, "path-window-filled");
     KeepShot(undone, "path-window-undone");
     KeepShot(cleared, "path-window-shape-cleared");
