@@ -652,6 +652,9 @@ public:
     static UINT GetPathToolControl(int pen);
     // TRUE when the active image has a path; otherwise says how to make one.
     BOOL RequirePath();
+    // The Path bar's buttons (825, 634, 2509, 767, 635, 851, 844, 849): the
+    // active image view's path operation, once there is what it needs.
+    void OnPathCommand(UINT id);
     void DecreaseMagneticRadius();
     void IncreaseMagneticRadius();
     // The magnetic pen's radius and contrast, smaller under a harder press.

@@ -241,6 +241,10 @@ public:
     void SetButtonizeOptions(const ButtonizeSettings& options) override {
         frame->SetButtonizeOptions(options);
     }
+    // Painting, stroking and filling the path.
+    void BeginTemporaryTool(int tool) override { frame->BeginTemporaryTool(tool); }
+    void EndTemporaryTool() override { frame->EndTemporaryTool(); }
+    int GetBlendModeForTool(int tool) override { return frame->GetBlendModeForTool(tool); }
     C_ImageLibrary* GetPatternLibrary() override { return frame->GetPatternLibrary(); }
     C_ImageLibrary* GetTextureLibrary() override { return frame->GetTextureLibrary(); }
     void SetGlobalPatternIndex(bool foreground, int index) override {
@@ -251,6 +255,8 @@ public:
     }
     // Paths from selections.
     BOOL GetPathTolerance(double& tolerance) override { return frame->GetPathTolerance(tolerance); }
+    // Text shapes added to the path show it.
+    void SetPathVisible(int visible) override { frame->SetPathVisible(visible); }
 };
 
 FrameImageViewHost g_imageViewHost;

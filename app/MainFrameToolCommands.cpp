@@ -53,6 +53,9 @@ constexpr UINT kSelectionShapeButtons[] = {ID_SELECTION_SHAPE_RECTANGLE, ID_SELE
                                            ID_SELECTION_SHAPE_CUSTOM};
 constexpr UINT kDrawingShapeButtons[] = {ID_SHAPE_RECTANGLE, ID_SHAPE_OVAL, ID_SHAPE_SQUARE, ID_SHAPE_CIRCLE,
                                          ID_SHAPE_CUSTOM};
+// The Path bar's operations.
+constexpr int kPathCommandIds[] = {IDC_DRAW_OPTIONS_PATH_SAVE, IDC_DRAW_OPTIONS_PATH_FROM_SELECTION,
+                                   IDC_DRAW_OPTIONS_PATH_OPEN};
 constexpr UINT kTextAlignButtons[] = {IDC_DRAW_OPTIONS_ALIGN_LEFT, IDC_DRAW_OPTIONS_ALIGN_CENTER,
                                       IDC_DRAW_OPTIONS_ALIGN_RIGHT};
 
@@ -313,9 +316,11 @@ void CMainFrame::RegisterToolCommands() {
         OnCommandId(id, [] {});
         OnUpdateCommandUI(id, [](CCmdUI* ui) { ui->Enable(FALSE); });
     }
-    // Path from selection and Open Path without an image view explain why.
-    for (int id : {IDC_DRAW_OPTIONS_PATH_FROM_SELECTION, IDC_DRAW_OPTIONS_PATH_OPEN})
-        OnCommandId(id, [] { AfxMessageBox(IDS_NEED_IMAGE, MB_OK); });
+    // The Path bar's operations; each needs an image view, most a path too.
+    for (int id : kPathCommandIds) {
+        OnCommandId(id, [this, id] { OnPathCommand(static_cast<UINT>(id)); });
+        OnUpdateCommandUI(id, enable);
+    }
     // An active image view takes these first; the frame's own handlers do nothing.
     for (UINT id : {ID_CROP_NOW, ID_CROP_CANCEL, ID_CROP_NUMERIC})
         OnCommandId(id, [] {});
@@ -499,10 +504,29 @@ void CMainFrame::ApplyGridSettings() {
 // ---- Path tools ----
 
 BOOL CMainFrame::RequirePath() {
-    // The active image view's document answers whether it has a path here,
-    // once image views exist; without one there is none.
+    if (CKZRView* view = GetActiveImageView(); view && view->HasPath())
+        return TRUE;
     AfxMessageBox(IDS_NEED_PATH, MB_OK);
     return FALSE;
+}
+
+void CMainFrame::OnPathCommand(UINT id) {
+    if (id == IDC_DRAW_OPTIONS_PATH_FROM_SELECTION || id == IDC_DRAW_OPTIONS_PATH_OPEN) {
+        CKZRView* view = GetActiveImageView();
+        if (!view) {
+            AfxMessageBox(IDS_NEED_IMAGE, MB_OK);
+            return;
+        }
+        if (id == IDC_DRAW_OPTIONS_PATH_FROM_SELECTION)
+            view->PathFromSelection();
+        else
+            view->OpenPath();
+        return;
+    }
+    if (!RequirePath())
+        return;
+    if (id == IDC_DRAW_OPTIONS_PATH_SAVE)
+        GetActiveImageView()->SavePath();
 }
 
 void CMainFrame::DecreaseMagneticRadius() {

@@ -1087,6 +1087,19 @@ private:
     // ---- Object menu: state ----
     void RegisterObjectMenuCommands();
 
+    // ---- Painting, stroking and filling the path: state (ImageViewPathPaint.cpp) ----
+    // Paint Path's steps under the wait cursor of StrokePathWithBrush.
+    void PaintPathWithBrush();
+    // Stroke Path's drawing into the running stroke's images with the Line
+    // tool's pen; bounds get what was drawn (target coordinates, right and
+    // bottom exclusive, empty when nothing flattened). FALSE out of memory.
+    BOOL StrokePathIntoImages(RECT& bounds);
+    // Set from Shift by the stroke and fill commands: they paint with the
+    // background colour set.
+    BOOL m_bPathBackground = FALSE;
+    // The paint session's eraser mode while a path stroke or fill runs.
+    int m_nPathEraserMode = 0;
+
     // ---- Command implementations, View/Edit menus and keys: state ----
     void RegisterViewCommands();
     void RegisterImageCommands();

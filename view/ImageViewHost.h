@@ -305,6 +305,14 @@ public:
     // ---- The image's path: text shapes ----
     // Shows or hides the path over every image view.
     virtual void SetPathVisible(int) {}
+
+    // ---- Painting, stroking and filling the path ----
+    // The tool's options become the working ones while a path command runs
+    // (its tool stays current); the end brings the current tool's back.
+    virtual void BeginTemporaryTool(int) {}
+    virtual void EndTemporaryTool() {}
+    // The paint mode of a tool's blend list at the working options' choice.
+    virtual int GetBlendModeForTool(int) { return GetCurrentBlendMode(); }
 };
 
 C_ImageViewHost& GetImageViewHost();

@@ -47,8 +47,8 @@ bool PushPathStep(C_LayeredImage& image, C_CompoundPath& path, C_CompoundPath& c
     return false;
 }
 
-// The path file dialog, starting from the last path file; the marquee rests
-// while it runs. On OK the chosen name is remembered.
+// The path file dialog, starting from the last path file. The marquee rests
+// from here; on OK the caller switches it on again when done.
 bool PromptPathFile(CKZRView& view, bool open, UINT titleId, std::string& path) {
     path = ReadSettingStringNamed(IDS_SEC_SELECTIONS, kPathFileSetting, "");
     view.EnableMarquee(0);

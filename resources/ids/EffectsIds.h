@@ -75,7 +75,8 @@ constexpr UINT IDS_FILTER_SOFTEN = 2366;
 constexpr UINT IDS_FILTER_SOFTEN_MORE = 2367;
 constexpr UINT IDS_FILTER_TRACE_CONTOUR = 2368;
 constexpr UINT IDS_FILTER_ADD_UNIFORM_NOISE = 2369;
-constexpr UINT IDS_FILTER_UNIFORM_NOISE_ALT = 2370;  // no text; names a noise entry like 2369
+constexpr UINT IDS_FILTER_UNIFORM_NOISE_ALT = 2370;  // names a noise entry like 2369; its text is the
+                                                     // path's sub-paths fill label
 constexpr UINT IDS_TWIRL_DEFORMATION = 2388;         // undo label and settings key
 constexpr UINT IDS_DEFORM_SAVE_TITLE = 2394;
 constexpr UINT IDS_SPINNING_WHEEL_DEFORMATION = 2415;
