@@ -936,6 +936,10 @@ public:
     // prompt flag is on or Ctrl is held; then "Create Path Tolerance" asks,
     // starting from the stored one, and OK stores its value. FALSE on Cancel.
     BOOL GetPathTolerance(double& tolerance);
+    // 847: "Path Settings" with the stored values (radius and contrast as the
+    // pen's pressure makes them); OK stores them all and redraws the gauge.
+    void OnPathOptions();
+    void RegisterPathSettingsCommands();
     // The tip of a style (2558, 2559) or texture (2561, 2562) button, from
     // the fill style now: name, kind and side, at most 80 characters; empty
     // for another control.

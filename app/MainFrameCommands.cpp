@@ -96,6 +96,7 @@ void CMainFrame::RegisterFrameCommands() {
                       [this](WPARAM w, LPARAM l) { return OnMarqueeWarning(w, l); });
     OnCommandId(ID_PREF_SELECTION_MARQUEE, [this] { OnPrefSelectionMarquee(); });
     OnCommandId(IDC_DRAW_OPTIONS_CUSTOM_SHAPE_BROWSE, [this] { OnCustomShapeEditor(); });
+    RegisterPathSettingsCommands();
     SetCommandHandler(this, IDC_DRAW_OPTIONS_GRID_SIZE, EN_KILLFOCUS, [this] { OnGridSpacingKillFocus(); });
     SetCommandHandler(this, IDC_DRAW_OPTIONS_GRID_UNIT, CBN_SELCHANGE, [this] {
         QWidget* bar = DrawOptionsBarOf(this);

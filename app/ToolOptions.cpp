@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "common/OptionGroups.h"
 #include "common/Settings.h"
 #include "common/imaging/ImageOptionGroups.h"
 #include "image/Image.h"
@@ -295,6 +296,30 @@ int C_ToolOptionModel::Load(int toolId) {
     return m_working.opacityByte;
 }
 
+PathSettingsOptions PathSettingsOf(const PathToolSettings& path) {
+    PathSettingsOptions values;
+    values.alwaysPrompt = path.alwaysPrompt;
+    values.selectionTolerance = path.tolerance;
+    values.freehandTolerance = path.freeTolerance;
+    values.magRadius = path.magRadius;
+    values.magContrast = path.magContrast;
+    values.magPreview = path.magPreview;
+    values.magCentered = path.magCentered;
+    values.magIsolationThreshold = path.magIsolationThreshold;
+    return values;
+}
+
+void SetPathSettings(PathToolSettings& path, const PathSettingsOptions& values) {
+    path.alwaysPrompt = values.alwaysPrompt;
+    path.tolerance = values.selectionTolerance;
+    path.freeTolerance = values.freehandTolerance;
+    path.magRadius = values.magRadius;
+    path.magContrast = values.magContrast;
+    path.magPreview = values.magPreview;
+    path.magCentered = values.magCentered;
+    path.magIsolationThreshold = values.magIsolationThreshold;
+}
+
 // ---- Profile ----
 
 namespace {
@@ -360,32 +385,21 @@ void SaveExtras(std::span<const ExtraInt> extras, const SharedToolValues& shared
         WriteSettingIntNamed(extra.section, extra.key, shared.*extra.value);
 }
 
+// The flags and the pen key by key here; the values of "Path Settings"
+// through their group.
 void LoadPathSettings(PathToolSettings& path) {
     path.visible = ReadSettingFlagNamed(kSel, "PathVisible", 1);
     path.rubberBand = ReadSettingFlagNamed(kSel, "PathRubberBand", 1);
-    path.magPreview = ReadSettingFlagNamed(kSel, "PathMagPreview", 1);
-    path.magCentered = ReadSettingFlagNamed(kSel, "PathMagCentered", 1);
-    path.alwaysPrompt = ReadSettingFlagNamed(kSel, "PathAlwaysPrompt", 0);
     path.pen = ReadSettingIntClampedNamed(kSel, "PathTool", 0, 0, 6);
-    path.magRadius = ReadSettingIntClampedNamed(kSel, "PathMagRadius", 10, 1, 40);
-    path.magContrast = ReadSettingIntClampedNamed(kSel, "PathMagContrast", 25, 1, 100);
-    path.tolerance = ReadSettingDoubleClampedNamed(kSel, "PathTolerance", 2.0, 0.5, 10.0);
-    path.freeTolerance = ReadSettingDoubleClampedNamed(kSel, "PathFreeTolerance", 2.0, 0.5, 10.0);
-    path.magIsolationThreshold =
-        ReadSettingDoubleClampedNamed(kSel, "PathMagIsolationThreshold", 3.0, 0.0, 10.0);
+    PathSettingsOptions values;
+    LoadPathSettingsOptions(values);
+    SetPathSettings(path, values);
 }
 void SavePathSettings(const PathToolSettings& path) {
     WriteSettingIntNamed(kSel, "PathVisible", path.visible);
     WriteSettingIntNamed(kSel, "PathRubberBand", path.rubberBand);
-    WriteSettingIntNamed(kSel, "PathMagPreview", path.magPreview);
-    WriteSettingIntNamed(kSel, "PathMagCentered", path.magCentered);
-    WriteSettingIntNamed(kSel, "PathAlwaysPrompt", path.alwaysPrompt);
     WriteSettingIntNamed(kSel, "PathTool", path.pen);
-    WriteSettingIntNamed(kSel, "PathMagRadius", path.magRadius);
-    WriteSettingIntNamed(kSel, "PathMagContrast", path.magContrast);
-    WriteSettingDoubleNamed(kSel, "PathTolerance", path.tolerance);
-    WriteSettingDoubleNamed(kSel, "PathFreeTolerance", path.freeTolerance);
-    WriteSettingDoubleNamed(kSel, "PathMagIsolationThreshold", path.magIsolationThreshold);
+    SavePathSettingsOptions(PathSettingsOf(path));
 }
 
 void LoadTextSettings(TextToolSettings& text) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "common/OptionGroups.h"
 #include "document/TextToolSettings.h"
 #include "document/layers/LayerProps.h"
 #include "image/FillStyle.h"
@@ -104,6 +105,11 @@ struct PathToolSettings {
     double freeTolerance = 2.0;
     double magIsolationThreshold = 3.0;
 };
+
+// The values of the path record that "Path Settings" edits, as the option
+// tables' path settings group keeps them, and back.
+PathSettingsOptions PathSettingsOf(const PathToolSettings& path);
+void SetPathSettings(PathToolSettings& path, const PathSettingsOptions& values);
 
 // Options that are one value for all tools.
 struct SharedToolValues {

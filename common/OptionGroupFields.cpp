@@ -1,5 +1,6 @@
 #include "common/OptionGroupFields.h"
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -106,6 +107,48 @@ void TakeGroupText(UINT sectionId, UINT keyId, void* record, std::initializer_li
 
 void SaveGroup(UINT sectionId, UINT keyId, const void* record, std::initializer_list<Field> fields) {
     WriteSettingString(sectionId, keyId, GroupText(record, fields));
+}
+
+void TakeNamedGroup(const NamedGroup& group, void* record) {
+    for (const NamedField& named : group.fields) {
+        const Field& f = named.field;
+        switch (f.kind) {
+            case Kind::Int: {
+                int& v = At<std::int32_t>(record, f.offset);
+                v = ReadSettingIntNamed(group.sectionId, named.key, v);
+                break;
+            }
+            case Kind::Flag: {
+                int& v = At<std::int32_t>(record, f.offset);
+                v = ReadSettingFlagNamed(group.sectionId, named.key, v);
+                break;
+            }
+            case Kind::Real: {
+                double& v = At<double>(record, f.offset);
+                const double read = ReadSettingDoubleNamed(group.sectionId, named.key, v);
+                if (!std::isnan(read))
+                    v = read;
+                break;
+            }
+            case Kind::Color:
+            case Kind::ColorBgr: {
+                DWORD& v = At<DWORD>(record, f.offset);
+                v = static_cast<DWORD>(ReadSettingIntNamed(group.sectionId, named.key, static_cast<int>(v)));
+                break;
+            }
+        }
+        Clamp(record, f);
+    }
+}
+
+void SaveNamedGroup(const NamedGroup& group, const void* record) {
+    for (const NamedField& named : group.fields) {
+        const Field& f = named.field;
+        if (f.kind == Kind::Real)
+            WriteSettingDoubleNamed(group.sectionId, named.key, At<double>(record, f.offset));
+        else
+            WriteSettingIntNamed(group.sectionId, named.key, At<std::int32_t>(record, f.offset));
+    }
 }
 
 }  // namespace option_fields

@@ -91,4 +91,33 @@ inline void SaveGroup(const Group& group, const void* record, UINT keyId = 0) {
     SaveGroup(group.sectionId, keyId != 0 ? keyId : group.keyId, record, group.fields);
 }
 
+// A group kept key by key: each field under its own key of the section.
+struct NamedField {
+    const char* key;
+    Field field;
+};
+struct NamedGroup {
+    UINT sectionId;
+    std::initializer_list<NamedField> fields;
+
+    // The field at offset; null when the group stores none there.
+    const Field* Find(std::size_t offset) const {
+        for (const NamedField& f : fields)
+            if (f.field.offset == offset)
+                return &f.field;
+        return nullptr;
+    }
+};
+
+// Each field from its key (a missing key keeps what the record holds),
+// clamped to its range; a real that is not a number keeps the record's value.
+void TakeNamedGroup(const NamedGroup& group, void* record);
+void SaveNamedGroup(const NamedGroup& group, const void* record);
+
+template <typename Record>
+void LoadNamedGroup(const NamedGroup& group, Record* record) {
+    *record = Record{};
+    TakeNamedGroup(group, record);
+}
+
 }  // namespace option_fields

@@ -51,3 +51,6 @@ template <>
 const option_fields::Group& OptionGroupOf<WaveDeformationOptions>();
 template <>
 const option_fields::Group& OptionGroupOf<WarpDeformationOptions>();
+
+// The Path Settings values, key by key in "Selections".
+const option_fields::NamedGroup& PathSettingsGroup();

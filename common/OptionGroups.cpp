@@ -638,6 +638,31 @@ void ClampPercent(double& v, double def) {
 }
 }  // namespace
 
+namespace {
+using PSO = PathSettingsOptions;
+const std::initializer_list<NamedField> kPathSettings = {
+    {"PathAlwaysPrompt", Flag(offsetof(PSO, alwaysPrompt))},
+    {"PathTolerance", Real(offsetof(PSO, selectionTolerance), 0.5, 10.0)},
+    {"PathFreeTolerance", Real(offsetof(PSO, freehandTolerance), 0.5, 10.0)},
+    {"PathMagRadius", Int(offsetof(PSO, magRadius), 1, 40)},
+    {"PathMagContrast", Int(offsetof(PSO, magContrast), 1, 100)},
+    {"PathMagPreview", Flag(offsetof(PSO, magPreview))},
+    {"PathMagCentered", Flag(offsetof(PSO, magCentered))},
+    {"PathMagIsolationThreshold", Real(offsetof(PSO, magIsolationThreshold), 0.0, 10.0)},
+};
+}  // namespace
+
+const NamedGroup& PathSettingsGroup() {
+    static const NamedGroup group{IDS_SEC_SELECTIONS, kPathSettings};
+    return group;
+}
+void LoadPathSettingsOptions(PathSettingsOptions& options) {
+    LoadNamedGroup(PathSettingsGroup(), &options);
+}
+void SavePathSettingsOptions(const PathSettingsOptions& options) {
+    SaveNamedGroup(PathSettingsGroup(), &options);
+}
+
 // Missing values take the record's defaults, except that Reduce keeps no
 // aspect unless told.
 void LoadResizeOptions(int mode, ResizeOptions& o) {

@@ -300,6 +300,22 @@ void SaveCatalogConversion(const CatalogConversionOptions& options);
 
 // ---- Records kept key by key ----
 
+// "Selections": the Path Settings values, each under its own key (the table
+// is PathSettingsGroup in common/OptionGroupTables.h). The defaults are the
+// ones the dialog's "Defaults" shows.
+struct PathSettingsOptions {
+    std::int32_t alwaysPrompt = 0;       // "PathAlwaysPrompt": ask for every path from a selection
+    double selectionTolerance = 2.0;     // "PathTolerance", pixels, 0.5..10
+    double freehandTolerance = 2.0;      // "PathFreeTolerance", pixels, 0.5..10
+    std::int32_t magRadius = 10;         // "PathMagRadius", pixels, 1..40
+    std::int32_t magContrast = 25;       // "PathMagContrast", percent, 1..100
+    std::int32_t magPreview = 1;         // "PathMagPreview"
+    std::int32_t magCentered = 1;        // "PathMagCentered": snap to edges nearer the direction line
+    double magIsolationThreshold = 3.0;  // "PathMagIsolationThreshold", pixels, 0..10
+};
+void LoadPathSettingsOptions(PathSettingsOptions& options);
+void SavePathSettingsOptions(const PathSettingsOptions& options);
+
 // "Preferences": the new-image defaults.
 void LoadNewImageDefaults(NewImageSpec& newImage);
 void SaveNewImageDefaults(const NewImageSpec& newImage);

@@ -415,4 +415,53 @@ TEST(OptionGroups, UserImageFilters) {
     EXPECT_FALSE(LoadUserImageFilter(3, back));
 }
 
+// The Path Settings values, each under its own key in "Selections": missing
+// keys give the dialog's defaults, stored values are held to their ranges,
+// and what is saved loads back.
+TEST(OptionGroups, PathSettingsKeptKeyByKey) {
+    TestEnv env;
+    // All eight as text, so a failure shows which differs.
+    auto equal = [](const PathSettingsOptions& a, const PathSettingsOptions& b) {
+        auto text = [](const PathSettingsOptions& o) {
+            return std::to_string(o.alwaysPrompt) + " " + std::to_string(o.selectionTolerance) + " " +
+                   std::to_string(o.freehandTolerance) + " " + std::to_string(o.magRadius) + " " +
+                   std::to_string(o.magContrast) + " " + std::to_string(o.magPreview) + " " +
+                   std::to_string(o.magCentered) + " " + std::to_string(o.magIsolationThreshold);
+        };
+        return ::testing::AssertionResult(text(a) == text(b)) << text(a) << " vs " << text(b);
+    };
+    PathSettingsOptions o{1, 9.0, 9.0, 40, 100, 0, 0, 0.0};
+    LoadPathSettingsOptions(o);
+    EXPECT_TRUE(equal(o, PathSettingsOptions{0, 2.0, 2.0, 10, 25, 1, 1, 3.0}));
+
+    const struct {
+        const char* key;
+        int value;
+    } storedInts[] = {
+        {"PathAlwaysPrompt", 5}, {"PathMagRadius", 0},    {"PathMagContrast", 500},
+        {"PathMagPreview", 0},   {"PathMagCentered", -3},
+    };
+    for (const auto& row : storedInts)
+        WriteSettingIntNamed(IDS_SEC_SELECTIONS, row.key, row.value);
+    const struct {
+        const char* key;
+        const char* text;
+    } storedReals[] = {
+        {"PathTolerance", "nan"},
+        {"PathFreeTolerance", "0.1"},
+        {"PathMagIsolationThreshold", "-2"},
+    };
+    for (const auto& row : storedReals)
+        WriteSettingStringNamed(IDS_SEC_SELECTIONS, row.key, row.text);
+    LoadPathSettingsOptions(o);
+    EXPECT_TRUE(equal(o, PathSettingsOptions{1, 2.0, 0.5, 1, 100, 0, 1, 0.0}));
+
+    const PathSettingsOptions saved{0, 7.5, 0.75, 33, 61, 1, 0, 9.25};
+    SavePathSettingsOptions(saved);
+    EXPECT_EQ(ReadSettingDoubleNamed(IDS_SEC_SELECTIONS, "PathFreeTolerance", 0), 0.75);
+    EXPECT_EQ(ReadSettingIntNamed(IDS_SEC_SELECTIONS, "PathMagRadius", 0), 33);
+    LoadPathSettingsOptions(o);
+    EXPECT_TRUE(equal(o, saved));
+}
+
 }  // namespace

@@ -9,7 +9,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
 
+#include "common/OptionGroupTables.h"
 #include "common/help/ui/HelpViewer.h"
 #include "common/ui/DialogControls.h"
 #include "common/ui/NumericEdit.h"
@@ -20,20 +24,50 @@
 
 namespace {
 
-constexpr double kMinTolerance = 0.5;
-constexpr double kMaxTolerance = 10.0;
-constexpr int kMinSearchRadius = 1;
-constexpr int kMaxSearchRadius = 40;
-constexpr int kMinContrast = 1;
-constexpr int kMaxContrast = 100;
-constexpr double kMinIsolation = 0.0;
-constexpr double kMaxIsolation = 10.0;
+using PSO = PathSettingsOptions;
 
-constexpr int kDefaultPromptChoice = 1;
-constexpr double kDefaultTolerance = 2.0;
-constexpr int kDefaultSearchRadius = 10;
-constexpr int kDefaultContrast = 25;
-constexpr double kDefaultIsolation = 3.0;
+// Each control and the field of the path settings group it shows.
+struct BoundControl {
+    int controlId;
+    std::size_t offset;
+};
+constexpr BoundControl kEdits[] = {
+    {IDC_PATH_SELECTION_TOLERANCE, offsetof(PSO, selectionTolerance)},
+    {IDC_PATH_FREEHAND_TOLERANCE, offsetof(PSO, freehandTolerance)},
+    {IDC_MAGNETIC_SEARCH_RADIUS, offsetof(PSO, magRadius)},
+    {IDC_MAGNETIC_CONTRAST, offsetof(PSO, magContrast)},
+    {IDC_MAGNETIC_ISOLATION, offsetof(PSO, magIsolationThreshold)},
+};
+constexpr BoundControl kChecks[] = {
+    {IDC_MAGNETIC_SHOW_PREVIEW, offsetof(PSO, magPreview)},
+    {IDC_MAGNETIC_SNAP, offsetof(PSO, magCentered)},
+};
+
+const option_fields::Field& FieldAt(std::size_t offset) {
+    const option_fields::Field* field = PathSettingsGroup().Find(offset);
+    Q_ASSERT(field != nullptr);
+    return *field;
+}
+
+template <typename T>
+T& At(PSO& values, std::size_t offset) {
+    return *reinterpret_cast<T*>(reinterpret_cast<BYTE*>(&values) + offset);
+}
+template <typename T>
+const T& At(const PSO& values, std::size_t offset) {
+    return *reinterpret_cast<const T*>(reinterpret_cast<const BYTE*>(&values) + offset);
+}
+
+// Each bound edit was made of its field's kind.
+template <class Edit>
+Edit* EditOf(const QWidget* dialog, int id) {
+    return static_cast<Edit*>(FindDlgItem<QLineEdit>(dialog, id));
+}
+
+// The radio index of the prompt flag.
+int PromptChoiceOf(int alwaysPrompt) {
+    return alwaysPrompt ? 0 : 1;
+}
 
 template <class Control>
 Control* AddControl(QWidget* dialog, int id) {
@@ -60,6 +94,8 @@ QLabel* AddLabel(QWidget* dialog, const char* text, QWidget* buddy = nullptr) {
 
 C_PathSettingsDlg::C_PathSettingsDlg(QWidget* parent) : CDialog(IDD_PATH_SETTINGS, parent) {
     setWindowTitle(QStringLiteral("Path Settings"));
+    m_values.magPreview = 0;
+    m_values.magCentered = 0;
     auto* alwaysPrompt =
         AddControl<QRadioButton>(this, IDC_PATH_ALWAYS_PROMPT, "&Always prompt for path fit tolerance");
     auto* promptOnCtrl = AddControl<QRadioButton>(
@@ -69,37 +105,39 @@ C_PathSettingsDlg::C_PathSettingsDlg(QWidget* parent) : CDialog(IDD_PATH_SETTING
     choice->addButton(alwaysPrompt, 0);
     choice->addButton(promptOnCtrl, 1);
 
-    m_selectionToleranceEdit = AddControl<C_FloatEdit>(this, IDC_PATH_SELECTION_TOLERANCE);
-    m_freehandToleranceEdit = AddControl<C_FloatEdit>(this, IDC_PATH_FREEHAND_TOLERANCE);
-    m_searchRadiusEdit = AddControl<C_IntEdit>(this, IDC_MAGNETIC_SEARCH_RADIUS);
-    m_contrastEdit = AddControl<C_IntEdit>(this, IDC_MAGNETIC_CONTRAST);
-    m_isolationEdit = AddControl<C_FloatEdit>(this, IDC_MAGNETIC_ISOLATION);
+    // Each edit is of its field's kind: reals in float fields, ints in integer ones.
+    QLineEdit* edits[std::size(kEdits)] = {};
+    for (std::size_t i = 0; i < std::size(kEdits); ++i) {
+        const bool real = FieldAt(kEdits[i].offset).kind == option_fields::Kind::Real;
+        edits[i] = real ? static_cast<QLineEdit*>(AddControl<C_FloatEdit>(this, kEdits[i].controlId))
+                        : static_cast<QLineEdit*>(AddControl<C_IntEdit>(this, kEdits[i].controlId));
+        edits[i]->setFixedWidth(70);
+    }
+    QLineEdit* selectionTolerance = edits[0];
+    QLineEdit* freehandTolerance = edits[1];
+    QLineEdit* searchRadius = edits[2];
+    QLineEdit* contrast = edits[3];
+    QLineEdit* isolation = edits[4];
     auto* showPreview =
         AddControl<QCheckBox>(this, IDC_MAGNETIC_SHOW_PREVIEW, "&Show preview of Magnetic pen edge fitting");
     auto* snap = AddControl<QCheckBox>(this, IDC_MAGNETIC_SNAP,
                                        "Snap &Magnetic pen to edges closer to direction line");
-    for (QLineEdit* edit :
-         {static_cast<QLineEdit*>(m_selectionToleranceEdit), static_cast<QLineEdit*>(m_freehandToleranceEdit),
-          static_cast<QLineEdit*>(m_searchRadiusEdit), static_cast<QLineEdit*>(m_contrastEdit),
-          static_cast<QLineEdit*>(m_isolationEdit)})
-        edit->setFixedWidth(70);
 
     auto* grid = new QGridLayout;
     grid->addWidget(alwaysPrompt, 0, 0, 1, 3);
     grid->addWidget(promptOnCtrl, 1, 0, 1, 2);
-    grid->addWidget(m_selectionToleranceEdit, 1, 2);
-    grid->addWidget(AddLabel(this, "Free hand and Magnetic pen fit tolerance:", m_freehandToleranceEdit), 2,
-                    0);
-    grid->addWidget(m_freehandToleranceEdit, 2, 1);
+    grid->addWidget(selectionTolerance, 1, 2);
+    grid->addWidget(AddLabel(this, "Free hand and Magnetic pen fit tolerance:", freehandTolerance), 2, 0);
+    grid->addWidget(freehandTolerance, 2, 1);
     grid->addWidget(AddLabel(this, "(pixels)"), 2, 2);
-    grid->addWidget(AddLabel(this, "Search &Radius for Magnetic pen:", m_searchRadiusEdit), 3, 0);
-    grid->addWidget(m_searchRadiusEdit, 3, 1);
+    grid->addWidget(AddLabel(this, "Search &Radius for Magnetic pen:", searchRadius), 3, 0);
+    grid->addWidget(searchRadius, 3, 1);
     grid->addWidget(AddLabel(this, "(pixels)"), 3, 2);
-    grid->addWidget(AddLabel(this, "Magnetic pen &Contrast threshold:", m_contrastEdit), 4, 0);
-    grid->addWidget(m_contrastEdit, 4, 1);
+    grid->addWidget(AddLabel(this, "Magnetic pen &Contrast threshold:", contrast), 4, 0);
+    grid->addWidget(contrast, 4, 1);
     grid->addWidget(AddLabel(this, "(%)"), 4, 2);
-    grid->addWidget(AddLabel(this, "Magnetic pen pixel &Isolation threshold:", m_isolationEdit), 5, 0);
-    grid->addWidget(m_isolationEdit, 5, 1);
+    grid->addWidget(AddLabel(this, "Magnetic pen pixel &Isolation threshold:", isolation), 5, 0);
+    grid->addWidget(isolation, 5, 1);
     grid->addWidget(AddLabel(this, "(pixels)"), 5, 2);
     grid->addWidget(showPreview, 6, 0, 1, 3);
     grid->addWidget(snap, 7, 0, 1, 3);
@@ -118,38 +156,57 @@ C_PathSettingsDlg::C_PathSettingsDlg(QWidget* parent) : CDialog(IDD_PATH_SETTING
 void C_PathSettingsDlg::SetValues(BOOL alwaysPrompt, double selectionTolerance, double freehandTolerance,
                                   int searchRadius, int contrast, int showPreview, int snap,
                                   double isolation) {
-    m_promptChoice = alwaysPrompt ? 0 : 1;
-    m_selectionTolerance = selectionTolerance;
-    m_freehandTolerance = freehandTolerance;
-    m_searchRadius = searchRadius;
-    m_contrast = contrast;
-    m_showPreview = showPreview;
-    m_snap = snap;
-    m_isolation = isolation;
+    m_promptChoice = PromptChoiceOf(alwaysPrompt);
+    m_values.selectionTolerance = selectionTolerance;
+    m_values.freehandTolerance = freehandTolerance;
+    m_values.magRadius = searchRadius;
+    m_values.magContrast = contrast;
+    m_values.magPreview = showPreview;
+    m_values.magCentered = snap;
+    m_values.magIsolationThreshold = isolation;
 }
 
 void C_PathSettingsDlg::GetValues(BOOL* alwaysPrompt, double* selectionTolerance, double* freehandTolerance,
                                   int* searchRadius, int* contrast, int* showPreview, int* snap,
                                   double* isolation) const {
     *alwaysPrompt = m_promptChoice == 0 ? TRUE : FALSE;
-    *selectionTolerance = m_selectionTolerance;
-    *freehandTolerance = m_freehandTolerance;
-    *searchRadius = m_searchRadius;
-    *contrast = m_contrast;
-    *showPreview = m_showPreview;
-    *snap = m_snap;
-    *isolation = m_isolation;
+    *selectionTolerance = m_values.selectionTolerance;
+    *freehandTolerance = m_values.freehandTolerance;
+    *searchRadius = m_values.magRadius;
+    *contrast = m_values.magContrast;
+    *showPreview = m_values.magPreview;
+    *snap = m_values.magCentered;
+    *isolation = m_values.magIsolationThreshold;
+}
+
+void C_PathSettingsDlg::PutEdits(const PathSettingsOptions& values) {
+    for (const BoundControl& bound : kEdits) {
+        const option_fields::Field& field = FieldAt(bound.offset);
+        if (field.kind == option_fields::Kind::Real) {
+            auto* edit = EditOf<C_FloatEdit>(this, bound.controlId);
+            edit->SetRange(field.lo, field.hi);
+            edit->SetValue(At<double>(values, bound.offset));
+        } else {
+            auto* edit = EditOf<C_IntEdit>(this, bound.controlId);
+            edit->SetRange(static_cast<int>(field.lo), static_cast<int>(field.hi));
+            SetWindowInt(edit, At<std::int32_t>(values, bound.offset));
+        }
+    }
+}
+
+void C_PathSettingsDlg::PutChecks(const PathSettingsOptions& values) {
+    for (const BoundControl& bound : kChecks)
+        GetDlgItem<QCheckBox>(bound.controlId)->setChecked(At<std::int32_t>(values, bound.offset) != 0);
 }
 
 bool C_PathSettingsDlg::DoDataExchange(bool save) {
     auto* alwaysPrompt = GetDlgItem<QRadioButton>(IDC_PATH_ALWAYS_PROMPT);
     auto* promptOnCtrl = GetDlgItem<QRadioButton>(IDC_PATH_PROMPT_ON_CTRL);
-    auto* showPreview = GetDlgItem<QCheckBox>(IDC_MAGNETIC_SHOW_PREVIEW);
-    auto* snap = GetDlgItem<QCheckBox>(IDC_MAGNETIC_SNAP);
     if (save) {
         m_promptChoice = alwaysPrompt->isChecked() ? 0 : (promptOnCtrl->isChecked() ? 1 : -1);
-        m_showPreview = showPreview->isChecked() ? 1 : 0;
-        m_snap = snap->isChecked() ? 1 : 0;
+        for (const BoundControl& bound : kChecks)
+            At<std::int32_t>(m_values, bound.offset) =
+                GetDlgItem<QCheckBox>(bound.controlId)->isChecked() ? 1 : 0;
     } else {
         // An exclusive group refuses to clear its checked button.
         QButtonGroup* choice = alwaysPrompt->group();
@@ -157,49 +214,40 @@ bool C_PathSettingsDlg::DoDataExchange(bool save) {
         alwaysPrompt->setChecked(m_promptChoice == 0);
         promptOnCtrl->setChecked(m_promptChoice == 1);
         choice->setExclusive(true);
-        showPreview->setChecked(m_showPreview != 0);
-        snap->setChecked(m_snap != 0);
+        PutChecks(m_values);
     }
     return true;
 }
 
 bool C_PathSettingsDlg::OnInitDialog() {
-    m_selectionToleranceEdit->SetRange(kMinTolerance, kMaxTolerance);
-    m_freehandToleranceEdit->SetRange(kMinTolerance, kMaxTolerance);
-    m_searchRadiusEdit->SetRange(kMinSearchRadius, kMaxSearchRadius);
-    m_contrastEdit->SetRange(kMinContrast, kMaxContrast);
-    m_isolationEdit->SetRange(kMinIsolation, kMaxIsolation);
-    m_selectionToleranceEdit->SetValue(m_selectionTolerance);
-    m_freehandToleranceEdit->SetValue(m_freehandTolerance);
-    SetWindowInt(m_searchRadiusEdit, m_searchRadius);
-    SetWindowInt(m_contrastEdit, m_contrast);
-    m_isolationEdit->SetValue(m_isolation);
+    PutEdits(m_values);
     return CDialog::OnInitDialog();
 }
 
 void C_PathSettingsDlg::OnDefaults() {
     // The controls only: Cancel still keeps the values.
-    GetDlgItem<QRadioButton>(IDC_PATH_ALWAYS_PROMPT)->group()->button(kDefaultPromptChoice)->setChecked(true);
-    SetWindowInt(m_searchRadiusEdit, kDefaultSearchRadius);
-    SetWindowInt(m_contrastEdit, kDefaultContrast);
-    m_selectionToleranceEdit->SetValue(kDefaultTolerance);
-    m_freehandToleranceEdit->SetValue(kDefaultTolerance);
-    m_isolationEdit->SetValue(kDefaultIsolation);
-    GetDlgItem<QCheckBox>(IDC_MAGNETIC_SHOW_PREVIEW)->setChecked(true);
-    GetDlgItem<QCheckBox>(IDC_MAGNETIC_SNAP)->setChecked(true);
+    const PathSettingsOptions defaults;
+    GetDlgItem<QRadioButton>(IDC_PATH_ALWAYS_PROMPT)
+        ->group()
+        ->button(PromptChoiceOf(defaults.alwaysPrompt))
+        ->setChecked(true);
+    PutEdits(defaults);
+    PutChecks(defaults);
 }
 
 void C_PathSettingsDlg::OnOK() {
     if (!UpdateData(true))
         return;
-    // The edits hold their numbers to their ranges, whether or not the focus left them.
-    m_searchRadiusEdit->Validate();
-    m_contrastEdit->Validate();
-    m_searchRadius = GetWindowInt(m_searchRadiusEdit);
-    m_contrast = GetWindowInt(m_contrastEdit);
-    m_selectionTolerance = m_selectionToleranceEdit->GetValue();
-    m_freehandTolerance = m_freehandToleranceEdit->GetValue();
-    m_isolation = m_isolationEdit->GetValue();
+    for (const BoundControl& bound : kEdits) {
+        if (FieldAt(bound.offset).kind == option_fields::Kind::Real) {
+            At<double>(m_values, bound.offset) = EditOf<C_FloatEdit>(this, bound.controlId)->GetValue();
+        } else {
+            // The edit holds its number to its range, whether or not the focus left it.
+            auto* edit = EditOf<C_IntEdit>(this, bound.controlId);
+            edit->Validate();
+            At<std::int32_t>(m_values, bound.offset) = GetWindowInt(edit);
+        }
+    }
     EndDialog(IDOK);
 }
 
@@ -235,7 +283,9 @@ double C_PathToleranceDlg::GetTolerance() const {
 }
 
 bool C_PathToleranceDlg::OnInitDialog() {
-    m_toleranceEdit->SetRange(kMinTolerance, kMaxTolerance);
+    // The range of the stored path-from-selection tolerance.
+    const option_fields::Field& field = FieldAt(offsetof(PSO, selectionTolerance));
+    m_toleranceEdit->SetRange(field.lo, field.hi);
     m_toleranceEdit->SetValue(m_tolerance);
     return CDialog::OnInitDialog();
 }

@@ -4,14 +4,16 @@
 // Pen's edge search) and "Create Path Tolerance" (one fit tolerance asked for
 // when a path is made from a selection). The main frame owns the values and
 // their settings; it fills a dialog before DoModal and reads it back after
-// IDOK; Cancel leaves the values as they were set. Each restores and saves
+// IDOK; Cancel leaves the values as they were set. The controls take their
+// ranges and "Defaults" from the path settings group of the option tables
+// (PathSettingsGroup, common/OptionGroupTables.h). Each restores and saves
 // its placement under its dialog id. User-interface thread only.
 
+#include "common/OptionGroups.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/MessageBox.h"
 
 class C_FloatEdit;
-class C_IntEdit;
 
 class C_PathSettingsDlg : public CDialog {
 public:
@@ -34,24 +36,18 @@ protected:
     void OnOK() override;
 
 private:
-    // "Defaults": prompt only with Ctrl, radius 10, contrast 25, both
-    // tolerances 2.0, isolation 3.0, both check boxes on.
+    // "Defaults": the group's defaults in the controls (prompt only with
+    // Ctrl, radius 10, contrast 25, both tolerances 2.0, isolation 3.0, both
+    // check boxes on).
     void OnDefaults();
     void OnHelp();
+    // The record's edit fields, or the check boxes, into the controls.
+    void PutEdits(const PathSettingsOptions& values);
+    void PutChecks(const PathSettingsOptions& values);
 
     int m_promptChoice = -1;  // radio index: 0 always prompt, 1 only with Ctrl
-    double m_selectionTolerance = 2.0;
-    double m_freehandTolerance = 2.0;
-    int m_searchRadius = 10;
-    int m_contrast = 25;
-    double m_isolation = 3.0;
-    int m_showPreview = 0;
-    int m_snap = 0;
-    C_FloatEdit* m_selectionToleranceEdit = nullptr;
-    C_FloatEdit* m_freehandToleranceEdit = nullptr;
-    C_IntEdit* m_searchRadiusEdit = nullptr;
-    C_IntEdit* m_contrastEdit = nullptr;
-    C_FloatEdit* m_isolationEdit = nullptr;
+    // alwaysPrompt unused here: the radio index stands for it.
+    PathSettingsOptions m_values;
 };
 
 class C_PathToleranceDlg : public CDialog {
@@ -67,6 +63,6 @@ protected:
     void OnOK() override;
 
 private:
-    double m_tolerance = 2.0;
+    double m_tolerance = PathSettingsOptions{}.selectionTolerance;
     C_FloatEdit* m_toleranceEdit = nullptr;
 };
