@@ -227,22 +227,39 @@ TEST_F(PathPaintTest, StrokePathDrawsThePolylineWithTheLinePen) {
 
 // ---- Fill Path ----
 
-TEST_F(PathPaintTest, FillPathCtrlFillsTheOverlapOfTwoSubPaths) {
+TEST_F(PathPaintTest, TheWindingKeyFillsTheOverlapOfTwoSubPaths) {
     // Two squares traced the same way round: the alternate rule leaves their
-    // overlap empty, the winding rule fills it.
+    // overlap empty, the winding rule fills it. Fill Path takes Ctrl for it,
+    // the selection fill Alt.
+    struct Row {
+        bool selection;
+        int tool;
+    };
+    const Row rows[] = {{false, 310}, {true, 350}};
     ASSERT_NO_FATAL_FAILURE(SetPath({Square(2, 2, 14, 14), Square(8, 8, 20, 18)}));
-    for (bool ctrl : {false, true}) {
-        SCOPED_TRACE(ctrl);
-        Pixels().FillColor(kGrey);
-        frame.ctrl = ctrl;
-        frame.temporary.clear();
-        view->FillPath();
-        EXPECT_EQ(kRed, At(Pixels(), 4, 4));
-        EXPECT_EQ(kRed, At(Pixels(), 17, 16));
-        EXPECT_EQ(ctrl ? kRed : kGrey, At(Pixels(), 11, 11));
-        EXPECT_EQ(kGrey, At(Pixels(), 30, 4));
-        EXPECT_EQ("Path fill operation", Image().GetUndoLabel());
-        EXPECT_EQ((std::vector<int>{310, -1}), frame.temporary);
+    for (const Row& row : rows) {
+        for (bool held : {false, true}) {
+            SCOPED_TRACE(testing::Message() << row.tool << " " << held);
+            Pixels().FillColor(kGrey);
+            view->SelectNone();
+            frame.ctrl = !row.selection && held;
+            frame.alt = row.selection && held;
+            frame.temporary.clear();
+            if (row.selection)
+                view->FillPathWithSelectionFill();
+            else
+                view->FillPath();
+            auto filled = [&](int x, int y) {
+                return row.selection ? SelectedAt(x, y) == 255 : At(Pixels(), x, y) == kRed;
+            };
+            EXPECT_TRUE(filled(4, 4));
+            EXPECT_TRUE(filled(17, 16));
+            EXPECT_EQ(held, filled(11, 11));
+            EXPECT_FALSE(filled(30, 4));
+            EXPECT_EQ((std::vector<int>{row.tool, -1}), frame.temporary);
+            if (!row.selection)
+                EXPECT_EQ("Path fill operation", Image().GetUndoLabel());
+        }
     }
 }
 
