@@ -54,8 +54,10 @@ constexpr UINT kSelectionShapeButtons[] = {ID_SELECTION_SHAPE_RECTANGLE, ID_SELE
 constexpr UINT kDrawingShapeButtons[] = {ID_SHAPE_RECTANGLE, ID_SHAPE_OVAL, ID_SHAPE_SQUARE, ID_SHAPE_CIRCLE,
                                          ID_SHAPE_CUSTOM};
 // The Path bar's operations.
-constexpr int kPathCommandIds[] = {IDC_DRAW_OPTIONS_PATH_SAVE, IDC_DRAW_OPTIONS_PATH_FROM_SELECTION,
-                                   IDC_DRAW_OPTIONS_PATH_OPEN};
+constexpr int kPathCommandIds[] = {IDC_DRAW_OPTIONS_PATH_PAINT,          IDC_DRAW_OPTIONS_PATH_FILL,
+                                   IDC_DRAW_OPTIONS_PATH_FILL_SUBPATHS,  IDC_DRAW_OPTIONS_PATH_STROKE,
+                                   IDC_DRAW_OPTIONS_PATH_SELECTION_FILL, IDC_DRAW_OPTIONS_PATH_SAVE,
+                                   IDC_DRAW_OPTIONS_PATH_FROM_SELECTION, IDC_DRAW_OPTIONS_PATH_OPEN};
 constexpr UINT kTextAlignButtons[] = {IDC_DRAW_OPTIONS_ALIGN_LEFT, IDC_DRAW_OPTIONS_ALIGN_CENTER,
                                       IDC_DRAW_OPTIONS_ALIGN_RIGHT};
 
@@ -525,8 +527,29 @@ void CMainFrame::OnPathCommand(UINT id) {
     }
     if (!RequirePath())
         return;
-    if (id == IDC_DRAW_OPTIONS_PATH_SAVE)
-        GetActiveImageView()->SavePath();
+    CKZRView* view = GetActiveImageView();
+    switch (id) {
+        case IDC_DRAW_OPTIONS_PATH_PAINT:
+            view->StrokePathWithBrush();
+            break;
+        case IDC_DRAW_OPTIONS_PATH_FILL:
+            view->FillPath();
+            break;
+        case IDC_DRAW_OPTIONS_PATH_FILL_SUBPATHS:
+            view->FillEachSubPath();
+            break;
+        case IDC_DRAW_OPTIONS_PATH_STROKE:
+            view->StrokePathWithColor();
+            break;
+        case IDC_DRAW_OPTIONS_PATH_SELECTION_FILL:
+            view->FillPathWithSelectionFill();
+            break;
+        case IDC_DRAW_OPTIONS_PATH_SAVE:
+            view->SavePath();
+            break;
+        default:
+            break;
+    }
 }
 
 void CMainFrame::DecreaseMagneticRadius() {

@@ -31,6 +31,7 @@ namespace fs = std::filesystem;
 using apptest::ImageFrameTest;
 
 constexpr int kPathTool = 304;
+constexpr UINT kPaint = 825, kFill = 634, kFillSubPaths = 2509, kStroke = 767, kSelectionFill = 635;
 constexpr UINT kFromSelection = 844, kOpen = 849, kSave = 851;
 constexpr UINT kNeedPath = 2268, kNeedImage = 2272, kNeedSelection = 2271;
 constexpr UINT kUnreadable = 2153, kUnwritable = 2159;
@@ -163,7 +164,7 @@ protected:
 TEST_F(PathCommands, EachButtonSaysWhatItNeedsAndDoesNothingElse) {
     // No image window: Path from Selection and Open Path ask for an image,
     // the others for a path.
-    const UINT needingPath[] = {kSave};
+    const UINT needingPath[] = {kPaint, kFill, kFillSubPaths, kStroke, kSelectionFill, kSave};
     for (UINT id : {kFromSelection, kOpen}) {
         boxes.clear();
         Click(id);
@@ -188,6 +189,33 @@ TEST_F(PathCommands, EachButtonSaysWhatItNeedsAndDoesNothingElse) {
     EXPECT_EQ(missingDialogs, 0);
     EXPECT_EQ(Image().GetActiveLayerImage()->GetPixelColor(10, 10), RGB(255, 255, 255));
     EXPECT_TRUE(titles.empty());
+}
+
+// With a path each button reaches its operation in the active view: one undo
+// step of its own.
+TEST_F(PathCommands, WithAPathEachButtonRunsItsOperation) {
+    struct Row {
+        UINT id;
+        const char* label;
+    };
+    const Row rows[] = {{kPaint, "Path paint on Image"},
+                        {kFill, "Path fill operation"},
+                        {kFillSubPaths, "Path fill sub-paths operation"},
+                        {kStroke, "Path stroke operation"},
+                        {kSelectionFill, "Define new selection"}};
+    for (const Row& row : rows) {
+        ASSERT_NE(OpenImage(), nullptr);
+        EllipsePath();
+        const int steps = UndoCount();
+        boxes.clear();
+        Click(row.id);
+        EXPECT_TRUE(boxes.empty()) << row.id;
+        EXPECT_EQ(UndoCount(), steps + 1) << row.id;
+        EXPECT_EQ(LastLabel(), row.label);
+        app.CloseAllDocuments();
+        fw::Settle();
+        view = nullptr;
+    }
 }
 
 TEST_F(PathCommands, PathFromSelectionIsOneUndoStepAndNeedsASelection) {
