@@ -201,6 +201,22 @@ TEST_F(PathPaintTest, PaintPathGoesAllRoundAClosedSubPathInTheColourOfShift) {
     }
 }
 
+TEST_F(PathPaintTest, PaintPathOnTheMaskIsLabelledSo) {
+    view->OnMaskNewOpaque();
+    view->OnMaskPaintOn();
+    ASSERT_TRUE(Image().IsActiveLayerPaintOnMask());
+    C_Image& mask = *Image().GetActiveLayer()->GetMask();
+    const BYTE opaque = Byte(mask, 6, 0);
+    frame.spacing = 10;
+    ASSERT_NO_FATAL_FAILURE(SetPath({{{{0, 0}, {4, 0}, {8, 0}, {12, 0}}, false}}));
+    view->StrokePathWithBrush();
+    EXPECT_EQ("Path Paint on Mask", Image().GetUndoLabel());
+    EXPECT_NE(opaque, Byte(mask, 0, 0));
+    EXPECT_NE(opaque, Byte(mask, 10, 0));
+    EXPECT_EQ(opaque, Byte(mask, 6, 0));
+    EXPECT_TRUE(PaintedColumns(0).empty());
+}
+
 // ---- Stroke Path ----
 
 TEST_F(PathPaintTest, StrokePathDrawsThePolylineWithTheLinePen) {
