@@ -9,6 +9,7 @@
 #include <QString>
 #include <QToolTip>
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 
 #include "app/ColorBar.h"
@@ -17,6 +18,7 @@
 #include "colour/ui/CustomShapeEditorDlg.h"
 #include "colour/ui/SelectionDialogs.h"
 #include "common/Numbers.h"
+#include "common/OptionGroupTables.h"
 #include "common/TextFormats.h"
 #include "common/ui/NumericEdit.h"
 #include "common/ui/WindowHelpers.h"
@@ -40,12 +42,13 @@ namespace {
 
 constexpr qsizetype kMaxTipLength = 80;
 
-constexpr double kMinFreeTolerance = 0.5;
-constexpr double kMaxFreeTolerance = 10.0;
 constexpr double kFreeToleranceStep = 0.5;
-constexpr int kMinContrast = 1;
-constexpr int kMaxContrast = 100;
 constexpr int kContrastStep = 10;
+
+// A path setting's range, as its group keeps it.
+const option_fields::Field& PathSettingField(std::size_t offset) {
+    return *PathSettingsGroup().Find(offset);
+}
 
 constexpr int kMinGridPixels = 8;
 constexpr int kMaxGridPixels = 100;
@@ -255,25 +258,29 @@ void CMainFrame::OnGridSpacingKillFocus() {
 
 void CMainFrame::IncreaseFreePathTolerance() {
     double& tolerance = m_toolOptions.Shared().path.freeTolerance;
-    tolerance = std::clamp(tolerance + kFreeToleranceStep, kMinFreeTolerance, kMaxFreeTolerance);
+    const option_fields::Field& range = PathSettingField(offsetof(PathSettingsOptions, freehandTolerance));
+    tolerance = std::clamp(tolerance + kFreeToleranceStep, range.lo, range.hi);
     DrawPathGauge(nullptr);
 }
 
 void CMainFrame::DecreaseFreePathTolerance() {
     double& tolerance = m_toolOptions.Shared().path.freeTolerance;
-    tolerance = std::clamp(tolerance - kFreeToleranceStep, kMinFreeTolerance, kMaxFreeTolerance);
+    const option_fields::Field& range = PathSettingField(offsetof(PathSettingsOptions, freehandTolerance));
+    tolerance = std::clamp(tolerance - kFreeToleranceStep, range.lo, range.hi);
     DrawPathGauge(nullptr);
 }
 
 void CMainFrame::IncreaseMagneticContrast() {
     int& contrast = m_toolOptions.Shared().path.magContrast;
-    contrast = std::clamp(contrast + kContrastStep, kMinContrast, kMaxContrast);
+    const option_fields::Field& range = PathSettingField(offsetof(PathSettingsOptions, magContrast));
+    contrast = std::clamp(contrast + kContrastStep, static_cast<int>(range.lo), static_cast<int>(range.hi));
     DrawPathGauge(nullptr);
 }
 
 void CMainFrame::DecreaseMagneticContrast() {
     int& contrast = m_toolOptions.Shared().path.magContrast;
-    contrast = std::clamp(contrast - kContrastStep, kMinContrast, kMaxContrast);
+    const option_fields::Field& range = PathSettingField(offsetof(PathSettingsOptions, magContrast));
+    contrast = std::clamp(contrast - kContrastStep, static_cast<int>(range.lo), static_cast<int>(range.hi));
     DrawPathGauge(nullptr);
 }
 
