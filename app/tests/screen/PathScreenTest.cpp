@@ -2,15 +2,15 @@
 // used as a user does: File > Open from the menu bar; the Path tool clicked
 // on the Draw bar and three clicks on the image window, whose path overlay
 // must show blue at each click; an oval dragged with the Shape Selection
-// tool, then the Path bar's "From selection" and "Fill": the window must show
-// the picture with the fill colour inside the ellipse (its anti-aliased rim
-// left out); Ctrl+Z gives back the layer byte for byte and the window as it
-// was. Then the bar's "Save" writes the path to a file typed into the file
-// dialog, the Shape Selection bar's "..." opens the Custom Shape Editor, whose
-// "New" makes a shape of that file, OK; the shape picked on the bar and
-// dragged selects exactly that shape's mask for the drag, and Edit > Clear
-// shows the background colour in exactly those pixels. Exit code 0 when
-// every check passes.
+// tool, then the Path bar's "From selection", which must outline it in blue;
+// the bar's "Path" check clicked off, which must leave the picture alone in
+// the window; the bar's "Fill": the window must show the picture with the
+// fill colour inside the ellipse (its anti-aliased rim left out); Ctrl+Z
+// gives back the layer byte for byte and the window as it was. Then the bar's "Save" writes the path to a
+// file typed into the file dialog, the Shape Selection bar's "..." opens the Custom Shape Editor, whose "New"
+// makes a shape of that file, OK; the shape picked on the bar and dragged selects exactly that shape's mask
+// for the drag, and Edit > Clear shows the background colour in exactly those pixels. Exit code 0 when every
+// check passes.
 //
 //   qv_path_screen_test <work folder>
 
@@ -165,14 +165,6 @@ void TypeFileName(::Display* dpy, QWidget* dialog, const std::string& path) {
     TypeText(dpy, dialog, path);
     for (int i = 0; i < 3 && dialog->isVisible(); ++i)
         SendKeyTo(dpy, dialog, XK_Return, 0);
-}
-
-// Shown pure blue pixels anywhere in the shot.
-int BlueIn(const Shot& shot) {
-    int blue = 0;
-    for (unsigned rgb : shot.pixels)
-        blue += rgb == kOverlayBlue;
-    return blue;
 }
 
 // A shown pixel changed from the picture's towards the overlay's blue, as
@@ -368,10 +360,10 @@ int main(int argc, char** argv) {
 
     // The fill below is expected where this model of the oval says.
     int offOval = 0;
+    const POINT at = image.GetSelectionOffset();
     for (int y = 0; y < kHeight; ++y)
         for (int x = 0; x < kWidth; ++x) {
             const int side = OvalSide(x, y);
-            const POINT at = image.GetSelectionOffset();
             if (side != 0)
                 offOval += (MaskAt(image.GetSelectionMask(), at, x, y) != 0) != (side < 0);
         }
@@ -409,8 +401,10 @@ int main(int argc, char** argv) {
     Check(ClickBar(dpy, frame, IDC_DRAW_OPTIONS_PATH_VISIBLE) && !frame->IsPathVisible(),
           "the bar's \"Path\" check hides the path");
     const LayerBefore before(dpy, view);
-    Check(DifferFromWindow(before.window, view, layer) == 0 && BlueIn(before.window) == 0,
-          "the window shows the picture without the path");
+    const C_Image noMask;
+    const int pathLeft = DifferWhereMasked(before.window, view, picture, noMask, POINT{0, 0}, 0);
+    Check(pathLeft == 0,
+          "the window shows the picture without the path (" + std::to_string(pathLeft) + " pixels differ)");
     C_FillStyle fill;
     frame->GetGlobalFillStyle(fill, true);
     Check(fill.kind == kFillColor, "the fill style is the plain foreground colour");
