@@ -20,6 +20,7 @@
 #include "platform/gdi/DC.h"
 #include "platform/ui/ClientDC.h"
 #include "platform/ui/DocTemplate.h"
+#include "platform/ui/Document.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/View.h"
