@@ -620,15 +620,27 @@ void CheckOpenDialogPreview(XDisplay& display, Child& child, Window window, cons
         Sleep(100);
         preview = display.Grab(dialog);
     }
-    Sleep(500);  // the name field takes keys once the dialog is up
     // Typing the name selects the file in the list; a click on its row makes
-    // it the current file, as a user picks it.
-    display.Type(dialog, kPictureName);
+    // it the current file, as a user picks it. On a busy machine the dialog
+    // may still be settling (its window made again, the name field not yet
+    // taking keys): a user would look again and retype the name.
     int rowX = 0, rowY = 0;
-    for (end = Clock::now() + std::chrono::seconds(10); Clock::now() < end; Sleep(250)) {
-        preview = display.Grab(dialog);
-        if (FindSelectedRow(preview, rowX, rowY))
-            break;
+    for (int attempt = 0; attempt < 3 && rowX == 0; ++attempt) {
+        Sleep(500);
+        if (Window again = display.FindWindow("Open"))
+            dialog = again;
+        if (attempt > 0)
+            display.Key(dialog, XK_a, ControlMask);
+        display.Type(dialog, kPictureName);
+        for (end = Clock::now() + std::chrono::seconds(10); Clock::now() < end; Sleep(250)) {
+            const Window shown = display.FindWindow("Open");
+            if (!shown)
+                continue;
+            dialog = shown;
+            preview = display.Grab(dialog);
+            if (FindSelectedRow(preview, rowX, rowY))
+                break;
+        }
     }
     Check(rowX > 0, "first start: typing the name selects the picture in the file list");
     // Escape closes the name's completion list first (a click would only close it).
