@@ -24,6 +24,7 @@
 #include "resources/ids/ViewIds.h"
 #include "view/ImageView.h"
 #include "view/ImageViewHost.h"
+#include "view/SoftenFillMask.h"
 
 namespace path_paint {
 
@@ -83,16 +84,6 @@ C_Image* ResolveFillImage(CKZRView& view, C_ImageViewHost& host, C_FillStyle& st
         return nullptr;
     }
     return picture;
-}
-
-// The frame's feather softens the mask, else the anti-alias option smooths it.
-bool SoftenFillMask(C_Image& mask, C_ImageViewHost& host) {
-    const int feather = host.GetFeather();
-    if (feather > 0)
-        return host.GetWetEdges() ? mask.SoftenMaskWeighted(feather, 0) : mask.SoftenMask(feather, false, 0);
-    if (host.GetAntiAlias())
-        return mask.AntiAliasMask();
-    return true;
 }
 
 // The frame's brush as Paint Path's dab source: the spacing is read once,
@@ -386,8 +377,7 @@ void CKZRView::FillPath() {
         bool ok = session && session->GetTarget() && mask.CreateMaskFor(*session->GetTarget(), 0, 0);
         if (ok) {
             const POINT origin = session->GetTargetOrigin();
-            ok = path->FillToImage(origin.x, origin.y, &mask, fillMode, FALSE) &&
-                 path_paint::SoftenFillMask(mask, host);
+            ok = path->FillToImage(origin.x, origin.y, &mask, fillMode, FALSE) && SoftenFillMask(mask, host);
         }
         CRect bounds;
         if (ok && !mask.GetMaskBounds(bounds)) {
@@ -452,7 +442,7 @@ void CKZRView::FillEachSubPath() {
         for (int index = 0; ok && index < subPaths; ++index) {
             mask.ClearBits();
             ok = path->FillSubPathToImage(index, origin.x, origin.y, &mask, fillMode, FALSE) &&
-                 path_paint::SoftenFillMask(mask, host);
+                 SoftenFillMask(mask, host);
             CRect bounds;
             if (!ok || !mask.GetMaskBounds(bounds))
                 continue;
@@ -498,7 +488,7 @@ void CKZRView::FillPathWithSelectionFill() {
         if (ok) {
             mask.ClearBits();
             host.GetGlobalFillStyle(style, true);
-            ok = path->FillToImage(0, 0, &mask, fillMode, FALSE) && path_paint::SoftenFillMask(mask, host);
+            ok = path->FillToImage(0, 0, &mask, fillMode, FALSE) && SoftenFillMask(mask, host);
         }
         CRect bounds;
         if (ok && mask.GetMaskBounds(bounds)) {
