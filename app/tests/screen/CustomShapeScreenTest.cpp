@@ -48,43 +48,6 @@ constexpr int kWidth = 600, kHeight = 400;
 constexpr POINT kSelectFrom{300, 60}, kSelectTo{340, 120};
 constexpr POINT kPaintFrom{150, 100}, kPaintTo{170, 160};
 
-QPoint ClientOf(CKZRView* view, POINT layer) {
-    view->LayerToClientPoint(layer);
-    return QPoint(layer.x, layer.y);
-}
-
-void DragOnView(::Display* dpy, CKZRView* view, POINT from, POINT to) {
-    DragWidget(dpy, view, ClientOf(view, from), ClientOf(view, to));
-}
-
-// The Draw Options bar's control with the id (null when it does not show).
-QWidget* BarControl(CMainFrame* frame, int id) {
-    CToolBar* bar = frame->GetDrawOptionsBar();
-    QWidget* control = bar ? bar->findChild<QWidget*>(QString::number(id)) : nullptr;
-    return control && control->isVisible() ? control : nullptr;
-}
-
-// The bar's custom shape button clicked, then the entry picked in the
-// bar's list with clicks on the list and its popup.
-bool PickCustomShape(::Display* dpy, CMainFrame* frame, UINT button, const QString& name) {
-    QWidget* radio = BarControl(frame, static_cast<int>(button));
-    auto* list = dynamic_cast<QComboBox*>(BarControl(frame, IDC_DRAW_OPTIONS_CUSTOM_SHAPE));
-    if (!radio || !list)
-        return false;
-    ClickWidget(dpy, radio, radio->rect().center());
-    const int index = list->findText(name);
-    if (index < 0)
-        return false;
-    ClickWidget(dpy, list, list->rect().center());
-    QAbstractItemView* popup = list->view();
-    if (!WaitShown(popup))
-        return false;
-    const QRect row = popup->visualRect(list->model()->index(index, 0));
-    ClickWidget(dpy, popup->viewport(), row.center());
-    Pump(400);
-    return list->currentIndex() == index;
-}
-
 // The mask's level at a layer point; the mask's top-left lies at `at`.
 int MaskAt(const C_Image& mask, POINT at, int x, int y) {
     int width = 0, height = 0;
