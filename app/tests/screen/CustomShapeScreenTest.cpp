@@ -48,35 +48,6 @@ constexpr int kWidth = 600, kHeight = 400;
 constexpr POINT kSelectFrom{300, 60}, kSelectTo{340, 120};
 constexpr POINT kPaintFrom{150, 100}, kPaintTo{170, 160};
 
-// The mask's level at a layer point; the mask's top-left lies at `at`.
-int MaskAt(const C_Image& mask, POINT at, int x, int y) {
-    int width = 0, height = 0;
-    if (!mask.IsValid())
-        return 0;
-    mask.GetSize(width, height);
-    x -= at.x;
-    y -= at.y;
-    return x < 0 || y < 0 || x >= width || y >= height ? 0 : *mask.GetPixelAddress(x, y);
-}
-
-// Shown layer pixels that differ from what is expected there: the colour
-// where the mask is set, the layer elsewhere; -1 when under a thousand
-// pixels were seen.
-int DifferWhereMasked(const Shot& shot, CKZRView* view, const C_Image& layer, const C_Image& mask,
-                      POINT maskAt, COLORREF colour) {
-    const unsigned rgb = (GetRValue(colour) << 16) | (GetGValue(colour) << 8) | GetBValue(colour);
-    int differ = 0, seen = 0;
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x) {
-            const QPoint at = ClientOf(view, POINT{x, y});
-            if (at.x() < 0 || at.y() < 0 || at.x() >= shot.width || at.y() >= shot.height)
-                continue;
-            ++seen;
-            differ += shot.At(at.x(), at.y()) != (MaskAt(mask, maskAt, x, y) ? rgb : RgbAt(layer, x, y));
-        }
-    return seen > 1000 ? differ : -1;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
