@@ -141,30 +141,6 @@ struct Scene {
         }
         return true;
     }
-
-    // Mean difference per channel between the peer's output (a binary PPM of
-    // the layer's size) and the layer; negative when it cannot be read.
-    double MeanDifference(const std::filesystem::path& ppm) const {
-        std::ifstream in(ppm, std::ios::binary);
-        std::string magic;
-        int width = 0, height = 0, maxValue = 0;
-        in >> magic >> width >> height >> maxValue;
-        in.get();
-        if (!in || magic != "P6" || width != kWidth || height != kHeight || maxValue != 255)
-            return -1;
-        std::string row(static_cast<std::size_t>(kWidth) * 3, '\0');
-        double total = 0;
-        for (int y = 0; y < kHeight; ++y) {
-            if (!in.read(row.data(), static_cast<std::streamsize>(row.size())))
-                return -1;
-            const BYTE* p = layer.GetPixelAddress(0, y);
-            for (int x = 0; x < kWidth; ++x) {
-                for (int c = 0; c < 3; ++c)
-                    total += std::abs(static_cast<BYTE>(row[x * 3 + c]) - p[x * 3 + 2 - c]);
-            }
-        }
-        return total / (3.0 * kWidth * kHeight);
-    }
 };
 
 Scene& TheScene() {
@@ -211,7 +187,7 @@ void BM_ObjectCompose(benchmark::State& state) {
         const std::filesystem::path flat = Peers().Folder() / "flat.ppm";
         const std::string command = "/usr/bin/convert " + bench::Quote(Peers().Folder() / "in.ppm") + " " +
                                     run.operation + " " + bench::Quote(flat);
-        return std::system(command.c_str()) == 0 ? scene.MeanDifference(flat) : -1.0;
+        return std::system(command.c_str()) == 0 ? bench::MeanPpmDifference(flat, scene.layer) : -1.0;
     }();
     if (difference >= 0)
         state.counters["magick_mean_diff"] = difference;

@@ -9,7 +9,9 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <initializer_list>
 #include <map>
@@ -48,6 +50,33 @@ double TimeOnThreads(benchmark::State& state, double megapixels, bool threaded, 
 inline double OurRate(benchmark::State& state, double megapixels, bool threaded, double seconds) {
     state.counters["threads"] = threaded ? ParallelThreadCount() : 1;
     return seconds > 0 ? megapixels / seconds : 0;
+}
+
+// Mean difference per channel between a peer's output (a binary 8-bit PPM
+// of the layer's size) and our 24-bit layer; negative when it cannot be read.
+inline double MeanPpmDifference(const std::filesystem::path& ppm, const C_Image& layer) {
+    int layerWidth = 0, layerHeight = 0;
+    layer.GetSize(layerWidth, layerHeight);
+    std::ifstream in(ppm, std::ios::binary);
+    std::string magic;
+    int width = 0, height = 0, maxValue = 0;
+    in >> magic >> width >> height >> maxValue;
+    in.get();
+    if (!in || magic != "P6" || width != layerWidth || height != layerHeight || maxValue != 255 ||
+        width <= 0 || height <= 0)
+        return -1;
+    std::string row(static_cast<std::size_t>(width) * 3, '\0');
+    double total = 0;
+    for (int y = 0; y < height; ++y) {
+        if (!in.read(row.data(), static_cast<std::streamsize>(row.size())))
+            return -1;
+        const BYTE* p = layer.GetPixelAddress(0, y);
+        for (int x = 0; x < width; ++x) {
+            for (int c = 0; c < 3; ++c)
+                total += std::abs(static_cast<BYTE>(row[x * 3 + c]) - p[x * 3 + 2 - c]);
+        }
+    }
+    return total / (3.0 * width * height);
 }
 
 enum class Peer { Vips, Magick };

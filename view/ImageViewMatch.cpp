@@ -19,6 +19,7 @@
 #include "view/ImageDoc.h"
 #include "view/ImageView.h"
 #include "view/ImageViewHost.h"
+#include "view/SoftenFillMask.h"
 
 namespace {
 
@@ -56,16 +57,6 @@ std::string FormatOne(const std::string& pattern, const std::string& value) {
     if (at != std::string::npos)
         out.replace(at, 2, value);
     return out;
-}
-
-// Softens the mask by the frame's feather, or anti-aliases it when asked.
-bool SoftenMatch(C_Image& mask, C_ImageViewHost& host) {
-    const int feather = host.GetFeather();
-    if (feather > 0)
-        return host.GetWetEdges() ? mask.SoftenMaskWeighted(feather, 0) : mask.SoftenMask(feather, false, 0);
-    if (host.GetAntiAlias())
-        return mask.AntiAliasMask();
-    return true;
 }
 
 // The session keeps its view as an opaque window pointer; its eraser mode is
@@ -182,7 +173,7 @@ void CKZRView::SelectionFillClick(int x, int y, int combine) {
         ok = source &&
              BuildMatchMask(match, *source, image->GetActiveLayerAlpha(), {x, y},
                             host.GetMatchModeCommand()) &&
-             SoftenMatch(match, host);
+             SoftenFillMask(match, host);
     if (ok) {
         int width = 0, height = 0;
         match.GetSize(width, height);
@@ -253,7 +244,7 @@ void CKZRView::ApplyFill(POINT layerPoint) {
     C_Image match;
     if (!BuildMatchMaskAt(match, target, session->GetTargetAlpha(), at, host.GetMatchModeCommand(),
                           alt ? TRUE : FALSE, origin) ||
-        !SoftenMatch(match, host)) {
+        !SoftenFillMask(match, host)) {
         fail();
         return;
     }

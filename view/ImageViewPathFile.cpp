@@ -47,6 +47,29 @@ bool PushPathStep(C_LayeredImage& image, C_CompoundPath& path, C_CompoundPath& c
     return false;
 }
 
+// The change made to the image's path as one undo step labelled labelId. A
+// change that fails puts the path back as it was and says so with `fail`.
+// False, after the out-of-memory message, when there is no path or no copy
+// of it, so nothing was tried.
+template <typename Change, typename Fail>
+bool ChangePathWithStep(C_LayeredImage& image, UINT labelId, Change change, Fail fail) {
+    C_CompoundPath* path = image.GetPath();
+    if (!path) {
+        ShowPathOutOfMemory();
+        return false;
+    }
+    std::unique_ptr<C_CompoundPath> copy = CopyPath(*path);
+    if (!copy)
+        return false;
+    if (change(*path)) {
+        PushPathStep(image, *path, *copy, labelId);
+    } else {
+        path->TakeFrom(*copy);
+        fail();
+    }
+    return true;
+}
+
 // The path file dialog, starting from the last path file. The marquee rests
 // from here; on OK the caller switches it on again when done.
 bool PromptPathFile(CKZRView& view, bool open, UINT titleId, std::string& path) {
@@ -90,23 +113,16 @@ void CKZRView::PathFromSelection() {
         ShowPathOutOfMemory();
         return;
     }
-    C_CompoundPath* path = image->GetPath();
-    if (!path) {
-        ShowPathOutOfMemory();
+    const bool tried = ChangePathWithStep(
+        *image, merge ? IDS_LABEL_PATH_MERGE_SELECTION : IDS_LABEL_PATH_FROM_SELECTION,
+        [&](C_CompoundPath& path) {
+            const POINT offset = image->GetSelectionOffset();
+            return path.FromSelection(&image->GetSelectionMask(), offset.x, offset.y, tolerance,
+                                      merge ? TRUE : FALSE) != FALSE;
+        },
+        ShowPathOutOfMemory);
+    if (!tried)
         return;
-    }
-    std::unique_ptr<C_CompoundPath> copy = CopyPath(*path);
-    if (!copy)
-        return;
-    const POINT offset = image->GetSelectionOffset();
-    if (path->FromSelection(&image->GetSelectionMask(), offset.x, offset.y, tolerance,
-                            merge ? TRUE : FALSE)) {
-        PushPathStep(*image, *path, *copy,
-                     merge ? IDS_LABEL_PATH_MERGE_SELECTION : IDS_LABEL_PATH_FROM_SELECTION);
-    } else {
-        path->TakeFrom(*copy);
-        ShowPathOutOfMemory();
-    }
     UpdateAllViews();
     repaint();
 }
@@ -120,23 +136,14 @@ void CKZRView::OpenPath() {
     if (!PromptPathFile(*this, true, merge ? IDS_TITLE_MERGE_PATH : IDS_TITLE_OPEN_PATH, name))
         return;
     WriteSettingStringNamed(IDS_SEC_SELECTIONS, kPathFileSetting, name);
-    C_CompoundPath* path = image->GetPath();
-    std::unique_ptr<C_CompoundPath> copy;
-    if (!path)
-        ShowPathOutOfMemory();
-    else
-        copy = CopyPath(*path);
-    if (copy) {
-        // A file that cannot be read changes nothing: the path as it was and
-        // no undo step.
-        if (path->LoadFile(std::filesystem::path(name), merge ? TRUE : FALSE)) {
-            PushPathStep(*image, *path, *copy,
-                         merge ? IDS_LABEL_PATH_MERGE_FROM_FILE : IDS_LABEL_PATH_FROM_FILE);
-        } else {
-            path->TakeFrom(*copy);
-            AfxMessageBox(IDS_FILE_NOT_RECOGNIZED, MB_OK | MB_ICONEXCLAMATION);
-        }
-    }
+    // A file that cannot be read changes nothing: the path as it was and no
+    // undo step.
+    ChangePathWithStep(
+        *image, merge ? IDS_LABEL_PATH_MERGE_FROM_FILE : IDS_LABEL_PATH_FROM_FILE,
+        [&](C_CompoundPath& path) {
+            return path.LoadFile(std::filesystem::path(name), merge ? TRUE : FALSE) != FALSE;
+        },
+        [] { AfxMessageBox(IDS_FILE_NOT_RECOGNIZED, MB_OK | MB_ICONEXCLAMATION); });
     UpdateAllViews();
     repaint();
     EnableMarquee(1);
@@ -164,20 +171,14 @@ void CKZRView::AddTextShapeToPath(const std::string& text, CFont* font, POINT an
     if (!image)
         return;
     C_WaitCursor wait;
-    C_CompoundPath* path = image->GetPath();
-    if (!path) {
-        ShowPathOutOfMemory();
+    const bool tried = ChangePathWithStep(
+        *image, IDS_LABEL_PATH_TEXT_SHAPE,
+        [&](C_CompoundPath& path) {
+            return path.FromText(text, font, anchor.x, anchor.y, textFlags, TRUE) != FALSE;
+        },
+        ShowPathOutOfMemory);
+    if (!tried)
         return;
-    }
-    std::unique_ptr<C_CompoundPath> copy = CopyPath(*path);
-    if (!copy)
-        return;
-    if (path->FromText(text, font, anchor.x, anchor.y, textFlags, TRUE)) {
-        PushPathStep(*image, *path, *copy, IDS_LABEL_PATH_TEXT_SHAPE);
-    } else {
-        path->TakeFrom(*copy);
-        ShowPathOutOfMemory();
-    }
     GetImageViewHost().SetPathVisible(1);
     UpdateAllViews();
 }

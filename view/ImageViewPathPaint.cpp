@@ -24,6 +24,7 @@
 #include "resources/ids/ViewIds.h"
 #include "view/ImageView.h"
 #include "view/ImageViewHost.h"
+#include "view/SoftenFillMask.h"
 
 namespace path_paint {
 
@@ -83,16 +84,6 @@ C_Image* ResolveFillImage(CKZRView& view, C_ImageViewHost& host, C_FillStyle& st
         return nullptr;
     }
     return picture;
-}
-
-// The frame's feather softens the mask, else the anti-alias option smooths it.
-bool SoftenFillMask(C_Image& mask, C_ImageViewHost& host) {
-    const int feather = host.GetFeather();
-    if (feather > 0)
-        return host.GetWetEdges() ? mask.SoftenMaskWeighted(feather, 0) : mask.SoftenMask(feather, false, 0);
-    if (host.GetAntiAlias())
-        return mask.AntiAliasMask();
-    return true;
 }
 
 // The frame's brush as Paint Path's dab source: the spacing is read once,
@@ -201,6 +192,41 @@ bool PaintThroughMask(C_PaintSession& session, FillPaint& fill, const C_Image& m
             c[x] = std::max(c[x], m[x]);
     }
     return true;
+}
+
+// The Fill tool's style, texture and gradients for the chosen colour.
+void LoadFillToolPaint(FillPaint& fill, C_ImageViewHost& host, bool foreground) {
+    fill.foreground = foreground;
+    fill.texture = host.GetTextureImage(foreground);
+    host.GetGlobalFillStyle(fill.style, foreground);
+    host.GetCurrentGradient(foreground, &fill.colorStops, &fill.opacityStops);
+}
+
+// The Fill tool's paint session on the view's target (null when it cannot
+// start); eraserMode, the view's own, takes the frame's eraser mode.
+C_PaintSession* BeginFillSession(CKZRView* view, C_LayeredImage& image, C_ImageViewHost& host,
+                                 int& eraserMode) {
+    const int paintMode = host.GetBlendModeForTool(kToolFill);
+    const BYTE opacity = BYTE(host.GetToolOpacityByte(0) & 0xFF);
+    eraserMode = host.GetEraserMode();
+    return image.BeginPaintStroke(SessionWindow(view), paintMode, opacity, host.GetWetEdges(), FALSE,
+                                  EraserToken(eraserMode));
+}
+
+// A target that takes no style gets plain colour; then the style's picture.
+void FitFillToTarget(CKZRView& view, C_ImageViewHost& host, const C_Image& target, FillPaint& fill) {
+    if (!target.IsRgbOrGrey())
+        MakePlainFill(fill.style);
+    fill.picture = ResolveFillImage(view, host, fill.style, fill.foreground, &fill.pictureMask);
+}
+
+// A paint that failed half way: its session dropped, the image redrawn as it
+// was, and the user told.
+void AbandonPaint(C_LayeredImage& image) {
+    if (image.GetPaintSession() && image.GetPaintSession()->IsActive())
+        image.EndPaintSession();
+    image.InvalidateAll();
+    ShowNoMemory();
 }
 
 }  // namespace path_paint
@@ -368,35 +394,23 @@ void CKZRView::FillPath() {
     const int areaMode = keys.alt ? 2 : 0;
     m_bPathBackground = keys.shift ? TRUE : FALSE;
     host.BeginTemporaryTool(kToolFill);
-    const int paintMode = host.GetBlendModeForTool(kToolFill);
-    const BYTE opacity = BYTE(host.GetToolOpacityByte(0) & 0xFF);
     path_paint::FillPaint fill;
-    fill.foreground = !m_bPathBackground;
-    fill.texture = host.GetTextureImage(fill.foreground);
-    host.GetGlobalFillStyle(fill.style, fill.foreground);
-    host.GetCurrentGradient(fill.foreground, &fill.colorStops, &fill.opacityStops);
+    path_paint::LoadFillToolPaint(fill, host, !m_bPathBackground);
 
     C_CompoundPath* path = image->GetPath();
     if (path && path->GetFirstSubPath()) {
-        m_nPathEraserMode = host.GetEraserMode();
-        C_PaintSession* session =
-            image->BeginPaintStroke(path_paint::SessionWindow(this), paintMode, opacity, host.GetWetEdges(),
-                                    FALSE, path_paint::EraserToken(m_nPathEraserMode));
+        C_PaintSession* session = path_paint::BeginFillSession(this, *image, host, m_nPathEraserMode);
         C_Image mask;
         bool ok = session && session->GetTarget() && mask.CreateMaskFor(*session->GetTarget(), 0, 0);
         if (ok) {
             const POINT origin = session->GetTargetOrigin();
-            ok = path->FillToImage(origin.x, origin.y, &mask, fillMode, FALSE) &&
-                 path_paint::SoftenFillMask(mask, host);
+            ok = path->FillToImage(origin.x, origin.y, &mask, fillMode, FALSE) && SoftenFillMask(mask, host);
         }
         CRect bounds;
         if (ok && !mask.GetMaskBounds(bounds)) {
             image->EndPaintSession();
         } else if (ok) {
-            if (!session->GetTarget()->IsRgbOrGrey())
-                path_paint::MakePlainFill(fill.style);
-            fill.picture =
-                path_paint::ResolveFillImage(*this, host, fill.style, fill.foreground, &fill.pictureMask);
+            path_paint::FitFillToTarget(*this, host, *session->GetTarget(), fill);
             const RECT rect{bounds.left, bounds.top, bounds.right, bounds.bottom};
             ok = path_paint::PaintThroughMask(*session, fill, mask, areaMode);
             if (ok) {
@@ -404,12 +418,8 @@ void CKZRView::FillPath() {
                 CommitShapeStroke(static_cast<int>(IDS_LABEL_PATH_FILL), &rect);
             }
         }
-        if (!ok) {
-            if (image->GetPaintSession() && image->GetPaintSession()->IsActive())
-                image->EndPaintSession();
-            image->InvalidateAll();
-            path_paint::ShowNoMemory();
-        }
+        if (!ok)
+            path_paint::AbandonPaint(*image);
     }
     host.EndTemporaryTool();
 }
@@ -428,31 +438,20 @@ void CKZRView::FillEachSubPath() {
     const int fillMode = keys.ctrl ? WINDING : ALTERNATE;
     m_bPathBackground = keys.shift ? TRUE : FALSE;
     host.BeginTemporaryTool(kToolFill);
-    const int paintMode = host.GetBlendModeForTool(kToolFill);
-    const BYTE opacity = BYTE(host.GetToolOpacityByte(0) & 0xFF);
     path_paint::FillPaint fill;
-    fill.foreground = !m_bPathBackground;
-    fill.texture = host.GetTextureImage(fill.foreground);
-    host.GetGlobalFillStyle(fill.style, fill.foreground);
-    host.GetCurrentGradient(fill.foreground, &fill.colorStops, &fill.opacityStops);
+    path_paint::LoadFillToolPaint(fill, host, !m_bPathBackground);
 
-    m_nPathEraserMode = host.GetEraserMode();
-    C_PaintSession* session =
-        image->BeginPaintStroke(path_paint::SessionWindow(this), paintMode, opacity, host.GetWetEdges(),
-                                FALSE, path_paint::EraserToken(m_nPathEraserMode));
+    C_PaintSession* session = path_paint::BeginFillSession(this, *image, host, m_nPathEraserMode);
     C_Image mask;
     bool ok = session && session->GetTarget() && mask.CreateMaskFor(*session->GetTarget(), 0, 0);
     RECT united{0, 0, 0, 0};
     if (ok) {
-        if (!session->GetTarget()->IsRgbOrGrey())
-            path_paint::MakePlainFill(fill.style);
-        fill.picture =
-            path_paint::ResolveFillImage(*this, host, fill.style, fill.foreground, &fill.pictureMask);
+        path_paint::FitFillToTarget(*this, host, *session->GetTarget(), fill);
         const POINT origin = session->GetTargetOrigin();
         for (int index = 0; ok && index < subPaths; ++index) {
             mask.ClearBits();
             ok = path->FillSubPathToImage(index, origin.x, origin.y, &mask, fillMode, FALSE) &&
-                 path_paint::SoftenFillMask(mask, host);
+                 SoftenFillMask(mask, host);
             CRect bounds;
             if (!ok || !mask.GetMaskBounds(bounds))
                 continue;
@@ -462,10 +461,7 @@ void CKZRView::FillEachSubPath() {
         }
     }
     if (!ok) {
-        if (image->GetPaintSession() && image->GetPaintSession()->IsActive())
-            image->EndPaintSession();
-        image->InvalidateAll();
-        path_paint::ShowNoMemory();
+        path_paint::AbandonPaint(*image);
     } else if (path_paint::IsEmpty(united)) {
         image->EndPaintSession();
     } else {
@@ -498,7 +494,7 @@ void CKZRView::FillPathWithSelectionFill() {
         if (ok) {
             mask.ClearBits();
             host.GetGlobalFillStyle(style, true);
-            ok = path->FillToImage(0, 0, &mask, fillMode, FALSE) && path_paint::SoftenFillMask(mask, host);
+            ok = path->FillToImage(0, 0, &mask, fillMode, FALSE) && SoftenFillMask(mask, host);
         }
         CRect bounds;
         if (ok && mask.GetMaskBounds(bounds)) {

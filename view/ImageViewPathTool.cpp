@@ -35,6 +35,19 @@ int KeyFlag(int state) {
     return state ? 1 : 0;
 }
 
+// A drag's or release's client point snapped, and the path's record there
+// as a query for the handler that follows; null without a path.
+C_CompoundPath* PathAtDragPoint(CKZRView& view, POINT client, POINT& point, C_PathToolEvent& input) {
+    C_LayeredImage* image = view.GetLayeredImage();
+    C_CompoundPath* path = image ? image->GetPath() : nullptr;
+    if (!path)
+        return nullptr;
+    point = client;
+    view.SnapPoint(point, FALSE);
+    view.FillPathToolInput(input, point.x, point.y, TRUE, FALSE);
+    return path;
+}
+
 }  // namespace
 
 // ---- The tool record ----
@@ -174,15 +187,12 @@ void CKZRView::PathToolPress(int mode, POINT client) {
 }
 
 void CKZRView::PathToolDrag(POINT client) {
-    C_LayeredImage* image = GetLayeredImage();
-    C_CompoundPath* path = image ? image->GetPath() : nullptr;
+    POINT point{};
+    C_PathToolEvent input{};
+    C_CompoundPath* path = PathAtDragPoint(*this, client, point, input);
     if (!path)
         return;
-    POINT point = client;
-    SnapPoint(point, FALSE);
     m_dragCurrent = point;
-    C_PathToolEvent input{};
-    FillPathToolInput(input, point.x, point.y, TRUE, FALSE);
     path->OnToolDrag(input);
     TakePathCursor(input);
     update();
@@ -190,15 +200,12 @@ void CKZRView::PathToolDrag(POINT client) {
 
 void CKZRView::PathToolRelease(POINT client) {
     m_bDragActive = FALSE;
-    C_LayeredImage* image = GetLayeredImage();
-    C_CompoundPath* path = image ? image->GetPath() : nullptr;
+    POINT point{};
+    C_PathToolEvent input{};
+    C_CompoundPath* path = PathAtDragPoint(*this, client, point, input);
     if (!path)
         return;
-    POINT point = client;
-    SnapPoint(point, FALSE);
     m_dragCurrent = point;
-    C_PathToolEvent input{};
-    FillPathToolInput(input, point.x, point.y, TRUE, FALSE);
     path->OnToolButtonUp(input);
     EndPathEdit();
     RedrawPathAll();

@@ -24,6 +24,7 @@
 #include "app/tests/AppTestSupport.h"
 #include "app/tests/ImageWindowDoubles.h"
 #include "app/tests/MainFrameTestSupport.h"
+#include "app/tests/OpenTestImageWindow.h"
 #include "image/Image.h"
 #include "paint/ImageLibrary.h"
 #include "platform/ui/MDIFrame.h"
@@ -58,16 +59,7 @@ protected:
         MainFrameFixture::TearDown();
     }
     // An image window of the stand-ins, active in the frame.
-    TestImageView* OpenImageWindow() {
-        CDocTemplate* images = KeepTestImageTemplate(app_);
-        CDocument* document = images->OpenDocumentFile("");
-        EXPECT_NE(document, nullptr);
-        if (!document || document->GetViews().empty())
-            return nullptr;
-        auto* view = dynamic_cast<TestImageView*>(*document->GetViews().begin());
-        EXPECT_TRUE(fw::RunEventLoopUntil([&] { return frame_->GetActiveView() == view; }));
-        return view;
-    }
+    TestImageView* OpenImageWindow() { return OpenTestImageWindow(app_, frame_); }
     template <typename T>
     T* BarControl(int id) {
         CToolBar* bar = frame_->GetDrawOptionsBar();

@@ -20,6 +20,7 @@
 #include "objects/BezierPath.h"
 #include "objects/CompoundPath.h"
 #include "platform/gdi/Font.h"
+#include "platform/testing/FileDialogAnswers.h"
 #include "platform/ui/Window.h"
 #include "view/ImageView.h"
 
@@ -66,7 +67,7 @@ RECT AnchorBounds(const C_BezierPath& p) {
     return r;
 }
 
-class PathCommands : public ImageFrameTest {
+class PathCommands : public ImageFrameTest, protected FileDialogAnswers {
 protected:
     void SetUp() override {
         ImageFrameTest::SetUp();
@@ -108,32 +109,8 @@ protected:
                           button->rect().center());
         fw::Settle();
     }
-    // The next file dialog: its title and offered name are kept, then it
-    // chooses the path (empty: cancel).
-    void AnswerDialog(const fs::path& path) {
-        QTimer::singleShot(0, [this, path] {
-            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            if (!dialog) {
-                ++missingDialogs;
-                return;
-            }
-            titles.push_back(dialog->windowTitle().toStdString());
-            offered.push_back(dialog->selectedFiles().value(0).toStdString());
-            if (path.empty()) {
-                dialog->reject();
-                return;
-            }
-            dialog->selectFile(QString::fromStdString(path.string()));
-            // Replacing a file is confirmed first.
-            QTimer::singleShot(0, [this] {
-                if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                    ++confirmations;
-                    box->button(QMessageBox::Yes)->click();
-                }
-            });
-            QMetaObject::invokeMethod(dialog, "accept");
-        });
-    }
+    // The path dialogs confirm replacing a file.
+    void AnswerDialog(const fs::path& path) { FileDialogAnswers::AnswerDialog(path, true); }
     std::vector<UINT> Shown() {
         std::vector<UINT> ids;
         for (const MessageBoxCall& call : boxes)
@@ -155,10 +132,6 @@ protected:
 
     CKZRView* view = nullptr;
     fs::path folder;
-    std::vector<std::string> titles;
-    std::vector<std::string> offered;
-    int missingDialogs = 0;
-    int confirmations = 0;
 };
 
 TEST_F(PathCommands, EachButtonSaysWhatItNeedsAndDoesNothingElse) {

@@ -14,6 +14,7 @@
 #include "app/tests/AppTestSupport.h"
 #include "app/tests/ImageWindowDoubles.h"
 #include "app/tests/MainFrameTestSupport.h"
+#include "app/tests/OpenTestImageWindow.h"
 #include "platform/ui/MDIFrame.h"
 #include "resources/ids/AppControls.h"
 #include "resources/ids/ObjectsControls.h"
@@ -42,16 +43,8 @@ protected:
         AfxSetMainWnd(nullptr);
         MainFrameFixture::TearDown();
     }
-    TestImageView* OpenImageWindow() {
-        CDocTemplate* images = KeepTestImageTemplate(app_);
-        CDocument* document = images->OpenDocumentFile("");
-        EXPECT_NE(document, nullptr);
-        if (!document || document->GetViews().empty())
-            return nullptr;
-        auto* view = dynamic_cast<TestImageView*>(*document->GetViews().begin());
-        EXPECT_TRUE(fw::RunEventLoopUntil([&] { return frame_->GetActiveView() == view; }));
-        return view;
-    }
+    // An image window of the stand-ins, active in the frame.
+    TestImageView* OpenImageWindow() { return OpenTestImageWindow(app_, frame_); }
     // The Path bar's options button, clicked.
     void ClickPathOptions() {
         CToolBar* bar = frame_->GetDrawOptionsBar();

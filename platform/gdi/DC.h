@@ -301,6 +301,10 @@ private:
     void Draw(const QPainterPath& path, bool fill, bool stroke);
     BOOL DrawBracketPath(bool fill, bool stroke);
     QPainterPath PathFromPoints(const POINT* points, const BYTE* types, int count) const;
+    // One line of text drawn at `place` (its baseline origin): the cell in the
+    // background colour when opaque, the placed glyphs in the text colour, and
+    // the font's underline and strike-out bars over the line's width.
+    void PaintTextLine(CFont* font, const QTransform& place, const QPainterPath& glyphs, int width);
 
     QImage::Format m_format = QImage::Format_RGB32;
     bool m_mono = false;     // bitmaps made compatible with it are mono

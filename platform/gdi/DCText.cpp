@@ -23,6 +23,31 @@ std::u32string Decode(const std::string& text) {
 
 }  // namespace
 
+void CDC::PaintTextLine(CFont* font, const QTransform& place, const QPainterPath& glyphs, int width) {
+    const int lineHeight = font->GetLineHeight();
+    m_painter.setPen(Qt::NoPen);
+    if (m_bkMode == OPAQUE) {
+        QPainterPath cell;
+        cell.addRect(QRectF(0, -font->GetAscent(), width, lineHeight));
+        m_painter.setBrush(ToQColor(m_bkColor));
+        m_painter.drawPath(place.map(cell));
+    }
+    QPainterPath filled = glyphs;
+    filled.setFillRule(Qt::WindingFill);
+    m_painter.setBrush(ToQColor(m_textColor));
+    m_painter.drawPath(filled);
+    const LOGFONT& lf = font->GetLogFontRef();
+    if (lf.lfUnderline || lf.lfStrikeOut) {
+        const int thickness = std::max(1, lineHeight / 16);
+        QPainterPath bar;
+        if (lf.lfUnderline)
+            bar.addRect(QRectF(0, 1, width, thickness));
+        if (lf.lfStrikeOut)
+            bar.addRect(QRectF(0, -font->GetAscent() / 3.0, width, thickness));
+        m_painter.drawPath(place.map(bar));
+    }
+}
+
 // DrawText ------------------------------------------------------------------
 
 int CDC::DrawText(const std::string& text, RECT& rect, UINT format) {
@@ -124,28 +149,7 @@ int CDC::DrawText(const std::string& text, RECT& rect, UINT format) {
         place.translate(left, lineTop + font->GetAscent());
         if (angle != 0)
             place.rotate(angle);
-        if (m_bkMode == OPAQUE) {
-            QPainterPath cell;
-            cell.addRect(QRectF(0, -font->GetAscent(), width, lineHeight));
-            m_painter.setPen(Qt::NoPen);
-            m_painter.setBrush(ToQColor(m_bkColor));
-            m_painter.drawPath(place.map(cell));
-        }
-        QPainterPath glyphs = place.map(font->GetLineOutline(lines[k]));
-        glyphs.setFillRule(Qt::WindingFill);
-        m_painter.setPen(Qt::NoPen);
-        m_painter.setBrush(ToQColor(m_textColor));
-        m_painter.drawPath(glyphs);
-        const LOGFONT& lf = font->GetLogFontRef();
-        if (lf.lfUnderline || lf.lfStrikeOut) {
-            const int thickness = std::max(1, lineHeight / 16);
-            QPainterPath bar;
-            if (lf.lfUnderline)
-                bar.addRect(QRectF(0, 1, width, thickness));
-            if (lf.lfStrikeOut)
-                bar.addRect(QRectF(0, -font->GetAscent() / 3.0, width, thickness));
-            m_painter.drawPath(place.map(bar));
-        }
+        PaintTextLine(font, place, place.map(font->GetLineOutline(lines[k])), width);
     }
     m_painter.restore();
     if (format & (DT_VCENTER | DT_BOTTOM))

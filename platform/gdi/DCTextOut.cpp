@@ -67,32 +67,10 @@ BOOL CDC::TextOut(int x, int y, const char* text, int count) {
         return TRUE;
     }
 
-    const int width = font->GetTextWidth(decoded.toStdString());
-    const int lineHeight = font->GetLineHeight();
     m_painter.save();
     if (!GetTextSmoothing())
         m_painter.setRenderHint(QPainter::Antialiasing, false);
-    m_painter.setPen(Qt::NoPen);
-    if (m_bkMode == OPAQUE) {
-        QPainterPath cell;
-        cell.addRect(QRectF(0, -font->GetAscent(), width, lineHeight));
-        m_painter.setBrush(ToQColor(m_bkColor));
-        m_painter.drawPath(place.map(cell));
-    }
-    QPainterPath filled = glyphs;
-    filled.setFillRule(Qt::WindingFill);
-    m_painter.setBrush(ToQColor(m_textColor));
-    m_painter.drawPath(filled);
-    const LOGFONT& lf = font->GetLogFontRef();
-    if (lf.lfUnderline || lf.lfStrikeOut) {
-        const int thickness = std::max(1, lineHeight / 16);
-        QPainterPath bar;
-        if (lf.lfUnderline)
-            bar.addRect(QRectF(0, 1, width, thickness));
-        if (lf.lfStrikeOut)
-            bar.addRect(QRectF(0, -font->GetAscent() / 3.0, width, thickness));
-        m_painter.drawPath(place.map(bar));
-    }
+    PaintTextLine(font, place, glyphs, font->GetTextWidth(decoded.toStdString()));
     m_painter.restore();
     return TRUE;
 }

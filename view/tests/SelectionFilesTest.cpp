@@ -11,6 +11,7 @@
 
 #include "common/Settings.h"
 #include "document/UndoSnapshot.h"
+#include "platform/testing/FileDialogAnswers.h"
 #include "platform/testing/Oracles.h"
 #include "platform/ui/CmdTarget.h"
 #include "view/tests/ViewTestSupport.h"
@@ -72,7 +73,7 @@ long Get32(const std::string& s, std::size_t at) {
            long(BYTE(s[at + 3])) << 24;
 }
 
-class SelectionFilesTest : public DocViewWorld {
+class SelectionFilesTest : public DocViewWorld, protected FileDialogAnswers {
 protected:
     void SetUp() override {
         doc = MakeDoc(40, 30, RGB(200, 200, 200));
@@ -88,25 +89,6 @@ protected:
         return record ? record->m_label : std::string();
     }
     bool Run(UINT id) { return view->OnCmdMsg(id, CN_COMMAND, nullptr); }
-    // The next file dialog: its title and offered name are recorded, then it
-    // chooses the path (empty: cancelled).
-    void AnswerDialog(const fs::path& path) {
-        QTimer::singleShot(0, [this, path] {
-            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            if (!dialog) {
-                ++missingDialogs;
-                return;
-            }
-            titles.push_back(dialog->windowTitle().toStdString());
-            offered.push_back(dialog->selectedFiles().value(0).toStdString());
-            if (path.empty()) {
-                dialog->reject();
-                return;
-            }
-            dialog->selectFile(QString::fromStdString(path.string()));
-            QMetaObject::invokeMethod(dialog, "accept");
-        });
-    }
     fs::path Write(const std::string& name, const std::string& bytes) {
         const fs::path path = folder / name;
         std::ofstream(path, std::ios::binary) << bytes;
@@ -120,9 +102,6 @@ protected:
     }
 
     fs::path folder;
-    std::vector<std::string> titles;
-    std::vector<std::string> offered;
-    int missingDialogs = 0;
 };
 
 TEST_F(SelectionFilesTest, SavingWithoutASelectionShowsNoDialog) {

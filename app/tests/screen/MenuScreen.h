@@ -4,8 +4,10 @@
 // events, and a modal dialog driven from inside its own event loop. Include
 // after ProgramScreen.h.
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTimer>
@@ -22,6 +24,7 @@
 #include "document/LayeredImage.h"
 #include "platform/ui/MDIFrame.h"
 #include "resources/Resource.h"
+#include "resources/ids/AppControls.h"
 #include "resources/ids/AppIds.h"
 #include "resources/ids/SharedIds.h"
 
@@ -275,6 +278,93 @@ inline bool ClickDrawTool(::Display* dpy, CMainFrame* frame, int tool) {
         return false;
     ClickWidget(dpy, button, button->rect().center());
     return true;
+}
+
+// A layer point as a point of the image window's client area.
+inline QPoint ClientOf(CKZRView* view, POINT layer) {
+    view->LayerToClientPoint(layer);
+    return QPoint(layer.x, layer.y);
+}
+
+// A drag on the image window between two layer points.
+inline void DragOnView(::Display* dpy, CKZRView* view, POINT from, POINT to) {
+    DragWidget(dpy, view, ClientOf(view, from), ClientOf(view, to));
+}
+
+// The mask's level at a layer point; the mask's top-left lies at `at`.
+inline int MaskAt(const C_Image& mask, POINT at, int x, int y) {
+    int width = 0, height = 0;
+    if (!mask.IsValid())
+        return 0;
+    mask.GetSize(width, height);
+    x -= at.x;
+    y -= at.y;
+    return x < 0 || y < 0 || x >= width || y >= height ? 0 : *mask.GetPixelAddress(x, y);
+}
+
+// Shown layer pixels that differ from what is expected there: the colour
+// where the mask is set, the layer elsewhere; -1 when under a thousand
+// pixels were seen.
+inline int DifferWhereMasked(const Shot& shot, CKZRView* view, const C_Image& layer, const C_Image& mask,
+                             POINT maskAt, COLORREF colour) {
+    const unsigned rgb = (GetRValue(colour) << 16) | (GetGValue(colour) << 8) | GetBValue(colour);
+    int width = 0, height = 0;
+    layer.GetSize(width, height);
+    int differ = 0, seen = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const QPoint at = ClientOf(view, POINT{x, y});
+            if (at.x() < 0 || at.y() < 0 || at.x() >= shot.width || at.y() >= shot.height)
+                continue;
+            ++seen;
+            differ += shot.At(at.x(), at.y()) != (MaskAt(mask, maskAt, x, y) ? rgb : RgbAt(layer, x, y));
+        }
+    return seen > 1000 ? differ : -1;
+}
+
+// The Draw Options bar's control with the id (null when it does not show).
+inline QWidget* BarControl(CMainFrame* frame, int id) {
+    CToolBar* bar = frame->GetDrawOptionsBar();
+    QWidget* control = bar ? bar->findChild<QWidget*>(QString::number(id)) : nullptr;
+    return control && control->isVisible() ? control : nullptr;
+}
+
+// A click on the bar's control once it shows (the bar follows a new tool
+// when the program is idle); false when it does not show or is disabled.
+inline bool ClickBar(::Display* dpy, CMainFrame* frame, int id) {
+    QWidget* control = BarControl(frame, id);
+    for (int i = 0; i < 30 && !control; ++i) {
+        Pump(100);
+        control = BarControl(frame, id);
+    }
+    if (!control || !control->isEnabled())
+        return false;
+    ClickWidget(dpy, control, control->rect().center());
+    Pump(600);
+    return true;
+}
+
+// The bar's custom shape button clicked, then the entry picked in the
+// bar's list with clicks on the list and its popup.
+inline bool PickCustomShape(::Display* dpy, CMainFrame* frame, UINT button, const QString& name) {
+    QWidget* radio = BarControl(frame, static_cast<int>(button));
+    auto* list = dynamic_cast<QComboBox*>(BarControl(frame, IDC_DRAW_OPTIONS_CUSTOM_SHAPE));
+    if (!radio || !list)
+        return false;
+    ClickWidget(dpy, radio, radio->rect().center());
+    const int index = list->findText(name);
+    if (index < 0)
+        return false;
+    ClickWidget(dpy, list, list->rect().center());
+    QAbstractItemView* popup = list->view();
+    if (!WaitShown(popup))
+        return false;
+    popup->scrollTo(list->model()->index(index, 0));
+    Pump(200);
+    const QRect row = popup->visualRect(list->model()->index(index, 0));
+    ClickWidget(dpy, popup->viewport(), row.center());
+    Pump(400);
+    return list->currentIndex() == index;
 }
 
 // How a screen test's picture reaches the program.

@@ -44,15 +44,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-QPoint ClientOf(CKZRView* view, POINT layer) {
-    view->LayerToClientPoint(layer);
-    return QPoint(layer.x, layer.y);
-}
-
-void DragOnView(::Display* dpy, CKZRView* view, POINT from, POINT to) {
-    DragWidget(dpy, view, ClientOf(view, from), ClientOf(view, to));
-}
-
 unsigned RgbOf(COLORREF color) {
     return (unsigned(GetRValue(color)) << 16) | (unsigned(GetGValue(color)) << 8) | GetBValue(color);
 }

@@ -52,16 +52,6 @@ constexpr int kWidth = 400, kHeight = 300;
 constexpr RECT kDrawn{100, 80, 220, 170};
 constexpr POINT kMove{60, 40};
 
-QPoint ClientOf(CKZRView* view, POINT layer) {
-    view->LayerToClientPoint(layer);
-    return QPoint(layer.x, layer.y);
-}
-
-void DragOnView(::Display* dpy, CKZRView* view, POINT from, POINT to) {
-    DragWidget(dpy, view, ClientOf(view, from), ClientOf(view, to));
-    Pump(600);
-}
-
 // The image as a user sees it: every layer with its objects.
 void Composite(C_LayeredImage& image, C_Image& composite) {
     Check(image.ComposeView(composite, TRUE, nullptr, 1, FALSE, FALSE, TRUE) != FALSE, "the image composes");
@@ -138,6 +128,7 @@ int main(int argc, char** argv) {
 
     // A rectangle dragged: an object, the layer's pixels untouched.
     DragOnView(dpy, view, POINT{kDrawn.left, kDrawn.top}, POINT{kDrawn.right, kDrawn.bottom});
+    Pump(600);
     Check(ObjectCount(image) == 1, "the drag adds one object to the layer");
     if (ObjectCount(image) != 1)
         EndScreenTest(dpy);
@@ -161,6 +152,7 @@ int main(int argc, char** argv) {
     Pump(400);
     const int stepsBefore = image.GetUndoManager().GetPosition();
     DragOnView(dpy, view, centre, moved);
+    Pump(600);
     const RECT after = BoundsOf(image, 0);
     Check(after.left - drawn.left == kMove.x && after.top - drawn.top == kMove.y,
           "the object follows the drag " + Text(after));

@@ -74,60 +74,6 @@ constexpr POINT kShapeCentre{450, 200};
 constexpr double kShapeScale = 0.6;
 const char* const kShapeName = "Ellipse path";
 
-QPoint ClientOf(CKZRView* view, POINT layer) {
-    view->LayerToClientPoint(layer);
-    return QPoint(layer.x, layer.y);
-}
-
-void DragOnView(::Display* dpy, CKZRView* view, POINT from, POINT to) {
-    DragWidget(dpy, view, ClientOf(view, from), ClientOf(view, to));
-}
-
-// The Draw Options bar's control with the id (null when it does not show).
-QWidget* BarControl(CMainFrame* frame, int id) {
-    CToolBar* bar = frame->GetDrawOptionsBar();
-    QWidget* control = bar ? bar->findChild<QWidget*>(QString::number(id)) : nullptr;
-    return control && control->isVisible() ? control : nullptr;
-}
-
-// A click on the bar's control once it shows (the bar follows a new tool
-// when the program is idle); false when it does not show or is disabled.
-bool ClickBar(::Display* dpy, CMainFrame* frame, int id) {
-    QWidget* control = BarControl(frame, id);
-    for (int i = 0; i < 30 && !control; ++i) {
-        Pump(100);
-        control = BarControl(frame, id);
-    }
-    if (!control || !control->isEnabled())
-        return false;
-    ClickWidget(dpy, control, control->rect().center());
-    Pump(600);
-    return true;
-}
-
-// The bar's custom shape button clicked, then the entry picked in the
-// bar's list with clicks on the list and its popup.
-bool PickCustomShape(::Display* dpy, CMainFrame* frame, const QString& name) {
-    QWidget* radio = BarControl(frame, static_cast<int>(ID_SELECTION_SHAPE_CUSTOM));
-    auto* list = dynamic_cast<QComboBox*>(BarControl(frame, IDC_DRAW_OPTIONS_CUSTOM_SHAPE));
-    if (!radio || !list)
-        return false;
-    ClickWidget(dpy, radio, radio->rect().center());
-    const int index = list->findText(name);
-    if (index < 0)
-        return false;
-    ClickWidget(dpy, list, list->rect().center());
-    QAbstractItemView* popup = list->view();
-    if (!WaitShown(popup))
-        return false;
-    list->view()->scrollTo(list->model()->index(index, 0));
-    Pump(200);
-    const QRect row = popup->visualRect(list->model()->index(index, 0));
-    ClickWidget(dpy, popup->viewport(), row.center());
-    Pump(400);
-    return list->currentIndex() == index;
-}
-
 // Runs the action, inside its event loop, on the next modal dialog that
 // shows and passes `is`, for as long as *wanted holds: the caller drops it
 // once the step is over, so that a dialog that never came cannot catch a
@@ -219,34 +165,6 @@ int DifferFromFilled(const Shot& shot, CKZRView* view, const C_Image& picture, C
             differ += shot.At(at.x(), at.y()) != (side < 0 ? RgbOf(colour) : RgbAt(picture, x, y));
         }
     return inside > 1000 && outside > 1000 ? differ : -1;
-}
-
-// The mask's level at a layer point; the mask's top-left lies at `at`.
-int MaskAt(const C_Image& mask, POINT at, int x, int y) {
-    int width = 0, height = 0;
-    if (!mask.IsValid())
-        return 0;
-    mask.GetSize(width, height);
-    x -= at.x;
-    y -= at.y;
-    return x < 0 || y < 0 || x >= width || y >= height ? 0 : *mask.GetPixelAddress(x, y);
-}
-
-// Shown layer pixels that differ from the colour where the mask is set and
-// the layer elsewhere; -1 when under a thousand pixels were seen.
-int DifferWhereMasked(const Shot& shot, CKZRView* view, const C_Image& layer, const C_Image& mask,
-                      POINT maskAt, COLORREF colour) {
-    int differ = 0, seen = 0;
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x) {
-            const QPoint at = ClientOf(view, POINT{x, y});
-            if (at.x() < 0 || at.y() < 0 || at.x() >= shot.width || at.y() >= shot.height)
-                continue;
-            ++seen;
-            differ +=
-                shot.At(at.x(), at.y()) != (MaskAt(mask, maskAt, x, y) ? RgbOf(colour) : RgbAt(layer, x, y));
-        }
-    return seen > 1000 ? differ : -1;
 }
 
 // The shape a user's "New" in the Custom Shape Editor makes of a path file:
@@ -477,7 +395,7 @@ int main(int argc, char** argv) {
     Check(listed, "\"New\" adds the path file's shape under the typed name");
     const C_SelectionShape* current = frame->GetCurrentSelectionShape();
     Check(current && std::string(current->m_name) == kShapeName, "after OK it is the current custom shape");
-    Check(PickCustomShape(dpy, frame, QString::fromLatin1(kShapeName)),
+    Check(PickCustomShape(dpy, frame, ID_SELECTION_SHAPE_CUSTOM, QString::fromLatin1(kShapeName)),
           "the bar's custom shape button and the new shape in its list are picked");
 
     C_SelectionShape shape;

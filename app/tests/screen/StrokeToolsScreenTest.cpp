@@ -53,15 +53,6 @@ constexpr Recorded kLine{"the line", 0x60C138150BBE17A3ull,
 constexpr Recorded kClone{"the clone stroke", 0xC731D33595DDA9F1ull,
                           "Clone brush on Image | Line drawing | Paint brush on Image | Initial state"};
 
-QPoint ClientOf(CKZRView* view, POINT layer) {
-    view->LayerToClientPoint(layer);
-    return QPoint(layer.x, layer.y);
-}
-
-void DragOnView(::Display* dpy, CKZRView* view, POINT from, POINT to) {
-    DragWidget(dpy, view, ClientOf(view, from), ClientOf(view, to));
-}
-
 // The part of the window that shows the image.
 Shot GrabImage(::Display* dpy, CKZRView* view, int width, int height) {
     const RECT client = view->GetClientRect();

@@ -44,16 +44,6 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr RECT kSelected{150, 100, 330, 260};
 constexpr POINT kFloatMove{40, 20};
 
-QPoint ClientOf(CKZRView* view, POINT layer) {
-    view->LayerToClientPoint(layer);
-    return QPoint(layer.x, layer.y);
-}
-
-// A drag on the image window between two layer points.
-void DragOnView(::Display* dpy, CKZRView* view, POINT from, POINT to) {
-    DragWidget(dpy, view, ClientOf(view, from), ClientOf(view, to));
-}
-
 // The floating selection as it stands: pixels, mask and offset.
 struct Floating {
     explicit Floating(C_LayeredImage& image)
