@@ -17,6 +17,8 @@
 constexpr UINT IDC_COLOR_DROPPER = 1259;
 constexpr UINT IDC_PREVIEW_HAND = 1288;
 constexpr UINT IDC_MOVE_ARROWS = 1442;
+// The brush shape diagram's angle handle: turning arrows.
+constexpr UINT IDC_BRUSH_ROTATE = 1786;
 
 // The main frame's tool cursor table: the cursor resource of each of its 128
 // rows (some ids repeat); the views pick cursors by row.

@@ -348,6 +348,7 @@ const StringTableEntry kTable[] = {
     {2044, "Soften"},
     {2045, "Soft Light"},
     {2046, "&Boundary size:"},
+    {2048, "Preview size at %d%%"},
     {2053, "Buttonize effect"},
     {2054, "New Resolution: %s"},
     {2056, "kzc"},
