@@ -75,8 +75,8 @@ void C_BrushPreviewCtrl::EndDrag() {
 void C_BrushPreviewCtrl::DragTo(const POINT& point) {
     if (!m_brush)
         return;
-    const double b = point.x - width() / 2;
-    const double c = -(point.y - height() / 2);
+    const double b = point.x - width() / 2.0;
+    const double c = -(point.y - height() / 2.0);
     if (m_angleDrag) {
         m_brush->SetAngle(Vector2(b, c).SnappedAngleDegrees());
     } else {
