@@ -154,6 +154,23 @@ TEST_F(BrushCombo, CellsShowTheTipCentredOnWhite) {
     for (const Case& c : cases)
         EXPECT_EQ(cell->GetPixelColor(c.x, c.y), c.colour) << c.x << ", " << c.y;
 
+    // A soft tip wider than the cell (34 plus its soft edge: 54) is scaled down to it whole.
+    C_BrushDefinition soft;
+    soft.SetShape(34, 0, 1, 25, 0, 100, 100);
+    ASSERT_TRUE(combo_->CopyBrush(soft));
+    cell = combo_->GetItemImage(0);
+    ASSERT_NE(cell, nullptr);
+    cell->GetSize(width, height);
+    EXPECT_EQ(width, kBrushComboCell);
+    EXPECT_EQ(height, kBrushComboCell);
+    auto grey = [&](int x, int y) { return GetRValue(cell->GetPixelColor(x, y)); };
+    EXPECT_LT(grey(18, 18), 60);
+    EXPECT_EQ(grey(0, 0), 255);
+    EXPECT_EQ(grey(35, 35), 255);
+    EXPECT_NEAR(grey(6, 18), grey(29, 18), 12);  // centred, not cut at a corner
+    EXPECT_NEAR(grey(18, 6), grey(18, 29), 12);
+    EXPECT_LT(grey(6, 18), 250);
+
     // The closed combo shows the selection, or the shown brush in its place.
     const RECT area = combo_->GetImageRect();
     auto centre = [&] {
@@ -173,6 +190,44 @@ TEST_F(BrushCombo, CellsShowTheTipCentredOnWhite) {
     EXPECT_EQ(shown->GetPixelColor(10, 18), RGB(255, 255, 255));  // not the selection's disc
     combo_->SetShownBrush(nullptr);
     EXPECT_EQ(combo_->GetCurImage()->GetPixelColor(10, 18), RGB(0, 0, 0));
+}
+
+TEST_F(BrushCombo, PictureTipShowsAtItsFullSizeWhateverItsScale) {
+    // A 100 x 100 picture, red on the left, blue on the right, at a small scale.
+    C_Image picture, mask;
+    ASSERT_TRUE(picture.Create(100, 100, true, nullptr, 0));
+    ASSERT_TRUE(mask.CreateGrey(100, 100));
+    picture.FillColor(RGB(0, 0, 255));
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 50; ++x) {
+            BYTE* pixel = picture.GetPixelAddress(x, y);
+            pixel[0] = 0;
+            pixel[2] = 255;
+        }
+    mask.FillBits(255);
+    C_BrushDefinition brush;
+    ASSERT_TRUE(brush.MakePictureBrush(picture, mask, 0, 0, 100, 100, true, 1, 30));
+    brush.m_scale = 20;
+    ASSERT_TRUE(combo_->CopyBrush(brush));
+    C_Image* cell = combo_->GetItemImage(0);
+    ASSERT_NE(cell, nullptr);
+    int width = 0, height = 0;
+    cell->GetSize(width, height);
+    EXPECT_EQ(width, kBrushComboCell);
+    EXPECT_EQ(height, kBrushComboCell);
+    // Fitted as the previews fit it (100 halved twice: 25, not 8 as the scale would give),
+    // in the middle of a white cell.
+    struct Case {
+        int x, y;
+        COLORREF colour;
+    };
+    const Case cases[] = {{6, 18, RGB(255, 0, 0)},     {15, 7, RGB(255, 0, 0)},
+                          {22, 28, RGB(0, 0, 255)},    {28, 18, RGB(0, 0, 255)},
+                          {3, 18, RGB(255, 255, 255)}, {32, 18, RGB(255, 255, 255)},
+                          {18, 3, RGB(255, 255, 255)}, {18, 32, RGB(255, 255, 255)}};
+    for (const Case& c : cases)
+        EXPECT_EQ(cell->GetPixelColor(c.x, c.y), c.colour) << c.x << ", " << c.y;
+    EXPECT_EQ(combo_->GetBrushForItem(0)->m_scale, 20);  // the scale is put back
 }
 
 }  // namespace brush_combo_box_test

@@ -17,6 +17,7 @@
 
 #include "common/Numbers.h"
 #include "common/Sizes.h"
+#include "common/ui/DialogPlacement.h"
 #include "image/Image.h"
 #include "image/tests/ImageTestUtil.h"
 #include "paint/BrushDefinition.h"
@@ -400,6 +401,23 @@ TEST_F(BrushDialogs, CancelPutsBackEveryFieldOfAPictureBrush) {
     EXPECT_EQ(result, IDCANCEL);
     EXPECT_EQ(Of(brush_), before);
     EXPECT_EQ(brush_.GetPictureMode(), C_BrushDefinition::kTwoPictures);
+}
+
+TEST_F(BrushDialogs, OnlyThePictureBrushDialogKeepsItsPlace) {
+    C_BrushDefinition picture;
+    MakePictureBrush(picture);
+    {
+        C_BrushSettingsDlg dlg;
+        dlg.SetBrush(&brush_, &tip_, 0);
+        RunModal(dlg, [](CDialog& d) { Click(d, IDC_OK); });
+        int x = 0, y = 0;
+        EXPECT_FALSE(ReadDialogPos(&dlg, IDD_BRUSH_SETTINGS, x, y));
+    }
+    C_BitmapBrushDlg dlg;
+    dlg.SetTarget(&picture, &tip_, &colour_, 0);
+    RunModal(dlg, [](CDialog& d) { Click(d, IDC_CANCEL); });
+    int x = 0, y = 0;
+    EXPECT_TRUE(ReadDialogPos(&dlg, IDD_BITMAP_BRUSH, x, y));
 }
 
 }  // namespace brush_settings_dlg_test
