@@ -12,11 +12,14 @@
 #include <QTest>
 #include <QTimer>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
 
 #include "common/Numbers.h"
 #include "common/Sizes.h"
+#include "common/help/HelpFile.h"
+#include "common/help/ui/HelpViewer.h"
 #include "common/ui/DialogPlacement.h"
 #include "image/Image.h"
 #include "image/tests/ImageTestUtil.h"
@@ -418,6 +421,32 @@ TEST_F(BrushDialogs, OnlyThePictureBrushDialogKeepsItsPlace) {
     RunModal(dlg, [](CDialog& d) { Click(d, IDC_CANCEL); });
     int x = 0, y = 0;
     EXPECT_TRUE(ReadDialogPos(&dlg, IDD_BITMAP_BRUSH, x, y));
+}
+
+TEST_F(BrushDialogs, HelpShowsEachDialogsTopic) {
+    const auto chm = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "Quorvist.chm";
+    SetHelpFilePath(chm);
+    C_HelpFile help;
+    ASSERT_TRUE(help.Open(chm));
+    C_BrushDefinition picture;
+    MakePictureBrush(picture);
+    C_BrushSettingsDlg computed;
+    computed.SetBrush(&brush_, &tip_, 0);
+    C_BitmapBrushDlg bitmap;
+    bitmap.SetTarget(&picture, &tip_, &colour_, 0);
+    const std::pair<CDialog*, UINT> cases[] = {{&computed, IDD_BRUSH_SETTINGS}, {&bitmap, IDD_BITMAP_BRUSH}};
+    for (const auto& [dialog, id] : cases) {
+        SCOPED_TRACE(id);
+        const auto topic = help.FindContext(id);
+        ASSERT_TRUE(topic.has_value());
+        RunModal(*dialog, [](CDialog& d) {
+            Click(d, ID_HELP);
+            Click(d, IDC_CANCEL);
+        });
+        ASSERT_NE(GetHelpViewer(), nullptr);
+        EXPECT_EQ(GetHelpViewer()->source().path().toStdString(), *topic);
+        CloseHelpViewer();
+    }
 }
 
 }  // namespace brush_settings_dlg_test
