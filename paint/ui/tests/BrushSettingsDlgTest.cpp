@@ -312,6 +312,10 @@ TEST_F(BrushDialogs, PictureBrushDialogEditsScaleThresholdAndSpacing) {
         TypeAndLeave(d, IDC_BITMAP_BRUSH_SCALE, "0");  // no size at all is not a scale
         EXPECT_EQ(brush_.m_scale, 1);
         EXPECT_EQ(Text(d, IDC_BITMAP_BRUSH_SCALE), "0");  // 1 of 255 shows as 0 %
+        // Above 100 % is the whole byte, not a byte wrapped round.
+        TypeAndLeave(d, IDC_BITMAP_BRUSH_SCALE, "101");
+        EXPECT_EQ(brush_.m_scale, 255);
+        EXPECT_EQ(Text(d, IDC_BITMAP_BRUSH_SCALE), "100");
         TypeAndLeave(d, IDC_BITMAP_BRUSH_SPACING, "550");
         EXPECT_EQ(Slider(d, IDC_BITMAP_BRUSH_SPACING_SLIDER), 300);
         Key(d, IDC_BITMAP_BRUSH_DENSITY_SLIDER, Qt::Key_Home);
