@@ -53,11 +53,12 @@ C_BrushDlgBase::~C_BrushDlgBase() = default;
 
 QLineEdit* C_BrushDlgBase::AddEdit(QGridLayout* grid, int row, const char* label, int id, const char* unit,
                                    int unitId) {
+    auto* edit = new QLineEdit(this);
     if (label && *label) {
         auto* text = new QLabel(QString::fromUtf8(label), this);
+        text->setBuddy(edit);  // "&" marks the mnemonic
         grid->addWidget(text, row, 0);
     }
-    auto* edit = new QLineEdit(this);
     SetDlgCtrlID(edit, id);
     edit->setMaximumWidth(60);
     grid->addWidget(edit, row, 1);

@@ -306,6 +306,11 @@ TEST_F(BrushDialogs, PictureBrushDialogEditsScaleThresholdAndSpacing) {
         EXPECT_TRUE(d.GetDlgItem<QCheckBox>(IDC_BITMAP_BRUSH_THRESHOLD_ON)->isChecked());
         EXPECT_EQ(Text(d, IDC_BITMAP_BRUSH_THRESHOLD), std::to_string(ByteToPercent(100)));
         EXPECT_EQ(Text(d, IDC_BITMAP_BRUSH_SCALE), "100");
+        // The labels' mnemonics reach their edits.
+        QTest::keyClick(&d, Qt::Key_C, Qt::AltModifier);
+        EXPECT_EQ(QApplication::focusWidget(), d.GetDlgItem(IDC_BITMAP_BRUSH_SCALE));
+        QTest::keyClick(&d, Qt::Key_D, Qt::AltModifier);
+        EXPECT_EQ(QApplication::focusWidget(), d.GetDlgItem(IDC_BITMAP_BRUSH_DENSITY));
         TypeAndLeave(d, IDC_BITMAP_BRUSH_SCALE, "50");
         EXPECT_EQ(brush_.m_scale, PercentToByte(50));
         EXPECT_EQ(Slider(d, IDC_BITMAP_BRUSH_SCALE_SLIDER), 50);
