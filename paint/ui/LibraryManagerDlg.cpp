@@ -92,7 +92,6 @@ bool C_LibraryManagerDlg::OnInitDialog() {
     if (!made->SubclassDlgItem(IDC_LIBRARY_PICKER, this))
         return false;
     picker = made.release();  // the dialog's child from now on
-    connect(picker, &QObject::destroyed, this, [this] { picker = nullptr; });
     OnCommand(IDC_LIBRARY_PICKER, CBN_SELCHANGE, [this] { UpdateControls(); });
     picker->SelectItem(selection, false, false);
     setWindowTitle(
