@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QColorDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -17,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "common/ui/ColorSwatch.h"
 #include "common/ui/NamePromptDlg.h"
 #include "common/ui/NumericEdit.h"
 #include "common/ui/StyleCombo.h"
@@ -104,7 +106,7 @@ protected:
     std::string Text(int id) const { return GetWindowText(dialog_->GetDlgItem(id)); }
     bool Shown(int id) const { return dialog_->GetDlgItem(id)->isVisibleTo(dialog_.get()); }
     void Click(int id) {
-        QTest::mouseClick(Item<QAbstractButton>(id), Qt::LeftButton);
+        QTest::mouseClick(dialog_->GetDlgItem(id), Qt::LeftButton);
         QCoreApplication::sendPostedEvents();
     }
     void PickKind(int kind) {
@@ -116,6 +118,8 @@ protected:
     // Types the value into a row's edit and leaves it with Tab.
     void Type(int editId, const std::string& value) {
         auto* edit = Item<QLineEdit>(editId);
+        dialog_->activateWindow();  // back from any prompt
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog_.get()));
         edit->setFocus();
         edit->selectAll();
         QTest::keyClicks(edit, QString::fromStdString(value));
@@ -356,6 +360,15 @@ TEST_F(StylesDialog, OkWritesThePairAndColoursBackAndCancelLeavesThem) {
         SCOPED_TRACE(ok ? "OK" : "Cancel");
         const std::array<C_FillStyle, 2> original = pair_;
         Open(0);
+        // The background colour through the swatch.
+        EXPECT_EQ(Item<C_ColorSwatchCtrl>(IDC_STYLES_SWATCH)->GetColor(), RGB(0, 0, 255));
+        WhenModal<QColorDialog>([](QColorDialog* picker) {
+            picker->setCurrentColor(QColor(10, 20, 30));
+            picker->accept();
+        });
+        Click(IDC_STYLES_SWATCH);
+        QTest::qWait(20);  // the swatch posts its notice
+        EXPECT_EQ(dialog_->GetBackColor(), RGB(10, 20, 30));
         PickKind(kFillPattern);
         PickFromDropDown(Preview(), 4);
         Type(IDC_STYLES_ROW2, "60");
@@ -366,13 +379,15 @@ TEST_F(StylesDialog, OkWritesThePairAndColoursBackAndCancelLeavesThem) {
         EXPECT_EQ(edited[1].patternIndex, 4);
         EXPECT_EQ(edited[1].patternAngle, 60);
         EXPECT_EQ(edited[0].textureIndex, 2);
+        EXPECT_EQ(Item<C_ColorSwatchCtrl>(IDC_STYLES_SWATCH)->GetColor(), RGB(255, 0, 0));
         EXPECT_EQ(std::memcmp(&pair_, &original, sizeof pair_), 0);  // nothing written yet
 
         Click(ok ? IDC_OK : IDC_CANCEL);
         EXPECT_FALSE(dialog_->isVisible());
         EXPECT_EQ(std::memcmp(&pair_, ok ? &edited : &original, sizeof pair_), 0);
         EXPECT_EQ(fore_, RGB(255, 0, 0));
-        EXPECT_EQ(back_, RGB(0, 0, 255));
+        EXPECT_EQ(back_, ok ? RGB(10, 20, 30) : RGB(0, 0, 255));
+        back_ = RGB(0, 0, 255);
         Close();
     }
 }
