@@ -368,10 +368,10 @@ void C_StylesDlg::Store() {
 void C_StylesDlg::OnKindChanged() {
     if (updating)
         return;
-    UpdateTitle();
     UpdateKindLabels();
+    // The preview's list follows the kind before the title names its entry.
     preview->SetFill(side == 1, foreColor, backColor);
-    UpdateTitle();  // the preview's list follows the kind
+    UpdateTitle();
     KindLayout();
 }
 
