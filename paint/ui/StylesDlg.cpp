@@ -26,7 +26,8 @@
 #include "resources/Resource.h"
 #include "resources/ids/StylesControls.h"
 
-namespace {
+// Named, as the folder's files are compiled together.
+namespace styles_dlg {
 
 constexpr const char* kSizeLabel = "Si&ze (%):";
 constexpr const char* kAngleLabel = "&Angle (deg.):";
@@ -41,7 +42,9 @@ void AddPlaceholder(QWidget* dialog, int id, int x, int y, int width, int height
     placeholder->setGeometry(x, y, width, height);
 }
 
-}  // namespace
+}  // namespace styles_dlg
+
+using namespace styles_dlg;
 
 C_StylesDlg::C_StylesDlg(QWidget* parent) : CDialog(IDD_STYLES, parent) {
     setWindowTitle(QStringLiteral("Styles"));

@@ -21,6 +21,7 @@
 #include "common/ui/ColorSwatch.h"
 #include "common/ui/NamePromptDlg.h"
 #include "common/ui/NumericEdit.h"
+#include "common/ui/SpinSliderCtrl.h"
 #include "common/ui/StyleCombo.h"
 #include "common/ui/StylePreviewCombo.h"
 #include "common/ui/tests/ControlServicesDouble.h"
@@ -258,6 +259,14 @@ TEST_F(StylesDialog, EditsAndCheckBoxesStoreIntoTheEditedStyleWithinTheirRanges)
         EXPECT_EQ(dialog_->GetWorkingStyle(0).*c.field, c.stored);
     }
     EXPECT_EQ(dialog_->GetWorkingStyle(0).patternScalePercent, 600);  // kept through the kind changes
+
+    // The spin-slider's arrows store at every step.
+    auto* spin = Item<C_SpinSliderCtrl>(IDC_STYLES_ROW1_SPIN);
+    ASSERT_NE(spin, nullptr);
+    QTest::mouseClick(spin->GetSpin()->UpButton(), Qt::LeftButton);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(dialog_->GetWorkingStyle(0).repeats, 13);
+    EXPECT_EQ(Text(IDC_STYLES_ROW1), "13");
 
     const C_FillStyle before = dialog_->GetWorkingStyle(0);
     Click(IDC_STYLES_INVERT);
