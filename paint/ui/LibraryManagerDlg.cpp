@@ -8,7 +8,6 @@
 
 #include "common/Settings.h"
 #include "common/help/ui/HelpViewer.h"
-#include "common/ui/ControlServices.h"
 #include "common/ui/ShellDialogs.h"
 #include "paint/FileResults.h"
 #include "paint/ImageLibrary.h"
