@@ -138,6 +138,20 @@ constexpr UINT IDS_CURRENT_ENTRY = 2497;  // the custom first entry of picture c
 constexpr UINT IDS_LIBRARY_NAME_TAKEN = 60091;
 constexpr UINT IDS_LIBRARY_NEW_NAME = 60092;
 
+// The library manager: captions, item file prompts and the remembered item file
+constexpr UINT IDS_LIBRARY_TEXTURES = 33387;
+constexpr UINT IDS_LIBRARY_PATTERNS = 33362;
+constexpr UINT IDS_OPEN_TEXTURE_FILE = 60090;
+constexpr UINT IDS_TEXTURE_FILE_EXT = 2504;
+constexpr UINT IDS_TEXTURE_FILE_FILTER = 2505;
+constexpr UINT IDS_OPEN_PATTERN_FILE = 2506;
+constexpr UINT IDS_PATTERN_FILE_EXT = 2507;
+constexpr UINT IDS_PATTERN_FILE_FILTER = 2508;
+constexpr UINT IDS_SAVE_TEXTURE_FILE = 2510;
+constexpr UINT IDS_SAVE_PATTERN_FILE = 2511;
+constexpr UINT IDS_KEY_TEXIOFILENAME = 45247;
+constexpr UINT IDS_KEY_PATIOFILENAME = 45255;
+
 // Formula engine: status texts 60006..60021 (ids equal the status codes),
 // constant names and the nineteen function names in function-index order
 constexpr UINT IDS_EXPR_FIRST_STATUS = 60006;
