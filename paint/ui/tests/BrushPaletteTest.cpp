@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <array>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "image/tests/ImageTestUtil.h"
 #include "paint/BrushPictureCodec.h"
 #include "paint/ui/BrushPalette.h"
+#include "paint/ui/BrushPaletteHost.h"
 #include "platform/testing/FileDialogAnswers.h"
 #include "platform/testing/QtApp.h"
 #include "platform/testing/TestEnv.h"
@@ -27,6 +29,7 @@
 #include "resources/Resource.h"
 #include "resources/ToolIds.h"
 #include "resources/ids/BrushPaletteIds.h"
+#include "resources/ids/SharedIds.h"
 
 namespace brush_palette_test {
 
@@ -48,13 +51,47 @@ QImage ResourcePicture(UINT id) {
     return CursorPicture(CursorResourceOrArrow(id));
 }
 
+// The main frame's side, recorded.
+class HostDouble : public C_BrushPaletteHost {
+public:
+    bool GetGradientBrushes() override { return gradient; }
+    void SetGradientBrushes(bool on) override { gradient = on; }
+    void OnPrefMousePointers() override { ++mousePointers; }
+    void OnBrushPaletteClosed() override { ++closed; }
+    void ForgetBrushPalette() override { ++forgotten; }
+    bool HasSelection() override { return selection; }
+    bool GetBrushSource(C_BrushSource& source) override {
+        if (!selection)
+            return false;
+        source.keptColour = std::make_unique<C_Image>();
+        source.keptMask = std::make_unique<C_Image>();
+        source.keptColour->Create(20, 20, true, nullptr, 0);
+        source.keptColour->FillBits(60);
+        source.keptMask->CreateGrey(20, 20);
+        source.keptMask->FillBits(255);
+        source.colour = source.keptColour.get();
+        source.mask = source.keptMask.get();
+        source.region = {2, 3, 14, 11};
+        return true;
+    }
+
+    bool gradient = false;
+    bool selection = false;
+    int mousePointers = 0;
+    int closed = 0;
+    int forgotten = 0;
+};
+
 class BrushPaletteTest : public TempFolderTest {
 protected:
     void SetUp() override {
         TestApp();
         InitImageCore();
         // The palette's own set lives in the test's data folder.
-        std::filesystem::create_directories(C_BrushPaletteView::GetStoreFilePath().parent_path());
+        std::filesystem::create_directories(std::filesystem::path(::getenv("XDG_DATA_HOME")) / "quorvista");
+        ASSERT_EQ(C_BrushPaletteView::GetStoreFilePath().parent_path().parent_path(),
+                  ::getenv("XDG_DATA_HOME"));
+        SetBrushPaletteHost(&host);
         SetMessageBoxResponder([this](const MessageBoxCall& call) {
             boxes.push_back(call);
             return answer;
@@ -69,6 +106,7 @@ protected:
     }
     void TearDown() override {
         palette.reset();
+        SetBrushPaletteHost(nullptr);
         SetMessageBoxResponder({});
     }
 
@@ -118,6 +156,7 @@ protected:
         return Path(name);
     }
 
+    HostDouble host;
     std::unique_ptr<C_BrushPalette> palette;
     C_BrushPaletteView* view = nullptr;
     std::vector<MessageBoxCall> boxes;
@@ -408,6 +447,148 @@ TEST_F(BrushPaletteTest, CellPixels) {
     EXPECT_EQ(again.pixel(1, 1) & 0xFFFFFF, kBlack);
     EXPECT_EQ(again.pixel(37, 1) & 0xFFFFFF, kWhite);
     EXPECT_EQ(again.pixel(36 + 18, 0) & 0xFFFFFF, kGrey);
+}
+
+// The three display modes from the tool bar, each checked alone: a soft tip
+// has grey pixels as it is, none with a threshold, and only its boundary in
+// outline mode.
+TEST_F(BrushPaletteTest, DisplayModes) {
+    SetBrushes({25});
+    view->GetBrushAt(0)->SetShape(25, 0, 1, 25, 0, 100, 100);
+    struct Case {
+        UINT command;
+        bool greys, filledCentre;
+    };
+    const Case cases[] = {
+        {ID_BRUSH_MODE_THRESHOLD, false, true},
+        {ID_BRUSH_MODE_OUTLINE, false, false},
+        {ID_BRUSH_MODE_NORMAL, true, true},
+    };
+    for (const Case& c : cases) {
+        QTest::mouseClick(Button(c.command), Qt::LeftButton);
+        palette->OnUpdateFrameUI();
+        for (UINT id : {ID_BRUSH_MODE_NORMAL, ID_BRUSH_MODE_THRESHOLD, ID_BRUSH_MODE_OUTLINE})
+            EXPECT_EQ(Button(id)->isChecked(), id == c.command) << c.command << " " << id;
+        const QImage cell = view->grab(QRect(0, 0, 36, 36)).toImage().convertToFormat(QImage::Format_RGB32);
+        int greys = 0, blacks = 0;
+        for (int y = 4; y < 32; ++y) {
+            for (int x = 4; x < 32; ++x) {
+                const int g = qGray(cell.pixel(x, y));
+                greys += g > 0 && g < 255;
+                blacks += g < 64;
+            }
+        }
+        EXPECT_EQ(greys > 0, c.greys) << c.command;
+        EXPECT_GT(blacks, 0) << c.command;
+        EXPECT_EQ(qGray(cell.pixel(18, 18)) < 64, c.filledCentre) << c.command;
+    }
+    // The painted tip follows the mode too: inverted, binarised.
+    QTest::mouseClick(Button(ID_BRUSH_MODE_THRESHOLD), Qt::LeftButton);
+    int size = 0;
+    C_Image* tip = palette->RenderCurrentTip(size, false, 255, nullptr);
+    ASSERT_NE(tip, nullptr);
+    ASSERT_GT(size, 0);
+    EXPECT_EQ(tip->GetPixelAddress(size / 2, size / 2)[0], 0);
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            const BYTE v = tip->GetPixelAddress(x, y)[0];
+            ASSERT_TRUE(v == 0 || v == 255) << x << "," << y;
+        }
+    }
+}
+
+// The tool selections: each tool's slot, its brush made current by SetTool,
+// and a click remembered in the active tool's slot.
+TEST_F(BrushPaletteTest, ToolSelections) {
+    SetBrushCount(12);
+    ToolSlots() = {0, 0, 7, 3, 5, 11};
+    const std::pair<int, int> tools[] = {
+        {kToolPencil, 5}, {kToolCloneBrush, 3}, {kToolAirbrush, 11}, {kToolPaintBrush, 7}};
+    for (const auto& [tool, index] : tools) {
+        palette->SetTool(tool);
+        EXPECT_EQ(view->GetCurrentIndex(), index) << tool;
+        EXPECT_EQ(palette->GetCurrentBrush()->m_diameter, index + 1) << tool;
+        EXPECT_EQ(palette->GetBrush(tool)->m_diameter, index + 1) << tool;
+        EXPECT_EQ(palette->GetToolTipSize(tool), view->GetBrushAt(index)->GetFullTipSize());
+    }
+    Click(9);
+    EXPECT_EQ(ToolSlots()[2], 9);
+    palette->SetTool(kToolPencil);
+    EXPECT_EQ(palette->GetBrush(kToolPaintBrush)->m_diameter, 10);
+    // A slot past the end is clamped when its tool comes.
+    ToolSlots()[3] = 40;
+    palette->SetTool(kToolCloneBrush);
+    EXPECT_EQ(view->GetCurrentIndex(), 11);
+
+    // The cached full tip stays while nothing changes and is made again
+    // after a change of the set.
+    int size = 0;
+    C_Image* tip = palette->GetCurrentTipCached(size, false, false);
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(size, palette->GetCurrentTipSize());
+    tip->FillBits(77);
+    EXPECT_EQ(palette->GetCurrentTipCached(size, false, false)->GetPixelAddress(0, 0)[0], 77);
+    Click(2, Qt::ControlModifier);
+    palette->GetCurrentTipCached(size, false, false);
+    EXPECT_NE(tip->GetPixelAddress(0, 0)[0], 77);
+}
+
+// The commands that go to the main frame, Define Brush and Picture Brush,
+// Keep Visible, and the close box.
+TEST_F(BrushPaletteTest, FrameCommands) {
+    SetBrushes({5, 6});
+    palette->OnUpdateFrameUI();
+    EXPECT_FALSE(Button(ID_BRUSH_DEFINE)->isEnabled());
+    EXPECT_FALSE(Button(ID_BRUSH_PICTURE)->isEnabled());
+    host.selection = true;
+    palette->OnUpdateFrameUI();
+    EXPECT_TRUE(Button(ID_BRUSH_DEFINE)->isEnabled());
+    QTest::mouseClick(Button(ID_BRUSH_DEFINE), Qt::LeftButton);
+    QTest::mouseClick(Button(ID_BRUSH_PICTURE), Qt::LeftButton);
+    ASSERT_EQ(view->GetCount(), 4);
+    EXPECT_EQ(view->GetBrushAt(2)->GetPictureMode(), C_BrushDefinition::kOnePicture);
+    EXPECT_EQ(view->GetBrushAt(3)->GetPictureMode(), C_BrushDefinition::kTwoPictures);
+    int w = 0, h = 0;
+    view->GetBrushAt(3)->m_picture->GetSize(w, h);
+    EXPECT_EQ(QSize(w, h), QSize(12, 8));
+    EXPECT_EQ(view->GetBrushAt(3)->m_spacing, 125);
+    EXPECT_EQ(view->GetCurrentIndex(), 0) << "the selection does not change";
+
+    QTest::mouseClick(Button(ID_GRADIENT_BRUSHES), Qt::LeftButton);
+    EXPECT_TRUE(host.gradient);
+    palette->OnUpdateFrameUI();
+    EXPECT_TRUE(Button(ID_GRADIENT_BRUSHES)->isChecked());
+    QTest::mouseClick(Button(ID_BRUSH_MOUSE_POINTERS), Qt::LeftButton);
+    EXPECT_EQ(host.mousePointers, 1);
+
+    ASSERT_TRUE(palette->GetAutoCollapse()) << "a new installation rolls up";
+    QTest::mouseClick(Button(ID_KEEP_VISIBLE), Qt::LeftButton);
+    EXPECT_FALSE(palette->GetAutoCollapse());
+    palette->close();
+    EXPECT_EQ(host.closed, 1);
+    EXPECT_TRUE(palette) << "closing only hides";
+    EXPECT_FALSE(palette->isVisible());
+    palette.reset();
+    EXPECT_EQ(host.forgotten, 1);
+    EXPECT_EQ(ReadSettingInt(IDS_SEC_WINDOWS, IDS_KEY_BRUSH_PALETTE_KEEP_VISIBLE, 0), 1);
+}
+
+// The palette's own set is saved when it goes (with autoSave) and read when
+// it comes; without a readable set it starts with the built-in brushes.
+TEST_F(BrushPaletteTest, OwnSetSavedAndRead) {
+    EXPECT_EQ(view->GetCount(), 22);
+    EXPECT_EQ(ToolSlots(), (Slots{-1, 8, 8, 10, 0, 12}));
+    SetBrushes({7, 8, 9});
+    ToolSlots() = {2, 1, 0, 2, 1, 0};
+    palette->SetAutoSave(true);
+    palette.reset();
+    ASSERT_TRUE(std::filesystem::exists(C_BrushPaletteView::GetStoreFilePath()));
+    palette = std::make_unique<C_BrushPalette>();
+    palette->SetAutoSave(false);
+    view = palette->GetView();
+    EXPECT_TRUE(palette->IsReady());
+    EXPECT_EQ(Diameters(), (std::vector<int>{7, 8, 9}));
+    EXPECT_EQ(ToolSlots(), (Slots{2, 1, 0, 2, 1, 0}));
 }
 
 }  // namespace
