@@ -4,12 +4,16 @@
 // pixels of its cells.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QMenu>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <array>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -29,6 +33,7 @@
 #include "resources/Resource.h"
 #include "resources/ToolIds.h"
 #include "resources/ids/BrushPaletteIds.h"
+#include "resources/ids/DocumentIds.h"
 #include "resources/ids/SharedIds.h"
 
 namespace brush_palette_test {
@@ -41,6 +46,16 @@ std::unique_ptr<C_BrushDefinition> Computed(int diameter, int hardness = 100) {
     auto brush = std::make_unique<C_BrushDefinition>();
     brush->SetShape(diameter, hardness, 1, 25, 0, 100, 100);
     return brush;
+}
+
+// Runs the action on the next pop-up menu once it shows.
+void WhenPopup(std::function<void(QMenu*)> action, int triesLeft = 400) {
+    QTimer::singleShot(10, [action = std::move(action), triesLeft]() mutable {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget()))
+            action(menu);
+        else if (triesLeft > 0)
+            WhenPopup(std::move(action), triesLeft - 1);
+    });
 }
 
 QImage CursorPicture(const QCursor& cursor) {
@@ -589,6 +604,37 @@ TEST_F(BrushPaletteTest, OwnSetSavedAndRead) {
     EXPECT_TRUE(palette->IsReady());
     EXPECT_EQ(Diameters(), (std::vector<int>{7, 8, 9}));
     EXPECT_EQ(ToolSlots(), (Slots{2, 1, 0, 2, 1, 0}));
+}
+
+// The menu button drops menu 200 with its items' states; a chosen item runs.
+TEST_F(BrushPaletteTest, MenuButton) {
+    SetBrushes({5});
+    std::vector<std::string> texts;
+    bool deleteEnabled = true, normalChecked = false;
+    WhenPopup([&](QMenu* menu) {
+        QAction* outline = nullptr;
+        for (QAction* item : menu->actions()) {
+            if (item->isSeparator())
+                continue;
+            texts.push_back(item->text().toStdString());
+            if (item->text() == "&Delete Brush")
+                deleteEnabled = item->isEnabled();
+            if (item->text() == "Norm&al Brushes")
+                normalChecked = item->isChecked();
+            if (item->text() == "&Outline Brushes")
+                outline = item;
+        }
+        ASSERT_NE(outline, nullptr);
+        menu->setActiveAction(outline);
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    QTest::mouseClick(Button(ID_PALETTE_MENU), Qt::LeftButton);
+    EXPECT_EQ(texts.size(), 15u);
+    EXPECT_FALSE(deleteEnabled);
+    EXPECT_TRUE(normalChecked);
+    EXPECT_EQ(view->GetOutlineMode(), 1);
+    EXPECT_EQ(view->GetThresholdMode(), 1);
+    ASSERT_NE(palette->GetPopupMenu(), nullptr);
 }
 
 }  // namespace
