@@ -198,12 +198,10 @@ void C_BrushPaletteView::DeleteBrush(int index) {
     if (m_set.GetCount() < 2 || !m_set.GetBrushAt(index))
         return;
     m_set.Delete(index);
-    // The cells from the deleted one on now show other brushes.
+    // From the deleted place on, the selected place may hold another brush.
     for (int i = index; i < m_set.GetCount(); ++i)
         MarkCell(i);
-    MarkCell(m_set.m_currentIndex);
     AfterSetChange();
-    MarkCell(m_set.m_currentIndex);
 }
 
 void C_BrushPaletteView::MoveBrush(int from, int to) {
