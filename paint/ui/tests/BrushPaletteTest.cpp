@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
@@ -152,6 +153,12 @@ protected:
         return {index % kBrushColumns * kBrushCellSize + kBrushCellSize / 2,
                 (index / kBrushColumns - view->GetTopRow()) * kBrushCellSize + kBrushCellSize / 2};
     }
+    // A plain pointer move (no buttons, no keys held) over the grid.
+    void Hover(const QPoint& point) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(point), QPointF(view->mapToGlobal(point)), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(view, &move);
+    }
     void Click(int index, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         QTest::mouseClick(view, Qt::LeftButton, modifiers, CellCentre(index));
     }
@@ -185,6 +192,11 @@ TEST_F(BrushPaletteTest, OneBrushCannotBeDeleted) {
     SetBrushes({5});
     palette->OnUpdateFrameUI();
     EXPECT_FALSE(Button(ID_BRUSH_DELETE)->isEnabled());
+    // Hovering: the new-brush pointer beside the brushes, the select one over a brush.
+    Hover(CellCentre(5));
+    EXPECT_EQ(CursorPicture(view->cursor()), ResourcePicture(IDC_NEW_BRUSH));
+    Hover(CellCentre(0));
+    EXPECT_EQ(CursorPicture(view->cursor()), ResourcePicture(IDC_PREVIEW_HAND));
     Click(0, Qt::ControlModifier);
     EXPECT_EQ(view->GetCount(), 1);
     EXPECT_EQ(CursorPicture(view->cursor()), ResourcePicture(IDC_CANNOT_DELETE));
