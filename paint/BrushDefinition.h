@@ -20,6 +20,7 @@
 class CBitmap;
 class CDC;
 class CFile;
+class CFont;
 
 // Two values (current, initial), both 1 at construction.
 class C_RandomState {
@@ -123,6 +124,15 @@ public:
                                   bool threshold, bool manual, int level);
     void DrawShapeDiagram(C_Image& image, CDC* dc, const RECT& rect, POINT handles[3]);
     bool EnsureTipBitmap(int width, int height);
+    // The palette's cell in rect of dc: the kept tip bitmap when the cell is
+    // not marked for redrawing, else a white cell (a 3-pixel black frame when
+    // selected, else a 1-pixel grey one) with the tip at full level; a tip
+    // wider than the cell less 4 is shrunk and its diameter printed under it
+    // in smallFont. The drawing is kept in the tip bitmap and the mark
+    // cleared. tipImage (8-bit) and colourImage (24-bit, may be null) are
+    // scratch images of at least the tip's size.
+    void DrawPaletteCell(CDC* dc, const RECT& rect, bool threshold, bool outline, bool selected,
+                         C_Image& tipImage, C_Image* colourImage, CFont* smallFont);
 
     // The stream record (BrushRecord.cpp). Neither throws: a file exception
     // is a failure.

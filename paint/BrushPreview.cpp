@@ -6,7 +6,9 @@
 #include "common/Random.h"
 #include "common/Sizes.h"
 #include "paint/BrushDefinition.h"
+#include "platform/gdi/Blit.h"
 #include "platform/gdi/DC.h"
+#include "platform/gdi/Font.h"
 
 namespace {
 
@@ -106,4 +108,72 @@ bool C_BrushDefinition::EnsureTipBitmap(int width, int height) {
         return false;
     m_tipBitmap = std::move(bitmap);
     return true;
+}
+
+void C_BrushDefinition::DrawPaletteCell(CDC* dc, const RECT& rect, bool threshold, bool outline,
+                                        bool selected, C_Image& tipImage, C_Image* colourImage,
+                                        CFont* smallFont) {
+    const int width = rect.right - rect.left, height = rect.bottom - rect.top;
+    if (!m_cellDirty && m_tipBitmap) {
+        std::unique_ptr<CDC> kept = CDC::CreateCompatibleDC(dc);
+        kept->SelectObject(m_tipBitmap.get());
+        BitBlt(dc, rect.left, rect.top, width, height, kept.get(), 0, 0, SRCCOPY);
+        kept->SelectObject(nullptr);
+        return;
+    }
+    const bool haveBitmap = EnsureTipBitmap(width, height);
+
+    CPen pen;
+    pen.CreatePen(PS_SOLID, selected ? 3 : 1, selected ? RGB(0, 0, 0) : RGB(0xC0, 0xC0, 0xC0));
+    CPen* oldPen = dc->SelectObject(&pen);
+    CBrush* oldBrush = dc->SelectObject(GetStockBrush(WHITE_BRUSH));
+    dc->Rectangle(rect.left, rect.top, rect.right, rect.bottom);
+    dc->SelectObject(oldBrush);
+    dc->SelectObject(oldPen);
+
+    tipImage.FillBits(0);
+    SetRandomSeed(1);
+    const int n = RenderTip(tipImage, 255, threshold, outline, false, true, colourImage);
+    if (n >= 1) {
+        const C_Image* shown = &tipImage;
+        if (m_pictureMode == kTwoPictures && colourImage && colourImage->IsValid()) {
+            colourImage->SetForegroundColor(RGB(255, 255, 255));
+            colourImage->FillWhereMaskEquals(0, &tipImage, 0, 0, 0, n, n, 0, 0, n, n);
+            shown = colourImage;
+        } else {
+            tipImage.InvertBits();
+        }
+        int d = m_diameter;
+        int textHeight = 0;
+        CFont* oldFont = smallFont ? dc->SelectObject(smallFont) : nullptr;
+        if (d > width - 4) {
+            textHeight = dc->GetTextExtent("A").cy;
+            d = width - 4 - textHeight;
+            RECT text = rect;
+            const COLORREF oldColour = dc->SetTextColor(RGB(0, 0, 0));
+            const int oldMode = dc->SetBkMode(TRANSPARENT);
+            dc->DrawText(std::to_string(m_diameter), text, DT_CENTER | DT_BOTTOM | DT_SINGLELINE);
+            dc->SetBkMode(oldMode);
+            dc->SetTextColor(oldColour);
+        }
+        if (oldFont)
+            dc->SelectObject(oldFont);
+        const int x = rect.left + (width - d) / 2;
+        const int y = rect.top + (height - d - textHeight) / 2;
+        if (d < 2) {
+            const RECT pixel = {x, y, x + 1, y + 1};
+            dc->FillRect(pixel, GetStockBrush(BLACK_BRUSH));
+        } else {
+            const int oldMode = dc->SetStretchBltMode(COLORONCOLOR);
+            shown->DrawDib(dc, x, y, d, d, 0, 0, n, n);
+            dc->SetStretchBltMode(oldMode);
+        }
+    }
+    if (haveBitmap) {
+        std::unique_ptr<CDC> kept = CDC::CreateCompatibleDC(dc);
+        kept->SelectObject(m_tipBitmap.get());
+        BitBlt(kept.get(), 0, 0, width, height, dc, rect.left, rect.top, SRCCOPY);
+        kept->SelectObject(nullptr);
+        m_cellDirty = 0;
+    }
 }

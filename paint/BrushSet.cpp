@@ -45,8 +45,14 @@ C_BrushDefinition* C_BrushSet::Append(std::unique_ptr<C_BrushDefinition> brush) 
 }
 
 void C_BrushSet::Delete(int index) {
-    if (index >= 0 && index < GetCount())
-        m_brushes.erase(m_brushes.begin() + index);
+    if (index < 0 || index >= GetCount())
+        return;
+    m_brushes.erase(m_brushes.begin() + index);
+    // The slots keep naming the same brushes.
+    for (std::int32_t& slot : m_toolSlots) {
+        if (slot > index)
+            --slot;
+    }
 }
 
 void C_BrushSet::DeleteFirst(int count) {

@@ -37,8 +37,8 @@ public:
     // Takes the brush and appends it while fewer than 10000 are held, else
     // deletes it; the appended brush, or null.
     C_BrushDefinition* Append(std::unique_ptr<C_BrushDefinition> brush);
-    // Destroys the brush at the index; the ones after it move up. The
-    // selection is not validated here.
+    // Destroys the brush at the index; the ones after it move up, and so do
+    // the tool slots that named them. The selection is not validated here.
     void Delete(int index);
     // Destroys the first count brushes (those held before an append).
     void DeleteFirst(int count);

@@ -103,6 +103,7 @@ constexpr CursorRow kCursors[] = {
     {1411, Glyph::Midpoint, Badge::None, 0},
     {1413, Glyph::Line, Badge::None, 0},
     {1420, Glyph::Split, Badge::None, 0},
+    {1441, Glyph::Arrow, Badge::Swap, 0},  // palette: move an item to another place
     {1442, Glyph::MoveArrows, Badge::None, 0},
     {1472, Glyph::No, Badge::None, 0},
     {1508, Glyph::Brush, Badge::None, 0},
@@ -125,6 +126,7 @@ constexpr CursorRow kCursors[] = {
     {1532, Glyph::Pen, Badge::Plus, 0},
     {1533, Glyph::Pen, Badge::Square, 0},
     {1534, Glyph::Pen, Badge::Copy, 0},
+    {1540, Glyph::Brush, Badge::Plus, 0},  // palette: a new brush
     // Frame handles: 1541 left-right, 1548 rising diagonal, 1555 up-down, 1562 falling diagonal,
     // each followed by six variants for the other parts of the transform frame.
     {1541, Glyph::Resize, Badge::None, 0},

@@ -19,6 +19,11 @@ constexpr UINT IDC_PREVIEW_HAND = 1288;
 constexpr UINT IDC_MOVE_ARROWS = 1442;
 // The brush shape diagram's angle handle: turning arrows.
 constexpr UINT IDC_BRUSH_ROTATE = 1786;
+// The Brush Palette's pointers over its grid.
+constexpr UINT IDC_DELETE_ITEM = 1225;
+constexpr UINT IDC_MOVE_ITEM = 1441;
+constexpr UINT IDC_CANNOT_DELETE = 1472;
+constexpr UINT IDC_NEW_BRUSH = 1540;
 
 // The main frame's tool cursor table: the cursor resource of each of its 128
 // rows (some ids repeat); the views pick cursors by row.

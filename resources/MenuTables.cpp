@@ -468,6 +468,33 @@ MenuResource Menu218() {
             }};
 }
 
+// The Brush Palette's menu.
+MenuResource Menu200() {
+    return {200,
+            {
+                {0, MF_POPUP, 0, "Brush Palette"},
+                {1, MF_STRING, 757, "&Keep Visible"},
+                {1, MF_SEPARATOR, 0, ""},
+                {1, MF_STRING, 816, "Norm&al Brushes"},
+                {1, MF_STRING, 952, "&Threshold Brushes"},
+                {1, MF_STRING, 822, "&Outline Brushes"},
+                {1, MF_STRING, 33297, "&Gradient Brushes"},
+                {1, MF_SEPARATOR, 0, ""},
+                {1, MF_STRING, 814, "&New Brush..."},
+                {1, MF_STRING, 554, "&Delete Brush"},
+                {1, MF_STRING, 512, "Br&ush Settings..."},
+                {1, MF_STRING, 553, "De&fine Brush"},
+                {1, MF_STRING, 2487, "&Picture Brush"},
+                {1, MF_SEPARATOR, 0, ""},
+                {1, MF_STRING, 877, "&Restore Brushes"},
+                {1, MF_STRING, 769, "&Load Brushes..."},
+                {1, MF_STRING, 875, "R&eplace Brushes..."},
+                {1, MF_STRING, 882, "&Save Brushes..."},
+                {1, MF_SEPARATOR, 0, ""},
+                {1, MF_STRING, 509, "&Mouse Pointers..."},
+            }};
+}
+
 MenuResource Menu219() {
     return {219,
             {
@@ -611,8 +638,8 @@ MenuResource Menu2597() {
 
 const std::vector<MenuResource>& BuiltInMenuTables() {
     static const std::vector<MenuResource> tables{
-        Menu100(), Menu201(), Menu209(), Menu211(),  Menu214(),  Menu215(),  Menu217(),  Menu218(),
-        Menu219(), Menu221(), Menu222(), Menu2552(), Menu2567(), Menu2570(), Menu2597(),
+        Menu100(), Menu200(), Menu201(), Menu209(), Menu211(),  Menu214(),  Menu215(),  Menu217(),
+        Menu218(), Menu219(), Menu221(), Menu222(), Menu2552(), Menu2567(), Menu2570(), Menu2597(),
     };
     return tables;
 }

@@ -224,6 +224,89 @@ const std::map<UINT, Draw>& Pictures() {
              p.setBrush(kInk);
              p.drawPolygon(QPolygonF({{4, 11}, {12, 11}, {8, 15}}));
          }},
+        // ---- Brush Palette ----
+        {816,  // Normal Brushes: a soft round dab
+         [](QPainter& p) {
+             QRadialGradient soft(QPointF(8, 8), 7);
+             soft.setColorAt(0, kInk);
+             soft.setColorAt(1, Qt::transparent);
+             p.setPen(Qt::NoPen);
+             p.setBrush(soft);
+             p.drawEllipse(QRectF(1, 1, 14, 14));
+         }},
+        {952,  // Threshold Brushes: a hard round dab
+         [](QPainter& p) {
+             p.setPen(Qt::NoPen);
+             p.setBrush(kInk);
+             p.drawEllipse(QRectF(2, 2, 12, 12));
+         }},
+        {822,  // Outline Brushes: the ring of a dab
+         [](QPainter& p) {
+             Line(p, kInk, 1);
+             p.setBrush(Qt::NoBrush);
+             p.drawEllipse(QRectF(2.5, 2.5, 11, 11));
+         }},
+        {33297,  // Gradient Brushes: a stroke running from blue to red
+         [](QPainter& p) {
+             QLinearGradient ramp(QPointF(1, 8), QPointF(15, 8));
+             ramp.setColorAt(0, kBlue);
+             ramp.setColorAt(1, kRed);
+             p.setPen(QPen(QBrush(ramp), 4, Qt::SolidLine, Qt::RoundCap));
+             p.drawLine(QPointF(3, 12), QPointF(13, 4));
+         }},
+        {512,  // Brush Settings: a dab beside two sliders
+         [](QPainter& p) {
+             p.setPen(Qt::NoPen);
+             p.setBrush(kInk);
+             p.drawEllipse(QRectF(1, 5, 6, 6));
+             Line(p, kSteel, 1);
+             p.drawLine(QPointF(9, 4), QPointF(15, 4));
+             p.drawLine(QPointF(9, 11), QPointF(15, 11));
+             Outline(p, kBlue);
+             p.drawRect(QRectF(10.5, 2.5, 2, 4));
+             p.drawRect(QRectF(12.5, 9.5, 2, 4));
+         }},
+        {814,  // New Brush: a dab with a plus
+         [](QPainter& p) {
+             p.setPen(Qt::NoPen);
+             p.setBrush(kInk);
+             p.drawEllipse(QRectF(1, 5, 9, 9));
+             Line(p, kGreen, 2);
+             p.drawLine(QPointF(12, 1), QPointF(12, 8));
+             p.drawLine(QPointF(8.5, 4.5), QPointF(15.5, 4.5));
+         }},
+        {553,  // Define Brush: a dashed selection holding a dab
+         [](QPainter& p) {
+             Dashed(p);
+             p.drawRect(QRectF(1.5, 1.5, 13, 13));
+             p.setPen(Qt::NoPen);
+             p.setBrush(kInk);
+             p.drawEllipse(QRectF(5, 5, 6, 6));
+         }},
+        {2487,  // Picture Brush: a dashed selection holding a coloured picture
+         [](QPainter& p) {
+             Dashed(p);
+             p.drawRect(QRectF(1.5, 1.5, 13, 13));
+             p.setPen(Qt::NoPen);
+             p.setBrush(kGreen);
+             p.drawRect(QRectF(4, 8, 8, 4));
+             p.setBrush(kBlue);
+             p.drawRect(QRectF(4, 4, 8, 4));
+         }},
+        {554,  // Delete Brush: a dab struck out
+         [](QPainter& p) {
+             p.setPen(Qt::NoPen);
+             p.setBrush(kSteel);
+             p.drawEllipse(QRectF(2, 2, 12, 12));
+             Line(p, kRed, 2);
+             p.drawLine(QPointF(3, 3), QPointF(13, 13));
+             p.drawLine(QPointF(13, 3), QPointF(3, 13));
+         }},
+        {509,  // Mouse Pointers: an arrow pointer
+         [](QPainter& p) {
+             Outline(p, kPaper);
+             p.drawPolygon(QPolygonF({{3, 1}, {3, 13}, {6, 10}, {9, 15}, {11, 14}, {8, 9}, {12, 9}}));
+         }},
         // ---- Layer Palette ----
         {653,  // New Layer: a sheet over a sheet with a plus
          [](QPainter& p) {
@@ -496,6 +579,8 @@ const std::vector<ToolBarResource>& BuiltInToolBars() {
     static const std::vector<ToolBarResource> bars{
         {100,
          {57600, 57601, 57603, 0, 57607, 0, 57635, 57634, 57637, 0, 57643, 57644, 0, 603, 600, 0, 57664}},
+        // The Brush Palette's bar.
+        {202, {757, 0, 816, 952, 822, 33297, 0, 512, 814, 553, 2487, 554, 0, 509, 0, 857}},
         // The undo history palette's bar.
         {201, {757, 0, 959, 0, 57643, 57644, 0, 958, 873, 0, 532, 0, 857}},
         // The Layer Palette's layers bar and its mask bar.

@@ -273,6 +273,11 @@ TEST(BrushSet, ValidationDeleteAndMove) {
     EXPECT_FALSE(set.ValidateSelection());
     EXPECT_EQ(set.GetBrushAt(7), nullptr);
     EXPECT_EQ(set.GetBrushAt(-1), nullptr);
+
+    // A brush deleted in the middle: the slots above it follow their brushes.
+    set.m_toolSlots = {0, 2, 3, 4, 6, -1};
+    set.Delete(3);
+    EXPECT_EQ(set.m_toolSlots, (std::array<std::int32_t, 6>{0, 2, 3, 3, 5, -1}));
 }
 
 TEST(BrushSet, BuiltInBrushesAndToolSlots) {

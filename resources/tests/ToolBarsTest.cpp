@@ -58,7 +58,7 @@ TEST(ToolBarResources, BarsHoldTheirButtonsOnce) {
 
 TEST(ToolBarResources, EveryButtonHasItsOwnPicture) {
     std::vector<std::pair<UINT, QImage>> pictures;
-    for (UINT bar : {100u, 201u, 219u, 220u, 558u}) {
+    for (UINT bar : {100u, 201u, 202u, 219u, 220u, 558u}) {
         for (UINT id : FindToolBarResource(bar)->buttons) {
             const bool drawn = std::any_of(pictures.begin(), pictures.end(),
                                            [id](const auto& picture) { return picture.first == id; });
