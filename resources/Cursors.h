@@ -17,6 +17,7 @@
 constexpr UINT IDC_COLOR_DROPPER = 1259;
 constexpr UINT IDC_PREVIEW_HAND = 1288;
 constexpr UINT IDC_MOVE_ARROWS = 1442;
+constexpr UINT IDC_MIDPOINT_ARROWS = 1411;  // a gradient bar's midpoint diamond
 
 // The main frame's tool cursor table: the cursor resource of each of its 128
 // rows (some ids repeat); the views pick cursors by row.
