@@ -167,16 +167,7 @@ void C_GradientBarCtrl::Draw(QPainter& painter) {
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(5, h - 32, w - 11, h - 20 - (h - 32));
 
-    C_GradientStops table;
-    stops.ToStops(table);
-    BYTE colors[256 * 3];
-    table.BuildTable(colors, foreColor, backColor);
-    for (int i = 0; i < 256; ++i) {
-        BYTE* pixel = previewImage.GetPixelAddress(i, 0);
-        pixel[0] = colors[i * 3];
-        pixel[1] = colors[i * 3 + 1];
-        pixel[2] = colors[i * 3 + 2];
-    }
+    UpdatePreview();
     UpdateStripRect();
     const int stripWidth = stripRect.right - stripRect.left;
     for (int x = 0; x < stripWidth; ++x) {
@@ -241,6 +232,19 @@ void C_GradientBarCtrl::paintEvent(QPaintEvent*) {
     screen.drawImage(0, 0, buffer);
 }
 
+void C_GradientBarCtrl::UpdatePreview() {
+    C_GradientStops table;
+    stops.ToStops(table);
+    BYTE colors[256 * 3];
+    table.BuildTable(colors, foreColor, backColor);
+    for (int i = 0; i < 256; ++i) {
+        BYTE* pixel = previewImage.GetPixelAddress(i, 0);
+        pixel[0] = colors[i * 3];
+        pixel[1] = colors[i * 3 + 1];
+        pixel[2] = colors[i * 3 + 2];
+    }
+}
+
 int C_GradientBarCtrl::SampleAt(int x) const {
     const int stripWidth = stripRect.right - stripRect.left;
     return stripWidth > 0 ? ((x - stripRect.left) * 256) / stripWidth : 0;
@@ -266,6 +270,7 @@ void C_GradientBarCtrl::mousePressEvent(QMouseEvent* event) {
     int index = -1;
     switch (HitTest(point, &index)) {
         case Hit::Strip: {
+            UpdatePreview();  // the stops may have changed since the strip was painted
             const int s = std::clamp(SampleAt(point.x()), 0, 255);
             const BYTE* pixel = previewImage.GetPixelAddress(s, 0);
             stops.Add(RGB(pixel[2], pixel[1], pixel[0]), 2, ByteToPercent(s), 50);

@@ -79,6 +79,8 @@ private:
     void UpdateCursor(QPoint point);
     void EndDrag();
     void UpdateStripRect();
+    // The strip's 256 colours from the stops.
+    void UpdatePreview();
     int SampleAt(int x) const;
 
     int selectedStop = -1;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/Numbers.h"
+#include "image/BlendTables.h"
 #include "image/tests/ImageTestUtil.h"
 #include "paint/ui/GradientBarCtrl.h"
 #include "platform/testing/QtApp.h"
@@ -34,6 +35,8 @@ protected:
     void SetUp() override {
         TestApp();
         InitImageCore();
+        static const bool tables = (BuildLookupTables(), true);  // as the program does at start
+        (void)tables;
         dialog_ = std::make_unique<QWidget>();
         dialog_->setGeometry(40, 60, 260, 120);
         auto* placeholder = new QWidget(dialog_.get());
@@ -123,6 +126,7 @@ TEST_F(GradientBar, ClicksAddStopsOnAndUnderTheStripOrClearTheSelection) {
         SetStops({{0x000000, 2, 0, 50}, {0xFFFFFF, 2, 100, 50}});
         bar_->SetNewStopColor(1, kRed);
         const COLORREF shown = TableColor(128);
+        ASSERT_NEAR(GetRValue(shown), 128, 3);  // half way from black to white
         TakeNotes();
         Press(c.x, c.y);
         Release(c.x, c.y);
