@@ -17,13 +17,16 @@
 #include <new>
 
 #include "common/Numbers.h"
+#include "common/Settings.h"
 #include "common/help/ui/HelpViewer.h"
 #include "common/ui/ColorSwatch.h"
 #include "common/ui/DialogControls.h"
 #include "common/ui/NamePromptDlg.h"
 #include "common/ui/NumericEdit.h"
+#include "common/ui/ShellDialogs.h"
 #include "common/ui/SpinNotify.h"
 #include "common/ui/SpinSliderCtrl.h"
+#include "paint/FileResults.h"
 #include "paint/GradientFile.h"
 #include "paint/ui/GradientBarCtrl.h"
 #include "platform/TextCodec.h"
@@ -31,6 +34,7 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/Window.h"
 #include "resources/Resource.h"
+#include "resources/ids/EffectsIds.h"
 
 namespace {
 
@@ -161,6 +165,8 @@ void C_GradientEditorDlg::BuildControls() {
     gradientsLayout->addWidget(button("Rename", IDC_GRADIENT_RENAME, &C_GradientEditorDlg::OnRename), 2, 0);
     m_pDelete = button("Delete", IDC_GRADIENT_DELETE, &C_GradientEditorDlg::OnDelete);
     gradientsLayout->addWidget(m_pDelete, 2, 1);
+    gradientsLayout->addWidget(button("Open...", IDC_GRADIENT_OPEN, &C_GradientEditorDlg::OnOpen), 3, 0);
+    gradientsLayout->addWidget(button("Save...", IDC_GRADIENT_SAVE, &C_GradientEditorDlg::OnSave), 3, 1);
 
     m_pSwatch = new C_ColorSwatchCtrl(this);
     SetDlgCtrlID(m_pSwatch, IDC_GRADIENT_CUSTOM_COLOR);
@@ -476,6 +482,59 @@ void C_GradientEditorDlg::OnDelete() {
     }
     SelectRow(row < m_pList->count() ? row : m_pList->count() - 1);
     UpdateDelete();
+}
+
+void C_GradientEditorDlg::OnOpen() {
+    std::string path = ReadSettingString(IDS_SEC_DRAW_OPTIONS, IDS_KEY_GRADIENT_FILE, "");
+    // String 2362 is the open prompt's title.
+    if (!PromptFileName(true, path, IDS_FILTER_RANDOM_NOISE_ALT, IDS_GRADIENT_FILE_EXT,
+                        IDS_GRADIENT_FILE_FILTER, this, path, false))
+        return;
+    Store();
+    std::unique_ptr<C_GradientModel> gradient;
+    try {
+        gradient = std::make_unique<C_GradientModel>();
+    } catch (const std::bad_alloc&) {
+        AfxMessageBox(IDS_OUT_OF_MEMORY, MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    const int result = LoadGradientFile(path, *gradient);
+    if (result != kPaintFileOk) {
+        AfxMessageBox(result == kPaintFileOpenError ? IDS_ERROR_OPENING : IDS_ERROR_READING,
+                      MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    if (FindName(gradient->name) != nullptr) {
+        AfxMessageBox(IDS_GRADIENT_NAME_TAKEN, MB_OK | MB_ICONEXCLAMATION);
+        std::string name;
+        if (!AskName(IDS_OPEN_GRADIENT_NAME, gradient->name, name))
+            return;
+        SetGradientName(*gradient, name);
+    }
+    gradient->storeIndex = -1;
+    m_current = nullptr;
+    AddGradient(std::move(gradient));
+    WriteSettingString(IDS_SEC_DRAW_OPTIONS, IDS_KEY_GRADIENT_FILE, path);
+}
+
+void C_GradientEditorDlg::OnSave() {
+    if (Selected() == nullptr)
+        return;
+    std::string path = ReadSettingString(IDS_SEC_DRAW_OPTIONS, IDS_KEY_GRADIENT_FILE, "");
+    if (!PromptFileName(false, path, IDS_SAVE_GRADIENT, IDS_GRADIENT_FILE_EXT, IDS_GRADIENT_FILE_FILTER, this,
+                        path, false))
+        return;
+    Store();
+    const C_GradientModel* gradient = Selected();
+    if (gradient == nullptr)
+        return;
+    const int result = SaveGradientFile(path, *gradient);
+    if (result != kPaintFileOk) {
+        AfxMessageBox(result == kPaintFileCreateError ? IDS_ERROR_CREATING : IDS_ERROR_WRITING,
+                      MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    WriteSettingString(IDS_SEC_DRAW_OPTIONS, IDS_KEY_GRADIENT_FILE, path);
 }
 
 void C_GradientEditorDlg::OnDefaults() {

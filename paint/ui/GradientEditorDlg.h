@@ -1,7 +1,7 @@
 #pragma once
 // "Color Gradient Editor" (dialog 2490): edits private copies of the main
 // frame's named gradients for one global fill style (foreground or
-// background): new, clone, rename, delete, the colour and opacity stops of
+// background): new, clone, rename, delete, open and save as ".kzg" files, the colour and opacity stops of
 // the selected gradient in two gradient bars, and the built-in defaults. OK
 // hands the whole list back through the host; Cancel drops the copies.
 // User-interface thread only.
@@ -73,6 +73,8 @@ private:
     void OnClone();
     void OnRename();
     void OnDelete();
+    void OnOpen();
+    void OnSave();
     void OnDefaults();
     void OnKind(int kind, COLORREF color);
     void OnColorLocation();

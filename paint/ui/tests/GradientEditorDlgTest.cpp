@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
@@ -19,6 +20,7 @@
 
 #include "colour/ui/tests/DialogDriving.h"
 #include "common/Numbers.h"
+#include "common/Settings.h"
 #include "common/ui/DialogPlacement.h"
 #include "common/ui/NamePromptDlg.h"
 #include "image/BlendTables.h"
@@ -30,6 +32,7 @@
 #include "platform/testing/TestEnv.h"
 #include "platform/ui/MessageBox.h"
 #include "resources/Resource.h"
+#include "resources/ids/EffectsIds.h"
 
 namespace gradient_editor_dlg_test {
 
@@ -335,6 +338,61 @@ TEST_F(GradientEditor, StopControlsFollowTheBars) {
     EXPECT_EQ(edited->colorStops.kinds[1], 1);
     ASSERT_EQ(edited->opacityStops.count, 3);
     EXPECT_EQ(edited->opacityStops.colors[1], 102u * 0x010101u);
+}
+
+TEST_F(GradientEditor, SavesAndOpensGradientFiles) {
+    const std::string saved = Path("zeta.kzg").string();
+    const std::string damaged = Path("damaged.kzg").string();
+    {
+        QFile file(QString::fromStdString(damaged));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("Quorvista Gradient\0\x01\0\0\0\x05", 25);
+    }
+    const std::string missing = Path("missing.kzg").string();
+    C_GradientEditorDlg dlg(&host);
+    dialogtest::Run(dlg, [&](CDialog& d) {
+        ClickStrip(Bar(d, IDC_GRADIENT_COLOR_BAR), 50);  // an edit of Zeta, saved with it
+        dialogtest::AnswerFile(saved);
+        dialogtest::Click(d, IDC_GRADIENT_SAVE);
+        EXPECT_TRUE(boxes.empty());
+        EXPECT_EQ(ReadSettingString(IDS_SEC_DRAW_OPTIONS, IDS_KEY_GRADIENT_FILE, ""), saved);
+
+        // Its name is taken: asked for another one; Cancel adds nothing.
+        AnswerNames({std::nullopt});
+        dialogtest::AnswerFile(saved);
+        dialogtest::Click(d, IDC_GRADIENT_OPEN);
+        EXPECT_EQ(boxes, (std::vector<UINT>{IDS_GRADIENT_NAME_TAKEN}));
+        EXPECT_EQ(prompts, (std::vector<std::string>{"Zeta"}));
+        EXPECT_EQ(Names(d).size(), 3u);
+        AnswerNames({"Copy"});
+        dialogtest::AnswerFile(saved);
+        dialogtest::Click(d, IDC_GRADIENT_OPEN);
+        EXPECT_EQ(SelectedName(d), "Copy");
+        EXPECT_EQ(Bar(d, IDC_GRADIENT_COLOR_BAR)->GetStopCount(), 3);
+
+        // Failures: a message each, the list as it was.
+        struct Case {
+            std::string path;
+            UINT message;
+        };
+        for (const Case& c : {Case{damaged, IDS_ERROR_READING}, Case{missing, IDS_ERROR_OPENING}}) {
+            boxes.clear();
+            dialogtest::AnswerFile(c.path);
+            dialogtest::Click(d, IDC_GRADIENT_OPEN);
+            EXPECT_EQ(boxes, (std::vector<UINT>{c.message})) << c.path;
+            EXPECT_EQ(Names(d).size(), 4u);
+        }
+        boxes.clear();
+        dialogtest::AnswerFile(std::string(dialogtest::kUnwritableFolder) + "/x.kzg");
+        dialogtest::Click(d, IDC_GRADIENT_SAVE);
+        EXPECT_EQ(boxes, (std::vector<UINT>{IDS_ERROR_CREATING}));
+        dialogtest::Click(d, IDOK);
+    });
+    const C_GradientModel* copy = Result("Copy");
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->storeIndex, -1);
+    EXPECT_EQ(copy->colorStops.count, 3);
+    EXPECT_EQ(copy->colorStops.colors[0], 0x111111u);
 }
 
 }  // namespace
