@@ -21,6 +21,7 @@
 #include "colour/ui/tests/DialogDriving.h"
 #include "common/Numbers.h"
 #include "common/Settings.h"
+#include "common/ui/ColorSwatch.h"
 #include "common/ui/DialogPlacement.h"
 #include "common/ui/NamePromptDlg.h"
 #include "image/BlendTables.h"
@@ -393,6 +394,38 @@ TEST_F(GradientEditor, SavesAndOpensGradientFiles) {
     EXPECT_EQ(copy->storeIndex, -1);
     EXPECT_EQ(copy->colorStops.count, 3);
     EXPECT_EQ(copy->colorStops.colors[0], 0x111111u);
+}
+
+TEST_F(GradientEditor, KindButtonsShowTheirColoursAndTheCustomOneTakesTheSwatch) {
+    C_GradientEditorDlg dlg(&host);
+    dialogtest::Run(dlg, [&](CDialog& d) {
+        auto* swatch = d.GetDlgItem<C_ColorSwatchCtrl>(IDC_GRADIENT_CUSTOM_COLOR);
+        ASSERT_NE(swatch, nullptr);
+        EXPECT_EQ(swatch->GetColor(), 0x111111u);  // the first stop, selected on load, has its own colour
+        // A new own-colour stop shows its colour in the swatch; the Custom button gives it the swatch's.
+        C_GradientBarCtrl* colors = Bar(d, IDC_GRADIENT_COLOR_BAR);
+        ClickStrip(colors, 50);
+        EXPECT_EQ(swatch->GetColor(), colors->GetStops().stops[1].color);
+        swatch->SetColor(0xFF8000);
+        dialogtest::Click(d, IDC_GRADIENT_CUSTOM);
+        EXPECT_EQ(colors->GetStops().stops[1].kind, 2);
+        EXPECT_EQ(colors->GetStops().stops[1].color, 0xFF8000u);
+
+        auto rgb = [](COLORREF c) { return qRgb(GetRValue(c), GetGValue(c), GetBValue(c)) & 0xFFFFFF; };
+        struct Case {
+            int id;
+            QPoint inside, outside;  // in and out of the kind's shape, for an unpressed button
+            COLORREF color;
+        };
+        for (const Case& c : {Case{IDC_GRADIENT_FOREGROUND, {6, 6}, {22, 22}, kFore},
+                              Case{IDC_GRADIENT_BACKGROUND, {22, 22}, {6, 6}, kBack},
+                              Case{IDC_GRADIENT_CUSTOM, {14, 14}, {1, 1}, 0xFF8000}}) {
+            const QImage shot = d.GetDlgItem(c.id)->grab().toImage();
+            EXPECT_EQ(shot.pixel(c.inside) & 0xFFFFFF, rgb(c.color)) << c.id;
+            EXPECT_NE(shot.pixel(c.outside) & 0xFFFFFF, rgb(c.color)) << c.id;
+        }
+        dialogtest::Click(d, IDCANCEL);
+    });
 }
 
 }  // namespace
