@@ -24,6 +24,7 @@
 #include "common/ui/ColorSwatch.h"
 #include "common/ui/DialogPlacement.h"
 #include "common/ui/NamePromptDlg.h"
+#include "common/ui/SpinSliderCtrl.h"
 #include "image/BlendTables.h"
 #include "image/tests/ImageTestUtil.h"
 #include "paint/GradientFile.h"
@@ -32,6 +33,7 @@
 #include "platform/testing/QtApp.h"
 #include "platform/testing/TestEnv.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/SpinButton.h"
 #include "resources/Resource.h"
 #include "resources/ids/EffectsIds.h"
 
@@ -325,6 +327,13 @@ TEST_F(GradientEditor, StopControlsFollowTheBars) {
         dialogtest::Type(d, IDC_GRADIENT_OPACITY, "40");
         QTest::keyClick(opacityEdit, Qt::Key_Tab);
         EXPECT_EQ(opacity->GetStops().stops[opacity->GetSelectedStop()].color, 102u * 0x010101u);
+        // A step of the spin-slider's arrows: 41 %.
+        auto* spin = d.GetDlgItem<C_SpinSliderCtrl>(IDC_GRADIENT_OPACITY_SPIN);
+        ASSERT_NE(spin, nullptr);
+        QTest::mouseClick(spin->GetSpin()->UpButton(), Qt::LeftButton);
+        EXPECT_EQ(opacityEdit->text().toStdString(), "41");
+        EXPECT_EQ(opacity->GetStops().stops[opacity->GetSelectedStop()].color,
+                  static_cast<COLORREF>(PercentToByte(41)) * 0x010101u);
 
         // A click on the dialog's background clears both.
         QTest::mouseClick(&d, Qt::LeftButton, {}, QPoint(d.width() - 2, d.height() - 2));
@@ -338,7 +347,7 @@ TEST_F(GradientEditor, StopControlsFollowTheBars) {
     ASSERT_EQ(edited->colorStops.count, 3);
     EXPECT_EQ(edited->colorStops.kinds[1], 1);
     ASSERT_EQ(edited->opacityStops.count, 3);
-    EXPECT_EQ(edited->opacityStops.colors[1], 102u * 0x010101u);
+    EXPECT_EQ(edited->opacityStops.colors[1], static_cast<COLORREF>(PercentToByte(41)) * 0x010101u);
 }
 
 TEST_F(GradientEditor, SavesAndOpensGradientFiles) {
