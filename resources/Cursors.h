@@ -24,6 +24,7 @@ constexpr UINT IDC_DELETE_ITEM = 1225;
 constexpr UINT IDC_MOVE_ITEM = 1441;
 constexpr UINT IDC_CANNOT_DELETE = 1472;
 constexpr UINT IDC_NEW_BRUSH = 1540;
+constexpr UINT IDC_MIDPOINT_ARROWS = 1411;  // a gradient bar's midpoint diamond
 
 // The main frame's tool cursor table: the cursor resource of each of its 128
 // rows (some ids repeat); the views pick cursors by row.
