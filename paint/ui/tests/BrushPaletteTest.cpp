@@ -411,6 +411,13 @@ TEST_F(BrushPaletteTest, TenThousandBrushesAtMost) {
     palette->RouteCommand(ID_BRUSH_LOAD);
     EXPECT_EQ(view->GetCount(), kMaxBrushes);
     EXPECT_NE(view->GetBrushAt(kMaxBrushes - 1)->m_diameter, 70);
+    WhenDialog([](CDialog& d) {
+        TypeInto(d, IDC_BRUSH_DIAMETER, "77");
+        Press(d, IDC_OK);
+    });
+    palette->RouteCommand(ID_BRUSH_NEW);
+    EXPECT_EQ(view->GetCount(), kMaxBrushes);
+    EXPECT_NE(view->GetBrushAt(kMaxBrushes - 1)->m_diameter, 77);
     EXPECT_TRUE(boxes.empty());
 }
 
