@@ -107,6 +107,15 @@ void C_BrushPalette::RegisterCommands() {
         ui->Enable(view->GetCount() >= 2 && view->GetCurrentIndex() >= 0);
     });
 
+    OnCommandId(ID_BRUSH_NEW, [view] { view->NewBrush(); });
+    OnCommandId(ID_BRUSH_SETTINGS, [view] {
+        view->ValidateSelection();
+        view->EditBrush(view->GetCurrentIndex());
+    });
+    OnUpdateCommandUI(ID_BRUSH_SETTINGS, [view](CCmdUI* ui) {
+        ui->Enable(view->GetBrushAt(view->GetCurrentIndex()) != nullptr);
+    });
+
     for (const UINT id : {ID_BRUSH_DEFINE, ID_BRUSH_PICTURE}) {
         OnCommandId(id, [view, id] { view->DefineBrush(id == ID_BRUSH_PICTURE); });
         OnUpdateCommandUI(id, [](CCmdUI* ui) {

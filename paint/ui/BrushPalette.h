@@ -95,6 +95,11 @@ public:
     // Step one of Define Brush and Picture Brush: a picture brush from the
     // active image's selection.
     void DefineBrush(bool twoPictures);
+    // A brush made in the Brush Settings dialog (from the selected computed
+    // brush's values) and added, selected, on OK.
+    void NewBrush();
+    // The brush edited in its settings dialog (computed or picture tip).
+    void EditBrush(int index);
 
     // The index of the brush under a client point, -1 for none.
     int CellAt(const QPoint& point) const;

@@ -39,7 +39,9 @@ public:
     // The active image's selected pixels (a selection state of 1 copies the
     // active layer's selected pixels and the mask cropped to their bounds,
     // the region being the whole crop; 2 takes the floating pixels, the
-    // selection mask and its bounds). False when there is nothing to take.
+    // selection mask and its bounds, and so does 3: a floating selection on
+    // the move holds the same pixels, and the brush is made of what the user
+    // sees). False when there is nothing to take.
     virtual bool GetBrushSource(C_BrushSource& source) = 0;
 };
 

@@ -15,8 +15,10 @@
 #include "common/Paths.h"
 #include "common/Settings.h"
 #include "common/ui/ShellDialogs.h"
+#include "paint/ui/BitmapBrushDlg.h"
 #include "paint/ui/BrushPalette.h"
 #include "paint/ui/BrushPaletteHost.h"
+#include "paint/ui/BrushSettingsDlg.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Window.h"
 #include "resources/Cursors.h"
@@ -289,6 +291,52 @@ void C_BrushPaletteView::DefineBrush(bool twoPictures) {
     update();
 }
 
+void C_BrushPaletteView::NewBrush() {
+    std::unique_ptr<C_BrushDefinition> brush(new (std::nothrow) C_BrushDefinition);
+    bool failed = false;
+    const C_BrushDefinition* selected = m_set.GetBrushAt(m_set.m_currentIndex);
+    if (brush && selected && selected->GetPictureMode() == C_BrushDefinition::kComputedTip)
+        brush->CopyFrom(*selected, &failed);
+    if (!brush || failed) {
+        AfxMessageBox(IDS_OUT_OF_MEMORY, MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    C_BrushSettingsDlg dialog(this);
+    dialog.SetBrush(brush.get(), &m_tipImage, IDS_NEW_BRUSH_SETTINGS_TITLE);
+    if (dialog.DoModal() != IDOK)
+        return;
+    // A full palette drops the new brush.
+    if (m_set.GetCount() < kMaxBrushes)
+        m_set.Append(std::move(brush));
+    m_cachedIndex = -1;
+    SelectBrush(m_set.GetCount() - 1);
+    UpdateScrollBar();
+    update();
+}
+
+void C_BrushPaletteView::EditBrush(int index) {
+    C_BrushDefinition* brush = m_set.GetBrushAt(index);
+    if (!brush)
+        return;
+    int result = IDCANCEL;
+    if (brush->GetPictureMode() == C_BrushDefinition::kComputedTip) {
+        C_BrushSettingsDlg dialog(this);
+        dialog.SetBrush(brush, &m_tipImage, IDS_BRUSH_SETTINGS_TITLE);
+        result = dialog.DoModal();
+    } else {
+        C_BitmapBrushDlg dialog(this);
+        dialog.SetTarget(brush, &m_tipImage, &m_colourImage, IDS_BRUSH_SETTINGS_TITLE);
+        result = dialog.DoModal();
+    }
+    // Cancel has put the brush back as it was.
+    if (result != IDOK)
+        return;
+    m_cachedIndex = -1;
+    MarkCell(index);
+    UpdateStatus();
+    update();
+}
+
 int C_BrushPaletteView::CellAt(const QPoint& point) const {
     if (point.x() < 0 || point.y() < 0)
         return -1;
@@ -437,10 +485,23 @@ void C_BrushPaletteView::mousePressEvent(QMouseEvent* event) {
     UpdatePointer(point, event->modifiers());
 }
 
-// Double clicks make or edit brushes through the brush settings dialogs,
-// which are not part of this window; the first press has selected already.
+// A double click on an empty place makes a brush, on a brush edits it (the
+// first press has selected it already).
 void C_BrushPaletteView::mouseDoubleClickEvent(QMouseEvent* event) {
     event->accept();
+    if (event->button() != Qt::LeftButton)
+        return;
+    const QPoint point = event->position().toPoint();
+    switch (ActionAt(point, event->modifiers())) {
+        case PointerAction::kNewBrush:
+            NewBrush();
+            break;
+        case PointerAction::kSelect:
+            EditBrush(CellAt(point));
+            break;
+        default:
+            break;
+    }
 }
 
 void C_BrushPaletteView::mouseMoveEvent(QMouseEvent* event) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -20,6 +21,7 @@
 
 #include "common/Fonts.h"
 #include "common/Settings.h"
+#include "common/Sizes.h"
 #include "common/ui/FlatToolBar.h"
 #include "image/tests/ImageTestUtil.h"
 #include "paint/BrushPictureCodec.h"
@@ -28,11 +30,13 @@
 #include "platform/testing/FileDialogAnswers.h"
 #include "platform/testing/QtApp.h"
 #include "platform/testing/TestEnv.h"
+#include "platform/ui/Dialog.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/StatusBar.h"
 #include "resources/Cursors.h"
 #include "resources/Resource.h"
 #include "resources/ToolIds.h"
+#include "resources/ids/BrushDialogControls.h"
 #include "resources/ids/BrushPaletteIds.h"
 #include "resources/ids/DocumentIds.h"
 #include "resources/ids/SharedIds.h"
@@ -57,6 +61,36 @@ void WhenPopup(std::function<void(QMenu*)> action, int triesLeft = 400) {
         else if (triesLeft > 0)
             WhenPopup(std::move(action), triesLeft - 1);
     });
+}
+
+// Runs the action on the next modal dialog once it is active.
+void WhenDialog(std::function<void(CDialog&)> action, int triesLeft = 400) {
+    QTimer::singleShot(10, [action = std::move(action), triesLeft]() mutable {
+        auto* dialog = dynamic_cast<CDialog*>(QApplication::activeModalWidget());
+        if (dialog && dialog->isActiveWindow()) {
+            QCoreApplication::processEvents();
+            action(*dialog);
+        } else if (triesLeft > 0) {
+            WhenDialog(std::move(action), triesLeft - 1);
+        }
+    });
+}
+
+// Replaces a dialog edit's text by typing and leaves it with Tab.
+void TypeInto(CDialog& dialog, int id, const char* text) {
+    auto* edit = dialog.GetDlgItem<QLineEdit>(id);
+    ASSERT_NE(edit, nullptr);
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClicks(edit, QString::fromUtf8(text));
+    QTest::keyClick(edit, Qt::Key_Tab);
+}
+
+void Press(CDialog& dialog, int id) {
+    auto* button = dialog.GetDlgItem<QAbstractButton>(id);
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(button->width() / 2, button->height() / 2));
 }
 
 QImage CursorPicture(const QCursor& cursor) {
@@ -103,6 +137,7 @@ protected:
     void SetUp() override {
         TestApp();
         InitImageCore();
+        InitDragTolerance();
         // The palette's own set lives in the test's data folder.
         std::filesystem::create_directories(std::filesystem::path(::getenv("XDG_DATA_HOME")) / "quorvista");
         ASSERT_EQ(C_BrushPaletteView::GetStoreFilePath().parent_path().parent_path(),
@@ -376,6 +411,13 @@ TEST_F(BrushPaletteTest, TenThousandBrushesAtMost) {
     palette->RouteCommand(ID_BRUSH_LOAD);
     EXPECT_EQ(view->GetCount(), kMaxBrushes);
     EXPECT_NE(view->GetBrushAt(kMaxBrushes - 1)->m_diameter, 70);
+    WhenDialog([](CDialog& d) {
+        TypeInto(d, IDC_BRUSH_DIAMETER, "77");
+        Press(d, IDC_OK);
+    });
+    palette->RouteCommand(ID_BRUSH_NEW);
+    EXPECT_EQ(view->GetCount(), kMaxBrushes);
+    EXPECT_NE(view->GetBrushAt(kMaxBrushes - 1)->m_diameter, 77);
     EXPECT_TRUE(boxes.empty());
 }
 
@@ -647,6 +689,146 @@ TEST_F(BrushPaletteTest, MenuButton) {
     EXPECT_EQ(view->GetOutlineMode(), 1);
     EXPECT_EQ(view->GetThresholdMode(), 1);
     ASSERT_NE(palette->GetPopupMenu(), nullptr);
+}
+
+// New Brush, from the tool bar or a double click beside the brushes: the
+// dialog starts from the selected computed brush; OK adds the brush with the
+// dialog's values and selects it, Cancel adds nothing.
+TEST_F(BrushPaletteTest, NewBrush) {
+    const std::function<void()> ways[] = {
+        [this] { QTest::mouseClick(Button(ID_BRUSH_NEW), Qt::LeftButton); },
+        [this] { QTest::mouseDClick(view, Qt::LeftButton, {}, CellCentre(5)); },
+    };
+    for (const auto& open : ways) {
+        SetBrushes({5, 9, 13});
+        palette->SetTool(kToolPaintBrush);
+        view->GetBrushAt(1)->SetShape(9, 40, 1, 60, 30, 50, 80);
+        Click(1);
+        palette->OnUpdateFrameUI();
+        ASSERT_TRUE(Button(ID_BRUSH_NEW)->isEnabled());
+
+        std::string title, diameterShown;
+        WhenDialog([&](CDialog& d) {
+            title = d.windowTitle().toStdString();
+            diameterShown = d.GetDlgItemText(IDC_BRUSH_DIAMETER);
+            TypeInto(d, IDC_BRUSH_DIAMETER, "42");
+            Press(d, IDC_CANCEL);
+        });
+        open();
+        EXPECT_EQ(title, "New Brush Settings");
+        EXPECT_EQ(diameterShown, "9") << "the selected brush's values to start from";
+        EXPECT_EQ(Diameters(), (std::vector<int>{5, 9, 13})) << "Cancel adds nothing";
+        EXPECT_EQ(view->GetCurrentIndex(), 1);
+
+        WhenDialog([&](CDialog& d) {
+            TypeInto(d, IDC_BRUSH_DIAMETER, "42");
+            Press(d, IDC_OK);
+        });
+        open();
+        ASSERT_EQ(Diameters(), (std::vector<int>{5, 9, 13, 42}));
+        const C_BrushDefinition* made = view->GetBrushAt(3);
+        EXPECT_EQ(made->GetPictureMode(), C_BrushDefinition::kComputedTip);
+        EXPECT_EQ(made->m_hardness, 40);
+        EXPECT_EQ(made->m_spacing, 60);
+        EXPECT_EQ(made->m_angle, 30);
+        EXPECT_EQ(made->m_roundness, 50);
+        EXPECT_EQ(made->m_density, 80);
+        EXPECT_EQ(view->GetCurrentIndex(), 3);
+        EXPECT_EQ(ToolSlots()[2], 3) << "the active tool takes the new brush";
+        EXPECT_EQ(view->GetBrushAt(1)->m_diameter, 9) << "the brush it started from is untouched";
+        EXPECT_EQ(palette->GetPaletteStatusBar()->GetPaneText(0),
+                  "#4    h 40%    a 30    r 50%    d 80%    s 60%");
+    }
+
+    // From a picture brush the new one starts as a plain computed brush.
+    SetBrushes({5});
+    host.selection = true;
+    palette->OnUpdateFrameUI();
+    QTest::mouseClick(Button(ID_BRUSH_PICTURE), Qt::LeftButton);
+    Click(1);
+    ASSERT_EQ(view->GetCount(), 2);
+    ASSERT_EQ(view->GetBrushAt(1)->GetPictureMode(), C_BrushDefinition::kTwoPictures);
+    UINT dialogId = 0;
+    WhenDialog([&](CDialog& d) {
+        dialogId = d.GetTemplateId();
+        Press(d, IDC_OK);
+    });
+    QTest::mouseDClick(view, Qt::LeftButton, {}, CellCentre(6));
+    EXPECT_EQ(dialogId, IDD_BRUSH_SETTINGS);
+    ASSERT_EQ(view->GetCount(), 3);
+    EXPECT_EQ(view->GetBrushAt(2)->GetPictureMode(), C_BrushDefinition::kComputedTip);
+    EXPECT_EQ(view->GetBrushAt(2)->m_diameter, C_BrushDefinition().m_diameter);
+    EXPECT_EQ(view->GetCurrentIndex(), 2);
+}
+
+// Brush Settings, from the tool bar or a double click on a brush: OK keeps
+// the dialog's values and shows them, Cancel puts the brush back; a picture
+// brush opens the Bitmap Brush Settings dialog.
+TEST_F(BrushPaletteTest, BrushSettings) {
+    const std::function<void(int)> ways[] = {
+        [this](int index) {
+            Click(index);
+            QTest::mouseClick(Button(ID_BRUSH_SETTINGS), Qt::LeftButton);
+        },
+        [this](int index) { QTest::mouseDClick(view, Qt::LeftButton, {}, CellCentre(index)); },
+    };
+    for (const auto& open : ways) {
+        SetBrushes({5, 9, 13});
+        palette->OnUpdateFrameUI();
+        ASSERT_TRUE(Button(ID_BRUSH_SETTINGS)->isEnabled());
+        int size = 0;
+        ASSERT_NE(palette->GetCurrentTipCached(size, false, false), nullptr);
+
+        std::string title;
+        UINT dialogId = 0;
+        WhenDialog([&](CDialog& d) {
+            title = d.windowTitle().toStdString();
+            dialogId = d.GetTemplateId();
+            TypeInto(d, IDC_BRUSH_DIAMETER, "30");
+            TypeInto(d, IDC_BRUSH_HARDNESS, "20");
+            Press(d, IDC_CANCEL);
+        });
+        open(0);
+        EXPECT_EQ(title, "Brush Settings");
+        EXPECT_EQ(dialogId, IDD_BRUSH_SETTINGS);
+        EXPECT_EQ(view->GetBrushAt(0)->m_diameter, 5) << "Cancel puts the brush back";
+        EXPECT_EQ(view->GetBrushAt(0)->m_hardness, 100);
+        EXPECT_EQ(view->GetCount(), 3);
+
+        WhenDialog([&](CDialog& d) {
+            TypeInto(d, IDC_BRUSH_DIAMETER, "30");
+            TypeInto(d, IDC_BRUSH_HARDNESS, "20");
+            Press(d, IDC_OK);
+        });
+        open(0);
+        EXPECT_EQ(Diameters(), (std::vector<int>{30, 9, 13}));
+        EXPECT_EQ(view->GetBrushAt(0)->m_hardness, 20);
+        EXPECT_EQ(view->GetCurrentIndex(), 0);
+        EXPECT_EQ(palette->GetPaletteStatusBar()->GetPaneText(0),
+                  "#1    h 20%    a 0    r 100%    d 100%    s 25%");
+        ASSERT_NE(palette->GetCurrentTipCached(size, false, false), nullptr);
+        EXPECT_EQ(size, view->GetBrushAt(0)->GetFullTipSize()) << "the cached tip follows the edit";
+    }
+
+    SetBrushes({5});
+    host.selection = true;
+    palette->OnUpdateFrameUI();
+    QTest::mouseClick(Button(ID_BRUSH_DEFINE), Qt::LeftButton);
+    ASSERT_EQ(view->GetCount(), 2);
+    ASSERT_EQ(view->GetBrushAt(1)->GetPictureMode(), C_BrushDefinition::kOnePicture);
+    std::string title;
+    UINT dialogId = 0;
+    WhenDialog([&](CDialog& d) {
+        title = d.windowTitle().toStdString();
+        dialogId = d.GetTemplateId();
+        TypeInto(d, IDC_BITMAP_BRUSH_SPACING, "300");
+        Press(d, IDC_OK);
+    });
+    QTest::mouseDClick(view, Qt::LeftButton, {}, CellCentre(1));
+    EXPECT_EQ(dialogId, IDD_BITMAP_BRUSH);
+    EXPECT_EQ(title, "Brush Settings");
+    EXPECT_EQ(view->GetBrushAt(1)->m_spacing, 300);
+    EXPECT_EQ(view->GetCount(), 2) << "editing adds nothing";
 }
 
 }  // namespace
