@@ -44,7 +44,7 @@ constexpr Entry kEntries[C_FiltersPaletteDlg::kEntryCount] = {
 };
 
 // The names whose entries take the noise amount.
-constexpr UINT kNoiseNames[] = {IDS_FILTER_ADD_RANDOM_NOISE, IDS_FILTER_RANDOM_NOISE_ALT,
+constexpr UINT kNoiseNames[] = {IDS_FILTER_ADD_RANDOM_NOISE, IDS_TITLE_OPEN_GRADIENT,
                                 IDS_FILTER_ADD_UNIFORM_NOISE, IDS_LABEL_PATH_FILL_SUBPATHS};
 
 }  // namespace

@@ -487,8 +487,8 @@ void C_GradientEditorDlg::OnDelete() {
 void C_GradientEditorDlg::OnOpen() {
     std::string path = ReadSettingString(IDS_SEC_DRAW_OPTIONS, IDS_KEY_GRADIENT_FILE, "");
     // String 2362 is the open prompt's title.
-    if (!PromptFileName(true, path, IDS_FILTER_RANDOM_NOISE_ALT, IDS_GRADIENT_FILE_EXT,
-                        IDS_GRADIENT_FILE_FILTER, this, path, false))
+    if (!PromptFileName(true, path, IDS_TITLE_OPEN_GRADIENT, IDS_GRADIENT_FILE_EXT, IDS_GRADIENT_FILE_FILTER,
+                        this, path, false))
         return;
     Store();
     std::unique_ptr<C_GradientModel> gradient;

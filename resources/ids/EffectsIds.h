@@ -68,7 +68,9 @@ constexpr UINT IDS_FILTER_FIND_HORIZONTAL_EDGES = 2358;
 constexpr UINT IDS_FILTER_FIND_VERTICAL_EDGES = 2359;
 constexpr UINT IDS_FILTER_MEDIAN = 2360;
 constexpr UINT IDS_FILTER_ADD_RANDOM_NOISE = 2361;
-constexpr UINT IDS_FILTER_RANDOM_NOISE_ALT = 2362;  // no text; names a noise entry like 2361
+// "Open Gradient File": the gradient editor's open title, and a filter entry of
+// that name takes the noise amount like 2361.
+constexpr UINT IDS_TITLE_OPEN_GRADIENT = 2362;
 constexpr UINT IDS_FILTER_SHARPEN = 2363;
 constexpr UINT IDS_FILTER_SHARPEN_MORE = 2364;
 constexpr UINT IDS_FILTER_SOFTEN = 2366;
