@@ -161,8 +161,9 @@ void CKZRView::SetZoomLevel(int level, BOOL atCursor) {
     m_nZoomMin = kZoomMin;
     if (level < m_nZoomMin || level > m_nZoomMax || level == m_nZoom)
         return;
-    // The brush was scaled to the old zoom; the next move draws it anew.
+    // The brush was scaled to the old zoom; the idle step draws it anew.
     EraseBrushCursor();
+    ScheduleBrushCursorIdle();
     const RECT client = GetClientRect();
     POINT anchor{client.left + (client.right - client.left) / 2,
                  client.top + (client.bottom - client.top) / 2};
@@ -474,6 +475,8 @@ BOOL CKZRView::OnScrollBy(SIZE delta, BOOL doScroll) {
     }
     if (!CScrollView::OnScrollBy({x - now.x, y - now.y}, doScroll))
         return FALSE;
+    // Another image point lies under the brush cursor now.
+    ScheduleBrushCursorIdle();
     if (doScroll) {
         // The picture is rebuilt from the tiles rather than moved.
         repaint();

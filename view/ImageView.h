@@ -293,6 +293,15 @@ public:
     void DrawBrushCursor(BOOL force);
     void EraseBrushCursor();
     BOOL IsBrushCursorShown() const { return m_bBrushCursorShown; }
+    // Whether the tool shows the brush cursor now: during a stroke as the
+    // painting pointer option says (other drags never), else as the brush
+    // pointer option and the tool's pointer mode say.
+    BOOL UsesBrushCursor();
+    // The idle step of the brush cursor: drawn where the tool uses it over the
+    // image, redrawn when the cursor's image point moved, erased elsewhere.
+    // Runs once the events that may change it (moves, scrolls, zooms, keys,
+    // tool changes, buttons) are handled.
+    void OnBrushCursorIdle();
     // The client rectangle the brush cursor covers (empty when not shown).
     QRect GetBrushCursorRect() const { return m_bBrushCursorShown ? m_brushCursorRect : QRect(); }
     int GetDragKind() const { return m_nDragKind; }
@@ -977,6 +986,9 @@ private:
     POINT m_brushCursorClient{0, 0};
     QRect m_brushCursorRect;
     QImage m_brushCursorImage;
+    POINT m_brushCursorLayer{0, 0};  // the layer point it was drawn for
+    BOOL m_bBrushIdlePending = FALSE;
+    void ScheduleBrushCursorIdle();
     void PaintBrushCursor(QPainter& painter);
 
     // ---- Size commands, Undo and Redo, shape commits: state ----

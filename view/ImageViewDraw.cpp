@@ -4,6 +4,7 @@
 #include <QCursor>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QTimer>
 #include <algorithm>
 
 #include "common/imaging/OffscreenBuffers.h"
@@ -422,6 +423,7 @@ void CKZRView::DrawBrushCursor(BOOL force) {
     m_brushCursorImage = std::move(picture);
     m_brushCursorRect = shown;
     m_brushCursorClient = client;
+    m_brushCursorLayer = layer;
     m_bBrushCursorShown = TRUE;
     update(m_brushCursorRect);
 }
@@ -432,6 +434,43 @@ void CKZRView::EraseBrushCursor() {
     m_bBrushCursorShown = FALSE;
     update(m_brushCursorRect);
     m_brushCursorImage = QImage();
+}
+
+BOOL CKZRView::UsesBrushCursor() {
+    C_ImageViewHost& host = GetImageViewHost();
+    // A stroke follows the painting pointer alone: a precise or hidden
+    // pointer while painting must not get the brush back from the
+    // positioning option.
+    if (m_bStrokeActive)
+        return host.ShowsBrushWhilePainting() ? TRUE : FALSE;
+    if (m_bDragActive)
+        return FALSE;
+    return host.UsesBrushPointer() && host.PointerModeShowsBrush(PickCursor()) ? TRUE : FALSE;
+}
+
+void CKZRView::ScheduleBrushCursorIdle() {
+    if (m_bBrushIdlePending)
+        return;
+    m_bBrushIdlePending = TRUE;
+    // Once the queued events are handled, as an idle step would.
+    QTimer::singleShot(0, this, [this] { OnBrushCursorIdle(); });
+}
+
+void CKZRView::OnBrushCursorIdle() {
+    m_bBrushIdlePending = FALSE;
+    const QPoint at = mapFromGlobal(QCursor::pos());
+    POINT layer{at.x(), at.y()};
+    const bool over = isVisible() && rect().contains(at) && GetLayeredImage() && ClientToImage(layer, TRUE);
+    const bool uses = over && UsesBrushCursor();
+    if (m_bBrushCursorShown) {
+        // Repaints keep it; only a new image point (a scroll, a zoom, a
+        // move) draws it anew.
+        if (uses && layer.x == m_brushCursorLayer.x && layer.y == m_brushCursorLayer.y)
+            return;
+        EraseBrushCursor();
+    }
+    if (uses)
+        DrawBrushCursor(TRUE);
 }
 
 void CKZRView::PaintBrushCursor(QPainter& painter) {

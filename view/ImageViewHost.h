@@ -133,6 +133,14 @@ public:
         side = 0;
         return nullptr;
     }
+    // ---- Brush cursor: the Mouse Pointers preferences ----
+    // A stroke in progress shows the brush (the painting pointer option).
+    virtual BOOL ShowsBrushWhilePainting() { return FALSE; }
+    // Positioning shows the brush image (the brush pointer option).
+    virtual BOOL UsesBrushPointer() { return FALSE; }
+    // The pointer mode's cursor is one the brush image stands in for.
+    virtual BOOL PointerModeShowsBrush(int) { return FALSE; }
+    // ---- end brush cursor ----
     virtual int GetPaintIntensity() { return 255; }
     virtual int GetDabOpacity() { return 255; }
     // The clone source (view, its image and point, aligned and fixed flags);

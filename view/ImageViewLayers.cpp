@@ -17,8 +17,9 @@ int CKZRView::PickCursor() const {
 }
 
 void CKZRView::OnToolChange(int tool) {
-    // The brush drawn was the old tool's.
+    // The brush drawn was the old tool's; the idle step draws the new one's.
     EraseBrushCursor();
+    ScheduleBrushCursorIdle();
     if (tool != kToolSimpleCrop)
         ClearCropRect();
 }

@@ -76,6 +76,8 @@ void CKZRView::mousePressEvent(QMouseEvent* event) {
     const QPoint at = event->position().toPoint();
     if (event->button() == Qt::LeftButton || event->button() == Qt::RightButton)
         OnButtonDown(event->button() == Qt::LeftButton, FlagsOf(event), at.x(), at.y(), FALSE);
+    // A stroke or drag may have begun: the brush cursor follows its option.
+    ScheduleBrushCursorIdle();
     event->accept();
 }
 
@@ -90,6 +92,7 @@ void CKZRView::mouseReleaseEvent(QMouseEvent* event) {
     const QPoint at = event->position().toPoint();
     if (event->button() == Qt::LeftButton || event->button() == Qt::RightButton)
         OnButtonUp(event->button() == Qt::LeftButton, FlagsOf(event), at.x(), at.y());
+    ScheduleBrushCursorIdle();
     event->accept();
 }
 
@@ -326,11 +329,17 @@ int CKZRView::PickCursor(BOOL* isObject, int* toolOut) {
 BOOL CKZRView::OnSetCursor(UINT hitTest) {
     if (hitTest != HTCLIENT)
         return FALSE;
-    return GetImageViewHost().SetToolCursor(HTCLIENT, PickCursor(), this);
+    const BOOL set = GetImageViewHost().SetToolCursor(HTCLIENT, PickCursor(), this);
+    // A frame that sets the cursor draws the brush with it; otherwise the
+    // idle step keeps the brush cursor.
+    if (!set)
+        ScheduleBrushCursorIdle();
+    return set;
 }
 
 void CKZRView::ShowCursorOf(int mode) {
-    GetImageViewHost().SetToolCursor(HTCLIENT, mode, this);
+    if (!GetImageViewHost().SetToolCursor(HTCLIENT, mode, this))
+        ScheduleBrushCursorIdle();
 }
 
 // ---- Snapping ----
