@@ -2,10 +2,9 @@
 // the renumbering of libraries and gradients it follows while it is open.
 #include "app/MainFrame.h"
 #include "paint/ui/StylesDlg.h"
+#include "platform/ui/MessageBox.h"
 
 void CMainFrame::ShowStylesDialog(BOOL foreground) {
-    if (m_pStylesDlg != nullptr)
-        return;  // one at a time
     COLORREF fore = 0;
     COLORREF back = 0;
     GetCurrentColors(fore, back);
