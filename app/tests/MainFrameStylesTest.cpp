@@ -22,6 +22,7 @@
 #include "image/Image.h"
 #include "paint/ImageLibrary.h"
 #include "paint/ui/LibraryManagerDlg.h"
+#include "paint/ui/PatternComboBox.h"
 #include "paint/ui/StylesDlg.h"
 #include "paint/ui/tests/ComboClicks.h"
 #include "platform/ui/MDIFrame.h"
