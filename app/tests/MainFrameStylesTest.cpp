@@ -1,7 +1,7 @@
-// The Styles dialog run from the colour bar's style button by real clicks and
-// answered by clicks and keys: OK and Cancel, a pattern deleted in the
-// library manager while it is open; and pattern styles painted rotated and
-// scaled.
+// The Styles dialog run from the colour bar's style buttons by real clicks
+// and answered by clicks and keys: OK and Cancel, library items deleted in
+// the manager and new gradients while it is open; and pattern styles painted
+// rotated and scaled.
 #include <gtest/gtest.h>
 
 #include <QColorDialog>
@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <algorithm>
+#include <cstdio>
 #include <set>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "common/ui/StylePreviewCombo.h"
 #include "image/FillStyle.h"
 #include "image/Image.h"
+#include "paint/GradientModel.h"
 #include "paint/ImageLibrary.h"
 #include "paint/ui/LibraryManagerDlg.h"
 #include "paint/ui/PatternComboBox.h"
@@ -175,18 +177,28 @@ TEST_F(FrameStyles, TheStyleButtonRunsStylesAndOkStoresWhatCancelDrops) {
     }
 }
 
-// The manager opened from Styles deletes a pattern below the style's: the
-// dialog and the frame's working style both move down with it, so OK (and
-// Cancel) keep the same pattern.
-TEST_F(FrameStyles, APatternDeletedWhileStylesIsOpenKeepsTheStylesPattern) {
-    C_ImageLibrary* patterns = frame_->GetPatternLibrary();
-    ASSERT_TRUE(patterns && patterns->GetCount() > 5);
-    for (const bool ok : {true, false}) {
-        SCOPED_TRACE(ok ? "OK" : "Cancel");
+// The manager opened from Styles deletes an item below the style's pattern
+// (texture): the dialog and the frame's working style both move down with
+// it, so OK (and Cancel) keep the same item.
+TEST_F(FrameStyles, AnItemDeletedWhileStylesIsOpenKeepsTheStylesItem) {
+    struct Case {
+        const char* name;
+        bool textures;
+        bool ok;
+    };
+    const Case cases[] = {{"pattern, OK", false, true},
+                          {"pattern, Cancel", false, false},
+                          {"texture, OK", true, true},
+                          {"texture, Cancel", true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        C_ImageLibrary* library = c.textures ? frame_->GetTextureLibrary() : frame_->GetPatternLibrary();
+        ASSERT_TRUE(library && library->GetCount() > 5);
+        const auto item = c.textures ? &C_FillStyle::textureIndex : &C_FillStyle::patternIndex;
         C_FillStyle& style = frame_->GetWorkingFillStyles()[0];
-        style.kind = kFillPattern;
-        style.patternIndex = 4;
-        const std::string kept = patterns->GetName(4);
+        style.kind = c.textures ? kFillColor : kFillPattern;
+        style.*item = 4;
+        const std::string kept = library->GetName(4);
         int inDialog = -1;
         WhenModal<C_StylesDlg>([&](C_StylesDlg* dialog) {
             WhenModal<C_LibraryManagerDlg>([](C_LibraryManagerDlg* manager) {
@@ -194,15 +206,48 @@ TEST_F(FrameStyles, APatternDeletedWhileStylesIsOpenKeepsTheStylesPattern) {
                 QTest::mouseClick(manager->GetDlgItem<QPushButton>(IDC_LIBRARY_DELETE), Qt::LeftButton);
                 QTest::mouseClick(manager->GetDlgItem<QPushButton>(IDC_OK), Qt::LeftButton);
             });
-            ClickItem(dialog, IDC_STYLES_EDIT_LIST);
-            inDialog = dialog->GetWorkingStyle(0).patternIndex;
-            ClickItem(dialog, ok ? IDC_OK : IDC_CANCEL);
+            ClickItem(dialog, c.textures ? IDC_STYLES_EDIT_TEXTURES : IDC_STYLES_EDIT_LIST);
+            inDialog = dialog->GetWorkingStyle(0).*item;
+            ClickItem(dialog, c.ok ? IDC_OK : IDC_CANCEL);
         });
         ClickStyleButton();
         EXPECT_EQ(inDialog, 3);
-        EXPECT_EQ(frame_->GetWorkingFillStyles()[0].patternIndex, 3);
-        EXPECT_EQ(patterns->GetName(frame_->GetWorkingFillStyles()[0].patternIndex), kept);
+        EXPECT_EQ(frame_->GetWorkingFillStyles()[0].*item, 3);
+        EXPECT_EQ(library->GetName(frame_->GetWorkingFillStyles()[0].*item), kept);
     }
+}
+
+// New gradients while Styles is open (the gradient editor's OK): the
+// dialog's styles follow the working styles' renumbered gradients.
+TEST_F(FrameStyles, NewGradientsWhileStylesIsOpenRenumberTheDialogsStyles) {
+    // Four gradients, listed again last first.
+    constexpr int count = 4;
+    std::vector<C_GradientModel> listed(count);
+    for (int i = 0; i < count; ++i) {
+        C_GradientModel& record = listed[static_cast<size_t>(i)];
+        std::snprintf(record.name, sizeof record.name, "Gradient %d", i);
+        record.storeIndex = i;
+    }
+    frame_->SetGradients(false, listed, -1);
+    std::vector<C_GradientModel> reversed(listed.rbegin(), listed.rend());
+    C_FillStyle& style = frame_->GetWorkingFillStyles()[1];
+    style.kind = kFillLinearGradient;
+    style.gradientIndex = 1;
+    int inDialog = -1;
+    WhenModal<C_StylesDlg>([&](C_StylesDlg* dialog) {
+        frame_->SetGradients(false, reversed, -1);
+        inDialog = dialog->GetWorkingStyle(1).gradientIndex;
+        ClickItem(dialog, IDC_CANCEL);
+    });
+    QWidget* background = frame_->GetColorBar()->GetItem(IDC_COLORBAR_BACKGROUND_STYLE);
+    QCursor::setPos(background->mapToGlobal(QPoint(4, 4)));
+    QTest::mouseClick(background, Qt::LeftButton, {}, QPoint(4, 4));
+    fw::Settle();
+    EXPECT_EQ(inDialog, count - 2);
+    EXPECT_EQ(frame_->GetGradientIndex(false), count - 2);
+    int shown = 0;
+    int index = 0;
+    EXPECT_EQ(std::string(frame_->GetGradients(false, shown, index)[count - 2].name), "Gradient 1");
 }
 
 void Make24(C_Image& image, int width, int height, const std::vector<COLORREF>& colors) {
