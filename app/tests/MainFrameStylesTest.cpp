@@ -193,7 +193,9 @@ TEST_F(FrameStyles, AnItemDeletedWhileStylesIsOpenKeepsTheStylesItem) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         C_ImageLibrary* library = c.textures ? frame_->GetTextureLibrary() : frame_->GetPatternLibrary();
-        ASSERT_TRUE(library && library->GetCount() > 5);
+        // The frame keeps its libraries beside the program: start from the built-in ones.
+        ASSERT_TRUE(library && library->RestoreDefaults());
+        ASSERT_GT(library->GetCount(), 5);
         const auto item = c.textures ? &C_FillStyle::textureIndex : &C_FillStyle::patternIndex;
         C_FillStyle& style = frame_->GetWorkingFillStyles()[0];
         style.kind = c.textures ? kFillColor : kFillPattern;
@@ -214,12 +216,18 @@ TEST_F(FrameStyles, AnItemDeletedWhileStylesIsOpenKeepsTheStylesItem) {
         EXPECT_EQ(inDialog, 3);
         EXPECT_EQ(frame_->GetWorkingFillStyles()[0].*item, 3);
         EXPECT_EQ(library->GetName(frame_->GetWorkingFillStyles()[0].*item), kept);
+        library->RestoreDefaults();
     }
 }
 
 // New gradients while Styles is open (the gradient editor's OK): the
 // dialog's styles follow the working styles' renumbered gradients.
 TEST_F(FrameStyles, NewGradientsWhileStylesIsOpenRenumberTheDialogsStyles) {
+    // The frame keeps its gradients beside the program: they are put back at the end.
+    int kept = 0;
+    int index = 0;
+    const C_GradientModel* original = frame_->GetGradients(false, kept, index);
+    const std::vector<C_GradientModel> before(original, original + kept);
     // Four gradients, listed again last first.
     constexpr int count = 4;
     std::vector<C_GradientModel> listed(count);
@@ -246,8 +254,8 @@ TEST_F(FrameStyles, NewGradientsWhileStylesIsOpenRenumberTheDialogsStyles) {
     EXPECT_EQ(inDialog, count - 2);
     EXPECT_EQ(frame_->GetGradientIndex(false), count - 2);
     int shown = 0;
-    int index = 0;
     EXPECT_EQ(std::string(frame_->GetGradients(false, shown, index)[count - 2].name), "Gradient 1");
+    frame_->SetGradients(false, before, -1);
 }
 
 void Make24(C_Image& image, int width, int height, const std::vector<COLORREF>& colors) {
