@@ -81,6 +81,7 @@ class C_BrushDefinition;
 class C_AdjustPaletteFrame;
 class C_AdjustmentsPaletteDlg;
 class C_FiltersPaletteDlg;
+class C_StylesDlg;
 struct C_ColorRange;
 struct PaintStrokeSettings;
 class CMainFrame : public CMDIFrameWnd,
@@ -961,10 +962,19 @@ public:
     // The Custom Shape Editor (2525, the shape bars' "..." button): edits a
     // copy of the selection shapes, which replaces the table at OK.
     void OnCustomShapeEditor();
-    // Not built yet: each comes with the window or dialog it runs (the styles
-    // dialog, the full-screen preview). Nothing calls them until then.
-    void ShowStylesDialog(BOOL foreground);
+    // Not built yet: it comes with the full-screen preview window. Nothing
+    // calls it until then.
     BOOL OpenFullScreenPreview(CView* view);
+
+    // ---- The Styles dialog (MainFrameStyles.cpp) ----
+    // "Styles" on the working pair of fill styles and the drawing colours,
+    // the marquee off while it runs; OK stores the colours it returns. The
+    // style buttons are redrawn afterwards.
+    void ShowStylesDialog(BOOL foreground);
+    // The open Styles dialog follows renumbered libraries and gradients.
+    void StylesDialogPatternsChanged(int mode, int index);
+    void StylesDialogTexturesChanged(int mode, int index);
+    void StylesDialogGradientsChanged();
 
     // ---- Image views (MainFrameImageView.cpp) ----
     // The modeless session dialogs, made hidden at creation and kept for the
@@ -1237,6 +1247,7 @@ private:
     Qt::MouseButtons m_colorPickButtons;
     RECT m_popupZone{0, 0, 0, 0};
     bool m_bStylePopupForeground = true;
+    C_StylesDlg* m_pStylesDlg = nullptr;  // observed while it runs
 
     // ---- Draw Options bar state ----
     int m_nDrawOptionsLayout = -1;

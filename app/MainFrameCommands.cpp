@@ -163,13 +163,17 @@ void CMainFrame::RegisterFrameCommands() {
         ui->SetText(LoadStr(m_bToolsHidden ? IDS_UNDO_HIDE : IDS_HIDE_TOOLS));
     });
     // A click on a style or texture button opens its pop-up from the arrow
-    // zone; elsewhere on the button the Styles dialog joins here with it.
+    // zone; elsewhere on the button the Styles dialog for its side.
     for (UINT id : kStyleButtons) {
         OnCommandId(id, [this, id] {
+            const bool foreground =
+                id == IDC_COLORBAR_FOREGROUND_STYLE || id == IDC_COLORBAR_FOREGROUND_TEXTURE;
             POINT at{0, 0};
-            if (!IsCursorInPopupZone(id, &at))
+            if (!IsCursorInPopupZone(id, &at)) {
+                ShowStylesDialog(foreground ? TRUE : FALSE);
                 return;
-            SetStylePopupTarget(id == IDC_COLORBAR_FOREGROUND_STYLE || id == IDC_COLORBAR_FOREGROUND_TEXTURE);
+            }
+            SetStylePopupTarget(foreground);
             const UINT menu = id == IDC_COLORBAR_FOREGROUND_STYLE || id == IDC_COLORBAR_BACKGROUND_STYLE
                                   ? IDR_STYLE_POPUP
                                   : IDR_TEXTURE_POPUP;

@@ -294,11 +294,10 @@ void CMainFrame::SetGradients(bool foreground, std::vector<C_GradientModel> reco
         byIdentifier(pair[1].gradientIndex);
     }
     byIdentifier(m_buttonizeOptions.gradientIndex);
-    // The open Styles dialog restores its styles and the colour bar redraws
-    // its gradients here.
     if (index >= 0 && index < static_cast<int>(m_gradients.size())) {
         SetGradientIndex(foreground, index);
     }
+    StylesDialogGradientsChanged();
 }
 
 void CMainFrame::SetGradientIndex(bool foreground, int index) {
@@ -306,7 +305,7 @@ void CMainFrame::SetGradientIndex(bool foreground, int index) {
         return;
     }
     GetWorkingFillStyles()[foreground ? 0 : 1].gradientIndex = index;
-    // The colour bar shows the new gradient here.
+    InvalidateStyleButtons();
 }
 
 int CMainFrame::GetGradientIndex(bool foreground) const {
@@ -502,7 +501,7 @@ void CMainFrame::RemapPatternIndexes(const C_ImageLibrary& library, int mode, in
     for (C_FillStyle* pair : GetToolFillStylePairs()) {
         library.UpdatePatternRefs(std::span<C_FillStyle, 2>(pair, 2), mode, index);
     }
-    // The open Styles dialog and the colour bar follow here.
+    StylesDialogPatternsChanged(mode, index);
 }
 
 void CMainFrame::RemapTextureIndexes(const C_ImageLibrary& library, int mode, int index) {
@@ -513,5 +512,5 @@ void CMainFrame::RemapTextureIndexes(const C_ImageLibrary& library, int mode, in
     for (C_FillStyle* pair : GetToolFillStylePairs()) {
         library.UpdateTextureRefs(std::span<C_FillStyle, 2>(pair, 2), mode, index);
     }
-    // The open Styles dialog and the colour bar follow here.
+    StylesDialogTexturesChanged(mode, index);
 }

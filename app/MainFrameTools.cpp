@@ -272,9 +272,16 @@ void CMainFrame::PaintFillStyleFor(bool foreground, C_Image& target, const COLOR
             patternMask = mask;
         }
     }
-    // Tiles at their own size and angle; the rotated, scaled tiling and the
-    // pattern's mask join with the image-tiling code.
-    (void)patternMask;
+    if (painted.kind == kFillPattern) {
+        target.FillColor(back);
+        RotatedTileFill fill;
+        fill.pattern = pattern;
+        fill.alpha = patternMask;
+        fill.angle = painted.patternAngle;
+        fill.scale = painted.patternScalePercent * 0.01;
+        target.FillRotatedTiles(fill);
+        return;
+    }
     C_GradientStops stops;
     C_GradientStops opacity;
     if (colorStops != nullptr) {

@@ -556,7 +556,14 @@ TEST_F(FrameCommands, TheArrowZoneOfAStyleButtonOpensItsPopup) {
         fw::Settle();
         return shown;
     };
+    // Away from the arrow the Styles dialog runs instead; Cancel answers it.
+    bool stylesShown = false;
+    fw::WhenModal([&stylesShown](QWidget* modal) {
+        stylesShown = true;
+        QTest::mouseClick(FindDlgItem(modal, IDC_CANCEL), Qt::LeftButton);
+    });
     EXPECT_FALSE(click(QPoint(3, 3), 33424));
+    EXPECT_TRUE(stylesShown);
     EXPECT_EQ(frame_->GetFillKind(false), 0);
     EXPECT_TRUE(click(QPoint(background->width() - 5, background->height() - 5), 33424));
     EXPECT_EQ(frame_->GetFillKind(false), 1);

@@ -17,6 +17,7 @@
 #include "app/tests/OpenTestImageWindow.h"
 #include "platform/ui/MDIFrame.h"
 #include "resources/ids/AppControls.h"
+#include "resources/ids/ColourControls.h"
 #include "resources/ids/ObjectsControls.h"
 #include "view/ImageViewHost.h"
 
