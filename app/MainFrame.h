@@ -1008,10 +1008,12 @@ public:
     void RemoveObjectAppearanceHost();
 
     // ---- Paint stroke services (MainFramePaintServices.cpp) ----
-    // The brush the Brush Palette has selected (not owned; null: none or no
-    // palette). Asked of the palette each time: its commands may drop brushes.
+    // The brush the Brush Palette has selected (not owned; null: none), asked
+    // of the palette each time as its commands may drop brushes; without a
+    // palette, the one SetCurrentBrush gave.
     C_BrushDefinition* GetCurrentBrush() const;
-    // The brush the next stroke's tip is rendered from; drops the rendered tip.
+    // Drops the tip rendered for the last stroke; brush: the current brush
+    // while there is no palette.
     void SetCurrentBrush(C_BrushDefinition* brush);
     // The Brush Palette's set (null before creation and in saver mode).
     C_BrushSet* GetBrushSet() const;

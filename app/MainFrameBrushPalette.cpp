@@ -101,7 +101,7 @@ C_BrushPalette* CMainFrame::GetBrushPaletteObject() const {
 
 C_BrushDefinition* CMainFrame::GetCurrentBrush() const {
     C_BrushPalette* palette = m_pBrushPaletteObject.data();
-    return palette ? palette->GetCurrentBrush() : nullptr;
+    return palette ? palette->GetCurrentBrush() : m_pCurrentBrush;
 }
 
 C_BrushSet* CMainFrame::GetBrushSet() const {
@@ -112,5 +112,6 @@ C_BrushSet* CMainFrame::GetBrushSet() const {
 void CMainFrame::SetBrushToolFamily(int toolId) {
     if (C_BrushPalette* palette = m_pBrushPaletteObject.data())
         palette->SetTool(toolId);
+    // The tip rendered for the last stroke is of the last tool's brush.
     SetCurrentBrush(GetCurrentBrush());
 }

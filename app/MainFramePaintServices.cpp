@@ -26,8 +26,7 @@ void CMainFrame::SetCurrentBrush(C_BrushDefinition* brush) {
 
 void CMainFrame::ResetBrushForStroke() {
     // A stroke paints with the palette's brush of the moment.
-    SetCurrentBrush(GetCurrentBrush());
-    C_BrushDefinition* brush = m_pCurrentBrush;
+    C_BrushDefinition* brush = GetCurrentBrush();
     if (!brush)
         return;
     // The palette's threshold and outline modes shape what is painted too.
@@ -62,9 +61,10 @@ C_Image* CMainFrame::NextCurrentBrushDab(int& size, C_Image** picture) {
     size = 0;
     if (picture)
         *picture = nullptr;
-    if (!m_pCurrentBrush || !m_brushTip.IsValid())
+    C_BrushDefinition* brush = GetCurrentBrush();
+    if (!brush || !m_brushTip.IsValid())
         return nullptr;
-    ++m_pCurrentBrush->m_dabCount;
+    ++brush->m_dabCount;
     size = m_brushTipSize;
     if (picture && m_brushTipPicture.IsValid())
         *picture = &m_brushTipPicture;
@@ -73,7 +73,7 @@ C_Image* CMainFrame::NextCurrentBrushDab(int& size, C_Image** picture) {
 
 BOOL CMainFrame::GetCurrentBrushSpacing(int& distance) const {
     distance = 1;
-    const C_BrushDefinition* brush = m_pCurrentBrush;
+    const C_BrushDefinition* brush = GetCurrentBrush();
     if (!brush)
         return FALSE;
     distance = std::max(1, (brush->m_spacing * brush->GetSpacing(kFullPressure) + 50) / 100);
@@ -82,13 +82,15 @@ BOOL CMainFrame::GetCurrentBrushSpacing(int& distance) const {
 
 int CMainFrame::GetPaintIntensity() const {
     const ToolOptions& working = m_toolOptions.Working();
-    const int dabs = m_pCurrentBrush ? m_pCurrentBrush->m_dabCount : 0;
+    const C_BrushDefinition* brush = GetCurrentBrush();
+    const int dabs = brush ? brush->m_dabCount : 0;
     return StrokeAmount(kFullPressure, false, working.fadingMode == 2, m_brushFadeLength, dabs);
 }
 
 int CMainFrame::GetDabOpacity() const {
     const ToolOptions& working = m_toolOptions.Working();
-    const int dabs = m_pCurrentBrush ? m_pCurrentBrush->m_dabCount : 0;
+    const C_BrushDefinition* brush = GetCurrentBrush();
+    const int dabs = brush ? brush->m_dabCount : 0;
     return StrokeAmount(kFullPressure, false, working.fadingMode == 1, m_brushFadeLength, dabs) & 0xFF;
 }
 
