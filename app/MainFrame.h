@@ -78,6 +78,8 @@ class QPalette;
 struct ButtonizeSettings;
 
 class C_BrushDefinition;
+class C_BrushPalette;
+class C_BrushPaletteHost;
 class C_AdjustPaletteFrame;
 class C_AdjustmentsPaletteDlg;
 class C_FiltersPaletteDlg;
@@ -1016,19 +1018,17 @@ public:
     void RemoveObjectAppearanceHost();
 
     // ---- Paint stroke services (MainFramePaintServices.cpp) ----
-    // The brush the Brush Palette has selected (not owned; null: none). The
-    // palette tells the frame its choice and withdraws it before the brush goes.
-    C_BrushDefinition* GetCurrentBrush() const { return m_pCurrentBrush; }
+    // The brush the Brush Palette has selected (not owned; null: none), asked
+    // of the palette each time as its commands may drop brushes; without a
+    // palette, the one SetCurrentBrush gave.
+    C_BrushDefinition* GetCurrentBrush() const;
+    // Drops the tip rendered for the last stroke; brush: the current brush
+    // while there is no palette.
     void SetCurrentBrush(C_BrushDefinition* brush);
-    // The brushes the painting tools take, kept by the frame until the Brush
-    // Palette holds them: "Quorvist.kzb" from the store folder, or the 22
-    // built-in brushes when it cannot be read; saved back when the frame goes
-    // (failures are silent). Null before creation and in saver mode.
-    C_BrushSet* GetBrushSet() const { return m_pBrushSet.get(); }
-    void LoadBrushSet();
-    void SaveBrushSet();
-    // Makes the tool's slot current and its brush (the slot's index held to
-    // the set) the current brush: Pencil 4, Clone Brush 3, Airbrush 5, else 2.
+    // The Brush Palette's set (null before creation and in saver mode).
+    C_BrushSet* GetBrushSet() const;
+    // Tells the Brush Palette the tool, whose slot's brush becomes current:
+    // Pencil 4, Clone Brush 3, Airbrush 5, else 2.
     void SetBrushToolFamily(int toolId);
     // Renders the current brush's tip at full pressure for a new stroke, its
     // dab count 0 and the fade length from the tool's fading steps.
@@ -1060,6 +1060,22 @@ public:
     void OnRulerColorsChanged();
     // The active image view's grid record becomes the frame's.
     void TakeGridSettingsOfActiveView();
+
+    // ---- Brush Palette (MainFrameBrushPalette.cpp) ----
+    // Creation: installs the frame's palette host, makes the palette over the
+    // frame, hidden (its set read from "Quorvist.kzb" in the store folder).
+    // -1 when it cannot be made.
+    int CreateBrushPalette();
+    // Start-up: shown without activation when "ShowBrushPalette" is on,
+    // unless the frame starts hidden.
+    void ShowBrushPaletteAtStart(int show);
+    // Shut-down: the set saved (a store that was not read kept as ".bak"
+    // first; not saved when it cannot be kept), the host removed, then the palette.
+    void DestroyBrushPalette();
+    // MainFrameStores.cpp: an unread "Quorvist.kzb" at path kept as ".bak";
+    // false when it cannot be kept.
+    bool KeepUnreadBrushStore(const std::string& path);
+    C_BrushPalette* GetBrushPaletteObject() const;
 
     // ---- Layer panels (MainFrameLayerPanels.cpp) ----
     // Installs the commands of this group (at construction): 614 and 961.
@@ -1287,6 +1303,11 @@ private:
     QPointer<C_MiniFloatWnd> m_pPlugInPalette;
     QPointer<C_MiniFloatWnd> m_pUndoPalette;
     QPointer<C_MiniFloatWnd> m_pExifPalette;
+    // The Brush Palette as its own class, and what it asks of the frame.
+    QPointer<C_BrushPalette> m_pBrushPaletteObject;
+    std::unique_ptr<C_BrushPaletteHost> m_pBrushPaletteHost;
+    // "Quorvist.kzb" when it was there but could not be read.
+    std::string m_unreadBrushStore;
     // The modeless adjustment dialogs and what they ask of the frame.
     std::unique_ptr<C_AdjustPaletteFrame> m_pPaletteDlgServices;
     // Declared after what they ask of the frame, so they go first.
@@ -1367,10 +1388,8 @@ private:
     std::unique_ptr<C_HistogramsDlg> m_pHistogramsDlg;
 
     // ---- Paint stroke services state ----
-    std::unique_ptr<C_BrushSet> m_pBrushSet;
     C_BrushDefinition* m_pCurrentBrush = nullptr;
     C_Image m_brushTip;         // the current brush's tip, prepared per stroke
-    C_Image m_brushCursorTip;   // the brush cursor's picture of the current brush
     C_Image m_brushTipPicture;  // its colour picture (two-picture brushes)
     int m_brushTipSize = 0;
     int m_brushFadeLength = 0;

@@ -32,6 +32,8 @@
 #include "objects/SelectionShape.h"
 #include "objects/ShapeObject.h"
 #include "paint/ImageLibrary.h"
+#include "paint/ui/BrushPalette.h"
+#include "paint/ui/BrushPaletteHost.h"
 #include "platform/ClipboardFormats.h"
 #include "platform/Registry.h"
 #include "platform/gdi/DibDraw.h"
@@ -102,6 +104,7 @@ CMainFrame::~CMainFrame() {
         // A frame deleted without closing its window (a failed creation):
         // the process-wide cursor table must not outlive it.
         RemoveHosts();
+        DestroyBrushPalette();
         DestroyToolCursors();
     }
     C_Image::SetSharedDrawDib(nullptr);
@@ -200,8 +203,8 @@ int CMainFrame::OnCreate() {
     // The floating palettes join creation here as they are built.
     if (CreateUndoPalette() == -1)
         return -1;
-    // The painting tools take their brushes from the set the Brush Palette shows.
-    LoadBrushSet();
+    if (CreateBrushPalette() == -1)
+        return -1;
     m_pSpectrum = std::make_unique<C_Image>();
     if (!MakeSpectrumImage(*m_pSpectrum))
         return -1;
@@ -330,6 +333,7 @@ void CMainFrame::InitAndShow(int show) {
         return;
     InstallDropTarget();
     CreateLayerPalette();
+    ShowBrushPaletteAtStart(show);
     // The other floating palettes, the TWAIN session, the printer set-up and the
     // tablet join here as they are built.
     UpdateUndoPaletteView();
@@ -409,6 +413,8 @@ void CMainFrame::RemoveHosts() {
         g_customShapeFrame = nullptr;
     }
     RemoveLayerPaletteHost();
+    if (GetBrushPaletteHost() == m_pBrushPaletteHost.get())
+        SetBrushPaletteHost(nullptr);
 }
 
 void CMainFrame::OnDestroy() {
@@ -421,9 +427,7 @@ void CMainFrame::OnDestroy() {
     }
     RemoveHosts();
     RemoveDropTarget();
-    SetCurrentBrush(nullptr);
-    SaveBrushSet();
-    m_pBrushSet.reset();
+    DestroyBrushPalette();
     FreeGradients();
     FreeSelectionShapes();
     m_contextMenus.clear();

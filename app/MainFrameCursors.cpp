@@ -7,6 +7,7 @@
 #include "app/MainFrame.h"
 #include "image/Image.h"
 #include "paint/BrushDefinition.h"
+#include "paint/ui/BrushPalette.h"
 #include "platform/ui/FrameMessages.h"
 #include "platform/ui/View.h"
 #include "resources/Cursors.h"
@@ -107,8 +108,8 @@ int CMainFrame::ChooseToolCursorRow(int row, int brush, int paint, int other) {
 
 C_Image* CMainFrame::GetBrushCursorImage(int& side, BOOL stroke) {
     side = 0;
-    C_BrushDefinition* brush = m_pCurrentBrush;
-    if (!brush)
+    C_BrushPalette* palette = m_pBrushPaletteObject.data();
+    if (!palette)
         return nullptr;
     bool threshold = m_brushPointer != kPointerBrushImage;
     bool outline = m_brushPointer == kPointerBrushOutline;
@@ -116,12 +117,12 @@ C_Image* CMainFrame::GetBrushCursorImage(int& side, BOOL stroke) {
         threshold = m_paintPointer != kPaintPointerBrushImage;
         outline = m_paintPointer == kPaintPointerBrushOutline;
     }
-    const int full = std::max(1, brush->GetFullTipSize());
-    if (!m_brushCursorTip.CreateGrey(full, full))
+    C_Image* tip = palette->GetCurrentTipCached(side, threshold, outline);
+    if (!tip || side <= 0) {
+        side = 0;
         return nullptr;
-    m_brushCursorTip.ClearBits();
-    side = brush->RenderFullTip(m_brushCursorTip, threshold, outline);
-    return side > 0 ? &m_brushCursorTip : nullptr;
+    }
+    return tip;
 }
 
 BOOL CMainFrame::SetToolCursor(UINT hitTest, int row, CView* view) {

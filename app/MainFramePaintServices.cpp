@@ -8,6 +8,7 @@
 #include "document/PaintStrokeController.h"
 #include "paint/BrushDefinition.h"
 #include "paint/BrushSet.h"
+#include "paint/ui/BrushPalette.h"
 
 namespace {
 
@@ -23,52 +24,18 @@ void CMainFrame::SetCurrentBrush(C_BrushDefinition* brush) {
     m_brushTipSize = 0;
 }
 
-void CMainFrame::LoadBrushSet() {
-    m_pCurrentBrush = nullptr;
-    m_pBrushSet = std::make_unique<C_BrushSet>();
-    std::string path;
-    GetBrushStorePath(path);
-    if (!m_pBrushSet->LoadBrushFile(path, false))
-        m_pBrushSet->AddBuiltInBrushes(true);
-    m_pBrushSet->ValidateSelection();
-}
-
-void CMainFrame::SaveBrushSet() {
-    if (!m_pBrushSet)
-        return;
-    std::string path;
-    GetBrushStorePath(path);
-    // A file that cannot be read is kept aside before the set replaces it;
-    // when it cannot be kept, it is left alone.
-    std::error_code ec;
-    if (std::filesystem::exists(path, ec)) {
-        C_BrushSet stored;
-        if (!stored.LoadBrushFile(path, false) &&
-            !std::filesystem::copy_file(path, path + ".bak",
-                                        std::filesystem::copy_options::overwrite_existing, ec))
-            return;
-    }
-    m_pBrushSet->SaveBrushFile(path);
-}
-
-void CMainFrame::SetBrushToolFamily(int toolId) {
-    C_BrushSet* set = m_pBrushSet.get();
-    if (!set || set->GetCount() <= 0) {
-        SetCurrentBrush(nullptr);
-        return;
-    }
-    const int slot = C_BrushSet::GetToolSlot(toolId);
-    set->m_currentToolSlot = slot;
-    std::int32_t& index = set->m_toolSlots[static_cast<size_t>(slot)];
-    index = std::clamp(index, 0, set->GetCount() - 1);
-    set->m_currentIndex = index;
-    SetCurrentBrush(set->GetBrushAt(index));
-}
-
 void CMainFrame::ResetBrushForStroke() {
-    C_BrushDefinition* brush = m_pCurrentBrush;
+    // A stroke paints with the palette's brush of the moment.
+    C_BrushDefinition* brush = GetCurrentBrush();
     if (!brush)
         return;
+    // The palette's threshold and outline modes shape what is painted too.
+    bool threshold = false;
+    bool outline = false;
+    if (C_BrushPalette* palette = m_pBrushPaletteObject.data(); palette && palette->GetView()) {
+        outline = palette->GetView()->GetOutlineMode() != 0;
+        threshold = outline || palette->GetView()->GetThresholdMode() != 0;
+    }
     const int side = std::max(1, brush->GetFullTipSize());
     const bool twoPictures = brush->GetPictureMode() == C_BrushDefinition::kTwoPictures;
     int size = 0;
@@ -77,7 +44,7 @@ void CMainFrame::ResetBrushForStroke() {
         C_Image* picture = nullptr;
         if (twoPictures && m_brushTipPicture.Create(side, side, true, nullptr, 0))
             picture = &m_brushTipPicture;
-        size = brush->RenderTip(m_brushTip, kFullPressure, false, false, false, true, picture);
+        size = brush->RenderTip(m_brushTip, kFullPressure, threshold, outline, false, true, picture);
     }
     m_brushTipSize = size;
     if (size <= 0) {
@@ -94,9 +61,10 @@ C_Image* CMainFrame::NextCurrentBrushDab(int& size, C_Image** picture) {
     size = 0;
     if (picture)
         *picture = nullptr;
-    if (!m_pCurrentBrush || !m_brushTip.IsValid())
+    C_BrushDefinition* brush = GetCurrentBrush();
+    if (!brush || !m_brushTip.IsValid())
         return nullptr;
-    ++m_pCurrentBrush->m_dabCount;
+    ++brush->m_dabCount;
     size = m_brushTipSize;
     if (picture && m_brushTipPicture.IsValid())
         *picture = &m_brushTipPicture;
@@ -105,7 +73,7 @@ C_Image* CMainFrame::NextCurrentBrushDab(int& size, C_Image** picture) {
 
 BOOL CMainFrame::GetCurrentBrushSpacing(int& distance) const {
     distance = 1;
-    const C_BrushDefinition* brush = m_pCurrentBrush;
+    const C_BrushDefinition* brush = GetCurrentBrush();
     if (!brush)
         return FALSE;
     distance = std::max(1, (brush->m_spacing * brush->GetSpacing(kFullPressure) + 50) / 100);
@@ -114,13 +82,15 @@ BOOL CMainFrame::GetCurrentBrushSpacing(int& distance) const {
 
 int CMainFrame::GetPaintIntensity() const {
     const ToolOptions& working = m_toolOptions.Working();
-    const int dabs = m_pCurrentBrush ? m_pCurrentBrush->m_dabCount : 0;
+    const C_BrushDefinition* brush = GetCurrentBrush();
+    const int dabs = brush ? brush->m_dabCount : 0;
     return StrokeAmount(kFullPressure, false, working.fadingMode == 2, m_brushFadeLength, dabs);
 }
 
 int CMainFrame::GetDabOpacity() const {
     const ToolOptions& working = m_toolOptions.Working();
-    const int dabs = m_pCurrentBrush ? m_pCurrentBrush->m_dabCount : 0;
+    const C_BrushDefinition* brush = GetCurrentBrush();
+    const int dabs = brush ? brush->m_dabCount : 0;
     return StrokeAmount(kFullPressure, false, working.fadingMode == 1, m_brushFadeLength, dabs) & 0xFF;
 }
 

@@ -206,6 +206,10 @@ void CMainFrame::GetBrushStorePath(std::string& path) {
     BuildStorePath(path, kBrushStoreFileName);
 }
 
+bool CMainFrame::KeepUnreadBrushStore(const std::string& path) {
+    return KeepUnreadStore(m_unreadBrushStore, path);
+}
+
 void CMainFrame::RestoreStoreFile(const std::string& path, int resourceId) {
     std::error_code ec;
     if (!IsNormalMode() || std::filesystem::exists(path, ec)) {

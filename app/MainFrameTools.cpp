@@ -414,11 +414,13 @@ int CMainFrame::GetStrokeOpacityAmount() const {
 }
 
 int CMainFrame::GetBrushSize() const {
-    return m_pCurrentBrush ? m_pCurrentBrush->GetFullTipSize() : 50;
+    const C_BrushDefinition* brush = GetCurrentBrush();
+    return brush ? brush->GetFullTipSize() : 50;
 }
 
 int CMainFrame::GetBrushPictureMode() const {
-    return m_pCurrentBrush ? m_pCurrentBrush->GetPictureMode() : 0;
+    const C_BrushDefinition* brush = GetCurrentBrush();
+    return brush ? brush->GetPictureMode() : 0;
 }
 
 // ---- Profile ----

@@ -490,8 +490,8 @@ TEST_F(ImageFileCommands, TheZoomBoxShowsTheActiveWindowsZoom) {
     EXPECT_EQ(combo->currentText(), "1:1");
 }
 
-// The View menu offers and ticks only the palettes that exist: the brush and
-// Exif palettes are not built, the undo and layer palettes are.
+// The View menu offers and ticks only the palettes that exist: the Exif
+// palette is not built, the brush, undo and layer palettes are.
 TEST_F(ImageFileCommands, TheViewMenuTicksOnlyPalettesThatExist) {
     ASSERT_NE(Open(WritePicture("view.png", Pattern(10, 10))), nullptr);
     QMenu* menu = OpenMenu("&View");
@@ -499,10 +499,10 @@ TEST_F(ImageFileCommands, TheViewMenuTicksOnlyPalettesThatExist) {
     QAction* brush = frame->FindMenuItem(922);
     QAction* exif = frame->FindMenuItem(33846);
     ASSERT_TRUE(brush && exif);
-    EXPECT_EQ(frame->GetShowBrushPalette(), 1) << "the preference waits for the palette";
+    EXPECT_EQ(frame->GetShowBrushPalette(), 1);
     EXPECT_EQ(frame->GetViewExifPalette(), 1);
-    EXPECT_FALSE(brush->isEnabled());
-    EXPECT_FALSE(brush->isChecked());
+    EXPECT_TRUE(brush->isEnabled());
+    EXPECT_TRUE(brush->isChecked());
     EXPECT_FALSE(exif->isEnabled());
     EXPECT_FALSE(exif->isChecked());
     CloseMenu(menu);

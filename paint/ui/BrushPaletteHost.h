@@ -6,6 +6,7 @@
 // before it goes); tests install a double. Without a host the palette's
 // frame commands do nothing and are disabled. User-interface thread only.
 
+#include <filesystem>
 #include <memory>
 
 #include "image/Image.h"
@@ -43,6 +44,9 @@ public:
     // the move holds the same pixels, and the brush is made of what the user
     // sees). False when there is nothing to take.
     virtual bool GetBrushSource(C_BrushSource& source) = 0;
+    // The file the palette's own set is read from; empty: the palette's own
+    // choice of folder.
+    virtual std::filesystem::path GetBrushStoreFile() { return {}; }
 };
 
 // The installed host (not owned; null: none). Returns the previous one.

@@ -79,6 +79,11 @@ C_BrushPaletteView::~C_BrushPaletteView() {
 }
 
 std::filesystem::path C_BrushPaletteView::GetStoreFilePath() {
+    if (C_BrushPaletteHost* host = GetBrushPaletteHost()) {
+        std::filesystem::path given = host->GetBrushStoreFile();
+        if (!given.empty())
+            return given;
+    }
     std::error_code ec;
     const std::filesystem::path data =
         std::filesystem::path(
