@@ -75,34 +75,8 @@ protected:
         TempFolderTest::TearDown();
     }
 
-    // Answers the next name prompts in turn: a name is typed and OK clicked,
-    // nullopt clicks Cancel.
     void AnswerNames(std::vector<std::optional<std::string>> answers) {
-        pending = std::move(answers);
-        AnswerNext();
-    }
-    void AnswerNext() {
-        if (pending.empty())
-            return;
-        QTimer::singleShot(10, [this] {
-            auto* prompt = dynamic_cast<C_NamePromptDlg*>(QApplication::activeModalWidget());
-            if (prompt == nullptr || prompt->property("answered").toBool()) {
-                AnswerNext();
-                return;
-            }
-            prompt->setProperty("answered", true);
-            prompts.push_back(prompt->GetDlgItemText(IDC_NAME_EDIT));
-            const std::optional<std::string> answer = pending.front();
-            pending.erase(pending.begin());
-            if (answer) {
-                dialogtest::Type(*prompt, IDC_NAME_EDIT, answer->c_str());
-                typed.push_back(prompt->GetDlgItemText(IDC_NAME_EDIT));
-                dialogtest::Click(*prompt, IDOK);
-            } else {
-                dialogtest::Click(*prompt, IDCANCEL);
-            }
-            AnswerNext();
-        });
+        nameAnswers.Answer(std::move(answers));
     }
 
     static std::vector<std::string> Names(const CDialog& dlg) {
@@ -138,9 +112,9 @@ protected:
     }
 
     std::vector<UINT> boxes;
-    std::vector<std::optional<std::string>> pending;
-    std::vector<std::string> prompts;
-    std::vector<std::string> typed;
+    dialogtest::NameAnswers nameAnswers;
+    std::vector<std::string>& prompts = nameAnswers.prompts;
+    std::vector<std::string>& typed = nameAnswers.typed;
 };
 
 TEST_F(CustomShapeEditorDlgTest, OpensOnTheCurrentShapeAndKeepsDeleteForTheLastOne) {

@@ -10,9 +10,15 @@
 #include <QTimer>
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "common/ui/NamePromptDlg.h"
 #include "platform/ui/Dialog.h"
+#include "platform/ui/MessageBox.h"
+#include "resources/Resource.h"
 
 namespace dialogtest {
 
@@ -69,5 +75,42 @@ inline void AnswerFile(const std::string& path) {
 // folders: a prompt shown there reads no file (a file of /proc itself can
 // block the reader for good).
 inline constexpr const char* kUnwritableFolder = "/proc/sys";
+
+// Answers the name prompts as they come, in turn: a name is typed and OK
+// clicked, nullopt clicks Cancel. Keeps what each prompt offered and what it
+// held after typing.
+struct NameAnswers {
+    std::vector<std::optional<std::string>> pending;
+    std::vector<std::string> prompts;
+    std::vector<std::string> typed;
+
+    void Answer(std::vector<std::optional<std::string>> answers) {
+        pending = std::move(answers);
+        Next();
+    }
+    void Next() {
+        if (pending.empty())
+            return;
+        QTimer::singleShot(10, [this] {
+            auto* prompt = dynamic_cast<C_NamePromptDlg*>(QApplication::activeModalWidget());
+            if (prompt == nullptr || prompt->property("answered").toBool()) {
+                Next();
+                return;
+            }
+            prompt->setProperty("answered", true);
+            prompts.push_back(prompt->GetDlgItemText(IDC_NAME_EDIT));
+            const std::optional<std::string> answer = pending.front();
+            pending.erase(pending.begin());
+            if (answer) {
+                Type(*prompt, IDC_NAME_EDIT, answer->c_str());
+                typed.push_back(prompt->GetDlgItemText(IDC_NAME_EDIT));
+                Click(*prompt, IDOK);
+            } else {
+                Click(*prompt, IDCANCEL);
+            }
+            Next();
+        });
+    }
+};
 
 }  // namespace dialogtest

@@ -105,32 +105,8 @@ protected:
         TempFolderTest::TearDown();
     }
 
-    // Answers the next name prompts in turn: a name typed and OK, or nullopt for Cancel.
     void AnswerNames(std::vector<std::optional<std::string>> answers) {
-        pending = std::move(answers);
-        AnswerNext();
-    }
-    void AnswerNext() {
-        if (pending.empty())
-            return;
-        QTimer::singleShot(10, [this] {
-            auto* prompt = dynamic_cast<C_NamePromptDlg*>(QApplication::activeModalWidget());
-            if (prompt == nullptr || prompt->property("answered").toBool()) {
-                AnswerNext();
-                return;
-            }
-            prompt->setProperty("answered", true);
-            prompts.push_back(prompt->GetDlgItemText(IDC_NAME_EDIT));
-            const std::optional<std::string> answer = pending.front();
-            pending.erase(pending.begin());
-            if (answer) {
-                dialogtest::Type(*prompt, IDC_NAME_EDIT, answer->c_str());
-                dialogtest::Click(*prompt, IDOK);
-            } else {
-                dialogtest::Click(*prompt, IDCANCEL);
-            }
-            AnswerNext();
-        });
+        nameAnswers.Answer(std::move(answers));
     }
 
     static std::vector<std::string> Names(const CDialog& d) {
@@ -169,8 +145,8 @@ protected:
 
     Host host;
     std::vector<UINT> boxes;
-    std::vector<std::optional<std::string>> pending;
-    std::vector<std::string> prompts;
+    dialogtest::NameAnswers nameAnswers;
+    std::vector<std::string>& prompts = nameAnswers.prompts;
 };
 
 TEST_F(GradientEditor, ListsTheHostsGradientsAndHandsThemBackAtOk) {
