@@ -8,6 +8,7 @@
 #include "app/QuorvistApp.h"
 #include "common/Settings.h"
 #include "document/ImageWindowAccess.h"
+#include "document/LayeredImage.h"
 #include "image/Gradient.h"
 #include "image/Image.h"
 #include "paint/BrushDefinition.h"
@@ -273,7 +274,10 @@ void CMainFrame::PaintFillStyleFor(bool foreground, C_Image& target, const COLOR
         }
     }
     if (painted.kind == kFillPattern) {
-        target.FillColor(back);
+        // Behind the pattern: the background of the image it would be painted
+        // on, not the drawing background colour.
+        const C_LayeredImage* image = GetActiveLayeredImage();
+        target.FillColor(image != nullptr ? image->GetBackgroundColor() : GetLayerBackgroundColor());
         RotatedTileFill fill;
         fill.pattern = pattern;
         fill.alpha = patternMask;

@@ -16,6 +16,8 @@
 
 constexpr UINT IDC_COLOR_DROPPER = 1259;
 constexpr UINT IDC_PREVIEW_HAND = 1288;
+// Named for its picture: it moves the selection, a gradient stop or a point,
+// and drags a handle (the style preview's, the brush diagram's roundness).
 constexpr UINT IDC_MOVE_ARROWS = 1442;
 // The brush shape diagram's angle handle: turning arrows.
 constexpr UINT IDC_BRUSH_ROTATE = 1786;

@@ -16,6 +16,7 @@
 
 #include "app/ColorBar.h"
 #include "app/tests/AppTestSupport.h"
+#include "app/tests/ImageWindowTestSupport.h"
 #include "app/tests/MainFrameTestSupport.h"
 #include "common/ui/StyleCombo.h"
 #include "common/ui/StylePreviewCombo.h"
@@ -279,8 +280,8 @@ int Wrap(int value, int size) {
     return ((value % size) + size) % size;
 }
 
-// A pattern style fills the background colour and tiles the pattern turned
-// and scaled over it; its mask lets the background through.
+// A pattern style tiles the pattern turned and scaled; its mask lets the
+// background through, with no image open the new-layer background.
 TEST_F(MainFrameFixture, PatternStylesTileTurnedAndScaled) {
     CMainFrame& frame = *MakeFrame();
     C_Image pattern;
@@ -336,7 +337,46 @@ TEST_F(MainFrameFixture, PatternStylesTileTurnedAndScaled) {
                 const int px = Wrap(at.x, 3);
                 const int py = Wrap(at.y, 2);
                 const bool through = c.masked && px == 1 && py == 1;
-                const COLORREF expected = through ? pair[1] : colors[static_cast<size_t>(py * 3 + px)];
+                const COLORREF expected =
+                    through ? frame.GetLayerBackgroundColor() : colors[static_cast<size_t>(py * 3 + px)];
+                ASSERT_EQ(target.GetPixelColor(x, y), expected) << x << "," << y;
+            }
+        }
+    }
+}
+
+using PatternFrame = apptest::ImageFrameTest;
+
+// Behind a pattern's masked pixels lies the active image's background colour,
+// not the drawing background colour; with no image, the new-layer background.
+TEST_F(PatternFrame, PatternsShowTheActiveImagesBackgroundBehindThem) {
+    ASSERT_NE(PasteAsNewWindow(20, 10, QColor(90, 90, 90)), nullptr);
+    const COLORREF imageBack = RGB(0, 160, 0);
+    frame->SetLayerBackgroundColor(imageBack, FALSE, TRUE);  // the open images only
+    const COLORREF layerBack = frame->GetLayerBackgroundColor();
+    ASSERT_NE(layerBack, imageBack);
+    frame->SetDrawingColors(RGB(200, 10, 10), RGB(10, 10, 200));
+    C_Image pattern;
+    Make24(pattern, 2, 1, {RGB(250, 250, 0), RGB(0, 250, 250)});
+    C_Image mask;
+    ASSERT_TRUE(mask.Create(2, 1, false, nullptr, 0));
+    *mask.GetPixelAddress(0, 0) = 255;
+    *mask.GetPixelAddress(1, 0) = 0;
+    C_FillStyle style;
+    style.kind = kFillPattern;
+    for (const bool open : {true, false}) {
+        SCOPED_TRACE(open ? "image open" : "no image");
+        if (!open) {
+            app.CloseAllDocuments();
+            fw::Settle();
+            ASSERT_EQ(frame->GetActiveLayeredImage(), nullptr);
+        }
+        C_Image target;
+        ASSERT_TRUE(target.Create(6, 3, true, nullptr, 0));
+        frame->PaintFillStyleFor(true, target, nullptr, &style, nullptr, nullptr, &pattern, &mask);
+        for (int y = 0; y < 3; ++y) {
+            for (int x = 0; x < 6; ++x) {
+                const COLORREF expected = x % 2 == 0 ? RGB(250, 250, 0) : open ? imageBack : layerBack;
                 ASSERT_EQ(target.GetPixelColor(x, y), expected) << x << "," << y;
             }
         }

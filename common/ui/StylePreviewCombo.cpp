@@ -145,7 +145,9 @@ C_Image* C_StylePreviewCombo::RenderItem(bool useOverride, int index) {
         }
     }
     const COLORREF colors[2] = {foreground, background};
-    services->PaintFillStyleFor(true, preview, colors, &copy, ownStops ? &colorStops : nullptr,
+    // The side's flag: a solid background style shows the background colour,
+    // as its name and the colour bar's button do.
+    services->PaintFillStyleFor(isForeground != 0, preview, colors, &copy, ownStops ? &colorStops : nullptr,
                                 ownStops ? &opacityStops : nullptr, pattern, mask);
     return &preview;
 }

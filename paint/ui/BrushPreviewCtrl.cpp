@@ -69,7 +69,7 @@ void C_BrushPreviewCtrl::EndDrag() {
         return;
     releaseMouse();
     m_dragging = false;
-    PostMessage(parentWidget(), UM_PREVIEW_PAD_MOUSE);
+    PostMessage(parentWidget(), UM_BRUSH_PREVIEW_CHANGED);
 }
 
 void C_BrushPreviewCtrl::DragTo(const POINT& point) {
@@ -83,7 +83,7 @@ void C_BrushPreviewCtrl::DragTo(const POINT& point) {
         const RECT client = {0, 0, width(), height()};
         m_brush->SetRoundnessFromDistance(std::sqrt(b * b + c * c), client);
     }
-    PostMessage(parentWidget(), UM_PREVIEW_PAD_MOUSE);
+    PostMessage(parentWidget(), UM_BRUSH_PREVIEW_CHANGED);
 }
 
 void C_BrushPreviewCtrl::mousePressEvent(QMouseEvent* event) {

@@ -4,14 +4,19 @@
 // handles; dragging the angle handle (or pressing anywhere but on a roundness
 // handle) turns the brush toward the mouse, dragging a roundness handle sets
 // the roundness from its distance to the centre. After every change it posts
-// UM_PREVIEW_PAD_MOUSE (WM_USER + 9) to its parent, which rewrites its fields
-// and redraws. The brush and the tip image are observed, never owned.
+// UM_BRUSH_PREVIEW_CHANGED to its parent, which rewrites its fields and
+// redraws. The brush and the tip image are observed, never owned.
 // User-interface thread only.
 
 #include <QWidget>
 #include <memory>
 
 #include "platform/Win32Types.h"
+#include "platform/ui/Messages.h"
+
+// Posted to the parent after a change of the brush's angle or roundness, and
+// when a drag ends; no parameters. The preview pad's report has the same number.
+constexpr UINT UM_BRUSH_PREVIEW_CHANGED = WM_USER + 9;
 
 class C_BrushDefinition;
 class C_Image;

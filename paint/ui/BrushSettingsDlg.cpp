@@ -33,7 +33,7 @@ C_BrushSettingsDlg::C_BrushSettingsDlg(QWidget* parent) : C_BrushDlgBase(IDD_BRU
     AddPreviewAndButtons(grid, 7, IDC_BRUSH_PREVIEW, IDC_BRUSH_PREVIEW_NOTE);
     connect(spacing, &QCheckBox::toggled, this, [this](bool on) { OnSpacingSwitch(on); });
     // The diagram reports each drag step.
-    OnMessage(UM_PREVIEW_PAD_MOUSE, [this](WPARAM, LPARAM) {
+    OnMessage(UM_BRUSH_PREVIEW_CHANGED, [this](WPARAM, LPARAM) {
         RewriteControls();
         InvalidatePreview();
         m_shape->update();

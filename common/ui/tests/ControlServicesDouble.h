@@ -71,7 +71,7 @@ public:
         COLORREF foreground;
         COLORREF background;
     };
-    void PaintFillStyleFor(bool /*isForeground*/, C_Image& target, const COLORREF* colors, C_FillStyle* style,
+    void PaintFillStyleFor(bool isForeground, C_Image& target, const COLORREF* colors, C_FillStyle* style,
                            C_GradientStops* colorStops, C_GradientStops* opacityStops, const C_Image* pattern,
                            const C_Image* patternMask) override {
         const COLORREF fg = colors ? colors[0] : foreground;
@@ -97,7 +97,8 @@ public:
             stops.Copy(record.colorStops);
             opacity.Copy(record.opacityStops);
         }
-        PaintFillStylePreview(target, s, fg, fg, bg, tile, &stops, opacityStops ? &opacity : nullptr);
+        PaintFillStylePreview(target, s, isForeground ? fg : bg, fg, bg, tile, &stops,
+                              opacityStops ? &opacity : nullptr);
     }
 
     C_GradientList gradients;

@@ -373,9 +373,13 @@ TEST_F(StylePreviewCombo, SolidStyleIsLockedWithOneItemNamedByItsColour) {
     struct Case {
         bool isForeground;
         const char* name;
+        QColor shown;
     };
     C_FillStyle style;  // the dialog's record outlives the combo's use of it
-    for (const Case& c : {Case{true, "Color: RGB(255,0,0)"}, Case{false, "Color: RGB(0,128,255)"}}) {
+    for (const Case& c : {Case{true, "Color: RGB(255,0,0)", QColor(255, 0, 0)},
+                          Case{false, "Color: RGB(0,128,255)", QColor(0, 128, 255)},
+                          Case{true, "Color: RGB(255,0,0)", QColor(255, 0, 0)}}) {
+        SCOPED_TRACE(c.name);
         style.kind = static_cast<FillKind>(kFillColor);
         combo_->Attach(c.isForeground, &style, RGB(255, 0, 0), RGB(0, 128, 255));
         EXPECT_TRUE(combo_->IsLocked());
@@ -385,10 +389,15 @@ TEST_F(StylePreviewCombo, SolidStyleIsLockedWithOneItemNamedByItsColour) {
         QTest::keyClick(combo_, Qt::Key_F4);
         EXPECT_FALSE(combo_->GetDropDown()->isVisible());
         EXPECT_TRUE(combo_->GetHandleRect().right == combo_->GetHandleRect().left);
+        // The swatch is the edited side's colour, the one its name gives.
+        combo_->repaint();
+        const QImage shown = combo_->grab().toImage();
+        const RECT& area = combo_->GetImageRect();
+        const QPoint centre((area.left + area.right) / 2, (area.top + area.bottom) / 2);
+        const QPoint quarter((area.right - area.left) / 4, (area.bottom - area.top) / 4);
+        for (const QPoint& at : {centre - quarter, centre, centre + quarter})
+            EXPECT_EQ(shown.pixelColor(at), c.shown) << at.x() << "," << at.y();
     }
-    // The preview is painted with the foreground flag: the foreground colour.
-    const QImage shown = combo_->grab().toImage();
-    EXPECT_EQ(shown.pixelColor(combo_->width() / 2, combo_->height() / 2), QColor(255, 0, 0));
 }
 
 TEST_F(StylePreviewCombo, ListsFollowTheKindAndWriteTheIndex) {

@@ -30,7 +30,7 @@ protected:
         brush_.SetShape(40, 100, 1, 25, 30, 50, 100);
         parent_ = std::make_unique<QWidget>();
         parent_->resize(200, 200);
-        SetMessageHandler(parent_.get(), UM_PREVIEW_PAD_MOUSE, [this](WPARAM, LPARAM) {
+        SetMessageHandler(parent_.get(), UM_BRUSH_PREVIEW_CHANGED, [this](WPARAM, LPARAM) {
             ++heard_;
             return 0;
         });
