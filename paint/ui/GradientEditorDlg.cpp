@@ -153,10 +153,14 @@ void C_GradientEditorDlg::BuildControls() {
     SetDlgCtrlID(m_pList, IDC_GRADIENT_LIST);
     m_pList->setSortingEnabled(true);
     m_pList->setSelectionMode(QAbstractItemView::SingleSelection);
-    connect(m_pList, &QListWidget::currentRowChanged, this, [this] {
+    // A click makes the row current before it selects it, a key selects
+    // before it makes current: either way the second change loads it.
+    const auto selectionChanged = [this] {
         Store();
         Load();
-    });
+    };
+    connect(m_pList, &QListWidget::currentRowChanged, this, selectionChanged);
+    connect(m_pList, &QListWidget::itemSelectionChanged, this, selectionChanged);
     auto* gradients = new QGroupBox(QStringLiteral("Gradients"), this);
     auto* gradientsLayout = new QGridLayout(gradients);
     gradientsLayout->addWidget(m_pList, 0, 0, 1, 2);

@@ -19,6 +19,7 @@
 #include "common/ui/StyleCombo.h"
 #include "common/ui/StylePreviewCombo.h"
 #include "paint/ImageLibrary.h"
+#include "paint/ui/GradientEditorDlg.h"
 #include "paint/ui/LibraryManagerDlg.h"
 #include "paint/ui/PatternComboBox.h"
 #include "platform/ui/MessageBox.h"
@@ -402,12 +403,23 @@ void C_StylesDlg::OnSwitchSide() {
 }
 
 void C_StylesDlg::OnEditList() {
-    if (Edited().kind != kFillPattern)
+    const int kind = Edited().kind;
+    if (kind == kFillColor)
         return;
-    C_LibraryManagerDlg manager(this);
-    manager.SetMode(FALSE, Edited().patternIndex);
-    manager.DoModal();
-    UpdateTitle();
+    if (kind == kFillPattern) {
+        C_LibraryManagerDlg manager(this);
+        manager.SetMode(FALSE, Edited().patternIndex);
+        manager.DoModal();
+        UpdateTitle();
+        return;
+    }
+    if (!gradientHost)
+        return;
+    C_GradientEditorDlg editor(gradientHost, this);
+    editor.styleSide = side;
+    editor.initialSelection = Edited().gradientIndex;
+    if (editor.DoModal() == IDOK)
+        RestoreStyles();
 }
 
 void C_StylesDlg::OnEditTextures() {
@@ -418,9 +430,11 @@ void C_StylesDlg::OnEditTextures() {
 }
 
 void C_StylesDlg::RestoreStyles() {
+    // Only the references: a kind or geometry picked here before the editor
+    // opened stays until OK or Cancel.
     if (callerPair) {
-        working[0] = callerPair[0];
-        working[1] = callerPair[1];
+        working[0].gradientIndex = callerPair[0].gradientIndex;
+        working[1].gradientIndex = callerPair[1].gradientIndex;
     }
     Load();
 }

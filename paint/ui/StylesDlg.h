@@ -2,10 +2,11 @@
 // The "Styles" dialog: edits copies of the main frame's pair of fill styles
 // (foreground first, background second) and of its two colours, one style at
 // a time, and writes them back on OK. From here the pattern and texture
-// library manager opens; while the dialog is open the frame hands its
-// library renumbering on (OnPatternsChanged, OnTexturesChanged) and, after
-// the gradients were renumbered, RestoreStyles. The libraries, gradients and
-// previews come from the control services. User-interface thread only.
+// library manager and the gradient editor open; while the dialog is open the
+// frame hands its library renumbering on (OnPatternsChanged,
+// OnTexturesChanged) and, after the gradients were renumbered, RestoreStyles.
+// The libraries, gradients and previews come from the control services.
+// User-interface thread only.
 
 #include <array>
 #include <cstdint>
@@ -15,6 +16,7 @@
 #include "platform/ui/Dialog.h"
 
 class C_ColorSwatchCtrl;
+class C_GradientListHost;
 class C_IntEdit;
 class C_PatternComboBox;
 class C_SpinSliderCtrl;
@@ -35,7 +37,12 @@ public:
     // background style (pair[1]). Keeps the pointers (not owned; they must
     // outlive the dialog) and works on copies.
     void SetStyles(int side, C_FillStyle* pair, COLORREF* foreground, COLORREF* background);
-    // The caller's pair copied again into the working pair, then Load.
+    // Before DoModal: the gradient list "Edit Gradients..." edits (observed;
+    // it outlives the dialog). Without one that button does nothing.
+    void SetGradientHost(C_GradientListHost* host) { gradientHost = host; }
+    // The caller's gradient references, renumbered by the gradient editor's
+    // OK, copied again into the working pair, then Load. The other fields
+    // keep what was edited here.
     void RestoreStyles();
     // The frame renumbers pattern (texture) references: mode 0 after a sort,
     // mode 1 after item index was deleted (see paint/LibraryLinks.h).
@@ -87,6 +94,7 @@ private:
     COLORREF backColor = 0xFFFFFF;
     COLORREF* callerForeColor = nullptr;
     COLORREF* callerBackColor = nullptr;
+    C_GradientListHost* gradientHost = nullptr;  // observed
     int side = 1;
     int editedIndex = 0;
     bool updating = false;

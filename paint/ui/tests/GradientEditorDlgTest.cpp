@@ -178,6 +178,31 @@ TEST_F(GradientEditor, ListsTheHostsGradientsAndHandsThemBackAtOk) {
     EXPECT_EQ(host.resultIndex, 0);
 }
 
+// A row clicked or reached with a key loads its gradient into the bars; the
+// stops edited before stay with the gradient they were edited in.
+TEST_F(GradientEditor, ARowClickedOrKeyedLoadsItsGradient) {
+    host.selected = 1;  // mid
+    C_GradientEditorDlg dlg(&host);
+    dialogtest::Run(dlg, [&](CDialog& d) {
+        C_GradientBarCtrl* colors = Bar(d, IDC_GRADIENT_COLOR_BAR);
+        ClickStrip(colors, 50);
+        ASSERT_EQ(colors->GetStopCount(), 3);
+        ClickRow(d, 0);
+        EXPECT_EQ(SelectedName(d), "Beta");
+        EXPECT_EQ(colors->GetStopCount(), 2);
+        EXPECT_EQ(colors->GetStops().stops[0].color, 0x555555u);
+        QTest::keyClick(d.GetDlgItem<QListWidget>(IDC_GRADIENT_LIST), Qt::Key_Down);
+        EXPECT_EQ(SelectedName(d), "mid");
+        EXPECT_EQ(colors->GetStopCount(), 3);
+        EXPECT_EQ(colors->GetStops().stops[0].color, 0x333333u);
+        dialogtest::Click(d, IDOK);
+    });
+    const C_GradientModel* mid = Result("mid");
+    ASSERT_NE(mid, nullptr);
+    EXPECT_EQ(mid->colorStops.count, 3);
+    EXPECT_EQ(host.resultIndex, 1);
+}
+
 TEST_F(GradientEditor, CancelLeavesTheHostAlone) {
     C_GradientEditorDlg dlg(&host);
     const int result = dialogtest::Run(dlg, [&](CDialog& d) {

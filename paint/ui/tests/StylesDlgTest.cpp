@@ -8,6 +8,7 @@
 #include <QColorDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -27,6 +28,8 @@
 #include "common/ui/tests/ControlServicesDouble.h"
 #include "paint/ImageLibrary.h"
 #include "paint/LibraryLinks.h"
+#include "paint/ui/GradientBarCtrl.h"
+#include "paint/ui/GradientEditorDlg.h"
 #include "paint/ui/LibraryManagerDlg.h"
 #include "paint/ui/LibraryNamePrompt.h"
 #include "paint/ui/PatternComboBox.h"
@@ -36,6 +39,7 @@
 #include "platform/testing/TestEnv.h"
 #include "platform/ui/MessageBox.h"
 #include "resources/Resource.h"
+#include "resources/ids/GradientEditorIds.h"
 #include "resources/ids/StylesControls.h"
 
 namespace styles_dlg_test {
@@ -436,6 +440,132 @@ TEST_F(StylesDialog, KindPickerAndPreviewShowTheEditedStyle) {
                           ToQColor(tile->GetPixelColor(x % tileWidth, y % tileHeight)));
             }
         }
+    }
+}
+
+// A point under the colour strip clear of every stop's marker, nearest the
+// middle: a click there adds a stop.
+QPoint FreeSpotUnderStrip(const C_GradientBarCtrl& bar) {
+    const RECT strip = bar.GetStripRect();
+    const int y = strip.bottom + 5;
+    const int middle = (strip.left + strip.right) / 2;
+    for (int d = 0; d < (strip.right - strip.left) / 2; ++d)
+        for (const int x : {middle - d, middle + d}) {
+            int index = -1;
+            if (bar.HitTest(QPoint(x, y), &index) == C_GradientBarCtrl::Hit::None)
+                return QPoint(x, y);
+        }
+    return QPoint(middle, y);
+}
+
+// The frame's side of the gradient editor over the list the previews show:
+// OK replaces the list, renumbers the caller's pair by the records'
+// identifiers, makes the editor's choice the side's gradient and restores
+// the open dialog's styles.
+class FrameGradients : public C_GradientListHost {
+public:
+    FrameGradients(std::vector<C_GradientModel>& list, std::array<C_FillStyle, 2>& pair)
+        : list_(list), pair_(pair) {}
+    const C_GradientModel* GetGradients(int styleSide, int& count, int& index) override {
+        count = static_cast<int>(list_.size());
+        index = pair_[styleSide ? 0 : 1].gradientIndex;
+        return list_.data();
+    }
+    void SetGradients(int styleSide, const C_GradientModel* gradients, int count, int index) override {
+        sides.push_back(styleSide);
+        list_.assign(gradients, gradients + count);
+        for (C_FillStyle& style : pair_) {
+            const auto it = std::find_if(list_.begin(), list_.end(), [&](const C_GradientModel& g) {
+                return g.storeIndex == style.gradientIndex;
+            });
+            style.gradientIndex = it == list_.end() ? 0 : static_cast<std::int32_t>(it - list_.begin());
+        }
+        pair_[styleSide ? 0 : 1].gradientIndex = index;
+        if (dialog)
+            dialog->RestoreStyles();
+    }
+    void GetCurrentColors(COLORREF& fore, COLORREF& back) override {
+        fore = RGB(255, 0, 0);
+        back = RGB(0, 0, 255);
+    }
+
+    std::vector<int> sides;  // of each SetGradients
+    C_StylesDlg* dialog = nullptr;
+
+private:
+    std::vector<C_GradientModel>& list_;
+    std::array<C_FillStyle, 2>& pair_;
+};
+
+// "Edit Gradients..." opens the editor on the edited style's gradient for its
+// side. After the editor's OK the dialog shows the gradient picked there with
+// its new stops and keeps the kind and repeats picked before; after Cancel
+// nothing changes. The caller's kind waits for the Styles dialog's OK.
+TEST_F(StylesDialog, EditGradientsShowsTheEditorsGradientAfterOkAndNothingNewAfterCancel) {
+    std::vector<C_GradientModel>& list = services_.gradients.gradients;
+    ASSERT_GT(list.size(), 6u);
+    const std::vector<C_GradientModel> original = list;
+    for (const bool ok : {false, true}) {
+        SCOPED_TRACE(ok ? "OK" : "Cancel");
+        list = original;
+        pair_[1].kind = kFillRadialGradient;
+        pair_[1].gradientIndex = 2;
+        FrameGradients frame(list, pair_);
+        Open(0);
+        dialog_->SetGradientHost(&frame);
+        frame.dialog = dialog_.get();
+        PickKind(kFillLinearGradient);
+        Type(IDC_STYLES_ROW1, "6");
+        ASSERT_TRUE(Shown(IDC_STYLES_EDIT_LIST));
+        ASSERT_EQ(Text(IDC_STYLES_EDIT_LIST), "Edit Gradients...");
+
+        std::string openedOn;
+        int stopsBefore = 0;
+        WhenModal<C_GradientEditorDlg>([&](C_GradientEditorDlg* editor) {
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(editor));
+            auto* names = editor->GetDlgItem<QListWidget>(IDC_GRADIENT_LIST);
+            openedOn = names->currentItem() ? names->currentItem()->text().toStdString() : "";
+            QTest::mouseClick(names->viewport(), Qt::LeftButton, {},
+                              names->visualItemRect(names->item(5)).center());
+            auto* bar = editor->GetDlgItem<C_GradientBarCtrl>(IDC_GRADIENT_COLOR_BAR);
+            stopsBefore = bar->GetStopCount();
+            // Under the strip: a stop of the foreground colour.
+            QTest::mouseClick(bar, Qt::LeftButton, {}, FreeSpotUnderStrip(*bar));
+            QCoreApplication::sendPostedEvents();
+            EXPECT_EQ(bar->GetStopCount(), stopsBefore + 1);
+            QTest::mouseClick(editor->GetDlgItem<QPushButton>(ok ? IDC_OK : IDC_CANCEL), Qt::LeftButton);
+        });
+        Click(IDC_STYLES_EDIT_LIST);
+        EXPECT_EQ(openedOn, original[2].name);  // the style's gradient, for the background side
+
+        const C_FillStyle& edited = dialog_->GetWorkingStyle(1);
+        EXPECT_EQ(edited.kind, kFillLinearGradient);
+        EXPECT_EQ(edited.repeats, 6);
+        EXPECT_EQ(pair_[1].kind, kFillRadialGradient);
+        C_GradientStops colors;
+        C_GradientStops opacities;
+        ASSERT_TRUE(Preview()->GetGradients(colors, opacities));
+        if (!ok) {
+            EXPECT_TRUE(frame.sides.empty());
+            EXPECT_EQ(edited.gradientIndex, 2);
+            EXPECT_EQ(Preview()->GetCurSel(), 2);
+            EXPECT_EQ(colors.count, original[2].colorStops.count);
+            Close();
+            continue;
+        }
+        EXPECT_EQ(frame.sides, std::vector<int>{0});
+        EXPECT_EQ(edited.gradientIndex, 5);
+        EXPECT_EQ(Preview()->GetCurSel(), 5);
+        EXPECT_EQ(Text(IDC_STYLES_TITLE).rfind(std::string(list[5].name) + " / ", 0), 0u);
+        EXPECT_EQ(list[5].colorStops.count, stopsBefore + 1);
+        EXPECT_EQ(colors.count, stopsBefore + 1);
+        EXPECT_EQ(std::vector<COLORREF>(colors.colors, colors.colors + colors.count),
+                  std::vector<COLORREF>(list[5].colorStops.colors, list[5].colorStops.colors + colors.count));
+
+        Click(IDC_OK);
+        EXPECT_EQ(pair_[1].kind, kFillLinearGradient);
+        EXPECT_EQ(pair_[1].gradientIndex, 5);
+        Close();
     }
 }
 
