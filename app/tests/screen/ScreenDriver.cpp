@@ -2,9 +2,12 @@
 // waits for its main window, checks pixels of the menu bar, the tool bars,
 // the colour bar, the Draw Options bar and the status bar, picks the Paint
 // Brush on the "Draw" bar, opens the file dialog from the "Main" bar and sees
-// a picture chosen in its list in the preview, moves the window, closes it with the window
-// manager's close request, and starts it again to see that it comes back
-// where it was left with the same bars. Exit code 0 when every check passes.
+// a picture chosen in its list in the preview, moves the window, opens a
+// picture and paints a stroke on it with the 19-pixel brush clicked in the
+// Brush Palette, closes it with the window manager's close request, and
+// starts it again to see that it comes back where it was left with the same
+// bars and the palette's brushes and selection. Exit code 0 when every check
+// passes.
 //
 //   qv_screen_driver <program>
 //
@@ -106,8 +109,8 @@ bool WriteBmp(const char* name, int width, int height) {
     FILE* file = std::fopen((PictureFolder() + "/" + name).c_str(), "wb");
     if (!file)
         return false;
-    // Rows of a multiple of four pixels need no padding.
-    const int row = (width + 3) / 4 * 4 * 3, size = 54 + row * height;
+    // Widths are multiples of four: the rows need no padding.
+    const int row = width * 3, size = 54 + row * height;
     auto put = [file](unsigned value, int bytes) {
         for (int i = 0; i < bytes; ++i)
             std::fputc(static_cast<int>((value >> (8 * i)) & 0xFF), file);
@@ -129,7 +132,7 @@ bool WriteBmp(const char* name, int width, int height) {
     put(0, 4);
     put(0, 4);
     for (int y = 0; y < height; ++y)
-        for (int x = 0; x < row / 3; ++x) {
+        for (int x = 0; x < width; ++x) {
             std::fputc(static_cast<int>(kPictureColour & 0xFF), file);
             std::fputc(static_cast<int>((kPictureColour >> 8) & 0xFF), file);
             std::fputc(static_cast<int>(kPictureColour >> 16), file);
