@@ -2,9 +2,12 @@
 // waits for its main window, checks pixels of the menu bar, the tool bars,
 // the colour bar, the Draw Options bar and the status bar, picks the Paint
 // Brush on the "Draw" bar, opens the file dialog from the "Main" bar and sees
-// a picture chosen in its list in the preview, moves the window, closes it with the window
-// manager's close request, and starts it again to see that it comes back
-// where it was left with the same bars. Exit code 0 when every check passes.
+// a picture chosen in its list in the preview, moves the window, opens a
+// picture and paints a stroke on it with the 19-pixel brush clicked in the
+// Brush Palette, closes it with the window manager's close request, and
+// starts it again to see that it comes back where it was left with the same
+// bars and the palette's brushes and selection. Exit code 0 when every check
+// passes.
 //
 //   qv_screen_driver <program>
 //
@@ -23,6 +26,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -93,15 +97,20 @@ std::string PictureFolder() {
     return std::string(folder ? folder : ".") + "-pictures";
 }
 
-// A 48 x 48 24-bit BMP of one colour no bar shows; false when it cannot be written.
+// 24-bit BMPs of one colour no bar shows, in the picture folder: a 48 x 48
+// one to preview and a wider one to paint on; false when one cannot be
+// written.
 constexpr unsigned kPictureColour = 0xFF00FF;
 constexpr const char* kPictureName = "m.bmp";
-bool WritePicture() {
+constexpr const char* kStrokePictureName = "s.bmp";
+constexpr int kStrokePictureWidth = 160, kStrokePictureHeight = 100;
+bool WriteBmp(const char* name, int width, int height) {
     mkdir(PictureFolder().c_str(), 0700);
-    FILE* file = std::fopen((PictureFolder() + "/" + kPictureName).c_str(), "wb");
+    FILE* file = std::fopen((PictureFolder() + "/" + name).c_str(), "wb");
     if (!file)
         return false;
-    const int side = 48, row = side * 3, size = 54 + row * side;
+    // Widths are multiples of four: the rows need no padding.
+    const int row = width * 3, size = 54 + row * height;
     auto put = [file](unsigned value, int bytes) {
         for (int i = 0; i < bytes; ++i)
             std::fputc(static_cast<int>((value >> (8 * i)) & 0xFF), file);
@@ -112,22 +121,28 @@ bool WritePicture() {
     put(0, 4);
     put(54, 4);
     put(40, 4);
-    put(side, 4);
-    put(side, 4);
+    put(static_cast<unsigned>(width), 4);
+    put(static_cast<unsigned>(height), 4);
     put(1, 2);
     put(24, 2);
     put(0, 4);
-    put(static_cast<unsigned>(row * side), 4);
+    put(static_cast<unsigned>(row * height), 4);
     put(2835, 4);
     put(2835, 4);
     put(0, 4);
     put(0, 4);
-    for (int i = 0; i < side * side; ++i) {
-        std::fputc(static_cast<int>(kPictureColour & 0xFF), file);
-        std::fputc(static_cast<int>((kPictureColour >> 8) & 0xFF), file);
-        std::fputc(static_cast<int>(kPictureColour >> 16), file);
-    }
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            std::fputc(static_cast<int>(kPictureColour & 0xFF), file);
+            std::fputc(static_cast<int>((kPictureColour >> 8) & 0xFF), file);
+            std::fputc(static_cast<int>(kPictureColour >> 16), file);
+        }
     return std::fclose(file) == 0;
+}
+
+bool WritePictures() {
+    return WriteBmp(kPictureName, 48, 48) &&
+           WriteBmp(kStrokePictureName, kStrokePictureWidth, kStrokePictureHeight);
 }
 
 // Writes the profile's hive before the first start; false when there is no
@@ -361,9 +376,11 @@ public:
             XCloseDisplay(dpy_);
     }
     bool Ok() const { return dpy_ != nullptr; }
+    ::Display* Dpy() const { return dpy_; }
 
-    // A viewable top-level window of the process whose title holds the text.
-    Window FindWindow(const char* title) {
+    // A viewable top-level window of the process whose title holds the text
+    // (other than `except`).
+    Window FindWindow(const char* title, Window except = 0) {
         Window root = DefaultRootWindow(dpy_), parent = 0, *children = nullptr;
         unsigned count = 0;
         Window found = 0;
@@ -374,7 +391,7 @@ public:
             if (!XGetWindowAttributes(dpy_, children[i], &attributes) || attributes.map_state != IsViewable)
                 continue;
             char* name = nullptr;
-            if (XFetchName(dpy_, children[i], &name) && name) {
+            if (children[i] != except && XFetchName(dpy_, children[i], &name) && name) {
                 if (std::strstr(name, title))
                     found = children[i];
                 XFree(name);
@@ -412,6 +429,52 @@ public:
     void Click(Window window, int x, int y) {
         const Rect rect = Geometry(window);
         SendClick(dpy_, window, x, y, rect.x + x, rect.y + y);
+    }
+
+    // The pointer moved to a point of the screen, as a hand moves it.
+    void Warp(int rootX, int rootY) {
+        XWarpPointer(dpy_, None, DefaultRootWindow(dpy_), 0, 0, 0, 0, rootX, rootY);
+        XSync(dpy_, False);
+    }
+
+    // A left-button drag from one point of the window to another: the
+    // press, the pointer moved in steps of a few pixels with the button
+    // held, and the release.
+    void Drag(Window window, int x0, int y0, int x1, int y1) {
+        const Rect rect = Geometry(window);
+        auto send = [&](int type, int x, int y) {
+            Warp(rect.x + x, rect.y + y);
+            XEvent event{};
+            // Motion and button events start with the same fields.
+            auto place = [&](auto& e, unsigned state) {
+                e.type = type;
+                e.window = window;
+                e.root = DefaultRootWindow(dpy_);
+                e.time = CurrentTime;
+                e.x = x;
+                e.y = y;
+                e.x_root = rect.x + x;
+                e.y_root = rect.y + y;
+                e.state = state;
+                e.same_screen = True;
+            };
+            if (type == MotionNotify) {
+                place(event.xmotion, Button1Mask);
+                XSendEvent(dpy_, window, True, PointerMotionMask | Button1MotionMask, &event);
+            } else {
+                place(event.xbutton, type == ButtonRelease ? Button1Mask : 0);
+                event.xbutton.button = Button1;
+                XSendEvent(dpy_, window, True, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask,
+                           &event);
+            }
+            XSync(dpy_, False);
+            Sleep(60);
+        };
+        send(ButtonPress, x0, y0);
+        const int steps = std::max(1, std::max(std::abs(x1 - x0), std::abs(y1 - y0)) / 8);
+        for (int step = 1; step <= steps; ++step)
+            send(MotionNotify, x0 + (x1 - x0) * step / steps, y0 + (y1 - y0) * step / steps);
+        send(ButtonRelease, x1, y1);
     }
 
     // A key with its modifiers, pressed and released in the window.
@@ -665,6 +728,402 @@ void CheckOpenDialogPreview(XDisplay& display, Child& child, Window window, cons
     Check(gone, "first start: Escape closes the file dialog");
 }
 
+namespace {
+
+// The Brush Palette's grid as it draws: cells of 36 pixels, 8 to a row, on
+// white, each framed in light grey, the selected one in a wider black frame.
+constexpr int kBrushCell = 36;
+constexpr int kBrushColumns = 8;
+constexpr unsigned kCellFrame = 0xC0C0C0;
+// The built-in hard brush the stroke is painted with, by its diameter.
+constexpr int kStrokeBrush = 19;
+constexpr const char* kBrushPaletteTitle = "Brush Palette";
+
+// Where the pointer rests out of every window's way (the screen is
+// 1280 x 1024): a palette rolls up when the pointer leaves it.
+constexpr int kRestX = 1270, kRestY = 1010;
+
+// The grid in a shot of the palette window: its top-left corner and the
+// rows that hold brushes.
+struct Grid {
+    int x0 = -1, y0 = -1, rows = 0;
+    bool Found() const { return x0 >= 0 && rows > 0; }
+    int Width() const { return kBrushCell * kBrushColumns; }
+};
+
+bool IsCellFrame(unsigned rgb) {
+    return rgb == kCellFrame || rgb == 0;
+}
+
+Grid FindGrid(const Shot& shot) {
+    Grid grid;
+    const int right = std::min(shot.width, kBrushCell * kBrushColumns + 4);
+    // The first row of cells starts with their frames' top line.
+    for (int y = 0; y < shot.height && grid.y0 < 0; ++y)
+        if (CountColour(shot, 0, y, right, y + 1, kCellFrame) >= kBrushCell * 3)
+            grid.y0 = y;
+    if (grid.y0 < 0 || grid.y0 + kBrushCell > shot.height)
+        return grid;
+    for (int x = 0; x < right && grid.x0 < 0; ++x)
+        if (IsCellFrame(shot.At(x, grid.y0 + kBrushCell / 2)))
+            grid.x0 = x;
+    if (grid.x0 < 0)
+        return grid;
+    for (int top = grid.y0; top + kBrushCell <= shot.height; top += kBrushCell) {
+        int framed = 0;
+        for (int x = grid.x0; x < std::min(shot.width, grid.x0 + grid.Width()); ++x)
+            framed += IsCellFrame(shot.At(x, top)) ? 1 : 0;
+        if (framed < kBrushCell)
+            break;
+        ++grid.rows;
+    }
+    return grid;
+}
+
+// The brush picture of a cell: the longest run of drawn (not white) pixels
+// along its rows (a round tip's diameter, its thin anti-aliased edge
+// included) and how many of them are grey (a soft tip's are most).
+void ReadCell(const Shot& shot, const Grid& grid, int index, int& diameter, int& grey) {
+    const int left = grid.x0 + index % kBrushColumns * kBrushCell,
+              top = grid.y0 + index / kBrushColumns * kBrushCell;
+    diameter = 0;
+    grey = 0;
+    // Inside the frame, which is up to three pixels wide.
+    for (int y = top + 3; y < top + kBrushCell - 3; ++y) {
+        int run = 0;
+        for (int x = left + 3; x < left + kBrushCell - 3; ++x) {
+            const unsigned rgb = shot.At(x, y);
+            const unsigned r = rgb >> 16, g = (rgb >> 8) & 0xFF, b = rgb & 0xFF;
+            const bool dark = r < 0x40 && g < 0x40 && b < 0x40;
+            const bool drawn = r < 0xE0 || g < 0xE0 || b < 0xE0;
+            run = drawn ? run + 1 : 0;
+            diameter = std::max(diameter, run);
+            grey += drawn && !dark ? 1 : 0;
+        }
+    }
+}
+
+// The cell in the black frame of the selection; -1 for none.
+int SelectedCell(const Shot& shot, const Grid& grid) {
+    int selected = -1;
+    for (int index = 0; index < grid.rows * kBrushColumns; ++index) {
+        const int left = grid.x0 + index % kBrushColumns * kBrushCell,
+                  top = grid.y0 + index / kBrushColumns * kBrushCell;
+        if (shot.At(left + 1, top + kBrushCell / 2) == 0 && shot.At(left + kBrushCell / 2, top + 1) == 0)
+            selected = selected < 0 ? index : -2;
+    }
+    return std::max(selected, -1);
+}
+
+// A shown palette window, or 0 when none shows within the time.
+Window WaitPalette(XDisplay& display, int seconds) {
+    Window palette = 0;
+    for (auto end = Clock::now() + std::chrono::seconds(seconds); !palette && Clock::now() < end; Sleep(100))
+        palette = display.FindWindow(kBrushPaletteTitle);
+    return palette;
+}
+
+// True once no palette window shows (within the time).
+bool WaitPaletteGone(XDisplay& display, int seconds) {
+    bool gone = false;
+    for (auto end = Clock::now() + std::chrono::seconds(seconds); !gone && Clock::now() < end; Sleep(100))
+        gone = display.FindWindow(kBrushPaletteTitle) == 0;
+    return gone;
+}
+
+// The centre of the index-th title (0 first) of the menu bar along the top:
+// runs of columns with dark text, letters a few pixels apart, titles further.
+bool FindMenuTitle(const Shot& shot, int index, int& cx, int& cy) {
+    const int top = 2, bottom = std::min(shot.height, 18);
+    std::vector<std::pair<int, int>> runs;
+    for (int x = 0; x < shot.width; ++x) {
+        if (DarkPixels(shot, x, top, x + 1, bottom) == 0)
+            continue;
+        if (!runs.empty() && x - runs.back().second <= 5)
+            runs.back().second = x;
+        else
+            runs.emplace_back(x, x);
+    }
+    if (index >= static_cast<int>(runs.size()))
+        return false;
+    cx = (runs[static_cast<std::size_t>(index)].first + runs[static_cast<std::size_t>(index)].second) / 2;
+    cy = (top + bottom) / 2;
+    return true;
+}
+
+// View > Brush Palette: a click on "View", the third title of the menu bar,
+// then B, the entry's underlined letter, in its menu.
+bool PickViewBrushPalette(XDisplay& display, Window window) {
+    int x = 0, y = 0;
+    if (!FindMenuTitle(display.Grab(window), 2, x, y))
+        return false;
+    display.Click(window, x, y);
+    Sleep(800);
+    display.Key(window, XK_b);
+    Sleep(600);
+    return true;
+}
+
+// The palette opened by the pointer on its rolled-up strip, then a shot of
+// it once its pixels stop changing.
+Shot OpenPalette(XDisplay& display, Window palette) {
+    Rect rect = display.Geometry(palette);
+    if (rect.height < 2 * kBrushCell)
+        display.Warp(rect.x + rect.width / 2, rect.y + rect.height / 2);
+    Shot shot, last;
+    for (auto end = Clock::now() + std::chrono::seconds(10); Clock::now() < end; Sleep(250)) {
+        rect = display.Geometry(palette);
+        shot = display.Grab(palette);
+        if (rect.height >= 2 * kBrushCell && !shot.pixels.empty() && shot.pixels == last.pixels)
+            break;
+        last = shot;
+    }
+    return shot;
+}
+
+// Pixels that differ between two shots of the grid, the corners of the cell
+// frames apart: the palette blends them over whatever cell it drew before,
+// so they follow the order of drawing, not the brushes. All when the sizes
+// differ.
+int DifferentCellPixels(const Shot& a, const Shot& b) {
+    if (a.width != b.width || a.height != b.height)
+        return std::max(a.width * a.height, b.width * b.height);
+    int count = 0;
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x) {
+            const int cx = x % kBrushCell, cy = y % kBrushCell;
+            const bool corner = (cx == 0 || cx == kBrushCell - 1) && (cy == 0 || cy == kBrushCell - 1);
+            count += !corner && a.At(x, y) != b.At(x, y) ? 1 : 0;
+        }
+    return count;
+}
+
+// The grid's rows as they show on the screen.
+Shot GrabGrid(XDisplay& display, Window palette, const Grid& grid) {
+    const Rect rect = display.Geometry(palette);
+    return GrabRect(display.Dpy(), rect.x + grid.x0, rect.y + grid.y0, grid.Width(), grid.rows * kBrushCell);
+}
+
+// The picture's box in a shot: where its colour lies; empty when it does not show.
+Band PictureBox(const Shot& shot) {
+    Band box{shot.width, shot.height, 0, 0};
+    for (int y = 0; y < shot.height; ++y)
+        for (int x = 0; x < shot.width; ++x)
+            if (shot.At(x, y) == kPictureColour) {
+                box.x0 = std::min(box.x0, x);
+                box.y0 = std::min(box.y0, y);
+                box.x1 = std::max(box.x1, x + 1);
+                box.y1 = std::max(box.y1, y + 1);
+            }
+    return box.x1 > box.x0 ? box : Band{0, 0, 0, 0};
+}
+
+// File > Open from the Main bar's Open button, the name typed into the
+// dialog's name field and Return; true once the main window shows the
+// whole picture, its box then in `box`.
+bool OpenPicture(XDisplay& display, Child& child, Window window, const char* name, int width, int height,
+                 Band& box) {
+    int x = 0, y = 0;
+    if (!FindMainButton(display.Grab(window), 1, x, y))
+        return false;
+    display.Click(window, x, y);
+    Window dialog = 0;
+    for (auto end = Clock::now() + std::chrono::seconds(30); !dialog && Clock::now() < end && !child.Poll();
+         Sleep(100))
+        dialog = display.FindWindow("Open");
+    if (!dialog)
+        return false;
+    // Return may first close the name's completion list; a dialog still
+    // settling gets the name again.
+    for (int attempt = 0; attempt < 3 && dialog; ++attempt) {
+        Sleep(800);
+        if (attempt > 0)
+            display.Key(dialog, XK_a, ControlMask);
+        display.Type(dialog, name);
+        Sleep(400);
+        for (int i = 0; i < 2 && dialog; ++i) {
+            display.Key(dialog, XK_Return);
+            Sleep(800);
+            dialog = display.FindWindow("Open");
+        }
+    }
+    Shot shot;
+    WaitForWindow(
+        display, child, shot,
+        [&](const Shot& seen) {
+            const Band found = PictureBox(seen);
+            return found.Width() == width && found.Height() == height;
+        },
+        30);
+    box = PictureBox(shot);
+    return box.Width() == width && box.Height() == height;
+}
+
+// Across the stroke at a column of the shot: how many pixels in the
+// picture's box differ from its colour, and the width they cover: each
+// pixel's share of the drawing colour over the picture's (their blues differ
+// fully), so that an anti-aliased edge counts in part.
+int StrokeWidthAt(const Shot& shot, const Band& box, int x, double& covered) {
+    int touched = 0;
+    covered = 0;
+    for (int y = box.y0; y < box.y1; ++y) {
+        const unsigned rgb = shot.At(x, y);
+        if (rgb == kPictureColour)
+            continue;
+        ++touched;
+        covered += static_cast<double>(int(kPictureColour & 0xFF) - int(rgb & 0xFF)) /
+                   (int(kPictureColour & 0xFF) - int(kStoredForeground & 0xFF));
+    }
+    return touched;
+}
+
+// What the first start leaves for the second to find: the palette's grid
+// and the selected cell.
+struct BrushCheck {
+    Shot grid;
+    int selected = -1;
+};
+
+// First start, the Paint Brush picked: a picture opened, View > Brush
+// Palette, the hard 19-pixel brush clicked in the palette, and a stroke
+// dragged across the picture, which paints it 19 pixels wide.
+BrushCheck CheckBrushStroke(XDisplay& display, Child& child, Window window) {
+    BrushCheck kept;
+    Band box;
+    const bool opened = OpenPicture(display, child, window, kStrokePictureName, kStrokePictureWidth,
+                                    kStrokePictureHeight, box);
+    Check(opened, "first start: File > Open opens the picture at 100 %");
+    if (!opened)
+        return kept;
+
+    // A new profile shows the palette at start: the menu entry hides it and
+    // shows it again.
+    if (display.FindWindow(kBrushPaletteTitle)) {
+        const bool picked = PickViewBrushPalette(display, window);
+        Check(picked && WaitPaletteGone(display, 10),
+              "first start: View > Brush Palette hides the shown palette");
+    }
+    const bool picked = PickViewBrushPalette(display, window);
+    const Window palette = picked ? WaitPalette(display, 10) : 0;
+    Check(palette != 0, "first start: View > Brush Palette shows the palette");
+    if (!palette)
+        return kept;
+    Shot shot = OpenPalette(display, palette);
+    Grid grid = FindGrid(shot);
+    Check(grid.Found(),
+          "first start: the palette shows its grid of brushes (" + std::to_string(grid.rows) + " rows)");
+    if (!grid.Found())
+        return kept;
+    int cell = -1;
+    for (int index = 0; index < grid.rows * kBrushColumns && cell < 0; ++index) {
+        int diameter = 0, grey = 0;
+        ReadCell(shot, grid, index, diameter, grey);
+        // A hard tip: its disc dark out to a thin edge.
+        if (diameter == kStrokeBrush && grey * 4 < diameter * diameter)
+            cell = index;
+    }
+    KeepShot(shot, "palette");
+    Check(cell >= 0, "first start: the palette shows a hard 19-pixel brush");
+    if (cell < 0)
+        return kept;
+    display.Click(palette, grid.x0 + cell % kBrushColumns * kBrushCell + kBrushCell / 2,
+                  grid.y0 + cell / kBrushColumns * kBrushCell + kBrushCell / 2);
+    Sleep(800);
+    shot = display.Grab(palette);
+    kept.selected = SelectedCell(shot, grid);
+    Check(kept.selected == cell, "first start: the clicked brush takes the selection frame (cell " +
+                                     std::to_string(kept.selected) + ", clicked " + std::to_string(cell) +
+                                     ")");
+    kept.grid = GrabGrid(display, palette, grid);
+
+    // Across the middle of the picture, well inside it.
+    const int y = (box.y0 + box.y1) / 2;
+    display.Drag(window, box.x0 + 20, y, box.x1 - 20, y);
+    // The pointer away: no brush outline over the picture, the palette rolled up.
+    display.Warp(kRestX, kRestY);
+    Shot painted;
+    WaitForWindow(
+        display, child, painted,
+        [&](const Shot& seen) {
+            double covered = 0;
+            return seen.width >= box.x1 && StrokeWidthAt(seen, box, (box.x0 + box.x1) / 2, covered) > 0;
+        },
+        30);
+    KeepShot(painted, "stroke");
+    for (const int x : {box.x0 + 50, (box.x0 + box.x1) / 2, box.x1 - 50}) {
+        double covered = 0;
+        const int touched = painted.width >= box.x1 ? StrokeWidthAt(painted, box, x, covered) : 0;
+        // The tip's anti-aliased edge may touch a pixel more on either side;
+        // what it covers comes to the diameter.
+        char text[160];
+        std::snprintf(
+            text, sizeof text,
+            "first start: the stroke is 19 pixels wide at x %d of the picture (%d touched, %.2f covered)",
+            x - box.x0, touched, covered);
+        Check(touched >= kStrokeBrush && touched <= kStrokeBrush + 2 && std::lround(covered) == kStrokeBrush,
+              text);
+    }
+    return kept;
+}
+
+// The window manager's close request; a prompt to save the painted picture
+// answered No (its N key). The exit status, -1 when the program still runs
+// after the time.
+int CloseDiscarding(XDisplay& display, Child& child, Window window) {
+    display.RequestClose(window);
+    bool answered = false;
+    for (auto end = Clock::now() + std::chrono::seconds(30); Clock::now() < end; Sleep(100)) {
+        if (child.Poll())
+            return child.status;
+        // The prompt's title is the program's name, as the main window's begins.
+        const Window prompt = answered ? 0 : display.FindWindow("Quorvist", window);
+        if (prompt) {
+            Sleep(500);
+            display.Key(prompt, XK_n);
+            answered = true;
+        }
+    }
+    return -1;
+}
+
+// Where the program keeps its brushes for the profile: the data folder the
+// caller made in it; empty when there is none.
+std::string BrushStoreFile() {
+    const char* data = std::getenv("XDG_DATA_HOME");
+    struct stat info {};
+    if (!data || !*data || stat((std::string(data) + "/quorvista").c_str(), &info) != 0)
+        return {};
+    return std::string(data) + "/quorvista/Quorvist.kzb";
+}
+
+// Second start: the palette shows as it was left, with the same brushes and
+// the same one selected.
+void CheckBrushesKept(XDisplay& display, const BrushCheck& first) {
+    Window palette = WaitPalette(display, 10);
+    Check(palette != 0, "second start: the Brush Palette shows, as it was left");
+    if (!palette) {
+        PickViewBrushPalette(display, display.FindWindow("Quorvista"));
+        palette = WaitPalette(display, 10);
+    }
+    if (!palette)
+        return;
+    const Shot shot = OpenPalette(display, palette);
+    const Grid grid = FindGrid(shot);
+    const Shot cells = grid.Found() ? GrabGrid(display, palette, grid) : Shot{};
+    KeepShot(cells, "palette-second");
+    KeepShot(first.grid, "palette-first");
+    const int differ = DifferentCellPixels(first.grid, cells);
+    Check(!cells.pixels.empty() && differ == 0,
+          "second start: the palette shows the same brushes as the first start left (" +
+              std::to_string(differ) + " pixels differ)");
+    const int selected = grid.Found() ? SelectedCell(shot, grid) : -1;
+    Check(selected >= 0 && selected == first.selected,
+          "second start: the same brush is selected (cell " + std::to_string(selected) + ")");
+    display.Warp(kRestX, kRestY);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s <program>\n", argv[0]);
@@ -678,7 +1137,7 @@ int main(int argc, char** argv) {
     const Rect placed{37, 41, 720, 540};
     // Without a profile folder (a driver run on its own) only the bars of
     // every start are checked.
-    const bool stored = StoreProfile() && WritePicture();
+    const bool stored = StoreProfile() && WritePictures();
     auto allBarsShow = [stored](const Shot& shot) {
         return BarsShow(shot) && (!stored || (ColourBarDocked(shot) && OptionsBarShows(shot)));
     };
@@ -736,12 +1195,21 @@ int main(int argc, char** argv) {
     Check(seen.x == placed.x && seen.y == placed.y && seen.width == placed.width &&
               seen.height == placed.height,
           "first start: the window takes the place it is given");
-    display.RequestClose(window);
-    int status = WaitExit(child, 30000);
+    BrushCheck brushes;
+    if (stored)
+        brushes = CheckBrushStroke(display, child, window);
+    display.Warp(kRestX, kRestY);
+    int status = CloseDiscarding(display, child, window);
     Check(status == 0, "first start: closing ends the program (status " + std::to_string(status) + ")");
     if (status < 0) {
         child.Kill();
         return 1;
+    }
+    const std::string store = BrushStoreFile();
+    if (stored && !store.empty()) {
+        struct stat info {};
+        Check(stat(store.c_str(), &info) == 0 && info.st_size > 0,
+              "first start: closing saves the brushes to Quorvist.kzb in the profile");
     }
 
     child = Child{Start(argv[1])};
@@ -779,6 +1247,8 @@ int main(int argc, char** argv) {
     if (stored)
         Check(DifferentPixels(moved, second, optionsBar) == 0,
               "second start: the Draw Options bar is the Paint Brush's, as it was left");
+    if (!brushes.grid.pixels.empty())
+        CheckBrushesKept(display, brushes);
     display.RequestClose(window);
     status = WaitExit(child, 30000);
     Check(status == 0, "second start: closing ends the program (status " + std::to_string(status) + ")");

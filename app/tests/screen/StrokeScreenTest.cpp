@@ -1,5 +1,6 @@
 // A Paint Brush stroke in the real program on an X display: runs Quorvist's
-// main window in this process with a JPEG, drives a stroke through the image
+// main window in this process with a JPEG, picks the hard 9-pixel brush with
+// a click in the Brush Palette, drives a stroke through the image
 // view's stroke operations by client points (the mouse tools that turn mouse
 // events into strokes come later), then sends Ctrl+Z and Ctrl+Y as X key
 // events. Checks that the stroke changes the window's and the layer's pixels
@@ -29,6 +30,9 @@
 #include "image/BlendTables.h"
 #include "image/Image.h"
 #include "paint/BrushDefinition.h"
+#include "paint/ui/BrushPalette.h"
+#include "platform/ui/StatusBar.h"
+#include "resources/ToolIds.h"
 #include "resources/ids/ViewIds.h"
 #include "view/ImageView.h"
 
@@ -84,6 +88,47 @@ int CountChangedBytes(const std::vector<BYTE>& a, const std::vector<BYTE>& b, co
     return changed;
 }
 
+// The Brush Palette shown (View > Brush Palette when it is not), opened by
+// the pointer on it when rolled up, and the hard round brush of the diameter
+// clicked in its grid; the palette's brush after the click, null when a step
+// failed (said).
+C_BrushDefinition* PickPaletteBrush(::Display* dpy, CMainFrame* frame, int diameter) {
+    C_BrushPalette* palette = frame->GetBrushPaletteObject();
+    if (!palette) {
+        Check(false, "the program has a Brush Palette");
+        return nullptr;
+    }
+    if (!palette->isVisible())
+        PickMenu(dpy, frame, {"&View"}, ID_VIEW_BRUSH_PALETTE);
+    Check(WaitShown(palette), "the Brush Palette shows");
+    if (palette->IsCollapsed()) {
+        const QRect strip = palette->frameGeometry();
+        XWarpPointer(dpy, None, DefaultRootWindow(dpy), 0, 0, 0, 0, strip.x() + strip.width() / 2,
+                     strip.y() + 1);
+        XSync(dpy, False);
+        for (int i = 0; i < 30 && palette->IsCollapsed(); ++i)
+            Pump(100);
+    }
+    Check(!palette->IsCollapsed(), "the Brush Palette opens with the pointer on it");
+    C_BrushPaletteView* grid = palette->GetView();
+    int index = -1;
+    for (int i = 0; i < grid->GetCount() && index < 0; ++i) {
+        const C_BrushDefinition* brush = grid->GetBrushAt(i);
+        if (brush->m_diameter == diameter && brush->m_hardness == 100 && brush->m_roundness == 100 &&
+            brush->GetPictureMode() == C_BrushDefinition::kComputedTip)
+            index = i;
+    }
+    const int row = index / kBrushColumns - grid->GetTopRow();
+    if (index < 0 || row < 0 || row >= grid->GetVisibleRows()) {
+        Check(false, "the palette shows a hard " + std::to_string(diameter) + "-pixel brush");
+        return nullptr;
+    }
+    ClickWidget(dpy, grid,
+                QPoint(index % kBrushColumns * kBrushCellSize + kBrushCellSize / 2,
+                       row * kBrushCellSize + kBrushCellSize / 2));
+    return grid->GetCurrentIndex() == index ? grid->GetBrushAt(index) : nullptr;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -97,12 +142,21 @@ int main(int argc, char** argv) {
     C_LayeredImage& image = *view->GetLayeredImage();
     C_Image& layer = *image.GetActiveLayer()->GetImage();
 
-    // A hard 9-pixel Paint Brush in the foreground colour (chosen after the
-    // tool, which takes the brush of its slot).
-    C_BrushDefinition brush;
-    brush.SetShape(9, 100, 1, 25, 0, 100, 100);
-    frame->SelectTool(308);
-    frame->SetCurrentBrush(&brush);
+    // The Paint Brush with the hard 9-pixel brush clicked in the Brush
+    // Palette (after the tool: its slot remembers the click).
+    frame->SelectTool(kToolPaintBrush);
+    C_BrushDefinition* brush = PickPaletteBrush(dpy, frame, 9);
+    Check(brush != nullptr, "a click on the hard 9-pixel brush in the Brush Palette selects it");
+    Check(brush && frame->GetCurrentBrush() == brush, "the Paint Brush paints with the clicked brush");
+    // Back to the main window for the keys (a click on its status bar); the
+    // palette rolls up as the pointer leaves it, before the first shot.
+    CStatusBar* status = frame->GetStatusBar();
+    Check(status && status->isVisible(), "the main window shows its status bar");
+    if (status)
+        ClickWidget(dpy, status, status->rect().center());
+    Pump(800);
+    Check(QApplication::activeWindow() == frame->window(),
+          "a click on the status bar activates the main window");
 
     const Shot before = GrabView(dpy, view);
     const std::vector<BYTE> bytesBefore = LayerBytes(layer);
@@ -172,6 +226,5 @@ int main(int argc, char** argv) {
         KeepShot(undone, "stroke-undone");
         KeepShot(redone, "stroke-redone");
     }
-    frame->SetCurrentBrush(nullptr);
     EndScreenTest(dpy);
 }
