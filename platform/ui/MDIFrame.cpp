@@ -40,6 +40,17 @@ bool IsPropagationStep(const QEvent* event, const QWidget* widget) {
            g_lastKeyWidget->parentWidget() == widget;
 }
 
+// A floating tool window of the frame, while no modal dialog runs.
+bool IsOwnedPalette(const QWidget* window, const QWidget* frame) {
+    if (window->windowType() != Qt::Tool || QApplication::activeModalWidget() != nullptr)
+        return false;
+    for (const QWidget* owner = window->parentWidget(); owner; owner = owner->parentWidget()) {
+        if (owner == frame)
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 void BindMenuCommand(QAction* action, UINT id, QWidget* target) {
@@ -348,9 +359,12 @@ bool CFrameWnd::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
     if ((type == QEvent::KeyPress || type == QEvent::KeyRelease) && watched->isWidgetType()) {
         auto* widget = static_cast<QWidget*>(watched);
-        if (widget->window() != this)
+        // In a floating palette of the frame, a key that nothing there took
+        // reaches the frame's accelerators once it gets to the palette itself.
+        const bool palette = widget->window() != this;
+        if (palette && (widget != widget->window() || !IsOwnedPalette(widget, this)))
             return false;
-        const bool step = IsPropagationStep(event, widget);
+        const bool step = !palette && IsPropagationStep(event, widget);
         g_lastKeyEvent = event;
         g_lastKeyType = type;
         g_lastKeyWidget = widget;

@@ -207,6 +207,32 @@ TEST(FrameworkKeys, PreTranslateMessageCanKeepKeysFromTheAccelerators) {
     EXPECT_EQ(edit->text().toStdString(), "bc");
 }
 
+TEST(FrameworkKeys, FloatingToolWindowsOfTheFrameReachItsAccelerators) {
+    TestApp();
+    CMDIFrameWnd frame;
+    frame.SetAccelerators(CAcceleratorTable({{FVIRTKEY | FCONTROL, 'Z', WORD(ID_TEST_A)}}));
+    int ran = 0;
+    frame.OnCommandId(ID_TEST_A, [&] { ++ran; });
+    frame.show();
+    QWidget palette(&frame, Qt::Tool);
+    auto* inside = new QWidget(&palette);
+    inside->setFocusPolicy(Qt::StrongFocus);
+    palette.show();
+    QTest::keyClick(inside, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(ran, 1);
+    // A control of the palette that takes the key keeps it.
+    auto* edit = new QLineEdit(&palette);
+    edit->setText("ab");
+    QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(ran, 1);
+    // A window of its own, not the frame's, keeps its keys.
+    QWidget stranger(nullptr, Qt::Tool);
+    auto* elsewhere = new QWidget(&stranger);
+    stranger.show();
+    QTest::keyClick(elsewhere, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(ran, 1);
+}
+
 TEST(FrameworkKeys, VirtualKeysOfQtKeys) {
     struct Row {
         Qt::Key key;
