@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "app/MainFrame.h"
+#include "common/ui/DialogPlacement.h"
 #include "document/LayeredImage.h"
 #include "document/SelectionState.h"
 #include "paint/BrushSet.h"
@@ -95,8 +96,13 @@ int CMainFrame::CreateBrushPalette() {
     if (!palette->IsReady())
         return -1;
     palette->SetAutoSave(true);
+    int x = 0, y = 0, width = 0, height = 0;
+    const bool placedBefore = ReadWindowRectSetting(palette, 0, x, y, width, height);
     palette->FinishCreation();
-    palette->FitHeight();
+    // Only a first start fits the height to the brushes: later starts keep
+    // the rectangle the user left.
+    if (!placedBefore)
+        palette->FitHeight();
     SetBrushComboSource(&palette->GetView()->GetSet());
     return 0;
 }
@@ -107,6 +113,9 @@ void CMainFrame::ShowBrushPaletteAtStart(int show) {
         return;
     palette->setAttribute(Qt::WA_ShowWithoutActivating);
     palette->show();
+    // The window frame's size is known once shown: the remembered outer
+    // rectangle is applied again, else the palette grows by it every start.
+    palette->RememberWindowRect();
 }
 
 void CMainFrame::DestroyBrushPalette() {

@@ -286,6 +286,25 @@ TEST_F(BrushPaletteApp, TheSetSurvivesARestart) {
     }
 }
 
+// The palette comes back at the next start where the user left it, at the
+// height they gave it.
+TEST_F(BrushPaletteApp, ThePalettesRectangleComesBackAtTheNextStart) {
+    // Kept open: a palette that rolls up would be placed as a strip.
+    QTest::mouseClick(PaletteButton(ID_KEEP_VISIBLE, true), Qt::LeftButton);
+    ASSERT_FALSE(Palette()->GetAutoCollapse());
+    const QRect fitted = Palette()->frameGeometry();
+    Palette()->setGeometry(QRect(QPoint(37, 52), QSize(Palette()->width(), Palette()->height() - 45)));
+    fw::Settle();
+    const QRect placed = Palette()->frameGeometry();
+    ASSERT_NE(placed.height(), fitted.height());
+    StopFrame();
+    StartFrame();
+    ASSERT_NE(Palette(), nullptr);
+    EXPECT_TRUE(Palette()->isVisible());
+    EXPECT_FALSE(Palette()->IsCollapsed());
+    EXPECT_EQ(Palette()->frameGeometry(), placed);
+}
+
 // A store that does not read starts the built-in set and is kept as ".bak"
 // before the set is written over it; when it cannot be kept, it stays as it was.
 TEST_F(BrushPaletteApp, AnUnreadStoreIsKeptBeforeTheSetReplacesIt) {
