@@ -758,6 +758,10 @@ public:
     // A brush-shaped or hidden pointer while painting: paint pointer above 2,
     // or 0 (as positioning) with a brush pointer of 2 or more.
     BOOL UsesBrushPointerWhilePainting() const;
+    // The image views' brush cursor asks these (MainFrameImageView.cpp): the
+    // brush during a stroke, and whether a tool's pointer mode shows it.
+    BOOL ShowsBrushWhilePainting() const;
+    static BOOL PointerModeShowsBrush(int mode);
 
     // ---- Drops (MainFrameDrop.cpp) ----
 

@@ -2,8 +2,12 @@
 // through, its creation and destruction, the tool's brush and the palette's
 // own set in the store folder.
 #include <filesystem>
+#include <memory>
 
 #include "app/MainFrame.h"
+#include "common/ui/DialogPlacement.h"
+#include "document/LayeredImage.h"
+#include "document/SelectionState.h"
 #include "paint/BrushSet.h"
 #include "paint/ui/BrushComboBox.h"
 #include "paint/ui/BrushPalette.h"
@@ -20,10 +24,42 @@ public:
     void OnPrefMousePointers() override { m_frame.OnPrefMousePointers(); }
     void OnBrushPaletteClosed() override { m_frame.OnBrushPaletteClosed(); }
     void ForgetBrushPalette() override { m_frame.ForgetBrushPalette(); }
-    // Brushes are not yet defined from an image's selection: Define Brush
-    // and Picture Brush stay disabled.
-    bool HasSelection() override { return false; }
-    bool GetBrushSource(C_BrushSource&) override { return false; }
+    bool HasSelection() override {
+        C_LayeredImage* image = m_frame.GetActiveLayeredImage();
+        return image && image->GetSelectionState() != kSelectionNone;
+    }
+    bool GetBrushSource(C_BrushSource& source) override {
+        C_LayeredImage* image = m_frame.GetActiveLayeredImage();
+        if (!image)
+            return false;
+        const int state = image->GetSelectionState();
+        if (state == kSelectionMask) {
+            auto colour = std::make_unique<C_Image>();
+            auto mask = std::make_unique<C_Image>();
+            if (image->ExtractSelectedLayerPixels(image->GetActiveLayerIndex(), *colour, *mask, nullptr,
+                                                  nullptr, TRUE, TRUE) != 0)
+                return false;
+            int width = 0, height = 0;
+            mask->GetSize(width, height);
+            source.region = {0, 0, width, height};
+            source.keptColour = std::move(colour);
+            source.keptMask = std::move(mask);
+            source.colour = source.keptColour.get();
+            source.mask = source.keptMask.get();
+            return true;
+        }
+        // State 3 is state 2 on the move: the same floating pixels make the brush.
+        if (!IsFloatingSelection(state))
+            return false;
+        C_Image& colour = image->GetSavedSelection();
+        C_Image& mask = image->GetSelectionMask();
+        if (!colour.IsValid() || !mask.IsValid())
+            return false;
+        source.colour = &colour;
+        source.mask = &mask;
+        source.region = image->GetSelectionBounds();
+        return true;
+    }
     std::filesystem::path GetBrushStoreFile() override {
         std::string path;
         CMainFrame::GetBrushStorePath(path);
@@ -60,8 +96,13 @@ int CMainFrame::CreateBrushPalette() {
     if (!palette->IsReady())
         return -1;
     palette->SetAutoSave(true);
+    int x = 0, y = 0, width = 0, height = 0;
+    const bool placedBefore = ReadWindowRectSetting(palette, 0, x, y, width, height);
     palette->FinishCreation();
-    palette->FitHeight();
+    // Only a first start fits the height to the brushes: later starts keep
+    // the rectangle the user left.
+    if (!placedBefore)
+        palette->FitHeight();
     SetBrushComboSource(&palette->GetView()->GetSet());
     return 0;
 }
@@ -72,6 +113,9 @@ void CMainFrame::ShowBrushPaletteAtStart(int show) {
         return;
     palette->setAttribute(Qt::WA_ShowWithoutActivating);
     palette->show();
+    // The window frame's size is known once shown: the remembered outer
+    // rectangle is applied again, else the palette grows by it every start.
+    palette->RememberWindowRect();
 }
 
 void CMainFrame::DestroyBrushPalette() {

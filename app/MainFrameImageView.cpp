@@ -108,6 +108,9 @@ public:
     C_Image* GetBrushCursorImage(int& side, BOOL stroke) override {
         return frame->GetBrushCursorImage(side, stroke);
     }
+    BOOL ShowsBrushWhilePainting() override { return frame->ShowsBrushWhilePainting(); }
+    BOOL UsesBrushPointer() override { return frame->UsesBrushPointer(); }
+    BOOL PointerModeShowsBrush(int mode) override { return CMainFrame::PointerModeShowsBrush(mode); }
     int GetPaintIntensity() override { return frame->GetPaintIntensity(); }
     int GetDabOpacity() override { return frame->GetDabOpacity(); }
     BOOL GetCloneSource(ViewCloneSource& source) override {
@@ -356,6 +359,15 @@ C_LayeredImage* CMainFrame::GetLayeredImageAt(POINT screenPoint) const {
     CMDIChildWnd* child = ImageWindowAt(screenPoint);
     C_ImageViewAccess* view = child ? ImageViewAccessOf(child->GetActiveView()) : nullptr;
     return view ? view->GetViewLayeredImage() : nullptr;
+}
+
+BOOL CMainFrame::ShowsBrushWhilePainting() const {
+    return UsesBrushPointerWhilePainting();
+}
+
+BOOL CMainFrame::PointerModeShowsBrush(int mode) {
+    // The rows whose pointer the brush image stands in for.
+    return IsPaintingCursor(mode);
 }
 
 C_LayeredImage* CMainFrame::GetActiveLayeredImage() const {

@@ -22,6 +22,8 @@
 #include "common/ui/SpinSliderCtrl.h"
 #include "image/Image.h"
 #include "platform/ui/CmdTarget.h"
+#include "platform/ui/Dialog.h"
+#include "platform/ui/MessageBox.h"
 #include "resources/Resource.h"
 #include "resources/ids/AppControls.h"
 #include "resources/ids/ColourControls.h"
