@@ -220,6 +220,13 @@ int main(int argc, char** argv) {
     Check(CountChanged(painted, redone, RECT{0, 0, 0, 0}, outside) == 0,
           "Ctrl+Y repeats the stroke in the window");
 
+    // A brush clicked again leaves the palette active: Ctrl+Z still undoes.
+    PickPaletteBrush(dpy, frame, 9);
+    Check(QApplication::activeWindow() == frame->GetBrushPaletteObject(),
+          "a click in the Brush Palette makes it the active window");
+    SendKeyTo(dpy, top, XK_z, ControlMask);
+    Check(LayerBytes(layer) == bytesBefore, "Ctrl+Z with the Brush Palette active undoes the stroke");
+
     if (g_failures) {
         KeepShot(before, "stroke-before");
         KeepShot(painted, "stroke-painted");
