@@ -375,7 +375,7 @@ TEST(MenuTables, ContextMenusAreOnePopupWithTheirTitle) {
         {218, "&Image Pages"},    {215, "FolderTreeView"},  {214, "FileListView"},
         {209, "FileList"},        {211, "MainDrop"},        {2567, "Style Pop-up"},
         {2570, "Texture Pop-up"}, {219, "Layer Palette"},   {221, "Layer Blending Modes"},
-        {222, "Create New Mask"},      {200, "Brush Palette"},
+        {222, "Create New Mask"}, {200, "Brush Palette"},
     };
     for (const auto& [id, title] : titles) {
         const MenuResource* menu = FindMenuResource(id);
