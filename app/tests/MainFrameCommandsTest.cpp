@@ -44,12 +44,8 @@ protected:
             boxes_.push_back(call);
             return IDOK;
         });
-        frame_ = LoadedFrame();
-        AfxSetMainWnd(frame_);
-        frame_->resize(1900, 700);
-        frame_->show();
-        frame_->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(frame_));
+        frame_ = ShownMainFrame();
+        ASSERT_TRUE(frame_->isActiveWindow());
     }
     void TearDown() override {
         app_.CloseAllDocuments();

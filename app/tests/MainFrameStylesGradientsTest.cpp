@@ -24,6 +24,7 @@
 #include "paint/ui/GradientEditorDlg.h"
 #include "paint/ui/StylesDlg.h"
 #include "paint/ui/tests/ComboClicks.h"
+#include "paint/ui/tests/GradientBarSpots.h"
 #include "platform/ui/MDIFrame.h"
 #include "platform/ui/MessageBox.h"
 #include "resources/Resource.h"
@@ -43,32 +44,13 @@ std::vector<BYTE> Positions(const C_GradientStops& stops) {
     return std::vector<BYTE>(stops.positions, stops.positions + stops.count);
 }
 
-// A point under the colour strip clear of every stop's marker, nearest the
-// middle: a click there adds a stop.
-QPoint FreeSpotUnderStrip(const C_GradientBarCtrl& bar) {
-    const RECT strip = bar.GetStripRect();
-    const int y = strip.bottom + 5;
-    const int middle = (strip.left + strip.right) / 2;
-    for (int d = 0; d < (strip.right - strip.left) / 2; ++d)
-        for (const int x : {middle - d, middle + d}) {
-            int index = -1;
-            if (bar.HitTest(QPoint(x, y), &index) == C_GradientBarCtrl::Hit::None)
-                return QPoint(x, y);
-        }
-    return QPoint(middle, y);
-}
-
 class FrameGradientEditing : public MainFrameFixture {
 protected:
     void SetUp() override {
         MainFrameFixture::SetUp();
         SetMessageBoxResponder([](const MessageBoxCall&) { return IDOK; });
-        frame_ = LoadedFrame();
-        AfxSetMainWnd(frame_);
-        frame_->resize(1900, 700);
-        frame_->show();
-        frame_->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(frame_));
+        frame_ = ShownMainFrame();
+        ASSERT_TRUE(frame_->isActiveWindow());
         ASSERT_NE(frame_->GetColorBar(), nullptr);
         button_ = frame_->GetColorBar()->GetItem(IDC_COLORBAR_FOREGROUND_STYLE);
         ASSERT_NE(button_, nullptr);
@@ -146,7 +128,7 @@ TEST_F(FrameGradientEditing, EditorOkPutsTheEditedGradientInTheFrameAndTheDialog
                 auto* names = editor->GetDlgItem<QListWidget>(IDC_GRADIENT_LIST);
                 editorOn = names->currentItem() ? names->currentItem()->text().toStdString() : "";
                 auto* bar = editor->GetDlgItem<C_GradientBarCtrl>(IDC_GRADIENT_COLOR_BAR);
-                QTest::mouseClick(bar, Qt::LeftButton, {}, FreeSpotUnderStrip(*bar));
+                QTest::mouseClick(bar, Qt::LeftButton, {}, gradienttest::FreeSpotUnderStrip(*bar));
                 QCoreApplication::sendPostedEvents();
                 QTest::mouseClick(editor->GetDlgItem<QPushButton>(ok ? IDC_OK : IDC_CANCEL), Qt::LeftButton);
             });

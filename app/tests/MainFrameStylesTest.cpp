@@ -43,12 +43,8 @@ protected:
     void SetUp() override {
         MainFrameFixture::SetUp();
         SetMessageBoxResponder([](const MessageBoxCall&) { return IDOK; });
-        frame_ = LoadedFrame();
-        AfxSetMainWnd(frame_);
-        frame_->resize(1900, 700);
-        frame_->show();
-        frame_->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(frame_));
+        frame_ = ShownMainFrame();
+        ASSERT_TRUE(frame_->isActiveWindow());
         ColorBar* bar = frame_->GetColorBar();
         ASSERT_NE(bar, nullptr);
         button_ = bar->GetItem(IDC_COLORBAR_FOREGROUND_STYLE);

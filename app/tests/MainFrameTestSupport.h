@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QTest>
 #include <array>
 #include <memory>
 #include <string>
@@ -96,6 +97,17 @@ protected:
     CMainFrame* LoadedFrame() {
         CMainFrame* frame = MakeFrame();
         EXPECT_TRUE(frame->LoadFrame(100));
+        return frame;
+    }
+    // A loaded frame as the program's main window, shown wide enough for the
+    // longest bar and active.
+    CMainFrame* ShownMainFrame() {
+        CMainFrame* frame = LoadedFrame();
+        AfxSetMainWnd(frame);
+        frame->resize(1900, 700);
+        frame->show();
+        frame->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(frame));
         return frame;
     }
     // Sends WM_CLOSE as the window system does and lets posted messages arrive.

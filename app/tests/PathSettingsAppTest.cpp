@@ -30,12 +30,8 @@ protected:
     void SetUp() override {
         MainFrameFixture::SetUp();
         fw::ReleaseHeldInput();
-        frame_ = LoadedFrame();
-        AfxSetMainWnd(frame_);
-        frame_->resize(1900, 700);
-        frame_->show();
-        frame_->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(frame_));
+        frame_ = ShownMainFrame();
+        ASSERT_TRUE(frame_->isActiveWindow());
     }
     void TearDown() override {
         fw::ReleaseHeldInput();

@@ -302,12 +302,10 @@ inline int MaskAt(const C_Image& mask, POINT at, int x, int y) {
     return x < 0 || y < 0 || x >= width || y >= height ? 0 : *mask.GetPixelAddress(x, y);
 }
 
-// Shown layer pixels that differ from what is expected there: the colour
-// where the mask is set, the layer elsewhere; -1 when under a thousand
-// pixels were seen.
-inline int DifferWhereMasked(const Shot& shot, CKZRView* view, const C_Image& layer, const C_Image& mask,
-                             POINT maskAt, COLORREF colour) {
-    const unsigned rgb = (GetRValue(colour) << 16) | (GetGValue(colour) << 8) | GetBValue(colour);
+// Shown pixels of a layer-sized area that differ from expected(x, y); -1
+// when under a thousand were seen.
+template <typename Expected>
+int DifferShownFrom(const Shot& shot, CKZRView* view, const C_Image& layer, Expected expected) {
     int width = 0, height = 0;
     layer.GetSize(width, height);
     int differ = 0, seen = 0;
@@ -317,9 +315,25 @@ inline int DifferWhereMasked(const Shot& shot, CKZRView* view, const C_Image& la
             if (at.x() < 0 || at.y() < 0 || at.x() >= shot.width || at.y() >= shot.height)
                 continue;
             ++seen;
-            differ += shot.At(at.x(), at.y()) != (MaskAt(mask, maskAt, x, y) ? rgb : RgbAt(layer, x, y));
+            differ += shot.At(at.x(), at.y()) != expected(x, y);
         }
     return seen > 1000 ? differ : -1;
+}
+
+// Shown pixels that differ from the image's; -1 when under a thousand were seen.
+inline int DifferShown(const Shot& shot, CKZRView* view, const C_Image& expected) {
+    return DifferShownFrom(shot, view, expected, [&](int x, int y) { return RgbAt(expected, x, y); });
+}
+
+// Shown layer pixels that differ from what is expected there: the colour
+// where the mask is set, the layer elsewhere; -1 when under a thousand
+// pixels were seen.
+inline int DifferWhereMasked(const Shot& shot, CKZRView* view, const C_Image& layer, const C_Image& mask,
+                             POINT maskAt, COLORREF colour) {
+    const unsigned rgb = (GetRValue(colour) << 16) | (GetGValue(colour) << 8) | GetBValue(colour);
+    return DifferShownFrom(shot, view, layer, [&](int x, int y) {
+        return MaskAt(mask, maskAt, x, y) ? rgb : RgbAt(layer, x, y);
+    });
 }
 
 // The Draw Options bar's control with the id (null when it does not show).

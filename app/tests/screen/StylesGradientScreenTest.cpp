@@ -36,6 +36,7 @@
 #include "paint/ui/GradientBarCtrl.h"
 #include "paint/ui/GradientEditorDlg.h"
 #include "paint/ui/StylesDlg.h"
+#include "paint/ui/tests/GradientBarSpots.h"
 #include "resources/Resource.h"
 #include "resources/ToolIds.h"
 #include "resources/ids/AppControls.h"
@@ -94,23 +95,6 @@ bool PickKind(::Display* dpy, C_StyleCombo* picker, int kind) {
     return !popup->isVisible() && picker->GetCurSel() == index;
 }
 
-// A point under the colour strip clear of every stop's marker, nearest the
-// middle: a click there adds a stop.
-QPoint FreeSpotUnderStrip(const C_GradientBarCtrl& bar) {
-    const RECT strip = bar.GetStripRect();
-    const int y = strip.bottom + 5;
-    const int middle = (strip.left + strip.right) / 2;
-    for (int d = 0; d < (strip.right - strip.left) / 2; ++d)
-        for (const int x : {middle - d, middle + d}) {
-            int index = -1;
-            // (Xlib's None macro hides Hit::None.)
-            const C_GradientBarCtrl::Hit hit = bar.HitTest(QPoint(x, y), &index);
-            if (hit != C_GradientBarCtrl::Hit::Stop && hit != C_GradientBarCtrl::Hit::Midpoint)
-                return QPoint(x, y);
-        }
-    return QPoint(middle, y);
-}
-
 // The picture filled whole with the frame's foreground style, its colours
 // and the gradient as given, as the Fill tool paints a region: the image
 // core's fill over a full mask.
@@ -134,23 +118,6 @@ bool ExpectedFill(CMainFrame* frame, const C_Image& picture, C_GradientStops* co
     return filled.PaintFillStyle(0, 255, &match, frame->GetTextureImage(true), nullptr, nullptr, 255, style,
                                  colorStops, opacityStops, false, nullptr, nullptr, 0, nullptr, 0, 0,
                                  &written, nullptr, 0, 0, 0) != 0;
-}
-
-// Picture pixels shown in the window that differ from the image; -1 when
-// under a thousand were seen.
-int DifferShown(const Shot& shot, CKZRView* view, const C_Image& expected) {
-    int width = 0, height = 0;
-    expected.GetSize(width, height);
-    int differ = 0, seen = 0;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            const QPoint at = ClientOf(view, POINT{x, y});
-            if (at.x() < 0 || at.y() < 0 || at.x() >= shot.width || at.y() >= shot.height)
-                continue;
-            ++seen;
-            differ += shot.At(at.x(), at.y()) != RgbAt(expected, x, y);
-        }
-    return seen > 1000 ? differ : -1;
 }
 
 }  // namespace
@@ -211,7 +178,7 @@ int main(int argc, char** argv) {
             if (colors) {
                 stopsInEditor = colors->GetStopCount();
                 // Under the strip: a stop of the foreground colour.
-                ClickWidget(dpy, colors, FreeSpotUnderStrip(*colors));
+                ClickWidget(dpy, colors, gradienttest::FreeSpotUnderStrip(*colors));
                 stopsAdded = colors->GetStopCount();
             }
             editorClosed = ClickControl(dpy, editor, IDC_OK);

@@ -35,6 +35,7 @@
 #include "paint/ui/PatternComboBox.h"
 #include "paint/ui/StylesDlg.h"
 #include "paint/ui/tests/ComboClicks.h"
+#include "paint/ui/tests/GradientBarSpots.h"
 #include "platform/testing/QtApp.h"
 #include "platform/testing/TestEnv.h"
 #include "platform/ui/MessageBox.h"
@@ -443,21 +444,6 @@ TEST_F(StylesDialog, KindPickerAndPreviewShowTheEditedStyle) {
     }
 }
 
-// A point under the colour strip clear of every stop's marker, nearest the
-// middle: a click there adds a stop.
-QPoint FreeSpotUnderStrip(const C_GradientBarCtrl& bar) {
-    const RECT strip = bar.GetStripRect();
-    const int y = strip.bottom + 5;
-    const int middle = (strip.left + strip.right) / 2;
-    for (int d = 0; d < (strip.right - strip.left) / 2; ++d)
-        for (const int x : {middle - d, middle + d}) {
-            int index = -1;
-            if (bar.HitTest(QPoint(x, y), &index) == C_GradientBarCtrl::Hit::None)
-                return QPoint(x, y);
-        }
-    return QPoint(middle, y);
-}
-
 // The frame's side of the gradient editor over the list the previews show:
 // OK replaces the list, renumbers the caller's pair by the records'
 // identifiers, makes the editor's choice the side's gradient and restores
@@ -530,7 +516,7 @@ TEST_F(StylesDialog, EditGradientsShowsTheEditorsGradientAfterOkAndNothingNewAft
             auto* bar = editor->GetDlgItem<C_GradientBarCtrl>(IDC_GRADIENT_COLOR_BAR);
             stopsBefore = bar->GetStopCount();
             // Under the strip: a stop of the foreground colour.
-            QTest::mouseClick(bar, Qt::LeftButton, {}, FreeSpotUnderStrip(*bar));
+            QTest::mouseClick(bar, Qt::LeftButton, {}, gradienttest::FreeSpotUnderStrip(*bar));
             QCoreApplication::sendPostedEvents();
             EXPECT_EQ(bar->GetStopCount(), stopsBefore + 1);
             QTest::mouseClick(editor->GetDlgItem<QPushButton>(ok ? IDC_OK : IDC_CANCEL), Qt::LeftButton);
