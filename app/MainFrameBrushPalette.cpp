@@ -113,9 +113,12 @@ void CMainFrame::ShowBrushPaletteAtStart(int show) {
         return;
     palette->setAttribute(Qt::WA_ShowWithoutActivating);
     palette->show();
-    // The window frame's size is known once shown: the remembered outer
+    // The window frame's size is known once shown: a remembered outer
     // rectangle is applied again, else the palette grows by it every start.
-    palette->RememberWindowRect();
+    // A first start keeps the place and height it was given.
+    int x = 0, y = 0, width = 0, height = 0;
+    if (ReadWindowRectSetting(palette, 0, x, y, width, height))
+        palette->RememberWindowRect();
 }
 
 void CMainFrame::DestroyBrushPalette() {
