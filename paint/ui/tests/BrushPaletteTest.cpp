@@ -197,7 +197,10 @@ protected:
     void Click(int index, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         QTest::mouseClick(view, Qt::LeftButton, modifiers, CellCentre(index));
     }
+    // The button as the palette's timer leaves it: its state updated (under
+    // load the timer may not have run since the last change).
     QToolButton* Button(UINT id) {
+        palette->OnUpdateFrameUI();
         C_PaletteToolBar* bar = palette->GetToolBar();
         return bar->GetButton(bar->CommandToIndex(id));
     }
