@@ -256,6 +256,24 @@ bool CPropertySheet::OnApplyNow() {
     return ApplyPages();
 }
 
+void CPropertySheet::keyPressEvent(QKeyEvent* event) {
+    const int count = GetPageCount();
+    if ((event->modifiers() & Qt::ControlModifier) && count > 0 && m_nActive >= 0) {
+        int step = 0;
+        const bool shift = event->modifiers() & Qt::ShiftModifier;
+        if (event->key() == Qt::Key_PageDown || (event->key() == Qt::Key_Tab && !shift))
+            step = 1;
+        else if (event->key() == Qt::Key_PageUp || event->key() == Qt::Key_Backtab ||
+                 (event->key() == Qt::Key_Tab && shift))
+            step = count - 1;
+        if (step != 0) {
+            SetActivePage((m_nActive + step) % count);
+            return;
+        }
+    }
+    CDialog::keyPressEvent(event);
+}
+
 bool CPropertySheet::ApplyPages() {
     if (CPropertyPage* active = GetActivePage(); active && active->m_bCreated && !active->OnKillActive())
         return false;

@@ -153,6 +153,9 @@ protected:
     void OnCancel() override;
     // Apply: true when every made page applied.
     virtual bool OnApplyNow();
+    // Ctrl+Tab and Ctrl+Page Down go to the next page, Ctrl+Shift+Tab and
+    // Ctrl+Page Up to the previous one, round the ends.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void Build();
