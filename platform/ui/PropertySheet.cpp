@@ -109,7 +109,7 @@ void CPropertySheet::Build() {
     // Placement is the derived sheet's business: a sheet has no template of its own.
     SetKeepPlacement(false);
     m_pTabs = new QTabBar(this);
-    SetDlgCtrlID(m_pTabs, AFX_IDC_TAB_CONTROL);
+    SetDlgCtrlID(m_pTabs, IDC_SHEET_TABS);
     m_pTabs->setExpanding(false);
     m_pTabs->setDrawBase(true);
     m_pStack = new QStackedWidget(this);
