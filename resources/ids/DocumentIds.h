@@ -115,6 +115,7 @@ constexpr int IDS_LABEL_OBJECT_POSITION_IN_IMAGE = 33442;
 constexpr int IDS_LABEL_OBJECT_DELETE = 33443;
 constexpr int IDS_LABEL_OBJECT_SPACE_EVENLY = 33444;
 constexpr int IDS_LABEL_OBJECT_MAKE_SAME_SIZE = 33445;
+constexpr int IDS_LABEL_OBJECT_PROPERTIES = 33447;
 constexpr int IDS_LABEL_OBJECT_DUPLICATE = 33448;
 constexpr int IDS_LABEL_OBJECT_INVERT_CONTOUR = 33449;
 constexpr int IDS_LABEL_OBJECT_REMOVE_TRANSFORMATION = 33450;
@@ -127,8 +128,7 @@ constexpr int IDS_LABEL_OBJECT_SEND_TO_BOTTOM = 33457;
 constexpr int IDS_LABEL_OBJECT_NODE_EDIT = 33458;
 constexpr int IDS_LABEL_OBJECT_COPY_PROPERTIES = 33469;
 constexpr int IDS_LABEL_OBJECT_RESTORE_ASPECT_RATIO = 33473;
-// The object editor's Properties step and the text tool's first text
-constexpr int IDS_LABEL_OBJECT_PROPERTIES = 33447;
+// The text tool's first text in the object editor
 constexpr UINT IDS_NEW_TEXT = 33474;
 constexpr UINT IDS_KEY_LOW_DISCARD = 45159;
 constexpr UINT IDS_KEY_HI_DISCARD = 45160;
