@@ -362,6 +362,46 @@ TEST_F(ObjectEditorCommandsTest, PositionInImageUsesThePageRectangle) {
     ExpectRecord(30, IDS_LABEL_OBJECT_POSITION_IN_IMAGE);
 }
 
+// ---- Property-like edits ---------------------------------------------------------------------
+
+// The dominant (last selected) object's opacity goes to the others in one
+// record; when the record cannot be made the objects are put back.
+TEST_F(ObjectEditorCommandsTest, CopyPropertiesFromTheDominantObject) {
+    for (bool recordFails : {false, true}) {
+        SCOPED_TRACE(recordFails ? "no record" : "recorded");
+        OneLayerDoc fresh;
+        fresh.Add({{0, 0, 4, 4}, {10, 0, 14, 4}, {20, 0, 24, 4}});
+        fresh.layer.GetAt(1)->SetOpacity(77, FALSE);
+        C_VectorObject* selection = fresh.editor.GetSelection();
+        for (int p : {0, 2, 1})
+            ASSERT_TRUE(selection->InsertChild(fresh.layer.GetAt(p)));
+        fresh.failRecords = recordFails;
+        const int messages = frame.frame.outOfMemory;
+        ASSERT_TRUE(fresh.editor.CanCopyPropertiesGeneral());
+        fresh.editor.DoCopyPropertiesGeneral();
+        EXPECT_EQ(frame.frame.waitCursors, 0);
+        const int expected = recordFails ? 255 : 77;
+        EXPECT_EQ(fresh.layer.GetAt(0)->GetOpacity(FALSE), expected);
+        EXPECT_EQ(fresh.layer.GetAt(2)->GetOpacity(FALSE), expected);
+        EXPECT_EQ(fresh.layer.GetAt(1)->GetOpacity(FALSE), 77);
+        EXPECT_EQ(fresh.editor.GetPendingCopy(), nullptr);
+        // The selection still holds what the layer holds.
+        for (int i = 0; i < selection->GetCount(); ++i)
+            EXPECT_EQ(fresh.FindObject(selection->GetChild(i), nullptr, nullptr), 0);
+        if (recordFails) {
+            EXPECT_EQ(frame.frame.outOfMemory, messages + 1);
+            EXPECT_EQ(fresh.undo.GetPosition(), 0);
+            continue;
+        }
+        ASSERT_EQ(fresh.undo.GetPosition(), 1);
+        EXPECT_EQ(fresh.undo.GetCurrentRecord()->m_kind, 32);
+        EXPECT_EQ(fresh.undo.GetCurrentRecord()->m_label, LoadStr(IDS_LABEL_OBJECT_COPY_PROPERTIES));
+        ASSERT_TRUE(fresh.Undo());
+        EXPECT_EQ(fresh.layer.GetAt(0)->GetOpacity(FALSE), 255);
+        EXPECT_EQ(fresh.layer.GetAt(2)->GetOpacity(FALSE), 255);
+    }
+}
+
 // ---- Commands this editor leaves disabled ----------------------------------------------------
 
 TEST_F(ObjectEditorCommandsTest, StraightenNewFromPathAndMergeToPathStayDisabled) {
