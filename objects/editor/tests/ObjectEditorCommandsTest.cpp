@@ -603,6 +603,45 @@ TEST_F(ObjectEditorCommandsTest, TextAsAWholeBecomesOneShapeInItsPlace) {
     EXPECT_EQ(doc.layer.GetAt(1), text);
 }
 
+// The fitted text takes the lower place of the two; breaking it puts the
+// curve and a straight text there; undo walks back to the two originals.
+TEST_F(ObjectEditorCommandsTest, FitTextToCurveAndBreakIt) {
+    C_VectorObject* text = MakeText("Curve", 20, 10).release();
+    doc.layer.Add(text);
+    doc.Add({{0, 0, 4, 4}});
+    C_VectorObject* curve = StreamRectangle({10, 60, 200, 120}).release();
+    doc.layer.Add(curve);
+    Select({2, 0});
+    ASSERT_TRUE(editor().CanFitTextToCurve());
+    editor().DoFitTextToCurve();
+    ASSERT_EQ(doc.layer.GetCount(), 2);
+    C_VectorObject* fitted = doc.layer.GetAt(0);
+    EXPECT_EQ(fitted->GetType(), kObjectKindText);
+    EXPECT_NE(fitted->GetAttachedObject(), nullptr);
+    EXPECT_EQ(IdOf(doc.layer.GetAt(1)), 2);
+    ASSERT_EQ(editor().GetSelection()->GetCount(), 1);
+    EXPECT_EQ(editor().GetSelection()->GetChild(0), fitted);
+    ExpectRecord(37, IDS_LABEL_FIT_TEXT_TO_CURVE);
+
+    ASSERT_TRUE(editor().CanFitTextToCurve());
+    editor().DoFitTextToCurve();
+    ASSERT_EQ(doc.layer.GetCount(), 3);
+    EXPECT_EQ(doc.layer.GetAt(0)->GetType(), kObjectKindShape);
+    EXPECT_EQ(doc.layer.GetAt(1)->GetType(), kObjectKindText);
+    EXPECT_EQ(doc.layer.GetAt(1)->GetAttachedObject(), nullptr);
+    EXPECT_EQ(IdOf(doc.layer.GetAt(2)), 2);
+    EXPECT_EQ(editor().GetSelection()->GetCount(), 2);
+    ExpectRecord(37, IDS_LABEL_BREAK_FITTED_TEXT);
+
+    ASSERT_TRUE(doc.Undo());
+    ASSERT_EQ(doc.layer.GetCount(), 2);
+    EXPECT_EQ(doc.layer.GetAt(0), fitted);
+    ASSERT_TRUE(doc.Undo());
+    ASSERT_EQ(doc.layer.GetCount(), 3);
+    EXPECT_EQ(doc.layer.GetAt(0), text);
+    EXPECT_EQ(doc.layer.GetAt(2), curve);
+}
+
 // ---- Clip art --------------------------------------------------------------------------------
 
 TEST_F(ObjectEditorCommandsTest, ClipArtOfAnotherMagicIsRefused) {
