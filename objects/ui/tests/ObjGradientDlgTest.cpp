@@ -192,6 +192,8 @@ TEST_F(ObjGradientDlg, CancelLeavesBothStopSetsAsHandedIn) {
             dialogtest::Click(d, IDCANCEL);
     });
     EXPECT_EQ(result, IDCANCEL);
+    int x = 0, y = 0;
+    EXPECT_TRUE(ReadDialogPos(&dlg, IDD_INTERIOR_GRADIENT, x, y));
     EXPECT_TRUE(SameStops(colors, colorsBefore));
     EXPECT_TRUE(SameStops(transparency, transparencyBefore));
 }
