@@ -71,13 +71,12 @@ int PercentIn(const C_IntEdit* edit) {
 
 }  // namespace obj_general_page
 
-using namespace obj_general_page;
 
 C_ObjGeneral::C_ObjGeneral() : CPropertyPage(IDD_OBJ_GENERAL) {
     setFixedSize(460, 330);
 
-    m_name = AddControl<QLineEdit>(this, IDC_OBJGEN_NAME, nullptr, 130, 10, 310, 24);
-    AddLabel(this, "&Name:", 10, 10, m_name);
+    m_name = obj_general_page::AddControl<QLineEdit>(this, IDC_OBJGEN_NAME, nullptr, 130, 10, 310, 24);
+    obj_general_page::AddLabel(this, "&Name:", 10, 10, m_name);
     connect(m_name, &QLineEdit::textChanged, this, [this] { OnNameChanged(); });
 
     const struct {
@@ -95,16 +94,16 @@ C_ObjGeneral::C_ObjGeneral() : CPropertyPage(IDD_OBJ_GENERAL) {
         field.box->move(130, y);
         field.edit->SetRange(1, 100);
         field.spin->SetRange(1, 100, true);
-        AddLabel(this, opacityRows[i].label, 10, y, field.edit);
+        obj_general_page::AddLabel(this, opacityRows[i].label, 10, y, field.edit);
         // Typing and spin steps both change the text.
         connect(field.edit, &QLineEdit::textChanged, this, [this] { OnOpacityChanged(); });
         m_opacity[i] = field.edit;
         y += 34;
     }
 
-    m_blend = AddControl<QComboBox>(this, IDC_OBJGEN_BLEND, nullptr, 130, y, 150, 24);
-    AddLabel(this, "&Blend mode:", 10, y - 4, m_blend);
-    for (const BlendEntry& entry : kBlendEntries)
+    m_blend = obj_general_page::AddControl<QComboBox>(this, IDC_OBJGEN_BLEND, nullptr, 130, y, 150, 24);
+    obj_general_page::AddLabel(this, "&Blend mode:", 10, y - 4, m_blend);
+    for (const obj_general_page::BlendEntry& entry : obj_general_page::kBlendEntries)
         m_blend->addItem(QString::fromStdString(LoadStr(entry.textId)), entry.value);
     connect(m_blend, &QComboBox::activated, this, [this](int index) { OnBlendChosen(index); });
 
@@ -119,7 +118,7 @@ C_ObjGeneral::C_ObjGeneral() : CPropertyPage(IDD_OBJ_GENERAL) {
     auto* modeGroup = new QButtonGroup(this);
     for (int mode = 0; mode < 3; ++mode) {
         m_paintMode[mode] =
-            AddControl<QRadioButton>(this, modes[mode].id, modes[mode].text, 300, 44 + 26 * mode, 150, 22);
+            obj_general_page::AddControl<QRadioButton>(this, modes[mode].id, modes[mode].text, 300, 44 + 26 * mode, 150, 22);
         modeGroup->addButton(m_paintMode[mode], mode);
         connect(m_paintMode[mode], &QRadioButton::clicked, this, [this, mode] { OnPaintMode(mode); });
     }
@@ -136,7 +135,7 @@ C_ObjGeneral::C_ObjGeneral() : CPropertyPage(IDD_OBJ_GENERAL) {
     };
     y = 200;
     for (const auto& check : checks) {
-        QCheckBox* box = AddControl<QCheckBox>(this, check.id, check.text, 10, y, 160, 22);
+        QCheckBox* box = obj_general_page::AddControl<QCheckBox>(this, check.id, check.text, 10, y, 160, 22);
         this->*check.member = box;
         const int id = check.id;
         connect(box, &QCheckBox::clicked, this, [this, id](bool on) { OnCheck(id, on); });
@@ -156,17 +155,17 @@ C_ObjGeneral::C_ObjGeneral() : CPropertyPage(IDD_OBJ_GENERAL) {
     for (const auto& row : positionRows) {
         const SpinEditField field = AddSpinEdit(this, row.editId, row.spinId);
         field.box->move(250, y);
-        field.edit->SetRange(-kPositionLimit, kPositionLimit);
-        field.spin->SetRange(-kPositionLimit, kPositionLimit, true);
-        AddLabel(this, row.label, 190, y, field.edit);
+        field.edit->SetRange(-obj_general_page::kPositionLimit, obj_general_page::kPositionLimit);
+        field.spin->SetRange(-obj_general_page::kPositionLimit, obj_general_page::kPositionLimit, true);
+        obj_general_page::AddLabel(this, row.label, 190, y, field.edit);
         connect(field.edit, &QLineEdit::textChanged, this, [this] { OnPositionChanged(); });
         this->*row.member = field.edit;
         y += 34;
     }
-    m_width = AddControl<QLineEdit>(this, IDC_OBJGEN_WIDTH, nullptr, 250, y + 2, 90, 24);
-    AddLabel(this, "Width:", 190, y, nullptr);
-    m_height = AddControl<QLineEdit>(this, IDC_OBJGEN_HEIGHT, nullptr, 250, y + 36, 90, 24);
-    AddLabel(this, "Height:", 190, y + 34, nullptr);
+    m_width = obj_general_page::AddControl<QLineEdit>(this, IDC_OBJGEN_WIDTH, nullptr, 250, y + 2, 90, 24);
+    obj_general_page::AddLabel(this, "Width:", 190, y, nullptr);
+    m_height = obj_general_page::AddControl<QLineEdit>(this, IDC_OBJGEN_HEIGHT, nullptr, 250, y + 36, 90, 24);
+    obj_general_page::AddLabel(this, "Height:", 190, y + 34, nullptr);
     for (QLineEdit* edit : {m_width, m_height})
         edit->setReadOnly(true);
 }
@@ -226,7 +225,7 @@ void C_ObjGeneral::Refresh() {
     if (m_state == 0)
         m_sheet->RenameHoverTabs();
     if (single) {
-        m_name->setMaxLength(kNameLimit);
+        m_name->setMaxLength(obj_general_page::kNameLimit);
         m_name->setText(QString::fromUtf8(edited->GetName()));
     } else {
         // OK gives the shown values to every selected object, touched or not.
@@ -245,13 +244,13 @@ void C_ObjGeneral::Refresh() {
     for (int i = 0; i < 3; ++i)
         m_paintMode[i]->setChecked(i == mode);
     const int blend = working->GetBlendValue(hover);
-    const auto match = std::find_if(std::begin(kBlendEntries), std::end(kBlendEntries),
-                                    [blend](const BlendEntry& entry) { return entry.value == blend; });
-    m_blend->setCurrentIndex(match == std::end(kBlendEntries)
+    const auto match = std::find_if(std::begin(obj_general_page::kBlendEntries), std::end(obj_general_page::kBlendEntries),
+                                    [blend](const obj_general_page::BlendEntry& entry) { return entry.value == blend; });
+    m_blend->setCurrentIndex(match == std::end(obj_general_page::kBlendEntries)
                                  ? 0
-                                 : static_cast<int>(std::distance(std::begin(kBlendEntries), match)));
+                                 : static_cast<int>(std::distance(std::begin(obj_general_page::kBlendEntries), match)));
     if (m_state != 0) {
-        for (int id : kNormalOnly)
+        for (int id : obj_general_page::kNormalOnly)
             if (QWidget* control = FindDlgItem(this, id))
                 control->setEnabled(false);
     }
@@ -267,8 +266,8 @@ void C_ObjGeneral::RefreshPositionSize() {
     const RECT bounds = edited->GetBounds();
     const bool wasRefreshing = m_refreshing;
     m_refreshing = true;
-    m_left = std::clamp<int>(position.x, -kPositionLimit, kPositionLimit);
-    m_top = std::clamp<int>(position.y, -kPositionLimit, kPositionLimit);
+    m_left = std::clamp<int>(position.x, -obj_general_page::kPositionLimit, obj_general_page::kPositionLimit);
+    m_top = std::clamp<int>(position.y, -obj_general_page::kPositionLimit, obj_general_page::kPositionLimit);
     SetWindowInt(m_leftEdit, m_left);
     SetWindowInt(m_topEdit, m_top);
     SetWindowInt(m_width, bounds.right - bounds.left);
@@ -290,9 +289,9 @@ void C_ObjGeneral::OnOpacityChanged() {
     if (!working || !stroke || !fill)
         return;
     const BOOL hover = m_state != 0 ? TRUE : FALSE;
-    working->SetOpacity(PercentToByte(PercentIn(m_opacity[0])), hover);
-    (hover ? stroke->hoverOpacity : stroke->opacity) = PercentToByte(PercentIn(m_opacity[1]));
-    (hover ? fill->hoverOpacity : fill->opacity) = PercentToByte(PercentIn(m_opacity[2]));
+    working->SetOpacity(PercentToByte(obj_general_page::PercentIn(m_opacity[0])), hover);
+    (hover ? stroke->hoverOpacity : stroke->opacity) = PercentToByte(obj_general_page::PercentIn(m_opacity[1]));
+    (hover ? fill->hoverOpacity : fill->opacity) = PercentToByte(obj_general_page::PercentIn(m_opacity[2]));
     SetModified(TRUE);
 }
 
@@ -304,9 +303,9 @@ void C_ObjGeneral::OnNameChanged() {
 }
 
 void C_ObjGeneral::OnBlendChosen(int index) {
-    if (!m_sheet || !m_sheet->GetWorkingObject() || index < 0 || index >= static_cast<int>(std::size(kBlendEntries)))
+    if (!m_sheet || !m_sheet->GetWorkingObject() || index < 0 || index >= static_cast<int>(std::size(obj_general_page::kBlendEntries)))
         return;
-    m_sheet->GetWorkingObject()->SetBlendValue(kBlendEntries[index].value, m_state != 0 ? TRUE : FALSE);
+    m_sheet->GetWorkingObject()->SetBlendValue(obj_general_page::kBlendEntries[index].value, m_state != 0 ? TRUE : FALSE);
     SetModified(TRUE);
 }
 
@@ -347,7 +346,7 @@ void C_ObjGeneral::OnCheck(int id, bool checked) {
 void C_ObjGeneral::OnPositionChanged() {
     if (m_refreshing)
         return;
-    m_left = std::clamp(GetWindowInt(m_leftEdit), -kPositionLimit, kPositionLimit);
-    m_top = std::clamp(GetWindowInt(m_topEdit), -kPositionLimit, kPositionLimit);
+    m_left = std::clamp(GetWindowInt(m_leftEdit), -obj_general_page::kPositionLimit, obj_general_page::kPositionLimit);
+    m_top = std::clamp(GetWindowInt(m_topEdit), -obj_general_page::kPositionLimit, obj_general_page::kPositionLimit);
     SetModified(TRUE);
 }

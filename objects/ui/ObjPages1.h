@@ -22,7 +22,7 @@
 
 class C_BrushComboBox;
 class C_ColorSwatchCtrl;
-class C_FillStyle;
+struct C_FillStyle;
 class C_IntEdit;
 class C_ObjPaintSource;
 class C_ObjProperties;
@@ -98,7 +98,7 @@ private:
 // texture and colour controls, and the numeric fields of the style's kind.
 class C_ObjPaintPage : public CPropertyPage {
 public:
-    C_ObjPaintPage(UINT templateId);
+    explicit C_ObjPaintPage(UINT templateId);
     ~C_ObjPaintPage() override;
 
     void SetSheet(C_ObjProperties* sheet, int state);
@@ -118,6 +118,8 @@ protected:
     virtual void StoreExtra() {}
     // Out-of-memory message, and the sheet ends as cancelled.
     void FailOutOfMemory();
+    // The controls back into the style and source (nothing while refreshing).
+    void Store();
 
     C_ObjProperties* m_sheet = nullptr;
     int m_state = 0;
@@ -140,12 +142,9 @@ private:
     void SetRow(Row& row, const char* label, int minimum, int maximum);
     void ShowRow(Row& row, bool shown);
     void UpdateLabels();
-    // The controls back into the style and source.
-    void Store();
     // A style (fromPreview false) or pattern / gradient choice into the source.
     void OnStyleChosen(bool fromPreview);
     void OnTextureChosen();
-    void OnEditGradient();
 
     bool m_initialised = false;
     C_StyleCombo* m_styleCombo = nullptr;
@@ -199,7 +198,6 @@ public:
 protected:
     C_FillStyle* Style() override;
     C_ObjPaintSource* Source() override;
-    void InitExtra() override;
     void RefreshExtra() override;
     void StoreExtra() override;
 
