@@ -14,12 +14,12 @@ namespace obj_fill_page {
 constexpr int kFeatherLimit = 32;
 }  // namespace obj_fill_page
 
-
-C_ObjFill::C_ObjFill() : C_ObjPaintPage(IDD_OBJ_FILL) {
+C_ObjFill::C_ObjFill() : C_ObjPaintPage(IDD_OBJ_FILL, "Interior") {
     m_featherLabel = new QLabel(QStringLiteral("&Feather:"), this);
     SetDlgCtrlID(m_featherLabel, IDC_OBJFILL_FEATHER_LABEL);
     m_featherLabel->setGeometry(310, 146, 140, 18);
-    const SpinEditField field = AddSpinEdit(this, IDC_OBJFILL_FEATHER, IDC_OBJFILL_FEATHER_SPIN, [this] { Store(); });
+    const SpinEditField field =
+        AddSpinEdit(this, IDC_OBJFILL_FEATHER, IDC_OBJFILL_FEATHER_SPIN, [this] { Store(); });
     field.box->move(310, 166);
     m_feather = field.edit;
     m_featherSpin = field.spin;

@@ -29,10 +29,10 @@ struct BlendEntry {
     int value;
 };
 constexpr BlendEntry kBlendEntries[] = {
-    {IDS_BLEND_NORMAL, 0},       {IDS_BLEND_DISSOLVE, 1},    {IDS_BLEND_MULTIPLY, 2},
-    {IDS_BLEND_SCREEN, 3},       {IDS_BLEND_OVERLAY, 4},     {IDS_BLEND_SOFT_LIGHT, 5},
-    {IDS_BLEND_HARD_LIGHT, 6},   {IDS_BLEND_COLOR_DODGE, 7}, {IDS_BLEND_COLOR_BURN, 8},
-    {IDS_BLEND_DARKEN, 9},       {IDS_BLEND_LIGHTEN, 10},    {IDS_BLEND_DIFFERENCE, 13},
+    {IDS_BLEND_NORMAL, 0},     {IDS_BLEND_DISSOLVE, 1},    {IDS_BLEND_MULTIPLY, 2},
+    {IDS_BLEND_SCREEN, 3},     {IDS_BLEND_OVERLAY, 4},     {IDS_BLEND_SOFT_LIGHT, 5},
+    {IDS_BLEND_HARD_LIGHT, 6}, {IDS_BLEND_COLOR_DODGE, 7}, {IDS_BLEND_COLOR_BURN, 8},
+    {IDS_BLEND_DARKEN, 9},     {IDS_BLEND_LIGHTEN, 10},    {IDS_BLEND_DIFFERENCE, 13},
     {IDS_BLEND_EXCLUSION, 14},
 };
 
@@ -41,9 +41,9 @@ constexpr int kPositionLimit = 32000;
 
 // The controls the hover page leaves to the normal one.
 constexpr int kNormalOnly[] = {
-    IDC_OBJGEN_NAME,    IDC_OBJGEN_STROKE,       IDC_OBJGEN_FILL,      IDC_OBJGEN_STROKE_AND_FILL,
-    IDC_OBJGEN_INVERT_CONTOUR, IDC_OBJGEN_VISIBLE, IDC_OBJGEN_FILL_FIRST, IDC_OBJGEN_HOVER,
-    IDC_OBJGEN_LEFT,    IDC_OBJGEN_LEFT_SPIN,    IDC_OBJGEN_TOP,       IDC_OBJGEN_TOP_SPIN,
+    IDC_OBJGEN_NAME,           IDC_OBJGEN_STROKE,    IDC_OBJGEN_FILL,       IDC_OBJGEN_STROKE_AND_FILL,
+    IDC_OBJGEN_INVERT_CONTOUR, IDC_OBJGEN_VISIBLE,   IDC_OBJGEN_FILL_FIRST, IDC_OBJGEN_HOVER,
+    IDC_OBJGEN_LEFT,           IDC_OBJGEN_LEFT_SPIN, IDC_OBJGEN_TOP,        IDC_OBJGEN_TOP_SPIN,
 };
 
 QLabel* AddLabel(QWidget* page, const char* text, int x, int y, QWidget* buddy) {
@@ -58,8 +58,10 @@ template <class Control>
 Control* AddControl(QWidget* page, int id, const char* text, int x, int y, int width, int height) {
     auto* control = new Control(page);
     SetDlgCtrlID(control, id);
-    if (text)
-        control->setText(QString::fromUtf8(text));
+    if constexpr (requires { control->setText(QString()); }) {
+        if (text)
+            control->setText(QString::fromUtf8(text));
+    }
     control->setGeometry(x, y, width, height);
     return control;
 }
@@ -71,8 +73,7 @@ int PercentIn(const C_IntEdit* edit) {
 
 }  // namespace obj_general_page
 
-
-C_ObjGeneral::C_ObjGeneral() : CPropertyPage(IDD_OBJ_GENERAL) {
+C_ObjGeneral::C_ObjGeneral() : CPropertyPage(IDD_OBJ_GENERAL, std::string("General")) {
     setFixedSize(460, 330);
 
     m_name = obj_general_page::AddControl<QLineEdit>(this, IDC_OBJGEN_NAME, nullptr, 130, 10, 310, 24);
@@ -117,8 +118,8 @@ C_ObjGeneral::C_ObjGeneral() : CPropertyPage(IDD_OBJ_GENERAL) {
     };
     auto* modeGroup = new QButtonGroup(this);
     for (int mode = 0; mode < 3; ++mode) {
-        m_paintMode[mode] =
-            obj_general_page::AddControl<QRadioButton>(this, modes[mode].id, modes[mode].text, 300, 44 + 26 * mode, 150, 22);
+        m_paintMode[mode] = obj_general_page::AddControl<QRadioButton>(this, modes[mode].id, modes[mode].text,
+                                                                       300, 44 + 26 * mode, 150, 22);
         modeGroup->addButton(m_paintMode[mode], mode);
         connect(m_paintMode[mode], &QRadioButton::clicked, this, [this, mode] { OnPaintMode(mode); });
     }
@@ -244,11 +245,13 @@ void C_ObjGeneral::Refresh() {
     for (int i = 0; i < 3; ++i)
         m_paintMode[i]->setChecked(i == mode);
     const int blend = working->GetBlendValue(hover);
-    const auto match = std::find_if(std::begin(obj_general_page::kBlendEntries), std::end(obj_general_page::kBlendEntries),
-                                    [blend](const obj_general_page::BlendEntry& entry) { return entry.value == blend; });
-    m_blend->setCurrentIndex(match == std::end(obj_general_page::kBlendEntries)
-                                 ? 0
-                                 : static_cast<int>(std::distance(std::begin(obj_general_page::kBlendEntries), match)));
+    const auto match =
+        std::find_if(std::begin(obj_general_page::kBlendEntries), std::end(obj_general_page::kBlendEntries),
+                     [blend](const obj_general_page::BlendEntry& entry) { return entry.value == blend; });
+    m_blend->setCurrentIndex(
+        match == std::end(obj_general_page::kBlendEntries)
+            ? 0
+            : static_cast<int>(std::distance(std::begin(obj_general_page::kBlendEntries), match)));
     if (m_state != 0) {
         for (int id : obj_general_page::kNormalOnly)
             if (QWidget* control = FindDlgItem(this, id))
@@ -290,7 +293,8 @@ void C_ObjGeneral::OnOpacityChanged() {
         return;
     const BOOL hover = m_state != 0 ? TRUE : FALSE;
     working->SetOpacity(PercentToByte(obj_general_page::PercentIn(m_opacity[0])), hover);
-    (hover ? stroke->hoverOpacity : stroke->opacity) = PercentToByte(obj_general_page::PercentIn(m_opacity[1]));
+    (hover ? stroke->hoverOpacity : stroke->opacity) =
+        PercentToByte(obj_general_page::PercentIn(m_opacity[1]));
     (hover ? fill->hoverOpacity : fill->opacity) = PercentToByte(obj_general_page::PercentIn(m_opacity[2]));
     SetModified(TRUE);
 }
@@ -303,9 +307,11 @@ void C_ObjGeneral::OnNameChanged() {
 }
 
 void C_ObjGeneral::OnBlendChosen(int index) {
-    if (!m_sheet || !m_sheet->GetWorkingObject() || index < 0 || index >= static_cast<int>(std::size(obj_general_page::kBlendEntries)))
+    if (!m_sheet || !m_sheet->GetWorkingObject() || index < 0 ||
+        index >= static_cast<int>(std::size(obj_general_page::kBlendEntries)))
         return;
-    m_sheet->GetWorkingObject()->SetBlendValue(obj_general_page::kBlendEntries[index].value, m_state != 0 ? TRUE : FALSE);
+    m_sheet->GetWorkingObject()->SetBlendValue(obj_general_page::kBlendEntries[index].value,
+                                               m_state != 0 ? TRUE : FALSE);
     SetModified(TRUE);
 }
 
@@ -346,7 +352,9 @@ void C_ObjGeneral::OnCheck(int id, bool checked) {
 void C_ObjGeneral::OnPositionChanged() {
     if (m_refreshing)
         return;
-    m_left = std::clamp(GetWindowInt(m_leftEdit), -obj_general_page::kPositionLimit, obj_general_page::kPositionLimit);
-    m_top = std::clamp(GetWindowInt(m_topEdit), -obj_general_page::kPositionLimit, obj_general_page::kPositionLimit);
+    m_left = std::clamp(GetWindowInt(m_leftEdit), -obj_general_page::kPositionLimit,
+                        obj_general_page::kPositionLimit);
+    m_top = std::clamp(GetWindowInt(m_topEdit), -obj_general_page::kPositionLimit,
+                       obj_general_page::kPositionLimit);
     SetModified(TRUE);
 }

@@ -46,7 +46,7 @@ public:
     void SetSheet(C_ObjProperties* sheet, int state);
     int GetState() const { return m_state; }
     // The library page's SetModified, and the sheet's pending flag the same.
-    virtual void SetModified(BOOL changed);
+    void SetModified(BOOL changed = TRUE) override;
 
     // Left, top, width and height from the edited object; the page's
     // position becomes the object's.
@@ -98,12 +98,12 @@ private:
 // texture and colour controls, and the numeric fields of the style's kind.
 class C_ObjPaintPage : public CPropertyPage {
 public:
-    explicit C_ObjPaintPage(UINT templateId);
+    C_ObjPaintPage(UINT templateId, const char* caption);
     ~C_ObjPaintPage() override;
 
     void SetSheet(C_ObjProperties* sheet, int state);
     int GetState() const { return m_state; }
-    virtual void SetModified(BOOL changed);
+    void SetModified(BOOL changed = TRUE) override;
 
 protected:
     BOOL OnSetActive() override;

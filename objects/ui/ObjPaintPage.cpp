@@ -53,8 +53,8 @@ Control* Bind(QWidget* page, int id) {
 
 }  // namespace obj_paint_page
 
-
-C_ObjPaintPage::C_ObjPaintPage(UINT templateId) : CPropertyPage(templateId) {
+C_ObjPaintPage::C_ObjPaintPage(UINT templateId, const char* caption)
+    : CPropertyPage(templateId, std::string(caption)) {
     setFixedSize(460, 330);
 
     m_title = obj_paint_page::AddLabel(this, IDC_OBJPAINT_TITLE, "", 10, 6, 440);
@@ -80,7 +80,8 @@ C_ObjPaintPage::C_ObjPaintPage(UINT templateId) : CPropertyPage(templateId) {
     for (std::size_t i = 0; i < m_rows.size(); ++i) {
         Row& row = m_rows[i];
         row.label = obj_paint_page::AddLabel(this, rowIds[i].labelId, "", 10, y + 6, 120);
-        const SpinEditField field = AddSpinEdit(this, rowIds[i].editId, rowIds[i].spinId, [this] { Store(); });
+        const SpinEditField field =
+            AddSpinEdit(this, rowIds[i].editId, rowIds[i].spinId, [this] { Store(); });
         field.box->move(130, y);
         row.box = field.box;
         row.edit = field.edit;
@@ -172,8 +173,8 @@ bool C_ObjPaintPage::InitControls() {
     // The object's own pattern and gradient are the combos' custom entries.
     style.gradientIndex = 0;
     style.patternIndex = 0;
-    for (C_StyleComboSources* combo : {static_cast<C_StyleComboSources*>(m_styleCombo),
-                                       static_cast<C_StyleComboSources*>(m_preview)})
+    for (C_StyleComboSources* combo :
+         {static_cast<C_StyleComboSources*>(m_styleCombo), static_cast<C_StyleComboSources*>(m_preview)})
         combo->SetImages(&source.patternImage, &source.patternMaskImage, &source.colorStops,
                          &source.opacityStops);
     m_textures->RefreshList();
@@ -228,10 +229,9 @@ void C_ObjPaintPage::KindLayout() {
     auto showGradientControls = [this](bool colour, bool rest) {
         m_colorLabel->setVisible(colour);
         m_color->setVisible(colour);
-        for (QWidget* control :
-             {static_cast<QWidget*>(m_backColorLabel), static_cast<QWidget*>(m_backColor),
-              static_cast<QWidget*>(m_invert), static_cast<QWidget*>(m_useOpacities),
-              static_cast<QWidget*>(m_editGradient)})
+        for (QWidget* control : {static_cast<QWidget*>(m_backColorLabel), static_cast<QWidget*>(m_backColor),
+                                 static_cast<QWidget*>(m_invert), static_cast<QWidget*>(m_useOpacities),
+                                 static_cast<QWidget*>(m_editGradient)})
             control->setVisible(rest);
     };
     if (kind == kFillColor) {

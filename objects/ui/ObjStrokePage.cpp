@@ -13,7 +13,7 @@
 #include "platform/ui/Window.h"
 #include "resources/ids/ObjectsControls.h"
 
-C_ObjStroke::C_ObjStroke() : C_ObjPaintPage(IDD_OBJ_STROKE) {
+C_ObjStroke::C_ObjStroke() : C_ObjPaintPage(IDD_OBJ_STROKE, "Outline") {
     // The brush dialogs draw their previews through these; without them the sheet does not open.
     m_previewTip.Create(kObjTipImageSide, kObjTipImageSide, false, nullptr, 0);
     m_previewColour.Create(kObjTipImageSide, kObjTipImageSide, true, nullptr, 0);
