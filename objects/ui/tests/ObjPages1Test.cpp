@@ -8,6 +8,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
@@ -16,6 +17,8 @@
 #include <string>
 
 #include "colour/ui/tests/DialogDriving.h"
+#include "common/ui/NumericEdit.h"
+#include "image/FillStyle.h"
 #include "objects/ObjectAppearance.h"
 #include "objects/ObjectAppearanceHost.h"
 #include "objects/tests/PlacedLeaf.h"
@@ -259,6 +262,46 @@ TEST_F(ObjPages1Test, NameGoesToTheObjectAtOnceAndThePositionOnOk) {
     leaf->GetPosition(&at);
     EXPECT_EQ(at.x, 40);
     EXPECT_EQ(at.y, 6);
+}
+
+TEST_F(ObjPages1Test, PatternKindInTheInteriorShowsSizeAndAngleAndNoColours) {
+    SheetLeaf* leaf = Add({0, 0, 20, 20}, 255);
+    ASSERT_EQ(leaf->GetFillSettings()->fillStyle.kind, kFillColor);
+    Run(FALSE, [](C_ObjProperties& sheet) {
+        C_ObjFill* fill = Open<C_ObjFill>(sheet, 0);
+        ASSERT_NE(fill, nullptr);
+        EXPECT_TRUE(Item(fill, IDC_OBJPAINT_COLOR)->isVisible());
+        EXPECT_FALSE(Item(fill, IDC_OBJPAINT_ROW1)->isVisible());
+        QWidget* style = Item(fill, IDC_OBJPAINT_STYLE);
+        style->setFocus();
+        QTest::keyClick(style, Qt::Key_PageDown);  // solid colour to pattern
+        QTest::qWait(0);                           // the combo posts its change
+        const struct {
+            int labelId;
+            int editId;
+            const char* label;
+            int minimum;
+            int maximum;
+        } rows[] = {
+            {IDC_OBJPAINT_ROW1_LABEL, IDC_OBJPAINT_ROW1, "Si&ze (%):", 10, 600},
+            {IDC_OBJPAINT_ROW2_LABEL, IDC_OBJPAINT_ROW2, "&Angle (deg.):", -180, 180},
+        };
+        for (const auto& row : rows) {
+            EXPECT_EQ(Item<QLabel>(fill, row.labelId)->text().toStdString(), row.label);
+            auto* edit = Item<C_IntEdit>(fill, row.editId);
+            EXPECT_TRUE(edit->isVisible());
+            EXPECT_EQ(edit->GetMinimum(), row.minimum);
+            EXPECT_EQ(edit->GetMaximum(), row.maximum);
+        }
+        EXPECT_FALSE(Item(fill, IDC_OBJPAINT_ROW3)->isVisible());
+        for (int id : {IDC_OBJPAINT_COLOR, IDC_OBJPAINT_BACK_COLOR, IDC_OBJPAINT_INVERT,
+                       IDC_OBJPAINT_USE_OPACITIES, IDC_OBJPAINT_EDIT_GRADIENT})
+            EXPECT_FALSE(Item(fill, id)->isVisible()) << id;
+        EXPECT_TRUE(ApplyEnabled(sheet));
+        Ok(sheet);
+    });
+    EXPECT_EQ(leaf->GetFillSettings()->fillStyle.kind, kFillPattern);
+    EXPECT_EQ(leaf->GetStrokeSettings()->fillStyle.kind, kFillColor);
 }
 
 }  // namespace obj_pages1_test
