@@ -42,6 +42,8 @@ public:
     bool Create();
     // Ends a modal or modeless dialog with a result; saves the placement.
     void EndDialog(int result);
+    // True from the start of the initialisation until the dialog ends.
+    bool IsRunning() const { return m_bRunning; }
     // Ends a modeless dialog for good.
     void DestroyWindow() { EndDialog(IDCANCEL_RESULT); }
 
