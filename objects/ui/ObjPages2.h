@@ -52,7 +52,7 @@ public:
 
     void SetSheet(C_ObjProperties* sheet, int state);
     // The library page's SetModified and the sheet's pending-changes flag.
-    void SetModified(BOOL changed = TRUE);
+    void SetModified(BOOL changed = TRUE) override;
 
 protected:
     BOOL OnSetActive() override;
@@ -108,7 +108,7 @@ public:
     ~C_ObjShadowPage() override;
 
     void SetSheet(C_ObjProperties* sheet, int state);
-    void SetModified(BOOL changed = TRUE);
+    void SetModified(BOOL changed = TRUE) override;
     // The preview image could be made (the sheet does not open without it).
     BOOL IsPreviewValid() const { return m_preview.IsValid(); }
     // The preview as last drawn.
@@ -149,7 +149,7 @@ public:
     ~C_ObjAdjustmentsPage() override;
 
     void SetSheet(C_ObjProperties* sheet, int state);
-    void SetModified(BOOL changed = TRUE);
+    void SetModified(BOOL changed = TRUE) override;
 
 protected:
     BOOL OnSetActive() override;
@@ -178,16 +178,17 @@ public:
     ~C_ObjText() override;
 
     void SetSheet(C_ObjProperties* sheet, int state);
-    void SetModified(BOOL changed = TRUE);
+    void SetModified(BOOL changed = TRUE) override;
     // The text an empty edit falls back to.
     const std::string& GetLastGoodText() const { return m_lastGoodText; }
 
 protected:
-    BOOL OnInitDialog() override;
     BOOL OnSetActive() override;
 
 private:
     C_TextObject* TextObject() const;
+    // The controls from the object, once, when the page is first shown.
+    void InitFromObject();
     // Style, size, spacing, face and the trimmed text into the object's
     // pending properties (underline and strike-out always 0); the sample
     // redrawn; the page modified.
@@ -224,7 +225,7 @@ public:
     ~C_ObjCurve() override;
 
     void SetSheet(C_ObjProperties* sheet, int state);
-    void SetModified(BOOL changed = TRUE);
+    void SetModified(BOOL changed = TRUE) override;
 
 protected:
     BOOL OnSetActive() override;
@@ -253,7 +254,7 @@ public:
     ~C_ObjHTML() override;
 
     void SetSheet(C_ObjProperties* sheet, int state);
-    void SetModified(BOOL changed = TRUE);
+    void SetModified(BOOL changed = TRUE) override;
 
 protected:
     BOOL OnSetActive() override;
