@@ -9,6 +9,7 @@
 #include "paint/ui/BitmapBrushDlg.h"
 #include "paint/ui/BrushComboBox.h"
 #include "paint/ui/BrushSettingsDlg.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Window.h"
 #include "resources/ids/ObjectsControls.h"

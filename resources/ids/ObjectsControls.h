@@ -79,3 +79,98 @@ constexpr int IDC_OBJFILL_FEATHER = 1267;
 constexpr int IDC_OBJFILL_FEATHER_SPIN = 2486;
 // The caption slot of the brush dialogs the Outline page opens.
 constexpr UINT HID_OBJ_EDIT_BRUSH = 879;
+
+// "Buttonize" / "Hover buttonize": a page of the object property sheet.
+constexpr UINT IDD_OBJ_BUTTONIZE = 2578;
+constexpr int IDC_OBJ_BUTTONIZE_USE = 1180;
+constexpr int IDC_OBJ_BUTTONIZE_HORIZONTAL = 1264;
+constexpr int IDC_OBJ_BUTTONIZE_HORIZONTAL_SPIN = 1722;
+constexpr int IDC_OBJ_BUTTONIZE_VERTICAL = 1265;
+constexpr int IDC_OBJ_BUTTONIZE_VERTICAL_SPIN = 1723;
+constexpr int IDC_OBJ_BUTTONIZE_HORIZONTAL_UNIT = 1573;
+constexpr int IDC_OBJ_BUTTONIZE_VERTICAL_UNIT = 1574;
+constexpr int IDC_OBJ_BUTTONIZE_PIXELS = 1590;
+constexpr int IDC_OBJ_BUTTONIZE_PERCENT = 1591;
+constexpr int IDC_OBJ_BUTTONIZE_EXTRA_WIDTH = 1267;
+constexpr int IDC_OBJ_BUTTONIZE_EXTRA_WIDTH_SPIN = 2486;
+constexpr int IDC_OBJ_BUTTONIZE_EXTRA_HEIGHT = 1268;
+constexpr int IDC_OBJ_BUTTONIZE_EXTRA_HEIGHT_SPIN = 2488;
+constexpr int IDC_OBJ_BUTTONIZE_OPACITY = 1269;
+constexpr int IDC_OBJ_BUTTONIZE_OPACITY_SPIN = 2487;
+constexpr int IDC_OBJ_BUTTONIZE_FILL_INTERIOR = 1784;
+constexpr int IDC_OBJ_BUTTONIZE_REPEATS = 1266;
+constexpr int IDC_OBJ_BUTTONIZE_REPEATS_SPIN = 1724;
+constexpr int IDC_OBJ_BUTTONIZE_SPLIT = 1178;
+constexpr int IDC_OBJ_BUTTONIZE_INVERT = 1179;
+constexpr int IDC_OBJ_BUTTONIZE_USE_OPACITIES = 1181;
+constexpr int IDC_OBJ_BUTTONIZE_GRADIENT = 2558;
+constexpr int IDC_OBJ_BUTTONIZE_COLOR = 1182;
+constexpr int IDC_OBJ_BUTTONIZE_BK_COLOR = 1183;
+constexpr int IDC_OBJ_BUTTONIZE_EDIT_GRADIENT = 2557;
+
+// "Shadow" / "Hover shadow": a page of the object property sheet.
+constexpr UINT IDD_OBJ_SHADOW = 2563;
+constexpr int IDC_OBJ_SHADOW_USE = 1178;
+constexpr int IDC_OBJ_SHADOW_HORIZONTAL = 1264;
+constexpr int IDC_OBJ_SHADOW_HORIZONTAL_SPIN = 1722;
+constexpr int IDC_OBJ_SHADOW_VERTICAL = 1265;
+constexpr int IDC_OBJ_SHADOW_VERTICAL_SPIN = 1723;
+constexpr int IDC_OBJ_SHADOW_OPACITY = 1262;
+constexpr int IDC_OBJ_SHADOW_OPACITY_SPIN = 1263;
+constexpr int IDC_OBJ_SHADOW_BLUR = 1260;
+constexpr int IDC_OBJ_SHADOW_BLUR_SPIN = 1261;
+constexpr int IDC_OBJ_SHADOW_COLOR = 1182;
+constexpr int IDC_OBJ_SHADOW_PREVIEW = 1328;
+constexpr int IDC_OBJ_SHADOW_HINT = 1180;
+
+// "Adjustments" / "Hover adjustments": a page of the object property sheet.
+constexpr UINT IDD_OBJ_ADJUSTMENTS = 2564;
+constexpr int IDC_OBJ_ADJUSTMENTS_USE = 1178;
+constexpr int IDC_OBJ_ADJUSTMENTS_BRIGHTNESS = 1152;
+constexpr int IDC_OBJ_ADJUSTMENTS_BRIGHTNESS_EDIT = 1264;
+constexpr int IDC_OBJ_ADJUSTMENTS_CONTRAST = 1153;
+constexpr int IDC_OBJ_ADJUSTMENTS_CONTRAST_EDIT = 1265;
+constexpr int IDC_OBJ_ADJUSTMENTS_RESET_BRIGHTNESS = 1154;
+constexpr int IDC_OBJ_ADJUSTMENTS_RESET_CONTRAST = 2515;
+constexpr int IDC_OBJ_ADJUSTMENTS_ADJUST_SHADOW = 1179;
+
+// "Text": a page of the object property sheet for a text object.
+constexpr UINT IDD_OBJ_TEXT = 2575;
+constexpr int IDC_OBJ_TEXT_TEXT = 1744;
+constexpr int IDC_OBJ_TEXT_BOLD = 943;
+constexpr int IDC_OBJ_TEXT_ITALIC = 945;
+constexpr int IDC_OBJ_TEXT_LEFT = 946;
+constexpr int IDC_OBJ_TEXT_CENTER = 944;
+constexpr int IDC_OBJ_TEXT_RIGHT = 947;
+constexpr int IDC_OBJ_TEXT_ANTI_ALIAS = 884;
+constexpr int IDC_OBJ_TEXT_SIZE = 933;
+constexpr int IDC_OBJ_TEXT_SIZE_SPIN = 934;
+constexpr int IDC_OBJ_TEXT_FONT = 950;
+constexpr int IDC_OBJ_TEXT_SPACING = 1265;
+constexpr int IDC_OBJ_TEXT_SPACING_SPIN = 1723;
+constexpr int IDC_OBJ_TEXT_SAMPLE = 2569;
+constexpr int IDC_OBJ_TEXT_CHARACTERS = 1178;
+
+// "Curve": a page of the object property sheet for a text fitted to a curve.
+constexpr UINT IDD_OBJ_CURVE = 2576;
+constexpr int IDC_OBJ_CURVE_VISIBLE = 1178;
+constexpr int IDC_OBJ_CURVE_INVERTED_CONTOUR = 1180;
+constexpr int IDC_OBJ_CURVE_INVERTED_DIRECTION = 2570;
+constexpr int IDC_OBJ_CURVE_ROTATE = 2571;
+constexpr int IDC_OBJ_CURVE_ANGLE = 1264;
+constexpr int IDC_OBJ_CURVE_ANGLE_SPIN = 1722;
+constexpr int IDC_OBJ_CURVE_DISTANCE = 1265;
+constexpr int IDC_OBJ_CURVE_DISTANCE_SPIN = 1723;
+
+// "HTML": a page of the object property sheet on web pages.
+constexpr UINT IDD_OBJ_HTML = 2588;
+constexpr int IDC_OBJ_HTML_GENERATE = 1178;
+constexpr int IDC_OBJ_HTML_ALTERNATE_TEXT = 1264;
+constexpr int IDC_OBJ_HTML_HYPERLINK = 1265;
+constexpr int IDC_OBJ_HTML_TARGET_DEFAULT = 1590;
+constexpr int IDC_OBJ_HTML_TARGET_PARENT = 1591;
+constexpr int IDC_OBJ_HTML_TARGET_SAME = 2526;
+constexpr int IDC_OBJ_HTML_TARGET_NEW = 2527;
+constexpr int IDC_OBJ_HTML_FOLDER = 1266;
+constexpr int IDC_OBJ_HTML_FILE = 1267;
+constexpr int IDC_OBJ_HTML_HOVER = 1152;
