@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
+#include <QTimer>
 #include <functional>
 #include <string>
 
@@ -302,6 +303,27 @@ TEST_F(ObjPages1Test, PatternKindInTheInteriorShowsSizeAndAngleAndNoColours) {
     });
     EXPECT_EQ(leaf->GetFillSettings()->fillStyle.kind, kFillPattern);
     EXPECT_EQ(leaf->GetStrokeSettings()->fillStyle.kind, kFillColor);
+}
+
+TEST_F(ObjPages1Test, EditGradientOpensTheTitledDialogAndItsOkMarksThePage) {
+    SheetLeaf* leaf = Add({0, 0, 20, 20}, 255);
+    leaf->GetStrokeSettings()->fillStyle.kind = kFillLinearGradient;
+    std::string title;
+    Run(FALSE, [&title](C_ObjProperties& sheet) {
+        C_ObjStroke* stroke = Open<C_ObjStroke>(sheet, 0);
+        ASSERT_NE(stroke, nullptr);
+        EXPECT_FALSE(ApplyEnabled(sheet));
+        QTimer::singleShot(0, [&title] {
+            auto* dialog = dynamic_cast<CDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            title = dialog->windowTitle().toStdString();
+            dialogtest::Click(*dialog, IDOK);
+        });
+        dialogtest::Click(*stroke, IDC_OBJPAINT_EDIT_GRADIENT);
+        EXPECT_TRUE(ApplyEnabled(sheet));
+        Ok(sheet);
+    });
+    EXPECT_EQ(title, "Outline Color Gradient");
 }
 
 }  // namespace obj_pages1_test
