@@ -265,6 +265,23 @@ TEST_F(ObjPages1Test, NameGoesToTheObjectAtOnceAndThePositionOnOk) {
     EXPECT_EQ(at.y, 6);
 }
 
+TEST_F(ObjPages1Test, AnObjectBeyondTheEditsRangeStaysWhereItIsOnAnotherChange) {
+    SheetLeaf* leaf = Add({40000, -40000, 40020, -39980}, 255);
+    Run(FALSE, [](C_ObjProperties& sheet) {
+        C_ObjGeneral* general = Open<C_ObjGeneral>(sheet, 0);
+        ASSERT_NE(general, nullptr);
+        EXPECT_EQ(Item<QLineEdit>(general, IDC_OBJGEN_LEFT)->text(), QStringLiteral("32000"));
+        EXPECT_EQ(Item<QLineEdit>(general, IDC_OBJGEN_TOP)->text(), QStringLiteral("-32000"));
+        dialogtest::Type(Item(general, IDC_OBJGEN_OPACITY), "50");
+        Ok(sheet);
+    });
+    POINT at{0, 0};
+    leaf->GetPosition(&at);
+    EXPECT_EQ(at.x, 40000);
+    EXPECT_EQ(at.y, -40000);
+    EXPECT_EQ(leaf->GetOpacity(FALSE), 128);
+}
+
 TEST_F(ObjPages1Test, PatternKindInTheInteriorShowsSizeAndAngleAndNoColours) {
     SheetLeaf* leaf = Add({0, 0, 20, 20}, 255);
     ASSERT_EQ(leaf->GetFillSettings()->fillStyle.kind, kFillColor);
