@@ -237,6 +237,10 @@ void C_ObjProperties::Apply() {
         TRUE, TRUE, w.IsVisible(), w.GetOpacity(FALSE), w.GetOpacity(TRUE), w.GetBlendValue(FALSE),
         w.GetBlendValue(TRUE), w.GetPaintMode(), w.IsContourInverted(), w.IsHoverEnabled(),
         m_pStrokeCopy.get(), m_pFillCopy.get(), &m_shadowCopy, &m_adjustmentsCopy, &m_buttonizeCopy, m_pHtml);
+    // A group's own HTML record: the selection group that took it above is
+    // only a container, so the group selected keeps it.
+    if (done && m_pHtml && !m_singleObject && m_pSelection->GetCount() == 1)
+        m_pSelection->GetChild(0)->GetHtml()->CopyFrom(*m_pHtml);
     if (done) {
         done = m_isText ? static_cast<C_TextObject*>(m_pEditedObject)->ApplyPendingTextProperties()
                         : m_pEditedObject->Render();
