@@ -11,6 +11,7 @@
 #include "objects/TextObject.h"
 #include "objects/editor/ObjectEditor.h"
 #include "objects/editor/ObjectEditorFrame.h"
+#include "objects/editor/ObjectPropertiesSheet.h"
 #include "objects/ui/ObjPages1.h"
 #include "objects/ui/ObjPages2.h"
 #include "platform/ui/MessageBox.h"
@@ -268,8 +269,27 @@ int RunSheetForImage(C_LayeredImage& image, C_VectorObject& selection) {
     return sheet.DoModal() == IDCANCEL ? kObjectSheetCancelled : kObjectSheetOk;
 }
 
+// What the object editor's Properties command runs: the sheet with an empty
+// caption over the main frame, first page General.
+class EditorSheet final : public C_ObjectPropertiesSheet {
+public:
+    EditorSheet() : m_sheet("", AfxGetMainWnd(), 0) {}
+    BOOL SetObjectForEditor(C_ObjectEditor* editor, C_VectorObject* selection, BOOL hoverEnabled) override {
+        return m_sheet.SetObjectForEditor(editor, selection, hoverEnabled);
+    }
+    int DoModal() override { return m_sheet.DoModal() == IDCANCEL ? IDCANCEL : IDOK; }
+
+private:
+    C_ObjProperties m_sheet;
+};
+
+std::unique_ptr<C_ObjectPropertiesSheet> MakeEditorSheet() {
+    return std::make_unique<EditorSheet>();
+}
+
 }  // namespace
 
 void RegisterObjectPropertySheet() {
     SetObjectPropertySheetRunner(&RunSheetForImage);
+    SetObjectPropertiesSheetFactory(&MakeEditorSheet);
 }

@@ -26,6 +26,8 @@
 #include "objects/ObjectAppearanceHost.h"
 #include "objects/ShapeObject.h"
 #include "objects/TextObject.h"
+#include "objects/editor/ObjectPropertiesSheet.h"
+#include "objects/editor/tests/EditorTestDoc.h"
 #include "objects/tests/PathTestUtil.h"
 #include "objects/tests/PlacedLeaf.h"
 #include "objects/tests/PlainAppearanceHost.h"
@@ -297,6 +299,55 @@ TEST_F(ObjPropertiesTest, ApplyThenCancelLeavesTheObjectAsItWas) {
         EXPECT_EQ(image.GetLayer(0)->GetAt(0)->GetOpacity(FALSE), row.opacityAfter);
         EXPECT_EQ(selection->GetEditMode(), kObjectEditNone);
     }
+    SetObjectPropertySheetRunner(nullptr);
+}
+
+// Object > Properties in the object editor of a web page: a text gets the
+// hover pages and its Text tab; Apply changes the text at once, Cancel puts
+// it back without a record, OK keeps it in one step that Undo takes back.
+TEST_F(ObjPropertiesTest, TheObjectEditorRunsTheSheetAndKeepsOrRestores) {
+    RegisterObjectPropertySheet();
+    ScopedFrame frame;
+    struct Row {
+        const char* name;
+        int closeWith;
+        int opacityAfter;
+        int steps;
+    };
+    const Row rows[] = {
+        {"Apply then Cancel", IDCANCEL, 255, 0},
+        {"Apply then OK", IDOK, 128, 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        OneLayerDoc doc;
+        doc.hover = TRUE;
+        doc.layer.Add(MakeText("Hello").release());
+        ASSERT_TRUE(doc.editor.GetSelection()->InsertChild(doc.layer.GetAt(0)));
+        int tabs = 0;
+        int appliedOpacity = -1;
+        QTimer::singleShot(0, [&] {
+            auto* sheet = dynamic_cast<C_ObjProperties*>(QApplication::activeModalWidget());
+            ASSERT_NE(sheet, nullptr);
+            EXPECT_TRUE(QTest::qWaitForWindowActive(sheet));
+            tabs = sheet->GetTabControl()->count();
+            EXPECT_EQ(sheet->windowTitle().toStdString(), "Single Object Properties");
+            dialogtest::Type(FindDlgItem(sheet->GetPage(0), IDC_OBJGEN_OPACITY), "50");
+            dialogtest::Click(*sheet, ID_APPLY_NOW);
+            appliedOpacity = doc.layer.GetAt(0)->GetOpacity(FALSE);
+            dialogtest::Click(*sheet, row.closeWith);
+        });
+        doc.editor.DoProperties();
+        EXPECT_EQ(tabs, 14);
+        EXPECT_EQ(appliedOpacity, 128);
+        EXPECT_EQ(doc.layer.GetAt(0)->GetOpacity(FALSE), row.opacityAfter);
+        EXPECT_EQ(doc.undo.GetPosition(), row.steps);
+        if (row.steps == 1) {
+            ASSERT_TRUE(doc.Undo());
+            EXPECT_EQ(doc.layer.GetAt(0)->GetOpacity(FALSE), 255);
+        }
+    }
+    SetObjectPropertiesSheetFactory(nullptr);
     SetObjectPropertySheetRunner(nullptr);
 }
 
