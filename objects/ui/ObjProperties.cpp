@@ -101,11 +101,11 @@ BOOL C_ObjProperties::Prepare(C_VectorObject* selection, BOOL hoverEnabled) {
             AddPage(m_pHtmlPage.get());
             AddHoverPages();
         }
-        if (child->GetType() == kObjectKindText) {
+        if (auto* text = dynamic_cast<C_TextObject*>(child); text && child->GetType() == kObjectKindText) {
             m_pText->SetSheet(this, 0);
             AddPage(m_pText.get());
             m_isText = TRUE;
-            static_cast<C_TextObject*>(child)->SnapshotTextProperties();
+            text->SnapshotTextProperties();
             if (selection->IsFittedText()) {
                 m_pCurve->SetSheet(this, 0);
                 AddPage(m_pCurve.get());
@@ -181,6 +181,12 @@ bool C_ObjProperties::OnInitDialog() {
 }
 
 void C_ObjProperties::OnDestroy() {
+    // Closed on a hover tab: the objects show their normal appearance again.
+    if (m_hoverEnabled && m_pEditedObject && m_pEditedObject->IsShowingHover()) {
+        m_pEditedObject->SetShowHover(FALSE);
+        m_pEditedObject->Render();
+        InvalidateOwner();
+    }
     SetTitle(LoadStr(IDS_OBJ_SINGLE_PROPERTIES));
     SaveDialogPlacement(this, IDD_OBJ_GENERAL);
     CPropertySheet::OnDestroy();

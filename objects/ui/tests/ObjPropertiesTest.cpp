@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "colour/ui/tests/DialogDriving.h"
+#include "common/ui/DialogPlacement.h"
 #include "document/DocumentLinks.h"
 #include "document/LayeredImage.h"
 #include "image/Image.h"
@@ -178,6 +179,11 @@ TEST_F(ObjPropertiesTest, TabsAndCaptionFollowTheSelectionAndHover) {
         EXPECT_EQ(result, IDCANCEL);
         EXPECT_EQ(tabs, row.tabs);
         EXPECT_EQ(caption, row.caption);
+        // The placement is kept under the General page's id, for the caption
+        // every sheet ends with.
+        EXPECT_EQ(sheet.windowTitle().toStdString(), "Single Object Properties");
+        int x = 0, y = 0;
+        EXPECT_TRUE(ReadDialogPos(&sheet, IDD_OBJ_GENERAL, x, y));
     }
 }
 
@@ -239,6 +245,29 @@ TEST_F(ObjPropertiesTest, AHoverTabPreviewsTheHoverAppearance) {
     // The picture is made again each time the appearance changes, not for a
     // second hover tab.
     EXPECT_EQ(renders, (std::vector<int>{1, 1, 2, 3, 4}));
+}
+
+// OK on a hover tab keeps the values but not the preview.
+TEST_F(ObjPropertiesTest, ClosingOnAHoverTabShowsTheNormalAppearanceAgain) {
+    for (int closeWith : {IDOK, IDCANCEL}) {
+        SCOPED_TRACE(closeWith);
+        C_VectorObject selection;
+        auto* leaf = new CountingLeaf({10, 10, 50, 40});
+        selection.InsertChild(leaf);
+        C_ObjProperties sheet("", nullptr, 0);
+        ASSERT_TRUE(sheet.SetObjectForEditor(nullptr, &selection, TRUE));
+        BOOL shownWhileOpen = FALSE;
+        EXPECT_EQ(dialogtest::Run(sheet,
+                                  [&](CDialog&) {
+                                      ClickTab(sheet, "Hover interior");
+                                      shownWhileOpen = leaf->IsShowingHover();
+                                      dialogtest::Click(sheet, closeWith);
+                                  }),
+                  closeWith);
+        EXPECT_TRUE(shownWhileOpen);
+        EXPECT_FALSE(leaf->IsShowingHover());
+        EXPECT_EQ(leaf->renders, 2);
+    }
 }
 
 TEST_F(ObjPropertiesTest, WithoutHoverNoTabChangesTheAppearance) {
