@@ -101,7 +101,8 @@ protected:
         auto* button = FindDlgItem<QAbstractButton>(page, id);
         ASSERT_NE(button, nullptr) << id;
         // Near the left end: a check box or radio takes clicks only on its indicator and text.
-        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(std::min(8, button->width() / 2), button->height() / 2));
+        QTest::mouseClick(button, Qt::LeftButton, {},
+                          QPoint(std::min(8, button->width() / 2), button->height() / 2));
     }
     // Types into a line edit and leaves it with Tab.
     static void Type(QWidget* page, int id, const char* text) {
@@ -196,7 +197,8 @@ TEST_F(ObjButtonizePage, UnitSwitchChangesEdgeRangesAndLabels) {
         const char* unit;
         int low, high;
         BOOL inPercent;
-    } steps[] = {{IDC_OBJ_BUTTONIZE_PERCENT, "%", 1, 50, TRUE}, {IDC_OBJ_BUTTONIZE_PIXELS, "px", 0, 600, FALSE}};
+    } steps[] = {{IDC_OBJ_BUTTONIZE_PERCENT, "%", 1, 50, TRUE},
+                 {IDC_OBJ_BUTTONIZE_PIXELS, "px", 0, 600, FALSE}};
     EXPECT_EQ(Text(page, IDC_OBJ_BUTTONIZE_HORIZONTAL_UNIT), "px");
     for (const auto& step : steps) {
         Click(page, step.radio);
@@ -267,7 +269,8 @@ TEST_F(ObjShadowPage, HoverPageIgnoresPreviewAndEditsHoverOpacityAndColour) {
     EXPECT_FALSE(FindDlgItem(page, IDC_OBJ_SHADOW_HINT)->isVisible());
     EXPECT_EQ(Text(page, IDC_OBJ_SHADOW_OPACITY), "50");
     EXPECT_EQ(FindDlgItem<C_ColorSwatchCtrl>(page, IDC_OBJ_SHADOW_COLOR)->GetColor(), RGB(1, 2, 3));
-    for (int id : {IDC_OBJ_SHADOW_USE, IDC_OBJ_SHADOW_HORIZONTAL, IDC_OBJ_SHADOW_VERTICAL, IDC_OBJ_SHADOW_BLUR})
+    for (int id :
+         {IDC_OBJ_SHADOW_USE, IDC_OBJ_SHADOW_HORIZONTAL, IDC_OBJ_SHADOW_VERTICAL, IDC_OBJ_SHADOW_BLUR})
         EXPECT_FALSE(Enabled(page, id)) << id;
 
     QTest::mouseClick(FindDlgItem(page, IDC_OBJ_SHADOW_PREVIEW), Qt::LeftButton, {}, QPoint(75, 75));
