@@ -882,6 +882,7 @@ const StringTableEntry kTable[] = {
     {33444, "Object evenly space"},
     {33445, "Object make same size"},
     {33446, "Object free transformation"},
+    {33447, "Object properties"},
     {33448, "Object duplicate"},
     {33449, "Object invert contour"},
     {33450, "Object remove transformation"},

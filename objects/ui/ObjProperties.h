@@ -93,7 +93,9 @@ protected:
 private:
     void Construct();
     BOOL Prepare(C_VectorObject* selection, BOOL hoverEnabled);
-    void TakeAppearance(C_VectorObject* source);
+    // The working object and copies from the source; FALSE when a settings
+    // copy failed.
+    BOOL TakeAppearance(C_VectorObject* source);
     void AddHoverPages();
     BOOL IsHoverPage(const CPropertyPage* page) const;
     // Through the owner: the area re-rendered, or the objects rendered again

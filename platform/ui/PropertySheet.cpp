@@ -1,6 +1,7 @@
 #include "platform/ui/PropertySheet.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -73,6 +74,15 @@ void CPropertyPage::accept() {
 void CPropertyPage::reject() {
     if (m_pSheet)
         m_pSheet->PressButton(IDCANCEL);
+}
+
+void CPropertyPage::keyPressEvent(QKeyEvent* event) {
+    // A page has no default button of its own: Enter goes on to the sheet's.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && m_pSheet) {
+        event->ignore();
+        return;
+    }
+    CDialog::keyPressEvent(event);
 }
 
 CPropertySheet::CPropertySheet(const std::string& caption, QWidget* parent, UINT firstPage)

@@ -25,6 +25,7 @@
 
 #include "platform/ui/Dialog.h"
 
+class QKeyEvent;
 class QPushButton;
 class QStackedWidget;
 class QTabBar;
@@ -89,6 +90,7 @@ protected:
     // Enter and Escape inside a page press the sheet's OK and Cancel.
     void accept() override;
     void reject() override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     friend class CPropertySheet;
