@@ -233,7 +233,7 @@ TEST_F(ObjShadowPage, PreviewClicksSetBothDistances) {
     const struct {
         QPoint at;
         int horizontal, vertical;
-    } clicks[] = {{{75, 75}, 0, 0}, {{149, 75}, 49, 0}, {{0, 0}, -50, -50}, {{30, 120}, -30, 30}};
+    } clicks[] = {{{75, 75}, 0, 0}, {{149, 75}, 49, 0}, {{1, 1}, -49, -49}, {{30, 120}, -30, 30}};
     for (const auto& click : clicks) {
         QTest::mouseClick(preview, Qt::LeftButton, {}, click.at);
         EXPECT_EQ(Text(page, IDC_OBJ_SHADOW_HORIZONTAL), std::to_string(click.horizontal)) << click.at.x();
@@ -338,7 +338,12 @@ TEST_F(ObjTextPage, EmptyTextKeepsTheLastGoodText) {
         edit->setFocus();
         edit->selectAll();
         QTest::keyClick(edit, Qt::Key_Delete);
-        QTest::keyClicks(edit, QString::fromUtf8(step.typed));
+        for (const char* c = step.typed; *c != '\0'; ++c) {
+            if (*c == '\n')
+                QTest::keyClick(edit, Qt::Key_Return);
+            else
+                QTest::keyClick(edit, *c);
+        }
         QTest::keyClick(edit, Qt::Key_Tab, Qt::ControlModifier);
         ASSERT_TRUE(m_text->ApplyPendingTextProperties());
         EXPECT_EQ(m_text->GetText(), step.laidOut) << '"' << step.typed << '"';
