@@ -25,7 +25,9 @@
 #include "image/tests/PixelTestUtil.h"
 #include "objects/ObjectAppearance.h"
 #include "objects/ObjectAppearanceHost.h"
+#include "objects/ShapeObject.h"
 #include "objects/TextObject.h"
+#include "objects/tests/PathTestUtil.h"
 #include "objects/tests/PlainAppearanceHost.h"
 #include "objects/ui/ObjPages2.h"
 #include "objects/ui/ObjProperties.h"
@@ -376,6 +378,54 @@ TEST_F(ObjTextPageUnderlined, BoldDropsUnderline) {
     EXPECT_EQ(m_text->GetText(), kText);
     EXPECT_FALSE(FindDlgItem<QLabel>(page, IDC_OBJ_TEXT_SAMPLE)->font().underline());
     EXPECT_TRUE(FindDlgItem<QLabel>(page, IDC_OBJ_TEXT_SAMPLE)->font().bold());
+}
+
+// ---- Curve -----------------------------------------------------------------------------
+
+// The selection is a text fitted to a curve.
+class ObjCurvePage : public ObjPages2Test {
+protected:
+    void SetUp() override {
+        ObjPages2Test::SetUp();
+        m_selection.RemoveAll(FALSE);
+        C_CompoundPath path;
+        path.AddSubPath(NewSubPath({{10, 100, 0, 0, 60, -60}, {200, 120, -60, -60, 0, 0}}));
+        auto curve = std::make_unique<C_ShapeObject>();
+        ASSERT_TRUE(curve->SetOutline(&path, TRUE));
+        C_VectorObject pair;
+        ASSERT_TRUE(pair.InsertChild(m_text.release()));
+        ASSERT_TRUE(pair.InsertChild(curve.release()));
+        std::unique_ptr<C_VectorObject> fitted = pair.FitTextToCurve();
+        ASSERT_NE(fitted, nullptr);
+        m_text.reset(static_cast<C_TextObject*>(fitted.release()));
+        ASSERT_TRUE(m_selection.InsertChild(m_text.get()));
+        ASSERT_TRUE(m_selection.IsFittedText());
+    }
+};
+
+TEST_F(ObjCurvePage, ChangesWriteAllSixSettingsIntoTheObject) {
+    C_ObjCurveSettings& live = *m_text->GetCurveSettings();
+    live.curveVisible = TRUE;
+    live.rotateCharacters = TRUE;
+    live.extraCharacterAngle = 10;
+    live.distanceFromCurve = -5;
+    Open();
+    CPropertyPage* page = Show(IDD_OBJ_CURVE);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(Text(page, IDC_OBJ_CURVE_ANGLE), "10");
+    EXPECT_EQ(Text(page, IDC_OBJ_CURVE_DISTANCE), "-5");
+
+    Click(page, IDC_OBJ_CURVE_ROTATE);
+    Click(page, IDC_OBJ_CURVE_INVERTED_DIRECTION);
+    Type(page, IDC_OBJ_CURVE_ANGLE, "-45");
+    Type(page, IDC_OBJ_CURVE_DISTANCE, "900");
+    EXPECT_TRUE(live.curveVisible);
+    EXPECT_FALSE(live.curveInvertedContour);
+    EXPECT_TRUE(live.curveInvertedDirection);
+    EXPECT_FALSE(live.rotateCharacters);
+    EXPECT_EQ(live.extraCharacterAngle, -45);
+    EXPECT_EQ(live.distanceFromCurve, 600);
+    EXPECT_TRUE(m_sheet->HasPendingChanges());
 }
 
 // ---- HTML ------------------------------------------------------------------------------
