@@ -28,6 +28,7 @@
 #include "effects/ModalTools.h"
 #include "formats/BrushPictureCodec.h"
 #include "formats/FormatRegistry.h"
+#include "objects/ui/ObjProperties.h"
 #include "paint/ui/LibraryNamePrompt.h"
 #include "platform/Registry.h"
 #include "platform/dde/DdeChannel.h"
@@ -195,6 +196,7 @@ bool CQuorvistApp::InitInstance() {
     InstallModalTools();
     RegisterColorAdjustSpecDlg();
     RegisterAdjustmentsPanel();
+    RegisterObjectPropertySheet();
 
     SetRegistryKey(kDefaultRegistryKey);
     SetProfileName(kDefaultProfileName);

@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <algorithm>
+#include <utility>
 
 #include "common/Settings.h"
 #include "document/LayeredImage.h"
@@ -90,6 +91,18 @@ int C_LayeredImageHost::GetSelectAcrossLayers() const {
 void C_LayeredImageHost::OpenObjectProperties() {}
 
 void C_LayeredImageHost::ShowObjectPopupMenu() {}
+
+namespace {
+ObjectPropertySheetRunner g_objectSheetRunner = nullptr;
+}  // namespace
+
+ObjectPropertySheetRunner SetObjectPropertySheetRunner(ObjectPropertySheetRunner runner) {
+    return std::exchange(g_objectSheetRunner, runner);
+}
+
+int C_LayeredImageHost::RunObjectPropertySheet(C_LayeredImage& image, C_VectorObject& selection) {
+    return g_objectSheetRunner ? g_objectSheetRunner(image, selection) : kObjectSheetCancelled;
+}
 
 C_VectorObject* C_LayeredImageHost::GetObjectClipboard() {
     return g_objectClipboard.get();

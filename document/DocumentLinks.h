@@ -128,6 +128,14 @@ public:
     // cursor position. Nothing without a main frame.
     virtual void ShowObjectPopupMenu();
 
+    // ---- Vector objects (the property sheet) ----
+    // Runs the object property sheet modally over the selection group of the
+    // image: kObjectSheetOk, kObjectSheetCancelled, or kObjectSheetNotPrepared
+    // when the sheet could not be made ready (no message shown). The sheet
+    // installed with SetObjectPropertySheetRunner runs; without one the
+    // answer is kObjectSheetCancelled.
+    virtual int RunObjectPropertySheet(C_LayeredImage& image, C_VectorObject& selection);
+
     // ---- Vector objects (creation: clipboard, clip art, objects page) ----
     // The main frame's object clipboard: what Edit > Copy of objects left
     // there, null when empty. Without a main frame the host keeps one of its
@@ -158,6 +166,16 @@ public:
 // from the settings: background "BkColor" of "Layers" (white), "UndoDepth" of
 // "Preferences" (64, limited to 0..10000), "CollapseSameBrush" of
 // "Preferences", 72 pixels per inch; the message and cursor calls do nothing.
+// The object property sheet lives above the document (objects/ui), which
+// installs its runner at start-up; RunObjectPropertySheet's default calls it.
+// The sheet's modal answers (the dialog results IDOK and IDCANCEL).
+constexpr int kObjectSheetOk = 1;
+constexpr int kObjectSheetCancelled = 2;
+constexpr int kObjectSheetNotPrepared = -1;
+using ObjectPropertySheetRunner = int (*)(C_LayeredImage& image, C_VectorObject& selection);
+// Installs the runner (null: none); returns the previous one.
+ObjectPropertySheetRunner SetObjectPropertySheetRunner(ObjectPropertySheetRunner runner);
+
 C_LayeredImageHost& GetLayeredImageHost();
 // Installs a host (the main frame at start-up, tests); null restores the default.
 void SetLayeredImageHost(C_LayeredImageHost* host);
