@@ -692,6 +692,27 @@ TEST_F(ObjectEditorCommandsTest, ClipArtSavedAndOpenedAgain) {
     EXPECT_EQ(doc.layer.GetCount(), 2);
 }
 
+// ---- The drawing tools' objects ----------------------------------------------------------------
+
+TEST_F(ObjectEditorCommandsTest, DrawnLineAndShapeGoOnTopSelected) {
+    AddFive();
+    ASSERT_TRUE(editor().AddLineObject({10, 10}, {90, 40}, TRUE, 5, TRUE));
+    ASSERT_EQ(doc.layer.GetCount(), 6);
+    EXPECT_EQ(doc.layer.GetAt(5)->GetType(), kObjectKindShape);
+    EXPECT_EQ(editor().GetSelection()->GetChild(0), doc.layer.GetAt(5));
+    ExpectRecord(28, IDS_LABEL_NEW_LINE_OBJECT);
+
+    ASSERT_TRUE(editor().AddShapeObject({20, 20, 120, 80}, 24, TRUE, 3, TRUE, TRUE));
+    ASSERT_EQ(doc.layer.GetCount(), 7);
+    C_VectorObject* oval = doc.layer.GetAt(6);
+    EXPECT_STREQ(oval->GetName(), "Object from Oval drawing");
+    ASSERT_EQ(editor().GetSelection()->GetCount(), 1);
+    EXPECT_EQ(editor().GetSelection()->GetChild(0), oval);
+    ExpectRecord(28, IDS_LABEL_NEW_SHAPE_OBJECT);
+    ASSERT_TRUE(doc.Undo());
+    EXPECT_EQ(doc.layer.GetCount(), 6);
+}
+
 // ---- Paste as a new object -------------------------------------------------------------------
 
 TEST_F(ObjectEditorCommandsTest, PasteAppendsACopyOfTheObjectClipboard) {
