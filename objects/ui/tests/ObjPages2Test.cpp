@@ -37,6 +37,7 @@
 #include "objects/ui/ObjProperties.h"
 #include "platform/testing/QtApp.h"
 #include "platform/testing/TestEnv.h"
+#include "platform/ui/MessageBox.h"
 #include "resources/ids/ObjectsControls.h"
 
 namespace obj_pages2_test {
@@ -362,7 +363,11 @@ TEST_F(ObjTextPage, EmptyTextKeepsTheLastGoodText) {
     const struct {
         const char* typed;  // replaces the whole text; empty clears it
         const char* laidOut;
-    } steps[] = {{"", kText}, {"  Hi there \n", "Hi there"}, {"", "Hi there"}, {"   ", "Hi there"}};
+    } steps[] = {{"", kText},
+                 {"  Hi there \n", "Hi there"},
+                 {"", "Hi there"},
+                 {"   ", "Hi there"},
+                 {"A\nB ", "A\r\nB"}};
     for (const auto& step : steps) {
         edit->setFocus();
         edit->selectAll();
