@@ -25,6 +25,7 @@
 #include "objects/tests/PlacedLeaf.h"
 #include "objects/tests/PlainAppearanceHost.h"
 #include "objects/ui/ObjProperties.h"
+#include "paint/ui/BrushSettingsDlg.h"
 #include "platform/testing/QtApp.h"
 #include "platform/testing/TestEnv.h"
 #include "platform/ui/PropertySheet.h"
@@ -341,6 +342,28 @@ TEST_F(ObjPages1Test, EditGradientOpensTheTitledDialogAndItsOkMarksThePage) {
         Ok(sheet);
     });
     EXPECT_EQ(title, "Outline Color Gradient");
+}
+
+TEST_F(ObjPages1Test, EditBrushOpensTheBrushSettingsAndOnlyItsOkMarksThePage) {
+    Add({0, 0, 20, 20}, 255);
+    Run(FALSE, [](C_ObjProperties& sheet) {
+        C_ObjStroke* stroke = Open<C_ObjStroke>(sheet, 0);
+        ASSERT_NE(stroke, nullptr);
+        ASSERT_EQ(sheet.GetStrokeCopy()->brush.GetPictureMode(), 0);
+        for (int answer : {IDCANCEL, IDOK}) {
+            bool computed = false;
+            QTimer::singleShot(0, [&computed, answer] {
+                auto* dialog = dynamic_cast<CDialog*>(QApplication::activeModalWidget());
+                ASSERT_NE(dialog, nullptr);
+                computed = dynamic_cast<C_BrushSettingsDlg*>(dialog) != nullptr;
+                dialogtest::Click(*dialog, answer);
+            });
+            dialogtest::Click(*stroke, IDC_OBJSTROKE_EDIT_BRUSH);
+            EXPECT_TRUE(computed);
+            EXPECT_EQ(ApplyEnabled(sheet), answer == IDOK);
+        }
+        Ok(sheet);
+    });
 }
 
 }  // namespace obj_pages1_test
