@@ -105,8 +105,8 @@ C_ObjButtonizePage::C_ObjButtonizePage() : CPropertyPage(IDD_OBJ_BUTTONIZE) {
         ReadBack();
         return 0;
     });
-    m_pEditGradient =
-        AddPageButton<QPushButton>(this, IDC_OBJ_BUTTONIZE_EDIT_GRADIENT, "Edit Gradient...", {});
+    m_pEditGradient = AddPageButton<QPushButton>(this, IDC_OBJ_BUTTONIZE_EDIT_GRADIENT, "Edit Gradient...",
+                                                 [this] { OnEditGradient(); });
     m_pEditGradient->setAutoDefault(false);
 
     auto* grid = new QGridLayout;

@@ -259,7 +259,10 @@ void C_ObjText::ApplyText() {
     const BOOL antiAliased = m_pAntiAlias->isChecked() ? TRUE : FALSE;
     const int alignment = m_pLeft->isChecked() ? 0 : m_pCenter->isChecked() ? 1 : 2;
     const std::string face = m_pFont->currentText().toStdString();
-    std::string text = Trimmed(Utf8ToCp1252(m_pText->toPlainText().toStdString()));
+    // The edit's line breaks are stored as CR LF, as typed text always was.
+    QString typed = m_pText->toPlainText();
+    typed.replace(QChar('\n'), QStringLiteral("\r\n"));
+    std::string text = Trimmed(Utf8ToCp1252(typed.toStdString()));
     if (text.empty())
         text = m_lastGoodText;
     else

@@ -8,18 +8,21 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
+#include <QTimer>
 #include <memory>
 #include <string>
 
 #include "common/ui/ColorSwatch.h"
 #include "common/ui/EffectPreviewWnd.h"
 #include "common/ui/NumericEdit.h"
+#include "common/ui/SimpleGradientCombo.h"
 #include "common/ui/SpinSliderCtrl.h"
 #include "common/ui/ThumbSlider.h"
 #include "image/tests/PixelTestUtil.h"
@@ -29,10 +32,12 @@
 #include "objects/TextObject.h"
 #include "objects/tests/PathTestUtil.h"
 #include "objects/tests/PlainAppearanceHost.h"
+#include "objects/ui/FontCharsWnd.h"
 #include "objects/ui/ObjPages2.h"
 #include "objects/ui/ObjProperties.h"
 #include "platform/testing/QtApp.h"
 #include "platform/testing/TestEnv.h"
+#include "platform/ui/MessageBox.h"
 #include "resources/ids/ObjectsControls.h"
 
 namespace obj_pages2_test {
@@ -219,6 +224,29 @@ TEST_F(ObjButtonizePage, UnitSwitchChangesEdgeRangesAndLabels) {
     }
 }
 
+TEST_F(ObjButtonizePage, EditGradientOpensTheButtonizeGradientDialog) {
+    Open();
+    CPropertyPage* page = Show(IDD_OBJ_BUTTONIZE, true);
+    ASSERT_NE(page, nullptr);
+    const struct {
+        bool ok;
+        bool changed;
+    } runs[] = {{false, false}, {true, true}};
+    for (const auto& run : runs) {
+        std::string title;
+        QTimer::singleShot(0, [&] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            ASSERT_NE(dialog, nullptr);
+            title = dialog->windowTitle().toStdString();
+            Click(dialog, run.ok ? IDOK : IDCANCEL);
+        });
+        Click(page, IDC_OBJ_BUTTONIZE_EDIT_GRADIENT);
+        EXPECT_EQ(title, "Object Buttonize Color Gradient");
+        EXPECT_EQ(m_sheet->HasPendingChanges(), run.changed) << run.ok;
+    }
+    EXPECT_EQ(FindDlgItem<C_SimpleGradientCombo>(page, IDC_OBJ_BUTTONIZE_GRADIENT)->GetCurSel(), 0);
+}
+
 // ---- Shadow ----------------------------------------------------------------------------
 
 using ObjShadowPage = ObjPages2Test;
@@ -335,7 +363,11 @@ TEST_F(ObjTextPage, EmptyTextKeepsTheLastGoodText) {
     const struct {
         const char* typed;  // replaces the whole text; empty clears it
         const char* laidOut;
-    } steps[] = {{"", kText}, {"  Hi there \n", "Hi there"}, {"", "Hi there"}, {"   ", "Hi there"}};
+    } steps[] = {{"", kText},
+                 {"  Hi there \n", "Hi there"},
+                 {"", "Hi there"},
+                 {"   ", "Hi there"},
+                 {"A\nB ", "A\r\nB"}};
     for (const auto& step : steps) {
         edit->setFocus();
         edit->selectAll();
@@ -351,6 +383,46 @@ TEST_F(ObjTextPage, EmptyTextKeepsTheLastGoodText) {
         EXPECT_EQ(m_text->GetText(), step.laidOut) << '"' << step.typed << '"';
     }
     EXPECT_TRUE(m_sheet->HasPendingChanges());
+}
+
+TEST_F(ObjTextPage, FontCharactersFollowTheButtonAndThePage) {
+    Open();
+    auto* page = static_cast<C_ObjText*>(Show(IDD_OBJ_TEXT));
+    ASSERT_NE(page, nullptr);
+    auto* button = FindDlgItem<QAbstractButton>(page, IDC_OBJ_TEXT_CHARACTERS);
+    EXPECT_FALSE(button->isChecked());
+    EXPECT_EQ(page->GetCharactersWindow(), nullptr);
+    Click(page, IDC_OBJ_TEXT_CHARACTERS);
+    C_FontCharsDlg* window = page->GetCharactersWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->GetFontName(), kFace);
+
+    // 'A' (65) sits in column 5 of row 1.
+    QWidget* grid = window->GetGrid();
+    const int cell = grid->width() / C_FontCharsDlg::kColumns;
+    const int row = grid->height() / C_FontCharsDlg::kRows;
+    QTest::mouseClick(grid, Qt::LeftButton, {}, QPoint(5 * cell + cell / 2, row + row / 2));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(FindDlgItem<QPlainTextEdit>(page, IDC_OBJ_TEXT_TEXT)->toPlainText().toStdString(), "HelloA");
+    ASSERT_TRUE(m_text->ApplyPendingTextProperties());
+    EXPECT_EQ(m_text->GetText(), "HelloA");
+
+    // Hidden while another page is open, back with the Text page.
+    Show(IDD_OBJ_SHADOW);
+    EXPECT_FALSE(window->isVisible());
+    Show(IDD_OBJ_TEXT);
+    EXPECT_TRUE(window->isVisible());
+
+    // Escape hides it and the button follows.
+    window->activateWindow();
+    QTest::keyClick(window, Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(button->isChecked());
+    Show(IDD_OBJ_SHADOW);
+    Show(IDD_OBJ_TEXT);
+    EXPECT_FALSE(window->isVisible());
 }
 
 class ObjTextPageUnderlined : public ObjPages2Test {
