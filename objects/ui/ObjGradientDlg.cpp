@@ -21,6 +21,7 @@
 #include "common/ui/SpinNotify.h"
 #include "common/ui/SpinSliderCtrl.h"
 #include "paint/ui/GradientBarCtrl.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/Window.h"
 #include "resources/StringTable.h"
 #include "resources/ids/GradientEditorIds.h"
