@@ -275,6 +275,30 @@ TEST_F(ImageViewTextTest, PreviewFollowsTheTypedText) {
     }
 }
 
+// The preview is drawn in the picture's scale: zoomed in 2:1 the same text
+// covers about four times the screen pixels, starting at the click.
+TEST_F(ImageViewTextTest, PreviewTakesTheZoom) {
+    int covered[2] = {-1, -1};
+    int beforeClick[2] = {-1, -1};
+    for (int zoom : {1, 2}) {
+        SCOPED_TRACE(zoom);
+        view->SetZoomLevel(zoom, FALSE);
+        store.text.clear();
+        ClickText({10, 10}, [&](QWidget* dialog) {
+            Type(dialog, "Hi");
+            const QPoint at = Client({10, 10});
+            covered[zoom - 1] = ShownPixels(QRect(at, QSize(200, 120)), kInk);
+            beforeClick[zoom - 1] = ShownPixels(QRect(QPoint(0, 0), QSize(at.x() - 1, 300)), kInk);
+            fw::Click(dialog, IDCANCEL);
+        });
+    }
+    EXPECT_GT(covered[0], 10);
+    EXPECT_GT(covered[1], 3 * covered[0]);
+    EXPECT_LT(covered[1], 5 * covered[0]);
+    EXPECT_EQ(beforeClick[0], 0);
+    EXPECT_EQ(beforeClick[1], 0);
+}
+
 // A larger size from the dialog (message 0x41D) previews larger glyphs.
 TEST_F(ImageViewTextTest, SettingsMessageRebuildsThePreviewFont) {
     const QRect nearClick(Client({10, 10}), QSize(110, 60));
