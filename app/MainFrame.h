@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "app/ToolOptions.h"
+#include "colour/ui/TextToolHost.h"
 #include "common/OptionGroups.h"
 #include "common/Sizes.h"
 #include "common/WorkerThread.h"
@@ -90,7 +91,8 @@ class CMainFrame : public CMDIFrameWnd,
                    public C_ControlServices,
                    public C_JobThreadHost,
                    public C_ImageLibraryHost,
-                   public C_LayeredImageHost {
+                   public C_LayeredImageHost,
+                   public C_TextToolHost {
 public:
     CMainFrame();
     ~CMainFrame() override;

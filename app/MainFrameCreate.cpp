@@ -229,6 +229,7 @@ int CMainFrame::OnCreate() {
 
     SetJobThreadHost(this);
     SetControlServices(this);
+    SetTextToolHost(this);
     SetImageLibraryHost(this);
     SetLayeredImageHost(this);
     InstallImageViewHost();
@@ -402,6 +403,8 @@ void CMainFrame::RemoveHosts() {
         SetJobThreadHost(nullptr);
     if (GetControlServices() == this)
         SetControlServices(nullptr);
+    if (GetTextToolHost() == this)
+        SetTextToolHost(nullptr);
     if (GetImageLibraryHost() == this)
         SetImageLibraryHost(nullptr);
     if (&GetLayeredImageHost() == this)

@@ -83,12 +83,14 @@ TEST_F(MainFrameCreate, BuildsMenusToolBarsStatusBarAndInstallsItselfUntilClosed
     EXPECT_EQ(GetControlServices(), frame);
     EXPECT_EQ(GetImageLibraryHost(), frame);
     EXPECT_EQ(&GetLayeredImageHost(), static_cast<C_LayeredImageHost*>(frame));
+    EXPECT_EQ(GetTextToolHost(), static_cast<C_TextToolHost*>(frame));
 
     Close(frame);
     EXPECT_TRUE(frame->IsDestroying());
     EXPECT_EQ(GetJobThreadHost(), nullptr);
     EXPECT_EQ(GetControlServices(), nullptr);
     EXPECT_EQ(GetImageLibraryHost(), nullptr);
+    EXPECT_EQ(GetTextToolHost(), nullptr);
     EXPECT_NE(&GetLayeredImageHost(), static_cast<C_LayeredImageHost*>(frame));
     EXPECT_EQ(frame->GetContextMenu(2567), nullptr);
 }

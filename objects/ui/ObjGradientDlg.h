@@ -21,6 +21,8 @@ class QMouseEvent;
 // The two dialogs' common body; withTransparency adds the transparency half.
 class C_ObjGradientDlgBase : public CDialog {
 public:
+    ~C_ObjGradientDlgBase() override;
+
     // 0 foreground, 1 background, 2 the custom colour.
     int GetCurrentKind() const { return m_nCurrentKind; }
     COLORREF GetForeground() const { return m_foreground; }
@@ -29,7 +31,6 @@ public:
 
 protected:
     C_ObjGradientDlgBase(UINT templateId, bool withTransparency, QWidget* parent);
-    ~C_ObjGradientDlgBase() override;
 
     bool OnInitDialog() override;
     void OnOK() override;

@@ -246,6 +246,8 @@ TEST_F(AddTextDlg, TheAddAsModeIsKeptUnderTextTypeEvenAfterCancel) {
             EXPECT_FALSE(Checked(d, IDC_ADD_TEXT_AS_OBJECT));
             dialogtest::Click(d, IDCANCEL);
         });
+        int x = 0, y = 0;
+        EXPECT_TRUE(ReadDialogPos(&dlg, IDD_ADD_TEXT, x, y));  // its place too
     }
     EXPECT_EQ(ReadSettingIntNamed(IDS_SEC_DRAW_OPTIONS, "TextType", -1), 1);
     // Read back, clamped to 0..2.

@@ -11,10 +11,14 @@
 #include <QLineEdit>
 #include <QTest>
 #include <cstring>
+#include <filesystem>
+#include <memory>
 #include <vector>
 
 #include "colour/ui/tests/DialogDriving.h"
 #include "common/Numbers.h"
+#include "common/help/HelpFile.h"
+#include "common/help/ui/HelpViewer.h"
 #include "common/ui/DialogPlacement.h"
 #include "image/BlendTables.h"
 #include "image/tests/ImageTestUtil.h"
@@ -188,6 +192,8 @@ TEST_F(ObjGradientDlg, CancelLeavesBothStopSetsAsHandedIn) {
             dialogtest::Click(d, IDCANCEL);
     });
     EXPECT_EQ(result, IDCANCEL);
+    int x = 0, y = 0;
+    EXPECT_TRUE(ReadDialogPos(&dlg, IDD_INTERIOR_GRADIENT, x, y));
     EXPECT_TRUE(SameStops(colors, colorsBefore));
     EXPECT_TRUE(SameStops(transparency, transparencyBefore));
 }
@@ -224,6 +230,34 @@ TEST_F(ObjGradientDlg, TheColourOnlyVariantEditsOneStopSet) {
         EXPECT_EQ(colors.count, button == IDOK ? 3 : 2);
         if (button == IDOK)
             EXPECT_EQ(colors.kinds[1], 0);  // new stops take the foreground colour
+    }
+}
+
+TEST_F(ObjGradientDlg, HelpShowsEachDialogsTopic) {
+    const auto chm = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "Quorvist.chm";
+    SetHelpFilePath(chm);
+    C_HelpFile help;
+    ASSERT_TRUE(help.Open(chm));
+    for (const UINT id : {IDD_INTERIOR_GRADIENT, IDD_GRADIENT_SETTINGS}) {
+        const auto topic = help.FindContext(id);
+        ASSERT_TRUE(topic.has_value()) << id;
+        std::unique_ptr<C_ObjGradientDlgBase> dlg;
+        if (id == IDD_INTERIOR_GRADIENT) {
+            auto interior = std::make_unique<C_InteriorGradientDlg>();
+            interior->SetGradients(&colors, &transparency, kFore, kBack);
+            dlg = std::move(interior);
+        } else {
+            auto settings = std::make_unique<C_GradientSettingsDlg>();
+            settings->SetGradient(&colors, kFore, kBack);
+            dlg = std::move(settings);
+        }
+        dialogtest::Run(*dlg, [](CDialog& d) {
+            dialogtest::Click(d, ID_HELP);
+            dialogtest::Click(d, IDCANCEL);
+        });
+        ASSERT_NE(GetHelpViewer(), nullptr);
+        EXPECT_EQ(GetHelpViewer()->source().path().toStdString(), *topic) << id;
+        CloseHelpViewer();
     }
 }
 
