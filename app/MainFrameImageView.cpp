@@ -13,7 +13,6 @@
 #include "colour/ui/BackgroundImageDlg.h"
 #include "colour/ui/HistogramsDlg.h"
 #include "colour/ui/SizeChoices.h"
-#include "colour/ui/TextToolHost.h"
 #include "common/ui/NamePromptDlg.h"
 #include "document/ImageLayer.h"
 #include "document/LayeredImage.h"
@@ -268,29 +267,12 @@ public:
 
 FrameImageViewHost g_imageViewHost;
 
-// The frame as the "Add Text" dialog sees it: the text tool's settings and
-// text, and the current tool's anti-alias option.
-class FrameTextToolHost : public C_TextToolHost {
-public:
-    CMainFrame* frame = nullptr;
-
-    void GetTextSettings(TextToolSettings& settings) const override { frame->GetTextSettings(settings); }
-    void SetTextSettings(const TextToolSettings& settings) override { frame->SetTextSettings(settings); }
-    void SetTextToolText(const std::string& text) override { frame->SetTextToolText(text); }
-    int GetAntiAlias() const override { return frame->GetAntiAlias(); }
-    void SetAntiAlias(int flag) override { frame->SetAntiAlias(flag); }
-};
-
-FrameTextToolHost g_textToolHost;
-
 }  // namespace
 
 void CMainFrame::InstallImageViewHost() {
     g_imageViewHost.frame = this;
     g_imageViewHost.sizeChoices.frame = this;
     SetImageViewHost(&g_imageViewHost);
-    g_textToolHost.frame = this;
-    SetTextToolHost(&g_textToolHost);
     SetMessageHandler(this, UM_DOCUMENT_LOADED,
                       [this](WPARAM wParam, LPARAM lParam) { return OnDocumentLoaded(wParam, lParam); });
 }
@@ -300,9 +282,6 @@ void CMainFrame::RemoveImageViewHost() {
         return;
     SetImageViewHost(nullptr);
     g_imageViewHost.frame = nullptr;
-    if (GetTextToolHost() == &g_textToolHost)
-        SetTextToolHost(nullptr);
-    g_textToolHost.frame = nullptr;
     g_imageViewHost.sizeChoices.frame = nullptr;
 }
 
