@@ -12,6 +12,7 @@
 
 #include "colour/ui/AddTextDlg.h"
 #include "colour/ui/TextToolHost.h"
+#include "common/Settings.h"
 #include "document/ImageLayer.h"
 #include "document/UndoManager.h"
 #include "objects/CompoundPath.h"
@@ -202,6 +203,17 @@ TEST_F(ImageViewTextTest, OkPlacesTheTextByItsRoad) {
         row.check();
         EXPECT_FALSE(view->IsTextPreviewShown());
     }
+}
+
+// Untouched, "Add Text As" is the one kept under "Draw Options"/"TextType".
+TEST_F(ImageViewTextTest, TheKeptTextTypeChoosesTheRoad) {
+    ASSERT_TRUE(WriteSettingIntNamed(IDS_SEC_DRAW_OPTIONS, "TextType", 1));
+    ClickText({20, 15}, [](QWidget* dialog) {
+        Type(dialog, "Hi");
+        fw::Click(dialog, IDOK);
+    });
+    EXPECT_EQ(Objects(), 0);
+    EXPECT_GE(SubPaths(), 2);
 }
 
 // Cancel places nothing and records nothing; the preview goes and the
