@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTabWidget>
 #include <QVBoxLayout>
 
 #include "app/MainFrame.h"
@@ -49,7 +48,7 @@ const char* const* GetAgreementText() {
     return kAgreementLines;
 }
 
-C_AboutDlg::C_AboutDlg(QWidget* parent) : QWidget(parent) {
+C_AboutDlg::C_AboutDlg() : CPropertyPage(IDD_ABOUT, std::string("About")) {
     SetDlgCtrlID(this, static_cast<int>(IDD_ABOUT));
     auto* column = new QVBoxLayout(this);
     QLabel* product = AddLine(column, this, "Quorvista 2006  Version 1.0");
@@ -78,10 +77,10 @@ C_AboutDlg::C_AboutDlg(QWidget* parent) : QWidget(parent) {
     column->addStretch(1);
 }
 
-bool C_AboutDlg::OnSetActive() {
+BOOL C_AboutDlg::OnSetActive() {
     if (!m_bButtonsAdjusted) {
         m_bButtonsAdjusted = 1;
-        QWidget* sheet = window();
+        const QWidget* sheet = GetParentSheet();
         if (QWidget* ok = FindDlgItem(sheet, IDC_OK))
             ok->hide();
         if (auto* cancel = FindDlgItem<QPushButton>(sheet, IDC_CANCEL)) {
@@ -89,7 +88,7 @@ bool C_AboutDlg::OnSetActive() {
             cancel->setDefault(true);
         }
     }
-    return true;
+    return CPropertyPage::OnSetActive();
 }
 
 void C_AboutDlg::OnReadAgreement() {
@@ -98,24 +97,9 @@ void C_AboutDlg::OnReadAgreement() {
     viewer.DoModal();
 }
 
-C_AboutSheet::C_AboutSheet(QWidget* parent) : CDialog(0, parent) {
-    SetKeepPlacement(false);
-    setWindowTitle(QString::fromStdString(LoadStr(IDS_ABOUT_TITLE)));
-    m_pTabs = new QTabWidget(this);
-    m_pAboutPage = new C_AboutDlg;
-    m_pTabs->addTab(m_pAboutPage, QStringLiteral("About"));
-    auto* buttons = new QDialogButtonBox(this);
-    SetDlgCtrlID(buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole), IDC_OK);
-    SetDlgCtrlID(buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole), IDC_CANCEL);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(m_pTabs);
-    layout->addWidget(buttons);
-}
-
-bool C_AboutSheet::OnInitDialog() {
-    m_pTabs->setCurrentWidget(m_pAboutPage);
-    m_pAboutPage->OnSetActive();
-    return true;
+C_AboutSheet::C_AboutSheet(QWidget* parent) : CPropertySheet(IDS_ABOUT_TITLE, parent) {
+    SetSheetFlags(PSH_NOAPPLYNOW);
+    AddPage(&m_aboutPage);
 }
 
 C_AgreementTextDlg::C_AgreementTextDlg(QWidget* parent) : CDialog(IDD_AGREEMENT_TEXT, parent) {

@@ -3,41 +3,34 @@
 // version, credits) and the agreement text viewer it opens. Modal, user-
 // interface thread only.
 
-#include <QWidget>
 #include <string>
-#include <vector>
 
 #include "platform/ui/Dialog.h"
-
-class QTabWidget;
+#include "platform/ui/PropertySheet.h"
 
 // The About page (1862). Its first activation hides the sheet's OK button
 // and renames the sheet's Cancel button "Close"; later ones change nothing.
 // Button 1152 shows the agreement text.
-class C_AboutDlg : public QWidget {
+class C_AboutDlg : public CPropertyPage {
 public:
-    explicit C_AboutDlg(QWidget* parent = nullptr);
+    C_AboutDlg();
 
-    bool OnSetActive();
+    BOOL OnSetActive() override;
     void OnReadAgreement();
 
 private:
     int m_bButtonsAdjusted = 0;
 };
 
-// The sheet around the About page: OK and Cancel, no Apply.
-class C_AboutSheet : public CDialog {
+// The sheet around the About page: OK and Cancel, no Apply; it opens on the About page.
+class C_AboutSheet : public CPropertySheet {
 public:
     explicit C_AboutSheet(QWidget* parent = nullptr);
 
-    C_AboutDlg* GetAboutPage() const { return m_pAboutPage; }
-
-protected:
-    bool OnInitDialog() override;
+    C_AboutDlg* GetAboutPage() { return &m_aboutPage; }
 
 private:
-    QTabWidget* m_pTabs = nullptr;
-    C_AboutDlg* m_pAboutPage = nullptr;  // owned by the tab widget
+    C_AboutDlg m_aboutPage;
 };
 
 // "End User License Agreement" (2577): shows its lines, each ended by CR LF,

@@ -911,6 +911,7 @@ const StringTableEntry kTable[] = {
     {33471, "Make a new object from the selection\nNew From Selection"},
     {33472, "Restore the aspect ratio of the selected objects\nRestore Aspect Ratio"},
     {33473, "Object restore aspect ratio"},
+    {33474, "New Text"},
     {33475, "Start a new batch print\nBatch Print"},
     {33476, "Make a batch print of the selected files\nNew Batch Print"},
     {33477, "Make a batch print of the files of the list\nNew Batch Print"},

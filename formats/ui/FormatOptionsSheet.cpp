@@ -1,9 +1,6 @@
 #include "formats/ui/FormatOptionsSheet.h"
 
-#include <QDialogButtonBox>
-#include <QPushButton>
-#include <QTabWidget>
-#include <QVBoxLayout>
+#include <memory>
 
 #include "formats/FormatRegistry.h"
 #include "formats/ui/BmpPage.h"
@@ -17,13 +14,13 @@
 namespace {
 
 template <class T>
-C_FormatOptionsPage* MakePage() {
-    return new T;
+std::unique_ptr<C_FormatOptionsPage> MakePage() {
+    return std::make_unique<T>();
 }
 
 struct PageInfo {
     int type;
-    C_FormatOptionsPage* (*create)();  // null until the format's page exists
+    std::unique_ptr<C_FormatOptionsPage> (*create)();  // null until the format's page exists
 };
 
 // The pages in sheet order; the first one is shown for types without a page.
@@ -35,53 +32,30 @@ const PageInfo kPages[] = {
 
 }  // namespace
 
-C_FormatOptionsSheet::C_FormatOptionsSheet(int type, QWidget* parent) : CDialog(0, parent) {
-    SetKeepPlacement(false);
-    setWindowTitle(QStringLiteral("File Format Options"));
-    m_tabs = new QTabWidget(this);
+C_FormatOptionsSheet::C_FormatOptionsSheet(int type, QWidget* parent)
+    : CPropertySheet(std::string("File Format Options"), parent) {
+    SetSheetFlags(PSH_NOAPPLYNOW);
+    int startPage = 0;
     for (const PageInfo& info : kPages) {
         if (info.create == nullptr)
             continue;
-        C_FormatOptionsPage* page = info.create();
         if (info.type == type)
-            m_startPage = static_cast<int>(m_pages.size());
-        m_pages.push_back(page);
-        m_tabs->addTab(page, QString::fromStdString(page->GetCaption()));
+            startPage = static_cast<int>(m_pages.size());
+        m_pages.push_back(info.create());
+        AddPage(m_pages.back().get());
     }
-    auto* buttons = new QDialogButtonBox(this);
-    auto* ok = buttons->addButton(QDialogButtonBox::Ok);
-    SetDlgCtrlID(ok, 1);
-    auto* cancel = buttons->addButton(QDialogButtonBox::Cancel);
-    SetDlgCtrlID(cancel, 2);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(m_tabs);
-    layout->addWidget(buttons);
-    connect(m_tabs, &QTabWidget::currentChanged, this, [this](int index) {
-        if (index >= 0 && index < GetPageCount())
-            m_pages[index]->OnSetActive();
-    });
+    SetActivePage(startPage);
 }
 
-C_FormatOptionsPage* C_FormatOptionsSheet::GetActivePage() const {
-    const int index = m_tabs->currentIndex();
-    return index >= 0 && index < GetPageCount() ? m_pages[index] : nullptr;
-}
-
-void C_FormatOptionsSheet::SetActivePage(int index) {
-    m_tabs->setCurrentIndex(index);
-    if (C_FormatOptionsPage* page = GetActivePage())
-        page->OnSetActive();
-}
-
-bool C_FormatOptionsSheet::OnInitDialog() {
-    SetActivePage(m_startPage);
-    return true;
-}
+C_FormatOptionsSheet::~C_FormatOptionsSheet() = default;
 
 void C_FormatOptionsSheet::OnOK() {
-    for (C_FormatOptionsPage* page : m_pages)
-        page->OnSheetOK();
-    EndDialog(QDialog::Accepted);
+    // Pages never shown are not applied by the sheet, yet each page stores its group on OK.
+    for (const auto& page : m_pages) {
+        if (!page->IsCreated())
+            page->SaveOptions();
+    }
+    CPropertySheet::OnOK();
 }
 
 int C_FormatRegistry::ShowOptions(int type) {

@@ -52,6 +52,9 @@ public:
     // Opens the object property sheet for the controller's selection (the
     // document hands it to C_ObjectEditor::DoProperties).
     virtual void OpenObjectProperties() = 0;
+    // Whether the document's objects have a hover appearance (web pages);
+    // the property sheet then shows the hover pages.
+    virtual BOOL IsHoverEnabled() = 0;
 };
 
 class C_EditorViewZoom {

@@ -12,7 +12,9 @@
 // User-interface thread only.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "platform/Win32Types.h"
 
@@ -267,7 +269,39 @@ public:
                        BOOL antiAlias);
     BOOL NewTextAt(int x, int y, BOOL leftButton);
 
+    // ---- Steps of the object commands ---------------------------------------------------------
+    // The current layer can take n more objects.
+    BOOL HasRoom(int n);
+    // The group's children, which hold their places as owners, taken out of
+    // their layers from the last to the first.
+    void RemoveChildrenFromLayers(C_VectorObject* group);
+    // The group's children inserted at their owner places, in order, with no
+    // parent; FALSE when a place is not there.
+    BOOL ReinsertChildren(C_VectorObject* group);
+
 private:
+    // The selection empties, then takes the objects; on failure it stays
+    // empty and the out-of-memory message shows.
+    void SelectOnly(const std::vector<C_VectorObject*>& objects);
+    // Position edits: one positions record, then the layout on the selection.
+    void RunPositionEdit(UINT labelId, const std::function<void(C_VectorObject& selection)>& layout);
+    // Property-like edits: the pending copy, the change, one state record;
+    // the copy goes back when the change or the record fails. repaintOnly:
+    // the area is repainted before the change, not re-rendered.
+    BOOL RunPropertyEdit(UINT labelId, BOOL repaintOnly,
+                         const std::function<BOOL(C_VectorObject& selection)>& change);
+    // Appending edits: the object on top of the current layer, alone
+    // selected; FALSE (the object deleted, the message shown) on failure.
+    BOOL AppendObject(std::unique_ptr<C_VectorObject> object, UINT labelId);
+    // Arrange targets.
+    enum ArrangeMove { kArrangeToTop, kArrangeUp, kArrangeDown, kArrangeToBottom };
+    void MoveInLayer(ArrangeMove move);
+    void CopyPropertiesOfKind(int kind);
+    BOOL CanCopyPropertiesOfKind(int kind);
+    // The one text object of the selection split into parts that take its
+    // place (characters, or a fitted text's curve and straight text).
+    void ReplaceTextByParts(std::unique_ptr<C_VectorObject> parts, UINT labelId);
+
     // The band from drag start to drag point, left/top the smaller values.
     RECT NormalizedBand() const;
 

@@ -26,6 +26,14 @@ public:
     BOOL HasMainWindow() const override { return FALSE; }
     void ShowOutOfMemoryMessage() override {}
     POINT GetCursorScreenPosition() const override { return {0, 0}; }
+    const C_VectorObject* GetObjectClipboard() const override { return nullptr; }
+    void BeginWaitCursor() override {}
+    void EndWaitCursor() override {}
+    void ShowWarningMessage(const std::string&) override {}
+    BOOL ChooseClipArtFile(BOOL, UINT, UINT, UINT, std::string&) override { return FALSE; }
+    BOOL GetSelectAcrossLayers() const override { return FALSE; }
+    void GetTextSettings(FontSpec*) const override {}
+    BOOL GetAntiAlias() const override { return TRUE; }
 };
 
 C_ObjectEditorFrame* g_frame = nullptr;

@@ -1,17 +1,21 @@
 #pragma once
 // The main frame's services that the object editing controller uses: the
 // private object clipboard, the registered selection-mask clipboard format,
-// the main window the clipboard is opened for, the out-of-memory message and
-// the pointer's screen position for the context menu. The application
+// the main window the clipboard is opened for, the out-of-memory message,
+// the pointer's screen position for the context menu, and for the Object
+// menu the wait cursor, warning boxes, the clip-art file dialog, Select
+// Across Layers and the text tool's settings. The application
 // installs its frame; until then a frame without a window answers (the
 // clipboard cannot be opened, messages show nothing). User-interface thread
 // only.
 
 #include <memory>
+#include <string>
 
 #include "platform/Win32Types.h"
 
 class C_VectorObject;
+struct FontSpec;
 
 class C_ObjectEditorFrame {
 public:
@@ -25,6 +29,23 @@ public:
     virtual BOOL HasMainWindow() const = 0;
     virtual void ShowOutOfMemoryMessage() = 0;
     virtual POINT GetCursorScreenPosition() const = 0;
+
+    // The private object clipboard; null when empty.
+    virtual const C_VectorObject* GetObjectClipboard() const = 0;
+    virtual void BeginWaitCursor() = 0;
+    virtual void EndWaitCursor() = 0;
+    // A message box with the warning icon and OK over the main window.
+    virtual void ShowWarningMessage(const std::string& text) = 0;
+    // The clip-art file dialog: Open (open TRUE) or Save As with the title,
+    // default extension and filter string ids, starting from fileName; TRUE
+    // on OK with fileName the chosen file. Cancelled without a window.
+    virtual BOOL ChooseClipArtFile(BOOL open, UINT titleId, UINT extensionId, UINT filterId,
+                                   std::string& fileName) = 0;
+    // The Object option Select Across Layers.
+    virtual BOOL GetSelectAcrossLayers() const = 0;
+    // The text tool's font and the current tool's anti-alias option.
+    virtual void GetTextSettings(FontSpec* font) const = 0;
+    virtual BOOL GetAntiAlias() const = 0;
 };
 
 // The installed frame, or the windowless stand-in.

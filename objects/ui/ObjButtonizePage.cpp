@@ -7,9 +7,11 @@
 #include "common/ui/ColorSwatch.h"
 #include "common/ui/SimpleGradientCombo.h"
 #include "objects/ObjectAppearance.h"
+#include "objects/ui/ObjGradientDlg.h"
 #include "objects/ui/ObjPages2.h"
 #include "objects/ui/ObjPages2Controls.h"
 #include "objects/ui/ObjProperties.h"
+#include "platform/ui/MessageBox.h"
 #include "resources/ids/ObjectsControls.h"
 
 using namespace obj_pages2;
@@ -103,8 +105,8 @@ C_ObjButtonizePage::C_ObjButtonizePage() : CPropertyPage(IDD_OBJ_BUTTONIZE) {
         ReadBack();
         return 0;
     });
-    m_pEditGradient =
-        AddPageButton<QPushButton>(this, IDC_OBJ_BUTTONIZE_EDIT_GRADIENT, "Edit Gradient...", {});
+    m_pEditGradient = AddPageButton<QPushButton>(this, IDC_OBJ_BUTTONIZE_EDIT_GRADIENT, "Edit Gradient...",
+                                                 [this] { OnEditGradient(); });
     m_pEditGradient->setAutoDefault(false);
 
     auto* grid = new QGridLayout;
@@ -255,5 +257,20 @@ void C_ObjButtonizePage::OnGradientChosen() {
         return;
     const ButtonizeFields fields = ButtonizeFieldsOf(*m_pSheet->GetButtonizeCopy(), m_nState);
     m_pGradient->GetGradients(fields.colorStops, fields.opacityStops);
+    ReadBack();
+}
+
+void C_ObjButtonizePage::OnEditGradient() {
+    if (m_pSheet == nullptr)
+        return;
+    const ButtonizeFields fields = ButtonizeFieldsOf(*m_pSheet->GetButtonizeCopy(), m_nState);
+    C_InteriorGradientDlg dialog(this);
+    dialog.SetTitleId(IDS_BUTTONIZE_GRADIENT_TITLE);
+    dialog.SetGradients(fields.colorStops, fields.opacityStops, *fields.colorA, *fields.colorB);
+    if (dialog.DoModal() != IDOK)
+        return;
+    // The combo shows the edited stops as its custom entry.
+    m_pGradient->AddCustomGradient(fields.colorStops, fields.opacityStops);
+    m_pGradient->SetCurSel(0);
     ReadBack();
 }

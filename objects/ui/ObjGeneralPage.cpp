@@ -269,8 +269,10 @@ void C_ObjGeneral::RefreshPositionSize() {
     const RECT bounds = edited->GetBounds();
     const bool wasRefreshing = m_refreshing;
     m_refreshing = true;
-    m_left = std::clamp<int>(position.x, -obj_general_page::kPositionLimit, obj_general_page::kPositionLimit);
-    m_top = std::clamp<int>(position.y, -obj_general_page::kPositionLimit, obj_general_page::kPositionLimit);
+    // The page's position is where the object is: an apply for any other
+    // change leaves it in place, whatever the edits can show.
+    m_left = position.x;
+    m_top = position.y;
     SetWindowInt(m_leftEdit, m_left);
     SetWindowInt(m_topEdit, m_top);
     SetWindowInt(m_width, bounds.right - bounds.left);

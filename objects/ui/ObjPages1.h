@@ -116,6 +116,8 @@ protected:
     virtual void InitExtra() {}
     virtual void RefreshExtra() {}
     virtual void StoreExtra() {}
+    // The title of the gradient dialog (0: its own, "Interior Color Gradient").
+    virtual int GradientTitleId() const { return 0; }
     // Out-of-memory message, and the sheet ends as cancelled.
     void FailOutOfMemory();
     // The controls back into the style and source (nothing while refreshing).
@@ -145,6 +147,8 @@ private:
     // A style (fromPreview false) or pattern / gradient choice into the source.
     void OnStyleChosen(bool fromPreview);
     void OnTextureChosen();
+    // The gradient dialog on the source's stops and colours.
+    void OnEditGradient();
 
     bool m_initialised = false;
     C_StyleCombo* m_styleCombo = nullptr;
@@ -178,6 +182,7 @@ protected:
     C_ObjPaintSource* Source() override;
     void InitExtra() override;
     void RefreshExtra() override;
+    int GradientTitleId() const override;
 
 private:
     void OnBrushChosen();

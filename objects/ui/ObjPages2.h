@@ -19,6 +19,7 @@
 // sheet's. User-interface thread only.
 
 #include <QString>
+#include <memory>
 #include <string>
 
 #include "image/Image.h"
@@ -28,6 +29,7 @@
 
 class C_ColorSwatchCtrl;
 class C_EffectPreviewWnd;
+class C_FontCharsDlg;
 class C_IntEdit;
 class C_ObjProperties;
 class C_SimpleGradientCombo;
@@ -66,6 +68,8 @@ private:
     void ReadBack();
     void SetEdgeRanges();
     void OnGradientChosen();
+    // The Interior Color Gradient dialog on the state's stops and colours.
+    void OnEditGradient();
 
     C_ObjProperties* m_pSheet = nullptr;
     int m_nState = 0;
@@ -171,7 +175,9 @@ private:
 };
 
 // "Text" (dialog 2575): the text, font and style of the edited text object,
-// stored as its pending text properties.
+// stored as its pending text properties. Its ". . ." button shows and hides
+// the page's Font Characters window, whose picked characters are appended
+// to the text; the window is shown only while the page is.
 class C_ObjText : public CPropertyPage {
 public:
     C_ObjText();
@@ -181,9 +187,12 @@ public:
     void SetModified(BOOL changed = TRUE) override;
     // The text an empty edit falls back to.
     const std::string& GetLastGoodText() const { return m_lastGoodText; }
+    // The page's Font Characters window; null until first shown.
+    C_FontCharsDlg* GetCharactersWindow() const { return m_pChars.get(); }
 
 protected:
     BOOL OnSetActive() override;
+    BOOL OnKillActive() override;
 
 private:
     C_TextObject* TextObject() const;
@@ -194,6 +203,9 @@ private:
     // redrawn; the page modified.
     void ApplyText();
     void DrawSample();
+    // The Font Characters window shown (made on first use) or hidden.
+    void ShowCharacters(bool show);
+    void OnCharacterPicked(int code);
 
     C_ObjProperties* m_pSheet = nullptr;
     int m_nState = 0;
@@ -216,6 +228,7 @@ private:
     C_SpinSliderCtrl* m_pSpacingSpin = nullptr;
     QLabel* m_pSample = nullptr;
     QPushButton* m_pCharacters = nullptr;
+    std::unique_ptr<C_FontCharsDlg> m_pChars;
 };
 
 // "Curve" (dialog 2576): how the edited text follows its curve.

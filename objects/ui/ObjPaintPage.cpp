@@ -12,9 +12,11 @@
 #include "common/ui/StyleCombo.h"
 #include "common/ui/StylePreviewCombo.h"
 #include "objects/ObjectAppearance.h"
+#include "objects/ui/ObjGradientDlg.h"
 #include "objects/ui/ObjPages1.h"
 #include "objects/ui/ObjProperties.h"
 #include "paint/ui/PatternComboBox.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Window.h"
 #include "resources/ids/ObjectsControls.h"
@@ -191,6 +193,7 @@ bool C_ObjPaintPage::InitControls() {
     SetWindowInt(m_rows[1].edit, style.centreXPercent);
     SetWindowInt(m_rows[2].edit, style.centreYPercent);
     InitExtra();
+    connect(m_editGradient, &QPushButton::clicked, this, [this] { OnEditGradient(); });
     return true;
 }
 
@@ -379,4 +382,22 @@ void C_ObjPaintPage::OnTextureChosen() {
     }
     UpdateLabels();
     SetModified(TRUE);
+}
+
+void C_ObjPaintPage::OnEditGradient() {
+    if (!m_initialised || !Source())
+        return;
+    C_ObjPaintSource& source = *Source();
+    C_InteriorGradientDlg dialog(this);
+    dialog.SetGradients(&source.colorStops, &source.opacityStops, source.color, source.backgroundColor);
+    if (GradientTitleId() != 0)
+        dialog.SetTitleId(GradientTitleId());
+    if (dialog.DoModal() != IDOK)
+        return;
+    // The combos preview the edited stops as the object's own gradient.
+    for (C_StyleComboSources* combo :
+         {static_cast<C_StyleComboSources*>(m_styleCombo), static_cast<C_StyleComboSources*>(m_preview)})
+        combo->SetImages(&source.patternImage, &source.patternMaskImage, &source.colorStops,
+                         &source.opacityStops);
+    Store();
 }

@@ -11,6 +11,7 @@
 #include "objects/TextObject.h"
 #include "objects/editor/ObjectEditor.h"
 #include "objects/editor/ObjectEditorFrame.h"
+#include "objects/editor/ObjectPropertiesSheet.h"
 #include "objects/ui/ObjPages1.h"
 #include "objects/ui/ObjPages2.h"
 #include "platform/ui/MessageBox.h"
@@ -100,11 +101,11 @@ BOOL C_ObjProperties::Prepare(C_VectorObject* selection, BOOL hoverEnabled) {
             AddPage(m_pHtmlPage.get());
             AddHoverPages();
         }
-        if (child->GetType() == kObjectKindText) {
+        if (auto* text = dynamic_cast<C_TextObject*>(child); text && child->GetType() == kObjectKindText) {
             m_pText->SetSheet(this, 0);
             AddPage(m_pText.get());
             m_isText = TRUE;
-            static_cast<C_TextObject*>(child)->SnapshotTextProperties();
+            text->SnapshotTextProperties();
             if (selection->IsFittedText()) {
                 m_pCurve->SetSheet(this, 0);
                 AddPage(m_pCurve.get());
@@ -180,6 +181,12 @@ bool C_ObjProperties::OnInitDialog() {
 }
 
 void C_ObjProperties::OnDestroy() {
+    // Closed on a hover tab: the objects show their normal appearance again.
+    if (m_hoverEnabled && m_pEditedObject && m_pEditedObject->IsShowingHover()) {
+        m_pEditedObject->SetShowHover(FALSE);
+        m_pEditedObject->Render();
+        InvalidateOwner();
+    }
     SetTitle(LoadStr(IDS_OBJ_SINGLE_PROPERTIES));
     SaveDialogPlacement(this, IDD_OBJ_GENERAL);
     CPropertySheet::OnDestroy();
@@ -237,6 +244,10 @@ void C_ObjProperties::Apply() {
         TRUE, TRUE, w.IsVisible(), w.GetOpacity(FALSE), w.GetOpacity(TRUE), w.GetBlendValue(FALSE),
         w.GetBlendValue(TRUE), w.GetPaintMode(), w.IsContourInverted(), w.IsHoverEnabled(),
         m_pStrokeCopy.get(), m_pFillCopy.get(), &m_shadowCopy, &m_adjustmentsCopy, &m_buttonizeCopy, m_pHtml);
+    // A group's own HTML record: the selection group that took it above is
+    // only a container, so the group selected keeps it.
+    if (done && m_pHtml && !m_singleObject && m_pSelection->GetCount() == 1)
+        m_pSelection->GetChild(0)->GetHtml()->CopyFrom(*m_pHtml);
     if (done) {
         done = m_isText ? static_cast<C_TextObject*>(m_pEditedObject)->ApplyPendingTextProperties()
                         : m_pEditedObject->Render();
@@ -264,8 +275,27 @@ int RunSheetForImage(C_LayeredImage& image, C_VectorObject& selection) {
     return sheet.DoModal() == IDCANCEL ? kObjectSheetCancelled : kObjectSheetOk;
 }
 
+// What the object editor's Properties command runs: the sheet with an empty
+// caption over the main frame, first page General.
+class EditorSheet final : public C_ObjectPropertiesSheet {
+public:
+    EditorSheet() : m_sheet("", AfxGetMainWnd(), 0) {}
+    BOOL SetObjectForEditor(C_ObjectEditor* editor, C_VectorObject* selection, BOOL hoverEnabled) override {
+        return m_sheet.SetObjectForEditor(editor, selection, hoverEnabled);
+    }
+    int DoModal() override { return m_sheet.DoModal() == IDCANCEL ? IDCANCEL : IDOK; }
+
+private:
+    C_ObjProperties m_sheet;
+};
+
+std::unique_ptr<C_ObjectPropertiesSheet> MakeEditorSheet() {
+    return std::make_unique<EditorSheet>();
+}
+
 }  // namespace
 
 void RegisterObjectPropertySheet() {
     SetObjectPropertySheetRunner(&RunSheetForImage);
+    SetObjectPropertiesSheetFactory(&MakeEditorSheet);
 }

@@ -86,8 +86,9 @@ public:
 
 protected:
     // The caption for one or several objects; the placement kept under the
-    // General page's dialog id.
+    // General page's dialog id, for the single-object caption.
     bool OnInitDialog() override;
+    // Also brings back the normal appearance when the sheet ends on a hover tab.
     void OnDestroy() override;
 
 private:

@@ -13,6 +13,7 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/Window.h"
 #include "resources/ids/ObjectsControls.h"
+#include "resources/ids/TextDialogsIds.h"
 
 C_ObjStroke::C_ObjStroke() : C_ObjPaintPage(IDD_OBJ_STROKE, "Outline") {
     // The brush dialogs draw their previews through these; without them the sheet does not open.
@@ -47,6 +48,10 @@ C_ObjPaintSource* C_ObjStroke::Source() {
     if (!copy)
         return nullptr;
     return m_state != 0 ? &copy->hoverSource : &copy->source;
+}
+
+int C_ObjStroke::GradientTitleId() const {
+    return IDS_OUTLINE_GRADIENT_TITLE;
 }
 
 void C_ObjStroke::InitExtra() {

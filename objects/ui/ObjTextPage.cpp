@@ -5,11 +5,13 @@
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextCursor>
 #include <QVBoxLayout>
 
 #include "common/ui/ControlServices.h"
 #include "objects/ObjectKind.h"
 #include "objects/TextObject.h"
+#include "objects/ui/FontCharsWnd.h"
 #include "objects/ui/ObjPages2.h"
 #include "objects/ui/ObjPages2Controls.h"
 #include "objects/ui/ObjProperties.h"
@@ -95,7 +97,11 @@ C_ObjText::C_ObjText() : CPropertyPage(IDD_OBJ_TEXT) {
 
     m_pFont = new QComboBox(this);
     SetDlgCtrlID(m_pFont, IDC_OBJ_TEXT_FONT);
-    QObject::connect(m_pFont, &QComboBox::activated, this, apply);
+    QObject::connect(m_pFont, &QComboBox::activated, this, [this] {
+        if (m_pChars)
+            m_pChars->SetFontName(m_pFont->currentText().toStdString());
+        ApplyText();
+    });
 
     m_pSample = new QLabel(this);
     SetDlgCtrlID(m_pSample, IDC_OBJ_TEXT_SAMPLE);
@@ -106,6 +112,17 @@ C_ObjText::C_ObjText() : CPropertyPage(IDD_OBJ_TEXT) {
     m_pCharacters = AddPageButton<QPushButton>(this, IDC_OBJ_TEXT_CHARACTERS, ". . .", {});
     m_pCharacters->setCheckable(true);
     m_pCharacters->setAutoDefault(false);
+    QObject::connect(m_pCharacters, &QAbstractButton::clicked, this,
+                     [this](bool checked) { ShowCharacters(checked); });
+    OnMessage(UM_FONT_CHAR_PICKED, [this](WPARAM wParam, LPARAM) -> LRESULT {
+        OnCharacterPicked(static_cast<int>(wParam));
+        return 0;
+    });
+    // The window was closed: the button follows.
+    OnMessage(UM_FONT_CHARS_CLOSED, [this](WPARAM, LPARAM) -> LRESULT {
+        m_pCharacters->setChecked(false);
+        return 0;
+    });
 
     auto* styles = new QHBoxLayout;
     for (QPushButton* button : {m_pBold, m_pItalic, m_pLeft, m_pCenter, m_pRight, m_pAntiAlias})
@@ -128,7 +145,10 @@ C_ObjText::C_ObjText() : CPropertyPage(IDD_OBJ_TEXT) {
     layout->addWidget(m_pSample);
 }
 
-C_ObjText::~C_ObjText() = default;
+C_ObjText::~C_ObjText() {
+    if (m_pChars)
+        m_pChars->DestroyWindow();
+}
 
 void C_ObjText::SetSheet(C_ObjProperties* sheet, int state) {
     m_pSheet = sheet;
@@ -156,7 +176,44 @@ BOOL C_ObjText::OnSetActive() {
         m_bInitialised = true;
         InitFromObject();
     }
+    if (m_pCharacters->isChecked())
+        ShowCharacters(true);
     return result;
+}
+
+BOOL C_ObjText::OnKillActive() {
+    if (m_pChars)
+        m_pChars->hide();
+    return CPropertyPage::OnKillActive();
+}
+
+void C_ObjText::ShowCharacters(bool show) {
+    if (!show) {
+        if (m_pChars)
+            m_pChars->hide();
+        return;
+    }
+    if (!m_pChars) {
+        m_pChars = std::make_unique<C_FontCharsDlg>(this);
+        m_pChars->SetOwnerAndFont(this, m_pFont->currentText().toStdString());
+        if (!m_pChars->Create()) {
+            m_pChars.reset();
+            m_pCharacters->setChecked(false);
+            return;
+        }
+    }
+    m_pChars->show();
+}
+
+void C_ObjText::OnCharacterPicked(int code) {
+    if (code <= 0 || code > 255)
+        return;
+    const std::string character(1, static_cast<char>(code));
+    // Appending changes the text, which applies the page.
+    QTextCursor end = m_pText->textCursor();
+    end.movePosition(QTextCursor::End);
+    m_pText->setTextCursor(end);
+    m_pText->insertPlainText(QString::fromStdString(Cp1252ToUtf8(character)));
 }
 
 void C_ObjText::InitFromObject() {
@@ -202,7 +259,10 @@ void C_ObjText::ApplyText() {
     const BOOL antiAliased = m_pAntiAlias->isChecked() ? TRUE : FALSE;
     const int alignment = m_pLeft->isChecked() ? 0 : m_pCenter->isChecked() ? 1 : 2;
     const std::string face = m_pFont->currentText().toStdString();
-    std::string text = Trimmed(Utf8ToCp1252(m_pText->toPlainText().toStdString()));
+    // The edit's line breaks are stored as CR LF, as typed text always was.
+    QString typed = m_pText->toPlainText();
+    typed.replace(QChar('\n'), QStringLiteral("\r\n"));
+    std::string text = Trimmed(Utf8ToCp1252(typed.toStdString()));
     if (text.empty())
         text = m_lastGoodText;
     else

@@ -109,7 +109,7 @@ void CPropertySheet::Build() {
     // Placement is the derived sheet's business: a sheet has no template of its own.
     SetKeepPlacement(false);
     m_pTabs = new QTabBar(this);
-    SetDlgCtrlID(m_pTabs, AFX_IDC_TAB_CONTROL);
+    SetDlgCtrlID(m_pTabs, IDC_SHEET_TABS);
     m_pTabs->setExpanding(false);
     m_pTabs->setDrawBase(true);
     m_pStack = new QStackedWidget(this);
@@ -254,6 +254,24 @@ void CPropertySheet::OnCancel() {
 
 bool CPropertySheet::OnApplyNow() {
     return ApplyPages();
+}
+
+void CPropertySheet::keyPressEvent(QKeyEvent* event) {
+    const int count = GetPageCount();
+    if ((event->modifiers() & Qt::ControlModifier) && count > 0 && m_nActive >= 0) {
+        int step = 0;
+        const bool shift = event->modifiers() & Qt::ShiftModifier;
+        if (event->key() == Qt::Key_PageDown || (event->key() == Qt::Key_Tab && !shift))
+            step = 1;
+        else if (event->key() == Qt::Key_PageUp || event->key() == Qt::Key_Backtab ||
+                 (event->key() == Qt::Key_Tab && shift))
+            step = count - 1;
+        if (step != 0) {
+            SetActivePage((m_nActive + step) % count);
+            return;
+        }
+    }
+    CDialog::keyPressEvent(event);
 }
 
 bool CPropertySheet::ApplyPages() {

@@ -32,9 +32,9 @@ class QTabBar;
 class CPropertySheet;
 
 // The standard ids of the sheet's own controls.
-constexpr int ID_APPLY_NOW = 0x3021;         // the Apply button
-constexpr int AFX_IDC_TAB_CONTROL = 0x3020;  // the row of tabs
-constexpr DWORD PSH_NOAPPLYNOW = 0x0080;     // sheet flag: no Apply button
+constexpr int ID_APPLY_NOW = 0x3021;      // the Apply button
+constexpr int IDC_SHEET_TABS = 0x3020;    // the row of tabs
+constexpr DWORD PSH_NOAPPLYNOW = 0x0080;  // sheet flag: no Apply button
 
 class CPropertyPage : public CDialog {
 public:
@@ -127,7 +127,7 @@ public:
     bool SetActivePage(int index);
     bool SetActivePage(CPropertyPage* page) { return SetActivePage(GetPageIndex(page)); }
 
-    // The row of tabs (object name AFX_IDC_TAB_CONTROL), one tab per page in
+    // The row of tabs (object name IDC_SHEET_TABS), one tab per page in
     // page order: setTabText renames a tab.
     QTabBar* GetTabControl() const { return m_pTabs; }
     void SetTitle(const std::string& title);
@@ -153,6 +153,9 @@ protected:
     void OnCancel() override;
     // Apply: true when every made page applied.
     virtual bool OnApplyNow();
+    // Ctrl+Tab and Ctrl+Page Down go to the next page, Ctrl+Shift+Tab and
+    // Ctrl+Page Up to the previous one, round the ends.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void Build();

@@ -128,6 +128,8 @@ constexpr int IDS_LABEL_OBJECT_SEND_TO_BOTTOM = 33457;
 constexpr int IDS_LABEL_OBJECT_NODE_EDIT = 33458;
 constexpr int IDS_LABEL_OBJECT_COPY_PROPERTIES = 33469;
 constexpr int IDS_LABEL_OBJECT_RESTORE_ASPECT_RATIO = 33473;
+// The text tool's first text in the object editor
+constexpr UINT IDS_NEW_TEXT = 33474;
 constexpr UINT IDS_KEY_LOW_DISCARD = 45159;
 constexpr UINT IDS_KEY_HI_DISCARD = 45160;
 constexpr UINT IDS_KEY_MID_POINT_NORMAL = 45161;

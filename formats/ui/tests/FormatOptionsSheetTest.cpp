@@ -6,7 +6,7 @@
 #include <QApplication>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTabWidget>
+#include <QTabBar>
 #include <QTest>
 #include <QTimer>
 
@@ -56,7 +56,7 @@ TEST_F(FormatOptionsSheetTest, OkSavesEveryPageAndCancelNothing) {
     // OS/2 on the BMP page, ASCII on the PBM page, then OK.
     const int accepted = Show(FORMAT_BMP, [&](C_FormatOptionsSheet& sheet) {
         Click(&sheet, IDC_BMP_OS2);
-        auto* tabs = sheet.findChild<QTabWidget*>();
+        QTabBar* tabs = sheet.GetTabControl();
         ASSERT_NE(tabs, nullptr);
         for (int i = 0; i < tabs->count(); ++i) {
             if (tabs->tabText(i) == "PBM")

@@ -13,6 +13,7 @@
 #include "document/UndoManager.h"
 #include "document/UndoSnapshot.h"
 #include "objects/ObjectArray.h"
+#include "objects/TextObject.h"
 #include "objects/editor/EditorDoc.h"
 #include "objects/editor/ObjectEditor.h"
 #include "objects/editor/ObjectEditorFrame.h"
@@ -82,12 +83,40 @@ public:
     BOOL HasMainWindow() const override { return window; }
     void ShowOutOfMemoryMessage() override { ++outOfMemory; }
     POINT GetCursorScreenPosition() const override { return cursor; }
+    const C_VectorObject* GetObjectClipboard() const override { return clipboard.get(); }
+    void BeginWaitCursor() override { ++waitCursors; }
+    void EndWaitCursor() override { --waitCursors; }
+    void ShowWarningMessage(const std::string& text) override { warnings.push_back(text); }
+    // Answers with chosenFile, or cancels when it is empty.
+    BOOL ChooseClipArtFile(BOOL open, UINT titleId, UINT, UINT, std::string& fileName) override {
+        dialogs.push_back({open, titleId, fileName});
+        if (chosenFile.empty())
+            return FALSE;
+        fileName = chosenFile;
+        return TRUE;
+    }
+    BOOL GetSelectAcrossLayers() const override { return selectAcrossLayers; }
+    void GetTextSettings(FontSpec* font) const override {
+        font->faceName = "DejaVu Sans";
+        font->pointSize = 24;
+    }
+    BOOL GetAntiAlias() const override { return TRUE; }
 
     std::unique_ptr<C_VectorObject> clipboard;
     int clears = 0;
     BOOL window = TRUE;
     int outOfMemory = 0;
     POINT cursor{300, 400};
+    int waitCursors = 0;
+    std::vector<std::string> warnings;
+    struct Dialog {
+        BOOL open;
+        UINT titleId;
+        std::string startFile;
+    };
+    std::vector<Dialog> dialogs;
+    std::string chosenFile;
+    BOOL selectAcrossLayers = FALSE;
 };
 
 // Installs a frame for the test's lifetime.
@@ -177,6 +206,7 @@ public:
     }
     void TrackContextMenu(POINT screen) override { menus.push_back(screen); }
     void OpenObjectProperties() override { ++propertySheets; }
+    BOOL IsHoverEnabled() override { return hover; }
 
     // C_UndoEditorDoc
     C_UndoSnapshot* MakeReverseUndoRecord(C_UndoSnapshot& record) override {
@@ -200,4 +230,5 @@ public:
     bool failRecords = false;
     std::vector<POINT> menus;
     int propertySheets = 0;
+    BOOL hover = FALSE;
 };

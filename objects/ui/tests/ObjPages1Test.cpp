@@ -8,19 +8,24 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
+#include <QTimer>
 #include <functional>
 #include <string>
 
 #include "colour/ui/tests/DialogDriving.h"
+#include "common/ui/NumericEdit.h"
+#include "image/FillStyle.h"
 #include "objects/ObjectAppearance.h"
 #include "objects/ObjectAppearanceHost.h"
 #include "objects/tests/PlacedLeaf.h"
 #include "objects/tests/PlainAppearanceHost.h"
 #include "objects/ui/ObjProperties.h"
+#include "paint/ui/BrushSettingsDlg.h"
 #include "platform/testing/QtApp.h"
 #include "platform/testing/TestEnv.h"
 #include "platform/ui/PropertySheet.h"
@@ -259,6 +264,106 @@ TEST_F(ObjPages1Test, NameGoesToTheObjectAtOnceAndThePositionOnOk) {
     leaf->GetPosition(&at);
     EXPECT_EQ(at.x, 40);
     EXPECT_EQ(at.y, 6);
+}
+
+TEST_F(ObjPages1Test, AnObjectBeyondTheEditsRangeStaysWhereItIsOnAnotherChange) {
+    SheetLeaf* leaf = Add({40000, -40000, 40020, -39980}, 255);
+    Run(FALSE, [](C_ObjProperties& sheet) {
+        C_ObjGeneral* general = Open<C_ObjGeneral>(sheet, 0);
+        ASSERT_NE(general, nullptr);
+        EXPECT_EQ(Item<QLineEdit>(general, IDC_OBJGEN_LEFT)->text(), QStringLiteral("32000"));
+        EXPECT_EQ(Item<QLineEdit>(general, IDC_OBJGEN_TOP)->text(), QStringLiteral("-32000"));
+        dialogtest::Type(Item(general, IDC_OBJGEN_OPACITY), "50");
+        Ok(sheet);
+    });
+    POINT at{0, 0};
+    leaf->GetPosition(&at);
+    EXPECT_EQ(at.x, 40000);
+    EXPECT_EQ(at.y, -40000);
+    EXPECT_EQ(leaf->GetOpacity(FALSE), 128);
+}
+
+TEST_F(ObjPages1Test, PatternKindInTheInteriorShowsSizeAndAngleAndNoColours) {
+    SheetLeaf* leaf = Add({0, 0, 20, 20}, 255);
+    ASSERT_EQ(leaf->GetFillSettings()->fillStyle.kind, kFillColor);
+    Run(FALSE, [](C_ObjProperties& sheet) {
+        C_ObjFill* fill = Open<C_ObjFill>(sheet, 0);
+        ASSERT_NE(fill, nullptr);
+        EXPECT_TRUE(Item(fill, IDC_OBJPAINT_COLOR)->isVisible());
+        EXPECT_FALSE(Item(fill, IDC_OBJPAINT_ROW1)->isVisible());
+        QWidget* style = Item(fill, IDC_OBJPAINT_STYLE);
+        style->setFocus();
+        QTest::keyClick(style, Qt::Key_PageDown);  // solid colour to pattern
+        QTest::qWait(0);                           // the combo posts its change
+        const struct {
+            int labelId;
+            int editId;
+            const char* label;
+            int minimum;
+            int maximum;
+        } rows[] = {
+            {IDC_OBJPAINT_ROW1_LABEL, IDC_OBJPAINT_ROW1, "Si&ze (%):", 10, 600},
+            {IDC_OBJPAINT_ROW2_LABEL, IDC_OBJPAINT_ROW2, "&Angle (deg.):", -180, 180},
+        };
+        for (const auto& row : rows) {
+            EXPECT_EQ(Item<QLabel>(fill, row.labelId)->text().toStdString(), row.label);
+            auto* edit = Item<C_IntEdit>(fill, row.editId);
+            EXPECT_TRUE(edit->isVisible());
+            EXPECT_EQ(edit->GetMinimum(), row.minimum);
+            EXPECT_EQ(edit->GetMaximum(), row.maximum);
+        }
+        EXPECT_FALSE(Item(fill, IDC_OBJPAINT_ROW3)->isVisible());
+        for (int id : {IDC_OBJPAINT_COLOR, IDC_OBJPAINT_BACK_COLOR, IDC_OBJPAINT_INVERT,
+                       IDC_OBJPAINT_USE_OPACITIES, IDC_OBJPAINT_EDIT_GRADIENT})
+            EXPECT_FALSE(Item(fill, id)->isVisible()) << id;
+        EXPECT_TRUE(ApplyEnabled(sheet));
+        Ok(sheet);
+    });
+    EXPECT_EQ(leaf->GetFillSettings()->fillStyle.kind, kFillPattern);
+    EXPECT_EQ(leaf->GetStrokeSettings()->fillStyle.kind, kFillColor);
+}
+
+TEST_F(ObjPages1Test, EditGradientOpensTheTitledDialogAndItsOkMarksThePage) {
+    SheetLeaf* leaf = Add({0, 0, 20, 20}, 255);
+    leaf->GetStrokeSettings()->fillStyle.kind = kFillLinearGradient;
+    std::string title;
+    Run(FALSE, [&title](C_ObjProperties& sheet) {
+        C_ObjStroke* stroke = Open<C_ObjStroke>(sheet, 0);
+        ASSERT_NE(stroke, nullptr);
+        EXPECT_FALSE(ApplyEnabled(sheet));
+        QTimer::singleShot(0, [&title] {
+            auto* dialog = dynamic_cast<CDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            title = dialog->windowTitle().toStdString();
+            dialogtest::Click(*dialog, IDOK);
+        });
+        dialogtest::Click(*stroke, IDC_OBJPAINT_EDIT_GRADIENT);
+        EXPECT_TRUE(ApplyEnabled(sheet));
+        Ok(sheet);
+    });
+    EXPECT_EQ(title, "Outline Color Gradient");
+}
+
+TEST_F(ObjPages1Test, EditBrushOpensTheBrushSettingsAndOnlyItsOkMarksThePage) {
+    Add({0, 0, 20, 20}, 255);
+    Run(FALSE, [](C_ObjProperties& sheet) {
+        C_ObjStroke* stroke = Open<C_ObjStroke>(sheet, 0);
+        ASSERT_NE(stroke, nullptr);
+        ASSERT_EQ(sheet.GetStrokeCopy()->brush.GetPictureMode(), 0);
+        for (int answer : {IDCANCEL, IDOK}) {
+            bool computed = false;
+            QTimer::singleShot(0, [&computed, answer] {
+                auto* dialog = dynamic_cast<CDialog*>(QApplication::activeModalWidget());
+                ASSERT_NE(dialog, nullptr);
+                computed = dynamic_cast<C_BrushSettingsDlg*>(dialog) != nullptr;
+                dialogtest::Click(*dialog, answer);
+            });
+            dialogtest::Click(*stroke, IDC_OBJSTROKE_EDIT_BRUSH);
+            EXPECT_TRUE(computed);
+            EXPECT_EQ(ApplyEnabled(sheet), answer == IDOK);
+        }
+        Ok(sheet);
+    });
 }
 
 }  // namespace obj_pages1_test

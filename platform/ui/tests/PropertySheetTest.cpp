@@ -267,10 +267,22 @@ TEST(PropertySheet, TabsRenameAndPagesAddedLaterOrWithoutApply) {
         EXPECT_EQ(f.sheet.QuerySiblings(7, 0), 0);  // B, the page that answers 7, was never made
         f.ClickTab(1);
         EXPECT_EQ(hover.QuerySiblings(7, 0), 70);
+        // Ctrl+Tab and Ctrl+Shift+Tab from inside a page step through the pages, round the ends.
+        QLineEdit* edit = f.b.GetDlgItem<QLineEdit>(1000);
+        QTest::keyClick(edit, Qt::Key_Tab, Qt::ControlModifier);
+        EXPECT_EQ(f.sheet.GetActivePage(), &f.c);
+        QTest::keyClick(f.c.GetDlgItem<QLineEdit>(1000), Qt::Key_PageDown, Qt::ControlModifier);
+        QTest::keyClick(f.sheet.GetTabControl(), Qt::Key_PageDown, Qt::ControlModifier);
+        EXPECT_EQ(f.sheet.GetActivePage(), &f.a);
+        QTest::keyClick(f.a.GetDlgItem<QLineEdit>(1000), Qt::Key_Backtab,
+                        Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_EQ(f.sheet.GetActivePage(), &hover);
+        f.ClickTab(1);
         QTest::keyClick(f.b.GetDlgItem<QLineEdit>(1000), Qt::Key_Return);  // Enter in a page: OK
     });
     EXPECT_EQ(result, IDOK);
-    EXPECT_EQ(log, (Log{"Shadow:create", "Shadow:init", "Shadow:active", "Shadow:kill", "Shadow:apply"}));
+    EXPECT_EQ(log, (Log{"Shadow:create", "Shadow:init", "Shadow:active", "Shadow:kill", "Shadow:active",
+                        "Shadow:kill", "Shadow:active", "Shadow:kill", "Shadow:apply"}));
 }
 
 TEST(PropertySheet, MadePagesOutliveTheSheet) {
