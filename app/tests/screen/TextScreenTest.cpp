@@ -1,10 +1,12 @@
 // The Text tool in the real program on an X display, used as a user does:
 // the Text button clicked on the Draw bar, a click into the open picture,
-// "Hello" typed into "Add Text" with "Object" chosen, then OK, and Edit >
-// Undo from the menu bar. Checks that the window previews the text while
-// the dialog is open, that OK leaves one text object at the click which the
-// window shows as the composite of layer and object, and that Undo gives the
-// layer and the window back. Exit code 0 when every check passes.
+// "Hello" typed into "Add Text" with "Object" chosen, then OK; a double
+// click on the text with the Object Selector, opacity 50 and OK in its
+// properties; Edit > Undo twice from the menu bar. Checks that the window
+// previews the text while the dialog is open, that OK leaves one text object
+// at the click which the window shows as the composite of layer and object,
+// that the half transparent text shows as the new composite, and that each
+// Undo gives the window back as it was. Exit code 0 when every check passes.
 //
 //   qv_text_screen_test <work folder>
 
@@ -23,6 +25,7 @@
 #include "platform/ui/MessageBox.h"
 #include "resources/Resource.h"
 #include "resources/ToolIds.h"
+#include "resources/ids/ObjectsControls.h"
 #include "resources/ids/SharedIds.h"
 #include "resources/ids/TextDialogsIds.h"
 #include "resources/ids/ViewIds.h"
@@ -98,6 +101,44 @@ int main(int argc, char** argv) {
           "the window shows the layer with the text object (" + std::to_string(differ) + " pixels differ)");
     Check(CountDiffering(before.window, placed) > 30, "the window changed");
 
+    // A double click with the Object Selector opens its properties; opacity
+    // 50 and OK make it half transparent as one undo step.
+    Check(ClickDrawTool(dpy, frame, kToolObjectSelector), "the Object Selector button shows");
+    Pump(400);
+    std::string caption;
+    OnModal([&](QWidget* sheet) {
+        caption = sheet->windowTitle().toStdString();
+        auto* opacity = sheet->findChild<QWidget*>(QString::number(IDC_OBJGEN_OPACITY));
+        Check(opacity && opacity->isVisible(), "the sheet shows the object's opacity");
+        if (opacity) {
+            ClickWidget(dpy, opacity, opacity->rect().center());
+            SendKeyTo(dpy, sheet, XK_a, ControlMask);
+            TypeText(dpy, sheet, "50");
+        }
+        Check(ClickControl(dpy, sheet, IDOK), "the sheet shows OK");
+    });
+    const QPoint onText =
+        ClientOf(view, POINT{(bounds.left + bounds.right) / 2, (bounds.top + bounds.bottom) / 2});
+    ClickWidget(dpy, view, onText);
+    ClickWidget(dpy, view, onText);
+    Pump(1000);
+    Check(caption == "Single Object Properties",
+          "a double click opens \"Single Object Properties\" (" + caption + ")");
+    PickMenu(dpy, frame, {"&Object"}, ID_OBJECT_SELECT_NONE);
+    Pump(600);
+    C_Image halfComposite;
+    Check(image.ComposeView(halfComposite, TRUE, nullptr, 1, FALSE, FALSE, TRUE) != FALSE,
+          "the image composes");
+    const Shot half = GrabView(dpy, view);
+    const int halfDiffer = DifferFromWindow(half, view, halfComposite);
+    Check(halfDiffer == 0,
+          "the window shows the half transparent text (" + std::to_string(halfDiffer) + " pixels differ)");
+    Check(CountDiffering(placed, half) > 30, "opacity 50 changes the window");
+    PickMenu(dpy, frame, {"&Edit"}, ID_UNDO_STEP);
+    Pump(1000);
+    const Shot opaqueAgain = GrabView(dpy, view);
+    Check(CountDiffering(placed, opaqueAgain) == 0, "Edit > Undo gives the opaque text back");
+
     PickMenu(dpy, frame, {"&Edit"}, ID_UNDO_STEP);
     Pump(1000);
     Check(ObjectCount(image) == 0, "Edit > Undo takes the text object away");
@@ -106,6 +147,7 @@ int main(int argc, char** argv) {
     if (g_failures) {
         KeepShot(before.window, "text-window-before");
         KeepShot(placed, "text-window-placed");
+        KeepShot(half, "text-window-half");
         KeepShot(undone, "text-window-undone");
     }
     EndScreenTest(dpy);
