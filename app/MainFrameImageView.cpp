@@ -260,6 +260,9 @@ public:
     BOOL GetPathTolerance(double& tolerance) override { return frame->GetPathTolerance(tolerance); }
     // Text shapes added to the path show it.
     void SetPathVisible(int visible) override { frame->SetPathVisible(visible); }
+    // The text tool.
+    void GetTextToolText(std::string& text) override { frame->GetTextToolText(text); }
+    void GetTextSettings(TextToolSettings& settings) override { frame->GetTextSettings(settings); }
 };
 
 FrameImageViewHost g_imageViewHost;

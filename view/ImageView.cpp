@@ -67,6 +67,7 @@ CKZRView::CKZRView() {
     RegisterObjectMenuCommands();
     RegisterEffectMenuCommands();
     RegisterEffectCommands();
+    RegisterTextToolMessages();
 }
 
 CKZRView::~CKZRView() {

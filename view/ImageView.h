@@ -208,6 +208,8 @@ public:
     // mask. AnimateMarquee asks for the outline's part of the window to be
     // repainted with the frame's brush of the new phase; TRUE when it did.
     BOOL IsMarqueeShown() const;
+    // Off while a dialog is open over the view (EnableMarquee).
+    int IsMarqueeEnabled() const { return m_bMarquee; }
     BOOL AnimateMarquee();
     // The client rectangle that holds the visible part of the outline (empty
     // when none); snapped to whole image pixels.
@@ -405,11 +407,32 @@ public:
     int GetDragButton() const { return m_nDragButton; }
     POINT GetMousePoint() const { return m_mousePoint; }
     RECT GetCropRect() const;
-    // The text tool and the "Add Text" dialog's preview messages 0x41C (text
-    // changed) and 0x41D (settings changed): built with the text dialog.
+    // ---- The text tool (ImageViewText.cpp) ----
+    // A click of the text tool at a layer point: the selection goes, the "Add
+    // Text" dialog runs with a live preview at the point, and OK places the
+    // frame's text there as a text object, a path or a floating selection
+    // (the dialog's "Add Text As").
     void TextToolClick(int x, int y);
+    // The dialog's messages 0x41C (text changed) and 0x41D (settings
+    // changed): the preview's old and new areas are repainted; 0.
     LRESULT OnAddTextChanged(WPARAM wParam, LPARAM lParam);
     LRESULT OnAddTextSettingsChanged(WPARAM wParam, LPARAM lParam);
+    // Measures the text with the font and the measure format from the layer
+    // rectangle's top-left (moved into canvas coordinates); unless
+    // measureOnly, draws the preview's text with the preview's format and
+    // colour there. out (may be null) gets the canvas rectangle measured.
+    void DrawTextOverlay(CDC* dc, const std::string& text, CFont* font, const RECT& rect, UINT measureFormat,
+                         BOOL measureOnly, RECT* out);
+    // The preview over a tile (canvas rectangle of the tile), in the picture's
+    // scale.
+    void DrawTextPreview(const RECT& canvasRect, CDC* dc);
+    BOOL IsTextPreviewShown() const { return m_bTextPreview; }
+    const std::string& GetTextPreviewText() const { return m_textPreview; }
+    // The text as a mask of its size drawn white on black into an off-screen
+    // bitmap with a 1-pixel margin (anti-aliased as asked): the selection
+    // road's fallback. FALSE when it cannot be made.
+    BOOL RenderTextMaskOffscreen(const std::string& text, CFont* font, int align, BOOL antiAlias,
+                                 C_Image& mask);
     // The running modal tool's handles (pointer modes 30, 37-92;
     // ImageViewModalSession.cpp).
     int ModalToolHitMode(int x, int y, BOOL shift, BOOL ctrl, BOOL alt);
@@ -1036,10 +1059,24 @@ private:
     RECT m_customShapeBounds{0, 0, 0, 0};
     std::vector<POINT> m_customShapePoints;
     std::vector<BYTE> m_customShapeTypes;
-    // The text tool's preview (built with the text dialog).
+    // ---- The text tool: state ----
+    // The preview while the "Add Text" dialog is open: the anchor (layer
+    // coordinates), the text last previewed, its font (owned), colour and
+    // formats. TRUE from the font's making to the dialog's end.
+    void RegisterTextToolMessages();
+    // Repaints the area the preview's text covers now.
+    void InvalidateTextPreview();
+    BOOL MakeTextPreviewFont();
+    // The roads of OK: FALSE when nothing was placed (any message shown).
+    BOOL AddTextAsSelection(const std::string& text);
     BOOL m_bTextPreview = FALSE;
     POINT m_textAnchor{0, 0};
     std::string m_textPreview;
+    std::unique_ptr<CFont> m_textPreviewFont;
+    COLORREF m_textPreviewColor = 0;
+    int m_nTextAlign = 0;
+    UINT m_nTextFormat = 0;
+    UINT m_nTextMeasureFormat = 0;
 
     // ---- Modal editing sessions: state ----
     // The session's end: the tool ends, the frame's tool comes back, the work

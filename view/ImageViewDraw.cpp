@@ -117,6 +117,7 @@ void CKZRView::DrawTile(const RECT& tile, CDC* dc) {
                 *out++ = qRgb(row[at + 2], row[at + 1], row[at]);
         }
     }
+    DrawTextPreview(canvas, dc);
     DrawToolOverlays(canvas, dc);
     buffer.Release();
     // The grid goes on screen pixels, over the magnified tile.

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "document/PaintStrokeController.h"
+#include "document/TextToolSettings.h"
 #include "image/ColorRangeMode.h"
 #include "image/FillStyle.h"
 #include "platform/Win32Types.h"
@@ -321,6 +322,12 @@ public:
     virtual void EndTemporaryTool() {}
     // The paint mode of a tool's blend list at the working options' choice.
     virtual int GetBlendModeForTool(int) { return GetCurrentBlendMode(); }
+
+    // ---- The text tool ----
+    // The frame's text-tool text and settings, which the "Add Text" dialog
+    // keeps up to date while it is open.
+    virtual void GetTextToolText(std::string& text) { text.clear(); }
+    virtual void GetTextSettings(TextToolSettings& settings) { settings = TextToolSettings{}; }
 };
 
 C_ImageViewHost& GetImageViewHost();

@@ -536,7 +536,8 @@ void CKZRView::PressInMode(int mode, BOOL left, BOOL shift, BOOL alt, BOOL, POIN
             ApplyFill(p);
             break;
         case kPointerText:
-            // The text tool's click (TextToolClick) joins with the "Add Text" dialog.
+            SnapPoint(p, FALSE);
+            TextToolClick(p.x, p.y);
             break;
         case kPointerLine:
         case kPointerRectShape:

@@ -9,6 +9,7 @@
 // every update. Undo steps, labels and redraws are the operations' own.
 #include "document/LayeredImage.h"
 #include "objects/VectorObject.h"
+#include "resources/ids/SharedIds.h"
 #include "resources/ids/ViewIds.h"
 #include "view/ImageView.h"
 
@@ -154,6 +155,22 @@ void CKZRView::RegisterObjectMenuCommands() {
                 ui->SetCheck(image && row.checked(*image) ? 1 : 0);
         });
     }
+
+    // Object > Properties: no marching marquee over the sheet, whatever its end.
+    OnCommandId(ID_OBJECT_PROPERTIES, [this] {
+        if (!FinishModalOperation())
+            return;
+        C_LayeredImage* image = GetLayeredImage();
+        if (!image)
+            return;
+        EnableMarquee(0);
+        image->DoObjectProperties();
+        EnableMarquee(1);
+    });
+    OnUpdateCommandUI(ID_OBJECT_PROPERTIES, [this](CCmdUI* ui) {
+        C_LayeredImage* image = GetLayeredImage();
+        ui->Enable(image && image->CanObjectProperties() ? TRUE : FALSE);
+    });
 
     OnCommandId(ID_OBJECT_NODE_EDIT, [this] { OnObjectNodeEdit(); });
     OnUpdateCommandUI(ID_OBJECT_NODE_EDIT, [this](CCmdUI* ui) {

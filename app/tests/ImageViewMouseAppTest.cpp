@@ -7,7 +7,12 @@
 #include <QTest>
 
 #include "app/tests/ImageWindowTestSupport.h"
+#include "document/ImageLayer.h"
 #include "document/LayeredImage.h"
+#include "objects/TextObject.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/Window.h"
+#include "resources/ids/TextDialogsIds.h"
 #include "view/ImageView.h"
 #include "view/ImageViewHost.h"
 
@@ -120,6 +125,48 @@ TEST_F(ImageViewMouseApp, ChoosingAnotherToolDropsTheSimpleCropRectangle) {
     frame->SelectTool(308);
     EXPECT_FALSE(first->HasCropRect());
     EXPECT_FALSE(second->HasCropRect());
+}
+
+}  // namespace
+
+namespace {
+
+// The Text tool in the program's window: a click opens "Add Text", the typed
+// word reaches the frame, and OK leaves it as a text object at the click.
+TEST_F(ImageViewMouseApp, TheTextToolAddsTheTypedTextAsAnObject) {
+    CKZRView* view = PasteAsNewWindow(80, 50, Qt::white);
+    ASSERT_NE(view, nullptr);
+    frame->SelectTool(311);
+    frame->SetTextToolText("");
+    QPoint at(8, 6);
+    POINT layer{at.x(), at.y()};
+    view->ClientToLayerPoint(layer);
+    bool shown = false;
+    fw::WhenModal([&shown](QWidget* dialog) {
+        shown = true;
+        fw::Click(dialog, IDC_ADD_TEXT_AS_OBJECT);
+        QWidget* edit = FindDlgItem(dialog, IDC_ADD_TEXT_TEXT);
+        ASSERT_NE(edit, nullptr);
+        edit->setFocus();
+        QTest::keyClicks(edit, "  Hello ");
+        fw::Click(dialog, IDOK);
+    });
+    QCursor::setPos(view->mapToGlobal(at));
+    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, at);
+    ASSERT_TRUE(shown);
+    std::string text;
+    frame->GetTextToolText(text);
+    EXPECT_EQ(text, "Hello");
+    C_ImageLayer* active = view->GetLayeredImage()->GetActiveLayer();
+    ASSERT_EQ(active->GetCount(), 1);
+    auto* object = dynamic_cast<C_TextObject*>(active->GetAt(0));
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(object->GetText(), "Hello");
+    const RECT bounds = object->GetBounds();
+    EXPECT_GE(bounds.left, layer.x - 2);
+    EXPECT_LT(bounds.left, layer.x + 8);
+    EXPECT_GE(bounds.top, layer.y - 2);
+    EXPECT_LT(bounds.top, layer.y + 12);
 }
 
 }  // namespace

@@ -25,11 +25,13 @@
 #include "app/tests/ImageWindowDoubles.h"
 #include "app/tests/MainFrameTestSupport.h"
 #include "app/tests/OpenTestImageWindow.h"
+#include "colour/ui/TextToolHost.h"
 #include "image/Image.h"
 #include "paint/ImageLibrary.h"
 #include "platform/ui/MDIFrame.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Messages.h"
+#include "view/ImageViewHost.h"
 
 namespace {
 
@@ -484,6 +486,35 @@ TEST_F(FrameCommands, TextToolTextIsKeptForTheView) {
     frame_->SetTextToolText("Hello\r\nworld");
     frame_->GetTextToolText(text);
     EXPECT_EQ(text, "Hello\r\nworld");
+}
+
+// The "Add Text" dialog writes the text tool's text, settings and
+// anti-aliasing into the frame, where the image views read them.
+TEST_F(FrameCommands, TheAddTextDialogAndTheViewsShareTheFramesTextTool) {
+    C_TextToolHost* dialogSide = GetTextToolHost();
+    ASSERT_NE(dialogSide, nullptr);
+    dialogSide->SetTextToolText("Hi there");
+    TextToolSettings settings;
+    settings.fontName = "Courier New";
+    settings.size = 33;
+    settings.bold = 1;
+    settings.align = 2;
+    dialogSide->SetTextSettings(settings);
+    dialogSide->SetAntiAlias(1);
+
+    std::string text;
+    GetImageViewHost().GetTextToolText(text);
+    EXPECT_EQ(text, "Hi there");
+    TextToolSettings read;
+    GetImageViewHost().GetTextSettings(read);
+    EXPECT_EQ(read.fontName, "Courier New");
+    EXPECT_EQ(read.size, 33);
+    EXPECT_EQ(read.bold, 1);
+    EXPECT_EQ(read.align, 2);
+    EXPECT_EQ(GetImageViewHost().GetAntiAlias(), 1);
+    EXPECT_EQ(dialogSide->GetAntiAlias(), 1);
+    dialogSide->SetAntiAlias(0);
+    EXPECT_EQ(frame_->GetAntiAlias(), 0);
 }
 
 // The tips name the style as it is when the tip shows.

@@ -19,6 +19,7 @@
 #include "objects/tests/PlainAppearanceHost.h"
 #include "resources/StringTable.h"
 #include "resources/ids/ShapeObjectIds.h"
+#include "resources/ids/SharedIds.h"
 #include "resources/ids/ViewIds.h"
 #include "view/tests/ViewTestSupport.h"
 
@@ -587,6 +588,55 @@ TEST_F(ImageViewObjectMenuTest, CreateAsObjectDrawsAnObjectNotPixels) {
     Drag(POINT{10, 10}, POINT{40, 30});
     EXPECT_EQ(Objects(), objects);
     EXPECT_NE(memcmp(pixels.GetBits(), original.GetBits(), pixels.GetBitsSize()), 0);
+}
+
+// Object > Properties runs the sheet with the marquee off and brings the
+// marquee back whatever the sheet's end; without selected objects it is off.
+TEST_F(ImageViewObjectMenuTest, PropertiesTurnsTheMarqueeOffAroundTheSheet) {
+    struct SheetHost : RecordingImageHost {
+        int RunObjectPropertySheet(C_LayeredImage&, C_VectorObject&) override {
+            ++runs;
+            marqueeEnabled = view->IsMarqueeEnabled();
+            marqueeShown = view->IsMarqueeShown();
+            return answer;
+        }
+        CKZRView* view = nullptr;
+        int answer = kObjectSheetCancelled;
+        int runs = 0;
+        int marqueeEnabled = -1;
+        BOOL marqueeShown = -1;
+    } sheet;
+    SetLayeredImageHost(&sheet);
+    struct BackToDefaultHost {
+        ~BackToDefaultHost() { SetLayeredImageHost(nullptr); }
+    } restore;
+    sheet.view = view.get();
+    C_VectorObject* box = Place({5, 5, 20, 20});
+    DocViewWorld::Select(RECT{0, 0, 40, 40});
+    EXPECT_FALSE(Enabled(ID_OBJECT_PROPERTIES));
+    EXPECT_TRUE(Run(ID_OBJECT_PROPERTIES));
+    EXPECT_EQ(sheet.runs, 0);
+    Select({box});
+    EXPECT_TRUE(Enabled(ID_OBJECT_PROPERTIES));
+    struct Case {
+        int answer;
+        int steps;
+    };
+    for (const Case& c : {Case{kObjectSheetCancelled, 0}, Case{kObjectSheetOk, 1}}) {
+        SCOPED_TRACE(c.answer);
+        sheet.answer = c.answer;
+        sheet.runs = 0;
+        ASSERT_TRUE(view->IsMarqueeShown());
+        const int before = UndoSteps();
+        EXPECT_TRUE(Run(ID_OBJECT_PROPERTIES));
+        EXPECT_EQ(sheet.runs, 1);
+        EXPECT_EQ(sheet.marqueeEnabled, 0);
+        EXPECT_FALSE(sheet.marqueeShown);
+        EXPECT_EQ(view->IsMarqueeEnabled(), 1);
+        EXPECT_TRUE(view->IsMarqueeShown());
+        EXPECT_EQ(UndoSteps(), before + c.steps);
+    }
+    EXPECT_EQ(LastLabel(), "Object properties");
 }
 
 }  // namespace
