@@ -109,6 +109,10 @@ public:
     // Fills the outline's interior into the pair with the interior settings
     // of the appearance.
     virtual BOOL RenderInterior(C_Image* colour, C_Image* mask, BOOL hover);
+    // After a fill painted through coverage with the opacity: the coverage
+    // weighed by the opacity joins the mask, and pixels painted for the first
+    // time keep the fill's own colour (not its blend with the cleared image).
+    static void AddPaintedCoverage(C_Image& colour, C_Image& mask, const C_Image& coverage, int opacity);
     // The object's stream record body: the common properties, the settings
     // records, the geometry and (withPaths) the outline and contour paths.
     // 42100, or 42104 when the file throws.

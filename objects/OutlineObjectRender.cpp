@@ -263,21 +263,7 @@ BOOL C_OutlineObject::RenderInterior(C_Image* colour, C_Image* mask, BOOL hover)
                                    &source.patternMaskImage, &source.textureImage)) {
         return FALSE;
     }
-    // The painted coverage (gradient opacities included) weighed by the
-    // opacity, as compositing a layer leaves it in an alpha.
-    int w = 0;
-    int h = 0;
-    mask->GetSize(w, h);
-    for (int y = 0; y < h; ++y) {
-        const BYTE* c = coverage.GetPixelAddress(0, y);
-        BYTE* m = mask->GetPixelAddress(0, y);
-        for (int x = 0; x < w; ++x) {
-            const int t = (c[x] * opacity + 127) / 255;
-            if (t > m[x]) {
-                m[x] = static_cast<BYTE>(t);
-            }
-        }
-    }
+    AddPaintedCoverage(*colour, *mask, coverage, opacity);
     return TRUE;
 }
 
@@ -334,4 +320,34 @@ int C_OutlineObject::HitTest(int x, int y, BOOL rect) {
         value = std::max(value, attached->HitTest(x, y, FALSE));
     }
     return value;
+}
+
+void C_OutlineObject::AddPaintedCoverage(C_Image& colour, C_Image& mask, const C_Image& coverage,
+                                         int opacity) {
+    // The fill was blended into the colour by its coverage and opacity, over
+    // black where nothing was painted yet; the composite weighs the colour by
+    // the mask again, so those pixels get their own colour back.
+    int w = 0;
+    int h = 0;
+    mask.GetSize(w, h);
+    const int channels = colour.Is24Bit() ? 3 : 0;
+    for (int y = 0; y < h; ++y) {
+        const BYTE* c = coverage.GetPixelAddress(0, y);
+        BYTE* m = mask.GetPixelAddress(0, y);
+        BYTE* pixel = channels ? colour.GetPixelAddress(0, y) : nullptr;
+        for (int x = 0; x < w; ++x) {
+            // The painted coverage (gradient opacities included) weighed by
+            // the opacity, as compositing a layer leaves it in an alpha.
+            const int t = (c[x] * opacity + 127) / 255;
+            if (m[x] == 0 && t > 0 && t < 255) {
+                for (int k = 0; k < channels; ++k) {
+                    BYTE& v = pixel[x * channels + k];
+                    v = static_cast<BYTE>(std::min(255, (v * 255 + t / 2) / t));
+                }
+            }
+            if (t > m[x]) {
+                m[x] = static_cast<BYTE>(t);
+            }
+        }
+    }
 }

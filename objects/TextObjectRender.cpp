@@ -24,15 +24,6 @@ BOOL C_TextObject::RenderInterior(C_Image* colour, C_Image* mask, BOOL hover) {
                                    &source.colorStops, &source.opacityStops, style, &source.patternImage,
                                    &source.patternMaskImage, &source.textureImage))
         return FALSE;
-    // The painted coverage weighed by the opacity joins the mask, as the
-    // outline's own fill does.
-    int w = 0, h = 0;
-    mask->GetSize(w, h);
-    for (int y = 0; y < h; ++y) {
-        const BYTE* c = coverage.GetPixelAddress(0, y);
-        BYTE* m = mask->GetPixelAddress(0, y);
-        for (int x = 0; x < w; ++x)
-            m[x] = std::max<BYTE>(m[x], static_cast<BYTE>((c[x] * opacity + 127) / 255));
-    }
+    AddPaintedCoverage(*colour, *mask, coverage, opacity);
     return TRUE;
 }

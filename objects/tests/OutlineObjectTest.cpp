@@ -339,6 +339,32 @@ TEST_F(OutlineObjects, DrawnShapesFillInsideAndStrokeTheirEdge) {
     }
 }
 
+// The composite weighs the object's colour by its mask: a fill's colour is
+// kept whole where its coverage or opacity is partial (else it darkens twice).
+TEST_F(OutlineObjects, PartialInteriorCoverageKeepsTheFillsColour) {
+    struct Case {
+        int opacity;
+        int feather;
+        POINT point;
+    };
+    const Case cases[] = {{128, 0, {50, 40}}, {255, 4, {20, 40}}, {200, 4, {21, 40}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "opacity " << c.opacity << ", feather " << c.feather);
+        auto shape = RectangleShape(RECT{20, 20, 80, 60});
+        shape->SetPaintMode(kObjectPaintFill);
+        shape->GetFillSettings()->opacity = c.opacity;
+        shape->GetFillSettings()->feather = c.feather;
+        ASSERT_TRUE(shape->Render());
+        const int coverage = CoverageAt(*shape, c.point.x, c.point.y);
+        EXPECT_GT(coverage, 0);
+        EXPECT_LT(coverage, 255);
+        const COLORREF colour = ColourAt(*shape, c.point.x, c.point.y);
+        for (const int shift : {0, 8, 16}) {
+            EXPECT_NEAR((colour >> shift) & 0xFF, (kForeground >> shift) & 0xFF, 3);
+        }
+    }
+}
+
 TEST_F(OutlineObjects, EllipseOutlineCrossesTheRectangleMiddles) {
     // Along the middle row and column the outline band lies on the rectangle's
     // sides, as wide as the brush.
