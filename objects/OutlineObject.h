@@ -113,6 +113,9 @@ public:
     // weighed by the opacity joins the mask, and pixels painted for the first
     // time keep the fill's own colour (not its blend with the cleared image).
     static void AddPaintedCoverage(C_Image& colour, C_Image& mask, const C_Image& coverage, int opacity);
+    // Pixels that mask covers and before did not take the colour fill whole.
+    static void ColourNewlyCovered(C_Image& colour, const C_Image& before, const C_Image& mask,
+                                   COLORREF fill);
     // The object's stream record body: the common properties, the settings
     // records, the geometry and (withPaths) the outline and contour paths.
     // 42100, or 42104 when the file throws.

@@ -225,9 +225,17 @@ BOOL C_OutlineObject::PaintAppearance(C_Image* colour, C_Image* mask, BOOL hover
 BOOL C_OutlineObject::RenderStroke(C_Image* colour, C_Image* mask, BOOL hover) {
     C_ObjStrokeSettings& s = *m_pStrokeSettings;
     if (s.strokeKind == kObjStrokePen) {
-        // The pen has no hover values.
-        return m_outlinePath.StrokeToImage(m_origin.x, m_origin.y, colour, mask, s.source.color, s.opacity,
-                                           s.penWidth, TRUE);
+        // The pen has no hover values. Its antialiased edge reaches pixels
+        // the pen itself did not paint: those take the pen's colour, as the
+        // composite weighs the colour by the mask.
+        C_Image before;
+        if (!colour || !mask || !before.Copy(mask))
+            return FALSE;
+        if (!m_outlinePath.StrokeToImage(m_origin.x, m_origin.y, colour, mask, s.source.color, s.opacity,
+                                         s.penWidth, TRUE))
+            return FALSE;
+        ColourNewlyCovered(*colour, before, *mask, s.source.color);
+        return TRUE;
     }
     C_ObjPaintSource& source = hover ? s.hoverSource : s.source;
     const int opacity = hover ? s.hoverOpacity : s.opacity;
@@ -348,6 +356,25 @@ void C_OutlineObject::AddPaintedCoverage(C_Image& colour, C_Image& mask, const C
             if (t > m[x]) {
                 m[x] = static_cast<BYTE>(t);
             }
+        }
+    }
+}
+
+void C_OutlineObject::ColourNewlyCovered(C_Image& colour, const C_Image& before, const C_Image& mask,
+                                         COLORREF fill) {
+    if (!colour.Is24Bit())
+        return;
+    int w = 0;
+    int h = 0;
+    mask.GetSize(w, h);
+    const BYTE bgr[3] = {GetBValue(fill), GetGValue(fill), GetRValue(fill)};
+    for (int y = 0; y < h; ++y) {
+        const BYTE* was = before.GetPixelAddress(0, y);
+        const BYTE* now = mask.GetPixelAddress(0, y);
+        BYTE* pixel = colour.GetPixelAddress(0, y);
+        for (int x = 0; x < w; ++x) {
+            if (was[x] == 0 && now[x] != 0)
+                std::copy(bgr, bgr + 3, pixel + x * 3);
         }
     }
 }

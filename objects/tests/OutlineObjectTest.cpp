@@ -365,6 +365,46 @@ TEST_F(OutlineObjects, PartialInteriorCoverageKeepsTheFillsColour) {
     }
 }
 
+// The same holds for strokes: the pen's antialiased edge and a soft brush
+// keep the stroke's colour wherever they cover a pixel partly.
+TEST_F(OutlineObjects, PartlyCoveredStrokePixelsKeepTheStrokesColour) {
+    const struct {
+        int strokeKind;
+        int opacity;
+    } cases[] = {{kObjStrokePen, 255}, {kObjStrokePen, 128}, {kObjStrokeBrush, 255}, {kObjStrokeBrush, 160}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "kind " << c.strokeKind << ", opacity " << c.opacity);
+        auto shape = RectangleShape({10, 10, 50, 30});
+        UsePen(*shape, kObjectPaintStroke, 3);
+        C_ObjStrokeSettings& stroke = *shape->GetStrokeSettings();
+        stroke.strokeKind = c.strokeKind;
+        stroke.opacity = c.opacity;
+        stroke.brush.SetShape(9, 20, 1, 25, 0, 100, 100);
+        stroke.RenderBrushTip();
+        ASSERT_TRUE(shape->Render());
+        int w = 0;
+        int h = 0;
+        shape->GetMaskImage()->GetSize(w, h);
+        int partial = 0;
+        int wrong = 0;
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                const int m = shape->GetMaskImage()->GetPixelIndex(x, y);
+                if (m == 0 || m == 255) {
+                    continue;
+                }
+                ++partial;
+                const BYTE* p = shape->GetImage()->GetPixelAddress(x, y);
+                if (std::abs(p[2] - 255) > 3 || p[1] > 3 || p[0] > 3) {
+                    ++wrong;
+                }
+            }
+        }
+        EXPECT_GT(partial, 0);
+        EXPECT_EQ(wrong, 0) << "of " << partial << " partly covered pixels";
+    }
+}
+
 TEST_F(OutlineObjects, EllipseOutlineCrossesTheRectangleMiddles) {
     // Along the middle row and column the outline band lies on the rectangle's
     // sides, as wide as the brush.
