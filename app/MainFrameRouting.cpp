@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QEvent>
+#include <QFont>
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -595,10 +597,16 @@ void CMainFrame::FillFontCombo(QComboBox* combo, const std::string& name) {
     if (!combo)
         return;
     combo->clear();
+    // A face that is not installed (the default one may not be) shows as the
+    // family text is drawn with in its place, not as the list's first name.
+    const std::string shown =
+        std::find(m_fontNames.begin(), m_fontNames.end(), name) != m_fontNames.end() || name.empty()
+            ? name
+            : QFontInfo(QFont(QString::fromStdString(name))).family().toStdString();
     int selected = 0;
     for (size_t i = 0; i < m_fontNames.size(); ++i) {
         combo->addItem(QString::fromStdString(m_fontNames[i]));
-        if (m_fontNames[i] == name)
+        if (m_fontNames[i] == shown)
             selected = static_cast<int>(i);
     }
     if (combo->count() > 0)

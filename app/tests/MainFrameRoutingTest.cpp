@@ -4,6 +4,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCursor>
+#include <QFont>
+#include <QFontInfo>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -424,6 +426,12 @@ TEST_F(MainFrameRouting, ServicesAnswerFromTheFramesOwnState) {
     frame->FillFontCombo(&combo, "beta serif");  // exact names only
     EXPECT_EQ(combo.count(), 3);
     EXPECT_EQ(combo.currentIndex(), 0);
+
+    // A face that is not installed shows as the family drawn in its place.
+    const QString drawnWith = QFontInfo(QFont("Quorvista Missing Face")).family();
+    MainFrameTestAccess::SetFontNames(*frame, {"Alpha Sans", drawnWith.toStdString(), "Gamma Mono"});
+    frame->FillFontCombo(&combo, "Quorvista Missing Face");
+    EXPECT_EQ(combo.currentIndex(), 1);
 }
 
 TEST_F(MainFrameRouting, TitleNamesTheActiveDocument) {
