@@ -11,6 +11,7 @@
 #include "common/ui/DialogControls.h"
 #include "common/ui/EffectPreviewWnd.h"
 #include "common/ui/NumericEdit.h"
+#include "common/ui/ShadowSchematic.h"
 #include "common/ui/SpinSliderCtrl.h"
 #include "effects/ui/PreviewFamilyControls.h"
 #include "platform/ui/MessageBox.h"
@@ -104,32 +105,18 @@ void C_DropShadowDlg::OnOffsetChanged() {
 void C_DropShadowDlg::DrawSchematic() {
     if (!m_schematic.IsValid())
         return;
-    m_schematic.FillIndex(128);
-    int width = 0;
-    int height = 0;
-    m_schematic.GetSize(width, height);
-    const int dx = m_settings.horizontalOffset;
-    const int dy = m_settings.verticalOffset;
-    // The object is centred, then moved back by half the offsets so object
-    // and shadow stay centred together.
-    const int objectWidth = width / 2;
-    const int objectHeight = height / 2;
-    const int left = (width - objectWidth) / 2 - dx / 2;
-    const int top = (height - objectHeight) / 2 - dy / 2;
-    m_schematic.FillRectWithColor(1, left + dx, top + dy, objectWidth, objectHeight);
-    m_schematic.FillRectWithColor(0, left, top, objectWidth, objectHeight);
+    DrawShadowSchematic(m_schematic, m_settings.horizontalOffset, m_settings.verticalOffset);
     m_pPreview->update();
 }
 
 LRESULT C_DropShadowDlg::OnPreviewMouse(WPARAM wParam, LPARAM lParam) {
-    const int x = static_cast<int>(static_cast<LPARAM>(wParam));
-    const int y = static_cast<int>(lParam);
-    const int w = m_pPreview->width();
-    const int h = m_pPreview->height();
-    if (w <= 0 || h <= 0)
+    int dx = 0;
+    int dy = 0;
+    if (!ShadowDistancesAt(static_cast<int>(static_cast<LPARAM>(wParam)), static_cast<int>(lParam),
+                           m_pPreview->width(), m_pPreview->height(), dx, dy))
         return 0;
-    SetWindowInt(m_pHorizontal, (x - w / 2) * 100 / w);
-    SetWindowInt(m_pVertical, (y - h / 2) * 100 / h);
+    SetWindowInt(m_pHorizontal, dx);
+    SetWindowInt(m_pVertical, dy);
     OnOffsetChanged();
     return 0;
 }

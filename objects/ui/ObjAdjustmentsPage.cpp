@@ -34,7 +34,7 @@ AdjustmentFields AdjustmentFieldsOf(C_ObjAdjustments& record, int state) {
 
 using namespace obj_adjustments_page;
 
-C_ObjAdjustmentsPage::C_ObjAdjustmentsPage() : CPropertyPage(IDD_OBJ_ADJUSTMENTS) {
+C_ObjAdjustmentsPage::C_ObjAdjustmentsPage() : C_ObjPage(IDD_OBJ_ADJUSTMENTS) {
     setWindowTitle(QStringLiteral("Adjustments"));
     auto change = [this] { ReadBack(); };
     m_pUse = AddPageButton<QCheckBox>(this, IDC_OBJ_ADJUSTMENTS_USE, "Use &Adjustments", change);
@@ -99,16 +99,9 @@ C_ObjAdjustmentsPage::C_ObjAdjustmentsPage() : CPropertyPage(IDD_OBJ_ADJUSTMENTS
 C_ObjAdjustmentsPage::~C_ObjAdjustmentsPage() = default;
 
 void C_ObjAdjustmentsPage::SetSheet(C_ObjProperties* sheet, int state) {
-    m_pSheet = sheet;
-    m_nState = state;
+    C_ObjPage::SetSheet(sheet, state);
     if (state != 0)
         setWindowTitle(QStringLiteral("Hover adjustments"));
-}
-
-void C_ObjAdjustmentsPage::SetModified(BOOL changed) {
-    CPropertyPage::SetModified(changed);
-    if (m_pSheet != nullptr)
-        m_pSheet->SetPendingChanges(changed);
 }
 
 BOOL C_ObjAdjustmentsPage::OnSetActive() {

@@ -49,7 +49,7 @@ ButtonizeFields ButtonizeFieldsOf(C_ObjButtonize& record, int state) {
 
 using namespace obj_buttonize_page;
 
-C_ObjButtonizePage::C_ObjButtonizePage() : CPropertyPage(IDD_OBJ_BUTTONIZE) {
+C_ObjButtonizePage::C_ObjButtonizePage() : C_ObjPage(IDD_OBJ_BUTTONIZE) {
     setWindowTitle(QStringLiteral("Buttonize"));
     auto change = [this] { ReadBack(); };
     m_pUse = AddPageButton<QCheckBox>(this, IDC_OBJ_BUTTONIZE_USE, "Use &Buttonize", change);
@@ -150,8 +150,7 @@ C_ObjButtonizePage::C_ObjButtonizePage() : CPropertyPage(IDD_OBJ_BUTTONIZE) {
 C_ObjButtonizePage::~C_ObjButtonizePage() = default;
 
 void C_ObjButtonizePage::SetSheet(C_ObjProperties* sheet, int state) {
-    m_pSheet = sheet;
-    m_nState = state;
+    C_ObjPage::SetSheet(sheet, state);
     if (state != 0) {
         // The hover button keeps the normal use flag, edges, extra size and unit.
         setWindowTitle(QStringLiteral("Hover buttonize"));
@@ -160,12 +159,6 @@ void C_ObjButtonizePage::SetSheet(C_ObjProperties* sheet, int state) {
                  m_pPercent, m_pExtraWidth, m_pExtraWidthSpin, m_pExtraHeight, m_pExtraHeightSpin})
             control->setEnabled(false);
     }
-}
-
-void C_ObjButtonizePage::SetModified(BOOL changed) {
-    CPropertyPage::SetModified(changed);
-    if (m_pSheet != nullptr)
-        m_pSheet->SetPendingChanges(changed);
 }
 
 BOOL C_ObjButtonizePage::OnSetActive() {

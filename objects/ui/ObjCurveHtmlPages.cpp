@@ -28,7 +28,7 @@ using namespace obj_curve_html_pages;
 
 // Curve ------------------------------------------------------------------------------
 
-C_ObjCurve::C_ObjCurve() : CPropertyPage(IDD_OBJ_CURVE) {
+C_ObjCurve::C_ObjCurve() : C_ObjPage(IDD_OBJ_CURVE) {
     setWindowTitle(QStringLiteral("Curve"));
     auto change = [this] { ReadBack(); };
     m_pVisible = AddPageButton<QCheckBox>(this, IDC_OBJ_CURVE_VISIBLE, "&Visible", change);
@@ -59,17 +59,6 @@ C_ObjCurve::C_ObjCurve() : CPropertyPage(IDD_OBJ_CURVE) {
 }
 
 C_ObjCurve::~C_ObjCurve() = default;
-
-void C_ObjCurve::SetSheet(C_ObjProperties* sheet, int state) {
-    m_pSheet = sheet;
-    m_nState = state;
-}
-
-void C_ObjCurve::SetModified(BOOL changed) {
-    CPropertyPage::SetModified(changed);
-    if (m_pSheet != nullptr)
-        m_pSheet->SetPendingChanges(changed);
-}
 
 BOOL C_ObjCurve::OnSetActive() {
     const BOOL result = CPropertyPage::OnSetActive();
@@ -110,7 +99,7 @@ void C_ObjCurve::ReadBack() {
 
 // HTML -------------------------------------------------------------------------------
 
-C_ObjHTML::C_ObjHTML() : CPropertyPage(IDD_OBJ_HTML) {
+C_ObjHTML::C_ObjHTML() : C_ObjPage(IDD_OBJ_HTML) {
     setWindowTitle(QStringLiteral("HTML"));
     auto change = [this] { ReadBack(); };
     m_pGenerate = AddPageButton<QCheckBox>(this, IDC_OBJ_HTML_GENERATE, "&Generate HTML", change);
@@ -157,17 +146,6 @@ C_ObjHTML::C_ObjHTML() : CPropertyPage(IDD_OBJ_HTML) {
 }
 
 C_ObjHTML::~C_ObjHTML() = default;
-
-void C_ObjHTML::SetSheet(C_ObjProperties* sheet, int state) {
-    m_pSheet = sheet;
-    m_nState = state;
-}
-
-void C_ObjHTML::SetModified(BOOL changed) {
-    CPropertyPage::SetModified(changed);
-    if (m_pSheet != nullptr)
-        m_pSheet->SetPendingChanges(changed);
-}
 
 BOOL C_ObjHTML::OnSetActive() {
     const BOOL result = CPropertyPage::OnSetActive();

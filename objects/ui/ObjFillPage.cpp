@@ -32,30 +32,30 @@ C_ObjFill::C_ObjFill() : C_ObjPaintPage(IDD_OBJ_FILL, "Interior") {
 C_ObjFill::~C_ObjFill() = default;
 
 C_FillStyle* C_ObjFill::Style() {
-    C_ObjFillSettings* copy = m_sheet ? m_sheet->GetFillCopy() : nullptr;
+    C_ObjFillSettings* copy = m_pSheet ? m_pSheet->GetFillCopy() : nullptr;
     if (!copy)
         return nullptr;
-    return m_state != 0 ? &copy->hoverFillStyle : &copy->fillStyle;
+    return m_nState != 0 ? &copy->hoverFillStyle : &copy->fillStyle;
 }
 
 C_ObjPaintSource* C_ObjFill::Source() {
-    C_ObjFillSettings* copy = m_sheet ? m_sheet->GetFillCopy() : nullptr;
+    C_ObjFillSettings* copy = m_pSheet ? m_pSheet->GetFillCopy() : nullptr;
     if (!copy)
         return nullptr;
-    return m_state != 0 ? &copy->hoverSource : &copy->source;
+    return m_nState != 0 ? &copy->hoverSource : &copy->source;
 }
 
 void C_ObjFill::RefreshExtra() {
-    if (C_ObjFillSettings* copy = m_sheet ? m_sheet->GetFillCopy() : nullptr)
+    if (C_ObjFillSettings* copy = m_pSheet ? m_pSheet->GetFillCopy() : nullptr)
         SetWindowInt(m_feather, copy->feather);
     // The feather serves both appearances: the hover page leaves it to the normal one.
-    const bool normal = m_state == 0;
+    const bool normal = m_nState == 0;
     m_featherLabel->setEnabled(normal);
     m_feather->setEnabled(normal);
     m_featherSpin->setEnabled(normal);
 }
 
 void C_ObjFill::StoreExtra() {
-    if (C_ObjFillSettings* copy = m_sheet ? m_sheet->GetFillCopy() : nullptr)
+    if (C_ObjFillSettings* copy = m_pSheet ? m_pSheet->GetFillCopy() : nullptr)
         copy->feather = std::clamp(GetWindowInt(m_feather), 0, obj_fill_page::kFeatherLimit);
 }

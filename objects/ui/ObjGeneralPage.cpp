@@ -73,7 +73,7 @@ int PercentIn(const C_IntEdit* edit) {
 
 }  // namespace obj_general_page
 
-C_ObjGeneral::C_ObjGeneral() : CPropertyPage(IDD_OBJ_GENERAL, std::string("General")) {
+C_ObjGeneral::C_ObjGeneral() : C_ObjPage(IDD_OBJ_GENERAL, std::string("General")) {
     setFixedSize(460, 330);
 
     m_name = obj_general_page::AddControl<QLineEdit>(this, IDC_OBJGEN_NAME, nullptr, 130, 10, 310, 24);
@@ -173,58 +173,47 @@ C_ObjGeneral::C_ObjGeneral() : CPropertyPage(IDD_OBJ_GENERAL, std::string("Gener
 
 C_ObjGeneral::~C_ObjGeneral() = default;
 
-void C_ObjGeneral::SetSheet(C_ObjProperties* sheet, int state) {
-    m_sheet = sheet;
-    m_state = state;
-}
-
-void C_ObjGeneral::SetModified(BOOL changed) {
-    CPropertyPage::SetModified(changed);
-    if (m_sheet)
-        m_sheet->SetPendingChanges(changed);
-}
-
 BOOL C_ObjGeneral::OnSetActive() {
     const BOOL active = CPropertyPage::OnSetActive();
     Refresh();
-    if (m_sheet)
-        m_sheet->OnPageActivated(this);
+    if (m_pSheet)
+        m_pSheet->OnPageActivated(this);
     return active;
 }
 
 BOOL C_ObjGeneral::OnApply() {
-    if (m_sheet) {
-        m_sheet->Apply();
-        m_sheet->SetPendingChanges(FALSE);
+    if (m_pSheet) {
+        m_pSheet->Apply();
+        m_pSheet->SetPendingChanges(FALSE);
     }
     OnOK();
     return TRUE;
 }
 
 void C_ObjGeneral::OnOK() {
-    if (m_sheet && m_sheet->HasPendingChanges())
-        m_sheet->Apply();
+    if (m_pSheet && m_pSheet->HasPendingChanges())
+        m_pSheet->Apply();
     CPropertyPage::OnOK();
 }
 
 void C_ObjGeneral::Refresh() {
-    if (!m_sheet)
+    if (!m_pSheet)
         return;
-    C_VectorObject* working = m_sheet->GetWorkingObject();
-    C_VectorObject* edited = m_sheet->GetEditedObject();
-    C_ObjStrokeSettings* stroke = m_sheet->GetStrokeCopy();
-    C_ObjFillSettings* fill = m_sheet->GetFillCopy();
+    C_VectorObject* working = m_pSheet->GetWorkingObject();
+    C_VectorObject* edited = m_pSheet->GetEditedObject();
+    C_ObjStrokeSettings* stroke = m_pSheet->GetStrokeCopy();
+    C_ObjFillSettings* fill = m_pSheet->GetFillCopy();
     if (!working || !edited || !stroke || !fill)
         return;
-    const BOOL hover = m_state != 0 ? TRUE : FALSE;
-    const bool single = m_sheet->IsSingleObject();
-    m_refreshing = true;
+    const BOOL hover = m_nState != 0 ? TRUE : FALSE;
+    const bool single = m_pSheet->IsSingleObject();
+    m_bRefreshing = true;
 
     m_name->setEnabled(single);
     const int opacities[3] = {working->GetOpacity(hover), hover ? stroke->hoverOpacity : stroke->opacity,
                               hover ? fill->hoverOpacity : fill->opacity};
-    if (m_state == 0)
-        m_sheet->RenameHoverTabs();
+    if (m_nState == 0)
+        m_pSheet->RenameHoverTabs();
     if (single) {
         m_name->setMaxLength(obj_general_page::kNameLimit);
         m_name->setText(QString::fromUtf8(edited->GetName()));
@@ -238,7 +227,7 @@ void C_ObjGeneral::Refresh() {
     m_visible->setChecked(working->IsVisible() != 0);
     m_fillFirst->setChecked(fill->fillFirst != 0);
     m_hover->setChecked(working->IsHoverEnabled() != 0);
-    m_hover->setVisible(m_sheet->IsHoverEnabled());
+    m_hover->setVisible(m_pSheet->IsHoverEnabled());
     for (int i = 0; i < 3; ++i)
         SetWindowInt(m_opacity[i], ByteToPercent(opacities[i]));
     const int mode = working->GetPaintMode();
@@ -252,23 +241,23 @@ void C_ObjGeneral::Refresh() {
         match == std::end(obj_general_page::kBlendEntries)
             ? 0
             : static_cast<int>(std::distance(std::begin(obj_general_page::kBlendEntries), match)));
-    if (m_state != 0) {
+    if (m_nState != 0) {
         for (int id : obj_general_page::kNormalOnly)
             if (QWidget* control = FindDlgItem(this, id))
                 control->setEnabled(false);
     }
-    m_refreshing = false;
+    m_bRefreshing = false;
 }
 
 void C_ObjGeneral::RefreshPositionSize() {
-    if (!m_sheet || !m_sheet->GetEditedObject())
+    if (!m_pSheet || !m_pSheet->GetEditedObject())
         return;
-    const C_VectorObject* edited = m_sheet->GetEditedObject();
+    const C_VectorObject* edited = m_pSheet->GetEditedObject();
     POINT position{0, 0};
     edited->GetPosition(&position);
     const RECT bounds = edited->GetBounds();
-    const bool wasRefreshing = m_refreshing;
-    m_refreshing = true;
+    const bool wasRefreshing = m_bRefreshing;
+    m_bRefreshing = true;
     // The page's position is where the object is: an apply for any other
     // change leaves it in place, whatever the edits can show.
     m_left = position.x;
@@ -277,23 +266,23 @@ void C_ObjGeneral::RefreshPositionSize() {
     SetWindowInt(m_topEdit, m_top);
     SetWindowInt(m_width, bounds.right - bounds.left);
     SetWindowInt(m_height, bounds.bottom - bounds.top);
-    m_refreshing = wasRefreshing;
+    m_bRefreshing = wasRefreshing;
 }
 
 void C_ObjGeneral::OnOpacityChanged() {
-    if (!m_sheet)
+    if (!m_pSheet)
         return;
     // A single object keeps its opacities until the user edits one: the
     // percent round trip of a refresh would move them (1 comes back as 3).
     // Several objects take the shown values on OK, so they are written then too.
-    if (m_refreshing && m_sheet->IsSingleObject())
+    if (m_bRefreshing && m_pSheet->IsSingleObject())
         return;
-    C_VectorObject* working = m_sheet->GetWorkingObject();
-    C_ObjStrokeSettings* stroke = m_sheet->GetStrokeCopy();
-    C_ObjFillSettings* fill = m_sheet->GetFillCopy();
+    C_VectorObject* working = m_pSheet->GetWorkingObject();
+    C_ObjStrokeSettings* stroke = m_pSheet->GetStrokeCopy();
+    C_ObjFillSettings* fill = m_pSheet->GetFillCopy();
     if (!working || !stroke || !fill)
         return;
-    const BOOL hover = m_state != 0 ? TRUE : FALSE;
+    const BOOL hover = m_nState != 0 ? TRUE : FALSE;
     working->SetOpacity(PercentToByte(obj_general_page::PercentIn(m_opacity[0])), hover);
     (hover ? stroke->hoverOpacity : stroke->opacity) =
         PercentToByte(obj_general_page::PercentIn(m_opacity[1]));
@@ -302,33 +291,33 @@ void C_ObjGeneral::OnOpacityChanged() {
 }
 
 void C_ObjGeneral::OnNameChanged() {
-    if (m_refreshing || !m_sheet || !m_sheet->GetEditedObject())
+    if (m_bRefreshing || !m_pSheet || !m_pSheet->GetEditedObject())
         return;
     const std::string name = m_name->text().trimmed().toStdString();
-    m_sheet->GetEditedObject()->SetName(name.c_str());
+    m_pSheet->GetEditedObject()->SetName(name.c_str());
 }
 
 void C_ObjGeneral::OnBlendChosen(int index) {
-    if (!m_sheet || !m_sheet->GetWorkingObject() || index < 0 ||
+    if (!m_pSheet || !m_pSheet->GetWorkingObject() || index < 0 ||
         index >= static_cast<int>(std::size(obj_general_page::kBlendEntries)))
         return;
-    m_sheet->GetWorkingObject()->SetBlendValue(obj_general_page::kBlendEntries[index].value,
-                                               m_state != 0 ? TRUE : FALSE);
+    m_pSheet->GetWorkingObject()->SetBlendValue(obj_general_page::kBlendEntries[index].value,
+                                                m_nState != 0 ? TRUE : FALSE);
     SetModified(TRUE);
 }
 
 void C_ObjGeneral::OnPaintMode(int mode) {
-    if (!m_sheet || !m_sheet->GetWorkingObject())
+    if (!m_pSheet || !m_pSheet->GetWorkingObject())
         return;
-    m_sheet->GetWorkingObject()->SetPaintMode(mode);
+    m_pSheet->GetWorkingObject()->SetPaintMode(mode);
     SetModified(TRUE);
 }
 
 void C_ObjGeneral::OnCheck(int id, bool checked) {
-    if (!m_sheet)
+    if (!m_pSheet)
         return;
-    C_VectorObject* working = m_sheet->GetWorkingObject();
-    C_ObjFillSettings* fill = m_sheet->GetFillCopy();
+    C_VectorObject* working = m_pSheet->GetWorkingObject();
+    C_ObjFillSettings* fill = m_pSheet->GetFillCopy();
     if (!working || !fill)
         return;
     const BOOL on = checked ? TRUE : FALSE;
@@ -352,7 +341,7 @@ void C_ObjGeneral::OnCheck(int id, bool checked) {
 }
 
 void C_ObjGeneral::OnPositionChanged() {
-    if (m_refreshing)
+    if (m_bRefreshing)
         return;
     m_left = std::clamp(GetWindowInt(m_leftEdit), -obj_general_page::kPositionLimit,
                         obj_general_page::kPositionLimit);

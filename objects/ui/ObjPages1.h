@@ -17,8 +17,8 @@
 #include <memory>
 
 #include "image/Image.h"
+#include "objects/ui/ObjPage.h"
 #include "platform/Win32Types.h"
-#include "platform/ui/PropertySheet.h"
 
 class C_BrushComboBox;
 class C_ColorSwatchCtrl;
@@ -37,16 +37,10 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
-class C_ObjGeneral : public CPropertyPage {
+class C_ObjGeneral : public C_ObjPage {
 public:
     C_ObjGeneral();
     ~C_ObjGeneral() override;
-
-    // The sheet (observed) and the state this page edits: 0 normal, 1 hover.
-    void SetSheet(C_ObjProperties* sheet, int state);
-    int GetState() const { return m_state; }
-    // The library page's SetModified, and the sheet's pending flag the same.
-    void SetModified(BOOL changed = TRUE) override;
 
     // Left, top, width and height from the edited object; the page's
     // position becomes the object's.
@@ -73,9 +67,6 @@ private:
     void OnCheck(int id, bool checked);
     void OnPositionChanged();
 
-    C_ObjProperties* m_sheet = nullptr;
-    int m_state = 0;
-    bool m_refreshing = false;
     int m_left = 0;
     int m_top = 0;
 
@@ -96,14 +87,10 @@ private:
 // What the Outline and Interior pages share: one settings copy's fill style
 // and paint source (normal or hover by the state) in the style, pattern,
 // texture and colour controls, and the numeric fields of the style's kind.
-class C_ObjPaintPage : public CPropertyPage {
+class C_ObjPaintPage : public C_ObjPage {
 public:
     C_ObjPaintPage(UINT templateId, const char* caption);
     ~C_ObjPaintPage() override;
-
-    void SetSheet(C_ObjProperties* sheet, int state);
-    int GetState() const { return m_state; }
-    void SetModified(BOOL changed = TRUE) override;
 
 protected:
     BOOL OnSetActive() override;
@@ -122,10 +109,6 @@ protected:
     void FailOutOfMemory();
     // The controls back into the style and source (nothing while refreshing).
     void Store();
-
-    C_ObjProperties* m_sheet = nullptr;
-    int m_state = 0;
-    bool m_refreshing = false;
 
 private:
     struct Row {

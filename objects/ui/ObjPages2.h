@@ -23,9 +23,9 @@
 #include <string>
 
 #include "image/Image.h"
+#include "objects/ui/ObjPage.h"
 #include "platform/Win32Types.h"
 #include "platform/ui/Messages.h"
-#include "platform/ui/PropertySheet.h"
 
 class C_ColorSwatchCtrl;
 class C_EffectPreviewWnd;
@@ -47,14 +47,13 @@ class QRadioButton;
 struct C_ObjButtonizeHover;
 
 // "Buttonize" / "Hover buttonize" (dialog 2578): the button drawn behind the object.
-class C_ObjButtonizePage : public CPropertyPage {
+class C_ObjButtonizePage : public C_ObjPage {
 public:
     C_ObjButtonizePage();
     ~C_ObjButtonizePage() override;
 
-    void SetSheet(C_ObjProperties* sheet, int state);
-    // The library page's SetModified and the sheet's pending-changes flag.
-    void SetModified(BOOL changed = TRUE) override;
+    // A hover page is titled as such and disables what serves both states.
+    void SetSheet(C_ObjProperties* sheet, int state) override;
 
 protected:
     BOOL OnSetActive() override;
@@ -71,9 +70,6 @@ private:
     // The Interior Color Gradient dialog on the state's stops and colours.
     void OnEditGradient();
 
-    C_ObjProperties* m_pSheet = nullptr;
-    int m_nState = 0;
-    bool m_bRefreshing = false;
     bool m_bCustomChosen = false;
     QCheckBox* m_pUse = nullptr;
     C_IntEdit* m_pHorizontal = nullptr;
@@ -104,15 +100,16 @@ private:
 
 // "Shadow" / "Hover shadow" (dialog 2563): the drop shadow, with a preview
 // whose click and drag set the distances on the normal page.
-class C_ObjShadowPage : public CPropertyPage {
+class C_ObjShadowPage : public C_ObjPage {
 public:
     static constexpr int kPreviewSide = 150;
 
     C_ObjShadowPage();
     ~C_ObjShadowPage() override;
 
-    void SetSheet(C_ObjProperties* sheet, int state);
-    void SetModified(BOOL changed = TRUE) override;
+    // A hover page is titled as such and disables what serves both states.
+    void SetSheet(C_ObjProperties* sheet, int state) override;
+
     // The preview image could be made (the sheet does not open without it).
     BOOL IsPreviewValid() const { return m_preview.IsValid(); }
     // The preview as last drawn.
@@ -127,9 +124,6 @@ private:
     void DrawPreview(CDC* dc);
     LRESULT OnPreviewMouse(WPARAM wParam, LPARAM lParam);
 
-    C_ObjProperties* m_pSheet = nullptr;
-    int m_nState = 0;
-    bool m_bRefreshing = false;
     C_Image m_preview;
     QCheckBox* m_pUse = nullptr;
     C_IntEdit* m_pHorizontal = nullptr;
@@ -147,13 +141,13 @@ private:
 
 // "Adjustments" / "Hover adjustments" (dialog 2564): brightness and contrast
 // of the state, each a slider linked to its edit.
-class C_ObjAdjustmentsPage : public CPropertyPage {
+class C_ObjAdjustmentsPage : public C_ObjPage {
 public:
     C_ObjAdjustmentsPage();
     ~C_ObjAdjustmentsPage() override;
 
-    void SetSheet(C_ObjProperties* sheet, int state);
-    void SetModified(BOOL changed = TRUE) override;
+    // A hover page is titled as such and disables what serves both states.
+    void SetSheet(C_ObjProperties* sheet, int state) override;
 
 protected:
     BOOL OnSetActive() override;
@@ -163,9 +157,6 @@ private:
     void ReadBack();
     void OnReset(C_ThumbSlider* slider);
 
-    C_ObjProperties* m_pSheet = nullptr;
-    int m_nState = 0;
-    bool m_bRefreshing = false;
     QCheckBox* m_pUse = nullptr;
     QCheckBox* m_pAdjustShadow = nullptr;
     C_ThumbSlider* m_pBrightness = nullptr;
@@ -178,13 +169,11 @@ private:
 // stored as its pending text properties. Its ". . ." button shows and hides
 // the page's Font Characters window, whose picked characters are appended
 // to the text; the window is shown only while the page is.
-class C_ObjText : public CPropertyPage {
+class C_ObjText : public C_ObjPage {
 public:
     C_ObjText();
     ~C_ObjText() override;
 
-    void SetSheet(C_ObjProperties* sheet, int state);
-    void SetModified(BOOL changed = TRUE) override;
     // The text an empty edit falls back to.
     const std::string& GetLastGoodText() const { return m_lastGoodText; }
     // The page's Font Characters window; null until first shown.
@@ -207,9 +196,6 @@ private:
     void ShowCharacters(bool show);
     void OnCharacterPicked(int code);
 
-    C_ObjProperties* m_pSheet = nullptr;
-    int m_nState = 0;
-    bool m_bRefreshing = false;
     bool m_bInitialised = false;
     std::string m_lastGoodText;
     BOOL m_bUnderline = FALSE;
@@ -232,13 +218,10 @@ private:
 };
 
 // "Curve" (dialog 2576): how the edited text follows its curve.
-class C_ObjCurve : public CPropertyPage {
+class C_ObjCurve : public C_ObjPage {
 public:
     C_ObjCurve();
     ~C_ObjCurve() override;
-
-    void SetSheet(C_ObjProperties* sheet, int state);
-    void SetModified(BOOL changed = TRUE) override;
 
 protected:
     BOOL OnSetActive() override;
@@ -247,9 +230,6 @@ private:
     void FillControls();
     void ReadBack();
 
-    C_ObjProperties* m_pSheet = nullptr;
-    int m_nState = 0;
-    bool m_bRefreshing = false;
     QCheckBox* m_pVisible = nullptr;
     QCheckBox* m_pInvertedContour = nullptr;
     QCheckBox* m_pInvertedDirection = nullptr;
@@ -261,13 +241,10 @@ private:
 };
 
 // "HTML" (dialog 2588): what the web page output writes for the object.
-class C_ObjHTML : public CPropertyPage {
+class C_ObjHTML : public C_ObjPage {
 public:
     C_ObjHTML();
     ~C_ObjHTML() override;
-
-    void SetSheet(C_ObjProperties* sheet, int state);
-    void SetModified(BOOL changed = TRUE) override;
 
 protected:
     BOOL OnSetActive() override;
@@ -276,9 +253,6 @@ private:
     void FillControls();
     void ReadBack();
 
-    C_ObjProperties* m_pSheet = nullptr;
-    int m_nState = 0;
-    bool m_bRefreshing = false;
     QCheckBox* m_pGenerate = nullptr;
     QLineEdit* m_pAlternate = nullptr;
     QLineEdit* m_pHyperlink = nullptr;

@@ -56,7 +56,7 @@ Control* Bind(QWidget* page, int id) {
 }  // namespace obj_paint_page
 
 C_ObjPaintPage::C_ObjPaintPage(UINT templateId, const char* caption)
-    : CPropertyPage(templateId, std::string(caption)) {
+    : C_ObjPage(templateId, std::string(caption)) {
     setFixedSize(460, 330);
 
     m_title = obj_paint_page::AddLabel(this, IDC_OBJPAINT_TITLE, "", 10, 6, 440);
@@ -122,26 +122,15 @@ C_ObjPaintPage::C_ObjPaintPage(UINT templateId, const char* caption)
 
 C_ObjPaintPage::~C_ObjPaintPage() = default;
 
-void C_ObjPaintPage::SetSheet(C_ObjProperties* sheet, int state) {
-    m_sheet = sheet;
-    m_state = state;
-}
-
-void C_ObjPaintPage::SetModified(BOOL changed) {
-    CPropertyPage::SetModified(changed);
-    if (m_sheet)
-        m_sheet->SetPendingChanges(changed);
-}
-
 void C_ObjPaintPage::FailOutOfMemory() {
-    if (m_sheet)
-        m_sheet->FailOutOfMemory();
+    if (m_pSheet)
+        m_pSheet->FailOutOfMemory();
 }
 
 BOOL C_ObjPaintPage::OnSetActive() {
     const BOOL active = CPropertyPage::OnSetActive();
     if (Style() && Source()) {
-        m_refreshing = true;
+        m_bRefreshing = true;
         if (!m_initialised)
             m_initialised = InitControls();
         if (m_initialised) {
@@ -153,10 +142,10 @@ BOOL C_ObjPaintPage::OnSetActive() {
             LoadRows();
             RefreshExtra();
         }
-        m_refreshing = false;
+        m_bRefreshing = false;
     }
-    if (m_sheet)
-        m_sheet->OnPageActivated(this);
+    if (m_pSheet)
+        m_pSheet->OnPageActivated(this);
     return active;
 }
 
@@ -225,8 +214,8 @@ void C_ObjPaintPage::SetRow(Row& row, const char* label, int minimum, int maximu
 }
 
 void C_ObjPaintPage::KindLayout() {
-    const bool wasRefreshing = m_refreshing;
-    m_refreshing = true;  // relabelling and clamping the edits stores nothing
+    const bool wasRefreshing = m_bRefreshing;
+    m_bRefreshing = true;  // relabelling and clamping the edits stores nothing
     const int kind = Style()->kind;
     // Colours, invert, use opacities and Edit Gradient by kind.
     auto showGradientControls = [this](bool colour, bool rest) {
@@ -264,12 +253,12 @@ void C_ObjPaintPage::KindLayout() {
         SetRow(m_rows[1], obj_paint_page::kHorizontalLabel, 0, 100);
         SetRow(m_rows[2], obj_paint_page::kVerticalLabel, 0, 100);
     }
-    m_refreshing = wasRefreshing;
+    m_bRefreshing = wasRefreshing;
 }
 
 void C_ObjPaintPage::LoadRows() {
-    const bool wasRefreshing = m_refreshing;
-    m_refreshing = true;
+    const bool wasRefreshing = m_bRefreshing;
+    m_bRefreshing = true;
     const C_FillStyle& style = *Style();
     m_invert->setChecked(style.keepOrder != 0);
     m_useOpacities->setChecked(style.useOpacityStops != 0);
@@ -295,11 +284,11 @@ void C_ObjPaintPage::LoadRows() {
             SetWindowInt(m_rows[2].edit, style.centreYPercent);
             break;
     }
-    m_refreshing = wasRefreshing;
+    m_bRefreshing = wasRefreshing;
 }
 
 void C_ObjPaintPage::Store() {
-    if (m_refreshing || !m_initialised || !Style() || !Source())
+    if (m_bRefreshing || !m_initialised || !Style() || !Source())
         return;
     C_FillStyle& style = *Style();
     C_ObjPaintSource& source = *Source();
@@ -340,7 +329,7 @@ void C_ObjPaintPage::Store() {
 }
 
 void C_ObjPaintPage::OnStyleChosen(bool fromPreview) {
-    if (m_refreshing || !m_initialised || !Style() || !Source())
+    if (m_bRefreshing || !m_initialised || !Style() || !Source())
         return;
     C_FillStyle& style = *Style();
     C_ObjPaintSource& source = *Source();
@@ -363,17 +352,17 @@ void C_ObjPaintPage::OnStyleChosen(bool fromPreview) {
         if (style.kind != kFillColor)
             m_preview->GetGradients(source.colorStops, source.opacityStops);
     }
-    m_refreshing = true;
+    m_bRefreshing = true;
     KindLayout();
     UpdateLabels();
     if (fromPreview)
         LoadRows();
-    m_refreshing = false;
+    m_bRefreshing = false;
     SetModified(TRUE);
 }
 
 void C_ObjPaintPage::OnTextureChosen() {
-    if (m_refreshing || !m_initialised || !Source())
+    if (m_bRefreshing || !m_initialised || !Source())
         return;
     const C_Image* texture = m_textures->GetSelectedImage();
     if (texture && texture != &Source()->textureImage && !Source()->textureImage.Copy(texture)) {

@@ -4,6 +4,7 @@
 #include "common/Numbers.h"
 #include "common/ui/ColorSwatch.h"
 #include "common/ui/EffectPreviewWnd.h"
+#include "common/ui/ShadowSchematic.h"
 #include "objects/ObjectAppearance.h"
 #include "objects/ui/ObjPages2.h"
 #include "objects/ui/ObjPages2Controls.h"
@@ -12,7 +13,7 @@
 
 using namespace obj_pages2;
 
-C_ObjShadowPage::C_ObjShadowPage() : CPropertyPage(IDD_OBJ_SHADOW) {
+C_ObjShadowPage::C_ObjShadowPage() : C_ObjPage(IDD_OBJ_SHADOW) {
     setWindowTitle(QStringLiteral("Shadow"));
     m_preview.CreateGrey(kPreviewSide, kPreviewSide);
 
@@ -83,8 +84,7 @@ C_ObjShadowPage::C_ObjShadowPage() : CPropertyPage(IDD_OBJ_SHADOW) {
 C_ObjShadowPage::~C_ObjShadowPage() = default;
 
 void C_ObjShadowPage::SetSheet(C_ObjProperties* sheet, int state) {
-    m_pSheet = sheet;
-    m_nState = state;
+    C_ObjPage::SetSheet(sheet, state);
     if (state != 0) {
         // Distances, blur and the use flag serve both appearances.
         setWindowTitle(QStringLiteral("Hover shadow"));
@@ -94,12 +94,6 @@ void C_ObjShadowPage::SetSheet(C_ObjProperties* sheet, int state) {
             control->setEnabled(false);
         m_pHint->hide();
     }
-}
-
-void C_ObjShadowPage::SetModified(BOOL changed) {
-    CPropertyPage::SetModified(changed);
-    if (m_pSheet != nullptr)
-        m_pSheet->SetPendingChanges(changed);
 }
 
 BOOL C_ObjShadowPage::OnSetActive() {
@@ -149,34 +143,20 @@ void C_ObjShadowPage::DrawPreview(CDC* dc) {
     if (!m_preview.IsValid() || m_pSheet == nullptr)
         return;
     const C_ObjShadow& shadow = *m_pSheet->GetShadowCopy();
-    m_preview.FillIndex(128);
-    int width = 0;
-    int height = 0;
-    m_preview.GetSize(width, height);
-    const int dx = shadow.horizontalDistance;
-    const int dy = shadow.verticalDistance;
-    // Object and shadow stay centred together: the object moves back by half the distances.
-    const int objectWidth = width / 2;
-    const int objectHeight = height / 2;
-    const int left = (width - objectWidth) / 2 - dx / 2;
-    const int top = (height - objectHeight) / 2 - dy / 2;
-    m_preview.DrawRectangleShape(left + dx, top + dy, left + dx + objectWidth, top + dy + objectHeight, 1, 1,
-                                 true, false);
-    m_preview.DrawRectangleShape(left, top, left + objectWidth, top + objectHeight, 0, 1, true, false);
+    DrawShadowSchematic(m_preview, shadow.horizontalDistance, shadow.verticalDistance);
     m_preview.DrawInWindow(m_pPreview, dc);
 }
 
 LRESULT C_ObjShadowPage::OnPreviewMouse(WPARAM wParam, LPARAM lParam) {
     if (m_nState != 0 || m_pSheet == nullptr)
         return 0;
-    const int x = static_cast<int>(static_cast<LPARAM>(wParam));
-    const int y = static_cast<int>(lParam);
-    const int w = m_pPreview->width();
-    const int h = m_pPreview->height();
-    if (w <= 0 || h <= 0)
+    int dx = 0;
+    int dy = 0;
+    if (!ShadowDistancesAt(static_cast<int>(static_cast<LPARAM>(wParam)), static_cast<int>(lParam),
+                           m_pPreview->width(), m_pPreview->height(), dx, dy))
         return 0;
-    SetWindowInt(m_pHorizontal, (x - w / 2) * 100 / w);
-    SetWindowInt(m_pVertical, (y - h / 2) * 100 / h);
+    SetWindowInt(m_pHorizontal, dx);
+    SetWindowInt(m_pVertical, dy);
     ReadBack();
     return 0;
 }

@@ -37,17 +37,17 @@ C_ObjStroke::C_ObjStroke() : C_ObjPaintPage(IDD_OBJ_STROKE, "Outline") {
 C_ObjStroke::~C_ObjStroke() = default;
 
 C_FillStyle* C_ObjStroke::Style() {
-    C_ObjStrokeSettings* copy = m_sheet ? m_sheet->GetStrokeCopy() : nullptr;
+    C_ObjStrokeSettings* copy = m_pSheet ? m_pSheet->GetStrokeCopy() : nullptr;
     if (!copy)
         return nullptr;
-    return m_state != 0 ? &copy->hoverFillStyle : &copy->fillStyle;
+    return m_nState != 0 ? &copy->hoverFillStyle : &copy->fillStyle;
 }
 
 C_ObjPaintSource* C_ObjStroke::Source() {
-    C_ObjStrokeSettings* copy = m_sheet ? m_sheet->GetStrokeCopy() : nullptr;
+    C_ObjStrokeSettings* copy = m_pSheet ? m_pSheet->GetStrokeCopy() : nullptr;
     if (!copy)
         return nullptr;
-    return m_state != 0 ? &copy->hoverSource : &copy->source;
+    return m_nState != 0 ? &copy->hoverSource : &copy->source;
 }
 
 int C_ObjStroke::GradientTitleId() const {
@@ -61,7 +61,7 @@ void C_ObjStroke::InitExtra() {
 }
 
 void C_ObjStroke::RefreshExtra() {
-    C_ObjStrokeSettings* copy = m_sheet ? m_sheet->GetStrokeCopy() : nullptr;
+    C_ObjStrokeSettings* copy = m_pSheet ? m_pSheet->GetStrokeCopy() : nullptr;
     if (m_brushes && copy) {
         // Item 0 shows the outline's own brush.
         m_brushes->CopyBrush(copy->brush);
@@ -69,7 +69,7 @@ void C_ObjStroke::RefreshExtra() {
         m_brushes->update();
     }
     // One brush serves both appearances: the hover page leaves it to the normal one.
-    const bool normal = m_state == 0;
+    const bool normal = m_nState == 0;
     for (QWidget* control : {static_cast<QWidget*>(m_brushLabel), static_cast<QWidget*>(m_brushes),
                              static_cast<QWidget*>(m_editBrush)})
         if (control)
@@ -77,8 +77,8 @@ void C_ObjStroke::RefreshExtra() {
 }
 
 void C_ObjStroke::OnBrushChosen() {
-    C_ObjStrokeSettings* copy = m_sheet ? m_sheet->GetStrokeCopy() : nullptr;
-    if (m_refreshing || !m_brushes || !copy || m_state != 0)
+    C_ObjStrokeSettings* copy = m_pSheet ? m_pSheet->GetStrokeCopy() : nullptr;
+    if (m_bRefreshing || !m_brushes || !copy || m_nState != 0)
         return;
     if (!copy->SetBrush(m_brushes->GetSelectedBrush())) {
         FailOutOfMemory();
@@ -88,8 +88,8 @@ void C_ObjStroke::OnBrushChosen() {
 }
 
 void C_ObjStroke::OnEditBrush() {
-    C_ObjStrokeSettings* copy = m_sheet ? m_sheet->GetStrokeCopy() : nullptr;
-    if (!copy || m_state != 0 || !HasPreviewImages())
+    C_ObjStrokeSettings* copy = m_pSheet ? m_pSheet->GetStrokeCopy() : nullptr;
+    if (!copy || m_nState != 0 || !HasPreviewImages())
         return;
     int result = IDCANCEL;
     if (copy->brush.GetPictureMode() != 0) {

@@ -68,7 +68,7 @@ std::string Trimmed(const std::string& text) {
 
 using namespace obj_text_page;
 
-C_ObjText::C_ObjText() : CPropertyPage(IDD_OBJ_TEXT) {
+C_ObjText::C_ObjText() : C_ObjPage(IDD_OBJ_TEXT) {
     setWindowTitle(QStringLiteral("Text"));
     auto apply = [this] { ApplyText(); };
 
@@ -148,17 +148,6 @@ C_ObjText::C_ObjText() : CPropertyPage(IDD_OBJ_TEXT) {
 C_ObjText::~C_ObjText() {
     if (m_pChars)
         m_pChars->DestroyWindow();
-}
-
-void C_ObjText::SetSheet(C_ObjProperties* sheet, int state) {
-    m_pSheet = sheet;
-    m_nState = state;
-}
-
-void C_ObjText::SetModified(BOOL changed) {
-    CPropertyPage::SetModified(changed);
-    if (m_pSheet != nullptr)
-        m_pSheet->SetPendingChanges(changed);
 }
 
 C_TextObject* C_ObjText::TextObject() const {
