@@ -1,6 +1,5 @@
 #include "objects/ui/ObjGradientDlg.h"
 
-#include <QAbstractButton>
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -8,8 +7,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QPainter>
-#include <QStyleOptionButton>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -21,6 +18,7 @@
 #include "common/ui/SpinNotify.h"
 #include "common/ui/SpinSliderCtrl.h"
 #include "paint/ui/GradientBarCtrl.h"
+#include "paint/ui/GradientKindButtons.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Window.h"
 #include "resources/StringTable.h"
@@ -33,52 +31,7 @@ constexpr COLORREF kBlack = 0x000000;
 constexpr int kBarWidth = 260;
 constexpr int kBarHeight = 48;
 
-QColor ToQColor(COLORREF c) {
-    return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
-}
-
 }  // namespace
-
-// The owner-drawn kind buttons: a push button, pushed for the current kind,
-// showing the colour its kind gives.
-class C_ObjGradientDlgBase::KindButton : public QAbstractButton {
-public:
-    KindButton(C_ObjGradientDlgBase* dialog, int kind)
-        : QAbstractButton(dialog), m_dialog(dialog), m_kind(kind) {
-        setFixedSize(28, 28);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        QStyleOptionButton option;
-        option.initFrom(this);
-        const bool pushed = m_dialog->GetCurrentKind() == m_kind;
-        option.state |= pushed ? QStyle::State_Sunken : QStyle::State_Raised;
-        style()->drawPrimitive(QStyle::PE_PanelButtonCommand, &option, &painter, this);
-        QRect inner = rect().adjusted(2, 2, -2, -2);
-        if (pushed)
-            inner.translate(1, 1);
-        const int s = std::min(inner.width(), inner.height());
-        const int left = inner.left(), top = inner.top(), right = inner.left() + inner.width();
-        painter.setPen(Qt::NoPen);
-        if (m_kind == 2) {
-            painter.fillRect(inner, ToQColor(m_dialog->GetCustomColor()));
-            return;
-        }
-        QPolygon triangle;
-        if (m_kind == 0)
-            triangle << QPoint(left, top) << QPoint(left + s, top) << QPoint(left, top + s);
-        else
-            triangle << QPoint(right, top) << QPoint(right, top + s) << QPoint(right - s, top + s);
-        painter.setBrush(ToQColor(m_kind == 0 ? m_dialog->GetForeground() : m_dialog->GetBackground()));
-        painter.drawPolygon(triangle);
-    }
-
-private:
-    C_ObjGradientDlgBase* m_dialog;
-    int m_kind;
-};
 
 C_ObjGradientDlgBase::C_ObjGradientDlgBase(UINT templateId, bool withTransparency, QWidget* parent)
     : CDialog(templateId, parent), m_bTransparency(withTransparency) {
@@ -120,20 +73,14 @@ void C_ObjGradientDlgBase::BuildControls() {
         m_bTransparency ? QStringLiteral("Gradient Color Settings") : QStringLiteral("Gradient Settings"),
         this);
     auto* colorLayout = new QGridLayout(color);
-    m_pSwatch = new C_ColorSwatchCtrl(this);
-    SetDlgCtrlID(m_pSwatch, IDC_GRADIENT_CUSTOM_COLOR);
-    m_pSwatch->setFixedSize(28, 28);
-    const char* kindTexts[3] = {"Foreground:", "Background:", "Custom:"};
-    const int kindIds[3] = {IDC_GRADIENT_FOREGROUND, IDC_GRADIENT_BACKGROUND, IDC_GRADIENT_CUSTOM};
-    for (int kind = 0; kind < 3; ++kind) {
-        m_pKinds[kind] = new KindButton(this, kind);
-        SetDlgCtrlID(m_pKinds[kind], kindIds[kind]);
-        m_pKinds[kind]->setAccessibleName(QString::fromUtf8(kindTexts[kind]));
-        connect(m_pKinds[kind], &QAbstractButton::clicked, this, [this, kind] { OnKind(kind); });
-        colorLayout->addWidget(new QLabel(QString::fromUtf8(kindTexts[kind]), this), 0, kind * 2);
-        colorLayout->addWidget(m_pKinds[kind], 0, kind * 2 + 1);
-    }
-    colorLayout->addWidget(m_pSwatch, 0, 6);
+    const GradientKindRow kinds = AddGradientKindRow(
+        this, colorLayout, [this] { return GetCurrentKind(); },
+        [this](int kind) {
+            return kind == 0 ? GetForeground() : kind == 1 ? GetBackground() : GetCustomColor();
+        },
+        [this](int kind) { OnKind(kind); });
+    m_pKinds = kinds.buttons;
+    m_pSwatch = kinds.swatch;
     m_pColorBar = bar(IDC_GRADIENT_COLOR_BAR);
     colorLayout->addWidget(m_pColorBar, 1, 0, 1, 7);
     m_pColorLocation = locationEdit(IDC_GRADIENT_COLOR_LOCATION, &C_ObjGradientDlgBase::OnColorLocation);
@@ -223,7 +170,7 @@ void C_ObjGradientDlgBase::UpdateColorControls() {
         if (stops.stops[stop].kind == 2)
             m_pSwatch->SetColor(stops.stops[stop].color);
         m_nCurrentKind = stops.stops[stop].kind;
-        for (KindButton* b : m_pKinds)
+        for (C_GradientKindButton* b : m_pKinds)
             b->update();
     } else if (midpoint >= 0 && midpoint < stops.GetCount()) {
         m_pColorLocation->setEnabled(true);
@@ -269,7 +216,7 @@ void C_ObjGradientDlgBase::OnKind(int kind) {
         m_pColorBar->Redraw();
     }
     m_nCurrentKind = kind;
-    for (KindButton* b : m_pKinds)
+    for (C_GradientKindButton* b : m_pKinds)
         b->update();
 }
 

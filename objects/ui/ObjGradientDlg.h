@@ -8,12 +8,15 @@
 // the copies taken when they were handed in. A transparency stop's colour is
 // the grey b * 0x010101 of its opacity byte b. User-interface thread only.
 
+#include <array>
+
 #include "image/Gradient.h"
 #include "platform/ui/Dialog.h"
 #include "resources/ids/TextDialogsIds.h"
 
 class C_ColorSwatchCtrl;
 class C_GradientBarCtrl;
+class C_GradientKindButton;
 class C_IntEdit;
 class C_SpinSliderCtrl;
 class QMouseEvent;
@@ -46,8 +49,6 @@ protected:
     int m_nTitleId = 0;
 
 private:
-    class KindButton;
-
     void BuildControls();
     void UpdateColorControls();
     void UpdateTransparencyControls();
@@ -63,7 +64,7 @@ private:
 
     C_GradientBarCtrl* m_pColorBar = nullptr;  // children
     C_GradientBarCtrl* m_pTransparencyBar = nullptr;
-    KindButton* m_pKinds[3] = {};
+    std::array<C_GradientKindButton*, 3> m_pKinds{};
     C_ColorSwatchCtrl* m_pSwatch = nullptr;
     C_IntEdit* m_pColorLocation = nullptr;
     C_IntEdit* m_pTransparencyLocation = nullptr;

@@ -1,6 +1,5 @@
 #include "paint/ui/GradientEditorDlg.h"
 
-#include <QAbstractButton>
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -8,9 +7,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPushButton>
-#include <QStyleOptionButton>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cstring>
@@ -29,6 +26,7 @@
 #include "paint/FileResults.h"
 #include "paint/GradientFile.h"
 #include "paint/ui/GradientBarCtrl.h"
+#include "paint/ui/GradientKindButtons.h"
 #include "platform/TextCodec.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Messages.h"
@@ -63,51 +61,7 @@ void SetGradientName(C_GradientModel& gradient, const std::string& cp1252Name) {
     std::strncpy(gradient.name, cp1252Name.c_str(), GRADIENT_NAME_MAX);
 }
 
-QColor KindQColor(COLORREF c) {
-    return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
-}
-
 }  // namespace
-
-// The owner-drawn kind buttons: a push-button face, pressed for the current
-// kind, holding the kind's colours in a square.
-class C_GradientEditorDlg::KindButton : public QAbstractButton {
-public:
-    KindButton(C_GradientEditorDlg* dialog, int kind)
-        : QAbstractButton(dialog), m_dialog(dialog), m_kind(kind) {
-        setFixedSize(28, 28);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        QStyleOptionButton option;
-        option.initFrom(this);
-        const bool pressed = m_dialog->currentKind == m_kind || isDown();
-        option.state |= pressed ? QStyle::State_Sunken : QStyle::State_Raised;
-        style()->drawPrimitive(QStyle::PE_PanelButtonCommand, &option, &painter, this);
-        const int side = std::min(width(), height()) - 8;
-        const int shift = pressed ? 1 : 0;
-        const QRect square(4 + shift, 4 + shift, side, side);
-        if (m_kind == 2) {
-            painter.fillRect(square, KindQColor(m_dialog->m_pSwatch->GetColor()));
-            return;
-        }
-        QPolygon triangle;
-        if (m_kind == 0)
-            triangle << square.topLeft() << square.topRight() << square.bottomLeft();
-        else
-            triangle << square.topRight() << square.bottomRight() << square.bottomLeft();
-        const QColor color = KindQColor(m_kind == 0 ? m_dialog->foreColor : m_dialog->backColor);
-        painter.setPen(color);
-        painter.setBrush(color);
-        painter.drawPolygon(triangle);
-    }
-
-private:
-    C_GradientEditorDlg* m_dialog;
-    int m_kind;
-};
 
 C_GradientEditorDlg::C_GradientEditorDlg(C_GradientListHost* host, QWidget* parent)
     : CDialog(IDD, parent), m_host(host) {
@@ -172,24 +126,18 @@ void C_GradientEditorDlg::BuildControls() {
     gradientsLayout->addWidget(button("Open...", IDC_GRADIENT_OPEN, &C_GradientEditorDlg::OnOpen), 3, 0);
     gradientsLayout->addWidget(button("Save...", IDC_GRADIENT_SAVE, &C_GradientEditorDlg::OnSave), 3, 1);
 
-    m_pSwatch = new C_ColorSwatchCtrl(this);
-    SetDlgCtrlID(m_pSwatch, IDC_GRADIENT_CUSTOM_COLOR);
-    m_pSwatch->setFixedSize(28, 28);
-    const char* kindTexts[3] = {"Foreground:", "Background:", "Custom:"};
-    const int kindIds[3] = {IDC_GRADIENT_FOREGROUND, IDC_GRADIENT_BACKGROUND, IDC_GRADIENT_CUSTOM};
     auto* color = new QGroupBox(QStringLiteral("Color"), this);
     auto* colorLayout = new QGridLayout(color);
-    for (int kind = 0; kind < 3; ++kind) {
-        m_pKinds[kind] = new KindButton(this, kind);
-        SetDlgCtrlID(m_pKinds[kind], kindIds[kind]);
-        m_pKinds[kind]->setAccessibleName(QString::fromUtf8(kindTexts[kind]));
-        connect(m_pKinds[kind], &QAbstractButton::clicked, this, [this, kind] {
+    const GradientKindRow kinds = AddGradientKindRow(
+        this, colorLayout, [this] { return currentKind; },
+        [this](int kind) { return kind == 0   ? foreColor
+                                  : kind == 1 ? backColor
+                                              : m_pSwatch->GetColor(); },
+        [this](int kind) {
             OnKind(kind, kind == 0 ? foreColor : kind == 1 ? backColor : m_pSwatch->GetColor());
         });
-        colorLayout->addWidget(new QLabel(QString::fromUtf8(kindTexts[kind]), this), 0, kind * 2);
-        colorLayout->addWidget(m_pKinds[kind], 0, kind * 2 + 1);
-    }
-    colorLayout->addWidget(m_pSwatch, 0, 6);
+    m_pKinds = kinds.buttons;
+    m_pSwatch = kinds.swatch;
     colorBar = bar(IDC_GRADIENT_COLOR_BAR);
     colorLayout->addWidget(colorBar, 1, 0, 1, 7);
     m_pColorLocation = intEdit(IDC_GRADIENT_COLOR_LOCATION, &C_GradientEditorDlg::OnColorLocation);
@@ -375,7 +323,7 @@ void C_GradientEditorDlg::UpdateColorControls() {
         if (stops.stops[stop].kind == 2)
             m_pSwatch->SetColor(stops.stops[stop].color);
         currentKind = stops.stops[stop].kind;
-        for (KindButton* b : m_pKinds)
+        for (C_GradientKindButton* b : m_pKinds)
             b->update();
     } else if (m_current && midpoint >= 0 && midpoint < stops.GetCount()) {
         m_pColorLocation->setEnabled(true);
@@ -593,7 +541,7 @@ void C_GradientEditorDlg::OnKind(int kind, COLORREF color) {
         colorBar->Redraw();
     }
     currentKind = kind;
-    for (KindButton* b : m_pKinds)
+    for (C_GradientKindButton* b : m_pKinds)
         b->update();
 }
 

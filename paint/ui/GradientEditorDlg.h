@@ -6,6 +6,7 @@
 // hands the whole list back through the host; Cancel drops the copies.
 // User-interface thread only.
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 
 class C_ColorSwatchCtrl;
 class C_GradientBarCtrl;
+class C_GradientKindButton;
 class C_IntEdit;
 class C_SpinSliderCtrl;
 class QAbstractButton;
@@ -53,8 +55,6 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
-    class KindButton;
-
     void BuildControls();
     C_GradientModel* Selected() const;
     QListWidgetItem* FindName(const std::string& name) const;
@@ -95,7 +95,7 @@ private:
     QAbstractButton* m_pDelete = nullptr;
     C_GradientBarCtrl* colorBar = nullptr;
     C_GradientBarCtrl* opacityBar = nullptr;
-    KindButton* m_pKinds[3] = {};
+    std::array<C_GradientKindButton*, 3> m_pKinds{};
     C_ColorSwatchCtrl* m_pSwatch = nullptr;
     C_IntEdit* m_pColorLocation = nullptr;
     C_IntEdit* m_pOpacityLocation = nullptr;
