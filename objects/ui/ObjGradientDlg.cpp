@@ -1,10 +1,7 @@
 #include "objects/ui/ObjGradientDlg.h"
 
 #include <QDialogButtonBox>
-#include <QGridLayout>
-#include <QGroupBox>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QVBoxLayout>
@@ -15,10 +12,9 @@
 #include "common/ui/ColorSwatch.h"
 #include "common/ui/DialogControls.h"
 #include "common/ui/NumericEdit.h"
-#include "common/ui/SpinNotify.h"
 #include "common/ui/SpinSliderCtrl.h"
 #include "paint/ui/GradientBarCtrl.h"
-#include "paint/ui/GradientKindButtons.h"
+#include "paint/ui/GradientGroups.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Window.h"
 #include "resources/StringTable.h"
@@ -28,8 +24,6 @@ namespace {
 
 constexpr COLORREF kWhite = 0xFFFFFF;
 constexpr COLORREF kBlack = 0x000000;
-constexpr int kBarWidth = 260;
-constexpr int kBarHeight = 48;
 
 }  // namespace
 
@@ -54,72 +48,32 @@ COLORREF C_ObjGradientDlgBase::GetCustomColor() const {
 }
 
 void C_ObjGradientDlgBase::BuildControls() {
-    auto locationEdit = [this](int id, void (C_ObjGradientDlgBase::*handler)()) {
-        auto* edit = new C_IntEdit(this);
-        SetDlgCtrlID(edit, id);
-        edit->SetRange(0, 100);
-        edit->setFixedWidth(60);
-        connect(edit, &QLineEdit::editingFinished, this, [this, handler] { (this->*handler)(); });
-        return edit;
-    };
-    auto bar = [this](int id) {
-        auto* b = new C_GradientBarCtrl(this);
-        SetDlgCtrlID(b, id);
-        b->setFixedSize(kBarWidth, kBarHeight);
-        return b;
-    };
-
-    auto* color = new QGroupBox(
+    const GradientColourGroup color = AddGradientColourGroup(
+        this,
         m_bTransparency ? QStringLiteral("Gradient Color Settings") : QStringLiteral("Gradient Settings"),
-        this);
-    auto* colorLayout = new QGridLayout(color);
-    const GradientKindRow kinds = AddGradientKindRow(
-        this, colorLayout, [this] { return GetCurrentKind(); },
+        [this] { return GetCurrentKind(); },
         [this](int kind) {
             return kind == 0 ? GetForeground() : kind == 1 ? GetBackground() : GetCustomColor();
         },
-        [this](int kind) { OnKind(kind); });
-    m_pKinds = kinds.buttons;
-    m_pSwatch = kinds.swatch;
-    m_pColorBar = bar(IDC_GRADIENT_COLOR_BAR);
-    colorLayout->addWidget(m_pColorBar, 1, 0, 1, 7);
-    m_pColorLocation = locationEdit(IDC_GRADIENT_COLOR_LOCATION, &C_ObjGradientDlgBase::OnColorLocation);
-    colorLayout->addWidget(new QLabel(QStringLiteral("Location:"), this), 2, 0);
-    colorLayout->addWidget(m_pColorLocation, 2, 1);
-    colorLayout->addWidget(new QLabel(QStringLiteral("%"), this), 2, 2);
-    std::vector<QWidget*> groups{color};
+        [this](int kind) { OnKind(kind); }, [this] { OnColorLocation(); });
+    m_pKinds = color.kinds.buttons;
+    m_pSwatch = color.kinds.swatch;
+    m_pColorBar = color.bar;
+    m_pColorLocation = color.location;
+    ForwardGradientMessages(color.box, this);
 
     auto* left = new QVBoxLayout;
-    left->addWidget(color);
+    left->addWidget(color.box);
     if (m_bTransparency) {
-        auto* transparency = new QGroupBox(QStringLiteral("Gradient Transparency Settings"), this);
-        auto* transparencyLayout = new QGridLayout(transparency);
-        m_pTransparencyBar = bar(IDC_GRADIENT_OPACITY_BAR);
-        transparencyLayout->addWidget(m_pTransparencyBar, 0, 0, 1, 6);
-        const SpinEditField opacity =
-            AddSpinEdit(this, IDC_GRADIENT_OPACITY, IDC_GRADIENT_OPACITY_SPIN, [this] { OnOpacity(); });
-        m_pOpacity = opacity.edit;
-        m_pOpacitySpin = opacity.spin;
-        m_pOpacity->SetSpinSlider(m_pOpacitySpin);
-        connect(m_pOpacity, &QLineEdit::editingFinished, this, [this] { OnOpacity(); });
-        transparencyLayout->addWidget(new QLabel(QStringLiteral("Opacity:"), this), 1, 0);
-        transparencyLayout->addWidget(opacity.box, 1, 1);
-        transparencyLayout->addWidget(new QLabel(QStringLiteral("%"), this), 1, 2);
-        m_pTransparencyLocation =
-            locationEdit(IDC_GRADIENT_OPACITY_LOCATION, &C_ObjGradientDlgBase::OnTransparencyLocation);
-        transparencyLayout->addWidget(new QLabel(QStringLiteral("Location:"), this), 1, 3);
-        transparencyLayout->addWidget(m_pTransparencyLocation, 1, 4);
-        transparencyLayout->addWidget(new QLabel(QStringLiteral("%"), this), 1, 5);
-        left->addWidget(transparency);
-        groups.push_back(transparency);
-    }
-    // The bars and the swatch tell their parent, a group box; the dialog handles it.
-    for (QWidget* box : groups) {
-        for (const UINT message : {UM_GRADIENT_BAR_CHANGED, UM_COLOR_SWATCH_CHANGED}) {
-            SetMessageHandler(box, message, [this, message](WPARAM wParam, LPARAM lParam) {
-                return SendMessage(this, message, wParam, lParam);
-            });
-        }
+        const GradientTransparencyGroup transparency = AddGradientTransparencyGroup(
+            this, QStringLiteral("Gradient Transparency Settings"), [this] { OnOpacity(); },
+            [this] { OnTransparencyLocation(); });
+        m_pTransparencyBar = transparency.bar;
+        m_pOpacity = transparency.opacity;
+        m_pOpacitySpin = transparency.opacitySpin;
+        m_pTransparencyLocation = transparency.location;
+        ForwardGradientMessages(transparency.box, this);
+        left->addWidget(transparency.box);
     }
 
     auto* buttons = AddOkCancelHelpButtons(this, Qt::Vertical, [this] { ShowHelpContext(m_nIDTemplate); });

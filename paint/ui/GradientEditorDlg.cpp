@@ -4,7 +4,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -21,12 +20,11 @@
 #include "common/ui/NamePromptDlg.h"
 #include "common/ui/NumericEdit.h"
 #include "common/ui/ShellDialogs.h"
-#include "common/ui/SpinNotify.h"
 #include "common/ui/SpinSliderCtrl.h"
 #include "paint/FileResults.h"
 #include "paint/GradientFile.h"
 #include "paint/ui/GradientBarCtrl.h"
-#include "paint/ui/GradientKindButtons.h"
+#include "paint/ui/GradientGroups.h"
 #include "platform/TextCodec.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Messages.h"
@@ -38,8 +36,6 @@ namespace {
 
 constexpr COLORREF kWhite = 0xFFFFFF;
 constexpr COLORREF kBlack = 0x000000;
-constexpr int kBarWidth = 260;
-constexpr int kBarHeight = 48;
 
 // Items sort by name whatever the case.
 class GradientItem : public QListWidgetItem {
@@ -88,20 +84,6 @@ void C_GradientEditorDlg::BuildControls() {
         connect(b, &QPushButton::clicked, this, [this, handler] { (this->*handler)(); });
         return b;
     };
-    auto intEdit = [this](int id, void (C_GradientEditorDlg::*handler)()) {
-        auto* edit = new C_IntEdit(this);
-        SetDlgCtrlID(edit, id);
-        edit->SetRange(0, 100);
-        edit->setFixedWidth(60);
-        connect(edit, &QLineEdit::editingFinished, this, [this, handler] { (this->*handler)(); });
-        return edit;
-    };
-    auto bar = [this](int id) {
-        auto* b = new C_GradientBarCtrl(this);
-        SetDlgCtrlID(b, id);
-        b->setFixedSize(kBarWidth, kBarHeight);
-        return b;
-    };
 
     m_pList = new QListWidget(this);
     SetDlgCtrlID(m_pList, IDC_GRADIENT_LIST);
@@ -126,56 +108,33 @@ void C_GradientEditorDlg::BuildControls() {
     gradientsLayout->addWidget(button("Open...", IDC_GRADIENT_OPEN, &C_GradientEditorDlg::OnOpen), 3, 0);
     gradientsLayout->addWidget(button("Save...", IDC_GRADIENT_SAVE, &C_GradientEditorDlg::OnSave), 3, 1);
 
-    auto* color = new QGroupBox(QStringLiteral("Color"), this);
-    auto* colorLayout = new QGridLayout(color);
-    const GradientKindRow kinds = AddGradientKindRow(
-        this, colorLayout, [this] { return currentKind; },
+    const GradientColourGroup color = AddGradientColourGroup(
+        this, QStringLiteral("Color"), [this] { return currentKind; },
         [this](int kind) { return kind == 0   ? foreColor
                                   : kind == 1 ? backColor
                                               : m_pSwatch->GetColor(); },
         [this](int kind) {
             OnKind(kind, kind == 0 ? foreColor : kind == 1 ? backColor : m_pSwatch->GetColor());
-        });
-    m_pKinds = kinds.buttons;
-    m_pSwatch = kinds.swatch;
-    colorBar = bar(IDC_GRADIENT_COLOR_BAR);
-    colorLayout->addWidget(colorBar, 1, 0, 1, 7);
-    m_pColorLocation = intEdit(IDC_GRADIENT_COLOR_LOCATION, &C_GradientEditorDlg::OnColorLocation);
-    colorLayout->addWidget(new QLabel(QStringLiteral("Location:"), this), 2, 0);
-    colorLayout->addWidget(m_pColorLocation, 2, 1);
-    colorLayout->addWidget(new QLabel(QStringLiteral("%"), this), 2, 2);
+        },
+        [this] { OnColorLocation(); });
+    m_pKinds = color.kinds.buttons;
+    m_pSwatch = color.kinds.swatch;
+    colorBar = color.bar;
+    m_pColorLocation = color.location;
+    ForwardGradientMessages(color.box, this);
 
-    auto* transparency = new QGroupBox(QStringLiteral("Transparency"), this);
-    auto* transparencyLayout = new QGridLayout(transparency);
-    opacityBar = bar(IDC_GRADIENT_OPACITY_BAR);
-    transparencyLayout->addWidget(opacityBar, 0, 0, 1, 6);
-    const SpinEditField opacity =
-        AddSpinEdit(this, IDC_GRADIENT_OPACITY, IDC_GRADIENT_OPACITY_SPIN, [this] { OnOpacity(); });
-    m_pOpacity = opacity.edit;
-    m_pOpacitySpin = opacity.spin;
-    m_pOpacity->SetSpinSlider(m_pOpacitySpin);
+    const GradientTransparencyGroup transparency = AddGradientTransparencyGroup(
+        this, QStringLiteral("Transparency"), [this] { OnOpacity(); }, [this] { OnOpacityLocation(); });
+    opacityBar = transparency.bar;
+    m_pOpacity = transparency.opacity;
+    m_pOpacitySpin = transparency.opacitySpin;
     m_pOpacitySpin->SetRange(0, 100, true);
-    connect(m_pOpacity, &QLineEdit::editingFinished, this, [this] { OnOpacity(); });
-    transparencyLayout->addWidget(new QLabel(QStringLiteral("Opacity:"), this), 1, 0);
-    transparencyLayout->addWidget(opacity.box, 1, 1);
-    transparencyLayout->addWidget(new QLabel(QStringLiteral("%"), this), 1, 2);
-    m_pOpacityLocation = intEdit(IDC_GRADIENT_OPACITY_LOCATION, &C_GradientEditorDlg::OnOpacityLocation);
-    transparencyLayout->addWidget(new QLabel(QStringLiteral("Location:"), this), 1, 3);
-    transparencyLayout->addWidget(m_pOpacityLocation, 1, 4);
-    transparencyLayout->addWidget(new QLabel(QStringLiteral("%"), this), 1, 5);
-
-    // The bars and the swatch tell their parent, the group box; the dialog handles it.
-    for (QWidget* box : {static_cast<QWidget*>(color), static_cast<QWidget*>(transparency)}) {
-        for (const UINT message : {UM_GRADIENT_BAR_CHANGED, UM_COLOR_SWATCH_CHANGED}) {
-            SetMessageHandler(box, message, [this, message](WPARAM wParam, LPARAM lParam) {
-                return SendMessage(this, message, wParam, lParam);
-            });
-        }
-    }
+    m_pOpacityLocation = transparency.location;
+    ForwardGradientMessages(transparency.box, this);
 
     auto* right = new QVBoxLayout;
-    right->addWidget(color);
-    right->addWidget(transparency);
+    right->addWidget(color.box);
+    right->addWidget(transparency.box);
     auto* buttons = AddOkCancelHelpButtons(this, Qt::Vertical, [] { ShowHelpContext(IDD); });
     auto* side = new QVBoxLayout;
     side->addWidget(buttons);
