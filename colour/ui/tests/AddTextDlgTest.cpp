@@ -23,6 +23,7 @@
 #include "common/ui/DialogPlacement.h"
 #include "common/ui/EffectPreviewWnd.h"
 #include "common/ui/SpinSliderCtrl.h"
+#include "common/ui/tests/PickListenerServices.h"
 #include "objects/ui/FontCharsWnd.h"
 #include "platform/testing/QtApp.h"
 #include "platform/testing/TestEnv.h"
@@ -58,31 +59,14 @@ private:
 };
 
 // The frame's face list: two installed faces.
-class Fonts : public C_ControlServices {
+class Fonts : public PickListenerServices {
 public:
-    Fonts() : previous_(SetControlServices(this)) {}
-    ~Fonts() override { SetControlServices(previous_); }
-    bool PickColor(COLORREF&, QWidget*) override { return false; }
-    COLORREF GetForegroundColor() const override { return 0; }
-    COLORREF GetBackgroundColor() const override { return 0; }
     void FillFontCombo(QComboBox* combo, const std::string& name) override {
         combo->clear();
         combo->addItems({QStringLiteral("DejaVu Sans"), QStringLiteral("DejaVu Serif")});
         const int found = combo->findText(QString::fromStdString(name));
         combo->setCurrentIndex(found < 0 ? 0 : found);
     }
-    const C_GradientModel* GetGradients(bool, int& count, int& index) override {
-        count = index = 0;
-        return nullptr;
-    }
-    C_ImageLibrary* GetPatternLibrary() override { return nullptr; }
-    C_ImageLibrary* GetTextureLibrary() override { return nullptr; }
-    UINT GetFillKindNameId(int) override { return 0; }
-    void PaintFillStyleFor(bool, C_Image&, const COLORREF*, C_FillStyle*, C_GradientStops*, C_GradientStops*,
-                           const C_Image*, const C_Image*) override {}
-
-private:
-    C_ControlServices* previous_;
 };
 
 // The image window: counts the preview messages.
