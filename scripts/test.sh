@@ -31,6 +31,9 @@ if ! report="$(list_sources | xargs -0 -r -n 40 -P "$(nproc)" clang-format --dry
 fi
 
 jobs="$(nproc)"
+# The program's own tree (scripts/run.sh, scripts/install.sh) is configured
+# without the tests: a build file that only works with them fails here.
+cmake -S . -B build/check-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DQV_BUILD_TESTS=OFF >/dev/null
 # A missing comparison tool or virtual display fails the run rather than
 # skipping its tests (set before configuring too: the window tests are only
 # registered where xvfb-run is found).
