@@ -193,14 +193,14 @@ BOOL EnumResourceNamesA(HMODULE handle, LPCSTR type, ENUMRESNAMEPROCA proc, LONG
     const ModuleResourceType* found = module_registry::FindType(module_registry::ResourcesOf(*module), type);
     if (found == nullptr || found->names.empty())
         return FALSE;
-    for (const QvModuleResource& resource : found->names) {
-        BOOL goOn;
-        if (resource.name.isId) {
-            goOn = proc(handle, type, MAKEINTRESOURCEA(resource.name.id), param);
-        } else {
-            std::string name = resource.name.text;  // the callback gets its own copy
-            goOn = proc(handle, type, name.data(), param);
-        }
+    // The names are copied first: a callback that frees the module leaves the loop nothing dangling.
+    std::vector<ModuleResourceKey> names;
+    names.reserve(found->names.size());
+    for (const QvModuleResource& resource : found->names)
+        names.push_back(resource.name);
+    for (ModuleResourceKey& name : names) {
+        const BOOL goOn = name.isId ? proc(handle, type, MAKEINTRESOURCEA(name.id), param)
+                                    : proc(handle, type, name.text.data(), param);
         if (!goOn)
             return FALSE;
     }

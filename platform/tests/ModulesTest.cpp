@@ -147,7 +147,19 @@ TEST_F(Modules, EnumerationStopsWhenTheCallbackSaysSo) {
         reinterpret_cast<LONG_PTR>(&calls));
     EXPECT_EQ(ran, FALSE);
     EXPECT_EQ(calls, 1);
-    FreeLibrary(module);
+    // A callback may free the module: the enumeration goes on over its own copy of the names.
+    std::vector<std::string> seen;
+    EXPECT_EQ(EnumResourceNamesA(
+                  module, "PIPL",
+                  [](HMODULE m, LPCSTR, LPSTR name, LONG_PTR param) -> BOOL {
+                      reinterpret_cast<std::vector<std::string>*>(param)->push_back(NameText(name));
+                      FreeLibrary(m);
+                      return TRUE;
+                  },
+                  reinterpret_cast<LONG_PTR>(&seen)),
+              TRUE);
+    EXPECT_EQ(seen, (std::vector<std::string>{"Second", "#16000"}));
+    EXPECT_EQ(FreeLibrary(module), FALSE);
 }
 
 TEST_F(Modules, HandlesOfAnotherOrAFreedModuleAreRefused) {
