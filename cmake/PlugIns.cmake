@@ -7,13 +7,15 @@
 #   "platform/ModuleResources.h"). A test that loads it adds
 #   add_dependencies(<tests> <target>) and passes $<TARGET_FILE:<target>>.
 #
-# qv_pe_plugin(<target> RC <file.rc> ASM <file.s> OUTPUT_DIR <dir>)
+# qv_pe_plugin(<target> RC <file.rc> {ASM <file.s> | ENTRY <name>} OUTPUT_DIR <dir>)
 #   Builds a PE32+ DLL fixture <dir>/<target>.8bf with the MinGW-w64 binutils:
 #   the resource script is compiled by windres (preprocessed by the system's
 #   cpp, the repository root and the script's folder on the include path), the
 #   assembly by as, both linked by ld as a DLL. The assembly exports its entry
 #   by name (a ".drectve" section holding " -export:<name>") and defines
-#   DllEntry, the DLL's entry (it is never run here). The target is always
+#   DllEntry, the DLL's entry (it is never run here). With ENTRY in place of
+#   ASM such an assembly is written for the one entry <name> (an empty name:
+#   a DLL that exports nothing). The target is always
 #   defined; QV_HAVE_PE_TOOLS says whether the tools were found (without them
 #   the target builds nothing and a test of the fixture fails when
 #   QV_REQUIRE_ORACLES=1, else skips).
@@ -48,14 +50,27 @@ function(qv_native_plugin target source)
 endfunction()
 
 function(qv_pe_plugin target)
-  cmake_parse_arguments(ARG "" "RC;ASM;OUTPUT_DIR" "" ${ARGN})
-  if(NOT ARG_RC OR NOT ARG_ASM OR NOT ARG_OUTPUT_DIR)
-    message(FATAL_ERROR "qv_pe_plugin(${target}): RC, ASM and OUTPUT_DIR are required")
+  cmake_parse_arguments(ARG "" "RC;ASM;ENTRY;OUTPUT_DIR" "" ${ARGN})
+  if(NOT ARG_RC OR NOT ARG_OUTPUT_DIR OR (NOT ARG_ASM AND NOT DEFINED ARG_ENTRY))
+    message(FATAL_ERROR "qv_pe_plugin(${target}): RC, ASM or ENTRY, and OUTPUT_DIR are required")
   endif()
   get_filename_component(rc ${ARG_RC} ABSOLUTE)
-  get_filename_component(asm ${ARG_ASM} ABSOLUTE)
   get_filename_component(rc_dir ${rc} DIRECTORY)
   set(work ${CMAKE_CURRENT_BINARY_DIR}/${target}.pe)
+  if(ARG_ASM)
+    get_filename_component(asm ${ARG_ASM} ABSOLUTE)
+  else()
+    set(asm ${work}/entry.s)
+    set(code "# Written by qv_pe_plugin: the entry ${ARG_ENTRY} and the DLL entry. Never run.\n    .text\n")
+    if(NOT ARG_ENTRY STREQUAL "")
+      string(APPEND code "    .globl ${ARG_ENTRY}\n${ARG_ENTRY}:\n    xor %eax, %eax\n    ret\n")
+    endif()
+    string(APPEND code "    .globl DllEntry\nDllEntry:\n    mov $1, %eax\n    ret\n")
+    if(NOT ARG_ENTRY STREQUAL "")
+      string(APPEND code "    .section .drectve\n    .ascii \" -export:${ARG_ENTRY}\"\n")
+    endif()
+    file(CONFIGURE OUTPUT ${asm} CONTENT "${code}" @ONLY)
+  endif()
   set(output ${ARG_OUTPUT_DIR}/${target}.8bf)
   if(NOT QV_HAVE_PE_TOOLS)
     add_custom_target(${target})
@@ -67,7 +82,7 @@ function(qv_pe_plugin target)
     COMMAND ${QV_MINGW_WINDRES} --preprocessor=cpp -I ${PROJECT_SOURCE_DIR} -I ${rc_dir}
             -i ${rc} -o ${work}/resources.o
     COMMAND ${QV_MINGW_AS} ${asm} -o ${work}/code.o
-    COMMAND ${QV_MINGW_LD} --dll -e DllEntry -o ${output} ${work}/code.o ${work}/resources.o
+    COMMAND ${QV_MINGW_LD} --dll --exclude-all-symbols -e DllEntry -o ${output} ${work}/code.o ${work}/resources.o
     DEPENDS ${rc} ${asm}
     COMMENT "Building PE fixture ${target}.8bf"
     VERBATIM)

@@ -2,22 +2,23 @@
 
 #include <mutex>
 
-namespace keys {
+namespace async_keys {
 
 struct SourceSlot {
     std::mutex mutex;
     AsyncKeySource source;
 };
 
+// Never destroyed: a key may be asked for from another static object's destructor at exit.
 SourceSlot& TheSlot() {
-    static SourceSlot slot;
-    return slot;
+    static SourceSlot* slot = new SourceSlot;
+    return *slot;
 }
 
-}  // namespace keys
+}  // namespace async_keys
 
 AsyncKeySource SetAsyncKeySource(AsyncKeySource source) {
-    keys::SourceSlot& slot = keys::TheSlot();
+    async_keys::SourceSlot& slot = async_keys::TheSlot();
     std::lock_guard lock(slot.mutex);
     std::swap(slot.source, source);
     return source;
@@ -26,7 +27,7 @@ AsyncKeySource SetAsyncKeySource(AsyncKeySource source) {
 SHORT GetAsyncKeyState(int vk) {
     AsyncKeySource source;
     {
-        keys::SourceSlot& slot = keys::TheSlot();
+        async_keys::SourceSlot& slot = async_keys::TheSlot();
         std::lock_guard lock(slot.mutex);
         source = slot.source;  // called outside the lock: a source may take its time
     }

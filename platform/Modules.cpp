@@ -25,16 +25,17 @@ struct QvModule {
     }
 };
 
-namespace modules {
+namespace module_registry {
 
 struct Registry {
     std::mutex mutex;
     std::unordered_map<const QvModule*, std::unique_ptr<QvModule>> live;
 };
 
+// Never destroyed: a module may be freed from another static object's destructor at exit.
 Registry& TheRegistry() {
-    static Registry registry;
-    return registry;
+    static Registry* registry = new Registry;
+    return *registry;
 }
 
 HMODULE Register(std::unique_ptr<QvModule> module) {
@@ -126,7 +127,7 @@ void* OpenElfLibrary(const char* path) {
     return ::dlopen(DlopenPath(path).c_str(), RTLD_NOW | RTLD_LOCAL);
 }
 
-}  // namespace modules
+}  // namespace module_registry
 
 HMODULE LoadLibraryExA(LPCSTR path, HANDLE hFile, DWORD flags) {
     if (path == nullptr || hFile != nullptr)
@@ -146,25 +147,25 @@ HMODULE LoadLibraryExA(LPCSTR path, HANDLE hFile, DWORD flags) {
         read = ReadElfResources(bytes, size, module->resources);
     if (!read)
         return nullptr;
-    return modules::Register(std::move(module));
+    return module_registry::Register(std::move(module));
 }
 
 HMODULE LoadLibraryA(LPCSTR path) {
     if (path == nullptr)
         return nullptr;
-    void* library = modules::OpenElfLibrary(path);
+    void* library = module_registry::OpenElfLibrary(path);
     if (library == nullptr)
         return nullptr;
     auto module = std::make_unique<QvModule>();
     module->path = path;
     module->library = library;
-    return modules::Register(std::move(module));
+    return module_registry::Register(std::move(module));
 }
 
 BOOL FreeLibrary(HMODULE module) {
     std::unique_ptr<QvModule> freed;
     {
-        modules::Registry& registry = modules::TheRegistry();
+        module_registry::Registry& registry = module_registry::TheRegistry();
         std::lock_guard lock(registry.mutex);
         const auto it = registry.live.find(module);
         if (it == registry.live.end())
@@ -178,7 +179,7 @@ BOOL FreeLibrary(HMODULE module) {
 }
 
 FARPROC GetProcAddress(HMODULE handle, LPCSTR name) {
-    QvModule* module = modules::Live(handle);
+    QvModule* module = module_registry::Live(handle);
     if (module == nullptr || module->library == nullptr || name == nullptr || IS_INTRESOURCE(name))
         return nullptr;
     void* symbol = ::dlsym(module->library, name);
@@ -186,20 +187,20 @@ FARPROC GetProcAddress(HMODULE handle, LPCSTR name) {
 }
 
 BOOL EnumResourceNamesA(HMODULE handle, LPCSTR type, ENUMRESNAMEPROCA proc, LONG_PTR param) {
-    QvModule* module = modules::Live(handle);
+    QvModule* module = module_registry::Live(handle);
     if (module == nullptr || proc == nullptr)
         return FALSE;
-    const ModuleResourceType* found = modules::FindType(modules::ResourcesOf(*module), type);
+    const ModuleResourceType* found = module_registry::FindType(module_registry::ResourcesOf(*module), type);
     if (found == nullptr || found->names.empty())
         return FALSE;
-    for (const QvModuleResource& resource : found->names) {
-        BOOL goOn;
-        if (resource.name.isId) {
-            goOn = proc(handle, type, MAKEINTRESOURCEA(resource.name.id), param);
-        } else {
-            std::string name = resource.name.text;  // the callback gets its own copy
-            goOn = proc(handle, type, name.data(), param);
-        }
+    // The names are copied first: a callback that frees the module leaves the loop nothing dangling.
+    std::vector<ModuleResourceKey> names;
+    names.reserve(found->names.size());
+    for (const QvModuleResource& resource : found->names)
+        names.push_back(resource.name);
+    for (ModuleResourceKey& name : names) {
+        const BOOL goOn = name.isId ? proc(handle, type, MAKEINTRESOURCEA(name.id), param)
+                                    : proc(handle, type, name.text.data(), param);
         if (!goOn)
             return FALSE;
     }
@@ -207,10 +208,10 @@ BOOL EnumResourceNamesA(HMODULE handle, LPCSTR type, ENUMRESNAMEPROCA proc, LONG
 }
 
 HRSRC FindResourceA(HMODULE handle, LPCSTR name, LPCSTR type) {
-    QvModule* module = modules::Live(handle);
+    QvModule* module = module_registry::Live(handle);
     if (module == nullptr || name == nullptr)
         return nullptr;
-    const ModuleResourceType* found = modules::FindType(modules::ResourcesOf(*module), type);
+    const ModuleResourceType* found = module_registry::FindType(module_registry::ResourcesOf(*module), type);
     if (found == nullptr)
         return nullptr;
     const ModuleResourceKey key = ModuleResourceKeyOf(name);
@@ -221,15 +222,17 @@ HRSRC FindResourceA(HMODULE handle, LPCSTR name, LPCSTR type) {
 }
 
 DWORD SizeofResource(HMODULE handle, HRSRC resource) {
-    QvModule* module = modules::Live(handle);
-    if (module == nullptr || resource == nullptr || !modules::Owns(modules::ResourcesOf(*module), resource))
+    QvModule* module = module_registry::Live(handle);
+    if (module == nullptr || resource == nullptr ||
+        !module_registry::Owns(module_registry::ResourcesOf(*module), resource))
         return 0;
     return resource->size;
 }
 
 HGLOBAL LoadResource(HMODULE handle, HRSRC resource) {
-    QvModule* module = modules::Live(handle);
-    if (module == nullptr || resource == nullptr || !modules::Owns(modules::ResourcesOf(*module), resource))
+    QvModule* module = module_registry::Live(handle);
+    if (module == nullptr || resource == nullptr ||
+        !module_registry::Owns(module_registry::ResourcesOf(*module), resource))
         return nullptr;
     return const_cast<BYTE*>(resource->data);
 }
@@ -241,9 +244,9 @@ LPVOID LockResource(HGLOBAL data) {
 BOOL ModuleExportsEntry(LPCSTR path, LPCSTR entryName) {
     if (path == nullptr || entryName == nullptr || *entryName == '\0')
         return FALSE;
-    const std::vector<BYTE> start = modules::FileStart(path, 64);
+    const std::vector<BYTE> start = module_registry::FileStart(path, 64);
     if (LooksLikeElf(start.data(), start.size())) {
-        void* library = ::dlopen(modules::DlopenPath(path).c_str(), RTLD_NOW | RTLD_LOCAL);
+        void* library = ::dlopen(module_registry::DlopenPath(path).c_str(), RTLD_NOW | RTLD_LOCAL);
         if (library == nullptr)
             return FALSE;
         const bool found = ::dlsym(library, entryName) != nullptr;

@@ -147,7 +147,19 @@ TEST_F(Modules, EnumerationStopsWhenTheCallbackSaysSo) {
         reinterpret_cast<LONG_PTR>(&calls));
     EXPECT_EQ(ran, FALSE);
     EXPECT_EQ(calls, 1);
-    FreeLibrary(module);
+    // A callback may free the module: the enumeration goes on over its own copy of the names.
+    std::vector<std::string> seen;
+    EXPECT_EQ(EnumResourceNamesA(
+                  module, "PIPL",
+                  [](HMODULE m, LPCSTR, LPSTR name, LONG_PTR param) -> BOOL {
+                      reinterpret_cast<std::vector<std::string>*>(param)->push_back(NameText(name));
+                      FreeLibrary(m);
+                      return TRUE;
+                  },
+                  reinterpret_cast<LONG_PTR>(&seen)),
+              TRUE);
+    EXPECT_EQ(seen, (std::vector<std::string>{"Second", "#16000"}));
+    EXPECT_EQ(FreeLibrary(module), FALSE);
 }
 
 TEST_F(Modules, HandlesOfAnotherOrAFreedModuleAreRefused) {
@@ -373,6 +385,39 @@ TEST_F(Modules, SharedDirectoriesCannotMultiplyTheWork) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
 }
 
+TEST_F(Modules, SharedNameStringsCannotMultiplyTheMemory) {
+    // 60000 names of one type, all the same string of 65535 characters: about 4 GiB of names from a
+    // 600 KiB tree. It is refused at once.
+    const std::uint32_t n = 60000;
+    const std::uint32_t types = 0;
+    const std::uint32_t names = 24;
+    const std::uint32_t languages = names + 16 + 8 * n;
+    const std::uint32_t data = languages + 24;
+    const std::uint32_t text = data + 16;
+    Bytes t(text + 2 + 2 * 65535, 'a');
+    std::fill(t.begin(), t.begin() + text, 0);
+    pe_builder::Put16(t, types + 14, 1);
+    pe_builder::Put32(t, types + 16, 1);
+    pe_builder::Put32(t, types + 20, 0x80000000u | names);
+    pe_builder::Put16(t, names + 12, n);
+    for (std::uint32_t i = 0; i < n; ++i) {
+        pe_builder::Put32(t, names + 16 + 8 * i, 0x80000000u | text);
+        pe_builder::Put32(t, names + 20 + 8 * i, 0x80000000u | languages);
+    }
+    pe_builder::Put16(t, languages + 14, 1);
+    pe_builder::Put32(t, languages + 20, data);
+    pe_builder::Put32(t, data, pe_builder::kResourceRva);
+    pe_builder::Put32(t, data + 4, 4);
+    pe_builder::Put16(t, text, 65535);
+    pe_builder::PeSpec spec;
+    spec.rawResourceSection = t;
+    const Bytes image = pe_builder::BuildPe(spec);
+    const auto start = std::chrono::steady_clock::now();
+    ModuleResourceTable table;
+    EXPECT_FALSE(ReadPeResources(image.data(), image.size(), table));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+}
+
 // Cuts at every length and flips of random bytes: each is read or refused, and what is read lies
 // inside the file.
 void FuzzPe(const Bytes& good, std::size_t flips) {
@@ -424,6 +469,10 @@ TEST_F(Modules, PeFixtureFromTheResourceCompilerIsRead) {
     EXPECT_EQ(ModuleExportsEntry(path, "DllEntry"), FALSE);
     EXPECT_EQ(LoadLibraryA(path), nullptr);
     FuzzPe(ReadFile(path), 5000);
+    // The same resources with an entry the build wrote.
+    EXPECT_EQ(ModuleExportsEntry(QV_PE_FIXTURE_ENTRY, "GeneratedEntry"), TRUE);
+    EXPECT_EQ(ModuleExportsEntry(QV_PE_FIXTURE_ENTRY, "FixtureEntry"), FALSE);
+    EXPECT_EQ(ModuleExportsEntry(QV_PE_FIXTURE_ENTRY, "DllEntry"), FALSE);
 }
 
 // --- Native (ELF) plug-ins --------------------------------------------------------------------------------
