@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "effects/plugins/PlugInResults.h"
 #include "effects/plugins/tests/PlugInRunSupport.h"
@@ -112,6 +113,44 @@ TEST_F(FilterPlugInRunTest, FourPlanesOfAnRgbImageStopTheRunWithInvalidParameter
     EXPECT_EQ(Bytes(image.layer), before);
     EXPECT_TRUE(image.layerPushes.empty());
     EXPECT_TRUE(image.labels.empty());
+}
+
+TEST_F(FilterPlugInRunTest, PlanesTheImageDoesNotHaveAreRefused) {
+    struct Row {
+        bool rgb;
+        std::int16_t low, high;
+        bool runs;
+    };
+    for (const Row row : {Row{true, 0, 2, true}, Row{true, 1, 1, true}, Row{true, 2, 4, false},
+                          Row{true, -1, 1, false}, Row{true, 2, 1, false}, Row{false, 0, 1, false},
+                          Row{false, 1, 1, false}, Row{false, -1, -1, false}}) {
+        SCOPED_TRACE(std::to_string(row.rgb) + ": " + std::to_string(row.low) + ".." +
+                     std::to_string(row.high));
+        RecordingHost rowHost;
+        HostScope rowScope(&rowHost);
+        TestImage rowImage;
+        rowImage.MakeLayer(5, 5);
+        if (!row.rgb) {
+            ASSERT_TRUE(rowImage.layer.CreateGrey(5, 5));
+            rowImage.layer.FillBits(90);
+        }
+        TestPlugIn planes("qv_run_plugin_four_planes");
+        planes.probe->lowPlane = row.low;
+        planes.probe->highPlane = row.high;
+        EXPECT_EQ(planes.plugIn.Run(&rowImage), row.runs ? TRUE : FALSE);
+        EXPECT_EQ(rowHost.boxes,
+                  row.runs ? std::vector<std::string>{} : std::vector<std::string>{kInvalidParameter});
+    }
+}
+
+TEST_F(FilterPlugInRunTest, ABufferAboveTheLimitIsOutOfMemory) {
+    image.MakeLayer(6, 5);
+    TestPlugIn padding("qv_run_plugin_padding");
+    padding.probe->padding = 0;
+    padding.probe->grow = 32000;  // 32006 x 32005 pixels of 3 bytes: above 1 GiB
+    EXPECT_FALSE(padding.plugIn.Run(&image));
+    EXPECT_EQ(host.boxes, std::vector<std::string>{"Not enough available memory!"});
+    EXPECT_EQ(padding.probe->calls[kFilterSelectorContinue], 0);
 }
 
 TEST_F(FilterPlugInRunTest, RequestsPastTheImageArePaddedAsAsked) {
@@ -474,6 +513,116 @@ TEST_F(FilterPlugInRunTest, PixelsOutsideTheMaskReachThePlugInAsTheBackgroundCol
         }
     // Only the plug-in's output is written back, and it asked for none.
     EXPECT_EQ(Bytes(image.layer), Bytes(before));
+}
+
+// The query plug-in hands each selector call to the test.
+std::function<void(std::int16_t, FilterRecord&, std::int16_t*)> g_hook;
+
+void Hook(std::int16_t selector, void* parameters, std::intptr_t*, std::int16_t* result) {
+    if (g_hook)
+        g_hook(selector, *static_cast<FilterRecord*>(parameters), result);
+}
+
+struct HookScope {
+    ~HookScope() { g_hook = nullptr; }
+};
+
+TEST_F(FilterPlugInRunTest, DummyPlanesTakeTheDummyValueAroundThePlanes) {
+    image.MakeLayer(3, 2);
+    TestPlugIn queries("qv_run_plugin_queries");
+    queries.probe->hook = Hook;
+    HookScope hookScope;
+    std::vector<BYTE> got;
+    std::int32_t columnBytes = 0;
+    std::int16_t layerPlanes = 0;
+    g_hook = [&](std::int16_t selector, FilterRecord& record, std::int16_t*) {
+        if (selector == kFilterSelectorStart) {
+            record.inRect = record.filterRect;
+            record.inLoPlane = 0;
+            record.inHiPlane = 2;
+            record.inPreDummyPlanes = 1;
+            record.inPostDummyPlanes = 2;
+            record.dummyPlaneValue = 0x107;  // its low byte
+        } else if (selector == kFilterSelectorContinue) {
+            columnBytes = record.inColumnBytes;
+            layerPlanes = record.inLayerPlanes;
+            const auto* data = static_cast<const BYTE*>(record.inData);
+            got.assign(data, data + record.inRowBytes * 2);
+            record.inRect = {};
+        }
+    };
+    ASSERT_TRUE(queries.plugIn.Run(&image));
+    EXPECT_EQ(columnBytes, 6);
+    EXPECT_EQ(layerPlanes, 3);
+    ASSERT_EQ(got.size(), 3u * 6 * 2);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x) {
+            const BYTE* p = &got[(y * 3 + x) * 6];
+            const auto rgb = Rgb(image.layer, x, y);
+            EXPECT_EQ((std::vector<int>{p[0], p[1], p[2], p[3], p[4], p[5]}),
+                      (std::vector<int>{7, rgb[0], rgb[1], rgb[2], 7, 7}));
+        }
+}
+
+TEST_F(FilterPlugInRunTest, InvertedRectanglesAreEmptyAndFinishTheRun) {
+    image.MakeLayer(8, 8);
+    TestPlugIn queries("qv_run_plugin_queries");
+    queries.probe->hook = Hook;
+    HookScope hookScope;
+    g_hook = [&](std::int16_t selector, FilterRecord& record, std::int16_t*) {
+        if (selector == kFilterSelectorStart) {
+            record.inRect = {6, 2, 3, 5};
+            record.outRect = {1, 7, 4, 2};
+            record.maskRect = {5, 5, 5, 9};
+        }
+    };
+    EXPECT_TRUE(queries.plugIn.Run(&image));
+    EXPECT_EQ(queries.probe->calls[kFilterSelectorContinue], 0);
+    EXPECT_TRUE(host.boxes.empty());
+}
+
+TEST_F(FilterPlugInRunTest, GreyAndPaletteImagesDescribeThemselves) {
+    struct Row {
+        bool grey;
+        std::int16_t mode;
+        std::array<int, 3> foreground, background;
+    };
+    for (const Row row : {Row{true, 1, {10, 10, 10}, {200, 200, 200}}, Row{false, 2, {0, 0, 0}, {0, 0, 0}}}) {
+        SCOPED_TRACE(row.mode);
+        RecordingHost rowHost;
+        HostScope rowScope(&rowHost);
+        TestImage rowImage;
+        rowImage.MakeLayer(4, 4);
+        // Greys, so that the grey image holds the drawing colours exactly.
+        rowHost.foreground = RGB(10, 10, 10);
+        rowImage.background = RGB(200, 200, 200);
+        if (row.grey) {
+            ASSERT_TRUE(rowImage.layer.CreateGrey(4, 4));
+        } else {
+            RGBQUAD table[16] = {};
+            for (int i = 0; i < 16; ++i)
+                table[i] = {BYTE(i * 3), BYTE(i * 5), BYTE(i * 7), 0};
+            ASSERT_TRUE(rowImage.layer.Create(4, 4, false, table, 16));
+        }
+        rowImage.layer.FillBits(3);
+        TestPlugIn queries("qv_run_plugin_queries");
+        queries.probe->hook = Hook;
+        HookScope hookScope;
+        FilterRecord seen{};
+        g_hook = [&](std::int16_t selector, FilterRecord& record, std::int16_t*) {
+            if (selector == kFilterSelectorParameters)
+                seen = record;
+        };
+        ASSERT_TRUE(queries.plugIn.Run(&rowImage));
+        EXPECT_EQ(seen.imageMode, row.mode);
+        EXPECT_EQ(seen.planes, 1);
+        EXPECT_EQ((std::array<int, 3>{seen.foreground[0], seen.foreground[1], seen.foreground[2]}),
+                  row.foreground);
+        EXPECT_EQ((std::array<int, 3>{seen.background[0], seen.background[1], seen.background[2]}),
+                  row.background);
+        EXPECT_EQ((std::array<int, 3>{seen.foreColor[0], seen.foreColor[1], seen.foreColor[2]}),
+                  row.foreground);
+    }
 }
 
 TEST(PlugInResultsTest, EveryNegativeResultHasAMessageButCancelAndItsOwnText) {

@@ -17,6 +17,8 @@ typedef struct TestProbe {
     int16_t failSelector; /* the selector that fails; 0 for none */
     int16_t failResult;   /* what it then answers */
     int32_t abortPolls;   /* test-abort calls made before giving up waiting */
+    int16_t lowPlane;     /* the four-planes plug-in's planes when highPlane is not 0 */
+    int16_t highPlane;
     /* Called by the query plug-in at every selector after its own work, with
      * the entry's arguments; the test looks at the record and answers. */
     void (*hook)(int16_t selector, void* parameters, intptr_t* data, int16_t* result);
