@@ -64,6 +64,26 @@ int PlaneOffset(bool rgb, int plane) {
     return rgb ? 2 - plane : 0;
 }
 
+// A row of whole pixels between buffer and image: red, green, blue planes
+// against blue, green, red bytes, or the 8-bit bytes as they are.
+void CopyWholePixels(bool load, bool rgb, BYTE* buffer, BYTE* image, int columns) {
+    if (!rgb) {
+        if (load)
+            std::memcpy(buffer, image, static_cast<std::size_t>(columns));
+        else
+            std::memcpy(image, buffer, static_cast<std::size_t>(columns));
+        return;
+    }
+    BYTE* from = load ? image : buffer;
+    BYTE* to = load ? buffer : image;
+    for (int column = 0; column < columns; ++column, from += 3, to += 3) {
+        const BYTE first = from[0];
+        to[1] = from[1];
+        to[0] = from[2];
+        to[2] = first;
+    }
+}
+
 struct WaitCursor {
     C_PlugInHost* host;
     explicit WaitCursor(C_PlugInHost* h) : host(h) {
@@ -522,6 +542,11 @@ void C_FilterPlugIn::FillPlugInBuffers(std::int16_t* result, PixelBuffer& buffer
                 const int imageY = static_cast<int>((firstRow + row) * step);
                 BYTE* pixel = image.GetPixelAddress(static_cast<int>(firstColumn * step), imageY);
                 const std::int64_t pixelStep = std::int64_t{step} * imagePixelBytes;
+                if (step == 1 && pixelBytes == count && count == imagePixelBytes) {
+                    // Whole pixels without dummies, the usual request: one pass per row.
+                    CopyWholePixels(load, rgb, cell, pixel, columns);
+                    continue;
+                }
                 for (int column = 0; column < columns; ++column, cell += pixelBytes, pixel += pixelStep) {
                     BYTE* out = cell;
                     if (load && fillDummies)
