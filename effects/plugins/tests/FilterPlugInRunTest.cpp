@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 
 #include "effects/plugins/PlugInResults.h"
+#include "effects/plugins/PlugInSearch.h"
 #include "effects/plugins/tests/PlugInRunSupport.h"
 #include "image/BlendTables.h"
 #include "platform/testing/TestEnv.h"
@@ -623,6 +625,34 @@ TEST_F(FilterPlugInRunTest, GreyAndPaletteImagesDescribeThemselves) {
         EXPECT_EQ((std::array<int, 3>{seen.foreColor[0], seen.foreColor[1], seen.foreColor[2]}),
                   row.foreground);
     }
+}
+
+TEST_F(FilterPlugInRunTest, TheTestPlugInsAreFoundDescribedAndRunAsTheSearchSeesThem) {
+    PlugInSearchSettings settings;
+    PlugInList entries;
+    ASSERT_TRUE(SearchPlugInFolder(QV_RUN_PLUGIN_DIR, settings, entries));
+    SortPlugInEntries(entries);
+    std::vector<std::string> names;
+    for (const auto& entry : entries) {
+        names.push_back(entry->m_name);
+        EXPECT_EQ(entry->m_category, "Tests");
+        EXPECT_EQ(entry->m_entryName, "PluginMain");
+        EXPECT_EQ(entry->m_majorVersion, 4);
+        EXPECT_EQ(entry->m_minorVersion, 0);
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"Failing", "Four Planes", "Invert", "One Plane", "Padding",
+                                               "Queries", "Rate Two", "Slow"}));
+
+    image.MakeLayer(5, 3);
+    C_Image before;
+    ASSERT_TRUE(before.Copy(&image.layer));
+    auto invert =
+        std::find_if(entries.begin(), entries.end(), [](const auto& e) { return e->m_name == "Invert"; });
+    ASSERT_NE(invert, entries.end());
+    ASSERT_TRUE((*invert)->Run(&image));
+    EXPECT_EQ(Rgb(image.layer, 4, 2), Inverted(Rgb(before, 4, 2)));
+    EXPECT_EQ(image.labels, (std::vector<std::string>{"Plug-in (Invert) on Image"}));
 }
 
 TEST(PlugInResultsTest, EveryNegativeResultHasAMessageButCancelAndItsOwnText) {
