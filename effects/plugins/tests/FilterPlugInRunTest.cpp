@@ -566,6 +566,40 @@ TEST_F(FilterPlugInRunTest, DummyPlanesTakeTheDummyValueAroundThePlanes) {
         }
 }
 
+TEST_F(FilterPlugInRunTest, ThePlugInsOwnAdvanceServesItsRequestAndReportsACancel) {
+    image.MakeLayer(4, 3);
+    const std::string before = Bytes(image.layer);
+    TestPlugIn queries("qv_run_plugin_queries");
+    queries.probe->hook = Hook;
+    HookScope hookScope;
+    std::vector<std::int16_t> answers;
+    std::vector<bool> hadData;
+    BYTE firstGreen = 0;
+    g_hook = [&](std::int16_t selector, FilterRecord& record, std::int16_t* result) {
+        if (selector == kFilterSelectorStart) {
+            record.inRect = record.filterRect;
+            record.inLoPlane = record.inHiPlane = 1;
+        } else if (selector == kFilterSelectorContinue) {
+            // A new request served at once, then Esc during the next one.
+            record.inRect = {0, 0, 1, 1};
+            answers.push_back(record.advanceState());
+            hadData.push_back(record.inData != nullptr);
+            firstGreen = record.inData ? *static_cast<const BYTE*>(record.inData) : 0;
+            EscapeAfter escape(0);
+            answers.push_back(record.advanceState());
+            hadData.push_back(record.inData != nullptr || record.outData != nullptr);
+            *result = kPlugInUserCanceledErr;
+        }
+    };
+    EXPECT_FALSE(queries.plugIn.Run(&image));
+    EXPECT_EQ(answers, (std::vector<std::int16_t>{0, -128}));
+    EXPECT_EQ(hadData, (std::vector<bool>{true, false}));
+    EXPECT_EQ(firstGreen, Rgb(image.layer, 0, 0)[1]);
+    EXPECT_TRUE(host.boxes.empty());
+    EXPECT_EQ(Bytes(image.layer), before);
+    EXPECT_EQ(queries.probe->calls[kFilterSelectorFinish], 1);
+}
+
 TEST_F(FilterPlugInRunTest, InvertedRectanglesAreEmptyAndFinishTheRun) {
     image.MakeLayer(8, 8);
     TestPlugIn queries("qv_run_plugin_queries");
