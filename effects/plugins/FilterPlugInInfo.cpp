@@ -59,7 +59,13 @@ void AppendText(std::vector<BYTE>& bytes, const std::string& text) {
 C_FilterPlugIn::C_FilterPlugIn()
     : m_pRecord(std::make_unique<FilterRecord>()), m_pLastRequest(std::make_unique<FilterRecord>()) {}
 
-C_FilterPlugIn::~C_FilterPlugIn() = default;
+// The texts, images, buffers and records free themselves; a module still
+// loaded (an entry deleted during a run) is released with it.
+C_FilterPlugIn::~C_FilterPlugIn() {
+    if (m_module) {
+        FreeLibrary(static_cast<HMODULE>(m_module));
+    }
+}
 
 BOOL C_FilterPlugIn::SetDescription(const std::string& entryName, const std::string& name,
                                     const std::string& category, int majorVersion, int minorVersion,

@@ -27,7 +27,7 @@ public:
     PiPLBytes& Add(std::uint32_t key, const std::string& data,
                    std::optional<std::uint32_t> statedLength = std::nullopt, bool pad = true) {
         BYTE header[kPiPLPropertyHeaderSize];
-        StoreU32LE(header, PiPLCode('8', 'B', 'I', 'M'));
+        StoreU32LE(header, PiPLCode('Q', 'V', 'T', 'S'));
         StoreU32LE(header + 4, key);
         StoreU32LE(header + 8, 0);
         StoreU32LE(header + 12, statedLength.value_or(static_cast<std::uint32_t>(data.size())));

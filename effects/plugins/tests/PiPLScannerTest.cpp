@@ -68,7 +68,6 @@ Parsed Parse(const std::vector<BYTE>& bytes, BOOL ownHostOnly = TRUE) {
 }  // namespace
 
 TEST(PiPLScannerTest, ParsesWhatAFilterNeedsAndRefusesTheRest) {
-    const std::string kHostOther = PiPLBytes::Code(PiPLCode('8', 'B', 'I', 'M'));
     const ParseCase cases[] = {
         {"kind, entry and version 4.0", [] { return PiPLBytes().AddFilter().Build(); }, TRUE, true, ""},
         {"version 3.0 is the least", [] { return PiPLBytes().AddFilter("E", 3, 0).Build(); }, TRUE, true, ""},
@@ -108,10 +107,10 @@ TEST(PiPLScannerTest, ParsesWhatAFilterNeedsAndRefusesTheRest) {
          [] { return PiPLBytes().AddCode(kPiPLKeyHost, kPiPLHostSignature).AddFilter().Build(); }, TRUE, true,
          ""},
         {"another host, own host only",
-         [] { return PiPLBytes().AddCode(kPiPLKeyHost, PiPLCode('8', 'B', 'I', 'M')).AddFilter().Build(); },
+         [] { return PiPLBytes().AddCode(kPiPLKeyHost, PiPLCode('O', 'T', 'H', 'R')).AddFilter().Build(); },
          TRUE, false, ""},
         {"another host, any host",
-         [] { return PiPLBytes().AddCode(kPiPLKeyHost, PiPLCode('8', 'B', 'I', 'M')).AddFilter().Build(); },
+         [] { return PiPLBytes().AddCode(kPiPLKeyHost, PiPLCode('O', 'T', 'H', 'R')).AddFilter().Build(); },
          FALSE, true, ""},
         {"host of 2 bytes, own host only",
          [] { return PiPLBytes().Add(kPiPLKeyHost, "KZ").AddFilter().Build(); }, TRUE, false, ""},
@@ -406,7 +405,7 @@ TEST(PiPLScannerTest, ScansWindowsPlugIns) {
     TestEnv env;
     const std::vector<BYTE> named = PiPLBytes().Add(kPiPLKeyName, "\x07Windows").AddFilter().Build();
     const std::vector<BYTE> other =
-        PiPLBytes().AddCode(kPiPLKeyHost, PiPLCode('8', 'B', 'I', 'M')).AddFilter().Build();
+        PiPLBytes().AddCode(kPiPLKeyHost, PiPLCode('O', 'T', 'H', 'R')).AddFilter().Build();
     struct Case {
         const char* what;
         pe_builder::PeSpec spec;

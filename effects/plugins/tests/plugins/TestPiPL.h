@@ -10,7 +10,7 @@
 
 #define TEST_PIPL_HEADER(count) QV_RESOURCE_LE16(1), QV_RESOURCE_LE32(0), QV_RESOURCE_LE32(count)
 #define TEST_PIPL_PROPERTY(a, b, c, d, length)                                               \
-    QV_RESOURCE_CODE('8', 'B', 'I', 'M'), QV_RESOURCE_CODE(a, b, c, d), QV_RESOURCE_LE32(0), \
+    QV_RESOURCE_CODE('Q', 'V', 'T', 'S'), QV_RESOURCE_CODE(a, b, c, d), QV_RESOURCE_LE32(0), \
         QV_RESOURCE_LE32(length)
 #define TEST_PIPL_KIND_FILTER TEST_PIPL_PROPERTY('k', 'i', 'n', 'd', 4), QV_RESOURCE_CODE('8', 'B', 'F', 'M')
 #define TEST_PIPL_VERSION(major, minor) \
