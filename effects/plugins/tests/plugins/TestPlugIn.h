@@ -11,9 +11,9 @@
 
 #define QV_EXPORT __attribute__((visibility("default")))
 
-/* One PiPL property's header: vendor '8BIM', key, id 0, data length. */
+/* One PiPL property's header: a vendor (ignored by the host), key, id 0, data length. */
 #define QV_PIPL_PROPERTY(a, b, c, d, length)                                                 \
-    QV_RESOURCE_CODE('8', 'B', 'I', 'M'), QV_RESOURCE_CODE(a, b, c, d), QV_RESOURCE_LE32(0), \
+    QV_RESOURCE_CODE('Q', 'V', 'T', 'S'), QV_RESOURCE_CODE(a, b, c, d), QV_RESOURCE_LE32(0), \
         QV_RESOURCE_LE32(length)
 
 /* The plug-in's PiPL: a filter for this host, its name (nameLength bytes,
