@@ -7,13 +7,17 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
+#include "effects/plugins/PiPLScanner.h"
 #include "effects/plugins/PlugInResults.h"
 #include "effects/plugins/PlugInSearch.h"
+#include "effects/plugins/tests/PiPLBytes.h"
 #include "effects/plugins/tests/PlugInRunSupport.h"
 #include "image/BlendTables.h"
 #include "platform/testing/TestEnv.h"
+#include "platform/tests/PeBuilder.h"
 
 namespace filter_plugin_run_test {
 
@@ -372,6 +376,34 @@ TEST_F(FilterPlugInRunTest, ADeletedPlugInFailsToLoad) {
     EXPECT_EQ(host.boxes, std::vector<std::string>{"Plug-in filter failed to load."});
     EXPECT_EQ(host.boxTypes, std::vector<UINT>{kWarningBox});
     EXPECT_TRUE(image.layerPushes.empty());
+}
+
+TEST_F(FilterPlugInRunTest, AWindowsPlugInIsListedButFailsToLoad) {
+    TestEnv env;
+    image.MakeLayer(4, 4);
+    const std::string before = Bytes(image.layer);
+    const std::filesystem::path path = env.Root() / "Windows.8bf";
+    {
+        const std::vector<std::uint8_t> pe = pe_builder::BuildPe(
+            {true,
+             {{"PIPL", "#16000", PiPLBytes().Add(kPiPLKeyName, "\x07Windows").AddFilter().Build()}},
+             {"PluginMain"},
+             std::nullopt});
+        std::ofstream out(path, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(pe.data()), static_cast<std::streamsize>(pe.size()));
+    }
+    C_PiPLScanner scanner;
+    PlugInList entries;
+    scanner.SetTarget(&entries);
+    ASSERT_EQ(scanner.ScanFile(path.string(), TRUE), 0);
+    scanner.Reset();
+    ASSERT_EQ(entries.size(), 1u);
+
+    EXPECT_FALSE(entries[0]->Run(&image));
+
+    EXPECT_EQ(host.boxes, std::vector<std::string>{"Plug-in filter failed to load."});
+    EXPECT_EQ(host.boxTypes, std::vector<UINT>{kWarningBox});
+    EXPECT_EQ(Bytes(image.layer), before);
 }
 
 TEST_F(FilterPlugInRunTest, AMissingEntryFailsToLoadAndUnloads) {
