@@ -19,8 +19,7 @@ constexpr UINT IDS_PLUGIN_FOLDER_LISTED = 2481;  // "The list already contains t
 // Setting key in "Windows": the palette stays open when the pointer leaves it.
 constexpr const char kKeyPlugInFiltersKeepVisible[] = "PlugInFiltersKeepVisible";
 
-// Where the program keeps the plug-in list and looks for plug-ins by default.
-constexpr const char kPlugInCacheName[] = "PlugIns.dat";
+// The default plug-in folder, in the program's store folder.
 constexpr const char kPlugInDefaultFolderName[] = "Plug-Ins/Filters";
 
 // "Plug-In Filter Settings"
