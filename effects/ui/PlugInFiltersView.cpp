@@ -3,6 +3,7 @@
 
 #include <QHeaderView>
 #include <QResizeEvent>
+#include <QTimer>
 #include <algorithm>
 #include <string>
 
@@ -59,6 +60,7 @@ int C_PlugInFiltersView::GetLastSelected(int category) const {
 }
 
 void C_PlugInFiltersView::Refill() {
+    ++m_nGeneration;
     const QSignalBlocker block(m_pTree);
     m_pTree->clear();
     m_nCategories = 0;
@@ -94,6 +96,7 @@ void C_PlugInFiltersView::SetCount(int n) {
 
 void C_PlugInFiltersView::DeleteEntries() {
     // The tree names entries by index: it goes first.
+    ++m_nGeneration;
     const QSignalBlocker block(m_pTree);
     m_pTree->clear();
     m_entries.clear();
@@ -127,7 +130,24 @@ void C_PlugInFiltersView::OnSelectionChanged() {
 
 void C_PlugInFiltersView::OnItemExpanded(QTreeWidgetItem* item) {
     const int category = NumberOf(item) - kMaxPlugIns;
-    if (category < 0 || item->childCount() == 0)
+    if (category < 0)
+        return;
+    // The tree sets its own current item once the key or click that expanded
+    // the category is handled: the selection is made after it.
+    const unsigned generation = m_nGeneration;
+    QTimer::singleShot(0, this, [this, category, generation] {
+        if (generation == m_nGeneration)
+            SelectInExpanded(category);
+    });
+}
+
+void C_PlugInFiltersView::SelectInExpanded(int category) {
+    QTreeWidgetItem* item = nullptr;
+    for (int i = 0; i < m_pTree->topLevelItemCount() && !item; ++i) {
+        if (NumberOf(m_pTree->topLevelItem(i)) == kMaxPlugIns + category)
+            item = m_pTree->topLevelItem(i);
+    }
+    if (!item || !item->isExpanded() || item->childCount() == 0)
         return;
     const int first = NumberOf(item->child(0));
     int position = GetLastSelected(category) - first;

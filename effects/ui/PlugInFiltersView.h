@@ -46,6 +46,9 @@ protected:
 private:
     void OnSelectionChanged();
     void OnItemExpanded(QTreeWidgetItem* item);
+    // The category's remembered plug-in (or its first) selected, when the
+    // category is still there and expanded.
+    void SelectInExpanded(int category);
     void OnDoubleClick();
 
     QTreeWidget* m_pTree = nullptr;  // child
@@ -54,4 +57,7 @@ private:
     int m_nCategories = 0;
     // Per category: the index of the entry last selected in it, -1 for none.
     std::vector<std::int16_t> m_lastSelected;
+    // Counts the refills, so a selection waiting for an expansion to finish
+    // never reaches a newer tree.
+    unsigned m_nGeneration = 0;
 };

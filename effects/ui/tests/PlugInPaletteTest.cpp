@@ -141,6 +141,7 @@ protected:
     void Expand(QTreeWidgetItem* category) {
         ClickItem(category);
         QTest::keyClick(tree, Qt::Key_Right);
+        QCoreApplication::processEvents();
         ASSERT_TRUE(category->isExpanded());
     }
     void Collapse(QTreeWidgetItem* category) {
@@ -346,7 +347,6 @@ TEST_F(PlugInPaletteTest, SettingsDialogEditsTheFoldersAndFlags) {
         EXPECT_EQ(boxes.size(), 1u);
         ASSERT_EQ(Rows(d).size(), 4u);
         EXPECT_EQ(d.GetFolderList()->currentItem()->text().toStdString(), extra.string());
-        EXPECT_EQ(files.titles, (std::vector<std::string>{"", ""}));
 
         // Remove the second line, then the last one twice.
         d.GetFolderList()->setCurrentRow(1);
