@@ -54,7 +54,8 @@ public:
         m_pProgress->repaint();
     }
     void SetProgress(int percent) override {
-        if (!m_pProgress)
+        // The bar exists once the window was initialised (shown).
+        if (!m_pProgress || !m_pProgress->IsRunning())
             return;
         m_pProgress->SetProgress(percent, 100);
         if (m_pProgress->isVisible())
