@@ -28,6 +28,9 @@ packages=(
   xvfb xauth libx11-dev
   # the uninstaller's screen test clicks its wizard (the screen is grabbed with ImageMagick's import)
   xdotool procps
+  # the plug-in host's tests build a Windows DLL fixture (resource compiler,
+  # assembler and linker; nothing of it runs)
+  binutils-mingw-w64-x86-64
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   # fonts the text code measures against

@@ -9,6 +9,7 @@
 
 #include <vector>
 
+#include "platform/Keys.h"  // VK_ESCAPE
 #include "platform/Win32Types.h"
 
 class QKeyEvent;
@@ -22,7 +23,6 @@ constexpr BYTE FALT = 0x10;
 constexpr WORD VK_BACK = 0x08;
 constexpr WORD VK_TAB = 0x09;
 constexpr WORD VK_RETURN = 0x0D;
-constexpr WORD VK_ESCAPE = 0x1B;
 constexpr WORD VK_SPACE = 0x20;
 constexpr WORD VK_PRIOR = 0x21;
 constexpr WORD VK_NEXT = 0x22;
