@@ -100,8 +100,10 @@ TEST_F(PlugInPaletteApp, FrameMakesThePaletteAndLoadsItsListAtStart) {
     EXPECT_EQ(frame->GetViewPlugInsPalette(), 0);
     ASSERT_NE(Palette(), nullptr) << "closing only hides";
 
-    // Shown at the next start when the preference is on.
+    // Shown at the next start when the preference is on (closing saves it).
     PressCtrlShiftP();
+    frame->close();
+    fw::Settle();
     StopFrame();
     StartFrame();
     ASSERT_NE(Palette(), nullptr);
@@ -158,7 +160,14 @@ TEST_F(PlugInPaletteApp, ProgressWindowOfARun) {
     ASSERT_NE(host, nullptr);
     host->CreateProgress();
     EXPECT_FALSE(host->IsProgressShown());
-    auto* dialog = frame->findChild<C_ProgressDlg*>();
+    const auto progressOf = [this]() -> C_ProgressDlg* {
+        for (QDialog* dialog : frame->findChildren<QDialog*>()) {
+            if (auto* progress = dynamic_cast<C_ProgressDlg*>(dialog))
+                return progress;
+        }
+        return nullptr;
+    };
+    C_ProgressDlg* dialog = progressOf();
     ASSERT_NE(dialog, nullptr);
     EXPECT_FALSE(dialog->isVisible());
     host->ShowProgress();
@@ -168,7 +177,7 @@ TEST_F(PlugInPaletteApp, ProgressWindowOfARun) {
     EXPECT_EQ(dialog->GetDlgItem<QProgressBar>(IDC_PROGRESS_BAR)->value(), 40);
     host->DestroyProgress();
     EXPECT_FALSE(host->IsProgressShown());
-    EXPECT_EQ(frame->findChild<C_ProgressDlg*>(), nullptr);
+    EXPECT_EQ(progressOf(), nullptr);
 }
 
 }  // namespace plugin_palette_app_test

@@ -3,13 +3,16 @@
 // dialog, Keep Visible across two palettes, and the cache at first start.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
 #include <QCheckBox>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
+
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -210,6 +213,39 @@ TEST_F(PlugInPaletteTest, FrameHasItsBarMenuCaptionAndSize) {
     EXPECT_EQ(palette->GetToolBar()->CommandToIndex(ID_PALETTE_MENU), 6);
 }
 
+// The Menu button drops menu 2493 at the pointer; its items are the bar's
+// commands with their states.
+TEST_F(PlugInPaletteTest, MenuButtonOffersTheCommands) {
+    ShowPalette();
+    std::vector<std::string> texts;
+    bool executeEnabled = true;
+    bool keepChecked = true;
+    QTimer::singleShot(50, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        QAction* keep = nullptr;
+        for (QAction* action : menu->actions()) {
+            texts.push_back(action->isSeparator() ? "-" : action->text().toStdString());
+            if (action->text() == "&Execute...")
+                executeEnabled = action->isEnabled();
+            if (action->text() == "&Keep Visible") {
+                keep = action;
+                keepChecked = action->isChecked();
+            }
+        }
+        ASSERT_NE(keep, nullptr);
+        menu->setActiveAction(keep);
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    QTest::mouseClick(Button(ID_PALETTE_MENU), Qt::LeftButton);
+    EXPECT_EQ(texts,
+              (std::vector<std::string>{"&Keep Visible", "-", "&Execute...", "About...", "Settings..."}));
+    EXPECT_FALSE(executeEnabled);
+    EXPECT_FALSE(keepChecked);
+    EXPECT_FALSE(palette->GetAutoCollapse());
+    EXPECT_NE(palette->GetPopupMenu(), nullptr);
+}
+
 // Categories that differ only in case sort together by name, and start a
 // category item each time the exact text changes.
 TEST_F(PlugInPaletteTest, TreeGroupsEntriesByExactCategory) {
@@ -281,6 +317,35 @@ TEST_F(PlugInPaletteTest, CommandsFollowTheSelectionAndTheActiveImage) {
     palette->OnUpdateFrameUI();
     EXPECT_FALSE(Button(ID_PLUGIN_EXECUTE)->isEnabled()) << "no image is active";
     EXPECT_TRUE(Button(ID_PLUGIN_ABOUT)->isEnabled());
+}
+
+// With no image window Execute is disabled, yet a double click on a plug-in
+// shows its about box, as About does.
+TEST_F(PlugInPaletteTest, DoubleClickWithoutAnImageShowsTheAboutBox) {
+    const fs::path folder = host.store / "Plug-Ins" / "Filters";
+    fs::create_directories(folder);
+    fs::copy_file(QV_ABOUT_PROBE, folder / "AboutProbe.8bf");
+    ::unsetenv("QV_ABOUT_PROBE_CALLS");
+    palette->LoadPlugInList();
+    ASSERT_EQ(Lines(), (std::vector<std::string>{"Probes: About Probe"}));
+    ShowPalette();
+    Expand(tree->topLevelItem(0));
+    palette->OnUpdateFrameUI();
+    EXPECT_FALSE(Button(ID_PLUGIN_EXECUTE)->isEnabled());
+    EXPECT_TRUE(Button(ID_PLUGIN_ABOUT)->isEnabled());
+
+    DoubleClickItem(tree->topLevelItem(0)->child(0));
+    const char* calls = ::getenv("QV_ABOUT_PROBE_CALLS");
+    EXPECT_STREQ(calls ? calls : "none", "1");
+    QTest::mouseClick(Button(ID_PLUGIN_ABOUT), Qt::LeftButton);
+    calls = ::getenv("QV_ABOUT_PROBE_CALLS");
+    EXPECT_STREQ(calls ? calls : "none", "2");
+    // A double click on the category only opens or closes it.
+    DoubleClickItem(tree->topLevelItem(0));
+    calls = ::getenv("QV_ABOUT_PROBE_CALLS");
+    EXPECT_STREQ(calls ? calls : "none", "2");
+    EXPECT_TRUE(boxes.empty());
+    ::unsetenv("QV_ABOUT_PROBE_CALLS");
 }
 
 // Keep Visible is off in a new installation; a choice made in one palette
