@@ -24,6 +24,8 @@
 #include <vector>
 
 #include "common/Settings.h"
+#include "common/help/HelpFile.h"
+#include "common/help/ui/HelpViewer.h"
 #include "common/ui/DialogPlacement.h"
 #include "common/ui/FlatToolBar.h"
 #include "effects/plugins/FilterPlugIn.h"
@@ -445,6 +447,22 @@ TEST_F(PlugInPaletteTest, SettingsDialogEditsTheFoldersAndFlags) {
     });
     EXPECT_EQ(settings.folderList, expected);
     EXPECT_EQ(settings.ownHostOnly, 0);
+}
+
+TEST_F(PlugInPaletteTest, SettingsHelpShowsTheDialogsTopic) {
+    const fs::path chm = fs::read_symlink("/proc/self/exe").parent_path() / "Quorvist.chm";
+    SetHelpFilePath(chm);
+    C_HelpFile help;
+    ASSERT_TRUE(help.Open(chm));
+    const auto topic = help.FindContext(IDD_PLUGIN_SETTINGS);
+    ASSERT_TRUE(topic.has_value());
+    RunSettings([&](C_PlugInSettingsDlg& d) {
+        Click(d, ID_HELP);
+        Click(d, IDCANCEL);
+    });
+    ASSERT_NE(GetHelpViewer(), nullptr);
+    EXPECT_EQ(GetHelpViewer()->source().path().toStdString(), *topic);
+    CloseHelpViewer();
 }
 
 // Removing every folder and pressing OK searches nothing: the entries and
