@@ -9,7 +9,8 @@
 // workers, conversion): those notify no views, set no modified flag and
 // record no undo steps. All operations of one instance run on one thread.
 // The format objects reach it only through C_LayeredImageAccess, which it
-// implements (print areas, background image and data, Exif information).
+// implements (print areas, background image and data, Exif information); a
+// filter plug-in run through C_PlugInImageAccess.
 //
 // Sources by concern: the LayeredImage*.cpp files, each named for the
 // operations it holds (canvas, layers, selection, modal tools, compose,
@@ -34,6 +35,7 @@
 #include "document/UndoManager.h"
 #include "document/layers/LayerProps.h"
 #include "document/layers/PrintArea.h"
+#include "effects/plugins/PlugInImageAccess.h"
 #include "formats/FormatResults.h"
 #include "formats/LayeredImageAccess.h"
 #include "image/Image.h"
@@ -79,7 +81,7 @@ constexpr int kBandRows = 200;
 constexpr int kTileWidth = 992;
 constexpr int kTileHeight = 736;
 
-class C_LayeredImage : public C_LayeredImageAccess {
+class C_LayeredImage : public C_LayeredImageAccess, public C_PlugInImageAccess {
     friend class C_ImageLayer;
 
 public:
@@ -109,7 +111,7 @@ public:
         m_resolution = resolution;
         m_resolutionUnit = unit;
     }
-    double GetResolutionPerInch() const;
+    double GetResolutionPerInch() const override;
     double GetResolutionPerCm() const;
     int GetLoopCount() const { return m_loopCount; }
     void SetLoopCount(int loopCount) { m_loopCount = loopCount; }
@@ -126,7 +128,7 @@ public:
     int GetLayerCount() const { return m_layers.GetCount(); }
     C_ImageLayer* GetLayer(int index) const { return m_layers.GetAt(index); }
     C_PtrArray<C_ImageLayer>& GetLayerList() { return m_layers; }
-    int GetActiveLayerIndex() const { return m_activeLayer; }
+    int GetActiveLayerIndex() const override { return m_activeLayer; }
     C_ImageLayer* GetActiveLayer() const { return m_layers.GetAt(m_activeLayer); }
     // Without notification (layer operations notify themselves).
     void SetActiveLayerIndex(int index) { m_activeLayer = index; }
@@ -176,8 +178,8 @@ public:
     void AddPendingRedraw(int left, int top, int right, int bottom);
     void InvalidateRectNotify(int left, int top, int right, int bottom, BOOL notify);
     // A rectangle relative to the selection.
-    void InvalidateRect(const RECT& rect);
-    void InvalidateLayer(int index, const RECT* rect);
+    void InvalidateRect(const RECT& rect) override;
+    void InvalidateLayer(int index, const RECT* rect) override;
     void InvalidateLayerAt(int index) { InvalidateLayer(index, nullptr); }
     void InvalidateActiveLayer(const RECT* rect) { InvalidateLayer(m_activeLayer, rect); }
     void InvalidateAll();
@@ -188,7 +190,7 @@ public:
     void CopyCompositeToView(C_Image& destination, const RECT& rect, int step);
     void ShowAllLayers();
     void ShowOnlyLayer(int index);
-    COLORREF GetBackgroundColor() const { return m_backgroundColor; }
+    COLORREF GetBackgroundColor() const override { return m_backgroundColor; }
     void SetBackgroundColor(COLORREF color);
     void SetMaskOverlay(COLORREF color, int strength) {
         m_maskOverlayColor = color;
@@ -220,14 +222,14 @@ public:
 
     // Selection state (selection mask, floating pixels; paint strokes and
     // selection operations read and write these).
-    int GetSelectionState() const { return m_selectionState; }
+    int GetSelectionState() const override { return m_selectionState; }
     // Stores the state and tells the main frame's active view.
     void SetSelectionState(int state);
     POINT GetSelectionOffset() const { return m_selectionOffset; }
     // A floating selection (states 2, 3) is redrawn where it was and where it goes.
     void SetSelectionOffset(POINT offset);
-    C_Image& GetSelectionMask() { return m_selectionMask; }
-    C_Image& GetSavedSelection() { return m_floatingPixels; }
+    C_Image& GetSelectionMask() override { return m_selectionMask; }
+    C_Image& GetSavedSelection() override { return m_floatingPixels; }
 
     // Print areas.
     C_PtrArray<C_PrintArea>& GetPrintAreas() override { return m_printAreas; }
@@ -239,7 +241,7 @@ public:
     C_UndoManager& GetUndoManager() { return m_undo; }
     const std::string& GetUndoLabel() const { return m_undoLabel; }
     int GetUndoValue() const { return m_undoValue; }
-    void SetUndoLabelText(const std::string& text, int value) {
+    void SetUndoLabelText(const std::string& text, int value) override {
         m_undoLabel = text;
         m_undoValue = value;
     }
@@ -333,19 +335,19 @@ public:
     BOOL AreLayersLinked(int a, int b) const;
 
     // Active layer access: built with the layer and mask operations.
-    C_Image* GetActiveLayerImage() const;
-    C_Image* GetActiveLayerAlpha() const;
+    C_Image* GetActiveLayerImage() const override;
+    C_Image* GetActiveLayerAlpha() const override;
     C_Image* GetActiveLayerMask() const;
-    C_Image* GetActiveLayerEnabledMask() const;
+    C_Image* GetActiveLayerEnabledMask() const override;
     C_Image* FindActiveLayerEnabledMask() const;
     BOOL HasActiveLayerMask() const;
     BOOL HasActiveLayerPixels() const;
     C_LayerProps* GetActiveLayerProps() const;
     C_ObjectArray* GetActiveLayerObjects() const;
-    std::string GetActiveLayerName() const;
+    std::string GetActiveLayerName() const override;
     POINT GetLayerPosition(int index) const;
-    POINT GetActiveLayerPosition() const;
-    POINT GetActiveLayerMaskOffset() const;
+    POINT GetActiveLayerPosition() const override;
+    POINT GetActiveLayerMaskOffset() const override;
     void SetActiveLayerPosition(int x, int y);
     void SetActiveLayerMaskOffset(POINT offset);
     BOOL IsActiveLayerMaskLinked() const;
@@ -707,7 +709,7 @@ public:
     // 0 done, 1 nothing selected, 2 out of memory.
     int MakeLayerSelectionMask(int index, C_Image& mask, BOOL withProtectingMask, BOOL message,
                                BOOL ignoreAlpha);
-    int PasteIntoActiveLayer(C_Image& mask, BOOL withProtectingMask, BOOL message, BOOL ignoreAlpha);
+    int PasteIntoActiveLayer(C_Image& mask, BOOL withProtectingMask, BOOL message, BOOL ignoreAlpha) override;
     BOOL GetLayerEffectiveAlpha(int index, C_Image& alpha);
     BOOL ApplyEffectToActiveLayer(C_Image& alpha);
     // 0 done, 1 nothing selected, 2 out of memory.
@@ -755,9 +757,9 @@ public:
     BOOL PushUndoLinkedPositions(const std::int32_t* layers, int count, POINT delta);
     BOOL PushUndoSelectionOffset();
     BOOL PushUndoFlip(int subKind);
-    BOOL PushUndoLayerRect(const RECT& rect, C_Image* image);
+    BOOL PushUndoLayerRect(const RECT& rect, C_Image* image) override;
     BOOL PushUndoSelectionMaskRect(const RECT& rect, C_Image* image);
-    BOOL PushUndoSavedSelectionRect(const RECT& rect, C_Image* image);
+    BOOL PushUndoSavedSelectionRect(const RECT& rect, C_Image* image) override;
     BOOL PushUndoFloatingPixels(C_Image* image);
     BOOL PushUndoSelection(C_Image* pixels, C_Image* mask);
     BOOL PushUndoLayerPalette(C_Image* image);

@@ -25,6 +25,7 @@
 class CFile;
 class C_PlugInImageAccess;
 struct FilterRecord;
+struct PlugInRect;
 
 // The exported entry: selector, parameter block (the filter record, or the
 // about record for selector 0), the plug-in's data word, result. The data
@@ -104,6 +105,24 @@ public:
     const C_Image& GetResultImage() const { return m_resultImage; }
 
 private:
+    // Which way FillPlugInBuffers copies: image to buffer, or buffer back.
+    enum class BufferDirection { Load, WriteBack };
+    // Serves one rectangle of a request through a buffer (result stays 0 or
+    // becomes the error; planes, row bytes and data are what the plug-in gets).
+    void FillPlugInBuffers(std::int16_t* result, PixelBuffer& buffer, C_Image& image, const PlugInRect& rect,
+                           std::int32_t rate, int lowPlane, int highPlane, int dummyBefore, int dummyAfter,
+                           int padding, std::int16_t* planes, std::int32_t* rowBytes, void** data,
+                           BufferDirection direction);
+    // One selector call; an exception out of the entry is reported and
+    // turns the result into a cancel.
+    void CallEntry(std::int16_t selector, std::intptr_t* data, std::int16_t* result);
+    // The selector calls from parameters to finish; true when they all succeeded.
+    BOOL RunSelectors();
+    void FreeRunImages();
+
+    // Why PrepareImages failed: no memory (the run reports it), or a
+    // failure already reported or not to be reported.
+    BOOL m_bPrepareOutOfMemory = FALSE;
     void* m_module = nullptr;                 // the loaded module, or none
     C_PlugInImageAccess* m_pImage = nullptr;  // during a run; observed
     C_Image* m_pSource = nullptr;             // observed

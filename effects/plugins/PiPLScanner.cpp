@@ -74,7 +74,7 @@ BOOL C_PiPLScanner::EnumPiPLResources() {
     return ran;
 }
 
-BOOL CALLBACK C_PiPLScanner::EnumPiPLProc(HMODULE /*module*/, LPCSTR type, LPSTR name, LONG_PTR param) {
+BOOL C_PiPLScanner::EnumPiPLProc(HMODULE /*module*/, LPCSTR type, LPSTR name, LONG_PTR param) {
     auto* scanner = reinterpret_cast<C_PiPLScanner*>(param);
     if (IS_INTRESOURCE(name)) {
         char text[16];

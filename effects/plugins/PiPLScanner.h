@@ -73,7 +73,7 @@ public:
     BOOL EnumPiPLResources();
     // The enumeration callback: param is the scanner; a numeric name is read
     // as "#<number>". TRUE to go on.
-    static BOOL CALLBACK EnumPiPLProc(HMODULE module, LPCSTR type, LPSTR name, LONG_PTR param);
+    static BOOL EnumPiPLProc(HMODULE module, LPCSTR type, LPSTR name, LONG_PTR param);
     // Finds and parses one resource; records whether it failed.
     BOOL ReadResource(LPCSTR type, LPCSTR name);
     BOOL ParsePiPL(const BYTE* data, std::size_t size);

@@ -187,7 +187,7 @@ BOOL SearchPlugInFolder(const std::string& folder, const PlugInSearchSettings& s
 
 BOOL ReadPlugInCache(const std::filesystem::path& path, PlugInSearchSettings& settings, PlugInList& entries) {
     CFile file;
-    if (!file.Open(path, CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary)) {
+    if (!file.Open(path, CFile::modeRead | CFile::shareDenyNone | CFile::typeBinary)) {
         return FALSE;
     }
     try {

@@ -6,5 +6,7 @@
 // returns false. Call on the user-interface thread once the application
 // exists. The source asks the server (XQueryKeymap) at each call and knows
 // VK_ESCAPE; other keys read as up. It says nothing is down once the
-// application is gone.
+// application is gone. It talks to Qt's X connection, so GetAsyncKeyState is
+// asked on the user-interface thread while it is installed (the plug-in runs
+// there).
 bool InstallX11KeyStateSource();

@@ -15,6 +15,8 @@
 #include "effects/plugins/FilterPlugIn.h"
 #include "effects/plugins/PiPLScanner.h"
 #include "effects/plugins/tests/PiPLBytes.h"
+#include "platform/testing/TestEnv.h"
+#include "platform/tests/PeBuilder.h"
 
 namespace pipl_scanner_test {
 
@@ -152,11 +154,15 @@ TEST(PiPLScannerTest, ParsesWhatAFilterNeedsAndRefusesTheRest) {
          [] {
              return PiPLBytes()
                  .Add(PiPLCode('m', 'o', 'd', 'e'), std::string(10, 'x'))
-                 .AddFilter()
                  .Add(PiPLCode('e', 'n', 'b', 'l'), "")
+                 .AddFilter()
                  .Build();
          },
          TRUE, true, ""},
+        // A property needs more than its 16-byte header left in the resource.
+        {"empty property at the end",
+         [] { return PiPLBytes().AddFilter().Add(PiPLCode('e', 'n', 'b', 'l'), "").Build(); }, TRUE, false,
+         ""},
         {"case info of 27 bytes",
          [] { return PiPLBytes().Add(kPiPLKeyCaseInfo, std::string(27, '\x02')).AddFilter().Build(); }, TRUE,
          false, ""},
@@ -181,6 +187,14 @@ TEST(PiPLScannerTest, ParsesWhatAFilterNeedsAndRefusesTheRest) {
         // Lengths that wrapped the position back or kept it in place.
         {"length -16 (0xFFFFFFF0)",
          [] { return PiPLBytes().Add(PiPLCode('x', 'x', 'x', 'x'), "", 0xFFFFFFF0u).AddFilter().Build(); },
+         TRUE, false, ""},
+        {"length -16 under a count of 2^31 - 1",
+         [] {
+             return PiPLBytes()
+                 .Add(PiPLCode('x', 'x', 'x', 'x'), "", 0xFFFFFFF0u)
+                 .AddFilter()
+                 .Build(0x7FFFFFFF);
+         },
          TRUE, false, ""},
         {"length -4",
          [] {
@@ -216,7 +230,9 @@ TEST(PiPLScannerTest, TakesVersionsEntryCategoryAndCaseInfo) {
     for (int i = 0; i < 28; ++i)
         caseInfo.push_back(static_cast<char>(i + 1));
     const Parsed parsed = Parse(PiPLBytes()
-                                    .Add(kPiPLKeyCategory, "\x04Blur")
+                                    .Add(kPiPLKeyCategory,
+                                         "\x04"
+                                         "Blur")
                                     .Add(kPiPLKeyCaseInfo, caseInfo + "tail")
                                     .AddFilter("FilterEntry", 5, 0xFFFE)
                                     .Build());
@@ -273,6 +289,159 @@ TEST(PiPLScannerTest, PropertyPositionMovesByRoundedLength) {
     EXPECT_FALSE(
         scanner.ParseProperties(shortInfo.data(), position, shortInfo.size(), filter, entry, caseInfo));
     EXPECT_TRUE(caseInfo);
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kPlugIns = QV_TEST_PLUGIN_DIR;
+
+std::string Describe(const PlugInList& entries) {
+    std::string text;
+    for (const auto& entry : entries)
+        text += "[" + entry->m_name + "|" + entry->m_category + "]";
+    return text;
+}
+
+void WriteFile(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+}  // namespace
+
+TEST(PiPLScannerTest, ScansNativePlugIns) {
+    struct Case {
+        const char* file;
+        BOOL ownHostOnly;
+        int result;
+        const char* entries;
+    } cases[] = {
+        {"qv_test_filter_one.8bf", TRUE, 0, "[One|Tests]"},
+        {"qv_test_filter_two.8bf", TRUE, 0, "[First Filter|Tests][First Filter|Second]"},
+        {"qv_test_filter_noname.8bf", TRUE, 0, "[     1|Other]"},
+        {"qv_test_filter_missing_entry.8bf", TRUE, 0, "[Found|Other]"},
+        {"qv_test_filter_refused_first.8bf", TRUE, 2, ""},
+        {"qv_test_filter_other_host.8bf", TRUE, 2, ""},
+        {"qv_test_filter_other_host.8bf", FALSE, 0, "[Elsewhere|Other]"},
+        {"qv_test_no_pipl.8bf", TRUE, 2, ""},
+        {"missing.8bf", TRUE, 1, ""},
+        {"", TRUE, 1, ""},  // the folder itself
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + (c.ownHostOnly ? " own host only" : " any host"));
+        C_PiPLScanner scanner;
+        PlugInList entries;
+        scanner.SetTarget(&entries);
+        EXPECT_EQ(scanner.ScanFile((kPlugIns / c.file).string(), c.ownHostOnly), c.result);
+        scanner.Reset();
+        EXPECT_EQ(Describe(entries), c.entries);
+        for (const auto& entry : entries) {
+            EXPECT_EQ(entry->m_path, (kPlugIns / c.file).string());
+            EXPECT_EQ(entry->m_entryName, "PluginMain");
+            EXPECT_EQ(entry->m_majorVersion, 4);
+            EXPECT_EQ(entry->m_minorVersion, 0);
+            EXPECT_EQ(entry->m_entryPoint, nullptr);
+        }
+    }
+}
+
+TEST(PiPLScannerTest, CaseInfoIsTakenOrDefaulted) {
+    C_PiPLScanner scanner;
+    PlugInList entries;
+    scanner.SetTarget(&entries);
+    ASSERT_EQ(scanner.ScanFile((kPlugIns / "qv_test_filter_one.8bf").string(), TRUE), 0);
+    ASSERT_EQ(scanner.ScanFile((kPlugIns / "qv_test_filter_noname.8bf").string(), TRUE), 0);
+    ASSERT_EQ(entries.size(), 2u);
+    const BYTE stated[28] = {1, 2, 0, 0, 2, 2, 1, 0, 1, 1, 0, 0, 0, 0,
+                             0, 0, 1, 1, 0, 0, 3, 3, 0, 0, 1, 1, 0, 1};
+    EXPECT_EQ(std::memcmp(entries[0]->m_caseInfo, stated, sizeof stated), 0);
+    for (const PlugInFilterCaseInfo& info : entries[1]->m_caseInfo) {
+        EXPECT_EQ(info.inputHandling, 1);
+        EXPECT_EQ(info.outputHandling, 1);
+        EXPECT_EQ(info.flags1, 0);
+        EXPECT_EQ(info.flags2, 0);
+    }
+    // The ordinal follows the list's count: the second entry of the list.
+    EXPECT_EQ(entries[1]->m_name, "     2");
+}
+
+TEST(PiPLScannerTest, DescriptionNamesByOrdinalAndProvesTheEntry) {
+    const std::string path = (kPlugIns / "qv_test_filter_one.8bf").string();
+    struct Case {
+        const char* entry;
+        const char* name;
+        const char* category;
+        int ordinal;
+        BOOL proved;
+        const char* shownName;
+        const char* shownCategory;
+    } cases[] = {
+        {"PluginMain", "Emboss", "Stylize", 1, TRUE, "Emboss", "Stylize"},
+        {"PluginMain", "", "", 7, TRUE, "     7", "Other"},
+        {"PluginMain", "", "x", 123456, TRUE, "123456", "x"},
+        {"PluginMain", "", "x", 1234567, TRUE, "1234567", "x"},
+        {"NotThere", "Gone", "", 1, FALSE, "Gone", "Other"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shownName);
+        C_FilterPlugIn plugIn;
+        EXPECT_EQ(plugIn.SetDescription(c.entry, c.name, c.category, 5, 2, nullptr, c.ordinal, path),
+                  c.proved);
+        EXPECT_EQ(plugIn.m_name, c.shownName);
+        EXPECT_EQ(plugIn.m_category, c.shownCategory);
+        EXPECT_EQ(plugIn.m_entryName, c.entry);
+        EXPECT_EQ(plugIn.m_path, path);
+        EXPECT_EQ(plugIn.m_majorVersion, 5);
+        EXPECT_EQ(plugIn.m_minorVersion, 2);
+    }
+    C_FilterPlugIn missing;
+    EXPECT_FALSE(missing.SetDescription("PluginMain", "A", "B", 4, 0, nullptr, 1, path + ".missing"));
+}
+
+// Windows plug-ins are read as data: listed when the PiPL is accepted and the
+// export table names the entry; nothing of them runs.
+TEST(PiPLScannerTest, ScansWindowsPlugIns) {
+    TestEnv env;
+    const std::vector<BYTE> named = PiPLBytes().Add(kPiPLKeyName, "\x07Windows").AddFilter().Build();
+    const std::vector<BYTE> other =
+        PiPLBytes().AddCode(kPiPLKeyHost, PiPLCode('8', 'B', 'I', 'M')).AddFilter().Build();
+    struct Case {
+        const char* what;
+        pe_builder::PeSpec spec;
+        int result;
+        const char* entries;
+    } cases[] = {
+        {"PE32+", {true, {{"PIPL", "#16000", named}}, {"PluginMain"}, std::nullopt}, 0, "[Windows|Other]"},
+        {"PE32", {false, {{"PIPL", "#16000", named}}, {"PluginMain"}, std::nullopt}, 0, "[Windows|Other]"},
+        {"type in lower case, text name",
+         {true, {{"pipl", "FILTER", named}}, {"PluginMain"}, std::nullopt},
+         0,
+         "[Windows|Other]"},
+        {"two resources, the second refused",
+         {true, {{"PIPL", "#1", named}, {"PIPL", "#2", other}}, {"PluginMain"}, std::nullopt},
+         2,
+         "[Windows|Other]"},
+        {"entry not exported", {true, {{"PIPL", "#16000", named}}, {"Other"}, std::nullopt}, 0, ""},
+        {"no resources", {true, {}, {"PluginMain"}, std::nullopt}, 2, ""},
+        {"damaged resource section", {true, {}, {"PluginMain"}, std::vector<std::uint8_t>(64, 0xFF)}, 1, ""},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path path = env.Dir("pe") / ("case" + std::to_string(index++) + ".8bf");
+        WriteFile(path, pe_builder::BuildPe(c.spec));
+        C_PiPLScanner scanner;
+        PlugInList entries;
+        scanner.SetTarget(&entries);
+        EXPECT_EQ(scanner.ScanFile(path.string(), TRUE), c.result);
+        EXPECT_EQ(Describe(entries), c.entries);
+    }
+    const fs::path garbage = env.Dir("pe") / "garbage.8bf";
+    WriteFile(garbage, std::vector<std::uint8_t>(4096, 'M'));
+    C_PiPLScanner scanner;
+    EXPECT_EQ(scanner.ScanFile(garbage.string(), TRUE), 1);
 }
 
 }  // namespace pipl_scanner_test

@@ -106,6 +106,16 @@ TEST_F(PlugInCacheTest, WritesTheStatedBytes) {
     EXPECT_EQ(files, 1);
 }
 
+// A write that cannot replace the target leaves it as it was, and nothing beside it.
+TEST_F(PlugInCacheTest, FailedWriteLeavesTheOldFile) {
+    std::filesystem::create_directories(file / "inside");
+    PlugInList entries;
+    entries.push_back(Entry("A", "B"));
+    WritePlugInCache(file, Settings("/a" + kNul, 1), entries);
+    EXPECT_TRUE(std::filesystem::is_directory(file / "inside"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(file.parent_path()), {}), 1);
+}
+
 TEST_F(PlugInCacheTest, RoundTripSortsAndKeepsOwnHostOnly) {
     PlugInSearchSettings written = Settings("/one" + kNul + "/two/" + kNul + "/three" + kNul, 3);
     written.includeSubfolders = 0;
@@ -173,6 +183,9 @@ TEST_F(PlugInCacheTest, RefusesWrongHeads) {
         EXPECT_EQ(settings.folderList, "/kept" + kNul);
         EXPECT_EQ(Names(entries), "kept/kept;");
     }
+    PlugInSearchSettings settings;
+    PlugInList entries;
+    EXPECT_FALSE(ReadPlugInCache(env.Dir("folder"), settings, entries));
 }
 
 TEST_F(PlugInCacheTest, FlagsAreHeldToZeroOrOne) {
