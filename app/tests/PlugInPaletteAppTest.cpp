@@ -2,9 +2,12 @@
 // hidden, loads its list at start (writing the cache in the store folder),
 // Ctrl+Shift+P shows and hides it, Execute waits for an image window, Keep
 // Visible survives a restart, and the frame's progress window for a run.
+#include <QAbstractButton>
+#include <QApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <filesystem>
@@ -12,16 +15,19 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/tests/ImageWindowTestSupport.h"
 #include "common/Settings.h"
 #include "common/ui/FlatToolBar.h"
 #include "common/ui/ProgressDlg.h"
+#include "document/LayeredImage.h"
 #include "effects/plugins/FilterPlugIn.h"
 #include "effects/plugins/PlugInHost.h"
 #include "effects/plugins/PlugInSearch.h"
 #include "effects/ui/PlugInFiltersPalette.h"
 #include "effects/ui/PlugInFiltersView.h"
+#include "image/Image.h"
 #include "resources/Resource.h"
 #include "resources/ids/PlugInIds.h"
 #include "resources/ids/SharedIds.h"
@@ -134,6 +140,50 @@ TEST_F(PlugInPaletteApp, ExecuteWaitsForAnImageWindow) {
     ASSERT_NE(PasteAsNewWindow(20, 10, Qt::red), nullptr);
     Palette()->OnUpdateFrameUI();
     EXPECT_TRUE(Button(ID_PLUGIN_EXECUTE)->isEnabled());
+}
+
+// A plug-in added after the first start is listed only after the next
+// search (Settings, OK); Execute then runs it on the active image as one
+// undo step.
+TEST_F(PlugInPaletteApp, NewPlugInAppearsAfterASearchAndExecuteRunsIt) {
+    fs::copy_file(QV_INVERT_PLUGIN, Folder() / "Plug-Ins" / "Filters" / "Invert.8bf");
+    StopFrame();
+    StartFrame();
+    QTreeWidget* tree = Palette()->GetView()->GetTree();
+    EXPECT_EQ(tree->topLevelItemCount(), 0) << "the cache is not compared with the folder";
+
+    PressCtrlShiftP();
+    bool answered = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = dynamic_cast<CDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        answered = true;
+        QTest::mouseClick(dialog->GetDlgItem<QAbstractButton>(IDOK), Qt::LeftButton);
+    });
+    QTest::mouseClick(Button(ID_PLUGIN_SETTINGS), Qt::LeftButton);
+    ASSERT_TRUE(answered);
+    ASSERT_EQ(tree->topLevelItemCount(), 1);
+    QTreeWidgetItem* category = tree->topLevelItem(0);
+    EXPECT_EQ(category->text(0), "Tests");
+    ASSERT_EQ(category->childCount(), 1);
+    EXPECT_EQ(category->child(0)->text(0), "Invert");
+
+    ASSERT_NE(PasteAsNewWindow(20, 10, QColor(10, 200, 30)), nullptr);
+    C_Image& layer = *FirstDoc()->GetLayeredImage()->GetActiveLayerImage();
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(category).center());
+    QTest::keyClick(tree, Qt::Key_Right);
+    fw::Settle();
+    Palette()->OnUpdateFrameUI();
+    ASSERT_TRUE(Button(ID_PLUGIN_EXECUTE)->isEnabled());
+    QTest::mouseClick(Button(ID_PLUGIN_EXECUTE), Qt::LeftButton);
+    fw::Settle();
+    const BYTE* pixel = layer.GetPixelAddress(3, 4);
+    EXPECT_EQ((std::vector<int>{pixel[0], pixel[1], pixel[2]}),
+              (std::vector<int>{255 - 30, 255 - 200, 255 - 10}));
+    EXPECT_TRUE(boxes.empty());
+    ASSERT_TRUE(frame->RouteCommand(57643));  // Edit > Undo
+    pixel = layer.GetPixelAddress(3, 4);
+    EXPECT_EQ((std::vector<int>{pixel[0], pixel[1], pixel[2]}), (std::vector<int>{30, 200, 10}));
 }
 
 // Clearing Keep Visible, closing the program and starting again gives a
