@@ -24,8 +24,6 @@ int NumberOf(const QTreeWidgetItem* item) {
 
 }  // namespace plugin_filters_view
 
-using plugin_filters_view::NumberOf;
-
 C_PlugInFiltersView::C_PlugInFiltersView(QWidget* parent)
     : CView(parent), m_lastSelected(static_cast<std::size_t>(kMaxPlugIns), -1) {
     SetDlgCtrlID(this, plugin_filters_view::kFirstPaneId);
@@ -108,7 +106,7 @@ C_FilterPlugIn* C_PlugInFiltersView::GetSelectedPlugIn() const {
     const QList<QTreeWidgetItem*> selected = m_pTree->selectedItems();
     if (selected.isEmpty())
         return nullptr;
-    const int number = NumberOf(selected.front());
+    const int number = plugin_filters_view::NumberOf(selected.front());
     if (number < 0 || number >= kMaxPlugIns || number >= m_nCount ||
         number >= static_cast<int>(m_entries.size()))
         return nullptr;
@@ -120,16 +118,16 @@ void C_PlugInFiltersView::OnSelectionChanged() {
     if (selected.isEmpty())
         return;
     QTreeWidgetItem* item = selected.front();
-    const int number = NumberOf(item);
+    const int number = plugin_filters_view::NumberOf(item);
     if (number < 0 || number >= kMaxPlugIns || !item->parent())
         return;
-    const int category = NumberOf(item->parent()) - kMaxPlugIns;
+    const int category = plugin_filters_view::NumberOf(item->parent()) - kMaxPlugIns;
     if (category >= 0 && category < static_cast<int>(m_lastSelected.size()))
         m_lastSelected[static_cast<std::size_t>(category)] = static_cast<std::int16_t>(number);
 }
 
 void C_PlugInFiltersView::OnItemExpanded(QTreeWidgetItem* item) {
-    const int category = NumberOf(item) - kMaxPlugIns;
+    const int category = plugin_filters_view::NumberOf(item) - kMaxPlugIns;
     if (category < 0)
         return;
     // The tree sets its own current item once the key or click that expanded
@@ -144,12 +142,12 @@ void C_PlugInFiltersView::OnItemExpanded(QTreeWidgetItem* item) {
 void C_PlugInFiltersView::SelectInExpanded(int category) {
     QTreeWidgetItem* item = nullptr;
     for (int i = 0; i < m_pTree->topLevelItemCount() && !item; ++i) {
-        if (NumberOf(m_pTree->topLevelItem(i)) == kMaxPlugIns + category)
+        if (plugin_filters_view::NumberOf(m_pTree->topLevelItem(i)) == kMaxPlugIns + category)
             item = m_pTree->topLevelItem(i);
     }
     if (!item || !item->isExpanded() || item->childCount() == 0)
         return;
-    const int first = NumberOf(item->child(0));
+    const int first = plugin_filters_view::NumberOf(item->child(0));
     int position = GetLastSelected(category) - first;
     if (position < 0)
         position = 0;
