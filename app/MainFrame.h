@@ -1125,6 +1125,26 @@ public:
     // The palette's side of the frame (owned; null before the palette exists).
     std::unique_ptr<C_LayerPaletteHost> m_pLayerPaletteHost;
 
+    // ---- Plug-in filters palette (MainFramePlugIns.cpp) ----
+    // At creation: installs the frame as the plug-in host and makes the
+    // palette (hidden). -1 when the palette cannot be made.
+    int CreatePlugInPalette();
+    // At start-up: the palette's plug-in list (cache or search); shown
+    // without activation when "ViewPlugInsPalette" is on and show is not SW_HIDE.
+    void InitPlugInPalette(int show);
+    // The frame stops being the plug-in host (before the palette goes).
+    void RemovePlugInHost();
+    // The palette (observed); null when it does not exist.
+    class C_PlugInFiltersPalette* GetPlugInPalette() const;
+    // The path of a store by its name relative to the store folder: the
+    // program folder, else the user's data folder ($XDG_DATA_HOME/quorvista).
+    static void GetStorePath(std::string& path, const std::string& name);
+    // The frame as the plug-in host sees it (owned; null before creation).
+    struct PlugInHostDeleter {
+        void operator()(class C_FramePlugInHost* host) const;
+    };
+    std::unique_ptr<C_FramePlugInHost, PlugInHostDeleter> m_pPlugInHost;
+
 private:
     // ---- Tool cursors ----
     // The cursor of a row, the arrow when it has none.

@@ -205,6 +205,8 @@ int CMainFrame::OnCreate() {
         return -1;
     if (CreateBrushPalette() == -1)
         return -1;
+    if (CreatePlugInPalette() == -1)
+        return -1;
     m_pSpectrum = std::make_unique<C_Image>();
     if (!MakeSpectrumImage(*m_pSpectrum))
         return -1;
@@ -335,6 +337,7 @@ void CMainFrame::InitAndShow(int show) {
     InstallDropTarget();
     CreateLayerPalette();
     ShowBrushPaletteAtStart(show);
+    InitPlugInPalette(show);
     // The other floating palettes, the TWAIN session, the printer set-up and the
     // tablet join here as they are built.
     UpdateUndoPaletteView();
@@ -416,6 +419,7 @@ void CMainFrame::RemoveHosts() {
         g_customShapeFrame = nullptr;
     }
     RemoveLayerPaletteHost();
+    RemovePlugInHost();
     if (GetBrushPaletteHost() == m_pBrushPaletteHost.get())
         SetBrushPaletteHost(nullptr);
 }

@@ -42,15 +42,15 @@ std::filesystem::path UserDataFolder() {
            "quorvista";
 }
 
-void BuildStorePath(std::string& path, const char* name) {
+// name may hold folders below the store folder ("Plug-Ins/Filters").
+void BuildStorePath(std::string& path, const std::string& name) {
     std::error_code ec;
     const std::filesystem::path data = UserDataFolder();
     std::string program;
     GetProgramFolder(program);
     if (!std::filesystem::is_directory(data, ec) &&
         ::access(program.empty() ? "/" : program.c_str(), W_OK) == 0) {
-        path = name;
-        ChangeFileFolder(path, program);
+        path = program.empty() ? name : (std::filesystem::path(program) / name).string();
         return;
     }
     std::filesystem::create_directories(data, ec);
@@ -204,6 +204,10 @@ void CMainFrame::GetTextureLibraryPath(std::string& path) {
 
 void CMainFrame::GetBrushStorePath(std::string& path) {
     BuildStorePath(path, kBrushStoreFileName);
+}
+
+void CMainFrame::GetStorePath(std::string& path, const std::string& name) {
+    BuildStorePath(path, name);
 }
 
 bool CMainFrame::KeepUnreadBrushStore(const std::string& path) {

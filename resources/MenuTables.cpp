@@ -548,6 +548,19 @@ MenuResource Menu222() {
             }};
 }
 
+// The plug-in filters palette's menu.
+MenuResource Menu2493() {
+    return {2493,
+            {
+                {0, MF_POPUP, 0, "Plug-In"},
+                {1, MF_STRING, 757, "&Keep Visible"},
+                {1, MF_SEPARATOR, 0, ""},
+                {1, MF_STRING, 33301, "&Execute..."},
+                {1, MF_STRING, 33305, "About..."},
+                {1, MF_STRING, 33302, "Settings..."},
+            }};
+}
+
 MenuResource Menu2552() {
     return {2552,
             {
@@ -638,8 +651,9 @@ MenuResource Menu2597() {
 
 const std::vector<MenuResource>& BuiltInMenuTables() {
     static const std::vector<MenuResource> tables{
-        Menu100(), Menu200(), Menu201(), Menu209(), Menu211(),  Menu214(),  Menu215(),  Menu217(),
-        Menu218(), Menu219(), Menu221(), Menu222(), Menu2552(), Menu2567(), Menu2570(), Menu2597(),
+        Menu100(),  Menu200(),  Menu201(),  Menu209(),  Menu211(),  Menu214(),
+        Menu215(),  Menu217(),  Menu218(),  Menu219(),  Menu221(),  Menu222(),
+        Menu2493(), Menu2552(), Menu2567(), Menu2570(), Menu2597(),
     };
     return tables;
 }

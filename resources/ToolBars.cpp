@@ -417,6 +417,30 @@ const std::map<UINT, Draw>& Pictures() {
              p.drawPath(hook);
              p.drawPoint(QPointF(7.5, 12));
          }},
+        // ---- Plug-in filters palette ----
+        {33301,  // Execute: a green run triangle over an image frame
+         [](QPainter& p) {
+             Outline(p, QColor(200, 230, 255));
+             p.drawRect(QRectF(1.5, 3.5, 10, 10));
+             Outline(p, kGreen);
+             p.drawPolygon(QPolygonF({{7, 1}, {15, 7}, {7, 13}}));
+         }},
+        {33305,  // About: an "i" in a blue disc
+         [](QPainter& p) {
+             Outline(p, kBlue);
+             p.drawEllipse(QRectF(1, 1, 14, 14));
+             p.setPen(Qt::NoPen);
+             p.setBrush(kPaper);
+             p.drawEllipse(QRectF(6.8, 3, 2.4, 2.4));
+             p.drawRect(QRectF(6.8, 6.5, 2.4, 6.5));
+         }},
+        {33302,  // Settings: a folder with a check mark
+         [](QPainter& p) {
+             Outline(p, kFolder);
+             p.drawPolygon(QPolygonF({{1, 4}, {6, 4}, {7, 6}, {14, 6}, {14, 14}, {1, 14}}));
+             Line(p, kRed, 2);
+             p.drawPolyline(QPolygonF({{4, 9}, {7, 12}, {14, 2}}));
+         }},
         // ---- Draw ----
         {2547,  // Object Selector: an arrow pointer over a shape
          [](QPainter& p) {
@@ -586,6 +610,8 @@ const std::vector<ToolBarResource>& BuiltInToolBars() {
         // The Layer Palette's layers bar and its mask bar.
         {219, {757, 0, 653, 650, 643, 33489, 648, 0, 33492, 33490, 0, 644, 0, 33485, 918, 0, 857}},
         {220, {757, 0, 555, 0, 857}},
+        // The plug-in filters palette's bar.
+        {2493, {757, 0, 33301, 33305, 33302, 0, 857}},
         // Pointer tools first, then the tools in the order of their option layouts, each
         // tool that borrows a layout beside the one it borrows from.
         {558, {2547, 351, 352, 353, 0,   300, 301, 0,   302, 670, 357, 303, 0,

@@ -3,8 +3,8 @@
 // command id (0 for a separator). The buttons' pictures are drawn by us,
 // 16 x 16 pixels each, from the command id. The bars: 100 "Main" (file,
 // print, clipboard, undo, browse, catalog and about), 201 the undo history
-// palette's bar, 219 and 220 the Layer Palette's layers and mask bars and
-// 558 "Draw" (the tools).
+// palette's bar, 219 and 220 the Layer Palette's layers and mask bars, 558
+// "Draw" (the tools) and 2493 the plug-in filters palette's bar.
 // User-interface thread only.
 
 #include <QImage>

@@ -375,7 +375,7 @@ TEST(MenuTables, ContextMenusAreOnePopupWithTheirTitle) {
         {218, "&Image Pages"},    {215, "FolderTreeView"},  {214, "FileListView"},
         {209, "FileList"},        {211, "MainDrop"},        {2567, "Style Pop-up"},
         {2570, "Texture Pop-up"}, {219, "Layer Palette"},   {221, "Layer Blending Modes"},
-        {222, "Create New Mask"}, {200, "Brush Palette"},
+        {222, "Create New Mask"}, {200, "Brush Palette"},   {2493, "Plug-In"},
     };
     for (const auto& [id, title] : titles) {
         const MenuResource* menu = FindMenuResource(id);
@@ -405,7 +405,7 @@ TEST(MenuTables, EveryCommandHasItsPromptAndTooltip) {
                 commands.insert(row.id);
         }
     }
-    for (UINT bar : {100u, 202u, 219u, 220u, 558u}) {
+    for (UINT bar : {100u, 202u, 219u, 220u, 558u, 2493u}) {
         const ToolBarResource* resource = FindToolBarResource(bar);
         ASSERT_NE(resource, nullptr) << bar;
         for (UINT id : resource->buttons) {

@@ -26,13 +26,15 @@ TEST(ToolBarResources, BarsHoldTheirButtonsOnce) {
     const ToolBarResource* history = FindToolBarResource(201);
     const ToolBarResource* layers = FindToolBarResource(219);
     const ToolBarResource* mask = FindToolBarResource(220);
+    const ToolBarResource* plugIns = FindToolBarResource(2493);
     ASSERT_NE(main, nullptr);
+    ASSERT_NE(plugIns, nullptr);
     ASSERT_NE(draw, nullptr);
     ASSERT_NE(history, nullptr);
     ASSERT_NE(layers, nullptr);
     ASSERT_NE(mask, nullptr);
     EXPECT_EQ(FindToolBarResource(101), nullptr);
-    for (const ToolBarResource* bar : {main, history, layers, mask, draw}) {
+    for (const ToolBarResource* bar : {main, history, layers, mask, draw, plugIns}) {
         std::set<UINT> seen;
         for (UINT id : bar->buttons) {
             if (id != 0) {
@@ -58,7 +60,7 @@ TEST(ToolBarResources, BarsHoldTheirButtonsOnce) {
 
 TEST(ToolBarResources, EveryButtonHasItsOwnPicture) {
     std::vector<std::pair<UINT, QImage>> pictures;
-    for (UINT bar : {100u, 201u, 202u, 219u, 220u, 558u}) {
+    for (UINT bar : {100u, 201u, 202u, 219u, 220u, 558u, 2493u}) {
         for (UINT id : FindToolBarResource(bar)->buttons) {
             const bool drawn = std::any_of(pictures.begin(), pictures.end(),
                                            [id](const auto& picture) { return picture.first == id; });
