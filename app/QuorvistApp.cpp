@@ -32,6 +32,7 @@
 #include "paint/ui/LibraryNamePrompt.h"
 #include "platform/Registry.h"
 #include "platform/dde/DdeChannel.h"
+#include "platform/ui/KeyState.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Window.h"
 #include "resources/Resource.h"
@@ -230,6 +231,10 @@ bool CQuorvistApp::InitInstance() {
     // this start ends before it makes a window or touches any setting.
     if (m_bNormalMode && HandOffToRunningInstance())
         return false;
+
+    // Esc cancels a running filter plug-in, read from the X server's key map
+    // while no event loop runs.
+    InstallX11KeyStateSource();
 
     auto* frame = new CMainFrame;
     frame->SetNormalMode(m_bNormalMode);

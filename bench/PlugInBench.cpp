@@ -58,6 +58,10 @@ public:
     void ShowProgress() override {}
     void SetProgress(int) override {}
     void DestroyProgress() override {}
+    // No stores and no palette around a run alone.
+    std::string BuildStorePath(const std::string&) override { return {}; }
+    void HidePlugInPalettePref() override {}
+    void ForgetPlugInPalette() override {}
 
     std::string message;
 };

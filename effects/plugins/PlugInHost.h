@@ -37,18 +37,14 @@ public:
     virtual void SetProgress(int percent) = 0;
     virtual void DestroyProgress() = 0;
 
-    // What the plug-in palette asks. The defaults keep no store and track no
-    // palette (a host without a main frame).
+    // What the plug-in palette asks.
     // The full path of one of the program's stores by its name relative to
     // the store folder ("PlugIns.dat", "Plug-Ins/Filters"); empty for none.
-    virtual std::string BuildStorePath(const std::string& name) {
-        (void)name;
-        return {};
-    }
+    virtual std::string BuildStorePath(const std::string& name) = 0;
     // The palette was closed with its close box: its show preference goes off.
-    virtual void HidePlugInPalettePref() {}
+    virtual void HidePlugInPalettePref() = 0;
     // The palette object is going away.
-    virtual void ForgetPlugInPalette() {}
+    virtual void ForgetPlugInPalette() = 0;
 
 protected:
     ~C_PlugInHost() = default;

@@ -57,6 +57,10 @@ public:
     }
     void SetProgress(int percent) override { percents.push_back(percent); }
     void DestroyProgress() override { ++progressDestroyed; }
+    // No stores and no palette around a run alone.
+    std::string BuildStorePath(const std::string&) override { return {}; }
+    void HidePlugInPalettePref() override {}
+    void ForgetPlugInPalette() override {}
 
     C_PlugInImageAccess* active = nullptr;
     COLORREF foreground = RGB(10, 20, 30);
