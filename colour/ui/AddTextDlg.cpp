@@ -25,6 +25,7 @@
 #include "common/ui/SpinSliderCtrl.h"
 #include "objects/ui/FontCharsWnd.h"
 #include "platform/TextCodec.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/Window.h"
 #include "resources/Bitmaps.h"
 #include "resources/Resource.h"
