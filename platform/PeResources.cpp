@@ -5,6 +5,7 @@
 
 #include "platform/LittleEndian.h"
 #include "platform/ModuleImage.h"
+#include "platform/TextCodec.h"
 
 namespace pe_resources {
 
@@ -118,24 +119,6 @@ bool Locate(const Image& image, DWORD rva, std::uint64_t count, std::uint64_t& o
         return true;
     }
     return false;
-}
-
-void AppendUtf8(std::string& out, std::uint32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
 }
 
 // Walks the resource tree of one image.

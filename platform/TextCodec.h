@@ -1,6 +1,6 @@
 #pragma once
 // Conversions between the Windows-1252 bytes that stored formats hold and the
-// UTF-8 the rest of the program works in.
+// UTF-8 the rest of the program works in, and UTF-8 from code points.
 
 #include <string>
 #include <string_view>
@@ -17,3 +17,6 @@ std::string Utf8ToCp1252(std::string_view utf8, bool* lossless = nullptr);
 // UTF-16 code units (host order) to Windows-1252, with the same '?' rule; an
 // unpaired surrogate or a character outside the code page gives one '?'.
 std::string Utf16ToCp1252(std::u16string_view utf16);
+
+// One code point (at most U+10FFFF) appended as UTF-8.
+void AppendUtf8(std::string& out, char32_t codePoint);
