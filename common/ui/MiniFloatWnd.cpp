@@ -13,6 +13,7 @@
 #include "common/ui/SpinSliderCtrl.h"
 #include "platform/System.h"
 #include "platform/ui/FrameMessages.h"
+#include "platform/ui/StatusBar.h"
 #include "platform/ui/Timers.h"
 #include "platform/ui/ToolBar.h"
 #include "platform/ui/Window.h"
@@ -110,6 +111,20 @@ void C_MiniFloatWnd::OnTimer(std::uintptr_t id) {
             Unroll();  // the pointer on the strip's caption, which the window manager draws
     }
     CFrameWnd::OnTimer(id);
+}
+
+void C_MiniFloatWnd::AddPaletteBars(CToolBar* toolBar, UINT toolBarId, CStatusBar* status) {
+    SetDlgCtrlID(toolBar, ID_VIEW_TOOLBAR);
+    toolBar->setMovable(false);
+    toolBar->LoadToolBar(toolBarId);
+    toolBar->SetOwner(this);
+    toolBar->setAllowedAreas(Qt::TopToolBarArea);
+    addToolBar(Qt::TopToolBarArea, toolBar);
+
+    SetDlgCtrlID(status, AFX_IDW_STATUS_BAR);
+    const UINT indicators[] = {ID_SEPARATOR};
+    status->SetIndicators(indicators, 1);
+    SetStatusBar(status);
 }
 
 void C_MiniFloatWnd::TrackPaletteMenu(CToolBar* bar, UINT menuCommand, UINT menuId,

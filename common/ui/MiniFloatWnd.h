@@ -14,6 +14,7 @@
 #include "platform/ui/MDIFrame.h"
 #include "resources/ids/SharedIds.h"
 
+class CStatusBar;
 class CToolBar;
 class QMenu;
 
@@ -54,6 +55,10 @@ public:
     void OnTimer(std::uintptr_t id) override;
 
 protected:
+    // The palette's bars: the tool bar (made by the caller, of whichever
+    // kind) loaded from toolBarId and fixed at the top, and the one-pane
+    // status bar, installed as the frame's.
+    void AddPaletteBars(CToolBar* toolBar, UINT toolBarId, CStatusBar* status);
     // The palette's menu (the first popup of menuId, made into menu on first
     // use and kept) dropped at the pointer, with the bar's menuCommand button
     // held down while it is open; bar may be null.

@@ -137,18 +137,8 @@ C_UndoHistoryWnd::C_UndoHistoryWnd(QWidget* mainWindow) : C_MiniFloatWnd(mainWin
     setWindowTitle(QStringLiteral("Undo/Redo History"));
     setGeometry(0, 0, 260, 300);
     m_pToolBar = new CToolBar(this);
-    SetDlgCtrlID(m_pToolBar, ID_VIEW_TOOLBAR);
-    m_pToolBar->setMovable(false);
-    m_pToolBar->LoadToolBar(IDR_UNDO_HISTORY);
-    m_pToolBar->SetOwner(this);
-    m_pToolBar->setAllowedAreas(Qt::TopToolBarArea);
-    addToolBar(Qt::TopToolBarArea, m_pToolBar);
-
     auto* status = new CStatusBar(this);
-    SetDlgCtrlID(status, AFX_IDW_STATUS_BAR);
-    const UINT indicators[] = {ID_SEPARATOR};
-    status->SetIndicators(indicators, 1);
-    SetStatusBar(status);
+    AddPaletteBars(m_pToolBar, IDR_UNDO_HISTORY, status);
 
     m_pView = new C_UndoHistoryView(this);
     setCentralWidget(m_pView);

@@ -34,18 +34,8 @@ C_PlugInFiltersPalette::C_PlugInFiltersPalette(QWidget* mainWindow) : C_MiniFloa
     setWindowTitle(QString::fromUtf8(plugin_filters_palette::kPaletteCaption));
     resize(kPlugInPaletteWidth, kPlugInPaletteHeight);
     m_pToolBar = new C_PaletteToolBar(this);
-    SetDlgCtrlID(m_pToolBar, ID_VIEW_TOOLBAR);
-    m_pToolBar->setMovable(false);
-    m_pToolBar->LoadToolBar(IDR_PLUGIN_PALETTE);
-    m_pToolBar->SetOwner(this);
-    m_pToolBar->setAllowedAreas(Qt::TopToolBarArea);
-    addToolBar(Qt::TopToolBarArea, m_pToolBar);
-
     m_pStatus = new CStatusBar(this);
-    SetDlgCtrlID(m_pStatus, AFX_IDW_STATUS_BAR);
-    const UINT indicators[] = {ID_SEPARATOR};
-    m_pStatus->SetIndicators(indicators, 1);
-    SetStatusBar(m_pStatus);
+    AddPaletteBars(m_pToolBar, IDR_PLUGIN_PALETTE, m_pStatus);
 
     m_pView = new C_PlugInFiltersView(this);
     setCentralWidget(m_pView);

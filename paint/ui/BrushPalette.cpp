@@ -30,18 +30,8 @@ constexpr int kGridWidth = 290;
 C_BrushPalette::C_BrushPalette(QWidget* mainWindow) : C_MiniFloatWnd(mainWindow) {
     setWindowTitle(QString::fromUtf8(kBrushPaletteCaption));
     m_pToolBar = new C_PaletteToolBar(this);
-    SetDlgCtrlID(m_pToolBar, ID_VIEW_TOOLBAR);
-    m_pToolBar->setMovable(false);
-    m_pToolBar->LoadToolBar(IDR_BRUSH_PALETTE_BAR);
-    m_pToolBar->SetOwner(this);
-    m_pToolBar->setAllowedAreas(Qt::TopToolBarArea);
-    addToolBar(Qt::TopToolBarArea, m_pToolBar);
-
     m_pStatus = new CStatusBar(this);
-    SetDlgCtrlID(m_pStatus, AFX_IDW_STATUS_BAR);
-    const UINT indicators[] = {ID_SEPARATOR};
-    m_pStatus->SetIndicators(indicators, 1);
-    SetStatusBar(m_pStatus);
+    AddPaletteBars(m_pToolBar, IDR_BRUSH_PALETTE_BAR, m_pStatus);
 
     m_pView = new C_BrushPaletteView(this);
     setCentralWidget(m_pView);
