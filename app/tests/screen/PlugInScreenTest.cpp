@@ -147,18 +147,10 @@ bool Overlaps(QWidget* palette, CKZRView* view) {
     return palette->frameGeometry().intersects(shown);
 }
 
-// Ctrl+Shift+P as an X key event to the main window, until the palette shows
-// (a palette shown at start hides at the first press). False when it never
-// shows.
+// Ctrl+Shift+P as an X key event to the main window. True when the palette
+// then shows.
 bool ShowPaletteByKey(::Display* dpy, CMainFrame* frame, C_PlugInFiltersPalette* palette) {
-    const bool shownAtStart = palette->isVisible();
-    std::fprintf(stderr, "note: the palette %s at start\n", shownAtStart ? "shows" : "is hidden");
     SendKeyTo(dpy, frame, XK_P, ControlMask | ShiftMask);
-    Pump(400);
-    if (shownAtStart) {
-        Check(!palette->isVisible(), "Ctrl+Shift+P hides the palette shown at start");
-        SendKeyTo(dpy, frame, XK_P, ControlMask | ShiftMask);
-    }
     return WaitShown(palette);
 }
 
@@ -273,6 +265,8 @@ int main(int argc, char** argv) {
     Check(palette != nullptr, "the program has a plug-in filters palette");
     if (!palette)
         EndScreenTest(dpy);
+    // A fresh profile keeps it hidden until the user asks for it.
+    Check(!palette->isVisible(), "the palette is hidden at start");
     Check(ShowPaletteByKey(dpy, frame, palette), "Ctrl+Shift+P shows the \"Plug-In Filters Palette\"");
     Check(palette->windowTitle() == QStringLiteral("Plug-In Filters Palette"), "the palette has its caption");
     QTreeWidget* tree = palette->GetView()->GetTree();
@@ -333,8 +327,8 @@ int main(int argc, char** argv) {
     std::vector<std::string> modals;
     {
         const ModalWatch watch;
-        EscLater esc(kEscAfterMilliseconds);
         const auto start = std::chrono::steady_clock::now();
+        EscLater esc(kEscAfterMilliseconds);
         DoubleClickWidget(dpy, tree->viewport(), tree->visualItemRect(longRun).center());
         // The run keeps the program busy: this returns once it has ended.
         Pump(300);
