@@ -304,6 +304,12 @@ BOOL C_FilterPlugIn::Run(C_PlugInImageAccess* image) {
             const BOOL success = RunSelectors();
             SetCurrentPlugIn(nullptr);
             FreeModule();
+            // Nothing reads the work image or the buffers once the plug-in is
+            // gone: their pages can serve the undo copy of the layer.
+            m_inputBuffer.Free();
+            m_outputBuffer.Free();
+            m_maskBuffer.Free();
+            m_workImage.Free();
             if (success)
                 applied = ApplyResult();
         }
