@@ -210,6 +210,21 @@ TEST_F(ImageComposeTest, PasteThroughMaskByDepth) {
     EXPECT_EQ(Byte(wide, 2, 0), 0);
 }
 
+// 255 x n, 100, 0 x n, 200 for n = 1 .. 20.
+const std::vector<int>& RunPattern() {
+    static const std::vector<int> pattern = [] {
+        std::vector<int> bytes;
+        for (int n = 1; n <= 20; ++n) {
+            bytes.insert(bytes.end(), n, 255);
+            bytes.push_back(100);
+            bytes.insert(bytes.end(), n, 0);
+            bytes.push_back(200);
+        }
+        return bytes;
+    }();
+    return pattern;
+}
+
 // Runs of 0 and 255 are copied or skipped whole: every byte must match the
 // blend of each pixel, on odd widths, both depths, and runs longer and
 // shorter than a machine word between partial values.
@@ -220,13 +235,9 @@ TEST_F(ImageComposeTest, PasteThroughMaskRunsMatchThePixelBlends) {
                 return 255;
             case 1:
                 return 0;
-            case 2:  // 0 x 9, partials, 255 x 11, partials, 0 x 2, 255 ...
-                return x < 9    ? 0
-                       : x < 12 ? 1 + 126 * (x - 9)
-                       : x < 23 ? 255
-                       : x < 25 ? 128
-                       : x < 27 ? 0
-                                : 255;
+            case 2:  // runs of 255 and 0 of every length from 1 to 20, partial values between
+            case 3:
+                return RunPattern()[(x + (y == 3 ? 5 : 0)) % RunPattern().size()];
             default:
                 return (x * 37 + y * 11) % 256 < 90    ? 255
                        : (x * 37 + y * 11) % 256 < 180 ? 0
@@ -234,9 +245,9 @@ TEST_F(ImageComposeTest, PasteThroughMaskRunsMatchThePixelBlends) {
         }
     };
     for (const bool rgb : {true, false})
-        for (const int width : {1, 7, 13, 37}) {
+        for (const int width : {1, 7, 13, 37, 461}) {
             SCOPED_TRACE(std::string(rgb ? "24-bit " : "8-bit ") + std::to_string(width));
-            const int height = 6;
+            const int height = 7;
             C_Image mask, source, target, before;
             MakeGrey(mask, width, height, maskByte);
             const auto sourceByte = [](int x, int y, int c) { return (x * 31 + y * 17 + c * 89) % 256; };

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "image/BlendTables.h"
 #include "image/ImageDraw.h"
@@ -572,6 +573,21 @@ TEST_F(ImageDraw, DrawImageInQuadBytesByShape) {
     }
 }
 
+// 255 x n, 100, 0 x n, 200 for n = 1 .. 20.
+const std::vector<int>& RunPattern() {
+    static const std::vector<int> pattern = [] {
+        std::vector<int> bytes;
+        for (int n = 1; n <= 20; ++n) {
+            bytes.insert(bytes.end(), n, 255);
+            bytes.push_back(100);
+            bytes.insert(bytes.end(), n, 0);
+            bytes.push_back(200);
+        }
+        return bytes;
+    }();
+    return pattern;
+}
+
 // A run of mask bytes that weighs 0 is skipped whole: every byte must match
 // the weighing of each pixel, inverted or not, on odd widths and both depths.
 TEST_F(ImageDraw, FillRectMaskedRunsMatchThePixelWeights) {
@@ -581,13 +597,9 @@ TEST_F(ImageDraw, FillRectMaskedRunsMatchThePixelWeights) {
                 return 255;
             case 1:
                 return 0;
-            case 2:  // 255 x 10, partials, 0 x 12, partials, 255 x 2, 0 ...
-                return x < 10   ? 255
-                       : x < 13 ? 1 + 126 * (x - 10)
-                       : x < 25 ? 0
-                       : x < 27 ? 128
-                       : x < 29 ? 255
-                                : 0;
+            case 2:  // runs of 255 and 0 of every length from 1 to 20, partial values between
+            case 3:
+                return RunPattern()[(x + (y == 3 ? 5 : 0)) % RunPattern().size()];
             default:
                 return (x * 29 + y * 7) % 256 < 90 ? 255 : (x * 29 + y * 7) % 256 < 180 ? 0 : (x * 61) % 256;
         }
@@ -595,10 +607,10 @@ TEST_F(ImageDraw, FillRectMaskedRunsMatchThePixelWeights) {
     const COLORREF colour = RGB(200, 100, 50);
     for (const bool rgb : {true, false})
         for (const int selector : {0, 255})
-            for (const int width : {1, 7, 13, 37}) {
+            for (const int width : {1, 7, 13, 37, 461}) {
                 SCOPED_TRACE(std::string(rgb ? "24-bit " : "grey ") + std::to_string(selector) + " " +
                              std::to_string(width));
-                const int height = 6;
+                const int height = 7;
                 C_Image mask, image, before;
                 ASSERT_TRUE(mask.CreateGrey(width, height));
                 for (int y = 0; y < height; ++y)
