@@ -395,17 +395,24 @@ BOOL C_FilterPlugIn::PrepareImages() {
             if (layerImage == nullptr || !layerImage->IsValid())
                 return FALSE;
             C_Image* alpha = m_pImage->GetActiveLayerAlpha();
-            if (!m_maskCopy.Copy(alpha)) {
-                m_bPrepareOutOfMemory = TRUE;
-                return FALSE;
-            }
-            if (C_Image* mask = m_pImage->GetActiveLayerEnabledMask()) {
-                const POINT offset = m_pImage->GetActiveLayerMaskOffset();
-                const POINT position = m_pImage->GetActiveLayerPosition();
-                m_maskCopy.IntersectMask(*mask, offset.x - position.x, offset.y - position.y);
+            C_Image* enabledMask = m_pImage->GetActiveLayerEnabledMask();
+            m_pMask = &m_maskCopy;
+            if (enabledMask == nullptr && alpha != nullptr && alpha->IsValid()) {
+                // A copy would hold the transparency's bytes unchanged, and
+                // nothing writes them before the run ends: read them in place.
+                m_pMask = alpha;
+            } else {
+                if (!m_maskCopy.Copy(alpha)) {
+                    m_bPrepareOutOfMemory = TRUE;
+                    return FALSE;
+                }
+                if (enabledMask != nullptr) {
+                    const POINT offset = m_pImage->GetActiveLayerMaskOffset();
+                    const POINT position = m_pImage->GetActiveLayerPosition();
+                    m_maskCopy.IntersectMask(*enabledMask, offset.x - position.x, offset.y - position.y);
+                }
             }
             m_pSource = layerImage;
-            m_pMask = &m_maskCopy;
             m_filterRect = m_pSource->GetRect();
             m_filterCase = 1;
             break;
@@ -667,8 +674,8 @@ BOOL C_FilterPlugIn::ApplyResult() {
             return FALSE;
         }
         if (C_Image* layer = m_pImage->GetActiveLayerImage())
-            layer->PasteThroughMask(m_resultImage, &m_maskCopy, rect.left, rect.top, rect.left, rect.top,
-                                    width, height, true);
+            layer->PasteThroughMask(m_resultImage, m_pMask, rect.left, rect.top, rect.left, rect.top, width,
+                                    height, true);
         m_pImage->InvalidateLayer(m_pImage->GetActiveLayerIndex(), &rect);
     }
     return TRUE;
