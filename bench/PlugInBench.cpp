@@ -23,6 +23,7 @@
 #include "effects/plugins/FilterPlugIn.h"
 #include "effects/plugins/PlugInHost.h"
 #include "effects/plugins/PlugInImageAccess.h"
+#include "image/BlendTables.h"
 #include "image/Image.h"
 #include "platform/Pages.h"
 
@@ -101,6 +102,9 @@ public:
 
 void BM_PlugInInvert(benchmark::State& state) {
     const C_Image& photo = bench::SharedPhotoLike(kWidth, kHeight);
+    // The result goes back through the blend tables, built as at start-up.
+    static const bool tables = (BuildLookupTables(), true);
+    (void)tables;
     BenchHost host;
     SetPlugInHost(&host);
     BenchImage image;

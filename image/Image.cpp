@@ -39,6 +39,11 @@ C_Image::~C_Image() {
 }
 
 bool C_Image::Create(int width, int height, bool is24Bit, const RGBQUAD* colorTable, int colorCount) {
+    return CreateBlock(width, height, is24Bit, colorTable, colorCount, false);
+}
+
+bool C_Image::CreateBlock(int width, int height, bool is24Bit, const RGBQUAD* colorTable, int colorCount,
+                          bool forOverwrite) {
     Free();
     if (width <= 0 || height <= 0 || colorCount < 0 || colorCount > 256) {
         return false;
@@ -50,9 +55,14 @@ bool C_Image::Create(int width, int height, bool is24Bit, const RGBQUAD* colorTa
     if (bitsSize > INT_MAX - static_cast<std::int64_t>(RowsOffset())) {
         return false;
     }
-    auto* block = static_cast<BYTE*>(AllocPages(RowsOffset() + static_cast<std::size_t>(bitsSize)));
+    const std::size_t blockBytes = RowsOffset() + static_cast<std::size_t>(bitsSize);
+    auto* block =
+        static_cast<BYTE*>(forOverwrite ? AllocPagesForOverwrite(blockBytes) : AllocPages(blockBytes));
     if (block == nullptr) {
         return false;
+    }
+    if (forOverwrite) {
+        std::memset(block, 0, RowsOffset());
     }
     m_pixelBlock = block;  // pages arrive zero-filled
     InitBitmapInfoHeader(GetBitmapInfoHeader(), width, height, bits, colorCount);
@@ -132,9 +142,18 @@ bool C_Image::Copy(const C_Image* source) {
         Free();
         return true;
     }
-    if (!CreateCompatible(*source, nullptr)) {
+    // Same size and depth: CopyBits writes every row byte, padding included,
+    // so the block is neither cleared first nor zero-filled when made.
+    int width = 0, height = 0;
+    source->GetSize(width, height);
+    const bool reuse =
+        IsValid() && Width() == width && GetHeight() == height && Is24Bit() == source->Is24Bit();
+    if (!reuse &&
+        !CreateBlock(width, height, source->Is24Bit(), source->GetPalette(), source->GetColorCount(), true)) {
         return false;
     }
+    SetPalette(source->GetPalette(), source->GetColorCount(), true);
+    CopyDrawingColors(*source);
     CopyBits(*source);
     return true;
 }

@@ -1344,6 +1344,10 @@ public:
                           C_TextLayout* boxList, C_CompoundPath* path, BOOL antialias);
 
 private:
+    // Create; with forOverwrite the rows are left uncleared (the header and
+    // colour table still start zeroed) for a caller that writes every row byte.
+    bool CreateBlock(int width, int height, bool is24Bit, const RGBQUAD* colorTable, int colorCount,
+                     bool forOverwrite);
     int Width() const;
     int BytesPerPixel() const { return Is24Bit() ? 3 : 1; }
     BYTE ValidIndex(BYTE& index) const;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "image/MaskRuns.h"
 #include "image/PixelBlend.h"
 
 bool ClipImageRect(const C_Image* image, int x, int y, int width, int height, CRect& rect) {
@@ -200,7 +201,33 @@ void C_Image::PasteThroughMask(const C_Image& source, const C_Image* mask, int x
     const RGBQUAD* table = source.GetPalette();
     BYTE* target = blit.target;
     const BYTE* from = blit.source;
-    for (int row = 0; row < blit.height; ++row) {
+    // A blend at 255 gives the source byte and at 0 the target's, so runs of
+    // those are copied or skipped whole; not when the images share bytes,
+    // where the order of the writes shows.
+    const bool runs = (kind == Kind::Rgb || kind == Kind::Grey) && &source != this && mask != this;
+    const int pixelBytes = kind == Kind::Rgb ? 3 : 1;
+    for (int row = 0; runs && row < blit.height; ++row) {
+        for (int i = 0; i < blit.width;) {
+            const int m = maskRow[i];
+            if (m == 0 || m == 255) {
+                const int run = MaskRunLength(maskRow + i, blit.width - i, static_cast<BYTE>(m));
+                if (m == 255)
+                    std::memcpy(target + i * pixelBytes, from + i * pixelBytes,
+                                static_cast<std::size_t>(run) * pixelBytes);
+                i += run;
+                continue;
+            }
+            if (kind == Kind::Rgb)
+                BlendPixelBgr(target + 3 * i, target + 3 * i, from + 3 * i, m);
+            else
+                target[i] = BlendChannel(target[i], from[i], m);
+            ++i;
+        }
+        target -= blit.targetRowBytes;
+        from -= blit.sourceRowBytes;
+        maskRow -= maskRowBytes;
+    }
+    for (int row = 0; !runs && row < blit.height; ++row) {
         for (int i = 0; i < blit.width; ++i) {
             const int m = maskRow[i];
             switch (kind) {

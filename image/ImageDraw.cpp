@@ -4,6 +4,7 @@
 
 #include "image/Image.h"
 #include "image/ImageCompose.h"
+#include "image/MaskRuns.h"
 #include "image/PixelBlend.h"
 
 using pixel_blend::Multiply;
@@ -129,11 +130,20 @@ void C_Image::FillRectMaskedRgb(int selector, const C_Image* mask, COLORREF colo
     const bool invert = (selector & 0xFF) == 0;
     BYTE bgr[3];
     ColorRefToBgr(bgr, color);
+    const int width = area.Width();
     for (int row = area.top; row < area.bottom; ++row) {
         BYTE* p = GetPixelAddress(area.left, row);
         const BYTE* m = mask->GetPixelAddress(area.left - maskOffset.x, row - maskOffset.y);
-        for (int column = area.left; column < area.right; ++column, p += 3, ++m)
-            WeighRgb(p, bgr, invert ? 255 - *m : *m);
+        for (int i = 0; i < width;) {
+            const int weight = invert ? 255 - m[i] : m[i];
+            if (weight == 0) {
+                // Left as it is: a whole run at once.
+                i += MaskRunLength(m + i, width - i, m[i]);
+                continue;
+            }
+            WeighRgb(p + 3 * i, bgr, weight);
+            ++i;
+        }
     }
 }
 
@@ -151,14 +161,22 @@ void C_Image::FillRectMaskedIndex(int selector, const C_Image* mask, int value, 
         return;
     const int low = selector & 0xFF;
     const bool grey = IsGrey();
+    const int width = area.Width();
     for (int row = area.top; row < area.bottom; ++row) {
         BYTE* p = GetPixelAddress(area.left, row);
         const BYTE* m = mask->GetPixelAddress(area.left - maskOffset.x, row - maskOffset.y);
-        for (int column = area.left; column < area.right; ++column, ++p, ++m) {
+        for (int i = 0; i < width;) {
+            const int weight = low == 0 ? 255 - m[i] : m[i];
+            if (grey && weight == 0) {
+                // Left as it is: a whole run at once.
+                i += MaskRunLength(m + i, width - i, m[i]);
+                continue;
+            }
             if (grey)
-                WeighGrey(p, value, low == 0 ? 255 - *m : *m);
-            else if (*m == low)
-                *p = static_cast<BYTE>(value);
+                WeighGrey(p + i, value, weight);
+            else if (m[i] == low)
+                p[i] = static_cast<BYTE>(value);
+            ++i;
         }
     }
 }

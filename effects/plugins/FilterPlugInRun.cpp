@@ -11,6 +11,11 @@
 #include <cstring>
 #include <new>
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define QV_SHUFFLE_PIXELS 1
+#endif
+
 #include "effects/plugins/FilterPlugIn.h"
 #include "effects/plugins/PlugInCallbacks.h"
 #include "effects/plugins/PlugInHost.h"
@@ -64,6 +69,46 @@ int PlaneOffset(bool rgb, int plane) {
     return rgb ? 2 - plane : 0;
 }
 
+// Pixels of three bytes with the first and third exchanged (the exchange is
+// its own inverse, so it serves both directions).
+void SwapRedBlue(const BYTE* from, BYTE* to, int columns) {
+    for (int column = 0; column < columns; ++column, from += 3, to += 3) {
+        const BYTE first = from[0];
+        to[1] = from[1];
+        to[0] = from[2];
+        to[2] = first;
+    }
+}
+
+#if defined(QV_SHUFFLE_PIXELS)
+// Five pixels a step: 16 bytes in, the first 15 rearranged, 16 out; the
+// 16th byte goes out as it came and is rewritten by the next step, so the
+// loop stops 16 bytes short of the end and the rest goes the plain way.
+__attribute__((target("ssse3"))) void SwapRedBlueShuffled(const BYTE* from, BYTE* to, int columns) {
+    const __m128i order = _mm_setr_epi8(2, 1, 0, 5, 4, 3, 8, 7, 6, 11, 10, 9, 14, 13, 12, 15);
+    int column = 0;
+    for (; column * 3 + 16 <= columns * 3; column += 5) {
+        const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + column * 3));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + column * 3), _mm_shuffle_epi8(pixels, order));
+    }
+    SwapRedBlue(from + column * 3, to + column * 3, columns - column);
+}
+#endif
+
+using SwapRowFunction = void (*)(const BYTE*, BYTE*, int);
+
+// The kernel this processor runs best, chosen once.
+SwapRowFunction SwapKernel() {
+    static const SwapRowFunction kernel = [] {
+#if defined(QV_SHUFFLE_PIXELS)
+        if (__builtin_cpu_supports("ssse3"))
+            return &SwapRedBlueShuffled;
+#endif
+        return &SwapRedBlue;
+    }();
+    return kernel;
+}
+
 // A row of whole pixels between buffer and image: red, green, blue planes
 // against blue, green, red bytes, or the 8-bit bytes as they are.
 void CopyWholePixels(bool load, bool rgb, BYTE* buffer, BYTE* image, int columns) {
@@ -74,14 +119,10 @@ void CopyWholePixels(bool load, bool rgb, BYTE* buffer, BYTE* image, int columns
             std::memcpy(image, buffer, static_cast<std::size_t>(columns));
         return;
     }
-    BYTE* from = load ? image : buffer;
-    BYTE* to = load ? buffer : image;
-    for (int column = 0; column < columns; ++column, from += 3, to += 3) {
-        const BYTE first = from[0];
-        to[1] = from[1];
-        to[0] = from[2];
-        to[2] = first;
-    }
+    if (load)
+        SwapKernel()(image, buffer, columns);
+    else
+        SwapKernel()(buffer, image, columns);
 }
 
 struct WaitCursor {
@@ -263,6 +304,12 @@ BOOL C_FilterPlugIn::Run(C_PlugInImageAccess* image) {
             const BOOL success = RunSelectors();
             SetCurrentPlugIn(nullptr);
             FreeModule();
+            // Nothing reads the work image or the buffers once the plug-in is
+            // gone: their pages can serve the undo copy of the layer.
+            m_inputBuffer.Free();
+            m_outputBuffer.Free();
+            m_maskBuffer.Free();
+            m_workImage.Free();
             if (success)
                 applied = ApplyResult();
         }
@@ -348,17 +395,24 @@ BOOL C_FilterPlugIn::PrepareImages() {
             if (layerImage == nullptr || !layerImage->IsValid())
                 return FALSE;
             C_Image* alpha = m_pImage->GetActiveLayerAlpha();
-            if (!m_maskCopy.Copy(alpha)) {
-                m_bPrepareOutOfMemory = TRUE;
-                return FALSE;
-            }
-            if (C_Image* mask = m_pImage->GetActiveLayerEnabledMask()) {
-                const POINT offset = m_pImage->GetActiveLayerMaskOffset();
-                const POINT position = m_pImage->GetActiveLayerPosition();
-                m_maskCopy.IntersectMask(*mask, offset.x - position.x, offset.y - position.y);
+            C_Image* enabledMask = m_pImage->GetActiveLayerEnabledMask();
+            m_pMask = &m_maskCopy;
+            if (enabledMask == nullptr && alpha != nullptr && alpha->IsValid()) {
+                // A copy would hold the transparency's bytes unchanged, and
+                // nothing writes them before the run ends: read them in place.
+                m_pMask = alpha;
+            } else {
+                if (!m_maskCopy.Copy(alpha)) {
+                    m_bPrepareOutOfMemory = TRUE;
+                    return FALSE;
+                }
+                if (enabledMask != nullptr) {
+                    const POINT offset = m_pImage->GetActiveLayerMaskOffset();
+                    const POINT position = m_pImage->GetActiveLayerPosition();
+                    m_maskCopy.IntersectMask(*enabledMask, offset.x - position.x, offset.y - position.y);
+                }
             }
             m_pSource = layerImage;
-            m_pMask = &m_maskCopy;
             m_filterRect = m_pSource->GetRect();
             m_filterCase = 1;
             break;
@@ -620,8 +674,8 @@ BOOL C_FilterPlugIn::ApplyResult() {
             return FALSE;
         }
         if (C_Image* layer = m_pImage->GetActiveLayerImage())
-            layer->PasteThroughMask(m_resultImage, &m_maskCopy, rect.left, rect.top, rect.left, rect.top,
-                                    width, height, true);
+            layer->PasteThroughMask(m_resultImage, m_pMask, rect.left, rect.top, rect.left, rect.top, width,
+                                    height, true);
         m_pImage->InvalidateLayer(m_pImage->GetActiveLayerIndex(), &rect);
     }
     return TRUE;

@@ -210,6 +210,82 @@ TEST_F(ImageComposeTest, PasteThroughMaskByDepth) {
     EXPECT_EQ(Byte(wide, 2, 0), 0);
 }
 
+// 255 x n, 100, 0 x n, 200 for n = 1 .. 20.
+const std::vector<int>& RunPattern() {
+    static const std::vector<int> pattern = [] {
+        std::vector<int> bytes;
+        for (int n = 1; n <= 20; ++n) {
+            bytes.insert(bytes.end(), n, 255);
+            bytes.push_back(100);
+            bytes.insert(bytes.end(), n, 0);
+            bytes.push_back(200);
+        }
+        return bytes;
+    }();
+    return pattern;
+}
+
+// Runs of 0 and 255 are copied or skipped whole: every byte must match the
+// blend of each pixel, on odd widths, both depths, and runs longer and
+// shorter than a machine word between partial values.
+TEST_F(ImageComposeTest, PasteThroughMaskRunsMatchThePixelBlends) {
+    const auto maskByte = [](int x, int y) {
+        switch (y) {
+            case 0:
+                return 255;
+            case 1:
+                return 0;
+            case 2:  // runs of 255 and 0 of every length from 1 to 20, partial values between
+            case 3:
+                return RunPattern()[(x + (y == 3 ? 5 : 0)) % RunPattern().size()];
+            default:
+                return (x * 37 + y * 11) % 256 < 90    ? 255
+                       : (x * 37 + y * 11) % 256 < 180 ? 0
+                                                       : (x * 53) % 256;
+        }
+    };
+    for (const bool rgb : {true, false})
+        for (const int width : {1, 7, 13, 37, 461}) {
+            SCOPED_TRACE(std::string(rgb ? "24-bit " : "8-bit ") + std::to_string(width));
+            const int height = 7;
+            C_Image mask, source, target, before;
+            MakeGrey(mask, width, height, maskByte);
+            const auto sourceByte = [](int x, int y, int c) { return (x * 31 + y * 17 + c * 89) % 256; };
+            const auto targetByte = [](int x, int y, int c) { return (x * 13 + y * 71 + c * 43 + 5) % 256; };
+            if (rgb) {
+                MakeRgb(source, width, height, [&](int x, int y) {
+                    return Bgr{sourceByte(x, y, 0), sourceByte(x, y, 1), sourceByte(x, y, 2)};
+                });
+                MakeRgb(target, width, height, [&](int x, int y) {
+                    return Bgr{targetByte(x, y, 0), targetByte(x, y, 1), targetByte(x, y, 2)};
+                });
+            } else {
+                MakeGrey(source, width, height, [&](int x, int y) { return sourceByte(x, y, 0); });
+                MakeGrey(target, width, height, [&](int x, int y) { return targetByte(x, y, 0); });
+            }
+            ASSERT_TRUE(before.Copy(&target));
+
+            target.PasteThroughMask(source, &mask, 0, 0, 0, 0, -1, -1, true);
+
+            const int channels = rgb ? 3 : 1;
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x)
+                    for (int c = 0; c < channels; ++c) {
+                        const int expected = Mix(before.GetPixelAddress(x, y)[c],
+                                                 source.GetPixelAddress(x, y)[c], maskByte(x, y));
+                        ASSERT_EQ(target.GetPixelAddress(x, y)[c], expected)
+                            << x << "," << y << " channel " << c;
+                    }
+            // The row padding is never written.
+            for (int y = 0; y < height; ++y) {
+                const int used = width * channels;
+                EXPECT_TRUE(std::equal(target.GetPixelAddress(0, y) + used,
+                                       target.GetPixelAddress(0, y) + target.GetRowBytes(),
+                                       before.GetPixelAddress(0, y) + used));
+            }
+        }
+}
+
 TEST_F(ImageComposeTest, BlendImageByIndex) {
     const RGBQUAD palette[2] = {{5, 6, 7, 0}, {50, 60, 70, 0}};
     C_Image source, mask, target;

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "image/BlendTables.h"
 #include "image/ImageDraw.h"
@@ -570,6 +571,95 @@ TEST_F(ImageDraw, DrawImageInQuadBytesByShape) {
         add(out);
         EXPECT_EQ(hash, row.hash) << row.name;
     }
+}
+
+// 255 x n, 100, 0 x n, 200 for n = 1 .. 20.
+const std::vector<int>& RunPattern() {
+    static const std::vector<int> pattern = [] {
+        std::vector<int> bytes;
+        for (int n = 1; n <= 20; ++n) {
+            bytes.insert(bytes.end(), n, 255);
+            bytes.push_back(100);
+            bytes.insert(bytes.end(), n, 0);
+            bytes.push_back(200);
+        }
+        return bytes;
+    }();
+    return pattern;
+}
+
+// A run of mask bytes that weighs 0 is skipped whole: every byte must match
+// the weighing of each pixel, inverted or not, on odd widths and both depths.
+TEST_F(ImageDraw, FillRectMaskedRunsMatchThePixelWeights) {
+    const auto maskByte = [](int x, int y) {
+        switch (y) {
+            case 0:
+                return 255;
+            case 1:
+                return 0;
+            case 2:  // runs of 255 and 0 of every length from 1 to 20, partial values between
+            case 3:
+                return RunPattern()[(x + (y == 3 ? 5 : 0)) % RunPattern().size()];
+            default:
+                return (x * 29 + y * 7) % 256 < 90 ? 255 : (x * 29 + y * 7) % 256 < 180 ? 0 : (x * 61) % 256;
+        }
+    };
+    const COLORREF colour = RGB(200, 100, 50);
+    for (const bool rgb : {true, false})
+        for (const int selector : {0, 255})
+            for (const int width : {1, 7, 13, 37, 461}) {
+                SCOPED_TRACE(std::string(rgb ? "24-bit " : "grey ") + std::to_string(selector) + " " +
+                             std::to_string(width));
+                const int height = 7;
+                C_Image mask, image, before;
+                ASSERT_TRUE(mask.CreateGrey(width, height));
+                for (int y = 0; y < height; ++y)
+                    for (int x = 0; x < width; ++x)
+                        *mask.GetPixelAddress(x, y) = static_cast<BYTE>(maskByte(x, y));
+                if (rgb)
+                    ASSERT_TRUE(image.Create(width, height, true, nullptr, 0));
+                else
+                    ASSERT_TRUE(image.CreateGrey(width, height));
+                for (int i = 0; i < image.GetBitsSize(); ++i)
+                    image.GetBits()[i] = static_cast<BYTE>(i * 41 + 3);
+                ASSERT_TRUE(before.Copy(&image));
+                BYTE bgr[3];
+                ColorRefToBgr(bgr, colour);
+
+                if (rgb)
+                    image.FillRectMaskedRgb(selector, &mask, colour, RECT{0, 0, width, height},
+                                            RECT{0, 0, width, height}, POINT{0, 0});
+                else
+                    image.FillRectMaskedIndex(selector, &mask, 77, RECT{0, 0, width, height},
+                                              RECT{0, 0, width, height}, POINT{0, 0});
+
+                for (int y = 0; y < height; ++y)
+                    for (int x = 0; x < width; ++x) {
+                        const int weight = selector == 0 ? 255 - maskByte(x, y) : maskByte(x, y);
+                        const BYTE* was = before.GetPixelAddress(x, y);
+                        const BYTE* got = image.GetPixelAddress(x, y);
+                        if (rgb) {
+                            BYTE expected[3] = {was[0], was[1], was[2]};
+                            if (weight == 255)
+                                std::memcpy(expected, bgr, 3);
+                            else if (weight != 0)
+                                BlendPixelBgr(expected, was, bgr, weight);
+                            ASSERT_EQ(std::memcmp(got, expected, 3), 0) << x << "," << y;
+                        } else {
+                            const int expected = weight == 255 ? 77
+                                                 : weight == 0 ? *was
+                                                               : BlendChannel(*was, 77, weight);
+                            ASSERT_EQ(*got, expected) << x << "," << y;
+                        }
+                    }
+                // The row padding is never written.
+                for (int y = 0; y < height; ++y) {
+                    const int used = width * (rgb ? 3 : 1);
+                    EXPECT_EQ(std::memcmp(image.GetPixelAddress(0, y) + used,
+                                          before.GetPixelAddress(0, y) + used, image.GetRowBytes() - used),
+                              0);
+                }
+            }
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <iterator>
 #include <memory>
 
 #include "image/tests/ImageTestUtil.h"
+#include "platform/Pages.h"
 
 namespace {
 
@@ -186,6 +189,47 @@ TEST_F(ImageTest, CopyIsDeepAndEmptySourcesEmptyTheTarget) {
     EXPECT_FALSE(copy.IsValid());
     EXPECT_TRUE(source.Copy(&source));
     EXPECT_TRUE(source.IsValid());
+}
+
+// Copies go into blocks that are not cleared first (reused pages keep what
+// they held): the rows, padding, header and colour table must still be what a
+// copy into fresh zeroed pages holds.
+TEST_F(ImageTest, CopyOverUsedPagesHoldsTheSourceAlone) {
+    RGBQUAD used[256];
+    std::fill(std::begin(used), std::end(used), RGBQUAD{0xAB, 0xAB, 0xAB, 0xAB});
+    const auto grey = GreyRamp(256);
+    for (const bool rgb : {true, false}) {
+        SCOPED_TRACE(rgb ? "24-bit" : "8-bit");
+        C_Image source;
+        ASSERT_TRUE(source.Create(7, 5, rgb, grey.data(), 3));
+        for (int y = 0; y < 5; ++y)
+            for (int x = 0; x < 7 * (rgb ? 3 : 1); ++x)
+                source.GetPixelAddress(0, y)[x] = static_cast<BYTE>(x * 11 + y * 3 + 1);
+        C_Image fresh;
+        ASSERT_TRUE(fresh.Create(7, 5, rgb, grey.data(), 3));
+        const std::size_t blockBytes = GetDibHeaderSize() + 256 * sizeof(RGBQUAD) + fresh.GetBitsSize();
+        const auto block = [](const C_Image& image) {
+            return reinterpret_cast<const BYTE*>(image.GetBitmapInfoHeader());
+        };
+
+        // A released block of the same size, every byte dirty, waits alone for reuse.
+        ReleaseCachedPages();
+        {
+            C_Image dirty;
+            ASSERT_TRUE(dirty.Create(7, 5, rgb, used, rgb ? 0 : 256));
+            std::memset(reinterpret_cast<BYTE*>(dirty.GetBitmapInfoHeader()), 0xAB, blockBytes);
+        }
+        C_Image copy;
+        ASSERT_TRUE(copy.Copy(&source));
+        ASSERT_TRUE(fresh.Copy(&source));  // the same-size path: no new block
+        ASSERT_TRUE(std::equal(block(source), block(source) + blockBytes, block(copy)));
+        ASSERT_TRUE(std::equal(block(source), block(source) + blockBytes, block(fresh)));
+
+        // Copying again over a dirtied image of the same size.
+        std::memset(copy.GetBits(), 0xCD, static_cast<std::size_t>(copy.GetBitsSize()));
+        ASSERT_TRUE(copy.Copy(&source));
+        EXPECT_TRUE(std::equal(block(source), block(source) + blockBytes, block(copy)));
+    }
 }
 
 TEST_F(ImageTest, CreateCompatibleReusesAFittingBlock) {

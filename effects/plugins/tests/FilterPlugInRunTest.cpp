@@ -549,6 +549,53 @@ TEST_F(FilterPlugInRunTest, PixelsOutsideTheMaskReachThePlugInAsTheBackgroundCol
     EXPECT_EQ(Bytes(image.layer), Bytes(before));
 }
 
+// Transparency of every kind on an odd width: runs of 0 and 255 longer than
+// a word, partial values between; the background fill, the planes the plug-in
+// inverts and the result drawn back through the mask, byte by byte.
+TEST_F(FilterPlugInRunTest, PartlyTransparentOddWidthLayerIsFilledInvertedAndDrawnBackExactly) {
+    constexpr int kWidth = 37;
+    constexpr int kHeight = 5;
+    image.MakeLayer(kWidth, kHeight);
+    image.background = RGB(200, 100, 50);
+    const auto alphaAt = [](int x, int y) {
+        switch (y) {
+            case 0:
+                return 255;
+            case 1:
+                return 0;
+            case 2:
+                return x < 9 ? 0 : x < 12 ? 1 + 126 * (x - 9) : x < 23 ? 255 : x < 25 ? 128 : 0;
+            default:
+                return (x * 37 + y * 11) % 256 < 90    ? 255
+                       : (x * 37 + y * 11) % 256 < 180 ? 0
+                                                       : (x * 53) % 256;
+        }
+    };
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            *image.alpha.GetPixelAddress(x, y) = static_cast<BYTE>(alphaAt(x, y));
+    C_Image before;
+    ASSERT_TRUE(before.Copy(&image.layer));
+    TestPlugIn invert("qv_run_plugin_invert");
+    invert.probe->tileRows = 2;
+
+    ASSERT_TRUE(invert.plugIn.Run(&image));
+
+    const auto mul = [](int a, int b) { return (a * b + 128) / 255; };
+    const std::array<int, 3> background{200, 100, 50};
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            const int a = alphaAt(x, y);
+            const auto was = Rgb(before, x, y);
+            std::array<int, 3> expected{};
+            for (int c = 0; c < 3; ++c) {
+                const int seen = mul(255 - a, background[c]) + mul(a, was[c]);
+                expected[c] = mul(a, 255 - seen) + mul(255 - a, was[c]);
+            }
+            EXPECT_EQ(Rgb(image.layer, x, y), expected) << x << "," << y;
+        }
+}
+
 // The query plug-in hands each selector call to the test.
 std::function<void(std::int16_t, FilterRecord&, std::int16_t*)> g_hook;
 
