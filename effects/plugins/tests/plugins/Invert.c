@@ -25,13 +25,19 @@ static void RequestTile(FilterRecord* record, intptr_t top) {
 }
 
 static void InvertTile(const FilterRecord* record) {
+    /* The record's fields read once: the pixel stores could alias them. */
     const int32_t rows = record->inRect.bottom - record->inRect.top;
     const int32_t bytes = (record->inRect.right - record->inRect.left) * record->inColumnBytes;
+    const int32_t inRowBytes = record->inRowBytes;
+    const int32_t outRowBytes = record->outRowBytes;
     const uint8_t* in = (const uint8_t*)record->inData;
     uint8_t* out = (uint8_t*)record->outData;
-    for (int32_t y = 0; y < rows; ++y)
+    for (int32_t y = 0; y < rows; ++y, in += inRowBytes, out += outRowBytes) {
+        const uint8_t* restrict source = in;
+        uint8_t* restrict target = out;
         for (int32_t x = 0; x < bytes; ++x)
-            out[y * record->outRowBytes + x] = (uint8_t)(255 - in[y * record->inRowBytes + x]);
+            target[x] = (uint8_t)(255 - source[x]);
+    }
 }
 
 QV_EXPORT void PluginMain(int16_t selector, void* parameters, intptr_t* data, int16_t* result) {
