@@ -210,21 +210,6 @@ TEST_F(ImageComposeTest, PasteThroughMaskByDepth) {
     EXPECT_EQ(Byte(wide, 2, 0), 0);
 }
 
-// 255 x n, 100, 0 x n, 200 for n = 1 .. 20.
-const std::vector<int>& RunPattern() {
-    static const std::vector<int> pattern = [] {
-        std::vector<int> bytes;
-        for (int n = 1; n <= 20; ++n) {
-            bytes.insert(bytes.end(), n, 255);
-            bytes.push_back(100);
-            bytes.insert(bytes.end(), n, 0);
-            bytes.push_back(200);
-        }
-        return bytes;
-    }();
-    return pattern;
-}
-
 // Runs of 0 and 255 are copied or skipped whole: every byte must match the
 // blend of each pixel, on odd widths, both depths, and runs longer and
 // shorter than a machine word between partial values.
@@ -237,7 +222,7 @@ TEST_F(ImageComposeTest, PasteThroughMaskRunsMatchThePixelBlends) {
                 return 0;
             case 2:  // runs of 255 and 0 of every length from 1 to 20, partial values between
             case 3:
-                return RunPattern()[(x + (y == 3 ? 5 : 0)) % RunPattern().size()];
+                return MaskRunPattern()[(x + (y == 3 ? 5 : 0)) % MaskRunPattern().size()];
             default:
                 return (x * 37 + y * 11) % 256 < 90    ? 255
                        : (x * 37 + y * 11) % 256 < 180 ? 0

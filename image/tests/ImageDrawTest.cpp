@@ -573,21 +573,6 @@ TEST_F(ImageDraw, DrawImageInQuadBytesByShape) {
     }
 }
 
-// 255 x n, 100, 0 x n, 200 for n = 1 .. 20.
-const std::vector<int>& RunPattern() {
-    static const std::vector<int> pattern = [] {
-        std::vector<int> bytes;
-        for (int n = 1; n <= 20; ++n) {
-            bytes.insert(bytes.end(), n, 255);
-            bytes.push_back(100);
-            bytes.insert(bytes.end(), n, 0);
-            bytes.push_back(200);
-        }
-        return bytes;
-    }();
-    return pattern;
-}
-
 // A run of mask bytes that weighs 0 is skipped whole: every byte must match
 // the weighing of each pixel, inverted or not, on odd widths and both depths.
 TEST_F(ImageDraw, FillRectMaskedRunsMatchThePixelWeights) {
@@ -599,7 +584,7 @@ TEST_F(ImageDraw, FillRectMaskedRunsMatchThePixelWeights) {
                 return 0;
             case 2:  // runs of 255 and 0 of every length from 1 to 20, partial values between
             case 3:
-                return RunPattern()[(x + (y == 3 ? 5 : 0)) % RunPattern().size()];
+                return MaskRunPattern()[(x + (y == 3 ? 5 : 0)) % MaskRunPattern().size()];
             default:
                 return (x * 29 + y * 7) % 256 < 90 ? 255 : (x * 29 + y * 7) % 256 < 180 ? 0 : (x * 61) % 256;
         }
