@@ -133,6 +133,13 @@ constexpr UINT IDS_KEY_PATHBKGFD = 45473;
 // Messages and titles
 constexpr UINT IDS_BAD_FILE_CHARS = 45090;
 constexpr UINT IDS_NEW_GRADIENT = 60072;
+// The paper-size combo's entries (first to last) and its custom label.
+constexpr UINT IDS_PAPER_LETTER = 60043;
+constexpr UINT IDS_PAPER_LEGAL = 60044;
+constexpr UINT IDS_PAPER_A4 = 60045;
+constexpr UINT IDS_PAPER_POSTCARD = 60046;
+constexpr UINT IDS_PAPER_TABLOID = 60047;
+constexpr UINT IDS_PAPER_CUSTOM = 60048;
 constexpr UINT IDS_NO_TEXTURE = 56002;
 constexpr UINT IDS_CURRENT_ENTRY = 2497;  // the custom first entry of picture combos
 constexpr UINT IDS_LIBRARY_NAME_TAKEN = 60091;

@@ -1235,6 +1235,14 @@ const StringTableEntry kTable[] = {
     {60040, "Hsin"},
     {60041, "Hcos"},
     {60042, "Htan"},
+    {60043, "Letter 8.50 x 11.00"},
+    {60044, "Legal 8.50 x 14.00"},
+    // The size comes first: a name with a digit before it ("A4") would be
+    // read as the width.
+    {60045, "8.26 x 11.69 ISO A4"},
+    {60046, "Postcard 4.00 x 6.00"},
+    {60047, "Tabloid 11.00 x 17.00"},
+    {60048, "Custom %5.2fx%-5.2f"},
     {60051, "Red Curve"},
     {60052, "Green Curve"},
     {60053, "Blue Curve"},
