@@ -6,7 +6,7 @@
  * bits wide (4-byte packing, little-endian; a Rect is top, left, bottom,
  * right and a Point vertical, horizontal, all int16): the field list is
  * written once, over the pointer type, and a C++ instance with 32-bit pointer
- * fields is checked against the specified offsets and its 452 bytes. The
+ * fields is checked against the published offsets and its 452 bytes. The
  * record plug-ins get holds real pointers, so on this 64-bit build its
  * pointer fields are 8 bytes wide and the offsets after the first pointer
  * move. */

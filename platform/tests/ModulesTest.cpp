@@ -91,15 +91,15 @@ protected:
 
 // --- Images made by the generator -------------------------------------------------------------------------
 
-pe_builder::PeSpec TwoPipls(bool pe32plus) {
-    pe_builder::PeSpec spec;
-    spec.pe32plus = pe32plus;
-    spec.resources = {{"PIPL", "#16000", Text("first")},
-                      {"PIPL", "Second", Text("second one")},
-                      {"#10", "#5", Text("rcdata")},
-                      {"Other", "X", {}}};
-    spec.exports = {"PluginMain", "Another"};
-    return spec;
+pe_builder::PeLayout TwoPipls(bool pe32plus) {
+    pe_builder::PeLayout layout;
+    layout.pe32plus = pe32plus;
+    layout.resources = {{"PIPL", "#16000", Text("first")},
+                        {"PIPL", "Second", Text("second one")},
+                        {"#10", "#5", Text("rcdata")},
+                        {"Other", "X", {}}};
+    layout.exports = {"PluginMain", "Another"};
+    return layout;
 }
 
 TEST_F(Modules, DataModuleOfPe32AndPe32PlusEnumeratesAndFindsResources) {
@@ -209,9 +209,9 @@ TEST_F(Modules, StringNamesComeAsUtf8) {
     pe_builder::Put32(rsrc, 44, 0x80000000u | 48);
     pe_builder::Put32(rsrc, 72, pe_builder::kResourceRva);  // 4 bytes: the root's own first bytes
     pe_builder::Put32(rsrc, 76, 4);
-    pe_builder::PeSpec spec;
-    spec.rawResourceSection = rsrc;
-    const std::string path = Write("utf.8bf", pe_builder::BuildPe(spec));
+    pe_builder::PeLayout layout;
+    layout.rawResourceSection = rsrc;
+    const std::string path = Write("utf.8bf", pe_builder::BuildPe(layout));
     HMODULE module = LoadLibraryExA(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
     ASSERT_NE(module, nullptr);
     EXPECT_EQ(Names(module, "T\xC3\xA9\xF0\x9F\x98\x80"), std::vector<std::string>{"N\xEF\xBF\xBD"});
@@ -232,7 +232,7 @@ TEST_F(Modules, ExportNameTableOfPeImagesIsTheProof) {
         EXPECT_EQ(LoadLibraryA(path.c_str()), nullptr);
         EXPECT_EQ(LoadLibraryExA(path.c_str(), nullptr, 0), nullptr);
     }
-    pe_builder::PeSpec bare;
+    pe_builder::PeLayout bare;
     const std::string path = Write("bare.8bf", pe_builder::BuildPe(bare));
     EXPECT_EQ(ModuleExportsEntry(path.c_str(), "PluginMain"), FALSE);
     // An image without resources still loads as data, with no types.
@@ -342,9 +342,9 @@ TEST_F(Modules, ResourceDataIsFoundThroughTheSectionTableAndChecked) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        pe_builder::PeSpec spec;
-        spec.rawResourceSection = OneResourceTree(c.rva, c.size, c.fourthLevel);
-        const Bytes image = pe_builder::BuildPe(spec);
+        pe_builder::PeLayout layout;
+        layout.rawResourceSection = OneResourceTree(c.rva, c.size, c.fourthLevel);
+        const Bytes image = pe_builder::BuildPe(layout);
         ModuleResourceTable table;
         EXPECT_EQ(ReadPeResources(image.data(), image.size(), table), c.read);
         if (c.read) {
@@ -376,9 +376,9 @@ TEST_F(Modules, SharedDirectoriesCannotMultiplyTheWork) {
     pe_builder::Put32(t, languages + 20, data);
     pe_builder::Put32(t, data, pe_builder::kResourceRva);
     pe_builder::Put32(t, data + 4, 4);
-    pe_builder::PeSpec spec;
-    spec.rawResourceSection = t;
-    const Bytes image = pe_builder::BuildPe(spec);
+    pe_builder::PeLayout layout;
+    layout.rawResourceSection = t;
+    const Bytes image = pe_builder::BuildPe(layout);
     const auto start = std::chrono::steady_clock::now();
     ModuleResourceTable table;
     EXPECT_FALSE(ReadPeResources(image.data(), image.size(), table));
@@ -409,9 +409,9 @@ TEST_F(Modules, SharedNameStringsCannotMultiplyTheMemory) {
     pe_builder::Put32(t, data, pe_builder::kResourceRva);
     pe_builder::Put32(t, data + 4, 4);
     pe_builder::Put16(t, text, 65535);
-    pe_builder::PeSpec spec;
-    spec.rawResourceSection = t;
-    const Bytes image = pe_builder::BuildPe(spec);
+    pe_builder::PeLayout layout;
+    layout.rawResourceSection = t;
+    const Bytes image = pe_builder::BuildPe(layout);
     const auto start = std::chrono::steady_clock::now();
     ModuleResourceTable table;
     EXPECT_FALSE(ReadPeResources(image.data(), image.size(), table));

@@ -26,7 +26,7 @@ struct PeResource {
     std::uint16_t language = 0x0409;
 };
 
-struct PeSpec {
+struct PeLayout {
     bool pe32plus = true;
     std::vector<PeResource> resources;
     std::vector<std::string> exports;
@@ -199,16 +199,16 @@ inline std::vector<std::uint8_t> BuildExportSection(const std::vector<std::strin
     return out;
 }
 
-inline std::vector<std::uint8_t> BuildPe(const PeSpec& spec) {
-    const std::vector<std::uint8_t> rsrc = spec.rawResourceSection
-                                               ? *spec.rawResourceSection
-                                               : BuildResourceSection(spec.resources, kResourceRva);
+inline std::vector<std::uint8_t> BuildPe(const PeLayout& layout) {
+    const std::vector<std::uint8_t> rsrc = layout.rawResourceSection
+                                               ? *layout.rawResourceSection
+                                               : BuildResourceSection(layout.resources, kResourceRva);
     const std::uint32_t exportRva =
         kResourceRva +
         static_cast<std::uint32_t>(AlignUp(std::max<std::size_t>(rsrc.size(), 1), kSectionAlignment));
     const std::vector<std::uint8_t> edata =
-        spec.exports.empty() ? std::vector<std::uint8_t>{} : BuildExportSection(spec.exports, exportRva);
-    const std::uint32_t optionalSize = spec.pe32plus ? 240 : 224;
+        layout.exports.empty() ? std::vector<std::uint8_t>{} : BuildExportSection(layout.exports, exportRva);
+    const std::uint32_t optionalSize = layout.pe32plus ? 240 : 224;
     const std::uint32_t sectionCount = edata.empty() ? 1 : 2;
     const std::size_t rsrcRaw = AlignUp(rsrc.size(), kFileAlignment);
     const std::size_t edataOffset = kResourceFileOffset + rsrcRaw;
@@ -219,14 +219,14 @@ inline std::vector<std::uint8_t> BuildPe(const PeSpec& spec) {
     Put32(b, 0x3C, 64);
     std::memcpy(&b[64], "PE\0\0", 4);
     const std::size_t coff = 68;
-    Put16(b, coff, spec.pe32plus ? 0x8664 : 0x14C);
+    Put16(b, coff, layout.pe32plus ? 0x8664 : 0x14C);
     Put16(b, coff + 2, sectionCount);
     Put16(b, coff + 16, optionalSize);
     Put16(b, coff + 18, 0x2102);  // executable, DLL
     const std::size_t opt = coff + 20;
-    Put16(b, opt, spec.pe32plus ? 0x20B : 0x10B);
-    const std::size_t base = spec.pe32plus ? 24 : 28;  // image base (8 or 4 bytes)
-    if (spec.pe32plus)
+    Put16(b, opt, layout.pe32plus ? 0x20B : 0x10B);
+    const std::size_t base = layout.pe32plus ? 24 : 28;  // image base (8 or 4 bytes)
+    if (layout.pe32plus)
         Put64(b, opt + base, 0x180000000ull);
     else
         Put32(b, opt + base, 0x10000000u);
@@ -234,7 +234,7 @@ inline std::vector<std::uint8_t> BuildPe(const PeSpec& spec) {
     Put32(b, opt + 36, kFileAlignment);
     Put32(b, opt + 56, static_cast<std::uint32_t>(exportRva + AlignUp(edata.size() + 1, kSectionAlignment)));
     Put32(b, opt + 60, kResourceFileOffset);
-    const std::size_t dirs = spec.pe32plus ? 112 : 96;
+    const std::size_t dirs = layout.pe32plus ? 112 : 96;
     Put32(b, opt + dirs - 4, 16);
     if (!edata.empty()) {
         Put32(b, opt + dirs, exportRva);

@@ -408,7 +408,7 @@ TEST(PiPLScannerTest, ScansWindowsPlugIns) {
         PiPLBytes().AddCode(kPiPLKeyHost, PiPLCode('O', 'T', 'H', 'R')).AddFilter().Build();
     struct Case {
         const char* what;
-        pe_builder::PeSpec spec;
+        pe_builder::PeLayout layout;
         int result;
         const char* entries;
     } cases[] = {
@@ -430,7 +430,7 @@ TEST(PiPLScannerTest, ScansWindowsPlugIns) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const fs::path path = env.Dir("pe") / ("case" + std::to_string(index++) + ".8bf");
-        WriteFile(path, pe_builder::BuildPe(c.spec));
+        WriteFile(path, pe_builder::BuildPe(c.layout));
         C_PiPLScanner scanner;
         PlugInList entries;
         scanner.SetTarget(&entries);
