@@ -31,6 +31,9 @@ packages=(
   # the plug-in host's tests build a Windows DLL fixture (resource compiler,
   # assembler and linker; nothing of it runs)
   binutils-mingw-w64-x86-64
+  # printing: the tests start a private print server with raw queues as
+  # their own user, and rasterise the PDF of each job to check its pixels
+  cups-daemon cups-client poppler-utils
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   # fonts the text code measures against

@@ -31,6 +31,35 @@
 
 class CDC;
 class CPalette;
+class QPagedPaintDevice;
+
+// A print job's document (CDC::StartDoc).
+struct DOCINFO {
+    std::string lpszDocName;
+    std::string lpszOutput;  // a file the job is written to as PDF; empty: the printer
+};
+
+// StartDoc, StartPage, EndPage, EndDoc and AbortDoc answer it on failure.
+constexpr int SP_ERROR = -1;
+
+// The pages of a print job, for a printer context. Implemented over QPrinter
+// by the user-interface layer (platform/ui/Printing.h); a context may paint
+// on one worker thread.
+class CPrintSurface {
+public:
+    virtual ~CPrintSurface() = default;
+    // LOGPIXELSX/Y, HORZRES/VERTRES, PHYSICALWIDTH/HEIGHT, PHYSICALOFFSETX/Y
+    // in device pixels; BITSPIXEL 24, PLANES 1; 0 for other indexes.
+    virtual int GetDeviceCaps(int index) const = 0;
+    // Opens the job and answers the device of its first page; null on failure.
+    virtual QPagedPaintDevice* BeginJob(const DOCINFO& info) = 0;
+    // Moves to a new page (the painter stays on the device); false on failure.
+    virtual bool NewPage() = 0;
+    // Ends the job (the painter has ended); false when it could not be sent.
+    virtual bool EndJob() = 0;
+    // Drops the job: nothing is printed.
+    virtual void AbortJob() = 0;
+};
 
 // Pen styles. Dashes, dots and their mixes apply to one-pixel pens (wider
 // ones draw solid); in opaque background mode their gaps take the background
@@ -265,6 +294,20 @@ public:
     // application). 0 for any other index.
     int GetDeviceCaps(int index) const;
 
+    // Printer contexts: the context paints on the surface's pages, in device
+    // pixels from the printable top-left, from StartDoc to EndDoc; the first
+    // page starts with StartDoc's first StartPage, each later StartPage starts
+    // a new sheet. Answers are > 0 on success, SP_ERROR on failure (also for a
+    // context that is no printer's, or a call out of order). GetDeviceCaps
+    // answers for the printer.
+    void AttachPrintSurface(std::unique_ptr<CPrintSurface> surface);
+    bool IsPrinterDC() const { return m_printSurface != nullptr; }
+    int StartDoc(const DOCINFO& info);
+    int StartPage();
+    int EndPage();
+    int EndDoc();
+    int AbortDoc();
+
     // Glyphs of the selected font, unhinted (platform/gdi/Glyphs.h). format is
     // GGO_METRICS, GGO_BITMAP, GGO_GRAY8_BITMAP or GGO_NATIVE (GGO_UNHINTED may
     // be added); the matrix transforms the glyph and is required. With a null
@@ -327,6 +370,10 @@ private:
     POINT m_current{0, 0};
     CGdiPath m_path;
     bool m_pathOpen = false;
+    std::unique_ptr<CPrintSurface> m_printSurface;
+    bool m_printDoc = false;  // between StartDoc and EndDoc/AbortDoc
+    int m_printPages = 0;     // pages started in this job
+    bool m_printPageOpen = false;
 };
 
 // Reads numScans rows from startScan (counted from the bottom) of the bitmap

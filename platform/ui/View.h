@@ -11,6 +11,13 @@
 class CDC;
 class CDocument;
 class CFrameWnd;
+struct CPrintInfo;
+
+// The print road's commands (File menu).
+constexpr UINT ID_FILE_PAGE_SETUP = 57606;
+constexpr UINT ID_FILE_PRINT = 57607;
+constexpr UINT ID_FILE_PRINT_DIRECT = 57608;
+constexpr UINT ID_FILE_PRINT_PREVIEW = 57609;
 
 class CView : public QWidget, public CCmdTarget {
 public:
@@ -32,7 +39,33 @@ public:
 
     bool OnCmdMsg(UINT id, int code, CCmdUI* ui, bool probe = false) override;
 
+    // The print road: File > Print (ID_FILE_PRINT, the print dialog), Print
+    // direct (ID_FILE_PRINT_DIRECT, the application's printer without a dialog)
+    // and Print Preview (ID_FILE_PRINT_PREVIEW, Qt's preview window). The base
+    // routes the three commands here. The road: OnPreparePrinting (false ends
+    // it), a printer context, StartDoc, OnBeginPrinting, then for each page
+    // from the first to the last while m_bContinuePrinting: StartPage,
+    // OnPrepareDC, OnPrint, EndPage; EndDoc (AbortDoc when a step failed);
+    // OnEndPrinting. A job named in info->m_strPrinterName prints there.
+    void OnFilePrint();
+    void OnFilePrintDirect();
+    void OnFilePrintPreview();
+    // The road itself, for a command line's print: true when the job was sent.
+    bool RunPrintJob(CPrintInfo* info);
+
 protected:
+    // The base answers DoPreparePrinting(info).
+    virtual BOOL OnPreparePrinting(CPrintInfo* info);
+    // Shows the print dialog (not for a direct job, which takes the
+    // application's printer, refreshed); false when cancelled or without a
+    // printer.
+    BOOL DoPreparePrinting(CPrintInfo* info);
+    virtual void OnBeginPrinting(CDC* dc, CPrintInfo* info);
+    virtual void OnPrepareDC(CDC* dc, CPrintInfo* info);
+    // The base calls OnDraw.
+    virtual void OnPrint(CDC* dc, CPrintInfo* info);
+    virtual void OnEndPrinting(CDC* dc, CPrintInfo* info);
+
     void paintEvent(QPaintEvent* event) override;
 
 private:

@@ -15,6 +15,7 @@
 
 #include "platform/ui/CmdTarget.h"
 #include "platform/ui/DocTemplate.h"
+#include "platform/ui/Printing.h"
 #include "platform/ui/RecentFileList.h"
 
 class QObject;
@@ -53,6 +54,24 @@ public:
     // Commands ID_FILE_MRU_FILE1..: opens the entry; an entry that fails to
     // open is removed. Returns whether the command was handled.
     virtual bool OnOpenRecentFile(UINT id);
+
+    // The application's printer: the records the print road and page setup
+    // use. UpdatePrinterSelection refreshes them from the system's default
+    // when none are held, or when they describe the default and it changed
+    // (noDefaultPrinter: only when none are held).
+    void UpdatePrinterSelection(BOOL noDefaultPrinter);
+    // Takes the records (freeing the held ones when freeOld).
+    void SelectPrinter(HDevNames names, HDevMode mode, BOOL freeOld = TRUE);
+    // Copies of the held records into the dialog's record, refreshed first;
+    // false without a printer.
+    BOOL GetPrinterDeviceDefaults(PRINTDLG_* pd);
+    // Runs the dialog with the held records and takes what it returns.
+    int DoPrintDialog(CPrintDialog* dialog);
+    // File > Print Setup.
+    void OnFilePrintSetup();
+
+    HDevNames m_hDevNames;
+    HDevMode m_hDevMode;
 
 private:
     class IdleDriver;
