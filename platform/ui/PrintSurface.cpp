@@ -140,7 +140,11 @@ private:
     // The queue's engine writes into the spool file instead of sending
     // (a name not ending in .pdf keeps the printer's own engine).
     bool Spool() {
-        m_spool = ReserveFile(QDir::tempPath() + QStringLiteral("/qv-print-XXXXXX.job"));
+        // Qt answers an empty path for a temporary folder that is not there.
+        const QString folder = QDir::tempPath();
+        if (folder.isEmpty())
+            return false;
+        m_spool = ReserveFile(folder + QStringLiteral("/qv-print-XXXXXX.job"));
         if (m_spool.isEmpty())
             return false;
         m_printer->setOutputFileName(m_spool);

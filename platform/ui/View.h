@@ -44,9 +44,10 @@ public:
     // and Print Preview (ID_FILE_PRINT_PREVIEW, Qt's preview window). The base
     // routes the three commands here. The road: OnPreparePrinting (false ends
     // it), a printer context, StartDoc, OnBeginPrinting, then for each page
-    // from the first to the last while m_bContinuePrinting: StartPage,
-    // OnPrepareDC, OnPrint, EndPage; EndDoc (AbortDoc when a step failed);
-    // OnEndPrinting. A job named in info->m_strPrinterName prints there.
+    // from the first to the last: OnPrepareDC, and while m_bContinuePrinting
+    // StartPage, OnPrint, EndPage; EndDoc (AbortDoc when a step failed);
+    // OnEndPrinting (also when no context could be made or StartDoc failed).
+    // A job named in info->m_strPrinterName prints there.
     void OnFilePrint();
     void OnFilePrintDirect();
     void OnFilePrintPreview();

@@ -14,7 +14,9 @@
 #include <QTest>
 #include <QTimer>
 #include <chrono>
+#include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/gdi/DC.h"
@@ -235,6 +237,17 @@ TEST_F(ViewPrint, RoadsThatPrintNothing) {
         EXPECT_TRUE(shown);
         EXPECT_EQ(view.steps, std::vector<std::string>{"prepare"});
     }
+    {
+        // A job that cannot start is reported, and preparing is undone.
+        const std::string tmp = std::getenv("TMPDIR");
+        ::setenv("TMPDIR", (env_.Root() / "missing").c_str(), 1);
+        RecordingView view;
+        CPrintInfo info;
+        EXPECT_FALSE(view.RunPrintJob(&info));
+        ::setenv("TMPDIR", tmp.c_str(), 1);
+        EXPECT_EQ(view.steps, (std::vector<std::string>{"prepare", "end"}));
+        EXPECT_EQ(boxes_, std::vector<std::string>{"Failed to start print job."});
+    }
     EXPECT_TRUE(cups_.WaitForJobs(1, 1500ms).empty());
     {
         // No printer at all: a direct job does not start.
@@ -326,13 +339,20 @@ TEST_F(ViewPrint, AQueuesJobIsSentWhenItEndsAndNeverWhenDropped) {
     ASSERT_GT(dc->EndPage(), 0);
     EXPECT_GT(dc->AbortDoc(), 0);
     EXPECT_TRUE(cups_.WaitForJobs(1, 1500ms).empty());
-    // The same context then sends a whole job.
-    ASSERT_GT(dc->StartDoc({"Sent", ""}), 0);
-    for (int page = 0; page < 3; ++page) {
-        ASSERT_GT(dc->StartPage(), 0);
-        ASSERT_GT(dc->EndPage(), 0);
-    }
-    EXPECT_GT(dc->EndDoc(), 0);
+    // The same context then sends a whole job, painted on a worker thread as posters are.
+    std::vector<int> answers;
+    std::thread worker([&] {
+        answers.push_back(dc->StartDoc({"Sent", ""}));
+        for (int page = 0; page < 3; ++page) {
+            answers.push_back(dc->StartPage());
+            answers.push_back(dc->FillRect(RECT{0, 0, 100, 100}, GetStockBrush(BLACK_BRUSH)) ? 1 : 0);
+            answers.push_back(dc->EndPage());
+        }
+        answers.push_back(dc->EndDoc());
+    });
+    worker.join();
+    for (int answer : answers)
+        EXPECT_GT(answer, 0);
     const auto jobs = cups_.WaitForJobs(1, 20s);
     ASSERT_EQ(jobs.size(), 1u);
     EXPECT_EQ(PdfPages(jobs[0]), 3);
