@@ -1,5 +1,7 @@
 #include "platform/gdi/Font.h"
 
+#include "platform/gdi/DC.h"
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
@@ -189,14 +191,16 @@ bool CFont::CreatePointFont(int pointSizeTenths, const std::string& faceName, CD
     return CreatePointFontIndirect(&lf, dc);
 }
 
-bool CFont::CreatePointFontIndirect(const LOGFONT* logFont, CDC*) {
+bool CFont::CreatePointFontIndirect(const LOGFONT* logFont, CDC* dc) {
     if (m_valid || logFont == nullptr || logFont->lfHeight <= 0)
         return false;
     m_logFont = *logFont;
     m_logFont.lfFaceName[LF_FACESIZE - 1] = '\0';
     MakeWidgetFont(m_logFont.lfHeight / 10.0);
-    // Outlines at the point size on a 96 dots-per-inch device.
-    LoadFace(static_cast<int>(std::lround(m_logFont.lfHeight / 10.0 * 96.0 / 72.0)), false);
+    // Outlines at the point size on the context's device (a printer's
+    // resolution), else on a 96 dots-per-inch screen.
+    const int dpi = dc && dc->GetDeviceCaps(LOGPIXELSY) > 0 ? dc->GetDeviceCaps(LOGPIXELSY) : 96;
+    LoadFace(static_cast<int>(std::lround(m_logFont.lfHeight / 10.0 * dpi / 72.0)), false);
     m_valid = true;
     return true;
 }

@@ -56,7 +56,8 @@ public:
 
     // False when the object already holds a font or the size is not
     // positive. A face that is not installed is substituted, as the system
-    // does; an empty face gives the default face.
+    // does; an empty face gives the default face. The outlines are sized for
+    // the context's resolution (a printer's), or 96 dots per inch without one.
     bool CreatePointFont(int pointSizeTenths, const std::string& faceName, CDC* dc = nullptr);
     bool CreatePointFontIndirect(const LOGFONT* logFont, CDC* dc = nullptr);
     // lfHeight in pixels (0: 16 pixels). False when the object already holds

@@ -16,6 +16,7 @@
 #include "platform/gdi/Blit.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/DibDraw.h"
+#include "platform/gdi/Font.h"
 #include "platform/testing/Oracles.h"
 #include "platform/testing/QtApp.h"
 #include "platform/testing/TestEnv.h"
@@ -164,6 +165,17 @@ TEST_F(PrintContextTest, TwoPagesMakeATwoPagePdfWithDrawingWhereItWasPut) {
     memory->SelectObject(&bitmap);
     EXPECT_TRUE(BitBlt(dc.get(), 1000, 1000, 100, 50, memory.get(), 0, 0, SRCCOPY));
     EXPECT_TRUE(dc->FillRect(RECT{0, 0, 60, 60}, GetStockBrush(BLACK_BRUSH)));
+    // Text in a point size made for the printer: 36 points are 150 pixels at 300 dpi.
+    CFont font;
+    ASSERT_TRUE(font.CreatePointFont(360, "DejaVu Sans", dc.get()));
+    CFont* oldFont = dc->SelectObject(&font);
+    TEXTMETRIC metrics{};
+    ASSERT_TRUE(dc->GetTextMetrics(&metrics));
+    EXPECT_GE(metrics.tmHeight, 150);
+    EXPECT_LE(metrics.tmHeight, 200);
+    dc->SetBkMode(TRANSPARENT);
+    EXPECT_TRUE(dc->TextOut(500, 1500, "HH"));
+    dc->SelectObject(oldFont);
     ASSERT_GT(dc->EndPage(), 0);
     ASSERT_GT(dc->EndDoc(), 0);
 
@@ -203,6 +215,18 @@ TEST_F(PrintContextTest, TwoPagesMakeATwoPagePdfWithDrawingWhereItWasPut) {
     EXPECT_TRUE(Near(second.pixel(kLeft + 30, kTop + 30), qRgb(0, 0, 0)));
     EXPECT_TRUE(Near(second.pixel(kLeft - 4, kTop + 30), qRgb(255, 255, 255)));
     EXPECT_TRUE(Near(second.pixel(kLeft + 30, kTop - 4), qRgb(255, 255, 255)));
+    // The two letters' stems: dark pixels inside the text's cell only.
+    int inside = 0;
+    int outside = 0;
+    for (int yy = kTop + 1400; yy < kTop + 1750; ++yy) {
+        for (int xx = kLeft + 400; xx < kLeft + 900; ++xx) {
+            const bool dark = qGray(second.pixel(xx, yy)) < 96;
+            const bool inCell = xx >= kLeft + 500 && yy >= kTop + 1500 && yy < kTop + 1500 + metrics.tmHeight;
+            (inCell ? inside : outside) += dark ? 1 : 0;
+        }
+    }
+    EXPECT_GT(inside, 4000);
+    EXPECT_EQ(outside, 0);
     // Page 1 holds nothing of page 2.
     EXPECT_TRUE(Near(first.pixel(kLeft + 30, kTop + 30), qRgb(255, 255, 255)));
 }
