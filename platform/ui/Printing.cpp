@@ -228,7 +228,7 @@ int CPrintDialog::DoModal() {
     }
     dialog.setOptions(options);
     if (m_bPrintSetupOnly)
-        dialog.setWindowTitle(QPrintDialog::tr("Print Setup"));
+        dialog.setWindowTitle(QStringLiteral("Print Setup"));
 
     if (dialog.exec() != QDialog::Accepted)
         return IDCANCEL;

@@ -8,12 +8,16 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -181,6 +185,37 @@ TEST_F(Printing, PrintersTakeTheRecordsAndGiveThemBack) {
         EXPECT_EQ(back->resolution, c.resolution);
         EXPECT_TRUE(back->color);
     }
+}
+
+// A job on a made printer reaches the queue with its tray and copies.
+TEST_F(Printing, AJobCarriesTheRecordsToTheQueue) {
+    cups_.AddRawQueue("alpha");
+    DevNamesBlock names{"CUPS", "alpha", "alpha", 0};
+    DevModeBlock mode;
+    mode.paperSource = "Tray2";
+    mode.copies = 2;
+    mode.resolution = 300;
+    const std::unique_ptr<QPrinter> printer = MakePrinter(&names, &mode);
+    ASSERT_TRUE(printer);
+    {
+        QPainter painter;
+        ASSERT_TRUE(painter.begin(printer.get()));
+        painter.fillRect(QRect(0, 0, 300, 300), Qt::red);
+    }
+    const std::vector<std::filesystem::path> jobs = cups_.WaitForJobs(1, std::chrono::seconds(60));
+    ASSERT_EQ(jobs.size(), 1u);
+    std::ifstream data(jobs[0], std::ios::binary);
+    std::string head(5, '\0');
+    data.read(head.data(), 5);
+    EXPECT_EQ(head, "%PDF-");
+    std::filesystem::path optionsFile = jobs[0];
+    optionsFile.replace_extension(".options");
+    std::ifstream optionsIn(optionsFile);
+    std::string options;
+    std::getline(optionsIn, options);
+    const std::string padded = " " + options + " ";
+    EXPECT_NE(padded.find(" InputSlot=Tray2 "), std::string::npos) << options;
+    EXPECT_NE(padded.find(" copies=2 "), std::string::npos) << options;
 }
 
 TEST_F(Printing, NoPrinterWithoutNamesOrQueue) {
