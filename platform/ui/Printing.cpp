@@ -94,8 +94,6 @@ thread_local DWORD t_commDlgError = 0;
 
 }  // namespace printing_records
 
-using namespace printing_records;
-
 HDevNames CopyDevNames(const DevNamesBlock* names) {
     return names ? std::make_unique<DevNamesBlock>(*names) : nullptr;
 }
@@ -128,7 +126,7 @@ std::unique_ptr<QPrinter> MakePrinter(const DevNamesBlock* names, const DevModeB
         return printer;
     printer->setPageSize(mode->pageSize);
     printer->setPageOrientation(mode->orientation);
-    SetSource(*printer, mode->paperSource);
+    printing_records::SetSource(*printer, mode->paperSource);
     printer->setCopyCount(mode->copies > 0 ? mode->copies : 1);
     if (mode->resolution > 0)
         printer->setResolution(mode->resolution);
@@ -136,24 +134,24 @@ std::unique_ptr<QPrinter> MakePrinter(const DevNamesBlock* names, const DevModeB
 }
 
 void BlocksFromPrinter(const QPrinter& printer, HDevNames& names, HDevMode& mode) {
-    names = NamesOf(printer.printerName());
+    names = printing_records::NamesOf(printer.printerName());
     mode = std::make_unique<DevModeBlock>();
     mode->deviceName = names->device;
     const QPageLayout layout = printer.pageLayout();
     mode->pageSize = layout.pageSize();
     mode->orientation = layout.orientation();
-    mode->paperSource = SourceOf(printer);
+    mode->paperSource = printing_records::SourceOf(printer);
     mode->copies = printer.copyCount();
     mode->resolution = printer.resolution();
     mode->color = printer.colorMode() == QPrinter::Color;
 }
 
 DWORD CommDlgExtendedError() {
-    return t_commDlgError;
+    return printing_records::t_commDlgError;
 }
 
 void SetCommDlgExtendedError(DWORD error) {
-    t_commDlgError = error;
+    printing_records::t_commDlgError = error;
 }
 
 CPrintDialog::CPrintDialog(BOOL printSetupOnly, DWORD flags, QWidget* parent)
