@@ -201,13 +201,13 @@ int CPrintDialog::DoModal() {
     QPrintDialog dialog(printer.get(), m_pParent);
     QAbstractPrintDialog::PrintDialogOptions options = QAbstractPrintDialog::PrintShowPageSize;
     if (!m_bPrintSetupOnly) {
-        // The print dialog proper: ranges and files as the flags allow.
+        // The print dialog proper: ranges as the flags allow.
         if (!(m_pd.Flags & PD_NOPAGENUMS))
             options |= QAbstractPrintDialog::PrintPageRange;
         if (!(m_pd.Flags & PD_NOSELECTION))
             options |= QAbstractPrintDialog::PrintSelection;
-        if (!(m_pd.Flags & PD_HIDEPRINTTOFILE))
-            options |= QAbstractPrintDialog::PrintToFile;
+        // Never Qt's file printer: the records name queues only, so a job
+        // meant for a file would find no printer.
         options |= QAbstractPrintDialog::PrintCollateCopies;
         if (m_pd.nMinPage > 0 && m_pd.nMaxPage >= m_pd.nMinPage)
             dialog.setMinMax(m_pd.nMinPage, m_pd.nMaxPage);
@@ -248,8 +248,6 @@ int CPrintDialog::DoModal() {
         }
         if (printer->collateCopies())
             m_pd.Flags |= PD_COLLATE;
-        if (!printer->outputFileName().isEmpty())
-            m_pd.Flags |= PD_PRINTTOFILE;
         m_pd.nCopies = static_cast<WORD>(printer->copyCount());
     }
     return IDOK;

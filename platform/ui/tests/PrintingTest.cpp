@@ -285,7 +285,8 @@ TEST_F(Printing, PrintSetupAndPrintDialogs) {
         EXPECT_EQ(dialog.DoModal(), IDOK);
         EXPECT_TRUE(seen.shown);
         EXPECT_FALSE(seen.pageRanges);
-        EXPECT_TRUE(seen.printers.contains("alpha") && seen.printers.contains("gamma"));
+        // The queues only: no file to print to in setup.
+        EXPECT_EQ(seen.printers, QStringList({"alpha", "beta", "gamma"}));
         EXPECT_EQ(dialog.GetDeviceName(), "beta");
         ASSERT_TRUE(dialog.m_pd.hDevNames);
         EXPECT_EQ(dialog.m_pd.hDevNames->wDefault, 0);
@@ -312,11 +313,27 @@ TEST_F(Printing, PrintSetupAndPrintDialogs) {
         AnswerPrintDialog("gamma", true, &seen);
         EXPECT_EQ(dialog.DoModal(), IDOK);
         EXPECT_TRUE(seen.pageRanges);
+        EXPECT_EQ(seen.printers, QStringList({"alpha", "beta", "gamma"}));
         EXPECT_EQ(dialog.GetDeviceName(), "gamma");
         EXPECT_EQ(dialog.m_pd.Flags & (PD_PAGENUMS | PD_SELECTION), 0u);
         const std::unique_ptr<CDC> dc = dialog.CreatePrinterDC();
         ASSERT_TRUE(dc);
         EXPECT_TRUE(dc->IsPrinterDC());
+    }
+    {
+        // A page range given goes through the dialog and comes back.
+        CPrintDialog dialog(FALSE, PD_PAGENUMS | PD_USEDEVMODECOPIES | PD_NOSELECTION);
+        dialog.m_pd.nMinPage = 1;
+        dialog.m_pd.nMaxPage = 9;
+        dialog.m_pd.nFromPage = 2;
+        dialog.m_pd.nToPage = 3;
+        DialogSeen seen;
+        AnswerPrintDialog("", true, &seen);
+        EXPECT_EQ(dialog.DoModal(), IDOK);
+        EXPECT_EQ(dialog.GetDeviceName(), "alpha");
+        EXPECT_NE(dialog.m_pd.Flags & PD_PAGENUMS, 0u);
+        EXPECT_EQ(dialog.GetFromPage(), 2);
+        EXPECT_EQ(dialog.GetToPage(), 3);
     }
 }
 
