@@ -1,6 +1,9 @@
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPrintEngine>
 #include <QPrinter>
+#include <QProcess>
 #include <QTemporaryFile>
 #include <filesystem>
 #include <system_error>
@@ -10,9 +13,19 @@
 
 namespace print_surface {
 
+// The print engine's property holding extra CUPS options as name, value pairs.
+const auto kCupsOptionsKey = QPrintEngine::PrintEnginePropertyKey(0xfe00);
+// How long a spooled job may take to be handed to the print server.
+constexpr int kSubmitTimeoutMs = 60000;
+
 // A printer context's pages on a QPrinter, in device pixels from the
 // printable top-left. Touches no widget, so a context may paint on a worker
 // thread.
+//
+// Qt hands a queue's job to the print server when its painter ends and
+// cannot take it back, so a job for a queue is spooled into a file of ours
+// and submitted (with lp) only when it ends well: a dropped job prints
+// nothing. A job for a file is written beside it and replaces it at the end.
 class PrinterSurface final : public CPrintSurface {
 public:
     PrinterSurface(std::unique_ptr<QPrinter> owned, QPrinter* printer)
@@ -52,8 +65,14 @@ public:
         if (m_printer->paintingActive() || !m_printer->isValid())
             return nullptr;
         m_printer->setDocName(QString::fromStdString(info.lpszDocName));
-        if (!info.lpszOutput.empty() && !RedirectToFile(QString::fromStdString(info.lpszOutput)))
-            return nullptr;
+        if (!info.lpszOutput.empty()) {
+            if (!RedirectToFile(QString::fromStdString(info.lpszOutput)))
+                return nullptr;
+        } else if (m_printer->outputFormat() == QPrinter::NativeFormat &&
+                   m_printer->outputFileName().isEmpty()) {
+            if (!Spool())
+                return nullptr;
+        }
         return m_printer;
     }
 
@@ -69,6 +88,9 @@ public:
                 QFile::remove(m_partial);
                 sent = false;
             }
+        } else if (!m_spool.isEmpty()) {
+            sent = sent && Submit();
+            QFile::remove(m_spool);
         }
         Restore();
         return sent;
@@ -76,27 +98,34 @@ public:
 
     void AbortJob() override {
         m_printer->abort();
-        // Qt's engines cannot take back what they wrote: a file is removed.
         if (!m_partial.isEmpty())
             QFile::remove(m_partial);
+        else if (!m_spool.isEmpty())
+            QFile::remove(m_spool);
         else if (m_printer->outputFormat() == QPrinter::PdfFormat && !m_printer->outputFileName().isEmpty())
-            QFile::remove(m_printer->outputFileName());
+            QFile::remove(m_printer->outputFileName());  // Qt's engines cannot take back what they wrote
         Restore();
     }
 
 private:
-    // Writes the job as PDF into a file beside the output, which replaces the
-    // output only when the job ends well. The layout and resolution the caller
-    // measured are kept.
+    // A file of ours, closed, that the printer's engine then opens by name.
+    static QString ReserveFile(const QString& pattern) {
+        QTemporaryFile file(pattern);
+        file.setAutoRemove(false);
+        if (!file.open())
+            return {};
+        file.close();
+        return file.fileName();
+    }
+
+    // Writes the job as PDF beside the output. The layout and resolution the
+    // caller measured are kept across the change of engine.
     bool RedirectToFile(const QString& output) {
         const QFileInfo target(output);
-        QTemporaryFile partial(target.absoluteFilePath() + QStringLiteral(".XXXXXX"));
-        partial.setAutoRemove(false);
-        if (!partial.open())
+        m_partial = ReserveFile(target.absoluteFilePath() + QStringLiteral(".XXXXXX"));
+        if (m_partial.isEmpty())
             return false;
-        partial.close();
         m_output = target.absoluteFilePath();
-        m_partial = partial.fileName();
         m_savedFormat = m_printer->outputFormat();
         m_savedFile = m_printer->outputFileName();
         const QPageLayout layout = m_printer->pageLayout();
@@ -108,7 +137,68 @@ private:
         return true;
     }
 
+    // The queue's engine writes into the spool file instead of sending
+    // (a name not ending in .pdf keeps the printer's own engine).
+    bool Spool() {
+        m_spool = ReserveFile(QDir::tempPath() + QStringLiteral("/qv-print-XXXXXX.job"));
+        if (m_spool.isEmpty())
+            return false;
+        m_printer->setOutputFileName(m_spool);
+        return true;
+    }
+
+    // Hands the spooled job to the queue with the options the printer's
+    // engine would have sent. A spool file the engine never wrote (a preview's
+    // printer paints elsewhere) has nothing to send.
+    bool Submit() const {
+        if (QFileInfo(m_spool).size() == 0)
+            return true;
+        const QPageLayout layout = m_printer->pageLayout();
+        QStringList arguments{QStringLiteral("-d"), m_printer->printerName(), QStringLiteral("-t"),
+                              m_printer->docName()};
+        auto option = [&arguments](const QString& name, const QString& value) {
+            arguments << QStringLiteral("-o") << (value.isEmpty() ? name : name + QLatin1Char('=') + value);
+        };
+        option(QStringLiteral("media"), layout.pageSize().key());
+        const int copies = m_printer->copyCount();
+        if (copies > 1) {
+            arguments << QStringLiteral("-n") << QString::number(copies);
+            if (m_printer->collateCopies())
+                option(QStringLiteral("Collate"), QStringLiteral("True"));
+        }
+        switch (m_printer->duplex()) {
+            case QPrinter::DuplexNone:
+                option(QStringLiteral("sides"), QStringLiteral("one-sided"));
+                break;
+            case QPrinter::DuplexAuto:
+                option(QStringLiteral("sides"), layout.orientation() == QPageLayout::Portrait
+                                                    ? QStringLiteral("two-sided-long-edge")
+                                                    : QStringLiteral("two-sided-short-edge"));
+                break;
+            case QPrinter::DuplexLongSide:
+                option(QStringLiteral("sides"), QStringLiteral("two-sided-long-edge"));
+                break;
+            case QPrinter::DuplexShortSide:
+                option(QStringLiteral("sides"), QStringLiteral("two-sided-short-edge"));
+                break;
+        }
+        if (layout.orientation() == QPageLayout::Landscape)
+            option(QStringLiteral("landscape"), {});
+        const QStringList extra = m_printer->printEngine()->property(kCupsOptionsKey).toStringList();
+        for (qsizetype i = 0; i + 1 < extra.size(); i += 2)
+            option(extra[i], extra[i + 1]);
+        arguments << QStringLiteral("--") << m_spool;
+        QProcess lp;
+        lp.start(QStringLiteral("lp"), arguments);
+        return lp.waitForFinished(kSubmitTimeoutMs) && lp.exitStatus() == QProcess::NormalExit &&
+               lp.exitCode() == 0;
+    }
+
     void Restore() {
+        if (!m_spool.isEmpty()) {
+            m_printer->setOutputFileName(QString());
+            m_spool.clear();
+        }
         if (m_partial.isEmpty())
             return;
         const QPageLayout layout = m_printer->pageLayout();
@@ -124,7 +214,8 @@ private:
     std::unique_ptr<QPrinter> m_owned;
     QPrinter* m_printer;
     QString m_output;   // the file a DOCINFO named for this job
-    QString m_partial;  // where the job is written until it ends
+    QString m_partial;  // where that job is written until it ends
+    QString m_spool;    // a queue's job until it is submitted
     QPrinter::OutputFormat m_savedFormat = QPrinter::NativeFormat;
     QString m_savedFile;
 };
