@@ -29,8 +29,11 @@ using namespace std::chrono_literals;
 
 constexpr const char* kCupsd = "/usr/sbin/cupsd";
 constexpr const char* kLpadmin = "/usr/sbin/lpadmin";
+// Starts the server so that it ends with the test program, even one that crashed.
+constexpr const char* kSetpriv = "/usr/bin/setpriv";
 
-// Keeps each job's data in the folder its device URI names (testfile:<folder>);
+// Keeps each job's data in the folder its device URI names (testfile:<folder>),
+// and its copies and options (name=value, by spaces) beside it as <job>.options;
 // without arguments it describes itself, as backends do. Run as root when the
 // server is root's (only the owner may run it).
 constexpr const char* kBackend = R"(#!/bin/sh
@@ -44,6 +47,7 @@ if [ $# -ge 6 ]; then
 else
     cat > "$folder/$1.part" || exit 1
 fi
+printf 'copies=%s %s\n' "$4" "$5" > "$folder/$1.options" || exit 1
 mv "$folder/$1.part" "$folder/$1.pdf"
 )";
 
@@ -222,9 +226,11 @@ void PrivateCups::WriteConfiguration() const {
 void PrivateCups::Start() {
     if (::access(kCupsd, X_OK) != 0)
         throw std::runtime_error(std::string(kCupsd) + " is missing (package cups-daemon)");
-    server_ = Spawn(
-        {kCupsd, "-f", "-c", (root_ / "cupsd.conf").string(), "-s", (root_ / "cups-files.conf").string()},
-        root_ / "log/cupsd.out");
+    if (::access(kSetpriv, X_OK) != 0)
+        throw std::runtime_error(std::string(kSetpriv) + " is missing (package util-linux)");
+    server_ = Spawn({kSetpriv, "--pdeathsig", "TERM", "--", kCupsd, "-f", "-c",
+                     (root_ / "cupsd.conf").string(), "-s", (root_ / "cups-files.conf").string()},
+                    root_ / "log/cupsd.out");
     const auto end = std::chrono::steady_clock::now() + 20s;
     while (!Accepts(socket_)) {
         if (const std::optional<int> status = WaitFor(server_, 50ms)) {

@@ -1,7 +1,8 @@
 #pragma once
 // A private print server for tests: a cupsd of the test's user in a fresh
 // temporary folder, listening on a socket there, with a "testfile" backend
-// that keeps each job's data as <folder>/jobs/<job>.pdf. While it lives,
+// that keeps each job's data as <folder>/jobs/<job>.pdf (and the job's copies
+// and options as <job>.options beside it, a line of name=value by spaces). While it lives,
 // CUPS_SERVER names its socket (so Qt's printer list is its queues), HOME is
 // a folder of its own (no user's lpoptions) and LPDEST/PRINTER are unset; the
 // destructor stops the server and puts them back. Construction throws when

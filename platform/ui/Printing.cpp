@@ -94,8 +94,6 @@ thread_local DWORD t_commDlgError = 0;
 
 }  // namespace printing_records
 
-using namespace printing_records;
-
 HDevNames CopyDevNames(const DevNamesBlock* names) {
     return names ? std::make_unique<DevNamesBlock>(*names) : nullptr;
 }
@@ -128,7 +126,7 @@ std::unique_ptr<QPrinter> MakePrinter(const DevNamesBlock* names, const DevModeB
         return printer;
     printer->setPageSize(mode->pageSize);
     printer->setPageOrientation(mode->orientation);
-    SetSource(*printer, mode->paperSource);
+    printing_records::SetSource(*printer, mode->paperSource);
     printer->setCopyCount(mode->copies > 0 ? mode->copies : 1);
     if (mode->resolution > 0)
         printer->setResolution(mode->resolution);
@@ -136,24 +134,24 @@ std::unique_ptr<QPrinter> MakePrinter(const DevNamesBlock* names, const DevModeB
 }
 
 void BlocksFromPrinter(const QPrinter& printer, HDevNames& names, HDevMode& mode) {
-    names = NamesOf(printer.printerName());
+    names = printing_records::NamesOf(printer.printerName());
     mode = std::make_unique<DevModeBlock>();
     mode->deviceName = names->device;
     const QPageLayout layout = printer.pageLayout();
     mode->pageSize = layout.pageSize();
     mode->orientation = layout.orientation();
-    mode->paperSource = SourceOf(printer);
+    mode->paperSource = printing_records::SourceOf(printer);
     mode->copies = printer.copyCount();
     mode->resolution = printer.resolution();
     mode->color = printer.colorMode() == QPrinter::Color;
 }
 
 DWORD CommDlgExtendedError() {
-    return t_commDlgError;
+    return printing_records::t_commDlgError;
 }
 
 void SetCommDlgExtendedError(DWORD error) {
-    t_commDlgError = error;
+    printing_records::t_commDlgError = error;
 }
 
 CPrintDialog::CPrintDialog(BOOL printSetupOnly, DWORD flags, QWidget* parent)
@@ -203,13 +201,13 @@ int CPrintDialog::DoModal() {
     QPrintDialog dialog(printer.get(), m_pParent);
     QAbstractPrintDialog::PrintDialogOptions options = QAbstractPrintDialog::PrintShowPageSize;
     if (!m_bPrintSetupOnly) {
-        // The print dialog proper: ranges and files as the flags allow.
+        // The print dialog proper: ranges as the flags allow.
         if (!(m_pd.Flags & PD_NOPAGENUMS))
             options |= QAbstractPrintDialog::PrintPageRange;
         if (!(m_pd.Flags & PD_NOSELECTION))
             options |= QAbstractPrintDialog::PrintSelection;
-        if (!(m_pd.Flags & PD_HIDEPRINTTOFILE))
-            options |= QAbstractPrintDialog::PrintToFile;
+        // Never Qt's file printer: the records name queues only, so a job
+        // meant for a file would find no printer.
         options |= QAbstractPrintDialog::PrintCollateCopies;
         if (m_pd.nMinPage > 0 && m_pd.nMaxPage >= m_pd.nMinPage)
             dialog.setMinMax(m_pd.nMinPage, m_pd.nMaxPage);
@@ -228,7 +226,7 @@ int CPrintDialog::DoModal() {
     }
     dialog.setOptions(options);
     if (m_bPrintSetupOnly)
-        dialog.setWindowTitle(QPrintDialog::tr("Print Setup"));
+        dialog.setWindowTitle(QStringLiteral("Print Setup"));
 
     if (dialog.exec() != QDialog::Accepted)
         return IDCANCEL;
@@ -250,8 +248,6 @@ int CPrintDialog::DoModal() {
         }
         if (printer->collateCopies())
             m_pd.Flags |= PD_COLLATE;
-        if (!printer->outputFileName().isEmpty())
-            m_pd.Flags |= PD_PRINTTOFILE;
         m_pd.nCopies = static_cast<WORD>(printer->copyCount());
     }
     return IDOK;

@@ -8,12 +8,16 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -183,6 +187,37 @@ TEST_F(Printing, PrintersTakeTheRecordsAndGiveThemBack) {
     }
 }
 
+// A job on a made printer reaches the queue with its tray and copies.
+TEST_F(Printing, AJobCarriesTheRecordsToTheQueue) {
+    cups_.AddRawQueue("alpha");
+    DevNamesBlock names{"CUPS", "alpha", "alpha", 0};
+    DevModeBlock mode;
+    mode.paperSource = "Tray2";
+    mode.copies = 2;
+    mode.resolution = 300;
+    const std::unique_ptr<QPrinter> printer = MakePrinter(&names, &mode);
+    ASSERT_TRUE(printer);
+    {
+        QPainter painter;
+        ASSERT_TRUE(painter.begin(printer.get()));
+        painter.fillRect(QRect(0, 0, 300, 300), Qt::red);
+    }
+    const std::vector<std::filesystem::path> jobs = cups_.WaitForJobs(1, std::chrono::seconds(60));
+    ASSERT_EQ(jobs.size(), 1u);
+    std::ifstream data(jobs[0], std::ios::binary);
+    std::string head(5, '\0');
+    data.read(head.data(), 5);
+    EXPECT_EQ(head, "%PDF-");
+    std::filesystem::path optionsFile = jobs[0];
+    optionsFile.replace_extension(".options");
+    std::ifstream optionsIn(optionsFile);
+    std::string options;
+    std::getline(optionsIn, options);
+    const std::string padded = " " + options + " ";
+    EXPECT_NE(padded.find(" InputSlot=Tray2 "), std::string::npos) << options;
+    EXPECT_NE(padded.find(" copies=2 "), std::string::npos) << options;
+}
+
 TEST_F(Printing, NoPrinterWithoutNamesOrQueue) {
     cups_.AddRawQueue("alpha");
     EXPECT_FALSE(MakePrinter(nullptr, nullptr));
@@ -250,7 +285,8 @@ TEST_F(Printing, PrintSetupAndPrintDialogs) {
         EXPECT_EQ(dialog.DoModal(), IDOK);
         EXPECT_TRUE(seen.shown);
         EXPECT_FALSE(seen.pageRanges);
-        EXPECT_TRUE(seen.printers.contains("alpha") && seen.printers.contains("gamma"));
+        // The queues only: no file to print to in setup.
+        EXPECT_EQ(seen.printers, QStringList({"alpha", "beta", "gamma"}));
         EXPECT_EQ(dialog.GetDeviceName(), "beta");
         ASSERT_TRUE(dialog.m_pd.hDevNames);
         EXPECT_EQ(dialog.m_pd.hDevNames->wDefault, 0);
@@ -277,11 +313,27 @@ TEST_F(Printing, PrintSetupAndPrintDialogs) {
         AnswerPrintDialog("gamma", true, &seen);
         EXPECT_EQ(dialog.DoModal(), IDOK);
         EXPECT_TRUE(seen.pageRanges);
+        EXPECT_EQ(seen.printers, QStringList({"alpha", "beta", "gamma"}));
         EXPECT_EQ(dialog.GetDeviceName(), "gamma");
         EXPECT_EQ(dialog.m_pd.Flags & (PD_PAGENUMS | PD_SELECTION), 0u);
         const std::unique_ptr<CDC> dc = dialog.CreatePrinterDC();
         ASSERT_TRUE(dc);
         EXPECT_TRUE(dc->IsPrinterDC());
+    }
+    {
+        // A page range given goes through the dialog and comes back.
+        CPrintDialog dialog(FALSE, PD_PAGENUMS | PD_USEDEVMODECOPIES | PD_NOSELECTION);
+        dialog.m_pd.nMinPage = 1;
+        dialog.m_pd.nMaxPage = 9;
+        dialog.m_pd.nFromPage = 2;
+        dialog.m_pd.nToPage = 3;
+        DialogSeen seen;
+        AnswerPrintDialog("", true, &seen);
+        EXPECT_EQ(dialog.DoModal(), IDOK);
+        EXPECT_EQ(dialog.GetDeviceName(), "alpha");
+        EXPECT_NE(dialog.m_pd.Flags & PD_PAGENUMS, 0u);
+        EXPECT_EQ(dialog.GetFromPage(), 2);
+        EXPECT_EQ(dialog.GetToPage(), 3);
     }
 }
 
