@@ -44,6 +44,8 @@ public:
     BOOL prepareAnswer = TRUE;
     UINT maxPage = 2;
     UINT lastWanted = 0;  // OnPrepareDC stops after this page when set
+    UINT fromPage = 0;    // a page range chosen in the dialog when set
+    UINT toPage = 0;
     std::string printerName;
     bool sawPreview = false;
     bool direct = true;
@@ -56,7 +58,14 @@ protected:
         info->SetMaxPage(maxPage);
         info->m_bDirect = direct;
         info->m_strPrinterName = printerName;
-        return DoPreparePrinting(info);
+        if (!DoPreparePrinting(info))
+            return FALSE;
+        // A range as the print dialog leaves it.
+        if (fromPage) {
+            info->m_pPD->m_pd.nFromPage = static_cast<WORD>(fromPage);
+            info->m_pPD->m_pd.nToPage = static_cast<WORD>(toPage);
+        }
+        return TRUE;
     }
     void OnBeginPrinting(CDC* dc, CPrintInfo*) override {
         steps.push_back(dc->IsPrinterDC() ? "begin" : "begin without printer");
@@ -179,17 +188,22 @@ TEST_F(ViewPrint, PagesRunWhileTheViewContinues) {
     const struct {
         UINT maxPage;
         UINT lastWanted;
+        UINT fromPage;
+        UINT toPage;
         std::vector<UINT> printed;
     } rows[] = {
-        {3, 0, {1, 2, 3}},
-        {5, 2, {1, 2}},    // stopped by OnPrepareDC: no blank third sheet
-        {0xFFFF, 0, {1}},  // an unknown count prints one page
+        {3, 0, 0, 0, {1, 2, 3}}, {5, 2, 0, 0, {1, 2}},  // stopped by OnPrepareDC: no blank third sheet
+        {0xFFFF, 0, 0, 0, {1}},                         // an unknown count prints one page
+        {5, 0, 2, 3, {2, 3}},                           // the range chosen
+        {3, 0, 2, 9, {2, 3}},                           // a range past the last page ends there
     };
     size_t jobs = 0;
     for (const auto& row : rows) {
         RecordingView view;
         view.maxPage = row.maxPage;
         view.lastWanted = row.lastWanted;
+        view.fromPage = row.fromPage;
+        view.toPage = row.toPage;
         CPrintInfo info;
         EXPECT_TRUE(view.RunPrintJob(&info));
         EXPECT_EQ(view.printedPages, row.printed) << "max page " << row.maxPage;
