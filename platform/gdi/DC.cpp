@@ -187,8 +187,8 @@ void CDC::SetupPainter() {
 }
 
 CBitmap* CDC::SelectObject(CBitmap* bitmap) {
-    // A printer context paints on its pages only.
-    if (m_printSurface && bitmap)
+    // A printer context paints on its pages only (deselecting would end its job).
+    if (m_printSurface)
         return nullptr;
     CBitmap* previous = m_selected;
     EndPainting();

@@ -256,6 +256,7 @@ TEST_F(PrintContextTest, CallsOutOfOrderAnswerSpError) {
     ASSERT_GT(dc->StartPage(), 0);
     EXPECT_EQ(dc->StartPage(), SP_ERROR);
     EXPECT_EQ(dc->SelectObject(&bitmap), nullptr);
+    EXPECT_EQ(dc->SelectObject(nullptr), nullptr);
     EXPECT_TRUE(dc->FillRect(RECT{0, 0, 10, 10}, GetStockBrush(BLACK_BRUSH)));
     ASSERT_GT(dc->EndPage(), 0);
     EXPECT_EQ(dc->EndPage(), SP_ERROR);
