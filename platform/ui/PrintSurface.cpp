@@ -118,22 +118,18 @@ private:
         return file.fileName();
     }
 
-    // Writes the job as PDF beside the output. The layout and resolution the
-    // caller measured are kept across the change of engine.
+    // Writes the job beside the output. A name not ending in .pdf keeps the
+    // printer's engine (a queue's engine then writes its PDF there instead of
+    // sending it), so the queue, its options and the layout the caller
+    // measured stay as they are.
     bool RedirectToFile(const QString& output) {
         const QFileInfo target(output);
         m_partial = ReserveFile(target.absoluteFilePath() + QStringLiteral(".XXXXXX"));
         if (m_partial.isEmpty())
             return false;
         m_output = target.absoluteFilePath();
-        m_savedFormat = m_printer->outputFormat();
         m_savedFile = m_printer->outputFileName();
-        const QPageLayout layout = m_printer->pageLayout();
-        const int dpi = m_printer->resolution();
-        m_printer->setOutputFormat(QPrinter::PdfFormat);
         m_printer->setOutputFileName(m_partial);
-        m_printer->setPageLayout(layout);
-        m_printer->setResolution(dpi);
         return true;
     }
 
@@ -203,25 +199,23 @@ private:
             m_printer->setOutputFileName(QString());
             m_spool.clear();
         }
-        if (m_partial.isEmpty())
-            return;
-        const QPageLayout layout = m_printer->pageLayout();
-        const int dpi = m_printer->resolution();
-        m_printer->setOutputFileName(m_savedFile);
-        m_printer->setOutputFormat(m_savedFormat);
-        m_printer->setPageLayout(layout);
-        m_printer->setResolution(dpi);
-        m_partial.clear();
-        m_output.clear();
+        if (!m_partial.isEmpty()) {
+            // An empty name would turn a PDF printer into a queue's.
+            const QPrinter::OutputFormat format = m_printer->outputFormat();
+            m_printer->setOutputFileName(m_savedFile);
+            if (m_printer->outputFormat() != format)
+                m_printer->setOutputFormat(format);
+            m_partial.clear();
+            m_output.clear();
+        }
     }
 
     std::unique_ptr<QPrinter> m_owned;
     QPrinter* m_printer;
-    QString m_output;   // the file a DOCINFO named for this job
-    QString m_partial;  // where that job is written until it ends
-    QString m_spool;    // a queue's job until it is submitted
-    QPrinter::OutputFormat m_savedFormat = QPrinter::NativeFormat;
-    QString m_savedFile;
+    QString m_output;     // the file a DOCINFO named for this job
+    QString m_partial;    // where that job is written until it ends
+    QString m_spool;      // a queue's job until it is submitted
+    QString m_savedFile;  // the printer's own output file, put back after a job to a file
 };
 
 }  // namespace print_surface

@@ -374,3 +374,33 @@ TEST_F(ViewPrint, AQueuesJobIsSentWhenItEndsAndNeverWhenDropped) {
 }
 
 }  // namespace view_print_test
+
+namespace view_print_test {
+
+TEST_F(ViewPrint, AJobToAFileLeavesTheContextOnItsQueue) {
+    if (!HaveOracle("pdfinfo"))
+        GTEST_SKIP();
+    const DevNamesBlock names{"CUPS", "beta", "beta", 0};
+    const auto dc = CreatePrinterDC(&names, nullptr);
+    ASSERT_TRUE(dc);
+    const int width = dc->GetDeviceCaps(PHYSICALWIDTH);
+    const int dpi = dc->GetDeviceCaps(LOGPIXELSX);
+    const std::filesystem::path file = env_.Dir("out") / "job.pdf";
+    ASSERT_GT(dc->StartDoc({"To a file", file.string()}), 0);
+    EXPECT_EQ(dc->GetDeviceCaps(PHYSICALWIDTH), width);
+    EXPECT_EQ(dc->GetDeviceCaps(LOGPIXELSX), dpi);
+    ASSERT_GT(dc->StartPage(), 0);
+    ASSERT_GT(dc->EndDoc(), 0);
+    EXPECT_EQ(PdfPages(file), 1);
+    EXPECT_TRUE(cups_.WaitForJobs(1, 1500ms).empty());
+    // The next job goes to the queue again, not to the default one.
+    EXPECT_EQ(dc->GetDeviceCaps(PHYSICALWIDTH), width);
+    ASSERT_GT(dc->StartDoc({"To the queue", ""}), 0);
+    ASSERT_GT(dc->StartPage(), 0);
+    ASSERT_GT(dc->EndDoc(), 0);
+    ASSERT_EQ(cups_.WaitForJobs(1, 20s).size(), 1u);
+    EXPECT_EQ(CompletedJobs("beta"), 1);
+    EXPECT_EQ(CompletedJobs("alpha"), 0);
+}
+
+}  // namespace view_print_test
