@@ -303,11 +303,14 @@ void CPageSetupDialog::ApplyPaper() {
         return;
     m_printer->setPageOrientation(m_orientation);
     m_printer->setPageSize(m_pageSize);
-    const bool inches = UnitsPerInch() == 1000;
-    const QSizeF size = m_pageSize.size(inches ? QPageSize::Inch : QPageSize::Millimeter);
-    const double scale = inches ? 1000.0 : 100.0;
-    POINT paper = {static_cast<LONG>(std::lround(size.width() * scale)),
-                   static_cast<LONG>(std::lround(size.height() * scale))};
+    // From the size as the paper is defined: Qt's sizes in other units are rounded.
+    QSizeF inches = m_pageSize.definitionSize();
+    if (m_pageSize.definitionUnits() == QPageSize::Millimeter)
+        inches /= 25.4;
+    else if (m_pageSize.definitionUnits() != QPageSize::Inch)
+        inches = m_pageSize.size(QPageSize::Millimeter) / 25.4;
+    POINT paper = {static_cast<LONG>(std::lround(inches.width() * UnitsPerInch())),
+                   static_cast<LONG>(std::lround(inches.height() * UnitsPerInch()))};
     if (m_orientation == QPageLayout::Landscape)
         std::swap(paper.x, paper.y);
     m_psd.ptPaperSize = paper;

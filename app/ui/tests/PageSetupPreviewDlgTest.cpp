@@ -40,6 +40,7 @@ class PageSetupPreviewTest : public ::testing::Test {
 protected:
     void SetUp() override {
         TestApp();
+        doc = std::make_unique<CKZRDoc>();
         SetModalToolFactory(&tools);
         SetMessageBoxResponder([this](const MessageBoxCall& call) {
             boxes.push_back(call);
@@ -52,12 +53,17 @@ protected:
     }
 
     // A document of width x height pixels at the resolution, its left half
-    // one colour and its right half another; picture holds the flattened image.
+    // one colour and its right half another.
     void MakeDocument(int width, int height, double resolution) {
-        ASSERT_TRUE(picture.Create(width, height, true, nullptr, 0));
-        picture.FillRectRgb(kLeftColor, 0, 0, width / 2, height);
-        picture.FillRectRgb(kRightColor, width / 2, 0, width - width / 2, height);
-        ASSERT_TRUE(doc.SetFromImage(&picture, resolution, 0, nullptr));
+        doc = std::make_unique<CKZRDoc>();
+        // The document takes the layer's pixels; picture stands for its flattened image.
+        C_Image layer;
+        for (C_Image* image : {&layer, &picture}) {
+            ASSERT_TRUE(image->Create(width, height, true, nullptr, 0));
+            image->FillRectRgb(kLeftColor, 0, 0, width / 2, height);
+            image->FillRectRgb(kRightColor, width / 2, 0, width - width / 2, height);
+        }
+        ASSERT_TRUE(doc->SetFromImage(&layer, resolution, 0, nullptr));
     }
 
     // The dialog on a Letter file printer with 250 minimum margins; check
@@ -72,9 +78,11 @@ protected:
         printer->setPageSize(QPageSize(QPageSize::Letter));
         dlg->UsePrinter(std::move(printer));
         int selected = -1;
-        C_PtrArray<C_PrintArea>& areas = doc.GetLayeredImage()->GetPrintAreaList(&selected);
-        dlg->SetImage(&doc, &picture, &areas, selected);
+        C_PtrArray<C_PrintArea>& areas = doc->GetLayeredImage()->GetPrintAreaList(&selected);
+        dlg->SetImage(doc.get(), &picture, &areas, selected);
         QTimer::singleShot(0, [this, check] {
+            dlg->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(dlg.get()));
             check(*dlg);
             QTest::mouseClick(dlg->GetDlgItem<QPushButton>(IDC_CANCEL), Qt::LeftButton);
         });
@@ -83,7 +91,7 @@ protected:
 
     PagePlacement Stored() const {
         int values[6];
-        doc.GetPrintPlacement(values);
+        doc->GetPrintPlacement(values);
         return PagePlacement::FromArray(values);
     }
     std::string Text(int id) const { return dlg->GetDlgItemText(id); }
@@ -92,11 +100,15 @@ protected:
         return {Text(IDC_PSD_MARGIN_LEFT), Text(IDC_PSD_MARGIN_TOP), Text(IDC_PSD_MARGIN_RIGHT),
                 Text(IDC_PSD_MARGIN_BOTTOM)};
     }
-    void Click(int id) { QTest::mouseClick(dlg->GetDlgItem(id), Qt::LeftButton); }
+    // At the left end: check and radio boxes take clicks on their mark and text only.
+    void Click(int id) {
+        QWidget* control = dlg->GetDlgItem(id);
+        QTest::mouseClick(control, Qt::LeftButton, {}, QPoint(6, control->height() / 2));
+    }
 
     TestEnv env;
     C_ModalTools tools;
-    CKZRDoc doc;
+    std::unique_ptr<CKZRDoc> doc;
     C_Image picture;
     std::unique_ptr<C_PageSetupPreviewDlg> dlg;
     std::vector<MessageBoxCall> boxes;
@@ -130,7 +142,6 @@ TEST_F(PageSetupPreviewTest, ANewDocumentIsPlacedAtItsNaturalSizeWithinThePrinta
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.width);
-        doc.SetPrintPlacement(std::array<int, 6>{0, 0, -1, -1, 1, 0}.data());
         MakeDocument(c.width, c.height, c.resolution);
         EXPECT_EQ(Run([&](C_PageSetupPreviewDlg& d) {
                       EXPECT_EQ(d.GetPaperSize(), CSize(8500, 11000));
@@ -173,18 +184,18 @@ TEST_F(PageSetupPreviewTest, TypingALeftMarginMovesTheImageAndKeepsTheRightMargi
 }
 
 TEST_F(PageSetupPreviewTest, CenterFullSizeAndReset) {
-    MakeDocument(72, 36, 72.0);  // 1 x 0.5 inch
+    MakeDocument(72, 72, 72.0);  // an inch square
     Run([&](C_PageSetupPreviewDlg&) {
-        ExpectPlacement(Stored(), 250, 250, 1000, 500, 1);
-        Click(IDC_PAGE_SETUP_FULL_SIZE);  // 8 inches wide, in proportion
-        ExpectPlacement(Stored(), 250, 250, 8000, 4000, 1);
+        ExpectPlacement(Stored(), 250, 250, 1000, 1000, 1);
+        Click(IDC_PAGE_SETUP_FULL_SIZE);  // 8 inches square, in proportion
+        ExpectPlacement(Stored(), 250, 250, 8000, 8000, 1);
         Click(IDC_PAGE_SETUP_KEEP_ASPECT);
         Click(IDC_PAGE_SETUP_FULL_SIZE);  // the whole printable area
         ExpectPlacement(Stored(), 250, 250, 8000, 10500, 0);
         Click(IDC_PAGE_SETUP_RESET);
-        ExpectPlacement(Stored(), 250, 250, 1000, 500, 1);
+        ExpectPlacement(Stored(), 250, 250, 1000, 1000, 1);
     });
-    doc.SetPrintPlacement(std::array<int, 6>{600, 700, 1000, 1000, 0, 1}.data());
+    doc->SetPrintPlacement(std::array<int, 6>{600, 700, 1000, 1000, 0, 1}.data());
     Run([&](C_PageSetupPreviewDlg&) {
         ExpectPlacement(Stored(), 600, 700, 1000, 1000, 0);
         Click(IDC_PAGE_SETUP_CENTER);
@@ -195,17 +206,17 @@ TEST_F(PageSetupPreviewTest, CenterFullSizeAndReset) {
 
 TEST_F(PageSetupPreviewTest, ChoosingAPrintAreaPlacesItAtItsNaturalSize) {
     MakeDocument(360, 288, 72.0);
-    C_PtrArray<C_PrintArea>& areas = doc.GetLayeredImage()->GetPrintAreas();
+    C_PtrArray<C_PrintArea>& areas = doc->GetLayeredImage()->GetPrintAreas();
     auto area = std::make_unique<C_PrintArea>();
     area->name = "Corner";
     area->corners[0] = {10, 20};
-    area->corners[1] = {154, 20};
-    area->corners[2] = {154, 92};
-    area->corners[3] = {10, 92};
+    area->corners[1] = {153, 20};
+    area->corners[2] = {153, 91};
+    area->corners[3] = {10, 91};
     area->canvasWidth = 360;
     area->canvasHeight = 288;
     ASSERT_TRUE(areas.Add(area.release()));
-    doc.SetPrintPlacement(std::array<int, 6>{1000, 1000, 3000, 3000, 0, 1}.data());
+    doc->SetPrintPlacement(std::array<int, 6>{1000, 1000, 3000, 3000, 0, 1}.data());
     Run([&](C_PageSetupPreviewDlg& d) {
         ExpectPlacement(Stored(), 1000, 1000, 3000, 3000, 0);
         auto* combo = d.GetDlgItem<QComboBox>(IDC_PAGE_SETUP_PRINT_AREA);
@@ -213,11 +224,13 @@ TEST_F(PageSetupPreviewTest, ChoosingAPrintAreaPlacesItAtItsNaturalSize) {
         EXPECT_EQ(combo->itemText(1), "Corner");
         combo->setFocus();
         QTest::keyClick(combo, Qt::Key_Down);
-        EXPECT_EQ(doc.GetLayeredImage()->GetSelectedPrintArea(), 0);
+        EXPECT_EQ(doc->GetLayeredImage()->GetSelectedPrintArea(), 0);
         // 144 x 72 pixels: 2 x 1 inches at the minimum margins, the aspect kept.
+        EXPECT_EQ(d.GetPlacementWidth(), 2000);
+        EXPECT_EQ(d.GetPlacementHeight(), 1000);
         ExpectPlacement(Stored(), 250, 250, 2000, 1000, 1);
         QTest::keyClick(combo, Qt::Key_Up);
-        EXPECT_EQ(doc.GetLayeredImage()->GetSelectedPrintArea(), -1);
+        EXPECT_EQ(doc->GetLayeredImage()->GetSelectedPrintArea(), -1);
         ExpectPlacement(Stored(), 250, 250, 5000, 4000, 1);
     });
 }
@@ -225,7 +238,11 @@ TEST_F(PageSetupPreviewTest, ChoosingAPrintAreaPlacesItAtItsNaturalSize) {
 TEST_F(PageSetupPreviewTest, TurningThePaperPlacesTheImageAgain) {
     MakeDocument(500, 700, 72.0);  // 6.944 x 9.722 inches
     Run([&](C_PageSetupPreviewDlg& d) {
-        ExpectPlacement(Stored(), 250, 250, 6944, 9722, 1);
+        EXPECT_EQ(d.GetPlacementWidth(), 6944);
+        EXPECT_EQ(d.GetPlacementHeight(), 9722);
+        // Stored as the edits show it: 1.30 and 1.02 inches beside and below.
+        EXPECT_EQ(Edits(), (std::vector<std::string>{"0.25\"", "0.25\"", "1.30\"", "1.02\""}));
+        ExpectPlacement(Stored(), 250, 250, 6950, 9730, 1);
         Click(IDC_PSD_LANDSCAPE);
         EXPECT_EQ(d.GetPaperSize(), CSize(11000, 8500));
         // 8 inches high at most, the width in proportion; stored as the edits show it.
