@@ -44,8 +44,9 @@ void SetTwoColors(C_GradientModel& model, COLORREF from, COLORREF to) {
 }  // namespace
 
 // The page is 8 x 10 inches at the resolution; with crop and enlarge every
-// print covers exactly its print rectangle (the cell less the border,
-// centred), in the cell its entry names.
+// print covers its print rectangle (the cell less the border, centred), in
+// the cell its entry names. Cutting the picture to the print's proportions
+// may leave a pixel of a side uncovered.
 TEST(RenderPhotoPackage, PlacesEachPrintInItsCell) {
     InitImageCore();
     struct Case {
@@ -60,7 +61,7 @@ TEST(RenderPhotoPackage, PlacesEachPrintInItsCell) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.layout);
         C_Image image;
-        MakeSolid(image, 30, 20, RGB(200, 40, 60));
+        MakeSolid(image, 600, 400, RGB(200, 40, 60));
         ASSERT_TRUE(RenderPhotoPackage(image, c.layout, c.dpi, TRUE, TRUE, nullptr));
         EXPECT_TRUE(image.Is24Bit());
         EXPECT_EQ(SizeOf(image), c.page);
@@ -71,7 +72,12 @@ TEST(RenderPhotoPackage, PlacesEachPrintInItsCell) {
         for (int i = 0; i < layout.count; ++i) {
             SCOPED_TRACE(i);
             const PhotoPackagePlace place = GetPhotoPackagePlace(layout.entries[i], c.page.cx, c.page.cy);
-            EXPECT_EQ(InkBounds(image, place.cell), CRect(place.print));
+            const CRect ink = InkBounds(image, place.cell);
+            EXPECT_EQ(CRect(IntersectRects(ink, place.print)), ink);  // nothing outside the print
+            EXPECT_LE(ink.left - place.print.left, 1);
+            EXPECT_LE(ink.top - place.print.top, 1);
+            EXPECT_LE(place.print.right - ink.right, 1);
+            EXPECT_LE(place.print.bottom - ink.bottom, 1);
             EXPECT_EQ(image.GetPixelColor(place.print.left + 5, place.print.top + 5), RGB(200, 40, 60));
         }
     }
@@ -89,7 +95,7 @@ TEST(RenderPhotoPackage, TurnsThePictureToThePrintsOrientation) {
     const Case cases[] = {
         {4, {317, 476}},   // 40 x 60 after the turn, in 376 x 476
         {10, {150, 226}},  // type 4 at 100 dpi: 176 x 226
-        {0, {486, 324}},   // no turn: 60 x 40 in 486 x 342
+        {0, {676, 451}},   // no turn: 60 x 40 in 676 x 476
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.layout);
