@@ -16,6 +16,8 @@
 #include "platform/testing/TestEnv.h"
 #include "resources/Resource.h"
 
+namespace photo_package_dlg_test {
+
 namespace {
 
 const QRgb kGrey = qRgb(0x80, 0x80, 0x80);
@@ -188,3 +190,5 @@ TEST_F(PhotoPackageDlgTest, PreviewBitmapIsCentredInTheButton) {
 }
 
 }  // namespace
+
+}  // namespace photo_package_dlg_test

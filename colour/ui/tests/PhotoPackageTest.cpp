@@ -7,13 +7,38 @@
 #include <utility>
 #include <vector>
 
+#include "common/GlobalHelpers.h"
 #include "effects/PhotoPackage.h"
-#include "effects/tests/EffectsTestUtil.h"
 #include "image/Image.h"
-#include "image/tests/ImageTestUtil.h"
 #include "paint/GradientModel.h"
 
+namespace photo_package_test {
+
 namespace {
+
+void InitImageCore() {
+    static const bool done = (InitGlobalHelpers(), InitDibLayout(), true);
+    (void)done;
+}
+
+// Every pixel's bytes, top row first.
+std::vector<int> Pixels(const C_Image& image) {
+    int w = 0, h = 0;
+    image.GetSize(w, h);
+    const int n = image.Is24Bit() ? 3 : 1;
+    std::vector<int> values;
+    for (int y = 0; y < h; ++y) {
+        const BYTE* p = image.GetPixelAddress(0, y);
+        values.insert(values.end(), p, p + w * n);
+    }
+    return values;
+}
+
+CSize SizeOf(const C_Image& image) {
+    int w = 0, h = 0;
+    image.GetSize(w, h);
+    return CSize(w, h);
+}
 
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 
@@ -155,8 +180,8 @@ TEST(RenderPhotoPackage, ButtonizesWithTheRecordsGradientOrTheFirst) {
 TEST(RenderPhotoPackage, FailsWithoutTouchingThePicture) {
     InitImageCore();
     C_Image image;
-    ASSERT_TRUE(image.Create(7, 5, true, nullptr, 0));
-    Fill(image, 4);
+    MakeSolid(image, 7, 5, RGB(1, 2, 3));
+    *image.GetPixelAddress(3, 2) = 77;
     const std::vector<int> before = Pixels(image);
     for (int dpi : {0, -72, 2000000, 300000000}) {
         EXPECT_FALSE(RenderPhotoPackage(image, 0, dpi, FALSE, FALSE, nullptr)) << dpi;
@@ -166,3 +191,5 @@ TEST(RenderPhotoPackage, FailsWithoutTouchingThePicture) {
     EXPECT_FALSE(RenderPhotoPackage(empty, 0, 72, FALSE, FALSE, nullptr));
     EXPECT_FALSE(empty.IsValid());
 }
+
+}  // namespace photo_package_test
