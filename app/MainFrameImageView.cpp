@@ -244,6 +244,14 @@ public:
     void SetButtonizeOptions(const ButtonizeSettings& options) override {
         frame->SetButtonizeOptions(options);
     }
+    void EditButtonizeDefaults() override { frame->EditButtonizeDefaults(); }
+    const C_GradientModel* GetGradientRecords(int& count) override {
+        int index = 0;
+        return frame->GetGradients(true, count, index);
+    }
+    void NewPhotoPackageDocument(C_Image* image, double resolution) override {
+        frame->NewPhotoPackageDocument(image, resolution);
+    }
     // Painting, stroking and filling the path.
     void BeginTemporaryTool(int tool) override { frame->BeginTemporaryTool(tool); }
     void EndTemporaryTool() override { frame->EndTemporaryTool(); }

@@ -606,8 +606,10 @@ public:
     // Image > Resolution (736): the Image Resolution dialog with the marquee
     // off; on OK the document is changed and the rulers follow.
     void OnImageResolution();
-    // Built with their dialogs: Calendar (2482), Photo Package (738).
+    // Image > Calendar (2482): built with its dialog.
     void OnCalendar();
+    // Image > Effects > Photo Package (738): the dialog with the marquee off,
+    // then a page of prints of the current picture opens as a new image window.
     void OnPhotoPackage();
     // The palette and colour-depth commands (ImageViewPalette.cpp).
     // Color > Color Depth (707): the dialog with the active layer's image,

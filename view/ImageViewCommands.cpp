@@ -10,6 +10,7 @@
 #include "colour/ui/AnimationDlg.h"
 #include "colour/ui/ImageResolutionDlg.h"
 #include "colour/ui/NewLayerDlg.h"
+#include "colour/ui/PhotoPackageDlg.h"
 #include "colour/ui/ResizeImageDlg.h"
 #include "colour/ui/RotateImageDlg.h"
 #include "colour/ui/SizeChoices.h"
@@ -20,6 +21,7 @@
 #include "document/ImageLayer.h"
 #include "document/LayeredImage.h"
 #include "document/ui/BackgroundColorDlg.h"
+#include "effects/PhotoPackage.h"
 #include "platform/ui/MessageBox.h"
 #include "resources/Resource.h"
 #include "resources/StringTable.h"
@@ -155,6 +157,39 @@ void CKZRView::OnImageResolution() {
     if (CDocument* document = GetDocument())
         document->SetModifiedFlag(true);
     UpdateFrameRulers();
+}
+
+void CKZRView::OnPhotoPackage() {
+    StopAnimationPlayback();
+    if (!GetLayeredImage())
+        return;
+    C_ImageViewHost& host = GetImageViewHost();
+    PhotoPackageDlg dialog(this);
+    dialog.SetButtonizeDefaultsEditor([&host] { host.EditButtonizeDefaults(); });
+    C_LayeredImage* image = RunImageDialog(*this, dialog);
+    if (!image)
+        return;
+    int layout = 0, resolution = 0, crop = 0, enlarge = 0, buttonize = 0;
+    dialog.GetSettings(layout, resolution, crop, enlarge, buttonize);
+    C_WaitCursor wait;
+    PhotoPackageButtonize border;
+    if (buttonize) {
+        host.GetButtonizeOptions(border.options);
+        border.gradients = host.GetGradientRecords(border.count);
+    }
+    C_Image page;
+    C_Image* picture = &page;
+    if (!GetCurrentPicture(picture)) {
+        // An empty selection has said so already.
+        if (image->GetSelectionState() != kSelectionMask)
+            ShowOutOfMemory();
+        return;
+    }
+    if (!RenderPhotoPackage(page, layout, resolution, enlarge, crop, buttonize ? &border : nullptr)) {
+        ShowOutOfMemory();
+        return;
+    }
+    host.NewPhotoPackageDocument(&page, resolution);
 }
 
 void CKZRView::NewLayerWithDialog() {

@@ -65,7 +65,7 @@ const CKZRView::EffectMenuRow kRows[] = {
     {ID_MOTION_BLUR, Rule::kRgbOrGrey, IDS_LABEL_MOTION_BLUR, kEffect<ID_MOTION_BLUR>},
     {ID_SEAMLESS_PATTERN, Rule::kRgbOrGrey, IDS_KEY_SEAMLESSPATTERN, kEffect<ID_SEAMLESS_PATTERN>},
     {ID_SYMMETRIC_PATTERN, Rule::kAlways, IDS_SYMMETRIC_PATTERN_EFFECT, kEffect<ID_SYMMETRIC_PATTERN>},
-    {ID_PHOTO_PACKAGE, Rule::kNotBusy, 0, kLater},
+    {ID_PHOTO_PACKAGE, Rule::kNotBusy, 0, &CKZRView::OnPhotoPackage},
     {ID_PUZZLE, Rule::k24Bit, IDS_KEY_PUZZLE, kEffect<ID_PUZZLE>},
     {ID_SKETCH, Rule::k24Bit, IDS_LABEL_SKETCH, kEffect<ID_SKETCH>},
     {ID_WEAVE, Rule::k24Bit, IDS_LABEL_WEAVE, kEffect<ID_WEAVE>},

@@ -22,6 +22,7 @@ class C_SizeChoices;
 class CView;
 class CMDIFrameWnd;
 class C_BrushDefinition;
+class C_GradientModel;
 class C_GradientStops;
 class C_Image;
 class PixelBuffer;
@@ -269,6 +270,16 @@ public:
     // OK puts the dialog's record back. The default keeps nothing.
     virtual void GetButtonizeOptions(ButtonizeSettings&) {}
     virtual void SetButtonizeOptions(const ButtonizeSettings&) {}
+    // The frame's Buttonize defaults dialog, which edits that record.
+    virtual void EditButtonizeDefaults() {}
+    // The frame's gradient store (count records, observed; null when empty).
+    virtual const C_GradientModel* GetGradientRecords(int& count) {
+        count = 0;
+        return nullptr;
+    }
+    // Image > Effects > Photo Package: the page opens as a new image window
+    // at the resolution (dpi); the image stays the caller's.
+    virtual void NewPhotoPackageDocument(C_Image*, double) {}
     // Image > Create Pattern and Create Texture: the frame's pattern and
     // texture libraries (null: none, the commands do nothing) and the
     // foreground or background fill style taking an item of one.

@@ -235,6 +235,17 @@ constexpr int IDC_SORT_USER_DEFINED = 1715;
 constexpr int IDC_SORT_LAST_SPIN = 1716;
 constexpr int IDC_SORT_FIRST_SPIN = 1717;
 
+// "Photo Package"
+constexpr UINT IDD_PHOTO_PACKAGE = 1944;
+constexpr int IDC_PPKG_RESOLUTION = 1613;
+constexpr int IDC_PPKG_RESOLUTION_SPIN = 1614;
+constexpr int IDC_PPKG_LAYOUT = 1408;
+constexpr int IDC_PPKG_PREVIEW = 1409;
+constexpr int IDC_PPKG_CROP = 1208;
+constexpr int IDC_PPKG_ENLARGE = 1269;
+constexpr int IDC_PPKG_BUTTONIZE = 1757;
+constexpr int IDC_PPKG_BUTTONIZE_DEFAULTS = 2516;
+
 // "New Image"
 constexpr UINT IDD_NEW_IMAGE = 1948;
 constexpr int IDC_NEW_IMAGE_WIDTH = 1459;

@@ -50,6 +50,12 @@ constexpr UINT IDS_PALETTE_IMAGE = 60005;
 constexpr UINT IDS_NO_ERRORS = 60020;
 constexpr UINT IDS_RED_CURVE = 60051;
 
+// Photo Package settings (section "Preferences").
+constexpr UINT IDS_KEY_PPKG_LAYOUT = 45297;      // "PPkgLayout"
+constexpr UINT IDS_KEY_PPKG_RESOLUTION = 45298;  // "PPkgResolution"
+constexpr UINT IDS_KEY_PPKG_CROP = 45299;        // "PPkgCrop"
+constexpr UINT IDS_KEY_PPKG_ENLARGE = 45300;     // "PPkgEnlarge"
+constexpr UINT IDS_KEY_PPKG_BUTTONIZE = 45335;   // "PPkgButtonize"
 // The Custom Shape Editor.
 constexpr UINT IDS_SHAPE_FILE_EXT = 2286;
 constexpr UINT IDS_SHAPE_FILE_FILTER = 2287;

@@ -4,17 +4,24 @@
 // Clear with the Path tool, the palette commands, the animation switch and
 // the layer operations the frame reaches.
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
+#include <QTest>
 #include <QTimer>
 #include <fstream>
+#include <memory>
 
+#include "colour/ui/PhotoPackageDlg.h"
 #include "common/PresetFiles.h"
 #include "common/Settings.h"
 #include "document/ImageLayer.h"
 #include "document/UndoManager.h"
 #include "document/UndoSnapshot.h"
 #include "document/ui/BackgroundColorDlg.h"
+#include "effects/PhotoPackage.h"
+#include "image/Buttonize.h"
+#include "paint/GradientModel.h"
 #include "resources/Resource.h"
 #include "view/tests/ViewTestSupport.h"
 
@@ -39,6 +46,18 @@ struct CommandsHost : PastingHost {
         return TRUE;
     }
     void NotifyActiveImageView() override { ++notified; }
+    // Photo Package: the frame's Buttonize record and gradients, and the pages it opens.
+    void GetButtonizeOptions(ButtonizeSettings& options) override { options = buttonize; }
+    const C_GradientModel* GetGradientRecords(int& count) override {
+        ++gradientAsks;
+        count = 1;
+        return &gradient;
+    }
+    void NewPhotoPackageDocument(C_Image* image, double resolution) override {
+        pages.push_back(std::make_unique<C_Image>());
+        pages.back()->Copy(image);
+        resolutions.push_back(resolution);
+    }
     BOOL clipboard = FALSE;
     int tool = 0;
     std::vector<int> rulers;
@@ -46,6 +65,11 @@ struct CommandsHost : PastingHost {
     std::vector<UINT> openTitles;
     std::string openAnswer;
     int notified = 0;
+    ButtonizeSettings buttonize;
+    C_GradientModel gradient;
+    int gradientAsks = 0;
+    std::vector<std::unique_ptr<C_Image>> pages;
+    std::vector<double> resolutions;
 };
 
 // A 16-colour palette image whose pixel (x, y) holds index (x + y) % 16.
@@ -505,6 +529,53 @@ TEST_F(ImageViewCommandsTest, TheCurrentPictureIsTheCompositeTheSelectedPartOrTh
     EXPECT_TRUE(picture.IsSameSize(Image().GetSavedSelection()));
     const POINT offset = Image().GetSelectionOffset();
     EXPECT_EQ(At(picture, 2 - offset.x, 0 - offset.y), RGB(20, 0, 77));
+}
+
+// Photo Package renders the current picture with the dialog's choices and
+// opens the page at the chosen resolution; Cancel opens nothing. The frame's
+// gradients are read only for a buttonized page.
+TEST_F(ImageViewCommandsTest, PhotoPackageOpensThePageOfTheCurrentPicture) {
+    struct Row {
+        int answer, buttonize;
+    };
+    for (const Row& row : {Row{IDCANCEL, 0}, Row{IDOK, 0}, Row{IDOK, 1}}) {
+        SCOPED_TRACE(row.buttonize);
+        commandsHost.pages.clear();
+        commandsHost.resolutions.clear();
+        commandsHost.gradientAsks = 0;
+        WriteSettingIntNamed(IDS_SEC_PREFERENCES, "PPkgLayout", 4);
+        WriteSettingIntNamed(IDS_SEC_PREFERENCES, "PPkgResolution", 40);
+        WriteSettingIntNamed(IDS_SEC_PREFERENCES, "PPkgCrop", 1);
+        WriteSettingIntNamed(IDS_SEC_PREFERENCES, "PPkgEnlarge", 1);
+        WriteSettingIntNamed(IDS_SEC_PREFERENCES, "PPkgButtonize", row.buttonize);
+        bool shown = false;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = dynamic_cast<PhotoPackageDlg*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            shown = true;
+            QTest::mouseClick(dialog->GetDlgItem<QAbstractButton>(row.answer), Qt::LeftButton);
+        });
+        ASSERT_TRUE(Run(738));
+        EXPECT_TRUE(shown);
+        if (row.answer == IDCANCEL) {
+            EXPECT_TRUE(commandsHost.pages.empty());
+            continue;
+        }
+        ASSERT_EQ(commandsHost.pages.size(), 1u);
+        EXPECT_EQ(commandsHost.resolutions, std::vector<double>{40.0});
+        EXPECT_EQ(commandsHost.gradientAsks, row.buttonize);
+        C_Image expected;
+        C_Image* picture = &expected;
+        ASSERT_TRUE(view->GetCurrentPicture(picture));
+        PhotoPackageButtonize border{commandsHost.buttonize, &commandsHost.gradient, 1};
+        ASSERT_TRUE(RenderPhotoPackage(expected, 4, 40, TRUE, TRUE, row.buttonize ? &border : nullptr));
+        const C_Image& page = *commandsHost.pages.front();
+        ASSERT_TRUE(page.IsSameSize(expected));
+        for (int y = 0; y < 400; y += 7)
+            for (int x = 0; x < 320; x += 5)
+                ASSERT_EQ(At(page, x, y), At(expected, x, y)) << x << "," << y;
+        EXPECT_TRUE(boxes.empty());
+    }
 }
 
 }  // namespace

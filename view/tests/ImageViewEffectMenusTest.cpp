@@ -219,7 +219,7 @@ TEST_F(ImageViewEffectMenusTest, EffectRoadEntriesFollowTheirRuleAndRecordTheirL
 
 // Entries whose dialogs come later stay out of the view's command table.
 TEST_F(ImageViewEffectMenusTest, EntriesWithoutTheirDialogAreNotAnswered) {
-    for (UINT id : {2482u, 738u}) {
+    for (UINT id : {2482u}) {
         CCmdUI ui(id);
         EXPECT_FALSE(ui.DoUpdate(view.get(), false)) << id;
         EXPECT_FALSE(view->OnCmdMsg(id, CN_COMMAND, nullptr)) << id;
