@@ -1003,6 +1003,8 @@ public:
     // The Background Image dialog with the program's image file prompts.
     bool ChooseBackgroundImage(const std::string& fileName, const C_Image& image, const BYTE* data,
                                int length, C_Image& result, BYTE*& resultData, int& resultLength) override;
+    // The Manage Print Areas dialog over the image (MainFramePrintAreas.cpp).
+    bool ManagePrintAreas(C_LayeredImage& image, PrintAreasChoice& choice) override;
     // A press on vector objects: the image objects popup (2552) at the
     // cursor, and Object > Properties (33369) through the command routing.
     void ShowObjectPopupMenu() override;

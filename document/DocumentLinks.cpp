@@ -84,6 +84,10 @@ bool C_LayeredImageHost::ChooseBackgroundImage(const std::string&, const C_Image
     return false;
 }
 
+bool C_LayeredImageHost::ManagePrintAreas(C_LayeredImage&, PrintAreasChoice&) {
+    return false;
+}
+
 int C_LayeredImageHost::GetSelectAcrossLayers() const {
     return ReadSettingFlagNamed(IDS_SEC_OBJECT, "SelAcrossLayers", 1);
 }

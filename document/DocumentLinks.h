@@ -59,6 +59,15 @@ constexpr int kBoxAnswerCancel = 2;
 constexpr int kBoxAnswerYes = 6;
 constexpr int kBoxAnswerNo = 7;
 
+// How the Manage Print Areas dialog closed with OK: which of its two one-shot
+// buttons closed it (the caller then crops or redimensions the image to the
+// selected print area), and whether a print area was renamed or deleted.
+struct PrintAreasChoice {
+    bool cropChosen = false;
+    bool redimensionChosen = false;
+    bool modified = false;
+};
+
 // The main frame's services used by layered images (CMainFrame).
 class C_LayeredImageHost {
 public:
@@ -115,6 +124,11 @@ public:
     // none). False without a window.
     virtual bool ChooseBackgroundImage(const std::string& fileName, const C_Image& image, const BYTE* data,
                                        int length, C_Image& result, BYTE*& resultData, int& resultLength);
+    // The Manage Print Areas dialog over the image's print areas. On OK it
+    // has renamed and removed the image's print-area records and selected
+    // one as the user chose, and choice says what else to do; true then.
+    // False when cancelled (the list untouched) and without a window.
+    virtual bool ManagePrintAreas(C_LayeredImage& image, PrintAreasChoice& choice);
 
     // ---- Vector objects (the mouse on objects) ----
     // The Object option Select Across Layers: objects of every layer are hit

@@ -17,8 +17,7 @@
 // playback, open, save, undo ...), LayerBlend.cpp (the per-pixel layer
 // blend), PaintSession.cpp and the undo record kinds in UndoRecords*.cpp.
 // Members whose bodies come with later operations (the vector object
-// commands, Manage Print Areas) are declared with their concern below;
-// nothing calls them yet.
+// commands) are declared with their concern below; nothing calls them yet.
 
 #include <cstdint>
 #include <functional>
@@ -268,6 +267,10 @@ public:
     BOOL ApplyAdvancedCrop();
     void CropToPrintArea(const C_PrintArea& area);
     void RotateByAngle(double degrees, BOOL allLayers);
+    // Image > Print Areas: the host's Manage Print Areas dialog edits the
+    // list in place; after OK a chosen Crop To or Redimension To is applied
+    // to the selected area, else a changed list becomes one undo step
+    // holding the list as it was.
     void EditPrintAreas();
     void AddPrintAreaFromRect(int left, int top, int right, int bottom);
     void AddPrintAreaFromCropTool();

@@ -5,8 +5,8 @@
 // rectangle.
 //
 // The Advanced Crop tool's results are in LayeredImageModalCrop.cpp.
-// Left to other parts of the program, declared only: EditPrintAreas with the
-// Manage Print Areas dialog; PaintingToObject and ObjectToPainting with the object conversions.
+// Left to other parts of the program, declared only: PaintingToObject and
+// ObjectToPainting with the object conversions.
 
 #include <memory>
 #include <new>
@@ -198,6 +198,39 @@ void C_LayeredImage::AddPrintAreaFromRect(int left, int top, int right, int bott
     area.release();
     SelectPrintArea(m_printAreas.GetCount() - 1);
     SetModified(TRUE);
+}
+
+void C_LayeredImage::EditPrintAreas() {
+    C_LayeredImageHost& host = GetLayeredImageHost();
+    const int selected = m_selectedPrintArea;
+    C_PtrArray<C_PrintArea> before;
+    CopyPrintAreaList(before);
+    // A partial copy would make the undo step lose the areas it misses.
+    if (before.GetCount() != m_printAreas.GetCount()) {
+        before.DeleteAll();
+        host.ShowOutOfMemoryMessage();
+        return;
+    }
+    PrintAreasChoice choice;
+    if (host.ManagePrintAreas(*this, choice)) {
+        // A copy: the canvas change moves the live records into its undo step.
+        const C_PrintArea* live = m_printAreas.GetAt(m_selectedPrintArea);
+        const C_PrintArea chosen = live ? *live : C_PrintArea{};
+        if (live && (choice.redimensionChosen || choice.cropChosen)) {
+            host.BeginWaitCursor();
+            if (choice.redimensionChosen)
+                RedimensionToPrintArea(chosen);
+            else
+                CropToPrintArea(chosen);
+            host.EndWaitCursor();
+            NotifyViews(1, 0, nullptr);
+        } else if (choice.modified) {
+            SetUndoLabel(IDS_LABEL_PRINT_AREAS_CHANGED, 0);
+            if (!PushUndoPrintAreas(before, selected))
+                host.ShowOutOfMemoryMessage();
+        }
+    }
+    before.DeleteAll();
 }
 
 void C_LayeredImage::SelectPrintArea(int index) {

@@ -248,6 +248,16 @@ constexpr int IDC_FILE_TYPE_LIST = 1414;
 constexpr int IDC_CHECK_ALL_TYPES = 1152;
 constexpr int IDC_UNCHECK_ALL_TYPES = 1153;
 
+// Manage Print Areas dialog (Image > Print Areas) and its rename prompt's title
+constexpr UINT IDD_PRINT_AREAS = 2610;
+constexpr int IDC_PRINT_AREA_LIST = 1414;
+constexpr int IDC_PRINT_AREA_PREVIEW = 1328;
+constexpr int IDC_PRINT_AREA_RENAME = 1152;
+constexpr int IDC_PRINT_AREA_DELETE = 1153;
+constexpr int IDC_PRINT_AREA_CROP = 1154;
+constexpr int IDC_PRINT_AREA_REDIMENSION = 2515;
+constexpr UINT IDS_RENAME_PRINT_AREA_TITLE = 57638;
+
 // About box and the agreement text viewer
 constexpr UINT ID_APP_ABOUT = 57664;
 constexpr UINT IDS_ABOUT_TITLE = 1998;

@@ -606,6 +606,8 @@ public:
     // Image > Resolution (736): the Image Resolution dialog with the marquee
     // off; on OK the document is changed and the rulers follow.
     void OnImageResolution();
+    // Image > Print Areas (33484): the document's Manage Print Areas dialog.
+    void OnImagePrintAreas();
     // Image > Calendar (2482): built with its dialog.
     void OnCalendar();
     // Image > Effects > Photo Package (738): the dialog with the marquee off,

@@ -142,8 +142,10 @@ void CKZRView::RegisterEffectMenuCommands() {
     }
     // Count Colors changes nothing and has no update handler.
     OnCommandId(ID_COUNT_COLORS, [this] { OnCountColors(); });
-    // Image > Background Image has none either: the dialog is always offered.
+    // Image > Background Image and Print Areas have none either: their
+    // dialogs are always offered.
     OnCommandId(ID_BACKGROUND_IMAGE, [this] { OnImageBackgroundImage(); });
+    OnCommandId(ID_IMAGE_PRINT_AREAS, [this] { OnImagePrintAreas(); });
     // Resize, Redimension and Rotate have their commands with the size commands.
     for (UINT id : {ID_IMAGE_REDIMENSION, ID_IMAGE_RESIZE, ID_IMAGE_ROTATE})
         OnUpdateCommandUI(id, [this](CCmdUI* ui) { ui->Enable(!IsBusy()); });
@@ -203,6 +205,12 @@ void CKZRView::OnImageCreatePattern() {
 
 void CKZRView::OnImageCreateTexture() {
     AddToImageLibrary(true);
+}
+
+void CKZRView::OnImagePrintAreas() {
+    C_LayeredImage* image = GetLayeredImage();
+    if (image && FinishModalOperation())
+        image->EditPrintAreas();
 }
 
 void CKZRView::AddToImageLibrary(bool texture) {

@@ -1,16 +1,20 @@
 // The image view's commands in the program's own image windows: the window's
 // keys reach the view and the main frame, Crop Now! and Restart act on the
 // active view's Simple Crop rectangle, the frame's layer operations reach the
-// view, and the paste entries follow what the clipboard holds.
+// view, the paste entries follow what the clipboard holds, and Image > Print
+// Areas reaches the frame's dialog.
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QTest>
 
 #include "app/tests/ImageWindowTestSupport.h"
+#include "app/ui/PrintAreasDlg.h"
 #include "document/ImageLayer.h"
 #include "document/LayeredImage.h"
+#include "resources/ids/ViewIds.h"
 #include "view/ImageView.h"
 
 namespace {
@@ -140,6 +144,37 @@ TEST_F(ImageViewCommandsApp, PasteEntriesFollowTheClipboardAndCtrlLPastesALayer)
     const POINT position = layer->GetPosition();
     const BYTE* pixel = layer->GetImage()->GetPixelAddress(9 - position.x, 4 - position.y);
     EXPECT_EQ(RGB(pixel[2], pixel[1], pixel[0]), RGB(250, 5, 5));
+}
+
+// Image > Print Areas (33484) goes from the view to the document, which asks
+// the frame for the Manage Print Areas dialog; the deletion made there is
+// one undo step of the document.
+TEST_F(ImageViewCommandsApp, PrintAreasOpensTheManagePrintAreasDialogOverTheDocument) {
+    CKZRView* view = PasteAsNewWindow(40, 30, Qt::darkCyan);
+    ASSERT_NE(view, nullptr);
+    C_LayeredImage& image = *view->GetLayeredImage();
+    image.GetPrintAreas().Add(new C_PrintArea{"Card", {{1, 1}, {10, 1}, {10, 10}, {1, 10}}, 40, 30});
+    image.GetPrintAreas().Add(new C_PrintArea{"Poster", {{5, 5}, {30, 5}, {30, 20}, {5, 20}}, 40, 30});
+    image.SelectPrintArea(0);
+    image.ClearUndo();
+    EXPECT_TRUE(Enabled(ID_IMAGE_PRINT_AREAS));
+    std::vector<std::string> entries;
+    fw::WhenModal([&entries](QWidget* modal) {
+        auto* dialog = dynamic_cast<PrintAreasDlg*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        auto* list = FindDlgItem<QListWidget>(dialog, IDC_PRINT_AREA_LIST);
+        for (int i = 0; i < list->count(); ++i)
+            entries.push_back(list->item(i)->text().toStdString());
+        fw::Click(dialog, IDC_PRINT_AREA_DELETE);
+        fw::Click(dialog, IDOK);
+    });
+    ASSERT_TRUE(frame->RouteCommand(ID_IMAGE_PRINT_AREAS));
+    EXPECT_EQ(entries, (std::vector<std::string>{"All Image", "Card", "Poster"}));
+    ASSERT_EQ(image.GetPrintAreas().GetCount(), 1);
+    EXPECT_EQ(image.GetPrintAreas().GetAt(0)->name, "Poster");
+    EXPECT_EQ(image.GetSelectedPrintArea(), 0);
+    ASSERT_TRUE(image.CanUndo());
+    EXPECT_EQ(image.GetUndoManager().GetCurrentRecord()->m_label, "List of print areas changed");
 }
 
 }  // namespace

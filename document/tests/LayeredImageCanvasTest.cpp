@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <functional>
@@ -204,6 +205,13 @@ public:
     std::function<bool(C_Image&, BYTE*&, int&)> chooseBackground;
     std::string offeredName, offeredBytes;
     bool offeredValid = false;
+    // The Manage Print Areas dialog: what the user does in it.
+    bool ManagePrintAreas(C_LayeredImage& image, PrintAreasChoice& choice) override {
+        ++printAreaDialogs;
+        return managePrintAreas && managePrintAreas(image, choice);
+    }
+    std::function<bool(C_LayeredImage&, PrintAreasChoice&)> managePrintAreas;
+    int printAreaDialogs = 0;
 };
 
 class CanvasTest : public DocumentTest {
@@ -1064,6 +1072,111 @@ TEST_F(ModalCropTest, CropToPrintAreaMeasuresWithAFreshTransformTool) {
     none->CropToPrintArea(upright);
     EXPECT_EQ(none->GetUndoManager().GetPosition(), 0);
     EXPECT_EQ(counting.memoryMessages, 1);
+}
+
+// ---- Manage Print Areas ----
+
+// The dialog edits the live list; what it chose afterwards is one undo step:
+// the canvas change of Crop To or Redimension To, else the list as it was.
+TEST_F(ModalCropTest, EditPrintAreasMakesOneStepOfWhatTheDialogChose) {
+    struct Row {
+        const char* name;
+        std::function<bool(C_LayeredImage&, PrintAreasChoice&)> dialog;
+        std::string label;
+        std::array<int, 4> canvas;
+        std::vector<std::string> names;
+        int selected;
+    };
+    const Row rows[] = {
+        {"renamed and deleted",
+         [](C_LayeredImage& doc, PrintAreasChoice& choice) {
+             C_PtrArray<C_PrintArea>& areas = doc.GetPrintAreaList(nullptr);
+             areas.GetAt(1)->name = "Poster";
+             delete areas.RemoveAt(0);
+             doc.SelectPrintArea(0);
+             choice.modified = true;
+             return true;
+         },
+         "List of print areas changed",
+         {0, 0, 40, 30},
+         {"Poster"},
+         0},
+        {"redimension to the selected area",
+         [](C_LayeredImage&, PrintAreasChoice& choice) {
+             choice.redimensionChosen = true;
+             return true;
+         },
+         "Image redimension to print area",
+         {0, 0, 20, 14},
+         {},
+         -1},
+        {"crop to the selected area",
+         [](C_LayeredImage&, PrintAreasChoice& choice) {
+             choice.cropChosen = true;
+             return true;
+         },
+         "Image crop",
+         {0, 0, 20, 14},
+         {},
+         -1},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        auto doc = MakeRichDocument();
+        document.updates.clear();
+        counting.managePrintAreas = r.dialog;
+        ExpectOneUndoStep(*doc, [&] { doc->EditPrintAreas(); });
+        ASSERT_TRUE(doc->GetUndoManager().Undo());
+        ASSERT_TRUE(doc->GetUndoManager().Redo());
+        EXPECT_EQ(doc->GetUndoManager().GetCurrentRecord()->m_label, r.label);
+        EXPECT_EQ(Tuple(doc->GetCanvasRect()), r.canvas);
+        std::vector<std::string> names;
+        for (int i = 0; i < doc->GetPrintAreas().GetCount(); ++i)
+            names.push_back(doc->GetPrintAreas().GetAt(i)->name);
+        EXPECT_EQ(names, r.names) << "a canvas change keeps the areas in its step";
+        EXPECT_EQ(doc->GetSelectedPrintArea(), r.selected);
+        const bool canvasChanged = r.canvas[2] != 40;
+        const bool viewsRefreshed = std::any_of(document.updates.begin(), document.updates.end(),
+                                                [](const FakeDocument::Update& u) { return u.hint == 0; });
+        EXPECT_EQ(viewsRefreshed, canvasChanged);
+        EXPECT_EQ(counting.waitDepth, 0);
+    }
+}
+
+TEST_F(ModalCropTest, EditPrintAreasRecordsNothingWhenCancelledOrOnlyASelectionChanged) {
+    struct Row {
+        const char* name;
+        std::function<bool(C_LayeredImage&, PrintAreasChoice&)> dialog;
+        int selected;
+    };
+    const Row rows[] = {
+        {"cancelled", [](C_LayeredImage&, PrintAreasChoice&) { return false; }, 1},
+        {"another area selected",
+         [](C_LayeredImage& doc, PrintAreasChoice&) {
+             doc.SelectPrintArea(0);
+             return true;
+         },
+         0},
+        {"crop chosen with the whole image selected",
+         [](C_LayeredImage& doc, PrintAreasChoice& choice) {
+             doc.SelectPrintArea(-1);
+             choice.cropChosen = true;
+             return true;
+         },
+         -1},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        auto doc = MakeRichDocument();
+        counting.managePrintAreas = r.dialog;
+        DocumentPicture expected = PictureOf(*doc);
+        expected.selectedPrintArea = r.selected;
+        doc->EditPrintAreas();
+        EXPECT_EQ(FirstDifference(PictureOf(*doc), expected), "");
+        EXPECT_EQ(doc->GetUndoManager().GetPosition(), 0);
+    }
+    EXPECT_EQ(counting.printAreaDialogs, 3);
+    EXPECT_EQ(counting.memoryMessages, 0);
 }
 
 }  // namespace

@@ -138,6 +138,7 @@ constexpr UINT ID_BLINDS = 33351;
 constexpr UINT ID_GRADIENT_COLORIZE = 33352;
 constexpr UINT ID_IMAGE_CREATE_PATTERN = 33430;
 constexpr UINT ID_IMAGE_CREATE_TEXTURE = 33431;
+constexpr UINT ID_IMAGE_PRINT_AREAS = 33484;
 constexpr UINT ID_PUZZLE = 33503;
 constexpr UINT ID_MATCH_RGB = 56029;  // the colour match modes of the fill tools
 constexpr UINT ID_MATCH_HUE = 56030;

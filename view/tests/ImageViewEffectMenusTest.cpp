@@ -463,6 +463,28 @@ TEST_F(ImageViewEffectMenusTest, BackgroundImageReachesTheDocumentsDialog) {
     SetLayeredImageHost(&imageHost);
 }
 
+// Image > Print Areas (33484) has no update entry: it stays enabled while a
+// preview session runs, but the command waits for the session to end before
+// the document asks for its dialog.
+TEST_F(ImageViewEffectMenusTest, PrintAreasSettlesTheSessionBeforeTheDocumentsDialog) {
+    struct AskedHost : RecordingImageHost {
+        bool ManagePrintAreas(C_LayeredImage&, PrintAreasChoice&) override {
+            ++asked;
+            return false;
+        }
+        int asked = 0;
+    } dialogs;
+    SetLayeredImageHost(&dialogs);
+    view->SetSessionDialog(&sessionDialog);
+    EXPECT_TRUE(Enabled(33484));
+    view->OnCmdMsg(33484, CN_COMMAND, nullptr);
+    EXPECT_EQ(dialogs.asked, 0);
+    view->SetSessionDialog(nullptr);
+    ASSERT_TRUE(view->OnCmdMsg(33484, CN_COMMAND, nullptr));
+    EXPECT_EQ(dialogs.asked, 1);
+    SetLayeredImageHost(&imageHost);
+}
+
 // Image > Rotate offers all layers only with two or more and nothing floating.
 TEST_F(ImageViewEffectMenusTest, RotateOffersAllLayersOnlyWithSeveralAndNothingFloating) {
     struct Row {
