@@ -16,6 +16,7 @@
 #include "platform/ui/Document.h"
 #include "platform/ui/MDIFrame.h"
 #include "platform/ui/View.h"
+#include "resources/StringTable.h"
 
 namespace {
 
@@ -43,8 +44,8 @@ protected:
     }
     CDocTemplate* KeepTemplate(CQuorvistApp& app) {
         return app.KeepDocTemplate(std::make_unique<CMultiDocTemplate>(
-            101, "\nImage\nImage\n\n\n", [] { return std::make_unique<CDocument>(); },
-            [] { return new CMDIChildWnd; }, [] { return new SquareView; }));
+            101, LoadStr(101), [] { return std::make_unique<CDocument>(); }, [] { return new CMDIChildWnd; },
+            [] { return new SquareView; }));
     }
     // The jobs the queue completed, once there are count of them or the
     // time is up.
