@@ -4,6 +4,7 @@
 #include "app/ui/PageSetupPreviewDlg.h"
 #include "document/LayeredImage.h"
 #include "image/Image.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/PageSetupDialog.h"
 #include "platform/ui/Printing.h"
 #include "platform/ui/Window.h"
