@@ -964,6 +964,8 @@ public:
     // picking an open image.
     void OnPrefSelectionMarquee();
     LRESULT OnMarqueeWarning(WPARAM, LPARAM);
+    // UM_PAGE_SETUP_CLOSED, sent when a page-setup dialog closed: answers 0.
+    LRESULT OnPageSetupClosed(WPARAM, LPARAM);
     C_Image* SelectOpenImage(int& value);
     // File > Preferences > Background Color (614; MainFrameLayerPanels.cpp).
     void OnPrefBackgroundColor();

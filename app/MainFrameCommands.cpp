@@ -97,6 +97,8 @@ void CMainFrame::RegisterFrameCommands() {
                       [this](WPARAM reason, LPARAM l) { return OnExitBlocked(reason, l); });
     SetMessageHandler(this, UM_MARQUEE_WARNING,
                       [this](WPARAM w, LPARAM l) { return OnMarqueeWarning(w, l); });
+    SetMessageHandler(this, UM_PAGE_SETUP_CLOSED,
+                      [this](WPARAM w, LPARAM l) { return OnPageSetupClosed(w, l); });
     OnCommandId(ID_PREF_SELECTION_MARQUEE, [this] { OnPrefSelectionMarquee(); });
     OnCommandId(IDC_DRAW_OPTIONS_CUSTOM_SHAPE_BROWSE, [this] { OnCustomShapeEditor(); });
     RegisterPathSettingsCommands();
@@ -422,6 +424,11 @@ LRESULT CMainFrame::OnMarqueeWarning(WPARAM, LPARAM) {
     int show = 1;
     dialog.GetShowAgain(show);
     m_warnOpaque = show ? 1 : 0;
+    return 0;
+}
+
+LRESULT CMainFrame::OnPageSetupClosed(WPARAM, LPARAM) {
+    // Nothing on the frame follows the printer: the views read it as they print.
     return 0;
 }
 

@@ -338,9 +338,10 @@ void CMainFrame::InitAndShow(int show) {
     CreateLayerPalette();
     ShowBrushPaletteAtStart(show);
     InitPlugInPalette(show);
-    // The other floating palettes, the TWAIN session, the printer set-up and the
-    // tablet join here as they are built.
+    // The other floating palettes, the TWAIN session and the tablet join here
+    // as they are built.
     UpdateUndoPaletteView();
+    m_pPrinterSetup = std::make_unique<C_PrinterSetup>(this);
     WINDOWPLACEMENT placement{};
     const bool stored = !ReadSettingString(IDS_SEC_WINDOWS, IDS_KEY_MAIN, "").empty() &&
                         LoadWindowPlacementSetting(IDS_KEY_MAIN, placement);
@@ -448,9 +449,13 @@ void CMainFrame::OnDestroy() {
     m_pDrawToolBar = nullptr;
     delete m_pColorBar;
     m_pColorBar = nullptr;
-    // The modeless dialogs, the Draw Options bar, the printer
-    // set-up, the tablet, the TWAIN session and the private object clipboard
-    // are released here once they exist.
+    if (m_pPrinterSetup) {
+        m_pPrinterSetup->Free();
+        m_pPrinterSetup.reset();
+    }
+    // The modeless dialogs, the Draw Options bar, the tablet, the TWAIN
+    // session and the private object clipboard are released here once they
+    // exist.
 }
 
 C_AdjustmentsPaletteDlg* CMainFrame::GetAdjustmentsPaletteDlg() const {

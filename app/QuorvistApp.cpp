@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QUrl>
+#include <algorithm>
 #include <cerrno>
 
 #include "app/MainFrame.h"
@@ -32,8 +33,11 @@
 #include "paint/ui/LibraryNamePrompt.h"
 #include "platform/Registry.h"
 #include "platform/dde/DdeChannel.h"
+#include "platform/ui/Document.h"
 #include "platform/ui/KeyState.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/Printing.h"
+#include "platform/ui/View.h"
 #include "platform/ui/Window.h"
 #include "resources/Resource.h"
 #include "resources/StringTable.h"
@@ -328,12 +332,24 @@ bool CQuorvistApp::ProcessShellCommand() {
         }
         return true;
     }
-    // Printing from the command line joins with the image views; until then a
-    // print start is refused before it opens anything.
+    // "/p file" prints the file on the application's printer, "/pt file
+    // printer [driver port]" on the named queue; either start then ends.
+    bool print = false;
+    bool printTo = false;
+    std::vector<std::string> params;
     for (const std::string& arg : m_args) {
         const std::string name = SwitchName(arg);
-        if (IEquals(name, "p") || IEquals(name, "pt"))
-            return false;
+        if (IEquals(name, "p"))
+            print = true;
+        else if (IEquals(name, "pt"))
+            printTo = true;
+        else if (name.empty())
+            params.push_back(arg);
+    }
+    if (print || printTo) {
+        if (!params.empty())
+            PrintDocumentFile(params[0], printTo && params.size() > 1 ? params[1] : std::string());
+        return false;
     }
     for (const std::string& arg : m_args) {
         if (!SwitchName(arg).empty())
@@ -349,13 +365,44 @@ bool CQuorvistApp::RunDdeCommand(const std::string& command) {
     if (!ParseDdeCommand(command, calls))
         return false;
     for (const DdeCall& call : calls) {
-        // Only "open" is served: printing joins with the image views.
-        if (!IEquals(call.verb, "open") || call.args.empty())
+        if (call.args.empty())
             return false;
-        if (!OpenDocumentFile(call.args[0]))
+        if (IEquals(call.verb, "open")) {
+            if (!OpenDocumentFile(call.args[0]))
+                return false;
+        } else if (IEquals(call.verb, "print") || IEquals(call.verb, "printto")) {
+            const bool printTo = IEquals(call.verb, "printto");
+            if (printTo && call.args.size() < 2)
+                return false;
+            if (!PrintDocumentFile(call.args[0], printTo ? call.args[1] : std::string()))
+                return false;
+        } else {
             return false;
+        }
     }
     return true;
+}
+
+bool CQuorvistApp::PrintDocumentFile(const std::string& path, const std::string& printer) {
+    // A window already showing the file stays open, with whatever changes it holds.
+    std::vector<CDocument*> open;
+    for (const auto& docTemplate : GetDocManager().GetTemplates()) {
+        for (CDocument* document : docTemplate->GetDocuments())
+            open.push_back(document);
+    }
+    CDocument* document = OpenDocumentFile(path);
+    if (!document)
+        return false;
+    bool sent = false;
+    if (!document->GetViews().empty()) {
+        CPrintInfo info;
+        info.m_bDirect = TRUE;
+        info.m_strPrinterName = printer;
+        sent = document->GetViews().front()->RunPrintJob(&info);
+    }
+    if (std::find(open.begin(), open.end(), document) == open.end())
+        document->OnCloseDocument();
+    return sent;
 }
 
 bool CQuorvistApp::OnIdle(LONG count) {

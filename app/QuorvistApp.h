@@ -11,6 +11,7 @@
 
 #include "platform/NamedMutex.h"
 #include "platform/Win32Types.h"
+#include "platform/ui/Messages.h"
 #include "platform/ui/WinApp.h"
 #include "resources/Resource.h"
 
@@ -18,8 +19,15 @@ class CMainFrame;
 class CDocument;
 class CDocTemplate;
 class C_DdeServer;
+class C_LayeredImage;
+class CPageSetupDialog;
 class FileNameList;
 class QWidget;
+struct BrowsePageSetupSettings;
+
+// Sent to the main frame after a page-setup dialog closed (wParam and lParam
+// 0); the frame answers 0 and changes nothing.
+constexpr UINT UM_PAGE_SETUP_CLOSED = WM_USER + 0x0C;
 
 class CQuorvistApp : public CWinApp {
 public:
@@ -106,6 +114,19 @@ public:
                         CDocTemplate* unused);
     BOOL PromptFileNameForOpenOrSave(BOOL open, UINT titleId, std::string& fileName);
 
+    // ---- Page setup (AppPageSetup.cpp) ----
+    // File > Page Setup of an image window: the page-setup dialog with the
+    // image flattened as its preview, placing the image on the paper (the
+    // document keeps the placement and the chosen print area). The
+    // out-of-memory message when the image cannot be flattened.
+    void PageSetupForImage(C_LayeredImage* image);
+    // Runs a page-setup dialog on the application's printer and takes the
+    // printer it ends with; answers the dialog's modal answer. A dialog that
+    // fails because the held printer no longer fits (device names and mode
+    // disagree, no information context, another default) runs again on the
+    // default printer.
+    int RunPageSetup(CPageSetupDialog* dialog);
+
 private:
     CDocTemplate* KeptTemplate(UINT id) const;
     CDocTemplate* GetWebGalleryTemplate() const { return KeptTemplate(107); }
@@ -120,6 +141,9 @@ private:
     bool ProcessShellCommand();
     // Runs one DDE execute text; false when a call of it failed.
     bool RunDdeCommand(const std::string& command);
+    // Opens the file, prints it without a dialog on the application's
+    // printer (or the named queue) and closes it; true when the job was sent.
+    bool PrintDocumentFile(const std::string& path, const std::string& printer);
 
     std::array<CDocTemplate*, kTemplateIds.size()> m_templates{};  // owned by the document manager
     C_NamedMutex m_runningMarker;
@@ -142,6 +166,10 @@ CQuorvistApp* GetApp();
 CMainFrame* GetMainFrame();
 // "Not enough available memory!" with the warning icon; the box's result.
 int ShowOutOfMemoryMessage();
+// The browse view's File > Page Setup: its page-setup dialog with the
+// margins, on the settings record and the screen's pixels per inch, run
+// through CQuorvistApp::RunPageSetup. Built with the browse view.
+int RunPageSetupDialog(BrowsePageSetupSettings* settings);
 // Opens the file with the program associated with its type; a failure is
 // reported as the path, a blank line and the reason.
 void ShellOpenFile(const std::string& path, QWidget* parent);

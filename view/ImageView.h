@@ -647,11 +647,33 @@ public:
     void OnKeyLastFrame();
     void OnKeyNextFrame();
     void OnKeyPreviousFrame();
-    // Print commands (57606..57609): built with printing.
+    // ---- Page setup and printing (ImageViewPrint.cpp) ----
+    // File > Page Setup (57606): the application's page setup for the
+    // layered image, through the frame. Print, Print direct and Print Preview
+    // are the base's road, which calls the four steps below.
     void OnFilePageSetup();
-    void OnFilePrint();
-    void OnFilePrintDirect();
-    void OnFilePrintPreview();
+    // The whole image, flattened, on one page at the document's placement.
+    // The print composite (the layered image's scratch image) holds the
+    // flattened picture, or the selected print area cut from it, from
+    // OnPreparePrinting to OnEndPrinting. A composite that cannot be made
+    // ends the job with the out-of-memory message, before anything prints.
+    BOOL OnPreparePrinting(CPrintInfo* info) override;
+    // Fits the placement into the printer's printable area and stores it
+    // with the document when it changed.
+    void OnBeginPrinting(CDC* dc, CPrintInfo* info) override;
+    // Stretches the composite onto the page in overlapping tiles.
+    void OnPrint(CDC* dc, CPrintInfo* info) override;
+    // Frees the composite's pixels.
+    void OnEndPrinting(CDC* dc, CPrintInfo* info) override;
+    // Tiles of the printed composite: steps of kPrintTileStep from the
+    // top-left, kPrintTileSide wide and high (less at the right and bottom);
+    // neighbours overlap so rounding leaves no seams. Composite rectangles,
+    // right and bottom exclusive, row by row.
+    static constexpr int kPrintTileStep = 500;
+    static constexpr int kPrintTileSide = 510;
+    static std::vector<RECT> SplitIntoPrintTiles(int width, int height);
+    // The resolution of the image in whole pixels per inch, 72 below 1.
+    static int PrintResolution(double pixelsPerInch);
     // ---- The image's path (ImageViewPathTool.cpp, ImageViewPathPaint.cpp,
     // ImageViewPathFile.cpp) ----
     // The document's path has at least one sub-path.

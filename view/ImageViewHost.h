@@ -25,6 +25,7 @@ class C_BrushDefinition;
 class C_GradientModel;
 class C_GradientStops;
 class C_Image;
+class C_LayeredImage;
 class PixelBuffer;
 struct ButtonizeSettings;
 class C_ImageLibrary;
@@ -81,6 +82,9 @@ public:
     virtual QBrush GetMarqueeBrush(int family) { return QBrush(family == 0 ? Qt::red : Qt::blue); }
     // The active view when it is an image view (not owned).
     virtual CKZRView* GetActiveImageView() { return nullptr; }
+    // File > Page Setup of an image window: the application's page setup for
+    // the layered image (the default does nothing).
+    virtual void PageSetupForImage(C_LayeredImage*) {}
 
     // ---- Paint tools: what a stroke or shape gathers from the Draw Options ----
     // The default answers paint nothing: no brush, no spacing.

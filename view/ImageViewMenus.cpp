@@ -71,8 +71,9 @@ void CKZRView::RegisterViewCommands() {
                       [this](CCmdUI* ui) { ui->Enable(IsSelectionRule() && IsClipboardRule()); });
     OnCommandId(ID_EDIT_CLEAR, [this] { OnEditClear(); });
     OnUpdateCommandUI(ID_EDIT_CLEAR, notBusy);
-    // Paste As a New Object (33433) is a row of the Object menu's table, the
-    // print commands (57606..57609) join with printing.
+    // Paste As a New Object (33433) is a row of the Object menu's table; Print,
+    // Print direct and Print Preview are the base view's.
+    OnCommandId(ID_FILE_PAGE_SETUP, [this] { OnFilePageSetup(); });
 
     // Keyboard-only commands.
     OnCommandId(ID_KEY_ENTER, [this] { OnKeyEnter(); });

@@ -4,6 +4,7 @@
 #include <QMdiArea>
 #include <QMenuBar>
 
+#include "app/QuorvistApp.h"
 #include "app/tests/MainFrameTestSupport.h"
 #include "colour/ui/PaletteTransparencyDlg.h"
 #include "common/Placement.h"
@@ -268,3 +269,21 @@ TEST_F(MainFrameCreate, MakesTheUserAdjustmentDialogsHidden) {
 }
 
 }  // namespace
+
+TEST_F(MainFrameCreate, PrinterSetupLivesFromTheFirstShowingToTheWindowsEnd) {
+    CMainFrame* frame = LoadedFrame();
+    EXPECT_EQ(frame->GetPrinterSetup(), nullptr);
+    frame->InitAndShow(SW_HIDE);
+    EXPECT_NE(frame->GetPrinterSetup(), nullptr);
+    // The page-setup dialogs' notice changes nothing.
+    EXPECT_EQ(SendMessage(frame, UM_PAGE_SETUP_CLOSED, 0, 0), 0);
+    Close(frame);
+    EXPECT_EQ(frame->GetPrinterSetup(), nullptr);
+
+    // A screen saver's frame has none.
+    CMainFrame* saver = MakeFrame(0);
+    ASSERT_TRUE(saver->LoadFrame(100));
+    saver->InitAndShow(SW_SHOWNORMAL);
+    EXPECT_EQ(saver->GetPrinterSetup(), nullptr);
+    Close(saver);
+}

@@ -1,6 +1,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QImage>
 #include <QThread>
 #include <QTimer>
 #include <atomic>
@@ -277,8 +278,11 @@ INSTANTIATE_TEST_SUITE_P(
                       FileStartCase{"FileOpens", {"@/sea.bmp"}, true, {"@/sea.bmp"}},
                       FileStartCase{"MissingFileEndsTheStart", {"@/gone.bmp"}, false, {}},
                       FileStartCase{"DdeWithoutInstanceRunsHere", {"/dde", "@/sea.bmp"}, true, {"@/sea.bmp"}},
-                      FileStartCase{"PrintIsNotServedYet", {"/p", "@/sea.bmp"}, false, {}},
-                      FileStartCase{"PrintAfterTheFileOpensNothing", {"@/sea.bmp", "/p"}, false, {}}),
+                      // A print start closes the file it printed and ends.
+                      FileStartCase{"PrintClosesTheFileAndEnds", {"/p", "@/sea.bmp"}, false, {}},
+                      FileStartCase{"PrintNamesTheFileAnywhere", {"@/sea.bmp", "/p"}, false, {}},
+                      FileStartCase{"PrintToClosesTheFileAndEnds", {"/pt", "@/sea.bmp", "queue"}, false, {}},
+                      FileStartCase{"PrintWithoutAFileEnds", {"/p"}, false, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Another instance serving shell open on a thread of its own.
@@ -338,7 +342,10 @@ class QuorvistAppHandOff : public AppTest, public ::testing::WithParamInterface<
 TEST_P(QuorvistAppHandOff, FilesGoToTheRunningInstance) {
     const HandOffCase& c = GetParam();
     const std::string folder = env.Dir("pictures").string();
-    std::ofstream(folder + "/sea.bmp") << "BM";
+    // One white pixel: a start that stays here opens it.
+    QImage pixel(1, 1, QImage::Format_RGB888);
+    pixel.fill(Qt::white);
+    ASSERT_TRUE(pixel.save(QString::fromStdString(folder + "/sea.bmp"), "BMP"));
     const std::string cwd = std::filesystem::current_path().string();
     auto expand = [&](std::string text) {
         if (!text.empty() && text[0] == '@')
@@ -385,7 +392,7 @@ INSTANTIATE_TEST_SUITE_P(
         HandOffCase{"RefusedFilesEndTheStartWithAFailure", {"@/sea.bmp"}, false, {"@/sea.bmp"}, false, 1},
         HandOffCase{"DdeStartIsHandedOver", {"/dde", "@/sea.bmp"}, true, {"@/sea.bmp"}, false, 0},
         HandOffCase{"PlainStartRunsAnew", {}, true, {}, true, 0},
-        // Printing is refused here until it exists, after the frame is made.
+        // Printing runs here, after the frame is made.
         HandOffCase{"SwitchesBesideTheFilesStayHere", {"/p", "@/sea.bmp"}, true, {}, true, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
