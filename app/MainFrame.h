@@ -42,6 +42,7 @@
 #include "paint/LibraryLinks.h"
 #include "platform/Win32Types.h"
 #include "platform/ui/MDIFrame.h"
+#include "platform/ui/PrinterSetup.h"
 #include "resources/Resource.h"
 #include "resources/ids/AppIds.h"
 #include "view/GridSettings.h"
@@ -145,6 +146,9 @@ public:
     // Face names of the scalable font families, collected at creation.
     const std::vector<std::string>& GetFontNames() const { return m_fontNames; }
     CDrawDib* GetDrawDibHandle() const { return m_pDrawDib.get(); }
+    // The printer of the poster and batch prints (observed); made at the
+    // first showing, null before.
+    C_PrinterSetup* GetPrinterSetup() { return m_pPrinterSetup.get(); }
     const QFont& GetSmallFont() const { return m_smallFont; }
     // The two work buffers (0: 24-bit, 1: 8-bit), 402 x 402 pixels.
     PixelBuffer* GetScratchBuffer(int index);
@@ -1169,6 +1173,7 @@ private:
     std::unique_ptr<C_TextureLibrary> m_pTextureLibrary;
     std::unique_ptr<C_CurvesDlg> m_pCurvesDlg;
     std::unique_ptr<C_PaletteTransparencyDlg> m_pPaletteTransparencyDlg;
+    std::unique_ptr<C_PrinterSetup> m_pPrinterSetup;
     std::string m_strAppTitle;
     std::vector<std::pair<UINT, std::unique_ptr<QMenu>>> m_contextMenus;  // the first popups
     std::array<PixelBuffer, 2> m_scratch;
