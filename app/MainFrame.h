@@ -894,9 +894,6 @@ public:
     // image document has a step to undo or redo.
     void OnEditClearUndo();
     BOOL CanClearUndo() const;
-    // The frame's printer settings; not built yet: it comes with the printer
-    // set-up. Nothing calls it until then.
-    class C_PrinterSetup* GetPrinterSetup();
     // Layer operations of the active image view; without one they do nothing
     // or answer FALSE.
     void NewLayer();
