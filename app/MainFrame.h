@@ -1126,6 +1126,16 @@ public:
     // The palette's side of the frame (owned; null before the palette exists).
     std::unique_ptr<C_LayerPaletteHost> m_pLayerPaletteHost;
 
+    // ---- Poster Print (MainFramePoster.cpp) ----
+    // File > Poster Print (33850) and its update handler.
+    void RegisterPosterCommands();
+    // An active image view with a layered image, and a printer.
+    BOOL CanPosterPrint();
+    // The visible image composed into one picture, printed as a poster from
+    // the Poster Print dialog; nothing without a printer or an image, or when
+    // the composition fails.
+    void OnFilePosterPrint();
+
     // ---- Plug-in filters palette (MainFramePlugIns.cpp) ----
     // At creation: installs the frame as the plug-in host and makes the
     // palette (hidden). -1 when the palette cannot be made.
