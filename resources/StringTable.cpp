@@ -1294,6 +1294,7 @@ const StringTableEntry kTable[] = {
     {61441, "Save As"},
     {61442, "All Files (*.*)"},
     {61444, "Save Copy As"},
+    {61704, "Failed to start print job."},
     {61712, "Please enter an integer."},
     {61715, "Please enter an integer between %1 and %2."},
     {61732, "Save changes to %s?"},

@@ -150,6 +150,9 @@ CPen* GetStockPen(int id) {
 CDC::CDC() : m_pen(GetStockPen(BLACK_PEN)), m_brush(GetStockBrush(WHITE_BRUSH)), m_font(nullptr) {}
 
 CDC::~CDC() {
+    // A job left open is dropped, not sent half-painted.
+    if (m_printDoc)
+        AbortDoc();
     EndPainting();
     if (m_selected && m_selected->m_selectedInto == this)
         m_selected->m_selectedInto = nullptr;
@@ -184,6 +187,9 @@ void CDC::SetupPainter() {
 }
 
 CBitmap* CDC::SelectObject(CBitmap* bitmap) {
+    // A printer context paints on its pages only.
+    if (m_printSurface && bitmap)
+        return nullptr;
     CBitmap* previous = m_selected;
     EndPainting();
     if (previous && previous->m_selectedInto == this)
@@ -214,6 +220,8 @@ bool CDC::AttachDib(const BITMAPINFOHEADER* header, BYTE* bits) {
     if (!header || !bits || header->biWidth < 1 || header->biHeight == 0)
         return false;
     if (header->biBitCount != 8 && header->biBitCount != 24)
+        return false;
+    if (m_printSurface)
         return false;
     SelectObject(nullptr);
     const int width = header->biWidth;
@@ -322,7 +330,8 @@ int CDC::SetROP2(int mode) {
 }
 
 bool CDC::Ready() {
-    return m_painter.isActive();
+    // A printer context draws only while a page is open.
+    return m_painter.isActive() && (!m_printSurface || m_printPageOpen);
 }
 
 QColor CDC::ToQColor(COLORREF color) const {

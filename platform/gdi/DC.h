@@ -200,8 +200,9 @@ public:
     // rows padded to 4 bytes) until another bitmap or DIB is selected. False
     // for other depths or a null block.
     bool AttachDib(const BITMAPINFOHEADER* header, BYTE* bits);
-    // The painter on the surface; null when none is selected.
-    QPainter* GetPainter() { return m_painter.isActive() ? &m_painter : nullptr; }
+    // The painter on the surface; null when none is selected (for a printer
+    // context: when no page is open).
+    QPainter* GetPainter() { return Ready() ? &m_painter : nullptr; }
 
     // Puts the picture's top-left corner at (x, y), pixel for pixel (no blending):
     // on a mono surface each pixel becomes black or white by its brightness, on

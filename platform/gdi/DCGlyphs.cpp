@@ -204,6 +204,8 @@ CFont* CDC::GetCurrentFont() const {
 }
 
 int CDC::GetDeviceCaps(int index) const {
+    if (m_printSurface)
+        return m_printSurface->GetDeviceCaps(index);
     switch (index) {
         case LOGPIXELSX:
         case LOGPIXELSY:

@@ -37,6 +37,19 @@ void CView::OnActivateView(bool, CView*, CView*) {}
 bool CView::OnCmdMsg(UINT id, int code, CCmdUI* ui, bool probe) {
     if (DispatchOwn(id, code, ui, probe))
         return true;
+    // The print road's commands, unless the view's own table took them.
+    if (code == CN_COMMAND &&
+        (id == ID_FILE_PRINT || id == ID_FILE_PRINT_DIRECT || id == ID_FILE_PRINT_PREVIEW)) {
+        if (!probe) {
+            if (id == ID_FILE_PRINT)
+                OnFilePrint();
+            else if (id == ID_FILE_PRINT_DIRECT)
+                OnFilePrintDirect();
+            else
+                OnFilePrintPreview();
+        }
+        return true;
+    }
     return m_pDocument && m_pDocument->OnCmdMsg(id, code, ui, probe);
 }
 

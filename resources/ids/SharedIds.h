@@ -47,5 +47,6 @@ constexpr UINT IDS_KEY_HIST_IO_FILE_NAME = 45166;
 constexpr UINT IDS_ALL_IMAGE = 45479;  // "All Image"
 constexpr UINT IDS_PATTERNS_LIST_LABEL = 56053;
 constexpr UINT IDS_GRADIENTS_LIST_LABEL = 56054;
+constexpr UINT IDS_PRINT_START_FAILED = 61704;  // the print road's StartDoc failed
 constexpr UINT IDS_ENTER_INTEGER = 61712;
 constexpr UINT IDS_ENTER_INTEGER_RANGE = 61715;
