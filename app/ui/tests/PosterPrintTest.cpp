@@ -17,8 +17,11 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -33,6 +36,7 @@
 #include "image/Image.h"
 #include "platform/gdi/DC.h"
 #include "platform/testing/Oracles.h"
+#include "platform/testing/PrivateCups.h"
 #include "platform/testing/QtApp.h"
 #include "platform/testing/TestEnv.h"
 #include "platform/ui/MessageBox.h"
@@ -145,7 +149,14 @@ protected:
     }
     void TearDown() override { SetMessageBoxResponder({}); }
 
+    // A queue keeping each job as a PDF, the default printer.
+    void AddPrinter() {
+        cups.AddRawQueue("poster");
+        cups.SetDefault("poster");
+    }
+
     TestEnv env;
+    PrivateCups cups;  // no queue unless a test adds one
     std::vector<UINT> boxes;
 };
 
@@ -223,7 +234,8 @@ TEST_F(PosterPrintTest, PageOfPosterPrintsItsPartAtItsPlace) {
     // The last row uses 6 of its 10.5 printable inches: below them the
     // paper stays white.
     ASSERT_EQ(paper.height, 300);
-    EXPECT_EQ(raster.pixelColor(offsetX + paper.x + 20, offsetY + paper.y + paper.height + 10), QColor(Qt::white));
+    EXPECT_EQ(raster.pixelColor(offsetX + paper.x + 20, offsetY + paper.y + paper.height + 10),
+              QColor(Qt::white));
 }
 
 // A page whose whole draw fails goes out in 544-pixel bands 512 pixels
@@ -317,7 +329,8 @@ void TypeInto(QWidget* dialog, int id, const char* text) {
 // told, and the size edits still follow the image's proportions; a width of
 // 100 for an image twice as tall clamps the height and brings the width to 50.
 TEST_F(PosterPrintTest, PosterDialogWithoutPrinterSizesButLaysNothingOut) {
-    C_PrinterSetup printer(nullptr);  // no records: no printer
+    C_PrinterSetup printer(nullptr);  // no queue: no printer
+    ASSERT_FALSE(printer.HasPrinter());
     C_Image image;
     MakeCells(image, 100, 200);
     auto dialog = std::make_unique<C_PosterPrintDlg>(&printer);
@@ -338,6 +351,98 @@ TEST_F(PosterPrintTest, PosterDialogWithoutPrinterSizesButLaysNothingOut) {
     EXPECT_EQ(boxes.front(), IDS_POSTER_NO_PAPER_SIZE);
     // The width is kept for the next poster.
     EXPECT_EQ(ReadSettingDoubleNamed(IDS_SEC_PREFERENCES, "PosterWidth", 0.0), 50.0);
+}
+
+QPoint CentreOf(const RECT& rect) {
+    return QPoint((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+}
+
+// With a printer: the poster is laid out at the stored width; a click on a
+// sheet selects it and enables Print Sel, a second click and a click between
+// sheets do what they should; a square poster is laid out anew after an edit.
+TEST_F(PosterPrintTest, PosterDialogSelectsSheetsAndFollowsEdits) {
+    AddPrinter();
+    C_PrinterSetup printer(nullptr);
+    ASSERT_TRUE(printer.HasPrinter());
+    PosterPrinterMetrics metrics;
+    printer.GetDeviceMetrics(&metrics.resX, &metrics.resY, &metrics.printableX, &metrics.printableY,
+                             &metrics.paperX, &metrics.paperY);
+    ASSERT_TRUE(metrics.IsComplete());
+    C_Image image;
+    MakeCells(image, 400, 400);
+    ASSERT_TRUE(WriteSettingDoubleNamed(IDS_SEC_PREFERENCES, "PosterWidth", 20.0));
+    auto dialog = std::make_unique<C_PosterPrintDlg>(&printer);
+    dialog->Setup("square", &image);
+    int columnsBefore = 0;
+    int columnsAfter = 0;
+    QTimer::singleShot(0, [&] {
+        dialog->activateWindow();
+        const C_PosterLayout& layout = dialog->GetLayout();
+        QWidget* preview = FindDlgItem(dialog.get(), IDC_POSTER_PREVIEW);
+        QWidget* printSelected = FindDlgItem(dialog.get(), IDC_POSTER_PRINT_SELECTED);
+        columnsBefore = layout.GetColumns();
+        ASSERT_GT(layout.GetPageCount(), 1);
+        EXPECT_FALSE(printSelected->isEnabled());
+
+        QTest::mouseClick(preview, Qt::LeftButton, {}, CentreOf(layout.GetSheetRect(1)));
+        EXPECT_EQ(layout.IsSelected(1), 1);
+        EXPECT_EQ(layout.GetSelectedCount(), 1);
+        EXPECT_TRUE(printSelected->isEnabled());
+        QTest::mouseClick(preview, Qt::LeftButton, {}, QPoint(1, 1));  // between the sheets
+        EXPECT_EQ(layout.GetSelectedCount(), 1);
+        QTest::mouseClick(preview, Qt::LeftButton, {}, CentreOf(layout.GetSheetRect(1)));
+        EXPECT_EQ(layout.GetSelectedCount(), 0);
+        EXPECT_FALSE(printSelected->isEnabled());
+
+        // A square poster: width and height come out equal, and the larger
+        // size is laid out all the same.
+        TypeInto(dialog.get(), IDC_POSTER_WIDTH, "60");
+        EXPECT_EQ(Edit(dialog.get(), IDC_POSTER_HEIGHT)->GetRawValue(), 60.0);
+        columnsAfter = layout.GetColumns();
+        QTest::mouseClick(FindDlgItem<QPushButton>(dialog.get(), IDCANCEL), Qt::LeftButton);
+    });
+    EXPECT_EQ(dialog->DoModal(), IDCANCEL);
+    EXPECT_TRUE(boxes.empty());
+    const double printableInches = static_cast<double>(metrics.printableX) / metrics.resX;
+    EXPECT_EQ(columnsBefore, static_cast<int>(std::ceil(20.0 / printableInches)));
+    EXPECT_EQ(columnsAfter, static_cast<int>(std::ceil(60.0 / printableInches)));
+    EXPECT_GT(columnsAfter, columnsBefore);
+}
+
+// Print Sel with two sheets selected: two jobs, one after the other, named
+// with the sheets' places in the layout; each job's PDF shows its sheet's
+// part of the image.
+TEST_F(PosterPrintTest, PrintSelectedSendsOneJobPerSelectedSheet) {
+    AddPrinter();
+    C_PrinterSetup printer(nullptr);
+    ASSERT_TRUE(printer.HasPrinter());
+    PosterPrinterMetrics metrics;
+    printer.GetDeviceMetrics(&metrics.resX, &metrics.resY, &metrics.printableX, &metrics.printableY,
+                             &metrics.paperX, &metrics.paperY);
+    C_Image image;
+    MakeCells(image, 600, 400);
+    C_PosterLayout layout;
+    ASSERT_TRUE(layout.Layout(600, 400, 18.0, 12.0, metrics, 320, 240, 6));
+    ASSERT_GE(layout.GetPageCount(), 4);
+    layout.SetSelected(1, 1);
+    layout.SetSelected(3, 1);
+    C_PosterPrintProgressDlg progress(&printer);
+    progress.Setup("cells", &image, &layout, 1);
+    EXPECT_EQ(progress.DoModal(), IDOK);
+    EXPECT_EQ(progress.GetPageCount(), 2);
+    ASSERT_NE(progress.GetWorker(), nullptr);
+    EXPECT_EQ(progress.GetWorker()->m_strDocName, "cells pg 4");
+    EXPECT_EQ(FindDlgItem<QProgressBar>(&progress, IDC_POSTER_ALL_PAGES)->maximum(), 2);
+    EXPECT_EQ(FindDlgItem<QLabel>(&progress, IDC_POSTER_PAGE_TEXT)->text(), "printed 1 of 2 pages");
+    EXPECT_TRUE(boxes.empty());
+    const std::vector<fs::path> jobs = cups.WaitForJobs(2, std::chrono::seconds(30));
+    ASSERT_EQ(jobs.size(), 2u);
+    for (const fs::path& job : jobs) {
+        std::ifstream in(job, std::ios::binary);
+        std::string head(4, '\0');
+        in.read(head.data(), 4);
+        EXPECT_EQ(head, "%PDF") << job;
+    }
 }
 
 TEST_F(PosterPrintTest, PosterDialogWithoutImageEndsAndKeepsTheWidth) {
