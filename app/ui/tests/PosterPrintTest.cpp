@@ -317,12 +317,16 @@ C_FloatEdit* Edit(QWidget* dialog, int id) {
 
 // Types the value into the edit and moves the focus on, as a user does.
 void TypeInto(QWidget* dialog, int id, const char* text) {
+    dialog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
     C_FloatEdit* edit = Edit(dialog, id);
     edit->setFocus();
+    ASSERT_TRUE(WaitFor([edit] { return edit->hasFocus(); }));
     edit->selectAll();
     QTest::keyClicks(edit, QString::fromLatin1(text));
-    FindDlgItem(dialog, id == IDC_POSTER_WIDTH ? IDC_POSTER_HEIGHT : IDC_POSTER_WIDTH)->setFocus();
-    QApplication::processEvents();
+    QWidget* other = FindDlgItem(dialog, id == IDC_POSTER_WIDTH ? IDC_POSTER_HEIGHT : IDC_POSTER_WIDTH);
+    other->setFocus();
+    ASSERT_TRUE(WaitFor([other] { return other->hasFocus(); }));
 }
 
 // Without a printer the metrics are zeros: nothing is laid out, the user is
