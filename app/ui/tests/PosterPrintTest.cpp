@@ -315,6 +315,13 @@ C_FloatEdit* Edit(QWidget* dialog, int id) {
     return FindDlgItem<C_FloatEdit>(dialog, id);
 }
 
+// Clicks Cancel as it goes, so that a failed check cannot leave the dialog open.
+struct CloseAtEnd {
+    QWidget* dialog;
+    explicit CloseAtEnd(QWidget* d) : dialog(d) {}
+    ~CloseAtEnd() { QTest::mouseClick(FindDlgItem<QPushButton>(dialog, IDCANCEL), Qt::LeftButton); }
+};
+
 // Types the value into the edit and moves the focus on, as a user does.
 void TypeInto(QWidget* dialog, int id, const char* text) {
     dialog->activateWindow();
@@ -340,7 +347,7 @@ TEST_F(PosterPrintTest, PosterDialogWithoutPrinterSizesButLaysNothingOut) {
     auto dialog = std::make_unique<C_PosterPrintDlg>(&printer);
     dialog->Setup("tall", &image);
     QTimer::singleShot(0, [&] {
-        dialog->activateWindow();
+        CloseAtEnd close(dialog.get());
         EXPECT_EQ(Edit(dialog.get(), IDC_POSTER_WIDTH)->GetRawValue(), 24.0);
         EXPECT_EQ(Edit(dialog.get(), IDC_POSTER_HEIGHT)->GetRawValue(), 48.0);
         TypeInto(dialog.get(), IDC_POSTER_WIDTH, "100");
@@ -348,7 +355,6 @@ TEST_F(PosterPrintTest, PosterDialogWithoutPrinterSizesButLaysNothingOut) {
         EXPECT_EQ(Edit(dialog.get(), IDC_POSTER_WIDTH)->GetRawValue(), 50.0);
         EXPECT_EQ(dialog->GetLayout().GetPageCount(), 0);
         EXPECT_FALSE(FindDlgItem(dialog.get(), IDC_POSTER_PRINT_SELECTED)->isEnabled());
-        QTest::mouseClick(FindDlgItem<QPushButton>(dialog.get(), IDCANCEL), Qt::LeftButton);
     });
     EXPECT_EQ(dialog->DoModal(), IDCANCEL);
     ASSERT_FALSE(boxes.empty());
@@ -380,7 +386,7 @@ TEST_F(PosterPrintTest, PosterDialogSelectsSheetsAndFollowsEdits) {
     int columnsBefore = 0;
     int columnsAfter = 0;
     QTimer::singleShot(0, [&] {
-        dialog->activateWindow();
+        CloseAtEnd close(dialog.get());
         const C_PosterLayout& layout = dialog->GetLayout();
         QWidget* preview = FindDlgItem(dialog.get(), IDC_POSTER_PREVIEW);
         QWidget* printSelected = FindDlgItem(dialog.get(), IDC_POSTER_PRINT_SELECTED);
@@ -403,7 +409,6 @@ TEST_F(PosterPrintTest, PosterDialogSelectsSheetsAndFollowsEdits) {
         TypeInto(dialog.get(), IDC_POSTER_WIDTH, "60");
         EXPECT_EQ(Edit(dialog.get(), IDC_POSTER_HEIGHT)->GetRawValue(), 60.0);
         columnsAfter = layout.GetColumns();
-        QTest::mouseClick(FindDlgItem<QPushButton>(dialog.get(), IDCANCEL), Qt::LeftButton);
     });
     EXPECT_EQ(dialog->DoModal(), IDCANCEL);
     EXPECT_TRUE(boxes.empty());
