@@ -42,6 +42,7 @@
 #include "paint/LibraryLinks.h"
 #include "platform/Win32Types.h"
 #include "platform/ui/MDIFrame.h"
+#include "platform/ui/PrinterSetup.h"
 #include "resources/Resource.h"
 #include "resources/ids/AppIds.h"
 #include "view/GridSettings.h"
@@ -145,6 +146,9 @@ public:
     // Face names of the scalable font families, collected at creation.
     const std::vector<std::string>& GetFontNames() const { return m_fontNames; }
     CDrawDib* GetDrawDibHandle() const { return m_pDrawDib.get(); }
+    // The printer of the poster and batch prints (observed); made at the
+    // first showing, null before.
+    C_PrinterSetup* GetPrinterSetup() { return m_pPrinterSetup.get(); }
     const QFont& GetSmallFont() const { return m_smallFont; }
     // The two work buffers (0: 24-bit, 1: 8-bit), 402 x 402 pixels.
     PixelBuffer* GetScratchBuffer(int index);
@@ -890,9 +894,6 @@ public:
     // image document has a step to undo or redo.
     void OnEditClearUndo();
     BOOL CanClearUndo() const;
-    // The frame's printer settings; not built yet: it comes with the printer
-    // set-up. Nothing calls it until then.
-    class C_PrinterSetup* GetPrinterSetup();
     // Layer operations of the active image view; without one they do nothing
     // or answer FALSE.
     void NewLayer();
@@ -1129,6 +1130,16 @@ public:
     // The palette's side of the frame (owned; null before the palette exists).
     std::unique_ptr<C_LayerPaletteHost> m_pLayerPaletteHost;
 
+    // ---- Poster Print (MainFramePoster.cpp) ----
+    // File > Poster Print (33850) and its update handler.
+    void RegisterPosterCommands();
+    // An active image view with a layered image, and a printer.
+    BOOL CanPosterPrint();
+    // The visible image composed into one picture, printed as a poster from
+    // the Poster Print dialog; nothing without a printer or an image, or when
+    // the composition fails.
+    void OnFilePosterPrint();
+
     // ---- Plug-in filters palette (MainFramePlugIns.cpp) ----
     // At creation: installs the frame as the plug-in host and makes the
     // palette (hidden). -1 when the palette cannot be made.
@@ -1173,6 +1184,7 @@ private:
     std::unique_ptr<C_TextureLibrary> m_pTextureLibrary;
     std::unique_ptr<C_CurvesDlg> m_pCurvesDlg;
     std::unique_ptr<C_PaletteTransparencyDlg> m_pPaletteTransparencyDlg;
+    std::unique_ptr<C_PrinterSetup> m_pPrinterSetup;
     std::string m_strAppTitle;
     std::vector<std::pair<UINT, std::unique_ptr<QMenu>>> m_contextMenus;  // the first popups
     std::array<PixelBuffer, 2> m_scratch;

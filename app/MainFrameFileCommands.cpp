@@ -148,8 +148,7 @@ void CMainFrame::RegisterFileCommands() {
         OnUpdateCommandUI(id, [](CCmdUI* ui) { ui->Enable(ClipboardHasImage()); });
     for (UINT id : {ID_IMAGE_COMBINE_CHANNELS, ID_IMAGE_OPERATE, ID_PREF_SELECTION_MARQUEE})
         OnUpdateCommandUI(id, [this](CCmdUI* ui) { ui->Enable(IsIdle()); });
-    // Poster Print's update handler joins with the printer set-up (it asks
-    // whether a printer was found).
+    RegisterPosterCommands();
 }
 
 BOOL CMainFrame::ClipboardHasImage() {

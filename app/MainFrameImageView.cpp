@@ -271,13 +271,11 @@ public:
     // The text tool.
     void GetTextToolText(std::string& text) override { frame->GetTextToolText(text); }
     void GetTextSettings(TextToolSettings& settings) override { frame->GetTextSettings(settings); }
-    // File > Page Setup of an image window, once the page-setup dialogs are built.
-#if defined(QV_PAGE_SETUP_DIALOGS)
+    // File > Page Setup of an image window.
     void PageSetupForImage(C_LayeredImage* image) override {
         if (CQuorvistApp* app = GetApp())
             app->PageSetupForImage(image);
     }
-#endif
 };
 
 FrameImageViewHost g_imageViewHost;

@@ -124,3 +124,21 @@ constexpr int IDC_COLORBAR_SWAP_COLORS = 2555;
 constexpr int IDC_COLORBAR_SWAP_STYLES = 2560;
 constexpr int IDC_COLORBAR_SWAP_TEXTURES = 2563;
 constexpr int IDC_COLORBAR_LOCK = 2566;
+
+// Poster Print (dialog 2838) and its progress dialog (2839)
+constexpr UINT IDD_POSTER_PRINT = 2838;
+constexpr int IDC_POSTER_PRINTER_SETUP = 3055;
+constexpr int IDC_POSTER_WIDTH = 3056;
+constexpr int IDC_POSTER_HEIGHT = 3057;
+constexpr int IDC_POSTER_PREVIEW = 3058;
+constexpr int IDC_POSTER_PRINT_ALL = 1;       // the dialog's OK
+constexpr int IDC_POSTER_PRINT_SELECTED = 3;  // "Print &Sel"
+constexpr UINT IDD_POSTER_PROGRESS = 2839;
+constexpr int IDC_POSTER_ALL_PAGES = 3059;
+constexpr int IDC_POSTER_PAGE_TEXT = 3060;
+constexpr int IDC_POSTER_CURRENT_PAGE = 2514;
+constexpr int IDC_POSTER_PERCENT_TEXT = 3061;
+// What a poster page's print job posts to the progress dialog (WM_USER + n)
+constexpr UINT UM_POSTER_PROGRESS = 0x401;  // lParam the percentage of the page's bands
+constexpr UINT UM_POSTER_JOB = 0x402;       // lParam 0 the job started, 1 it ended
+constexpr UINT UM_POSTER_QUERY = 0x403;     // answered with 0

@@ -73,6 +73,7 @@ constexpr UINT ID_ALWAYS_SELECTABLE = 33355;
 constexpr UINT ID_SELECT_ACROSS_LAYERS = 33373;
 constexpr UINT ID_DROP_NEW_BATCH_PRINT = 33478;
 constexpr UINT ID_VIEW_EXIF_PALETTE = 33846;
+constexpr UINT ID_FILE_POSTER_PRINT = 33850;
 constexpr UINT ID_EDIT_PASTE_NEW_IMAGE = 57637;
 constexpr UINT ID_FILE_EXIT = 57665;
 
@@ -168,3 +169,10 @@ constexpr UINT IDS_NOT_ENOUGH_MEMORY = 42102;
 constexpr UINT IDS_KEY_CURRENT_TOOL = 45036;
 constexpr UINT IDS_KEY_PAL_CODING = 45124;
 constexpr UINT IDS_KEY_PAL_BASE = 45125;
+// Poster Print: the progress texts, a page's job name and the warnings
+constexpr UINT IDS_POSTER_PERCENT = 3062;        // "%d%% complete"
+constexpr UINT IDS_POSTER_PRINTED = 3063;        // "printed %d of %d pages"
+constexpr UINT IDS_POSTER_JOB_NAME = 3064;       // "%s pg %d"
+constexpr UINT IDS_POSTER_NO_PRINTER_DC = 3065;  // "Failed to create printer device context!"
+constexpr UINT IDS_POSTER_THREAD_FAILED = 3066;  // "Failed to print page in background"
+constexpr UINT IDS_POSTER_NO_PAPER_SIZE = 3067;  // the printer answered no size: nothing laid out
