@@ -36,8 +36,10 @@ int CQuorvistApp::RunPageSetup(CPageSetupDialog* dialog) {
         if (answer == IDOK || answer == IDCANCEL)
             break;
         const DWORD error = CommDlgExtendedError();
-        const bool printerGone =
-            error == PDERR_DNDMMISMATCH || error == PDERR_CREATEICFAILURE || error == PDERR_DEFAULTDIFFERENT;
+        // A queue that has gone is refused as not found: dropped like the
+        // others, else Page Setup could never open again.
+        const bool printerGone = error == PDERR_DNDMMISMATCH || error == PDERR_CREATEICFAILURE ||
+                                 error == PDERR_PRINTERNOTFOUND || error == PDERR_DEFAULTDIFFERENT;
         // Without records the dialog already ran on the default printer:
         // running it again would fail the same way for ever.
         if (!printerGone || (!psd.hDevNames && !psd.hDevMode)) {
