@@ -216,10 +216,13 @@ CDocument* CFrameWnd::GetActiveDocument() const {
 
 void CFrameWnd::OnUpdateFrameUI() {
     // An update handler may remake a bar (a tool change rebuilds its options
-    // bar), so each bar is watched while its buttons are updated.
+    // bar), so each bar is watched while its buttons are updated. Qt's own
+    // bars (a print preview's) pass as ours by their meta-object: only ours.
     std::vector<QPointer<CToolBar>> bars;
-    for (CToolBar* bar : findChildren<CToolBar*>())
-        bars.emplace_back(bar);
+    for (QToolBar* bar : findChildren<QToolBar*>()) {
+        if (auto* ours = dynamic_cast<CToolBar*>(bar))
+            bars.emplace_back(ours);
+    }
     for (const QPointer<CToolBar>& bar : bars) {
         for (int i = 0; bar && i < bar->GetCount(); ++i) {
             QToolButton* button = bar->GetButton(i);

@@ -1,7 +1,9 @@
 #include <QAction>
+#include <QDialog>
 #include <QDockWidget>
 #include <QLineEdit>
 #include <QMenu>
+#include <QToolBar>
 #include <QToolButton>
 
 #include "platform/ui/Accelerators.h"
@@ -278,6 +280,20 @@ TEST_F(FrameworkTest, AnUpdateHandlerMayRemakeABar) {
     frame->OnUpdateFrameUI();
     EXPECT_TRUE(watched.isNull());
     EXPECT_FALSE(second->GetButton(0)->isEnabled());  // the other bar is still updated
+}
+
+TEST_F(FrameworkTest, IdleUpdateLeavesQtsOwnBarsAlone) {
+    // A window of Qt's over the frame, as a print preview's with its bar.
+    auto* window = new QDialog(frame.get());
+    auto* foreign = new QToolBar(window);
+    QAction* zoom = foreign->addAction(QStringLiteral("Zoom"));
+    auto* bar = new CToolBar(frame.get());
+    const UINT buttons[] = {ID_TEST_NONE};
+    bar->SetButtons(buttons, 1);
+    frame->addToolBar(bar);
+    frame->OnUpdateFrameUI();
+    EXPECT_FALSE(bar->GetButton(0)->isEnabled());
+    EXPECT_TRUE(zoom->isEnabled());
 }
 
 TEST_F(FrameworkTest, IdleUpdatesToolBarButtonsAndStatusPanes) {
