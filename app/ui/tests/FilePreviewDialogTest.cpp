@@ -33,6 +33,7 @@
 #include "image/Image.h"
 #include "platform/testing/QtApp.h"
 #include "platform/testing/TestEnv.h"
+#include "platform/testing/WaitFor.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Window.h"
 #include "resources/Resource.h"
@@ -43,17 +44,8 @@ namespace {
 namespace fs = std::filesystem;
 
 template <class Condition>
-bool WaitFor(Condition condition, int timeoutMs = 5000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        QEventLoop loop;
-        QTimer::singleShot(5, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
+bool WaitFor(Condition condition) {
+    return ::WaitFor(condition, 5000);
 }
 
 // A picture of one colour with the alpha, written by Qt's own PNG writer.

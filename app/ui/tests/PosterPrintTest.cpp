@@ -39,6 +39,7 @@
 #include "platform/testing/PrivateCups.h"
 #include "platform/testing/QtApp.h"
 #include "platform/testing/TestEnv.h"
+#include "platform/testing/WaitFor.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/PrinterSetup.h"
@@ -53,17 +54,8 @@ namespace {
 namespace fs = std::filesystem;
 
 template <class Condition>
-bool WaitFor(Condition condition, int timeoutMs = 20000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        QEventLoop loop;
-        QTimer::singleShot(5, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
+bool WaitFor(Condition condition) {
+    return ::WaitFor(condition, 20000);
 }
 
 // A picture of 100-pixel cells, each of its own colour, so that a sheet's
