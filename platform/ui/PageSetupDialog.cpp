@@ -19,6 +19,7 @@
 #include <cmath>
 
 #include "platform/gdi/DC.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/PaintDC.h"
 #include "resources/Resource.h"
 #include "resources/ids/PageSetupControls.h"
