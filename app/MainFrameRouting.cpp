@@ -315,6 +315,8 @@ LRESULT CMainFrame::OnRaiseView(WPARAM wParam, LPARAM) {
 
 bool CMainFrame::PreTranslateMessage(MSG* msg) {
     // The tablet and the TWAIN source see messages first here once they exist.
+    if (!msg->event)
+        return false;  // mouse and posted messages: only the tablet and the source take them
     if (!m_bNormalMode)
         return false;  // no accelerator works in a screen saver
     // Keys typed into edits and image lists must not become image-window accelerators.

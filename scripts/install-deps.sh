@@ -34,6 +34,9 @@ packages=(
   # printing: the tests start a private print server with raw queues as
   # their own user, and rasterise the PDF of each job to check its pixels
   cups-daemon cups-client poppler-utils
+  # scanners: SANE's headers (the library itself is loaded at run time);
+  # scanimage is the tests' oracle for the test backend's pictures
+  libsane-dev sane-utils
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   # fonts the text code measures against

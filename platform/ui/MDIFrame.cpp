@@ -8,6 +8,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QToolButton>
 #include <algorithm>
@@ -38,6 +39,56 @@ QPointer<QWidget> g_lastKeyWidget;
 bool IsPropagationStep(const QEvent* event, const QWidget* widget) {
     return event == g_lastKeyEvent && event->type() == g_lastKeyType && g_lastKeyWidget &&
            g_lastKeyWidget->parentWidget() == widget;
+}
+
+// A mouse event that a child ignored reaches its parent as the same event:
+// it is one message, seen at the first window only.
+const QEvent* g_lastMouseEvent = nullptr;
+QEvent::Type g_lastMouseType = QEvent::None;
+QPointer<QWidget> g_lastMouseWidget;
+
+bool IsMousePropagationStep(const QEvent* event, const QWidget* widget) {
+    if (event != g_lastMouseEvent || event->type() != g_lastMouseType || !g_lastMouseWidget)
+        return false;
+    for (const QWidget* child = g_lastMouseWidget; child; child = child->parentWidget()) {
+        if (child->parentWidget() == widget)
+            return true;
+    }
+    return false;
+}
+
+// The mouse message of a Qt mouse event, 0 for none.
+UINT MouseMessageOf(const QMouseEvent& mouse) {
+    const Qt::MouseButton button = mouse.button();
+    const int offset = button == Qt::LeftButton ? 0 : button == Qt::RightButton ? 3 : 6;
+    switch (mouse.type()) {
+        case QEvent::MouseMove:
+            return WM_MOUSEMOVE;
+        case QEvent::MouseButtonPress:
+            return button == Qt::NoButton ? 0 : WM_LBUTTONDOWN + offset;
+        case QEvent::MouseButtonRelease:
+            return button == Qt::NoButton ? 0 : WM_LBUTTONUP + offset;
+        case QEvent::MouseButtonDblClick:
+            return button == Qt::NoButton ? 0 : WM_LBUTTONDBLCLK + offset;
+        default:
+            return 0;
+    }
+}
+
+WPARAM MouseKeyFlags(const QMouseEvent& mouse) {
+    WPARAM flags = 0;
+    const Qt::MouseButtons buttons = mouse.buttons();
+    if (buttons & Qt::LeftButton)
+        flags |= MK_LBUTTON;
+    if (buttons & Qt::RightButton)
+        flags |= MK_RBUTTON;
+    if (buttons & Qt::MiddleButton)
+        flags |= MK_MBUTTON;
+    if (mouse.modifiers() & Qt::ShiftModifier)
+        flags |= MK_SHIFT;
+    if (mouse.modifiers() & Qt::ControlModifier)
+        flags |= MK_CONTROL;
+    return flags;
 }
 
 // A floating tool window of the frame, while no modal dialog runs.
@@ -380,6 +431,31 @@ bool CFrameWnd::eventFilter(QObject* watched, QEvent* event) {
             type == QEvent::KeyPress ? (alt ? WM_SYSKEYDOWN : WM_KEYDOWN) : (alt ? WM_SYSKEYUP : WM_KEYUP),
             VirtualKeyOf(*key), 0, key};
         return PreTranslateMessage(&msg);
+    }
+    if (watched == this) {
+        MSG msg{this, 0, 0, 0, nullptr};
+        if (PostedMessageOf(event, msg.message, msg.wParam, msg.lParam))
+            return PreTranslateMessage(&msg);
+    }
+    if ((type == QEvent::MouseMove || type == QEvent::MouseButtonPress ||
+         type == QEvent::MouseButtonRelease || type == QEvent::MouseButtonDblClick) &&
+        watched->isWidgetType()) {
+        auto* widget = static_cast<QWidget*>(watched);
+        if (widget->window() != this)
+            return QMainWindow::eventFilter(watched, event);
+        const bool step = IsMousePropagationStep(event, widget);
+        g_lastMouseEvent = event;
+        g_lastMouseType = type;
+        g_lastMouseWidget = widget;
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        const UINT message = MouseMessageOf(*mouse);
+        if (step || message == 0)
+            return QMainWindow::eventFilter(watched, event);
+        const QPoint point = mouse->position().toPoint();
+        MSG msg{widget, message, MouseKeyFlags(*mouse),
+                static_cast<LPARAM>(MAKELPARAM_XY(point.x(), point.y())), nullptr};
+        if (PreTranslateMessage(&msg))
+            return true;
     }
     return QMainWindow::eventFilter(watched, event);
 }

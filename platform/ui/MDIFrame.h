@@ -31,11 +31,16 @@ class CStatusBar;
 // The message pane's text while nothing else is shown there ("Ready").
 constexpr UINT AFX_IDS_IDLEMESSAGE = 57345;
 
-// A key message on its way to its window (the Qt event it came from).
+// A message on its way to its window: a key (WM_KEYDOWN, WM_SYSKEYDOWN with
+// Alt held, WM_KEYUP, WM_SYSKEYUP; wParam the virtual-key code, event the Qt
+// event), a mouse message over a window of the frame (WM_MOUSEMOVE ..
+// WM_MBUTTONDBLCLK; wParam the MK_ flags, lParam the point in the window's
+// client coordinates, event null) or a message posted to the frame itself
+// (hwnd the frame, event null).
 struct MSG {
-    QWidget* hwnd;  // the window with the keyboard focus
-    UINT message;   // WM_KEYDOWN, WM_SYSKEYDOWN (Alt held), WM_KEYUP, WM_SYSKEYUP
-    WPARAM wParam;  // the virtual-key code
+    QWidget* hwnd;
+    UINT message;
+    WPARAM wParam;
     LPARAM lParam;
     QKeyEvent* event;
 };
@@ -88,8 +93,9 @@ public:
     // Runs the update handlers of the items of a menu.
     void UpdateMenu(QMenu* menu);
 
-    // A key message before it reaches its window: true consumes it. The
-    // base translates the frame's accelerators on key-down messages.
+    // A message before it reaches its window (keys, mouse messages and what
+    // is posted to the frame; see MSG): true consumes it. The base translates
+    // the frame's accelerators on key-down messages.
     virtual bool PreTranslateMessage(MSG* msg);
 
     // Every message sent or posted to the frame passes here first; the base

@@ -141,6 +141,16 @@ BOOL PostMessage(QWidget* window, UINT message, WPARAM wParam, LPARAM lParam) {
     return TRUE;
 }
 
+bool PostedMessageOf(const QEvent* event, UINT& message, WPARAM& wParam, LPARAM& lParam) {
+    if (!event || event->type() != kMessageEvent)
+        return false;
+    const auto* posted = static_cast<const MessageEvent*>(event);
+    message = posted->m_message;
+    wParam = posted->m_wParam;
+    lParam = posted->m_lParam;
+    return true;
+}
+
 LRESULT SendCommandToParent(QWidget* control, UINT code) {
     if (!control)
         return 0;

@@ -104,6 +104,9 @@ LRESULT DefWindowProc(QWidget* window, UINT message, WPARAM wParam, LPARAM lPara
 LRESULT SendMessage(QWidget* window, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
 // False when the window is null.
 BOOL PostMessage(QWidget* window, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+// True when the event is a message posted with PostMessage, whose number and
+// parameters it fills (for filters that see a window's events first).
+bool PostedMessageOf(const QEvent* event, UINT& message, WPARAM& wParam, LPARAM& lParam);
 
 // A control telling its parent window: WM_COMMAND with the control's id and
 // the code, lParam the control.

@@ -441,5 +441,70 @@ TEST(FrameworkIdle, IdleCountsRiseWhileMoreIsAskedAndRestartAfterAnEvent) {
     EXPECT_TRUE(app.counts.empty());
 }
 
+// Records what reaches PreTranslateMessage besides keys, taking the messages it is told to.
+class WatchingFrame : public CMDIFrameWnd {
+public:
+    bool PreTranslateMessage(MSG* msg) override {
+        if (!msg->event)
+            seen.push_back({msg->hwnd, msg->message, msg->wParam, msg->lParam});
+        if (msg->message == take)
+            return true;
+        return CMDIFrameWnd::PreTranslateMessage(msg);
+    }
+    struct Seen {
+        QWidget* hwnd;
+        UINT message;
+        WPARAM wParam;
+        LPARAM lParam;
+    };
+    std::vector<Seen> seen;
+    UINT take = 0;
+};
+
+TEST(FrameworkMessages, MouseAndPostedMessagesPassTheFrameFirst) {
+    TestApp();
+    WatchingFrame frame;
+    auto* inner = new QWidget;
+    auto* outer = new QWidget;
+    inner->setParent(outer);
+    inner->setGeometry(10, 10, 50, 50);
+    frame.setCentralWidget(outer);
+    frame.resize(200, 200);
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    int handled = 0;
+    SetMessageHandler(&frame, WM_USER + 77, [&](WPARAM, LPARAM) { return LRESULT(++handled); });
+
+    // A press the inner widget ignores reaches the outer one too: one message, at the inner.
+    QTest::mousePress(inner, Qt::LeftButton, Qt::ShiftModifier, QPoint(5, 7));
+    QTest::mouseRelease(inner, Qt::LeftButton, Qt::NoModifier, QPoint(5, 7));
+    QTest::mousePress(inner, Qt::RightButton, Qt::NoModifier, QPoint(1, 2));
+    ASSERT_EQ(frame.seen.size(), 3u);
+    EXPECT_EQ(frame.seen[0].hwnd, inner);
+    EXPECT_EQ(frame.seen[0].message, WM_LBUTTONDOWN);
+    EXPECT_EQ(frame.seen[0].wParam, MK_LBUTTON | MK_SHIFT);
+    EXPECT_EQ(GET_X_LPARAM(frame.seen[0].lParam), 5);
+    EXPECT_EQ(GET_Y_LPARAM(frame.seen[0].lParam), 7);
+    EXPECT_EQ(frame.seen[1].message, WM_LBUTTONUP);
+    EXPECT_EQ(frame.seen[2].message, WM_RBUTTONDOWN);
+    frame.seen.clear();
+
+    // A posted message runs its handler unless the frame takes it first.
+    PostMessage(&frame, WM_USER + 77, 3, 4);
+    RunEventLoopUntil([&] { return handled == 1; });
+    ASSERT_EQ(frame.seen.size(), 1u);
+    EXPECT_EQ(frame.seen[0].hwnd, &frame);
+    EXPECT_EQ(frame.seen[0].wParam, 3u);
+    EXPECT_EQ(frame.seen[0].lParam, 4);
+    frame.take = WM_USER + 77;
+    PostMessage(&frame, WM_USER + 77);
+    RunEventLoopUntil([&] { return frame.seen.size() == 2; });
+    RunEventLoop(20);
+    EXPECT_EQ(handled, 1);
+    // A message sent at once does not pass the frame.
+    SendMessage(&frame, WM_USER + 77);
+    EXPECT_EQ(frame.seen.size(), 2u);
+}
+
 }  // namespace
 }  // namespace fw
