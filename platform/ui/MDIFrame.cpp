@@ -41,16 +41,23 @@ bool IsPropagationStep(const QEvent* event, const QWidget* widget) {
            g_lastKeyWidget->parentWidget() == widget;
 }
 
-// A mouse event that a child ignored reaches its parent as the same event:
-// it is one message, seen at the first window only.
-const QEvent* g_lastMouseEvent = nullptr;
-QEvent::Type g_lastMouseType = QEvent::None;
-QPointer<QWidget> g_lastMouseWidget;
+// A mouse event that a child ignored reaches its ancestors as copies with the
+// same time, place and buttons: it is one message, seen at the first window only.
+struct LastMouse {
+    QEvent::Type type = QEvent::None;
+    quint64 timestamp = 0;
+    QPointF global;
+    Qt::MouseButtons buttons;
+    QPointer<QWidget> widget;
+};
+LastMouse g_lastMouse;
 
-bool IsMousePropagationStep(const QEvent* event, const QWidget* widget) {
-    if (event != g_lastMouseEvent || event->type() != g_lastMouseType || !g_lastMouseWidget)
+bool IsMousePropagationStep(const QMouseEvent& event, const QWidget* widget) {
+    const LastMouse& last = g_lastMouse;
+    if (event.type() != last.type || event.timestamp() != last.timestamp ||
+        event.globalPosition() != last.global || event.buttons() != last.buttons || !last.widget)
         return false;
-    for (const QWidget* child = g_lastMouseWidget; child; child = child->parentWidget()) {
+    for (const QWidget* child = last.widget; child; child = child->parentWidget()) {
         if (child->parentWidget() == widget)
             return true;
     }
@@ -443,11 +450,9 @@ bool CFrameWnd::eventFilter(QObject* watched, QEvent* event) {
         auto* widget = static_cast<QWidget*>(watched);
         if (widget->window() != this)
             return QMainWindow::eventFilter(watched, event);
-        const bool step = IsMousePropagationStep(event, widget);
-        g_lastMouseEvent = event;
-        g_lastMouseType = type;
-        g_lastMouseWidget = widget;
         auto* mouse = static_cast<QMouseEvent*>(event);
+        const bool step = IsMousePropagationStep(*mouse, widget);
+        g_lastMouse = {type, mouse->timestamp(), mouse->globalPosition(), mouse->buttons(), widget};
         const UINT message = MouseMessageOf(*mouse);
         if (step || message == 0)
             return QMainWindow::eventFilter(watched, event);

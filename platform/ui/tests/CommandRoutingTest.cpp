@@ -442,14 +442,14 @@ TEST(FrameworkIdle, IdleCountsRiseWhileMoreIsAskedAndRestartAfterAnEvent) {
 }
 
 // Records what reaches PreTranslateMessage besides keys, taking the messages it is told to.
-class WatchingFrame : public CMDIFrameWnd {
+class WatchingFrame : public CFrameWnd {
 public:
     bool PreTranslateMessage(MSG* msg) override {
         if (!msg->event)
             seen.push_back({msg->hwnd, msg->message, msg->wParam, msg->lParam});
         if (msg->message == take)
             return true;
-        return CMDIFrameWnd::PreTranslateMessage(msg);
+        return CFrameWnd::PreTranslateMessage(msg);
     }
     struct Seen {
         QWidget* hwnd;
