@@ -476,3 +476,161 @@ TEST(TwainManager, NativeTransferGivesScanimagesPixels) {
 }
 
 }  // namespace twain_manager_test
+
+namespace twain_manager_test {
+
+namespace {
+
+template <class T>
+T* Control(QWidget* dialog, int id) {
+    auto* control = dialog ? FindDlgItem<T>(dialog, id) : nullptr;
+    EXPECT_NE(control, nullptr) << id;
+    return control;
+}
+
+// Picks the combo box's entry by keys, as the user would.
+void Choose(QComboBox* combo, const QString& text) {
+    ASSERT_NE(combo, nullptr);
+    const int wanted = combo->findText(text);
+    ASSERT_GE(wanted, 0) << text.toStdString();
+    combo->setFocus();
+    while (combo->currentIndex() != wanted) {
+        const int before = combo->currentIndex();
+        QTest::keyClick(combo, combo->currentIndex() < wanted ? Qt::Key_Down : Qt::Key_Up);
+        ASSERT_NE(combo->currentIndex(), before);
+    }
+}
+
+}  // namespace
+
+// The source's dialog shows the device's settings; Scan applies the chosen ones.
+TEST(TwainManager, SourceDialogScansWithTheChosenSettings) {
+    SaneConfig config({{"mode", "Gray"}, {"test-picture", "\"Color pattern\""}});
+    App app;
+    app.OpenAll();
+    app.window.show();
+    ASSERT_EQ(app.Enable(true), TWRC_SUCCESS) << app.Status();
+    CTwainSourceDialog* dialog = app.Dialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->isVisible());
+    const TwainScanSettings shown = dialog->GetSettings();
+    EXPECT_EQ(shown.modes, (std::vector<std::string>{"Gray", "Color"}));
+    EXPECT_EQ(shown.mode, 0);
+    EXPECT_EQ(shown.sources, (std::vector<std::string>{"Flatbed", "Automatic Document Feeder"}));
+    EXPECT_EQ(shown.source, 0);
+    EXPECT_EQ(shown.resolution, 50);
+    EXPECT_TRUE(app.Events().empty());
+
+    Choose(Control<QComboBox>(dialog, IDC_TWAIN_MODE), "Color");
+    auto* scan = Control<QPushButton>(dialog, IDC_TWAIN_SCAN);
+    ASSERT_NE(scan, nullptr);
+    QTest::mouseClick(scan, Qt::LeftButton);
+    EXPECT_EQ(app.Events(), std::vector<TW_UINT16>{MSG_XFERREADY});
+    EXPECT_FALSE(scan->isEnabled());  // busy until the pages are through
+    TW_HANDLE dib = nullptr;
+    ASSERT_EQ(app.Transfer(dib), TWRC_XFERDONE) << app.Status();
+    BITMAPINFOHEADER header{};
+    const Picture ours = FromDib(dib, header);
+    TwainFreeHandle(dib);
+    EXPECT_EQ(ours.channels, 3);
+    if (const std::optional<Picture> theirs = ScanimagePicture("--mode=Color"))
+        EXPECT_TRUE(ours == *theirs);
+    TW_UINT16 count = 0xEEEE;
+    EXPECT_EQ(app.EndTransfer(count), TWRC_SUCCESS);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(app.Events(), std::vector<TW_UINT16>{MSG_CLOSEDSREQ});
+    EXPECT_TRUE(scan->isEnabled());
+
+    EXPECT_EQ(app.Disable(), TWRC_SUCCESS);
+    EXPECT_EQ(app.Dialog(), nullptr);
+}
+
+TEST(TwainManager, CancelInTheSourceDialogAsksToClose) {
+    SaneConfig config;
+    App app;
+    app.OpenAll();
+    app.window.show();
+    ASSERT_EQ(app.Enable(true), TWRC_SUCCESS) << app.Status();
+    auto* cancel = Control<QPushButton>(app.Dialog(), IDC_CANCEL);
+    ASSERT_NE(cancel, nullptr);
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    EXPECT_EQ(app.Events(), std::vector<TW_UINT16>{MSG_CLOSEDSREQ});
+    TW_HANDLE dib = nullptr;
+    EXPECT_EQ(app.Transfer(dib), TWRC_FAILURE);  // nothing was scanned
+    EXPECT_EQ(app.Status(), TWCC_SEQERROR);
+    EXPECT_EQ(app.Disable(), TWRC_SUCCESS);
+    EXPECT_EQ(app.Dialog(), nullptr);
+    EXPECT_EQ(app.CloseSource(), TWRC_SUCCESS);
+    EXPECT_EQ(app.CloseManager(), TWRC_SUCCESS);
+}
+
+// The feeder keeps the count pending page after page until it is empty.
+TEST(TwainManager, FeederGivesItsTenPages) {
+    SaneConfig config(Settings{{"test-picture", "\"Color pattern\""}});
+    App app;
+    app.OpenAll();
+    app.window.show();
+    ASSERT_EQ(app.Enable(true), TWRC_SUCCESS) << app.Status();
+    CTwainSourceDialog* dialog = app.Dialog();
+    Choose(Control<QComboBox>(dialog, IDC_TWAIN_PAPER_SOURCE), "Automatic Document Feeder");
+    QTest::mouseClick(Control<QPushButton>(dialog, IDC_TWAIN_SCAN), Qt::LeftButton);
+    EXPECT_EQ(app.Events(), std::vector<TW_UINT16>{MSG_XFERREADY});
+    std::optional<Picture> theirs = ScanimagePicture();
+    int pages = 0;
+    for (TW_UINT16 count = 0xFFFF; count != 0 && pages < 20;) {
+        TW_HANDLE dib = nullptr;
+        ASSERT_EQ(app.Transfer(dib), TWRC_XFERDONE) << "page " << pages + 1 << ": " << app.Status();
+        ++pages;
+        BITMAPINFOHEADER header{};
+        const Picture ours = FromDib(dib, header);
+        TwainFreeHandle(dib);
+        if (theirs)
+            EXPECT_TRUE(ours == *theirs) << "page " << pages;
+        ASSERT_EQ(app.EndTransfer(count), TWRC_SUCCESS) << app.Status();
+        EXPECT_EQ(count, pages < 10 ? 0xFFFF : 0) << "after page " << pages;
+        // The close request comes after the last page only.
+        EXPECT_EQ(app.Events(),
+                  pages < 10 ? std::vector<TW_UINT16>{} : std::vector<TW_UINT16>{MSG_CLOSEDSREQ});
+    }
+    EXPECT_EQ(pages, 10);
+    EXPECT_EQ(app.Disable(), TWRC_SUCCESS);
+    EXPECT_EQ(app.CloseSource(), TWRC_SUCCESS);
+    EXPECT_EQ(app.CloseManager(), TWRC_SUCCESS);
+}
+
+// A read the device ends early: cancelled by the user, or failed.
+TEST(TwainManager, ReadStatusOfTheDeviceDecidesTheTransfer) {
+    struct Case {
+        const char* status;
+        TW_UINT16 result;
+        TW_UINT16 condition;
+    };
+    const Case cases[] = {
+        {"SANE_STATUS_CANCELLED", TWRC_CANCEL, TWCC_SUCCESS},
+        {"SANE_STATUS_IO_ERROR", TWRC_FAILURE, TWCC_OPERATIONERROR},
+        {"SANE_STATUS_JAMMED", TWRC_FAILURE, TWCC_OPERATIONERROR},
+        {"SANE_STATUS_NO_MEM", TWRC_FAILURE, TWCC_LOWMEMORY},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.status);
+        SaneConfig config(Settings{{"read-status-code", std::string("\"") + c.status + "\""}});
+        App app;
+        app.OpenAll();
+        ASSERT_EQ(app.Enable(false), TWRC_SUCCESS);
+        EXPECT_EQ(app.Events(), std::vector<TW_UINT16>{MSG_XFERREADY});
+        TW_HANDLE dib = reinterpret_cast<TW_HANDLE>(0x1);
+        EXPECT_EQ(app.Transfer(dib), c.result);
+        EXPECT_EQ(dib, nullptr);
+        EXPECT_EQ(app.Status(), c.condition);
+        EXPECT_EQ(WaitCursorDepth(), 0);
+        TW_UINT16 count = 0xEEEE;
+        EXPECT_EQ(app.EndTransfer(count), TWRC_SUCCESS);
+        EXPECT_EQ(count, 0);
+        EXPECT_EQ(app.Events(), std::vector<TW_UINT16>{MSG_CLOSEDSREQ});
+        EXPECT_EQ(app.Disable(), TWRC_SUCCESS);
+        EXPECT_EQ(app.CloseSource(), TWRC_SUCCESS);
+        EXPECT_EQ(app.CloseManager(), TWRC_SUCCESS);
+    }
+}
+
+}  // namespace twain_manager_test
