@@ -21,6 +21,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <stdexcept>
@@ -33,6 +34,7 @@
 #include "platform/twain/SaneLibrary.h"
 #include "platform/twain/Twain.h"
 #include "platform/twain/TwainManager.h"
+#include "platform/ui/FrameMessages.h"
 #include "platform/ui/MDIFrame.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/TwainDialogs.h"
@@ -633,4 +635,250 @@ TEST(TwainManager, ReadStatusOfTheDeviceDecidesTheTransfer) {
     }
 }
 
+
+// Each triplet out of its order fails with the condition the status query
+// then gives once.
+TEST(TwainManager, TripletsOutOfOrderFailWithTheirCondition) {
+    SaneConfig config;
+    App app;
+    EXPECT_EQ(app.Status(), TWCC_SUCCESS);
+    EXPECT_EQ(app.OpenSource(), TWRC_FAILURE);  // before the manager
+    EXPECT_EQ(app.Status(), TWCC_SEQERROR);
+    EXPECT_EQ(app.Status(), TWCC_SUCCESS);  // read once
+    EXPECT_EQ(app.CloseManager(), TWRC_FAILURE);
+    EXPECT_EQ(app.Status(), TWCC_SEQERROR);
+    EXPECT_EQ(app.Call(nullptr, DG_CONTROL, DAT_PARENT, MSG_OPENDSM, nullptr), TWRC_FAILURE);
+    EXPECT_EQ(app.Status(), TWCC_BADVALUE);
+
+    ASSERT_EQ(app.OpenManager(), TWRC_SUCCESS);
+    EXPECT_NE(app.identity.Id, 0u);  // the manager names the application
+    EXPECT_EQ(app.OpenManager(), TWRC_FAILURE);
+    EXPECT_EQ(app.Status(), TWCC_SEQERROR);
+    app.source.Id = 1;
+    EXPECT_EQ(app.Enable(true), TWRC_FAILURE);  // no source open
+    EXPECT_EQ(app.Status(), TWCC_SEQERROR);
+    EXPECT_EQ(app.CloseSource(), TWRC_FAILURE);
+    EXPECT_EQ(app.Status(), TWCC_SEQERROR);
+    std::strcpy(app.source.ProductName, "test:9");
+    EXPECT_EQ(app.Call(nullptr, DG_CONTROL, DAT_IDENTITY, MSG_OPENDS, &app.source), TWRC_FAILURE);
+    EXPECT_EQ(app.Status(), TWCC_NODS);
+
+    ASSERT_EQ(app.OpenSource(), TWRC_SUCCESS);
+    EXPECT_STREQ(app.source.ProductName, "test:0");
+    TW_IDENTITY second{};
+    EXPECT_EQ(app.Call(nullptr, DG_CONTROL, DAT_IDENTITY, MSG_OPENDS, &second), TWRC_FAILURE);
+    EXPECT_EQ(app.Status(), TWCC_MAXCONNECTIONS);
+    EXPECT_EQ(app.CloseManager(), TWRC_FAILURE);  // a source is open
+    EXPECT_EQ(app.Status(), TWCC_SEQERROR);
+    TW_IDENTITY stranger = app.source;
+    stranger.Id += 100;
+    TW_USERINTERFACE ui{0, 0, &app.window};
+    EXPECT_EQ(app.Call(&stranger, DG_CONTROL, DAT_USERINTERFACE, MSG_ENABLEDS, &ui), TWRC_FAILURE);
+    EXPECT_EQ(app.Status(), TWCC_BADDEST);
+    TW_HANDLE dib = nullptr;
+    EXPECT_EQ(app.Transfer(dib), TWRC_FAILURE);  // not enabled
+    EXPECT_EQ(app.Status(), TWCC_SEQERROR);
+    TW_UINT16 count = 0;
+    EXPECT_EQ(app.EndTransfer(count), TWRC_FAILURE);
+    EXPECT_EQ(app.Status(), TWCC_SEQERROR);
+    EXPECT_EQ(app.Disable(), TWRC_FAILURE);
+    EXPECT_EQ(app.Status(), TWCC_SEQERROR);
+
+    // Capabilities: only native transfers.
+    TW_HANDLE block = TwainAllocHandle(sizeof(TW_ONEVALUE));
+    const TW_ONEVALUE memory{TWTY_UINT16, 2};
+    std::memcpy(TwainLockHandle(block), &memory, sizeof memory);
+    TW_CAPABILITY capability{ICAP_XFERMECH, TWON_ONEVALUE, block};
+    EXPECT_EQ(app.Call(&app.source, DG_CONTROL, DAT_CAPABILITY, MSG_SET, &capability), TWRC_FAILURE);
+    EXPECT_EQ(app.Status(), TWCC_BADVALUE);
+    capability.Cap = 0x1118;  // a resolution
+    EXPECT_EQ(app.Call(&app.source, DG_CONTROL, DAT_CAPABILITY, MSG_SET, &capability), TWRC_FAILURE);
+    EXPECT_EQ(app.Status(), TWCC_CAPUNSUPPORTED);
+    TwainFreeHandle(block);
+    EXPECT_EQ(app.SetNative(), TWRC_SUCCESS);
+    EXPECT_EQ(app.Call(&app.source, DG_CONTROL, DAT_CAPABILITY, MSG_GET, &capability), TWRC_FAILURE);
+    EXPECT_EQ(app.Status(), TWCC_BADPROTOCOL);
+    EXPECT_EQ(app.Call(&app.source, DG_IMAGE, DAT_IMAGEINFO, MSG_GET, &capability), TWRC_FAILURE);
+    EXPECT_EQ(app.Status(), TWCC_BADPROTOCOL);
+
+    ASSERT_EQ(app.Enable(false), TWRC_SUCCESS);
+    EXPECT_EQ(app.Enable(false), TWRC_FAILURE);
+    EXPECT_EQ(app.Status(), TWCC_SEQERROR);
+    EXPECT_EQ(app.SetNative(), TWRC_FAILURE);  // only before enabling
+    EXPECT_EQ(app.Status(), TWCC_SEQERROR);
+    EXPECT_EQ(app.CloseSource(), TWRC_FAILURE);  // still enabled
+    EXPECT_EQ(app.Status(), TWCC_SEQERROR);
+    EXPECT_EQ(app.Disable(), TWRC_FAILURE);  // a page is pending
+    EXPECT_EQ(app.Status(), TWCC_SEQERROR);
+    TW_PENDINGXFERS pending{0xEEEE, 0};
+    EXPECT_EQ(app.Call(&app.source, DG_CONTROL, DAT_PENDINGXFERS, MSG_RESET, &pending), TWRC_SUCCESS);
+    EXPECT_EQ(pending.Count, 0);
+    // The page announced before the reset asks for nothing now; the source has no more.
+    EXPECT_EQ(app.Events(), (std::vector<TW_UINT16>{MSG_NULL, MSG_CLOSEDSREQ}));
+    EXPECT_EQ(app.Disable(), TWRC_SUCCESS);
+    EXPECT_EQ(app.CloseSource(), TWRC_SUCCESS);
+    EXPECT_EQ(app.CloseManager(), TWRC_SUCCESS);
+    EXPECT_EQ(app.Status(), TWCC_SUCCESS);
+}
+
+// Without the SANE library, or with a library that lacks its functions, there is no manager.
+TEST(TwainManager, NoManagerWithoutTheSaneLibrary) {
+    SaneConfig config;
+    App app;
+    for (const char* library : {"/nonexistent/libsane-missing.so.1", "libz.so.1"}) {
+        SCOPED_TRACE(library);
+        ::setenv(kSaneLibraryVariable, library, 1);
+        EXPECT_EQ(app.OpenManager(), TWRC_FAILURE);
+        EXPECT_EQ(app.Status(), TWCC_BUMMER);
+        TW_IDENTITY first{};
+        EXPECT_EQ(app.Call(nullptr, DG_CONTROL, DAT_IDENTITY, MSG_GETFIRST, &first), TWRC_FAILURE);
+        EXPECT_EQ(app.Status(), TWCC_SEQERROR);
+    }
+    ::unsetenv(kSaneLibraryVariable);
+    EXPECT_EQ(app.OpenManager(), TWRC_SUCCESS) << app.Status();
+    EXPECT_EQ(app.CloseManager(), TWRC_SUCCESS);
+}
+
+// Only the source's own message, from the source open now, is a source event.
+TEST(TwainManager, SourceEventsAreFoundInTheApplicationsMessages) {
+    SaneConfig config;
+    App app;
+    app.OpenAll();
+    ASSERT_EQ(app.Enable(false), TWRC_SUCCESS);
+    auto process = [&](UINT number, WPARAM wParam, LPARAM lParam, TW_UINT16& twMessage) {
+        MSG message{&app.window, number, wParam, lParam, nullptr};
+        TW_EVENT event{&message, 0xEEEE};
+        const TW_UINT16 result = app.Call(&app.source, DG_CONTROL, DAT_EVENT, MSG_PROCESSEVENT, &event);
+        twMessage = event.TWMessage;
+        return result;
+    };
+    TW_UINT16 twMessage = 0;
+    EXPECT_EQ(process(WM_COMMAND, MSG_XFERREADY, 0, twMessage), TWRC_NOTDSEVENT);
+    EXPECT_EQ(twMessage, MSG_NULL);
+    EXPECT_EQ(process(UM_TWAIN_IMAGE, 0, 0, twMessage), TWRC_NOTDSEVENT);
+    EXPECT_EQ(process(UM_TWAIN_SOURCE_EVENT, MSG_XFERREADY, -7, twMessage), TWRC_DSEVENT);  // not this opening's
+    EXPECT_EQ(twMessage, MSG_NULL);
+    TW_EVENT empty{nullptr, 0};
+    EXPECT_EQ(app.Call(&app.source, DG_CONTROL, DAT_EVENT, MSG_PROCESSEVENT, &empty), TWRC_FAILURE);
+    EXPECT_EQ(app.Status(), TWCC_BADVALUE);
+
+    // The events of a source closed before they arrived ask the next one for nothing.
+    TW_PENDINGXFERS pending{};
+    ASSERT_EQ(app.Call(&app.source, DG_CONTROL, DAT_PENDINGXFERS, MSG_RESET, &pending), TWRC_SUCCESS);
+    ASSERT_EQ(app.Disable(), TWRC_SUCCESS);
+    ASSERT_EQ(app.CloseSource(), TWRC_SUCCESS);
+    ASSERT_EQ(app.OpenSource(), TWRC_SUCCESS);
+    ASSERT_EQ(app.Enable(false), TWRC_SUCCESS);
+    EXPECT_EQ(app.Events(), (std::vector<TW_UINT16>{MSG_NULL, MSG_NULL, MSG_XFERREADY}));
+}
+
+namespace {
+
+// Runs the manager's list of sources, acting on it once it shows.
+TW_UINT16 UserSelect(App& app, TW_IDENTITY& chosen, std::function<void(QWidget*)> act) {
+    bool acted = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* list = QApplication::activeModalWidget();
+        EXPECT_NE(list, nullptr);
+        if (!list)
+            return;
+        acted = true;
+        act(list);
+        if (QWidget* left = QApplication::activeModalWidget()) {
+            ADD_FAILURE() << "the list is still open";
+            left->close();
+        }
+    });
+    const TW_UINT16 result = app.Call(nullptr, DG_CONTROL, DAT_IDENTITY, MSG_USERSELECT, &chosen);
+    EXPECT_TRUE(acted);
+    return result;
+}
+
+// Picks a row of the list and OK.
+std::function<void(QWidget*)> PickRow(int row) {
+    return [row](QWidget* dialog) {
+        auto* list = Control<QTreeWidget>(dialog, IDC_TWAIN_SOURCE_LIST);
+        ASSERT_NE(list, nullptr);
+        ASSERT_GT(list->topLevelItemCount(), row);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualItemRect(list->topLevelItem(row)).center());
+        QTest::mouseClick(Control<QPushButton>(dialog, IDC_OK), Qt::LeftButton);
+    };
+}
+
+}  // namespace
+
+// The sources are SANE's devices; the one the user picks is the default the next opening gets.
+TEST(TwainManager, SourcesAreTheDevicesAndTheChosenOneOpens) {
+    SaneConfig config;
+    App app;
+    ASSERT_EQ(app.OpenManager(), TWRC_SUCCESS);
+    TW_IDENTITY first{};
+    ASSERT_EQ(app.Call(nullptr, DG_CONTROL, DAT_IDENTITY, MSG_GETFIRST, &first), TWRC_SUCCESS);
+    EXPECT_STREQ(first.ProductName, "test:0");
+    EXPECT_STREQ(first.Manufacturer, "Noname");
+    EXPECT_STREQ(first.ProductFamily, "frontend-tester");
+    const TW_UINT32 groups = first.SupportedGroups;  // a packed field: copied before binding to a reference
+    EXPECT_EQ(groups, DG_CONTROL | DG_IMAGE);
+    TW_IDENTITY second{};
+    ASSERT_EQ(app.Call(nullptr, DG_CONTROL, DAT_IDENTITY, MSG_GETNEXT, &second), TWRC_SUCCESS);
+    EXPECT_STREQ(second.ProductName, "test:1");
+    EXPECT_NE(first.Id, 0u);
+    EXPECT_NE(second.Id, 0u);
+    EXPECT_NE(first.Id, second.Id);
+    TW_IDENTITY end{};
+    EXPECT_EQ(app.Call(nullptr, DG_CONTROL, DAT_IDENTITY, MSG_GETNEXT, &end), TWRC_ENDOFLIST);
+    TW_IDENTITY preset{};
+    ASSERT_EQ(app.Call(nullptr, DG_CONTROL, DAT_IDENTITY, MSG_GETDEFAULT, &preset), TWRC_SUCCESS);
+    EXPECT_STREQ(preset.ProductName, "test:0");
+
+    TW_IDENTITY chosen{};
+    EXPECT_EQ(UserSelect(app, chosen, [](QWidget* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); }),
+              TWRC_CANCEL);
+    ASSERT_EQ(UserSelect(app, chosen, PickRow(1)), TWRC_SUCCESS);
+    EXPECT_STREQ(chosen.ProductName, "test:1");
+    EXPECT_EQ(chosen.Id, second.Id);
+    // The choice outlives the manager: Select Source closes it, Acquire opens it anew.
+    ASSERT_EQ(app.CloseManager(), TWRC_SUCCESS);
+    ASSERT_EQ(app.OpenManager(), TWRC_SUCCESS);
+    ASSERT_EQ(app.Call(nullptr, DG_CONTROL, DAT_IDENTITY, MSG_GETDEFAULT, &preset), TWRC_SUCCESS);
+    EXPECT_STREQ(preset.ProductName, "test:1");
+    ASSERT_EQ(app.OpenSource(), TWRC_SUCCESS);
+    EXPECT_STREQ(app.source.ProductName, "test:1");
+    ASSERT_EQ(app.CloseSource(), TWRC_SUCCESS);
+    // A named source opens whatever the default.
+    std::strcpy(app.source.ProductName, "test:0");
+    ASSERT_EQ(app.Call(nullptr, DG_CONTROL, DAT_IDENTITY, MSG_OPENDS, &app.source), TWRC_SUCCESS);
+    EXPECT_EQ(app.source.Id, first.Id);
+    ASSERT_EQ(app.CloseSource(), TWRC_SUCCESS);
+
+    // Back to the first, which the other cases open.
+    ASSERT_EQ(UserSelect(app, chosen, PickRow(0)), TWRC_SUCCESS);
+    EXPECT_STREQ(chosen.ProductName, "test:0");
+}
+
+TEST(TwainManager, NativeTransferSizesAreChecked) {
+    struct Case {
+        std::int64_t width;
+        std::int64_t height;
+        int channels;
+        std::optional<std::uint64_t> bytes;
+    };
+    const Case cases[] = {
+        {157, 196, 3, 40 + 472 * 196},  // rows padded to four bytes
+        {152, 196, 1, 40 + 1024 + 152 * 196},
+        {1024, 1048574, 1, 40 + 1024 + 1024ull * 1048574},  // just under 1 GiB
+        {1024, 1048575, 1, std::nullopt},
+        {0, 10, 3, std::nullopt},
+        {10, 0, 1, std::nullopt},
+        {-1, 10, 1, std::nullopt},
+        {10, 10, 2, std::nullopt},
+        {0x7FFFFFFF, 0x7FFFFFFF, 3, std::nullopt},  // overflows 32 bits, not 64
+        {std::int64_t{1} << 40, 1, 1, std::nullopt},
+        {1, std::int64_t{1} << 62, 3, std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TwainPackedDibSize(c.width, c.height, c.channels), c.bytes)
+            << c.width << "x" << c.height << "x" << c.channels;
+}
 }  // namespace twain_manager_test
