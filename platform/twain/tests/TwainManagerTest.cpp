@@ -439,6 +439,9 @@ TEST(TwainManager, NativeTransferGivesScanimagesPixels) {
          3},
         {"hand scanner, grey", {{"hand-scanner", "true"}, {"test-picture", pattern}}, 1},
         {"hand scanner, colour", {{"hand-scanner", "true"}, {"mode", "Color"}, {"test-picture", pattern}}, 3},
+        {"hand scanner, three-pass",
+         {{"hand-scanner", "true"}, {"mode", "Color"}, {"three-pass", "true"}, {"test-picture", pattern}},
+         3},
         {"75 dpi", {{"mode", "Color"}, {"resolution", "75.0"}, {"test-picture", pattern}}, 3},
     };
     for (const Case& c : cases) {
@@ -635,7 +638,6 @@ TEST(TwainManager, ReadStatusOfTheDeviceDecidesTheTransfer) {
     }
 }
 
-
 // Each triplet out of its order fails with the condition the status query
 // then gives once.
 TEST(TwainManager, TripletsOutOfOrderFailWithTheirCondition) {
@@ -756,7 +758,8 @@ TEST(TwainManager, SourceEventsAreFoundInTheApplicationsMessages) {
     EXPECT_EQ(process(WM_COMMAND, MSG_XFERREADY, 0, twMessage), TWRC_NOTDSEVENT);
     EXPECT_EQ(twMessage, MSG_NULL);
     EXPECT_EQ(process(UM_TWAIN_IMAGE, 0, 0, twMessage), TWRC_NOTDSEVENT);
-    EXPECT_EQ(process(UM_TWAIN_SOURCE_EVENT, MSG_XFERREADY, -7, twMessage), TWRC_DSEVENT);  // not this opening's
+    EXPECT_EQ(process(UM_TWAIN_SOURCE_EVENT, MSG_XFERREADY, -7, twMessage),
+              TWRC_DSEVENT);  // not this opening's
     EXPECT_EQ(twMessage, MSG_NULL);
     TW_EVENT empty{nullptr, 0};
     EXPECT_EQ(app.Call(&app.source, DG_CONTROL, DAT_EVENT, MSG_PROCESSEVENT, &empty), TWRC_FAILURE);
@@ -880,5 +883,37 @@ TEST(TwainManager, NativeTransferSizesAreChecked) {
     for (const Case& c : cases)
         EXPECT_EQ(TwainPackedDibSize(c.width, c.height, c.channels), c.bytes)
             << c.width << "x" << c.height << "x" << c.channels;
+}
+
+// One-bit samples that scanimage does not write: in colour a set bit is full
+// intensity, in grey (line art) it is black.
+TEST(TwainManager, OneBitSamplesBecomeFullOrNone) {
+    struct Case {
+        const char* mode;
+        const char* picture;
+        int channels;
+        BYTE sample;
+    };
+    const Case cases[] = {
+        {"Color", "\"Solid white\"", 3, 255},
+        {"Color", "\"Solid black\"", 3, 0},
+        {"Gray", "\"Solid white\"", 1, 255},
+        {"Gray", "\"Solid black\"", 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.mode) + " " + c.picture);
+        SaneConfig config(Settings{{"mode", c.mode}, {"depth", "1"}, {"test-picture", c.picture}});
+        App app;
+        app.OpenAll();
+        ASSERT_EQ(app.Enable(false), TWRC_SUCCESS);
+        TW_HANDLE dib = nullptr;
+        ASSERT_EQ(app.Transfer(dib), TWRC_XFERDONE) << app.Status();
+        BITMAPINFOHEADER header{};
+        const Picture ours = FromDib(dib, header);
+        TwainFreeHandle(dib);
+        EXPECT_EQ(ours.channels, c.channels);
+        EXPECT_FALSE(ours.samples.empty());
+        EXPECT_FALSE(HasPixelsOtherThan(ours, c.sample));
+    }
 }
 }  // namespace twain_manager_test
