@@ -402,6 +402,8 @@ TW_UINT16 TransferNative(Source& source, TW_HANDLE& dib) {
     WaitCursorScope waiting;
     if (!source.started) {
         const SANE_Status status = manager.sane->start(source.handle);
+        if (status != SANE_STATUS_GOOD)
+            manager.sane->cancel(source.handle);
         if (status == SANE_STATUS_CANCELLED)
             return TWRC_CANCEL;
         if (status != SANE_STATUS_GOOD)
