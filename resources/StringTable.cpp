@@ -1308,6 +1308,18 @@ const StringTableEntry kTable[] = {
     {61712, "Please enter an integer."},
     {61715, "Please enter an integer between %1 and %2."},
     {61732, "Save changes to %s?"},
+    {61800, "Select Source"},
+    {61801, "&Sources:"},
+    {61802, "Name"},
+    {61803, "Device"},
+    {61804, "No scanner or camera was found."},
+    {61805, "OK"},
+    {61806, "Cancel"},
+    {61807, "&Mode:"},
+    {61808, "&Resolution:"},
+    {61809, "dpi"},
+    {61810, "S&ource:"},
+    {61811, "Scan"},
 };
 
 }  // namespace
