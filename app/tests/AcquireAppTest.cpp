@@ -150,6 +150,7 @@ protected:
         fw::Settle();
     }
 
+    CQuorvistApp app;
     FakeScanner scanner;
     fs::path folder;
     std::unique_ptr<CMainFrame> frame;

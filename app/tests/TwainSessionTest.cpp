@@ -479,10 +479,12 @@ TEST_F(TwainSessionTest, TheManagerGetsTheOwnerTheIdentityAndANativeTransfer) {
     EXPECT_EQ(fake.parent, &owner);
     EXPECT_STREQ(fake.origin.ProductName, "Product");
     EXPECT_EQ(fake.enabled.ShowUI, 1);
-    EXPECT_EQ(fake.enabled.hParent, &owner);
+    const TW_HANDLE enabledParent = fake.enabled.hParent;  // the record is packed: read, not referenced
+    EXPECT_EQ(enabledParent, &owner);
     EXPECT_EQ(fake.capability, ICAP_XFERMECH);
     EXPECT_EQ(fake.transfer.ItemType, TWTY_UINT16);
-    EXPECT_EQ(fake.transfer.Item, TWSX_NATIVE);
+    const TW_UINT32 item = fake.transfer.Item;
+    EXPECT_EQ(item, TWSX_NATIVE);
 
     fake.results["EVENT:PROCESSEVENT"] = {TWRC_DSEVENT};
     MSG msg{&owner, WM_USER + 0x7F, 3, 4, nullptr};
@@ -529,7 +531,8 @@ TEST(TwainIdentity, FixedValuesAndTextsCutTo31Characters) {
     EXPECT_EQ(std::string(identity.Version.Info), std::string(31, 'x'));
     EXPECT_EQ(identity.ProtocolMajor, 1);
     EXPECT_EQ(identity.ProtocolMinor, 8);
-    EXPECT_EQ(identity.SupportedGroups, 3u);
+    const TW_UINT32 groups = identity.SupportedGroups;
+    EXPECT_EQ(groups, 3u);
     EXPECT_STREQ(identity.Manufacturer, "Maker");
     EXPECT_STREQ(identity.ProductFamily, "Family");
     EXPECT_STREQ(identity.ProductName, "Product");
