@@ -40,6 +40,7 @@ struct Source {
     TW_UINT16 pending = 0;
     bool feeder = false;
     bool started = false;  // the next page has been started (sane_start)
+    int dpi = 0;           // read while the device is idle: it answers no options while scanning
     std::unique_ptr<CTwainSourceDialog> dialog;
 };
 
@@ -134,6 +135,7 @@ void Post(const Source& source, TW_UINT16 message) {
 void StartPending(Source& source) {
     const SaneLibrary& sane = *TheManager().sane;
     source.feeder = IsFeederSource(SaneSource(sane, source.handle));
+    source.dpi = SaneResolution(sane, source.handle);
     source.pending = source.feeder ? kFeederPending : 1;
     source.started = false;
     Post(source, MSG_XFERREADY);
@@ -406,8 +408,7 @@ TW_UINT16 TransferNative(Source& source, TW_HANDLE& dib) {
             return Fail(status == SANE_STATUS_NO_MEM ? TWCC_LOWMEMORY : TWCC_OPERATIONERROR);
     }
     source.started = false;
-    const SanePageResult page =
-        ReadSanePage(*manager.sane, source.handle, SaneResolution(*manager.sane, source.handle));
+    const SanePageResult page = ReadSanePage(*manager.sane, source.handle, source.dpi);
     if (page.returnCode != TWRC_XFERDONE) {
         manager.sane->cancel(source.handle);
         return page.returnCode == TWRC_FAILURE ? Fail(page.condition) : page.returnCode;

@@ -33,13 +33,12 @@ QString DeviceLine(const TwainSourceEntry& entry) {
     return words.join(QLatin1Char(' '));
 }
 
-// A resolution inside the range and on its steps (counted from the minimum).
-int SnapResolution(const TwainScanSettings& settings, int dpi) {
-    const int low = std::min(settings.resolutionMin, settings.resolutionMax);
-    const int high = std::max(settings.resolutionMin, settings.resolutionMax);
+// A resolution inside the range and on its steps (counted from the lower end).
+int SnapResolution(int low, int high, int step, int dpi) {
+    if (high < low)
+        std::swap(low, high);
     dpi = std::clamp(dpi, low, high);
-    if (settings.resolutionStep > 0) {
-        const long long step = settings.resolutionStep;
+    if (step > 0) {
         const long long offset = static_cast<long long>(dpi) - low;
         long long snapped = low + (offset + step / 2) / step * step;
         if (snapped > high)
@@ -47,6 +46,10 @@ int SnapResolution(const TwainScanSettings& settings, int dpi) {
         dpi = static_cast<int>(snapped);
     }
     return dpi;
+}
+
+int SnapResolution(const TwainScanSettings& s, int dpi) {
+    return SnapResolution(s.resolutionMin, s.resolutionMax, s.resolutionStep, dpi);
 }
 
 // The entry of a list nearest to a resolution.
@@ -58,6 +61,36 @@ int NearestResolution(const std::vector<int>& list, int dpi) {
             best = i;
     return best;
 }
+
+// The range's spin box: the arrows keep to the device's steps too (a maximum
+// off the steps is never reached by them).
+class ResolutionSpin : public QSpinBox {
+public:
+    // The range is kept here: the spin box may still see its focus leave while its dialog goes.
+    ResolutionSpin(const TwainScanSettings& settings, QWidget* parent)
+        : QSpinBox(parent),
+          m_low(std::min(settings.resolutionMin, settings.resolutionMax)),
+          m_high(std::max(settings.resolutionMin, settings.resolutionMax)),
+          m_step(settings.resolutionStep) {
+        setRange(m_low, m_high);
+        setSingleStep(std::max(m_step, 1));
+        setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
+        // A typed resolution moves onto the steps once typing ends.
+        connect(this, &QSpinBox::editingFinished, this, [this] { setValue(Snap(value())); });
+    }
+
+    int Snap(int dpi) const { return SnapResolution(m_low, m_high, m_step, dpi); }
+
+    void stepBy(int steps) override {
+        QSpinBox::stepBy(steps);
+        setValue(Snap(value()));
+    }
+
+private:
+    int m_low;
+    int m_high;
+    int m_step;
+};
 
 void FillCombo(QComboBox* combo, const std::vector<std::string>& items) {
     for (const std::string& item : items)
@@ -222,11 +255,8 @@ CTwainSourceDialog::CTwainSourceDialog(QWidget* parent, const std::string& title
     SetDlgCtrlID(c.resolutionList, IDC_TWAIN_RESOLUTION_LIST);
     for (int dpi : m_settings.resolutions)
         c.resolutionList->addItem(QString::number(dpi));
-    c.resolutionRange = new QSpinBox(this);
+    c.resolutionRange = new twain_dialogs::ResolutionSpin(m_settings, this);
     SetDlgCtrlID(c.resolutionRange, IDC_TWAIN_RESOLUTION_RANGE);
-    c.resolutionRange->setRange(std::min(m_settings.resolutionMin, m_settings.resolutionMax),
-                                std::max(m_settings.resolutionMin, m_settings.resolutionMax));
-    c.resolutionRange->setSingleStep(std::max(m_settings.resolutionStep, 1));
     c.dpi = new QLabel(Text(IDS_TWAIN_DPI), this);
     SetDlgCtrlID(c.dpi, IDC_TWAIN_DPI);
 
@@ -275,11 +305,6 @@ CTwainSourceDialog::CTwainSourceDialog(QWidget* parent, const std::string& title
     layout->addStretch(1);
     layout->addWidget(buttons);
 
-    // A typed resolution moves onto the device's steps.
-    connect(c.resolutionRange, &QSpinBox::editingFinished, this, [this] {
-        QSpinBox* range = m_controls->resolutionRange;
-        range->setValue(twain_dialogs::SnapResolution(m_settings, range->value()));
-    });
     connect(c.scan, &QPushButton::clicked, this, [this] {
         // The callback may close the dialog: it runs on copies.
         const TwainScanSettings chosen = GetSettings();
