@@ -1,8 +1,10 @@
 // Acquire, the feeder and Multiple Acquire through our manager from the SANE
 // "test" device, with scanimage's picture of the same device as the oracle.
-// SANE reads its configuration from a folder of the test's own, so no other
+// SANE reads its configuration from a folder of the run's own, so no other
 // device is loaded.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <QApplication>
 #include <QComboBox>
@@ -27,6 +29,7 @@
 #include "app/tests/MainFrameTestSupport.h"
 #include "formats/ImageFormat.h"
 #include "image/Image.h"
+#include "platform/twain/SaneLibrary.h"
 #include "platform/twain/Twain.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/TwainDialogs.h"
@@ -123,6 +126,47 @@ Picture PictureOf(const QImage& file) {
     return picture;
 }
 
+// Keeps the SANE library and its test backend loaded for the whole run, so
+// that what they leak themselves (strings kept across sane_exit) is reported
+// under their names, which the leak suppressions list.
+bool PinSaneModules() {
+    static const bool pinned = [] {
+        void* sane = ::dlopen(kSaneLibraryFile, RTLD_NOW | RTLD_NODELETE);
+        Dl_info info{};
+        if (sane == nullptr || ::dladdr(::dlsym(sane, "sane_init"), &info) == 0 || info.dli_fname == nullptr)
+            return false;
+        const fs::path backend = fs::path(info.dli_fname).parent_path() / "sane" / "libsane-test.so.1";
+        return ::dlopen(backend.c_str(), RTLD_NOW | RTLD_NODELETE) != nullptr;
+    }();
+    return pinned;
+}
+
+// The one configuration folder of the run: SANE reads the variable once per
+// process, so each case rewrites the backend's settings there. Made at start,
+// before any test points the temporary folder into its own.
+class SaneFolder {
+public:
+    SaneFolder() {
+        std::string pattern = (fs::temp_directory_path() / "qvscanXXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr)
+            return;  // the fixture fails on the empty path
+        m_path = pattern;
+        std::ofstream(m_path / "dll.conf") << "test\n";
+        ::setenv("SANE_CONFIG_DIR", m_path.c_str(), 1);
+    }
+    ~SaneFolder() {
+        std::error_code ignored;
+        if (!m_path.empty())
+            fs::remove_all(m_path, ignored);
+    }
+    const fs::path& Path() const { return m_path; }
+
+private:
+    fs::path m_path;
+};
+
+const SaneFolder g_saneFolder;
+
 class ScanTest : public apptest::AppTest {
 protected:
     void SetUp() override {
@@ -130,9 +174,9 @@ protected:
         RegisterFrameMenusIfMissing();
         KeepTestImageTemplate(app);
         SetTwainManagerEntry(nullptr);  // ours
-        config = env.Dir("sane");
-        std::ofstream(config / "dll.conf") << "test\n";
-        setenv("SANE_CONFIG_DIR", config.string().c_str(), 1);
+        ASSERT_TRUE(PinSaneModules()) << "the SANE library or its test backend is missing";
+        config = g_saneFolder.Path();
+        ASSERT_FALSE(config.empty());
         folder = env.Dir("scans");
         frame = std::make_unique<CMainFrame>();
         ASSERT_TRUE(frame->LoadFrame(100));
@@ -147,7 +191,6 @@ protected:
         AfxSetMainWnd(nullptr);
         frame.reset();
         fw::Settle();
-        unsetenv("SANE_CONFIG_DIR");
         AppTest::TearDown();
     }
 
