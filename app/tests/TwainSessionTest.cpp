@@ -32,9 +32,10 @@ struct FakeManager {
     TW_ONEVALUE transfer{};                                // the MSG_SET container's value
     TW_UINT16 capability = 0;
     MSG* event = nullptr;
-    std::vector<TW_HANDLE> handed;  // the images handed out, each one freed by the session
-    TW_STATUS* status = nullptr;    // the buffer of the last status query
-    TW_IDENTITY origin{};           // the program's identity at MSG_OPENDSM
+    std::vector<TW_HANDLE> handed;    // the images handed out, each one freed by the session
+    TW_STATUS* status = nullptr;      // the buffer of the last status query
+    TW_IDENTITY origin{};             // the program's identity at MSG_OPENDSM
+    std::vector<std::string> opened;  // the source name each MSG_OPENDS asked for
 };
 
 FakeManager* g_fake = nullptr;
@@ -102,9 +103,14 @@ TW_UINT16 FakeEntry(TW_IDENTITY* origin, TW_IDENTITY* destination, TW_UINT32, TW
             auto* identity = static_cast<TW_IDENTITY*>(data);
             if (msg == MSG_GETDEFAULT)
                 SetName(*identity, "Default");
-            else if (msg == MSG_USERSELECT && result == TWRC_SUCCESS)
+            else if (msg == MSG_USERSELECT && result == TWRC_SUCCESS) {
                 SetName(*identity, "Chosen");
-            else if (msg == MSG_OPENDS && result == TWRC_SUCCESS) {
+                identity->Id = 9;
+            }
+            if (msg == MSG_OPENDS)
+                fake.opened.push_back(std::string(identity->ProductName) + "#" +
+                                      std::to_string(identity->Id));
+            if (msg == MSG_OPENDS && result == TWRC_SUCCESS) {
                 identity->Id = 7;
                 SetName(*identity, "Default");
             }
@@ -516,6 +522,11 @@ TEST_F(TwainSessionTest, TheChosenSourceLastsOnlyUntilTheNextOpen) {
     // The default source opens: the session asks with no name and no id.
     ASSERT_EQ(session->OpenSource(), 1);
     EXPECT_EQ(fake.calls, (std::vector<std::string>{"PARENT:OPENDSM", "IDENTITY:OPENDS"}));
+    EXPECT_EQ(fake.opened, (std::vector<std::string>{"#0"}));
+    // Selecting while a source is open shows no list.
+    fake.calls.clear();
+    EXPECT_EQ(session->SelectSource(), 1);
+    EXPECT_TRUE(fake.calls.empty());
 }
 
 TEST(TwainIdentity, FixedValuesAndTextsCutTo31Characters) {
