@@ -170,7 +170,6 @@ TW_UINT16 FakeEntry(TW_IDENTITY* origin, TW_IDENTITY* destination, TW_UINT32, TW
 class TwainSessionTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        TestApp();
         g_fake = &fake;
         SetTwainManagerEntry(&FakeEntry);
         SetTwainIdentity(identity, 1, 0, "Info", "Maker", "Family", "Product");
@@ -188,6 +187,7 @@ protected:
         g_fake = nullptr;
     }
 
+    bool appMade = (TestApp(), true);  // the owner window needs the application first
     FakeManager fake;
     TW_IDENTITY identity{};
     QWidget owner;
