@@ -194,7 +194,13 @@ protected:
         AppTest::TearDown();
     }
 
-    void Configure(const std::string& lines) { std::ofstream(config / "test.conf") << lines; }
+    // The backend stays loaded for the run and keeps what an earlier case set
+    // unless the file says otherwise: every case starts from the same base.
+    void Configure(const std::string& lines) {
+        std::ofstream(config / "test.conf") << "number_of_devices 2\nmode Gray\ndepth 8\nthree-pass false\n"
+                                               "hand-scanner false\nresolution 50\n"
+                                            << lines;
+    }
 
     // What scanimage gives for the device as configured.
     Picture Oracle() {
@@ -251,6 +257,10 @@ TEST_F(ScanTest, AcquireOpensTheScannedPictureInTwain1) {
     const Row rows[] = {
         {"colour", "mode Color\ntest-picture \"Color pattern\"\nresolution 50\n", "Twain1.kzr"},
         {"grey", "mode Gray\ntest-picture \"Grid\"\nresolution 40\n", "Twain2.kzr"},
+        {"three-pass", "mode Color\nthree-pass true\ntest-picture \"Color pattern\"\nresolution 30\n",
+         "Twain3.kzr"},
+        {"hand-scanner", "mode Gray\nhand-scanner true\ntest-picture \"Grid\"\nresolution 20\n",
+         "Twain4.kzr"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
