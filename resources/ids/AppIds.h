@@ -178,5 +178,5 @@ constexpr UINT IDS_POSTER_NO_PRINTER_DC = 3065;  // "Failed to create printer de
 constexpr UINT IDS_POSTER_THREAD_FAILED = 3066;  // "Failed to print page in background"
 constexpr UINT IDS_POSTER_NO_PAPER_SIZE = 3067;  // the printer answered no size: nothing laid out
 // What the program tells the scanner manager about itself
-constexpr UINT IDS_TWAIN_PRODUCT = 57344;       // "Quorvista Image Processor"
+constexpr UINT IDS_TWAIN_PRODUCT = 57344;      // "Quorvista Image Processor"
 constexpr UINT IDS_TWAIN_MANUFACTURER = 3099;  // "Talvorin Corp"
