@@ -81,6 +81,8 @@ struct ButtonizeSettings;
 
 class C_BrushDefinition;
 class C_BrushPalette;
+class C_TwainSession;
+struct TW_IDENTITY;
 class C_BrushPaletteHost;
 class C_AdjustPaletteFrame;
 class C_AdjustmentsPaletteDlg;
@@ -149,6 +151,9 @@ public:
     // The printer of the poster and batch prints (observed); made at the
     // first showing, null before.
     C_PrinterSetup* GetPrinterSetup() { return m_pPrinterSetup.get(); }
+    // The scanner session (observed); made at the first showing, null before
+    // and after the window is destroyed.
+    C_TwainSession* GetTwainSession() { return m_pTwainSession.get(); }
     const QFont& GetSmallFont() const { return m_smallFont; }
     // The two work buffers (0: 24-bit, 1: 8-bit), 402 x 402 pixels.
     PixelBuffer* GetScratchBuffer(int index);
@@ -1140,6 +1145,17 @@ public:
     // the composition fails.
     void OnFilePosterPrint();
 
+    // ---- Scanner commands (MainFrameAcquire.cpp) ----
+    // File > Acquire (599), Select Source (622) and Multiple Acquire (33483).
+    void RegisterAcquireCommands();
+    // Acquire: a normal acquisition into new image windows.
+    void OnFileAcquire();
+    void OnFileSelectSource();
+    // Multiple Acquire: the naming rule from the Multiple TWAIN Acquire
+    // dialog, then an acquisition saving each image under it; nothing
+    // without a session or on Cancel.
+    void OnFileMultipleAcquire();
+
     // ---- Plug-in filters palette (MainFramePlugIns.cpp) ----
     // At creation: installs the frame as the plug-in host and makes the
     // palette (hidden). -1 when the palette cannot be made.
@@ -1185,6 +1201,8 @@ private:
     std::unique_ptr<C_CurvesDlg> m_pCurvesDlg;
     std::unique_ptr<C_PaletteTransparencyDlg> m_pPaletteTransparencyDlg;
     std::unique_ptr<C_PrinterSetup> m_pPrinterSetup;
+    std::unique_ptr<TW_IDENTITY> m_pTwainIdentity;  // the program's, for the session
+    std::unique_ptr<C_TwainSession> m_pTwainSession;
     std::string m_strAppTitle;
     std::vector<std::pair<UINT, std::unique_ptr<QMenu>>> m_contextMenus;  // the first popups
     std::array<PixelBuffer, 2> m_scratch;

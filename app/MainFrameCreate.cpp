@@ -12,6 +12,7 @@
 #include "app/FileTypeAssocDlg.h"
 #include "app/MainFrame.h"
 #include "app/MainFrameDrop.h"
+#include "app/TwainSession.h"
 #include "colour/ui/CurvesDlg.h"
 #include "colour/ui/HistogramsDlg.h"
 #include "common/GlobalHelpers.h"
@@ -338,9 +339,12 @@ void CMainFrame::InitAndShow(int show) {
     CreateLayerPalette();
     ShowBrushPaletteAtStart(show);
     InitPlugInPalette(show);
-    // The other floating palettes, the TWAIN session and the tablet join here
-    // as they are built.
+    // The other floating palettes and the tablet join here as they are built.
     UpdateUndoPaletteView();
+    m_pTwainIdentity = std::make_unique<TW_IDENTITY>();
+    const std::string product = LoadStr(IDS_TWAIN_PRODUCT);
+    SetTwainIdentity(*m_pTwainIdentity, 1, 0, product, LoadStr(IDS_TWAIN_MANUFACTURER), product, product);
+    m_pTwainSession = std::make_unique<C_TwainSession>(m_pTwainIdentity.get(), this);
     m_pPrinterSetup = std::make_unique<C_PrinterSetup>(this);
     WINDOWPLACEMENT placement{};
     const bool stored = !ReadSettingString(IDS_SEC_WINDOWS, IDS_KEY_MAIN, "").empty() &&
@@ -453,9 +457,12 @@ void CMainFrame::OnDestroy() {
         m_pPrinterSetup->Free();
         m_pPrinterSetup.reset();
     }
-    // The modeless dialogs, the Draw Options bar, the tablet, the TWAIN
-    // session and the private object clipboard are released here once they
-    // exist.
+    // The modeless dialogs, the Draw Options bar, the tablet and the private
+    // object clipboard are released here once they exist.
+    if (m_pTwainSession) {
+        m_pTwainSession->Close();
+        m_pTwainSession.reset();
+    }
 }
 
 C_AdjustmentsPaletteDlg* CMainFrame::GetAdjustmentsPaletteDlg() const {

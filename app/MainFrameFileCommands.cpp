@@ -149,6 +149,7 @@ void CMainFrame::RegisterFileCommands() {
     for (UINT id : {ID_IMAGE_COMBINE_CHANNELS, ID_IMAGE_OPERATE, ID_PREF_SELECTION_MARQUEE})
         OnUpdateCommandUI(id, [this](CCmdUI* ui) { ui->Enable(IsIdle()); });
     RegisterPosterCommands();
+    RegisterAcquireCommands();
 }
 
 BOOL CMainFrame::ClipboardHasImage() {

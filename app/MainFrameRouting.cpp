@@ -19,6 +19,7 @@
 
 #include "app/MainFrame.h"
 #include "app/QuorvistApp.h"
+#include "app/TwainSession.h"
 #include "common/Settings.h"
 #include "common/help/ui/HelpViewer.h"
 #include "common/ui/ImageComboBox.h"
@@ -315,6 +316,9 @@ LRESULT CMainFrame::OnRaiseView(WPARAM wParam, LPARAM) {
 
 bool CMainFrame::PreTranslateMessage(MSG* msg) {
     // The tablet and the TWAIN source see messages first here once they exist.
+    // The running source claims its own events (the scan it posted, its close request).
+    if (m_pTwainSession && m_pTwainSession->ProcessEvent(msg))
+        return true;
     if (!msg->event)
         return false;  // mouse and posted messages: only the tablet and the source take them
     if (!m_bNormalMode)

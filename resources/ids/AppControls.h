@@ -142,3 +142,13 @@ constexpr int IDC_POSTER_PERCENT_TEXT = 3061;
 constexpr UINT UM_POSTER_PROGRESS = 0x401;  // lParam the percentage of the page's bands
 constexpr UINT UM_POSTER_JOB = 0x402;       // lParam 0 the job started, 1 it ended
 constexpr UINT UM_POSTER_QUERY = 0x403;     // answered with 0
+
+// Multiple TWAIN Acquire (dialog 2607): the naming rule of the saved scans
+constexpr UINT IDD_MULTI_ACQUIRE = 2607;
+constexpr int IDC_ACQUIRE_FOLDER = 1573;  // the folder, a static text
+constexpr int IDC_ACQUIRE_BROWSE = 1152;
+constexpr int IDC_ACQUIRE_PREFIX = 1264;
+constexpr int IDC_ACQUIRE_START = 1265;
+constexpr int IDC_ACQUIRE_DIGITS = 1266;
+constexpr int IDC_ACQUIRE_FORMAT = 2484;
+constexpr int IDC_ACQUIRE_FORMAT_OPTIONS = 1153;

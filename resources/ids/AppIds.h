@@ -74,6 +74,7 @@ constexpr UINT ID_SELECT_ACROSS_LAYERS = 33373;
 constexpr UINT ID_DROP_NEW_BATCH_PRINT = 33478;
 constexpr UINT ID_VIEW_EXIF_PALETTE = 33846;
 constexpr UINT ID_FILE_POSTER_PRINT = 33850;
+constexpr UINT ID_FILE_MULTIPLE_ACQUIRE = 33483;
 constexpr UINT ID_EDIT_PASTE_NEW_IMAGE = 57637;
 constexpr UINT ID_FILE_EXIT = 57665;
 
@@ -176,3 +177,6 @@ constexpr UINT IDS_POSTER_JOB_NAME = 3064;       // "%s pg %d"
 constexpr UINT IDS_POSTER_NO_PRINTER_DC = 3065;  // "Failed to create printer device context!"
 constexpr UINT IDS_POSTER_THREAD_FAILED = 3066;  // "Failed to print page in background"
 constexpr UINT IDS_POSTER_NO_PAPER_SIZE = 3067;  // the printer answered no size: nothing laid out
+// What the program tells the scanner manager about itself
+constexpr UINT IDS_TWAIN_PRODUCT = 57344;      // "Quorvista Image Processor"
+constexpr UINT IDS_TWAIN_MANUFACTURER = 3099;  // "Talvorin Corp"
