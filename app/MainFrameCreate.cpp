@@ -12,6 +12,7 @@
 #include "app/FileTypeAssocDlg.h"
 #include "app/MainFrame.h"
 #include "app/MainFrameDrop.h"
+#include "app/TabletContext.h"
 #include "colour/ui/CurvesDlg.h"
 #include "colour/ui/HistogramsDlg.h"
 #include "common/GlobalHelpers.h"
@@ -338,10 +339,11 @@ void CMainFrame::InitAndShow(int show) {
     CreateLayerPalette();
     ShowBrushPaletteAtStart(show);
     InitPlugInPalette(show);
-    // The other floating palettes, the TWAIN session and the tablet join here
-    // as they are built.
+    // The other floating palettes and the TWAIN session join here as they
+    // are built.
     UpdateUndoPaletteView();
     m_pPrinterSetup = std::make_unique<C_PrinterSetup>(this);
+    m_pTabletContext = std::make_unique<C_TabletContext>(this);
     WINDOWPLACEMENT placement{};
     const bool stored = !ReadSettingString(IDS_SEC_WINDOWS, IDS_KEY_MAIN, "").empty() &&
                         LoadWindowPlacementSetting(IDS_KEY_MAIN, placement);
@@ -453,9 +455,16 @@ void CMainFrame::OnDestroy() {
         m_pPrinterSetup->Free();
         m_pPrinterSetup.reset();
     }
-    // The modeless dialogs, the Draw Options bar, the tablet, the TWAIN
-    // session and the private object clipboard are released here once they
-    // exist.
+    if (m_pTabletContext) {
+        // The window's end reaches the tablet's filter, then the frame closes it itself too.
+        MSG destroy{this, WM_DESTROY, 0, 0, nullptr};
+        int handled = 0;
+        m_pTabletContext->FilterMessage(&destroy, &handled);
+        m_pTabletContext->Close();
+        m_pTabletContext.reset();
+    }
+    // The modeless dialogs, the Draw Options bar, the TWAIN session and the
+    // private object clipboard are released here once they exist.
 }
 
 C_AdjustmentsPaletteDlg* CMainFrame::GetAdjustmentsPaletteDlg() const {

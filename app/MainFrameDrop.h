@@ -13,17 +13,13 @@
 #include "common/ui/LayerDragData.h"
 #include "jobs/FileNameList.h"
 #include "platform/Win32Types.h"
+#include "platform/ui/WindowMessages.h"  // the key-state bits (MK_*) of a drag
 
 class CMainFrame;
 class QDragMoveEvent;
 class QDropEvent;
 class QWidget;
 
-// Key-state bits of a drag.
-constexpr DWORD MK_LBUTTON = 0x0001;
-constexpr DWORD MK_RBUTTON = 0x0002;
-constexpr DWORD MK_SHIFT = 0x0004;
-constexpr DWORD MK_CONTROL = 0x0008;
 // Drop effects.
 constexpr DWORD DROPEFFECT_NONE = 0;
 constexpr DWORD DROPEFFECT_COPY = 1;

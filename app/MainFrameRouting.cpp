@@ -19,6 +19,7 @@
 
 #include "app/MainFrame.h"
 #include "app/QuorvistApp.h"
+#include "app/TabletContext.h"
 #include "common/Settings.h"
 #include "common/help/ui/HelpViewer.h"
 #include "common/ui/ImageComboBox.h"
@@ -315,6 +316,12 @@ LRESULT CMainFrame::OnRaiseView(WPARAM wParam, LPARAM) {
 
 bool CMainFrame::PreTranslateMessage(MSG* msg) {
     // The tablet and the TWAIN source see messages first here once they exist.
+    if (m_pTabletContext) {
+        int handled = 0;
+        const LRESULT result = m_pTabletContext->FilterMessage(msg, &handled);
+        if (handled)
+            return result != 0;
+    }
     if (!msg->event)
         return false;  // mouse and posted messages: only the tablet and the source take them
     if (!m_bNormalMode)
@@ -480,6 +487,12 @@ void CMainFrame::changeEvent(QEvent* event) {
     const QEvent::Type type = event->type();
     if ((type == QEvent::ApplicationPaletteChange || type == QEvent::PaletteChange) && m_bDrawingResources)
         SendMessage(this, WM_SYSCOLORCHANGE);
+    if (type == QEvent::ActivationChange && m_pTabletContext) {
+        // The tablet's context comes to the top as the window becomes active.
+        MSG activate{this, WM_ACTIVATE, isActiveWindow() ? WA_ACTIVE : WA_INACTIVE, 0, nullptr};
+        int handled = 0;
+        m_pTabletContext->FilterMessage(&activate, &handled);
+    }
 }
 
 void CMainFrame::ShowImageViewPanes() {
