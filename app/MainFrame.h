@@ -88,6 +88,7 @@ class C_AdjustPaletteFrame;
 class C_AdjustmentsPaletteDlg;
 class C_FiltersPaletteDlg;
 class C_StylesDlg;
+class C_TabletContext;
 struct C_ColorRange;
 struct PaintStrokeSettings;
 class CMainFrame : public CMDIFrameWnd,
@@ -154,6 +155,8 @@ public:
     // The scanner session (observed); made at the first showing, null before
     // and after the window is destroyed.
     C_TwainSession* GetTwainSession() { return m_pTwainSession.get(); }
+    // The pen tablet's context, made when the window is shown; null before and after.
+    C_TabletContext* GetTabletContext() const { return m_pTabletContext.get(); }
     const QFont& GetSmallFont() const { return m_smallFont; }
     // The two work buffers (0: 24-bit, 1: 8-bit), 402 x 402 pixels.
     PixelBuffer* GetScratchBuffer(int index);
@@ -1046,18 +1049,27 @@ public:
     // Tells the Brush Palette the tool, whose slot's brush becomes current:
     // Pencil 4, Clone Brush 3, Airbrush 5, else 2.
     void SetBrushToolFamily(int toolId);
-    // Renders the current brush's tip at full pressure for a new stroke, its
-    // dab count 0 and the fade length from the tool's fading steps.
+    // A new stroke: without tablet size, renders the current brush's tip at
+    // full pressure once for the whole stroke; the dab count becomes 0 and
+    // the fade length the tool's fading steps.
     void ResetBrushForStroke();
     // The next dab's tip (8-bit) and side; picture: the colour picture of a
-    // two-picture brush, else null. Counts the dab. Null without a brush.
+    // two-picture brush, else null. Counts the dab. With tablet size each dab
+    // renders the tip for the pen's pressure of the moment. Null without a brush.
     C_Image* NextCurrentBrushDab(int& size, C_Image** picture);
-    // The brush's spacing-on flag; distance = (spacing % x size + 50) / 100, at least 1.
+    // The brush's spacing-on flag; distance = (spacing % x size + 50) / 100,
+    // at least 1, the size at the pen's pressure with tablet size.
     BOOL GetCurrentBrushSpacing(int& distance) const;
-    // 0..255: the pen pressure (no tablet: 255), falling over the fade length
-    // in fade mode 2 (intensity) or 1 (opacity, in the low byte).
+    // 0..255: the pen pressure when tablet colour (intensity; with the tablet
+    // loaded) or tablet opacity is set, else 255, falling over the fade
+    // length in fade mode 2 (intensity) or 1 (opacity, in the low byte).
     int GetPaintIntensity() const;
     int GetDabOpacity() const;
+    // The tablet's last pressure 0..255 (255 without a tablet); active gets
+    // the tablet's active flag (0 without one).
+    int GetTabletPressure(int* active = nullptr) const;
+    // The tablet library is loaded.
+    bool IsTabletLoaded() const;
     // Passed unchanged to the brush renderer: the brush gradient flag.
     int GetStrokeOption() const { return m_brushGradientFlag; }
     // Made on first use; null when memory runs out.
@@ -1203,6 +1215,7 @@ private:
     std::unique_ptr<C_PrinterSetup> m_pPrinterSetup;
     std::unique_ptr<TW_IDENTITY> m_pTwainIdentity;  // the program's, for the session
     std::unique_ptr<C_TwainSession> m_pTwainSession;
+    std::unique_ptr<C_TabletContext> m_pTabletContext;
     std::string m_strAppTitle;
     std::vector<std::pair<UINT, std::unique_ptr<QMenu>>> m_contextMenus;  // the first popups
     std::array<PixelBuffer, 2> m_scratch;
@@ -1452,6 +1465,8 @@ private:
     C_Image m_brushTip;         // the current brush's tip, prepared per stroke
     C_Image m_brushTipPicture;  // its colour picture (two-picture brushes)
     int m_brushTipSize = 0;
+    // Renders the current brush's tip at the level into m_brushTip (and its picture).
+    void RenderBrushTip(C_BrushDefinition& brush, int level);
     int m_brushFadeLength = 0;
     ColorRangePtr m_pReplacerRecord;
     int m_replacerSampleFlag = 0;

@@ -13,6 +13,7 @@
 #include "app/MainFrame.h"
 #include "app/MainFrameDrop.h"
 #include "app/TwainSession.h"
+#include "app/TabletContext.h"
 #include "colour/ui/CurvesDlg.h"
 #include "colour/ui/HistogramsDlg.h"
 #include "common/GlobalHelpers.h"
@@ -339,13 +340,14 @@ void CMainFrame::InitAndShow(int show) {
     CreateLayerPalette();
     ShowBrushPaletteAtStart(show);
     InitPlugInPalette(show);
-    // The other floating palettes and the tablet join here as they are built.
+    // The other floating palettes join here as they are built.
     UpdateUndoPaletteView();
     m_pTwainIdentity = std::make_unique<TW_IDENTITY>();
     const std::string product = LoadStr(IDS_TWAIN_PRODUCT);
     SetTwainIdentity(*m_pTwainIdentity, 1, 0, product, LoadStr(IDS_TWAIN_MANUFACTURER), product, product);
     m_pTwainSession = std::make_unique<C_TwainSession>(m_pTwainIdentity.get(), this);
     m_pPrinterSetup = std::make_unique<C_PrinterSetup>(this);
+    m_pTabletContext = std::make_unique<C_TabletContext>(this);
     WINDOWPLACEMENT placement{};
     const bool stored = !ReadSettingString(IDS_SEC_WINDOWS, IDS_KEY_MAIN, "").empty() &&
                         LoadWindowPlacementSetting(IDS_KEY_MAIN, placement);
@@ -457,12 +459,20 @@ void CMainFrame::OnDestroy() {
         m_pPrinterSetup->Free();
         m_pPrinterSetup.reset();
     }
-    // The modeless dialogs, the Draw Options bar, the tablet and the private
-    // object clipboard are released here once they exist.
+    if (m_pTabletContext) {
+        // The window's end reaches the tablet's filter, then the frame closes it itself too.
+        MSG destroy{this, WM_DESTROY, 0, 0, nullptr};
+        int handled = 0;
+        m_pTabletContext->FilterMessage(&destroy, &handled);
+        m_pTabletContext->Close();
+        m_pTabletContext.reset();
+    }
     if (m_pTwainSession) {
         m_pTwainSession->Close();
         m_pTwainSession.reset();
     }
+    // The modeless dialogs, the Draw Options bar and the private object
+    // clipboard are released here once they exist.
 }
 
 C_AdjustmentsPaletteDlg* CMainFrame::GetAdjustmentsPaletteDlg() const {

@@ -5,17 +5,11 @@
 #include <filesystem>
 
 #include "app/MainFrame.h"
+#include "app/TabletContext.h"
 #include "document/PaintStrokeController.h"
 #include "paint/BrushDefinition.h"
 #include "paint/BrushSet.h"
 #include "paint/ui/BrushPalette.h"
-
-namespace {
-
-// Without a tablet the pen pressure is full.
-constexpr int kFullPressure = 255;
-
-}  // namespace
 
 void CMainFrame::SetCurrentBrush(C_BrushDefinition* brush) {
     m_pCurrentBrush = brush;
@@ -24,11 +18,20 @@ void CMainFrame::SetCurrentBrush(C_BrushDefinition* brush) {
     m_brushTipSize = 0;
 }
 
-void CMainFrame::ResetBrushForStroke() {
-    // A stroke paints with the palette's brush of the moment.
-    C_BrushDefinition* brush = GetCurrentBrush();
-    if (!brush)
-        return;
+int CMainFrame::GetTabletPressure(int* active) const {
+    if (!m_pTabletContext) {
+        if (active)
+            *active = 0;
+        return 255;
+    }
+    return m_pTabletContext->GetPressure(active);
+}
+
+bool CMainFrame::IsTabletLoaded() const {
+    return m_pTabletContext && m_pTabletContext->IsLoaded();
+}
+
+void CMainFrame::RenderBrushTip(C_BrushDefinition& brush, int level) {
     // The palette's threshold and outline modes shape what is painted too.
     bool threshold = false;
     bool outline = false;
@@ -36,15 +39,16 @@ void CMainFrame::ResetBrushForStroke() {
         outline = palette->GetView()->GetOutlineMode() != 0;
         threshold = outline || palette->GetView()->GetThresholdMode() != 0;
     }
-    const int side = std::max(1, brush->GetFullTipSize());
-    const bool twoPictures = brush->GetPictureMode() == C_BrushDefinition::kTwoPictures;
+    // The square holds the tip at full pressure, so any level fits.
+    const int side = std::max(1, brush.GetFullTipSize());
+    const bool twoPictures = brush.GetPictureMode() == C_BrushDefinition::kTwoPictures;
     int size = 0;
     if (m_brushTip.CreateGrey(side, side)) {
         m_brushTip.ClearBits();
         C_Image* picture = nullptr;
         if (twoPictures && m_brushTipPicture.Create(side, side, true, nullptr, 0))
             picture = &m_brushTipPicture;
-        size = brush->RenderTip(m_brushTip, kFullPressure, threshold, outline, false, true, picture);
+        size = brush.RenderTip(m_brushTip, level, threshold, outline, false, true, picture);
     }
     m_brushTipSize = size;
     if (size <= 0) {
@@ -53,6 +57,16 @@ void CMainFrame::ResetBrushForStroke() {
     }
     if (!twoPictures)
         m_brushTipPicture.Free();
+}
+
+void CMainFrame::ResetBrushForStroke() {
+    // A stroke paints with the palette's brush of the moment.
+    C_BrushDefinition* brush = GetCurrentBrush();
+    if (!brush)
+        return;
+    // With tablet size every dab renders its own tip (NextCurrentBrushDab).
+    if (m_toolOptions.Working().tabletSize == 0)
+        RenderBrushTip(*brush, 255);
     brush->ResetDabCount();
     m_brushFadeLength = m_toolOptions.Working().fadingSteps;
 }
@@ -62,9 +76,14 @@ C_Image* CMainFrame::NextCurrentBrushDab(int& size, C_Image** picture) {
     if (picture)
         *picture = nullptr;
     C_BrushDefinition* brush = GetCurrentBrush();
-    if (!brush || !m_brushTip.IsValid())
+    if (!brush)
         return nullptr;
-    ++brush->m_dabCount;
+    if (m_toolOptions.Working().tabletSize != 0)
+        RenderBrushTip(*brush, GetTabletPressure());  // counts the dab
+    else if (m_brushTip.IsValid())
+        ++brush->m_dabCount;
+    if (!m_brushTip.IsValid())
+        return nullptr;
     size = m_brushTipSize;
     if (picture && m_brushTipPicture.IsValid())
         *picture = &m_brushTipPicture;
@@ -76,7 +95,8 @@ BOOL CMainFrame::GetCurrentBrushSpacing(int& distance) const {
     const C_BrushDefinition* brush = GetCurrentBrush();
     if (!brush)
         return FALSE;
-    distance = std::max(1, (brush->m_spacing * brush->GetSpacing(kFullPressure) + 50) / 100);
+    const int level = m_toolOptions.Working().tabletSize != 0 ? GetTabletPressure() : 255;
+    distance = std::max(1, (brush->m_spacing * brush->GetSpacing(level) + 50) / 100);
     return brush->m_spacingOn ? TRUE : FALSE;
 }
 
@@ -84,14 +104,17 @@ int CMainFrame::GetPaintIntensity() const {
     const ToolOptions& working = m_toolOptions.Working();
     const C_BrushDefinition* brush = GetCurrentBrush();
     const int dabs = brush ? brush->m_dabCount : 0;
-    return StrokeAmount(kFullPressure, false, working.fadingMode == 2, m_brushFadeLength, dabs);
+    return StrokeAmount(GetTabletPressure(), IsTabletLoaded() && working.tabletColor != 0,
+                        working.fadingMode == 2, m_brushFadeLength, dabs);
 }
 
 int CMainFrame::GetDabOpacity() const {
     const ToolOptions& working = m_toolOptions.Working();
     const C_BrushDefinition* brush = GetCurrentBrush();
     const int dabs = brush ? brush->m_dabCount : 0;
-    return StrokeAmount(kFullPressure, false, working.fadingMode == 1, m_brushFadeLength, dabs) & 0xFF;
+    return StrokeAmount(GetTabletPressure(), working.tabletOpacity != 0, working.fadingMode == 1,
+                        m_brushFadeLength, dabs) &
+           0xFF;
 }
 
 C_ColorRange* CMainFrame::GetReplacerRecord() {

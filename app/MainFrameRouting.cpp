@@ -20,6 +20,7 @@
 #include "app/MainFrame.h"
 #include "app/QuorvistApp.h"
 #include "app/TwainSession.h"
+#include "app/TabletContext.h"
 #include "common/Settings.h"
 #include "common/help/ui/HelpViewer.h"
 #include "common/ui/ImageComboBox.h"
@@ -316,6 +317,12 @@ LRESULT CMainFrame::OnRaiseView(WPARAM wParam, LPARAM) {
 
 bool CMainFrame::PreTranslateMessage(MSG* msg) {
     // The tablet and the TWAIN source see messages first here once they exist.
+    if (m_pTabletContext) {
+        int handled = 0;
+        const LRESULT result = m_pTabletContext->FilterMessage(msg, &handled);
+        if (handled)
+            return result != 0;
+    }
     // The running source claims its own events (the scan it posted, its close request).
     if (m_pTwainSession && m_pTwainSession->ProcessEvent(msg))
         return true;
@@ -484,6 +491,12 @@ void CMainFrame::changeEvent(QEvent* event) {
     const QEvent::Type type = event->type();
     if ((type == QEvent::ApplicationPaletteChange || type == QEvent::PaletteChange) && m_bDrawingResources)
         SendMessage(this, WM_SYSCOLORCHANGE);
+    if (type == QEvent::ActivationChange && m_pTabletContext) {
+        // The tablet's context comes to the top as the window becomes active.
+        MSG activate{this, WM_ACTIVATE, isActiveWindow() ? WA_ACTIVE : WA_INACTIVE, 0, nullptr};
+        int handled = 0;
+        m_pTabletContext->FilterMessage(&activate, &handled);
+    }
 }
 
 void CMainFrame::ShowImageViewPanes() {

@@ -577,14 +577,22 @@ int CMainFrame::ScaleByPressure(int value, int pressure, int maximum) {
 }
 
 int CMainFrame::GetMagneticRadiusWithPressure() const {
-    // With a tablet in use and tabletSize on, its last pressure scales the
-    // radius (ScaleByPressure, maximum 40) here once the tablet context exists.
-    return m_toolOptions.Shared().path.magRadius;
+    // A harder press narrows the search while the pen is in use.
+    const int radius = m_toolOptions.Shared().path.magRadius;
+    if (!IsTabletLoaded() || m_toolOptions.Working().tabletSize == 0)
+        return radius;
+    int active = 0;
+    const int pressure = GetTabletPressure(&active);
+    return active ? ScaleByPressure(radius, pressure, 40) : radius;
 }
 
 int CMainFrame::GetMagneticContrastWithPressure() const {
-    // As the radius, with tabletColor and the maximum 100.
-    return m_toolOptions.Shared().path.magContrast;
+    const int contrast = m_toolOptions.Shared().path.magContrast;
+    if (!IsTabletLoaded() || m_toolOptions.Working().tabletColor == 0)
+        return contrast;
+    int active = 0;
+    const int pressure = GetTabletPressure(&active);
+    return active ? ScaleByPressure(contrast, pressure, 100) : contrast;
 }
 
 void CMainFrame::DrawPathGauge(DRAWITEMSTRUCT* item) {

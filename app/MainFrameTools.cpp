@@ -30,9 +30,7 @@ namespace {
 
 // Tools that may stand for the current one while Grid / Rulers is current.
 constexpr int kUnderlyingTools[] = {kToolZoom, 1906, 1925};
-// Without a tablet the pressure is full, and without the Brush Palette no
-// brush counts dabs; the tablet's pressure and the brush's counter join there.
-constexpr int kFullPressure = 255;
+// Without the Brush Palette no brush counts dabs; the brush's counter joins there.
 constexpr int kNoDabs = 0;
 
 }  // namespace
@@ -408,12 +406,13 @@ void CMainFrame::SetCloneSource(const CloneSourceRecord& record) {
 
 int CMainFrame::GetStrokeColorAmount() const {
     const ToolOptions& working = m_toolOptions.Working();
-    return StrokeAmount(kFullPressure, false, working.fadingMode == 2, working.fadingSteps, kNoDabs);
+    return StrokeAmount(GetTabletPressure(), IsTabletLoaded() && working.tabletColor != 0,
+                        working.fadingMode == 2, working.fadingSteps, kNoDabs);
 }
 
 int CMainFrame::GetStrokeOpacityAmount() const {
     const ToolOptions& working = m_toolOptions.Working();
-    return StrokeAmount(kFullPressure, working.tabletOpacity != 0, working.fadingMode == 1,
+    return StrokeAmount(GetTabletPressure(), working.tabletOpacity != 0, working.fadingMode == 1,
                         working.fadingSteps, kNoDabs);
 }
 

@@ -43,6 +43,10 @@ packages=(
   fonts-dejavu-core fonts-liberation2
   # independent tools the format tests compare against
   imagemagick libtiff-tools libjpeg-turbo-progs libimage-exiftool-perl
+  # the tablet screen test's X server: Xorg with the dummy video driver and
+  # the input test driver's pen with pressure (its protocol header is in the
+  # server's headers); Xvfb has no pen
+  xserver-xorg-core xserver-xorg-video-dummy xserver-xorg-dev
   # another program on the X clipboard: the clipboard screen test reads what
   # Copy puts and puts pictures for the pastes
   xclip
