@@ -22,10 +22,10 @@
 #include "app/QuorvistApp.h"
 #include "document/LayeredImage.h"
 #include "image/Image.h"
-#include "platform/ui/Document.h"
 #include "platform/ui/TwainDialogs.h"
 #include "platform/ui/View.h"
 #include "resources/ids/TwainControls.h"
+#include "view/ImageDoc.h"
 #include "view/ImageView.h"
 
 // Last: they bring Xlib, whose macros clash with Qt's names.
@@ -152,8 +152,10 @@ int main(int argc, char** argv) {
     if (!view)
         EndScreenTest(dpy);
     Pump(800);
-    Check(CaptionOf(view) == kTitle,
-          "the image window's caption is " + std::string(kTitle) + " (" + CaptionOf(view) + ")");
+    // The caption names the document, then (in brackets) the active layer.
+    const std::string caption = CaptionOf(view);
+    Check(caption == kTitle || caption.rfind(std::string(kTitle) + " [", 0) == 0,
+          "the image window's caption names " + std::string(kTitle) + " (" + caption + ")");
     for (int i = 0; i < 50 && SourceDialog(); ++i)
         Pump(100);
     Check(SourceDialog() == nullptr, "the source's dialog goes once the page is in");
