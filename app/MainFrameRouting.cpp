@@ -19,8 +19,8 @@
 
 #include "app/MainFrame.h"
 #include "app/QuorvistApp.h"
-#include "app/TwainSession.h"
 #include "app/TabletContext.h"
+#include "app/TwainSession.h"
 #include "common/Settings.h"
 #include "common/help/ui/HelpViewer.h"
 #include "common/ui/ImageComboBox.h"
