@@ -50,6 +50,7 @@
 #include "app/tests/screen/ProgramScreen.h"
 // After ProgramScreen.h.
 #include "app/tests/screen/MenuScreen.h"
+#include "app/tests/screen/ProgramMenus.h"
 
 namespace print_screen_test {
 
@@ -302,35 +303,17 @@ QAbstractButton* ButtonOf(QWidget* dialog, QDialogButtonBox::ButtonRole role) {
     return nullptr;
 }
 
+// Qt's print and preview dialogs, which the test expects.
+bool IsPrintDialog(QWidget* modal) {
+    return qobject_cast<QPrintDialog*>(modal) || qobject_cast<QPrintPreviewDialog*>(modal);
+}
+
 // Waits (running the program) until the window hides; false after 10 s.
 bool WaitHidden(QWidget* window) {
     for (int i = 0; i < 100 && window->isVisible(); ++i)
         Pump(100);
     return !window->isVisible();
 }
-
-// Notes and closes any modal window but the print dialogs that shows while
-// it lives (a message where none belongs), so that the test goes on and
-// says so.
-class ModalWatch {
-public:
-    ModalWatch() {
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (modal && modal->isVisible() && !qobject_cast<QPrintDialog*>(modal) &&
-                !qobject_cast<QPrintPreviewDialog*>(modal)) {
-                m_seen += " \"" + modal->windowTitle().toStdString() + "\"";
-                modal->close();
-            }
-        });
-        m_timer.start(200);
-    }
-    const std::string& Seen() const { return m_seen; }
-
-private:
-    QTimer m_timer;
-    std::string m_seen;
-};
 
 // File > Print from the menu bar and Print clicked in the print dialog: the
 // queue's job shows the picture. The job's paper; invalid without a job.
@@ -358,7 +341,7 @@ QPageSize PrintByMenu(::Display* dpy, CMainFrame* frame, const PrivateCups& cups
     Check(picked, "File > Print is picked from the menu bar");
     if (!picked)
         return {};
-    ModalWatch watch;
+    ModalWatch watch(IsPrintDialog);
     Pump(1000);
     Check(dialogShown, "File > Print shows the print dialog");
     Check(printer == kQueue, "the print dialog offers the default queue (" + printer + ")");
@@ -398,7 +381,7 @@ void PreviewByMenu(::Display* dpy, CMainFrame* frame, const PrivateCups& cups, c
     Check(picked, "File > Print Preview is picked from the menu bar");
     if (!picked)
         return;
-    ModalWatch watch;
+    ModalWatch watch(IsPrintDialog);
     Pump(1000);
     Check(previewShown, "File > Print Preview shows Qt's preview window");
     Check(pageCount == 1, "the preview has one page (" + std::to_string(pageCount) + ")");

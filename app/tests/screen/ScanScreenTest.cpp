@@ -32,6 +32,7 @@
 #include "app/tests/screen/ProgramScreen.h"
 // After ProgramScreen.h.
 #include "app/tests/screen/MenuScreen.h"
+#include "app/tests/screen/ProgramMenus.h"
 
 namespace scan_screen_test {
 
@@ -73,27 +74,6 @@ std::string CaptionOf(CKZRView* view) {
     QMdiSubWindow* window = child ? child->GetSubWindow() : nullptr;
     return window ? window->windowTitle().toStdString() : std::string();
 }
-
-// Notes and closes any modal window that shows while it lives (a message
-// where none belongs), so that the test goes on and says so.
-class ModalWatch {
-public:
-    ModalWatch() {
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (modal && modal->isVisible()) {
-                m_seen += " \"" + modal->windowTitle().toStdString() + "\"";
-                modal->close();
-            }
-        });
-        m_timer.start(200);
-    }
-    const std::string& Seen() const { return m_seen; }
-
-private:
-    QTimer m_timer;
-    std::string m_seen;
-};
 
 // Layer pixels that differ from the picture's; -1 when the sizes differ.
 int DifferFromPicture(const C_Image& layer, const QImage& picture) {

@@ -35,6 +35,7 @@
 #include "app/tests/screen/ProgramScreen.h"
 // After ProgramScreen.h.
 #include "app/tests/screen/MenuScreen.h"
+#include "app/tests/screen/ProgramMenus.h"
 
 namespace {
 
@@ -141,23 +142,7 @@ int main(int argc, char** argv) {
     if (!StartWithoutPicture(*app, dpy, frame))
         return 1;
 
-    // File > New: the Image type, then the New Image dialog's defaults.
-    OnModal([dpy](QWidget* type) {
-        SendKeyTo(dpy, type, XK_Return, 0);
-        OnModal([dpy](QWidget* size) { SendKeyTo(dpy, size, XK_Return, 0); });
-    });
-    Check(PickMenu(dpy, frame, {"&File"}, ID_FILE_NEW), "File > New is on the File menu");
-    CKZRView* view = nullptr;
-    for (int i = 0; i < 100 && !view; ++i) {
-        Pump(100);
-        view = frame->GetActiveImageView();
-        if (view && (!view->isVisible() || !view->GetLayeredImage()))
-            view = nullptr;
-    }
-    Check(view != nullptr, "File > New opens an image window");
-    if (!view)
-        EndScreenTest(dpy);
-    Pump(800);
+    CKZRView* view = NewImageByMenu(dpy, frame);
     C_LayeredImage& image = *view->GetLayeredImage();
     const POINT canvas = image.GetCanvasSize();
     const int width = canvas.x, height = canvas.y;

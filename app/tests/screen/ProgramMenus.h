@@ -1,0 +1,60 @@
+#pragma once
+// Steps of the screen tests that drive the program's own windows: a new
+// image through File > New, and a watch on modal windows that belong nowhere.
+
+#include <QApplication>
+#include <QTimer>
+#include <functional>
+#include <string>
+
+#include "app/MainFrame.h"
+#include "view/ImageView.h"
+
+#include "app/tests/screen/ProgramScreen.h"
+
+#include "app/tests/screen/MenuScreen.h"
+
+// File > New with the Image type and the New Image dialog's defaults, by
+// keys; the new image window, or the test ends when none opens.
+inline CKZRView* NewImageByMenu(::Display* dpy, CMainFrame* frame) {
+    OnModal([dpy](QWidget* type) {
+        SendKeyTo(dpy, type, XK_Return, 0);
+        OnModal([dpy](QWidget* size) { SendKeyTo(dpy, size, XK_Return, 0); });
+    });
+    Check(PickMenu(dpy, frame, {"&File"}, ID_FILE_NEW), "File > New is on the File menu");
+    CKZRView* view = nullptr;
+    for (int i = 0; i < 100 && !view; ++i) {
+        Pump(100);
+        view = frame->GetActiveImageView();
+        if (view && (!view->isVisible() || !view->GetLayeredImage()))
+            view = nullptr;
+    }
+    Check(view != nullptr, "File > New opens an image window");
+    if (!view)
+        EndScreenTest(dpy);
+    Pump(800);
+    return view;
+}
+
+// Notes and closes any modal window that shows while it lives (a message
+// where none belongs) but those the test expects, so that the test goes on
+// and says so.
+class ModalWatch {
+public:
+    explicit ModalWatch(std::function<bool(QWidget*)> expected = {}) : m_expected(std::move(expected)) {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal && modal->isVisible() && !(m_expected && m_expected(modal))) {
+                m_seen += " \"" + modal->windowTitle().toStdString() + "\"";
+                modal->close();
+            }
+        });
+        m_timer.start(200);
+    }
+    const std::string& Seen() const { return m_seen; }
+
+private:
+    std::function<bool(QWidget*)> m_expected;
+    QTimer m_timer;
+    std::string m_seen;
+};
