@@ -3,6 +3,7 @@
 #include "app/MainFrame.h"
 #include "app/TwainSession.h"
 #include "app/ui/MultiAcquireDlg.h"
+#include "platform/ui/MessageBox.h"
 #include "resources/Resource.h"
 #include "resources/ids/AppIds.h"
 

@@ -17,6 +17,7 @@
 #include "common/ui/ShellDialogs.h"
 #include "formats/FormatRegistry.h"
 #include "formats/ImageFormat.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/Window.h"
 
 namespace multi_acquire_dlg {

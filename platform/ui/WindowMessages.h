@@ -2,6 +2,7 @@
 // The standard window messages by number, and their parameter values.
 
 #include "platform/Win32Types.h"
+#include "platform/ui/Messages.h"  // WPARAM, LPARAM
 
 constexpr UINT WM_CREATE = 0x0001;
 constexpr UINT WM_DESTROY = 0x0002;
