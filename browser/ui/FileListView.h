@@ -1,0 +1,118 @@
+#pragma once
+// CFileListView: the browser's file list: the folders and image files of the
+// folder picked in the tree, in one of four modes (0 thumbnails of 96 x 96,
+// 1 details, 2 small icons, 3 list). A list view shows modes 0, 2 and 3 and a
+// table view mode 1, both over one C_FileListModel and one selection. The
+// mode, sort key and order come from the host when the view is made and go
+// back to it at every change (they are shared by all browser windows).
+// Thumbnails are made on worker threads (C_ThumbnailQueue) for the rows shown.
+// The focused entry is shown in the preview pane. User-interface thread only.
+
+#include <QModelIndex>
+#include <memory>
+#include <string>
+
+#include "browser/FileListModel.h"
+#include "browser/ThumbnailQueue.h"
+#include "platform/ui/View.h"
+
+class CCmdUI;
+class QAbstractItemView;
+class C_FileListDropTarget;
+class C_ShellFolder;
+class FileNameList;
+class QItemSelectionModel;
+class QListView;
+class QStackedLayout;
+class QTreeView;
+struct C_FolderItemRecord;
+
+class CFileListView : public CView {
+public:
+    enum ViewMode { ModeThumbnails = 0, ModeDetails = 1, ModeSmallIcons = 2, ModeList = 3 };
+    static constexpr int kColumnWidth = 75;
+
+    // Mode, sort key and order from the host.
+    explicit CFileListView(QWidget* parent = nullptr);
+    ~CFileListView() override;
+
+    // Keeps the folder (one more reference, the previous one released) and the
+    // tree's record of it (not owned), then reloads.
+    void ShowFolder(const C_FolderItemRecord* record, C_ShellFolder* folder);
+    // Lists the folder again: the focus index is kept (limited to the last
+    // entry); an empty list gives the preview an empty path.
+    void Reload();
+    // Hands the mode to the host, stores it and shows it.
+    void SetViewMode(int mode);
+    // Hand the value to the host, store it, resort when asked.
+    void SetSortKey(int key, BOOL resort);
+    void SetAscending(int ascending, BOOL resort);
+    int GetViewMode() const { return m_viewMode; }
+    int GetSortKey() const { return m_sortKey; }
+    int GetAscending() const { return m_ascending; }
+    // Sorts (when there are entries; entry 0 gets the focus), then the headers.
+    void Resort();
+    void UpdateHeaders();
+    // Columns 0..2 to their contents, 3 to contents or header; the mode is kept.
+    void AutoSizeColumns();
+    // Drag scrolling: low byte the horizontal, high byte the vertical scroll
+    // code; doScroll false only tests. TRUE when the position would change.
+    BOOL OnScroll(UINT scrollCode, UINT pos, BOOL doScroll = TRUE);
+    BOOL OnScrollBy(int dx, int dy, BOOL doScroll = TRUE);
+
+    void OnInitialUpdate() override;
+    void OnUpdate(CView* sender, LPARAM hint) override;
+    void OnDraw(CDC* dc) override;
+    void OnActivateView(bool activate, CView* activateView, CView* deactivateView) override;
+
+    // The focused row, -1 for none; the current folder's record.
+    int GetFocusIndex() const;
+    const C_FolderItemRecord* GetFolderRecord() const { return m_pFolderRecord; }
+    C_ShellFolder* GetFolder() const { return m_pFolder; }
+    int GetEraseFlag() const { return m_erase; }
+    C_FileListModel* GetModel() { return &m_model; }
+    QListView* GetListView() const { return m_pList; }
+    QTreeView* GetDetailsView() const { return m_pDetails; }
+    QAbstractItemView* GetCurrentItemView() const;
+
+    // The list's commands and their state: come later (issue 48).
+    void UpdateCurrentItem();
+    void RefreshCurrentItem();
+    void CollectFiles(FileNameList& list, BOOL useSelection, BOOL withFolders);
+    BOOL HasItems() const;
+    void SelectAll();
+    void InvertSelection();
+    void NewFolder();
+    void OpenItem();
+    void DeleteSelected();
+    void ShowFullScreenPreview();
+    // Drag and drop: comes later (issue 48).
+    void DoDropCommand(UINT id);
+    BOOL GetDropFolder(std::string& folder);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void OnColumnClick(int column);
+    void OnCurrentChanged(const QModelIndex& current);
+    void OnThumbnailWanted(int row);
+    void OnThumbnailReady(const std::string& key, const QImage& image, unsigned generation);
+    void ApplyViewMode();
+    void SetFocusIndex(int row);
+
+    int m_viewMode = ModeThumbnails;
+    int m_sortKey = 0;
+    int m_ascending = 1;
+    // 0 while the columns are auto-sized: the view is not erased then.
+    int m_erase = 1;
+    C_ShellFolder* m_pFolder = nullptr;                   // counted reference
+    const C_FolderItemRecord* m_pFolderRecord = nullptr;  // the tree's, not owned
+    C_FileListModel m_model;
+    std::unique_ptr<C_ThumbnailQueue> m_thumbnails;
+    QStackedLayout* m_pStack = nullptr;           // child layout
+    QListView* m_pList = nullptr;                 // child: modes 0, 2, 3
+    QTreeView* m_pDetails = nullptr;              // child: mode 1
+    QItemSelectionModel* m_pSelection = nullptr;  // shared by both views
+    int m_dragging = 0;
+};

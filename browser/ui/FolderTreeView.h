@@ -1,0 +1,93 @@
+#pragma once
+// CFolderTreeView: the browser's folder tree: the desktop's children ("/"
+// first, the home folder, the mounted volumes) and their subfolders, filled
+// when an item first expands. Each item holds a C_FolderItemRecord (released
+// with the item). A new selection shows that folder through the document;
+// items are renamed by editing their label (F2) and deleted to the trash
+// (Del). The first top-level item ("/") is never the subject of Parent Folder,
+// Delete or the job commands. Expanded folders are watched: a change fills
+// that item's children again. User-interface thread only.
+
+#include <QFileSystemWatcher>
+#include <string>
+
+#include "common/Shell.h"
+#include "platform/ui/View.h"
+
+class CCmdUI;
+class C_FolderTreeDropTarget;
+class C_ShellFolder;
+class QTreeWidget;
+class QTreeWidgetItem;
+struct C_FolderItemRecord;
+
+class CFolderTreeView : public CView {
+public:
+    static constexpr int kNameLimit = 520;
+
+    explicit CFolderTreeView(QWidget* parent = nullptr);
+    ~CFolderTreeView() override;
+
+    // Deletes every item and fills the top level from the desktop, sorted.
+    void Refill();
+    // Adds the folder's subfolders as the first children of parent (null: the
+    // top level), parentAbsolute the parent's absolute list (null at the top);
+    // the caller sorts them.
+    void FillChildren(C_ShellFolder* folder, LPCITEMIDLIST parentAbsolute, QTreeWidgetItem* parent);
+    // Selects the deepest existing item on the path (TRUE, also for a part of
+    // the path); an unknown path shows message 2055 and answers FALSE.
+    BOOL SelectPath(const std::string& path);
+    // The current item's path; FALSE (empty) without one, without its record,
+    // or for the first top-level item.
+    BOOL GetCurrentFolderPath(std::string& path) const;
+    void SelectParent();
+    BOOL CanSelectParent() const;
+
+    void OnInitialUpdate() override;
+    void OnUpdate(CView* sender, LPARAM hint) override;
+    void OnDraw(CDC* dc) override;
+    void OnActivateView(bool activate, CView* activateView, CView* deactivateView) override;
+
+    QTreeWidget* GetTree() const { return m_pTree; }
+    // The item's record, null for none.
+    static C_FolderItemRecord* RecordOf(const QTreeWidgetItem* item);
+    bool IsFirstTopLevel(const QTreeWidgetItem* item) const;
+    // The folder last right-clicked and whether a context-menu command has yet to use it.
+    const std::string& GetContextFolder() const { return m_contextFolder; }
+    int IsContextPending() const { return m_contextPending; }
+
+    // Job commands (33476, 765, 637, 638): come later (issue 48).
+    void OnJobCommand(UINT id);
+    void OnUpdateJobCommand(CCmdUI* ui);
+    // Drag and drop (541, 808, 543, 517): comes later (issue 48).
+    void DoDropCommand(UINT id);
+    BOOL GetDropFolder(std::string& folder);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void RegisterCommands();
+    void DeleteAllItems();
+    void ReleaseItem(QTreeWidgetItem* item);
+    void SortChildren(QTreeWidgetItem* parent);
+    void OnItemExpanding(QTreeWidgetItem* item);
+    void OnSelectionChanged(QTreeWidgetItem* current);
+    void OnRightClick(const QPoint& pos);
+    void BeginRename();
+    void OnRenameEnded(QTreeWidgetItem* item, const std::string& text);
+    void OnDelete();
+    void OnUpdateRename(CCmdUI* ui);
+    void OnUpdateDelete(CCmdUI* ui);
+    void OnFolderChanged(const QString& path);
+    // Binds the item's folder (one reference) or null.
+    C_ShellFolder* BindItemFolder(const QTreeWidgetItem* item) const;
+
+    QTreeWidget* m_pTree = nullptr;  // child
+    // 1 while all items are deleted: selection and expansion are ignored.
+    int m_deleting = 0;
+    std::string m_contextFolder;
+    int m_contextPending = 0;
+    QFileSystemWatcher m_watcher;  // expanded folders
+};
