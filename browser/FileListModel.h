@@ -29,7 +29,7 @@ public:
         RecordRole = Qt::UserRole + 1,  // the row's C_FileEntryRecord* (not owned by the caller)
         PathRole,                       // the entry's full path (QString)
         IsFolderRole,                   // bool
-        ThumbnailRole,                  // the 96 x 96 thumbnail (QImage), null while none
+        ThumbnailRole,  // the 96 x 96 thumbnail (QImage); null while none (the view shows the type icon)
     };
     static constexpr int kThumbnailSize = 96;
     // The extensions listed (case-insensitive, the name's last 4 characters).
