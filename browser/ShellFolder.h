@@ -1,7 +1,8 @@
 #pragma once
 // C_ShellFolder: one folder of the shell namespace the browser's tree and list
 // show. The desktop is a virtual root whose children are, in this fixed order,
-// "/", the home folder and the mounted volumes (ready, not "/" itself, no
+// the home folder (the first top-level item: never deleted, renamed or left
+// for its parent), "/" and the mounted volumes (ready, not "/" itself, no
 // pseudo file systems). Each desktop child is one item whose payload is its
 // absolute path without the leading "/" ("home/alice", "media/alice/USB"; "/"
 // has the empty payload), so ConcatItemIds(nullptr, relative) is the child's

@@ -1,0 +1,1 @@
+#include "browser/ui/BrowseDoc.h"
