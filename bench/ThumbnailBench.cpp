@@ -56,9 +56,13 @@ struct ThumbnailFixture {
         const std::filesystem::path out = folder.path / "vips";
         std::filesystem::create_directories(out);
         if (bench::Have("vipsthumbnail --vips-version")) {
-            vipsCommand = "VIPS_CONCURRENCY=1 vipsthumbnail --size 96x96 -o " + bench::Quote(out / "%s.jpg");
-            for (const std::string& path : paths)
-                vipsCommand += " " + bench::Quote(path);
+            // Appended piece by piece: g++ 12 at -O3 warns (-Wrestrict) on "..." + s.
+            vipsCommand = "VIPS_CONCURRENCY=1 vipsthumbnail --size 96x96 -o ";
+            vipsCommand += bench::Quote(out / "%s.jpg");
+            for (const std::string& path : paths) {
+                vipsCommand += ' ';
+                vipsCommand += bench::Quote(path);
+            }
         }
     }
 };
