@@ -145,6 +145,8 @@ public:
     // this picture, or of canvas when given, stretched into dst. False when
     // not ready or when the request mutex could not be taken in 1000 ms.
     bool Draw(CDC* dc, const RECT& dst, const RECT& src, C_ImageLoader* canvas = nullptr);
+    // The request mutex itself: the painter's tests hold it to see a draw give up.
+    std::timed_mutex& GetRequestMutex() { return m_requestMutex; }
     // The logical screen size when there is one, else the picture size;
     // false without a picture.
     bool GetDisplaySize(SIZE& size);
