@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "browser/ui/BrowseFrame.h"
 #include "browser/ui/BrowserHost.h"
 #include "document/LayeredImage.h"
 #include "document/layers/LayerProps.h"
@@ -33,6 +34,7 @@
 #include "platform/testing/WaitFor.h"
 #include "platform/ui/CmdTarget.h"
 #include "resources/ids/BrowserIds.h"
+#include "resources/ids/ViewIds.h"
 
 namespace {
 
@@ -212,6 +214,25 @@ TEST_F(ThumbViewTest, AResizeReloadsAtTheNewSize) {
     ASSERT_TRUE(WaitFor([&] { return loader->GetLoadCount() > loads && loader->IsComplete(); }, 20000));
     EXPECT_EQ(loader->GetRequestedFileName(), Path("photo.jpg").string());
     EXPECT_EQ(loader->GetWidth(), 200);  // 1/4: fitted 120 x 90
+}
+
+// Inside a browser frame a resize also asks the frame to fit its panes
+// (Auto Fit, posted); a pane elsewhere asks nobody.
+TEST_F(ThumbViewTest, AResizeInABrowserFramePostsAutoFit) {
+    CKZBrowseFrame frame;
+    int fits = 0;
+    SetCommandHandler(&frame, ID_AUTO_FIT, 0, [&] { ++fits; });
+    auto* view = new CThumbView(&frame);  // the frame owns it
+    view->resize(200, 150);
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    view->OnInitialUpdate();
+    view->resize(180, 140);
+    EXPECT_EQ(fits, 0);  // posted, not sent
+    ASSERT_TRUE(WaitFor([&] { return fits == 1; }, 5000));
+    view->resize(160, 120);
+    EXPECT_TRUE(WaitFor([&] { return fits == 2; }, 5000));
+    frame.hide();  // the focus leaves while the frame is whole
 }
 
 // Enter and a double click open the loaded file through the host; a held
