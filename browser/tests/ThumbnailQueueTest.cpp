@@ -15,7 +15,11 @@
 #include <thread>
 #include <vector>
 
+#include "document/LayeredImage.h"
+#include "document/layers/LayerProps.h"
+#include "formats/NativeFormat.h"
 #include "image/Image.h"
+#include "platform/AtomicFile.h"
 #include "platform/ParallelRows.h"
 #include "platform/testing/GuiApp.h"
 #include "platform/testing/TestEnv.h"
@@ -118,6 +122,36 @@ TEST_F(ThumbnailQueueTest, MakesCentredThumbnailsOfEveryKind) {
         EXPECT_TRUE(Near(thumb.pixel(90, 30), qRgb(0, 0, 200), c.tolerance))
             << std::hex << thumb.pixel(90, 30);
     }
+}
+
+// A native file's thumbnail is its first stored image (the whole picture).
+TEST_F(ThumbnailQueueTest, MakesThumbnailsOfNativeFiles) {
+    const std::string path = Path("layers.kzr").string();
+    C_LayeredImage doc;
+    C_Image picture;
+    ASSERT_TRUE(picture.Create(200, 100, true, nullptr, 0));
+    picture.FillColor(RGB(30, 140, 90));
+    C_KZRFormat format;
+    NativeFormatOptions options;
+    options.SetQuality(90);
+    options.SetMode(1);
+    format.SetOptions(options.record);
+    format.SetOwner(&doc);
+    format.SetCompositeImage(&picture);
+    format.SetLayerCount(1);
+    CAtomicFile file;
+    ASSERT_EQ(format.OpenForWrite(file, path), FMT_OK);
+    ASSERT_EQ(format.BeginLayeredWrite(file), FMT_OK);
+    C_LayerProps props;
+    ASSERT_EQ(format.WriteLayer(0, picture, props, nullptr), FMT_OK);
+    ASSERT_EQ(format.WriteDocumentExtension(doc), FMT_OK);
+    ASSERT_TRUE(format.CloseFile(file));
+
+    const QImage thumb = C_ThumbnailQueue::MakeThumbnail(path);
+    ASSERT_EQ(thumb.size(), QSize(96, 96));
+    EXPECT_EQ(qAlpha(thumb.pixel(48, 23)), 0);
+    EXPECT_EQ(qAlpha(thumb.pixel(48, 72)), 0);
+    EXPECT_TRUE(Near(thumb.pixel(48, 48), qRgb(30, 140, 90), 6)) << std::hex << thumb.pixel(48, 48);
 }
 
 // A tall picture is centred across; a small one keeps its size.
