@@ -111,7 +111,8 @@ void C_ImageLoader::SetBackgroundErased(int erased) {
 }
 
 bool C_ImageLoader::IsImageReady() const {
-    return m_ready.load(std::memory_order_acquire) != 0 && !m_block.empty() &&
+    std::unique_lock<std::timed_mutex> lock(m_requestMutex, std::chrono::milliseconds(kDrawWaitMs));
+    return lock.owns_lock() && m_ready.load(std::memory_order_acquire) != 0 && !m_block.empty() &&
            (m_bitCount == 24 || m_palette);
 }
 

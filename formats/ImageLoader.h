@@ -121,7 +121,8 @@ public:
     // the picture once per erase and sets it again.
     void SetBackgroundErased(int erased);
     int IsBackgroundErased() const { return m_backgroundErased.load(std::memory_order_acquire); }
-    // Ready, a block exists, and the picture is 24-bit or has its palette.
+    // Ready, a block exists, and the picture is 24-bit or has its palette;
+    // false also when the request mutex stays held for 1000 ms.
     bool IsImageReady() const;
     // A copy of the animation's delays (milliseconds) taken under the mutex,
     // count the frame count; empty and 0 while no picture is ready. A copy
@@ -264,7 +265,7 @@ private:
     // Thread
     int m_hasThread = 0;
     std::thread m_thread;
-    std::timed_mutex m_requestMutex;
+    mutable std::timed_mutex m_requestMutex;
     std::counting_semaphore<kSemaphoreMax> m_semaphore{0};
     std::atomic<long> m_semaphorePending{0};
     std::mutex m_notifyMutex;
