@@ -21,7 +21,9 @@
 // - The worker never waits on the user-interface thread: it reaches the owner
 //   only through the notify interface, whose implementation posts and never
 //   sends. The user-interface thread waits on the worker only in Stop (join)
-//   and for at most 1000 ms in Draw.
+//   and for at most 1000 ms in Draw, IsImageReady and GetShownCanvas.
+// - The worker runs below normal priority for its whole life; a draw does not
+//   raise it, since a thread can change only its own priority here.
 // - The request mutex guards the requested name, the counters, the target box,
 //   the Exif target, and every replacement of the picture block, its header
 //   and colour table, the frames, the tables and the canvases; Draw holds it.

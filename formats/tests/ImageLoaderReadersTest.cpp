@@ -741,6 +741,85 @@ TEST_F(ImageLoaderReaders, GifHeadersThatGiveNoPicture) {
     }
 }
 
+// Codes packed least significant bit first, each with its width, as data sub-blocks.
+std::vector<BYTE> PackCodes(const std::vector<std::pair<int, int>>& codes) {
+    std::vector<BYTE> bytes;
+    std::uint32_t bits = 0;
+    int count = 0;
+    for (const auto& [code, width] : codes) {
+        bits |= std::uint32_t(code) << count;
+        count += width;
+        while (count >= 8) {
+            bytes.push_back(BYTE(bits));
+            bits >>= 8;
+            count -= 8;
+        }
+    }
+    if (count > 0)
+        bytes.push_back(BYTE(bits));
+    std::vector<BYTE> blocks = {BYTE(bytes.size())};
+    blocks.insert(blocks.end(), bytes.begin(), bytes.end());
+    blocks.push_back(0);
+    return blocks;
+}
+
+// A one-row GIF of the given width whose image data is the packed codes (minimum code size 2).
+std::vector<BYTE> OneRowGif(int width, const std::vector<std::pair<int, int>>& codes) {
+    std::vector<BYTE> file = MakeGif(width, 1, ColorRamp(4), {});
+    file.pop_back();
+    file.push_back(',');
+    for (int v : {0, 0, width, 1})
+        PutU16(file, unsigned(v));
+    file.insert(file.end(), {0, 2});
+    const std::vector<BYTE> data = PackCodes(codes);
+    file.insert(file.end(), data.begin(), data.end());
+    file.push_back(';');
+    return file;
+}
+
+TEST_F(ImageLoaderReaders, GifCodeStreamsFollowTheLzwRules) {
+    // Minimum size 2: clear 4, end 5, the first free entry 6; codes of 3 bits
+    // until entry 7 is made, then 4.
+    const struct {
+        const char* name;
+        int width;
+        std::vector<std::pair<int, int>> codes;
+        std::vector<BYTE> pixels;
+    } cases[] = {
+        // Repeated clears are skipped; the end code right after a clear is pixel 0.
+        {"after a clear", 4, {{4, 3}, {4, 3}, {5, 3}, {1, 3}, {6, 3}}, {0, 1, 0, 1}},
+        // A code beyond the next free entry reads as that entry ("2 2") and
+        // leaves 0 as the previous code, so entry 7 becomes "0 2".
+        {"beyond the table", 7, {{4, 3}, {2, 3}, {7, 3}, {6, 3}, {7, 4}}, {2, 2, 2, 2, 2, 0, 2}},
+        // The next free entry itself: the previous string and its first byte.
+        {"next free entry", 3, {{4, 3}, {3, 3}, {6, 3}}, {3, 3, 3}},
+        // No clear at the start: decoding begins as after one.
+        {"no leading clear", 2, {{1, 3}, {2, 3}}, {1, 2}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(LoadBytes("codes.gif", OneRowGif(c.width, c.codes)));
+        ASSERT_TRUE(loader_.IsImageReady());
+        EXPECT_EQ(LoaderIndices(loader_), c.pixels);
+        EXPECT_EQ(loader_.GetRowsDone(), 1);
+    }
+}
+
+TEST_F(ImageLoaderReaders, CmykJpegsReadAsTheJpegFormatReadsThem) {
+    ASSERT_TRUE(HaveImageMagick());
+    C_Image rgb;
+    MakeRgbImage(rgb, 24, 16);
+    ASSERT_TRUE(MagickWrite(RgbOf(rgb), 24, 16, "-colorspace CMYK -quality 95",
+                            "JPEG:" + Path("cmyk.jpg").string(), dir_));
+    ASSERT_TRUE(Load(Path("cmyk.jpg")));
+    ASSERT_TRUE(loader_.IsImageReady());
+    EXPECT_EQ(loader_.GetBitCount(), 24);
+    C_JpgFormat jpg;
+    C_Image image;
+    ASSERT_EQ(ReadWith(jpg, Path("cmyk.jpg"), image), FMT_OK);
+    EXPECT_EQ(LoaderRgb(loader_), RgbOf(image));
+}
+
 // ---- every reader, cut and damaged -------------------------------------------
 
 TEST_F(ImageLoaderReaders, CutAndDamagedFilesOfEveryReaderEndWithoutACrash) {
