@@ -374,9 +374,9 @@ void C_ImageLoader::ReadQuickPng() {
     using namespace loader_readers;
     MemBuffer bytes(kPngGrowStep);
     const long length = FileLength(m_file);
-    bool read = length > 0 && bytes.SetCapacity(static_cast<std::uint32_t>(length)) == 0;
-    if (read && length > 0xFFFFFFF0L)
-        read = false;
+    // The buffer holds at most 4 GB.
+    bool read =
+        length > 0 && length <= 0xFFFFFFF0L && bytes.SetCapacity(static_cast<std::uint32_t>(length)) == 0;
     if (read)
         read = ReadExactly(m_file, bytes.GetData(), static_cast<std::size_t>(length));
     CloseFile();
