@@ -100,5 +100,7 @@ private:
 
     std::string m_path;
     bool m_desktop = false;
+    // The desktop: its children's paths in their order, as last enumerated.
+    std::vector<std::string> m_childOrder;
     std::atomic<ULONG> m_refs{1};
 };
