@@ -16,7 +16,7 @@
 #include "browser/ShellFolder.h"
 #include "platform/testing/TestEnv.h"
 
-namespace {
+namespace shell_folder_test {
 
 struct ListDeleter {
     void operator()(ITEMIDLIST* p) const { ShellFree(p); }
@@ -353,4 +353,4 @@ TEST_F(ShellFolderTest, ParsesBindsAndRenames) {
     EXPECT_EQ(path, (home / "Photos/2005").string());
 }
 
-}  // namespace
+}  // namespace shell_folder_test
