@@ -127,10 +127,38 @@ AcceleratorResource Table101() {
     return table;
 }
 
+// The browser windows' keys: its menu's view, order and pane commands. Keys
+// not here (Ctrl+B, Ctrl+O ...) fall through to the main window's table.
+AcceleratorResource Table104() {
+    constexpr BYTE kCtrlAlt = kVirtKey | kControl | kAlt;
+    return {104,
+            {
+                {kCtrl, 'A', 587},        // Select All
+                {kCtrlAlt, 'A', 772},     // Ascending Order
+                {kCtrlShift, 'A', 1026},  // Auto Fit
+                {kCtrlAlt, 'D', 773},     // by Date
+                {kCtrl, 'I', 579},        // Invert Selection
+                {kCtrl, 'N', 608},        // New Folder
+                {kCtrlAlt, 'N', 774},     // by Name
+                {kCtrlAlt, 'S', 777},     // Descending Order
+                {kCtrlAlt, 'T', 776},     // by Type
+                {kCtrl, kBack, 840},      // Parent Folder
+                {kKey, kF1 + 9, 782},     // Small Icons
+                {kKey, kF1 + 10, 780},    // List
+                {kKey, kF1 + 11, 778},    // Details
+                {kKey, kF1 + 1, 586},     // Rename (file list and folder tree)
+                {kKey, kF1 + 4, 781},     // Refresh
+                {kKey, kF1 + 8, 779},     // Thumbnails
+                {kKey, kTab, 815},        // next pane
+                {kShiftKey, kTab, 858},   // previous pane
+                {kCtrlAlt, 'Z', 775},     // by Size
+            }};
+}
+
 }  // namespace
 
 const std::vector<AcceleratorResource>& BuiltInAcceleratorTables() {
-    static const std::vector<AcceleratorResource> tables{Table100(), Table101()};
+    static const std::vector<AcceleratorResource> tables{Table100(), Table101(), Table104()};
     return tables;
 }
 

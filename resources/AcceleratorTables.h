@@ -18,6 +18,7 @@ constexpr BYTE kControl = 0x08;
 constexpr BYTE kAlt = 0x10;
 
 constexpr WORD kBack = 0x08;
+constexpr WORD kTab = 0x09;
 constexpr WORD kReturn = 0x0D;
 constexpr WORD kEscape = 0x1B;
 constexpr WORD kSpace = 0x20;

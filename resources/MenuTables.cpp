@@ -4,6 +4,8 @@
 
 #include "resources/Menus.h"
 
+#include <iterator>
+
 namespace {
 MenuResource Menu100() {
     return {100,
@@ -365,6 +367,95 @@ MenuResource Menu100() {
             }};
 }
 
+// The main menu while a browser window is active: File and Help as in menu
+// 100, the browser's Edit and View, the Window menu with Auto Fit.
+MenuResource Menu104() {
+    const MenuResource main = Menu100();
+    // The rows of menu 100's top entry with the title, its items included.
+    auto topEntry = [&main](const char* title) {
+        std::vector<MenuRow> rows;
+        for (size_t i = 0; i < main.rows.size(); ++i) {
+            if (main.rows[i].depth != 0 || main.rows[i].text != title)
+                continue;
+            rows.push_back(main.rows[i]);
+            for (++i; i < main.rows.size() && main.rows[i].depth > 0; ++i)
+                rows.push_back(main.rows[i]);
+            break;
+        }
+        return rows;
+    };
+    MenuResource menu{104, topEntry("&File")};
+    const MenuRow middle[] = {
+        {0, MF_POPUP, 0, "&Edit"},
+        {1, MF_STRING, 57637, "&Paste as a New Image\tCtrl+V"},
+        {1, MF_STRING, 578, "&Empty Clipboard"},
+        {1, MF_SEPARATOR, 0, ""},
+        {1, MF_STRING, 640, "Send to &Image Editor\tEnter"},
+        {1, MF_STRING, 33494, "View next Print Area\tSpace"},
+        {1, MF_STRING, 641, "Preview &Full Screen"},
+        {1, MF_STRING, 33502, "Screen Saver Vie&w"},
+        {1, MF_SEPARATOR, 0, ""},
+        {1, MF_STRING, 639, "&Save File List..."},
+        {1, MF_STRING, 33476, "New Batch Print"},
+        {1, MF_STRING, 765, "New Contact Sheet"},
+        {1, MF_STRING, 637, "New Slide Show"},
+        {1, MF_STRING, 638, "New Web Gallery"},
+        {1, MF_SEPARATOR, 0, ""},
+        {1, MF_STRING, 586, "Rena&me\tF2"},
+        {1, MF_STRING, 576, "&Delete\tDel"},
+        {1, MF_STRING, 840, "Pa&rent Folder\tCtrl+Backspace"},
+        {1, MF_STRING, 608, "&New Folder\tCtrl+N"},
+        {1, MF_SEPARATOR, 0, ""},
+        {1, MF_STRING, 587, "Select &All\tCtrl+A"},
+        {1, MF_STRING, 579, "&Invert Selection\tCtrl+I"},
+        {1, MF_SEPARATOR, 0, ""},
+        {1, MF_STRING, 781, "&Refresh\tF5"},
+        {0, MF_POPUP, 0, "&View"},
+        {1, MF_POPUP, 0, "Dockable &Toolbars"},
+        {2, MF_STRING, 59392, "Main &Toolbar\tCtrl+Shift+T"},
+        {2, MF_STRING, 558, "&Draw Toolbar\tCtrl+Shift+D"},
+        {2, MF_STRING, 536, "&Color Selection\tCtrl+Shift+C"},
+        {2, MF_STRING, 969, "Draw &Options\tCtrl+Shift+O"},
+        {2, MF_SEPARATOR, 0, ""},
+        {2, MF_STRING, 968, "Doc&k All"},
+        {1, MF_POPUP, 0, "Floating &Palettes"},
+        {2, MF_STRING, 980, "&Undo Palette\tCtrl+Shift+U"},
+        {2, MF_STRING, 972, "&Layer Palette\tCtrl+Shift+L"},
+        {2, MF_STRING, 33299, "&Plug-in Palette\tCtrl+Shift+P"},
+        {1, MF_STRING, 922, "&Brush Palette\tCtrl+Shift+B"},
+        {1, MF_STRING, 33846, "E&xif Palette\tCtrl+Shift+X"},
+        {1, MF_STRING, 971, "&Hide Tools\tCtrl+Shift+H"},
+        {1, MF_STRING, 779, "Th&umbnails\tF9"},
+        {1, MF_STRING, 782, "S&mall Icons\tF10"},
+        {1, MF_STRING, 780, "&List\tF11"},
+        {1, MF_STRING, 778, "&Details\tF12"},
+        {1, MF_SEPARATOR, 0, ""},
+        {1, MF_POPUP, 0, "Arrange &Icons"},
+        {2, MF_STRING, 774, "by &Name\tCtrl+Alt+N"},
+        {2, MF_STRING, 776, "by &Type\tCtrl+Alt+T"},
+        {2, MF_STRING, 775, "by Si&ze\tCtrl+Alt+Z"},
+        {2, MF_STRING, 773, "by &Date\tCtrl+Alt+D"},
+        {2, MF_SEPARATOR, 0, ""},
+        {2, MF_STRING, 772, "&Ascending Order\tCtrl+Altt+A"},
+        {2, MF_STRING, 777, "De&scending Order\tCtrl+Alt+S"},
+        {1, MF_POPUP, 0, "La&yout"},
+        {2, MF_STRING, 33499, "Files and Preview panes &Side by Side"},
+        {2, MF_STRING, 33500, "Preview pane &Above files pane"},
+        {1, MF_SEPARATOR, 0, ""},
+        {1, MF_STRING, 577, "&Full Screen\tCtrl+Shift+F"},
+        {0, MF_POPUP, 0, "&Window"},
+        {1, MF_STRING, 57650, "&Cascade"},
+        {1, MF_STRING, 57651, "&Tile"},
+        {1, MF_STRING, 57649, "&Arrange Icons"},
+        {1, MF_SEPARATOR, 0, ""},
+        {1, MF_STRING, 1026, "Auto &Fit\tCtrl+Shift+A"},
+    };
+    menu.rows.insert(menu.rows.end(), std::begin(middle), std::end(middle));
+    const std::vector<MenuRow> help = topEntry("&Help");
+    menu.rows.insert(menu.rows.end(), help.begin(), help.end());
+    return menu;
+}
+
 MenuResource Menu201() {
     return {201,
             {
@@ -651,9 +742,9 @@ MenuResource Menu2597() {
 
 const std::vector<MenuResource>& BuiltInMenuTables() {
     static const std::vector<MenuResource> tables{
-        Menu100(),  Menu200(),  Menu201(),  Menu209(),  Menu211(),  Menu214(),
-        Menu215(),  Menu217(),  Menu218(),  Menu219(),  Menu221(),  Menu222(),
-        Menu2493(), Menu2552(), Menu2567(), Menu2570(), Menu2597(),
+        Menu100(), Menu104(),  Menu200(),  Menu201(),  Menu209(),  Menu211(),
+        Menu214(), Menu215(),  Menu217(),  Menu218(),  Menu219(),  Menu221(),
+        Menu222(), Menu2493(), Menu2552(), Menu2567(), Menu2570(), Menu2597(),
     };
     return tables;
 }

@@ -12,6 +12,7 @@
 
 #include <QSplitter>
 
+#include "platform/Win32Types.h"
 #include "platform/ui/MDIFrame.h"
 
 class CCmdUI;
@@ -21,6 +22,21 @@ class CKZBrowseDoc;
 class CPathEditView;
 class CView;
 class QMenu;
+
+// The bar of a browser splitter whose drag ends (the handle's release after a
+// press) send UM_BROWSE_PANES_CHANGED with `which` to the browser frame.
+class C_BrowseSplitterHandle : public QSplitterHandle {
+public:
+    C_BrowseSplitterHandle(Qt::Orientation orientation, QSplitter* parent, WPARAM which);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    WPARAM m_which;
+    bool m_pressed = false;
+};
 
 // Path bar above everything else. Its bar can be neither dragged nor tracked.
 class C_PathSplitter : public QSplitter {
@@ -71,7 +87,7 @@ public:
     // The template's view (the folder tree) goes into the folder splitter; the
     // path splitter is the central widget.
     void SetView(CView* view) override;
-    // Before a menu of the frame opens.
+    // Before a menu of the frame opens (the main frame's menu initialisation).
     void PrepareMenuState(QMenu* menu);
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
@@ -95,10 +111,9 @@ public:
     };
     const Layout& GetLayout() const { return m_layout; }
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
+    void CreateSplitters();
+    void OnFocusChanged(QWidget* now);
     void ReadSettings();
     void WriteSettings();
     void RegisterCommands();

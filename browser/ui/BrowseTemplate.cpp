@@ -1,1 +1,53 @@
 #include "browser/ui/BrowseTemplate.h"
+
+#include <QMdiSubWindow>
+
+#include "browser/ui/BrowseDoc.h"
+#include "browser/ui/BrowseFrame.h"
+#include "browser/ui/FolderTreeView.h"
+#include "platform/ui/MDIFrame.h"
+#include "platform/ui/View.h"
+#include "resources/Resource.h"
+#include "resources/StringTable.h"
+
+C_BrowseTemplate::C_BrowseTemplate()
+    : CMultiDocTemplate(
+          IDR_BROWSER_TYPE, LoadStr(IDR_BROWSER_TYPE), [] { return std::make_unique<CKZBrowseDoc>(); },
+          [] { return new CKZBrowseFrame; }, [] { return new CFolderTreeView; }) {}
+
+C_BrowseTemplate::~C_BrowseTemplate() = default;
+
+CDocument* C_BrowseTemplate::OpenDocumentFile(const std::string&, bool makeVisible) {
+    CDocument* document = CreateNewDocument();
+    if (!document)
+        return nullptr;
+    auto* browse = dynamic_cast<CKZBrowseDoc*>(document);
+    auto* frame = dynamic_cast<CKZBrowseFrame*>(CreateNewFrame(document));
+    // The frame builds its other panes before the document starts.
+    bool ok = browse && frame && frame->OnCreateClient(browse) && document->OnNewDocument();
+    if (ok) {
+        std::string name;
+        GetDocString(name, docName);
+        document->SetTitle(name);
+    }
+    if (!ok) {
+        document->OnCloseDocument();  // closes the frame and deletes the document
+        return nullptr;
+    }
+    InitialUpdateFrame(frame, document, makeVisible);
+    return document;
+}
+
+void C_BrowseTemplate::InitialUpdateFrame(CMDIChildWnd* frame, CDocument* document, bool makeVisible) {
+    if (document) {
+        // A copy: a pane's first update may not add or drop views, but nothing is assumed.
+        const std::vector<CView*> views = document->GetViews();
+        for (CView* view : views)
+            view->OnInitialUpdate();
+        document->SetTitle(document->GetTitle());
+    }
+    if (makeVisible && frame && frame->GetSubWindow()) {
+        frame->GetSubWindow()->show();
+        frame->MDIActivate();
+    }
+}
