@@ -8,13 +8,16 @@
 // Threads: Request, Clear, Stop and destruction belong to the user-interface
 // thread. The workers read files through the format registry and make QImages
 // only (no pixmaps); a result reaches the receiver's thread by a queued call
-// and is delivered only when its generation is still current. The workers
-// never wait on the user-interface thread.
+// and is delivered only when, on arrival, its generation is still current and
+// the queue has not stopped (a Clear between the post and the arrival drops
+// it). The workers never wait on the user-interface thread.
 
 #include <QImage>
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -32,8 +35,9 @@ public:
     static constexpr int kMaxWorkers = 4;
 
     // receiver: the QObject whose thread gets the results (not owned); it
-    // outlives the queue, or Stop runs before it goes.
-    C_ThumbnailQueue(QObject* receiver, ResultFn onResult);
+    // outlives the queue, or Stop runs before it goes. workers: how many
+    // threads serve the queue; 0 takes min(kMaxWorkers, ParallelThreadCount()).
+    C_ThumbnailQueue(QObject* receiver, ResultFn onResult, int workers = 0);
     // Stops the workers.
     ~C_ThumbnailQueue();
     C_ThumbnailQueue(const C_ThumbnailQueue&) = delete;
@@ -48,6 +52,8 @@ public:
     // Ends and joins the workers; pending requests are dropped. Idempotent.
     void Stop();
     int GetWorkerCount() const { return static_cast<int>(m_workers.size()); }
+    // Results handed to the receiver's thread so far (delivered or not yet).
+    int GetPostedCount() const { return m_posted.load(); }
 
     // The file read scaled into size x size (aspect kept, never enlarged),
     // centred on a size x size transparent image; null when it cannot be read.
@@ -60,15 +66,24 @@ private:
         std::string key;
         unsigned generation;
     };
+    // What a posted result checks on arrival; shared with the queued calls,
+    // which may outlive the queue. Written under m_mutex, read anywhere.
+    struct Shared {
+        std::atomic<unsigned> generation{0};
+        std::atomic<bool> stopped{false};
+    };
     void WorkerLoop();
     void StartWorkers();
+    void Post(const Job& job, const QImage& thumbnail);
 
     QObject* m_receiver;
     ResultFn m_onResult;
+    int m_workerCount;
+    std::atomic<int> m_posted{0};
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;
     std::deque<Job> m_jobs;  // front: newest
-    unsigned m_generation = 0;
+    std::shared_ptr<Shared> m_shared = std::make_shared<Shared>();
     bool m_stop = false;
     std::vector<std::thread> m_workers;
 };
