@@ -188,9 +188,12 @@ CFolderTreeView::~CFolderTreeView() {
     m_deleting = 1;
     DeleteAllItems();
     // The control goes first, so that nothing it does on the way calls back here.
-    static_cast<FolderNameDelegate*>(m_pTree->itemDelegate())->ClearCommit();
-    delete m_pTree;
-    m_pTree = nullptr;
+    QTreeWidget* tree = std::exchange(m_pTree, nullptr);
+    static_cast<FolderNameDelegate*>(tree->itemDelegate())->ClearCommit();
+    tree->viewport()->removeEventFilter(this);
+    tree->removeEventFilter(this);
+    QObject::disconnect(tree, nullptr, this, nullptr);
+    delete tree;
 }
 
 void CFolderTreeView::RegisterCommands() {

@@ -96,9 +96,8 @@ TEST_F(PathEditViewTest, TheButtonAndTheFieldStandSideBySideAndTheTextIsTrimmed)
     ASSERT_EQ(button, bar->GetButton());
     EXPECT_EQ(button->text().toStdString(), "...");
     EXPECT_EQ(button->geometry(), QRect(0, 0, CPathEditView::kButtonWidth, 24));
-    EXPECT_EQ(edit->geometry(),
-              QRect(CPathEditView::kButtonWidth + CPathEditView::kGap, 0,
-                    400 - CPathEditView::kButtonWidth - CPathEditView::kGap, 24));
+    EXPECT_EQ(edit->geometry(), QRect(CPathEditView::kButtonWidth + CPathEditView::kGap, 0,
+                                      400 - CPathEditView::kButtonWidth - CPathEditView::kGap, 24));
     EXPECT_DOUBLE_EQ(edit->font().pointSizeF(), 7.0);
     EXPECT_DOUBLE_EQ(button->font().pointSizeF(), 7.0);
 
