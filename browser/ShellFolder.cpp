@@ -246,14 +246,15 @@ bool C_ShellFolder::GetAttributesOf(LPCITEMIDLIST item, DWORD& inOutMask) {
     const std::string name = LastComponent(path);
     if (!name.empty() && name[0] == '.')
         have |= SFGAO_HIDDEN | SFGAO_GHOSTED;
-    // Renaming, moving and deleting change the containing folder; the
-    // desktop's own children are never changed.
-    if (!topLevel) {
+    // Moving and deleting change the containing folder ("/" has none). The
+    // desktop's own children are named by their paths and keep them.
+    if (path != "/") {
         std::string parent = path.substr(0, path.find_last_of('/'));
         if (parent.empty())
             parent = "/";
         if (::access(parent.c_str(), W_OK) == 0)
-            have |= SFGAO_CANRENAME | SFGAO_CANDELETE | SFGAO_CANMOVE;
+            have |= topLevel ? SFGAO_CANDELETE | SFGAO_CANMOVE
+                             : SFGAO_CANRENAME | SFGAO_CANDELETE | SFGAO_CANMOVE;
     }
     inOutMask &= have;
     return true;

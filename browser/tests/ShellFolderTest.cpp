@@ -134,12 +134,18 @@ TEST_F(ShellFolderTest, DesktopHoldsHomeThenRootThenVolumes) {
             EXPECT_EQ(sorted[i], children[i].get()) << "column " << column << " place " << i;
     }
 
-    // Top-level items are folders that are never renamed, moved or deleted.
+    // Top-level items are folders named by their paths, which they keep; the
+    // home folder's parent is writable here, so it could be moved or deleted
+    // (the tree refuses that by its place), "/" has no parent.
     for (const List& child : children) {
         DWORD attributes = kFolderTreeAttributes | SFGAO_CANMOVE;
         ASSERT_TRUE(desktop_->GetAttributesOf(child.get(), attributes));
         EXPECT_TRUE(attributes & SFGAO_FOLDER);
-        EXPECT_FALSE(attributes & (SFGAO_CANRENAME | SFGAO_CANDELETE | SFGAO_CANMOVE));
+        EXPECT_FALSE(attributes & SFGAO_CANRENAME);
+        if (&child == &children[0])
+            EXPECT_EQ(attributes & (SFGAO_CANDELETE | SFGAO_CANMOVE), SFGAO_CANDELETE | SFGAO_CANMOVE);
+        if (&child == &children[1])
+            EXPECT_EQ(attributes & (SFGAO_CANDELETE | SFGAO_CANMOVE), 0u);
         LPITEMIDLIST renamed = nullptr;
         EXPECT_FALSE(desktop_->SetNameOf(nullptr, child.get(), "other", 0, &renamed));
         EXPECT_EQ(renamed, nullptr);
