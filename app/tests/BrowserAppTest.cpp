@@ -21,6 +21,7 @@
 #include "browser/ui/BrowseDoc.h"
 #include "browser/ui/BrowseFrame.h"
 #include "browser/ui/BrowserHost.h"
+#include "browser/ui/FolderTreeView.h"
 #include "common/ui/RecentFolderList.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/Document.h"
@@ -157,7 +158,7 @@ TEST_F(BrowserApp, BrowseFolderAnswersWhetherTheFolderCouldBeShown) {
     const std::string missing = "::not a folder::";
     EXPECT_EQ(app.BrowseFolder(missing), FALSE);
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].stringId, IDS_BROWSE_FOLDER_NOT_FOUND);
+    EXPECT_EQ(boxes[0].text, "Folder:\n\n" + missing + "\n\nnot found.");
     EXPECT_NE((*app.GetRecentFileList())[0], missing);
 }
 
@@ -200,6 +201,9 @@ TEST_F(BrowserApp, AFolderDroppedOnTheMainWindowOpensABrowserThatTakesItsOwnDrop
     EXPECT_EQ(Browsers()[0]->GetPathName(), dropped);
 
     // Files over the browser are the browser's; elsewhere the main window's.
+    auto* browserFrame = dynamic_cast<CKZBrowseFrame*>(Browsers()[0]->GetFolderTree()->GetParentFrame());
+    ASSERT_NE(browserFrame, nullptr);
+    browserFrame->GetSubWindow()->showMaximized();
     fw::Settle();
     CView* pane = Browsers()[0]->GetFolderTree();
     const QPoint overBrowser = pane->mapToGlobal(pane->rect().center());
