@@ -1,14 +1,16 @@
 #pragma once
-// C_FileListModel: the contents of the browser's file list: the image files
-// (by extension) and the folders of one shell folder, one C_FileEntryRecord a
-// row, with the four columns' texts, the sort by the folder's CompareIDs and
-// the thumbnails of the thumbnail mode. The view (CFileListView) shows it in
-// its four modes and keeps the settings; the model keeps no view state.
+// C_FileListModel: the contents of the browser's file list: the entries of
+// one shell folder whose names end in one of the image extensions (a folder
+// so named is listed as a folder), one C_FileEntryRecord a row, with the four
+// columns' texts, the sort by the folder's CompareIDs and the thumbnails of
+// the thumbnail mode. The view (CFileListView) shows it in its four modes and
+// keeps the settings; the model keeps no view state.
 //
 // A watcher on the listed folder asks for a reload (the folder-changed
-// handler) a short while after the last change, so a copy of many files
-// reloads once. Handlers are plain callbacks (the program uses no moc).
-// User-interface thread only.
+// handler) at most once every kDebounceMs: the first change starts the wait
+// and later ones join it, so a copy of many files reloads a few times a
+// second and never waits for the copy to end. Handlers are plain callbacks
+// (the program uses no moc). User-interface thread only.
 
 #include <QAbstractTableModel>
 #include <QFileSystemWatcher>
@@ -16,8 +18,11 @@
 #include <QTimer>
 #include <functional>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
+#include "browser/ShellFolder.h"
 #include "browser/ShellItemRecords.h"
 
 class C_ShellFolder;
@@ -29,7 +34,10 @@ public:
         RecordRole = Qt::UserRole + 1,  // the row's C_FileEntryRecord* (not owned by the caller)
         PathRole,                       // the entry's full path (QString)
         IsFolderRole,                   // bool
-        ThumbnailRole,  // the 96 x 96 thumbnail (QImage); null while none (the view shows the type icon)
+        // The 96 x 96 thumbnail (QImage); null while none (the view shows the
+        // type icon). Asking for a file's missing thumbnail calls the
+        // thumbnail-wanted handler once per generation.
+        ThumbnailRole,
     };
     static constexpr int kThumbnailSize = 96;
     // The extensions listed (case-insensitive, the name's last 4 characters).
@@ -46,7 +54,9 @@ public:
     bool Fill(C_ShellFolder* folder);
     void Clear();
     // Sorts by the column (low 16 bits of CompareIDs, signed, negated when
-    // descending; no tie-break).
+    // descending, a failed comparison equal; no tie-break of its own: a
+    // stable sort keeps such entries in their order). Persistent indexes
+    // (current, selection) follow their rows.
     void Resort(int key, int ascending);
     // "Name%c" .. with '+' on the sort column when ascending, '-' when
     // descending, a blank on the others (string ids 2273, 2419, 2445, 2111).
@@ -55,14 +65,17 @@ public:
     C_FileEntryRecord* Record(int row) const;
     int RowOfPath(const std::string& path) const;
     std::string PathOf(int row) const;
-    C_ShellFolder* GetFolder() const { return m_folder; }
-    // Reads the entry's time and size once (size and time columns, sort).
-    void ReadFindData(C_FileEntryRecord* record) const;
+    C_ShellFolder* GetFolder() const { return m_folder.get(); }
+    // Reads the entry's time and size once (size and time columns); false
+    // when the entry cannot be looked at.
+    bool ReadFindData(C_FileEntryRecord* record) const;
     // The cell texts of the columns.
     QString CellText(int row, int column) const;
 
     // Stores a thumbnail that arrived for the key (the path) in the current
-    // generation; stale or unknown keys are ignored.
+    // generation; stale or unknown keys are ignored. A null image (the file
+    // could not be read) leaves the row with its type icon and asks no more
+    // until the next reload.
     void SetThumbnail(const std::string& key, const QImage& image, unsigned generation);
     unsigned GetGeneration() const { return m_generation; }
 
@@ -84,10 +97,14 @@ public:
 
 private:
     static bool IsListedImage(const std::string& name);
+    void OnDirectoryChanged();
 
-    C_ShellFolder* m_folder = nullptr;          // counted reference
-    std::vector<C_FileEntryRecord*> m_records;  // owned (Release)
-    std::vector<QImage> m_thumbnails;           // indexed by the records' thumbIndex
+    ShellFolderRef m_folder;
+    std::vector<FileEntryRecordPtr> m_records;
+    std::vector<QImage> m_thumbnails;  // indexed by the records' thumbIndex
+    // Rows whose thumbnail was asked for in this generation, by record.
+    mutable std::unordered_set<const C_FileEntryRecord*> m_thumbnailAsked;
+    mutable std::unordered_map<const C_FileEntryRecord*, QString> m_typeNames;
     unsigned m_generation = 0;
     int m_sortKey = 0;
     int m_ascending = 1;

@@ -17,6 +17,7 @@
 // objects of the same folder may be used on different threads.
 
 #include <atomic>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -100,5 +101,16 @@ private:
 
     std::string m_path;
     bool m_desktop = false;
+    // The desktop: its children's paths in their order, as last enumerated.
+    std::vector<std::string> m_childOrder;
     std::atomic<ULONG> m_refs{1};
 };
+
+// Holds one counted reference: Release when it goes.
+struct C_ShellFolderReleaser {
+    void operator()(C_ShellFolder* folder) const {
+        if (folder)
+            folder->Release();
+    }
+};
+using ShellFolderRef = std::unique_ptr<C_ShellFolder, C_ShellFolderReleaser>;

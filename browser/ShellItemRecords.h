@@ -6,6 +6,7 @@
 // 16- and 32-byte records of 32-bit builds; no code depends on their size.
 
 #include <cstdint>
+#include <memory>
 
 #include "common/Shell.h"
 #include "platform/Win32Types.h"
@@ -43,3 +44,11 @@ C_FileEntryRecord* NewFileEntryRecord(C_ShellFolder* parent, LPITEMIDLIST relati
 // Release the parent reference, free the lists and the record; null is ignored.
 void Release(C_FolderItemRecord* record);
 void Release(C_FileEntryRecord* record);
+
+// Owners of records hold them through these.
+struct C_ShellRecordReleaser {
+    void operator()(C_FolderItemRecord* record) const { Release(record); }
+    void operator()(C_FileEntryRecord* record) const { Release(record); }
+};
+using FolderItemRecordPtr = std::unique_ptr<C_FolderItemRecord, C_ShellRecordReleaser>;
+using FileEntryRecordPtr = std::unique_ptr<C_FileEntryRecord, C_ShellRecordReleaser>;

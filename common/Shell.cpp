@@ -45,10 +45,14 @@ LPITEMIDLIST Build(const std::vector<std::string>& parts) {
     return reinterpret_cast<LPITEMIDLIST>(block);  // the terminator is already zero
 }
 
+// An empty item (count 2) stands for the root and adds no component, so a
+// list starting with it still names an absolute path ("/etc", not "//etc").
 std::vector<std::string> Components(LPCITEMIDLIST list) {
     std::vector<std::string> parts;
-    for (LPCITEMIDLIST item = list; item && ItemSize(item); item = NextItemId(item))
-        parts.emplace_back(reinterpret_cast<const char*>(item->mkid.abID), ItemSize(item) - 2u);
+    for (LPCITEMIDLIST item = list; item && ItemSize(item); item = NextItemId(item)) {
+        if (ItemSize(item) > 2)
+            parts.emplace_back(reinterpret_cast<const char*>(item->mkid.abID), ItemSize(item) - 2u);
+    }
     return parts;
 }
 

@@ -4,6 +4,7 @@
 // 16-bit byte count (the two count bytes included) followed by one path
 // component in UTF-8, ended by a 16-bit zero; an absolute list holds the
 // components of an absolute path below "/", so "/" itself is the empty list.
+// An empty item (count 2) adds no component: a list may start with it for "/".
 // Lists made here come from ShellAlloc and are freed with ShellFree.
 // Reentrant; failures are reported by the result.
 

@@ -420,6 +420,13 @@ void CKZBrowseFrame::ActivatePane(CView* pane) {
     browse_frame::FocusTargetOf(pane)->setFocus(Qt::TabFocusReason);
 }
 
+void CKZBrowseFrame::FocusPathBar() {
+    if (!m_pPathBar)
+        return;
+    SetActiveView(m_pPathBar);
+    browse_frame::FocusTargetOf(m_pPathBar)->setFocus(Qt::OtherFocusReason);
+}
+
 void CKZBrowseFrame::OnFocusChanged(QWidget* now) {
     if (!now || !m_pDocument || !isAncestorOf(now))
         return;

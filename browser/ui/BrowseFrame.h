@@ -91,6 +91,8 @@ public:
     void PrepareMenuState(QMenu* menu);
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
+    // The path bar becomes the active view with the keyboard focus.
+    void FocusPathBar();
     // Auto Fit: the panes sized from the stored proportions scaled to the frame.
     void AutoFit();
     // UM_BROWSE_PANES_CHANGED: the proportions of the frame's current sizes.

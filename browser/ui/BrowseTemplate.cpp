@@ -46,6 +46,10 @@ void C_BrowseTemplate::InitialUpdateFrame(CMDIChildWnd* frame, CDocument* docume
             view->OnInitialUpdate();
         document->SetTitle(document->GetTitle());
     }
+    // The path bar has the focus first (the ring's first pane): a tree taking
+    // the focus would make its first item current and browse there.
+    if (auto* browse = dynamic_cast<CKZBrowseFrame*>(frame))
+        browse->FocusPathBar();
     if (makeVisible && frame && frame->GetSubWindow()) {
         frame->GetSubWindow()->show();
         frame->MDIActivate();

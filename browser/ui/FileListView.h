@@ -5,12 +5,16 @@
 // table view mode 1, both over one C_FileListModel and one selection. The
 // mode, sort key and order come from the host when the view is made and go
 // back to it at every change (they are shared by all browser windows).
-// Thumbnails are made on worker threads (C_ThumbnailQueue) for the rows shown.
-// The focused entry is shown in the preview pane. User-interface thread only.
+// Thumbnails are made on worker threads (C_ThumbnailQueue) for the rows shown;
+// until one arrives the row shows its type icon, and a reload empties the
+// queue. The list reloads itself when the shown folder changes on disk. The
+// focused entry is shown in the preview pane. User-interface thread only.
 
+#include <QIcon>
 #include <QModelIndex>
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "browser/FileListModel.h"
 #include "browser/ThumbnailQueue.h"
@@ -25,6 +29,7 @@ class QItemSelectionModel;
 class QListView;
 class QStackedLayout;
 class QTreeView;
+class C_FileListDelegate;
 struct C_FolderItemRecord;
 
 class CFileListView : public CView {
@@ -68,7 +73,7 @@ public:
     // The focused row, -1 for none; the current folder's record.
     int GetFocusIndex() const;
     const C_FolderItemRecord* GetFolderRecord() const { return m_pFolderRecord; }
-    C_ShellFolder* GetFolder() const { return m_pFolder; }
+    C_ShellFolder* GetFolder() const { return m_pFolder.get(); }
     int GetEraseFlag() const { return m_erase; }
     C_FileListModel* GetModel() { return &m_model; }
     QListView* GetListView() const { return m_pList; }
@@ -90,10 +95,11 @@ public:
     void DoDropCommand(UINT id);
     BOOL GetDropFolder(std::string& folder);
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    // The type icon of the row (folders, files without a thumbnail, the small modes).
+    QIcon GetTypeIcon(int row);
 
 private:
+    friend class C_FileListDelegate;
     void OnColumnClick(int column);
     void OnCurrentChanged(const QModelIndex& current);
     void OnThumbnailWanted(int row);
@@ -106,7 +112,7 @@ private:
     int m_ascending = 1;
     // 0 while the columns are auto-sized: the view is not erased then.
     int m_erase = 1;
-    C_ShellFolder* m_pFolder = nullptr;                   // counted reference
+    ShellFolderRef m_pFolder;
     const C_FolderItemRecord* m_pFolderRecord = nullptr;  // the tree's, not owned
     C_FileListModel m_model;
     std::unique_ptr<C_ThumbnailQueue> m_thumbnails;
@@ -114,5 +120,8 @@ private:
     QListView* m_pList = nullptr;                 // child: modes 0, 2, 3
     QTreeView* m_pDetails = nullptr;              // child: mode 1
     QItemSelectionModel* m_pSelection = nullptr;  // shared by both views
+    C_FileListDelegate* m_pDelegate = nullptr;    // child: icons and thumbnails
+    // Type-icon index of each entry, found once per reload.
+    std::unordered_map<const C_FileEntryRecord*, int> m_iconIndex;
     int m_dragging = 0;
 };

@@ -1,14 +1,20 @@
 #pragma once
-// CFolderTreeView: the browser's folder tree: the desktop's children ("/"
-// first, the home folder, the mounted volumes) and their subfolders, filled
+// CFolderTreeView: the browser's folder tree: the desktop's children (the
+// home folder first, "/", the mounted volumes) and their subfolders, filled
 // when an item first expands. Each item holds a C_FolderItemRecord (released
 // with the item). A new selection shows that folder through the document;
 // items are renamed by editing their label (F2) and deleted to the trash
-// (Del). The first top-level item ("/") is never the subject of Parent Folder,
-// Delete or the job commands. Expanded folders are watched: a change fills
-// that item's children again. User-interface thread only.
+// (Del). The first top-level item (home) is never the subject of Parent
+// Folder, Delete or the job commands. Folders once expanded are watched: a
+// change brings that item's children up to date (new folders added, vanished
+// ones removed, the others kept with their subtrees), at most four times a
+// second. User-interface thread only.
 
 #include <QFileSystemWatcher>
+#include <QSet>
+#include <QString>
+#include <QTimer>
+#include <map>
 #include <string>
 
 #include "common/Shell.h"
@@ -24,6 +30,8 @@ struct C_FolderItemRecord;
 class CFolderTreeView : public CView {
 public:
     static constexpr int kNameLimit = 520;
+    // Folder changes are applied at most this often.
+    static constexpr int kChangeDelayMs = 250;
 
     explicit CFolderTreeView(QWidget* parent = nullptr);
     ~CFolderTreeView() override;
@@ -52,6 +60,8 @@ public:
     // The item's record, null for none.
     static C_FolderItemRecord* RecordOf(const QTreeWidgetItem* item);
     bool IsFirstTopLevel(const QTreeWidgetItem* item) const;
+    // Whether the item was ever expanded (its children filled).
+    static bool IsFilled(const QTreeWidgetItem* item);
     // The folder last right-clicked and whether a context-menu command has yet to use it.
     const std::string& GetContextFolder() const { return m_contextFolder; }
     int IsContextPending() const { return m_contextPending; }
@@ -81,13 +91,34 @@ private:
     void OnUpdateRename(CCmdUI* ui);
     void OnUpdateDelete(CCmdUI* ui);
     void OnFolderChanged(const QString& path);
+    void ApplyFolderChanges();
+    // Brings the item's children up to date with its folder.
+    void UpdateChildren(QTreeWidgetItem* item);
+    // Forgets the item's filled children (after a rename their paths are
+    // stale); an expanded item is filled again at once.
+    void ResetChildren(QTreeWidgetItem* item);
+    // A new item for one object of the folder, null when it is no folder or
+    // cannot be read; takes the relative list either way.
+    QTreeWidgetItem* MakeItem(C_ShellFolder* folder, LPCITEMIDLIST parentAbsolute, LPITEMIDLIST relative,
+                              bool* failed);
+    // Where a new child goes among the parent's sorted children.
+    int SortedPosition(QTreeWidgetItem* parent, QTreeWidgetItem* item) const;
+    void Watch(QTreeWidgetItem* item);
+    void Unwatch(QTreeWidgetItem* item);
     // Binds the item's folder (one reference) or null.
     C_ShellFolder* BindItemFolder(const QTreeWidgetItem* item) const;
+    // The item's full path, "" without a record.
+    static std::string ParsingName(const QTreeWidgetItem* item);
 
     QTreeWidget* m_pTree = nullptr;  // child
     // 1 while all items are deleted: selection and expansion are ignored.
     int m_deleting = 0;
     std::string m_contextFolder;
     int m_contextPending = 0;
-    QFileSystemWatcher m_watcher;  // expanded folders
+    QFileSystemWatcher m_watcher;  // folders of filled items
+    // Watched path -> the filled items showing it (a folder may show twice:
+    // as the home item and below "/").
+    std::multimap<QString, QTreeWidgetItem*> m_watched;
+    QSet<QString> m_changedPaths;  // waiting for the change timer
+    QTimer m_changeTimer;
 };

@@ -1,13 +1,15 @@
 #pragma once
 // CPathEditView: the browser's path bar: a "..." button offering the recent
-// folders and a field for a typed path; Enter in the field browses to it. The
-// bar's row is kept as high as the field. User-interface thread only.
+// folders and a field for a typed path; Enter in the field, or a folder picked
+// from the button's menu, browses there through the document. The bar's row
+// is kept as high as the field. User-interface thread only.
 
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <string>
 
+#include "platform/gdi/Font.h"
 #include "platform/ui/View.h"
 
 // The path field: Enter goes to the bar as a key of its own; Enter and
@@ -58,7 +60,7 @@ private:
 
     C_PathEdit* m_pEdit = nullptr;     // child, id 1515
     QPushButton* m_pButton = nullptr;  // child, id 1152
-    QMenu m_recentMenu;
-    QFont m_font;
+    QMenu m_recentMenu;                // filled while it drops down
+    CFont m_font;
     int m_created = 0;
 };

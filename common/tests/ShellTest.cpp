@@ -76,6 +76,34 @@ TEST(Shell, ItemIdListsHoldPathComponents) {
     EXPECT_EQ(attributes, SFGAO_FOLDER | SFGAO_FILESYSANCESTOR);
 }
 
+// The browser's desktop names "/" by an empty item and a volume by one item
+// holding its whole path: neither may double or lose a separator.
+TEST(Shell, EmptyItemsAddNoComponent) {
+    const BYTE rootThenEtc[] = {2, 0, 5, 0, 'e', 't', 'c', 0, 0};
+    const auto* list = reinterpret_cast<LPCITEMIDLIST>(rootThenEtc);
+    std::string text;
+    ASSERT_TRUE(GetPathFromItemIdList(list, text));
+    EXPECT_EQ(text, "/etc");
+    EXPECT_EQ(ItemIdListSize(list), sizeof rootThenEtc);
+    ASSERT_NE(NextItemId(list), nullptr);
+    EXPECT_EQ(NextItemId(list)->mkid.cb, 5);
+    EXPECT_TRUE(GetShellDisplayName("", list, SHGDN_NORMAL, text));
+    EXPECT_EQ(text, "etc");
+
+    List root(CopyItemId(list));
+    ASSERT_TRUE(GetPathFromItemIdList(root.get(), text));
+    EXPECT_EQ(text, "/");
+    EXPECT_TRUE(GetShellDisplayName("", root.get(), SHGDN_NORMAL, text));
+    EXPECT_EQ(text, "/");
+    EXPECT_TRUE(GetShellDisplayName("/", root.get(), SHGDN_FORPARSING, text));
+    EXPECT_EQ(text, "/");
+
+    const BYTE volumeThenDcim[] = {11,  0, 'm', 'e', 'd', 'i', 'a', '/', 'u', 's',
+                                   'b', 6, 0,   'D', 'C', 'I', 'M', 0,   0};
+    ASSERT_TRUE(GetPathFromItemIdList(reinterpret_cast<LPCITEMIDLIST>(volumeThenDcim), text));
+    EXPECT_EQ(text, "/media/usb/DCIM");
+}
+
 TEST(Shell, ShortcutsRenamesAndTheTrash) {
     TestEnv env;
     const auto pics = env.Dir("pics"), desk = env.Dir("Desktop");

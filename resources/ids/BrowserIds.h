@@ -61,8 +61,8 @@ constexpr int IDC_BROWSE_RECENT_BUTTON = 1152;
 
 // Messages (WM_USER is 0x400): the frame's pane proportions changed (wParam 0 the folder splitter,
 // 1 the list-and-preview splitter); the preview pane reloads at its new size
-constexpr UINT UM_BROWSE_PANES_CHANGED = 0x0400 + 9;
-constexpr UINT UM_THUMB_REFRESH = 0x0400 + 3;
+constexpr UINT UM_BROWSE_PANES_CHANGED = 0x409;
+constexpr UINT UM_THUMB_REFRESH = 0x403;
 
 // Strings
 constexpr UINT IDS_BROWSE_LAYOUT_LATER =

@@ -41,9 +41,13 @@ struct IdDef {
 };
 
 // Numbers that name a command and, as a different thing, a string: Page Down
-// and Page Up (823, 824) are key commands without a prompt, and strings 823
-// and 824 are pieces of the colour bar's tips.
-const std::set<long> kCommandAndStringSplits = {823, 824};
+// and Page Up (823, 824) and the browser's Tab (815) are key commands without a
+// prompt, and strings 823 and 824 are pieces of the colour bar's tips, 815 an
+// undo title.
+const std::set<long> kCommandAndStringSplits = {815, 823, 824};
+// Private messages that two windows each use for their own: 0x403 is the
+// poster dialog's query and the preview pane's reload.
+const std::set<long> kMessageSplits = {0x403};
 
 bool IsIdName(const std::string& name) {
     static const std::regex re(R"(^(ID[A-Z]*_|IDD$|HID_|UM_)\w*$)");
@@ -143,6 +147,8 @@ TEST(IdHeaders, EachValueHasOneNameInItsSpace) {
         std::string space = d.space;
         if (space == "strings and commands" && kCommandAndStringSplits.count(d.value))
             space = d.name.rfind("IDS_", 0) == 0 ? "strings" : "commands";
+        if (space == "UM_" && kMessageSplits.count(d.value))
+            space = d.name;
         auto [it, fresh] = byValue.emplace(std::make_pair(space, d.value), &d);
         EXPECT_TRUE(fresh) << d.value << " in " << space << " is " << it->second->name << " ("
                            << it->second->where << ") and " << d.name << " (" << d.where << ")";
