@@ -220,7 +220,11 @@ void CFileListView::Reload() {
         if (count > 0) {
             const int row = std::min(focus < 0 ? 0 : focus, count - 1);
             SetFocusIndex(row);
-            GetCurrentItemView()->scrollTo(m_model.index(row, 0), QAbstractItemView::EnsureVisible);
+            // Partly visible is enough.
+            QAbstractItemView* view = GetCurrentItemView();
+            const QModelIndex index = m_model.index(row, 0);
+            if (!view->viewport()->rect().intersects(view->visualRect(index)))
+                view->scrollTo(index, QAbstractItemView::EnsureVisible);
         } else if (auto* document = dynamic_cast<CKZBrowseDoc*>(GetDocument())) {
             document->ShowFile(std::string());
         }
@@ -299,6 +303,12 @@ void CFileListView::UpdateHeaders() {
 }
 
 void CFileListView::AutoSizeColumns() {
+    // An empty list has no contents to measure: the columns keep their widths
+    // rather than shrink to nothing, header included.
+    if (m_model.rowCount() == 0) {
+        UpdateHeaders();
+        return;
+    }
     const bool updates = updatesEnabled();
     setUpdatesEnabled(false);
     m_erase = 0;

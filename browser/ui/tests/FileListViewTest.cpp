@@ -302,8 +302,10 @@ TEST_F(FileListViewTest, DetailsKeepTheirColumnWidthsAcrossModes) {
 TEST_F(FileListViewTest, DragScrollingMovesByLinesAndStopsAtTheEnds) {
     MakeView(300, 200);
     ShowFolder(dir_);
-    // Empty: nothing can move.
+    // Empty: nothing can move, and the columns keep their widths.
     EXPECT_FALSE(view_->OnScroll(SB_LINERIGHT << 8, 0, FALSE));
+    for (int column = 0; column < 4; ++column)
+        EXPECT_EQ(view_->GetDetailsView()->columnWidth(column), CFileListView::kColumnWidth);
 
     for (int i = 0; i < 60; ++i)
         WriteText(Path("file" + std::to_string(100 + i) + ".jpg"), "x");
