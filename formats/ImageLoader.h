@@ -55,6 +55,10 @@
 class CDC;
 class CDrawDib;
 class C_ExifInfo;
+struct jpeg_decompress_struct;
+namespace loader_jpeg {
+struct QuickDecoder;
+}
 
 // Messages the painter posts to the loader's owner window (its own numbers;
 // 0x400 is the first private message). UM_LOADER_ANIMATION_READY: an animation
@@ -85,6 +89,7 @@ public:
     static constexpr int kDrawWaitMs = 1000;       // Draw skips when the mutex is held longer
     static constexpr int kHeaderBytes = 1064;      // BITMAPINFOHEADER + 256 colour entries
     static constexpr long kSemaphoreMax = 0xFFFF;  // pending request count never goes above it
+    static constexpr int kZeroDelayMs = 20;        // an animation frame of delay 0 shows this long
     // CreatePicture refuses a larger block (a header's sizes are not trusted).
     static constexpr std::size_t kMaxPictureBytes = std::size_t{1} << 30;
 
@@ -140,6 +145,8 @@ public:
     // this picture, or of canvas when given, stretched into dst. False when
     // not ready or when the request mutex could not be taken in 1000 ms.
     bool Draw(CDC* dc, const RECT& dst, const RECT& src, C_ImageLoader* canvas = nullptr);
+    // The request mutex itself: the painter's tests hold it to see a draw give up.
+    std::timed_mutex& GetRequestMutex() { return m_requestMutex; }
     // The logical screen size when there is one, else the picture size;
     // false without a picture.
     bool GetDisplaySize(SIZE& size);
@@ -156,8 +163,21 @@ public:
     // Loads begun since construction and the last load's time (tests, timing).
     int GetLoadCount() const { return m_loadCount.load(std::memory_order_acquire); }
     int GetLoadTimeMs() const { return m_loadTimeMs.load(std::memory_order_acquire); }
-    int GetWidth() const { return m_width; }
-    int GetHeight() const { return m_height; }
+    // Loads ended since construction (each posts a repaint after it counts).
+    int GetFinishedLoadCount() const { return m_finishedLoads.load(std::memory_order_acquire); }
+    // No load is running.
+    bool IsIdle() const { return m_idle.load(std::memory_order_acquire) != 0; }
+    // 8 or 24 once a picture was made; an entry of its colour table. Read
+    // these when no load is running (or for a canvas, on its thread).
+    int GetBitCount() const { return m_bitCount; }
+    RGBQUAD GetTableColor(int index) const;
+    int GetWidth() const { return m_width.load(std::memory_order_acquire); }
+    int GetHeight() const { return m_height.load(std::memory_order_acquire); }
+
+    // The JPEG decoding scale 1/n for a box: the picture fitted into the box
+    // keeping its aspect (only shrunk), r the larger ratio of picture to
+    // fitted side; n is 8 when r > 8, 4 when r > 4, 2 when r > 2, else 1.
+    static int JpegScaleDenominator(int imageWidth, int imageHeight, int boxWidth, int boxHeight);
 
     // --- For the readers (worker thread) ---
     // A new zeroed picture; false when the size is refused (overflow, above
@@ -176,15 +196,23 @@ public:
 private:
     // Worker
     void WorkerLoop();
+    void ReleaseRequest();
     void LoadRequestedFile();
+    void Dispatch(const BYTE* head);
+    bool IsRawFile(const BYTE* head);
     void ResetPicture();
     void ReleaseAll();
     void PostNotify(void (C_ImageLoaderNotify::*call)());
     void RemakePalette();
+    // Row `row` as stored (0 the bottom row); the colour table of the block.
+    BYTE* StoredRow(int row);
+    const RGBQUAD* ColorTable() const;
 
-    // Readers (the file is open at position 0; each closes it). A BMP whose
-    // colours-used is above 256 keeps the first 256 entries (indices of 8 bits
-    // or fewer reach no others). The raw test multiplies in 64 bits.
+    // Readers (the file is open at position 0; each closes it). Sizes and
+    // counts from a file are checked before use: a BMP whose colours-used is
+    // above 256, a raw file with a side above 65535 (its length test is made
+    // without overflow) and a PCX whose line is too short for its row give no
+    // picture; GIF frames are composed clipped to the logical screen.
     void ReadQuickBmp();
     void ReadQuickPcx();
     void ReadQuickGif();
@@ -193,10 +221,18 @@ private:
     void ReadQuickNativePreview();
     void ReadQuickRaw();
     void CloseFile();
+    bool ReadGifFrame(C_ImageLoader* frame, const RGBQUAD* globalTable, int globalCount);
+    void StoreGifRow(C_ImageLoader* frame, int y, bool locked);
+    void DecodeQuickJpeg(loader_jpeg::QuickDecoder& decoder);
+    void KeepQuickExif(jpeg_decompress_struct& decompressor);
+    // A newer request or Stop is waiting (CheckAbort without the throw).
+    bool IsAbortPending() const;
 
     // Animation
     void BuildAnimation();
     void FreeAnimation();
+    // Frees a chain of frames one by one (a long chain must not recurse).
+    static void FreeChain(std::unique_ptr<C_ImageLoader>& chain);
     void ComposeFrame(C_ImageLoader* canvas, C_ImageLoader* frame);
     void FillBackground(C_ImageLoader* canvas, C_ImageLoader* frame);
     void CopyCanvas(C_ImageLoader* to, C_ImageLoader* from);
@@ -219,6 +255,13 @@ private:
     int m_boxHeight = 0;
     int m_previewIndex = 0;
     std::atomic<int> m_previewCount{0};
+    // The worker's copies of the box, preview index and Exif target, taken
+    // with the name at the start of a load.
+    int m_loadScaleToBox = 0;
+    int m_loadBoxWidth = 0;
+    int m_loadBoxHeight = 0;
+    int m_loadPreviewIndex = 0;
+    bool m_loadWantsExif = false;
 
     // Thread
     int m_hasThread = 0;
@@ -234,8 +277,9 @@ private:
     std::vector<BYTE> m_block;
     int m_stride = 0;
     std::size_t m_imageBytes = 0;
-    int m_width = 0;
-    int m_height = 0;
+    std::atomic<int> m_width{0};
+    std::atomic<int> m_height{0};
+    int m_bitCount = 0;
     HPALETTE m_palette;
     std::atomic<int> m_ready{0};
 
@@ -247,6 +291,7 @@ private:
     std::atomic<int> m_interlaced{0};
     std::atomic<int> m_loadTimeMs{0};
     std::atomic<int> m_loadCount{0};
+    std::atomic<int> m_finishedLoads{0};
 
     // Reading
     std::FILE* m_file = nullptr;
@@ -256,10 +301,10 @@ private:
     std::unique_ptr<CDrawDib> m_drawDib;
 
     // Animation
-    int m_screenWidth = -1;
-    int m_screenHeight = -1;
-    int m_frameX = 0;
-    int m_frameY = 0;
+    std::atomic<int> m_screenWidth{-1};
+    std::atomic<int> m_screenHeight{-1};
+    std::atomic<int> m_frameX{0};
+    std::atomic<int> m_frameY{0};
     int m_backgroundIndex = 0;
     int m_transparentIndex = 0;
     int m_transparent = 0;

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "browser/exif/ExifInfo.h"
+#include "platform/gdi/DC.h"
 #include "platform/ui/View.h"
 
 class CCmdUI;
@@ -60,6 +61,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // Paints through the pane's own surface, which keeps what was drawn (see the .cpp).
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void RegisterHandlers();
@@ -70,6 +73,10 @@ private:
     void OnTimer(std::uintptr_t id);
     void OnSendToEditor();  // 640
     void OnUpdateSendToEditor(CCmdUI* ui);
+    // The loaded file's name, and whether 640 can open it (a name and a picture ready).
+    bool CanSendToEditor(std::string& name) const;
+    // The pane's pixels were lost (a new surface): the painter erases again.
+    void OnEraseBackground();
     void Teardown();
 
     std::unique_ptr<C_ImageLoaderWnd>
@@ -83,4 +90,5 @@ private:
     int m_printAreaCount = 0;
     int m_printAreaIndex = 0;
     C_ExifInfo m_exif;
+    CBitmap m_surface;  // the pane's pixels between paints
 };

@@ -33,7 +33,10 @@ public:
     // whole area is filled with the brush; otherwise the area around the
     // picture is erased (once per background erase) and the whole picture
     // (complete or interlaced, then UM_LOADER_IMAGE_READY is posted), the band
-    // of rows done since the last draw, or the animation's canvas is drawn.
+    // of rows done since the last draw, or the animation's canvas (the ready
+    // message once per load) is drawn. The owner keeps what was painted
+    // (a window's pixels): a band adds to the rows drawn before. After an
+    // erase, or when a new load began, the rows are drawn from the first.
     void Paint(CDC* dc);
     // Forgets the loader: Paint fills with the brush from now on.
     void Detach();
@@ -46,14 +49,22 @@ public:
     void LoaderPreviewsRead() override;
 
 private:
+    CBrush* Brush();
     void EraseAround(CDC* dc, const RECT& picture);
-    void DrawWhole(CDC* dc, const RECT& picture);
-    void DrawBand(CDC* dc, const RECT& picture);
-    void DrawCanvas(CDC* dc, const RECT& picture, C_ImageLoader* canvas);
+    // Where the loader's own picture goes: a frame of an animation at its
+    // scaled position, any other picture on the whole display rectangle.
+    RECT FrameRect(const RECT& picture) const;
+    // Each true when the loader drew (false: nothing to draw, or the request
+    // mutex stayed busy for 1000 ms and the draw was skipped).
+    bool DrawWhole(CDC* dc, const RECT& picture);
+    bool DrawBand(CDC* dc, const RECT& picture);
+    bool DrawCanvas(CDC* dc, const RECT& picture, C_ImageLoader* canvas);
 
     QWidget* m_owner;         // not owned
     C_ImageLoader* m_loader;  // not owned; null once detached
     int m_ownsBrush = 0;      // 0: the stock black brush stands in
     CBrush m_brush;
     std::atomic<int> m_rowsDrawn{0};
+    int m_loadSeen = -1;         // the loader's load count at the last paint
+    bool m_readyPosted = false;  // an animation's canvas posts the ready message once per load
 };
