@@ -21,7 +21,9 @@
 
 #include "browser/ShellFolder.h"
 #include "browser/ShellItemRecords.h"
+#include "browser/ui/BrowseDoc.h"
 #include "browser/ui/BrowserHost.h"
+#include "browser/ui/ThumbView.h"
 #include "image/Image.h"
 #include "platform/testing/QtApp.h"
 #include "platform/testing/TestEnv.h"
@@ -63,6 +65,8 @@ protected:
     }
     void TearDown() override {
         view_.reset();
+        thumb_.reset();
+        document_.reset();
         record_.reset();
         SetBrowserHost(previous_);
     }
@@ -108,6 +112,8 @@ protected:
     C_BrowserHost* previous_ = nullptr;
     ShellFolderRef desktop_;
     FolderItemRecordPtr record_;
+    std::unique_ptr<CKZBrowseDoc> document_;  // outlives the panes
+    std::unique_ptr<CThumbView> thumb_;
     std::unique_ptr<CFileListView> view_;
 };
 
@@ -211,6 +217,31 @@ TEST_F(FileListViewTest, RefreshKeepsTheFocusOrTakesTheLast) {
     view_->Reload();
     EXPECT_EQ(view_->GetModel()->rowCount(), 0);
     EXPECT_EQ(view_->GetFocusIndex(), -1);
+}
+
+TEST_F(FileListViewTest, TheFocusedEntryGoesToThePreviewPane) {
+    WriteText(Path("a.jpg"), "x");
+    WriteText(Path("b.jpg"), "x");
+    std::filesystem::create_directory(Path("empty"));
+    MakeView();
+    document_ = std::make_unique<CKZBrowseDoc>();
+    thumb_ = std::make_unique<CThumbView>();
+    document_->AddView(view_.get());
+    document_->AddView(thumb_.get());
+    document_->FindViews();
+    ASSERT_EQ(document_->GetThumbView(), thumb_.get());
+
+    ShowFolder(dir_);
+    EXPECT_EQ(thumb_->GetPath(), Path("a.jpg").string());
+    view_->GetDetailsView()->setFocus();
+    QTest::keyClick(view_->GetDetailsView(), Qt::Key_Down);
+    EXPECT_EQ(thumb_->GetPath(), Path("b.jpg").string());
+    // The same entry focused again after a reload is shown again.
+    view_->Reload();
+    EXPECT_EQ(thumb_->GetPath(), Path("b.jpg").string());
+    // An empty folder empties the pane.
+    ShowFolder(Path("empty"));
+    EXPECT_EQ(thumb_->GetPath(), "");
 }
 
 TEST_F(FileListViewTest, AFileAnotherProcessAddsAppearsWithoutRefresh) {
