@@ -188,9 +188,12 @@ CFolderTreeView::~CFolderTreeView() {
     m_deleting = 1;
     DeleteAllItems();
     // The control goes first, so that nothing it does on the way calls back here.
-    static_cast<FolderNameDelegate*>(m_pTree->itemDelegate())->ClearCommit();
-    delete m_pTree;
-    m_pTree = nullptr;
+    QTreeWidget* tree = std::exchange(m_pTree, nullptr);
+    static_cast<FolderNameDelegate*>(tree->itemDelegate())->ClearCommit();
+    tree->viewport()->removeEventFilter(this);
+    tree->removeEventFilter(this);
+    QObject::disconnect(tree, nullptr, this, nullptr);
+    delete tree;
 }
 
 void CFolderTreeView::RegisterCommands() {
@@ -667,6 +670,12 @@ bool CFolderTreeView::eventFilter(QObject* watched, QEvent* event) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Delete && !key->isAutoRepeat())
             OnDelete();
+        // Backspace goes to the parent folder, as tree controls do.
+        if (key->key() == Qt::Key_Backspace && key->modifiers() == Qt::NoModifier) {
+            if (QTreeWidgetItem* current = m_pTree->currentItem(); current && current->parent())
+                m_pTree->setCurrentItem(current->parent());
+            return true;
+        }
         return false;  // every key then takes its usual way
     }
     if (m_pTree && watched == m_pTree->viewport()) {

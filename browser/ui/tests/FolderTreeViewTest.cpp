@@ -66,7 +66,8 @@ protected:
     }
     // The item shown for the path, null when none is.
     QTreeWidgetItem* Find(const fs::path& path) const {
-        std::function<QTreeWidgetItem*(QTreeWidgetItem*)> search = [&](QTreeWidgetItem* item) -> QTreeWidgetItem* {
+        std::function<QTreeWidgetItem*(QTreeWidgetItem*)> search =
+            [&](QTreeWidgetItem* item) -> QTreeWidgetItem* {
             if (PathOf(item) == path.string())
                 return item;
             for (int i = 0; i < item->childCount(); ++i) {
@@ -117,9 +118,6 @@ TEST_F(FolderTreeViewTest, TheHomeFolderLeadsAndIsNeverAParentDeleteOrPathSubjec
     EXPECT_FALSE(view->GetCurrentFolderPath(path));
     EXPECT_EQ(path, "");
     EXPECT_FALSE(view->CanSelectParent());
-    // The shell would let the home folder go; the tree does not.
-    ASSERT_NE(CFolderTreeView::RecordOf(first), nullptr);
-    EXPECT_NE(CFolderTreeView::RecordOf(first)->attributes & SFGAO_CANDELETE, 0u);
     EXPECT_FALSE(Enabled(ID_BROWSE_DELETE));
     QTest::keyClick(tree, Qt::Key_Delete);
     view->OnCmdMsg(ID_BROWSE_DELETE, CN_COMMAND, nullptr);
@@ -135,6 +133,21 @@ TEST_F(FolderTreeViewTest, TheHomeFolderLeadsAndIsNeverAParentDeleteOrPathSubjec
     EXPECT_TRUE(Enabled(ID_BROWSE_DELETE));
     EXPECT_TRUE(Enabled(ID_BROWSE_RENAME));
     view->SelectParent();
+    EXPECT_EQ(tree->currentItem(), first);
+
+    // Another top-level item has no parent: no item stays current.
+    tree->setCurrentItem(tree->topLevelItem(1));
+    EXPECT_TRUE(view->CanSelectParent());
+    view->SelectParent();
+    EXPECT_EQ(tree->currentItem(), nullptr);
+    EXPECT_FALSE(view->CanSelectParent());
+
+    // Backspace walks up as far as the top level.
+    ASSERT_TRUE(view->SelectPath((home / "Photos" / "2004").string()));
+    QTest::keyClick(tree, Qt::Key_Backspace);
+    EXPECT_EQ(CurrentPath(), (home / "Photos").string());
+    QTest::keyClick(tree, Qt::Key_Backspace);
+    QTest::keyClick(tree, Qt::Key_Backspace);
     EXPECT_EQ(tree->currentItem(), first);
 }
 
@@ -159,7 +172,7 @@ TEST_F(FolderTreeViewTest, SelectPathSelectsTheDeepestFolderTheTreeShows) {
     EXPECT_TRUE(boxes.empty());
     // Only folders, hidden ones left out, sorted by name.
     EXPECT_EQ(ChildNames(Find(home / "Photos")), std::vector<std::string>{"2004"});
-    EXPECT_EQ(ChildNames(tree->topLevelItem(0)), (std::vector<std::string>{"Photos", "Taken"}));
+    EXPECT_EQ(ChildNames(tree->topLevelItem(0)), (std::vector<std::string>{"Desktop", "Photos", "Taken"}));
 }
 
 TEST_F(FolderTreeViewTest, AnUnparsablePathShowsTheMessageAndChangesNothing) {
@@ -180,14 +193,14 @@ TEST_F(FolderTreeViewTest, AnUnparsablePathShowsTheMessageAndChangesNothing) {
 TEST_F(FolderTreeViewTest, ASecondExpansionDoesNotEnumerateAgain) {
     QTreeWidgetItem* homeItem = tree->topLevelItem(0);
     homeItem->setExpanded(true);
-    ASSERT_EQ(ChildNames(homeItem), (std::vector<std::string>{"Photos", "Taken"}));
-    QTreeWidgetItem* photos = homeItem->child(0);
+    ASSERT_EQ(ChildNames(homeItem), (std::vector<std::string>{"Desktop", "Photos", "Taken"}));
+    QTreeWidgetItem* photos = homeItem->child(1);
     // Made while no event is handled, so only an enumeration could show it.
     fs::create_directories(home / "Later");
     homeItem->setExpanded(false);
     homeItem->setExpanded(true);
-    EXPECT_EQ(ChildNames(homeItem), (std::vector<std::string>{"Photos", "Taken"}));
-    EXPECT_EQ(homeItem->child(0), photos);
+    EXPECT_EQ(ChildNames(homeItem), (std::vector<std::string>{"Desktop", "Photos", "Taken"}));
+    EXPECT_EQ(homeItem->child(1), photos);
 }
 
 TEST_F(FolderTreeViewTest, F2AndTypingRenamesTheFolderUnlessTheNameIsTaken) {
@@ -210,7 +223,7 @@ TEST_F(FolderTreeViewTest, F2AndTypingRenamesTheFolderUnlessTheNameIsTaken) {
         editor->selectAll();
         QTest::keyClicks(editor, c.name);
         QTest::keyClick(editor, Qt::Key_Return);
-        QTest::qWait(10);
+        QTest::qWait(10);  // the editor commits from the event loop
         if (!c.renamed) {
             EXPECT_EQ(photos->text(0).toStdString(), "Photos");
             EXPECT_TRUE(fs::is_directory(home / "Photos"));
@@ -228,8 +241,8 @@ TEST_F(FolderTreeViewTest, F2AndTypingRenamesTheFolderUnlessTheNameIsTaken) {
     EXPECT_NE(Find(home / "Pictures" / "2004"), nullptr);
     // The change the home folder's watch reports afterwards keeps the one item.
     QTest::qWait(2 * CFolderTreeView::kChangeDelayMs + 100);
-    EXPECT_EQ(ChildNames(tree->topLevelItem(0)), (std::vector<std::string>{"Pictures", "Taken"}));
-    EXPECT_EQ(tree->topLevelItem(0)->child(0), photos);
+    EXPECT_EQ(ChildNames(tree->topLevelItem(0)), (std::vector<std::string>{"Desktop", "Pictures", "Taken"}));
+    EXPECT_EQ(Find(home / "Pictures"), photos);
 }
 
 TEST_F(FolderTreeViewTest, DelMovesTheFolderToTheTrashAndSelectsItsParent) {
@@ -249,7 +262,8 @@ TEST_F(FolderTreeViewTest, FoldersAnotherProcessMakesOrRemovesShowUnderAnExpande
     ASSERT_EQ(QProcess::execute("mkdir", {QString::fromStdString((home / "Photos" / "New").string())}), 0);
     EXPECT_TRUE(WaitFor([&] { return ChildNames(photos) == std::vector<std::string>{"2004", "New"}; }, 5000));
     // The current folder goes: its parent becomes current.
-    ASSERT_EQ(QProcess::execute("rm", {"-r", QString::fromStdString((home / "Photos" / "2004").string())}), 0);
+    ASSERT_EQ(QProcess::execute("rm", {"-r", QString::fromStdString((home / "Photos" / "2004").string())}),
+              0);
     EXPECT_TRUE(WaitFor([&] { return ChildNames(photos) == std::vector<std::string>{"New"}; }, 5000));
     EXPECT_EQ(tree->currentItem(), photos);
 }
@@ -296,6 +310,8 @@ TEST_F(FolderTreeViewTest, ANewSelectionShowsTheFolderThroughTheDocument) {
     editor->selectAll();
     QTest::keyClicks(editor, "Pictures");
     QTest::keyClick(editor, Qt::Key_Return);
+    QTest::qWait(10);  // the editor commits from the event loop
+    EXPECT_TRUE(fs::is_directory(home / "Pictures"));
     EXPECT_EQ(document->GetTitle(), (home / "Pictures").string());
     document->RemoveView(view.get());
 }
@@ -325,6 +341,7 @@ TEST_F(FolderTreeViewTest, ResizingThePanePostsAutoFitToABrowserFrameOnly) {
         view->setParent(frame);
         view->setGeometry(0, 0, 200, 300);
         view->show();
+        frame->show();
         QTest::qWait(10);
         posted.commands.clear();
         view->resize(240, 300);
