@@ -38,7 +38,10 @@ protected:
         QStyledItemDelegate::initStyleOption(option, index);
         if (index.column() != C_FileListModel::ColumnName || !m_view->GetFolderRecord())
             return;
-        const bool thumbnails = m_view->GetViewMode() == CFileListView::ModeThumbnails;
+        // By the widget painting, not the mode alone: the details view keeps
+        // small rows while the list shows thumbnails, and the other way round.
+        const bool thumbnails =
+            option->widget == m_view->GetListView() && m_view->GetViewMode() == CFileListView::ModeThumbnails;
         const int side = thumbnails ? C_FileListModel::kThumbnailSize : file_list_view::kSmallIcon;
         option->features |= QStyleOptionViewItem::HasDecoration;
         option->decorationSize = QSize(side, side);

@@ -315,19 +315,34 @@ TEST_F(FileListViewTest, ThumbnailModeShowsThumbnailsOnceTheyArrive) {
 
 TEST_F(FileListViewTest, DetailsKeepTheirColumnWidthsAcrossModes) {
     WriteText(Path("a rather long file name for the first column.jpg"), std::string(1234567, 'x'));
+    host_.view = CFileListView::ModeThumbnails;
     MakeView();
     ShowFolder(dir_);
+    const QModelIndex first = view_->GetModel()->index(0, 0);
+    EXPECT_GE(view_->GetListView()->visualRect(first).height(), 96);
+
+    // Sized at the fill, while thumbnails were shown, with rows of small icons.
+    view_->SetViewMode(CFileListView::ModeDetails);
     QTreeView* details = view_->GetDetailsView();
+    EXPECT_LT(details->visualRect(first).height(), 48);
     const int name = details->columnWidth(0);
     EXPECT_GT(name, CFileListView::kColumnWidth) << "sized to its contents";
     const int modified = details->columnWidth(3);
     EXPECT_GE(modified, details->header()->sectionSizeHint(3));
+    EXPECT_EQ(view_->GetModel()->CellText(0, 1), "1,234,567");
+
     view_->SetViewMode(CFileListView::ModeThumbnails);
+    QApplication::processEvents();
     view_->SetViewMode(CFileListView::ModeDetails);
     EXPECT_EQ(details->columnWidth(0), name);
     EXPECT_EQ(details->columnWidth(3), modified);
+    EXPECT_LT(details->visualRect(first).height(), 48);
     EXPECT_EQ(view_->GetEraseFlag(), 1);
-    EXPECT_EQ(view_->GetModel()->CellText(0, 1), "1,234,567");
+    for (int mode : {CFileListView::ModeSmallIcons, CFileListView::ModeList}) {
+        view_->SetViewMode(mode);
+        QApplication::processEvents();
+        EXPECT_LT(view_->GetListView()->visualRect(first).height(), 48) << mode;
+    }
 }
 
 TEST_F(FileListViewTest, DragScrollingMovesByLinesAndStopsAtTheEnds) {
