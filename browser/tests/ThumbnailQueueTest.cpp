@@ -11,6 +11,7 @@
 #include <QObject>
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/ParallelRows.h"
 #include "platform/testing/GuiApp.h"
+#include "platform/testing/Oracles.h"
 #include "platform/testing/TestEnv.h"
 #include "platform/testing/WaitFor.h"
 
@@ -152,6 +154,21 @@ TEST_F(ThumbnailQueueTest, MakesThumbnailsOfNativeFiles) {
     EXPECT_EQ(qAlpha(thumb.pixel(48, 23)), 0);
     EXPECT_EQ(qAlpha(thumb.pixel(48, 72)), 0);
     EXPECT_TRUE(Near(thumb.pixel(48, 48), qRgb(30, 140, 90), 6)) << std::hex << thumb.pixel(48, 48);
+}
+
+// An animated GIF's thumbnail is its first frame.
+TEST_F(ThumbnailQueueTest, MakesThumbnailsOfAnimatedGifs) {
+    if (!HaveOracle("/usr/bin/convert"))
+        return;
+    const std::string path = Path("anim.gif").string();
+    ASSERT_EQ(std::system(
+                  ("/usr/bin/convert -size 200x100 -delay 10 xc:red xc:blue -loop 0 '" + path + "'").c_str()),
+              0);
+    const QImage thumb = C_ThumbnailQueue::MakeThumbnail(path);
+    ASSERT_EQ(thumb.size(), QSize(96, 96));
+    EXPECT_EQ(qAlpha(thumb.pixel(48, 23)), 0);
+    EXPECT_EQ(qAlpha(thumb.pixel(48, 24)), 255);
+    EXPECT_TRUE(Near(thumb.pixel(48, 48), qRgb(255, 0, 0), 2)) << std::hex << thumb.pixel(48, 48);
 }
 
 // A tall picture is centred across; a small one keeps its size.
