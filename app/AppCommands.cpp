@@ -5,6 +5,8 @@
 #include "app/MainFrame.h"
 #include "app/QuorvistApp.h"
 #include "app/ui/FilePreviewDialog.h"
+#include "browser/ui/BrowseDoc.h"
+#include "browser/ui/BrowseTemplate.h"
 #include "common/Paths.h"
 #include "common/Settings.h"
 #include "common/ui/ShellDialogs.h"
@@ -24,6 +26,7 @@ void CQuorvistApp::RegisterCommands() {
     OnCommandId(ID_FILE_NEW, [this] { OnFileNew(); });
     OnCommandId(ID_FILE_OPEN, [this] { OnFileOpen(); });
     OnCommandId(ID_FILE_CATALOG, [this] { OnFileCatalog(); });
+    OnCommandId(ID_FILE_BROWSE, [this] { OnFileBrowse(); });
     OnCommandId(ID_APP_ABOUT, [this] { OnAppAbout(); });
     for (UINT id : {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_CLOSE, ID_FILE_SAVE, ID_FILE_SAVE_AS, ID_FILE_ACQUIRE,
                     ID_FILE_SELECT_SOURCE, ID_FILE_BROWSE})
@@ -33,12 +36,12 @@ void CQuorvistApp::RegisterCommands() {
 void CQuorvistApp::RegisterDocTemplates() {
     // The templates join here in id order, each through KeepDocTemplate with
     // its document string from the string table, as their classes arrive:
-    // 103 the catalog and 104 the browser; 105 contact sheet, 106 slide show,
-    // 107 web gallery and 109 batch print with the Multiple Open frame; 108
-    // the web page.
+    // 103 the catalog; 105 contact sheet, 106 slide show, 107 web gallery and
+    // 109 batch print with the Multiple Open frame; 108 the web page.
     KeepDocTemplate(std::make_unique<CMultiDocTemplate>(
         IDR_IMAGE_TYPE, LoadStr(IDR_IMAGE_TYPE), [] { return std::make_unique<CKZRDoc>(); },
         [] { return new CChildFrame; }, [] { return new CKZRView; }));
+    KeepDocTemplate(std::make_unique<C_BrowseTemplate>());
 }
 
 CDocTemplate* CQuorvistApp::KeepDocTemplate(std::unique_ptr<CDocTemplate> docTemplate) {
@@ -121,10 +124,36 @@ BOOL CQuorvistApp::AskOpenBrowser(int open) {
     const BOOL result = DecideOpenBrowser(autoBrowse, browserOpen, frame, &prompted);
     if (prompted)
         frame->SetAutoBrowse(autoBrowse);
-    // With the browser, a wanted window opens here on an empty folder
-    // (BrowseFolder) when open is set.
-    (void)open;
+    if (result && open)
+        BrowseFolder({});
     return result;
+}
+
+namespace {
+// A new browser window without a folder yet, its panes found; null when none could be made.
+CKZBrowseDoc* OpenNewBrowser(CDocTemplate* docTemplate) {
+    auto* browser = dynamic_cast<CKZBrowseDoc*>(OpenNew(docTemplate));
+    if (!browser)
+        return nullptr;
+    browser->SetTitle({});
+    browser->FindViews();
+    return browser;
+}
+}  // namespace
+
+void CQuorvistApp::OnFileBrowse() {
+    if (CKZBrowseDoc* browser = OpenNewBrowser(GetBrowserTemplate()))
+        browser->BrowseToLastFolder();
+}
+
+BOOL CQuorvistApp::BrowseFolder(const std::string& path) {
+    C_WaitCursor wait;
+    CKZBrowseDoc* browser = OpenNewBrowser(GetBrowserTemplate());
+    if (!browser || !browser->BrowseTo(path))
+        return FALSE;
+    if (!path.empty())
+        AddToRecentFileList(path);
+    return TRUE;
 }
 
 void CQuorvistApp::OnFileCatalog() {
@@ -147,14 +176,10 @@ bool CQuorvistApp::OnOpenRecentFile(UINT id) {
     if (entry.empty() || !IsFolder(entry))
         return CWinApp::OnOpenRecentFile(id);
     C_WaitCursor wait;
-    CDocument* browser = OpenNew(GetBrowserTemplate());
-    if (!browser) {
+    // A folder that cannot be browsed leaves the list without a word.
+    CKZBrowseDoc* browser = OpenNewBrowser(GetBrowserTemplate());
+    if (!browser || !browser->BrowseTo(entry))
         list->Remove(index);
-        return true;
-    }
-    browser->SetTitle({});
-    // The browser finds its views and browses to the folder here, and a
-    // folder it cannot browse leaves the list.
     return true;
 }
 

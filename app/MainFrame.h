@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "app/ToolOptions.h"
+#include "browser/ui/BrowserHost.h"
 #include "colour/ui/TextToolHost.h"
 #include "common/OptionGroups.h"
 #include "common/Sizes.h"
@@ -48,6 +49,8 @@
 #include "view/GridSettings.h"
 
 class C_BrowseView;
+class C_ExifInfo;
+class CKZBrowseFrame;
 class C_ImageDocumentAccess;
 class C_ImageViewAccess;
 class C_ImageViewModalAccess;
@@ -277,8 +280,8 @@ public:
     // The active view when it is an image view.
     C_ImageViewAccess* GetActiveImageViewAccess() const;
     CKZRView* GetActiveImageView() const;
-    // Not built yet: they come with the page editor's and the browser's
-    // views. Nothing calls them until then.
+    // Not built yet: they come with the page editor's view and the
+    // catalog's view (C_BrowseView). Nothing calls them until then.
     C_EditorView* GetActiveEditorView() const;
     C_BrowseView* GetActiveBrowseView() const;
     C_LayeredImage* GetActiveLayeredImage() const;
@@ -511,9 +514,17 @@ public:
     // The Buttonize dialog on a mid-grey sample, without a view: OK keeps
     // its settings as the Buttonize defaults.
     void EditButtonizeDefaults();
-    // 1 when the browser has an open document; not built yet: it comes with
-    // the browser. Nothing calls it until then.
+    // ---- The browser windows (MainFrameBrowser.cpp) ----
+    // 1 when the browser template has an open document.
     int IsBrowserOpen();
+    // The preview pane's file was drawn: its Exif data for the Exif palette
+    // (not kept; null: none).
+    void ShowExifInfo(C_ExifInfo* exif);
+    // Passes the record to the Exif palette: comes with the palette (issue 48).
+    void SetExifInfo(C_ExifInfo* exif);
+    // The browser frame the menus are prepared by: the active MDI child's, or
+    // the frame of the window with the focus; null when neither is a browser.
+    CKZBrowseFrame* GetMenuBrowseFrame() const;
     // Gives every open image document's layered image the background colour
     // (MainFrameFileCommands.cpp).
     void ApplyLayerBackgroundColor(COLORREF color);
@@ -1206,6 +1217,14 @@ private:
     void UpdateFrameTitle();
     void CollectFontNames();
     void RemoveHosts();
+    // The browser panes' services (MainFrameBrowser.cpp).
+    void InstallBrowserHost();
+    void RemoveBrowserHost();
+    // The menu bar of the active child's kind: 104 over a browser window, else 100.
+    void SwitchMainMenu(CMDIChildWnd* child);
+    void OnInitMenuPopup(QMenu* menu) override;
+    std::unique_ptr<C_BrowserHost> m_pBrowserHost;  // installed while the frame lives
+    UINT m_nMainMenuId = IDR_MAINFRAME;
     std::unique_ptr<CDrawDib> m_pDrawDib;
     QFont m_smallFont;
     std::unique_ptr<C_PatternLibrary> m_pPatternLibrary;

@@ -14,6 +14,7 @@
 #include "app/MainFrameDrop.h"
 #include "app/TabletContext.h"
 #include "app/TwainSession.h"
+#include "browser/ui/BrowseFrame.h"
 #include "colour/ui/CurvesDlg.h"
 #include "colour/ui/HistogramsDlg.h"
 #include "common/GlobalHelpers.h"
@@ -144,13 +145,14 @@ bool CMainFrame::CanActivateChild(CMDIChildWnd* active, CMDIChildWnd*) {
 void CMainFrame::OnChildActivated(CMDIChildWnd* child) {
     CMDIFrameWnd::OnChildActivated(child);
     UpdateFrameTitle();
+    SwitchMainMenu(child);
     // The frame follows an image window that became active; without any
     // window the status bar goes back to one pane and the palettes follow.
     if (!child) {
         UpdateStatusForView(nullptr);
         UpdatePaletteVisibility();
         RefreshColorBar();
-    } else if (ImageViewAccessOf(GetActiveView()))
+    } else if (ImageViewAccessOf(GetActiveView()) || dynamic_cast<CKZBrowseFrame*>(child))
         UpdateForActiveView();
 }
 
@@ -238,6 +240,7 @@ int CMainFrame::OnCreate() {
     SetLayeredImageHost(this);
     InstallImageViewHost();
     InstallObjectAppearanceHost();
+    InstallBrowserHost();
     g_customShapeFrame = this;
     SetCurrentSelectionShapeSource(&CurrentCustomShapeOfFrame);
     // The tool buttons and the Draw Options bar's controls report to the frame.
@@ -427,6 +430,7 @@ void CMainFrame::RemoveHosts() {
     }
     RemoveLayerPaletteHost();
     RemovePlugInHost();
+    RemoveBrowserHost();
     if (GetBrushPaletteHost() == m_pBrushPaletteHost.get())
         SetBrushPaletteHost(nullptr);
 }

@@ -13,6 +13,7 @@
 
 #include "app/MainFrame.h"
 #include "app/QuorvistApp.h"
+#include "browser/ui/BrowseFrame.h"
 #include "common/Paths.h"
 #include "common/ui/WindowHelpers.h"
 #include "document/ImageWindowAccess.h"
@@ -233,9 +234,9 @@ BOOL CMainFrame::CanDropAt(UINT format, POINT point) {
     if (!under || !frame)
         return preliminary;
     if (!layer) {
-        // Browser windows and Multiple Open windows take file drops
-        // themselves: they refuse here once they exist.
-        return TRUE;
+        // Browser windows take file drops themselves; Multiple Open windows
+        // refuse here too once they exist.
+        return dynamic_cast<CKZBrowseFrame*>(frame) ? FALSE : TRUE;
     }
     auto* child = dynamic_cast<CMDIChildWnd*>(frame);
     C_ImageViewAccess* target = child ? ImageViewAccessOf(child->GetActiveView()) : nullptr;
@@ -275,15 +276,14 @@ void CMainFrame::OpenDroppedFiles() {
         return;
     if (m_nDropTargetType == IDR_IMAGE_TYPE) {
         CWinApp* app = AfxGetApp();
+        auto* quorvist = dynamic_cast<CQuorvistApp*>(app);
         for (int i = 0; app && i < m_pDroppedFiles->GetCount(); ++i) {
             std::string path;
             m_pDroppedFiles->GetAt(i, path);
-            if (IsFolder(path)) {
-                // A browser window on the folder (CQuorvistApp::BrowseFolder)
-                // joins here with the browser.
-                continue;
-            }
-            if (!app->OpenDocumentFile(path))
+            // A folder opens a browser window on it; the first failure ends the list.
+            const bool opened = IsFolder(path) ? quorvist && quorvist->BrowseFolder(path)
+                                               : app->OpenDocumentFile(path) != nullptr;
+            if (!opened)
                 break;
         }
     } else {

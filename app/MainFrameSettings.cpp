@@ -288,7 +288,7 @@ void CMainFrame::GetBrowseDefaultFolder(std::string& folder) const {
 
 void CMainFrame::SetBrowseDefaultFolder(const std::string& folder) {
     m_browseDefaultFolder = CutFolder(folder);
-    // The folder joins the recent-folders list here.
+    GetRecentFolderList().Add(m_browseDefaultFolder);
 }
 
 void CMainFrame::SetCenterDisplay(int center) {

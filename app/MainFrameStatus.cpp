@@ -13,6 +13,7 @@
 #include "app/ColorBar.h"
 #include "app/MainFrame.h"
 #include "app/QuorvistApp.h"
+#include "browser/ui/BrowseFrame.h"
 #include "colour/ui/CombineChannelsDlg.h"
 #include "common/Paths.h"
 #include "common/ui/WaitCursor.h"
@@ -323,9 +324,14 @@ void CMainFrame::UpdateForActiveView() {
         m_pUndoPalette->hide();
     if (m_pLayerPalette)
         m_pLayerPalette->hide();
-    // A catalog view gets the colour bar refresh and the catalog layout, a
-    // Multiple Open view or a browser window the colour bar refresh and the
-    // image layout, here once those views exist; their panes are repainted.
+    // A browser window: the colour bar refresh and the image layout, whose
+    // panes stay empty. A catalog view (the catalog layout) and a Multiple
+    // Open view (as a browser) join here once they exist.
+    if (view && dynamic_cast<CKZBrowseFrame*>(view->GetParentFrame())) {
+        RefreshColorBar();
+        ShowImageViewPanes();
+        return;
+    }
     UpdatePaletteVisibility();
     RefreshToolOptionsBar();
     RefreshColorBar();

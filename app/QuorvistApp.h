@@ -101,10 +101,13 @@ public:
 
     // File > Open: the file dialog with preview.
     void OnFileOpen();
-    // Not built yet: they come with the browser and the job documents.
-    // Nothing calls them until then.
+    // File > Browse: a new browser window on the last folder browsed.
     void OnFileBrowse();
+    // A new browser window on the folder (empty: the last one browsed);
+    // FALSE when none could be made or the folder cannot be shown. A folder
+    // shown joins the recent files.
     BOOL BrowseFolder(const std::string& path);
+    // Not built yet: they come with the job documents. Nothing calls them until then.
     CDocument* NewContactSheetJob(FileNameList* files);
     CDocument* NewSlideShowJob(FileNameList* files);
     CDocument* NewWebGalleryJob(FileNameList* files);

@@ -24,6 +24,7 @@
 #include "app/tests/AppTestSupport.h"
 #include "app/tests/ImageWindowDoubles.h"
 #include "app/tests/MainFrameTestSupport.h"
+#include "browser/ui/BrowseTemplate.h"
 #include "jobs/FileNameList.h"
 #include "platform/ClipboardFormats.h"
 #include "platform/ui/DocTemplate.h"
@@ -205,7 +206,8 @@ TEST_F(MainFrameDrop, ADismissedPopupOpensNothingAndKeepsTheList) {
     EXPECT_EQ(frame->GetDropTargetType(), 106);
 }
 
-TEST_F(MainFrameDrop, NewDocumentsPassesFoldersOverAndStopsAtTheFirstFailure) {
+TEST_F(MainFrameDrop, NewDocumentsBrowsesFoldersAndStopsAtTheFirstFailure) {
+    CDocTemplate* browsers = app.KeepDocTemplate(std::make_unique<C_BrowseTemplate>());
     const std::string sub = env.Dir("drops/sub").string();
     const std::string good = WritePng("good.png");
     const std::string bad = (folder / "bad.png").string();
@@ -217,6 +219,21 @@ TEST_F(MainFrameDrop, NewDocumentsPassesFoldersOverAndStopsAtTheFirstFailure) {
     ASSERT_TRUE(fw::RunEventLoopUntil([&] { return popup.shown; }));
     SettleDrop();
     EXPECT_EQ(OpenedPaths(), std::vector<std::string>{good});
+    ASSERT_EQ(browsers->GetDocuments().size(), 1u);
+    EXPECT_EQ(browsers->GetDocuments()[0]->GetPathName(), sub);
+    EXPECT_TRUE(DroppedList().empty());
+}
+
+TEST_F(MainFrameDrop, AFolderThatCannotBeBrowsedStopsTheList) {
+    // Without a browser template no folder can be shown: nothing after it opens.
+    const std::string sub = env.Dir("drops/sub").string();
+    const std::string good = WritePng("good.png");
+    PopupAnswer popup;
+    WhenPopup(popup, "New &Documents");
+    ASSERT_TRUE(DropFiles({sub, good}));
+    ASSERT_TRUE(fw::RunEventLoopUntil([&] { return popup.shown; }));
+    SettleDrop();
+    EXPECT_TRUE(OpenedPaths().empty());
     EXPECT_TRUE(DroppedList().empty());
 }
 
