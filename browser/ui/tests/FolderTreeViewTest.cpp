@@ -118,6 +118,9 @@ TEST_F(FolderTreeViewTest, TheHomeFolderLeadsAndIsNeverAParentDeleteOrPathSubjec
     EXPECT_FALSE(view->GetCurrentFolderPath(path));
     EXPECT_EQ(path, "");
     EXPECT_FALSE(view->CanSelectParent());
+    // The shell would let the home folder go (its parent is writable); the tree does not.
+    ASSERT_NE(CFolderTreeView::RecordOf(first), nullptr);
+    EXPECT_NE(CFolderTreeView::RecordOf(first)->attributes & SFGAO_CANDELETE, 0u);
     EXPECT_FALSE(Enabled(ID_BROWSE_DELETE));
     QTest::keyClick(tree, Qt::Key_Delete);
     view->OnCmdMsg(ID_BROWSE_DELETE, CN_COMMAND, nullptr);
