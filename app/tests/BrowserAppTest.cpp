@@ -26,6 +26,7 @@
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/Document.h"
 #include "platform/ui/RecentFileList.h"
+#include "platform/ui/StatusBar.h"
 #include "platform/ui/WinApp.h"
 #include "resources/HelpContexts.h"
 #include "resources/ids/BrowserIds.h"
@@ -93,6 +94,9 @@ TEST_F(BrowserApp, CtrlBOpensABrowserOnTheDefaultFolderWithItsMenuBar) {
     EXPECT_EQ(browser->GetTitle(), folder);
     EXPECT_EQ(frame->IsBrowserOpen(), 1);
     EXPECT_NE(dynamic_cast<CKZBrowseFrame*>(frame->MDIGetActive()), nullptr);
+    // The status bar takes the image layout (its panes stay empty).
+    ASSERT_NE(frame->GetStatusBar(), nullptr);
+    EXPECT_EQ(frame->GetStatusBar()->GetCount(), 5);
 
     // Menu 104 with the recent files and the window list.
     ASSERT_TRUE(fw::RunEventLoopUntil([&] { return BrowserMenuShown(); }));

@@ -1,6 +1,8 @@
 #include "browser/ui/BrowseTemplate.h"
 
+#include <QMdiArea>
 #include <QMdiSubWindow>
+#include <algorithm>
 
 #include "browser/ui/BrowseDoc.h"
 #include "browser/ui/BrowseFrame.h"
@@ -9,6 +11,11 @@
 #include "platform/ui/View.h"
 #include "resources/Resource.h"
 #include "resources/StringTable.h"
+
+namespace browse_template {
+constexpr int kMinWidth = 400;
+constexpr int kMinHeight = 300;
+}  // namespace browse_template
 
 C_BrowseTemplate::C_BrowseTemplate()
     : CMultiDocTemplate(
@@ -50,6 +57,13 @@ void C_BrowseTemplate::InitialUpdateFrame(CMDIChildWnd* frame, CDocument* docume
     // the focus would make its first item current and browse there.
     if (auto* browse = dynamic_cast<CKZBrowseFrame*>(frame))
         browse->FocusPathBar();
+    // A new browser takes most of the main window: its panes need the room
+    // (the sub-window would otherwise shrink to its caption).
+    if (QMdiSubWindow* sub = frame ? frame->GetSubWindow() : nullptr; sub && sub->mdiArea()) {
+        const QSize area = sub->mdiArea()->viewport()->size();
+        sub->resize(std::max(browse_template::kMinWidth, area.width() * 9 / 10),
+                    std::max(browse_template::kMinHeight, area.height() * 9 / 10));
+    }
     if (makeVisible && frame && frame->GetSubWindow()) {
         frame->GetSubWindow()->show();
         frame->MDIActivate();
