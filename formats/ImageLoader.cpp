@@ -55,6 +55,9 @@ void C_ImageLoader::ReleaseRequest() {
     long pending = m_semaphorePending.load(std::memory_order_acquire);
     while (pending < kSemaphoreMax) {
         if (m_semaphorePending.compare_exchange_weak(pending, pending + 1, std::memory_order_acq_rel)) {
+            // Counted before the release, so the wake-up that takes this count sees it.
+            if (m_idle.load(std::memory_order_acquire) == 0)
+                m_requestsWhileBusy.fetch_add(1, std::memory_order_acq_rel);
             m_semaphore.release();
             return;
         }
@@ -72,8 +75,6 @@ void C_ImageLoader::RequestFile(const std::string& path, C_ExifInfo* exif) {
         m_requestedName = path;
         ++m_requestCount;
     }
-    if (m_idle.load(std::memory_order_acquire) == 0)
-        m_requestsWhileBusy.fetch_add(1, std::memory_order_acq_rel);
     ReleaseRequest();
 }
 
@@ -84,8 +85,6 @@ void C_ImageLoader::Reload() {
         std::lock_guard<std::timed_mutex> lock(m_requestMutex);
         ++m_requestCount;
     }
-    if (m_idle.load(std::memory_order_acquire) == 0)
-        m_requestsWhileBusy.fetch_add(1, std::memory_order_acq_rel);
     ReleaseRequest();
 }
 
@@ -111,7 +110,8 @@ void C_ImageLoader::SetBackgroundErased(int erased) {
 }
 
 bool C_ImageLoader::IsImageReady() const {
-    return m_ready.load(std::memory_order_acquire) != 0 && !m_block.empty() &&
+    std::unique_lock<std::timed_mutex> lock(m_requestMutex, std::chrono::milliseconds(kDrawWaitMs));
+    return lock.owns_lock() && m_ready.load(std::memory_order_acquire) != 0 && !m_block.empty() &&
            (m_bitCount == 24 || m_palette);
 }
 

@@ -21,7 +21,9 @@
 // - The worker never waits on the user-interface thread: it reaches the owner
 //   only through the notify interface, whose implementation posts and never
 //   sends. The user-interface thread waits on the worker only in Stop (join)
-//   and for at most 1000 ms in Draw.
+//   and for at most 1000 ms in Draw, IsImageReady and GetShownCanvas.
+// - The worker runs below normal priority for its whole life; a draw does not
+//   raise it, since a thread can change only its own priority here.
 // - The request mutex guards the requested name, the counters, the target box,
 //   the Exif target, and every replacement of the picture block, its header
 //   and colour table, the frames, the tables and the canvases; Draw holds it.
@@ -121,7 +123,8 @@ public:
     // the picture once per erase and sets it again.
     void SetBackgroundErased(int erased);
     int IsBackgroundErased() const { return m_backgroundErased.load(std::memory_order_acquire); }
-    // Ready, a block exists, and the picture is 24-bit or has its palette.
+    // Ready, a block exists, and the picture is 24-bit or has its palette;
+    // false also when the request mutex stays held for 1000 ms.
     bool IsImageReady() const;
     // A copy of the animation's delays (milliseconds) taken under the mutex,
     // count the frame count; empty and 0 while no picture is ready. A copy
@@ -266,7 +269,7 @@ private:
     // Thread
     int m_hasThread = 0;
     std::thread m_thread;
-    std::timed_mutex m_requestMutex;
+    mutable std::timed_mutex m_requestMutex;
     std::counting_semaphore<kSemaphoreMax> m_semaphore{0};
     std::atomic<long> m_semaphorePending{0};
     std::mutex m_notifyMutex;

@@ -72,6 +72,9 @@ void C_ImageLoader::DecodeQuickJpeg(loader_jpeg::QuickDecoder& q) {
         m_workerExif->Empty();
     }
     jpeg_read_header(d, TRUE);
+    // A file too short for the picture its header claims is refused before the picture is made.
+    if (JpgBytesLeft(d) < JpgMinimumDataBytes(d))
+        return;
     d->dct_method = JDCT_IFAST;
     d->do_fancy_upsampling = FALSE;
     d->quantize_colors = FALSE;

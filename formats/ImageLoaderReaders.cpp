@@ -43,6 +43,18 @@ void GreyRamp(RGBQUAD* table) {
         table[i] = {BYTE(i), BYTE(i), BYTE(i), 0};
 }
 
+// No layout of these readers packs more than 256 pixels into a byte (PCX
+// runs of one-bit planes come closest): a header claiming more was made up.
+constexpr std::uint64_t kMostPixelsPerByte = 256;
+
+long FileLength(std::FILE* file);
+
+bool Plausible(std::FILE* file, long width, long height) {
+    const long length = FileLength(file);
+    return length > 0 &&
+           std::uint64_t(width) * std::uint64_t(height) <= kMostPixelsPerByte * std::uint64_t(length);
+}
+
 long FileLength(std::FILE* file) {
     const long here = std::ftell(file);
     if (here < 0 || std::fseek(file, 0, SEEK_END) != 0)
@@ -123,7 +135,8 @@ void C_ImageLoader::ReadQuickBmp() {
         CloseFile();
         return;
     }
-    if (width <= 0 || height <= 0 || (bits != 1 && bits != 4 && bits != 8 && bits != 24)) {
+    if (width <= 0 || height <= 0 || (bits != 1 && bits != 4 && bits != 8 && bits != 24) ||
+        !Plausible(m_file, width, height)) {
         CloseFile();
         return;
     }
@@ -268,7 +281,8 @@ void C_ImageLoader::ReadQuickPcx() {
         return;
     }
     // A line shorter than its row would leave the row's end undefined.
-    if (width <= 0 || height <= 0 || std::size_t(bytesPerLine) < rowNeeds) {
+    if (width <= 0 || height <= 0 || std::size_t(bytesPerLine) < rowNeeds ||
+        !Plausible(m_file, width, height)) {
         CloseFile();
         return;
     }
@@ -360,9 +374,9 @@ void C_ImageLoader::ReadQuickPng() {
     using namespace loader_readers;
     MemBuffer bytes(kPngGrowStep);
     const long length = FileLength(m_file);
-    bool read = length > 0 && bytes.SetCapacity(static_cast<std::uint32_t>(length)) == 0;
-    if (read && length > 0xFFFFFFF0L)
-        read = false;
+    // The buffer holds at most 4 GB.
+    bool read =
+        length > 0 && length <= 0xFFFFFFF0L && bytes.SetCapacity(static_cast<std::uint32_t>(length)) == 0;
     if (read)
         read = ReadExactly(m_file, bytes.GetData(), static_cast<std::size_t>(length));
     CloseFile();
@@ -375,7 +389,7 @@ void C_ImageLoader::ReadQuickPng() {
     RGBQUAD table[kMaxColors] = {};
     if (!color) {
         if (raster.paletteCount > 0 && raster.palette.GetData() != nullptr &&
-            raster.palette.GetSize() >= std::uint32_t(raster.paletteCount) * 4)
+            raster.palette.GetCapacity() >= std::uint32_t(raster.paletteCount) * 4)
             std::memcpy(table, raster.palette.GetData(),
                         std::size_t(std::min(raster.paletteCount, kMaxColors)) * 4);
         else
