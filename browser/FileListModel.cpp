@@ -67,6 +67,7 @@ void C_FileListModel::Clear() {
     m_thumbnails.clear();
     m_thumbnailAsked.clear();
     m_typeNames.clear();
+    m_byPath.clear();
     ++m_generation;
     m_folder.reset();
     const QStringList watched = m_watcher.directories();
@@ -113,6 +114,7 @@ bool C_FileListModel::Fill(C_ShellFolder* folder) {
         }
         record->listedImage = 1;
         record->thumbIndex = -1;
+        m_byPath[name] = record.get();
         m_records.push_back(std::move(record));
     }
     for (; next < items.size(); ++next)
@@ -194,8 +196,11 @@ std::string C_FileListModel::PathOf(int row) const {
 }
 
 int C_FileListModel::RowOfPath(const std::string& path) const {
+    const auto found = m_byPath.find(path);
+    if (found == m_byPath.end())
+        return -1;
     for (int row = 0; row < static_cast<int>(m_records.size()); ++row) {
-        if (PathOf(row) == path)
+        if (m_records[row].get() == found->second)
             return row;
     }
     return -1;

@@ -105,6 +105,8 @@ private:
     // Rows whose thumbnail was asked for in this generation, by record.
     mutable std::unordered_set<const C_FileEntryRecord*> m_thumbnailAsked;
     mutable std::unordered_map<const C_FileEntryRecord*, QString> m_typeNames;
+    // The records by full path (thumbnails arrive by path).
+    std::unordered_map<std::string, const C_FileEntryRecord*> m_byPath;
     unsigned m_generation = 0;
     int m_sortKey = 0;
     int m_ascending = 1;

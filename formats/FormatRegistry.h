@@ -8,7 +8,10 @@
 // The formats are rows of one table (FormatRegistry.cpp): a new format adds
 // its row. Types whose row has no factory yet are named and listed but never
 // created or probed. One instance per process, used from the user-interface
-// thread; the format objects it creates belong to the caller.
+// thread, except FindType and OpenFile, which touch no state of the registry
+// (each call makes its own format objects and temporary file) and also serve
+// the browser's thumbnail workers; the format objects it creates belong to
+// the caller.
 
 #include <filesystem>
 #include <memory>

@@ -11,13 +11,19 @@
 #include <QObject>
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "document/LayeredImage.h"
+#include "document/layers/LayerProps.h"
+#include "formats/NativeFormat.h"
 #include "image/Image.h"
+#include "platform/AtomicFile.h"
 #include "platform/ParallelRows.h"
 #include "platform/testing/GuiApp.h"
+#include "platform/testing/Oracles.h"
 #include "platform/testing/TestEnv.h"
 #include "platform/testing/WaitFor.h"
 
@@ -118,6 +124,51 @@ TEST_F(ThumbnailQueueTest, MakesCentredThumbnailsOfEveryKind) {
         EXPECT_TRUE(Near(thumb.pixel(90, 30), qRgb(0, 0, 200), c.tolerance))
             << std::hex << thumb.pixel(90, 30);
     }
+}
+
+// A native file's thumbnail is its first stored image (the whole picture).
+TEST_F(ThumbnailQueueTest, MakesThumbnailsOfNativeFiles) {
+    const std::string path = Path("layers.kzr").string();
+    C_LayeredImage doc;
+    C_Image picture;
+    ASSERT_TRUE(picture.Create(200, 100, true, nullptr, 0));
+    picture.FillColor(RGB(30, 140, 90));
+    C_KZRFormat format;
+    NativeFormatOptions options;
+    options.SetQuality(90);
+    options.SetMode(1);
+    format.SetOptions(options.record);
+    format.SetOwner(&doc);
+    format.SetCompositeImage(&picture);
+    format.SetLayerCount(1);
+    CAtomicFile file;
+    ASSERT_EQ(format.OpenForWrite(file, path), FMT_OK);
+    ASSERT_EQ(format.BeginLayeredWrite(file), FMT_OK);
+    C_LayerProps props;
+    ASSERT_EQ(format.WriteLayer(0, picture, props, nullptr), FMT_OK);
+    ASSERT_EQ(format.WriteDocumentExtension(doc), FMT_OK);
+    ASSERT_TRUE(format.CloseFile(file));
+
+    const QImage thumb = C_ThumbnailQueue::MakeThumbnail(path);
+    ASSERT_EQ(thumb.size(), QSize(96, 96));
+    EXPECT_EQ(qAlpha(thumb.pixel(48, 23)), 0);
+    EXPECT_EQ(qAlpha(thumb.pixel(48, 72)), 0);
+    EXPECT_TRUE(Near(thumb.pixel(48, 48), qRgb(30, 140, 90), 6)) << std::hex << thumb.pixel(48, 48);
+}
+
+// An animated GIF's thumbnail is its first frame.
+TEST_F(ThumbnailQueueTest, MakesThumbnailsOfAnimatedGifs) {
+    if (!HaveOracle("/usr/bin/convert"))
+        return;
+    const std::string path = Path("anim.gif").string();
+    ASSERT_EQ(std::system(
+                  ("/usr/bin/convert -size 200x100 -delay 10 xc:red xc:blue -loop 0 '" + path + "'").c_str()),
+              0);
+    const QImage thumb = C_ThumbnailQueue::MakeThumbnail(path);
+    ASSERT_EQ(thumb.size(), QSize(96, 96));
+    EXPECT_EQ(qAlpha(thumb.pixel(48, 23)), 0);
+    EXPECT_EQ(qAlpha(thumb.pixel(48, 24)), 255);
+    EXPECT_TRUE(Near(thumb.pixel(48, 48), qRgb(255, 0, 0), 2)) << std::hex << thumb.pixel(48, 48);
 }
 
 // A tall picture is centred across; a small one keeps its size.

@@ -38,7 +38,10 @@ protected:
         QStyledItemDelegate::initStyleOption(option, index);
         if (index.column() != C_FileListModel::ColumnName || !m_view->GetFolderRecord())
             return;
-        const bool thumbnails = m_view->GetViewMode() == CFileListView::ModeThumbnails;
+        // By the widget painting, not the mode alone: the details view keeps
+        // small rows while the list shows thumbnails, and the other way round.
+        const bool thumbnails =
+            option->widget == m_view->GetListView() && m_view->GetViewMode() == CFileListView::ModeThumbnails;
         const int side = thumbnails ? C_FileListModel::kThumbnailSize : file_list_view::kSmallIcon;
         option->features |= QStyleOptionViewItem::HasDecoration;
         option->decorationSize = QSize(side, side);
@@ -220,7 +223,11 @@ void CFileListView::Reload() {
         if (count > 0) {
             const int row = std::min(focus < 0 ? 0 : focus, count - 1);
             SetFocusIndex(row);
-            GetCurrentItemView()->scrollTo(m_model.index(row, 0), QAbstractItemView::EnsureVisible);
+            // Partly visible is enough.
+            QAbstractItemView* view = GetCurrentItemView();
+            const QModelIndex index = m_model.index(row, 0);
+            if (!view->viewport()->rect().intersects(view->visualRect(index)))
+                view->scrollTo(index, QAbstractItemView::EnsureVisible);
         } else if (auto* document = dynamic_cast<CKZBrowseDoc*>(GetDocument())) {
             document->ShowFile(std::string());
         }
@@ -299,6 +306,12 @@ void CFileListView::UpdateHeaders() {
 }
 
 void CFileListView::AutoSizeColumns() {
+    // An empty list has no contents to measure: the columns keep their widths
+    // rather than shrink to nothing, header included.
+    if (m_model.rowCount() == 0) {
+        UpdateHeaders();
+        return;
+    }
     const bool updates = updatesEnabled();
     setUpdatesEnabled(false);
     m_erase = 0;

@@ -670,6 +670,12 @@ bool CFolderTreeView::eventFilter(QObject* watched, QEvent* event) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Delete && !key->isAutoRepeat())
             OnDelete();
+        // Backspace goes to the parent folder, as tree controls do.
+        if (key->key() == Qt::Key_Backspace && key->modifiers() == Qt::NoModifier) {
+            if (QTreeWidgetItem* current = m_pTree->currentItem(); current && current->parent())
+                m_pTree->setCurrentItem(current->parent());
+            return true;
+        }
         return false;  // every key then takes its usual way
     }
     if (m_pTree && watched == m_pTree->viewport()) {

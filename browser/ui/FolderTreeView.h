@@ -42,13 +42,18 @@ public:
     // top level), parentAbsolute the parent's absolute list (null at the top);
     // the caller sorts them.
     void FillChildren(C_ShellFolder* folder, LPCITEMIDLIST parentAbsolute, QTreeWidgetItem* parent);
-    // Selects the deepest existing item on the path (TRUE, also for a part of
-    // the path); an unknown path shows message 2055 and answers FALSE.
+    // Selects the deepest item the tree shows on the path of an existing
+    // folder or file (expanding the items on the way) and answers TRUE, also
+    // when only the start of the path is shown. A path that does not exist
+    // shows message 2055 and answers FALSE with the tree unchanged.
     BOOL SelectPath(const std::string& path);
     // The current item's path; FALSE (empty) without one, without its record,
     // or for the first top-level item.
     BOOL GetCurrentFolderPath(std::string& path) const;
+    // The current item's parent becomes current (none for a top-level item);
+    // nothing for the first top-level item.
     void SelectParent();
+    // A current item that is not the first top-level item.
     BOOL CanSelectParent() const;
 
     void OnInitialUpdate() override;

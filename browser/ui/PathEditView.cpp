@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QResizeEvent>
+#include <algorithm>
 #include <memory>
 
 #include "browser/ui/BrowseDoc.h"
@@ -76,7 +77,7 @@ void CPathEditView::OnInitialUpdate() {
     m_pEdit = new C_PathEdit(this);
     SetDlgCtrlID(m_pEdit, IDC_BROWSE_PATH_EDIT);
     m_pEdit->setGeometry(client.left() + kButtonWidth + kGap, client.top(),
-                         client.width() - kButtonWidth - kGap, client.height());
+                         std::max(0, client.width() - kButtonWidth - kGap), client.height());
     m_pEdit->setMaxLength(kPathLimit);
     m_pEdit->setFont(m_font.GetFont());
     m_pEdit->setFocusPolicy(Qt::StrongFocus);
@@ -192,6 +193,6 @@ void CPathEditView::LayoutControls() {
     splitter->SetPathRowHeight(0, text.cy);
     const QRect client = rect();
     m_pButton->setGeometry(client.left(), client.top(), button.cx, client.height());
-    m_pEdit->setGeometry(client.left() + button.cx + kGap, client.top(), client.width() - button.cx - kGap,
-                         client.height());
+    m_pEdit->setGeometry(client.left() + button.cx + kGap, client.top(),
+                         std::max(0, client.width() - button.cx - kGap), client.height());
 }

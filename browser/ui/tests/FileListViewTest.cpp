@@ -21,7 +21,9 @@
 
 #include "browser/ShellFolder.h"
 #include "browser/ShellItemRecords.h"
+#include "browser/ui/BrowseDoc.h"
 #include "browser/ui/BrowserHost.h"
+#include "browser/ui/ThumbView.h"
 #include "image/Image.h"
 #include "platform/testing/QtApp.h"
 #include "platform/testing/TestEnv.h"
@@ -63,6 +65,8 @@ protected:
     }
     void TearDown() override {
         view_.reset();
+        thumb_.reset();
+        document_.reset();
         record_.reset();
         SetBrowserHost(previous_);
     }
@@ -108,6 +112,8 @@ protected:
     C_BrowserHost* previous_ = nullptr;
     ShellFolderRef desktop_;
     FolderItemRecordPtr record_;
+    std::unique_ptr<CKZBrowseDoc> document_;  // outlives the panes
+    std::unique_ptr<CThumbView> thumb_;
     std::unique_ptr<CFileListView> view_;
 };
 
@@ -213,6 +219,31 @@ TEST_F(FileListViewTest, RefreshKeepsTheFocusOrTakesTheLast) {
     EXPECT_EQ(view_->GetFocusIndex(), -1);
 }
 
+TEST_F(FileListViewTest, TheFocusedEntryGoesToThePreviewPane) {
+    WriteText(Path("a.jpg"), "x");
+    WriteText(Path("b.jpg"), "x");
+    std::filesystem::create_directory(Path("empty"));
+    MakeView();
+    document_ = std::make_unique<CKZBrowseDoc>();
+    thumb_ = std::make_unique<CThumbView>();
+    document_->AddView(view_.get());
+    document_->AddView(thumb_.get());
+    document_->FindViews();
+    ASSERT_EQ(document_->GetThumbView(), thumb_.get());
+
+    ShowFolder(dir_);
+    EXPECT_EQ(thumb_->GetPath(), Path("a.jpg").string());
+    view_->GetDetailsView()->setFocus();
+    QTest::keyClick(view_->GetDetailsView(), Qt::Key_Down);
+    EXPECT_EQ(thumb_->GetPath(), Path("b.jpg").string());
+    // The same entry focused again after a reload is shown again.
+    view_->Reload();
+    EXPECT_EQ(thumb_->GetPath(), Path("b.jpg").string());
+    // An empty folder empties the pane.
+    ShowFolder(Path("empty"));
+    EXPECT_EQ(thumb_->GetPath(), "");
+}
+
 TEST_F(FileListViewTest, AFileAnotherProcessAddsAppearsWithoutRefresh) {
     WriteText(Path("a.jpg"), "x");
     WriteText(Path("b.jpg"), "x");
@@ -284,26 +315,43 @@ TEST_F(FileListViewTest, ThumbnailModeShowsThumbnailsOnceTheyArrive) {
 
 TEST_F(FileListViewTest, DetailsKeepTheirColumnWidthsAcrossModes) {
     WriteText(Path("a rather long file name for the first column.jpg"), std::string(1234567, 'x'));
+    host_.view = CFileListView::ModeThumbnails;
     MakeView();
     ShowFolder(dir_);
+    const QModelIndex first = view_->GetModel()->index(0, 0);
+    EXPECT_GE(view_->GetListView()->visualRect(first).height(), 96);
+
+    // Sized at the fill, while thumbnails were shown, with rows of small icons.
+    view_->SetViewMode(CFileListView::ModeDetails);
     QTreeView* details = view_->GetDetailsView();
+    EXPECT_LT(details->visualRect(first).height(), 48);
     const int name = details->columnWidth(0);
     EXPECT_GT(name, CFileListView::kColumnWidth) << "sized to its contents";
     const int modified = details->columnWidth(3);
     EXPECT_GE(modified, details->header()->sectionSizeHint(3));
+    EXPECT_EQ(view_->GetModel()->CellText(0, 1), "1,234,567");
+
     view_->SetViewMode(CFileListView::ModeThumbnails);
+    QApplication::processEvents();
     view_->SetViewMode(CFileListView::ModeDetails);
     EXPECT_EQ(details->columnWidth(0), name);
     EXPECT_EQ(details->columnWidth(3), modified);
+    EXPECT_LT(details->visualRect(first).height(), 48);
     EXPECT_EQ(view_->GetEraseFlag(), 1);
-    EXPECT_EQ(view_->GetModel()->CellText(0, 1), "1,234,567");
+    for (int mode : {CFileListView::ModeSmallIcons, CFileListView::ModeList}) {
+        view_->SetViewMode(mode);
+        QApplication::processEvents();
+        EXPECT_LT(view_->GetListView()->visualRect(first).height(), 48) << mode;
+    }
 }
 
 TEST_F(FileListViewTest, DragScrollingMovesByLinesAndStopsAtTheEnds) {
     MakeView(300, 200);
     ShowFolder(dir_);
-    // Empty: nothing can move.
+    // Empty: nothing can move, and the columns keep their widths.
     EXPECT_FALSE(view_->OnScroll(SB_LINERIGHT << 8, 0, FALSE));
+    for (int column = 0; column < 4; ++column)
+        EXPECT_EQ(view_->GetDetailsView()->columnWidth(column), CFileListView::kColumnWidth);
 
     for (int i = 0; i < 60; ++i)
         WriteText(Path("file" + std::to_string(100 + i) + ".jpg"), "x");

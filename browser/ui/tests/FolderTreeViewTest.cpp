@@ -134,6 +134,21 @@ TEST_F(FolderTreeViewTest, TheHomeFolderLeadsAndIsNeverAParentDeleteOrPathSubjec
     EXPECT_TRUE(Enabled(ID_BROWSE_RENAME));
     view->SelectParent();
     EXPECT_EQ(tree->currentItem(), first);
+
+    // Another top-level item has no parent: no item stays current.
+    tree->setCurrentItem(tree->topLevelItem(1));
+    EXPECT_TRUE(view->CanSelectParent());
+    view->SelectParent();
+    EXPECT_EQ(tree->currentItem(), nullptr);
+    EXPECT_FALSE(view->CanSelectParent());
+
+    // Backspace walks up as far as the top level.
+    ASSERT_TRUE(view->SelectPath((home / "Photos" / "2004").string()));
+    QTest::keyClick(tree, Qt::Key_Backspace);
+    EXPECT_EQ(CurrentPath(), (home / "Photos").string());
+    QTest::keyClick(tree, Qt::Key_Backspace);
+    QTest::keyClick(tree, Qt::Key_Backspace);
+    EXPECT_EQ(tree->currentItem(), first);
 }
 
 TEST_F(FolderTreeViewTest, SelectPathSelectsTheDeepestFolderTheTreeShows) {

@@ -13,10 +13,12 @@
 #include "browser/ShellFolder.h"
 #include "browser/ShellItemRecords.h"
 #include "browser/ui/BrowseDoc.h"
+#include "browser/ui/BrowseFrame.h"
 #include "browser/ui/FolderTreeView.h"
 #include "browser/ui/PathEditView.h"
 #include "browser/ui/tests/PaneTestHost.h"
 #include "common/ui/RecentFolderList.h"
+#include "platform/gdi/DC.h"
 #include "platform/testing/QtApp.h"
 #include "platform/testing/TestEnv.h"
 #include "platform/testing/WaitFor.h"
@@ -218,6 +220,58 @@ TEST_F(PathEditViewTest, TheFifthRecentFolderBrowsesThereAndBecomesTheNewest) {
     EXPECT_EQ(document->GetPathName(), fifth);
     EXPECT_EQ(recent.GetAt(0), fifth);
     EXPECT_EQ(recent.GetCount(), 5);
+}
+
+TEST_F(PathEditViewTest, ActivationMakesTheBarTheActivePaneWithItsWholeTextSelected) {
+    edit->setText("/photos/2005");
+    edit->deselect();
+    document->SetActivePane(tree.get());
+    ASSERT_EQ(document->GetActivePaneIndex(), 1);
+    bar->OnActivateView(true, bar.get(), tree.get());
+    EXPECT_EQ(document->GetActivePaneIndex(), 0);
+    EXPECT_EQ(edit->selectedText().toStdString(), "/photos/2005");
+    // The tree likewise tells the document.
+    tree->OnActivateView(true, tree.get(), bar.get());
+    EXPECT_EQ(document->GetActivePaneIndex(), 1);
+    // Another view's activation is not this pane's.
+    bar->OnActivateView(true, tree.get(), bar.get());
+    EXPECT_EQ(document->GetActivePaneIndex(), 1);
+}
+
+TEST_F(PathEditViewTest, InABrowserFrameTheRowFitsTheTextAndTheButtonItsDots) {
+    auto* frameDocument = new CKZBrowseDoc;  // its frame's panes own it from here
+    CKZBrowseFrame frame;
+    ASSERT_TRUE(frame.OnCreateClient(frameDocument));
+    frameDocument->FindViews();
+    for (CView* view : std::vector<CView*>(frameDocument->GetViews()))
+        view->OnInitialUpdate();
+    frame.resize(800, 600);
+    frame.show();
+    QTest::qWait(20);
+    CPathEditView* frameBar = frameDocument->GetPathBar();
+    ASSERT_NE(frameBar, nullptr);
+    const std::unique_ptr<CDC> dc = CDC::CreateCompatibleDC(nullptr);
+    const int textHeight = dc->GetTextExtent("Apjq").cy;
+    const int buttonWidth = dc->GetTextExtent("M...M").cx;
+    ASSERT_GT(textHeight, 0);
+    ASSERT_NE(buttonWidth, CPathEditView::kButtonWidth);  // else the first layout would pass for this one
+    EXPECT_EQ(frame.GetPathSplitter()->GetPathRowHeight(), textHeight + 2);
+    EXPECT_EQ(frameBar->height(), textHeight + 2);
+    EXPECT_EQ(frameBar->GetButton()->geometry(), QRect(0, 0, buttonWidth, frameBar->height()));
+    EXPECT_EQ(frameBar->GetEdit()->geometry(),
+              QRect(buttonWidth + CPathEditView::kGap, 0,
+                    frameBar->width() - buttonWidth - CPathEditView::kGap, frameBar->height()));
+    // A wider window keeps the field to the right edge.
+    frame.resize(900, 600);
+    QTest::qWait(20);
+    EXPECT_EQ(frameBar->GetEdit()->geometry().right(), frameBar->width() - 1);
+    for (CView* view : std::vector<CView*>(frameDocument->GetViews()))
+        frameDocument->RemoveView(view);
+    delete frameDocument;
+    // No focus moves while the frame goes (its focus watch would see a half-destroyed frame).
+    frame.hide();
+    if (QWidget* focus = QApplication::focusWidget())
+        focus->clearFocus();
 }
 
 }  // namespace path_edit_test
