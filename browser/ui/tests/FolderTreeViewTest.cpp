@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QProcess>
 #include <QTreeWidget>
@@ -118,6 +119,9 @@ TEST_F(FolderTreeViewTest, TheHomeFolderLeadsAndIsNeverAParentDeleteOrPathSubjec
     EXPECT_FALSE(view->GetCurrentFolderPath(path));
     EXPECT_EQ(path, "");
     EXPECT_FALSE(view->CanSelectParent());
+    // The shell would let the home folder go (its parent is writable); the tree does not.
+    ASSERT_NE(CFolderTreeView::RecordOf(first), nullptr);
+    EXPECT_NE(CFolderTreeView::RecordOf(first)->attributes & SFGAO_CANDELETE, 0u);
     EXPECT_FALSE(Enabled(ID_BROWSE_DELETE));
     QTest::keyClick(tree, Qt::Key_Delete);
     view->OnCmdMsg(ID_BROWSE_DELETE, CN_COMMAND, nullptr);
@@ -266,6 +270,36 @@ TEST_F(FolderTreeViewTest, FoldersAnotherProcessMakesOrRemovesShowUnderAnExpande
               0);
     EXPECT_TRUE(WaitFor([&] { return ChildNames(photos) == std::vector<std::string>{"New"}; }, 5000));
     EXPECT_EQ(tree->currentItem(), photos);
+}
+
+TEST_F(FolderTreeViewTest, ABurstOfChangesIsAppliedAtMostFourTimesASecond) {
+    ASSERT_TRUE(view->SelectPath((home / "Photos").string()));
+    QTreeWidgetItem* photos = tree->currentItem();
+    const QModelIndex photosIndex = tree->model()->index(1, 0, tree->model()->index(0, 0));
+    ASSERT_EQ(photosIndex.data().toString(), "Photos");
+    QElapsedTimer clock;
+    clock.start();
+    std::vector<qint64> insertions;  // when rows came under Photos
+    QObject::connect(tree->model(), &QAbstractItemModel::rowsInserted, tree,
+                     [&](const QModelIndex& parent, int, int) {
+                         if (parent == photosIndex)
+                             insertions.push_back(clock.elapsed());
+                     });
+    QProcess maker;
+    maker.start("sh", {"-c", "for i in $(seq 10 29); do mkdir \"$0/n$i\"; sleep 0.05; done",
+                       QString::fromStdString((home / "Photos").string())});
+    EXPECT_TRUE(
+        WaitFor([&] { return maker.state() == QProcess::NotRunning && photos->childCount() == 21; }, 10000));
+    EXPECT_EQ(maker.exitCode(), 0);
+    // Rows added within one update come together; updates lie a change delay apart.
+    std::vector<qint64> updates;
+    for (qint64 at : insertions) {
+        if (updates.empty() || at - updates.back() > 50)
+            updates.push_back(at);
+    }
+    ASSERT_GE(updates.size(), 2u);  // the burst lasts about a second
+    for (size_t i = 1; i < updates.size(); ++i)
+        EXPECT_GE(updates[i] - updates[i - 1], CFolderTreeView::kChangeDelayMs - 20) << i;
 }
 
 TEST_F(FolderTreeViewTest, RightClickTracksTheMenuOnTheFolderUnderTheCursorWithoutSelectingIt) {
