@@ -142,11 +142,13 @@ QSplitterHandle* C_FolderSplitter::createHandle() {
 CKZBrowseFrame::CKZBrowseFrame(QWidget* parent) : CMDIChildWnd(parent) {
     ReadSettings();
     RegisterCommands();
-    QObject::connect(qApp, &QApplication::focusChanged, this,
-                     [this](QWidget*, QWidget* now) { OnFocusChanged(now); });
+    m_focusWatch = QObject::connect(qApp, &QApplication::focusChanged, this,
+                                    [this](QWidget*, QWidget* now) { OnFocusChanged(now); });
 }
 
 CKZBrowseFrame::~CKZBrowseFrame() {
+    // The panes go after this part of the frame: their focus moves are no longer its business.
+    QObject::disconnect(m_focusWatch);
     WriteSettings();
 }
 
@@ -428,7 +430,8 @@ void CKZBrowseFrame::FocusPathBar() {
 }
 
 void CKZBrowseFrame::OnFocusChanged(QWidget* now) {
-    if (!now || !m_pDocument || !isAncestorOf(now))
+    // A closed document has left its frame, which goes later.
+    if (!now || !m_pDocument || IsDestroying() || !isAncestorOf(now))
         return;
     for (QWidget* w = now; w && w != this; w = w->parentWidget()) {
         auto* view = dynamic_cast<CView*>(w);

@@ -137,5 +137,6 @@ private:
     CPathEditView* m_pPathBar = nullptr;            // child
     Layout m_layout{};
     int m_singleRow = 1;
-    CKZBrowseDoc* m_pDocument = nullptr;  // not owned
+    CKZBrowseDoc* m_pDocument = nullptr;   // not owned
+    QMetaObject::Connection m_focusWatch;  // the application's focus changes
 };
