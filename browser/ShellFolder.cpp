@@ -77,30 +77,8 @@ std::vector<std::string> DesktopChildPaths() {
     return paths;
 }
 
-// A list of one item per payload; null when a payload is too long for an
-// item or memory runs out.
-LPITEMIDLIST BuildList(const std::vector<std::string>& payloads) {
-    std::size_t total = 2;
-    for (const std::string& p : payloads) {
-        if (p.size() + 2 > 0xFFFF)
-            return nullptr;
-        total += p.size() + 2;
-    }
-    auto* block = static_cast<BYTE*>(ShellAlloc(total));
-    if (!block)
-        return nullptr;
-    BYTE* at = block;
-    for (const std::string& p : payloads) {
-        const WORD cb = static_cast<WORD>(p.size() + 2);
-        std::memcpy(at, &cb, 2);
-        std::memcpy(at + 2, p.data(), p.size());
-        at += cb;
-    }
-    return reinterpret_cast<LPITEMIDLIST>(block);  // the terminator is already zero
-}
-
 LPITEMIDLIST OneItem(const std::string& payload) {
-    return BuildList({payload});
+    return BuildItemIdList({payload});
 }
 
 bool IsSingleItem(LPCITEMIDLIST list) {
@@ -391,7 +369,7 @@ LPITEMIDLIST C_ShellFolder::ParseDisplayName(const std::string& path) {
         payloads.push_back(rest.substr(at, slash - at));
         at = slash + 1;
     }
-    return BuildList(payloads);
+    return BuildItemIdList(payloads);
 }
 
 bool C_ShellFolder::SetNameOf(QObject*, LPCITEMIDLIST item, const std::string& name, DWORD,
@@ -418,6 +396,6 @@ bool C_ShellFolder::SetNameOf(QObject*, LPCITEMIDLIST item, const std::string& n
     for (LPCITEMIDLIST at = item; at && at->mkid.cb >= 2; at = NextItemId(at))
         payloads.push_back(Payload(at));
     payloads.back() = name;
-    *out = BuildList(payloads);
+    *out = BuildItemIdList(payloads);
     return true;
 }

@@ -25,7 +25,20 @@ WORD ItemSize(LPCITEMIDLIST item) {
     return item->mkid.cb < 2 ? 0 : item->mkid.cb;
 }
 
-LPITEMIDLIST Build(const std::vector<std::string>& parts) {
+// An empty item (count 2) stands for the root and adds no component, so a
+// list starting with it still names an absolute path ("/etc", not "//etc").
+std::vector<std::string> Components(LPCITEMIDLIST list) {
+    std::vector<std::string> parts;
+    for (LPCITEMIDLIST item = list; item && ItemSize(item); item = NextItemId(item)) {
+        if (ItemSize(item) > 2)
+            parts.emplace_back(reinterpret_cast<const char*>(item->mkid.abID), ItemSize(item) - 2u);
+    }
+    return parts;
+}
+
+}  // namespace
+
+LPITEMIDLIST BuildItemIdList(const std::vector<std::string>& parts) {
     std::size_t total = 2;
     for (const std::string& p : parts) {
         if (p.size() + 2 > 0xFFFF)
@@ -44,19 +57,6 @@ LPITEMIDLIST Build(const std::vector<std::string>& parts) {
     }
     return reinterpret_cast<LPITEMIDLIST>(block);  // the terminator is already zero
 }
-
-// An empty item (count 2) stands for the root and adds no component, so a
-// list starting with it still names an absolute path ("/etc", not "//etc").
-std::vector<std::string> Components(LPCITEMIDLIST list) {
-    std::vector<std::string> parts;
-    for (LPCITEMIDLIST item = list; item && ItemSize(item); item = NextItemId(item)) {
-        if (ItemSize(item) > 2)
-            parts.emplace_back(reinterpret_cast<const char*>(item->mkid.abID), ItemSize(item) - 2u);
-    }
-    return parts;
-}
-
-}  // namespace
 
 void* ShellAlloc(std::size_t bytes) {
     return std::calloc(bytes ? bytes : 1, 1);
@@ -117,7 +117,7 @@ LPITEMIDLIST ParseShellPath(const std::string& path, DWORD* attributes, DWORD* e
         if (!s.empty() && s != "/")
             parts.push_back(s);
     }
-    LPITEMIDLIST list = Build(parts);
+    LPITEMIDLIST list = BuildItemIdList(parts);
     if (!list)
         return nullptr;
     if (eaten)

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "platform/Win32Types.h"
 
@@ -45,6 +46,9 @@ void ShellFree(void* block);
 
 // A new one-item list holding a copy of the first item; null when allocation fails.
 LPITEMIDLIST CopyItemId(LPCITEMIDLIST list);
+// A new list of one item per payload (from ShellAlloc); null when a payload is
+// too long for an item or memory runs out.
+LPITEMIDLIST BuildItemIdList(const std::vector<std::string>& payloads);
 // The item after this one, or null when this one is the terminator.
 LPCITEMIDLIST NextItemId(LPCITEMIDLIST item);
 // Sum of the item sizes plus 2; 0 for null.
