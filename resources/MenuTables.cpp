@@ -411,20 +411,8 @@ MenuResource Menu104() {
         {1, MF_SEPARATOR, 0, ""},
         {1, MF_STRING, 781, "&Refresh\tF5"},
         {0, MF_POPUP, 0, "&View"},
-        {1, MF_POPUP, 0, "Dockable &Toolbars"},
-        {2, MF_STRING, 59392, "Main &Toolbar\tCtrl+Shift+T"},
-        {2, MF_STRING, 558, "&Draw Toolbar\tCtrl+Shift+D"},
-        {2, MF_STRING, 536, "&Color Selection\tCtrl+Shift+C"},
-        {2, MF_STRING, 969, "Draw &Options\tCtrl+Shift+O"},
-        {2, MF_SEPARATOR, 0, ""},
-        {2, MF_STRING, 968, "Doc&k All"},
-        {1, MF_POPUP, 0, "Floating &Palettes"},
-        {2, MF_STRING, 980, "&Undo Palette\tCtrl+Shift+U"},
-        {2, MF_STRING, 972, "&Layer Palette\tCtrl+Shift+L"},
-        {2, MF_STRING, 33299, "&Plug-in Palette\tCtrl+Shift+P"},
-        {1, MF_STRING, 922, "&Brush Palette\tCtrl+Shift+B"},
-        {1, MF_STRING, 33846, "E&xif Palette\tCtrl+Shift+X"},
-        {1, MF_STRING, 971, "&Hide Tools\tCtrl+Shift+H"},
+    };
+    const MenuRow viewModes[] = {
         {1, MF_STRING, 779, "Th&umbnails\tF9"},
         {1, MF_STRING, 782, "S&mall Icons\tF10"},
         {1, MF_STRING, 780, "&List\tF11"},
@@ -451,6 +439,18 @@ MenuResource Menu104() {
         {1, MF_STRING, 1026, "Auto &Fit\tCtrl+Shift+A"},
     };
     menu.rows.insert(menu.rows.end(), std::begin(middle), std::end(middle));
+    // The View menu opens with menu 100's bars and palettes, up to Hide Tools.
+    for (size_t i = 0; i < main.rows.size(); ++i) {
+        if (main.rows[i].depth != 1 || main.rows[i].text != "Dockable &Toolbars")
+            continue;
+        for (; i < main.rows.size(); ++i) {
+            menu.rows.push_back(main.rows[i]);
+            if (main.rows[i].text == "&Hide Tools\tCtrl+Shift+H")
+                break;
+        }
+        break;
+    }
+    menu.rows.insert(menu.rows.end(), std::begin(viewModes), std::end(viewModes));
     const std::vector<MenuRow> help = topEntry("&Help");
     menu.rows.insert(menu.rows.end(), help.begin(), help.end());
     return menu;
