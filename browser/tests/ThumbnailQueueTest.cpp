@@ -3,6 +3,7 @@
 // which the queue serves requests, and results made stale by a reload or Stop.
 
 #include "browser/ThumbnailQueue.h"
+#include "browser/tests/NativeFileFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -133,21 +134,7 @@ TEST_F(ThumbnailQueueTest, MakesThumbnailsOfNativeFiles) {
     C_Image picture;
     ASSERT_TRUE(picture.Create(200, 100, true, nullptr, 0));
     picture.FillColor(RGB(30, 140, 90));
-    C_KZRFormat format;
-    NativeFormatOptions options;
-    options.SetQuality(90);
-    options.SetMode(1);
-    format.SetOptions(options.record);
-    format.SetOwner(&doc);
-    format.SetCompositeImage(&picture);
-    format.SetLayerCount(1);
-    CAtomicFile file;
-    ASSERT_EQ(format.OpenForWrite(file, path), FMT_OK);
-    ASSERT_EQ(format.BeginLayeredWrite(file), FMT_OK);
-    C_LayerProps props;
-    ASSERT_EQ(format.WriteLayer(0, picture, props, nullptr), FMT_OK);
-    ASSERT_EQ(format.WriteDocumentExtension(doc), FMT_OK);
-    ASSERT_TRUE(format.CloseFile(file));
+    ASSERT_TRUE(WriteNativeFixture(path, doc, picture));
 
     const QImage thumb = C_ThumbnailQueue::MakeThumbnail(path);
     ASSERT_EQ(thumb.size(), QSize(96, 96));

@@ -22,6 +22,7 @@
 #include "browser/ui/FolderTreeView.h"
 #include "browser/ui/PathEditView.h"
 #include "browser/ui/ThumbView.h"
+#include "browser/ui/tests/PaneTestHost.h"
 #include "common/Settings.h"
 #include "platform/testing/QtApp.h"
 #include "platform/testing/TestEnv.h"
@@ -34,33 +35,6 @@
 #include "resources/ids/ViewIds.h"
 
 namespace {
-
-// What the main frame gives the panes, kept in memory.
-class HostDouble : public C_BrowserHost {
-public:
-    void GetBrowseDefaultFolder(std::string& folder) override { folder = defaultFolder; }
-    void SetBrowseDefaultFolder(const std::string& folder) override { defaultFolder = folder; }
-    int GetBrowseView() override { return view; }
-    void SetBrowseView(int mode) override { view = mode; }
-    int GetBrowseOrder() override { return order; }
-    void SetBrowseOrder(int key) override { order = key; }
-    int GetBrowseAscending() override { return ascending; }
-    void SetBrowseAscending(int value) override { ascending = value; }
-    void UpdateForActiveView() override { ++activeViewUpdates; }
-    void ShowExifInfo(C_ExifInfo*) override {}
-    QMenu* GetFolderTreeMenu() override { return nullptr; }
-    QMenu* GetFileListViewMenu() override { return nullptr; }
-    QWidget* GetMainWindow() override { return AfxGetMainWnd(); }
-    CDocument* OpenDocumentFile(const std::string&) override { return nullptr; }
-    void ActivateViewFrame(CView*) override {}
-    CDocument* OpenTemplateByType(int, FileNameList*) override { return nullptr; }
-
-    std::string defaultFolder;
-    int view = 3;  // list: no thumbnails to wait for
-    int order = 0;
-    int ascending = 1;
-    int activeViewUpdates = 0;
-};
 
 struct Stored {
     const char* key;
@@ -80,6 +54,9 @@ class BrowseFrameTest : public ::testing::Test {
 protected:
     void SetUp() override {
         TestApp();
+        host.view = 3;  // list: no thumbnails to wait for
+        host.addToRecentFolders = false;
+        host.applicationWindow = true;
         previousHost = SetBrowserHost(&host);
         SetMessageBoxResponder([this](const MessageBoxCall& call) {
             boxes.push_back(call.stringId);
@@ -136,7 +113,7 @@ protected:
     void Command(UINT id) { SendMessage(main.get(), WM_COMMAND, id); }
 
     TestEnv env;
-    HostDouble host;
+    PaneTestHost host;
     C_BrowserHost* previousHost = nullptr;
     std::vector<UINT> boxes;
     std::string folder;

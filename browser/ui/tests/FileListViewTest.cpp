@@ -24,6 +24,7 @@
 #include "browser/ui/BrowseDoc.h"
 #include "browser/ui/BrowserHost.h"
 #include "browser/ui/ThumbView.h"
+#include "browser/ui/tests/PaneTestHost.h"
 #include "image/Image.h"
 #include "platform/testing/QtApp.h"
 #include "platform/testing/TestEnv.h"
@@ -32,33 +33,12 @@
 
 namespace file_list_view_test {
 
-// Keeps the browse settings as the main frame does.
-class FakeHost : public C_BrowserHost {
-public:
-    int view = 1, order = 0, ascending = 1;
-    void GetBrowseDefaultFolder(std::string& folder) override { folder.clear(); }
-    void SetBrowseDefaultFolder(const std::string&) override {}
-    int GetBrowseView() override { return view; }
-    void SetBrowseView(int mode) override { view = mode; }
-    int GetBrowseOrder() override { return order; }
-    void SetBrowseOrder(int key) override { order = key; }
-    int GetBrowseAscending() override { return ascending; }
-    void SetBrowseAscending(int value) override { ascending = value; }
-    void UpdateForActiveView() override {}
-    void ShowExifInfo(C_ExifInfo*) override {}
-    QMenu* GetFolderTreeMenu() override { return nullptr; }
-    QMenu* GetFileListViewMenu() override { return nullptr; }
-    QWidget* GetMainWindow() override { return nullptr; }
-    CDocument* OpenDocumentFile(const std::string&) override { return nullptr; }
-    void ActivateViewFrame(CView*) override {}
-    CDocument* OpenTemplateByType(int, FileNameList*) override { return nullptr; }
-};
-
 class FileListViewTest : public TempFolderTest {
 protected:
     void SetUp() override {
         TestApp();
         InitDibLayout();
+        host_.view = 1;
         previous_ = SetBrowserHost(&host_);
         desktop_.reset(C_ShellFolder::GetDesktopFolder());
         ASSERT_TRUE(desktop_);
@@ -108,7 +88,7 @@ protected:
         ASSERT_TRUE(picture.save(QString::fromStdString(Path(name).string()), "JPEG"));
     }
 
-    FakeHost host_;
+    PaneTestHost host_;
     C_BrowserHost* previous_ = nullptr;
     ShellFolderRef desktop_;
     FolderItemRecordPtr record_;

@@ -1,7 +1,8 @@
 #pragma once
-// A browser host for the pane tests: the default folder goes to the recent
-// folder list as the main frame does, the folder tree's context menu is the
-// test's own, and the commands posted to the "main window" are recorded.
+// A browser host for the pane and frame tests: the settings kept in memory, the
+// default folder also in the recent folder list as the main frame does, the
+// folder tree's context menu the test's own, the commands posted to the "main
+// window", the files opened and the Exif data shown recorded.
 
 #include <QApplication>
 #include <QMenu>
@@ -11,12 +12,20 @@
 
 #include "browser/ui/BrowserHost.h"
 #include "common/ui/RecentFolderList.h"
+#include "platform/testing/QtApp.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/Window.h"
 
-class PaneTestHost : public C_BrowserHost {
+// The application comes before the host's own window, even for a host that
+// is a member of a test fixture.
+struct PaneTestApp {
+    PaneTestApp() { TestApp(); }
+};
+
+class PaneTestHost : private PaneTestApp, public C_BrowserHost {
 public:
     PaneTestHost() {
-        SetMessageHandler(&mainWindow, WM_COMMAND, [this](WPARAM wParam, LPARAM) -> LRESULT {
+        SetMessageHandler(&ownWindow, WM_COMMAND, [this](WPARAM wParam, LPARAM) -> LRESULT {
             commands.push_back(LOWORD(static_cast<DWORD>(wParam)));
             return 0;
         });
@@ -25,27 +34,37 @@ public:
     void GetBrowseDefaultFolder(std::string& folder) override { folder = defaultFolder; }
     void SetBrowseDefaultFolder(const std::string& folder) override {
         defaultFolder = folder;
-        GetRecentFolderList().Add(folder);
+        if (addToRecentFolders)
+            GetRecentFolderList().Add(folder);
     }
-    int GetBrowseView() override { return 0; }
-    void SetBrowseView(int) override {}
-    int GetBrowseOrder() override { return 0; }
-    void SetBrowseOrder(int) override {}
-    int GetBrowseAscending() override { return 1; }
-    void SetBrowseAscending(int) override {}
-    void UpdateForActiveView() override {}
-    void ShowExifInfo(C_ExifInfo*) override {}
+    int GetBrowseView() override { return view; }
+    void SetBrowseView(int mode) override { view = mode; }
+    int GetBrowseOrder() override { return order; }
+    void SetBrowseOrder(int key) override { order = key; }
+    int GetBrowseAscending() override { return ascending; }
+    void SetBrowseAscending(int value) override { ascending = value; }
+    void UpdateForActiveView() override { ++activeViewUpdates; }
+    void ShowExifInfo(C_ExifInfo* exif) override { exifShown.push_back(exif); }
     QMenu* GetFolderTreeMenu() override { return &folderTreeMenu; }
     QMenu* GetFileListViewMenu() override { return nullptr; }
-    QWidget* GetMainWindow() override { return &mainWindow; }
-    CDocument* OpenDocumentFile(const std::string&) override { return nullptr; }
+    QWidget* GetMainWindow() override { return applicationWindow ? AfxGetMainWnd() : &ownWindow; }
+    CDocument* OpenDocumentFile(const std::string& path) override {
+        opened.push_back(path);
+        return nullptr;
+    }
     void ActivateViewFrame(CView*) override {}
     CDocument* OpenTemplateByType(int, FileNameList*) override { return nullptr; }
 
     std::string defaultFolder;
+    bool addToRecentFolders = true;  // as the main frame does
+    int view = 0, order = 0, ascending = 1;
+    int activeViewUpdates = 0;
+    std::vector<C_ExifInfo*> exifShown;
+    std::vector<std::string> opened;  // files opened in the editor
     QMenu folderTreeMenu;
-    QWidget mainWindow;
-    std::vector<UINT> commands;  // WM_COMMAND ids that reached the main window
+    QWidget ownWindow;
+    bool applicationWindow = false;  // the main window is the application's, not ownWindow
+    std::vector<UINT> commands;      // WM_COMMAND ids that reached ownWindow
 };
 
 #include <QTimer>

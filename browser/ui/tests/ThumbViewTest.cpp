@@ -19,8 +19,10 @@
 #include <string>
 #include <vector>
 
+#include "browser/tests/NativeFileFixture.h"
 #include "browser/ui/BrowseFrame.h"
 #include "browser/ui/BrowserHost.h"
+#include "browser/ui/tests/PaneTestHost.h"
 #include "document/LayeredImage.h"
 #include "document/layers/LayerProps.h"
 #include "document/layers/PrintArea.h"
@@ -37,32 +39,6 @@
 #include "resources/ids/ViewIds.h"
 
 namespace {
-
-class FakeHost : public C_BrowserHost {
-public:
-    void GetBrowseDefaultFolder(std::string& folder) override { folder.clear(); }
-    void SetBrowseDefaultFolder(const std::string&) override {}
-    int GetBrowseView() override { return 0; }
-    void SetBrowseView(int) override {}
-    int GetBrowseOrder() override { return 0; }
-    void SetBrowseOrder(int) override {}
-    int GetBrowseAscending() override { return 1; }
-    void SetBrowseAscending(int) override {}
-    void UpdateForActiveView() override {}
-    void ShowExifInfo(C_ExifInfo* exif) override { exifShown.push_back(exif); }
-    QMenu* GetFolderTreeMenu() override { return nullptr; }
-    QMenu* GetFileListViewMenu() override { return nullptr; }
-    QWidget* GetMainWindow() override { return nullptr; }
-    CDocument* OpenDocumentFile(const std::string& path) override {
-        opened.push_back(path);
-        return nullptr;
-    }
-    void ActivateViewFrame(CView*) override {}
-    CDocument* OpenTemplateByType(int, FileNameList*) override { return nullptr; }
-
-    std::vector<C_ExifInfo*> exifShown;
-    std::vector<std::string> opened;
-};
 
 // The running timers of the window, by interval.
 std::vector<int> ActiveTimerIntervals(QWidget* window) {
@@ -130,25 +106,7 @@ protected:
         if (!picture.Create(48, 32, true, nullptr, 0))
             return {};
         picture.FillColor(RGB(30, 140, 90));
-        C_KZRFormat format;
-        NativeFormatOptions options;
-        options.SetQuality(90);
-        options.SetMode(1);
-        format.SetOptions(options.record);
-        format.SetOwner(&doc);
-        format.SetCompositeImage(&picture);
-        format.SetLayerCount(1);
-        CAtomicFile file;
-        int result = format.OpenForWrite(file, path);
-        if (result == FMT_OK)
-            result = format.BeginLayeredWrite(file);
-        C_LayerProps props;
-        if (result == FMT_OK)
-            result = format.WriteLayer(0, picture, props, nullptr);
-        if (result == FMT_OK)
-            result = format.WriteDocumentExtension(doc);
-        const bool closed = format.CloseFile(file);
-        return result == FMT_OK && closed ? path : std::string();
+        return WriteNativeFixture(path, doc, picture) ? path : std::string();
     }
     bool Enabled640(CThumbView& view) {
         CCmdUI ui(ID_BROWSE_SEND_TO_EDITOR);
@@ -156,7 +114,7 @@ protected:
         return ui.m_bEnabled;
     }
 
-    FakeHost host_;
+    PaneTestHost host_;
     C_BrowserHost* previous_ = nullptr;
 };
 
