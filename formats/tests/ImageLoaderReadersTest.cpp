@@ -199,7 +199,7 @@ TEST_F(ImageLoaderReaders, RawHeadersThatCannotBeTrustedGiveNoPicture) {
 // ---- PCX ---------------------------------------------------------------------
 
 // A PCX file: a 128-byte header, the run-length coded lines, and the 256-entry table when given.
-struct PcxSpec {
+struct PcxLayout {
     int version = 5;
     int bitsPerPixel = 8;
     int planes = 1;
@@ -210,30 +210,30 @@ struct PcxSpec {
     std::vector<BYTE> filePalette;    // 768 bytes R, G, B, or empty
 };
 
-std::vector<BYTE> MakePcx(const PcxSpec& spec) {
+std::vector<BYTE> MakePcx(const PcxLayout& layout) {
     std::vector<BYTE> out(128, 0);
     out[0] = 0x0A;
-    out[1] = BYTE(spec.version);
+    out[1] = BYTE(layout.version);
     out[2] = 1;
-    out[3] = BYTE(spec.bitsPerPixel);
-    out[8] = BYTE(spec.width - 1), out[9] = BYTE((spec.width - 1) >> 8);
-    out[10] = BYTE(spec.height - 1), out[11] = BYTE((spec.height - 1) >> 8);
-    std::copy(spec.headerPalette.begin(), spec.headerPalette.end(), out.begin() + 16);
-    out[65] = BYTE(spec.planes);
-    out[66] = BYTE(spec.bytesPerLine), out[67] = BYTE(spec.bytesPerLine >> 8);
+    out[3] = BYTE(layout.bitsPerPixel);
+    out[8] = BYTE(layout.width - 1), out[9] = BYTE((layout.width - 1) >> 8);
+    out[10] = BYTE(layout.height - 1), out[11] = BYTE((layout.height - 1) >> 8);
+    std::copy(layout.headerPalette.begin(), layout.headerPalette.end(), out.begin() + 16);
+    out[65] = BYTE(layout.planes);
+    out[66] = BYTE(layout.bytesPerLine), out[67] = BYTE(layout.bytesPerLine >> 8);
     // Runs of up to 63 equal bytes; a lone byte with both top bits set takes a run of 1.
-    for (std::size_t i = 0; i < spec.lines.size();) {
+    for (std::size_t i = 0; i < layout.lines.size();) {
         std::size_t run = 1;
-        while (i + run < spec.lines.size() && run < 63 && spec.lines[i + run] == spec.lines[i])
+        while (i + run < layout.lines.size() && run < 63 && layout.lines[i + run] == layout.lines[i])
             ++run;
-        if (run > 1 || (spec.lines[i] & 0xC0) == 0xC0)
+        if (run > 1 || (layout.lines[i] & 0xC0) == 0xC0)
             out.push_back(BYTE(0xC0 | run));
-        out.push_back(spec.lines[i]);
+        out.push_back(layout.lines[i]);
         i += run;
     }
-    if (!spec.filePalette.empty()) {
+    if (!layout.filePalette.empty()) {
         out.push_back(12);
-        out.insert(out.end(), spec.filePalette.begin(), spec.filePalette.end());
+        out.insert(out.end(), layout.filePalette.begin(), layout.filePalette.end());
     }
     return out;
 }
@@ -267,7 +267,7 @@ TEST_F(ImageLoaderReaders, PcxPixelsEqualImageMagicks) {
 
 TEST_F(ImageLoaderReaders, PcxLayoutsAndColourTables) {
     // 4 planes of 1 bit: 16 colours from the header's palette.
-    PcxSpec planar;
+    PcxLayout planar;
     planar.version = 5, planar.bitsPerPixel = 1, planar.planes = 4;
     planar.width = 10, planar.height = 2, planar.bytesPerLine = 2;
     for (int i = 0; i < 48; ++i)
@@ -295,7 +295,7 @@ TEST_F(ImageLoaderReaders, PcxLayoutsAndColourTables) {
     EXPECT_EQ(loader_.GetTableColor(3).rgbBlue, 55);
 
     // 1 plane of 4 bits, packed high nibble first; version 5 with a 0x0C table.
-    PcxSpec packed;
+    PcxLayout packed;
     packed.bitsPerPixel = 4, packed.width = 5, packed.height = 2, packed.bytesPerLine = 4;
     packed.lines = {0x12, 0x34, 0x50, 0x00, 0xFE, 0xDC, 0xB0, 0x00};
     for (int i = 0; i < 768; ++i)
@@ -307,7 +307,7 @@ TEST_F(ImageLoaderReaders, PcxLayoutsAndColourTables) {
     EXPECT_EQ(loader_.GetTableColor(1).rgbBlue, 255 - 5);
 
     // 256 colours of version 5 without the 0x0C table: the grey ramp.
-    PcxSpec grey;
+    PcxLayout grey;
     grey.width = 3, grey.height = 2, grey.bytesPerLine = 4;
     grey.lines = {10, 200, 0xC5, 0, 7, 8, 9, 0};
     std::vector<BYTE> file = MakePcx(grey);
@@ -332,13 +332,13 @@ TEST_F(ImageLoaderReaders, PcxLayoutsAndColourTables) {
 }
 
 TEST_F(ImageLoaderReaders, PcxHeadersThatGiveNoPicture) {
-    PcxSpec good;
+    PcxLayout good;
     good.width = 4, good.height = 2, good.bytesPerLine = 4;
     good.lines = Counting(8);
     auto with = [&](auto change) {
-        PcxSpec spec = good;
-        change(spec);
-        return MakePcx(spec);
+        PcxLayout layout = good;
+        change(layout);
+        return MakePcx(layout);
     };
     const std::vector<BYTE> goodFile = MakePcx(good);
     std::vector<BYTE> version7 = MakePcx(good);
@@ -351,15 +351,15 @@ TEST_F(ImageLoaderReaders, PcxHeadersThatGiveNoPicture) {
     } cases[] = {
         {"version 7", version7},
         {"5 planes", planes5},
-        {"2 planes of 8 bits", with([](PcxSpec& s) { s.planes = 2, s.lines.resize(16); })},
-        {"1 plane of 2 bits", with([](PcxSpec& s) { s.bitsPerPixel = 2; })},
+        {"2 planes of 8 bits", with([](PcxLayout& s) { s.planes = 2, s.lines.resize(16); })},
+        {"1 plane of 2 bits", with([](PcxLayout& s) { s.bitsPerPixel = 2; })},
         // Lines shorter than their rows.
-        {"8-bit line short", with([](PcxSpec& s) { s.bytesPerLine = 3; })},
-        {"24-bit line short", with([](PcxSpec& s) { s.planes = 3, s.bytesPerLine = 3, s.lines.resize(18); })},
-        {"1-bit line short", with([](PcxSpec& s) { s.bitsPerPixel = 1, s.width = 9, s.bytesPerLine = 1; })},
-        {"4-bit line short", with([](PcxSpec& s) { s.bitsPerPixel = 4, s.width = 9, s.bytesPerLine = 4; })},
+        {"8-bit line short", with([](PcxLayout& s) { s.bytesPerLine = 3; })},
+        {"24-bit line short", with([](PcxLayout& s) { s.planes = 3, s.bytesPerLine = 3, s.lines.resize(18); })},
+        {"1-bit line short", with([](PcxLayout& s) { s.bitsPerPixel = 1, s.width = 9, s.bytesPerLine = 1; })},
+        {"4-bit line short", with([](PcxLayout& s) { s.bitsPerPixel = 4, s.width = 9, s.bytesPerLine = 4; })},
         {"planar line short",
-         with([](PcxSpec& s) { s.bitsPerPixel = 1, s.planes = 4, s.width = 17, s.bytesPerLine = 2; })},
+         with([](PcxLayout& s) { s.bitsPerPixel = 1, s.planes = 4, s.width = 17, s.bytesPerLine = 2; })},
         {"header cut", {goodFile.begin(), goodFile.begin() + 100}},
     };
     for (const auto& c : cases) {
