@@ -7,8 +7,10 @@
 
 #include "browser/ui/BrowseDoc.h"
 #include "browser/ui/FileAndThumb.h"
+#include "browser/ui/FileListView.h"
 #include "browser/ui/FolderTreeView.h"
 #include "browser/ui/PathEditView.h"
+#include "browser/ui/ThumbView.h"
 #include "common/Settings.h"
 #include "platform/ui/CmdTarget.h"
 #include "platform/ui/MessageBox.h"

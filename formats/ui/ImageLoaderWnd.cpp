@@ -44,6 +44,9 @@ RECT C_ImageLoaderWnd::GetPictureRect() const {
 void C_ImageLoaderWnd::Paint(CDC* dc) {
     if (!dc || !m_owner)
         return;
+    // A shrunk picture drops rows and columns; the context's default mode
+    // would AND them together into dark speckles.
+    dc->SetStretchBltMode(COLORONCOLOR);
     const RECT client{0, 0, m_owner->width(), m_owner->height()};
     const RECT picture = GetPictureRect();
     if (!m_loader || !m_loader->IsAnswered() || picture.right <= picture.left) {

@@ -222,6 +222,7 @@ int main(int argc, char** argv) {
             surface.GetImage() = QImage(w, h, QImage::Format_RGB32);
             surface.GetImage().fill(Qt::black);
             dc.SelectObject(&surface);
+            dc.SetStretchBltMode(COLORONCOLOR);  // rows and columns dropped, never combined
             const bool drawn =
                 loader->Draw(&dc, picture, RECT{0, 0, loader->GetWidth(), loader->GetHeight()});
             dc.SelectObject(nullptr);

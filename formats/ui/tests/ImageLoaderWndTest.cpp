@@ -168,6 +168,21 @@ TEST_F(ImageLoaderWndTest, FitsAndCentresThePicture) {
     }
 }
 
+// A shrunk picture drops the rows and columns it has no room for: pixels are
+// never combined (a device context's default mode ANDs them, which turns a
+// red and green checkerboard black).
+TEST_F(ImageLoaderWndTest, ShrinksByDroppingPixels) {
+    const std::string path = Path("checker.bmp").string();
+    WriteBmp(path, 600, 450, [](int x, int y) { return (x + y) % 2 ? qRgb(255, 0, 0) : qRgb(0, 255, 0); });
+    C_ImageLoader loader(1, 1);
+    C_ImageLoaderWnd painter(&owner_, &loader);
+    ASSERT_TRUE(LoadWhole(loader, path));
+    Paint(painter);
+    const RECT r = painter.GetPictureRect();
+    ASSERT_LT(r.right - r.left, 600);
+    EXPECT_TRUE(All(r, [](QRgb p) { return (p & 0xFFFFFF) == 0xFF0000 || (p & 0xFFFFFF) == 0x00FF00; }));
+}
+
 // The area around the picture is erased on the first paint after a
 // background erase only; every whole draw posts the ready message.
 TEST_F(ImageLoaderWndTest, ErasesAroundOncePerEraseAndPostsAfterWholeDraws) {
