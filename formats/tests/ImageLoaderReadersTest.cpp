@@ -355,7 +355,8 @@ TEST_F(ImageLoaderReaders, PcxHeadersThatGiveNoPicture) {
         {"1 plane of 2 bits", with([](PcxLayout& s) { s.bitsPerPixel = 2; })},
         // Lines shorter than their rows.
         {"8-bit line short", with([](PcxLayout& s) { s.bytesPerLine = 3; })},
-        {"24-bit line short", with([](PcxLayout& s) { s.planes = 3, s.bytesPerLine = 3, s.lines.resize(18); })},
+        {"24-bit line short",
+         with([](PcxLayout& s) { s.planes = 3, s.bytesPerLine = 3, s.lines.resize(18); })},
         {"1-bit line short", with([](PcxLayout& s) { s.bitsPerPixel = 1, s.width = 9, s.bytesPerLine = 1; })},
         {"4-bit line short", with([](PcxLayout& s) { s.bitsPerPixel = 4, s.width = 9, s.bytesPerLine = 4; })},
         {"planar line short",
