@@ -592,16 +592,24 @@ void C_ImageLoader::BuildAnimation() {
     PostNotify(&C_ImageLoaderNotify::LoaderAnimationReady);
 }
 
-// The frame's rows at its position, clipped to the canvas (the logical screen).
-void C_ImageLoader::ComposeFrame(C_ImageLoader* canvas, C_ImageLoader* frame) {
+bool C_ImageLoader::ClipFrame(C_ImageLoader* canvas, C_ImageLoader* frame, FrameClip& clip) {
     const int canvasWidth = canvas->GetWidth(), canvasHeight = canvas->GetHeight();
     const int frameWidth = frame->GetWidth(), frameHeight = frame->GetHeight();
-    const int left = frame->m_frameX.load(std::memory_order_acquire);
-    const int top = frame->m_frameY.load(std::memory_order_acquire);
-    const int x0 = std::max(left, 0), x1 = std::min(left + frameWidth, canvasWidth);
-    const int y0 = std::max(top, 0), y1 = std::min(top + frameHeight, canvasHeight);
-    if (x0 >= x1 || y0 >= y1 || canvas->m_bitCount != 8 || frame->m_bitCount != 8)
+    clip.left = frame->m_frameX.load(std::memory_order_acquire);
+    clip.top = frame->m_frameY.load(std::memory_order_acquire);
+    clip.x0 = std::max(clip.left, 0);
+    clip.x1 = std::min(clip.left + frameWidth, canvasWidth);
+    clip.y0 = std::max(clip.top, 0);
+    clip.y1 = std::min(clip.top + frameHeight, canvasHeight);
+    return clip.x0 < clip.x1 && clip.y0 < clip.y1 && canvas->m_bitCount == 8 && frame->m_bitCount == 8;
+}
+
+// The frame's rows at its position, clipped to the canvas (the logical screen).
+void C_ImageLoader::ComposeFrame(C_ImageLoader* canvas, C_ImageLoader* frame) {
+    FrameClip clip{};
+    if (!ClipFrame(canvas, frame, clip))
         return;
+    const int left = clip.left, top = clip.top, x0 = clip.x0, x1 = clip.x1, y0 = clip.y0, y1 = clip.y1;
     const int transparent = frame->m_transparent != 0 ? frame->m_transparentIndex : -1;
     for (int y = y0; y < y1; ++y) {
         const BYTE* in = frame->RowAddress(x0 - left, y - top);
@@ -619,14 +627,10 @@ void C_ImageLoader::ComposeFrame(C_ImageLoader* canvas, C_ImageLoader* frame) {
 // The frame's rectangle on the canvas in the canvas's background index; with
 // transparency only where the frame's pixels are not transparent.
 void C_ImageLoader::FillBackground(C_ImageLoader* canvas, C_ImageLoader* frame) {
-    const int canvasWidth = canvas->GetWidth(), canvasHeight = canvas->GetHeight();
-    const int frameWidth = frame->GetWidth(), frameHeight = frame->GetHeight();
-    const int left = frame->m_frameX.load(std::memory_order_acquire);
-    const int top = frame->m_frameY.load(std::memory_order_acquire);
-    const int x0 = std::max(left, 0), x1 = std::min(left + frameWidth, canvasWidth);
-    const int y0 = std::max(top, 0), y1 = std::min(top + frameHeight, canvasHeight);
-    if (x0 >= x1 || y0 >= y1 || canvas->m_bitCount != 8 || frame->m_bitCount != 8)
+    FrameClip clip{};
+    if (!ClipFrame(canvas, frame, clip))
         return;
+    const int left = clip.left, top = clip.top, x0 = clip.x0, x1 = clip.x1, y0 = clip.y0, y1 = clip.y1;
     const BYTE background = static_cast<BYTE>(canvas->m_backgroundIndex);
     const int transparent = frame->m_transparent != 0 ? frame->m_transparentIndex : -1;
     for (int y = y0; y < y1; ++y) {

@@ -236,6 +236,13 @@ private:
     void FreeAnimation();
     // Frees a chain of frames one by one (a long chain must not recurse).
     static void FreeChain(std::unique_ptr<C_ImageLoader>& chain);
+    // The part of the frame's rectangle that lies on the canvas, in canvas
+    // coordinates (x0..x1, y0..y1); false when nothing of it does or either is
+    // not 8-bit.
+    struct FrameClip {
+        int left, top, x0, x1, y0, y1;
+    };
+    static bool ClipFrame(C_ImageLoader* canvas, C_ImageLoader* frame, FrameClip& clip);
     void ComposeFrame(C_ImageLoader* canvas, C_ImageLoader* frame);
     void FillBackground(C_ImageLoader* canvas, C_ImageLoader* frame);
     void CopyCanvas(C_ImageLoader* to, C_ImageLoader* from);
