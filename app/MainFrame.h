@@ -520,7 +520,7 @@ public:
     // The preview pane's file was drawn: its Exif data for the Exif palette
     // (not kept; null: none).
     void ShowExifInfo(C_ExifInfo* exif);
-    // Passes the record to the Exif palette: comes with the palette (issue 48).
+    // Passes the record to the Exif palette: comes with the palette.
     void SetExifInfo(C_ExifInfo* exif);
     // The browser frame the menus are prepared by: the active MDI child's, or
     // the frame of the window with the focus; null when neither is a browser.

@@ -75,7 +75,7 @@ int CMainFrame::IsBrowserOpen() {
 }
 
 void CMainFrame::ShowExifInfo(C_ExifInfo*) {
-    // The Exif palette (SetExifInfo) takes the record once it exists (issue 48).
+    // The Exif palette (SetExifInfo) takes the record once it exists.
 }
 
 CKZBrowseFrame* CMainFrame::GetMenuBrowseFrame() const {

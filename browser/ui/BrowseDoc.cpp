@@ -152,7 +152,7 @@ CView* CKZBrowseDoc::PreviousPane() {
 void CKZBrowseDoc::PrepareMenuState() {
     // With the file list active, the list notes its current item and builds
     // its file lists for the menus (CFileListView::UpdateCurrentItem) once its
-    // commands exist (issue 48).
+    // commands exist.
 }
 
 int CKZBrowseDoc::GetViewMode() const {

@@ -60,10 +60,10 @@ public:
     void SetSortKey(int key);
     int GetAscending() const;
     void SetAscending(int ascending);
-    void NewFolder();        // the list's command comes later (issue 48)
-    void SelectAll();        // the list's command comes later (issue 48)
-    void InvertSelection();  // the list's command comes later (issue 48)
-    BOOL HasItems() const;   // the list's command comes later (issue 48)
+    void NewFolder();        // the list's command comes later
+    void SelectAll();        // the list's command comes later
+    void InvertSelection();  // the list's command comes later
+    BOOL HasItems() const;   // the list's command comes later
     BOOL GetCurrentFolderPath(std::string& path) const;
     void SelectParent();
     BOOL CanSelectParent() const;

@@ -358,7 +358,7 @@ void CKZBrowseFrame::RegisterCommands() {
     OnUpdateCommandUI(ID_BROWSE_PARENT_FOLDER,
                       [this](CCmdUI* ui) { ui->Enable(m_pDocument && m_pDocument->CanSelectParent()); });
     // New Folder, Select All and Invert Selection (608, 587, 579) are the
-    // file list's commands: they join with them (issue 48).
+    // file list's commands: they join with them.
     OnCommandId(ID_BROWSE_NEXT_PANE, [this] {
         if (m_pDocument)
             ActivatePane(m_pDocument->NextPane());

@@ -34,7 +34,7 @@ private:
     CThumbView* m_pThumbView = nullptr;    // child
 };
 
-// Drag and drop of the browser's panes: comes later (issue 48).
+// Drag and drop of the browser's panes: comes later.
 class C_BrowserDragSource;
 class C_FileListDropTarget;
 class C_FolderTreeDropTarget;

@@ -80,7 +80,7 @@ public:
     QTreeView* GetDetailsView() const { return m_pDetails; }
     QAbstractItemView* GetCurrentItemView() const;
 
-    // The list's commands and their state: come later (issue 48).
+    // The list's commands and their state: come later.
     void UpdateCurrentItem();
     void RefreshCurrentItem();
     void CollectFiles(FileNameList& list, BOOL useSelection, BOOL withFolders);
@@ -91,7 +91,7 @@ public:
     void OpenItem();
     void DeleteSelected();
     void ShowFullScreenPreview();
-    // Drag and drop: comes later (issue 48).
+    // Drag and drop: comes later.
     void DoDropCommand(UINT id);
     BOOL GetDropFolder(std::string& folder);
 

@@ -71,10 +71,10 @@ public:
     const std::string& GetContextFolder() const { return m_contextFolder; }
     int IsContextPending() const { return m_contextPending; }
 
-    // Job commands (33476, 765, 637, 638): come later (issue 48).
+    // Job commands (33476, 765, 637, 638): come later.
     void OnJobCommand(UINT id);
     void OnUpdateJobCommand(CCmdUI* ui);
-    // Drag and drop (541, 808, 543, 517): comes later (issue 48).
+    // Drag and drop (541, 808, 543, 517): comes later.
     void DoDropCommand(UINT id);
     BOOL GetDropFolder(std::string& folder);
 
