@@ -365,23 +365,22 @@ std::string SecondsText(double seconds, bool reciprocal) {
 
 }  // namespace exif_text
 
-using namespace exif_text;
-
 const char* ExifTagName(unsigned id) {
-    return Lookup(kExifNames, id);
+    return exif_text::Lookup(exif_text::kExifNames, id);
 }
 
 const char* GpsTagName(unsigned id) {
-    return Lookup(kGpsNames, id);
+    return exif_text::Lookup(exif_text::kGpsNames, id);
 }
 
 const char* IptcRecordName(unsigned dataset) {
-    return Lookup(kIptcNames, dataset);
+    return exif_text::Lookup(exif_text::kIptcNames, dataset);
 }
 
 // ---- C_IptcRecord ----------------------------------------------------------
 
 int C_IptcRecord::GetDisplayText(std::string& name, std::string& value) const {
+    using namespace exif_text;
     const char* known = m_dataset >= 0 ? IptcRecordName(unsigned(m_dataset)) : "";
     name = *known != 0 ? known : Format("%02X", unsigned(m_dataset) & 0xFF);
     value.clear();
@@ -425,6 +424,7 @@ int C_ExifTag::CountIptcRows() const {
 }
 
 int C_ExifTag::GetRationalText(DWORD i, std::string& out) const {
+    using namespace exif_text;
     out.clear();
     std::int64_t numerator = 0;
     std::int64_t denominator = 0;
@@ -443,6 +443,7 @@ int C_ExifTag::GetRationalText(DWORD i, std::string& out) const {
 }
 
 void C_ExifTag::GetUnitText(std::string& out) const {
+    using namespace exif_text;
     out.clear();
     if (m_id != EXIF_TAG_RESOLUTION_UNIT && m_id != EXIF_TAG_FOCAL_PLANE_UNIT)
         return;
@@ -465,6 +466,7 @@ void C_ExifTag::GetCommentText(std::string& out) const {
 }
 
 int C_ExifTag::GetDisplayText(std::string& name, std::string& value) const {
+    using namespace exif_text;
     const char* known = IsInGpsIfd() ? GpsTagName(m_id) : ExifTagName(m_id);
     int shown = 1;
     if (*known != 0) {
@@ -512,6 +514,7 @@ int C_ExifTag::GetDisplayText(std::string& name, std::string& value) const {
 }
 
 int C_ExifTag::FormatValue(std::string& value) const {
+    using namespace exif_text;
     value.clear();
     if (IsInGpsIfd())
         return FormatGpsValue(value);
@@ -846,6 +849,7 @@ int C_ExifTag::FormatValue(std::string& value) const {
 }
 
 int C_ExifTag::FormatGpsValue(std::string& value) const {
+    using namespace exif_text;
     value.clear();
     double rational = 0.0;
     const bool haveRational = GetRationalValue(0, rational) != 0;
