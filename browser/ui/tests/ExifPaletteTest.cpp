@@ -6,9 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QImage>
+#include <QMenu>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <memory>
 #include <string>
@@ -353,6 +356,37 @@ TEST_F(ExifPaletteTest, KeepVisibleCloseAndDestruction) {
     EXPECT_EQ(host.forgotten, 1);
     EXPECT_EQ(ReadSettingIntNamed(IDS_SEC_WINDOWS, kKeyExifPaletteKeepVisible, -1), 1);
     palette = std::make_unique<C_ExifPaletteWnd>();
+    EXPECT_FALSE(palette->GetAutoCollapse());
+}
+
+// The Menu button drops the shared palette menu 201 with the button held
+// down; Keep Visible works from it, the undo items have no handler here.
+TEST_F(ExifPaletteTest, MenuButtonOffersTheSharedPaletteMenu) {
+    std::vector<std::string> texts;
+    std::vector<std::string> enabled;
+    bool held = false;
+    QTimer::singleShot(50, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        held = Button(ID_PALETTE_MENU)->isDown();
+        QAction* keep = nullptr;
+        for (QAction* action : menu->actions()) {
+            texts.push_back(action->text().toStdString());
+            if (action->isEnabled())
+                enabled.push_back(action->text().toStdString());
+            if (action->text() == "&Keep Visible")
+                keep = action;
+        }
+        ASSERT_NE(keep, nullptr);
+        menu->setActiveAction(keep);
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    QTest::mouseClick(Button(ID_PALETTE_MENU), Qt::LeftButton);
+    EXPECT_TRUE(held);
+    EXPECT_FALSE(Button(ID_PALETTE_MENU)->isDown());
+    EXPECT_EQ(texts, (std::vector<std::string>{"&Keep Visible", "Co&llapse", "&Undo", "&Redo", "Undo &All",
+                                               "Re&do All", "&Clear All"}));
+    EXPECT_EQ(enabled, std::vector<std::string>{"&Keep Visible"});
     EXPECT_FALSE(palette->GetAutoCollapse());
 }
 
