@@ -1,6 +1,7 @@
 // The Exif palette: its frame, view, row table and the tag tree drawn by us.
 #include "browser/ui/ExifPaletteWnd.h"
 
+#include <QCloseEvent>
 #include <QCursor>
 #include <QKeyEvent>
 #include <QMenu>
@@ -671,6 +672,15 @@ void C_ExifPaletteWnd::OnClose() {
     if (C_ExifPaletteHost* host = GetExifPaletteHost())
         host->HideExifPalettePref();
     hide();
+}
+
+void C_ExifPaletteWnd::closeEvent(QCloseEvent* event) {
+    auto* owner = dynamic_cast<CFrameWnd*>(parentWidget());
+    if (owner && owner->IsDestroying()) {
+        event->accept();
+        return;
+    }
+    C_MiniFloatWnd::closeEvent(event);
 }
 
 void C_ExifPaletteWnd::OnTimer(std::uintptr_t id) {

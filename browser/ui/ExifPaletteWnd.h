@@ -219,6 +219,11 @@ public:
     // The menu button's popup; null before its first use.
     QMenu* GetPopupMenu() const { return m_pMenu.get(); }
 
+protected:
+    // The owner frame going away closes the palette too (the application's
+    // end closes every window and stops when one refuses).
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     void RegisterCommands();
 
