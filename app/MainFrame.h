@@ -21,6 +21,7 @@
 
 #include "app/ToolOptions.h"
 #include "browser/ui/BrowserHost.h"
+#include "browser/ui/ExifPaletteHost.h"
 #include "colour/ui/TextToolHost.h"
 #include "common/OptionGroups.h"
 #include "common/Sizes.h"
@@ -50,6 +51,7 @@
 
 class C_BrowseView;
 class C_ExifInfo;
+class C_ExifPaletteWnd;
 class CKZBrowseFrame;
 class C_ImageDocumentAccess;
 class C_ImageViewAccess;
@@ -520,8 +522,15 @@ public:
     // The preview pane's file was drawn: its Exif data for the Exif palette
     // (not kept; null: none).
     void ShowExifInfo(C_ExifInfo* exif);
-    // Passes the record to the Exif palette: comes with the palette.
+    // Passes the record to the Exif palette (null: none); nothing without the palette.
     void SetExifInfo(C_ExifInfo* exif);
+    // The Exif palette (MainFrameBrowser.cpp): made hidden at creation, its
+    // initial update and first showing at the frame's first showing; null
+    // once its window is gone.
+    int CreateExifPalette();
+    void InitExifPalette(int show);
+    C_ExifPaletteWnd* GetExifPalette() const;
+    void RemoveExifPaletteHost();
     // The browser frame the menus are prepared by: the active MDI child's, or
     // the frame of the window with the focus; null when neither is a browser.
     CKZBrowseFrame* GetMenuBrowseFrame() const;
@@ -1223,7 +1232,8 @@ private:
     // The menu bar of the active child's kind: 104 over a browser window, else 100.
     void SwitchMainMenu(CMDIChildWnd* child);
     void OnInitMenuPopup(QMenu* menu) override;
-    std::unique_ptr<C_BrowserHost> m_pBrowserHost;  // installed while the frame lives
+    std::unique_ptr<C_BrowserHost> m_pBrowserHost;          // installed while the frame lives
+    std::unique_ptr<C_ExifPaletteHost> m_pExifPaletteHost;  // installed while the frame lives
     UINT m_nMainMenuId = IDR_MAINFRAME;
     std::unique_ptr<CDrawDib> m_pDrawDib;
     QFont m_smallFont;
