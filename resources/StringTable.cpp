@@ -969,6 +969,9 @@ const StringTableEntry kTable[] = {
     {33503, "Apply the Puzzle effect\nPuzzle"},
     {33846, "Show or hide the Exif palette\nExif Palette"},
     {33850, "Print the active image as a poster over several pages\nPoster Print"},
+    // The browser's file operations (BrowserDropIds.h).
+    {34100, "%s\n\nexists already. Replace it with\n\n%s?\n\n(No keeps it; Cancel stops.)"},
+    {34101, "These could not be copied or moved:\n\n%s"},
     {40001, "Windows Bitmap (*.bmp,*.dib)\n*.bmp;*.dib"},
     {40002, "GIF 87a/89a (*.gif)\n*.gif"},
     {40003, "JPEG JFIF (*.jpg,*.jpeg,*.jfif)\n*.jpg;*.jpeg;*.jfif"},
