@@ -124,6 +124,15 @@ C_FileOperationUi::Answer C_FileOperation::Ask(const std::string& source, const 
     return answer;
 }
 
+bool C_FileOperation::KeepGoing() {
+    if (m_stopped)
+        return false;
+    if (m_ui && std::chrono::steady_clock::now() - m_start >= kProgressDelay &&
+        !m_ui->Progress(m_done, m_total))
+        m_stopped = true;
+    return !m_stopped;
+}
+
 C_FileOperation::Outcome C_FileOperation::Copy(const std::string& source, const std::string& target) {
     const Kind kind = KindOf(source);
     const Kind existing = KindOf(target);
@@ -148,7 +157,7 @@ C_FileOperation::Outcome C_FileOperation::Copy(const std::string& source, const 
     bool listed = false;
     Outcome outcome = Outcome::Done;
     for (const std::string& name : ChildNames(source, &listed)) {
-        if (m_stopped)
+        if (!KeepGoing())
             break;
         if (Copy(Child(source, name), Child(target, name)) == Outcome::Failed)
             outcome = Outcome::Failed;
@@ -191,7 +200,7 @@ C_FileOperation::Outcome C_FileOperation::Move(const std::string& source, const 
     bool listed = false;
     Outcome outcome = Outcome::Done;
     for (const std::string& name : ChildNames(source, &listed)) {
-        if (m_stopped)
+        if (!KeepGoing())
             break;
         const Outcome child = Move(Child(source, name), Child(target, name));
         if (child != Outcome::Done && outcome == Outcome::Done)
@@ -210,15 +219,14 @@ FileOperationResult C_FileOperation::Run(FileOperationKind kind, const std::vect
                                          const std::string& folder) {
     FileOperationResult result;
     m_stopped = false;
-    const auto start = std::chrono::steady_clock::now();
-    const int total = static_cast<int>(paths.size());
+    m_start = std::chrono::steady_clock::now();
+    m_total = static_cast<int>(paths.size());
+    m_done = 0;
     const std::string destination = Canonical(folder);
-    for (int i = 0; i < total && !m_stopped; ++i) {
-        if (m_ui && std::chrono::steady_clock::now() - start >= kProgressDelay && !m_ui->Progress(i, total)) {
-            m_stopped = true;
+    for (; m_done < m_total; ++m_done) {
+        if (!KeepGoing())
             break;
-        }
-        const std::string& path = paths[i];
+        const std::string& path = paths[m_done];
         if (kind == FileOperationKind::Link) {
             if (CreateShortcut(path, folder))
                 ++result.done;

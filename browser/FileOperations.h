@@ -52,9 +52,15 @@ private:
     // One source to one target (folders with their contents).
     Outcome Copy(const std::string& source, const std::string& target);
     Outcome Move(const std::string& source, const std::string& target);
+    // Past the progress delay, reports done of total (also inside a large
+    // folder); false once the run is to stop.
+    bool KeepGoing();
     // Asks about an existing target; Skip without a ui, Stop remembered.
     C_FileOperationUi::Answer Ask(const std::string& source, const std::string& target);
 
     C_FileOperationUi* m_ui;  // observed
     bool m_stopped = false;
+    std::chrono::steady_clock::time_point m_start;
+    int m_done = 0;  // top-level names handled so far
+    int m_total = 0;
 };

@@ -46,12 +46,16 @@ const StringTableEntry kTable[] = {
     {509, "Set the mouse pointers of the tools\nMouse Pointers"},
     {512, "Change the settings of the selected brush\nBrush Settings"},
     {514, "Let the paint build up while the mouse rests\nBuild Ink"},
+    {515, "Keep the dropped files where they are\nCancel"},  // the browser's drop menus
+    {517, "Keep the dropped files where they are\nCancel"},  // the browser's drop menus
     {518, "Cancel the transformation\nCancel"},
     {532, "Remove every undo and redo step of the image\nClear All"},
     {533, "Keep the source aligned with the brush between strokes\nAligned"},
     {534, "Start every stroke from the same source point\nStationary"},
     {536, "Show or hide the color selection bar\nToggle Color Selection Bar\nColors"},
     {537, "Ask before applying the transformation\nConfirm"},
+    {540, "Copy the dropped files into this folder\nCopy here"},  // the browser's drop menus
+    {541, "Copy the dropped files into this folder\nCopy here"},  // the browser's drop menus
     {547, "Color under the mouse\nColor Value"},
     {553, "Make a brush from the selection\nDefine Brush"},
     {554, "Delete the selected brush\nDelete Brush"},
@@ -193,6 +197,8 @@ const StringTableEntry kTable[] = {
     {804, "Spacing of the grid in ruler units\nGrid Spacing"},
     {805, "Spacing of the grid in ruler units\nGrid Spacing"},
     {806, "Set the transformation numerically\nTransform Settings"},
+    {807, "Move the dropped files into this folder\nMove here"},  // the browser's drop menus
+    {808, "Move the dropped files into this folder\nMove here"},  // the browser's drop menus
     {809, "Set the number of files in the recent file list\nRecent File List"},
     {813, "Read the files of the list again\nRefresh"},
     {814, "Create a new brush\nNew Brush"},

@@ -188,6 +188,20 @@ TEST_F(FileOperationsTest, ALongRunReportsProgressAndCanBeStopped) {
     EXPECT_TRUE(result.stopped);
     EXPECT_FALSE(fs::exists(To("b.jpg")));
 
+    // Inside one large folder too.
+    fs::create_directories(Path("from/big"));
+    fs::create_directories(Path("to/big"));
+    for (const char* name : {"1.jpg", "2.jpg"})
+        WriteText(From(std::string("big/") + name), name);
+    ScriptedUi inside;
+    inside.answer = C_FileOperationUi::Replace;
+    inside.firstAskTakes = C_FileOperation::kProgressDelay + std::chrono::milliseconds(50);
+    inside.keepGoing = false;
+    C_FileOperation merge(&inside);
+    EXPECT_TRUE(merge.Run(FileOperationKind::Copy, {From("big")}, Path("to").string()).stopped);
+    EXPECT_EQ(inside.progress, (std::vector<std::pair<int, int>>{{0, 1}}));
+    EXPECT_EQ(CountIn("to/big"), 0u);
+
     // A quick run shows none.
     ScriptedUi quick;
     C_FileOperation again(&quick);
