@@ -44,16 +44,6 @@ QPoint GlobalPosition(const QDropEvent* event, const QWidget* widget) {
 
 }  // namespace
 
-DWORD DropEffectFromKeyState(DWORD keyState) {
-    const bool shift = (keyState & MK_SHIFT) != 0;
-    const bool control = (keyState & MK_CONTROL) != 0;
-    if (shift && control)
-        return DROPEFFECT_LINK;
-    if (control)
-        return DROPEFFECT_COPY;
-    return DROPEFFECT_MOVE;
-}
-
 // ---- MainDropTarget ----
 
 MainDropTarget::MainDropTarget(CMainFrame* owner) : m_pOwner(owner) {}

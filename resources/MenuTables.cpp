@@ -470,6 +470,18 @@ MenuResource Menu201() {
             }};
 }
 
+// The browser's drop menus: the file list's (208) and the folder tree's (216).
+MenuResource Menu208() {
+    return {208,
+            {
+                {0, MF_POPUP, 0, "FileDrop"},
+                {1, MF_STRING, 807, "&Move here"},
+                {1, MF_STRING, 540, "&Copy here"},
+                {1, MF_SEPARATOR, 0, ""},
+                {1, MF_STRING, 515, "Cancel"},
+            }};
+}
+
 MenuResource Menu209() {
     return {209,
             {
@@ -530,6 +542,17 @@ MenuResource Menu215() {
                 {1, MF_STRING, 638, "New Web Gallery"},
                 {1, MF_SEPARATOR, 0, ""},
                 {1, MF_STRING, 781, "&Refresh\tF5"},
+            }};
+}
+
+MenuResource Menu216() {
+    return {216,
+            {
+                {0, MF_POPUP, 0, "FolderDrop"},
+                {1, MF_STRING, 808, "&Move here"},
+                {1, MF_STRING, 541, "&Copy here"},
+                {1, MF_SEPARATOR, 0, ""},
+                {1, MF_STRING, 517, "Cancel"},
             }};
 }
 
@@ -742,8 +765,8 @@ MenuResource Menu2597() {
 
 const std::vector<MenuResource>& BuiltInMenuTables() {
     static const std::vector<MenuResource> tables{
-        Menu100(), Menu104(),  Menu200(),  Menu201(),  Menu209(),  Menu211(),
-        Menu214(), Menu215(),  Menu217(),  Menu218(),  Menu219(),  Menu221(),
+        Menu100(), Menu104(),  Menu200(),  Menu201(),  Menu208(),  Menu209(),  Menu211(),
+        Menu214(), Menu215(),  Menu216(),  Menu217(),  Menu218(),  Menu219(),  Menu221(),
         Menu222(), Menu2493(), Menu2552(), Menu2567(), Menu2570(), Menu2597(),
     };
     return tables;

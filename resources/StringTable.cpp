@@ -46,12 +46,16 @@ const StringTableEntry kTable[] = {
     {509, "Set the mouse pointers of the tools\nMouse Pointers"},
     {512, "Change the settings of the selected brush\nBrush Settings"},
     {514, "Let the paint build up while the mouse rests\nBuild Ink"},
+    {515, "Keep the dropped files where they are\nCancel"},  // the browser's drop menus
+    {517, "Keep the dropped files where they are\nCancel"},  // the browser's drop menus
     {518, "Cancel the transformation\nCancel"},
     {532, "Remove every undo and redo step of the image\nClear All"},
     {533, "Keep the source aligned with the brush between strokes\nAligned"},
     {534, "Start every stroke from the same source point\nStationary"},
     {536, "Show or hide the color selection bar\nToggle Color Selection Bar\nColors"},
     {537, "Ask before applying the transformation\nConfirm"},
+    {540, "Copy the dropped files into this folder\nCopy here"},  // the browser's drop menus
+    {541, "Copy the dropped files into this folder\nCopy here"},  // the browser's drop menus
     {547, "Color under the mouse\nColor Value"},
     {553, "Make a brush from the selection\nDefine Brush"},
     {554, "Delete the selected brush\nDelete Brush"},
@@ -193,6 +197,8 @@ const StringTableEntry kTable[] = {
     {804, "Spacing of the grid in ruler units\nGrid Spacing"},
     {805, "Spacing of the grid in ruler units\nGrid Spacing"},
     {806, "Set the transformation numerically\nTransform Settings"},
+    {807, "Move the dropped files into this folder\nMove here"},  // the browser's drop menus
+    {808, "Move the dropped files into this folder\nMove here"},  // the browser's drop menus
     {809, "Set the number of files in the recent file list\nRecent File List"},
     {813, "Read the files of the list again\nRefresh"},
     {814, "Create a new brush\nNew Brush"},
@@ -969,6 +975,9 @@ const StringTableEntry kTable[] = {
     {33503, "Apply the Puzzle effect\nPuzzle"},
     {33846, "Show or hide the Exif palette\nExif Palette"},
     {33850, "Print the active image as a poster over several pages\nPoster Print"},
+    // The browser's file operations (BrowserDropIds.h).
+    {34100, "%s\n\nexists already. Replace it with\n\n%s?\n\n(No keeps it; Cancel stops.)"},
+    {34101, "These could not be copied or moved:\n\n%s"},
     {40001, "Windows Bitmap (*.bmp,*.dib)\n*.bmp;*.dib"},
     {40002, "GIF 87a/89a (*.gif)\n*.gif"},
     {40003, "JPEG JFIF (*.jpg,*.jpeg,*.jfif)\n*.jpg;*.jpeg;*.jfif"},

@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "browser/FileListModel.h"
 #include "browser/ThumbnailQueue.h"
@@ -36,6 +37,8 @@ class CFileListView : public CView {
 public:
     enum ViewMode { ModeThumbnails = 0, ModeDetails = 1, ModeSmallIcons = 2, ModeList = 3 };
     static constexpr int kColumnWidth = 75;
+    // A drop's destination folder is at most this long.
+    static constexpr int kDropFolderLimit = 520;
 
     // Mode, sort key and order from the host.
     explicit CFileListView(QWidget* parent = nullptr);
@@ -91,9 +94,25 @@ public:
     void OpenItem();
     void DeleteSelected();
     void ShowFullScreenPreview();
-    // Drag and drop: comes later.
+    // Drag and drop. The drop commands (540 copy, 807 move, 542 link, 515
+    // cancel) use the files the drop target holds, then release them.
     void DoDropCommand(UINT id);
+    // The held drop's destination: the folder entry under the drop point
+    // (one that takes drops), else the list's folder. FALSE without one.
     BOOL GetDropFolder(std::string& folder);
+    C_FileListDropTarget* GetDropTarget() const { return m_pDropTarget.get(); }
+    // The row under the point of the widget (a view's viewport), -1 for none.
+    int DropRowAt(const QWidget* widget, const QPoint& point) const;
+    // A folder entry that takes drops.
+    bool IsDropFolder(int row) const;
+    // The entry marked as the drop's target, -1 for none.
+    void SetDropHighlight(int row);
+    int GetDropHighlight() const { return m_dropHighlight; }
+    // The selected entries' paths and the effects their attributes allow (0: no drag).
+    DWORD GetDragData(std::vector<std::string>& paths) const;
+    // Drags the selection; a move ends with Refresh posted to the main window.
+    void BeginDrag(Qt::MouseButton button);
+    int IsDragging() const { return m_dragging; }
 
     // The type icon of the row (folders, files without a thumbnail, the small modes).
     QIcon GetTypeIcon(int row);
@@ -106,6 +125,7 @@ private:
     void OnThumbnailReady(const std::string& key, const QImage& image, unsigned generation);
     void ApplyViewMode();
     void SetFocusIndex(int row);
+    void RegisterDropCommands();
 
     int m_viewMode = ModeThumbnails;
     int m_sortKey = 0;
@@ -124,4 +144,6 @@ private:
     // Type-icon index of each entry, found once per reload.
     std::unordered_map<const C_FileEntryRecord*, int> m_iconIndex;
     int m_dragging = 0;
+    std::unique_ptr<C_FileListDropTarget> m_pDropTarget;  // made at the initial update
+    int m_dropHighlight = -1;
 };

@@ -21,7 +21,10 @@
 #include "browser/ShellItemRecords.h"
 #include "browser/ui/BrowseDoc.h"
 #include "browser/ui/BrowseFrame.h"
+#include "browser/ui/BrowserDragDrop.h"
 #include "browser/ui/BrowserHost.h"
+#include "browser/ui/FileOperationUi.h"
+#include "common/ui/DropEffects.h"
 #include "common/ui/ShellIcons.h"
 #include "common/ui/WaitCursor.h"
 #include "platform/ui/MDIFrame.h"
@@ -184,6 +187,7 @@ CFolderTreeView::CFolderTreeView(QWidget* parent) : CView(parent) {
 }
 
 CFolderTreeView::~CFolderTreeView() {
+    m_pDropTarget.reset();
     m_changeTimer.stop();
     m_deleting = 1;
     DeleteAllItems();
@@ -201,7 +205,9 @@ void CFolderTreeView::RegisterCommands() {
     OnUpdateCommandUI(ID_BROWSE_RENAME, [this](CCmdUI* ui) { OnUpdateRename(ui); });
     OnCommandId(ID_BROWSE_DELETE, [this] { OnDelete(); });
     OnUpdateCommandUI(ID_BROWSE_DELETE, [this](CCmdUI* ui) { OnUpdateDelete(ui); });
-    // The job commands and the drop commands have no handlers until they are built.
+    for (UINT id : {ID_TREE_DROP_COPY, ID_TREE_DROP_MOVE, ID_TREE_DROP_LINK, ID_TREE_DROP_CANCEL})
+        OnCommandId(id, [this, id] { DoDropCommand(id); });
+    // The job commands have no handlers until they are built.
 }
 
 C_FolderItemRecord* CFolderTreeView::RecordOf(const QTreeWidgetItem* item) {
@@ -234,7 +240,10 @@ C_ShellFolder* CFolderTreeView::BindItemFolder(const QTreeWidgetItem* item) cons
 void CFolderTreeView::OnInitialUpdate() {
     CView::OnInitialUpdate();
     Refill();
-    // The drop target is registered once drag and drop exists.
+    if (!m_pDropTarget) {
+        m_pDropTarget = std::make_unique<C_FolderTreeDropTarget>(this);
+        m_pDropTarget->Register(m_pTree->viewport());
+    }
 }
 
 void CFolderTreeView::OnUpdate(CView*, LPARAM) {}
@@ -655,6 +664,8 @@ void CFolderTreeView::ReleaseItem(QTreeWidgetItem* item) {
     for (int i = 0; i < item->childCount(); ++i)
         ReleaseItem(item->child(i));
     Unwatch(item);
+    if (item == m_dropHighlight)
+        m_dropHighlight = nullptr;
     Release(RecordOf(item));
     item->setData(0, kRecordRole, QVariant());
 }
@@ -699,4 +710,78 @@ void CFolderTreeView::resizeEvent(QResizeEvent* event) {
     m_pTree->setGeometry(rect());
     if (auto* frame = dynamic_cast<CKZBrowseFrame*>(GetParentFrame()))
         PostMessage(frame, WM_COMMAND, ID_AUTO_FIT, 0);
+}
+
+// ---- Drag and drop ----
+
+QTreeWidgetItem* CFolderTreeView::DropItemAt(const QWidget* widget, const QPoint& point) const {
+    if (!m_pTree || widget != m_pTree->viewport())
+        return nullptr;
+    QTreeWidgetItem* item = m_pTree->itemAt(point);
+    return item && RecordOf(item) ? item : nullptr;
+}
+
+void CFolderTreeView::SetDropHighlight(QTreeWidgetItem* item) {
+    if (item == m_dropHighlight)
+        return;
+    if (m_dropHighlight) {
+        m_dropHighlight->setData(0, Qt::BackgroundRole, QVariant());
+        m_dropHighlight->setData(0, Qt::ForegroundRole, QVariant());
+    }
+    m_dropHighlight = item;
+    if (item) {
+        item->setData(0, Qt::BackgroundRole, m_pTree->palette().brush(QPalette::Highlight));
+        item->setData(0, Qt::ForegroundRole, m_pTree->palette().brush(QPalette::HighlightedText));
+    }
+}
+
+DWORD CFolderTreeView::GetDragData(const QTreeWidgetItem* item, std::string& path) const {
+    path = ParsingName(item);
+    if (path.empty())
+        return DROPEFFECT_NONE;
+    return DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK;
+}
+
+void CFolderTreeView::BeginDrag(Qt::MouseButton button, const QPoint& pressPoint) {
+    std::string path;
+    const DWORD effects = GetDragData(m_pTree->itemAt(pressPoint), path);
+    if (effects == DROPEFFECT_NONE)
+        return;
+    C_BrowserDragSource source(m_pTree->viewport(), button);
+    if (source.DoDragDrop({path}, effects) == DROPEFFECT_MOVE) {
+        C_BrowserHost* host = GetBrowserHost();
+        if (QWidget* main = host ? host->GetMainWindow() : nullptr)
+            PostMessage(main, WM_COMMAND, ID_BROWSE_REFRESH, 0);
+    }
+}
+
+BOOL CFolderTreeView::GetDropFolder(std::string& folder) {
+    folder.clear();
+    if (!m_pDropTarget)
+        return FALSE;
+    const POINT drop = m_pDropTarget->GetDropPoint();
+    QWidget* viewport = m_pTree->viewport();
+    folder = ParsingName(DropItemAt(viewport, viewport->mapFromGlobal(QPoint(drop.x, drop.y))));
+    if (folder.size() > static_cast<size_t>(kNameLimit))
+        folder.clear();
+    return folder.empty() ? FALSE : TRUE;
+}
+
+void CFolderTreeView::DoDropCommand(UINT id) {
+    if (!m_pDropTarget)
+        return;
+    if (id != ID_TREE_DROP_CANCEL && m_pDropTarget->HasData()) {
+        std::string folder;
+        if (GetDropFolder(folder)) {
+            C_WaitCursor wait;
+            const FileOperationKind kind = id == ID_TREE_DROP_COPY   ? FileOperationKind::Copy
+                                           : id == ID_TREE_DROP_MOVE ? FileOperationKind::Move
+                                                                     : FileOperationKind::Link;
+            RunFileOperation(this, kind, m_pDropTarget->GetFiles(), folder);
+        }
+        C_BrowserHost* host = GetBrowserHost();
+        if (QWidget* main = host ? host->GetMainWindow() : nullptr)
+            PostMessage(main, WM_COMMAND, ID_BROWSE_REFRESH, 0);
+    }
+    m_pDropTarget->ReleaseData();
 }
