@@ -10,6 +10,7 @@
 // it destroys the window; the window deletes itself once closed.
 // User-interface thread only.
 
+#include <QPoint>
 #include <QWidget>
 #include <cstdint>
 #include <memory>
@@ -89,7 +90,9 @@ public:
     // Screen layout of the image at zoom z (with or without the pan): false
     // when there is no valid image.
     struct Layout {
-        int srcX = 0, srcY = 0, srcW = 0, srcH = 0;  // source rows counted from the top
+        int srcX = 0, srcW = 0, srcH = 0;
+        // The source's first row counted from the bottom (drawing) and from the top (resampling).
+        int srcYBottom = 0, srcYTop = 0;
         int dstX = 0, dstY = 0, dstW = 0, dstH = 0;
         bool cutX = false, cutY = false;
     };
@@ -119,19 +122,21 @@ private:
     void ZoomKeepCentre(double zoom, const POINT* pan = nullptr);
     void FitToScreen();
     void AutoResize();
-    void SetPan(int x, int y);
+    // False when the clamped pan is the one already set.
+    bool SetPan(int x, int y);
     void Enhance();
     void UpdatePointer();
     void FreeEnhanced();
 
     // The zoom frame, XOR-drawn into the back image.
     void DrawZoomFrame();
+    void XorZoomFrame();
     void EndZoomFrame();
     void EndDrag();
 
     // Back image.
     void Invalidate();
-    void RenderScene();
+    void RenderScene(CDC& dc);
     void DrawCaption(CDC& dc, const std::string& text, bool centred);
     void ShowContextMenu(const QPoint& globalPos);
     QMenu* LoadMenu();
@@ -147,6 +152,7 @@ private:
     int m_bDragging = 0;
     RECT m_zoomFrame = {};
     int m_lastX = 0, m_lastY = 0;
+    QPoint m_mouse;  // where the mouse was last seen
     int m_panX = 0, m_panY = 0;
 
     std::unique_ptr<C_Image> m_pEnhanced;
