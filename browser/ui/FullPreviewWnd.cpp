@@ -219,6 +219,9 @@ BOOL C_FullPreviewWnd::ShowPath(const std::string& path) {
 
 BOOL C_FullPreviewWnd::AfterOpen(int result, const std::string& path) {
     m_lastResult = result;
+    // A file that did not open leaves nothing of the one before on the screen.
+    if (result != kResultOk)
+        m_pImage.reset();
     m_panX = 0;
     m_panY = 0;
     m_fullPath = path.substr(0, 519);
@@ -886,9 +889,13 @@ void UpdateMenuItems(QMenu* menu, const C_FullPreviewWnd& window) {
         if (id == 0)
             continue;
         action->setEnabled(window.IsCommandEnabled(id));
-        const bool checked = window.IsCommandChecked(id);
-        action->setCheckable(checked || action->isCheckable());
-        action->setChecked(checked);
+        // The auto-size, file-name and order groups carry radio marks.
+        const bool radio = (id >= ID_PREVIEW_AUTOSIZE_ALWAYS && id <= ID_PREVIEW_AUTOSIZE_LARGER) ||
+                           id == ID_PREVIEW_NAME_NONE || id == ID_PREVIEW_NAME_EXT ||
+                           id == ID_PREVIEW_NAME_PATH ||
+                           (id >= ID_PREVIEW_ORDER_INVERSE && id <= ID_PREVIEW_ORDER_RANDOM);
+        action->setCheckable(radio);
+        action->setChecked(radio && window.IsCommandChecked(id));
     }
 }
 }  // namespace full_preview
