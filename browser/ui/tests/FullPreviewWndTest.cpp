@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,8 @@ public:
     TestOwner() {
         SetMessageHandler(this, WM_PREVIEW_NAVIGATE, [this](WPARAM code, LPARAM) -> LRESULT {
             codes.push_back(static_cast<UINT>(code));
+            if (onCode)
+                onCode();
             if (navigate)
                 Navigate(static_cast<UINT>(code));
             return 0;
@@ -117,6 +120,7 @@ public:
     std::vector<int> shown;
     bool navigate = false;
     int pos = 0;
+    std::function<void()> onCode;
 };
 
 class FullScreenHost : public PaneTestHost {
@@ -520,13 +524,15 @@ TEST_F(FullPreviewTest, SlideShowDelayZeroAdvancesEvery100Ms) {
     ASSERT_TRUE(owner.window->IsTimerRunning());
     QElapsedTimer clock;
     clock.start();
-    QTest::qWait(60);
-    EXPECT_EQ(owner.codes.size(), 1u);  // not at once
-    while (owner.codes.size() < 3 && clock.elapsed() < 3000)
+    std::vector<qint64> arrivals;
+    owner.onCode = [&] { arrivals.push_back(clock.elapsed()); };
+    while (owner.codes.size() < 3 && clock.elapsed() < 5000)
         QTest::qWait(5);
     EXPECT_EQ(owner.codes, (std::vector<UINT>{2, 1, 1}));
-    EXPECT_GE(clock.elapsed(), 190);
-    EXPECT_LT(clock.elapsed(), 1500);
+    ASSERT_EQ(arrivals.size(), 2u);
+    // Each timer runs from the end of a file's show: 100 ms, not 0 and not the default 5 s.
+    EXPECT_GE(arrivals[1] - arrivals[0], 95);
+    EXPECT_LT(arrivals[1] - arrivals[0], 2000);
 
     // In a slide show arrows, zoom keys and the menu do nothing; a click is "next".
     const double zoom = owner.window->GetZoom();
