@@ -437,6 +437,22 @@ TEST_F(FullPreviewTest, MissingFileShowsItsResultTextAndName) {
         EXPECT_EQ(after.pixelColor(x, kScreenH - 2), QColor(Qt::black)) << x;
 }
 
+TEST_F(FullPreviewTest, JobListEntryShowsItsFileWithThePathCaption) {
+    host.fullScreen.fileName = 2;
+    ASSERT_TRUE(owner.Open(2));
+    FileItemRecord entry;
+    entry.FillFromName(s_other);
+    EXPECT_TRUE(owner.window->ShowFile(entry));
+    EXPECT_EQ(owner.window->GetLastResult(), 42100);
+    EXPECT_EQ(owner.window->GetCaption(), s_other);
+    Drain();
+    EXPECT_EQ(Grab().pixelColor(512, 384), QColor(Qt::green));
+    // A file that fails after a shown one leaves only its text.
+    EXPECT_FALSE(owner.window->ShowPath(s_dir->filePath("none.png").toStdString()));
+    Drain();
+    EXPECT_NE(Grab().pixelColor(420, 340), QColor(Qt::green));
+}
+
 TEST_F(FullPreviewTest, KeyRepeatsAreIgnored) {
     ASSERT_TRUE(owner.Open(3));
     C_FullPreviewWnd* w = owner.window;
