@@ -87,7 +87,11 @@ struct PreviewFixture {
         QApplication::sendEvent(window, &space);
         QCoreApplication::sendPostedEvents();
         window->repaint();
-        return owner->shown;
+        // The whole picture at its own size, fitted at 1080 / 4000 (the source
+        // height truncated to 3999 by the layout's rounding).
+        C_FullPreviewWnd::Layout layout;
+        return owner->shown && window->GetLayout(window->GetZoom(), true, layout) && layout.srcW == kWidth &&
+               layout.srcH >= kHeight - 1 && layout.dstH >= kScreenH - 1;
     }
 };
 
