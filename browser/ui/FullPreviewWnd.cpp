@@ -90,33 +90,31 @@ std::string FitPath(CDC& dc, const std::string& text, int width) {
 
 }  // namespace full_preview
 
-using namespace full_preview;
-
 const double* C_FullPreviewWnd::ZoomSteps() {
-    return Steps().data();
+    return full_preview::Steps().data();
 }
 
 double C_FullPreviewWnd::ZoomInFrom(double zoom) {
-    for (double step : Steps())
+    for (double step : full_preview::Steps())
         if (step > zoom)
             return step;
     return kMaxZoom;
 }
 
 double C_FullPreviewWnd::ZoomOutFrom(double zoom) {
-    for (auto it = Steps().rbegin(); it != Steps().rend(); ++it)
+    for (auto it = full_preview::Steps().rbegin(); it != full_preview::Steps().rend(); ++it)
         if (*it < zoom)
             return *it;
     return kMinZoom;
 }
 
 C_FullPreviewWnd::C_FullPreviewWnd() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint) {
-    Steps();
+    full_preview::Steps();
     m_crossCursor = LoadCursorResource(kToolCursorIds[kPreviewCrossCursorRow]);
     m_handCursor = LoadCursorResource(kToolCursorIds[kPreviewHandCursorRow]);
     m_grabCursor = LoadCursorResource(kToolCursorIds[kPreviewGrabCursorRow]);
     CreateDialogFont(m_captionFont);
-    m_lastResult = kResultOk;
+    m_lastResult = full_preview::kResultOk;
     // No background brush: the paint covers everything.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
@@ -220,7 +218,7 @@ BOOL C_FullPreviewWnd::ShowPath(const std::string& path) {
 BOOL C_FullPreviewWnd::AfterOpen(int result, const std::string& path) {
     m_lastResult = result;
     // A file that did not open leaves nothing of the one before on the screen.
-    if (result != kResultOk)
+    if (result != full_preview::kResultOk)
         m_pImage.reset();
     m_panX = 0;
     m_panY = 0;
@@ -229,10 +227,10 @@ BOOL C_FullPreviewWnd::AfterOpen(int result, const std::string& path) {
     AutoResize();
     ArmSlideTimer();
     // A file that did not open shows its result's text; a shown one repainted already.
-    if (result != kResultOk || !GetShownImage())
+    if (result != full_preview::kResultOk || !GetShownImage())
         Invalidate();
     UpdatePointer();
-    return result == kResultOk ? TRUE : FALSE;
+    return result == full_preview::kResultOk ? TRUE : FALSE;
 }
 
 void C_FullPreviewWnd::SetCaptionFromMode() {
@@ -273,10 +271,11 @@ void C_FullPreviewWnd::BuildOrder() {
     if (order != 2 || count == 0)
         return;
     std::srand(static_cast<unsigned>(std::time(nullptr)));
-    g_randomState = static_cast<std::int32_t>(static_cast<std::uint32_t>(std::rand()) + GetTickCount());
+    full_preview::g_randomState =
+        static_cast<std::int32_t>(static_cast<std::uint32_t>(std::rand()) + GetTickCount());
     for (int k = 0; k < 4 * count; ++k) {
-        const std::int32_t s1 = NextRandom();
-        const std::int32_t s2 = NextRandom();
+        const std::int32_t s1 = full_preview::NextRandom();
+        const std::int32_t s2 = full_preview::NextRandom();
         std::swap(m_order[static_cast<size_t>(s1 % count)], m_order[static_cast<size_t>(s2 % count)]);
     }
 }
@@ -383,7 +382,7 @@ void C_FullPreviewWnd::AutoResize() {
         return;
     int w = 0, h = 0;
     image->GetSize(w, h);
-    m_zoom = kNoZoomSentinel;
+    m_zoom = full_preview::kNoZoomSentinel;
     switch (m_pSettings ? m_pSettings->autoSize : 0) {
         case 1:
             FitToScreen();
@@ -904,7 +903,7 @@ void C_FullPreviewWnd::ShowContextMenu(const QPoint& globalPos) {
     QMenu* menu = LoadMenu();
     if (!menu)
         return;
-    UpdateMenuItems(menu, *this);
+    full_preview::UpdateMenuItems(menu, *this);
     m_bMenuOpen = 1;
     UpdatePointer();
     menu->exec(globalPos);
@@ -940,7 +939,7 @@ void C_FullPreviewWnd::DrawCaption(CDC& dc, const std::string& text, bool centre
     if (text.empty())
         return;
     CFont* oldFont = m_captionFont.IsValid() ? dc.SelectObject(&m_captionFont) : nullptr;
-    const std::string shown = FitPath(dc, " " + text + " ", m_screenW);
+    const std::string shown = full_preview::FitPath(dc, " " + text + " ", m_screenW);
     RECT measure = {0, 0, m_screenW, m_screenH};
     dc.DrawText(shown, measure, DT_SINGLELINE | DT_NOPREFIX | DT_CALCRECT);
     const int textW = std::min<int>(measure.right - measure.left, m_screenW);
