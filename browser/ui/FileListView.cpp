@@ -148,6 +148,7 @@ CFileListView::CFileListView(QWidget* parent) : CView(parent) {
     m_model.SetFolderChangedHandler([this] { Reload(); });
 
     ApplyViewMode();
+    RegisterCommands();
 }
 
 CFileListView::~CFileListView() {
