@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTreeView>
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
@@ -62,13 +63,8 @@ void CFileListView::RegisterCommands() {
     OnCommandId(ID_BROWSE_SEND_TO_EDITOR, [this] { OnSendToEditor(); });
     OnUpdateCommandUI(ID_BROWSE_SEND_TO_EDITOR,
                       [this](CCmdUI* ui) { ui->Enable(m_hasCurrent && m_currentIsImage ? TRUE : FALSE); });
-    OnCommandId(ID_BROWSE_PREVIEW_FULL_SCREEN, [this] {
-        ShowFullScreenPreview();
-        m_jobFiles.RemoveAll();
-    });
-    OnUpdateCommandUI(ID_BROWSE_PREVIEW_FULL_SCREEN,
-                      [this](CCmdUI* ui) { ui->Enable(m_imageFiles.GetCount() > 0 ? TRUE : FALSE); });
-    // Screen Saver View (33502) comes with the screen saver.
+    // Preview Full Screen (641) comes with the preview window, Screen Saver
+    // View (33502) with the screen saver.
     OnCommandId(ID_BROWSE_SAVE_FILE_LIST, [this] { OnSaveFileList(); });
     const std::pair<UINT, int> jobs[] = {{ID_BROWSE_NEW_CONTACT_SHEET, IDR_CONTACTSHEET_TYPE},
                                          {ID_BROWSE_NEW_SLIDE_SHOW, IDR_SLIDESHOW_TYPE},
@@ -106,6 +102,17 @@ std::string CFileListView::ParsingNameOf(int row) const {
     return m_model.PathOf(row);
 }
 
+std::vector<int> CFileListView::SelectedRows() const {
+    // The list view selects only the name column, the details view whole rows.
+    std::vector<int> rows;
+    for (const QModelIndex& index : m_pSelection->selectedIndexes()) {
+        if (index.column() == C_FileListModel::ColumnName)
+            rows.push_back(index.row());
+    }
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
 void CFileListView::EmptyLists() {
     m_imageFiles.RemoveAll();
     m_jobFiles.RemoveAll();
@@ -128,11 +135,8 @@ void CFileListView::CollectFiles(FileNameList& list, BOOL useSelection, BOOL wit
             list.SetFlagAt(index, row);
     };
     if (useSelection && m_pSelection->hasSelection()) {
-        QModelIndexList rows = m_pSelection->selectedRows(C_FileListModel::ColumnName);
-        std::sort(rows.begin(), rows.end(),
-                  [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
-        for (const QModelIndex& index : rows)
-            take(index.row());
+        for (int row : SelectedRows())
+            take(row);
         if (list.GetCount() >= 2)
             return;
         list.RemoveAll();
@@ -238,12 +242,12 @@ void CFileListView::OnSaveFileList() {
 }
 
 void CFileListView::DeleteSelected() {
-    QModelIndexList rows = m_pSelection->selectedRows(C_FileListModel::ColumnName);
-    if (rows.isEmpty())
+    const std::vector<int> rows = SelectedRows();
+    if (rows.empty())
         return;
     std::vector<std::string> names;
-    for (const QModelIndex& index : rows)
-        names.push_back(ParsingNameOf(index.row()));
+    for (int row : rows)
+        names.push_back(ParsingNameOf(row));
     // The trash is the undo; any file moved there changes the list.
     bool moved = false;
     for (const std::string& name : names)
@@ -383,14 +387,17 @@ void CFileListView::OnRightClick(const QPoint& globalPos, const QModelIndex& ind
 
 bool CFileListView::eventFilter(QObject* watched, QEvent* event) {
     const bool view = watched == m_pList || watched == m_pDetails;
-    const bool viewport = watched == m_pList->viewport() || watched == m_pDetails->viewport();
+    QObject* parent = watched->parent();
+    auto* itemView =
+        parent == m_pList || parent == m_pDetails ? qobject_cast<QAbstractItemView*>(parent) : nullptr;
+    const bool viewport = itemView && itemView->viewport() == watched;
     if (view && event->type() == QEvent::KeyPress) {
-        // A label editor gets its keys itself: these are the list's.
-        OnKeyDown(static_cast<QKeyEvent*>(event));
+        // Keys a label editor leaves unused come here too: they are not the list's.
+        if (static_cast<QWidget*>(watched)->hasFocus())
+            OnKeyDown(static_cast<QKeyEvent*>(event));
     } else if (viewport && event->type() == QEvent::MouseButtonPress) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::RightButton) {
-            auto* itemView = static_cast<QAbstractItemView*>(watched->parent());
             OnRightClick(mouse->globalPosition().toPoint(), itemView->indexAt(mouse->position().toPoint()));
             return true;
         }

@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "browser/FileListModel.h"
 #include "browser/ThumbnailQueue.h"
@@ -136,6 +137,8 @@ private:
     void OnSendToEditor();
     void EmptyLists();
     std::string ParsingNameOf(int row) const;
+    // Rows with a selected name, in list order.
+    std::vector<int> SelectedRows() const;
     void OnColumnClick(int column);
     void OnCurrentChanged(const QModelIndex& current);
     void OnThumbnailWanted(int row);

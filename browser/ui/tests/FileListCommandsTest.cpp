@@ -123,11 +123,14 @@ protected:
                               RowCentre(Row(names[i])));
     }
     // A right-click on the entry and the menu item chosen; the command is posted to the main window.
-    void ChooseFromMenu(const std::string& name, int item) {
+    void ChooseFromMenu(const std::string& name, int item, FileDialogAnswers* answers = nullptr,
+                        const fs::path& answer = {}) {
         PopupWatch watch;
         watch.Arm(item);
         QTest::mouseClick(View()->viewport(), Qt::RightButton, {}, RowCentre(Row(name)));
         ASSERT_TRUE(watch.shown);
+        if (answers)  // armed once the command is posted: its dialog opens after
+            answers->AnswerDialog(answer);
         QCoreApplication::processEvents();
     }
     Names Paths(const Names& names) const {
@@ -154,7 +157,7 @@ TEST_F(FileListCommandsTest, JobsTakeTwoOrMoreSelectedEntriesElseTheWholeList) {
         Picture(name);
     fs::create_directory(folder / "trip.jpg");  // a folder the list shows
     Open();
-    const Names all = {"a.jpg", "b.png", "c.gif", "trip.jpg"};
+    const Names all = {"trip.jpg", "a.jpg", "b.png", "c.gif"};  // folders first
     const struct {
         Names selected;
         const char* clicked;
@@ -164,7 +167,7 @@ TEST_F(FileListCommandsTest, JobsTakeTwoOrMoreSelectedEntriesElseTheWholeList) {
     } cases[] = {
         {{"b.png"}, "b.png", 2, IDR_SLIDESHOW_TYPE, all},
         {{"a.jpg", "c.gif"}, "c.gif", 2, IDR_SLIDESHOW_TYPE, {"a.jpg", "c.gif"}},
-        {{"c.gif", "trip.jpg"}, "trip.jpg", 1, IDR_CONTACTSHEET_TYPE, {"c.gif", "trip.jpg"}},
+        {{"c.gif", "trip.jpg"}, "trip.jpg", 1, IDR_CONTACTSHEET_TYPE, {"trip.jpg", "c.gif"}},
     };
     for (const auto& c : cases) {
         host.jobs.clear();
@@ -216,18 +219,18 @@ TEST_F(FileListCommandsTest, NewFolderTakesTheFirstFreeNumberAndReportsOtherFail
     SendMessage(main.get(), WM_COMMAND, ID_BROWSE_NEW_FOLDER);
     EXPECT_TRUE(fs::is_directory(folder / "New Folder 3"));
 
-    // A folder another program removed meanwhile: one message, no numbering on and on.
-    fs::create_directory(folder / "gone");
-    ASSERT_TRUE(document->BrowseTo((folder / "gone").string()));
-    fs::remove(folder / "gone");
+    // A folder nobody may write in, root included (the kernel's own): one
+    // message, no numbering on and on.
+    ASSERT_TRUE(document->BrowseTo("/sys"));
     SendMessage(main.get(), WM_COMMAND, ID_BROWSE_NEW_FOLDER);
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_NE(boxes[0].find((folder / "gone" / "New Folder").string()), std::string::npos) << boxes[0];
-    EXPECT_FALSE(fs::exists(folder / "gone"));
+    EXPECT_NE(boxes[0].find("/sys/New Folder"), std::string::npos) << boxes[0];
+    EXPECT_FALSE(fs::exists("/sys/New Folder 1"));
 }
 
 TEST_F(FileListCommandsTest, ARenamedFolderRenamesItsTreeItem) {
     fs::create_directory(folder / "trip.jpg");
+    Picture("trip.jpg/inside.jpg");
     fs::create_directory(folder / "other");
     Open();
     QTreeWidget* tree = document->GetFolderTree()->GetTree();
@@ -258,7 +261,8 @@ TEST_F(FileListCommandsTest, ARenamedFolderRenamesItsTreeItem) {
     EXPECT_EQ(list->GetModel()->CellText(0, 0).toStdString(), "walk.jpg");
     // The item's record names the new folder: selecting it browses there.
     tree->setCurrentItem(current->child(1));
-    EXPECT_EQ(document->GetPathName(), (folder / "walk.jpg").string());
+    ASSERT_EQ(list->GetModel()->rowCount(), 1);
+    EXPECT_EQ(list->GetModel()->PathOf(0), (folder / "walk.jpg" / "inside.jpg").string());
 }
 
 TEST_F(FileListCommandsTest, SaveFileListWritesTheJobListAsText) {
@@ -267,9 +271,8 @@ TEST_F(FileListCommandsTest, SaveFileListWritesTheJobListAsText) {
     Open();
     const fs::path saved = env.Dir("lists") / "chosen.txt";
     FileDialogAnswers answers;
-    answers.AnswerDialog(saved);
     Select({"a.jpg", "c.gif"});
-    ChooseFromMenu("c.gif", 0);
+    ChooseFromMenu("c.gif", 0, &answers, saved);
     ASSERT_EQ(answers.titles, (Names{"Save File List"}));
     EXPECT_EQ(fs::path(answers.offered.at(0)).filename(), "*.txt")
         << "first time: the program folder's *.txt";
@@ -281,8 +284,7 @@ TEST_F(FileListCommandsTest, SaveFileListWritesTheJobListAsText) {
 
     // The next list starts at the file chosen last.
     FileDialogAnswers again;
-    again.AnswerDialog({});
-    ChooseFromMenu("a.jpg", 0);
+    ChooseFromMenu("a.jpg", 0, &again, {});
     ASSERT_EQ(again.offered.size(), 1u);
     EXPECT_EQ(again.offered[0], saved.string());
 }
