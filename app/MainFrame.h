@@ -35,6 +35,7 @@
 #include "image/FillStyle.h"
 #include "image/Image.h"
 #include "image/PixelBuffer.h"
+#include "jobs/SlideShowSettings.h"
 #include "objects/SelectionShape.h"
 #include "objects/VectorObject.h"
 #include "paint/BrushRenderer.h"
@@ -496,6 +497,8 @@ public:
     int GetAutoScan() const { return m_autoScan; }
     void SetAutoScan(int value) { m_autoScan = value; }
     int GetCenterDisplay() const { return m_centerDisplay; }
+    // The full-screen preview's settings (section "FullScreen"), kept with the tool settings.
+    SlideShowSettings* GetFullScreenSettings() { return &m_fullScreenSettings; }
     void SetCenterDisplay(int center);
     int GetViewRulers() const { return m_viewRulers; }
     int SetViewRulers(int view) { return m_viewRulers = view; }
@@ -1419,6 +1422,7 @@ private:
     std::unique_ptr<C_UserFiltersDlg> m_pUserFiltersDlg;
     bool m_bToolsHidden = false;
     bool m_bFullScreen = false;
+    SlideShowSettings m_fullScreenSettings{IDS_SEC_FULL_SCREEN};
     bool m_bSelectionMarquee = true;
     QWidget* FindBar(UINT barId) const;
 

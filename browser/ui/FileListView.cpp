@@ -157,6 +157,7 @@ CFileListView::CFileListView(QWidget* parent) : CView(parent) {
 
     ApplyViewMode();
     RegisterDropCommands();
+    RegisterCommands();
 }
 
 CFileListView::~CFileListView() {
@@ -165,6 +166,12 @@ CFileListView::~CFileListView() {
     m_thumbnails->Stop();
     m_model.SetFolderChangedHandler(nullptr);
     m_model.SetThumbnailWantedHandler(nullptr);
+    m_model.SetRenameHandler(nullptr);
+    for (QAbstractItemView* view :
+         {static_cast<QAbstractItemView*>(m_pList), static_cast<QAbstractItemView*>(m_pDetails)}) {
+        view->viewport()->removeEventFilter(this);
+        view->removeEventFilter(this);
+    }
     delete m_pList;
     delete m_pDetails;
     delete m_pSelection;

@@ -12,6 +12,7 @@
 #include <QTreeWidget>
 #include <QVariant>
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <utility>
@@ -27,9 +28,11 @@
 #include "common/ui/DropEffects.h"
 #include "common/ui/ShellIcons.h"
 #include "common/ui/WaitCursor.h"
+#include "jobs/FileNameList.h"
 #include "platform/ui/MDIFrame.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Messages.h"
+#include "resources/Resource.h"
 #include "resources/StringTable.h"
 #include "resources/ids/BrowserIds.h"
 #include "resources/ids/ViewIds.h"
@@ -207,7 +210,11 @@ void CFolderTreeView::RegisterCommands() {
     OnUpdateCommandUI(ID_BROWSE_DELETE, [this](CCmdUI* ui) { OnUpdateDelete(ui); });
     for (UINT id : {ID_TREE_DROP_COPY, ID_TREE_DROP_MOVE, ID_TREE_DROP_LINK, ID_TREE_DROP_CANCEL})
         OnCommandId(id, [this, id] { DoDropCommand(id); });
-    // The job commands have no handlers until they are built.
+    for (UINT id : {ID_BROWSE_NEW_BATCH_PRINT, ID_BROWSE_NEW_CONTACT_SHEET, ID_BROWSE_NEW_SLIDE_SHOW,
+                    ID_BROWSE_NEW_WEB_GALLERY}) {
+        OnCommandId(id, [this, id] { OnJobCommand(id); });
+        OnUpdateCommandUI(id, [this](CCmdUI* ui) { OnUpdateJobCommand(ui); });
+    }
 }
 
 C_FolderItemRecord* CFolderTreeView::RecordOf(const QTreeWidgetItem* item) {
@@ -486,6 +493,75 @@ void CFolderTreeView::OnRenameEnded(QTreeWidgetItem* item, const std::string& te
             document->OnFolderSelected(record, folder);
         folder->Release();
     }
+}
+
+void CFolderTreeView::RenameChild(LPCITEMIDLIST oldRelative, LPCITEMIDLIST newRelative,
+                                  const std::string& label) {
+    QTreeWidgetItem* current = m_pTree->currentItem();
+    const C_FolderItemRecord* currentRecord = RecordOf(current);
+    if (!current || !currentRecord || !oldRelative || !newRelative)
+        return;
+    const UINT oldSize = ItemIdListSize(oldRelative);
+    for (int i = 0; i < current->childCount(); ++i) {
+        QTreeWidgetItem* child = current->child(i);
+        C_FolderItemRecord* record = RecordOf(child);
+        if (!record || !record->relative || ItemIdListSize(record->relative) != oldSize ||
+            std::memcmp(record->relative, oldRelative, oldSize) != 0)
+            continue;
+        LPITEMIDLIST relative = CopyItemId(newRelative);
+        LPITEMIDLIST absolute = ConcatItemIds(currentRecord->absolute, newRelative);
+        if (relative && absolute) {
+            ShellFree(record->relative);
+            record->relative = relative;
+            ShellFree(record->absolute);
+            record->absolute = absolute;
+            child->setText(0, QString::fromStdString(label.substr(0, kNameLimit - 1)));
+            // Its children named the old path.
+            ResetChildren(child);
+        } else {
+            ShellFree(relative);
+            ShellFree(absolute);
+        }
+        return;
+    }
+}
+
+void CFolderTreeView::OnJobCommand(UINT id) {
+    int type = 0;
+    switch (id) {
+        case ID_BROWSE_NEW_BATCH_PRINT:
+            type = IDR_BATCHPRINT_TYPE;
+            break;
+        case ID_BROWSE_NEW_CONTACT_SHEET:
+            type = IDR_CONTACTSHEET_TYPE;
+            break;
+        case ID_BROWSE_NEW_SLIDE_SHOW:
+            type = IDR_SLIDESHOW_TYPE;
+            break;
+        case ID_BROWSE_NEW_WEB_GALLERY:
+            type = IDR_WEBGALLERY_TYPE;
+            break;
+        default:
+            return;
+    }
+    std::string folder;
+    if (m_contextPending) {
+        m_contextPending = 0;
+        folder = m_contextFolder;
+    } else if (!GetCurrentFolderPath(folder)) {
+        return;
+    }
+    if (folder.empty())
+        return;
+    FileNameList files;
+    files.Add(folder);
+    if (C_BrowserHost* host = GetBrowserHost())
+        host->OpenTemplateByType(type, &files);
+}
+
+void CFolderTreeView::OnUpdateJobCommand(CCmdUI* ui) {
+    std::string folder;
+    ui->Enable(GetCurrentFolderPath(folder));
 }
 
 void CFolderTreeView::ResetChildren(QTreeWidgetItem* item) {

@@ -72,7 +72,11 @@ public:
     const std::string& GetContextFolder() const { return m_contextFolder; }
     int IsContextPending() const { return m_contextPending; }
 
-    // Job commands (33476, 765, 637, 638): come later.
+    // The file list renamed a folder of the current one: the child item whose
+    // relative list equals oldRelative byte for byte takes the new lists and label.
+    void RenameChild(LPCITEMIDLIST oldRelative, LPCITEMIDLIST newRelative, const std::string& label);
+    // Job commands (33476, 765, 637, 638): the context folder when one is
+    // pending, else the current folder, handed to the job as its only file.
     void OnJobCommand(UINT id);
     void OnUpdateJobCommand(CCmdUI* ui);
     // Drag and drop. The drop commands (541 copy, 808 move, 543 link, 517
