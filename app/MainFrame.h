@@ -48,6 +48,7 @@
 #include "platform/ui/PrinterSetup.h"
 #include "resources/Resource.h"
 #include "resources/ids/AppIds.h"
+#include "resources/ids/ListCommandIds.h"
 #include "view/GridSettings.h"
 
 class C_BrowseView;

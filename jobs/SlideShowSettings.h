@@ -6,7 +6,7 @@
 // settings are clamped; one thread at a time.
 
 #include "platform/Win32Types.h"
-#include "resources/ids/ListCommandIds.h"
+#include "resources/Resource.h"
 
 struct SlideShowSettings {
     static constexpr int kMaxDelay = 60;
@@ -18,7 +18,7 @@ struct SlideShowSettings {
     int autoSize = 0;           // 0 shrink larger than the screen, 1 always, 2 never
     int fileName = 0;           // 0 none, 1 name and extension, 2 full path
 
-    explicit SlideShowSettings(UINT sectionId = IDS_SEC_SLIDE_SHOW) : m_section(sectionId) {}
+    explicit SlideShowSettings(UINT sectionId = IDS_SEC_SLIDESHOW) : m_section(sectionId) {}
 
     void SetSection(UINT sectionId) { m_section = sectionId; }
     UINT GetSection() const { return m_section; }

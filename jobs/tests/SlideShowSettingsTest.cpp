@@ -38,7 +38,7 @@ TEST(SlideShowSettings, StoredValuesAreClampedOnReading) {
     };
     for (const auto& c : cases) {
         TestEnv env;
-        Store(IDS_SEC_SLIDE_SHOW, c.stored);
+        Store(IDS_SEC_SLIDESHOW, c.stored);
         SlideShowSettings settings;
         settings.Load();
         EXPECT_EQ(Of(settings), c.read) << c.name;

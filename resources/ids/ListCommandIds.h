@@ -10,6 +10,5 @@ constexpr UINT IDS_TEXT_FILE_EXT = 2437;         // "txt"
 constexpr UINT IDS_TEXT_FILE_FILTER = 2438;      // "Text Files (*.txt)|*.txt|All Files (*.*)|*.*||"
 constexpr UINT IDS_NEW_FOLDER_FAILED = 2278;     // "The folder\n\n%s\n\ncould not be created."
 
-// Settings sections of the slide-show records: the jobs' and the main frame's full-screen preview
-constexpr UINT IDS_SEC_SLIDE_SHOW = 45338;   // "SlideShow"
+// Settings section of the main frame's full-screen preview record (the jobs' one is IDS_SEC_SLIDESHOW)
 constexpr UINT IDS_SEC_FULL_SCREEN = 45346;  // "FullScreen"
