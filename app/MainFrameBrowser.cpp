@@ -36,6 +36,7 @@ public:
     QMenu* GetFolderTreeMenu() override { return m_pFrame->GetFolderTreeMenu(); }
     QMenu* GetFileListViewMenu() override { return m_pFrame->GetFileListViewMenu(); }
     QWidget* GetMainWindow() override { return m_pFrame; }
+    SlideShowSettings* GetFullScreenSettings() override { return m_pFrame->GetFullScreenSettings(); }
     CDocument* OpenDocumentFile(const std::string& path) override {
         CWinApp* app = AfxGetApp();
         return app ? app->OpenDocumentFile(path) : nullptr;

@@ -20,6 +20,7 @@
 #include "browser/ui/BrowserHost.h"
 #include "browser/ui/FileListView.h"
 #include "browser/ui/FolderTreeView.h"
+#include "browser/ui/FullPreviewWnd.h"
 #include "common/Paths.h"
 #include "common/Shell.h"
 #include "common/ui/ShellDialogs.h"
@@ -30,6 +31,7 @@
 #include "resources/Resource.h"
 #include "resources/StringTable.h"
 #include "resources/ids/BrowserIds.h"
+#include "resources/ids/FullPreviewIds.h"
 #include "resources/ids/ListCommandIds.h"
 
 namespace file_list_commands {
@@ -63,8 +65,15 @@ void CFileListView::RegisterCommands() {
     OnCommandId(ID_BROWSE_SEND_TO_EDITOR, [this] { OnSendToEditor(); });
     OnUpdateCommandUI(ID_BROWSE_SEND_TO_EDITOR,
                       [this](CCmdUI* ui) { ui->Enable(m_hasCurrent && m_currentIsImage ? TRUE : FALSE); });
-    // Preview Full Screen (641) comes with the preview window, Screen Saver
-    // View (33502) with the screen saver.
+    OnCommandId(ID_BROWSE_PREVIEW_FULL_SCREEN, [this] {
+        ShowFullScreenPreview();
+        m_jobFiles.RemoveAll();
+    });
+    OnUpdateCommandUI(ID_BROWSE_PREVIEW_FULL_SCREEN,
+                      [this](CCmdUI* ui) { ui->Enable(m_imageFiles.GetCount() > 0 ? TRUE : FALSE); });
+    SetMessageHandler(this, WM_PREVIEW_NAVIGATE,
+                      [this](WPARAM code, LPARAM) { return OnPreviewNavigate(static_cast<UINT>(code)); });
+    // Screen Saver View (33502) comes with the screen saver.
     OnCommandId(ID_BROWSE_SAVE_FILE_LIST, [this] { OnSaveFileList(); });
     const std::pair<UINT, int> jobs[] = {{ID_BROWSE_NEW_CONTACT_SHEET, IDR_CONTACTSHEET_TYPE},
                                          {ID_BROWSE_NEW_SLIDE_SHOW, IDR_SLIDESHOW_TYPE},
@@ -403,4 +412,90 @@ bool CFileListView::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return CView::eventFilter(watched, event);
+}
+
+C_FullPreviewWnd* CFileListView::GetPreviewWindow() const {
+    return m_pPreview.data();
+}
+
+void CFileListView::ClosePreview() {
+    m_previewPos = -1;
+    if (C_FullPreviewWnd* window = m_pPreview.data()) {
+        m_pPreview.clear();
+        window->close();  // deletes itself
+    }
+}
+
+void CFileListView::ShowFullScreenPreview() {
+    ClosePreview();
+    if (m_imageFiles.GetCount() == 0)
+        CollectFiles(m_imageFiles, FALSE, FALSE);
+    const int count = m_imageFiles.GetCount();
+    if (count == 0)
+        return;
+    const int focus = std::max(GetFocusIndex(), 0);
+    int start = 0;
+    for (int i = 0; i < count; ++i) {
+        if (m_imageFiles.GetFlagAt(i) == focus) {
+            start = i;
+            break;
+        }
+    }
+    auto* window = new C_FullPreviewWnd;
+    if (!window->Create(this, count)) {
+        delete window;
+        return;
+    }
+    m_pPreview = window;
+    m_previewPos = m_pPreview->FindOrderPos(start);
+    std::string path;
+    m_imageFiles.GetAt(start, path);
+    m_pPreview->ShowPath(path);
+}
+
+LRESULT CFileListView::OnPreviewNavigate(UINT code) {
+    if (!m_pPreview)
+        return 0;
+    const int count = m_imageFiles.GetCount();
+    if (code == PREVIEW_NAV_CLOSE || count == 0 || m_previewPos < 0 || m_previewPos >= count) {
+        m_imageFiles.RemoveAll();
+        ClosePreview();
+        return 0;
+    }
+    int position = m_previewPos;
+    switch (code) {
+        case PREVIEW_NAV_PREVIOUS:
+            --position;
+            break;
+        case PREVIEW_NAV_NEXT:
+            ++position;
+            break;
+        case PREVIEW_NAV_FIRST:
+            position = 0;
+            break;
+        case PREVIEW_NAV_LAST:
+            position = count - 1;
+            break;
+        default:
+            return 0;
+    }
+    if (position < 0)
+        position = count - 1;
+    else if (position >= count)
+        position = 0;
+    m_previewPos = position;
+    const int index = m_pPreview->GetFileIndex(position);
+    if (index < 0 || index >= count)
+        return 0;
+    std::string path;
+    m_imageFiles.GetAt(index, path);
+    m_pPreview->ShowPath(path);
+    const QModelIndex entry = m_model.index(m_imageFiles.GetFlagAt(index), C_FileListModel::ColumnName);
+    if (entry.isValid()) {
+        m_pSelection->setCurrentIndex(entry, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        QAbstractItemView* view = GetCurrentItemView();
+        view->setFocus();
+        view->scrollTo(entry, QAbstractItemView::EnsureVisible);
+    }
+    return 0;
 }

@@ -161,6 +161,8 @@ CFileListView::CFileListView(QWidget* parent) : CView(parent) {
 }
 
 CFileListView::~CFileListView() {
+    m_imageFiles.RemoveAll();
+    ClosePreview();
     m_pDropTarget.reset();
     // Workers first (their results name this view), then the views before the model they show.
     m_thumbnails->Stop();

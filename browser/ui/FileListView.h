@@ -12,6 +12,7 @@
 
 #include <QIcon>
 #include <QModelIndex>
+#include <QPointer>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -32,6 +33,7 @@ class QListView;
 class QStackedLayout;
 class QTreeView;
 class C_FileListDelegate;
+class C_FullPreviewWnd;
 class QKeyEvent;
 struct C_FolderItemRecord;
 
@@ -105,8 +107,12 @@ public:
     void OpenItem();
     // The selected entries go to the trash; the list is refreshed when the shell did it.
     void DeleteSelected();
-    // The listed images full screen from the focused one: comes with the preview window.
+    // The listed images (or the image file list the menu collected) full
+    // screen from the focused one; an open preview window goes first.
     void ShowFullScreenPreview();
+    // The open full-screen preview (null when none) and its viewing position.
+    C_FullPreviewWnd* GetPreviewWindow() const;
+    int GetPreviewPosition() const { return m_previewPos; }
     // Drag and drop. The drop commands (540 copy, 807 move, 542 link, 515
     // cancel) use the files the drop target holds, then release them.
     // Starts editing the focused entry's name when it may be renamed (586).
@@ -164,6 +170,8 @@ private:
     void ApplyViewMode();
     void SetFocusIndex(int row);
     void RegisterDropCommands();
+    LRESULT OnPreviewNavigate(UINT code);
+    void ClosePreview();
 
     int m_viewMode = ModeThumbnails;
     int m_sortKey = 0;
@@ -194,4 +202,7 @@ private:
     FileNameList m_imageFiles;  // listed images, flags the rows
     FileNameList m_jobFiles;    // the same with folders
     FileNameList m_saverFiles;  // handed to the screen saver (Screen Saver View, built later)
+    // The preview deletes itself when it closes; cleared with it.
+    QPointer<C_FullPreviewWnd> m_pPreview;
+    int m_previewPos = -1;
 };

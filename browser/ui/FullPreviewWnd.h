@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "browser/ui/FullPreviewSettings.h"
+#include "jobs/SlideShowSettings.h"
 #include "platform/Win32Types.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/Font.h"

@@ -7,10 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QProcess>
 #include <QTest>
 #include <QTreeWidget>
@@ -27,6 +29,7 @@
 #include "browser/ui/BrowserHost.h"
 #include "browser/ui/FileListView.h"
 #include "browser/ui/FolderTreeView.h"
+#include "browser/ui/FullPreviewWnd.h"
 #include "browser/ui/tests/PaneTestHost.h"
 #include "platform/testing/FileDialogAnswers.h"
 #include "platform/testing/QtApp.h"
@@ -83,7 +86,8 @@ protected:
         // Menu 214's job and list items, as the main frame's copy carries them.
         for (auto [text, id] : {std::pair{"&Save File List...", ID_BROWSE_SAVE_FILE_LIST},
                                 {"New Contact Sheet", ID_BROWSE_NEW_CONTACT_SHEET},
-                                {"New Slide Show", ID_BROWSE_NEW_SLIDE_SHOW}})
+                                {"New Slide Show", ID_BROWSE_NEW_SLIDE_SHOW},
+                                {"Preview &Full Screen", ID_BROWSE_PREVIEW_FULL_SCREEN}})
             BindMenuCommand(host.fileListMenu.addAction(text), id, main.get());
     }
     void TearDown() override {
@@ -140,6 +144,12 @@ protected:
         return paths;
     }
     void Picture(const std::string& name) { std::ofstream(folder / name) << "not decoded here"; }
+    // A picture the preview can open, one colour.
+    void Image(const std::string& name, QRgb colour) {
+        QImage image(40, 30, QImage::Format_RGB32);
+        image.fill(colour);
+        ASSERT_TRUE(image.save(QString::fromStdString((folder / name).string()), "PNG"));
+    }
 
     TestEnv env;
     PaneTestHost host;
@@ -309,6 +319,72 @@ TEST_F(FileListCommandsTest, DeleteMovesTheSelectedFilesToTheTrash) {
     for (const char* name : {"a.jpg", "c.gif"})
         EXPECT_NE(listed.find(" " + (folder / name).string() + "\n"), std::string::npos) << listed;
     EXPECT_EQ(listed.find((folder / "b.png").string()), std::string::npos) << listed;
+}
+
+}  // namespace file_list_commands_test
+
+namespace file_list_commands_test {
+
+// Preview Full Screen from the list's menu, then the preview's own keys: the
+// list follows each file shown, wraps at both ends, and Escape closes the
+// window and empties the image list.
+TEST_F(FileListCommandsTest, FullScreenPreviewStartsAtTheFocusedImageAndTheListFollowsIt) {
+    const Names names = {"a.png", "b.png", "c.png", "d.png"};
+    for (const std::string& name : names)
+        Image(name, qRgb(200, 10, 10));
+    Open();
+    ClickRow(Row("c.png"));
+    ChooseFromMenu("c.png", 3);
+    QPointer<C_FullPreviewWnd> preview = list->GetPreviewWindow();
+    ASSERT_TRUE(preview);
+    EXPECT_EQ(preview->GetFullPath(), (folder / "c.png").string());
+    EXPECT_EQ(preview->GetOrder().size(), names.size()) << "one image selected: the whole list";
+    EXPECT_EQ(list->GetJobFiles().GetCount(), 0);
+
+    const struct {
+        Qt::Key key;
+        const char* shown;
+    } steps[] = {
+        {Qt::Key_Space, "d.png"},  {Qt::Key_Space, "a.png"},  // past the last: the first
+        {Qt::Key_PageUp, "d.png"}, {Qt::Key_Home, "a.png"},  {Qt::Key_End, "d.png"},
+    };
+    for (const auto& step : steps) {
+        QTest::keyClick(preview.data(), step.key);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(preview);
+        EXPECT_EQ(preview->GetFullPath(), (folder / step.shown).string()) << step.shown;
+        const int row = Row(step.shown);
+        EXPECT_EQ(list->GetModel()->RowOfPath(preview->GetFullPath()), row);
+        const QModelIndexList selected = View()->selectionModel()->selectedRows();
+        ASSERT_EQ(selected.size(), 1) << step.shown;
+        EXPECT_EQ(selected[0].row(), row);
+        EXPECT_EQ(View()->currentIndex().row(), row);
+    }
+
+    QTest::keyClick(preview.data(), Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(preview) << "Escape closes the preview";
+    EXPECT_EQ(list->GetPreviewWindow(), nullptr);
+    EXPECT_EQ(list->GetImageFiles().GetCount(), 0);
+    EXPECT_EQ(View()->currentIndex().row(), Row("d.png"));
+
+    // Two selected images: the preview shows those only.
+    Select({"a.png", "c.png"});
+    ChooseFromMenu("c.png", 3);
+    preview = list->GetPreviewWindow();
+    ASSERT_TRUE(preview);
+    EXPECT_EQ(preview->GetOrder().size(), 2u);
+    EXPECT_EQ(preview->GetFullPath(), (folder / "c.png").string());
+    QTest::keyClick(preview.data(), Qt::Key_Space);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(preview->GetFullPath(), (folder / "a.png").string());
+    // Closing the browser closes its preview.
+    document->OnCloseDocument();
+    document = nullptr;
+    for (int pass = 0; pass < 2; ++pass)  // the views go, then the preview they close
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(preview);
 }
 
 }  // namespace file_list_commands_test
