@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "common/ui/ProgressDlg.h"
+#include "platform/Keys.h"
 #include "platform/ui/MessageBox.h"
 #include "resources/StringTable.h"
 #include "resources/ids/BrowserDropIds.h"
@@ -51,7 +52,8 @@ bool C_FileOperationDlgUi::Progress(int done, int total) {
     }
     m_progress->SetProgress(done, total);
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    return true;
+    // The window says Escape cancels; it ignores the key itself.
+    return (GetAsyncKeyState(VK_ESCAPE) & 0x8000) == 0;
 }
 
 void C_FileOperationDlgUi::Finished() {

@@ -1,7 +1,7 @@
 #pragma once
 // The browser's side of C_FileOperation: an existing name is asked about in a
 // message box (Yes replaces, No skips, Cancel stops), a long run shows the
-// progress window, and the names that failed are listed at the end.
+// progress window and stops when Escape is held, and the names that failed are listed at the end.
 // User-interface thread only.
 
 #include <memory>

@@ -28,10 +28,13 @@
 #include "browser/ShellItemRecords.h"
 #include "browser/ui/BrowseDoc.h"
 #include "browser/ui/FileListView.h"
+#include "browser/ui/FileOperationUi.h"
 #include "browser/ui/FolderTreeView.h"
 #include "browser/ui/tests/PaneTestHost.h"
 #include "common/ui/DropEffects.h"
+#include "common/ui/ProgressDlg.h"
 #include "jobs/FileNameList.h"
+#include "platform/Keys.h"
 #include "platform/testing/QtApp.h"
 #include "platform/testing/TestEnv.h"
 #include "platform/testing/WaitFor.h"
@@ -405,6 +408,35 @@ TEST_F(BrowserDragDropTest, KeyStatesOfDragEvents) {
     EXPECT_EQ(DropEffectsOf(DropActionsOf(DROPEFFECT_COPY | DROPEFFECT_LINK)),
               DROPEFFECT_COPY | DROPEFFECT_LINK);
     EXPECT_EQ(DropActionOf(DROPEFFECT_NONE), Qt::IgnoreAction);
+}
+
+}  // namespace browser_drag_drop_test
+
+namespace browser_drag_drop_test {
+
+// A long copy shows the progress window, which tells the user that Escape
+// cancels: while Escape is held the run is told to stop.
+TEST(FileOperationProgress, EscapeHeldStopsTheRun) {
+    TestApp();
+    static bool escapeDown = false;
+    const AsyncKeySource previous = SetAsyncKeySource([](int vk) { return vk == VK_ESCAPE && escapeDown; });
+    {
+        C_FileOperationDlgUi ui(nullptr);
+        escapeDown = false;
+        EXPECT_TRUE(ui.Progress(1, 10));
+        const auto shown = [] {
+            for (QWidget* window : QApplication::topLevelWidgets())
+                if (dynamic_cast<C_ProgressDlg*>(window) && window->isVisible())
+                    return true;
+            return false;
+        };
+        EXPECT_TRUE(shown());
+        escapeDown = true;
+        EXPECT_FALSE(ui.Progress(2, 10));
+        ui.Finished();
+        EXPECT_FALSE(shown());
+    }
+    SetAsyncKeySource(previous);
 }
 
 }  // namespace browser_drag_drop_test
