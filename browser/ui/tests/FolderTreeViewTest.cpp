@@ -389,3 +389,34 @@ TEST_F(FolderTreeViewTest, ResizingThePanePostsAutoFitToABrowserFrameOnly) {
 }
 
 }  // namespace folder_tree_test
+
+namespace folder_tree_test {
+
+// A job command from the tree's menu takes the folder right-clicked; from
+// the main menu, the selected folder. The job gets the folder as its one file.
+TEST_F(FolderTreeViewTest, JobCommandsHandTheFolderToANewJob) {
+    BindMenuCommand(host->folderTreeMenu.addAction("New Contact Sheet"), ID_BROWSE_NEW_CONTACT_SHEET,
+                    nullptr);
+    BindMenuCommand(host->folderTreeMenu.addAction("New Slide Show"), ID_BROWSE_NEW_SLIDE_SHOW, nullptr);
+    ASSERT_TRUE(view->SelectPath((home / "Photos").string()));
+    QTreeWidgetItem* taken = Find(home / "Taken");
+    ASSERT_NE(taken, nullptr);
+
+    PopupWatch menu;
+    menu.Arm(1);
+    QTest::mouseClick(tree->viewport(), Qt::RightButton, {}, tree->visualItemRect(taken).center());
+    ASSERT_TRUE(WaitFor([&] { return !host->commands.empty(); }, 2000));
+    ASSERT_EQ(host->commands, std::vector<UINT>{ID_BROWSE_NEW_SLIDE_SHOW});
+    // The frame routes the posted command to the active pane.
+    view->OnCmdMsg(host->commands[0], CN_COMMAND, nullptr);
+    EXPECT_TRUE(Enabled(ID_BROWSE_NEW_BATCH_PRINT));
+    view->OnCmdMsg(ID_BROWSE_NEW_BATCH_PRINT, CN_COMMAND, nullptr);
+
+    ASSERT_EQ(host->jobs.size(), 2u);
+    EXPECT_EQ(host->jobs[0].type, IDR_SLIDESHOW_TYPE);
+    EXPECT_EQ(host->jobs[0].files, std::vector<std::string>{(home / "Taken").string()});
+    EXPECT_EQ(host->jobs[1].type, IDR_BATCHPRINT_TYPE);
+    EXPECT_EQ(host->jobs[1].files, std::vector<std::string>{(home / "Photos").string()});
+}
+
+}  // namespace folder_tree_test
