@@ -407,7 +407,18 @@ bool CFileListView::eventFilter(QObject* watched, QEvent* event) {
     } else if (viewport && event->type() == QEvent::MouseButtonPress) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::RightButton) {
-            OnRightClick(mouse->globalPosition().toPoint(), itemView->indexAt(mouse->position().toPoint()));
+            // As a list control does: the entry clicked gets the focus, and
+            // the selection unless it is part of it already.
+            const QModelIndex index = itemView->indexAt(mouse->position().toPoint());
+            if (index.isValid()) {
+                const QModelIndex name = m_model.index(index.row(), C_FileListModel::ColumnName);
+                if (m_pSelection->isSelected(name))
+                    m_pSelection->setCurrentIndex(name, QItemSelectionModel::NoUpdate);
+                else
+                    m_pSelection->setCurrentIndex(
+                        name, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            }
+            OnRightClick(mouse->globalPosition().toPoint(), index);
             return true;
         }
     }

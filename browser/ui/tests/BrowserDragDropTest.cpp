@@ -318,17 +318,23 @@ TEST_F(BrowserDragDropTest, ADragRestingNearTheEdgeScrollsALineEvery50Ms) {
     QWidget* viewport = ListViewport();
     const QPoint nearBottom(viewport->width() / 2, viewport->height() - 5);
 
+    // When each line came: a late tick may bring the next one closer, so the
+    // ticks are checked against the clock from the start, never faster than
+    // one per 50 ms (a coarse timer may fire up to 5 % early).
     QElapsedTimer clock;
+    std::vector<qint64> lines;
+    const QMetaObject::Connection watch = QObject::connect(vertical, &QScrollBar::valueChanged, vertical,
+                                                           [&](int) { lines.push_back(clock.elapsed()); });
     clock.start();
     QDragEnterEvent enter(nearBottom, kAll, data.get(), Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(viewport, &enter);
     EXPECT_EQ(list->GetDropTarget()->GetScrollCode(), 0xFFu | (SB_LINERIGHT << 8));
     EXPECT_EQ(vertical->value(), 0);
-    ASSERT_TRUE(WaitFor([&] { return vertical->value() == 1; }, 2000));
-    EXPECT_GE(clock.elapsed(), 50);
-    clock.restart();
-    ASSERT_TRUE(WaitFor([&] { return vertical->value() == 2; }, 2000));
-    EXPECT_GE(clock.elapsed(), 45);
+    ASSERT_TRUE(WaitFor([&] { return vertical->value() == 3; }, 2000));
+    QObject::disconnect(watch);
+    ASSERT_EQ(lines.size(), 3u);
+    for (size_t i = 0; i < lines.size(); ++i)
+        EXPECT_GE(lines[i], static_cast<qint64>(i + 1) * 50 * 95 / 100) << "line " << i + 1;
 
     // Out of the border zone: no more.
     QDragMoveEvent inside(QPoint(viewport->width() / 2, viewport->height() / 2), kAll, data.get(),

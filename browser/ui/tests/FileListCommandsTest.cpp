@@ -333,7 +333,7 @@ TEST_F(FileListCommandsTest, FullScreenPreviewStartsAtTheFocusedImageAndTheListF
     for (const std::string& name : names)
         Image(name, qRgb(200, 10, 10));
     Open();
-    ClickRow(Row("c.png"));
+    // A right-click makes the entry the focused and only selected one.
     ChooseFromMenu("c.png", 3);
     QPointer<C_FullPreviewWnd> preview = list->GetPreviewWindow();
     ASSERT_TRUE(preview);

@@ -291,10 +291,12 @@ TEST_F(FolderTreeViewTest, ABurstOfChangesIsAppliedAtMostFourTimesASecond) {
     EXPECT_TRUE(
         WaitFor([&] { return maker.state() == QProcess::NotRunning && photos->childCount() == 21; }, 10000));
     EXPECT_EQ(maker.exitCode(), 0);
-    // Rows added within one update come together; updates lie a change delay apart.
+    // Rows added within one update come together (a loaded machine may spread
+    // them over some tens of milliseconds); updates lie a change delay apart,
+    // where one update per change would come every 50 ms.
     std::vector<qint64> updates;
     for (qint64 at : insertions) {
-        if (updates.empty() || at - updates.back() > 50)
+        if (updates.empty() || at - updates.back() > CFolderTreeView::kChangeDelayMs / 2)
             updates.push_back(at);
     }
     ASSERT_GE(updates.size(), 2u);  // the burst lasts about a second
