@@ -48,29 +48,6 @@ QPoint GlobalPosition(const QDropEvent* event, const QWidget* widget) {
 
 MainDropTarget::MainDropTarget(CMainFrame* owner) : m_pOwner(owner) {}
 
-bool MainDropTarget::eventFilter(QObject* watched, QEvent* event) {
-    auto* widget = qobject_cast<QWidget*>(watched);
-    if (!widget)
-        return false;
-    switch (event->type()) {
-        case QEvent::DragEnter:
-            DragEnter(static_cast<QDragEnterEvent*>(event), widget);
-            return true;
-        case QEvent::DragMove:
-            DragOver(static_cast<QDragMoveEvent*>(event), widget);
-            return true;
-        case QEvent::DragLeave:
-            DragLeave();
-            event->accept();
-            return true;
-        case QEvent::Drop:
-            Drop(static_cast<QDropEvent*>(event), widget);
-            return true;
-        default:
-            return false;
-    }
-}
-
 namespace {
 
 bool IsRightButtonDrag(const QDropEvent* event) {

@@ -71,6 +71,16 @@ std::string TempNameBeside(const std::string& target) {
     return Child(folder, ".qv-copy-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".tmp");
 }
 
+// A finished temporary file renamed to the target (over it only when replace
+// is set); removed when that fails.
+bool PutInPlace(const std::string& temp, const std::string& target, bool replace) {
+    const bool renamed =
+        replace ? std::rename(temp.c_str(), target.c_str()) == 0 : RenameNoReplace(temp, target);
+    if (!renamed)
+        ::unlink(temp.c_str());
+    return renamed;
+}
+
 // The file's bytes and permissions under a temporary name, then renamed to
 // the target (over it only when replace is set).
 bool CopyFileContents(const std::string& source, const std::string& target, bool replace) {
@@ -80,11 +90,7 @@ bool CopyFileContents(const std::string& source, const std::string& target, bool
         fs::remove(temp, ec);
         return false;
     }
-    const bool renamed =
-        replace ? std::rename(temp.c_str(), target.c_str()) == 0 : RenameNoReplace(temp, target);
-    if (!renamed)
-        ::unlink(temp.c_str());
-    return renamed;
+    return PutInPlace(temp, target, replace);
 }
 
 bool CopyLink(const std::string& source, const std::string& target, bool replace) {
@@ -95,11 +101,7 @@ bool CopyLink(const std::string& source, const std::string& target, bool replace
     const std::string temp = TempNameBeside(target);
     if (::symlink(pointsTo.c_str(), temp.c_str()) != 0)
         return false;
-    const bool renamed =
-        replace ? std::rename(temp.c_str(), target.c_str()) == 0 : RenameNoReplace(temp, target);
-    if (!renamed)
-        ::unlink(temp.c_str());
-    return renamed;
+    return PutInPlace(temp, target, replace);
 }
 
 std::vector<std::string> ChildNames(const std::string& folder, bool* ok) {

@@ -7,13 +7,16 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QUrl>
+#include <optional>
 #include <utility>
 
 #include "browser/ShellFolder.h"
 #include "browser/ui/BrowserHost.h"
 #include "browser/ui/FileListView.h"
+#include "browser/ui/FileOperationUi.h"
 #include "browser/ui/FolderTreeView.h"
 #include "common/ui/DropEffects.h"
+#include "common/ui/WaitCursor.h"
 #include "common/ui/WindowHelpers.h"
 #include "jobs/FileNameList.h"
 #include "platform/Registry.h"
@@ -104,24 +107,29 @@ void C_BrowserDropTarget::ReleaseData() {
     m_effect = DROPEFFECT_NONE;
 }
 
-bool C_BrowserDropTarget::eventFilter(QObject* watched, QEvent* event) {
-    auto* widget = qobject_cast<QWidget*>(watched);
-    if (!widget)
-        return false;
+void C_BrowserDropTarget::CarryOut(UINT id) {
+    std::optional<FileOperationKind> kind;
+    if (id == CommandOf(DROPEFFECT_COPY))
+        kind = FileOperationKind::Copy;
+    else if (id == CommandOf(DROPEFFECT_MOVE))
+        kind = FileOperationKind::Move;
+    else if (id == CommandOf(DROPEFFECT_LINK))
+        kind = FileOperationKind::Link;
+    if (kind && m_bHasData) {
+        std::string folder;
+        if (GetDropFolder(folder)) {
+            C_WaitCursor wait;
+            RunFileOperation(m_pView, *kind, m_files, folder);
+        }
+        C_BrowserHost* host = GetBrowserHost();
+        if (QWidget* main = host ? host->GetMainWindow() : nullptr)
+            PostMessage(main, WM_COMMAND, ID_BROWSE_REFRESH, 0);
+    }
+    ReleaseData();
+}
+
+bool C_BrowserDropTarget::OtherEvent(QWidget*, QEvent* event) {
     switch (event->type()) {
-        case QEvent::DragEnter:
-            DragEnter(static_cast<QDragEnterEvent*>(event), widget);
-            return true;
-        case QEvent::DragMove:
-            DragOver(static_cast<QDragMoveEvent*>(event), widget);
-            return true;
-        case QEvent::DragLeave:
-            DragLeave();
-            event->accept();
-            return true;
-        case QEvent::Drop:
-            Drop(static_cast<QDropEvent*>(event), widget);
-            return true;
         case QEvent::MouseButtonPress: {
             auto* mouse = static_cast<QMouseEvent*>(event);
             m_pressButton = mouse->button();
@@ -386,6 +394,10 @@ UINT C_FileListDropTarget::CommandOf(DWORD effect) const {
     }
 }
 
+BOOL C_FileListDropTarget::GetDropFolder(std::string& folder) {
+    return m_pList->GetDropFolder(folder);
+}
+
 UINT C_FileListDropTarget::GetMenuId() const {
     return IDR_FILE_DROP;
 }
@@ -424,6 +436,10 @@ UINT C_FolderTreeDropTarget::CommandOf(DWORD effect) const {
         default:
             return ID_TREE_DROP_CANCEL;
     }
+}
+
+BOOL C_FolderTreeDropTarget::GetDropFolder(std::string& folder) {
+    return m_pTree->GetDropFolder(folder);
 }
 
 UINT C_FolderTreeDropTarget::GetMenuId() const {

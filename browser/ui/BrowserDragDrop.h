@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "common/ui/DropEffects.h"
 #include "platform/Win32Types.h"
 
 class CFileListView;
@@ -65,7 +66,7 @@ private:
 };
 
 // The common part of both drop targets.
-class C_BrowserDropTarget : public QObject {
+class C_BrowserDropTarget : public C_DropTargetFilter {
 public:
     explicit C_BrowserDropTarget(CView* view);
     ~C_BrowserDropTarget() override;
@@ -73,7 +74,6 @@ public:
     // Drops on the widget reach this target; Revoke ends that.
     void Register(QWidget* widget);
     void Revoke(QWidget* widget);
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
     // The held drop: the files, the effect, the screen point.
     bool HasData() const { return m_bHasData; }
@@ -82,6 +82,10 @@ public:
     POINT GetDropPoint() const { return m_dropPoint; }
     BOOL IsRightButton() const { return m_bRightButton; }
     void ReleaseData();
+    // A drop command (the copy, move or link command of CommandOf, or any
+    // other to cancel): the held files go into the drop folder and the main
+    // window is asked to refresh; the files are released in any case.
+    void CarryOut(UINT id);
 
 protected:
     // Accepts the point (widget coordinates) and finds the target under it.
@@ -92,6 +96,8 @@ protected:
     virtual void StopDragScroll() {}
     // The drop command of the effect, the drop menu and its owner.
     virtual UINT CommandOf(DWORD effect) const = 0;
+    // The view's folder for the held drop; FALSE without one.
+    virtual BOOL GetDropFolder(std::string& folder) = 0;
     virtual UINT GetMenuId() const = 0;
     virtual QWidget* GetMenuOwner() const = 0;
     // A drag starts with the button pressed at the point (widget coordinates).
@@ -107,10 +113,12 @@ protected:
     QWidget* m_feedbackWidget = nullptr;  // observed, while feedback shows
 
 private:
-    void DragEnter(QDragMoveEvent* event, QWidget* widget);
-    void DragOver(QDragMoveEvent* event, QWidget* widget);
-    void DragLeave();
-    void Drop(QDropEvent* event, QWidget* widget);
+    void DragEnter(QDragMoveEvent* event, QWidget* widget) override;
+    void DragOver(QDragMoveEvent* event, QWidget* widget) override;
+    void DragLeave() override;
+    void Drop(QDropEvent* event, QWidget* widget) override;
+    // Presses and moves that may start a drag.
+    bool OtherEvent(QWidget* widget, QEvent* event) override;
     // Shows the menu or sends the command, after the drop was answered.
     void Dispatch(bool rightButton);
 
@@ -150,6 +158,7 @@ protected:
     void DragScroll(QWidget* widget, const QPoint& point) override;
     void StopDragScroll() override;
     UINT CommandOf(DWORD effect) const override;
+    BOOL GetDropFolder(std::string& folder) override;
     UINT GetMenuId() const override;
     QWidget* GetMenuOwner() const override;
     void BeginDrag(Qt::MouseButton button, const QPoint& pressPoint) override;
@@ -172,6 +181,7 @@ protected:
     bool HitTest(QWidget* widget, const QPoint& point) override;
     void MarkTarget(QWidget* widget, const QPoint& point, bool show) override;
     UINT CommandOf(DWORD effect) const override;
+    BOOL GetDropFolder(std::string& folder) override;
     UINT GetMenuId() const override;
     QWidget* GetMenuOwner() const override;
     void BeginDrag(Qt::MouseButton button, const QPoint& pressPoint) override;

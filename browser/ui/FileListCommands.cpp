@@ -184,19 +184,14 @@ BOOL CFileListView::HasItems() const {
 }
 
 void CFileListView::SelectAll() {
-    if (auto* document = dynamic_cast<CKZBrowseDoc*>(GetDocument()))
-        document->SetActivePane(this);
-    if (CFrameWnd* frame = GetParentFrame())
-        frame->setFocus();
-    GetCurrentItemView()->setFocus();
-    const int count = m_model.rowCount();
-    if (count == 0)
-        return;
-    const QItemSelection all(m_model.index(0, 0), m_model.index(count - 1, C_FileListModel::ColumnCount - 1));
-    m_pSelection->select(all, QItemSelectionModel::Select);
+    MarkEveryEntry(QItemSelectionModel::Select);
 }
 
 void CFileListView::InvertSelection() {
+    MarkEveryEntry(QItemSelectionModel::Toggle);
+}
+
+void CFileListView::MarkEveryEntry(QItemSelectionModel::SelectionFlag how) {
     if (auto* document = dynamic_cast<CKZBrowseDoc*>(GetDocument()))
         document->SetActivePane(this);
     if (CFrameWnd* frame = GetParentFrame())
@@ -206,7 +201,7 @@ void CFileListView::InvertSelection() {
     if (count == 0)
         return;
     const QItemSelection all(m_model.index(0, 0), m_model.index(count - 1, C_FileListModel::ColumnCount - 1));
-    m_pSelection->select(all, QItemSelectionModel::Toggle);
+    m_pSelection->select(all, how);
 }
 
 void CFileListView::OpenItem() {

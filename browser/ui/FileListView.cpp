@@ -561,20 +561,6 @@ BOOL CFileListView::GetDropFolder(std::string& folder) {
 }
 
 void CFileListView::DoDropCommand(UINT id) {
-    if (!m_pDropTarget)
-        return;
-    if (id != ID_LIST_DROP_CANCEL && m_pDropTarget->HasData()) {
-        std::string folder;
-        if (GetDropFolder(folder)) {
-            C_WaitCursor wait;
-            const FileOperationKind kind = id == ID_LIST_DROP_COPY   ? FileOperationKind::Copy
-                                           : id == ID_LIST_DROP_MOVE ? FileOperationKind::Move
-                                                                     : FileOperationKind::Link;
-            RunFileOperation(this, kind, m_pDropTarget->GetFiles(), folder);
-        }
-        C_BrowserHost* host = GetBrowserHost();
-        if (QWidget* main = host ? host->GetMainWindow() : nullptr)
-            PostMessage(main, WM_COMMAND, ID_BROWSE_REFRESH, 0);
-    }
-    m_pDropTarget->ReleaseData();
+    if (m_pDropTarget)
+        m_pDropTarget->CarryOut(id);
 }

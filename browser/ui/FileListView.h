@@ -11,6 +11,7 @@
 // focused entry is shown in the preview pane. User-interface thread only.
 
 #include <QIcon>
+#include <QItemSelectionModel>
 #include <QModelIndex>
 #include <QPointer>
 #include <memory>
@@ -28,7 +29,6 @@ class QAbstractItemView;
 class C_FileListDropTarget;
 class C_ShellFolder;
 class FileNameList;
-class QItemSelectionModel;
 class QListView;
 class QStackedLayout;
 class QTreeView;
@@ -171,6 +171,8 @@ private:
     void SetFocusIndex(int row);
     void RegisterDropCommands();
     LRESULT OnPreviewNavigate(UINT code);
+    // SelectAll and InvertSelection: every entry selected or toggled, the list made active.
+    void MarkEveryEntry(QItemSelectionModel::SelectionFlag how);
     void ClosePreview();
 
     int m_viewMode = ModeThumbnails;

@@ -1,5 +1,9 @@
 #include "common/ui/DropEffects.h"
 
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QWidget>
+
 DWORD DropEffectFromKeyState(DWORD keyState) {
     const bool shift = (keyState & MK_SHIFT) != 0;
     const bool control = (keyState & MK_CONTROL) != 0;
@@ -59,5 +63,28 @@ Qt::DropAction DropActionOf(DWORD effect) {
             return Qt::LinkAction;
         default:
             return Qt::IgnoreAction;
+    }
+}
+
+bool C_DropTargetFilter::eventFilter(QObject* watched, QEvent* event) {
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget)
+        return false;
+    switch (event->type()) {
+        case QEvent::DragEnter:
+            DragEnter(static_cast<QDragEnterEvent*>(event), widget);
+            return true;
+        case QEvent::DragMove:
+            DragOver(static_cast<QDragMoveEvent*>(event), widget);
+            return true;
+        case QEvent::DragLeave:
+            DragLeave();
+            event->accept();
+            return true;
+        case QEvent::Drop:
+            Drop(static_cast<QDropEvent*>(event), widget);
+            return true;
+        default:
+            return OtherEvent(widget, event);
     }
 }

@@ -1,8 +1,10 @@
 #pragma once
 // Drop effects shared by every drop target of the program (the main window,
 // the browser's panes): the effects as numbers, the MK_ key state of a Qt
-// drag event, and the effect the keys ask for. User-interface thread only.
+// drag event, the effect the keys ask for, and the event filter every drop
+// target is. User-interface thread only.
 
+#include <QObject>
 #include <Qt>
 
 #include "platform/Win32Types.h"
@@ -29,3 +31,23 @@ Qt::DropActions DropActionsOf(DWORD effects);
 DWORD DropEffectsOf(Qt::DropActions actions);
 // The single action of one effect, Qt::IgnoreAction for none.
 Qt::DropAction DropActionOf(DWORD effect);
+
+class QDragMoveEvent;
+class QDropEvent;
+class QEvent;
+class QWidget;
+
+// A drop target watching widgets: their drag events go to the four handlers
+// and are taken; other events go to OtherEvent.
+class C_DropTargetFilter : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+protected:
+    virtual void DragEnter(QDragMoveEvent* event, QWidget* widget) = 0;
+    virtual void DragOver(QDragMoveEvent* event, QWidget* widget) = 0;
+    virtual void DragLeave() = 0;
+    virtual void Drop(QDropEvent* event, QWidget* widget) = 0;
+    // Any other event of a watched widget; true takes it.
+    virtual bool OtherEvent(QWidget*, QEvent*) { return false; }
+};

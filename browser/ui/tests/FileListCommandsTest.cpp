@@ -46,23 +46,6 @@ namespace file_list_commands_test {
 namespace fs = std::filesystem;
 using Names = std::vector<std::string>;
 
-// The commands posted to a window, which still handles them.
-class PostedCommands : public QObject {
-public:
-    explicit PostedCommands(QWidget* window) { window->installEventFilter(this); }
-    std::vector<UINT> commands;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        UINT message = 0;
-        WPARAM wParam = 0;
-        LPARAM lParam = 0;
-        if (PostedMessageOf(event, message, wParam, lParam) && message == WM_COMMAND)
-            commands.push_back(LOWORD(static_cast<DWORD>(wParam)));
-        return false;
-    }
-};
-
 class FileListCommandsTest : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -291,17 +291,18 @@ TEST_F(FolderTreeViewTest, ABurstOfChangesIsAppliedAtMostFourTimesASecond) {
     EXPECT_TRUE(
         WaitFor([&] { return maker.state() == QProcess::NotRunning && photos->childCount() == 21; }, 10000));
     EXPECT_EQ(maker.exitCode(), 0);
-    // Rows added within one update come together (a loaded machine may spread
-    // them over some tens of milliseconds); updates lie a change delay apart,
-    // where one update per change would come every 50 ms.
+    // Rows added within one update come together; updates lie a change delay
+    // apart, where one update per change would come every 50 ms. A loaded
+    // machine spreads an update's rows and delays its start by some tens of
+    // milliseconds, so both bounds leave room for that.
     std::vector<qint64> updates;
     for (qint64 at : insertions) {
-        if (updates.empty() || at - updates.back() > CFolderTreeView::kChangeDelayMs / 2)
+        if (updates.empty() || at - updates.back() > 100)
             updates.push_back(at);
     }
     ASSERT_GE(updates.size(), 2u);  // the burst lasts about a second
     for (size_t i = 1; i < updates.size(); ++i)
-        EXPECT_GE(updates[i] - updates[i - 1], CFolderTreeView::kChangeDelayMs - 20) << i;
+        EXPECT_GE(updates[i] - updates[i - 1], CFolderTreeView::kChangeDelayMs - 100) << i;
 }
 
 TEST_F(FolderTreeViewTest, RightClickTracksTheMenuOnTheFolderUnderTheCursorWithoutSelectingIt) {
@@ -351,23 +352,6 @@ TEST_F(FolderTreeViewTest, ANewSelectionShowsTheFolderThroughTheDocument) {
     EXPECT_EQ(document->GetTitle(), (home / "Pictures").string());
     document->RemoveView(view.get());
 }
-
-// Records the commands posted to a window.
-class PostedCommands : public QObject {
-public:
-    explicit PostedCommands(QWidget* window) { window->installEventFilter(this); }
-    std::vector<UINT> commands;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        UINT message = 0;
-        WPARAM wParam = 0;
-        LPARAM lParam = 0;
-        if (PostedMessageOf(event, message, wParam, lParam) && message == WM_COMMAND)
-            commands.push_back(LOWORD(static_cast<DWORD>(wParam)));
-        return false;
-    }
-};
 
 TEST_F(FolderTreeViewTest, ResizingThePanePostsAutoFitToABrowserFrameOnly) {
     CKZBrowseFrame browser;

@@ -89,6 +89,23 @@ public:
 // Answers the next popup menu that shows: the item at index `choose` is
 // picked (-1: the menu is closed with Escape); shown and items tell what
 // showed. Each turn waits 10 ms; after triesLeft turns it gives up.
+// Records the commands posted to a window, which still handles them.
+class PostedCommands : public QObject {
+public:
+    explicit PostedCommands(QWidget* window) { window->installEventFilter(this); }
+    std::vector<UINT> commands;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        UINT message = 0;
+        WPARAM wParam = 0;
+        LPARAM lParam = 0;
+        if (PostedMessageOf(event, message, wParam, lParam) && message == WM_COMMAND)
+            commands.push_back(LOWORD(static_cast<DWORD>(wParam)));
+        return false;
+    }
+};
+
 class PopupWatch {
 public:
     void Arm(int choose, int triesLeft = 400) {
