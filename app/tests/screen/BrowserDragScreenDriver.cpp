@@ -2,15 +2,17 @@
 // two starts of the real program, each with its own home folder and profile
 // (a plain start with no file never hands over to a running one), Ctrl+B
 // and F9 in each, then through the X server's own pointer and keyboard
-// (xdotool): a thumbnail dragged from one browser's list onto the other's
-// selected tree folder (a move), then another with Ctrl held (a copy); a
-// right click on the first thumbnail and Preview Full Screen, Space and
-// Esc; a click on a camera JPEG tagged by exiftool, and View > Exif Palette
-// by its keys, twice. Checks
-// the files on disk and the pixels grabbed from the screen: the thumbnails
-// in each list, the preview's picture centred on black, the focused cell's
-// highlight after Esc, and the exposure text of the Exif palette as the
-// palette's own font and colours draw it. Exit code 0 when every check passes.
+// (xdotool): a right click on the first thumbnail and Preview Full Screen,
+// Space and Esc; a click on a camera JPEG tagged by exiftool, and View >
+// Exif Palette by its keys, twice; a thumbnail dragged from one browser's
+// list onto the other's selected tree folder (a move), then another with
+// Ctrl held (a copy). Checks the pixels grabbed from the screen and the
+// files on disk: the preview's picture centred on black, the focused cell's
+// highlight after Esc, the exposure text of the Exif palette as the
+// palette's own font and colours draw it, and the thumbnails in each list.
+// There is no window manager: the driver places the two main windows and
+// keeps each program's palettes above its main window, as one would.
+// Exit code 0 when every check passes.
 //
 //   qv_browser_drag_screen_driver <program> <work folder>
 
