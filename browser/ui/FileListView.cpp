@@ -506,12 +506,10 @@ void CFileListView::SetDropHighlight(int row) {
 DWORD CFileListView::GetDragData(std::vector<std::string>& paths) const {
     paths.clear();
     DWORD attributes = SFGAO_CANCOPY | SFGAO_CANMOVE | SFGAO_CANLINK;
-    QModelIndexList selected = m_pSelection->selectedRows(C_FileListModel::ColumnName);
-    std::sort(selected.begin(), selected.end(),
-              [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
-    for (const QModelIndex& index : selected) {
-        const C_FileEntryRecord* record = m_model.Record(index.row());
-        const std::string path = m_model.PathOf(index.row());
+    // Whole rows are selected only in the details view; the other views select names.
+    for (const int row : SelectedRows()) {
+        const C_FileEntryRecord* record = m_model.Record(row);
+        const std::string path = m_model.PathOf(row);
         if (!record || !record->parent || path.empty()) {
             // An entry that cannot be read ends the drag.
             paths.clear();

@@ -371,14 +371,24 @@ TEST_F(BrowserDragDropTest, TheDragSourceCarriesTheSelectionAndItsEffects) {
     for (const Case& c : cases)
         EXPECT_EQ(C_BrowserDragSource::EffectsFromAttributes(c.attributes), c.effects) << c.attributes;
 
-    MakeList();
+    // Clicked entries are dragged in every view: the details view selects
+    // whole rows, the others only the names.
     std::vector<std::string> paths;
-    EXPECT_EQ(list->GetDragData(paths), DROPEFFECT_NONE) << "nothing selected";
-    QTest::mouseClick(ListViewport(), Qt::LeftButton, {}, CentreOfRow(RowOf("c.jpg")));
-    QTest::mouseClick(ListViewport(), Qt::LeftButton, Qt::ControlModifier, CentreOfRow(RowOf("set.jpg")));
-    EXPECT_EQ(list->GetDragData(paths), DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK);
-    std::sort(paths.begin(), paths.end());
-    EXPECT_EQ(paths, (std::vector<std::string>{(dest / "c.jpg").string(), (dest / "set.jpg").string()}));
+    for (int mode : {CFileListView::ModeDetails, CFileListView::ModeThumbnails, CFileListView::ModeSmallIcons,
+                     CFileListView::ModeList}) {
+        host.view = mode;
+        MakeList();
+        list->SetViewMode(mode);
+        QApplication::processEvents();
+        EXPECT_EQ(list->GetDragData(paths), DROPEFFECT_NONE) << "nothing selected, view " << mode;
+        QTest::mouseClick(ListViewport(), Qt::LeftButton, {}, CentreOfRow(RowOf("c.jpg")));
+        QTest::mouseClick(ListViewport(), Qt::LeftButton, Qt::ControlModifier, CentreOfRow(RowOf("set.jpg")));
+        EXPECT_EQ(list->GetDragData(paths), DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK)
+            << "view " << mode;
+        std::sort(paths.begin(), paths.end());
+        EXPECT_EQ(paths, (std::vector<std::string>{(dest / "c.jpg").string(), (dest / "set.jpg").string()}))
+            << "view " << mode;
+    }
     const auto data = C_BrowserDragSource::MakeData(paths);
     EXPECT_TRUE(data->hasFormat("text/uri-list"));
     std::vector<std::string> carried = FileNameList::LocalPathsOf(data->urls());
