@@ -634,11 +634,7 @@ C_ExifPaletteWnd::~C_ExifPaletteWnd() {
 }
 
 void C_ExifPaletteWnd::RegisterCommands() {
-    OnCommandId(ID_KEEP_VISIBLE, [this] { OnKeepVisible(); });
-    OnUpdateCommandUI(ID_KEEP_VISIBLE, [this](CCmdUI* ui) {
-        ui->Enable(TRUE);
-        ui->SetCheck(GetAutoCollapse() ? 0 : 1);
-    });
+    // Keep Visible (757) is the floating frame's own command.
     OnCommandId(ID_PALETTE_MENU, [this] { OnMenuButton(); });
     OnUpdateCommandUI(ID_PALETTE_MENU, [](CCmdUI* ui) { ui->Enable(TRUE); });
 }
@@ -658,10 +654,6 @@ void C_ExifPaletteWnd::SetExifInfo(C_ExifInfo* info) {
         setWindowTitle(QString::fromUtf8(title.data()));
     }
     m_pView->SetExifInfo(info);
-}
-
-void C_ExifPaletteWnd::OnKeepVisible() {
-    SetAutoCollapse(!GetAutoCollapse());
 }
 
 void C_ExifPaletteWnd::OnMenuButton() {

@@ -206,7 +206,6 @@ public:
     // Retitles the palette with the information's file name and passes it to the view.
     void SetExifInfo(C_ExifInfo* info);
 
-    void OnKeepVisible();
     void OnMenuButton();
     // Close box: the show preference goes off and the palette hides.
     void OnClose() override;
