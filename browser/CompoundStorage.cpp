@@ -1,0 +1,3 @@
+#include "browser/CompoundStorage.h"
+
+namespace compound_storage {}  // namespace compound_storage
