@@ -1,0 +1,11 @@
+#include "browser/ui/CatalogDoc.h"
+
+#include "browser/ui/CatalogServices.h"
+#include "common/Paths.h"
+#include "common/Settings.h"
+#include "common/Shell.h"
+#include "platform/ui/MessageBox.h"
+#include "resources/Resource.h"
+#include "resources/ids/CatalogIds.h"
+
+namespace catalog_doc_roads {}  // namespace catalog_doc_roads
