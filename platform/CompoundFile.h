@@ -24,9 +24,9 @@
 // leaves the file as the last Flush left it, readable.
 //
 // Sharing: Open and Create take platform/File's share modes, which hold
-// between the program's own openers too. Exclusive admits no other opener;
-// otherwise the file admits readers beside us but no second writer (read-
-// write opens deny writing to others, read-only opens deny writing too).
+// between the program's own openers too. Exclusive admits no other opener.
+// Without it an open denies others write access: read-only opens share the
+// file with each other, and a read-write open admits no other open.
 //
 // Ownership and threads: CompoundFile owns the descriptor and the tables;
 // folders and streams are handed out as unique_ptrs owned by the caller and

@@ -95,7 +95,8 @@ TEST_F(CompoundInteropTest, OlefileReadsOurStreamsByteForByte) {
         auto file = CompoundFile::Create(Path("ours.cfb"), true);
         ASSERT_TRUE(file);
         unsigned seed = 1;
-        for (const std::size_t size : {0, 1, 4095, 4096, 4097, 300000}) {
+        // The last size needs DIFAT sectors.
+        for (const std::size_t size : {0u, 1u, 4095u, 4096u, 4097u, 300000u, 8u << 20}) {
             const std::string name = "s" + std::to_string(size);
             streams[name] = Pattern(size, seed++);
             WriteStream(file->Root(), name, streams[name]);

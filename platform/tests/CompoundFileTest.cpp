@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/testing/TestEnv.h"
@@ -288,6 +289,35 @@ TEST_F(CompoundFileTest, ManyStreamsOpenAtOnceAndStreamSharing) {
     Collect(file->Root(), "", all);
     for (std::size_t i = 0; i < expected.size(); ++i)
         EXPECT_TRUE(all["s" + std::to_string(i)] == expected[i]) << i;
+}
+
+TEST_F(CompoundFileTest, ThreadsShareOneFile) {
+    auto file = Make();
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&file, t] {
+            for (int i = 0; i < 30; ++i) {
+                auto s = file->Root().CreateStream("t" + std::to_string(t) + "_" + std::to_string(i), true);
+                for (int piece = 0; piece < 6; ++piece) {
+                    const std::string bytes = Pattern(1000, static_cast<unsigned>(t * 1000 + i * 10 + piece));
+                    s->Write(s->GetSize(), bytes.data(), bytes.size());
+                }
+            }
+        });
+    }
+    for (std::thread& t : threads)
+        t.join();
+    ASSERT_EQ(file->Close(), CompoundError::None);
+    file = Reopen();
+    for (int t = 0; t < 4; ++t) {
+        for (int i = 0; i < 30; ++i) {
+            std::string expected;
+            for (int piece = 0; piece < 6; ++piece)
+                expected += Pattern(1000, static_cast<unsigned>(t * 1000 + i * 10 + piece));
+            EXPECT_TRUE(ReadStream(file->Root(), "t" + std::to_string(t) + "_" + std::to_string(i)) ==
+                        expected);
+        }
+    }
 }
 
 TEST_F(CompoundFileTest, SiblingTreesAreRedBlackAndBalanced) {
