@@ -10,19 +10,27 @@
 #include <QCryptographicHash>
 #include <QProcess>
 
+#include <QWidget>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "browser/CatalogRecord.h"
 #include "browser/CompoundStorage.h"
 #include "browser/ui/CatalogDoc.h"
+#include "browser/ui/CatalogServices.h"
 #include "common/Palettes.h"
 #include "common/Settings.h"
+#include "platform/File.h"
 #include "platform/MemFile.h"
 #include "platform/testing/Oracles.h"
+#include "platform/testing/QtApp.h"
 #include "platform/testing/TestEnv.h"
+#include "platform/ui/FrameMessages.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/Window.h"
 #include "resources/Resource.h"
 #include "resources/ids/CatalogIds.h"
 #include "resources/ids/EffectsIds.h"
@@ -480,4 +488,104 @@ TEST_F(CatalogFileTest, ASaveThatCannotWriteSaysSo) {
     boxes_.clear();
     EXPECT_FALSE(noFile.SaveCatalog());  // nothing to write to: no message
     EXPECT_TRUE(boxes_.empty());
+}
+
+namespace {
+
+// Catalog Properties answered OK with no folders (so the new catalog is
+// saved at once, no Update); nothing else is asked here.
+class NoFolderDialogs : public C_CatalogDialogs {
+public:
+    bool PromptNewCatalogPath(QWidget*, const std::string&, std::string&) override { return false; }
+    int CatalogProperties(QWidget*, CatalogPropertiesValues& values) override {
+        values.folders.clear();
+        return IDOK;
+    }
+    int SerialFileRename(QWidget*, SerialRenameValues&) override { return IDCANCEL; }
+    int RecordProperties(QWidget*, RecordPropertiesValues&) override { return IDCANCEL; }
+};
+
+// The application comes before the window.
+struct AppFirst {
+    AppFirst() { TestApp(); }
+};
+
+// The main window's part: UM_CATALOG_DEFERRED recorded.
+class CreatedWindow : private AppFirst, public QWidget {
+public:
+    CreatedWindow() {
+        AfxSetMainWnd(this);
+        SetMessageHandler(this, UM_CATALOG_DEFERRED, [this](WPARAM, LPARAM lParam) -> LRESULT {
+            created.push_back(reinterpret_cast<C_BrowseDoc*>(lParam));
+            return 0;
+        });
+    }
+    ~CreatedWindow() override { AfxSetMainWnd(nullptr); }
+    std::vector<C_BrowseDoc*> created;
+};
+
+}  // namespace
+
+TEST_F(CatalogFileTest, AnEmptyFileBecomesANewCatalogUnlessItCannotBeReplaced) {
+    CreatedWindow frame;
+    NoFolderDialogs dialogs;
+    SetCatalogDialogs(&dialogs);
+    const std::string fresh = Path("fresh.kzc").string(), held = Path("held.kzc").string();
+    WriteText(fresh, "");
+    WriteText(held, "");
+    {
+        C_BrowseDoc doc;
+        ASSERT_TRUE(doc.OnOpenDocument(fresh));
+        EXPECT_TRUE(boxes_.empty());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(frame.created, std::vector<C_BrowseDoc*>{&doc});  // posted, not sent
+    }
+    C_BrowseDoc reopened;
+    ASSERT_TRUE(reopened.OnOpenDocument(fresh));
+    EXPECT_EQ(reopened.GetRecordCount(), 0);
+
+    // Another opener holds the file: it is not ours to delete.
+    CFile other;
+    ASSERT_TRUE(other.Open(held, CFile::modeReadWrite | CFile::shareExclusive));
+    C_BrowseDoc doc;
+    EXPECT_FALSE(doc.OnOpenDocument(held));
+    EXPECT_EQ(BoxIds(), (std::vector<UINT>{0, IDS_CATALOG_NOT_VALID}));
+    EXPECT_EQ(boxes_[0].text, "Error creating file '" + held + "'");
+    EXPECT_EQ(boxes_[0].type & MB_ICONMASK, MB_ICONWARNING);
+    EXPECT_TRUE(std::filesystem::exists(held));
+    SetCatalogDialogs(nullptr);
+}
+
+TEST_F(CatalogFileTest, CutAndFlippedCatalogsOpenOrFailButNeverCrash) {
+    const std::string path = Path("good.kzc").string();
+    Contents in;
+    in.folders = {"/pics"};
+    for (std::uint32_t i = 0; i < 40; ++i)
+        in.records.push_back(Record(i, "img" + std::to_string(i) + ".jpg", i % 2 ? 8 : 0));
+    in.freeIds = {40, 41};
+    WriteCatalog(path, in);
+    const std::string good = ReadText(path);
+
+    std::mt19937 random(60);
+    const std::string damaged = Path("damaged.kzc").string();
+    for (int round = 0; round < 300; ++round) {
+        std::string bytes = good;
+        if (round % 3 == 0) {
+            bytes.resize(random() % bytes.size());
+        } else {
+            const int flips = 1 + static_cast<int>(random() % 8);
+            for (int i = 0; i < flips; ++i)
+                bytes[random() % bytes.size()] ^= static_cast<char>(1 << (random() % 8));
+        }
+        WriteText(damaged, bytes);
+        C_BrowseDoc doc;
+        if (doc.OnOpenDocument(damaged)) {
+            std::vector<BYTE> header(sizeof(BITMAPINFOHEADER) + 256 * sizeof(RGBQUAD));
+            void* bits = nullptr;
+            for (int i = 0; i < doc.GetRecordCount(); ++i)
+                doc.GetThumbnail(i, reinterpret_cast<BITMAPINFO*>(header.data()), &bits);
+        } else {
+            EXPECT_EQ(doc.GetRecordCount(), 0) << round;
+        }
+    }
 }
