@@ -214,6 +214,11 @@ public:
     void OnCloseDocument() override;
     // The only window of a busy catalog cannot close (a warning beep).
     bool CanCloseFrame(CFrameWnd* frame) override;
+    // File > Send (57612): the catalog file attached to a new mail through
+    // xdg-email; enabled with a catalog file and xdg-email on the PATH.
+    void OnFileSendMail();
+    // The document's own command (File > Send), then the document's route.
+    bool OnCmdMsg(UINT id, int code, CCmdUI* ui, bool probe = false) override;
 
     // ---- Workers (CatalogDocWorkers.cpp) ----
     // Under the lock: changes the busy flag when it differs; ending the busy
