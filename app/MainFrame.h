@@ -259,7 +259,18 @@ public:
     C_UserFiltersDlg* GetUserFiltersDlg() const { return m_pUserFiltersDlg.get(); }
     // The first view of the document of the running modal edit.
     CView* GetModalEditView() const;
+    // FALSE, with a warning beep, while a catalog worker runs (the
+    // application must not close under it); else TRUE.
     BOOL CanCloseCatalogs();
+    // The catalog workers' steps (MainFrameCatalogs.cpp), on the user-interface
+    // thread while the worker waits: UM_CATALOG_STEP and UM_CATALOG_CONVERT_STEP
+    // carry the worker's block in wParam and go to its document.
+    LRESULT OnCatalogStep(WPARAM wParam, LPARAM lParam);
+    LRESULT OnCatalogConvertStep(WPARAM wParam, LPARAM lParam);
+    // UM_CATALOG_DEFERRED: lParam a catalog document whose file now exists;
+    // it takes the file as its path name (not into the recent files) if it
+    // is still open.
+    LRESULT OnCatalogCreated(WPARAM wParam, LPARAM lParam);
     BOOL OnQueryEndSession();
     int GetRunningJobCount() const { return m_nRunningJobs; }
     static int GetLayerStreamVersion() { return 512; }
@@ -1444,6 +1455,8 @@ private:
 
     // ---- Status bar state ----
     void RegisterStatusCommands();
+    // The catalog step messages' handlers.
+    void RegisterCatalogHandlers();
     // Which of the image panes (position 1, size 2, zoom 4, layers 8) to
     // paint for the image view (null: empty texts).
     void PaintImageViewPanes(C_ImageViewAccess* view, unsigned panes);

@@ -90,6 +90,7 @@ CMainFrame::CMainFrame() : m_strAppTitle(LoadStrLine(IDR_MAINFRAME, 0)) {
     RegisterFileCommands();
     RegisterFileTypeCommands(*this);
     RegisterStatusCommands();
+    RegisterCatalogHandlers();
     RegisterLayerPanelCommands();
     BuildLookupTables();
     CreateAppPalette();

@@ -21,6 +21,7 @@
 #include "app/QuorvistApp.h"
 #include "app/TabletContext.h"
 #include "app/TwainSession.h"
+#include "browser/ui/CatalogDoc.h"
 #include "common/Settings.h"
 #include "common/help/ui/HelpViewer.h"
 #include "common/ui/ImageComboBox.h"
@@ -539,7 +540,17 @@ void CMainFrame::GetToolAndKeyState(int& tool, BOOL& transform, int& ctrl, int& 
 }
 
 BOOL CMainFrame::CanCloseCatalogs() {
-    // Busy catalog documents refuse here, with a warning beep, once they exist.
+    // A catalog worker must not lose its document under it.
+    CQuorvistApp* app = GetApp();
+    CDocTemplate* catalogs = app ? app->GetCatalogTemplate() : nullptr;
+    if (!catalogs)
+        return TRUE;
+    for (CDocument* document : catalogs->GetDocuments()) {
+        if (auto* catalog = dynamic_cast<C_BrowseDoc*>(document); catalog && catalog->IsBusy()) {
+            QApplication::beep();
+            return FALSE;
+        }
+    }
     return TRUE;
 }
 

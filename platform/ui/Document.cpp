@@ -58,6 +58,14 @@ void CDocument::UpdateAllViews(CView* sender, LPARAM hint) {
     }
 }
 
+void CDocument::UpdateAllViews(CView* sender, LPARAM hint, CObject* hintObject) {
+    const std::vector<CView*> views = m_views;
+    for (CView* view : views) {
+        if (view != sender)
+            view->OnUpdate(sender, hint, hintObject);
+    }
+}
+
 bool CDocument::OnNewDocument() {
     m_strPathName.clear();
     m_bModified = false;

@@ -11,6 +11,7 @@
 #include "platform/ui/CmdTarget.h"
 #include "platform/ui/Messages.h"
 
+class CObject;
 class CView;
 class CDocTemplate;
 class CFrameWnd;
@@ -37,6 +38,9 @@ public:
     const std::vector<CView*>& GetViews() const { return m_views; }
     // OnUpdate of every view but the sender.
     void UpdateAllViews(CView* sender, LPARAM hint = 0);
+    // The same with an object that says more about the change (observed
+    // during the call).
+    void UpdateAllViews(CView* sender, LPARAM hint, CObject* hintObject);
 
     // A new, empty document; false refuses it. The base clears the path and modified flag.
     virtual bool OnNewDocument();

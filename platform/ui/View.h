@@ -9,6 +9,7 @@
 #include "platform/ui/Messages.h"
 
 class CDC;
+class CObject;
 class CDocument;
 class CFrameWnd;
 struct CPrintInfo;
@@ -32,6 +33,8 @@ public:
     virtual void OnInitialUpdate();
     // The document changed; the base repaints the view.
     virtual void OnUpdate(CView* sender, LPARAM hint);
+    // The same with the document's hint object; the base calls the one above.
+    virtual void OnUpdate(CView* sender, LPARAM hint, CObject* hintObject);
     // Paints the view; the base draws nothing.
     virtual void OnDraw(CDC* dc);
     // The view became active (true) or stopped being active in its frame.

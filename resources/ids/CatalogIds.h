@@ -1,0 +1,45 @@
+#pragma once
+// Command and string ids of the catalogs: the catalog document's commands,
+// the messages of opening, creating and saving a catalog file, the worker
+// and conversion log lines, and the file commands on the records' images.
+// The catalog window's menus, dialogs and controls come with that window.
+// Also used: IDS_CATALOG_EXT, IDS_CATALOG_FILTER (Resource.h), IDS_OUT_OF_MEMORY
+// (Resource.h), IDS_ERROR_OPENING_FILE (ViewIds.h), IDS_ERROR_WRITING
+// (EffectsIds.h), IDS_THUMBNAIL_BASE_NAME (AppIds.h), ID_FILE_DELETE and
+// ID_FILE_SEND_MAIL (ViewIds.h).
+
+#include "platform/Win32Types.h"
+
+// Commands of a catalog window that act on its records and their files
+constexpr UINT ID_CATALOG_DELETE_FILES = 522;
+constexpr UINT ID_CATALOG_REMOVE_RECORDS = 523;
+constexpr UINT ID_CATALOG_PROPERTIES = 525;
+constexpr UINT ID_CATALOG_RECORD_PROPERTIES = 526;
+constexpr UINT ID_CATALOG_COPY_FILES = 601;
+constexpr UINT ID_CATALOG_MOVE_FILES = 604;
+constexpr UINT ID_CATALOG_RENAME_FILE = 621;
+constexpr UINT ID_CATALOG_SERIAL_RENAME = 33482;
+
+// Opening and creating a catalog file
+constexpr UINT IDS_CATALOG_NEW_TITLE = 2058;     // "New Catalog's Folder and Name"
+constexpr UINT IDS_CATALOG_NOT_VALID = 2100;     // "Not a valid Quorvista Catalog"
+constexpr UINT IDS_CATALOG_CREATE_ERROR = 2145;  // "Error creating file '%s'"
+
+// Folder browsers of Scan Folder, Copy Files and Move Files
+constexpr UINT IDS_CATALOG_SCAN_FOLDER_TITLE = 2182;  // "Select Folder to Scan"
+constexpr UINT IDS_CATALOG_COPY_DEST_TITLE = 2164;    // "Select Copy File Destination"
+constexpr UINT IDS_CATALOG_MOVE_DEST_TITLE = 2165;    // "Select Move File Destination"
+
+// The conversion log
+constexpr UINT IDS_CONVERSION_STARTED = 2096;    // "Conversion started %s"
+constexpr UINT IDS_CONVERSION_COMPLETED = 2097;  // "Conversion completed"
+constexpr UINT IDS_CONVERSION_OPENING = 2098;    // "Opening '%s' ..."
+constexpr UINT IDS_CONVERSION_SAVING = 2099;     // "Saving '%s'..."
+constexpr UINT IDS_PROCESSING_ERROR = 2371;      // "Processing error"
+constexpr UINT IDS_CANCELLED_BY_USER = 1805;     // "Cancelled by the user"
+
+// Record Properties and Serial File Rename
+constexpr UINT IDS_MULTIPLE_RECORD_SELECTION = 2266;  // "Multiple Record Selection"
+constexpr UINT IDS_SERIAL_RENAME_EXISTS = 2536;       // names taken by files outside the selection
+constexpr UINT IDS_SERIAL_RENAME_UNDONE = 60093;      // a move failed; the files have their old names
+constexpr UINT IDS_SERIAL_RENAME_TEMP_LEFT = 60094;   // a move failed; some files kept temporary names
