@@ -21,6 +21,7 @@
 
 #include "app/ToolOptions.h"
 #include "browser/ui/BrowserHost.h"
+#include "browser/ui/ExifPaletteHost.h"
 #include "colour/ui/TextToolHost.h"
 #include "common/OptionGroups.h"
 #include "common/Sizes.h"
@@ -34,6 +35,7 @@
 #include "image/FillStyle.h"
 #include "image/Image.h"
 #include "image/PixelBuffer.h"
+#include "jobs/SlideShowSettings.h"
 #include "objects/SelectionShape.h"
 #include "objects/VectorObject.h"
 #include "paint/BrushRenderer.h"
@@ -46,10 +48,12 @@
 #include "platform/ui/PrinterSetup.h"
 #include "resources/Resource.h"
 #include "resources/ids/AppIds.h"
+#include "resources/ids/ListCommandIds.h"
 #include "view/GridSettings.h"
 
 class C_BrowseView;
 class C_ExifInfo;
+class C_ExifPaletteWnd;
 class CKZBrowseFrame;
 class C_ImageDocumentAccess;
 class C_ImageViewAccess;
@@ -505,6 +509,8 @@ public:
     int GetAutoScan() const { return m_autoScan; }
     void SetAutoScan(int value) { m_autoScan = value; }
     int GetCenterDisplay() const { return m_centerDisplay; }
+    // The full-screen preview's settings (section "FullScreen"), kept with the tool settings.
+    SlideShowSettings* GetFullScreenSettings() { return &m_fullScreenSettings; }
     void SetCenterDisplay(int center);
     int GetViewRulers() const { return m_viewRulers; }
     int SetViewRulers(int view) { return m_viewRulers = view; }
@@ -531,8 +537,15 @@ public:
     // The preview pane's file was drawn: its Exif data for the Exif palette
     // (not kept; null: none).
     void ShowExifInfo(C_ExifInfo* exif);
-    // Passes the record to the Exif palette: comes with the palette.
+    // Passes the record to the Exif palette (null: none); nothing without the palette.
     void SetExifInfo(C_ExifInfo* exif);
+    // The Exif palette (MainFrameBrowser.cpp): made hidden at creation, its
+    // initial update and first showing at the frame's first showing; null
+    // once its window is gone.
+    int CreateExifPalette();
+    void InitExifPalette(int show);
+    C_ExifPaletteWnd* GetExifPalette() const;
+    void RemoveExifPaletteHost();
     // The browser frame the menus are prepared by: the active MDI child's, or
     // the frame of the window with the focus; null when neither is a browser.
     CKZBrowseFrame* GetMenuBrowseFrame() const;
@@ -1234,7 +1247,8 @@ private:
     // The menu bar of the active child's kind: 104 over a browser window, else 100.
     void SwitchMainMenu(CMDIChildWnd* child);
     void OnInitMenuPopup(QMenu* menu) override;
-    std::unique_ptr<C_BrowserHost> m_pBrowserHost;  // installed while the frame lives
+    std::unique_ptr<C_BrowserHost> m_pBrowserHost;          // installed while the frame lives
+    std::unique_ptr<C_ExifPaletteHost> m_pExifPaletteHost;  // installed while the frame lives
     UINT m_nMainMenuId = IDR_MAINFRAME;
     std::unique_ptr<CDrawDib> m_pDrawDib;
     QFont m_smallFont;
@@ -1420,6 +1434,7 @@ private:
     std::unique_ptr<C_UserFiltersDlg> m_pUserFiltersDlg;
     bool m_bToolsHidden = false;
     bool m_bFullScreen = false;
+    SlideShowSettings m_fullScreenSettings{IDS_SEC_FULL_SCREEN};
     bool m_bSelectionMarquee = true;
     QWidget* FindBar(UINT barId) const;
 

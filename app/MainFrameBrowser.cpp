@@ -9,6 +9,7 @@
 #include "app/QuorvistApp.h"
 #include "browser/ui/BrowseFrame.h"
 #include "browser/ui/BrowserHost.h"
+#include "browser/ui/ExifPaletteWnd.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/Document.h"
 #include "platform/ui/View.h"
@@ -35,6 +36,7 @@ public:
     QMenu* GetFolderTreeMenu() override { return m_pFrame->GetFolderTreeMenu(); }
     QMenu* GetFileListViewMenu() override { return m_pFrame->GetFileListViewMenu(); }
     QWidget* GetMainWindow() override { return m_pFrame; }
+    SlideShowSettings* GetFullScreenSettings() override { return m_pFrame->GetFullScreenSettings(); }
     CDocument* OpenDocumentFile(const std::string& path) override {
         CWinApp* app = AfxGetApp();
         return app ? app->OpenDocumentFile(path) : nullptr;
@@ -49,6 +51,17 @@ public:
         // their documents; until then no job can be made.
         return nullptr;
     }
+
+private:
+    CMainFrame* m_pFrame;  // owns this
+};
+
+class FrameExifPaletteHost : public C_ExifPaletteHost {
+public:
+    explicit FrameExifPaletteHost(CMainFrame* frame) : m_pFrame(frame) {}
+
+    void HideExifPalettePref() override { m_pFrame->HideExifPalettePref(); }
+    void ForgetExifPalette() override { m_pFrame->ForgetExifPalette(); }
 
 private:
     CMainFrame* m_pFrame;  // owns this
@@ -74,8 +87,43 @@ int CMainFrame::IsBrowserOpen() {
     return browser && browser->GetFirstDocument() ? 1 : 0;
 }
 
-void CMainFrame::ShowExifInfo(C_ExifInfo*) {
-    // The Exif palette (SetExifInfo) takes the record once it exists.
+void CMainFrame::ShowExifInfo(C_ExifInfo* exif) {
+    SetExifInfo(exif);
+}
+
+void CMainFrame::SetExifInfo(C_ExifInfo* exif) {
+    if (C_ExifPaletteWnd* palette = GetExifPalette())
+        palette->SetExifInfo(exif);
+}
+
+int CMainFrame::CreateExifPalette() {
+    if (!m_pExifPaletteHost)
+        m_pExifPaletteHost = std::make_unique<main_frame_browser::FrameExifPaletteHost>(this);
+    SetExifPaletteHost(m_pExifPaletteHost.get());
+    // A child of the frame: it goes with the frame's window at the latest.
+    auto* palette = new C_ExifPaletteWnd(this);
+    m_pExifPalette = palette;
+    return m_pExifPalette ? 0 : -1;
+}
+
+void CMainFrame::InitExifPalette(int show) {
+    C_ExifPaletteWnd* palette = GetExifPalette();
+    if (!palette)
+        return;
+    palette->InitialUpdate();
+    if (m_viewExifPalette && show != SW_HIDE) {
+        palette->setAttribute(Qt::WA_ShowWithoutActivating);
+        palette->show();
+    }
+}
+
+C_ExifPaletteWnd* CMainFrame::GetExifPalette() const {
+    return dynamic_cast<C_ExifPaletteWnd*>(m_pExifPalette.data());
+}
+
+void CMainFrame::RemoveExifPaletteHost() {
+    if (m_pExifPaletteHost && GetExifPaletteHost() == m_pExifPaletteHost.get())
+        SetExifPaletteHost(nullptr);
 }
 
 CKZBrowseFrame* CMainFrame::GetMenuBrowseFrame() const {

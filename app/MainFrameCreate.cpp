@@ -207,6 +207,8 @@ int CMainFrame::OnCreate() {
     // The floating palettes join creation here as they are built.
     if (CreateUndoPalette() == -1)
         return -1;
+    if (CreateExifPalette() == -1)
+        return -1;
     if (CreateBrushPalette() == -1)
         return -1;
     if (CreatePlugInPalette() == -1)
@@ -342,6 +344,7 @@ void CMainFrame::InitAndShow(int show) {
     InstallDropTarget();
     CreateLayerPalette();
     ShowBrushPaletteAtStart(show);
+    InitExifPalette(show);
     InitPlugInPalette(show);
     // The other floating palettes join here as they are built.
     UpdateUndoPaletteView();
@@ -430,6 +433,7 @@ void CMainFrame::RemoveHosts() {
     }
     RemoveLayerPaletteHost();
     RemovePlugInHost();
+    RemoveExifPaletteHost();
     RemoveBrowserHost();
     if (GetBrushPaletteHost() == m_pBrushPaletteHost.get())
         SetBrushPaletteHost(nullptr);

@@ -44,42 +44,9 @@ QPoint GlobalPosition(const QDropEvent* event, const QWidget* widget) {
 
 }  // namespace
 
-DWORD DropEffectFromKeyState(DWORD keyState) {
-    const bool shift = (keyState & MK_SHIFT) != 0;
-    const bool control = (keyState & MK_CONTROL) != 0;
-    if (shift && control)
-        return DROPEFFECT_LINK;
-    if (control)
-        return DROPEFFECT_COPY;
-    return DROPEFFECT_MOVE;
-}
-
 // ---- MainDropTarget ----
 
 MainDropTarget::MainDropTarget(CMainFrame* owner) : m_pOwner(owner) {}
-
-bool MainDropTarget::eventFilter(QObject* watched, QEvent* event) {
-    auto* widget = qobject_cast<QWidget*>(watched);
-    if (!widget)
-        return false;
-    switch (event->type()) {
-        case QEvent::DragEnter:
-            DragEnter(static_cast<QDragEnterEvent*>(event), widget);
-            return true;
-        case QEvent::DragMove:
-            DragOver(static_cast<QDragMoveEvent*>(event), widget);
-            return true;
-        case QEvent::DragLeave:
-            DragLeave();
-            event->accept();
-            return true;
-        case QEvent::Drop:
-            Drop(static_cast<QDropEvent*>(event), widget);
-            return true;
-        default:
-            return false;
-    }
-}
 
 namespace {
 

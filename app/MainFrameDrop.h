@@ -10,34 +10,22 @@
 #include <QObject>
 #include <cstdint>
 
+#include "common/ui/DropEffects.h"  // DROPEFFECT_, MK_, DropEffectFromKeyState
 #include "common/ui/LayerDragData.h"
 #include "jobs/FileNameList.h"
 #include "platform/Win32Types.h"
-#include "platform/ui/WindowMessages.h"  // MK_ key-state bits of a drag
 
 class CMainFrame;
 class QDragMoveEvent;
 class QDropEvent;
 class QWidget;
 
-// Drop effects.
-constexpr DWORD DROPEFFECT_NONE = 0;
-constexpr DWORD DROPEFFECT_COPY = 1;
-constexpr DWORD DROPEFFECT_MOVE = 2;
-constexpr DWORD DROPEFFECT_LINK = 4;
-
-// The effect of a drag that moves or copies files: Shift and Ctrl link,
-// Ctrl copies, Shift or neither moves.
-DWORD DropEffectFromKeyState(DWORD keyState);
-
 // Watches the frame and its MDI area for drags and hands what they carry
 // to the frame. Qt delivers no mouse button with X11 drops: Shift held
 // stands for the right button.
-class MainDropTarget : public QObject {
+class MainDropTarget : public C_DropTargetFilter {
 public:
     explicit MainDropTarget(CMainFrame* owner);
-
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
     BOOL IsRightButton() const { return m_bRightButton; }
     POINT GetDropPoint() const { return m_dropPoint; }
@@ -46,10 +34,10 @@ public:
     UINT GetFormat() const { return m_nFormat; }
 
 private:
-    void DragEnter(QDragMoveEvent* event, QWidget* widget);
-    void DragOver(QDragMoveEvent* event, QWidget* widget);
-    void DragLeave();
-    void Drop(QDropEvent* event, QWidget* widget);
+    void DragEnter(QDragMoveEvent* event, QWidget* widget) override;
+    void DragOver(QDragMoveEvent* event, QWidget* widget) override;
+    void DragLeave() override;
+    void Drop(QDropEvent* event, QWidget* widget) override;
     // Accepts the event as a copy when the data and the point agree.
     void AnswerEffect(QDragMoveEvent* event, QWidget* widget);
 

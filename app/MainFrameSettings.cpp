@@ -139,7 +139,7 @@ void CMainFrame::LoadToolSettings() {
     GetMyPicturesFolder(pictures);
     m_browseDefaultFolder = CutFolder(ReadSettingStringNamed(IDS_SEC_BROWSE, "DefaultFolder", pictures));
 
-    // The full-screen preview settings are read here.
+    m_fullScreenSettings.Load();
 
     m_autoBrowse = ReadSettingIntClampedNamed(IDS_SEC_PREFERENCES, "AutoBrowse", 1, 0, 2);
     m_autoScan = ReadSettingIntClampedNamed(IDS_SEC_PREFERENCES, "AutoScan", 1, 0, 2);
@@ -208,7 +208,7 @@ void CMainFrame::SaveToolSettings() {
     WriteSettingIntNamed(IDS_SEC_BROWSE, "Ascending", m_browseAscending);
     WriteSettingStringNamed(IDS_SEC_BROWSE, "DefaultFolder", m_browseDefaultFolder);
 
-    // The full-screen preview settings are written here.
+    m_fullScreenSettings.Save();
 
     WriteSettingIntNamed(IDS_SEC_PREFERENCES, "AutoBrowse", m_autoBrowse);
     WriteSettingIntNamed(IDS_SEC_PREFERENCES, "AutoScan", m_autoScan);

@@ -5,9 +5,11 @@
 #include <array>
 
 #include "app/MainFrame.h"
+#include "browser/ui/ExifPaletteWnd.h"
 #include "common/Placement.h"
 #include "document/ImageLayer.h"
 #include "document/ImageWindowAccess.h"
+#include "document/LayeredImage.h"
 #include "document/ui/LayerPalette.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/FrameMessages.h"
@@ -316,11 +318,16 @@ void CMainFrame::PostEmptyMarqueeNotice() {
 }
 
 void CMainFrame::UpdateExifPalette(C_Image*) {
-    if (!m_pExifPalette)
+    C_ExifPaletteWnd* palette = GetExifPalette();
+    if (!palette)
         return;
-    // The Exif palette's class clears its information and takes that of the
-    // active image view's layered image (or the active job view's current
-    // file) here once it exists.
+    palette->SetExifInfo(nullptr);
+    // The active image view's file; a browser or nothing active leaves it
+    // empty (the preview pane gives its files through ShowExifInfo). The job
+    // views' current files come with the job views.
+    C_ImageViewAccess* view = ImageViewAccessOf(GetActiveView());
+    if (C_LayeredImage* image = view ? view->GetViewLayeredImage() : nullptr)
+        palette->SetExifInfo(&image->GetExifInfo());
 }
 
 void CMainFrame::OnBrushPaletteClosed() {

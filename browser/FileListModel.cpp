@@ -288,6 +288,7 @@ QVariant C_FileListModel::data(const QModelIndex& index, int role) const {
         return {};
     switch (role) {
         case Qt::DisplayRole:
+        case Qt::EditRole:
             return CellText(index.row(), index.column());
         case Qt::TextAlignmentRole:
             if (index.column() == ColumnSize)
@@ -324,5 +325,18 @@ QVariant C_FileListModel::headerData(int section, Qt::Orientation orientation, i
 Qt::ItemFlags C_FileListModel::flags(const QModelIndex& index) const {
     if (!index.isValid())
         return Qt::NoItemFlags;
-    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+    Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+    const C_FileEntryRecord* record = Record(index.row());
+    if (index.column() == ColumnName && record && (record->attributes & SFGAO_CANRENAME))
+        flags |= Qt::ItemIsEditable;
+    return flags;
+}
+
+bool C_FileListModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (role != Qt::EditRole || index.column() != ColumnName || !Record(index.row()) || !m_rename)
+        return false;
+    if (!m_rename(index.row(), value.toString().toStdString()))
+        return false;
+    emit dataChanged(index, index.siblingAtColumn(ColumnCount - 1));
+    return true;
 }

@@ -92,6 +92,13 @@ public:
     void SetThumbnailWantedHandler(std::function<void(int row)> handler) {
         m_thumbnailWanted = std::move(handler);
     }
+    // A name typed into row's label: true when the entry was renamed (the
+    // label then shows the new name). Names are editable only on entries that
+    // may be renamed.
+    void SetRenameHandler(std::function<bool(int row, const std::string& text)> handler) {
+        m_rename = std::move(handler);
+    }
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
     // The watched folder changed (debounced): the view reloads.
     void SetFolderChangedHandler(std::function<void()> handler) { m_folderChanged = std::move(handler); }
 
@@ -100,6 +107,7 @@ private:
     void OnDirectoryChanged();
 
     ShellFolderRef m_folder;
+    std::function<bool(int row, const std::string& text)> m_rename;
     std::vector<FileEntryRecordPtr> m_records;
     std::vector<QImage> m_thumbnails;  // indexed by the records' thumbIndex
     // Rows whose thumbnail was asked for in this generation, by record.

@@ -8,8 +8,11 @@
 #include <new>
 
 #include "common/Paths.h"
+#include "common/Settings.h"
 #include "platform/AtomicFile.h"
+#include "resources/Resource.h"
 #include "resources/StringTable.h"
+#include "resources/ids/ListCommandIds.h"
 #include "resources/ids/SharedIds.h"
 
 namespace {
@@ -180,6 +183,22 @@ BOOL FileNameList::SaveTextFile(const std::string& path) const {
         return 0;
     }
     return 1;
+}
+
+BOOL FileNameList::SaveAs(QWidget* owner, const FileNamePrompt& prompt) const {
+    if (!prompt)
+        return FALSE;
+    std::string program;
+    GetProgramFolder(program);
+    std::string start = "*.txt";
+    ChangeFileFolder(start, program);
+    start = ReadSettingStringNamed(IDS_SEC_PREFERENCES, "FileListIO", start);
+    std::string chosen;
+    if (!prompt(start, IDS_SAVE_FILE_LIST_TITLE, IDS_TEXT_FILE_EXT, IDS_TEXT_FILE_FILTER, owner, chosen))
+        return FALSE;
+    const BOOL saved = SaveTextFile(chosen);
+    WriteSettingStringNamed(IDS_SEC_PREFERENCES, "FileListIO", chosen);
+    return saved;
 }
 
 BOOL FileNameList::Write(CFile& file) const {

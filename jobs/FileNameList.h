@@ -8,6 +8,7 @@
 
 #include <QList>
 #include <QUrl>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +16,14 @@
 #include "platform/Win32Types.h"
 
 class CFile;
+class QWidget;
+
+// Asks for a file to save to, starting at initialPath, with the dialog's
+// title, default extension and filter strings, owned by the window; true and
+// the chosen path when the user confirms. The windows above this library give
+// theirs (the standard save dialog).
+using FileNamePrompt = std::function<bool(const std::string& initialPath, UINT titleId, UINT defaultExtId,
+                                          UINT filterId, QWidget* owner, std::string& path)>;
 
 // The per-file record of a job list item; a fresh one is all zero.
 struct FileItemRecord {
@@ -89,9 +98,10 @@ public:
     // referenced record, the path alone otherwise. The file is replaced whole
     // or not at all; 1 on success, 0 when it cannot be created or written.
     BOOL SaveTextFile(const std::string& path) const;
-    // Asks for a text file and saves the list there. Built with the job view,
-    // which gives it the window its save dialog needs.
-    void SaveAs();
+    // Asks for a text file (starting at the "FileListIO" preference) and
+    // saves the list there; the chosen path goes back to the preference even
+    // when saving fails. TRUE when the list was saved.
+    BOOL SaveAs(QWidget* owner, const FileNamePrompt& prompt) const;
 
     // The binary form: the count word (bit 31 set when not kept sorted),
     // then per entry a length word (bits 24-31 0xFF when a page index

@@ -19,7 +19,8 @@ constexpr UINT IDC_PREVIEW_HAND = 1288;
 // Named for its picture: it moves the selection, a gradient stop or a point,
 // and drags a handle (the style preview's, the brush diagram's roundness).
 constexpr UINT IDC_MOVE_ARROWS = 1442;
-// The brush shape diagram's angle handle: turning arrows.
+// The brush shape diagram's angle handle: turning arrows; also the Exif
+// palette's column divider.
 constexpr UINT IDC_BRUSH_ROTATE = 1786;
 // The Brush Palette's pointers over its grid.
 constexpr UINT IDC_DELETE_ITEM = 1225;

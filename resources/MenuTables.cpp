@@ -470,6 +470,18 @@ MenuResource Menu201() {
             }};
 }
 
+// The browser's drop menus: the file list's (208) and the folder tree's (216).
+MenuResource Menu208() {
+    return {208,
+            {
+                {0, MF_POPUP, 0, "FileDrop"},
+                {1, MF_STRING, 807, "&Move here"},
+                {1, MF_STRING, 540, "&Copy here"},
+                {1, MF_SEPARATOR, 0, ""},
+                {1, MF_STRING, 515, "Cancel"},
+            }};
+}
+
 MenuResource Menu209() {
     return {209,
             {
@@ -497,6 +509,41 @@ MenuResource Menu211() {
                 {1, MF_STRING, 567, "New &Slide Show"},
                 {1, MF_STRING, 568, "New &Web Gallery"},
                 {1, MF_STRING, 33478, "New &Batch Print"},
+            }};
+}
+
+// The full-screen preview's context menu.
+MenuResource Menu213() {
+    return {213,
+            {
+                {0, MF_POPUP, 0, "FullPreview"},
+                {1, MF_STRING, 674, "&Edit\tEnter"},
+                {1, MF_STRING, 676, "E&xit\tESC"},
+                {1, MF_SEPARATOR, 0, ""},
+                {1, MF_STRING, 682, "&Next\tSpace, PgDn"},
+                {1, MF_STRING, 688, "&Prev\tPgUp"},
+                {1, MF_STRING, 681, "&Last\tEnd"},
+                {1, MF_STRING, 678, "&First\tHome"},
+                {1, MF_SEPARATOR, 0, ""},
+                {1, MF_STRING, 689, "Zoom &In\t+"},
+                {1, MF_STRING, 690, "Zoom &Out\t-"},
+                {1, MF_STRING, 684, "No Zoom\t/"},
+                {1, MF_STRING, 679, "Fit to Screen\t*"},
+                {1, MF_SEPARATOR, 0, ""},
+                {1, MF_POPUP, 0, "Auto Resize"},
+                {2, MF_STRING, 673, "When &Larger than Screen\tR"},
+                {2, MF_STRING, 671, "&Always\tShift R"},
+                {2, MF_STRING, 672, "&Never\tCtrl+R"},
+                {1, MF_POPUP, 0, "File Name"},
+                {2, MF_STRING, 683, "Don't Show\tF"},
+                {2, MF_STRING, 677, "File Name.&Ext\tShift+F"},
+                {2, MF_STRING, 680, "&Path\\Name.Ext\tCtrl+F"},
+                {1, MF_POPUP, 0, "Order"},
+                {2, MF_STRING, 686, "&Normal\tO"},
+                {2, MF_STRING, 685, "&Inverse\tShift+O"},
+                {2, MF_STRING, 687, "&Random\tCtrl+O"},
+                {1, MF_SEPARATOR, 0, ""},
+                {1, MF_STRING, 675, "En&hance\tH"},
             }};
 }
 
@@ -530,6 +577,17 @@ MenuResource Menu215() {
                 {1, MF_STRING, 638, "New Web Gallery"},
                 {1, MF_SEPARATOR, 0, ""},
                 {1, MF_STRING, 781, "&Refresh\tF5"},
+            }};
+}
+
+MenuResource Menu216() {
+    return {216,
+            {
+                {0, MF_POPUP, 0, "FolderDrop"},
+                {1, MF_STRING, 808, "&Move here"},
+                {1, MF_STRING, 541, "&Copy here"},
+                {1, MF_SEPARATOR, 0, ""},
+                {1, MF_STRING, 517, "Cancel"},
             }};
 }
 
@@ -742,9 +800,9 @@ MenuResource Menu2597() {
 
 const std::vector<MenuResource>& BuiltInMenuTables() {
     static const std::vector<MenuResource> tables{
-        Menu100(), Menu104(),  Menu200(),  Menu201(),  Menu209(),  Menu211(),
-        Menu214(), Menu215(),  Menu217(),  Menu218(),  Menu219(),  Menu221(),
-        Menu222(), Menu2493(), Menu2552(), Menu2567(), Menu2570(), Menu2597(),
+        Menu100(), Menu104(), Menu200(),  Menu201(),  Menu208(),  Menu209(),  Menu211(),
+        Menu213(), Menu214(), Menu215(),  Menu216(),  Menu217(),  Menu218(),  Menu219(),
+        Menu221(), Menu222(), Menu2493(), Menu2552(), Menu2567(), Menu2570(), Menu2597(),
     };
     return tables;
 }

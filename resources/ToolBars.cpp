@@ -612,6 +612,8 @@ const std::vector<ToolBarResource>& BuiltInToolBars() {
         {220, {757, 0, 555, 0, 857}},
         // The plug-in filters palette's bar.
         {2493, {757, 0, 33301, 33305, 33302, 0, 857}},
+        // The Exif palette's bar.
+        {2836, {757, 0, 857}},
         // Pointer tools first, then the tools in the order of their option layouts, each
         // tool that borrows a layout beside the one it borrows from.
         {558, {2547, 351, 352, 353, 0,   300, 301, 0,   302, 670, 357, 303, 0,

@@ -50,6 +50,8 @@ packages=(
   # another program on the X clipboard: the clipboard screen test reads what
   # Copy puts and puts pictures for the pastes
   xclip
+  # the browser's delete tests list the trash with another program
+  trash-cli
 )
 # With --bench: the peers the benchmarks are timed beside (vips resize for the
 # resampler, vips rotate for the rotation, vips conv and mapim for the effects).

@@ -1,9 +1,13 @@
 // Browser windows in the running program: File > Browse and Ctrl+B, browsing
 // a folder, recent folders, folders dropped on the main window, the menu bar
-// and the help topic while a browser is active.
+// and the help topic while a browser is active; the Exif palette's command
+// and the preview pane's files reaching it.
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDropEvent>
+#include <QFile>
+#include <QImage>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
@@ -18,10 +22,13 @@
 #include "app/MainFrame.h"
 #include "app/QuorvistApp.h"
 #include "app/tests/AppTestSupport.h"
+#include "browser/exif/tests/ExifTestBlocks.h"
 #include "browser/ui/BrowseDoc.h"
 #include "browser/ui/BrowseFrame.h"
 #include "browser/ui/BrowserHost.h"
+#include "browser/ui/ExifPaletteWnd.h"
 #include "browser/ui/FolderTreeView.h"
+#include "browser/ui/ThumbView.h"
 #include "common/ui/RecentFolderList.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/Document.h"
@@ -228,3 +235,99 @@ TEST_F(BrowserApp, AskOpenBrowserOpensOneOnTheLastFolderWhenWanted) {
 }
 
 }  // namespace
+
+// ---- The Exif palette ----
+
+namespace {
+
+// A JPEG whose APP1 block holds an IFD0 with a camera model.
+void WriteTaggedJpeg(const std::string& path, const std::string& model) {
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    QImage image(16, 12, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    ASSERT_TRUE(image.save(&buffer, "JPG"));
+    exiftest::Ifd ifd0;
+    ifd0.entries = {exiftest::AsciiEntry(271, "Maker"), exiftest::AsciiEntry(272, model)};
+    const exiftest::Bytes payload = exiftest::BuildExif(false, {ifd0});
+    QByteArray app1("\xFF\xE1", 2);
+    const int length = int(payload.size()) + 2;
+    app1.append(char(length >> 8)).append(char(length & 0xFF));
+    app1.append(reinterpret_cast<const char*>(payload.data()), int(payload.size()));
+    jpeg.insert(2, app1);
+    QFile file(QString::fromStdString(path));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(jpeg);
+}
+
+}  // namespace
+
+// The frame makes the palette; Ctrl+Shift+X (33846) hides and shows it with
+// its preference, the close box clears the preference, and the palette gone
+// the frame forgets it.
+TEST_F(BrowserApp, ExifPaletteFollowsItsCommandAndCloseBox) {
+    C_ExifPaletteWnd* palette = frame->GetExifPalette();
+    ASSERT_NE(palette, nullptr);
+    EXPECT_EQ(palette->parentWidget(), frame);
+    EXPECT_TRUE(palette->GetView()->IsTreeCreated());
+    const int shown = frame->GetViewExifPalette();
+    EXPECT_EQ(palette->isVisible(), shown == 1);
+    for (int turn = 0; turn < 2; ++turn) {
+        QTest::keyClick(frame, Qt::Key_X, Qt::ControlModifier | Qt::ShiftModifier);
+        fw::Settle();
+        EXPECT_EQ(frame->GetViewExifPalette(), turn == 0 ? 1 - shown : shown);
+        EXPECT_EQ(palette->isVisible(), frame->GetViewExifPalette() == 1);
+    }
+    if (!palette->isVisible()) {
+        QTest::keyClick(frame, Qt::Key_X, Qt::ControlModifier | Qt::ShiftModifier);
+        fw::Settle();
+    }
+    ASSERT_TRUE(palette->isVisible());
+    palette->close();
+    EXPECT_FALSE(palette->isVisible());
+    EXPECT_EQ(frame->GetViewExifPalette(), 0);
+    delete palette;
+    EXPECT_EQ(frame->GetExifPalette(), nullptr);
+}
+
+// The browser's preview pane hands the file it drew to the palette: its name
+// in the title and its tags in the tree; the next file replaces them.
+TEST_F(BrowserApp, PreviewPaneFileReachesTheExifPalette) {
+    const std::string first = (std::filesystem::path(folder) / "first.jpg").string();
+    const std::string second = (std::filesystem::path(folder) / "second.jpg").string();
+    WriteTaggedJpeg(first, "X100");
+    WriteTaggedJpeg(second, "Y200");
+    C_ExifPaletteWnd* palette = frame->GetExifPalette();
+    ASSERT_NE(palette, nullptr);
+    QTest::keyClick(frame, Qt::Key_B, Qt::ControlModifier);
+    ASSERT_EQ(Browsers().size(), 1u);
+    fw::Settle();
+    CThumbView* pane = nullptr;
+    for (QWidget* widget : frame->findChildren<QWidget*>()) {
+        if (auto* thumb = dynamic_cast<CThumbView*>(widget))
+            pane = thumb;
+    }
+    ASSERT_NE(pane, nullptr);
+    const auto model = [&] {
+        const C_ExifRowTable& rows = palette->GetView()->GetRows();
+        for (std::size_t i = 0; i < rows.GetCount(); ++i) {
+            if (rows.GetRow(i).columns[0] == "Model")
+                return rows.GetRow(i).columns[1];
+        }
+        return std::string();
+    };
+    pane->ShowFile(first);
+    ASSERT_TRUE(
+        fw::RunEventLoopUntil([&] { return palette->windowTitle() == "Exif Information: first.jpg"; }));
+    EXPECT_EQ(model(), "X100");
+    EXPECT_EQ(palette->GetView()->GetRows().GetRow(0).columns[0], "Exif Information");
+    pane->ShowFile(second);
+    ASSERT_TRUE(
+        fw::RunEventLoopUntil([&] { return palette->windowTitle() == "Exif Information: second.jpg"; }));
+    EXPECT_EQ(model(), "Y200");
+    // The browser's view becoming active again empties the palette.
+    frame->UpdateForActiveView();
+    EXPECT_EQ(palette->windowTitle(), "Exif Information");
+    EXPECT_EQ(palette->GetView()->GetTree()->GetCount(), 0);
+}

@@ -490,8 +490,8 @@ TEST_F(ImageFileCommands, TheZoomBoxShowsTheActiveWindowsZoom) {
     EXPECT_EQ(combo->currentText(), "1:1");
 }
 
-// The View menu offers and ticks only the palettes that exist: the Exif
-// palette is not built, the brush, undo and layer palettes are.
+// The View menu offers and ticks the palettes that exist: the brush, Exif,
+// undo and layer palettes.
 TEST_F(ImageFileCommands, TheViewMenuTicksOnlyPalettesThatExist) {
     ASSERT_NE(Open(WritePicture("view.png", Pattern(10, 10))), nullptr);
     QMenu* menu = OpenMenu("&View");
@@ -503,8 +503,8 @@ TEST_F(ImageFileCommands, TheViewMenuTicksOnlyPalettesThatExist) {
     EXPECT_EQ(frame->GetViewExifPalette(), 1);
     EXPECT_TRUE(brush->isEnabled());
     EXPECT_TRUE(brush->isChecked());
-    EXPECT_FALSE(exif->isEnabled());
-    EXPECT_FALSE(exif->isChecked());
+    EXPECT_TRUE(exif->isEnabled());
+    EXPECT_TRUE(exif->isChecked());
     CloseMenu(menu);
     for (UINT id : {980u, 972u}) {
         QAction* item = frame->FindMenuItem(id);

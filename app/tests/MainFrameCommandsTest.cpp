@@ -439,6 +439,7 @@ TEST_F(FrameCommands, MenuItemsFollowTheFramesModes) {
     const UINT items[] = {980, 33846, 600, 1980, 971};
     EXPECT_FALSE(update(980).m_bEnabled);  // no image view
     // Without an Exif palette its item is neither offered nor ticked.
+    MainFrameTestAccess::SetExifPalette(*frame_, nullptr);
     EXPECT_FALSE(update(33846).m_bEnabled);
     EXPECT_EQ(update(33846).m_nCheck, 0);
     C_MiniFloatWnd exif;

@@ -49,7 +49,7 @@ struct MainFrameTestAccess {
         frame.m_pExifPalette = palettes[3];
         frame.m_pLayerPalette = palettes[4];
     }
-    // A stand-in for the Exif palette, whose class is not built (null: none).
+    // A stand-in for the Exif palette (null: none).
     static void SetExifPalette(CMainFrame& frame, C_MiniFloatWnd* palette) { frame.m_pExifPalette = palette; }
     static void SetPalettePrefs(CMainFrame& frame, const std::array<int, 5>& prefs) {
         frame.m_showUndoHistory = prefs[0];

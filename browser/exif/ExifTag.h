@@ -30,6 +30,12 @@ constexpr WORD EXIF_TAG_FOCAL_PLANE_UNIT = 41488;
 // Byte size of one element of a TIFF field type (1..12); 0 for any other type.
 std::uint32_t ExifTypeSize(unsigned type);
 
+// Display names: TIFF and Exif tags, GPS tags, IPTC-NAA application record
+// datasets; "" for a number without a name. (browser/exif/ExifText.cpp)
+const char* ExifTagName(unsigned id);
+const char* GpsTagName(unsigned id);
+const char* IptcRecordName(unsigned dataset);
+
 // One IPTC-NAA dataset: its number (-1 when empty) and its bytes followed by
 // one NUL, so the data reads as text.
 class C_IptcRecord {
@@ -43,6 +49,10 @@ public:
     // The dataset's bytes without the NUL.
     std::uint32_t GetLength() const { return m_data.GetSize() > 0 ? m_data.GetSize() - 1 : 0; }
     const char* GetText() const;
+
+    // The row texts: the dataset's name (or "%02X" of its number) and its data
+    // as text (the Record Version as a version number). 1 when it has a name.
+    int GetDisplayText(std::string& name, std::string& value) const;
 
 private:
     int m_dataset = -1;
@@ -115,6 +125,26 @@ public:
     // The tag with this id anywhere in the block (through the root's index).
     C_ExifTag* FindTag(WORD id) const;
 
+    // Display texts (browser/exif/ExifText.cpp).
+    // The row's name and value; 1 when the tag is shown, 0 for a tag without
+    // a name or a value held outside the entry that nothing can put in words.
+    int GetDisplayText(std::string& name, std::string& value) const;
+    // 1 when the formatter knows the tag (the text may still be empty), else 0
+    // with the text empty. Tags below the GPS IFD go to FormatGpsValue.
+    int FormatValue(std::string& value) const;
+    int FormatGpsValue(std::string& value) const;
+    // Rational i reduced by small primes as "numerator/denominator"; 0 (text
+    // empty) when there is no such rational.
+    int GetRationalText(DWORD i, std::string& out) const;
+    // "no unit", "dpi", "dpcm" or "unknown unit (XXXXh)" for tags 296 and
+    // 41488; empty for any other tag.
+    void GetUnitText(std::string& out) const;
+    // The text of an UNDEFINED comment whose character code is ASCII; empty
+    // for any other code.
+    void GetCommentText(std::string& out) const;
+    // The IPTC records that have a name.
+    int CountIptcRows() const;
+
     DWORD IsBigEndian() const { return m_bigEndian; }
     WORD GetId() const { return m_id; }
     WORD GetType() const { return m_type; }
@@ -137,6 +167,10 @@ private:
     friend class C_ExifInfo;
 
     const C_ExifTag* Root() const;
+    // True when the value fits in the entry's value field.
+    bool IsValueInEntry() const { return std::uint64_t(ExifTypeSize(m_type)) * m_count <= 4; }
+    // Integer element i from the value field or from the raw bytes.
+    std::int64_t ValueElement(DWORD i) const;
     // The element's bytes in big-endian-flag order turned into host order.
     bool ElementBytes(DWORD i, DWORD size, BYTE* out) const;
 

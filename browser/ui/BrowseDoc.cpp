@@ -150,9 +150,27 @@ CView* CKZBrowseDoc::PreviousPane() {
 }
 
 void CKZBrowseDoc::PrepareMenuState() {
-    // With the file list active, the list notes its current item and builds
-    // its file lists for the menus (CFileListView::UpdateCurrentItem) once its
-    // commands exist.
+    if (m_pFileList && GetActivePane() == m_pFileList)
+        m_pFileList->UpdateCurrentItem();
+}
+
+void CKZBrowseDoc::NewFolder() {
+    if (m_pFileList)
+        m_pFileList->NewFolder();
+}
+
+void CKZBrowseDoc::SelectAll() {
+    if (m_pFileList)
+        m_pFileList->SelectAll();
+}
+
+void CKZBrowseDoc::InvertSelection() {
+    if (m_pFileList)
+        m_pFileList->InvertSelection();
+}
+
+BOOL CKZBrowseDoc::HasItems() const {
+    return m_pFileList ? m_pFileList->HasItems() : FALSE;
 }
 
 int CKZBrowseDoc::GetViewMode() const {

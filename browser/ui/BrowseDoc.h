@@ -50,7 +50,7 @@ public:
     CView* PreviousPane();
     int GetActivePaneIndex() const { return m_activePane; }
     CView* GetActivePane() const;
-    // Before a menu opens: the file list notes its current item (once its list commands exist).
+    // Before a menu opens: with the file list active, it notes its current item and file lists.
     void PrepareMenuState();
 
     // Forwarders for the frame's commands
@@ -60,10 +60,10 @@ public:
     void SetSortKey(int key);
     int GetAscending() const;
     void SetAscending(int ascending);
-    void NewFolder();        // the list's command comes later
-    void SelectAll();        // the list's command comes later
-    void InvertSelection();  // the list's command comes later
-    BOOL HasItems() const;   // the list's command comes later
+    void NewFolder();
+    void SelectAll();
+    void InvertSelection();
+    BOOL HasItems() const;
     BOOL GetCurrentFolderPath(std::string& path) const;
     void SelectParent();
     BOOL CanSelectParent() const;

@@ -357,8 +357,24 @@ void CKZBrowseFrame::RegisterCommands() {
     });
     OnUpdateCommandUI(ID_BROWSE_PARENT_FOLDER,
                       [this](CCmdUI* ui) { ui->Enable(m_pDocument && m_pDocument->CanSelectParent()); });
-    // New Folder, Select All and Invert Selection (608, 587, 579) are the
-    // file list's commands: they join with them.
+    OnCommandId(ID_BROWSE_NEW_FOLDER, [this] {
+        if (m_pDocument)
+            m_pDocument->NewFolder();
+    });
+    OnUpdateCommandUI(ID_BROWSE_NEW_FOLDER, [this](CCmdUI* ui) {
+        std::string folder;
+        ui->Enable(m_pDocument && m_pDocument->GetCurrentFolderPath(folder) ? TRUE : FALSE);
+    });
+    OnCommandId(ID_BROWSE_SELECT_ALL, [this] {
+        if (m_pDocument)
+            m_pDocument->SelectAll();
+    });
+    OnCommandId(ID_BROWSE_INVERT_SELECTION, [this] {
+        if (m_pDocument)
+            m_pDocument->InvertSelection();
+    });
+    for (UINT id : {ID_BROWSE_SELECT_ALL, ID_BROWSE_INVERT_SELECTION})
+        OnUpdateCommandUI(id, [this](CCmdUI* ui) { ui->Enable(m_pDocument && m_pDocument->HasItems()); });
     OnCommandId(ID_BROWSE_NEXT_PANE, [this] {
         if (m_pDocument)
             ActivatePane(m_pDocument->NextPane());

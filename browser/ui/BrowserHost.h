@@ -14,6 +14,7 @@ class C_ExifInfo;
 class FileNameList;
 class QMenu;
 class QWidget;
+struct SlideShowSettings;
 
 class C_BrowserHost {
 public:
@@ -46,6 +47,9 @@ public:
     // Opens a new document of the template type (contact sheet, slide show,
     // web gallery, batch print) on the files; null when it fails.
     virtual CDocument* OpenTemplateByType(int type, FileNameList* files) = 0;
+    // The frame's "FullScreen" settings of the full-screen preview (owned by
+    // the host); null: the preview keeps its own.
+    virtual SlideShowSettings* GetFullScreenSettings() { return nullptr; }
 };
 
 // The installed host (not owned; null: none). Returns the previous one.

@@ -2,8 +2,7 @@
 // CFileAndThumb: the splitter holding the file list and the preview pane,
 // side by side (list left, preview right) or stacked (preview above the list).
 // The end of a bar drag sends UM_BROWSE_PANES_CHANGED (wParam 1) to the
-// browser frame. Also declares the drag and drop objects of the browser's
-// panes. User-interface thread only.
+// browser frame. User-interface thread only.
 
 #include <QSplitter>
 
@@ -34,7 +33,4 @@ private:
     CThumbView* m_pThumbView = nullptr;    // child
 };
 
-// Drag and drop of the browser's panes: comes later.
-class C_BrowserDragSource;
-class C_FileListDropTarget;
-class C_FolderTreeDropTarget;
+// The drag and drop objects of the panes are in BrowserDragDrop.h.

@@ -15,9 +15,14 @@
 #include "browser/ShellFolder.h"
 #include "browser/ShellItemRecords.h"
 #include "browser/ui/BrowseDoc.h"
+#include "browser/ui/BrowserDragDrop.h"
 #include "browser/ui/BrowserHost.h"
+#include "browser/ui/FileOperationUi.h"
+#include "common/ui/DropEffects.h"
 #include "common/ui/ShellIcons.h"
 #include "common/ui/WaitCursor.h"
+#include "platform/ui/Messages.h"
+#include "resources/ids/BrowserIds.h"
 
 namespace file_list_view {
 
@@ -43,6 +48,9 @@ protected:
         const bool thumbnails =
             option->widget == m_view->GetListView() && m_view->GetViewMode() == CFileListView::ModeThumbnails;
         const int side = thumbnails ? C_FileListModel::kThumbnailSize : file_list_view::kSmallIcon;
+        // The drop's target entry shows selected while a drag rests on it.
+        if (index.row() == m_view->GetDropHighlight())
+            option->state |= QStyle::State_Selected;
         option->features |= QStyleOptionViewItem::HasDecoration;
         option->decorationSize = QSize(side, side);
         if (thumbnails) {
@@ -148,13 +156,24 @@ CFileListView::CFileListView(QWidget* parent) : CView(parent) {
     m_model.SetFolderChangedHandler([this] { Reload(); });
 
     ApplyViewMode();
+    RegisterDropCommands();
+    RegisterCommands();
 }
 
 CFileListView::~CFileListView() {
+    m_imageFiles.RemoveAll();
+    ClosePreview();
+    m_pDropTarget.reset();
     // Workers first (their results name this view), then the views before the model they show.
     m_thumbnails->Stop();
     m_model.SetFolderChangedHandler(nullptr);
     m_model.SetThumbnailWantedHandler(nullptr);
+    m_model.SetRenameHandler(nullptr);
+    for (QAbstractItemView* view :
+         {static_cast<QAbstractItemView*>(m_pList), static_cast<QAbstractItemView*>(m_pDetails)}) {
+        view->viewport()->removeEventFilter(this);
+        view->removeEventFilter(this);
+    }
     delete m_pList;
     delete m_pDetails;
     delete m_pSelection;
@@ -167,6 +186,11 @@ void CFileListView::OnInitialUpdate() {
     if (C_BrowserHost* host = GetBrowserHost())
         mode = std::clamp(host->GetBrowseView(), 0, 3);
     SetViewMode(mode);
+    if (!m_pDropTarget) {
+        m_pDropTarget = std::make_unique<C_FileListDropTarget>(this);
+        m_pDropTarget->Register(m_pList->viewport());
+        m_pDropTarget->Register(m_pDetails->viewport());
+    }
 }
 
 void CFileListView::OnUpdate(CView*, LPARAM) {}
@@ -270,6 +294,9 @@ void CFileListView::ApplyViewMode() {
         m_pList->setMovement(QListView::Static);
         m_pStack->setCurrentWidget(m_pList);
     }
+    // Drags are ours (C_FileListDropTarget starts them), also in icon mode.
+    m_pList->setDragEnabled(false);
+    m_pDetails->setDragEnabled(false);
     setFocusProxy(GetCurrentItemView());
     if (hadFocus)
         GetCurrentItemView()->setFocus();
@@ -444,4 +471,94 @@ BOOL CFileListView::OnScrollBy(int dx, int dy, BOOL doScroll) {
         view->viewport()->update();
     }
     return TRUE;
+}
+
+// ---- Drag and drop ----
+
+void CFileListView::RegisterDropCommands() {
+    for (UINT id : {ID_LIST_DROP_COPY, ID_LIST_DROP_MOVE, ID_LIST_DROP_LINK, ID_LIST_DROP_CANCEL})
+        OnCommandId(id, [this, id] { DoDropCommand(id); });
+}
+
+int CFileListView::DropRowAt(const QWidget* widget, const QPoint& point) const {
+    for (QAbstractItemView* view :
+         {static_cast<QAbstractItemView*>(m_pList), static_cast<QAbstractItemView*>(m_pDetails)}) {
+        if (view->viewport() == widget) {
+            const QModelIndex index = view->indexAt(point);
+            return index.isValid() ? index.row() : -1;
+        }
+    }
+    return -1;
+}
+
+bool CFileListView::IsDropFolder(int row) const {
+    const C_FileEntryRecord* record = m_model.Record(row);
+    return record && (record->attributes & SFGAO_FOLDER) && (record->attributes & SFGAO_DROPTARGET);
+}
+
+void CFileListView::SetDropHighlight(int row) {
+    if (row == m_dropHighlight)
+        return;
+    m_dropHighlight = row;
+    GetCurrentItemView()->viewport()->update();
+}
+
+DWORD CFileListView::GetDragData(std::vector<std::string>& paths) const {
+    paths.clear();
+    DWORD attributes = SFGAO_CANCOPY | SFGAO_CANMOVE | SFGAO_CANLINK;
+    // Whole rows are selected only in the details view; the other views select names.
+    for (const int row : SelectedRows()) {
+        const C_FileEntryRecord* record = m_model.Record(row);
+        const std::string path = m_model.PathOf(row);
+        if (!record || !record->parent || path.empty()) {
+            // An entry that cannot be read ends the drag.
+            paths.clear();
+            return DROPEFFECT_NONE;
+        }
+        DWORD asked = SFGAO_CANCOPY | SFGAO_CANMOVE | SFGAO_CANLINK;
+        if (!record->parent->GetAttributesOf(record->relative, asked))
+            asked = 0;
+        attributes &= asked;
+        paths.push_back(path);
+    }
+    if (paths.empty())
+        return DROPEFFECT_NONE;
+    return C_BrowserDragSource::EffectsFromAttributes(attributes);
+}
+
+void CFileListView::BeginDrag(Qt::MouseButton button) {
+    std::vector<std::string> paths;
+    const DWORD effects = GetDragData(paths);
+    if (effects == DROPEFFECT_NONE)
+        return;
+    C_BrowserDragSource source(GetCurrentItemView()->viewport(), button);
+    m_dragging = 1;
+    const DWORD effect = source.DoDragDrop(paths, effects);
+    m_dragging = 0;
+    if (effect == DROPEFFECT_MOVE) {
+        C_BrowserHost* host = GetBrowserHost();
+        if (QWidget* main = host ? host->GetMainWindow() : nullptr)
+            PostMessage(main, WM_COMMAND, ID_BROWSE_REFRESH, 0);
+    }
+}
+
+BOOL CFileListView::GetDropFolder(std::string& folder) {
+    folder.clear();
+    if (!m_pDropTarget)
+        return FALSE;
+    const POINT drop = m_pDropTarget->GetDropPoint();
+    QWidget* viewport = GetCurrentItemView()->viewport();
+    const int row = DropRowAt(viewport, viewport->mapFromGlobal(QPoint(drop.x, drop.y)));
+    if (row >= 0 && IsDropFolder(row))
+        folder = m_model.PathOf(row);
+    else if (m_pFolder)
+        folder = m_pFolder->GetPath();
+    if (folder.size() > static_cast<size_t>(kDropFolderLimit))
+        folder.clear();
+    return folder.empty() ? FALSE : TRUE;
+}
+
+void CFileListView::DoDropCommand(UINT id) {
+    if (m_pDropTarget)
+        m_pDropTarget->CarryOut(id);
 }

@@ -11,13 +11,17 @@
 // focused entry is shown in the preview pane. User-interface thread only.
 
 #include <QIcon>
+#include <QItemSelectionModel>
 #include <QModelIndex>
+#include <QPointer>
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "browser/FileListModel.h"
 #include "browser/ThumbnailQueue.h"
+#include "jobs/FileNameList.h"
 #include "platform/ui/View.h"
 
 class CCmdUI;
@@ -25,17 +29,20 @@ class QAbstractItemView;
 class C_FileListDropTarget;
 class C_ShellFolder;
 class FileNameList;
-class QItemSelectionModel;
 class QListView;
 class QStackedLayout;
 class QTreeView;
 class C_FileListDelegate;
+class C_FullPreviewWnd;
+class QKeyEvent;
 struct C_FolderItemRecord;
 
 class CFileListView : public CView {
 public:
     enum ViewMode { ModeThumbnails = 0, ModeDetails = 1, ModeSmallIcons = 2, ModeList = 3 };
     static constexpr int kColumnWidth = 75;
+    // A drop's destination folder is at most this long.
+    static constexpr int kDropFolderLimit = 520;
 
     // Mode, sort key and order from the host.
     explicit CFileListView(QWidget* parent = nullptr);
@@ -80,32 +87,93 @@ public:
     QTreeView* GetDetailsView() const { return m_pDetails; }
     QAbstractItemView* GetCurrentItemView() const;
 
-    // The list's commands and their state: come later.
+    // The focused entry (entry 0 when none) becomes current, then RefreshCurrentItem.
     void UpdateCurrentItem();
+    // Reads the current entry (folder or listed image, its parsing name) and
+    // rebuilds the image and job file lists from the selection.
     void RefreshCurrentItem();
+    // The list emptied, then the selected listed images (and folders with
+    // withFolders) when that gives two or more, otherwise every such entry in
+    // list order; each entry's flag is its row.
     void CollectFiles(FileNameList& list, BOOL useSelection, BOOL withFolders);
     BOOL HasItems() const;
+    // The list becomes the active pane with the frame focused; every entry selected, or toggled.
     void SelectAll();
     void InvertSelection();
+    // "New Folder" in the tree's current folder ("New Folder 1", 2 ... while
+    // that name exists), shown and renamed when the list shows it.
     void NewFolder();
+    // The focused entry: a folder is browsed into, a listed image opened in the editor.
     void OpenItem();
+    // The selected entries go to the trash; the list is refreshed when the shell did it.
     void DeleteSelected();
+    // The listed images (or the image file list the menu collected) full
+    // screen from the focused one; an open preview window goes first.
     void ShowFullScreenPreview();
-    // Drag and drop: comes later.
+    // The open full-screen preview (null when none) and its viewing position.
+    C_FullPreviewWnd* GetPreviewWindow() const;
+    int GetPreviewPosition() const { return m_previewPos; }
+    // Drag and drop. The drop commands (540 copy, 807 move, 542 link, 515
+    // cancel) use the files the drop target holds, then release them.
+    // Starts editing the focused entry's name when it may be renamed (586).
+    void BeginRename();
+
+    // The current item and the lists the commands work on.
+    BOOL HasCurrentItem() const { return m_hasCurrent; }
+    int GetCurrentIndex() const { return m_currentIndex; }
+    BOOL IsCurrentFolder() const { return m_currentIsFolder; }
+    BOOL IsCurrentImage() const { return m_currentIsImage; }
+    const std::string& GetCurrentName() const { return m_currentName; }
+    const FileNameList& GetImageFiles() const { return m_imageFiles; }
+    const FileNameList& GetJobFiles() const { return m_jobFiles; }
     void DoDropCommand(UINT id);
+    // The held drop's destination: the folder entry under the drop point
+    // (one that takes drops), else the list's folder. FALSE without one.
     BOOL GetDropFolder(std::string& folder);
+    C_FileListDropTarget* GetDropTarget() const { return m_pDropTarget.get(); }
+    // The row under the point of the widget (a view's viewport), -1 for none.
+    int DropRowAt(const QWidget* widget, const QPoint& point) const;
+    // A folder entry that takes drops.
+    bool IsDropFolder(int row) const;
+    // The entry marked as the drop's target, -1 for none.
+    void SetDropHighlight(int row);
+    int GetDropHighlight() const { return m_dropHighlight; }
+    // The selected entries' paths and the effects their attributes allow (0: no drag).
+    DWORD GetDragData(std::vector<std::string>& paths) const;
+    // Drags the selection; a move ends with Refresh posted to the main window.
+    void BeginDrag(Qt::MouseButton button);
+    int IsDragging() const { return m_dragging; }
 
     // The type icon of the row (folders, files without a thumbnail, the small modes).
     QIcon GetTypeIcon(int row);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     friend class C_FileListDelegate;
+    void RegisterCommands();
+    void OnKeyDown(QKeyEvent* event);
+    void OnRightClick(const QPoint& globalPos, const QModelIndex& index);
+    bool OnRenameEntry(int row, const std::string& text);
+    void OnJobCommand(int type);
+    void OnSaveFileList();
+    void OnSendToEditor();
+    void EmptyLists();
+    std::string ParsingNameOf(int row) const;
+    // Rows with a selected name, in list order.
+    std::vector<int> SelectedRows() const;
     void OnColumnClick(int column);
     void OnCurrentChanged(const QModelIndex& current);
     void OnThumbnailWanted(int row);
     void OnThumbnailReady(const std::string& key, const QImage& image, unsigned generation);
     void ApplyViewMode();
     void SetFocusIndex(int row);
+    void RegisterDropCommands();
+    LRESULT OnPreviewNavigate(UINT code);
+    // SelectAll and InvertSelection: every entry selected or toggled, the list made active.
+    void MarkEveryEntry(QItemSelectionModel::SelectionFlag how);
+    void ClosePreview();
 
     int m_viewMode = ModeThumbnails;
     int m_sortKey = 0;
@@ -124,4 +192,19 @@ private:
     // Type-icon index of each entry, found once per reload.
     std::unordered_map<const C_FileEntryRecord*, int> m_iconIndex;
     int m_dragging = 0;
+    std::unique_ptr<C_FileListDropTarget> m_pDropTarget;  // made at the initial update
+    int m_dropHighlight = -1;
+
+    // The current item of the commands.
+    BOOL m_hasCurrent = FALSE;
+    int m_currentIndex = 0;
+    BOOL m_currentIsFolder = FALSE;
+    BOOL m_currentIsImage = FALSE;
+    std::string m_currentName;
+    FileNameList m_imageFiles;  // listed images, flags the rows
+    FileNameList m_jobFiles;    // the same with folders
+    FileNameList m_saverFiles;  // handed to the screen saver (Screen Saver View, built later)
+    // The preview deletes itself when it closes; cleared with it.
+    QPointer<C_FullPreviewWnd> m_pPreview;
+    int m_previewPos = -1;
 };

@@ -12,6 +12,7 @@
 #include <QTreeWidget>
 #include <QVariant>
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <utility>
@@ -21,12 +22,17 @@
 #include "browser/ShellItemRecords.h"
 #include "browser/ui/BrowseDoc.h"
 #include "browser/ui/BrowseFrame.h"
+#include "browser/ui/BrowserDragDrop.h"
 #include "browser/ui/BrowserHost.h"
+#include "browser/ui/FileOperationUi.h"
+#include "common/ui/DropEffects.h"
 #include "common/ui/ShellIcons.h"
 #include "common/ui/WaitCursor.h"
+#include "jobs/FileNameList.h"
 #include "platform/ui/MDIFrame.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Messages.h"
+#include "resources/Resource.h"
 #include "resources/StringTable.h"
 #include "resources/ids/BrowserIds.h"
 #include "resources/ids/ViewIds.h"
@@ -184,6 +190,7 @@ CFolderTreeView::CFolderTreeView(QWidget* parent) : CView(parent) {
 }
 
 CFolderTreeView::~CFolderTreeView() {
+    m_pDropTarget.reset();
     m_changeTimer.stop();
     m_deleting = 1;
     DeleteAllItems();
@@ -201,7 +208,13 @@ void CFolderTreeView::RegisterCommands() {
     OnUpdateCommandUI(ID_BROWSE_RENAME, [this](CCmdUI* ui) { OnUpdateRename(ui); });
     OnCommandId(ID_BROWSE_DELETE, [this] { OnDelete(); });
     OnUpdateCommandUI(ID_BROWSE_DELETE, [this](CCmdUI* ui) { OnUpdateDelete(ui); });
-    // The job commands and the drop commands have no handlers until they are built.
+    for (UINT id : {ID_TREE_DROP_COPY, ID_TREE_DROP_MOVE, ID_TREE_DROP_LINK, ID_TREE_DROP_CANCEL})
+        OnCommandId(id, [this, id] { DoDropCommand(id); });
+    for (UINT id : {ID_BROWSE_NEW_BATCH_PRINT, ID_BROWSE_NEW_CONTACT_SHEET, ID_BROWSE_NEW_SLIDE_SHOW,
+                    ID_BROWSE_NEW_WEB_GALLERY}) {
+        OnCommandId(id, [this, id] { OnJobCommand(id); });
+        OnUpdateCommandUI(id, [this](CCmdUI* ui) { OnUpdateJobCommand(ui); });
+    }
 }
 
 C_FolderItemRecord* CFolderTreeView::RecordOf(const QTreeWidgetItem* item) {
@@ -234,7 +247,10 @@ C_ShellFolder* CFolderTreeView::BindItemFolder(const QTreeWidgetItem* item) cons
 void CFolderTreeView::OnInitialUpdate() {
     CView::OnInitialUpdate();
     Refill();
-    // The drop target is registered once drag and drop exists.
+    if (!m_pDropTarget) {
+        m_pDropTarget = std::make_unique<C_FolderTreeDropTarget>(this);
+        m_pDropTarget->Register(m_pTree->viewport());
+    }
 }
 
 void CFolderTreeView::OnUpdate(CView*, LPARAM) {}
@@ -479,6 +495,75 @@ void CFolderTreeView::OnRenameEnded(QTreeWidgetItem* item, const std::string& te
     }
 }
 
+void CFolderTreeView::RenameChild(LPCITEMIDLIST oldRelative, LPCITEMIDLIST newRelative,
+                                  const std::string& label) {
+    QTreeWidgetItem* current = m_pTree->currentItem();
+    const C_FolderItemRecord* currentRecord = RecordOf(current);
+    if (!current || !currentRecord || !oldRelative || !newRelative)
+        return;
+    const UINT oldSize = ItemIdListSize(oldRelative);
+    for (int i = 0; i < current->childCount(); ++i) {
+        QTreeWidgetItem* child = current->child(i);
+        C_FolderItemRecord* record = RecordOf(child);
+        if (!record || !record->relative || ItemIdListSize(record->relative) != oldSize ||
+            std::memcmp(record->relative, oldRelative, oldSize) != 0)
+            continue;
+        LPITEMIDLIST relative = CopyItemId(newRelative);
+        LPITEMIDLIST absolute = ConcatItemIds(currentRecord->absolute, newRelative);
+        if (relative && absolute) {
+            ShellFree(record->relative);
+            record->relative = relative;
+            ShellFree(record->absolute);
+            record->absolute = absolute;
+            child->setText(0, QString::fromStdString(label.substr(0, kNameLimit - 1)));
+            // Its children named the old path.
+            ResetChildren(child);
+        } else {
+            ShellFree(relative);
+            ShellFree(absolute);
+        }
+        return;
+    }
+}
+
+void CFolderTreeView::OnJobCommand(UINT id) {
+    int type = 0;
+    switch (id) {
+        case ID_BROWSE_NEW_BATCH_PRINT:
+            type = IDR_BATCHPRINT_TYPE;
+            break;
+        case ID_BROWSE_NEW_CONTACT_SHEET:
+            type = IDR_CONTACTSHEET_TYPE;
+            break;
+        case ID_BROWSE_NEW_SLIDE_SHOW:
+            type = IDR_SLIDESHOW_TYPE;
+            break;
+        case ID_BROWSE_NEW_WEB_GALLERY:
+            type = IDR_WEBGALLERY_TYPE;
+            break;
+        default:
+            return;
+    }
+    std::string folder;
+    if (m_contextPending) {
+        m_contextPending = 0;
+        folder = m_contextFolder;
+    } else if (!GetCurrentFolderPath(folder)) {
+        return;
+    }
+    if (folder.empty())
+        return;
+    FileNameList files;
+    files.Add(folder);
+    if (C_BrowserHost* host = GetBrowserHost())
+        host->OpenTemplateByType(type, &files);
+}
+
+void CFolderTreeView::OnUpdateJobCommand(CCmdUI* ui) {
+    std::string folder;
+    ui->Enable(GetCurrentFolderPath(folder));
+}
+
 void CFolderTreeView::ResetChildren(QTreeWidgetItem* item) {
     if (!IsFilled(item))
         return;
@@ -655,6 +740,8 @@ void CFolderTreeView::ReleaseItem(QTreeWidgetItem* item) {
     for (int i = 0; i < item->childCount(); ++i)
         ReleaseItem(item->child(i));
     Unwatch(item);
+    if (item == m_dropHighlight)
+        m_dropHighlight = nullptr;
     Release(RecordOf(item));
     item->setData(0, kRecordRole, QVariant());
 }
@@ -699,4 +786,64 @@ void CFolderTreeView::resizeEvent(QResizeEvent* event) {
     m_pTree->setGeometry(rect());
     if (auto* frame = dynamic_cast<CKZBrowseFrame*>(GetParentFrame()))
         PostMessage(frame, WM_COMMAND, ID_AUTO_FIT, 0);
+}
+
+// ---- Drag and drop ----
+
+QTreeWidgetItem* CFolderTreeView::DropItemAt(const QWidget* widget, const QPoint& point) const {
+    if (!m_pTree || widget != m_pTree->viewport())
+        return nullptr;
+    QTreeWidgetItem* item = m_pTree->itemAt(point);
+    return item && RecordOf(item) ? item : nullptr;
+}
+
+void CFolderTreeView::SetDropHighlight(QTreeWidgetItem* item) {
+    if (item == m_dropHighlight)
+        return;
+    if (m_dropHighlight) {
+        m_dropHighlight->setData(0, Qt::BackgroundRole, QVariant());
+        m_dropHighlight->setData(0, Qt::ForegroundRole, QVariant());
+    }
+    m_dropHighlight = item;
+    if (item) {
+        item->setData(0, Qt::BackgroundRole, m_pTree->palette().brush(QPalette::Highlight));
+        item->setData(0, Qt::ForegroundRole, m_pTree->palette().brush(QPalette::HighlightedText));
+    }
+}
+
+DWORD CFolderTreeView::GetDragData(const QTreeWidgetItem* item, std::string& path) const {
+    path = ParsingName(item);
+    if (path.empty())
+        return DROPEFFECT_NONE;
+    return DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK;
+}
+
+void CFolderTreeView::BeginDrag(Qt::MouseButton button, const QPoint& pressPoint) {
+    std::string path;
+    const DWORD effects = GetDragData(m_pTree->itemAt(pressPoint), path);
+    if (effects == DROPEFFECT_NONE)
+        return;
+    C_BrowserDragSource source(m_pTree->viewport(), button);
+    if (source.DoDragDrop({path}, effects) == DROPEFFECT_MOVE) {
+        C_BrowserHost* host = GetBrowserHost();
+        if (QWidget* main = host ? host->GetMainWindow() : nullptr)
+            PostMessage(main, WM_COMMAND, ID_BROWSE_REFRESH, 0);
+    }
+}
+
+BOOL CFolderTreeView::GetDropFolder(std::string& folder) {
+    folder.clear();
+    if (!m_pDropTarget)
+        return FALSE;
+    const POINT drop = m_pDropTarget->GetDropPoint();
+    QWidget* viewport = m_pTree->viewport();
+    folder = ParsingName(DropItemAt(viewport, viewport->mapFromGlobal(QPoint(drop.x, drop.y))));
+    if (folder.size() > static_cast<size_t>(kNameLimit))
+        folder.clear();
+    return folder.empty() ? FALSE : TRUE;
+}
+
+void CFolderTreeView::DoDropCommand(UINT id) {
+    if (m_pDropTarget)
+        m_pDropTarget->CarryOut(id);
 }

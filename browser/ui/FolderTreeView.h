@@ -15,6 +15,7 @@
 #include <QString>
 #include <QTimer>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "common/Shell.h"
@@ -71,12 +72,30 @@ public:
     const std::string& GetContextFolder() const { return m_contextFolder; }
     int IsContextPending() const { return m_contextPending; }
 
-    // Job commands (33476, 765, 637, 638): come later.
+    // The file list renamed a folder of the current one: the child item whose
+    // relative list equals oldRelative byte for byte takes the new lists and label.
+    void RenameChild(LPCITEMIDLIST oldRelative, LPCITEMIDLIST newRelative, const std::string& label);
+    // Job commands (33476, 765, 637, 638): the context folder when one is
+    // pending, else the current folder, handed to the job as its only file.
     void OnJobCommand(UINT id);
     void OnUpdateJobCommand(CCmdUI* ui);
-    // Drag and drop (541, 808, 543, 517): comes later.
+    // Drag and drop. The drop commands (541 copy, 808 move, 543 link, 517
+    // cancel) use the files the drop target holds, then release them.
     void DoDropCommand(UINT id);
+    // The held drop's destination: the item under the drop point. FALSE without one.
     BOOL GetDropFolder(std::string& folder);
+    C_FolderTreeDropTarget* GetDropTarget() const { return m_pDropTarget.get(); }
+    // The item (with a record) under the point of the tree's viewport, null for none.
+    QTreeWidgetItem* DropItemAt(const QWidget* widget, const QPoint& point) const;
+    // The item marked as the drop's target, null for none.
+    void SetDropHighlight(QTreeWidgetItem* item);
+    QTreeWidgetItem* GetDropHighlight() const { return m_dropHighlight; }
+    // The item's path and the effects a drag of it allows (copy, move, link),
+    // 0 without a record.
+    DWORD GetDragData(const QTreeWidgetItem* item, std::string& path) const;
+    // Drags the item pressed at the point of the viewport; a move ends with
+    // Refresh posted to the main window.
+    void BeginDrag(Qt::MouseButton button, const QPoint& pressPoint);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -126,4 +145,6 @@ private:
     std::multimap<QString, QTreeWidgetItem*> m_watched;
     QSet<QString> m_changedPaths;  // waiting for the change timer
     QTimer m_changeTimer;
+    std::unique_ptr<C_FolderTreeDropTarget> m_pDropTarget;  // made at the initial update
+    QTreeWidgetItem* m_dropHighlight = nullptr;             // observed; forgotten when released
 };

@@ -3,11 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "common/Paths.h"
+#include "common/Settings.h"
 #include "platform/File.h"
 #include "platform/testing/TestEnv.h"
+#include "resources/Resource.h"
+#include "resources/ids/ListCommandIds.h"
 
 namespace {
 
@@ -243,3 +249,50 @@ TEST_F(FileNameListTest, TheSlideShowCopyFillsARecordPerName) {
 }
 
 }  // namespace
+
+namespace save_as_test {
+
+struct Asked {
+    std::string initialPath;
+    UINT titleId = 0, extId = 0, filterId = 0;
+};
+
+// A prompt that answers the path (empty: cancelled) and notes what it was asked.
+FileNamePrompt Answering(const std::string& answer, Asked& asked) {
+    return [answer, &asked](const std::string& initialPath, UINT titleId, UINT extId, UINT filterId, QWidget*,
+                            std::string& path) {
+        asked = {initialPath, titleId, extId, filterId};
+        if (answer.empty())
+            return false;
+        path = answer;
+        return true;
+    };
+}
+
+TEST(FileNameListSaveAs, ThePathChosenIsRememberedEvenWhenSavingFails) {
+    TestEnv env;
+    FileNameList list;
+    list.Add("/pictures/a.jpg");
+    std::string program;
+    GetProgramFolder(program);
+
+    Asked asked;
+    EXPECT_FALSE(list.SaveAs(nullptr, Answering({}, asked)));
+    EXPECT_EQ(asked.initialPath, program + "/*.txt");
+    EXPECT_EQ(asked.titleId, IDS_SAVE_FILE_LIST_TITLE);
+    EXPECT_EQ(asked.extId, IDS_TEXT_FILE_EXT);
+    EXPECT_EQ(asked.filterId, IDS_TEXT_FILE_FILTER);
+
+    const std::string unwritable = (env.Dir("lists") / "missing" / "list.txt").string();
+    EXPECT_FALSE(list.SaveAs(nullptr, Answering(unwritable, asked)));
+    EXPECT_EQ(ReadSettingStringNamed(IDS_SEC_PREFERENCES, "FileListIO", ""), unwritable);
+
+    const std::string saved = (env.Dir("lists") / "list.txt").string();
+    EXPECT_TRUE(list.SaveAs(nullptr, Answering(saved, asked)));
+    EXPECT_EQ(asked.initialPath, unwritable);
+    std::ifstream in(saved, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "/pictures/a.jpg\r\n");
+    EXPECT_EQ(ReadSettingStringNamed(IDS_SEC_PREFERENCES, "FileListIO", ""), saved);
+}
+
+}  // namespace save_as_test

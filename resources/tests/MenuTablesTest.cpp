@@ -376,6 +376,7 @@ TEST(MenuTables, ContextMenusAreOnePopupWithTheirTitle) {
         {209, "FileList"},        {211, "MainDrop"},        {2567, "Style Pop-up"},
         {2570, "Texture Pop-up"}, {219, "Layer Palette"},   {221, "Layer Blending Modes"},
         {222, "Create New Mask"}, {200, "Brush Palette"},   {2493, "Plug-In"},
+        {208, "FileDrop"},        {216, "FolderDrop"},
     };
     for (const auto& [id, title] : titles) {
         const MenuResource* menu = FindMenuResource(id);

@@ -363,9 +363,10 @@ TEST_F(BrowseFrameTest, ViewAndOrderCommandsMarkTheirChoice) {
 
     EXPECT_TRUE(Update(frame, ID_BROWSE_REFRESH).m_bEnabled);
     EXPECT_TRUE(Update(frame, ID_AUTO_FIT).m_bEnabled);
-    // The list's own commands come later: nothing handles them yet.
-    for (UINT id : {ID_BROWSE_NEW_FOLDER, ID_BROWSE_SELECT_ALL, ID_BROWSE_INVERT_SELECTION})
-        EXPECT_FALSE(Update(frame, id).m_bEnabled) << id;
+    // New Folder needs the tree's folder, the selections a list with entries.
+    EXPECT_TRUE(Update(frame, ID_BROWSE_NEW_FOLDER).m_bEnabled);
+    for (UINT id : {ID_BROWSE_SELECT_ALL, ID_BROWSE_INVERT_SELECTION})
+        EXPECT_EQ(Update(frame, id).m_bEnabled, document->GetFileList()->GetModel()->rowCount() > 0) << id;
     Close(document);
 }
 

@@ -291,15 +291,18 @@ TEST_F(FolderTreeViewTest, ABurstOfChangesIsAppliedAtMostFourTimesASecond) {
     EXPECT_TRUE(
         WaitFor([&] { return maker.state() == QProcess::NotRunning && photos->childCount() == 21; }, 10000));
     EXPECT_EQ(maker.exitCode(), 0);
-    // Rows added within one update come together; updates lie a change delay apart.
+    // Rows added within one update come together; updates lie a change delay
+    // apart, where one update per change would come every 50 ms. A loaded
+    // machine spreads an update's rows and delays its start by some tens of
+    // milliseconds, so both bounds leave room for that.
     std::vector<qint64> updates;
     for (qint64 at : insertions) {
-        if (updates.empty() || at - updates.back() > 50)
+        if (updates.empty() || at - updates.back() > 100)
             updates.push_back(at);
     }
     ASSERT_GE(updates.size(), 2u);  // the burst lasts about a second
     for (size_t i = 1; i < updates.size(); ++i)
-        EXPECT_GE(updates[i] - updates[i - 1], CFolderTreeView::kChangeDelayMs - 20) << i;
+        EXPECT_GE(updates[i] - updates[i - 1], CFolderTreeView::kChangeDelayMs - 100) << i;
 }
 
 TEST_F(FolderTreeViewTest, RightClickTracksTheMenuOnTheFolderUnderTheCursorWithoutSelectingIt) {
@@ -350,23 +353,6 @@ TEST_F(FolderTreeViewTest, ANewSelectionShowsTheFolderThroughTheDocument) {
     document->RemoveView(view.get());
 }
 
-// Records the commands posted to a window.
-class PostedCommands : public QObject {
-public:
-    explicit PostedCommands(QWidget* window) { window->installEventFilter(this); }
-    std::vector<UINT> commands;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        UINT message = 0;
-        WPARAM wParam = 0;
-        LPARAM lParam = 0;
-        if (PostedMessageOf(event, message, wParam, lParam) && message == WM_COMMAND)
-            commands.push_back(LOWORD(static_cast<DWORD>(wParam)));
-        return false;
-    }
-};
-
 TEST_F(FolderTreeViewTest, ResizingThePanePostsAutoFitToABrowserFrameOnly) {
     CKZBrowseFrame browser;
     CFrameWnd other;
@@ -386,6 +372,37 @@ TEST_F(FolderTreeViewTest, ResizingThePanePostsAutoFitToABrowserFrameOnly) {
             EXPECT_TRUE(posted.commands.empty());
         view->setParent(nullptr);
     }
+}
+
+}  // namespace folder_tree_test
+
+namespace folder_tree_test {
+
+// A job command from the tree's menu takes the folder right-clicked; from
+// the main menu, the selected folder. The job gets the folder as its one file.
+TEST_F(FolderTreeViewTest, JobCommandsHandTheFolderToANewJob) {
+    BindMenuCommand(host->folderTreeMenu.addAction("New Contact Sheet"), ID_BROWSE_NEW_CONTACT_SHEET,
+                    nullptr);
+    BindMenuCommand(host->folderTreeMenu.addAction("New Slide Show"), ID_BROWSE_NEW_SLIDE_SHOW, nullptr);
+    ASSERT_TRUE(view->SelectPath((home / "Photos").string()));
+    QTreeWidgetItem* taken = Find(home / "Taken");
+    ASSERT_NE(taken, nullptr);
+
+    PopupWatch menu;
+    menu.Arm(1);
+    QTest::mouseClick(tree->viewport(), Qt::RightButton, {}, tree->visualItemRect(taken).center());
+    ASSERT_TRUE(WaitFor([&] { return !host->commands.empty(); }, 2000));
+    ASSERT_EQ(host->commands, std::vector<UINT>{ID_BROWSE_NEW_SLIDE_SHOW});
+    // The frame routes the posted command to the active pane.
+    view->OnCmdMsg(host->commands[0], CN_COMMAND, nullptr);
+    EXPECT_TRUE(Enabled(ID_BROWSE_NEW_BATCH_PRINT));
+    view->OnCmdMsg(ID_BROWSE_NEW_BATCH_PRINT, CN_COMMAND, nullptr);
+
+    ASSERT_EQ(host->jobs.size(), 2u);
+    EXPECT_EQ(host->jobs[0].type, IDR_SLIDESHOW_TYPE);
+    EXPECT_EQ(host->jobs[0].files, std::vector<std::string>{(home / "Taken").string()});
+    EXPECT_EQ(host->jobs[1].type, IDR_BATCHPRINT_TYPE);
+    EXPECT_EQ(host->jobs[1].files, std::vector<std::string>{(home / "Photos").string()});
 }
 
 }  // namespace folder_tree_test

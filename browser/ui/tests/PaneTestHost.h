@@ -12,6 +12,7 @@
 
 #include "browser/ui/BrowserHost.h"
 #include "common/ui/RecentFolderList.h"
+#include "jobs/FileNameList.h"
 #include "platform/testing/QtApp.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Window.h"
@@ -46,14 +47,23 @@ public:
     void UpdateForActiveView() override { ++activeViewUpdates; }
     void ShowExifInfo(C_ExifInfo* exif) override { exifShown.push_back(exif); }
     QMenu* GetFolderTreeMenu() override { return &folderTreeMenu; }
-    QMenu* GetFileListViewMenu() override { return nullptr; }
+    QMenu* GetFileListViewMenu() override { return fileListMenu.isEmpty() ? nullptr : &fileListMenu; }
     QWidget* GetMainWindow() override { return applicationWindow ? AfxGetMainWnd() : &ownWindow; }
     CDocument* OpenDocumentFile(const std::string& path) override {
         opened.push_back(path);
         return nullptr;
     }
     void ActivateViewFrame(CView*) override {}
-    CDocument* OpenTemplateByType(int, FileNameList*) override { return nullptr; }
+    CDocument* OpenTemplateByType(int type, FileNameList* files) override {
+        Job job{type, {}};
+        for (int i = 0; files && i < files->GetCount(); ++i) {
+            std::string name;
+            files->GetAt(i, name);
+            job.files.push_back(name);
+        }
+        jobs.push_back(job);
+        return nullptr;  // no job documents in these tests
+    }
 
     std::string defaultFolder;
     bool addToRecentFolders = true;  // as the main frame does
@@ -61,7 +71,13 @@ public:
     int activeViewUpdates = 0;
     std::vector<C_ExifInfo*> exifShown;
     std::vector<std::string> opened;  // files opened in the editor
+    struct Job {
+        int type;
+        std::vector<std::string> files;
+    };
+    std::vector<Job> jobs;  // job documents asked for
     QMenu folderTreeMenu;
+    QMenu fileListMenu;  // empty: no context menu
     QWidget ownWindow;
     bool applicationWindow = false;  // the main window is the application's, not ownWindow
     std::vector<UINT> commands;      // WM_COMMAND ids that reached ownWindow
@@ -73,6 +89,23 @@ public:
 // Answers the next popup menu that shows: the item at index `choose` is
 // picked (-1: the menu is closed with Escape); shown and items tell what
 // showed. Each turn waits 10 ms; after triesLeft turns it gives up.
+// Records the commands posted to a window, which still handles them.
+class PostedCommands : public QObject {
+public:
+    explicit PostedCommands(QWidget* window) { window->installEventFilter(this); }
+    std::vector<UINT> commands;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        UINT message = 0;
+        WPARAM wParam = 0;
+        LPARAM lParam = 0;
+        if (PostedMessageOf(event, message, wParam, lParam) && message == WM_COMMAND)
+            commands.push_back(LOWORD(static_cast<DWORD>(wParam)));
+        return false;
+    }
+};
+
 class PopupWatch {
 public:
     void Arm(int choose, int triesLeft = 400) {
