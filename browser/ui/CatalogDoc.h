@@ -214,6 +214,9 @@ public:
     void OnCloseDocument() override;
     // The only window of a busy catalog cannot close (a warning beep).
     bool CanCloseFrame(CFrameWnd* frame) override;
+    // File > Send (57612): the catalog file attached to a new mail through
+    // xdg-email; enabled with a catalog file and xdg-email on the PATH.
+    void OnFileSendMail();
 
     // ---- Workers (CatalogDocWorkers.cpp) ----
     // Under the lock: changes the busy flag when it differs; ending the busy
@@ -260,6 +263,8 @@ public:
     CatalogConvertBlock& GetConvertBlock() { return m_convertBlock; }
 
 private:
+    // The document's own commands (File > Send); the constructor calls it.
+    void RegisterCommands();
     // Starts fn(block) on the worker thread at time-critical priority,
     // joining a previous worker that has ended; FALSE when it cannot start.
     template <class Block>

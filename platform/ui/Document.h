@@ -11,6 +11,7 @@
 #include "platform/ui/CmdTarget.h"
 #include "platform/ui/Messages.h"
 
+class CObject;
 class CView;
 class CDocTemplate;
 class CFrameWnd;
@@ -35,8 +36,9 @@ public:
     void AddView(CView* view);
     void RemoveView(CView* view);
     const std::vector<CView*>& GetViews() const { return m_views; }
-    // OnUpdate of every view but the sender.
-    void UpdateAllViews(CView* sender, LPARAM hint = 0);
+    // OnUpdate of every view but the sender; hintObject (observed, may be
+    // null) carries what hint alone cannot say, such as the record just added.
+    void UpdateAllViews(CView* sender, LPARAM hint = 0, CObject* hintObject = nullptr);
 
     // A new, empty document; false refuses it. The base clears the path and modified flag.
     virtual bool OnNewDocument();

@@ -30,6 +30,10 @@ void CView::OnUpdate(CView*, LPARAM) {
     update();
 }
 
+void CView::OnUpdate(CView* sender, LPARAM hint, CObject*) {
+    OnUpdate(sender, hint);
+}
+
 void CView::OnDraw(CDC*) {}
 
 void CView::OnActivateView(bool, CView*, CView*) {}

@@ -10,6 +10,7 @@
 
 class CDC;
 class CDocument;
+class CObject;
 class CFrameWnd;
 struct CPrintInfo;
 
@@ -32,6 +33,9 @@ public:
     virtual void OnInitialUpdate();
     // The document changed; the base repaints the view.
     virtual void OnUpdate(CView* sender, LPARAM hint);
+    // The same with the document's hint object (observed, may be null); the
+    // base passes on to the two-argument form, which most views override.
+    virtual void OnUpdate(CView* sender, LPARAM hint, CObject* hintObject);
     // Paints the view; the base draws nothing.
     virtual void OnDraw(CDC* dc);
     // The view became active (true) or stopped being active in its frame.

@@ -1,5 +1,6 @@
 #include <QMdiArea>
 
+#include "platform/Object.h"
 #include "platform/ui/tests/FrameworkFixture.h"
 
 namespace fw {
@@ -182,6 +183,30 @@ TEST_F(FrameworkTest, UpdateAllViewsSkipsTheSender) {
     document->UpdateAllViews(nullptr, 3);
     EXPECT_EQ(a->hints, (std::vector<LPARAM>{3}));
     EXPECT_EQ(b->hints, (std::vector<LPARAM>{7, 3}));
+}
+
+// A view that wants the hint object gets it; one that only knows the hint
+// still hears of the change through the two-argument form.
+TEST_F(FrameworkTest, UpdateAllViewsCarriesTheHintObject) {
+    struct ObjectView : CView {
+        void OnUpdate(CView* sender, LPARAM hint, CObject* hintObject) override {
+            seen.push_back({hint, hintObject});
+            CView::OnUpdate(sender, hint, hintObject);
+        }
+        std::vector<std::pair<LPARAM, CObject*>> seen;
+    };
+    TestDoc* document = Open();
+    auto* plain = static_cast<TestView*>(document->GetViews()[0]);
+    ObjectView objectView;
+    document->AddView(&objectView);
+    plain->hints.clear();
+    CObject hintObject;
+    document->UpdateAllViews(nullptr, 1, &hintObject);
+    document->UpdateAllViews(nullptr, 4);
+    EXPECT_EQ(plain->hints, (std::vector<LPARAM>{1, 4}));
+    const std::vector<std::pair<LPARAM, CObject*>> expected{{1, &hintObject}, {4, nullptr}};
+    EXPECT_EQ(objectView.seen, expected);
+    document->RemoveView(&objectView);
 }
 
 TEST_F(FrameworkTest, ClosingTheMainFrameClosesDocumentsUnlessOneRefuses) {
