@@ -253,50 +253,28 @@ TEST_F(CatalogFileOpsTest, SerialRenameNumbersTheSelectionThroughTemporaryNames)
         int defaultDigits;  // what the dialog is offered
         Names after;        // record titles afterwards; empty: refused
     };
+    // clang-format off
     const Case cases[] = {
-        {"a selected file holds a new name",
-         {"a.jpg", "b.jpg", "img1.jpg"},
-         {"a.jpg", "b.jpg", "img1.jpg"},
-         {},
-         1,
-         1,
-         1,
-         {"img1.jpg", "img2.jpg", "img3.jpg"}},
+        {"a selected file holds a new name", {"a.jpg", "b.jpg", "img1.jpg"}, {"a.jpg", "b.jpg", "img1.jpg"}, {},
+         1, 1, 1, {"img1.jpg", "img2.jpg", "img3.jpg"}},
         {"nine files need two digits",
          {"1.jpg", "2.jpg", "3.jpg", "4.jpg", "5.jpg", "6.jpg", "7.jpg", "8.jpg", "9.jpg"},
-         {"1.jpg", "2.jpg", "3.jpg", "4.jpg", "5.jpg", "6.jpg", "7.jpg", "8.jpg", "9.jpg"},
-         {},
-         1,
-         1,
-         2,
-         {"img01.jpg", "img02.jpg", "img03.jpg", "img04.jpg", "img05.jpg", "img06.jpg", "img07.jpg",
-          "img08.jpg", "img09.jpg"}},
-        {"no extension and a final dot",
-         {"raw", "x.png", "dot."},
-         {"raw", "dot."},
-         {},
-         2,
-         1,
-         1,
-         {"img01.", "x.png", "img02."}},
-        {"the start index widens the numbers",
-         {"a.tif", "b.TIF"},
-         {"a.tif", "b.TIF"},
-         {},
-         1,
-         98,
-         1,
-         {"img098.tif", "img099.TIF"}},
-        {"a name taken outside the selection",
-         {"a.png", "b.png"},
-         {"a.png", "b.png"},
-         {"img02.png"},
-         2,
-         1,
-         1,
-         {}},
-        {"a record not selected holds a new name", {"a.png", "img2.png"}, {"a.png"}, {}, 1, 2, 1, {}},
+         {"1.jpg", "2.jpg", "3.jpg", "4.jpg", "5.jpg", "6.jpg", "7.jpg", "8.jpg", "9.jpg"}, {},
+         1, 1, 2,
+         {"img01.jpg", "img02.jpg", "img03.jpg", "img04.jpg", "img05.jpg", "img06.jpg", "img07.jpg", "img08.jpg",
+          "img09.jpg"}},
+        {"no extension and a final dot", {"raw", "x.png", "dot."}, {"raw", "dot."}, {},
+         2, 1, 1, {"img01.", "x.png", "img02."}},
+        {"the start index widens the numbers", {"a.tif", "b.TIF"}, {"a.tif", "b.TIF"}, {},
+         1, 98, 1, {"img098.tif", "img099.TIF"}},
+        {"a name taken outside the selection", {"a.png", "b.png"}, {"a.png", "b.png"}, {"img02.png"},
+         2, 1, 1, {}},
+        {"a widened name taken outside the selection", {"a.tif", "b.tif"}, {"a.tif", "b.tif"}, {"img099.tif"},
+         1, 98, 1, {}},
+        {"a record not selected holds a new name", {"a.png", "img2.png"}, {"a.png"}, {},
+         1, 2, 1, {}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         fs::remove_all(pics);
@@ -355,23 +333,15 @@ TEST_F(CatalogFileOpsTest, AFailedSerialMovePutsTheFilesBack) {
         std::string failed;  // named in the message
         Names left;          // the folder afterwards (KZR: one temporary name)
     };
+    // clang-format off
     const Case cases[] = {
         {"the temporary pass", {"b.jpg"}, {}, false, IDS_SERIAL_RENAME_UNDONE, "b.jpg", {"a.jpg", "c.jpg"}},
-        {"the final pass",
-         {},
-         {"img2.jpg"},
-         true,
-         IDS_SERIAL_RENAME_UNDONE,
-         "b.jpg",
+        {"the final pass", {}, {"img2.jpg"}, true, IDS_SERIAL_RENAME_UNDONE, "b.jpg",
          {"a.jpg", "b.jpg", "c.jpg", "img2.jpg"}},
-        {"the final pass, an old name taken meanwhile",
-         {},
-         {"img2.jpg", "a.jpg"},
-         true,
-         IDS_SERIAL_RENAME_TEMP_LEFT,
-         "b.jpg",
-         {"KZR", "a.jpg", "b.jpg", "c.jpg", "img2.jpg"}},
+        {"the final pass, an old name taken meanwhile", {}, {"img2.jpg", "a.jpg"}, true,
+         IDS_SERIAL_RENAME_TEMP_LEFT, "b.jpg", {"KZR", "a.jpg", "b.jpg", "c.jpg", "img2.jpg"}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         fs::remove_all(pics);
