@@ -318,12 +318,6 @@ void C_BrowseDoc::RemoveSelectedRecords() {
     SaveCatalog();
 }
 
-void C_BrowseDoc::FreeRecords() {
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
-    m_records.clear();
-    m_recycled.clear();
-}
-
 // ---- Paths ----
 
 char C_BrowseDoc::GetCatalogDrive() const {

@@ -217,6 +217,8 @@ public:
     // File > Send (57612): the catalog file attached to a new mail through
     // xdg-email; enabled with a catalog file and xdg-email on the PATH.
     void OnFileSendMail();
+    // The document's own command (File > Send), then the document's route.
+    bool OnCmdMsg(UINT id, int code, CCmdUI* ui, bool probe = false) override;
 
     // ---- Workers (CatalogDocWorkers.cpp) ----
     // Under the lock: changes the busy flag when it differs; ending the busy
@@ -263,8 +265,6 @@ public:
     CatalogConvertBlock& GetConvertBlock() { return m_convertBlock; }
 
 private:
-    // The document's own commands (File > Send); the constructor calls it.
-    void RegisterCommands();
     // Starts fn(block) on the worker thread at time-critical priority,
     // joining a previous worker that has ended; FALSE when it cannot start.
     template <class Block>

@@ -33,12 +33,19 @@ bool FindMailProgram(std::string& program) {
 
 }  // namespace catalog_doc_roads
 
-void C_BrowseDoc::RegisterCommands() {
-    OnCommandId(ID_FILE_SEND_MAIL, [this] { OnFileSendMail(); });
-    OnUpdateCommandUI(ID_FILE_SEND_MAIL, [this](CCmdUI* ui) {
-        std::string program;
-        ui->Enable(!m_strCatalogPath.empty() && catalog_doc_roads::FindMailProgram(program));
-    });
+bool C_BrowseDoc::OnCmdMsg(UINT id, int code, CCmdUI* ui, bool probe) {
+    if (id == ID_FILE_SEND_MAIL && (code == CN_COMMAND || code == CN_UPDATE_COMMAND_UI)) {
+        if (probe)
+            return true;
+        if (code == CN_COMMAND) {
+            OnFileSendMail();
+        } else if (ui) {
+            std::string program;
+            ui->Enable(!m_strCatalogPath.empty() && catalog_doc_roads::FindMailProgram(program));
+        }
+        return true;
+    }
+    return CDocument::OnCmdMsg(id, code, ui, probe);
 }
 
 bool C_BrowseDoc::OnNewDocument() {

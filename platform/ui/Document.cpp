@@ -50,8 +50,16 @@ void CDocument::RemoveView(CView* view) {
         OnCloseDocument();
 }
 
-void CDocument::UpdateAllViews(CView* sender, LPARAM hint, CObject* hintObject) {
+void CDocument::UpdateAllViews(CView* sender, LPARAM hint) {
     const std::vector<CView*> views = m_views;  // a view may leave meanwhile
+    for (CView* view : views) {
+        if (view != sender)
+            view->OnUpdate(sender, hint);
+    }
+}
+
+void CDocument::UpdateAllViews(CView* sender, LPARAM hint, CObject* hintObject) {
+    const std::vector<CView*> views = m_views;
     for (CView* view : views) {
         if (view != sender)
             view->OnUpdate(sender, hint, hintObject);

@@ -36,9 +36,11 @@ public:
     void AddView(CView* view);
     void RemoveView(CView* view);
     const std::vector<CView*>& GetViews() const { return m_views; }
-    // OnUpdate of every view but the sender; hintObject (observed, may be
-    // null) carries what hint alone cannot say, such as the record just added.
-    void UpdateAllViews(CView* sender, LPARAM hint = 0, CObject* hintObject = nullptr);
+    // OnUpdate of every view but the sender.
+    void UpdateAllViews(CView* sender, LPARAM hint = 0);
+    // The same with an object that says more about the change (observed
+    // during the call).
+    void UpdateAllViews(CView* sender, LPARAM hint, CObject* hintObject);
 
     // A new, empty document; false refuses it. The base clears the path and modified flag.
     virtual bool OnNewDocument();

@@ -9,8 +9,8 @@
 #include "platform/ui/Messages.h"
 
 class CDC;
-class CDocument;
 class CObject;
+class CDocument;
 class CFrameWnd;
 struct CPrintInfo;
 
@@ -33,8 +33,7 @@ public:
     virtual void OnInitialUpdate();
     // The document changed; the base repaints the view.
     virtual void OnUpdate(CView* sender, LPARAM hint);
-    // The same with the document's hint object (observed, may be null); the
-    // base passes on to the two-argument form, which most views override.
+    // The same with the document's hint object; the base calls the one above.
     virtual void OnUpdate(CView* sender, LPARAM hint, CObject* hintObject);
     // Paints the view; the base draws nothing.
     virtual void OnDraw(CDC* dc);

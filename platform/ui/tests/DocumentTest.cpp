@@ -202,9 +202,9 @@ TEST_F(FrameworkTest, UpdateAllViewsCarriesTheHintObject) {
     plain->hints.clear();
     CObject hintObject;
     document->UpdateAllViews(nullptr, 1, &hintObject);
-    document->UpdateAllViews(nullptr, 4);
+    document->UpdateAllViews(&objectView, 4, nullptr);
     EXPECT_EQ(plain->hints, (std::vector<LPARAM>{1, 4}));
-    const std::vector<std::pair<LPARAM, CObject*>> expected{{1, &hintObject}, {4, nullptr}};
+    const std::vector<std::pair<LPARAM, CObject*>> expected{{1, &hintObject}};  // the sender is skipped
     EXPECT_EQ(objectView.seen, expected);
     document->RemoveView(&objectView);
 }
