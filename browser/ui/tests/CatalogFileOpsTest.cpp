@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QWidget>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -18,10 +17,8 @@
 
 #include "browser/ui/CatalogDoc.h"
 #include "browser/ui/CatalogServices.h"
-#include "platform/testing/QtApp.h"
-#include "platform/testing/TestEnv.h"
+#include "browser/ui/tests/CatalogTestSupport.h"
 #include "platform/ui/MessageBox.h"
-#include "platform/ui/Window.h"
 #include "resources/ids/CatalogIds.h"
 
 namespace catalog_file_ops_test {
@@ -29,53 +26,15 @@ namespace catalog_file_ops_test {
 namespace fs = std::filesystem;
 using Names = std::vector<std::string>;
 
-// Answers the catalog dialogs as a test sets them up and keeps what they were shown.
-class FakeDialogs : public C_CatalogDialogs {
-public:
-    bool PromptNewCatalogPath(QWidget*, const std::string&, std::string&) override { return false; }
-    int CatalogProperties(QWidget*, CatalogPropertiesValues& values) override {
-        values.folders.clear();  // no folders: creating saves instead of scanning
-        return IDOK;
-    }
-    int SerialFileRename(QWidget*, SerialRenameValues& values) override {
-        serialShown = values;
-        if (serialAnswer == IDOK)
-            values = serialValues;
-        return serialAnswer;
-    }
-    int RecordProperties(QWidget*, RecordPropertiesValues& values) override {
-        propertiesShown = values;
-        if (propertiesAnswer == IDOK)
-            values = propertiesValues;
-        return propertiesAnswer;
-    }
-
-    int serialAnswer = IDOK;
-    SerialRenameValues serialValues;
-    SerialRenameValues serialShown;
-    int propertiesAnswer = IDOK;
-    RecordPropertiesValues propertiesValues;
-    RecordPropertiesValues propertiesShown;
-};
-
-class CatalogFileOpsTest : public ::testing::Test {
+class CatalogFileOpsTest : public catalog_test::CatalogTest {
 protected:
     void SetUp() override {
-        TestApp();
-        main = std::make_unique<QWidget>();
-        AfxSetMainWnd(main.get());
-        SetCatalogDialogs(&dialogs);
-        SetMessageBoxResponder([this](const MessageBoxCall& call) {
-            boxes.push_back(call);
-            return boxAnswer;
-        });
+        // No folders: creating a catalog saves instead of scanning.
+        dialogs_.editProperties = [](CatalogPropertiesValues& values) { values.folders.clear(); };
+        dialogs_.editSerial = [this](SerialRenameValues& values) { values = serialValues; };
+        dialogs_.editRecord = [this](RecordPropertiesValues& values) { values = recordValues; };
     }
-    void TearDown() override {
-        doc.reset();
-        SetMessageBoxResponder({});
-        SetCatalogDialogs(nullptr);
-        AfxSetMainWnd(nullptr);
-    }
+    void TearDown() override { doc.reset(); }
 
     std::string Pic(const std::string& name) const { return (pics / name).string(); }
     static void Write(const fs::path& path, const std::string& text) {
@@ -145,13 +104,10 @@ protected:
         return titles;
     }
 
-    TestEnv env;
-    const fs::path pics = env.Dir("pics");
-    const fs::path catalog = env.Root() / "photos.qvc";
-    std::unique_ptr<QWidget> main;
-    FakeDialogs dialogs;
-    std::vector<MessageBoxCall> boxes;
-    int boxAnswer = IDOK;
+    const fs::path pics = env_.Dir("files/pics");
+    const fs::path catalog = Path("photos.qvc");
+    SerialRenameValues serialValues;
+    RecordPropertiesValues recordValues;
     std::unique_ptr<C_BrowseDoc> doc;
 };
 
@@ -159,13 +115,13 @@ protected:
 
 TEST_F(CatalogFileOpsTest, MovedRecordsFollowTheirFilesAndDeclinedOnesStay) {
     MakeCatalog({"a.jpg", "b.jpg", "c.jpg"}, {"a.jpg", "b.jpg"});
-    const fs::path out = env.Dir("out");
+    const fs::path out = env_.Dir("out");
     Write(out / "b.jpg", "older");
-    boxAnswer = IDNO;  // keep the older b.jpg: b stays where it is
+    boxes_.answer = IDNO;  // keep the older b.jpg: b stays where it is
     const std::string folder = out.string();
     doc->FileOperation(FO_MOVE, &folder);
 
-    ASSERT_EQ(boxes.size(), 1u);  // the question about b.jpg
+    ASSERT_EQ(boxes_.calls.size(), 1u);  // the question about b.jpg
     EXPECT_EQ(Read(out / "a.jpg"), "a.jpg");
     EXPECT_EQ(Read(out / "b.jpg"), "older");
     Reopen();
@@ -192,7 +148,7 @@ TEST_F(CatalogFileOpsTest, CopyAndDeleteChangeRecordsOnlyAsTheSettingsSay) {
         fs::create_directories(pics);
         fs::remove(catalog);
         MakeCatalog({"a.jpg", "b.jpg", "c.jpg"}, {"a.jpg", "c.jpg"}, c.removeDeleted);
-        const fs::path out = env.Dir("copies");
+        const fs::path out = env_.Dir("copies");
         const std::string folder = out.string();
         Mark(1, c.what);  // b.jpg stays in every case
         doc->FileOperation(c.operation, c.operation == FO_DELETE ? nullptr : &folder);
@@ -201,16 +157,16 @@ TEST_F(CatalogFileOpsTest, CopyAndDeleteChangeRecordsOnlyAsTheSettingsSay) {
         if (c.operation == FO_COPY)
             EXPECT_EQ(Entries(out), (Names{"a.jpg", "c.jpg"}));
         else
-            EXPECT_EQ(Read(env.Root() / "data" / "Trash" / "files" / "a.jpg"), "a.jpg");
+            EXPECT_EQ(Read(env_.Root() / "data" / "Trash" / "files" / "a.jpg"), "a.jpg");
         Reopen();
         Names expected;
         for (const std::string& name : c.records)
             expected.push_back(Pic(name));
         EXPECT_EQ(Paths(), expected);
         EXPECT_TRUE(HasMark(c.what));
-        EXPECT_TRUE(boxes.empty());
+        EXPECT_TRUE(boxes_.calls.empty());
         fs::remove_all(out);
-        fs::remove_all(env.Root() / "data" / "Trash");
+        fs::remove_all(env_.Root() / "data" / "Trash");
     }
 }
 
@@ -280,28 +236,28 @@ TEST_F(CatalogFileOpsTest, SerialRenameNumbersTheSelectionThroughTemporaryNames)
         fs::remove_all(pics);
         fs::create_directories(pics);
         fs::remove(catalog);
-        boxes.clear();
+        boxes_.calls.clear();
         MakeCatalog(c.files, c.selected);
         for (const std::string& name : c.strangers)
             Write(pics / name, "stranger");
         const Names before = Entries(pics);
-        dialogs.serialValues = {static_cast<int>(c.selected.size()), "img", c.minDigits, c.startIndex};
+        serialValues = {static_cast<int>(c.selected.size()), "img", c.minDigits, c.startIndex};
         doc->SerialRename();
 
-        EXPECT_EQ(dialogs.serialShown.count, static_cast<int>(c.selected.size()));
-        EXPECT_EQ(dialogs.serialShown.prefix, "img");
-        EXPECT_EQ(dialogs.serialShown.minDigits, c.defaultDigits);
-        EXPECT_EQ(dialogs.serialShown.startIndex, 1);
+        EXPECT_EQ(dialogs_.serialSeen.back().count, static_cast<int>(c.selected.size()));
+        EXPECT_EQ(dialogs_.serialSeen.back().prefix, "img");
+        EXPECT_EQ(dialogs_.serialSeen.back().minDigits, c.defaultDigits);
+        EXPECT_EQ(dialogs_.serialSeen.back().startIndex, 1);
         Reopen();
         if (c.after.empty()) {
-            ASSERT_EQ(boxes.size(), 1u);
-            EXPECT_EQ(boxes[0].stringId, IDS_SERIAL_RENAME_EXISTS);
-            EXPECT_EQ(boxes[0].type, MB_OK);
+            ASSERT_EQ(boxes_.calls.size(), 1u);
+            EXPECT_EQ(boxes_.calls[0].stringId, IDS_SERIAL_RENAME_EXISTS);
+            EXPECT_EQ(boxes_.calls[0].type, MB_OK);
             EXPECT_EQ(Entries(pics), before);
             EXPECT_EQ(Titles(), c.files);
             continue;
         }
-        EXPECT_TRUE(boxes.empty());
+        EXPECT_TRUE(boxes_.calls.empty());
         EXPECT_EQ(Titles(), c.after);
         Names paths, expected = c.after;
         for (size_t i = 0; i < c.after.size(); ++i) {
@@ -314,13 +270,13 @@ TEST_F(CatalogFileOpsTest, SerialRenameNumbersTheSelectionThroughTemporaryNames)
     }
 
     // Cancel touches nothing.
-    boxes.clear();
-    dialogs.serialAnswer = IDCANCEL;
+    boxes_.calls.clear();
+    dialogs_.serialResult = IDCANCEL;
     doc->SelectAll();
     const Names before = Entries(pics);
     doc->SerialRename();
     EXPECT_EQ(Entries(pics), before);
-    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(boxes_.calls.empty());
 }
 
 TEST_F(CatalogFileOpsTest, AFailedSerialMovePutsTheFilesBack) {
@@ -347,7 +303,7 @@ TEST_F(CatalogFileOpsTest, AFailedSerialMovePutsTheFilesBack) {
         fs::remove_all(pics);
         fs::create_directories(pics);
         fs::remove(catalog);
-        boxes.clear();
+        boxes_.calls.clear();
         MakeCatalog({"a.jpg", "b.jpg", "c.jpg"}, {"a.jpg", "b.jpg", "c.jpg"});
         for (const std::string& name : c.missing)
             fs::remove(pics / name);
@@ -355,16 +311,18 @@ TEST_F(CatalogFileOpsTest, AFailedSerialMovePutsTheFilesBack) {
         const BOOL first = doc->SerialRenamePass("img", TRUE, 1, 1);
         ASSERT_EQ(first, c.bothPasses ? TRUE : FALSE);
         if (c.bothPasses) {
-            EXPECT_TRUE(boxes.empty());
+            EXPECT_TRUE(boxes_.calls.empty());
             for (const std::string& name : c.betweenPasses)
                 Write(pics / name, "stranger");
             EXPECT_FALSE(doc->SerialRenamePass("img", FALSE, 1, 1));
         }
 
-        ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_EQ(boxes[0].type, MB_OK | MB_ICONWARNING);
-        EXPECT_NE(boxes[0].text.find("'" + Pic(c.failed) + "'"), std::string::npos) << boxes[0].text;
-        EXPECT_EQ(boxes[0].text.find("KZR") != std::string::npos, c.message == IDS_SERIAL_RENAME_TEMP_LEFT);
+        ASSERT_EQ(boxes_.calls.size(), 1u);
+        EXPECT_EQ(boxes_.calls[0].type, MB_OK | MB_ICONWARNING);
+        EXPECT_NE(boxes_.calls[0].text.find("'" + Pic(c.failed) + "'"), std::string::npos)
+            << boxes_.calls[0].text;
+        EXPECT_EQ(boxes_.calls[0].text.find("KZR") != std::string::npos,
+                  c.message == IDS_SERIAL_RENAME_TEMP_LEFT);
         Names left = Entries(pics);
         for (std::string& name : left) {
             if (name.rfind("KZR", 0) == 0) {
@@ -394,12 +352,12 @@ TEST_F(CatalogFileOpsTest, RecordPropertiesEditOneRecordOrEverySelectedOne) {
     b->m_strDescription = "harbour";
     b->m_bTimedAdvance = TRUE;
     b->m_nSlideDelay = 7;
-    dialogs.propertiesValues.description = "harbour at dawn";
-    dialogs.propertiesValues.timedAdvance = FALSE;
-    dialogs.propertiesValues.slideDelay = 12;
+    recordValues.description = "harbour at dawn";
+    recordValues.timedAdvance = FALSE;
+    recordValues.slideDelay = 12;
     doc->EditRecordProperties(1);
 
-    const RecordPropertiesValues& shown = dialogs.propertiesShown;
+    const RecordPropertiesValues shown = dialogs_.recordSeen.back();
     EXPECT_FALSE(shown.multiple);
     EXPECT_EQ(shown.width, 640);
     EXPECT_EQ(shown.height, 480);
@@ -418,16 +376,16 @@ TEST_F(CatalogFileOpsTest, RecordPropertiesEditOneRecordOrEverySelectedOne) {
     // Several selected: timing only, into each selected record.
     doc->GetRecord(0)->m_bSelected = TRUE;
     doc->GetRecord(1)->m_bSelected = TRUE;
-    dialogs.propertiesValues = {};
-    dialogs.propertiesValues.multiple = TRUE;
-    dialogs.propertiesValues.timedAdvance = TRUE;
-    dialogs.propertiesValues.slideDelay = 30;
-    dialogs.propertiesValues.description = "ignored";
+    recordValues = {};
+    recordValues.multiple = TRUE;
+    recordValues.timedAdvance = TRUE;
+    recordValues.slideDelay = 30;
+    recordValues.description = "ignored";
     doc->EditRecordProperties(1);
-    EXPECT_TRUE(dialogs.propertiesShown.multiple);
-    EXPECT_FALSE(dialogs.propertiesShown.timedAdvance);
-    EXPECT_EQ(dialogs.propertiesShown.slideDelay, 0);
-    EXPECT_TRUE(dialogs.propertiesShown.description.empty());
+    EXPECT_TRUE(dialogs_.recordSeen.back().multiple);
+    EXPECT_FALSE(dialogs_.recordSeen.back().timedAdvance);
+    EXPECT_EQ(dialogs_.recordSeen.back().slideDelay, 0);
+    EXPECT_TRUE(dialogs_.recordSeen.back().description.empty());
     Reopen();
     for (int i : {0, 1}) {
         EXPECT_TRUE(doc->GetRecord(i)->m_bTimedAdvance);
@@ -439,7 +397,7 @@ TEST_F(CatalogFileOpsTest, RecordPropertiesEditOneRecordOrEverySelectedOne) {
     // Cancel changes no record, and the catalog is saved all the same.
     doc->GetRecord(2)->m_bSelected = TRUE;
     Mark(0, "before cancel");
-    dialogs.propertiesAnswer = IDCANCEL;
+    dialogs_.recordResult = IDCANCEL;
     doc->EditRecordProperties(2);
     Reopen();
     EXPECT_TRUE(HasMark("before cancel"));
