@@ -1,6 +1,139 @@
 #include "browser/CatalogRecord.h"
 
+#include <cstdio>
+#include <cstring>
+
 #include "browser/CompoundStorage.h"
 #include "image/Image.h"
+#include "platform/TextCodec.h"
 
-namespace catalog_record {}  // namespace catalog_record
+namespace catalog_record {
+
+// Strings are Windows-1252 in the file and UTF-8 in memory.
+void StoreText(CArchive& ar, const std::string& utf8) {
+    ar << std::string_view(Utf8ToCp1252(utf8));
+}
+
+std::string LoadText(CArchive& ar) {
+    std::string stored;
+    ar >> stored;
+    return Cp1252ToUtf8(stored);
+}
+
+}  // namespace catalog_record
+
+void CatalogSettings::Store(CArchive& ar) const {
+    ar << options.thumbnailSize << options.removeDeleted << options.removeMissing << options.storeThumbnails
+       << options.keptFlag << options.slideShowCycles << options.storeImageDrive << options.scanSubfolders;
+    ar.Write(reserved, sizeof reserved);
+}
+
+void CatalogSettings::Load(CArchive& ar) {
+    ar >> options.thumbnailSize >> options.removeDeleted >> options.removeMissing >>
+        options.storeThumbnails >> options.keptFlag >> options.slideShowCycles >> options.storeImageDrive >>
+        options.scanSubfolders;
+    if (ar.Read(reserved, sizeof reserved) != sizeof reserved)
+        AfxThrowArchiveException(CArchiveException::endOfFile);
+}
+
+CatalogRecord::CatalogRecord(CompoundStorage* storage) : m_pStorage(storage) {}
+
+CatalogRecord::~CatalogRecord() {
+    if (m_pThumbStream && m_pStorage)
+        m_pStorage->CloseStream(m_pThumbStream);
+}
+
+BOOL CatalogRecord::Serialize(CArchive& ar) {
+    using namespace catalog_record;
+    try {
+        if (ar.IsStoring()) {
+            StoreText(ar, m_strPath);
+            StoreText(ar, m_strTitle);
+            ar << m_fileTime.dwLowDateTime << m_fileTime.dwHighDateTime << m_nFileSize << m_nWidth
+               << m_nHeight << m_nThumbWidth << m_nThumbHeight << m_nThumbBytes << m_nFormatType
+               << m_nRecordId << m_nSlideDelay << m_bTimedAdvance;
+            StoreText(ar, m_strDescription);
+        } else {
+            m_strPath = LoadText(ar);
+            m_strTitle = LoadText(ar);
+            ar >> m_fileTime.dwLowDateTime >> m_fileTime.dwHighDateTime >> m_nFileSize >> m_nWidth >>
+                m_nHeight >> m_nThumbWidth >> m_nThumbHeight >> m_nThumbBytes >> m_nFormatType >>
+                m_nRecordId >> m_nSlideDelay >> m_bTimedAdvance;
+            m_strDescription = LoadText(ar);
+        }
+        return TRUE;
+    } catch (const std::exception&) {
+        return FALSE;
+    }
+}
+
+std::string CatalogRecord::GetThumbStreamName() const {
+    char name[16];
+    std::snprintf(name, sizeof name, "%lu", static_cast<unsigned long>(m_nRecordId));
+    return name;
+}
+
+BOOL CatalogRecord::OpenThumbStream() {
+    if (!m_pThumbStream && m_pStorage)
+        m_pThumbStream = m_pStorage->CreateStream(GetThumbStreamName(), TRUE);
+    return m_pThumbStream != nullptr;
+}
+
+BOOL CatalogRecord::OpenExistingThumbStream() {
+    if (!m_pThumbStream && m_pStorage)
+        m_pThumbStream = m_pStorage->OpenStream(GetThumbStreamName(), TRUE);
+    return m_pThumbStream != nullptr;
+}
+
+BOOL CatalogRecord::WriteThumbnail(C_Image& image) {
+    // Only what a reader takes as a valid thumbnail is written.
+    if (!image.IsValid() || image.Is24Bit())
+        return FALSE;
+    int width = 0, height = 0;
+    image.GetSize(width, height);
+    if (width < 1 || height < 1 || width > kCatalogMaxThumbSize || height > kCatalogMaxThumbSize)
+        return FALSE;
+    if (!OpenExistingThumbStream() && !OpenThumbStream())
+        return FALSE;
+    const int rowBytes = CatalogThumbRowBytes(width);
+    try {
+        m_pThumbStream->SeekToBegin();
+        m_nThumbWidth = width;
+        m_nThumbHeight = height;
+        m_nThumbBytes = height * rowBytes;
+        // The image's rows are stored bottom first, as the stream keeps them.
+        const BYTE* bits = image.GetBits();
+        const int imageRowBytes = image.GetRowBytes();
+        for (int row = 0; row < height; ++row)
+            m_pThumbStream->Write(bits + static_cast<std::ptrdiff_t>(row) * imageRowBytes, rowBytes);
+        return TRUE;
+    } catch (const std::exception&) {
+        return FALSE;
+    }
+}
+
+BOOL CatalogRecord::ReadThumbnail(void* buffer) {
+    if (!HasValidThumbnail())
+        return FALSE;
+    if (!OpenExistingThumbStream())
+        return FALSE;
+    try {
+        m_pThumbStream->SeekToBegin();
+        const UINT bytes = static_cast<UINT>(m_nThumbBytes);
+        return m_pThumbStream->Read(buffer, bytes) == bytes;
+    } catch (const std::exception&) {
+        return FALSE;
+    }
+}
+
+BOOL CatalogRecord::HasValidThumbnail() const {
+    return m_nThumbWidth >= 1 && m_nThumbWidth <= kCatalogMaxThumbSize && m_nThumbHeight >= 1 &&
+           m_nThumbHeight <= kCatalogMaxThumbSize &&
+           m_nThumbBytes == m_nThumbHeight * CatalogThumbRowBytes(m_nThumbWidth);
+}
+
+std::string CatalogRecord::GetFullPath(char drive) const {
+    if (drive == 0 || (m_strPath.size() >= 2 && m_strPath[1] == ':'))
+        return m_strPath;
+    return std::string{drive, ':'} + m_strPath;
+}

@@ -43,6 +43,8 @@ packages=(
   fonts-dejavu-core fonts-liberation2
   # independent tools the format tests compare against
   imagemagick libtiff-tools libjpeg-turbo-progs libimage-exiftool-perl
+  # compound files: a Python reader and writer, and libgsf's tool that writes them
+  python3-olefile libgsf-bin
   # the tablet screen test's X server: Xorg with the dummy video driver and
   # the input test driver's pen with pressure (its protocol header is in the
   # server's headers); Xvfb has no pen
