@@ -394,8 +394,10 @@ TEST_F(CatalogRoadsTest, ACatalogThatCannotBeCreatedSaysSoTwice) {
     const fs::path path = dir_ / "missing" / "x.kzc";
     C_BrowseDoc doc;
     EXPECT_FALSE(doc.CreateCatalog(path.string()));
-    EXPECT_EQ(boxes_.Ids(), (std::vector<UINT>{IDS_CATALOG_CREATE_ERROR, IDS_CATALOG_NOT_VALID}));
-    EXPECT_EQ(boxes_.calls.back().type & MB_ICONMASK, MB_ICONWARNING);
+    ASSERT_EQ(boxes_.calls.size(), 2u);
+    EXPECT_EQ(boxes_.calls[0].text, "Error creating file '" + path.string() + "'");
+    EXPECT_EQ(boxes_.calls[1].stringId, IDS_CATALOG_NOT_VALID);
+    EXPECT_EQ(boxes_.calls[1].type & MB_ICONMASK, MB_ICONWARNING);
     EXPECT_FALSE(fs::exists(path));
 }
 
@@ -490,7 +492,8 @@ TEST_F(CatalogRoadsTest, PropertiesReplaceFoldersAndSettingsOnlyOnOk) {
         EXPECT_EQ(width, 64);
         EXPECT_EQ(height, 64);
         EXPECT_TRUE(boxes_.calls.empty());
-    }  // saved when the document goes
+        doc.OnCloseDocument();  // the next save
+    }
     C_BrowseDoc reopened;
     ASSERT_TRUE(reopened.OnOpenDocument(path.string()));
     EXPECT_EQ(reopened.GetFolders(), (std::vector<std::string>{"/b", "/a"}));
