@@ -252,8 +252,9 @@ public:
     BOOL CheckSerialRename(const std::string& prefix, int minDigits, int startIndex);
     // One pass over the selected records: to "KZR" temporary names in their
     // folders, or from them to the final names (the records follow). A
-    // failed move stops the pass and returns FALSE, the files moved so far
-    // having been moved back.
+    // failed move stops the pass and returns FALSE after moving every file
+    // back to its name before both passes (the records unchanged) and saying
+    // so, or that some files keep their temporary names.
     BOOL SerialRenamePass(const std::string& prefix, BOOL toTemporary, int minDigits, int startIndex);
     // Record Properties for the record at index (one selected) or for every
     // selected record; saves after OK or Cancel.

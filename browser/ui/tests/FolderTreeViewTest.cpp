@@ -24,6 +24,7 @@
 #include "platform/ui/CmdTarget.h"
 #include "platform/ui/MDIFrame.h"
 #include "platform/ui/MessageBox.h"
+#include "resources/Resource.h"
 #include "resources/ids/BrowserIds.h"
 #include "resources/ids/ViewIds.h"
 
