@@ -5,22 +5,6 @@
 
 #include "browser/CompoundStorage.h"
 #include "image/Image.h"
-#include "platform/TextCodec.h"
-
-namespace catalog_record {
-
-// Strings are Windows-1252 in the file and UTF-8 in memory.
-void StoreText(CArchive& ar, const std::string& utf8) {
-    ar << std::string_view(Utf8ToCp1252(utf8));
-}
-
-std::string LoadText(CArchive& ar) {
-    std::string stored;
-    ar >> stored;
-    return Cp1252ToUtf8(stored);
-}
-
-}  // namespace catalog_record
 
 void CatalogSettings::Store(CArchive& ar) const {
     ar << options.thumbnailSize << options.removeDeleted << options.removeMissing << options.storeThumbnails
@@ -44,22 +28,21 @@ CatalogRecord::~CatalogRecord() {
 }
 
 BOOL CatalogRecord::Serialize(CArchive& ar) {
-    using namespace catalog_record;
     try {
         if (ar.IsStoring()) {
-            StoreText(ar, m_strPath);
-            StoreText(ar, m_strTitle);
+            ar.WriteUtf8String(m_strPath);
+            ar.WriteUtf8String(m_strTitle);
             ar << m_fileTime.dwLowDateTime << m_fileTime.dwHighDateTime << m_nFileSize << m_nWidth
                << m_nHeight << m_nThumbWidth << m_nThumbHeight << m_nThumbBytes << m_nFormatType
                << m_nRecordId << m_nSlideDelay << m_bTimedAdvance;
-            StoreText(ar, m_strDescription);
+            ar.WriteUtf8String(m_strDescription);
         } else {
-            m_strPath = LoadText(ar);
-            m_strTitle = LoadText(ar);
+            m_strPath = ar.ReadUtf8String();
+            m_strTitle = ar.ReadUtf8String();
             ar >> m_fileTime.dwLowDateTime >> m_fileTime.dwHighDateTime >> m_nFileSize >> m_nWidth >>
                 m_nHeight >> m_nThumbWidth >> m_nThumbHeight >> m_nThumbBytes >> m_nFormatType >>
                 m_nRecordId >> m_nSlideDelay >> m_bTimedAdvance;
-            m_strDescription = LoadText(ar);
+            m_strDescription = ar.ReadUtf8String();
         }
         return TRUE;
     } catch (const std::exception&) {

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <optional>
 
+#include <QString>
+
 #include "platform/LittleEndian.h"
 #include "platform/TextCodec.h"
 
@@ -239,23 +241,28 @@ QV_ARCHIVE_NUMBER(double)
 
 static_assert(sizeof(int) == 4 && sizeof(long) == 8 && sizeof(float) == 4 && sizeof(double) == 8);
 
-CArchive& CArchive::operator<<(std::string_view s) {
-    const ULONGLONG n = s.size();
+void CArchive::PutStringLength(ULONGLONG n, WORD wordLimit) {
     if (n < 0xFF) {
         PutLE<BYTE>(static_cast<BYTE>(n));
-    } else if (n < 0xFFFE) {
-        PutLE<BYTE>(0xFF);
-        PutLE<WORD>(static_cast<WORD>(n));
-    } else {
-        PutLE<BYTE>(0xFF);
-        PutLE<WORD>(0xFFFF);
-        if (n < 0xFFFFFFFF) {
-            PutLE<DWORD>(static_cast<DWORD>(n));
-        } else {
-            PutLE<DWORD>(0xFFFFFFFF);
-            PutLE<ULONGLONG>(n);
-        }
+        return;
     }
+    PutLE<BYTE>(0xFF);
+    if (n < wordLimit) {
+        PutLE<WORD>(static_cast<WORD>(n));
+        return;
+    }
+    PutLE<WORD>(0xFFFF);
+    if (n < 0xFFFFFFFF) {
+        PutLE<DWORD>(static_cast<DWORD>(n));
+    } else {
+        PutLE<DWORD>(0xFFFFFFFF);
+        PutLE<ULONGLONG>(n);
+    }
+}
+
+CArchive& CArchive::operator<<(std::string_view s) {
+    // A narrow length never takes 0xFFFE: that word marks the wide form.
+    PutStringLength(s.size(), 0xFFFE);
     for (size_t done = 0; done < s.size();) {
         const UINT part = static_cast<UINT>(std::min<size_t>(s.size() - done, 0x40000000));
         Write(s.data() + done, part);
@@ -290,8 +297,7 @@ ULONGLONG CArchive::ReadStringLength(int& charSize) {
     return GetLE<ULONGLONG>();
 }
 
-CArchive& CArchive::operator>>(std::string& s) {
-    int charSize = 1;
+std::string CArchive::ReadStringBytes(int& charSize) {
     const ULONGLONG n = ReadStringLength(charSize);
     if (n > (~0ULL) / 2) {
         AfxThrowArchiveException(CArchiveException::endOfFile, FileName());
@@ -305,16 +311,52 @@ CArchive& CArchive::operator>>(std::string& s) {
         raw.resize(old + part);
         ReadExact(raw.data() + old, part);
     }
-    if (charSize == 1) {
-        s = std::move(raw);
-        return *this;
-    }
+    return raw;
+}
+
+namespace {
+
+std::u16string WideUnits(const std::string& raw) {
     std::u16string units(raw.size() / 2, u'\0');
     for (size_t i = 0; i < units.size(); ++i) {
         units[i] = static_cast<char16_t>(LoadU16LE(reinterpret_cast<const BYTE*>(raw.data()) + 2 * i));
     }
-    s = Utf16ToCp1252(units);
+    return units;
+}
+
+}  // namespace
+
+CArchive& CArchive::operator>>(std::string& s) {
+    int charSize = 1;
+    std::string raw = ReadStringBytes(charSize);
+    s = charSize == 1 ? std::move(raw) : Utf16ToCp1252(WideUnits(raw));
     return *this;
+}
+
+void CArchive::WriteUtf8String(std::string_view utf8) {
+    bool lossless = false;
+    const std::string narrow = Utf8ToCp1252(utf8, &lossless);
+    if (lossless) {
+        *this << std::string_view(narrow);
+        return;
+    }
+    const std::u16string units =
+        QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())).toStdU16String();
+    PutLE<BYTE>(0xFF);
+    PutLE<WORD>(0xFFFE);
+    PutStringLength(units.size(), 0xFFFF);
+    for (char16_t unit : units) {
+        PutLE<WORD>(static_cast<WORD>(unit));
+    }
+}
+
+std::string CArchive::ReadUtf8String() {
+    int charSize = 1;
+    const std::string raw = ReadStringBytes(charSize);
+    if (charSize == 1) {
+        return Cp1252ToUtf8(raw);
+    }
+    return QString::fromStdU16String(WideUnits(raw)).toStdString();
 }
 
 void CArchive::WriteString(std::string_view s) {

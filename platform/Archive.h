@@ -116,6 +116,13 @@ public:
     CArchive& operator<<(const char* s) { return *this << std::string_view(s); }
     CArchive& operator>>(std::string& s);
 
+    // Text the program holds as UTF-8: written narrow in Windows-1252 when
+    // the code page has every character, else in the wide form (UTF-16),
+    // which every reader of these strings takes; read back from either form
+    // as UTF-8, so names outside the code page survive a round trip.
+    void WriteUtf8String(std::string_view utf8);
+    std::string ReadUtf8String();
+
     // Text lines: WriteString writes the bytes only (add "\r\n" yourself);
     // ReadString takes one line without its LF or CR LF, FALSE at the end
     // of the data when nothing was read.
@@ -183,7 +190,12 @@ private:
     void PutLE(T v);
     template <class T>
     T GetLE();
+    // A string's length prefix: a byte below 0xFF, a WORD below wordLimit,
+    // else 0xFFFF and a DWORD (0xFFFFFFFF and a 64-bit length beyond).
+    void PutStringLength(ULONGLONG n, WORD wordLimit);
     ULONGLONG ReadStringLength(int& charSize);
+    // One length-prefixed string's stored bytes; charSize 2 for the wide form.
+    std::string ReadStringBytes(int& charSize);
     void MapStored(const void* p);
     void MapLoaded(LoadEntry entry);
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -86,6 +87,26 @@ TEST(CatalogRecordLayout, StoresFourteenFieldsDelayBeforeFlag) {
         CatalogRecord damaged;
         EXPECT_FALSE(damaged.Serialize(in)) << cut;
     }
+}
+
+TEST(CatalogRecordLayout, NamesOutsideTheCodePageSurviveInTheWideForm) {
+    CatalogRecord record;
+    record.SetPath("/p/\xE5\x86\x99.jpg");  // a CJK name: no byte in Windows-1252
+    record.m_strTitle = "\xE5\x86\x99.jpg";
+    record.m_strDescription = "\xE2\x82\xAC";  // the euro sign has one: stays narrow
+    const std::vector<BYTE> bytes = Stored(record);
+    const std::vector<BYTE> widePath = {0xFF, 0xFE, 0xFF, 8, '/', 0, 'p', 0, '/', 0, 0x99, 0x51};
+    ASSERT_GE(bytes.size(), widePath.size());
+    EXPECT_TRUE(std::equal(widePath.begin(), widePath.end(), bytes.begin()));
+    EXPECT_EQ(std::vector<BYTE>(bytes.end() - 2, bytes.end()), (std::vector<BYTE>{1, 0x80}));
+
+    CMemFile file(const_cast<BYTE*>(bytes.data()), bytes.size());
+    CArchive ar(&file, CArchive::load);
+    CatalogRecord back;
+    ASSERT_TRUE(back.Serialize(ar));
+    EXPECT_EQ(back.GetPath(), record.GetPath());
+    EXPECT_EQ(back.m_strTitle, record.m_strTitle);
+    EXPECT_EQ(back.m_strDescription, record.m_strDescription);
 }
 
 TEST(CatalogSettingsLayout, Stores152BytesFieldByField) {

@@ -142,10 +142,12 @@ TEST_F(ShellFolderTest, DesktopHoldsHomeThenRootThenVolumes) {
         ASSERT_TRUE(desktop_->GetAttributesOf(child.get(), attributes));
         EXPECT_TRUE(attributes & SFGAO_FOLDER);
         EXPECT_FALSE(attributes & SFGAO_CANRENAME);
-        if (&child == &children[0])
+        if (&child == &children[0]) {
             EXPECT_EQ(attributes & (SFGAO_CANDELETE | SFGAO_CANMOVE), SFGAO_CANDELETE | SFGAO_CANMOVE);
-        if (&child == &children[1])
+        }
+        if (&child == &children[1]) {
             EXPECT_EQ(attributes & (SFGAO_CANDELETE | SFGAO_CANMOVE), 0u);
+        }
         LPITEMIDLIST renamed = nullptr;
         EXPECT_FALSE(desktop_->SetNameOf(nullptr, child.get(), "other", 0, &renamed));
         EXPECT_EQ(renamed, nullptr);

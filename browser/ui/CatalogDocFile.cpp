@@ -2,13 +2,13 @@
 
 #include <cstring>
 #include <filesystem>
+#include <set>
 #include <system_error>
 
 #include "common/Palettes.h"
 #include "common/Paths.h"
 #include "common/Settings.h"
 #include "image/Image.h"
-#include "platform/TextCodec.h"
 #include "platform/ui/FrameMessages.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Messages.h"
@@ -33,17 +33,6 @@ std::string FillPattern(UINT id, const std::string& value) {
     if (const auto at = text.find("%s"); at != std::string::npos)
         text.replace(at, 2, value);
     return text;
-}
-
-// Folder strings are Windows-1252 in the file and UTF-8 in memory.
-void StoreFolder(CArchive& ar, const std::string& folder) {
-    ar << std::string_view(Utf8ToCp1252(folder));
-}
-
-std::string LoadFolder(CArchive& ar) {
-    std::string stored;
-    ar >> stored;
-    return Cp1252ToUtf8(stored);
 }
 
 }  // namespace catalog_doc_file
@@ -77,7 +66,7 @@ BOOL C_BrowseDoc::StoreContents(CArchive& ar) {
         m_settings.Store(ar);
         ar << static_cast<DWORD>(m_folders.size());
         for (const std::string& folder : m_folders)
-            StoreFolder(ar, folder);
+            ar.WriteUtf8String(folder);
         for (const auto& record : m_records) {
             if (!record->Serialize(ar)) {
                 result = FALSE;
@@ -125,7 +114,7 @@ BOOL C_BrowseDoc::LoadContents(CArchive& ar) {
         std::vector<std::string> folders;
         folders.reserve(folderCount);
         for (DWORD i = 0; i < folderCount; ++i)
-            folders.push_back(LoadFolder(ar));
+            folders.push_back(ar.ReadUtf8String());
 
         ar.EnsureAvailable(count * kMinStoredRecordBytes);
         m_records.reserve(firstRecord + count);
@@ -146,10 +135,25 @@ BOOL C_BrowseDoc::LoadContents(CArchive& ar) {
         for (DWORD& id : freeIds)
             ar >> id;
 
+        // An id is handed out once: a free id that a record holds, or one
+        // listed twice, would give two records one thumbnail stream, and so
+        // would a next id that is not past every id in the file.
+        std::set<DWORD> taken;
+        for (const auto& record : m_records)
+            taken.insert(record->m_nRecordId);
+        for (const auto& record : m_recycled)
+            taken.insert(record->m_nRecordId);
+        taken.insert(m_freeIds.begin(), m_freeIds.end());
+        for (DWORD id : freeIds) {
+            if (taken.insert(id).second)
+                m_freeIds.push_back(id);
+        }
+        if (!taken.empty() && *taken.rbegin() >= nextId)
+            nextId = *taken.rbegin() + 1;
+
         m_nNextRecordId = nextId;
         m_settings = settings;
         m_folders.insert(m_folders.end(), folders.begin(), folders.end());
-        m_freeIds.insert(m_freeIds.end(), freeIds.begin(), freeIds.end());
         return TRUE;
     } catch (const std::exception&) {
         m_records.resize(firstRecord);

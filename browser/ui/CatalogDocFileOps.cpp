@@ -98,39 +98,40 @@ void C_BrowseDoc::FileOperation(UINT operation, const std::string* folder) {
     }
 
     QWidget* owner = AfxGetMainWnd();
-    bool succeeded = true;
     if (operation == FO_DELETE) {
         // The trash keeps every file restorable.
         for (const std::string& path : paths)
-            succeeded = ShellDeleteFile(owner, path) && succeeded;
+            ShellDeleteFile(owner, path);
     } else {
         const FileOperationKind kind =
             operation == FO_COPY ? FileOperationKind::Copy : FileOperationKind::Move;
-        const FileOperationResult result = RunFileOperation(owner, kind, paths, *folder);
-        succeeded = result.failed.empty() && !result.stopped;
+        RunFileOperation(owner, kind, paths, *folder);
     }
 
-    const bool follow =
-        succeeded && (operation == FO_MOVE || (operation == FO_DELETE && m_settings.options.removeDeleted));
+    // Records follow each file by what happened to it, so a run that failed
+    // or was stopped part-way still leaves no record at a path its file left.
+    const bool follow = operation == FO_MOVE || (operation == FO_DELETE && m_settings.options.removeDeleted);
     if (follow) {
         std::lock_guard<std::recursive_mutex> lock(m_lock);
         // The count is re-read: deleted records leave the list.
         for (int i = 0; i < GetRecordCount(); ++i) {
             std::string path;
             if (!IsSelected(i) || !GetRecordFullPath(i, path) || PathExists(path))
-                continue;  // a file the user kept where it was
+                continue;  // a file the user kept where it was, or that stayed
             if (operation == FO_DELETE) {
                 RemoveRecord(i);
                 --i;
-            } else {
-                // The file kept its own name in the destination.
-                std::string moved = *folder;
-                if (!moved.empty() && moved.back() != '/')
-                    moved += '/';
-                moved += StripFolderStr(path);
-                StripCatalogDrive(moved);
-                GetRecord(i)->SetPath(moved);
+                continue;
             }
+            // The file kept its own name in the destination.
+            std::string moved = *folder;
+            if (!moved.empty() && moved.back() != '/')
+                moved += '/';
+            moved += StripFolderStr(path);
+            if (!PathExists(moved))
+                continue;  // gone before the move: Update deals with it
+            StripCatalogDrive(moved);
+            GetRecord(i)->SetPath(moved);
         }
     }
     SaveCatalog();

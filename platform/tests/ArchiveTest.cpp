@@ -215,6 +215,39 @@ TEST(Archive, ReadsWideStringsAsCp1252) {
     });
 }
 
+TEST(Archive, Utf8StringsAreNarrowWhenTheCodePageHoldsThemElseWide) {
+    struct Case {
+        const char* what;
+        std::string utf8;
+        Bytes stored;
+    } cases[] = {
+        {"code page", "\xE2\x82\xAC\xC3\xA4", {2, 0x80, 0xE4}},
+        {"outside it", "A\xE5\x86\x99", {0xFF, 0xFE, 0xFF, 2, 'A', 0, 0x99, 0x51}},
+        {"beyond the basic plane", "\xF0\x9F\x98\x80", {0xFF, 0xFE, 0xFF, 2, 0x3D, 0xD8, 0x00, 0xDE}},
+        {"empty", "", {0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Bytes bytes = Store([&](CArchive& ar) { ar.WriteUtf8String(c.utf8); });
+        EXPECT_EQ(bytes, c.stored);
+        Load(bytes, [&](CArchive& ar) { EXPECT_EQ(ar.ReadUtf8String(), c.utf8); });
+    }
+    // A wide string of 255 units or more takes the WORD length after the marker.
+    const std::string wide = std::string(300, 'a') + "\xE5\x86\x99";
+    const Bytes bytes = Store([&](CArchive& ar) {
+        ar.WriteUtf8String(wide);
+        ar << "ok";
+    });
+    ASSERT_GE(bytes.size(), 6u);
+    EXPECT_EQ(Bytes(bytes.begin(), bytes.begin() + 6), (Bytes{0xFF, 0xFE, 0xFF, 0xFF, 0x2D, 0x01}));
+    Load(bytes, [&](CArchive& ar) {
+        EXPECT_EQ(ar.ReadUtf8String(), wide);
+        std::string next;
+        ar >> next;
+        EXPECT_EQ(next, "ok");
+    });
+}
+
 TEST(Archive, TruncatedAndHostileLengthsThrowEndOfFile) {
     const auto readString = [](CArchive& ar) {
         std::string s;

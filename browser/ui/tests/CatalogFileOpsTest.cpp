@@ -129,6 +129,18 @@ TEST_F(CatalogFileOpsTest, MovedRecordsFollowTheirFilesAndDeclinedOnesStay) {
     EXPECT_EQ(Titles(), (Names{"a.jpg", "b.jpg", "c.jpg"}));
 }
 
+TEST_F(CatalogFileOpsTest, AMoveThatFailsPartWayStillMovesTheRecordsOfMovedFiles) {
+    MakeCatalog({"a.jpg", "b.jpg", "c.jpg"}, {"a.jpg", "b.jpg", "c.jpg"});
+    fs::remove(pics / "b.jpg");  // gone before the move: that file fails
+    const fs::path out = env_.Dir("out");
+    const std::string folder = out.string();
+    doc->FileOperation(FO_MOVE, &folder);
+
+    EXPECT_EQ(Entries(out), (Names{"a.jpg", "c.jpg"}));
+    Reopen();
+    EXPECT_EQ(Paths(), (Names{(out / "a.jpg").string(), Pic("b.jpg"), (out / "c.jpg").string()}));
+}
+
 TEST_F(CatalogFileOpsTest, CopyAndDeleteChangeRecordsOnlyAsTheSettingsSay) {
     struct Case {
         const char* what;
@@ -332,8 +344,9 @@ TEST_F(CatalogFileOpsTest, AFailedSerialMovePutsTheFilesBack) {
         }
         std::sort(left.begin(), left.end());
         EXPECT_EQ(left, c.left);
-        if (c.missing.empty() && c.message == IDS_SERIAL_RENAME_UNDONE)
+        if (c.missing.empty() && c.message == IDS_SERIAL_RENAME_UNDONE) {
             EXPECT_EQ(Read(pics / "a.jpg"), "a.jpg");
+        }
         EXPECT_EQ(Read(pics / "c.jpg"), "c.jpg");
         EXPECT_EQ(Paths(), (Names{Pic("a.jpg"), Pic("b.jpg"), Pic("c.jpg")}));
         EXPECT_EQ(Titles(), (Names{"a.jpg", "b.jpg", "c.jpg"}));

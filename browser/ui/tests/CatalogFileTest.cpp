@@ -248,6 +248,26 @@ TEST_F(CatalogFileTest, ContentsAreStoredFieldByFieldWithRecycledIdsFirst) {
     EXPECT_EQ(Store(doc), expected.Make());
 }
 
+TEST_F(CatalogFileTest, IdsFromADamagedFileAreNeverHandedOutTwice) {
+    // Free ids that a record holds or that repeat, and a next id behind the
+    // records' ids: new records would share thumbnail streams.
+    Contents in;
+    in.nextId = 3;
+    in.records = {Record(2, "a.jpg"), Record(7, "b.jpg")};
+    in.freeIds = {7, 5, 2, 5};
+
+    C_BrowseDoc doc;
+    ASSERT_TRUE(Load(doc, in.Make()));
+    std::vector<DWORD> ids;
+    for (int i = 0; i < 3; ++i) {
+        CatalogRecord* record = doc.NewRecord();
+        ASSERT_NE(record, nullptr);
+        ids.push_back(record->m_nRecordId);
+        ASSERT_TRUE(doc.AppendRecord(record));
+    }
+    EXPECT_EQ(ids, (std::vector<DWORD>{5, 8, 9}));
+}
+
 TEST_F(CatalogFileTest, AcceptsVersions512To515AndTheExactHeader) {
     struct Case {
         std::uint32_t version;
@@ -452,8 +472,9 @@ TEST_F(CatalogFileTest, TenThousandRecordsWithThumbnailsRoundTrip) {
         thumbs.insert(thumbs.end(), pixels.begin(), pixels.end());
     }
     const std::string digests = OlefileDigests(path, kCount);
-    if (!digests.empty() || OraclesRequired())
+    if (!digests.empty() || OraclesRequired()) {
         EXPECT_EQ(digests, Md5(in.Make()) + " " + Md5(thumbs));
+    }
 }
 
 TEST_F(CatalogFileTest, ASaveThatCannotWriteSaysSo) {

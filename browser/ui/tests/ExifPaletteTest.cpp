@@ -188,8 +188,9 @@ TEST_F(ExifPaletteTest, TreeNestsAndDrawsTheRows) {
         EXPECT_EQ(parent < 0 ? 0 : tree->GetItemRow(parent)->depth + 1, rows.GetRow(std::size_t(i)).depth)
             << i;
         // The root and its children with children are open, deeper ones closed.
-        if (tree->HasChildren(i))
+        if (tree->HasChildren(i)) {
             EXPECT_EQ(tree->IsExpanded(i), rows.GetRow(std::size_t(i)).depth <= 1) << i;
+        }
     }
     EXPECT_TRUE(tree->IsExpanded(0));
 
