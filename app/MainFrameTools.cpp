@@ -245,10 +245,7 @@ UINT CMainFrame::GetFillKindNameId(int kind) {
 
 void CMainFrame::FormatFillCaption(std::string& text, bool foreground, const C_FillStyle* style) const {
     const int kind = style != nullptr ? style->kind : GetFillKind(foreground);
-    const std::string format = LoadStr(IDS_FILL_CAPTION);
-    const std::string name = LoadStr(FillKindNameId(kind));
-    const size_t at = format.find("%s");
-    text = at == std::string::npos ? format : format.substr(0, at) + name + format.substr(at + 2);
+    text = LoadStrFilled(IDS_FILL_CAPTION, {LoadStr(FillKindNameId(kind))});
 }
 
 void CMainFrame::PaintFillStyleFor(bool foreground, C_Image& target, const COLORREF* colors,

@@ -1419,6 +1419,22 @@ std::string LoadStr(UINT id) {
     return s;
 }
 
+std::string FillStr(std::string text, std::initializer_list<std::string_view> values) {
+    size_t from = 0;
+    for (std::string_view value : values) {
+        const size_t at = text.find("%s", from);
+        if (at == std::string::npos)
+            break;
+        text.replace(at, 2, value);
+        from = at + value.size();
+    }
+    return text;
+}
+
+std::string LoadStrFilled(UINT id, std::initializer_list<std::string_view> values) {
+    return FillStr(LoadStr(id), values);
+}
+
 const StringTableEntry* StringTableBegin() {
     return std::begin(kTable);
 }

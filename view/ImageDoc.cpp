@@ -28,22 +28,6 @@
 #include "view/ImageView.h"
 #include "view/ImageViewHost.h"
 
-namespace {
-
-std::string FillPattern(UINT id, const std::string& value) {
-    std::string text = LoadStr(id);
-    if (const auto at = text.find("%s"); at != std::string::npos)
-        text.replace(at, 2, value);
-    return text;
-}
-
-struct WaitCursorScope {
-    WaitCursorScope() { BeginWaitCursor(); }
-    ~WaitCursorScope() { EndWaitCursor(); }
-};
-
-}  // namespace
-
 CKZRDoc::CKZRDoc() {
     m_pLayeredImage = std::make_unique<C_LayeredImage>();
     if (m_pLayeredImage->GetLayerCount() >= 1)
@@ -147,7 +131,7 @@ bool CKZRDoc::OnOpenDocument(const std::string& path) {
     WaitCursorScope wait;
     FindFileData info;
     if (!FindFileInfo(path, info)) {
-        AfxMessageBox(FillPattern(IDS_ERROR_OPENING_FILE, path), MB_OK | MB_ICONEXCLAMATION);
+        AfxMessageBox(LoadStrFilled(IDS_ERROR_OPENING_FILE, {path}), MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
     if (!m_pLayeredImage)
@@ -260,7 +244,8 @@ bool CKZRDoc::CanCloseFrame(CFrameWnd* frame) {
 bool CKZRDoc::SaveModified() {
     if (!IsModified())
         return true;
-    switch (AfxMessageBox(FillPattern(IDS_ASK_TO_SAVE, GetTitle()), MB_YESNOCANCEL | MB_ICONEXCLAMATION)) {
+    switch (
+        AfxMessageBox(LoadStrFilled(IDS_ASK_TO_SAVE, {GetTitle()}), MB_YESNOCANCEL | MB_ICONEXCLAMATION)) {
         case IDCANCEL:
             return false;
         case IDYES:

@@ -215,11 +215,6 @@ void PutBack(C_Image& target, const C_Image& saved) {
         target.Copy(&saved);
 }
 
-struct WaitCursorScope {
-    WaitCursorScope() { BeginWaitCursor(); }
-    ~WaitCursorScope() { EndWaitCursor(); }
-};
-
 }  // namespace
 
 // ---- The context ----

@@ -51,14 +51,6 @@ UINT FillKindNameId(int kind) {
     }
 }
 
-std::string FormatOne(const std::string& pattern, const std::string& value) {
-    std::string out = pattern;
-    const std::size_t at = out.find("%s");
-    if (at != std::string::npos)
-        out.replace(at, 2, value);
-    return out;
-}
-
 // The session keeps its view as an opaque window pointer; its eraser mode is
 // a pointer that is non-null while the mode is on.
 int g_fillEraserMode = 0;
@@ -258,7 +250,7 @@ void CKZRView::ApplyFill(POINT layerPoint) {
     const bool foreground = !m_bPaintBackground;
     C_FillStyle style;
     host.GetGlobalFillStyle(style, foreground);
-    const std::string label = FormatOne(LoadStr(IDS_FILL_CAPTION), LoadStr(FillKindNameId(style.kind)));
+    const std::string label = FillStr(LoadStr(IDS_FILL_CAPTION), {LoadStr(FillKindNameId(style.kind))});
     C_GradientStops* colorStops = nullptr;
     C_GradientStops* opacityStops = nullptr;
     host.GetCurrentGradient(foreground, &colorStops, &opacityStops);

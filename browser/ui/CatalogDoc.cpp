@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <functional>
 #include <new>
 #include <numeric>
 
@@ -137,25 +138,22 @@ void C_BrowseDoc::ClearSelection() {
 }
 
 void C_BrowseDoc::ToggleSelection(int from, int to) {
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
-    const int count = static_cast<int>(m_records.size());
-    if (from > to)
-        std::swap(from, to);
-    if (from < 0 || to >= count)
-        return;
-    for (int i = from; i <= to; ++i)
-        m_records[i]->m_bSelected = m_records[i]->m_bSelected ? FALSE : TRUE;
+    ForRange(from, to, [](CatalogRecord& record) { record.m_bSelected = record.m_bSelected ? FALSE : TRUE; });
 }
 
 void C_BrowseDoc::SetSelection(int from, int to, BOOL selected) {
+    ForRange(from, to, [selected](CatalogRecord& record) { record.m_bSelected = selected ? TRUE : FALSE; });
+}
+
+void C_BrowseDoc::ForRange(int from, int to, const std::function<void(CatalogRecord&)>& change) {
     std::lock_guard<std::recursive_mutex> guard(m_lock);
     const int count = static_cast<int>(m_records.size());
     if (from > to)
         std::swap(from, to);
     if (from < 0 || to >= count)
-        return;
+        return;  // a range that is not wholly in the list changes nothing
     for (int i = from; i <= to; ++i)
-        m_records[i]->m_bSelected = selected ? TRUE : FALSE;
+        change(*m_records[i]);
 }
 
 int C_BrowseDoc::GetSelectedCount() const {

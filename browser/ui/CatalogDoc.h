@@ -19,6 +19,7 @@
 // CatalogDocWorkers.cpp (busy state, starts, steps), CatalogDocFileOps.cpp
 // (copy, move, delete, rename, serial rename, record properties).
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -271,6 +272,8 @@ private:
     BOOL StartWorker(UINT (*proc)(Block*), Block* block);
     // Frees the records and recycled records (under the lock).
     void FreeRecords();
+    // Calls change for each record from..to (either order) under the lock.
+    void ForRange(int from, int to, const std::function<void(CatalogRecord&)>& change);
 
     // Print area in thousandths of an inch; not stored.
     int m_nPrintLeft = 0;

@@ -28,13 +28,6 @@ constexpr ULONGLONG kMinStoredRecordBytes = 3 + 8 + 10 * 4;
 constexpr ULONGLONG kMinStoredFolderBytes = 1;
 constexpr ULONGLONG kStoredIdBytes = 4;
 
-std::string FillPattern(UINT id, const std::string& value) {
-    std::string text = LoadStr(id);
-    if (const auto at = text.find("%s"); at != std::string::npos)
-        text.replace(at, 2, value);
-    return text;
-}
-
 }  // namespace catalog_doc_file
 
 C_BrowseDoc::C_BrowseDoc() : m_pThumbBuffer(std::make_unique<BYTE[]>(kCatalogMaxThumbBytes)) {}
@@ -223,7 +216,7 @@ BOOL C_BrowseDoc::CreateCatalogFile(const CatalogSettings& settings) {
     // writable) is someone's catalog: only what this call made is deleted.
     if (created || !existed)
         std::filesystem::remove(m_strCatalogPath, error);
-    AfxMessageBox(FillPattern(IDS_CATALOG_CREATE_ERROR, m_strCatalogPath), MB_OK | MB_ICONWARNING);
+    AfxMessageBox(LoadStrFilled(IDS_CATALOG_CREATE_ERROR, {m_strCatalogPath}), MB_OK | MB_ICONWARNING);
     return FALSE;
 }
 
@@ -231,7 +224,7 @@ bool C_BrowseDoc::OnOpenDocument(const std::string& path) {
     using namespace catalog_doc_file;
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error)) {
-        AfxMessageBox(FillPattern(IDS_ERROR_OPENING_FILE, path), MB_OK | MB_ICONWARNING);
+        AfxMessageBox(LoadStrFilled(IDS_ERROR_OPENING_FILE, {path}), MB_OK | MB_ICONWARNING);
         return false;
     }
     const auto size = std::filesystem::file_size(path, error);

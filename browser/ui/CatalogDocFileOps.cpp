@@ -54,25 +54,10 @@ std::string TakeTemporaryName(const std::string& folder) {
     return StripFolderStr(path);
 }
 
-std::string Formatted(UINT id, const std::string& value) {
-    std::string text = LoadStr(id);
-    const size_t at = text.find("%s");
-    if (at != std::string::npos)
-        text.replace(at, 2, value);
-    return text;
-}
-
 // A name the rename can use inside the record's folder.
 bool IsPlainFileName(const std::string& name) {
     return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
 }
-
-struct WaitCursorScope {
-    WaitCursorScope() { BeginWaitCursor(); }
-    ~WaitCursorScope() { EndWaitCursor(); }
-    WaitCursorScope(const WaitCursorScope&) = delete;
-    WaitCursorScope& operator=(const WaitCursorScope&) = delete;
-};
 
 }  // namespace catalog_doc_file_ops
 
@@ -282,7 +267,7 @@ BOOL C_BrowseDoc::SerialRenamePass(const std::string& prefix, BOOL toTemporary, 
             allBack = ShellRenameFile(owner, move.original, at) && allBack;
     }
     const UINT message = allBack ? IDS_SERIAL_RENAME_UNDONE : IDS_SERIAL_RENAME_TEMP_LEFT;
-    AfxMessageBox(Formatted(message, moves[done].original), MB_OK | MB_ICONWARNING);
+    AfxMessageBox(LoadStrFilled(message, {moves[done].original}), MB_OK | MB_ICONWARNING);
     return FALSE;
 }
 

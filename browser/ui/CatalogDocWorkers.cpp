@@ -33,10 +33,7 @@ std::string StartedLine() {
     localtime_r(&now, &local);
     char when[128] = {};
     std::strftime(when, sizeof when, "%A, %B %d, %Y, %H:%M:%S", &local);
-    std::string text = LoadStr(IDS_CONVERSION_STARTED);
-    if (const auto at = text.find("%s"); at != std::string::npos)
-        text.replace(at, 2, when);
-    return text + kDocLogLineEnd;
+    return LoadStrFilled(IDS_CONVERSION_STARTED, {when}) + kDocLogLineEnd;
 }
 
 }  // namespace catalog_doc_workers

@@ -82,10 +82,28 @@ void ReportConvert(CatalogConvertBlock* block, int status, std::string text = {}
 
 // A log line: the string with its "%s" filled, and the line end.
 std::string LogLine(UINT id, const std::string& value) {
-    std::string text = LoadStr(id);
-    if (const auto at = text.find("%s"); at != std::string::npos)
-        text.replace(at, 2, value);
-    return text + kLogLineEnd;
+    return LoadStrFilled(id, {value}) + kLogLineEnd;
+}
+
+// The record takes the opened picture's values, the file's time and size
+// and (when given) its name and path; with thumbnails on, the thumbnail too.
+// False when the thumbnail could not be stored.
+bool StoreFile(CatalogRecord& record, const CatalogSettings& settings, C_LayeredImage& picture,
+               C_BrowseDoc& document, const std::string& path, const std::string* name,
+               const FILETIME& time) {
+    FillFromPicture(record, picture);
+    if (name) {
+        record.m_strTitle = *name;
+        std::string stored = path;
+        document.StripCatalogDrive(stored);
+        record.SetPath(stored);
+    }
+    record.m_fileTime = time;
+    record.m_nFileSize = RecordSizeOf(path);
+    if (!settings.options.storeThumbnails)
+        return true;
+    C_Image* image = picture.GetActiveLayerImage();
+    return image && record.WriteThumbnail(*image);
 }
 
 // The new file at path: a record made, filled and (with thumbnails) given
@@ -100,19 +118,9 @@ int AddFile(const CatalogSettings& settings, C_ColorQuantizer& quantizer, C_Laye
     CatalogRecord* record = document->NewRecord();
     if (!record)
         return kCatalogStepNoRecord;
-    FillFromPicture(*record, picture);
-    record->m_strTitle = name;
-    std::string stored = path;
-    document->StripCatalogDrive(stored);
-    record->SetPath(stored);
-    record->m_fileTime = time;
-    record->m_nFileSize = RecordSizeOf(path);
-    if (settings.options.storeThumbnails) {
-        C_Image* image = picture.GetActiveLayerImage();
-        if (!image || !record->WriteThumbnail(*image)) {
-            document->RecycleRecord(record);
-            return kCatalogStepNoRecord;
-        }
+    if (!StoreFile(*record, settings, picture, *document, path, &name, time)) {
+        document->RecycleRecord(record);
+        return kCatalogStepNoRecord;
     }
     block->record = record;
     return kCatalogStepAdded;
@@ -131,20 +139,8 @@ int RefreshRecord(const CatalogSettings& settings, C_ColorQuantizer& quantizer, 
     CatalogRecord* record = document->GetRecord(index);
     if (!record)
         return kCatalogStepNoRecord;
-    FillFromPicture(*record, picture);
-    if (name) {
-        record->m_strTitle = *name;
-        std::string stored = path;
-        document->StripCatalogDrive(stored);
-        record->SetPath(stored);
-    }
-    record->m_fileTime = time;
-    record->m_nFileSize = RecordSizeOf(path);
-    if (settings.options.storeThumbnails) {
-        C_Image* image = picture.GetActiveLayerImage();
-        if (!image || !record->WriteThumbnail(*image))
-            return kCatalogStepNoRecord;
-    }
+    if (!StoreFile(*record, settings, picture, *document, path, name, time))
+        return kCatalogStepNoRecord;
     block->record = record;
     return kCatalogStepRefreshed;
 }

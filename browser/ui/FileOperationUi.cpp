@@ -8,23 +8,6 @@
 #include "resources/StringTable.h"
 #include "resources/ids/BrowserDropIds.h"
 
-namespace file_operation_ui {
-
-std::string Formatted(UINT id, const std::vector<std::string>& values) {
-    std::string text = LoadStr(id);
-    size_t from = 0;
-    for (const std::string& value : values) {
-        const size_t at = text.find("%s", from);
-        if (at == std::string::npos)
-            break;
-        text.replace(at, 2, value);
-        from = at + value.size();
-    }
-    return text;
-}
-
-}  // namespace file_operation_ui
-
 C_FileOperationDlgUi::C_FileOperationDlgUi(QWidget* owner) : m_owner(owner) {}
 
 C_FileOperationDlgUi::~C_FileOperationDlgUi() {
@@ -33,7 +16,7 @@ C_FileOperationDlgUi::~C_FileOperationDlgUi() {
 
 C_FileOperationUi::Answer C_FileOperationDlgUi::AskExisting(const std::string& source,
                                                             const std::string& target) {
-    const std::string text = file_operation_ui::Formatted(IDS_FILEOP_REPLACE_EXISTING, {target, source});
+    const std::string text = LoadStrFilled(IDS_FILEOP_REPLACE_EXISTING, {target, source});
     switch (AfxMessageBox(text, MB_YESNOCANCEL | MB_ICONQUESTION)) {
         case IDYES:
             return Replace;
@@ -72,7 +55,7 @@ FileOperationResult RunFileOperation(QWidget* owner, FileOperationKind kind,
         std::string names;
         for (const std::string& path : result.failed)
             names += path + "\n";
-        AfxMessageBox(file_operation_ui::Formatted(IDS_FILEOP_FAILED, {names}), MB_OK | MB_ICONWARNING);
+        AfxMessageBox(LoadStrFilled(IDS_FILEOP_FAILED, {names}), MB_OK | MB_ICONWARNING);
     }
     return result;
 }

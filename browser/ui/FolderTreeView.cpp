@@ -78,13 +78,6 @@ private:
     Commit m_commit;
 };
 
-std::string WithPath(UINT messageId, const std::string& path) {
-    std::string text = LoadStr(messageId);
-    if (const auto at = text.find("%s"); at != std::string::npos)
-        text.replace(at, 2, path);
-    return text;
-}
-
 // The sort of the control: the first item's parent folder compares the two
 // relative lists by name; a failing comparison counts as equal.
 int CompareItems(const QTreeWidgetItem* a, const QTreeWidgetItem* b) {
@@ -405,7 +398,7 @@ BOOL CFolderTreeView::SelectPath(const std::string& path) {
         desktop->Release();
     }
     if (!list) {
-        AfxMessageBox(WithPath(IDS_BROWSE_FOLDER_NOT_FOUND, path), MB_OK | MB_ICONWARNING);
+        AfxMessageBox(LoadStrFilled(IDS_BROWSE_FOLDER_NOT_FOUND, {path}), MB_OK | MB_ICONWARNING);
         return FALSE;
     }
     C_WaitCursor wait;

@@ -33,14 +33,6 @@ enum CursorSlot { kCursorSelect, kCursorDelete, kCursorNew, kCursorCannot, kCurs
 constexpr UINT kCursorIds[5] = {IDC_PREVIEW_HAND, IDC_DELETE_ITEM, IDC_NEW_BRUSH, IDC_CANNOT_DELETE,
                                 IDC_MOVE_ITEM};
 
-std::string WithPath(UINT messageId, const std::string& path) {
-    std::string text = LoadStr(messageId);
-    const size_t at = text.find("%s");
-    if (at != std::string::npos)
-        text.replace(at, 2, path);
-    return text;
-}
-
 int ScrollBarWidth() {
     return QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
 }
@@ -252,7 +244,7 @@ void C_BrushPaletteView::LoadBrushes(bool replace) {
     if (loaded)
         WriteSettingString(IDS_SEC_PREFERENCES, IDS_KEY_BRUSHFILENAME, path);
     else
-        AfxMessageBox(WithPath(IDS_BRUSH_LOAD_ERROR, path), MB_OK | MB_ICONEXCLAMATION);
+        AfxMessageBox(LoadStrFilled(IDS_BRUSH_LOAD_ERROR, {path}), MB_OK | MB_ICONEXCLAMATION);
     if (auto* palette = dynamic_cast<C_BrushPalette*>(GetParentFrame()))
         palette->FitHeight();
     AfterSetChange();
@@ -269,7 +261,7 @@ void C_BrushPaletteView::SaveBrushes() {
     if (SaveBrushFile(path))
         WriteSettingString(IDS_SEC_PREFERENCES, IDS_KEY_BRUSHFILENAME, path);
     else
-        AfxMessageBox(WithPath(IDS_BRUSH_SAVE_ERROR, path), MB_OK | MB_ICONEXCLAMATION);
+        AfxMessageBox(LoadStrFilled(IDS_BRUSH_SAVE_ERROR, {path}), MB_OK | MB_ICONEXCLAMATION);
 }
 
 void C_BrushPaletteView::DefineBrush(bool twoPictures) {

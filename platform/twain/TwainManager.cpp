@@ -386,14 +386,6 @@ TW_UINT16 ProcessEvent(const Source& source, TW_EVENT& event) {
     return TWRC_DSEVENT;
 }
 
-// Releases the cursor however the transfer ends.
-struct WaitCursorScope {
-    WaitCursorScope() { BeginWaitCursor(); }
-    ~WaitCursorScope() { EndWaitCursor(); }
-    WaitCursorScope(const WaitCursorScope&) = delete;
-    WaitCursorScope& operator=(const WaitCursorScope&) = delete;
-};
-
 TW_UINT16 TransferNative(Source& source, TW_HANDLE& dib) {
     Manager& manager = TheManager();
     if (!source.enabled || source.pending == 0)

@@ -5,3 +5,11 @@
 void BeginWaitCursor();
 void EndWaitCursor();  // an end without a begin does nothing
 int WaitCursorDepth();
+
+// The wait cursor for the life of the object, however the scope ends.
+struct WaitCursorScope {
+    WaitCursorScope() { BeginWaitCursor(); }
+    ~WaitCursorScope() { EndWaitCursor(); }
+    WaitCursorScope(const WaitCursorScope&) = delete;
+    WaitCursorScope& operator=(const WaitCursorScope&) = delete;
+};

@@ -30,3 +30,19 @@ TEST(StringTable, LinesOfATextByNumber) {
     EXPECT_EQ(LoadStrLine(IDS_SEC_DLGPOS, 0), "DlgPos");  // one line
     EXPECT_EQ(LoadStrLine(99999, 0), "");
 }
+
+TEST(StringTable, FillsMarkersInOrderAndTakesValuesAsText) {
+    struct Case {
+        const char* pattern;
+        std::initializer_list<std::string_view> values;
+        const char* filled;
+    } cases[] = {
+        {"Error opening file '%s'", {"a.jpg"}, "Error opening file 'a.jpg'"},
+        {"%s replaces %s?", {"new", "old"}, "new replaces old?"},
+        {"%s and %s", {"one"}, "one and %s"},      // markers beyond the values stay
+        {"%s then %s", {"%s", "b"}, "%s then b"},  // a value is never a marker
+        {"no marker", {"x"}, "no marker"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FillStr(c.pattern, c.values), c.filled) << c.pattern;
+}
