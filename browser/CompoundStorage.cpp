@@ -6,7 +6,7 @@
 #include "platform/CompoundFile.h"
 
 struct CompoundStorage::Root {
-    std::unique_ptr<CompoundFile> file;
+    std::shared_ptr<CompoundFile> file;  // streams observe it to flush it
 };
 
 namespace compound_storage {
@@ -35,7 +35,8 @@ int ExceptionCause(CompoundError error) {
 // as CArchive expects of any file.
 class StreamFile : public CFile {
 public:
-    explicit StreamFile(std::unique_ptr<CompoundStream> stream) : m_stream(std::move(stream)) {
+    StreamFile(std::unique_ptr<CompoundStream> stream, std::weak_ptr<CompoundFile> file)
+        : m_stream(std::move(stream)), m_file(std::move(file)) {
         m_strFileName = m_stream->GetName();
     }
 
@@ -83,8 +84,14 @@ public:
         Check();
         return m_position;
     }
-    // Direct mode: every write has reached the file already.
-    void Flush() override { Check(); }
+    // Writes have reached the file already; the allocation tables and the
+    // directory that make them readable follow here, so that a saved catalog
+    // survives the program's end without a close.
+    void Flush() override {
+        Check();
+        if (const auto file = m_file.lock(); file && file->IsOpen())
+            Throw(file->Flush());
+    }
     void Close() override { m_stream.reset(); }
     void Abort() override { m_stream.reset(); }
     BOOL IsOpen() const override { return m_stream != nullptr; }
@@ -100,6 +107,7 @@ private:
     }
 
     std::unique_ptr<CompoundStream> m_stream;
+    std::weak_ptr<CompoundFile> m_file;
     ULONGLONG m_position = 0;
 };
 
@@ -163,7 +171,7 @@ std::unique_ptr<CFile> CompoundStorage::CreateStream(const std::string& name, BO
         auto stream = m_root->file->Root().CreateStream(name, exclusive != FALSE);
         if (!stream)
             return nullptr;
-        return std::make_unique<compound_storage::StreamFile>(std::move(stream));
+        return std::make_unique<compound_storage::StreamFile>(std::move(stream), m_root->file);
     } catch (...) {
         return nullptr;
     }
@@ -176,7 +184,7 @@ std::unique_ptr<CFile> CompoundStorage::OpenStream(const std::string& name, BOOL
         auto stream = m_root->file->Root().OpenStream(name, exclusive != FALSE);
         if (!stream)
             return nullptr;
-        return std::make_unique<compound_storage::StreamFile>(std::move(stream));
+        return std::make_unique<compound_storage::StreamFile>(std::move(stream), m_root->file);
     } catch (...) {
         return nullptr;
     }

@@ -165,8 +165,10 @@ BOOL C_BrowseDoc::SaveCatalog() {
         archive = m_storage.MakeArchive(m_pContents.get(), FALSE);
         if (archive) {
             saved = StoreContents(*archive);
-            // Closing writes what the archive still buffers.
+            // Closing writes what the archive still buffers; the flush makes
+            // the compound file's tables follow.
             archive->Close();
+            m_pContents->Flush();
         }
     } catch (const std::exception&) {
         saved = FALSE;

@@ -477,6 +477,27 @@ TEST_F(CatalogFileTest, TenThousandRecordsWithThumbnailsRoundTrip) {
     }
 }
 
+TEST_F(CatalogFileTest, ASavedCatalogIsWholeOnDiskWhileStillOpen) {
+    const std::string path = Path("open.kzc").string();
+    Contents in;
+    in.records = {Record(0, "a.jpg")};
+    WriteCatalog(path, in);
+    C_BrowseDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(path));
+    Contents more;  // enough to need new sectors
+    for (std::uint32_t i = 1; i < 300; ++i)
+        more.records.push_back(Record(i, "img" + std::to_string(i) + ".jpg"));
+    ASSERT_TRUE(Load(doc, more.Make()));
+    ASSERT_TRUE(doc.SaveCatalog());
+
+    // The file as a crash would leave it.
+    const std::string copy = Path("copy.kzc").string();
+    WriteText(copy, ReadText(path));
+    C_BrowseDoc fromCopy;
+    ASSERT_TRUE(fromCopy.OnOpenDocument(copy));
+    EXPECT_EQ(fromCopy.GetRecordCount(), 300);
+}
+
 TEST_F(CatalogFileTest, ASaveThatCannotWriteSaysSo) {
     const std::string path = Path("full.kzc").string();
     Contents in;
