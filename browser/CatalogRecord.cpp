@@ -79,20 +79,23 @@ BOOL CatalogRecord::WriteThumbnail(C_Image& image) {
     if (!OpenExistingThumbStream() && !OpenThumbStream())
         return FALSE;
     const int rowBytes = CatalogThumbRowBytes(width);
+    // Until every row is written the record has no thumbnail: a write that
+    // fails part-way leaves one that counts as missing, made again by Update.
+    m_nThumbWidth = m_nThumbHeight = m_nThumbBytes = 0;
     try {
         m_pThumbStream->SeekToBegin();
-        m_nThumbWidth = width;
-        m_nThumbHeight = height;
-        m_nThumbBytes = height * rowBytes;
         // The image's rows are stored bottom first, as the stream keeps them.
         const BYTE* bits = image.GetBits();
         const int imageRowBytes = image.GetRowBytes();
         for (int row = 0; row < height; ++row)
             m_pThumbStream->Write(bits + static_cast<std::ptrdiff_t>(row) * imageRowBytes, rowBytes);
-        return TRUE;
     } catch (const std::exception&) {
         return FALSE;
     }
+    m_nThumbWidth = width;
+    m_nThumbHeight = height;
+    m_nThumbBytes = height * rowBytes;
+    return TRUE;
 }
 
 BOOL CatalogRecord::ReadThumbnail(void* buffer) {

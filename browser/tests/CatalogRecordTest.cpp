@@ -208,4 +208,10 @@ TEST_F(CatalogRecordTest, ThumbnailsOutsideTheLimitsAreMissing) {
     EXPECT_FALSE(loose.OpenThumbStream());
     EXPECT_FALSE(loose.ReadThumbnail(buffer.data()));
     EXPECT_FALSE(loose.WriteThumbnail(image));
+
+    // A write that fails part-way leaves no thumbnail, not the old fields
+    // over the new bytes.
+    storage_.Release();
+    EXPECT_FALSE(record.WriteThumbnail(image));
+    EXPECT_FALSE(record.HasValidThumbnail());
 }

@@ -60,6 +60,17 @@ int CompareByKey(int key, const SortItem& a, const SortItem& b) {
     }
 }
 
+bool IsAscii(const std::string& text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+bool EqualsAsciiNoCase(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
 }  // namespace catalog_doc
 
 // ---- Records ----
@@ -105,13 +116,19 @@ BOOL C_BrowseDoc::GetRecordTitle(int index, std::string& title) const {
 }
 
 int C_BrowseDoc::FindRecordByPath(const std::string& path) const {
+    using namespace catalog_doc;
     std::lock_guard<std::recursive_mutex> guard(m_lock);
-    // UTF-8 names: "Ä" must meet "ä" as "A" meets "a".
+    // UTF-8 names: "Ä" must meet "ä" as "A" meets "a". The scan asks once a
+    // file, so plain ASCII pairs are compared without converting them.
     const QString wanted = QString::fromStdString(path);
+    const bool wantedAscii = IsAscii(path);
     const char drive = GetCatalogDrive();
     for (size_t i = 0; i < m_records.size(); ++i) {
-        if (QString::compare(QString::fromStdString(m_records[i]->GetFullPath(drive)), wanted,
-                             Qt::CaseInsensitive) == 0)
+        const std::string full = m_records[i]->GetFullPath(drive);
+        const bool equal = wantedAscii && IsAscii(full) ? EqualsAsciiNoCase(full, path)
+                                                        : QString::compare(QString::fromStdString(full),
+                                                                           wanted, Qt::CaseInsensitive) == 0;
+        if (equal)
             return static_cast<int>(i);
     }
     return -1;
@@ -332,6 +349,7 @@ void C_BrowseDoc::StripCatalogDrive(std::string& path) const {
 // ---- Settings and state ----
 
 void C_BrowseDoc::GetSettings(CatalogSettings& settings) const {
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
     settings = m_settings;
 }
 

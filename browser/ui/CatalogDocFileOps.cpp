@@ -256,15 +256,18 @@ BOOL C_BrowseDoc::SerialRenamePass(const std::string& prefix, BOOL toTemporary, 
     }
 
     // Every file goes back to its name before both passes; the records never
-    // changed. Files of a final pass wait under their temporary names.
+    // changed. A final pass's files first return to their temporary names
+    // all together: one file's old name may be another's new one.
+    std::vector<std::string> at(moves.size());
+    for (size_t k = 0; k < moves.size(); ++k) {
+        at[k] = k < done ? moves[k].to : moves[k].from;
+        if (k < done && !toTemporary && ShellRenameFile(owner, moves[k].from, at[k]))
+            at[k] = moves[k].from;
+    }
     bool allBack = true;
     for (size_t k = 0; k < moves.size(); ++k) {
-        const Move& move = moves[k];
-        std::string at = k < done ? move.to : move.from;
-        if (k < done && !toTemporary && ShellRenameFile(owner, move.from, at))
-            at = move.from;
-        if (at != move.original)
-            allBack = ShellRenameFile(owner, move.original, at) && allBack;
+        if (at[k] != moves[k].original)
+            allBack = ShellRenameFile(owner, moves[k].original, at[k]) && allBack;
     }
     const UINT message = allBack ? IDS_SERIAL_RENAME_UNDONE : IDS_SERIAL_RENAME_TEMP_LEFT;
     AfxMessageBox(LoadStrFilled(message, {moves[done].original}), MB_OK | MB_ICONWARNING);

@@ -95,6 +95,11 @@ BOOL C_BrowseDoc::CreateCatalog(const std::string& path) {
 }
 
 void C_BrowseDoc::OnCatalogProperties() {
+    // A running Update walks the folders and copies the settings.
+    if (IsBusy()) {
+        QApplication::beep();
+        return;
+    }
     CatalogPropertiesValues values;
     values.path = m_strCatalogPath;
     values.options = m_settings.options;
@@ -105,8 +110,11 @@ void C_BrowseDoc::OnCatalogProperties() {
 }
 
 BOOL C_BrowseDoc::ApplyCatalogProperties(const CatalogPropertiesValues& values, BOOL create) {
-    m_folders = values.folders;
-    m_settings.options = values.options;
+    {
+        std::lock_guard<std::recursive_mutex> guard(m_lock);
+        m_folders = values.folders;
+        m_settings.options = values.options;
+    }
     if (create)
         return CreateCatalogFile(m_settings);
     return TRUE;

@@ -492,6 +492,13 @@ TEST_F(CatalogRoadsTest, PropertiesReplaceFoldersAndSettingsOnlyOnOk) {
         EXPECT_EQ(width, 64);
         EXPECT_EQ(height, 64);
         EXPECT_TRUE(boxes_.calls.empty());
+
+        // Not while a worker walks the folders.
+        const size_t shown = dialogs_.propertiesSeen.size();
+        ASSERT_TRUE(doc.SetBusy(TRUE));
+        doc.OnCatalogProperties();
+        EXPECT_EQ(dialogs_.propertiesSeen.size(), shown);
+        doc.SetBusy(FALSE);
         doc.OnCloseDocument();  // the next save
     }
     C_BrowseDoc reopened;

@@ -353,6 +353,23 @@ TEST_F(CatalogFileOpsTest, AFailedSerialMovePutsTheFilesBack) {
     }
 }
 
+TEST_F(CatalogFileOpsTest, AFailedFinalPassPutsBackFilesWhoseOldNamesWereNewOnes) {
+    // img2.jpg would become img1.jpg and x.jpg img2.jpg: going back, img1.jpg
+    // can only return to img2.jpg once x.jpg has left it.
+    MakeCatalog({"img2.jpg", "x.jpg", "y.jpg"}, {"img2.jpg", "x.jpg", "y.jpg"});
+    ASSERT_TRUE(doc->CheckSerialRename("img", 1, 1));
+    ASSERT_TRUE(doc->SerialRenamePass("img", TRUE, 1, 1));
+    Write(pics / "img3.jpg", "stranger");  // y.jpg's new name, taken meanwhile
+    EXPECT_FALSE(doc->SerialRenamePass("img", FALSE, 1, 1));
+
+    ASSERT_EQ(boxes_.calls.size(), 1u);
+    EXPECT_EQ(boxes_.calls[0].text.find("KZR"), std::string::npos) << boxes_.calls[0].text;
+    EXPECT_EQ(Entries(pics), (Names{"img2.jpg", "img3.jpg", "x.jpg", "y.jpg"}));
+    for (const char* name : {"img2.jpg", "x.jpg", "y.jpg"})
+        EXPECT_EQ(Read(pics / name), name);
+    EXPECT_EQ(Paths(), (Names{Pic("img2.jpg"), Pic("x.jpg"), Pic("y.jpg")}));
+}
+
 // ---- Record Properties ----
 
 TEST_F(CatalogFileOpsTest, RecordPropertiesEditOneRecordOrEverySelectedOne) {
