@@ -185,11 +185,15 @@ TEST_F(PathEditViewTest, EnterAndEscapeNeverClearTheFieldNorReachTheWindowsAroun
 }
 
 TEST_F(PathEditViewTest, TheButtonShowsTheRecentFoldersOnlyWhenThereAreSome) {
-    PopupWatch empty;
-    empty.Arm(-1, 30);
-    QTest::mouseClick(bar->GetButton(), Qt::LeftButton);
-    QTest::qWait(400);
-    EXPECT_FALSE(empty.shown);
+    {
+        // Ends before the next click: a watch still looking on a loaded
+        // machine would take the next menu for its own and close it.
+        PopupWatch empty;
+        empty.Arm(-1, 30);
+        QTest::mouseClick(bar->GetButton(), Qt::LeftButton);
+        QTest::qWait(400);
+        EXPECT_FALSE(empty.shown);
+    }
 
     const std::string photos = (home / "Photos").string();
     GetRecentFolderList().Add(photos);
