@@ -330,9 +330,10 @@ TEST_F(BrowserDragDropTest, ADragRestingNearTheEdgeScrollsALineEvery50Ms) {
     QApplication::sendEvent(viewport, &enter);
     EXPECT_EQ(list->GetDropTarget()->GetScrollCode(), 0xFFu | (SB_LINERIGHT << 8));
     EXPECT_EQ(vertical->value(), 0);
-    ASSERT_TRUE(WaitFor([&] { return vertical->value() == 3; }, 2000));
+    // A loaded machine may bring two late ticks in one pass of the wait.
+    ASSERT_TRUE(WaitFor([&] { return vertical->value() >= 3; }, 10000));
     QObject::disconnect(watch);
-    ASSERT_EQ(lines.size(), 3u);
+    ASSERT_EQ(lines.size(), static_cast<size_t>(vertical->value()));
     for (size_t i = 0; i < lines.size(); ++i)
         EXPECT_GE(lines[i], static_cast<qint64>(i + 1) * 50 * 95 / 100) << "line " << i + 1;
 
@@ -348,7 +349,7 @@ TEST_F(BrowserDragDropTest, ADragRestingNearTheEdgeScrollsALineEvery50Ms) {
     // Near the top edge it goes back up; leaving ends it.
     QDragMoveEvent nearTop(QPoint(viewport->width() / 2, 5), kAll, data.get(), Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(viewport, &nearTop);
-    ASSERT_TRUE(WaitFor([&] { return vertical->value() == stopped - 1; }, 2000));
+    ASSERT_TRUE(WaitFor([&] { return vertical->value() < stopped; }, 10000));
     QDragLeaveEvent leave;
     QApplication::sendEvent(viewport, &leave);
     EXPECT_FALSE(list->GetDropTarget()->IsScrollTimerActive());

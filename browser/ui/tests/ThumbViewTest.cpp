@@ -71,10 +71,17 @@ protected:
     // Shows the file and waits until its whole picture was drawn (the host
     // was asked to show its Exif data).
     bool ShowAndWait(CThumbView& view, const std::string& path) {
+        // Until the worker takes the request the loader still reports the
+        // last picture complete, and a late draw of it hands its data over.
         const std::size_t shown = host_.exifShown.size();
+        const int finished = view.GetLoader()->GetFinishedLoadCount();
         view.ShowFile(path);
-        return WaitFor([&] { return host_.exifShown.size() > shown && view.GetLoader()->IsComplete(); },
-                       20000);
+        return WaitFor(
+            [&] {
+                return view.GetLoader()->GetFinishedLoadCount() > finished &&
+                       host_.exifShown.size() > shown && view.GetLoader()->IsComplete();
+            },
+            20000);
     }
     std::string Picture(const std::string& name, const QImage& picture) {
         const std::string path = Path(name).string();
