@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 using namespace accel;
 
@@ -127,6 +128,47 @@ AcceleratorResource Table101() {
     return table;
 }
 
+// The catalog windows' keys: the view's navigation (also with Shift or Ctrl,
+// which the view reads itself), its record and catalog commands, the
+// display modes and the original image's adjustments. Keys not here fall
+// through to the main window's table.
+AcceleratorResource Table103() {
+    AcceleratorResource table{103, {}};
+    const std::pair<WORD, WORD> navigation[] = {
+        {kHome, 701}, {kEnd, 589},  {kLeft, 763},  {kRight, 880}, {kSpace, 880},
+        {kUp, 963},   {kDown, 556}, {kPrior, 824}, {kNext, 823},
+    };
+    for (const auto& [key, command] : navigation) {
+        for (const BYTE flags : {kKey, kShiftKey, kCtrl})
+            table.rows.push_back({flags, key, command});
+    }
+    const AcceleratorRow keys[] = {
+        {kKey, kReturn, 590},         // open the current record's file
+        {kShiftKey, kReturn, 525},    // Catalog Properties
+        {kAltKey, kReturn, 526},      // Record Properties
+        {kKey, kDelete, 523},         // Remove Records
+        {kShiftKey, kDelete, 522},    // Delete Files
+        {kKey, kDivide, 506},         // original image: gamma down
+        {kKey, kMultiply, 507},       // original image: gamma up
+        {kShiftKey, kDivide, 538},    // original image: contrast down
+        {kShiftKey, kMultiply, 539},  // original image: contrast up
+        {kShiftKey, 'F', 519},        // Scan Folder
+        {kShiftKey, 'L', 528},        // Select All Records
+        {kShiftKey, 'N', 524},        // Find Record
+        {kShiftKey, 'S', 529},        // Sort Records
+        {kShiftKey, 'T', 527},        // Repeat Find
+        {kShiftKey, 'U', 531},        // Update / Stop Update
+        {kShiftKey, 'W', 530},        // Start Slideshow
+        {kCtrlShift, 'I', 974},       // Original Image
+        {kCtrlShift, 'N', 978},       // Both Thumbnail and Title
+        {kCtrlShift, 'U', 977},       // Thumbnail Only
+        {kCtrlShift, 'Y', 979},       // Title Only
+        {kKey, kF1, 57670},           // Help
+    };
+    table.rows.insert(table.rows.end(), std::begin(keys), std::end(keys));
+    return table;
+}
+
 // The browser windows' keys: its menu's view, order and pane commands. Keys
 // not here (Ctrl+B, Ctrl+O ...) fall through to the main window's table.
 AcceleratorResource Table104() {
@@ -158,7 +200,7 @@ AcceleratorResource Table104() {
 }  // namespace
 
 const std::vector<AcceleratorResource>& BuiltInAcceleratorTables() {
-    static const std::vector<AcceleratorResource> tables{Table100(), Table101(), Table104()};
+    static const std::vector<AcceleratorResource> tables{Table100(), Table101(), Table103(), Table104()};
     return tables;
 }
 
