@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <iterator>
-#include <utility>
 
 using namespace accel;
 
@@ -128,30 +127,31 @@ AcceleratorResource Table101() {
     return table;
 }
 
-// The catalog windows' keys: the view's navigation (also with Shift or Ctrl,
-// which the view reads itself), its record and catalog commands, the
-// display modes and the original image's adjustments. Keys not here fall
-// through to the main window's table.
+// The catalog windows' keys: navigation (also with Shift or Ctrl, which the
+// view reads itself to extend or toggle the selection), the Catalog and View
+// commands, the original-image adjustments on the numeric keypad.
 AcceleratorResource Table103() {
     AcceleratorResource table{103, {}};
-    const std::pair<WORD, WORD> navigation[] = {
-        {kHome, 701}, {kEnd, 589},  {kLeft, 763},  {kRight, 880}, {kSpace, 880},
-        {kUp, 963},   {kDown, 556}, {kPrior, 824}, {kNext, 823},
-    };
-    for (const auto& [key, command] : navigation) {
-        for (const BYTE flags : {kKey, kShiftKey, kCtrl})
-            table.rows.push_back({flags, key, command});
+    const struct {
+        WORD key;
+        WORD cmd;
+    } navigation[] = {{kHome, 701}, {kEnd, 589},  {kLeft, 763},  {kRight, 880}, {kSpace, 880},
+                      {kUp, 963},   {kDown, 556}, {kPrior, 824}, {kNext, 823}};
+    for (const auto& key : navigation) {
+        table.rows.push_back({kKey, key.key, key.cmd});
+        table.rows.push_back({kShiftKey, key.key, key.cmd});
+        table.rows.push_back({kCtrl, key.key, key.cmd});
     }
-    const AcceleratorRow keys[] = {
+    const AcceleratorRow commands[] = {
         {kKey, kReturn, 590},         // open the current record's file
-        {kShiftKey, kReturn, 525},    // Catalog Properties
+        {kShiftKey, kReturn, 525},    // Properties
         {kAltKey, kReturn, 526},      // Record Properties
         {kKey, kDelete, 523},         // Remove Records
         {kShiftKey, kDelete, 522},    // Delete Files
-        {kKey, kDivide, 506},         // original image: gamma down
-        {kKey, kMultiply, 507},       // original image: gamma up
-        {kShiftKey, kDivide, 538},    // original image: contrast down
-        {kShiftKey, kMultiply, 539},  // original image: contrast up
+        {kKey, kDivide, 506},         // gamma down
+        {kKey, kMultiply, 507},       // gamma up
+        {kShiftKey, kDivide, 538},    // contrast down
+        {kShiftKey, kMultiply, 539},  // contrast up
         {kShiftKey, 'F', 519},        // Scan Folder
         {kShiftKey, 'L', 528},        // Select All Records
         {kShiftKey, 'N', 524},        // Find Record
@@ -165,7 +165,7 @@ AcceleratorResource Table103() {
         {kCtrlShift, 'Y', 979},       // Title Only
         {kKey, kF1, 57670},           // Help
     };
-    table.rows.insert(table.rows.end(), std::begin(keys), std::end(keys));
+    table.rows.insert(table.rows.end(), std::begin(commands), std::end(commands));
     return table;
 }
 

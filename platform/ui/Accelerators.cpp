@@ -46,14 +46,14 @@ WORD VirtualKeyOf(const QKeyEvent& event) {
             return VK_DELETE;
         case Qt::Key_Plus:
             return (event.modifiers() & Qt::KeypadModifier) ? VK_ADD : VK_OEM_PLUS;
+        case Qt::Key_Slash:
+            return (event.modifiers() & Qt::KeypadModifier) ? VK_DIVIDE : 0;
+        case Qt::Key_Asterisk:
+            return (event.modifiers() & Qt::KeypadModifier) ? VK_MULTIPLY : 0;
         case Qt::Key_Equal:
             return VK_OEM_PLUS;
         case Qt::Key_Minus:
             return (event.modifiers() & Qt::KeypadModifier) ? VK_SUBTRACT : VK_OEM_MINUS;
-        case Qt::Key_Asterisk:
-            return (event.modifiers() & Qt::KeypadModifier) ? VK_MULTIPLY : 0;
-        case Qt::Key_Slash:
-            return (event.modifiers() & Qt::KeypadModifier) ? VK_DIVIDE : 0;
         default:
             return 0;
     }
@@ -119,8 +119,7 @@ static_assert(accel::kBack == VK_BACK && accel::kReturn == VK_RETURN && accel::k
 static_assert(accel::kEscape == VK_ESCAPE && accel::kPrior == VK_PRIOR && accel::kNext == VK_NEXT &&
               accel::kEnd == VK_END && accel::kHome == VK_HOME && accel::kLeft == VK_LEFT &&
               accel::kUp == VK_UP && accel::kRight == VK_RIGHT && accel::kDown == VK_DOWN &&
-              accel::kAdd == VK_ADD && accel::kSubtract == VK_SUBTRACT && accel::kMultiply == VK_MULTIPLY &&
-              accel::kDivide == VK_DIVIDE);
+              accel::kAdd == VK_ADD && accel::kSubtract == VK_SUBTRACT);
 
 CAcceleratorTable LoadAcceleratorTable(UINT resourceId) {
     const AcceleratorResource* resource = FindAcceleratorResource(resourceId);

@@ -43,3 +43,28 @@ constexpr UINT IDS_MULTIPLE_RECORD_SELECTION = 2266;  // "Multiple Record Select
 constexpr UINT IDS_SERIAL_RENAME_EXISTS = 2536;       // names taken by files outside the selection
 constexpr UINT IDS_SERIAL_RENAME_UNDONE = 60093;      // a move failed; the files have their old names
 constexpr UINT IDS_SERIAL_RENAME_TEMP_LEFT = 60094;   // a move failed; some files kept temporary names
+
+// The catalog view: its Catalog and View commands (the navigation keys are
+// ViewIds.h's ID_KEY_*) and its messages
+constexpr UINT ID_CATALOG_GAMMA_DOWN = 506;        // numeric keypad /
+constexpr UINT ID_CATALOG_GAMMA_UP = 507;          // numeric keypad *
+constexpr UINT ID_CATALOG_SCAN_FOLDER = 519;       // "Scan &Folder..."
+constexpr UINT ID_CATALOG_CONVERT_FILES = 521;     // "Con&vert Files..."
+constexpr UINT ID_CATALOG_FIND_RECORD = 524;       // "Fi&nd Record..."
+constexpr UINT ID_CATALOG_REPEAT_FIND = 527;       // "Repea&t Find"
+constexpr UINT ID_CATALOG_SELECT_ALL = 528;        // "Select &All Records"
+constexpr UINT ID_CATALOG_SORT_RECORDS = 529;      // "&Sort Records..."
+constexpr UINT ID_CATALOG_SLIDESHOW = 530;         // "Start Slidesho&w"
+constexpr UINT ID_CATALOG_UPDATE = 531;            // texts IDS_CATALOG_STOP_UPDATE, IDS_CATALOG_UPDATE
+constexpr UINT ID_CATALOG_CONTRAST_DOWN = 538;     // Shift + numeric keypad /
+constexpr UINT ID_CATALOG_CONTRAST_UP = 539;       // Shift + numeric keypad *
+constexpr UINT ID_CATALOG_OPEN_RECORD = 590;       // Enter
+constexpr UINT ID_RECORD_DISPLAY_ORIGINAL = 974;   // "Original &Image"
+constexpr UINT ID_RECORD_DISPLAY_THUMBNAIL = 977;  // "Th&umbnail Only"
+constexpr UINT ID_RECORD_DISPLAY_BOTH = 978;       // "&Both Thumbnail and Title"
+constexpr UINT ID_RECORD_DISPLAY_TITLE = 979;      // "Title Onl&y"
+constexpr UINT IDS_CATALOG_CONFIRM_REMOVE = 2086;  // "Confirm deletion of %d selected record(s)?"
+constexpr UINT IDS_CATALOG_PAGE_NUMBER = 2312;     // "Page %d"
+constexpr UINT IDS_CATALOG_FIND_NOT_FOUND = 2378;  // "Passed the last record, '%s' not found."
+constexpr UINT IDS_CATALOG_STOP_UPDATE = 2434;     // "Stop &Update\tShift+U"
+constexpr UINT IDS_CATALOG_UPDATE = 2453;          // "&Update\tShift+U"
