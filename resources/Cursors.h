@@ -41,12 +41,6 @@ inline constexpr std::array<UINT, 128> kToolCursorIds = {
     1531, 1523, 1526, 1524, 1527, 1532, 1529, 1533, 1534, 1520, 1530, 1311, 1406, 2518, 2519, 2520,
     2544, 2545, 2546, 2551, 2573, 2613, 1541, 1541, 1555, 1555, 1562, 1548, 1562, 1548, 1296, 2840};
 
-// The rows a catalog window shows while records are dragged: over a record
-// that is not selected (the records would go in front of it), and over a
-// selected record or none (a drop there does nothing).
-constexpr int kCatalogDropCursorRow = 13;
-constexpr int kCatalogNoDropCursorRow = 26;
-
 // The picture (ARGB, transparent around the shape) and its hot spot; a null
 // image for an id that is no cursor resource.
 QImage CursorResourceImage(UINT id, QPoint* hotSpot);

@@ -7,6 +7,7 @@
 #include "browser/CatalogRecord.h"
 #include "browser/ui/CatalogDoc.h"
 #include "browser/ui/CatalogFrame.h"
+#include "browser/ui/CatalogView.h"
 #include "platform/Archive.h"
 #include "platform/CompoundFile.h"
 #include "platform/MemFile.h"
@@ -20,6 +21,10 @@ namespace catalog_template {
 constexpr std::size_t kHeaderBytes = 256;
 
 }  // namespace catalog_template
+
+C_CatalogTemplate::C_CatalogTemplate()
+    : C_CatalogTemplate(
+          []() -> CView* { return C_BrowseView::CreateOffscreenBuffers() ? new C_BrowseView : nullptr; }) {}
 
 C_CatalogTemplate::C_CatalogTemplate(ViewFactory view)
     : CMultiDocTemplate(

@@ -12,8 +12,11 @@
 
 class C_CatalogTemplate : public CMultiDocTemplate {
 public:
-    // Resource 103 with the catalog's document string; view makes the
-    // window's view.
+    // Resource 103 with the catalog's document string and the catalog view
+    // (none, and so no window, when the shared off-screen buffers cannot be
+    // had: the view has shown the out-of-memory message).
+    C_CatalogTemplate();
+    // The same with another view (tests).
     explicit C_CatalogTemplate(ViewFactory view);
     ~C_CatalogTemplate() override;
 
