@@ -60,12 +60,12 @@ std::vector<std::string> ListEntries(const CDialog& d) {
     return entries;
 }
 
-// Clicks the list's entry at row.
-void ClickRow(CDialog& d, int row) {
+// Clicks the list's entry at row (Ctrl on a selected entry unselects it).
+void ClickRow(CDialog& d, int row, Qt::KeyboardModifiers keys = {}) {
     auto* list = d.GetDlgItem<QListWidget>(IDC_CATALOG_FOLDER_LIST);
     ASSERT_NE(list, nullptr);
     const QRect rect = list->visualItemRect(list->item(row));
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, keys, rect.center());
 }
 
 // Picks the combo's entry by keys: Home, then Down as often as needed.
@@ -255,6 +255,16 @@ TEST_F(CatalogDialogsTest, CatalogPropertiesFolderButtons) {
          {"/home/me/Photos"},
          [](CDialog& d) { Click(d, IDC_CATALOG_NO_DRIVE_LETTER); },
          {"/home/me/Photos"},
+         true},
+        {"nothing selected: neither button does anything",
+         {"D:\\a", "/b"},
+         [](CDialog& d) {
+             ClickRow(d, 0, Qt::ControlModifier);
+             ASSERT_TRUE(d.GetDlgItem<QListWidget>(IDC_CATALOG_FOLDER_LIST)->selectedItems().isEmpty());
+             Click(d, IDC_CATALOG_REMOVE_FOLDER);
+             Click(d, IDC_CATALOG_NO_DRIVE_LETTER);
+         },
+         {"D:\\a", "/b"},
          true},
         {"removing the last folder disables both",
          {"/only"},
@@ -652,6 +662,13 @@ TEST_F(CatalogDialogsTest, InstalledDialogsRunTheRealDialogsForTheDocument) {
     InstallCatalogDialogs();
     C_CatalogDialogs* dialogs = GetCatalogDialogs();
     ASSERT_NE(dialogs, nullptr);
+
+    // The save prompt adds the catalog extension to a bare name.
+    const std::filesystem::path folder = env.Dir("catalogs");
+    dialogtest::AnswerFile((folder / "Trip").string());
+    std::string path;
+    ASSERT_TRUE(dialogs->PromptNewCatalogPath(nullptr, (folder / "*.kzc").string(), path));
+    EXPECT_EQ(path, (folder / "Trip.kzc").string());
 
     CatalogPropertiesValues properties;
     properties.path = "/photos/new.kzc";
