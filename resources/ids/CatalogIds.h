@@ -2,7 +2,7 @@
 // Command and string ids of the catalogs: the catalog document's commands,
 // the messages of opening, creating and saving a catalog file, the worker
 // and conversion log lines, and the file commands on the records' images.
-// The catalog window's menus, dialogs and controls come with that window.
+// The dialogs of the catalog commands and their controls are at the end.
 // Also used: IDS_CATALOG_EXT, IDS_CATALOG_FILTER (Resource.h), IDS_OUT_OF_MEMORY
 // (Resource.h), IDS_ERROR_OPENING_FILE (ViewIds.h), IDS_ERROR_WRITING
 // (EffectsIds.h), IDS_THUMBNAIL_BASE_NAME (AppIds.h), ID_FILE_DELETE and
