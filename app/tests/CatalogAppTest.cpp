@@ -35,6 +35,7 @@
 #include "platform/ui/Document.h"
 #include "platform/ui/StatusBar.h"
 #include "resources/HelpContexts.h"
+#include "resources/ids/AppControls.h"
 #include "resources/ids/AppIds.h"
 #include "resources/ids/CatalogIds.h"
 
@@ -45,7 +46,10 @@ namespace fs = std::filesystem;
 // The catalog document's dialogs while a test makes its files: no folders,
 // so a new catalog is saved at once.
 struct NoFolderDialogs : C_CatalogDialogs {
-    bool PromptNewCatalogPath(QWidget*, const std::string&, std::string&) override { return false; }
+    bool PromptNewCatalogPath(QWidget*, const std::string&, std::string& path) override {
+        path = newPath;
+        return !newPath.empty();
+    }
     int CatalogProperties(QWidget*, CatalogPropertiesValues& values) override {
         values.folders.clear();
         values.options.thumbnailSize = 40;
@@ -53,6 +57,7 @@ struct NoFolderDialogs : C_CatalogDialogs {
     }
     int SerialFileRename(QWidget*, SerialRenameValues&) override { return IDCANCEL; }
     int RecordProperties(QWidget*, RecordPropertiesValues&) override { return IDCANCEL; }
+    std::string newPath;  // File > New's answer; none: cancelled
 };
 
 // A catalog file of count records "rN.png" of (100 + N) x (50 + N) pixels
@@ -200,6 +205,25 @@ TEST_F(CatalogApp, FileCatalogOpensTheCatalogWithItsMenuPanesAndTopic) {
     ASSERT_TRUE(
         fw::RunEventLoopUntil([&] { return frame->FindMenuItem(ID_CATALOG_SCAN_FOLDER) == nullptr; }));
     EXPECT_EQ(frame->GetStatusBar()->GetCount(), 1);
+}
+
+TEST_F(CatalogApp, FileNewMakesACatalogInItsWindow) {
+    NoFolderDialogs dialogs;
+    dialogs.newPath = (folder / "new.kzc").string();
+    C_CatalogDialogs* installed = GetCatalogDialogs();
+    SetCatalogDialogs(&dialogs);
+    fw::WhenModal([](QWidget* dialog) {
+        fw::Click(dialog, IDC_NEWDOC_CATALOG);
+        fw::Click(dialog, IDC_OK);
+    });
+    SendMessage(frame, WM_COMMAND, ID_FILE_NEW);
+    SetCatalogDialogs(installed);
+    ASSERT_EQ(Catalogs().size(), 1u);
+    EXPECT_TRUE(fs::is_regular_file(folder / "new.kzc"));
+    EXPECT_NE(ViewOf(Catalogs()[0]), nullptr);
+    // The new file becomes the document's path once it exists.
+    ASSERT_TRUE(fw::RunEventLoopUntil([&] { return Catalogs()[0]->GetPathName() == dialogs.newPath; }));
+    EXPECT_TRUE(boxes.empty());
 }
 
 TEST_F(CatalogApp, CatalogsDroppedOnTheMainWindowOpenByExtensionOrHeader) {
