@@ -8,6 +8,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -22,6 +23,7 @@
 #include "app/MainFrame.h"
 #include "app/QuorvistApp.h"
 #include "app/tests/AppTestSupport.h"
+#include "browser/ui/CatalogDialogs.h"
 #include "browser/ui/CatalogDoc.h"
 #include "browser/ui/CatalogFrame.h"
 #include "browser/ui/CatalogHost.h"
@@ -224,6 +226,40 @@ TEST_F(CatalogApp, FileNewMakesACatalogInItsWindow) {
     // The new file becomes the document's path once it exists.
     ASSERT_TRUE(fw::RunEventLoopUntil([&] { return Catalogs()[0]->GetPathName() == dialogs.newPath; }));
     EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(CatalogApp, TheViewsCommandsRunTheCatalogDialogs) {
+    FileCatalog(folder / "photos.kzc");
+    ASSERT_EQ(Catalogs().size(), 1u);
+    C_BrowseView* view = ViewOf(Catalogs()[0]);
+    ASSERT_NE(view, nullptr);
+    // Find Record (Shift+N): the text typed finds the record by its title.
+    bool found = false;
+    fw::WhenModal([&](QWidget* modal) {
+        found = dynamic_cast<C_FindRecordDlg*>(modal) != nullptr;
+        auto* text = FindDlgItem<QLineEdit>(modal, IDC_FIND_RECORD_TEXT);
+        ASSERT_NE(text, nullptr);
+        text->setText("r7.");
+        fw::Click(modal, IDC_OK);
+    });
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_N, Qt::ShiftModifier);
+    fw::Settle();
+    EXPECT_TRUE(found);
+    EXPECT_EQ(view->GetCurrentRecord(), 7);
+    EXPECT_EQ(view->GetFindText(), "r7.");
+    // Sort Records (Shift+S), cancelled: the order stays.
+    found = false;
+    fw::WhenModal([&](QWidget* modal) {
+        found = dynamic_cast<C_SortRecordsDlg*>(modal) != nullptr;
+        fw::Click(modal, IDC_CANCEL);
+    });
+    QTest::keyClick(view, Qt::Key_S, Qt::ShiftModifier);
+    fw::Settle();
+    EXPECT_TRUE(found);
+    std::string title;
+    Catalogs()[0]->GetRecordTitle(0, title);
+    EXPECT_EQ(title, "r0.png");
 }
 
 TEST_F(CatalogApp, CatalogsDroppedOnTheMainWindowOpenByExtensionOrHeader) {
