@@ -68,3 +68,68 @@ constexpr UINT IDS_CATALOG_PAGE_NUMBER = 2312;     // "Page %d"
 constexpr UINT IDS_CATALOG_FIND_NOT_FOUND = 2378;  // "Passed the last record, '%s' not found."
 constexpr UINT IDS_CATALOG_STOP_UPDATE = 2434;     // "Stop &Update\tShift+U"
 constexpr UINT IDS_CATALOG_UPDATE = 2453;          // "&Update\tShift+U"
+
+// Messages of Rename File
+constexpr UINT IDS_CATALOG_NAME_BLANK = 2166;          // "Filename cannot be blank"
+constexpr UINT IDS_CATALOG_NAME_INVALID_CHARS = 2219;  // "Invalid characters on file name"
+
+// Dialogs of the catalog commands and their controls, by dialog id. Help (ID_HELP)
+// opens each dialog's own id.
+// "Scan Sub-Folders?"
+constexpr UINT IDD_SCAN_SUBFOLDERS = 1868;
+constexpr int IDC_SCAN_SUBFOLDERS_AUTO = 1116;
+constexpr int IDC_SCAN_SUBFOLDERS_NEITHER = 1253;
+constexpr int IDC_SCAN_SUBFOLDERS_PROMPT = 1645;
+// "Catalog Properties"
+constexpr UINT IDD_CATALOG_PROPERTIES = 1879;
+constexpr int IDC_CATALOG_NO_DRIVE_LETTER = 1152;
+constexpr int IDC_CATALOG_STORE_DRIVE = 1178;
+constexpr int IDC_CATALOG_SCAN_SUBFOLDERS = 1179;
+constexpr int IDC_CATALOG_THUMB_SIZE = 1264;
+constexpr int IDC_CATALOG_FILE_NAME = 1265;
+constexpr int IDC_CATALOG_FOLDER_LIST = 1290;
+constexpr int IDC_CATALOG_NO_THUMBNAILS = 1475;
+constexpr int IDC_CATALOG_ADD_FOLDER = 1603;
+constexpr int IDC_CATALOG_REMOVE_DELETED = 1604;
+constexpr int IDC_CATALOG_REMOVE_FOLDER = 1605;
+constexpr int IDC_CATALOG_REMOVE_MISSING = 1606;
+constexpr int IDC_CATALOG_CYCLE_BACK = 1691;
+constexpr int IDC_CATALOG_THUMB_SIZE_SPIN = 1722;
+constexpr int IDC_CATALOG_STORE_THUMBNAILS = 1768;
+// "Rename File"
+constexpr UINT IDD_CATALOG_RENAME_FILE = 1898;
+constexpr int IDC_RENAME_CURRENT_NAME = 1264;
+constexpr int IDC_RENAME_NEW_NAME = 1265;
+// "Find Record"
+constexpr UINT IDD_FIND_RECORD = 1900;
+constexpr int IDC_FIND_BY_DESCRIPTION = 1239;
+constexpr int IDC_FIND_RECORD_TEXT = 1264;
+constexpr int IDC_FIND_BY_TITLE = 1783;
+// "Sort Records"
+constexpr UINT IDD_SORT_RECORDS = 1961;
+constexpr int IDC_SORT_KEY1 = 1399;
+constexpr int IDC_SORT_ASCENDING1 = 1400;
+constexpr int IDC_SORT_KEY2 = 1401;
+constexpr int IDC_SORT_ASCENDING2 = 1402;
+constexpr int IDC_SORT_KEY3 = 1403;
+constexpr int IDC_SORT_ASCENDING3 = 1404;
+// "Record Properties"
+constexpr UINT IDD_RECORD_PROPERTIES = 1968;
+constexpr int IDC_RECORD_DELAY = 1264;
+constexpr int IDC_RECORD_DESCRIPTION = 1593;
+constexpr int IDC_RECORD_DIMENSIONS = 1594;
+constexpr int IDC_RECORD_FOLDER = 1595;
+constexpr int IDC_RECORD_TITLE = 1596;
+constexpr int IDC_RECORD_INTERACTIVE = 1597;
+constexpr int IDC_RECORD_SIZE = 1598;
+constexpr int IDC_RECORD_TIMED = 1599;
+constexpr int IDC_RECORD_TYPE = 1600;
+constexpr int IDC_RECORD_DELAY_SPIN = 1722;
+// "Serial File Rename"
+constexpr UINT IDD_SERIAL_RENAME = 2604;
+constexpr int IDC_SERIAL_COUNT = 1264;
+constexpr int IDC_SERIAL_PREFIX = 1265;
+constexpr int IDC_SERIAL_START = 1266;
+constexpr int IDC_SERIAL_DIGITS = 1267;
+constexpr int IDC_SERIAL_START_SPIN = 1724;
+constexpr int IDC_SERIAL_DIGITS_SPIN = 2486;
