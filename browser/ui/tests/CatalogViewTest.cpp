@@ -8,10 +8,14 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "browser/ui/CatalogDialogs.h"
 #include "browser/ui/tests/CatalogViewTestSupport.h"
+#include "colour/ui/tests/DialogDriving.h"
 #include "platform/ui/MessageBox.h"
 #include "resources/Resource.h"
 #include "resources/StringTable.h"
@@ -561,6 +565,53 @@ TEST_F(CatalogViewTest, CommandsRunTheirDialogsAndOperations) {
     // Select All.
     Key(Qt::Key_L, Qt::ShiftModifier);
     EXPECT_EQ(Selected(), Range(0, 3));
+}
+
+// Drives the next modal dialog that the command under test opens.
+void DriveNextDialog(std::function<void(CDialog&)> f) {
+    QTimer::singleShot(10, [f = std::move(f)]() mutable {
+        auto* dialog = dynamic_cast<CDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr) {
+            DriveNextDialog(std::move(f));
+            return;
+        }
+        f(*dialog);
+    });
+}
+
+TEST_F(CatalogViewTest, TheRealDialogsRunFromTheKeys) {
+    InstallCatalogViewDialogs();
+    MakeCatalog(25);
+    Show(400, 300);
+    // Find Record: the text typed is looked for in the titles.
+    DriveNextDialog([](CDialog& d) {
+        dialogtest::Type(d, IDC_FIND_RECORD_TEXT, "r2");
+        dialogtest::Click(d, IDC_OK);
+    });
+    Key(Qt::Key_N, Qt::ShiftModifier);
+    EXPECT_EQ(view->GetCurrentRecord(), 20);
+    EXPECT_EQ(view->GetFindText(), "r2");
+    // Sort Records: title, descending.
+    DriveNextDialog([](CDialog& d) {
+        dialogtest::Click(d, IDC_SORT_ASCENDING1);
+        dialogtest::Click(d, IDC_OK);
+    });
+    Key(Qt::Key_S, Qt::ShiftModifier);
+    EXPECT_EQ(doc->GetRecord(0)->m_strTitle, Title(24));
+    EXPECT_EQ(doc->GetRecord(24)->m_strTitle, Title(0));
+    // Rename File shows the current record's title; Cancel renames nothing.
+    view->SelectRecord(3, FALSE);
+    std::string shown;
+    DriveNextDialog([&](CDialog& d) {
+        shown = d.GetDlgItemText(IDC_RENAME_NEW_NAME);
+        dialogtest::Click(d, IDC_CANCEL);
+    });
+    ASSERT_TRUE(Run(ID_CATALOG_RENAME_FILE));
+    EXPECT_EQ(shown, Title(21));
+    EXPECT_EQ(doc->GetRecord(3)->m_strTitle, Title(21));
+    // Convert Files without the jobs' dialog does nothing.
+    ASSERT_TRUE(Run(ID_CATALOG_CONVERT_FILES));
+    RemoveCatalogViewDialogs();
 }
 
 TEST_F(CatalogViewTest, PropertiesOnACatalogThatStopsStoringThumbnailsShowsTitles) {
