@@ -295,6 +295,37 @@ TEST_F(CatalogViewTest, DraggingThreeRecordsMovesThemOrOnASelectedRecordDoesNoth
     }
 }
 
+TEST_F(CatalogViewTest, DraggingBelowTheViewScrollsAndALostCaptureEndsTheDrag) {
+    MakeCatalog(60);  // 10 rows; 4 on the screen
+    Show(400, 300);
+    doc->ClearSelection();
+    doc->SetSelection(0, 1, TRUE);
+    QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, CellCentre(1));
+    QTest::mouseMove(view, CellCentre(1) + QPoint(0, 20));
+    ASSERT_TRUE(view->IsDragging());
+    // Just under the client area lies the next row's record: a drop place.
+    QTest::mouseMove(view, QPoint(100, 320));
+    EXPECT_EQ(view->GetScrollPosition().y, 0);
+    QTest::mouseMove(view, QPoint(100, 400));  // past it: no record
+    EXPECT_EQ(view->GetScrollPosition().y, 74);
+    QTest::mouseMove(view, QPoint(100, 410));
+    EXPECT_EQ(view->GetScrollPosition().y, 148);
+    QTest::mouseMove(view, QPoint(100, -10));  // above it
+    EXPECT_EQ(view->GetScrollPosition().y, 74);
+    // The focus goes elsewhere with the button held: the drag ends, and the
+    // release only reduces the selection.
+    QWidget other(frame.get());
+    other.setFocusPolicy(Qt::StrongFocus);
+    other.show();
+    other.setFocus();
+    QApplication::processEvents();
+    EXPECT_FALSE(view->IsDragging());
+    EXPECT_TRUE(view->IsDeferredSelect());
+    QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, CellCentre(7));
+    EXPECT_EQ(doc->GetRecord(0)->m_strTitle, Title(0));
+    EXPECT_EQ(Selected(), std::vector<int>{1});
+}
+
 TEST_F(CatalogViewTest, DoubleClickOpensTheRecordsFile) {
     MakeCatalog(5);
     Show(400, 300);
