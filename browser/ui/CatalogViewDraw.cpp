@@ -414,8 +414,9 @@ void C_BrowseView::DrawRecords(CDC* screenDC, CDC* memDC) {
                     std::string title;
                     doc->GetRecordTitle(index, title);
                     RECT text{x + 3, y + m_nCellHeight - 20, x + m_nCellWidth - 3, y + m_nCellHeight};
-                    memDC->DrawText(title, text,
-                                    DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+                    memDC->DrawText(
+                        title, text,
+                        DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS | DT_NOCLIP);
                 }
             }
         }
