@@ -733,6 +733,45 @@ TEST_F(CatalogSlideShowTest, AShowThatDoesNotCycleEndsAfterTheLastRecordAndResto
     EXPECT_EQ(Selected(), std::vector<int>{2});
 }
 
+TEST_F(CatalogSlideShowTest, TheFullScreenWindowShowsTheRecordsImageFitted) {
+    MakeCatalog(2);
+    // Larger than the screen: shrunk to it less 4 pixels, and centred.
+    QImage picture(1600, 1600, QImage::Format_RGB32);
+    picture.fill(QColor(30, 200, 60));
+    ASSERT_TRUE(picture.save(QString::fromStdString((dir_ / Title(0)).string())));
+    Show(300, 200);
+    ASSERT_TRUE(Run(ID_CATALOG_SLIDESHOW));
+    ASSERT_NE(Window(), nullptr);
+    const QImage shot = Window()->grab().toImage();
+    ASSERT_EQ(shot.size(), Window()->size());
+    const int side = std::min(shot.width(), shot.height()) - 4;
+    const int left = (shot.width() - side) / 2;
+    const int top = (shot.height() - side) / 2;
+    for (QPoint p : {QPoint(left + 1, top + 1), QPoint(left + side - 2, top + side - 2),
+                     QPoint(shot.width() / 2, shot.height() / 2)})
+        EXPECT_TRUE(ColorNear(shot, p.x(), p.y(), RGB(30, 200, 60), 30)) << p.x() << "," << p.y();
+    EXPECT_FALSE(ColorNear(shot, left - 2, shot.height() / 2, RGB(30, 200, 60), 30));
+    view->EndSlideShow();
+}
+
+TEST_F(CatalogViewTest, AnotherViewFollowsTheCurrentRecord) {
+    MakeCatalog(30);
+    Show(400, 300);
+    auto* second = new C_BrowseView;
+    QWidget holder;
+    second->setParent(&holder);
+    holder.resize(400, 300);
+    second->resize(400, 300);
+    doc->AddView(second);
+    second->OnInitialUpdate();
+    holder.show();
+    Click(CellCentre(7).x(), CellCentre(7).y());
+    EXPECT_EQ(second->GetCurrentRecord(), 7);
+    Key(Qt::Key_End);
+    EXPECT_EQ(second->GetCurrentRecord(), 29);
+    doc->RemoveView(second);
+}
+
 TEST_F(CatalogSlideShowTest, ACyclingShowOfZeroDelaysAdvancesEvery20Ms) {
     cycles = true;
     MakeShow({0, 0, 0});
