@@ -15,6 +15,7 @@
 #include "common/OptionGroups.h"
 #include "common/help/ui/HelpViewer.h"
 #include "common/ui/DialogControls.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/Window.h"
 #include "resources/Resource.h"
 #include "resources/ids/CatalogIds.h"

@@ -3,6 +3,7 @@
 
 #include "browser/ui/CatalogDialogs.h"
 #include "common/ui/ShellDialogs.h"
+#include "platform/ui/MessageBox.h"
 #include "resources/Resource.h"
 #include "resources/ids/CatalogIds.h"
 

@@ -15,6 +15,7 @@
 //
 // User-interface thread only.
 
+#include <functional>
 #include <string>
 
 #include "platform/Win32Types.h"
@@ -74,3 +75,15 @@ public:
 // The installed dialogs (not owned; null: none). Returns the previous ones.
 C_CatalogViewDialogs* SetCatalogViewDialogs(C_CatalogViewDialogs* dialogs);
 C_CatalogViewDialogs* GetCatalogViewDialogs();
+
+// Installs the real dialogs (CatalogDialogs.h) as the view's; the
+// application calls it once at start-up. Remove takes them out again when
+// they are the installed ones (at exit).
+void InstallCatalogViewDialogs();
+void RemoveCatalogViewDialogs();
+
+// The Format Conversion dialog comes with the jobs' conversions, which
+// install the runner that shows it modally for a catalog and answers its
+// result. Until one is installed, the real dialogs answer IDCANCEL.
+using FormatConversionRunner = std::function<int(QWidget* owner, C_BrowseDoc* document)>;
+void SetFormatConversionRunner(FormatConversionRunner runner);

@@ -15,6 +15,7 @@
 #include "common/help/ui/HelpViewer.h"
 #include "common/ui/DialogControls.h"
 #include "common/ui/ShellDialogs.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/SpinButton.h"
 #include "platform/ui/Window.h"
 #include "resources/Resource.h"

@@ -253,6 +253,7 @@ private:
     int m_nSavedFirstVisible = 0;
     std::uintptr_t m_nSlideTimer = 0;
     std::unique_ptr<CFont> m_pPrinterFont;  // one print job's
+    CBitmap m_surface;                      // the window's pixels between paints
     std::unique_ptr<QCursor> m_pDropCursor;
     std::unique_ptr<QCursor> m_pNoDropCursor;
     bool m_bCaptured = false;

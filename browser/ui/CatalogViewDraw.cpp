@@ -2,6 +2,7 @@
 // document updates.
 #include <QApplication>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QPalette>
 #include <QScrollBar>
 #include <algorithm>
@@ -59,10 +60,12 @@ C_BrowseView::C_BrowseView(QWidget* parent) : CScrollView(parent) {
 C_BrowseView::~C_BrowseView() {
     KillSlideTimer();
     if (m_bSlideShow) {
-        // The window must not keep pointing at a view that is gone.
+        // The window must not outlive its view: it would cover the screen
+        // with nothing to end it.
         if (C_CatalogHost* host = GetCatalogHost()) {
             if (C_FullScreenWnd* wnd = host->GetFullScreenWnd())
                 wnd->SetView(nullptr);
+            host->LeaveFullScreen();
         }
     }
 }
@@ -307,7 +310,23 @@ void C_BrowseView::ScrollLines(int kind) {
 // ---- Drawing ----
 
 void C_BrowseView::paintEvent(QPaintEvent*) {
-    PaintThroughDC(this, false, [this](CDC& dc) { OnDraw(&dc); });
+    // The window's own pixels, kept between paints so that a repaint makes
+    // no new frame-sized buffer; OnDraw copies the whole client area into them.
+    QImage& surface = m_surface.GetImage();
+    if (surface.size() != size()) {
+        surface = QImage(size(), QImage::Format_RGB32);
+        if (surface.isNull())
+            return;
+        surface.fill(palette().color(QPalette::Button));
+    }
+    {
+        CDC dc;
+        dc.SelectObject(&m_surface);
+        OnDraw(&dc);
+        dc.SelectObject(nullptr);
+    }
+    QPainter painter(this);
+    painter.drawImage(0, 0, surface);
 }
 
 void C_BrowseView::resizeEvent(QResizeEvent* event) {
@@ -395,8 +414,9 @@ void C_BrowseView::DrawRecords(CDC* screenDC, CDC* memDC) {
                     std::string title;
                     doc->GetRecordTitle(index, title);
                     RECT text{x + 3, y + m_nCellHeight - 20, x + m_nCellWidth - 3, y + m_nCellHeight};
-                    memDC->DrawText(title, text,
-                                    DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+                    memDC->DrawText(
+                        title, text,
+                        DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS | DT_NOCLIP);
                 }
             }
         }

@@ -5,6 +5,7 @@
 #include "browser/ui/CatalogDoc.h"
 #include "browser/ui/CatalogHost.h"
 #include "browser/ui/CatalogView.h"
+#include "platform/gdi/Blit.h"
 #include "platform/gdi/DibDraw.h"
 #include "platform/gdi/DrawTextFormats.h"
 #include "platform/gdi/Glyphs.h"

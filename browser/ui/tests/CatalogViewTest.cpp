@@ -8,10 +8,14 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "browser/ui/CatalogDialogs.h"
 #include "browser/ui/tests/CatalogViewTestSupport.h"
+#include "colour/ui/tests/DialogDriving.h"
 #include "platform/ui/MessageBox.h"
 #include "resources/Resource.h"
 #include "resources/StringTable.h"
@@ -291,6 +295,37 @@ TEST_F(CatalogViewTest, DraggingThreeRecordsMovesThemOrOnASelectedRecordDoesNoth
     }
 }
 
+TEST_F(CatalogViewTest, DraggingBelowTheViewScrollsAndALostCaptureEndsTheDrag) {
+    MakeCatalog(60);  // 10 rows; 4 on the screen
+    Show(400, 300);
+    doc->ClearSelection();
+    doc->SetSelection(0, 1, TRUE);
+    QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, CellCentre(1));
+    QTest::mouseMove(view, CellCentre(1) + QPoint(0, 20));
+    ASSERT_TRUE(view->IsDragging());
+    // Just under the client area lies the next row's record: a drop place.
+    QTest::mouseMove(view, QPoint(100, 320));
+    EXPECT_EQ(view->GetScrollPosition().y, 0);
+    QTest::mouseMove(view, QPoint(100, 400));  // past it: no record
+    EXPECT_EQ(view->GetScrollPosition().y, 74);
+    QTest::mouseMove(view, QPoint(100, 410));
+    EXPECT_EQ(view->GetScrollPosition().y, 148);
+    QTest::mouseMove(view, QPoint(100, -10));  // above it
+    EXPECT_EQ(view->GetScrollPosition().y, 74);
+    // The focus goes elsewhere with the button held: the drag ends, and the
+    // release only reduces the selection.
+    QWidget other(frame.get());
+    other.setFocusPolicy(Qt::StrongFocus);
+    other.show();
+    other.setFocus();
+    QApplication::processEvents();
+    EXPECT_FALSE(view->IsDragging());
+    EXPECT_TRUE(view->IsDeferredSelect());
+    QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, CellCentre(7));
+    EXPECT_EQ(doc->GetRecord(0)->m_strTitle, Title(0));
+    EXPECT_EQ(Selected(), std::vector<int>{1});
+}
+
 TEST_F(CatalogViewTest, DoubleClickOpensTheRecordsFile) {
     MakeCatalog(5);
     Show(400, 300);
@@ -563,6 +598,53 @@ TEST_F(CatalogViewTest, CommandsRunTheirDialogsAndOperations) {
     EXPECT_EQ(Selected(), Range(0, 3));
 }
 
+// Drives the next modal dialog that the command under test opens.
+void DriveNextDialog(std::function<void(CDialog&)> f) {
+    QTimer::singleShot(10, [f = std::move(f)]() mutable {
+        auto* dialog = dynamic_cast<CDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr) {
+            DriveNextDialog(std::move(f));
+            return;
+        }
+        f(*dialog);
+    });
+}
+
+TEST_F(CatalogViewTest, TheRealDialogsRunFromTheKeys) {
+    InstallCatalogViewDialogs();
+    MakeCatalog(25);
+    Show(400, 300);
+    // Find Record: the text typed is looked for in the titles.
+    DriveNextDialog([](CDialog& d) {
+        dialogtest::Type(d, IDC_FIND_RECORD_TEXT, "r2");
+        dialogtest::Click(d, IDC_OK);
+    });
+    Key(Qt::Key_N, Qt::ShiftModifier);
+    EXPECT_EQ(view->GetCurrentRecord(), 20);
+    EXPECT_EQ(view->GetFindText(), "r2");
+    // Sort Records: title, descending.
+    DriveNextDialog([](CDialog& d) {
+        dialogtest::Click(d, IDC_SORT_ASCENDING1);
+        dialogtest::Click(d, IDC_OK);
+    });
+    Key(Qt::Key_S, Qt::ShiftModifier);
+    EXPECT_EQ(doc->GetRecord(0)->m_strTitle, Title(24));
+    EXPECT_EQ(doc->GetRecord(24)->m_strTitle, Title(0));
+    // Rename File shows the current record's title; Cancel renames nothing.
+    view->SelectRecord(3, FALSE);
+    std::string shown;
+    DriveNextDialog([&](CDialog& d) {
+        shown = d.GetDlgItemText(IDC_RENAME_NEW_NAME);
+        dialogtest::Click(d, IDC_CANCEL);
+    });
+    ASSERT_TRUE(Run(ID_CATALOG_RENAME_FILE));
+    EXPECT_EQ(shown, Title(21));
+    EXPECT_EQ(doc->GetRecord(3)->m_strTitle, Title(21));
+    // Convert Files without the jobs' dialog does nothing.
+    ASSERT_TRUE(Run(ID_CATALOG_CONVERT_FILES));
+    RemoveCatalogViewDialogs();
+}
+
 TEST_F(CatalogViewTest, PropertiesOnACatalogThatStopsStoringThumbnailsShowsTitles) {
     MakeCatalog(3);
     Show(300, 200);
@@ -649,6 +731,45 @@ TEST_F(CatalogSlideShowTest, AShowThatDoesNotCycleEndsAfterTheLastRecordAndResto
     EXPECT_EQ(Window(), nullptr);
     EXPECT_EQ(view->GetMode(), C_BrowseView::kModeTitle);
     EXPECT_EQ(Selected(), std::vector<int>{2});
+}
+
+TEST_F(CatalogSlideShowTest, TheFullScreenWindowShowsTheRecordsImageFitted) {
+    MakeCatalog(2);
+    // Larger than the screen: shrunk to it less 4 pixels, and centred.
+    QImage picture(1600, 1600, QImage::Format_RGB32);
+    picture.fill(QColor(30, 200, 60));
+    ASSERT_TRUE(picture.save(QString::fromStdString((dir_ / Title(0)).string())));
+    Show(300, 200);
+    ASSERT_TRUE(Run(ID_CATALOG_SLIDESHOW));
+    ASSERT_NE(Window(), nullptr);
+    const QImage shot = Window()->grab().toImage();
+    ASSERT_EQ(shot.size(), Window()->size());
+    const int side = std::min(shot.width(), shot.height()) - 4;
+    const int left = (shot.width() - side) / 2;
+    const int top = (shot.height() - side) / 2;
+    for (QPoint p : {QPoint(left + 1, top + 1), QPoint(left + side - 2, top + side - 2),
+                     QPoint(shot.width() / 2, shot.height() / 2)})
+        EXPECT_TRUE(ColorNear(shot, p.x(), p.y(), RGB(30, 200, 60), 30)) << p.x() << "," << p.y();
+    EXPECT_FALSE(ColorNear(shot, left - 2, shot.height() / 2, RGB(30, 200, 60), 30));
+    view->EndSlideShow();
+}
+
+TEST_F(CatalogViewTest, AnotherViewFollowsTheCurrentRecord) {
+    MakeCatalog(30);
+    Show(400, 300);
+    auto* second = new C_BrowseView;
+    QWidget holder;
+    second->setParent(&holder);
+    holder.resize(400, 300);
+    second->resize(400, 300);
+    doc->AddView(second);
+    second->OnInitialUpdate();
+    holder.show();
+    Click(CellCentre(7).x(), CellCentre(7).y());
+    EXPECT_EQ(second->GetCurrentRecord(), 7);
+    Key(Qt::Key_End);
+    EXPECT_EQ(second->GetCurrentRecord(), 29);
+    doc->RemoveView(second);
 }
 
 TEST_F(CatalogSlideShowTest, ACyclingShowOfZeroDelaysAdvancesEvery20Ms) {
