@@ -53,7 +53,6 @@
 
 class C_BrowseView;
 class C_CatalogHost;
-class C_CatalogViewDialogs;
 class C_FullScreenWnd;
 class C_ExifInfo;
 class C_ExifPaletteWnd;
@@ -1265,12 +1264,12 @@ private:
     void SwitchMainMenu(CMDIChildWnd* child);
     void OnInitMenuPopup(QMenu* menu) override;
     std::unique_ptr<C_BrowserHost> m_pBrowserHost;  // installed while the frame lives
-    // The catalog view's services and dialogs (MainFrameCatalogs.cpp).
+    // The catalog view's services, and the catalog dialogs of the document
+    // and the view (MainFrameCatalogs.cpp).
     void InstallCatalogHost();
     void RemoveCatalogHost();
-    std::unique_ptr<C_CatalogHost> m_pCatalogHost;            // installed while the frame lives
-    std::unique_ptr<C_CatalogViewDialogs> m_pCatalogDialogs;  // installed while the frame lives
-    std::unique_ptr<C_ExifPaletteHost> m_pExifPaletteHost;    // installed while the frame lives
+    std::unique_ptr<C_CatalogHost> m_pCatalogHost;          // installed while the frame lives
+    std::unique_ptr<C_ExifPaletteHost> m_pExifPaletteHost;  // installed while the frame lives
     UINT m_nMainMenuId = IDR_MAINFRAME;
     std::unique_ptr<CDrawDib> m_pDrawDib;
     QFont m_smallFont;

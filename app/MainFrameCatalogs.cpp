@@ -16,7 +16,6 @@
 #include "browser/ui/FullScreenWnd.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/FrameMessages.h"
-#include "platform/ui/MessageBox.h"
 #include "resources/Bitmaps.h"
 
 namespace main_frame_catalogs {
@@ -51,37 +50,6 @@ private:
     CMainFrame* m_pFrame;  // owns this
 };
 
-// The catalog view's dialogs: Find Record, Sort Records and Rename File.
-class FrameCatalogViewDialogs : public C_CatalogViewDialogs {
-public:
-    int FindRecord(QWidget* owner, std::string& text, BOOL& inTitles) override {
-        C_FindRecordDlg dialog(owner);
-        dialog.SetValues(text, inTitles);
-        const int answer = dialog.DoModal();
-        if (answer == IDOK)
-            dialog.GetValues(text, inTitles);
-        return answer;
-    }
-    int SortRecords(QWidget* owner, int keys[6]) override {
-        C_SortRecordsDlg dialog(owner);
-        const int answer = dialog.DoModal();
-        if (answer == IDOK)
-            dialog.GetKeys(keys);
-        return answer;
-    }
-    int RenameFile(QWidget* owner, const std::string& name, std::string& newName) override {
-        C_RenameFileDlg dialog(owner);
-        dialog.SetName(name);
-        const int answer = dialog.DoModal();
-        if (answer == IDOK)
-            newName = dialog.GetNewName();
-        return answer;
-    }
-    // The Format Conversion dialog comes with the jobs' conversion; until
-    // then Convert Files acts as if it was cancelled.
-    int FormatConversion(QWidget*, C_BrowseDoc*) override { return IDCANCEL; }
-};
-
 std::string Printf(const char* format, long first, long second) {
     char text[64];
     std::snprintf(text, sizeof text, format, first, second);
@@ -97,16 +65,14 @@ void CMainFrame::InstallCatalogHost() {
         return;
     m_pCatalogHost = std::make_unique<FrameCatalogHost>(this);
     SetCatalogHost(m_pCatalogHost.get());
-    m_pCatalogDialogs = std::make_unique<FrameCatalogViewDialogs>();
-    SetCatalogViewDialogs(m_pCatalogDialogs.get());
+    InstallCatalogViewDialogs();
     InstallCatalogDialogs();
 }
 
 void CMainFrame::RemoveCatalogHost() {
     if (m_pCatalogHost && GetCatalogHost() == m_pCatalogHost.get())
         SetCatalogHost(nullptr);
-    if (m_pCatalogDialogs && GetCatalogViewDialogs() == m_pCatalogDialogs.get())
-        SetCatalogViewDialogs(nullptr);
+    RemoveCatalogViewDialogs();
     RemoveCatalogDialogs();
 }
 
