@@ -7,6 +7,7 @@
 #include "app/ui/FilePreviewDialog.h"
 #include "browser/ui/BrowseDoc.h"
 #include "browser/ui/BrowseTemplate.h"
+#include "browser/ui/CatalogTemplate.h"
 #include "common/Paths.h"
 #include "common/Settings.h"
 #include "common/ui/ShellDialogs.h"
@@ -36,11 +37,12 @@ void CQuorvistApp::RegisterCommands() {
 void CQuorvistApp::RegisterDocTemplates() {
     // The templates join here in id order, each through KeepDocTemplate with
     // its document string from the string table, as their classes arrive:
-    // 103 the catalog; 105 contact sheet, 106 slide show, 107 web gallery and
-    // 109 batch print with the Multiple Open frame; 108 the web page.
+    // 105 contact sheet, 106 slide show, 107 web gallery and 109 batch print
+    // with the Multiple Open frame; 108 the web page.
     KeepDocTemplate(std::make_unique<CMultiDocTemplate>(
         IDR_IMAGE_TYPE, LoadStr(IDR_IMAGE_TYPE), [] { return std::make_unique<CKZRDoc>(); },
         [] { return new CChildFrame; }, [] { return new CKZRView; }));
+    KeepDocTemplate(std::make_unique<C_CatalogTemplate>());
     KeepDocTemplate(std::make_unique<C_BrowseTemplate>());
 }
 

@@ -2,6 +2,7 @@
 // leave the printer chosen in them as the application's.
 #include "app/QuorvistApp.h"
 #include "app/ui/PageSetupPreviewDlg.h"
+#include "browser/ui/CatalogPageSetupDlg.h"
 #include "document/LayeredImage.h"
 #include "image/Image.h"
 #include "platform/ui/MessageBox.h"
@@ -58,4 +59,13 @@ int CQuorvistApp::RunPageSetup(CPageSetupDialog* dialog) {
     if (QWidget* frame = AfxGetMainWnd())
         SendMessage(frame, UM_PAGE_SETUP_CLOSED, 0, 0);
     return answer;
+}
+
+int RunPageSetupDialog(C_BrowseView* view) {
+    CQuorvistApp* app = GetApp();
+    if (!app)
+        return IDCANCEL;
+    C_CatalogPageSetupDlg dialog(PSD_MARGINS, nullptr);
+    dialog.SetView(view);
+    return app->RunPageSetup(&dialog);
 }

@@ -52,6 +52,8 @@
 #include "view/GridSettings.h"
 
 class C_BrowseView;
+class C_CatalogHost;
+class C_FullScreenWnd;
 class C_ExifInfo;
 class C_ExifPaletteWnd;
 class CKZBrowseFrame;
@@ -267,6 +269,13 @@ public:
     // carry the worker's block in wParam and go to its document.
     LRESULT OnCatalogStep(WPARAM wParam, LPARAM lParam);
     LRESULT OnCatalogConvertStep(WPARAM wParam, LPARAM lParam);
+    // The catalog view's current record changed, or the mouse moved over it
+    // (MainFrameCatalogs.cpp): its status panes follow.
+    void UpdateCatalogStatus(C_BrowseView* view);
+    void OnCatalogMouseMove(C_BrowseView* view);
+    // The catalog layout's panes for the view (null: the active catalog view)
+    // at the pointer: the record's file, its image size and its number.
+    void PaintCatalogPanes(C_BrowseView* view);
     // UM_CATALOG_DEFERRED: lParam a catalog document whose file now exists;
     // it takes the file as its path name (not into the recent files) if it
     // is still open.
@@ -295,10 +304,10 @@ public:
     // The active view when it is an image view.
     C_ImageViewAccess* GetActiveImageViewAccess() const;
     CKZRView* GetActiveImageView() const;
-    // Not built yet: they come with the page editor's view and the
-    // catalog's view (C_BrowseView). Nothing calls them until then.
-    C_EditorView* GetActiveEditorView() const;
+    // The active view when it is a catalog view.
     C_BrowseView* GetActiveBrowseView() const;
+    // Not built yet: it comes with the page editor's view. Nothing calls it until then.
+    C_EditorView* GetActiveEditorView() const;
     C_LayeredImage* GetActiveLayeredImage() const;
     C_Image* GetActivePaintImage() const;
     // With the colour bar (MainFrameColorBar.cpp).
@@ -745,8 +754,10 @@ public:
     // what was visible and gives the palette preferences their old values.
     void ToggleHideTools();
     BOOL AreToolsHidden() const { return m_bToolsHidden ? TRUE : FALSE; }
-    // Full screen keeps the "Main" placement from before and restores it.
+    // Full screen keeps the "Main" placement from before and restores it;
+    // nothing while the full-screen catalog window exists.
     void ToggleFullScreen();
+    // Deletes the full-screen catalog window, or leaves View > Full Screen.
     void LeaveFullScreen();
     BOOL IsFullScreen() const { return m_bFullScreen ? TRUE : FALSE; }
     // Dock All: the Main, Draw, colour and Draw Options bars at their sides.
@@ -1016,9 +1027,13 @@ public:
     // The Custom Shape Editor (2525, the shape bars' "..." button): edits a
     // copy of the selection shapes, which replaces the table at OK.
     void OnCustomShapeEditor();
-    // Not built yet: it comes with the full-screen preview window. Nothing
-    // calls it until then.
+    // The slide show's full-screen catalog window for the catalog view:
+    // FALSE when one exists already, when View > Full Screen is on and
+    // cannot be left, or when the window cannot be made. The full-screen
+    // flag then says whether the window exists.
     BOOL OpenFullScreenPreview(CView* view);
+    // The full-screen catalog window (owned by the frame's window); null when none.
+    C_FullScreenWnd* GetFullScreenWnd() const;
 
     // ---- The Styles dialog (MainFrameStyles.cpp) ----
     // "Styles" on the working pair of fill styles and the drawing colours,
@@ -1244,10 +1259,16 @@ private:
     // The browser panes' services (MainFrameBrowser.cpp).
     void InstallBrowserHost();
     void RemoveBrowserHost();
-    // The menu bar of the active child's kind: 104 over a browser window, else 100.
+    // The menu bar of the active child's kind: 104 over a browser window, 103 over a
+    // catalog window, else 100.
     void SwitchMainMenu(CMDIChildWnd* child);
     void OnInitMenuPopup(QMenu* menu) override;
-    std::unique_ptr<C_BrowserHost> m_pBrowserHost;          // installed while the frame lives
+    std::unique_ptr<C_BrowserHost> m_pBrowserHost;  // installed while the frame lives
+    // The catalog view's services, and the catalog dialogs of the document
+    // and the view (MainFrameCatalogs.cpp).
+    void InstallCatalogHost();
+    void RemoveCatalogHost();
+    std::unique_ptr<C_CatalogHost> m_pCatalogHost;          // installed while the frame lives
     std::unique_ptr<C_ExifPaletteHost> m_pExifPaletteHost;  // installed while the frame lives
     UINT m_nMainMenuId = IDR_MAINFRAME;
     std::unique_ptr<CDrawDib> m_pDrawDib;
@@ -1434,6 +1455,10 @@ private:
     std::unique_ptr<C_UserFiltersDlg> m_pUserFiltersDlg;
     bool m_bToolsHidden = false;
     bool m_bFullScreen = false;
+    // The slide show's full-screen catalog window (a child window of the
+    // frame, deleted by LeaveFullScreen) and the catalog view it shows.
+    QPointer<QWidget> m_pFullScreenWnd;
+    C_BrowseView* m_pFullScreenView = nullptr;
     SlideShowSettings m_fullScreenSettings{IDS_SEC_FULL_SCREEN};
     bool m_bSelectionMarquee = true;
     QWidget* FindBar(UINT barId) const;

@@ -1,6 +1,6 @@
 // The main frame and the browser windows: the services their panes take
-// (C_BrowserHost), the menu bar while a browser is active, and the questions
-// the rest of the program asks about browsers.
+// (C_BrowserHost), the menu bar while a browser or a catalog window is
+// active, and the questions the rest of the program asks about browsers.
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
@@ -9,6 +9,7 @@
 #include "app/QuorvistApp.h"
 #include "browser/ui/BrowseFrame.h"
 #include "browser/ui/BrowserHost.h"
+#include "browser/ui/CatalogFrame.h"
 #include "browser/ui/ExifPaletteWnd.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/Document.h"
@@ -148,7 +149,11 @@ void CMainFrame::OnInitMenuPopup(QMenu* menu) {
 void CMainFrame::SwitchMainMenu(CMDIChildWnd* child) {
     if (!m_bNormalMode)
         return;
-    const UINT wanted = dynamic_cast<CKZBrowseFrame*>(child) ? IDR_BROWSER_TYPE : IDR_MAINFRAME;
+    UINT wanted = IDR_MAINFRAME;
+    if (dynamic_cast<CKZBrowseFrame*>(child))
+        wanted = IDR_BROWSER_TYPE;
+    else if (dynamic_cast<C_BrowseChild*>(child))
+        wanted = IDR_CATALOG_TYPE;
     if (wanted == m_nMainMenuId)
         return;
     m_nMainMenuId = wanted;

@@ -244,6 +244,7 @@ int CMainFrame::OnCreate() {
     InstallImageViewHost();
     InstallObjectAppearanceHost();
     InstallBrowserHost();
+    InstallCatalogHost();
     g_customShapeFrame = this;
     SetCurrentSelectionShapeSource(&CurrentCustomShapeOfFrame);
     // The tool buttons and the Draw Options bar's controls report to the frame.
@@ -436,6 +437,7 @@ void CMainFrame::RemoveHosts() {
     RemovePlugInHost();
     RemoveExifPaletteHost();
     RemoveBrowserHost();
+    RemoveCatalogHost();
     if (GetBrushPaletteHost() == m_pBrushPaletteHost.get())
         SetBrushPaletteHost(nullptr);
 }

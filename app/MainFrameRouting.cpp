@@ -49,6 +49,11 @@
 #include "view/ImageDoc.h"
 #include "view/ImageView.h"
 
+namespace main_frame_routing {
+// The catalog views' update hint for new system colours.
+constexpr LPARAM kCatalogHintColors = 3;
+}  // namespace main_frame_routing
+
 namespace {
 
 constexpr std::uintptr_t kAntsTimer = 101;
@@ -231,9 +236,14 @@ void CMainFrame::InstallMessageHandlers() {
         DeleteDrawingResources();
         CreateDrawingResources();
         // The Draw Options bar is made again for the new button pictures;
-        // catalog views are updated (hint 3) here once they exist.
+        // catalog views repaint with the new colours (hint 3).
         if (m_pDrawOptionsBar)
             UpdateDrawOptionsBar(m_nCurrentTool, true);
+        CQuorvistApp* app = GetApp();
+        if (CDocTemplate* catalogs = app ? app->GetCatalogTemplate() : nullptr) {
+            for (CDocument* catalog : catalogs->GetDocuments())
+                catalog->UpdateAllViews(nullptr, main_frame_routing::kCatalogHintColors);
+        }
         return LRESULT(0);
     });
     SetMessageHandler(this, WM_QUERYNEWPALETTE, [this](WPARAM, LPARAM) {

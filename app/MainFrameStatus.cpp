@@ -14,6 +14,7 @@
 #include "app/MainFrame.h"
 #include "app/QuorvistApp.h"
 #include "browser/ui/BrowseFrame.h"
+#include "browser/ui/CatalogView.h"
 #include "colour/ui/CombineChannelsDlg.h"
 #include "common/Paths.h"
 #include "common/ui/WaitCursor.h"
@@ -263,14 +264,13 @@ void CMainFrame::PaintImageViewPanes(C_ImageViewAccess* view, unsigned panes) {
     }
 }
 
-void CMainFrame::RefreshStatusPanes(CView*) {
+void CMainFrame::RefreshStatusPanes(CView* view) {
     switch (m_nIndicatorSet) {
         case 101:
             PaintImageViewPanes(GetActiveImageViewAccess(), kAllImagePanes);
             break;
         case 103:
-            // The catalog layout's three panes (the record under the cursor of
-            // the given or active catalog view) join here with the catalog view.
+            PaintCatalogPanes(dynamic_cast<C_BrowseView*>(view));
             break;
         default:
             // An active object-canvas view updates its own panes here once it exists.
@@ -324,9 +324,16 @@ void CMainFrame::UpdateForActiveView() {
         m_pUndoPalette->hide();
     if (m_pLayerPalette)
         m_pLayerPalette->hide();
+    // A catalog view: the catalog layout and its panes.
+    if (auto* catalog = dynamic_cast<C_BrowseView*>(view)) {
+        RefreshColorBar();
+        ShowBrowserPanes();
+        RefreshStatusPanes(catalog);
+        return;
+    }
     // A browser window: the colour bar refresh and the image layout, whose
-    // panes stay empty. A catalog view (the catalog layout) and a Multiple
-    // Open view (as a browser) join here once they exist.
+    // panes stay empty. A Multiple Open view (as a browser) joins here once
+    // it exists.
     if (view && dynamic_cast<CKZBrowseFrame*>(view->GetParentFrame())) {
         RefreshColorBar();
         ShowImageViewPanes();

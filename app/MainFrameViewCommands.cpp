@@ -341,7 +341,9 @@ void CMainFrame::EnableMarquee(int flag) {
 }
 
 void CMainFrame::ToggleFullScreen() {
-    // The full-screen preview window refuses this here once it exists.
+    // The slide show's window covers the screen already.
+    if (m_pFullScreenWnd)
+        return;
     if (!m_bFullScreen) {
         g_wasMaximized = isMaximized();
         SaveMainPlacement();
@@ -366,6 +368,16 @@ void CMainFrame::ToggleFullScreen() {
 }
 
 void CMainFrame::LeaveFullScreen() {
-    if (m_bFullScreen)
+    if (!m_bFullScreen)
+        return;
+    if (QWidget* window = m_pFullScreenWnd) {
+        // Later: the window may be ending the show from its own key or mouse handler.
+        m_pFullScreenWnd = nullptr;
+        m_pFullScreenView = nullptr;
+        window->hide();
+        window->deleteLater();
+    } else {
         ToggleFullScreen();
+    }
+    m_bFullScreen = false;
 }

@@ -23,7 +23,7 @@ class C_LayeredImage;
 class CPageSetupDialog;
 class FileNameList;
 class QWidget;
-struct BrowsePageSetupSettings;
+class C_BrowseView;
 
 // Sent to the main frame after a page-setup dialog closed (wParam and lParam
 // 0); the frame answers 0 and changes nothing.
@@ -169,10 +169,11 @@ CQuorvistApp* GetApp();
 CMainFrame* GetMainFrame();
 // "Not enough available memory!" with the warning icon; the box's result.
 int ShowOutOfMemoryMessage();
-// The browse view's File > Page Setup: its page-setup dialog with the
-// margins, on the settings record and the screen's pixels per inch, run
-// through CQuorvistApp::RunPageSetup. Built with the browse view.
-int RunPageSetupDialog(BrowsePageSetupSettings* settings);
+// A catalog view's File > Page Setup: the catalog page-setup dialog with
+// margins and no owner, given the view, run through CQuorvistApp::RunPageSetup
+// (the printer chosen stays the application's). The dialog's answer; IDCANCEL
+// without an application.
+int RunPageSetupDialog(C_BrowseView* view);
 // Opens the file with the program associated with its type; a failure is
 // reported as the path, a blank line and the reason.
 void ShellOpenFile(const std::string& path, QWidget* parent);

@@ -233,7 +233,7 @@ BOOL FileNameList::Read(CFile& file) {
             count &= ~kUnsortedBit;
             m_bKeepSorted = 0;
         }
-        std::array<char, kMaxStoredName + 1> name{};
+        std::array<char, kMaxStoredNameLength + 1> name{};
         DWORD read = 0;
         // The count is only an upper bound: nothing is reserved by it.
         for (; read < count; ++read) {
@@ -242,7 +242,7 @@ BOOL FileNameList::Read(CFile& file) {
                 break;
             const DWORD top = word & ~kLengthMask;
             const DWORD length = word & kLengthMask;
-            if ((top != 0 && top != kPageIndexFollows) || length == 0 || length > kMaxStoredName)
+            if ((top != 0 && top != kPageIndexFollows) || length == 0 || length > kMaxStoredNameLength)
                 break;
             if (file.Read(name.data(), length) != length || name[length - 1] != '\0')
                 break;

@@ -48,7 +48,7 @@ struct FileNameEntry {
 class FileNameList {
 public:
     // Names of the binary form are at most this long, their NUL included.
-    static constexpr size_t kMaxStoredName = 519;
+    static constexpr size_t kMaxStoredNameLength = 519;
     // The array grows by this many entries when full.
     static constexpr size_t kGrowBy = 1000;
 

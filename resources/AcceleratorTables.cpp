@@ -127,6 +127,48 @@ AcceleratorResource Table101() {
     return table;
 }
 
+// The catalog windows' keys: navigation (also with Shift or Ctrl, which the
+// view reads itself to extend or toggle the selection), the Catalog and View
+// commands, the original-image adjustments on the numeric keypad.
+AcceleratorResource Table103() {
+    AcceleratorResource table{103, {}};
+    const struct {
+        WORD key;
+        WORD cmd;
+    } navigation[] = {{kHome, 701}, {kEnd, 589},  {kLeft, 763},  {kRight, 880}, {kSpace, 880},
+                      {kUp, 963},   {kDown, 556}, {kPrior, 824}, {kNext, 823}};
+    for (const auto& key : navigation) {
+        table.rows.push_back({kKey, key.key, key.cmd});
+        table.rows.push_back({kShiftKey, key.key, key.cmd});
+        table.rows.push_back({kCtrl, key.key, key.cmd});
+    }
+    const AcceleratorRow commands[] = {
+        {kKey, kReturn, 590},         // open the current record's file
+        {kShiftKey, kReturn, 525},    // Properties
+        {kAltKey, kReturn, 526},      // Record Properties
+        {kKey, kDelete, 523},         // Remove Records
+        {kShiftKey, kDelete, 522},    // Delete Files
+        {kKey, kDivide, 506},         // gamma down
+        {kKey, kMultiply, 507},       // gamma up
+        {kShiftKey, kDivide, 538},    // contrast down
+        {kShiftKey, kMultiply, 539},  // contrast up
+        {kShiftKey, 'F', 519},        // Scan Folder
+        {kShiftKey, 'L', 528},        // Select All Records
+        {kShiftKey, 'N', 524},        // Find Record
+        {kShiftKey, 'S', 529},        // Sort Records
+        {kShiftKey, 'T', 527},        // Repeat Find
+        {kShiftKey, 'U', 531},        // Update / Stop Update
+        {kShiftKey, 'W', 530},        // Start Slideshow
+        {kCtrlShift, 'I', 974},       // Original Image
+        {kCtrlShift, 'N', 978},       // Both Thumbnail and Title
+        {kCtrlShift, 'U', 977},       // Thumbnail Only
+        {kCtrlShift, 'Y', 979},       // Title Only
+        {kKey, kF1, 57670},           // Help
+    };
+    table.rows.insert(table.rows.end(), std::begin(commands), std::end(commands));
+    return table;
+}
+
 // The browser windows' keys: its menu's view, order and pane commands. Keys
 // not here (Ctrl+B, Ctrl+O ...) fall through to the main window's table.
 AcceleratorResource Table104() {
@@ -158,7 +200,7 @@ AcceleratorResource Table104() {
 }  // namespace
 
 const std::vector<AcceleratorResource>& BuiltInAcceleratorTables() {
-    static const std::vector<AcceleratorResource> tables{Table100(), Table101(), Table104()};
+    static const std::vector<AcceleratorResource> tables{Table100(), Table101(), Table103(), Table104()};
     return tables;
 }
 

@@ -32,8 +32,10 @@ constexpr WORD kRight = 0x27;
 constexpr WORD kDown = 0x28;
 constexpr WORD kInsert = 0x2D;
 constexpr WORD kDelete = 0x2E;
+constexpr WORD kMultiply = 0x6A;  // numeric keypad *
 constexpr WORD kAdd = 0x6B;       // numeric keypad +
 constexpr WORD kSubtract = 0x6D;  // numeric keypad -
+constexpr WORD kDivide = 0x6F;    // numeric keypad /
 constexpr WORD kF1 = 0x70;        // kF1 + n - 1 for Fn
 }  // namespace accel
 

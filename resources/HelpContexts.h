@@ -17,12 +17,14 @@ constexpr UINT HID_BASE_RESOURCE = 0x20000;
 constexpr UINT HID_MAIN_WINDOW = HID_BASE_RESOURCE + 100;
 // An image window (document template 101).
 constexpr UINT HID_IMAGE_WINDOW = HID_BASE_RESOURCE + 101;
+// A catalog window (document template 103).
+constexpr UINT HID_CATALOG_WINDOW = HID_BASE_RESOURCE + 103;
 // A browser window (document template 104).
 constexpr UINT HID_BROWSER_WINDOW = HID_BASE_RESOURCE + 104;
 // Help > Visit Web Page (command 699).
 constexpr UINT HID_VISIT_WEB_PAGE = HID_BASE_RESOURCE + 699;
 
-inline constexpr std::array<UINT, 147> kHelpContextIds = {1862,
+inline constexpr std::array<UINT, 148> kHelpContextIds = {1862,
                                                           1863,
                                                           1865,
                                                           1867,
@@ -167,5 +169,6 @@ inline constexpr std::array<UINT, 147> kHelpContextIds = {1862,
                                                           2839,
                                                           HID_MAIN_WINDOW,
                                                           HID_IMAGE_WINDOW,
+                                                          HID_CATALOG_WINDOW,
                                                           HID_BROWSER_WINDOW,
                                                           HID_VISIT_WEB_PAGE};

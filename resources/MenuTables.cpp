@@ -367,6 +367,89 @@ MenuResource Menu100() {
             }};
 }
 
+// The rows of menu 100's top entry with the title, its items included.
+std::vector<MenuRow> MainMenuEntry(const MenuResource& main, const char* title) {
+    std::vector<MenuRow> rows;
+    for (size_t i = 0; i < main.rows.size(); ++i) {
+        if (main.rows[i].depth != 0 || main.rows[i].text != title)
+            continue;
+        rows.push_back(main.rows[i]);
+        for (++i; i < main.rows.size() && main.rows[i].depth > 0; ++i)
+            rows.push_back(main.rows[i]);
+        break;
+    }
+    return rows;
+}
+
+// The main menu while a catalog window is active: File and Help as in menu
+// 100, the clipboard's new-image commands, View with the bars and palettes
+// and the record display modes, the Catalog menu of the view's commands and
+// the Window menu. The Undo Palette keeps no key name here: the catalog
+// window gives Ctrl+Shift+U to Thumbnail Only.
+MenuResource Menu103() {
+    const MenuResource main = Menu100();
+    MenuResource menu{103, MainMenuEntry(main, "&File")};
+    const MenuRow edit[] = {
+        {0, MF_POPUP, 0, "&Edit"},
+        {1, MF_STRING, 57637, "&Paste as a New Image\tCtrl+V"},
+        {1, MF_STRING, 578, "&Empty Clipboard"},
+        {0, MF_POPUP, 0, "&View"},
+    };
+    menu.rows.insert(menu.rows.end(), std::begin(edit), std::end(edit));
+    for (size_t i = 0; i < main.rows.size(); ++i) {
+        if (main.rows[i].depth != 1 || main.rows[i].text != "Dockable &Toolbars")
+            continue;
+        for (; i < main.rows.size(); ++i) {
+            MenuRow row = main.rows[i];
+            if (row.id == 980)
+                row.text = "&Undo Palette";
+            menu.rows.push_back(row);
+            if (row.text == "&Hide Tools\tCtrl+Shift+H")
+                break;
+        }
+        break;
+    }
+    const MenuRow rest[] = {
+        {1, MF_SEPARATOR, 0, ""},
+        {1, MF_POPUP, 0, "Record &Display"},
+        {2, MF_STRING, 978, "&Both Thumbnail and Title\tCtrl+Shift+N"},
+        {2, MF_STRING, 977, "Th&umbnail Only\tCtrl+Shift+U"},
+        {2, MF_STRING, 979, "Title Onl&y\tCtrl+Shift+Y"},
+        {2, MF_STRING, 974, "Original &Image\tCtrl+Shift+I"},
+        {1, MF_SEPARATOR, 0, ""},
+        {1, MF_STRING, 577, "&Full Screen\tCtrl+Shift+F"},
+        {0, MF_POPUP, 0, "&Catalog"},
+        {1, MF_STRING, 519, "Scan &Folder...\tShift+F"},
+        {1, MF_STRING, 531, "&Update\tShift+U"},
+        {1, MF_SEPARATOR, 0, ""},
+        {1, MF_STRING, 524, "Fi&nd Record...\tShift+N"},
+        {1, MF_STRING, 527, "Repea&t Find\tShift+T"},
+        {1, MF_STRING, 528, "Select &All Records\tShift+L"},
+        {1, MF_STRING, 529, "&Sort Records...\tShift+S"},
+        {1, MF_SEPARATOR, 0, ""},
+        {1, MF_STRING, 601, "&Copy Files..."},
+        {1, MF_STRING, 604, "&Move Files..."},
+        {1, MF_STRING, 522, "&Delete Files\tShift+Del"},
+        {1, MF_STRING, 621, "Re&name File..."},
+        {1, MF_STRING, 33482, "Serial File Rename..."},
+        {1, MF_STRING, 521, "Con&vert Files..."},
+        {1, MF_SEPARATOR, 0, ""},
+        {1, MF_STRING, 523, "&Remove Records...\tDel"},
+        {1, MF_STRING, 526, "R&ecord Properties...\tAlt+Enter"},
+        {1, MF_STRING, 525, "&Properties...\tShift+Enter"},
+        {1, MF_SEPARATOR, 0, ""},
+        {1, MF_STRING, 530, "Start Slidesho&w\tShift+W"},
+        {0, MF_POPUP, 0, "&Window"},
+        {1, MF_STRING, 57650, "&Cascade"},
+        {1, MF_STRING, 57651, "&Tile"},
+        {1, MF_STRING, 57649, "&Arrange Icons"},
+    };
+    menu.rows.insert(menu.rows.end(), std::begin(rest), std::end(rest));
+    const std::vector<MenuRow> help = MainMenuEntry(main, "&Help");
+    menu.rows.insert(menu.rows.end(), help.begin(), help.end());
+    return menu;
+}
+
 // The main menu while a browser window is active: File and Help as in menu
 // 100, the browser's Edit and View, the Window menu with Auto Fit.
 MenuResource Menu104() {
@@ -800,9 +883,9 @@ MenuResource Menu2597() {
 
 const std::vector<MenuResource>& BuiltInMenuTables() {
     static const std::vector<MenuResource> tables{
-        Menu100(), Menu104(), Menu200(),  Menu201(),  Menu208(),  Menu209(),  Menu211(),
-        Menu213(), Menu214(), Menu215(),  Menu216(),  Menu217(),  Menu218(),  Menu219(),
-        Menu221(), Menu222(), Menu2493(), Menu2552(), Menu2567(), Menu2570(), Menu2597(),
+        Menu100(), Menu103(),  Menu104(),  Menu200(),  Menu201(),  Menu208(),  Menu209(), Menu211(),
+        Menu213(), Menu214(),  Menu215(),  Menu216(),  Menu217(),  Menu218(),  Menu219(), Menu221(),
+        Menu222(), Menu2493(), Menu2552(), Menu2567(), Menu2570(), Menu2597(),
     };
     return tables;
 }

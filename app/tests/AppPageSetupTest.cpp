@@ -18,6 +18,9 @@
 #include "app/tests/ImageWindowTestSupport.h"
 #include "app/ui/PageSetupPreviewDlg.h"
 #include "app/ui/PosterPrintDlg.h"
+#include "browser/ui/CatalogDoc.h"
+#include "browser/ui/CatalogPageSetupDlg.h"
+#include "browser/ui/CatalogView.h"
 #include "document/LayeredImage.h"
 #include "platform/testing/PrivateCups.h"
 #include "platform/ui/Messages.h"
@@ -141,6 +144,37 @@ TEST_F(PrintingFrame, PageSetupEditsThePlacementAndLeavesItsPrinterWithTheApp) {
         EXPECT_EQ(app.m_hDevMode->orientation, row.orientation);
         EXPECT_EQ(pageSetupClosed, 1);
     }
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(PrintingFrame, CatalogPageSetupRunsOnTheAppsPrinterAndKeepsTheMarginsAsThePrintArea) {
+    TwoQueues();
+    OpenFrame();
+    ChooseForApp("other", "other");
+    C_BrowseDoc catalog;
+    auto view = std::make_unique<C_BrowseView>();
+    catalog.AddView(view.get());
+    int shown = 0;
+    fw::WhenModal([&](QWidget* modal) {
+        ++shown;
+        auto* dialog = dynamic_cast<C_CatalogPageSetupDlg*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->GetView(), view.get());
+        EXPECT_EQ(modal->parentWidget(), nullptr);
+        apptest::TypeAndLeave(dialog->GetDlgItem<QLineEdit>(IDC_PSD_MARGIN_LEFT), "1.5");
+        fw::Click(modal, IDC_OK);
+    });
+    EXPECT_EQ(RunPageSetupDialog(view.get()), IDOK);
+    EXPECT_EQ(shown, 1);
+    int left = 0, top = 0, width = 0, height = 0;
+    BOOL valid = FALSE;
+    catalog.GetPrintArea(left, top, width, height, valid);
+    EXPECT_EQ(left, 1500);
+    EXPECT_TRUE(valid);
+    ASSERT_NE(app.m_hDevNames, nullptr);
+    EXPECT_EQ(app.m_hDevNames->device, "other");
+    EXPECT_EQ(pageSetupClosed, 1);
+    catalog.RemoveView(view.get());
     EXPECT_TRUE(boxes.empty());
 }
 

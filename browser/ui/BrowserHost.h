@@ -50,6 +50,11 @@ public:
     // The frame's "FullScreen" settings of the full-screen preview (owned by
     // the host); null: the preview keeps its own.
     virtual SlideShowSettings* GetFullScreenSettings() { return nullptr; }
+    // The Multiple Open preference "AutoScan" that Scan Sub-Folders? shows
+    // and sets (0 scan sub-folders automatically, 1 prompt the first time,
+    // 2 neither); a host that keeps none answers 1 and drops what is set.
+    virtual int GetAutoScan() { return 1; }
+    virtual void SetAutoScan(int) {}
 };
 
 // The installed host (not owned; null: none). Returns the previous one.

@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr std::size_t kLongestShownName = 519;
+constexpr std::size_t kLongestShownNameLength = 519;
 
 void ShowOutOfMemory() {
     AfxMessageBox(IDS_OUT_OF_MEMORY, MB_OK | MB_ICONEXCLAMATION);
@@ -149,7 +149,7 @@ bool C_BackgroundImageDlg::OnInitDialog() {
     if (m_fileName.empty()) {
         m_pName->hide();
     } else {
-        std::string shown = m_fileName.substr(0, kLongestShownName);
+        std::string shown = m_fileName.substr(0, kLongestShownNameLength);
         CompactPathText(shown, m_pName, nullptr, nullptr, nullptr);
         m_pName->setText(QString::fromStdString(shown));
     }

@@ -36,11 +36,21 @@ bool BitBlt(CDC* target, int x, int y, int width, int height, CDC* source, int s
     if (width <= 0 || height <= 0) {
         return true;
     }
-    // A context may paint on its own bitmap: read a copy of the source rectangle.
-    const QImage block = from->copy(sourceX, sourceY, width, height);
+    const QRect wanted(sourceX, sourceY, width, height);
+    const QRect part = wanted.intersected(from->rect());
+    if (part.isEmpty()) {
+        return true;
+    }
+    const QPoint at(x + part.x() - sourceX, y + part.y() - sourceY);
     painter->save();
     painter->setCompositionMode(mode);
-    painter->drawImage(QPoint(x, y), block);
+    if (painter->device() == from) {
+        // A context painting on its own bitmap reads a copy of the source rectangle.
+        painter->drawImage(at, from->copy(part));
+    } else {
+        // Another bitmap is read in place: no frame-sized copy per blit.
+        painter->drawImage(at, *from, part);
+    }
     painter->restore();
     return true;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/gdi/DC.h"
+#include "platform/gdi/DrawTextFormats.h"
 
 namespace {
 
@@ -112,6 +113,16 @@ int CDC::DrawText(const std::string& text, RECT& rect, UINT format) {
         }
     }
     pushLine(current);
+    if (format & DT_END_ELLIPSIS) {
+        // Characters go from the end until the line and the dots fit.
+        for (auto& line : lines) {
+            if (advanceOf(line) <= boxWidth)
+                continue;
+            while (!line.empty() && advanceOf(line + U"...") > boxWidth)
+                line.pop_back();
+            line += U"...";
+        }
+    }
 
     const int lineHeight = font->GetLineHeight();
     const int textHeight = lineHeight * static_cast<int>(lines.size());

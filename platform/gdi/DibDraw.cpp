@@ -72,6 +72,16 @@ QImage Stretch(const DibView& dib, int left, int top, int sourceWidth, int sourc
     QImage out(width, height, QImage::Format_RGB32);
     if (out.isNull())
         return out;
+    if (width == sourceWidth && height == sourceHeight) {
+        // Unscaled: every mode takes each pixel as it is.
+        for (int row = 0; row < height; ++row) {
+            const BYTE* line = dib.TopRow(top + row);
+            QRgb* out_row = reinterpret_cast<QRgb*>(out.scanLine(row));
+            for (int d = 0; d < width; ++d)
+                out_row[d] = 0xFF000000 | dib.Pixel(line, left + d);
+        }
+        return out;
+    }
     std::vector<int> firstColumn(width), lastColumn(width);
     for (int d = 0; d < width; ++d) {
         if (mode == COLORONCOLOR) {

@@ -14,7 +14,9 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 #include <system_error>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -125,6 +127,19 @@ struct CFont::Face {
     FT_Face face = nullptr;
     bool embolden = false;  // no bold file: thicken the outlines
     bool slant = false;     // no italic file: shear the outlines
+    // Each glyph loaded once at the face's size: its advance (pixels,
+    // emboldening included) and its outline at pen position 0. Text drawn
+    // again and again (a grid's titles every repaint) then loads nothing.
+    struct Glyph {
+        bool loaded = false;  // false: FreeType could not load it
+        double advance = 0;
+        bool hasOutline = false;
+        QPainterPath outline;
+    };
+    std::mutex glyphLock;  // a font may be measured on a printing thread too
+    std::unordered_map<FT_UInt, Glyph> glyphs;
+    // The glyph, loaded on first use; under glyphLock.
+    const Glyph& Cached(FT_UInt glyph);
     ~Face() {
         if (face)
             FT_Done_Face(face);
@@ -292,31 +307,51 @@ int CubicToCb(const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to, voi
 
 }  // namespace
 
+const CFont::Face::Glyph& CFont::Face::Cached(FT_UInt glyph) {
+    auto found = glyphs.find(glyph);
+    if (found != glyphs.end())
+        return found->second;
+    Glyph& entry = glyphs[glyph];
+    if (FT_Load_Glyph(face, glyph, FT_LOAD_NO_BITMAP | FT_LOAD_NO_HINTING) != 0)
+        return entry;
+    entry.loaded = true;
+    FT_GlyphSlot slot = face->glyph;
+    if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
+        if (embolden)
+            FT_Outline_Embolden(&slot->outline, face->size->metrics.y_ppem * 2);  // 1/32 em
+        static const FT_Outline_Funcs funcs = {MoveToCb, LineToCb, ConicToCb, CubicToCb, 0, 0};
+        OutlineSink sink{&entry.outline, 0.0};
+        FT_Outline_Decompose(&slot->outline, &funcs, &sink);
+        entry.hasOutline = true;
+    }
+    // The advance as measured before: emboldened glyphs are 1/32 em wider.
+    entry.advance = slot->advance.x / 64.0 + (embolden ? face->size->metrics.y_ppem / 32.0 : 0.0);
+    return entry;
+}
+
 QPainterPath CFont::GetLineOutline(const std::u32string& line) const {
     QPainterPath path;
     if (!m_face)
         return path;
     FT_Face f = m_face->face;
-    static const FT_Outline_Funcs funcs = {MoveToCb, LineToCb, ConicToCb, CubicToCb, 0, 0};
-    OutlineSink sink{&path, 0.0};
+    std::lock_guard lock(m_face->glyphLock);
+    double x = 0;
     FT_UInt previous = 0;
     for (char32_t c : line) {
         const FT_UInt glyph = FT_Get_Char_Index(f, c == U'\t' ? U' ' : c);
         if (previous && glyph && FT_HAS_KERNING(f)) {
             FT_Vector delta;
             if (FT_Get_Kerning(f, previous, glyph, FT_KERNING_DEFAULT, &delta) == 0)
-                sink.x += delta.x / 64.0;
+                x += delta.x / 64.0;
         }
-        if (FT_Load_Glyph(f, glyph, FT_LOAD_NO_BITMAP | FT_LOAD_NO_HINTING) != 0)
+        const Face::Glyph& cached = m_face->Cached(glyph);
+        if (!cached.loaded)
             continue;
-        FT_GlyphSlot slot = f->glyph;
-        if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
-            if (m_face->embolden)
-                FT_Outline_Embolden(&slot->outline, f->size->metrics.y_ppem * 2);  // 1/32 em
-            FT_Outline_Decompose(&slot->outline, &funcs, &sink);
+        if (cached.hasOutline) {
+            path.addPath(cached.outline.translated(x, 0));
             path.closeSubpath();
         }
-        sink.x += slot->advance.x / 64.0 + (m_face->embolden ? f->size->metrics.y_ppem / 32.0 : 0.0);
+        x += cached.advance;
         previous = glyph;
     }
     if (m_face->slant)
@@ -328,6 +363,7 @@ int CFont::GetTextWidth(const std::string& text) const {
     if (!m_face)
         return 0;
     FT_Face f = m_face->face;
+    std::lock_guard lock(m_face->glyphLock);
     double x = 0;
     FT_UInt previous = 0;
     for (char32_t c : Decode(text)) {
@@ -337,8 +373,9 @@ int CFont::GetTextWidth(const std::string& text) const {
             if (FT_Get_Kerning(f, previous, glyph, FT_KERNING_DEFAULT, &delta) == 0)
                 x += delta.x / 64.0;
         }
-        if (FT_Load_Glyph(f, glyph, FT_LOAD_NO_BITMAP | FT_LOAD_NO_HINTING) == 0)
-            x += f->glyph->advance.x / 64.0 + (m_face->embolden ? f->size->metrics.y_ppem / 32.0 : 0.0);
+        const Face::Glyph& cached = m_face->Cached(glyph);
+        if (cached.loaded)
+            x += cached.advance;
         previous = glyph;
     }
     return static_cast<int>(std::ceil(x));

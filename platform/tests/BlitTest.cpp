@@ -40,6 +40,35 @@ TEST(Blit, RasterOperationsCombineTheSelectedBitmaps) {
     }
 }
 
+TEST(Blit, PartsOutsideTheSourceAreLeftOutAndABitmapMayCopyOntoItself) {
+    CDC screenLike;
+    CBitmap targetBitmap, sourceBitmap;
+    ASSERT_TRUE(targetBitmap.CreateCompatibleBitmap(&screenLike, 4, 4));
+    ASSERT_TRUE(sourceBitmap.CreateCompatibleBitmap(&screenLike, 2, 2));
+    targetBitmap.GetImage().fill(QColor(0x3C, 0x3C, 0x3C));
+    sourceBitmap.GetImage().fill(QColor(0x0F, 0x0F, 0x0F));
+    auto target = CDC::CreateCompatibleDC(&screenLike);
+    auto source = CDC::CreateCompatibleDC(&screenLike);
+    target->SelectObject(&targetBitmap);
+    source->SelectObject(&sourceBitmap);
+    // From (-1, -1): the first row and column lie outside the source.
+    ASSERT_TRUE(BitBlt(target.get(), 0, 0, 4, 4, source.get(), -1, -1, SRCCOPY));
+    target->SelectObject(nullptr);
+    EXPECT_EQ(Rgb(targetBitmap, 0, 0), 0x3C3C3Cu);
+    EXPECT_EQ(Rgb(targetBitmap, 1, 0), 0x3C3C3Cu);
+    EXPECT_EQ(Rgb(targetBitmap, 1, 1), 0x0F0F0Fu);
+    EXPECT_EQ(Rgb(targetBitmap, 2, 2), 0x0F0F0Fu);
+    EXPECT_EQ(Rgb(targetBitmap, 3, 3), 0x3C3C3Cu);
+    // Overlapping copy within one bitmap reads the pixels as they were.
+    targetBitmap.GetImage().setPixel(0, 0, qRgb(1, 1, 1));
+    targetBitmap.GetImage().setPixel(1, 0, qRgb(2, 2, 2));
+    target->SelectObject(&targetBitmap);
+    ASSERT_TRUE(BitBlt(target.get(), 1, 0, 2, 1, target.get(), 0, 0, SRCCOPY));
+    target->SelectObject(nullptr);
+    EXPECT_EQ(Rgb(targetBitmap, 1, 0), 0x010101u);
+    EXPECT_EQ(Rgb(targetBitmap, 2, 0), 0x020202u);
+}
+
 TEST(Blit, RectangleAndFailures) {
     CDC screenLike;
     CBitmap bitmap;

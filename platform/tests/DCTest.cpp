@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/gdi/DC.h"
+#include "platform/gdi/DrawTextFormats.h"
 
 namespace {
 
@@ -110,6 +111,14 @@ TEST(DCTest, DrawTextMeasuresAndDrawsWithAProgramFontName) {
     dc->DrawText("&Wg", literal, DT_CALCRECT | DT_NOPREFIX);
     EXPECT_EQ(prefixed.right, plain.right);
     EXPECT_GT(literal.right, plain.right);
+    // A line too wide for the box ends in dots inside it; one that fits is kept whole.
+    RECT narrow{0, 0, 60, 60}, wide{0, 0, 400, 60}, dots{0, 0, 400, 60};
+    dc->DrawText("WWWWWWWWWW", narrow, DT_CALCRECT | DT_SINGLELINE | DT_END_ELLIPSIS);
+    dc->DrawText("WWWWWWWWWW", wide, DT_CALCRECT | DT_SINGLELINE | DT_END_ELLIPSIS);
+    dc->DrawText("...", dots, DT_CALCRECT | DT_SINGLELINE);
+    EXPECT_LE(narrow.right, 60);
+    EXPECT_GT(narrow.right, dots.right);
+    EXPECT_GT(wide.right, 60);
     RECT rect{0, 0, 120, 60};
     EXPECT_EQ(dc->DrawText("Wg\nWg", rect, DT_LEFT), 2 * font.GetLineHeight());
     dc->SelectObject(static_cast<CBitmap*>(nullptr));

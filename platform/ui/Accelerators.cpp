@@ -46,6 +46,10 @@ WORD VirtualKeyOf(const QKeyEvent& event) {
             return VK_DELETE;
         case Qt::Key_Plus:
             return (event.modifiers() & Qt::KeypadModifier) ? VK_ADD : VK_OEM_PLUS;
+        case Qt::Key_Slash:
+            return (event.modifiers() & Qt::KeypadModifier) ? VK_DIVIDE : 0;
+        case Qt::Key_Asterisk:
+            return (event.modifiers() & Qt::KeypadModifier) ? VK_MULTIPLY : 0;
         case Qt::Key_Equal:
             return VK_OEM_PLUS;
         case Qt::Key_Minus:

@@ -3,6 +3,7 @@
 #include <QMdiSubWindow>
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 
 #include "platform/ui/Accelerators.h"
 #include "platform/ui/Document.h"
@@ -54,6 +55,31 @@ bool CDocTemplate::MatchesExtension(const std::string& path) const {
     const std::string lower = Lower(path);
     ext = Lower(ext);
     return lower.size() > ext.size() && lower.compare(lower.size() - ext.size(), ext.size(), ext) == 0;
+}
+
+namespace {
+
+// One file under both names: the same text, or two paths to one existing file.
+bool IsSameFile(const std::string& a, const std::string& b) {
+    if (a.empty() || b.empty())
+        return false;
+    if (a == b)
+        return true;
+    std::error_code error;
+    return std::filesystem::equivalent(a, b, error) && !error;
+}
+
+}  // namespace
+
+CDocTemplate::Confidence CDocTemplate::MatchDocType(const std::string& path, CDocument*& match) {
+    match = nullptr;
+    for (const auto& document : m_documents) {
+        if (IsSameFile(document->GetPathName(), path)) {
+            match = document.get();
+            return yesAlreadyOpen;
+        }
+    }
+    return MatchesExtension(path) ? yesAttemptNative : yesAttemptForeign;
 }
 
 CMDIFrameWnd* CDocTemplate::MainFrame() const {
@@ -184,21 +210,28 @@ CDocTemplate* CDocManager::FindTemplateFor(const std::string& path) const {
 }
 
 CDocument* CDocManager::OpenDocumentFile(const std::string& path) {
+    CDocTemplate* best = nullptr;
+    CDocument* open = nullptr;
+    CDocTemplate::Confidence bestConfidence = CDocTemplate::noAttempt;
     for (const auto& docTemplate : m_templates) {
-        for (CDocument* document : docTemplate->GetDocuments()) {
-            if (!path.empty() && document->GetPathName() == path) {
-                if (!document->GetViews().empty()) {
-                    if (CFrameWnd* frame = document->GetViews().front()->GetParentFrame()) {
-                        if (auto* child = dynamic_cast<CMDIChildWnd*>(frame))
-                            child->MDIActivate();
-                    }
-                }
-                return document;
-            }
+        CDocument* match = nullptr;
+        const CDocTemplate::Confidence confidence = docTemplate->MatchDocType(path, match);
+        if (confidence > bestConfidence) {
+            bestConfidence = confidence;
+            best = docTemplate.get();
+            open = match;
         }
+        if (confidence == CDocTemplate::yesAlreadyOpen)
+            break;
     }
-    CDocTemplate* docTemplate = FindTemplateFor(path);
-    return docTemplate ? docTemplate->OpenDocumentFile(path) : nullptr;
+    if (bestConfidence == CDocTemplate::yesAlreadyOpen && open) {
+        if (!open->GetViews().empty()) {
+            if (auto* child = dynamic_cast<CMDIChildWnd*>(open->GetViews().front()->GetParentFrame()))
+                child->MDIActivate();
+        }
+        return open;
+    }
+    return best ? best->OpenDocumentFile(path) : nullptr;
 }
 
 bool CDocManager::SaveAllModified() {

@@ -43,6 +43,23 @@ public:
     // Whether the template takes the file: its extension (case-insensitive).
     bool MatchesExtension(const std::string& path) const;
 
+    // How sure the template is that it should open a file; the document
+    // manager asks every template and the highest answer wins (the first
+    // template among equals).
+    enum Confidence {
+        noAttempt = 0,
+        maybeAttemptForeign,
+        maybeAttemptNative,
+        yesAttemptForeign,
+        yesAttemptNative,
+        yesAlreadyOpen,
+    };
+    // yesAlreadyOpen with match set to the document when one of the
+    // template's documents has the file (the same path, or another path to
+    // the same file); else yesAttemptNative when the extension is the
+    // template's, else yesAttemptForeign, with match null.
+    virtual Confidence MatchDocType(const std::string& path, CDocument*& match);
+
     // A new document (empty path) or one read from the path, in a new frame
     // inside the main MDI frame, shown when visible; null when the document,
     // frame or view cannot be made or the document refuses (nothing is left).
@@ -88,7 +105,9 @@ public:
     const std::vector<std::unique_ptr<CDocTemplate>>& GetTemplates() const { return m_templates; }
     // The first template whose extension matches, else the first template; null without templates.
     CDocTemplate* FindTemplateFor(const std::string& path) const;
-    // An open document with the path, else one opened by the matching template.
+    // The template that answers MatchDocType best. An open document with the
+    // file comes to the front and is returned; otherwise that template opens
+    // the file. Null when every template answers noAttempt or the opening fails.
     CDocument* OpenDocumentFile(const std::string& path);
     bool SaveAllModified();
     void CloseAllDocuments();

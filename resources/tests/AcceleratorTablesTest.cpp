@@ -179,3 +179,58 @@ TEST(AcceleratorTables, ImageWindowTableHasTheMenuKeysAndTheViewsKeyboardCommand
         EXPECT_TRUE(has(key->first, key->second, row.command));
     }
 }
+
+TEST(AcceleratorTables, CatalogWindowTableAgreesWithItsMenuAndHasTheViewsKeys) {
+    const AcceleratorResource* table = FindAcceleratorResource(103);
+    const AcceleratorResource* main = FindAcceleratorResource(100);
+    const MenuResource* menu = FindMenuResource(103);
+    ASSERT_NE(table, nullptr);
+    ASSERT_NE(main, nullptr);
+    ASSERT_NE(menu, nullptr);
+    auto command = [](const AcceleratorResource* resource, BYTE flags, WORD key) -> int {
+        for (const AcceleratorRow& row : resource->rows)
+            if (row.fVirt == flags && row.key == key)
+                return row.cmd;
+        return -1;
+    };
+    std::set<std::pair<BYTE, WORD>> keys;
+    for (const AcceleratorRow& row : table->rows)
+        EXPECT_TRUE(keys.insert({row.fVirt, row.key}).second)
+            << "key " << row.key << " with flags " << int(row.fVirt) << " given twice";
+    // A key a menu item names gives that command: the window's own key, or
+    // the main window's when the window has none.
+    for (const MenuRow& row : menu->rows) {
+        const size_t tab = row.text.find('\t');
+        if (row.id == 0 || tab == std::string::npos)
+            continue;
+        const auto key = ParseKeyName(row.text.substr(tab + 1));
+        ASSERT_TRUE(key) << row.text;
+        int given = command(table, key->first, key->second);
+        if (given < 0)
+            given = command(main, key->first, key->second);
+        EXPECT_EQ(given, static_cast<int>(row.id)) << row.text;
+    }
+    struct Row {
+        const char* name;
+        WORD command;
+    };
+    const Row rows[] = {
+        {"Home", 701},         {"Shift+Home", 701},  {"Ctrl+Home", 701},  {"End", 589},
+        {"Ctrl+End", 589},     {"Left", 763},        {"Shift+Left", 763}, {"Right", 880},
+        {"Space", 880},        {"Shift+Space", 880}, {"Up", 963},         {"Ctrl+Up", 963},
+        {"Down", 556},         {"PgUp", 824},        {"PgDn", 823},       {"Shift+PgDn", 823},
+        {"Enter", 590},        {"Shift+Enter", 525}, {"Alt+Enter", 526},  {"Del", 523},
+        {"Shift+Del", 522},    {"Shift+U", 531},     {"Shift+W", 530},    {"Ctrl+Shift+I", 974},
+        {"Ctrl+Shift+U", 977}, {"F1", 57670},
+    };
+    for (const Row& row : rows) {
+        const auto key = ParseKeyName(row.name);
+        ASSERT_TRUE(key) << row.name;
+        EXPECT_EQ(command(table, key->first, key->second), row.command) << row.name;
+    }
+    // The keypad's / and * adjust the original image; with Shift its contrast.
+    EXPECT_EQ(command(table, 0x01, 0x6F), 506);
+    EXPECT_EQ(command(table, 0x01, 0x6A), 507);
+    EXPECT_EQ(command(table, 0x05, 0x6F), 538);
+    EXPECT_EQ(command(table, 0x05, 0x6A), 539);
+}

@@ -429,3 +429,45 @@ TEST(MenuTables, EveryCommandHasItsPromptAndTooltip) {
     const std::string draw = LoadStr(558);
     EXPECT_EQ(draw.substr(draw.rfind('\n') + 1), "Draw");
 }
+
+TEST(MenuTables, CatalogMenuHoldsTheCatalogWindowsCommands) {
+    const MenuResource* menu = FindMenuResource(103);
+    ASSERT_NE(menu, nullptr);
+    std::vector<std::string> tops;
+    for (const MenuRow& row : menu->rows) {
+        if (row.depth == 0)
+            tops.push_back(row.text);
+    }
+    EXPECT_EQ(tops, (std::vector<std::string>{"&File", "&Edit", "&View", "&Catalog", "&Window", "&Help"}));
+    const std::vector<MenuItem> items = ItemsOf(*menu);
+    const std::vector<MenuItem> wanted = {
+        {600, "&File/Catalo&g...\tCtrl+G"},
+        {602, "&File/D&elete...\tCtrl+Del"},
+        {57606, "&File/Page Set&up"},
+        {57607, "&File/&Print...\tCtrl+P"},
+        {980, "&View/Floating &Palettes/&Undo Palette"},
+        {978, "&View/Record &Display/&Both Thumbnail and Title\tCtrl+Shift+N"},
+        {974, "&View/Record &Display/Original &Image\tCtrl+Shift+I"},
+        {519, "&Catalog/Scan &Folder...\tShift+F"},
+        {531, "&Catalog/&Update\tShift+U"},
+        {521, "&Catalog/Con&vert Files..."},
+        {33482, "&Catalog/Serial File Rename..."},
+        {530, "&Catalog/Start Slidesho&w\tShift+W"},
+        {57651, "&Window/&Tile"},
+        {57664, "&Help/&About Quorvista..."},
+    };
+    for (const MenuItem& item : wanted) {
+        bool found = false;
+        for (const MenuItem& have : items)
+            found = found || (have.id == item.id && have.path == item.path);
+        EXPECT_TRUE(found) << item.id << " " << item.path;
+    }
+    // Every command of the catalog view's table of commands is there.
+    for (UINT id : {519u, 521u, 522u, 523u, 524u,   525u, 526u, 527u, 528u, 529u,   530u,
+                    531u, 601u, 604u, 621u, 33482u, 974u, 977u, 978u, 979u, 57602u, 57609u}) {
+        bool found = false;
+        for (const MenuItem& have : items)
+            found = found || have.id == id;
+        EXPECT_TRUE(found) << id;
+    }
+}

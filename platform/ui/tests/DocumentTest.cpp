@@ -1,4 +1,6 @@
 #include <QMdiArea>
+#include <filesystem>
+#include <fstream>
 
 #include "platform/Object.h"
 #include "platform/ui/tests/FrameworkFixture.h"
@@ -123,6 +125,60 @@ TEST_F(FrameworkTest, OpeningByPathPicksTheTemplateAndReusesAnOpenDocument) {
     Settle();
     EXPECT_EQ(frame->GetActiveDocument(), document);
     EXPECT_EQ(docTemplate_->GetDocuments().size(), 2u);
+}
+
+// A second template that claims its files by content, as a catalog does.
+class ClaimingTemplate : public CMultiDocTemplate {
+public:
+    ClaimingTemplate()
+        : CMultiDocTemplate(
+              kTemplateId + 1, "\nClaim\nClaim Doc\n\n.clm\nQv.Claim\nClaim File",
+              [] { return std::make_unique<TestDoc>(); }, [] { return new CMDIChildWnd; },
+              [] { return new TestView; }) {}
+    Confidence MatchDocType(const std::string& path, CDocument*& match) override {
+        const Confidence base = CMultiDocTemplate::MatchDocType(path, match);
+        if (base != yesAttemptForeign)
+            return base;
+        return path.find("claimed") != std::string::npos ? yesAttemptNative : noAttempt;
+    }
+};
+
+TEST_F(FrameworkTest, TheBestAnswerOfTheTemplatesOpensTheFile) {
+    auto claiming = std::make_unique<ClaimingTemplate>();
+    CDocTemplate* claim = claiming.get();
+    app.AddDocTemplate(std::move(claiming));
+    const std::filesystem::path dir = env_.Dir("match");
+    const std::string real = (dir / "claimed.bin").string();
+    { std::ofstream(real) << "x"; }
+    const std::string link = (dir / "other-name.clm").string();
+    std::filesystem::create_symlink(real, link);
+
+    struct Row {
+        std::string path;
+        CDocTemplate* opener;
+    };
+    const Row rows[] = {
+        {"/pics/plain.tst", docTemplate_},  // the first template's own extension
+        {"/pics/photo.jpg", docTemplate_},  // nobody's: the first foreign answer
+        {"/pics/mine.clm", claim},          // the second template's extension
+        {real, claim},                      // recognised by the second template
+    };
+    for (const Row& row : rows) {
+        CDocument* document = app.OpenDocumentFile(row.path);
+        ASSERT_NE(document, nullptr) << row.path;
+        EXPECT_EQ(document->GetDocTemplate(), row.opener) << row.path;
+    }
+    // The same file by another name is the open document, brought forward.
+    CDocument* claimed = claim->GetDocuments().back();
+    Open();
+    Settle();
+    EXPECT_EQ(app.OpenDocumentFile(link), claimed);
+    Settle();
+    EXPECT_EQ(frame->GetActiveDocument(), claimed);
+    EXPECT_EQ(claim->GetDocuments().size(), 2u);
+    CDocument* match = nullptr;
+    EXPECT_EQ(docTemplate_->MatchDocType(link, match), CDocTemplate::yesAttemptForeign);
+    EXPECT_EQ(match, nullptr);
 }
 
 TEST_F(FrameworkTest, ADocumentThatRefusesToOpenLeavesNothingBehind) {

@@ -1,0 +1,373 @@
+// Catalog windows in the running program: File > Catalog, catalogs named on
+// the command line or dropped on the main window, the menu bar, status panes
+// and help topic while a catalog is active, the close check while a catalog
+// is busy, and the slide show's full-screen window against View > Full Screen.
+
+#include <QApplication>
+#include <QCursor>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QTest>
+#include <QUrl>
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/MainFrame.h"
+#include "app/QuorvistApp.h"
+#include "app/tests/AppTestSupport.h"
+#include "browser/ui/CatalogDialogs.h"
+#include "browser/ui/CatalogDoc.h"
+#include "browser/ui/CatalogFrame.h"
+#include "browser/ui/CatalogHost.h"
+#include "browser/ui/CatalogServices.h"
+#include "browser/ui/CatalogView.h"
+#include "browser/ui/FullScreenWnd.h"
+#include "common/Palettes.h"
+#include "image/Image.h"
+#include "platform/testing/WaitFor.h"
+#include "platform/ui/DocTemplate.h"
+#include "platform/ui/Document.h"
+#include "platform/ui/StatusBar.h"
+#include "resources/HelpContexts.h"
+#include "resources/ids/AppControls.h"
+#include "resources/ids/AppIds.h"
+#include "resources/ids/CatalogIds.h"
+
+namespace catalog_app_test {
+
+namespace fs = std::filesystem;
+
+// The catalog document's dialogs while a test makes its files: no folders,
+// so a new catalog is saved at once.
+struct NoFolderDialogs : C_CatalogDialogs {
+    bool PromptNewCatalogPath(QWidget*, const std::string&, std::string& path) override {
+        path = newPath;
+        return !newPath.empty();
+    }
+    int CatalogProperties(QWidget*, CatalogPropertiesValues& values) override {
+        values.folders.clear();
+        values.options.thumbnailSize = 40;
+        return IDOK;
+    }
+    int SerialFileRename(QWidget*, SerialRenameValues&) override { return IDCANCEL; }
+    int RecordProperties(QWidget*, RecordPropertiesValues&) override { return IDCANCEL; }
+    std::string newPath;  // File > New's answer; none: cancelled
+};
+
+// A catalog file of count records "rN.png" of (100 + N) x (50 + N) pixels
+// with grey thumbnails.
+void MakeCatalogFile(const fs::path& path, int count) {
+    NoFolderDialogs dialogs;
+    C_CatalogDialogs* installed = GetCatalogDialogs();
+    SetCatalogDialogs(&dialogs);
+    {
+        C_BrowseDoc doc;
+        ASSERT_TRUE(doc.CreateCatalog(path.string()));
+        for (int i = 0; i < count; ++i) {
+            CatalogRecord* record = doc.NewRecord();
+            ASSERT_NE(record, nullptr);
+            record->m_strTitle = "r" + std::to_string(i) + ".png";
+            record->SetPath((path.parent_path() / record->m_strTitle).string());
+            record->m_nWidth = 100 + i;
+            record->m_nHeight = 50 + i;
+            C_Image thumb;
+            RGBQUAD palette[256];
+            CopyDefaultPalette(palette);
+            ASSERT_TRUE(thumb.Create(40, 40, false, palette, 256));
+            ASSERT_TRUE(record->WriteThumbnail(thumb));
+            ASSERT_TRUE(doc.AppendRecord(record));
+        }
+        doc.OnCloseDocument();
+    }
+    SetCatalogDialogs(installed);
+}
+
+class CatalogApp : public apptest::AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        folder = env.Dir("catalogs");
+        MakeCatalogFile(folder / "photos.kzc", 12);
+        BeforeStart();
+        app.SetCommandLine(args);
+        ASSERT_TRUE(app.InitInstance());
+        frame = app.GetMainFrame();
+        ASSERT_NE(frame, nullptr);
+        frame->resize(1000, 700);
+        frame->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+    }
+    void TearDown() override {
+        for (C_BrowseDoc* catalog : Catalogs())
+            EXPECT_TRUE(WaitFor([catalog] { return !catalog->IsBusy(); }, 30000));
+        frame->LeaveFullScreen();
+        app.CloseAllDocuments();
+        fw::Settle();
+        app.ExitInstance();
+        AppTest::TearDown();
+    }
+
+    // Files and arguments of the start.
+    virtual void BeforeStart() {}
+
+    std::vector<C_BrowseDoc*> Catalogs() const {
+        std::vector<C_BrowseDoc*> catalogs;
+        for (CDocument* document : app.GetCatalogTemplate()->GetDocuments())
+            catalogs.push_back(dynamic_cast<C_BrowseDoc*>(document));
+        return catalogs;
+    }
+    static C_BrowseView* ViewOf(CDocument* document) {
+        return document && !document->GetViews().empty()
+                   ? dynamic_cast<C_BrowseView*>(document->GetViews().front())
+                   : nullptr;
+    }
+    // File > Catalog from the menu, the file chosen in its file dialog.
+    void FileCatalog(const fs::path& path) {
+        fw::WhenModal([path](QWidget* dialog) {
+            auto* files = qobject_cast<QFileDialog*>(dialog);
+            ASSERT_NE(files, nullptr);
+            files->selectFile(QString::fromStdString(path.string()));
+            QMetaObject::invokeMethod(files, "accept");
+        });
+        QAction* item = frame->FindMenuItem(ID_FILE_CATALOG);
+        ASSERT_NE(item, nullptr);
+        item->trigger();
+        fw::Settle();
+    }
+    void Drop(const fs::path& path) {
+        QWidget* viewport = frame->GetMdiArea()->viewport();
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(QString::fromStdString(path.string()))});
+        const QPoint at(5, 5);
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &enter);
+        ASSERT_TRUE(enter.isAccepted());
+        QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &drop);
+    }
+
+    std::vector<std::string> args;
+    fs::path folder;
+    CQuorvistApp app;
+    CMainFrame* frame = nullptr;
+};
+
+TEST_F(CatalogApp, FileCatalogOpensTheCatalogWithItsMenuPanesAndTopic) {
+    const fs::path path = folder / "photos.kzc";
+    FileCatalog(path);
+    ASSERT_EQ(Catalogs().size(), 1u);
+    C_BrowseDoc* catalog = Catalogs()[0];
+    EXPECT_EQ(catalog->GetPathName(), path.string());
+    EXPECT_EQ(catalog->GetRecordCount(), 12);
+    C_BrowseView* view = ViewOf(catalog);
+    ASSERT_NE(view, nullptr);
+    EXPECT_NE(dynamic_cast<C_BrowseChild*>(frame->MDIGetActive()), nullptr);
+    EXPECT_EQ(frame->GetActiveBrowseView(), view);
+    EXPECT_NE(GetCatalogHost(), nullptr);
+    EXPECT_NE(GetCatalogDialogs(), nullptr);  // the real dialogs, installed at start-up
+
+    // Menu 103, the catalog layout of the status bar and the catalog's help topic.
+    ASSERT_TRUE(
+        fw::RunEventLoopUntil([&] { return frame->FindMenuItem(ID_CATALOG_SCAN_FOLDER) != nullptr; }));
+    EXPECT_NE(frame->FindMenuItem(ID_RECORD_DISPLAY_ORIGINAL), nullptr);
+    ASSERT_NE(frame->GetStatusBar(), nullptr);
+    EXPECT_EQ(frame->GetStatusBar()->GetCount(), 4);
+    EXPECT_EQ(frame->GetStatusIndicatorSet(), 103);
+    EXPECT_EQ(frame->GetActiveHelpContext(), HID_CATALOG_WINDOW);
+
+    // The panes name the record under the pointer.
+    view->UpdateLayout();
+    ASSERT_GE(view->GetColumns(), 2);
+    const QPoint second(view->GetCellWidth() * 3 / 2, view->GetCellHeight() / 2);
+    // The panes read the pointer's position, so it is put there first.
+    QCursor::setPos(view->mapToGlobal(second));
+    QMouseEvent move(QEvent::MouseMove, QPointF(second), QPointF(view->mapToGlobal(second)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(view, &move);
+    ASSERT_TRUE(fw::RunEventLoopUntil([&] { return frame->GetStatusPaneText(2) == "101,51"; }));
+    EXPECT_EQ(frame->GetStatusPaneText(1), (folder / "r1.png").string());
+    EXPECT_EQ(frame->GetStatusPaneText(3), view->GetRecordsPerPage() < 12 ? "1:2" : "2");
+
+    // Choosing the open catalog again brings its window forward; nothing opens twice.
+    FileCatalog(path);
+    EXPECT_EQ(Catalogs().size(), 1u);
+    EXPECT_TRUE(boxes.empty());
+
+    // The catalog gone, the main menu and one pane come back.
+    catalog->OnCloseDocument();
+    fw::Settle();
+    ASSERT_TRUE(
+        fw::RunEventLoopUntil([&] { return frame->FindMenuItem(ID_CATALOG_SCAN_FOLDER) == nullptr; }));
+    EXPECT_EQ(frame->GetStatusBar()->GetCount(), 1);
+}
+
+TEST_F(CatalogApp, FileNewMakesACatalogInItsWindow) {
+    NoFolderDialogs dialogs;
+    dialogs.newPath = (folder / "new.kzc").string();
+    C_CatalogDialogs* installed = GetCatalogDialogs();
+    SetCatalogDialogs(&dialogs);
+    fw::WhenModal([](QWidget* dialog) {
+        fw::Click(dialog, IDC_NEWDOC_CATALOG);
+        fw::Click(dialog, IDC_OK);
+    });
+    SendMessage(frame, WM_COMMAND, ID_FILE_NEW);
+    SetCatalogDialogs(installed);
+    ASSERT_EQ(Catalogs().size(), 1u);
+    EXPECT_TRUE(fs::is_regular_file(folder / "new.kzc"));
+    EXPECT_NE(ViewOf(Catalogs()[0]), nullptr);
+    // The new file becomes the document's path once it exists.
+    ASSERT_TRUE(fw::RunEventLoopUntil([&] { return Catalogs()[0]->GetPathName() == dialogs.newPath; }));
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(CatalogApp, TheViewsCommandsRunTheCatalogDialogs) {
+    FileCatalog(folder / "photos.kzc");
+    ASSERT_EQ(Catalogs().size(), 1u);
+    C_BrowseView* view = ViewOf(Catalogs()[0]);
+    ASSERT_NE(view, nullptr);
+    // Find Record (Shift+N): the text typed finds the record by its title.
+    bool found = false;
+    fw::WhenModal([&](QWidget* modal) {
+        found = dynamic_cast<C_FindRecordDlg*>(modal) != nullptr;
+        auto* text = FindDlgItem<QLineEdit>(modal, IDC_FIND_RECORD_TEXT);
+        ASSERT_NE(text, nullptr);
+        text->setText("r7.");
+        fw::Click(modal, IDC_OK);
+    });
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_N, Qt::ShiftModifier);
+    fw::Settle();
+    EXPECT_TRUE(found);
+    EXPECT_EQ(view->GetCurrentRecord(), 7);
+    EXPECT_EQ(view->GetFindText(), "r7.");
+    // Sort Records (Shift+S), cancelled: the order stays.
+    found = false;
+    fw::WhenModal([&](QWidget* modal) {
+        found = dynamic_cast<C_SortRecordsDlg*>(modal) != nullptr;
+        fw::Click(modal, IDC_CANCEL);
+    });
+    QTest::keyClick(view, Qt::Key_S, Qt::ShiftModifier);
+    fw::Settle();
+    EXPECT_TRUE(found);
+    std::string title;
+    Catalogs()[0]->GetRecordTitle(0, title);
+    EXPECT_EQ(title, "r0.png");
+}
+
+TEST_F(CatalogApp, CatalogsDroppedOnTheMainWindowOpenByExtensionOrHeader) {
+    MakeCatalogFile(folder / "dropped.kzc", 3);
+    fs::copy_file(folder / "dropped.kzc", folder / "renamed.dat");
+    struct Row {
+        const char* name;
+        int records;
+    };
+    const Row rows[] = {{"dropped.kzc", 3}, {"renamed.dat", 3}, {"photos.kzc", 12}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const size_t before = Catalogs().size();
+        Drop(folder / row.name);
+        ASSERT_TRUE(fw::RunEventLoopUntil([&] { return Catalogs().size() == before + 1; }));
+        EXPECT_EQ(Catalogs().back()->GetRecordCount(), row.records);
+        EXPECT_EQ(Catalogs().back()->GetPathName(), (folder / row.name).string());
+    }
+    // Dropped again, the open catalog comes to the front.
+    Drop(folder / "dropped.kzc");
+    fw::Settle();
+    QApplication::processEvents();
+    EXPECT_EQ(Catalogs().size(), 3u);
+    EXPECT_EQ(frame->GetActiveDocument(), Catalogs()[0]);
+    EXPECT_TRUE(boxes.empty());
+}
+
+class CatalogAppCommandLine : public CatalogApp {
+protected:
+    void BeforeStart() override {
+        MakeCatalogFile(folder / "named.kzc", 5);
+        args = {(folder / "named.kzc").string()};
+    }
+};
+
+TEST_F(CatalogAppCommandLine, ACatalogNamedOnTheCommandLineOpensInItsWindow) {
+    ASSERT_EQ(Catalogs().size(), 1u);
+    EXPECT_EQ(Catalogs()[0]->GetPathName(), (folder / "named.kzc").string());
+    EXPECT_EQ(Catalogs()[0]->GetRecordCount(), 5);
+    EXPECT_NE(ViewOf(Catalogs()[0]), nullptr);
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(CatalogApp, TheProgramDoesNotCloseWhileACatalogScans) {
+    FileCatalog(folder / "photos.kzc");
+    ASSERT_EQ(Catalogs().size(), 1u);
+    C_BrowseDoc* catalog = Catalogs()[0];
+    EXPECT_TRUE(frame->CanCloseCatalogs());
+    const fs::path pictures = env.Dir("pictures");
+    for (int i = 0; i < 40; ++i)
+        std::ofstream(pictures / ("note" + std::to_string(i) + ".txt")) << "not a picture\n";
+    ASSERT_TRUE(catalog->StartScan(pictures.string(), TRUE));
+    ASSERT_TRUE(catalog->IsBusy());
+    EXPECT_FALSE(frame->CanCloseCatalogs());
+    frame->close();
+    fw::Settle();
+    EXPECT_TRUE(frame->isVisible());
+    ASSERT_TRUE(WaitFor([catalog] { return !catalog->IsBusy(); }, 30000));
+    EXPECT_TRUE(frame->CanCloseCatalogs());
+}
+
+TEST_F(CatalogApp, TheSlideShowWindowAndViewFullScreenExcludeEachOther) {
+    FileCatalog(folder / "photos.kzc");
+    ASSERT_EQ(Catalogs().size(), 1u);
+    C_BrowseView* view = ViewOf(Catalogs()[0]);
+    ASSERT_NE(view, nullptr);
+
+    // View > Full Screen on: opening the window leaves it first.
+    SendMessage(frame, WM_COMMAND, ID_VIEW_FULL_SCREEN);
+    ASSERT_TRUE(frame->IsFullScreen());
+    ASSERT_TRUE(frame->isFullScreen());
+    EXPECT_EQ(frame->OpenFullScreenPreview(view), TRUE);
+    C_FullScreenWnd* window = frame->GetFullScreenWnd();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(frame->isFullScreen());
+    EXPECT_TRUE(frame->IsFullScreen());
+    // While it exists: no second window, and View > Full Screen does nothing.
+    EXPECT_EQ(frame->OpenFullScreenPreview(view), FALSE);
+    EXPECT_EQ(frame->GetFullScreenWnd(), window);
+    SendMessage(frame, WM_COMMAND, ID_VIEW_FULL_SCREEN);
+    fw::Settle();
+    EXPECT_FALSE(frame->isFullScreen());
+    EXPECT_EQ(frame->GetFullScreenWnd(), window);
+    // Leaving deletes the window first; View > Full Screen works again.
+    QPointer<QWidget> watched = window;
+    frame->LeaveFullScreen();
+    fw::Settle();
+    EXPECT_TRUE(watched.isNull());
+    EXPECT_FALSE(frame->IsFullScreen());
+    EXPECT_EQ(frame->GetFullScreenWnd(), nullptr);
+    SendMessage(frame, WM_COMMAND, ID_VIEW_FULL_SCREEN);
+    EXPECT_TRUE(frame->isFullScreen());
+    SendMessage(frame, WM_COMMAND, ID_VIEW_FULL_SCREEN);
+    EXPECT_FALSE(frame->isFullScreen());
+
+    // The view's slide show through the frame: Shift+W opens the window, Esc ends it.
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_W, Qt::ShiftModifier);
+    ASSERT_TRUE(fw::RunEventLoopUntil([&] { return frame->GetFullScreenWnd() != nullptr; }));
+    window = frame->GetFullScreenWnd();
+    EXPECT_EQ(window->GetView(), view);
+    EXPECT_TRUE(view->IsSlideShow());
+    watched = window;
+    QTest::keyClick(window, Qt::Key_Escape);
+    ASSERT_TRUE(fw::RunEventLoopUntil([&] { return watched.isNull(); }));
+    EXPECT_FALSE(view->IsSlideShow());
+    EXPECT_FALSE(frame->IsFullScreen());
+}
+
+}  // namespace catalog_app_test

@@ -1,0 +1,35 @@
+#pragma once
+// C_BrowseChild: the MDI child frame of a catalog window. It holds the
+// catalog view and nothing else. Its window may be tracked taller than the
+// default limit by one sizing frame and one caption, so that a catalog window
+// can show a full screen of cells below its caption. User-interface thread
+// only.
+
+#include "platform/Win32Types.h"
+#include "platform/ui/MDIFrame.h"
+#include "platform/ui/WindowMessages.h"
+
+class C_BrowseChild : public CMDIChildWnd {
+public:
+    explicit C_BrowseChild(QWidget* parent = nullptr);
+
+    // WM_GETMINMAXINFO over limits already holding the defaults: the maximum
+    // tracking height grows by a sizing frame and a caption.
+    void OnGetMinMaxInfo(MINMAXINFO* info) const;
+    // The default limits (the screen with a sizing frame on each side, the
+    // sub-window's minimum) passed through WM_GETMINMAXINFO; the frame's
+    // sub-window takes them whenever it is shown.
+    MINMAXINFO GetTrackingLimits();
+    // The sizing frame and caption heights of the frame's sub-window (0
+    // before the frame is in an MDI area).
+    int GetSizingFrameHeight() const;
+    int GetCaptionHeight() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    void ApplyTrackingLimits();
+    QObject* m_pWatched = nullptr;  // the sub-window whose Show events are watched
+};
