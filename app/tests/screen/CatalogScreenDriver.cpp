@@ -1,0 +1,676 @@
+// A catalog made and filled in the real program as a new user does it, on
+// one X display through the X server's own pointer and keyboard (xdotool):
+// File > New by its keys, "Catalog" in the type dialog, the catalog's file
+// name typed into the save dialog and the Catalog Properties as they come;
+// then Catalog > Scan Folder (Shift+F) with the pictures' folder typed into
+// the folder dialog. Thirty pictures, each a solid colour of the built-in
+// palette (so its thumbnail keeps the colour), larger than the screen.
+// Checks the pixels grabbed from the screen: every thumbnail at its cell in
+// record order, with and without titles; the status bar's path, size and
+// record number of the record under the pointer, as its font draws them;
+// Shift+W and record 0's picture fitted full screen; Space and the next;
+// Esc and the grid as it was, the shown record now the selected one.
+// There is no window manager: the driver places the main window and gives
+// the keyboard to the window a user would be typing into.
+// Exit code 0 when every check passes; with QV_SCREEN_SHOTS naming a
+// folder, the grid and the full-screen picture are kept there.
+//
+//   qv_catalog_screen_driver <program> <work folder> <pictures folder>
+
+#include <QApplication>
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+#include <QPalette>
+#include <QRect>
+#include <QString>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+// After Qt's headers: Xlib's macros clash with Qt's names.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include "app/tests/screen/XScreen.h"
+
+namespace catalog_screen {
+
+namespace fs = std::filesystem;
+
+int g_failures = 0;
+
+void Check(bool ok, const std::string& what) {
+    std::fprintf(stderr, "%s: %s\n", ok ? "ok" : "FAILED", what.c_str());
+    g_failures += ok ? 0 : 1;
+}
+
+void Sleep(int milliseconds) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+bool Xdo(const std::string& arguments) {
+    return std::system(("xdotool " + arguments).c_str()) == 0;
+}
+
+// A new catalog's thumbnail size (its largest side) and the cells around it.
+constexpr int kThumbnail = 50;
+constexpr int kCellWidth = kThumbnail + 12;
+constexpr int kCellHeightWithTitle = kThumbnail + 24;
+constexpr int kCellHeightThumbnailOnly = kThumbnail + 12;
+constexpr int kRecords = 30;
+
+// One picture of the folder, in the order the folder lists it (the scan's
+// order, so its record index).
+struct Picture {
+    fs::path path;
+    unsigned colour = 0;
+    int width = 0, height = 0;
+    // Its thumbnail: the picture shrunk into the thumbnail square.
+    int ThumbWidth() const { return width >= height ? kThumbnail : width * kThumbnail / height; }
+    int ThumbHeight() const { return height >= width ? kThumbnail : height * kThumbnail / width; }
+};
+
+// Colours of the built-in palette's cube away from its 50/51 levels and
+// from the greys, so that the thumbnails' palette keeps each one exactly.
+std::vector<unsigned> PaletteColours() {
+    const int levels[] = {102, 153, 204, 255};
+    std::vector<unsigned> colours;
+    for (int r : levels)
+        for (int g : levels)
+            for (int b : levels)
+                if (!(r == g && g == b))
+                    colours.push_back(unsigned(r) << 16 | unsigned(g) << 8 | unsigned(b));
+    // Every other one: neighbours differ in more than one channel.
+    std::vector<unsigned> chosen;
+    for (std::size_t i = 0; i < colours.size() && chosen.size() < kRecords; i += 2)
+        chosen.push_back(colours[i]);
+    return chosen;
+}
+
+// The program with a home folder and profile of its own under the work folder.
+pid_t Start(const std::string& program, const fs::path& home) {
+    const pid_t pid = fork();
+    if (pid != 0)
+        return pid;
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    const std::string h = home.string();
+    setenv("HOME", h.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (h + "/.config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (h + "/.local/share").c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", (h + "/runtime").c_str(), 1);
+    setenv("TMPDIR", (h + "/tmp").c_str(), 1);
+    setenv("QUORVISTA_REGISTRY", (h + "/registry").c_str(), 1);
+    execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+}
+
+void Stop(pid_t pid) {
+    if (pid <= 0)
+        return;
+    kill(pid, SIGTERM);
+    int raw = 0;
+    for (int i = 0; i < 40 && waitpid(pid, &raw, WNOHANG) != pid; ++i)
+        Sleep(100);
+    if (waitpid(pid, &raw, WNOHANG) == 0) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &raw, 0);
+    }
+}
+
+long PidOf(::Display* dpy, Window window) {
+    const Atom pidAtom = XInternAtom(dpy, "_NET_WM_PID", True);
+    if (pidAtom == None)
+        return -1;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    long pid = -1;
+    if (XGetWindowProperty(dpy, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after,
+                           &data) == Success &&
+        data && count == 1 && format == 32)
+        pid = static_cast<long>(*reinterpret_cast<unsigned long*>(data));
+    if (data)
+        XFree(data);
+    return pid;
+}
+
+QRect RectOf(::Display* dpy, Window window) {
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(dpy, window, &a))
+        return {};
+    int x = 0, y = 0;
+    Window child = 0;
+    XTranslateCoordinates(dpy, window, DefaultRootWindow(dpy), 0, 0, &x, &y, &child);
+    return QRect(x, y, a.width, a.height);
+}
+
+// The process's shown top-level windows, largest first.
+std::vector<Window> WindowsOf(::Display* dpy, pid_t pid) {
+    Window root = DefaultRootWindow(dpy), parent = 0, *children = nullptr;
+    unsigned count = 0;
+    std::vector<std::pair<long, Window>> found;
+    if (XQueryTree(dpy, root, &root, &parent, &children, &count)) {
+        for (unsigned i = 0; i < count; ++i) {
+            XWindowAttributes a;
+            if (XGetWindowAttributes(dpy, children[i], &a) && a.map_state == IsViewable &&
+                PidOf(dpy, children[i]) == pid)
+                found.push_back({-long(a.width) * a.height, children[i]});
+        }
+        if (children)
+            XFree(children);
+    }
+    std::sort(found.begin(), found.end());
+    std::vector<Window> windows;
+    for (const auto& entry : found)
+        windows.push_back(entry.second);
+    return windows;
+}
+
+// The keyboard given to the window, as a click on its frame would.
+void Focus(::Display* dpy, Window window) {
+    XRaiseWindow(dpy, window);
+    XSetInputFocus(dpy, window, RevertToParent, CurrentTime);
+    XSync(dpy, False);
+    Sleep(300);
+}
+
+// Waits for a shown window of the process other than those given, at least
+// the size; 0 after the time.
+Window WaitOtherWindow(::Display* dpy, pid_t pid, const std::vector<Window>& not_these, QSize least,
+                       int seconds) {
+    for (int i = 0; i < seconds * 4; ++i) {
+        for (Window window : WindowsOf(dpy, pid)) {
+            const QRect at = RectOf(dpy, window);
+            if (std::find(not_these.begin(), not_these.end(), window) == not_these.end() &&
+                at.width() >= least.width() && at.height() >= least.height())
+                return window;
+        }
+        Sleep(250);
+    }
+    return 0;
+}
+
+bool Shown(::Display* dpy, Window window) {
+    XWindowAttributes a;
+    return XGetWindowAttributes(dpy, window, &a) && a.map_state == IsViewable;
+}
+
+bool WaitGone(::Display* dpy, Window window, int seconds) {
+    for (int i = 0; i < seconds * 4 && Shown(dpy, window); ++i)
+        Sleep(250);
+    return !Shown(dpy, window);
+}
+
+Shot Grab(::Display* dpy, const QRect& rect) {
+    XSync(dpy, False);
+    return GrabRect(dpy, rect.x(), rect.y(), rect.width(), rect.height());
+}
+
+Shot GrabScreen(::Display* dpy) {
+    const Screen* screen = DefaultScreenOfDisplay(dpy);
+    return Grab(dpy, QRect(0, 0, WidthOfScreen(screen), HeightOfScreen(screen)));
+}
+
+// Rectangles of exactly the colour at least minSide on each side: grown
+// right, then down, from each uncovered first pixel.
+std::vector<QRect> FindBoxes(const Shot& shot, unsigned colour, int minSide) {
+    std::vector<QRect> boxes;
+    auto covered = [&](int x, int y) {
+        for (const QRect& box : boxes)
+            if (box.contains(x, y))
+                return true;
+        return false;
+    };
+    for (int y = 0; y < shot.height; ++y)
+        for (int x = 0; x < shot.width; ++x) {
+            if (shot.At(x, y) != colour || covered(x, y))
+                continue;
+            int width = 0;
+            while (x + width < shot.width && shot.At(x + width, y) == colour)
+                ++width;
+            int height = 1;
+            for (bool whole = true; whole && y + height < shot.height;) {
+                for (int i = 0; i < width && whole; ++i)
+                    whole = shot.At(x + i, y + height) == colour;
+                height += whole ? 1 : 0;
+            }
+            if (width >= minSide && height >= minSide)
+                boxes.push_back(QRect(x, y, width, height));
+        }
+    return boxes;
+}
+
+int CountColour(const Shot& shot, unsigned colour) {
+    return static_cast<int>(std::count(shot.pixels.begin(), shot.pixels.end(), colour));
+}
+
+std::string Box(const QRect& box) {
+    return std::to_string(box.width()) + " x " + std::to_string(box.height()) + " at " +
+           std::to_string(box.x()) + "," + std::to_string(box.y());
+}
+
+// Each picture's one box of its thumbnail's size (within a pixel) in the
+// shot; an empty box where there is not exactly one. The colour bar's
+// swatches may show the same colours at other sizes.
+std::vector<QRect> ThumbnailBoxes(const Shot& shot, const std::vector<Picture>& pictures) {
+    std::vector<QRect> boxes;
+    for (const Picture& picture : pictures) {
+        std::vector<QRect> found = FindBoxes(shot, picture.colour, 8);
+        std::erase_if(found, [&](const QRect& box) {
+            return std::abs(box.width() - picture.ThumbWidth()) > 1 ||
+                   std::abs(box.height() - picture.ThumbHeight()) > 1;
+        });
+        boxes.push_back(found.size() == 1 ? found.front() : QRect());
+    }
+    return boxes;
+}
+
+// Whether every thumbnail lies at its record's cell: its size, centred in
+// the cell (above the title when there is one), the cells in record order
+// row by row from record 0's. Says what was found.
+bool GridHolds(const std::vector<QRect>& boxes, const std::vector<Picture>& pictures, int cellHeight,
+               int titleBand, std::string& why) {
+    std::vector<QPoint> cells;
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+        const Picture& picture = pictures[i];
+        const QRect& box = boxes[i];
+        if (box.isEmpty()) {
+            why = "record " + std::to_string(i) + "'s thumbnail is not shown once";
+            return false;
+        }
+        if (std::abs(box.width() - picture.ThumbWidth()) > 1 ||
+            std::abs(box.height() - picture.ThumbHeight()) > 1) {
+            why = "record " + std::to_string(i) + "'s thumbnail is " + Box(box) + ", not " +
+                  std::to_string(picture.ThumbWidth()) + " x " + std::to_string(picture.ThumbHeight());
+            return false;
+        }
+        cells.push_back(box.topLeft() -
+                        QPoint((kCellWidth - box.width()) / 2, (cellHeight - box.height() - titleBand) / 2));
+    }
+    int columns = 0;
+    while (columns < static_cast<int>(cells.size()) && cells[columns].y() == cells[0].y())
+        ++columns;
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        const QPoint expected =
+            cells[0] + QPoint(int(i) % columns * kCellWidth, int(i) / columns * cellHeight);
+        // Centring may round either way for an odd leftover.
+        if ((cells[i] - expected).manhattanLength() > 1) {
+            why = "record " + std::to_string(i) + "'s cell is at " + std::to_string(cells[i].x()) + "," +
+                  std::to_string(cells[i].y()) + ", not " + std::to_string(expected.x()) + "," +
+                  std::to_string(expected.y()) + " (" + std::to_string(columns) + " columns)";
+            return false;
+        }
+    }
+    why = std::to_string(columns) + " columns, " + std::to_string((cells.size() + columns - 1) / columns) +
+          " rows, grid at " + std::to_string(cells[0].x()) + "," + std::to_string(cells[0].y());
+    return true;
+}
+
+// Waits until the window shows every picture's thumbnail once; the last shot.
+Shot WaitAllThumbnails(::Display* dpy, Window window, const std::vector<Picture>& pictures, int seconds) {
+    Shot shot;
+    for (int i = 0; i < seconds * 2; ++i) {
+        shot = Grab(dpy, RectOf(dpy, window));
+        const std::vector<QRect> boxes = ThumbnailBoxes(shot, pictures);
+        if (std::none_of(boxes.begin(), boxes.end(), [](const QRect& box) { return box.isEmpty(); }))
+            return shot;
+        Sleep(500);
+    }
+    return shot;
+}
+
+// The picture's place on the screen when fitted into it less 4 pixels each
+// way, never enlarged, centred.
+QRect FittedOnScreen(const Picture& picture, int screenWidth, int screenHeight) {
+    int width = picture.width, height = picture.height;
+    const int boxWidth = screenWidth - 4, boxHeight = screenHeight - 4;
+    if (width > boxWidth || height > boxHeight) {
+        if (double(width) / boxWidth >= double(height) / boxHeight) {
+            height = int(double(height) * boxWidth / width + 0.5);
+            width = boxWidth;
+        } else {
+            width = int(double(width) * boxHeight / height + 0.5);
+            height = boxHeight;
+        }
+    }
+    return QRect((screenWidth - width) / 2, (screenHeight - height) / 2, width, height);
+}
+
+// Whether the screen shows the picture fitted full screen and nothing else
+// of its colour; says what it found.
+bool ShowsFitted(const Shot& shot, const Picture& picture, std::string& why) {
+    const QRect expected = FittedOnScreen(picture, shot.width, shot.height);
+    const std::vector<QRect> boxes = FindBoxes(shot, picture.colour, 24);
+    if (boxes.size() != 1) {
+        why = std::to_string(boxes.size()) + " rectangles of its colour";
+        return false;
+    }
+    const QRect box = boxes.front();
+    why = Box(box) + ", expected " + Box(expected);
+    const bool placed =
+        std::abs(box.left() - expected.left()) <= 1 && std::abs(box.top() - expected.top()) <= 1 &&
+        std::abs(box.right() - expected.right()) <= 1 && std::abs(box.bottom() - expected.bottom()) <= 1;
+    const int stray = CountColour(shot, picture.colour) - box.width() * box.height();
+    if (stray)
+        why += ", " + std::to_string(stray) + " more pixels of its colour";
+    return placed && stray == 0;
+}
+
+// The text as a status pane draws it (its font, the button text colour on
+// the button face), cut to its ink; for the active and the disabled text
+// colour, at a few sub-pixel offsets.
+std::vector<QImage> InkOf(const QString& text) {
+    const QFont font(QStringLiteral("Helv"), 7);
+    const QPalette colours = QApplication::palette();
+    const unsigned face = unsigned(colours.color(QPalette::Button).rgb()) & 0xFFFFFF;
+    std::vector<QImage> inks;
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Disabled})
+        for (double dy : {0.0, 0.25, 0.5, 0.75}) {
+            QImage image(400, 40, QImage::Format_RGB32);
+            image.fill(colours.color(QPalette::Button));
+            {
+                QPainter painter(&image);
+                painter.setFont(font);
+                painter.setPen(colours.color(group, QPalette::ButtonText));
+                painter.drawText(QRectF(10, 10 + dy, 380, 20),
+                                 Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
+            }
+            int left = image.width(), top = image.height(), right = -1, bottom = -1;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    if ((image.pixel(x, y) & 0xFFFFFF) != face) {
+                        left = std::min(left, x);
+                        right = std::max(right, x);
+                        top = std::min(top, y);
+                        bottom = std::max(bottom, y);
+                    }
+            if (right >= 0)
+                inks.push_back(image.copy(left, top, right - left + 1, bottom - top + 1));
+        }
+    return inks;
+}
+
+// The left end of the first place in the shot right of `from` that holds
+// one of the inks; -1 when none does.
+int FindInk(const Shot& shot, const std::vector<QImage>& inks, int from = 0) {
+    for (const QImage& ink : inks) {
+        const unsigned first = ink.pixel(0, 0) & 0xFFFFFF;
+        for (int y = 0; y + ink.height() <= shot.height; ++y)
+            for (int x = std::max(0, from); x + ink.width() <= shot.width; ++x) {
+                if (shot.At(x, y) != first)
+                    continue;
+                bool same = true;
+                for (int j = 0; j < ink.height() && same; ++j)
+                    for (int i = 0; i < ink.width() && same; ++i)
+                        same = shot.At(x + i, y + j) == (ink.pixel(i, j) & 0xFFFFFF);
+                if (same)
+                    return x;
+            }
+    }
+    return -1;
+}
+
+// The pointer rests on the record's thumbnail; then the status bar (the
+// bottom band of the main window) must show the record's path, its
+// picture's size and its number counted from 1, in that order left to right.
+void CheckStatusNames(::Display* dpy, Window main, const QRect& thumb, const Picture& picture, int index) {
+    Xdo("mousemove " + std::to_string(thumb.center().x()) + " " + std::to_string(thumb.center().y()));
+    Sleep(300);
+    Xdo("mousemove_relative 1 0");
+    Sleep(1000);
+    const QRect at = RectOf(dpy, main);
+    constexpr int kStatusBand = 40;
+    const Shot band = Grab(dpy, QRect(at.x(), at.bottom() + 1 - kStatusBand, at.width(), kStatusBand));
+    const std::string number = std::to_string(index + 1);
+    const std::string size = std::to_string(picture.width) + "," + std::to_string(picture.height);
+    const int path = FindInk(band, InkOf(QString::fromStdString(picture.path.string())));
+    const int sizeAt = path < 0 ? -1 : FindInk(band, InkOf(QString::fromStdString(size)), path + 1);
+    // One page holds every record, so the number stands alone.
+    const int numberAt = sizeAt < 0 ? -1 : FindInk(band, InkOf(QString::fromStdString(number)), sizeAt + 1);
+    const std::string what =
+        "with the pointer on record " + std::to_string(index) + ", the status bar shows ";
+    Check(path >= 0, what + "its path " + picture.path.string());
+    Check(sizeAt > path, what + "its size " + size + " after the path");
+    Check(numberAt > sizeAt, what + "its number " + number + " after the size");
+    if (path < 0 || sizeAt <= path || numberAt <= sizeAt)
+        KeepShot(band, ("catalog-status-" + number).c_str());
+}
+
+}  // namespace catalog_screen
+
+int main(int argc, char** argv) {
+    using namespace catalog_screen;
+    if (argc < 4) {
+        std::fprintf(stderr, "usage: %s <program> <work folder> <pictures folder>\n", argv[0]);
+        return 2;
+    }
+    const std::string program = argv[1];
+    const fs::path work = argv[2], folder = argv[3];
+    int qtArgc = 1;
+    QApplication qt(qtArgc, argv);
+    if (std::system("xdotool version >/dev/null 2>&1") != 0) {
+        std::fprintf(stderr, "FAILED: xdotool is needed (scripts/install-deps.sh installs it)\n");
+        return 1;
+    }
+
+    // The user's home and profile; the catalog goes into a folder of its own.
+    const fs::path home = work / "home", catalogs = home / "Catalogs";
+    for (const char* sub : {".config", ".local/share", "tmp", "runtime", "registry", "Catalogs"})
+        fs::create_directories(home / sub);
+    fs::permissions(home / "runtime", fs::perms::owner_all);
+
+    // Thirty pictures larger than the screen: wide ones fill its width,
+    // upright ones its height.
+    const std::vector<unsigned> colours = PaletteColours();
+    for (int i = 0; i < kRecords; ++i) {
+        const bool wide = i % 2 == 0;
+        const int width = wide ? 2400 : 1000, height = wide ? 1400 : 1500;
+        QImage image(width, height, QImage::Format_RGB32);
+        image.fill(QColor::fromRgb(colours[static_cast<std::size_t>(i)]));
+        char name[16];
+        std::snprintf(name, sizeof name, "r%02d.png", i + 1);
+        if (!image.save(QString::fromStdString((folder / name).string()), "PNG")) {
+            std::fprintf(stderr, "FAILED: the pictures cannot be written\n");
+            return 1;
+        }
+    }
+    // The records follow the folder's listing, as the scan walks it.
+    std::vector<Picture> pictures;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+        const QImage image(QString::fromStdString(entry.path().string()));
+        pictures.push_back(
+            Picture{entry.path(), unsigned(image.pixel(0, 0)) & 0xFFFFFF, image.width(), image.height()});
+    }
+
+    ::Display* dpy = XOpenDisplay(nullptr);
+    if (!dpy) {
+        std::fprintf(stderr, "FAILED: no X display\n");
+        return 1;
+    }
+    const Screen* screen = DefaultScreenOfDisplay(dpy);
+    const int screenWidth = WidthOfScreen(screen), screenHeight = HeightOfScreen(screen);
+
+    const pid_t pid = Start(program, home);
+    Window main = 0;
+    int status = 0;
+    bool ended = false;
+    for (int i = 0; i < 240 && !main && !ended; ++i) {
+        ended = waitpid(pid, &status, WNOHANG) == pid;
+        for (Window window : WindowsOf(dpy, pid)) {
+            const QRect at = RectOf(dpy, window);
+            if (at.width() >= 400 && at.height() >= 300)
+                main = window;
+        }
+        Sleep(250);
+    }
+    Check(main != 0, "the program shows its main window" +
+                         (ended ? " (it ended first, status " + std::to_string(WEXITSTATUS(status)) + ")"
+                                : std::string()));
+    if (!main) {
+        XCloseDisplay(dpy);
+        return 1;
+    }
+    XMoveResizeWindow(dpy, main, 0, 0, screenWidth, screenHeight);
+    XSync(dpy, False);
+    Sleep(1500);
+
+    // File > New, "Catalog" (Alt+G) and OK.
+    Focus(dpy, main);
+    Check(Xdo("key alt+f") && (Sleep(700), Xdo("key n")), "File > New is picked by its keys");
+    const Window type = WaitOtherWindow(dpy, pid, {main}, QSize(120, 80), 15);
+    Check(type != 0, "File > New shows the document type dialog");
+    if (type) {
+        Focus(dpy, type);
+        Xdo("key alt+g");
+        Sleep(300);
+        Xdo("key Return");
+        Check(WaitGone(dpy, type, 10), "the type dialog takes Catalog and OK");
+    }
+    // The new catalog's name typed into the save dialog.
+    const fs::path catalogPath = catalogs / "Colours.kzc";
+    const Window save = WaitOtherWindow(dpy, pid, {main}, QSize(200, 150), 15);
+    Check(save != 0, "a Catalog shows a dialog for the new catalog's name");
+    if (save) {
+        Focus(dpy, save);
+        Xdo("type --delay 15 '" + catalogPath.string() + "'");
+        Sleep(500);
+        // Return may first close the name's completion list.
+        for (int i = 0; i < 3 && Shown(dpy, save); ++i) {
+            Xdo("key Return");
+            Sleep(800);
+        }
+        Check(WaitGone(dpy, save, 10), "the name dialog takes the typed name");
+    }
+    // Catalog Properties as they come.
+    const Window properties = WaitOtherWindow(dpy, pid, {main}, QSize(200, 150), 15);
+    Check(properties != 0, "the new catalog's Catalog Properties show");
+    if (properties) {
+        Focus(dpy, properties);
+        Xdo("key Return");
+        Check(WaitGone(dpy, properties, 10), "Catalog Properties take OK");
+    }
+    for (int i = 0; i < 40 && !fs::exists(catalogPath); ++i)
+        Sleep(250);
+    Check(fs::exists(catalogPath), "the catalog file is made");
+    Sleep(2000);
+
+    // Catalog > Scan Folder (Shift+F) and the pictures' folder typed.
+    Focus(dpy, main);
+    Check(Xdo("key shift+f"), "Shift+F is typed");
+    const Window browse = WaitOtherWindow(dpy, pid, {main}, QSize(200, 150), 15);
+    Check(browse != 0, "Scan Folder shows the folder dialog");
+    if (browse) {
+        Focus(dpy, browse);
+        Xdo("type --delay 15 '" + folder.string() + "'");
+        Sleep(500);
+        for (int i = 0; i < 3 && Shown(dpy, browse); ++i) {
+            Xdo("key Return");
+            Sleep(800);
+        }
+        Check(WaitGone(dpy, browse, 10), "the folder dialog takes the typed folder");
+    }
+    Focus(dpy, main);
+    // The pointer away from the grid while it fills.
+    Xdo("mousemove " + std::to_string(screenWidth - 5) + " " + std::to_string(screenHeight / 2));
+
+    // The grid with titles (a new catalog's mode).
+    Shot grid = WaitAllThumbnails(dpy, main, pictures, 180);
+    KeepShot(grid, "catalog-grid");
+    std::vector<QRect> boxes = ThumbnailBoxes(grid, pictures);
+    std::string why;
+    const bool gridHolds = GridHolds(boxes, pictures, kCellHeightWithTitle, 12, why);
+    Check(gridHolds, "the scan's " + std::to_string(kRecords) +
+                         " thumbnails show at their cells with titles (" + why + ")");
+    for (std::size_t i = 0; !gridHolds && i < pictures.size(); ++i) {
+        std::string found;
+        for (const QRect& box : FindBoxes(grid, pictures[i].colour, 8))
+            found += " " + Box(box);
+        std::fprintf(stderr, "   record %zu (%s): boxes of its colour:%s\n", i,
+                     pictures[i].path.filename().c_str(), found.c_str());
+    }
+
+    // The status bar names the record under the pointer.
+    const QPoint origin = RectOf(dpy, main).topLeft();
+    for (int index : {22, 5})
+        if (!boxes[static_cast<std::size_t>(index)].isEmpty())
+            CheckStatusNames(dpy, main, boxes[static_cast<std::size_t>(index)].translated(origin),
+                             pictures[static_cast<std::size_t>(index)], index);
+
+    // View > Record Display > Thumbnail Only (Ctrl+Shift+U): the mode the
+    // slide show must come back to.
+    Xdo("mousemove " + std::to_string(screenWidth - 5) + " " + std::to_string(screenHeight / 2));
+    Focus(dpy, main);
+    Check(Xdo("key ctrl+shift+u"), "Ctrl+Shift+U is typed");
+    Sleep(1500);
+    const Shot thumbsOnly = Grab(dpy, RectOf(dpy, main));
+    const std::vector<QRect> before = ThumbnailBoxes(thumbsOnly, pictures);
+    Check(GridHolds(before, pictures, kCellHeightThumbnailOnly, 0, why),
+          "Thumbnail Only shows the thumbnails at the smaller cells (" + why + ")");
+    if (g_failures)
+        KeepShot(thumbsOnly, "catalog-thumbnails-only");
+
+    // Shift+W: the slide show from record 0, full screen.
+    Check(Xdo("key shift+w"), "Shift+W is typed");
+    const Window full = WaitOtherWindow(dpy, pid, {main}, QSize(screenWidth, screenHeight), 15);
+    Check(full != 0 && RectOf(dpy, full) == QRect(0, 0, screenWidth, screenHeight),
+          "Shift+W opens a window over the whole screen");
+    if (full) {
+        Sleep(2500);
+        Shot shot = GrabScreen(dpy);
+        KeepShot(shot, "catalog-full-screen");
+        Check(ShowsFitted(shot, pictures[0], why),
+              "it shows record 0's picture fitted full screen (" + why + ")");
+        Focus(dpy, full);
+        Check(Xdo("key space"), "Space is typed");
+        Sleep(2500);
+        shot = GrabScreen(dpy);
+        const bool next = ShowsFitted(shot, pictures[1], why);
+        Check(next, "Space shows record 1's picture fitted full screen (" + why + ")");
+        Check(CountColour(shot, pictures[0].colour) == 0, "record 0's picture is gone");
+        if (!next)
+            KeepShot(shot, "catalog-full-screen-next");
+        Check(Xdo("key Escape"), "Esc is typed");
+        Check(WaitGone(dpy, full, 10), "Esc closes the full-screen window");
+        Sleep(1500);
+        const Shot after = Grab(dpy, RectOf(dpy, main));
+        const std::vector<QRect> boxesAfter = ThumbnailBoxes(after, pictures);
+        Check(boxesAfter == before,
+              "Esc shows the grid again in Thumbnail Only, each thumbnail where it was");
+        // The record shown last is the selected one: its cell is pushed and
+        // filled with the button shadow.
+        const unsigned shadow = unsigned(QApplication::palette().color(QPalette::Dark).rgb()) & 0xFFFFFF;
+        auto shadowAround = [&](const QRect& box) {
+            const QRect cell = box.adjusted(-4, -4, 4, 4).intersected(QRect(0, 0, after.width, after.height));
+            int count = 0;
+            for (int y = cell.top(); y <= cell.bottom(); ++y)
+                for (int x = cell.left(); x <= cell.right(); ++x)
+                    count += !box.contains(x, y) && after.At(x, y) == shadow;
+            return count;
+        };
+        if (!boxesAfter[0].isEmpty() && !boxesAfter[1].isEmpty()) {
+            const int onShown = shadowAround(boxesAfter[1]), onFirst = shadowAround(boxesAfter[0]);
+            Check(onShown > 40 && onFirst == 0, "the record shown last is the only selected one (" +
+                                                    std::to_string(onShown) + " shadow pixels around it, " +
+                                                    std::to_string(onFirst) + " around record 0)");
+        }
+        if (g_failures)
+            KeepShot(after, "catalog-after-esc");
+    }
+
+    Stop(pid);
+    XCloseDisplay(dpy);
+    return g_failures == 0 ? 0 : 1;
+}
