@@ -530,6 +530,8 @@ int main(int argc, char** argv) {
     // File > New, "Catalog" (Alt+G) and OK.
     Focus(dpy, main);
     Check(Xdo("key alt+f") && (Sleep(700), Xdo("key n")), "File > New is picked by its keys");
+    // The menu closes before the dialog shows.
+    Sleep(1000);
     const Window type = WaitOtherWindow(dpy, pid, {main}, QSize(120, 80), 15);
     Check(type != 0, "File > New shows the document type dialog");
     if (type) {
@@ -567,6 +569,11 @@ int main(int argc, char** argv) {
     Check(fs::exists(catalogPath), "the catalog file is made");
     Sleep(2000);
 
+    // Window > Tile: the one catalog window fills the workspace.
+    Focus(dpy, main);
+    Check(Xdo("key alt+w") && (Sleep(700), Xdo("key t")), "Window > Tile is picked by its keys");
+    Sleep(1000);
+
     // Catalog > Scan Folder (Shift+F) and the pictures' folder typed.
     Focus(dpy, main);
     Check(Xdo("key shift+f"), "Shift+F is typed");
@@ -587,7 +594,7 @@ int main(int argc, char** argv) {
     Xdo("mousemove " + std::to_string(screenWidth - 5) + " " + std::to_string(screenHeight / 2));
 
     // The grid with titles (a new catalog's mode).
-    Shot grid = WaitAllThumbnails(dpy, main, pictures, 180);
+    Shot grid = WaitAllThumbnails(dpy, main, pictures, 120);
     KeepShot(grid, "catalog-grid");
     std::vector<QRect> boxes = ThumbnailBoxes(grid, pictures);
     std::string why;
@@ -631,8 +638,8 @@ int main(int argc, char** argv) {
         Sleep(2500);
         Shot shot = GrabScreen(dpy);
         KeepShot(shot, "catalog-full-screen");
-        Check(ShowsFitted(shot, pictures[0], why),
-              "it shows record 0's picture fitted full screen (" + why + ")");
+        const bool first = ShowsFitted(shot, pictures[0], why);
+        Check(first, "it shows record 0's picture fitted full screen (" + why + ")");
         Focus(dpy, full);
         Check(Xdo("key space"), "Space is typed");
         Sleep(2500);
