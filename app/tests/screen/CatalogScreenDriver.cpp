@@ -529,13 +529,17 @@ int main(int argc, char** argv) {
 
     // File > New, "Catalog" (Alt+G) and OK.
     Focus(dpy, main);
+    // Each dialog is the window that was not there before its key: the
+    // program's palettes stand as windows of their own.
+    std::vector<Window> known = WindowsOf(dpy, pid);
     Check(Xdo("key alt+f") && (Sleep(700), Xdo("key n")), "File > New is picked by its keys");
     // The menu closes before the dialog shows.
     Sleep(1000);
-    const Window type = WaitOtherWindow(dpy, pid, {main}, QSize(120, 80), 15);
+    const Window type = WaitOtherWindow(dpy, pid, known, QSize(120, 80), 15);
     Check(type != 0, "File > New shows the document type dialog");
     if (type) {
         Focus(dpy, type);
+        known = WindowsOf(dpy, pid);
         Xdo("key alt+g");
         Sleep(300);
         Xdo("key Return");
@@ -543,10 +547,11 @@ int main(int argc, char** argv) {
     }
     // The new catalog's name typed into the save dialog.
     const fs::path catalogPath = catalogs / "Colours.kzc";
-    const Window save = WaitOtherWindow(dpy, pid, {main}, QSize(200, 150), 15);
+    const Window save = WaitOtherWindow(dpy, pid, known, QSize(200, 150), 15);
     Check(save != 0, "a Catalog shows a dialog for the new catalog's name");
     if (save) {
         Focus(dpy, save);
+        known = WindowsOf(dpy, pid);
         Xdo("type --delay 15 '" + catalogPath.string() + "'");
         Sleep(500);
         // Return may first close the name's completion list.
@@ -557,7 +562,7 @@ int main(int argc, char** argv) {
         Check(WaitGone(dpy, save, 10), "the name dialog takes the typed name");
     }
     // Catalog Properties as they come.
-    const Window properties = WaitOtherWindow(dpy, pid, {main}, QSize(200, 150), 15);
+    const Window properties = WaitOtherWindow(dpy, pid, known, QSize(200, 150), 15);
     Check(properties != 0, "the new catalog's Catalog Properties show");
     if (properties) {
         Focus(dpy, properties);
@@ -576,8 +581,9 @@ int main(int argc, char** argv) {
 
     // Catalog > Scan Folder (Shift+F) and the pictures' folder typed.
     Focus(dpy, main);
+    known = WindowsOf(dpy, pid);
     Check(Xdo("key shift+f"), "Shift+F is typed");
-    const Window browse = WaitOtherWindow(dpy, pid, {main}, QSize(200, 150), 15);
+    const Window browse = WaitOtherWindow(dpy, pid, known, QSize(200, 150), 15);
     Check(browse != 0, "Scan Folder shows the folder dialog");
     if (browse) {
         Focus(dpy, browse);
@@ -630,8 +636,9 @@ int main(int argc, char** argv) {
         KeepShot(thumbsOnly, "catalog-thumbnails-only");
 
     // Shift+W: the slide show from record 0, full screen.
+    known = WindowsOf(dpy, pid);
     Check(Xdo("key shift+w"), "Shift+W is typed");
-    const Window full = WaitOtherWindow(dpy, pid, {main}, QSize(screenWidth, screenHeight), 15);
+    const Window full = WaitOtherWindow(dpy, pid, known, QSize(screenWidth, screenHeight), 15);
     Check(full != 0 && RectOf(dpy, full) == QRect(0, 0, screenWidth, screenHeight),
           "Shift+W opens a window over the whole screen");
     if (full) {
