@@ -664,10 +664,11 @@ int main(int argc, char** argv) {
         Check(boxesAfter == before,
               "Esc shows the grid again in Thumbnail Only, each thumbnail where it was");
         // The record shown last is the selected one: its cell is pushed and
-        // filled with the button shadow.
+        // filled with the button shadow right up to the thumbnail. Two pixels
+        // round a thumbnail stay clear of an unselected cell's frame lines.
         const unsigned shadow = unsigned(QApplication::palette().color(QPalette::Dark).rgb()) & 0xFFFFFF;
         auto shadowAround = [&](const QRect& box) {
-            const QRect cell = box.adjusted(-4, -4, 4, 4).intersected(QRect(0, 0, after.width, after.height));
+            const QRect cell = box.adjusted(-2, -2, 2, 2).intersected(QRect(0, 0, after.width, after.height));
             int count = 0;
             for (int y = cell.top(); y <= cell.bottom(); ++y)
                 for (int x = cell.left(); x <= cell.right(); ++x)
@@ -676,9 +677,9 @@ int main(int argc, char** argv) {
         };
         if (!boxesAfter[0].isEmpty() && !boxesAfter[1].isEmpty()) {
             const int onShown = shadowAround(boxesAfter[1]), onFirst = shadowAround(boxesAfter[0]);
-            Check(onShown > 40 && onFirst == 0, "the record shown last is the only selected one (" +
-                                                    std::to_string(onShown) + " shadow pixels around it, " +
-                                                    std::to_string(onFirst) + " around record 0)");
+            Check(onShown > 200 && onFirst == 0, "the record shown last is the only selected one (" +
+                                                     std::to_string(onShown) + " shadow pixels around it, " +
+                                                     std::to_string(onFirst) + " around record 0)");
         }
         if (g_failures)
             KeepShot(after, "catalog-after-esc");
