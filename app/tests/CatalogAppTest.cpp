@@ -10,6 +10,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QTest>
@@ -169,8 +170,14 @@ TEST_F(CatalogApp, FileCatalogOpensTheCatalogWithItsMenuPanesAndTopic) {
     EXPECT_EQ(catalog->GetRecordCount(), 12);
     C_BrowseView* view = ViewOf(catalog);
     ASSERT_NE(view, nullptr);
-    EXPECT_NE(dynamic_cast<C_BrowseChild*>(frame->MDIGetActive()), nullptr);
+    auto* child = dynamic_cast<C_BrowseChild*>(frame->MDIGetActive());
+    ASSERT_NE(child, nullptr);
     EXPECT_EQ(frame->GetActiveBrowseView(), view);
+    // The window opens at the default child size, not shrunk to its caption.
+    // (The area itself changes by a few pixels as the catalog's bars come.)
+    const QSize area = child->GetSubWindow()->mdiArea()->viewport()->size();
+    EXPECT_GE(child->GetSubWindow()->width(), area.width() * 2 / 3);
+    EXPECT_GE(child->GetSubWindow()->height(), area.height() * 2 / 3);
     EXPECT_NE(GetCatalogHost(), nullptr);
     EXPECT_NE(GetCatalogDialogs(), nullptr);  // the real dialogs, installed at start-up
 

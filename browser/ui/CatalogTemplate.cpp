@@ -67,3 +67,9 @@ bool C_CatalogTemplate::HasCatalogHeader(const std::string& path) {
         return false;  // too short for a string: no header
     }
 }
+
+void C_CatalogTemplate::InitialUpdateFrame(CMDIChildWnd* frame, CDocument* document, bool makeVisible) {
+    if (frame)
+        frame->ApplyDefaultSize();
+    CMultiDocTemplate::InitialUpdateFrame(frame, document, makeVisible);
+}

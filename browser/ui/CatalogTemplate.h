@@ -31,4 +31,8 @@ public:
     // with the catalog header. The file is opened read-only and shared:
     // checking it never writes to it.
     static bool HasCatalogHeader(const std::string& path);
+
+    // A new catalog window takes the system's default child size (the view
+    // asks none of its own), then the common first update.
+    void InitialUpdateFrame(CMDIChildWnd* frame, CDocument* document, bool makeVisible = true) override;
 };

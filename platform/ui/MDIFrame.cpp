@@ -663,6 +663,12 @@ CMDIFrameWnd* CMDIChildWnd::GetMDIFrame() const {
     return nullptr;
 }
 
+void CMDIChildWnd::ApplyDefaultSize() {
+    QMdiSubWindow* sub = GetSubWindow();
+    if (sub && sub->mdiArea())
+        sub->resize(sub->mdiArea()->viewport()->size() * 3 / 4);
+}
+
 void CMDIChildWnd::MDIActivate() {
     if (CMDIFrameWnd* frame = GetMDIFrame())
         frame->MDIActivate(this);

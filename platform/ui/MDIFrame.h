@@ -195,6 +195,9 @@ public:
     // The sub-window of the MDI area holding the frame; null before AddChild.
     QMdiSubWindow* GetSubWindow() const;
     CMDIFrameWnd* GetMDIFrame() const;
+    // The size the system gives a child created without one: three quarters
+    // of the MDI area each way. Nothing before AddChild.
+    void ApplyDefaultSize();
     void MDIActivate();
     bool IsIconic() const;
 

@@ -574,11 +574,6 @@ int main(int argc, char** argv) {
     Check(fs::exists(catalogPath), "the catalog file is made");
     Sleep(2000);
 
-    // Window > Tile: the one catalog window fills the workspace.
-    Focus(dpy, main);
-    Check(Xdo("key alt+w") && (Sleep(700), Xdo("key t")), "Window > Tile is picked by its keys");
-    Sleep(1000);
-
     // Catalog > Scan Folder (Shift+F) and the pictures' folder typed.
     Focus(dpy, main);
     known = WindowsOf(dpy, pid);
