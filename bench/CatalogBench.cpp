@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "bench/BenchUtil.h"
+#include "bench/CatalogBenchData.h"
 #include "bench/PeerCommands.h"
 #include "browser/CatalogRecord.h"
 #include "browser/CompoundStorage.h"
@@ -53,28 +54,9 @@ struct CatalogFixture {
         for (int i = 0; i < thumbnail.GetBitsSize(); ++i)
             thumbnail.GetBits()[i] = static_cast<BYTE>(i * 7);
         // The records as a loaded catalog would hold them.
-        CMemFile file;
-        {
-            CArchive ar(&file, CArchive::store);
-            CatalogSettings settings;
-            ar << kCatalogHeader << kCatalogVersion << static_cast<DWORD>(kRecords)
-               << static_cast<DWORD>(kRecords);
-            settings.Store(ar);
-            ar << static_cast<DWORD>(1) << "/pictures";
-            for (int i = 0; i < kRecords; ++i) {
-                CatalogRecord record;
-                record.m_nRecordId = static_cast<DWORD>(i);
-                record.SetPath("/pictures/img" + std::to_string(i) + ".jpg");
-                record.m_strTitle = "img" + std::to_string(i) + ".jpg";
-                record.m_nWidth = 3000;
-                record.m_nHeight = 2000;
-                record.m_nFormatType = 3;
-                if (!record.Serialize(ar))
-                    return;
-            }
-            ar << static_cast<DWORD>(0);
-        }
-        records = file.Detach();
+        records = bench::CatalogContents(CatalogSettings{}, kRecords);
+        if (records.empty())
+            return;
         std::ofstream(script) << kOlefileScript;
         made = true;
     }

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "bench/BenchUtil.h"
+#include "bench/CatalogBenchData.h"
 #include "browser/CatalogRecord.h"
 #include "browser/CompoundStorage.h"
 #include "browser/ui/CatalogDoc.h"
@@ -98,27 +99,9 @@ struct CatalogViewFixture {
         doc = std::make_unique<C_BrowseDoc>();
         if (!doc->OnOpenDocument(path))
             return false;
-        CMemFile file;
-        {
-            CArchive ar(&file, CArchive::store);
-            ar << kCatalogHeader << kCatalogVersion << static_cast<DWORD>(kRecords)
-               << static_cast<DWORD>(kRecords);
-            settings.Store(ar);
-            ar << static_cast<DWORD>(1) << "/pictures";
-            for (int i = 0; i < kRecords; ++i) {
-                CatalogRecord record;
-                record.m_nRecordId = static_cast<DWORD>(i);
-                record.SetPath("/pictures/img" + std::to_string(i) + ".jpg");
-                record.m_strTitle = "img" + std::to_string(i) + ".jpg";
-                record.m_nWidth = 3000;
-                record.m_nHeight = 2000;
-                record.m_nFormatType = 3;
-                if (!record.Serialize(ar))
-                    return false;
-            }
-            ar << static_cast<DWORD>(0);
-        }
-        std::vector<BYTE> records = file.Detach();
+        std::vector<BYTE> records = bench::CatalogContents(settings, kRecords);
+        if (records.empty())
+            return false;
         CMemFile in(records.data(), records.size());
         CArchive ar(&in, CArchive::load);
         if (!doc->LoadContents(ar))

@@ -13,25 +13,13 @@
 #include "image/Image.h"
 #include "platform/System.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/Messages.h"
 #include "platform/ui/WindowMessages.h"
 #include "resources/Cursors.h"
 #include "resources/StringTable.h"
 #include "resources/ids/CatalogIds.h"
 
 namespace catalog_view_mouse {
-
-UINT FlagsOf(const QMouseEvent& event) {
-    UINT flags = 0;
-    if (event.buttons() & Qt::LeftButton)
-        flags |= MK_LBUTTON;
-    if (event.buttons() & Qt::RightButton)
-        flags |= MK_RBUTTON;
-    if (event.modifiers() & Qt::ShiftModifier)
-        flags |= MK_SHIFT;
-    if (event.modifiers() & Qt::ControlModifier)
-        flags |= MK_CONTROL;
-    return flags;
-}
 
 // Upper case for the find: ASCII letters only, so that multibyte UTF-8
 // sequences stay whole and a match never starts inside one.
@@ -421,32 +409,32 @@ void C_BrowseView::OnRButtonDblClk(UINT, QPoint) {
 void C_BrowseView::mousePressEvent(QMouseEvent* event) {
     const QPoint point = event->position().toPoint();
     if (event->button() == Qt::LeftButton)
-        OnLButtonDown(catalog_view_mouse::FlagsOf(*event), point);
+        OnLButtonDown(UINT(MouseKeyFlags(*event)), point);
     else if (event->button() == Qt::RightButton)
-        OnRButtonDown(catalog_view_mouse::FlagsOf(*event), point);
+        OnRButtonDown(UINT(MouseKeyFlags(*event)), point);
     event->accept();
 }
 
 void C_BrowseView::mouseReleaseEvent(QMouseEvent* event) {
     const QPoint point = event->position().toPoint();
     if (event->button() == Qt::LeftButton)
-        OnLButtonUp(catalog_view_mouse::FlagsOf(*event), point);
+        OnLButtonUp(UINT(MouseKeyFlags(*event)), point);
     else if (event->button() == Qt::RightButton)
-        OnRButtonUp(catalog_view_mouse::FlagsOf(*event), point);
+        OnRButtonUp(UINT(MouseKeyFlags(*event)), point);
     event->accept();
 }
 
 void C_BrowseView::mouseDoubleClickEvent(QMouseEvent* event) {
     const QPoint point = event->position().toPoint();
     if (event->button() == Qt::LeftButton)
-        OnLButtonDblClk(catalog_view_mouse::FlagsOf(*event), point);
+        OnLButtonDblClk(UINT(MouseKeyFlags(*event)), point);
     else if (event->button() == Qt::RightButton)
-        OnRButtonDblClk(catalog_view_mouse::FlagsOf(*event), point);
+        OnRButtonDblClk(UINT(MouseKeyFlags(*event)), point);
     event->accept();
 }
 
 void C_BrowseView::mouseMoveEvent(QMouseEvent* event) {
-    OnMouseMove(catalog_view_mouse::FlagsOf(*event), event->position().toPoint());
+    OnMouseMove(UINT(MouseKeyFlags(*event)), event->position().toPoint());
     event->accept();
 }
 

@@ -8,25 +8,9 @@
 #include <exception>
 
 #include "browser/ui/CatalogView.h"
+#include "platform/ui/Messages.h"
 #include "platform/ui/PaintDC.h"
 #include "platform/ui/WindowMessages.h"
-
-namespace full_screen_wnd {
-
-UINT FlagsOf(const QMouseEvent& event) {
-    UINT flags = 0;
-    if (event.buttons() & Qt::LeftButton)
-        flags |= MK_LBUTTON;
-    if (event.buttons() & Qt::RightButton)
-        flags |= MK_RBUTTON;
-    if (event.modifiers() & Qt::ShiftModifier)
-        flags |= MK_SHIFT;
-    if (event.modifiers() & Qt::ControlModifier)
-        flags |= MK_CONTROL;
-    return flags;
-}
-
-}  // namespace full_screen_wnd
 
 C_FullScreenWnd::C_FullScreenWnd(QWidget* owner) : QWidget(owner, Qt::Window | Qt::FramelessWindowHint) {
     // The view's paint covers every pixel; nothing is erased.
@@ -116,9 +100,9 @@ void C_FullScreenWnd::mousePressEvent(QMouseEvent* event) {
     if (m_pView) {
         const QPoint point = event->position().toPoint();
         if (event->button() == Qt::LeftButton)
-            m_pView->OnLButtonDown(full_screen_wnd::FlagsOf(*event), point);
+            m_pView->OnLButtonDown(UINT(MouseKeyFlags(*event)), point);
         else if (event->button() == Qt::RightButton)
-            m_pView->OnRButtonDown(full_screen_wnd::FlagsOf(*event), point);
+            m_pView->OnRButtonDown(UINT(MouseKeyFlags(*event)), point);
     }
     event->accept();
 }
@@ -127,9 +111,9 @@ void C_FullScreenWnd::mouseReleaseEvent(QMouseEvent* event) {
     if (m_pView) {
         const QPoint point = event->position().toPoint();
         if (event->button() == Qt::LeftButton)
-            m_pView->OnLButtonUp(full_screen_wnd::FlagsOf(*event), point);
+            m_pView->OnLButtonUp(UINT(MouseKeyFlags(*event)), point);
         else if (event->button() == Qt::RightButton)
-            m_pView->OnRButtonUp(full_screen_wnd::FlagsOf(*event), point);
+            m_pView->OnRButtonUp(UINT(MouseKeyFlags(*event)), point);
     }
     event->accept();
 }
@@ -138,9 +122,9 @@ void C_FullScreenWnd::mouseDoubleClickEvent(QMouseEvent* event) {
     if (m_pView) {
         const QPoint point = event->position().toPoint();
         if (event->button() == Qt::LeftButton)
-            m_pView->OnLButtonDblClk(full_screen_wnd::FlagsOf(*event), point);
+            m_pView->OnLButtonDblClk(UINT(MouseKeyFlags(*event)), point);
         else if (event->button() == Qt::RightButton)
-            m_pView->OnRButtonDblClk(full_screen_wnd::FlagsOf(*event), point);
+            m_pView->OnRButtonDblClk(UINT(MouseKeyFlags(*event)), point);
     }
     event->accept();
 }

@@ -82,22 +82,6 @@ UINT MouseMessageOf(const QMouseEvent& mouse) {
     }
 }
 
-WPARAM MouseKeyFlags(const QMouseEvent& mouse) {
-    WPARAM flags = 0;
-    const Qt::MouseButtons buttons = mouse.buttons();
-    if (buttons & Qt::LeftButton)
-        flags |= MK_LBUTTON;
-    if (buttons & Qt::RightButton)
-        flags |= MK_RBUTTON;
-    if (buttons & Qt::MiddleButton)
-        flags |= MK_MBUTTON;
-    if (mouse.modifiers() & Qt::ShiftModifier)
-        flags |= MK_SHIFT;
-    if (mouse.modifiers() & Qt::ControlModifier)
-        flags |= MK_CONTROL;
-    return flags;
-}
-
 // A floating tool window of the frame, while no modal dialog runs.
 bool IsOwnedPalette(const QWidget* window, const QWidget* frame) {
     if (window->windowType() != Qt::Tool || QApplication::activeModalWidget() != nullptr)

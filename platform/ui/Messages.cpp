@@ -2,11 +2,13 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QMouseEvent>
 #include <QThread>
 #include <map>
 #include <utility>
 
 #include "platform/ui/Window.h"
+#include "platform/ui/WindowMessages.h"
 
 namespace {
 
@@ -165,4 +167,20 @@ BOOL PostCommandToParent(QWidget* control, UINT code) {
     return PostMessage(control->parentWidget(), WM_COMMAND,
                        MAKEWPARAM(static_cast<WORD>(GetDlgCtrlID(control)), static_cast<WORD>(code)),
                        reinterpret_cast<LPARAM>(control));
+}
+
+WPARAM MouseKeyFlags(const QMouseEvent& mouse) {
+    WPARAM flags = 0;
+    const Qt::MouseButtons buttons = mouse.buttons();
+    if (buttons & Qt::LeftButton)
+        flags |= MK_LBUTTON;
+    if (buttons & Qt::RightButton)
+        flags |= MK_RBUTTON;
+    if (buttons & Qt::MiddleButton)
+        flags |= MK_MBUTTON;
+    if (mouse.modifiers() & Qt::ShiftModifier)
+        flags |= MK_SHIFT;
+    if (mouse.modifiers() & Qt::ControlModifier)
+        flags |= MK_CONTROL;
+    return flags;
 }

@@ -112,3 +112,6 @@ bool PostedMessageOf(const QEvent* event, UINT& message, WPARAM& wParam, LPARAM&
 // the code, lParam the control.
 LRESULT SendCommandToParent(QWidget* control, UINT code);
 BOOL PostCommandToParent(QWidget* control, UINT code);
+
+// The MK_ flags of a mouse message: the buttons held and Shift and Ctrl.
+WPARAM MouseKeyFlags(const QMouseEvent& mouse);

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <utility>
 
+#include "platform/testing/PdfPages.h"
 #include "platform/testing/PrivateCups.h"
 #include "platform/ui/Printing.h"
 #include "platform/ui/WinApp.h"
@@ -49,19 +50,7 @@ protected:
         EXPECT_EQ(jobs.size(), 1u);
         if (jobs.empty())
             return {};
-        const std::filesystem::path prefix = env.Dir("raster") / "page";
-        const int rc = QProcess::execute(
-            "pdftoppm", {"-r", QString::number(dpi), "-png", QString::fromStdString(jobs[0].string()),
-                         QString::fromStdString(prefix.string())});
-        EXPECT_EQ(rc, 0);
-        std::vector<std::filesystem::path> files;
-        for (const auto& entry : std::filesystem::directory_iterator(prefix.parent_path()))
-            files.push_back(entry.path());
-        std::sort(files.begin(), files.end());
-        std::vector<QImage> pages;
-        for (const auto& file : files)
-            pages.emplace_back(QString::fromStdString(file.string()));
-        return pages;
+        return RasterisePdf(jobs[0], env.Dir("raster") / "page", dpi);
     }
     // The page's colour at the point is the expected one within the
     // tolerance of resampling and the PDF's image compression.

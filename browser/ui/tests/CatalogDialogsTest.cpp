@@ -31,6 +31,7 @@
 
 namespace {
 
+using catalog_test::DriveNextDialog;
 using catalog_test::MessageBoxRecorder;
 using dialogtest::Click;
 using dialogtest::Type;
@@ -81,18 +82,6 @@ void ChooseEntry(CDialog& d, int id, int index) {
 
 std::string Setting(UINT keyId) {
     return ReadSettingString(IDS_SEC_CATALOGS, keyId, "");
-}
-
-// Drives the next modal CDialog that the code under test opens itself.
-void DriveNextDialog(std::function<void(CDialog&)> f) {
-    QTimer::singleShot(10, [f = std::move(f)]() mutable {
-        auto* dialog = dynamic_cast<CDialog*>(QApplication::activeModalWidget());
-        if (dialog == nullptr) {
-            DriveNextDialog(std::move(f));
-            return;
-        }
-        f(*dialog);
-    });
 }
 
 // A browser host that keeps the AutoScan preference.

@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QTimer>
 #include <QWidget>
 #include <filesystem>
 #include <functional>
@@ -19,6 +21,7 @@
 #include "browser/ui/CatalogServices.h"
 #include "platform/testing/QtApp.h"
 #include "platform/testing/TestEnv.h"
+#include "platform/ui/Dialog.h"
 #include "platform/ui/FrameMessages.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Messages.h"
@@ -171,5 +174,17 @@ protected:
     MessageBoxRecorder boxes_;
     CatalogNotifyWindow frame_;
 };
+
+// Drives the next modal dialog that the code under test opens itself.
+inline void DriveNextDialog(std::function<void(CDialog&)> f) {
+    QTimer::singleShot(10, [f = std::move(f)]() mutable {
+        auto* dialog = dynamic_cast<CDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr) {
+            DriveNextDialog(std::move(f));
+            return;
+        }
+        f(*dialog);
+    });
+}
 
 }  // namespace catalog_test

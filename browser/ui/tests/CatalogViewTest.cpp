@@ -24,6 +24,8 @@
 
 namespace catalog_view_test {
 
+using catalog_test::DriveNextDialog;
+
 // ---- Layout and drawing ----
 
 TEST_F(CatalogViewTest, CellsColumnsAndRowsFollowTheDisplayMode) {
@@ -596,18 +598,6 @@ TEST_F(CatalogViewTest, CommandsRunTheirDialogsAndOperations) {
     // Select All.
     Key(Qt::Key_L, Qt::ShiftModifier);
     EXPECT_EQ(Selected(), Range(0, 3));
-}
-
-// Drives the next modal dialog that the command under test opens.
-void DriveNextDialog(std::function<void(CDialog&)> f) {
-    QTimer::singleShot(10, [f = std::move(f)]() mutable {
-        auto* dialog = dynamic_cast<CDialog*>(QApplication::activeModalWidget());
-        if (dialog == nullptr) {
-            DriveNextDialog(std::move(f));
-            return;
-        }
-        f(*dialog);
-    });
 }
 
 TEST_F(CatalogViewTest, TheRealDialogsRunFromTheKeys) {
