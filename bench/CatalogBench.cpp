@@ -62,26 +62,7 @@ struct CatalogFixture {
     }
 
     // An empty catalog file, the document's starting point.
-    bool MakeEmptyCatalog() const {
-        CompoundStorage storage;
-        if (!storage.Create(path, TRUE))
-            return false;
-        auto stream = storage.CreateStream(kCatalogContentsStream, TRUE);
-        if (!stream)
-            return false;
-        CMemFile file;
-        {
-            CArchive ar(&file, CArchive::store);
-            CatalogSettings settings;
-            ar << kCatalogHeader << kCatalogVersion << static_cast<DWORD>(0) << static_cast<DWORD>(0);
-            settings.Store(ar);
-            ar << static_cast<DWORD>(0) << static_cast<DWORD>(0);
-        }
-        const std::vector<BYTE> bytes = file.Detach();
-        stream->Write(bytes.data(), static_cast<UINT>(bytes.size()));
-        storage.CloseStream(stream);
-        return true;
-    }
+    bool MakeEmptyCatalog() const { return bench::MakeEmptyCatalogFile(path, CatalogSettings{}); }
 
     // Every record's thumbnail written, then the catalog saved and closed.
     bool Save() {

@@ -2,12 +2,13 @@
 // The "CONTENTS" bytes of a catalog as a loaded one holds them: the header,
 // the settings, one folder and the records img0.jpg ... (3000 x 2000 JPEGs),
 // for the catalog benchmarks to load or save. Empty when a record cannot be
-// stored.
+// stored. And the empty catalog file they start from.
 
 #include <string>
 #include <vector>
 
 #include "browser/CatalogRecord.h"
+#include "browser/CompoundStorage.h"
 #include "platform/Archive.h"
 #include "platform/MemFile.h"
 
@@ -34,6 +35,27 @@ inline std::vector<BYTE> CatalogContents(const CatalogSettings& settings, int re
         ar << static_cast<DWORD>(0);
     }
     return file.Detach();
+}
+
+// An empty catalog file with the settings, the document's starting point.
+inline bool MakeEmptyCatalogFile(const std::string& path, const CatalogSettings& settings) {
+    CompoundStorage storage;
+    if (!storage.Create(path, TRUE))
+        return false;
+    auto stream = storage.CreateStream(kCatalogContentsStream, TRUE);
+    if (!stream)
+        return false;
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        ar << kCatalogHeader << kCatalogVersion << static_cast<DWORD>(0) << static_cast<DWORD>(0);
+        settings.Store(ar);
+        ar << static_cast<DWORD>(0) << static_cast<DWORD>(0);
+    }
+    const std::vector<BYTE> bytes = file.Detach();
+    stream->Write(bytes.data(), static_cast<UINT>(bytes.size()));
+    storage.CloseStream(stream);
+    return true;
 }
 
 }  // namespace bench

@@ -78,24 +78,8 @@ struct CatalogViewFixture {
     bool MakeCatalog() {
         CatalogSettings settings;
         settings.options.thumbnailSize = kSide;
-        {
-            CompoundStorage storage;
-            if (!storage.Create(path, TRUE))
-                return false;
-            auto stream = storage.CreateStream(kCatalogContentsStream, TRUE);
-            if (!stream)
-                return false;
-            CMemFile file;
-            {
-                CArchive ar(&file, CArchive::store);
-                ar << kCatalogHeader << kCatalogVersion << static_cast<DWORD>(0) << static_cast<DWORD>(0);
-                settings.Store(ar);
-                ar << static_cast<DWORD>(0) << static_cast<DWORD>(0);
-            }
-            const std::vector<BYTE> bytes = file.Detach();
-            stream->Write(bytes.data(), static_cast<UINT>(bytes.size()));
-            storage.CloseStream(stream);
-        }
+        if (!bench::MakeEmptyCatalogFile(path, settings))
+            return false;
         doc = std::make_unique<C_BrowseDoc>();
         if (!doc->OnOpenDocument(path))
             return false;
