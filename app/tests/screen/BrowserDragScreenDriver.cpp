@@ -20,53 +20,26 @@
 #include <QColor>
 #include <QFont>
 #include <QImage>
-#include <QPainter>
 #include <QPalette>
 #include <QRect>
 #include <QString>
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
-
-#include <signal.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "common/Fonts.h"
 #include "common/GlobalHelpers.h"
 #include "platform/gdi/Font.h"
 
 // After Qt's headers: Xlib's macros clash with Qt's names.
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-
-#include "app/tests/screen/XScreen.h"
+#include "app/tests/screen/XRects.h"
 
 namespace drag_screen {
 
 namespace fs = std::filesystem;
-
-int g_failures = 0;
-
-void Check(bool ok, const std::string& what) {
-    std::fprintf(stderr, "%s: %s\n", ok ? "ok" : "FAILED", what.c_str());
-    g_failures += ok ? 0 : 1;
-}
-
-void Sleep(int milliseconds) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
-}
-
-// One xdotool command on the X server's own devices; false when it failed.
-bool Xdo(const std::string& arguments) {
-    return std::system(("xdotool " + arguments).c_str()) == 0;
-}
 
 // A user of the machine: a home folder with its Pictures folder and a
 // profile of their own, and the program they started.
@@ -78,151 +51,18 @@ struct User {
     fs::path Pictures() const { return home / "Pictures"; }
 };
 
-void MakeHome(User& user, const fs::path& work) {
+// The user's home under the work folder, with a Pictures folder.
+void MakeUserHome(User& user, const fs::path& work) {
     user.home = work / user.name;
-    for (const char* sub : {"Pictures", ".config", ".local/share", "tmp", "runtime", "registry"})
-        fs::create_directories(user.home / sub);
-    fs::permissions(user.home / "runtime", fs::perms::owner_all);
+    MakeHome(user.home);
+    fs::create_directories(user.Pictures());
 }
 
-void Start(User& user, const std::string& program) {
-    user.pid = fork();
-    if (user.pid != 0)
-        return;
-    prctl(PR_SET_PDEATHSIG, SIGKILL);
-    const std::string home = user.home.string();
-    setenv("HOME", home.c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
-    setenv("XDG_DATA_HOME", (home + "/.local/share").c_str(), 1);
-    setenv("XDG_RUNTIME_DIR", (home + "/runtime").c_str(), 1);
-    setenv("TMPDIR", (home + "/tmp").c_str(), 1);
-    setenv("QUORVISTA_REGISTRY", (home + "/registry").c_str(), 1);
-    execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-}
-
-void Stop(User& user) {
-    if (user.pid <= 0)
-        return;
-    kill(user.pid, SIGTERM);
-    int raw = 0;
-    for (int i = 0; i < 40 && waitpid(user.pid, &raw, WNOHANG) != user.pid; ++i)
-        Sleep(100);
-    if (waitpid(user.pid, &raw, WNOHANG) == 0) {
-        kill(user.pid, SIGKILL);
-        waitpid(user.pid, &raw, 0);
-    }
-    user.pid = -1;
-}
-
-long PidOf(::Display* dpy, Window window) {
-    const Atom pidAtom = XInternAtom(dpy, "_NET_WM_PID", True);
-    if (pidAtom == None)
-        return -1;
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    long pid = -1;
-    if (XGetWindowProperty(dpy, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after,
-                           &data) == Success &&
-        data && count == 1 && format == 32)
-        pid = static_cast<long>(*reinterpret_cast<unsigned long*>(data));
-    if (data)
-        XFree(data);
-    return pid;
-}
-
-// The process's shown top-level windows, largest first.
-std::vector<Window> WindowsOf(::Display* dpy, pid_t pid) {
-    Window root = DefaultRootWindow(dpy), parent = 0, *children = nullptr;
-    unsigned count = 0;
-    std::vector<std::pair<long, Window>> found;
-    if (XQueryTree(dpy, root, &root, &parent, &children, &count)) {
-        for (unsigned i = 0; i < count; ++i) {
-            XWindowAttributes a;
-            if (XGetWindowAttributes(dpy, children[i], &a) && a.map_state == IsViewable &&
-                PidOf(dpy, children[i]) == pid)
-                found.push_back({-long(a.width) * a.height, children[i]});
-        }
-        if (children)
-            XFree(children);
-    }
-    std::sort(found.begin(), found.end());
-    std::vector<Window> windows;
-    for (const auto& entry : found)
-        windows.push_back(entry.second);
-    return windows;
-}
-
-QRect RectOf(::Display* dpy, Window window) {
-    XWindowAttributes a;
-    if (!XGetWindowAttributes(dpy, window, &a))
-        return {};
-    int x = 0, y = 0;
-    Window child = 0;
-    XTranslateCoordinates(dpy, window, DefaultRootWindow(dpy), 0, 0, &x, &y, &child);
-    return QRect(x, y, a.width, a.height);
-}
-
-Shot Grab(::Display* dpy, const QRect& rect) {
-    XSync(dpy, False);
-    return GrabRect(dpy, rect.x(), rect.y(), rect.width(), rect.height());
-}
-
-Shot GrabScreen(::Display* dpy) {
-    const Screen* screen = DefaultScreenOfDisplay(dpy);
-    return Grab(dpy, QRect(0, 0, WidthOfScreen(screen), HeightOfScreen(screen)));
-}
-
-// The keyboard given to the window, as a click on its frame would; the
-// program's other windows (its palettes) stay above it, as a window manager
-// keeps a window's tool windows.
-void Focus(::Display* dpy, Window window) {
-    XRaiseWindow(dpy, window);
-    pid_t pid = static_cast<pid_t>(PidOf(dpy, window));
-    for (Window other : WindowsOf(dpy, pid))
-        if (other != window)
-            XRaiseWindow(dpy, other);
-    XSetInputFocus(dpy, window, RevertToParent, CurrentTime);
-    XSync(dpy, False);
-    Sleep(300);
-}
-
-bool Near(unsigned a, unsigned b, int tolerance) {
-    for (int shift : {0, 8, 16})
-        if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > tolerance)
-            return false;
-    return true;
-}
-
-// Rectangles of the colour (within the tolerance per channel) at least
-// minSide on each side: grown right, then down, from each uncovered first pixel.
-std::vector<QRect> FindBoxes(const Shot& shot, unsigned colour, int minSide, int tolerance = 0) {
-    std::vector<QRect> boxes;
-    auto covered = [&](int x, int y) {
-        for (const QRect& box : boxes)
-            if (box.contains(x, y))
-                return true;
-        return false;
-    };
-    for (int y = 0; y < shot.height; ++y)
-        for (int x = 0; x < shot.width; ++x) {
-            if (!Near(shot.At(x, y), colour, tolerance) || covered(x, y))
-                continue;
-            int width = 0;
-            while (x + width < shot.width && Near(shot.At(x + width, y), colour, tolerance))
-                ++width;
-            int height = 1;
-            for (bool whole = true; whole && y + height < shot.height;) {
-                for (int i = 0; i < width && whole; ++i)
-                    whole = Near(shot.At(x + i, y + height), colour, tolerance);
-                height += whole ? 1 : 0;
-            }
-            if (width >= minSide && height >= minSide)
-                boxes.push_back(QRect(x, y, width, height));
-        }
-    return boxes;
+// The keyboard given to the user's main window; the program's other windows
+// (its palettes) stay above it, as a window manager keeps a window's tool
+// windows.
+void FocusMain(::Display* dpy, const User& user) {
+    Focus(dpy, user.window, WindowsOf(dpy, user.pid));
 }
 
 // The boxes of the colour no larger than a thumbnail, in the shot's coordinates.
@@ -257,62 +97,11 @@ QPoint SelectedTreeItem(const Shot& shot, const QRect& at, const std::vector<uns
     return {-1, -1};
 }
 
-unsigned Rgb(const QColor& colour) {
-    return unsigned(colour.rgb()) & 0xFFFFFF;
-}
-
 // A solid picture of the colour written by Qt, as any program writes one.
 bool WriteSolid(const fs::path& path, int width, int height, unsigned colour, const char* format) {
     QImage image(width, height, QImage::Format_RGB32);
     image.fill(QColor::fromRgb(colour));
     return image.save(QString::fromStdString(path.string()), format, 95);
-}
-
-// The text as the palette's tree draws it (its font, Text on Base), cut to
-// its ink, drawn at a few sub-pixel offsets in case the baseline falls
-// between pixels.
-std::vector<QImage> InkOf(const QString& text, const QFont& font, const QPalette& colours) {
-    std::vector<QImage> inks;
-    for (double dy : {0.0, 0.25, 0.5, 0.75}) {
-        QImage image(300, 60, QImage::Format_RGB32);
-        image.fill(colours.color(QPalette::Base));
-        {
-            QPainter painter(&image);
-            painter.setFont(font);
-            painter.setPen(colours.color(QPalette::Text));
-            painter.drawText(QRectF(10, 10 + dy, 280, 40), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
-                             text);
-        }
-        const unsigned base = Rgb(colours.color(QPalette::Base));
-        int left = image.width(), top = image.height(), right = -1, bottom = -1;
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x)
-                if ((image.pixel(x, y) & 0xFFFFFF) != base) {
-                    left = std::min(left, x);
-                    right = std::max(right, x);
-                    top = std::min(top, y);
-                    bottom = std::max(bottom, y);
-                }
-        if (right >= 0)
-            inks.push_back(image.copy(left, top, right - left + 1, bottom - top + 1));
-    }
-    return inks;
-}
-
-bool ShotHolds(const Shot& shot, const QImage& ink) {
-    const unsigned first = ink.pixel(0, 0) & 0xFFFFFF;
-    for (int y = 0; y + ink.height() <= shot.height; ++y)
-        for (int x = 0; x + ink.width() <= shot.width; ++x) {
-            if (shot.At(x, y) != first)
-                continue;
-            bool same = true;
-            for (int j = 0; j < ink.height() && same; ++j)
-                for (int i = 0; i < ink.width() && same; ++i)
-                    same = shot.At(x + i, y + j) == (ink.pixel(i, j) & 0xFFFFFF);
-            if (same)
-                return true;
-        }
-    return false;
 }
 
 // A left-button drag through the X server from one point of the screen to
@@ -386,11 +175,6 @@ int HighlightAround(const Shot& shot, const QRect& box, const std::vector<unsign
     return count;
 }
 
-std::string Box(const QRect& box) {
-    return std::to_string(box.width()) + " x " + std::to_string(box.height()) + " at " +
-           std::to_string(box.x()) + "," + std::to_string(box.y());
-}
-
 }  // namespace drag_screen
 
 int main(int argc, char** argv) {
@@ -413,8 +197,8 @@ int main(int argc, char** argv) {
 
     // Two users, each with pictures of their own.
     User anna{"anna"}, ben{"ben"};
-    MakeHome(anna, work);
-    MakeHome(ben, work);
+    MakeUserHome(anna, work);
+    MakeUserHome(ben, work);
     constexpr unsigned kRed = 0xD02020, kGreen = 0x20B040, kCamera = 0x3060C0, kOrange = 0xE0A000,
                        kPurple = 0x9030C0, kTeal = 0x008080;
     const fs::path red = anna.Pictures() / "a1 red.png", green = anna.Pictures() / "a2 green.png",
@@ -447,24 +231,10 @@ int main(int argc, char** argv) {
     const int half = WidthOfScreen(screen) / 2, height = HeightOfScreen(screen);
     int placed = 0;
     for (User* user : {&anna, &ben}) {
-        Start(*user, program);
-        int status = 0;
-        bool ended = false;
-        for (int i = 0; i < 240 && !user->window && !ended; ++i) {
-            ended = waitpid(user->pid, &status, WNOHANG) == user->pid;
-            for (Window window : WindowsOf(dpy, user->pid)) {
-                const QRect at = RectOf(dpy, window);
-                if (at.width() >= 400 && at.height() >= 300)
-                    user->window = window;
-            }
-            Sleep(250);
-        }
-        if (ended)
-            user->pid = -1;
-        Check(user->window != 0,
-              user->name + "'s start shows its own main window" +
-                  (ended ? " (the program ended first, status " + std::to_string(WEXITSTATUS(status)) + ")"
-                         : std::string()));
+        user->pid = StartProgram(program, {}, user->home);
+        std::string why;
+        user->window = WaitMainWindow(dpy, user->pid, why);
+        Check(user->window != 0, user->name + "'s start shows its own main window" + why);
         if (!user->window)
             continue;
         XMoveResizeWindow(dpy, user->window, placed * half, 0, half, height);
@@ -472,15 +242,15 @@ int main(int argc, char** argv) {
         XSync(dpy, False);
         Sleep(1000);
         // Ctrl+B: a browser on the user's Pictures folder; F9: thumbnails.
-        Focus(dpy, user->window);
+        FocusMain(dpy, *user);
         Check(Xdo("key ctrl+b"), "Ctrl+B is typed");
         Sleep(2500);
         Check(Xdo("key F9"), "F9 is typed");
         Sleep(1500);
     }
     if (placed != 2) {
-        Stop(anna);
-        Stop(ben);
+        StopProgram(anna.pid);
+        StopProgram(ben.pid);
         XCloseDisplay(dpy);
         return 1;
     }
@@ -496,7 +266,7 @@ int main(int argc, char** argv) {
 
     // Preview Full Screen from the list's context menu on the first picture.
     if (!redThumb.isEmpty()) {
-        Focus(dpy, anna.window);
+        FocusMain(dpy, anna);
         ClickAt(redThumb.center());
         ClickAt(redThumb.center(), 3);
         Check(Xdo("key f"), "F picks Preview Full Screen in the context menu");
@@ -546,14 +316,16 @@ int main(int argc, char** argv) {
     if (!cameraThumb.isEmpty()) {
         CFont small;
         const bool font = CreateSmallFont(small);
-        const std::vector<QImage> inks = InkOf("1/250 sec.", small.GetFont(), colours);
+        // The text as the palette's tree draws it: its font, Text on Base.
+        const std::vector<QImage> inks = InkOf("1/250 sec.", small.GetFont(), colours.color(QPalette::Base),
+                                               {colours.color(QPalette::Text)});
         Check(font && !inks.empty(), "the palette's font draws the exposure text");
         // The palettes roll up to a strip while the pointer is elsewhere; a
         // user rests the pointer on a strip to open it. The palette window
         // that shows the text, or 0 (the screen kept as `keep`).
         auto paletteWithExposure = [&](const char* keep) -> Window {
             for (int attempt = 0; attempt < 5; ++attempt) {
-                Focus(dpy, anna.window);
+                FocusMain(dpy, anna);
                 for (Window window : WindowsOf(dpy, anna.pid)) {
                     if (window == anna.window)
                         continue;
@@ -561,33 +333,28 @@ int main(int argc, char** argv) {
                     Xdo("mousemove " + std::to_string(strip.x()) + " " + std::to_string(strip.y()));
                     Sleep(800);
                     const Shot shot = Grab(dpy, RectOf(dpy, window));
-                    for (const QImage& ink : inks)
-                        if (ShotHolds(shot, ink))
-                            return window;
+                    if (FindInk(shot, inks) >= 0)
+                        return window;
                 }
                 Sleep(500);
             }
             KeepShot(GrabScreen(dpy), keep);
             return 0;
         };
-        auto shown = [&](Window window) {
-            XWindowAttributes a;
-            return XGetWindowAttributes(dpy, window, &a) && a.map_state == IsViewable;
-        };
         auto pickExifPalette = [&] {
             Xdo("mousemove 10 " + std::to_string(height / 2));
-            Focus(dpy, anna.window);
+            FocusMain(dpy, anna);
             const bool picked = Xdo("key alt+v") && (Sleep(600), Xdo("key x"));
             Sleep(1000);
             return picked;
         };
-        Focus(dpy, anna.window);
+        FocusMain(dpy, anna);
         ClickAt(cameraThumb.center());
         const Window palette = paletteWithExposure("drag-exif-clicked");
         Check(palette != 0,
               "the Exif palette, shown by a fresh profile, gives the clicked JPEG's exposure "
               "\"1/250 sec.\"");
-        Check(pickExifPalette() && palette && !shown(palette), "View > Exif Palette hides the palette");
+        Check(pickExifPalette() && palette && !Shown(dpy, palette), "View > Exif Palette hides the palette");
         Check(pickExifPalette() && paletteWithExposure("drag-exif-shown") == palette,
               "View > Exif Palette shows it again with the exposure");
         Xdo("mousemove 10 " + std::to_string(height / 2));
@@ -610,7 +377,7 @@ int main(int argc, char** argv) {
             Check(false, std::string(drag.what) + ": the thumbnail and the folder show");
             continue;
         }
-        Focus(dpy, anna.window);
+        FocusMain(dpy, anna);
         Check(Drag(thumb.center(), folder, drag.control), std::string(drag.what) + ": the drag is made");
         const fs::path there = ben.Pictures() / drag.file.filename();
         for (int i = 0; i < 40 && !fs::exists(there); ++i)
@@ -634,8 +401,8 @@ int main(int argc, char** argv) {
         }
     }
 
-    Stop(anna);
-    Stop(ben);
+    StopProgram(anna.pid);
+    StopProgram(ben.pid);
     XCloseDisplay(dpy);
     return g_failures == 0 ? 0 : 1;
 }

@@ -21,48 +21,22 @@
 #include <QColor>
 #include <QFont>
 #include <QImage>
-#include <QPainter>
 #include <QPalette>
 #include <QRect>
 #include <QString>
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include <signal.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 // After Qt's headers: Xlib's macros clash with Qt's names.
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-
-#include "app/tests/screen/XScreen.h"
+#include "app/tests/screen/XRects.h"
 
 namespace catalog_screen {
 
 namespace fs = std::filesystem;
-
-int g_failures = 0;
-
-void Check(bool ok, const std::string& what) {
-    std::fprintf(stderr, "%s: %s\n", ok ? "ok" : "FAILED", what.c_str());
-    g_failures += ok ? 0 : 1;
-}
-
-void Sleep(int milliseconds) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
-}
-
-bool Xdo(const std::string& arguments) {
-    return std::system(("xdotool " + arguments).c_str()) == 0;
-}
 
 // A new catalog's thumbnail size (its largest side) and the cells around it.
 constexpr int kThumbnail = 50;
@@ -99,167 +73,8 @@ std::vector<unsigned> PaletteColours() {
     return chosen;
 }
 
-// The program with a home folder and profile of its own under the work folder.
-pid_t Start(const std::string& program, const fs::path& home) {
-    const pid_t pid = fork();
-    if (pid != 0)
-        return pid;
-    prctl(PR_SET_PDEATHSIG, SIGKILL);
-    const std::string h = home.string();
-    setenv("HOME", h.c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (h + "/.config").c_str(), 1);
-    setenv("XDG_DATA_HOME", (h + "/.local/share").c_str(), 1);
-    setenv("XDG_RUNTIME_DIR", (h + "/runtime").c_str(), 1);
-    setenv("TMPDIR", (h + "/tmp").c_str(), 1);
-    setenv("QUORVISTA_REGISTRY", (h + "/registry").c_str(), 1);
-    execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-}
-
-void Stop(pid_t pid) {
-    if (pid <= 0)
-        return;
-    kill(pid, SIGTERM);
-    int raw = 0;
-    for (int i = 0; i < 40 && waitpid(pid, &raw, WNOHANG) != pid; ++i)
-        Sleep(100);
-    if (waitpid(pid, &raw, WNOHANG) == 0) {
-        kill(pid, SIGKILL);
-        waitpid(pid, &raw, 0);
-    }
-}
-
-long PidOf(::Display* dpy, Window window) {
-    const Atom pidAtom = XInternAtom(dpy, "_NET_WM_PID", True);
-    if (pidAtom == None)
-        return -1;
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    long pid = -1;
-    if (XGetWindowProperty(dpy, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after,
-                           &data) == Success &&
-        data && count == 1 && format == 32)
-        pid = static_cast<long>(*reinterpret_cast<unsigned long*>(data));
-    if (data)
-        XFree(data);
-    return pid;
-}
-
-QRect RectOf(::Display* dpy, Window window) {
-    XWindowAttributes a;
-    if (!XGetWindowAttributes(dpy, window, &a))
-        return {};
-    int x = 0, y = 0;
-    Window child = 0;
-    XTranslateCoordinates(dpy, window, DefaultRootWindow(dpy), 0, 0, &x, &y, &child);
-    return QRect(x, y, a.width, a.height);
-}
-
-// The process's shown top-level windows, largest first.
-std::vector<Window> WindowsOf(::Display* dpy, pid_t pid) {
-    Window root = DefaultRootWindow(dpy), parent = 0, *children = nullptr;
-    unsigned count = 0;
-    std::vector<std::pair<long, Window>> found;
-    if (XQueryTree(dpy, root, &root, &parent, &children, &count)) {
-        for (unsigned i = 0; i < count; ++i) {
-            XWindowAttributes a;
-            if (XGetWindowAttributes(dpy, children[i], &a) && a.map_state == IsViewable &&
-                PidOf(dpy, children[i]) == pid)
-                found.push_back({-long(a.width) * a.height, children[i]});
-        }
-        if (children)
-            XFree(children);
-    }
-    std::sort(found.begin(), found.end());
-    std::vector<Window> windows;
-    for (const auto& entry : found)
-        windows.push_back(entry.second);
-    return windows;
-}
-
-// The keyboard given to the window, as a click on its frame would.
-void Focus(::Display* dpy, Window window) {
-    XRaiseWindow(dpy, window);
-    XSetInputFocus(dpy, window, RevertToParent, CurrentTime);
-    XSync(dpy, False);
-    Sleep(300);
-}
-
-// Waits for a shown window of the process other than those given, at least
-// the size; 0 after the time.
-Window WaitOtherWindow(::Display* dpy, pid_t pid, const std::vector<Window>& not_these, QSize least,
-                       int seconds) {
-    for (int i = 0; i < seconds * 4; ++i) {
-        for (Window window : WindowsOf(dpy, pid)) {
-            const QRect at = RectOf(dpy, window);
-            if (std::find(not_these.begin(), not_these.end(), window) == not_these.end() &&
-                at.width() >= least.width() && at.height() >= least.height())
-                return window;
-        }
-        Sleep(250);
-    }
-    return 0;
-}
-
-bool Shown(::Display* dpy, Window window) {
-    XWindowAttributes a;
-    return XGetWindowAttributes(dpy, window, &a) && a.map_state == IsViewable;
-}
-
-bool WaitGone(::Display* dpy, Window window, int seconds) {
-    for (int i = 0; i < seconds * 4 && Shown(dpy, window); ++i)
-        Sleep(250);
-    return !Shown(dpy, window);
-}
-
-Shot Grab(::Display* dpy, const QRect& rect) {
-    XSync(dpy, False);
-    return GrabRect(dpy, rect.x(), rect.y(), rect.width(), rect.height());
-}
-
-Shot GrabScreen(::Display* dpy) {
-    const Screen* screen = DefaultScreenOfDisplay(dpy);
-    return Grab(dpy, QRect(0, 0, WidthOfScreen(screen), HeightOfScreen(screen)));
-}
-
-// Rectangles of exactly the colour at least minSide on each side: grown
-// right, then down, from each uncovered first pixel.
-std::vector<QRect> FindBoxes(const Shot& shot, unsigned colour, int minSide) {
-    std::vector<QRect> boxes;
-    auto covered = [&](int x, int y) {
-        for (const QRect& box : boxes)
-            if (box.contains(x, y))
-                return true;
-        return false;
-    };
-    for (int y = 0; y < shot.height; ++y)
-        for (int x = 0; x < shot.width; ++x) {
-            if (shot.At(x, y) != colour || covered(x, y))
-                continue;
-            int width = 0;
-            while (x + width < shot.width && shot.At(x + width, y) == colour)
-                ++width;
-            int height = 1;
-            for (bool whole = true; whole && y + height < shot.height;) {
-                for (int i = 0; i < width && whole; ++i)
-                    whole = shot.At(x + i, y + height) == colour;
-                height += whole ? 1 : 0;
-            }
-            if (width >= minSide && height >= minSide)
-                boxes.push_back(QRect(x, y, width, height));
-        }
-    return boxes;
-}
-
 int CountColour(const Shot& shot, unsigned colour) {
     return static_cast<int>(std::count(shot.pixels.begin(), shot.pixels.end(), colour));
-}
-
-std::string Box(const QRect& box) {
-    return std::to_string(box.width()) + " x " + std::to_string(box.height()) + " at " +
-           std::to_string(box.x()) + "," + std::to_string(box.y());
 }
 
 // Each picture's one box of its thumbnail's size (within a pixel) in the
@@ -369,58 +184,13 @@ bool ShowsFitted(const Shot& shot, const Picture& picture, std::string& why) {
     return placed && stray == 0;
 }
 
-// The text as a status pane draws it (its font, the button text colour on
-// the button face), cut to its ink; for the active and the disabled text
-// colour, at a few sub-pixel offsets.
-std::vector<QImage> InkOf(const QString& text) {
-    const QFont font(QStringLiteral("Helv"), 7);
+// The text as a status pane draws it: its font, the active or the disabled
+// button text colour on the button face.
+std::vector<QImage> StatusInkOf(const QString& text) {
     const QPalette colours = QApplication::palette();
-    const unsigned face = unsigned(colours.color(QPalette::Button).rgb()) & 0xFFFFFF;
-    std::vector<QImage> inks;
-    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Disabled})
-        for (double dy : {0.0, 0.25, 0.5, 0.75}) {
-            QImage image(400, 40, QImage::Format_RGB32);
-            image.fill(colours.color(QPalette::Button));
-            {
-                QPainter painter(&image);
-                painter.setFont(font);
-                painter.setPen(colours.color(group, QPalette::ButtonText));
-                painter.drawText(QRectF(10, 10 + dy, 380, 20),
-                                 Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
-            }
-            int left = image.width(), top = image.height(), right = -1, bottom = -1;
-            for (int y = 0; y < image.height(); ++y)
-                for (int x = 0; x < image.width(); ++x)
-                    if ((image.pixel(x, y) & 0xFFFFFF) != face) {
-                        left = std::min(left, x);
-                        right = std::max(right, x);
-                        top = std::min(top, y);
-                        bottom = std::max(bottom, y);
-                    }
-            if (right >= 0)
-                inks.push_back(image.copy(left, top, right - left + 1, bottom - top + 1));
-        }
-    return inks;
-}
-
-// The left end of the first place in the shot right of `from` that holds
-// one of the inks; -1 when none does.
-int FindInk(const Shot& shot, const std::vector<QImage>& inks, int from = 0) {
-    for (const QImage& ink : inks) {
-        const unsigned first = ink.pixel(0, 0) & 0xFFFFFF;
-        for (int y = 0; y + ink.height() <= shot.height; ++y)
-            for (int x = std::max(0, from); x + ink.width() <= shot.width; ++x) {
-                if (shot.At(x, y) != first)
-                    continue;
-                bool same = true;
-                for (int j = 0; j < ink.height() && same; ++j)
-                    for (int i = 0; i < ink.width() && same; ++i)
-                        same = shot.At(x + i, y + j) == (ink.pixel(i, j) & 0xFFFFFF);
-                if (same)
-                    return x;
-            }
-    }
-    return -1;
+    return InkOf(text, QFont(QStringLiteral("Helv"), 7), colours.color(QPalette::Button),
+                 {colours.color(QPalette::Active, QPalette::ButtonText),
+                  colours.color(QPalette::Disabled, QPalette::ButtonText)});
 }
 
 // The pointer rests on the record's thumbnail; then the status bar (the
@@ -436,10 +206,11 @@ void CheckStatusNames(::Display* dpy, Window main, const QRect& thumb, const Pic
     const Shot band = Grab(dpy, QRect(at.x(), at.bottom() + 1 - kStatusBand, at.width(), kStatusBand));
     const std::string number = std::to_string(index + 1);
     const std::string size = std::to_string(picture.width) + "," + std::to_string(picture.height);
-    const int path = FindInk(band, InkOf(QString::fromStdString(picture.path.string())));
-    const int sizeAt = path < 0 ? -1 : FindInk(band, InkOf(QString::fromStdString(size)), path + 1);
+    const int path = FindInk(band, StatusInkOf(QString::fromStdString(picture.path.string())));
+    const int sizeAt = path < 0 ? -1 : FindInk(band, StatusInkOf(QString::fromStdString(size)), path + 1);
     // One page holds every record, so the number stands alone.
-    const int numberAt = sizeAt < 0 ? -1 : FindInk(band, InkOf(QString::fromStdString(number)), sizeAt + 1);
+    const int numberAt =
+        sizeAt < 0 ? -1 : FindInk(band, StatusInkOf(QString::fromStdString(number)), sizeAt + 1);
     const std::string what =
         "with the pointer on record " + std::to_string(index) + ", the status bar shows ";
     Check(path >= 0, what + "its path " + picture.path.string());
@@ -447,6 +218,18 @@ void CheckStatusNames(::Display* dpy, Window main, const QRect& thumb, const Pic
     Check(numberAt > sizeAt, what + "its number " + number + " after the size");
     if (path < 0 || sizeAt <= path || numberAt <= sizeAt)
         KeepShot(band, ("catalog-status-" + number).c_str());
+}
+
+// The text typed into the dialog's focused field, then Return until the
+// dialog goes: the first Return may only close the field's completion list.
+void TypeAndEnter(::Display* dpy, Window dialog, const std::string& text) {
+    Focus(dpy, dialog);
+    Xdo("type --delay 15 '" + text + "'");
+    Sleep(500);
+    for (int i = 0; i < 3 && Shown(dpy, dialog); ++i) {
+        Xdo("key Return");
+        Sleep(800);
+    }
 }
 
 }  // namespace catalog_screen
@@ -468,9 +251,8 @@ int main(int argc, char** argv) {
 
     // The user's home and profile; the catalog goes into a folder of its own.
     const fs::path home = work / "home", catalogs = home / "Catalogs";
-    for (const char* sub : {".config", ".local/share", "tmp", "runtime", "registry", "Catalogs"})
-        fs::create_directories(home / sub);
-    fs::permissions(home / "runtime", fs::perms::owner_all);
+    MakeHome(home);
+    fs::create_directories(catalogs);
 
     // Thirty pictures larger than the screen: wide ones fill its width,
     // upright ones its height.
@@ -503,22 +285,10 @@ int main(int argc, char** argv) {
     const Screen* screen = DefaultScreenOfDisplay(dpy);
     const int screenWidth = WidthOfScreen(screen), screenHeight = HeightOfScreen(screen);
 
-    const pid_t pid = Start(program, home);
-    Window main = 0;
-    int status = 0;
-    bool ended = false;
-    for (int i = 0; i < 240 && !main && !ended; ++i) {
-        ended = waitpid(pid, &status, WNOHANG) == pid;
-        for (Window window : WindowsOf(dpy, pid)) {
-            const QRect at = RectOf(dpy, window);
-            if (at.width() >= 400 && at.height() >= 300)
-                main = window;
-        }
-        Sleep(250);
-    }
-    Check(main != 0, "the program shows its main window" +
-                         (ended ? " (it ended first, status " + std::to_string(WEXITSTATUS(status)) + ")"
-                                : std::string()));
+    pid_t pid = StartProgram(program, {}, home);
+    std::string why;
+    const Window main = WaitMainWindow(dpy, pid, why);
+    Check(main != 0, "the program shows its main window" + why);
     if (!main) {
         XCloseDisplay(dpy);
         return 1;
@@ -550,15 +320,8 @@ int main(int argc, char** argv) {
     const Window save = WaitOtherWindow(dpy, pid, known, QSize(200, 150), 15);
     Check(save != 0, "a Catalog shows a dialog for the new catalog's name");
     if (save) {
-        Focus(dpy, save);
         known = WindowsOf(dpy, pid);
-        Xdo("type --delay 15 '" + catalogPath.string() + "'");
-        Sleep(500);
-        // Return may first close the name's completion list.
-        for (int i = 0; i < 3 && Shown(dpy, save); ++i) {
-            Xdo("key Return");
-            Sleep(800);
-        }
+        TypeAndEnter(dpy, save, catalogPath.string());
         Check(WaitGone(dpy, save, 10), "the name dialog takes the typed name");
     }
     // Catalog Properties as they come.
@@ -581,13 +344,7 @@ int main(int argc, char** argv) {
     const Window browse = WaitOtherWindow(dpy, pid, known, QSize(200, 150), 15);
     Check(browse != 0, "Scan Folder shows the folder dialog");
     if (browse) {
-        Focus(dpy, browse);
-        Xdo("type --delay 15 '" + folder.string() + "'");
-        Sleep(500);
-        for (int i = 0; i < 3 && Shown(dpy, browse); ++i) {
-            Xdo("key Return");
-            Sleep(800);
-        }
+        TypeAndEnter(dpy, browse, folder.string());
         Check(WaitGone(dpy, browse, 10), "the folder dialog takes the typed folder");
     }
     Focus(dpy, main);
@@ -598,7 +355,6 @@ int main(int argc, char** argv) {
     Shot grid = WaitAllThumbnails(dpy, main, pictures, 120);
     KeepShot(grid, "catalog-grid");
     std::vector<QRect> boxes = ThumbnailBoxes(grid, pictures);
-    std::string why;
     const bool gridHolds = GridHolds(boxes, pictures, kCellHeightWithTitle, 12, why);
     Check(gridHolds, "the scan's " + std::to_string(kRecords) +
                          " thumbnails show at their cells with titles (" + why + ")");
@@ -661,7 +417,7 @@ int main(int argc, char** argv) {
         // The record shown last is the selected one: its cell is pushed and
         // filled with the button shadow right up to the thumbnail. Two pixels
         // round a thumbnail stay clear of an unselected cell's frame lines.
-        const unsigned shadow = unsigned(QApplication::palette().color(QPalette::Dark).rgb()) & 0xFFFFFF;
+        const unsigned shadow = Rgb(QApplication::palette().color(QPalette::Dark));
         auto shadowAround = [&](const QRect& box) {
             const QRect cell = box.adjusted(-2, -2, 2, 2).intersected(QRect(0, 0, after.width, after.height));
             int count = 0;
@@ -680,7 +436,7 @@ int main(int argc, char** argv) {
             KeepShot(after, "catalog-after-esc");
     }
 
-    Stop(pid);
+    StopProgram(pid);
     XCloseDisplay(dpy);
     return g_failures == 0 ? 0 : 1;
 }

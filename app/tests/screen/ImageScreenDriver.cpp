@@ -9,19 +9,15 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
-#include <signal.h>
-#include <sys/prctl.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/tests/screen/ScreenPicture.h"
+#include "app/tests/screen/XProcess.h"
 #include "app/tests/screen/XScreen.h"
 #include "common/GlobalHelpers.h"
 #include "document/ImageLayer.h"
@@ -34,13 +30,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-Shot GrabScreen(::Display* dpy) {
-    XWindowAttributes attributes;
-    if (!XGetWindowAttributes(dpy, DefaultRootWindow(dpy), &attributes))
-        return Shot{};
-    return GrabRect(dpy, 0, 0, attributes.width, attributes.height);
-}
 
 unsigned PixelOf(const C_Image& image, int x, int y) {
     const BYTE* p = image.GetPixelAddress(x, y);
@@ -138,9 +127,9 @@ void KeyAt(::Display* dpy, int x, int y, KeySym key) {
 // The zoom box one entry down the list of levels (one step further out).
 void ZoomOutOnce(::Display* dpy, int x, int y) {
     ClickAt(dpy, x, y);
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    Sleep(400);
     KeyAt(dpy, x, y, XK_Up);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    Sleep(100);
     KeyAt(dpy, x, y, XK_Return);
 }
 
@@ -172,12 +161,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "FAILED: no X display\n");
         return 1;
     }
-    const pid_t pid = fork();
-    if (pid == 0) {
-        prctl(PR_SET_PDEATHSIG, SIGKILL);
-        execl(argv[1], argv[1], path.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
+    const pid_t pid = StartProgram(argv[1], {path});
 
     // The window opens and paints: wait until the corner shows.
     int x0 = -1, y0 = -1;
@@ -193,22 +177,17 @@ int main(int argc, char** argv) {
         shot = GrabScreen(dpy);
         if (FindCorner(shot, picture, 1, x0, y0))
             break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        Sleep(250);
     }
-    int failures = 0;
-    if (x0 < 0) {
-        std::fprintf(stderr, "FAILED: the picture's corner never showed%s\n",
-                     ended ? " (the program ended first)" : "");
-        ++failures;
-    } else {
+    Check(x0 >= 0, std::string("the picture's corner shows") + (ended ? " (the program ended first)" : ""));
+    if (x0 >= 0) {
         // One more grab once painting has settled; the picture is larger than
         // the window, whose first 600 x 400 pixels are checked.
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        Sleep(500);
         shot = GrabScreen(dpy);
         const int wrong = CountDifferences(shot, picture, 1, x0, y0, 600, 400);
-        std::fprintf(stderr, "%s: the view at 100 %% shows the decoded JPEG at %d,%d (%d pixels differ)\n",
-                     wrong == 0 ? "ok" : "FAILED", x0, y0, wrong);
-        failures += wrong != 0;
+        Check(wrong == 0, "the view at 100 % shows the decoded JPEG at " + std::to_string(x0) + "," +
+                              std::to_string(y0) + " (" + std::to_string(wrong) + " pixels differ)");
 
         // Zooming out notch by notch on the zoom box of the Draw Options bar
         // (left end of the bar above the status bar) until the whole picture shows.
@@ -218,7 +197,7 @@ int main(int argc, char** argv) {
         if (MainWindowRect(dpy, mx, my, mw, mh)) {
             for (int notch = 1; notch <= 4 && !whole; ++notch) {
                 ZoomOutOnce(dpy, mx + 48, my + mh - 41);
-                std::this_thread::sleep_for(std::chrono::milliseconds(800));
+                Sleep(800);
                 divisor = 1 + notch;
                 shot = GrabScreen(dpy);
                 int zx = -1, zy = -1;
@@ -229,28 +208,20 @@ int main(int argc, char** argv) {
                     continue;
                 const int differ = CountDifferences(shot, picture, divisor, zx, zy, w, h);
                 whole = differ == 0;
-                std::fprintf(stderr,
-                             "%s: at 1:%d the view shows one pixel in %d of the picture along each axis (%d "
-                             "of %d x %d differ)\n",
-                             whole ? "ok" : "FAILED", divisor, divisor, differ, w, h);
+                const std::string d = std::to_string(divisor);
+                Check(whole, "at 1:" + d + " the view shows one pixel in " + d +
+                                 " of the picture along each axis (" + std::to_string(differ) + " of " +
+                                 std::to_string(w) + " x " + std::to_string(h) + " differ)");
                 if (!whole)
                     break;
             }
         }
         if (!whole)
-            std::fprintf(stderr, "FAILED: no zoom-out showed the whole picture (last 1:%d)\n", divisor);
-        failures += !whole;
+            Check(false, "a zoom-out shows the whole picture (last 1:" + std::to_string(divisor) + ")");
     }
-    if (failures)
+    if (g_failures)
         KeepShot(shot, "image-view");
-    kill(pid, SIGTERM);
-    int raw = 0;
-    for (int i = 0; i < 40 && waitpid(pid, &raw, WNOHANG) != pid; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    if (waitpid(pid, &raw, WNOHANG) == 0) {
-        kill(pid, SIGKILL);
-        waitpid(pid, &raw, 0);
-    }
+    StopProgram(ended ? -1 : pid);
     XCloseDisplay(dpy);
-    return failures == 0 ? 0 : 1;
+    return g_failures == 0 ? 0 : 1;
 }

@@ -1,7 +1,7 @@
 #pragma once
-// What the screen tests that run the program in their own process share:
-// counted checks, letting the program run for a while, X key events to its
-// window, and starting it with a picture until its image window shows.
+// What the screen tests that run the program in their own process share
+// besides XScreen.h: letting the program run for a while, X key events to
+// its window, and starting it with a picture until its image window shows.
 
 #include <QApplication>
 #include <QEventLoop>
@@ -26,13 +26,6 @@
 #include <X11/keysym.h>
 
 #include "app/tests/screen/XScreen.h"
-
-inline int g_failures = 0;
-
-inline void Check(bool ok, const std::string& what) {
-    std::fprintf(stderr, "%s: %s\n", ok ? "ok" : "FAILED", what.c_str());
-    g_failures += ok ? 0 : 1;
-}
 
 // Lets the program run (paint, handle the X events) for a while in an event
 // loop that waits for events as the program's own does, so that its idle

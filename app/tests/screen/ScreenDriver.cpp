@@ -19,7 +19,6 @@
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 #include <signal.h>
-#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -34,27 +33,15 @@
 #include <map>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "app/tests/screen/XProcess.h"
 #include "app/tests/screen/XScreen.h"
 #include "resources/ToolIds.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-int g_failures = 0;
-
-void Check(bool ok, const std::string& what) {
-    std::fprintf(stderr, "%s: %s\n", ok ? "ok" : "FAILED", what.c_str());
-    if (!ok)
-        ++g_failures;
-}
-
-void Sleep(int ms) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
 
 struct Rect {
     int x = 0, y = 0, width = 0, height = 0;
@@ -501,16 +488,6 @@ public:
 private:
     ::Display* dpy_;
 };
-
-pid_t Start(const char* program) {
-    const pid_t pid = fork();
-    if (pid == 0) {
-        prctl(PR_SET_PDEATHSIG, SIGKILL);  // the program goes when the driver does
-        execl(program, program, static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    return pid;
-}
 
 // The program, started and not yet reaped; status is its exit status once it
 // has ended (128 + signal when killed).
@@ -1142,7 +1119,7 @@ int main(int argc, char** argv) {
         return BarsShow(shot) && (!stored || (ColourBarDocked(shot) && OptionsBarShows(shot)));
     };
 
-    Child child{Start(argv[1])};
+    Child child{StartProgram(argv[1])};
     Shot first;
     Window window = WaitForWindow(display, child, first, allBarsShow);
     KeepShot(first, "first");
@@ -1212,7 +1189,7 @@ int main(int argc, char** argv) {
               "first start: closing saves the brushes to Quorvist.kzb in the profile");
     }
 
-    child = Child{Start(argv[1])};
+    child = Child{StartProgram(argv[1])};
     Shot second;
     // The bars as they were left: the tool bars along the top, the "Draw"
     // bar left of the workspace (the tool checked on it) and the Draw Options

@@ -1,16 +1,31 @@
 #pragma once
-// What the screen drivers share: shots of the X screen (0xRRGGBB row by
-// row), a shot kept for a failed check to look at, and the clicks and keys a
-// pointer device and a keyboard give a window.
+// What the screen drivers share: counted checks, shots of the X screen
+// (0xRRGGBB row by row), a shot kept for a failed check to look at, and the
+// clicks and keys a pointer device and a keyboard give a window.
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <chrono>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
+
+// Every check is printed, so a run's log tells what passed; the exit code
+// tells whether any failed.
+inline int g_failures = 0;
+
+inline void Check(bool ok, const std::string& what) {
+    std::fprintf(stderr, "%s: %s\n", ok ? "ok" : "FAILED", what.c_str());
+    g_failures += ok ? 0 : 1;
+}
+
+inline void Sleep(int milliseconds) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
 
 struct Shot {
     int width = 0, height = 0;
@@ -36,6 +51,13 @@ inline Shot GrabRect(::Display* dpy, int x, int y, int width, int height) {
                 static_cast<unsigned>(XGetPixel(image, column, row)) & 0xFFFFFF;
     XDestroyImage(image);
     return shot;
+}
+
+// The whole screen as a shot, once the server has done what was asked of it.
+inline Shot GrabScreen(::Display* dpy) {
+    XSync(dpy, False);
+    const Screen* screen = DefaultScreenOfDisplay(dpy);
+    return GrabRect(dpy, 0, 0, WidthOfScreen(screen), HeightOfScreen(screen));
 }
 
 // With QV_SCREEN_SHOTS naming a folder, keeps the shot there as <name>.ppm.
