@@ -15,6 +15,7 @@
 #include "app/TabletContext.h"
 #include "app/TwainSession.h"
 #include "browser/ui/BrowseFrame.h"
+#include "browser/ui/CatalogHost.h"
 #include "colour/ui/CurvesDlg.h"
 #include "colour/ui/HistogramsDlg.h"
 #include "common/GlobalHelpers.h"
