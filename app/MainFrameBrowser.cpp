@@ -38,6 +38,8 @@ public:
     QMenu* GetFileListViewMenu() override { return m_pFrame->GetFileListViewMenu(); }
     QWidget* GetMainWindow() override { return m_pFrame; }
     SlideShowSettings* GetFullScreenSettings() override { return m_pFrame->GetFullScreenSettings(); }
+    int GetAutoScan() override { return m_pFrame->GetAutoScan(); }
+    void SetAutoScan(int value) override { m_pFrame->SetAutoScan(value); }
     CDocument* OpenDocumentFile(const std::string& path) override {
         CWinApp* app = AfxGetApp();
         return app ? app->OpenDocumentFile(path) : nullptr;

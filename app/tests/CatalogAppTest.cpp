@@ -13,6 +13,7 @@
 #include <QMdiSubWindow>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QRadioButton>
 #include <QTest>
 #include <QUrl>
 #include <algorithm>
@@ -267,6 +268,25 @@ TEST_F(CatalogApp, TheViewsCommandsRunTheCatalogDialogs) {
     std::string title;
     Catalogs()[0]->GetRecordTitle(0, title);
     EXPECT_EQ(title, "r0.png");
+}
+
+// Scan Sub-Folders? shows and keeps the frame's own "AutoScan" preference.
+TEST_F(CatalogApp, ScanSubFoldersAsksAndKeepsTheFramesAutoScan) {
+    frame->SetAutoScan(0);
+    bool shownAuto = false;
+    fw::WhenModal([&](QWidget* modal) {
+        auto* automatic = FindDlgItem<QRadioButton>(modal, IDC_SCAN_SUBFOLDERS_AUTO);
+        auto* neither = FindDlgItem<QRadioButton>(modal, IDC_SCAN_SUBFOLDERS_NEITHER);
+        ASSERT_TRUE(automatic && neither);
+        shownAuto = automatic->isChecked();
+        QTest::mouseClick(neither, Qt::LeftButton);
+        fw::Click(modal, IDC_OK);
+    });
+    C_ScanSubFoldersDlg dialog(frame);
+    dialog.DoModal();
+    fw::Settle();
+    EXPECT_TRUE(shownAuto);
+    EXPECT_EQ(frame->GetAutoScan(), 2);
 }
 
 TEST_F(CatalogApp, CatalogsDroppedOnTheMainWindowOpenByExtensionOrHeader) {
