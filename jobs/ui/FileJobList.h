@@ -24,6 +24,7 @@
 #include <QTreeView>
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <functional>
 #include <list>
 #include <memory>
@@ -211,6 +212,12 @@ public:
     using OutputJobBody = void (*)(C_FileJobList& list);
     static void SetOutputJobBody(int kind, OutputJobBody body);
     static OutputJobBody GetOutputJobBody(int kind);
+    // The web galleries' navigation pictures (RC_DATA 1830, 1832, 1839 for
+    // index 0, 1, 2), copied once for the process at the first construction
+    // of a list (tried again at the next when one is missing); null before
+    // or when missing. Freed with the main window (FreeNavigationPictures).
+    static const std::vector<std::uint8_t>* GetNavigationPicture(int index);
+    static void FreeNavigationPictures();
     void RunContactSheets();
     void RunWebGallery();
     void RunBatchPrint();
