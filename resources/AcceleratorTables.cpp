@@ -197,10 +197,21 @@ AcceleratorResource Table104() {
             }};
 }
 
+// The job windows' keys (105, 106, 109): Refresh and Auto Fit of their menu;
+// the rest fall through to the main window's table.
+AcceleratorResource JobTable(UINT id) {
+    return {id,
+            {
+                {kCtrlShift, 'A', 1026},  // Auto Fit
+                {kKey, kF1 + 4, 813},     // Refresh
+            }};
+}
+
 }  // namespace
 
 const std::vector<AcceleratorResource>& BuiltInAcceleratorTables() {
-    static const std::vector<AcceleratorResource> tables{Table100(), Table101(), Table103(), Table104()};
+    static const std::vector<AcceleratorResource> tables{
+        Table100(), Table101(), Table103(), Table104(), JobTable(105), JobTable(106), JobTable(109)};
     return tables;
 }
 

@@ -450,6 +450,57 @@ MenuResource Menu103() {
     return menu;
 }
 
+// The main menu while a job window (contact sheet 105, slide show 106, batch
+// print 109) is active: File, View and Help as in menu 100, the list's Edit
+// and FileList commands and the Window menu with Auto Fit. The web gallery's
+// menu (107) adds its own.
+MenuResource JobMenu(UINT id) {
+    const MenuResource main = Menu100();
+    MenuResource menu{id, MainMenuEntry(main, "&File")};
+    const MenuRow edit[] = {
+        {0, MF_POPUP, 0, "&Edit"},
+        {1, MF_STRING, 917, "Send to &Image Editor"},
+        {1, MF_STRING, 1013, "Preview &Full Screen"},
+        {1, MF_STRING, 33502, "Screen Saver Vie&w"},
+        {1, MF_SEPARATOR, 0, ""},
+        {1, MF_STRING, 821, "&Open File List..."},
+        {1, MF_STRING, 803, "&Merge File List..."},
+        {1, MF_STRING, 883, "&Save File List..."},
+        {1, MF_SEPARATOR, 0, ""},
+        {1, MF_STRING, 813, "&Refresh\tF5"},
+        {1, MF_SEPARATOR, 0, ""},
+        {1, MF_STRING, 626, "New Contact Sheet"},
+        {1, MF_STRING, 627, "New Slide Show"},
+        {1, MF_STRING, 628, "New Web Gallery"},
+        {0, MF_POPUP, 0, "FileList"},
+        {1, MF_STRING, 1607, "&Remove Selected"},
+        {1, MF_STRING, 1603, "Remove &All"},
+        {1, MF_SEPARATOR, 0, ""},
+        {1, MF_STRING, 33477, "New Batch Print"},
+        {0, MF_POPUP, 0, "&View"},
+    };
+    menu.rows.insert(menu.rows.end(), std::begin(edit), std::end(edit));
+    for (size_t i = 0; i < main.rows.size(); ++i) {
+        if (main.rows[i].depth != 1 || main.rows[i].text != "Dockable &Toolbars")
+            continue;
+        for (; i < main.rows.size(); ++i) {
+            menu.rows.push_back(main.rows[i]);
+            if (main.rows[i].text == "&Hide Tools\tCtrl+Shift+H")
+                break;
+        }
+        break;
+    }
+    const MenuRow window[] = {
+        {0, MF_POPUP, 0, "&Window"},    {1, MF_STRING, 57650, "&Cascade"},
+        {1, MF_STRING, 57651, "&Tile"}, {1, MF_STRING, 57649, "&Arrange Icons"},
+        {1, MF_SEPARATOR, 0, ""},       {1, MF_STRING, 1026, "Auto &Fit\tCtrl+Shift+A"},
+    };
+    menu.rows.insert(menu.rows.end(), std::begin(window), std::end(window));
+    const std::vector<MenuRow> help = MainMenuEntry(main, "&Help");
+    menu.rows.insert(menu.rows.end(), help.begin(), help.end());
+    return menu;
+}
+
 // The main menu while a browser window is active: File and Help as in menu
 // 100, the browser's Edit and View, the Window menu with Auto Fit.
 MenuResource Menu104() {
@@ -883,9 +934,10 @@ MenuResource Menu2597() {
 
 const std::vector<MenuResource>& BuiltInMenuTables() {
     static const std::vector<MenuResource> tables{
-        Menu100(), Menu103(),  Menu104(),  Menu200(),  Menu201(),  Menu208(),  Menu209(), Menu211(),
-        Menu213(), Menu214(),  Menu215(),  Menu216(),  Menu217(),  Menu218(),  Menu219(), Menu221(),
-        Menu222(), Menu2493(), Menu2552(), Menu2567(), Menu2570(), Menu2597(),
+        Menu100(),  Menu103(),  Menu104(),  JobMenu(105), JobMenu(106), JobMenu(109), Menu200(),
+        Menu201(),  Menu208(),  Menu209(),  Menu211(),    Menu213(),    Menu214(),    Menu215(),
+        Menu216(),  Menu217(),  Menu218(),  Menu219(),    Menu221(),    Menu222(),    Menu2493(),
+        Menu2552(), Menu2567(), Menu2570(), Menu2597(),
     };
     return tables;
 }

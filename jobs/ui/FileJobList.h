@@ -1,0 +1,300 @@
+#pragma once
+// C_FileJobList: the file list of every job view (control 1272) and the
+// worker that runs the view's jobs on a thread of its own. Rows are image
+// files or print areas of native layered files; each row owns one
+// FileItemRecord. The list is a two-column view (file name, label) over
+// C_FileJobModel, never sorted by the view itself; the model keeps the rows'
+// order.
+//
+// Threads. Everything here belongs to the user-interface thread except Run
+// and the job bodies, which run on the worker (the C_WorkerThread base) and
+// never touch a widget: rows, removals, row states, the sort, texts and
+// progress are posted to the list and carried out on the user-interface
+// thread; the progress window is reached through a QPointer there. The
+// Scan Sub-Folders? question (1868) is a queued request whose answer the
+// worker awaits together with the stop flag. UM_JOB_STARTED is sent to the
+// view before the thread starts and UM_JOB_ENDED posted as the worker's last
+// message, after NotifyListChanged. The job fields are written before the
+// thread starts and read only by the worker; during a job the worker alone
+// uses the scratch layered image, and the preview neither loads nor frees
+// its image.
+
+#include <QAbstractTableModel>
+#include <QPointer>
+#include <QTreeView>
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "common/WorkerThread.h"
+#include "jobs/FileNameList.h"
+#include "jobs/JobLog.h"
+#include "jobs/JobTypes.h"
+#include "platform/Win32Types.h"
+#include "platform/ui/Messages.h"
+
+class C_ExifInfo;
+class C_FullPreviewWnd;
+class C_LayeredImage;
+class C_MultiOpenProgressWnd;
+class CDC;
+class QWidget;
+struct SlideShowSettings;
+// The output jobs' settings records (contact sheets, web gallery, batch print).
+struct ContactSheetSettings;
+struct WebGallerySettings;
+struct BatchPrintSettings;
+
+// The rows of a job list: column 0 the file name, column 1 the label; a row
+// without record shows empty texts. Owns the records. User-interface thread.
+class C_FileJobModel : public QAbstractTableModel {
+public:
+    explicit C_FileJobModel(QObject* parent = nullptr);
+    ~C_FileJobModel() override;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+
+    // Appends a row owning the record; its index.
+    int AppendRow(std::unique_ptr<FileItemRecord> record);
+    // The row's record, or null.
+    FileItemRecord* GetRecord(int row) const;
+    // Detaches the row's record (the row stays, without record).
+    std::unique_ptr<FileItemRecord> TakeRecord(int row);
+    // Removes the row and frees its record.
+    void RemoveRow(int row);
+    // Removes every row and frees the records.
+    void RemoveAll();
+    // Stable sort of the rows by CompareFileItems.
+    void Sort();
+
+private:
+    std::vector<std::unique_ptr<FileItemRecord>> m_rows;
+};
+
+// The sort order: full paths compared byte-wise as C strings (the locale's
+// word order is the C locale's here), equal paths by their labels; <0, 0, >0.
+int CompareFileItems(const FileItemRecord& a, const FileItemRecord& b);
+// Whether the screen point lies in the window's client rectangle.
+BOOL IsScreenPointInClient(const QWidget* window, const QPoint& screenPoint);
+
+class C_FileJobList : public QTreeView, public C_WorkerThread {
+public:
+    // Made by the view with itself as the parent view; the list's window is
+    // the form's control 1272. No job kind, keep-sorted on, no preview or
+    // progress window, preview row -1.
+    explicit C_FileJobList(QWidget* parentView, QWidget* parent = nullptr);
+    // Stops the worker and waits for it before the members go.
+    ~C_FileJobList() override;
+
+    C_FileJobModel* GetModel() const { return m_pModel; }
+    QWidget* GetParentView() const { return m_pParentView; }
+
+    // ---- Rows (FileJobList.cpp) ----
+    int GetRowCount() const;
+    FileItemRecord* GetRecord(int row) const;
+    // Empty when the row has no record.
+    void GetPathAt(int row, std::string& path) const;
+    int GetFocusedRow() const;
+    bool GetFocusedPath(std::string& path, int* row) const;
+    void SelectOnly(int row);
+    void DeselectAll();
+    void SetFocusedRow(int row);
+    bool IsRowSelected(int row) const;
+    int GetSelectedCount() const;
+    // The output name of a row: the path for page 0; else folder, base
+    // name, "_", label and the extension of the row's name.
+    void GetOutputName(int row, std::string& name) const;
+    // Opens the row's file with its page index into the image; 42100..42118.
+    int OpenRowImage(int row, C_LayeredImage* image);
+    // "%d/%d" of the focused row (from 1) and the count; the count alone
+    // without focus; empty for an empty list.
+    void GetPositionText(QWidget* window) const;
+    // Both columns as wide as the client less a scroll thumb; sorts when keep-sorted.
+    void InitColumns();
+
+    // Adding rows: called by the job bodies on the worker thread, carried
+    // out on the user-interface thread.
+    // A row (path, name, label cut to 43 bytes on a character boundary,
+    // page index, mark 0); false for a path of 520 bytes or more, which no
+    // record holds.
+    bool AddRow(const std::string& label, int pageIndex, const std::string& path);
+    bool AddRowIfRequested(const std::string& label, int pageIndex, const std::string& path,
+                           int requestedPage);
+    // The rows of one file by its print-area mode; true when any was added.
+    bool AddFile(const std::string& path, int requestedPage);
+    // A file, or a folder scanned by the AutoScan rule; true.
+    bool AddPath(const std::string& path, bool scanThisFolder);
+    // With a record only its page's row; without, AddPath (path, true).
+    bool AddEntry(const std::string& path, const FileItemRecord* record);
+    // AutoScan into the folder-scan flags (job kinds 1 to 4).
+    void PrepareFolderScan();
+
+    // Removing and rebuilding (user-interface thread).
+    void RemoveAll();
+    // All selected: RemoveAll; else the selected rows; then the focused row
+    // becomes the only selected one.
+    void RemoveSelected();
+    // Entries referring to the rows' records, with the keep-sorted flag.
+    void CopyToFileNameList(FileNameList& list) const;
+    void AddRowsFromList(const FileNameList& list);
+    // Command 1153: the Change File Order dialog (2605) over the rows.
+    void ChangeFileOrder();
+    // Forgets the preview row, repaints the preview, posts UM_FILE_LIST_CHANGED.
+    void NotifyListChanged();
+
+    // Sorting.
+    int GetKeepSorted() const { return m_bKeepSorted; }
+    void SetKeepSorted(int keep);
+    void Sort();
+    void SortAndFit();
+
+    // File lists and folders (the view's commands).
+    void OpenFileList(BOOL merge);
+    void SaveFileList();
+    void ChooseFolder();
+    void OpenFocusedInEditor();
+
+    // ---- Jobs (FileJobRunner.cpp) ----
+    // Starters: store the job's fields, set the kind, Start.
+    bool StartAddDroppedFiles(std::vector<std::string> paths);
+    bool StartAddFolder(const std::string& folder);
+    bool StartReadFileList(const std::string& path, BOOL merge);
+    // Takes the list's entries (the list is left empty, flag 1), adopts its
+    // keep-sorted flag, RemoveAll, then job kind 4.
+    bool StartCheckFiles(FileNameList* list);
+    bool StartRefresh();
+    bool StartContactSheets(ContactSheetSettings* settings, const std::string& baseName);
+    bool StartWebGallery(WebGallerySettings* settings, const std::string& jobText, int parts);
+    bool StartPrint(BatchPrintSettings* settings, const std::string& jobText);
+    // Sends UM_JOB_STARTED, starts the thread; posts UM_JOB_ENDED when none starts.
+    int Start() override;
+    int GetJobKind() const { return m_nJobKind; }
+    JobLog* GetJobLog() { return &m_jobLog; }
+    // The contact-sheet files the last job made (the view empties it).
+    std::list<std::string>& GetCreatedFiles() { return m_createdFiles; }
+    int GetGalleryStepCount() const { return m_nGallerySteps; }
+    const std::string& GetJobText() const { return m_strJobText; }
+
+    // The view's progress window while a job runs (null between jobs).
+    void SetProgressWindow(C_MultiOpenProgressWnd* window);
+    // Worker side; nothing without a progress window.
+    void SetProgressTitle(UINT stringId);
+    void SetProgressTitleText(const std::string& text);
+    void SetProgressFileText(const std::string& path);
+    void SetProgress(int item, int items, int step, int steps);
+
+    // ---- Previews (the second part of the jobs) ----
+    void SetPreviewWindow(QWidget* window);
+    void SetPreviewEnabled(BOOL enable);
+    void DrawPreview(CDC* dc);
+    void LoadPreview(int row);
+    void PreviewFullScreen();
+    void PreviewSlideShow(SlideShowSettings* settings);
+    void ShowScreenSaverView();
+    BOOL IsFullPreviewOpen() const;
+    void CloseFullPreview();
+    // WM_PREVIEW_NAVIGATE (0x413): 0 previous, 1 next, 2 first, 3 last, 4 close.
+    LRESULT OnPreviewCommand(WPARAM command, LPARAM);
+
+    // ---- Output jobs (the contact sheets, the web gallery, the batch print) ----
+    // Run dispatches kinds 6, 7 and 8 to the body registered for the kind
+    // (process-wide; each output job registers its own when it is built). A
+    // kind without a body ends like a kind outside 1..8; its starter does not
+    // exist before its body does.
+    using OutputJobBody = void (*)(C_FileJobList& list);
+    static void SetOutputJobBody(int kind, OutputJobBody body);
+    static OutputJobBody GetOutputJobBody(int kind);
+    // The web galleries' navigation pictures (RC_DATA 1830, 1832, 1839 for
+    // index 0, 1, 2), copied once for the process at the first construction
+    // of a list (tried again at the next when one is missing); null before
+    // or when missing. Freed with the main window (FreeNavigationPictures).
+    static const std::vector<std::uint8_t>* GetNavigationPicture(int index);
+    static void FreeNavigationPictures();
+    void RunContactSheets();
+    void RunWebGallery();
+    void RunBatchPrint();
+    int WriteGalleryImages();
+    int WriteIndexPages();
+    int WriteImagePages();
+    int PrintRow(int row);
+
+protected:
+    // The thread body: the kind's progress title, the body, then the end:
+    // progress window cleared, NotifyListChanged, UM_JOB_ENDED posted last.
+    int Run() override;
+
+    void keyPressEvent(QKeyEvent* event) override;  // Enter, Delete
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;  // menu 209
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
+
+private:
+    // The bodies of kinds 1 to 5 (worker thread).
+    void RunDroppedFiles();
+    void RunFolder();
+    void RunTextFileList();
+    void RunCheckFiles();
+    void RunRefresh();
+    // Carries the action out on the user-interface thread (posted; dropped
+    // when the list is gone).
+    void PostToList(std::function<void()> action);
+    // Asks Scan Sub-Folders? (1868) on the user-interface thread and awaits
+    // the answer or the stop flag: IDOK scans, anything else skips.
+    int AskScanSubFolders();
+
+    QWidget* m_pParentView;    // observed; the view owns the list
+    C_FileJobModel* m_pModel;  // a child of the list
+    std::unique_ptr<C_LayeredImage> m_pScratch;
+
+    // Job fields (written before the thread starts, read by the worker).
+    int m_nJobKind = kJobKindNone;
+    std::vector<std::string> m_droppedFiles;
+    std::string m_strFolder;
+    std::string m_strFileListPath;
+    BOOL m_bMerge = FALSE;
+    FileNameList m_checkList;
+    ContactSheetSettings* m_pContactSheetSettings = nullptr;
+    WebGallerySettings* m_pGallerySettings = nullptr;
+    int m_nGalleryParts = 0;
+    BatchPrintSettings* m_pPrintSettings = nullptr;
+    std::string m_strJobText;
+    int m_nGallerySteps = 0;
+    // Worker-side row snapshot for kind 5 (taken before the thread starts).
+    std::vector<FileItemRecord*> m_refreshRows;
+    std::list<std::string> m_createdFiles;
+    JobLog m_jobLog;
+
+    // The progress window (user-interface thread only).
+    QPointer<C_MultiOpenProgressWnd> m_pProgress;
+
+    // Folder-scan flags (worker, during a job).
+    bool m_bAlwaysScan = false;
+    bool m_bScanSettled = false;
+    // The Scan Sub-Folders? request and its answer.
+    std::mutex m_askMutex;
+    std::condition_variable m_askDone;
+    int m_nAskAnswer = 0;
+    bool m_bAskAnswered = false;
+
+    int m_bKeepSorted = 1;
+
+    // Preview state (the previews).
+    QPointer<QWidget> m_pPreviewWindow;
+    QRect m_previewRect;
+    BOOL m_bPreviewEnabled = TRUE;
+    int m_nPreviewRow = -1;
+    std::unique_ptr<C_ExifInfo> m_pExif;
+    QPointer<C_FullPreviewWnd> m_pFullPreview;
+    int m_nFullPreviewPos = -1;
+    QPointer<QWidget> m_pScreenSaver;
+    FileNameList m_screenSaverList;
+};

@@ -1,0 +1,3 @@
+#include "jobs/ui/FileJobList.h"
+
+// Built by the jobs-list helper of the jobs; empty until then.

@@ -1,0 +1,58 @@
+#pragma once
+// C_JobHost: what the job windows take from the application and its main
+// frame. The application implements it and installs itself at start-up;
+// tests install a double. Without a host a job opens no other job, starts
+// no job (CanStartJob false), offers no menus and shows its warnings over no
+// owner. User-interface thread only.
+
+#include <string>
+
+#include "platform/Win32Types.h"
+
+class CDocument;
+class CView;
+class C_ExifInfo;
+class FileNameList;
+class QMenu;
+class QRect;
+class QWidget;
+
+class C_JobHost {
+public:
+    virtual ~C_JobHost() = default;
+    // A new job of template 105, 106, 107 or 109 holding the list's files
+    // (the caller keeps the list object; null: an empty job); null for any
+    // other id or when none was made (CQuorvistApp::OpenTemplateByType).
+    virtual CDocument* OpenTemplateByType(int templateId, FileNameList* files) = 0;
+    // A new slide-show job on the files (the end of a contact-sheet job).
+    virtual CDocument* NewSlideShowJob(FileNameList* files) = 0;
+    // No modeless tool dialog is open and no modal operation pending.
+    virtual BOOL CanStartJob() = 0;
+    // The main frame's exit-blocked warning (2 for a running job: string 2196).
+    virtual void OnExitBlocked(int reason) = 0;
+    // A job view became active: palettes and tool bars follow.
+    virtual void UpdateForActiveView() = 0;
+    // Brings the view's frame to the top and activates the main window (drag enter).
+    virtual void ActivateViewFrame(CView* view) = 0;
+    // The Multiple Open preference AutoScan (0 scan, 1 ask the first time, 2 neither).
+    virtual int GetAutoScan() = 0;
+    // The main frame's Multiple Open Preferences command (616), the job
+    // forms' "Options..." button.
+    virtual void OnPrefMultipleOpen() = 0;
+    // Opens the file in the image editor (Send to Image Editor, Enter, double click).
+    virtual CDocument* OpenDocumentFile(const std::string& path) = 0;
+    // The pop-up "FileList" (menu 209) tracked over job lists (owned by the host).
+    virtual QMenu* GetFileListMenu() = 0;
+    // The owner of the jobs' prompts and warnings.
+    virtual QWidget* GetMainWindow() = 0;
+    // The main window's MDI client area in global coordinates (Auto Fit).
+    virtual QRect GetMdiClientRect() = 0;
+    // Drops the program's private object clipboard (the log's clipboard copy).
+    virtual void ClearObjectClipboard() = 0;
+    // Shows the Exif information of a job list's preview row (not kept).
+    virtual void UpdateExifPalette(C_ExifInfo* exif) = 0;
+};
+
+// The installed host (not owned; null: none). Returns the previous one.
+C_JobHost* SetJobHost(C_JobHost* host);
+C_JobHost* GetJobHost();

@@ -1,0 +1,3 @@
+#include "jobs/ui/JobTemplates.h"
+
+// Built by the jobs-app helper of the jobs; empty until then.

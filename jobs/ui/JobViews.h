@@ -1,0 +1,32 @@
+#pragma once
+// The four job views. Each gives the base its form, the strings of its
+// job-file dialogs and its settings section (JobInfo, jobs/JobTypes.h). Their
+// settings, their own controls, hooks and start come with each job: the
+// batch print and slide show with the second part of the jobs, the contact
+// sheet and the web gallery with their own. Until then a job view is the
+// shared form. User-interface thread only.
+
+#include "jobs/ui/MultipleOpenView.h"
+
+class C_ContactSheetBuilder : public C_MultipleOpenView {
+public:
+    C_ContactSheetBuilder();  // form 1887, section "ContactSheet"
+};
+
+class C_SlideShowView : public C_MultipleOpenView {
+public:
+    C_SlideShowView();  // form 1960, section "SlideShow"
+};
+
+class C_WebBuilderView : public C_MultipleOpenView {
+public:
+    C_WebBuilderView();  // form 1985, section "Web"
+};
+
+class C_BatchPrintView : public C_MultipleOpenView {
+public:
+    C_BatchPrintView();  // form 2602, section "Batch Print"
+};
+
+// The view of a job's template id (105, 106, 107, 109); null for any other.
+CView* MakeJobView(UINT templateId);

@@ -1,0 +1,3 @@
+#include "jobs/ui/MultipleOpenView.h"
+
+// Built by the jobs-view helper of the jobs; empty until then.

@@ -1,0 +1,3 @@
+#include <gtest/gtest.h>
+
+// Written by the jobs-view helper of the jobs.
