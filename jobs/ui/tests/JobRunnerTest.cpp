@@ -10,6 +10,8 @@
 #include <unistd.h>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -19,11 +21,13 @@
 #include <string>
 #include <vector>
 
+#include "common/Settings.h"
 #include "jobs/FileNameList.h"
 #include "jobs/ui/FileJobList.h"
 #include "jobs/ui/tests/JobListTestSupport.h"
 #include "platform/testing/QtApp.h"
 #include "platform/testing/TestEnv.h"
+#include "resources/Resource.h"
 
 namespace {
 
@@ -32,6 +36,27 @@ using joblist_test::JobParent;
 using joblist_test::ScanQuestionResponder;
 using joblist_test::WriteJpeg;
 using joblist_test::WriteNative;
+
+// Answers the next file or folder prompt with the path typed into its name
+// field (empty: Cancel), keeping the prompt's title.
+void AnswerPrompt(const std::string& path, std::string* title) {
+    QTimer::singleShot(20, [path, title] {
+        auto* prompt = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (prompt == nullptr) {
+            AnswerPrompt(path, title);
+            return;
+        }
+        *title = prompt->windowTitle().toStdString();
+        if (path.empty()) {
+            QMetaObject::invokeMethod(prompt, "reject");
+            return;
+        }
+        prompt->selectFile(QString::fromStdString(path));
+        if (auto* name = prompt->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+            name->setText(QString::fromStdString(path));
+        QMetaObject::invokeMethod(prompt, "accept");
+    });
+}
 
 class JobRunnerTest : public TempFolderTest {
 protected:
@@ -245,6 +270,37 @@ TEST_F(JobRunnerTest, ATextFileListReplacesOrMergesTheRows) {
     parent.list->AddRow("All Image", 0, Path("kept.jpg").string());
     Finish(parent, parent.list->StartReadFileList(Path("nowhere.txt").string(), FALSE), 0);
     EXPECT_EQ(parent.list->GetRowCount(), 1);
+}
+
+TEST_F(JobRunnerTest, TheListCommandsAskForTheirFileOrFolderAndRunTheJob) {
+    const std::string native = WriteNative(Path("n.kzr"), {"Left", "Right"}, 0, 1);
+    WriteJpeg(Path("pics/a.jpg"));
+    WriteText(Path("list.txt"), "*2 " + native + "\r\n");
+    JobParent parent;
+    std::string title;
+
+    AnswerPrompt("", &title);
+    parent.list->OpenFileList(FALSE);
+    EXPECT_EQ(title, "Open File List");
+    EXPECT_EQ(parent.ends, 0);  // Cancel: no job
+    AnswerPrompt(Path("list.txt").string(), &title);
+    parent.list->OpenFileList(TRUE);
+    EXPECT_EQ(title, "Merge File List");
+    ASSERT_TRUE(parent.WaitForJobEnd(0));
+    EXPECT_EQ(Rows(*parent.list), std::vector<std::string>{"n.kzr|Right|2"});
+    EXPECT_EQ(ReadSettingString(IDS_SEC_PREFERENCES, IDS_KEY_FILE_LIST_IO, ""), Path("list.txt").string());
+
+    AnswerPrompt(Path("pics").string(), &title);
+    parent.list->ChooseFolder();
+    EXPECT_EQ(title, "Choose Source Image Folder");
+    ASSERT_TRUE(parent.WaitForJobEnd(1));
+    EXPECT_EQ(parent.list->GetJobKind(), kJobKindFolder);
+    EXPECT_EQ(Rows(*parent.list), (std::vector<std::string>{"n.kzr|Right|2", "pics/a.jpg|All Image|0"}));
+
+    AnswerPrompt(Path("saved.txt").string(), &title);
+    parent.list->SaveFileList();
+    EXPECT_EQ(ReadText(Path("saved.txt")), "*2 " + native + "\r\n*0 " + Path("pics/a.jpg").string() + "\r\n");
+    EXPECT_EQ(parent.ends, 2);
 }
 
 TEST_F(JobRunnerTest, CheckFilesTakesTheHandedOverListInItsOwnOrder) {
