@@ -7,6 +7,7 @@
 
 #include <QKeyEvent>
 #include <QLabel>
+#include <QStyle>
 #include <QTest>
 #include <algorithm>
 #include <cstring>
@@ -15,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "document/LayeredImage.h"
+#include "formats/FormatResults.h"
 #include "jobs/FileNameList.h"
 #include "jobs/ui/FileJobList.h"
 #include "jobs/ui/tests/JobListTestSupport.h"
@@ -317,6 +320,33 @@ TEST_F(FileJobListTest, EnterAndDoubleClickOpenTheFocusedRowInTheEditor) {
     EXPECT_TRUE(IsScreenPointInClient(&list, list.viewport()->mapToGlobal(first)));
     EXPECT_FALSE(IsScreenPointInClient(&list, list.mapToGlobal(QPoint(-5, -5))));
     EXPECT_FALSE(IsScreenPointInClient(nullptr, first));
+}
+
+TEST_F(FileJobListTest, ARowOpensTheImageOfItsPageAndTheColumnsFillTheList) {
+    JobParent parent;
+    C_FileJobList& list = *parent.list;
+    const std::string native = joblist_test::WriteNative(Path("n.kzr"), {"Left", "Middle", "Right"}, 0, 1);
+    ASSERT_TRUE(list.AddFile(native, -1));
+    C_LayeredImage image;
+    const int widths[] = {48, 16, 16, 16};
+    for (int row = 0; row < 4; ++row) {
+        ASSERT_EQ(list.OpenRowImage(row, &image), FMT_OK) << row;
+        int width = 0, height = 0;
+        ASSERT_NE(image.GetLayer(0), nullptr);
+        image.GetLayer(0)->GetImage()->GetSize(width, height);
+        EXPECT_EQ(width, widths[row]) << row;
+    }
+    EXPECT_NE(list.OpenRowImage(9, &image), FMT_OK);
+    std::filesystem::remove(native);
+    EXPECT_NE(list.OpenRowImage(0, &image), FMT_OK);
+
+    // The columns as wide as the client less a scroll bar; a kept-sorted list sorts.
+    list.AddRow("All Image", 0, "/a.jpg");
+    list.InitColumns();
+    const int width = list.viewport()->width() - list.style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    EXPECT_EQ(list.columnWidth(0), width);
+    EXPECT_EQ(list.columnWidth(1), width);
+    EXPECT_STREQ(list.GetRecord(0)->fullPath, "/a.jpg");
 }
 
 TEST_F(FileJobListTest, TheModelShowsNameAndLabelAndNothingForARowWithoutRecord) {
