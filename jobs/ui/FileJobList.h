@@ -185,7 +185,8 @@ public:
     bool StartWebGallery(WebGallerySettings* settings, const std::string& jobText, int parts);
     bool StartPrint(BatchPrintSettings* settings, const std::string& jobText);
     // Reads the host's AutoScan for the worker, sends UM_JOB_STARTED, starts
-    // the thread; posts UM_JOB_ENDED when none starts.
+    // the thread; posts UM_JOB_ENDED when none starts. 0 and nothing sent
+    // while a job runs.
     int Start() override;
     int GetJobKind() const { return m_nJobKind; }
     JobLog* GetJobLog() { return &m_jobLog; }

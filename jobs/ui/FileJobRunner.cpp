@@ -104,6 +104,9 @@ bool C_FileJobList::StartRefresh() {
 }
 
 int C_FileJobList::Start() {
+    // One job at a time: the running one ends with its own UM_JOB_ENDED.
+    if (IsRunning())
+        return 0;
     m_pProgress = nullptr;
     // The host is the interface thread's: its AutoScan is read here for the worker.
     C_JobHost* host = GetJobHost();

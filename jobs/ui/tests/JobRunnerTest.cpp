@@ -153,7 +153,11 @@ TEST_F(JobRunnerTest, StopKeepsTheRowsAddedSoFarSortedAndEndsTheJob) {
     scope.host.autoScan = 1;
     JobParent parent;
     // Stop! is pressed while the question is up; the worker sees it once answered.
-    ScanQuestionResponder responder(IDC_OK, [&parent] {
+    ScanQuestionResponder responder(IDC_OK, [this, &parent] {
+        // No second job while this one runs: its fields are the worker's.
+        EXPECT_FALSE(parent.list->StartAddFolder(Path("folder").string()));
+        EXPECT_FALSE(parent.list->StartRefresh());
+        EXPECT_EQ(parent.list->Start(), 0);
         ASSERT_NE(parent.progress, nullptr);
         auto* stop = parent.progress->findChild<QPushButton*>(QString::number(IDC_JOB_STOP));
         ASSERT_NE(stop, nullptr);
@@ -168,6 +172,8 @@ TEST_F(JobRunnerTest, StopKeepsTheRowsAddedSoFarSortedAndEndsTheJob) {
            0);
     EXPECT_EQ(responder.asked, 1);
     EXPECT_EQ(std::count(parent.messages.begin(), parent.messages.end(), UM_JOB_CANCEL), 1);
+    EXPECT_EQ(std::count(parent.messages.begin(), parent.messages.end(), UM_JOB_STARTED), 1);
+    EXPECT_EQ(parent.list->GetJobKind(), kJobKindDroppedFiles);
     EXPECT_EQ(Rows(*parent.list), (std::vector<std::string>{"y.jpg|All Image|0", "z.jpg|All Image|0"}));
     EXPECT_EQ(parent.messages.back(), UM_JOB_ENDED);
 
