@@ -227,15 +227,17 @@ TEST_F(JobRunnerTest, RefreshStoppedMidwayRemovesOnlyTheRowsFoundInvalid) {
     list.selectAll();
 
     ASSERT_TRUE(list.StartRefresh());
-    // The worker waits in the pipe's open: Stop, then let every open through.
-    int writer = -1;
+    // The file line names the pipe: the worker is past a.jpg and cannot get
+    // past the pipe's open without a writer. Stop, then let every open through.
+    ASSERT_NE(parent.progress, nullptr);
+    auto* fileLine = parent.progress->findChild<QLabel*>(QString::number(IDC_JOB_FILE_TEXT));
+    ASSERT_NE(fileLine, nullptr);
     QElapsedTimer timer;
     timer.start();
-    while ((writer = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK)) < 0 && timer.elapsed() < 20000)
+    while (!fileLine->text().endsWith(QStringLiteral("b.pipe")) && timer.elapsed() < 20000)
         QApplication::processEvents(QEventLoop::AllEvents, 5);
-    ASSERT_GE(writer, 0);
+    ASSERT_TRUE(fileLine->text().endsWith(QStringLiteral("b.pipe")));
     list.RequestStop();
-    ::close(writer);
     QTimer feeder;
     QObject::connect(&feeder, &QTimer::timeout, [&pipe] {
         const int fd = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
