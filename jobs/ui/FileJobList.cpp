@@ -420,10 +420,10 @@ bool C_FileJobList::AddPath(const std::string& path, bool scanThisFolder) {
             return true;
         m_bAlwaysScan = true;
     }
-    // A folder reached again through a link is not scanned twice.
-    if (!m_scannedFolders
-             .insert({static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)})
-             .second)
+    // A link back to a folder being scanned would never end.
+    const std::pair<std::uint64_t, std::uint64_t> identity{static_cast<std::uint64_t>(info.st_dev),
+                                                           static_cast<std::uint64_t>(info.st_ino)};
+    if (!m_scannedFolders.insert(identity).second)
         return true;
 
     std::string folder = path;
@@ -444,6 +444,7 @@ bool C_FileJobList::AddPath(const std::string& path, bool scanThisFolder) {
             AddPath(folder + "/" + it->path().filename().string(), false);
         }
     }
+    m_scannedFolders.erase(identity);
     return true;
 }
 

@@ -316,8 +316,8 @@ private:
     // The progress window (user-interface thread only).
     QPointer<C_MultiOpenProgressWnd> m_pProgress;
 
-    // Folder-scan flags (worker, during a job), and the folders scanned so
-    // far (device, inode), so a linked folder loop is scanned once.
+    // Folder-scan flags (worker, during a job), and the folders being
+    // scanned (device, inode), so a link back to one of them is not followed.
     bool m_bAlwaysScan = false;
     bool m_bScanSettled = false;
     std::set<std::pair<std::uint64_t, std::uint64_t>> m_scannedFolders;

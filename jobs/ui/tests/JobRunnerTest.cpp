@@ -145,6 +145,20 @@ TEST_F(JobRunnerTest, AutoScanDecidesTheSubFoldersAndAsksOnceAtEveryDepth) {
     }
 }
 
+TEST_F(JobRunnerTest, ALinkBackToAFolderBeingScannedIsNotFollowed) {
+    WriteJpeg(Path("top/a.jpg"));
+    WriteJpeg(Path("other/b.jpg"));
+    std::filesystem::create_directory_symlink(Path("top"), Path("top/loop"));
+    std::filesystem::create_directory_symlink(Path("other"), Path("top/other"));
+    scope.host.autoScan = 0;
+    JobParent parent;
+    Finish(parent, parent.list->StartAddDroppedFiles({Path("top").string(), Path("other").string()}), 0);
+    // A folder reached twice without a loop still adds its files each time.
+    EXPECT_EQ(Rows(*parent.list),
+              (std::vector<std::string>{"other/b.jpg|All Image|0", "top/a.jpg|All Image|0",
+                                        "top/other/b.jpg|All Image|0"}));
+}
+
 TEST_F(JobRunnerTest, StopKeepsTheRowsAddedSoFarSortedAndEndsTheJob) {
     WriteJpeg(Path("z.jpg"));
     WriteJpeg(Path("y.jpg"));
