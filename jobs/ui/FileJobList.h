@@ -20,6 +20,7 @@
 // its image.
 
 #include <QAbstractTableModel>
+#include <QDialog>
 #include <QPointer>
 #include <QTreeView>
 #include <atomic>
@@ -29,7 +30,9 @@
 #include <list>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/WorkerThread.h"
@@ -64,6 +67,8 @@ public:
 
     // Appends a row owning the record; its index.
     int AppendRow(std::unique_ptr<FileItemRecord> record);
+    // Appends the records as rows in one insertion (the list is emptied).
+    void AppendRows(std::vector<std::unique_ptr<FileItemRecord>>& records);
     // The row's record, or null.
     FileItemRecord* GetRecord(int row) const;
     // Detaches the row's record (the row stays, without record).
@@ -134,10 +139,13 @@ public:
     bool AddPath(const std::string& path, bool scanThisFolder);
     // With a record only its page's row; without, AddPath (path, true).
     bool AddEntry(const std::string& path, const FileItemRecord* record);
-    // AutoScan into the folder-scan flags (job kinds 1 to 4).
+    // AutoScan into the folder-scan flags (job kinds 1 to 4): the host's on
+    // the user-interface thread, the value read at Start on the worker.
     void PrepareFolderScan();
 
-    // Removing and rebuilding (user-interface thread).
+    // Removing and rebuilding (user-interface thread; called on the worker,
+    // RemoveAll, RemoveSelected, NotifyListChanged and the sorts are carried
+    // there in order with the rows).
     void RemoveAll();
     // All selected: RemoveAll; else the selected rows; then the focused row
     // becomes the only selected one.
@@ -163,18 +171,22 @@ public:
     void OpenFocusedInEditor();
 
     // ---- Jobs (FileJobRunner.cpp) ----
-    // Starters: store the job's fields, set the kind, Start.
+    // Starters: store the job's fields, set the kind, Start. They refuse
+    // (false, nothing changed) while a job runs: its worker reads the fields.
     bool StartAddDroppedFiles(std::vector<std::string> paths);
     bool StartAddFolder(const std::string& folder);
     bool StartReadFileList(const std::string& path, BOOL merge);
-    // Takes the list's entries (the list is left empty, flag 1), adopts its
-    // keep-sorted flag, RemoveAll, then job kind 4.
+    // Takes the list's entries (the list is left empty, flag 1; a referenced
+    // record is copied, since its row may go meanwhile), adopts its
+    // keep-sorted flag, RemoveAll, then job kind 4. False for no list.
     bool StartCheckFiles(FileNameList* list);
     bool StartRefresh();
     bool StartContactSheets(ContactSheetSettings* settings, const std::string& baseName);
     bool StartWebGallery(WebGallerySettings* settings, const std::string& jobText, int parts);
     bool StartPrint(BatchPrintSettings* settings, const std::string& jobText);
-    // Sends UM_JOB_STARTED, starts the thread; posts UM_JOB_ENDED when none starts.
+    // Reads the host's AutoScan for the worker, sends UM_JOB_STARTED, starts
+    // the thread; posts UM_JOB_ENDED when none starts. 0 and nothing sent
+    // while a job runs.
     int Start() override;
     int GetJobKind() const { return m_nJobKind; }
     JobLog* GetJobLog() { return &m_jobLog; }
@@ -238,6 +250,32 @@ protected:
     void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
 
 private:
+    // What the worker hands to the user-interface thread, in order: a row's
+    // record or an action.
+    struct PendingItem {
+        std::unique_ptr<FileItemRecord> row;
+        std::function<void()> action;
+    };
+    // A row of the refresh snapshot: the row's record (identity only, never
+    // read by the worker), its path and page index.
+    struct RefreshRow {
+        const FileItemRecord* record;
+        std::string path;
+        int pageIndex;
+    };
+
+    bool OnWorkerThread() const;
+    // Queues the item; the first of a batch posts a drain to the list.
+    void Queue(PendingItem item);
+    // Carries out the queued items in order (user-interface thread).
+    void DrainPending();
+    // The end of a refresh: checked rows lose focus and selection, the
+    // invalid ones go (user-interface thread).
+    void ApplyRefresh(const std::vector<const FileItemRecord*>& checked,
+                      const std::vector<const FileItemRecord*>& invalid);
+    // The answer of the Scan Sub-Folders? question (user-interface thread).
+    void AnswerScanQuestion(int answer);
+
     // The bodies of kinds 1 to 5 (worker thread).
     void RunDroppedFiles();
     void RunFolder();
@@ -269,21 +307,30 @@ private:
     std::string m_strJobText;
     int m_nGallerySteps = 0;
     // Worker-side row snapshot for kind 5 (taken before the thread starts).
-    std::vector<FileItemRecord*> m_refreshRows;
+    std::vector<RefreshRow> m_refreshRows;
+    // The AutoScan preference, read from the host when a job starts.
+    int m_nAutoScan = 1;
     std::list<std::string> m_createdFiles;
     JobLog m_jobLog;
 
     // The progress window (user-interface thread only).
     QPointer<C_MultiOpenProgressWnd> m_pProgress;
 
-    // Folder-scan flags (worker, during a job).
+    // Folder-scan flags (worker, during a job), and the folders being
+    // scanned (device, inode), so a link back to one of them is not followed.
     bool m_bAlwaysScan = false;
     bool m_bScanSettled = false;
+    std::set<std::pair<std::uint64_t, std::uint64_t>> m_scannedFolders;
     // The Scan Sub-Folders? request and its answer.
     std::mutex m_askMutex;
     std::condition_variable m_askDone;
     int m_nAskAnswer = 0;
     bool m_bAskAnswered = false;
+    QPointer<QDialog> m_pScanQuestion;  // open while the question is asked
+
+    // Rows and actions on their way to the user-interface thread.
+    std::mutex m_pendingMutex;
+    std::vector<PendingItem> m_pending;
 
     int m_bKeepSorted = 1;
 

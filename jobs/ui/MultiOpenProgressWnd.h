@@ -7,12 +7,13 @@
 // window gone with its view is simply not reached. The first press of
 // "Stop!" posts UM_JOB_CANCEL to the view; further presses do nothing.
 
-#include <QFont>
 #include <QWidget>
+#include <memory>
 #include <string>
 
 #include "platform/Win32Types.h"
 
+class CFont;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -20,6 +21,7 @@ class QPushButton;
 class C_MultiOpenProgressWnd : public QWidget {
 public:
     explicit C_MultiOpenProgressWnd(QWidget* parent = nullptr);
+    ~C_MultiOpenProgressWnd() override;
 
     // Child of the view with id 999 over the rectangle (the view's client
     // coordinates); not visible until shown. False when it cannot be made.
@@ -52,6 +54,6 @@ private:
     QLabel* m_pTitle = nullptr;      // 812
     QLabel* m_pFile = nullptr;       // 811
     QProgressBar* m_pBar = nullptr;  // 810
-    QFont m_font;                    // "MS Sans Serif" at 7 points, or the nearest
+    std::unique_ptr<CFont> m_pFont;  // "MS Sans Serif" at 7 points, or the nearest
     int m_bStopped = 0;
 };
