@@ -9,11 +9,13 @@
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMimeData>
+#include <QScreen>
 #include <QTimer>
 #include <QUrl>
 #include <filesystem>
@@ -360,9 +362,11 @@ TEST_F(MultipleOpenViewTest, DropsOnARunningJobAreRefusedAndTakenAfterItsEnd) {
     // The same three files after the end: the dropped-files job takes them.
     ASSERT_EQ(DropOn(view, list, three), Qt::CopyAction);
     ASSERT_TRUE(WaitForJobEnd(view));
-    std::vector<std::string> expected = {(top / "a.bmp").string()};
+    // Kept sorted by name: the loose files come first.
+    std::vector<std::string> expected;
     for (const fs::path& p : three)
         expected.push_back(p.string());
+    expected.push_back((top / "a.bmp").string());
     EXPECT_EQ(Rows(list), expected);
     EXPECT_TRUE(boxes_.ids.empty());
 }
@@ -441,13 +445,18 @@ TEST_F(MultipleOpenViewTest, AutoFitMovesLeftJustFarEnoughAndNeverPastTheLeftEdg
     EXPECT_EQ(info.ptMaxTrackSize.x, fitWidth);
     EXPECT_EQ(info.ptMaxTrackSize.y, fitHeight);
     EXPECT_EQ(sub->maximumSize(), QSize(fitWidth, fitHeight));
-    main_.resize(1600, 1200);
+    // Within the screen, as a main window is, and wider than the form.
+    const QSize screen = QGuiApplication::primaryScreen()->size();
+    main_.resize(screen - QSize(20, 20));
+    QCoreApplication::processEvents();
+    const QSize area = main_.GetMdiArea()->viewport()->size();
+    ASSERT_GT(area.width(), fitWidth);
     sub->showMaximized();
     QCoreApplication::processEvents();
     info.ptMaxTrackSize = POINT{5000, 4000};
     SendMessage(frame, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
     EXPECT_EQ(info.ptMaxTrackSize.x, 5000);
-    EXPECT_EQ(sub->size(), main_.GetMdiArea()->viewport()->size());
+    EXPECT_EQ(sub->size(), area);
 }
 
 // ---- Job files ----
