@@ -16,6 +16,7 @@
 #include <QMdiSubWindow>
 #include <QMimeData>
 #include <QScreen>
+#include <QTest>
 #include <QTimer>
 #include <QUrl>
 #include <filesystem>
@@ -457,6 +458,36 @@ TEST_F(MultipleOpenViewTest, AutoFitMovesLeftJustFarEnoughAndNeverPastTheLeftEdg
     SendMessage(frame, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
     EXPECT_EQ(info.ptMaxTrackSize.x, 5000);
     EXPECT_EQ(sub->size(), area);
+}
+
+TEST_F(MultipleOpenViewTest, TheJobWindowsKeysReachRefreshAndAutoFit) {
+    const fs::path dir = env_.Dir("keys");
+    WritePicture(dir / "a.bmp");
+    C_MultipleOpenView* view = OpenView(IDR_BATCHPRINT_TYPE);
+    ASSERT_NE(view, nullptr);
+    C_FileJobList* list = view->GetJobList();
+    QMdiSubWindow* sub = dynamic_cast<CMDIChildWnd*>(view->GetParentFrame())->GetSubWindow();
+    int fitWidth = -1, fitHeight = -1;
+    view->GetFitSize(fitWidth, fitHeight);
+
+    // F5 on an empty list: Refresh is disabled and nothing starts.
+    QTest::keyClick(list, Qt::Key_F5);
+    EXPECT_FALSE(view->IsJobRunning());
+    EXPECT_EQ(list->GetJobKind(), kJobKindNone);
+
+    FileNameList files;
+    files.Add((dir / "a.bmp").string());
+    view->AddFiles(&files);
+    ASSERT_TRUE(WaitForJobEnd(view));
+    ASSERT_EQ(list->GetRowCount(), 1);
+    QTest::keyClick(list, Qt::Key_F5);
+    ASSERT_TRUE(WaitForJobEnd(view));
+    EXPECT_EQ(list->GetJobKind(), kJobKindRefresh);
+    EXPECT_EQ(list->GetRowCount(), 1);
+
+    sub->setGeometry(QRect(QPoint(5, 6), QSize(200, 150)));
+    QTest::keyClick(list, Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(sub->geometry(), QRect(QPoint(5, 6), QSize(fitWidth, fitHeight)));
 }
 
 // ---- Job files ----
