@@ -321,6 +321,40 @@ TEST_F(MultipleOpenViewTest, ButtonsAndCommandsFollowTheListAndTheHost) {
     EXPECT_EQ(host_.preferences, 1);
 }
 
+TEST_F(MultipleOpenViewTest, ClearSelectionAndClearFollowTheRowsClicked) {
+    const fs::path dir = env_.Dir("rows");
+    WritePicture(dir / "a.bmp");
+    WritePicture(dir / "b.bmp");
+    C_MultipleOpenView* view = OpenView(IDR_BATCHPRINT_TYPE);
+    ASSERT_NE(view, nullptr);
+    C_FileJobList* list = view->GetJobList();
+    FileNameList files;
+    files.Add((dir / "a.bmp").string());
+    files.Add((dir / "b.bmp").string());
+    view->AddFiles(&files);
+    ASSERT_TRUE(WaitForJobEnd(view));
+    ASSERT_EQ(list->GetRowCount(), 2);
+    list->DeselectAll();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(Enabled(view, IDC_JOB_CLEAR));
+    EXPECT_FALSE(Enabled(view, IDC_JOB_CLEAR_SELECTION));
+
+    // A click on the first row selects it: "Clear Selection" removes it.
+    const QRect first = list->visualRect(list->GetModel()->index(0, 0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, first.center());
+    ASSERT_TRUE(WaitFor([&] { return Enabled(view, IDC_JOB_CLEAR_SELECTION); }, 5000));
+    EXPECT_TRUE(CommandEnabled(ID_JOB_REMOVE_SELECTED));
+    EXPECT_TRUE(CommandEnabled(ID_JOB_SEND_TO_EDITOR));
+    ClickControl(view, IDC_JOB_CLEAR_SELECTION);
+    EXPECT_EQ(Rows(list), std::vector<std::string>{(dir / "b.bmp").string()});
+
+    ClickControl(view, IDC_JOB_CLEAR);
+    EXPECT_EQ(list->GetRowCount(), 0);
+    ASSERT_TRUE(WaitFor([&] { return !Enabled(view, IDC_JOB_CLEAR); }, 5000));
+    EXPECT_FALSE(Enabled(view, IDC_JOB_CLEAR_SELECTION));
+    EXPECT_FALSE(CommandEnabled(ID_JOB_REMOVE_ALL));
+}
+
 TEST_F(MultipleOpenViewTest, DropsOnARunningJobAreRefusedAndTakenAfterItsEnd) {
     const fs::path top = env_.Dir("top");
     WritePicture(top / "a.bmp");
