@@ -1,3 +1,67 @@
 #include "jobs/ui/MultipleOpenFrame.h"
 
-// Built by the jobs-view helper of the jobs; empty until then.
+#include <QEvent>
+#include <QMdiSubWindow>
+#include <QStyle>
+
+#include "jobs/ui/MultipleOpenView.h"
+#include "platform/System.h"
+#include "platform/ui/Document.h"
+#include "platform/ui/Messages.h"
+
+C_MultipleOpenFrame::C_MultipleOpenFrame(QWidget* parent) : CMDIChildWnd(parent) {
+    SetMessageHandler(this, WM_GETMINMAXINFO, [this](WPARAM, LPARAM lParam) {
+        OnGetMinMaxInfo(reinterpret_cast<MINMAXINFO*>(lParam));
+        return LRESULT(0);
+    });
+}
+
+void C_MultipleOpenFrame::OnGetMinMaxInfo(MINMAXINFO* info) {
+    if (!info)
+        return;
+    CDocument* document = GetActiveDocument();
+    if (!document || document->GetViews().empty())
+        return;
+    // The first view sizes the window; it leaves the limits alone while the frame is maximized.
+    if (auto* view = dynamic_cast<C_MultipleOpenView*>(document->GetViews().front())) {
+        int width = info->ptMaxTrackSize.x;
+        int height = info->ptMaxTrackSize.y;
+        view->GetFitSize(width, height);
+        info->ptMaxTrackSize = POINT{width, height};
+    }
+}
+
+void C_MultipleOpenFrame::ApplyTrackingLimits() {
+    QMdiSubWindow* sub = GetSubWindow();
+    if (!sub)
+        return;
+    // The default limits: the screen with a sizing frame on each side.
+    const int frame = sub->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, sub);
+    MINMAXINFO info{};
+    info.ptMaxSize =
+        POINT{GetSystemMetrics(SM_CXSCREEN) + 2 * frame, GetSystemMetrics(SM_CYSCREEN) + 2 * frame};
+    info.ptMaxTrackSize = info.ptMaxSize;
+    SendMessage(this, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+    sub->setMaximumSize(info.ptMaxTrackSize.x, info.ptMaxTrackSize.y);
+}
+
+bool C_MultipleOpenFrame::event(QEvent* event) {
+    if (event->type() == QEvent::ParentChange) {
+        QObject* sub = GetSubWindow();
+        if (m_pWatched && m_pWatched != sub)
+            m_pWatched->removeEventFilter(this);
+        if (sub && m_pWatched != sub)
+            sub->installEventFilter(this);
+        m_pWatched = sub;
+    }
+    return CMDIChildWnd::event(event);
+}
+
+bool C_MultipleOpenFrame::eventFilter(QObject* watched, QEvent* event) {
+    // The state changes before the sub-window takes its new geometry, so a
+    // maximized frame gets the default limits before it grows to the area.
+    if (watched == m_pWatched &&
+        (event->type() == QEvent::Show || event->type() == QEvent::WindowStateChange))
+        ApplyTrackingLimits();
+    return CMDIChildWnd::eventFilter(watched, event);
+}

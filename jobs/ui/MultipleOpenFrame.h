@@ -24,5 +24,5 @@ protected:
 private:
     // Gives the frame's sub-window the limits of OnGetMinMaxInfo.
     void ApplyTrackingLimits();
-    QObject* m_pWatched = nullptr;  // the sub-window whose Show and Resize events are watched
+    QObject* m_pWatched = nullptr;  // the sub-window whose Show and state-change events are watched
 };
