@@ -83,10 +83,14 @@ std::vector<std::string> Rows(C_FileJobList* list) {
     return rows;
 }
 
-class JobDocsTest : public ::testing::Test {
+// The application before the fixture's windows.
+struct App {
+    App() { TestApp(); }
+};
+
+class JobDocsTest : private App, public ::testing::Test {
 protected:
     void SetUp() override {
-        TestApp();
         SetMessageBoxResponder([this](const MessageBoxCall& call) {
             boxes.push_back(call.stringId);
             return IDOK;
