@@ -33,6 +33,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Window.h"
 #include "resources/Resource.h"
+#include "resources/StringTable.h"
 #include "resources/ids/AppIds.h"
 #include "resources/ids/CatalogIds.h"
 #include "resources/ids/JobIds.h"
@@ -93,6 +94,7 @@ protected:
     void SetUp() override {
         SetMessageBoxResponder([this](const MessageBoxCall& call) {
             boxes.push_back(call.stringId);
+            texts.push_back(call.text);
             return IDOK;
         });
         main.resize(1400, 1000);
@@ -133,22 +135,21 @@ protected:
         return top;
     }
     // Runs f once the Scan Sub-Folders? question is up (the job waits for it).
-    static void WhenAsked(std::function<void(CDialog&)> f, bool* asked) {
-        auto poll = std::make_shared<std::function<void()>>();
-        *poll = [poll, f, asked] {
+    void WhenAsked(std::function<void(CDialog&)> f, bool* asked) {
+        QTimer::singleShot(10, &main, [this, f, asked] {
             auto* ask = dynamic_cast<CDialog*>(QApplication::activeModalWidget());
             if (!ask || ask->GetTemplateId() != IDD_SCAN_SUBFOLDERS) {
-                QTimer::singleShot(10, *poll);
+                WhenAsked(f, asked);
                 return;
             }
             *asked = true;
             f(*ask);
-        };
-        QTimer::singleShot(10, *poll);
+        });
     }
 
     TestEnv env;
-    std::vector<UINT> boxes;
+    std::vector<UINT> boxes;  // a box shown by its string id
+    std::vector<std::string> texts;
     CMDIFrameWnd main;
     HostDouble host;
     C_JobHost* previousHost = nullptr;
@@ -251,8 +252,9 @@ TEST_F(JobDocsTest, AJobOpenedFromAFileKeepsItsPathAndAMissingFileOpensNothing) 
     EXPECT_EQ(made->GetDocuments().size(), 1u);
     EXPECT_TRUE(boxes.empty());
 
-    EXPECT_EQ(made->OpenDocumentFile((env.Dir("jobs") / "missing.kbp").string()), nullptr);
-    EXPECT_EQ(boxes, std::vector<UINT>{IDS_ERROR_OPENING_FILE});
+    const std::string missing = (env.Dir("jobs") / "missing.kbp").string();
+    EXPECT_EQ(made->OpenDocumentFile(missing), nullptr);
+    EXPECT_EQ(texts, std::vector<std::string>{LoadStrFilled(IDS_ERROR_OPENING_FILE, {missing})});
     EXPECT_EQ(made->GetDocuments().size(), 1u);
 }
 
