@@ -111,8 +111,14 @@ protected:
         }
         return rows;
     }
+    // Until the view has taken the job's end (UM_JOB_ENDED comes after the rows).
     static bool WaitForJobEnd(C_MultipleOpenView* view) {
-        return fw::RunEventLoopUntil([view] { return !view->IsJobRunning(); }, 20000);
+        return fw::RunEventLoopUntil(
+            [view] {
+                QWidget* add = view->GetFormItem(IDC_JOB_ADD);
+                return !view->IsJobRunning() && add && add->isEnabled();
+            },
+            20000);
     }
     // The popup's item of the text chosen once it shows.
     void ChooseInPopup(const QString& text, bool* shown) {

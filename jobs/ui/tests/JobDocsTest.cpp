@@ -123,8 +123,14 @@ protected:
                    ? dynamic_cast<C_MultipleOpenView*>(document->GetViews().front())
                    : nullptr;
     }
+    // Until the view has taken the job's end (UM_JOB_ENDED comes after the rows).
     static bool WaitForJobEnd(C_MultipleOpenView* view) {
-        return WaitFor([view] { return !view->IsJobRunning(); }, 20000);
+        return WaitFor(
+            [view] {
+                QWidget* add = view->GetFormItem(IDC_JOB_ADD);
+                return !view->IsJobRunning() && add && add->isEnabled();
+            },
+            20000);
     }
     // A folder with a picture and a sub-folder: its scan asks 1868 and waits.
     fs::path FolderWithSubFolder() {
