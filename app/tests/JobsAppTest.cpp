@@ -83,14 +83,14 @@ protected:
         EXPECT_TRUE(image.save(QString::fromStdString(path.string()), "BMP"));
         return path.string();
     }
-    std::vector<CDocument*> Jobs(UINT templateId) const {
+    std::vector<CDocument*> Jobs(UINT templateId) {
         for (const auto& docTemplate : app.GetDocManager().GetTemplates()) {
             if (docTemplate->GetResourceId() == templateId)
                 return docTemplate->GetDocuments();
         }
         return {};
     }
-    std::size_t AllJobs() const {
+    std::size_t AllJobs() {
         std::size_t count = 0;
         for (UINT id : {105u, 106u, 107u, 109u})
             count += Jobs(id).size();
