@@ -188,7 +188,7 @@ void MakeBatchPrintAndAddAFolder(::Display* dpy, CMainFrame* frame, const fs::pa
     bool asked = false;
     OnModal([&asked, dpy](QWidget* question) {
         asked = true;
-        Check(ClickControl(dpy, question, IDCANCEL), "\"Continue without Quorv Browse\" is clicked");
+        Check(ClickControl(dpy, question, IDC_CANCEL), "\"Continue without Quorv Browse\" is clicked");
     });
     Check(PickMenu(dpy, frame, {"&File", "&Multiple Open"}, ID_FILE_MULTIPLE_BATCH_PRINT),
           "File > Multiple Open > Batch Print is on the menu bar");
