@@ -252,8 +252,10 @@ void MakeBatchPrintAndAddAFolder(::Display* dpy, CMainFrame* frame, const fs::pa
         auto* bar =
             progress ? progress->findChild<QProgressBar*>(QString::number(IDC_JOB_PROGRESS_BAR)) : nullptr;
         if (bar && bar->isVisible()) {
-            bars.push_back(GrabOf(dpy, bar));
+            // At once, between two turns of the program: the bar may go with the next.
             barRect = QRect(bar->mapToGlobal(QPoint(0, 0)), bar->size());
+            XSync(dpy, False);
+            bars.push_back(GrabRect(dpy, barRect.x(), barRect.y(), barRect.width(), barRect.height()));
         }
     }
     for (int i = 0; i < 300 && view->IsJobRunning(); ++i)
