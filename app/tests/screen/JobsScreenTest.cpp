@@ -287,9 +287,12 @@ void MakeBatchPrintAndAddAFolder(::Display* dpy, CMainFrame* frame, const fs::pa
     Pump(500);
     Check(list->GetRowCount() == kPictures, "Refresh keeps the valid rows");
 
-    // Log...: the job's log in dialog 1927.
+    // Log...: the job's log in dialog 1927, its first line as the edit draws
+    // it (filling the list writes no lines: "The Log is empty").
+    const std::string logText = list->GetJobLog()->GetEditText();
+    const QString firstLine = QString::fromStdString(logText.substr(0, logText.find_first_of("\r\n")));
     bool logShown = false;
-    OnModal([&logShown, dpy](QWidget* dialog) {
+    OnModal([&logShown, dpy, firstLine, logText](QWidget* dialog) {
         QWidget* text = dialog->findChild<QWidget*>(QString::number(IDC_LOG_TEXT));
         QString content;
         if (auto* plain = qobject_cast<QPlainTextEdit*>(text))
@@ -298,8 +301,11 @@ void MakeBatchPrintAndAddAFolder(::Display* dpy, CMainFrame* frame, const fs::pa
             content = rich->toPlainText();
         const Shot shot = text ? GrabOf(dpy, text) : Shot();
         const QFont font = text ? text->font() : QFont();
-        logShown = text && content.contains(QStringLiteral("Log starts")) &&
-                   HoldsInk(shot, InkOf(QStringLiteral("Log starts"), font));
+        content.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        QString expected = QString::fromStdString(logText);
+        expected.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        logShown = text && !firstLine.isEmpty() && content.trimmed() == expected.trimmed() &&
+                   HoldsInk(shot, InkOf(firstLine, font));
         if (!logShown)
             KeepShot(shot, "jobs-log");
         ClickControl(dpy, dialog, IDC_LOG_CLOSE);
@@ -310,7 +316,7 @@ void MakeBatchPrintAndAddAFolder(::Display* dpy, CMainFrame* frame, const fs::pa
         ClickWidget(dpy, log, log->rect().center());
     for (int i = 0; i < 50 && !logShown; ++i)
         Pump(100);
-    Check(logShown, "Log... shows the job's log in its dialog");
+    Check(logShown, "Log... shows the job's log in its dialog (\"" + firstLine.toStdString() + "\")");
 }
 
 // The real Quorvist started with a ".kzo" path, with a profile of its own
@@ -354,10 +360,19 @@ void StartRealProgramWithAJobFile(::Display* dpy, const fs::path& work) {
             continue;
         shot = GrabRect(dpy, at.x(), at.y(), at.width(), at.height());
         shown = HoldsInk(shot, InkOf(QString::fromStdString(names[0]), font)) &&
-                HoldsInk(shot, InkOf(QString::fromStdString(names[4]), font)) &&
-                HoldsInk(shot, InkOf(QStringLiteral("Holiday.kzo"), QApplication::font()));
+                HoldsInk(shot, InkOf(QString::fromStdString(names[4]), font));
     }
-    Check(shown, "its main window shows the slide-show job \"Holiday.kzo\" with the file's rows");
+    Check(shown, "its main window shows the slide-show job's rows (" + names[0] + " to " + names[4] + ")");
+    // The main window's title names the active job.
+    std::string title;
+    if (Window main = LargestWindowOf(dpy, program.processId(), at)) {
+        char* name = nullptr;
+        if (XFetchName(dpy, main, &name) && name) {
+            title = name;
+            XFree(name);
+        }
+    }
+    Check(title.find("Holiday.kzo") != std::string::npos, "its title names the job (\"" + title + "\")");
     if (!shown)
         KeepShot(shot, "jobs-real-program");
     program.terminate();
