@@ -26,11 +26,14 @@
 #include "app/MainFrame.h"
 #include "app/QuorvistApp.h"
 #include "app/tests/AppTestSupport.h"
+#include "app/tests/CountedObject.h"
+#include "app/tests/MainFrameTestSupport.h"
 #include "browser/ui/BrowseDoc.h"
 #include "browser/ui/FileListView.h"
 #include "common/Settings.h"
 #include "jobs/FileNameList.h"
 #include "jobs/JobFile.h"
+#include "jobs/JobLog.h"
 #include "jobs/JobTypes.h"
 #include "jobs/ui/FileJobList.h"
 #include "jobs/ui/JobHost.h"
@@ -232,6 +235,38 @@ TEST_F(JobsApp, FileMultipleOpenFromTheMenuBarOpensAnEmptyJobWithItsMenu) {
         ASSERT_TRUE(fw::RunEventLoopUntil([&] { return frame->FindMenuItem(c.command) != nullptr; }));
     }
     EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(JobsApp, TheMainFrameServesTheJobWindows) {
+    C_JobHost* host = GetJobHost();
+    ASSERT_NE(host, nullptr);
+    EXPECT_EQ(host->GetMainWindow(), frame);
+    QWidget* client = frame->GetMdiArea()->viewport();
+    EXPECT_EQ(host->GetMdiClientRect(), QRect(client->mapToGlobal(QPoint(0, 0)), client->size()));
+    EXPECT_EQ(host->GetFileListMenu(), frame->GetFileListMenu());
+    EXPECT_NE(host->GetFileListMenu(), nullptr);
+
+    // No job starts while a modal edit runs.
+    EXPECT_TRUE(host->CanStartJob());
+    CDocument document;
+    MainFrameTestAccess::SetModalEdit(*frame, &document, true);
+    EXPECT_FALSE(host->CanStartJob());
+    MainFrameTestAccess::SetModalEdit(*frame, nullptr, false);
+    EXPECT_TRUE(host->CanStartJob());
+
+    // The log's clipboard copy empties the system clipboard: the object copy goes too.
+    int deleted = 0;
+    frame->SetObjectClipboard(std::make_unique<CountedObject>(&deleted));
+    JobLog log;
+    log.AddLine("copied");
+    EXPECT_TRUE(log.CopyToClipboard());
+    EXPECT_EQ(deleted, 1);
+    EXPECT_EQ(frame->GetObjectClipboard(), nullptr);
+
+    // A job view's own "Open" (Enter, double click) goes to the image template.
+    const std::string picture = Picture("edit.bmp");
+    ASSERT_NE(host->OpenDocumentFile(picture), nullptr);
+    EXPECT_EQ(app.GetImageTemplate()->GetDocuments().size(), 1u);
 }
 
 TEST_F(JobsApp, AutoBrowseOpensABrowserBeforeTheJob) {
