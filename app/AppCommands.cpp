@@ -14,6 +14,9 @@
 #include "common/ui/WaitCursor.h"
 #include "document/ImageWindowAccess.h"
 #include "formats/FormatRegistry.h"
+#include "jobs/FileNameList.h"
+#include "jobs/ui/JobTemplates.h"
+#include "jobs/ui/MultiTaskDoc.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/Document.h"
 #include "platform/ui/MessageBox.h"
@@ -35,15 +38,15 @@ void CQuorvistApp::RegisterCommands() {
 }
 
 void CQuorvistApp::RegisterDocTemplates() {
-    // The templates join here in id order, each through KeepDocTemplate with
-    // its document string from the string table, as their classes arrive:
-    // 105 contact sheet, 106 slide show, 107 web gallery and 109 batch print
-    // with the Multiple Open frame; 108 the web page.
+    // In id order, each with its document string from the string table; 108
+    // (the web page) joins with its classes.
     KeepDocTemplate(std::make_unique<CMultiDocTemplate>(
         IDR_IMAGE_TYPE, LoadStr(IDR_IMAGE_TYPE), [] { return std::make_unique<CKZRDoc>(); },
         [] { return new CChildFrame; }, [] { return new CKZRView; }));
     KeepDocTemplate(std::make_unique<C_CatalogTemplate>());
     KeepDocTemplate(std::make_unique<C_BrowseTemplate>());
+    for (UINT id : {IDR_CONTACTSHEET_TYPE, IDR_SLIDESHOW_TYPE, IDR_WEBGALLERY_TYPE, IDR_BATCHPRINT_TYPE})
+        KeepDocTemplate(MakeJobTemplate(id));
 }
 
 CDocTemplate* CQuorvistApp::KeepDocTemplate(std::unique_ptr<CDocTemplate> docTemplate) {
@@ -79,8 +82,7 @@ void CQuorvistApp::OnFileNew() {
         case IDR_SLIDESHOW_TYPE:
         case IDR_WEBGALLERY_TYPE:
         case IDR_BATCHPRINT_TYPE:
-            // A new Multiple Open job of the type (OpenTemplateByType) joins
-            // here with the job documents.
+            OpenTemplateByType(static_cast<int>(dlg.m_nType), nullptr);
             break;
         case IDR_WEBPAGE_TYPE:
             OpenNew(GetWebPageTemplate());
@@ -88,6 +90,51 @@ void CQuorvistApp::OnFileNew() {
         default:
             OpenNew(GetImageTemplate());
             break;
+    }
+}
+
+namespace app_commands {
+
+// A new, visible, untitled job of the template holding the files (null: an
+// empty job; the caller keeps the list object), after the AutoBrowse question.
+CDocument* NewJob(CQuorvistApp& app, CDocTemplate* docTemplate, FileNameList* files) {
+    app.AskOpenBrowser(TRUE);
+    CDocument* document = OpenNew(docTemplate);
+    if (auto* job = dynamic_cast<CKZMultiTaskDoc*>(document))
+        job->AddFiles(files);
+    return document;
+}
+
+}  // namespace app_commands
+
+CDocument* CQuorvistApp::NewContactSheetJob(FileNameList* files) {
+    return app_commands::NewJob(*this, GetContactSheetTemplate(), files);
+}
+
+CDocument* CQuorvistApp::NewSlideShowJob(FileNameList* files) {
+    return app_commands::NewJob(*this, GetSlideShowTemplate(), files);
+}
+
+CDocument* CQuorvistApp::NewWebGalleryJob(FileNameList* files) {
+    return app_commands::NewJob(*this, GetWebGalleryTemplate(), files);
+}
+
+CDocument* CQuorvistApp::NewBatchPrintJob(FileNameList* files) {
+    return app_commands::NewJob(*this, GetBatchPrintTemplate(), files);
+}
+
+CDocument* CQuorvistApp::OpenTemplateByType(int type, FileNameList* files) {
+    switch (type) {
+        case IDR_CONTACTSHEET_TYPE:
+            return NewContactSheetJob(files);
+        case IDR_SLIDESHOW_TYPE:
+            return NewSlideShowJob(files);
+        case IDR_WEBGALLERY_TYPE:
+            return NewWebGalleryJob(files);
+        case IDR_BATCHPRINT_TYPE:
+            return NewBatchPrintJob(files);
+        default:
+            return nullptr;
     }
 }
 

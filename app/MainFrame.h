@@ -36,6 +36,7 @@
 #include "image/Image.h"
 #include "image/PixelBuffer.h"
 #include "jobs/SlideShowSettings.h"
+#include "jobs/ui/JobHost.h"
 #include "objects/SelectionShape.h"
 #include "objects/VectorObject.h"
 #include "paint/BrushRenderer.h"
@@ -53,6 +54,8 @@
 
 class C_BrowseView;
 class C_CatalogHost;
+class FileNameList;
+class QRect;
 class C_FullScreenWnd;
 class C_ExifInfo;
 class C_ExifPaletteWnd;
@@ -801,6 +804,19 @@ public:
     // main window becomes the active window.
     void ActivateViewFrame(CView* view);
 
+    // ---- The Multiple Open jobs (MainFrameJobs.cpp) ----
+    // File > Multiple Open (605, 606, 607, 33475) and the preference 616 (at construction).
+    void RegisterJobCommands();
+    // File > Preferences > Multiple Open (616): dialog 1932 on AutoBrowse,
+    // AutoScan and ThreadPriority, the marquee stopped while it shows; OK
+    // takes the three back (the priority applies to jobs started afterwards).
+    void OnPrefMultipleOpen();
+    // No modeless tool dialog is open and no modal edit pending (IsIdle).
+    BOOL CanStartJob();
+    // The MDI area's client rectangle in global coordinates (Auto Fit of the
+    // job windows); empty without the area.
+    QRect GetMdiClientRect() const;
+
     // ---- Preferences dialogs and About (PreferenceDialogs.cpp, AboutDlg.cpp) ----
 
     // File > Preferences > Mouse Pointers (615): OK takes the dialog's three
@@ -1012,9 +1028,6 @@ public:
     std::string GetStyleButtonTip(UINT controlId);
     // The active image view (normal mode) refreshes the bars and hears WM_USER.
     void NotifyActiveImageView() override;
-    // File > Preferences > Multiple Open (616); not built yet: it comes with
-    // the Multiple Open preferences dialog. Nothing calls it until then.
-    void OnPrefMultipleOpen();
     // File > Preferences > Selection Marquee (617), the marquee warning and
     // picking an open image.
     void OnPrefSelectionMarquee();
@@ -1260,7 +1273,7 @@ private:
     void InstallBrowserHost();
     void RemoveBrowserHost();
     // The menu bar of the active child's kind: 104 over a browser window, 103 over a
-    // catalog window, else 100.
+    // catalog window, a job's template menu over a job window, else 100.
     void SwitchMainMenu(CMDIChildWnd* child);
     void OnInitMenuPopup(QMenu* menu) override;
     std::unique_ptr<C_BrowserHost> m_pBrowserHost;  // installed while the frame lives
@@ -1268,7 +1281,12 @@ private:
     // and the view (MainFrameCatalogs.cpp).
     void InstallCatalogHost();
     void RemoveCatalogHost();
-    std::unique_ptr<C_CatalogHost> m_pCatalogHost;          // installed while the frame lives
+    std::unique_ptr<C_CatalogHost> m_pCatalogHost;  // installed while the frame lives
+    // The job windows' services (MainFrameJobs.cpp), and the job log's
+    // clipboard hook.
+    void InstallJobHost();
+    void RemoveJobHost();
+    std::unique_ptr<C_JobHost> m_pJobHost;                  // installed while the frame lives
     std::unique_ptr<C_ExifPaletteHost> m_pExifPaletteHost;  // installed while the frame lives
     UINT m_nMainMenuId = IDR_MAINFRAME;
     std::unique_ptr<CDrawDib> m_pDrawDib;

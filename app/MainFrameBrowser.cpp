@@ -11,10 +11,12 @@
 #include "browser/ui/BrowserHost.h"
 #include "browser/ui/CatalogFrame.h"
 #include "browser/ui/ExifPaletteWnd.h"
+#include "jobs/ui/MultipleOpenFrame.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/Document.h"
 #include "platform/ui/View.h"
 #include "platform/ui/WinApp.h"
+#include "resources/Menus.h"
 
 namespace main_frame_browser {
 
@@ -49,10 +51,9 @@ public:
         if (auto* child = dynamic_cast<CMDIChildWnd*>(frame))
             child->MDIActivate();
     }
-    CDocument* OpenTemplateByType(int, FileNameList*) override {
-        // The Multiple Open jobs (CQuorvistApp::OpenTemplateByType) come with
-        // their documents; until then no job can be made.
-        return nullptr;
+    CDocument* OpenTemplateByType(int type, FileNameList* files) override {
+        CQuorvistApp* app = GetApp();
+        return app ? app->OpenTemplateByType(type, files) : nullptr;
     }
 
 private:
@@ -152,10 +153,17 @@ void CMainFrame::SwitchMainMenu(CMDIChildWnd* child) {
     if (!m_bNormalMode)
         return;
     UINT wanted = IDR_MAINFRAME;
-    if (dynamic_cast<CKZBrowseFrame*>(child))
+    if (dynamic_cast<CKZBrowseFrame*>(child)) {
         wanted = IDR_BROWSER_TYPE;
-    else if (dynamic_cast<C_BrowseChild*>(child))
+    } else if (dynamic_cast<C_BrowseChild*>(child)) {
         wanted = IDR_CATALOG_TYPE;
+    } else if (dynamic_cast<C_MultipleOpenFrame*>(child)) {
+        // A job window shows its template's menu (the main one while its job has none).
+        CDocument* document = child->GetActiveDocument();
+        CDocTemplate* docTemplate = document ? document->GetDocTemplate() : nullptr;
+        if (docTemplate && FindMenuResource(docTemplate->GetResourceId()))
+            wanted = docTemplate->GetResourceId();
+    }
     if (wanted == m_nMainMenuId)
         return;
     m_nMainMenuId = wanted;

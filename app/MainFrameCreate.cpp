@@ -92,6 +92,7 @@ CMainFrame::CMainFrame() : m_strAppTitle(LoadStrLine(IDR_MAINFRAME, 0)) {
     RegisterFileTypeCommands(*this);
     RegisterStatusCommands();
     RegisterCatalogHandlers();
+    RegisterJobCommands();
     RegisterLayerPanelCommands();
     BuildLookupTables();
     CreateAppPalette();
@@ -246,6 +247,7 @@ int CMainFrame::OnCreate() {
     InstallObjectAppearanceHost();
     InstallBrowserHost();
     InstallCatalogHost();
+    InstallJobHost();
     g_customShapeFrame = this;
     SetCurrentSelectionShapeSource(&CurrentCustomShapeOfFrame);
     // The tool buttons and the Draw Options bar's controls report to the frame.
@@ -439,6 +441,7 @@ void CMainFrame::RemoveHosts() {
     RemoveExifPaletteHost();
     RemoveBrowserHost();
     RemoveCatalogHost();
+    RemoveJobHost();
     if (GetBrushPaletteHost() == m_pBrushPaletteHost.get())
         SetBrushPaletteHost(nullptr);
 }

@@ -18,6 +18,7 @@
 #include "common/ui/WindowHelpers.h"
 #include "document/ImageWindowAccess.h"
 #include "document/ui/LayerTreeView.h"
+#include "jobs/ui/MultipleOpenFrame.h"
 #include "platform/ClipboardFormats.h"
 #include "platform/ui/FrameMessages.h"
 #include "platform/ui/Messages.h"
@@ -201,9 +202,9 @@ BOOL CMainFrame::CanDropAt(UINT format, POINT point) {
     if (!under || !frame)
         return preliminary;
     if (!layer) {
-        // Browser windows take file drops themselves; Multiple Open windows
-        // refuse here too once they exist.
-        return dynamic_cast<CKZBrowseFrame*>(frame) ? FALSE : TRUE;
+        // Browser and Multiple Open windows take file drops themselves.
+        return dynamic_cast<CKZBrowseFrame*>(frame) || dynamic_cast<C_MultipleOpenFrame*>(frame) ? FALSE
+                                                                                                 : TRUE;
     }
     auto* child = dynamic_cast<CMDIChildWnd*>(frame);
     C_ImageViewAccess* target = child ? ImageViewAccessOf(child->GetActiveView()) : nullptr;
@@ -253,9 +254,9 @@ void CMainFrame::OpenDroppedFiles() {
             if (!opened)
                 break;
         }
-    } else {
-        // A new job of the type holding the files (CQuorvistApp::
-        // OpenTemplateByType) joins here with the Multiple Open jobs.
+    } else if (CQuorvistApp* app = GetApp()) {
+        // A new job of the type, which takes the entries over.
+        app->OpenTemplateByType(m_nDropTargetType, m_pDroppedFiles.get());
     }
     m_pDroppedFiles->RemoveAll();
 }

@@ -24,6 +24,7 @@
 #include "formats/FormatRegistry.h"
 #include "formats/FormatResults.h"
 #include "image/Image.h"
+#include "jobs/ui/MultipleOpenView.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/Document.h"
 #include "platform/ui/FrameMessages.h"
@@ -331,10 +332,10 @@ void CMainFrame::UpdateForActiveView() {
         RefreshStatusPanes(catalog);
         return;
     }
-    // A browser window: the colour bar refresh and the image layout, whose
-    // panes stay empty. A Multiple Open view (as a browser) joins here once
-    // it exists.
-    if (view && dynamic_cast<CKZBrowseFrame*>(view->GetParentFrame())) {
+    // A browser window or a Multiple Open view: the colour bar refresh and
+    // the image layout, whose panes stay empty.
+    if (view &&
+        (dynamic_cast<CKZBrowseFrame*>(view->GetParentFrame()) || dynamic_cast<C_MultipleOpenView*>(view))) {
         RefreshColorBar();
         ShowImageViewPanes();
         return;

@@ -107,11 +107,14 @@ public:
     // FALSE when none could be made or the folder cannot be shown. A folder
     // shown joins the recent files.
     BOOL BrowseFolder(const std::string& path);
-    // Not built yet: they come with the job documents. Nothing calls them until then.
+    // A new, visible, untitled job of template 105, 106, 107 or 109 after
+    // AskOpenBrowser (TRUE), handed the files when made (null: an empty job;
+    // the caller keeps the list object); the document or null.
     CDocument* NewContactSheetJob(FileNameList* files);
     CDocument* NewSlideShowJob(FileNameList* files);
     CDocument* NewWebGalleryJob(FileNameList* files);
     CDocument* NewBatchPrintJob(FileNameList* files);
+    // The opener of template 105, 106, 107 or 109; null for any other type.
     CDocument* OpenTemplateByType(int type, FileNameList* files);
     BOOL PromptFileName(std::string& fileName, UINT titleId, DWORD flags, BOOL openFileDialog,
                         CDocTemplate* unused);

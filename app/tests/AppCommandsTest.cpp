@@ -217,7 +217,12 @@ TEST_P(FileNewTable, OpensTheChosenType) {
 
 INSTANTIATE_TEST_SUITE_P(Table, FileNewTable,
                          ::testing::Values(NewRow{0, IDC_OK, 101}, NewRow{IDC_NEWDOC_CATALOG, IDC_OK, 103},
-                                           NewRow{IDC_NEWDOC_CATALOG, IDC_CANCEL, 0}));
+                                           NewRow{IDC_NEWDOC_CATALOG, IDC_CANCEL, 0},
+                                           NewRow{IDC_NEWDOC_CONTACTSHEET, IDC_OK, 105},
+                                           NewRow{IDC_NEWDOC_SLIDESHOW, IDC_OK, 106},
+                                           NewRow{IDC_NEWDOC_WEBGALLERY, IDC_OK, 107},
+                                           NewRow{IDC_NEWDOC_BATCHPRINT, IDC_OK, 109},
+                                           NewRow{IDC_NEWDOC_SLIDESHOW, IDC_CANCEL, 0}));
 
 TEST_F(AppCommands, NewDocTypeButtonsStoreTheirTypes) {
     const std::pair<int, int> buttons[] = {{IDC_NEWDOC_CATALOG, 103},    {IDC_NEWDOC_CONTACTSHEET, 105},

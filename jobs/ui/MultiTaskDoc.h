@@ -15,12 +15,15 @@ class FileNameList;
 
 class CKZMultiTaskDoc : public CDocument {
 public:
-    CKZMultiTaskDoc() = default;
+    // File > Close closes the document without asking (it is never modified).
+    CKZMultiTaskDoc();
 
     // The base's; TRUE when it succeeds. No data is read or written through
     // the document (the view reads the job file on its first update).
     bool OnNewDocument() override;
-    // The base's open; on success the opened-from-file flag is 1 and the path kept.
+    // The base's open after the file was opened for reading (a file that
+    // cannot be opened: warning 2148 and false); on success the
+    // opened-from-file flag is 1 and the path kept.
     bool OnOpenDocument(const std::string& path) override;
     // FALSE, after the main frame's exit-blocked warning 2 (string 2196),
     // while the job of the frame's view runs.
