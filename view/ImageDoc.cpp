@@ -46,7 +46,6 @@ void CKZRDoc::RegisterCommands() {
     // The class library's document commands; their update handlers are the application's.
     OnCommandId(ID_FILE_SAVE, [this] { DoFileSave(); });
     OnCommandId(ID_FILE_SAVE_AS, [this] { OnFileSaveAs(); });
-    OnCommandId(ID_FILE_CLOSE, [this] { OnFileClose(); });
     OnCommandId(ID_FILE_DELETE, [this] { OnFileDelete(); });
     OnUpdateCommandUI(ID_FILE_DELETE, [this](CCmdUI* ui) { ui->Enable(CanDeleteOrSend()); });
     OnCommandId(ID_FILE_SEND_MAIL, [this] { OnFileSendMail(); });
@@ -266,12 +265,6 @@ BOOL CKZRDoc::DoFileSave() {
 
 void CKZRDoc::OnFileSaveAs() {
     DoSave(nullptr, TRUE);
-}
-
-void CKZRDoc::OnFileClose() {
-    if (!SaveModified())
-        return;
-    OnCloseDocument();
 }
 
 void* CKZRDoc::GetAnimationPlayback() const {

@@ -52,8 +52,6 @@ public:
     BOOL DoFileSave();
     // File > Save As (57604): always prompts for the name.
     void OnFileSaveAs();
-    // File > Close (57602): asks to save a modified document, then closes it.
-    void OnFileClose();
     // File > Save (null or empty path, replace), Save As (empty path,
     // replace) and the saved copy for File > Send (no replace). A failed or
     // declined save removes no file: one of that name may be the user's.

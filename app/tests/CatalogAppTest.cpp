@@ -209,9 +209,10 @@ TEST_F(CatalogApp, FileCatalogOpensTheCatalogWithItsMenuPanesAndTopic) {
     EXPECT_EQ(Catalogs().size(), 1u);
     EXPECT_TRUE(boxes.empty());
 
-    // The catalog gone, the main menu and one pane come back.
-    catalog->OnCloseDocument();
+    // File > Close closes the catalog: the main menu and one pane come back.
+    ASSERT_TRUE(frame->RouteCommand(ID_FILE_CLOSE));
     fw::Settle();
+    EXPECT_TRUE(Catalogs().empty());
     ASSERT_TRUE(
         fw::RunEventLoopUntil([&] { return frame->FindMenuItem(ID_CATALOG_SCAN_FOLDER) == nullptr; }));
     EXPECT_EQ(frame->GetStatusBar()->GetCount(), 1);

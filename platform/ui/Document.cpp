@@ -7,6 +7,16 @@
 #include "platform/ui/MDIFrame.h"
 #include "platform/ui/View.h"
 #include "platform/ui/WinApp.h"
+#include "resources/Resource.h"
+
+CDocument::CDocument() {
+    OnCommandId(ID_FILE_CLOSE, [this] { OnFileClose(); });
+}
+
+void CDocument::OnFileClose() {
+    if (SaveModified())
+        OnCloseDocument();
+}
 
 CDocument::~CDocument() {
     for (CView* view : m_views)

@@ -18,7 +18,8 @@ class CFrameWnd;
 
 class CDocument : public CCmdTarget {
 public:
-    CDocument() = default;
+    // File > Close is the document's own command.
+    CDocument();
     ~CDocument() override;
 
     const std::string& GetTitle() const { return m_strTitle; }
@@ -55,6 +56,8 @@ public:
     // Closes every frame of the document and deletes it: nothing may use the
     // document after this returns.
     virtual void OnCloseDocument();
+    // File > Close: SaveModified, then OnCloseDocument.
+    virtual void OnFileClose();
 
     // Routes to the document's own handlers, then its template.
     bool OnCmdMsg(UINT id, int code, CCmdUI* ui, bool probe = false) override;

@@ -1,15 +1,21 @@
-// A catalog made and filled in the real program as a new user does it, on
-// one X display through the X server's own pointer and keyboard (xdotool):
-// File > New by its keys, "Catalog" in the type dialog, the catalog's file
-// name typed into the save dialog and the Catalog Properties as they come;
-// then Catalog > Scan Folder (Shift+F) with the pictures' folder typed into
-// the folder dialog. Thirty pictures, each a solid colour of the built-in
-// palette (so its thumbnail keeps the colour), larger than the screen.
-// Checks the pixels grabbed from the screen: every thumbnail at its cell in
-// record order, with and without titles; the status bar's path, size and
-// record number of the record under the pointer, as its font draws them;
-// Shift+W and record 0's picture fitted full screen; Space and the next;
-// Esc and the grid as it was, the shown record now the selected one.
+// A catalog made, filled, closed and opened again in the real program as a
+// user does it, on one X display through the X server's own pointer and
+// keyboard (xdotool): File > New by its keys, "Catalog" in the type dialog,
+// the catalog's file name typed into the save dialog and the Catalog
+// Properties as they come; Catalog > Scan Folder (Shift+F) with the
+// pictures' folder typed into the folder dialog, until the grid fills;
+// Ctrl+F4 closes the catalog window (a question on the way is answered
+// Yes). Then File > Catalog by pointer clicks: "File" on the menu bar and
+// "Catalog..." in its menu, each found in the grabbed pixels by its text as
+// the widget draws it, and the catalog's path typed into the file dialog.
+// Thirty pictures, each a solid colour of the built-in palette (so its
+// thumbnail keeps the colour), larger than the screen. Checks the pixels
+// grabbed from the screen of the catalog opened again: every thumbnail at
+// its cell in record order, with and without titles; the status bar's path,
+// size and record number of the record under the pointer, as its font draws
+// them; Shift+W and record 0's picture fitted full screen; Space and the
+// next; Esc and the grid as it was, the shown record now the selected one.
+// Each step waits for what it checks, so a loaded machine only slows it.
 // There is no window manager: the driver places the main window and gives
 // the keyboard to the window a user would be typing into.
 // Exit code 0 when every check passes; with QV_SCREEN_SHOTS naming a
@@ -25,9 +31,11 @@
 #include <QRect>
 #include <QString>
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -134,16 +142,34 @@ bool GridHolds(const std::vector<QRect>& boxes, const std::vector<Picture>& pict
     return true;
 }
 
+// Asks again every quarter second until the answer is yes or the time is
+// up (however long each asking takes); the last answer.
+template <typename Condition>
+bool WaitFor(int seconds, Condition condition) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        Sleep(250);
+    }
+    return true;
+}
+
+bool AllShown(const std::vector<QRect>& boxes) {
+    return std::none_of(boxes.begin(), boxes.end(), [](const QRect& box) { return box.isEmpty(); });
+}
+
+bool NoneShown(const std::vector<QRect>& boxes) {
+    return std::all_of(boxes.begin(), boxes.end(), [](const QRect& box) { return box.isEmpty(); });
+}
+
 // Waits until the window shows every picture's thumbnail once; the last shot.
 Shot WaitAllThumbnails(::Display* dpy, Window window, const std::vector<Picture>& pictures, int seconds) {
     Shot shot;
-    for (int i = 0; i < seconds * 2; ++i) {
+    WaitFor(seconds, [&] {
         shot = Grab(dpy, RectOf(dpy, window));
-        const std::vector<QRect> boxes = ThumbnailBoxes(shot, pictures);
-        if (std::none_of(boxes.begin(), boxes.end(), [](const QRect& box) { return box.isEmpty(); }))
-            return shot;
-        Sleep(500);
-    }
+        return AllShown(ThumbnailBoxes(shot, pictures));
+    });
     return shot;
 }
 
@@ -200,17 +226,23 @@ void CheckStatusNames(::Display* dpy, Window main, const QRect& thumb, const Pic
     Xdo("mousemove " + std::to_string(thumb.center().x()) + " " + std::to_string(thumb.center().y()));
     Sleep(300);
     Xdo("mousemove_relative 1 0");
-    Sleep(1000);
-    const QRect at = RectOf(dpy, main);
-    constexpr int kStatusBand = 40;
-    const Shot band = Grab(dpy, QRect(at.x(), at.bottom() + 1 - kStatusBand, at.width(), kStatusBand));
     const std::string number = std::to_string(index + 1);
     const std::string size = std::to_string(picture.width) + "," + std::to_string(picture.height);
-    const int path = FindInk(band, StatusInkOf(QString::fromStdString(picture.path.string())));
-    const int sizeAt = path < 0 ? -1 : FindInk(band, StatusInkOf(QString::fromStdString(size)), path + 1);
-    // One page holds every record, so the number stands alone.
-    const int numberAt =
-        sizeAt < 0 ? -1 : FindInk(band, StatusInkOf(QString::fromStdString(number)), sizeAt + 1);
+    const std::vector<QImage> pathInk = StatusInkOf(QString::fromStdString(picture.path.string()));
+    const std::vector<QImage> sizeInk = StatusInkOf(QString::fromStdString(size));
+    const std::vector<QImage> numberInk = StatusInkOf(QString::fromStdString(number));
+    constexpr int kStatusBand = 40;
+    Shot band;
+    int path = -1, sizeAt = -1, numberAt = -1;
+    WaitFor(10, [&] {
+        const QRect at = RectOf(dpy, main);
+        band = Grab(dpy, QRect(at.x(), at.bottom() + 1 - kStatusBand, at.width(), kStatusBand));
+        path = FindInk(band, pathInk);
+        sizeAt = path < 0 ? -1 : FindInk(band, sizeInk, path + 1);
+        // One page holds every record, so the number stands alone.
+        numberAt = sizeAt < 0 ? -1 : FindInk(band, numberInk, sizeAt + 1);
+        return path >= 0 && sizeAt > path && numberAt > sizeAt;
+    });
     const std::string what =
         "with the pointer on record " + std::to_string(index) + ", the status bar shows ";
     Check(path >= 0, what + "its path " + picture.path.string());
@@ -218,6 +250,85 @@ void CheckStatusNames(::Display* dpy, Window main, const QRect& thumb, const Pic
     Check(numberAt > sizeAt, what + "its number " + number + " after the size");
     if (path < 0 || sizeAt <= path || numberAt <= sizeAt)
         KeepShot(band, ("catalog-status-" + number).c_str());
+}
+
+// The shot's colours, the commonest first.
+std::vector<unsigned> CommonestColours(const Shot& shot, std::size_t count) {
+    std::map<unsigned, int> seen;
+    for (unsigned pixel : shot.pixels)
+        ++seen[pixel];
+    std::vector<std::pair<int, unsigned>> byCount;
+    for (const auto& [colour, times] : seen)
+        byCount.push_back({-times, colour});
+    std::sort(byCount.begin(), byCount.end());
+    std::vector<unsigned> colours;
+    for (std::size_t i = 0; i < byCount.size() && i < count; ++i)
+        colours.push_back(byCount[i].second);
+    return colours;
+}
+
+// Where the shot holds a menu's text ("&" before its key letter) as a
+// widget of the class draws it: in the class's font and one of the
+// palette's text colours, the key letter underlined, on one of the shot's
+// two commonest colours (the widget's own ground). The ink's box; empty
+// when it is not there. Menus place their glyphs at parts of a pixel of
+// their own, so the edges' shades may differ.
+QRect FindMenuText(const Shot& shot, const QString& text, const char* widgetClass) {
+    constexpr int kEdgeShades = 96;
+    const QPalette colours = QApplication::palette();
+    const QFont font = QApplication::font(widgetClass);
+    for (unsigned ground : CommonestColours(shot, 2)) {
+        const QRect box = FindInkBox(shot,
+                                     InkOf(text, font, QColor::fromRgb(ground),
+                                           {colours.color(QPalette::Active, QPalette::ButtonText),
+                                            colours.color(QPalette::Active, QPalette::WindowText),
+                                            colours.color(QPalette::Active, QPalette::Text)},
+                                           Qt::TextShowMnemonic),
+                                     0, kEdgeShades);
+        if (!box.isEmpty())
+            return box;
+    }
+    return {};
+}
+
+// Waits until the window's part (its own coordinates) shows the menu's text
+// (FindMenuText); the text's box on the screen, empty after the time. The
+// last shot of the part stays in `shot`.
+QRect WaitMenuText(::Display* dpy, Window window, const QRect& part, const QString& text,
+                   const char* widgetClass, int seconds, Shot& shot) {
+    QRect box;
+    WaitFor(seconds, [&] {
+        const QRect at = part.translated(RectOf(dpy, window).topLeft());
+        shot = Grab(dpy, at);
+        box = FindMenuText(shot, text, widgetClass);
+        if (!box.isEmpty())
+            box.translate(at.topLeft());
+        return !box.isEmpty();
+    });
+    return box;
+}
+
+// A left click of the X pointer at the point of the screen.
+bool ClickAt(const QPoint& at) {
+    return Xdo("mousemove " + std::to_string(at.x()) + " " + std::to_string(at.y()) + " click 1");
+}
+
+// The window's title (_NET_WM_NAME, as Qt sets it); empty when it has none.
+std::string TitleOf(::Display* dpy, Window window) {
+    const Atom name = XInternAtom(dpy, "_NET_WM_NAME", False);
+    const Atom utf8 = XInternAtom(dpy, "UTF8_STRING", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::string title;
+    if (XGetWindowProperty(dpy, window, name, 0, 256, False, utf8, &type, &format, &count, &after, &data) ==
+            Success &&
+        data && format == 8)
+        title.assign(reinterpret_cast<const char*>(data), count);
+    if (data)
+        XFree(data);
+    return title;
 }
 
 // The text typed into the dialog's focused field, then Return until the
@@ -295,7 +406,8 @@ int main(int argc, char** argv) {
     }
     XMoveResizeWindow(dpy, main, 0, 0, screenWidth, screenHeight);
     XSync(dpy, False);
-    Sleep(1500);
+    Check(WaitFor(10, [&] { return RectOf(dpy, main) == QRect(0, 0, screenWidth, screenHeight); }),
+          "the main window covers the screen");
 
     // File > New, "Catalog" (Alt+G) and OK.
     Focus(dpy, main);
@@ -349,15 +461,78 @@ int main(int argc, char** argv) {
     }
     Focus(dpy, main);
     // The pointer away from the grid while it fills.
-    Xdo("mousemove " + std::to_string(screenWidth - 5) + " " + std::to_string(screenHeight / 2));
-
-    // The grid with titles (a new catalog's mode).
+    const std::string away =
+        "mousemove " + std::to_string(screenWidth - 5) + " " + std::to_string(screenHeight / 2);
+    Xdo(away);
     Shot grid = WaitAllThumbnails(dpy, main, pictures, 120);
+    Check(AllShown(ThumbnailBoxes(grid, pictures)),
+          "the scan fills the grid with the " + std::to_string(kRecords) + " thumbnails");
+    if (g_failures)
+        KeepShot(grid, "catalog-scanned");
+
+    // The catalog window closed as a user does (Ctrl+F4); a question on the
+    // way (to save, say) is answered Yes.
+    Focus(dpy, main);
+    known = WindowsOf(dpy, pid);
+    Check(Xdo("key ctrl+F4"), "Ctrl+F4 is typed");
+    bool answered = false;
+    const bool closed = WaitFor(20, [&] {
+        for (Window window : WindowsOf(dpy, pid))
+            if (std::find(known.begin(), known.end(), window) == known.end() && !answered) {
+                std::fprintf(stderr, "   closing asks \"%s\": Yes\n", TitleOf(dpy, window).c_str());
+                Focus(dpy, window);
+                Xdo("key Return");
+                answered = true;
+            }
+        return NoneShown(ThumbnailBoxes(Grab(dpy, RectOf(dpy, main)), pictures));
+    });
+    Check(closed, "Ctrl+F4 closes the catalog window");
+    Check(fs::exists(catalogPath), "the catalog file stays");
+
+    // File > Catalog by clicks: "File" on the menu bar at the window's top
+    // left, then the item found by its text in the menu that shows.
+    Focus(dpy, main);
+    known = WindowsOf(dpy, pid);
+    Shot shot;
+    const QRect fileTitle =
+        WaitMenuText(dpy, main, QRect(0, 0, 400, 60), QStringLiteral("&File"), "QMenuBar", 10, shot);
+    Check(!fileTitle.isEmpty(), "the menu bar shows \"File\"");
+    if (fileTitle.isEmpty())
+        KeepShot(shot, "catalog-menu-bar");
+    const Window menu = fileTitle.isEmpty() || !ClickAt(fileTitle.center())
+                            ? 0
+                            : WaitOtherWindow(dpy, pid, known, QSize(80, 150), 10);
+    Check(menu != 0, "a click on \"File\" opens its menu");
+    QRect catalogItem;
+    if (menu) {
+        catalogItem = WaitMenuText(dpy, menu, QRect(QPoint(0, 0), RectOf(dpy, menu).size()),
+                                   QStringLiteral("Catalo&g..."), "QMenu", 10, shot);
+        Check(!catalogItem.isEmpty(), "the File menu shows \"Catalog...\"");
+        if (catalogItem.isEmpty())
+            KeepShot(shot, "catalog-file-menu");
+    }
+    known = WindowsOf(dpy, pid);
+    const Window open = catalogItem.isEmpty() || !ClickAt(catalogItem.center())
+                            ? 0
+                            : WaitOtherWindow(dpy, pid, known, QSize(200, 150), 15);
+    Check(open != 0 && TitleOf(dpy, open) == "Select Catalog File",
+          "a click on \"Catalog...\" shows the catalog file dialog (\"" +
+              (open ? TitleOf(dpy, open) : std::string()) + "\")");
+    Check(!menu || WaitGone(dpy, menu, 10), "the File menu closes");
+    if (open) {
+        TypeAndEnter(dpy, open, catalogPath.string());
+        Check(WaitGone(dpy, open, 10), "the catalog file dialog takes the typed path");
+    }
+    Focus(dpy, main);
+    Xdo(away);
+
+    // The grid with titles, the mode the catalog was made with.
+    grid = WaitAllThumbnails(dpy, main, pictures, 60);
     KeepShot(grid, "catalog-grid");
     std::vector<QRect> boxes = ThumbnailBoxes(grid, pictures);
     const bool gridHolds = GridHolds(boxes, pictures, kCellHeightWithTitle, 12, why);
-    Check(gridHolds, "the scan's " + std::to_string(kRecords) +
-                         " thumbnails show at their cells with titles (" + why + ")");
+    Check(gridHolds, "the catalog opened again shows its " + std::to_string(kRecords) +
+                         " thumbnails at their cells with titles (" + why + ")");
     for (std::size_t i = 0; !gridHolds && i < pictures.size(); ++i) {
         std::string found;
         for (const QRect& box : FindBoxes(grid, pictures[i].colour, 8))
@@ -375,14 +550,17 @@ int main(int argc, char** argv) {
 
     // View > Record Display > Thumbnail Only (Ctrl+Shift+U): the mode the
     // slide show must come back to.
-    Xdo("mousemove " + std::to_string(screenWidth - 5) + " " + std::to_string(screenHeight / 2));
+    Xdo(away);
     Focus(dpy, main);
     Check(Xdo("key ctrl+shift+u"), "Ctrl+Shift+U is typed");
-    Sleep(1500);
-    const Shot thumbsOnly = Grab(dpy, RectOf(dpy, main));
-    const std::vector<QRect> before = ThumbnailBoxes(thumbsOnly, pictures);
-    Check(GridHolds(before, pictures, kCellHeightThumbnailOnly, 0, why),
-          "Thumbnail Only shows the thumbnails at the smaller cells (" + why + ")");
+    Shot thumbsOnly;
+    std::vector<QRect> before;
+    const bool smaller = WaitFor(15, [&] {
+        thumbsOnly = Grab(dpy, RectOf(dpy, main));
+        before = ThumbnailBoxes(thumbsOnly, pictures);
+        return GridHolds(before, pictures, kCellHeightThumbnailOnly, 0, why);
+    });
+    Check(smaller, "Thumbnail Only shows the thumbnails at the smaller cells (" + why + ")");
     if (g_failures)
         KeepShot(thumbsOnly, "catalog-thumbnails-only");
 
@@ -393,31 +571,29 @@ int main(int argc, char** argv) {
     Check(full != 0 && RectOf(dpy, full) == QRect(0, 0, screenWidth, screenHeight),
           "Shift+W opens a window over the whole screen");
     if (full) {
-        Sleep(2500);
-        Shot shot = GrabScreen(dpy);
+        const bool first = WaitFor(15, [&] {
+            shot = GrabScreen(dpy);
+            return ShowsFitted(shot, pictures[0], why);
+        });
         KeepShot(shot, "catalog-full-screen");
-        const bool first = ShowsFitted(shot, pictures[0], why);
         Check(first, "it shows record 0's picture fitted full screen (" + why + ")");
         Focus(dpy, full);
         Check(Xdo("key space"), "Space is typed");
-        Sleep(2500);
-        shot = GrabScreen(dpy);
-        const bool next = ShowsFitted(shot, pictures[1], why);
+        const bool next = WaitFor(15, [&] {
+            shot = GrabScreen(dpy);
+            return ShowsFitted(shot, pictures[1], why) && CountColour(shot, pictures[0].colour) == 0;
+        });
         Check(next, "Space shows record 1's picture fitted full screen (" + why + ")");
         Check(CountColour(shot, pictures[0].colour) == 0, "record 0's picture is gone");
         if (!next)
             KeepShot(shot, "catalog-full-screen-next");
         Check(Xdo("key Escape"), "Esc is typed");
         Check(WaitGone(dpy, full, 10), "Esc closes the full-screen window");
-        Sleep(1500);
-        const Shot after = Grab(dpy, RectOf(dpy, main));
-        const std::vector<QRect> boxesAfter = ThumbnailBoxes(after, pictures);
-        Check(boxesAfter == before,
-              "Esc shows the grid again in Thumbnail Only, each thumbnail where it was");
         // The record shown last is the selected one: its cell is pushed and
         // filled with the button shadow right up to the thumbnail. Two pixels
         // round a thumbnail stay clear of an unselected cell's frame lines.
         const unsigned shadow = Rgb(QApplication::palette().color(QPalette::Dark));
+        Shot after;
         auto shadowAround = [&](const QRect& box) {
             const QRect cell = box.adjusted(-2, -2, 2, 2).intersected(QRect(0, 0, after.width, after.height));
             int count = 0;
@@ -426,12 +602,22 @@ int main(int argc, char** argv) {
                     count += !box.contains(x, y) && after.At(x, y) == shadow;
             return count;
         };
-        if (!boxesAfter[0].isEmpty() && !boxesAfter[1].isEmpty()) {
-            const int onShown = shadowAround(boxesAfter[1]), onFirst = shadowAround(boxesAfter[0]);
-            Check(onShown > 200 && onFirst == 0, "the record shown last is the only selected one (" +
-                                                     std::to_string(onShown) + " shadow pixels around it, " +
-                                                     std::to_string(onFirst) + " around record 0)");
-        }
+        std::vector<QRect> boxesAfter;
+        int onShown = 0, onFirst = 0;
+        WaitFor(15, [&] {
+            after = Grab(dpy, RectOf(dpy, main));
+            boxesAfter = ThumbnailBoxes(after, pictures);
+            if (boxesAfter != before || boxesAfter[0].isEmpty() || boxesAfter[1].isEmpty())
+                return false;
+            onShown = shadowAround(boxesAfter[1]);
+            onFirst = shadowAround(boxesAfter[0]);
+            return onShown > 200 && onFirst == 0;
+        });
+        Check(boxesAfter == before,
+              "Esc shows the grid again in Thumbnail Only, each thumbnail where it was");
+        Check(onShown > 200 && onFirst == 0, "the record shown last is the only selected one (" +
+                                                 std::to_string(onShown) + " shadow pixels around it, " +
+                                                 std::to_string(onFirst) + " around record 0)");
         if (g_failures)
             KeepShot(after, "catalog-after-esc");
     }

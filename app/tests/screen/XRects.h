@@ -105,9 +105,10 @@ inline std::string Box(const QRect& box) {
 // The text as a widget draws it in the font, in each pen colour on the
 // ground, cut to its ink; drawn at a few sub-pixel offsets in case the
 // baseline falls between pixels. A shot holds the text where it holds one
-// of these to the pixel.
+// of these to the pixel. `flags` adds text flags (Qt::TextShowMnemonic for
+// a menu's text with its key letter underlined, as menus lay it out).
 inline std::vector<QImage> InkOf(const QString& text, const QFont& font, const QColor& ground,
-                                 const std::vector<QColor>& pens) {
+                                 const std::vector<QColor>& pens, int flags = 0) {
     const unsigned background = Rgb(ground);
     std::vector<QImage> inks;
     for (const QColor& pen : pens)
@@ -119,7 +120,7 @@ inline std::vector<QImage> InkOf(const QString& text, const QFont& font, const Q
                 painter.setFont(font);
                 painter.setPen(pen);
                 painter.drawText(QRectF(10, 10 + dy, 380, 40),
-                                 Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
+                                 Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | flags, text);
             }
             int left = image.width(), top = image.height(), right = -1, bottom = -1;
             for (int y = 0; y < image.height(); ++y)
@@ -136,22 +137,31 @@ inline std::vector<QImage> InkOf(const QString& text, const QFont& font, const Q
     return inks;
 }
 
-// The left end of the first place in the shot right of `from` that holds
-// one of the inks (tried in turn); -1 when none does.
-inline int FindInk(const Shot& shot, const std::vector<QImage>& inks, int from = 0) {
+// The first place in the shot, left end right of `from`, that holds one of
+// the inks (tried in turn), as the ink's box; empty when none does. With a
+// tolerance each channel may differ by that much: a glyph that lies a part
+// of a pixel off shades its edges otherwise.
+inline QRect FindInkBox(const Shot& shot, const std::vector<QImage>& inks, int from = 0, int tolerance = 0) {
     for (const QImage& ink : inks) {
         const unsigned first = ink.pixel(0, 0) & 0xFFFFFF;
         for (int y = 0; y + ink.height() <= shot.height; ++y)
             for (int x = std::max(0, from); x + ink.width() <= shot.width; ++x) {
-                if (shot.At(x, y) != first)
+                if (!Near(shot.At(x, y), first, tolerance))
                     continue;
                 bool same = true;
                 for (int j = 0; j < ink.height() && same; ++j)
                     for (int i = 0; i < ink.width() && same; ++i)
-                        same = shot.At(x + i, y + j) == (ink.pixel(i, j) & 0xFFFFFF);
+                        same = Near(shot.At(x + i, y + j), ink.pixel(i, j) & 0xFFFFFF, tolerance);
                 if (same)
-                    return x;
+                    return QRect(x, y, ink.width(), ink.height());
             }
     }
-    return -1;
+    return {};
+}
+
+// The left end of the first place in the shot right of `from` that holds
+// one of the inks (tried in turn); -1 when none does.
+inline int FindInk(const Shot& shot, const std::vector<QImage>& inks, int from = 0) {
+    const QRect box = FindInkBox(shot, inks, from);
+    return box.isEmpty() ? -1 : box.x();
 }
