@@ -12,11 +12,6 @@
 #include "resources/ids/AppIds.h"
 #include "resources/ids/ViewIds.h"
 
-CKZMultiTaskDoc::CKZMultiTaskDoc() {
-    // Nothing to save: the list and settings go to a job file only when asked.
-    OnCommandId(ID_FILE_CLOSE, [this] { OnCloseDocument(); });
-}
-
 bool CKZMultiTaskDoc::OnNewDocument() {
     return CDocument::OnNewDocument();
 }

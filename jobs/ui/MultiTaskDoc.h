@@ -15,9 +15,6 @@ class FileNameList;
 
 class CKZMultiTaskDoc : public CDocument {
 public:
-    // File > Close closes the document without asking (it is never modified).
-    CKZMultiTaskDoc();
-
     // The base's; TRUE when it succeeds. No data is read or written through
     // the document (the view reads the job file on its first update).
     bool OnNewDocument() override;
