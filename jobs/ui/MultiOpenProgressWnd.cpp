@@ -21,12 +21,12 @@
 namespace progress_wnd {
 
 // The file line copies at most this many bytes of a path (on a character boundary).
-constexpr size_t kMaxFileText = 518;
+constexpr size_t kMaxFileTextLength = 518;
 
 std::string CutPath(const std::string& path) {
-    if (path.size() <= kMaxFileText)
+    if (path.size() <= kMaxFileTextLength)
         return path;
-    size_t cut = kMaxFileText;
+    size_t cut = kMaxFileTextLength;
     while (cut > 0 && (static_cast<unsigned char>(path[cut]) & 0xC0) == 0x80)
         --cut;
     return path.substr(0, cut);

@@ -22,14 +22,7 @@ using namespace std::chrono_literals;
 
 class ImageViewPrintJobTest : public DocViewWorld {
 protected:
-    void SetUp() override {
-        cups.AddRawQueue("paper");
-        cups.SetDefault("paper");
-        app.UpdatePrinterSelection(FALSE);
-        ASSERT_TRUE(app.m_hDevNames && app.m_hDevMode);
-        app.m_hDevMode->resolution = 300;
-        app.m_hDevMode->pageSize = QPageSize(QPageSize::Letter);
-    }
+    void SetUp() override { SelectPaperPrinter(cups, app); }
     void TearDown() override { CloseView(); }
 
     // A document of the picture at the resolution, shown in a view.
@@ -46,11 +39,7 @@ protected:
     }
     // The pages of the one job printed, at the resolution.
     std::vector<QImage> PrintedPages(int dpi) {
-        const auto jobs = cups.WaitForJobs(1, 60s);
-        EXPECT_EQ(jobs.size(), 1u);
-        if (jobs.empty())
-            return {};
-        return RasterisePdf(jobs[0], env.Dir("raster") / "page", dpi);
+        return ::PrintedPages(cups, env.Dir("raster") / "page", dpi);
     }
     // The page's colour at the point is the expected one within the
     // tolerance of resampling and the PDF's image compression.

@@ -25,14 +25,7 @@ using namespace std::chrono_literals;
 
 class CatalogViewPrintTest : public CatalogViewTest {
 protected:
-    void SetUp() override {
-        cups.AddRawQueue("paper");
-        cups.SetDefault("paper");
-        app.UpdatePrinterSelection(FALSE);
-        ASSERT_TRUE(app.m_hDevNames && app.m_hDevMode);
-        app.m_hDevMode->resolution = 300;
-        app.m_hDevMode->pageSize = QPageSize(QPageSize::Letter);
-    }
+    void SetUp() override { SelectPaperPrinter(cups, app); }
     bool PrintDirect() {
         CPrintInfo info;
         info.m_bDirect = TRUE;
@@ -40,11 +33,7 @@ protected:
     }
     // The pages of the one job printed, at the resolution.
     std::vector<QImage> PrintedPages(int dpi) {
-        const auto jobs = cups.WaitForJobs(1, 60s);
-        EXPECT_EQ(jobs.size(), 1u);
-        if (jobs.empty())
-            return {};
-        return RasterisePdf(jobs[0], env_.Dir("raster") / "page", dpi);
+        return ::PrintedPages(cups, env_.Dir("raster") / "page", dpi);
     }
     // The dark pixels of a band of the page, as a row-major bit list.
     static std::vector<bool> Ink(const QImage& page, int top, int bottom, int left, int right) {
