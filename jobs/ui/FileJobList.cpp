@@ -27,6 +27,7 @@
 #include "formats/FormatResults.h"
 #include "jobs/ui/JobHost.h"
 #include "jobs/ui/MultiOpenProgressWnd.h"
+#include "platform/LocaleCompare.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WaitCursor.h"
 #include "platform/ui/Window.h"
@@ -165,10 +166,10 @@ void C_FileJobModel::Sort() {
 }
 
 int CompareFileItems(const FileItemRecord& a, const FileItemRecord& b) {
-    const int byPath = std::strcmp(a.fullPath, b.fullPath);
+    const int byPath = CompareLocale(a.fullPath, b.fullPath);
     if (byPath != 0)
         return byPath;
-    return std::strcmp(a.label, b.label);
+    return CompareLocale(a.label, b.label);
 }
 
 BOOL IsScreenPointInClient(const QWidget* window, const QPoint& screenPoint) {

@@ -84,8 +84,8 @@ private:
     std::vector<std::unique_ptr<FileItemRecord>> m_rows;
 };
 
-// The sort order: full paths compared byte-wise as C strings (the locale's
-// word order is the C locale's here), equal paths by their labels; <0, 0, >0.
+// The sort order: full paths in the locale's word order, case-sensitive
+// (CompareLocale), equal paths by their labels; <0, 0, >0.
 int CompareFileItems(const FileItemRecord& a, const FileItemRecord& b);
 // Whether the screen point lies in the window's client rectangle.
 BOOL IsScreenPointInClient(const QWidget* window, const QPoint& screenPoint);

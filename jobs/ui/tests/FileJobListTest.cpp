@@ -7,6 +7,7 @@
 
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLocale>
 #include <QStyle>
 #include <QTest>
 #include <algorithm>
@@ -32,6 +33,9 @@ using joblist_test::JobParent;
 class FileJobListTest : public TempFolderTest {
 protected:
     void SetUp() override { TestApp(); }
+    void TearDown() override { QLocale::setDefault(m_locale); }
+
+    const QLocale m_locale;  // the default a test may change
 
     // The rows as "label|page".
     static std::vector<std::string> Labels(const C_FileJobList& list) {
@@ -151,7 +155,8 @@ TEST_F(FileJobListTest, ARowKeepsWholePathsAndLabelsCutOnACharacter) {
     }
 }
 
-TEST_F(FileJobListTest, SortingOrdersPathsBytewiseThenLabelsAndTheSelectionFollows) {
+TEST_F(FileJobListTest, SortingOrdersPathsInTheLocalesWordOrderThenLabelsAndTheSelectionFollows) {
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     JobParent parent;
     C_FileJobList& list = *parent.list;
     list.SetKeepSorted(0);
@@ -169,11 +174,11 @@ TEST_F(FileJobListTest, SortingOrdersPathsBytewiseThenLabelsAndTheSelectionFollo
     list.SetKeepSorted(1);
     EXPECT_EQ(list.GetKeepSorted(), 1);
     EXPECT_EQ(Paths(list),
-              (std::vector<std::string>{"/x/B.kzr", "/x/B.kzr", "/x/a.jpg", "/x/b.jpg", "/x/\xC3\x84.jpg"}));
+              (std::vector<std::string>{"/x/a.jpg", "/x/\xC3\x84.jpg", "/x/b.jpg", "/x/B.kzr", "/x/B.kzr"}));
     EXPECT_EQ(Labels(list),
-              (std::vector<std::string>{"Left|1", "Right|2", "All Image|0", "b|0", "All Image|0"}));
-    EXPECT_EQ(SelectedRows(list), std::vector<int>{2});
-    EXPECT_EQ(list.GetFocusedRow(), 2);
+              (std::vector<std::string>{"All Image|0", "All Image|0", "b|0", "Left|1", "Right|2"}));
+    EXPECT_EQ(SelectedRows(list), std::vector<int>{0});
+    EXPECT_EQ(list.GetFocusedRow(), 0);
 
     FileItemRecord a, b;
     std::strcpy(a.fullPath, "/x/B.kzr");
