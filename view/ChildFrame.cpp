@@ -229,30 +229,14 @@ void CChildFrame::resizeEvent(QResizeEvent* event) {
     RepositionView();
 }
 
-bool CChildFrame::event(QEvent* event) {
+void CChildFrame::OnSubWindowEvent(QEvent* event) {
     // The sub-window is where the title bar and border are: presses there
-    // are the frame's non-client presses. Qt sets no maximum tracking size on
-    // it, so the frame already grows past the area by its caption and border.
-    if (event->type() == QEvent::ParentChange) {
-        auto* sub = GetSubWindow();
-        if (static_cast<QObject*>(sub) != m_pWatchedSubWindow.data()) {
-            if (m_pWatchedSubWindow)
-                m_pWatchedSubWindow->removeEventFilter(this);
-            m_pWatchedSubWindow = sub;
-            if (sub)
-                sub->installEventFilter(this);
-        }
-    }
-    return CMDIChildWnd::event(event);
-}
-
-bool CChildFrame::eventFilter(QObject* watched, QEvent* event) {
-    // A left press on the sub-window outside the frame is a press on its
-    // title bar or border; the view gets the focus once the press is handled.
-    if (watched == m_pWatchedSubWindow && event->type() == QEvent::MouseButtonPress) {
+    // are the frame's non-client presses. A left press on the sub-window
+    // outside the frame is a press on its title bar or border; the view gets
+    // the focus once the press is handled.
+    if (event->type() == QEvent::MouseButtonPress) {
         const auto* press = static_cast<QMouseEvent*>(event);
         if (press->button() == Qt::LeftButton && !geometry().contains(press->position().toPoint()))
             QTimer::singleShot(0, this, [this] { OnNcLButtonDown(); });
     }
-    return CMDIChildWnd::eventFilter(watched, event);
 }

@@ -4,7 +4,6 @@
 // position on them and composes its title from the document name and the
 // active layer. User-interface thread only.
 
-#include <QPointer>
 #include <string>
 
 #include "platform/Win32Types.h"
@@ -55,8 +54,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    bool event(QEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    void OnSubWindowEvent(QEvent* event) override;
 
 private:
     // The rulers drawn again on the kept surface (the mark erased first).
@@ -72,6 +70,4 @@ private:
     int m_nMarkX = 0;  // frame client coordinates
     int m_nMarkY = 0;
     CBitmap m_rulerSurface;
-    // Kept as a QObject: the sub-window may be half destroyed when it is looked at.
-    QPointer<QObject> m_pWatchedSubWindow;
 };

@@ -51,21 +51,8 @@ void C_BrowseChild::ApplyTrackingLimits() {
     sub->setMaximumSize(info.ptMaxTrackSize.x, info.ptMaxTrackSize.y);
 }
 
-bool C_BrowseChild::event(QEvent* event) {
-    if (event->type() == QEvent::ParentChange) {
-        QObject* sub = GetSubWindow();
-        if (m_pWatched && m_pWatched != sub)
-            m_pWatched->removeEventFilter(this);
-        if (sub && m_pWatched != sub)
-            sub->installEventFilter(this);
-        m_pWatched = sub;
-    }
-    return CMDIChildWnd::event(event);
-}
-
-bool C_BrowseChild::eventFilter(QObject* watched, QEvent* event) {
+void C_BrowseChild::OnSubWindowEvent(QEvent* event) {
     // Limits follow the screen and the style the sub-window has when shown.
-    if (watched == m_pWatched && event->type() == QEvent::Show)
+    if (event->type() == QEvent::Show)
         ApplyTrackingLimits();
-    return CMDIChildWnd::eventFilter(watched, event);
 }

@@ -26,10 +26,8 @@ public:
     int GetCaptionHeight() const;
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    bool event(QEvent* event) override;
+    void OnSubWindowEvent(QEvent* event) override;
 
 private:
     void ApplyTrackingLimits();
-    QObject* m_pWatched = nullptr;  // the sub-window whose Show events are watched
 };

@@ -45,23 +45,9 @@ void C_MultipleOpenFrame::ApplyTrackingLimits() {
     sub->setMaximumSize(info.ptMaxTrackSize.x, info.ptMaxTrackSize.y);
 }
 
-bool C_MultipleOpenFrame::event(QEvent* event) {
-    if (event->type() == QEvent::ParentChange) {
-        QObject* sub = GetSubWindow();
-        if (m_pWatched && m_pWatched != sub)
-            m_pWatched->removeEventFilter(this);
-        if (sub && m_pWatched != sub)
-            sub->installEventFilter(this);
-        m_pWatched = sub;
-    }
-    return CMDIChildWnd::event(event);
-}
-
-bool C_MultipleOpenFrame::eventFilter(QObject* watched, QEvent* event) {
+void C_MultipleOpenFrame::OnSubWindowEvent(QEvent* event) {
     // The state changes before the sub-window takes its new geometry, so a
     // maximized frame gets the default limits before it grows to the area.
-    if (watched == m_pWatched &&
-        (event->type() == QEvent::Show || event->type() == QEvent::WindowStateChange))
+    if (event->type() == QEvent::Show || event->type() == QEvent::WindowStateChange)
         ApplyTrackingLimits();
-    return CMDIChildWnd::eventFilter(watched, event);
 }

@@ -18,11 +18,9 @@ public:
     void OnGetMinMaxInfo(MINMAXINFO* info);
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    bool event(QEvent* event) override;
+    void OnSubWindowEvent(QEvent* event) override;
 
 private:
     // Gives the frame's sub-window the limits of OnGetMinMaxInfo.
     void ApplyTrackingLimits();
-    QObject* m_pWatched = nullptr;  // the sub-window whose Show and state-change events are watched
 };

@@ -639,6 +639,29 @@ QMdiSubWindow* CMDIChildWnd::GetSubWindow() const {
     return qobject_cast<QMdiSubWindow*>(parentWidget());
 }
 
+void CMDIChildWnd::OnSubWindowEvent(QEvent*) {}
+
+bool CMDIChildWnd::event(QEvent* event) {
+    // Placed in (or moved to) a sub-window: watch the new one.
+    if (event->type() == QEvent::ParentChange) {
+        QObject* sub = GetSubWindow();
+        if (sub != m_pWatchedSubWindow.data()) {
+            if (m_pWatchedSubWindow)
+                m_pWatchedSubWindow->removeEventFilter(this);
+            m_pWatchedSubWindow = sub;
+            if (sub)
+                sub->installEventFilter(this);
+        }
+    }
+    return CFrameWnd::event(event);
+}
+
+bool CMDIChildWnd::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_pWatchedSubWindow.data())
+        OnSubWindowEvent(event);
+    return CFrameWnd::eventFilter(watched, event);
+}
+
 CMDIFrameWnd* CMDIChildWnd::GetMDIFrame() const {
     for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
         if (auto* frame = dynamic_cast<CMDIFrameWnd*>(w))

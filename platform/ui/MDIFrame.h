@@ -10,6 +10,7 @@
 // table turns them into commands. User-interface thread only.
 
 #include <QMainWindow>
+#include <QPointer>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -209,4 +210,15 @@ public:
 
     // The last frame of a modified document asks it to save; closing it closes the document.
     void OnClose() override;
+
+protected:
+    // An event of the sub-window that holds the frame (its title bar and
+    // border, its showing and state changes), before the sub-window has it;
+    // the base does nothing.
+    virtual void OnSubWindowEvent(QEvent* event);
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QPointer<QObject> m_pWatchedSubWindow;
 };
