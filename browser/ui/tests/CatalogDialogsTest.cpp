@@ -32,7 +32,6 @@
 namespace {
 
 using catalog_test::DriveNextDialog;
-using catalog_test::MessageBoxRecorder;
 using dialogtest::Click;
 using dialogtest::Type;
 

@@ -19,6 +19,7 @@
 
 #include "browser/ui/CatalogDoc.h"
 #include "browser/ui/CatalogServices.h"
+#include "platform/testing/MessageBoxRecorder.h"
 #include "platform/testing/QtApp.h"
 #include "platform/testing/TestEnv.h"
 #include "platform/ui/Dialog.h"
@@ -74,31 +75,6 @@ public:
     int recordResult = IDOK;
     std::function<void(RecordPropertiesValues&)> editRecord;
     std::vector<RecordPropertiesValues> recordSeen;
-};
-
-// Records every message box and answers it (IDOK unless told otherwise).
-class MessageBoxRecorder {
-public:
-    MessageBoxRecorder() {
-        SetMessageBoxResponder([this](const MessageBoxCall& call) {
-            calls.push_back(call);
-            return answer;
-        });
-    }
-    ~MessageBoxRecorder() { SetMessageBoxResponder({}); }
-    MessageBoxRecorder(const MessageBoxRecorder&) = delete;
-    MessageBoxRecorder& operator=(const MessageBoxRecorder&) = delete;
-
-    // The string ids of the boxes shown, in order (0 for a box given its text).
-    std::vector<UINT> Ids() const {
-        std::vector<UINT> ids;
-        for (const MessageBoxCall& call : calls)
-            ids.push_back(call.stringId);
-        return ids;
-    }
-
-    std::vector<MessageBoxCall> calls;
-    int answer = IDOK;
 };
 
 // The application comes before the window, even for a window that is a

@@ -20,6 +20,7 @@
 #include "jobs/JobLog.h"
 #include "jobs/ui/JobLogDlg.h"
 #include "jobs/ui/MultipleOpenPrefsDlg.h"
+#include "platform/testing/MessageBoxRecorder.h"
 #include "platform/testing/QtApp.h"
 #include "platform/testing/TestEnv.h"
 #include "platform/ui/MessageBox.h"
@@ -66,26 +67,13 @@ Values ValuesOf(const C_MultipleOpenPrefsDlg& dlg) {
     return v;
 }
 
-// Every box shown, answered OK.
-class BoxRecorder {
-public:
-    BoxRecorder() {
-        SetMessageBoxResponder([this](const MessageBoxCall& call) {
-            ids.push_back(call.stringId);
-            return IDOK;
-        });
-    }
-    ~BoxRecorder() { SetMessageBoxResponder({}); }
-    std::vector<UINT> ids;
-};
-
 class JobDialogsTest : public ::testing::Test {
 protected:
     void SetUp() override { TestApp(); }
     void TearDown() override { JobLog::SetClipboardHook({}); }
 
     TestEnv env_;
-    BoxRecorder boxes_;
+    MessageBoxRecorder boxes_;
 };
 
 // ---- Multiple Open Preferences (1932) ----
@@ -202,7 +190,7 @@ TEST_F(JobDialogsTest, ClipboardTakesLinesWithLineFeedsAndANulThenClearEmptiesTh
     EXPECT_EQ(hookCalls, 1);
     EXPECT_EQ(result, IDCANCEL);  // "Clear" ends with Cancel
     EXPECT_EQ(log.GetCount(), 0);
-    EXPECT_TRUE(boxes_.ids.empty());
+    EXPECT_TRUE(boxes_.Ids().empty());
 }
 
 TEST_F(JobDialogsTest, DiskFileSavesTheLogOrShowsTheSaveErrorAndKeepsIt) {
@@ -214,13 +202,13 @@ TEST_F(JobDialogsTest, DiskFileSavesTheLogOrShowsTheSaveErrorAndKeepsIt) {
     dialogtest::Run(dlg, [&](CDialog& d) {
         dialogtest::AnswerFile(good.string());
         Click(d, IDC_LOG_TO_FILE);
-        EXPECT_TRUE(boxes_.ids.empty());
+        EXPECT_TRUE(boxes_.Ids().empty());
         std::ifstream in(good, std::ios::binary);
         EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "first\r\nsecond\r\n");
 
         dialogtest::AnswerFile(std::string(dialogtest::kUnwritableFolder) + "/job.txt");
         Click(d, IDC_LOG_TO_FILE);
-        EXPECT_EQ(boxes_.ids, std::vector<UINT>{IDS_LOG_SAVE_FAILED});
+        EXPECT_EQ(boxes_.Ids(), std::vector<UINT>{IDS_LOG_SAVE_FAILED});
         EXPECT_EQ(log.GetCount(), 2);
         Click(d, IDC_LOG_CLOSE);
     });

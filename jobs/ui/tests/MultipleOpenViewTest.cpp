@@ -37,6 +37,7 @@
 #include "jobs/ui/JobViews.h"
 #include "jobs/ui/MultipleOpenFrame.h"
 #include "jobs/ui/MultipleOpenView.h"
+#include "platform/testing/MessageBoxRecorder.h"
 #include "platform/testing/QtApp.h"
 #include "platform/testing/TestEnv.h"
 #include "platform/testing/WaitFor.h"
@@ -99,18 +100,6 @@ public:
     int activations = 0;
     int preferences = 0;
     std::vector<Opened> opened_;
-};
-
-class BoxRecorder {
-public:
-    BoxRecorder() {
-        SetMessageBoxResponder([this](const MessageBoxCall& call) {
-            ids.push_back(call.stringId);
-            return IDOK;
-        });
-    }
-    ~BoxRecorder() { SetMessageBoxResponder({}); }
-    std::vector<UINT> ids;
 };
 
 struct App {
@@ -219,7 +208,7 @@ protected:
     }
 
     TestEnv env_;
-    BoxRecorder boxes_;
+    MessageBoxRecorder boxes_;
     CMDIFrameWnd main_;
     HostDouble host_;
     C_JobHost* previousHost_ = nullptr;
@@ -403,7 +392,7 @@ TEST_F(MultipleOpenViewTest, DropsOnARunningJobAreRefusedAndTakenAfterItsEnd) {
         expected.push_back(p.string());
     expected.push_back((top / "a.bmp").string());
     EXPECT_EQ(Rows(list), expected);
-    EXPECT_TRUE(boxes_.ids.empty());
+    EXPECT_TRUE(boxes_.Ids().empty());
 }
 
 TEST_F(MultipleOpenViewTest, TheFolderTextTakesTheFirstDroppedFolderAndRefusesOnlyFiles) {
@@ -419,11 +408,11 @@ TEST_F(MultipleOpenViewTest, TheFolderTextTakesTheFirstDroppedFolderAndRefusesOn
     std::string got;
     EXPECT_TRUE(view->GetFolderText(got));
     EXPECT_EQ(got, folder.string());
-    EXPECT_TRUE(boxes_.ids.empty());
+    EXPECT_TRUE(boxes_.Ids().empty());
     EXPECT_EQ(view->GetJobList()->GetRowCount(), 0);  // nothing went to the list
 
     EXPECT_EQ(DropOn(view, text, {file}), Qt::CopyAction);
-    EXPECT_EQ(boxes_.ids, std::vector<UINT>{IDS_DROP_ONLY_FOLDERS});
+    EXPECT_EQ(boxes_.Ids(), std::vector<UINT>{IDS_DROP_ONLY_FOLDERS});
     EXPECT_TRUE(view->GetFolderText(got));
     EXPECT_EQ(got, folder.string());
     EXPECT_FALSE(view->IsJobRunning());
@@ -540,7 +529,7 @@ TEST_F(MultipleOpenViewTest, LoadJobFileTakesShortFilesHandsOtherTypesOnAndRepor
         ASSERT_TRUE(WaitForJobEnd(view));
         EXPECT_EQ(view->GetJobList()->GetRowCount(), 0);
     }
-    EXPECT_TRUE(boxes_.ids.empty());
+    EXPECT_TRUE(boxes_.Ids().empty());
 
     // A slide show read by the batch print view: the host is asked for a slide-show job, no box.
     const fs::path slides = dir / "show.kzo";
@@ -552,7 +541,7 @@ TEST_F(MultipleOpenViewTest, LoadJobFileTakesShortFilesHandsOtherTypesOnAndRepor
     ASSERT_EQ(host_.opened_.size(), 1u);
     EXPECT_EQ(host_.opened_[0].templateId, static_cast<int>(IDR_SLIDESHOW_TYPE));
     EXPECT_FALSE(host_.opened_[0].withList);
-    EXPECT_TRUE(boxes_.ids.empty());
+    EXPECT_TRUE(boxes_.Ids().empty());
     EXPECT_EQ(view->GetDocument()->GetPathName(), before);
 
     // The tag in other letter case: the damage is reported once.
@@ -561,7 +550,7 @@ TEST_F(MultipleOpenViewTest, LoadJobFileTakesShortFilesHandsOtherTypesOnAndRepor
     const fs::path bad = dir / "bad.kbp";
     std::ofstream(bad, std::ios::binary) << damaged;
     EXPECT_FALSE(view->LoadJobFile(bad.string()));
-    EXPECT_EQ(boxes_.ids, std::vector<UINT>{IDS_FILE_DAMAGED});
+    EXPECT_EQ(boxes_.Ids(), std::vector<UINT>{IDS_FILE_DAMAGED});
     EXPECT_EQ(view->GetLastResultCode(), IDS_FILE_DAMAGED);
     EXPECT_EQ(view->GetDocument()->GetPathName(), before);
 }
@@ -576,7 +565,7 @@ TEST_F(MultipleOpenViewTest, ADocumentOpenedFromAFileLoadsItOrCloses) {
     ASSERT_NE(view, nullptr);
     ASSERT_TRUE(WaitFor([&] { return view->GetLastResultCode() == IDS_JOB_FILE_OK; }, 5000));
     ASSERT_TRUE(WaitForJobEnd(view));
-    EXPECT_TRUE(boxes_.ids.empty());
+    EXPECT_TRUE(boxes_.Ids().empty());
     EXPECT_EQ(templates_.back()->GetDocuments().size(), 1u);
 
     const fs::path bad = dir / "bad.kbp";
@@ -584,7 +573,7 @@ TEST_F(MultipleOpenViewTest, ADocumentOpenedFromAFileLoadsItOrCloses) {
     ASSERT_NE(Open(IDR_BATCHPRINT_TYPE, bad.string()), nullptr);
     CDocTemplate* templ = templates_.back().get();
     ASSERT_TRUE(WaitFor([&] { return templ->GetDocuments().empty(); }, 5000));
-    EXPECT_EQ(boxes_.ids, std::vector<UINT>{IDS_FILE_DAMAGED});
+    EXPECT_EQ(boxes_.Ids(), std::vector<UINT>{IDS_FILE_DAMAGED});
 }
 
 TEST_F(MultipleOpenViewTest, AFailedSaveKeepsTheLastFileNameAndTheDocumentPath) {
@@ -597,14 +586,14 @@ TEST_F(MultipleOpenViewTest, AFailedSaveKeepsTheLastFileNameAndTheDocumentPath) 
 
     dialogtest::AnswerFile(std::string(dialogtest::kUnwritableFolder) + "/job.kbp");
     ClickControl(view, IDC_JOB_SAVE);
-    EXPECT_EQ(boxes_.ids, std::vector<UINT>{IDS_ERROR_CREATING});
+    EXPECT_EQ(boxes_.Ids(), std::vector<UINT>{IDS_ERROR_CREATING});
     EXPECT_EQ(ReadSettingString(IDS_SEC_BATCH_PRINT, IDS_KEY_LAST_FILE_NAME, ""), old);
     EXPECT_EQ(view->GetDocument()->GetPathName(), untitled);
 
     const fs::path good = dir / "job.kbp";
     dialogtest::AnswerFile(good.string());
     ClickControl(view, IDC_JOB_SAVE);
-    EXPECT_EQ(boxes_.ids.size(), 1u);
+    EXPECT_EQ(boxes_.Ids().size(), 1u);
     EXPECT_EQ(ReadSettingString(IDS_SEC_BATCH_PRINT, IDS_KEY_LAST_FILE_NAME, ""), good.string());
     EXPECT_EQ(view->GetDocument()->GetPathName(), good.string());
     // Magic, tag, version 1, the batch print's type 103 and an empty kept-sorted list.
@@ -617,7 +606,7 @@ TEST_F(MultipleOpenViewTest, AFailedSaveKeepsTheLastFileNameAndTheDocumentPath) 
     dialogtest::AnswerFile(good.string());
     ClickControl(view, IDC_JOB_OPEN);
     ASSERT_TRUE(WaitForJobEnd(view));
-    EXPECT_EQ(boxes_.ids.size(), 1u);
+    EXPECT_EQ(boxes_.Ids().size(), 1u);
 }
 
 TEST_F(MultipleOpenViewTest, ConversionHandsTheRowsToANewJobOfTheTemplate) {
