@@ -17,6 +17,7 @@
 #include "resources/Resource.h"
 #include "resources/StringTable.h"
 #include "resources/ids/AppIds.h"
+#include "resources/ids/JobIds.h"
 
 namespace {
 
@@ -141,9 +142,10 @@ void CMainFrame::LoadToolSettings() {
 
     m_fullScreenSettings.Load();
 
-    m_autoBrowse = ReadSettingIntClampedNamed(IDS_SEC_PREFERENCES, "AutoBrowse", 1, 0, 2);
-    m_autoScan = ReadSettingIntClampedNamed(IDS_SEC_PREFERENCES, "AutoScan", 1, 0, 2);
-    m_threadPriority = ReadSettingIntClampedNamed(IDS_SEC_PREFERENCES, "ThreadPriority", 1, 0, 2);
+    m_autoBrowse = ReadSettingIntClampedNamed(IDS_SEC_PREFERENCES, LoadStr(IDS_KEY_AUTO_BROWSE), 1, 0, 2);
+    m_autoScan = ReadSettingIntClampedNamed(IDS_SEC_PREFERENCES, LoadStr(IDS_KEY_AUTO_SCAN), 1, 0, 2);
+    m_threadPriority =
+        ReadSettingIntClampedNamed(IDS_SEC_PREFERENCES, LoadStr(IDS_KEY_THREAD_PRIORITY), 1, 0, 2);
 
     m_warnOpaque = ReadSettingFlagNamed(IDS_SEC_SELECTIONS, "WarnOpaque", 1);
     const int threshold = ReadSettingIntClampedNamed(IDS_SEC_SELECTIONS, "MarqeeThreshold", 50, 1, 100);
@@ -210,9 +212,9 @@ void CMainFrame::SaveToolSettings() {
 
     m_fullScreenSettings.Save();
 
-    WriteSettingIntNamed(IDS_SEC_PREFERENCES, "AutoBrowse", m_autoBrowse);
-    WriteSettingIntNamed(IDS_SEC_PREFERENCES, "AutoScan", m_autoScan);
-    WriteSettingIntNamed(IDS_SEC_PREFERENCES, "ThreadPriority", m_threadPriority);
+    WriteSettingInt(IDS_SEC_PREFERENCES, IDS_KEY_AUTO_BROWSE, m_autoBrowse);
+    WriteSettingInt(IDS_SEC_PREFERENCES, IDS_KEY_AUTO_SCAN, m_autoScan);
+    WriteSettingInt(IDS_SEC_PREFERENCES, IDS_KEY_THREAD_PRIORITY, m_threadPriority);
 
     WriteSettingIntNamed(IDS_SEC_SELECTIONS, "WarnOpaque", m_warnOpaque);
     WriteSettingIntNamed(IDS_SEC_SELECTIONS, "MarqeeThreshold", (m_marqueeThreshold * 100 + 127) / 255);

@@ -10,8 +10,10 @@
 #include "common/Paths.h"
 #include "common/Settings.h"
 #include "platform/AtomicFile.h"
+#include "platform/LittleEndian.h"
 #include "resources/Resource.h"
 #include "resources/StringTable.h"
+#include "resources/ids/JobIds.h"
 #include "resources/ids/ListCommandIds.h"
 #include "resources/ids/SharedIds.h"
 
@@ -30,18 +32,16 @@ void CopyCut(char (&field)[N], const std::string& text) {
 }
 
 void PutDword(CFile& file, DWORD value) {
-    const unsigned char bytes[4] = {static_cast<unsigned char>(value), static_cast<unsigned char>(value >> 8),
-                                    static_cast<unsigned char>(value >> 16),
-                                    static_cast<unsigned char>(value >> 24)};
+    BYTE bytes[4];
+    StoreLE<DWORD>(bytes, value);
     file.Write(bytes, 4);
 }
 
 bool GetDword(CFile& file, DWORD& value) {
-    unsigned char bytes[4];
+    BYTE bytes[4];
     if (file.Read(bytes, 4) != 4)
         return false;
-    value = static_cast<DWORD>(bytes[0]) | static_cast<DWORD>(bytes[1]) << 8 |
-            static_cast<DWORD>(bytes[2]) << 16 | static_cast<DWORD>(bytes[3]) << 24;
+    value = LoadLE<DWORD>(bytes);
     return true;
 }
 
@@ -192,12 +192,12 @@ BOOL FileNameList::SaveAs(QWidget* owner, const FileNamePrompt& prompt) const {
     GetProgramFolder(program);
     std::string start = "*.txt";
     ChangeFileFolder(start, program);
-    start = ReadSettingStringNamed(IDS_SEC_PREFERENCES, "FileListIO", start);
+    start = ReadSettingString(IDS_SEC_PREFERENCES, IDS_KEY_FILE_LIST_IO, start);
     std::string chosen;
     if (!prompt(start, IDS_SAVE_FILE_LIST_TITLE, IDS_TEXT_FILE_EXT, IDS_TEXT_FILE_FILTER, owner, chosen))
         return FALSE;
     const BOOL saved = SaveTextFile(chosen);
-    WriteSettingStringNamed(IDS_SEC_PREFERENCES, "FileListIO", chosen);
+    WriteSettingString(IDS_SEC_PREFERENCES, IDS_KEY_FILE_LIST_IO, chosen);
     return saved;
 }
 

@@ -7,24 +7,23 @@
 #include "jobs/FileNameList.h"
 #include "platform/AtomicFile.h"
 #include "platform/File.h"
+#include "platform/LittleEndian.h"
 #include "resources/ids/EffectsIds.h"
 #include "resources/ids/JobIds.h"
 
 namespace job_file {
 
 void PutJobDword(CFile& file, DWORD value) {
-    const unsigned char bytes[4] = {static_cast<unsigned char>(value), static_cast<unsigned char>(value >> 8),
-                                    static_cast<unsigned char>(value >> 16),
-                                    static_cast<unsigned char>(value >> 24)};
+    BYTE bytes[4];
+    StoreLE<DWORD>(bytes, value);
     file.Write(bytes, 4);
 }
 
 bool GetJobDword(CFile& file, DWORD& value) {
-    unsigned char bytes[4];
+    BYTE bytes[4];
     if (file.Read(bytes, 4) != 4)
         return false;
-    value = static_cast<DWORD>(bytes[0]) | static_cast<DWORD>(bytes[1]) << 8 |
-            static_cast<DWORD>(bytes[2]) << 16 | static_cast<DWORD>(bytes[3]) << 24;
+    value = LoadLE<DWORD>(bytes);
     return true;
 }
 

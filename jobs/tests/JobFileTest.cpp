@@ -34,7 +34,8 @@ std::string Bytes(std::initializer_list<int> values) {
     return bytes;
 }
 
-const std::string kTag(kJobFileTag, kJobFileTagSize);  // the 32 characters and the NUL
+// Spelled out: a changed tag in the code must not change what the tests expect.
+const std::string kTag("Quorvista Multiple Open Document", 33);  // the 32 characters and the NUL
 
 std::string Header(std::uint32_t jobType) {
     return Word(0xCAFE) + kTag + Word(1) + Word(jobType);
