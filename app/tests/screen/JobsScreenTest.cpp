@@ -17,7 +17,6 @@
 #include <QPainter>
 #include <QPalette>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QProgressBar>
 #include <QTextEdit>
 #include <QTreeView>
@@ -30,8 +29,7 @@
 #include "app/tests/screen/ProgramScreen.h"
 
 #include "app/tests/screen/MenuScreen.h"
-
-#include <X11/Xatom.h>
+#include "app/tests/screen/XRects.h"
 
 #include "jobs/FileNameList.h"
 #include "jobs/JobFile.h"
@@ -50,55 +48,18 @@ namespace fs = std::filesystem;
 constexpr int kPictures = 200;
 
 // The text as a row of the job list draws it (the list's font, the text
-// colour on the base colour, active or disabled), cut to its ink, at a few
-// sub-pixel offsets.
-std::vector<QImage> InkOf(const QString& text, const QFont& font) {
+// colour on the base colour, active or disabled), cut to its ink.
+std::vector<QImage> RowInk(const QString& text, const QFont& font) {
     const QPalette colours = QApplication::palette();
-    const unsigned base = unsigned(colours.color(QPalette::Base).rgb()) & 0xFFFFFF;
-    std::vector<QImage> inks;
-    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-        for (double dy : {0.0, 0.25, 0.5, 0.75}) {
-            QImage image(600, 40, QImage::Format_RGB32);
-            image.fill(colours.color(QPalette::Base));
-            {
-                QPainter painter(&image);
-                painter.setFont(font);
-                painter.setPen(colours.color(group, QPalette::Text));
-                painter.drawText(QRectF(10, 10 + dy, 580, 20),
-                                 Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
-            }
-            int left = image.width(), top = image.height(), right = -1, bottom = -1;
-            for (int y = 0; y < image.height(); ++y)
-                for (int x = 0; x < image.width(); ++x)
-                    if ((image.pixel(x, y) & 0xFFFFFF) != base) {
-                        left = std::min(left, x);
-                        right = std::max(right, x);
-                        top = std::min(top, y);
-                        bottom = std::max(bottom, y);
-                    }
-            if (right >= 0)
-                inks.push_back(image.copy(left, top, right - left + 1, bottom - top + 1));
-        }
-    return inks;
+    return InkOf(
+        text, font, colours.color(QPalette::Base),
+        {colours.color(QPalette::Active, QPalette::Text), colours.color(QPalette::Inactive, QPalette::Text),
+         colours.color(QPalette::Disabled, QPalette::Text)});
 }
 
 // Whether the shot holds one of the inks somewhere.
 bool HoldsInk(const Shot& shot, const std::vector<QImage>& inks) {
-    for (const QImage& ink : inks) {
-        const unsigned first = ink.pixel(0, 0) & 0xFFFFFF;
-        for (int y = 0; y + ink.height() <= shot.height; ++y)
-            for (int x = 0; x + ink.width() <= shot.width; ++x) {
-                if (shot.At(x, y) != first)
-                    continue;
-                bool same = true;
-                for (int j = 0; j < ink.height() && same; ++j)
-                    for (int i = 0; i < ink.width() && same; ++i)
-                        same = shot.At(x + i, y + j) == (ink.pixel(i, j) & 0xFFFFFF);
-                if (same)
-                    return true;
-            }
-    }
-    return false;
+    return FindInk(shot, inks) >= 0;
 }
 
 Shot GrabOf(::Display* dpy, QWidget* widget) {
@@ -135,51 +96,6 @@ std::vector<std::string> WritePictures(const fs::path& folder, int count, const 
         names.push_back(name);
     }
     return names;
-}
-
-long PidOf(::Display* dpy, Window window) {
-    const Atom pidAtom = XInternAtom(dpy, "_NET_WM_PID", True);
-    if (pidAtom == None)
-        return -1;
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    long pid = -1;
-    if (XGetWindowProperty(dpy, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after,
-                           &data) == Success &&
-        data && count == 1 && format == 32)
-        pid = static_cast<long>(*reinterpret_cast<unsigned long*>(data));
-    if (data)
-        XFree(data);
-    return pid;
-}
-
-// The process's largest shown top-level window and its place; 0 when none.
-Window LargestWindowOf(::Display* dpy, long pid, QRect& at) {
-    Window root = DefaultRootWindow(dpy), parent = 0, *children = nullptr;
-    unsigned count = 0;
-    Window best = 0;
-    long bestArea = 0;
-    if (XQueryTree(dpy, root, &root, &parent, &children, &count)) {
-        for (unsigned i = 0; i < count; ++i) {
-            XWindowAttributes a;
-            if (!XGetWindowAttributes(dpy, children[i], &a) || a.map_state != IsViewable ||
-                PidOf(dpy, children[i]) != pid)
-                continue;
-            if (long(a.width) * a.height > bestArea) {
-                bestArea = long(a.width) * a.height;
-                best = children[i];
-                int x = 0, y = 0;
-                Window child = 0;
-                XTranslateCoordinates(dpy, children[i], DefaultRootWindow(dpy), 0, 0, &x, &y, &child);
-                at = QRect(x, y, a.width, a.height);
-            }
-        }
-        if (children)
-            XFree(children);
-    }
-    return best;
 }
 
 void MakeBatchPrintAndAddAFolder(::Display* dpy, CMainFrame* frame, const fs::path& pictures,
@@ -232,10 +148,10 @@ void MakeBatchPrintAndAddAFolder(::Display* dpy, CMainFrame* frame, const fs::pa
                                                 " pictures are the rows (" +
                                                 std::to_string(list->GetRowCount()) + ")");
     const Shot rows = GrabOf(dpy, list);
-    Check(HoldsInk(rows, InkOf(QString::fromStdString(names[0]), list->font())) &&
-              HoldsInk(rows, InkOf(QString::fromStdString(names[4]), list->font())),
+    Check(HoldsInk(rows, RowInk(QString::fromStdString(names[0]), list->font())) &&
+              HoldsInk(rows, RowInk(QString::fromStdString(names[4]), list->font())),
           "the list shows the first rows' names (" + names[0] + ", " + names[4] + ")");
-    Check(!HoldsInk(empty, InkOf(QString::fromStdString(names[0]), list->font())),
+    Check(!HoldsInk(empty, RowInk(QString::fromStdString(names[0]), list->font())),
           "the list showed no name before");
     if (g_failures)
         KeepShot(rows, "jobs-rows");
@@ -305,7 +221,7 @@ void MakeBatchPrintAndAddAFolder(::Display* dpy, CMainFrame* frame, const fs::pa
         QString expected = QString::fromStdString(logText);
         expected.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         logShown = text && !firstLine.isEmpty() && content.trimmed() == expected.trimmed() &&
-                   HoldsInk(shot, InkOf(firstLine, font));
+                   HoldsInk(shot, RowInk(firstLine, font));
         if (!logShown)
             KeepShot(shot, "jobs-log");
         ClickControl(dpy, dialog, IDC_LOG_CLOSE);
@@ -333,53 +249,33 @@ void StartRealProgramWithAJobFile(::Display* dpy, const fs::path& work) {
           "a slide-show job file is written");
 
     const fs::path home = work / "other-user";
-    for (const char* sub : {".config", ".local/share", "tmp", "runtime", "registry"})
-        fs::create_directories(home / sub);
-    fs::permissions(home / "runtime", fs::perms::owner_all);
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    const QString h = QString::fromStdString(home.string());
-    environment.insert(QStringLiteral("HOME"), h);
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), h + "/.config");
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), h + "/.local/share");
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), h + "/runtime");
-    environment.insert(QStringLiteral("TMPDIR"), h + "/tmp");
-    environment.insert(QStringLiteral("QUORVISTA_REGISTRY"), h + "/registry");
-    QProcess program;
-    program.setProcessChannelMode(QProcess::ForwardedChannels);
-    program.setProcessEnvironment(environment);
-    program.start(QStringLiteral(QV_QUORVIST_PROGRAM), {QString::fromStdString(job.string())});
-    Check(program.waitForStarted(10000), "Quorvist starts with the \".kzo\" path");
+    MakeHome(home);
+    pid_t pid = StartProgram(QV_QUORVIST_PROGRAM, {job.string()}, home);
+    std::string why;
+    Window main = WaitMainWindow(dpy, pid, why);
+    Check(main != 0, "Quorvist starts with the \".kzo\" path and shows its main window" + why);
 
     const QFont font = QTreeView().font();
-    QRect at;
     bool shown = false;
     Shot shot;
-    for (int i = 0; i < 240 && !shown && program.state() == QProcess::Running; ++i) {
+    for (int i = 0; i < 240 && main && !shown; ++i) {
         Pump(250);
-        if (!LargestWindowOf(dpy, program.processId(), at) || at.width() < 400)
-            continue;
-        shot = GrabRect(dpy, at.x(), at.y(), at.width(), at.height());
-        shown = HoldsInk(shot, InkOf(QString::fromStdString(names[0]), font)) &&
-                HoldsInk(shot, InkOf(QString::fromStdString(names[4]), font));
+        shot = Grab(dpy, RectOf(dpy, main));
+        shown = HoldsInk(shot, RowInk(QString::fromStdString(names[0]), font)) &&
+                HoldsInk(shot, RowInk(QString::fromStdString(names[4]), font));
     }
     Check(shown, "its main window shows the slide-show job's rows (" + names[0] + " to " + names[4] + ")");
     // The main window's title names the active job.
     std::string title;
-    if (Window main = LargestWindowOf(dpy, program.processId(), at)) {
-        char* name = nullptr;
-        if (XFetchName(dpy, main, &name) && name) {
-            title = name;
-            XFree(name);
-        }
+    char* name = nullptr;
+    if (main && XFetchName(dpy, main, &name) && name) {
+        title = name;
+        XFree(name);
     }
     Check(title.find("Holiday.kzo") != std::string::npos, "its title names the job (\"" + title + "\")");
     if (!shown)
         KeepShot(shot, "jobs-real-program");
-    program.terminate();
-    if (!program.waitForFinished(5000)) {
-        program.kill();
-        program.waitForFinished(5000);
-    }
+    StopProgram(pid);
 }
 
 }  // namespace jobs_screen_test
