@@ -38,10 +38,15 @@
 
 namespace file_job_list {
 
-// The record's fixed fields: a path of this many bytes or more has no room
-// for its NUL; a label keeps at most this many bytes.
-constexpr size_t kPathField = sizeof(FileItemRecord::fullPath);
+// A label keeps at most this many bytes.
 constexpr size_t kLabelBytes = sizeof(FileItemRecord::label) - 1;
+
+// Whether a path with its NUL fits a stored name of the job files (and so
+// the record's field too).
+bool FitsStoredName(const std::string& path) {
+    static_assert(FileNameList::kMaxStoredNameLength <= sizeof(FileItemRecord::fullPath));
+    return path.size() + 1 <= FileNameList::kMaxStoredNameLength;
+}
 
 // The longest head of the UTF-8 text of at most max bytes that ends on a
 // character boundary.
@@ -324,8 +329,8 @@ void C_FileJobList::InitColumns() {
 // ---- Adding rows ----
 
 bool C_FileJobList::AddRow(const std::string& label, int pageIndex, const std::string& path) {
-    // A path the record cannot hold whole would name another file.
-    if (path.size() >= file_job_list::kPathField)
+    // A path the record or a job file cannot hold whole would name another file.
+    if (!file_job_list::FitsStoredName(path))
         return false;
     auto record = std::make_unique<FileItemRecord>();
     record->FillFromName(path);

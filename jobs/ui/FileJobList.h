@@ -128,8 +128,8 @@ public:
     // Adding rows: called by the job bodies on the worker thread, carried
     // out on the user-interface thread.
     // A row (path, name, label cut to 43 bytes on a character boundary,
-    // page index, mark 0); false for a path of 520 bytes or more, which no
-    // record holds.
+    // page index, mark 0); false for a path of 519 bytes or more, which no
+    // job file holds with its NUL.
     bool AddRow(const std::string& label, int pageIndex, const std::string& path);
     bool AddRowIfRequested(const std::string& label, int pageIndex, const std::string& path,
                            int requestedPage);
