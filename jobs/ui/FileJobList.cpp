@@ -48,6 +48,13 @@ bool FitsStoredName(const std::string& path) {
     return path.size() + 1 <= FileNameList::kMaxStoredNameLength;
 }
 
+// Whether the path names a regular file: only those are read, since a named
+// pipe or a device would block the worker in its open.
+bool IsRegularFile(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
 // The longest head of the UTF-8 text of at most max bytes that ends on a
 // character boundary.
 std::string CutOnCharacter(const std::string& text, size_t max) {
@@ -357,6 +364,13 @@ bool C_FileJobList::AddRowIfRequested(const std::string& label, int pageIndex, c
 }
 
 bool C_FileJobList::AddFile(const std::string& path, int requestedPage) {
+    if (!file_job_list::IsRegularFile(path))
+        return false;
+    return AddRegularFile(path, requestedPage);
+}
+
+bool C_FileJobList::AddRegularFile(const std::string& path, int requestedPage) {
+    CallFileReadHook(path);
     if (m_pScratch->ReadFileInfo(path) != FMT_OK)
         return false;
     const std::string allImage = LoadStr(IDS_ALL_IMAGE);
@@ -413,8 +427,12 @@ bool C_FileJobList::AddPath(const std::string& path, bool scanThisFolder) {
     if (IsStopRequested())
         return true;
     struct stat info {};
-    if (::stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
-        AddFile(path, -1);
+    if (::stat(path.c_str(), &info) != 0)
+        return true;
+    if (!S_ISDIR(info.st_mode)) {
+        // Named pipes, devices and sockets are passed over.
+        if (S_ISREG(info.st_mode))
+            AddRegularFile(path, -1);
         return true;
     }
     if (!scanThisFolder && !m_bAlwaysScan) {

@@ -1,5 +1,6 @@
 #include "jobs/ui/FileJobList.h"
 
+#include <sys/stat.h>
 #include <QCoreApplication>
 #include <QItemSelectionModel>
 #include <QThread>
@@ -24,6 +25,7 @@ namespace file_job_runner {
 // The output jobs' bodies by kind (6, 7, 8), registered once at start-up and
 // read by the workers.
 std::array<std::atomic<C_FileJobList::OutputJobBody>, kJobKindBatchPrint + 1> g_outputBodies{};
+std::atomic<C_FileJobList::FileReadHook> g_fileReadHook{nullptr};
 
 bool IsOutputKind(int kind) {
     return kind >= kJobKindContactSheets && kind <= kJobKindBatchPrint;
@@ -33,6 +35,11 @@ bool IsOutputKind(int kind) {
 void TrimLineEnd(std::string& line) {
     while (!line.empty() && (line.back() == '\r' || line.back() == '\n'))
         line.pop_back();
+}
+
+bool IsRegularFile(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 bool IsDigitOrSpace(char c) {
@@ -179,7 +186,10 @@ void C_FileJobList::RunFolder() {
 
 void C_FileJobList::RunTextFileList() {
     PrepareFolderScan();
-    std::ifstream in(m_strFileListPath, std::ios::binary);
+    // A list that is not a regular file (a named pipe would block) is not read.
+    std::ifstream in;
+    if (file_job_runner::IsRegularFile(m_strFileListPath))
+        in.open(m_strFileListPath, std::ios::binary);
     if (in.is_open()) {
         if (!m_bMerge)
             RemoveAll();
@@ -233,7 +243,12 @@ void C_FileJobList::RunRefresh() {
         const RefreshRow& row = m_refreshRows[static_cast<size_t>(i)];
         SetProgressFileText(row.path);
         SetProgress(i + 1, count, 1, 1);
-        bool valid = m_pScratch->ReadFileInfo(row.path) == FMT_OK;
+        // A row that no longer names a regular file is invalid, and not opened.
+        bool valid = false;
+        if (file_job_runner::IsRegularFile(row.path)) {
+            CallFileReadHook(row.path);
+            valid = m_pScratch->ReadFileInfo(row.path) == FMT_OK;
+        }
         if (valid) {
             BYTE block[44] = {};
             if (m_pScratch->GetDocumentInfo(block))
@@ -407,6 +422,15 @@ void C_FileJobList::SetProgress(int item, int items, int step, int steps) {
 void C_FileJobList::SetOutputJobBody(int kind, OutputJobBody body) {
     if (file_job_runner::IsOutputKind(kind))
         file_job_runner::g_outputBodies[static_cast<size_t>(kind)].store(body);
+}
+
+void C_FileJobList::SetFileReadHook(FileReadHook hook) {
+    file_job_runner::g_fileReadHook.store(hook);
+}
+
+void C_FileJobList::CallFileReadHook(const std::string& path) {
+    if (FileReadHook hook = file_job_runner::g_fileReadHook.load())
+        hook(*this, path);
 }
 
 C_FileJobList::OutputJobBody C_FileJobList::GetOutputJobBody(int kind) {
