@@ -4,10 +4,14 @@
 #include <QCoreApplication>
 #include <QItemSelectionModel>
 #include <QThread>
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <istream>
+#include <limits>
 #include <set>
 #include <utility>
 
@@ -31,10 +35,48 @@ bool IsOutputKind(int kind) {
     return kind >= kJobKindContactSheets && kind <= kJobKindBatchPrint;
 }
 
+// The longest text-list line kept: a path of the record's field with room
+// for the "*<page> " prefix and a CR.
+constexpr size_t kMaxListLine = sizeof(FileItemRecord::fullPath) + 32;
+
+enum class ListLine { kLine, kTooLong, kEnd };
+
+// The next line of a text list, its LF gone; a line longer than max bytes is
+// read to its end without being kept, so a file without line ends costs no
+// more memory than one line.
+ListLine ReadListLine(std::istream& in, std::string& line, size_t max) {
+    line.clear();
+    std::streambuf* buffer = in.rdbuf();
+    bool any = false, tooLong = false;
+    for (int c = buffer->sbumpc(); c != std::char_traits<char>::eof(); c = buffer->sbumpc()) {
+        any = true;
+        if (c == '\n')
+            break;
+        if (line.size() < max)
+            line.push_back(static_cast<char>(c));
+        else
+            tooLong = true;
+    }
+    if (!any)
+        return ListLine::kEnd;
+    return tooLong ? ListLine::kTooLong : ListLine::kLine;
+}
+
 // A text-list line without its line end (LF or CR LF).
 void TrimLineEnd(std::string& line) {
     while (!line.empty() && (line.back() == '\r' || line.back() == '\n'))
         line.pop_back();
+}
+
+// The page number after the "*": a decimal int (out of range clamped to
+// int), 0 when none can be read.
+int ParsePageNumber(const char* text) {
+    char* end = nullptr;
+    const long value = std::strtol(text, &end, 10);
+    if (end == text)
+        return 0;
+    return static_cast<int>(
+        std::clamp<long>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 bool IsRegularFile(const std::string& path) {
@@ -193,8 +235,14 @@ void C_FileJobList::RunTextFileList() {
     if (in.is_open()) {
         if (!m_bMerge)
             RemoveAll();
+        using file_job_runner::ListLine;
         std::string line;
-        while (!IsStopRequested() && std::getline(in, line)) {
+        while (!IsStopRequested()) {
+            const ListLine read = file_job_runner::ReadListLine(in, line, file_job_runner::kMaxListLine);
+            if (read == ListLine::kEnd)
+                break;
+            if (read == ListLine::kTooLong)
+                continue;  // no row holds its path
             file_job_runner::TrimLineEnd(line);
             if (line.empty())
                 continue;
@@ -202,8 +250,7 @@ void C_FileJobList::RunTextFileList() {
             std::string path = line;
             if (line[0] == '*') {
                 // "*<page> <path>": the number, then digits and blanks skipped.
-                if (std::sscanf(line.c_str() + 1, "%d", &page) != 1)
-                    page = 0;
+                page = file_job_runner::ParsePageNumber(line.c_str() + 1);
                 size_t at = 1;
                 while (at < line.size() && file_job_runner::IsDigitOrSpace(line[at]))
                     ++at;

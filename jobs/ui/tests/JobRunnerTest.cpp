@@ -375,6 +375,20 @@ TEST_F(JobRunnerTest, ATextFileListReplacesOrMergesTheRows) {
     EXPECT_EQ(parent.list->GetRowCount(), 1);
 }
 
+TEST_F(JobRunnerTest, ATextFileListSkipsOverlongLinesAndClampsPageNumbers) {
+    const std::string native = WriteNative(Path("n.kzr"), {"Left", "Middle", "Right"}, 0, 1);
+    const std::string jpeg = WriteJpeg(Path("j.jpg"));
+    // A page number beyond int is no page of the file (not its low bits: 2);
+    // a line no row can hold is passed over to its end; the last line has no
+    // line end.
+    WriteText(Path("list.txt"), "*4294967298 " + native + "\r\n*99999999999999999999 " + native + "\n" +
+                                    std::string(200000, 'x') + "\n*  2 " + native + "\r\n" +
+                                    std::string(600, 'y') + "\n" + jpeg);
+    JobParent parent;
+    Finish(parent, parent.list->StartReadFileList(Path("list.txt").string(), FALSE), 0);
+    EXPECT_EQ(Rows(*parent.list), (std::vector<std::string>{"j.jpg|All Image|0", "n.kzr|Middle|2"}));
+}
+
 TEST_F(JobRunnerTest, TheListCommandsAskForTheirFileOrFolderAndRunTheJob) {
     const std::string native = WriteNative(Path("n.kzr"), {"Left", "Right"}, 0, 1);
     WriteJpeg(Path("pics/a.jpg"));
