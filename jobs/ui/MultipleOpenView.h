@@ -78,7 +78,9 @@ public:
     // Hands the list to the job list's check-files job (which moves the
     // entries out), then UpdateControls and SettingsToControls.
     void AddFiles(FileNameList* list);
-    // Whether the job list's worker thread exists.
+    // From UM_JOB_STARTED until its UM_JOB_ENDED was handled, or while the
+    // job list's worker thread exists: a worker that has returned is still
+    // the view's job until the view has waited for it and taken its results.
     BOOL IsJobRunning();
     // Every control but 1328 and 1247; enabling then runs UpdateControls.
     void EnableControls(BOOL enable);
@@ -114,6 +116,8 @@ public:
     // then EnableControls (TRUE).
     void EndProgress();
     C_MultiOpenProgressWnd* GetProgressWindow() const { return m_pProgress.get(); }
+    // Whether a drop is kept (until its dropped-files job has ended).
+    bool HasKeptDrop() const { return !m_droppedFiles.empty(); }
 
     // ---- Commands and messages (MultipleOpenViewCommands.cpp) ----
     bool OnCmdMsg(UINT id, int code, CCmdUI* ui, bool probe = false) override;
@@ -186,6 +190,7 @@ private:
     UINT m_nExtensionId = 0;
     UINT m_nSectionId = 0;
     UINT m_nLastResult = 0;
+    bool m_bJobActive = false;  // between UM_JOB_STARTED and the end of OnJobEnded
 };
 
 // The drop target of one job view: whether the dragged data offers files,

@@ -43,14 +43,19 @@ void C_MultipleOpenView::EndProgress() {
 LRESULT C_MultipleOpenView::OnJobStarted(WPARAM wParam, LPARAM) {
     if (wParam != static_cast<WPARAM>(IDC_JOB_LIST))
         return 0;
+    m_bJobActive = true;
     EnableControls(FALSE);
     ShowProgress();
     return 0;
 }
 
 LRESULT C_MultipleOpenView::OnJobEnded(WPARAM wParam, LPARAM) {
-    if (wParam != static_cast<WPARAM>(IDC_JOB_LIST) || m_pJobList == nullptr)
+    if (wParam != static_cast<WPARAM>(IDC_JOB_LIST))
         return 0;
+    if (m_pJobList == nullptr) {
+        m_bJobActive = false;
+        return 0;
+    }
     // UM_JOB_ENDED is the worker's last message: it only has to return.
     m_pJobList->WaitForEnd();
     const int kind = m_pJobList->GetJobKind();
@@ -68,6 +73,9 @@ LRESULT C_MultipleOpenView::OnJobEnded(WPARAM wParam, LPARAM) {
         created.clear();
     }
     EndProgress();
+    // Only now may another job start: until here this job's end was not done.
+    m_bJobActive = false;
+    UpdateControls();
     return 0;
 }
 

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLineEdit>
@@ -17,6 +18,7 @@
 #include <QMimeData>
 #include <QScreen>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QUrl>
 #include <filesystem>
@@ -35,6 +37,7 @@
 #include "jobs/ui/FileJobList.h"
 #include "jobs/ui/JobHost.h"
 #include "jobs/ui/JobViews.h"
+#include "jobs/ui/MultiOpenProgressWnd.h"
 #include "jobs/ui/MultipleOpenFrame.h"
 #include "jobs/ui/MultipleOpenView.h"
 #include "platform/testing/QtApp.h"
@@ -404,6 +407,45 @@ TEST_F(MultipleOpenViewTest, DropsOnARunningJobAreRefusedAndTakenAfterItsEnd) {
     expected.push_back((top / "a.bmp").string());
     EXPECT_EQ(Rows(list), expected);
     EXPECT_TRUE(boxes_.ids.empty());
+}
+
+TEST_F(MultipleOpenViewTest, AJobRunsUntilTheViewHasTakenItsEndEvenWhenItsThreadHasReturned) {
+    const fs::path dir = env_.Dir("gap");
+    for (const char* name : {"a.bmp", "b.bmp", "c.bmp"})
+        WritePicture(dir / name);
+    C_MultipleOpenView* view = OpenView(IDR_BATCHPRINT_TYPE);
+    ASSERT_NE(view, nullptr);
+    C_FileJobList* list = view->GetJobList();
+    FileNameList files;
+    files.Add((dir / "a.bmp").string());
+    view->AddFiles(&files);
+    ASSERT_TRUE(WaitForJobEnd(view));
+    ASSERT_EQ(list->GetRowCount(), 1);
+
+    // The worker of a drop returns before the view has handled any of its messages.
+    ASSERT_EQ(DropOn(view, list, {dir / "b.bmp"}), Qt::CopyAction);
+    QElapsedTimer timer;
+    timer.start();
+    while (list->IsRunning() && timer.elapsed() < 20000)
+        QThread::msleep(2);
+    ASSERT_EQ(list->IsRunning(), 0);
+    EXPECT_TRUE(view->IsJobRunning());
+    EXPECT_TRUE(view->HasKeptDrop());
+    // Neither a drop nor F5 starts another job before the view took this one's end.
+    EXPECT_EQ(DropOn(view, list, {dir / "c.bmp"}), Qt::IgnoreAction);
+    EXPECT_FALSE(CommandEnabled(ID_JOB_REFRESH));
+    ASSERT_NE(view->GetProgressWindow(), nullptr);
+    QTest::keyClick(view->GetProgressWindow(), Qt::Key_F5);
+    EXPECT_EQ(list->IsRunning(), 0);
+    EXPECT_EQ(list->GetJobKind(), kJobKindDroppedFiles);
+
+    ASSERT_TRUE(WaitForJobEnd(view));
+    EXPECT_EQ(Rows(list), (std::vector<std::string>{(dir / "a.bmp").string(), (dir / "b.bmp").string()}));
+    EXPECT_FALSE(view->HasKeptDrop());
+    EXPECT_TRUE(Enabled(view, IDC_JOB_CLEAR));
+    ASSERT_EQ(DropOn(view, list, {dir / "c.bmp"}), Qt::CopyAction);
+    ASSERT_TRUE(WaitForJobEnd(view));
+    EXPECT_EQ(list->GetRowCount(), 3);
 }
 
 TEST_F(MultipleOpenViewTest, TheFolderTextTakesTheFirstDroppedFolderAndRefusesOnlyFiles) {
