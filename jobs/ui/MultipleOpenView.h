@@ -109,8 +109,9 @@ public:
     void PromptJobFile(BOOL open);
 
     // ---- The progress window (MultipleOpenViewProgress.cpp) ----
-    // Hides the list and creates the progress window in its place; the job
-    // runs with the list visible when it cannot be made.
+    // Hides the list and creates the progress window in its place on the
+    // form (so it scrolls with the form); the job runs with the list visible
+    // when it cannot be made.
     void ShowProgress();
     // Destroys the progress window, shows the list again, tells the job list,
     // then EnableControls (TRUE).

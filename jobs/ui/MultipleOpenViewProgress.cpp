@@ -16,10 +16,10 @@ void C_MultipleOpenView::ShowProgress() {
     if (m_pJobList == nullptr)
         return;
     auto window = std::make_unique<C_MultiOpenProgressWnd>();
-    // The list's place in the view's client coordinates, taken before it hides.
-    const QRect place(m_pJobList->mapTo(this, QPoint(0, 0)), m_pJobList->size());
+    // In the list's place on the scrolled form, so it moves with the form.
+    const QRect place = m_pJobList->geometry();
     m_pJobList->hide();
-    if (!window->Create(this, place)) {
+    if (!window->Create(m_pJobList->parentWidget(), place, this)) {
         m_pJobList->show();
         return;
     }

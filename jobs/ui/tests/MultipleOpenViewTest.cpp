@@ -17,6 +17,8 @@
 #include <QMdiSubWindow>
 #include <QMimeData>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -446,6 +448,62 @@ TEST_F(MultipleOpenViewTest, AJobRunsUntilTheViewHasTakenItsEndEvenWhenItsThread
     ASSERT_EQ(DropOn(view, list, {dir / "c.bmp"}), Qt::CopyAction);
     ASSERT_TRUE(WaitForJobEnd(view));
     EXPECT_EQ(list->GetRowCount(), 3);
+}
+
+TEST_F(MultipleOpenViewTest, TheProgressWindowTakesTheListsPlaceOnTheFormWhileAJobRuns) {
+    const fs::path top = env_.Dir("held");
+    WritePicture(top / "a.bmp");
+    fs::create_directories(top / "sub");
+    WritePicture(top / "sub" / "b.bmp");
+    C_MultipleOpenView* view = OpenView(IDR_BATCHPRINT_TYPE);
+    ASSERT_NE(view, nullptr);
+    C_FileJobList* list = view->GetJobList();
+    // Lower than the form: the form scrolls.
+    QMdiSubWindow* sub = dynamic_cast<CMDIChildWnd*>(view->GetParentFrame())->GetSubWindow();
+    sub->resize(sub->width(), sub->height() - 120);
+    QCoreApplication::processEvents();
+    auto* scroll = view->findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    QScrollBar* bar = scroll->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+
+    host_.autoScan = 1;  // the job waits for the Scan Sub-Folders? answer
+    bool asked = false;
+    std::function<void()> whileAsked = [&] {
+        auto* ask = dynamic_cast<CDialog*>(QApplication::activeModalWidget());
+        if (!ask || ask->GetTemplateId() != IDD_SCAN_SUBFOLDERS) {
+            QTimer::singleShot(10, whileAsked);
+            return;
+        }
+        asked = true;
+        EXPECT_TRUE(view->HasKeptDrop());
+        EXPECT_TRUE(list->isHidden());
+        C_MultiOpenProgressWnd* progress = view->GetProgressWindow();
+        if (progress == nullptr) {
+            ADD_FAILURE() << "no progress window";
+        } else {
+            EXPECT_TRUE(progress->isVisible());
+            EXPECT_EQ(progress->objectName(), QString::number(IDC_JOB_PROGRESS_WND));
+            EXPECT_EQ(progress->parentWidget(), list->parentWidget());
+            EXPECT_EQ(progress->geometry(), list->geometry());
+            // Scrolled, the form carries it with the list.
+            const QPoint before = progress->mapToGlobal(QPoint(0, 0));
+            bar->setValue(bar->maximum());
+            EXPECT_NE(progress->mapToGlobal(QPoint(0, 0)), before);
+            EXPECT_EQ(progress->mapToGlobal(QPoint(0, 0)), list->mapToGlobal(QPoint(0, 0)));
+            bar->setValue(0);
+        }
+        dialogtest::Click(*ask, IDCANCEL);
+    };
+    QTimer::singleShot(10, whileAsked);
+    ASSERT_EQ(DropOn(view, list, {top}), Qt::CopyAction);
+    ASSERT_TRUE(WaitForJobEnd(view));
+    EXPECT_TRUE(asked);
+    EXPECT_TRUE(list->isVisible());
+    EXPECT_EQ(view->GetProgressWindow(), nullptr);
+    EXPECT_EQ(view->findChild<QWidget*>(QString::number(IDC_JOB_PROGRESS_WND)), nullptr);
+    EXPECT_FALSE(view->HasKeptDrop());
+    EXPECT_EQ(Rows(list), std::vector<std::string>{(top / "a.bmp").string()});
 }
 
 TEST_F(MultipleOpenViewTest, TheFolderTextTakesTheFirstDroppedFolderAndRefusesOnlyFiles) {
