@@ -138,19 +138,32 @@ std::unique_ptr<QMimeData> FilesData(const std::vector<fs::path>& paths) {
     return data;
 }
 
-// Enter, move and drop at the control's centre, as the drag arrives at the
-// view; the drop's action ("none" is IgnoreAction).
+// Enter, move and drop at the control's centre, delivered as Qt delivers a
+// drag: to the widget under the point or its first ancestor that accepts
+// drops, at the point in that widget's coordinates. The view is the one.
 Qt::DropAction DropOn(C_MultipleOpenView* view, QWidget* control, const std::vector<fs::path>& paths) {
     const std::unique_ptr<QMimeData> data = FilesData(paths);
-    const QPoint at = view->mapFromGlobal(control->mapToGlobal(control->rect().center()));
+    QWidget* window = view->window();
+    const QPoint global = control->mapToGlobal(control->rect().center());
+    QWidget* target = window->childAt(window->mapFromGlobal(global));
+    if (target == nullptr)
+        target = window;
+    while (target && !target->isWindow() && !target->acceptDrops())
+        target = target->parentWidget();
+    if (target && !target->acceptDrops())
+        target = nullptr;
+    EXPECT_EQ(target, view);
+    if (target == nullptr)
+        return Qt::IgnoreAction;
+    const QPoint at = target->mapFromGlobal(global);
     QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(view, &enter);
+    QApplication::sendEvent(target, &enter);
     QDragMoveEvent move(at, Qt::CopyAction | Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(view, &move);
+    QApplication::sendEvent(target, &move);
     if (move.dropAction() != Qt::IgnoreAction && !move.isAccepted())
         return Qt::IgnoreAction;
     QDropEvent drop(QPointF(at), Qt::CopyAction | Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(view, &drop);
+    QApplication::sendEvent(target, &drop);
     return drop.isAccepted() ? drop.dropAction() : Qt::IgnoreAction;
 }
 
@@ -402,7 +415,7 @@ TEST_F(MultipleOpenViewTest, DropsOnARunningJobAreRefusedAndTakenAfterItsEnd) {
     // The same three files after the end: the dropped-files job takes them.
     ASSERT_EQ(DropOn(view, list, three), Qt::CopyAction);
     ASSERT_TRUE(WaitForJobEnd(view));
-    // Kept sorted by name: the loose files come first.
+    // Kept sorted by full path: the loose files come first.
     std::vector<std::string> expected;
     for (const fs::path& p : three)
         expected.push_back(p.string());
