@@ -31,6 +31,7 @@
 #include "common/ui/WindowHelpers.h"
 #include "document/ImageWindowAccess.h"
 #include "document/LayeredImage.h"
+#include "jobs/ui/MultipleOpenView.h"
 #include "platform/ui/Accelerators.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/Document.h"
@@ -52,6 +53,24 @@
 namespace main_frame_routing {
 // The catalog views' update hint for new system colours.
 constexpr LPARAM kCatalogHintColors = 3;
+
+// Whether a job window's job runs: until its view has taken the job's end,
+// which the count of job threads misses once the thread has returned.
+bool IsAnyJobViewRunning() {
+    CWinApp* app = AfxGetApp();
+    if (!app)
+        return false;
+    for (const auto& docTemplate : app->GetDocManager().GetTemplates()) {
+        for (CDocument* document : docTemplate->GetDocuments()) {
+            for (CView* view : document->GetViews()) {
+                auto* job = dynamic_cast<C_MultipleOpenView*>(view);
+                if (job && job->IsJobRunning())
+                    return true;
+            }
+        }
+    }
+    return false;
+}
 }  // namespace main_frame_routing
 
 namespace {
@@ -289,7 +308,7 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         }
     }
     // WM_DDE_EXECUTE reaches the handler the application's DDE server installs.
-    if (message == WM_CLOSE && m_nRunningJobs > 0) {
+    if (message == WM_CLOSE && (m_nRunningJobs > 0 || main_frame_routing::IsAnyJobViewRunning())) {
         PostMessage(this, UM_EXIT_BLOCKED, 2, 0);
         return 0;
     }

@@ -202,6 +202,11 @@ BOOL FileNameList::SaveAs(QWidget* owner, const FileNamePrompt& prompt) const {
 }
 
 BOOL FileNameList::Write(CFile& file) const {
+    // A name the reader refuses would lose the rest of the file: nothing is written.
+    for (const FileNameEntry& entry : m_entries) {
+        if (entry.name.size() + 1 > kMaxStoredNameLength)
+            return 0;
+    }
     try {
         DWORD count = static_cast<DWORD>(m_entries.size()) & ~kUnsortedBit;
         if (!m_bKeepSorted)
@@ -209,9 +214,6 @@ BOOL FileNameList::Write(CFile& file) const {
         PutDword(file, count);
         for (const FileNameEntry& entry : m_entries) {
             const size_t length = entry.name.size() + 1;
-            // A name the length field cannot hold would corrupt the rest.
-            if (length > kLengthMask)
-                return 0;
             PutDword(file, static_cast<DWORD>(length) | (entry.ref ? kPageIndexFollows : 0));
             file.Write(entry.name.c_str(), static_cast<UINT>(length));
             if (entry.ref)

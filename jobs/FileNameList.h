@@ -106,7 +106,8 @@ public:
     // The binary form: the count word (bit 31 set when not kept sorted),
     // then per entry a length word (bits 24-31 0xFF when a page index
     // follows), the name with its NUL and the page index. 1 on success, 0
-    // when a write fails.
+    // when a write fails or, before anything is written, when a name with its
+    // NUL is longer than kMaxStoredNameLength (the reader would refuse it).
     BOOL Write(CFile& file) const;
     // Reads the binary form; the count word is never trusted: entries are
     // read until the count or the first malformed entry. TRUE when all were

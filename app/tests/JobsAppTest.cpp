@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QListView>
 #include <QMdiArea>
@@ -15,6 +16,7 @@
 #include <QMimeData>
 #include <QRadioButton>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QUrl>
 #include <filesystem>
@@ -416,6 +418,35 @@ TEST_F(JobsApp, ARunningJobHoldsItsWindowAndTheMainWindowOpen) {
     fw::Settle();
     EXPECT_TRUE(Jobs(109).empty());
     EXPECT_EQ(boxes.size(), 2u);
+}
+
+TEST_F(JobsApp, AJobWhoseThreadHasReturnedHoldsTheWindowsUntilItsViewTookTheEnd) {
+    const std::string picture = Picture("p.bmp");
+    FileNameList files;
+    files.Add(picture);
+    C_MultipleOpenView* view = ViewOf(app.NewBatchPrintJob(&files));
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(view->IsJobRunning());
+    // The thread returns and is released, uncounted, before the view has
+    // handled any message of the job.
+    C_FileJobList* list = view->GetJobList();
+    QElapsedTimer timer;
+    timer.start();
+    while (list->IsRunning() && timer.elapsed() < 20000)
+        QThread::msleep(2);
+    ASSERT_EQ(list->IsRunning(), 0);
+    EXPECT_EQ(frame->GetRunningJobCount(), 0);
+    EXPECT_TRUE(view->IsJobRunning());
+    SendMessage(frame, WM_CLOSE);  // the main window's close button
+    ASSERT_EQ(Jobs(109).size(), 1u);
+    SendMessage(view->GetParentFrame(), WM_CLOSE);  // the job window's
+    ASSERT_EQ(Jobs(109).size(), 1u);
+
+    ASSERT_TRUE(WaitForJobEnd(view));
+    fw::RunEventLoop(30);  // the refusals are posted
+    EXPECT_EQ(BoxIds(), (std::vector<UINT>{IDS_EXIT_TASKS, IDS_EXIT_TASKS}));
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_EQ(Rows(view), Paths{picture});
 }
 
 TEST_F(JobsApp, FileCloseMidJobEndsTheWorker) {

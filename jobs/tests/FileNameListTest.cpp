@@ -166,6 +166,28 @@ TEST_F(FileNameListTest, AnUnsortedListRoundTripsWithItsFlagAndPageIndexes) {
     EXPECT_EQ(sorted.GetKeepSorted(), 1);
 }
 
+TEST_F(FileNameListTest, ANameTheReaderWouldRefuseIsNotWritten) {
+    FileNameList list;
+    list.Add("/p/one.jpg");
+    list.Add("/" + std::string(517, 'x'));  // 518 bytes, 519 with the NUL: the longest read
+    {
+        CFile file(Path("longest.bin"), CFile::modeCreate | CFile::modeWrite);
+        ASSERT_TRUE(list.Write(file));
+    }
+    FileNameList back;
+    {
+        CFile file(Path("longest.bin"), CFile::modeRead);
+        ASSERT_TRUE(back.Read(file));
+    }
+    EXPECT_EQ(Names(back), Names(list));
+
+    list.Add("/" + std::string(518, 'x'));  // 520 with the NUL
+    CFile file(Path("refused.bin"), CFile::modeCreate | CFile::modeWrite);
+    EXPECT_FALSE(list.Write(file));
+    file.Close();
+    EXPECT_EQ(ReadText(Path("refused.bin")), "");  // nothing written
+}
+
 TEST_F(FileNameListTest, RemoveAtMovesTheFollowingEntriesDown) {
     FileNameList list;
     for (const char* name : {"/a", "/b", "/c", "/d"})

@@ -39,10 +39,22 @@
 
 namespace file_job_list {
 
-// The record's fixed fields: a path of this many bytes or more has no room
-// for its NUL; a label keeps at most this many bytes.
-constexpr size_t kPathField = sizeof(FileItemRecord::fullPath);
+// A label keeps at most this many bytes.
 constexpr size_t kLabelBytes = sizeof(FileItemRecord::label) - 1;
+
+// Whether a path with its NUL fits a stored name of the job files (and so
+// the record's field too).
+bool FitsStoredName(const std::string& path) {
+    static_assert(FileNameList::kMaxStoredNameLength <= sizeof(FileItemRecord::fullPath));
+    return path.size() + 1 <= FileNameList::kMaxStoredNameLength;
+}
+
+// Whether the path names a regular file: only those are read, since a named
+// pipe or a device would block the worker in its open.
+bool IsRegularFile(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
 
 // The longest head of the UTF-8 text of at most max bytes that ends on a
 // character boundary.
@@ -325,8 +337,8 @@ void C_FileJobList::InitColumns() {
 // ---- Adding rows ----
 
 bool C_FileJobList::AddRow(const std::string& label, int pageIndex, const std::string& path) {
-    // A path the record cannot hold whole would name another file.
-    if (path.size() >= file_job_list::kPathField)
+    // A path the record or a job file cannot hold whole would name another file.
+    if (!file_job_list::FitsStoredName(path))
         return false;
     auto record = std::make_unique<FileItemRecord>();
     record->FillFromName(path);
@@ -353,6 +365,13 @@ bool C_FileJobList::AddRowIfRequested(const std::string& label, int pageIndex, c
 }
 
 bool C_FileJobList::AddFile(const std::string& path, int requestedPage) {
+    if (!file_job_list::IsRegularFile(path))
+        return false;
+    return AddRegularFile(path, requestedPage);
+}
+
+bool C_FileJobList::AddRegularFile(const std::string& path, int requestedPage) {
+    CallFileReadHook(path);
     if (m_pScratch->ReadFileInfo(path) != FMT_OK)
         return false;
     const std::string allImage = LoadStr(IDS_ALL_IMAGE);
@@ -409,8 +428,12 @@ bool C_FileJobList::AddPath(const std::string& path, bool scanThisFolder) {
     if (IsStopRequested())
         return true;
     struct stat info {};
-    if (::stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
-        AddFile(path, -1);
+    if (::stat(path.c_str(), &info) != 0)
+        return true;
+    if (!S_ISDIR(info.st_mode)) {
+        // Named pipes, devices and sockets are passed over.
+        if (S_ISREG(info.st_mode))
+            AddRegularFile(path, -1);
         return true;
     }
     if (!scanThisFolder && !m_bAlwaysScan) {

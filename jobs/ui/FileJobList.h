@@ -128,14 +128,16 @@ public:
     // Adding rows: called by the job bodies on the worker thread, carried
     // out on the user-interface thread.
     // A row (path, name, label cut to 43 bytes on a character boundary,
-    // page index, mark 0); false for a path of 520 bytes or more, which no
-    // record holds.
+    // page index, mark 0); false for a path of 519 bytes or more, which no
+    // job file holds with its NUL.
     bool AddRow(const std::string& label, int pageIndex, const std::string& path);
     bool AddRowIfRequested(const std::string& label, int pageIndex, const std::string& path,
                            int requestedPage);
     // The rows of one file by its print-area mode; true when any was added.
+    // Only a regular file is read: anything else adds nothing.
     bool AddFile(const std::string& path, int requestedPage);
-    // A file, or a folder scanned by the AutoScan rule; true.
+    // A regular file, or a folder scanned by the AutoScan rule (other
+    // kinds of file are passed over); true.
     bool AddPath(const std::string& path, bool scanThisFolder);
     // With a record only its page's row; without, AddPath (path, true).
     bool AddEntry(const std::string& path, const FileItemRecord* record);
@@ -224,6 +226,11 @@ public:
     using OutputJobBody = void (*)(C_FileJobList& list);
     static void SetOutputJobBody(int kind, OutputJobBody body);
     static OutputJobBody GetOutputJobBody(int kind);
+    // Called on the worker before it reads each file (process-wide; null:
+    // none), so a caller can hold a job at a known file; a hook returns once
+    // the list's stop is requested.
+    using FileReadHook = void (*)(C_FileJobList& list, const std::string& path);
+    static void SetFileReadHook(FileReadHook hook);
     // The web galleries' navigation pictures (RC_DATA 1830, 1832, 1839 for
     // index 0, 1, 2), copied once for the process at the first construction
     // of a list (tried again at the next when one is missing); null before
@@ -265,6 +272,9 @@ private:
     };
 
     bool OnWorkerThread() const;
+    // AddFile of a path known to be a regular file.
+    bool AddRegularFile(const std::string& path, int requestedPage);
+    void CallFileReadHook(const std::string& path);
     // Queues the item; the first of a batch posts a drain to the list.
     void Queue(PendingItem item);
     // Carries out the queued items in order (user-interface thread).

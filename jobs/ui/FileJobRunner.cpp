@@ -1,12 +1,17 @@
 #include "jobs/ui/FileJobList.h"
 
+#include <sys/stat.h>
 #include <QCoreApplication>
 #include <QItemSelectionModel>
 #include <QThread>
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <istream>
+#include <limits>
 #include <set>
 #include <utility>
 
@@ -24,15 +29,59 @@ namespace file_job_runner {
 // The output jobs' bodies by kind (6, 7, 8), registered once at start-up and
 // read by the workers.
 std::array<std::atomic<C_FileJobList::OutputJobBody>, kJobKindBatchPrint + 1> g_outputBodies{};
+std::atomic<C_FileJobList::FileReadHook> g_fileReadHook{nullptr};
 
 bool IsOutputKind(int kind) {
     return kind >= kJobKindContactSheets && kind <= kJobKindBatchPrint;
+}
+
+// The longest text-list line kept: a path of the record's field with room
+// for the "*<page> " prefix and a CR.
+constexpr size_t kMaxListLine = sizeof(FileItemRecord::fullPath) + 32;
+
+enum class ListLine { kLine, kTooLong, kEnd };
+
+// The next line of a text list, its LF gone; a line longer than max bytes is
+// read to its end without being kept, so a file without line ends costs no
+// more memory than one line.
+ListLine ReadListLine(std::istream& in, std::string& line, size_t max) {
+    line.clear();
+    std::streambuf* buffer = in.rdbuf();
+    bool any = false, tooLong = false;
+    for (int c = buffer->sbumpc(); c != std::char_traits<char>::eof(); c = buffer->sbumpc()) {
+        any = true;
+        if (c == '\n')
+            break;
+        if (line.size() < max)
+            line.push_back(static_cast<char>(c));
+        else
+            tooLong = true;
+    }
+    if (!any)
+        return ListLine::kEnd;
+    return tooLong ? ListLine::kTooLong : ListLine::kLine;
 }
 
 // A text-list line without its line end (LF or CR LF).
 void TrimLineEnd(std::string& line) {
     while (!line.empty() && (line.back() == '\r' || line.back() == '\n'))
         line.pop_back();
+}
+
+// The page number after the "*": a decimal int (out of range clamped to
+// int), 0 when none can be read.
+int ParsePageNumber(const char* text) {
+    char* end = nullptr;
+    const long value = std::strtol(text, &end, 10);
+    if (end == text)
+        return 0;
+    return static_cast<int>(
+        std::clamp<long>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+bool IsRegularFile(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 bool IsDigitOrSpace(char c) {
@@ -179,12 +228,21 @@ void C_FileJobList::RunFolder() {
 
 void C_FileJobList::RunTextFileList() {
     PrepareFolderScan();
-    std::ifstream in(m_strFileListPath, std::ios::binary);
+    // A list that is not a regular file (a named pipe would block) is not read.
+    std::ifstream in;
+    if (file_job_runner::IsRegularFile(m_strFileListPath))
+        in.open(m_strFileListPath, std::ios::binary);
     if (in.is_open()) {
         if (!m_bMerge)
             RemoveAll();
+        using file_job_runner::ListLine;
         std::string line;
-        while (!IsStopRequested() && std::getline(in, line)) {
+        while (!IsStopRequested()) {
+            const ListLine read = file_job_runner::ReadListLine(in, line, file_job_runner::kMaxListLine);
+            if (read == ListLine::kEnd)
+                break;
+            if (read == ListLine::kTooLong)
+                continue;  // no row holds its path
             file_job_runner::TrimLineEnd(line);
             if (line.empty())
                 continue;
@@ -192,8 +250,7 @@ void C_FileJobList::RunTextFileList() {
             std::string path = line;
             if (line[0] == '*') {
                 // "*<page> <path>": the number, then digits and blanks skipped.
-                if (std::sscanf(line.c_str() + 1, "%d", &page) != 1)
-                    page = 0;
+                page = file_job_runner::ParsePageNumber(line.c_str() + 1);
                 size_t at = 1;
                 while (at < line.size() && file_job_runner::IsDigitOrSpace(line[at]))
                     ++at;
@@ -233,7 +290,12 @@ void C_FileJobList::RunRefresh() {
         const RefreshRow& row = m_refreshRows[static_cast<size_t>(i)];
         SetProgressFileText(row.path);
         SetProgress(i + 1, count, 1, 1);
-        bool valid = m_pScratch->ReadFileInfo(row.path) == FMT_OK;
+        // A row that no longer names a regular file is invalid, and not opened.
+        bool valid = false;
+        if (file_job_runner::IsRegularFile(row.path)) {
+            CallFileReadHook(row.path);
+            valid = m_pScratch->ReadFileInfo(row.path) == FMT_OK;
+        }
         if (valid) {
             BYTE block[44] = {};
             if (m_pScratch->GetDocumentInfo(block))
@@ -407,6 +469,15 @@ void C_FileJobList::SetProgress(int item, int items, int step, int steps) {
 void C_FileJobList::SetOutputJobBody(int kind, OutputJobBody body) {
     if (file_job_runner::IsOutputKind(kind))
         file_job_runner::g_outputBodies[static_cast<size_t>(kind)].store(body);
+}
+
+void C_FileJobList::SetFileReadHook(FileReadHook hook) {
+    file_job_runner::g_fileReadHook.store(hook);
+}
+
+void C_FileJobList::CallFileReadHook(const std::string& path) {
+    if (FileReadHook hook = file_job_runner::g_fileReadHook.load())
+        hook(*this, path);
 }
 
 C_FileJobList::OutputJobBody C_FileJobList::GetOutputJobBody(int kind) {

@@ -41,10 +41,11 @@ C_MultiOpenProgressWnd::C_MultiOpenProgressWnd(QWidget* parent) : QWidget(parent
 
 C_MultiOpenProgressWnd::~C_MultiOpenProgressWnd() = default;
 
-bool C_MultiOpenProgressWnd::Create(QWidget* view, const QRect& rect) {
-    if (view == nullptr)
+bool C_MultiOpenProgressWnd::Create(QWidget* parent, const QRect& rect, QWidget* view) {
+    if (parent == nullptr || view == nullptr)
         return false;
-    setParent(view);
+    m_pView = view;
+    setParent(parent);
     SetDlgCtrlID(this, IDC_JOB_PROGRESS_WND);
     setWindowTitle(QString());
     setCursor(Qt::ArrowCursor);
@@ -145,5 +146,6 @@ void C_MultiOpenProgressWnd::OnStop() {
     if (m_bStopped)
         return;
     m_bStopped = 1;
-    PostMessage(parentWidget(), UM_JOB_CANCEL, 0, 0);
+    if (m_pView)
+        PostMessage(m_pView, UM_JOB_CANCEL, 0, 0);
 }

@@ -7,6 +7,7 @@
 // window gone with its view is simply not reached. The first press of
 // "Stop!" posts UM_JOB_CANCEL to the view; further presses do nothing.
 
+#include <QPointer>
 #include <QWidget>
 #include <memory>
 #include <string>
@@ -23,9 +24,10 @@ public:
     explicit C_MultiOpenProgressWnd(QWidget* parent = nullptr);
     ~C_MultiOpenProgressWnd() override;
 
-    // Child of the view with id 999 over the rectangle (the view's client
-    // coordinates); not visible until shown. False when it cannot be made.
-    bool Create(QWidget* view, const QRect& rect);
+    // Child of the parent with id 999 over the rectangle (the parent's client
+    // coordinates: the job list's own parent, so it scrolls with the list);
+    // not visible until shown. Stop! posts to the view. False when either is missing.
+    bool Create(QWidget* parent, const QRect& rect, QWidget* view);
     // The button, bar and texts laid out in the client area; none when
     // string 2433 cannot be loaded.
     void CreateControls();
@@ -56,4 +58,5 @@ private:
     QProgressBar* m_pBar = nullptr;  // 810
     std::unique_ptr<CFont> m_pFont;  // "MS Sans Serif" at 7 points, or the nearest
     int m_bStopped = 0;
+    QPointer<QWidget> m_pView;  // takes UM_JOB_CANCEL
 };

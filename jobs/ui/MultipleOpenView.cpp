@@ -276,7 +276,7 @@ BOOL C_MultipleOpenView::LoadJobSettings(CFile&) {
 }
 
 void C_MultipleOpenView::AddFiles(FileNameList* list) {
-    if (!m_pJobList || !list)
+    if (!m_pJobList || !list || IsJobRunning())
         return;
     m_pJobList->StartCheckFiles(list);
     UpdateControls();
@@ -284,7 +284,7 @@ void C_MultipleOpenView::AddFiles(FileNameList* list) {
 }
 
 BOOL C_MultipleOpenView::IsJobRunning() {
-    return m_pJobList && m_pJobList->IsRunning() ? TRUE : FALSE;
+    return m_bJobActive || (m_pJobList && m_pJobList->IsRunning()) ? TRUE : FALSE;
 }
 
 void C_MultipleOpenView::EnableControls(BOOL enable) {

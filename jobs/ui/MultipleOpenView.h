@@ -78,7 +78,9 @@ public:
     // Hands the list to the job list's check-files job (which moves the
     // entries out), then UpdateControls and SettingsToControls.
     void AddFiles(FileNameList* list);
-    // Whether the job list's worker thread exists.
+    // From UM_JOB_STARTED until its UM_JOB_ENDED was handled, or while the
+    // job list's worker thread exists: a worker that has returned is still
+    // the view's job until the view has waited for it and taken its results.
     BOOL IsJobRunning();
     // Every control but 1328 and 1247; enabling then runs UpdateControls.
     void EnableControls(BOOL enable);
@@ -107,13 +109,16 @@ public:
     void PromptJobFile(BOOL open);
 
     // ---- The progress window (MultipleOpenViewProgress.cpp) ----
-    // Hides the list and creates the progress window in its place; the job
-    // runs with the list visible when it cannot be made.
+    // Hides the list and creates the progress window in its place on the
+    // form (so it scrolls with the form); the job runs with the list visible
+    // when it cannot be made.
     void ShowProgress();
     // Destroys the progress window, shows the list again, tells the job list,
     // then EnableControls (TRUE).
     void EndProgress();
     C_MultiOpenProgressWnd* GetProgressWindow() const { return m_pProgress.get(); }
+    // Whether a drop is kept (until its dropped-files job has ended).
+    bool HasKeptDrop() const { return !m_droppedFiles.empty(); }
 
     // ---- Commands and messages (MultipleOpenViewCommands.cpp) ----
     bool OnCmdMsg(UINT id, int code, CCmdUI* ui, bool probe = false) override;
@@ -186,6 +191,7 @@ private:
     UINT m_nExtensionId = 0;
     UINT m_nSectionId = 0;
     UINT m_nLastResult = 0;
+    bool m_bJobActive = false;  // between UM_JOB_STARTED and the end of OnJobEnded
 };
 
 // The drop target of one job view: whether the dragged data offers files,

@@ -127,28 +127,28 @@ void C_MultipleOpenView::OnKeepSorted() {
 }
 
 void C_MultipleOpenView::OnSendToEditor() {
-    if (m_pJobList)
+    if (m_pJobList && !IsJobRunning())
         m_pJobList->OpenFocusedInEditor();
 }
 
 void C_MultipleOpenView::OnOpenFileList(BOOL merge) {
-    if (m_pJobList)
+    if (m_pJobList && !IsJobRunning())
         m_pJobList->OpenFileList(merge);
 }
 
 void C_MultipleOpenView::OnSaveFileList() {
-    if (m_pJobList)
+    if (m_pJobList && !IsJobRunning())
         m_pJobList->SaveFileList();
 }
 
 void C_MultipleOpenView::OnRefresh() {
-    if (m_pJobList)
+    if (m_pJobList && !IsJobRunning())
         m_pJobList->StartRefresh();
 }
 
 void C_MultipleOpenView::OnConvertTo(UINT templateId) {
     C_JobHost* host = GetJobHost();
-    if (!m_pJobList || !host)
+    if (!m_pJobList || !host || IsJobRunning())
         return;
     // Entries refer to the rows' records; the list goes after the call.
     FileNameList files;

@@ -16,10 +16,10 @@ void C_MultipleOpenView::ShowProgress() {
     if (m_pJobList == nullptr)
         return;
     auto window = std::make_unique<C_MultiOpenProgressWnd>();
-    // The list's place in the view's client coordinates, taken before it hides.
-    const QRect place(m_pJobList->mapTo(this, QPoint(0, 0)), m_pJobList->size());
+    // In the list's place on the scrolled form, so it moves with the form.
+    const QRect place = m_pJobList->geometry();
     m_pJobList->hide();
-    if (!window->Create(this, place)) {
+    if (!window->Create(m_pJobList->parentWidget(), place, this)) {
         m_pJobList->show();
         return;
     }
@@ -43,14 +43,19 @@ void C_MultipleOpenView::EndProgress() {
 LRESULT C_MultipleOpenView::OnJobStarted(WPARAM wParam, LPARAM) {
     if (wParam != static_cast<WPARAM>(IDC_JOB_LIST))
         return 0;
+    m_bJobActive = true;
     EnableControls(FALSE);
     ShowProgress();
     return 0;
 }
 
 LRESULT C_MultipleOpenView::OnJobEnded(WPARAM wParam, LPARAM) {
-    if (wParam != static_cast<WPARAM>(IDC_JOB_LIST) || m_pJobList == nullptr)
+    if (wParam != static_cast<WPARAM>(IDC_JOB_LIST))
         return 0;
+    if (m_pJobList == nullptr) {
+        m_bJobActive = false;
+        return 0;
+    }
     // UM_JOB_ENDED is the worker's last message: it only has to return.
     m_pJobList->WaitForEnd();
     const int kind = m_pJobList->GetJobKind();
@@ -68,6 +73,9 @@ LRESULT C_MultipleOpenView::OnJobEnded(WPARAM wParam, LPARAM) {
         created.clear();
     }
     EndProgress();
+    // Only now may another job start: until here this job's end was not done.
+    m_bJobActive = false;
+    UpdateControls();
     return 0;
 }
 

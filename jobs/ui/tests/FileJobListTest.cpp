@@ -22,6 +22,7 @@
 #include "jobs/FileNameList.h"
 #include "jobs/ui/FileJobList.h"
 #include "jobs/ui/tests/JobListTestSupport.h"
+#include "platform/File.h"
 #include "platform/testing/QtApp.h"
 #include "platform/testing/TestEnv.h"
 
@@ -127,13 +128,28 @@ TEST_F(FileJobListTest, AFileAddsTheRowsOfItsPrintAreaMode) {
 TEST_F(FileJobListTest, ARowKeepsWholePathsAndLabelsCutOnACharacter) {
     JobParent parent;
     C_FileJobList& list = *parent.list;
-    const std::string fits = "/" + std::string(517, 'p') + "x";  // 519 bytes
-    const std::string tooLong = fits + "y";                      // 520 bytes
+    // A job file stores names of at most 519 bytes with their NUL.
+    const std::string fits = "/" + std::string(516, 'p') + "x";  // 518 bytes
+    const std::string tooLong = fits + "y";                      // 519 bytes
     EXPECT_TRUE(list.AddRow("All Image", 0, fits));
     EXPECT_FALSE(list.AddRow("All Image", 0, tooLong));
     ASSERT_EQ(list.GetRowCount(), 1);
     EXPECT_EQ(std::string(list.GetRecord(0)->fullPath), fits);
-    EXPECT_EQ(std::string(list.GetRecord(0)->name), std::string(517, 'p') + "x");
+    EXPECT_EQ(std::string(list.GetRecord(0)->name), std::string(516, 'p') + "x");
+    // The longest row goes into a job file's list and comes back whole.
+    FileNameList files;
+    list.CopyToFileNameList(files);
+    {
+        CFile out(Path("rows.bin").string(), CFile::modeCreate | CFile::modeWrite);
+        ASSERT_TRUE(files.Write(out));
+    }
+    FileNameList back;
+    CFile in(Path("rows.bin").string(), CFile::modeRead);
+    ASSERT_TRUE(back.Read(in));
+    ASSERT_EQ(back.GetCount(), 1);
+    std::string name;
+    back.GetAt(0, name);
+    EXPECT_EQ(name, fits);
 
     struct Case {
         std::string label, kept;

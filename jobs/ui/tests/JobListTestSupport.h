@@ -88,7 +88,7 @@ public:
             threadAtStart = list->IsRunning();
             if (w == IDC_JOB_LIST && showProgress) {
                 progress = std::make_unique<C_MultiOpenProgressWnd>();
-                progress->Create(this, list->geometry());
+                progress->Create(this, list->geometry(), this);
                 progress->CreateControls();
                 progress->show();
                 list->SetProgressWindow(progress.get());

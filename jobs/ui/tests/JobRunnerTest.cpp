@@ -1,7 +1,7 @@
 // The job list's worker by real events: each job kind run on its thread with
 // a parent view that answers the job messages, the order of those messages,
-// the Scan Sub-Folders? question, Stop, Refresh, and the list destroyed
-// while its worker runs or waits for an answer.
+// the Scan Sub-Folders? question, Stop, Refresh, named pipes, and the list
+// destroyed while its worker runs or waits for an answer.
 
 #include <gtest/gtest.h>
 
@@ -14,9 +14,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -56,6 +58,56 @@ void AnswerPrompt(const std::string& path, std::string* title) {
             name->setText(QString::fromStdString(path));
         QMetaObject::invokeMethod(prompt, "accept");
     });
+}
+
+// Holds the worker before it reads the file named by the scope until the
+// list's stop is requested (at most 30 s).
+class HoldAtFile {
+public:
+    explicit HoldAtFile(std::string path) {
+        s_path = std::move(path);
+        s_held = false;
+        C_FileJobList::SetFileReadHook(&Hook);
+    }
+    ~HoldAtFile() { C_FileJobList::SetFileReadHook(nullptr); }
+    // Runs the event loop until the worker is held.
+    static bool WaitHeld() {
+        QElapsedTimer timer;
+        timer.start();
+        while (!s_held && timer.elapsed() < 20000)
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        return s_held;
+    }
+
+private:
+    static void Hook(C_FileJobList& list, const std::string& path) {
+        if (path != s_path)
+            return;
+        s_held = true;
+        QElapsedTimer timer;
+        timer.start();
+        while (!list.IsStopRequested() && timer.elapsed() < 30000)
+            QThread::msleep(2);
+    }
+    static inline std::string s_path;  // written before the job starts
+    static inline std::atomic<bool> s_held{false};
+};
+
+// Whether the job ends by itself within 10 s; when not (a worker blocked in
+// the open of the named pipe), the pipe is opened for writing until the job
+// has ended, so the test fails without hanging.
+bool EndsWithoutAWriter(JobParent& parent, int endsBefore, const std::string& pipe) {
+    if (parent.WaitForJobEnd(endsBefore, 10000))
+        return true;
+    QTimer feeder;
+    QObject::connect(&feeder, &QTimer::timeout, [&pipe] {
+        const int fd = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0)
+            ::close(fd);
+    });
+    feeder.start(2);
+    parent.WaitForJobEnd(endsBefore);
+    return false;
 }
 
 class JobRunnerTest : public TempFolderTest {
@@ -233,40 +285,69 @@ TEST_F(JobRunnerTest, RefreshStoppedMidwayRemovesOnlyTheRowsFoundInvalid) {
     WriteJpeg(Path("a.jpg"));
     const std::string pipe = Path("b.pipe").string();
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    WriteJpeg(Path("c.jpg"));
     JobParent parent;
     C_FileJobList& list = *parent.list;
     for (const char* name : {"a.jpg", "b.pipe", "c.jpg", "d.jpg"})
         list.AddRow("All Image", 0, Path(name).string());
-    WriteJpeg(Path("d.jpg"));  // c.jpg is missing: invalid, but never checked
     list.selectAll();
 
+    // Held at c.jpg: a.jpg was found valid and the pipe invalid without being
+    // opened. Stop! ends the job after c.jpg; d.jpg (missing) is never checked.
+    HoldAtFile hold(Path("c.jpg").string());
+    parent.show();
     ASSERT_TRUE(list.StartRefresh());
-    // The file line names the pipe: the worker is past a.jpg and cannot get
-    // past the pipe's open without a writer. Stop, then let every open through.
+    if (!HoldAtFile::WaitHeld()) {
+        ADD_FAILURE() << "the worker never reached c.jpg";
+        list.RequestStop();
+        EndsWithoutAWriter(parent, 0, pipe);
+        return;
+    }
     ASSERT_NE(parent.progress, nullptr);
-    auto* fileLine = parent.progress->findChild<QLabel*>(QString::number(IDC_JOB_FILE_TEXT));
-    ASSERT_NE(fileLine, nullptr);
-    QElapsedTimer timer;
-    timer.start();
-    while (!fileLine->text().endsWith(QStringLiteral("b.pipe")) && timer.elapsed() < 20000)
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-    ASSERT_TRUE(fileLine->text().endsWith(QStringLiteral("b.pipe")));
-    list.RequestStop();
-    QTimer feeder;
-    QObject::connect(&feeder, &QTimer::timeout, [&pipe] {
-        const int fd = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
-        if (fd >= 0)
-            ::close(fd);
-    });
-    feeder.start(2);
+    auto* stop = parent.progress->findChild<QPushButton*>(QString::number(IDC_JOB_STOP));
+    ASSERT_NE(stop, nullptr);
+    QTest::mouseClick(stop, Qt::LeftButton);
     ASSERT_TRUE(parent.WaitForJobEnd(0));
-    feeder.stop();
-    // The checked valid row lost its selection; the unchecked rows kept theirs.
+    EXPECT_EQ(std::count(parent.messages.begin(), parent.messages.end(), UM_JOB_CANCEL), 1);
+    // The checked valid rows lost their selection; the unchecked row kept its.
     EXPECT_EQ(Rows(list),
               (std::vector<std::string>{"a.jpg|All Image|0", "c.jpg|All Image|0", "d.jpg|All Image|0"}));
     EXPECT_FALSE(list.IsRowSelected(0));
-    EXPECT_TRUE(list.IsRowSelected(1));
+    EXPECT_FALSE(list.IsRowSelected(1));
     EXPECT_TRUE(list.IsRowSelected(2));
+}
+
+TEST_F(JobRunnerTest, NamedPipesAreNeverOpened) {
+    WriteJpeg(Path("pics/a.jpg"));
+    const std::string pipe = Path("pics/p.pipe").string();
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    WriteJpeg(Path("pics/z.jpg"));
+    JobParent parent;
+    // A folder holding one scans to its end.
+    ASSERT_TRUE(parent.list->StartAddFolder(Path("pics").string()));
+    EXPECT_TRUE(EndsWithoutAWriter(parent, 0, pipe));
+    EXPECT_EQ(Rows(*parent.list),
+              (std::vector<std::string>{"pics/a.jpg|All Image|0", "pics/z.jpg|All Image|0"}));
+
+    // A text list naming it, or being one, adds nothing of it.
+    WriteText(Path("list.txt"), pipe + "\n*0 " + pipe + "\n" + Path("pics/a.jpg").string() + "\n");
+    ASSERT_TRUE(parent.list->StartReadFileList(Path("list.txt").string(), FALSE));
+    EXPECT_TRUE(EndsWithoutAWriter(parent, 1, pipe));
+    EXPECT_EQ(Rows(*parent.list), std::vector<std::string>{"pics/a.jpg|All Image|0"});
+    ASSERT_TRUE(parent.list->StartReadFileList(pipe, TRUE));
+    EXPECT_TRUE(EndsWithoutAWriter(parent, 2, pipe));
+    EXPECT_EQ(Rows(*parent.list), std::vector<std::string>{"pics/a.jpg|All Image|0"});
+
+    // Handed over with a record (another list's row), the same.
+    FileNameList files;
+    files.Add(pipe);
+    auto record = std::make_unique<FileItemRecord>();
+    record->FillFromName(pipe);
+    files.SetInfoAt(0, std::move(record));
+    files.Add(Path("pics/z.jpg").string());
+    ASSERT_TRUE(parent.list->StartCheckFiles(&files));
+    EXPECT_TRUE(EndsWithoutAWriter(parent, 3, pipe));
+    EXPECT_EQ(Rows(*parent.list), std::vector<std::string>{"pics/z.jpg|All Image|0"});
 }
 
 TEST_F(JobRunnerTest, ATextFileListReplacesOrMergesTheRows) {
@@ -292,6 +373,20 @@ TEST_F(JobRunnerTest, ATextFileListReplacesOrMergesTheRows) {
     parent.list->AddRow("All Image", 0, Path("kept.jpg").string());
     Finish(parent, parent.list->StartReadFileList(Path("nowhere.txt").string(), FALSE), 0);
     EXPECT_EQ(parent.list->GetRowCount(), 1);
+}
+
+TEST_F(JobRunnerTest, ATextFileListSkipsOverlongLinesAndClampsPageNumbers) {
+    const std::string native = WriteNative(Path("n.kzr"), {"Left", "Middle", "Right"}, 0, 1);
+    const std::string jpeg = WriteJpeg(Path("j.jpg"));
+    // A page number beyond int is no page of the file (not its low bits: 2);
+    // a line no row can hold is passed over to its end; the last line has no
+    // line end.
+    WriteText(Path("list.txt"), "*4294967298 " + native + "\r\n*99999999999999999999 " + native + "\n" +
+                                    std::string(200000, 'x') + "\n*  2 " + native + "\r\n" +
+                                    std::string(600, 'y') + "\n" + jpeg);
+    JobParent parent;
+    Finish(parent, parent.list->StartReadFileList(Path("list.txt").string(), FALSE), 0);
+    EXPECT_EQ(Rows(*parent.list), (std::vector<std::string>{"j.jpg|All Image|0", "n.kzr|Middle|2"}));
 }
 
 TEST_F(JobRunnerTest, TheListCommandsAskForTheirFileOrFolderAndRunTheJob) {
@@ -366,12 +461,12 @@ TEST_F(JobRunnerTest, DestroyingTheListMidJobEndsTheWorker) {
     for (int i = 0; i < 300; ++i)
         WriteJpeg(Path("many/p" + std::to_string(i) + ".jpg"));
     {
+        // Held at a file halfway: the list goes while its worker certainly runs.
+        HoldAtFile hold(Path("many/p150.jpg").string());
         JobParent parent;
         ASSERT_TRUE(parent.list->StartAddFolder(Path("many").string()));
-        QElapsedTimer timer;
-        timer.start();
-        while (parent.list->GetRowCount() < 10 && timer.elapsed() < 20000)
-            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        ASSERT_TRUE(HoldAtFile::WaitHeld());
+        ASSERT_EQ(parent.list->IsRunning(), 1);
         delete parent.list;
         parent.list = nullptr;
         QApplication::processEvents();

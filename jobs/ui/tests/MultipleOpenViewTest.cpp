@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLineEdit>
@@ -16,7 +17,10 @@
 #include <QMdiSubWindow>
 #include <QMimeData>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QUrl>
 #include <filesystem>
@@ -35,6 +39,7 @@
 #include "jobs/ui/FileJobList.h"
 #include "jobs/ui/JobHost.h"
 #include "jobs/ui/JobViews.h"
+#include "jobs/ui/MultiOpenProgressWnd.h"
 #include "jobs/ui/MultipleOpenFrame.h"
 #include "jobs/ui/MultipleOpenView.h"
 #include "platform/testing/MessageBoxRecorder.h"
@@ -122,19 +127,32 @@ std::unique_ptr<QMimeData> FilesData(const std::vector<fs::path>& paths) {
     return data;
 }
 
-// Enter, move and drop at the control's centre, as the drag arrives at the
-// view; the drop's action ("none" is IgnoreAction).
+// Enter, move and drop at the control's centre, delivered as Qt delivers a
+// drag: to the widget under the point or its first ancestor that accepts
+// drops, at the point in that widget's coordinates. The view is the one.
 Qt::DropAction DropOn(C_MultipleOpenView* view, QWidget* control, const std::vector<fs::path>& paths) {
     const std::unique_ptr<QMimeData> data = FilesData(paths);
-    const QPoint at = view->mapFromGlobal(control->mapToGlobal(control->rect().center()));
+    QWidget* window = view->window();
+    const QPoint global = control->mapToGlobal(control->rect().center());
+    QWidget* target = window->childAt(window->mapFromGlobal(global));
+    if (target == nullptr)
+        target = window;
+    while (target && !target->isWindow() && !target->acceptDrops())
+        target = target->parentWidget();
+    if (target && !target->acceptDrops())
+        target = nullptr;
+    EXPECT_EQ(target, view);
+    if (target == nullptr)
+        return Qt::IgnoreAction;
+    const QPoint at = target->mapFromGlobal(global);
     QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(view, &enter);
+    QApplication::sendEvent(target, &enter);
     QDragMoveEvent move(at, Qt::CopyAction | Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(view, &move);
+    QApplication::sendEvent(target, &move);
     if (move.dropAction() != Qt::IgnoreAction && !move.isAccepted())
         return Qt::IgnoreAction;
     QDropEvent drop(QPointF(at), Qt::CopyAction | Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(view, &drop);
+    QApplication::sendEvent(target, &drop);
     return drop.isAccepted() ? drop.dropAction() : Qt::IgnoreAction;
 }
 
@@ -386,13 +404,108 @@ TEST_F(MultipleOpenViewTest, DropsOnARunningJobAreRefusedAndTakenAfterItsEnd) {
     // The same three files after the end: the dropped-files job takes them.
     ASSERT_EQ(DropOn(view, list, three), Qt::CopyAction);
     ASSERT_TRUE(WaitForJobEnd(view));
-    // Kept sorted by name: the loose files come first.
+    // Kept sorted by full path: the loose files come first.
     std::vector<std::string> expected;
     for (const fs::path& p : three)
         expected.push_back(p.string());
     expected.push_back((top / "a.bmp").string());
     EXPECT_EQ(Rows(list), expected);
     EXPECT_TRUE(boxes_.Ids().empty());
+}
+
+TEST_F(MultipleOpenViewTest, AJobRunsUntilTheViewHasTakenItsEndEvenWhenItsThreadHasReturned) {
+    const fs::path dir = env_.Dir("gap");
+    for (const char* name : {"a.bmp", "b.bmp", "c.bmp"})
+        WritePicture(dir / name);
+    C_MultipleOpenView* view = OpenView(IDR_BATCHPRINT_TYPE);
+    ASSERT_NE(view, nullptr);
+    C_FileJobList* list = view->GetJobList();
+    FileNameList files;
+    files.Add((dir / "a.bmp").string());
+    view->AddFiles(&files);
+    ASSERT_TRUE(WaitForJobEnd(view));
+    ASSERT_EQ(list->GetRowCount(), 1);
+
+    // The worker of a drop returns before the view has handled any of its messages.
+    ASSERT_EQ(DropOn(view, list, {dir / "b.bmp"}), Qt::CopyAction);
+    QElapsedTimer timer;
+    timer.start();
+    while (list->IsRunning() && timer.elapsed() < 20000)
+        QThread::msleep(2);
+    ASSERT_EQ(list->IsRunning(), 0);
+    EXPECT_TRUE(view->IsJobRunning());
+    EXPECT_TRUE(view->HasKeptDrop());
+    // Neither a drop nor F5 starts another job before the view took this one's end.
+    EXPECT_EQ(DropOn(view, list, {dir / "c.bmp"}), Qt::IgnoreAction);
+    EXPECT_FALSE(CommandEnabled(ID_JOB_REFRESH));
+    ASSERT_NE(view->GetProgressWindow(), nullptr);
+    QTest::keyClick(view->GetProgressWindow(), Qt::Key_F5);
+    EXPECT_EQ(list->IsRunning(), 0);
+    EXPECT_EQ(list->GetJobKind(), kJobKindDroppedFiles);
+
+    ASSERT_TRUE(WaitForJobEnd(view));
+    EXPECT_EQ(Rows(list), (std::vector<std::string>{(dir / "a.bmp").string(), (dir / "b.bmp").string()}));
+    EXPECT_FALSE(view->HasKeptDrop());
+    EXPECT_TRUE(Enabled(view, IDC_JOB_CLEAR));
+    ASSERT_EQ(DropOn(view, list, {dir / "c.bmp"}), Qt::CopyAction);
+    ASSERT_TRUE(WaitForJobEnd(view));
+    EXPECT_EQ(list->GetRowCount(), 3);
+}
+
+TEST_F(MultipleOpenViewTest, TheProgressWindowTakesTheListsPlaceOnTheFormWhileAJobRuns) {
+    const fs::path top = env_.Dir("held");
+    WritePicture(top / "a.bmp");
+    fs::create_directories(top / "sub");
+    WritePicture(top / "sub" / "b.bmp");
+    C_MultipleOpenView* view = OpenView(IDR_BATCHPRINT_TYPE);
+    ASSERT_NE(view, nullptr);
+    C_FileJobList* list = view->GetJobList();
+    // Lower than the form: the form scrolls.
+    QMdiSubWindow* sub = dynamic_cast<CMDIChildWnd*>(view->GetParentFrame())->GetSubWindow();
+    sub->resize(sub->width(), sub->height() - 120);
+    QCoreApplication::processEvents();
+    auto* scroll = view->findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    QScrollBar* bar = scroll->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+
+    host_.autoScan = 1;  // the job waits for the Scan Sub-Folders? answer
+    bool asked = false;
+    std::function<void()> whileAsked = [&] {
+        auto* ask = dynamic_cast<CDialog*>(QApplication::activeModalWidget());
+        if (!ask || ask->GetTemplateId() != IDD_SCAN_SUBFOLDERS) {
+            QTimer::singleShot(10, whileAsked);
+            return;
+        }
+        asked = true;
+        EXPECT_TRUE(view->HasKeptDrop());
+        EXPECT_TRUE(list->isHidden());
+        C_MultiOpenProgressWnd* progress = view->GetProgressWindow();
+        if (progress == nullptr) {
+            ADD_FAILURE() << "no progress window";
+        } else {
+            EXPECT_TRUE(progress->isVisible());
+            EXPECT_EQ(progress->objectName(), QString::number(IDC_JOB_PROGRESS_WND));
+            EXPECT_EQ(progress->parentWidget(), list->parentWidget());
+            EXPECT_EQ(progress->geometry(), list->geometry());
+            // Scrolled, the form carries it with the list.
+            const QPoint before = progress->mapToGlobal(QPoint(0, 0));
+            bar->setValue(bar->maximum());
+            EXPECT_NE(progress->mapToGlobal(QPoint(0, 0)), before);
+            EXPECT_EQ(progress->mapToGlobal(QPoint(0, 0)), list->mapToGlobal(QPoint(0, 0)));
+            bar->setValue(0);
+        }
+        dialogtest::Click(*ask, IDCANCEL);
+    };
+    QTimer::singleShot(10, whileAsked);
+    ASSERT_EQ(DropOn(view, list, {top}), Qt::CopyAction);
+    ASSERT_TRUE(WaitForJobEnd(view));
+    EXPECT_TRUE(asked);
+    EXPECT_TRUE(list->isVisible());
+    EXPECT_EQ(view->GetProgressWindow(), nullptr);
+    EXPECT_EQ(view->findChild<QWidget*>(QString::number(IDC_JOB_PROGRESS_WND)), nullptr);
+    EXPECT_FALSE(view->HasKeptDrop());
+    EXPECT_EQ(Rows(list), std::vector<std::string>{(top / "a.bmp").string()});
 }
 
 TEST_F(MultipleOpenViewTest, TheFolderTextTakesTheFirstDroppedFolderAndRefusesOnlyFiles) {

@@ -59,13 +59,14 @@ TEST_F(ProgressWndTest, ThePositionIsTheFinishedStepsPlusThePartOfTheCurrentOne)
 }
 
 TEST_F(ProgressWndTest, TheControlsTakeTheirPlacesAndTheBarShowsWithTheFirstProgress) {
-    EXPECT_FALSE(window.Create(nullptr, QRect(0, 0, 10, 10)));
+    EXPECT_FALSE(window.Create(nullptr, QRect(0, 0, 10, 10), &view));
+    EXPECT_FALSE(window.Create(&view, QRect(0, 0, 10, 10), nullptr));
     // Nothing to show into before the controls exist.
     window.SetTitle("x");
     window.SetFileText("/x");
     window.SetProgress(1, 2, 1, 1);
 
-    ASSERT_TRUE(window.Create(&view, QRect(20, 30, 400, 200)));
+    ASSERT_TRUE(window.Create(&view, QRect(20, 30, 400, 200), &view));
     EXPECT_EQ(window.parentWidget(), &view);
     EXPECT_EQ(window.objectName(), QString::number(IDC_JOB_PROGRESS_WND));
     EXPECT_EQ(window.geometry(), QRect(20, 30, 400, 200));
@@ -124,8 +125,12 @@ TEST_F(ProgressWndTest, TheControlsTakeTheirPlacesAndTheBarShowsWithTheFirstProg
     EXPECT_LE(file->fontMetrics().horizontalAdvance(file->text()), file->width());
 }
 
-TEST_F(ProgressWndTest, StopPressedTwicePostsOneCancel) {
-    ASSERT_TRUE(window.Create(&view, QRect(0, 0, 300, 120)));
+TEST_F(ProgressWndTest, StopPressedTwicePostsOneCancelToTheView) {
+    // On the view's form, as a job view places it: the cancel goes to the view.
+    auto* form = new QWidget(&view);
+    form->setGeometry(10, 10, 400, 200);
+    ASSERT_TRUE(window.Create(form, QRect(0, 0, 300, 120), &view));
+    EXPECT_EQ(window.parentWidget(), form);
     window.CreateControls();
     view.show();
     window.show();
