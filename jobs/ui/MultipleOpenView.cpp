@@ -288,6 +288,15 @@ BOOL C_MultipleOpenView::IsJobRunning() {
 }
 
 void C_MultipleOpenView::EnableControls(BOOL enable) {
+    if (m_pForm && !enable) {
+        // A disabled focus widget hands the focus on along the form, and the
+        // scroll area scrolls to each taker: the view holds it meanwhile.
+        QWidget* focus = window()->focusWidget();
+        if (focus && m_pForm->isAncestorOf(focus)) {
+            m_pFocusBeforeDisable = focus;
+            setFocus();
+        }
+    }
     if (m_pForm) {
         for (QWidget* control : m_pForm->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
             const int id = GetDlgCtrlID(control);
@@ -295,8 +304,13 @@ void C_MultipleOpenView::EnableControls(BOOL enable) {
                 control->setEnabled(enable != FALSE);
         }
     }
-    if (enable)
+    if (enable) {
         UpdateControls();
+        if (m_pFocusBeforeDisable && m_pFocusBeforeDisable->isEnabled() &&
+            m_pFocusBeforeDisable->isVisible() && hasFocus())
+            m_pFocusBeforeDisable->setFocus();
+        m_pFocusBeforeDisable = nullptr;
+    }
 }
 
 void C_MultipleOpenView::GetFitSize(int& width, int& height) {

@@ -83,6 +83,8 @@ public:
     // the view's job until the view has waited for it and taken its results.
     BOOL IsJobRunning();
     // Every control but 1328 and 1247; enabling then runs UpdateControls.
+    // While they are disabled the view holds the focus (the form stays where
+    // it was scrolled); enabling gives it back to the control that had it.
     void EnableControls(BOOL enable);
     // The form's group box plus scroll bar, edges and caption; unchanged when
     // the frame is maximized or the form has no 1247.
@@ -191,7 +193,8 @@ private:
     UINT m_nExtensionId = 0;
     UINT m_nSectionId = 0;
     UINT m_nLastResult = 0;
-    bool m_bJobActive = false;  // between UM_JOB_STARTED and the end of OnJobEnded
+    bool m_bJobActive = false;                // between UM_JOB_STARTED and the end of OnJobEnded
+    QPointer<QWidget> m_pFocusBeforeDisable;  // the form's control that had the focus, given it back after
 };
 
 // The drop target of one job view: whether the dragged data offers files,

@@ -508,6 +508,42 @@ TEST_F(MultipleOpenViewTest, TheProgressWindowTakesTheListsPlaceOnTheFormWhileAJ
     EXPECT_EQ(Rows(list), std::vector<std::string>{(top / "a.bmp").string()});
 }
 
+TEST_F(MultipleOpenViewTest, AJobLeavesTheFormWhereItWasScrolledAndGivesTheFocusBack) {
+    const fs::path dir = env_.Dir("focus");
+    WritePicture(dir / "a.bmp");
+    WritePicture(dir / "b.bmp");
+    C_MultipleOpenView* view = OpenView(IDR_BATCHPRINT_TYPE);
+    ASSERT_NE(view, nullptr);
+    C_FileJobList* list = view->GetJobList();
+    FileNameList files;
+    files.Add((dir / "a.bmp").string());
+    files.Add((dir / "b.bmp").string());
+    view->AddFiles(&files);
+    ASSERT_TRUE(WaitForJobEnd(view));
+    ASSERT_EQ(list->GetRowCount(), 2);
+    // Narrower and lower than the form: it scrolls both ways, and the
+    // controls right of the list lie outside the window.
+    QMdiSubWindow* sub = dynamic_cast<CMDIChildWnd*>(view->GetParentFrame())->GetSubWindow();
+    sub->resize(260, 200);
+    QCoreApplication::processEvents();
+    auto* scroll = view->findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    ASSERT_GT(scroll->horizontalScrollBar()->maximum(), 0);
+    ASSERT_EQ(scroll->horizontalScrollBar()->value(), 0);
+
+    // The user clicks a row and presses F5: the list goes and the controls
+    // are disabled while the rows are checked.
+    const QRect row = list->visualRect(list->model()->index(0, 0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row.center());
+    ASSERT_EQ(view->window()->focusWidget(), list);
+    QTest::keyClick(list, Qt::Key_F5);
+    ASSERT_TRUE(WaitForJobEnd(view));
+    EXPECT_EQ(list->GetJobKind(), kJobKindRefresh);
+    EXPECT_EQ(scroll->horizontalScrollBar()->value(), 0);
+    EXPECT_EQ(scroll->verticalScrollBar()->value(), 0);
+    EXPECT_EQ(view->window()->focusWidget(), list);
+}
+
 TEST_F(MultipleOpenViewTest, TheFolderTextTakesTheFirstDroppedFolderAndRefusesOnlyFiles) {
     const fs::path folder = env_.Dir("gallery out");
     const fs::path file = env_.Dir("pics") / "p.bmp";
