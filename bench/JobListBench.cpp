@@ -41,7 +41,7 @@ public:
         list->setGeometry(10, 10, 480, 380);
         SetMessageHandler(this, UM_JOB_STARTED, [this](WPARAM, LPARAM) {
             progress = std::make_unique<C_MultiOpenProgressWnd>();
-            progress->Create(this, list->geometry());
+            progress->Create(this, list->geometry(), this);
             progress->CreateControls();
             progress->show();
             list->SetProgressWindow(progress.get());
