@@ -381,6 +381,23 @@ std::vector<MenuRow> MainMenuEntry(const MenuResource& main, const char* title) 
     return rows;
 }
 
+// The View menu's first part in menu 100: the bars and palettes, from
+// Dockable Toolbars down to Hide Tools.
+std::vector<MenuRow> MainViewBars(const MenuResource& main) {
+    std::vector<MenuRow> rows;
+    for (size_t i = 0; i < main.rows.size(); ++i) {
+        if (main.rows[i].depth != 1 || main.rows[i].text != "Dockable &Toolbars")
+            continue;
+        for (; i < main.rows.size(); ++i) {
+            rows.push_back(main.rows[i]);
+            if (main.rows[i].text == "&Hide Tools\tCtrl+Shift+H")
+                break;
+        }
+        break;
+    }
+    return rows;
+}
+
 // The main menu while a catalog window is active: File and Help as in menu
 // 100, the clipboard's new-image commands, View with the bars and palettes
 // and the record display modes, the Catalog menu of the view's commands and
@@ -396,18 +413,10 @@ MenuResource Menu103() {
         {0, MF_POPUP, 0, "&View"},
     };
     menu.rows.insert(menu.rows.end(), std::begin(edit), std::end(edit));
-    for (size_t i = 0; i < main.rows.size(); ++i) {
-        if (main.rows[i].depth != 1 || main.rows[i].text != "Dockable &Toolbars")
-            continue;
-        for (; i < main.rows.size(); ++i) {
-            MenuRow row = main.rows[i];
-            if (row.id == 980)
-                row.text = "&Undo Palette";
-            menu.rows.push_back(row);
-            if (row.text == "&Hide Tools\tCtrl+Shift+H")
-                break;
-        }
-        break;
+    for (MenuRow row : MainViewBars(main)) {
+        if (row.id == 980)
+            row.text = "&Undo Palette";
+        menu.rows.push_back(row);
     }
     const MenuRow rest[] = {
         {1, MF_SEPARATOR, 0, ""},
@@ -480,16 +489,8 @@ MenuResource JobMenu(UINT id) {
         {0, MF_POPUP, 0, "&View"},
     };
     menu.rows.insert(menu.rows.end(), std::begin(edit), std::end(edit));
-    for (size_t i = 0; i < main.rows.size(); ++i) {
-        if (main.rows[i].depth != 1 || main.rows[i].text != "Dockable &Toolbars")
-            continue;
-        for (; i < main.rows.size(); ++i) {
-            menu.rows.push_back(main.rows[i]);
-            if (main.rows[i].text == "&Hide Tools\tCtrl+Shift+H")
-                break;
-        }
-        break;
-    }
+    const std::vector<MenuRow> bars = MainViewBars(main);
+    menu.rows.insert(menu.rows.end(), bars.begin(), bars.end());
     const MenuRow window[] = {
         {0, MF_POPUP, 0, "&Window"},    {1, MF_STRING, 57650, "&Cascade"},
         {1, MF_STRING, 57651, "&Tile"}, {1, MF_STRING, 57649, "&Arrange Icons"},
@@ -574,16 +575,8 @@ MenuResource Menu104() {
     };
     menu.rows.insert(menu.rows.end(), std::begin(middle), std::end(middle));
     // The View menu opens with menu 100's bars and palettes, up to Hide Tools.
-    for (size_t i = 0; i < main.rows.size(); ++i) {
-        if (main.rows[i].depth != 1 || main.rows[i].text != "Dockable &Toolbars")
-            continue;
-        for (; i < main.rows.size(); ++i) {
-            menu.rows.push_back(main.rows[i]);
-            if (main.rows[i].text == "&Hide Tools\tCtrl+Shift+H")
-                break;
-        }
-        break;
-    }
+    const std::vector<MenuRow> bars = MainViewBars(main);
+    menu.rows.insert(menu.rows.end(), bars.begin(), bars.end());
     menu.rows.insert(menu.rows.end(), std::begin(viewModes), std::end(viewModes));
     const std::vector<MenuRow> help = topEntry("&Help");
     menu.rows.insert(menu.rows.end(), help.begin(), help.end());

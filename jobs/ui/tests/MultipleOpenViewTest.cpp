@@ -220,6 +220,28 @@ protected:
         QTest::mouseClick(button, Qt::LeftButton, {},
                           QPoint(std::min(8, button->width() / 2), button->height() / 2));
     }
+    // A job of the template whose list holds the pictures, made in a folder
+    // of the name and handed over as File > New hands them; null (a failure
+    // added) when the rows are not all there.
+    C_MultipleOpenView* OpenJobListing(UINT templateId, const char* folder, std::vector<const char*> names) {
+        const fs::path dir = env_.Dir(folder);
+        C_MultipleOpenView* view = OpenView(templateId);
+        if (view == nullptr) {
+            ADD_FAILURE() << "no job view";
+            return nullptr;
+        }
+        FileNameList files;
+        for (const char* name : names) {
+            WritePicture(dir / name);
+            files.Add((dir / name).string());
+        }
+        view->AddFiles(&files);
+        if (!WaitForJobEnd(view) || view->GetJobList()->GetRowCount() != static_cast<int>(names.size())) {
+            ADD_FAILURE() << "the pictures did not make their rows";
+            return nullptr;
+        }
+        return view;
+    }
     // Until the job has ended and the view has taken its end.
     static bool WaitForJobEnd(C_MultipleOpenView* view) {
         return WaitFor([view] { return !view->IsJobRunning() && Enabled(view, IDC_JOB_ADD); }, 20000);
@@ -329,18 +351,9 @@ TEST_F(MultipleOpenViewTest, ButtonsAndCommandsFollowTheListAndTheHost) {
 }
 
 TEST_F(MultipleOpenViewTest, ClearSelectionAndClearFollowTheRowsClicked) {
-    const fs::path dir = env_.Dir("rows");
-    WritePicture(dir / "a.bmp");
-    WritePicture(dir / "b.bmp");
-    C_MultipleOpenView* view = OpenView(IDR_BATCHPRINT_TYPE);
+    C_MultipleOpenView* view = OpenJobListing(IDR_BATCHPRINT_TYPE, "rows", {"a.bmp", "b.bmp"});
     ASSERT_NE(view, nullptr);
     C_FileJobList* list = view->GetJobList();
-    FileNameList files;
-    files.Add((dir / "a.bmp").string());
-    files.Add((dir / "b.bmp").string());
-    view->AddFiles(&files);
-    ASSERT_TRUE(WaitForJobEnd(view));
-    ASSERT_EQ(list->GetRowCount(), 2);
     list->DeselectAll();
     QCoreApplication::processEvents();
     EXPECT_TRUE(Enabled(view, IDC_JOB_CLEAR));
@@ -353,7 +366,7 @@ TEST_F(MultipleOpenViewTest, ClearSelectionAndClearFollowTheRowsClicked) {
     EXPECT_TRUE(CommandEnabled(ID_JOB_REMOVE_SELECTED));
     EXPECT_TRUE(CommandEnabled(ID_JOB_SEND_TO_EDITOR));
     ClickControl(view, IDC_JOB_CLEAR_SELECTION);
-    EXPECT_EQ(Rows(list), std::vector<std::string>{(dir / "b.bmp").string()});
+    EXPECT_EQ(Rows(list), std::vector<std::string>{(env_.Dir("rows") / "b.bmp").string()});
 
     ClickControl(view, IDC_JOB_CLEAR);
     EXPECT_EQ(list->GetRowCount(), 0);
@@ -509,18 +522,9 @@ TEST_F(MultipleOpenViewTest, TheProgressWindowTakesTheListsPlaceOnTheFormWhileAJ
 }
 
 TEST_F(MultipleOpenViewTest, AJobLeavesTheFormWhereItWasScrolledAndGivesTheFocusBack) {
-    const fs::path dir = env_.Dir("focus");
-    WritePicture(dir / "a.bmp");
-    WritePicture(dir / "b.bmp");
-    C_MultipleOpenView* view = OpenView(IDR_BATCHPRINT_TYPE);
+    C_MultipleOpenView* view = OpenJobListing(IDR_BATCHPRINT_TYPE, "focus", {"a.bmp", "b.bmp"});
     ASSERT_NE(view, nullptr);
     C_FileJobList* list = view->GetJobList();
-    FileNameList files;
-    files.Add((dir / "a.bmp").string());
-    files.Add((dir / "b.bmp").string());
-    view->AddFiles(&files);
-    ASSERT_TRUE(WaitForJobEnd(view));
-    ASSERT_EQ(list->GetRowCount(), 2);
     // Narrower and lower than the form: it scrolls both ways, and the
     // controls right of the list lie outside the window.
     QMdiSubWindow* sub = dynamic_cast<CMDIChildWnd*>(view->GetParentFrame())->GetSubWindow();
