@@ -46,6 +46,7 @@ public:
     QRect GetMdiClientRect() override { return m_pFrame->GetMdiClientRect(); }
     void ClearObjectClipboard() override { m_pFrame->ClearObjectClipboard(); }
     void UpdateExifPalette(C_ExifInfo* exif) override { m_pFrame->ShowExifInfo(exif); }
+    C_PrinterSetup* GetPrinterSetup() override { return m_pFrame->GetPrinterSetup(); }
 
 private:
     CMainFrame* m_pFrame;  // owns this

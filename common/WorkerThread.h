@@ -54,6 +54,8 @@ public:
     int IsStopRequested() const { return m_stopRequested.load(std::memory_order_acquire); }
     // Sets the stop flag; the job's Run polls it. The next Start clears it.
     void RequestStop() { m_stopRequested.store(1, std::memory_order_release); }
+    // The stop flag itself, for work that polls a cancel flag (non-zero: stop).
+    const std::atomic<int>* GetStopFlag() const { return &m_stopRequested; }
     // Blocks until the thread has returned, without processing messages, and
     // releases it. The job must finish without help from this thread: it posts
     // and never sends to the user-interface thread.

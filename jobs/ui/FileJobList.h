@@ -44,6 +44,7 @@
 
 class C_ExifInfo;
 class C_FullPreviewWnd;
+class C_Image;
 class C_LayeredImage;
 class C_MultiOpenProgressWnd;
 class CDC;
@@ -53,6 +54,7 @@ struct SlideShowSettings;
 struct ContactSheetSettings;
 struct WebGallerySettings;
 struct BatchPrintSettings;
+struct BatchPrintJobData;
 
 // The rows of a job list: column 0 the file name, column 1 the label; a row
 // without record shows empty texts. Owns the records. User-interface thread.
@@ -185,6 +187,8 @@ public:
     bool StartRefresh();
     bool StartContactSheets(ContactSheetSettings* settings, const std::string& baseName);
     bool StartWebGallery(WebGallerySettings* settings, const std::string& jobText, int parts);
+    // Also takes the rows (path, page, output name) and the records of the
+    // host's printer for the worker; false without a printer.
     bool StartPrint(BatchPrintSettings* settings, const std::string& jobText);
     // Reads the host's AutoScan for the worker, sends UM_JOB_STARTED, starts
     // the thread; posts UM_JOB_ENDED when none starts. 0 and nothing sent
@@ -243,7 +247,12 @@ public:
     int WriteGalleryImages();
     int WriteIndexPages();
     int WriteImagePages();
-    int PrintRow(int row);
+    // The batch print's row (BatchPrintJob.cpp, worker thread): opens it
+    // into the image, prints its page on the context; true when printed.
+    bool PrintRow(int row, const std::string& path, C_LayeredImage* image, CDC* dc);
+    // One page of the image: 42100 drawn (also when a stop cut it short),
+    // 42102 when it could not be turned.
+    int PrintImage(C_LayeredImage* layered, C_Image* image, CDC* dc);
 
 protected:
     // The thread body: the kind's progress title, the body, then the end:
@@ -314,6 +323,8 @@ private:
     WebGallerySettings* m_pGallerySettings = nullptr;
     int m_nGalleryParts = 0;
     BatchPrintSettings* m_pPrintSettings = nullptr;
+    // The batch print's rows and printer, taken at its start (BatchPrintJob.cpp).
+    std::shared_ptr<BatchPrintJobData> m_pPrintJob;
     std::string m_strJobText;
     int m_nGallerySteps = 0;
     // Worker-side row snapshot for kind 5 (taken before the thread starts).

@@ -10,6 +10,7 @@
 #include "platform/Win32Types.h"
 
 class CDocument;
+class C_PrinterSetup;
 class CView;
 class C_ExifInfo;
 class FileNameList;
@@ -51,6 +52,9 @@ public:
     virtual void ClearObjectClipboard() = 0;
     // Shows the Exif information of a job list's preview row (not kept).
     virtual void UpdateExifPalette(C_ExifInfo* exif) = 0;
+    // The main frame's printer settings (Print Setup..., the batch print);
+    // null: none, so nothing prints.
+    virtual C_PrinterSetup* GetPrinterSetup() { return nullptr; }
 };
 
 // The installed host (not owned; null: none). Returns the previous one.

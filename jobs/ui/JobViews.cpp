@@ -28,10 +28,6 @@ C_WebBuilderView::C_WebBuilderView() {
     job_views::GiveFormInfo(*this, IDR_WEBGALLERY_TYPE);
 }
 
-C_BatchPrintView::C_BatchPrintView() {
-    job_views::GiveFormInfo(*this, IDR_BATCHPRINT_TYPE);
-}
-
 CView* MakeJobView(UINT templateId) {
     std::unique_ptr<C_MultipleOpenView> view;
     switch (templateId) {

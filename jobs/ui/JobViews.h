@@ -6,6 +6,7 @@
 // sheet and the web gallery with their own. Until then a job view is the
 // shared form. User-interface thread only.
 
+#include "jobs/ui/BatchPrintView.h"
 #include "jobs/ui/MultipleOpenView.h"
 
 class C_ContactSheetBuilder : public C_MultipleOpenView {
@@ -21,11 +22,6 @@ public:
 class C_WebBuilderView : public C_MultipleOpenView {
 public:
     C_WebBuilderView();  // form 1985, section "Web"
-};
-
-class C_BatchPrintView : public C_MultipleOpenView {
-public:
-    C_BatchPrintView();  // form 2602, section "Batch Print"
 };
 
 // The view of a job's template id (105, 106, 107, 109); null for any other.

@@ -3,8 +3,10 @@
 // the settings of its jobs, the print dialog and its records, and printer
 // device contexts. A record is owned through its handle (a unique_ptr); a
 // null handle means none. Queues are the system's (CUPS) queues as
-// QPrinterInfo lists them. User-interface thread only, except that a printer
-// context, once made, may paint on any one thread.
+// QPrinterInfo lists them. User-interface thread only, except that a job's
+// worker may make a printer or a printer context from records of its own
+// (MakePrinter, CreatePrinterDC: the batch print does), and a printer context
+// may be painted and deleted on any one thread.
 
 #include <QPageLayout>
 #include <QPageSize>

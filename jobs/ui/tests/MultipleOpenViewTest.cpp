@@ -313,7 +313,8 @@ TEST_F(MultipleOpenViewTest, EachJobHasTheSharedFormWithItsOwnStartFolderAndLog)
 }
 
 TEST_F(MultipleOpenViewTest, ButtonsAndCommandsFollowTheListAndTheHost) {
-    C_MultipleOpenView* view = OpenView(IDR_BATCHPRINT_TYPE);
+    // The contact sheet's start needs no files (the batch print's needs files and a printer).
+    C_MultipleOpenView* view = OpenView(IDR_CONTACTSHEET_TYPE);
     ASSERT_NE(view, nullptr);
     // An empty list kept sorted.
     EXPECT_FALSE(Enabled(view, IDC_JOB_CLEAR));
