@@ -242,7 +242,7 @@ public:
     // focused row.
     LRESULT OnPreviewCommand(WPARAM command, LPARAM);
     int GetFullPreviewPosition() const { return m_nFullPreviewPos; }
-    C_FullPreviewWnd* GetFullPreview() const { return m_pFullPreview.data(); }
+    C_FullPreviewWnd* GetFullPreview() const;
 
     // ---- Output jobs (the contact sheets, the web gallery, the batch print) ----
     // Run dispatches kinds 6, 7 and 8 to the body registered for the kind

@@ -99,6 +99,10 @@ void C_FileJobList::EnableParentView(BOOL enable) {
         view->EnableControls(enable);
 }
 
+C_FullPreviewWnd* C_FileJobList::GetFullPreview() const {
+    return m_pFullPreview.data();
+}
+
 bool C_FileJobList::OpenFullPreview() {
     CloseFullPreview();
     const int count = GetRowCount();
@@ -112,6 +116,8 @@ bool C_FileJobList::OpenFullPreview() {
     m_pFullPreview = window;
     // A window closed by other means than its owner still gives the view back.
     QObject::connect(window, &QObject::destroyed, this, [this] {
+        // The pointer still names the window's QObject part here: forget it first.
+        m_pFullPreview.clear();
         m_nFullPreviewPos = -1;
         EnableParentView(TRUE);
     });

@@ -103,7 +103,10 @@ void TypeDelay(::Display* dpy, C_SlideShowView* view) {
     if (!delay)
         return;
     ClickWidget(dpy, delay, QPoint(8, delay->height() / 2));
-    SendKeyTo(dpy, delay->window(), XK_a, ControlMask);
+    // The stored delay out first: End, then Backspace over every character.
+    SendKeyTo(dpy, delay->window(), XK_End, 0);
+    for (int i = 0; i < 3; ++i)
+        SendKeyTo(dpy, delay->window(), XK_BackSpace, 0);
     TypeText(dpy, delay->window(), std::to_string(kDelaySeconds));
     Check(delay->text() == QString::number(kDelaySeconds),
           "the delay's edit holds the typed seconds (\"" + delay->text().toStdString() + "\")");

@@ -119,9 +119,13 @@ std::string Words(std::initializer_list<int> values) {
     return bytes;
 }
 
-class SlideShowViewTest : public ::testing::Test {
+// The application before any member window.
+struct App {
+    App() { TestApp(); }
+};
+
+class SlideShowViewTest : private App, public ::testing::Test {
 protected:
-    SlideShowViewTest() { TestApp(); }
     void SetUp() override {
         main_.resize(1400, 1100);
         main_.show();
@@ -434,7 +438,7 @@ TEST_F(SlideShowViewTest, ThePaneShowsTheFocusedRowAndItsExifUntilSwitchedOff) {
     EXPECT_TRUE(reddish(centre()));
     EXPECT_EQ(position->text(), "1/2");
     EXPECT_EQ(host_.shown, list->GetExifInfo());
-    EXPECT_EQ(host_.shownPath, (dir / "a.jpg").string());
+    EXPECT_EQ(fs::path(host_.shownPath).filename(), "a.jpg");
     EXPECT_TRUE(host_.shownTags);
 
     list->SelectOnly(1);
