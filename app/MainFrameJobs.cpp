@@ -7,6 +7,7 @@
 
 #include "app/MainFrame.h"
 #include "app/QuorvistApp.h"
+#include "browser/ui/ExifPaletteWnd.h"
 #include "jobs/JobLog.h"
 #include "jobs/ui/JobHost.h"
 #include "jobs/ui/MultipleOpenPrefsDlg.h"
@@ -45,8 +46,15 @@ public:
     QWidget* GetMainWindow() override { return m_pFrame; }
     QRect GetMdiClientRect() override { return m_pFrame->GetMdiClientRect(); }
     void ClearObjectClipboard() override { m_pFrame->ClearObjectClipboard(); }
-    void UpdateExifPalette(C_ExifInfo* exif) override { m_pFrame->ShowExifInfo(exif); }
     C_PrinterSetup* GetPrinterSetup() override { return m_pFrame->GetPrinterSetup(); }
+    // The palette follows the active view, which may be another window's.
+    void UpdateExifPalette(C_ExifInfo*) override { m_pFrame->UpdateExifPalette(nullptr); }
+    void ForgetExifInfo(C_ExifInfo* exif) override {
+        C_ExifPaletteWnd* palette = m_pFrame->GetExifPalette();
+        C_ExifPaletteView* view = palette ? palette->GetView() : nullptr;
+        if (view && exif && view->GetExifInfo() == exif)
+            palette->SetExifInfo(nullptr);
+    }
 
 private:
     CMainFrame* m_pFrame;  // owns this

@@ -11,6 +11,8 @@
 #include "document/ImageWindowAccess.h"
 #include "document/LayeredImage.h"
 #include "document/ui/LayerPalette.h"
+#include "jobs/ui/FileJobList.h"
+#include "jobs/ui/MultipleOpenView.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/FrameMessages.h"
 #include "platform/ui/StatusBar.h"
@@ -322,12 +324,18 @@ void CMainFrame::UpdateExifPalette(C_Image*) {
     if (!palette)
         return;
     palette->SetExifInfo(nullptr);
-    // The active image view's file; a browser or nothing active leaves it
-    // empty (the preview pane gives its files through ShowExifInfo). The job
-    // views' current files come with the job views.
-    C_ImageViewAccess* view = ImageViewAccessOf(GetActiveView());
-    if (C_LayeredImage* image = view ? view->GetViewLayeredImage() : nullptr)
+    // The active image view's file, else the active job view's preview row;
+    // a browser or nothing active leaves it empty (the preview pane gives its
+    // files through ShowExifInfo).
+    CView* active = GetActiveView();
+    C_ImageViewAccess* view = ImageViewAccessOf(active);
+    if (C_LayeredImage* image = view ? view->GetViewLayeredImage() : nullptr) {
         palette->SetExifInfo(&image->GetExifInfo());
+        return;
+    }
+    auto* job = dynamic_cast<C_MultipleOpenView*>(active);
+    if (C_FileJobList* list = job ? job->GetJobList() : nullptr)
+        palette->SetExifInfo(list->GetExifInfo());
 }
 
 void CMainFrame::OnBrushPaletteClosed() {

@@ -1,9 +1,18 @@
 // SlideShowSettings in their own section: stored values clamped on reading,
-// the two sections apart, saving what was changed.
+// the two sections apart, saving what was changed; the job-file block byte
+// for byte, clamped and refused, alone and inside a whole job file.
 
 #include "jobs/SlideShowSettings.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+
+#include "jobs/FileNameList.h"
+#include "jobs/JobFile.h"
+#include "jobs/JobTypes.h"
+#include "platform/File.h"
+#include "resources/ids/JobIds.h"
 
 #include "common/Settings.h"
 #include "platform/testing/TestEnv.h"
@@ -65,6 +74,109 @@ TEST(SlideShowSettings, NothingStoredReadsTheDefaultsAndEachSectionKeepsItsOwn) 
     EXPECT_EQ(Of(again), (Values{2, 0, 0, 0, 1}));
     again.SetDefaults();
     EXPECT_EQ(Of(again), (Values{0, 0, 5, 0, 0}));
+}
+
+std::string Words(std::initializer_list<int> values) {
+    std::string bytes;
+    for (int v : values)
+        for (int shift = 0; shift < 32; shift += 8)
+            bytes.push_back(static_cast<char>(static_cast<unsigned>(v) >> shift));
+    return bytes;
+}
+
+class SlideShowBlockTest : public TempFolderTest {
+protected:
+    // The block written by the settings, as bytes.
+    std::string Written(const SlideShowSettings& settings) {
+        const auto path = Path("block.bin");
+        CFile file;
+        EXPECT_TRUE(file.Open(path.string(), CFile::modeCreate | CFile::modeWrite));
+        EXPECT_TRUE(settings.WriteBlock(file));
+        file.Close();
+        return ReadText(path);
+    }
+    // The settings after reading the bytes over a record holding `start`.
+    BOOL Read(const std::string& bytes, SlideShowSettings& settings) {
+        const auto path = Path("read.bin");
+        WriteText(path, bytes);
+        CFile file;
+        EXPECT_TRUE(file.Open(path.string(), CFile::modeRead));
+        return settings.ReadBlock(file);
+    }
+};
+
+TEST_F(SlideShowBlockTest, TheDefaultsAreTheTwentyFourBytesOfVersionOne) {
+    SlideShowSettings settings;
+    const std::string expected(
+        "\x01\0\0\0"
+        "\0\0\0\0"
+        "\0\0\0\0"
+        "\x05\0\0\0"
+        "\0\0\0\0"
+        "\0\0\0\0",
+        24);
+    EXPECT_EQ(Written(settings), expected);
+
+    settings.order = 2;
+    settings.autoRepeat = 1;
+    settings.delay = 60;
+    settings.autoSize = 1;
+    settings.fileName = 2;
+    const std::string bytes = Written(settings);
+    EXPECT_EQ(bytes, Words({1, 2, 1, 60, 1, 2}));
+    SlideShowSettings back;
+    ASSERT_TRUE(Read(bytes, back));
+    EXPECT_EQ(Of(back), (Values{2, 1, 60, 1, 2}));
+}
+
+TEST_F(SlideShowBlockTest, BlocksAreClampedOrRefusedWhole) {
+    const Values start{1, 1, 7, 1, 1};
+    const struct {
+        const char* name;
+        std::string bytes;
+        bool ok;
+        Values read;
+    } cases[] = {
+        {"delay 90", Words({1, 0, 0, 90, 0, 0}), true, {0, 0, 60, 0, 0}},
+        {"delay -3", Words({1, 0, 0, -3, 0, 0}), true, {0, 0, 0, 0, 0}},
+        {"modes out of range", Words({1, 5, -9, 30, 3, -1}), true, {2, -9, 30, 2, 0}},
+        {"version 2", Words({2, 0, 0, 5, 0, 0}), false, start},
+        {"version 0", Words({0, 0, 0, 5, 0, 0}), false, start},
+        {"FileName cut short", Words({1, 2, 0, 5, 2}) + std::string(3, '\0'), false, start},
+        {"nothing", "", false, start},
+    };
+    for (const auto& c : cases) {
+        SlideShowSettings settings;
+        settings.order = start.order;
+        settings.autoRepeat = start.autoRepeat;
+        settings.delay = start.delay;
+        settings.autoSize = start.autoSize;
+        settings.fileName = start.fileName;
+        EXPECT_EQ(Read(c.bytes, settings) != FALSE, c.ok) << c.name;
+        EXPECT_EQ(Of(settings), c.read) << c.name;
+    }
+}
+
+TEST_F(SlideShowBlockTest, AJobFileWithAVersionTwoBlockIsDamaged) {
+    FileNameList list;
+    list.Add("/pictures/a.jpg");
+    const auto write = [](int version) {
+        return [version](CFile& file) {
+            const std::string block = Words({version, 2, 0, 5, 0, 0});
+            file.Write(block.data(), static_cast<UINT>(block.size()));
+            return TRUE;
+        };
+    };
+    for (int version : {1, 2}) {
+        const std::string path = Path("show" + std::to_string(version) + ".kzo").string();
+        ASSERT_EQ(WriteJobFile(path, kJobSlideShow, list, write(version)), IDS_JOB_FILE_OK);
+        SlideShowSettings settings;
+        FileNameList read;
+        const JobFileReadResult result =
+            ReadJobFile(path, kJobSlideShow, read, [&](CFile& file) { return settings.ReadBlock(file); });
+        EXPECT_EQ(result.code, version == 1 ? IDS_JOB_FILE_OK : IDS_FILE_DAMAGED) << version;
+        EXPECT_EQ(settings.order, version == 1 ? 2 : 0) << version;
+    }
 }
 
 }  // namespace slide_show_settings_test

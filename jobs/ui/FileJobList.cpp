@@ -199,7 +199,8 @@ C_FileJobList::C_FileJobList(QWidget* parentView, QWidget* parent)
     : QTreeView(parent),
       m_pParentView(parentView),
       m_pModel(new C_FileJobModel(this)),
-      m_pScratch(std::make_unique<C_LayeredImage>()) {
+      m_pScratch(std::make_unique<C_LayeredImage>()),
+      m_pExif(std::make_unique<C_ExifInfo>()) {
     SetDlgCtrlID(this, IDC_JOB_LIST);
     setModel(m_pModel);
     setHeaderHidden(true);
@@ -212,9 +213,13 @@ C_FileJobList::C_FileJobList(QWidget* parentView, QWidget* parent)
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setTextElideMode(Qt::ElideNone);
+    InstallPreviewHandlers();
 }
 
 C_FileJobList::~C_FileJobList() {
+    DestroyFullPreview();
+    if (C_JobHost* host = GetJobHost())
+        host->ForgetExifInfo(m_pExif.get());
     // The worker may be waiting for the Scan Sub-Folders? answer: the stop
     // wakes it, and a question still open is closed unanswered.
     RequestStop();

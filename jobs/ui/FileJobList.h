@@ -209,18 +209,44 @@ public:
     void SetProgressFileText(const std::string& path);
     void SetProgress(int item, int items, int step, int steps);
 
-    // ---- Previews (the second part of the jobs) ----
+    // ---- Previews (FileJobListPreview.cpp) ----
+    // The pane (the view's 1328) and its client rectangle, taken once.
     void SetPreviewWindow(QWidget* window);
+    // Remembers the flag and repaints the pane.
     void SetPreviewEnabled(BOOL enable);
+    // The view's WM_DRAWITEM of 1328: loads the focused row (or frees the
+    // image without focus), draws it fitted or the empty frame, then posts
+    // UM_PREVIEW_DRAWN to the view. While a job runs the worker owns the
+    // scratch image: nothing is loaded or freed and the frame is drawn empty.
     void DrawPreview(CDC* dc);
+    // The row's image scaled to the pane, its Exif information taken into
+    // the list's (GetExifInfo) and handed to the host's Exif palette. Off:
+    // the image freed. The loaded row and a load already under way load nothing.
     void LoadPreview(int row);
+    // The Exif information of the loaded row (owned by the list).
+    C_ExifInfo* GetExifInfo() const;
+    // Command 1013: a full-screen preview over the rows from the focused row
+    // (row 0 without focus); the view's controls disabled while it is open.
+    // Nothing with no rows or when the window cannot be made.
     void PreviewFullScreen();
+    // The slide show of a job: as PreviewFullScreen in the settings' order
+    // from its first position (the settings are the caller's and must
+    // outlive the window: the caller closes it first).
     void PreviewSlideShow(SlideShowSettings* settings);
+    // Command 33502: the rows as a screen-saver show (built with the screen saver).
     void ShowScreenSaverView();
     BOOL IsFullPreviewOpen() const;
+    // Closes the full-screen window, forgets it and gives the view its
+    // controls back (nothing when none is open). A window closed by other
+    // means gives the view back as well.
     void CloseFullPreview();
-    // WM_PREVIEW_NAVIGATE (0x413): 0 previous, 1 next, 2 first, 3 last, 4 close.
+    // WM_PREVIEW_NAVIGATE (0x413): 0 previous, 1 next, 2 first, 3 last, 4
+    // close. Past either end a slide show without auto-repeat closes, any
+    // other preview wraps around; the shown row becomes the only selected and
+    // focused row.
     LRESULT OnPreviewCommand(WPARAM command, LPARAM);
+    int GetFullPreviewPosition() const { return m_nFullPreviewPos; }
+    C_FullPreviewWnd* GetFullPreview() const;
 
     // ---- Output jobs (the contact sheets, the web gallery, the batch print) ----
     // Run dispatches kinds 6, 7 and 8 to the body registered for the kind
@@ -281,6 +307,14 @@ private:
     };
 
     bool OnWorkerThread() const;
+    // Previews (FileJobListPreview.cpp).
+    void InstallPreviewHandlers();
+    void FreePreviewImage();
+    void EnableParentView(BOOL enable);
+    // Closes an open preview and makes a new one over the rows; false with no rows or no window.
+    bool OpenFullPreview();
+    // The list's end: the window goes at once, the view is not touched.
+    void DestroyFullPreview();
     // AddFile of a path known to be a regular file.
     bool AddRegularFile(const std::string& path, int requestedPage);
     void CallFileReadHook(const std::string& path);

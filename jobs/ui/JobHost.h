@@ -50,11 +50,14 @@ public:
     virtual QRect GetMdiClientRect() = 0;
     // Drops the program's private object clipboard (the log's clipboard copy).
     virtual void ClearObjectClipboard() = 0;
-    // Shows the Exif information of a job list's preview row (not kept).
+    // A job list loaded its preview row's Exif information (the list's
+    // record): the Exif palette follows the active image or job view.
     virtual void UpdateExifPalette(C_ExifInfo* exif) = 0;
     // The main frame's printer settings (Print Setup..., the batch print);
     // null: none, so nothing prints.
     virtual C_PrinterSetup* GetPrinterSetup() { return nullptr; }
+    // A job list's record goes: a palette showing it shows nothing.
+    virtual void ForgetExifInfo(C_ExifInfo*) {}
 };
 
 // The installed host (not owned; null: none). Returns the previous one.

@@ -20,10 +20,6 @@ C_ContactSheetBuilder::C_ContactSheetBuilder() {
     job_views::GiveFormInfo(*this, IDR_CONTACTSHEET_TYPE);
 }
 
-C_SlideShowView::C_SlideShowView() {
-    job_views::GiveFormInfo(*this, IDR_SLIDESHOW_TYPE);
-}
-
 C_WebBuilderView::C_WebBuilderView() {
     job_views::GiveFormInfo(*this, IDR_WEBGALLERY_TYPE);
 }

@@ -8,15 +8,11 @@
 
 #include "jobs/ui/BatchPrintView.h"
 #include "jobs/ui/MultipleOpenView.h"
+#include "jobs/ui/SlideShowView.h"
 
 class C_ContactSheetBuilder : public C_MultipleOpenView {
 public:
     C_ContactSheetBuilder();  // form 1887, section "ContactSheet"
-};
-
-class C_SlideShowView : public C_MultipleOpenView {
-public:
-    C_SlideShowView();  // form 1960, section "SlideShow"
 };
 
 class C_WebBuilderView : public C_MultipleOpenView {

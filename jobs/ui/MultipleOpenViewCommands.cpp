@@ -32,8 +32,8 @@ QWidget* OwnerOf(QWidget* view) {
 }  // namespace multiple_open_view_commands
 
 bool C_MultipleOpenView::OnCmdMsg(UINT id, int code, CCmdUI* ui, bool probe) {
-    // The view's own tables, then its document. Commands of the previews
-    // (1013, 33502) have no handler yet and so stay disabled.
+    // The view's own tables, then its document. Screen Saver View (33502)
+    // has no handler before the screen saver and so stays disabled.
     return CView::OnCmdMsg(id, code, ui, probe);
 }
 
@@ -83,6 +83,16 @@ void C_MultipleOpenView::InstallHandlers() {
                     ID_JOB_NEW_WEB_GALLERY, ID_JOB_NEW_BATCH_PRINT})
         OnUpdateCommandUI(id, [this](CCmdUI* ui) { OnUpdateIdleWithItems(ui); });
     OnCommandId(ID_AUTO_FIT, [this] { OnAutoFit(); });
+    OnCommandId(ID_JOB_PREVIEW_FULL_SCREEN, [this] { OnPreviewFullScreen(); });
+    OnUpdateCommandUI(ID_JOB_PREVIEW_FULL_SCREEN, [this](CCmdUI* ui) { OnUpdateIdleWithItems(ui); });
+    // The preview frame 1328 asks its parent, the form, to draw it.
+    if (m_pForm)
+        SetMessageHandler(m_pForm, WM_DRAWITEM, [this](WPARAM id, LPARAM lParam) -> LRESULT {
+            if (static_cast<int>(id) != IDC_JOB_PREVIEW)
+                return FALSE;
+            OnDrawItem(reinterpret_cast<DRAWITEMSTRUCT*>(lParam));
+            return TRUE;
+        });
 
     // The private messages.
     SetMessageHandler(this, UM_FILE_LIST_CHANGED,
@@ -260,6 +270,16 @@ LRESULT C_MultipleOpenView::OnJobFileLoad(WPARAM, LPARAM) {
     else
         document->OnCloseDocument();  // no half-made window stays
     return 0;
+}
+
+void C_MultipleOpenView::OnPreviewFullScreen() {
+    if (m_pJobList && !IsJobRunning())
+        m_pJobList->PreviewFullScreen();
+}
+
+void C_MultipleOpenView::OnDrawItem(DRAWITEMSTRUCT* item) {
+    if (m_pJobList && item && item->pDC)
+        m_pJobList->DrawPreview(item->pDC);
 }
 
 LRESULT C_MultipleOpenView::OnPreviewDrawn(WPARAM, LPARAM) {
