@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QTest>
@@ -122,7 +123,6 @@ protected:
             auto record = std::make_unique<FileItemRecord>();
             record->FillFromName(path.string());
             std::snprintf(record->label, sizeof(record->label), "Area %zu", i);
-            record->pageIndex = static_cast<int>(i);
             const int index = list_.Add(path.string());
             list_.SetRefAt(index, record.get());
             records_.push_back(std::move(record));
@@ -318,7 +318,7 @@ TEST_F(OrderFixture, AFileThatCannotBeOpenedShowsAnEmptyFrameInItsThumbnail) {
     picture.fill(Qt::blue);
     ASSERT_TRUE(picture.save(QString::fromStdString((env_.Dir("pics") / "C.bmp").string()), "BMP"));
     RunDialog([&](CDialog& d) {
-        const QRgb face = d.palette().color(QPalette::Button).rgb();
+        const QRgb face = QGuiApplication::palette().color(QPalette::Button).rgb();
         EXPECT_TRUE(Near(ThumbnailCentre(d, IDC_ORDER_CURRENT), QColor(Qt::red).rgb()));
         ClickLine(d, 1);
         EXPECT_TRUE(Near(ThumbnailCentre(d, IDC_ORDER_CURRENT), face));
