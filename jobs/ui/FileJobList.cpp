@@ -25,6 +25,7 @@
 #include "common/ui/ShellDialogs.h"
 #include "document/LayeredImage.h"
 #include "formats/FormatResults.h"
+#include "jobs/ui/ChangeFileOrderDlg.h"
 #include "jobs/ui/JobHost.h"
 #include "jobs/ui/MultiOpenProgressWnd.h"
 #include "platform/LocaleCompare.h"
@@ -560,6 +561,34 @@ void C_FileJobList::AddRowsFromList(const FileNameList& list) {
         if (record != nullptr)
             AddRow(record->label, record->pageIndex, record->fullPath);
     }
+}
+
+void C_FileJobList::ChangeFileOrder() {
+    FileNameList list;
+    CopyToFileNameList(list);
+    C_ChangeFileOrderDlg dialog(file_job_list::PromptOwner(this));
+    dialog.SetList(&list);
+    if (dialog.DoModal() == IDOK) {
+        // The records the list still refers to leave their rows before the
+        // rows go, so RemoveAll frees only the dropped ones; the kept ones
+        // live until the new rows are made from them.
+        const int count = GetRowCount();
+        for (int row = 0; row < count; ++row)
+            if (FileItemRecord* record = GetRecord(row))
+                record->mark = 0;
+        for (int i = 0; i < list.GetCount(); ++i)
+            if (FileItemRecord* record = list.GetRefAt(i))
+                record->mark = 1;
+        std::vector<std::unique_ptr<FileItemRecord>> kept;
+        for (int row = 0; row < count; ++row) {
+            const FileItemRecord* record = GetRecord(row);
+            if (record != nullptr && record->mark == 1)
+                kept.push_back(m_pModel->TakeRecord(row));
+        }
+        RemoveAll();
+        AddRowsFromList(list);
+    }
+    list.RemoveAll();
 }
 
 void C_FileJobList::NotifyListChanged() {

@@ -13,6 +13,7 @@
 #include "jobs/ui/MultipleOpenView.h"
 #include "platform/ui/Document.h"
 #include "platform/ui/MDIFrame.h"
+#include "platform/ui/OwnerDrawButton.h"
 #include "platform/ui/Window.h"
 #include "resources/Resource.h"
 #include "resources/StringTable.h"
@@ -48,6 +49,7 @@ void C_MultipleOpenView::InstallHandlers() {
     onClick(IDC_JOB_CLEAR_SELECTION, [this] { OnClearSelection(); });
     onClick(IDC_JOB_PREVIEW_CHECK, [this] { OnPreviewCheck(); });
     onClick(IDC_JOB_KEEP_SORTED, [this] { OnKeepSorted(); });
+    onClick(IDC_JOB_CHANGE_ORDER, [this] { OnChangeFileOrder(); });
     onClick(IDC_JOB_LOG, [this] { OnLog(); });
     onClick(IDC_JOB_OPEN, [this] { OnOpenJobFile(); });
     onClick(IDC_JOB_SAVE, [this] { OnSaveJobFile(); });
@@ -134,6 +136,15 @@ void C_MultipleOpenView::OnKeepSorted() {
         return;
     m_pJobList->SetKeepSorted(check->isChecked() ? 1 : 0);
     UpdateControls();
+}
+
+void C_MultipleOpenView::OnChangeFileOrder() {
+    if (!m_pJobList || IsJobRunning())
+        return;
+    m_pJobList->DeselectAll();
+    if (m_pPreviewFrame)
+        m_pPreviewFrame->update();
+    m_pJobList->ChangeFileOrder();
 }
 
 void C_MultipleOpenView::OnSendToEditor() {
