@@ -14,6 +14,7 @@
 #include "browser/ui/CatalogHost.h"
 #include "browser/ui/CatalogView.h"
 #include "browser/ui/FullScreenWnd.h"
+#include "jobs/ui/FormatConversionDlg.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/FrameMessages.h"
 #include "resources/Bitmaps.h"
@@ -67,6 +68,7 @@ void CMainFrame::InstallCatalogHost() {
     SetCatalogHost(m_pCatalogHost.get());
     InstallCatalogViewDialogs();
     InstallCatalogDialogs();
+    InstallFormatConversionDialog();
 }
 
 void CMainFrame::RemoveCatalogHost() {

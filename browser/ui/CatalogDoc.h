@@ -19,6 +19,7 @@
 // CatalogDocWorkers.cpp (busy state, starts, steps), CatalogDocFileOps.cpp
 // (copy, move, delete, rename, serial rename, record properties).
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -154,7 +155,9 @@ public:
     void GetPrintArea(int& left, int& top, int& width, int& height, BOOL& valid) const;
     void SetPrintArea(int left, int top, int width, int height, BOOL valid);
     BOOL IsBusy() const { return m_bBusy; }
+    // Any thread may ask; the conversion's lanes do.
     void RequestCancel() { m_bCancel = TRUE; }
+    BOOL IsCancelRequested() const { return m_bCancel; }
     // The lock that guards the records against the worker.
     std::recursive_mutex& GetLock() const { return m_lock; }
 
@@ -299,7 +302,7 @@ private:
 
     BOOL m_bBusy = FALSE;            // a worker runs
     BOOL m_bStandaloneScan = FALSE;  // the running scan is Scan Folder's
-    BOOL m_bCancel = FALSE;
+    std::atomic<BOOL> m_bCancel{FALSE};
 
     int m_nDisplayMode = kDisplayThumbAndTitle;
     std::unique_ptr<BYTE[]> m_pThumbBuffer;  // kCatalogMaxThumbBytes

@@ -199,9 +199,11 @@ void C_BrowseDoc::OnConversionStep(CatalogConvertBlock* block) {
             log->AppendLog(text);
     };
     const BOOL stopOnErrors = block->target.values.stopOnErrors;
+    bool ended = false;
     switch (block->status) {
         case kConvertStepFinished:
             block->running = FALSE;
+            ended = true;
             append(LogText(FMT_OK));
             append(LogText(IDS_CONVERSION_COMPLETED));
             break;
@@ -221,14 +223,20 @@ void C_BrowseDoc::OnConversionStep(CatalogConvertBlock* block) {
             if (stopOnErrors)
                 block->running = FALSE;
             break;
+        case kConvertStepStopped:
+            block->running = FALSE;
+            ended = true;
+            if (m_bCancel)
+                append(LogText(IDS_CANCELLED_BY_USER));
+            break;
         default:
             break;
     }
-    if (block->running && m_bCancel) {
-        append(LogText(IDS_CANCELLED_BY_USER));
+    // No further file starts; the worker still reports the files in hand
+    // and then its last step.
+    if (block->running && m_bCancel)
         block->running = FALSE;
-    }
-    if (block->running)
+    if (!ended)
         return;
     if (log)
         log->OnConversionDone();

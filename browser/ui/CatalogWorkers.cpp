@@ -5,14 +5,15 @@
 #include <filesystem>
 #include <mutex>
 #include <system_error>
+#include <vector>
 
 #include "browser/CatalogRecord.h"
 #include "browser/CompoundStorage.h"
+#include "browser/ui/CatalogConversion.h"
 #include "browser/ui/CatalogDoc.h"
 #include "browser/ui/CatalogServices.h"
 #include "colour/ColorQuantizer.h"
 #include "document/LayeredImage.h"
-#include "formats/FormatRegistry.h"
 #include "formats/FormatResults.h"
 #include "formats/ImageFormat.h"
 #include "platform/FileTime.h"
@@ -25,8 +26,6 @@
 namespace catalog_workers {
 
 namespace fs = std::filesystem;
-
-constexpr const char* kLogLineEnd = "\r\r\n";
 
 // The time a record keeps for a file: its last write, or its creation when
 // the last write is unknown (zero). False when the file cannot be examined.
@@ -78,11 +77,6 @@ void ReportConvert(CatalogConvertBlock* block, int status, std::string text = {}
     block->status = status;
     block->text = std::move(text);
     SendMessage(block->notifyWindow, UM_CATALOG_CONVERT_STEP, reinterpret_cast<WPARAM>(block));
-}
-
-// A log line: the string with its "%s" filled, and the line end.
-std::string LogLine(UINT id, const std::string& value) {
-    return LoadStrFilled(id, {value}) + kLogLineEnd;
 }
 
 // The record takes the opened picture's values, the file's time and size
@@ -272,57 +266,23 @@ UINT CatalogUpdateWorker(CatalogWorkerBlock* block) {
 
 UINT CatalogConvertThreadProc(CatalogConvertBlock* block) {
     SetCurrentThreadPriority(THREAD_PRIORITY_TIME_CRITICAL);
-    auto picture = std::make_unique<C_LayeredImage>();
     C_BrowseDoc* document = block->document;
-    const int type = block->target.values.format;
-    std::string extension;  // with its dot
-    C_FormatRegistry::Instance().GetDefaultExtension(type, extension);
     const char drive = document->GetCatalogDrive();
-    for (int i = 0; block->running; ++i) {
-        std::string title;
-        std::string path;
-        {
-            std::lock_guard lock(document->GetLock());
-            if (i >= document->GetRecordCount())
-                break;
+    std::vector<CatalogConversionItem> items;
+    {
+        std::lock_guard lock(document->GetLock());
+        for (int i = 0; i < document->GetRecordCount(); ++i) {
             const CatalogRecord* record = document->GetRecord(i);
-            if (!record->m_bSelected)
-                continue;
-            title = record->m_strTitle;
-            path = record->GetFullPath(drive);
+            if (record->m_bSelected)
+                items.push_back({record->m_strTitle, record->GetFullPath(drive)});
         }
-        // A cancel lands on a progress line: the record goes no further.
-        ReportConvert(block, kConvertStepProgress, LogLine(IDS_CONVERSION_OPENING, title));
-        if (!block->running)
-            break;
-        int result = picture->OpenPlain(path);
-        if (result == FMT_OK) {
-            fs::path target(path);
-            if (!block->target.values.overwrite) {
-                target = fs::path(block->target.folder) / target.filename();
-                target.replace_extension(extension);
-            }
-            ReportConvert(block, kConvertStepProgress, LogLine(IDS_CONVERSION_SAVING, target.string()));
-            if (!block->running)
-                break;
-            picture->SetFormatType(type);
-            picture->PrepareForFormat(type);
-            if (!picture->GetFormat()) {
-                ReportConvert(block, kConvertStepNoFormat);
-                continue;
-            }
-            result = picture->SaveAs(target.string(), TRUE);
-            if (result == FMT_OK) {
-                ReportConvert(block, kConvertStepConverted);
-                continue;
-            }
-        }
-        std::string reason;
-        if (!LoadString(static_cast<UINT>(result), reason))
-            reason = LoadStr(IDS_PROCESSING_ERROR);
-        ReportConvert(block, kConvertStepFailed, reason + kLogLineEnd);
     }
-    if (block->running)
-        ReportConvert(block, kConvertStepFinished);
+    // Stop (the document's cancel) and the end of the run seen at a step
+    // (stop on errors) both let the files in hand finish.
+    const int started = ConvertCatalogList(
+        items, block->target, [block] { return block->running && !block->document->IsCancelRequested(); },
+        [block](int, const CatalogConversionStep& step) { ReportConvert(block, step.status, step.text); });
+    const bool whole = block->running && started == static_cast<int>(items.size());
+    ReportConvert(block, whole ? kConvertStepFinished : kConvertStepStopped);
     return 0;
 }

@@ -45,6 +45,7 @@ enum CatalogConvertStatus : int {
     kConvertStepFailed = 2,     // text: the reason; stops with stop-on-errors
     kConvertStepProgress = 3,   // text: the line
     kConvertStepNoFormat = 4,   // the target format could not be prepared; stops with stop-on-errors
+    kConvertStepStopped = 5,    // the last report of a stopped run; logs the cancel when there was one
 };
 
 // Parameters and step report of a scan or update worker; a member of the document.
@@ -78,7 +79,11 @@ struct CatalogConvertBlock {
 UINT CatalogScanThreadProc(CatalogWorkerBlock* block);
 // Update: every record refreshed or removed by its file, then status 0.
 UINT CatalogUpdateWorker(CatalogWorkerBlock* block);
-// Convert Files: each selected record's image opened and saved in the target format.
+// Convert Files: each selected record's image opened and saved in the target
+// format, several at once (ConvertCatalogList, CatalogConversion.h), the
+// steps reported in list order; then status 0, or 5 when the run was
+// stopped (running cleared, or the document's cancel) and the files in hand
+// have finished.
 UINT CatalogConvertThreadProc(CatalogConvertBlock* block);
 // One folder's files (and, with the sub-folder setting, its sub-folders);
 // at the top level it reports status 0 when done or when the folder cannot

@@ -475,7 +475,6 @@ TEST_F(CatalogConversionTest, AnErrorStopsTheConversionOnlyWithStopOnErrors) {
         fs::remove(source / "b.jpg");
         Convert(FORMAT_BMP, FALSE, stop);
         EXPECT_TRUE(fs::exists(out / "a.bmp"));
-        EXPECT_EQ(stop == 0, fs::exists(out / "c.bmp"));
         EXPECT_EQ(stop == 0, CountLines(Line(IDS_CONVERSION_COMPLETED)) == 1);
         // The failure's line: the result's own message after "Opening 'b.jpg'".
         const auto opening = std::find(log.lines.begin(), log.lines.end(), "Opening 'b.jpg' ...\r\r\n");
@@ -483,7 +482,16 @@ TEST_F(CatalogConversionTest, AnErrorStopsTheConversionOnlyWithStopOnErrors) {
         ASSERT_NE(log.lines.end(), opening + 1);
         EXPECT_NE(Line(FMT_OK), *(opening + 1));
         EXPECT_NE(std::string::npos, (opening + 1)->find("\r\r\n"));
-        EXPECT_EQ(stop ? 1 : 3, CountLines(Line(FMT_OK)));  // a, c and the closing line
+        if (stop) {
+            // c.jpg converts only when it was already in hand, and is then logged.
+            const bool cLogged = CountLines("Opening 'c.jpg' ...\r\r\n") == 1;
+            EXPECT_EQ(cLogged, fs::exists(out / "c.bmp"));
+            EXPECT_EQ(cLogged ? 2 : 1, CountLines(Line(FMT_OK)));
+            EXPECT_EQ(0, CountLines(Line(IDS_CANCELLED_BY_USER)));
+        } else {
+            EXPECT_TRUE(fs::exists(out / "c.bmp"));
+            EXPECT_EQ(3, CountLines(Line(FMT_OK)));  // a, c and the closing line
+        }
         doc.reset();
         log = FakeLog{};
         fs::remove_all(out);
@@ -500,14 +508,24 @@ TEST_F(CatalogConversionTest, AnUnpreparableFormatLogsTheMemoryMessageAndGoesOn)
     EXPECT_TRUE(fs::is_empty(out));
 }
 
-TEST_F(CatalogConversionTest, CancelLogsItAndEndsTheConversion) {
+TEST_F(CatalogConversionTest, CancelLetsTheFilesInHandFinishThenLogsIt) {
     SetUpCatalog();
     beforeConvertStep = [this](CatalogConvertBlock&) { doc->RequestCancel(); };
     Convert(FORMAT_BMP, FALSE, FALSE);
-    ASSERT_EQ(3u, log.lines.size());
+    // a.jpg was in hand when the cancel came: it finished and was logged.
+    ASSERT_GE(log.lines.size(), 5u);
     EXPECT_EQ("Opening 'a.jpg' ...\r\r\n", log.lines[1]);
-    EXPECT_EQ(Line(IDS_CANCELLED_BY_USER), log.lines[2]);
-    EXPECT_TRUE(fs::is_empty(out));
+    EXPECT_EQ(Line(FMT_OK), log.lines[3]);
+    EXPECT_EQ(Line(IDS_CANCELLED_BY_USER), log.lines.back());
+    EXPECT_EQ(0, CountLines(Line(IDS_CONVERSION_COMPLETED)));
+    // Exactly the files logged as converted are there.
+    int converted = 0;
+    for (const char* name : {"a", "b", "c"}) {
+        const bool logged = CountLines("Opening '" + std::string(name) + ".jpg' ...\r\r\n") == 1;
+        EXPECT_EQ(logged, fs::exists(out / (std::string(name) + ".bmp"))) << name;
+        converted += logged;
+    }
+    EXPECT_EQ(converted, CountLines(Line(FMT_OK)));
 }
 
 TEST_F(CatalogConversionTest, AFailingOverwriteLeavesTheOriginalWhole) {
