@@ -1,16 +1,16 @@
 // Convert Files of a catalog: 200 JPEGs of 2 MP (1632 x 1224, quality 85,
-// made in set-up) converted to PNG by the catalog's conversion as the Format
-// Conversion dialog starts it (qv_convert, one process a run: the thread count
-// is read once per process), with one thread (QV_THREADS=1) and with every
-// core. Beside it in the same run, interleaved: `vips copy in.jpg
+// made in set-up) converted to PNG through the Format Conversion dialog of a
+// catalog holding them all selected (qv_convert, one process a run: the
+// thread count is read once per process), with one thread (QV_THREADS=1) and
+// with every core. Beside it in the same run, interleaved: `vips copy in.jpg
 // out.png[compression=6]` one file at a time (VIPS_CONCURRENCY=1, a process a
 // file), the same through `xargs -P $(nproc)`, and `/usr/bin/mogrify -format
 // png` over all the files (its own threads, its own default level). Our PNG
 // writer leaves libpng's zlib level at its default, 6, hence vips's
 // compression=6.
 //
-// Our time is the conversion's own (qv_convert's start of the worker to the
-// end of the document's busy state); the commands' times are their wall
+// Our time is the conversion's own (qv_convert's click on Start to the
+// dialog's end of the run); the commands' times are their wall
 // times, process start-ups included, as a user of them pays them. Each lane:
 // the median of five runs after a warm-up round. Counters: files per second
 // of each lane; ratio = one thread over vips one file at a time (the goal is

@@ -1,13 +1,19 @@
 // qv_convert <folder> <out folder>: every .jpg of the folder (name order) a
-// selected record of a fresh catalog, converted to PNG into the out folder by
-// the catalog's Convert Files worker, as the Format Conversion dialog starts
-// it; prints the seconds from the start to the end of the conversion (the
-// document no longer busy) and exits 0 when every file came out as a PNG of
-// its picture's size. Run by qv_conversion_bench, once with QV_THREADS=1 and
-// once with every core: the thread count is read once per process.
+// selected record of a fresh catalog, converted to PNG into the out folder
+// through the Format Conversion dialog: PNG chosen, the folder typed, Start
+// clicked, the live log filled by the catalog's Convert Files worker. Prints
+// the seconds from Start to the end of the conversion (the dialog's Close
+// and the document no longer busy) and exits 0 when every file came out as
+// a PNG of its picture's size. Run by qv_conversion_bench, once with
+// QV_THREADS=1 and once with every core: the thread count is read once per
+// process.
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QImageReader>
+#include <QLineEdit>
+#include <QTimer>
 #include <QWidget>
 #include <algorithm>
 #include <chrono>
@@ -23,28 +29,21 @@
 #include "bench/CatalogBenchData.h"
 #include "browser/CatalogRecord.h"
 #include "browser/ui/CatalogDoc.h"
-#include "browser/ui/CatalogServices.h"
 #include "browser/ui/CatalogWorkers.h"
 #include "formats/ImageFormat.h"
+#include "jobs/ui/FormatConversionDlg.h"
 #include "platform/Archive.h"
 #include "platform/MemFile.h"
 #include "platform/ui/FrameMessages.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Window.h"
+#include "resources/Resource.h"
+#include "resources/ids/FormatConversionIds.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// The dialog's side of the conversion: the lines kept, the end noted.
-class Log : public C_CatalogConversionLog {
-public:
-    void AppendLog(const std::string& text) override { lines.push_back(text); }
-    void OnConversionDone() override { done = true; }
-
-    std::vector<std::string> lines;
-    bool done = false;
-};
 
 // "CONTENTS" with one record for each file, all of them as a scan finds them.
 std::vector<BYTE> Contents(const std::vector<fs::path>& files, int width, int height) {
@@ -141,25 +140,35 @@ int main(int argc, char** argv) {
     }
     doc->SelectAll();
 
-    CatalogConversionOptions target;
-    target.values.format = FORMAT_PNG;
-    target.values.overwrite = FALSE;
-    target.values.stopOnErrors = FALSE;
-    target.folder = out.string();
-    Log log;
-    const auto start = std::chrono::steady_clock::now();
-    if (!doc->StartConversion(&log, target)) {
-        std::fprintf(stderr, "qv_convert: the conversion did not start\n");
-        return 1;
-    }
-    while (doc->IsBusy())
-        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    const double seconds = bench::SecondsSince(start);
+    // Start clicked once the dialog's loop runs; the end seen on the
+    // dialog's own loop, then Close.
+    C_FormatConversionDlg dialog;
+    dialog.SetConverter(doc.get());
+    std::chrono::steady_clock::time_point start;
+    double seconds = -1;
+    QTimer ended;
+    ended.setInterval(2);
+    QObject::connect(&ended, &QTimer::timeout, &dialog, [&] {
+        if (dialog.GetState() != C_FormatConversionDlg::kFinished || doc->IsBusy())
+            return;
+        seconds = bench::SecondsSince(start);
+        ended.stop();
+        dialog.GetDlgItem<QAbstractButton>(IDCANCEL)->click();
+    });
+    QTimer::singleShot(0, &dialog, [&] {
+        dialog.GetDlgItem<QComboBox>(IDC_CONVERT_FORMAT)->setCurrentIndex(FORMAT_PNG - 1);
+        dialog.GetDlgItem<QAbstractButton>(IDC_CONVERT_TO_FOLDER)->click();
+        dialog.GetDlgItem<QLineEdit>(IDC_CONVERT_FOLDER)->setText(QString::fromStdString(out.string()));
+        start = std::chrono::steady_clock::now();
+        dialog.GetDlgItem<QAbstractButton>(IDOK)->click();
+        ended.start();
+    });
+    dialog.DoModal();
 
     doc.reset();
     AfxSetMainWnd(nullptr);
-    if (!log.done || !AllConverted(files, out, size)) {
-        std::fprintf(stderr, "qv_convert: not every file was converted (%zu log lines)\n", log.lines.size());
+    if (seconds < 0 || !AllConverted(files, out, size)) {
+        std::fprintf(stderr, "qv_convert: not every file was converted\n%s", dialog.GetLogText().c_str());
         return 1;
     }
     std::printf("%.6f\n", seconds);
