@@ -2,6 +2,7 @@
 // Screen, and the rules that show or hide the floating palettes.
 #include <QDockWidget>
 #include <QToolBar>
+#include <QThread>
 #include <array>
 
 #include "app/MainFrame.h"
@@ -270,7 +271,9 @@ void CMainFrame::UpdatePaletteVisibility() {
 }
 
 void CMainFrame::ForgetLayer(C_ImageLayer* layer) {
-    if (!m_bNormalMode || !layer)
+    // Job lists and conversions load pictures on workers: those are never a
+    // window's image, and the palettes belong to the interface thread.
+    if (!m_bNormalMode || !layer || QThread::currentThread() != thread())
         return;
     C_Image* image = layer->GetImage();
     if (m_cloneSource.image == image) {
