@@ -455,6 +455,7 @@ TEST_F(BatchPrintTest, StopInASingleJobPrintsNothing) {
     AddFiles(view, {WritePicture(folder / "first.bmp", QuadrantPicture(300, 200)),
                     WritePicture(folder / "second.bmp", QuadrantPicture(200, 300)),
                     WritePicture(folder / "third.bmp", QuadrantPicture(50, 50))});
+    Click(view, IDC_BPRINT_NO_SCALE);  // small pages: the stop is what counts here
     Click(view, IDC_BPRINT_SINGLE_JOB);
     g_heldAtSecond = false;
     C_FileJobList::SetFileReadHook(&HoldAtSecondFile);
