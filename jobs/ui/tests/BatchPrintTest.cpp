@@ -12,14 +12,18 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QImage>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 #include <QTransform>
 #include <atomic>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -343,6 +347,27 @@ TEST_F(BatchPrintTest, PrintNeedsFilesAndAPrinter) {
     EXPECT_EQ(view->GetJobList()->GetJobLog()->GetCount(), 0);
 }
 
+TEST_F(BatchPrintTest, PrintSetupOpensThePrintDialogOnTheHostsPrinter) {
+    C_BatchPrintView* view = OpenView();
+    ASSERT_NE(view, nullptr);
+    std::string shown;
+    std::function<void()> answer = [&] {
+        auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+        if (!dialog) {
+            QTimer::singleShot(20, answer);
+            return;
+        }
+        shown = dialog->printer()->printerName().toStdString();
+        dialog->reject();
+    };
+    QTimer::singleShot(20, answer);
+    Click(view, IDC_BPRINT_PRINT_SETUP);
+    EXPECT_EQ(shown, "paper");
+    // Cancelled: the printer stays.
+    ASSERT_NE(printer->GetDevNames(), nullptr);
+    EXPECT_EQ(printer->GetDevNames()->device, "paper");
+}
+
 TEST_F(BatchPrintTest, ScaleToFitPageSurvivesTheJobFile) {
     C_BatchPrintView* view = OpenView();
     ASSERT_NE(view, nullptr);
@@ -455,6 +480,7 @@ TEST_F(BatchPrintTest, StopInASingleJobPrintsNothing) {
     AddFiles(view, {WritePicture(folder / "first.bmp", QuadrantPicture(300, 200)),
                     WritePicture(folder / "second.bmp", QuadrantPicture(200, 300)),
                     WritePicture(folder / "third.bmp", QuadrantPicture(50, 50))});
+    Click(view, IDC_BPRINT_NO_SCALE);  // small pages: the stop is what counts here
     Click(view, IDC_BPRINT_SINGLE_JOB);
     g_heldAtSecond = false;
     C_FileJobList::SetFileReadHook(&HoldAtSecondFile);
