@@ -1,6 +1,7 @@
 // CMainFrame: the View menu's bar and palette commands, Hide Tools, Full
 // Screen, and the rules that show or hide the floating palettes.
 #include <QDockWidget>
+#include <QThread>
 #include <QToolBar>
 #include <array>
 
@@ -270,7 +271,10 @@ void CMainFrame::UpdatePaletteVisibility() {
 }
 
 void CMainFrame::ForgetLayer(C_ImageLayer* layer) {
-    if (!m_bNormalMode || !layer)
+    // A worker's own image (a job list's scratch image) frees its layers on
+    // the worker: it is never the clone source, the pending reference or the
+    // palette's, and no window may be touched from there.
+    if (!m_bNormalMode || !layer || QThread::currentThread() != thread())
         return;
     C_Image* image = layer->GetImage();
     if (m_cloneSource.image == image) {
