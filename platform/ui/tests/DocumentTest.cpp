@@ -303,11 +303,6 @@ TEST_F(FrameworkTest, ClosingAllDocumentsEndsEvenWhenADocumentIgnoresTheClose) {
     Settle();
 }
 
-}  // namespace
-}  // namespace fw
-
-namespace {
-
 // A widget inside a child frame that asks the main frame for its active
 // child and view while it is destroyed with the child's sub window.
 class AskingWidget : public QWidget {
@@ -320,8 +315,6 @@ private:
     CMDIFrameWnd* m_pMain;
     std::function<void(CMDIChildWnd*, CView*)> m_answer;
 };
-
-}  // namespace
 
 TEST_F(FrameworkTest, AChildFrameWhoseSubWindowIsBeingDestroyedIsNoLongerActive) {
     auto* child = new CMDIChildWnd;
@@ -339,6 +332,14 @@ TEST_F(FrameworkTest, AChildFrameWhoseSubWindowIsBeingDestroyedIsNoLongerActive)
         active = a;
         view = v;
     });
+    // Another window active: the area names its last active child without asking it.
+    QWidget other;
+    other.resize(200, 100);
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    Settle();
+    ASSERT_EQ(frame->MDIGetActive(), child);
     // The sub window goes first; its frame and the asking widget go inside its destruction.
     delete child->GetSubWindow();
     EXPECT_TRUE(asked);
@@ -348,3 +349,6 @@ TEST_F(FrameworkTest, AChildFrameWhoseSubWindowIsBeingDestroyedIsNoLongerActive)
     EXPECT_EQ(frame->MDIGetActive(), nullptr);
     EXPECT_TRUE(frame->GetChildren().empty());
 }
+
+}  // namespace
+}  // namespace fw
