@@ -10,6 +10,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QTimer>
 #include <QToolButton>
 #include <algorithm>
 #include <set>
@@ -454,8 +455,10 @@ bool CFrameWnd::eventFilter(QObject* watched, QEvent* event) {
 
 namespace mdi_frame {
 
-// Sub windows whose destruction has begun and not ended (identity only,
-// never dereferenced; user-interface thread).
+// Sub windows whose destruction has begun (identity only, never
+// dereferenced; user-interface thread). An entry goes one turn of the event
+// loop later, when the sub window is whole gone (its QObject::destroyed comes
+// before its children go), or at once when a new one takes the address.
 std::set<const QObject*> g_dyingSubs;
 
 bool IsDying(const QMdiSubWindow* sub) {
@@ -463,14 +466,18 @@ bool IsDying(const QMdiSubWindow* sub) {
 }
 
 // A sub window that says when its destruction begins: its child frame and
-// the views in it go while the area still names it current, and none of its
-// members may be called then.
+// the views in it go while the area may still name it current, and none of
+// its members may be called then.
 class DyingAwareSubWindow : public QMdiSubWindow {
 public:
-    DyingAwareSubWindow() {
-        connect(this, &QObject::destroyed, [](QObject* gone) { g_dyingSubs.erase(gone); });
+    DyingAwareSubWindow() { g_dyingSubs.erase(this); }
+    ~DyingAwareSubWindow() override {
+        g_dyingSubs.insert(this);
+        if (QCoreApplication* app = QCoreApplication::instance()) {
+            const QObject* gone = this;
+            QTimer::singleShot(0, app, [gone] { g_dyingSubs.erase(gone); });
+        }
     }
-    ~DyingAwareSubWindow() override { g_dyingSubs.insert(this); }
 };
 
 }  // namespace mdi_frame
