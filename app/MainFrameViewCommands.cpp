@@ -1,8 +1,8 @@
 // CMainFrame: the View menu's bar and palette commands, Hide Tools, Full
 // Screen, and the rules that show or hide the floating palettes.
 #include <QDockWidget>
-#include <QToolBar>
 #include <QThread>
+#include <QToolBar>
 #include <array>
 
 #include "app/MainFrame.h"
@@ -271,8 +271,9 @@ void CMainFrame::UpdatePaletteVisibility() {
 }
 
 void CMainFrame::ForgetLayer(C_ImageLayer* layer) {
-    // Job lists and conversions load pictures on workers: those are never a
-    // window's image, and the palettes belong to the interface thread.
+    // A worker's own image (a job list's scratch image) frees its layers on
+    // the worker: it is never the clone source, the pending reference or the
+    // palette's, and no window may be touched from there.
     if (!m_bNormalMode || !layer || QThread::currentThread() != thread())
         return;
     C_Image* image = layer->GetImage();

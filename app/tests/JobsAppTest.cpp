@@ -5,10 +5,12 @@
 // running job holding its window and the main window open until its end.
 
 #include <QApplication>
+#include <QBuffer>
 #include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QImage>
 #include <QListView>
 #include <QMdiArea>
@@ -30,13 +32,16 @@
 #include "app/tests/AppTestSupport.h"
 #include "app/tests/CountedObject.h"
 #include "app/tests/MainFrameTestSupport.h"
+#include "browser/exif/tests/ExifTestBlocks.h"
 #include "browser/ui/BrowseDoc.h"
+#include "browser/ui/ExifPaletteWnd.h"
 #include "browser/ui/FileListView.h"
 #include "common/Settings.h"
 #include "jobs/FileNameList.h"
 #include "jobs/JobFile.h"
 #include "jobs/JobLog.h"
 #include "jobs/JobTypes.h"
+#include "jobs/SlideShowSettings.h"
 #include "jobs/ui/FileJobList.h"
 #include "jobs/ui/JobHost.h"
 #include "jobs/ui/JobViews.h"
@@ -368,7 +373,11 @@ TEST_F(JobsApp, JobFilesOpenInTheTemplateOfTheirOwnJobType) {
     const fs::path show = env.Dir("jobs") / "holiday.kzo";
     FileNameList files;
     files.Add(picture);
-    ASSERT_EQ(WriteJobFile(show.string(), kJobSlideShow, files, [](CFile&) { return TRUE; }), 42100u);
+    // The slide show's settings block follows the list: a file without it is damaged.
+    const SlideShowSettings settings;
+    ASSERT_EQ(WriteJobFile(show.string(), kJobSlideShow, files,
+                           [&settings](CFile& file) { return settings.WriteBlock(file); }),
+              42100u);
 
     // The shell's road (a start with the path, File > Open): the extension's template.
     CDocument* opened = app.OpenDocumentFile(show.string());
@@ -474,6 +483,70 @@ TEST_F(JobsApp, FileCloseMidJobEndsTheWorker) {
 }
 
 // The main frame reads the values at its creation, each clamped to 0..2.
+// The preview row's Exif information reaches the frame's Exif palette while
+// its job view is active (model and title); the job window closed, the
+// palette keeps nothing of the list, and the next active view decides again.
+TEST_F(JobsApp, AJobViewsPreviewRowFillsTheExifPalette) {
+    const fs::path tagged = folder / "tagged.jpg";
+    {
+        QByteArray jpeg;
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        QImage image(16, 12, QImage::Format_RGB32);
+        image.fill(Qt::darkGreen);
+        ASSERT_TRUE(image.save(&buffer, "JPG"));
+        exiftest::Ifd ifd0;
+        ifd0.entries = {exiftest::AsciiEntry(271, "Maker"), exiftest::AsciiEntry(272, "Q700")};
+        const exiftest::Bytes payload = exiftest::BuildExif(false, {ifd0});
+        QByteArray app1("\xFF\xE1", 2);
+        const int length = int(payload.size()) + 2;
+        app1.append(char(length >> 8)).append(char(length & 0xFF));
+        app1.append(reinterpret_cast<const char*>(payload.data()), int(payload.size()));
+        jpeg.insert(2, app1);
+        QFile file(QString::fromStdString(tagged.string()));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(jpeg);
+    }
+    FileNameList files;
+    files.Add(tagged.string());
+    files.Add(Picture("plain.bmp"));
+    C_MultipleOpenView* view = ViewOf(app.NewSlideShowJob(&files));
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(WaitForJobEnd(view));
+    ASSERT_EQ(frame->GetActiveView(), view);
+    C_ExifPaletteWnd* palette = frame->GetExifPalette();
+    ASSERT_NE(palette, nullptr);
+    palette->show();
+    fw::Settle();
+    const auto model = [&] {
+        const C_ExifRowTable& rows = palette->GetView()->GetRows();
+        for (std::size_t i = 0; i < rows.GetCount(); ++i) {
+            if (rows.GetRow(i).columns[0] == "Model")
+                return rows.GetRow(i).columns[1];
+        }
+        return std::string();
+    };
+
+    C_FileJobList* list = view->GetJobList();
+    const int row = Rows(view)[0] == tagged.string() ? 0 : 1;
+    list->SelectOnly(row);
+    list->SetFocusedRow(row);
+    view->GetFormItem(IDC_JOB_PREVIEW)->repaint();
+    ASSERT_TRUE(
+        fw::RunEventLoopUntil([&] { return palette->windowTitle() == "Exif Information: tagged.jpg"; }));
+    EXPECT_EQ(model(), "Q700");
+    EXPECT_EQ(palette->GetView()->GetExifInfo(), list->GetExifInfo());
+    // The main frame's own update keeps the active job view's row.
+    frame->UpdateExifPalette(nullptr);
+    EXPECT_EQ(palette->GetView()->GetExifInfo(), list->GetExifInfo());
+
+    view->GetDocument()->OnCloseDocument();
+    fw::Settle();
+    EXPECT_EQ(AllJobs(), 0u);
+    EXPECT_EQ(palette->GetView()->GetExifInfo(), nullptr);
+    EXPECT_EQ(palette->GetView()->GetTree()->GetCount(), 0);
+}
+
 class JobsAppStoredPreferences : public JobsApp {
 protected:
     void BeforeStart() override {

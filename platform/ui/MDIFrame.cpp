@@ -10,8 +10,10 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QTimer>
 #include <QToolButton>
 #include <algorithm>
+#include <set>
 #include <vector>
 
 #include "platform/ui/Document.h"
@@ -451,10 +453,39 @@ bool CFrameWnd::eventFilter(QObject* watched, QEvent* event) {
 
 // The MDI frame.
 
+namespace mdi_frame {
+
+// Sub windows whose destruction has begun (identity only, never
+// dereferenced; user-interface thread). An entry goes one turn of the event
+// loop later, when the sub window is whole gone (its QObject::destroyed comes
+// before its children go), or at once when a new one takes the address.
+std::set<const QObject*> g_dyingSubs;
+
+bool IsDying(const QMdiSubWindow* sub) {
+    return g_dyingSubs.count(sub) != 0;
+}
+
+// A sub window that says when its destruction begins: its child frame and
+// the views in it go while the area may still name it current, and none of
+// its members may be called then.
+class DyingAwareSubWindow : public QMdiSubWindow {
+public:
+    DyingAwareSubWindow() { g_dyingSubs.erase(this); }
+    ~DyingAwareSubWindow() override {
+        g_dyingSubs.insert(this);
+        if (QCoreApplication* app = QCoreApplication::instance()) {
+            const QObject* gone = this;
+            QTimer::singleShot(0, app, [gone] { g_dyingSubs.erase(gone); });
+        }
+    }
+};
+
+}  // namespace mdi_frame
+
 CMDIFrameWnd::CMDIFrameWnd(QWidget* parent) : CFrameWnd(parent), m_pMdiArea(new QMdiArea(this)) {
     setCentralWidget(m_pMdiArea);
     connect(m_pMdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
-        auto* child = sub ? qobject_cast<QMainWindow*>(sub->widget()) : nullptr;
+        auto* child = sub && !mdi_frame::IsDying(sub) ? qobject_cast<QMainWindow*>(sub->widget()) : nullptr;
         auto* frame = dynamic_cast<CMDIChildWnd*>(child);
         // The active child's end cleared m_pLastActive already: that none is
         // active is still news.
@@ -510,8 +541,10 @@ CMDIFrameWnd::~CMDIFrameWnd() {
 void CMDIFrameWnd::AddChild(CMDIChildWnd* child) {
     if (!child)
         return;
-    QMdiSubWindow* sub = m_pMdiArea->addSubWindow(child);
+    auto* sub = new mdi_frame::DyingAwareSubWindow;
+    sub->setWidget(child);
     sub->setAttribute(Qt::WA_DeleteOnClose);
+    m_pMdiArea->addSubWindow(sub);
     connect(child, &QObject::destroyed, this, [this, child] {
         if (m_pLastActive == child) {
             m_pLastActive = nullptr;
@@ -522,7 +555,9 @@ void CMDIFrameWnd::AddChild(CMDIChildWnd* child) {
 
 CMDIChildWnd* CMDIFrameWnd::MDIGetActive() const {
     QMdiSubWindow* sub = m_pMdiArea->currentSubWindow();
-    auto* frame = sub ? dynamic_cast<CMDIChildWnd*>(sub->widget()) : nullptr;
+    if (!sub || mdi_frame::IsDying(sub))
+        return nullptr;
+    auto* frame = dynamic_cast<CMDIChildWnd*>(sub->widget());
     return frame && !frame->IsDestroying() ? frame : nullptr;
 }
 
@@ -534,6 +569,8 @@ void CMDIFrameWnd::MDIActivate(CMDIChildWnd* child) {
 std::vector<CMDIChildWnd*> CMDIFrameWnd::GetChildren() const {
     std::vector<CMDIChildWnd*> children;
     for (QMdiSubWindow* sub : m_pMdiArea->subWindowList(QMdiArea::CreationOrder)) {
+        if (mdi_frame::IsDying(sub))
+            continue;
         if (auto* frame = dynamic_cast<CMDIChildWnd*>(sub->widget()); frame && !frame->IsDestroying())
             children.push_back(frame);
     }

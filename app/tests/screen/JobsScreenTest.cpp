@@ -34,6 +34,7 @@
 #include "jobs/FileNameList.h"
 #include "jobs/JobFile.h"
 #include "jobs/JobTypes.h"
+#include "jobs/SlideShowSettings.h"
 #include "jobs/ui/FileJobList.h"
 #include "jobs/ui/JobViews.h"
 #include "jobs/ui/MultiOpenProgressWnd.h"
@@ -245,7 +246,9 @@ void StartRealProgramWithAJobFile(::Display* dpy, const fs::path& work) {
     for (const std::string& name : names)
         list.Add((shows / name).string());
     const fs::path job = shows / "Holiday.kzo";
-    Check(WriteJobFile(job.string(), kJobSlideShow, list, [](CFile&) { return TRUE; }) == 42100,
+    const SlideShowSettings settings;  // the job's settings block follows the list
+    Check(WriteJobFile(job.string(), kJobSlideShow, list,
+                       [&settings](CFile& file) { return settings.WriteBlock(file); }) == 42100,
           "a slide-show job file is written");
 
     const fs::path home = work / "other-user";

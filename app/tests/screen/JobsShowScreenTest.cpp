@@ -122,13 +122,14 @@ void StartAndWatch(::Display* dpy, C_SlideShowView* view) {
     const QRect addRect(add->mapToGlobal(QPoint(0, 0)), add->size());
     XSync(dpy, False);
     const Shot addBefore = Grab(dpy, addRect);
-    ClickWidget(dpy, start, start->rect().center());
 
     // The pictures in turn, each with the time it came; the end once the show closes.
     const Screen* xScreen = DefaultScreenOfDisplay(dpy);
     const int screenW = WidthOfScreen(xScreen), screenH = HeightOfScreen(xScreen);
+    // The clock runs from the click: the click's own wait already shows the first picture.
     QElapsedTimer clock;
     clock.start();
+    ClickWidget(dpy, start, start->rect().center());
     std::vector<std::pair<int, qint64>> seen;
     Shot firstShot;
     qint64 ended = -1;
@@ -168,14 +169,16 @@ void StartAndWatch(::Display* dpy, C_SlideShowView* view) {
     // The delay between the pictures, and after the last until the end.
     const qint64 delayMs = kDelaySeconds * 1000;
     if (seen.size() == 3) {
-        for (int i = 1; i < 3; ++i) {
-            const qint64 gap = seen[i].second - seen[i - 1].second;
-            Check(gap >= delayMs - 300 && gap <= delayMs + 1500, "picture " + std::to_string(i + 1) +
-                                                                     " follows after the delay (" +
-                                                                     std::to_string(gap) + " ms)");
-        }
+        // The second comes one delay after the click; later steps are timed between samples,
+        // each seen up to a few hundred milliseconds after its drawing on a busy machine.
+        const qint64 second = seen[1].second;
+        Check(second >= delayMs - 100 && second <= delayMs + 1500,
+              "picture 2 follows one delay after Start (" + std::to_string(second) + " ms)");
+        const qint64 gap = seen[2].second - seen[1].second;
+        Check(gap >= delayMs - 600 && gap <= delayMs + 1500,
+              "picture 3 follows after the delay (" + std::to_string(gap) + " ms)");
         const qint64 last = ended - seen[2].second;
-        Check(ended >= 0 && last >= delayMs - 300 && last <= delayMs + 1500,
+        Check(ended >= 0 && last >= delayMs - 600 && last <= delayMs + 1500,
               "the show ends one delay after the last picture (" + std::to_string(last) + " ms)");
     }
 

@@ -303,5 +303,52 @@ TEST_F(FrameworkTest, ClosingAllDocumentsEndsEvenWhenADocumentIgnoresTheClose) {
     Settle();
 }
 
+// A widget inside a child frame that asks the main frame for its active
+// child and view while it is destroyed with the child's sub window.
+class AskingWidget : public QWidget {
+public:
+    AskingWidget(QWidget* parent, CMDIFrameWnd* main, std::function<void(CMDIChildWnd*, CView*)> answer)
+        : QWidget(parent), m_pMain(main), m_answer(std::move(answer)) {}
+    ~AskingWidget() override { m_answer(m_pMain->MDIGetActive(), m_pMain->GetActiveView()); }
+
+private:
+    CMDIFrameWnd* m_pMain;
+    std::function<void(CMDIChildWnd*, CView*)> m_answer;
+};
+
+TEST_F(FrameworkTest, AChildFrameWhoseSubWindowIsBeingDestroyedIsNoLongerActive) {
+    auto* child = new CMDIChildWnd;
+    frame->AddChild(child);
+    child->show();
+    frame->MDIActivate(child);
+    Settle();
+    ASSERT_EQ(frame->MDIGetActive(), child);
+    ASSERT_EQ(frame->GetChildren(), std::vector<CMDIChildWnd*>{child});
+    bool asked = false;
+    CMDIChildWnd* active = child;
+    CView* view = reinterpret_cast<CView*>(child);
+    new AskingWidget(child, frame.get(), [&](CMDIChildWnd* a, CView* v) {
+        asked = true;
+        active = a;
+        view = v;
+    });
+    // Another window active: the area names its last active child without asking it.
+    QWidget other;
+    other.resize(200, 100);
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    Settle();
+    ASSERT_EQ(frame->MDIGetActive(), child);
+    // The sub window goes first; its frame and the asking widget go inside its destruction.
+    delete child->GetSubWindow();
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(active, nullptr);
+    EXPECT_EQ(view, nullptr);
+    Settle();
+    EXPECT_EQ(frame->MDIGetActive(), nullptr);
+    EXPECT_TRUE(frame->GetChildren().empty());
+}
+
 }  // namespace
 }  // namespace fw
