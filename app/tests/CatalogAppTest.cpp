@@ -4,6 +4,7 @@
 // is busy, and the slide show's full-screen window against View > Full Screen.
 
 #include <QApplication>
+#include <QComboBox>
 #include <QCursor>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -13,18 +14,24 @@
 #include <QMdiSubWindow>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 #include <QUrl>
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "app/MainFrame.h"
 #include "app/QuorvistApp.h"
 #include "app/tests/AppTestSupport.h"
+#include "browser/ui/CatalogConversion.h"
 #include "browser/ui/CatalogDialogs.h"
 #include "browser/ui/CatalogDoc.h"
 #include "browser/ui/CatalogFrame.h"
@@ -32,16 +39,24 @@
 #include "browser/ui/CatalogServices.h"
 #include "browser/ui/CatalogView.h"
 #include "browser/ui/FullScreenWnd.h"
+#include "colour/ui/tests/DialogDriving.h"
 #include "common/Palettes.h"
+#include "document/LayeredImage.h"
+#include "formats/FormatResults.h"
+#include "formats/ImageFormat.h"
 #include "image/Image.h"
+#include "jobs/ui/FormatConversionDlg.h"
+#include "platform/ParallelRows.h"
 #include "platform/testing/WaitFor.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/Document.h"
 #include "platform/ui/StatusBar.h"
 #include "resources/HelpContexts.h"
+#include "resources/StringTable.h"
 #include "resources/ids/AppControls.h"
 #include "resources/ids/AppIds.h"
 #include "resources/ids/CatalogIds.h"
+#include "resources/ids/FormatConversionIds.h"
 
 namespace catalog_app_test {
 
@@ -80,6 +95,31 @@ void MakeCatalogFile(const fs::path& path, int count) {
             record->SetPath((path.parent_path() / record->m_strTitle).string());
             record->m_nWidth = 100 + i;
             record->m_nHeight = 50 + i;
+            C_Image thumb;
+            RGBQUAD palette[256];
+            CopyDefaultPalette(palette);
+            ASSERT_TRUE(thumb.Create(40, 40, false, palette, 256));
+            ASSERT_TRUE(record->WriteThumbnail(thumb));
+            ASSERT_TRUE(doc.AppendRecord(record));
+        }
+        doc.OnCloseDocument();
+    }
+    SetCatalogDialogs(installed);
+}
+
+// A catalog file whose records are the files, in that order, with grey thumbnails.
+void MakeCatalogOfFiles(const fs::path& path, const std::vector<fs::path>& files) {
+    NoFolderDialogs dialogs;
+    C_CatalogDialogs* installed = GetCatalogDialogs();
+    SetCatalogDialogs(&dialogs);
+    {
+        C_BrowseDoc doc;
+        ASSERT_TRUE(doc.CreateCatalog(path.string()));
+        for (const fs::path& file : files) {
+            CatalogRecord* record = doc.NewRecord();
+            ASSERT_NE(record, nullptr);
+            record->m_strTitle = file.filename().string();
+            record->SetPath(file.string());
             C_Image thumb;
             RGBQUAD palette[256];
             CopyDefaultPalette(palette);
@@ -396,6 +436,161 @@ TEST_F(CatalogApp, TheSlideShowWindowAndViewFullScreenExcludeEachOther) {
     ASSERT_TRUE(fw::RunEventLoopUntil([&] { return watched.isNull(); }));
     EXPECT_FALSE(view->IsSlideShow());
     EXPECT_FALSE(frame->IsFullScreen());
+}
+
+// Convert Files on a catalog of 200 JPEGs through the Format Conversion
+// dialog, all by events: the live log, Stop, Close and Save Log.
+class CatalogConversionApp : public CatalogApp {
+protected:
+    static constexpr int kFiles = 200;
+    void BeforeStart() override {
+        pictures = env.Dir("pictures");
+        out = env.Dir("converted");
+        std::vector<fs::path> files;
+        for (int i = 0; i < kFiles; ++i) {
+            char name[16];
+            std::snprintf(name, sizeof name, "c%03d.jpg", i);
+            files.push_back(pictures / name);
+            C_Image pixels;
+            ASSERT_TRUE(pixels.Create(40 + i % 9, 30 + i % 7, true, nullptr, 0));
+            for (int y = 0; y < 30 + i % 7; ++y)
+                for (int x = 0; x < 40 + i % 9; ++x) {
+                    BYTE* p = pixels.GetPixelAddress(x, y);
+                    p[0] = static_cast<BYTE>(i);
+                    p[1] = static_cast<BYTE>(x * 6);
+                    p[2] = static_cast<BYTE>(y * 8);
+                }
+            C_LayeredImage image;
+            ASSERT_TRUE(image.SetFromImage(pixels, 72.0, 0, FALSE, nullptr));
+            image.SetFormatType(FORMAT_JPG);
+            ASSERT_EQ(FMT_OK, image.SaveAs(files.back().string(), TRUE));
+            originals.push_back(ReadAll(files.back()));
+        }
+        MakeCatalogOfFiles(folder / "pictures.kzc", files);
+    }
+    static std::string ReadAll(const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+    static int CountOf(const std::string& text, const std::string& part) {
+        int count = 0;
+        for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+            ++count;
+        return count;
+    }
+    // The same pixels in both files, as our reader decodes them.
+    static void ExpectSamePixels(const fs::path& a, const fs::path& b) {
+        C_LayeredImage first, second;
+        ASSERT_EQ(FMT_OK, first.OpenPlain(a.string()));
+        ASSERT_EQ(FMT_OK, second.OpenPlain(b.string()));
+        C_Image* one = first.GetActiveLayerImage();
+        C_Image* two = second.GetActiveLayerImage();
+        ASSERT_TRUE(one && two);
+        int w1 = 0, h1 = 0, w2 = 0, h2 = 0;
+        one->GetSize(w1, h1);
+        two->GetSize(w2, h2);
+        ASSERT_EQ(w1, w2);
+        ASSERT_EQ(h1, h2);
+        ASSERT_TRUE(one->Is24Bit() && two->Is24Bit());
+        for (int y = 0; y < h1; ++y)
+            ASSERT_EQ(0, std::memcmp(one->GetPixelAddress(0, y), two->GetPixelAddress(0, y), w1 * 3)) << y;
+    }
+
+    fs::path pictures;
+    fs::path out;
+    std::vector<std::string> originals;
+};
+
+TEST_F(CatalogConversionApp, ConvertFilesLogsLiveStopsOnStopAndSavesTheLog) {
+    FileCatalog(folder / "pictures.kzc");
+    ASSERT_EQ(Catalogs().size(), 1u);
+    C_BrowseDoc* catalog = Catalogs()[0];
+    ASSERT_EQ(catalog->GetRecordCount(), kFiles);
+    ASSERT_TRUE(fw::RunEventLoopUntil([&] { return frame->FindMenuItem(ID_CATALOG_SELECT_ALL) != nullptr; }));
+    frame->FindMenuItem(ID_CATALOG_SELECT_ALL)->trigger();
+    ASSERT_EQ(catalog->GetSelectedCount(), kFiles);
+
+    const std::string ok = LoadStr(FMT_OK) + "\r\r\n";
+    const fs::path logPath = env.Dir("logs") / "conversion.log";
+    std::vector<int> shownLines;  // the edit's line count at each change
+    int convertedAtStop = 0;
+    bool openAfterStop = false;
+    std::string log;
+    fw::WhenModal([&](QWidget* modal) {
+        auto* dialog = dynamic_cast<C_FormatConversionDlg*>(modal);
+        if (!dialog) {
+            ADD_FAILURE() << "not the Format Conversion dialog";
+            QMetaObject::invokeMethod(modal, "reject");
+            return;
+        }
+        auto* edit = FindDlgItem<QPlainTextEdit>(modal, IDC_CONVERT_LOG);
+        QObject::connect(edit, &QPlainTextEdit::textChanged,
+                         [&shownLines, edit] { shownLines.push_back(edit->document()->blockCount()); });
+        auto* combo = FindDlgItem<QComboBox>(modal, IDC_CONVERT_FORMAT);
+        combo->setFocus();
+        QTest::keyClick(combo, Qt::Key_Home);
+        for (int type = 1; type < FORMAT_PNG; ++type)
+            QTest::keyClick(combo, Qt::Key_Down);
+        dialogtest::Click(*dialog, IDC_CONVERT_TO_FOLDER);
+        dialogtest::Type(*dialog, IDC_CONVERT_FOLDER, out.string().c_str());
+        dialogtest::Click(*dialog, IDOK);
+        // About a quarter of the way: Stop.
+        EXPECT_TRUE(WaitFor([&] { return CountOf(dialog->GetLogText(), ok) >= 50; }, 60000));
+        dialogtest::Click(*dialog, IDCANCEL);
+        convertedAtStop = CountOf(dialog->GetLogText(), ok);
+        openAfterStop = dialog->isVisible() && dialog->GetState() == C_FormatConversionDlg::kConverting;
+        EXPECT_TRUE(WaitFor([&] { return dialog->GetState() == C_FormatConversionDlg::kFinished; }, 60000));
+        log = dialog->GetLogText();
+        dialogtest::AnswerFile(logPath.string());
+        dialogtest::Click(*dialog, IDC_CONVERT_SAVE_LOG);
+        dialogtest::Click(*dialog, IDCANCEL);  // Close
+    });
+    frame->FindMenuItem(ID_CATALOG_CONVERT_FILES)->trigger();
+    fw::Settle();
+    ASSERT_TRUE(WaitFor([catalog] { return !catalog->IsBusy(); }, 30000));
+    EXPECT_TRUE(openAfterStop);
+    EXPECT_TRUE(boxes.empty());
+
+    // The edit grew one line at a time, from the first line on.
+    ASSERT_GT(shownLines.size(), 150u);
+    for (size_t i = 0; i < shownLines.size(); ++i)
+        ASSERT_EQ(static_cast<int>(i) + 2, shownLines[i]) << i;
+
+    // The stop came after some 50 files; the files in hand were finished and logged.
+    const std::string cancelled = LoadStr(IDS_CANCELLED_BY_USER) + "\r\r\n";
+    ASSERT_GT(log.size(), cancelled.size());
+    EXPECT_EQ(cancelled, log.substr(log.size() - cancelled.size()));
+    EXPECT_EQ(0, CountOf(log, LoadStr(IDS_CONVERSION_COMPLETED)));
+    const int converted = CountOf(log, ok);
+    EXPECT_GE(converted, convertedAtStop);
+    EXPECT_LE(converted, convertedAtStop + 1 + ParallelThreadCount() * kConversionAheadPerLane);
+    EXPECT_LT(converted, kFiles);
+
+    // Exactly the files logged as saved are there, whole, with the pixels of their originals.
+    std::set<std::string> logged;
+    for (int i = 0; i < kFiles; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "c%03d", i);
+        const fs::path png = out / (std::string(name) + ".png");
+        const std::string saving = "Saving '" + png.string() + "'...\r\r\n";
+        if (CountOf(log, saving + ok) == 1) {
+            logged.insert(png.string());
+            ExpectSamePixels(pictures / (std::string(name) + ".jpg"), png);
+        }
+        EXPECT_EQ(originals[i], ReadAll(pictures / (std::string(name) + ".jpg"))) << name;
+    }
+    std::set<std::string> present;
+    for (const auto& entry : fs::directory_iterator(out))
+        present.insert(entry.path().string());
+    EXPECT_EQ(logged, present);
+    EXPECT_EQ(static_cast<int>(logged.size()), converted);
+
+    // The saved log: the same text, every carriage return a blank.
+    const std::string saved = ReadAll(logPath);
+    EXPECT_EQ(std::string::npos, saved.find('\r'));
+    std::string expected = log;
+    std::replace(expected.begin(), expected.end(), '\r', ' ');
+    EXPECT_EQ(expected, saved);
 }
 
 }  // namespace catalog_app_test

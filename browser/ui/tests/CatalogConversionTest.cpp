@@ -148,8 +148,9 @@ TEST_F(CatalogConversionTest, ReportsInListOrderWithTheLanesAFewFilesAhead) {
     onReport = [&](int index, const CatalogConversionStep& step) {
         if (step.status != kConvertStepProgress || step.text.rfind("Opening", 0) != 0)
             return;
-        // Slow reports give unbounded lanes the time to run to the end.
-        std::this_thread::sleep_for(std::chrono::milliseconds(3));
+        // A slow first report gives unbounded lanes the time to run to the
+        // end; later ones stay a little slow.
+        std::this_thread::sleep_for(std::chrono::milliseconds(index == 0 ? 400 : 3));
         mostAhead = std::max(mostAhead, ConvertedCount() - index);
     };
     EXPECT_EQ(static_cast<int>(items.size()), Run());
