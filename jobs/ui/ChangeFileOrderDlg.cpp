@@ -55,6 +55,7 @@ C_ChangeFileOrderDlg::C_ChangeFileOrderDlg(QWidget* parent) : CDialog(IDD_CHANGE
     auto* listLabel = new QLabel(QStringLiteral("Image Files (drag&&drop to change order):"), this);
     m_pListBox = new C_NotifyDragListBox(this);
     SetDlgCtrlID(m_pListBox, IDC_ORDER_LIST);
+    listLabel->setBuddy(m_pListBox);  // a label shows "&&" as "&" only with a buddy
     m_pListBox->setMinimumSize(320, 260);
     m_pListBox->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_pListBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
