@@ -105,6 +105,11 @@ bool Near(QRgb a, QRgb b) {
            std::abs(qBlue(a) - qBlue(b)) <= 8;
 }
 
+// The application, made before any widget a fixture holds.
+struct App {
+    App() { TestApp(); }
+};
+
 // Entries "A" .. referring to records of their own, as a job list hands them over.
 class OrderFixture : public ::testing::Test {
 protected:
@@ -354,10 +359,8 @@ private:
 
 // ---- The job list's rebuild ----
 
-class JobListOrderTest : public ::testing::Test {
+class JobListOrderTest : private App, public ::testing::Test {
 protected:
-    void SetUp() override { TestApp(); }
-
     std::vector<std::string> Rows() const {
         std::vector<std::string> rows;
         for (int row = 0; row < parent_.list->GetRowCount(); ++row) {
@@ -415,10 +418,9 @@ public:
     QWidget* main = nullptr;
 };
 
-class ViewOrderTest : public ::testing::Test {
+class ViewOrderTest : private App, public ::testing::Test {
 protected:
     void SetUp() override {
-        TestApp();
         main_.resize(1400, 1000);
         main_.show();
         host_.main = &main_;
