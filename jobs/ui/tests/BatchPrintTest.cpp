@@ -40,6 +40,7 @@
 #include "jobs/ui/JobViews.h"
 #include "jobs/ui/MultiOpenProgressWnd.h"
 #include "jobs/ui/MultipleOpenFrame.h"
+#include "jobs/ui/tests/JobViewTestSupport.h"
 #include "platform/gdi/DC.h"
 #include "platform/testing/MessageBoxRecorder.h"
 #include "platform/testing/Oracles.h"
@@ -62,26 +63,14 @@ namespace batch_print_test {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using jobtest::Checked;
+using jobtest::Click;
+using jobtest::Enabled;
 
-class HostDouble : public C_JobHost {
+class HostDouble : public jobtest::JobHostStub {
 public:
-    CDocument* OpenTemplateByType(int, FileNameList*) override { return nullptr; }
-    CDocument* NewSlideShowJob(FileNameList*) override { return nullptr; }
-    BOOL CanStartJob() override { return TRUE; }
-    void OnExitBlocked(int) override {}
-    void UpdateForActiveView() override {}
-    void ActivateViewFrame(CView*) override {}
-    int GetAutoScan() override { return 2; }
-    void OnPrefMultipleOpen() override {}
-    CDocument* OpenDocumentFile(const std::string&) override { return nullptr; }
-    QMenu* GetFileListMenu() override { return nullptr; }
-    QWidget* GetMainWindow() override { return main; }
-    QRect GetMdiClientRect() override { return {}; }
-    void ClearObjectClipboard() override {}
-    void UpdateExifPalette(C_ExifInfo*) override {}
     C_PrinterSetup* GetPrinterSetup() override { return printer; }
 
-    QWidget* main = nullptr;
     C_PrinterSetup* printer = nullptr;
 };
 
@@ -143,43 +132,17 @@ protected:
     }
     void TearDown() override {
         C_FileJobList::SetFileReadHook(nullptr);
-        for (auto& templ : templates)
-            templ->CloseAllDocuments();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-        SetJobHost(previousHost);
+        jobtest::CloseJobs(templates, previousHost);
     }
 
     C_BatchPrintView* OpenView(const std::string& path = {}) {
-        auto templ = std::make_unique<CDocTemplate>(
-            IDR_BATCHPRINT_TYPE, "\nJob\nJob\n\n.kbp\nQuorvist.Job\nJob",
-            [] { return std::make_unique<CDocument>(); }, [] { return new C_MultipleOpenFrame; },
-            [] { return MakeJobView(IDR_BATCHPRINT_TYPE); });
-        templ->SetMainFrame(&main);
-        CDocument* document = templ->OpenDocumentFile(path);
-        templates.push_back(std::move(templ));
+        CDocument* document =
+            jobtest::OpenJob(main, templates, IDR_BATCHPRINT_TYPE, path, jobtest::JobTemplateStrings(".kbp"));
         if (!document || document->GetViews().empty())
             return nullptr;
         return dynamic_cast<C_BatchPrintView*>(document->GetViews().front());
     }
-    static bool Enabled(C_MultipleOpenView* view, int id) {
-        QWidget* control = view->GetFormItem(id);
-        return control && control->isEnabled();
-    }
-    static bool Checked(C_MultipleOpenView* view, int id) {
-        auto* button = qobject_cast<QAbstractButton*>(view->GetFormItem(id));
-        return button && button->isChecked();
-    }
-    static void Click(C_MultipleOpenView* view, int id) {
-        auto* button = qobject_cast<QAbstractButton*>(view->GetFormItem(id));
-        ASSERT_NE(button, nullptr) << id;
-        ASSERT_TRUE(button->isVisible()) << id;
-        QTest::mouseClick(button, Qt::LeftButton, {},
-                          QPoint(std::min(8, button->width() / 2), button->height() / 2));
-    }
-    static bool WaitForJobEnd(C_MultipleOpenView* view) {
-        return WaitFor([view] { return !view->IsJobRunning() && Enabled(view, IDC_JOB_ADD); }, 60000);
-    }
+    static bool WaitForJobEnd(C_MultipleOpenView* view) { return jobtest::WaitForJobEnd(view, 60000); }
     // The files as rows of the view's list, in this order.
     void AddFiles(C_MultipleOpenView* view, const std::vector<fs::path>& paths) {
         FileNameList files;

@@ -34,6 +34,7 @@
 #include "jobs/ui/JobViews.h"
 #include "jobs/ui/MultipleOpenFrame.h"
 #include "jobs/ui/SlideShowView.h"
+#include "jobs/ui/tests/JobViewTestSupport.h"
 #include "platform/File.h"
 #include "platform/testing/MessageBoxRecorder.h"
 #include "platform/testing/QtApp.h"
@@ -51,23 +52,13 @@
 namespace slide_show_view_test {
 
 namespace fs = std::filesystem;
+using jobtest::Checked;
+using jobtest::Click;
+using jobtest::Enabled;
 
 // The application's side, with what reached the Exif palette.
-class HostDouble : public C_JobHost {
+class HostDouble : public jobtest::JobHostStub {
 public:
-    CDocument* OpenTemplateByType(int, FileNameList*) override { return nullptr; }
-    CDocument* NewSlideShowJob(FileNameList*) override { return nullptr; }
-    BOOL CanStartJob() override { return TRUE; }
-    void OnExitBlocked(int) override {}
-    void UpdateForActiveView() override {}
-    void ActivateViewFrame(CView*) override {}
-    int GetAutoScan() override { return 2; }
-    void OnPrefMultipleOpen() override {}
-    CDocument* OpenDocumentFile(const std::string&) override { return nullptr; }
-    QMenu* GetFileListMenu() override { return nullptr; }
-    QWidget* GetMainWindow() override { return main; }
-    QRect GetMdiClientRect() override { return {}; }
-    void ClearObjectClipboard() override {}
     void UpdateExifPalette(C_ExifInfo* exif) override {
         shown = exif;
         shownPath = exif ? exif->GetPath() : std::string();
@@ -78,7 +69,6 @@ public:
             shown = nullptr;
     }
 
-    QWidget* main = nullptr;
     C_ExifInfo* shown = nullptr;
     std::string shownPath;
     bool shownTags = false;
@@ -132,23 +122,9 @@ protected:
         host_.main = &main_;
         previousHost_ = SetJobHost(&host_);
     }
-    void TearDown() override {
-        for (auto& templ : templates_)
-            templ->CloseAllDocuments();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-        SetJobHost(previousHost_);
-    }
+    void TearDown() override { jobtest::CloseJobs(templates_, previousHost_); }
 
-    CDocument* Open(UINT templateId) {
-        auto templ = std::make_unique<CDocTemplate>(
-            templateId, "\nJob\nJob\n\n.job\nQuorvist.Job\nJob", [] { return std::make_unique<CDocument>(); },
-            [] { return new C_MultipleOpenFrame; }, [templateId] { return MakeJobView(templateId); });
-        templ->SetMainFrame(&main_);
-        CDocument* document = templ->OpenDocumentFile({});
-        templates_.push_back(std::move(templ));
-        return document;
-    }
+    CDocument* Open(UINT templateId) { return jobtest::OpenJob(main_, templates_, templateId); }
     template <class View>
     View* OpenView(UINT templateId) {
         CDocument* document = Open(templateId);
@@ -179,21 +155,6 @@ protected:
             WritePicture(paths.back(), colors[i % 4]);
         }
         return paths;
-    }
-    static bool Enabled(C_MultipleOpenView* view, int id) {
-        QWidget* control = view->GetFormItem(id);
-        return control && control->isEnabled();
-    }
-    static void Click(C_MultipleOpenView* view, int id) {
-        auto* button = qobject_cast<QAbstractButton*>(view->GetFormItem(id));
-        ASSERT_NE(button, nullptr) << id;
-        ASSERT_TRUE(button->isVisible()) << id;
-        QTest::mouseClick(button, Qt::LeftButton, {},
-                          QPoint(std::min(6, button->width() / 2), button->height() / 2));
-    }
-    static bool Checked(C_MultipleOpenView* view, int id) {
-        auto* button = qobject_cast<QAbstractButton*>(view->GetFormItem(id));
-        return button && button->isChecked();
     }
     // A key to the open full-screen window, then its message to the list.
     static void KeyToShow(C_FileJobList* list, Qt::Key key) {
