@@ -13,7 +13,6 @@
 #include "common/ui/NumericEdit.h"
 #include "common/ui/SpinNotify.h"
 #include "common/ui/SpinSliderCtrl.h"
-#include "jobs/JobTypes.h"
 #include "jobs/ui/FileJobList.h"
 #include "platform/ui/Window.h"
 #include "resources/Resource.h"
@@ -50,9 +49,7 @@ void CheckRadio(QWidget* form, const int (&ids)[3], int value) {
 }  // namespace slide_show_view
 
 C_SlideShowView::C_SlideShowView() : m_settings(IDS_SEC_SLIDESHOW) {
-    if (const JobInfo* job = FindJobByTemplate(IDR_SLIDESHOW_TYPE))
-        SetFormInfo(job->formId, job->openTitleId, job->saveTitleId, job->filterId, job->extensionId,
-                    job->sectionId);
+    SetFormInfo(IDR_SLIDESHOW_TYPE);
     m_settings.Load();
 }
 
