@@ -360,6 +360,12 @@ struct Pictures {
     QImage landscape = QuadrantPicture(1200, 600);
     QImage portrait = QuadrantPicture(400, 800);
     QImage tiny = QuadrantPicture(20, 16);
+
+    // The three as BMPs in the folder, in this order.
+    std::vector<fs::path> WriteTo(const fs::path& folder) const {
+        return {WritePicture(folder / "landscape.bmp", landscape),
+                WritePicture(folder / "portrait.bmp", portrait), WritePicture(folder / "tiny.bmp", tiny)};
+    }
 };
 
 TEST_F(BatchPrintTest, EachFileIsItsOwnPrintJobAtActualSize) {
@@ -368,9 +374,7 @@ TEST_F(BatchPrintTest, EachFileIsItsOwnPrintJobAtActualSize) {
     const Pictures pictures;
     C_BatchPrintView* view = OpenView();
     ASSERT_NE(view, nullptr);
-    AddFiles(view, {WritePicture(folder / "landscape.bmp", pictures.landscape),
-                    WritePicture(folder / "portrait.bmp", pictures.portrait),
-                    WritePicture(folder / "tiny.bmp", pictures.tiny)});
+    AddFiles(view, pictures.WriteTo(folder));
     Click(view, IDC_BPRINT_NO_SCALE);
     ASSERT_FALSE(Checked(view, IDC_BPRINT_SINGLE_JOB));
     ASSERT_TRUE(Enabled(view, IDC_JOB_START));
@@ -406,9 +410,7 @@ TEST_F(BatchPrintTest, ASingleJobPrintsEveryFileAsOnePageOfOneDocument) {
     const Pictures pictures;
     C_BatchPrintView* view = OpenView();
     ASSERT_NE(view, nullptr);
-    AddFiles(view, {WritePicture(folder / "landscape.bmp", pictures.landscape),
-                    WritePicture(folder / "portrait.bmp", pictures.portrait),
-                    WritePicture(folder / "tiny.bmp", pictures.tiny)});
+    AddFiles(view, pictures.WriteTo(folder));
     Click(view, IDC_BPRINT_FIT_PAGE);
     Click(view, IDC_BPRINT_SINGLE_JOB);
     ASSERT_TRUE(Checked(view, IDC_BPRINT_AUTO_ROTATE));
