@@ -7,9 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
-#include <QBuffer>
 #include <QCheckBox>
-#include <QFile>
 #include <QImage>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -23,7 +21,7 @@
 #include <vector>
 
 #include "browser/exif/ExifInfo.h"
-#include "browser/exif/tests/ExifTestBlocks.h"
+#include "browser/exif/tests/ExifTestJpeg.h"
 #include "browser/ui/FullPreviewWnd.h"
 #include "common/Settings.h"
 #include "jobs/FileNameList.h"
@@ -82,23 +80,7 @@ void WritePicture(const fs::path& path, QColor color) {
 }
 
 void WriteTaggedJpeg(const fs::path& path, QColor color) {
-    QByteArray jpeg;
-    QBuffer buffer(&jpeg);
-    buffer.open(QIODevice::WriteOnly);
-    QImage image(64, 48, QImage::Format_RGB32);
-    image.fill(color);
-    ASSERT_TRUE(image.save(&buffer, "JPG", 95));
-    exiftest::Ifd ifd0;
-    ifd0.entries = {exiftest::AsciiEntry(271, "Maker"), exiftest::AsciiEntry(272, "Model 7")};
-    const exiftest::Bytes payload = exiftest::BuildExif(false, {ifd0});
-    QByteArray app1("\xFF\xE1", 2);
-    const int length = int(payload.size()) + 2;
-    app1.append(char(length >> 8)).append(char(length & 0xFF));
-    app1.append(reinterpret_cast<const char*>(payload.data()), int(payload.size()));
-    jpeg.insert(2, app1);
-    QFile file(QString::fromStdString(path.string()));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(jpeg);
+    ASSERT_TRUE(exiftest::WriteTaggedJpeg(path.string(), "Model 7", 64, 48, color, 95)) << path;
 }
 
 std::string Words(std::initializer_list<int> values) {
