@@ -41,6 +41,7 @@
 #include "app/tests/screen/ProgramScreen.h"
 // After ProgramScreen.h.
 #include "app/tests/screen/MenuScreen.h"
+#include "app/tests/screen/ProgramMenus.h"
 
 namespace jobs_print_screen_test {
 
@@ -82,10 +83,6 @@ std::vector<QImage> RasterisePages(const fs::path& pdf, const fs::path& folder) 
     for (const fs::path& file : files)
         pages.emplace_back(QString::fromStdString(file.string()));
     return pages;
-}
-
-C_BatchPrintView* ActiveBatchPrint(CMainFrame* frame) {
-    return dynamic_cast<C_BatchPrintView*>(frame->GetActiveView());
 }
 
 bool Click(::Display* dpy, C_MultipleOpenView* view, int id) {
@@ -145,23 +142,8 @@ void PrintThreeByClicks(::Display* dpy, CMainFrame* frame, PrivateCups& cups, co
         copy.save(QString::fromStdString((folder / name).string()), "BMP");
     }
 
-    bool asked = false;
-    OnModal([&asked, dpy](QWidget* question) {
-        asked = true;
-        Check(ClickControl(dpy, question, IDC_CANCEL), "\"Continue without Quorv Browse\" is clicked");
-    });
-    Check(PickMenu(dpy, frame, {"&File", "&Multiple Open"}, ID_FILE_MULTIPLE_BATCH_PRINT),
-          "File > Multiple Open > Batch Print is on the menu bar");
-    C_BatchPrintView* view = nullptr;
-    for (int i = 0; i < 100 && !view; ++i) {
-        Pump(100);
-        view = ActiveBatchPrint(frame);
-    }
-    Check(asked, "the new job asks about a browse window");
-    Check(view != nullptr, "a batch print window opens");
-    if (!view)
-        EndScreenTest(dpy);
-    Pump(800);
+    C_BatchPrintView* view = NewJobByMenu<C_BatchPrintView>(dpy, frame, ID_FILE_MULTIPLE_BATCH_PRINT,
+                                                            "Batch Print", "batch print");
     Check(!view->GetFormItem(IDC_JOB_START)->isEnabled(), "\"Print\" is disabled for the empty list");
 
     OnModal([dpy, folder](QWidget* dialog) {
