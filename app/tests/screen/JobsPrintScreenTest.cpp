@@ -30,6 +30,7 @@
 #include "jobs/ui/BatchPrintView.h"
 #include "jobs/ui/FileJobList.h"
 #include "jobs/ui/JobViews.h"
+#include "jobs/ui/tests/QuadrantPicture.h"
 #include "platform/gdi/DC.h"
 #include "platform/testing/PrivateCups.h"
 #include "platform/ui/PrinterSetup.h"
@@ -47,26 +48,11 @@ namespace jobs_print_screen_test {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using quadrant_picture::Near;
+using quadrant_picture::QuadrantPicture;
 
 constexpr char kQueue[] = "paper";
 constexpr int kRasterDpi = 60;
-constexpr int kTolerance = 48;
-const QRgb kQuadrants[4] = {qRgb(220, 30, 30), qRgb(30, 170, 40), qRgb(30, 40, 210), qRgb(230, 210, 20)};
-
-QImage QuadrantPicture(int width, int height) {
-    QImage picture(width, height, QImage::Format_RGB32);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            picture.setPixel(x, y, kQuadrants[(y < height / 2 ? 0 : 2) + (x < width / 2 ? 0 : 1)]);
-    return picture;
-}
-
-bool Near(QRgb got, QRgb want, int tolerance = kTolerance) {
-    return std::abs(qRed(got) - qRed(want)) <= tolerance &&
-           std::abs(qGreen(got) - qGreen(want)) <= tolerance &&
-           std::abs(qBlue(got) - qBlue(want)) <= tolerance;
-}
-
 // The PDF's pages rasterised at the resolution, in page order (none when pdftoppm fails).
 std::vector<QImage> RasterisePages(const fs::path& pdf, const fs::path& folder) {
     fs::create_directories(folder);

@@ -41,6 +41,7 @@
 #include "jobs/ui/MultiOpenProgressWnd.h"
 #include "jobs/ui/MultipleOpenFrame.h"
 #include "jobs/ui/tests/JobViewTestSupport.h"
+#include "jobs/ui/tests/QuadrantPicture.h"
 #include "platform/gdi/DC.h"
 #include "platform/testing/MessageBoxRecorder.h"
 #include "platform/testing/Oracles.h"
@@ -66,6 +67,8 @@ using namespace std::chrono_literals;
 using jobtest::Checked;
 using jobtest::Click;
 using jobtest::Enabled;
+using quadrant_picture::Near;
+using quadrant_picture::QuadrantPicture;
 
 class HostDouble : public jobtest::JobHostStub {
 public:
@@ -78,18 +81,6 @@ struct App {
     App() { TestApp(); }
 };
 
-// Four quadrants of their own colours, so a turn, a mirror or a misplaced
-// tile shows.
-const QRgb kQuadrants[4] = {qRgb(220, 30, 30), qRgb(30, 170, 40), qRgb(30, 40, 210), qRgb(230, 210, 20)};
-
-QImage QuadrantPicture(int width, int height) {
-    QImage picture(width, height, QImage::Format_RGB32);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            picture.setPixel(x, y, kQuadrants[(y < height / 2 ? 0 : 2) + (x < width / 2 ? 0 : 1)]);
-    return picture;
-}
-
 // A BMP of the picture at 100 pixels per inch (3937 per metre).
 fs::path WritePicture(const fs::path& path, const QImage& picture) {
     QImage copy = picture;
@@ -97,12 +88,6 @@ fs::path WritePicture(const fs::path& path, const QImage& picture) {
     copy.setDotsPerMeterY(3937);
     EXPECT_TRUE(copy.save(QString::fromStdString(path.string()), "BMP")) << path;
     return path;
-}
-
-bool Near(QRgb got, QRgb want, int tolerance = 48) {
-    return std::abs(qRed(got) - qRed(want)) <= tolerance &&
-           std::abs(qGreen(got) - qGreen(want)) <= tolerance &&
-           std::abs(qBlue(got) - qBlue(want)) <= tolerance;
 }
 
 std::string Rgb(QRgb c) {
