@@ -27,6 +27,7 @@
 #include "jobs/FileNameList.h"
 #include "jobs/JobFile.h"
 #include "jobs/JobTypes.h"
+#include "jobs/tests/JobBlockWords.h"
 #include "jobs/ui/FileJobList.h"
 #include "jobs/ui/JobHost.h"
 #include "jobs/ui/JobViews.h"
@@ -50,6 +51,7 @@
 namespace slide_show_view_test {
 
 namespace fs = std::filesystem;
+using job_block::Words;
 using jobtest::Checked;
 using jobtest::Click;
 using jobtest::Enabled;
@@ -81,14 +83,6 @@ void WritePicture(const fs::path& path, QColor color) {
 
 void WriteTaggedJpeg(const fs::path& path, QColor color) {
     ASSERT_TRUE(exiftest::WriteTaggedJpeg(path.string(), "Model 7", 64, 48, color, 95)) << path;
-}
-
-std::string Words(std::initializer_list<int> values) {
-    std::string bytes;
-    for (int v : values)
-        for (int shift = 0; shift < 32; shift += 8)
-            bytes.push_back(static_cast<char>(static_cast<unsigned>(v) >> shift));
-    return bytes;
 }
 
 // The application before any member window.
