@@ -4,9 +4,7 @@
 // and the preview pane's files reaching it.
 
 #include <QApplication>
-#include <QBuffer>
 #include <QDropEvent>
-#include <QFile>
 #include <QImage>
 #include <QMdiArea>
 #include <QMenu>
@@ -22,7 +20,7 @@
 #include "app/MainFrame.h"
 #include "app/QuorvistApp.h"
 #include "app/tests/AppTestSupport.h"
-#include "browser/exif/tests/ExifTestBlocks.h"
+#include "browser/exif/tests/ExifTestJpeg.h"
 #include "browser/ui/BrowseDoc.h"
 #include "browser/ui/BrowseFrame.h"
 #include "browser/ui/BrowserHost.h"
@@ -242,23 +240,7 @@ namespace {
 
 // A JPEG whose APP1 block holds an IFD0 with a camera model.
 void WriteTaggedJpeg(const std::string& path, const std::string& model) {
-    QByteArray jpeg;
-    QBuffer buffer(&jpeg);
-    buffer.open(QIODevice::WriteOnly);
-    QImage image(16, 12, QImage::Format_RGB32);
-    image.fill(Qt::darkGreen);
-    ASSERT_TRUE(image.save(&buffer, "JPG"));
-    exiftest::Ifd ifd0;
-    ifd0.entries = {exiftest::AsciiEntry(271, "Maker"), exiftest::AsciiEntry(272, model)};
-    const exiftest::Bytes payload = exiftest::BuildExif(false, {ifd0});
-    QByteArray app1("\xFF\xE1", 2);
-    const int length = int(payload.size()) + 2;
-    app1.append(char(length >> 8)).append(char(length & 0xFF));
-    app1.append(reinterpret_cast<const char*>(payload.data()), int(payload.size()));
-    jpeg.insert(2, app1);
-    QFile file(QString::fromStdString(path));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(jpeg);
+    ASSERT_TRUE(exiftest::WriteTaggedJpeg(path, model, 16, 12, Qt::darkGreen)) << path;
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <set>
 #include <string>
@@ -79,9 +80,9 @@ struct NoFolderDialogs : C_CatalogDialogs {
     std::string newPath;  // File > New's answer; none: cancelled
 };
 
-// A catalog file of count records "rN.png" of (100 + N) x (50 + N) pixels
+// A catalog file of count records, each filled in by fill(index, record),
 // with grey thumbnails.
-void MakeCatalogFile(const fs::path& path, int count) {
+void MakeCatalog(const fs::path& path, int count, const std::function<void(int, CatalogRecord&)>& fill) {
     NoFolderDialogs dialogs;
     C_CatalogDialogs* installed = GetCatalogDialogs();
     SetCatalogDialogs(&dialogs);
@@ -91,10 +92,7 @@ void MakeCatalogFile(const fs::path& path, int count) {
         for (int i = 0; i < count; ++i) {
             CatalogRecord* record = doc.NewRecord();
             ASSERT_NE(record, nullptr);
-            record->m_strTitle = "r" + std::to_string(i) + ".png";
-            record->SetPath((path.parent_path() / record->m_strTitle).string());
-            record->m_nWidth = 100 + i;
-            record->m_nHeight = 50 + i;
+            fill(i, *record);
             C_Image thumb;
             RGBQUAD palette[256];
             CopyDefaultPalette(palette);
@@ -107,29 +105,24 @@ void MakeCatalogFile(const fs::path& path, int count) {
     SetCatalogDialogs(installed);
 }
 
+// A catalog file of count records "rN.png" of (100 + N) x (50 + N) pixels
+// with grey thumbnails.
+void MakeCatalogFile(const fs::path& path, int count) {
+    MakeCatalog(path, count, [&path](int i, CatalogRecord& record) {
+        record.m_strTitle = "r" + std::to_string(i) + ".png";
+        record.SetPath((path.parent_path() / record.m_strTitle).string());
+        record.m_nWidth = 100 + i;
+        record.m_nHeight = 50 + i;
+    });
+}
+
 // A catalog file whose records are the files, in that order, with grey thumbnails.
 void MakeCatalogOfFiles(const fs::path& path, const std::vector<fs::path>& files) {
-    NoFolderDialogs dialogs;
-    C_CatalogDialogs* installed = GetCatalogDialogs();
-    SetCatalogDialogs(&dialogs);
-    {
-        C_BrowseDoc doc;
-        ASSERT_TRUE(doc.CreateCatalog(path.string()));
-        for (const fs::path& file : files) {
-            CatalogRecord* record = doc.NewRecord();
-            ASSERT_NE(record, nullptr);
-            record->m_strTitle = file.filename().string();
-            record->SetPath(file.string());
-            C_Image thumb;
-            RGBQUAD palette[256];
-            CopyDefaultPalette(palette);
-            ASSERT_TRUE(thumb.Create(40, 40, false, palette, 256));
-            ASSERT_TRUE(record->WriteThumbnail(thumb));
-            ASSERT_TRUE(doc.AppendRecord(record));
-        }
-        doc.OnCloseDocument();
-    }
-    SetCatalogDialogs(installed);
+    MakeCatalog(path, static_cast<int>(files.size()), [&files](int i, CatalogRecord& record) {
+        const fs::path& file = files[static_cast<size_t>(i)];
+        record.m_strTitle = file.filename().string();
+        record.SetPath(file.string());
+    });
 }
 
 class CatalogApp : public apptest::AppTest {

@@ -5,12 +5,10 @@
 // running job holding its window and the main window open until its end.
 
 #include <QApplication>
-#include <QBuffer>
 #include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QImage>
 #include <QListView>
 #include <QMdiArea>
@@ -32,7 +30,7 @@
 #include "app/tests/AppTestSupport.h"
 #include "app/tests/CountedObject.h"
 #include "app/tests/MainFrameTestSupport.h"
-#include "browser/exif/tests/ExifTestBlocks.h"
+#include "browser/exif/tests/ExifTestJpeg.h"
 #include "browser/ui/BrowseDoc.h"
 #include "browser/ui/ExifPaletteWnd.h"
 #include "browser/ui/FileListView.h"
@@ -488,25 +486,7 @@ TEST_F(JobsApp, FileCloseMidJobEndsTheWorker) {
 // palette keeps nothing of the list, and the next active view decides again.
 TEST_F(JobsApp, AJobViewsPreviewRowFillsTheExifPalette) {
     const fs::path tagged = folder / "tagged.jpg";
-    {
-        QByteArray jpeg;
-        QBuffer buffer(&jpeg);
-        buffer.open(QIODevice::WriteOnly);
-        QImage image(16, 12, QImage::Format_RGB32);
-        image.fill(Qt::darkGreen);
-        ASSERT_TRUE(image.save(&buffer, "JPG"));
-        exiftest::Ifd ifd0;
-        ifd0.entries = {exiftest::AsciiEntry(271, "Maker"), exiftest::AsciiEntry(272, "Q700")};
-        const exiftest::Bytes payload = exiftest::BuildExif(false, {ifd0});
-        QByteArray app1("\xFF\xE1", 2);
-        const int length = int(payload.size()) + 2;
-        app1.append(char(length >> 8)).append(char(length & 0xFF));
-        app1.append(reinterpret_cast<const char*>(payload.data()), int(payload.size()));
-        jpeg.insert(2, app1);
-        QFile file(QString::fromStdString(tagged.string()));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(jpeg);
-    }
+    ASSERT_TRUE(exiftest::WriteTaggedJpeg(tagged.string(), "Q700", 16, 12, Qt::darkGreen));
     FileNameList files;
     files.Add(tagged.string());
     files.Add(Picture("plain.bmp"));

@@ -1,8 +1,11 @@
 #include "common/ui/DialogControls.h"
 
 #include <QDialogButtonBox>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
 
 #include "common/Numbers.h"
 #include "platform/ui/Dialog.h"
@@ -26,6 +29,18 @@ QDialogButtonBox* AddOkCancelHelpButtons(CDialog* dialog, Qt::Orientation orient
     help->setAutoDefault(false);
     QObject::connect(help, &QPushButton::clicked, dialog, std::move(onHelp));
     return box;
+}
+
+QGroupBox* AddRadioColumn(QWidget* parent, const char* title, const int (&ids)[3],
+                          const char* const (&texts)[3]) {
+    auto* group = new QGroupBox(QString::fromUtf8(title), parent);
+    auto* column = new QVBoxLayout(group);
+    for (int i = 0; i < 3; ++i) {
+        auto* radio = new QRadioButton(QString::fromUtf8(texts[i]), group);
+        SetDlgCtrlID(radio, ids[i]);
+        column->addWidget(radio);
+    }
+    return group;
 }
 
 void StepEditWithSpin(CSpinButtonCtrl* spin, QLineEdit* edit, int low, int high) {

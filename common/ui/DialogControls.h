@@ -1,7 +1,7 @@
 #pragma once
 // Pieces the program's dialogs build alike: the OK, Cancel and Help buttons,
-// an edit stepped by a spin control, and the check of an integer typed into
-// an edit. User-interface thread only.
+// a column of three radio buttons, an edit stepped by a spin control, and the
+// check of an integer typed into an edit. User-interface thread only.
 
 #include <qnamespace.h>
 #include <functional>
@@ -10,12 +10,19 @@
 class CDialog;
 class CSpinButtonCtrl;
 class QDialogButtonBox;
+class QGroupBox;
 class QLineEdit;
+class QWidget;
 
 // OK (the default), Cancel and Help with their standard ids; the base dialog
 // wires OK and Cancel by id, Help calls onHelp.
 QDialogButtonBox* AddOkCancelHelpButtons(CDialog* dialog, Qt::Orientation orientation,
                                          std::function<void()> onHelp);
+
+// A group box of the title holding three radio buttons in a column, one for
+// each id and text (UTF-8), in that order; the caller lays the box out.
+QGroupBox* AddRadioColumn(QWidget* parent, const char* title, const int (&ids)[3],
+                          const char* const (&texts)[3]);
 
 // The spin's arrows step from what the edit shows (the spin's position when
 // it shows no number), kept within low..high, and write the result back.

@@ -11,6 +11,7 @@
 #include "jobs/FileNameList.h"
 #include "jobs/JobFile.h"
 #include "jobs/JobTypes.h"
+#include "jobs/tests/JobBlockWords.h"
 #include "platform/File.h"
 #include "resources/ids/JobIds.h"
 
@@ -18,6 +19,8 @@
 #include "platform/testing/TestEnv.h"
 
 namespace slide_show_settings_test {
+
+using job_block::Words;
 
 struct Values {
     int order, autoRepeat, delay, autoSize, fileName;
@@ -74,14 +77,6 @@ TEST(SlideShowSettings, NothingStoredReadsTheDefaultsAndEachSectionKeepsItsOwn) 
     EXPECT_EQ(Of(again), (Values{2, 0, 0, 0, 1}));
     again.SetDefaults();
     EXPECT_EQ(Of(again), (Values{0, 0, 5, 0, 0}));
-}
-
-std::string Words(std::initializer_list<int> values) {
-    std::string bytes;
-    for (int v : values)
-        for (int shift = 0; shift < 32; shift += 8)
-            bytes.push_back(static_cast<char>(static_cast<unsigned>(v) >> shift));
-    return bytes;
 }
 
 class SlideShowBlockTest : public TempFolderTest {

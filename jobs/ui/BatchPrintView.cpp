@@ -12,7 +12,6 @@
 #include <QVBoxLayout>
 
 #include "common/ui/NumericEdit.h"
-#include "jobs/JobTypes.h"
 #include "jobs/ui/FileJobList.h"
 #include "jobs/ui/JobHost.h"
 #include "platform/ui/Document.h"
@@ -43,9 +42,7 @@ C_PrinterSetup* HostPrinter() {
 }  // namespace batch_print_view
 
 C_BatchPrintView::C_BatchPrintView() {
-    if (const JobInfo* job = FindJobByTemplate(IDR_BATCHPRINT_TYPE))
-        SetFormInfo(job->formId, job->openTitleId, job->saveTitleId, job->filterId, job->extensionId,
-                    job->sectionId);
+    SetFormInfo(IDR_BATCHPRINT_TYPE);
     m_settings.sectionId = IDS_SEC_BATCH_PRINT;
     m_settings.Load();
 }

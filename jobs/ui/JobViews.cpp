@@ -2,26 +2,14 @@
 
 #include <memory>
 
-#include "jobs/JobTypes.h"
 #include "resources/Resource.h"
 
-namespace job_views {
-
-// The job's form, job-file strings and section, from its row of the job table.
-void GiveFormInfo(C_MultipleOpenView& view, UINT templateId) {
-    if (const JobInfo* job = FindJobByTemplate(templateId))
-        view.SetFormInfo(job->formId, job->openTitleId, job->saveTitleId, job->filterId, job->extensionId,
-                         job->sectionId);
-}
-
-}  // namespace job_views
-
 C_ContactSheetBuilder::C_ContactSheetBuilder() {
-    job_views::GiveFormInfo(*this, IDR_CONTACTSHEET_TYPE);
+    SetFormInfo(IDR_CONTACTSHEET_TYPE);
 }
 
 C_WebBuilderView::C_WebBuilderView() {
-    job_views::GiveFormInfo(*this, IDR_WEBGALLERY_TYPE);
+    SetFormInfo(IDR_WEBGALLERY_TYPE);
 }
 
 CView* MakeJobView(UINT templateId) {

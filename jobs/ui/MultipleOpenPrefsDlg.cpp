@@ -20,18 +20,6 @@ namespace multiple_open_prefs_dlg {
 constexpr int kBrowseRadios[3] = {IDC_MOPREF_BROWSE_OPEN, IDC_MOPREF_BROWSE_PROMPT, IDC_MOPREF_BROWSE_NEVER};
 constexpr int kScanRadios[3] = {IDC_MOPREF_SCAN_AUTO, IDC_MOPREF_SCAN_PROMPT, IDC_MOPREF_SCAN_NEVER};
 
-QGroupBox* MakeRadioGroup(QWidget* dialog, const char* title, const int (&ids)[3],
-                          const char* const (&texts)[3]) {
-    auto* group = new QGroupBox(QString::fromUtf8(title), dialog);
-    auto* column = new QVBoxLayout(group);
-    for (int i = 0; i < 3; ++i) {
-        auto* radio = new QRadioButton(QString::fromUtf8(texts[i]), group);
-        SetDlgCtrlID(radio, ids[i]);
-        column->addWidget(radio);
-    }
-    return group;
-}
-
 // The radio of the value checked (none for -1); the checked one's value back, -1 for none.
 void ExchangeRadios(const QWidget* dialog, const int (&ids)[3], int& value, bool save) {
     if (save)
@@ -64,9 +52,9 @@ C_MultipleOpenPrefsDlg::C_MultipleOpenPrefsDlg(QWidget* parent) : CDialog(IDD_MU
                                       "Prompt the &first time a sub-folder is found",
                                       "N&either prompt nor scan sub-folders"};
     QGroupBox* browse =
-        MakeRadioGroup(this, "When a new Multiple Open document is created  (File/Multiple Open...)",
+        AddRadioColumn(this, "When a new Multiple Open document is created  (File/Multiple Open...)",
                        kBrowseRadios, browseTexts);
-    QGroupBox* scan = MakeRadioGroup(this, "When scanning a folder during a Multiple Open operation",
+    QGroupBox* scan = AddRadioColumn(this, "When scanning a folder during a Multiple Open operation",
                                      kScanRadios, scanTexts);
 
     auto* priorityGroup = new QGroupBox(

@@ -20,6 +20,7 @@
 #include "common/Settings.h"
 #include "common/ui/DrawingHelpers.h"
 #include "jobs/FileNameList.h"
+#include "jobs/JobTypes.h"
 #include "jobs/ui/FileJobList.h"
 #include "jobs/ui/JobHost.h"
 #include "jobs/ui/MultiOpenProgressWnd.h"
@@ -99,6 +100,12 @@ void C_MultipleOpenView::SetFormInfo(UINT formId, UINT openTitleId, UINT saveTit
     m_nFilterId = filterId;
     m_nExtensionId = extensionId;
     m_nSectionId = sectionId;
+}
+
+void C_MultipleOpenView::SetFormInfo(UINT templateId) {
+    if (const JobInfo* job = FindJobByTemplate(templateId))
+        SetFormInfo(job->formId, job->openTitleId, job->saveTitleId, job->filterId, job->extensionId,
+                    job->sectionId);
 }
 
 bool C_MultipleOpenView::CreateForm() {

@@ -44,6 +44,9 @@ public:
     // strings and the settings section (JobInfo of jobs/JobTypes.h).
     void SetFormInfo(UINT formId, UINT openTitleId, UINT saveTitleId, UINT filterId, UINT extensionId,
                      UINT sectionId);
+    // The same from the job's row of the job table (none for a template
+    // that has no row).
+    void SetFormInfo(UINT templateId);
     UINT GetFormId() const { return m_nFormId; }
     UINT GetSectionId() const { return m_nSectionId; }
     UINT GetLastResultCode() const { return m_nLastResult; }

@@ -10,10 +10,10 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "common/ui/DialogControls.h"
 #include "common/ui/NumericEdit.h"
 #include "common/ui/SpinNotify.h"
 #include "common/ui/SpinSliderCtrl.h"
-#include "jobs/JobTypes.h"
 #include "jobs/ui/FileJobList.h"
 #include "platform/ui/Window.h"
 #include "resources/Resource.h"
@@ -27,19 +27,6 @@ constexpr int kOrderIds[] = {IDC_SHOW_ORDER_NORMAL, IDC_SHOW_ORDER_INVERSE, IDC_
 constexpr int kSizeIds[] = {IDC_SHOW_SIZE_LARGER, IDC_SHOW_SIZE_ALWAYS, IDC_SHOW_SIZE_NEVER};
 constexpr int kNameIds[] = {IDC_SHOW_NAME_NONE, IDC_SHOW_NAME_EXT, IDC_SHOW_NAME_PATH};
 
-// A group of radio buttons, one per id and text, stacked.
-QGroupBox* AddRadioGroup(QWidget* parent, const char* title, const int (&ids)[3],
-                         const char* const (&texts)[3]) {
-    auto* group = new QGroupBox(QString::fromUtf8(title), parent);
-    auto* column = new QVBoxLayout(group);
-    for (int i = 0; i < 3; ++i) {
-        auto* radio = new QRadioButton(QString::fromUtf8(texts[i]), group);
-        SetDlgCtrlID(radio, ids[i]);
-        column->addWidget(radio);
-    }
-    return group;
-}
-
 // Checks the button of the value in the group (values outside 0..2 check none).
 void CheckRadio(QWidget* form, const int (&ids)[3], int value) {
     for (int i = 0; i < 3; ++i)
@@ -50,9 +37,7 @@ void CheckRadio(QWidget* form, const int (&ids)[3], int value) {
 }  // namespace slide_show_view
 
 C_SlideShowView::C_SlideShowView() : m_settings(IDS_SEC_SLIDESHOW) {
-    if (const JobInfo* job = FindJobByTemplate(IDR_SLIDESHOW_TYPE))
-        SetFormInfo(job->formId, job->openTitleId, job->saveTitleId, job->filterId, job->extensionId,
-                    job->sectionId);
+    SetFormInfo(IDR_SLIDESHOW_TYPE);
     m_settings.Load();
 }
 
@@ -76,11 +61,11 @@ bool C_SlideShowView::CreateForm() {
 
     auto* settings = new QGroupBox(QStringLiteral("Slide Show Settings"), form);
     QGroupBox* order =
-        AddRadioGroup(settings, "Slide Order", kOrderIds, {"Normal (list order)", "Inverse", "Random"});
+        AddRadioColumn(settings, "Slide Order", kOrderIds, {"Normal (list order)", "Inverse", "Random"});
     QGroupBox* size =
-        AddRadioGroup(settings, "Auto Resize Slides", kSizeIds, {"Larger than screen", "Always", "Never"});
-    QGroupBox* names = AddRadioGroup(settings, "File Names", kNameIds,
-                                     {"Don't show", "Show Name.Ext", "Show with Path\\Name.Ext"});
+        AddRadioColumn(settings, "Auto Resize Slides", kSizeIds, {"Larger than screen", "Always", "Never"});
+    QGroupBox* names = AddRadioColumn(settings, "File Names", kNameIds,
+                                      {"Don't show", "Show Name.Ext", "Show with Path\\Name.Ext"});
     const SpinEditField delay = AddSpinEdit(settings, IDC_SHOW_DELAY, IDC_SHOW_DELAY_SLIDER);
     auto* repeat =
         new QCheckBox(QStringLiteral("Auto repeat Slide Show after displaying last slide"), settings);

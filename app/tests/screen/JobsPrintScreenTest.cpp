@@ -30,6 +30,7 @@
 #include "jobs/ui/BatchPrintView.h"
 #include "jobs/ui/FileJobList.h"
 #include "jobs/ui/JobViews.h"
+#include "jobs/ui/tests/QuadrantPicture.h"
 #include "platform/gdi/DC.h"
 #include "platform/testing/PrivateCups.h"
 #include "platform/ui/PrinterSetup.h"
@@ -41,31 +42,17 @@
 #include "app/tests/screen/ProgramScreen.h"
 // After ProgramScreen.h.
 #include "app/tests/screen/MenuScreen.h"
+#include "app/tests/screen/ProgramMenus.h"
 
 namespace jobs_print_screen_test {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using quadrant_picture::Near;
+using quadrant_picture::QuadrantPicture;
 
 constexpr char kQueue[] = "paper";
 constexpr int kRasterDpi = 60;
-constexpr int kTolerance = 48;
-const QRgb kQuadrants[4] = {qRgb(220, 30, 30), qRgb(30, 170, 40), qRgb(30, 40, 210), qRgb(230, 210, 20)};
-
-QImage QuadrantPicture(int width, int height) {
-    QImage picture(width, height, QImage::Format_RGB32);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            picture.setPixel(x, y, kQuadrants[(y < height / 2 ? 0 : 2) + (x < width / 2 ? 0 : 1)]);
-    return picture;
-}
-
-bool Near(QRgb got, QRgb want, int tolerance = kTolerance) {
-    return std::abs(qRed(got) - qRed(want)) <= tolerance &&
-           std::abs(qGreen(got) - qGreen(want)) <= tolerance &&
-           std::abs(qBlue(got) - qBlue(want)) <= tolerance;
-}
-
 // The PDF's pages rasterised at the resolution, in page order (none when pdftoppm fails).
 std::vector<QImage> RasterisePages(const fs::path& pdf, const fs::path& folder) {
     fs::create_directories(folder);
@@ -82,10 +69,6 @@ std::vector<QImage> RasterisePages(const fs::path& pdf, const fs::path& folder) 
     for (const fs::path& file : files)
         pages.emplace_back(QString::fromStdString(file.string()));
     return pages;
-}
-
-C_BatchPrintView* ActiveBatchPrint(CMainFrame* frame) {
-    return dynamic_cast<C_BatchPrintView*>(frame->GetActiveView());
 }
 
 bool Click(::Display* dpy, C_MultipleOpenView* view, int id) {
@@ -145,23 +128,8 @@ void PrintThreeByClicks(::Display* dpy, CMainFrame* frame, PrivateCups& cups, co
         copy.save(QString::fromStdString((folder / name).string()), "BMP");
     }
 
-    bool asked = false;
-    OnModal([&asked, dpy](QWidget* question) {
-        asked = true;
-        Check(ClickControl(dpy, question, IDC_CANCEL), "\"Continue without Quorv Browse\" is clicked");
-    });
-    Check(PickMenu(dpy, frame, {"&File", "&Multiple Open"}, ID_FILE_MULTIPLE_BATCH_PRINT),
-          "File > Multiple Open > Batch Print is on the menu bar");
-    C_BatchPrintView* view = nullptr;
-    for (int i = 0; i < 100 && !view; ++i) {
-        Pump(100);
-        view = ActiveBatchPrint(frame);
-    }
-    Check(asked, "the new job asks about a browse window");
-    Check(view != nullptr, "a batch print window opens");
-    if (!view)
-        EndScreenTest(dpy);
-    Pump(800);
+    C_BatchPrintView* view = NewJobByMenu<C_BatchPrintView>(dpy, frame, ID_FILE_MULTIPLE_BATCH_PRINT,
+                                                            "Batch Print", "batch print");
     Check(!view->GetFormItem(IDC_JOB_START)->isEnabled(), "\"Print\" is disabled for the empty list");
 
     OnModal([dpy, folder](QWidget* dialog) {

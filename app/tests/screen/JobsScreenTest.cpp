@@ -29,6 +29,7 @@
 #include "app/tests/screen/ProgramScreen.h"
 
 #include "app/tests/screen/MenuScreen.h"
+#include "app/tests/screen/ProgramMenus.h"
 #include "app/tests/screen/XRects.h"
 
 #include "jobs/FileNameList.h"
@@ -80,10 +81,6 @@ int FilledColumns(const Shot& bar, unsigned fill) {
     return columns;
 }
 
-C_MultipleOpenView* ActiveJobView(CMainFrame* frame) {
-    return dynamic_cast<C_MultipleOpenView*>(frame->GetActiveView());
-}
-
 // The pictures: small JPEGs, each a colour of its own.
 std::vector<std::string> WritePictures(const fs::path& folder, int count, const char* prefix) {
     fs::create_directories(folder);
@@ -101,24 +98,8 @@ std::vector<std::string> WritePictures(const fs::path& folder, int count, const 
 
 void MakeBatchPrintAndAddAFolder(::Display* dpy, CMainFrame* frame, const fs::path& pictures,
                                  const std::vector<std::string>& names) {
-    // A fresh profile asks whether to open a browse window first.
-    bool asked = false;
-    OnModal([&asked, dpy](QWidget* question) {
-        asked = true;
-        Check(ClickControl(dpy, question, IDC_CANCEL), "\"Continue without Quorv Browse\" is clicked");
-    });
-    Check(PickMenu(dpy, frame, {"&File", "&Multiple Open"}, ID_FILE_MULTIPLE_BATCH_PRINT),
-          "File > Multiple Open > Batch Print is on the menu bar");
-    C_MultipleOpenView* view = nullptr;
-    for (int i = 0; i < 100 && !view; ++i) {
-        Pump(100);
-        view = ActiveJobView(frame);
-    }
-    Check(asked, "the new job asks about a browse window");
-    Check(dynamic_cast<C_BatchPrintView*>(view) != nullptr, "a batch print window opens");
-    if (!view)
-        EndScreenTest(dpy);
-    Pump(800);
+    C_MultipleOpenView* view = NewJobByMenu<C_BatchPrintView>(dpy, frame, ID_FILE_MULTIPLE_BATCH_PRINT,
+                                                              "Batch Print", "batch print");
     C_FileJobList* list = view->GetJobList();
     const Shot empty = GrabOf(dpy, list);
 

@@ -20,6 +20,7 @@
 #include "app/tests/screen/ProgramScreen.h"
 
 #include "app/tests/screen/MenuScreen.h"
+#include "app/tests/screen/ProgramMenus.h"
 #include "app/tests/screen/XRects.h"
 
 #include "jobs/ui/FileJobList.h"
@@ -56,26 +57,6 @@ int PictureAtCentre(const Shot& screen) {
         if (Near(centre, Rgb(kColours[i]), kTolerance))
             return i;
     return -1;
-}
-
-C_SlideShowView* MakeSlideShowJob(::Display* dpy, CMainFrame* frame) {
-    // A fresh profile asks whether to open a browse window first.
-    bool asked = false;
-    OnModal([&asked, dpy](QWidget* question) {
-        asked = true;
-        Check(ClickControl(dpy, question, IDC_CANCEL), "\"Continue without Quorv Browse\" is clicked");
-    });
-    Check(PickMenu(dpy, frame, {"&File", "&Multiple Open"}, ID_FILE_MULTIPLE_SLIDE_SHOW),
-          "File > Multiple Open > Slide Show is on the menu bar");
-    C_SlideShowView* view = nullptr;
-    for (int i = 0; i < 100 && !view; ++i) {
-        Pump(100);
-        view = dynamic_cast<C_SlideShowView*>(frame->GetActiveView());
-    }
-    Check(asked, "the new job asks about a browse window");
-    Check(view != nullptr, "a slide-show job window opens");
-    Pump(800);
-    return view;
 }
 
 void AddFolder(::Display* dpy, C_SlideShowView* view, const fs::path& pictures) {
@@ -219,9 +200,8 @@ int main(int argc, char** argv) {
         return 1;
     frame->showMaximized();
     Pump(1000);
-    C_SlideShowView* view = MakeSlideShowJob(dpy, frame);
-    if (!view)
-        EndScreenTest(dpy);
+    C_SlideShowView* view = NewJobByMenu<C_SlideShowView>(dpy, frame, ID_FILE_MULTIPLE_SLIDE_SHOW,
+                                                          "Slide Show", "slide-show job");
     AddFolder(dpy, view, pictures);
     TypeDelay(dpy, view);
     StartAndWatch(dpy, view);

@@ -1,6 +1,7 @@
 #pragma once
 // Steps of the screen tests that drive the program's own windows: a new
-// image through File > New, and a watch on modal windows that belong nowhere.
+// image through File > New, a new job through File > Multiple Open, and a
+// watch on modal windows that belong nowhere.
 
 #include <QApplication>
 #include <QTimer>
@@ -8,6 +9,7 @@
 #include <string>
 
 #include "app/MainFrame.h"
+#include "resources/Resource.h"
 #include "view/ImageView.h"
 
 #include "app/tests/screen/ProgramScreen.h"
@@ -30,6 +32,32 @@ inline CKZRView* NewImageByMenu(::Display* dpy, CMainFrame* frame) {
             view = nullptr;
     }
     Check(view != nullptr, "File > New opens an image window");
+    if (!view)
+        EndScreenTest(dpy);
+    Pump(800);
+    return view;
+}
+
+// File > Multiple Open > the job (its command) on a fresh profile, which
+// first asks whether to open a browse window: "Continue without Quorv
+// Browse". The new job's window, or the test ends when none opens.
+template <class JobView>
+JobView* NewJobByMenu(::Display* dpy, CMainFrame* frame, UINT command, const std::string& job,
+                      const std::string& window) {
+    bool asked = false;
+    OnModal([&asked, dpy](QWidget* question) {
+        asked = true;
+        Check(ClickControl(dpy, question, IDC_CANCEL), "\"Continue without Quorv Browse\" is clicked");
+    });
+    Check(PickMenu(dpy, frame, {"&File", "&Multiple Open"}, command),
+          "File > Multiple Open > " + job + " is on the menu bar");
+    JobView* view = nullptr;
+    for (int i = 0; i < 100 && !view; ++i) {
+        Pump(100);
+        view = dynamic_cast<JobView*>(frame->GetActiveView());
+    }
+    Check(asked, "the new job asks about a browse window");
+    Check(view != nullptr, "a " + window + " window opens");
     if (!view)
         EndScreenTest(dpy);
     Pump(800);

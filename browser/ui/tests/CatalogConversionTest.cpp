@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "browser/ui/CatalogWorkers.h"
+#include "browser/ui/tests/CatalogTestPictures.h"
 #include "document/LayeredImage.h"
 #include "formats/FormatResults.h"
 #include "formats/ImageFormat.h"
@@ -32,28 +33,8 @@
 namespace catalog_conversion_test {
 
 namespace fs = std::filesystem;
-
-std::string ReadBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-// A w x h JPEG whose pixels depend on the shade, written with our own writer.
-void WriteJpeg(const fs::path& path, int w, int h, BYTE shade) {
-    C_Image pixels;
-    ASSERT_TRUE(pixels.Create(w, h, true, nullptr, 0));
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            BYTE* p = pixels.GetPixelAddress(x, y);
-            p[0] = shade;
-            p[1] = static_cast<BYTE>(x * 5);
-            p[2] = static_cast<BYTE>(y * 5);
-        }
-    C_LayeredImage image;
-    ASSERT_TRUE(image.SetFromImage(pixels, 72.0, 0, FALSE, nullptr));
-    image.SetFormatType(FORMAT_JPG);
-    ASSERT_EQ(FMT_OK, image.SaveAs(path.string(), TRUE));
-}
+using catalog_pictures::ReadBytes;
+using catalog_pictures::WriteJpeg;
 
 struct Reported {
     int index;

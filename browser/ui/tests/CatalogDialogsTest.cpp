@@ -32,24 +32,16 @@
 namespace {
 
 using catalog_test::DriveNextDialog;
+using dialogtest::Checked;
 using dialogtest::Click;
+using dialogtest::Enabled;
 using dialogtest::Type;
 
 // Message 2166 and 2219 and the range message of the integer edits.
 constexpr UINT kNoBox = 0;
 
-bool Checked(const CDialog& d, int id) {
-    auto* button = d.GetDlgItem<QAbstractButton>(id);
-    return button != nullptr && button->isChecked();
-}
-
 std::string Text(const CDialog& d, int id) {
     return d.GetDlgItemText(id);
-}
-
-bool Enabled(const CDialog& d, int id) {
-    QWidget* control = d.GetDlgItem(id);
-    return control != nullptr && control->isEnabled();
 }
 
 std::vector<std::string> ListEntries(const CDialog& d) {

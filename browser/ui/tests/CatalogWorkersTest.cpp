@@ -21,6 +21,7 @@
 #include "browser/ui/CatalogDoc.h"
 #include "browser/ui/CatalogServices.h"
 #include "browser/ui/CatalogWorkers.h"
+#include "browser/ui/tests/CatalogTestPictures.h"
 #include "document/LayeredImage.h"
 #include "formats/FormatResults.h"
 #include "formats/ImageFormat.h"
@@ -39,30 +40,10 @@
 namespace catalog_workers_test {
 
 namespace fs = std::filesystem;
+using catalog_pictures::ReadBytes;
+using catalog_pictures::WriteJpeg;
 
 constexpr int kWaitMs = 30000;
-
-// Writes a w x h JPEG of one colour with our own writer.
-void WriteJpeg(const fs::path& path, int w, int h, BYTE shade) {
-    C_Image pixels;
-    ASSERT_TRUE(pixels.Create(w, h, true, nullptr, 0));
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            BYTE* p = pixels.GetPixelAddress(x, y);
-            p[0] = shade;
-            p[1] = static_cast<BYTE>(x * 4);
-            p[2] = static_cast<BYTE>(y * 4);
-        }
-    C_LayeredImage image;
-    ASSERT_TRUE(image.SetFromImage(pixels, 72.0, 0, FALSE, nullptr));
-    image.SetFormatType(FORMAT_JPG);
-    ASSERT_EQ(FMT_OK, image.SaveAs(path.string(), TRUE));
-}
-
-std::string ReadBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
 
 // Puts the file's modification time back (a rewrite that keeps the time).
 void SetModified(const fs::path& path, const struct timespec& when) {

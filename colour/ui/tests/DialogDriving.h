@@ -54,6 +54,16 @@ inline void Click(CDialog& dialog, int id) {
                       QPoint(std::min(8, button->width() / 2), button->height() / 2));
 }
 
+inline bool Checked(const CDialog& dialog, int id) {
+    auto* button = dialog.GetDlgItem<QAbstractButton>(id);
+    return button != nullptr && button->isChecked();
+}
+
+inline bool Enabled(const CDialog& dialog, int id) {
+    QWidget* control = dialog.GetDlgItem(id);
+    return control != nullptr && control->isEnabled();
+}
+
 // Answers the next file prompt with the path, typed into its name field as a
 // user would: a selection made while the prompt still reads its folder does
 // not always hold.

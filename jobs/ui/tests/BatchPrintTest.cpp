@@ -40,6 +40,8 @@
 #include "jobs/ui/JobViews.h"
 #include "jobs/ui/MultiOpenProgressWnd.h"
 #include "jobs/ui/MultipleOpenFrame.h"
+#include "jobs/ui/tests/JobViewTestSupport.h"
+#include "jobs/ui/tests/QuadrantPicture.h"
 #include "platform/gdi/DC.h"
 #include "platform/testing/MessageBoxRecorder.h"
 #include "platform/testing/Oracles.h"
@@ -62,44 +64,22 @@ namespace batch_print_test {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using jobtest::Checked;
+using jobtest::Click;
+using jobtest::Enabled;
+using quadrant_picture::Near;
+using quadrant_picture::QuadrantPicture;
 
-class HostDouble : public C_JobHost {
+class HostDouble : public jobtest::JobHostStub {
 public:
-    CDocument* OpenTemplateByType(int, FileNameList*) override { return nullptr; }
-    CDocument* NewSlideShowJob(FileNameList*) override { return nullptr; }
-    BOOL CanStartJob() override { return TRUE; }
-    void OnExitBlocked(int) override {}
-    void UpdateForActiveView() override {}
-    void ActivateViewFrame(CView*) override {}
-    int GetAutoScan() override { return 2; }
-    void OnPrefMultipleOpen() override {}
-    CDocument* OpenDocumentFile(const std::string&) override { return nullptr; }
-    QMenu* GetFileListMenu() override { return nullptr; }
-    QWidget* GetMainWindow() override { return main; }
-    QRect GetMdiClientRect() override { return {}; }
-    void ClearObjectClipboard() override {}
-    void UpdateExifPalette(C_ExifInfo*) override {}
     C_PrinterSetup* GetPrinterSetup() override { return printer; }
 
-    QWidget* main = nullptr;
     C_PrinterSetup* printer = nullptr;
 };
 
 struct App {
     App() { TestApp(); }
 };
-
-// Four quadrants of their own colours, so a turn, a mirror or a misplaced
-// tile shows.
-const QRgb kQuadrants[4] = {qRgb(220, 30, 30), qRgb(30, 170, 40), qRgb(30, 40, 210), qRgb(230, 210, 20)};
-
-QImage QuadrantPicture(int width, int height) {
-    QImage picture(width, height, QImage::Format_RGB32);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            picture.setPixel(x, y, kQuadrants[(y < height / 2 ? 0 : 2) + (x < width / 2 ? 0 : 1)]);
-    return picture;
-}
 
 // A BMP of the picture at 100 pixels per inch (3937 per metre).
 fs::path WritePicture(const fs::path& path, const QImage& picture) {
@@ -108,12 +88,6 @@ fs::path WritePicture(const fs::path& path, const QImage& picture) {
     copy.setDotsPerMeterY(3937);
     EXPECT_TRUE(copy.save(QString::fromStdString(path.string()), "BMP")) << path;
     return path;
-}
-
-bool Near(QRgb got, QRgb want, int tolerance = 48) {
-    return std::abs(qRed(got) - qRed(want)) <= tolerance &&
-           std::abs(qGreen(got) - qGreen(want)) <= tolerance &&
-           std::abs(qBlue(got) - qBlue(want)) <= tolerance;
 }
 
 std::string Rgb(QRgb c) {
@@ -143,43 +117,17 @@ protected:
     }
     void TearDown() override {
         C_FileJobList::SetFileReadHook(nullptr);
-        for (auto& templ : templates)
-            templ->CloseAllDocuments();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-        SetJobHost(previousHost);
+        jobtest::CloseJobs(templates, previousHost);
     }
 
     C_BatchPrintView* OpenView(const std::string& path = {}) {
-        auto templ = std::make_unique<CDocTemplate>(
-            IDR_BATCHPRINT_TYPE, "\nJob\nJob\n\n.kbp\nQuorvist.Job\nJob",
-            [] { return std::make_unique<CDocument>(); }, [] { return new C_MultipleOpenFrame; },
-            [] { return MakeJobView(IDR_BATCHPRINT_TYPE); });
-        templ->SetMainFrame(&main);
-        CDocument* document = templ->OpenDocumentFile(path);
-        templates.push_back(std::move(templ));
+        CDocument* document =
+            jobtest::OpenJob(main, templates, IDR_BATCHPRINT_TYPE, path, jobtest::JobTemplateStrings(".kbp"));
         if (!document || document->GetViews().empty())
             return nullptr;
         return dynamic_cast<C_BatchPrintView*>(document->GetViews().front());
     }
-    static bool Enabled(C_MultipleOpenView* view, int id) {
-        QWidget* control = view->GetFormItem(id);
-        return control && control->isEnabled();
-    }
-    static bool Checked(C_MultipleOpenView* view, int id) {
-        auto* button = qobject_cast<QAbstractButton*>(view->GetFormItem(id));
-        return button && button->isChecked();
-    }
-    static void Click(C_MultipleOpenView* view, int id) {
-        auto* button = qobject_cast<QAbstractButton*>(view->GetFormItem(id));
-        ASSERT_NE(button, nullptr) << id;
-        ASSERT_TRUE(button->isVisible()) << id;
-        QTest::mouseClick(button, Qt::LeftButton, {},
-                          QPoint(std::min(8, button->width() / 2), button->height() / 2));
-    }
-    static bool WaitForJobEnd(C_MultipleOpenView* view) {
-        return WaitFor([view] { return !view->IsJobRunning() && Enabled(view, IDC_JOB_ADD); }, 60000);
-    }
+    static bool WaitForJobEnd(C_MultipleOpenView* view) { return jobtest::WaitForJobEnd(view, 60000); }
     // The files as rows of the view's list, in this order.
     void AddFiles(C_MultipleOpenView* view, const std::vector<fs::path>& paths) {
         FileNameList files;
@@ -397,6 +345,12 @@ struct Pictures {
     QImage landscape = QuadrantPicture(1200, 600);
     QImage portrait = QuadrantPicture(400, 800);
     QImage tiny = QuadrantPicture(20, 16);
+
+    // The three as BMPs in the folder, in this order.
+    std::vector<fs::path> WriteTo(const fs::path& folder) const {
+        return {WritePicture(folder / "landscape.bmp", landscape),
+                WritePicture(folder / "portrait.bmp", portrait), WritePicture(folder / "tiny.bmp", tiny)};
+    }
 };
 
 TEST_F(BatchPrintTest, EachFileIsItsOwnPrintJobAtActualSize) {
@@ -405,9 +359,7 @@ TEST_F(BatchPrintTest, EachFileIsItsOwnPrintJobAtActualSize) {
     const Pictures pictures;
     C_BatchPrintView* view = OpenView();
     ASSERT_NE(view, nullptr);
-    AddFiles(view, {WritePicture(folder / "landscape.bmp", pictures.landscape),
-                    WritePicture(folder / "portrait.bmp", pictures.portrait),
-                    WritePicture(folder / "tiny.bmp", pictures.tiny)});
+    AddFiles(view, pictures.WriteTo(folder));
     Click(view, IDC_BPRINT_NO_SCALE);
     ASSERT_FALSE(Checked(view, IDC_BPRINT_SINGLE_JOB));
     ASSERT_TRUE(Enabled(view, IDC_JOB_START));
@@ -443,9 +395,7 @@ TEST_F(BatchPrintTest, ASingleJobPrintsEveryFileAsOnePageOfOneDocument) {
     const Pictures pictures;
     C_BatchPrintView* view = OpenView();
     ASSERT_NE(view, nullptr);
-    AddFiles(view, {WritePicture(folder / "landscape.bmp", pictures.landscape),
-                    WritePicture(folder / "portrait.bmp", pictures.portrait),
-                    WritePicture(folder / "tiny.bmp", pictures.tiny)});
+    AddFiles(view, pictures.WriteTo(folder));
     Click(view, IDC_BPRINT_FIT_PAGE);
     Click(view, IDC_BPRINT_SINGLE_JOB);
     ASSERT_TRUE(Checked(view, IDC_BPRINT_AUTO_ROTATE));

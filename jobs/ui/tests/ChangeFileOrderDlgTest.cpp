@@ -47,6 +47,7 @@ namespace change_file_order_test {
 
 namespace fs = std::filesystem;
 using dialogtest::Click;
+using jobtest::Enabled;
 
 C_NotifyDragListBox* ListBox(CDialog& d) {
     return d.GetDlgItem<C_NotifyDragListBox>(IDC_ORDER_LIST);
@@ -412,12 +413,6 @@ TEST_F(JobListOrderTest, OkRebuildsTheRowsInTheNewOrderAndCancelLeavesThem) {
 
 // ---- The form's "Change file order" ----
 
-class ViewHost : public joblist_test::TestJobHost {
-public:
-    QWidget* GetMainWindow() override { return main; }
-    QWidget* main = nullptr;
-};
-
 class ViewOrderTest : private App, public ::testing::Test {
 protected:
     void SetUp() override {
@@ -463,16 +458,6 @@ protected:
             20000);
         return listed ? view : nullptr;
     }
-    static bool Enabled(C_MultipleOpenView* view, int id) {
-        QWidget* control = view->GetFormItem(id);
-        return control && control->isEnabled();
-    }
-    static void ClickControl(C_MultipleOpenView* view, int id) {
-        auto* button = qobject_cast<QAbstractButton*>(view->GetFormItem(id));
-        ASSERT_NE(button, nullptr);
-        QTest::mouseClick(button, Qt::LeftButton, {},
-                          QPoint(std::min(8, button->width() / 2), button->height() / 2));
-    }
     static std::string Names(C_FileJobList* list) {
         std::string names;
         for (int row = 0; row < list->GetRowCount(); ++row)
@@ -483,7 +468,7 @@ protected:
     TestEnv env_;
     MessageBoxRecorder boxes_;
     CMDIFrameWnd main_;
-    ViewHost host_;
+    joblist_test::TestJobHost host_;
     C_JobHost* previousHost_ = nullptr;
     std::unique_ptr<CDocTemplate> templ_;
 };
@@ -494,7 +479,7 @@ TEST_F(ViewOrderTest, ChangeFileOrderIsOfferedWhileTheListIsNotKeptSortedAndTake
     C_FileJobList* list = view->GetJobList();
     EXPECT_EQ(Names(list), "abc");
     EXPECT_FALSE(Enabled(view, IDC_JOB_CHANGE_ORDER));
-    ClickControl(view, IDC_JOB_KEEP_SORTED);
+    jobtest::Click(view, IDC_JOB_KEEP_SORTED);
     ASSERT_TRUE(Enabled(view, IDC_JOB_CHANGE_ORDER));
 
     list->SelectOnly(1);
@@ -504,7 +489,7 @@ TEST_F(ViewOrderTest, ChangeFileOrderIsOfferedWhileTheListIsNotKeptSortedAndTake
         Click(d, IDC_ORDER_INVERT);
         Click(d, IDOK);
     });
-    ClickControl(view, IDC_JOB_CHANGE_ORDER);
+    jobtest::Click(view, IDC_JOB_CHANGE_ORDER);
     EXPECT_TRUE(driver.Driven());
     EXPECT_EQ(selectedInDialog, 0);  // the rows were deselected first
     EXPECT_EQ(Names(list), "cba");
@@ -514,7 +499,7 @@ TEST_F(ViewOrderTest, ChangeFileOrderIsOfferedWhileTheListIsNotKeptSortedAndTake
     EXPECT_TRUE(Enabled(view, IDC_JOB_CHANGE_ORDER));
 
     // Kept sorted again: sorted at once, and the button is off.
-    ClickControl(view, IDC_JOB_KEEP_SORTED);
+    jobtest::Click(view, IDC_JOB_KEEP_SORTED);
     EXPECT_EQ(Names(list), "abc");
     EXPECT_FALSE(Enabled(view, IDC_JOB_CHANGE_ORDER));
 }

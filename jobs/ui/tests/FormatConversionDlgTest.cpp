@@ -41,21 +41,13 @@
 namespace format_conversion_dlg_test {
 
 namespace fs = std::filesystem;
+using dialogtest::Checked;
 using dialogtest::Click;
+using dialogtest::Enabled;
 
 std::string ReadBytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
-}
-
-bool Checked(const CDialog& d, int id) {
-    auto* button = d.GetDlgItem<QAbstractButton>(id);
-    return button != nullptr && button->isChecked();
-}
-
-bool Enabled(const CDialog& d, int id) {
-    QWidget* control = d.GetDlgItem(id);
-    return control != nullptr && control->isEnabled();
 }
 
 std::string ButtonText(const CDialog& d, int id) {

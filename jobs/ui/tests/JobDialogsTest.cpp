@@ -29,17 +29,9 @@
 
 namespace job_dialogs_test {
 
+using dialogtest::Checked;
 using dialogtest::Click;
-
-bool Checked(const CDialog& d, int id) {
-    auto* button = d.GetDlgItem<QAbstractButton>(id);
-    return button != nullptr && button->isChecked();
-}
-
-bool Enabled(const CDialog& d, int id) {
-    QWidget* control = d.GetDlgItem(id);
-    return control != nullptr && control->isEnabled();
-}
+using dialogtest::Enabled;
 
 std::string PriorityText(const CDialog& d) {
     auto* combo = d.GetDlgItem<QComboBox>(IDC_MOPREF_PRIORITY);

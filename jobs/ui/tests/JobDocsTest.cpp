@@ -24,6 +24,7 @@
 #include "jobs/ui/MultiTaskDoc.h"
 #include "jobs/ui/MultipleOpenFrame.h"
 #include "jobs/ui/MultipleOpenView.h"
+#include "jobs/ui/tests/JobViewTestSupport.h"
 #include "platform/testing/QtApp.h"
 #include "platform/testing/TestEnv.h"
 #include "platform/testing/WaitFor.h"
@@ -42,28 +43,17 @@
 namespace job_docs_test {
 
 namespace fs = std::filesystem;
+using jobtest::WaitForJobEnd;
 
 // The host's answers the documents use: the exit-blocked warning (as the
 // main frame shows it) and a folder scan that asks at the first sub-folder.
-class HostDouble : public C_JobHost {
+class HostDouble : public jobtest::JobHostStub {
 public:
-    CDocument* OpenTemplateByType(int, FileNameList*) override { return nullptr; }
-    CDocument* NewSlideShowJob(FileNameList*) override { return nullptr; }
-    BOOL CanStartJob() override { return TRUE; }
+    HostDouble() { autoScan = 1; }
     void OnExitBlocked(int reason) override {
         reasons.push_back(reason);
         AfxMessageBox(IDS_EXIT_TASKS, MB_OK | MB_ICONWARNING);
     }
-    void UpdateForActiveView() override {}
-    void ActivateViewFrame(CView*) override {}
-    int GetAutoScan() override { return 1; }
-    void OnPrefMultipleOpen() override {}
-    CDocument* OpenDocumentFile(const std::string&) override { return nullptr; }
-    QMenu* GetFileListMenu() override { return nullptr; }
-    QWidget* GetMainWindow() override { return nullptr; }
-    QRect GetMdiClientRect() override { return {}; }
-    void ClearObjectClipboard() override {}
-    void UpdateExifPalette(C_ExifInfo*) override {}
 
     std::vector<int> reasons;
 };
@@ -102,11 +92,7 @@ protected:
         previousHost = SetJobHost(&host);
     }
     void TearDown() override {
-        for (auto& made : templates)
-            made->CloseAllDocuments();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-        SetJobHost(previousHost);
+        jobtest::CloseJobs(templates, previousHost);
         SetMessageBoxResponder({});
     }
 
@@ -122,15 +108,6 @@ protected:
         return document && !document->GetViews().empty()
                    ? dynamic_cast<C_MultipleOpenView*>(document->GetViews().front())
                    : nullptr;
-    }
-    // Until the view has taken the job's end (UM_JOB_ENDED comes after the rows).
-    static bool WaitForJobEnd(C_MultipleOpenView* view) {
-        return WaitFor(
-            [view] {
-                QWidget* add = view->GetFormItem(IDC_JOB_ADD);
-                return !view->IsJobRunning() && add && add->isEnabled();
-            },
-            20000);
     }
     // A folder with a picture and a sub-folder: its scan asks 1868 and waits.
     fs::path FolderWithSubFolder() {

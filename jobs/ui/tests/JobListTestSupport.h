@@ -35,6 +35,7 @@
 #include "jobs/ui/FileJobList.h"
 #include "jobs/ui/JobHost.h"
 #include "jobs/ui/MultiOpenProgressWnd.h"
+#include "jobs/ui/tests/JobViewTestSupport.h"
 #include "platform/AtomicFile.h"
 #include "platform/ui/Messages.h"
 #include "resources/Resource.h"
@@ -44,27 +45,13 @@ namespace joblist_test {
 
 // The application's side as the jobs see it: the AutoScan preference and
 // the files sent to the image editor.
-class TestJobHost : public C_JobHost {
+class TestJobHost : public jobtest::JobHostStub {
 public:
-    CDocument* OpenTemplateByType(int, FileNameList*) override { return nullptr; }
-    CDocument* NewSlideShowJob(FileNameList*) override { return nullptr; }
-    BOOL CanStartJob() override { return TRUE; }
-    void OnExitBlocked(int) override {}
-    void UpdateForActiveView() override {}
-    void ActivateViewFrame(CView*) override {}
-    int GetAutoScan() override { return autoScan; }
-    void OnPrefMultipleOpen() override {}
     CDocument* OpenDocumentFile(const std::string& path) override {
         opened.push_back(path);
         return nullptr;
     }
-    QMenu* GetFileListMenu() override { return nullptr; }
-    QWidget* GetMainWindow() override { return nullptr; }
-    QRect GetMdiClientRect() override { return {}; }
-    void ClearObjectClipboard() override {}
-    void UpdateExifPalette(C_ExifInfo*) override {}
 
-    int autoScan = 2;
     std::vector<std::string> opened;
 };
 

@@ -42,6 +42,7 @@
 #include "jobs/ui/MultiOpenProgressWnd.h"
 #include "jobs/ui/MultipleOpenFrame.h"
 #include "jobs/ui/MultipleOpenView.h"
+#include "jobs/ui/tests/JobViewTestSupport.h"
 #include "platform/testing/MessageBoxRecorder.h"
 #include "platform/testing/QtApp.h"
 #include "platform/testing/TestEnv.h"
@@ -61,6 +62,9 @@
 namespace multiple_open_view_test {
 
 namespace fs = std::filesystem;
+using jobtest::Click;
+using jobtest::Enabled;
+using jobtest::WaitForJobEnd;
 
 // What the job windows take from the application, recorded.
 class HostDouble : public C_JobHost {
@@ -179,23 +183,11 @@ protected:
         host_.main = &main_;
         previousHost_ = SetJobHost(&host_);
     }
-    void TearDown() override {
-        for (auto& templ : templates_)
-            templ->CloseAllDocuments();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-        SetJobHost(previousHost_);
-    }
+    void TearDown() override { jobtest::CloseJobs(templates_, previousHost_); }
 
     // A new job of the template (or one opened from the path) in a frame of the main window.
     CDocument* Open(UINT templateId, const std::string& path = {}) {
-        auto templ = std::make_unique<CDocTemplate>(
-            templateId, "\nJob\nJob\n\n.job\nQuorvist.Job\nJob", [] { return std::make_unique<CDocument>(); },
-            [] { return new C_MultipleOpenFrame; }, [templateId] { return MakeJobView(templateId); });
-        templ->SetMainFrame(&main_);
-        CDocument* document = templ->OpenDocumentFile(path);
-        templates_.push_back(std::move(templ));
-        return document;
+        return jobtest::OpenJob(main_, templates_, templateId, path);
     }
     C_MultipleOpenView* ViewOf(CDocument* document) {
         return document && !document->GetViews().empty()
@@ -208,17 +200,6 @@ protected:
         CCmdUI ui(id);
         ui.DoUpdate(&main_, true);
         return ui.m_bEnabled;
-    }
-    static bool Enabled(C_MultipleOpenView* view, int id) {
-        QWidget* control = view->GetFormItem(id);
-        return control && control->isEnabled();
-    }
-    static void ClickControl(C_MultipleOpenView* view, int id) {
-        auto* button = qobject_cast<QAbstractButton*>(view->GetFormItem(id));
-        ASSERT_NE(button, nullptr);
-        ASSERT_TRUE(button->isVisible());
-        QTest::mouseClick(button, Qt::LeftButton, {},
-                          QPoint(std::min(8, button->width() / 2), button->height() / 2));
     }
     // A job of the template whose list holds the pictures, made in a folder
     // of the name and handed over as File > New hands them; null (a failure
@@ -241,10 +222,6 @@ protected:
             return nullptr;
         }
         return view;
-    }
-    // Until the job has ended and the view has taken its end.
-    static bool WaitForJobEnd(C_MultipleOpenView* view) {
-        return WaitFor([view] { return !view->IsJobRunning() && Enabled(view, IDC_JOB_ADD); }, 20000);
     }
 
     TestEnv env_;
@@ -333,21 +310,21 @@ TEST_F(MultipleOpenViewTest, ButtonsAndCommandsFollowTheListAndTheHost) {
 
     // "Keep sorted by image file name" switches "Change file order"; the start button asks the host.
     host_.canStart = FALSE;
-    ClickControl(view, IDC_JOB_KEEP_SORTED);
+    Click(view, IDC_JOB_KEEP_SORTED);
     EXPECT_EQ(view->GetJobList()->GetKeepSorted(), 0);
     EXPECT_TRUE(Enabled(view, IDC_JOB_CHANGE_ORDER));
     EXPECT_FALSE(Enabled(view, IDC_JOB_START));
     host_.canStart = TRUE;
-    ClickControl(view, IDC_JOB_KEEP_SORTED);
+    Click(view, IDC_JOB_KEEP_SORTED);
     EXPECT_EQ(view->GetJobList()->GetKeepSorted(), 1);
     EXPECT_FALSE(Enabled(view, IDC_JOB_CHANGE_ORDER));
     EXPECT_TRUE(Enabled(view, IDC_JOB_START));
 
     // "Preview" is the view's flag and the list's.
     const int preview = view->GetPreviewFlag();
-    ClickControl(view, IDC_JOB_PREVIEW_CHECK);
+    Click(view, IDC_JOB_PREVIEW_CHECK);
     EXPECT_EQ(view->GetPreviewFlag(), !preview);
-    ClickControl(view, IDC_JOB_OPTIONS);
+    Click(view, IDC_JOB_OPTIONS);
     EXPECT_EQ(host_.preferences, 1);
 }
 
@@ -366,10 +343,10 @@ TEST_F(MultipleOpenViewTest, ClearSelectionAndClearFollowTheRowsClicked) {
     ASSERT_TRUE(WaitFor([&] { return Enabled(view, IDC_JOB_CLEAR_SELECTION); }, 5000));
     EXPECT_TRUE(CommandEnabled(ID_JOB_REMOVE_SELECTED));
     EXPECT_TRUE(CommandEnabled(ID_JOB_SEND_TO_EDITOR));
-    ClickControl(view, IDC_JOB_CLEAR_SELECTION);
+    Click(view, IDC_JOB_CLEAR_SELECTION);
     EXPECT_EQ(Rows(list), std::vector<std::string>{(env_.Dir("rows") / "b.bmp").string()});
 
-    ClickControl(view, IDC_JOB_CLEAR);
+    Click(view, IDC_JOB_CLEAR);
     EXPECT_EQ(list->GetRowCount(), 0);
     ASSERT_TRUE(WaitFor([&] { return !Enabled(view, IDC_JOB_CLEAR); }, 5000));
     EXPECT_FALSE(Enabled(view, IDC_JOB_CLEAR_SELECTION));
@@ -739,14 +716,14 @@ TEST_F(MultipleOpenViewTest, AFailedSaveKeepsTheLastFileNameAndTheDocumentPath) 
     const std::string untitled = view->GetDocument()->GetPathName();
 
     dialogtest::AnswerFile(std::string(dialogtest::kUnwritableFolder) + "/job.kbp");
-    ClickControl(view, IDC_JOB_SAVE);
+    Click(view, IDC_JOB_SAVE);
     EXPECT_EQ(boxes_.Ids(), std::vector<UINT>{IDS_ERROR_CREATING});
     EXPECT_EQ(ReadSettingString(IDS_SEC_BATCH_PRINT, IDS_KEY_LAST_FILE_NAME, ""), old);
     EXPECT_EQ(view->GetDocument()->GetPathName(), untitled);
 
     const fs::path good = dir / "job.kbp";
     dialogtest::AnswerFile(good.string());
-    ClickControl(view, IDC_JOB_SAVE);
+    Click(view, IDC_JOB_SAVE);
     EXPECT_EQ(boxes_.Ids().size(), 1u);
     EXPECT_EQ(ReadSettingString(IDS_SEC_BATCH_PRINT, IDS_KEY_LAST_FILE_NAME, ""), good.string());
     EXPECT_EQ(view->GetDocument()->GetPathName(), good.string());
@@ -758,7 +735,7 @@ TEST_F(MultipleOpenViewTest, AFailedSaveKeepsTheLastFileNameAndTheDocumentPath) 
 
     // The open button reads it back.
     dialogtest::AnswerFile(good.string());
-    ClickControl(view, IDC_JOB_OPEN);
+    Click(view, IDC_JOB_OPEN);
     ASSERT_TRUE(WaitForJobEnd(view));
     EXPECT_EQ(boxes_.Ids().size(), 1u);
 }

@@ -7,9 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
-#include <QBuffer>
 #include <QCheckBox>
-#include <QFile>
 #include <QImage>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -23,17 +21,19 @@
 #include <vector>
 
 #include "browser/exif/ExifInfo.h"
-#include "browser/exif/tests/ExifTestBlocks.h"
+#include "browser/exif/tests/ExifTestJpeg.h"
 #include "browser/ui/FullPreviewWnd.h"
 #include "common/Settings.h"
 #include "jobs/FileNameList.h"
 #include "jobs/JobFile.h"
 #include "jobs/JobTypes.h"
+#include "jobs/tests/JobBlockWords.h"
 #include "jobs/ui/FileJobList.h"
 #include "jobs/ui/JobHost.h"
 #include "jobs/ui/JobViews.h"
 #include "jobs/ui/MultipleOpenFrame.h"
 #include "jobs/ui/SlideShowView.h"
+#include "jobs/ui/tests/JobViewTestSupport.h"
 #include "platform/File.h"
 #include "platform/testing/MessageBoxRecorder.h"
 #include "platform/testing/QtApp.h"
@@ -51,23 +51,14 @@
 namespace slide_show_view_test {
 
 namespace fs = std::filesystem;
+using job_block::Words;
+using jobtest::Checked;
+using jobtest::Click;
+using jobtest::Enabled;
 
 // The application's side, with what reached the Exif palette.
-class HostDouble : public C_JobHost {
+class HostDouble : public jobtest::JobHostStub {
 public:
-    CDocument* OpenTemplateByType(int, FileNameList*) override { return nullptr; }
-    CDocument* NewSlideShowJob(FileNameList*) override { return nullptr; }
-    BOOL CanStartJob() override { return TRUE; }
-    void OnExitBlocked(int) override {}
-    void UpdateForActiveView() override {}
-    void ActivateViewFrame(CView*) override {}
-    int GetAutoScan() override { return 2; }
-    void OnPrefMultipleOpen() override {}
-    CDocument* OpenDocumentFile(const std::string&) override { return nullptr; }
-    QMenu* GetFileListMenu() override { return nullptr; }
-    QWidget* GetMainWindow() override { return main; }
-    QRect GetMdiClientRect() override { return {}; }
-    void ClearObjectClipboard() override {}
     void UpdateExifPalette(C_ExifInfo* exif) override {
         shown = exif;
         shownPath = exif ? exif->GetPath() : std::string();
@@ -78,7 +69,6 @@ public:
             shown = nullptr;
     }
 
-    QWidget* main = nullptr;
     C_ExifInfo* shown = nullptr;
     std::string shownPath;
     bool shownTags = false;
@@ -92,31 +82,7 @@ void WritePicture(const fs::path& path, QColor color) {
 }
 
 void WriteTaggedJpeg(const fs::path& path, QColor color) {
-    QByteArray jpeg;
-    QBuffer buffer(&jpeg);
-    buffer.open(QIODevice::WriteOnly);
-    QImage image(64, 48, QImage::Format_RGB32);
-    image.fill(color);
-    ASSERT_TRUE(image.save(&buffer, "JPG", 95));
-    exiftest::Ifd ifd0;
-    ifd0.entries = {exiftest::AsciiEntry(271, "Maker"), exiftest::AsciiEntry(272, "Model 7")};
-    const exiftest::Bytes payload = exiftest::BuildExif(false, {ifd0});
-    QByteArray app1("\xFF\xE1", 2);
-    const int length = int(payload.size()) + 2;
-    app1.append(char(length >> 8)).append(char(length & 0xFF));
-    app1.append(reinterpret_cast<const char*>(payload.data()), int(payload.size()));
-    jpeg.insert(2, app1);
-    QFile file(QString::fromStdString(path.string()));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(jpeg);
-}
-
-std::string Words(std::initializer_list<int> values) {
-    std::string bytes;
-    for (int v : values)
-        for (int shift = 0; shift < 32; shift += 8)
-            bytes.push_back(static_cast<char>(static_cast<unsigned>(v) >> shift));
-    return bytes;
+    ASSERT_TRUE(exiftest::WriteTaggedJpeg(path.string(), "Model 7", 64, 48, color, 95)) << path;
 }
 
 // The application before any member window.
@@ -132,23 +98,9 @@ protected:
         host_.main = &main_;
         previousHost_ = SetJobHost(&host_);
     }
-    void TearDown() override {
-        for (auto& templ : templates_)
-            templ->CloseAllDocuments();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-        SetJobHost(previousHost_);
-    }
+    void TearDown() override { jobtest::CloseJobs(templates_, previousHost_); }
 
-    CDocument* Open(UINT templateId) {
-        auto templ = std::make_unique<CDocTemplate>(
-            templateId, "\nJob\nJob\n\n.job\nQuorvist.Job\nJob", [] { return std::make_unique<CDocument>(); },
-            [] { return new C_MultipleOpenFrame; }, [templateId] { return MakeJobView(templateId); });
-        templ->SetMainFrame(&main_);
-        CDocument* document = templ->OpenDocumentFile({});
-        templates_.push_back(std::move(templ));
-        return document;
-    }
+    CDocument* Open(UINT templateId) { return jobtest::OpenJob(main_, templates_, templateId); }
     template <class View>
     View* OpenView(UINT templateId) {
         CDocument* document = Open(templateId);
@@ -179,21 +131,6 @@ protected:
             WritePicture(paths.back(), colors[i % 4]);
         }
         return paths;
-    }
-    static bool Enabled(C_MultipleOpenView* view, int id) {
-        QWidget* control = view->GetFormItem(id);
-        return control && control->isEnabled();
-    }
-    static void Click(C_MultipleOpenView* view, int id) {
-        auto* button = qobject_cast<QAbstractButton*>(view->GetFormItem(id));
-        ASSERT_NE(button, nullptr) << id;
-        ASSERT_TRUE(button->isVisible()) << id;
-        QTest::mouseClick(button, Qt::LeftButton, {},
-                          QPoint(std::min(6, button->width() / 2), button->height() / 2));
-    }
-    static bool Checked(C_MultipleOpenView* view, int id) {
-        auto* button = qobject_cast<QAbstractButton*>(view->GetFormItem(id));
-        return button && button->isChecked();
     }
     // A key to the open full-screen window, then its message to the list.
     static void KeyToShow(C_FileJobList* list, Qt::Key key) {
