@@ -51,7 +51,7 @@ class CDC;
 class QWidget;
 struct SlideShowSettings;
 // The output jobs' settings records (contact sheets, web gallery, batch print).
-struct ContactSheetSettings;
+class ContactSheetLayout;
 struct WebGallerySettings;
 struct BatchPrintSettings;
 struct BatchPrintJobData;
@@ -185,7 +185,7 @@ public:
     // keep-sorted flag, RemoveAll, then job kind 4. False for no list.
     bool StartCheckFiles(FileNameList* list);
     bool StartRefresh();
-    bool StartContactSheets(ContactSheetSettings* settings, const std::string& baseName);
+    bool StartContactSheets(ContactSheetLayout* settings, const std::string& baseName);
     bool StartWebGallery(WebGallerySettings* settings, const std::string& jobText, int parts);
     // Also takes the rows (path, page, output name) and the records of the
     // host's printer for the worker; false without a printer.
@@ -353,7 +353,7 @@ private:
     std::string m_strFileListPath;
     BOOL m_bMerge = FALSE;
     FileNameList m_checkList;
-    ContactSheetSettings* m_pContactSheetSettings = nullptr;
+    ContactSheetLayout* m_pContactSheetSettings = nullptr;
     WebGallerySettings* m_pGallerySettings = nullptr;
     int m_nGalleryParts = 0;
     BatchPrintSettings* m_pPrintSettings = nullptr;
