@@ -38,6 +38,7 @@ public:
     void ActivateViewFrame(CView* view) override { m_pFrame->ActivateViewFrame(view); }
     int GetAutoScan() override { return m_pFrame->GetAutoScan(); }
     void OnPrefMultipleOpen() override { m_pFrame->OnPrefMultipleOpen(); }
+    void EditButtonizeDefaults() override { m_pFrame->EditButtonizeDefaults(); }
     CDocument* OpenDocumentFile(const std::string& path) override {
         CWinApp* app = AfxGetApp();
         return app ? app->OpenDocumentFile(path) : nullptr;

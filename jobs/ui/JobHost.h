@@ -40,6 +40,8 @@ public:
     // The main frame's Multiple Open Preferences command (616), the job
     // forms' "Options..." button.
     virtual void OnPrefMultipleOpen() = 0;
+    // The main frame's buttonize settings dialog (the contact sheet's "..."); nothing without a frame.
+    virtual void EditButtonizeDefaults() {}
     // Opens the file in the image editor (Send to Image Editor, Enter, double click).
     virtual CDocument* OpenDocumentFile(const std::string& path) = 0;
     // The pop-up "FileList" (menu 209) tracked over job lists (owned by the host).

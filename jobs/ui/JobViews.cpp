@@ -4,10 +4,6 @@
 
 #include "resources/Resource.h"
 
-C_ContactSheetBuilder::C_ContactSheetBuilder() {
-    SetFormInfo(IDR_CONTACTSHEET_TYPE);
-}
-
 C_WebBuilderView::C_WebBuilderView() {
     SetFormInfo(IDR_WEBGALLERY_TYPE);
 }

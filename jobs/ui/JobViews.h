@@ -2,18 +2,14 @@
 // The four job views. Each gives the base its form, the strings of its
 // job-file dialogs and its settings section (JobInfo, jobs/JobTypes.h). Their
 // settings, their own controls, hooks and start come with each job: the
-// batch print and slide show with the second part of the jobs, the contact
-// sheet and the web gallery with their own. Until then a job view is the
-// shared form. User-interface thread only.
+// batch print, slide show and contact sheet have theirs; the web gallery's
+// come with its own. Until then it is the shared form. User-interface
+// thread only.
 
 #include "jobs/ui/BatchPrintView.h"
+#include "jobs/ui/ContactSheetBuilder.h"
 #include "jobs/ui/MultipleOpenView.h"
 #include "jobs/ui/SlideShowView.h"
-
-class C_ContactSheetBuilder : public C_MultipleOpenView {
-public:
-    C_ContactSheetBuilder();  // form 1887, section "ContactSheet"
-};
 
 class C_WebBuilderView : public C_MultipleOpenView {
 public:

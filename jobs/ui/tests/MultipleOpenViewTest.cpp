@@ -290,8 +290,9 @@ TEST_F(MultipleOpenViewTest, EachJobHasTheSharedFormWithItsOwnStartFolderAndLog)
 }
 
 TEST_F(MultipleOpenViewTest, ButtonsAndCommandsFollowTheListAndTheHost) {
-    // The contact sheet's start needs no files (the batch print's needs files and a printer).
-    C_MultipleOpenView* view = OpenView(IDR_CONTACTSHEET_TYPE);
+    // The web gallery's start needs no files (the contact sheet's needs files and a folder, the
+    // batch print's files and a printer).
+    C_MultipleOpenView* view = OpenView(IDR_WEBGALLERY_TYPE);
     ASSERT_NE(view, nullptr);
     // An empty list kept sorted.
     EXPECT_FALSE(Enabled(view, IDC_JOB_CLEAR));
