@@ -1469,6 +1469,8 @@ const StringTableEntry kTable[] = {
     {60094,
      "Serial rename could not rename '%s', and some files could not get their old names back: they keep "
      "temporary names beginning with \"KZR\" in their folders."},
+    {60120, "Thumbnails per sheet: %d x %d (%d)"},
+    {60121, "Paper size: %5.2f x %-5.2f"},
     {61440, "Open"},
     {61441, "Save As"},
     {61442, "All Files (*.*)"},

@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <memory>
 
+#include "common/CompatibleBitmap.h"
 #include "common/RectOutline.h"
 #include "platform/Win32Types.h"
 #include "platform/gdi/DC.h"
@@ -18,12 +19,6 @@ class C_Image;
 // window's client area when rect is null; with no context the window's own is
 // used and released.
 void DrawPushButtonFrame(QWidget* window, CDC* dc, bool pressed, const RECT* rect);
-
-// Keeps the held bitmap when the stored size equals (right - left) x (bottom -
-// top); otherwise makes a new one compatible with the context in that size and
-// stores the size. True when a bitmap is held afterwards.
-bool EnsureCompatibleBitmap(std::unique_ptr<CBitmap>& bitmap, int& width, int& height, CDC* dc, int left,
-                            int top, int right, int bottom);
 
 // Makes the image 24-bit, 256 wide and height high (created again only when
 // it is not exactly that) with column i holding entry i of the stops' table

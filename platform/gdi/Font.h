@@ -30,7 +30,14 @@ struct FT_FaceRec_;
 constexpr int LF_FACESIZE = 32;
 constexpr BYTE DEFAULT_CHARSET = 1;
 constexpr LONG FW_NORMAL = 400;
+constexpr LONG FW_MEDIUM = 500;
 constexpr LONG FW_BOLD = 700;
+// Recorded in the LOGFONT as asked; every face here is an outline face, so
+// they change no glyph.
+constexpr BYTE OUT_TT_PRECIS = 4;
+constexpr BYTE CLIP_TT_ALWAYS = 0x20;
+constexpr BYTE PROOF_QUALITY = 2;
+constexpr BYTE DEFAULT_PITCH = 0;
 
 struct LOGFONT {
     LONG lfHeight;  // tenths of a point for CreatePointFontIndirect, pixels for CreateFontIndirect

@@ -111,24 +111,6 @@ TEST_F(DrawingHelpers, RectOutlineIncludesTheFarEdgesAndXorsEachPixelOnce) {
     EXPECT_EQ(At(black.Image(), 4, 4), 0xFF0000u);
 }
 
-TEST_F(DrawingHelpers, CompatibleBitmapFollowsTheRectangle) {
-    Surface s(4, 4);
-    std::unique_ptr<CBitmap> bitmap;
-    int width = 0, height = 0;
-    ASSERT_TRUE(EnsureCompatibleBitmap(bitmap, width, height, &s.dc, 10, 10, 50, 30));
-    const CBitmap* first = bitmap.get();
-    EXPECT_EQ(bitmap->GetSize().cx, 40);
-    EXPECT_EQ(bitmap->GetSize().cy, 20);
-    ASSERT_TRUE(EnsureCompatibleBitmap(bitmap, width, height, &s.dc, 0, 0, 40, 20));  // same size
-    EXPECT_EQ(bitmap.get(), first);
-    ASSERT_TRUE(EnsureCompatibleBitmap(bitmap, width, height, &s.dc, 0, 0, 41, 20));
-    EXPECT_EQ(width, 41);
-    EXPECT_EQ(bitmap->GetSize().cx, 41);
-    EXPECT_FALSE(EnsureCompatibleBitmap(bitmap, width, height, &s.dc, 0, 0, 0, 20));  // cannot be made
-    EXPECT_EQ(bitmap, nullptr);
-    EXPECT_EQ(width, 41);
-}
-
 TEST_F(DrawingHelpers, GradientStripCopiesTheTableIntoEveryRow) {
     C_GradientStops stops;
     stops.Reset();
