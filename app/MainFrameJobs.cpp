@@ -48,6 +48,24 @@ public:
     QRect GetMdiClientRect() override { return m_pFrame->GetMdiClientRect(); }
     void ClearObjectClipboard() override { m_pFrame->ClearObjectClipboard(); }
     C_PrinterSetup* GetPrinterSetup() override { return m_pFrame->GetPrinterSetup(); }
+    bool GetButtonizeOptions(ButtonizeSettings& options) override {
+        m_pFrame->GetButtonizeOptions(options);
+        return true;
+    }
+    int GetGradientCount() override {
+        int count = 0, index = 0;
+        m_pFrame->GetGradients(true, count, index);
+        return count;
+    }
+    bool GetGradientStops(int gradient, C_GradientStops& colorStops, C_GradientStops& opacityStops) override {
+        int count = 0, index = 0;
+        const C_GradientModel* gradients = m_pFrame->GetGradients(true, count, index);
+        if (gradients == nullptr || gradient < 0 || gradient >= count)
+            return false;
+        colorStops.Copy(gradients[gradient].colorStops);
+        opacityStops.Copy(gradients[gradient].opacityStops);
+        return true;
+    }
     // The palette follows the active view, which may be another window's.
     void UpdateExifPalette(C_ExifInfo*) override { m_pFrame->UpdateExifPalette(nullptr); }
     void ForgetExifInfo(C_ExifInfo* exif) override {

@@ -471,6 +471,7 @@ const StringTableEntry kTable[] = {
     {2089, "kze"},
     {2091, "Contact Sheets (*.kze)|*.kze|All Files (*.*)|*.*||"},
     {2092, "Contact Sheet Log"},
+    {2093, "Contact sheet thumbnails are too small"},
     {2094, "Open Contact Sheet File"},
     {2095, "Save Contact Sheet File"},
     {2096, "Conversion started %s"},

@@ -36,6 +36,7 @@
 #include <vector>
 
 #include "common/WorkerThread.h"
+#include "formats/FormatResults.h"
 #include "jobs/FileNameList.h"
 #include "jobs/JobLog.h"
 #include "jobs/JobTypes.h"
@@ -55,6 +56,7 @@ class ContactSheetLayout;
 struct WebGallerySettings;
 struct BatchPrintSettings;
 struct BatchPrintJobData;
+struct ContactSheetJobData;
 
 // The rows of a job list: column 0 the file name, column 1 the label; a row
 // without record shows empty texts. Owns the records. User-interface thread.
@@ -185,6 +187,8 @@ public:
     // keep-sorted flag, RemoveAll, then job kind 4. False for no list.
     bool StartCheckFiles(FileNameList* list);
     bool StartRefresh();
+    // Also takes a copy of the layout, the rows (path, page) and the host's
+    // buttonize settings and gradient for the worker; false for no layout.
     bool StartContactSheets(ContactSheetLayout* settings, const std::string& baseName);
     bool StartWebGallery(WebGallerySettings* settings, const std::string& jobText, int parts);
     // Also takes the rows (path, page, output name) and the records of the
@@ -198,6 +202,10 @@ public:
     JobLog* GetJobLog() { return &m_jobLog; }
     // The contact-sheet files the last job made (the view empties it).
     std::list<std::string>& GetCreatedFiles() { return m_createdFiles; }
+    // The last contact-sheet job's result code (42100 when it failed in
+    // nothing) and whether the user stopped it; read once the worker ended.
+    int GetJobResult() const { return m_nJobResult; }
+    bool WasJobStopped() const { return m_bJobStopped; }
     int GetGalleryStepCount() const { return m_nGallerySteps; }
     const std::string& GetJobText() const { return m_strJobText; }
 
@@ -359,6 +367,11 @@ private:
     BatchPrintSettings* m_pPrintSettings = nullptr;
     // The batch print's rows and printer, taken at its start (BatchPrintJob.cpp).
     std::shared_ptr<BatchPrintJobData> m_pPrintJob;
+    // The contact sheets' layout, rows and buttonize parameters, taken at
+    // its start (ContactSheetJob.cpp).
+    std::shared_ptr<ContactSheetJobData> m_pContactSheetJob;
+    int m_nJobResult = FMT_OK;
+    bool m_bJobStopped = false;
     std::string m_strJobText;
     int m_nGallerySteps = 0;
     // Worker-side row snapshot for kind 5 (taken before the thread starts).

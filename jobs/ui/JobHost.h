@@ -10,6 +10,8 @@
 #include "platform/Win32Types.h"
 
 class CDocument;
+class C_GradientStops;
+struct ButtonizeSettings;
 class C_PrinterSetup;
 class CView;
 class C_ExifInfo;
@@ -60,6 +62,13 @@ public:
     virtual C_PrinterSetup* GetPrinterSetup() { return nullptr; }
     // A job list's record goes: a palette showing it shows nothing.
     virtual void ForgetExifInfo(C_ExifInfo*) {}
+    // The main frame's buttonize settings (the contact sheets' Buttonize);
+    // false, options unchanged, when there are none.
+    virtual bool GetButtonizeOptions(ButtonizeSettings&) { return false; }
+    // The main frame's gradient table: its size, and copies of the colour
+    // and opacity stop sets of one entry (false outside the table).
+    virtual int GetGradientCount() { return 0; }
+    virtual bool GetGradientStops(int, C_GradientStops&, C_GradientStops&) { return false; }
 };
 
 // The installed host (not owned; null: none). Returns the previous one.

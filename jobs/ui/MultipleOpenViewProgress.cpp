@@ -4,12 +4,14 @@
 #include <list>
 #include <string>
 
+#include "formats/FormatResults.h"
 #include "jobs/FileNameList.h"
 #include "jobs/JobTypes.h"
 #include "jobs/ui/FileJobList.h"
 #include "jobs/ui/JobHost.h"
 #include "jobs/ui/MultiOpenProgressWnd.h"
 #include "jobs/ui/MultipleOpenView.h"
+#include "platform/ui/MessageBox.h"
 #include "resources/ids/JobIds.h"
 
 void C_MultipleOpenView::ShowProgress() {
@@ -62,6 +64,11 @@ LRESULT C_MultipleOpenView::OnJobEnded(WPARAM wParam, LPARAM) {
     if (kind == kJobKindDroppedFiles)
         m_droppedFiles.clear();
     if (kind == kJobKindContactSheets) {
+        // The job's failure, shown here rather than from its worker; a job
+        // the user stopped shows none.
+        const int result = m_pJobList->GetJobResult();
+        if (result != FMT_OK && !m_pJobList->WasJobStopped())
+            AfxMessageBox(static_cast<UINT>(result), MB_OK | MB_ICONEXCLAMATION);
         std::list<std::string>& created = m_pJobList->GetCreatedFiles();
         FileNameList sheets;
         for (const std::string& path : created)

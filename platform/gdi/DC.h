@@ -2,7 +2,13 @@
 // Device contexts, bitmaps, pens, brushes and fonts over Qt. A context paints
 // through a QPainter on the bitmap selected into it, or in place on the rows
 // of a packed DIB (AttachDib). Coordinates are device pixels with y from the
-// top. User-interface thread only.
+// top.
+//
+// Threads: a context, with the bitmaps, pens and brushes selected into it,
+// serves one thread at a time, any thread (a job draws its captions on its
+// worker); the stock objects and fonts may be shared (platform/gdi/Font.h).
+// What reads the screen (GetScreenDC, HORZRES and VERTRES) is the
+// user-interface thread's.
 //
 // Three kinds of surface:
 // - mono: a bitmap compatible with a fresh memory context (one that has no

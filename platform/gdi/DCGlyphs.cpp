@@ -231,6 +231,8 @@ DWORD CDC::GetGlyphOutline(UINT ch, UINT format, GLYPHMETRICS* metrics, DWORD bu
     const UINT kind = format & ~GGO_UNHINTED;
     if (kind != GGO_METRICS && kind != GGO_BITMAP && kind != GGO_GRAY8_BITMAP && kind != GGO_NATIVE)
         return GDI_ERROR;
+    // The glyph slot is the face's: held until the glyph has been read out.
+    const auto faceHold = font->LockFace();
     FT_Vector advance;
     if (!LoadTransformedGlyph(font, CharacterOfCode(ch), matrix, &advance))
         return GDI_ERROR;
@@ -271,6 +273,7 @@ DWORD CDC::GetGlyphOutline(UINT ch, UINT format, GLYPHMETRICS* metrics, DWORD bu
         return needed;
     if (bufferSize < needed)
         return GDI_ERROR;
+    const auto libraryHold = LockFreeTypeLibrary();
     if (!RenderBitmap(face->glyph->library, outline, box, gray, pitch, static_cast<BYTE*>(buffer)))
         return GDI_ERROR;
     return needed;
@@ -280,6 +283,7 @@ BOOL CDC::GetTextMetrics(TEXTMETRIC* metrics) const {
     const CFont* font = GetCurrentFont();
     if (!metrics || !font || !font->GetFreeTypeFace())
         return FALSE;
+    const auto faceHold = font->LockFace();
     FT_Face face = font->GetFreeTypeFace();
     const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
     const LOGFONT& lf = font->GetLogFontRef();
@@ -326,6 +330,7 @@ UINT CDC::GetOutlineTextMetrics(UINT dataSize, OUTLINETEXTMETRIC* metrics) const
     const CFont* font = GetCurrentFont();
     if (!font || !font->GetFreeTypeFace())
         return 0;
+    const auto faceHold = font->LockFace();
     FT_Face face = font->GetFreeTypeFace();
     const std::string familyName = face->family_name ? face->family_name : "";
     const std::string styleName = StyleName(font, face);
@@ -418,6 +423,7 @@ BOOL CDC::GetTextExtentPoint32(const char* text, int count, SIZE* size) const {
     const CFont* font = GetCurrentFont();
     if (!text || !size || count < 0 || !font || !font->GetFreeTypeFace())
         return FALSE;
+    const auto faceHold = font->LockFace();
     LONG width = 0;
     for (char32_t c : Utf8CodePoints(text, count))
         width += AdvanceOf(font, c);

@@ -56,6 +56,8 @@ fs::path FindFamilyFile(const std::string& family, bool bold, bool italic) {
     return {};
 }
 
+std::mutex g_libraryLock;
+
 // Opens FreeType once; the library lives until the program ends.
 FT_Library Library() {
     static FT_Library library = [] {
@@ -136,13 +138,17 @@ struct CFont::Face {
         bool hasOutline = false;
         QPainterPath outline;
     };
-    std::mutex glyphLock;  // a font may be measured on a printing thread too
+    // The face, its glyph slot and the cache serve one thread at a time: a
+    // font may be measured or drawn on a worker while another thread uses it.
+    std::recursive_mutex glyphLock;
     std::unordered_map<FT_UInt, Glyph> glyphs;
     // The glyph, loaded on first use; under glyphLock.
     const Glyph& Cached(FT_UInt glyph);
     ~Face() {
-        if (face)
+        if (face) {
+            const std::unique_lock library = LockFreeTypeLibrary();
             FT_Done_Face(face);
+        }
     }
 };
 
@@ -159,7 +165,12 @@ bool CFont::LoadFace(int pixels, bool cell) {
     if (file.empty())
         return false;
     auto face = std::make_unique<Face>();
-    if (FT_New_Face(Library(), file.c_str(), 0, &face->face) != 0) {
+    FT_Error opened = 0;
+    {
+        const std::unique_lock library = LockFreeTypeLibrary();
+        opened = FT_New_Face(Library(), file.c_str(), 0, &face->face);
+    }
+    if (opened != 0) {
         face->face = nullptr;
         return false;
     }
@@ -256,9 +267,8 @@ bool CFont::GetLogFont(LOGFONT* logFont) const {
 const QFont& CFont::GetFont() const {
     if (m_font)
         return *m_font;
-    static const QFont* fallback = nullptr;
-    if (!fallback)
-        fallback = new QFont();  // needs the application; asked for by widget code only
+    // Needs the application; asked for by widget code only.
+    static const QFont* const fallback = new QFont();
     return *fallback;
 }
 
@@ -403,6 +413,14 @@ bool SetTextSmoothing(bool on) {
 
 bool GetTextSmoothing() {
     return g_textSmoothing.load();
+}
+
+std::unique_lock<std::mutex> LockFreeTypeLibrary() {
+    return std::unique_lock(g_libraryLock);
+}
+
+std::unique_lock<std::recursive_mutex> CFont::LockFace() const {
+    return m_face ? std::unique_lock(m_face->glyphLock) : std::unique_lock<std::recursive_mutex>();
 }
 
 FT_FaceRec_* CFont::GetFreeTypeFace() const {

@@ -2,7 +2,11 @@
 // Fonts with the class library's creation calls. Sizes in the point-font
 // calls are tenths of a point; CreateFontIndirect takes pixel heights as the
 // platform does (negative: character height, positive: cell height).
-// User-interface thread only.
+// Fonts are made, used and freed on any thread, and one font may serve
+// several threads at once: each call that reads its glyphs holds the face
+// (LockFace), and FreeType's shared library handle is held while faces are
+// made and freed (LockFreeTypeLibrary). The widget font (GetFont) is the
+// user-interface thread's.
 //
 // A font has two faces: a QFont for widgets (made only while a GUI
 // application exists) and the installed font file behind the face name,
@@ -15,6 +19,7 @@
 #include <QPainterPath>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "platform/Win32Types.h"
@@ -90,7 +95,11 @@ public:
     QPainterPath GetLineOutline(const std::u32string& line) const;
     // The FreeType face at the created size (null without an installed face),
     // and whether bold or italic is made up from the regular outlines.
+    // Callers that use the face directly hold LockFace meanwhile.
     FT_FaceRec_* GetFreeTypeFace() const;
+    // The face for the caller's thread until the lock goes (reentrant; an
+    // empty lock without a face).
+    std::unique_lock<std::recursive_mutex> LockFace() const;
     bool IsSyntheticBold() const;
     bool IsSyntheticItalic() const;
 
@@ -105,6 +114,10 @@ private:
     bool m_valid = false;
     std::unique_ptr<Face> m_face;
 };
+
+// FreeType's library handle, shared by every font: faces are made and
+// freed, and outlines rendered into bitmaps, while it is held.
+std::unique_lock<std::mutex> LockFreeTypeLibrary();
 
 // A device context's default font ("MS Sans Serif", 13 pixels); null when no font is installed.
 CFont* GetDefaultFont();

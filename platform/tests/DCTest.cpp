@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <latch>
+#include <memory>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/gdi/DC.h"
@@ -133,6 +137,99 @@ TEST(DCTest, DrawTextMeasuresAndDrawsWithAProgramFontName) {
         }
     EXPECT_GT(lit, 40);
     EXPECT_EQ(litBelow, 0);
+}
+
+// Text drawn on a worker: what one page of captions makes with a font, its
+// extent and a grey glyph bitmap, as bytes. With a null font the font is
+// made here (and freed here); else the given one is shared.
+std::vector<BYTE> DrawCaptions(CFont* shared, int round) {
+    std::unique_ptr<CFont> own;
+    CFont* font = shared;
+    if (font == nullptr) {
+        own = std::make_unique<CFont>();
+        LOGFONT lf{};
+        lf.lfHeight = -(14 + round % 3);
+        lf.lfWeight = 500;
+        std::strcpy(lf.lfFaceName, "Arial");
+        if (!own->CreateFontIndirect(&lf))
+            return {};
+        font = own.get();
+    }
+    auto dc = CDC::CreateCompatibleDC(nullptr);
+    CBitmap bitmap;
+    if (!dc || !bitmap.CreateCompatibleBitmap(dc.get(), 360, 120))
+        return {};
+    dc->SelectObject(&bitmap);
+    CFont* previous = dc->SelectObject(font);
+    dc->FillRect(RECT{0, 0, 360, 120}, GetStockBrush(BLACK_BRUSH));
+    dc->SetTextColor(0x00FFFFFF);
+    dc->SetBkMode(TRANSPARENT);
+    const char* const lines[] = {"holiday", "The quick brown fox jumps over the lazy dog",
+                                 "0123456789 !#$%&()*+,-./:;<=>?@[]^_{|}~", "AVAWTyXZ qjgp"};
+    std::vector<BYTE> out;
+    for (int k = 0; k < 4; ++k) {
+        RECT box{10, 10 + 25 * k, 350, 35 + 25 * k};
+        dc->DrawText(lines[k], box, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
+        const CSize extent = dc->GetTextExtent(lines[k]);
+        out.push_back(static_cast<BYTE>(extent.cx));
+        out.push_back(static_cast<BYTE>(extent.cy));
+    }
+    const MAT2 identity = {FixedFromRaw(0x10000), FixedFromRaw(0), FixedFromRaw(0), FixedFromRaw(0x10000)};
+    GLYPHMETRICS metrics{};
+    const DWORD needed = dc->GetGlyphOutline('g', GGO_GRAY8_BITMAP, &metrics, 0, nullptr, &identity);
+    std::vector<BYTE> glyph(needed == GDI_ERROR ? 0 : needed);
+    if (!glyph.empty())
+        dc->GetGlyphOutline('g', GGO_GRAY8_BITMAP, &metrics, needed, glyph.data(), &identity);
+    out.insert(out.end(), glyph.begin(), glyph.end());
+    dc->SelectObject(previous);
+    dc->SelectObject(static_cast<CBitmap*>(nullptr));
+    const QImage& image = bitmap.GetImage();
+    for (int y = 0; y < image.height(); ++y)
+        out.insert(out.end(), image.constScanLine(y), image.constScanLine(y) + image.width());
+    return out;
+}
+
+// Two threads drawing text at once, on fonts of their own, on one font they
+// share (its glyph cache filling from both sides) and on the contexts'
+// default font, draw what one thread alone draws.
+TEST(DCTest, TextDrawnOnTwoThreadsAtOnceMatchesOneThread) {
+    constexpr int kRounds = 12;
+    std::vector<std::vector<BYTE>> expected;
+    for (int round = 0; round < kRounds; ++round) {
+        expected.push_back(DrawCaptions(nullptr, round));
+        ASSERT_GT(expected.back().size(), 360u * 120u) << round;
+    }
+    const std::vector<BYTE> expectedDefault = DrawCaptions(GetDefaultFont(), 0);
+
+    std::vector<std::unique_ptr<CFont>> sharedFonts;
+    for (int round = 0; round < kRounds; ++round) {
+        auto font = std::make_unique<CFont>();
+        LOGFONT lf{};
+        lf.lfHeight = -(14 + round % 3);
+        lf.lfWeight = 500;
+        std::strcpy(lf.lfFaceName, "Arial");
+        ASSERT_TRUE(font->CreateFontIndirect(&lf));
+        sharedFonts.push_back(std::move(font));
+    }
+    int mismatches[2] = {0, 0};
+    std::latch start(2);
+    auto work = [&](int which) {
+        start.arrive_and_wait();
+        for (int round = 0; round < kRounds; ++round) {
+            if (DrawCaptions(nullptr, round) != expected[static_cast<size_t>(round)])
+                ++mismatches[which];
+            if (DrawCaptions(sharedFonts[static_cast<size_t>(round)].get(), round) !=
+                expected[static_cast<size_t>(round)])
+                ++mismatches[which];
+            if (DrawCaptions(GetDefaultFont(), 0) != expectedDefault)
+                ++mismatches[which];
+        }
+    };
+    std::thread first(work, 0), second(work, 1);
+    first.join();
+    second.join();
+    EXPECT_EQ(mismatches[0], 0);
+    EXPECT_EQ(mismatches[1], 0);
 }
 
 TEST(DCTest, AttachedDibIsPaintedInPlaceFromTheTop) {

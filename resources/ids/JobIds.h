@@ -80,6 +80,7 @@ constexpr UINT IDS_BATCH_PRINT_EXT = 2532;        // "kbp"
 // The job log: titles, fixed lines and patterns
 constexpr UINT IDS_LOG_TITLE = 2181;                // "Log"
 constexpr UINT IDS_CONTACT_SHEET_LOG_TITLE = 2092;  // "Contact Sheet Log"
+constexpr UINT IDS_CONTACT_SHEET_TOO_SMALL = 2093;  // "Contact sheet thumbnails are too small"
 constexpr UINT IDS_LOG_STARTS = 2432;               // "Log starts "
 constexpr UINT IDS_LOG_TOTAL_TIME = 2250;           // "Total time ellapsed: "
 constexpr UINT IDS_LOG_FILE_COUNT = 2243;           // "%d Image files to process"
