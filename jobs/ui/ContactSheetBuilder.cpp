@@ -115,6 +115,7 @@ bool C_ContactSheetBuilder::CreateForm() {
     auto* buttonize = AddControl<QCheckBox>(sheet, IDC_CS_BUTTONIZE, "Buttonize");
     auto* buttonizeSettings = AddControl<QPushButton>(sheet, IDC_CS_BUTTONIZE_SETTINGS, "...");
     buttonizeSettings->setAutoDefault(false);
+    buttonizeSettings->setFixedWidth(32);
     auto* rotate = AddControl<QCheckBox>(sheet, IDC_CS_ROTATE, "Rotate");
     auto* captions = AddControl<QCheckBox>(sheet, IDC_CS_CAPTIONS, "Filenames");
     auto* square = AddControl<QCheckBox>(sheet, IDC_CS_SQUARE, "Square");
