@@ -177,8 +177,9 @@ TEST_F(Calendar, OpacitySetsTheMaskOutsideTheTextAndTheColoursFollowTheMask) {
     for (const auto& c : cases) {
         s.opacity = c.opacity;
         Render(s);
-        if (!ink.IsValid())
+        if (!ink.IsValid()) {
             ASSERT_TRUE(ink.Copy(&mask));  // opacity 0: the text and lines alone
+        }
         int w = 0, h = 0;
         mask.GetSize(w, h);
         int drawn = 0, background = 0, wrong = 0;

@@ -26,7 +26,6 @@ namespace calendar_dlg_test {
 using dialogtest::Checked;
 using dialogtest::Click;
 using dialogtest::Enabled;
-using dialogtest::Run;
 using dialogtest::Type;
 
 // The main frame's side: two faces, and a colour dialog answering the colour set here.
@@ -62,7 +61,8 @@ void TypeAndLeave(CDialog& d, int id, const char* text) {
 }
 
 std::string Text(const CDialog& d, int id) {
-    return d.GetDlgItemText(id);
+    auto* list = d.GetDlgItem<QComboBox>(id);
+    return list ? list->currentText().toStdString() : d.GetDlgItemText(id);
 }
 
 class CalendarDlg : public ::testing::Test {
@@ -78,7 +78,7 @@ TEST_F(CalendarDlg, RowsOfMonthsTurnOffTheMonthColumnsLinesAndExtraPixels) {
     CalendarSettings target;
     C_CalendarDlg dlg;
     dlg.SetTarget(&target);
-    Run(dlg, [&](CDialog& d) {
+    dialogtest::Run(dlg, [&](CDialog& d) {
         const int controls[] = {IDC_CAL_MONTH, IDC_CAL_COLUMNS, IDC_CAL_LINES, IDC_CAL_EXTRA_PIXELS};
         EXPECT_TRUE(Checked(d, IDC_CAL_STANDARD));
         for (int id : controls)
@@ -99,10 +99,11 @@ TEST_F(CalendarDlg, RowsOfMonthsTurnOffTheMonthColumnsLinesAndExtraPixels) {
         for (int id : controls)
             EXPECT_TRUE(Enabled(d, id)) << id;
         EXPECT_TRUE(d.GetDlgItem(IDC_CAL_EXTRA_PIXELS_SPIN)->isVisible());
-        // Back to the month the list shows.
+        // Rows of months showed the whole year: the standard calendar keeps it.
+        EXPECT_EQ(Text(d, IDC_CAL_MONTH), "-- All Year --");
         EXPECT_EQ(target.style, 0);
-        EXPECT_EQ(target.allMonths, 0);
-        EXPECT_EQ(target.month, 4);
+        EXPECT_EQ(target.allMonths, 1);
+        EXPECT_EQ(target.columns, 6);
         Click(d, IDCANCEL);
     });
 }
@@ -113,7 +114,7 @@ TEST_F(CalendarDlg, OkSavesTheDialogsRecordAsEditedAndCancelSavesNothing) {
         CalendarSettings target;
         C_CalendarDlg dlg;
         dlg.SetTarget(&target);
-        const int result = Run(dlg, [](CDialog& d) {
+        const int result = dialogtest::Run(dlg, [](CDialog& d) {
             TypeAndLeave(d, IDC_CAL_YEAR, "2010");
             Choose(d, IDC_CAL_MONTH, 4);
             Click(d, IDCANCEL);
@@ -126,7 +127,7 @@ TEST_F(CalendarDlg, OkSavesTheDialogsRecordAsEditedAndCancelSavesNothing) {
     CalendarSettings target;
     C_CalendarDlg dlg;
     dlg.SetTarget(&target);
-    const int result = Run(dlg, [](CDialog& d) {
+    const int result = dialogtest::Run(dlg, [](CDialog& d) {
         TypeAndLeave(d, IDC_CAL_YEAR, "2010");
         Choose(d, IDC_CAL_MONTH, 4);
         Click(d, IDOK);
@@ -149,7 +150,7 @@ TEST_F(CalendarDlg, OkRightAwayDrawsWhatTheDialogShowsAndEnterTakesATypedNumber)
     CalendarSettings target;
     C_CalendarDlg dlg;
     dlg.SetTarget(&target);
-    const int result = Run(dlg, [](CDialog& d) {
+    const int result = dialogtest::Run(dlg, [](CDialog& d) {
         EXPECT_TRUE(Checked(d, IDC_CAL_ROWS_OF_MONTHS));
         EXPECT_EQ(d.GetDlgItem<QComboBox>(IDC_CAL_FONT)->currentText().toStdString(), "Liberation Serif");
         Type(d, IDC_CAL_YEAR, "2015");
@@ -235,7 +236,7 @@ TEST_F(CalendarDlg, EveryControlsChangeReachesTheTarget) {
         CalendarSettings target;
         C_CalendarDlg dlg;
         dlg.SetTarget(&target);
-        Run(dlg, [&](CDialog& d) {
+        dialogtest::Run(dlg, [&](CDialog& d) {
             ASSERT_FALSE(c.applied(target)) << c.name << ": before";
             c.act(d, services);
             EXPECT_TRUE(c.applied(target)) << c.name;
