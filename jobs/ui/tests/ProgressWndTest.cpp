@@ -21,7 +21,6 @@ namespace {
 class ProgressWndTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        TestApp();
         view.resize(500, 300);
         SetMessageHandler(&view, UM_JOB_CANCEL, [this](WPARAM w, LPARAM l) {
             cancels.push_back({w, l});
@@ -33,6 +32,8 @@ protected:
         return window.findChild<T*>(QString::number(id));
     }
 
+    // Before the widgets: this test may be the program's first.
+    QApplication& app = TestApp();
     QWidget view;
     C_MultiOpenProgressWnd window;
     std::vector<std::pair<WPARAM, LPARAM>> cancels;
