@@ -207,7 +207,9 @@ TEST_F(ImageViewEffectMenusTest, EffectRoadEntriesFollowTheirRuleAndRecordTheirL
         ASSERT_TRUE(view->OnCmdMsg(row.id, CN_COMMAND, nullptr));
         ASSERT_EQ(undo.GetPosition(), 1);
         EXPECT_EQ(undo.GetRecord(0)->m_label, row.label);
-        EXPECT_NE(std::memcmp(Layer().GetBits(), before.GetBits(), std::size_t(before.GetBitsSize())), 0)
+        // Gray Palette leaves an 8-bit layer: only a layer of the same format is compared.
+        EXPECT_FALSE(Layer().IsSameSizeAndFormat(before) &&
+                     std::memcmp(Layer().GetBits(), before.GetBits(), std::size_t(before.GetBitsSize())) == 0)
             << "the effect changed nothing";
         Image().Undo();
         ASSERT_TRUE(Layer().IsSameSizeAndFormat(before));
