@@ -18,6 +18,8 @@
 #include "document/LayeredImage.h"
 #include "effects/ui/AdjustmentsPaletteDlg.h"
 #include "effects/ui/FiltersPaletteDlg.h"
+#include "jobs/CalendarRenderer.h"
+#include "jobs/ui/CalendarDlg.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/FrameMessages.h"
 #include "platform/ui/MessageBox.h"
@@ -251,6 +253,15 @@ public:
     }
     void NewPhotoPackageDocument(C_Image* image, double resolution) override {
         frame->NewPhotoPackageDocument(image, resolution);
+    }
+    // The dialog edits the renderer's record; the renderer goes first.
+    int RunCalendar(C_Image& color, C_Image& mask) override {
+        C_CalendarDlg dialog;
+        CalendarRenderer renderer;
+        dialog.SetTarget(&renderer.GetSettings());
+        if (dialog.DoModal() != IDOK)
+            return 0;
+        return RenderCalendar(renderer, color, mask) ? 1 : -1;
     }
     // Painting, stroking and filling the path.
     void BeginTemporaryTool(int tool) override { frame->BeginTemporaryTool(tool); }

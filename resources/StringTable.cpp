@@ -832,6 +832,7 @@ const StringTableEntry kTable[] = {
     {2495, "Objects"},
     {2496, "Object outlines merged to path"},
     {2497, "Current"},
+    {2498, "Calendar"},
     {2499, "foreground ]"},
     {2500, "background ]"},
     {2503, "Color: RGB(%d,%d,%d)"},

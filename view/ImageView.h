@@ -608,7 +608,9 @@ public:
     void OnImageResolution();
     // Image > Print Areas (33484): the document's Manage Print Areas dialog.
     void OnImagePrintAreas();
-    // Image > Calendar (2482): built with its dialog.
+    // Image > Effects > Calendar (2482): the host's Calendar dialog with the
+    // marquee off; on OK the calendar it drew becomes a floating selection at
+    // (0, 0), one undo step (2384). Failures show the memory message.
     void OnCalendar();
     // Image > Effects > Photo Package (738): the dialog with the marquee off,
     // then a page of prints of the current picture opens as a new image window.

@@ -159,6 +159,21 @@ void CKZRView::OnImageResolution() {
     UpdateFrameRulers();
 }
 
+void CKZRView::OnCalendar() {
+    if (!FinishModalOperation() || !GetLayeredImage())
+        return;
+    C_Image pixels;
+    C_Image mask;
+    EnableMarquee(0);
+    const int drawn = GetImageViewHost().RunCalendar(pixels, mask);
+    EnableMarquee(1);
+    if (drawn == 0)
+        return;
+    // The document may have lost its image while the dialog ran.
+    if (drawn < 0 || !GetLayeredImage() || !NewFloatingSelection(POINT{0, 0}, pixels, mask))
+        ShowOutOfMemory();
+}
+
 void CKZRView::OnPhotoPackage() {
     StopAnimationPlayback();
     if (!GetLayeredImage())

@@ -23,9 +23,6 @@ namespace {
 
 using Rule = CKZRView::MenuRule;
 
-// Entries whose handler comes with its dialog.
-constexpr void (CKZRView::*kLater)() = nullptr;
-
 template <UINT id>
 constexpr void (CKZRView::*kEffect)() = &CKZRView::OnEffectCommand<id>;
 template <int type>
@@ -55,7 +52,7 @@ const CKZRView::EffectMenuRow kRows[] = {
     // Image > Effects.
     {ID_BLINDS, Rule::k24Bit, IDS_KEY_BLINDS, kEffect<ID_BLINDS>},
     {ID_BUTTONIZE, Rule::kRgbOrGrey, IDS_LABEL_BUTTONIZE, kEffect<ID_BUTTONIZE>},
-    {ID_CALENDAR, Rule::kAlways, IDS_LABEL_DEFINE_NEW_SELECTION, kLater},
+    {ID_CALENDAR, Rule::kAlways, IDS_LABEL_DEFINE_NEW_SELECTION, &CKZRView::OnCalendar},
     {ID_EDGE_FILL, Rule::k24Bit, IDS_LABEL_EDGE_FILL, kEffect<ID_EDGE_FILL>},
     {ID_EDGE_GLOW, Rule::k24Bit, IDS_LABEL_EDGE_GLOW, kEffect<ID_EDGE_GLOW>},
     {ID_FEEDBACK, Rule::kAlways, IDS_LABEL_FEEDBACK, kEffect<ID_FEEDBACK>},

@@ -284,6 +284,11 @@ public:
     // Image > Effects > Photo Package: the page opens as a new image window
     // at the resolution (dpi); the image stays the caller's.
     virtual void NewPhotoPackageDocument(C_Image*, double) {}
+    // Image > Effects > Calendar: the Calendar dialog run modally with its
+    // renderer; on OK the calendar drawn into a 24-bit image and its 8-bit
+    // mask of the same size. 1 drawn, 0 cancelled (the default: no dialog),
+    // -1 not drawn (the images are empty then).
+    virtual int RunCalendar(C_Image&, C_Image&) { return 0; }
     // Image > Create Pattern and Create Texture: the frame's pattern and
     // texture libraries (null: none, the commands do nothing) and the
     // foreground or background fill style taking an item of one.

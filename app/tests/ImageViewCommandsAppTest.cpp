@@ -4,6 +4,7 @@
 // view, the paste entries follow what the clipboard holds, and Image > Print
 // Areas reaches the frame's dialog.
 #include <QClipboard>
+#include <QComboBox>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLineEdit>
@@ -14,6 +15,8 @@
 #include "app/ui/PrintAreasDlg.h"
 #include "document/ImageLayer.h"
 #include "document/LayeredImage.h"
+#include "jobs/CalendarRenderer.h"
+#include "jobs/ui/CalendarDlg.h"
 #include "resources/ids/ViewIds.h"
 #include "view/ImageView.h"
 
@@ -175,6 +178,77 @@ TEST_F(ImageViewCommandsApp, PrintAreasOpensTheManagePrintAreasDialogOverTheDocu
     EXPECT_EQ(image.GetSelectedPrintArea(), 0);
     ASSERT_TRUE(image.CanUndo());
     EXPECT_EQ(image.GetUndoManager().GetCurrentRecord()->m_label, "List of print areas changed");
+}
+
+// Image > Effects > Calendar through the frame's dialog: May 2010 chosen in
+// the dialog floats over the picture as RenderCalendar draws it with the
+// record OK saved, one undo step that Edit > Undo takes away.
+TEST_F(ImageViewCommandsApp, TheCalendarFloatsOverThePictureAndUndoTakesItAway) {
+    CKZRView* view = PasteAsNewWindow(40, 30, Qt::darkCyan);
+    ASSERT_NE(view, nullptr);
+    C_LayeredImage& image = *view->GetLayeredImage();
+    image.ClearUndo();
+    C_Image before;
+    ASSERT_TRUE(before.Copy(image.GetActiveLayer()->GetImage()));
+    EXPECT_TRUE(Enabled(ID_CALENDAR));
+    bool shown = false;
+    fw::WhenModal([&shown](QWidget* modal) {
+        auto* dialog = dynamic_cast<C_CalendarDlg*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        shown = true;
+        auto* year = dialog->GetDlgItem(IDC_CAL_YEAR);
+        year->setFocus();
+        QTest::keyClick(year, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(year, "2010");
+        QTest::keyClick(year, Qt::Key_Tab);
+        auto* month = dialog->GetDlgItem<QComboBox>(IDC_CAL_MONTH);
+        month->setFocus();
+        QTest::keyClick(month, Qt::Key_Home);
+        for (int i = 0; i < 4; ++i)
+            QTest::keyClick(month, Qt::Key_Down);
+        fw::Click(dialog, IDOK);
+    });
+    ASSERT_TRUE(frame->RouteCommand(ID_CALENDAR));
+    ASSERT_TRUE(shown);
+    ASSERT_EQ(image.GetSelectionState(), 2);
+
+    CalendarSettings saved;
+    saved.Load();
+    EXPECT_EQ(saved.year, 2010);
+    EXPECT_EQ(saved.month, 5);
+    CalendarRenderer renderer;
+    CalendarSettings::Apply(renderer.GetSettings(), saved);
+    C_Image pixels, mask;
+    ASSERT_TRUE(RenderCalendar(renderer, pixels, mask));
+    const C_Image& floating = image.GetSavedSelection();
+    const C_Image& floatingMask = image.GetSelectionMask();
+    int w = 0, h = 0, gw = 0, gh = 0;
+    pixels.GetSize(w, h);
+    floating.GetSize(gw, gh);
+    ASSERT_EQ(gw, w);
+    ASSERT_EQ(gh, h);
+    floatingMask.GetSize(gw, gh);
+    ASSERT_EQ(gw, w);
+    ASSERT_EQ(gh, h);
+    int differences = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            differences += floating.GetPixelColor(x, y) != pixels.GetPixelColor(x, y) ||
+                           floatingMask.GetPixelIndex(x, y) != mask.GetPixelIndex(x, y);
+    EXPECT_EQ(differences, 0);
+    EXPECT_EQ(image.GetSelectionOffset().x, 0);
+    EXPECT_EQ(image.GetSelectionOffset().y, 0);
+
+    ASSERT_TRUE(image.CanUndo());
+    ASSERT_TRUE(frame->RouteCommand(57643));  // Edit > Undo
+    EXPECT_EQ(image.GetSelectionState(), 0);
+    const C_Image* layer = image.GetActiveLayer()->GetImage();
+    before.GetSize(w, h);
+    differences = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            differences += layer->GetPixelColor(x, y) != before.GetPixelColor(x, y);
+    EXPECT_EQ(differences, 0);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "paint/ImageLibrary.h"
 #include "paint/LibraryLinks.h"
 #include "platform/ui/tests/FrameworkFixture.h"
+#include "resources/ids/ViewIds.h"
 #include "view/tests/ViewTestSupport.h"
 
 namespace image_view_effect_menus_test {
@@ -206,7 +207,9 @@ TEST_F(ImageViewEffectMenusTest, EffectRoadEntriesFollowTheirRuleAndRecordTheirL
         ASSERT_TRUE(view->OnCmdMsg(row.id, CN_COMMAND, nullptr));
         ASSERT_EQ(undo.GetPosition(), 1);
         EXPECT_EQ(undo.GetRecord(0)->m_label, row.label);
-        EXPECT_NE(std::memcmp(Layer().GetBits(), before.GetBits(), std::size_t(before.GetBitsSize())), 0)
+        // Gray Palette leaves an 8-bit layer: only a layer of the same format is compared.
+        EXPECT_FALSE(Layer().IsSameSizeAndFormat(before) &&
+                     std::memcmp(Layer().GetBits(), before.GetBits(), std::size_t(before.GetBitsSize())) == 0)
             << "the effect changed nothing";
         Image().Undo();
         ASSERT_TRUE(Layer().IsSameSizeAndFormat(before));
@@ -217,13 +220,56 @@ TEST_F(ImageViewEffectMenusTest, EffectRoadEntriesFollowTheirRuleAndRecordTheirL
     }
 }
 
-// Entries whose dialogs come later stay out of the view's command table.
-TEST_F(ImageViewEffectMenusTest, EntriesWithoutTheirDialogAreNotAnswered) {
-    for (UINT id : {2482u}) {
-        CCmdUI ui(id);
-        EXPECT_FALSE(ui.DoUpdate(view.get(), false)) << id;
-        EXPECT_FALSE(view->OnCmdMsg(id, CN_COMMAND, nullptr)) << id;
-    }
+// Image > Effects > Calendar: what the frame's dialog drew floats at the
+// top-left as one undo step that Undo takes away; Cancel changes nothing; a
+// calendar that could not be drawn shows the memory message.
+TEST_F(ImageViewEffectMenusTest, CalendarFloatsWhatTheFramesDialogDrew) {
+    struct CalendarHost : RecordingHost {
+        int RunCalendar(C_Image& color, C_Image& mask) override {
+            ++runs;
+            if (answer != 1)
+                return answer;
+            EXPECT_TRUE(color.Create(12, 8, true, nullptr, 0));
+            color.FillColor(RGB(0, 0, 255));
+            EXPECT_TRUE(mask.CreateGrey(12, 8));
+            mask.FillBits(128);
+            return 1;
+        }
+        int answer = 0;
+        int runs = 0;
+    } calendar;
+    SetImageViewHost(&calendar);
+    C_UndoManager& undo = Image().GetUndoManager();
+    undo.Clear();
+    C_Image before;
+    ASSERT_TRUE(before.Copy(&Layer()));
+
+    ASSERT_TRUE(view->OnCmdMsg(ID_CALENDAR, CN_COMMAND, nullptr));
+    EXPECT_EQ(calendar.runs, 1);
+    EXPECT_EQ(Image().GetSelectionState(), 0);
+    EXPECT_EQ(undo.GetPosition(), 0);
+
+    calendar.answer = -1;
+    ASSERT_TRUE(view->OnCmdMsg(ID_CALENDAR, CN_COMMAND, nullptr));
+    EXPECT_EQ(imageHost.boxes, std::vector<std::string>{"out of memory"});
+    EXPECT_EQ(Image().GetSelectionState(), 0);
+    EXPECT_EQ(undo.GetPosition(), 0);
+    imageHost.boxes.clear();
+
+    calendar.answer = 1;
+    ASSERT_TRUE(view->OnCmdMsg(ID_CALENDAR, CN_COMMAND, nullptr));
+    ASSERT_EQ(Image().GetSelectionState(), 2);
+    EXPECT_EQ(Image().GetSelectionOffset().x, 0);
+    EXPECT_EQ(Image().GetSelectionOffset().y, 0);
+    EXPECT_EQ(Image().GetSavedSelection().GetPixelColor(11, 7), RGB(0, 0, 255));
+    EXPECT_EQ(Image().GetSelectionMask().GetPixelIndex(11, 7), 128);
+    ASSERT_EQ(undo.GetPosition(), 1);
+    EXPECT_EQ(undo.GetRecord(0)->m_label, "Define new selection");
+    EXPECT_TRUE(imageHost.boxes.empty());
+    Image().Undo();
+    EXPECT_EQ(Image().GetSelectionState(), 0);
+    EXPECT_EQ(std::memcmp(Layer().GetBits(), before.GetBits(), std::size_t(before.GetBitsSize())), 0);
+    SetImageViewHost(&host);
 }
 
 // Create Pattern and Create Texture: the image as displayed, the background
