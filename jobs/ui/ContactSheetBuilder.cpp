@@ -21,7 +21,6 @@
 #include "common/ui/PaperSizeCombo.h"
 #include "common/ui/SpinNotify.h"
 #include "common/ui/SpinSliderCtrl.h"
-#include "jobs/JobTypes.h"
 #include "jobs/ui/FileJobList.h"
 #include "jobs/ui/JobHost.h"
 #include "platform/ui/Document.h"
@@ -90,9 +89,6 @@ C_ContactSheetBuilder::C_ContactSheetBuilder() {
 }
 
 C_ContactSheetBuilder::~C_ContactSheetBuilder() {
-    // A running job reads the layout: it ends before the form writes into it.
-    if (C_FileJobList* list = GetJobList(); list && list->GetJobKind() == kJobKindContactSheets)
-        list->StopAndWait();
     // The form is still whole here: its last state is what the settings keep.
     ControlsToSettings();
     m_layout.SaveSettings();
@@ -119,6 +115,7 @@ bool C_ContactSheetBuilder::CreateForm() {
     auto* buttonize = AddControl<QCheckBox>(sheet, IDC_CS_BUTTONIZE, "Buttonize");
     auto* buttonizeSettings = AddControl<QPushButton>(sheet, IDC_CS_BUTTONIZE_SETTINGS, "...");
     buttonizeSettings->setAutoDefault(false);
+    buttonizeSettings->setFixedWidth(32);
     auto* rotate = AddControl<QCheckBox>(sheet, IDC_CS_ROTATE, "Rotate");
     auto* captions = AddControl<QCheckBox>(sheet, IDC_CS_CAPTIONS, "Filenames");
     auto* square = AddControl<QCheckBox>(sheet, IDC_CS_SQUARE, "Square");
@@ -239,9 +236,16 @@ bool C_ContactSheetBuilder::CreateForm() {
     onClick(IDC_JOB_START, &C_ContactSheetBuilder::OnBuild);
     onClick(IDC_JOB_DEFAULTS, &C_ContactSheetBuilder::OnDefaults);
     onClick(IDC_CS_BUTTONIZE_SETTINGS, &C_ContactSheetBuilder::OnButtonizeSettings);
-    // "Build" follows the folder as it is typed, not only as it is chosen.
+    // The folder is taken as it is typed, as the check boxes are: files
+    // added meanwhile put the settings into the form again, and "Build"
+    // follows the text, not only a chosen folder.
     if (auto* folder = qobject_cast<QLineEdit*>(GetFormItem(IDC_JOB_FOLDER)))
-        QObject::connect(folder, &QLineEdit::textChanged, this, [this] { UpdateControls(); });
+        QObject::connect(folder, &QLineEdit::textChanged, this, [this] {
+            std::string path;
+            GetFolderText(path);
+            m_layout.LastDestFolder = path;
+            UpdateControls();
+        });
     return true;
 }
 
@@ -382,8 +386,6 @@ void C_ContactSheetBuilder::OnBuild() {
     std::string base;
     if (CDocument* document = GetDocument())
         base = document->GetPathName().empty() ? document->GetTitle() : document->GetPathName();
-    // The preview draws this copy while the worker reads the layout.
-    m_runningLayout = m_layout;
     list->StartContactSheets(&m_layout, base);
 }
 
@@ -430,12 +432,6 @@ bool C_ContactSheetBuilder::eventFilter(QObject* watched, QEvent* event) {
 void C_ContactSheetBuilder::DrawPagePreview(DRAWITEMSTRUCT* item) {
     if (!item || !item->pDC)
         return;
-    const int images = GetJobList() ? GetJobList()->GetRowCount() : 0;
-    // While a job runs the worker owns the layout: the page it builds is shown.
-    if (IsJobRunning()) {
-        m_runningLayout.PaintPreview(item->rcItem, item->pDC, images);
-        return;
-    }
     ControlsToSettings();
-    m_layout.PaintPreview(item->rcItem, item->pDC, images);
+    m_layout.PaintPreview(item->rcItem, item->pDC, GetJobList() ? GetJobList()->GetRowCount() : 0);
 }

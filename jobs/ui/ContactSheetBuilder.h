@@ -7,8 +7,8 @@
 // the view is made and saved there when it goes; a job file carries it in
 // its settings block. The check boxes and radio buttons write their field
 // when clicked, the edits and lists are read by ControlsToSettings. "Build"
-// starts the list's contact-sheet job (kind 6), which reads the layout on
-// the worker thread while the form is disabled. User-interface thread only.
+// starts the list's contact-sheet job (kind 6), which takes a copy of the
+// layout for its worker. User-interface thread only.
 
 #include <QObject>
 
@@ -25,8 +25,7 @@ class QEvent;
 class C_ContactSheetBuilder : public C_MultipleOpenView {
 public:
     C_ContactSheetBuilder();  // form 1887, section "ContactSheet"; settings loaded
-    // Stops a contact-sheet job still reading the layout, then the form's
-    // last state goes to the settings and they are saved.
+    // The form's last state goes to the settings, and they are saved.
     ~C_ContactSheetBuilder() override;
 
     // The base's form, then the sheet's controls and their handlers.
@@ -71,8 +70,6 @@ private:
     void DrawPagePreview(DRAWITEMSTRUCT* item);
 
     ContactSheetLayout m_layout;
-    // What the preview shows while a job reads m_layout (taken at Build).
-    ContactSheetLayout m_runningLayout;
     C_FontCombo* m_pFont = nullptr;                   // 1292
     C_SpinSliderCtrl* m_pTextHeightSlider = nullptr;  // 1743
     C_IntEdit* m_pTextHeight = nullptr;               // 1742

@@ -470,6 +470,17 @@ TEST_F(ContactSheetBuilderTest, ThePreviewButtonPaintsThePageOfTheForm) {
             EXPECT_LT(shot.page.width(), shot.page.height());
         EXPECT_EQ(shot.edgesAcross, c.edges);
     }
+
+    // A number still being typed is held to its range: 0 across draws one column, not no page.
+    auto* across = qobject_cast<QLineEdit*>(view->GetFormItem(IDC_CS_THUMBS_ACROSS));
+    ASSERT_NE(across, nullptr);
+    across->setFocus();
+    across->selectAll();
+    QTest::keyClicks(across, "0");
+    const PageShot typing = Shoot(preview);
+    ASSERT_FALSE(typing.page.isEmpty());
+    EXPECT_EQ(typing.edgesAcross, 2);
+    EXPECT_EQ(view->GetLayout().ThumbsAcross, 1);
 }
 
 }  // namespace contact_sheet_builder_test
