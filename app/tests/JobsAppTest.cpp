@@ -19,6 +19,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QUrl>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -35,6 +36,8 @@
 #include "browser/ui/ExifPaletteWnd.h"
 #include "browser/ui/FileListView.h"
 #include "common/Settings.h"
+#include "image/Buttonize.h"
+#include "image/Gradient.h"
 #include "jobs/FileNameList.h"
 #include "jobs/JobFile.h"
 #include "jobs/JobLog.h"
@@ -46,6 +49,7 @@
 #include "jobs/ui/MultiTaskDoc.h"
 #include "jobs/ui/MultipleOpenFrame.h"
 #include "jobs/ui/MultipleOpenView.h"
+#include "paint/GradientModel.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/Document.h"
 #include "platform/ui/StatusBar.h"
@@ -267,6 +271,31 @@ TEST_F(JobsApp, TheMainFrameServesTheJobWindows) {
     EXPECT_TRUE(log.CopyToClipboard());
     EXPECT_EQ(deleted, 1);
     EXPECT_EQ(frame->GetObjectClipboard(), nullptr);
+
+    // The contact sheets' buttonize parameters: the frame's settings and its gradient table.
+    ButtonizeSettings options;
+    options.edgeWidth = 17;
+    options.repeats = 3;
+    frame->SetButtonizeOptions(options);
+    ButtonizeSettings read;
+    ASSERT_TRUE(host->GetButtonizeOptions(read));
+    EXPECT_EQ(read.edgeWidth, 17);
+    EXPECT_EQ(read.repeats, 3);
+    int count = 0, selected = 0;
+    const C_GradientModel* gradients = frame->GetGradients(true, count, selected);
+    ASSERT_GT(count, 0);
+    ASSERT_NE(gradients, nullptr);
+    EXPECT_EQ(host->GetGradientCount(), count);
+    C_GradientStops colors, opacities;
+    ASSERT_TRUE(host->GetGradientStops(count - 1, colors, opacities));
+    const C_GradientModel& last = gradients[count - 1];
+    EXPECT_EQ(colors.count, last.colorStops.count);
+    EXPECT_EQ(std::memcmp(colors.colors, last.colorStops.colors, sizeof colors.colors), 0);
+    EXPECT_EQ(std::memcmp(colors.kinds, last.colorStops.kinds, sizeof colors.kinds), 0);
+    EXPECT_EQ(opacities.count, last.opacityStops.count);
+    EXPECT_EQ(std::memcmp(opacities.colors, last.opacityStops.colors, sizeof opacities.colors), 0);
+    EXPECT_FALSE(host->GetGradientStops(count, colors, opacities));
+    EXPECT_FALSE(host->GetGradientStops(-1, colors, opacities));
 
     // A job view's own "Open" (Enter, double click) goes to the image template.
     const std::string picture = Picture("edit.bmp");

@@ -16,6 +16,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -28,6 +29,8 @@
 
 #include "document/LayeredImage.h"
 #include "formats/FormatResults.h"
+#include "image/Buttonize.h"
+#include "image/Gradient.h"
 #include "jobs/ContactSheetLayout.h"
 #include "jobs/FileNameList.h"
 #include "jobs/JobTypes.h"
@@ -76,7 +79,42 @@ public:
         return nullptr;
     }
 
+    // The main frame's buttonize settings and gradients, each one colour
+    // throughout; whether every read came on the interface thread.
+    bool GetButtonizeOptions(ButtonizeSettings& options) override {
+        Note();
+        options = buttonize;
+        return true;
+    }
+    int GetGradientCount() override {
+        Note();
+        return static_cast<int>(gradients.size());
+    }
+    bool GetGradientStops(int index, C_GradientStops& colorStops, C_GradientStops& opacityStops) override {
+        Note();
+        if (index < 0 || index >= static_cast<int>(gradients.size()))
+            return false;
+        colorStops.Reset();
+        opacityStops.Reset();
+        for (int i = 0; i < 2; ++i) {
+            colorStops.kinds[i] = 2;
+            colorStops.colors[i] = gradients[static_cast<size_t>(index)];
+            opacityStops.kinds[i] = 2;
+            opacityStops.colors[i] = 0x00FFFFFF;
+        }
+        return true;
+    }
+    void Note() {
+        ++reads;
+        onInterfaceThread =
+            onInterfaceThread && QThread::currentThread() == QCoreApplication::instance()->thread();
+    }
+
     std::vector<std::vector<std::string>> slideShows;
+    ButtonizeSettings buttonize;
+    std::vector<COLORREF> gradients;
+    int reads = 0;
+    bool onInterfaceThread = true;
 };
 
 struct App {
@@ -107,6 +145,21 @@ QImage Decode(const fs::path& jpg) {
     QImage page(QString::fromStdString(ppm.string()));
     fs::remove(ppm);
     return page;
+}
+
+std::string Rgb(QRgb c) {
+    return std::to_string(qRed(c)) + " " + std::to_string(qGreen(c)) + " " + std::to_string(qBlue(c));
+}
+
+const char* Tint(QRgb c) {
+    const int r = qRed(c), g = qGreen(c), b = qBlue(c);
+    if (std::abs(r - g) < 24 && std::abs(g - b) < 24 && std::abs(r - b) < 24)
+        return "grey";
+    if (g > r + 50 && g > b + 50)
+        return "green";
+    if (r > g + 50 && b > g + 50)
+        return "magenta";
+    return "other";
 }
 
 QRect ThumbBox(const ContactSheetLayout& layout, int k) {
@@ -354,6 +407,53 @@ TEST_F(ContactSheetJobTest, CropWithoutEnlargeLeavesSmallPicturesUnstretchedAndC
             << offset.x() << "," << offset.y();
     // The large one cut to the box's proportions fills it.
     ExpectFilled(page, ThumbBox(expected, 1), blue, "large");
+}
+
+// Buttonize edges the thumbnails with the main frame's settings and the
+// gradient they name, or the first gradient when the name lies outside the
+// table; without Buttonize the picture reaches the box's edge. The edges
+// are shaded, so their tint is what tells the gradients apart.
+TEST_F(ContactSheetJobTest, ButtonizeTakesTheMainFramesSettingsAndGradient) {
+    if (!HaveOracle(kDjpeg))
+        GTEST_SKIP() << "djpeg is not installed";
+    const QRgb grey = qRgb(128, 128, 128);
+    host.gradients = {RGB(0, 200, 0), RGB(200, 0, 200)};
+    host.buttonize.transparent = 0;
+    host.buttonize.split = 0;
+    host.buttonize.invert = 0;
+    host.buttonize.edgeWidth = 20;
+    host.buttonize.edgeHeight = 20;
+    host.buttonize.repeats = 1;
+    struct Case {
+        BOOL buttonize;
+        int gradientIndex;
+        const char* edge;
+    };
+    const Case cases[] = {{FALSE, 1, "grey"}, {TRUE, 1, "magenta"}, {TRUE, 7, "green"}, {TRUE, -1, "green"}};
+    C_MultipleOpenView* view = OpenView();
+    ASSERT_NE(view, nullptr);
+    AddFiles(view, {WritePicture(pictures / "grey.bmp", grey)});
+    int built = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.buttonize) + " " + std::to_string(c.gradientIndex));
+        host.buttonize.gradientIndex = c.gradientIndex;
+        ContactSheetLayout layout = Layout();
+        layout.Buttonize = c.buttonize;
+        const std::string base = "edge" + std::to_string(built++) + ".kze";
+        ASSERT_TRUE(Build(view, layout, base));
+        const QImage page = Decode(sheets / (base.substr(0, base.size() - 4) + "1.jpg"));
+        ContactSheetLayout expected = layout;
+        ASSERT_TRUE(expected.ComputeLayout(1));
+        ASSERT_EQ(page.size(), QSize(expected.PageWidth, expected.PageHeight));
+        const QRect box = ThumbBox(expected, 0);
+        for (const QPoint at :
+             {QPoint(box.left() + 3, box.center().y()), QPoint(box.center().x(), box.top() + 3)})
+            EXPECT_STREQ(Tint(page.pixel(at)), c.edge)
+                << Rgb(page.pixel(at)) << " at " << at.x() << "," << at.y();
+        EXPECT_TRUE(Near(page.pixel(box.center()), grey, 28)) << Rgb(page.pixel(box.center()));
+    }
+    EXPECT_GT(host.reads, 0);
+    EXPECT_TRUE(host.onInterfaceThread);
 }
 
 // Holds the job at the 26th file (the second page) until the stop was asked for.

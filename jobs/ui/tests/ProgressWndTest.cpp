@@ -18,10 +18,14 @@
 
 namespace {
 
-class ProgressWndTest : public ::testing::Test {
+// The application comes before the fixture's widgets, whichever test runs first.
+struct App {
+    App() { TestApp(); }
+};
+
+class ProgressWndTest : private App, public ::testing::Test {
 protected:
     void SetUp() override {
-        TestApp();
         view.resize(500, 300);
         SetMessageHandler(&view, UM_JOB_CANCEL, [this](WPARAM w, LPARAM l) {
             cancels.push_back({w, l});
