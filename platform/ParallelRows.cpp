@@ -1,5 +1,7 @@
 #include "platform/ParallelRows.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -21,6 +23,12 @@ int ThreadsFromEnvironment() {
         if (end != text && *end == '\0')
             return static_cast<int>(std::clamp(n, 1L, 1024L));
     }
+    // The cores this process may run on: more threads than those (a taskset,
+    // a container's share) only take turns and lose the gain.
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (::sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 0)
+        return std::min(CPU_COUNT(&allowed), 1024);
     const unsigned hardware = std::thread::hardware_concurrency();
     return hardware == 0 ? 1 : static_cast<int>(std::min(hardware, 1024u));
 }

@@ -16,5 +16,6 @@
 void ParallelRows(int count, int minBand, const std::function<void(int begin, int end)>& body);
 
 // The threads a call may use, the caller included: QV_THREADS when set (at
-// least 1), else the machine's hardware threads.
+// least 1), else the cores the process may run on (its CPU affinity; the
+// machine's hardware threads when that cannot be read).
 int ParallelThreadCount();

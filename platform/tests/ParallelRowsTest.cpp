@@ -1,6 +1,7 @@
 #include "platform/ParallelRows.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <stdlib.h>
 
 #include <atomic>
@@ -93,4 +94,33 @@ TEST(ParallelRowsDeathTest, OneThreadFromTheEnvironmentRunsInlineInOneBand) {
             std::_Exit(ParallelThreadCount() == 1 && calls == 1 && inline_ ? 0 : 1);
         },
         testing::ExitedWithCode(0), "");
+}
+
+TEST(ParallelRowsDeathTest, WithoutTheEnvironmentTheCoresTheProcessMayUseCount) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    ASSERT_EQ(::sched_getaffinity(0, sizeof allowed, &allowed), 0);
+    for (int wanted : {1, 2}) {
+        if (CPU_COUNT(&allowed) < wanted)
+            continue;
+        // The first `wanted` of the allowed cores, as a taskset gives them.
+        cpu_set_t some;
+        CPU_ZERO(&some);
+        for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < wanted; ++cpu) {
+            if (CPU_ISSET(cpu, &allowed)) {
+                CPU_SET(cpu, &some);
+                ++taken;
+            }
+        }
+        EXPECT_EXIT(
+            {
+                ::unsetenv("QV_THREADS");
+                if (::sched_setaffinity(0, sizeof some, &some) != 0)
+                    std::_Exit(2);
+                std::_Exit(ParallelThreadCount() == wanted ? 0 : 1);
+            },
+            testing::ExitedWithCode(0), "")
+            << wanted;
+    }
 }

@@ -1,0 +1,134 @@
+// qv_contact_sheet <folder> <out folder>: every .jpg of the folder added to a
+// job list by its Add... of the folder (untimed), then the contact-sheet job
+// (kind 6) on the list's worker: 5 x 5 thumbnails on Letter pages at 150
+// dpi, file-name captions at 10 %, JPEG quality 75, plain fitted tiles (no
+// buttonize, crop or rotation), the pages written into the out folder.
+// Prints the seconds from the job's start to UM_JOB_ENDED handled and exits
+// 0 when every page came out as a 1275 x 1650 JPEG. Run by
+// qv_contact_sheet_bench, once with QV_THREADS=1 and once with every core:
+// the thread count is read once per process.
+
+#include <QApplication>
+#include <QImageReader>
+#include <QWidget>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <list>
+#include <memory>
+#include <string>
+
+#include "bench/BenchUtil.h"
+#include "formats/FormatResults.h"
+#include "jobs/ContactSheetLayout.h"
+#include "jobs/ui/FileJobList.h"
+#include "jobs/ui/MultiOpenProgressWnd.h"
+#include "platform/ui/Messages.h"
+#include "resources/ids/JobIds.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A job view's part in the job: the progress window while the job runs,
+// the wait for the thread at its end.
+class SheetView : public QWidget {
+public:
+    SheetView() {
+        resize(500, 400);
+        list = new C_FileJobList(this, this);
+        list->setGeometry(10, 10, 480, 380);
+        SetMessageHandler(this, UM_JOB_STARTED, [this](WPARAM, LPARAM) {
+            progress = std::make_unique<C_MultiOpenProgressWnd>();
+            progress->Create(this, list->geometry(), this);
+            progress->CreateControls();
+            progress->show();
+            list->SetProgressWindow(progress.get());
+            return 0;
+        });
+        SetMessageHandler(this, UM_JOB_ENDED, [this](WPARAM, LPARAM) {
+            list->WaitForEnd();
+            list->SetProgressWindow(nullptr);
+            progress.reset();
+            ended = true;
+            return 0;
+        });
+    }
+    ~SheetView() override { delete list; }
+
+    void WaitForJob() {
+        while (!ended)
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        ended = false;
+    }
+
+    C_FileJobList* list = nullptr;
+    std::unique_ptr<C_MultiOpenProgressWnd> progress;
+    bool ended = false;
+};
+
+int JpegCount(const fs::path& folder) {
+    int count = 0;
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, error))
+        count += entry.path().extension() == ".jpg";
+    return count;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: qv_contact_sheet <folder> <out folder>\n");
+        return 2;
+    }
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    bench::ScratchFolder scratch("qv_contact_sheet");
+    setenv("QUORVISTA_REGISTRY", (scratch.path / "registry").c_str(), 1);
+    QApplication app(argc, argv);
+    bench::InitTables();
+    const fs::path folder = argv[1];
+    const fs::path out = argv[2];
+    const int files = JpegCount(folder);
+    if (files == 0) {
+        std::fprintf(stderr, "qv_contact_sheet: no .jpg in %s\n", folder.c_str());
+        return 1;
+    }
+
+    SheetView view;
+    view.show();
+    if (!view.list->StartAddFolder(folder.string()))
+        return 1;
+    view.WaitForJob();
+    if (view.list->GetRowCount() != files) {
+        std::fprintf(stderr, "qv_contact_sheet: %d of %d files in the list\n", view.list->GetRowCount(),
+                     files);
+        return 1;
+    }
+
+    ContactSheetLayout layout;  // 5 x 5, Letter, 150 dpi, captions at 10 %, quality 75
+    layout.Buttonize = 0;
+    layout.Crop = 0;
+    layout.Rotate = 0;
+    layout.LastDestFolder = out.string();
+    const auto start = std::chrono::steady_clock::now();
+    if (!view.list->StartContactSheets(&layout, (out / "sheet.kze").string()))
+        return 1;
+    view.WaitForJob();
+    const double seconds = bench::SecondsSince(start);
+
+    const std::list<std::string>& pages = view.list->GetCreatedFiles();
+    const int expected = (files + 24) / 25;
+    bool whole = view.list->GetJobResult() == FMT_OK && static_cast<int>(pages.size()) == expected;
+    for (const std::string& page : pages)
+        whole = whole && QImageReader(QString::fromStdString(page)).size() == QSize(1275, 1650);
+    if (!whole) {
+        std::fprintf(stderr, "qv_contact_sheet: %zu of %d pages written (result %d)\n", pages.size(),
+                     expected, view.list->GetJobResult());
+        return 1;
+    }
+    std::printf("%.6f\n", seconds);
+    return 0;
+}
