@@ -12,10 +12,13 @@
 #include <QRect>
 #include <QTest>
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "jobs/FileNameList.h"
+#include "jobs/ui/FileJobList.h"
 #include "jobs/ui/JobHost.h"
 #include "jobs/ui/JobViews.h"
 #include "jobs/ui/MultipleOpenFrame.h"
@@ -101,6 +104,25 @@ inline void Click(C_MultipleOpenView* view, int id) {
 // comes after the rows).
 inline bool WaitForJobEnd(C_MultipleOpenView* view, int timeoutMs = 20000) {
     return WaitFor([view] { return !view->IsJobRunning() && Enabled(view, IDC_JOB_ADD); }, timeoutMs);
+}
+
+// The paths become the view's rows; with `keepSorted` off, in this order.
+inline bool ListPaths(C_MultipleOpenView* view, const std::vector<std::filesystem::path>& paths,
+                      bool keepSorted = true) {
+    FileNameList files;
+    if (!keepSorted) {
+        view->GetJobList()->SetKeepSorted(0);
+        files.SetKeepSorted(0);
+    }
+    for (const std::filesystem::path& path : paths)
+        files.Add(path.string());
+    view->AddFiles(&files);
+    return WaitFor(
+        [&] {
+            return !view->IsJobRunning() && Enabled(view, IDC_JOB_ADD) &&
+                   view->GetJobList()->GetRowCount() == static_cast<int>(paths.size());
+        },
+        20000);
 }
 
 }  // namespace jobtest
