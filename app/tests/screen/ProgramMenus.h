@@ -4,17 +4,26 @@
 // watch on modal windows that belong nowhere.
 
 #include <QApplication>
+#include <QFont>
+#include <QImage>
+#include <QPalette>
 #include <QTimer>
+#include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "app/MainFrame.h"
+#include "jobs/ui/FileJobList.h"
+#include "jobs/ui/MultipleOpenView.h"
 #include "resources/Resource.h"
+#include "resources/ids/JobIds.h"
 #include "view/ImageView.h"
 
 #include "app/tests/screen/ProgramScreen.h"
 
 #include "app/tests/screen/MenuScreen.h"
+#include "app/tests/screen/XRects.h"
 
 // File > New with the Image type and the New Image dialog's defaults, by
 // keys; the new image window, or the test ends when none opens.
@@ -62,6 +71,48 @@ JobView* NewJobByMenu(::Display* dpy, CMainFrame* frame, UINT command, const std
         EndScreenTest(dpy);
     Pump(800);
     return view;
+}
+
+// Add... clicked on the job's form, the folder typed into the folder dialog
+// and Return; false (said) when the form shows no "Add...".
+inline bool ClickAddWithFolder(::Display* dpy, C_MultipleOpenView* view,
+                               const std::filesystem::path& folder) {
+    OnModal([dpy, folder](QWidget* dialog) {
+        TypeText(dpy, dialog, folder.string());
+        for (int i = 0; i < 3 && dialog->isVisible(); ++i)
+            SendKeyTo(dpy, dialog, XK_Return, 0);
+    });
+    QWidget* add = view->GetFormItem(IDC_JOB_ADD);
+    Check(add && add->isVisible(), "the form shows \"Add...\"");
+    if (!add)
+        return false;
+    ClickWidget(dpy, add, add->rect().center());
+    return true;
+}
+
+// ClickAddWithFolder, then the job awaited until the folder's `count`
+// pictures (`countText`, "twelve") are the rows; false without "Add...".
+inline bool AddFolderOfPictures(::Display* dpy, C_MultipleOpenView* view, const std::filesystem::path& folder,
+                                int count, const std::string& countText) {
+    if (!ClickAddWithFolder(dpy, view, folder))
+        return false;
+    C_FileJobList* list = view->GetJobList();
+    for (int i = 0; i < 300 && (view->IsJobRunning() || list->GetRowCount() < count); ++i)
+        Pump(100);
+    Pump(500);
+    Check(list->GetRowCount() == count, "the folder's " + countText + " pictures are the rows (" +
+                                            std::to_string(list->GetRowCount()) + ")");
+    return true;
+}
+
+// The text as a row of a job list draws it (the list's font, the text
+// colour on the base colour, active, inactive or disabled), cut to its ink.
+inline std::vector<QImage> RowInk(const QString& text, const QFont& font) {
+    const QPalette colours = QApplication::palette();
+    return InkOf(
+        text, font, colours.color(QPalette::Base),
+        {colours.color(QPalette::Active, QPalette::Text), colours.color(QPalette::Inactive, QPalette::Text),
+         colours.color(QPalette::Disabled, QPalette::Text)});
 }
 
 // Notes and closes any modal window that shows while it lives (a message
