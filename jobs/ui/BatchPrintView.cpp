@@ -13,6 +13,7 @@
 
 #include "common/ui/NumericEdit.h"
 #include "jobs/ui/FileJobList.h"
+#include "jobs/ui/JobFormControls.h"
 #include "jobs/ui/JobHost.h"
 #include "platform/ui/Document.h"
 #include "platform/ui/PrinterSetup.h"
@@ -27,12 +28,7 @@ namespace batch_print_view {
 constexpr const char* kResampleItems[] = {"No resample", "1/3 printer DPI", "1/2 printer DPI",
                                           "1/1 printer DPI"};
 
-template <class Control>
-Control* AddControl(QWidget* parent, int id, const char* text) {
-    auto* control = new Control(QString::fromUtf8(text), parent);
-    SetDlgCtrlID(control, id);
-    return control;
-}
+using job_form::AddControl;
 
 C_PrinterSetup* HostPrinter() {
     C_JobHost* host = GetJobHost();

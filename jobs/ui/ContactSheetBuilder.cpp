@@ -22,6 +22,7 @@
 #include "common/ui/SpinNotify.h"
 #include "common/ui/SpinSliderCtrl.h"
 #include "jobs/ui/FileJobList.h"
+#include "jobs/ui/JobFormControls.h"
 #include "jobs/ui/JobHost.h"
 #include "platform/ui/Document.h"
 #include "platform/ui/Messages.h"
@@ -57,12 +58,7 @@ constexpr CheckField kChecks[] = {
     {IDC_CS_LANDSCAPE, &ContactSheetLayout::Landscape, true},
 };
 
-template <class Control>
-Control* AddControl(QWidget* parent, int id, const char* text) {
-    auto* control = new Control(QString::fromUtf8(text), parent);
-    SetDlgCtrlID(control, id);
-    return control;
-}
+using job_form::AddControl;
 
 QLabel* Label(QWidget* parent, const char* text) {
     return new QLabel(QString::fromUtf8(text), parent);

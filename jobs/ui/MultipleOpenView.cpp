@@ -22,6 +22,7 @@
 #include "jobs/FileNameList.h"
 #include "jobs/JobTypes.h"
 #include "jobs/ui/FileJobList.h"
+#include "jobs/ui/JobFormControls.h"
 #include "jobs/ui/JobHost.h"
 #include "jobs/ui/MultiOpenProgressWnd.h"
 #include "platform/gdi/DC.h"
@@ -48,12 +49,7 @@ const char* StartCaption(UINT formId) {
     }
 }
 
-template <class Control>
-Control* AddControl(QWidget* form, int id, const char* text) {
-    auto* control = new Control(QString::fromUtf8(text), form);
-    SetDlgCtrlID(control, id);
-    return control;
-}
+using job_form::AddControl;
 
 QPushButton* AddButton(QWidget* form, int id, const char* text) {
     auto* button = AddControl<QPushButton>(form, id, text);
