@@ -198,12 +198,7 @@ bool C_ContactSheetBuilder::CreateForm() {
     row->addLayout(page);
     row->addWidget(preview, 0, Qt::AlignTop);
     // Above the row of "Build", "Options...", "Defaults" and "Help".
-    column->insertWidget(column->count() - 1, sheet);
-    column->activate();
-    form->resize(form->sizeHint());
-    if (QWidget* group = GetFormItem(IDC_JOB_GROUP))
-        group->setGeometry(form->rect());
-    DoDataExchange(false);
+    PlaceSettings(column, sheet);
 
     // The preview's parent draws it.
     SetMessageHandler(sheet, WM_DRAWITEM, [this](WPARAM id, LPARAM lParam) -> LRESULT {
@@ -379,10 +374,7 @@ void C_ContactSheetBuilder::OnBuild() {
     if (!list || IsJobRunning())
         return;
     ControlsToSettings();
-    std::string base;
-    if (CDocument* document = GetDocument())
-        base = document->GetPathName().empty() ? document->GetTitle() : document->GetPathName();
-    list->StartContactSheets(&m_layout, base);
+    list->StartContactSheets(&m_layout, GetJobName());
 }
 
 void C_ContactSheetBuilder::OnDefaults() {

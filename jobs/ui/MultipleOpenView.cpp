@@ -104,6 +104,22 @@ void C_MultipleOpenView::SetFormInfo(UINT templateId) {
                     job->sectionId);
 }
 
+void C_MultipleOpenView::PlaceSettings(QVBoxLayout* column, QWidget* settings) {
+    column->insertWidget(column->count() - 1, settings);
+    column->activate();
+    m_pForm->resize(m_pForm->sizeHint());
+    if (QWidget* group = GetFormItem(IDC_JOB_GROUP))
+        group->setGeometry(m_pForm->rect());
+    DoDataExchange(false);
+}
+
+std::string C_MultipleOpenView::GetJobName() const {
+    CDocument* document = GetDocument();
+    if (!document)
+        return {};
+    return document->GetPathName().empty() ? document->GetTitle() : document->GetPathName();
+}
+
 bool C_MultipleOpenView::CreateForm() {
     using namespace multiple_open_view;
     if (m_pForm)
