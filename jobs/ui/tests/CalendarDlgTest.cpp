@@ -110,15 +110,19 @@ TEST_F(CalendarDlg, RowsOfMonthsTurnOffTheMonthColumnsLinesAndExtraPixels) {
 
 TEST_F(CalendarDlg, OkSavesTheDialogsRecordAsEditedAndCancelSavesNothing) {
     WriteSettingIntNamed(IDS_SEC_PREFERENCES, "CalNCols", 4);
+    // May 2010 chosen, then the button.
+    const auto editThen = [](int button) {
+        return [button](CDialog& d) {
+            TypeAndLeave(d, IDC_CAL_YEAR, "2010");
+            Choose(d, IDC_CAL_MONTH, 4);
+            Click(d, button);
+        };
+    };
     {
         CalendarSettings target;
         C_CalendarDlg dlg;
         dlg.SetTarget(&target);
-        const int result = dialogtest::Run(dlg, [](CDialog& d) {
-            TypeAndLeave(d, IDC_CAL_YEAR, "2010");
-            Choose(d, IDC_CAL_MONTH, 4);
-            Click(d, IDCANCEL);
-        });
+        const int result = dialogtest::Run(dlg, editThen(IDCANCEL));
         EXPECT_EQ(result, IDCANCEL);
         EXPECT_EQ(target.year, 2010);  // applied while the dialog ran
         EXPECT_EQ(ReadSettingIntNamed(IDS_SEC_PREFERENCES, "CalYear", -1), -1);
@@ -127,11 +131,7 @@ TEST_F(CalendarDlg, OkSavesTheDialogsRecordAsEditedAndCancelSavesNothing) {
     CalendarSettings target;
     C_CalendarDlg dlg;
     dlg.SetTarget(&target);
-    const int result = dialogtest::Run(dlg, [](CDialog& d) {
-        TypeAndLeave(d, IDC_CAL_YEAR, "2010");
-        Choose(d, IDC_CAL_MONTH, 4);
-        Click(d, IDOK);
-    });
+    const int result = dialogtest::Run(dlg, editThen(IDOK));
     EXPECT_EQ(result, IDOK);
     CalendarSettings saved;
     saved.Load();
