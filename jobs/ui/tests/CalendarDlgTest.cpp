@@ -24,6 +24,7 @@
 namespace calendar_dlg_test {
 
 using dialogtest::Checked;
+using dialogtest::ChooseEntry;
 using dialogtest::Click;
 using dialogtest::Enabled;
 using dialogtest::Type;
@@ -43,16 +44,6 @@ public:
     }
     COLORREF picked = RGB(1, 2, 3);
 };
-
-// Picks a list's entry by keys: Home, then Down as often as needed.
-void Choose(CDialog& d, int id, int index) {
-    auto* combo = d.GetDlgItem<QComboBox>(id);
-    ASSERT_NE(combo, nullptr);
-    combo->setFocus();
-    QTest::keyClick(combo, Qt::Key_Home);
-    for (int i = 0; i < index; ++i)
-        QTest::keyClick(combo, Qt::Key_Down);
-}
 
 // Types into an edit, then leaves it by Tab.
 void TypeAndLeave(CDialog& d, int id, const char* text) {
@@ -114,7 +105,7 @@ TEST_F(CalendarDlg, OkSavesTheDialogsRecordAsEditedAndCancelSavesNothing) {
     const auto editThen = [](int button) {
         return [button](CDialog& d) {
             TypeAndLeave(d, IDC_CAL_YEAR, "2010");
-            Choose(d, IDC_CAL_MONTH, 4);
+            ChooseEntry(d, IDC_CAL_MONTH, 4);
             Click(d, button);
         };
     };
@@ -207,11 +198,11 @@ TEST_F(CalendarDlg, EveryControlsChangeReachesTheTarget) {
                  Qt::LeftButton);
          },
          [](const CalendarSettings& s) { return s.extraWidth == 1 && s.extraHeight == 1; }},
-        {"month list", [](CDialog& d, Services&) { Choose(d, IDC_CAL_MONTH, 2); },
+        {"month list", [](CDialog& d, Services&) { ChooseEntry(d, IDC_CAL_MONTH, 2); },
          [](const CalendarSettings& s) { return s.allMonths == 0 && s.month == 3; }},
-        {"columns list", [](CDialog& d, Services&) { Choose(d, IDC_CAL_COLUMNS, 3); },
+        {"columns list", [](CDialog& d, Services&) { ChooseEntry(d, IDC_CAL_COLUMNS, 3); },
          [](const CalendarSettings& s) { return s.columns == 3; }},
-        {"font list", [](CDialog& d, Services&) { Choose(d, IDC_CAL_FONT, 1); },
+        {"font list", [](CDialog& d, Services&) { ChooseEntry(d, IDC_CAL_FONT, 1); },
          [](const CalendarSettings& s) { return s.font == "Liberation Serif"; }},
         {"lines", [](CDialog& d, Services&) { Click(d, IDC_CAL_LINES); },
          [](const CalendarSettings& s) { return s.lines == 1; }},
