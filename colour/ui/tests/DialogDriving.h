@@ -56,14 +56,18 @@ inline void Click(CDialog& dialog, int id) {
 }
 
 // Picks the list's entry by keys: Home, then Down as often as needed.
-inline void ChooseEntry(CDialog& dialog, int id, int index) {
-    auto* combo = dialog.GetDlgItem<QComboBox>(id);
-    ASSERT_NE(combo, nullptr);
+inline void ChooseEntry(QWidget* dialog, int id, int index) {
+    auto* combo = FindDlgItem<QComboBox>(dialog, id);
+    ASSERT_NE(combo, nullptr) << id;
     combo->setFocus();
     QTest::keyClick(combo, Qt::Key_Home);
     for (int i = 0; i < index; ++i)
         QTest::keyClick(combo, Qt::Key_Down);
     ASSERT_EQ(combo->currentIndex(), index);
+}
+
+inline void ChooseEntry(CDialog& dialog, int id, int index) {
+    ChooseEntry(static_cast<QWidget*>(&dialog), id, index);
 }
 
 inline bool Checked(const CDialog& dialog, int id) {
