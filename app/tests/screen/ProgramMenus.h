@@ -4,14 +4,10 @@
 // watch on modal windows that belong nowhere.
 
 #include <QApplication>
-#include <QFont>
-#include <QImage>
-#include <QPalette>
 #include <QTimer>
 #include <filesystem>
 #include <functional>
 #include <string>
-#include <vector>
 
 #include "app/MainFrame.h"
 #include "jobs/ui/FileJobList.h"
@@ -23,7 +19,6 @@
 #include "app/tests/screen/ProgramScreen.h"
 
 #include "app/tests/screen/MenuScreen.h"
-#include "app/tests/screen/XRects.h"
 
 // File > New with the Image type and the New Image dialog's defaults, by
 // keys; the new image window, or the test ends when none opens.
@@ -103,16 +98,6 @@ inline bool AddFolderOfPictures(::Display* dpy, C_MultipleOpenView* view, const 
     Check(list->GetRowCount() == count, "the folder's " + countText + " pictures are the rows (" +
                                             std::to_string(list->GetRowCount()) + ")");
     return true;
-}
-
-// The text as a row of a job list draws it (the list's font, the text
-// colour on the base colour, active, inactive or disabled), cut to its ink.
-inline std::vector<QImage> RowInk(const QString& text, const QFont& font) {
-    const QPalette colours = QApplication::palette();
-    return InkOf(
-        text, font, colours.color(QPalette::Base),
-        {colours.color(QPalette::Active, QPalette::Text), colours.color(QPalette::Inactive, QPalette::Text),
-         colours.color(QPalette::Disabled, QPalette::Text)});
 }
 
 // Notes and closes any modal window that shows while it lives (a message
