@@ -99,21 +99,9 @@ struct ContactSheetFixture {
     // the folder included).
     double Ours(bool oneThread, double& wall) const {
         const auto start = std::chrono::steady_clock::now();
-        std::string command = oneThread ? "QV_THREADS=1 " : "env -u QV_THREADS ";
-        command += bench::Quote(bench::BenchProgram("qv_contact_sheet"));
-        command += ' ';
-        command += bench::Quote(in);
-        command += ' ';
-        command += bench::Quote(out);
-        std::FILE* report = ::popen(command.c_str(), "r");
-        if (report == nullptr)
-            return -1;
-        double seconds = -1;
-        if (std::fscanf(report, "%lf", &seconds) != 1)
-            seconds = -1;
-        const bool ok = ::pclose(report) == 0;
+        const double seconds = bench::RunFolderProgram("qv_contact_sheet", oneThread, in, out);
         wall = bench::SecondsSince(start);
-        return ok ? seconds : -1;
+        return seconds;
     }
 
     // montage's pages through convert's -extent, both limited alike.
@@ -138,12 +126,6 @@ struct ContactSheetFixture {
 ContactSheetFixture& Fixture() {
     static ContactSheetFixture fixture;
     return fixture;
-}
-
-double LoadAverage() {
-    double load = 0;
-    std::ifstream("/proc/loadavg") >> load;
-    return load;
 }
 
 struct Lane {
@@ -172,7 +154,7 @@ void BM_ContactSheets100Jpeg(benchmark::State& state) {
     if (haveMontage)
         lanes.push_back({"montage_all_", [&] { return bench::TimeCommand(f.Montage(false)); }, {}, {}, 0});
 
-    const double loadBefore = LoadAverage();
+    const double loadBefore = bench::LoadAverage();
     std::string failed;
     // A warm-up round, then one round a timed run; our one-thread lane is the iteration's time.
     const auto round = [&](bool timed) {
@@ -222,7 +204,7 @@ void BM_ContactSheets100Jpeg(benchmark::State& state) {
     state.counters["ratio"] = median("") > 0 ? median("montage_") / median("") : 0;
     state.counters["all_ratio"] = median("all_") > 0 ? median("montage_all_") / median("all_") : 0;
     state.counters["load_before"] = loadBefore;
-    state.counters["load_after"] = LoadAverage();
+    state.counters["load_after"] = bench::LoadAverage();
     if (!haveMontage)
         state.SetLabel("montage or the Liberation Sans font missing: no ratios");
 }

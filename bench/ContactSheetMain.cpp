@@ -19,6 +19,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/BenchJobView.h"
 #include "bench/BenchUtil.h"
 #include "formats/FormatResults.h"
 #include "jobs/ContactSheetLayout.h"
@@ -30,43 +31,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-// A job view's part in the job: the progress window while the job runs,
-// the wait for the thread at its end.
-class SheetView : public QWidget {
-public:
-    SheetView() {
-        resize(500, 400);
-        list = new C_FileJobList(this, this);
-        list->setGeometry(10, 10, 480, 380);
-        SetMessageHandler(this, UM_JOB_STARTED, [this](WPARAM, LPARAM) {
-            progress = std::make_unique<C_MultiOpenProgressWnd>();
-            progress->Create(this, list->geometry(), this);
-            progress->CreateControls();
-            progress->show();
-            list->SetProgressWindow(progress.get());
-            return 0;
-        });
-        SetMessageHandler(this, UM_JOB_ENDED, [this](WPARAM, LPARAM) {
-            list->WaitForEnd();
-            list->SetProgressWindow(nullptr);
-            progress.reset();
-            ended = true;
-            return 0;
-        });
-    }
-    ~SheetView() override { delete list; }
-
-    void WaitForJob() {
-        while (!ended)
-            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        ended = false;
-    }
-
-    C_FileJobList* list = nullptr;
-    std::unique_ptr<C_MultiOpenProgressWnd> progress;
-    bool ended = false;
-};
 
 int JpegCount(const fs::path& folder) {
     int count = 0;
@@ -97,7 +61,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    SheetView view;
+    bench::JobView view;
     view.show();
     if (!view.list->StartAddFolder(folder.string()))
         return 1;

@@ -102,21 +102,7 @@ struct ConversionFixture {
 
     // qv_convert over the folder, the given threads; its own seconds, or
     // negative when it fails.
-    double Ours(bool oneThread) const {
-        std::string command = oneThread ? "QV_THREADS=1 " : "env -u QV_THREADS ";
-        command += bench::Quote(bench::BenchProgram("qv_convert"));
-        command += ' ';
-        command += bench::Quote(in);
-        command += ' ';
-        command += bench::Quote(out);
-        std::FILE* report = ::popen(command.c_str(), "r");
-        if (report == nullptr)
-            return -1;
-        double seconds = -1;
-        if (std::fscanf(report, "%lf", &seconds) != 1)
-            seconds = -1;
-        return ::pclose(report) == 0 ? seconds : -1;
-    }
+    double Ours(bool oneThread) const { return bench::RunFolderProgram("qv_convert", oneThread, in, out); }
 
     // The vips commands: one file at a time, or through xargs on every core.
     // (Appended piece by piece: g++ 12 at -O3 warns (-Wrestrict) on "..." + s.)
@@ -160,12 +146,6 @@ ConversionFixture& Fixture() {
     return fixture;
 }
 
-double LoadAverage() {
-    double load = 0;
-    std::ifstream("/proc/loadavg") >> load;
-    return load;
-}
-
 // One lane of the run: how it runs and its timed seconds.
 struct Lane {
     std::string name;  // its counters' prefix
@@ -192,7 +172,7 @@ void BM_Convert200JpegToPng(benchmark::State& state) {
     if (haveMogrify)
         lanes.push_back({"mogrify_", [&] { return bench::TimeCommand(f.Mogrify()); }, {}, 0});
 
-    const double loadBefore = LoadAverage();
+    const double loadBefore = bench::LoadAverage();
     std::string failed;
     // A warm-up round, then one round a timed run; our one-thread lane is the
     // iteration's time.
@@ -240,7 +220,7 @@ void BM_Convert200JpegToPng(benchmark::State& state) {
     state.counters["ratio"] = rateOf("vips_") > 0 ? rateOf("") / rateOf("vips_") : 0;
     state.counters["all_ratio"] = rateOf("xargs_") > 0 ? rateOf("all_") / rateOf("xargs_") : 0;
     state.counters["load_before"] = loadBefore;
-    state.counters["load_after"] = LoadAverage();
+    state.counters["load_after"] = bench::LoadAverage();
     if (!haveVips)
         state.SetLabel("vips missing (Debian package libvips-tools): no ratios");
 }

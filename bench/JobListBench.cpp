@@ -20,6 +20,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/BenchJobView.h"
 #include "bench/BenchUtil.h"
 #include "bench/PeerCommands.h"
 #include "jobs/ui/FileJobList.h"
@@ -31,41 +32,10 @@ namespace {
 
 constexpr int kFiles = 2000;
 
-// A job view's part in the job: the progress window while the job runs,
-// the wait for the thread at its end.
-class BenchView : public QWidget {
-public:
-    BenchView() {
-        resize(500, 400);
-        list = new C_FileJobList(this, this);
-        list->setGeometry(10, 10, 480, 380);
-        SetMessageHandler(this, UM_JOB_STARTED, [this](WPARAM, LPARAM) {
-            progress = std::make_unique<C_MultiOpenProgressWnd>();
-            progress->Create(this, list->geometry(), this);
-            progress->CreateControls();
-            progress->show();
-            list->SetProgressWindow(progress.get());
-            return 0;
-        });
-        SetMessageHandler(this, UM_JOB_ENDED, [this](WPARAM, LPARAM) {
-            list->WaitForEnd();
-            list->SetProgressWindow(nullptr);
-            progress.reset();
-            ended = true;
-            return 0;
-        });
-    }
-    ~BenchView() override { delete list; }
-
-    C_FileJobList* list = nullptr;
-    std::unique_ptr<C_MultiOpenProgressWnd> progress;
-    bool ended = false;
-};
-
 struct JobListFixture {
     std::unique_ptr<QApplication> app;
     bench::ScratchFolder folder{"qv_job_list_bench"};
-    std::unique_ptr<BenchView> view;
+    std::unique_ptr<bench::JobView> view;
     bool made = false;
 
     JobListFixture() {
@@ -99,18 +69,16 @@ struct JobListFixture {
             if (!out)
                 return;
         }
-        view = std::make_unique<BenchView>();
+        view = std::make_unique<bench::JobView>();
         view->show();
         made = true;
     }
 
     // Add... of the folder to an empty list, to the end of the job.
     bool AddFolder() {
-        view->ended = false;
         if (!view->list->StartAddFolder((folder.path / "pictures").string()))
             return false;
-        while (!view->ended)
-            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        view->WaitForJob();
         return view->list->GetRowCount() == kFiles;
     }
 

@@ -18,6 +18,25 @@ inline std::string BenchProgram(const char* name) {
     return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / name).string();
 }
 
+// A bench program run on an in and an out folder, on one thread or (with
+// QV_THREADS unset) on every core: the seconds it prints, negative when it fails.
+inline double RunFolderProgram(const char* name, bool oneThread, const std::filesystem::path& in,
+                               const std::filesystem::path& out) {
+    std::string command = oneThread ? "QV_THREADS=1 " : "env -u QV_THREADS ";
+    command += Quote(BenchProgram(name));
+    command += ' ';
+    command += Quote(in);
+    command += ' ';
+    command += Quote(out);
+    std::FILE* report = ::popen(command.c_str(), "r");
+    if (report == nullptr)
+        return -1;
+    double seconds = -1;
+    if (std::fscanf(report, "%lf", &seconds) != 1)
+        seconds = -1;
+    return ::pclose(report) == 0 ? seconds : -1;
+}
+
 struct ProcessRun {
     bool ran = false;  // qv_peak reported
     int status = -1;   // the program's exit status

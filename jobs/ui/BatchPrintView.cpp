@@ -13,6 +13,7 @@
 
 #include "common/ui/NumericEdit.h"
 #include "jobs/ui/FileJobList.h"
+#include "jobs/ui/JobFormControls.h"
 #include "jobs/ui/JobHost.h"
 #include "platform/ui/Document.h"
 #include "platform/ui/PrinterSetup.h"
@@ -27,12 +28,7 @@ namespace batch_print_view {
 constexpr const char* kResampleItems[] = {"No resample", "1/3 printer DPI", "1/2 printer DPI",
                                           "1/1 printer DPI"};
 
-template <class Control>
-Control* AddControl(QWidget* parent, int id, const char* text) {
-    auto* control = new Control(QString::fromUtf8(text), parent);
-    SetDlgCtrlID(control, id);
-    return control;
-}
+using job_form::AddControl;
 
 C_PrinterSetup* HostPrinter() {
     C_JobHost* host = GetJobHost();
@@ -102,13 +98,7 @@ bool C_BatchPrintView::CreateForm() {
     grid->addWidget(resample, 0, 2);
     grid->addWidget(setup, 1, 2);
     // Above the row of "Print", "Options...", "Defaults" and "Help".
-    column->insertWidget(column->count() - 1, group);
-    column->activate();
-    form->resize(form->sizeHint());
-    if (QWidget* frame = GetFormItem(IDC_JOB_GROUP))
-        frame->setGeometry(form->rect());
-
-    DoDataExchange(false);
+    PlaceSettings(column, group);
     auto onClick = [this](int id, void (C_BatchPrintView::*handler)()) {
         if (auto* button = qobject_cast<QAbstractButton*>(GetFormItem(id)))
             QObject::connect(button, &QAbstractButton::clicked, this,
@@ -201,10 +191,7 @@ void C_BatchPrintView::StartJob() {
     C_FileJobList* list = GetJobList();
     if (!printer || !printer->HasPrinter() || !list)
         return;
-    std::string name;
-    if (CDocument* document = GetDocument())
-        name = document->GetPathName().empty() ? document->GetTitle() : document->GetPathName();
-    list->StartPrint(&m_settings, name);
+    list->StartPrint(&m_settings, GetJobName());
 }
 
 void C_BatchPrintView::OnDefaults() {

@@ -22,6 +22,7 @@
 #include "common/ui/SpinNotify.h"
 #include "common/ui/SpinSliderCtrl.h"
 #include "jobs/ui/FileJobList.h"
+#include "jobs/ui/JobFormControls.h"
 #include "jobs/ui/JobHost.h"
 #include "platform/ui/Document.h"
 #include "platform/ui/Messages.h"
@@ -57,12 +58,7 @@ constexpr CheckField kChecks[] = {
     {IDC_CS_LANDSCAPE, &ContactSheetLayout::Landscape, true},
 };
 
-template <class Control>
-Control* AddControl(QWidget* parent, int id, const char* text) {
-    auto* control = new Control(QString::fromUtf8(text), parent);
-    SetDlgCtrlID(control, id);
-    return control;
-}
+using job_form::AddControl;
 
 QLabel* Label(QWidget* parent, const char* text) {
     return new QLabel(QString::fromUtf8(text), parent);
@@ -202,12 +198,7 @@ bool C_ContactSheetBuilder::CreateForm() {
     row->addLayout(page);
     row->addWidget(preview, 0, Qt::AlignTop);
     // Above the row of "Build", "Options...", "Defaults" and "Help".
-    column->insertWidget(column->count() - 1, sheet);
-    column->activate();
-    form->resize(form->sizeHint());
-    if (QWidget* group = GetFormItem(IDC_JOB_GROUP))
-        group->setGeometry(form->rect());
-    DoDataExchange(false);
+    PlaceSettings(column, sheet);
 
     // The preview's parent draws it.
     SetMessageHandler(sheet, WM_DRAWITEM, [this](WPARAM id, LPARAM lParam) -> LRESULT {
@@ -383,10 +374,7 @@ void C_ContactSheetBuilder::OnBuild() {
     if (!list || IsJobRunning())
         return;
     ControlsToSettings();
-    std::string base;
-    if (CDocument* document = GetDocument())
-        base = document->GetPathName().empty() ? document->GetTitle() : document->GetPathName();
-    list->StartContactSheets(&m_layout, base);
+    list->StartContactSheets(&m_layout, GetJobName());
 }
 
 void C_ContactSheetBuilder::OnDefaults() {

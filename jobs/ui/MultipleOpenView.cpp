@@ -22,6 +22,7 @@
 #include "jobs/FileNameList.h"
 #include "jobs/JobTypes.h"
 #include "jobs/ui/FileJobList.h"
+#include "jobs/ui/JobFormControls.h"
 #include "jobs/ui/JobHost.h"
 #include "jobs/ui/MultiOpenProgressWnd.h"
 #include "platform/gdi/DC.h"
@@ -48,12 +49,7 @@ const char* StartCaption(UINT formId) {
     }
 }
 
-template <class Control>
-Control* AddControl(QWidget* form, int id, const char* text) {
-    auto* control = new Control(QString::fromUtf8(text), form);
-    SetDlgCtrlID(control, id);
-    return control;
-}
+using job_form::AddControl;
 
 QPushButton* AddButton(QWidget* form, int id, const char* text) {
     auto* button = AddControl<QPushButton>(form, id, text);
@@ -106,6 +102,22 @@ void C_MultipleOpenView::SetFormInfo(UINT templateId) {
     if (const JobInfo* job = FindJobByTemplate(templateId))
         SetFormInfo(job->formId, job->openTitleId, job->saveTitleId, job->filterId, job->extensionId,
                     job->sectionId);
+}
+
+void C_MultipleOpenView::PlaceSettings(QVBoxLayout* column, QWidget* settings) {
+    column->insertWidget(column->count() - 1, settings);
+    column->activate();
+    m_pForm->resize(m_pForm->sizeHint());
+    if (QWidget* group = GetFormItem(IDC_JOB_GROUP))
+        group->setGeometry(m_pForm->rect());
+    DoDataExchange(false);
+}
+
+std::string C_MultipleOpenView::GetJobName() const {
+    CDocument* document = GetDocument();
+    if (!document)
+        return {};
+    return document->GetPathName().empty() ? document->GetTitle() : document->GetPathName();
 }
 
 bool C_MultipleOpenView::CreateForm() {

@@ -32,6 +32,7 @@ class JobDropTarget;
 class QLabel;
 class QMimeData;
 class QScrollArea;
+class QVBoxLayout;
 
 class C_MultipleOpenView : public CView {
 public:
@@ -174,6 +175,13 @@ protected:
 
     // The form's widget (inside the scroll area), the parent of its controls.
     QWidget* GetForm() const { return m_pForm; }
+    // A job view's settings put above the form's button row (the last item of
+    // the form's column); the form and its group box are sized to the whole,
+    // then the controls are filled (DoDataExchange).
+    void PlaceSettings(QVBoxLayout* column, QWidget* settings);
+    // The job document's path, its title while it has none: what the job's
+    // output is named after.
+    std::string GetJobName() const;
 
 private:
     friend class JobDropTarget;

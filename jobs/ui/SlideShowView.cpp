@@ -83,13 +83,7 @@ bool C_SlideShowView::CreateForm() {
     grid->addLayout(delayRow, 1, 0, 1, 3);
     grid->addWidget(repeat, 2, 0, 1, 3);
     // Above the start button's row.
-    column->insertWidget(column->count() - 1, settings);
-
-    column->activate();
-    form->resize(form->sizeHint());
-    if (QWidget* group = GetFormItem(IDC_JOB_GROUP))
-        group->setGeometry(form->rect());
-    DoDataExchange(false);
+    PlaceSettings(column, settings);
 
     for (int id : {IDC_SHOW_ORDER_NORMAL, IDC_SHOW_ORDER_INVERSE, IDC_SHOW_ORDER_RANDOM, IDC_SHOW_AUTO_REPEAT,
                    IDC_SHOW_SIZE_LARGER, IDC_SHOW_SIZE_ALWAYS, IDC_SHOW_SIZE_NEVER, IDC_SHOW_NAME_NONE,

@@ -734,17 +734,6 @@ void TypeInto(QWidget* dialog, int id, const char* text) {
     dialogtest::Type(edit, text);
 }
 
-// Picks the combo's item by arrow keys from its first item.
-void PickItem(QWidget* dialog, int id, int index) {
-    auto* combo = qobject_cast<QComboBox*>(FindDlgItem(dialog, id));
-    ASSERT_NE(combo, nullptr);
-    combo->setFocus();
-    QTest::keyClick(combo, Qt::Key_Home);
-    for (int i = 0; i < index; ++i)
-        QTest::keyClick(combo, Qt::Key_Down);
-    ASSERT_EQ(combo->currentIndex(), index);
-}
-
 }  // namespace
 
 TEST_F(ImageViewModalTest, SettingsOpenTheToolsDialogAndItsOkReachesTheToolOrTheDocument) {
@@ -778,7 +767,7 @@ TEST_F(ImageViewModalTest, SettingsOpenTheToolsDialogAndItsOkReachesTheToolOrThe
                 fw::Click(dialog, IDOK);
             } else if (ok == "deform") {
                 EXPECT_NE(dynamic_cast<C_FreeDeformationDlg*>(dialog), nullptr);
-                PickItem(dialog, IDC_DEFORM_SHAPE, kDeformHeart);
+                dialogtest::ChooseEntry(dialog, IDC_DEFORM_SHAPE, kDeformHeart);
                 fw::Click(dialog, IDOK);
             } else {
                 EXPECT_NE(dynamic_cast<C_CropImageDlg*>(dialog), nullptr);
@@ -888,7 +877,7 @@ TEST_F(ImageViewModalTest, AFreeDeformSessionAppliesAsOneStepAndUndoesByteForByt
         const POINT at = r.floating ? Image().GetSelectionOffset() : layer->GetPosition();
         ASSERT_TRUE(Begin(kFreeDeform));
         fw::WhenModal([](QWidget* dialog) {
-            PickItem(dialog, IDC_DEFORM_SHAPE, kDeformOval);
+            dialogtest::ChooseEntry(dialog, IDC_DEFORM_SHAPE, kDeformOval);
             fw::Click(dialog, IDOK);
         });
         Press(Qt::RightButton, 15, 12);

@@ -44,20 +44,6 @@ constexpr int kWidth = 600, kHeight = 400;
 constexpr int kYear = 2010;
 constexpr int kMayEntry = 4;  // "05 - May"
 
-// The list's entry picked with clicks on the list and on its popup.
-bool PickListEntry(::Display* dpy, QComboBox* list, int index) {
-    ClickWidget(dpy, list, list->rect().center());
-    QAbstractItemView* popup = list->view();
-    if (!WaitShown(popup))
-        return false;
-    popup->scrollTo(list->model()->index(index, 0));
-    Pump(200);
-    const QRect row = popup->visualRect(list->model()->index(index, 0));
-    ClickWidget(dpy, popup->viewport(), row.center());
-    Pump(400);
-    return list->currentIndex() == index;
-}
-
 // The Calendar dialog driven by the user's events from inside its modal loop.
 void DriveCalendar(::Display* dpy, QWidget* modal) {
     auto* dialog = dynamic_cast<C_CalendarDlg*>(modal);

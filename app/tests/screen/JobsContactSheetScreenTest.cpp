@@ -60,34 +60,6 @@ std::vector<std::string> WritePictures(const fs::path& folder) {
     return names;
 }
 
-// The text as a row of a job list draws it, cut to its ink.
-std::vector<QImage> RowInk(const QString& text, const QFont& font) {
-    const QPalette colours = QApplication::palette();
-    return InkOf(
-        text, font, colours.color(QPalette::Base),
-        {colours.color(QPalette::Active, QPalette::Text), colours.color(QPalette::Inactive, QPalette::Text),
-         colours.color(QPalette::Disabled, QPalette::Text)});
-}
-
-void AddFolder(::Display* dpy, C_ContactSheetBuilder* view, const fs::path& pictures) {
-    OnModal([dpy, pictures](QWidget* dialog) {
-        TypeText(dpy, dialog, pictures.string());
-        for (int i = 0; i < 3 && dialog->isVisible(); ++i)
-            SendKeyTo(dpy, dialog, XK_Return, 0);
-    });
-    QWidget* add = view->GetFormItem(IDC_JOB_ADD);
-    Check(add && add->isVisible(), "the form shows \"Add...\"");
-    if (!add)
-        EndScreenTest(dpy);
-    ClickWidget(dpy, add, add->rect().center());
-    C_FileJobList* list = view->GetJobList();
-    for (int i = 0; i < 300 && (view->IsJobRunning() || list->GetRowCount() < kPictures); ++i)
-        Pump(100);
-    Pump(500);
-    Check(list->GetRowCount() == kPictures,
-          "the folder's twelve pictures are the rows (" + std::to_string(list->GetRowCount()) + ")");
-}
-
 // The destination typed over whatever the edit holds.
 void TypeDestination(::Display* dpy, C_ContactSheetBuilder* view, const fs::path& sheets) {
     auto* folder = qobject_cast<QLineEdit*>(view->GetFormItem(IDC_JOB_FOLDER));
@@ -232,7 +204,8 @@ int main(int argc, char** argv) {
     Pump(1000);
     C_ContactSheetBuilder* view = NewJobByMenu<C_ContactSheetBuilder>(
         dpy, frame, ID_FILE_MULTIPLE_CONTACT_SHEET, "Contact Sheet", "contact-sheet job");
-    AddFolder(dpy, view, pictures);
+    if (!AddFolderOfPictures(dpy, view, pictures, kPictures, "twelve"))
+        EndScreenTest(dpy);
     TypeDestination(dpy, view, sheets);
     BuildAndWatch(dpy, frame, view, sheets, names);
     EndScreenTest(dpy);

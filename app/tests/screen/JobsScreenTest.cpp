@@ -49,16 +49,6 @@ namespace fs = std::filesystem;
 
 constexpr int kPictures = 200;
 
-// The text as a row of the job list draws it (the list's font, the text
-// colour on the base colour, active or disabled), cut to its ink.
-std::vector<QImage> RowInk(const QString& text, const QFont& font) {
-    const QPalette colours = QApplication::palette();
-    return InkOf(
-        text, font, colours.color(QPalette::Base),
-        {colours.color(QPalette::Active, QPalette::Text), colours.color(QPalette::Inactive, QPalette::Text),
-         colours.color(QPalette::Disabled, QPalette::Text)});
-}
-
 // Whether the shot holds one of the inks somewhere.
 bool HoldsInk(const Shot& shot, const std::vector<QImage>& inks) {
     return FindInk(shot, inks) >= 0;
@@ -104,16 +94,8 @@ void MakeBatchPrintAndAddAFolder(::Display* dpy, CMainFrame* frame, const fs::pa
     const Shot empty = GrabOf(dpy, list);
 
     // Add... and the folder typed into the folder dialog.
-    OnModal([dpy, pictures](QWidget* dialog) {
-        TypeText(dpy, dialog, pictures.string());
-        for (int i = 0; i < 3 && dialog->isVisible(); ++i)
-            SendKeyTo(dpy, dialog, XK_Return, 0);
-    });
-    QWidget* add = view->GetFormItem(IDC_JOB_ADD);
-    Check(add && add->isVisible(), "the form shows \"Add...\"");
-    if (!add)
+    if (!ClickAddWithFolder(dpy, view, pictures))
         EndScreenTest(dpy);
-    ClickWidget(dpy, add, add->rect().center());
     bool progressShown = false;
     for (int i = 0; i < 600 && (view->IsJobRunning() || !progressShown); ++i) {
         Pump(20);

@@ -59,25 +59,6 @@ int PictureAtCentre(const Shot& screen) {
     return -1;
 }
 
-void AddFolder(::Display* dpy, C_SlideShowView* view, const fs::path& pictures) {
-    OnModal([dpy, pictures](QWidget* dialog) {
-        TypeText(dpy, dialog, pictures.string());
-        for (int i = 0; i < 3 && dialog->isVisible(); ++i)
-            SendKeyTo(dpy, dialog, XK_Return, 0);
-    });
-    QWidget* add = view->GetFormItem(IDC_JOB_ADD);
-    Check(add && add->isVisible(), "the form shows \"Add...\"");
-    if (!add)
-        return;
-    ClickWidget(dpy, add, add->rect().center());
-    C_FileJobList* list = view->GetJobList();
-    for (int i = 0; i < 300 && (view->IsJobRunning() || list->GetRowCount() < 3); ++i)
-        Pump(100);
-    Pump(500);
-    Check(list->GetRowCount() == 3,
-          "the folder's three pictures are the rows (" + std::to_string(list->GetRowCount()) + ")");
-}
-
 void TypeDelay(::Display* dpy, C_SlideShowView* view) {
     auto* delay = qobject_cast<QLineEdit*>(view->GetFormItem(IDC_SHOW_DELAY));
     Check(delay && delay->isVisible(), "the form shows the delay's edit");
@@ -202,7 +183,7 @@ int main(int argc, char** argv) {
     Pump(1000);
     C_SlideShowView* view = NewJobByMenu<C_SlideShowView>(dpy, frame, ID_FILE_MULTIPLE_SLIDE_SHOW,
                                                           "Slide Show", "slide-show job");
-    AddFolder(dpy, view, pictures);
+    AddFolderOfPictures(dpy, view, pictures, 3, "three");
     TypeDelay(dpy, view);
     StartAndWatch(dpy, view);
     EndScreenTest(dpy);

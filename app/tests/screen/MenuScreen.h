@@ -358,17 +358,8 @@ inline bool ClickBar(::Display* dpy, CMainFrame* frame, int id) {
     return true;
 }
 
-// The bar's custom shape button clicked, then the entry picked in the
-// bar's list with clicks on the list and its popup.
-inline bool PickCustomShape(::Display* dpy, CMainFrame* frame, UINT button, const QString& name) {
-    QWidget* radio = BarControl(frame, static_cast<int>(button));
-    auto* list = dynamic_cast<QComboBox*>(BarControl(frame, IDC_DRAW_OPTIONS_CUSTOM_SHAPE));
-    if (!radio || !list)
-        return false;
-    ClickWidget(dpy, radio, radio->rect().center());
-    const int index = list->findText(name);
-    if (index < 0)
-        return false;
+// The list's entry picked with clicks on the list and on its popup.
+inline bool PickListEntry(::Display* dpy, QComboBox* list, int index) {
     ClickWidget(dpy, list, list->rect().center());
     QAbstractItemView* popup = list->view();
     if (!WaitShown(popup))
@@ -379,6 +370,18 @@ inline bool PickCustomShape(::Display* dpy, CMainFrame* frame, UINT button, cons
     ClickWidget(dpy, popup->viewport(), row.center());
     Pump(400);
     return list->currentIndex() == index;
+}
+
+// The bar's custom shape button clicked, then the entry picked in the
+// bar's list with clicks on the list and its popup.
+inline bool PickCustomShape(::Display* dpy, CMainFrame* frame, UINT button, const QString& name) {
+    QWidget* radio = BarControl(frame, static_cast<int>(button));
+    auto* list = dynamic_cast<QComboBox*>(BarControl(frame, IDC_DRAW_OPTIONS_CUSTOM_SHAPE));
+    if (!radio || !list)
+        return false;
+    ClickWidget(dpy, radio, radio->rect().center());
+    const int index = list->findText(name);
+    return index >= 0 && PickListEntry(dpy, list, index);
 }
 
 // How a screen test's picture reaches the program.

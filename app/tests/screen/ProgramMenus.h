@@ -5,11 +5,15 @@
 
 #include <QApplication>
 #include <QTimer>
+#include <filesystem>
 #include <functional>
 #include <string>
 
 #include "app/MainFrame.h"
+#include "jobs/ui/FileJobList.h"
+#include "jobs/ui/MultipleOpenView.h"
 #include "resources/Resource.h"
+#include "resources/ids/JobIds.h"
 #include "view/ImageView.h"
 
 #include "app/tests/screen/ProgramScreen.h"
@@ -62,6 +66,38 @@ JobView* NewJobByMenu(::Display* dpy, CMainFrame* frame, UINT command, const std
         EndScreenTest(dpy);
     Pump(800);
     return view;
+}
+
+// Add... clicked on the job's form, the folder typed into the folder dialog
+// and Return; false (said) when the form shows no "Add...".
+inline bool ClickAddWithFolder(::Display* dpy, C_MultipleOpenView* view,
+                               const std::filesystem::path& folder) {
+    OnModal([dpy, folder](QWidget* dialog) {
+        TypeText(dpy, dialog, folder.string());
+        for (int i = 0; i < 3 && dialog->isVisible(); ++i)
+            SendKeyTo(dpy, dialog, XK_Return, 0);
+    });
+    QWidget* add = view->GetFormItem(IDC_JOB_ADD);
+    Check(add && add->isVisible(), "the form shows \"Add...\"");
+    if (!add)
+        return false;
+    ClickWidget(dpy, add, add->rect().center());
+    return true;
+}
+
+// ClickAddWithFolder, then the job awaited until the folder's `count`
+// pictures (`countText`, "twelve") are the rows; false without "Add...".
+inline bool AddFolderOfPictures(::Display* dpy, C_MultipleOpenView* view, const std::filesystem::path& folder,
+                                int count, const std::string& countText) {
+    if (!ClickAddWithFolder(dpy, view, folder))
+        return false;
+    C_FileJobList* list = view->GetJobList();
+    for (int i = 0; i < 300 && (view->IsJobRunning() || list->GetRowCount() < count); ++i)
+        Pump(100);
+    Pump(500);
+    Check(list->GetRowCount() == count, "the folder's " + countText + " pictures are the rows (" +
+                                            std::to_string(list->GetRowCount()) + ")");
+    return true;
 }
 
 // Notes and closes any modal window that shows while it lives (a message

@@ -6,8 +6,10 @@
 
 #include <QColor>
 #include <QFont>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QPalette>
 #include <QRect>
 #include <QSize>
 #include <QString>
@@ -135,6 +137,16 @@ inline std::vector<QImage> InkOf(const QString& text, const QFont& font, const Q
                 inks.push_back(image.copy(left, top, right - left + 1, bottom - top + 1));
         }
     return inks;
+}
+
+// The text as a row of a job list draws it (the list's font, the text
+// colour on the base colour, active, inactive or disabled), cut to its ink.
+inline std::vector<QImage> RowInk(const QString& text, const QFont& font) {
+    const QPalette colours = QGuiApplication::palette();
+    return InkOf(
+        text, font, colours.color(QPalette::Base),
+        {colours.color(QPalette::Active, QPalette::Text), colours.color(QPalette::Inactive, QPalette::Text),
+         colours.color(QPalette::Disabled, QPalette::Text)});
 }
 
 // The first place in the shot, left end right of `from`, that holds one of

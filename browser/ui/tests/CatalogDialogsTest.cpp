@@ -33,6 +33,7 @@ namespace {
 
 using catalog_test::DriveNextDialog;
 using dialogtest::Checked;
+using dialogtest::ChooseEntry;
 using dialogtest::Click;
 using dialogtest::Enabled;
 using dialogtest::Type;
@@ -58,17 +59,6 @@ void ClickRow(CDialog& d, int row, Qt::KeyboardModifiers keys = {}) {
     ASSERT_NE(list, nullptr);
     const QRect rect = list->visualItemRect(list->item(row));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, keys, rect.center());
-}
-
-// Picks the combo's entry by keys: Home, then Down as often as needed.
-void ChooseEntry(CDialog& d, int id, int index) {
-    auto* combo = d.GetDlgItem<QComboBox>(id);
-    ASSERT_NE(combo, nullptr);
-    combo->setFocus();
-    QTest::keyClick(combo, Qt::Key_Home);
-    for (int i = 0; i < index; ++i)
-        QTest::keyClick(combo, Qt::Key_Down);
-    ASSERT_EQ(combo->currentIndex(), index);
 }
 
 std::string Setting(UINT keyId) {

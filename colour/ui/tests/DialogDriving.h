@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QTest>
@@ -52,6 +53,21 @@ inline void Click(CDialog& dialog, int id) {
     // Near the left end: a check box or radio takes clicks only on its indicator and text.
     QTest::mouseClick(button, Qt::LeftButton, {},
                       QPoint(std::min(8, button->width() / 2), button->height() / 2));
+}
+
+// Picks the list's entry by keys: Home, then Down as often as needed.
+inline void ChooseEntry(QWidget* dialog, int id, int index) {
+    auto* combo = FindDlgItem<QComboBox>(dialog, id);
+    ASSERT_NE(combo, nullptr) << id;
+    combo->setFocus();
+    QTest::keyClick(combo, Qt::Key_Home);
+    for (int i = 0; i < index; ++i)
+        QTest::keyClick(combo, Qt::Key_Down);
+    ASSERT_EQ(combo->currentIndex(), index);
+}
+
+inline void ChooseEntry(CDialog& dialog, int id, int index) {
+    ChooseEntry(static_cast<QWidget*>(&dialog), id, index);
 }
 
 inline bool Checked(const CDialog& dialog, int id) {

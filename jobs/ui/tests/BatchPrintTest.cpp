@@ -67,6 +67,8 @@ using namespace std::chrono_literals;
 using jobtest::Checked;
 using jobtest::Click;
 using jobtest::Enabled;
+using jobtest::HasLineEnding;
+using jobtest::LogLines;
 using quadrant_picture::Near;
 using quadrant_picture::QuadrantPicture;
 
@@ -150,16 +152,6 @@ protected:
         paper.offsetX = dc->GetDeviceCaps(PHYSICALOFFSETX);
         paper.offsetY = dc->GetDeviceCaps(PHYSICALOFFSETY);
         return paper;
-    }
-    std::vector<std::string> LogLines(C_MultipleOpenView* view) {
-        const auto& lines = view->GetJobList()->GetJobLog()->GetLines();
-        return {lines.begin(), lines.end()};
-    }
-    static bool HasLineEnding(const std::vector<std::string>& lines, const std::string& end) {
-        for (const std::string& line : lines)
-            if (line.size() >= end.size() && line.compare(line.size() - end.size(), end.size(), end) == 0)
-                return true;
-        return false;
     }
 
     // The page holds the picture where the settings put it: every sample of
@@ -413,17 +405,6 @@ TEST_F(BatchPrintTest, ASingleJobPrintsEveryFileAsOnePageOfOneDocument) {
     ExpectPlaced(pages[2], pictures.tiny, settings, paper, dpi, "tiny");
 }
 
-// Holds the job at the second file until Stop! was pressed.
-std::atomic<bool> g_heldAtSecond{false};
-
-void HoldAtSecondFile(C_FileJobList& list, const std::string& path) {
-    if (path.find("second") == std::string::npos)
-        return;
-    g_heldAtSecond = true;
-    for (int i = 0; i < 3000 && !list.IsStopRequested(); ++i)
-        std::this_thread::sleep_for(10ms);
-}
-
 TEST_F(BatchPrintTest, StopInASingleJobPrintsNothing) {
     C_BatchPrintView* view = OpenView();
     ASSERT_NE(view, nullptr);
@@ -432,15 +413,11 @@ TEST_F(BatchPrintTest, StopInASingleJobPrintsNothing) {
                     WritePicture(folder / "third.bmp", QuadrantPicture(50, 50))});
     Click(view, IDC_BPRINT_NO_SCALE);  // small pages: the stop is what counts here
     Click(view, IDC_BPRINT_SINGLE_JOB);
-    g_heldAtSecond = false;
-    C_FileJobList::SetFileReadHook(&HoldAtSecondFile);
+    // Held at the second file until Stop! was pressed.
+    jobtest::HoldAtFile hold((folder / "second.bmp").string());
     Click(view, IDC_JOB_START);
-    ASSERT_TRUE(WaitFor([&] { return g_heldAtSecond.load(); }, 30000));
-    C_MultiOpenProgressWnd* progress = view->GetProgressWindow();
-    ASSERT_NE(progress, nullptr);
-    auto* stop = FindDlgItem<QPushButton>(progress, IDC_JOB_STOP);
-    ASSERT_NE(stop, nullptr);
-    QTest::mouseClick(stop, Qt::LeftButton);
+    ASSERT_TRUE(jobtest::HoldAtFile::WaitHeld(30000));
+    ASSERT_NO_FATAL_FAILURE(jobtest::ClickStop(view));
     ASSERT_TRUE(WaitForJobEnd(view));
 
     const std::vector<std::string> log = LogLines(view);

@@ -24,6 +24,7 @@
 namespace calendar_dlg_test {
 
 using dialogtest::Checked;
+using dialogtest::ChooseEntry;
 using dialogtest::Click;
 using dialogtest::Enabled;
 using dialogtest::Type;
@@ -43,16 +44,6 @@ public:
     }
     COLORREF picked = RGB(1, 2, 3);
 };
-
-// Picks a list's entry by keys: Home, then Down as often as needed.
-void Choose(CDialog& d, int id, int index) {
-    auto* combo = d.GetDlgItem<QComboBox>(id);
-    ASSERT_NE(combo, nullptr);
-    combo->setFocus();
-    QTest::keyClick(combo, Qt::Key_Home);
-    for (int i = 0; i < index; ++i)
-        QTest::keyClick(combo, Qt::Key_Down);
-}
 
 // Types into an edit, then leaves it by Tab.
 void TypeAndLeave(CDialog& d, int id, const char* text) {
@@ -110,15 +101,19 @@ TEST_F(CalendarDlg, RowsOfMonthsTurnOffTheMonthColumnsLinesAndExtraPixels) {
 
 TEST_F(CalendarDlg, OkSavesTheDialogsRecordAsEditedAndCancelSavesNothing) {
     WriteSettingIntNamed(IDS_SEC_PREFERENCES, "CalNCols", 4);
+    // May 2010 chosen, then the button.
+    const auto editThen = [](int button) {
+        return [button](CDialog& d) {
+            TypeAndLeave(d, IDC_CAL_YEAR, "2010");
+            ChooseEntry(d, IDC_CAL_MONTH, 4);
+            Click(d, button);
+        };
+    };
     {
         CalendarSettings target;
         C_CalendarDlg dlg;
         dlg.SetTarget(&target);
-        const int result = dialogtest::Run(dlg, [](CDialog& d) {
-            TypeAndLeave(d, IDC_CAL_YEAR, "2010");
-            Choose(d, IDC_CAL_MONTH, 4);
-            Click(d, IDCANCEL);
-        });
+        const int result = dialogtest::Run(dlg, editThen(IDCANCEL));
         EXPECT_EQ(result, IDCANCEL);
         EXPECT_EQ(target.year, 2010);  // applied while the dialog ran
         EXPECT_EQ(ReadSettingIntNamed(IDS_SEC_PREFERENCES, "CalYear", -1), -1);
@@ -127,11 +122,7 @@ TEST_F(CalendarDlg, OkSavesTheDialogsRecordAsEditedAndCancelSavesNothing) {
     CalendarSettings target;
     C_CalendarDlg dlg;
     dlg.SetTarget(&target);
-    const int result = dialogtest::Run(dlg, [](CDialog& d) {
-        TypeAndLeave(d, IDC_CAL_YEAR, "2010");
-        Choose(d, IDC_CAL_MONTH, 4);
-        Click(d, IDOK);
-    });
+    const int result = dialogtest::Run(dlg, editThen(IDOK));
     EXPECT_EQ(result, IDOK);
     CalendarSettings saved;
     saved.Load();
@@ -207,11 +198,11 @@ TEST_F(CalendarDlg, EveryControlsChangeReachesTheTarget) {
                  Qt::LeftButton);
          },
          [](const CalendarSettings& s) { return s.extraWidth == 1 && s.extraHeight == 1; }},
-        {"month list", [](CDialog& d, Services&) { Choose(d, IDC_CAL_MONTH, 2); },
+        {"month list", [](CDialog& d, Services&) { ChooseEntry(d, IDC_CAL_MONTH, 2); },
          [](const CalendarSettings& s) { return s.allMonths == 0 && s.month == 3; }},
-        {"columns list", [](CDialog& d, Services&) { Choose(d, IDC_CAL_COLUMNS, 3); },
+        {"columns list", [](CDialog& d, Services&) { ChooseEntry(d, IDC_CAL_COLUMNS, 3); },
          [](const CalendarSettings& s) { return s.columns == 3; }},
-        {"font list", [](CDialog& d, Services&) { Choose(d, IDC_CAL_FONT, 1); },
+        {"font list", [](CDialog& d, Services&) { ChooseEntry(d, IDC_CAL_FONT, 1); },
          [](const CalendarSettings& s) { return s.font == "Liberation Serif"; }},
         {"lines", [](CDialog& d, Services&) { Click(d, IDC_CAL_LINES); },
          [](const CalendarSettings& s) { return s.lines == 1; }},

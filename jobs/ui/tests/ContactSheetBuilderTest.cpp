@@ -106,19 +106,6 @@ protected:
                    ? dynamic_cast<C_ContactSheetBuilder*>(document->GetViews().front())
                    : nullptr;
     }
-    // The paths become the view's rows.
-    bool List(C_MultipleOpenView* view, const std::vector<fs::path>& paths) {
-        FileNameList files;
-        for (const fs::path& path : paths)
-            files.Add(path.string());
-        view->AddFiles(&files);
-        return WaitFor(
-            [&] {
-                return !view->IsJobRunning() && Enabled(view, IDC_JOB_ADD) &&
-                       view->GetJobList()->GetRowCount() == static_cast<int>(paths.size());
-            },
-            20000);
-    }
     std::vector<fs::path> Pictures(const char* folder, int count) {
         std::vector<fs::path> paths;
         for (int i = 0; i < count; ++i) {
@@ -168,7 +155,7 @@ TEST_F(ContactSheetBuilderTest, BuildWantsAFileAndADestinationFolder) {
     // A folder typed into an empty list, then files: Build.
     TypeAndLeave(view, IDC_JOB_FOLDER, out.string());
     EXPECT_FALSE(Enabled(view, IDC_JOB_START));
-    ASSERT_TRUE(List(view, Pictures("pics", 2)));
+    ASSERT_TRUE(jobtest::ListPaths(view, Pictures("pics", 2)));
     EXPECT_TRUE(Enabled(view, IDC_JOB_START));
 
     // Blanks are no folder; an emptied list builds nothing.

@@ -59,6 +59,8 @@ namespace contact_sheet_job_test {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using jobtest::HasLineEnding;
+using jobtest::LogLines;
 using quadrant_picture::Near;
 
 constexpr const char* kDjpeg = "/usr/bin/djpeg";
@@ -284,16 +286,6 @@ protected:
         return view->GetJobList()->StartContactSheets(&layout, baseName) &&
                jobtest::WaitForJobEnd(view, 120000);
     }
-    std::vector<std::string> LogLines(C_MultipleOpenView* view) const {
-        const auto& lines = view->GetJobList()->GetJobLog()->GetLines();
-        return {lines.begin(), lines.end()};
-    }
-    static bool HasLineEnding(const std::vector<std::string>& lines, const std::string& end) {
-        for (const std::string& line : lines)
-            if (line.size() >= end.size() && line.compare(line.size() - end.size(), end.size(), end) == 0)
-                return true;
-        return false;
-    }
     std::vector<fs::path> SheetFiles() const {
         std::vector<fs::path> files;
         for (const auto& entry : fs::directory_iterator(sheets))
@@ -456,17 +448,6 @@ TEST_F(ContactSheetJobTest, ButtonizeTakesTheMainFramesSettingsAndGradient) {
     EXPECT_TRUE(host.onInterfaceThread);
 }
 
-// Holds the job at the 26th file (the second page) until the stop was asked for.
-std::atomic<bool> g_held{false};
-
-void HoldAtPageTwo(C_FileJobList& list, const std::string& path) {
-    if (path.find("pic24") == std::string::npos)
-        return;
-    g_held = true;
-    for (int i = 0; i < 3000 && !list.IsStopRequested(); ++i)
-        std::this_thread::sleep_for(10ms);
-}
-
 TEST_F(ContactSheetJobTest, StopDuringThePageTwoKeepsPageOneAndShowsNoBox) {
     if (!HaveOracle(kDjpeg))
         GTEST_SKIP() << "djpeg is not installed";
@@ -475,15 +456,11 @@ TEST_F(ContactSheetJobTest, StopDuringThePageTwoKeepsPageOneAndShowsNoBox) {
     AddFiles(view, TwentySixPictures());
     ContactSheetLayout layout = Layout();
     MessageBoxRecorder boxes;
-    g_held = false;
-    C_FileJobList::SetFileReadHook(&HoldAtPageTwo);
+    // Held at the 26th file (the second page) until the stop was asked for.
+    jobtest::HoldAtFile hold((pictures / "pic24.bmp").string());
     ASSERT_TRUE(view->GetJobList()->StartContactSheets(&layout, "stopped.kze"));
-    ASSERT_TRUE(WaitFor([] { return g_held.load(); }, 60000));
-    C_MultiOpenProgressWnd* progress = view->GetProgressWindow();
-    ASSERT_NE(progress, nullptr);
-    auto* stop = FindDlgItem<QPushButton>(progress, IDC_JOB_STOP);
-    ASSERT_NE(stop, nullptr);
-    QTest::mouseClick(stop, Qt::LeftButton);
+    ASSERT_TRUE(jobtest::HoldAtFile::WaitHeld(60000));
+    ASSERT_NO_FATAL_FAILURE(jobtest::ClickStop(view));
     ASSERT_TRUE(jobtest::WaitForJobEnd(view, 60000));
 
     const fs::path page1 = sheets / "stopped1.jpg";

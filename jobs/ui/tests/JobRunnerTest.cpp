@@ -38,6 +38,7 @@ using joblist_test::JobParent;
 using joblist_test::ScanQuestionResponder;
 using joblist_test::WriteJpeg;
 using joblist_test::WriteNative;
+using jobtest::HoldAtFile;
 
 // Answers the next file or folder prompt with the path typed into its name
 // field (empty: Cancel), keeping the prompt's title.
@@ -59,39 +60,6 @@ void AnswerPrompt(const std::string& path, std::string* title) {
         QMetaObject::invokeMethod(prompt, "accept");
     });
 }
-
-// Holds the worker before it reads the file named by the scope until the
-// list's stop is requested (at most 30 s).
-class HoldAtFile {
-public:
-    explicit HoldAtFile(std::string path) {
-        s_path = std::move(path);
-        s_held = false;
-        C_FileJobList::SetFileReadHook(&Hook);
-    }
-    ~HoldAtFile() { C_FileJobList::SetFileReadHook(nullptr); }
-    // Runs the event loop until the worker is held.
-    static bool WaitHeld() {
-        QElapsedTimer timer;
-        timer.start();
-        while (!s_held && timer.elapsed() < 20000)
-            QApplication::processEvents(QEventLoop::AllEvents, 5);
-        return s_held;
-    }
-
-private:
-    static void Hook(C_FileJobList& list, const std::string& path) {
-        if (path != s_path)
-            return;
-        s_held = true;
-        QElapsedTimer timer;
-        timer.start();
-        while (!list.IsStopRequested() && timer.elapsed() < 30000)
-            QThread::msleep(2);
-    }
-    static inline std::string s_path;  // written before the job starts
-    static inline std::atomic<bool> s_held{false};
-};
 
 // Whether the job ends by itself within 10 s; when not (a worker blocked in
 // the open of the named pipe), the pipe is opened for writing until the job

@@ -8,22 +8,32 @@
 
 #include <QAbstractButton>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QPoint>
+#include <QPushButton>
 #include <QRect>
 #include <QTest>
+#include <QThread>
 #include <algorithm>
+#include <atomic>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "jobs/FileNameList.h"
+#include "jobs/ui/FileJobList.h"
 #include "jobs/ui/JobHost.h"
 #include "jobs/ui/JobViews.h"
+#include "jobs/ui/MultiOpenProgressWnd.h"
 #include "jobs/ui/MultipleOpenFrame.h"
 #include "jobs/ui/MultipleOpenView.h"
 #include "platform/testing/WaitFor.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/Document.h"
 #include "platform/ui/MDIFrame.h"
+#include "platform/ui/Window.h"
 #include "resources/ids/JobIds.h"
 
 namespace jobtest {
@@ -102,5 +112,78 @@ inline void Click(C_MultipleOpenView* view, int id) {
 inline bool WaitForJobEnd(C_MultipleOpenView* view, int timeoutMs = 20000) {
     return WaitFor([view] { return !view->IsJobRunning() && Enabled(view, IDC_JOB_ADD); }, timeoutMs);
 }
+
+// The paths become the view's rows; with `keepSorted` off, in this order.
+inline bool ListPaths(C_MultipleOpenView* view, const std::vector<std::filesystem::path>& paths,
+                      bool keepSorted = true) {
+    FileNameList files;
+    if (!keepSorted) {
+        view->GetJobList()->SetKeepSorted(0);
+        files.SetKeepSorted(0);
+    }
+    for (const std::filesystem::path& path : paths)
+        files.Add(path.string());
+    view->AddFiles(&files);
+    return WaitFor(
+        [&] {
+            return !view->IsJobRunning() && Enabled(view, IDC_JOB_ADD) &&
+                   view->GetJobList()->GetRowCount() == static_cast<int>(paths.size());
+        },
+        20000);
+}
+
+inline std::vector<std::string> LogLines(C_MultipleOpenView* view) {
+    const auto& lines = view->GetJobList()->GetJobLog()->GetLines();
+    return {lines.begin(), lines.end()};
+}
+
+// Whether a line of the log ends with the text (the log puts the time first).
+inline bool HasLineEnding(const std::vector<std::string>& lines, const std::string& end) {
+    for (const std::string& line : lines)
+        if (line.size() >= end.size() && line.compare(line.size() - end.size(), end.size(), end) == 0)
+            return true;
+    return false;
+}
+
+// A click on the progress window's Stop! button.
+inline void ClickStop(C_MultipleOpenView* view) {
+    C_MultiOpenProgressWnd* progress = view->GetProgressWindow();
+    ASSERT_NE(progress, nullptr);
+    auto* stop = FindDlgItem<QPushButton>(progress, IDC_JOB_STOP);
+    ASSERT_NE(stop, nullptr);
+    QTest::mouseClick(stop, Qt::LeftButton);
+}
+
+// Holds the worker before it reads the file named by the scope until the
+// list's stop is requested (at most 30 s).
+class HoldAtFile {
+public:
+    explicit HoldAtFile(std::string path) {
+        s_path = std::move(path);
+        s_held = false;
+        C_FileJobList::SetFileReadHook(&Hook);
+    }
+    ~HoldAtFile() { C_FileJobList::SetFileReadHook(nullptr); }
+    HoldAtFile(const HoldAtFile&) = delete;
+    HoldAtFile& operator=(const HoldAtFile&) = delete;
+    static bool Held() { return s_held; }
+    // Runs the event loop until the worker is held.
+    static bool WaitHeld(int timeoutMs = 20000) {
+        return WaitFor([] { return Held(); }, timeoutMs);
+    }
+
+private:
+    static void Hook(C_FileJobList& list, const std::string& path) {
+        if (path != s_path)
+            return;
+        s_held = true;
+        QElapsedTimer timer;
+        timer.start();
+        while (!list.IsStopRequested() && timer.elapsed() < 30000)
+            QThread::msleep(2);
+    }
+    static inline std::string s_path;  // written before the job starts
+    static inline std::atomic<bool> s_held{false};
+};
 
 }  // namespace jobtest

@@ -108,19 +108,8 @@ protected:
                                                          : nullptr;
     }
     // The paths become the view's rows in this order (kept sorted off).
-    bool List(C_MultipleOpenView* view, const std::vector<fs::path>& paths) {
-        view->GetJobList()->SetKeepSorted(0);
-        FileNameList files;
-        files.SetKeepSorted(0);
-        for (const fs::path& path : paths)
-            files.Add(path.string());
-        view->AddFiles(&files);
-        return WaitFor(
-            [&] {
-                return !view->IsJobRunning() && Enabled(view, IDC_JOB_ADD) &&
-                       view->GetJobList()->GetRowCount() == static_cast<int>(paths.size());
-            },
-            20000);
+    static bool List(C_MultipleOpenView* view, const std::vector<fs::path>& paths) {
+        return jobtest::ListPaths(view, paths, false);
     }
     std::vector<fs::path> Pictures(const char* folder, int count) {
         const fs::path dir = env_.Dir(folder);
