@@ -17,6 +17,7 @@
 #include "document/LayeredImage.h"
 #include "jobs/CalendarRenderer.h"
 #include "jobs/ui/CalendarDlg.h"
+#include "resources/ids/SharedIds.h"
 #include "resources/ids/ViewIds.h"
 #include "view/ImageView.h"
 
@@ -240,7 +241,7 @@ TEST_F(ImageViewCommandsApp, TheCalendarFloatsOverThePictureAndUndoTakesItAway) 
     EXPECT_EQ(image.GetSelectionOffset().y, 0);
 
     ASSERT_TRUE(image.CanUndo());
-    ASSERT_TRUE(frame->RouteCommand(57643));  // Edit > Undo
+    ASSERT_TRUE(frame->RouteCommand(ID_UNDO_STEP));  // Edit > Undo
     EXPECT_EQ(image.GetSelectionState(), 0);
     const C_Image* layer = image.GetActiveLayer()->GetImage();
     before.GetSize(w, h);

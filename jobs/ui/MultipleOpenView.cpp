@@ -280,6 +280,7 @@ void C_MultipleOpenView::UpdateControls() {
 }
 
 void C_MultipleOpenView::SettingsToControls() {
+    m_bControlsFilled = true;
     if (auto* check = qobject_cast<QCheckBox*>(GetFormItem(IDC_JOB_KEEP_SORTED)); check && m_pJobList)
         check->setChecked(m_pJobList->GetKeepSorted() != 0);
 }
@@ -297,6 +298,10 @@ BOOL C_MultipleOpenView::LoadJobSettings(CFile&) {
 void C_MultipleOpenView::AddFiles(FileNameList* list) {
     if (!m_pJobList || !list || IsJobRunning())
         return;
+    // The form shows the settings again below: what was typed or chosen and
+    // not yet read back would be lost.
+    if (m_bControlsFilled)
+        ControlsToSettings();
     m_pJobList->StartCheckFiles(list);
     UpdateControls();
     SettingsToControls();

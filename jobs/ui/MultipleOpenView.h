@@ -205,6 +205,7 @@ private:
     UINT m_nSectionId = 0;
     UINT m_nLastResult = 0;
     bool m_bJobActive = false;                // between UM_JOB_STARTED and the end of OnJobEnded
+    bool m_bControlsFilled = false;           // the form has shown the settings once
     QPointer<QWidget> m_pFocusBeforeDisable;  // the form's control that had the focus, given it back after
 };
 

@@ -263,6 +263,27 @@ TEST_F(ContactSheetBuilderTest, TheRegistrySettingsReachTheControlsAndTheControl
     EXPECT_EQ(layout.LastDestFolder, "/elsewhere/sheets");
 }
 
+TEST_F(ContactSheetBuilderTest, FilesAddedKeepWhatWasTypedAndChosenInTheForm) {
+    C_ContactSheetBuilder* view = OpenView();
+    ASSERT_NE(view, nullptr);
+    // Typed without leaving the edit, and a face chosen: nothing read back yet.
+    auto* quality = qobject_cast<QLineEdit*>(view->GetFormItem(IDC_CS_QUALITY));
+    ASSERT_NE(quality, nullptr);
+    quality->setFocus();
+    quality->selectAll();
+    QTest::keyClicks(quality, "90");
+    QComboBox* fonts = Combo(view, IDC_CS_FONT);
+    ASSERT_GT(fonts->count(), 1);
+    fonts->setFocus();
+    QTest::keyClick(fonts, Qt::Key_End);
+    const QString face = fonts->currentText();
+
+    ASSERT_TRUE(jobtest::ListPaths(view, Pictures("pics", 2)));
+    EXPECT_EQ(Text(view, IDC_CS_QUALITY), "90");
+    EXPECT_EQ(fonts->currentText(), face);
+    EXPECT_EQ(view->GetLayout().Quality, 90);
+}
+
 TEST_F(ContactSheetBuilderTest, ClicksWriteTheirFieldsAtOnceAndDefaultsPutEveryControlBack) {
     C_ContactSheetBuilder* view = OpenView();
     ASSERT_NE(view, nullptr);
