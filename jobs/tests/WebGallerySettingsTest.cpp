@@ -368,7 +368,9 @@ TEST_F(WebGalleryBlockTest, ReadingClampsTablesAndTakesTextsAsTheyStand) {
 TEST_F(WebGalleryBlockTest, DamagedBlocksAreRefused) {
     const std::string good = DefaultBlock("/site");
     const std::string afterFolder = good.substr(4 + Text("/site").size());
-    const std::string longHead = Words({257}) + std::string(257, 'x') + std::string(1, '\0');
+    // A length above 256 with 256 bytes behind it: taking it as 256 would
+    // read on in step, yet the length itself is damaged.
+    const std::string longHead = Words({300}) + std::string(256, 'x') + std::string(1, '\0');
     std::string longHeading = good;
     longHeading.replace(good.find(Text("Web Gallery")) + Text("Web Gallery").size(), Text("").size(),
                         longHead);
@@ -380,7 +382,7 @@ TEST_F(WebGalleryBlockTest, DamagedBlocksAreRefused) {
         {"version 0", Words({0}) + good.substr(4)},
         {"folder length 520", Words({1, 520}) + std::string(521, 'f') + afterFolder},
         {"folder length -1", Words({1, -1}) + afterFolder},
-        {"heading length 257", longHeading},
+        {"heading length 300", longHeading},
         {"cut inside the folder", good.substr(0, 10)},
         {"cut inside IndexBkgnd", good.substr(0, good.size() - 2)},
         {"nothing", ""},
