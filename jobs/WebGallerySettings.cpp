@@ -115,9 +115,12 @@ bool ReadText(CFile& file, std::string& text) {
     return true;
 }
 
+// Cut to the limit, never inside a UTF-8 sequence.
 void WriteText(Out& out, const std::string& text) {
-    const int length = static_cast<int>(std::min<size_t>(text.size(), WebHeadingSettings::kMaxText));
-    out.Text(text.data(), length);
+    std::string cut = text;
+    char buffer[WebHeadingSettings::kMaxText + 1];
+    CopyStringTruncated(buffer, cut, WebHeadingSettings::kMaxText, false);
+    out.Text(buffer, static_cast<int>(std::strlen(buffer)));
 }
 
 struct TableDefaults {

@@ -329,6 +329,11 @@ TEST_F(WebGalleryBlockTest, HeadingTextsAreCutTo256OnWriting) {
     EXPECT_EQ(back.IndexHead.Head1, std::string(256, 't'));
     EXPECT_EQ(back.ImageHead.Head3, "Tuesday");
 
+    // A two-byte letter across the limit is left out whole.
+    settings.ImageHead.Head2 = std::string(255, 'p') + "\xC3\xA9";
+    ASSERT_TRUE(Read(Written(settings), back));
+    EXPECT_EQ(back.ImageHead.Head2, std::string(255, 'p'));
+
     // An ImageText out of range is written as it stands, then held as 3.
     settings.ImageText = 9;
     EXPECT_EQ(Written(settings).substr(8 + 1, 8), Words({1, 9}));
