@@ -1,11 +1,11 @@
 #include "jobs/ui/PageLayoutCtrl.h"
 
 #include <QCursor>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
 
 #include "common/CompatibleBitmap.h"
-#include "common/ui/ImageComboHelpers.h"
 #include "platform/gdi/DC.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/PaintDC.h"
@@ -16,6 +16,12 @@
 namespace {
 
 // Left and top edges inside, right and bottom outside.
+// A system colour: the application palette's role.
+COLORREF SystemColour(QPalette::ColorRole role) {
+    const QColor colour = QGuiApplication::palette().color(role);
+    return RGB(colour.red(), colour.green(), colour.blue());
+}
+
 bool Inside(const RECT& r, int x, int y) {
     return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
 }
@@ -143,9 +149,9 @@ void C_PageLayoutCtrl::mousePressEvent(QMouseEvent* event) {
 void C_PageLayoutCtrl::Paint(CDC* dc, const RECT& client) {
     const Areas a = ComputeAreas(client.right, client.bottom);
     CBrush highlight, face, shadow;
-    highlight.CreateSolidBrush(SysColor(this, QPalette::Light));
-    face.CreateSolidBrush(SysColor(this, QPalette::Button));
-    shadow.CreateSolidBrush(SysColor(this, QPalette::Dark));
+    highlight.CreateSolidBrush(SystemColour(QPalette::Light));  // button highlight
+    face.CreateSolidBrush(SystemColour(QPalette::Button));
+    shadow.CreateSolidBrush(SystemColour(QPalette::Dark));
     CPen* oldPen = dc->SelectObject(GetStockPen(BLACK_PEN));
     CBrush* oldBrush = dc->SelectObject(&highlight);
     dc->Rectangle(client.left, client.top, client.right, client.bottom);

@@ -7,11 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QPalette>
 #include <QPushButton>
 #include <QTest>
 #include <QWindow>
+#include <iterator>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -34,12 +36,13 @@ class PageLayoutCtrlTest : public ::testing::Test {
 protected:
     void SetUp() override {
         TestApp();
-        form_ = std::make_unique<QWidget>();
-        QPalette palette = form_->palette();
+        saved_ = QGuiApplication::palette();
+        QPalette palette = saved_;
         palette.setColor(QPalette::Light, kHighlight);
         palette.setColor(QPalette::Button, kFace);
         palette.setColor(QPalette::Dark, kShadow);
-        form_->setPalette(palette);
+        QApplication::setPalette(palette);
+        form_ = std::make_unique<QWidget>();
         form_->resize(240, 200);
         auto* button = new QPushButton(form_.get());
         SetDlgCtrlID(button, kButton);
@@ -53,7 +56,16 @@ protected:
         form_->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form_.get()));
     }
+    void TearDown() override {
+        form_.reset();
+        QApplication::setPalette(saved_);
+    }
     QPoint At(int x, int y) const { return ctrl_->mapTo(form_.get(), QPoint(x, y)); }
+    // From outside the control first: a move to where the pointer already is goes unreported.
+    void MoveTo(int x, int y) {
+        QTest::mouseMove(form_->windowHandle(), QPoint(2, 2));
+        QTest::mouseMove(form_->windowHandle(), At(x, y));
+    }
     void Click(int x, int y, Qt::MouseButton button = Qt::LeftButton) {
         QTest::mousePress(form_->windowHandle(), button, {}, At(x, y));
         QTest::mouseRelease(form_->windowHandle(), button, {}, At(x, y));
@@ -79,6 +91,7 @@ protected:
                shown.pixmap().toImage().convertToFormat(QImage::Format_ARGB32) == wanted;
     }
 
+    QPalette saved_;
     std::unique_ptr<QWidget> form_;
     C_PageLayoutCtrl* ctrl_ = nullptr;
     std::vector<std::pair<int, int>> posts_;
@@ -92,6 +105,11 @@ struct Zone {
 
 TEST_F(PageLayoutCtrlTest, IndexPageClicksAndCursorsFollowTheAreas) {
     EXPECT_EQ(ctrl_->GetPageKind(), 1);
+    // Each area's pointer is a picture of its own, so the checks below tell them apart.
+    const UINT ids[] = {1814, 1829, 1834, 1836, 1837, 1838};
+    for (size_t i = 0; i < std::size(ids); ++i)
+        for (size_t j = 0; j < i; ++j)
+            EXPECT_NE(CursorResourceImage(ids[i], nullptr), CursorResourceImage(ids[j], nullptr)) << ids[i];
     EXPECT_EQ(ctrl_->cursor().shape(), Qt::ArrowCursor);
     const Zone cases[] = {
         {15, 12, 1828, 1837},    // heading table, outside the heading
@@ -114,7 +132,7 @@ TEST_F(PageLayoutCtrlTest, IndexPageClicksAndCursorsFollowTheAreas) {
         {100, 120, 1837, 1837},  // the gap between rows, middle column
     };
     for (const Zone& c : cases) {
-        QTest::mouseMove(form_->windowHandle(), At(c.x, c.y));
+        MoveTo(c.x, c.y);
         EXPECT_TRUE(ShowsCursor(c.shown)) << c.x << "," << c.y;
         EXPECT_EQ(ZoneOfClick(c.x, c.y), c.zone) << c.x << "," << c.y;
     }
@@ -130,7 +148,7 @@ TEST_F(PageLayoutCtrlTest, ImagePageHasOnePictureInItsTable) {
         {15, 12, 1828, 1837},   {100, 24, 1838, 1838}, {100, 60, 1834, 1834}, {100, 156, 1814, 1814},
     };
     for (const Zone& c : cases) {
-        QTest::mouseMove(form_->windowHandle(), At(c.x, c.y));
+        MoveTo(c.x, c.y);
         EXPECT_TRUE(ShowsCursor(c.shown)) << c.x << "," << c.y;
         EXPECT_EQ(ZoneOfClick(c.x, c.y), c.zone) << c.x << "," << c.y;
     }
@@ -148,7 +166,7 @@ TEST_F(PageLayoutCtrlTest, RightClickPostsTheIdTwiceAndOtherButtonsNothing) {
 TEST_F(PageLayoutCtrlTest, ResizingMovesTheAreasAtOnce) {
     // At 400 x 320 the heading table is 20,16-380,80 and the heading 45,36-355,60.
     ctrl_->resize(400, 320);
-    QTest::mouseMove(form_->windowHandle(), At(100, 24));
+    MoveTo(100, 24);
     EXPECT_TRUE(ShowsCursor(1837));
     EXPECT_EQ(ZoneOfClick(100, 24), 1828);
     EXPECT_EQ(ZoneOfClick(100, 40), 1838);
@@ -156,7 +174,8 @@ TEST_F(PageLayoutCtrlTest, ResizingMovesTheAreasAtOnce) {
     ASSERT_EQ(painted.size(), QSize(400, 320));
     EXPECT_EQ(painted.pixelColor(100, 24), kFace);
     EXPECT_EQ(painted.pixelColor(100, 40), kShadow);
-    EXPECT_EQ(painted.pixelColor(399, 319), QColor(Qt::black));
+    EXPECT_EQ(painted.pixelColor(399, 200), QColor(Qt::black));
+    EXPECT_EQ(painted.pixelColor(200, 319), QColor(Qt::black));
 }
 
 TEST_F(PageLayoutCtrlTest, PaintsTheAreasInTheButtonColours) {
@@ -164,9 +183,10 @@ TEST_F(PageLayoutCtrlTest, PaintsTheAreasInTheButtonColours) {
         int x, y;
         QColor index, image;
     } cases[] = {
-        {0, 0, Qt::black, Qt::black},  // the page's outline
-        {199, 159, Qt::black, Qt::black},
-        {100, 0, Qt::black, Qt::black},
+        {100, 0, Qt::black, Qt::black},  // the page's outline
+        {0, 80, Qt::black, Qt::black},
+        {199, 80, Qt::black, Qt::black},
+        {100, 159, Qt::black, Qt::black},
         {5, 5, kHighlight, kHighlight},  // page
         {100, 156, kHighlight, kHighlight},
         {100, 44, kHighlight, kHighlight},
