@@ -15,13 +15,13 @@
 
 namespace {
 
-// Left and top edges inside, right and bottom outside.
 // A system colour: the application palette's role.
 COLORREF SystemColour(QPalette::ColorRole role) {
     const QColor colour = QGuiApplication::palette().color(role);
     return RGB(colour.red(), colour.green(), colour.blue());
 }
 
+// Left and top edges inside, right and bottom outside.
 bool Inside(const RECT& r, int x, int y) {
     return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
 }
