@@ -69,6 +69,13 @@ enum class Badge {
     Band,
     Swap,
     Layers,
+    // The areas of a gallery page: the sheet, its heading, text, table, cells and picture.
+    PageSheet,
+    PageHeading,
+    PageText,
+    PageTable,
+    PageCells,
+    PagePicture,
 };
 
 struct CursorRow {
@@ -192,6 +199,13 @@ constexpr CursorRow kCursors[] = {
     {1725, Glyph::ShapeRect, Badge::None, 0},
     {1786, Glyph::Spin, Badge::None, 0},
     {1802, Glyph::Arrow, Badge::Circle, 0},
+    // The gallery page schematic: the pointer with the area it is over.
+    {1814, Glyph::Arrow, Badge::PageSheet, 0},
+    {1829, Glyph::Arrow, Badge::PagePicture, 0},
+    {1834, Glyph::Arrow, Badge::PageText, 0},
+    {1836, Glyph::Arrow, Badge::PageCells, 0},
+    {1837, Glyph::Arrow, Badge::PageTable, 0},
+    {1838, Glyph::Arrow, Badge::PageHeading, 0},
     {1859, Glyph::Magnifier, Badge::None, 0},
     {2518, Glyph::SelectCustom, Badge::None, 0},
     {2519, Glyph::SelectCustom, Badge::Plus, 0},
@@ -860,6 +874,36 @@ void DrawBadge(QPainter& painter, Badge badge) {
             painter.drawLine(22, 23, 28, 23);
             painter.drawLine(22, 25, 28, 25);
             painter.drawLine(22, 27, 28, 27);
+            break;
+        case Badge::PageSheet:  // a sheet with a folded corner
+            painter.drawPolygon(
+                QPolygon({QPoint(22, 22), QPoint(26, 22), QPoint(28, 24), QPoint(28, 28), QPoint(22, 28)}));
+            painter.drawPolyline(QPolygon({QPoint(26, 22), QPoint(26, 24), QPoint(28, 24)}));
+            break;
+        case Badge::PageHeading:  // a solid bar over a ruled line
+            painter.fillRect(22, 22, 7, 3, Qt::black);
+            painter.drawLine(22, 27, 28, 27);
+            break;
+        case Badge::PageText:  // ragged lines of text
+            painter.drawLine(22, 22, 28, 22);
+            painter.drawLine(22, 24, 26, 24);
+            painter.drawLine(22, 26, 28, 26);
+            painter.drawLine(22, 28, 25, 28);
+            break;
+        case Badge::PageTable:  // a frame split into four
+            painter.drawRect(22, 22, 6, 6);
+            painter.drawLine(25, 22, 25, 28);
+            painter.drawLine(22, 25, 28, 25);
+            break;
+        case Badge::PageCells:  // three by two thumbnails
+            for (int x : {22, 25, 28})
+                for (int y : {23, 26})
+                    painter.fillRect(x, y, 2, 2, Qt::black);
+            break;
+        case Badge::PagePicture:  // hills under a sun
+            painter.drawPolyline(
+                QPolygon({QPoint(22, 28), QPoint(24, 25), QPoint(26, 27), QPoint(27, 26), QPoint(28, 28)}));
+            painter.drawPoint(23, 22);
             break;
     }
 }

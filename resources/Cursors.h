@@ -28,6 +28,13 @@ constexpr UINT IDC_MOVE_ITEM = 1441;
 constexpr UINT IDC_CANNOT_DELETE = 1472;
 constexpr UINT IDC_NEW_BRUSH = 1540;
 constexpr UINT IDC_MIDPOINT_ARROWS = 1411;  // a gradient bar's midpoint diamond
+// The web gallery form's page schematics: the pointer over each area.
+constexpr UINT IDC_PAGE_BACKGROUND = 1814;
+constexpr UINT IDC_PAGE_PICTURE = 1829;
+constexpr UINT IDC_PAGE_TEXT = 1834;
+constexpr UINT IDC_PAGE_THUMBNAIL = 1836;
+constexpr UINT IDC_PAGE_TABLE = 1837;
+constexpr UINT IDC_PAGE_HEADING = 1838;
 
 // The main frame's tool cursor table: the cursor resource of each of its 128
 // rows (some ids repeat); the views pick cursors by row.

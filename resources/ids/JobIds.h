@@ -24,7 +24,11 @@ constexpr UINT UM_JOB_ENDED = 0x410;            // posted by the worker as its l
 constexpr UINT UM_JOB_CANCEL = 0x412;           // posted by "Stop!": wParam and lParam 0
 constexpr UINT UM_JOB_FILE_LOAD = 0x414;        // posted by the view to itself
 constexpr UINT UM_PREVIEW_DRAWN = 0x415;        // posted by the list after drawing the preview pane
-constexpr UINT UM_PAGE_MOCKUP_CLICKED = 0x416;  // a page mock-up of the web gallery view was clicked
+// Posted by a page layout control to its parent: wParam its id, lParam the area clicked (a cursor
+// id of Cursors.h, or IDC_PAGE_HEADING_TABLE); a right click gives the control's id in both.
+constexpr UINT UM_PAGE_ZONE_CLICK = 0x416;
+// The area reported for the heading table around the heading (its pointer is the table's).
+constexpr int IDC_PAGE_HEADING_TABLE = 1828;
 
 // Commands: File > Multiple Open, the preference, the job windows' Edit and FileList menus
 constexpr UINT ID_FILE_MULTIPLE_CONTACT_SHEET = 605;
