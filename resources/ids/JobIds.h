@@ -19,11 +19,11 @@ constexpr int IDC_JOB_FILE_TEXT = 811;
 constexpr int IDC_JOB_TITLE_TEXT = 812;
 
 // Private messages of a job view (WM_USER is 0x400); wParam the list's id 1272 where one is given
-constexpr UINT UM_JOB_STARTED = 0x40F;          // sent by the list before its worker starts
-constexpr UINT UM_JOB_ENDED = 0x410;            // posted by the worker as its last message
-constexpr UINT UM_JOB_CANCEL = 0x412;           // posted by "Stop!": wParam and lParam 0
-constexpr UINT UM_JOB_FILE_LOAD = 0x414;        // posted by the view to itself
-constexpr UINT UM_PREVIEW_DRAWN = 0x415;        // posted by the list after drawing the preview pane
+constexpr UINT UM_JOB_STARTED = 0x40F;    // sent by the list before its worker starts
+constexpr UINT UM_JOB_ENDED = 0x410;      // posted by the worker as its last message
+constexpr UINT UM_JOB_CANCEL = 0x412;     // posted by "Stop!": wParam and lParam 0
+constexpr UINT UM_JOB_FILE_LOAD = 0x414;  // posted by the view to itself
+constexpr UINT UM_PREVIEW_DRAWN = 0x415;  // posted by the list after drawing the preview pane
 // Posted by a page layout control to its parent: wParam its id, lParam the area clicked (a cursor
 // id of Cursors.h, or IDC_PAGE_HEADING_TABLE); a right click gives the control's id in both.
 constexpr UINT UM_PAGE_ZONE_CLICK = 0x416;
