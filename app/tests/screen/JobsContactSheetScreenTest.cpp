@@ -144,12 +144,16 @@ void BuildAndWatch(::Display* dpy, CMainFrame* frame, C_ContactSheetBuilder* vie
         EndScreenTest(dpy);
     // The new slide-show job asks about a browse window as every new job does
     // on a fresh profile; any other window that shows is noted.
+    // The question stays expected until it has closed: the click reaches it
+    // through the X server, after the watch may have looked again.
     bool asked = false;
-    OnModal([&asked, dpy](QWidget* question) {
+    QWidget* question = nullptr;
+    OnModal([&asked, &question, dpy](QWidget* modal) {
         asked = true;
-        Check(ClickControl(dpy, question, IDC_CANCEL), "\"Continue without Quorv Browse\" is clicked again");
+        question = modal;
+        Check(ClickControl(dpy, modal, IDC_CANCEL), "\"Continue without Quorv Browse\" is clicked again");
     });
-    ModalWatch watch([&asked](QWidget*) { return !asked; });
+    ModalWatch watch([&asked, &question](QWidget* modal) { return !asked || modal == question; });
     ClickWidget(dpy, build, build->rect().center());
     C_SlideShowView* show = nullptr;
     for (int i = 0; i < 600 && !show; ++i) {
