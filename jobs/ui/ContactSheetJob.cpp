@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/Paths.h"
 #include "document/LayeredImage.h"
 #include "formats/FormatResults.h"
 #include "formats/JpgFormat.h"
@@ -53,8 +54,7 @@ void RunBody(C_FileJobList& list) {
 
 // The caption of a file: its name without the folder, cut at the first dot.
 std::string CaptionOf(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
-    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    std::string name = StripFolderStr(path);
     const size_t dot = name.find('.');
     if (dot != std::string::npos)
         name.resize(dot);
