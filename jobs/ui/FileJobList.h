@@ -45,8 +45,12 @@
 
 class C_ExifInfo;
 class C_FullPreviewWnd;
+class C_GradientStops;
 class C_Image;
+class C_JpgFormat;
 class C_LayeredImage;
+class CStdioFile;
+struct ButtonizeSettings;
 class C_MultiOpenProgressWnd;
 class CDC;
 class QWidget;
@@ -278,9 +282,36 @@ public:
     void RunContactSheets();
     void RunWebGallery();
     void RunBatchPrint();
+
+    // ---- The web gallery (worker thread; each logs to the list's log) ----
+    // Its pictures, index page and image pages in the destination folder of
+    // the job's settings: 42100 when done or stopped, else the first failure.
     int WriteGalleryImages();
     int WriteIndexPages();
     int WriteImagePages();
+    // True when the folder exists or was made (its parent must exist).
+    bool CreateFolder(const std::string& path);
+    // Prev.gif, Next.gif and Up.gif into the folder where missing; an
+    // existing file is never replaced, errors are ignored.
+    void WriteNavigationImages(const std::string& folder);
+    // One gallery picture of the source: fitted on a size x size canvas of
+    // the colour when resize is set, buttonized (settings and gradient stops
+    // given), made seamless, mixed with the colour below opacity 100, written
+    // as JPEG of the quality. True when written; the code goes to result
+    // (unchanged when a stop cut it short).
+    bool WriteGalleryImage(int& result, C_Image* source, COLORREF colour, C_JpgFormat* jpg, BOOL resize,
+                           int size, BOOL seamless, int opacity, int quality, const std::string& outputPath,
+                           const ButtonizeSettings* buttonize, C_GradientStops* colorStops,
+                           C_GradientStops* opacityStops);
+    // The same from a picture file opened into the scratch image.
+    bool WriteGalleryImageFromFile(int& result, COLORREF colour, const std::string& sourcePath,
+                                   C_LayeredImage* scratch, C_JpgFormat* jpg, BOOL resize, int size,
+                                   BOOL seamless, int opacity, int quality, const std::string& outputPath,
+                                   const ButtonizeSettings* buttonize, C_GradientStops* colorStops,
+                                   C_GradientStops* opacityStops);
+    // The text file between two "<P>" lines of the page; when it cannot be
+    // opened, 42106 is logged and the second file (when given) tried instead.
+    void IncludeTextFile(CStdioFile& page, const std::string& path, const std::string* secondPath);
     // The batch print's row (BatchPrintJob.cpp, worker thread): opens it
     // into the image, prints its page on the context; true when printed.
     bool PrintRow(int row, const std::string& path, C_LayeredImage* image, CDC* dc);

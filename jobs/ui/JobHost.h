@@ -69,6 +69,9 @@ public:
     // and opacity stop sets of one entry (false outside the table).
     virtual int GetGradientCount() { return 0; }
     virtual bool GetGradientStops(int, C_GradientStops&, C_GradientStops&) { return false; }
+    // The desktop's "open" of the file (a web gallery's page or text file);
+    // a failure shows the desktop's error text. Nothing without a frame.
+    virtual void ShowFileInViewer(const std::string&) {}
 };
 
 // The installed host (not owned; null: none). Returns the previous one.

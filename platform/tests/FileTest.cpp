@@ -3,11 +3,15 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "platform/AtomicFile.h"
 #include "platform/File.h"
 #include "platform/MemFile.h"
+#include "platform/StdioFile.h"
 #include "platform/testing/TestEnv.h"
 
 namespace {
@@ -254,4 +258,38 @@ TEST_F(FileTest, AtomicFileOpenModes) {
     f.Write("x", 1);
     f.Close();
     EXPECT_EQ(ReadText(Path("fresh")), "x");
+}
+
+TEST_F(FileTest, TextModeLinesAreCrLfOnDiskAndReadBackWithoutTheirEnds) {
+    const std::string longLine(5000, 'x');  // longer than one read
+    {
+        CStdioFile f;
+        ASSERT_TRUE(f.Open(Path("t.txt"), CFile::modeCreate | CFile::modeReadWrite | CFile::typeText));
+        f.WriteString("<P>\n");
+        f.WriteString(longLine + "\n\nlast");
+    }
+    CFile raw(Path("t.txt"), CFile::modeRead);
+    std::string bytes(raw.GetLength(), '\0');
+    raw.Read(bytes.data(), static_cast<UINT>(bytes.size()));
+    EXPECT_EQ(bytes, "<P>\r\n" + longLine + "\r\n\r\nlast");
+
+    for (UINT type : {UINT(CFile::typeText), UINT(CFile::typeBinary)}) {
+        CStdioFile f;
+        ASSERT_TRUE(f.Open(Path("t.txt"), CFile::modeRead | type));
+        const std::string cr = type == CFile::typeText ? "" : "\r";
+        std::string line;
+        std::vector<std::string> lines;
+        while (f.ReadString(line))
+            lines.push_back(line);
+        EXPECT_EQ(lines, (std::vector<std::string>{"<P>" + cr, longLine + cr, cr, "last"}));
+    }
+}
+
+TEST_F(FileTest, BinaryModeWritesLineFeedsAsTheyAre) {
+    {
+        CStdioFile f;
+        ASSERT_TRUE(f.Open(Path("b.txt"), CFile::modeCreate | CFile::modeWrite));
+        f.WriteString("a\nb\n");
+    }
+    EXPECT_EQ(std::filesystem::file_size(Path("b.txt")), 4u);
 }
