@@ -54,6 +54,9 @@ packages=(
   xclip
   # the browser's delete tests list the trash with another program
   trash-cli
+  # the web gallery's pages checked by an HTML checker, an HTML5 parser and a
+  # browser's screenshots and DOM
+  tidy python3-html5lib chromium-headless-shell
 )
 # With --bench: the peers the benchmarks are timed beside (vips resize for the
 # resampler, vips rotate for the rotation, vips conv and mapim for the effects).

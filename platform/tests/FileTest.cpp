@@ -268,10 +268,12 @@ TEST_F(FileTest, TextModeLinesAreCrLfOnDiskAndReadBackWithoutTheirEnds) {
         f.WriteString("<P>\n");
         f.WriteString(longLine + "\n\nlast");
     }
-    CFile raw(Path("t.txt"), CFile::modeRead);
-    std::string bytes(raw.GetLength(), '\0');
-    raw.Read(bytes.data(), static_cast<UINT>(bytes.size()));
-    EXPECT_EQ(bytes, "<P>\r\n" + longLine + "\r\n\r\nlast");
+    {
+        CFile raw(Path("t.txt"), CFile::modeRead);
+        std::string bytes(raw.GetLength(), '\0');
+        raw.Read(bytes.data(), static_cast<UINT>(bytes.size()));
+        EXPECT_EQ(bytes, "<P>\r\n" + longLine + "\r\n\r\nlast");
+    }
 
     for (UINT type : {UINT(CFile::typeText), UINT(CFile::typeBinary)}) {
         CStdioFile f;
