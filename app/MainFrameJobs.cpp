@@ -16,6 +16,7 @@
 #include "platform/ui/View.h"
 #include "platform/ui/WinApp.h"
 #include "resources/Resource.h"
+#include "resources/ids/AppIds.h"
 #include "resources/ids/JobIds.h"
 
 namespace main_frame_jobs {
@@ -44,6 +45,13 @@ public:
         return app ? app->OpenDocumentFile(path) : nullptr;
     }
     QMenu* GetFileListMenu() override { return m_pFrame->GetFileListMenu(); }
+    QMenu* GetPageContextMenu(UINT menuId) override {
+        if (menuId == IDR_INDEX_PAGE)
+            return m_pFrame->GetIndexPageMenu();
+        if (menuId == IDR_IMAGE_PAGES)
+            return m_pFrame->GetImagePagesMenu();
+        return nullptr;
+    }
     QWidget* GetMainWindow() override { return m_pFrame; }
     QRect GetMdiClientRect() override { return m_pFrame->GetMdiClientRect(); }
     void ClearObjectClipboard() override { m_pFrame->ClearObjectClipboard(); }

@@ -4,6 +4,7 @@
 
 #include "resources/Menus.h"
 
+#include <algorithm>
 #include <iterator>
 
 namespace {
@@ -502,6 +503,33 @@ MenuResource JobMenu(UINT id) {
     return menu;
 }
 
+// The web gallery window's menu: the job menu with "&Site" before "&Window",
+// the commands of the two page context menus (217, 218).
+MenuResource Menu107() {
+    MenuResource menu = JobMenu(107);
+    const MenuRow site[] = {
+        {0, MF_POPUP, 0, "&Site"},
+        {1, MF_POPUP, 0, "Inde&x Page"},
+        {2, MF_STRING, 1022, "&Heading..."},
+        {2, MF_STRING, 749, "Heading Ta&ble..."},
+        {2, MF_STRING, 1020, "Te&xt..."},
+        {2, MF_STRING, 1021, "T&humbnails..."},
+        {2, MF_STRING, 1019, "Thumbnail T&able..."},
+        {2, MF_STRING, 1018, "&Background..."},
+        {1, MF_POPUP, 0, "&Image Pages"},
+        {2, MF_STRING, 1017, "&Heading..."},
+        {2, MF_STRING, 745, "Heading Ta&ble..."},
+        {2, MF_STRING, 1016, "Te&xt..."},
+        {2, MF_STRING, 1024, "Images..."},
+        {2, MF_STRING, 1015, "Image T&able..."},
+        {2, MF_STRING, 1023, "&Background..."},
+    };
+    auto window = std::find_if(menu.rows.begin(), menu.rows.end(),
+                               [](const MenuRow& row) { return row.depth == 0 && row.text == "&Window"; });
+    menu.rows.insert(window, std::begin(site), std::end(site));
+    return menu;
+}
+
 // The main menu while a browser window is active: File and Help as in menu
 // 100, the browser's Edit and View, the Window menu with Auto Fit.
 MenuResource Menu104() {
@@ -927,10 +955,10 @@ MenuResource Menu2597() {
 
 const std::vector<MenuResource>& BuiltInMenuTables() {
     static const std::vector<MenuResource> tables{
-        Menu100(),  Menu103(),  Menu104(),  JobMenu(105), JobMenu(106), JobMenu(109), Menu200(),
-        Menu201(),  Menu208(),  Menu209(),  Menu211(),    Menu213(),    Menu214(),    Menu215(),
-        Menu216(),  Menu217(),  Menu218(),  Menu219(),    Menu221(),    Menu222(),    Menu2493(),
-        Menu2552(), Menu2567(), Menu2570(), Menu2597(),
+        Menu100(),  Menu103(),  Menu104(),  JobMenu(105), JobMenu(106), Menu107(), JobMenu(109),
+        Menu200(),  Menu201(),  Menu208(),  Menu209(),    Menu211(),    Menu213(), Menu214(),
+        Menu215(),  Menu216(),  Menu217(),  Menu218(),    Menu219(),    Menu221(), Menu222(),
+        Menu2493(), Menu2552(), Menu2567(), Menu2570(),   Menu2597(),
     };
     return tables;
 }

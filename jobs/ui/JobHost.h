@@ -69,6 +69,10 @@ public:
     // and opacity stop sets of one entry (false outside the table).
     virtual int GetGradientCount() { return 0; }
     virtual bool GetGradientStops(int, C_GradientStops&, C_GradientStops&) { return false; }
+    // The main frame's page context menu of a web gallery (217 "Index Page",
+    // 218 "Image Pages"; owned by the host, its commands routed to the active
+    // view); null for another id or without a frame.
+    virtual QMenu* GetPageContextMenu(UINT) { return nullptr; }
     // The desktop's "open" of the file (a web gallery's page or text file);
     // a failure shows the desktop's error text. Nothing without a frame.
     virtual void ShowFileInViewer(const std::string&) {}

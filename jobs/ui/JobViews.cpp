@@ -4,10 +4,6 @@
 
 #include "resources/Resource.h"
 
-C_WebBuilderView::C_WebBuilderView() {
-    SetFormInfo(IDR_WEBGALLERY_TYPE);
-}
-
 CView* MakeJobView(UINT templateId) {
     std::unique_ptr<C_MultipleOpenView> view;
     switch (templateId) {
