@@ -13,6 +13,7 @@
 
 #include "common/Settings.h"
 #include "jobs/tests/JobBlockWords.h"
+#include "jobs/tests/WebGallerySnapshot.h"
 #include "platform/File.h"
 #include "platform/testing/TestEnv.h"
 #include "resources/Resource.h"
@@ -21,33 +22,7 @@ namespace web_gallery_settings_test {
 
 using job_block::Words;
 
-// Every field of the record as numbers and texts, in one comparable value.
-struct Snapshot {
-    std::string folder;
-    std::vector<std::string> texts;
-    std::vector<long long> numbers;
-    bool operator==(const Snapshot&) const = default;
-};
-
-Snapshot Of(const WebGallerySettings& s) {
-    Snapshot out{s.DestFolder, {}, {s.IndexText, s.ImageText}};
-    for (const auto* h : {&s.IndexHead, &s.ImageHead}) {
-        out.texts.insert(out.texts.end(), {h->Head1, h->Head2, h->Head3});
-        out.numbers.insert(out.numbers.end(), {h->HeadCenter, h->HeadColor, h->HeadUseColor});
-    }
-    for (const auto* t : {&s.IndexHeaderTbl, &s.ImgHeaderTbl, &s.ImageTbl, &s.ThumbTbl})
-        out.numbers.insert(out.numbers.end(), {t->Spacing, t->Padding, t->Border, t->BkColor, t->UseBkColor,
-                                               t->NColumns, t->Width, t->UseWidth, t->WidthInPercent});
-    for (const auto* i : {&s.ThumbImage, &s.Fullimage})
-        out.numbers.insert(out.numbers.end(),
-                           {i->ImgLgSize, i->ImgSmSize, i->ImgPctSize, i->ImgEnlarge, i->ImgButton,
-                            i->ImgFName, i->ImgResize, i->ImgJpgQlty, i->ImgJpgProg});
-    for (const auto* b : {&s.IndexBkgnd, &s.ImageBkgnd})
-        out.numbers.insert(out.numbers.end(), {b->BkgBkColor, b->BkgHColor, b->BkgVHColor, b->BkgUseVColor,
-                                               b->BkgUseHVColor, b->BkgImgOp, b->BkgImgSz, b->BkgImgBtn,
-                                               b->BkgImgSmls, b->DoResize, b->BkgImgOpac, b->BkgImgQlty});
-    return out;
-}
+using web_gallery_snapshot::Of;
 
 int Stored(const char* key) {
     return ReadSettingIntNamed(IDS_SEC_WEB, key, -1);
@@ -267,51 +242,7 @@ TEST_F(WebGalleryBlockTest, TheDefaultsInLayoutOrderAndEveryFieldReadBack) {
 
     // Every field changed, then read over the defaults; the folder is kept
     // although it does not exist. The width triple is not in the block.
-    settings.IndexText = 0;
-    settings.ImageText = 1;
-    int n = 3;
-    for (auto* h : {&settings.IndexHead, &settings.ImageHead}) {
-        h->Head1 = "Title " + std::to_string(n);
-        h->Head2 = "By " + std::to_string(n);
-        h->Head3 = "";
-        h->HeadCenter = 0;
-        h->HeadColor = static_cast<COLORREF>(n++);
-        h->HeadUseColor = 0;
-    }
-    for (auto* t :
-         {&settings.IndexHeaderTbl, &settings.ImgHeaderTbl, &settings.ImageTbl, &settings.ThumbTbl}) {
-        t->Spacing = n++;
-        t->Padding = n++;
-        t->Border = n++;
-        t->BkColor = static_cast<COLORREF>(n++);
-        t->UseBkColor = 0;
-    }
-    settings.ThumbTbl.NColumns = 30;
-    for (auto* i : {&settings.ThumbImage, &settings.Fullimage}) {
-        i->ImgLgSize = 7;
-        i->ImgSmSize = 8;
-        i->ImgPctSize = 400;
-        i->ImgEnlarge = 5;
-        i->ImgButton = 0;
-        i->ImgFName = 0;
-        i->ImgResize = 2;
-        i->ImgJpgQlty = 20 + n++;
-        i->ImgJpgProg = 7;
-    }
-    for (auto* b : {&settings.IndexBkgnd, &settings.ImageBkgnd}) {
-        b->BkgBkColor = static_cast<COLORREF>(n++);
-        b->BkgHColor = static_cast<COLORREF>(n++);
-        b->BkgVHColor = static_cast<COLORREF>(n++);
-        b->BkgUseVColor = 0;
-        b->BkgUseHVColor = 0;
-        b->BkgImgOp = 0;
-        b->BkgImgSz = 7;
-        b->BkgImgBtn = 0;
-        b->BkgImgSmls = 1;
-        b->DoResize = 0;
-        b->BkgImgOpac = 100;
-        b->BkgImgQlty = 95;
-    }
+    web_gallery_snapshot::ChangeEveryField(settings);
     WebGallerySettings back;
     ASSERT_TRUE(Read(Written(settings), back));
     EXPECT_EQ(Of(back), Of(settings));

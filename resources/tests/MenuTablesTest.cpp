@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QSet>
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
@@ -469,5 +470,57 @@ TEST(MenuTables, CatalogMenuHoldsTheCatalogWindowsCommands) {
         for (const MenuItem& have : items)
             found = found || have.id == id;
         EXPECT_TRUE(found) << id;
+    }
+}
+
+TEST(MenuTables, WebGalleryMenuIsTheJobMenuWithTheTwelveSiteCommands) {
+    const MenuResource* job = FindMenuResource(105);
+    const MenuResource* gallery = FindMenuResource(107);
+    ASSERT_NE(job, nullptr);
+    ASSERT_NE(gallery, nullptr);
+    auto topsOf = [](const MenuResource& menu) {
+        std::vector<std::string> tops;
+        for (const MenuRow& row : menu.rows)
+            if (row.depth == 0)
+                tops.push_back(row.text);
+        return tops;
+    };
+    std::vector<std::string> wantedTops = topsOf(*job);
+    const auto window = std::find(wantedTops.begin(), wantedTops.end(), "&Window");
+    ASSERT_NE(window, wantedTops.end());
+    wantedTops.insert(window, "&Site");
+    EXPECT_EQ(topsOf(*gallery), wantedTops);
+
+    // The job menu's items and, under "&Site", exactly the twelve commands at their places.
+    std::vector<MenuItem> site, rest;
+    for (const MenuItem& item : ItemsOf(*gallery))
+        (item.path.rfind("&Site/", 0) == 0 ? site : rest).push_back(item);
+    std::vector<MenuItem> wantedSite;
+    for (const MenuItem& item : kCollected)
+        if (item.path.rfind("&Site/", 0) == 0)
+            wantedSite.push_back(item);
+    auto sameItems = [](std::vector<MenuItem> a, std::vector<MenuItem> b) {
+        auto order = [](const MenuItem& x, const MenuItem& y) { return x.path < y.path; };
+        std::sort(a.begin(), a.end(), order);
+        std::sort(b.begin(), b.end(), order);
+        if (a.size() != b.size())
+            return false;
+        for (size_t i = 0; i < a.size(); ++i)
+            if (a[i].id != b[i].id || a[i].path != b[i].path)
+                return false;
+        return true;
+    };
+    EXPECT_EQ(wantedSite.size(), 12u);
+    EXPECT_TRUE(sameItems(site, wantedSite));
+    EXPECT_TRUE(sameItems(rest, ItemsOf(*job)));
+    // The page context menus hold the same six commands each.
+    for (const auto& [menuId, page] :
+         std::vector<std::pair<UINT, std::string>>{{217, "Inde&x Page"}, {218, "&Image Pages"}}) {
+        std::vector<MenuItem> pageItems;
+        for (const MenuItem& item : site)
+            if (item.path.rfind("&Site/" + page + "/", 0) == 0)
+                pageItems.push_back({item.id, item.path.substr(6)});
+        EXPECT_EQ(pageItems.size(), 6u) << menuId;
+        EXPECT_TRUE(sameItems(pageItems, ItemsOf(*FindMenuResource(menuId)))) << menuId;
     }
 }

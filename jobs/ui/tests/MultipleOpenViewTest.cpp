@@ -290,15 +290,15 @@ TEST_F(MultipleOpenViewTest, EachJobHasTheSharedFormWithItsOwnStartFolderAndLog)
 }
 
 TEST_F(MultipleOpenViewTest, ButtonsAndCommandsFollowTheListAndTheHost) {
-    // The web gallery's start needs no files (the contact sheet's needs files and a folder, the
-    // batch print's files and a printer).
+    // The web gallery's start wants files and a folder (the contact sheet's too, the batch
+    // print's files and a printer, the slide show's two files).
     C_MultipleOpenView* view = OpenView(IDR_WEBGALLERY_TYPE);
     ASSERT_NE(view, nullptr);
     // An empty list kept sorted.
     EXPECT_FALSE(Enabled(view, IDC_JOB_CLEAR));
     EXPECT_FALSE(Enabled(view, IDC_JOB_CLEAR_SELECTION));
     EXPECT_FALSE(Enabled(view, IDC_JOB_CHANGE_ORDER));
-    EXPECT_TRUE(Enabled(view, IDC_JOB_START));
+    EXPECT_FALSE(Enabled(view, IDC_JOB_START));
     EXPECT_TRUE(Enabled(view, IDC_JOB_ADD));
     for (UINT id :
          {ID_JOB_NEW_CONTACT_SHEET, ID_JOB_NEW_SLIDE_SHOW, ID_JOB_NEW_WEB_GALLERY, ID_JOB_NEW_BATCH_PRINT,
@@ -310,6 +310,11 @@ TEST_F(MultipleOpenViewTest, ButtonsAndCommandsFollowTheListAndTheHost) {
     EXPECT_TRUE(CommandEnabled(ID_AUTO_FIT));
 
     // "Keep sorted by image file name" switches "Change file order"; the start button asks the host.
+    const fs::path picture = env_.Dir("pics") / "p.bmp";
+    WritePicture(picture);
+    ASSERT_TRUE(jobtest::ListPaths(view, {picture}));
+    view->SetFolderText(env_.Dir("site").string());
+    ASSERT_TRUE(Enabled(view, IDC_JOB_START));
     host_.canStart = FALSE;
     Click(view, IDC_JOB_KEEP_SORTED);
     EXPECT_EQ(view->GetJobList()->GetKeepSorted(), 0);
