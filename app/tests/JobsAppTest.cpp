@@ -57,6 +57,7 @@
 #include "resources/ids/BrowserIds.h"
 #include "resources/ids/CatalogIds.h"
 #include "resources/ids/JobIds.h"
+#include "resources/ids/WebGalleryFormIds.h"
 
 namespace jobs_app_test {
 
@@ -205,17 +206,17 @@ TEST_F(JobsApp, FileMultipleOpenFromTheMenuBarOpensAnEmptyJobWithItsMenu) {
         UINT command;
         UINT templateId;
         std::function<bool(CView*)> isView;
-        bool ownMenu;  // the web gallery's menu comes with its own job
+        bool site;  // the web gallery's menu adds the Site menu
     };
     const Case cases[] = {
         {ID_FILE_MULTIPLE_CONTACT_SHEET, 105,
-         [](CView* v) { return dynamic_cast<C_ContactSheetBuilder*>(v) != nullptr; }, true},
+         [](CView* v) { return dynamic_cast<C_ContactSheetBuilder*>(v) != nullptr; }, false},
         {ID_FILE_MULTIPLE_SLIDE_SHOW, 106,
-         [](CView* v) { return dynamic_cast<C_SlideShowView*>(v) != nullptr; }, true},
+         [](CView* v) { return dynamic_cast<C_SlideShowView*>(v) != nullptr; }, false},
         {ID_FILE_MULTIPLE_WEB_GALLERY, 107,
-         [](CView* v) { return dynamic_cast<C_WebBuilderView*>(v) != nullptr; }, false},
+         [](CView* v) { return dynamic_cast<C_WebBuilderView*>(v) != nullptr; }, true},
         {ID_FILE_MULTIPLE_BATCH_PRINT, 109,
-         [](CView* v) { return dynamic_cast<C_BatchPrintView*>(v) != nullptr; }, true},
+         [](CView* v) { return dynamic_cast<C_BatchPrintView*>(v) != nullptr; }, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
@@ -234,9 +235,10 @@ TEST_F(JobsApp, FileMultipleOpenFromTheMenuBarOpensAnEmptyJobWithItsMenu) {
         ASSERT_NE(frame->GetStatusBar(), nullptr);
         EXPECT_EQ(frame->GetStatusBar()->GetCount(), 5);
         // The job's own menu bar: its FileList menu with Remove All.
-        EXPECT_EQ(
-            fw::RunEventLoopUntil([&] { return frame->FindMenuItem(ID_JOB_REMOVE_ALL) != nullptr; }, 500),
-            c.ownMenu);
+        EXPECT_TRUE(
+            fw::RunEventLoopUntil([&] { return frame->FindMenuItem(ID_JOB_REMOVE_ALL) != nullptr; }, 500));
+        EXPECT_EQ(frame->FindMenuItem(ID_WEB_INDEX_HEADING) != nullptr, c.site);
+        EXPECT_EQ(frame->FindMenuItem(ID_WEB_IMAGE_BACKGROUND) != nullptr, c.site);
         job->OnCloseDocument();
         fw::Settle();
         ASSERT_TRUE(fw::RunEventLoopUntil([&] { return frame->FindMenuItem(ID_JOB_REMOVE_ALL) == nullptr; }));
@@ -254,6 +256,11 @@ TEST_F(JobsApp, TheMainFrameServesTheJobWindows) {
     EXPECT_EQ(host->GetMdiClientRect(), QRect(client->mapToGlobal(QPoint(0, 0)), client->size()));
     EXPECT_EQ(host->GetFileListMenu(), frame->GetFileListMenu());
     EXPECT_NE(host->GetFileListMenu(), nullptr);
+    EXPECT_EQ(host->GetPageContextMenu(IDR_INDEX_PAGE), frame->GetIndexPageMenu());
+    EXPECT_EQ(host->GetPageContextMenu(IDR_IMAGE_PAGES), frame->GetImagePagesMenu());
+    EXPECT_NE(host->GetPageContextMenu(IDR_INDEX_PAGE), nullptr);
+    EXPECT_NE(host->GetPageContextMenu(IDR_IMAGE_PAGES), nullptr);
+    EXPECT_EQ(host->GetPageContextMenu(IDR_FILE_LIST), nullptr);
 
     // No job starts while a modal edit runs.
     EXPECT_TRUE(host->CanStartJob());
