@@ -20,6 +20,7 @@
 #include "jobs/ui/PageLayoutCtrl.h"
 #include "jobs/ui/WebGalleryDialogs.h"
 #include "jobs/ui/WebGalleryFiles.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Window.h"
 #include "resources/Cursors.h"
@@ -99,13 +100,17 @@ void EditRecord(QWidget* owner, Record& record) {
     EditCopy<Dialog>(owner, record, [](Dialog& dialog, Record& copy) { dialog.SetSettings(&copy); });
 }
 
+// The size of a page mock-up.
+constexpr int kPageWidth = 150;
+constexpr int kPageHeight = 190;
+
 // A page mock-up in its group with the group's caption.
 QGroupBox* PageGroup(QWidget* parent, const char* caption, int id) {
     auto* group = new QGroupBox(QString::fromUtf8(caption), parent);
     // Stands in for the form's owner-drawn button until DoDataExchange puts the mock-up there.
     auto* button = new QPushButton(group);
     SetDlgCtrlID(button, id);
-    button->setFixedSize(150, 190);
+    button->setFixedSize(kPageWidth, kPageHeight);
     auto* column = new QVBoxLayout(group);
     column->addWidget(button, 0, Qt::AlignCenter);
     return group;
@@ -201,6 +206,7 @@ void C_WebBuilderView::DoDataExchange(bool save) {
         if (page)
             return;
         auto control = std::make_unique<C_PageLayoutCtrl>();
+        control->setFixedSize(web_builder_view::kPageWidth, web_builder_view::kPageHeight);
         if (control->SubclassDlgItem(id, form))
             page = control.release();  // the form owns it now
     };
