@@ -59,6 +59,7 @@ public:
 protected:
     bool OnInitDialog() override;
     bool DoDataExchange(bool save) override;
+    void OnOK() override;
 
 private:
     void OnNow();
@@ -96,6 +97,7 @@ public:
 protected:
     bool OnInitDialog() override;
     bool DoDataExchange(bool save) override;
+    void OnOK() override;
 
 private:
     void OnDefaults();
@@ -132,6 +134,7 @@ public:
 protected:
     bool OnInitDialog() override;
     bool DoDataExchange(bool save) override;
+    void OnOK() override;
 
 private:
     void OnDefaults();
@@ -165,6 +168,7 @@ public:
 protected:
     bool OnInitDialog() override;
     bool DoDataExchange(bool save) override;
+    void OnOK() override;
 
 private:
     void OnDefaults();
@@ -209,6 +213,7 @@ protected:
 
     bool OnInitDialog() override;
     bool DoDataExchange(bool save) override;
+    void OnOK() override;
 
 private:
     void OnDefaults();
