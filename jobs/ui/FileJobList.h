@@ -61,6 +61,7 @@ struct WebGallerySettings;
 struct BatchPrintSettings;
 struct BatchPrintJobData;
 struct ContactSheetJobData;
+struct WebGalleryJobData;
 
 // The rows of a job list: column 0 the file name, column 1 the label; a row
 // without record shows empty texts. Owns the records. User-interface thread.
@@ -401,6 +402,9 @@ private:
     // The contact sheets' layout, rows and buttonize parameters, taken at
     // its start (ContactSheetJob.cpp).
     std::shared_ptr<ContactSheetJobData> m_pContactSheetJob;
+    // The web gallery's settings, rows and buttonize parameters, taken at
+    // its start (StartWebGallery); read by the worker.
+    std::shared_ptr<WebGalleryJobData> m_pGalleryJob;
     int m_nJobResult = FMT_OK;
     bool m_bJobStopped = false;
     std::string m_strJobText;
