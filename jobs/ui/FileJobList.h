@@ -212,6 +212,10 @@ public:
     int GetJobResult() const { return m_nJobResult; }
     bool WasJobStopped() const { return m_bJobStopped; }
     int GetGalleryStepCount() const { return m_nGallerySteps; }
+    // The web gallery job's data for its worker (StartWebGallery makes it,
+    // the gallery's worker operations read it); set only while no job runs.
+    void SetGalleryJob(std::shared_ptr<WebGalleryJobData> job) { m_pGalleryJob = std::move(job); }
+    const std::shared_ptr<WebGalleryJobData>& GetGalleryJob() const { return m_pGalleryJob; }
     const std::string& GetJobText() const { return m_strJobText; }
 
     // The view's progress window while a job runs (null between jobs).
@@ -280,6 +284,8 @@ public:
     // or when missing. Freed with the main window (FreeNavigationPictures).
     static const std::vector<std::uint8_t>* GetNavigationPicture(int index);
     static void FreeNavigationPictures();
+    // Copies the pictures not yet held from the resources (user-interface thread).
+    static void LoadNavigationPictures();
     void RunContactSheets();
     void RunWebGallery();
     void RunBatchPrint();
