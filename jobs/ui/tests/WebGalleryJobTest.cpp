@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "image/BlendTables.h"
 #include "jobs/JobTypes.h"
 #include "jobs/WebGallerySettings.h"
 #include "jobs/ui/FileJobList.h"
@@ -82,6 +83,9 @@ class WebGalleryJobTest : public TempFolderTest {
 protected:
     void SetUp() override {
         TestApp();
+        // The colour mix of the backgrounds goes through them (built at start-up in the program).
+        static const bool tables = (BuildLookupTables(), true);
+        (void)tables;
         site = Path("site");
         pictures = Path("pictures");
         fs::create_directories(site);
@@ -408,9 +412,8 @@ TEST_F(WebGalleryJobTest, ARealGalleryPassesTheCheckersAndShowsInTheBrowser) {
     settings.ThumbImage.ImgButton = 0;
     settings.Fullimage.ImgButton = 0;
     settings.IndexBkgnd.BkgImgOp = 0;
-    settings.ImageBkgnd.BkgImgOp = 2;  // each page on its picture, faded almost to white
+    settings.ImageBkgnd.BkgImgOp = 2;  // each page on its own picture, 40 % over white
     settings.ImageBkgnd.BkgImgBtn = 0;
-    settings.ImageBkgnd.BkgImgOpac = 1;
     ASSERT_TRUE(Build(parent, settings, 255));
     EXPECT_EQ(parent.list->GetGalleryStepCount(), 2);
     ExpectLogEnd(Untimed(*parent.list), false);
@@ -515,6 +518,12 @@ TEST_F(WebGalleryJobTest, ARealGalleryPassesTheCheckersAndShowsInTheBrowser) {
     const QImage pageImage(pageShot);
     ASSERT_FALSE(pageImage.isNull());
     const QRect picture = ColourBox(pageImage, colours[1]);
+    const QRgb tile = pageImage.pixel(5, pageImage.height() - 5);
+    const auto faded = [](int c) { return (c * 40 + 255 * 60) / 100; };
+    EXPECT_LE(std::abs(qRed(tile) - faded(qRed(colours[1]))) + std::abs(qGreen(tile) - faded(qGreen(colours[1]))) +
+                  std::abs(qBlue(tile) - faded(qBlue(colours[1]))),
+              30)
+        << qRed(tile) << " " << qGreen(tile) << " " << qBlue(tile);
     EXPECT_NEAR(picture.width(), 120, 2);
     EXPECT_NEAR(picture.height(), 90, 2);
     std::vector<QPoint> arrows;
