@@ -33,6 +33,7 @@
 #include "image/BlendTables.h"
 #include "image/Buttonize.h"
 #include "image/Image.h"
+#include "jobs/ui/FileJobList.h"
 #include "objects/SelectionShape.h"
 #include "objects/ShapeObject.h"
 #include "paint/ImageLibrary.h"
@@ -450,6 +451,7 @@ void CMainFrame::OnDestroy() {
     if (m_bDestroyed)
         return;
     m_bDestroyed = true;
+    C_FileJobList::FreeNavigationPictures();
     if (!m_bNormalMode) {
         FreeGradients();
         return;

@@ -74,6 +74,7 @@ public:
         opacityStops.Copy(gradients[gradient].opacityStops);
         return true;
     }
+    void ShowFileInViewer(const std::string& path) override { m_pFrame->ShowFileInViewer(path); }
     // The palette follows the active view, which may be another window's.
     void UpdateExifPalette(C_ExifInfo*) override { m_pFrame->UpdateExifPalette(nullptr); }
     void ForgetExifInfo(C_ExifInfo* exif) override {

@@ -480,6 +480,7 @@ const StringTableEntry kTable[] = {
     {2099, "Saving '%s'..."},
     {2100, "Not a valid Quorvista Catalog"},
     {2101, "The number of distinct colors (RGB combinations)  in the current  layer is %ld"},
+    {2102, "Creating folder '%s'"},
     {2103, "Image crop"},
     {2105, "Crop to Selection"},
     {2106, "&Crop to Selection"},

@@ -215,6 +215,7 @@ C_FileJobList::C_FileJobList(QWidget* parentView, QWidget* parent)
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setTextElideMode(Qt::ElideNone);
     InstallPreviewHandlers();
+    LoadNavigationPictures();
 }
 
 C_FileJobList::~C_FileJobList() {

@@ -61,6 +61,7 @@ struct WebGallerySettings;
 struct BatchPrintSettings;
 struct BatchPrintJobData;
 struct ContactSheetJobData;
+struct WebGalleryJobData;
 
 // The rows of a job list: column 0 the file name, column 1 the label; a row
 // without record shows empty texts. Owns the records. User-interface thread.
@@ -211,6 +212,10 @@ public:
     int GetJobResult() const { return m_nJobResult; }
     bool WasJobStopped() const { return m_bJobStopped; }
     int GetGalleryStepCount() const { return m_nGallerySteps; }
+    // The web gallery job's data for its worker (StartWebGallery makes it,
+    // the gallery's worker operations read it); set only while no job runs.
+    void SetGalleryJob(std::shared_ptr<WebGalleryJobData> job) { m_pGalleryJob = std::move(job); }
+    const std::shared_ptr<WebGalleryJobData>& GetGalleryJob() const { return m_pGalleryJob; }
     const std::string& GetJobText() const { return m_strJobText; }
 
     // The view's progress window while a job runs (null between jobs).
@@ -279,6 +284,8 @@ public:
     // or when missing. Freed with the main window (FreeNavigationPictures).
     static const std::vector<std::uint8_t>* GetNavigationPicture(int index);
     static void FreeNavigationPictures();
+    // Copies the pictures not yet held from the resources (user-interface thread).
+    static void LoadNavigationPictures();
     void RunContactSheets();
     void RunWebGallery();
     void RunBatchPrint();
@@ -401,6 +408,9 @@ private:
     // The contact sheets' layout, rows and buttonize parameters, taken at
     // its start (ContactSheetJob.cpp).
     std::shared_ptr<ContactSheetJobData> m_pContactSheetJob;
+    // The web gallery's settings, rows and buttonize parameters, taken at
+    // its start (StartWebGallery); read by the worker.
+    std::shared_ptr<WebGalleryJobData> m_pGalleryJob;
     int m_nJobResult = FMT_OK;
     bool m_bJobStopped = false;
     std::string m_strJobText;

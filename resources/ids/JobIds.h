@@ -97,6 +97,7 @@ constexpr UINT IDS_LOG_EMPTY = 2248;                // "The Log is empty"
 constexpr UINT IDS_LOG_SAVE_FAILED = 2156;          // "Error saving log to disk file."
 constexpr UINT IDS_LOG_SHEET_GRID = 60120;          // "Thumbnails per sheet: %d x %d (%d)"
 constexpr UINT IDS_LOG_PAPER_SIZE = 60121;          // "Paper size: %5.2f x %-5.2f"
+constexpr UINT IDS_LOG_CREATING_FOLDER = 2102;      // "Creating folder '%s'"
 // The job-file result codes that have no name yet (42104, 42106, 42107 are EffectsIds.h's)
 constexpr UINT IDS_JOB_FILE_OK = 42100;  // "No errors"
 constexpr UINT IDS_FILE_DAMAGED = 42105;
