@@ -12,6 +12,7 @@
 #include "platform/Win32Types.h"
 
 class CFile;
+class CStdioFile;
 
 // Pixels of a thumbnail or background size index (0..7, others 240) and of a
 // full image size index (0..8, others 1200).
@@ -76,6 +77,9 @@ struct WebTableSettings {
     virtual void ResetOptions();
     // ResetOptions, then the width triple.
     virtual void SetDefaults();
+    // One table start tag into the page (jobs/WebGalleryPages.cpp); a write
+    // failure is thrown as CFileException.
+    virtual void WriteTableTag(CStdioFile& file) const;
     UINT GetPrefixId() const { return m_prefixId; }
     bool IsThumbTable() const;
 
