@@ -57,7 +57,7 @@ std::string WritePicture(const fs::path& path, QRgb colour, int width = 40, int 
 
 // The log's lines with the elapsed time in front of timed entries taken off.
 std::vector<std::string> Untimed(C_FileJobList& list) {
-    static const QRegularExpression time(QStringLiteral("^\\d+:\\d\\d:\\d\\d: "));
+    static const QRegularExpression time(QStringLiteral("^(\\d+ day\\(s\\),? ?)?(\\d\\d:)*\\d\\d: "));
     std::vector<std::string> lines;
     for (const std::string& line : list.GetJobLog()->GetLines())
         lines.push_back(QString::fromStdString(line).remove(time).toStdString());
@@ -308,7 +308,7 @@ TEST_F(WebGalleryJobTest, NoJobWithoutSettingsOrDestination) {
 // ---- A real gallery in the checkers and the browser ----
 
 // The tool's exit code and what it printed (both streams); -1 when it did not run to its end.
-int Run(const QString& program, const QStringList& arguments, std::string& output) {
+int RunTool(const QString& program, const QStringList& arguments, std::string& output) {
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(program, arguments);
@@ -432,7 +432,8 @@ TEST_F(WebGalleryJobTest, ARealGalleryPassesTheCheckersAndShowsInTheBrowser) {
     if (tidy) {
         for (const fs::path& page : pages) {
             std::string out;
-            const int code = Run(kTidy, {"-errors", "-quiet", QString::fromStdString(page.string())}, out);
+            const int code =
+                RunTool(kTidy, {"-errors", "-quiet", QString::fromStdString(page.string())}, out);
             EXPECT_TRUE(code == 0 || code == 1) << page << " " << code << "\n" << out;
             std::istringstream lines(out);
             for (std::string line; std::getline(lines, line);)
@@ -449,7 +450,7 @@ TEST_F(WebGalleryJobTest, ARealGalleryPassesTheCheckersAndShowsInTheBrowser) {
         for (const fs::path& page : pages)
             arguments << QString::fromStdString(page.string());
         std::string out;
-        const int code = Run(kPython, arguments, out);
+        const int code = RunTool(kPython, arguments, out);
         if (code == 3 && OraclesRequired())
             ADD_FAILURE() << "python3-html5lib is not installed, and QV_REQUIRE_ORACLES=1 asks for it";
         if (code != 3) {
