@@ -246,9 +246,10 @@ int main(int argc, char** argv) {
     QApplication qt(argc, argv);
     InitImaging();
     const fs::path pictures = fs::path(work) / "pictures4";
-    const fs::path site = fs::path(work) / "site";  // made by the job
+    const fs::path site = fs::path(work) / "site";
     const fs::path opened = fs::path(work) / "opened.txt";
     const std::vector<std::string> names = WritePictures(pictures);
+    fs::create_directories(site);
     InstallWebPageStandIn(work, opened);
 
     CQuorvistApp app;

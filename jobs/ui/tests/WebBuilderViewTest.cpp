@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -291,6 +292,28 @@ TEST_F(WebBuilderViewTest, TheBuildRadiosChooseTheParts) {
         Click(view, c.radio);
         EXPECT_EQ(view->GetBuildParts(), c.parts) << c.radio;
     }
+}
+
+TEST_F(WebBuilderViewTest, BuildWithThumbnailsCheckedWritesOnlyTheThumbnailsIntoTheTypedFolder) {
+    C_WebBuilderView* view = OpenView();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(jobtest::ListPaths(view, Pictures("pics", 2)));
+    const fs::path site = env_.Dir("site");
+    TypeFolder(view, site.string());
+    Click(view, IDC_WEB_BUILD_THUMBNAILS);
+    Click(view, IDC_JOB_START);
+    ASSERT_TRUE(jobtest::WaitForJobEnd(view, 60000));
+
+    EXPECT_EQ(std::string(view->GetSettings().DestFolder), site.string());
+    std::vector<std::string> files;
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(site, error))
+        if (entry.is_regular_file())
+            files.push_back(entry.path().lexically_relative(site).string());
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{"thumbnails/p0.jpg", "thumbnails/p1.jpg"}));
+    EXPECT_TRUE(jobtest::HasLineEnding(jobtest::LogLines(view), "End of log"));
+    EXPECT_TRUE(boxes_.Ids().empty());
 }
 
 // ---- The page mock-ups and the Site commands ----
