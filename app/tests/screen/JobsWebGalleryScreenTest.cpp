@@ -15,6 +15,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QStringList>
 #include <QTextEdit>
 #include <QUrl>
 #include <algorithm>
@@ -123,7 +125,7 @@ void BuildAndWait(::Display* dpy, C_WebBuilderView* view) {
     Check(watch.Seen().empty(), "no window shows while the gallery is built (" + watch.Seen() + ")");
 }
 
-// Log...: the job's log in its dialog, its last line "End of log".
+// Log...: the job's log in its dialog, its last line "End of log" before the job's time.
 void CheckLog(::Display* dpy, C_WebBuilderView* view) {
     std::string shown;
     bool seen = false;
@@ -144,13 +146,19 @@ void CheckLog(::Display* dpy, C_WebBuilderView* view) {
         ClickWidget(dpy, log, log->rect().center());
     for (int i = 0; i < 50 && !seen; ++i)
         Pump(100);
-    std::string last = shown;
-    while (!last.empty() && (last.back() == '\n' || last.back() == '\r' || last.back() == ' '))
-        last.pop_back();
-    last = last.substr(last.find_last_of("\r\n") == std::string::npos ? 0 : last.find_last_of("\r\n") + 1);
+    // The lines after the job's last, "End of log": a blank one and the time the job took.
+    QStringList lines = QString::fromStdString(shown).split(QRegularExpression(QStringLiteral("\\r?\\n")));
+    while (!lines.isEmpty() && lines.last().trimmed().isEmpty())
+        lines.removeLast();
+    const QString total = lines.isEmpty() ? QString() : lines.takeLast();
+    while (!lines.isEmpty() && lines.last().trimmed().isEmpty())
+        lines.removeLast();
+    const std::string last = lines.isEmpty() ? std::string() : lines.last().toStdString();
     const std::string end = "End of log";
-    Check(seen && last.size() >= end.size() && last.compare(last.size() - end.size(), end.size(), end) == 0,
-          "Log... shows the job's log ending \"End of log\" (last line \"" + last + "\")");
+    Check(seen && last.size() >= end.size() && last.compare(last.size() - end.size(), end.size(), end) == 0 &&
+              total.startsWith(QStringLiteral("Total time ellapsed: ")),
+          "Log... shows the job's log ending \"End of log\" and its time (\"" + last + "\", \"" +
+              total.toStdString() + "\")");
 }
 
 // The centre of the pixels near the colour and how many there are.

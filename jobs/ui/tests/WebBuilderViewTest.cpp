@@ -275,6 +275,14 @@ TEST_F(WebBuilderViewTest, DefaultsResetEveryPartAndTheTextsKeepingFolderAndList
          {IDC_WEB_BUILD_HTML, IDC_WEB_BUILD_IMAGES, IDC_WEB_BUILD_THUMBNAILS, IDC_WEB_BUILD_BACKGROUNDS})
         EXPECT_FALSE(Checked(view, id)) << id;
     EXPECT_EQ(view->GetBuildParts(), kWebPartsAll);
+
+    // A folder text past the record's 519 bytes is cut there, never inside a character.
+    std::string longFolder = "/x";
+    for (int i = 0; i < 300; ++i)
+        longFolder += "\xC3\xA9";  // two bytes each
+    view->SetFolderText(longFolder);
+    Click(view, IDC_JOB_DEFAULTS);
+    EXPECT_EQ(std::string(settings.DestFolder), longFolder.substr(0, 518));
 }
 
 TEST_F(WebBuilderViewTest, TheBuildRadiosChooseTheParts) {
