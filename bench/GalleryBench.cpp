@@ -220,7 +220,8 @@ void BM_WebGallery3000x2000Jpeg(benchmark::State& state) {
     state.counters["files"] = f.files;
     state.counters["vips_ratio"] = median("vips_") > 0 ? median("") / median("vips_") : 0;
     state.counters["mogrify_ratio"] = median("mogrify_") > 0 ? median("") / median("mogrify_") : 0;
-    state.counters["all_ratio"] = median("all_") > 0 && median("xargs_") > 0 ? median("xargs_") / median("all_") : 0;
+    state.counters["all_ratio"] =
+        median("all_") > 0 && median("xargs_") > 0 ? median("xargs_") / median("all_") : 0;
     state.counters["load_before"] = loadBefore;
     state.counters["load_after"] = bench::LoadAverage();
     if (!haveVips)

@@ -51,7 +51,8 @@ bool GalleryWhole(const fs::path& out, int files) {
             continue;
         const QSize full = QImageReader(QString::fromStdString(entry.path().string())).size();
         const QSize thumb =
-            QImageReader(QString::fromStdString((out / "thumbnails" / entry.path().filename()).string())).size();
+            QImageReader(QString::fromStdString((out / "thumbnails" / entry.path().filename()).string()))
+                .size();
         return std::max(full.width(), full.height()) == 640 && std::max(thumb.width(), thumb.height()) == 100;
     }
     return false;

@@ -45,14 +45,3 @@ inline std::string GalleryFileName(const std::string& outputPath) {
     ChangeFileExtension(name, nullptr);
     return name;
 }
-
-// Links in the pages: every blank as "%20", everything else copied.
-inline void EncodeSpaces(std::string& out, const std::string& text) {
-    out.clear();
-    for (const char c : text) {
-        if (c == ' ')
-            out += "%20";
-        else
-            out += c;
-    }
-}

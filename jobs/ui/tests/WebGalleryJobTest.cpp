@@ -520,7 +520,8 @@ TEST_F(WebGalleryJobTest, ARealGalleryPassesTheCheckersAndShowsInTheBrowser) {
     const QRect picture = ColourBox(pageImage, colours[1]);
     const QRgb tile = pageImage.pixel(5, pageImage.height() - 5);
     const auto faded = [](int c) { return (c * 40 + 255 * 60) / 100; };
-    EXPECT_LE(std::abs(qRed(tile) - faded(qRed(colours[1]))) + std::abs(qGreen(tile) - faded(qGreen(colours[1]))) +
+    EXPECT_LE(std::abs(qRed(tile) - faded(qRed(colours[1]))) +
+                  std::abs(qGreen(tile) - faded(qGreen(colours[1]))) +
                   std::abs(qBlue(tile) - faded(qBlue(colours[1]))),
               30)
         << qRed(tile) << " " << qGreen(tile) << " " << qBlue(tile);

@@ -357,12 +357,7 @@ TEST_F(WebGalleryOutputTest, PageTextFilesAreMadeWhenMissingThenOpened) {
     SetJobHost(previous);
 }
 
-TEST(WebGalleryLinks, EncodeSpacesReplacesEveryBlank) {
-    std::string out = "old";
-    EncodeSpaces(out, "html/my  photo.htm ");
-    EXPECT_EQ(out, "html/my%20%20photo.htm%20");
-    EncodeSpaces(out, "");
-    EXPECT_EQ(out, "");
+TEST(WebGalleryLinks, FileNameDropsFolderAndLastExtension) {
     EXPECT_EQ(GalleryFileName("/a/b/my photo.x.tif"), "my photo.x");
 }
 
