@@ -390,7 +390,14 @@ std::vector<std::string> MissingTargets(const std::string& dom, const fs::path& 
     while (it.hasNext()) {
         const QString target = it.next().captured(1);
         ++links;
-        const std::string decoded = QByteArray::fromPercentEncoding(target.toUtf8()).toStdString();
+        // The DOM is serialized with entities in attribute values.
+        QString value = target;
+        value.replace(QStringLiteral("&quot;"), QStringLiteral("\""))
+            .replace(QStringLiteral("&lt;"), QStringLiteral("<"));
+        value.replace(QStringLiteral("&gt;"), QStringLiteral(">"))
+            .replace(QStringLiteral("&nbsp;"), QChar(0xA0));
+        value.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+        const std::string decoded = QByteArray::fromPercentEncoding(value.toUtf8()).toStdString();
         if (!fs::is_regular_file((page.parent_path() / decoded).lexically_normal()))
             missing.push_back(target.toStdString());
     }
@@ -520,7 +527,8 @@ TEST_F(WebGalleryJobTest, ARealGalleryPassesTheCheckersAndShowsInTheBrowser) {
     const QRect picture = ColourBox(pageImage, colours[1]);
     const QRgb tile = pageImage.pixel(5, pageImage.height() - 5);
     const auto faded = [](int c) { return (c * 40 + 255 * 60) / 100; };
-    EXPECT_LE(std::abs(qRed(tile) - faded(qRed(colours[1]))) + std::abs(qGreen(tile) - faded(qGreen(colours[1]))) +
+    EXPECT_LE(std::abs(qRed(tile) - faded(qRed(colours[1]))) +
+                  std::abs(qGreen(tile) - faded(qGreen(colours[1]))) +
                   std::abs(qBlue(tile) - faded(qBlue(colours[1]))),
               30)
         << qRed(tile) << " " << qGreen(tile) << " " << qBlue(tile);
