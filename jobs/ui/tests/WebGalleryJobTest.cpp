@@ -423,6 +423,9 @@ TEST_F(WebGalleryJobTest, ARealGalleryPassesTheCheckersAndShowsInTheBrowser) {
     settings.ImageBkgnd.BkgImgBtn = 0;
     ASSERT_TRUE(Build(parent, settings, 255));
     EXPECT_EQ(parent.list->GetGalleryStepCount(), 2);
+    // The last page is the last item of step 2 of 2.
+    EXPECT_EQ(parent.barAtEnd, 100);
+    EXPECT_EQ(parent.titleAtEnd, "Creating HTML files...");
     ExpectLogEnd(Untimed(*parent.list), false);
 
     std::vector<fs::path> pages = {site / "index.htm"};
