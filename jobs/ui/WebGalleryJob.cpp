@@ -46,11 +46,12 @@ public:
         const bool exists = ::stat(target.c_str(), &info) == 0;
         if (exists && (S_ISDIR(info.st_mode) || ::access(target.c_str(), W_OK) != 0))
             return false;
+        // A short name of its own, so a page whose name is near the longest
+        // a folder takes still has room for it.
         static std::atomic<unsigned> counter{0};
-        std::string folder = target, name = target;
+        std::string folder = target;
         StripFileName(folder);
-        StripFolder(name);
-        temp_ = folder + "." + name + ".part" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+        temp_ = folder + ".page" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".part";
         if (!file_.Open(temp_,
                         CFile::modeCreate | CFile::modeReadWrite | CFile::shareDenyNone | CFile::typeText)) {
             temp_.clear();

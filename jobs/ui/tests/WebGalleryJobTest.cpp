@@ -298,6 +298,16 @@ TEST_F(WebGalleryJobTest, APageIsReplacedWholeOrNotAtAll) {
     EXPECT_EQ(FilesUnder(site), (std::vector<std::string>{"html/a.htm", "index.htm"}));
 }
 
+TEST_F(WebGalleryJobTest, ANameNearTheLongestAFolderTakesGetsItsPage) {
+    JobParent parent;
+    const std::string name(250, 'n');  // "<name>.htm" is 254 bytes
+    AddRows(parent, {name + ".bmp"});
+    WebGallerySettings settings = Settings();
+    ASSERT_TRUE(Build(parent, settings, 1));
+    EXPECT_TRUE(fs::exists(site / "html" / (name + ".htm")));
+    ExpectLogEnd(Untimed(*parent.list), false);
+}
+
 TEST_F(WebGalleryJobTest, NoJobWithoutSettingsOrDestination) {
     JobParent parent;
     AddRows(parent, {"a.bmp"});
