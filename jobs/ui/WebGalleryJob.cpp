@@ -4,7 +4,6 @@
 // the worker reads nothing of the interface thread's. Pages are written
 // beside their targets and renamed over them once whole: a failed write
 // leaves the page of an earlier build as it was.
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
