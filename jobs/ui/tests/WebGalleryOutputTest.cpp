@@ -452,16 +452,21 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<SizeCase>& info) { return info.param.name; });
 
 TEST_F(WebGalleryOutputTest, RowsSharingANameEndWithTheLaterRowsFilesAndLogInListOrder) {
+    // Rows 2 and 3 share the name "same"; row 2 is slow to make, row 3 quick,
+    // so on two lanes or more row 3 is done first and row 2 must not follow it.
     std::vector<std::string> files;
-    for (int i = 0; i < 12; ++i) {
-        const QRgb colour = qRgb(20 * i, 255 - 20 * i, 100);
-        // Rows 0, 4, 8 share the name "same".
-        const std::string name = i % 4 == 0 ? "same" : "row" + std::to_string(i);
-        files.push_back(WritePlain(env.Dir("src" + std::to_string(i)) / (name + ".png"), 60, 40, colour));
+    for (int i = 0; i < 8; ++i) {
+        const bool shared = i == 2 || i == 3;
+        const std::string name = shared ? "same" : "row" + std::to_string(i);
+        const QSize size = i == 2 ? QSize(1800, 1200) : QSize(60, 40);
+        files.push_back(WritePlain(env.Dir("src" + std::to_string(i)) / (name + ".png"), size.width(),
+                                   size.height(), qRgb(30 * i, 255 - 30 * i, 100)));
     }
-    Job(files, kGalleryPictures);
+    Job(files, kGalleryPictures)->settings.Fullimage.ImgResize = 0;
     ASSERT_EQ(list->WriteGalleryImages(), FMT_OK);
-    EXPECT_TRUE(Near(ReadPicture(folder / "images" / "same.jpg").pixel(30, 20), qRgb(160, 95, 100), 8));
+    const QImage same = ReadPicture(folder / "images" / "same.jpg");
+    EXPECT_EQ(same.size(), QSize(60, 40));
+    EXPECT_TRUE(Near(same.pixel(30, 20), qRgb(90, 165, 100), 8));
     std::vector<std::string> read;
     for (const std::string& line : Log()) {
         const size_t at = line.find("reading ");
