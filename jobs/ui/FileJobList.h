@@ -293,6 +293,9 @@ public:
     // ---- The web gallery (worker thread; each logs to the list's log) ----
     // Its pictures, index page and image pages in the destination folder of
     // the job's settings: 42100 when done or stopped, else the first failure.
+    // The pictures' rows are made several at once on the thread pool, logged
+    // in list order; a stop or a failure starts no further row and lets the
+    // rows in hand finish. Rows sharing an output name are made in turn.
     int WriteGalleryImages();
     int WriteIndexPages();
     int WriteImagePages();
