@@ -118,13 +118,15 @@ std::string Trimmed(const std::string& text) {
     return out;
 }
 
-// "\t\t<TD width=\"80\" align=\"center\">" with the link and arrow of a
-// Previous or Next cell.
-void WriteStepCell(PageText& out, const std::string& name, const char* picture, const char* alt) {
+// The arrows' side in pixels.
+constexpr int kArrowSide = 30;
+
+// A cell of the Previous / Index / Next row: the link around its arrow.
+void WriteNavigationCell(PageText& out, const std::string& link, const char* picture, const char* alt) {
     out << "\t\t<TD width=\"80\" align=\"center\">"
-        << "<A href=\"../" << Link("html/" + name + ".htm") << "\">"
-        << "<IMG src=\"" << picture << "\" width=\"" << 30 << "\" height=\"" << 30 << "\" border=\"0\" alt=\""
-        << alt << "\"></A></TD>\n";
+        << "<A href=\"" << link << "\">"
+        << "<IMG src=\"" << picture << "\" width=\"" << kArrowSide << "\" height=\"" << kArrowSide
+        << "\" border=\"0\" alt=\"" << alt << "\"></A></TD>\n";
 }
 
 }  // namespace web_gallery_pages
@@ -293,17 +295,14 @@ void WriteImagePage(CStdioFile& page, const WebGallerySettings& settings,
     out << "<CENTER>\n"
         << "<TABLE border=\"0\" cellpadding=\"0\" cellspacing=\"2\" width=\"200\">\n"
         << "\t<TR>\n";
+    using web_gallery_pages::WriteNavigationCell;
     if (index > 0)
-        web_gallery_pages::WriteStepCell(out, names[index - 1], "../images/Prev.gif", "Previous");
-    out << "\t\t<TD width=\"80\" align=\"center\">"
-        << "<A href=\""
-        << "../index.htm"
-        << "\">"
-        << "<IMG src=\""
-        << "../images/Up.gif"
-        << "\" width=\"" << 30 << "\" height=\"" << 30 << "\" border=\"0\" alt=\"Index\"></A></TD>\n";
+        WriteNavigationCell(out, "../" + Link("html/" + names[index - 1] + ".htm"), "../images/Prev.gif",
+                            "Previous");
+    WriteNavigationCell(out, "../index.htm", "../images/Up.gif", "Index");
     if (index + 1 < names.size())
-        web_gallery_pages::WriteStepCell(out, names[index + 1], "../images/Next.gif", "Next");
+        WriteNavigationCell(out, "../" + Link("html/" + names[index + 1] + ".htm"), "../images/Next.gif",
+                            "Next");
     out << "\t</TR>\n</TABLE>\n</CENTER>\n<P>\n";
 
     if (include) {

@@ -4,7 +4,6 @@
 // the worker reads nothing of the interface thread's. Pages are written
 // beside their targets and renamed over them once whole: a failed write
 // leaves the page of an earlier build as it was.
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -46,11 +45,12 @@ public:
         const bool exists = ::stat(target.c_str(), &info) == 0;
         if (exists && (S_ISDIR(info.st_mode) || ::access(target.c_str(), W_OK) != 0))
             return false;
+        // A short name of its own, so a page whose name is near the longest
+        // a folder takes still has room for it.
         static std::atomic<unsigned> counter{0};
-        std::string folder = target, name = target;
+        std::string folder = target;
         StripFileName(folder);
-        StripFolder(name);
-        temp_ = folder + "." + name + ".part" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+        temp_ = folder + ".page" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".part";
         if (!file_.Open(temp_,
                         CFile::modeCreate | CFile::modeReadWrite | CFile::shareDenyNone | CFile::typeText)) {
             temp_.clear();

@@ -298,6 +298,16 @@ TEST_F(WebGalleryJobTest, APageIsReplacedWholeOrNotAtAll) {
     EXPECT_EQ(FilesUnder(site), (std::vector<std::string>{"html/a.htm", "index.htm"}));
 }
 
+TEST_F(WebGalleryJobTest, ANameNearTheLongestAFolderTakesGetsItsPage) {
+    JobParent parent;
+    const std::string name(250, 'n');  // "<name>.htm" is 254 bytes
+    AddRows(parent, {name + ".bmp"});
+    WebGallerySettings settings = Settings();
+    ASSERT_TRUE(Build(parent, settings, 1));
+    EXPECT_TRUE(fs::exists(site / "html" / (name + ".htm")));
+    ExpectLogEnd(Untimed(*parent.list), false);
+}
+
 TEST_F(WebGalleryJobTest, NoJobWithoutSettingsOrDestination) {
     JobParent parent;
     AddRows(parent, {"a.bmp"});
@@ -390,7 +400,14 @@ std::vector<std::string> MissingTargets(const std::string& dom, const fs::path& 
     while (it.hasNext()) {
         const QString target = it.next().captured(1);
         ++links;
-        const std::string decoded = QByteArray::fromPercentEncoding(target.toUtf8()).toStdString();
+        // The DOM is serialized with entities in attribute values.
+        QString value = target;
+        value.replace(QStringLiteral("&quot;"), QStringLiteral("\""))
+            .replace(QStringLiteral("&lt;"), QStringLiteral("<"));
+        value.replace(QStringLiteral("&gt;"), QStringLiteral(">"))
+            .replace(QStringLiteral("&nbsp;"), QChar(0xA0));
+        value.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+        const std::string decoded = QByteArray::fromPercentEncoding(value.toUtf8()).toStdString();
         if (!fs::is_regular_file((page.parent_path() / decoded).lexically_normal()))
             missing.push_back(target.toStdString());
     }
@@ -416,6 +433,9 @@ TEST_F(WebGalleryJobTest, ARealGalleryPassesTheCheckersAndShowsInTheBrowser) {
     settings.ImageBkgnd.BkgImgBtn = 0;
     ASSERT_TRUE(Build(parent, settings, 255));
     EXPECT_EQ(parent.list->GetGalleryStepCount(), 2);
+    // The last page is the last item of step 2 of 2.
+    EXPECT_EQ(parent.barAtEnd, 100);
+    EXPECT_EQ(parent.titleAtEnd, "Creating HTML files...");
     ExpectLogEnd(Untimed(*parent.list), false);
 
     std::vector<fs::path> pages = {site / "index.htm"};
