@@ -2,8 +2,12 @@
 // missing, then opened with the desktop's program for text files.
 #include "jobs/ui/WebGalleryFiles.h"
 
+#include <unistd.h>
+
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
+#include <string>
 #include <system_error>
 
 #include "common/Paths.h"
@@ -65,7 +69,12 @@ void OpenTextFileAt(const std::string& path) {
 int WritePageTextFile(const std::string& path) {
     // Made under a temporary name and renamed when whole: a failed write
     // leaves no half file for the next open to take as the user's text.
-    const std::string temporary = path + ".part";
+    // A short name of its own, so a picture whose name is near the longest a
+    // folder takes still gets its text file.
+    static std::atomic<unsigned> counter{0};
+    std::string temporary = path;
+    StripFileName(temporary);
+    temporary += ".text" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".part";
     CStdioFile file;
     if (!file.Open(temporary,
                    CFile::modeCreate | CFile::modeReadWrite | CFile::shareDenyNone | CFile::typeText))

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <thread>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "formats/FormatResults.h"
 #include "formats/JpgFormat.h"
 #include "formats/JpgOptions.h"
+#include "image/Gradient.h"
 #include "image/Image.h"
 #include "jobs/ui/FileJobList.h"
 #include "jobs/ui/WebGalleryJob.h"
@@ -32,12 +34,16 @@ constexpr int kAutomaticFilter = 0;
 // ImgResize 2: this is added to each side before the percentage is taken.
 constexpr long long kPercentSizeMargin = 50;
 
-// One lane's reusable pictures and writer.
+// One lane's reusable pictures and writer, and its own copy of the gradient:
+// building a border's tables writes into the stop lists.
 struct LaneTools {
     C_LayeredImage scratch;
     C_JpgFormat jpg;
     C_Image thumb;
     C_Image full;
+    C_GradientStops colorStops;
+    C_GradientStops opacityStops;
+    bool stopsCopied = false;
 };
 
 // The lanes' shared state: which row starts next, which is reported next.
@@ -114,10 +120,15 @@ struct RowRun {
                 }
                 const int index = nextStart++;
                 lock.unlock();
-                if (!tools)
-                    tools = std::make_unique<LaneTools>();
                 CurrentGalleryRowLog() = &logs[static_cast<size_t>(index)];
-                const int code = makeRow(index, *tools);
+                int code = FMT_NO_MEMORY;
+                // A pool thread's band must not throw.
+                try {
+                    if (!tools)
+                        tools = std::make_unique<LaneTools>();
+                    code = makeRow(index, *tools);
+                } catch (const std::bad_alloc&) {
+                }
                 CurrentGalleryRowLog() = nullptr;
                 lock.lock();
                 codes[static_cast<size_t>(index)] = code;
@@ -202,8 +213,9 @@ int C_FileJobList::WriteGalleryImages() {
     const COLORREF pictureColour =
         settings.ImageTbl.UseBkColor ? settings.ImageTbl.BkColor : imageBack.BkgBkColor;
     const ButtonizeSettings* button = &job->buttonizeOptions;
-    C_GradientStops* colorStops = job->hasStops ? &job->colorStops : nullptr;
-    C_GradientStops* opacityStops = job->hasStops ? &job->opacityStops : nullptr;
+    // The job's own pair serves the shared backgrounds, made before any lane starts.
+    C_GradientStops* sharedColorStops = job->hasStops ? &job->colorStops : nullptr;
+    C_GradientStops* sharedOpacityStops = job->hasStops ? &job->opacityStops : nullptr;
     COLORREF foreground = 0, background = 0;
     ContrastColors(pictureColour, foreground, background);
 
@@ -214,10 +226,10 @@ int C_FileJobList::WriteGalleryImages() {
         const auto shared = [&](const WebBackgroundSettings& back, COLORREF colour, int size,
                                 const char* name) {
             int result = FMT_OK;
-            if (!WriteGalleryImageFromFile(result, colour, folder + name, scratch.get(), jpg.get(),
-                                           back.DoResize, size, back.BkgImgSmls, back.BkgImgOpac,
-                                           back.BkgImgQlty, folder + "backgrounds/" + name,
-                                           back.BkgImgBtn ? button : nullptr, colorStops, opacityStops) &&
+            if (!WriteGalleryImageFromFile(
+                    result, colour, folder + name, scratch.get(), jpg.get(), back.DoResize, size,
+                    back.BkgImgSmls, back.BkgImgOpac, back.BkgImgQlty, folder + "backgrounds/" + name,
+                    back.BkgImgBtn ? button : nullptr, sharedColorStops, sharedOpacityStops) &&
                 result != FMT_OK)
                 m_jobLog.AddMessage(static_cast<UINT>(result), TRUE);
         };
@@ -248,6 +260,13 @@ int C_FileJobList::WriteGalleryImages() {
     const RowRun::MakeRow makeRow = [&](int index, LaneTools& tools) -> int {
         const WebGalleryJobData::Row& row = job->rows[static_cast<size_t>(index)];
         const std::string& name = names[static_cast<size_t>(index)];
+        if (job->hasStops && !tools.stopsCopied) {
+            tools.colorStops.Copy(job->colorStops);
+            tools.opacityStops.Copy(job->opacityStops);
+            tools.stopsCopied = true;
+        }
+        C_GradientStops* colorStops = job->hasStops ? &tools.colorStops : nullptr;
+        C_GradientStops* opacityStops = job->hasStops ? &tools.opacityStops : nullptr;
         GalleryLog(*this, GalleryRowLog::kReading, row.path);
         CallFileReadHook(row.path);
         int code = tools.scratch.OpenStoredImagePlain(row.path, row.pageIndex);

@@ -335,7 +335,7 @@ int RunTool(const QString& program, const QStringList& arguments, std::string& o
 // A warning the templates themselves cause: no DOCTYPE, the misnested
 // <CENTER> and </TD> of the heading, the empty <P> before the picture, and
 // the attributes and elements HTML5 dropped; the individual background keeps
-// its blank as specified, which tidy notes on <body> only.
+// its blank as the page writes it, which tidy notes on <body> only.
 bool IsTemplateWarning(const std::string& line) {
     static const QRegularExpression allowed(
         QStringLiteral("^line \\d+ column \\d+ - Warning: ("

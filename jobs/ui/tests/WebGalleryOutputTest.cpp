@@ -23,6 +23,7 @@
 #include "formats/FormatResults.h"
 #include "formats/JpgFormat.h"
 #include "image/BlendTables.h"
+#include "image/Gradient.h"
 #include "image/Image.h"
 #include "jobs/ui/FileJobList.h"
 #include "jobs/ui/JobHost.h"
@@ -469,6 +470,41 @@ TEST_F(WebGalleryOutputTest, RowsSharingANameEndWithTheLaterRowsFilesAndLogInLis
             read.push_back(line.substr(at + 8));
     }
     EXPECT_EQ(read, files);
+}
+
+TEST_F(WebGalleryOutputTest, ButtonizedRowsOnSeveralLanesEachGetTheSameBorder) {
+    // Building a border's tables writes into the gradient's stop lists: lanes
+    // sharing one pair would mix each other's colours.
+    std::vector<std::string> files;
+    for (int i = 0; i < 16; ++i)
+        files.push_back(
+            WritePlain(env.Dir("src") / ("p" + std::to_string(i) + ".png"), 480, 360, qRgb(200, 200, 200)));
+    auto job = Job(files, kGalleryPictures | kGalleryThumbnails);
+    job->settings.ThumbImage.ImgButton = 1;
+    job->settings.Fullimage.ImgButton = 1;
+    job->settings.Fullimage.ImgResize = 0;
+    job->buttonizeOptions.edgeWidth = 20;
+    job->buttonizeOptions.edgeHeight = 20;
+    job->hasStops = true;
+    C_GradientStops& stops = job->colorStops;
+    stops.count = 3;
+    const COLORREF colours[] = {RGB(255, 0, 0), 0, RGB(0, 0, 255)};
+    const int kinds[] = {2, 0, 2};
+    const BYTE positions[] = {0, 128, 255};
+    for (int i = 0; i < 3; ++i) {
+        stops.colors[i] = colours[i];
+        stops.kinds[i] = kinds[i];
+        stops.positions[i] = positions[i];
+        stops.midpoints[i] = static_cast<BYTE>(i < 2 ? (positions[i] + positions[i + 1]) / 2 : 255);
+    }
+    job->opacityStops.Reset();
+    ASSERT_EQ(list->WriteGalleryImages(), FMT_OK);
+    for (const char* sub : {"thumbnails", "images"}) {
+        const std::string first = ReadBytes(folder / sub / "p0.jpg");
+        ASSERT_FALSE(first.empty()) << sub;
+        for (int i = 1; i < 16; ++i)
+            EXPECT_EQ(ReadBytes(folder / sub / ("p" + std::to_string(i) + ".jpg")), first) << sub << " " << i;
+    }
 }
 
 TEST_F(WebGalleryOutputTest, AFailingRowEndsThePhaseWithItsCode) {
