@@ -174,7 +174,7 @@ QWidget* MakeDialogButtons(CDialog* dialog, int defaultsId, std::function<void()
 
 // C_WebHeadingDlg -------------------------------------------------------------
 
-C_WebHeadingDlg::C_WebHeadingDlg(QWidget* parent) : CDialog(IDD, parent) {
+C_WebHeadingDlg::C_WebHeadingDlg(QWidget* parent) : C_WebRecordDlg(IDD, parent) {
     using namespace web_gallery_dialogs;
     auto makeText = [this](int id) {
         auto* edit = new QLineEdit(this);
@@ -228,12 +228,10 @@ void C_WebHeadingDlg::SetSettings(WebHeadingSettings* settings, UINT titleId,
 }
 
 bool C_WebHeadingDlg::OnInitDialog() {
-    if (m_pSettings != nullptr)
-        m_work = *m_pSettings;
     if (m_nTitleId != 0)
         setWindowTitle(QString::fromStdString(LoadStr(m_nTitleId)));
     m_pCopy->setVisible(m_pCopySource != nullptr);
-    return CDialog::OnInitDialog();
+    return C_WebRecordDlg::OnInitDialog();
 }
 
 bool C_WebHeadingDlg::DoDataExchange(bool save) {
@@ -261,13 +259,6 @@ bool C_WebHeadingDlg::DoDataExchange(bool save) {
     return true;
 }
 
-void C_WebHeadingDlg::OnOK() {
-    UpdateData(true);
-    if (m_pSettings != nullptr)
-        *m_pSettings = m_work;
-    EndDialog(IDOK);
-}
-
 void C_WebHeadingDlg::OnNow() {
     UpdateData(true);
     m_work.SetDateNow();
@@ -287,14 +278,9 @@ void C_WebHeadingDlg::OnCopyFromIndex() {
     UpdateData(false);
 }
 
-void C_WebHeadingDlg::OnDefaults() {
-    m_work.ResetOptions();
-    UpdateData(false);
-}
-
 // C_WebTableDlg ----------------------------------------------------------------
 
-C_WebTableDlg::C_WebTableDlg(QWidget* parent) : CDialog(IDD, parent) {
+C_WebTableDlg::C_WebTableDlg(QWidget* parent) : C_WebRecordDlg(IDD, parent) {
     using namespace web_gallery_dialogs;
     const NumberField spacing = MakeNumberField(this, IDC_WEBTBL_SPACING, IDC_WEBTBL_SPACING_SPIN);
     const NumberField padding = MakeNumberField(this, IDC_WEBTBL_PADDING, IDC_WEBTBL_PADDING_SPIN);
@@ -344,14 +330,12 @@ void C_WebTableDlg::SetSettings(WebTableSettings* settings, UINT titleId, bool s
 }
 
 bool C_WebTableDlg::OnInitDialog() {
-    if (m_pSettings != nullptr)
-        m_work = *m_pSettings;
     if (m_nTitleId != 0)
         setWindowTitle(QString::fromStdString(LoadStr(m_nTitleId)));
     for (QWidget* control : {static_cast<QWidget*>(m_pColumnsLabel), static_cast<QWidget*>(m_pColumns),
                              static_cast<QWidget*>(m_pColumnsSpin), m_pColumnsBox})
         control->setVisible(m_bShowColumns);
-    return CDialog::OnInitDialog();
+    return C_WebRecordDlg::OnInitDialog();
 }
 
 bool C_WebTableDlg::DoDataExchange(bool save) {
@@ -380,21 +364,9 @@ bool C_WebTableDlg::DoDataExchange(bool save) {
     return true;
 }
 
-void C_WebTableDlg::OnOK() {
-    UpdateData(true);
-    if (m_pSettings != nullptr)
-        *m_pSettings = m_work;
-    EndDialog(IDOK);
-}
-
-void C_WebTableDlg::OnDefaults() {
-    m_work.ResetOptions();
-    UpdateData(false);
-}
-
 // The picture dialogs ------------------------------------------------------------
 
-C_WebFullImageDlg::C_WebFullImageDlg(QWidget* parent) : CDialog(IDD, parent) {
+C_WebFullImageDlg::C_WebFullImageDlg(QWidget* parent) : C_WebRecordDlg(IDD, parent) {
     using namespace web_gallery_dialogs;
     setWindowTitle(QStringLiteral("Full Image Settings"));
     auto* dimensions = new QGroupBox(QStringLiteral("Dimensions"), this);
@@ -447,12 +419,6 @@ C_WebFullImageDlg::C_WebFullImageDlg(QWidget* parent) : CDialog(IDD, parent) {
 
 C_WebFullImageDlg::~C_WebFullImageDlg() = default;
 
-bool C_WebFullImageDlg::OnInitDialog() {
-    if (m_pSettings != nullptr)
-        m_work = *m_pSettings;
-    return CDialog::OnInitDialog();
-}
-
 bool C_WebFullImageDlg::DoDataExchange(bool save) {
     using namespace web_gallery_dialogs;
     const NumberField percent{nullptr, m_pPercent, m_pPercentSpin};
@@ -482,19 +448,7 @@ bool C_WebFullImageDlg::DoDataExchange(bool save) {
     return true;
 }
 
-void C_WebFullImageDlg::OnOK() {
-    UpdateData(true);
-    if (m_pSettings != nullptr)
-        *m_pSettings = m_work;
-    EndDialog(IDOK);
-}
-
-void C_WebFullImageDlg::OnDefaults() {
-    m_work.ResetOptions();
-    UpdateData(false);
-}
-
-C_WebThumbnailDlg::C_WebThumbnailDlg(QWidget* parent) : CDialog(IDD, parent) {
+C_WebThumbnailDlg::C_WebThumbnailDlg(QWidget* parent) : C_WebRecordDlg(IDD, parent) {
     using namespace web_gallery_dialogs;
     setWindowTitle(QStringLiteral("Thumbnail Settings"));
     m_pSize = MakeThumbSizeCombo(this, IDC_WEBIMG_THUMB_SIZE);
@@ -537,12 +491,6 @@ C_WebThumbnailDlg::C_WebThumbnailDlg(QWidget* parent) : CDialog(IDD, parent) {
 
 C_WebThumbnailDlg::~C_WebThumbnailDlg() = default;
 
-bool C_WebThumbnailDlg::OnInitDialog() {
-    if (m_pSettings != nullptr)
-        m_work = *m_pSettings;
-    return CDialog::OnInitDialog();
-}
-
 bool C_WebThumbnailDlg::DoDataExchange(bool save) {
     using namespace web_gallery_dialogs;
     const NumberField quality{nullptr, m_pQuality, m_pQualitySpin};
@@ -562,16 +510,4 @@ bool C_WebThumbnailDlg::DoDataExchange(bool save) {
     m_work.ImgJpgQlty = ReadNumber(quality, kMinQuality, kMaxQuality);
     m_work.ImgJpgProg = ReadFlag(m_pProgressive);
     return true;
-}
-
-void C_WebThumbnailDlg::OnOK() {
-    UpdateData(true);
-    if (m_pSettings != nullptr)
-        *m_pSettings = m_work;
-    EndDialog(IDOK);
-}
-
-void C_WebThumbnailDlg::OnDefaults() {
-    m_work.ResetOptions();
-    UpdateData(false);
 }

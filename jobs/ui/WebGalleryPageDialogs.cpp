@@ -27,7 +27,7 @@ C_WebBackgroundDlg::C_WebBackgroundDlg(QWidget* parent)
 }
 
 C_WebBackgroundDlg::C_WebBackgroundDlg(UINT templateId, const char* caption, QWidget* parent)
-    : CDialog(templateId, parent) {
+    : C_WebRecordDlg(templateId, parent) {
     using namespace web_gallery_dialogs;
     setWindowTitle(QString::fromUtf8(caption));
     const ColorField background = MakeColorField(this, IDC_WEBBKG_BKCOLOR, IDC_WEBBKG_PICK_BKCOLOR);
@@ -100,12 +100,6 @@ int C_WebBackgroundDlg::ReadImageOption() const {
     return IsBackgroundChosen() ? 1 : 0;
 }
 
-bool C_WebBackgroundDlg::OnInitDialog() {
-    if (m_pSettings != nullptr)
-        m_work = *m_pSettings;
-    return CDialog::OnInitDialog();
-}
-
 bool C_WebBackgroundDlg::DoDataExchange(bool save) {
     using namespace web_gallery_dialogs;
     const NumberField opacity{nullptr, m_pOpacity, m_pOpacitySpin};
@@ -138,18 +132,6 @@ bool C_WebBackgroundDlg::DoDataExchange(bool save) {
     m_work.BkgImgOpac = ReadNumber(opacity, kMinOpacity, kMaxOpacity);
     m_work.BkgImgQlty = ReadNumber(quality, kMinQuality, kMaxQuality);
     return true;
-}
-
-void C_WebBackgroundDlg::OnOK() {
-    UpdateData(true);
-    if (m_pSettings != nullptr)
-        *m_pSettings = m_work;
-    EndDialog(IDOK);
-}
-
-void C_WebBackgroundDlg::OnDefaults() {
-    m_work.ResetOptions();
-    UpdateData(false);
 }
 
 // C_WebImageBackgroundDlg ----------------------------------------------------------
