@@ -136,15 +136,9 @@ bool C_FileJobList::StartWebGallery(WebGallerySettings* settings, const std::str
     // The main frame's buttonize settings and the gradient their index names
     // (0 when outside the table), as they stand now: the host is the
     // interface thread's.
-    if (C_JobHost* host = GetJobHost()) {
-        host->GetButtonizeOptions(job->buttonizeOptions);
-        const int count = host->GetGradientCount();
-        int index = job->buttonizeOptions.gradientIndex;
-        if (index < 0 || index >= count)
-            index = 0;
-        if (count > 0)
-            job->hasStops = host->GetGradientStops(index, job->colorStops, job->opacityStops);
-    }
+    if (C_JobHost* host = GetJobHost())
+        job->hasStops =
+            CopyButtonizeGradient(*host, job->buttonizeOptions, job->colorStops, job->opacityStops);
     m_pGallerySettings = settings;
     m_nGalleryParts = parts;
     m_pGalleryJob = std::move(job);
