@@ -160,6 +160,20 @@ int ReadFlag(const QAbstractButton* button) {
     return button->isChecked() ? 1 : 0;
 }
 
+QHBoxLayout* MakeRow(std::initializer_list<QWidget*> widgets, QWidget* owner) {
+    auto* row = owner ? new QHBoxLayout(owner) : new QHBoxLayout;
+    for (QWidget* widget : widgets)
+        row->addWidget(widget);
+    row->addStretch(1);
+    return row;
+}
+
+void LayOutWithButtons(CDialog* dialog, QLayout* controls, QWidget* buttons) {
+    auto* layout = new QHBoxLayout(dialog);
+    layout->addLayout(controls, 1);
+    layout->addWidget(buttons, 0, Qt::AlignTop);
+}
+
 QWidget* MakeDialogButtons(CDialog* dialog, int defaultsId, std::function<void()> onDefaults, int helpId) {
     QDialogButtonBox* box =
         AddOkCancelHelpButtons(dialog, Qt::Vertical, [helpId] { ShowHelpContext(helpId); });
@@ -204,18 +218,13 @@ C_WebHeadingDlg::C_WebHeadingDlg(QWidget* parent) : C_WebRecordDlg(IDD, parent) 
     grid->addWidget(m_pDate, 2, 1);
     grid->addWidget(now, 2, 2);
     grid->addWidget(m_pCenter, 3, 1);
-    auto* colorRow = new QHBoxLayout;
-    colorRow->addWidget(m_pUseColor);
-    colorRow->addWidget(color.box);
-    colorRow->addStretch(1);
+    auto* colorRow = MakeRow({m_pUseColor, color.box});
     grid->addLayout(colorRow, 4, 1, 1, 2);
     grid->addWidget(m_pCopy, 5, 1, Qt::AlignLeft);
 
-    auto* layout = new QHBoxLayout(this);
-    layout->addLayout(grid, 1);
-    layout->addWidget(MakeDialogButtons(
-                          this, IDC_WEBHEAD_DEFAULTS, [this] { OnDefaults(); }, IDD),
-                      0, Qt::AlignTop);
+    LayOutWithButtons(this, grid,
+                      MakeDialogButtons(
+                          this, IDC_WEBHEAD_DEFAULTS, [this] { OnDefaults(); }, IDD));
 }
 
 C_WebHeadingDlg::~C_WebHeadingDlg() = default;
@@ -314,11 +323,9 @@ C_WebTableDlg::C_WebTableDlg(QWidget* parent) : C_WebRecordDlg(IDD, parent) {
     grid->addWidget(columns.box, 4, 1);
     grid->setRowStretch(5, 1);
 
-    auto* layout = new QHBoxLayout(this);
-    layout->addLayout(grid, 1);
-    layout->addWidget(MakeDialogButtons(
-                          this, IDC_WEBTBL_DEFAULTS, [this] { OnDefaults(); }, IDD),
-                      0, Qt::AlignTop);
+    LayOutWithButtons(this, grid,
+                      MakeDialogButtons(
+                          this, IDC_WEBTBL_DEFAULTS, [this] { OnDefaults(); }, IDD));
 }
 
 C_WebTableDlg::~C_WebTableDlg() = default;
@@ -394,27 +401,18 @@ C_WebFullImageDlg::C_WebFullImageDlg(QWidget* parent) : C_WebRecordDlg(IDD, pare
     m_pQuality = quality.edit;
     m_pQualitySpin = quality.spin;
     m_pProgressive = MakeCheck(compression, IDC_WEBIMG_PROGRESSIVE, "&Progressive");
-    auto* compressionRow = new QHBoxLayout(compression);
-    compressionRow->addWidget(MakeLabel(compression, "&Quality:", m_pQuality));
-    compressionRow->addWidget(quality.box);
-    compressionRow->addWidget(m_pProgressive);
-    compressionRow->addStretch(1);
+    MakeRow({MakeLabel(compression, "&Quality:", m_pQuality), quality.box, m_pProgressive}, compression);
 
-    auto* buttonizeRow = new QHBoxLayout;
-    buttonizeRow->addWidget(m_pButtonize);
-    buttonizeRow->addWidget(buttonize);
-    buttonizeRow->addStretch(1);
+    auto* buttonizeRow = MakeRow({m_pButtonize, buttonize});
     auto* column = new QVBoxLayout;
     column->addWidget(dimensions);
     column->addLayout(buttonizeRow);
     column->addWidget(m_pCaptions);
     column->addWidget(compression);
     column->addStretch(1);
-    auto* layout = new QHBoxLayout(this);
-    layout->addLayout(column, 1);
-    layout->addWidget(MakeDialogButtons(
-                          this, IDC_WEBIMG_DEFAULTS, [this] { OnDefaults(); }, IDD),
-                      0, Qt::AlignTop);
+    LayOutWithButtons(this, column,
+                      MakeDialogButtons(
+                          this, IDC_WEBIMG_DEFAULTS, [this] { OnDefaults(); }, IDD));
 }
 
 C_WebFullImageDlg::~C_WebFullImageDlg() = default;
@@ -462,19 +460,9 @@ C_WebThumbnailDlg::C_WebThumbnailDlg(QWidget* parent) : C_WebRecordDlg(IDD, pare
     m_pQualitySpin = quality.spin;
     m_pProgressive = MakeCheck(this, IDC_WEBIMG_PROGRESSIVE, "&Progressive");
 
-    auto* sizeRow = new QHBoxLayout;
-    sizeRow->addWidget(MakeLabel(this, "&Maximum thumbnail dimensions:", m_pSize));
-    sizeRow->addWidget(m_pSize);
-    sizeRow->addStretch(1);
-    auto* buttonizeRow = new QHBoxLayout;
-    buttonizeRow->addWidget(m_pButtonize);
-    buttonizeRow->addWidget(buttonize);
-    buttonizeRow->addStretch(1);
-    auto* qualityRow = new QHBoxLayout;
-    qualityRow->addWidget(MakeLabel(this, "&Quality:", m_pQuality));
-    qualityRow->addWidget(quality.box);
-    qualityRow->addWidget(m_pProgressive);
-    qualityRow->addStretch(1);
+    auto* sizeRow = MakeRow({MakeLabel(this, "&Maximum thumbnail dimensions:", m_pSize), m_pSize});
+    auto* buttonizeRow = MakeRow({m_pButtonize, buttonize});
+    auto* qualityRow = MakeRow({MakeLabel(this, "&Quality:", m_pQuality), quality.box, m_pProgressive});
     auto* column = new QVBoxLayout;
     column->addLayout(sizeRow);
     column->addWidget(m_pEnlarge);
@@ -482,11 +470,9 @@ C_WebThumbnailDlg::C_WebThumbnailDlg(QWidget* parent) : C_WebRecordDlg(IDD, pare
     column->addWidget(m_pCaptions);
     column->addLayout(qualityRow);
     column->addStretch(1);
-    auto* layout = new QHBoxLayout(this);
-    layout->addLayout(column, 1);
-    layout->addWidget(MakeDialogButtons(
-                          this, IDC_WEBIMG_DEFAULTS, [this] { OnDefaults(); }, IDD),
-                      0, Qt::AlignTop);
+    LayOutWithButtons(this, column,
+                      MakeDialogButtons(
+                          this, IDC_WEBIMG_DEFAULTS, [this] { OnDefaults(); }, IDD));
 }
 
 C_WebThumbnailDlg::~C_WebThumbnailDlg() = default;

@@ -77,12 +77,10 @@ C_WebBackgroundDlg::C_WebBackgroundDlg(UINT templateId, const char* caption, QWi
     column->addLayout(colors);
     column->addWidget(picture);
     column->addStretch(1);
-    auto* layout = new QHBoxLayout(this);
-    layout->addLayout(column, 1);
     // Both pages' dialogs show the index page's topic.
-    layout->addWidget(MakeDialogButtons(
-                          this, IDC_WEBBKG_DEFAULTS, [this] { OnDefaults(); }, IDD_WEB_BACKGROUND),
-                      0, Qt::AlignTop);
+    LayOutWithButtons(this, column,
+                      MakeDialogButtons(
+                          this, IDC_WEBBKG_DEFAULTS, [this] { OnDefaults(); }, IDD_WEB_BACKGROUND));
 }
 
 C_WebBackgroundDlg::~C_WebBackgroundDlg() = default;
@@ -181,11 +179,9 @@ C_WebTextDlgBase::C_WebTextDlgBase(UINT templateId, const char* caption, const c
     column->addLayout(m_pOptionLayout);
     column->addWidget(m_pEditFile, 0, Qt::AlignLeft);
     column->addStretch(1);
-    auto* layout = new QHBoxLayout(this);
-    layout->addLayout(column, 1);
-    layout->addWidget(MakeDialogButtons(
-                          this, IDC_WEBTXT_DEFAULTS, [this] { ShowOption(m_nDefaults); }, templateId),
-                      0, Qt::AlignTop);
+    LayOutWithButtons(this, column,
+                      MakeDialogButtons(
+                          this, IDC_WEBTXT_DEFAULTS, [this] { ShowOption(m_nDefaults); }, templateId));
 }
 
 C_WebTextDlgBase::~C_WebTextDlgBase() = default;
