@@ -28,6 +28,7 @@
 #include "jobs/WebGallerySettings.h"
 #include "platform/Win32Types.h"
 #include "platform/ui/Dialog.h"
+#include "platform/ui/MessageBox.h"
 #include "resources/ids/WebGalleryDialogIds.h"
 
 class C_HexColorEdit;
