@@ -57,20 +57,7 @@ struct GalleryFixture {
     GalleryFixture() {
         bench::InitTables();
         fs::create_directories(in);
-        // Each picture of its own content: no decoder meets the same file twice.
-        C_Image photo;
-        for (int i = 0; i < files; ++i) {
-            bench::MakePhotoLike(photo, kWidth, kHeight, static_cast<unsigned>(i + 1));
-            if (!bench::WriteJpeg(photo, (in / Name(i)).string()))
-                return;
-        }
-        made = true;
-    }
-
-    static std::string Name(int i) {
-        char name[32];
-        std::snprintf(name, sizeof name, "img%03d.jpg", i);
-        return name;
+        made = bench::WriteNumberedJpegs(in, files, kWidth, kHeight);
     }
 
     void ClearOut() const {
