@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <random>
@@ -68,6 +70,25 @@ inline bool WriteJpeg(C_Image& image, const std::string& path) {
     const bool ok = writer.Write(file, image) == FMT_OK;
     writer.EndWrite();
     return writer.CloseFile(file) && ok;
+}
+
+// img000.jpg, img001.jpg... : the name of the i-th numbered picture.
+inline std::string NumberedJpegName(int i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "img%03d.jpg", i);
+    return name;
+}
+
+// `count` photo-like JPEGs of the size, numbered, in the folder, each of its
+// own content so no decoder meets the same file twice; false when one fails.
+inline bool WriteNumberedJpegs(const std::filesystem::path& folder, int count, int width, int height) {
+    C_Image photo;
+    for (int i = 0; i < count; ++i) {
+        MakePhotoLike(photo, width, height, static_cast<unsigned>(i + 1));
+        if (!WriteJpeg(photo, (folder / NumberedJpegName(i)).string()))
+            return false;
+    }
+    return true;
 }
 
 // A document whose views never hold unpainted regions: every band is drawn.

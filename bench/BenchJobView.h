@@ -4,7 +4,10 @@
 
 #include <QApplication>
 #include <QWidget>
+#include <cstdio>
+#include <filesystem>
 #include <memory>
+#include <system_error>
 
 #include "jobs/ui/FileJobList.h"
 #include "jobs/ui/MultiOpenProgressWnd.h"
@@ -50,5 +53,28 @@ public:
     std::unique_ptr<C_MultiOpenProgressWnd> progress;
     bool ended = false;
 };
+
+// The files in the folder whose names end in the extension (".jpg").
+inline int CountWithExtension(const std::filesystem::path& folder, const char* extension) {
+    int count = 0;
+    std::error_code error;
+    for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(folder, error))
+        count += entry.path().extension() == extension;
+    return count;
+}
+
+// Shows the view and lists the folder's `files` pictures in it; false, said
+// on stderr under the program's name, when the listing fails or comes short.
+inline bool ListFolder(JobView& view, const char* program, const std::filesystem::path& folder, int files) {
+    view.show();
+    if (!view.list->StartAddFolder(folder.string()))
+        return false;
+    view.WaitForJob();
+    if (view.list->GetRowCount() != files) {
+        std::fprintf(stderr, "%s: %d of %d files in the list\n", program, view.list->GetRowCount(), files);
+        return false;
+    }
+    return true;
+}
 
 }  // namespace bench

@@ -5,6 +5,7 @@
 // works on, so the distance to the memory bound is visible.
 
 #include <benchmark/benchmark.h>
+#include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -93,6 +94,25 @@ inline double LoadAverage() {
     double load = 0;
     std::ifstream("/proc/loadavg") >> load;
     return load;
+}
+
+// The cores this process may use (a taskset narrows them): "every core"
+// means these. 0 when the system does not say.
+inline int AllowedCores() {
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    return ::sched_getaffinity(0, sizeof cores, &cores) == 0 ? CPU_COUNT(&cores) : 0;
+}
+
+// The median run time of the lane of that name among lanes with `name` and
+// `times` (0 when there is none).
+template <typename Lanes>
+double LaneMedian(const Lanes& lanes, const std::string& name) {
+    for (const auto& lane : lanes) {
+        if (lane.name == name)
+            return lane.times.Median();
+    }
+    return 0.0;
 }
 
 // The registration of a benchmark timed by TimeRuns or RunPixels: exactly

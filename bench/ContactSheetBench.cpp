@@ -22,7 +22,6 @@
 // may be shared).
 
 #include <benchmark/benchmark.h>
-#include <sched.h>
 
 #include <chrono>
 #include <cstdio>
@@ -58,20 +57,7 @@ struct ContactSheetFixture {
         bench::InitTables();
         fs::create_directories(in);
         fs::create_directories(out);
-        // Each picture of its own content: no decoder meets the same file twice.
-        C_Image photo;
-        for (int i = 0; i < kFiles; ++i) {
-            bench::MakePhotoLike(photo, kWidth, kHeight, static_cast<unsigned>(i + 1));
-            if (!bench::WriteJpeg(photo, (in / Name(i)).string()))
-                return;
-        }
-        made = true;
-    }
-
-    static std::string Name(int i) {
-        char name[32];
-        std::snprintf(name, sizeof name, "img%03d.jpg", i);
-        return name;
+        made = bench::WriteNumberedJpegs(in, kFiles, kWidth, kHeight);
     }
 
     void ClearOut() const {
@@ -184,23 +170,14 @@ void BM_ContactSheets100Jpeg(benchmark::State& state) {
         state.SkipWithError(("a contact-sheet run failed: " + failed).c_str());
         return;
     }
-    const auto median = [&](const std::string& name) {
-        for (const Lane& lane : lanes) {
-            if (lane.name == name)
-                return lane.times.Median();
-        }
-        return 0.0;
-    };
+    const auto median = [&](const std::string& name) { return bench::LaneMedian(lanes, name); };
     for (const Lane& lane : lanes) {
         bench::ReportRuns(state, lane.name, lane.times);
         state.counters[lane.name + "pages/s"] = lane.times.Median() > 0 ? kPages / lane.times.Median() : 0;
         if (!lane.wall.Empty())
             state.counters[lane.name + "process_median_ms"] = lane.wall.Median() * 1e3;
     }
-    // The cores this process may use (a taskset narrows them): "every core" means these.
-    cpu_set_t cores;
-    CPU_ZERO(&cores);
-    state.counters["cores"] = ::sched_getaffinity(0, sizeof cores, &cores) == 0 ? CPU_COUNT(&cores) : 0;
+    state.counters["cores"] = bench::AllowedCores();
     state.counters["ratio"] = median("") > 0 ? median("montage_") / median("") : 0;
     state.counters["all_ratio"] = median("all_") > 0 ? median("montage_all_") / median("all_") : 0;
     state.counters["load_before"] = loadBefore;

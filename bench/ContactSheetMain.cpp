@@ -30,18 +30,6 @@
 
 namespace fs = std::filesystem;
 
-namespace {
-
-int JpegCount(const fs::path& folder) {
-    int count = 0;
-    std::error_code error;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder, error))
-        count += entry.path().extension() == ".jpg";
-    return count;
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
     if (argc != 3) {
         std::fprintf(stderr, "usage: qv_contact_sheet <folder> <out folder>\n");
@@ -55,22 +43,15 @@ int main(int argc, char** argv) {
     bench::InitTables();
     const fs::path folder = argv[1];
     const fs::path out = argv[2];
-    const int files = JpegCount(folder);
+    const int files = bench::CountWithExtension(folder, ".jpg");
     if (files == 0) {
         std::fprintf(stderr, "qv_contact_sheet: no .jpg in %s\n", folder.c_str());
         return 1;
     }
 
     bench::JobView view;
-    view.show();
-    if (!view.list->StartAddFolder(folder.string()))
+    if (!bench::ListFolder(view, "qv_contact_sheet", folder, files))
         return 1;
-    view.WaitForJob();
-    if (view.list->GetRowCount() != files) {
-        std::fprintf(stderr, "qv_contact_sheet: %d of %d files in the list\n", view.list->GetRowCount(),
-                     files);
-        return 1;
-    }
 
     ContactSheetLayout layout;  // 5 x 5, Letter, 150 dpi, captions at 10 %, quality 75
     layout.Buttonize = 0;

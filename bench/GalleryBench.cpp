@@ -19,7 +19,6 @@
 // least 0.5); the cores the run may use; the load average before and after.
 
 #include <benchmark/benchmark.h>
-#include <sched.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -58,20 +57,7 @@ struct GalleryFixture {
     GalleryFixture() {
         bench::InitTables();
         fs::create_directories(in);
-        // Each picture of its own content: no decoder meets the same file twice.
-        C_Image photo;
-        for (int i = 0; i < files; ++i) {
-            bench::MakePhotoLike(photo, kWidth, kHeight, static_cast<unsigned>(i + 1));
-            if (!bench::WriteJpeg(photo, (in / Name(i)).string()))
-                return;
-        }
-        made = true;
-    }
-
-    static std::string Name(int i) {
-        char name[32];
-        std::snprintf(name, sizeof name, "img%03d.jpg", i);
-        return name;
+        made = bench::WriteNumberedJpegs(in, files, kWidth, kHeight);
     }
 
     void ClearOut() const {
@@ -203,20 +189,12 @@ void BM_WebGallery3000x2000Jpeg(benchmark::State& state) {
         state.SkipWithError(("a gallery run failed: " + failed).c_str());
         return;
     }
-    const auto median = [&](const std::string& name) {
-        for (const Lane& lane : lanes) {
-            if (lane.name == name)
-                return lane.times.Median();
-        }
-        return 0.0;
-    };
+    const auto median = [&](const std::string& name) { return bench::LaneMedian(lanes, name); };
     for (const Lane& lane : lanes) {
         bench::ReportRuns(state, lane.name, lane.times);
         state.counters[lane.name + "files/s"] = lane.times.Median() > 0 ? f.files / lane.times.Median() : 0;
     }
-    cpu_set_t cores;
-    CPU_ZERO(&cores);
-    state.counters["cores"] = ::sched_getaffinity(0, sizeof cores, &cores) == 0 ? CPU_COUNT(&cores) : 0;
+    state.counters["cores"] = bench::AllowedCores();
     state.counters["files"] = f.files;
     state.counters["vips_ratio"] = median("vips_") > 0 ? median("") / median("vips_") : 0;
     state.counters["mogrify_ratio"] = median("mogrify_") > 0 ? median("") / median("mogrify_") : 0;

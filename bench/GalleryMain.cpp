@@ -32,19 +32,11 @@ constexpr int kFullSizeIndex = 4;   // 640
 constexpr int kThumbSizeIndex = 2;  // 100
 constexpr int kQuality = 75;
 
-int CountWithExtension(const fs::path& folder, const char* extension) {
-    int count = 0;
-    std::error_code error;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder, error))
-        count += entry.path().extension() == extension;
-    return count;
-}
-
 // Every part there, and one picture of each kind at its size.
 bool GalleryWhole(const fs::path& out, int files) {
-    if (CountWithExtension(out / "images", ".jpg") != files ||
-        CountWithExtension(out / "thumbnails", ".jpg") != files ||
-        CountWithExtension(out / "html", ".htm") != files || !fs::exists(out / "index.htm"))
+    if (bench::CountWithExtension(out / "images", ".jpg") != files ||
+        bench::CountWithExtension(out / "thumbnails", ".jpg") != files ||
+        bench::CountWithExtension(out / "html", ".htm") != files || !fs::exists(out / "index.htm"))
         return false;
     for (const fs::directory_entry& entry : fs::directory_iterator(out / "images")) {
         if (entry.path().extension() != ".jpg")
@@ -73,21 +65,15 @@ int main(int argc, char** argv) {
     bench::InitTables();
     const fs::path folder = argv[1];
     const fs::path out = argv[2];
-    const int files = CountWithExtension(folder, ".jpg");
+    const int files = bench::CountWithExtension(folder, ".jpg");
     if (files == 0) {
         std::fprintf(stderr, "qv_gallery: no .jpg in %s\n", folder.c_str());
         return 1;
     }
 
     bench::JobView view;
-    view.show();
-    if (!view.list->StartAddFolder(folder.string()))
+    if (!bench::ListFolder(view, "qv_gallery", folder, files))
         return 1;
-    view.WaitForJob();
-    if (view.list->GetRowCount() != files) {
-        std::fprintf(stderr, "qv_gallery: %d of %d files in the list\n", view.list->GetRowCount(), files);
-        return 1;
-    }
 
     WebGallerySettings settings;
     std::snprintf(settings.DestFolder, sizeof settings.DestFolder, "%s", out.c_str());

@@ -114,15 +114,9 @@ bool C_FileJobList::StartContactSheets(ContactSheetLayout* settings, const std::
     // host is the interface thread's.
     if (settings->Buttonize) {
         job->buttonize = true;
-        if (C_JobHost* host = GetJobHost()) {
-            host->GetButtonizeOptions(job->buttonizeOptions);
-            const int count = host->GetGradientCount();
-            int index = job->buttonizeOptions.gradientIndex;
-            if (index < 0 || index >= count)
-                index = 0;
-            if (count > 0)
-                job->hasStops = host->GetGradientStops(index, job->colorStops, job->opacityStops);
-        }
+        if (C_JobHost* host = GetJobHost())
+            job->hasStops =
+                CopyButtonizeGradient(*host, job->buttonizeOptions, job->colorStops, job->opacityStops);
     }
     m_pContactSheetSettings = settings;
     m_pContactSheetJob = std::move(job);

@@ -81,3 +81,9 @@ public:
 // The installed host (not owned; null: none). Returns the previous one.
 C_JobHost* SetJobHost(C_JobHost* host);
 C_JobHost* GetJobHost();
+
+// The host's buttonize settings and copies of the stops of the gradient they
+// name (entry 0 when outside the table), as they stand now, for a job to keep;
+// false when no stops came. Interface thread only.
+bool CopyButtonizeGradient(C_JobHost& host, ButtonizeSettings& options, C_GradientStops& colorStops,
+                           C_GradientStops& opacityStops);

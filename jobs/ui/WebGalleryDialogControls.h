@@ -17,7 +17,9 @@ class C_SpinSliderCtrl;
 class QAbstractButton;
 class QCheckBox;
 class QComboBox;
+class QHBoxLayout;
 class QLabel;
+class QLayout;
 class QPushButton;
 class QRadioButton;
 class QWidget;
@@ -81,5 +83,11 @@ int ReadFlag(const QAbstractButton* button);
 // OK, Cancel, a "Defaults" button of the id calling onDefaults, and Help
 // showing the topic helpId; laid out as a column on the dialog's right.
 QWidget* MakeDialogButtons(CDialog* dialog, int defaultsId, std::function<void()> onDefaults, int helpId);
+
+// The widgets side by side, left-aligned (the layout of owner when given).
+QHBoxLayout* MakeRow(std::initializer_list<QWidget*> widgets, QWidget* owner = nullptr);
+
+// The dialog's layout: its controls, and the button column at the top right.
+void LayOutWithButtons(CDialog* dialog, QLayout* controls, QWidget* buttons);
 
 }  // namespace web_gallery_dialogs

@@ -160,6 +160,20 @@ int ReadFlag(const QAbstractButton* button) {
     return button->isChecked() ? 1 : 0;
 }
 
+QHBoxLayout* MakeRow(std::initializer_list<QWidget*> widgets, QWidget* owner) {
+    auto* row = owner ? new QHBoxLayout(owner) : new QHBoxLayout;
+    for (QWidget* widget : widgets)
+        row->addWidget(widget);
+    row->addStretch(1);
+    return row;
+}
+
+void LayOutWithButtons(CDialog* dialog, QLayout* controls, QWidget* buttons) {
+    auto* layout = new QHBoxLayout(dialog);
+    layout->addLayout(controls, 1);
+    layout->addWidget(buttons, 0, Qt::AlignTop);
+}
+
 QWidget* MakeDialogButtons(CDialog* dialog, int defaultsId, std::function<void()> onDefaults, int helpId) {
     QDialogButtonBox* box =
         AddOkCancelHelpButtons(dialog, Qt::Vertical, [helpId] { ShowHelpContext(helpId); });
@@ -174,7 +188,7 @@ QWidget* MakeDialogButtons(CDialog* dialog, int defaultsId, std::function<void()
 
 // C_WebHeadingDlg -------------------------------------------------------------
 
-C_WebHeadingDlg::C_WebHeadingDlg(QWidget* parent) : CDialog(IDD, parent) {
+C_WebHeadingDlg::C_WebHeadingDlg(QWidget* parent) : C_WebRecordDlg(IDD, parent) {
     using namespace web_gallery_dialogs;
     auto makeText = [this](int id) {
         auto* edit = new QLineEdit(this);
@@ -204,18 +218,13 @@ C_WebHeadingDlg::C_WebHeadingDlg(QWidget* parent) : CDialog(IDD, parent) {
     grid->addWidget(m_pDate, 2, 1);
     grid->addWidget(now, 2, 2);
     grid->addWidget(m_pCenter, 3, 1);
-    auto* colorRow = new QHBoxLayout;
-    colorRow->addWidget(m_pUseColor);
-    colorRow->addWidget(color.box);
-    colorRow->addStretch(1);
+    auto* colorRow = MakeRow({m_pUseColor, color.box});
     grid->addLayout(colorRow, 4, 1, 1, 2);
     grid->addWidget(m_pCopy, 5, 1, Qt::AlignLeft);
 
-    auto* layout = new QHBoxLayout(this);
-    layout->addLayout(grid, 1);
-    layout->addWidget(MakeDialogButtons(
-                          this, IDC_WEBHEAD_DEFAULTS, [this] { OnDefaults(); }, IDD),
-                      0, Qt::AlignTop);
+    LayOutWithButtons(this, grid,
+                      MakeDialogButtons(
+                          this, IDC_WEBHEAD_DEFAULTS, [this] { OnDefaults(); }, IDD));
 }
 
 C_WebHeadingDlg::~C_WebHeadingDlg() = default;
@@ -228,12 +237,10 @@ void C_WebHeadingDlg::SetSettings(WebHeadingSettings* settings, UINT titleId,
 }
 
 bool C_WebHeadingDlg::OnInitDialog() {
-    if (m_pSettings != nullptr)
-        m_work = *m_pSettings;
     if (m_nTitleId != 0)
         setWindowTitle(QString::fromStdString(LoadStr(m_nTitleId)));
     m_pCopy->setVisible(m_pCopySource != nullptr);
-    return CDialog::OnInitDialog();
+    return C_WebRecordDlg::OnInitDialog();
 }
 
 bool C_WebHeadingDlg::DoDataExchange(bool save) {
@@ -261,13 +268,6 @@ bool C_WebHeadingDlg::DoDataExchange(bool save) {
     return true;
 }
 
-void C_WebHeadingDlg::OnOK() {
-    UpdateData(true);
-    if (m_pSettings != nullptr)
-        *m_pSettings = m_work;
-    EndDialog(IDOK);
-}
-
 void C_WebHeadingDlg::OnNow() {
     UpdateData(true);
     m_work.SetDateNow();
@@ -287,14 +287,9 @@ void C_WebHeadingDlg::OnCopyFromIndex() {
     UpdateData(false);
 }
 
-void C_WebHeadingDlg::OnDefaults() {
-    m_work.ResetOptions();
-    UpdateData(false);
-}
-
 // C_WebTableDlg ----------------------------------------------------------------
 
-C_WebTableDlg::C_WebTableDlg(QWidget* parent) : CDialog(IDD, parent) {
+C_WebTableDlg::C_WebTableDlg(QWidget* parent) : C_WebRecordDlg(IDD, parent) {
     using namespace web_gallery_dialogs;
     const NumberField spacing = MakeNumberField(this, IDC_WEBTBL_SPACING, IDC_WEBTBL_SPACING_SPIN);
     const NumberField padding = MakeNumberField(this, IDC_WEBTBL_PADDING, IDC_WEBTBL_PADDING_SPIN);
@@ -328,11 +323,9 @@ C_WebTableDlg::C_WebTableDlg(QWidget* parent) : CDialog(IDD, parent) {
     grid->addWidget(columns.box, 4, 1);
     grid->setRowStretch(5, 1);
 
-    auto* layout = new QHBoxLayout(this);
-    layout->addLayout(grid, 1);
-    layout->addWidget(MakeDialogButtons(
-                          this, IDC_WEBTBL_DEFAULTS, [this] { OnDefaults(); }, IDD),
-                      0, Qt::AlignTop);
+    LayOutWithButtons(this, grid,
+                      MakeDialogButtons(
+                          this, IDC_WEBTBL_DEFAULTS, [this] { OnDefaults(); }, IDD));
 }
 
 C_WebTableDlg::~C_WebTableDlg() = default;
@@ -344,14 +337,12 @@ void C_WebTableDlg::SetSettings(WebTableSettings* settings, UINT titleId, bool s
 }
 
 bool C_WebTableDlg::OnInitDialog() {
-    if (m_pSettings != nullptr)
-        m_work = *m_pSettings;
     if (m_nTitleId != 0)
         setWindowTitle(QString::fromStdString(LoadStr(m_nTitleId)));
     for (QWidget* control : {static_cast<QWidget*>(m_pColumnsLabel), static_cast<QWidget*>(m_pColumns),
                              static_cast<QWidget*>(m_pColumnsSpin), m_pColumnsBox})
         control->setVisible(m_bShowColumns);
-    return CDialog::OnInitDialog();
+    return C_WebRecordDlg::OnInitDialog();
 }
 
 bool C_WebTableDlg::DoDataExchange(bool save) {
@@ -380,21 +371,9 @@ bool C_WebTableDlg::DoDataExchange(bool save) {
     return true;
 }
 
-void C_WebTableDlg::OnOK() {
-    UpdateData(true);
-    if (m_pSettings != nullptr)
-        *m_pSettings = m_work;
-    EndDialog(IDOK);
-}
-
-void C_WebTableDlg::OnDefaults() {
-    m_work.ResetOptions();
-    UpdateData(false);
-}
-
 // The picture dialogs ------------------------------------------------------------
 
-C_WebFullImageDlg::C_WebFullImageDlg(QWidget* parent) : CDialog(IDD, parent) {
+C_WebFullImageDlg::C_WebFullImageDlg(QWidget* parent) : C_WebRecordDlg(IDD, parent) {
     using namespace web_gallery_dialogs;
     setWindowTitle(QStringLiteral("Full Image Settings"));
     auto* dimensions = new QGroupBox(QStringLiteral("Dimensions"), this);
@@ -422,36 +401,21 @@ C_WebFullImageDlg::C_WebFullImageDlg(QWidget* parent) : CDialog(IDD, parent) {
     m_pQuality = quality.edit;
     m_pQualitySpin = quality.spin;
     m_pProgressive = MakeCheck(compression, IDC_WEBIMG_PROGRESSIVE, "&Progressive");
-    auto* compressionRow = new QHBoxLayout(compression);
-    compressionRow->addWidget(MakeLabel(compression, "&Quality:", m_pQuality));
-    compressionRow->addWidget(quality.box);
-    compressionRow->addWidget(m_pProgressive);
-    compressionRow->addStretch(1);
+    MakeRow({MakeLabel(compression, "&Quality:", m_pQuality), quality.box, m_pProgressive}, compression);
 
-    auto* buttonizeRow = new QHBoxLayout;
-    buttonizeRow->addWidget(m_pButtonize);
-    buttonizeRow->addWidget(buttonize);
-    buttonizeRow->addStretch(1);
+    auto* buttonizeRow = MakeRow({m_pButtonize, buttonize});
     auto* column = new QVBoxLayout;
     column->addWidget(dimensions);
     column->addLayout(buttonizeRow);
     column->addWidget(m_pCaptions);
     column->addWidget(compression);
     column->addStretch(1);
-    auto* layout = new QHBoxLayout(this);
-    layout->addLayout(column, 1);
-    layout->addWidget(MakeDialogButtons(
-                          this, IDC_WEBIMG_DEFAULTS, [this] { OnDefaults(); }, IDD),
-                      0, Qt::AlignTop);
+    LayOutWithButtons(this, column,
+                      MakeDialogButtons(
+                          this, IDC_WEBIMG_DEFAULTS, [this] { OnDefaults(); }, IDD));
 }
 
 C_WebFullImageDlg::~C_WebFullImageDlg() = default;
-
-bool C_WebFullImageDlg::OnInitDialog() {
-    if (m_pSettings != nullptr)
-        m_work = *m_pSettings;
-    return CDialog::OnInitDialog();
-}
 
 bool C_WebFullImageDlg::DoDataExchange(bool save) {
     using namespace web_gallery_dialogs;
@@ -482,19 +446,7 @@ bool C_WebFullImageDlg::DoDataExchange(bool save) {
     return true;
 }
 
-void C_WebFullImageDlg::OnOK() {
-    UpdateData(true);
-    if (m_pSettings != nullptr)
-        *m_pSettings = m_work;
-    EndDialog(IDOK);
-}
-
-void C_WebFullImageDlg::OnDefaults() {
-    m_work.ResetOptions();
-    UpdateData(false);
-}
-
-C_WebThumbnailDlg::C_WebThumbnailDlg(QWidget* parent) : CDialog(IDD, parent) {
+C_WebThumbnailDlg::C_WebThumbnailDlg(QWidget* parent) : C_WebRecordDlg(IDD, parent) {
     using namespace web_gallery_dialogs;
     setWindowTitle(QStringLiteral("Thumbnail Settings"));
     m_pSize = MakeThumbSizeCombo(this, IDC_WEBIMG_THUMB_SIZE);
@@ -508,19 +460,9 @@ C_WebThumbnailDlg::C_WebThumbnailDlg(QWidget* parent) : CDialog(IDD, parent) {
     m_pQualitySpin = quality.spin;
     m_pProgressive = MakeCheck(this, IDC_WEBIMG_PROGRESSIVE, "&Progressive");
 
-    auto* sizeRow = new QHBoxLayout;
-    sizeRow->addWidget(MakeLabel(this, "&Maximum thumbnail dimensions:", m_pSize));
-    sizeRow->addWidget(m_pSize);
-    sizeRow->addStretch(1);
-    auto* buttonizeRow = new QHBoxLayout;
-    buttonizeRow->addWidget(m_pButtonize);
-    buttonizeRow->addWidget(buttonize);
-    buttonizeRow->addStretch(1);
-    auto* qualityRow = new QHBoxLayout;
-    qualityRow->addWidget(MakeLabel(this, "&Quality:", m_pQuality));
-    qualityRow->addWidget(quality.box);
-    qualityRow->addWidget(m_pProgressive);
-    qualityRow->addStretch(1);
+    auto* sizeRow = MakeRow({MakeLabel(this, "&Maximum thumbnail dimensions:", m_pSize), m_pSize});
+    auto* buttonizeRow = MakeRow({m_pButtonize, buttonize});
+    auto* qualityRow = MakeRow({MakeLabel(this, "&Quality:", m_pQuality), quality.box, m_pProgressive});
     auto* column = new QVBoxLayout;
     column->addLayout(sizeRow);
     column->addWidget(m_pEnlarge);
@@ -528,20 +470,12 @@ C_WebThumbnailDlg::C_WebThumbnailDlg(QWidget* parent) : CDialog(IDD, parent) {
     column->addWidget(m_pCaptions);
     column->addLayout(qualityRow);
     column->addStretch(1);
-    auto* layout = new QHBoxLayout(this);
-    layout->addLayout(column, 1);
-    layout->addWidget(MakeDialogButtons(
-                          this, IDC_WEBIMG_DEFAULTS, [this] { OnDefaults(); }, IDD),
-                      0, Qt::AlignTop);
+    LayOutWithButtons(this, column,
+                      MakeDialogButtons(
+                          this, IDC_WEBIMG_DEFAULTS, [this] { OnDefaults(); }, IDD));
 }
 
 C_WebThumbnailDlg::~C_WebThumbnailDlg() = default;
-
-bool C_WebThumbnailDlg::OnInitDialog() {
-    if (m_pSettings != nullptr)
-        m_work = *m_pSettings;
-    return CDialog::OnInitDialog();
-}
 
 bool C_WebThumbnailDlg::DoDataExchange(bool save) {
     using namespace web_gallery_dialogs;
@@ -562,16 +496,4 @@ bool C_WebThumbnailDlg::DoDataExchange(bool save) {
     m_work.ImgJpgQlty = ReadNumber(quality, kMinQuality, kMaxQuality);
     m_work.ImgJpgProg = ReadFlag(m_pProgressive);
     return true;
-}
-
-void C_WebThumbnailDlg::OnOK() {
-    UpdateData(true);
-    if (m_pSettings != nullptr)
-        *m_pSettings = m_work;
-    EndDialog(IDOK);
-}
-
-void C_WebThumbnailDlg::OnDefaults() {
-    m_work.ResetOptions();
-    UpdateData(false);
 }

@@ -28,6 +28,7 @@
 #include "jobs/WebGallerySettings.h"
 #include "platform/Win32Types.h"
 #include "platform/ui/Dialog.h"
+#include "platform/ui/MessageBox.h"
 #include "resources/ids/WebGalleryDialogIds.h"
 
 class C_HexColorEdit;
@@ -42,8 +43,38 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
+// A dialog over one part record: it edits a working copy, writes it into the
+// record handed in only on OK, and "Defaults" resets the copy to the record
+// kind's own defaults.
+template <class Record>
+class C_WebRecordDlg : public CDialog {
+protected:
+    C_WebRecordDlg(UINT templateId, QWidget* parent) : CDialog(templateId, parent) {}
+
+    bool OnInitDialog() override {
+        if (m_pSettings != nullptr)
+            m_work = *m_pSettings;
+        return CDialog::OnInitDialog();
+    }
+
+    void OnOK() override {
+        UpdateData(true);
+        if (m_pSettings != nullptr)
+            *m_pSettings = m_work;
+        EndDialog(IDOK);
+    }
+
+    void OnDefaults() {
+        m_work.ResetOptions();
+        UpdateData(false);
+    }
+
+    Record* m_pSettings = nullptr;
+    Record m_work{0};
+};
+
 // Heading of the index page or of the image pages (dialog 1959).
-class C_WebHeadingDlg : public CDialog {
+class C_WebHeadingDlg : public C_WebRecordDlg<WebHeadingSettings> {
 public:
     static constexpr UINT IDD = IDD_WEB_HEADING;
 
@@ -59,18 +90,14 @@ public:
 protected:
     bool OnInitDialog() override;
     bool DoDataExchange(bool save) override;
-    void OnOK() override;
 
 private:
     void OnNow();
     void OnCopyFromIndex();
-    void OnDefaults();
     void OnPickColor();
 
-    WebHeadingSettings* m_pSettings = nullptr;
     const WebHeadingSettings* m_pCopySource = nullptr;
     UINT m_nTitleId = 0;
-    WebHeadingSettings m_work{0};
 
     QLineEdit* m_pTitle = nullptr;
     QLineEdit* m_pPhotographer = nullptr;
@@ -83,7 +110,7 @@ private:
 
 // One of the four tables (dialog 1910); the column count only for the
 // thumbnail table.
-class C_WebTableDlg : public CDialog {
+class C_WebTableDlg : public C_WebRecordDlg<WebTableSettings> {
 public:
     static constexpr UINT IDD = IDD_WEB_TABLE;
 
@@ -97,15 +124,10 @@ public:
 protected:
     bool OnInitDialog() override;
     bool DoDataExchange(bool save) override;
-    void OnOK() override;
 
 private:
-    void OnDefaults();
-
-    WebTableSettings* m_pSettings = nullptr;
     UINT m_nTitleId = 0;
     bool m_bShowColumns = false;
-    WebTableSettings m_work{0};
 
     C_IntEdit* m_pSpacing = nullptr;
     C_SpinSliderCtrl* m_pSpacingSpin = nullptr;
@@ -122,7 +144,7 @@ private:
 };
 
 // The full-size pictures of the image pages, "Full Image Settings" (1982).
-class C_WebFullImageDlg : public CDialog {
+class C_WebFullImageDlg : public C_WebRecordDlg<WebImageSettings> {
 public:
     static constexpr UINT IDD = IDD_WEB_FULL_IMAGE;
 
@@ -132,16 +154,9 @@ public:
     void SetSettings(WebImageSettings* settings) { m_pSettings = settings; }
 
 protected:
-    bool OnInitDialog() override;
     bool DoDataExchange(bool save) override;
-    void OnOK() override;
 
 private:
-    void OnDefaults();
-
-    WebImageSettings* m_pSettings = nullptr;
-    WebImageSettings m_work{0};
-
     QRadioButton* m_pSameSize = nullptr;
     QRadioButton* m_pNotGreater = nullptr;
     QRadioButton* m_pResizePct = nullptr;
@@ -156,7 +171,7 @@ private:
 };
 
 // The thumbnails of the index page, "Thumbnail Settings" (1984).
-class C_WebThumbnailDlg : public CDialog {
+class C_WebThumbnailDlg : public C_WebRecordDlg<WebImageSettings> {
 public:
     static constexpr UINT IDD = IDD_WEB_THUMBNAIL;
 
@@ -166,16 +181,9 @@ public:
     void SetSettings(WebImageSettings* settings) { m_pSettings = settings; }
 
 protected:
-    bool OnInitDialog() override;
     bool DoDataExchange(bool save) override;
-    void OnOK() override;
 
 private:
-    void OnDefaults();
-
-    WebImageSettings* m_pSettings = nullptr;
-    WebImageSettings m_work{0};
-
     QComboBox* m_pSize = nullptr;
     QCheckBox* m_pEnlarge = nullptr;
     QCheckBox* m_pButtonize = nullptr;
@@ -188,7 +196,7 @@ private:
 // The index page's colours and background picture, "Index Page Background &
 // Global Settings" (1988). The background picture option BkgImgOp goes
 // through three virtual operations the image pages' dialog replaces.
-class C_WebBackgroundDlg : public CDialog {
+class C_WebBackgroundDlg : public C_WebRecordDlg<WebBackgroundSettings> {
 public:
     static constexpr UINT IDD = IDD_WEB_BACKGROUND;
 
@@ -211,15 +219,9 @@ protected:
 
     QBoxLayout* GetOptionLayout() const { return m_pOptionLayout; }
 
-    bool OnInitDialog() override;
     bool DoDataExchange(bool save) override;
-    void OnOK() override;
 
 private:
-    void OnDefaults();
-
-    WebBackgroundSettings* m_pSettings = nullptr;
-    WebBackgroundSettings m_work{0};
     QBoxLayout* m_pOptionLayout = nullptr;
     QCheckBox* m_pFromIndex = nullptr;  // 1988 only
 

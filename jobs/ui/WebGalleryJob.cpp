@@ -83,6 +83,22 @@ private:
     std::string temp_;
 };
 
+// Writes one page through write; the target is replaced only by a whole page.
+template <class Write>
+int WritePage(const std::string& path, Write write) {
+    PageFile page;
+    if (!page.Create(path))
+        return FMT_CREATE_ERROR;
+    try {
+        write(page.File());
+        page.Commit();
+    } catch (const CFileException&) {
+        page.Discard();
+        return FMT_WRITE_ERROR;
+    }
+    return FMT_OK;
+}
+
 // The <name> of every row, in order.
 std::vector<std::string> RowNames(const WebGalleryJobData& job) {
     std::vector<std::string> names;
@@ -120,15 +136,9 @@ bool C_FileJobList::StartWebGallery(WebGallerySettings* settings, const std::str
     // The main frame's buttonize settings and the gradient their index names
     // (0 when outside the table), as they stand now: the host is the
     // interface thread's.
-    if (C_JobHost* host = GetJobHost()) {
-        host->GetButtonizeOptions(job->buttonizeOptions);
-        const int count = host->GetGradientCount();
-        int index = job->buttonizeOptions.gradientIndex;
-        if (index < 0 || index >= count)
-            index = 0;
-        if (count > 0)
-            job->hasStops = host->GetGradientStops(index, job->colorStops, job->opacityStops);
-    }
+    if (C_JobHost* host = GetJobHost())
+        job->hasStops =
+            CopyButtonizeGradient(*host, job->buttonizeOptions, job->colorStops, job->opacityStops);
     m_pGallerySettings = settings;
     m_nGalleryParts = parts;
     m_pGalleryJob = std::move(job);
@@ -194,21 +204,12 @@ int C_FileJobList::WriteIndexPages() {
     const std::string path = folder + kGalleryIndexFile;
     SetProgressFileText(path);
     m_jobLog.AddWriting(path, TRUE);
-    web_gallery_job::PageFile page;
-    if (!page.Create(path))
-        return FMT_CREATE_ERROR;
     const IncludePageText include = [this](CStdioFile& file, const std::string& textPath) {
         IncludeTextFile(file, textPath, nullptr);
     };
-    try {
-        WriteIndexPage(page.File(), settings, web_gallery_job::RowNames(*job), folder + kIndexTextFile,
-                       include);
-        page.Commit();
-    } catch (const CFileException&) {
-        page.Discard();
-        return FMT_WRITE_ERROR;
-    }
-    return FMT_OK;
+    return web_gallery_job::WritePage(path, [&](CStdioFile& file) {
+        WriteIndexPage(file, settings, web_gallery_job::RowNames(*job), folder + kIndexTextFile, include);
+    });
 }
 
 int C_FileJobList::WriteImagePages() {
@@ -239,19 +240,13 @@ int C_FileJobList::WriteImagePages() {
         SetProgressFileText(path);
         SetProgress(i + 1, n, steps, steps);
         m_jobLog.AddWriting(path, TRUE);
-        web_gallery_job::PageFile page;
-        if (!page.Create(path))
-            return FMT_CREATE_ERROR;
         std::string ownText = outputName;
         ChangeFileExtension(ownText, ".txt");
-        try {
-            WriteImagePage(page.File(), settings, names, static_cast<size_t>(i), sharedText, ownText,
-                           include);
-            page.Commit();
-        } catch (const CFileException&) {
-            page.Discard();
-            return FMT_WRITE_ERROR;
-        }
+        const int result = web_gallery_job::WritePage(path, [&](CStdioFile& file) {
+            WriteImagePage(file, settings, names, static_cast<size_t>(i), sharedText, ownText, include);
+        });
+        if (result != FMT_OK)
+            return result;
     }
     return FMT_OK;
 }

@@ -27,7 +27,7 @@ C_WebBackgroundDlg::C_WebBackgroundDlg(QWidget* parent)
 }
 
 C_WebBackgroundDlg::C_WebBackgroundDlg(UINT templateId, const char* caption, QWidget* parent)
-    : CDialog(templateId, parent) {
+    : C_WebRecordDlg(templateId, parent) {
     using namespace web_gallery_dialogs;
     setWindowTitle(QString::fromUtf8(caption));
     const ColorField background = MakeColorField(this, IDC_WEBBKG_BKCOLOR, IDC_WEBBKG_PICK_BKCOLOR);
@@ -77,12 +77,10 @@ C_WebBackgroundDlg::C_WebBackgroundDlg(UINT templateId, const char* caption, QWi
     column->addLayout(colors);
     column->addWidget(picture);
     column->addStretch(1);
-    auto* layout = new QHBoxLayout(this);
-    layout->addLayout(column, 1);
     // Both pages' dialogs show the index page's topic.
-    layout->addWidget(MakeDialogButtons(
-                          this, IDC_WEBBKG_DEFAULTS, [this] { OnDefaults(); }, IDD_WEB_BACKGROUND),
-                      0, Qt::AlignTop);
+    LayOutWithButtons(this, column,
+                      MakeDialogButtons(
+                          this, IDC_WEBBKG_DEFAULTS, [this] { OnDefaults(); }, IDD_WEB_BACKGROUND));
 }
 
 C_WebBackgroundDlg::~C_WebBackgroundDlg() = default;
@@ -98,12 +96,6 @@ void C_WebBackgroundDlg::ShowImageOption(int option) {
 
 int C_WebBackgroundDlg::ReadImageOption() const {
     return IsBackgroundChosen() ? 1 : 0;
-}
-
-bool C_WebBackgroundDlg::OnInitDialog() {
-    if (m_pSettings != nullptr)
-        m_work = *m_pSettings;
-    return CDialog::OnInitDialog();
 }
 
 bool C_WebBackgroundDlg::DoDataExchange(bool save) {
@@ -138,18 +130,6 @@ bool C_WebBackgroundDlg::DoDataExchange(bool save) {
     m_work.BkgImgOpac = ReadNumber(opacity, kMinOpacity, kMaxOpacity);
     m_work.BkgImgQlty = ReadNumber(quality, kMinQuality, kMaxQuality);
     return true;
-}
-
-void C_WebBackgroundDlg::OnOK() {
-    UpdateData(true);
-    if (m_pSettings != nullptr)
-        *m_pSettings = m_work;
-    EndDialog(IDOK);
-}
-
-void C_WebBackgroundDlg::OnDefaults() {
-    m_work.ResetOptions();
-    UpdateData(false);
 }
 
 // C_WebImageBackgroundDlg ----------------------------------------------------------
@@ -199,11 +179,9 @@ C_WebTextDlgBase::C_WebTextDlgBase(UINT templateId, const char* caption, const c
     column->addLayout(m_pOptionLayout);
     column->addWidget(m_pEditFile, 0, Qt::AlignLeft);
     column->addStretch(1);
-    auto* layout = new QHBoxLayout(this);
-    layout->addLayout(column, 1);
-    layout->addWidget(MakeDialogButtons(
-                          this, IDC_WEBTXT_DEFAULTS, [this] { ShowOption(m_nDefaults); }, templateId),
-                      0, Qt::AlignTop);
+    LayOutWithButtons(this, column,
+                      MakeDialogButtons(
+                          this, IDC_WEBTXT_DEFAULTS, [this] { ShowOption(m_nDefaults); }, templateId));
 }
 
 C_WebTextDlgBase::~C_WebTextDlgBase() = default;

@@ -70,12 +70,6 @@ public:
     }
 };
 
-void WritePicture(const fs::path& path) {
-    QImage image(40, 30, QImage::Format_RGB32);
-    image.fill(Qt::darkCyan);
-    ASSERT_TRUE(image.save(QString::fromStdString(path.string()), "BMP"));
-}
-
 // A double's eight bytes as a job file holds them.
 std::string DoubleBytes(double value) {
     std::string bytes(8, '\0');
@@ -100,19 +94,11 @@ protected:
     void TearDown() override { jobtest::CloseJobs(templates_, previousHost_); }
 
     C_ContactSheetBuilder* OpenView(const std::string& path = {}) {
-        CDocument* document = jobtest::OpenJob(main_, templates_, IDR_CONTACTSHEET_TYPE, path,
-                                               jobtest::JobTemplateStrings(".kze"));
-        return document && !document->GetViews().empty()
-                   ? dynamic_cast<C_ContactSheetBuilder*>(document->GetViews().front())
-                   : nullptr;
+        return jobtest::OpenJobView<C_ContactSheetBuilder>(main_, templates_, IDR_CONTACTSHEET_TYPE, path,
+                                                           jobtest::JobTemplateStrings(".kze"));
     }
     std::vector<fs::path> Pictures(const char* folder, int count) {
-        std::vector<fs::path> paths;
-        for (int i = 0; i < count; ++i) {
-            paths.push_back(env_.Dir(folder) / ("p" + std::to_string(i) + ".bmp"));
-            WritePicture(paths.back());
-        }
-        return paths;
+        return jobtest::WritePictures(env_.Dir(folder), count);
     }
     // Types the text into the emptied control (an edit, or a list's edit) and leaves it with Tab.
     static void TypeAndLeave(C_MultipleOpenView* view, int id, const std::string& text) {

@@ -9,6 +9,7 @@
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QPoint>
 #include <QPushButton>
 #include <QRect>
@@ -76,6 +77,27 @@ inline CDocument* OpenJob(CMDIFrameWnd& main, std::vector<std::unique_ptr<CDocTe
     CDocument* document = templ->OpenDocumentFile(path);
     templates.push_back(std::move(templ));
     return document;
+}
+
+// OpenJob's first view as the view class (null when the job did not open).
+template <class View>
+View* OpenJobView(CMDIFrameWnd& main, std::vector<std::unique_ptr<CDocTemplate>>& templates, UINT templateId,
+                  const std::string& path = {}, const std::string& strings = JobTemplateStrings()) {
+    CDocument* document = OpenJob(main, templates, templateId, path, strings);
+    return document && !document->GetViews().empty() ? dynamic_cast<View*>(document->GetViews().front())
+                                                     : nullptr;
+}
+
+// Pictures p0.bmp, p1.bmp... (40 x 30, one colour) in the folder, in order.
+inline std::vector<std::filesystem::path> WritePictures(const std::filesystem::path& folder, int count) {
+    std::vector<std::filesystem::path> paths;
+    for (int i = 0; i < count; ++i) {
+        paths.push_back(folder / ("p" + std::to_string(i) + ".bmp"));
+        QImage image(40, 30, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        EXPECT_TRUE(image.save(QString::fromStdString(paths.back().string()), "BMP")) << paths.back();
+    }
+    return paths;
 }
 
 // Closes the templates' documents, lets their windows go and puts the

@@ -100,12 +100,9 @@ protected:
     }
     void TearDown() override { jobtest::CloseJobs(templates_, previousHost_); }
 
-    CDocument* Open(UINT templateId) { return jobtest::OpenJob(main_, templates_, templateId); }
     template <class View>
     View* OpenView(UINT templateId) {
-        CDocument* document = Open(templateId);
-        return document && !document->GetViews().empty() ? dynamic_cast<View*>(document->GetViews().front())
-                                                         : nullptr;
+        return jobtest::OpenJobView<View>(main_, templates_, templateId);
     }
     // The paths become the view's rows in this order (kept sorted off).
     static bool List(C_MultipleOpenView* view, const std::vector<fs::path>& paths) {

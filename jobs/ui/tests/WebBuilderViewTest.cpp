@@ -8,7 +8,6 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QImage>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
@@ -114,12 +113,6 @@ private:
     std::vector<Step> m_steps;
 };
 
-void WritePicture(const fs::path& path) {
-    QImage image(40, 30, QImage::Format_RGB32);
-    image.fill(Qt::darkCyan);
-    ASSERT_TRUE(image.save(QString::fromStdString(path.string()), "BMP"));
-}
-
 QPoint Centre(const RECT& r) {
     return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
 }
@@ -144,19 +137,11 @@ protected:
     }
 
     C_WebBuilderView* OpenView(const std::string& path = {}) {
-        CDocument* document = jobtest::OpenJob(main_, templates_, IDR_WEBGALLERY_TYPE, path,
-                                               jobtest::JobTemplateStrings(".kzw"));
-        return document && !document->GetViews().empty()
-                   ? dynamic_cast<C_WebBuilderView*>(document->GetViews().front())
-                   : nullptr;
+        return jobtest::OpenJobView<C_WebBuilderView>(main_, templates_, IDR_WEBGALLERY_TYPE, path,
+                                                      jobtest::JobTemplateStrings(".kzw"));
     }
     std::vector<fs::path> Pictures(const char* folder, int count) {
-        std::vector<fs::path> paths;
-        for (int i = 0; i < count; ++i) {
-            paths.push_back(env_.Dir(folder) / ("p" + std::to_string(i) + ".bmp"));
-            WritePicture(paths.back());
-        }
-        return paths;
+        return jobtest::WritePictures(env_.Dir(folder), count);
     }
     static void TypeFolder(C_MultipleOpenView* view, const std::string& text) {
         auto* edit = qobject_cast<QLineEdit*>(view->GetFormItem(IDC_JOB_FOLDER));
