@@ -22,8 +22,10 @@ int CreateTempBeside(const std::filesystem::path& target, std::filesystem::path&
     static std::atomic<unsigned> counter{0};
     std::random_device rd;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string name = "." + target.filename().string() + ".tmp" + std::to_string(::getpid()) +
-                                 "-" + std::to_string(counter++) + "-" + std::to_string(rd() & 0xFFFFFF);
+        // Not named after the target: a target whose name is near the longest
+        // a folder takes still has room for its temporary file.
+        const std::string name = ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + "-" +
+                                 std::to_string(rd() & 0xFFFFFF);
         tempPath = target.parent_path() / name;
         const int fd = ::open(tempPath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST) {

@@ -2,10 +2,6 @@
 // missing, then opened with the desktop's program for text files.
 #include "jobs/ui/WebGalleryFiles.h"
 
-#include <unistd.h>
-
-#include <atomic>
-#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -13,7 +9,7 @@
 #include "common/Paths.h"
 #include "formats/FormatResults.h"
 #include "jobs/ui/JobHost.h"
-#include "platform/StdioFile.h"
+#include "platform/AtomicFile.h"
 #include "platform/ui/MessageBox.h"
 #include "resources/StringTable.h"
 
@@ -67,39 +63,22 @@ void OpenTextFileAt(const std::string& path) {
 }  // namespace web_gallery_files
 
 int WritePageTextFile(const std::string& path) {
-    // Made under a temporary name and renamed when whole: a failed write
-    // leaves no half file for the next open to take as the user's text.
-    // A short name of its own, so a picture whose name is near the longest a
-    // folder takes still gets its text file.
-    static std::atomic<unsigned> counter{0};
-    std::string temporary = path;
-    StripFileName(temporary);
-    temporary += ".text" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".part";
-    CStdioFile file;
-    if (!file.Open(temporary,
-                   CFile::modeCreate | CFile::modeReadWrite | CFile::shareDenyNone | CFile::typeText))
+    // Replaced whole or not at all: a failed write leaves no half file for
+    // the next open to take as the user's text. Lines end in CR LF.
+    std::string text = "<!--\r\nFile: " + path + "\r\n-->\r\n\r\n";
+    for (const char* line : kCommentary) {
+        text += line;
+        text += "\r\n";
+    }
+    CAtomicFile file;
+    if (!file.Open(path, CFile::modeCreate | CFile::modeWrite))
         return FMT_CREATE_ERROR;
     try {
-        std::string header = "<!--\nFile: ";
-        header += path;
-        header += "\n-->\n\n";
-        file.WriteString(header);
-        for (const char* line : kCommentary) {
-            file.WriteString(line);
-            file.WriteString("\n");
-        }
+        file.Write(text.data(), static_cast<UINT>(text.size()));
         file.Close();
     } catch (const CFileException&) {
         file.Abort();
-        std::error_code ignored;
-        fs::remove(temporary, ignored);
         return FMT_WRITE_ERROR;
-    }
-    std::error_code error;
-    fs::rename(temporary, path, error);
-    if (error) {
-        fs::remove(temporary, error);
-        return FMT_CREATE_ERROR;
     }
     return FMT_OK;
 }

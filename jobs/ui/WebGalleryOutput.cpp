@@ -3,7 +3,6 @@
 // a page.
 #include <QFile>
 #include <array>
-#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -20,6 +19,7 @@
 #include "jobs/JobLog.h"
 #include "jobs/ui/FileJobList.h"
 #include "jobs/ui/WebGalleryRowLog.h"
+#include "platform/AtomicFile.h"
 #include "platform/File.h"
 #include "platform/StdioFile.h"
 #include "resources/ids/EffectsIds.h"
@@ -42,26 +42,6 @@ std::mutex g_navigationMutex;
 std::array<std::unique_ptr<std::vector<std::uint8_t>>, kNavigationPictureCount> g_navigation;
 
 thread_local GalleryRowLog* t_rowLog = nullptr;
-
-// The whole file beside the target under a temporary name, then renamed:
-// a failure leaves no file, so a later run tries again.
-void WriteWholeFile(const fs::path& target, const std::vector<std::uint8_t>& bytes) {
-    fs::path temporary = target;
-    temporary += ".part";
-    std::FILE* file = std::fopen(temporary.c_str(), "wb");
-    if (file == nullptr)
-        return;
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    if (std::fclose(file) != 0 || !written) {
-        std::error_code ignored;
-        fs::remove(temporary, ignored);
-        return;
-    }
-    std::error_code error;
-    fs::rename(temporary, target, error);
-    if (error)
-        fs::remove(temporary, error);
-}
 
 }  // namespace web_gallery_output
 
@@ -151,7 +131,9 @@ void C_FileJobList::WriteNavigationImages(const std::string& folder) {
         // An existing file (perhaps the user's own picture) is never replaced.
         if (fs::exists(fs::symlink_status(target, error)))
             continue;
-        WriteWholeFile(target, *GetNavigationPicture(i));
+        // Whole or not at all: a failure leaves no file, so a later run tries again.
+        const std::vector<std::uint8_t>& bytes = *GetNavigationPicture(i);
+        WriteWholeFile(target, std::string(bytes.begin(), bytes.end()));
     }
 }
 
