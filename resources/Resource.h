@@ -211,6 +211,7 @@ constexpr UINT IDD_NEW_DOC_TYPE = 1954;
 constexpr int IDC_NEWDOC_CATALOG = 1787;
 constexpr int IDC_NEWDOC_CONTACTSHEET = 1788;
 constexpr int IDC_NEWDOC_IMAGE = 1789;
+constexpr int IDC_NEWDOC_WEBPAGE = 1790;
 constexpr int IDC_NEWDOC_SLIDESHOW = 1791;
 constexpr int IDC_NEWDOC_WEBGALLERY = 1792;
 constexpr int IDC_NEWDOC_BATCHPRINT = 1793;

@@ -12,7 +12,7 @@
 #include "objects/ObjectArray.h"
 #include "objects/ObjectKind.h"
 #include "objects/VectorObject.h"
-#include "objects/editor/EditorDoc.h"
+#include "objects/editor/ObjectCanvas.h"
 #include "objects/editor/ObjectEditorFrame.h"
 #include "platform/gdi/DC.h"
 #include "resources/ids/DocumentIds.h"

@@ -1,6 +1,6 @@
 #pragma once
 // C_ObjectEditor: the controller through which the user selects and edits
-// the vector objects of an object-canvas document (C_EditorDoc). The
+// the vector objects of an object-canvas document (C_ObjectCanvas). The
 // document owns exactly one, made in its constructor; its view forwards the
 // mouse, cursor queries, drawing and the Object menu commands to it.
 //
@@ -19,7 +19,7 @@
 #include "platform/Win32Types.h"
 
 class CDC;
-class C_EditorDoc;
+class C_ObjectCanvas;
 class C_EditorViewZoom;
 class C_Image;
 class C_ObjectArray;
@@ -47,8 +47,8 @@ public:
     C_ObjectEditor& operator=(const C_ObjectEditor&) = delete;
 
     // The document stores itself once it has made the controller.
-    void SetDocument(C_EditorDoc* document) { m_pDocument = document; }
-    C_EditorDoc* GetDocument() const { return m_pDocument; }
+    void SetDocument(C_ObjectCanvas* document) { m_pDocument = document; }
+    C_ObjectCanvas* GetDocument() const { return m_pDocument; }
 
     // ---- The mouse -------------------------------------------------------------------
     // The hit kind at a canvas point and the cursor for it; FALSE when the
@@ -305,7 +305,7 @@ private:
     // The band from drag start to drag point, left/top the smaller values.
     RECT NormalizedBand() const;
 
-    C_EditorDoc* m_pDocument = nullptr;
+    C_ObjectCanvas* m_pDocument = nullptr;
     // The selection group: owned; its children are not.
     std::unique_ptr<C_VectorObject> m_pSelection;
     C_VectorObject* m_pHitObject = nullptr;

@@ -10,7 +10,7 @@
 #include "objects/ObjectArray.h"
 #include "objects/ObjectKind.h"
 #include "objects/VectorObject.h"
-#include "objects/editor/EditorDoc.h"
+#include "objects/editor/ObjectCanvas.h"
 #include "objects/editor/ObjectEditor.h"
 #include "objects/editor/ObjectEditorFrame.h"
 #include "objects/editor/ObjectPropertiesSheet.h"
@@ -22,7 +22,7 @@ namespace {
 ObjectPropertiesSheetFactory g_sheetFactory = nullptr;
 
 // Every index of the document's layer range.
-std::vector<int> LayerIndexes(C_EditorDoc* document) {
+std::vector<int> LayerIndexes(C_ObjectCanvas* document) {
     std::vector<int> indexes;
     if (!document)
         return indexes;

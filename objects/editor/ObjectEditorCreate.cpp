@@ -17,7 +17,7 @@
 #include "objects/ShapeObject.h"
 #include "objects/TextObject.h"
 #include "objects/VectorObject.h"
-#include "objects/editor/EditorDoc.h"
+#include "objects/editor/ObjectCanvas.h"
 #include "objects/editor/ObjectEditor.h"
 #include "objects/editor/ObjectEditorFrame.h"
 #include "resources/Resource.h"
@@ -27,7 +27,7 @@
 namespace {
 
 // The layer the object's owner names.
-C_ObjectArray* OwnerLayer(C_EditorDoc* document, const C_VectorObject& object) {
+C_ObjectArray* OwnerLayer(C_ObjectCanvas* document, const C_VectorObject& object) {
     int layer = -1, index = -1;
     object.GetOwner(&layer, &index);
     return document ? document->GetLayer(layer) : nullptr;

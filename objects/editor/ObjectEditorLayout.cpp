@@ -7,7 +7,7 @@
 
 #include "objects/ObjectKind.h"
 #include "objects/VectorObject.h"
-#include "objects/editor/EditorDoc.h"
+#include "objects/editor/ObjectCanvas.h"
 #include "objects/editor/ObjectEditor.h"
 #include "objects/editor/ObjectEditorFrame.h"
 #include "resources/ids/DocumentIds.h"
@@ -173,7 +173,7 @@ void C_ObjectEditor::DoTileBottomEdge() {
 namespace {
 
 // The page rectangle is asked once the record is made.
-std::function<void(C_VectorObject&)> PlaceIn(C_EditorDoc* document, int where) {
+std::function<void(C_VectorObject&)> PlaceIn(C_ObjectCanvas* document, int where) {
     return [document, where](C_VectorObject& selection) {
         const RECT page = document->GetPageRect();
         selection.PositionInImage(where, page.left, page.top, page.right, page.bottom);

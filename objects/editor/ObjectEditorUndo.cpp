@@ -12,7 +12,7 @@
 #include "document/UndoSnapshot.h"
 #include "objects/ObjectArray.h"
 #include "objects/VectorObject.h"
-#include "objects/editor/EditorDoc.h"
+#include "objects/editor/ObjectCanvas.h"
 #include "objects/editor/ObjectEditor.h"
 #include "resources/StringTable.h"
 
@@ -22,7 +22,7 @@ namespace {
 // from 0 on.
 class C_EditorDocLayers final : public C_ObjectLayerList {
 public:
-    explicit C_EditorDocLayers(C_EditorDoc& document) : m_document(document) {}
+    explicit C_EditorDocLayers(C_ObjectCanvas& document) : m_document(document) {}
     int GetObjectLayerCount() const override {
         int first = 0, last = -1;
         m_document.GetLayerRange(&first, &last);
@@ -35,14 +35,14 @@ public:
     }
 
 private:
-    C_EditorDoc& m_document;
+    C_ObjectCanvas& m_document;
 };
 
 // Makes a record of the kind, fills it with fill(record) and pushes it
 // (marking the document modified); FALSE and nothing pushed when the record
 // cannot be made or filled.
 template <typename Fill>
-BOOL PushFilled(C_EditorDoc* document, UndoKind kind, Fill fill) {
+BOOL PushFilled(C_ObjectCanvas* document, UndoKind kind, Fill fill) {
     if (!document)
         return FALSE;
     std::unique_ptr<C_UndoSnapshot> record = document->CreateUndoSnapshot(StoredUndoKind(kind));

@@ -14,7 +14,7 @@
 #include "document/UndoSnapshot.h"
 #include "objects/ObjectArray.h"
 #include "objects/TextObject.h"
-#include "objects/editor/EditorDoc.h"
+#include "objects/editor/ObjectCanvas.h"
 #include "objects/editor/ObjectEditor.h"
 #include "objects/editor/ObjectEditorFrame.h"
 #include "objects/tests/PlacedLeaf.h"
@@ -127,7 +127,7 @@ public:
     TestFrame frame;
 };
 
-class OneLayerDoc : public C_EditorDoc, public C_UndoEditorDoc {
+class OneLayerDoc : public C_ObjectCanvas, public C_UndoEditorDoc {
 public:
     OneLayerDoc() {
         editor.SetDocument(this);
@@ -167,7 +167,7 @@ public:
         return done;
     }
 
-    // C_EditorDoc
+    // C_ObjectCanvas
     void GetLayerRange(int* first, int* last) override { *first = *last = 0; }
     C_ObjectArray* GetLayer(int) override { return &layer; }
     int GetCurrentLayerIndex() override { return 0; }

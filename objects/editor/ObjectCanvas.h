@@ -1,5 +1,5 @@
 #pragma once
-// C_EditorDoc: what the object editing controller asks of the object-canvas
+// C_ObjectCanvas: what the object editing controller asks of the object-canvas
 // document that owns it (the page editor's document implements it). The
 // document's objects lie in layers of C_ObjectArray; the page editor's
 // document has exactly one (index 0, range 0..0), its current layer.
@@ -15,9 +15,9 @@ class C_ObjectArray;
 class C_UndoSnapshot;
 class C_VectorObject;
 
-class C_EditorDoc {
+class C_ObjectCanvas {
 public:
-    virtual ~C_EditorDoc() = default;
+    virtual ~C_ObjectCanvas() = default;
 
     // First and last index of the document's layers.
     virtual void GetLayerRange(int* first, int* last) = 0;

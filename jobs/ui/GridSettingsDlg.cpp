@@ -1,0 +1,1 @@
+#include "jobs/ui/GridSettingsDlg.h"

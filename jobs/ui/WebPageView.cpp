@@ -1,0 +1,1 @@
+#include "jobs/ui/WebPage.h"
