@@ -309,7 +309,6 @@ public:
     CKZRView* GetActiveImageView() const;
     // The active view when it is a catalog view.
     C_BrowseView* GetActiveBrowseView() const;
-    // Not built yet: it comes with the page editor's view. Nothing calls it until then.
     C_EditorView* GetActiveEditorView() const;
     C_LayeredImage* GetActiveLayeredImage() const;
     C_Image* GetActivePaintImage() const;
@@ -325,8 +324,7 @@ public:
     C_LayeredImage* GetLayeredImageAt(POINT screenPoint) const;
     // The image window under the screen point, or null.
     static CMDIChildWnd* ImageWindowAt(POINT screenPoint);
-    // The page editor's view fills the status bar; not built yet: it comes
-    // with that view. Nothing calls it until then.
+    // An object-canvas view chooses its status panes and fills them.
     void ShowViewStatus(CView* view);
     // Owner-drawn controls of the colour bar and the Path bar (MainFrameColorBar.cpp).
     void OnDrawItem(int controlId, DRAWITEMSTRUCT* item);
@@ -1068,6 +1066,14 @@ public:
     // loaded document takes its file's name); removed again at shut-down.
     void InstallImageViewHost();
     void RemoveImageViewHost();
+    // The object-canvas editor's views reach the frame through theirs
+    // (MainFrameEditor.cpp), installed and removed with the frame.
+    void InstallEditorHost();
+    void RemoveEditorHost();
+    // The active object-canvas view: status panes, tools, zoom, grid, palettes.
+    void UpdateForActiveEditorView(C_EditorView* view);
+    // Idle time: the active object-canvas view's hover feedback.
+    void CheckEditorHover();
     LRESULT OnDocumentLoaded(WPARAM, LPARAM document);
     // A saved image's document takes its file's name when UM_DOCUMENT_LOADED
     // arrives, after the save that renamed the image is over.

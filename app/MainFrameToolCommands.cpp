@@ -17,6 +17,7 @@
 #include "common/ui/SpinNotify.h"
 #include "common/ui/SpinSliderCtrl.h"
 #include "document/ImageWindowAccess.h"
+#include "jobs/ui/EditorView.h"
 #include "platform/gdi/DC.h"
 #include "platform/ui/ClientDC.h"
 #include "platform/ui/DocTemplate.h"
@@ -280,6 +281,8 @@ void CMainFrame::RegisterToolCommands() {
         SetBarZoomLevel(m_nZoomEntry);
         if (CKZRView* view = GetActiveImageView())
             view->SetZoomLevel(m_nZoomEntry, FALSE);
+        else if (C_EditorView* editor = GetActiveEditorView())
+            editor->SetZoom(m_nZoomEntry);
     });
     // The chosen shape becomes the store's current one, the shape the tools draw
     // and the combo shows when it is refilled.
@@ -511,6 +514,8 @@ void CMainFrame::ApplyGridSettings() {
     GetGridSettings(record);
     if (CKZRView* view = GetActiveImageView())
         view->SetGridSettings(record);
+    else if (C_EditorView* editor = GetActiveEditorView())
+        editor->SetGridSettings(record);
 }
 
 // ---- Path tools ----
