@@ -347,7 +347,7 @@ void C_EditorView::OnUpdate(CView*, LPARAM hint, CObject* hintObject) {
         case kEditorHintRubberBand:
         case kEditorHintRepaintRect:
             if (rectHint) {
-                RECT client = AlignDeviceRect(DocToClient(rectHint->m_rect));
+                RECT client = AlignDeviceRect(DocToClient(rectHint->rect));
                 // Zoomed out, the last document pixels may fall past a truncated edge.
                 if (m_nZoomLevel < 1) {
                     ++client.right;

@@ -18,7 +18,6 @@
 #include <vector>
 
 #include "objects/editor/ObjectCanvas.h"
-#include "platform/Object.h"
 #include "platform/Win32Types.h"
 #include "platform/gdi/DC.h"
 #include "platform/ui/ScrollView.h"
@@ -31,13 +30,6 @@ class C_ObjectEditor;
 class CCmdUI;
 class CDC;
 class CObject;
-
-// The hint object of hints 5 and 8: a document rectangle.
-class C_EditorRectHint : public CObject {
-public:
-    explicit C_EditorRectHint(const RECT& rect) : m_rect(rect) {}
-    RECT m_rect;
-};
 
 class C_EditorView : public CScrollView, public C_EditorViewZoom {
 public:
