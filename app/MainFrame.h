@@ -710,6 +710,10 @@ public:
     void SetGridSettings(const GridSettings& record);
     // The active image view copies the record and redraws.
     void ApplyGridSettings();
+    // Additional Grid Settings (1306): the grid settings dialog for the line
+    // style and custom colour; with Shift held the style steps 0..4 and round.
+    void OnAdditionalGridSettings();
+    int GetGridPenStyle() const { return m_gridPenStyle; }
     // Every view of every image document redraws (the path shown or hidden).
     void RedrawImageViews();
     void SetAntiAlias(int flag);
