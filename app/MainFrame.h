@@ -68,6 +68,7 @@ class C_UserAdjustmentsDlg;
 class C_UserFiltersDlg;
 class C_ImageViewToolAccess;
 class ColorBar;
+class C_EditorDoc;
 class C_EditorView;
 class C_FlatToolBar;
 class C_SpinSliderCtrl;
@@ -320,6 +321,10 @@ public:
     BOOL FinishActiveModalOperation();
     // With the layer panels (MainFrameLayerPanels.cpp).
     C_UndoManager* GetActiveUndoManager() const;
+    // The active view's document when it is an object-canvas document.
+    C_EditorDoc* GetActiveEditorDoc() const;
+    // Every open object-canvas document, in template and document order.
+    static std::vector<C_EditorDoc*> GetEditorDocs();
     // The layered image of the image window under the screen point; null over
     // anything else (the dropped layer's target).
     C_LayeredImage* GetLayeredImageAt(POINT screenPoint) const;
@@ -710,6 +715,10 @@ public:
     void SetGridSettings(const GridSettings& record);
     // The active image view copies the record and redraws.
     void ApplyGridSettings();
+    // Additional Grid Settings (1306): the grid settings dialog for the line
+    // style and custom colour; with Shift held the style steps 0..4 and round.
+    void OnAdditionalGridSettings();
+    int GetGridPenStyle() const { return m_gridPenStyle; }
     // Every view of every image document redraws (the path shown or hidden).
     void RedrawImageViews();
     void SetAntiAlias(int flag);
