@@ -537,16 +537,8 @@ void C_EditorView::mouseMoveEvent(QMouseEvent* event) {
 }
 
 bool C_EditorView::event(QEvent* event) {
-    switch (event->type()) {
-        case QEvent::Polish:
-            // Moves without a button still set the cursor and the ruler marks.
-            setMouseTracking(true);
-            break;
-        case QEvent::Enter:
-            ShowModeCursor(this);
-            break;
-        default:
-            break;
-    }
+    // The pointer comes in: the cursor of what a press would do here.
+    if (event->type() == QEvent::Enter)
+        ShowModeCursor(this);
     return CScrollView::event(event);
 }
