@@ -645,8 +645,8 @@ public:
     // The image view picks the colour under the pointer while the mouse
     // moves (MainFrameImageView.cpp).
     void TrackColorUnderCursor(CView* view);
-    // The page editor's view picks on button down and up; not built yet: they
-    // come with that view. Nothing calls them until then.
+    // The page editor's view holds the mouse from button down to up and, while
+    // it shows the colour picker, picks into the colour of that button.
     void BeginEditorColorPick(BOOL left, CView* view);
     void EndEditorColorPick(BOOL left, CView* view);
 
@@ -713,6 +713,10 @@ public:
     void SetGridSettings(const GridSettings& record);
     // The active image view copies the record and redraws.
     void ApplyGridSettings();
+    // Additional Grid Settings (1306): the grid settings dialog for the line
+    // style and custom colour; with Shift held the style steps 0..4 and round.
+    void OnAdditionalGridSettings();
+    int GetGridPenStyle() const { return m_gridPenStyle; }
     // Every view of every image document redraws (the path shown or hidden).
     void RedrawImageViews();
     void SetAntiAlias(int flag);

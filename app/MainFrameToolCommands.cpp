@@ -16,8 +16,10 @@
 #include "common/ui/NumericEdit.h"
 #include "common/ui/SpinNotify.h"
 #include "common/ui/SpinSliderCtrl.h"
+#include "common/ui/WindowHelpers.h"
 #include "document/ImageWindowAccess.h"
 #include "jobs/ui/EditorView.h"
+#include "jobs/ui/GridSettingsDlg.h"
 #include "platform/gdi/DC.h"
 #include "platform/ui/ClientDC.h"
 #include "platform/ui/DocTemplate.h"
@@ -29,6 +31,7 @@
 #include "resources/ids/AppControls.h"
 #include "resources/ids/AppIds.h"
 #include "resources/ids/ColourControls.h"
+#include "resources/ids/EditorIds.h"
 #include "resources/ids/ViewIds.h"
 #include "view/ImageView.h"
 
@@ -516,6 +519,19 @@ void CMainFrame::ApplyGridSettings() {
         view->SetGridSettings(record);
     else if (C_EditorView* editor = GetActiveEditorView())
         editor->SetGridSettings(record);
+}
+
+void CMainFrame::OnAdditionalGridSettings() {
+    if (IsShiftKeyDown()) {
+        m_gridPenStyle = (m_gridPenStyle + 1) % kGridPenStyleCount;
+    } else {
+        C_GridSettingsDlg dialog(this);
+        dialog.SetValues(m_gridPenStyle, m_customGridColor);
+        if (dialog.DoModal() != IDOK)
+            return;
+        dialog.GetValues(&m_gridPenStyle, &m_customGridColor);
+    }
+    ApplyGridSettings();
 }
 
 // ---- Path tools ----
