@@ -17,6 +17,7 @@
 #include "jobs/FileNameList.h"
 #include "jobs/ui/JobTemplates.h"
 #include "jobs/ui/MultiTaskDoc.h"
+#include "jobs/ui/WebPage.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/Document.h"
 #include "platform/ui/MessageBox.h"
@@ -38,15 +39,16 @@ void CQuorvistApp::RegisterCommands() {
 }
 
 void CQuorvistApp::RegisterDocTemplates() {
-    // In id order, each with its document string from the string table; 108
-    // (the web page) joins with its classes.
+    // In id order, each with its document string from the string table.
     KeepDocTemplate(std::make_unique<CMultiDocTemplate>(
         IDR_IMAGE_TYPE, LoadStr(IDR_IMAGE_TYPE), [] { return std::make_unique<CKZRDoc>(); },
         [] { return new CChildFrame; }, [] { return new CKZRView; }));
     KeepDocTemplate(std::make_unique<C_CatalogTemplate>());
     KeepDocTemplate(std::make_unique<C_BrowseTemplate>());
-    for (UINT id : {IDR_CONTACTSHEET_TYPE, IDR_SLIDESHOW_TYPE, IDR_WEBGALLERY_TYPE, IDR_BATCHPRINT_TYPE})
+    for (UINT id : {IDR_CONTACTSHEET_TYPE, IDR_SLIDESHOW_TYPE, IDR_WEBGALLERY_TYPE})
         KeepDocTemplate(MakeJobTemplate(id));
+    KeepDocTemplate(std::make_unique<C_WebPageTemplate>());
+    KeepDocTemplate(MakeJobTemplate(IDR_BATCHPRINT_TYPE));
 }
 
 CDocTemplate* CQuorvistApp::KeepDocTemplate(std::unique_ptr<CDocTemplate> docTemplate) {

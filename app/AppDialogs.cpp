@@ -41,12 +41,13 @@ QDialogButtonBox* AddDialogButtons(CDialog* dialog, Qt::Orientation orientation)
 
 namespace {
 
-constexpr std::array<std::pair<int, int>, 6> kNewDocTypes = {{
+constexpr std::array<std::pair<int, int>, 7> kNewDocTypes = {{
     {IDC_NEWDOC_IMAGE, IDR_IMAGE_TYPE},
     {IDC_NEWDOC_CATALOG, IDR_CATALOG_TYPE},
     {IDC_NEWDOC_CONTACTSHEET, IDR_CONTACTSHEET_TYPE},
     {IDC_NEWDOC_SLIDESHOW, IDR_SLIDESHOW_TYPE},
     {IDC_NEWDOC_WEBGALLERY, IDR_WEBGALLERY_TYPE},
+    {IDC_NEWDOC_WEBPAGE, IDR_WEBPAGE_TYPE},
     {IDC_NEWDOC_BATCHPRINT, IDR_BATCHPRINT_TYPE},
 }};
 
@@ -59,8 +60,8 @@ C_NewDocTypeDlg::C_NewDocTypeDlg(QWidget* parent) : CDialog(IDD_NEW_DOC_TYPE, pa
     setWindowTitle(QStringLiteral("Select New Document Type"));
     auto* group = new QGroupBox(QStringLiteral("Document type"), this);
     auto* column = new QVBoxLayout(group);
-    const char* labels[] = {"&Image",      "Catalo&g",     "&Contact Sheet",
-                            "&Slide Show", "&Web Gallery", "&Batch Print"};
+    const char* labels[] = {"&Image",       "Catalo&g",  "&Contact Sheet", "&Slide Show",
+                            "&Web Gallery", "Web &Page", "&Batch Print"};
     for (std::size_t i = 0; i < kNewDocTypes.size(); ++i) {
         auto* radio = new QRadioButton(QString::fromUtf8(labels[i]), group);
         SetDlgCtrlID(radio, kNewDocTypes[i].first);

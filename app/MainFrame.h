@@ -68,6 +68,7 @@ class C_UserAdjustmentsDlg;
 class C_UserFiltersDlg;
 class C_ImageViewToolAccess;
 class ColorBar;
+class C_EditorDoc;
 class C_EditorView;
 class C_FlatToolBar;
 class C_SpinSliderCtrl;
@@ -320,6 +321,10 @@ public:
     BOOL FinishActiveModalOperation();
     // With the layer panels (MainFrameLayerPanels.cpp).
     C_UndoManager* GetActiveUndoManager() const;
+    // The active view's document when it is an object-canvas document.
+    C_EditorDoc* GetActiveEditorDoc() const;
+    // Every open object-canvas document, in template and document order.
+    static std::vector<C_EditorDoc*> GetEditorDocs();
     // The layered image of the image window under the screen point; null over
     // anything else (the dropped layer's target).
     C_LayeredImage* GetLayeredImageAt(POINT screenPoint) const;

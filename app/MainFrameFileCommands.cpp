@@ -21,6 +21,7 @@
 #include "document/LayeredImage.h"
 #include "formats/FormatRegistry.h"
 #include "image/Image.h"
+#include "jobs/ui/EditorDoc.h"
 #include "platform/ClipboardFormats.h"
 #include "platform/ui/DocTemplate.h"
 #include "resources/HelpContexts.h"
@@ -266,17 +267,22 @@ bool AnyImageDocument(F&& f) {
 }  // namespace
 
 void CMainFrame::OnEditClearUndo() {
-    // Editor documents empty their undo managers here once they exist.
     AnyImageDocument([](C_LayeredImage& image) {
         image.ClearUndo();
         return false;
     });
+    for (C_EditorDoc* editorDoc : GetEditorDocs())
+        editorDoc->OnEditClearUndo();
     UpdatePaletteVisibility();
 }
 
 BOOL CMainFrame::CanClearUndo() const {
-    return AnyImageDocument([](C_LayeredImage& image) { return image.CanUndo() || image.CanRedo(); }) ? TRUE
-                                                                                                      : FALSE;
+    if (AnyImageDocument([](C_LayeredImage& image) { return image.CanUndo() || image.CanRedo(); }))
+        return TRUE;
+    for (C_EditorDoc* editorDoc : GetEditorDocs())
+        if (editorDoc->HasUndoHistory())
+            return TRUE;
+    return FALSE;
 }
 
 void CMainFrame::NewLayer() {

@@ -11,6 +11,7 @@
 #include "document/ui/BackgroundColorDlg.h"
 #include "document/ui/UndoHistoryWnd.h"
 #include "document/ui/UndoLevelsDlg.h"
+#include "jobs/ui/EditorDoc.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WinApp.h"
@@ -88,9 +89,27 @@ bool CMainFrame::IsUndoPaletteCollapsed() const {
 }
 
 C_UndoManager* CMainFrame::GetActiveUndoManager() const {
-    // The page editor's documents answer here too once they exist.
+    if (C_EditorDoc* editorDoc = GetActiveEditorDoc())
+        return editorDoc->GetUndoManager();
     C_LayeredImage* image = GetActiveLayeredImage();
     return image ? &image->GetUndoManager() : nullptr;
+}
+
+C_EditorDoc* CMainFrame::GetActiveEditorDoc() const {
+    CView* view = GetActiveView();
+    return view ? dynamic_cast<C_EditorDoc*>(view->GetDocument()) : nullptr;
+}
+
+std::vector<C_EditorDoc*> CMainFrame::GetEditorDocs() {
+    std::vector<C_EditorDoc*> documents;
+    CWinApp* app = AfxGetApp();
+    if (!app)
+        return documents;
+    for (const auto& docTemplate : app->GetDocManager().GetTemplates())
+        for (CDocument* document : docTemplate->GetDocuments())
+            if (auto* editorDoc = dynamic_cast<C_EditorDoc*>(document))
+                documents.push_back(editorDoc);
+    return documents;
 }
 
 BOOL CMainFrame::ActiveViewHasImage() const {
@@ -119,7 +138,8 @@ void CMainFrame::OnUndoRedoLevels() {
     if (result != IDOK)
         return;
     m_nUndoLevels = ReadUndoDepthSetting();
-    // Page-editor documents take the depth here too once they exist.
+    for (C_EditorDoc* editorDoc : GetEditorDocs())
+        editorDoc->OnUndoRedoLevels();
     CWinApp* app = AfxGetApp();
     if (!app)
         return;

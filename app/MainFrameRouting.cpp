@@ -31,6 +31,7 @@
 #include "common/ui/WindowHelpers.h"
 #include "document/ImageWindowAccess.h"
 #include "document/LayeredImage.h"
+#include "jobs/ui/EditorDoc.h"
 #include "jobs/ui/MultipleOpenView.h"
 #include "platform/ui/Accelerators.h"
 #include "platform/ui/DocTemplate.h"
@@ -401,14 +402,17 @@ BOOL CMainFrame::OnIdleUpdate() {
     for (const auto& docTemplate : app->GetDocManager().GetTemplates()) {
         for (CDocument* document : docTemplate->GetDocuments()) {
             // Image documents flush a band of their layered image's pending
-            // redraw (not while a view still paints its own); editor documents
-            // process their next dirty band here once they exist.
+            // redraw and editor documents take the next band of their pending
+            // area (neither while a view still paints its own).
             auto* imageDoc = dynamic_cast<CKZRDoc*>(document);
             C_LayeredImage* image = imageDoc ? imageDoc->GetLayeredImage() : nullptr;
             if (image && image->HasPendingRedraw()) {
                 image->FlushPendingRedraw(TRUE);
                 worked = TRUE;
             }
+            auto* editorDoc = dynamic_cast<C_EditorDoc*>(document);
+            if (editorDoc && editorDoc->HasDirtyRect() && editorDoc->NextDirtyBand(TRUE))
+                worked = TRUE;
         }
     }
     return worked;

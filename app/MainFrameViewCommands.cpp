@@ -250,9 +250,8 @@ void CMainFrame::UpdatePaletteVisibility() {
     if (g_updatingPalettes)
         return;
     g_updatingPalettes = true;
-    // The active editor's document is looked up here once editor views exist.
     const bool layeredImage = GetActiveLayeredImage() != nullptr;
-    const bool editorDocument = false;
+    const bool editorDocument = GetActiveEditorDoc() != nullptr;
     const bool mayShow = IsIdle() && !m_bToolsHidden;
     if (m_pLayerPalette && !layeredImage && m_pLayerPalette->isVisible())
         m_pLayerPalette->hide();

@@ -197,6 +197,40 @@ AcceleratorResource Table104() {
             }};
 }
 
+// The web page windows' keys: their menu's key names, the zoom keys of the
+// numeric keypad and the keyboard scroll commands (the view reads Ctrl
+// itself to scroll to the end).
+AcceleratorResource Table108() {
+    return {108,
+            {
+                {kCtrl, 'Z', 57643},      // Edit/Undo
+                {kCtrl, 'Y', 57644},      // Edit/Redo
+                {kCtrl, 'X', 57635},      // Edit/Cut
+                {kCtrl, 'C', 57634},      // Edit/Copy
+                {kCtrl, 'T', 33433},      // Edit/Paste/As a New Object
+                {kKey, kDelete, 575},     // Edit/Clear
+                {kCtrlShift, 'R', 975},   // View/Rulers
+                {kCtrlShift, 'G', 970},   // View/Grid
+                {kCtrlShift, 'E', 966},   // View/Center
+                {kCtrlShift, 'Z', 997},   // View/Zoom Off
+                {kCtrlShift, 'A', 1026},  // Window/Auto Fit
+                {kKey, kAdd, 1029},       // zoom in
+                {kKey, kSubtract, 1028},  // zoom out
+                {kKey, kHome, 701},       // page left
+                {kCtrl, kHome, 701},      // left end
+                {kKey, kEnd, 589},        // page right
+                {kCtrl, kEnd, 589},       // right end
+                {kKey, kPrior, 824},      // page up
+                {kCtrl, kPrior, 824},     // top
+                {kKey, kNext, 823},       // page down
+                {kCtrl, kNext, 823},      // bottom
+                {kKey, kLeft, 763},       // line left
+                {kKey, kRight, 880},      // line right
+                {kKey, kUp, 963},         // line up
+                {kKey, kDown, 556},       // line down
+            }};
+}
+
 // The job windows' keys (105, 106, 109): Refresh and Auto Fit of their menu;
 // the rest fall through to the main window's table.
 AcceleratorResource JobTable(UINT id) {
@@ -210,8 +244,9 @@ AcceleratorResource JobTable(UINT id) {
 }  // namespace
 
 const std::vector<AcceleratorResource>& BuiltInAcceleratorTables() {
-    static const std::vector<AcceleratorResource> tables{
-        Table100(), Table101(), Table103(), Table104(), JobTable(105), JobTable(106), JobTable(109)};
+    static const std::vector<AcceleratorResource> tables{Table100(), Table101(),    Table103(),
+                                                         Table104(), JobTable(105), JobTable(106),
+                                                         Table108(), JobTable(109)};
     return tables;
 }
 

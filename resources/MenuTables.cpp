@@ -530,6 +530,58 @@ MenuResource Menu107() {
     return menu;
 }
 
+// The main menu while a web page window is active: File and Help as in menu
+// 100; Edit with the history, the clipboard and objects; menu 100's Object
+// menu positioning in the page; View with the bars and the page display; the
+// Page menu, whose commands have no handler; Window with Auto Fit.
+MenuResource Menu108() {
+    const MenuResource main = Menu100();
+    MenuResource menu{108, MainMenuEntry(main, "&File")};
+    const MenuRow edit[] = {
+        {0, MF_POPUP, 0, "&Edit"},
+        {1, MF_STRING, 57643, "&Undo\tCtrl+Z"},
+        {1, MF_STRING, 57644, "&Redo\tCtrl+Y"},
+        {1, MF_STRING, 572, "C&lear Undo"},
+        {1, MF_SEPARATOR, 0, ""},
+        {1, MF_STRING, 57635, "Cu&t\tCtrl+X"},
+        {1, MF_STRING, 57634, "&Copy\tCtrl+C"},
+        {1, MF_POPUP, 0, "&Paste"},
+        {2, MF_STRING, 33433, "As a New Objec&t\tCtrl+T"},
+        {1, MF_STRING, 575, "Cle&ar\tDel"},
+    };
+    menu.rows.insert(menu.rows.end(), std::begin(edit), std::end(edit));
+    for (MenuRow row : MainMenuEntry(main, "&Object")) {
+        if (row.text == "Posi&tion in Image")
+            row.text = "P&osition in Page";
+        menu.rows.push_back(row);
+    }
+    menu.rows.push_back({0, MF_POPUP, 0, "&View"});
+    const std::vector<MenuRow> bars = MainViewBars(main);
+    menu.rows.insert(menu.rows.end(), bars.begin(), bars.end());
+    const MenuRow rest[] = {
+        {1, MF_SEPARATOR, 0, ""},
+        {1, MF_STRING, 975, "&Rulers\tCtrl+Shift+R"},
+        {1, MF_STRING, 970, "&Grid\tCtrl+Shift+G"},
+        {1, MF_STRING, 966, "C&enter\tCtrl+Shift+E"},
+        {1, MF_STRING, 997, "&Zoom Off\tCtrl+Shift+Z"},
+        {0, MF_POPUP, 0, "&Page"},
+        {1, MF_STRING, 2590, "&Background..."},
+        {1, MF_STRING, 2591, "&Folders..."},
+        {1, MF_STRING, 2593, "&Keywords..."},
+        {1, MF_STRING, 2592, "Generate HTML"},
+        {0, MF_POPUP, 0, "&Window"},
+        {1, MF_STRING, 57650, "&Cascade"},
+        {1, MF_STRING, 57651, "&Tile"},
+        {1, MF_STRING, 57649, "&Arrange Icons"},
+        {1, MF_SEPARATOR, 0, ""},
+        {1, MF_STRING, 1026, "Auto &Fit\tCtrl+Shift+A"},
+    };
+    menu.rows.insert(menu.rows.end(), std::begin(rest), std::end(rest));
+    const std::vector<MenuRow> help = MainMenuEntry(main, "&Help");
+    menu.rows.insert(menu.rows.end(), help.begin(), help.end());
+    return menu;
+}
+
 // The main menu while a browser window is active: File and Help as in menu
 // 100, the browser's Edit and View, the Window menu with Auto Fit.
 MenuResource Menu104() {
@@ -955,10 +1007,10 @@ MenuResource Menu2597() {
 
 const std::vector<MenuResource>& BuiltInMenuTables() {
     static const std::vector<MenuResource> tables{
-        Menu100(),  Menu103(),  Menu104(),  JobMenu(105), JobMenu(106), Menu107(), JobMenu(109),
-        Menu200(),  Menu201(),  Menu208(),  Menu209(),    Menu211(),    Menu213(), Menu214(),
-        Menu215(),  Menu216(),  Menu217(),  Menu218(),    Menu219(),    Menu221(), Menu222(),
-        Menu2493(), Menu2552(), Menu2567(), Menu2570(),   Menu2597(),
+        Menu100(),    Menu103(),  Menu104(),  JobMenu(105), JobMenu(106), Menu107(),  Menu108(),
+        JobMenu(109), Menu200(),  Menu201(),  Menu208(),    Menu209(),    Menu211(),  Menu213(),
+        Menu214(),    Menu215(),  Menu216(),  Menu217(),    Menu218(),    Menu219(),  Menu221(),
+        Menu222(),    Menu2493(), Menu2552(), Menu2567(),   Menu2570(),   Menu2597(),
     };
     return tables;
 }

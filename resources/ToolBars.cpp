@@ -593,6 +593,21 @@ const std::map<UINT, Draw>& Pictures() {
              Outline(p, QColor(250, 170, 170));
              p.drawEllipse(QRectF(6.5, 6.5, 8, 8));
          }},
+        {355,  // the page editor's Line: a line between two end points
+         [](QPainter& p) {
+             Line(p, kInk, 1);
+             p.drawLine(QPointF(3, 13), QPointF(13, 3));
+             Outline(p, kBlue);
+             p.drawRect(QRectF(1.5, 11.5, 3, 3));
+             p.drawRect(QRectF(11.5, 1.5, 3, 3));
+         }},
+        {356,  // the page editor's Shape: an oval over a rectangle
+         [](QPainter& p) {
+             Outline(p, QColor(250, 170, 170));
+             p.drawEllipse(QRectF(1.5, 1.5, 9, 7));
+             Outline(p, QColor(160, 200, 250));
+             p.drawRect(QRectF(6.5, 6.5, 8, 8));
+         }},
     };
     return pictures;
 }
@@ -616,6 +631,8 @@ const std::vector<ToolBarResource>& BuiltInToolBars() {
         {2836, {757, 0, 857}},
         // Pointer tools first, then the tools in the order of their option layouts, each
         // tool that borrows a layout beside the one it borrows from.
+        // The web page windows' Draw tool bar.
+        {108, {2547, 300, 301, 302, 311, 355, 356}},
         {558, {2547, 351, 352, 353, 0,   300, 301, 0,   302, 670, 357, 303, 0,
                304,  305, 306, 0,   307, 308, 354, 309, 310, 350, 311, 312, 313}},
     };

@@ -215,19 +215,32 @@ TEST_P(FileNewTable, OpensTheChosenType) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, FileNewTable,
-                         ::testing::Values(NewRow{0, IDC_OK, 101}, NewRow{IDC_NEWDOC_CATALOG, IDC_OK, 103},
-                                           NewRow{IDC_NEWDOC_CATALOG, IDC_CANCEL, 0},
-                                           NewRow{IDC_NEWDOC_CONTACTSHEET, IDC_OK, 105},
-                                           NewRow{IDC_NEWDOC_SLIDESHOW, IDC_OK, 106},
-                                           NewRow{IDC_NEWDOC_WEBGALLERY, IDC_OK, 107},
-                                           NewRow{IDC_NEWDOC_BATCHPRINT, IDC_OK, 109},
-                                           NewRow{IDC_NEWDOC_SLIDESHOW, IDC_CANCEL, 0}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, FileNewTable,
+    ::testing::Values(NewRow{0, IDC_OK, 101}, NewRow{IDC_NEWDOC_CATALOG, IDC_OK, 103},
+                      NewRow{IDC_NEWDOC_CATALOG, IDC_CANCEL, 0}, NewRow{IDC_NEWDOC_CONTACTSHEET, IDC_OK, 105},
+                      NewRow{IDC_NEWDOC_SLIDESHOW, IDC_OK, 106}, NewRow{IDC_NEWDOC_WEBGALLERY, IDC_OK, 107},
+                      NewRow{IDC_NEWDOC_WEBPAGE, IDC_OK, 108}, NewRow{IDC_NEWDOC_BATCHPRINT, IDC_OK, 109},
+                      NewRow{IDC_NEWDOC_SLIDESHOW, IDC_CANCEL, 0}));
 
 TEST_F(AppCommands, NewDocTypeButtonsStoreTheirTypes) {
-    const std::pair<int, int> buttons[] = {{IDC_NEWDOC_CATALOG, 103},    {IDC_NEWDOC_CONTACTSHEET, 105},
-                                           {IDC_NEWDOC_SLIDESHOW, 106},  {IDC_NEWDOC_WEBGALLERY, 107},
-                                           {IDC_NEWDOC_BATCHPRINT, 109}, {IDC_NEWDOC_IMAGE, 101}};
+    const std::pair<int, int> buttons[] = {{IDC_NEWDOC_CATALOG, 103},   {IDC_NEWDOC_CONTACTSHEET, 105},
+                                           {IDC_NEWDOC_SLIDESHOW, 106}, {IDC_NEWDOC_WEBGALLERY, 107},
+                                           {IDC_NEWDOC_WEBPAGE, 108},   {IDC_NEWDOC_BATCHPRINT, 109},
+                                           {IDC_NEWDOC_IMAGE, 101}};
+    {
+        // The web page sits between the web gallery and the batch print.
+        C_NewDocTypeDlg dlg;
+        auto* page = FindDlgItem<QRadioButton>(&dlg, IDC_NEWDOC_WEBPAGE);
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(page->text().toStdString(), "Web &Page");
+        const QList<QRadioButton*> radios = dlg.findChildren<QRadioButton*>();
+        const qsizetype at = radios.indexOf(page);
+        ASSERT_GT(at, 0);
+        ASSERT_LT(at + 1, radios.size());
+        EXPECT_EQ(radios[at - 1], FindDlgItem<QRadioButton>(&dlg, IDC_NEWDOC_WEBGALLERY));
+        EXPECT_EQ(radios[at + 1], FindDlgItem<QRadioButton>(&dlg, IDC_NEWDOC_BATCHPRINT));
+    }
     for (const auto& [id, type] : buttons) {
         C_NewDocTypeDlg dlg;
         WhenModal([id = id](QWidget* dialog) {

@@ -18,6 +18,7 @@
 #include "objects/ObjectArray.h"
 #include "objects/editor/ObjectCanvas.h"
 #include "objects/editor/ObjectEditor.h"
+#include "platform/Object.h"
 #include "platform/Win32Types.h"
 #include "platform/ui/Document.h"
 #include "resources/ids/EditorIds.h"
@@ -27,6 +28,14 @@ class C_UndoSnapshot;
 class C_VectorObject;
 class CDC;
 class CFrameWnd;
+
+// The hint object of the update hints that carry a document rectangle
+// (kEditorHintRubberBand, kEditorHintRepaintRect); observed during the call.
+class C_EditorRectHint : public CObject {
+public:
+    explicit C_EditorRectHint(const RECT& r) : rect(r) {}
+    RECT rect;
+};
 
 class C_EditorDoc : public CDocument, public C_ObjectCanvas, public C_UndoEditorDoc {
 public:

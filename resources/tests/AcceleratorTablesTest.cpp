@@ -234,3 +234,52 @@ TEST(AcceleratorTables, CatalogWindowTableAgreesWithItsMenuAndHasTheViewsKeys) {
     EXPECT_EQ(command(table, 0x05, 0x6F), 538);
     EXPECT_EQ(command(table, 0x05, 0x6A), 539);
 }
+
+TEST(AcceleratorTables, WebPageTableAgreesWithItsMenuAndHasTheViewsKeys) {
+    const AcceleratorResource* table = FindAcceleratorResource(108);
+    const AcceleratorResource* main = FindAcceleratorResource(100);
+    const MenuResource* menu = FindMenuResource(108);
+    ASSERT_NE(table, nullptr);
+    ASSERT_NE(main, nullptr);
+    ASSERT_NE(menu, nullptr);
+    auto command = [](const AcceleratorResource* resource, BYTE flags, WORD key) -> int {
+        for (const AcceleratorRow& row : resource->rows)
+            if (row.fVirt == flags && row.key == key)
+                return row.cmd;
+        return -1;
+    };
+    std::set<std::pair<BYTE, WORD>> keys;
+    for (const AcceleratorRow& row : table->rows)
+        EXPECT_TRUE(keys.insert({row.fVirt, row.key}).second)
+            << "key " << row.key << " with flags " << int(row.fVirt) << " given twice";
+    for (const MenuRow& row : menu->rows) {
+        const size_t tab = row.text.find('\t');
+        if (row.id == 0 || tab == std::string::npos)
+            continue;
+        const auto key = ParseKeyName(row.text.substr(tab + 1));
+        ASSERT_TRUE(key) << row.text;
+        int given = command(table, key->first, key->second);
+        if (given < 0)
+            given = command(main, key->first, key->second);
+        EXPECT_EQ(given, static_cast<int>(row.id)) << row.text;
+    }
+    struct Row {
+        const char* name;
+        WORD command;
+    };
+    const Row rows[] = {
+        {"Ctrl+Z", 57643},     {"Ctrl+Y", 57644},     {"Ctrl+X", 57635},      {"Ctrl+C", 57634},
+        {"Ctrl+T", 33433},     {"Del", 575},          {"Ctrl+Shift+R", 975},  {"Ctrl+Shift+G", 970},
+        {"Ctrl+Shift+E", 966}, {"Ctrl+Shift+Z", 997}, {"Ctrl+Shift+A", 1026}, {"Num+", 1029},
+        {"Num-", 1028},        {"Home", 701},         {"Ctrl+Home", 701},     {"End", 589},
+        {"Ctrl+End", 589},     {"PgUp", 824},         {"Ctrl+PgUp", 824},     {"PgDn", 823},
+        {"Ctrl+PgDn", 823},    {"Left", 763},         {"Right", 880},         {"Up", 963},
+        {"Down", 556},
+    };
+    for (const Row& row : rows) {
+        const auto key = ParseKeyName(row.name);
+        ASSERT_TRUE(key) << row.name;
+        EXPECT_EQ(command(table, key->first, key->second), row.command) << row.name;
+    }
+    EXPECT_EQ(table->rows.size(), std::size(rows));
+}

@@ -398,8 +398,10 @@ TEST(MenuTables, ContextMenusAreOnePopupWithTheirTitle) {
 TEST(MenuTables, EveryCommandHasItsPromptAndTooltip) {
     // Strings quoted as they stand that have no tooltip line.
     // The blending-mode popup's commands are the modes' names.
-    const std::set<UINT> promptOnly = {33299, 33329, 33336, 2035, 2027, 2041, 2036, 2045,
-                                       2030,  2023,  2022,  2024, 2032, 2026, 2029};
+    // The web page's Page menu has prompts only, Generate HTML not even one.
+    const std::set<UINT> promptOnly = {33299, 33329, 33336, 2035, 2027, 2041, 2036, 2045, 2030,
+                                       2023,  2022,  2024,  2032, 2026, 2029, 2590, 2591, 2593};
+    const std::set<UINT> noPrompt = {2592};
     std::set<UINT> commands;
     for (const MenuResource& menu : BuiltInMenuTables()) {
         for (const MenuRow& row : menu.rows) {
@@ -407,7 +409,7 @@ TEST(MenuTables, EveryCommandHasItsPromptAndTooltip) {
                 commands.insert(row.id);
         }
     }
-    for (UINT bar : {100u, 202u, 219u, 220u, 558u, 2493u}) {
+    for (UINT bar : {100u, 108u, 202u, 219u, 220u, 558u, 2493u}) {
         const ToolBarResource* resource = FindToolBarResource(bar);
         ASSERT_NE(resource, nullptr) << bar;
         for (UINT id : resource->buttons) {
@@ -417,6 +419,10 @@ TEST(MenuTables, EveryCommandHasItsPromptAndTooltip) {
     }
     for (UINT id : commands) {
         std::string text;
+        if (noPrompt.count(id)) {
+            EXPECT_FALSE(LoadString(id, text)) << id;
+            continue;
+        }
         ASSERT_TRUE(LoadString(id, text)) << id;
         const size_t newline = text.find('\n');
         EXPECT_GT(newline == std::string::npos ? text.size() : newline, 0u) << id << " has no prompt";
@@ -522,5 +528,69 @@ TEST(MenuTables, WebGalleryMenuIsTheJobMenuWithTheTwelveSiteCommands) {
                 pageItems.push_back({item.id, item.path.substr(6)});
         EXPECT_EQ(pageItems.size(), 6u) << menuId;
         EXPECT_TRUE(sameItems(pageItems, ItemsOf(*FindMenuResource(menuId)))) << menuId;
+    }
+}
+
+TEST(MenuTables, WebPageMenuHoldsThePageEditorsCommands) {
+    const MenuResource* menu = FindMenuResource(108);
+    const MenuResource* main = FindMenuResource(100);
+    ASSERT_NE(menu, nullptr);
+    ASSERT_NE(main, nullptr);
+    std::vector<std::string> tops;
+    for (const MenuRow& row : menu->rows) {
+        if (row.depth == 0)
+            tops.push_back(row.text);
+    }
+    EXPECT_EQ(tops,
+              (std::vector<std::string>{"&File", "&Edit", "&Object", "&View", "&Page", "&Window", "&Help"}));
+    const std::vector<MenuItem> items = ItemsOf(*menu);
+    auto pathsUnder = [](const std::vector<MenuItem>& all, const std::string& top) {
+        std::vector<std::pair<UINT, std::string>> out;
+        for (const MenuItem& item : all)
+            if (item.path.rfind(top, 0) == 0)
+                out.emplace_back(item.id, item.path);
+        return out;
+    };
+    const std::vector<std::pair<UINT, std::string>> edit = {
+        {57643, "&Edit/&Undo\tCtrl+Z"}, {57644, "&Edit/&Redo\tCtrl+Y"},
+        {572, "&Edit/C&lear Undo"},     {57635, "&Edit/Cu&t\tCtrl+X"},
+        {57634, "&Edit/&Copy\tCtrl+C"}, {33433, "&Edit/&Paste/As a New Objec&t\tCtrl+T"},
+        {575, "&Edit/Cle&ar\tDel"},
+    };
+    EXPECT_EQ(pathsUnder(items, "&Edit/"), edit);
+    const std::vector<std::pair<UINT, std::string>> page = {
+        {2590, "&Page/&Background..."},
+        {2591, "&Page/&Folders..."},
+        {2593, "&Page/&Keywords..."},
+        {2592, "&Page/Generate HTML"},
+    };
+    EXPECT_EQ(pathsUnder(items, "&Page/"), page);
+    // The Object menu is the main menu's, positioning in the page.
+    std::vector<std::pair<UINT, std::string>> object = pathsUnder(ItemsOf(*main), "&Object/");
+    for (auto& [id, path] : object) {
+        const std::string from = "Posi&tion in Image";
+        if (const size_t at = path.find(from); at != std::string::npos)
+            path.replace(at, from.size(), "P&osition in Page");
+    }
+    EXPECT_EQ(pathsUnder(items, "&Object/"), object);
+    EXPECT_NE(std::find(object.begin(), object.end(),
+                        std::make_pair(33411u, std::string("&Object/La&yout/P&osition in Page/&Center"))),
+              object.end());
+    const std::vector<MenuItem> wanted = {
+        {57600, "&File/&New\tCtrl+N"},
+        {59392, "&View/Dockable &Toolbars/Main &Toolbar\tCtrl+Shift+T"},
+        {971, "&View/&Hide Tools\tCtrl+Shift+H"},
+        {975, "&View/&Rulers\tCtrl+Shift+R"},
+        {970, "&View/&Grid\tCtrl+Shift+G"},
+        {966, "&View/C&enter\tCtrl+Shift+E"},
+        {997, "&View/&Zoom Off\tCtrl+Shift+Z"},
+        {1026, "&Window/Auto &Fit\tCtrl+Shift+A"},
+        {57664, "&Help/&About Quorvista..."},
+    };
+    for (const MenuItem& item : wanted) {
+        bool found = false;
+        for (const MenuItem& have : items)
+            found = found || (have.id == item.id && have.path == item.path);
+        EXPECT_TRUE(found) << item.id << " " << item.path;
     }
 }

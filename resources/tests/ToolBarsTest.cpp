@@ -52,6 +52,9 @@ TEST(ToolBarResources, BarsHoldTheirButtonsOnce) {
     EXPECT_EQ(onDraw, tools);
     const std::vector<UINT> pointers(draw->buttons.begin(), draw->buttons.begin() + 4);
     EXPECT_EQ(pointers, (std::vector<UINT>{2547, 351, 352, 353}));
+    const ToolBarResource* page = FindToolBarResource(108);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->buttons, (std::vector<UINT>{2547, 300, 301, 302, 311, 355, 356}));
     const std::set<UINT> mainWanted = {57600, 57601, 57603, 57607, 57635, 57634,
                                        57637, 57643, 57644, 603,   600};
     for (UINT id : mainWanted)
@@ -60,7 +63,7 @@ TEST(ToolBarResources, BarsHoldTheirButtonsOnce) {
 
 TEST(ToolBarResources, EveryButtonHasItsOwnPicture) {
     std::vector<std::pair<UINT, QImage>> pictures;
-    for (UINT bar : {100u, 201u, 202u, 219u, 220u, 558u, 2493u}) {
+    for (UINT bar : {100u, 108u, 201u, 202u, 219u, 220u, 558u, 2493u}) {
         for (UINT id : FindToolBarResource(bar)->buttons) {
             const bool drawn = std::any_of(pictures.begin(), pictures.end(),
                                            [id](const auto& picture) { return picture.first == id; });
