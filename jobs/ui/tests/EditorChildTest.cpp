@@ -134,9 +134,17 @@ struct StepRow {
 
 TEST(EditorRulerSteps, TheFirstRowWhoseStepExceedsTheRequest) {
     const StepRow rows[] = {
-        {0, 5, 1, 5},           {4, 5, 1, 5},          {36, 50, 5, 10},       {72, 100, 10, 50},
-        {99, 100, 10, 50},      {100, 200, 20, 100},   {699, 700, 100, 700},  {850, 900, 100, 300},
-        {39999, 40000, 4000, 8000}, {40000, 40000, 4000, 8000}, {1000000, 40000, 4000, 8000},
+        {0, 5, 1, 5},
+        {4, 5, 1, 5},
+        {36, 50, 5, 10},
+        {72, 100, 10, 50},
+        {99, 100, 10, 50},
+        {100, 200, 20, 100},
+        {699, 700, 100, 700},
+        {850, 900, 100, 300},
+        {39999, 40000, 4000, 8000},
+        {40000, 40000, 4000, 8000},
+        {1000000, 40000, 4000, 8000},
     };
     for (const StepRow& row : rows) {
         const PixelRulerTicks& ticks = C_EditorChild::PickRulerStep(row.request);
@@ -267,8 +275,8 @@ TEST_F(EditorFrame, WithoutAViewNothingIsPaintedOrMarked) {
 using dialogtest::Checked;
 using dialogtest::Click;
 
-constexpr int kStyleIds[] = {IDC_GRID_STYLE_SOLID, IDC_GRID_STYLE_DASH, IDC_GRID_STYLE_DOT, IDC_GRID_STYLE_DASH_DOT,
-                             IDC_GRID_STYLE_DASH_DOT_DOT};
+constexpr int kStyleIds[] = {IDC_GRID_STYLE_SOLID, IDC_GRID_STYLE_DASH, IDC_GRID_STYLE_DOT,
+                             IDC_GRID_STYLE_DASH_DOT, IDC_GRID_STYLE_DASH_DOT_DOT};
 
 class GridSettingsDlg : public ::testing::Test {
 protected:
