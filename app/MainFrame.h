@@ -647,8 +647,8 @@ public:
     // The image view picks the colour under the pointer while the mouse
     // moves (MainFrameImageView.cpp).
     void TrackColorUnderCursor(CView* view);
-    // The page editor's view picks on button down and up; not built yet: they
-    // come with that view. Nothing calls them until then.
+    // The page editor's view holds the mouse from button down to up and, while
+    // it shows the colour picker, picks into the colour of that button.
     void BeginEditorColorPick(BOOL left, CView* view);
     void EndEditorColorPick(BOOL left, CView* view);
 

@@ -19,6 +19,7 @@
 #include "document/ui/BackgroundColorDlg.h"
 #include "document/ui/UndoHistoryWnd.h"
 #include "document/ui/UndoLevelsDlg.h"
+#include "jobs/ui/EditorDoc.h"
 #include "platform/ui/StatusBar.h"
 #include "view/ImageView.h"
 
@@ -149,3 +150,58 @@ TEST_F(LayerPanelsFrame, UndoLevelsReachEveryOpenImage) {
 }
 
 }  // namespace
+
+namespace {
+
+// A web page window's document with one step in its history labelled "Move".
+C_EditorDoc* OpenPageWithOneStep(CQuorvistApp& app) {
+    auto* doc = dynamic_cast<C_EditorDoc*>(app.GetWebPageTemplate()->OpenDocumentFile({}));
+    if (!doc)
+        return nullptr;
+    fw::Settle();
+    doc->SetUndoLabel("Move", 0);
+    doc->PushUndo(doc->CreateUndoSnapshot(0), TRUE);
+    return doc;
+}
+
+bool ClearUndoEnabled(CMainFrame& frame) {
+    CCmdUI ui(ID_EDIT_CLEAR_UNDO);
+    ui.m_bEnabled = false;
+    frame.OnCmdMsg(ID_EDIT_CLEAR_UNDO, CN_UPDATE_COMMAND_UI, &ui);
+    return ui.m_bEnabled;
+}
+
+}  // namespace
+
+TEST_F(LayerPanelsFrame, AnEditorDocumentsHistoryJoinsTheFramesUndoCommands) {
+    EXPECT_FALSE(ClearUndoEnabled(*frame));
+    C_EditorDoc* doc = OpenPageWithOneStep(app);
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(frame->GetActiveEditorDoc(), doc);
+    EXPECT_EQ(frame->GetActiveUndoManager(), doc->GetUndoManager());
+    frame->UpdatePaletteVisibility();
+    EXPECT_TRUE(frame->GetUndoHistoryPalette()->isVisible());
+    const std::vector<std::string> lines = Lines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front(), "Move");
+
+    // Clear Undo is enabled by the page's history alone and empties it.
+    EXPECT_TRUE(ClearUndoEnabled(*frame));
+    ASSERT_TRUE(frame->RouteCommand(ID_EDIT_CLEAR_UNDO));
+    EXPECT_FALSE(doc->HasUndoHistory());
+    EXPECT_FALSE(ClearUndoEnabled(*frame));
+}
+
+TEST_F(LayerPanelsFrame, IdleTimeDrainsAnEditorDocumentsPendingArea) {
+    C_EditorDoc* doc = OpenPageWithOneStep(app);
+    ASSERT_NE(doc, nullptr);
+    doc->ExtendDirtyRect(0, 0, 800, 600, FALSE);  // no view is asked: none is busy
+    ASSERT_EQ(doc->GetBusyViewCount(), 0);
+    int calls = 0;
+    while (doc->HasDirtyRect() && calls < 10) {
+        EXPECT_TRUE(frame->OnIdleUpdate());
+        ++calls;
+    }
+    EXPECT_EQ(calls, 4);
+    EXPECT_FALSE(doc->HasDirtyRect());
+}

@@ -139,6 +139,9 @@ public:
     void CreateLineObject();
     void CreateShapeObject();
     void AutoScroll(POINT point);
+    // The mode of a drawing tool (Text 21, Line 22, Shape by the host's shape
+    // command: 116, 23, 24, or 128 for another shape); -1 for other tools.
+    static int DrawingToolMode(int tool);
     BOOL IsTracking() const { return m_bTracking; }
     int GetTrackingMode() const { return m_nTrackingMode; }
     BOOL IsDragRectShown() const { return m_bShowDragRect; }

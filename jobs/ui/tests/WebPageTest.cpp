@@ -1,1 +1,191 @@
+// The web page document and its template: the page background, the current
+// tool kept from one run to the next, files that are never opened or written.
 #include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QMdiArea>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/Settings.h"
+#include "jobs/ui/WebPage.h"
+#include "platform/Registry.h"
+#include "platform/testing/QtApp.h"
+#include "platform/testing/TestEnv.h"
+#include "platform/ui/MDIFrame.h"
+#include "resources/Resource.h"
+
+namespace {
+
+class WebPageTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TestApp();
+        SetRegistryKey(kDefaultRegistryKey);
+        SetProfileName(kDefaultProfileName);
+        // Each test starts as a new run of the program.
+        C_WebPageDoc::CurrentTool() = 0;
+    }
+    void TearDown() override { C_WebPageDoc::CurrentTool() = 0; }
+
+    static std::string Bytes(const std::filesystem::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+    TestEnv env;
+};
+
+TEST_F(WebPageTest, TemplateMakesWebPageDocuments) {
+    C_WebPageTemplate templ;
+    EXPECT_EQ(templ.GetResourceId(), 108u);
+    const std::pair<CDocTemplate::DocStringIndex, const char*> fields[] = {
+        {CDocTemplate::docName, "WebPage"},
+        {CDocTemplate::fileNewName, "Quorvista Web Page"},
+        {CDocTemplate::filterExt, ".kwp"},
+        {CDocTemplate::regFileTypeId, "Quorvist.WebPage"},
+        {CDocTemplate::regFileTypeName, "Quorvista Web Page"},
+    };
+    for (const auto& [index, text] : fields) {
+        std::string field;
+        EXPECT_TRUE(templ.GetDocString(field, index)) << index;
+        EXPECT_EQ(field, text);
+    }
+    std::string none;
+    EXPECT_FALSE(templ.GetDocString(none, CDocTemplate::windowTitle));
+    EXPECT_FALSE(templ.GetDocString(none, CDocTemplate::filterName));
+
+    auto* doc = dynamic_cast<C_WebPageDoc*>(templ.CreateNewDocument());
+    ASSERT_NE(doc, nullptr);
+    EXPECT_TRUE(doc->IsWebPage());
+    EXPECT_TRUE(doc->IsHoverEnabled());
+    EXPECT_EQ(doc->GetToolSetId(), 108);
+    EXPECT_EQ(doc->GetObjectsMenu(), 2597u);
+    EXPECT_EQ(doc->GetCurrentToolVariable(), &C_WebPageDoc::CurrentTool());
+    EXPECT_EQ(C_WebPageDoc::CurrentTool(), 2547);  // nothing stored yet
+    EXPECT_TRUE(doc->OnNewDocument());
+}
+
+TEST_F(WebPageTest, TheCurrentToolIsKeptFromOneRunToTheNext) {
+    {
+        C_WebPageDoc first;
+        EXPECT_EQ(C_WebPageDoc::CurrentTool(), 2547);
+    }
+    EXPECT_EQ(ReadSettingInt(IDS_SEC_TOOLS, IDS_KEY_WPB_CUR_TOOL, 0), 2547);
+    std::string key;
+    ASSERT_TRUE(LoadString(IDS_KEY_WPB_CUR_TOOL, key));
+    EXPECT_EQ(key, "WPBCurTool");
+
+    // The first run chooses Text in its last window.
+    C_WebPageDoc::CurrentTool() = 0;
+    {
+        C_WebPageDoc a;
+        C_WebPageDoc b;  // shares the variable, reads nothing more
+        C_WebPageDoc::CurrentTool() = 311;
+    }
+    EXPECT_EQ(ReadSettingInt(IDS_SEC_TOOLS, IDS_KEY_WPB_CUR_TOOL, 0), 311);
+
+    // The next run starts with it.
+    C_WebPageDoc::CurrentTool() = 0;
+    C_WebPageDoc next;
+    EXPECT_EQ(C_WebPageDoc::CurrentTool(), 311);
+    EXPECT_EQ(*next.GetCurrentToolVariable(), 311);
+}
+
+TEST_F(WebPageTest, AnOpenPageIsNeverMatchedByOpeningAFile) {
+    C_WebPageTemplate templ;
+    CDocument* doc = templ.CreateNewDocument();
+    ASSERT_NE(doc, nullptr);
+    const std::string path = (env.Root() / "page.kwp").string();
+    doc->SetPathName(path, false);
+    const struct {
+        std::string path;
+        CDocTemplate::Confidence answer;
+    } rows[] = {
+        {path, CDocTemplate::noAttempt},
+        {(env.Root() / "other.kwp").string(), CDocTemplate::yesAttemptNative},
+        {(env.Root() / "other.bmp").string(), CDocTemplate::yesAttemptForeign},
+    };
+    for (const auto& row : rows) {
+        CDocument* match = doc;
+        EXPECT_EQ(templ.MatchDocType(row.path, match), row.answer) << row.path;
+        EXPECT_EQ(match, nullptr);
+    }
+}
+
+TEST_F(WebPageTest, OpeningAPageFileShowsNothingAndLeavesNothing) {
+    CMDIFrameWnd main;
+    main.resize(640, 480);
+    main.show();
+    C_WebPageTemplate templ;
+    templ.SetMainFrame(&main);
+    const std::filesystem::path file = env.Root() / "page.kwp";
+    std::ofstream(file, std::ios::binary) << "not a page";
+    EXPECT_EQ(templ.OpenDocumentFile(file.string()), nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(templ.GetDocuments().empty());
+    EXPECT_TRUE(main.GetMdiArea()->subWindowList().isEmpty());
+    EXPECT_EQ(Bytes(file), "not a page");
+}
+
+TEST_F(WebPageTest, SavingWritesNothingOverAnExistingFile) {
+    C_WebPageDoc doc;
+    const std::filesystem::path file = env.Dir("pages") / "kept.kwp";
+    const std::string content("\x00\x01page\r\n\xFF", 9);
+    std::ofstream(file, std::ios::binary) << content;
+    const auto before = std::filesystem::last_write_time(file);
+    const auto entries = [&] {
+        return std::distance(std::filesystem::directory_iterator(file.parent_path()),
+                             std::filesystem::directory_iterator());
+    };
+    const auto count = entries();
+    EXPECT_FALSE(doc.OnSaveDocument(file.string()));
+    EXPECT_EQ(Bytes(file), content);
+    EXPECT_EQ(std::filesystem::last_write_time(file), before);
+    const std::filesystem::path fresh = env.Dir("pages") / "fresh.kwp";
+    EXPECT_FALSE(doc.OnSaveDocument(fresh.string()));
+    EXPECT_FALSE(std::filesystem::exists(fresh));
+    EXPECT_EQ(entries(), count);  // no temporary left beside it
+}
+
+// The B, G, R bytes of the image's pixel, y counted from the top.
+std::vector<int> PixelAt(const C_Image& image, int x, int y) {
+    const BYTE* p = image.GetPixelAddress(x, y);
+    return {p[0], p[1], p[2]};
+}
+
+TEST_F(WebPageTest, TheBackgroundCoversTheReducedTileFromTheTop) {
+    const std::vector<int> yellow{0x78, 0xF0, 0xF0};
+    const std::vector<int> grey{0x11, 0x11, 0x11};
+    const struct {
+        RECT page;
+        int divisor;
+        int columns, rows;  // the yellow block at the top left
+    } cases[] = {
+        {{0, 0, 4, 3}, 1, 4, 3},           // the foreground fill
+        {{200, 100, 210, 106}, 1, 10, 6},  // any part of the page
+        {{0, 0, 21, 14}, 3, 7, 4},         // direct bytes: 21 / 3, 14 / 3
+        {{30, 60, 60, 90}, 3, 10, 10},
+        {{0, 0, 800, 600}, 3, 12, 10},  // more than the image: kept inside it
+    };
+    for (const auto& c : cases) {
+        C_Image image;
+        ASSERT_TRUE(image.Create(12, 10, true, nullptr, 0));
+        image.FillBits(0x11);
+        image.SetForegroundColor(RGB(1, 2, 3));
+        C_WebPageDoc doc;
+        doc.RenderObjects(&image, c.page, c.divisor);
+        EXPECT_EQ(image.GetForegroundRgb(), RGB(1, 2, 3));
+        for (int y = 0; y < 10; ++y)
+            for (int x = 0; x < 12; ++x)
+                EXPECT_EQ(PixelAt(image, x, y), x < c.columns && y < c.rows ? yellow : grey)
+                    << "divisor " << c.divisor << " at " << x << "," << y;
+    }
+}
+
+}  // namespace
