@@ -6,17 +6,22 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QMdiSubWindow>
 #include <QRadioButton>
 #include <QTest>
+#include <memory>
 #include <string>
 
 #include "colour/ui/tests/DialogDriving.h"
 #include "common/ui/ColorSwatch.h"
+#include "jobs/ui/EditorHost.h"
 #include "jobs/ui/GridSettingsDlg.h"
+#include "jobs/ui/WebPage.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/Font.h"
 #include "platform/testing/QtApp.h"
 #include "platform/testing/TestEnv.h"
+#include "platform/ui/MDIFrame.h"
 #include "resources/ids/EditorIds.h"
 #include "view/ImageViewHost.h"
 #include "view/tests/Surface.h"
@@ -268,6 +273,142 @@ TEST_F(EditorFrame, WithoutAViewNothingIsPaintedOrMarked) {
     EXPECT_EQ(image.pixel(5, 5) & 0xFFFFFF, 0xFFFFFFu);
     RulerLayout layout;
     EXPECT_FALSE(frame.GetRulerLayout(layout));
+}
+
+// A web page window opened by its template in a main frame of its own.
+class WebPageFrame : public EditorFrame {
+protected:
+    void SetUp() override {
+        EditorFrame::SetUp();
+        SetEditorHost(&editorHost);
+        main = std::make_unique<CMDIFrameWnd>();
+        main->resize(1000, 800);
+        main->show();
+        templ = std::make_unique<C_WebPageTemplate>();
+        templ->SetMainFrame(main.get());
+        doc = dynamic_cast<C_WebPageDoc*>(templ->OpenDocumentFile(""));
+        ASSERT_NE(doc, nullptr);
+        ASSERT_FALSE(doc->GetViews().empty());
+        view = dynamic_cast<C_WebPageView*>(doc->GetViews().front());
+        ASSERT_NE(view, nullptr);
+        child = view->GetEditorChild();
+        ASSERT_NE(child, nullptr);
+        ASSERT_EQ(child->GetEditorView(), view);
+        QCoreApplication::processEvents();
+    }
+    void TearDown() override {
+        if (templ)
+            templ->CloseAllDocuments();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+        main.reset();
+        SetEditorHost(nullptr);
+        EditorFrame::TearDown();
+    }
+    // The frame point of a view client point.
+    QPoint InFrame(POINT client) const { return view->mapTo(child, QPoint(client.x, client.y)); }
+    QRgb Ruler(int x, int y) const { return child->GetRulerSurface().pixel(x, y); }
+
+    C_EditorHost editorHost;
+    std::unique_ptr<CMDIFrameWnd> main;
+    std::unique_ptr<C_WebPageTemplate> templ;
+    C_WebPageDoc* doc = nullptr;
+    C_WebPageView* view = nullptr;
+    C_EditorChild* child = nullptr;
+};
+
+TEST_F(WebPageFrame, RulerBandsComeAndGoWithTheViewsRulers) {
+    view->SetRulers(TRUE);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view->geometry().topLeft(), QPoint(16, 16));
+    EXPECT_EQ(view->geometry().bottomRight(), child->rect().bottomRight());
+    // The page's origin has a long tick on the top ruler and on the left one.
+    const QPoint origin = InFrame(view->DocToClient(POINT{0, 0}));
+    const QImage& surface = child->GetRulerSurface();
+    ASSERT_EQ(surface.size(), child->size());
+    for (int y : {2, 8, 14})
+        EXPECT_EQ(surface.pixel(origin.x(), y) & 0xFFFFFF, 0u) << y;
+    for (int x : {2, 8, 14})
+        EXPECT_EQ(surface.pixel(x, origin.y()) & 0xFFFFFF, 0u) << x;
+    // The shadow edges and the white bands of the black-and-white preference.
+    EXPECT_EQ(surface.pixel(origin.x() + 30, 13) & 0xFFFFFF, 0xFFFFFFu);
+
+    view->SetRulers(FALSE);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view->geometry(), child->rect());
+}
+
+TEST_F(WebPageFrame, MarksAreInvertedIntoTheRulersAndErasedWhenTheyMoveOrRepaint) {
+    view->SetRulers(TRUE);
+    QCoreApplication::processEvents();
+    const QImage clean = child->GetRulerSurface().copy();
+    const POINT a = view->DocToClient(POINT{120, 90});
+    const POINT b = view->DocToClient(POINT{300, 200});
+    const QPoint fa = InFrame(a), fb = InFrame(b);
+
+    child->MoveRulerMarks(a);
+    EXPECT_TRUE(child->AreMarksShown());
+    const auto inverted = [&](int x, int y) { return Ruler(x, y) == (clean.pixel(x, y) ^ 0xFFFFFFu); };
+    const auto same = [&](int x, int y) { return Ruler(x, y) == clean.pixel(x, y); };
+    // Top: three columns from row 1 to 8, one column over rows 9..15; left likewise.
+    for (int x : {fa.x() - 1, fa.x(), fa.x() + 1})
+        EXPECT_TRUE(inverted(x, 1) && inverted(x, 8)) << x;
+    EXPECT_TRUE(same(fa.x() - 2, 4) && same(fa.x() + 2, 4) && same(fa.x(), 0));
+    EXPECT_TRUE(inverted(fa.x(), 9) && inverted(fa.x(), 15) && same(fa.x() + 1, 12));
+    for (int y : {fa.y() - 1, fa.y(), fa.y() + 1})
+        EXPECT_TRUE(inverted(1, y) && inverted(8, y)) << y;
+    EXPECT_TRUE(inverted(9, fa.y()) && inverted(15, fa.y()) && same(12, fa.y() + 1) && same(0, fa.y()));
+
+    child->MoveRulerMarks(b);
+    EXPECT_TRUE(same(fa.x(), 4) && same(fa.x(), 12) && same(4, fa.y()) && same(12, fa.y()));
+    EXPECT_TRUE(inverted(fb.x(), 4) && inverted(fb.x(), 12) && inverted(4, fb.y()) && inverted(12, fb.y()));
+    EXPECT_EQ(child->GetMarkPoint().x, b.x);
+
+    // A repaint leaves the rulers clean and the marks hidden.
+    child->PaintRulers();
+    EXPECT_FALSE(child->AreMarksShown());
+    EXPECT_EQ(child->GetRulerSurface(), clean);
+    child->MoveRulerMarks(a);
+    child->MoveRulerMarks(a);
+    EXPECT_TRUE(inverted(fa.x(), 4));
+}
+
+TEST_F(WebPageFrame, AtZoomTwoAndMoreTheMarksStandOnTheZoomGrid) {
+    view->SetRulers(TRUE);
+    view->SetZoom(4);
+    QCoreApplication::processEvents();
+    const QImage clean = child->GetRulerSurface().copy();
+    // A document pixel covers 4 screen pixels: every point inside it marks its first column.
+    const POINT corner = view->DocToClient(POINT{100, 100});
+    const QPoint at = InFrame(corner);
+    for (int offset = 0; offset < 4; ++offset) {
+        child->MoveRulerMarks(POINT{corner.x + offset, corner.y + offset});
+        EXPECT_EQ(Ruler(at.x(), 12), clean.pixel(at.x(), 12) ^ 0xFFFFFFu) << offset;
+        EXPECT_EQ(Ruler(12, at.y()), clean.pixel(12, at.y()) ^ 0xFFFFFFu) << offset;
+        EXPECT_EQ(Ruler(at.x() + 1, 12), clean.pixel(at.x() + 1, 12)) << offset;
+    }
+}
+
+TEST_F(WebPageFrame, TitleHasTheModifiedSuffix) {
+    child->OnUpdateFrameTitle(TRUE);
+    const QString title = child->windowTitle();
+    EXPECT_FALSE(title.endsWith(QStringLiteral(" *"))) << title.toStdString();
+    doc->SetModifiedFlag(TRUE);
+    child->OnUpdateFrameTitle(TRUE);
+    EXPECT_EQ(child->windowTitle(), title + QStringLiteral(" *"));
+    ASSERT_NE(child->GetSubWindow(), nullptr);
+    EXPECT_EQ(child->GetSubWindow()->windowTitle(), title + QStringLiteral(" *"));
+}
+
+TEST_F(WebPageFrame, TheFrameMayBeTrackedTallerByAFrameAndACaption) {
+    MINMAXINFO defaults{};
+    defaults.ptMaxTrackSize = POINT{1000, 700};
+    MINMAXINFO info = defaults;
+    child->OnGetMinMaxInfo(&info);
+    ASSERT_NE(child->GetSubWindow(), nullptr);
+    EXPECT_GT(info.ptMaxTrackSize.y, defaults.ptMaxTrackSize.y);
+    EXPECT_EQ(info.ptMaxTrackSize.x, defaults.ptMaxTrackSize.x);
+    EXPECT_EQ(child->GetSubWindow()->maximumHeight(), child->GetTrackingLimits().ptMaxTrackSize.y);
 }
 
 // ---- The Additional Grid Settings dialog ----
