@@ -310,7 +310,6 @@ public:
     CKZRView* GetActiveImageView() const;
     // The active view when it is a catalog view.
     C_BrowseView* GetActiveBrowseView() const;
-    // Not built yet: it comes with the page editor's view. Nothing calls it until then.
     C_EditorView* GetActiveEditorView() const;
     C_LayeredImage* GetActiveLayeredImage() const;
     C_Image* GetActivePaintImage() const;
@@ -330,8 +329,7 @@ public:
     C_LayeredImage* GetLayeredImageAt(POINT screenPoint) const;
     // The image window under the screen point, or null.
     static CMDIChildWnd* ImageWindowAt(POINT screenPoint);
-    // The page editor's view fills the status bar; not built yet: it comes
-    // with that view. Nothing calls it until then.
+    // An object-canvas view chooses its status panes and fills them.
     void ShowViewStatus(CView* view);
     // Owner-drawn controls of the colour bar and the Path bar (MainFrameColorBar.cpp).
     void OnDrawItem(int controlId, DRAWITEMSTRUCT* item);
@@ -647,8 +645,8 @@ public:
     // The image view picks the colour under the pointer while the mouse
     // moves (MainFrameImageView.cpp).
     void TrackColorUnderCursor(CView* view);
-    // The page editor's view picks on button down and up; not built yet: they
-    // come with that view. Nothing calls them until then.
+    // The page editor's view holds the mouse from button down to up and, while
+    // it shows the colour picker, picks into the colour of that button.
     void BeginEditorColorPick(BOOL left, CView* view);
     void EndEditorColorPick(BOOL left, CView* view);
 
@@ -715,6 +713,10 @@ public:
     void SetGridSettings(const GridSettings& record);
     // The active image view copies the record and redraws.
     void ApplyGridSettings();
+    // Additional Grid Settings (1306): the grid settings dialog for the line
+    // style and custom colour; with Shift held the style steps 0..4 and round.
+    void OnAdditionalGridSettings();
+    int GetGridPenStyle() const { return m_gridPenStyle; }
     // Every view of every image document redraws (the path shown or hidden).
     void RedrawImageViews();
     void SetAntiAlias(int flag);
@@ -1073,6 +1075,14 @@ public:
     // loaded document takes its file's name); removed again at shut-down.
     void InstallImageViewHost();
     void RemoveImageViewHost();
+    // The object-canvas editor's views reach the frame through theirs
+    // (MainFrameEditor.cpp), installed and removed with the frame.
+    void InstallEditorHost();
+    void RemoveEditorHost();
+    // The active object-canvas view: status panes, tools, zoom, grid, palettes.
+    void UpdateForActiveEditorView(C_EditorView* view);
+    // Idle time: the active object-canvas view's hover feedback.
+    void CheckEditorHover();
     LRESULT OnDocumentLoaded(WPARAM, LPARAM document);
     // A saved image's document takes its file's name when UM_DOCUMENT_LOADED
     // arrives, after the save that renamed the image is over.

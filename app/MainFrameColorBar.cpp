@@ -14,12 +14,14 @@
 #include "common/ui/WindowHelpers.h"
 #include "document/LayeredImage.h"
 #include "image/Image.h"
+#include "jobs/ui/EditorView.h"
 #include "paint/ImageLibrary.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/FrameControl.h"
 #include "platform/ui/FrameMessages.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Window.h"
+#include "resources/PointerModes.h"
 #include "resources/Resource.h"
 #include "resources/StringTable.h"
 #include "resources/ids/AppControls.h"
@@ -542,6 +544,37 @@ void CMainFrame::OnColorFieldButtonUp(bool left, Qt::MouseButtons buttons) {
         m_bColorPicking = false;
         m_pColorBar->pickTarget = -1;
     }
+}
+
+// The page editor's view: the press holds the mouse for the view; a view
+// showing the colour picker picks into the foreground (left) or the
+// background (right) until that button goes up.
+void CMainFrame::BeginEditorColorPick(BOOL left, CView* view) {
+    if (m_bColorPicking)
+        return;
+    m_bPickLeftButton = left != FALSE;
+    if (view)
+        view->grabMouse();
+    auto* editor = dynamic_cast<C_EditorView*>(view);
+    if (editor && m_pColorBar && editor->GetMouseMode(nullptr, nullptr) == kPointerDropper) {
+        m_bColorPicking = true;
+        m_pColorBar->pickTarget = left ? 0 : 1;
+        ApplyColorPick();
+    }
+    if (m_pColorPickListener && m_pColorBar)
+        ShowPickedColor(m_pColorBar->currentColor);
+}
+
+void CMainFrame::EndEditorColorPick(BOOL left, CView* view) {
+    if (!m_bColorPicking || (left != FALSE) != m_bPickLeftButton)
+        return;
+    m_bColorPicking = false;
+    if (m_pColorBar) {
+        m_pColorBar->pickTarget = -1;
+        m_pColorBar->RedrawItem(IDC_COLORBAR_FIELD);
+    }
+    if (view && QWidget::mouseGrabber() == view)
+        view->releaseMouse();
 }
 
 void CMainFrame::OnColorFieldDoubleClick(bool) {

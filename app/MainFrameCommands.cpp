@@ -103,6 +103,7 @@ void CMainFrame::RegisterFrameCommands() {
     OnCommandId(IDC_DRAW_OPTIONS_CUSTOM_SHAPE_BROWSE, [this] { OnCustomShapeEditor(); });
     RegisterPathSettingsCommands();
     SetCommandHandler(this, IDC_DRAW_OPTIONS_GRID_SIZE, EN_KILLFOCUS, [this] { OnGridSpacingKillFocus(); });
+    OnCommandId(IDC_DRAW_OPTIONS_GRID_SETTINGS, [this] { OnAdditionalGridSettings(); });
     SetCommandHandler(this, IDC_DRAW_OPTIONS_GRID_UNIT, CBN_SELCHANGE, [this] {
         QWidget* bar = DrawOptionsBarOf(this);
         auto* combo = bar ? FindDlgItem<QComboBox>(bar, IDC_DRAW_OPTIONS_GRID_UNIT) : nullptr;

@@ -245,6 +245,7 @@ int CMainFrame::OnCreate() {
     SetImageLibraryHost(this);
     SetLayeredImageHost(this);
     InstallImageViewHost();
+    InstallEditorHost();
     InstallObjectAppearanceHost();
     InstallBrowserHost();
     InstallCatalogHost();
@@ -432,6 +433,7 @@ void CMainFrame::RemoveHosts() {
     if (&GetLayeredImageHost() == this)
         SetLayeredImageHost(nullptr);
     RemoveImageViewHost();
+    RemoveEditorHost();
     RemoveObjectAppearanceHost();
     if (g_customShapeFrame == this) {
         SetCurrentSelectionShapeSource(nullptr);

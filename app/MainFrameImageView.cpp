@@ -20,6 +20,7 @@
 #include "effects/ui/FiltersPaletteDlg.h"
 #include "jobs/CalendarRenderer.h"
 #include "jobs/ui/CalendarDlg.h"
+#include "jobs/ui/EditorView.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/FrameMessages.h"
 #include "platform/ui/MessageBox.h"
@@ -62,7 +63,11 @@ public:
     void NotifyActiveImageView() override { frame->NotifyActiveImageView(); }
     void OnImageViewClosing(CView* view) override { frame->OnImageViewClosing(view); }
     void UpdateStatusForView(CView* view) override { frame->UpdateStatusForView(view); }
-    bool IsActiveView(const CView* view) override { return frame->IsActiveImageView(view); }
+    // The editor views ask through this host too.
+    bool IsActiveView(const CView* view) override {
+        return frame->IsActiveImageView(view) ||
+               (view && view == static_cast<const CView*>(frame->GetActiveEditorView()));
+    }
     BOOL PromptSaveFileName(std::string& name, UINT titleId) override {
         auto* app = dynamic_cast<CQuorvistApp*>(AfxGetApp());
         return app ? app->PromptFileName(name, titleId, OFN_HIDEREADONLY | OFN_PATHMUSTEXIST, FALSE, nullptr)

@@ -18,6 +18,7 @@
 #include "common/ui/SpinSliderCtrl.h"
 #include "document/ImageWindowAccess.h"
 #include "image/Image.h"
+#include "jobs/ui/EditorView.h"
 #include "platform/TextCodec.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/OwnerDrawButton.h"
@@ -449,10 +450,11 @@ void CMainFrame::BuildDrawOptionsBar(int toolId) {
                 std::snprintf(entry, sizeof entry, "%d:1", n);
                 texts.emplace_back(entry);
             }
-            // The active image view's zoom; without one the last level stays
-            // (the web-page editor's view answers here when it exists).
+            // The active image or editor view's zoom; without one the last level stays.
             if (C_ImageViewAccess* view = GetActiveImageViewAccess())
                 m_nBarZoomLevel = view->GetZoomLevel();
+            else if (C_EditorView* editor = GetActiveEditorView())
+                m_nBarZoomLevel = editor->GetZoomLevel();
             if (auto* combo = FindDlgItem<QComboBox>(bar, IDC_DRAW_OPTIONS_ZOOM)) {
                 combo->clear();
                 for (const std::string& text : texts)

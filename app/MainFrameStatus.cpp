@@ -24,6 +24,7 @@
 #include "formats/FormatRegistry.h"
 #include "formats/FormatResults.h"
 #include "image/Image.h"
+#include "jobs/ui/EditorView.h"
 #include "jobs/ui/MultipleOpenView.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/Document.h"
@@ -274,7 +275,8 @@ void CMainFrame::RefreshStatusPanes(CView* view) {
             PaintCatalogPanes(dynamic_cast<C_BrowseView*>(view));
             break;
         default:
-            // An active object-canvas view updates its own panes here once it exists.
+            if (C_EditorView* editor = GetActiveEditorView())
+                editor->UpdateStatus();
             break;
     }
 }
@@ -318,9 +320,10 @@ void CMainFrame::UpdateForActiveView() {
         SwitchDrawToolBar(ID_VIEW_DRAW_BAR, &m_nCurrentTool);
         return;
     }
-    // An object-canvas view (colour bar, its tools, panes, zoom, grid, palette
-    // visibility, Layer Palette hidden, its activation end) joins here with
-    // the editor view.
+    if (auto* editor = dynamic_cast<C_EditorView*>(view)) {
+        UpdateForActiveEditorView(editor);
+        return;
+    }
     if (m_pUndoPalette)
         m_pUndoPalette->hide();
     if (m_pLayerPalette)
@@ -374,7 +377,8 @@ void CMainFrame::SetZoomFactor(int level) {
         // The colour under the cursor (TrackColorUnderCursor) follows here
         // once the image view exists.
     }
-    // An active object-canvas view updates its own panes here once it exists.
+    if (C_EditorView* editor = GetActiveEditorView())
+        editor->UpdateStatus();
 }
 
 void CMainFrame::ShowColorBarPickDisplay(bool picking) {

@@ -16,7 +16,10 @@
 #include "common/ui/NumericEdit.h"
 #include "common/ui/SpinNotify.h"
 #include "common/ui/SpinSliderCtrl.h"
+#include "common/ui/WindowHelpers.h"
 #include "document/ImageWindowAccess.h"
+#include "jobs/ui/EditorView.h"
+#include "jobs/ui/GridSettingsDlg.h"
 #include "platform/gdi/DC.h"
 #include "platform/ui/ClientDC.h"
 #include "platform/ui/DocTemplate.h"
@@ -28,6 +31,7 @@
 #include "resources/ids/AppControls.h"
 #include "resources/ids/AppIds.h"
 #include "resources/ids/ColourControls.h"
+#include "resources/ids/EditorIds.h"
 #include "resources/ids/ViewIds.h"
 #include "view/ImageView.h"
 
@@ -280,6 +284,8 @@ void CMainFrame::RegisterToolCommands() {
         SetBarZoomLevel(m_nZoomEntry);
         if (CKZRView* view = GetActiveImageView())
             view->SetZoomLevel(m_nZoomEntry, FALSE);
+        else if (C_EditorView* editor = GetActiveEditorView())
+            editor->SetZoom(m_nZoomEntry);
     });
     // The chosen shape becomes the store's current one, the shape the tools draw
     // and the combo shows when it is refilled.
@@ -511,6 +517,21 @@ void CMainFrame::ApplyGridSettings() {
     GetGridSettings(record);
     if (CKZRView* view = GetActiveImageView())
         view->SetGridSettings(record);
+    else if (C_EditorView* editor = GetActiveEditorView())
+        editor->SetGridSettings(record);
+}
+
+void CMainFrame::OnAdditionalGridSettings() {
+    if (IsShiftKeyDown()) {
+        m_gridPenStyle = (m_gridPenStyle + 1) % kGridPenStyleCount;
+    } else {
+        C_GridSettingsDlg dialog(this);
+        dialog.SetValues(m_gridPenStyle, m_customGridColor);
+        if (dialog.DoModal() != IDOK)
+            return;
+        dialog.GetValues(&m_gridPenStyle, &m_customGridColor);
+    }
+    ApplyGridSettings();
 }
 
 // ---- Path tools ----

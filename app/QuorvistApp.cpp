@@ -414,7 +414,9 @@ bool CQuorvistApp::OnIdle(LONG count) {
     if (frame && frame->OnIdleUpdate())
         return true;
     // The active image view animates its marquee and does its idle work
-    // here, and the active editor view its own, once those views exist.
+    // here once it exists; the active editor view checks its hover feedback.
+    if (frame)
+        frame->CheckEditorHover();
     return false;
 }
 

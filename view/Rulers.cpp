@@ -29,7 +29,7 @@ constexpr BYTE kDraftQuality = 1;
 // The strip's own line height at the ruler font's size when the font has no outlines.
 constexpr int kFallbackTextHeight = 10;
 
-enum class Tick { Long, Medium, Short };
+using Tick = RulerTick;
 
 int TickStart(Tick tick) {
     return tick == Tick::Long ? 0 : tick == Tick::Medium ? kMediumTick : kShortTick;
@@ -41,30 +41,24 @@ void FillSolid(CDC& dc, const RECT& rect, COLORREF color) {
     dc.FillRect(rect, &brush);
 }
 
-// One tick on the top strip at screen column x, or on the left strip at row y.
 void HorizontalTick(CDC& dc, const RulerLayout& layout, CBrush& brush, int x, Tick tick) {
-    const int top = layout.client.top;
-    dc.FillRect(RECT{x, top + TickStart(tick), x + 1, top + kRulerStrip}, &brush);
+    DrawRulerTick(dc, layout, brush, true, x, tick);
 }
 
 void VerticalTick(CDC& dc, const RulerLayout& layout, CBrush& brush, int y, Tick tick) {
-    const int left = layout.client.left;
-    dc.FillRect(RECT{left + TickStart(tick), y, left + kRulerStrip, y + 1}, &brush);
+    DrawRulerTick(dc, layout, brush, false, y, tick);
 }
 
 void HorizontalLabel(CDC& dc, const RulerLayout& layout, int x, int value) {
-    RECT rect{x + 1, layout.client.top, x + 1000, layout.client.top + kRulerStrip};
-    dc.DrawText(std::to_string(value), rect, DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOCLIP | DT_NOPREFIX);
+    DrawRulerLabel(dc, layout, true, x, value);
 }
 
 void VerticalLabel(CDC& dc, const RulerLayout& layout, int y, int value) {
-    RECT rect{layout.client.left + 2, y + 1, layout.client.left + kRulerStrip, y + 1000};
-    dc.DrawText(VerticalRulerLabel(value), rect, DT_LEFT | DT_TOP | DT_NOCLIP | DT_NOPREFIX);
+    DrawRulerLabel(dc, layout, false, y, value);
 }
 
 int TextHeight(const CFont& font) {
-    const int height = font.GetLineHeight();
-    return height > 0 ? height : kFallbackTextHeight;
+    return RulerTextHeight(font);
 }
 
 int DigitCount(int value) {
@@ -135,6 +129,31 @@ void UnitRuler(double first, double last, int screenFirst, int screenLast, doubl
 
 }  // namespace
 
+void DrawRulerTick(CDC& dc, const RulerLayout& layout, CBrush& brush, bool horizontal, int position,
+                   RulerTick tick) {
+    const int top = layout.client.top;
+    const int left = layout.client.left;
+    if (horizontal)
+        dc.FillRect(RECT{position, top + TickStart(tick), position + 1, top + kRulerStrip}, &brush);
+    else
+        dc.FillRect(RECT{left + TickStart(tick), position, left + kRulerStrip, position + 1}, &brush);
+}
+
+void DrawRulerLabel(CDC& dc, const RulerLayout& layout, bool horizontal, int position, int value) {
+    if (horizontal) {
+        RECT rect{position + 1, layout.client.top, position + 1000, layout.client.top + kRulerStrip};
+        dc.DrawText(std::to_string(value), rect, DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOCLIP | DT_NOPREFIX);
+    } else {
+        RECT rect{layout.client.left + 2, position + 1, layout.client.left + kRulerStrip, position + 1000};
+        dc.DrawText(VerticalRulerLabel(value), rect, DT_LEFT | DT_TOP | DT_NOCLIP | DT_NOPREFIX);
+    }
+}
+
+int RulerTextHeight(const CFont& font) {
+    const int height = font.GetLineHeight();
+    return height > 0 ? height : kFallbackTextHeight;
+}
+
 int MinimumLabelDistance(int textExtent, double scale) {
     if (scale <= 0)
         return kPixelRulerTicks[kPixelRulerTickCount - 1].labelStep;
@@ -178,26 +197,28 @@ std::string VerticalRulerLabel(int value) {
     return label;
 }
 
-void DrawPixelRulers(CDC& dc, CFont& font, COLORREF text, const RulerLayout& layout) {
+void DrawPixelRulerTicks(CDC& dc, COLORREF text, const RulerLayout& layout, const PixelRulerTicks& across,
+                         const PixelRulerTicks& down) {
     CBrush brush;
     brush.CreateSolidBrush(text);
     const double scale = layout.scale;
     const RECT& screen = layout.visibleScreen;
     const RECT& canvas = layout.visibleCanvas;
-
-    const int width = font.GetTextWidth(std::to_string(layout.canvas.cx));
-    const PixelRulerTicks& across = ChoosePixelRulerTicks(MinimumLabelDistance(width, scale));
     PixelRuler(
         canvas.left, canvas.right, screen.left, scale, across,
         [&](int x, Tick tick) { HorizontalTick(dc, layout, brush, x, tick); },
         [&](int x, int value) { HorizontalLabel(dc, layout, x, value); });
-
-    const int height = DigitCount(layout.canvas.cy) * TextHeight(font);
-    const PixelRulerTicks& down = ChoosePixelRulerTicks(MinimumLabelDistance(height, scale));
     PixelRuler(
         canvas.top, canvas.bottom, screen.top, scale, down,
         [&](int y, Tick tick) { VerticalTick(dc, layout, brush, y, tick); },
         [&](int y, int value) { VerticalLabel(dc, layout, y, value); });
+}
+
+void DrawPixelRulers(CDC& dc, CFont& font, COLORREF text, const RulerLayout& layout) {
+    const int width = font.GetTextWidth(std::to_string(layout.canvas.cx));
+    const int height = DigitCount(layout.canvas.cy) * TextHeight(font);
+    DrawPixelRulerTicks(dc, text, layout, ChoosePixelRulerTicks(MinimumLabelDistance(width, layout.scale)),
+                        ChoosePixelRulerTicks(MinimumLabelDistance(height, layout.scale)));
 }
 
 void DrawUnitRulers(CDC& dc, CFont& font, COLORREF text, const RulerLayout& layout) {

@@ -9,6 +9,7 @@
 
 #include "platform/Win32Types.h"
 
+class CBrush;
 class CDC;
 class CFont;
 
@@ -78,6 +79,21 @@ bool CreateRulerFont(CFont& font);
 // PaintRulers calls these.
 void DrawPixelRulers(CDC& dc, CFont& font, COLORREF text, const RulerLayout& layout);
 void DrawUnitRulers(CDC& dc, CFont& font, COLORREF text, const RulerLayout& layout);
+
+// One tick across the top strip at a screen column (horizontal) or the left
+// strip at a row: Long over the whole strip, Medium from 12 pixels off its
+// outer edge, Short over its last 2 pixels.
+enum class RulerTick { Long, Medium, Short };
+void DrawRulerTick(CDC& dc, const RulerLayout& layout, CBrush& brush, bool horizontal, int position,
+                   RulerTick tick);
+// A label one pixel past its tick: at the top of the top strip, or one digit
+// per line 2 pixels inside the left strip.
+void DrawRulerLabel(CDC& dc, const RulerLayout& layout, bool horizontal, int position, int value);
+// The height of one label line in the ruler font.
+int RulerTextHeight(const CFont& font);
+// The pixel rulers with label rows the caller chose for each strip.
+void DrawPixelRulerTicks(CDC& dc, COLORREF text, const RulerLayout& layout, const PixelRulerTicks& across,
+                         const PixelRulerTicks& down);
 
 // Inverts the mouse mark at the point (frame client coordinates) on both
 // strips: a bar three pixels wide and a one-pixel tick to the inner edge.

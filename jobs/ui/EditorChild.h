@@ -10,6 +10,7 @@
 #include "platform/Win32Types.h"
 #include "platform/gdi/DC.h"
 #include "platform/ui/MDIFrame.h"
+#include "platform/ui/WindowMessages.h"
 #include "view/Rulers.h"
 
 class C_EditorView;
@@ -40,6 +41,10 @@ public:
     // The ruler step row for a requested label width in document pixels:
     // the first whose step exceeds it, the last from 40000 on.
     static const PixelRulerTicks& PickRulerStep(int requestedWidth);
+    // The ticks and labels of both rulers in pixels, or in the layout's unit
+    // at its pixels per unit, on a context holding the ruler font.
+    static void DrawPixelRulers(CDC& dc, CFont& font, COLORREF text, const RulerLayout& layout);
+    static void DrawUnitRulers(CDC& dc, CFont& font, COLORREF text, const RulerLayout& layout);
     // What the rulers show now; FALSE without a view showing rulers or a
     // visible page.
     BOOL GetRulerLayout(RulerLayout& layout) const;
@@ -48,12 +53,28 @@ public:
     const QImage& GetRulerSurface() const { return m_rulerSurface.GetImage(); }
     int GetRulerSize() const { return m_nRulerSize; }
 
+    // WM_GETMINMAXINFO over the default limits: the maximum tracking height
+    // grows by a sizing frame and a caption.
+    void OnGetMinMaxInfo(MINMAXINFO* info) const;
+    // The default limits passed through WM_GETMINMAXINFO; the sub-window
+    // takes them whenever it is shown.
+    MINMAXINFO GetTrackingLimits();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void OnSubWindowEvent(QEvent* event) override;
 
 private:
+    bool RulersShown() const;
+    // Both bands with their ticks and labels on the context.
+    void DrawRulers(CDC& dc);
+    // The rulers drawn afresh on the kept surface (the marks go with it).
+    void RedrawSurface();
+    void UpdateRulerBands();
+    // A left press on the title bar or border: the active image view takes the focus.
+    void OnNcLButtonDown();
+
     C_EditorView* m_pView = nullptr;  // not owned
     BOOL m_bMarksShown = FALSE;
     POINT m_markPoint{0, 0};

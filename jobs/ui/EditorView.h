@@ -15,9 +15,11 @@
 // repeat), EditorViewCommands.cpp (the Edit and Object commands).
 
 #include <string>
+#include <vector>
 
 #include "objects/editor/ObjectCanvas.h"
 #include "platform/Win32Types.h"
+#include "platform/gdi/DC.h"
 #include "platform/ui/ScrollView.h"
 #include "view/GridSettings.h"
 
@@ -47,6 +49,8 @@ public:
     void OnInitialUpdate() override;
     void OnActivateView(bool activate, CView* activateView, CView* deactivateView) override;
     void OnUpdate(CView* sender, LPARAM hint, CObject* hintObject) override;
+    // The document's hints without an object come here too.
+    void OnUpdate(CView* sender, LPARAM hint) override;
     void OnDraw(CDC* dc) override;
 
     // ---- The view's own operations, in their slot order ----
@@ -107,6 +111,11 @@ public:
     void SetRulers(BOOL shown);
     BOOL IsCentred() const { return m_bCentre; }
     void GetGridSettingsCopy(GridSettings& record) const { record = m_grid; }
+    // The main frame's Grid / Rulers tool changed the active view's grid.
+    void SetGridSettings(const GridSettings& record) {
+        m_grid = record;
+        update();
+    }
     // 0 no grid, 1 the pixel grid (step 1), 2 the normal grid.
     int GetGridMode() const;
     // The grid size in document pixels at this zoom (the normal grid below
@@ -139,6 +148,9 @@ public:
     void CreateLineObject();
     void CreateShapeObject();
     void AutoScroll(POINT point);
+    // The mode of a drawing tool (Text 21, Line 22, Shape by the host's shape
+    // command: 116, 23, 24, or 128 for another shape); -1 for other tools.
+    static int DrawingToolMode(int tool);
     BOOL IsTracking() const { return m_bTracking; }
     int GetTrackingMode() const { return m_nTrackingMode; }
     BOOL IsDragRectShown() const { return m_bShowDragRect; }
@@ -150,6 +162,10 @@ public:
     // most 736 pixels, tiles of at most 992), for painting and its checks.
     static constexpr int kTileWidth = 992;
     static constexpr int kTileHeight = 736;
+    static std::vector<RECT> SplitClipBox(const RECT& clip);
+    POINT GetHatchOrigin() const;
+    // The level a zoom level command selects (982-1004 except 997).
+    static int ZoomLevelOfCommand(UINT id);
 
 protected:
     // Painting (EditorViewDraw.cpp).
@@ -208,4 +224,11 @@ protected:
     POINT m_lastHoverCursor{-1, -1};
     COLORREF m_feedbackColor = 0;
     BOOL m_bRightButton = FALSE;
+
+private:
+    // The client picture paintEvent shows (the view's DC) and the part of it
+    // the current paint redraws.
+    CBitmap m_surface;
+    RECT m_paintClip{0, 0, 0, 0};
+    BOOL m_bPainting = FALSE;
 };

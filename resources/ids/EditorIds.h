@@ -77,3 +77,5 @@ constexpr int IDC_GRID_STYLE_DASH = 1228;
 constexpr int IDC_GRID_STYLE_DOT = 1256;
 constexpr int IDC_GRID_STYLE_DASH_DOT = 1227;
 constexpr int IDC_GRID_STYLE_DASH_DOT_DOT = 1226;
+// Grid line pen styles: 0 solid, 1 dashed, 2 dotted, 3 dash-dot, 4 dash-dot-dot.
+constexpr int kGridPenStyleCount = 5;
