@@ -230,6 +230,16 @@ TEST_F(EditorViewTest, RedrawRectStartsOnlyWithAPendingArea) {
     EXPECT_EQ(view->GetProgressiveArea().bottom, 560);
 }
 
+TEST_F(EditorViewTest, AViewClosedDuringItsRedrawReleasesTheDocument) {
+    auto view = MakeView(900, 700);
+    doc.ExtendDirtyRect(0, 0, 100, 100, TRUE);
+    ASSERT_TRUE(view->IsRedrawing());
+    ASSERT_EQ(doc.GetBusyViewCount(), 1);
+    view.reset();
+    EXPECT_EQ(doc.GetBusyViewCount(), 0);
+    EXPECT_TRUE(doc.NextDirtyBand(TRUE));
+}
+
 // ---- Painting ----
 
 TEST_F(EditorViewTest, NewWebPageIsLightYellowAtFullAndHalfSize) {
