@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -55,7 +56,10 @@ struct EditorViewFixture {
             const int top = RandomInt(520);
             const RECT rect{left, top, left + 20 + RandomInt(80), top + 20 + RandomInt(60)};
             const int kind = i % 2 ? kShapeToolEllipse : kShapeToolRectangle;
-            editor->AddShapeObject(rect, kind, i % 3 != 0, 1 + RandomInt(4), i % 4 != 0, TRUE);
+            if (!editor->AddShapeObject(rect, kind, i % 3 != 0, 1 + RandomInt(4), i % 4 != 0, TRUE)) {
+                std::fprintf(stderr, "shape %d could not be made\n", i);
+                std::exit(1);
+            }
         }
         view = std::make_unique<C_WebPageView>();
         doc->AddView(view.get());
@@ -66,6 +70,18 @@ struct EditorViewFixture {
         view->resize(2 * kViewWidth - client.right, 2 * kViewHeight - client.bottom);
         view->UpdateScrollSizes();
         target = QImage(view->size(), QImage::Format_RGB32);
+        // The shapes must show: a frame of page colour and hatching only measures nothing.
+        view->render(&target);
+        int shapePixels = 0;
+        for (int y = 0; y < target.height(); ++y)
+            for (int x = 0; x < target.width(); ++x) {
+                const QRgb p = target.pixel(x, y) & 0xFFFFFF;
+                shapePixels += p != 0xF0F078 && p != 0xFFFFFF && p != 0xC0C0C0;
+            }
+        std::fprintf(stderr, "%d objects, %d shape pixels in the first frame\n", doc->GetLayer(0)->GetCount(),
+                     shapePixels);
+        if (shapePixels == 0)
+            std::exit(1);
     }
 };
 
