@@ -21,6 +21,7 @@
 #include "document/ui/UndoLevelsDlg.h"
 #include "jobs/ui/EditorDoc.h"
 #include "platform/ui/StatusBar.h"
+#include "resources/ids/EditorIds.h"
 #include "view/ImageView.h"
 
 namespace {
@@ -211,6 +212,13 @@ TEST_F(LayerPanelsFrame, AnEditorDocumentsHistoryJoinsTheFramesUndoCommands) {
     ASSERT_TRUE(frame->RouteCommand(ID_EDIT_CLEAR_UNDO));
     EXPECT_FALSE(doc->HasUndoHistory());
     EXPECT_FALSE(ClearUndoEnabled(*frame));
+
+    // Nothing handles the Page menu's commands, so its items stay disabled.
+    for (UINT id : {ID_PAGE_BACKGROUND, ID_PAGE_FOLDERS, ID_PAGE_KEYWORDS, ID_PAGE_GENERATE_HTML}) {
+        CCmdUI ui(id);
+        EXPECT_FALSE(frame->OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &ui)) << id;
+        EXPECT_FALSE(frame->OnCmdMsg(id, CN_COMMAND, nullptr)) << id;
+    }
 }
 
 TEST_F(LayerPanelsFrame, IdleTimeDrainsAnEditorDocumentsPendingArea) {
