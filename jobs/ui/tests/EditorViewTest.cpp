@@ -16,6 +16,7 @@
 #include "jobs/ui/WebPage.h"
 #include "platform/testing/QtApp.h"
 #include "platform/ui/CmdTarget.h"
+#include "resources/ids/AppIds.h"
 #include "resources/ids/EditorIds.h"
 #include "resources/ids/ViewIds.h"
 #include "view/ImageViewHost.h"
@@ -55,7 +56,6 @@ class CentringHost : public C_ImageViewHost {
 public:
     int centre = 1;
     int GetCenterDisplay() override { return centre; }
-    BOOL IsHoverEnabled() override { return FALSE; }
 };
 
 class EditorViewTest : public ::testing::Test {

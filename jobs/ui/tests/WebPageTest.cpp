@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QCursor>
 #include <QMdiArea>
 #include <filesystem>
 #include <fstream>
@@ -11,8 +12,16 @@
 #include <string>
 #include <vector>
 
+#include "common/GlobalHelpers.h"
 #include "common/Settings.h"
+#include "image/BlendTables.h"
+#include "image/Image.h"
 #include "jobs/ui/WebPage.h"
+#include "objects/ObjectArray.h"
+#include "objects/VectorObject.h"
+#include "objects/editor/ObjectEditor.h"
+#include "objects/editor/tests/EditorTestDoc.h"
+#include "objects/tests/PlainAppearanceHost.h"
 #include "platform/Registry.h"
 #include "platform/testing/QtApp.h"
 #include "platform/testing/TestEnv.h"
@@ -20,6 +29,7 @@
 #include "platform/ui/MDIFrame.h"
 #include "resources/Resource.h"
 #include "resources/StringTable.h"
+#include "view/ImageViewHost.h"
 
 namespace {
 
@@ -255,3 +265,113 @@ TEST_F(WebPageWindowTest, UndoInAWindowMarksItsTitle) {
 }
 
 }  // namespace
+
+// ---- Hover feedback of the web page view ----
+
+namespace {
+
+// The main frame's answers the hover check asks for: this view is active.
+class ActiveViewHost : public C_ImageViewHost {
+public:
+    const CView* active = nullptr;
+    bool IsActiveView(const CView* view) override { return view && view == active; }
+    int GetCenterDisplay() override { return 1; }
+};
+
+// A shown web page view of a group of two filled rectangles (its second
+// child has the Hover property) and a lone rectangle without it.
+class WebPageHoverTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TestApp();
+        // The program's start-up tables, which painting objects needs.
+        static const bool tables = (InitGlobalHelpers(), InitDibLayout(), BuildLookupTables(), true);
+        (void)tables;
+        SetImageViewHost(&host);
+        SetObjectAppearanceHost(&appearance);
+        doc = std::make_unique<C_WebPageDoc>();
+        C_ObjectEditor* editor = doc->GetObjectEditor();
+        ASSERT_TRUE(editor->AddShapeObject(RECT{10, 10, 60, 60}, 23, TRUE, 1, TRUE, FALSE));
+        ASSERT_TRUE(editor->AddShapeObject(RECT{70, 10, 120, 60}, 23, TRUE, 1, TRUE, FALSE));
+        editor->DoSelectAll();
+        ASSERT_TRUE(editor->CanGroup());
+        editor->DoGroup();
+        ASSERT_TRUE(editor->AddShapeObject(RECT{200, 200, 260, 260}, 23, TRUE, 1, TRUE, FALSE));
+        C_ObjectArray* objects = doc->GetLayer(0);
+        ASSERT_EQ(objects->GetCount(), 2);
+        group = objects->GetAt(0);
+        lone = objects->GetAt(1);
+        ASSERT_TRUE(group->IsGroup());
+        group->GetChild(1)->SetHoverEnabled(TRUE);
+        view = std::make_unique<C_WebPageView>();
+        doc->AddView(view.get());
+        host.active = view.get();
+        view->resize(1000, 800);
+        view->show();
+        view->UpdateScrollSizes();
+        QCoreApplication::processEvents();
+    }
+    void TearDown() override {
+        view.reset();
+        doc.reset();
+        SetObjectAppearanceHost(nullptr);
+        SetImageViewHost(nullptr);
+    }
+    // The screen cursor over a document point of the view.
+    void PointAt(POINT doc) {
+        const POINT client = view->DocToClient(doc);
+        QCursor::setPos(view->mapToGlobal(QPoint(client.x, client.y)));
+        QCoreApplication::processEvents();
+    }
+    static bool AnyHover(const C_VectorObject* object) { return object->IsShowingHover() == TRUE; }
+
+    ActiveViewHost host;
+    PlainAppearanceHost appearance;
+    ScopedFrame objectFrame;
+    std::unique_ptr<C_WebPageDoc> doc;
+    std::unique_ptr<C_WebPageView> view;
+    C_VectorObject* group = nullptr;
+    C_VectorObject* lone = nullptr;
+};
+
+}  // namespace
+
+TEST_F(WebPageHoverTest, AGroupWithAHoverChildIsHoveredAsAWhole) {
+    // Over the child without the property: the whole group still hovers.
+    PointAt({30, 30});
+    EXPECT_EQ(view->GetHoverObjectIndex(), 0);
+    view->CheckHover();
+    EXPECT_EQ(view->GetHoveredIndex(), 0);
+    EXPECT_TRUE(view->IsHoverShown());
+    EXPECT_TRUE(AnyHover(group->GetChild(0)));
+    EXPECT_TRUE(AnyHover(group->GetChild(1)));
+    EXPECT_FALSE(view->HasHoverTargetChanged());
+    // Another idle moment at the same place changes nothing.
+    view->CheckHover();
+    EXPECT_TRUE(AnyHover(group->GetChild(0)));
+
+    // Empty page: the next idle check hides it.
+    PointAt({400, 400});
+    EXPECT_TRUE(view->HasHoverTargetChanged());
+    view->CheckHover();
+    EXPECT_EQ(view->GetHoveredIndex(), -1);
+    EXPECT_FALSE(view->IsHoverShown());
+    EXPECT_FALSE(AnyHover(group));
+}
+
+TEST_F(WebPageHoverTest, AnObjectWithoutTheHoverPropertyNeverChanges) {
+    PointAt({230, 230});
+    EXPECT_EQ(view->GetHoverObjectIndex(), -1);
+    view->CheckHover();
+    EXPECT_FALSE(AnyHover(lone));
+    EXPECT_EQ(view->GetHoveredIndex(), -1);
+    EXPECT_FALSE(view->IsHoverShown());
+    // From the group straight onto it: the group is let go.
+    PointAt({100, 30});
+    view->CheckHover();
+    ASSERT_TRUE(AnyHover(group));
+    PointAt({230, 230});
+    view->CheckHover();
+    EXPECT_FALSE(AnyHover(group));
+    EXPECT_FALSE(AnyHover(lone));
+}
