@@ -52,7 +52,7 @@ public:
     int GetShapeCommand() override { return shape; }
     int GetLinesConnected() override { return connected; }
     int GetAlwaysSelectable() override { return 0; }
-    int GetLineWidth() override { return 1; }
+    int GetLineWidth() override { return lineWidth; }
     int IsShapeFilled() override { return filled; }
     COLORREF GetDrawingColor(bool foreground) override { return foreground ? kForeground : kBackground; }
     BOOL SetToolCursor(UINT, int code, CView*) override {
@@ -64,6 +64,7 @@ public:
     int shape = static_cast<int>(ID_SHAPE_RECTANGLE);
     int connected = 0;
     int filled = 0;
+    int lineWidth = 1;
     int unit = 0;
     GridSettings grid{};
     std::vector<int> cursors;
@@ -334,6 +335,46 @@ TEST_F(EditorViewInputTest, RightButtonLineIsDrawnAndMadeInTheBackgroundColour) 
     Release(At(60, 30), Qt::RightButton);
     EXPECT_EQ(ObjectCount(), 1);
     EXPECT_FALSE(view->IsTracking());
+}
+
+// The rubber band of a rectangle or an ellipse dragged up and left reaches
+// one pixel further right and down; filled or hollow as the option says.
+TEST_F(EditorViewInputTest, ShapeRubberBandCoversTheStartPixelAndFollowsTheFillOption) {
+    struct Row {
+        int shape;
+        int filled;
+        QPoint edge;    // on the band
+        QPoint inside;  // inside it
+        bool insideDrawn;
+    };
+    const Row rows[] = {
+        {static_cast<int>(ID_SHAPE_RECTANGLE), 0, QPoint(60, 45), QPoint(40, 45), false},
+        {static_cast<int>(ID_SHAPE_RECTANGLE), 1, QPoint(40, 60), QPoint(40, 45), true},
+        {static_cast<int>(ID_SHAPE_OVAL), 1, QPoint(40, 45), QPoint(40, 45), true},
+    };
+    host.tool = kToolShape2;
+    for (const Row& row : rows) {
+        host.shape = row.shape;
+        host.filled = row.filled;
+        Press(At(60, 60));
+        Move(At(20, 30));
+        CDC screenLike;
+        CBitmap surface;
+        ASSERT_TRUE(surface.CreateCompatibleBitmap(&screenLike, 100, 100));
+        surface.GetImage().fill(Qt::white);
+        {
+            auto dc = CDC::CreateCompatibleDC(&screenLike);
+            dc->SelectObject(&surface);
+            view->DrawOverlay(RECT{0, 0, 100, 100}, dc.get());
+            dc->SelectObject(nullptr);
+        }
+        const QImage& drawn = surface.GetImage();
+        EXPECT_EQ(drawn.pixel(row.edge) & 0xFFFFFF, 0xC80000u) << row.shape << " " << row.filled;
+        EXPECT_EQ((drawn.pixel(row.inside) & 0xFFFFFF) == 0xC80000u, row.insideDrawn) << row.shape;
+        EXPECT_EQ(drawn.pixel(70, 45) & 0xFFFFFF, 0xFFFFFFu) << row.shape;
+        Release(At(20, 30));
+    }
+    EXPECT_EQ(ObjectCount(), 3);
 }
 
 TEST_F(EditorViewInputTest, ShiftOrTheOptionConnectsTheNextLine) {
