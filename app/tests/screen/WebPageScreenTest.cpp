@@ -168,8 +168,11 @@ int main(int argc, char** argv) {
     // File > New, "Web Page", OK.
     bool chosen = false;
     OnModal([&](QWidget* type) {
-        chosen = ClickControl(dpy, type, IDC_NEWDOC_WEBPAGE);
-        Pump(300);
+        // A radio button takes clicks on its indicator and text, at its left end.
+        auto* radio = type->findChild<QWidget*>(QString::number(IDC_NEWDOC_WEBPAGE));
+        chosen = radio && radio->isVisible();
+        if (chosen)
+            ClickWidget(dpy, radio, QPoint(8, radio->height() / 2));
         Check(ClickControl(dpy, type, IDC_OK), "the type dialog shows OK");
     });
     Check(PickMenu(dpy, frame, {"&File"}, ID_FILE_NEW), "File > New is on the File menu");
