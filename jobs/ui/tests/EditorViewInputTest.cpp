@@ -17,6 +17,7 @@
 #include "objects/VectorObject.h"
 #include "objects/editor/ObjectEditor.h"
 #include "objects/editor/ObjectEditorFrame.h"
+#include "objects/tests/PlainAppearanceHost.h"
 #include "platform/gdi/DC.h"
 #include "platform/testing/QtApp.h"
 #include "platform/testing/TestEnv.h"
@@ -107,6 +108,7 @@ protected:
         SetImageViewHost(&host);
         SetEditorHost(&editorHost);
         SetObjectEditorFrame(&frame);
+        SetObjectAppearanceHost(&appearance);
         main = std::make_unique<CMDIFrameWnd>();
         main->resize(1000, 800);
         main->show();
@@ -129,6 +131,7 @@ protected:
         SetImageViewHost(nullptr);
         SetEditorHost(nullptr);
         SetObjectEditorFrame(nullptr);
+        SetObjectAppearanceHost(nullptr);
     }
 
     // The client position of a document point.
@@ -177,6 +180,7 @@ protected:
     InputHost host;
     EditorHostStub editorHost;
     TextFrame frame;
+    PlainAppearanceHost appearance{kForeground, kBackground};
     std::unique_ptr<CMDIFrameWnd> main;
     std::unique_ptr<C_WebPageTemplate> templ;
     C_WebPageDoc* doc = nullptr;

@@ -18,6 +18,7 @@
 #include "platform/testing/TestEnv.h"
 #include "platform/ui/MDIFrame.h"
 #include "resources/Resource.h"
+#include "resources/StringTable.h"
 
 namespace {
 
