@@ -149,6 +149,27 @@ TEST_F(LayerPanelsFrame, UndoLevelsReachEveryOpenImage) {
     EXPECT_EQ(ReadUndoDepthSetting(), 5);
 }
 
+TEST_F(LayerPanelsFrame, UndoLevelsReachEveryOpenWebPage) {
+    std::vector<C_EditorDoc*> pages;
+    for (int i = 0; i < 2; ++i) {
+        auto* doc = dynamic_cast<C_EditorDoc*>(app.GetWebPageTemplate()->OpenDocumentFile({}));
+        ASSERT_NE(doc, nullptr);
+        EXPECT_EQ(doc->GetUndoManager()->GetLevelLimit(), frame->GetUndoLevels());
+        pages.push_back(doc);
+    }
+    WhenModal([](QWidget* modal) {
+        auto* edit = FindDlgItem<QLineEdit>(modal, IDC_UNDO_LEVELS_EDIT);
+        ASSERT_NE(edit, nullptr);
+        edit->selectAll();
+        QTest::keyClicks(edit, QStringLiteral("3"));
+        apptest::Click(modal, IDC_OK);
+    });
+    ASSERT_TRUE(frame->RouteCommand(961));
+    EXPECT_EQ(frame->GetEditorDocs(), pages);
+    for (C_EditorDoc* doc : pages)
+        EXPECT_EQ(doc->GetUndoManager()->GetLevelLimit(), 3);
+}
+
 }  // namespace
 
 namespace {

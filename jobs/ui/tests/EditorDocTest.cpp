@@ -102,7 +102,8 @@ TEST_F(EditorDocTest, StartsAsAnEmptyOneLayerPage) {
     EXPECT_EQ(size.cx, 800);
     EXPECT_EQ(size.cy, 600);
     EXPECT_TRUE(SameRect(doc->GetPageBounds(), {0, 0, 800, 600}));
-    EXPECT_TRUE(SameRect(doc->C_ObjectCanvas::GetPageRect(), {0, 0, 800, 600}));
+    C_ObjectCanvas& canvasSide = *doc;
+    EXPECT_TRUE(SameRect(canvasSide.GetPageRect(), {0, 0, 800, 600}));
     EXPECT_TRUE(doc->IsObjectCanvas());
     EXPECT_TRUE(doc->AreObjectsEnabled());
     EXPECT_FALSE(doc->IsWebPage());
