@@ -228,7 +228,8 @@ BOOL C_EditorDoc::ApplyUndoRecord(C_UndoSnapshot& record) {
 void C_EditorDoc::RefreshAfterUndo() {
     m_objectEditor.ClearSelection();
     InvalidatePage();
-    UpdateAllViews(nullptr, kEditorHintAfterUndo);
+    // The views' handler takes the hint object form of the update.
+    UpdateAllViews(nullptr, kEditorHintAfterUndo, nullptr);
 }
 
 // ---- Title ----

@@ -22,6 +22,7 @@
 #include "jobs/ui/EditorChild.h"
 #include "jobs/ui/WebPage.h"
 #include "objects/ObjectArray.h"
+#include "objects/VectorObject.h"
 #include "resources/Resource.h"
 #include "resources/ToolIds.h"
 #include "resources/ids/EditorIds.h"
@@ -142,6 +143,16 @@ bool PageAround(const Shot& shot, C_EditorView* view) {
            PagePixel(shot, view, POINT{700, 550}) == page;
 }
 
+std::string BoundsText(C_WebPageDoc* doc) {
+    C_ObjectArray* layer = doc->GetLayer(doc->GetCurrentLayerIndex());
+    C_VectorObject* object = layer && layer->GetCount() > 0 ? layer->GetAt(0) : nullptr;
+    if (!object)
+        return "(none)";
+    const RECT r = object->GetBounds();
+    return "(" + std::to_string(r.left) + ", " + std::to_string(r.top) + ", " + std::to_string(r.right) + ", " +
+           std::to_string(r.bottom) + ")";
+}
+
 std::string HistoryText(const C_HistoryList& list) {
     std::string text;
     for (const C_HistoryList::Item& item : list.items)
@@ -168,8 +179,11 @@ int main(int argc, char** argv) {
     // File > New, "Web Page", OK.
     bool chosen = false;
     OnModal([&](QWidget* type) {
-        chosen = ClickControl(dpy, type, IDC_NEWDOC_WEBPAGE);
-        Pump(300);
+        // A radio button takes clicks on its indicator and text, at its left end.
+        auto* radio = type->findChild<QWidget*>(QString::number(IDC_NEWDOC_WEBPAGE));
+        chosen = radio && radio->isVisible();
+        if (chosen)
+            ClickWidget(dpy, radio, QPoint(8, radio->height() / 2));
         Check(ClickControl(dpy, type, IDC_OK), "the type dialog shows OK");
     });
     Check(PickMenu(dpy, frame, {"&File"}, ID_FILE_NEW), "File > New is on the File menu");
@@ -229,7 +243,8 @@ int main(int argc, char** argv) {
     PickMenu(dpy, frame, {"&Object"}, ID_OBJECT_SELECT_NONE);
     Pump(1000);
     const Shot drawn = GrabWidget(dpy, view, 0, 0, view->width(), view->height());
-    Check(OutlineSidesShown(drawn, view) == 4, "the window shows the rectangle's four sides");
+    Check(OutlineSidesShown(drawn, view) == 4,
+          "the window shows the rectangle's four sides, the object's bounds " + BoundsText(doc));
     Check(PageAround(drawn, view), "the page stays light yellow around the rectangle");
     const C_HistoryList afterDraw = frame->GetUndoHistoryList();
     Check(frame->GetUndoHistoryPalette() && frame->GetUndoHistoryPalette()->isVisible(),

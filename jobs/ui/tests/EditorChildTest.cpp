@@ -36,8 +36,10 @@ bool IsTick(const QImage& image, int x, int y) {
     return (image.pixel(x, y) & 0xFFFFFF) == 0;
 }
 
+// Red, or red blended into the white.
 bool IsLabel(const QImage& image, int x, int y) {
-    return (image.pixel(x, y) & 0xFFFFFF) == 0xFF0000;
+    const QRgb pixel = image.pixel(x, y);
+    return qRed(pixel) > qGreen(pixel) && qGreen(pixel) == qBlue(pixel);
 }
 
 // The tick of the top ruler at a column: 'L' over the whole band, 'M' from
@@ -330,8 +332,21 @@ TEST_F(WebPageFrame, RulerBandsComeAndGoWithTheViewsRulers) {
         EXPECT_EQ(surface.pixel(origin.x(), y) & 0xFFFFFF, 0u) << y;
     for (int x : {2, 8, 14})
         EXPECT_EQ(surface.pixel(x, origin.y()) & 0xFFFFFF, 0u) << x;
-    // The shadow edges and the white bands of the black-and-white preference.
-    EXPECT_EQ(surface.pixel(origin.x() + 30, 13) & 0xFFFFFF, 0xFFFFFFu);
+    // The white bands of the black-and-white preference.
+    EXPECT_EQ(surface.pixel(origin.x() + 33, 13) & 0xFFFFFF, 0xFFFFFFu);
+    // The labels are drawn unsmoothed: below the shadow edge the top band
+    // holds black and white only, and "50" stands right of its tick.
+    int grey = 0, label = 0;
+    for (int y = 1; y < 16; ++y)
+        for (int x = 16; x < child->width(); ++x) {
+            const QRgb pixel = surface.pixel(x, y) & 0xFFFFFF;
+            grey += pixel != 0 && pixel != 0xFFFFFF;
+        }
+    for (int y = 1; y < 12; ++y)
+        for (int x = origin.x() + 51; x < origin.x() + 70; ++x)
+            label += (surface.pixel(x, y) & 0xFFFFFF) == 0;
+    EXPECT_EQ(grey, 0);
+    EXPECT_GT(label, 5);
 
     view->SetRulers(FALSE);
     QCoreApplication::processEvents();

@@ -25,6 +25,7 @@
 #include "platform/Registry.h"
 #include "platform/testing/QtApp.h"
 #include "platform/testing/TestEnv.h"
+#include "platform/testing/WaitFor.h"
 #include "platform/ui/MDIFrame.h"
 #include "resources/Resource.h"
 #include "resources/StringTable.h"
@@ -197,6 +198,70 @@ TEST_F(WebPageTest, TheBackgroundCoversTheReducedTileFromTheTop) {
                 EXPECT_EQ(PixelAt(image, x, y), x < c.columns && y < c.rows ? yellow : grey)
                     << "divisor " << c.divisor << " at " << x << "," << y;
     }
+}
+
+}  // namespace
+
+namespace {
+
+class WebPageWindowTest : public WebPageTest {
+protected:
+    void SetUp() override {
+        WebPageTest::SetUp();
+        main.resize(900, 700);
+        main.show();
+        templ.SetMainFrame(&main);
+    }
+    void TearDown() override {
+        templ.CloseAllDocuments();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+        WebPageTest::TearDown();
+    }
+
+    CMDIFrameWnd main;
+    C_WebPageTemplate templ;
+};
+
+TEST_F(WebPageWindowTest, ABusyViewHoldsTheIdleDrainUntilItHasPainted) {
+    auto* doc = dynamic_cast<C_WebPageDoc*>(templ.OpenDocumentFile({}));
+    ASSERT_NE(doc, nullptr);
+    ASSERT_EQ(doc->GetViews().size(), 1u);
+    QCoreApplication::processEvents();
+    while (doc->NextDirtyBand(FALSE)) {
+    }
+    ASSERT_TRUE(WaitFor([&] { return doc->GetBusyViewCount() == 0; }, 5000));
+
+    doc->ExtendDirtyRect(10, 20, 30, 40, TRUE);
+    ASSERT_EQ(doc->GetBusyViewCount(), 1);
+    const RECT pending = doc->GetDirtyRect();
+    EXPECT_FALSE(doc->NextDirtyBand(TRUE));
+    EXPECT_EQ(doc->GetDirtyRect().top, pending.top);
+    // A second edit while the view paints merges there and counts nothing more.
+    doc->ExtendDirtyRect(100, 100, 120, 120, TRUE);
+    EXPECT_EQ(doc->GetBusyViewCount(), 1);
+    EXPECT_FALSE(doc->NextDirtyBand(TRUE));
+
+    // Once the view has painted its area the drain goes on.
+    ASSERT_TRUE(WaitFor([&] { return doc->GetBusyViewCount() == 0; }, 5000));
+    RECT band{};
+    EXPECT_TRUE(doc->NextDirtyBand(TRUE, &band));
+    EXPECT_EQ(band.top, 20);
+    EXPECT_EQ(band.bottom, 152);
+    EXPECT_FALSE(doc->HasDirtyRect());
+}
+
+TEST_F(WebPageWindowTest, UndoInAWindowMarksItsTitle) {
+    auto* doc = dynamic_cast<C_WebPageDoc*>(templ.OpenDocumentFile({}));
+    ASSERT_NE(doc, nullptr);
+    CFrameWnd* frame = doc->GetViews().front()->GetParentFrame();
+    ASSERT_NE(frame, nullptr);
+    const QString before = frame->windowTitle();
+    EXPECT_FALSE(before.endsWith(" *")) << before.toStdString();
+    doc->PushUndo(doc->CreateUndoSnapshot(0), TRUE);
+    const QString after = frame->windowTitle();
+    EXPECT_TRUE(after.endsWith(" *")) << after.toStdString();
+    EXPECT_EQ(after.count('*'), 1);
 }
 
 }  // namespace
