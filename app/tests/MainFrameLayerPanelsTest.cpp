@@ -21,6 +21,7 @@
 #include "document/ui/UndoLevelsDlg.h"
 #include "jobs/ui/EditorDoc.h"
 #include "platform/ui/StatusBar.h"
+#include "resources/ids/EditorIds.h"
 #include "view/ImageView.h"
 
 namespace {
@@ -149,6 +150,27 @@ TEST_F(LayerPanelsFrame, UndoLevelsReachEveryOpenImage) {
     EXPECT_EQ(ReadUndoDepthSetting(), 5);
 }
 
+TEST_F(LayerPanelsFrame, UndoLevelsReachEveryOpenWebPage) {
+    std::vector<C_EditorDoc*> pages;
+    for (int i = 0; i < 2; ++i) {
+        auto* doc = dynamic_cast<C_EditorDoc*>(app.GetWebPageTemplate()->OpenDocumentFile({}));
+        ASSERT_NE(doc, nullptr);
+        EXPECT_EQ(doc->GetUndoManager()->GetLevelLimit(), frame->GetUndoLevels());
+        pages.push_back(doc);
+    }
+    WhenModal([](QWidget* modal) {
+        auto* edit = FindDlgItem<QLineEdit>(modal, IDC_UNDO_LEVELS_EDIT);
+        ASSERT_NE(edit, nullptr);
+        edit->selectAll();
+        QTest::keyClicks(edit, QStringLiteral("3"));
+        apptest::Click(modal, IDC_OK);
+    });
+    ASSERT_TRUE(frame->RouteCommand(961));
+    EXPECT_EQ(frame->GetEditorDocs(), pages);
+    for (C_EditorDoc* doc : pages)
+        EXPECT_EQ(doc->GetUndoManager()->GetLevelLimit(), 3);
+}
+
 }  // namespace
 
 namespace {
@@ -190,6 +212,13 @@ TEST_F(LayerPanelsFrame, AnEditorDocumentsHistoryJoinsTheFramesUndoCommands) {
     ASSERT_TRUE(frame->RouteCommand(ID_EDIT_CLEAR_UNDO));
     EXPECT_FALSE(doc->HasUndoHistory());
     EXPECT_FALSE(ClearUndoEnabled(*frame));
+
+    // Nothing handles the Page menu's commands, so its items stay disabled.
+    for (UINT id : {ID_PAGE_BACKGROUND, ID_PAGE_FOLDERS, ID_PAGE_KEYWORDS, ID_PAGE_GENERATE_HTML}) {
+        CCmdUI ui(id);
+        EXPECT_FALSE(frame->OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &ui)) << id;
+        EXPECT_FALSE(frame->OnCmdMsg(id, CN_COMMAND, nullptr)) << id;
+    }
 }
 
 TEST_F(LayerPanelsFrame, IdleTimeDrainsAnEditorDocumentsPendingArea) {

@@ -95,6 +95,14 @@ C_EditorView::C_EditorView() {
 }
 
 C_EditorView::~C_EditorView() {
+    // A window closed in the middle of a banded repaint must not leave its
+    // document waiting for it: the idle drain would stop for good.
+    if (m_bRedrawing) {
+        m_bRedrawing = FALSE;
+        KillTimer(this, kEditorProgressiveTimer);
+        if (C_EditorDoc* doc = GetDocument())
+            doc->EndViewRedraw();
+    }
     // The palettes and bars must not keep showing a view that goes away.
     GetEditorHost().OnEditorViewDestroyed(this);
 }

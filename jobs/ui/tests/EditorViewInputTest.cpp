@@ -6,6 +6,9 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QTest>
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -19,6 +22,7 @@
 #include "objects/editor/ObjectEditorFrame.h"
 #include "objects/tests/PlainAppearanceHost.h"
 #include "platform/gdi/DC.h"
+#include "platform/gdi/GdiPath.h"
 #include "platform/testing/QtApp.h"
 #include "platform/testing/TestEnv.h"
 #include "platform/testing/WaitFor.h"
@@ -52,9 +56,22 @@ public:
     int GetShapeCommand() override { return shape; }
     int GetLinesConnected() override { return connected; }
     int GetAlwaysSelectable() override { return 0; }
-    int GetLineWidth() override { return 1; }
+    int GetLineWidth() override { return lineWidth; }
     int IsShapeFilled() override { return filled; }
     COLORREF GetDrawingColor(bool foreground) override { return foreground ? kForeground : kBackground; }
+    // Two figures for the rectangle: its top edge and its bottom edge.
+    int DrawSelectionShape(POINT** points, BYTE** types, int x1, int y1, int x2, int y2,
+                           RECT* bounds) override {
+        *points = static_cast<POINT*>(std::malloc(4 * sizeof(POINT)));
+        *types = static_cast<BYTE*>(std::malloc(4));
+        const POINT corners[4] = {{x1, y1}, {x2, y1}, {x1, y2}, {x2, y2}};
+        const BYTE kinds[4] = {PT_MOVETO, PT_LINETO, PT_MOVETO, PT_LINETO};
+        std::memcpy(*points, corners, sizeof corners);
+        std::memcpy(*types, kinds, sizeof kinds);
+        *bounds = {std::min(x1, x2), std::min(y1, y2), std::max(x1, x2) + 1, std::max(y1, y2) + 1};
+        ++outlines;
+        return 4;
+    }
     BOOL SetToolCursor(UINT, int code, CView*) override {
         cursors.push_back(code);
         return TRUE;
@@ -64,6 +81,8 @@ public:
     int shape = static_cast<int>(ID_SHAPE_RECTANGLE);
     int connected = 0;
     int filled = 0;
+    int outlines = 0;
+    int lineWidth = 1;
     int unit = 0;
     GridSettings grid{};
     std::vector<int> cursors;
@@ -333,6 +352,75 @@ TEST_F(EditorViewInputTest, RightButtonLineIsDrawnAndMadeInTheBackgroundColour) 
     EXPECT_EQ(surface.GetImage().pixel(40, 40) & 0xFFFFFF, 0xFFFFFFu);
     Release(At(60, 30), Qt::RightButton);
     EXPECT_EQ(ObjectCount(), 1);
+    EXPECT_FALSE(view->IsTracking());
+}
+
+// The rubber band of a rectangle or an ellipse dragged up and left reaches
+// one pixel further right and down; filled or hollow as the option says.
+TEST_F(EditorViewInputTest, ShapeRubberBandCoversTheStartPixelAndFollowsTheFillOption) {
+    struct Row {
+        int shape;
+        int filled;
+        QPoint edge;    // on the band
+        QPoint inside;  // inside it
+        bool insideDrawn;
+    };
+    const Row rows[] = {
+        {static_cast<int>(ID_SHAPE_RECTANGLE), 0, QPoint(60, 45), QPoint(40, 45), false},
+        {static_cast<int>(ID_SHAPE_RECTANGLE), 1, QPoint(40, 60), QPoint(40, 45), true},
+        {static_cast<int>(ID_SHAPE_OVAL), 1, QPoint(40, 45), QPoint(40, 45), true},
+    };
+    host.tool = kToolShape2;
+    for (const Row& row : rows) {
+        host.shape = row.shape;
+        host.filled = row.filled;
+        Press(At(60, 60));
+        Move(At(20, 30));
+        CDC screenLike;
+        CBitmap surface;
+        ASSERT_TRUE(surface.CreateCompatibleBitmap(&screenLike, 100, 100));
+        surface.GetImage().fill(Qt::white);
+        {
+            auto dc = CDC::CreateCompatibleDC(&screenLike);
+            dc->SelectObject(&surface);
+            view->DrawOverlay(RECT{0, 0, 100, 100}, dc.get());
+            dc->SelectObject(nullptr);
+        }
+        const QImage& drawn = surface.GetImage();
+        EXPECT_EQ(drawn.pixel(row.edge) & 0xFFFFFF, 0xC80000u) << row.shape << " " << row.filled;
+        EXPECT_EQ((drawn.pixel(row.inside) & 0xFFFFFF) == 0xC80000u, row.insideDrawn) << row.shape;
+        EXPECT_EQ(drawn.pixel(70, 45) & 0xFFFFFF, 0xFFFFFFu) << row.shape;
+        Release(At(20, 30));
+    }
+    EXPECT_EQ(ObjectCount(), 3);
+}
+
+// The custom shape's outline comes from the frame; each PT_MOVETO starts a
+// new figure, so the two edges are not joined.
+TEST_F(EditorViewInputTest, CustomShapeRubberBandDrawsTheFramesFigures) {
+    host.tool = kToolShape2;
+    host.shape = static_cast<int>(ID_SHAPE_CUSTOM);
+    EXPECT_EQ(view->GetMouseMode(nullptr, nullptr), kPointerCustomShape);
+    Press(At(20, 20));
+    EXPECT_EQ(view->GetTrackingMode(), kPointerCustomShape);
+    Move(At(70, 60));
+    EXPECT_GT(host.outlines, 0);
+    CDC screenLike;
+    CBitmap surface;
+    ASSERT_TRUE(surface.CreateCompatibleBitmap(&screenLike, 100, 100));
+    surface.GetImage().fill(Qt::white);
+    {
+        auto dc = CDC::CreateCompatibleDC(&screenLike);
+        dc->SelectObject(&surface);
+        view->DrawOverlay(RECT{0, 0, 100, 100}, dc.get());
+        dc->SelectObject(nullptr);
+    }
+    const QImage& drawn = surface.GetImage();
+    EXPECT_EQ(drawn.pixel(45, 20) & 0xFFFFFF, 0xC80000u);
+    EXPECT_EQ(drawn.pixel(45, 60) & 0xFFFFFF, 0xC80000u);
+    EXPECT_EQ(drawn.pixel(70, 40) & 0xFFFFFF, 0xFFFFFFu);  // no line from one figure to the next
+    EXPECT_EQ(drawn.pixel(45, 40) & 0xFFFFFF, 0xFFFFFFu);
+    Release(At(70, 60));
     EXPECT_FALSE(view->IsTracking());
 }
 

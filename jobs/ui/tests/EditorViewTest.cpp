@@ -16,6 +16,7 @@
 #include "jobs/ui/WebPage.h"
 #include "platform/testing/QtApp.h"
 #include "platform/ui/CmdTarget.h"
+#include "resources/ids/AppIds.h"
 #include "resources/ids/EditorIds.h"
 #include "resources/ids/ViewIds.h"
 #include "view/ImageViewHost.h"
@@ -55,7 +56,6 @@ class CentringHost : public C_ImageViewHost {
 public:
     int centre = 1;
     int GetCenterDisplay() override { return centre; }
-    BOOL IsHoverEnabled() override { return FALSE; }
 };
 
 class EditorViewTest : public ::testing::Test {
@@ -228,6 +228,16 @@ TEST_F(EditorViewTest, RedrawRectStartsOnlyWithAPendingArea) {
     // A second rectangle joins the running area.
     EXPECT_FALSE(view->AddRedrawRect({0, 500, 50, 560}));
     EXPECT_EQ(view->GetProgressiveArea().bottom, 560);
+}
+
+TEST_F(EditorViewTest, AViewClosedDuringItsRedrawReleasesTheDocument) {
+    auto view = MakeView(900, 700);
+    doc.ExtendDirtyRect(0, 0, 100, 100, TRUE);
+    ASSERT_TRUE(view->IsRedrawing());
+    ASSERT_EQ(doc.GetBusyViewCount(), 1);
+    view.reset();
+    EXPECT_EQ(doc.GetBusyViewCount(), 0);
+    EXPECT_TRUE(doc.NextDirtyBand(TRUE));
 }
 
 // ---- Painting ----

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QCursor>
 #include <QMdiArea>
 #include <filesystem>
 #include <fstream>
@@ -11,14 +12,24 @@
 #include <string>
 #include <vector>
 
+#include "common/GlobalHelpers.h"
 #include "common/Settings.h"
+#include "image/BlendTables.h"
+#include "image/Image.h"
 #include "jobs/ui/WebPage.h"
+#include "objects/ObjectArray.h"
+#include "objects/VectorObject.h"
+#include "objects/editor/ObjectEditor.h"
+#include "objects/editor/tests/EditorTestDoc.h"
+#include "objects/tests/PlainAppearanceHost.h"
 #include "platform/Registry.h"
 #include "platform/testing/QtApp.h"
 #include "platform/testing/TestEnv.h"
+#include "platform/testing/WaitFor.h"
 #include "platform/ui/MDIFrame.h"
 #include "resources/Resource.h"
 #include "resources/StringTable.h"
+#include "view/ImageViewHost.h"
 
 namespace {
 
@@ -190,3 +201,177 @@ TEST_F(WebPageTest, TheBackgroundCoversTheReducedTileFromTheTop) {
 }
 
 }  // namespace
+
+namespace {
+
+class WebPageWindowTest : public WebPageTest {
+protected:
+    void SetUp() override {
+        WebPageTest::SetUp();
+        main.resize(900, 700);
+        main.show();
+        templ.SetMainFrame(&main);
+    }
+    void TearDown() override {
+        templ.CloseAllDocuments();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+        WebPageTest::TearDown();
+    }
+
+    CMDIFrameWnd main;
+    C_WebPageTemplate templ;
+};
+
+TEST_F(WebPageWindowTest, ABusyViewHoldsTheIdleDrainUntilItHasPainted) {
+    auto* doc = dynamic_cast<C_WebPageDoc*>(templ.OpenDocumentFile({}));
+    ASSERT_NE(doc, nullptr);
+    ASSERT_EQ(doc->GetViews().size(), 1u);
+    QCoreApplication::processEvents();
+    while (doc->NextDirtyBand(FALSE)) {
+    }
+    ASSERT_TRUE(WaitFor([&] { return doc->GetBusyViewCount() == 0; }, 5000));
+
+    doc->ExtendDirtyRect(10, 20, 30, 40, TRUE);
+    ASSERT_EQ(doc->GetBusyViewCount(), 1);
+    const RECT pending = doc->GetDirtyRect();
+    EXPECT_FALSE(doc->NextDirtyBand(TRUE));
+    EXPECT_EQ(doc->GetDirtyRect().top, pending.top);
+    // A second edit while the view paints merges there and counts nothing more.
+    doc->ExtendDirtyRect(100, 100, 120, 120, TRUE);
+    EXPECT_EQ(doc->GetBusyViewCount(), 1);
+    EXPECT_FALSE(doc->NextDirtyBand(TRUE));
+
+    // Once the view has painted its area the drain goes on.
+    ASSERT_TRUE(WaitFor([&] { return doc->GetBusyViewCount() == 0; }, 5000));
+    RECT band{};
+    EXPECT_TRUE(doc->NextDirtyBand(TRUE, &band));
+    EXPECT_EQ(band.top, 20);
+    EXPECT_EQ(band.bottom, 152);
+    EXPECT_FALSE(doc->HasDirtyRect());
+}
+
+TEST_F(WebPageWindowTest, UndoInAWindowMarksItsTitle) {
+    auto* doc = dynamic_cast<C_WebPageDoc*>(templ.OpenDocumentFile({}));
+    ASSERT_NE(doc, nullptr);
+    CFrameWnd* frame = doc->GetViews().front()->GetParentFrame();
+    ASSERT_NE(frame, nullptr);
+    const QString before = frame->windowTitle();
+    EXPECT_FALSE(before.endsWith(" *")) << before.toStdString();
+    doc->PushUndo(doc->CreateUndoSnapshot(0), TRUE);
+    const QString after = frame->windowTitle();
+    EXPECT_TRUE(after.endsWith(" *")) << after.toStdString();
+    EXPECT_EQ(after.count('*'), 1);
+}
+
+}  // namespace
+
+// ---- Hover feedback of the web page view ----
+
+namespace {
+
+// The main frame's answers the hover check asks for: this view is active.
+class ActiveViewHost : public C_ImageViewHost {
+public:
+    const CView* active = nullptr;
+    bool IsActiveView(const CView* view) override { return view && view == active; }
+    int GetCenterDisplay() override { return 1; }
+};
+
+// A shown web page view of a group of two filled rectangles (its second
+// child has the Hover property) and a lone rectangle without it.
+class WebPageHoverTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TestApp();
+        // The program's start-up tables, which painting objects needs.
+        static const bool tables = (InitGlobalHelpers(), InitDibLayout(), BuildLookupTables(), true);
+        (void)tables;
+        SetImageViewHost(&host);
+        SetObjectAppearanceHost(&appearance);
+        doc = std::make_unique<C_WebPageDoc>();
+        C_ObjectEditor* editor = doc->GetObjectEditor();
+        ASSERT_TRUE(editor->AddShapeObject(RECT{10, 10, 60, 60}, 23, TRUE, 1, TRUE, FALSE));
+        ASSERT_TRUE(editor->AddShapeObject(RECT{70, 10, 120, 60}, 23, TRUE, 1, TRUE, FALSE));
+        editor->DoSelectAll();
+        ASSERT_TRUE(editor->CanGroup());
+        editor->DoGroup();
+        ASSERT_TRUE(editor->AddShapeObject(RECT{200, 200, 260, 260}, 23, TRUE, 1, TRUE, FALSE));
+        C_ObjectArray* objects = doc->GetLayer(0);
+        ASSERT_EQ(objects->GetCount(), 2);
+        group = objects->GetAt(0);
+        lone = objects->GetAt(1);
+        ASSERT_TRUE(group->IsGroup());
+        group->GetChild(1)->SetHoverEnabled(TRUE);
+        view = std::make_unique<C_WebPageView>();
+        doc->AddView(view.get());
+        host.active = view.get();
+        view->resize(1000, 800);
+        view->show();
+        view->UpdateScrollSizes();
+        QCoreApplication::processEvents();
+    }
+    void TearDown() override {
+        view.reset();
+        doc.reset();
+        SetObjectAppearanceHost(nullptr);
+        SetImageViewHost(nullptr);
+    }
+    // The screen cursor over a document point of the view.
+    void PointAt(POINT doc) {
+        const POINT client = view->DocToClient(doc);
+        QCursor::setPos(view->mapToGlobal(QPoint(client.x, client.y)));
+        QCoreApplication::processEvents();
+    }
+    static bool AnyHover(const C_VectorObject* object) { return object->IsShowingHover() == TRUE; }
+
+    ActiveViewHost host;
+    PlainAppearanceHost appearance;
+    ScopedFrame objectFrame;
+    std::unique_ptr<C_WebPageDoc> doc;
+    std::unique_ptr<C_WebPageView> view;
+    C_VectorObject* group = nullptr;
+    C_VectorObject* lone = nullptr;
+};
+
+}  // namespace
+
+TEST_F(WebPageHoverTest, AGroupWithAHoverChildIsHoveredAsAWhole) {
+    // Over the child without the property: the whole group still hovers.
+    PointAt({30, 30});
+    EXPECT_EQ(view->GetHoverObjectIndex(), 0);
+    view->CheckHover();
+    EXPECT_EQ(view->GetHoveredIndex(), 0);
+    EXPECT_TRUE(view->IsHoverShown());
+    EXPECT_TRUE(AnyHover(group->GetChild(0)));
+    EXPECT_TRUE(AnyHover(group->GetChild(1)));
+    EXPECT_FALSE(view->HasHoverTargetChanged());
+    // Another idle moment at the same place changes nothing.
+    view->CheckHover();
+    EXPECT_TRUE(AnyHover(group->GetChild(0)));
+
+    // Empty page: the next idle check hides it.
+    PointAt({400, 400});
+    EXPECT_TRUE(view->HasHoverTargetChanged());
+    view->CheckHover();
+    EXPECT_EQ(view->GetHoveredIndex(), -1);
+    EXPECT_FALSE(view->IsHoverShown());
+    EXPECT_FALSE(AnyHover(group));
+}
+
+TEST_F(WebPageHoverTest, AnObjectWithoutTheHoverPropertyNeverChanges) {
+    PointAt({230, 230});
+    EXPECT_EQ(view->GetHoverObjectIndex(), -1);
+    view->CheckHover();
+    EXPECT_FALSE(AnyHover(lone));
+    EXPECT_EQ(view->GetHoveredIndex(), -1);
+    EXPECT_FALSE(view->IsHoverShown());
+    // From the group straight onto it: the group is let go.
+    PointAt({100, 30});
+    view->CheckHover();
+    ASSERT_TRUE(AnyHover(group));
+    PointAt({230, 230});
+    view->CheckHover();
+    EXPECT_FALSE(AnyHover(group));
+    EXPECT_FALSE(AnyHover(lone));
+}
