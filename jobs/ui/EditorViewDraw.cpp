@@ -158,15 +158,23 @@ void C_EditorView::DrawTile(CDC* viewDC, CDC* renderDC, CDC* compositeDC, const 
     const QImage& source = *static_cast<QImage*>(renderDC->GetPainter()->device());
     const QRect from(0, 0, renderWidth, renderHeight);
     if (GetGridMode() != 0) {
-        // The grid goes on screen pixels, after the stretch.
+        // The grid goes on screen pixels, after the stretch. Only the tile's
+        // own part goes through the composite: alignment at high zoom may
+        // widen the drawn area past the buffer.
+        const RECT out{std::max(client.left, clientTile.left), std::max(client.top, clientTile.top),
+                       std::min(client.right, clientTile.right), std::min(client.bottom, clientTile.bottom)};
+        if (IsEmptyArea(out))
+            return;
         QPainter* composite = compositeDC->GetPainter();
-        composite->drawImage(QRect(0, 0, screenWidth, screenHeight), source, from);
+        composite->drawImage(QRect(client.left - out.left, client.top - out.top, screenWidth, screenHeight),
+                             source, from);
         composite->save();
-        composite->translate(-client.left, -client.top);
+        composite->translate(-out.left, -out.top);
         DrawGrid(compositeDC, doc);
         composite->restore();
         const QImage& stretched = *static_cast<QImage*>(composite->device());
-        target->drawImage(QPoint(client.left, client.top), stretched, QRect(0, 0, screenWidth, screenHeight));
+        target->drawImage(QPoint(out.left, out.top), stretched,
+                          QRect(0, 0, out.right - out.left, out.bottom - out.top));
     } else {
         target->drawImage(ToQRect(client), source, from);
     }
