@@ -149,8 +149,26 @@ std::string BoundsText(C_WebPageDoc* doc) {
     if (!object)
         return "(none)";
     const RECT r = object->GetBounds();
-    return "(" + std::to_string(r.left) + ", " + std::to_string(r.top) + ", " + std::to_string(r.right) + ", " +
-           std::to_string(r.bottom) + ")";
+    return "(" + std::to_string(r.left) + ", " + std::to_string(r.top) + ", " + std::to_string(r.right) +
+           ", " + std::to_string(r.bottom) + ")";
+}
+
+// The sides of the rectangle in the document's own rendering of the page.
+int RenderedSides(C_WebPageDoc* doc) {
+    C_Image page;
+    if (!page.Create(kEditorPageWidth, kEditorPageHeight, true, nullptr, 0))
+        return -1;
+    doc->RenderObjects(&page, RECT{0, 0, kEditorPageWidth, kEditorPageHeight}, 1);
+    const auto near = [&](int x, int y) {
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx)
+                if (RgbAt(page, x + dx, y + dy) != Rgb(kWebPageBackground))
+                    return 1;
+        return 0;
+    };
+    const int qx = kFrom.x + (kTo.x - kFrom.x) / 4;
+    const int qy = kFrom.y + (kTo.y - kFrom.y) / 4;
+    return near(kFrom.x, qy) + near(kTo.x, qy) + near(qx, kFrom.y) + near(qx, kTo.y);
 }
 
 std::string HistoryText(const C_HistoryList& list) {
@@ -246,6 +264,7 @@ int main(int argc, char** argv) {
     Check(OutlineSidesShown(drawn, view) == 4,
           "the window shows the rectangle's four sides, the object's bounds " + BoundsText(doc));
     Check(PageAround(drawn, view), "the page stays light yellow around the rectangle");
+    Check(RenderedSides(doc) == 4, "the document's rendering of the page has the rectangle's four sides");
     const C_HistoryList afterDraw = frame->GetUndoHistoryList();
     Check(frame->GetUndoHistoryPalette() && frame->GetUndoHistoryPalette()->isVisible(),
           "the Undo/Redo History palette shows");
