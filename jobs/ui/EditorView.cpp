@@ -123,17 +123,6 @@ BOOL C_EditorView::PreCreateWindow() {
     return TRUE;
 }
 
-BOOL C_EditorView::Create(QWidget* parent) {
-    if (!PreCreateWindow() || !C_OffscreenBuffers::Instance().IsReady())
-        return FALSE;
-    // Our frames take their view through SetView, which places it beside the rulers.
-    if (auto* frame = dynamic_cast<CMDIChildWnd*>(parent))
-        frame->SetView(this);
-    else if (parent)
-        setParent(parent);
-    return TRUE;
-}
-
 // ---- Zoom and coordinates ----
 
 double C_EditorView::GetZoomFactor() const {

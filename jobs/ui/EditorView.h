@@ -42,9 +42,10 @@ public:
 
     // ---- The class library's view ----
     // Fails when the shared off-screen buffers are not ready ("Not enough
-    // available memory!" first); tells the parent frame which view it carries.
+    // available memory!" first); the template then makes no window. The
+    // template hands the view to its frame (SetView), which places it beside
+    // the rulers.
     virtual BOOL PreCreateWindow();
-    virtual BOOL Create(QWidget* parent);
     BOOL OnScrollBy(SIZE delta, BOOL doScroll = TRUE) override;
     void OnInitialUpdate() override;
     void OnActivateView(bool activate, CView* activateView, CView* deactivateView) override;

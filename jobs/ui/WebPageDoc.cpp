@@ -57,7 +57,11 @@ int C_WebPageDoc::RenderObjects(C_Image* image, const RECT& pageRect, int diviso
 C_WebPageTemplate::C_WebPageTemplate()
     : CMultiDocTemplate(
           IDR_WEBPAGE_TYPE, LoadStr(IDR_WEBPAGE_TYPE), [] { return std::make_unique<C_WebPageDoc>(); },
-          [] { return new C_WebPageChild; }, [] { return new C_WebPageView; }) {}
+          [] { return new C_WebPageChild; },
+          []() -> CView* {
+              auto view = std::make_unique<C_WebPageView>();
+              return view->PreCreateWindow() ? view.release() : nullptr;
+          }) {}
 
 CDocTemplate::Confidence C_WebPageTemplate::MatchDocType(const std::string& path, CDocument*& match) {
     const Confidence answer = CMultiDocTemplate::MatchDocType(path, match);
