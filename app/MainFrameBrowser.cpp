@@ -11,6 +11,7 @@
 #include "browser/ui/BrowserHost.h"
 #include "browser/ui/CatalogFrame.h"
 #include "browser/ui/ExifPaletteWnd.h"
+#include "jobs/ui/EditorChild.h"
 #include "jobs/ui/MultipleOpenFrame.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/Document.h"
@@ -157,8 +158,9 @@ void CMainFrame::SwitchMainMenu(CMDIChildWnd* child) {
         wanted = IDR_BROWSER_TYPE;
     } else if (dynamic_cast<C_BrowseChild*>(child)) {
         wanted = IDR_CATALOG_TYPE;
-    } else if (dynamic_cast<C_MultipleOpenFrame*>(child)) {
-        // A job window shows its template's menu (the main one while its job has none).
+    } else if (dynamic_cast<C_MultipleOpenFrame*>(child) || dynamic_cast<C_EditorChild*>(child)) {
+        // A job or web page window shows its template's menu (the main one
+        // while its job has none).
         CDocument* document = child->GetActiveDocument();
         CDocTemplate* docTemplate = document ? document->GetDocTemplate() : nullptr;
         if (docTemplate && FindMenuResource(docTemplate->GetResourceId()))

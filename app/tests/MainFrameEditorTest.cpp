@@ -1,7 +1,10 @@
 // The frame's side of the web page windows: an active page window brings its
 // status panes, its Draw tool bar and its zoom into the frame; the zoom box
 // drives the page's zoom; an image window in between takes the image layout.
+#include <QAction>
 #include <QComboBox>
+#include <QMenuBar>
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -41,6 +44,13 @@ protected:
             shown.emplace_back(id, width);
         }
         return shown;
+    }
+    // The titles of the main menu bar's entries.
+    std::vector<std::string> MenuTitles() const {
+        std::vector<std::string> titles;
+        for (QAction* action : frame->menuBar()->actions())
+            titles.push_back(action->text().toStdString());
+        return titles;
     }
     std::vector<UINT> DrawButtons() const {
         std::vector<UINT> ids;
@@ -95,6 +105,8 @@ TEST_F(EditorFrameTest, SwitchingBetweenAnImageAndAPageSwitchesTheLayout) {
     EXPECT_EQ(frame->GetActiveEditorView(), nullptr);
     EXPECT_EQ(frame->GetStatusIndicatorSet(), 101);
     EXPECT_NE(DrawButtons(), kPageTools);
+    const std::vector<std::string> imageMenus = MenuTitles();
+    EXPECT_EQ(std::count(imageMenus.begin(), imageMenus.end(), "&Page"), 0);
 
     auto* child = dynamic_cast<CMDIChildWnd*>(page->GetParentFrame());
     ASSERT_NE(child, nullptr);
@@ -103,4 +115,7 @@ TEST_F(EditorFrameTest, SwitchingBetweenAnImageAndAPageSwitchesTheLayout) {
     EXPECT_EQ(frame->GetActiveEditorView(), page);
     EXPECT_EQ(frame->GetStatusIndicatorSet(), kWebPageToolSet);
     EXPECT_EQ(DrawButtons(), kPageTools);
+    // The page's own menu: its Page and Object menus, no image menus.
+    EXPECT_EQ(MenuTitles(),
+              (std::vector<std::string>{"&File", "&Edit", "&Object", "&View", "&Page", "&Window", "&Help"}));
 }
