@@ -63,7 +63,7 @@ RECT* C_OutlineObject::ComputeImageRect(RECT* out) {
         const StrokeReach reach =
             StrokeReachOf(pen, pen ? m_pStrokeSettings->penWidth : m_pStrokeSettings->brushSize);
         // The bounds end where the fill ends, but the stroke is centred on
-        // the path's own right and bottom lines, one pixel further in.
+        // the path's right and bottom lines: the column and row past the fill.
         stroke.left -= reach.before;
         stroke.top -= reach.before;
         stroke.right += reach.after + 1;
