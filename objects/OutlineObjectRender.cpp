@@ -21,6 +21,22 @@ void GrowRectBy(RECT& r, int by) {
     r.bottom += by;
 }
 
+// Pixels a stroke of width w centred on a path line covers on either side of
+// it. A brush dab of size w covers [x - w / 2, x - w / 2 + w); the pen
+// [x - (w - 1) / 2, x + w / 2], and its antialiasing spreads one pixel further.
+struct StrokeReach {
+    int before;
+    int after;
+};
+
+StrokeReach StrokeReachOf(bool pen, int w) {
+    w = std::max(w, 0);
+    if (pen) {
+        return {(w - 1) / 2 + 1, w / 2 + 1};
+    }
+    return {w / 2, std::max(w - 1 - w / 2, 0)};
+}
+
 // Min and max of both, whatever their sizes.
 void UniteRectExtents(RECT& into, const RECT& r) {
     into.left = std::min(into.left, r.left);
@@ -43,9 +59,15 @@ RECT* C_OutlineObject::ComputeImageRect(RECT* out) {
 
     RECT stroke = r;
     if ((mode == kObjectPaintStroke || mode == kObjectPaintStrokeAndFill) && m_pStrokeSettings) {
-        const int w = m_pStrokeSettings->strokeKind == kObjStrokePen ? m_pStrokeSettings->penWidth
-                                                                     : m_pStrokeSettings->brushSize;
-        GrowRectBy(stroke, w / 2);
+        const bool pen = m_pStrokeSettings->strokeKind == kObjStrokePen;
+        const StrokeReach reach =
+            StrokeReachOf(pen, pen ? m_pStrokeSettings->penWidth : m_pStrokeSettings->brushSize);
+        // The bounds end where the fill ends, but the stroke is centred on
+        // the path's right and bottom lines: the column and row past the fill.
+        stroke.left -= reach.before;
+        stroke.top -= reach.before;
+        stroke.right += reach.after + 1;
+        stroke.bottom += reach.after + 1;
     }
     if (m_pStrokeSettings) {
         m_pStrokeSettings->brushRect = {0, 0, stroke.right - stroke.left, stroke.bottom - stroke.top};

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -112,15 +113,17 @@ struct ImageRectCase {
 };
 
 TEST_F(OutlineObjects, ImageRectangleGrowsByStrokeFeatherShadowAndButton) {
-    // The outline's bounds are (10, 10, 50, 30).
+    // The outline's bounds are (10, 10, 50, 30); the antialiased pen 5 covers
+    // 3 pixels either side of the path's lines x = 10 and x = 50.
     const ImageRectCase cases[] = {
         {"fill only", 1, 5, 0, FALSE, 0, 0, {10, 10, 50, 30}},
-        {"pen 5, stroke and fill", 2, 5, 0, FALSE, 0, 0, {8, 8, 52, 32}},
-        {"pen 5, stroke only", 0, 5, 3, FALSE, 0, 0, {8, 8, 52, 32}},
+        {"pen 5, stroke and fill", 2, 5, 0, FALSE, 0, 0, {7, 7, 54, 34}},
+        {"pen 5, stroke only", 0, 5, 3, FALSE, 0, 0, {7, 7, 54, 34}},
         {"feather 3", 1, 5, 3, FALSE, 0, 0, {7, 7, 53, 33}},
-        {"feather 3 beyond pen 5", 2, 5, 3, FALSE, 0, 0, {7, 7, 53, 33}},
+        {"pen 5 beyond feather 3", 2, 5, 3, FALSE, 0, 0, {7, 7, 54, 34}},
+        {"feather 5 beyond pen 5", 2, 5, 5, FALSE, 0, 0, {5, 5, 55, 35}},
         {"shadow (-10, 10) blur 2", 1, 5, 0, TRUE, 0, 0, {-2, 8, 52, 42}},
-        {"pen 5 and shadow (-10, 10) blur 2", 0, 5, 0, TRUE, 0, 0, {-4, 6, 54, 44}},
+        {"pen 5 and shadow (-10, 10) blur 2", 0, 5, 0, TRUE, 0, 0, {-5, 5, 56, 46}},
         {"button 5 x 4 extra", 1, 5, 0, FALSE, 5, 4, {8, 8, 53, 32}},
     };
     for (const ImageRectCase& c : cases) {
@@ -973,6 +976,81 @@ TEST_F(OutlineObjects, WithoutSettingsNothingRenders) {
     C_CompoundPath path;
     ASSERT_TRUE(path.MakeRectangle({0, 0, 10, 10}));
     EXPECT_FALSE(shape.SetOutline(&path, TRUE));  // no frame to take the settings from
+}
+
+// ---- The image holds the whole outline stroke ----------------------------
+
+namespace {
+
+// The outline stroked as the object strokes it, straight into a canvas in
+// document coordinates, large enough for every pixel of it.
+bool StrokeOnCanvas(C_OutlineObject& object, C_Image& canvas, C_Image& coverage) {
+    if (!canvas.Create(120, 100, true, nullptr, 0) || !coverage.CreateMaskFor(canvas, 0, 0)) {
+        return false;
+    }
+    C_ObjStrokeSettings& s = *object.GetStrokeSettings();
+    C_CompoundPath& path = *object.GetOutlinePath();
+    if (s.strokeKind == kObjStrokePen) {
+        return path.StrokeToImage(0, 0, &canvas, &coverage, s.source.color, s.opacity, s.penWidth, TRUE);
+    }
+    const int step = std::max(1, (s.brush.m_spacing * s.brush.GetSpacing(255) + 50) / 100);
+    return path.PaintAlongPath(0, 0, &canvas, &coverage, s.opacity, step, s.source.color, &s.tipImage,
+                               &s.tipColourImage, s.brush.GetPictureMode(), s.brushSize, &s.fillStyle,
+                               s.brushRect, &s.source.patternImage, &s.source.patternMaskImage,
+                               &s.source.textureImage, &s.source.colorStops, &s.source.opacityStops,
+                               s.reservedStrokeValue);
+}
+
+}  // namespace
+
+TEST_F(OutlineObjects, UnfilledRectangleKeepsAllFourSidesOfItsStroke) {
+    // The rectangle (30, 20)-(80, 70); its path runs along those lines, so
+    // the right and bottom sides are stroked on the columns and rows 80 and 70.
+    const RECT rect{30, 20, 80, 70};
+    const struct {
+        int strokeKind;
+        int width;
+    } cases[] = {{kObjStrokePen, 1},   {kObjStrokePen, 2},   {kObjStrokePen, 3},   {kObjStrokePen, 4},
+                 {kObjStrokePen, 7},   {kObjStrokeBrush, 1}, {kObjStrokeBrush, 2}, {kObjStrokeBrush, 3},
+                 {kObjStrokeBrush, 4}, {kObjStrokeBrush, 9}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.strokeKind == kObjStrokePen ? "pen " : "brush ") << c.width);
+        // As the Shape tool makes it: stroke only with a hard round brush.
+        C_ShapeObject shape;
+        ASSERT_TRUE(shape.SetShape(rect, kShapeToolRectangle, TRUE, c.width, FALSE, FALSE));
+        if (c.strokeKind == kObjStrokePen) {
+            UsePen(shape, kObjectPaintStroke, c.width);
+        }
+        const int midX = (rect.left + rect.right) / 2;
+        const int midY = (rect.top + rect.bottom) / 2;
+        EXPECT_GT(CoverageAt(shape, rect.left, midY), 0) << "left side";
+        EXPECT_GT(CoverageAt(shape, midX, rect.top), 0) << "top side";
+        EXPECT_GT(CoverageAt(shape, rect.right, midY), 0) << "right side";
+        EXPECT_GT(CoverageAt(shape, midX, rect.bottom), 0) << "bottom side";
+        EXPECT_EQ(CoverageAt(shape, midX, midY), 0) << "unfilled middle";
+
+        // Every pixel of the stroke, its antialiased fringe included, lies in
+        // the object's image with the same coverage.
+        C_Image canvas;
+        C_Image reference;
+        ASSERT_TRUE(StrokeOnCanvas(shape, canvas, reference));
+        const RECT image = shape.GetImageRect();
+        int lost = 0;
+        int differing = 0;
+        for (int y = 0; y < 100; ++y) {
+            for (int x = 0; x < 120; ++x) {
+                const int expected = reference.GetPixelIndex(x, y);
+                const bool inside = x >= image.left && x < image.right && y >= image.top && y < image.bottom;
+                if (expected != 0 && !inside) {
+                    ++lost;
+                } else if (inside && CoverageAt(shape, x, y) != expected) {
+                    ++differing;
+                }
+            }
+        }
+        EXPECT_EQ(lost, 0) << "stroke pixels outside the image " << Describe(image);
+        EXPECT_EQ(differing, 0) << "pixels whose coverage differs, image " << Describe(image);
+    }
 }
 
 }  // namespace outline_object_test
