@@ -645,10 +645,13 @@ public:
     // The image view picks the colour under the pointer while the mouse
     // moves (MainFrameImageView.cpp).
     void TrackColorUnderCursor(CView* view);
-    // The page editor's view holds the mouse from button down to up and, while
-    // it shows the colour picker, picks into the colour of that button.
+    // The page editor's view, on button down and up: while it shows the colour
+    // picker, it picks into the colour of that button and holds the mouse
+    // until the button goes up.
     void BeginEditorColorPick(BOOL left, CView* view);
     void EndEditorColorPick(BOOL left, CView* view);
+    // Ends an editor view's pick: the field's normal display again.
+    void EndEditorPick();
 
     // ---- Draw Options bar (MainFrameOptionsBar.cpp) ----
     // The bar (id 969) made from the template, docked at the bottom (top and
@@ -1430,6 +1433,8 @@ private:
     std::unique_ptr<C_Image> m_pStylePreview;
     QPointer<QWidget> m_pColorPickListener;
     bool m_bColorPicking = false;
+    // The editor view whose pick runs (observed); null for a pick of the colour field.
+    CView* m_pEditorPickView = nullptr;
     bool m_bPickLeftButton = true;
     Qt::MouseButtons m_colorPickButtons;
     RECT m_popupZone{0, 0, 0, 0};

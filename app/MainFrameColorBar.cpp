@@ -3,6 +3,7 @@
 
 #include <QAbstractButton>
 #include <QCursor>
+#include <QGuiApplication>
 #include <QLabel>
 #include <algorithm>
 #include <cstdio>
@@ -546,17 +547,21 @@ void CMainFrame::OnColorFieldButtonUp(bool left, Qt::MouseButtons buttons) {
     }
 }
 
-// The page editor's view: the press holds the mouse for the view; a view
-// showing the colour picker picks into the foreground (left) or the
-// background (right) until that button goes up.
+// The page editor's view: a view showing the colour picker picks into the
+// foreground (left) or the background (right) and holds the mouse until that
+// button goes up. A press whose release a menu or dialog of the view took
+// (the objects menu, the property sheet) is no longer held: it neither picks
+// nor takes the mouse, which no release would give back.
 void CMainFrame::BeginEditorColorPick(BOOL left, CView* view) {
     if (m_bColorPicking)
         return;
     m_bPickLeftButton = left != FALSE;
-    if (view)
-        view->grabMouse();
+    const Qt::MouseButton button = left ? Qt::LeftButton : Qt::RightButton;
     auto* editor = dynamic_cast<C_EditorView*>(view);
-    if (editor && m_pColorBar && editor->GetMouseMode(nullptr, nullptr) == kPointerDropper) {
+    if (editor && m_pColorBar && (QGuiApplication::mouseButtons() & button) &&
+        editor->GetMouseMode(nullptr, nullptr) == kPointerDropper) {
+        editor->grabMouse();
+        m_pEditorPickView = editor;
         m_bColorPicking = true;
         m_pColorBar->pickTarget = left ? 0 : 1;
         ApplyColorPick();
@@ -568,13 +573,18 @@ void CMainFrame::BeginEditorColorPick(BOOL left, CView* view) {
 void CMainFrame::EndEditorColorPick(BOOL left, CView* view) {
     if (!m_bColorPicking || (left != FALSE) != m_bPickLeftButton)
         return;
+    EndEditorPick();
+    if (view && QWidget::mouseGrabber() == view)
+        view->releaseMouse();
+}
+
+void CMainFrame::EndEditorPick() {
     m_bColorPicking = false;
+    m_pEditorPickView = nullptr;
     if (m_pColorBar) {
         m_pColorBar->pickTarget = -1;
         m_pColorBar->RedrawItem(IDC_COLORBAR_FIELD);
     }
-    if (view && QWidget::mouseGrabber() == view)
-        view->releaseMouse();
 }
 
 void CMainFrame::OnColorFieldDoubleClick(bool) {

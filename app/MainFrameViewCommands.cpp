@@ -297,7 +297,10 @@ void CMainFrame::OnImageViewDestroyed(CView* view) {
     OnEditorViewDestroyed(view);
 }
 
-void CMainFrame::OnEditorViewDestroyed(CView*) {
+void CMainFrame::OnEditorViewDestroyed(CView* view) {
+    // A pick of a view that goes away ends with it.
+    if (m_bColorPicking && view && m_pEditorPickView == view)
+        EndEditorPick();
     UpdatePaletteVisibility();
     UpdateExifPalette(nullptr);
     RefreshColorBar();

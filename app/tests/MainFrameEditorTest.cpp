@@ -2,8 +2,11 @@
 // status panes, its Draw tool bar and its zoom into the frame; the zoom box
 // drives the page's zoom; an image window in between takes the image layout.
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QMenuBar>
+#include <QTest>
+#include <QTimer>
 #include <algorithm>
 #include <string>
 #include <utility>
@@ -118,4 +121,30 @@ TEST_F(EditorFrameTest, SwitchingBetweenAnImageAndAPageSwitchesTheLayout) {
     // The page's own menu: its Page and Object menus, no image menus.
     EXPECT_EQ(MenuTitles(),
               (std::vector<std::string>{"&File", "&Edit", "&Object", "&View", "&Page", "&Window", "&Help"}));
+}
+
+TEST_F(EditorFrameTest, APressWhoseReleaseTheObjectsMenuTookLeavesTheMouseFree) {
+    C_EditorView* view = OpenPage();
+    ASSERT_NE(view, nullptr);
+    C_WebPageDoc::CurrentTool() = kToolObjectSelector;
+    frame->SelectTool(kToolObjectSelector);
+    fw::Settle();
+    // The right press opens the objects menu inside the press; the user's
+    // release goes to the menu, which then closes.
+    int menus = 0;
+    QTimer::singleShot(50, [&menus] {
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            ++menus;
+            QTest::mouseRelease(popup, Qt::RightButton, {}, QPoint(-10, -10));
+            popup->close();
+        }
+    });
+    QTest::mousePress(view, Qt::RightButton, {}, QPoint(200, 200));
+    fw::Settle();
+    EXPECT_EQ(menus, 1);
+    // No release will come: the view must not keep the mouse, or the next
+    // click anywhere would land on the page.
+    EXPECT_NE(QWidget::mouseGrabber(), view);
+    if (QWidget::mouseGrabber())
+        QWidget::mouseGrabber()->releaseMouse();
 }

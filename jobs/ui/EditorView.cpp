@@ -423,8 +423,8 @@ void C_EditorView::OnDeactivateHook() {}
 
 void C_EditorView::SetStatusPanes() {
     static const UINT kPanes[] = {0, ID_INDICATOR_POSITION, ID_INDICATOR_SIZE, ID_INDICATOR_ZOOM};
-    static const int kWidths[] = {kEditorPositionPaneWidth, kEditorSizePaneWidth, kEditorZoomPaneWidth,
-                                  kEditorFirstPaneWidth};
+    static const int kWidths[] = {kEditorFirstPaneWidth, kEditorPositionPaneWidth, kEditorSizePaneWidth,
+                                  kEditorZoomPaneWidth};
     GetEditorHost().SetStatusIndicators(GetToolSetId(), 4, kPanes, kWidths);
 }
 

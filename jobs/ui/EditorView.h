@@ -21,6 +21,8 @@
 #include "platform/Win32Types.h"
 #include "platform/gdi/DC.h"
 #include "platform/ui/ScrollView.h"
+#include "resources/PointerModes.h"
+#include "resources/ids/EditorIds.h"
 #include "view/GridSettings.h"
 
 class C_EditorChild;
@@ -200,8 +202,8 @@ protected:
     int m_progRight = 0;
     int m_nScrollScaleX = 1;
     int m_nScrollScaleY = 1;
-    int m_nMinZoom = -30;
-    int m_nMaxZoom = 32;
+    int m_nMinZoom = kEditorMinZoom;
+    int m_nMaxZoom = kEditorMaxZoom;
     int m_nTrackingButton = 0;  // 1 left, 0 right
     BOOL m_bTracking = FALSE;   // a tool drag holds the capture
     BOOL m_bShowDragRect = FALSE;
@@ -211,8 +213,8 @@ protected:
     POINT m_endPoint{0, 0};
     POINT m_lastMovePoint{0, 0};
     POINT m_previousEnd{0, 0};
-    int m_nTrackingMode = 128;
-    int m_nTrackingCursor = 128;
+    int m_nTrackingMode = kPointerNone;
+    int m_nTrackingCursor = kPointerNone;
     BOOL m_bConstrain = FALSE;
     BOOL m_bAutoScroll = FALSE;
     RECT m_customShapeBounds{0, 0, 0, 0};

@@ -287,8 +287,12 @@ BOOL C_EditorView::AddRedrawRect(const RECT& docRect) {
     m_progTop = r.top;
     m_progRight = r.right;
     m_progBottom = r.bottom;
+    // Running only with its timer: a view that could not start must not
+    // hold the area (nor give back a busy count the document never took).
+    if (SetTimer(this, kEditorProgressiveTimer, kProgressiveTickMs) == 0)
+        return FALSE;
     m_bRedrawing = TRUE;
-    return SetTimer(this, kEditorProgressiveTimer, kProgressiveTickMs) != 0 ? TRUE : FALSE;
+    return TRUE;
 }
 
 void C_EditorView::OnProgressiveTimer() {

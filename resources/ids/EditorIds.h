@@ -53,10 +53,10 @@ constexpr COLORREF kEditorHatchColor = RGB(192, 192, 192);
 constexpr COLORREF kWebPageBackground = RGB(240, 240, 120);
 
 // Status bar panes of an editor view: the set's key is the tool-set id.
-constexpr int kEditorPositionPaneWidth = 200;
+constexpr int kEditorFirstPaneWidth = 200;
+constexpr int kEditorPositionPaneWidth = 100;
 constexpr int kEditorSizePaneWidth = 100;
-constexpr int kEditorZoomPaneWidth = 100;
-constexpr int kEditorFirstPaneWidth = 60;
+constexpr int kEditorZoomPaneWidth = 60;
 
 // The web page document type's tool set, current-tool key and its string.
 constexpr int kWebPageToolSet = 108;
