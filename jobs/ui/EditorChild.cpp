@@ -4,14 +4,12 @@
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QStyle>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "jobs/ui/EditorView.h"
-#include "platform/System.h"
 #include "platform/gdi/Font.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/WindowMessages.h"
@@ -306,24 +304,8 @@ void C_EditorChild::OnUpdateFrameTitle(BOOL addToTitle) {
 }
 
 void C_EditorChild::OnGetMinMaxInfo(MINMAXINFO* info) const {
-    if (!info)
-        return;
-    const QMdiSubWindow* sub = GetSubWindow();
-    if (!sub)
-        return;
-    info->ptMaxTrackSize.y += sub->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, sub) +
-                              sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub);
-}
-
-MINMAXINFO C_EditorChild::GetTrackingLimits() {
-    MINMAXINFO info{};
-    const QMdiSubWindow* sub = GetSubWindow();
-    const int frame = sub ? sub->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, sub) : 0;
-    info.ptMaxSize =
-        POINT{GetSystemMetrics(SM_CXSCREEN) + 2 * frame, GetSystemMetrics(SM_CYSCREEN) + 2 * frame};
-    info.ptMaxTrackSize = info.ptMaxSize;
-    SendMessage(this, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
-    return info;
+    if (info)
+        info->ptMaxTrackSize.y += GetSizingFrameHeight() + GetCaptionHeight();
 }
 
 void C_EditorChild::OnNcLButtonDown() {
@@ -359,10 +341,7 @@ void C_EditorChild::OnSubWindowEvent(QEvent* event) {
     switch (event->type()) {
         case QEvent::Show:
             // The sub-window takes the tracking limits of WM_GETMINMAXINFO.
-            if (QMdiSubWindow* sub = GetSubWindow()) {
-                const MINMAXINFO info = GetTrackingLimits();
-                sub->setMaximumSize(info.ptMaxTrackSize.x, info.ptMaxTrackSize.y);
-            }
+            ApplyTrackingLimits();
             break;
         case QEvent::MouseButtonPress: {
             // A left press on the sub-window outside the frame is on its title

@@ -56,9 +56,6 @@ public:
     // WM_GETMINMAXINFO over the default limits: the maximum tracking height
     // grows by a sizing frame and a caption.
     void OnGetMinMaxInfo(MINMAXINFO* info) const;
-    // The default limits passed through WM_GETMINMAXINFO; the sub-window
-    // takes them whenever it is shown.
-    MINMAXINFO GetTrackingLimits();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QStyle>
 #include <QPointer>
 #include <QTimer>
 #include <QToolButton>
@@ -16,6 +17,7 @@
 #include <set>
 #include <vector>
 
+#include "platform/System.h"
 #include "platform/ui/Document.h"
 #include "platform/ui/RecentFileList.h"
 #include "platform/ui/StatusBar.h"
@@ -716,6 +718,38 @@ void CMDIChildWnd::ApplyDefaultSize() {
 void CMDIChildWnd::MDIActivate() {
     if (CMDIFrameWnd* frame = GetMDIFrame())
         frame->MDIActivate(this);
+}
+
+int CMDIChildWnd::GetSizingFrameHeight() const {
+    const QMdiSubWindow* sub = GetSubWindow();
+    return sub ? sub->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, sub) : 0;
+}
+
+int CMDIChildWnd::GetCaptionHeight() const {
+    const QMdiSubWindow* sub = GetSubWindow();
+    return sub ? sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub) : 0;
+}
+
+MINMAXINFO CMDIChildWnd::GetTrackingLimits() {
+    MINMAXINFO info{};
+    const int frame = GetSizingFrameHeight();
+    info.ptMaxSize =
+        POINT{GetSystemMetrics(SM_CXSCREEN) + 2 * frame, GetSystemMetrics(SM_CYSCREEN) + 2 * frame};
+    info.ptMaxTrackSize = info.ptMaxSize;
+    if (const QMdiSubWindow* sub = GetSubWindow()) {
+        const QSize minimum = sub->minimumSizeHint();
+        info.ptMinTrackSize = POINT{minimum.width(), minimum.height()};
+    }
+    SendMessage(this, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+    return info;
+}
+
+void CMDIChildWnd::ApplyTrackingLimits() {
+    QMdiSubWindow* sub = GetSubWindow();
+    if (!sub)
+        return;
+    const MINMAXINFO info = GetTrackingLimits();
+    sub->setMaximumSize(info.ptMaxTrackSize.x, info.ptMaxTrackSize.y);
 }
 
 bool CMDIChildWnd::IsIconic() const {

@@ -202,6 +202,14 @@ public:
     void MDIActivate();
     bool IsIconic() const;
 
+    // The sizing frame and caption heights of the frame's sub-window (0
+    // before the frame is in an MDI area).
+    int GetSizingFrameHeight() const;
+    int GetCaptionHeight() const;
+    // The default limits (the screen with a sizing frame on each side, the
+    // sub-window's minimum) passed through WM_GETMINMAXINFO to the frame.
+    MINMAXINFO GetTrackingLimits();
+
     // The view's route (view, document), then the frame's own; never the application.
     bool OnCmdMsg(UINT id, int code, CCmdUI* ui, bool probe = false) override;
     // The child's own accelerators only; their commands go to the MDI frame
@@ -216,6 +224,8 @@ protected:
     // border, its showing and state changes), before the sub-window has it;
     // the base does nothing.
     virtual void OnSubWindowEvent(QEvent* event);
+    // The sub-window's maximum size becomes the tracking limits' maximum.
+    void ApplyTrackingLimits();
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
