@@ -2,9 +2,7 @@
 
 #include <QEvent>
 #include <QMdiSubWindow>
-#include <QMouseEvent>
 #include <QPainter>
-#include <QTimer>
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -324,11 +322,7 @@ void C_EditorChild::paintEvent(QPaintEvent* event) {
     if (!m_rulerSurface.IsValid())
         return;
     QPainter painter(this);
-    const QImage& surface = m_rulerSurface.GetImage();
-    const QRect top(0, 0, width(), m_nRulerSize);
-    const QRect left(0, 0, m_nRulerSize, height());
-    painter.drawImage(top, surface, top);
-    painter.drawImage(left, surface, left);
+    ShowRulerStrips(painter, m_rulerSurface.GetImage(), width(), height(), m_nRulerSize);
 }
 
 void C_EditorChild::resizeEvent(QResizeEvent* event) {
@@ -338,20 +332,7 @@ void C_EditorChild::resizeEvent(QResizeEvent* event) {
 }
 
 void C_EditorChild::OnSubWindowEvent(QEvent* event) {
-    switch (event->type()) {
-        case QEvent::Show:
-            // The sub-window takes the tracking limits of WM_GETMINMAXINFO.
-            ApplyTrackingLimits();
-            break;
-        case QEvent::MouseButtonPress: {
-            // A left press on the sub-window outside the frame is on its title
-            // bar or border; the image view gets the focus once it is handled.
-            const auto* press = static_cast<QMouseEvent*>(event);
-            if (press->button() == Qt::LeftButton && !geometry().contains(press->position().toPoint()))
-                QTimer::singleShot(0, this, [this] { OnNcLButtonDown(); });
-            break;
-        }
-        default:
-            break;
-    }
+    // The sub-window takes the tracking limits of WM_GETMINMAXINFO.
+    if (event->type() == QEvent::Show)
+        ApplyTrackingLimits();
 }

@@ -70,7 +70,7 @@ private:
     void RedrawSurface();
     void UpdateRulerBands();
     // A left press on the title bar or border: the active image view takes the focus.
-    void OnNcLButtonDown();
+    void OnNcLButtonDown() override;
 
     C_EditorView* m_pView = nullptr;  // not owned
     BOOL m_bMarksShown = FALSE;

@@ -305,25 +305,15 @@ void C_EditorView::AutoFit(BOOL allowMove) {
     const SIZE unit = GetScrollUnits();
     // The frame's border, caption and rulers stay around the view; taken
     // from the style, as before the first show nothing is laid out yet.
-    const int border = sub->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, sub);
-    const int title = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub);
+    const int border = child->GetSizingFrameHeight();
+    const int title = child->GetCaptionHeight();
     const int rulers = m_bRulersShown ? child->GetRulerSize() : 0;
     int width = total.cx * unit.cx + 2 * border + rulers;
     int height = total.cy * unit.cy + title + border + rulers;
     const QRect geometry = sub->geometry();
     const QRect room = area->viewport()->rect();
     auto fit = [allowMove](int& pos, int& length, int low, int high) {
-        int space = high - pos;
-        if (length > space && allowMove && pos > low) {
-            const int moved = std::min(length - space, pos - low);
-            pos -= moved;
-            space += moved;
-        }
-        length = std::min(length, space);
-        if (pos < low) {
-            pos = low;
-            length = std::min(length, high - low);
-        }
+        FitSubWindowSpan(pos, length, low, high, allowMove);
     };
     int x = geometry.x(), y = geometry.y();
     fit(x, width, room.left(), room.right() + 1);

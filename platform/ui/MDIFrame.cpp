@@ -9,8 +9,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
-#include <QStyle>
 #include <QPointer>
+#include <QStyle>
 #include <QTimer>
 #include <QToolButton>
 #include <algorithm>
@@ -696,9 +696,29 @@ bool CMDIChildWnd::event(QEvent* event) {
 }
 
 bool CMDIChildWnd::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_pWatchedSubWindow.data())
+    if (watched == m_pWatchedSubWindow.data()) {
         OnSubWindowEvent(event);
+        if (event->type() == QEvent::MouseButtonPress) {
+            const auto* press = static_cast<QMouseEvent*>(event);
+            if (press->button() == Qt::LeftButton && !geometry().contains(press->position().toPoint()))
+                QTimer::singleShot(0, this, [this] { OnNcLButtonDown(); });
+        }
+    }
     return CFrameWnd::eventFilter(watched, event);
+}
+
+void FitSubWindowSpan(int& pos, int& length, int low, int high, bool moveAllowed) {
+    int space = high - pos;
+    if (length > space && moveAllowed && pos > low) {
+        const int moved = std::min(length - space, pos - low);
+        pos -= moved;
+        space += moved;
+    }
+    length = std::min(length, space);
+    if (pos < low) {
+        pos = low;
+        length = std::min(length, high - low);
+    }
 }
 
 CMDIFrameWnd* CMDIChildWnd::GetMDIFrame() const {

@@ -187,6 +187,12 @@ private:
     bool m_bActiveGone = false;  // the active child went; no activation has been told since
 };
 
+// Fits one side of a sub-window, its position and length, into low..high
+// (the area's edge plus one): with moveAllowed a side running past high first
+// moves back toward low as far as it needs; the length is then cut at high,
+// and a side starting before low starts at low.
+void FitSubWindowSpan(int& pos, int& length, int low, int high, bool moveAllowed);
+
 class CMDIChildWnd : public CFrameWnd {
 public:
     explicit CMDIChildWnd(QWidget* parent = nullptr);
@@ -226,6 +232,9 @@ protected:
     virtual void OnSubWindowEvent(QEvent* event);
     // The sub-window's maximum size becomes the tracking limits' maximum.
     void ApplyTrackingLimits();
+    // A left press on the sub-window outside the frame, on its title bar or
+    // border, once the press is handled; the base does nothing.
+    virtual void OnNcLButtonDown() {}
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
