@@ -100,25 +100,12 @@ public:
 };
 
 // The text tool's font; no main window, so the clipboard cannot be opened.
-class TextFrame : public C_ObjectEditorFrame {
+class TextFrame : public C_WindowlessFrame {
 public:
-    void SetObjectClipboard(std::unique_ptr<C_VectorObject>) override {}
-    void ClearObjectClipboard() override {}
-    UINT GetSelectionMaskClipFormat() const override { return 0; }
-    BOOL HasMainWindow() const override { return FALSE; }
-    void ShowOutOfMemoryMessage() override {}
-    POINT GetCursorScreenPosition() const override { return {0, 0}; }
-    const C_VectorObject* GetObjectClipboard() const override { return nullptr; }
-    void BeginWaitCursor() override {}
-    void EndWaitCursor() override {}
-    void ShowWarningMessage(const std::string&) override {}
-    BOOL ChooseClipArtFile(BOOL, UINT, UINT, UINT, std::string&) override { return FALSE; }
-    BOOL GetSelectAcrossLayers() const override { return FALSE; }
     void GetTextSettings(FontSpec* font) const override {
         font->faceName = "DejaVu Sans";
         font->pointSize = 24;
     }
-    BOOL GetAntiAlias() const override { return TRUE; }
 };
 
 class EditorViewInputTest : public ::testing::Test, protected WebPageWindow {
