@@ -42,6 +42,7 @@ struct MDIChildTest : ::testing::Test {
         main.show();
         child = new CountingChild;
         main.AddChild(child);
+        child->GetSubWindow()->resize(400, 300);
         child->GetSubWindow()->show();
         QCoreApplication::processEvents();
     }
@@ -71,6 +72,7 @@ TEST_F(MDIChildTest, TitleBarLeftPressIsTheFramesNonClientPress) {
     QMdiSubWindow* sub = child->GetSubWindow();
     const QPoint title(sub->width() / 3, child->GetCaptionHeight() / 2);
     ASSERT_FALSE(child->geometry().contains(title));
+    ASSERT_FALSE(child->geometry().isEmpty());
     QTest::mousePress(sub, Qt::RightButton, {}, title);
     QTest::mouseRelease(sub, Qt::RightButton, {}, title);
     QTest::mousePress(sub, Qt::LeftButton, {}, child->geometry().center());
