@@ -492,12 +492,8 @@ MenuResource JobMenu(UINT id) {
     menu.rows.insert(menu.rows.end(), std::begin(edit), std::end(edit));
     const std::vector<MenuRow> bars = MainViewBars(main);
     menu.rows.insert(menu.rows.end(), bars.begin(), bars.end());
-    const MenuRow window[] = {
-        {0, MF_POPUP, 0, "&Window"},    {1, MF_STRING, 57650, "&Cascade"},
-        {1, MF_STRING, 57651, "&Tile"}, {1, MF_STRING, 57649, "&Arrange Icons"},
-        {1, MF_SEPARATOR, 0, ""},       {1, MF_STRING, 1026, "Auto &Fit\tCtrl+Shift+A"},
-    };
-    menu.rows.insert(menu.rows.end(), std::begin(window), std::end(window));
+    const std::vector<MenuRow> window = MainMenuEntry(main, "&Window");
+    menu.rows.insert(menu.rows.end(), window.begin(), window.end());
     const std::vector<MenuRow> help = MainMenuEntry(main, "&Help");
     menu.rows.insert(menu.rows.end(), help.begin(), help.end());
     return menu;
@@ -569,14 +565,10 @@ MenuResource Menu108() {
         {1, MF_STRING, 2591, "&Folders..."},
         {1, MF_STRING, 2593, "&Keywords..."},
         {1, MF_STRING, 2592, "Generate HTML"},
-        {0, MF_POPUP, 0, "&Window"},
-        {1, MF_STRING, 57650, "&Cascade"},
-        {1, MF_STRING, 57651, "&Tile"},
-        {1, MF_STRING, 57649, "&Arrange Icons"},
-        {1, MF_SEPARATOR, 0, ""},
-        {1, MF_STRING, 1026, "Auto &Fit\tCtrl+Shift+A"},
     };
     menu.rows.insert(menu.rows.end(), std::begin(rest), std::end(rest));
+    const std::vector<MenuRow> window = MainMenuEntry(main, "&Window");
+    menu.rows.insert(menu.rows.end(), window.begin(), window.end());
     const std::vector<MenuRow> help = MainMenuEntry(main, "&Help");
     menu.rows.insert(menu.rows.end(), help.begin(), help.end());
     return menu;
@@ -586,20 +578,7 @@ MenuResource Menu108() {
 // 100, the browser's Edit and View, the Window menu with Auto Fit.
 MenuResource Menu104() {
     const MenuResource main = Menu100();
-    // The rows of menu 100's top entry with the title, its items included.
-    auto topEntry = [&main](const char* title) {
-        std::vector<MenuRow> rows;
-        for (size_t i = 0; i < main.rows.size(); ++i) {
-            if (main.rows[i].depth != 0 || main.rows[i].text != title)
-                continue;
-            rows.push_back(main.rows[i]);
-            for (++i; i < main.rows.size() && main.rows[i].depth > 0; ++i)
-                rows.push_back(main.rows[i]);
-            break;
-        }
-        return rows;
-    };
-    MenuResource menu{104, topEntry("&File")};
+    MenuResource menu{104, MainMenuEntry(main, "&File")};
     const MenuRow middle[] = {
         {0, MF_POPUP, 0, "&Edit"},
         {1, MF_STRING, 57637, "&Paste as a New Image\tCtrl+V"},
@@ -658,7 +637,7 @@ MenuResource Menu104() {
     const std::vector<MenuRow> bars = MainViewBars(main);
     menu.rows.insert(menu.rows.end(), bars.begin(), bars.end());
     menu.rows.insert(menu.rows.end(), std::begin(viewModes), std::end(viewModes));
-    const std::vector<MenuRow> help = topEntry("&Help");
+    const std::vector<MenuRow> help = MainMenuEntry(main, "&Help");
     menu.rows.insert(menu.rows.end(), help.begin(), help.end());
     return menu;
 }

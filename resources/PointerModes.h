@@ -3,6 +3,8 @@
 // at once the row of the frame's tool cursor table (kToolCursorIds) that
 // shows it. The numbers are those rows: they never change.
 
+#include "resources/ids/ViewIds.h"
+
 enum PointerMode : int {
     kPointerZoom = 0,
     // Selections: the new variant, then Ctrl (subtract), then Shift (add).
@@ -70,4 +72,20 @@ constexpr int SelectionPointerVariant(int mode, bool add) {
     if (mode == kPointerCustomSelection)
         return add ? kPointerCustomSelectionAdd : kPointerCustomSelectionSubtract;
     return mode + (add ? kPointerRectSelectionAdd : kPointerRectSelectionSubtract) - kPointerRectSelection;
+}
+
+// The shape tool's mode for the main frame's shape command: none for a command that is no shape.
+constexpr int ShapePointerMode(UINT shapeCommand) {
+    switch (shapeCommand) {
+        case ID_SHAPE_CUSTOM:
+            return kPointerCustomShape;
+        case ID_SHAPE_RECTANGLE:
+        case ID_SHAPE_SQUARE:
+            return kPointerRectShape;
+        case ID_SHAPE_OVAL:
+        case ID_SHAPE_CIRCLE:
+            return kPointerOvalShape;
+        default:
+            return kPointerNone;
+    }
 }

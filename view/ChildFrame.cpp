@@ -1,10 +1,7 @@
 #include "view/ChildFrame.h"
 
-#include <QEvent>
 #include <QMdiSubWindow>
-#include <QMouseEvent>
 #include <QPainter>
-#include <QTimer>
 
 #include "document/LayeredImage.h"
 #include "platform/ui/Document.h"
@@ -216,27 +213,11 @@ void CChildFrame::paintEvent(QPaintEvent* event) {
     if (!m_rulerSurface.IsValid())
         return;
     QPainter painter(this);
-    const QImage& surface = m_rulerSurface.GetImage();
-    const QRect top(0, 0, width(), kRulerSize);
-    const QRect left(0, 0, kRulerSize, height());
-    painter.drawImage(top, surface, top);
-    painter.drawImage(left, surface, left);
+    ShowRulerStrips(painter, m_rulerSurface.GetImage(), width(), height(), kRulerSize);
 }
 
 void CChildFrame::resizeEvent(QResizeEvent* event) {
     CMDIChildWnd::resizeEvent(event);
     DrawRulers(nullptr);
     RepositionView();
-}
-
-void CChildFrame::OnSubWindowEvent(QEvent* event) {
-    // The sub-window is where the title bar and border are: presses there
-    // are the frame's non-client presses. A left press on the sub-window
-    // outside the frame is a press on its title bar or border; the view gets
-    // the focus once the press is handled.
-    if (event->type() == QEvent::MouseButtonPress) {
-        const auto* press = static_cast<QMouseEvent*>(event);
-        if (press->button() == Qt::LeftButton && !geometry().contains(press->position().toPoint()))
-            QTimer::singleShot(0, this, [this] { OnNcLButtonDown(); });
-    }
 }

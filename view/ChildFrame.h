@@ -54,7 +54,6 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void OnSubWindowEvent(QEvent* event) override;
 
 private:
     // The rulers drawn again on the kept surface (the mark erased first).
@@ -62,7 +61,7 @@ private:
     // Inverts the mark at the remembered point on the kept surface.
     void InvertMark();
     // The non-client left button press: the active image view takes the focus.
-    void OnNcLButtonDown();
+    void OnNcLButtonDown() override;
     bool RulersShown() const;
 
     CKZRView* m_pImageView = nullptr;  // not owned

@@ -580,25 +580,15 @@ void CKZRView::AutoFitFrame(BOOL moveAllowed) {
     // The sub-window's border and title and the frame's rulers stay; the view
     // grows to the scroll area. Taken from the style: before the first show
     // the window's sizes are not laid out yet.
-    const int border = sub->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, sub);
-    const int title = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub);
+    const int border = frame->GetSizingFrameHeight();
+    const int title = frame->GetCaptionHeight();
     const int rulers = m_bRulers ? CChildFrame::kRulerSize : 0;
     int width = total.cx * unit.cx + 2 * border + rulers;
     int height = total.cy * unit.cy + title + border + rulers;
     QRect geometry = sub->geometry();
     const QRect room = area->viewport()->rect();
     auto fit = [moveAllowed](int& pos, int& length, int low, int high) {
-        int space = high - pos;
-        if (length > space && moveAllowed && pos > low) {
-            const int moved = std::min(length - space, pos - low);
-            pos -= moved;
-            space += moved;
-        }
-        length = std::min(length, space);
-        if (pos < low) {
-            pos = low;
-            length = std::min(length, high - low);
-        }
+        FitSubWindowSpan(pos, length, low, high, moveAllowed);
     };
     int x = geometry.x(), y = geometry.y();
     fit(x, width, room.left(), room.right() + 1);

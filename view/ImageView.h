@@ -1180,8 +1180,6 @@ private:
     // ---- Command implementations, View/Edit menus and keys: state ----
     void RegisterViewCommands();
     void RegisterImageCommands();
-    // The scroll messages of the keys take the class library's scrolling road.
-    LRESULT OnScrollMessage(int bar, WPARAM wParam);
     // One flip: kind 0/1 of the layer, 2/3 of the floating selection.
     void FlipActive(BOOL horizontal);
     // The update rules of the view's menu tables.

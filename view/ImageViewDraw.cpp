@@ -17,20 +17,12 @@
 
 namespace {
 
-constexpr int kMaxTileWidth = 992;
-constexpr int kMaxTileHeight = 736;
 constexpr QRgb kHatchColor = 0xFFC0C0C0;
 
 }  // namespace
 
 std::vector<RECT> CKZRView::SplitIntoTiles(const RECT& area) {
-    std::vector<RECT> tiles;
-    for (LONG top = area.top; top < area.bottom; top += kMaxTileHeight) {
-        const LONG bottom = std::min<LONG>(top + kMaxTileHeight, area.bottom);
-        for (LONG left = area.left; left < area.right; left += kMaxTileWidth)
-            tiles.push_back({left, top, std::min<LONG>(left + kMaxTileWidth, area.right), bottom});
-    }
-    return tiles;
+    return SplitIntoOffscreenTiles(area);
 }
 
 void CKZRView::paintEvent(QPaintEvent* event) {

@@ -274,45 +274,6 @@ void CKZRView::PostScroll(UINT message, UINT code) {
     PostMessage(this, message, MAKEWPARAM(static_cast<WORD>(code), 0), 0);
 }
 
-LRESULT CKZRView::OnScrollMessage(int bar, WPARAM wParam) {
-    if (!HasScrollBar(bar))
-        return 0;
-    const UINT code = LOWORD(static_cast<DWORD>(wParam));
-    const POINT position = GetScrollPosition();
-    const LONG now = bar == SB_HORZ ? position.x : position.y;
-    const LONG page = bar == SB_HORZ ? GetPageSize().cx : GetPageSize().cy;
-    const LONG line = bar == SB_HORZ ? GetLineSize().cx : GetLineSize().cy;
-    LONG to = now;
-    switch (code) {
-        case SB_LEFT:
-            to = 0;
-            break;
-        case SB_RIGHT:
-            to = GetScrollLimit(bar);
-            break;
-        case SB_LINELEFT:
-            to = now - line;
-            break;
-        case SB_LINERIGHT:
-            to = now + line;
-            break;
-        case SB_PAGELEFT:
-            to = now - page;
-            break;
-        case SB_PAGERIGHT:
-            to = now + page;
-            break;
-        case SB_THUMBPOSITION:
-        case SB_THUMBTRACK:
-            to = HIWORD(static_cast<DWORD>(wParam));
-            break;
-        default:
-            return 0;
-    }
-    OnScrollBy(bar == SB_HORZ ? SIZE{to - now, 0} : SIZE{0, to - now}, TRUE);
-    return 0;
-}
-
 void CKZRView::OnKeyFirstFrame() {
     C_LayeredImage* image = GetLayeredImage();
     if (image && FinishModalOperation())

@@ -205,18 +205,7 @@ int CKZRView::PointerModeForTool(int tool, int ctrl) {
             return kPointerLine;
         case kToolShape:
         case kToolShape2:
-            switch (host.GetShapeCommand()) {
-                case ID_SHAPE_CUSTOM:
-                    return kPointerCustomShape;
-                case ID_SHAPE_RECTANGLE:
-                case ID_SHAPE_SQUARE:
-                    return kPointerRectShape;
-                case ID_SHAPE_OVAL:
-                case ID_SHAPE_CIRCLE:
-                    return kPointerOvalShape;
-                default:
-                    return kPointerNone;
-            }
+            return ShapePointerMode(host.GetShapeCommand());
         case kToolAirbrush:
             return kPointerAirbrush;
         default:

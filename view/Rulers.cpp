@@ -297,3 +297,10 @@ void InvertRulerMark(CDC& dc, const RECT& client, POINT point) {
     invert(left + kMarkBarEnd, point.y, left + kRulerStrip, point.y + 1);
     painter->restore();
 }
+
+void ShowRulerStrips(QPainter& painter, const QImage& surface, int width, int height, int strip) {
+    const QRect top(0, 0, width, strip);
+    const QRect left(0, 0, strip, height);
+    painter.drawImage(top, surface, top);
+    painter.drawImage(left, surface, left);
+}

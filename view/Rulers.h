@@ -12,6 +12,8 @@
 class CBrush;
 class CDC;
 class CFont;
+class QImage;
+class QPainter;
 
 constexpr int kRulerStrip = 16;
 
@@ -99,6 +101,10 @@ void DrawPixelRulerTicks(CDC& dc, COLORREF text, const RulerLayout& layout, cons
 // strips: a bar three pixels wide and a one-pixel tick to the inner edge.
 // Inverting twice restores the pixels.
 void InvertRulerMark(CDC& dc, const RECT& client, POINT point);
+
+// Shows both strips, each `strip` pixels wide, of the kept surface (which
+// covers the whole width x height client area) through the painter.
+void ShowRulerStrips(QPainter& painter, const QImage& surface, int width, int height, int strip);
 
 // The label of the vertical ruler: one digit per line.
 std::string VerticalRulerLabel(int value);

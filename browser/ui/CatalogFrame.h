@@ -16,18 +16,7 @@ public:
     // WM_GETMINMAXINFO over limits already holding the defaults: the maximum
     // tracking height grows by a sizing frame and a caption.
     void OnGetMinMaxInfo(MINMAXINFO* info) const;
-    // The default limits (the screen with a sizing frame on each side, the
-    // sub-window's minimum) passed through WM_GETMINMAXINFO; the frame's
-    // sub-window takes them whenever it is shown.
-    MINMAXINFO GetTrackingLimits();
-    // The sizing frame and caption heights of the frame's sub-window (0
-    // before the frame is in an MDI area).
-    int GetSizingFrameHeight() const;
-    int GetCaptionHeight() const;
 
 protected:
     void OnSubWindowEvent(QEvent* event) override;
-
-private:
-    void ApplyTrackingLimits();
 };

@@ -1,5 +1,7 @@
 #include "common/imaging/OffscreenBuffers.h"
 
+#include <algorithm>
+
 #include "platform/System.h"
 
 namespace {
@@ -10,6 +12,16 @@ bool CreateGreyImage(C_Image& image, int width, int height) {
     return image.Create(width, height, false, grey, 256);
 }
 }  // namespace
+
+std::vector<RECT> SplitIntoOffscreenTiles(const RECT& area) {
+    std::vector<RECT> tiles;
+    for (LONG top = area.top; top < area.bottom; top += kOffscreenTileHeight) {
+        const LONG bottom = std::min<LONG>(top + kOffscreenTileHeight, area.bottom);
+        for (LONG left = area.left; left < area.right; left += kOffscreenTileWidth)
+            tiles.push_back({left, top, std::min<LONG>(left + kOffscreenTileWidth, area.right), bottom});
+    }
+    return tiles;
+}
 
 C_OffscreenBuffers& C_OffscreenBuffers::Instance() {
     static C_OffscreenBuffers instance;

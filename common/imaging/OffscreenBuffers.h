@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "image/Image.h"
 #include "platform/gdi/DC.h"
@@ -51,6 +52,12 @@ private:
     T* m_pBuffer = nullptr;
     bool* m_pBusy = nullptr;
 };
+
+// Views draw an area through the buffers in tiles of at most this size.
+constexpr int kOffscreenTileWidth = 992;
+constexpr int kOffscreenTileHeight = 736;
+// The area in such tiles, row by row; none for an empty area.
+std::vector<RECT> SplitIntoOffscreenTiles(const RECT& area);
 
 class C_OffscreenBuffers {
 public:

@@ -2,16 +2,12 @@
 
 #include <QEvent>
 #include <QMdiSubWindow>
-#include <QMouseEvent>
 #include <QPainter>
-#include <QStyle>
-#include <QTimer>
 #include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "jobs/ui/EditorView.h"
-#include "platform/System.h"
 #include "platform/gdi/Font.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/WindowMessages.h"
@@ -306,24 +302,8 @@ void C_EditorChild::OnUpdateFrameTitle(BOOL addToTitle) {
 }
 
 void C_EditorChild::OnGetMinMaxInfo(MINMAXINFO* info) const {
-    if (!info)
-        return;
-    const QMdiSubWindow* sub = GetSubWindow();
-    if (!sub)
-        return;
-    info->ptMaxTrackSize.y += sub->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, sub) +
-                              sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub);
-}
-
-MINMAXINFO C_EditorChild::GetTrackingLimits() {
-    MINMAXINFO info{};
-    const QMdiSubWindow* sub = GetSubWindow();
-    const int frame = sub ? sub->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, sub) : 0;
-    info.ptMaxSize =
-        POINT{GetSystemMetrics(SM_CXSCREEN) + 2 * frame, GetSystemMetrics(SM_CYSCREEN) + 2 * frame};
-    info.ptMaxTrackSize = info.ptMaxSize;
-    SendMessage(this, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
-    return info;
+    if (info)
+        info->ptMaxTrackSize.y += GetSizingFrameHeight() + GetCaptionHeight();
 }
 
 void C_EditorChild::OnNcLButtonDown() {
@@ -342,11 +322,7 @@ void C_EditorChild::paintEvent(QPaintEvent* event) {
     if (!m_rulerSurface.IsValid())
         return;
     QPainter painter(this);
-    const QImage& surface = m_rulerSurface.GetImage();
-    const QRect top(0, 0, width(), m_nRulerSize);
-    const QRect left(0, 0, m_nRulerSize, height());
-    painter.drawImage(top, surface, top);
-    painter.drawImage(left, surface, left);
+    ShowRulerStrips(painter, m_rulerSurface.GetImage(), width(), height(), m_nRulerSize);
 }
 
 void C_EditorChild::resizeEvent(QResizeEvent* event) {
@@ -356,23 +332,7 @@ void C_EditorChild::resizeEvent(QResizeEvent* event) {
 }
 
 void C_EditorChild::OnSubWindowEvent(QEvent* event) {
-    switch (event->type()) {
-        case QEvent::Show:
-            // The sub-window takes the tracking limits of WM_GETMINMAXINFO.
-            if (QMdiSubWindow* sub = GetSubWindow()) {
-                const MINMAXINFO info = GetTrackingLimits();
-                sub->setMaximumSize(info.ptMaxTrackSize.x, info.ptMaxTrackSize.y);
-            }
-            break;
-        case QEvent::MouseButtonPress: {
-            // A left press on the sub-window outside the frame is on its title
-            // bar or border; the image view gets the focus once it is handled.
-            const auto* press = static_cast<QMouseEvent*>(event);
-            if (press->button() == Qt::LeftButton && !geometry().contains(press->position().toPoint()))
-                QTimer::singleShot(0, this, [this] { OnNcLButtonDown(); });
-            break;
-        }
-        default:
-            break;
-    }
+    // The sub-window takes the tracking limits of WM_GETMINMAXINFO.
+    if (event->type() == QEvent::Show)
+        ApplyTrackingLimits();
 }

@@ -56,9 +56,6 @@ public:
     // WM_GETMINMAXINFO over the default limits: the maximum tracking height
     // grows by a sizing frame and a caption.
     void OnGetMinMaxInfo(MINMAXINFO* info) const;
-    // The default limits passed through WM_GETMINMAXINFO; the sub-window
-    // takes them whenever it is shown.
-    MINMAXINFO GetTrackingLimits();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -73,7 +70,7 @@ private:
     void RedrawSurface();
     void UpdateRulerBands();
     // A left press on the title bar or border: the active image view takes the focus.
-    void OnNcLButtonDown();
+    void OnNcLButtonDown() override;
 
     C_EditorView* m_pView = nullptr;  // not owned
     BOOL m_bMarksShown = FALSE;

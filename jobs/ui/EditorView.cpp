@@ -305,25 +305,15 @@ void C_EditorView::AutoFit(BOOL allowMove) {
     const SIZE unit = GetScrollUnits();
     // The frame's border, caption and rulers stay around the view; taken
     // from the style, as before the first show nothing is laid out yet.
-    const int border = sub->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, sub);
-    const int title = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub);
+    const int border = child->GetSizingFrameHeight();
+    const int title = child->GetCaptionHeight();
     const int rulers = m_bRulersShown ? child->GetRulerSize() : 0;
     int width = total.cx * unit.cx + 2 * border + rulers;
     int height = total.cy * unit.cy + title + border + rulers;
     const QRect geometry = sub->geometry();
     const QRect room = area->viewport()->rect();
     auto fit = [allowMove](int& pos, int& length, int low, int high) {
-        int space = high - pos;
-        if (length > space && allowMove && pos > low) {
-            const int moved = std::min(length - space, pos - low);
-            pos -= moved;
-            space += moved;
-        }
-        length = std::min(length, space);
-        if (pos < low) {
-            pos = low;
-            length = std::min(length, high - low);
-        }
+        FitSubWindowSpan(pos, length, low, high, allowMove);
     };
     int x = geometry.x(), y = geometry.y();
     fit(x, width, room.left(), room.right() + 1);
@@ -606,45 +596,6 @@ void C_EditorView::RegisterCommands() {
     OnCommandId(ID_KEY_RIGHT, [this] { PostScroll(SB_HORZ, SB_LINERIGHT); });
     OnCommandId(ID_KEY_UP, [this] { PostScroll(SB_VERT, kScrollLineUp); });
     OnCommandId(ID_KEY_DOWN, [this] { PostScroll(SB_VERT, kScrollLineDown); });
-    auto scroll = [this](int bar, WPARAM wParam) {
-        if (!HasScrollBar(bar))
-            return LRESULT(0);
-        const UINT code = LOWORD(static_cast<DWORD>(wParam));
-        const POINT position = GetScrollPosition();
-        const LONG now = bar == SB_HORZ ? position.x : position.y;
-        const SIZE step = CScrollView::GetPageSize();
-        const LONG page = bar == SB_HORZ ? step.cx : step.cy;
-        const LONG line = bar == SB_HORZ ? GetLineSize().cx : GetLineSize().cy;
-        LONG to = now;
-        switch (code) {
-            case SB_LEFT:
-                to = 0;
-                break;
-            case SB_RIGHT:
-                to = GetScrollLimit(bar);
-                break;
-            case SB_LINELEFT:
-                to = now - line;
-                break;
-            case SB_LINERIGHT:
-                to = now + line;
-                break;
-            case SB_PAGELEFT:
-                to = now - page;
-                break;
-            case SB_PAGERIGHT:
-                to = now + page;
-                break;
-            case SB_THUMBPOSITION:
-            case SB_THUMBTRACK:
-                to = HIWORD(static_cast<DWORD>(wParam));
-                break;
-            default:
-                return LRESULT(0);
-        }
-        OnScrollBy(bar == SB_HORZ ? SIZE{to - now, 0} : SIZE{0, to - now}, TRUE);
-        return LRESULT(0);
-    };
-    SetMessageHandler(this, WM_HSCROLL, [scroll](WPARAM w, LPARAM) { return scroll(SB_HORZ, w); });
-    SetMessageHandler(this, WM_VSCROLL, [scroll](WPARAM w, LPARAM) { return scroll(SB_VERT, w); });
+    SetMessageHandler(this, WM_HSCROLL, [this](WPARAM w, LPARAM) { return OnScrollMessage(SB_HORZ, w); });
+    SetMessageHandler(this, WM_VSCROLL, [this](WPARAM w, LPARAM) { return OnScrollMessage(SB_VERT, w); });
 }

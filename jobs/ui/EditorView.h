@@ -163,8 +163,6 @@ public:
 
     // The hatch brush origin and the tile layout of a clip box (rows of at
     // most 736 pixels, tiles of at most 992), for painting and its checks.
-    static constexpr int kTileWidth = 992;
-    static constexpr int kTileHeight = 736;
     static std::vector<RECT> SplitClipBox(const RECT& clip);
     POINT GetHatchOrigin() const;
     // The level a zoom level command selects (982-1004 except 997).

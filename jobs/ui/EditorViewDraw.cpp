@@ -22,10 +22,6 @@ namespace {
 // The hatch pattern repeats every 8 pixels.
 constexpr int kHatchPeriod = 8;
 
-bool IsEmptyArea(const RECT& r) {
-    return r.right <= r.left || r.bottom <= r.top;
-}
-
 QRect ToQRect(const RECT& r) {
     return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
 }
@@ -33,13 +29,7 @@ QRect ToQRect(const RECT& r) {
 }  // namespace
 
 std::vector<RECT> C_EditorView::SplitClipBox(const RECT& clip) {
-    std::vector<RECT> tiles;
-    for (LONG top = clip.top; top < clip.bottom; top += kTileHeight) {
-        const LONG bottom = std::min<LONG>(top + kTileHeight, clip.bottom);
-        for (LONG left = clip.left; left < clip.right; left += kTileWidth)
-            tiles.push_back({left, top, std::min<LONG>(left + kTileWidth, clip.right), bottom});
-    }
-    return tiles;
+    return SplitIntoOffscreenTiles(clip);
 }
 
 POINT C_EditorView::GetHatchOrigin() const {
@@ -86,7 +76,7 @@ void C_EditorView::OnDraw(CDC* dc) {
     compositeDC->SelectObject(bitmap2.Get());
     // Outside a paint event the whole client area is drawn.
     RECT clip = m_paintClip;
-    if (!m_bPainting || IsEmptyArea(clip))
+    if (!m_bPainting || IsEmptyRect(clip))
         clip = GetClientRect();
     for (const RECT& tile : SplitClipBox(clip))
         DrawTile(dc, renderDC.get(), compositeDC.get(), tile);
@@ -118,11 +108,11 @@ void C_EditorView::DrawTile(CDC* viewDC, CDC* renderDC, CDC* compositeDC, const 
     }
     doc = {std::max<LONG>(doc.left, 0), std::max<LONG>(doc.top, 0), std::min<LONG>(doc.right, page.cx),
            std::min<LONG>(doc.bottom, page.cy)};
-    if (IsEmptyArea(doc))
+    if (IsEmptyRect(doc))
         return;
     const RECT shownDevice{ZoomLength(doc.left) + centre.x, ZoomLength(doc.top) + centre.y,
                            ZoomLength(doc.right) + centre.x, ZoomLength(doc.bottom) + centre.y};
-    if (IsEmptyArea(shownDevice))
+    if (IsEmptyRect(shownDevice))
         return;
     const RECT client{shownDevice.left - scroll.x, shownDevice.top - scroll.y, shownDevice.right - scroll.x,
                       shownDevice.bottom - scroll.y};
@@ -163,7 +153,7 @@ void C_EditorView::DrawTile(CDC* viewDC, CDC* renderDC, CDC* compositeDC, const 
         // widen the drawn area past the buffer.
         const RECT out{std::max(client.left, clientTile.left), std::max(client.top, clientTile.top),
                        std::min(client.right, clientTile.right), std::min(client.bottom, clientTile.bottom)};
-        if (IsEmptyArea(out))
+        if (IsEmptyRect(out))
             return;
         QPainter* composite = compositeDC->GetPainter();
         composite->drawImage(QRect(client.left - out.left, client.top - out.top, screenWidth, screenHeight),
@@ -202,7 +192,7 @@ void C_EditorView::DrawOutsidePage(CDC* dc) {
     for (const RECT& band : bands) {
         const RECT shown{std::max(band.left, client.left), std::max(band.top, client.top),
                          std::min(band.right, client.right), std::min(band.bottom, client.bottom)};
-        if (IsEmptyArea(shown))
+        if (IsEmptyRect(shown))
             continue;
         painter->fillRect(ToQRect(shown), Qt::white);
         painter->fillRect(ToQRect(shown), hatch);
@@ -271,7 +261,7 @@ BOOL C_EditorView::AddRedrawRect(const RECT& docRect) {
         return FALSE;
     const RECT r{std::max(docRect.left, visible.left), std::max(docRect.top, visible.top),
                  std::min(docRect.right, visible.right), std::min(docRect.bottom, visible.bottom)};
-    if (IsEmptyArea(r))
+    if (IsEmptyRect(r))
         return FALSE;
     if (m_bRedrawing) {
         m_progLeft = std::min<int>(m_progLeft, r.left);
@@ -332,7 +322,7 @@ void C_EditorView::OnProgressiveTimer() {
     }
     const RECT client{device.left - scroll.x, device.top - scroll.y, device.right - scroll.x,
                       device.bottom - scroll.y};
-    if (!IsEmptyArea(client))
+    if (!IsEmptyRect(client))
         repaint(ToQRect(client));
 }
 

@@ -161,18 +161,7 @@ int C_EditorView::DrawingToolMode(int tool) {
         case kToolLine2:
             return kPointerLine;
         case kToolShape2:
-            switch (GetImageViewHost().GetShapeCommand()) {
-                case ID_SHAPE_CUSTOM:
-                    return kPointerCustomShape;
-                case ID_SHAPE_RECTANGLE:
-                case ID_SHAPE_SQUARE:
-                    return kPointerRectShape;
-                case ID_SHAPE_OVAL:
-                case ID_SHAPE_CIRCLE:
-                    return kPointerOvalShape;
-                default:
-                    return kPointerNone;
-            }
+            return ShapePointerMode(GetImageViewHost().GetShapeCommand());
         default:
             return -1;
     }

@@ -1,11 +1,8 @@
 #include "jobs/ui/MultipleOpenFrame.h"
 
 #include <QEvent>
-#include <QMdiSubWindow>
-#include <QStyle>
 
 #include "jobs/ui/MultipleOpenView.h"
-#include "platform/System.h"
 #include "platform/ui/Document.h"
 #include "platform/ui/Messages.h"
 
@@ -29,20 +26,6 @@ void C_MultipleOpenFrame::OnGetMinMaxInfo(MINMAXINFO* info) {
         view->GetFitSize(width, height);
         info->ptMaxTrackSize = POINT{width, height};
     }
-}
-
-void C_MultipleOpenFrame::ApplyTrackingLimits() {
-    QMdiSubWindow* sub = GetSubWindow();
-    if (!sub)
-        return;
-    // The default limits: the screen with a sizing frame on each side.
-    const int frame = sub->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, sub);
-    MINMAXINFO info{};
-    info.ptMaxSize =
-        POINT{GetSystemMetrics(SM_CXSCREEN) + 2 * frame, GetSystemMetrics(SM_CYSCREEN) + 2 * frame};
-    info.ptMaxTrackSize = info.ptMaxSize;
-    SendMessage(this, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
-    sub->setMaximumSize(info.ptMaxTrackSize.x, info.ptMaxTrackSize.y);
 }
 
 void C_MultipleOpenFrame::OnSubWindowEvent(QEvent* event) {

@@ -19,8 +19,4 @@ public:
 
 protected:
     void OnSubWindowEvent(QEvent* event) override;
-
-private:
-    // Gives the frame's sub-window the limits of OnGetMinMaxInfo.
-    void ApplyTrackingLimits();
 };

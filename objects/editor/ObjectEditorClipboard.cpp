@@ -17,25 +17,6 @@
 
 namespace {
 
-// Until the application installs its frame: no window, no clipboard.
-class C_WindowlessFrame final : public C_ObjectEditorFrame {
-public:
-    void SetObjectClipboard(std::unique_ptr<C_VectorObject>) override {}
-    void ClearObjectClipboard() override {}
-    UINT GetSelectionMaskClipFormat() const override { return 0; }
-    BOOL HasMainWindow() const override { return FALSE; }
-    void ShowOutOfMemoryMessage() override {}
-    POINT GetCursorScreenPosition() const override { return {0, 0}; }
-    const C_VectorObject* GetObjectClipboard() const override { return nullptr; }
-    void BeginWaitCursor() override {}
-    void EndWaitCursor() override {}
-    void ShowWarningMessage(const std::string&) override {}
-    BOOL ChooseClipArtFile(BOOL, UINT, UINT, UINT, std::string&) override { return FALSE; }
-    BOOL GetSelectAcrossLayers() const override { return FALSE; }
-    void GetTextSettings(FontSpec*) const override {}
-    BOOL GetAntiAlias() const override { return TRUE; }
-};
-
 C_ObjectEditorFrame* g_frame = nullptr;
 
 }  // namespace

@@ -48,6 +48,26 @@ public:
     virtual BOOL GetAntiAlias() const = 0;
 };
 
+// The frame without a window that answers until the application installs its
+// own: no clipboard, no messages, no dialogs, no text settings.
+class C_WindowlessFrame : public C_ObjectEditorFrame {
+public:
+    void SetObjectClipboard(std::unique_ptr<C_VectorObject>) override {}
+    void ClearObjectClipboard() override {}
+    UINT GetSelectionMaskClipFormat() const override { return 0; }
+    BOOL HasMainWindow() const override { return FALSE; }
+    void ShowOutOfMemoryMessage() override {}
+    POINT GetCursorScreenPosition() const override { return {0, 0}; }
+    const C_VectorObject* GetObjectClipboard() const override { return nullptr; }
+    void BeginWaitCursor() override {}
+    void EndWaitCursor() override {}
+    void ShowWarningMessage(const std::string&) override {}
+    BOOL ChooseClipArtFile(BOOL, UINT, UINT, UINT, std::string&) override { return FALSE; }
+    BOOL GetSelectAcrossLayers() const override { return FALSE; }
+    void GetTextSettings(FontSpec*) const override {}
+    BOOL GetAntiAlias() const override { return TRUE; }
+};
+
 // The installed frame, or the windowless stand-in.
 C_ObjectEditorFrame& GetObjectEditorFrame();
 // Null restores the stand-in.

@@ -10,12 +10,14 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QStyle>
 #include <QTimer>
 #include <QToolButton>
 #include <algorithm>
 #include <set>
 #include <vector>
 
+#include "platform/System.h"
 #include "platform/ui/Document.h"
 #include "platform/ui/RecentFileList.h"
 #include "platform/ui/StatusBar.h"
@@ -694,9 +696,29 @@ bool CMDIChildWnd::event(QEvent* event) {
 }
 
 bool CMDIChildWnd::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_pWatchedSubWindow.data())
+    if (watched == m_pWatchedSubWindow.data()) {
         OnSubWindowEvent(event);
+        if (event->type() == QEvent::MouseButtonPress) {
+            const auto* press = static_cast<QMouseEvent*>(event);
+            if (press->button() == Qt::LeftButton && !geometry().contains(press->position().toPoint()))
+                QTimer::singleShot(0, this, [this] { OnNcLButtonDown(); });
+        }
+    }
     return CFrameWnd::eventFilter(watched, event);
+}
+
+void FitSubWindowSpan(int& pos, int& length, int low, int high, bool moveAllowed) {
+    int space = high - pos;
+    if (length > space && moveAllowed && pos > low) {
+        const int moved = std::min(length - space, pos - low);
+        pos -= moved;
+        space += moved;
+    }
+    length = std::min(length, space);
+    if (pos < low) {
+        pos = low;
+        length = std::min(length, high - low);
+    }
 }
 
 CMDIFrameWnd* CMDIChildWnd::GetMDIFrame() const {
@@ -716,6 +738,38 @@ void CMDIChildWnd::ApplyDefaultSize() {
 void CMDIChildWnd::MDIActivate() {
     if (CMDIFrameWnd* frame = GetMDIFrame())
         frame->MDIActivate(this);
+}
+
+int CMDIChildWnd::GetSizingFrameHeight() const {
+    const QMdiSubWindow* sub = GetSubWindow();
+    return sub ? sub->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, sub) : 0;
+}
+
+int CMDIChildWnd::GetCaptionHeight() const {
+    const QMdiSubWindow* sub = GetSubWindow();
+    return sub ? sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub) : 0;
+}
+
+MINMAXINFO CMDIChildWnd::GetTrackingLimits() {
+    MINMAXINFO info{};
+    const int frame = GetSizingFrameHeight();
+    info.ptMaxSize =
+        POINT{GetSystemMetrics(SM_CXSCREEN) + 2 * frame, GetSystemMetrics(SM_CYSCREEN) + 2 * frame};
+    info.ptMaxTrackSize = info.ptMaxSize;
+    if (const QMdiSubWindow* sub = GetSubWindow()) {
+        const QSize minimum = sub->minimumSizeHint();
+        info.ptMinTrackSize = POINT{minimum.width(), minimum.height()};
+    }
+    SendMessage(this, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+    return info;
+}
+
+void CMDIChildWnd::ApplyTrackingLimits() {
+    QMdiSubWindow* sub = GetSubWindow();
+    if (!sub)
+        return;
+    const MINMAXINFO info = GetTrackingLimits();
+    sub->setMaximumSize(info.ptMaxTrackSize.x, info.ptMaxTrackSize.y);
 }
 
 bool CMDIChildWnd::IsIconic() const {

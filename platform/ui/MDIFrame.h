@@ -187,6 +187,12 @@ private:
     bool m_bActiveGone = false;  // the active child went; no activation has been told since
 };
 
+// Fits one side of a sub-window, its position and length, into low..high
+// (the area's edge plus one): with moveAllowed a side running past high first
+// moves back toward low as far as it needs; the length is then cut at high,
+// and a side starting before low starts at low.
+void FitSubWindowSpan(int& pos, int& length, int low, int high, bool moveAllowed);
+
 class CMDIChildWnd : public CFrameWnd {
 public:
     explicit CMDIChildWnd(QWidget* parent = nullptr);
@@ -202,6 +208,14 @@ public:
     void MDIActivate();
     bool IsIconic() const;
 
+    // The sizing frame and caption heights of the frame's sub-window (0
+    // before the frame is in an MDI area).
+    int GetSizingFrameHeight() const;
+    int GetCaptionHeight() const;
+    // The default limits (the screen with a sizing frame on each side, the
+    // sub-window's minimum) passed through WM_GETMINMAXINFO to the frame.
+    MINMAXINFO GetTrackingLimits();
+
     // The view's route (view, document), then the frame's own; never the application.
     bool OnCmdMsg(UINT id, int code, CCmdUI* ui, bool probe = false) override;
     // The child's own accelerators only; their commands go to the MDI frame
@@ -216,6 +230,11 @@ protected:
     // border, its showing and state changes), before the sub-window has it;
     // the base does nothing.
     virtual void OnSubWindowEvent(QEvent* event);
+    // The sub-window's maximum size becomes the tracking limits' maximum.
+    void ApplyTrackingLimits();
+    // A left press on the sub-window outside the frame, on its title bar or
+    // border, once the press is handled; the base does nothing.
+    virtual void OnNcLButtonDown() {}
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -1,5 +1,7 @@
 #include "platform/ui/ScrollView.h"
 
+#include "platform/ui/Messages.h"
+
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QWheelEvent>
@@ -103,6 +105,45 @@ void CScrollView::UpdateBars() {
 void CScrollView::ScrollToPosition(POINT position) {
     const POINT now = GetScrollPosition();
     OnScrollBy({position.x - now.x, position.y - now.y}, TRUE);
+}
+
+LRESULT CScrollView::OnScrollMessage(int bar, WPARAM wParam) {
+    if (!HasScrollBar(bar))
+        return 0;
+    const UINT code = LOWORD(static_cast<DWORD>(wParam));
+    const POINT position = GetScrollPosition();
+    const LONG now = bar == SB_HORZ ? position.x : position.y;
+    const LONG page = bar == SB_HORZ ? m_pageSize.cx : m_pageSize.cy;
+    const LONG line = bar == SB_HORZ ? m_lineSize.cx : m_lineSize.cy;
+    LONG to = now;
+    switch (code) {
+        case SB_LEFT:
+            to = 0;
+            break;
+        case SB_RIGHT:
+            to = GetScrollLimit(bar);
+            break;
+        case SB_LINELEFT:
+            to = now - line;
+            break;
+        case SB_LINERIGHT:
+            to = now + line;
+            break;
+        case SB_PAGELEFT:
+            to = now - page;
+            break;
+        case SB_PAGERIGHT:
+            to = now + page;
+            break;
+        case SB_THUMBPOSITION:
+        case SB_THUMBTRACK:
+            to = HIWORD(static_cast<DWORD>(wParam));
+            break;
+        default:
+            return 0;
+    }
+    OnScrollBy(bar == SB_HORZ ? SIZE{to - now, 0} : SIZE{0, to - now}, TRUE);
+    return 0;
 }
 
 BOOL CScrollView::OnScrollBy(SIZE delta, BOOL doScroll) {

@@ -43,6 +43,10 @@ public:
     // positions are held to 0..the limit; with doScroll the bars move and
     // the client area is repainted. False when nothing would change.
     virtual BOOL OnScrollBy(SIZE delta, BOOL doScroll = TRUE);
+    // A WM_HSCROLL/WM_VSCROLL request on the bar: the code in the low word,
+    // the thumb position in the high word; moves by a line, a page, to an end
+    // or to the thumb through OnScrollBy. Always 0.
+    LRESULT OnScrollMessage(int bar, WPARAM wParam);
 
     static constexpr int SB_HORZ = 0;
     static constexpr int SB_VERT = 1;

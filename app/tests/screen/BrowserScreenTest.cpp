@@ -127,10 +127,8 @@ int main(int argc, char** argv) {
         CQuorvistApp app;
         ::Display* dpy = nullptr;
         CMainFrame* frame = nullptr;
-        if (!StartWithoutPicture(app, dpy, frame))
+        if (!StartMaximizedWithoutPicture(app, dpy, frame, 800))
             return 1;
-        frame->showMaximized();
-        Pump(800);
 
         // Ctrl+B: a browser on the default folder.
         SendKeyTo(dpy, frame, XK_b, ControlMask);

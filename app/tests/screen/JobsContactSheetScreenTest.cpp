@@ -202,10 +202,8 @@ int main(int argc, char** argv) {
     CQuorvistApp app;
     ::Display* dpy = nullptr;
     CMainFrame* frame = nullptr;
-    if (!StartWithoutPicture(app, dpy, frame))
+    if (!StartMaximizedWithoutPicture(app, dpy, frame))
         return 1;
-    frame->showMaximized();
-    Pump(1000);
     C_ContactSheetBuilder* view = NewJobByMenu<C_ContactSheetBuilder>(
         dpy, frame, ID_FILE_MULTIPLE_CONTACT_SHEET, "Contact Sheet", "contact-sheet job");
     if (!AddFolderOfPictures(dpy, view, pictures, kPictures, "twelve"))

@@ -259,10 +259,8 @@ int main(int argc, char** argv) {
     CQuorvistApp app;
     ::Display* dpy = nullptr;
     CMainFrame* frame = nullptr;
-    if (!StartWithoutPicture(app, dpy, frame))
+    if (!StartMaximizedWithoutPicture(app, dpy, frame))
         return 1;
-    frame->showMaximized();
-    Pump(1000);
     MakeBatchPrintAndAddAFolder(dpy, frame, pictures, names);
     StartRealProgramWithAJobFile(dpy, fs::path(work));
     EndScreenTest(dpy);

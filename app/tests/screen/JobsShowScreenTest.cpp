@@ -177,10 +177,8 @@ int main(int argc, char** argv) {
     CQuorvistApp app;
     ::Display* dpy = nullptr;
     CMainFrame* frame = nullptr;
-    if (!StartWithoutPicture(app, dpy, frame))
+    if (!StartMaximizedWithoutPicture(app, dpy, frame))
         return 1;
-    frame->showMaximized();
-    Pump(1000);
     C_SlideShowView* view = NewJobByMenu<C_SlideShowView>(dpy, frame, ID_FILE_MULTIPLE_SLIDE_SHOW,
                                                           "Slide Show", "slide-show job");
     AddFolderOfPictures(dpy, view, pictures, 3, "three");

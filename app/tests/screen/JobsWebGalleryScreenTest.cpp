@@ -263,10 +263,8 @@ int main(int argc, char** argv) {
     CQuorvistApp app;
     ::Display* dpy = nullptr;
     CMainFrame* frame = nullptr;
-    if (!StartWithoutPicture(app, dpy, frame))
+    if (!StartMaximizedWithoutPicture(app, dpy, frame))
         return 1;
-    frame->showMaximized();
-    Pump(1000);
     auto* view = NewJobByMenu<C_WebBuilderView>(dpy, frame, ID_FILE_MULTIPLE_WEB_GALLERY, "Web Gallery",
                                                 "web gallery job");
     if (!AddFolderOfPictures(dpy, view, pictures, kPictures, "four"))

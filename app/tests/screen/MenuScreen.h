@@ -38,8 +38,9 @@ inline void ClickWidget(::Display* dpy, QWidget* widget, QPoint at) {
 }
 
 // One pointer event of a drag in the widget's top-level X window: the pointer
-// goes to the point first, as a real hand would take it.
-inline void SendPointer(::Display* dpy, QWidget* widget, QPoint at, int type) {
+// goes to the point first, as a real hand would take it. A motion without
+// the button held is a plain move.
+inline void SendPointer(::Display* dpy, QWidget* widget, QPoint at, int type, bool buttonHeld = true) {
     QWidget* top = widget->window();
     const QPoint inTop = widget->mapTo(top, at);
     const QPoint onScreen = widget->mapToGlobal(at);
@@ -60,8 +61,9 @@ inline void SendPointer(::Display* dpy, QWidget* widget, QPoint at, int type) {
         e.same_screen = True;
     };
     if (type == MotionNotify) {
-        place(event.xmotion, Button1Mask);
-        XSendEvent(dpy, window, True, PointerMotionMask | Button1MotionMask, &event);
+        place(event.xmotion, buttonHeld ? Button1Mask : 0);
+        XSendEvent(dpy, window, True, buttonHeld ? PointerMotionMask | Button1MotionMask : PointerMotionMask,
+                   &event);
     } else {
         place(event.xbutton, type == ButtonRelease ? Button1Mask : 0);
         event.xbutton.button = Button1;
@@ -69,6 +71,12 @@ inline void SendPointer(::Display* dpy, QWidget* widget, QPoint at, int type) {
     }
     XSync(dpy, False);
     Pump(150);
+}
+
+// The pointer moved over the widget with no button held, as a hand moves it.
+inline void HoverWidget(::Display* dpy, QWidget* widget, QPoint at) {
+    SendPointer(dpy, widget, at, MotionNotify, false);
+    Pump(250);
 }
 
 // A left-button drag from one point of the widget to another, in steps.

@@ -78,6 +78,17 @@ inline bool StartWithoutPicture(CQuorvistApp& app, ::Display*& dpy, CMainFrame*&
     return true;
 }
 
+// As StartWithoutPicture, then the main window maximized and given `settle`
+// milliseconds to lay itself out.
+inline bool StartMaximizedWithoutPicture(CQuorvistApp& app, ::Display*& dpy, CMainFrame*& frame,
+                                         int settle = 1000) {
+    if (!StartWithoutPicture(app, dpy, frame))
+        return false;
+    frame->showMaximized();
+    Pump(settle);
+    return true;
+}
+
 // The program started with the picture file, the X display opened and the
 // image window shown with the keyboard focus. False (the failure printed)
 // when any of that did not happen.

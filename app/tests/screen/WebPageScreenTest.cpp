@@ -56,28 +56,6 @@ QPoint ClientOfPage(C_EditorView* view, POINT page) {
     return QPoint(client.x, client.y);
 }
 
-// The pointer moved over the widget with no button held, as a hand moves it.
-void MovePointer(::Display* dpy, QWidget* widget, QPoint at) {
-    QWidget* top = widget->window();
-    const QPoint inTop = widget->mapTo(top, at);
-    const QPoint onScreen = widget->mapToGlobal(at);
-    const Window window = static_cast<Window>(top->winId());
-    XWarpPointer(dpy, None, DefaultRootWindow(dpy), 0, 0, 0, 0, onScreen.x(), onScreen.y());
-    XEvent event{};
-    event.xmotion.type = MotionNotify;
-    event.xmotion.window = window;
-    event.xmotion.root = DefaultRootWindow(dpy);
-    event.xmotion.time = CurrentTime;
-    event.xmotion.x = inTop.x();
-    event.xmotion.y = inTop.y();
-    event.xmotion.x_root = onScreen.x();
-    event.xmotion.y_root = onScreen.y();
-    event.xmotion.same_screen = True;
-    XSendEvent(dpy, window, True, PointerMotionMask, &event);
-    XSync(dpy, False);
-    Pump(400);
-}
-
 // Both ruler bands of the frame as shots: the top one and the left one.
 struct Rulers {
     Shot top, left;
@@ -189,10 +167,8 @@ int main(int argc, char** argv) {
     CQuorvistApp app;
     ::Display* dpy = nullptr;
     CMainFrame* frame = nullptr;
-    if (!StartWithoutPicture(app, dpy, frame))
+    if (!StartMaximizedWithoutPicture(app, dpy, frame))
         return 1;
-    frame->showMaximized();
-    Pump(1000);
 
     // File > New, "Web Page", OK.
     bool chosen = false;
@@ -230,16 +206,16 @@ int main(int argc, char** argv) {
     // The rulers' marks follow the pointer.
     Check(view->GetRulersShown() != FALSE, "the web page window shows its rulers");
     if (view->GetRulersShown()) {
-        MovePointer(dpy, view, ClientOfPage(view, kMarkA));
+        HoverWidget(dpy, view, ClientOfPage(view, kMarkA));
         const Rulers atA = GrabRulers(dpy, child);
-        MovePointer(dpy, view, ClientOfPage(view, kMarkB));
+        HoverWidget(dpy, view, ClientOfPage(view, kMarkB));
         const Rulers atB = GrabRulers(dpy, child);
         const QPoint a = view->mapTo(child, ClientOfPage(view, kMarkA));
         const QPoint b = view->mapTo(child, ClientOfPage(view, kMarkB));
         Check(child->AreMarksShown() != FALSE, "moving over the page shows the ruler marks");
         Check(DifferAround(atA, atB, a) > 8, "the marks leave the first point on both rulers");
         Check(DifferAround(atA, atB, b) > 8, "the marks stand at the second point on both rulers");
-        MovePointer(dpy, view, ClientOfPage(view, kMarkA));
+        HoverWidget(dpy, view, ClientOfPage(view, kMarkA));
         const Rulers back = GrabRulers(dpy, child);
         Check(DifferAround(atA, back, a) == 0 && DifferAround(atA, back, b) == 0,
               "moving back gives the rulers as they were at the first point");

@@ -17,6 +17,7 @@
 #include "jobs/ui/EditorHost.h"
 #include "jobs/ui/GridSettingsDlg.h"
 #include "jobs/ui/WebPage.h"
+#include "jobs/ui/tests/WebPageTestSupport.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/Font.h"
 #include "platform/testing/QtApp.h"
@@ -278,32 +279,15 @@ TEST_F(EditorFrame, WithoutAViewNothingIsPaintedOrMarked) {
 }
 
 // A web page window opened by its template in a main frame of its own.
-class WebPageFrame : public EditorFrame {
+class WebPageFrame : public EditorFrame, protected WebPageWindow {
 protected:
     void SetUp() override {
         EditorFrame::SetUp();
         SetEditorHost(&editorHost);
-        main = std::make_unique<CMDIFrameWnd>();
-        main->resize(1000, 800);
-        main->show();
-        templ = std::make_unique<C_WebPageTemplate>();
-        templ->SetMainFrame(main.get());
-        doc = dynamic_cast<C_WebPageDoc*>(templ->OpenDocumentFile(""));
-        ASSERT_NE(doc, nullptr);
-        ASSERT_FALSE(doc->GetViews().empty());
-        view = dynamic_cast<C_WebPageView*>(doc->GetViews().front());
-        ASSERT_NE(view, nullptr);
-        child = view->GetEditorChild();
-        ASSERT_NE(child, nullptr);
-        ASSERT_EQ(child->GetEditorView(), view);
-        QCoreApplication::processEvents();
+        ASSERT_NO_FATAL_FAILURE(OpenWebPage());
     }
     void TearDown() override {
-        if (templ)
-            templ->CloseAllDocuments();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-        main.reset();
+        CloseWebPage();
         SetEditorHost(nullptr);
         EditorFrame::TearDown();
     }
@@ -312,11 +296,6 @@ protected:
     QRgb Ruler(int x, int y) const { return child->GetRulerSurface().pixel(x, y); }
 
     C_EditorHost editorHost;
-    std::unique_ptr<CMDIFrameWnd> main;
-    std::unique_ptr<C_WebPageTemplate> templ;
-    C_WebPageDoc* doc = nullptr;
-    C_WebPageView* view = nullptr;
-    C_EditorChild* child = nullptr;
 };
 
 TEST_F(WebPageFrame, RulerBandsComeAndGoWithTheViewsRulers) {

@@ -15,6 +15,7 @@
 
 #include "jobs/ui/EditorHost.h"
 #include "jobs/ui/WebPage.h"
+#include "jobs/ui/tests/WebPageTestSupport.h"
 #include "objects/ObjectArray.h"
 #include "objects/TextObject.h"
 #include "objects/VectorObject.h"
@@ -99,28 +100,15 @@ public:
 };
 
 // The text tool's font; no main window, so the clipboard cannot be opened.
-class TextFrame : public C_ObjectEditorFrame {
+class TextFrame : public C_WindowlessFrame {
 public:
-    void SetObjectClipboard(std::unique_ptr<C_VectorObject>) override {}
-    void ClearObjectClipboard() override {}
-    UINT GetSelectionMaskClipFormat() const override { return 0; }
-    BOOL HasMainWindow() const override { return FALSE; }
-    void ShowOutOfMemoryMessage() override {}
-    POINT GetCursorScreenPosition() const override { return {0, 0}; }
-    const C_VectorObject* GetObjectClipboard() const override { return nullptr; }
-    void BeginWaitCursor() override {}
-    void EndWaitCursor() override {}
-    void ShowWarningMessage(const std::string&) override {}
-    BOOL ChooseClipArtFile(BOOL, UINT, UINT, UINT, std::string&) override { return FALSE; }
-    BOOL GetSelectAcrossLayers() const override { return FALSE; }
     void GetTextSettings(FontSpec* font) const override {
         font->faceName = "DejaVu Sans";
         font->pointSize = 24;
     }
-    BOOL GetAntiAlias() const override { return TRUE; }
 };
 
-class EditorViewInputTest : public ::testing::Test {
+class EditorViewInputTest : public ::testing::Test, protected WebPageWindow {
 protected:
     void SetUp() override {
         TestApp();
@@ -128,25 +116,12 @@ protected:
         SetEditorHost(&editorHost);
         SetObjectEditorFrame(&frame);
         SetObjectAppearanceHost(&appearance);
-        main = std::make_unique<CMDIFrameWnd>();
-        main->resize(1000, 800);
-        main->show();
-        templ = std::make_unique<C_WebPageTemplate>();
-        templ->SetMainFrame(main.get());
-        doc = dynamic_cast<C_WebPageDoc*>(templ->OpenDocumentFile(""));
-        ASSERT_NE(doc, nullptr);
-        ASSERT_FALSE(doc->GetViews().empty());
-        view = dynamic_cast<C_WebPageView*>(doc->GetViews().front());
-        ASSERT_NE(view, nullptr);
-        QCoreApplication::processEvents();
+        ASSERT_NO_FATAL_FAILURE(OpenWebPage());
     }
     void TearDown() override {
         if (QWidget::mouseGrabber())
             QWidget::mouseGrabber()->releaseMouse();
-        templ->CloseAllDocuments();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-        main.reset();
+        CloseWebPage();
         SetImageViewHost(nullptr);
         SetEditorHost(nullptr);
         SetObjectEditorFrame(nullptr);
@@ -169,6 +144,20 @@ protected:
     void Release(QPoint at, Qt::MouseButton button = Qt::LeftButton) {
         QCursor::setPos(view->mapToGlobal(at));
         QTest::mouseRelease(view, button, {}, at);
+    }
+    // The rubber band as the overlay draws it on white, document area 0,0-100,100;
+    // null when no surface can be made.
+    QImage OverlayPicture() const {
+        CDC screenLike;
+        CBitmap surface;
+        if (!surface.CreateCompatibleBitmap(&screenLike, 100, 100))
+            return {};
+        surface.GetImage().fill(Qt::white);
+        auto dc = CDC::CreateCompatibleDC(&screenLike);
+        dc->SelectObject(&surface);
+        view->DrawOverlay(RECT{0, 0, 100, 100}, dc.get());
+        dc->SelectObject(nullptr);
+        return surface.GetImage().copy();
     }
     void Drag(QPoint from, QPoint to, Qt::MouseButton button = Qt::LeftButton,
               Qt::KeyboardModifiers keys = {}) {
@@ -200,10 +189,6 @@ protected:
     EditorHostStub editorHost;
     TextFrame frame;
     PlainAppearanceHost appearance{kForeground, kBackground};
-    std::unique_ptr<CMDIFrameWnd> main;
-    std::unique_ptr<C_WebPageTemplate> templ;
-    C_WebPageDoc* doc = nullptr;
-    C_WebPageView* view = nullptr;
 };
 
 // ---- Snapping ----
@@ -338,18 +323,10 @@ TEST_F(EditorViewInputTest, RightButtonLineIsDrawnAndMadeInTheBackgroundColour) 
     Move(At(60, 30));
     ASSERT_TRUE(view->IsTracking());
     // The rubber band as the overlay draws it, in document coordinates.
-    CDC screenLike;
-    CBitmap surface;
-    ASSERT_TRUE(surface.CreateCompatibleBitmap(&screenLike, 100, 100));
-    surface.GetImage().fill(Qt::white);
-    {
-        auto dc = CDC::CreateCompatibleDC(&screenLike);
-        dc->SelectObject(&surface);
-        view->DrawOverlay(RECT{0, 0, 100, 100}, dc.get());
-        dc->SelectObject(nullptr);
-    }
-    EXPECT_EQ(surface.GetImage().pixel(40, 30) & 0xFFFFFF, 0x0000C8u);  // blue 200: the background
-    EXPECT_EQ(surface.GetImage().pixel(40, 40) & 0xFFFFFF, 0xFFFFFFu);
+    const QImage drawn = OverlayPicture();
+    ASSERT_FALSE(drawn.isNull());
+    EXPECT_EQ(drawn.pixel(40, 30) & 0xFFFFFF, 0x0000C8u);  // blue 200: the background
+    EXPECT_EQ(drawn.pixel(40, 40) & 0xFFFFFF, 0xFFFFFFu);
     Release(At(60, 30), Qt::RightButton);
     EXPECT_EQ(ObjectCount(), 1);
     EXPECT_FALSE(view->IsTracking());
@@ -376,17 +353,8 @@ TEST_F(EditorViewInputTest, ShapeRubberBandCoversTheStartPixelAndFollowsTheFillO
         host.filled = row.filled;
         Press(At(60, 60));
         Move(At(20, 30));
-        CDC screenLike;
-        CBitmap surface;
-        ASSERT_TRUE(surface.CreateCompatibleBitmap(&screenLike, 100, 100));
-        surface.GetImage().fill(Qt::white);
-        {
-            auto dc = CDC::CreateCompatibleDC(&screenLike);
-            dc->SelectObject(&surface);
-            view->DrawOverlay(RECT{0, 0, 100, 100}, dc.get());
-            dc->SelectObject(nullptr);
-        }
-        const QImage& drawn = surface.GetImage();
+        const QImage drawn = OverlayPicture();
+        ASSERT_FALSE(drawn.isNull());
         EXPECT_EQ(drawn.pixel(row.edge) & 0xFFFFFF, 0xC80000u) << row.shape << " " << row.filled;
         EXPECT_EQ((drawn.pixel(row.inside) & 0xFFFFFF) == 0xC80000u, row.insideDrawn) << row.shape;
         EXPECT_EQ(drawn.pixel(70, 45) & 0xFFFFFF, 0xFFFFFFu) << row.shape;
@@ -405,17 +373,8 @@ TEST_F(EditorViewInputTest, CustomShapeRubberBandDrawsTheFramesFigures) {
     EXPECT_EQ(view->GetTrackingMode(), kPointerCustomShape);
     Move(At(70, 60));
     EXPECT_GT(host.outlines, 0);
-    CDC screenLike;
-    CBitmap surface;
-    ASSERT_TRUE(surface.CreateCompatibleBitmap(&screenLike, 100, 100));
-    surface.GetImage().fill(Qt::white);
-    {
-        auto dc = CDC::CreateCompatibleDC(&screenLike);
-        dc->SelectObject(&surface);
-        view->DrawOverlay(RECT{0, 0, 100, 100}, dc.get());
-        dc->SelectObject(nullptr);
-    }
-    const QImage& drawn = surface.GetImage();
+    const QImage drawn = OverlayPicture();
+    ASSERT_FALSE(drawn.isNull());
     EXPECT_EQ(drawn.pixel(45, 20) & 0xFFFFFF, 0xC80000u);
     EXPECT_EQ(drawn.pixel(45, 60) & 0xFFFFFF, 0xC80000u);
     EXPECT_EQ(drawn.pixel(70, 40) & 0xFFFFFF, 0xFFFFFFu);  // no line from one figure to the next

@@ -3,6 +3,7 @@
 #include <QScrollBar>
 
 #include "platform/testing/QtApp.h"
+#include "platform/ui/Messages.h"
 #include "platform/ui/ScrollView.h"
 
 namespace scroll_view_test {
@@ -94,6 +95,38 @@ TEST_F(ScrollViewTest, MovingTheBarScrollsThroughOnScrollBy) {
     EXPECT_EQ(snapping.seen.cx, 100);
     EXPECT_EQ(snapping.GetScrollPosition().x, 99);
     EXPECT_EQ(snapping.GetScrollBarCtrl(CScrollView::SB_HORZ)->value(), 99);
+}
+
+// A scroll-bar request moves by the line or page size, to an end or to the
+// thumb's position, always through OnScrollBy; other codes and a missing
+// bar leave the position alone.
+TEST_F(ScrollViewTest, ScrollRequestsMoveByLinePageEndOrThumb) {
+    view.SetScrollSizes(MM_TEXT, {1000, 50}, {150, 10}, {7, 1});
+    const struct {
+        UINT code;
+        WORD thumb;
+        LONG expected;
+    } rows[] = {
+        {SB_LINELEFT, 0, 293},     {SB_LINERIGHT, 0, 307},
+        {SB_PAGELEFT, 0, 150},     {SB_PAGERIGHT, 0, 450},
+        {SB_LEFT, 0, 0},           {SB_RIGHT, 0, 800},
+        {SB_THUMBTRACK, 420, 420}, {SB_THUMBPOSITION, 10, 10},
+        {SB_ENDSCROLL, 0, 300},    {SB_LINERIGHT, 9000, 307},
+    };
+    for (const auto& row : rows) {
+        view.ScrollToPosition({300, 0});
+        EXPECT_EQ(
+            view.OnScrollMessage(CScrollView::SB_HORZ, MAKEWPARAM(static_cast<WORD>(row.code), row.thumb)),
+            0);
+        EXPECT_EQ(view.GetScrollPosition().x, row.expected) << "code " << row.code;
+    }
+    // Past the ends the position is held to the range.
+    view.ScrollToPosition({795, 0});
+    view.OnScrollMessage(CScrollView::SB_HORZ, MAKEWPARAM(static_cast<WORD>(SB_PAGERIGHT), 0));
+    EXPECT_EQ(view.GetScrollPosition().x, 800);
+    // No vertical bar: nothing moves.
+    view.OnScrollMessage(CScrollView::SB_VERT, MAKEWPARAM(static_cast<WORD>(SB_RIGHT), 0));
+    EXPECT_EQ(view.GetScrollPosition().y, 0);
 }
 
 }  // namespace
