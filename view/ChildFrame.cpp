@@ -14,10 +14,6 @@ namespace {
 
 constexpr size_t kMaxTitleLayerName = 40;
 
-COLORREF ToColorRef(const QColor& color) {
-    return RGB(color.red(), color.green(), color.blue());
-}
-
 // The first count characters of UTF-8 text; the whole text when it is shorter.
 std::string FirstCharacters(const std::string& text, size_t count, bool& cut) {
     size_t characters = 0;
@@ -74,12 +70,7 @@ void CChildFrame::RepositionView() {
 }
 
 RulerColors CChildFrame::GetRulerColors() const {
-    const QPalette& colors = palette();
-    const COLORREF shadow = ToColorRef(colors.color(QPalette::Dark));
-    if (GetImageViewHost().GetBlackAndWhiteRuler())
-        return {RGB(255, 255, 255), RGB(0, 0, 0), shadow};
-    return {ToColorRef(colors.color(QPalette::Button)), ToColorRef(colors.color(QPalette::ButtonText)),
-            shadow};
+    return ChooseRulerColors(palette(), GetImageViewHost().GetBlackAndWhiteRuler() != 0);
 }
 
 BOOL CChildFrame::GetRulerLayout(RulerLayout& layout) const {

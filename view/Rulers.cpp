@@ -1,6 +1,7 @@
 #include "view/Rulers.h"
 
 #include <QPainter>
+#include <QPalette>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -303,4 +304,12 @@ void ShowRulerStrips(QPainter& painter, const QImage& surface, int width, int he
     const QRect left(0, 0, strip, height);
     painter.drawImage(top, surface, top);
     painter.drawImage(left, surface, left);
+}
+
+RulerColors ChooseRulerColors(const QPalette& palette, bool blackAndWhite) {
+    const auto colorRef = [](const QColor& color) { return RGB(color.red(), color.green(), color.blue()); };
+    const COLORREF shadow = colorRef(palette.color(QPalette::Dark));
+    if (blackAndWhite)
+        return {RGB(255, 255, 255), RGB(0, 0, 0), shadow};
+    return {colorRef(palette.color(QPalette::Button)), colorRef(palette.color(QPalette::ButtonText)), shadow};
 }

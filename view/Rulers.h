@@ -12,6 +12,7 @@
 class CBrush;
 class CDC;
 class CFont;
+class QPalette;
 class QImage;
 class QPainter;
 
@@ -58,6 +59,9 @@ struct RulerColors {
     COLORREF text;
     COLORREF shadow;
 };
+// White and black, or the palette's button colours; the shadow edges in the
+// palette's dark colour either way.
+RulerColors ChooseRulerColors(const QPalette& palette, bool blackAndWhite);
 
 // What the rulers show, in the frame's client coordinates.
 struct RulerLayout {

@@ -16,10 +16,6 @@
 
 namespace {
 
-COLORREF ToColorRef(const QColor& color) {
-    return RGB(color.red(), color.green(), color.blue());
-}
-
 int DigitCount(int value) {
     return static_cast<int>(std::to_string(value).size());
 }
@@ -121,12 +117,7 @@ void C_EditorChild::RelayoutAndPaint() {
 }
 
 RulerColors C_EditorChild::GetRulerColors() const {
-    const QPalette& colors = palette();
-    const COLORREF shadow = ToColorRef(colors.color(QPalette::Dark));
-    if (GetImageViewHost().GetBlackAndWhiteRuler())
-        return {RGB(255, 255, 255), RGB(0, 0, 0), shadow};
-    return {ToColorRef(colors.color(QPalette::Button)), ToColorRef(colors.color(QPalette::ButtonText)),
-            shadow};
+    return ChooseRulerColors(palette(), GetImageViewHost().GetBlackAndWhiteRuler() != 0);
 }
 
 BOOL C_EditorChild::GetRulerLayout(RulerLayout& layout) const {
