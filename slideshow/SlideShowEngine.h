@@ -1,0 +1,218 @@
+#pragma once
+// SlideShowEngine: the player behind the photo screen saver and the
+// full-screen slide shows. It owns the picture list, loads one picture at a
+// time, fits and places it, optionally frames it and writes its name into
+// it, shows it and waits before the next one. It draws and times through
+// the window interface it declares (C_SlideShowSurface), which the windows
+// implement and tests fake. Everything runs on the user-interface thread.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "image/Gradient.h"
+#include "image/Image.h"
+#include "jobs/FileNameList.h"
+#include "platform/Win32Types.h"
+#include "platform/gdi/Font.h"
+#include "slideshow/ParkMillerRandom.h"
+#include "slideshow/ScreenSaverSettings.h"
+
+// The keys the engine tells apart (virtual-key codes).
+namespace slideshow_keys {
+constexpr UINT kTab = 0x09;
+constexpr UINT kReturn = 0x0D;
+constexpr UINT kSpace = 0x20;
+constexpr UINT kPageUp = 0x21;
+constexpr UINT kPageDown = 0x22;
+constexpr UINT kEnd = 0x23;
+constexpr UINT kHome = 0x24;
+constexpr UINT kLeft = 0x25;
+constexpr UINT kUp = 0x26;
+constexpr UINT kRight = 0x27;
+constexpr UINT kDown = 0x28;
+constexpr UINT kPrint = 0x2A;
+constexpr UINT kF = 'F';
+constexpr UINT kN = 'N';
+constexpr UINT kT = 'T';
+constexpr UINT kMultiply = 0x6A;
+constexpr UINT kAdd = 0x6B;
+constexpr UINT kSubtract = 0x6D;
+constexpr UINT kDivide = 0x6F;
+}  // namespace slideshow_keys
+
+// The window the engine plays in.
+class C_SlideShowSurface {
+public:
+    virtual ~C_SlideShowSurface() = default;
+    virtual void SetTimer(UINT id, UINT milliseconds) = 0;
+    virtual void KillTimer(UINT id) = 0;
+    virtual RECT GetClientRect() const = 0;
+    // The screens' rectangles, in desktop coordinates; empty when only the
+    // own window can be drawn into.
+    virtual std::vector<RECT> GetScreens() const { return {}; }
+    // Fills the rectangle black: the window's client coordinates, or the
+    // desktop's when onScreens is set.
+    virtual void FillBlack(const RECT& rect, bool onScreens) = 0;
+    // Draws the image with its top-left corner at (x, y), in the same coordinates.
+    virtual void DrawImage(const C_Image& image, int x, int y, bool onScreens) = 0;
+    // Asks the window to close (posted, not at once).
+    virtual void PostClose() = 0;
+    // Whether the key is still held down.
+    virtual bool IsKeyDown(UINT virtualKey) const = 0;
+    virtual void BeginWaitCursor() {}
+    virtual void EndWaitCursor() {}
+};
+
+// The main frame's gradients and background-colour preferences, for the
+// random frames; the default has the two-stop gradient of black and white.
+class C_SlideShowFrameHost {
+public:
+    virtual ~C_SlideShowFrameHost() = default;
+    virtual int GetGradientCount() const { return 1; }
+    // Copies gradient index's colour and opacity stops.
+    virtual void GetGradient(int index, C_GradientStops& colorStops, C_GradientStops& opacityStops) const;
+};
+
+class SlideShowEngine {
+public:
+    static constexpr int kTransitionCount = 19;
+    static constexpr int kEffectCount = 20;
+    static constexpr int kNoTransition = 19;  // also "all" in a preview choice
+    static constexpr int kAllEffects = 20;
+    static constexpr int kOrderGrowBy = 3000;
+    static constexpr int kMaxEntryText = 43;
+
+    // Reads the settings; frameHost (observed, may be null: the default) gives the frames' gradients.
+    explicit SlideShowEngine(const C_SlideShowFrameHost* frameHost = nullptr);
+    ~SlideShowEngine();
+    SlideShowEngine(const SlideShowEngine&) = delete;
+    SlideShowEngine& operator=(const SlideShowEngine&) = delete;
+
+    // Binds to the window and builds the list at once; the external list and
+    // the fixed picture belong to the caller and may be null.
+    void Attach(C_SlideShowSurface* surface, FileNameList* externalList, C_Image* fixedPicture);
+    void OnCreate();
+    void OnClose();
+    // 1 when id was the current timer (handled), else 0.
+    int OnTimer(UINT id);
+    // The paint handler passes erase 1; Step passes 0.
+    void Advance(const RECT& clientRect, BOOL erase);
+    void Step();
+    void OnKeyDown(UINT virtualKey, UINT repeatCount);
+    // A new fixed picture (the preview's sample): fitted, and the show restarts.
+    void SetPicture(C_Image* image);
+    void Restart();
+
+    // The preview's interface.
+    void SetPreviewSelection(int transition, int effect);
+    void SetFrequencies(const int* transitions, const int* effects);
+    void SetHoldTime(int milliseconds);
+    void GetFrequencies(int* transitions, int* effects) const;
+    int GetHoldTime() const { return m_holdTime; }
+    void SetSingleWindow(int single) { m_singleWindow = single ? 1 : 0; }
+
+    // Read access for the windows and tests.
+    ScreenSaverSettings& GetSettings() { return m_settings; }
+    FileNameList* GetListInUse() const { return m_pList; }
+    int GetCount() const { return m_count; }
+    int GetNextIndex() const { return m_nextIndex; }
+    void SetNextIndex(int index) { m_nextIndex = index; }
+    const std::vector<int>& GetOrder() const { return m_order; }
+    int GetCurrentTimer() const { return m_currentTimer; }
+    int GetCurrentTransition() const { return m_currentTransition; }
+    int GetKeyboardNavigation() const { return m_keyboardNav; }
+    const C_Image* GetCurrentPicture() const { return m_pCurrent; }
+    int GetPictureWidth() const { return m_pictureWidth; }
+    int GetPictureHeight() const { return m_pictureHeight; }
+    POINT GetPicturePosition() const { return m_picturePos; }
+    int GetFrameWidth() const { return m_frameWidth; }
+    const std::string& GetCaption() const { return m_caption; }
+    bool HasFallbackPicture() const { return m_fallback.IsValid(); }
+    ParkMillerRandom& GetRandom() { return m_random; }
+
+    // The steps, public for the windows' previews and the tests.
+    void BuildPictureList();
+    void ScanFolder(const std::string& path, int topLevel);
+    void ReadListFile();
+    void AddFile(const std::string& path, int wantedPage);
+    void AddEntry(const std::string& text, int page, const std::string& path);
+    void FinishList();
+    void RebuildOrder();
+    bool LoadNextPicture();
+    void FitPicture(C_Image* image);
+    void DrawRandomFrame(C_Image& picture);
+    void DrawFileName(C_Image& picture);
+    void ScheduleNext();
+    void SetTimer(UINT id, UINT milliseconds);
+    void LoadAdvancedSettings();
+    void InitDefaults();
+    void ResetTransitionState();
+    void PickFrameGradients();
+
+    // Transitions and effects: built in a later step. Until then the engine
+    // never calls them and every picture is shown without one (type 19).
+    bool RunTransition();
+    void TransitionStep();
+    bool ApplyEffect();
+    void BuildSequences();
+
+private:
+    void DrawPicture(BOOL erase, const C_Image& image, int x, int y);
+    void SetUpFallback();
+    bool LoadFallbackPicture();
+    int EntryForIndex(int index) const;
+
+    C_SlideShowSurface* m_pSurface = nullptr;
+    const C_SlideShowFrameHost* m_pFrameHost = nullptr;
+    int m_singleWindow = 0;
+
+    ScreenSaverSettings m_settings;
+
+    FileNameList m_ownList;
+    FileNameList* m_pExternalList = nullptr;
+    FileNameList* m_pList = nullptr;
+    int m_count = 0;
+    int m_nextIndex = 0;
+    std::vector<int> m_order;
+    C_Image* m_pFixed = nullptr;
+    int m_fixedWidth = 0;
+    int m_fixedHeight = 0;
+
+    C_Image m_loaded;
+    C_Image m_fallback;
+    C_Image* m_pCurrent = nullptr;
+    C_Image* m_pDisplay = nullptr;
+
+    RECT m_client{};
+    int m_pictureWidth = 0;
+    int m_pictureHeight = 0;
+    POINT m_picturePos{};
+    int m_frameWidth = 0;
+    int m_frameHeight = 0;
+
+    int m_keyboardNav = 0;
+    int m_currentTimer = 0;
+    int m_effectHold = 0;
+    int m_slowStep = 0;
+
+    CFont m_captionFont;
+    std::string m_caption;
+
+    ParkMillerRandom m_random;
+
+    int m_transitionFreqs[kTransitionCount] = {};
+    int m_effectFreqs[kEffectCount] = {};
+    int m_holdTime = kDefaultHoldTime;
+    int m_chosenTransition = kNoTransition;
+    int m_chosenEffect = kAllEffects;
+    int m_fixedTransition = 0;
+    int m_fixedEffect = 0;
+    int m_currentTransition = kNoTransition;
+    int m_tetrisSetCounter = 0;
+    int m_fireCounter = 0;
+    int m_effectCounter = 0;
+    C_GradientStops m_frameColorStops;
+    C_GradientStops m_frameOpacityStops;
+};
