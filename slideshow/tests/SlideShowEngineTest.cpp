@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "image/BlendTables.h"
 #include "platform/testing/TestEnv.h"
 #include "resources/ids/SlideShowEngineIds.h"
 
@@ -51,6 +52,8 @@ public:
 
 class SlideShowEngineTest : public TempFolderTest {
 protected:
+    // The blends need the image core's tables, as at the program's start.
+    static void SetUpTestSuite() { BuildLookupTables(); }
     std::string Picture(const std::string& name, int w = 8, int h = 6) {
         const fs::path p = Path(name);
         fs::create_directories(p.parent_path());
