@@ -300,3 +300,31 @@ TEST_F(SlideShowEngineTest, FileNameBandLightensTheTopLineOnly) {
 }
 
 }  // namespace slideshow_engine_test
+
+namespace slideshow_engine_test {
+
+TEST_F(SlideShowEngineTest, RandomFramePaintsABorderOfTwoOrThreePercent) {
+    Picture("framed/grey.bmp", 200, 100);
+    SlideShowEngine engine;
+    Plain(engine);
+    engine.GetSettings().UseRandomFrames = 1;
+    engine.GetSettings().SizePerc = 100;
+    engine.GetSettings().DoStretch = 0;
+    engine.GetSettings().UseTextFile = 0;
+    engine.GetSettings().FolderName = Path("framed").string();
+    engine.Attach(&surface_, nullptr, nullptr);
+    engine.OnCreate();
+    engine.OnTimer(IDT_SLIDESHOW_PICTURE);
+    const int border = engine.GetFrameWidth();
+    EXPECT_TRUE(border == 2 || border == 3) << border;  // of the 100-pixel side
+    const C_Image* shown = engine.GetCurrentPicture();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_NE(shown->GetPixelColor(0, 50), RGB(120, 120, 120));
+    EXPECT_EQ(shown->GetPixelColor(100, 50), RGB(120, 120, 120));
+    // A navigation key shows the picture again without a frame.
+    engine.OnKeyDown(slideshow_keys::kLeft, 1);
+    EXPECT_EQ(engine.GetFrameWidth(), 0);
+    EXPECT_EQ(engine.GetCurrentPicture()->GetPixelColor(0, 50), RGB(120, 120, 120));
+}
+
+}  // namespace slideshow_engine_test
