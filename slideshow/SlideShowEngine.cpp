@@ -252,7 +252,9 @@ void SlideShowEngine::AddFile(const std::string& path, int wantedPage) {
         return;
     }
     const int mode = block[4];
-    const int count = block[5];
+    // Byte 5 is the highest stored page: the area count in mode 1, one less
+    // in mode 3 (page 0 is the first area there).
+    const int count = mode == 3 ? block[5] + 1 : block[5];
     int selected = -1;
     C_PtrArray<C_PrintArea>& areas = probe.GetPrintAreaList(&selected);
     auto areaName = [&](int index) -> std::string {
