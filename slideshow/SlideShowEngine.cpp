@@ -192,15 +192,15 @@ void SlideShowEngine::ScanFolder(const std::string& path, int topLevel) {
         m_pSurface->BeginWaitCursor();
     const std::string folder = TrimTrailingSeparators(path);
     const QDir dir(QString::fromStdString(folder));
-    // Hidden entries stand for the system ones; the file system's order is kept.
-    const QDir::Filters filters = QDir::NoDotAndDotDot | QDir::System;
+    // System entries (devices, sockets, broken links) are left out; hidden ones are not.
+    const QDir::Filters filters = QDir::NoDotAndDotDot | QDir::Hidden;
     const QStringList folders = dir.entryList(QDir::Dirs | filters, QDir::Unsorted);
     for (const QString& name : folders) {
         const std::string sub = folder + "/" + name.toStdString();
         if (sub.size() < kMaxPath)
             ScanFolder(sub, 0);
     }
-    const QStringList files = dir.entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Unsorted);
+    const QStringList files = dir.entryList(QDir::Files | filters, QDir::Unsorted);
     for (const QString& name : files) {
         const std::string file = folder + "/" + name.toStdString();
         if (file.size() < kMaxPath)
