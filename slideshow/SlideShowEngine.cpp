@@ -16,6 +16,7 @@
 #include "formats/FormatResults.h"
 #include "image/Buttonize.h"
 #include "platform/gdi/DC.h"
+#include "platform/gdi/DrawTextFormats.h"
 #include "resources/StringTable.h"
 #include "resources/ids/SharedIds.h"
 #include "resources/ids/SlideShowEngineIds.h"
@@ -30,7 +31,6 @@ constexpr int kPageUpStep = -11;
 constexpr int kPageDownStep = 9;
 constexpr int kInitialTransition = 3;
 constexpr int kMaxPath = 260;
-constexpr UINT kPathEllipsis = 0x4000;  // shortens a long path in its middle
 constexpr int kCaptionAlpha = 96;
 constexpr int kTextMaskMode = 2;
 
@@ -442,7 +442,7 @@ void SlideShowEngine::DrawFileName(C_Image& picture) {
     int width = 0, height = 0;
     picture.GetSize(width, height);
     const RECT band{m_frameWidth, m_frameHeight, width - m_frameWidth, height - m_frameHeight};
-    picture.DrawTextMask(m_caption, band, DT_SINGLELINE | DT_CENTER | DT_NOPREFIX | kPathEllipsis,
+    picture.DrawTextMask(m_caption, band, DT_SINGLELINE | DT_CENTER | DT_NOPREFIX | DT_PATH_ELLIPSIS,
                          &m_captionFont, kTextMaskMode, RGB(0, 0, 0), RGB(255, 255, 255), kCaptionAlpha);
 }
 

@@ -113,6 +113,19 @@ int CDC::DrawText(const std::string& text, RECT& rect, UINT format) {
         }
     }
     pushLine(current);
+    if (format & DT_PATH_ELLIPSIS) {
+        // The folders give way first, from their end; the name is kept.
+        for (auto& line : lines) {
+            if (advanceOf(line) <= boxWidth)
+                continue;
+            const size_t slash = line.find_last_of(U"/\\");
+            std::u32string folders = slash == std::u32string::npos ? std::u32string() : line.substr(0, slash);
+            const std::u32string name = slash == std::u32string::npos ? line : line.substr(slash);
+            while (!folders.empty() && advanceOf(folders + U"..." + name) > boxWidth)
+                folders.pop_back();
+            line = folders + U"..." + name;
+        }
+    }
     if (format & DT_END_ELLIPSIS) {
         // Characters go from the end until the line and the dots fit.
         for (auto& line : lines) {

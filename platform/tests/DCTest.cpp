@@ -123,6 +123,13 @@ TEST(DCTest, DrawTextMeasuresAndDrawsWithAProgramFontName) {
     EXPECT_LE(narrow.right, 60);
     EXPECT_GT(narrow.right, dots.right);
     EXPECT_GT(wide.right, 60);
+    // A path too wide keeps its file name whole behind the dots.
+    RECT path{0, 0, 150, 60}, name{0, 0, 400, 60};
+    dc->DrawText("/home/user/pictures/holidays/beach.jpg", path,
+                 DT_CALCRECT | DT_SINGLELINE | DT_PATH_ELLIPSIS);
+    dc->DrawText(".../beach.jpg", name, DT_CALCRECT | DT_SINGLELINE);
+    EXPECT_LE(path.right, 150);
+    EXPECT_GE(path.right, name.right);
     RECT rect{0, 0, 120, 60};
     EXPECT_EQ(dc->DrawText("Wg\nWg", rect, DT_LEFT), 2 * font.GetLineHeight());
     dc->SelectObject(static_cast<CBitmap*>(nullptr));
