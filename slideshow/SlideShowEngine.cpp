@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <algorithm>
 #include <cstdio>
@@ -188,9 +189,14 @@ void SlideShowEngine::ScanFolder(const std::string& path, int topLevel) {
     }
     if (!topLevel && !m_settings.UseSubfolders)
         return;
+    const std::string folder = TrimTrailingSeparators(path);
+    if (topLevel)
+        m_scannedFolders.clear();
+    const QString real = QFileInfo(QString::fromStdString(folder)).canonicalFilePath();
+    if (!real.isEmpty() && !m_scannedFolders.insert(real.toStdString()).second)
+        return;
     if (m_pSurface)
         m_pSurface->BeginWaitCursor();
-    const std::string folder = TrimTrailingSeparators(path);
     const QDir dir(QString::fromStdString(folder));
     // System entries (devices, sockets, broken links) are left out; hidden ones are not.
     const QDir::Filters filters = QDir::NoDotAndDotDot | QDir::Hidden;

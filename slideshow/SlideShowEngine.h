@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -199,6 +200,9 @@ private:
 
     CFont m_captionFont;
     std::string m_caption;
+    // The folders one scan has entered, by their real path: a link back to a
+    // folder being scanned is not entered again.
+    std::set<std::string> m_scannedFolders;
 
     ParkMillerRandom m_random;
 

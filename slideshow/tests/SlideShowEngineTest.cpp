@@ -106,6 +106,21 @@ TEST_F(SlideShowEngineTest, FolderScanTakesSubFoldersOnlyWhenAsked) {
     }
 }
 
+TEST_F(SlideShowEngineTest, FolderScanEntersALinkedFolderOnce) {
+    Picture("looped/a.bmp");
+    Picture("elsewhere/b.bmp");
+    // A link back to the folder itself, and one to a folder outside it.
+    std::filesystem::create_directory_symlink(Path("looped"), Path("looped/again"));
+    std::filesystem::create_directory_symlink(Path("elsewhere"), Path("looped/other"));
+    SlideShowEngine engine;
+    Plain(engine);
+    engine.GetSettings().UseTextFile = 0;
+    engine.GetSettings().UseSubfolders = 1;
+    engine.GetSettings().FolderName = Path("looped").string();
+    engine.Attach(&surface_, nullptr, nullptr);
+    EXPECT_EQ(engine.GetCount(), 2);
+}
+
 TEST_F(SlideShowEngineTest, ListFileLinesPickPagesAndSkipEmptyOnes) {
     const std::string a = Picture("a.bmp");
     const std::string b = Picture("b.bmp");
