@@ -63,6 +63,19 @@ public:
     void OnAppAbout();
     // The application's exit: asks the main window to close (it may refuse).
     void CloseMainWindow();
+    // ---- Screen saver (SaverMode.cpp) ----
+    // The hand-over of a saver start (the modes of common/SaverSwitch.h); its
+    // result is InitInstance's: TRUE, the message loop runs until the saver
+    // window goes; FALSE, the hidden main frame was closed.
+    BOOL RunScreenSaver(int mode);
+    // The full-screen saver window now showing (a slide show of a list too), or null.
+    QWidget* GetSaverWindow() const { return m_pSaverWnd; }
+    void SetSaverWindow(QWidget* window) { m_pSaverWnd = window; }
+    // File > Preferences > Screen Saver (33501): dialog 2618 over parent; with
+    // stopMarquee the active view's marquee stops while it shows
+    // (PreferenceDialogs.cpp).
+    void ShowScreenSaverSettings(QWidget* parent, BOOL stopMarquee);
+
     // The ProgID of the image documents.
     static const char* GetImageProgId() { return "Quorvist.Image"; }
 
@@ -156,7 +169,7 @@ private:
     std::string m_strHelpPath;
     int m_bNormalMode = 1;
     QPointer<QWidget> m_pMainFrame;  // the frame, observed: the window deletes itself
-    QWidget* m_pSaverWnd = nullptr;  // the screen saver's window (joins with the screen saver)
+    QPointer<QWidget> m_pSaverWnd;   // the saver window now showing, observed: it deletes itself
 
     std::vector<std::string> m_args;
     std::string m_strProgramFolder;

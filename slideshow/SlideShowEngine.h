@@ -76,6 +76,21 @@ public:
     virtual void GetGradient(int index, C_GradientStops& colorStops, C_GradientStops& opacityStops) const;
 };
 
+// The preview dialog's controls as the engine moves them, by control id;
+// the Advanced Screen Saver Options dialog implements it.
+class C_SlideShowPreviewControls {
+public:
+    virtual ~C_SlideShowPreviewControls() = default;
+    virtual void SetText(int id, const std::string& text) = 0;
+    virtual void Show(int id, bool show) = 0;
+    virtual void Enable(int id, bool enable) = 0;
+    virtual void SetSliderRange(int id, int low, int high) = 0;
+    virtual void SetSliderPos(int id, int pos) = 0;
+    virtual void ResetCombo(int id) = 0;
+    virtual void AddComboString(int id, const std::string& text) = 0;
+    virtual void SetComboSelection(int id, int index) = 0;
+};
+
 class SlideShowEngine {
 public:
     static constexpr int kTransitionCount = 19;
@@ -113,6 +128,32 @@ public:
     void GetFrequencies(int* transitions, int* effects) const;
     int GetHoldTime() const { return m_holdTime; }
     void SetSingleWindow(int single) { m_singleWindow = single ? 1 : 0; }
+    int GetSingleWindow() const { return m_singleWindow; }
+    // A level clamped to 0..4; the level text refreshed when t (e) is the
+    // fixed choice; indexes outside the tables are ignored.
+    void SetTransitionFrequency(int transition, int level);
+    void SetEffectFrequency(int effect, int level);
+    // The 19 names by type and "All Transitions"; the 20 effect names and
+    // "All Effects" (this combo box is remembered: the choice greys it).
+    void FillTransitionCombo(C_SlideShowPreviewControls* controls, int comboId);
+    void FillEffectCombo(C_SlideShowPreviewControls* controls, int comboId);
+    // The now-showing texts, the level sliders and texts, the hold slider
+    // (range 100..5000) and its text. controls is observed and must outlive
+    // the binding (BindControls with null unbinds).
+    void BindControls(C_SlideShowPreviewControls* controls, int nowTransitionId, int nowEffectId,
+                      int transitionSliderId, int effectSliderId, int transitionLevelTextId,
+                      int effectLevelTextId, int holdSliderId, int holdTextId);
+    // The five controls shown only with a fixed transition (effect).
+    void SetTransitionControls(const int* ids);
+    void SetEffectControls(const int* ids);
+    void UpdateControls();
+
+    // Names and the uses-effects table.
+    static UINT TransitionNameId(int transition);  // 45549 "No Transition" for 19
+    static UINT EffectNameId(int effect);          // of effect mod 20; 20 gives "All Effects"
+    static bool TransitionUsesEffects(int transition);
+    // "%3.1lf sec." from 1000 ms, else "%d msec.".
+    static std::string FormatHoldTime(int milliseconds);
 
     // Read access for the windows and tests.
     ScreenSaverSettings& GetSettings() { return m_settings; }
@@ -217,6 +258,19 @@ private:
     int m_tetrisSetCounter = 0;
     int m_fireCounter = 0;
     int m_effectCounter = 0;
+    // The bound preview controls (observed) and their ids; 0: none.
+    C_SlideShowPreviewControls* m_pControls = nullptr;
+    int m_nowTransitionId = 0;
+    int m_nowEffectId = 0;
+    int m_transitionSliderId = 0;
+    int m_effectSliderId = 0;
+    int m_transitionLevelTextId = 0;
+    int m_effectLevelTextId = 0;
+    int m_holdSliderId = 0;
+    int m_holdTextId = 0;
+    int m_effectComboId = 0;
+    int m_transitionControlIds[5] = {};
+    int m_effectControlIds[5] = {};
     C_GradientStops m_frameColorStops;
     C_GradientStops m_frameOpacityStops;
 };
