@@ -33,7 +33,6 @@ using dialogtest::Checked;
 using dialogtest::ChooseEntry;
 using dialogtest::Click;
 using dialogtest::Enabled;
-using dialogtest::Run;
 
 // The settings keys of the basic record, in the order Save writes them.
 constexpr UINT kRecordKeys[] = {45484, 45485, 45486, 45487, 45490, 45491, 45492, 45493, 45494, 45586};
@@ -106,16 +105,26 @@ protected:
         SetMessageBoxResponder({});
         SetSlideShowAppHost(nullptr);
     }
-    std::string Picture(const std::string& name, int w, int h) {
+    std::string Picture(const std::string& name, int w, int h, QColor colour) {
         const std::string path = Path(name).string();
         QImage image(w, h, QImage::Format_RGB888);
-        image.fill(QColor(10, 200, 30));
+        image.fill(colour);
         EXPECT_TRUE(image.save(QString::fromStdString(path), "BMP"));
         return path;
     }
     static void SampleSize(const C_ScreenSaverOptionsDlg& dialog, int& w, int& h) {
         w = h = 0;
         dialog.GetSample().GetSize(w, h);
+    }
+
+    // The sample's middle pixel (24-bit, B G R).
+    static COLORREF CentreColour(const C_ScreenSaverOptionsDlg& dialog) {
+        int w = 0, h = 0;
+        dialog.GetSample().GetSize(w, h);
+        if (w < 1 || h < 1)
+            return 0xFFFFFFFF;
+        const BYTE* p = dialog.GetSample().GetPixelAddress(w / 2, h / 2);
+        return RGB(p[2], p[1], p[0]);
     }
 
     AnsweringHost host_;
@@ -142,7 +151,7 @@ TEST_F(ScreenSaverDialogsTest, OpensOnTheStoredValuesScrollsRefreshTheTextsAndCa
     WriteSettingInt(IDS_SEC_SCREENSAVER, 45491, 0);
 
     C_ScreenSaverConfigDlg dialog;
-    const int result = Run(dialog, [](CDialog& d) {
+    const int result = dialogtest::Run(dialog, [](CDialog& d) {
         EXPECT_EQ(d.windowTitle().toStdString(), "Quorvista Photo Slideshow screen saver");
         EXPECT_EQ(SliderPos(d, IDC_SSC_DELAY_SLIDER), 90);
         EXPECT_EQ(SliderPos(d, IDC_SSC_SIZE_SLIDER), 100);
@@ -176,7 +185,7 @@ TEST_F(ScreenSaverDialogsTest, OkWritesTheRecordHoldTimeAndBothLists) {
     WriteSettingString(IDS_SEC_SCREENSAVER, IDS_SS_TRANSITIONFREQS, "4,0,9,");
     WriteSettingInt(IDS_SEC_SCREENSAVER, IDS_SS_EFFECTSHOLDTIME, 1500);
     C_ScreenSaverConfigDlg dialog;
-    const int result = Run(dialog, [](CDialog& d) {
+    const int result = dialogtest::Run(dialog, [](CDialog& d) {
         Key(d, IDC_SSC_DELAY_SLIDER, Qt::Key_End);
         Key(d, IDC_SSC_SIZE_SLIDER, Qt::Key_Home);
         dialogtest::Type(d, IDC_SSC_FOLDER, "/my/pictures");
@@ -202,7 +211,7 @@ TEST_F(ScreenSaverDialogsTest, BrowsingForTheListFileRemembersItInThePreferences
     const std::string list = Path("shows.txt").string();
     WriteText(list, "a.jpg\r\n");
     C_ScreenSaverConfigDlg dialog;
-    Run(dialog, [&list](CDialog& d) {
+    dialogtest::Run(dialog, [&list](CDialog& d) {
         dialogtest::AnswerFile(list);
         Click(d, IDC_SSC_BROWSE_FILE);
         EXPECT_EQ(d.GetDlgItemText(IDC_SSC_TEXT_FILE), list);
@@ -216,7 +225,7 @@ TEST_F(ScreenSaverDialogsTest, AdvancedHandsBackItsValuesOnlyOnOk) {
     for (bool ok : {true, false}) {
         TestEnv fresh;
         C_ScreenSaverConfigDlg dialog;
-        Run(dialog, [ok](CDialog& d) {
+        dialogtest::Run(dialog, [ok](CDialog& d) {
             WhenModal<C_ScreenSaverOptionsDlg>([ok](C_ScreenSaverOptionsDlg& options) {
                 EXPECT_EQ(options.GetHoldTime(), 600);
                 ChooseEntry(options, IDC_SSO_TRANSITION_COMBO, 6);
@@ -235,7 +244,7 @@ TEST_F(ScreenSaverDialogsTest, AdvancedHandsBackItsValuesOnlyOnOk) {
 
 TEST_F(ScreenSaverDialogsTest, TheLevelSlidersSetTheEnginesLevelAndTheDialogsArray) {
     C_ScreenSaverOptionsDlg dialog;
-    const int result = Run(dialog, [](CDialog& d) {
+    const int result = dialogtest::Run(dialog, [](CDialog& d) {
         auto& options = static_cast<C_ScreenSaverOptionsDlg&>(d);
         ASSERT_NE(options.GetPreview(), nullptr);
         EXPECT_EQ(options.GetPreview()->parentWidget(), d.GetDlgItem(IDC_SSO_PREVIEW_FRAME));
@@ -274,7 +283,7 @@ TEST_F(ScreenSaverDialogsTest, TheLevelSlidersSetTheEnginesLevelAndTheDialogsArr
 
 TEST_F(ScreenSaverDialogsTest, FourCornersGreysTheEffectChoice) {
     C_ScreenSaverOptionsDlg dialog;
-    Run(dialog, [](CDialog& d) {
+    dialogtest::Run(dialog, [](CDialog& d) {
         ChooseEntry(d, IDC_SSO_TRANSITION_COMBO, 6);
         EXPECT_FALSE(Enabled(d, IDC_SSO_EFFECT_COMBO));
         EXPECT_EQ(d.GetDlgItemText(IDC_SSO_NOW_TRANSITION), "No Transition");
@@ -294,7 +303,7 @@ TEST_F(ScreenSaverDialogsTest, DefaultsRestoreHoldTimeAndLevelsInTheEngineToo) {
     std::fill(std::begin(e), std::end(e), 0);
     dialog.SetLevels(t, e);
     dialog.SetHoldTime(3000);
-    Run(dialog, [](CDialog& d) {
+    dialogtest::Run(dialog, [](CDialog& d) {
         EXPECT_EQ(d.GetDlgItemText(IDC_SSO_HOLD_TEXT), "3.0 sec.");
         ChooseEntry(d, IDC_SSO_TRANSITION_COMBO, 0);
         EXPECT_EQ(SliderPos(d, IDC_SSO_TRANSITION_LEVEL), 4);
@@ -328,24 +337,27 @@ TEST_F(ScreenSaverDialogsTest, ABadSampleAtConstructionFallsBackSilently) {
 }
 
 TEST_F(ScreenSaverDialogsTest, ChangingTheSampleLoadsReportsOrRestoresTheBuiltInOne) {
-    const std::string stored = Picture("stored.bmp", 50, 40);
+    const std::string stored = Picture("stored.bmp", 50, 40, QColor(10, 200, 30));
     WriteSettingString(IDS_SEC_SCREENSAVER, IDS_SS_SAMPLEFILENAME, stored);
     C_ScreenSaverOptionsDlg dialog;
     int w = 0, h = 0;
     SampleSize(dialog, w, h);
     EXPECT_EQ(w, 50);
+    EXPECT_EQ(CentreColour(dialog), RGB(10, 200, 30));
 
-    const std::string chosen = Picture("chosen.bmp", 70, 30);
+    // The preview fits its sample in place: the sizes below are fitted ones.
+    const std::string chosen = Picture("chosen.bmp", 80, 30, QColor(200, 20, 20));
     const std::string bad = Path("bad.bmp").string();
     WriteText(bad, "not a picture");
-    Run(dialog, [&](CDialog& d) {
+    dialogtest::Run(dialog, [&](CDialog& d) {
         auto& options = static_cast<C_ScreenSaverOptionsDlg&>(d);
         host_.answer = chosen;
         Click(d, IDC_SSO_CHANGE_SAMPLE);
         ASSERT_EQ(host_.titles.size(), 1u);
         EXPECT_EQ(host_.titles[0], IDS_SS_CHOOSE_SAMPLE_TITLE);
+        EXPECT_EQ(CentreColour(options), RGB(200, 20, 20));
         SampleSize(options, w, h);
-        EXPECT_EQ(w, 70);
+        EXPECT_NEAR(w * 3, h * 8, 8);
         EXPECT_EQ(ReadString(IDS_SS_SAMPLEFILENAME), chosen);
 
         host_.answer = bad;
@@ -353,8 +365,7 @@ TEST_F(ScreenSaverDialogsTest, ChangingTheSampleLoadsReportsOrRestoresTheBuiltIn
         ASSERT_EQ(boxes_.size(), 1u);
         EXPECT_NE(boxes_[0].find("Open file:"), std::string::npos) << boxes_[0];
         EXPECT_NE(boxes_[0].find(bad), std::string::npos) << boxes_[0];
-        SampleSize(options, w, h);
-        EXPECT_EQ(w, 70);  // the preview keeps its picture
+        EXPECT_EQ(CentreColour(options), RGB(200, 20, 20));  // the preview keeps its picture
         EXPECT_EQ(options.GetSampleFileName(), "");
         EXPECT_EQ(ReadString(IDS_SS_SAMPLEFILENAME), "");
 
@@ -362,9 +373,9 @@ TEST_F(ScreenSaverDialogsTest, ChangingTheSampleLoadsReportsOrRestoresTheBuiltIn
         auto* button = d.GetDlgItem<QAbstractButton>(IDC_SSO_CHANGE_SAMPLE);
         QTest::mouseClick(button, Qt::LeftButton, Qt::ShiftModifier);
         EXPECT_EQ(host_.titles.size(), 2u);  // no prompt with Shift
+        EXPECT_NE(CentreColour(options), RGB(200, 20, 20));
         SampleSize(options, w, h);
-        EXPECT_EQ(w, 160);
-        EXPECT_EQ(h, 120);
+        EXPECT_NEAR(w * 3, h * 4, 4);  // the built-in 160 x 120
         EXPECT_EQ(ReadString(IDS_SS_SAMPLEFILENAME), "");
         Click(d, IDCANCEL);
     });
