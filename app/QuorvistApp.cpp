@@ -279,10 +279,7 @@ bool CQuorvistApp::InitInstance() {
 
     if (m_bNormalMode)
         return true;
-    // The screen saver of the mode runs here and decides whether the process
-    // stays; until it exists a saver start ends, closing the hidden frame.
-    frame->close();
-    return false;
+    return RunScreenSaver(saverMode) != FALSE;
 }
 
 bool CQuorvistApp::HandOffToRunningInstance() {
@@ -424,7 +421,16 @@ int CQuorvistApp::Run() {
     std::unique_ptr<MainWindowEndWatch> watch;
     if (CMainFrame* frame = GetMainFrame())
         watch = std::make_unique<MainWindowEndWatch>(frame);
-    return CWinApp::Run();
+    // A saver's window is the main window while the hidden frame stays: the
+    // loop ends when that window goes.
+    QMetaObject::Connection saverEnd;
+    if (!m_bNormalMode) {
+        if (QWidget* window = AfxGetMainWnd(); window && window != GetMainFrame())
+            saverEnd = QObject::connect(window, &QObject::destroyed, [] { QCoreApplication::quit(); });
+    }
+    const int result = CWinApp::Run();
+    QObject::disconnect(saverEnd);
+    return result;
 }
 
 int CQuorvistApp::ExitInstance() {
