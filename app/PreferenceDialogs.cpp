@@ -16,6 +16,7 @@
 
 #include "app/AppDialogs.h"
 #include "app/MainFrame.h"
+#include "app/QuorvistApp.h"
 #include "colour/ui/ColorReductionDialogs.h"
 #include "common/Numbers.h"
 #include "common/Settings.h"
@@ -25,6 +26,7 @@
 #include "platform/ui/SpinButton.h"
 #include "resources/Resource.h"
 #include "resources/ids/AppIds.h"
+#include "slideshow/ui/ScreenSaverConfigDlg.h"
 
 namespace {
 
@@ -194,6 +196,16 @@ void CMainFrame::RegisterPreferenceCommands() {
     OnCommandId(ID_PREF_MOUSE_POINTERS, [this] { OnPrefMousePointers(); });
     OnCommandId(ID_PREF_RECENT_FILES, [this] { OnPrefRecentFileList(); });
     OnCommandId(ID_PREF_COLOR_REDUCTIONS, [this] { OnPrefColorReductions(); });
+}
+
+void CQuorvistApp::ShowScreenSaverSettings(QWidget* parent, BOOL stopMarquee) {
+    CMainFrame* frame = stopMarquee ? GetMainFrame() : nullptr;
+    C_ScreenSaverConfigDlg dialog(parent);
+    if (frame)
+        frame->EnableMarquee(0);
+    dialog.DoModal();
+    if (frame)
+        frame->EnableMarquee(1);
 }
 
 void CMainFrame::OnPrefMousePointers() {

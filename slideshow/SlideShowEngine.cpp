@@ -390,6 +390,7 @@ bool SlideShowEngine::LoadNextPicture() {
         DrawFileName(*m_pDisplay);
     // Transitions are not built yet: the picture is always shown at once.
     m_currentTransition = kNoTransition;
+    ShowNowShowing(kAllEffects);
     return true;
 }
 
@@ -637,6 +638,13 @@ void SlideShowEngine::SetPreviewSelection(int transition, int effect) {
     m_chosenEffect = std::clamp(effect, 0, kAllEffects);
     m_fixedTransition = m_chosenTransition != kNoTransition;
     m_fixedEffect = m_chosenEffect != kAllEffects;
+    if (m_fixedTransition)
+        m_effectCounter = 0;
+    // With both "all" the sequences are rebuilt here once transitions exist.
+    if (m_pControls && m_effectComboId)
+        m_pControls->Enable(m_effectComboId, !m_fixedTransition || TransitionUsesEffects(m_chosenTransition));
+    UpdateControls();
+    Restart();
 }
 
 void SlideShowEngine::SetFrequencies(const int* transitions, const int* effects) {
@@ -648,6 +656,12 @@ void SlideShowEngine::SetFrequencies(const int* transitions, const int* effects)
 
 void SlideShowEngine::SetHoldTime(int milliseconds) {
     m_holdTime = std::clamp(milliseconds, kMinHoldTime, kMaxHoldTime);
+    if (!m_pControls)
+        return;
+    if (m_holdSliderId)
+        m_pControls->SetSliderPos(m_holdSliderId, m_holdTime);
+    if (m_holdTextId)
+        m_pControls->SetText(m_holdTextId, FormatHoldTime(m_holdTime));
 }
 
 void SlideShowEngine::GetFrequencies(int* transitions, int* effects) const {

@@ -147,6 +147,9 @@ public:
     void SetTransitionControls(const int* ids);
     void SetEffectControls(const int* ids);
     void UpdateControls();
+    // The now-showing texts: the current transition's name and the effect's
+    // (kAllEffects: the transition shows none).
+    void ShowNowShowing(int currentEffect);
 
     // Names and the uses-effects table.
     static UINT TransitionNameId(int transition);  // 45549 "No Transition" for 19

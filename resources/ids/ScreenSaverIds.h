@@ -5,6 +5,9 @@
 
 #include "platform/Win32Types.h"
 
+// File > Preferences > Screen Saver: the settings dialog 2618.
+constexpr UINT ID_PREF_SCREEN_SAVER = 33501;
+
 // ---- Settings dialog 2618 ----
 constexpr UINT IDD_SCREEN_SAVER_CONFIG = 2618;
 constexpr int IDC_SSC_DELAY_SLIDER = 2617;   // "How often should pictures &change?"

@@ -5,6 +5,7 @@
 // chosen ones on a sample picture. The settings dialog hands the values in
 // and takes them back on OK. User-interface thread only.
 
+#include <QPointer>
 #include <memory>
 #include <string>
 
@@ -36,7 +37,7 @@ public:
     void LoadSample(BOOL messages);
     const std::string& GetSampleFileName() const { return m_sampleFileName; }
     const C_Image& GetSample() const { return m_sample; }
-    C_SlideShowWnd* GetPreview() const { return m_pPreview; }
+    C_SlideShowWnd* GetPreview() const;
 
 protected:
     bool OnInitDialog() override;
@@ -49,7 +50,7 @@ protected:
 private:
     bool LoadBuiltInSample();
 
-    C_SlideShowWnd* m_pPreview = nullptr;  // a child of the dialog; deletes itself
+    QPointer<C_SlideShowWnd> m_pPreview;   // a child of the dialog; deletes itself
     SlideShowEngine* m_pEngine = nullptr;  // the preview's
     std::unique_ptr<C_SlideShowPreviewControls> m_pControls;
     const ScreenSaverSettings* m_pCaller = nullptr;
