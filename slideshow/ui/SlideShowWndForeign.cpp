@@ -21,7 +21,6 @@ class ForeignHolder : public QWidget {
 public:
     ForeignHolder(WId id, std::unique_ptr<QWindow> foreign) : m_id(id), m_foreign(std::move(foreign)) {
         setWindowFlag(Qt::FramelessWindowHint);
-        setAttribute(Qt::WA_DontCreateNativeAncestors);
         winId();
         windowHandle()->setParent(m_foreign.get());
         connect(&m_watch, &QTimer::timeout, this, [this] { Watch(); });
