@@ -422,11 +422,11 @@ int CQuorvistApp::Run() {
     if (CMainFrame* frame = GetMainFrame())
         watch = std::make_unique<MainWindowEndWatch>(frame);
     // A saver's window is the main window while the hidden frame stays: the
-    // loop ends when that window goes.
+    // loop ends when that window goes, without asking the frame (quit would).
     QMetaObject::Connection saverEnd;
     if (!m_bNormalMode) {
         if (QWidget* window = AfxGetMainWnd(); window && window != GetMainFrame())
-            saverEnd = QObject::connect(window, &QObject::destroyed, [] { QCoreApplication::quit(); });
+            saverEnd = QObject::connect(window, &QObject::destroyed, [] { QCoreApplication::exit(0); });
     }
     const int result = CWinApp::Run();
     QObject::disconnect(saverEnd);

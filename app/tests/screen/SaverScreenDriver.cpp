@@ -279,9 +279,14 @@ int XAutoLock(::Display* dpy, const std::string& program, const fs::path& work) 
     Xdo("mousemove 320 240");
     pid_t watcher =
         StartProgram("/usr/bin/xautolock", {"-time", "1", "-locker", "'" + program + "' /SAVER s"}, home);
-    Sleep(1500);
-    Check(std::system("xautolock -locknow") == 0, "xautolock -locknow reaches the running watcher");
-    const int first = WaitPicture(dpy, pictures, 0, 0, 60);
+    // The watcher answers -locknow once it has settled: asked again until
+    // the saver shows, well before its own minute is up.
+    int first = 0;
+    for (int attempt = 0; attempt < 8 && !first; ++attempt) {
+        Sleep(1000);
+        std::system("xautolock -locknow");
+        first = WaitPicture(dpy, pictures, 0, 0, 5);
+    }
     Check(first != 0, "the watcher's locker shows a picture of the folder full screen");
     long saver = -1;
     const Window window = FullScreenWindowOfAnother(dpy, watcher, saver);
