@@ -217,6 +217,7 @@ constexpr CursorRow kCursors[] = {
     {2551, Glyph::Arrow, Badge::Band, 0},
     {2573, Glyph::ShapeCustom, Badge::None, 0},
     {2613, Glyph::Crop, Badge::None, 0},
+    {2615, Glyph::Arrow, Badge::None, 0},  // the slide-show window
     {2840, Glyph::Blank, Badge::None, 0},  // the view draws the brush itself
 };
 

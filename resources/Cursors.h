@@ -35,6 +35,8 @@ constexpr UINT IDC_PAGE_TEXT = 1834;
 constexpr UINT IDC_PAGE_THUMBNAIL = 1836;
 constexpr UINT IDC_PAGE_TABLE = 1837;
 constexpr UINT IDC_PAGE_HEADING = 1838;
+// The slide-show window's pointer: the plain arrow over the pictures.
+constexpr UINT IDC_SLIDESHOW_WINDOW = 2615;
 
 // The main frame's tool cursor table: the cursor resource of each of its 128
 // rows (some ids repeat); the views pick cursors by row.

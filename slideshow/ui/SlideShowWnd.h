@@ -12,10 +12,14 @@
 
 #include <QPoint>
 #include <QWidget>
+#include <functional>
+#include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "platform/Win32Types.h"
+#include "platform/gdi/DC.h"
 #include "slideshow/SlideShowEngine.h"
 
 class FileNameList;
@@ -58,10 +62,29 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     // After the window went (PostNcDestroy): the standalone close of the main frame.
     virtual void OnWindowGone();
+    // Runs draw on every window that shows the desktop: here the window
+    // itself; origin is the window's top-left corner in desktop coordinates.
+    using ScreenPainter = std::function<void(CDC& dc, const QPoint& origin)>;
+    virtual void PaintOnScreens(const ScreenPainter& draw);
+    // Paints on the window's back buffer and asks for a repaint.
+    void PaintOnBuffer(const std::function<void(CDC& dc)>& draw);
+    // The window went: timers stopped, OnWindowGone, then deleted when auto-delete.
+    void WindowGone();
 
     BOOL m_bAutoDelete = TRUE;
     BOOL m_bStandalone = FALSE;
     std::unique_ptr<SlideShowEngine> m_pEngine;
+    // The window flags of a top-level window made by Create.
+    Qt::WindowFlags m_topLevelFlags = Qt::Window | Qt::FramelessWindowHint;
+    BOOL m_bCreated = FALSE;
+    BOOL m_bGone = FALSE;
+    // The pictures as last drawn, shown by paintEvent.
+    CBitmap m_buffer;
+    bool m_bDrawn = false;
+    bool m_bInPaint = false;
+    std::map<UINT, int> m_timers;  // the engine's timer id -> the object timer
+    std::set<UINT> m_keysDown;     // virtual keys held down now
+    int m_waitDepth = 0;
 };
 
 class C_ScreenSaverWnd : public C_SlideShowWnd {
@@ -84,6 +107,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void OnWindowGone() override;
+    void PaintOnScreens(const ScreenPainter& draw) override;
 
 private:
     BOOL m_bQuit = FALSE;
