@@ -31,6 +31,7 @@
 #include "platform/ui/MDIFrame.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Messages.h"
+#include "resources/ids/ScreenSaverIds.h"
 #include "view/ImageViewHost.h"
 
 namespace {
@@ -125,6 +126,26 @@ TEST_F(FrameCommands, PreferenceBoxesPauseTheActiveViewsMarquee) {
         EXPECT_EQ(whileOpen, (std::vector<std::string>{"marquee off"}));
         EXPECT_EQ(view->calls, row.after);
     }
+}
+
+// File > Preferences > Screen Saver opens the settings dialog over the frame
+// with the marquee stopped, and starts it again when the dialog ends.
+TEST_F(FrameCommands, ScreenSaverSettingsPauseTheActiveViewsMarquee) {
+    TestImageView* view = OpenImageWindow();
+    ASSERT_NE(view, nullptr);
+    std::vector<std::string> whileOpen;
+    UINT dialogId = 0;
+    apptest::WhenModal([&](QWidget* dialog) {
+        whileOpen = view->calls;
+        if (auto* shown = dynamic_cast<CDialog*>(dialog))
+            dialogId = shown->GetTemplateId();
+        apptest::Click(dialog, IDC_CANCEL);
+    });
+    view->calls.clear();
+    SendMessage(frame_, WM_COMMAND, ID_PREF_SCREEN_SAVER);
+    EXPECT_EQ(dialogId, IDD_SCREEN_SAVER_CONFIG);
+    EXPECT_EQ(whileOpen, (std::vector<std::string>{"marquee off"}));
+    EXPECT_EQ(view->calls, (std::vector<std::string>{"marquee off", "marquee on"}));
 }
 
 // Typed spacings are held to the unit's range and the box shows what is kept;

@@ -14,6 +14,7 @@
 #include "common/help/ui/HelpViewer.h"
 #include "common/ui/DialogControls.h"
 #include "common/ui/ShellDialogs.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/Window.h"
 #include "resources/Resource.h"
 #include "resources/StringTable.h"
@@ -21,9 +22,14 @@
 #include "resources/ids/ListCommandIds.h"
 #include "resources/ids/ScreenSaverIds.h"
 #include "resources/ids/SlideShowEngineIds.h"
+#include "slideshow/ui/SaverControls.h"
 #include "slideshow/ui/ScreenSaverOptionsDlg.h"
 
-namespace {
+namespace screen_saver_config {
+
+using saver_controls::AddButton;
+using saver_controls::AddSlider;
+using saver_controls::AddText;
 
 struct CheckBoxRow {
     int id;
@@ -38,30 +44,10 @@ constexpr CheckBoxRow kOptionBoxes[] = {
     {IDC_SSC_SCROLLING, "Allow scrolling through pictures with the &keyboard arrow keys"},
 };
 
-QSlider* AddSlider(QWidget* parent, int id) {
-    auto* slider = new QSlider(Qt::Horizontal, parent);
-    SetDlgCtrlID(slider, id);
-    return slider;
-}
-
-QLabel* AddText(QWidget* parent, int id, const char* text = "") {
-    auto* label = new QLabel(QString::fromUtf8(text), parent);
-    if (id)
-        SetDlgCtrlID(label, id);
-    return label;
-}
-
 QCheckBox* AddCheckBox(QWidget* parent, int id, const char* text) {
     auto* box = new QCheckBox(QString::fromUtf8(text), parent);
     SetDlgCtrlID(box, id);
     return box;
-}
-
-QPushButton* AddButton(QWidget* parent, int id, const char* text) {
-    auto* button = new QPushButton(QString::fromUtf8(text), parent);
-    SetDlgCtrlID(button, id);
-    button->setAutoDefault(false);
-    return button;
 }
 
 void SetChecked(const CDialog& dialog, int id, int value) {
@@ -79,7 +65,9 @@ int SliderPos(const CDialog& dialog, int id, int fallback) {
     return slider ? slider->value() : fallback;
 }
 
-}  // namespace
+}  // namespace screen_saver_config
+
+using namespace screen_saver_config;
 
 C_ScreenSaverConfigDlg::C_ScreenSaverConfigDlg(QWidget* parent) : CDialog(IDD_SCREEN_SAVER_CONFIG, parent) {
     setWindowTitle(QStringLiteral("Quorvista Photo Slideshow screen saver"));

@@ -17,16 +17,22 @@
 #include "common/ui/DialogControls.h"
 #include "document/LayeredImage.h"
 #include "formats/FormatResults.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/OwnerDrawButton.h"
 #include "platform/ui/Window.h"
 #include "resources/ids/ScreenSaverIds.h"
 #include "resources/ids/SharedIds.h"
 #include "resources/ids/SlideShowEngineIds.h"
 #include "slideshow/SlideShowEngine.h"
+#include "slideshow/ui/SaverControls.h"
 #include "slideshow/ui/SlideShowAppHost.h"
 #include "slideshow/ui/SlideShowWnd.h"
 
-namespace {
+namespace screen_saver_options {
+
+using saver_controls::AddButton;
+using saver_controls::AddSlider;
+using saver_controls::AddText;
 
 // The preview's size inside its frame.
 constexpr int kPreviewWidth = 320;
@@ -88,26 +94,6 @@ private:
     CDialog& m_dialog;
 };
 
-QLabel* AddText(QWidget* parent, int id, const char* text = "") {
-    auto* label = new QLabel(QString::fromUtf8(text), parent);
-    if (id)
-        SetDlgCtrlID(label, id);
-    return label;
-}
-
-QSlider* AddSlider(QWidget* parent, int id) {
-    auto* slider = new QSlider(Qt::Horizontal, parent);
-    SetDlgCtrlID(slider, id);
-    return slider;
-}
-
-QPushButton* AddButton(QWidget* parent, int id, const char* text) {
-    auto* button = new QPushButton(QString::fromUtf8(text), parent);
-    SetDlgCtrlID(button, id);
-    button->setAutoDefault(false);
-    return button;
-}
-
 // The prompt, "Less", slider, "More" and level name of one level control set.
 QGridLayout* AddLevelControls(QWidget* parent, const int (&ids)[5], const char* prompt) {
     auto* grid = new QGridLayout;
@@ -124,7 +110,9 @@ int ComboSelection(const CDialog& dialog, int id, int fallback) {
     return combo && combo->currentIndex() >= 0 ? combo->currentIndex() : fallback;
 }
 
-}  // namespace
+}  // namespace screen_saver_options
+
+using namespace screen_saver_options;
 
 C_ScreenSaverOptionsDlg::C_ScreenSaverOptionsDlg(QWidget* parent)
     : CDialog(IDD_SCREEN_SAVER_OPTIONS, parent) {
