@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "app/AppSlideShowHost.h"
 #include "app/MainFrame.h"
 #include "colour/ui/AdjustmentsView.h"
 #include "colour/ui/ColorAdjustSpecDlg.h"
@@ -202,6 +203,7 @@ bool CQuorvistApp::InitInstance() {
     RegisterColorAdjustSpecDlg();
     RegisterAdjustmentsPanel();
     RegisterObjectPropertySheet();
+    InstallAppSlideShowHost();
 
     SetRegistryKey(kDefaultRegistryKey);
     SetProfileName(kDefaultProfileName);

@@ -1,5 +1,6 @@
 #include "slideshow/ui/SlideShowWnd.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -320,7 +321,7 @@ BOOL C_ScreenSaverWnd::CreateFullScreen() {
         return FALSE;
     setMouseTracking(true);
     setCursor(Qt::BlankCursor);
-    raise();
+    setFocusPolicy(Qt::StrongFocus);
     activateWindow();
     setFocus(Qt::OtherFocusReason);
     // The application losing activation closes the saver too.
@@ -335,7 +336,6 @@ BOOL C_ScreenSaverWnd::CreateFullScreen() {
             continue;
         auto* cover = new C_SaverCoverWnd(this, screen->geometry());  // owned by the saver window
         cover->show();
-        cover->raise();
         m_covers.push_back(cover);
     }
     return TRUE;
@@ -369,10 +369,15 @@ bool C_ScreenSaverWnd::event(QEvent* event) {
                 return true;
             }
             break;
-        case QEvent::WindowDeactivate:
-            if (!m_bGone)
+        case QEvent::WindowDeactivate: {
+            // A cover taking the activation is still the saver: it takes it back.
+            QWidget* active = QApplication::activeWindow();
+            if (active && std::find(m_covers.begin(), m_covers.end(), active) != m_covers.end())
+                activateWindow();
+            else if (!m_bGone)
                 PostClose();
             break;
+        }
         case QEvent::KeyRelease: {
             auto* key = static_cast<QKeyEvent*>(event);
             if (!key->isAutoRepeat())
