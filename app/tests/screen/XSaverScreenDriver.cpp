@@ -10,7 +10,6 @@
 // The settings are written by the saver's own settings writer, as its
 // dialog's OK leaves them. Grabbed pixels; every check is printed.
 
-#include <X11/Xlib.h>
 #include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
@@ -34,13 +33,15 @@
 #include <vector>
 
 #include "app/tests/screen/ScreenPicture.h"
-#include "app/tests/screen/XProcess.h"
-#include "app/tests/screen/XScreen.h"
 #include "common/GlobalHelpers.h"
 #include "formats/ImageFormat.h"
 #include "image/BlendTables.h"
 #include "image/Image.h"
 #include "slideshow/ScreenSaverSettings.h"
+
+// Xlib last: its macros clash with Qt's names.
+#include "app/tests/screen/XProcess.h"
+#include "app/tests/screen/XScreen.h"
 
 namespace fs = std::filesystem;
 
