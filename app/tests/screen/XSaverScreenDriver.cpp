@@ -200,13 +200,14 @@ int TwoScreens(int argc, char** argv, const std::string& program, const fs::path
         std::fprintf(stderr, "FAILED: no X display\n");
         return 1;
     }
-    pid_t pid = StartProgram(program, {"/SAVER", "s"}, home);
-
     // The saver fits the picture to the primary screen at a place of its choosing.
     const QRect leftHalf(0, 0, 800, 600), rightHalf(800, 0, 800, 600);
     const QSize fitted = Fitted(leftHalf.size());
     std::string why;
-    Shot shot;
+    Shot shot = GrabScreen(dpy);
+    Check(!FindPicture(shot, leftHalf, fitted, why) && !FindPicture(shot, rightHalf, fitted, why),
+          "no picture before the saver starts");
+    pid_t pid = StartProgram(program, {"/SAVER", "s"}, home);
     const std::optional<QRect> left = WaitFor(
         dpy, 90, [&](const Shot& s) { return FindPicture(s, leftHalf, fitted, why); }, shot);
     Check(left.has_value(), "the picture fills the primary screen (" + Describe(QRect(QPoint(), fitted)) +
