@@ -15,7 +15,6 @@
 #include <pwd.h>
 #include <signal.h>
 #include <sys/prctl.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -28,7 +27,6 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -124,8 +122,7 @@ std::optional<QRect> FindPicture(const Shot& shot, const QRect& part, QSize fitt
 
 // The largest size of the picture's shape within the box (DoStretch at 100%).
 QSize Fitted(QSize box) {
-    const QSize scaled = QSize(kPictureW, kPictureH).scaled(box, Qt::KeepAspectRatio);
-    return scaled;
+    return QSize(kPictureW, kPictureH).scaled(box, Qt::KeepAspectRatio);
 }
 
 std::string Describe(const QRect& r) {
@@ -179,8 +176,8 @@ std::optional<QRect> WaitFor(::Display* dpy, int seconds, Find find, Shot& shot)
 
 int TwoScreens(int argc, char** argv, const std::string& program, const fs::path& work) {
     // One screen of 1600 x 600 shown as two monitors of 800 x 600, the left primary.
-    const bool split = std::system("xrandr --setmonitor '*L' 800/203x600/152+0+0 screen") == 0 &&
-                       std::system("xrandr --setmonitor R 800/203x600/152+800+0 none") == 0;
+    const bool split = std::system("xrandr --setmonitor '*L' 800/203x600/152+0+0 screen >/dev/null") == 0 &&
+                       std::system("xrandr --setmonitor R 800/203x600/152+800+0 none >/dev/null") == 0;
     Check(split, "xrandr makes two monitors of the screen");
     QGuiApplication qt(argc, argv);
     const QList<QScreen*> screens = QGuiApplication::screens();
@@ -348,7 +345,8 @@ bool Command(const std::string& arguments) {
 int XScreenSaver(int argc, char** argv, const std::string& program, const fs::path& work) {
     QGuiApplication qt(argc, argv);
     const std::optional<Account> account = SaverAccount();
-    Check(account.has_value(), "an account for xscreensaver (nobody, as the driver is root)");
+    Check(account.has_value(), ::getuid() == 0 ? "xscreensaver runs as nobody (it refuses root)"
+                                               : "xscreensaver runs as the driver's user");
     const fs::path home = work / "saver";
     Check(MakeSaverHome(home), "the picture and the saver's settings are written");
     if (g_failures)
