@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "app/AppSlideShowHost.h"
 #include "app/MainFrame.h"
 #include "colour/ui/AdjustmentsView.h"
 #include "colour/ui/ColorAdjustSpecDlg.h"
@@ -202,6 +203,7 @@ bool CQuorvistApp::InitInstance() {
     RegisterColorAdjustSpecDlg();
     RegisterAdjustmentsPanel();
     RegisterObjectPropertySheet();
+    InstallAppSlideShowHost();
 
     SetRegistryKey(kDefaultRegistryKey);
     SetProfileName(kDefaultProfileName);
@@ -279,10 +281,7 @@ bool CQuorvistApp::InitInstance() {
 
     if (m_bNormalMode)
         return true;
-    // The screen saver of the mode runs here and decides whether the process
-    // stays; until it exists a saver start ends, closing the hidden frame.
-    frame->close();
-    return false;
+    return RunScreenSaver(saverMode) != FALSE;
 }
 
 bool CQuorvistApp::HandOffToRunningInstance() {
@@ -424,7 +423,16 @@ int CQuorvistApp::Run() {
     std::unique_ptr<MainWindowEndWatch> watch;
     if (CMainFrame* frame = GetMainFrame())
         watch = std::make_unique<MainWindowEndWatch>(frame);
-    return CWinApp::Run();
+    // A saver's window is the main window while the hidden frame stays: the
+    // loop ends when that window goes, without asking the frame (quit would).
+    QMetaObject::Connection saverEnd;
+    if (!m_bNormalMode) {
+        if (QWidget* window = AfxGetMainWnd(); window && window != GetMainFrame())
+            saverEnd = QObject::connect(window, &QObject::destroyed, [] { QCoreApplication::exit(0); });
+    }
+    const int result = CWinApp::Run();
+    QObject::disconnect(saverEnd);
+    return result;
 }
 
 int CQuorvistApp::ExitInstance() {

@@ -3,6 +3,7 @@
 // document templates and the application's File commands, idle work and
 // exit. One object per process (GetApp). User-interface thread only.
 
+#include <QtGui/qwindowdefs.h>
 #include <QPointer>
 #include <array>
 #include <memory>
@@ -68,6 +69,9 @@ public:
     // result is InitInstance's: TRUE, the message loop runs until the saver
     // window goes; FALSE, the hidden main frame was closed.
     BOOL RunScreenSaver(int mode);
+    // The window named by argument index of the start (0 is the program) when
+    // it exists on the X server, else 0 (app/SaverMode.h).
+    WId ParseSaverArgWindow(size_t index) const;
     // The full-screen saver window now showing (a slide show of a list too), or null.
     QWidget* GetSaverWindow() const { return m_pSaverWnd; }
     void SetSaverWindow(QWidget* window) { m_pSaverWnd = window; }

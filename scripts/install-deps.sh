@@ -52,6 +52,10 @@ packages=(
   # another program on the X clipboard: the clipboard screen test reads what
   # Copy puts and puts pictures for the pastes
   xclip
+  # the screen saver's tests: its two roads on Linux (an idle watcher and
+  # xscreensaver) and monitors on one virtual screen (xrandr); xcb's headers
+  # for the X window query of the saver's preview
+  xautolock xscreensaver x11-xserver-utils libxcb1-dev
   # the browser's delete tests list the trash with another program
   trash-cli
   # the web gallery's pages checked by an HTML checker, an HTML5 parser and a

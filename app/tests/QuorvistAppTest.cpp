@@ -29,10 +29,14 @@
 #include "platform/ui/View.h"
 #include "resources/Resource.h"
 #include "resources/StringTable.h"
+#include "slideshow/ui/ScreenSaverConfigDlg.h"
+#include "slideshow/ui/SlideShowWnd.h"
 
 namespace {
 
 using apptest::AppTest;
+using apptest::Click;
+using apptest::WhenModal;
 
 bool RunEventLoopUntilListening(const class RunningInstance& other);
 
@@ -136,26 +140,78 @@ TEST_F(AppTest, ClosingTheMainFrameEndsTheLoopWhileHelpStaysOpen) {
 }
 
 struct SaverCase {
+    const char* name;
     std::vector<std::string> args;
     int normal;
+    bool result;
+    bool dialog;  // the settings dialog showed
+    bool saver;   // a full-screen saver window is the main window
 };
 
 class QuorvistAppSaver : public AppTest, public ::testing::WithParamInterface<SaverCase> {};
 
-TEST_P(QuorvistAppSaver, SwitchFixesTheNormalModeFlag) {
+// No window of another program exists here (no X server): previews end at
+// once and the settings dialog has no owner.
+TEST_P(QuorvistAppSaver, SwitchFixesTheModeAndTheHandOver) {
+    const SaverCase& c = GetParam();
     CQuorvistApp app;
-    app.SetCommandLine(GetParam().args);
-    app.InitInstance();
-    EXPECT_EQ(app.IsNormalMode(), GetParam().normal);
-    EXPECT_EQ(IsNormalMode(), GetParam().normal != 0);
+    app.SetCommandLine(c.args);
+    bool dialogShown = false;
+    if (c.dialog) {
+        WhenModal([&](QWidget* modal) {
+            dialogShown = dynamic_cast<C_ScreenSaverConfigDlg*>(modal) != nullptr && !modal->parentWidget();
+            Click(modal, IDC_CANCEL);
+        });
+    }
+    EXPECT_EQ(app.InitInstance(), c.result);
+    EXPECT_EQ(app.IsNormalMode(), c.normal);
+    EXPECT_EQ(IsNormalMode(), c.normal != 0);
+    EXPECT_EQ(dialogShown, c.dialog);
     EXPECT_TRUE(boxes.empty());
+    CMainFrame* frame = app.GetMainFrame();
+    if (c.normal) {
+        EXPECT_TRUE(frame && frame->isVisible());
+        return;
+    }
+    if (!c.result) {
+        // A start that ends closes the hidden frame first.
+        EXPECT_TRUE(!frame || frame->IsDestroying());
+        return;
+    }
+    ASSERT_TRUE(c.saver);
+    auto* saver = dynamic_cast<C_ScreenSaverWnd*>(AfxGetMainWnd());
+    ASSERT_NE(saver, nullptr);
+    EXPECT_EQ(app.GetSaverWindow(), static_cast<QWidget*>(saver));
+    EXPECT_TRUE(saver->isVisible());
+    ASSERT_NE(frame, nullptr);
+    EXPECT_FALSE(frame->isVisible());
+    // The loop runs until the saver window goes.
+    bool timedOut = false;
+    QTimer::singleShot(0, saver, [saver] { saver->close(); });
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [&] {
+        timedOut = true;
+        QCoreApplication::quit();
+    });
+    guard.start(10000);
+    app.Run();
+    EXPECT_FALSE(timedOut);
+    EXPECT_EQ(app.GetSaverWindow(), nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, QuorvistAppSaver,
-                         ::testing::Values(SaverCase{{}, 1}, SaverCase{{"/S"}, 1}, SaverCase{{"/SAVER"}, 0},
-                                           SaverCase{{"/saver", "/c"}, 0},
-                                           SaverCase{{"/SAVER", "/p:1234"}, 0},
-                                           SaverCase{{"/SAVER", "/s"}, 0}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, QuorvistAppSaver,
+    ::testing::Values(SaverCase{"Plain", {}, 1, true, false, false},
+                      SaverCase{"OtherSwitch", {"/S"}, 1, true, false, false},
+                      SaverCase{"SwitchAlone", {"/SAVER"}, 0, false, true, false},
+                      SaverCase{"SettingsLowerCase", {"/saver", "/c"}, 0, false, true, false},
+                      SaverCase{"SettingsOwnerGone", {"/SAVER", "/c:5678"}, 0, false, true, false},
+                      SaverCase{"PreviewWithoutWindow", {"/SAVER", "/p:1234"}, 0, false, false, false},
+                      SaverCase{"PreviewNoNumber", {"/SAVER", "-P"}, 0, false, false, false},
+                      SaverCase{"FullScreen", {"/SAVER", "/s"}, 0, true, false, true},
+                      SaverCase{"FullScreenAnyLetter", {"/SAVER", "/x"}, 0, true, false, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct RecentCase {
     std::optional<int> stored;

@@ -33,6 +33,8 @@
 #include "resources/ids/BrowserIds.h"
 #include "resources/ids/FullPreviewIds.h"
 #include "resources/ids/ListCommandIds.h"
+#include "slideshow/ui/SlideShowAppHost.h"
+#include "slideshow/ui/SlideShowWnd.h"
 
 namespace file_list_commands {
 
@@ -73,7 +75,9 @@ void CFileListView::RegisterCommands() {
                       [this](CCmdUI* ui) { ui->Enable(m_imageFiles.GetCount() > 0 ? TRUE : FALSE); });
     SetMessageHandler(this, WM_PREVIEW_NAVIGATE,
                       [this](WPARAM code, LPARAM) { return OnPreviewNavigate(static_cast<UINT>(code)); });
-    // Screen Saver View (33502) comes with the screen saver.
+    OnCommandId(ID_BROWSE_SCREEN_SAVER_VIEW, [this] { OnScreenSaverView(); });
+    OnUpdateCommandUI(ID_BROWSE_SCREEN_SAVER_VIEW,
+                      [this](CCmdUI* ui) { ui->Enable(m_imageFiles.GetCount() > 0 ? TRUE : FALSE); });
     OnCommandId(ID_BROWSE_SAVE_FILE_LIST, [this] { OnSaveFileList(); });
     const std::pair<UINT, int> jobs[] = {{ID_BROWSE_NEW_CONTACT_SHEET, IDR_CONTACTSHEET_TYPE},
                                          {ID_BROWSE_NEW_SLIDE_SHOW, IDR_SLIDESHOW_TYPE},
@@ -243,6 +247,22 @@ void CFileListView::OnSaveFileList() {
         });
     }
     EmptyLists();
+}
+
+void CFileListView::OnScreenSaverView() {
+    if (m_imageFiles.GetCount() == 0)
+        return;
+    // A saver still showing the list goes before the list changes under it.
+    delete m_pSaverWnd.data();
+    m_saverFiles.CopyForSlideShow(m_imageFiles);
+    auto* saver = new C_ScreenSaverWnd(TRUE, &m_saverFiles, nullptr);  // deletes itself
+    GetSlideShowAppHost().SetSaverWindow(saver);
+    if (!saver->CreateFullScreen()) {
+        GetSlideShowAppHost().SetSaverWindow(nullptr);
+        delete saver;
+        return;
+    }
+    m_pSaverWnd = saver;
 }
 
 void CFileListView::DeleteSelected() {

@@ -163,6 +163,8 @@ CFileListView::CFileListView(QWidget* parent) : CView(parent) {
 CFileListView::~CFileListView() {
     m_imageFiles.RemoveAll();
     ClosePreview();
+    // The saver shows this view's list: it cannot outlive it.
+    delete m_pSaverWnd.data();
     m_pDropTarget.reset();
     // Workers first (their results name this view), then the views before the model they show.
     m_thumbnails->Stop();

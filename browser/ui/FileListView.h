@@ -158,6 +158,8 @@ private:
     bool OnRenameEntry(int row, const std::string& text);
     void OnJobCommand(int type);
     void OnSaveFileList();
+    // Screen Saver View: the image file list as a full-screen saver show.
+    void OnScreenSaverView();
     void OnSendToEditor();
     void EmptyLists();
     std::string ParsingNameOf(int row) const;
@@ -203,7 +205,9 @@ private:
     std::string m_currentName;
     FileNameList m_imageFiles;  // listed images, flags the rows
     FileNameList m_jobFiles;    // the same with folders
-    FileNameList m_saverFiles;  // handed to the screen saver (Screen Saver View, built later)
+    FileNameList m_saverFiles;  // handed to the screen saver (Screen Saver View)
+    // The saver showing m_saverFiles; it deletes itself when it closes.
+    QPointer<QWidget> m_pSaverWnd;
     // The preview deletes itself when it closes; cleared with it.
     QPointer<C_FullPreviewWnd> m_pPreview;
     int m_previewPos = -1;

@@ -220,6 +220,7 @@ C_FileJobList::C_FileJobList(QWidget* parentView, QWidget* parent)
 
 C_FileJobList::~C_FileJobList() {
     DestroyFullPreview();
+    DestroyScreenSaver();
     if (C_JobHost* host = GetJobHost())
         host->ForgetExifInfo(m_pExif.get());
     // The worker may be waiting for the Scan Sub-Folders? answer: the stop

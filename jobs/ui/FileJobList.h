@@ -250,8 +250,11 @@ public:
     // from its first position (the settings are the caller's and must
     // outlive the window: the caller closes it first).
     void PreviewSlideShow(SlideShowSettings* settings);
-    // Command 33502: the rows as a screen-saver show (built with the screen saver).
+    // Command 33502: the rows as a full-screen saver show; an open
+    // full-screen preview closes first, and nothing shows without rows.
     void ShowScreenSaverView();
+    // The saver showing the rows (null when none); it deletes itself when it closes.
+    QWidget* GetScreenSaver() const { return m_pScreenSaver.data(); }
     BOOL IsFullPreviewOpen() const;
     // Closes the full-screen window, forgets it and gives the view its
     // controls back (nothing when none is open). A window closed by other
@@ -364,6 +367,8 @@ private:
     bool OpenFullPreview();
     // The list's end: the window goes at once, the view is not touched.
     void DestroyFullPreview();
+    // The saver shows m_screenSaverList: it goes before the list changes or goes.
+    void DestroyScreenSaver();
     // AddFile of a path known to be a regular file.
     bool AddRegularFile(const std::string& path, int requestedPage);
     void CallFileReadHook(const std::string& path);

@@ -15,6 +15,7 @@
 #include "platform/ui/Window.h"
 #include "resources/ids/FullPreviewIds.h"
 #include "resources/ids/JobIds.h"
+#include "slideshow/ui/SlideShowWnd.h"
 
 namespace file_job_list_preview {
 
@@ -153,6 +154,35 @@ void C_FileJobList::CloseFullPreview() {
     QObject::disconnect(window, &QObject::destroyed, this, nullptr);
     window->close();  // deletes itself
     EnableParentView(TRUE);
+}
+
+void C_FileJobList::ShowScreenSaverView() {
+    CloseFullPreview();
+    const int count = GetRowCount();
+    if (count == 0)
+        return;
+    // A saver still showing the list goes before the list changes under it.
+    DestroyScreenSaver();
+    m_screenSaverList.RemoveAll();
+    for (int row = 0; row < count; ++row) {
+        const FileItemRecord* record = GetRecord(row);
+        if (!record)
+            continue;
+        const int index = m_screenSaverList.Add(record->fullPath);
+        if (index < 0)
+            break;
+        m_screenSaverList.SetInfoAt(index, std::make_unique<FileItemRecord>(*record));
+    }
+    auto* saver = new C_ScreenSaverWnd(TRUE, &m_screenSaverList, nullptr);  // deletes itself
+    if (!saver->CreateFullScreen()) {
+        delete saver;
+        return;
+    }
+    m_pScreenSaver = saver;
+}
+
+void C_FileJobList::DestroyScreenSaver() {
+    delete m_pScreenSaver.data();
 }
 
 LRESULT C_FileJobList::OnPreviewCommand(WPARAM command, LPARAM) {

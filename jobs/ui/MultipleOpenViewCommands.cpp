@@ -33,8 +33,7 @@ QWidget* OwnerOf(QWidget* view) {
 }  // namespace multiple_open_view_commands
 
 bool C_MultipleOpenView::OnCmdMsg(UINT id, int code, CCmdUI* ui, bool probe) {
-    // The view's own tables, then its document. Screen Saver View (33502)
-    // has no handler before the screen saver and so stays disabled.
+    // The view's own tables, then its document.
     return CView::OnCmdMsg(id, code, ui, probe);
 }
 
@@ -87,6 +86,8 @@ void C_MultipleOpenView::InstallHandlers() {
     OnCommandId(ID_AUTO_FIT, [this] { OnAutoFit(); });
     OnCommandId(ID_JOB_PREVIEW_FULL_SCREEN, [this] { OnPreviewFullScreen(); });
     OnUpdateCommandUI(ID_JOB_PREVIEW_FULL_SCREEN, [this](CCmdUI* ui) { OnUpdateIdleWithItems(ui); });
+    OnCommandId(ID_BROWSE_SCREEN_SAVER_VIEW, [this] { OnScreenSaverView(); });
+    OnUpdateCommandUI(ID_BROWSE_SCREEN_SAVER_VIEW, [this](CCmdUI* ui) { OnUpdateIdleWithItems(ui); });
     // The preview frame 1328 asks its parent, the form, to draw it.
     if (m_pForm)
         SetMessageHandler(m_pForm, WM_DRAWITEM, [this](WPARAM id, LPARAM lParam) -> LRESULT {
@@ -286,6 +287,12 @@ LRESULT C_MultipleOpenView::OnJobFileLoad(WPARAM, LPARAM) {
 void C_MultipleOpenView::OnPreviewFullScreen() {
     if (m_pJobList && !IsJobRunning())
         m_pJobList->PreviewFullScreen();
+}
+
+void C_MultipleOpenView::OnScreenSaverView() {
+    // The rows' records are read by the show: never under a running job.
+    if (m_pJobList && !IsJobRunning())
+        m_pJobList->ShowScreenSaverView();
 }
 
 void C_MultipleOpenView::OnDrawItem(DRAWITEMSTRUCT* item) {

@@ -321,6 +321,7 @@ BOOL C_ScreenSaverWnd::CreateFullScreen() {
         return FALSE;
     setMouseTracking(true);
     setCursor(Qt::BlankCursor);
+    setFocusPolicy(Qt::StrongFocus);
     activateWindow();
     setFocus(Qt::OtherFocusReason);
     // The application losing activation closes the saver too.

@@ -37,6 +37,9 @@ public:
     // desktop's without a parent) under parent when given; child when
     // childStyle is set, else a top-level window. TRUE when made.
     virtual BOOL Create(BOOL childStyle, const QRect& rect, QWidget* parent);
+    // A child over the whole client area of another program's X window, closing when that window goes
+    // (SlideShowWndForeign.cpp).
+    BOOL CreateInForeignWindow(WId parent);
 
     SlideShowEngine& GetEngine() { return *m_pEngine; }
     BOOL IsStandalone() const { return m_bStandalone; }

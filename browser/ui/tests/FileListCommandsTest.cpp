@@ -40,6 +40,8 @@
 #include "resources/Resource.h"
 #include "resources/ids/BrowserIds.h"
 #include "resources/ids/ListCommandIds.h"
+#include "slideshow/ui/SlideShowAppHost.h"
+#include "slideshow/ui/SlideShowWnd.h"
 
 namespace file_list_commands_test {
 
@@ -70,7 +72,8 @@ protected:
         for (auto [text, id] : {std::pair{"&Save File List...", ID_BROWSE_SAVE_FILE_LIST},
                                 {"New Contact Sheet", ID_BROWSE_NEW_CONTACT_SHEET},
                                 {"New Slide Show", ID_BROWSE_NEW_SLIDE_SHOW},
-                                {"Preview &Full Screen", ID_BROWSE_PREVIEW_FULL_SCREEN}})
+                                {"Preview &Full Screen", ID_BROWSE_PREVIEW_FULL_SCREEN},
+                                {"Screen Saver Vie&w", ID_BROWSE_SCREEN_SAVER_VIEW}})
             BindMenuCommand(host.fileListMenu.addAction(text), id, main.get());
     }
     void TearDown() override {
@@ -311,6 +314,43 @@ namespace file_list_commands_test {
 // Preview Full Screen from the list's menu, then the preview's own keys: the
 // list follows each file shown, wraps at both ends, and Escape closes the
 // window and empties the image list.
+// Records the saver window the browser hands to the application.
+class SaverRecorder : public C_SlideShowAppHost {
+public:
+    void SetSaverWindow(QWidget* window) override { savers.push_back(window); }
+    std::vector<QWidget*> savers;
+};
+
+TEST_F(FileListCommandsTest, ScreenSaverViewShowsTheListedImagesFullScreen) {
+    SaverRecorder recorder;
+    SetSlideShowAppHost(&recorder);
+    const Names names = {"a.png", "b.png", "c.png"};
+    for (const std::string& name : names)
+        Image(name, qRgb(10, 200, 10));
+    Picture("notes.txt");
+    Open();
+    ChooseFromMenu("b.png", 4);
+    ASSERT_EQ(recorder.savers.size(), 1u);
+    QPointer<C_ScreenSaverWnd> saver = dynamic_cast<C_ScreenSaverWnd*>(recorder.savers[0]);
+    ASSERT_TRUE(saver);
+    EXPECT_TRUE(saver->isVisible());
+    EXPECT_FALSE(saver->IsStandalone());
+    // The images of the list, each with a record of its own for the show.
+    const FileNameList* shown = saver->GetEngine().GetListInUse();
+    ASSERT_EQ(shown->GetCount(), 3);
+    for (int i = 0; i < 3; ++i) {
+        const FileItemRecord* record = shown->GetInfoAt(i);
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(record->fullPath, Paths(names)[static_cast<size_t>(i)]);
+        EXPECT_STREQ(record->label, "All Image");
+    }
+    QTest::keyClick(saver.data(), Qt::Key_Q);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(saver.isNull());
+    SetSlideShowAppHost(nullptr);
+}
+
 TEST_F(FileListCommandsTest, FullScreenPreviewStartsAtTheFocusedImageAndTheListFollowsIt) {
     const Names names = {"a.png", "b.png", "c.png", "d.png"};
     for (const std::string& name : names)

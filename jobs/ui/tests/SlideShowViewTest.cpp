@@ -12,6 +12,7 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QRadioButton>
 #include <QTest>
 #include <filesystem>
@@ -47,6 +48,7 @@
 #include "resources/ids/FullPreviewIds.h"
 #include "resources/ids/JobIds.h"
 #include "resources/ids/SlideShowJobIds.h"
+#include "slideshow/ui/SlideShowWnd.h"
 
 namespace slide_show_view_test {
 
@@ -329,6 +331,44 @@ TEST_F(SlideShowViewTest, TheFullScreenPreviewWrapsAndFirstNeverCloses) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(list->IsFullPreviewOpen());
     EXPECT_TRUE(Enabled(view, IDC_JOB_CLEAR));
+}
+
+TEST_F(SlideShowViewTest, ScreenSaverViewShowsTheRowsWithTheirOwnRecords) {
+    auto* view = OpenView<C_MultipleOpenView>(IDR_BATCHPRINT_TYPE);
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(List(view, Pictures("saver", 3)));
+    C_FileJobList* list = view->GetJobList();
+    // An open full-screen preview goes first.
+    ASSERT_TRUE(main_.OnCmdMsg(ID_JOB_PREVIEW_FULL_SCREEN, CN_COMMAND, nullptr));
+    ASSERT_TRUE(list->IsFullPreviewOpen());
+    ASSERT_TRUE(main_.OnCmdMsg(ID_BROWSE_SCREEN_SAVER_VIEW, CN_COMMAND, nullptr));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(list->IsFullPreviewOpen());
+    QPointer<C_ScreenSaverWnd> saver = dynamic_cast<C_ScreenSaverWnd*>(list->GetScreenSaver());
+    ASSERT_TRUE(saver);
+    EXPECT_TRUE(saver->isVisible());
+    EXPECT_FALSE(saver->IsStandalone());
+    const FileNameList* shown = saver->GetEngine().GetListInUse();
+    ASSERT_EQ(shown->GetCount(), 3);
+    for (int row = 0; row < 3; ++row) {
+        const FileItemRecord* copy = shown->GetInfoAt(row);
+        ASSERT_NE(copy, nullptr);
+        EXPECT_NE(copy, list->GetRecord(row)) << "a copy of its own";
+        EXPECT_STREQ(copy->fullPath, list->GetRecord(row)->fullPath);
+        EXPECT_EQ(copy->pageIndex, list->GetRecord(row)->pageIndex);
+    }
+    // The first input ends the show; the list forgets the window.
+    QTest::mouseClick(saver.data(), Qt::LeftButton, {}, {5, 5});
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(saver.isNull());
+    EXPECT_EQ(list->GetScreenSaver(), nullptr);
+
+    // Without rows nothing shows.
+    Click(view, IDC_JOB_CLEAR);
+    ASSERT_EQ(list->GetRowCount(), 0);
+    list->ShowScreenSaverView();
+    EXPECT_EQ(list->GetScreenSaver(), nullptr);
 }
 
 // ---- The preview pane ----

@@ -1,0 +1,462 @@
+// The photo screen saver on a real X server, run as a user runs it:
+//   two-screens <Quorvist> <work>: one virtual screen cut into two monitors
+//     (xrandr: L on the left, primary, and R), the real `Quorvist /SAVER s`
+//     over a folder of one picture with a fresh profile: the same picture at
+//     the same place on both monitors, and a click ends it.
+//   xscreensaver <Quorvist> <work>: the real xscreensaver daemon (as nobody
+//     when the driver runs as root: it refuses root) whose one program is
+//     `Quorvist /SAVER p $XSCREENSAVER_WINDOW`: after -activate the picture
+//     fills the screen, after -deactivate the program is gone.
+// The settings are written by the saver's own settings writer, as its
+// dialog's OK leaves them. Grabbed pixels; every check is printed.
+
+#include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QGuiApplication>
+#include <QRect>
+#include <QScreen>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/tests/screen/ScreenPicture.h"
+#include "common/GlobalHelpers.h"
+#include "formats/ImageFormat.h"
+#include "image/BlendTables.h"
+#include "image/Image.h"
+#include "slideshow/ScreenSaverSettings.h"
+
+// Xlib last: its macros clash with Qt's names.
+#include "app/tests/screen/XProcess.h"
+#include "app/tests/screen/XScreen.h"
+
+namespace fs = std::filesystem;
+
+namespace saver_screen {
+
+// The picture: two gradients and a flat red, nowhere near black, so that
+// its box stands out of the saver's black ground.
+constexpr int kPictureW = 600;
+constexpr int kPictureH = 300;
+constexpr int kTolerance = 20;
+
+unsigned Expected(double u, double v) {
+    const unsigned blue = 60 + static_cast<unsigned>(u * 160);
+    const unsigned green = 60 + static_cast<unsigned>(v * 160);
+    return (128u << 16) | (green << 8) | blue;
+}
+
+bool WriteSaverPicture(const fs::path& path) {
+    return WritePicture(path.string(), kPictureW, kPictureH, FORMAT_JPG, [](C_Image& picture) {
+        for (int y = 0; y < kPictureH; ++y)
+            for (int x = 0; x < kPictureW; ++x) {
+                const unsigned rgb = Expected(double(x) / kPictureW, double(y) / kPictureH);
+                BYTE* p = picture.GetPixelAddress(x, y);
+                p[0] = BYTE(rgb);
+                p[1] = BYTE(rgb >> 8);
+                p[2] = BYTE(rgb >> 16);
+            }
+    });
+}
+
+bool Near(unsigned a, unsigned b, int tolerance) {
+    for (int shift : {0, 8, 16})
+        if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > tolerance)
+            return false;
+    return true;
+}
+
+bool Dark(unsigned rgb) {
+    return ((rgb >> 16) & 0xFF) < 30 && ((rgb >> 8) & 0xFF) < 30 && (rgb & 0xFF) < 30;
+}
+
+// The box of the picture in the part of the shot: the bounds of its
+// not-black pixels, when they make the fitted picture (its size within a
+// pixel, its gradients at a grid of points) on a black ground.
+std::optional<QRect> FindPicture(const Shot& shot, const QRect& part, QSize fitted, std::string& why) {
+    int left = part.right() + 1, top = part.bottom() + 1, right = part.left() - 1, bottom = part.top() - 1;
+    for (int y = part.top(); y <= part.bottom(); ++y)
+        for (int x = part.left(); x <= part.right(); ++x)
+            if (!Dark(shot.At(x, y))) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    if (right < left) {
+        why = "all black";
+        return std::nullopt;
+    }
+    const QRect box(QPoint(left, top), QPoint(right, bottom));
+    if (std::abs(box.width() - fitted.width()) > 1 || std::abs(box.height() - fitted.height()) > 1) {
+        why = "a box of " + std::to_string(box.width()) + " x " + std::to_string(box.height()) + " at " +
+              std::to_string(box.left() - part.left()) + ", " + std::to_string(box.top() - part.top());
+        return std::nullopt;
+    }
+    for (int j = 1; j < 8; ++j)
+        for (int i = 1; i < 8; ++i) {
+            const double u = i / 8.0, v = j / 8.0;
+            const unsigned got =
+                shot.At(box.left() + int(u * box.width()), box.top() + int(v * box.height()));
+            if (!Near(got, Expected(u, v), kTolerance)) {
+                char text[96];
+                std::snprintf(text, sizeof text, "%06X where the picture has %06X (%.3f, %.3f)", got,
+                              Expected(u, v), u, v);
+                why = text;
+                return std::nullopt;
+            }
+        }
+    return box;
+}
+
+// The largest size of the picture's shape within the box (DoStretch at 100%).
+QSize Fitted(QSize box) {
+    return QSize(kPictureW, kPictureH).scaled(box, Qt::KeepAspectRatio);
+}
+
+std::string Describe(const QRect& r) {
+    return std::to_string(r.width()) + " x " + std::to_string(r.height()) + " at " + std::to_string(r.x()) +
+           ", " + std::to_string(r.y());
+}
+
+// A fresh home with the folder of one picture and the saver's settings in
+// its profile, as the settings dialog's OK writes them: that folder, the
+// pictures fitted to the whole screen, no frames, names or transitions.
+bool MakeSaverHome(const fs::path& home) {
+    MakeHome(home);
+    const fs::path pictures = home / "pictures";
+    fs::create_directories(pictures);
+    if (!WriteSaverPicture(pictures / "picture.jpg"))
+        return false;
+    setenv("QUORVISTA_REGISTRY", (home / "registry").c_str(), 1);
+    ScreenSaverSettings settings;
+    settings.NSecsDelay = ScreenSaverSettings::kMaxDelay;
+    settings.SizePerc = 100;
+    settings.UseSubfolders = 0;
+    settings.UseTextFile = 0;
+    settings.FolderName = pictures.string();
+    settings.FileName.clear();
+    settings.DoStretch = 1;
+    settings.ShowFilenames = 0;
+    settings.UseTransitions = 0;
+    settings.AllowScrolling = 0;
+    settings.UseRandomFrames = 0;
+    settings.UseRandomFileOrder = 0;
+    settings.Save();
+    // Read back through the same layer, as the saver will.
+    ScreenSaverSettings read;
+    read.Load();
+    unsetenv("QUORVISTA_REGISTRY");
+    return read.FolderName == settings.FolderName && read.SizePerc == 100 && read.UseRandomFrames == 0 &&
+           read.ShowFilenames == 0;
+}
+
+// Polls the screen until found gives a box or the seconds pass.
+template <typename Find>
+std::optional<QRect> WaitFor(::Display* dpy, int seconds, Find find, Shot& shot) {
+    for (int i = 0; i < seconds * 4; ++i) {
+        shot = GrabScreen(dpy);
+        if (std::optional<QRect> box = find(shot))
+            return box;
+        Sleep(250);
+    }
+    return std::nullopt;
+}
+
+int TwoScreens(int argc, char** argv, const std::string& program, const fs::path& work) {
+    // One screen of 1600 x 600 shown as two monitors of 800 x 600, the left primary.
+    const bool split = std::system("xrandr --setmonitor '*L' 800/203x600/152+0+0 screen >/dev/null") == 0 &&
+                       std::system("xrandr --setmonitor R 800/203x600/152+800+0 none >/dev/null") == 0;
+    Check(split, "xrandr makes two monitors of the screen");
+    QGuiApplication qt(argc, argv);
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    std::string listed;
+    for (QScreen* screen : screens)
+        listed += " " + screen->name().toStdString() + " " + Describe(screen->geometry());
+    Check(screens.size() == 2 && QGuiApplication::primaryScreen()->name() == "L" &&
+              QGuiApplication::primaryScreen()->geometry() == QRect(0, 0, 800, 600),
+          "Qt lists two screens, L primary:" + listed);
+    if (g_failures)
+        return 1;
+
+    const fs::path home = work / "saver";
+    Check(MakeSaverHome(home), "the picture and the saver's settings are written");
+    ::Display* dpy = XOpenDisplay(nullptr);
+    if (!dpy || g_failures) {
+        std::fprintf(stderr, "FAILED: no X display\n");
+        return 1;
+    }
+    // The saver fits the picture to the primary screen at a place of its choosing.
+    const QRect leftHalf(0, 0, 800, 600), rightHalf(800, 0, 800, 600);
+    const QSize fitted = Fitted(leftHalf.size());
+    std::string why;
+    Shot shot = GrabScreen(dpy);
+    Check(!FindPicture(shot, leftHalf, fitted, why) && !FindPicture(shot, rightHalf, fitted, why),
+          "no picture before the saver starts");
+    pid_t pid = StartProgram(program, {"/SAVER", "s"}, home);
+    const std::optional<QRect> left = WaitFor(
+        dpy, 90, [&](const Shot& s) { return FindPicture(s, leftHalf, fitted, why); }, shot);
+    Check(left.has_value(), "the picture fills the primary screen (" + Describe(QRect(QPoint(), fitted)) +
+                                "): " + (left ? Describe(*left) : why));
+    // The other monitor is drawn too: the same picture at the same place.
+    std::string whyRight;
+    const std::optional<QRect> right = WaitFor(
+        dpy, 20,
+        [&](const Shot& s) -> std::optional<QRect> {
+            std::optional<QRect> box = FindPicture(s, rightHalf, fitted, whyRight);
+            if (box && left && box->translated(-800, 0) != *left) {
+                whyRight = "at another place: " + Describe(box->translated(-800, 0));
+                return std::nullopt;
+            }
+            return box;
+        },
+        shot);
+    Check(right.has_value(), "the same picture at the same place on the other screen: " +
+                                 (right ? Describe(right->translated(-800, 0)) : whyRight));
+    if (left && right) {
+        int differing = 0;
+        for (int y = 0; y < 600; ++y)
+            for (int x = 0; x < 800; ++x)
+                differing += !Near(shot.At(x, y), shot.At(x + 800, y), 2);
+        Check(differing == 0, "both screens show the same pixels (" + std::to_string(differing) + " differ)");
+    }
+    if (g_failures)
+        KeepShot(shot, "saver-two-screens");
+
+    // A click on the other screen ends the saver.
+    Xdo("mousemove 1200 300 click 1");
+    int raw = 0;
+    bool ended = false;
+    for (int i = 0; i < 60 && pid > 0 && !ended; ++i) {
+        ended = waitpid(pid, &raw, WNOHANG) == pid;
+        if (!ended)
+            Sleep(250);
+    }
+    Check(ended && WIFEXITED(raw) && WEXITSTATUS(raw) == 0, "a click ends the saver with status 0");
+    if (ended)
+        pid = -1;
+    StopProgram(pid);
+    XCloseDisplay(dpy);
+    return g_failures ? 1 : 0;
+}
+
+// ---- xscreensaver ----------------------------------------------------------
+
+struct Account {
+    uid_t uid;
+    gid_t gid;
+};
+
+// Whom xscreensaver runs as: nobody when the driver is root, else the driver's user.
+std::optional<Account> SaverAccount() {
+    if (::getuid() != 0)
+        return Account{::getuid(), ::getgid()};
+    const passwd* nobody = ::getpwnam("nobody");
+    if (!nobody)
+        return std::nullopt;
+    return Account{nobody->pw_uid, nobody->pw_gid};
+}
+
+bool GiveTree(const fs::path& root, const Account& account) {
+    bool ok = ::chown(root.c_str(), account.uid, account.gid) == 0;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root))
+        ok = ::lchown(entry.path().c_str(), account.uid, account.gid) == 0 && ok;
+    return ok;
+}
+
+// xscreensaver started in the home as the account, its output in the log.
+pid_t StartDaemon(const fs::path& home, const Account& account, const fs::path& log) {
+    const pid_t pid = fork();
+    if (pid != 0)
+        return pid;
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    const std::string h = home.string();
+    setenv("HOME", h.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (h + "/.config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (h + "/.local/share").c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", (h + "/runtime").c_str(), 1);
+    setenv("TMPDIR", (h + "/tmp").c_str(), 1);
+    setenv("QUORVISTA_REGISTRY", (h + "/registry").c_str(), 1);
+    // The server lets every client in (-ac); the driver's cookie file is root's alone.
+    unsetenv("XAUTHORITY");
+    const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (out >= 0) {
+        ::dup2(out, 1);
+        ::dup2(out, 2);
+    }
+    if (::getuid() == 0 &&
+        (::setgroups(0, nullptr) != 0 || ::setgid(account.gid) != 0 || ::setuid(account.uid) != 0))
+        _exit(126);
+    if (::chdir(h.c_str()) != 0)
+        _exit(126);
+    execlp("xscreensaver", "xscreensaver", "--no-splash", "--verbose", static_cast<char*>(nullptr));
+    _exit(127);
+}
+
+// The processes whose program is that file.
+std::vector<pid_t> ProcessesOf(const fs::path& program) {
+    std::vector<pid_t> found;
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator("/proc", error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        std::error_code linkError;
+        const fs::path exe = fs::read_symlink(entry.path() / "exe", linkError);
+        if (!linkError && exe == program)
+            found.push_back(static_cast<pid_t>(std::stol(name)));
+    }
+    return found;
+}
+
+// Whether the process is gone (or only a zombie left for its parent to reap).
+bool Gone(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    if (!stat)
+        return true;
+    std::string line;
+    std::getline(stat, line);
+    const std::size_t close = line.rfind(')');
+    return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z';
+}
+
+std::string CommandLine(pid_t pid) {
+    std::ifstream file("/proc/" + std::to_string(pid) + "/cmdline", std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::replace(text.begin(), text.end(), '\0', ' ');
+    return text;
+}
+
+bool Command(const std::string& arguments) {
+    return std::system(("xscreensaver-command " + arguments + " > /dev/null 2>&1").c_str()) == 0;
+}
+
+int XScreenSaver(int argc, char** argv, const std::string& program, const fs::path& work) {
+    QGuiApplication qt(argc, argv);
+    const std::optional<Account> account = SaverAccount();
+    Check(account.has_value(), ::getuid() == 0 ? "xscreensaver runs as nobody (it refuses root)"
+                                               : "xscreensaver runs as the driver's user");
+    const fs::path home = work / "saver";
+    Check(MakeSaverHome(home), "the picture and the saver's settings are written");
+    if (g_failures)
+        return 1;
+    {
+        std::ofstream rc(home / ".xscreensaver");
+        rc << "timeout:\t0:30:00\n"
+              "cycle:\t\t0:00:00\n"
+              "lock:\t\tFalse\n"
+              "fade:\t\tFalse\n"
+              "unfade:\t\tFalse\n"
+              "splash:\t\tFalse\n"
+              "dpmsEnabled:\tFalse\n"
+              "mode:\t\tone\n"
+              "selected:\t0\n"
+              "programs:\t"
+           << program << " /SAVER p $XSCREENSAVER_WINDOW\n";
+    }
+    Check(GiveTree(home, *account), "the home belongs to the saver's account");
+    // Run by the account, the program must be within its reach.
+    const pid_t probe = fork();
+    if (probe == 0) {
+        if (::getuid() == 0 && (::setgid(account->gid) != 0 || ::setuid(account->uid) != 0))
+            _exit(2);
+        _exit(::access(program.c_str(), X_OK) == 0 ? 0 : 1);
+    }
+    int probeStatus = 0;
+    waitpid(probe, &probeStatus, 0);
+    Check(WIFEXITED(probeStatus) && WEXITSTATUS(probeStatus) == 0,
+          "the saver's account may run " + program + " (every folder on the way readable)");
+
+    ::Display* dpy = XOpenDisplay(nullptr);
+    if (!dpy || g_failures) {
+        std::fprintf(stderr, "FAILED: no X display\n");
+        return 1;
+    }
+    const fs::path log = work / "xscreensaver.log";
+    pid_t daemon = StartDaemon(home, *account, log);
+    bool running = false;
+    for (int i = 0; i < 80 && !running; ++i) {
+        running = Command("-version");
+        if (!running)
+            Sleep(250);
+    }
+    Check(running, "xscreensaver runs");
+
+    const QRect whole(0, 0, DisplayWidth(dpy, DefaultScreen(dpy)), DisplayHeight(dpy, DefaultScreen(dpy)));
+    const QSize fitted = Fitted(whole.size());
+    std::string why;
+    Shot shot = GrabScreen(dpy);
+    Check(!FindPicture(shot, whole, fitted, why), "no picture before the saver starts");
+
+    Check(Command("-activate"), "xscreensaver-command -activate");
+    const std::optional<QRect> box = WaitFor(
+        dpy, 90, [&](const Shot& s) { return FindPicture(s, whole, fitted, why); }, shot);
+    Check(box.has_value(), "the picture fills the screen (" + Describe(QRect(QPoint(), fitted)) +
+                               "): " + (box ? Describe(*box) : why));
+    const fs::path real = fs::canonical(program);
+    const std::vector<pid_t> ours = ProcessesOf(real);
+    Check(ours.size() == 1, "one saver process runs (" + std::to_string(ours.size()) + ")");
+    const pid_t saver = ours.empty() ? -1 : ours.front();
+    if (saver > 0) {
+        const std::string line = CommandLine(saver);
+        Check(line.find("/SAVER p 0x") != std::string::npos, "its command line: " + line);
+    }
+    if (g_failures)
+        KeepShot(shot, "xscreensaver");
+
+    Check(Command("-deactivate"), "xscreensaver-command -deactivate");
+    bool gone = saver > 0;
+    for (int i = 0; i < 60 && saver > 0 && !(gone = Gone(saver)); ++i)
+        Sleep(250);
+    Check(saver > 0 && gone, "-deactivate ends the saver process");
+    Check(ProcessesOf(real).empty(), "no saver process is left");
+
+    Command("-exit");
+    int raw = 0;
+    bool ended = false;
+    for (int i = 0; i < 40 && !(ended = waitpid(daemon, &raw, WNOHANG) == daemon); ++i)
+        Sleep(250);
+    if (!ended) {
+        kill(daemon, SIGKILL);
+        waitpid(daemon, &raw, 0);
+    }
+    for (pid_t left : ProcessesOf(real))
+        kill(left, SIGKILL);
+    if (g_failures) {
+        std::ifstream text(log);
+        std::fprintf(
+            stderr, "xscreensaver's log:\n%s\n",
+            std::string((std::istreambuf_iterator<char>(text)), std::istreambuf_iterator<char>()).c_str());
+    }
+    XCloseDisplay(dpy);
+    return g_failures ? 1 : 0;
+}
+
+}  // namespace saver_screen
+
+int main(int argc, char** argv) {
+    using namespace saver_screen;
+    if (argc != 4 || (std::string(argv[1]) != "two-screens" && std::string(argv[1]) != "xscreensaver")) {
+        std::fprintf(stderr, "usage: %s two-screens|xscreensaver <Quorvist> <work folder>\n", argv[0]);
+        return 2;
+    }
+    InitGlobalHelpers();
+    InitDibLayout();
+    BuildLookupTables();
+    const std::string program = fs::absolute(argv[2]).string();
+    const fs::path work = argv[3];
+    int qtArgc = 1;
+    return std::string(argv[1]) == "two-screens" ? TwoScreens(qtArgc, argv, program, work)
+                                                 : XScreenSaver(qtArgc, argv, program, work);
+}
