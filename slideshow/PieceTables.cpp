@@ -30,7 +30,7 @@ const char* const PentominoTable[] = {
     "X", "XXX", "  X", nullptr,
     "  X", "XXX", "X", nullptr,
     " X", "XXX", "X", nullptr,
-    " X", "XXX", "  X", nullptr,
+    "X", "X", "XX", " X", nullptr,  // the N above, mirrored
     " XX", "XX", "X", nullptr,
     " X", "XXX", " X", nullptr,
     nullptr,

@@ -101,8 +101,9 @@ TEST(Maze, IsAPerfectMazeWalkedByItsSearch) {
                     int nc = 0, nr = 0;
                     // Passages are open on both sides.
                     for (MazeDirection d : {MAZE_EAST, MAZE_WEST, MAZE_NORTH, MAZE_SOUTH}) {
-                        if (maze.Neighbour(column, row, d, nc, nr))
+                        if (maze.Neighbour(column, row, d, nc, nr)) {
                             EXPECT_EQ(maze.IsOpen(nc, nr, column, row), C_Maze::OppositeDirection(d));
+                        }
                     }
                 }
             }
@@ -268,7 +269,7 @@ TEST(Maze, DrawsWallsDeadEndsAndTheGoal) {
         EXPECT_EQ(image.GetForegroundRgb(), kWall);
 
         const std::set<Cell> deadEnds = CellsWith(maze, columns, rows, MAZE_DEAD_END);
-        EXPECT_EQ(CellsWith(maze, columns, rows, MAZE_GOAL), std::set<Cell>{{gc, gr}});
+        EXPECT_EQ(CellsWith(maze, columns, rows, MAZE_GOAL), std::set<Cell>({{gc, gr}}));
         std::set<Cell> markers = deadEnds;
         markers.erase({gc, gr});
         EXPECT_EQ(CellsWith(maze, columns, rows, MAZE_MARKER), markers);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "common/Random.h"
@@ -14,11 +15,11 @@
 
 namespace piece_board_test {
 
-Polyomino Load(std::vector<const char*> rows) {
+std::unique_ptr<Polyomino> Load(std::vector<const char*> rows) {
     rows.push_back(nullptr);
-    Polyomino piece;
-    piece.LoadRows(rows.data());
-    piece.FindBottomRun();
+    auto piece = std::make_unique<Polyomino>();
+    piece->LoadRows(rows.data());
+    piece->FindBottomRun();
     return piece;
 }
 
@@ -32,18 +33,18 @@ TEST(PieceBoard, FitsOnlyOverEmptyCellsWithSupportUnderneath) {
     int left = 99, top = 99;
 
     // The run length must be the bottom run's.
-    const Polyomino t = Load({"XXX", "0X0"});
-    EXPECT_FALSE(t.FitsAt(board, 2, 2, 2, left, top));
+    const auto t = Load({"XXX", "0X0"});
+    EXPECT_FALSE(t->FitsAt(board, 2, 2, 2, left, top));
     // The T's ends need occupied cells under them.
-    EXPECT_FALSE(t.FitsAt(board, 2, 2, 1, left, top));
+    EXPECT_FALSE(t->FitsAt(board, 2, 2, 1, left, top));
     board.Set(3, 2, 1);
     board.Set(2, 2, 0);
-    EXPECT_TRUE(t.FitsAt(board, 2, 2, 1, left, top));
+    EXPECT_TRUE(t->FitsAt(board, 2, 2, 1, left, top));
     EXPECT_EQ(left, 1);
     EXPECT_EQ(top, 1);
     // A piece cell over an occupied cell, or outside the board, does not fit.
-    EXPECT_FALSE(t.FitsAt(board, 1, 2, 1, left, top));
-    EXPECT_FALSE(Load({"XX"}).FitsAt(board, 3, 1, 2, left, top));
+    EXPECT_FALSE(t->FitsAt(board, 1, 2, 1, left, top));
+    EXPECT_FALSE(Load({"XX"})->FitsAt(board, 3, 1, 2, left, top));
 
     const struct {
         std::vector<const char*> rows;
@@ -63,24 +64,24 @@ TEST(PieceBoard, FitsOnlyOverEmptyCellsWithSupportUnderneath) {
         {{"X", "X", "X", "X"}, 2, 0, 1, false},
     };
     for (const auto& c : cases) {
-        const Polyomino piece = Load(c.rows);
-        EXPECT_EQ(piece.FitsAt(board, c.column, c.row, c.run, left, top), c.fits)
+        const auto piece = Load(c.rows);
+        EXPECT_EQ(piece->FitsAt(board, c.column, c.row, c.run, left, top), c.fits)
             << c.rows.size() << " rows at " << c.column << ", " << c.row;
     }
     // The support below the vertical triple's middle: filled, it fits.
     board.Set(2, 1, 1);
-    EXPECT_TRUE(Load({"X", "0", "X"}).FitsAt(board, 2, 2, 1, left, top));
+    EXPECT_TRUE(Load({"X", "0", "X"})->FitsAt(board, 2, 2, 1, left, top));
     EXPECT_EQ(top, 0);
 
     // Stamp writes the piece cells from row 0 down, nothing in virtual rows.
     PieceBoard empty(4, 3, 3);
-    Load({"X", "XX", "X"}).Stamp(empty, 1, -1, true);
+    Load({"X", "XX", "X"})->Stamp(empty, 1, -1, true);
     EXPECT_EQ(empty.Get(1, 0), 1);
     EXPECT_EQ(empty.Get(2, 0), 1);
     EXPECT_EQ(empty.Get(1, 1), 1);
     EXPECT_EQ(empty.Get(1, -1), 0);
     EXPECT_EQ(empty.Get(2, 1), 0);
-    Load({"X", "XX", "X"}).Stamp(empty, 1, -1, false);
+    Load({"X", "XX", "X"})->Stamp(empty, 1, -1, false);
     EXPECT_EQ(empty.Get(1, 0), 0);
 }
 

@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QString>
 #include <fstream>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -36,11 +37,11 @@ Rows Cells(const Polyomino& piece) {
     return rows;
 }
 
-Polyomino Load(const std::vector<const char*>& texts) {
+std::unique_ptr<Polyomino> Load(const std::vector<const char*>& texts) {
     std::vector<const char*> rows = texts;
     rows.push_back(nullptr);
-    Polyomino piece;
-    piece.LoadRows(rows.data());
+    auto piece = std::make_unique<Polyomino>();
+    piece->LoadRows(rows.data());
     return piece;
 }
 
@@ -53,6 +54,7 @@ std::vector<int> OrientationsPerPiece(const char* const* table) {
             rows.push_back(*at++);
         ++at;
         rows.push_back(nullptr);
+        rows.push_back(nullptr);  // the end of a one-piece table
         PieceSet one(rows.data(), false);
         counts.push_back(one.Count());
     }
@@ -110,18 +112,18 @@ TEST(PieceSet, MarksTheTSupportCells) {
 }
 
 TEST(Polyomino, RotatesAQuarterTurnCounterClockwise) {
-    const Polyomino l = Load({"X", "X", "XX"});
-    const auto once = l.Rotated();
+    const auto l = Load({"X", "X", "XX"});
+    const auto once = l->Rotated();
     ASSERT_TRUE(once);
     EXPECT_EQ(Cells(*once), (Rows{"  X", "XXX"}));
     auto turned = once->Rotated();
     turned = turned->Rotated();
     turned = turned->Rotated();
-    EXPECT_TRUE(turned->SameShape(l));
-    EXPECT_FALSE(once->SameShape(l));
+    EXPECT_TRUE(turned->SameShape(*l));
+    EXPECT_FALSE(once->SameShape(*l));
     // Support cells are not compared.
-    EXPECT_TRUE(Load({"XXX", "0X0"}).SameShape(Load({"XXX", " X"})));
-    EXPECT_FALSE(Load({"XXX", " X"}).SameShape(Load({"XXX", "X"})));
+    EXPECT_TRUE(Load({"XXX", "0X0"})->SameShape(*Load({"XXX", " X"})));
+    EXPECT_FALSE(Load({"XXX", " X"})->SameShape(*Load({"XXX", "X"})));
 }
 
 TEST(Polyomino, FindsTheRightmostBottomRun) {
@@ -133,13 +135,14 @@ TEST(Polyomino, FindsTheRightmostBottomRun) {
         {{"XXX", "X X"}, 1, 2}, {{"XXXX", "XX0X"}, 1, 3}, {{"XXXX", "XX  "}, 2, 0},
     };
     for (const auto& c : cases) {
-        Polyomino piece = Load(c.rows);
-        piece.FindBottomRun();
-        EXPECT_EQ(piece.BottomRunLength(), c.length) << c.rows.back();
-        EXPECT_EQ(piece.BottomRunColumn(), c.column) << c.rows.back();
+        const auto piece = Load(c.rows);
+        piece->FindBottomRun();
+        EXPECT_EQ(piece->BottomRunLength(), c.length) << c.rows.back();
+        EXPECT_EQ(piece->BottomRunColumn(), c.column) << c.rows.back();
     }
     // Short rows leave the rest free; support marking follows every column.
-    Polyomino piece = Load({"XXX", "X", "  X"});
+    const auto shortRows = Load({"XXX", "X", "  X"});
+    Polyomino& piece = *shortRows;
     EXPECT_EQ(piece.Width(), 3);
     piece.MarkSupportCells();
     EXPECT_EQ(Cells(piece), (Rows{"XXX", "X00", "00X"}));
@@ -157,7 +160,8 @@ void ExpectExpandedTable(const char* const* table, int size, int count) {
         std::vector<const char*> texts;
         while (*at != nullptr)
             texts.push_back(*at++);
-        const Polyomino loaded = Load(texts);
+        const auto loadedPiece = Load(texts);
+        const Polyomino& loaded = *loadedPiece;
         SCOPED_TRACE(testing::Message() << size << "-omino " << pieces);
         Rows stripped = Cells(loaded);
         std::vector<std::pair<int, int>> cells;
@@ -196,13 +200,15 @@ void ExpectExpandedTable(const char* const* table, int size, int count) {
         std::vector<const char*> bare;
         for (const std::string& row : stripped)
             bare.push_back(row.c_str());
-        Polyomino marked = Load(bare);
-        marked.MarkSupportCells();
-        EXPECT_EQ(Cells(marked), Cells(loaded));
-        if (pieces == 0)
+        const auto marked = Load(bare);
+        marked->MarkSupportCells();
+        EXPECT_EQ(Cells(*marked), Cells(loaded));
+        if (pieces == 0) {
             EXPECT_EQ(loaded.Height(), 1);
-        if (at[1] == nullptr)
+        }
+        if (at[1] == nullptr) {
             EXPECT_EQ(loaded.Width(), 1);
+        }
     }
     EXPECT_EQ(pieces, count);
 }
@@ -233,7 +239,8 @@ TEST(Polyomino, RendersThePlacedPieceIntoPictureAndMask) {
     const CellGrid grid(240, 200, 5, 1, 40, 40);
     ASSERT_EQ(grid.Columns(), 6);
     ASSERT_EQ(grid.Rows(), 5);
-    Polyomino piece = Load({"XXX", "X"});
+    const auto owner = Load({"XXX", "X"});
+    Polyomino& piece = *owner;
     piece.MarkSupportCells();
 
     C_Image picture, mask;
