@@ -4,7 +4,10 @@
 #include <QElapsedTimer>
 #include <algorithm>
 #include <cstdlib>
+#include <ctime>
 #include <utility>
+
+#include "platform/System.h"
 
 namespace {
 constexpr std::int32_t kModulus = 2147483647;
@@ -30,12 +33,21 @@ void ParkMillerRandom::SeedFromTime() {
     Seed(static_cast<std::int32_t>((static_cast<std::uint32_t>(std::rand()) + ticks) & 0x7FFFFFFF));
 }
 
+std::int32_t ParkMillerRandom::Advance(std::int32_t state) {
+    std::int32_t next = kMultiplier * (state % kQuotient) - kRemainder * (state / kQuotient);
+    if (next < 0)
+        next += kModulus;
+    return next;
+}
+
+std::int32_t ParkMillerRandom::ClockSeed() {
+    std::srand(static_cast<unsigned>(std::time(nullptr)));
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(std::rand()) + GetTickCount());
+}
+
 std::int32_t ParkMillerRandom::NextRaw() {
-    std::int32_t state = kMultiplier * (m_state % kQuotient) - kRemainder * (m_state / kQuotient);
-    if (state < 0)
-        state += kModulus;
-    m_state = state;
-    return state;
+    m_state = Advance(m_state);
+    return m_state;
 }
 
 int ParkMillerRandom::Next(int n) {

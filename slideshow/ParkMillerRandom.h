@@ -13,6 +13,12 @@ public:
     // Seeds the C library generator with the time, then this one with rand() + the tick count.
     void SeedFromTime();
     std::int32_t GetSeed() const { return m_seed; }
+    // One step from any state, unchecked: a negative state lands in range,
+    // a state of 0 stays 0 (the maze and the piece solver keep raw states).
+    static std::int32_t Advance(std::int32_t state);
+    // Seeds the C library generator with the time in seconds; its next value
+    // plus the tick count, wrapping as a signed 32-bit sum.
+    static std::int32_t ClockSeed();
     std::int32_t GetState() const { return m_state; }
     // Advances the state and returns it.
     std::int32_t NextRaw();
