@@ -23,7 +23,6 @@
 #include "platform/ui/MessageBox.h"
 #include "resources/Resource.h"
 #include "resources/StringTable.h"
-#include "resources/ids/ScreenSaverIds.h"
 #include "view/ChildFrame.h"
 #include "view/ImageDoc.h"
 #include "view/ImageView.h"
@@ -34,7 +33,6 @@ void CQuorvistApp::RegisterCommands() {
     OnCommandId(ID_FILE_CATALOG, [this] { OnFileCatalog(); });
     OnCommandId(ID_FILE_BROWSE, [this] { OnFileBrowse(); });
     OnCommandId(ID_APP_ABOUT, [this] { OnAppAbout(); });
-    OnCommandId(ID_PREF_SCREEN_SAVER, [this] { ShowScreenSaverSettings(GetMainFrame(), TRUE); });
     for (UINT id : {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_CLOSE, ID_FILE_SAVE, ID_FILE_SAVE_AS, ID_FILE_ACQUIRE,
                     ID_FILE_SELECT_SOURCE, ID_FILE_BROWSE})
         OnUpdateCommandUI(id, [this](CCmdUI* ui) { OnUpdateFileCommand(ui); });

@@ -26,6 +26,7 @@
 #include "platform/ui/SpinButton.h"
 #include "resources/Resource.h"
 #include "resources/ids/AppIds.h"
+#include "resources/ids/ScreenSaverIds.h"
 #include "slideshow/ui/ScreenSaverConfigDlg.h"
 
 namespace {
@@ -196,10 +197,20 @@ void CMainFrame::RegisterPreferenceCommands() {
     OnCommandId(ID_PREF_MOUSE_POINTERS, [this] { OnPrefMousePointers(); });
     OnCommandId(ID_PREF_RECENT_FILES, [this] { OnPrefRecentFileList(); });
     OnCommandId(ID_PREF_COLOR_REDUCTIONS, [this] { OnPrefColorReductions(); });
+    OnCommandId(ID_PREF_SCREEN_SAVER, [this] {
+        if (CQuorvistApp* app = GetApp())
+            app->ShowScreenSaverSettings(this, TRUE);
+    });
 }
 
 void CQuorvistApp::ShowScreenSaverSettings(QWidget* parent, BOOL stopMarquee) {
-    CMainFrame* frame = stopMarquee ? GetMainFrame() : nullptr;
+    // The frame the command came from, else the application's.
+    CMainFrame* frame = nullptr;
+    if (stopMarquee) {
+        frame = dynamic_cast<CMainFrame*>(parent);
+        if (!frame)
+            frame = GetMainFrame();
+    }
     C_ScreenSaverConfigDlg dialog(parent);
     if (frame)
         frame->EnableMarquee(0);

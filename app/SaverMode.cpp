@@ -2,6 +2,7 @@
 // slide-show windows and the settings dialog.
 #include "app/SaverMode.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 #include <QPointer>
 #include <QSocketNotifier>
@@ -9,7 +10,6 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
-#include <exception>
 #include <memory>
 
 #include "app/MainFrame.h"
@@ -52,7 +52,8 @@ void OnTermSignal(int) {
 }
 
 void CloseOnTermSignal(QWidget* window) {
-    if (g_termPipe[0] < 0 && ::pipe(g_termPipe) != 0)
+    // A full pipe drops the byte rather than block the handler: one is enough.
+    if (g_termPipe[0] < 0 && ::pipe2(g_termPipe, O_CLOEXEC | O_NONBLOCK) != 0)
         return;
     auto* notifier = new QSocketNotifier(g_termPipe[0], QSocketNotifier::Read, window);
     QObject::connect(notifier, &QSocketNotifier::activated, window, [window] {
@@ -96,6 +97,7 @@ WId CQuorvistApp::ParseSaverArgWindow(size_t index) const {
 
 BOOL CQuorvistApp::RunScreenSaver(int mode) {
     BOOL result = FALSE;
+    QPointer<QWidget> made;  // a saver window not yet handed over
     try {
         switch (mode) {
             case SAVER_MODE_SETTINGS: {
@@ -120,26 +122,22 @@ BOOL CQuorvistApp::RunScreenSaver(int mode) {
                 if (!parent)
                     break;
                 auto* window = new C_SlideShowWnd(TRUE, nullptr, nullptr);
-                QPointer<C_SlideShowWnd> made(window);
+                made = window;
                 window->GetEngine().SetSingleWindow(1);
                 if (window->CreateInForeignWindow(parent) && made) {
                     AfxSetMainWnd(window);
                     CloseOnTermSignal(window);
                     result = TRUE;
-                } else {
-                    delete made.data();
                 }
                 break;
             }
             default: {
                 auto* window = new C_ScreenSaverWnd(TRUE, nullptr, nullptr);
-                QPointer<C_ScreenSaverWnd> made(window);
+                made = window;
                 // A window that could not be made would leave the process
                 // running with nothing on the screen: it ends instead.
-                if (!window->CreateFullScreen() || !made) {
-                    delete made.data();
+                if (!window->CreateFullScreen() || !made)
                     break;
-                }
                 AfxSetMainWnd(window);
                 window->raise();
                 window->activateWindow();
@@ -149,12 +147,13 @@ BOOL CQuorvistApp::RunScreenSaver(int mode) {
                 break;
             }
         }
-    } catch (const std::exception&) {
-        result = FALSE;
     } catch (...) {
         result = FALSE;
     }
     if (!result) {
+        if (made && AfxGetMainWnd() == made.data())
+            AfxSetMainWnd(nullptr);
+        delete made.data();
         if (QWidget* frame = m_pMainFrame.data())
             frame->close();
     }

@@ -127,9 +127,11 @@ C_ScreenSaverConfigDlg::C_ScreenSaverConfigDlg(QWidget* parent) : CDialog(IDD_SC
     // Every horizontal scroll refreshes both texts.
     connect(delay, &QSlider::valueChanged, this, [this] { RefreshTexts(); });
     connect(size, &QSlider::valueChanged, this, [this] { RefreshTexts(); });
-    OnCommand(IDC_SSC_BROWSE_FOLDER, BN_CLICKED, [this] { OnBrowseFolder(); });
-    OnCommand(IDC_SSC_BROWSE_FILE, BN_CLICKED, [this] { OnBrowseFile(); });
-    OnCommand(IDC_SSC_ADVANCED, BN_CLICKED, [this] { OnAdvanced(); });
+    connect(GetDlgItem<QPushButton>(IDC_SSC_BROWSE_FOLDER), &QPushButton::clicked, this,
+            [this] { OnBrowseFolder(); });
+    connect(GetDlgItem<QPushButton>(IDC_SSC_BROWSE_FILE), &QPushButton::clicked, this,
+            [this] { OnBrowseFile(); });
+    connect(GetDlgItem<QPushButton>(IDC_SSC_ADVANCED), &QPushButton::clicked, this, [this] { OnAdvanced(); });
 }
 
 C_ScreenSaverConfigDlg::~C_ScreenSaverConfigDlg() = default;

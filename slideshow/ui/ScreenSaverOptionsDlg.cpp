@@ -179,8 +179,9 @@ C_ScreenSaverOptionsDlg::C_ScreenSaverOptionsDlg(QWidget* parent)
         if (auto* slider = GetDlgItem<QSlider>(id))
             connect(slider, &QSlider::valueChanged, this, [this, id] { OnHScroll(id); });
     }
-    OnCommand(IDC_SSO_DEFAULTS, BN_CLICKED, [this] { OnDefaults(); });
-    OnCommand(IDC_SSO_CHANGE_SAMPLE, BN_CLICKED, [this] { OnChangeSample(); });
+    connect(GetDlgItem<QPushButton>(IDC_SSO_DEFAULTS), &QPushButton::clicked, this, [this] { OnDefaults(); });
+    connect(GetDlgItem<QPushButton>(IDC_SSO_CHANGE_SAMPLE), &QPushButton::clicked, this,
+            [this] { OnChangeSample(); });
 
     m_sampleFileName = ReadSettingString(IDS_SEC_SCREENSAVER, IDS_SS_SAMPLEFILENAME, "");
     LoadSample(FALSE);

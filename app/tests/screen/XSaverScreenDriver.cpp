@@ -10,13 +10,11 @@
 // The settings are written by the saver's own settings writer, as its
 // dialog's OK leaves them. Grabbed pixels; every check is printed.
 
-#include <X11/Xlib.h>
 #include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
 #include <signal.h>
 #include <sys/prctl.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -29,18 +27,19 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/tests/screen/ScreenPicture.h"
-#include "app/tests/screen/XProcess.h"
-#include "app/tests/screen/XScreen.h"
 #include "common/GlobalHelpers.h"
 #include "formats/ImageFormat.h"
 #include "image/BlendTables.h"
 #include "image/Image.h"
 #include "slideshow/ScreenSaverSettings.h"
+
+// Xlib last: its macros clash with Qt's names.
+#include "app/tests/screen/XProcess.h"
+#include "app/tests/screen/XScreen.h"
 
 namespace fs = std::filesystem;
 
@@ -123,8 +122,7 @@ std::optional<QRect> FindPicture(const Shot& shot, const QRect& part, QSize fitt
 
 // The largest size of the picture's shape within the box (DoStretch at 100%).
 QSize Fitted(QSize box) {
-    const QSize scaled = QSize(kPictureW, kPictureH).scaled(box, Qt::KeepAspectRatio);
-    return scaled;
+    return QSize(kPictureW, kPictureH).scaled(box, Qt::KeepAspectRatio);
 }
 
 std::string Describe(const QRect& r) {
@@ -178,8 +176,8 @@ std::optional<QRect> WaitFor(::Display* dpy, int seconds, Find find, Shot& shot)
 
 int TwoScreens(int argc, char** argv, const std::string& program, const fs::path& work) {
     // One screen of 1600 x 600 shown as two monitors of 800 x 600, the left primary.
-    const bool split = std::system("xrandr --setmonitor '*L' 800/203x600/152+0+0 screen") == 0 &&
-                       std::system("xrandr --setmonitor R 800/203x600/152+800+0 none") == 0;
+    const bool split = std::system("xrandr --setmonitor '*L' 800/203x600/152+0+0 screen >/dev/null") == 0 &&
+                       std::system("xrandr --setmonitor R 800/203x600/152+800+0 none >/dev/null") == 0;
     Check(split, "xrandr makes two monitors of the screen");
     QGuiApplication qt(argc, argv);
     const QList<QScreen*> screens = QGuiApplication::screens();
@@ -199,13 +197,14 @@ int TwoScreens(int argc, char** argv, const std::string& program, const fs::path
         std::fprintf(stderr, "FAILED: no X display\n");
         return 1;
     }
-    pid_t pid = StartProgram(program, {"/SAVER", "s"}, home);
-
     // The saver fits the picture to the primary screen at a place of its choosing.
     const QRect leftHalf(0, 0, 800, 600), rightHalf(800, 0, 800, 600);
     const QSize fitted = Fitted(leftHalf.size());
     std::string why;
-    Shot shot;
+    Shot shot = GrabScreen(dpy);
+    Check(!FindPicture(shot, leftHalf, fitted, why) && !FindPicture(shot, rightHalf, fitted, why),
+          "no picture before the saver starts");
+    pid_t pid = StartProgram(program, {"/SAVER", "s"}, home);
     const std::optional<QRect> left = WaitFor(
         dpy, 90, [&](const Shot& s) { return FindPicture(s, leftHalf, fitted, why); }, shot);
     Check(left.has_value(), "the picture fills the primary screen (" + Describe(QRect(QPoint(), fitted)) +
@@ -346,7 +345,8 @@ bool Command(const std::string& arguments) {
 int XScreenSaver(int argc, char** argv, const std::string& program, const fs::path& work) {
     QGuiApplication qt(argc, argv);
     const std::optional<Account> account = SaverAccount();
-    Check(account.has_value(), "an account for xscreensaver (nobody, as the driver is root)");
+    Check(account.has_value(), ::getuid() == 0 ? "xscreensaver runs as nobody (it refuses root)"
+                                               : "xscreensaver runs as the driver's user");
     const fs::path home = work / "saver";
     Check(MakeSaverHome(home), "the picture and the saver's settings are written");
     if (g_failures)

@@ -15,6 +15,9 @@
 
 #include "colour/ui/tests/DialogDriving.h"
 #include "common/Settings.h"
+#include "document/DocumentLinks.h"
+#include "image/BlendTables.h"
+#include "platform/testing/QtApp.h"
 #include "platform/testing/TestEnv.h"
 #include "platform/ui/MessageBox.h"
 #include "resources/Resource.h"
@@ -92,17 +95,45 @@ public:
     std::vector<UINT> titles;
 };
 
+// The main frame's message boxes for the layered image, recorded.
+class RecordingImageHost : public C_LayeredImageHost {
+public:
+    COLORREF GetLayerBackgroundColor() override { return RGB(255, 255, 255); }
+    void GetCurrentResolution(double& resolution, int& unit) override {
+        resolution = 72.0;
+        unit = 0;
+    }
+    int GetUndoLevels() override { return 0; }
+    bool IsHistoryCollapsed() override { return false; }
+    void ForgetLayer(C_ImageLayer*) override {}
+    void UpdatePaletteVisibility() override {}
+    void ShowOutOfMemoryMessage() override { boxes.push_back("out of memory"); }
+    void BeginWaitCursor() override {}
+    void EndWaitCursor() override {}
+    int ShowMessageBox(const std::string& text, UINT) override {
+        boxes.push_back(text);
+        return kBoxAnswerOk;
+    }
+    std::vector<std::string> boxes;
+};
+
 class ScreenSaverDialogsTest : public TempFolderTest {
 protected:
+    static void SetUpTestSuite() {
+        TestApp();
+        BuildLookupTables();
+    }
     void SetUp() override {
         SetSlideShowAppHost(&host_);
-        SetMessageBoxResponder([this](const MessageBoxCall& call) {
-            boxes_.push_back(call.text);
-            return IDOK;
-        });
+        SetLayeredImageHost(&imageHost_);
     }
     void TearDown() override {
-        SetMessageBoxResponder({});
+        // The previews delete themselves later.
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        SetLayeredImageHost(nullptr);
         SetSlideShowAppHost(nullptr);
     }
     std::string Picture(const std::string& name, int w, int h, QColor colour) {
@@ -128,7 +159,8 @@ protected:
     }
 
     AnsweringHost host_;
-    std::vector<std::string> boxes_;
+    RecordingImageHost imageHost_;
+    std::vector<std::string>& boxes_ = imageHost_.boxes;
 };
 
 TEST_F(ScreenSaverDialogsTest, DelayAndSizeInWords) {
@@ -222,8 +254,8 @@ TEST_F(ScreenSaverDialogsTest, BrowsingForTheListFileRemembersItInThePreferences
 }
 
 TEST_F(ScreenSaverDialogsTest, AdvancedHandsBackItsValuesOnlyOnOk) {
-    for (bool ok : {true, false}) {
-        TestEnv fresh;
+    // Cancel first: OK's values would be read back by the next run.
+    for (bool ok : {false, true}) {
         C_ScreenSaverConfigDlg dialog;
         dialogtest::Run(dialog, [ok](CDialog& d) {
             WhenModal<C_ScreenSaverOptionsDlg>([ok](C_ScreenSaverOptionsDlg& options) {
@@ -246,7 +278,11 @@ TEST_F(ScreenSaverDialogsTest, TheLevelSlidersSetTheEnginesLevelAndTheDialogsArr
     C_ScreenSaverOptionsDlg dialog;
     const int result = dialogtest::Run(dialog, [](CDialog& d) {
         auto& options = static_cast<C_ScreenSaverOptionsDlg&>(d);
-        ASSERT_NE(options.GetPreview(), nullptr);
+        if (options.GetPreview() == nullptr) {
+            ADD_FAILURE() << "no preview";
+            Click(d, IDCANCEL);
+            return;
+        }
         EXPECT_EQ(options.GetPreview()->parentWidget(), d.GetDlgItem(IDC_SSO_PREVIEW_FRAME));
         SlideShowEngine& engine = options.GetPreview()->GetEngine();
         EXPECT_EQ(engine.GetSingleWindow(), 1);
@@ -353,8 +389,7 @@ TEST_F(ScreenSaverDialogsTest, ChangingTheSampleLoadsReportsOrRestoresTheBuiltIn
         auto& options = static_cast<C_ScreenSaverOptionsDlg&>(d);
         host_.answer = chosen;
         Click(d, IDC_SSO_CHANGE_SAMPLE);
-        ASSERT_EQ(host_.titles.size(), 1u);
-        EXPECT_EQ(host_.titles[0], IDS_SS_CHOOSE_SAMPLE_TITLE);
+        EXPECT_EQ(host_.titles, std::vector<UINT>{IDS_SS_CHOOSE_SAMPLE_TITLE});
         EXPECT_EQ(CentreColour(options), RGB(200, 20, 20));
         SampleSize(options, w, h);
         EXPECT_NEAR(w * 3, h * 8, 8);
@@ -362,9 +397,10 @@ TEST_F(ScreenSaverDialogsTest, ChangingTheSampleLoadsReportsOrRestoresTheBuiltIn
 
         host_.answer = bad;
         Click(d, IDC_SSO_CHANGE_SAMPLE);
-        ASSERT_EQ(boxes_.size(), 1u);
-        EXPECT_NE(boxes_[0].find("Open file:"), std::string::npos) << boxes_[0];
-        EXPECT_NE(boxes_[0].find(bad), std::string::npos) << boxes_[0];
+        EXPECT_EQ(boxes_.size(), 1u);
+        const std::string box = boxes_.empty() ? "" : boxes_[0];
+        EXPECT_NE(box.find("Open file:"), std::string::npos) << box;
+        EXPECT_NE(box.find(bad), std::string::npos) << box;
         EXPECT_EQ(CentreColour(options), RGB(200, 20, 20));  // the preview keeps its picture
         EXPECT_EQ(options.GetSampleFileName(), "");
         EXPECT_EQ(ReadString(IDS_SS_SAMPLEFILENAME), "");
