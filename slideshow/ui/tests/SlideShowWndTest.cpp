@@ -21,6 +21,15 @@
 
 namespace slideshow_wnd_test {
 
+// Every suite of this program works on widgets: the application exists
+// before the first test, whichever suite runs first.
+class ApplicationEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override { TestApp(); }
+};
+const ::testing::Environment* const g_application =
+    ::testing::AddGlobalTestEnvironment(new ApplicationEnvironment);  // owned by the test framework
+
 class SlideShowWndTest : public SlideShowWndFixture {
 protected:
     void SetUp() override {
