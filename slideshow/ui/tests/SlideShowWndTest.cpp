@@ -122,7 +122,7 @@ TEST_F(SlideShowWndTest, SaverCloseRules) {
              other.setGeometry(10, 10, 50, 50);
              other.show();
              other.activateWindow();
-             QTest::qWaitForWindowActive(&other);
+             (void)QTest::qWaitForWindowActive(&other);  // the saver may keep it: the close is checked
              Drain();
          },
          true},
