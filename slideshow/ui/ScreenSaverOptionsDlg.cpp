@@ -102,6 +102,14 @@ QGridLayout* AddLevelControls(QWidget* parent, const int (&ids)[5], const char* 
     grid->addWidget(AddSlider(parent, ids[2]), 1, 1);
     grid->addWidget(AddText(parent, ids[3], "More"), 1, 2);
     grid->addWidget(AddText(parent, ids[4]), 2, 1, Qt::AlignHCenter);
+    // Shown only for a fixed choice: their room is kept so that the dialog
+    // does not jump when a choice shows or hides them.
+    for (int id : ids) {
+        QWidget* control = FindDlgItem(parent, id);
+        QSizePolicy policy = control->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        control->setSizePolicy(policy);
+    }
     return grid;
 }
 

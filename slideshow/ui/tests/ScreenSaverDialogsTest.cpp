@@ -320,7 +320,14 @@ TEST_F(ScreenSaverDialogsTest, TheLevelSlidersSetTheEnginesLevelAndTheDialogsArr
 TEST_F(ScreenSaverDialogsTest, FourCornersGreysTheEffectChoice) {
     C_ScreenSaverOptionsDlg dialog;
     dialogtest::Run(dialog, [](CDialog& d) {
+        const QRect combo = d.GetDlgItem(IDC_SSO_EFFECT_COMBO)->geometry();
+        const QSize size = d.size();
         ChooseEntry(d, IDC_SSO_TRANSITION_COMBO, 6);
+        EXPECT_TRUE(d.GetDlgItem(IDC_SSO_TRANSITION_LEVEL)->isVisible());
+        // The level controls had their room: nothing moves when they show.
+        QApplication::processEvents();
+        EXPECT_EQ(d.GetDlgItem(IDC_SSO_EFFECT_COMBO)->geometry(), combo);
+        EXPECT_EQ(d.size(), size);
         EXPECT_FALSE(Enabled(d, IDC_SSO_EFFECT_COMBO));
         EXPECT_EQ(d.GetDlgItemText(IDC_SSO_NOW_TRANSITION), "No Transition");
         EXPECT_EQ(d.GetDlgItemText(IDC_SSO_NOW_EFFECT), "Transition does not use effects");
