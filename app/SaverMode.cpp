@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include <cctype>
 #include "app/MainFrame.h"
 #include "app/QuorvistApp.h"
 #include "common/SaverSwitch.h"
@@ -21,14 +22,23 @@
 #include "slideshow/ui/SlideShowWnd.h"
 
 namespace {
-// atol's reading, or hexadecimal after "0x"/"0X" (leading blanks skipped as atol does).
+// X window ids are 32-bit; anything larger names no window.
+constexpr long long kLargestWindowId = 0xFFFFFFFFLL;
+
+// atol's reading (leading blanks skipped, trailing text ignored), or
+// hexadecimal after "0x"/"0X"; a number out of range reads as 0.
 long long ReadWindowNumber(const std::string& text) {
     size_t at = text.find_first_not_of(" \t\n\v\f\r");
     if (at == std::string::npos)
         return 0;
-    if (text.size() > at + 1 && text[at] == '0' && (text[at + 1] == 'x' || text[at + 1] == 'X'))
-        return static_cast<long long>(std::strtoull(text.c_str() + at + 2, nullptr, 16));
-    return std::atol(text.c_str());
+    const bool hex = text.size() > at + 1 && text[at] == '0' && (text[at + 1] == 'x' || text[at + 1] == 'X');
+    if (hex && (text.size() == at + 2 || !std::isxdigit(static_cast<unsigned char>(text[at + 2]))))
+        return 0;  // "0x" alone, or a sign after it
+    errno = 0;
+    const long long number = std::strtoll(text.c_str() + at + (hex ? 2 : 0), nullptr, hex ? 16 : 10);
+    if (errno == ERANGE || number > kLargestWindowId)
+        return 0;
+    return number;
 }
 
 WId ExistingWindow(const std::string& text, const SaverWindowProbe& exists) {

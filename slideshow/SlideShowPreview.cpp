@@ -17,49 +17,49 @@ struct TransitionRow {
     bool usesEffects;
 };
 constexpr TransitionRow kTransitions[SlideShowEngine::kTransitionCount] = {
-    {45523, false},  // Amazed
-    {45507, false},  // Contrast Increase
-    {45513, true},   // Cross Fade
-    {45505, false},  // Fade In
-    {45506, false},  // Fade In 2
-    {45521, true},   // Fire!
-    {45520, false},  // Four Corners
-    {45517, true},   // Half Mirrors
-    {45510, true},   // Horizontal Sweep
-    {45516, true},   // Infinity and Beyond
-    {45509, true},   // Pixelate
-    {45515, true},   // Playing Card Slide
-    {45514, true},   // Puzzled
-    {45512, true},   // Rectangular Sweep
-    {45518, true},   // Slide to Replace
-    {45519, false},  // Slide from out of the Screen
-    {45522, false},  // Tetris
-    {45508, false},  // Twirl
-    {45511, true},   // Vertical Sweep
+    {IDS_TRANSITION_AMAZED, false},                        // Amazed
+    {IDS_TRANSITION_CONTRAST_INCREASE, false},             // Contrast Increase
+    {IDS_TRANSITION_CROSS_FADE, true},                     // Cross Fade
+    {IDS_TRANSITION_FADE_IN, false},                       // Fade In
+    {IDS_TRANSITION_FADE_IN_2, false},                     // Fade In 2
+    {IDS_TRANSITION_FIRE, true},                           // Fire!
+    {IDS_TRANSITION_FOUR_CORNERS, false},                  // Four Corners
+    {IDS_TRANSITION_HALF_MIRRORS, true},                   // Half Mirrors
+    {IDS_TRANSITION_HORIZONTAL_SWEEP, true},               // Horizontal Sweep
+    {IDS_TRANSITION_INFINITY_AND_BEYOND, true},            // Infinity and Beyond
+    {IDS_TRANSITION_PIXELATE, true},                       // Pixelate
+    {IDS_TRANSITION_PLAYING_CARD_SLIDE, true},             // Playing Card Slide
+    {IDS_TRANSITION_PUZZLED, true},                        // Puzzled
+    {IDS_TRANSITION_RECTANGULAR_SWEEP, true},              // Rectangular Sweep
+    {IDS_TRANSITION_SLIDE_TO_REPLACE, true},               // Slide to Replace
+    {IDS_TRANSITION_SLIDE_FROM_OUT_OF_THE_SCREEN, false},  // Slide from out of the Screen
+    {IDS_TRANSITION_TETRIS, false},                        // Tetris
+    {IDS_TRANSITION_TWIRL, false},                         // Twirl
+    {IDS_TRANSITION_VERTICAL_SWEEP, true},                 // Vertical Sweep
 };
 
 // The effects' name ids by effect, then "All Effects".
 constexpr UINT kEffectNames[SlideShowEngine::kEffectCount + 1] = {
-    45528,  // Blank
-    45531,  // Blinds
-    45537,  // Curly Qs
-    45539,  // Difference Emboss
-    45536,  // Edge Enhance
-    45545,  // Edge Fill
-    45546,  // Edge Glow
-    45540,  // Emboss
-    45547,  // Feather Blur
-    45542,  // Gradient Colorize
-    45534,  // Grayscale
-    45541,  // Mosaic Antique
-    45544,  // Mosaic Glass
-    45532,  // Ripple
-    45530,  // Sketch
-    45529,  // Spiky Halo
-    45533,  // Trace Contour
-    45538,  // Wave
-    45543,  // Weave
-    45535,  // Whirl
+    IDS_EFFECT_BLANK,              // Blank
+    IDS_EFFECT_BLINDS,             // Blinds
+    IDS_EFFECT_CURLY_QS,           // Curly Qs
+    IDS_EFFECT_DIFFERENCE_EMBOSS,  // Difference Emboss
+    IDS_EFFECT_EDGE_ENHANCE,       // Edge Enhance
+    IDS_EFFECT_EDGE_FILL,          // Edge Fill
+    IDS_EFFECT_EDGE_GLOW,          // Edge Glow
+    IDS_EFFECT_EMBOSS,             // Emboss
+    IDS_EFFECT_FEATHER_BLUR,       // Feather Blur
+    IDS_EFFECT_GRADIENT_COLORIZE,  // Gradient Colorize
+    IDS_EFFECT_GRAYSCALE,          // Grayscale
+    IDS_EFFECT_MOSAIC_ANTIQUE,     // Mosaic Antique
+    IDS_EFFECT_MOSAIC_GLASS,       // Mosaic Glass
+    IDS_EFFECT_RIPPLE,             // Ripple
+    IDS_EFFECT_SKETCH,             // Sketch
+    IDS_EFFECT_SPIKY_HALO,         // Spiky Halo
+    IDS_EFFECT_TRACE_CONTOUR,      // Trace Contour
+    IDS_EFFECT_WAVE,               // Wave
+    IDS_EFFECT_WEAVE,              // Weave
+    IDS_EFFECT_WHIRL,              // Whirl
     IDS_ALL_EFFECTS,
 };
 

@@ -28,7 +28,7 @@ TEST_P(SaverArgWindow, NamesAnExistingWindowOrNone) {
     });
     EXPECT_EQ(window, GetParam().window);
     for (WId id : asked)
-        EXPECT_NE(id, 0u) << "a zero id is never asked about";
+        EXPECT_TRUE(id != 0 && id <= 0xFFFFFFFFu) << "only X window ids are asked about, not " << id;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -47,6 +47,9 @@ INSTANTIATE_TEST_SUITE_P(
                       WindowArgCase{"NoNumber", {"/SAVER", "/p"}, 0},
                       WindowArgCase{"NotANumber", {"/SAVER", "/p", "window"}, 0},
                       WindowArgCase{"Zero", {"/SAVER", "/p:0"}, 0},
+                      WindowArgCase{"DecimalOutOfRange", {"/SAVER", "/p", "99999999999999999999"}, 0},
+                      WindowArgCase{"HexadecimalOutOfRange", {"/SAVER", "/p", "0x1000004d2"}, 0},
+                      WindowArgCase{"HexadecimalWithASign", {"/SAVER", "/p", "0x-4d2"}, 0},
                       WindowArgCase{"Negative", {"/SAVER", "/p", "-1234"}, 0},
                       WindowArgCase{"NoArgument", {"/SAVER"}, 0},
                       WindowArgCase{"SettingsOwner", {"/SAVER", "/c:5678"}, 5678}),

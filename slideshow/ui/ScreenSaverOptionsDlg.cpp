@@ -199,14 +199,18 @@ C_ScreenSaverOptionsDlg::C_ScreenSaverOptionsDlg(QWidget* parent)
 
 C_ScreenSaverOptionsDlg::~C_ScreenSaverOptionsDlg() {
     // The preview goes with the dialog; it must not reach the controls on its way.
-    if (m_pEngine)
-        m_pEngine->BindControls(nullptr, 0, 0, 0, 0, 0, 0, 0, 0);
+    if (Engine())
+        Engine()->BindControls(nullptr, 0, 0, 0, 0, 0, 0, 0, 0);
     // Its engine shows the sample, which goes before the dialog's children.
     delete m_pPreview.data();
 }
 
 C_SlideShowWnd* C_ScreenSaverOptionsDlg::GetPreview() const {
     return m_pPreview.data();
+}
+
+SlideShowEngine* C_ScreenSaverOptionsDlg::Engine() const {
+    return m_pPreview ? &m_pPreview->GetEngine() : nullptr;
 }
 
 void C_ScreenSaverOptionsDlg::SetLevels(const int* transitions, const int* effects) {
@@ -229,10 +233,9 @@ bool C_ScreenSaverOptionsDlg::OnInitDialog() {
     const QRect client = frame ? frame->rect() : QRect(0, 0, kPreviewWidth, kPreviewHeight);
 
     m_pPreview = new C_SlideShowWnd(TRUE, nullptr, &m_sample);
-    m_pEngine = &m_pPreview->GetEngine();
-    m_pEngine->SetSingleWindow(1);
+    Engine()->SetSingleWindow(1);
 
-    ScreenSaverSettings& settings = m_pEngine->GetSettings();
+    ScreenSaverSettings& settings = Engine()->GetSettings();
     settings.AllowScrolling = 0;
     settings.SizePerc = 67;
     settings.UseTransitions = 1;
@@ -243,37 +246,36 @@ bool C_ScreenSaverOptionsDlg::OnInitDialog() {
     if (!m_pPreview->Create(TRUE, client, frame ? frame : this)) {
         delete m_pPreview;
         m_pPreview = nullptr;
-        m_pEngine = nullptr;
         return true;
     }
 
     m_pControls = std::make_unique<C_DialogPreviewControls>(*this);
-    m_pEngine->SetFrequencies(m_transitionLevels, m_effectLevels);
-    m_pEngine->FillTransitionCombo(m_pControls.get(), IDC_SSO_TRANSITION_COMBO);
-    m_pEngine->FillEffectCombo(m_pControls.get(), IDC_SSO_EFFECT_COMBO);
-    m_pEngine->BindControls(m_pControls.get(), IDC_SSO_NOW_TRANSITION, IDC_SSO_NOW_EFFECT,
-                            IDC_SSO_TRANSITION_LEVEL, IDC_SSO_EFFECT_LEVEL, IDC_SSO_TRANSITION_NAME,
-                            IDC_SSO_EFFECT_NAME, IDC_SSO_HOLD_SLIDER, IDC_SSO_HOLD_TEXT);
-    m_pEngine->SetTransitionControls(kTransitionControls);
-    m_pEngine->SetEffectControls(kEffectControls);
-    m_pEngine->SetHoldTime(m_holdTime);
+    Engine()->SetFrequencies(m_transitionLevels, m_effectLevels);
+    Engine()->FillTransitionCombo(m_pControls.get(), IDC_SSO_TRANSITION_COMBO);
+    Engine()->FillEffectCombo(m_pControls.get(), IDC_SSO_EFFECT_COMBO);
+    Engine()->BindControls(m_pControls.get(), IDC_SSO_NOW_TRANSITION, IDC_SSO_NOW_EFFECT,
+                           IDC_SSO_TRANSITION_LEVEL, IDC_SSO_EFFECT_LEVEL, IDC_SSO_TRANSITION_NAME,
+                           IDC_SSO_EFFECT_NAME, IDC_SSO_HOLD_SLIDER, IDC_SSO_HOLD_TEXT);
+    Engine()->SetTransitionControls(kTransitionControls);
+    Engine()->SetEffectControls(kEffectControls);
+    Engine()->SetHoldTime(m_holdTime);
     // Both choices start as "all": the level controls stay hidden until one is fixed.
-    m_pEngine->UpdateControls();
-    m_pEngine->ShowNowShowing(SlideShowEngine::kAllEffects);
+    Engine()->UpdateControls();
+    Engine()->ShowNowShowing(SlideShowEngine::kAllEffects);
     return true;
 }
 
 void C_ScreenSaverOptionsDlg::OnSelectionChange() {
-    if (!m_pEngine)
+    if (!Engine())
         return;
-    m_pEngine->SetPreviewSelection(
+    Engine()->SetPreviewSelection(
         ComboSelection(*this, IDC_SSO_TRANSITION_COMBO, SlideShowEngine::kNoTransition),
         ComboSelection(*this, IDC_SSO_EFFECT_COMBO, SlideShowEngine::kAllEffects));
 }
 
 void C_ScreenSaverOptionsDlg::OnHScroll(int controlId) {
     auto* slider = GetDlgItem<QSlider>(controlId);
-    if (!m_pEngine || !slider)
+    if (!Engine() || !slider)
         return;
     int transitions[kTransitionFrequencyCount];
     int effects[kEffectFrequencyCount];
@@ -281,19 +283,19 @@ void C_ScreenSaverOptionsDlg::OnHScroll(int controlId) {
         const int type = ComboSelection(*this, IDC_SSO_TRANSITION_COMBO, SlideShowEngine::kNoTransition);
         if (type < 0 || type >= kTransitionFrequencyCount)
             return;
-        m_pEngine->SetTransitionFrequency(type, slider->value());
-        m_pEngine->GetFrequencies(transitions, effects);
+        Engine()->SetTransitionFrequency(type, slider->value());
+        Engine()->GetFrequencies(transitions, effects);
         m_transitionLevels[type] = transitions[type];
     } else if (controlId == IDC_SSO_EFFECT_LEVEL) {
         const int effect = ComboSelection(*this, IDC_SSO_EFFECT_COMBO, SlideShowEngine::kAllEffects);
         if (effect < 0 || effect >= kEffectFrequencyCount)
             return;
-        m_pEngine->SetEffectFrequency(effect, slider->value());
-        m_pEngine->GetFrequencies(transitions, effects);
+        Engine()->SetEffectFrequency(effect, slider->value());
+        Engine()->GetFrequencies(transitions, effects);
         m_effectLevels[effect] = effects[effect];
     } else if (controlId == IDC_SSO_HOLD_SLIDER) {
-        m_pEngine->SetHoldTime(slider->value());
-        m_holdTime = m_pEngine->GetHoldTime();
+        Engine()->SetHoldTime(slider->value());
+        m_holdTime = Engine()->GetHoldTime();
     }
 }
 
@@ -301,19 +303,19 @@ void C_ScreenSaverOptionsDlg::OnDefaults() {
     m_holdTime = kDefaultHoldTime;
     std::fill(std::begin(m_transitionLevels), std::end(m_transitionLevels), kDefaultFrequency);
     std::fill(std::begin(m_effectLevels), std::end(m_effectLevels), kDefaultFrequency);
-    if (!m_pEngine)
+    if (!Engine())
         return;
-    m_pEngine->SetFrequencies(m_transitionLevels, m_effectLevels);
-    m_pEngine->SetHoldTime(m_holdTime);
+    Engine()->SetFrequencies(m_transitionLevels, m_effectLevels);
+    Engine()->SetHoldTime(m_holdTime);
     // A shown level slider follows its level back to the default.
-    m_pEngine->UpdateControls();
+    Engine()->UpdateControls();
 }
 
 void C_ScreenSaverOptionsDlg::OnChangeSample() {
     if (QGuiApplication::keyboardModifiers() & Qt::ShiftModifier) {
         LoadBuiltInSample();
-        if (m_pEngine)
-            m_pEngine->SetPicture(&m_sample);
+        if (Engine())
+            Engine()->SetPicture(&m_sample);
         WriteSettingString(IDS_SEC_SCREENSAVER, IDS_SS_SAMPLEFILENAME, "");
         return;
     }
@@ -336,13 +338,14 @@ void C_ScreenSaverOptionsDlg::LoadSample(BOOL messages) {
     C_Image* image = result == FMT_OK ? opened.GetActiveLayerImage() : nullptr;
     if (image && image->IsValid()) {
         m_sample.Attach(*image);
-        if (messages && m_pEngine)
-            m_pEngine->SetPicture(&m_sample);
+        if (messages && Engine())
+            Engine()->SetPicture(&m_sample);
         WriteSettingString(IDS_SEC_SCREENSAVER, IDS_SS_SAMPLEFILENAME, m_sampleFileName);
         return;
     }
     if (messages)
-        opened.ShowFileMessage(m_sampleFileName, static_cast<UINT>(result == FMT_OK ? FMT_NO_MEMORY : result),
+        opened.ShowFileMessage(m_sampleFileName,
+                               static_cast<UINT>(result == FMT_OK ? FMT_UNSUPPORTED : result),
                                IDS_OPEN_FILE_PATTERN);
     m_sampleFileName.clear();
     WriteSettingString(IDS_SEC_SCREENSAVER, IDS_SS_SAMPLEFILENAME, "");

@@ -49,9 +49,10 @@ protected:
 
 private:
     bool LoadBuiltInSample();
+    // The preview's engine; null once the preview went (it deletes itself).
+    SlideShowEngine* Engine() const;
 
-    QPointer<C_SlideShowWnd> m_pPreview;   // a child of the dialog; deletes itself
-    SlideShowEngine* m_pEngine = nullptr;  // the preview's
+    QPointer<C_SlideShowWnd> m_pPreview;  // a child of the dialog; deletes itself
     std::unique_ptr<C_SlideShowPreviewControls> m_pControls;
     const ScreenSaverSettings* m_pCaller = nullptr;
     int m_holdTime = kDefaultHoldTime;

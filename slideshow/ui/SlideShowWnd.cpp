@@ -142,8 +142,11 @@ BOOL C_SlideShowWnd::Create(BOOL childStyle, const QRect& rect, QWidget* parent)
 }
 
 void C_SlideShowWnd::SetTimer(UINT id, UINT milliseconds) {
-    // Setting an id again restarts it with the new period.
+    // Setting an id again restarts it with the new period; a window that
+    // went starts none (it is about to be deleted).
     KillTimer(id);
+    if (m_bGone)
+        return;
     const int timer = startTimer(static_cast<int>(std::min<UINT>(milliseconds, 0x7FFFFFFF)));
     if (timer != 0)
         m_timers[id] = timer;
@@ -378,6 +381,15 @@ bool C_ScreenSaverWnd::event(QEvent* event) {
                 PostClose();
             break;
         }
+        case QEvent::Paint:
+            // Shown at last: on X the keyboard is taken, so that keys reach
+            // the saver even when a window manager refused it the focus (a
+            // start from an idle watcher brings no user action).
+            if (!m_bKeyboardGrabbed && !m_bGone && QGuiApplication::platformName() == QLatin1String("xcb")) {
+                grabKeyboard();
+                m_bKeyboardGrabbed = TRUE;
+            }
+            break;
         case QEvent::KeyRelease: {
             auto* key = static_cast<QKeyEvent*>(event);
             if (!key->isAutoRepeat())
@@ -391,6 +403,8 @@ bool C_ScreenSaverWnd::event(QEvent* event) {
 }
 
 void C_ScreenSaverWnd::keyPressEvent(QKeyEvent* event) {
+    if (m_bGone)
+        return;
     // Alt, a key with Alt, or F10 is a system key: it closes.
     if (event->key() == Qt::Key_Alt || (event->modifiers() & Qt::AltModifier) ||
         event->key() == Qt::Key_F10) {
@@ -420,6 +434,10 @@ void C_ScreenSaverWnd::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void C_ScreenSaverWnd::OnWindowGone() {
+    if (m_bKeyboardGrabbed) {
+        releaseKeyboard();
+        m_bKeyboardGrabbed = FALSE;
+    }
     for (QWidget* cover : m_covers)
         cover->hide();
     if (m_bQuit)

@@ -111,6 +111,7 @@ protected:
 
 private:
     BOOL m_bQuit = FALSE;
+    BOOL m_bKeyboardGrabbed = FALSE;
     QPoint m_firstMouse{-1, -1};
     std::vector<QWidget*> m_covers;
 };

@@ -38,7 +38,10 @@ using dialogtest::Click;
 using dialogtest::Enabled;
 
 // The settings keys of the basic record, in the order Save writes them.
-constexpr UINT kRecordKeys[] = {45484, 45485, 45486, 45487, 45490, 45491, 45492, 45493, 45494, 45586};
+constexpr UINT kRecordKeys[] = {IDS_SS_NSECSDELAY,        IDS_SS_SIZEPERC,       IDS_SS_USESUBFOLDERS,
+                                IDS_SS_USETEXTFILE,       IDS_SS_DOSTRETCH,      IDS_SS_SHOWFILENAMES,
+                                IDS_SS_USETRANSITIONS,    IDS_SS_ALLOWSCROLLING, IDS_SS_USERANDOMFRAMES,
+                                IDS_SS_USERANDOMFILEORDER};
 
 int ReadKey(UINT key) {
     return ReadSettingInt(IDS_SEC_SCREENSAVER, key, -1);
@@ -176,11 +179,11 @@ TEST_F(ScreenSaverDialogsTest, DelayAndSizeInWords) {
 }
 
 TEST_F(ScreenSaverDialogsTest, OpensOnTheStoredValuesScrollsRefreshTheTextsAndCancelWritesNothing) {
-    WriteSettingInt(IDS_SEC_SCREENSAVER, 45484, 90);
-    WriteSettingInt(IDS_SEC_SCREENSAVER, 45485, 150);  // clamped to 100
-    WriteSettingInt(IDS_SEC_SCREENSAVER, 45486, 1);
-    WriteSettingString(IDS_SEC_SCREENSAVER, 45488, "/pictures/here");
-    WriteSettingInt(IDS_SEC_SCREENSAVER, 45491, 0);
+    WriteSettingInt(IDS_SEC_SCREENSAVER, IDS_SS_NSECSDELAY, 90);
+    WriteSettingInt(IDS_SEC_SCREENSAVER, IDS_SS_SIZEPERC, 150);  // clamped to 100
+    WriteSettingInt(IDS_SEC_SCREENSAVER, IDS_SS_USESUBFOLDERS, 1);
+    WriteSettingString(IDS_SEC_SCREENSAVER, IDS_SS_FOLDERNAME, "/pictures/here");
+    WriteSettingInt(IDS_SEC_SCREENSAVER, IDS_SS_SHOWFILENAMES, 0);
 
     C_ScreenSaverConfigDlg dialog;
     const int result = dialogtest::Run(dialog, [](CDialog& d) {
@@ -205,10 +208,10 @@ TEST_F(ScreenSaverDialogsTest, OpensOnTheStoredValuesScrollsRefreshTheTextsAndCa
         Click(d, IDCANCEL);
     });
     EXPECT_EQ(result, IDCANCEL);
-    EXPECT_EQ(ReadKey(45484), 90);
-    EXPECT_EQ(ReadKey(45485), 150);
-    EXPECT_EQ(ReadKey(45486), 1);
-    EXPECT_EQ(ReadKey(45487), -1);
+    EXPECT_EQ(ReadKey(IDS_SS_NSECSDELAY), 90);
+    EXPECT_EQ(ReadKey(IDS_SS_SIZEPERC), 150);
+    EXPECT_EQ(ReadKey(IDS_SS_USESUBFOLDERS), 1);
+    EXPECT_EQ(ReadKey(IDS_SS_USETEXTFILE), -1);
     EXPECT_EQ(ReadKey(IDS_SS_EFFECTSHOLDTIME), -1);
     EXPECT_EQ(ReadString(IDS_SS_TRANSITIONFREQS), "<none>");
 }
@@ -232,8 +235,8 @@ TEST_F(ScreenSaverDialogsTest, OkWritesTheRecordHoldTimeAndBothLists) {
     const int expected[] = {180, 20, 1, 1, 0, 0, 0, 1, 0, 1};
     for (size_t i = 0; i < std::size(kRecordKeys); ++i)
         EXPECT_EQ(ReadKey(kRecordKeys[i]), expected[i]) << kRecordKeys[i];
-    EXPECT_EQ(ReadString(45488), "/my/pictures");
-    EXPECT_EQ(ReadString(45489), "/my/list.txt");
+    EXPECT_EQ(ReadString(IDS_SS_FOLDERNAME), "/my/pictures");
+    EXPECT_EQ(ReadString(IDS_SS_FILENAME), "/my/list.txt");
     EXPECT_EQ(ReadKey(IDS_SS_EFFECTSHOLDTIME), 1500);
     EXPECT_EQ(ReadString(IDS_SS_TRANSITIONFREQS), "4,0,4," + Levels(16));
     EXPECT_EQ(ReadString(IDS_SS_EFFECTSFREQS), Levels(20));
@@ -250,7 +253,7 @@ TEST_F(ScreenSaverDialogsTest, BrowsingForTheListFileRemembersItInThePreferences
         Click(d, IDCANCEL);
     });
     EXPECT_EQ(ReadSettingString(IDS_SEC_PREFERENCES, IDS_KEY_FILE_LIST_IO, ""), list);
-    EXPECT_EQ(ReadString(45489), "<none>");  // Cancel: the record stays unwritten
+    EXPECT_EQ(ReadString(IDS_SS_FILENAME), "<none>");  // Cancel: the record stays unwritten
 }
 
 TEST_F(ScreenSaverDialogsTest, AdvancedHandsBackItsValuesOnlyOnOk) {
