@@ -269,23 +269,20 @@ void C_ScreenSaverOptionsDlg::OnHScroll(int controlId) {
         return;
     int transitions[kTransitionFrequencyCount];
     int effects[kEffectFrequencyCount];
-    // The level of the entry the combo names ("all" has none), kept as the engine clamps it.
-    const auto setLevel = [&](int comboId, int all, void (SlideShowEngine::*set)(int, int), int* kept,
-                              const int* clamped, int count) {
-        const int index = ComboSelection(*this, comboId, all);
-        if (index < 0 || index >= count)
-            return;
-        (m_pEngine->*set)(index, slider->value());
-        m_pEngine->GetFrequencies(transitions, effects);
-        kept[index] = clamped[index];
-    };
     if (controlId == IDC_SSO_TRANSITION_LEVEL) {
-        setLevel(IDC_SSO_TRANSITION_COMBO, SlideShowEngine::kNoTransition,
-                 &SlideShowEngine::SetTransitionFrequency, m_transitionLevels, transitions,
-                 kTransitionFrequencyCount);
+        const int type = ComboSelection(*this, IDC_SSO_TRANSITION_COMBO, SlideShowEngine::kNoTransition);
+        if (type < 0 || type >= kTransitionFrequencyCount)
+            return;
+        m_pEngine->SetTransitionFrequency(type, slider->value());
+        m_pEngine->GetFrequencies(transitions, effects);
+        m_transitionLevels[type] = transitions[type];
     } else if (controlId == IDC_SSO_EFFECT_LEVEL) {
-        setLevel(IDC_SSO_EFFECT_COMBO, SlideShowEngine::kAllEffects, &SlideShowEngine::SetEffectFrequency,
-                 m_effectLevels, effects, kEffectFrequencyCount);
+        const int effect = ComboSelection(*this, IDC_SSO_EFFECT_COMBO, SlideShowEngine::kAllEffects);
+        if (effect < 0 || effect >= kEffectFrequencyCount)
+            return;
+        m_pEngine->SetEffectFrequency(effect, slider->value());
+        m_pEngine->GetFrequencies(transitions, effects);
+        m_effectLevels[effect] = effects[effect];
     } else if (controlId == IDC_SSO_HOLD_SLIDER) {
         m_pEngine->SetHoldTime(slider->value());
         m_holdTime = m_pEngine->GetHoldTime();
