@@ -8,11 +8,6 @@ program="$(realpath "$1")"
 driver="$(realpath "$2")"
 
 source "$(dirname "$0")/screen-env.sh"
-for tool in xdotool exiftool; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "$tool is missing (scripts/install-deps.sh installs it)" >&2
-    exit 1
-  fi
-done
+require_tools xdotool exiftool
 mkdir -p "$work/users"
 xvfb-run -a -s "-screen 0 1920x1200x24" "$driver" "$program" "$work/users"

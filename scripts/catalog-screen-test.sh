@@ -9,10 +9,7 @@ program="$(realpath "$1")"
 driver="$(realpath "$2")"
 
 source "$(dirname "$0")/screen-env.sh"
-if ! command -v xdotool >/dev/null; then
-  echo "xdotool is missing (scripts/install-deps.sh installs it)" >&2
-  exit 1
-fi
+require_tools xdotool
 pictures="$(mktemp -d /tmp/qvcXXXX)"
 trap 'rm -rf "$work" "$pictures"' EXIT
 mkdir -p "$work/user"

@@ -7,12 +7,7 @@ set -euo pipefail
 program="$(realpath "$1")"
 
 source "$(dirname "$0")/screen-env.sh"
-for tool in /usr/bin/convert exiftool; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "$tool is missing (scripts/install-deps.sh installs it)" >&2
-    exit 1
-  fi
-done
+require_tools /usr/bin/convert exiftool
 mkdir -p "$work/pictures"
 /usr/bin/convert -seed 7 -size 1200x900 plasma:fractal -blur 0x1 -sampling-factor 4:2:0 -quality 85 \
   "$work/pictures/camera.jpg"

@@ -7,10 +7,7 @@
 set -euo pipefail
 program="$(realpath "$1")"
 
-if ! command -v xdotool >/dev/null; then
-  echo "xdotool is missing (scripts/install-deps.sh installs it)" >&2
-  exit 1
-fi
 source "$(dirname "$0")/screen-env.sh"
+require_tools xdotool
 mkdir -p "$work/pictures"
 xvfb-run -a -s "-screen 0 1920x1200x24" "$program" "$work/pictures"

@@ -6,12 +6,7 @@
 set -euo pipefail
 program="$(realpath "$1")"
 
-for tool in pdftoppm lp /usr/sbin/cupsd /usr/sbin/lpadmin; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "$tool is missing (scripts/install-deps.sh installs it)" >&2
-    exit 1
-  fi
-done
 source "$(dirname "$0")/screen-env.sh"
+require_tools pdftoppm lp /usr/sbin/cupsd /usr/sbin/lpadmin
 mkdir -p "$work/pictures"
 xvfb-run -a -s "-screen 0 1920x1200x24" "$program" "$work/pictures"

@@ -9,8 +9,7 @@ program="$(realpath "$2")"
 driver="$(realpath "$3")"
 
 source "$(dirname "$0")/screen-env.sh"
-if [ "$mode" = xautolock ] && ! command -v xautolock >/dev/null; then
-  echo "xautolock is missing (scripts/install-deps.sh installs it)" >&2
-  exit 1
+if [ "$mode" = xautolock ]; then
+  require_tools xautolock
 fi
 xvfb-run -a -s "-screen 0 640x480x24" "$driver" "$mode" "$program" "$work"

@@ -8,10 +8,5 @@ program="$(realpath "$1")"
 driver="$(realpath "$2")"
 
 source "$(dirname "$0")/screen-env.sh"
-for tool in xrandr xdotool; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "FAILED: $tool is missing (scripts/install-deps.sh installs it)" >&2
-    exit 1
-  fi
-done
+require_tools xrandr xdotool
 xvfb-run -a -s "-screen 0 1600x600x24 -noreset" "$driver" two-screens "$program" "$work"

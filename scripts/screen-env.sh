@@ -1,11 +1,18 @@
 # Sourced by the screen tests: checks for xvfb-run and gives the real program
 # a fresh profile in a work folder ($work, removed on exit) on the real X
 # window system, not the tests' off-screen one. Leaks are the unit tests'
-# business; here only the window counts.
-if ! command -v xvfb-run >/dev/null; then
-  echo "xvfb-run is missing (scripts/install-deps.sh installs it)" >&2
-  exit 1
-fi
+# business; here only the window counts. require_tools fails the test when a
+# program it needs is missing.
+require_tools() {
+  local tool
+  for tool in "$@"; do
+    if ! command -v "$tool" >/dev/null; then
+      echo "FAILED: $tool is missing (scripts/install-deps.sh installs it)" >&2
+      exit 1
+    fi
+  done
+}
+require_tools xvfb-run
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/config" "$work/data" "$work/tmp" "$work/runtime"

@@ -9,12 +9,7 @@ program="$(realpath "$1")"
 driver="$(realpath "$2")"
 
 source "$(dirname "$0")/screen-env.sh"
-for tool in xscreensaver xscreensaver-command; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "FAILED: $tool is missing (scripts/install-deps.sh installs it)" >&2
-    exit 1
-  fi
-done
+require_tools xscreensaver xscreensaver-command
 if [ "$(id -u)" -eq 0 ]; then
   chmod 755 "$work"
 fi

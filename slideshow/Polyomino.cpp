@@ -126,13 +126,8 @@ bool Polyomino::Render(C_Image* picture, C_Image& mask, const CellGrid& grid, in
     stopArray.SetDefault(defaultStops);
     mask.SetForegroundIndex(kMaskWhite);
 
-    ButtonizeSettings bevel;
-    bevel.transparent = 0;
-    bevel.split = 1;
-    bevel.invert = 0;
-    bevel.edgeWidth = kBevelPercent;
-    bevel.edgeHeight = kBevelPercent;
-    bevel.repeats = 1;
+    // Opaque edges; split, not inverted and one repeat as the record starts.
+    const ButtonizeSettings bevel{.transparent = 0, .edgeWidth = kBevelPercent, .edgeHeight = kBevelPercent};
     for (int y = 0; y < Height(); ++y) {
         if (row + y < 0)
             continue;

@@ -429,14 +429,8 @@ void SlideShowEngine::DrawRandomFrame(C_Image& picture) {
     int width = 0, height = 0;
     picture.GetSize(width, height);
     const int border = std::min(width, height) * percent / 100;
-    ButtonizeSettings settings;
-    settings.transparent = 1;
-    settings.split = 1;
-    settings.invert = 0;
-    settings.gradientIndex = 0;
-    settings.edgeWidth = percent;
-    settings.edgeHeight = percent;
-    settings.repeats = 1;
+    // Transparent, split, not inverted, one repeat: as the record starts.
+    const ButtonizeSettings settings{.edgeWidth = percent, .edgeHeight = percent};
     const C_Image wholePicture;
     picture.FillMaskBorderGradient(settings, wholePicture, &m_frameColorStops, &m_frameOpacityStops, -1, -1);
     m_random.Next(2);

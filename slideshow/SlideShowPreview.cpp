@@ -67,6 +67,38 @@ std::string LevelName(int level) {
     return LoadStr(IDS_FREQUENCY_LEVEL_FIRST + static_cast<UINT>(std::clamp(level, 0, kMaxFrequency)));
 }
 
+// Stores the entry's level, clamped; its name follows in the level text when
+// shown (the preview is fixed on that entry).
+template <int N>
+void StoreLevel(int (&levels)[N], int index, int level, C_SlideShowPreviewControls* controls, bool shown,
+                int textId) {
+    if (index < 0 || index >= N)
+        return;
+    levels[index] = std::clamp(level, 0, kMaxFrequency);
+    if (controls && shown && textId)
+        controls->SetText(textId, LevelName(levels[index]));
+}
+
+// One kind's level controls shown while the preview is fixed on an entry of
+// it (its slider and name then show the level), hidden otherwise.
+void ShowLevelControls(C_SlideShowPreviewControls& controls, const int (&ids)[5], bool fixed, int level,
+                       int sliderId, int textId) {
+    for (int id : ids)
+        if (id)
+            controls.Show(id, fixed);
+    if (!fixed)
+        return;
+    if (sliderId)
+        controls.SetSliderPos(sliderId, level);
+    if (textId)
+        controls.SetText(textId, LevelName(level));
+}
+
+void CopyControlIds(int (&kept)[5], const int* ids) {
+    for (int i = 0; i < 5; ++i)
+        kept[i] = ids ? ids[i] : 0;
+}
+
 }  // namespace
 
 UINT SlideShowEngine::TransitionNameId(int transition) {
@@ -98,19 +130,13 @@ std::string SlideShowEngine::FormatHoldTime(int milliseconds) {
 }
 
 void SlideShowEngine::SetTransitionFrequency(int transition, int level) {
-    if (transition < 0 || transition >= kTransitionCount)
-        return;
-    m_transitionFreqs[transition] = std::clamp(level, 0, kMaxFrequency);
-    if (m_pControls && m_fixedTransition && transition == m_chosenTransition && m_transitionLevelTextId)
-        m_pControls->SetText(m_transitionLevelTextId, LevelName(m_transitionFreqs[transition]));
+    StoreLevel(m_transitionFreqs, transition, level, m_pControls,
+               m_fixedTransition && transition == m_chosenTransition, m_transitionLevelTextId);
 }
 
 void SlideShowEngine::SetEffectFrequency(int effect, int level) {
-    if (effect < 0 || effect >= kEffectCount)
-        return;
-    m_effectFreqs[effect] = std::clamp(level, 0, kMaxFrequency);
-    if (m_pControls && m_fixedEffect && effect == m_chosenEffect && m_effectLevelTextId)
-        m_pControls->SetText(m_effectLevelTextId, LevelName(m_effectFreqs[effect]));
+    StoreLevel(m_effectFreqs, effect, level, m_pControls, m_fixedEffect && effect == m_chosenEffect,
+               m_effectLevelTextId);
 }
 
 void SlideShowEngine::FillTransitionCombo(C_SlideShowPreviewControls* controls, int comboId) {
@@ -162,38 +188,22 @@ void SlideShowEngine::BindControls(C_SlideShowPreviewControls* controls, int now
 }
 
 void SlideShowEngine::SetTransitionControls(const int* ids) {
-    for (int i = 0; i < 5; ++i)
-        m_transitionControlIds[i] = ids ? ids[i] : 0;
+    CopyControlIds(m_transitionControlIds, ids);
 }
 
 void SlideShowEngine::SetEffectControls(const int* ids) {
-    for (int i = 0; i < 5; ++i)
-        m_effectControlIds[i] = ids ? ids[i] : 0;
+    CopyControlIds(m_effectControlIds, ids);
 }
 
 void SlideShowEngine::UpdateControls() {
     if (!m_pControls)
         return;
-    for (int id : m_transitionControlIds)
-        if (id)
-            m_pControls->Show(id, m_fixedTransition != 0);
-    if (m_fixedTransition) {
-        const int level = m_transitionFreqs[m_chosenTransition];
-        if (m_transitionSliderId)
-            m_pControls->SetSliderPos(m_transitionSliderId, level);
-        if (m_transitionLevelTextId)
-            m_pControls->SetText(m_transitionLevelTextId, LevelName(level));
-    }
-    for (int id : m_effectControlIds)
-        if (id)
-            m_pControls->Show(id, m_fixedEffect != 0);
-    if (m_fixedEffect) {
-        const int level = m_effectFreqs[m_chosenEffect];
-        if (m_effectSliderId)
-            m_pControls->SetSliderPos(m_effectSliderId, level);
-        if (m_effectLevelTextId)
-            m_pControls->SetText(m_effectLevelTextId, LevelName(level));
-    }
+    ShowLevelControls(*m_pControls, m_transitionControlIds, m_fixedTransition != 0,
+                      m_fixedTransition ? m_transitionFreqs[m_chosenTransition] : 0, m_transitionSliderId,
+                      m_transitionLevelTextId);
+    ShowLevelControls(*m_pControls, m_effectControlIds, m_fixedEffect != 0,
+                      m_fixedEffect ? m_effectFreqs[m_chosenEffect] : 0, m_effectSliderId,
+                      m_effectLevelTextId);
 }
 
 void SlideShowEngine::ShowNowShowing(int currentEffect) {

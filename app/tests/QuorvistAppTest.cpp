@@ -40,6 +40,21 @@ using apptest::WhenModal;
 
 bool RunEventLoopUntilListening(const class RunningInstance& other);
 
+// Runs the application's loop; false when it had not ended by itself within
+// ten seconds (it is then ended).
+bool RunEnds(CQuorvistApp& app) {
+    bool timedOut = false;
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [&] {
+        timedOut = true;
+        QCoreApplication::quit();
+    });
+    guard.start(10000);
+    app.Run();
+    return !timedOut;
+}
+
 struct StartCase {
     const char* name;
     bool helpFile;
@@ -120,21 +135,12 @@ TEST_F(AppTest, ClosingTheMainFrameEndsTheLoopWhileHelpStaysOpen) {
     ASSERT_TRUE(app.InitInstance());
     ASSERT_TRUE(ShowHelpContext(IDD_NEW_DOC_TYPE));  // a top-level window of its own
     bool helpShown = false;
-    bool timedOut = false;
     QTimer::singleShot(0, [&] {
         helpShown = GetHelpViewer() && GetHelpViewer()->isVisible();
         app.CloseMainWindow();
     });
-    QTimer guard;
-    guard.setSingleShot(true);
-    QObject::connect(&guard, &QTimer::timeout, [&] {
-        timedOut = true;
-        QCoreApplication::quit();
-    });
-    guard.start(10000);
-    app.Run();
+    EXPECT_TRUE(RunEnds(app));
     EXPECT_TRUE(helpShown);
-    EXPECT_FALSE(timedOut);
     EXPECT_FALSE(app.GetMainFrame() && app.GetMainFrame()->isVisible());
     CloseHelpViewer();
 }
@@ -186,17 +192,8 @@ TEST_P(QuorvistAppSaver, SwitchFixesTheModeAndTheHandOver) {
     ASSERT_NE(frame, nullptr);
     EXPECT_FALSE(frame->isVisible());
     // The loop runs until the saver window goes.
-    bool timedOut = false;
     QTimer::singleShot(0, saver, [saver] { saver->close(); });
-    QTimer guard;
-    guard.setSingleShot(true);
-    QObject::connect(&guard, &QTimer::timeout, [&] {
-        timedOut = true;
-        QCoreApplication::quit();
-    });
-    guard.start(10000);
-    app.Run();
-    EXPECT_FALSE(timedOut);
+    EXPECT_TRUE(RunEnds(app));
     EXPECT_EQ(app.GetSaverWindow(), nullptr);
 }
 

@@ -17,6 +17,7 @@
 #include "document/DocumentLinks.h"
 #include "document/ImageLayer.h"
 #include "document/LayeredImage.h"
+#include "document/tests/RecordingImageHost.h"
 #include "image/BlendTables.h"
 #include "image/Image.h"
 #include "platform/testing/QtApp.h"
@@ -93,29 +94,6 @@ struct AppFirst {
         static const bool ready = (InitGlobalHelpers(), InitDibLayout(), BuildLookupTables(), true);
         (void)ready;
     }
-};
-
-// The layered image's messages (save errors, the flatten question, answered No).
-struct RecordingImageHost : C_LayeredImageHost {
-    COLORREF GetLayerBackgroundColor() override { return RGB(255, 255, 255); }
-    void GetCurrentResolution(double& resolution, int& unit) override {
-        resolution = 72.0;
-        unit = 0;
-    }
-    int GetUndoLevels() override { return 8; }
-    bool IsHistoryCollapsed() override { return false; }
-    void ForgetLayer(C_ImageLayer*) override {}
-    void UpdatePaletteVisibility() override {}
-    void ShowOutOfMemoryMessage() override { boxes.push_back("out of memory"); }
-    void BeginWaitCursor() override {}
-    void EndWaitCursor() override {}
-    int ShowMessageBox(const std::string& text, UINT type) override {
-        boxes.push_back(text);
-        types.push_back(type);
-        return (type & MB_TYPEMASK) == MB_YESNO ? IDNO : IDOK;
-    }
-    std::vector<std::string> boxes;
-    std::vector<UINT> types;
 };
 
 class ViewWorld : public ::testing::Test {

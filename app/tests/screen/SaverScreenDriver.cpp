@@ -18,7 +18,6 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <errno.h>
 #include <signal.h>
 #include <sys/wait.h>
 
@@ -29,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "app/tests/screen/SaverSettingsHome.h"
 #include "app/tests/screen/ScreenPicture.h"
 #include "app/tests/screen/XProcess.h"
 #include "app/tests/screen/XScreen.h"
@@ -40,7 +40,6 @@
 #include "image/Image.h"
 #include "resources/Resource.h"
 #include "resources/ids/SlideShowEngineIds.h"
-#include "slideshow/ScreenSaverSettings.h"
 
 namespace fs = std::filesystem;
 
@@ -121,10 +120,10 @@ bool ReadBack(const fs::path& path, C_Image& image) {
 }
 
 // A fresh home with a folder of two pictures of width x height (a gradient
-// and its negative) and, when settings is set, the saver's settings naming
-// that folder: at 100 %, unstretched, no frames, names, transitions or random
-// order, one second each.
-bool MakeSaverHome(const fs::path& home, int width, int height, Pictures& pictures, bool settings = true) {
+// and its negative) and the saver's settings naming that folder: at 100 %,
+// unstretched, no frames, names, transitions or random order, one second
+// each. Checked: false when they could not be written.
+bool MakeSaverHome(const fs::path& home, int width, int height, Pictures& pictures) {
     MakeHome(home);
     const fs::path folder = home / "pictures";
     fs::create_directories(folder);
@@ -138,32 +137,13 @@ bool MakeSaverHome(const fs::path& home, int width, int height, Pictures& pictur
                 p[1] = BYTE(255 - p[1]);
             }
     };
-    if (!WritePicture((folder / "1 first.jpg").string(), width, height, FORMAT_JPG) ||
-        !WritePicture((folder / "2 second.jpg").string(), width, height, FORMAT_JPG, negative) ||
-        !ReadBack(folder / "1 first.jpg", pictures.first) ||
-        !ReadBack(folder / "2 second.jpg", pictures.second))
-        return false;
-    if (!settings)
-        return true;
-    setenv("QUORVISTA_REGISTRY", (home / "registry").c_str(), 1);
-    ScreenSaverSettings written;
-    written.NSecsDelay = 1;
-    written.SizePerc = 100;
-    written.UseSubfolders = 0;
-    written.UseTextFile = 0;
-    written.FolderName = folder.string();
-    written.FileName.clear();
-    written.DoStretch = 0;
-    written.ShowFilenames = 0;
-    written.UseTransitions = 0;
-    written.AllowScrolling = 0;
-    written.UseRandomFrames = 0;
-    written.UseRandomFileOrder = 0;
-    written.Save();
-    ScreenSaverSettings read;
-    read.Load();
-    unsetenv("QUORVISTA_REGISTRY");
-    return read.FolderName == written.FolderName && read.NSecsDelay == 1 && read.SizePerc == 100;
+    const bool written =
+        WritePicture((folder / "1 first.jpg").string(), width, height, FORMAT_JPG) &&
+        WritePicture((folder / "2 second.jpg").string(), width, height, FORMAT_JPG, negative) &&
+        ReadBack(folder / "1 first.jpg", pictures.first) &&
+        ReadBack(folder / "2 second.jpg", pictures.second) && WriteSaverSettings(home, folder, 1, 0);
+    Check(written, "the pictures and the saver's settings are written");
+    return written;
 }
 
 // Waits up to the seconds for the child to end; its exit status, or -1 when
@@ -180,21 +160,6 @@ int WaitExit(pid_t& pid, int seconds) {
     StopProgram(pid);
     pid = -1;
     return -1;
-}
-
-// Whether a process that is not our child has ended (gone or a zombie).
-bool Ended(pid_t pid) {
-    if (kill(pid, 0) != 0)
-        return errno == ESRCH;
-    std::FILE* stat = std::fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "r");
-    if (!stat)
-        return true;
-    char text[256] = {};
-    const size_t got = std::fread(text, 1, sizeof text - 1, stat);
-    std::fclose(stat);
-    const std::string line(text, got);
-    const size_t close = line.rfind(')');
-    return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z';
 }
 
 // The full-screen window of the process, or 0.
@@ -242,9 +207,7 @@ void MoveThePointer(bool& stayedAfterFirst, const std::function<bool()>& ended) 
 int Full(::Display* dpy, const std::string& program, const fs::path& work) {
     Pictures pictures;
     const fs::path home = work / "full";
-    Check(MakeSaverHome(home, kScreenW, kScreenH, pictures),
-          "the pictures and the saver's settings are written");
-    if (g_failures)
+    if (!MakeSaverHome(home, kScreenW, kScreenH, pictures))
         return 1;
     Xdo("mousemove 320 240");
     pid_t pid = StartProgram(program, {"/SAVER", "/s"}, home);
@@ -272,9 +235,7 @@ int Full(::Display* dpy, const std::string& program, const fs::path& work) {
 int XAutoLock(::Display* dpy, const std::string& program, const fs::path& work) {
     Pictures pictures;
     const fs::path home = work / "xautolock";
-    Check(MakeSaverHome(home, kScreenW, kScreenH, pictures),
-          "the pictures and the saver's settings are written");
-    if (g_failures)
+    if (!MakeSaverHome(home, kScreenW, kScreenH, pictures))
         return 1;
     Xdo("mousemove 320 240");
     pid_t watcher =
@@ -294,11 +255,11 @@ int XAutoLock(::Display* dpy, const std::string& program, const fs::path& work) 
     Check(WaitPicture(dpy, pictures, 0, 0, 10, first) != 0, "the other picture follows");
     if (saver > 0) {
         bool stayed = false;
-        MoveThePointer(stayed, [&] { return Ended(static_cast<pid_t>(saver)); });
+        MoveThePointer(stayed, [&] { return ProcessGone(static_cast<pid_t>(saver)); });
         Check(stayed, "the first pointer message leaves the saver running");
         bool ended = false;
         for (int i = 0; i < 100 && !ended; ++i) {
-            ended = Ended(static_cast<pid_t>(saver));
+            ended = ProcessGone(static_cast<pid_t>(saver));
             Sleep(100);
         }
         Check(ended, "a one-pixel pointer move ends the saver");
@@ -336,9 +297,7 @@ std::string Hex(Window window) {
 int Preview(::Display* dpy, const std::string& program, const fs::path& work) {
     Pictures pictures;
     const fs::path home = work / "preview";
-    Check(MakeSaverHome(home, kWindowW, kWindowH, pictures),
-          "the pictures and the saver's settings are written");
-    if (g_failures)
+    if (!MakeSaverHome(home, kWindowW, kWindowH, pictures))
         return 1;
 
     // xscreensaver's form: the id in hex, in the next argument.
@@ -387,10 +346,8 @@ int Preview(::Display* dpy, const std::string& program, const fs::path& work) {
 
 // The saver's folder setting in the home's profile, or "(none)".
 std::string StoredFolder(const fs::path& home) {
-    setenv("QUORVISTA_REGISTRY", (home / "registry").c_str(), 1);
-    const std::string folder = ReadSettingString(IDS_SEC_SCREENSAVER, IDS_SS_FOLDERNAME, "(none)");
-    unsetenv("QUORVISTA_REGISTRY");
-    return folder;
+    const HomeProfile profile(home);
+    return ReadSettingString(IDS_SEC_SCREENSAVER, IDS_SS_FOLDERNAME, "(none)");
 }
 
 // Starts the settings dialog in a fresh home, answers it with the key and

@@ -1,8 +1,9 @@
 #pragma once
 // What the drivers that run the real program as a process of their own
 // share: starting it (with a home folder and profile of its own when asked),
-// ending it, its top-level windows found by the pid each one names, the
-// keyboard given to one of them, and xdotool on the X server's own devices.
+// ending it, seeing it gone, its top-level windows found by the pid each one
+// names, the keyboard given to one of them, and xdotool on the X server's own
+// devices.
 // There is no window manager on the test displays: the driver does its part.
 
 #include <X11/Xatom.h>
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,6 +31,18 @@ inline void MakeHome(const std::filesystem::path& home) {
     std::filesystem::permissions(home / "runtime", std::filesystem::perms::owner_all);
 }
 
+// This process's environment made a user's of its own in the home (made by
+// MakeHome): home, XDG folders, temporary files and profile.
+inline void EnterHome(const std::filesystem::path& home) {
+    const std::string h = home.string();
+    setenv("HOME", h.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (h + "/.config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (h + "/.local/share").c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", (h + "/runtime").c_str(), 1);
+    setenv("TMPDIR", (h + "/tmp").c_str(), 1);
+    setenv("QUORVISTA_REGISTRY", (h + "/registry").c_str(), 1);
+}
+
 // The program started with the arguments; with a home (made by MakeHome) it
 // runs as a user of its own there: home, XDG folders, temporary files and
 // profile, so two starts never share settings or hand over to each other.
@@ -40,15 +54,8 @@ inline pid_t StartProgram(const std::string& program, const std::vector<std::str
     if (pid != 0)
         return pid;
     prctl(PR_SET_PDEATHSIG, SIGKILL);
-    if (!home.empty()) {
-        const std::string h = home.string();
-        setenv("HOME", h.c_str(), 1);
-        setenv("XDG_CONFIG_HOME", (h + "/.config").c_str(), 1);
-        setenv("XDG_DATA_HOME", (h + "/.local/share").c_str(), 1);
-        setenv("XDG_RUNTIME_DIR", (h + "/runtime").c_str(), 1);
-        setenv("TMPDIR", (h + "/tmp").c_str(), 1);
-        setenv("QUORVISTA_REGISTRY", (h + "/registry").c_str(), 1);
-    }
+    if (!home.empty())
+        EnterHome(home);
     std::vector<char*> argv{const_cast<char*>(program.c_str())};
     for (const std::string& argument : arguments)
         argv.push_back(const_cast<char*>(argument.c_str()));
@@ -70,6 +77,18 @@ inline void StopProgram(pid_t pid) {
         kill(pid, SIGKILL);
         waitpid(pid, &raw, 0);
     }
+}
+
+// Whether a process has ended: gone, or a zombie left for its parent to
+// reap (for processes that are not the driver's children).
+inline bool ProcessGone(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    if (!stat)
+        return true;
+    std::string line;
+    std::getline(stat, line);
+    const std::size_t close = line.rfind(')');
+    return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z';
 }
 
 // The process that made the window, from the pid Qt puts on each top-level

@@ -30,12 +30,12 @@
 #include <string>
 #include <vector>
 
+#include "app/tests/screen/SaverSettingsHome.h"
 #include "app/tests/screen/ScreenPicture.h"
 #include "common/GlobalHelpers.h"
 #include "formats/ImageFormat.h"
 #include "image/BlendTables.h"
 #include "image/Image.h"
-#include "slideshow/ScreenSaverSettings.h"
 
 // Xlib last: its macros clash with Qt's names.
 #include "app/tests/screen/XProcess.h"
@@ -131,35 +131,14 @@ std::string Describe(const QRect& r) {
 }
 
 // A fresh home with the folder of one picture and the saver's settings in
-// its profile, as the settings dialog's OK writes them: that folder, the
-// pictures fitted to the whole screen, no frames, names or transitions.
+// its profile: that folder, the pictures fitted to the whole screen, the
+// longest delay, no frames, names or transitions.
 bool MakeSaverHome(const fs::path& home) {
     MakeHome(home);
     const fs::path pictures = home / "pictures";
     fs::create_directories(pictures);
-    if (!WriteSaverPicture(pictures / "picture.jpg"))
-        return false;
-    setenv("QUORVISTA_REGISTRY", (home / "registry").c_str(), 1);
-    ScreenSaverSettings settings;
-    settings.NSecsDelay = ScreenSaverSettings::kMaxDelay;
-    settings.SizePerc = 100;
-    settings.UseSubfolders = 0;
-    settings.UseTextFile = 0;
-    settings.FolderName = pictures.string();
-    settings.FileName.clear();
-    settings.DoStretch = 1;
-    settings.ShowFilenames = 0;
-    settings.UseTransitions = 0;
-    settings.AllowScrolling = 0;
-    settings.UseRandomFrames = 0;
-    settings.UseRandomFileOrder = 0;
-    settings.Save();
-    // Read back through the same layer, as the saver will.
-    ScreenSaverSettings read;
-    read.Load();
-    unsetenv("QUORVISTA_REGISTRY");
-    return read.FolderName == settings.FolderName && read.SizePerc == 100 && read.UseRandomFrames == 0 &&
-           read.ShowFilenames == 0;
+    return WriteSaverPicture(pictures / "picture.jpg") &&
+           WriteSaverSettings(home, pictures, ScreenSaverSettings::kMaxDelay, 1);
 }
 
 // Polls the screen until found gives a box or the seconds pass.
@@ -281,13 +260,7 @@ pid_t StartDaemon(const fs::path& home, const Account& account, const fs::path& 
     if (pid != 0)
         return pid;
     prctl(PR_SET_PDEATHSIG, SIGKILL);
-    const std::string h = home.string();
-    setenv("HOME", h.c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (h + "/.config").c_str(), 1);
-    setenv("XDG_DATA_HOME", (h + "/.local/share").c_str(), 1);
-    setenv("XDG_RUNTIME_DIR", (h + "/runtime").c_str(), 1);
-    setenv("TMPDIR", (h + "/tmp").c_str(), 1);
-    setenv("QUORVISTA_REGISTRY", (h + "/registry").c_str(), 1);
+    EnterHome(home);
     // The server lets every client in (-ac); the driver's cookie file is root's alone.
     unsetenv("XAUTHORITY");
     const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -298,7 +271,7 @@ pid_t StartDaemon(const fs::path& home, const Account& account, const fs::path& 
     if (::getuid() == 0 &&
         (::setgroups(0, nullptr) != 0 || ::setgid(account.gid) != 0 || ::setuid(account.uid) != 0))
         _exit(126);
-    if (::chdir(h.c_str()) != 0)
+    if (::chdir(home.c_str()) != 0)
         _exit(126);
     execlp("xscreensaver", "xscreensaver", "--no-splash", "--verbose", static_cast<char*>(nullptr));
     _exit(127);
@@ -318,17 +291,6 @@ std::vector<pid_t> ProcessesOf(const fs::path& program) {
             found.push_back(static_cast<pid_t>(std::stol(name)));
     }
     return found;
-}
-
-// Whether the process is gone (or only a zombie left for its parent to reap).
-bool Gone(pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    if (!stat)
-        return true;
-    std::string line;
-    std::getline(stat, line);
-    const std::size_t close = line.rfind(')');
-    return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z';
 }
 
 std::string CommandLine(pid_t pid) {
@@ -417,7 +379,7 @@ int XScreenSaver(int argc, char** argv, const std::string& program, const fs::pa
 
     Check(Command("-deactivate"), "xscreensaver-command -deactivate");
     bool gone = saver > 0;
-    for (int i = 0; i < 60 && saver > 0 && !(gone = Gone(saver)); ++i)
+    for (int i = 0; i < 60 && saver > 0 && !(gone = ProcessGone(saver)); ++i)
         Sleep(250);
     Check(saver > 0 && gone, "-deactivate ends the saver process");
     Check(ProcessesOf(real).empty(), "no saver process is left");

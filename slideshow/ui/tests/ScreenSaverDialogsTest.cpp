@@ -16,6 +16,7 @@
 #include "colour/ui/tests/DialogDriving.h"
 #include "common/Settings.h"
 #include "document/DocumentLinks.h"
+#include "document/tests/RecordingImageHost.h"
 #include "image/BlendTables.h"
 #include "platform/testing/QtApp.h"
 #include "platform/testing/TestEnv.h"
@@ -96,28 +97,6 @@ public:
     }
     std::string answer;
     std::vector<UINT> titles;
-};
-
-// The main frame's message boxes for the layered image, recorded.
-class RecordingImageHost : public C_LayeredImageHost {
-public:
-    COLORREF GetLayerBackgroundColor() override { return RGB(255, 255, 255); }
-    void GetCurrentResolution(double& resolution, int& unit) override {
-        resolution = 72.0;
-        unit = 0;
-    }
-    int GetUndoLevels() override { return 0; }
-    bool IsHistoryCollapsed() override { return false; }
-    void ForgetLayer(C_ImageLayer*) override {}
-    void UpdatePaletteVisibility() override {}
-    void ShowOutOfMemoryMessage() override { boxes.push_back("out of memory"); }
-    void BeginWaitCursor() override {}
-    void EndWaitCursor() override {}
-    int ShowMessageBox(const std::string& text, UINT) override {
-        boxes.push_back(text);
-        return kBoxAnswerOk;
-    }
-    std::vector<std::string> boxes;
 };
 
 class ScreenSaverDialogsTest : public TempFolderTest {
