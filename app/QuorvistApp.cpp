@@ -265,7 +265,10 @@ bool CQuorvistApp::InitInstance() {
         }
         return done;
     });
-    m_pDdeServer->Listen();  // false when an instance already serves: it keeps serving
+    // Only the editor serves shell open: files handed to a screen saver's
+    // hidden frame would open where nobody sees them.
+    if (m_bNormalMode)
+        m_pDdeServer->Listen();  // false when an instance already serves: it keeps serving
 
     int recentFiles = ReadSettingInt(IDS_SEC_WINDOWS, IDS_KEY_NMRU, 4);
     ClampInt(recentFiles, 0, 16);

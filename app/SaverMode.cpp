@@ -7,12 +7,12 @@
 #include <QPointer>
 #include <QSocketNotifier>
 #include <QWindow>
+#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <memory>
 
-#include <cctype>
 #include "app/MainFrame.h"
 #include "app/QuorvistApp.h"
 #include "common/SaverSwitch.h"

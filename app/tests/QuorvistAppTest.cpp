@@ -378,6 +378,23 @@ TEST_F(AppTest, DdeStartHandsItsFilesToTheRunningInstance) {
     EXPECT_TRUE(boxes.empty());
 }
 
+// A screen saver running (a preview beside the user's work, say) leaves
+// shell open to the next editor start.
+TEST_F(AppTest, AScreenSaverLeavesShellOpenToTheEditor) {
+    CQuorvistApp app;
+    app.SetCommandLine({"/SAVER", "/s"});
+    ASSERT_TRUE(app.InitInstance());
+    RunningInstance other;
+    other.start();
+    EXPECT_TRUE(RunEventLoopUntilListening(other));
+    other.quit();
+    other.wait();
+    QWidget* saver = AfxGetMainWnd();
+    ASSERT_NE(saver, nullptr);
+    QTimer::singleShot(0, saver, [saver] { saver->close(); });
+    EXPECT_TRUE(RunEnds(app));
+}
+
 struct HandOffCase {
     const char* name;
     std::vector<std::string> args;  // "@" stands for the test's folder, "~" for the working folder
