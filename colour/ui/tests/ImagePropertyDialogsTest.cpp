@@ -23,6 +23,7 @@
 #include "common/ui/NumericEdit.h"
 #include "document/DocumentLinks.h"
 #include "document/LayeredImage.h"
+#include "document/tests/RecordingImageHost.h"
 #include "formats/FormatRegistry.h"
 #include "formats/FormatResults.h"
 #include "formats/ImageFormat.h"
@@ -37,22 +38,11 @@ namespace image_property_dialogs_test {
 namespace {
 
 // The layered images' messages (a file that cannot be opened) land with the
-// dialogs' boxes.
-class BoxHost : public C_LayeredImageHost {
+// dialogs' boxes, each answered OK.
+class BoxHost : public RecordingImageHost {
 public:
     explicit BoxHost(std::vector<MessageBoxCall>& boxes) : m_boxes(boxes) {}
-    COLORREF GetLayerBackgroundColor() override { return RGB(255, 255, 255); }
-    void GetCurrentResolution(double& resolution, int& unit) override {
-        resolution = 72.0;
-        unit = 0;
-    }
-    int GetUndoLevels() override { return 8; }
-    bool IsHistoryCollapsed() override { return false; }
-    void ForgetLayer(C_ImageLayer*) override {}
-    void UpdatePaletteVisibility() override {}
     void ShowOutOfMemoryMessage() override { m_boxes.push_back({"out of memory"}); }
-    void BeginWaitCursor() override {}
-    void EndWaitCursor() override {}
     int ShowMessageBox(const std::string& text, UINT type) override {
         m_boxes.push_back({text, "", type});
         return IDOK;
