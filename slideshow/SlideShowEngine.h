@@ -20,6 +20,8 @@
 #include "slideshow/ParkMillerRandom.h"
 #include "slideshow/ScreenSaverSettings.h"
 
+class SpriteImage;
+
 // The keys the engine tells apart (virtual-key codes).
 namespace slideshow_keys {
 constexpr UINT kTab = 0x09;
@@ -216,6 +218,8 @@ public:
     void SetEffectHold(int hold) { m_effectHold = hold; }
     // The frequency weight of a level 0..4.
     static int FrequencyWeight(int level);
+    // The flames of Fire!, made with the engine.
+    SpriteImage* GetFlameStrip() const { return m_flameStrip.get(); }
 
 private:
     // One effect on the work image; false when its operation failed.
@@ -284,6 +288,7 @@ private:
     std::vector<BYTE> m_effectSequence;
     int m_transitionSequencePos = 0;
     int m_effectSequencePos = 0;
+    std::unique_ptr<SpriteImage> m_flameStrip;
     // The bound preview controls (observed) and their ids; 0: none.
     C_SlideShowPreviewControls* m_pControls = nullptr;
     int m_nowTransitionId = 0;
