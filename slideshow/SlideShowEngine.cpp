@@ -21,6 +21,7 @@
 #include "resources/StringTable.h"
 #include "resources/ids/SharedIds.h"
 #include "resources/ids/SlideShowEngineIds.h"
+#include "slideshow/SpriteImage.h"
 
 namespace {
 constexpr char kSampleText[] = "Sample Image";
@@ -52,7 +53,8 @@ void C_SlideShowFrameHost::GetGradient(int, C_GradientStops& colorStops,
     opacityStops.Reset();
 }
 
-SlideShowEngine::SlideShowEngine(const C_SlideShowFrameHost* frameHost) : m_pFrameHost(frameHost) {
+SlideShowEngine::SlideShowEngine(const C_SlideShowFrameHost* frameHost)
+    : m_pFrameHost(frameHost), m_flameStrip(std::make_unique<SpriteImage>()) {
     CreateDialogFont(m_captionFont);
     m_random.SeedFromTime();
     m_holdTime = kDefaultHoldTime;

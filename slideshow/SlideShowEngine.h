@@ -20,6 +20,8 @@
 #include "slideshow/ParkMillerRandom.h"
 #include "slideshow/ScreenSaverSettings.h"
 
+class SpriteImage;
+
 // The keys the engine tells apart (virtual-key codes).
 namespace slideshow_keys {
 constexpr UINT kTab = 0x09;
@@ -203,7 +205,26 @@ public:
     bool ApplyEffect();
     void BuildSequences();
 
+    // The effects' state: the work image they change, the sequences, the
+    // effect shown (kAllEffects: none).
+    C_Image& GetWorkImage() { return m_work; }
+    int GetCurrentEffect() const { return m_currentEffect; }
+    const std::vector<BYTE>& GetTransitionSequence() const { return m_transitionSequence; }
+    const std::vector<BYTE>& GetEffectSequence() const { return m_effectSequence; }
+    int GetTransitionSequencePos() const { return m_transitionSequencePos; }
+    int GetEffectSequencePos() const { return m_effectSequencePos; }
+    int GetSlowStep() const { return m_slowStep; }
+    int GetEffectHold() const { return m_effectHold; }
+    void SetEffectHold(int hold) { m_effectHold = hold; }
+    // The frequency weight of a level 0..4.
+    static int FrequencyWeight(int level);
+    // The flames of Fire!, made with the engine.
+    SpriteImage* GetFlameStrip() const { return m_flameStrip.get(); }
+
 private:
+    // One effect on the work image; false when its operation failed.
+    bool RunEffect(int effect);
+    bool PredefinedFilterPasses(int mode1, int filter1, int mode2, int filter2);
     void DrawPicture(BOOL erase, const C_Image& image, int x, int y);
     void SetUpFallback();
     bool LoadFallbackPicture();
@@ -261,6 +282,13 @@ private:
     int m_tetrisSetCounter = 0;
     int m_fireCounter = 0;
     int m_effectCounter = 0;
+    int m_currentEffect = kAllEffects;
+    C_Image m_work;
+    std::vector<BYTE> m_transitionSequence;
+    std::vector<BYTE> m_effectSequence;
+    int m_transitionSequencePos = 0;
+    int m_effectSequencePos = 0;
+    std::unique_ptr<SpriteImage> m_flameStrip;
     // The bound preview controls (observed) and their ids; 0: none.
     C_SlideShowPreviewControls* m_pControls = nullptr;
     int m_nowTransitionId = 0;
