@@ -44,19 +44,6 @@ protected:
         ASSERT_EQ(QGuiApplication::primaryScreen()->geometry(), QRect(0, 0, 640, 480));
         list_.Add(Picture("a.bmp", 60, 30, Qt::red, Qt::blue));
     }
-    C_ScreenSaverWnd* OpenSaver() {
-        auto* saver = new C_ScreenSaverWnd(TRUE, &list_, nullptr);
-        PlainShow(*saver, 0);
-        if (!saver->CreateFullScreen()) {
-            delete saver;
-            return nullptr;
-        }
-        saver->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(saver));
-        Drain();
-        return saver;
-    }
-    FileNameList list_;
 };
 
 TEST_F(SlideShowTwoScreenTest, OneCoverShowsThePictureAtTheSamePlace) {

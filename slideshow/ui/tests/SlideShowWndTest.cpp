@@ -38,20 +38,6 @@ protected:
         list_.Add(Picture("b.bmp", 40, 20, Qt::green, Qt::yellow));
     }
 
-    // A full-screen saver over the list, shown and active.
-    C_ScreenSaverWnd* OpenSaver(int allowScrolling) {
-        auto* saver = new C_ScreenSaverWnd(TRUE, &list_, nullptr);
-        PlainShow(*saver, allowScrolling);
-        if (!saver->CreateFullScreen()) {
-            delete saver;
-            return nullptr;
-        }
-        saver->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(saver));
-        Drain();
-        return saver;
-    }
-
     // The colour shown in the middle of the picture's left (side < 0) or right half.
     static QColor At(C_SlideShowWnd* window, int side) {
         const QImage shot = window->grab().toImage();
@@ -61,8 +47,6 @@ protected:
         return shot.pixelColor(at.x + (side < 0 ? quarter : 3 * quarter),
                                at.y + engine.GetPictureHeight() / 2);
     }
-
-    FileNameList list_;
 };
 
 TEST_F(SlideShowWndTest, SaverCoversThePrimaryScreenAndShowsTheFirstPicture) {

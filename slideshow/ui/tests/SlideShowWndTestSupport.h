@@ -75,7 +75,22 @@ protected:
         return path;
     }
 
+    // A full-screen saver over the list's plain show, shown and active.
+    C_ScreenSaverWnd* OpenSaver(int allowScrolling = 0) {
+        auto* saver = new C_ScreenSaverWnd(TRUE, &list_, nullptr);
+        PlainShow(*saver, allowScrolling);
+        if (!saver->CreateFullScreen()) {
+            delete saver;
+            return nullptr;
+        }
+        saver->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(saver));
+        Drain();
+        return saver;
+    }
+
     RecordingHost host_;
+    FileNameList list_;
 };
 
 }  // namespace slideshow_wnd_test
