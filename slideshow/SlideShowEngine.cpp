@@ -62,7 +62,7 @@ SlideShowEngine::SlideShowEngine(const C_SlideShowFrameHost* frameHost)
     std::fill(std::begin(m_effectFreqs), std::end(m_effectFreqs), kDefaultFrequency);
     LoadAdvancedSettings();
     InitDefaults();
-    ResetTransitionState();
+    ResetTransition();
 }
 
 SlideShowEngine::~SlideShowEngine() = default;
@@ -82,14 +82,8 @@ void SlideShowEngine::InitDefaults() {
     m_currentTransition = kInitialTransition;
     m_tetrisSetCounter = 0;
     m_fireCounter = 0;
-    // No transition is built yet: every picture is shown at once.
-    m_currentTransition = kNoTransition;
-}
-
-void SlideShowEngine::ResetTransitionState() {
-    m_effectHold = 0;
-    m_slowStep = 0;
-    PickFrameGradients();
+    LoadWalkerSprites();
+    BuildSequences();
 }
 
 void SlideShowEngine::PickFrameGradients() {
@@ -390,9 +384,12 @@ bool SlideShowEngine::LoadNextPicture() {
     }
     if (m_settings.ShowFilenames)
         DrawFileName(*m_pDisplay);
-    // Transitions are not built yet: the picture is always shown at once.
-    m_currentTransition = kNoTransition;
-    ShowNowShowing(kAllEffects);
+    if (m_settings.UseTransitions && !m_keyboardNav) {
+        RunTransition();
+    } else {
+        m_currentTransition = kNoTransition;
+        ShowNowShowing(kAllEffects);
+    }
     return true;
 }
 
@@ -478,12 +475,11 @@ void SlideShowEngine::Step() {
     Advance(m_pSurface->GetClientRect(), FALSE);
 }
 
-void SlideShowEngine::Advance(const RECT& clientRect, BOOL) {
+void SlideShowEngine::Advance(const RECT& clientRect, BOOL erase) {
     try {
         m_client = clientRect;
         if (m_currentTimer == static_cast<int>(IDT_SLIDESHOW_TRANSITION)) {
-            // Only a built transition sets timer 2; none is built yet.
-            ScheduleNext();
+            TransitionStep(erase);
             return;
         }
         if (!LoadNextPicture())
@@ -492,37 +488,45 @@ void SlideShowEngine::Advance(const RECT& clientRect, BOOL) {
         DrawPicture(TRUE, *m_pDisplay, m_picturePos.x, m_picturePos.y);
         if (++m_nextIndex >= m_count)
             m_nextIndex = 0;
-        ScheduleNext();
+        if (m_currentTransition == kNoTransition)
+            ScheduleNext();
+        else
+            SetTimer(IDT_SLIDESHOW_TRANSITION, static_cast<UINT>(m_tr.stepPeriod));
     } catch (...) {
         // The show goes on at the next timer.
     }
 }
 
 void SlideShowEngine::ScheduleNext() {
-    ResetTransitionState();
+    ResetTransition();
     SetTimer(IDT_SLIDESHOW_PICTURE, static_cast<UINT>(m_settings.NSecsDelay * 1000));
-}
-
-void SlideShowEngine::SetTimer(UINT id, UINT milliseconds) {
-    m_currentTimer = static_cast<int>(id);
-    if (m_pSurface)
-        m_pSurface->SetTimer(id, milliseconds);
 }
 
 void SlideShowEngine::DrawPicture(BOOL erase, const C_Image& image, int x, int y) {
     if (!m_pSurface)
         return;
     const std::vector<RECT> screens = m_singleWindow ? std::vector<RECT>{} : m_pSurface->GetScreens();
+    // Without erase a maze, falling-pieces or puzzle step redraws only what it changed.
+    const bool partial = !erase && m_tr.partialRedraw && &image == &m_work;
+    const auto draw = [&](int atX, int atY, bool onScreens) {
+        if (!partial) {
+            m_pSurface->DrawImage(image, atX, atY, onScreens);
+            return;
+        }
+        for (const RECT& part : {m_tr.previousChangedRect, m_tr.changedRect})
+            if (part.right > part.left && part.bottom > part.top)
+                m_pSurface->DrawImagePart(image, part, atX, atY, onScreens);
+    };
     if (screens.empty()) {
         if (erase)
             m_pSurface->FillBlack(m_client, false);
-        m_pSurface->DrawImage(image, x, y, false);
+        draw(x, y, false);
         return;
     }
     for (const RECT& screen : screens) {
         if (erase)
             m_pSurface->FillBlack(screen, true);
-        m_pSurface->DrawImage(image, screen.left + x, screen.top + y, true);
+        draw(screen.left + x, screen.top + y, true);
     }
 }
 
@@ -604,7 +608,7 @@ void SlideShowEngine::OnKeyDown(UINT virtualKey, UINT repeatCount) {
     if (target >= m_count)
         target = 0;
     m_nextIndex = std::clamp(target, 0, std::max(m_count, 0));
-    ResetTransitionState();
+    ResetTransition();
     m_keyboardNav = navigation;
     Step();
 }
@@ -624,8 +628,9 @@ void SlideShowEngine::Restart() {
     if (m_currentTimer && m_pSurface)
         m_pSurface->KillTimer(static_cast<UINT>(m_currentTimer));
     m_currentTimer = static_cast<int>(IDT_SLIDESHOW_PICTURE);
-    ResetTransitionState();
-    // The sequences are rebuilt here once transitions exist.
+    ResetTransition();
+    if (!m_fixedTransition && !m_fixedEffect)
+        BuildSequences();
     Step();
 }
 
@@ -636,7 +641,8 @@ void SlideShowEngine::SetPreviewSelection(int transition, int effect) {
     m_fixedEffect = m_chosenEffect != kAllEffects;
     if (m_fixedTransition)
         m_effectCounter = 0;
-    // With both "all" the sequences are rebuilt here once transitions exist.
+    if (!m_fixedTransition && !m_fixedEffect)
+        BuildSequences();
     if (m_pControls && m_effectComboId)
         m_pControls->Enable(m_effectComboId, !m_fixedTransition || TransitionUsesEffects(m_chosenTransition));
     UpdateControls();

@@ -19,6 +19,7 @@
 #include "platform/gdi/Font.h"
 #include "slideshow/ParkMillerRandom.h"
 #include "slideshow/ScreenSaverSettings.h"
+#include "slideshow/SlideShowTransitions.h"
 
 class SpriteImage;
 
@@ -60,6 +61,12 @@ public:
     virtual void FillBlack(const RECT& rect, bool onScreens) = 0;
     // Draws the image with its top-left corner at (x, y), in the same coordinates.
     virtual void DrawImage(const C_Image& image, int x, int y, bool onScreens) = 0;
+    // Draws only part (in image coordinates) of the image placed as above;
+    // a window that cannot clip draws it whole.
+    virtual void DrawImagePart(const C_Image& image, const RECT& part, int x, int y, bool onScreens) {
+        (void)part;
+        DrawImage(image, x, y, onScreens);
+    }
     // Asks the window to close (posted, not at once).
     virtual void PostClose() = 0;
     // Whether the key is still held down.
@@ -195,15 +202,62 @@ public:
     void SetTimer(UINT id, UINT milliseconds);
     void LoadAdvancedSettings();
     void InitDefaults();
-    void ResetTransitionState();
+    // Clears the transition state: before every picture and at every restart.
+    void ResetTransition();
     void PickFrameGradients();
 
-    // Transitions and effects: built in a later step. Until then the engine
-    // never calls them and every picture is shown without one (type 19).
+    // Chooses and prepares the transition of the picture just loaded; false
+    // when none runs (type 19: the picture is shown at once).
     bool RunTransition();
-    void TransitionStep();
+    // One step, then the display image drawn (erase as given) and the next
+    // step's timer, or the next picture's when the transition has ended.
+    void TransitionStep(BOOL erase);
     bool ApplyEffect();
     void BuildSequences();
+
+    // The stages of RunTransition and TransitionStep, by family; public for
+    // the tests. A Prepare returns false when the transition cannot run; a
+    // Step returns true when the transition has ended.
+    // Fall-backs: the maze with its sprites, the falling pieces.
+    bool SetUpMaze();
+    bool SetUpTetris();
+    // The six walker sprites from resources (at InitDefaults).
+    bool LoadWalkerSprites();
+    // The type's counters, period and rectangle list (step 3).
+    void StartTransition(int type);
+    void BuildRectangleList(int type);
+    bool PrepareTransition(int type);
+    bool StepTransition(int type);
+    // Fade In, Fade In 2, Contrast Increase: the picture of the current position.
+    bool ComputeColorAdjustment(int type);
+    bool PrepareCrossFade();
+    bool StepCrossFade();
+    bool StepColorAdjustment(int type);
+    bool ComputeFourCorners();
+    bool StepFourCorners();
+    bool PrepareSweep();
+    bool StepSweep();
+    bool PrepareSlideToReplace();
+    bool StepSlideToReplace();
+    bool PrepareSlideIn();
+    bool StepSlideIn();
+    bool ComputeTwirlWeights();
+    bool ComputeTwirl();
+    bool StepTwirl();
+    bool PrepareMaze();
+    bool StepMaze();
+    bool PreparePuzzled();
+    bool StepPuzzled();
+    bool PrepareTetris();
+    bool StepTetris();
+    bool PrepareFire();
+    bool StepFire();
+    bool PrepareHalfMirrors();
+    bool StepHalfMirrors();
+    bool PrepareInfinity();
+    bool StepInfinity();
+    bool PreparePlayingCard();
+    bool StepPlayingCard();
 
     // The effects' state: the work image they change, the sequences, the
     // effect shown (kAllEffects: none).
@@ -218,6 +272,11 @@ public:
     void SetEffectHold(int hold) { m_effectHold = hold; }
     // The frequency weight of a level 0..4.
     static int FrequencyWeight(int level);
+    TransitionState& GetTransitionState() { return m_tr; }
+    const C_Image* GetDisplayImage() const { return m_pDisplay; }
+    const C_Image& GetWalkerSource(int sprite) const { return m_walkerSources[sprite]; }
+    int GetChosenTransition() const { return m_chosenTransition; }
+    int GetChosenEffect() const { return m_chosenEffect; }
     // The flames of Fire!, made with the engine.
     SpriteImage* GetFlameStrip() const { return m_flameStrip.get(); }
 
@@ -289,6 +348,8 @@ private:
     int m_transitionSequencePos = 0;
     int m_effectSequencePos = 0;
     std::unique_ptr<SpriteImage> m_flameStrip;
+    TransitionState m_tr;
+    C_Image m_walkerSources[kWalkerSpriteCount];
     // The bound preview controls (observed) and their ids; 0: none.
     C_SlideShowPreviewControls* m_pControls = nullptr;
     int m_nowTransitionId = 0;
