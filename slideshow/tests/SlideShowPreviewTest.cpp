@@ -181,7 +181,7 @@ TEST_F(SlideShowPreviewTest, LevelsAreClampedAndTheTextFollowsOnlyTheFixedChoice
     EXPECT_EQ(e[19], 2);
 }
 
-TEST_F(SlideShowPreviewTest, NowShowingNamesNoTransitionWhileNoneIsBuilt) {
+TEST_F(SlideShowPreviewTest, NowShowingNamesTheRunningTransitionAndItsEffect) {
     C_Image sample;
     ASSERT_TRUE(sample.Create(40, 30, true, nullptr, 0));
     PlainSurface surface;
@@ -191,8 +191,15 @@ TEST_F(SlideShowPreviewTest, NowShowingNamesNoTransitionWhileNoneIsBuilt) {
     engine.SetSingleWindow(1);
     Bind(engine);
     engine.Attach(&surface, nullptr, &sample);
-    engine.SetPreviewSelection(6, 20);  // restarts: the next picture is shown at once
+    engine.SetPreviewSelection(6, 20);  // restarts: the next picture comes at once
     EXPECT_GT(surface.draws, 0);
+    EXPECT_EQ(controls_.texts[kNowTransition], "Four Corners");
+    EXPECT_EQ(controls_.texts[kNowEffect], "Transition does not use effects");
+    engine.SetPreviewSelection(2, 10);
+    EXPECT_EQ(controls_.texts[kNowTransition], "Cross Fade");
+    EXPECT_EQ(controls_.texts[kNowEffect], "Grayscale");
+    engine.GetSettings().UseTransitions = 0;
+    engine.Restart();
     EXPECT_EQ(controls_.texts[kNowTransition], "No Transition");
     EXPECT_EQ(controls_.texts[kNowEffect], "Transition does not use effects");
 }

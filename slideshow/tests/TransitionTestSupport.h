@@ -40,7 +40,7 @@ public:
         Copy(image, part, x, y, onScreens);
     }
     void PostClose() override {}
-    bool IsKeyDown(UINT) const override { return false; }
+    bool IsKeyDown(UINT) const override { return keyDown; }
 
     // The screen pixel (blue, green, red).
     const BYTE* At(int x, int y) const { return screen.GetPixelAddress(x, y); }
@@ -51,6 +51,7 @@ public:
     std::vector<UINT> killed;
     int wholeDraws = 0;
     int partDraws = 0;
+    bool keyDown = false;
 
 private:
     void Copy(const C_Image& image, const RECT& part, int x, int y, bool) {
