@@ -181,6 +181,8 @@ TEST_F(SlideShowEngineTest, KeyTableMovesThroughTwentyPictures) {
     engine.GetSettings().FolderName = Path("twenty").string();
     engine.Attach(&surface_, nullptr, nullptr);
     ASSERT_EQ(engine.GetCount(), 20);
+    // Cross Fade when transitions come back on.
+    engine.SetPreviewSelection(2, SlideShowEngine::kAllEffects);
     auto entryPath = [&](int index) {
         return std::string(engine.GetListInUse()->GetInfoAt(index)->fullPath);
     };
@@ -203,7 +205,9 @@ TEST_F(SlideShowEngineTest, KeyTableMovesThroughTwentyPictures) {
     EXPECT_EQ(engine.GetSettings().UseRandomFrames, 1);
     EXPECT_EQ(engine.GetSettings().ShowFilenames, 1);
     EXPECT_EQ(engine.GetSettings().UseTransitions, 1);
-    EXPECT_EQ(engine.GetCurrentTransition(), SlideShowEngine::kNoTransition);
+    // T is no navigation: its picture comes with a transition again.
+    EXPECT_EQ(engine.GetCurrentTransition(), 2);
+    EXPECT_EQ(engine.GetCurrentTimer(), static_cast<int>(IDT_SLIDESHOW_TRANSITION));
 
     // A repeated key or one already released changes nothing.
     const size_t drawnBefore = surface_.drawn.size();

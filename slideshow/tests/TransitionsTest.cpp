@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/ColorModels.h"
 #include "image/BlendTables.h"
 #include "platform/testing/TestEnv.h"
 #include "slideshow/tests/TransitionTestSupport.h"
@@ -26,7 +27,11 @@ constexpr int kGrayscale = 10;
 
 class TransitionsTest : public TempFolderTest {
 protected:
-    static void SetUpTestSuite() { BuildLookupTables(); }
+    // The blends and colour steps need the start-up's tables.
+    static void SetUpTestSuite() {
+        BuildLookupTables();
+        InitRangeLimitTable();
+    }
     // The step timers asked for since index from.
     static std::vector<UINT> StepTimers(const ScreenSurface& surface, size_t from = 0) {
         std::vector<UINT> out;
@@ -69,7 +74,7 @@ TEST_F(TransitionsTest, TheEffectPictureIsHeldThenTheStepsRunFourTimesSlower) {
     };
     const Case cases[] = {
         {2, kGrayscale, 900, 160},  // Cross Fade: held, then 4 x 40 ms
-        {2, kBlank, 900, 40},       // Blank holds but does not slow the steps
+        {2, kBlank, 40, 40},        // Blank shows nothing to hold and does not slow the steps
         {3, kGrayscale, 100, 100},  // Fade In shows no effect: no hold
     };
     for (const Case& c : cases) {
