@@ -9,9 +9,12 @@
 #include <numeric>
 #include <vector>
 
+#include "common/ColorModels.h"
+#include "image/BlendTables.h"
 #include "image/Image.h"
 #include "objects/CompoundPath.h"
 #include "platform/gdi/DC.h"
+#include "platform/testing/TestEnv.h"
 #include "slideshow/PieceBoard.h"
 #include "slideshow/Polyomino.h"
 #include "slideshow/tests/TransitionTestSupport.h"
@@ -56,7 +59,18 @@ bool Inside(const RECT& r, int x, int y) {
     return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
 }
 
-TEST(PuzzledTest, PicturesUnder90PixelsEitherWayGetCrossFade) {
+class PiecesTransitionsTest : public TempFolderTest {
+protected:
+    // As at start-up: the fade and the effects blend through these tables.
+    static void SetUpTestSuite() {
+        BuildLookupTables();
+        InitRangeLimitTable();
+    }
+};
+using PuzzledTest = PiecesTransitionsTest;
+using TetrisTest = PiecesTransitionsTest;
+
+TEST_F(PuzzledTest, PicturesUnder90PixelsEitherWayGetCrossFade) {
     struct Case {
         int width;
         int height;
@@ -81,7 +95,7 @@ TEST(PuzzledTest, PicturesUnder90PixelsEitherWayGetCrossFade) {
     }
 }
 
-TEST(PuzzledTest, PieceOrderIsAPermutationOfAllPieces) {
+TEST_F(PuzzledTest, PieceOrderIsAPermutationOfAllPieces) {
     C_Image picture;
     MakePicture(picture, 640, 480);
     Player player(picture, kPuzzled, SlideShowEngine::kAllEffects);
@@ -103,7 +117,7 @@ TEST(PuzzledTest, PieceOrderIsAPermutationOfAllPieces) {
 // Each even step inverts exactly one piece's area on the screen, the odd
 // step after it shows the new picture there; nothing else changes, only
 // the piece's rectangle is drawn, and the last step leaves the new picture.
-TEST(PuzzledTest, EachPieceTurnsInvertedThenNewOverExactlyItsArea) {
+TEST_F(PuzzledTest, EachPieceTurnsInvertedThenNewOverExactlyItsArea) {
     C_Image picture;
     MakePicture(picture, 180, 120);
     Player player(picture, kPuzzled, SlideShowEngine::kAllEffects);
@@ -128,8 +142,9 @@ TEST(PuzzledTest, EachPieceTurnsInvertedThenNewOverExactlyItsArea) {
             ASSERT_TRUE(before.Copy(&player.surface.screen));
             ASSERT_TRUE(player.Stepping());
             player.engine.OnTimer(IDT_SLIDESHOW_TRANSITION);
-            EXPECT_EQ(t.changedRect.left, rect.left);
-            EXPECT_EQ(t.changedRect.bottom, rect.bottom);
+            // The last step's state is cleared with the transition.
+            if (player.Stepping())
+                EXPECT_TRUE(CRect(t.changedRect) == CRect(rect));
             int wrong = 0;
             for (int y = 0; y < 120; ++y)
                 for (int x = 0; x < 180; ++x) {
@@ -154,7 +169,7 @@ TEST(PuzzledTest, EachPieceTurnsInvertedThenNewOverExactlyItsArea) {
 
 // The outline colour follows the effect sequence's entry at its position:
 // white for an even entry, else black or white at random.
-TEST(PuzzledTest, OutlineIsWhiteForAnEvenEffectEntryElseRandomBlackOrWhite) {
+TEST_F(PuzzledTest, OutlineIsWhiteForAnEvenEffectEntryElseRandomBlackOrWhite) {
     C_Image picture;
     MakePicture(picture, 120, 100);
     Player player(picture, kPuzzled, SlideShowEngine::kAllEffects);
@@ -215,7 +230,7 @@ TEST(PuzzledTest, OutlineIsWhiteForAnEvenEffectEntryElseRandomBlackOrWhite) {
     EXPECT_GT(blacks, 0);
 }
 
-TEST(TetrisTest, SetCounterCyclesThroughTheFourSetsAndTheirPeriods) {
+TEST_F(TetrisTest, SetCounterCyclesThroughTheFourSetsAndTheirPeriods) {
     C_Image picture;
     MakePicture(picture, 200, 160);
     Player player(picture, kTetris, SlideShowEngine::kAllEffects);
@@ -241,7 +256,7 @@ TEST(TetrisTest, SetCounterCyclesThroughTheFourSetsAndTheirPeriods) {
 
 // The first piece: at the top centre, then at the top of its column, then in
 // its place; each step removes where it stood and draws only those two.
-TEST(TetrisTest, FirstPieceFallsInThreePhasesDrawingOnlyChangedRectangles) {
+TEST_F(TetrisTest, FirstPieceFallsInThreePhasesDrawingOnlyChangedRectangles) {
     constexpr int kWidth = 200;
     constexpr int kHeight = 160;
     C_Image picture;
@@ -304,7 +319,7 @@ TEST(TetrisTest, FirstPieceFallsInThreePhasesDrawingOnlyChangedRectangles) {
 // A piece shown at the top centre whose column's top is blocked goes on to
 // its place from there and leaves no trace at the top centre; a piece whose
 // top centre is blocked goes straight to its place.
-TEST(TetrisTest, BlockedPhasesAreSkippedWithoutLeavingThePieceBehind) {
+TEST_F(TetrisTest, BlockedPhasesAreSkippedWithoutLeavingThePieceBehind) {
     constexpr int kWidth = 200;
     constexpr int kHeight = 160;
     C_Image picture;
@@ -358,7 +373,7 @@ TEST(TetrisTest, BlockedPhasesAreSkippedWithoutLeavingThePieceBehind) {
     EXPECT_EQ(t.piecePhase, 0);
 }
 
-TEST(PiecesTest, BothTypesRunToTheExactNewPicture) {
+TEST_F(PiecesTransitionsTest, BothTypesRunToTheExactNewPicture) {
     struct Case {
         int type;
         int width;
