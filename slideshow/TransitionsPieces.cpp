@@ -139,18 +139,13 @@ bool SlideShowEngine::StepPuzzled() {
     const bool reveal = t.position % 2 != 0;
 
     // The piece's shape, at the rectangle's origin in the piece mask, else at
-    // picture coordinates in the mask image. Filling adds to what is there,
-    // so the place is cleared first (the mask image holds every outline).
+    // picture coordinates in the mask image; filled on the even step, which
+    // inverts the piece, and used again by the odd one, which reveals it.
     C_Image* shape = t.hasPieceMask ? &t.pieceMask : &t.mask;
     const POINT origin = t.hasPieceMask ? POINT{rect.left, rect.top} : POINT{0, 0};
-    bool filled = false;
-    if (!rect.IsRectEmpty() && shape->IsValid()) {
-        if (t.hasPieceMask)
-            shape->ClearBits();
-        else
-            shape->FillRectIndex(0, rect.left, rect.top, rect.Width(), rect.Height());
+    bool filled = !rect.IsRectEmpty() && shape->IsValid();
+    if (filled && !reveal)
         filled = t.jigsaw->FillSubPathToImage(piece, origin.x, origin.y, shape, ALTERNATE, TRUE) != FALSE;
-    }
     if (!filled) {
         m_work.CopyRectFrom(0, 0, whole.Width(), whole.Height(), *m_pCurrent, 0, 0);
         t.changedRect = whole;

@@ -116,14 +116,20 @@ TEST_F(PuzzledTest, PieceOrderIsAPermutationOfAllPieces) {
 
 // Each even step inverts exactly one piece's area on the screen, the odd
 // step after it shows the new picture there; nothing else changes, only
-// the piece's rectangle is drawn, and the last step leaves the new picture.
-TEST_F(PuzzledTest, EachPieceTurnsInvertedThenNewOverExactlyItsArea) {
+// the piece's rectangle is drawn, and the last step leaves the new picture;
+// the same when the shapes go into the mask image without a piece mask.
+void RunPiecesOneByOne(bool withPieceMask) {
     C_Image picture;
     MakePicture(picture, 180, 120);
     Player player(picture, kPuzzled, SlideShowEngine::kAllEffects);
     player.Start();
     ASSERT_EQ(player.engine.GetCurrentTransition(), kPuzzled);
     TransitionState& t = player.engine.GetTransitionState();
+    ASSERT_TRUE(t.hasPieceMask);
+    if (!withPieceMask) {
+        t.pieceMask.Free();
+        t.hasPieceMask = false;
+    }
     const POINT at = player.engine.GetPicturePosition();
     const int pieces = t.pieceColumns * t.pieceRows;
     ASSERT_EQ(pieces, 54);
@@ -164,6 +170,28 @@ TEST_F(PuzzledTest, EachPieceTurnsInvertedThenNewOverExactlyItsArea) {
     }
     EXPECT_FALSE(player.Stepping());
     EXPECT_EQ(player.surface.wholeDraws, wholeDraws);
+    EXPECT_EQ(ScreenDifferences(player, picture), 0);
+}
+
+TEST_F(PuzzledTest, EachPieceTurnsInvertedThenNewOverExactlyItsArea) {
+    for (const bool withPieceMask : {true, false}) {
+        SCOPED_TRACE(withPieceMask ? "piece mask" : "mask image");
+        RunPiecesOneByOne(withPieceMask);
+    }
+}
+
+// A shape that cannot be filled shows the whole new picture at once.
+TEST_F(PuzzledTest, FailedFillShowsTheWholeNewPicture) {
+    C_Image picture;
+    MakePicture(picture, 180, 120);
+    Player player(picture, kPuzzled, SlideShowEngine::kAllEffects);
+    player.Start();
+    ASSERT_EQ(player.engine.GetCurrentTransition(), kPuzzled);
+    TransitionState& t = player.engine.GetTransitionState();
+    // A colour image where the grey piece mask was: the fill refuses it.
+    ASSERT_TRUE(t.pieceMask.Create(8, 8, true, nullptr, 0));
+    player.engine.OnTimer(IDT_SLIDESHOW_TRANSITION);
+    EXPECT_TRUE(CRect(t.changedRect) == CRect(0, 0, 180, 120));
     EXPECT_EQ(ScreenDifferences(player, picture), 0);
 }
 
