@@ -224,8 +224,13 @@ bool SlideShowEngine::StepTetris() {
 
     if (t.currentPlacement >= t.solution->Count()) {
         if (!t.tetrisFading) {
-            if (!t.backup.Copy(&m_work))
+            if (!t.backup.Copy(&m_work)) {
+                // Without the copy to fade from, the new picture comes at once.
+                m_work.CopyRectFrom(0, 0, whole.Width(), whole.Height(), *m_pCurrent, 0, 0);
+                t.previousChangedRect = RECT{};
+                t.changedRect = whole;
                 return true;
+            }
             t.tetrisFading = true;
             t.fadeStart = t.position;
             t.end = t.position + kTetrisFadeSteps;
