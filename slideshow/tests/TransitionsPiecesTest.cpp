@@ -59,6 +59,9 @@ bool Inside(const RECT& r, int x, int y) {
     return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
 }
 
+// Blinds: an effect picture that is held, then followed by slowed steps.
+constexpr int kBlindsEffect = 1;
+
 class PiecesTransitionsTest : public TempFolderTest {
 protected:
     // As at start-up: the fade and the effects blend through these tables.
@@ -412,7 +415,8 @@ TEST_F(PiecesTransitionsTest, BothTypesRunToTheExactNewPicture) {
         SCOPED_TRACE(testing::Message() << "type " << c.type << ", " << c.width << " x " << c.height);
         C_Image picture;
         MakePicture(picture, c.width, c.height);
-        Player player(picture, c.type, SlideShowEngine::kAllEffects);
+        // An effect that holds and slows the steps, unless the type clears that.
+        Player player(picture, c.type, kBlindsEffect);
         player.Start();
         const bool runs = player.engine.GetCurrentTransition() == c.type;
         EXPECT_EQ(runs, c.width >= 90 && c.height >= 90);
@@ -424,6 +428,15 @@ TEST_F(PiecesTransitionsTest, BothTypesRunToTheExactNewPicture) {
             EXPECT_GT(steps, 25);
             // Only changed rectangles were drawn on the way.
             EXPECT_EQ(player.surface.wholeDraws, wholeDraws);
+            // Steps at their own period: Puzzled after the effect's hold, Tetris at once.
+            const UINT period = c.type == kPuzzled ? 80 : 30;
+            std::vector<UINT> stepTimers;
+            for (const auto& [id, ms] : player.surface.timers)
+                if (id == IDT_SLIDESHOW_TRANSITION)
+                    stepTimers.push_back(ms);
+            ASSERT_EQ(stepTimers.size(), static_cast<size_t>(steps));
+            EXPECT_EQ(stepTimers.front(), c.type == kPuzzled ? 600u : 30u);
+            EXPECT_LE(*std::max_element(stepTimers.begin() + 1, stepTimers.end()), period);
         }
         EXPECT_EQ(ScreenDifferences(player, picture), 0);
     }
