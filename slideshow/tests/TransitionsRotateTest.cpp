@@ -229,6 +229,42 @@ TEST_F(TransitionsRotateTest, InfinityScaleNeverBelowTheLeast) {
     }
 }
 
+// The card turns down about the top-left corner: it enters along the top
+// edge, and every pixel it has passed keeps its picture, so the covered
+// area only grows.
+TEST_F(TransitionsRotateTest, PlayingCardTurnsInFromTheTopEdge) {
+    constexpr int kWidth = 64, kHeight = 48;
+    C_Image picture;
+    Picture(picture, kWidth, kHeight);  // no black pixel
+    Player player(picture, kPlayingCardSlide, kBlankEffect, kWidth, kHeight);
+    player.Start();
+    SlideShowEngine& engine = player.engine;
+    auto black = [&](int x, int y) {
+        const BYTE* p = engine.GetWorkImage().GetPixelAddress(x, y);
+        return p[0] == 0 && p[1] == 0 && p[2] == 0;
+    };
+    int covered = 0;
+    for (int step = 1; step < 10; ++step) {
+        SCOPED_TRACE(step);
+        engine.OnTimer(IDT_SLIDESHOW_TRANSITION);
+        ASSERT_TRUE(player.Stepping());
+        int now = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                now += black(x, y) ? 0 : 1;
+        EXPECT_GT(now, covered);
+        covered = now;
+        if (step == 1) {
+            EXPECT_TRUE(
+                SamePixel(engine.GetWorkImage().GetPixelAddress(0, 0), picture.GetPixelAddress(0, 0)));
+            EXPECT_FALSE(black(kWidth / 2, 0));
+            EXPECT_TRUE(black(0, kHeight - 1));
+            EXPECT_TRUE(black(kWidth / 2, kHeight / 2));
+        }
+    }
+    EXPECT_LT(covered, kWidth * kHeight);
+}
+
 // Each type plays to its end on a large and a small picture. Half Mirrors,
 // Infinity and Playing Card end on the new picture exactly; Fire! shows it
 // through its mask, and where the flames' masks added up to just under full
