@@ -236,24 +236,27 @@ TEST_F(TransitionsTwirlTest, TwirlStepTurnsByWeightTimesPositionAndDoublesRows) 
     Player player(picture, kTwirl, SlideShowEngine::kAllEffects, 200, 200);
     player.Start();
     SlideShowEngine& engine = player.engine;
-    for (int step = 0; step < 6; ++step)
-        engine.OnTimer(IDT_SLIDESHOW_TRANSITION);
-    ASSERT_EQ(engine.GetTransitionState().position, -180);
-    ASSERT_TRUE(player.Stepping());
     const C_Image& work = engine.GetWorkImage();
     ASSERT_EQ(engine.GetDisplayImage(), &work);
     const auto place = [&](int x, int y) {
         const BYTE* p = work.GetPixelAddress(x, y);
         return std::pair<int, int>(p[0], p[1]);
     };
-    // Weight 1/4 at half the radius turns by a quarter of -180 degrees: a
-    // quarter turn, one way or the other.
-    const auto turned = place(150, 100);
-    EXPECT_TRUE(turned == std::make_pair(100, 50) || turned == std::make_pair(100, 150))
-        << turned.first << "," << turned.second;
-    const auto opposite = place(50, 100);
-    EXPECT_EQ(opposite.first, 100);
-    EXPECT_EQ(opposite.second, 200 - turned.second);
+    // Halfway out on the circle the weight is 1/4: at -360 degrees a quarter
+    // turn, at -180 an eighth, the same way round both times.
+    ASSERT_EQ(engine.GetTransitionState().position, -360);
+    const auto quarter = place(150, 100);
+    ASSERT_TRUE(quarter == std::make_pair(100, 50) || quarter == std::make_pair(100, 150))
+        << quarter.first << "," << quarter.second;
+    const int way = quarter.second < 100 ? -1 : 1;
+    EXPECT_EQ(place(50, 100), std::make_pair(100, 200 - quarter.second));
+    for (int step = 0; step < 6; ++step)
+        engine.OnTimer(IDT_SLIDESHOW_TRANSITION);
+    ASSERT_EQ(engine.GetTransitionState().position, -180);
+    ASSERT_TRUE(player.Stepping());
+    // 50 x cos 45 degrees = 35.4.
+    EXPECT_EQ(place(150, 100), std::make_pair(135, 100 + way * 35));
+    EXPECT_EQ(place(50, 100), std::make_pair(65, 100 - way * 35));
     // Weight 1 at the centre: a half turn about itself; weight 0 in the corners.
     EXPECT_EQ(place(100, 100), std::make_pair(100, 100));
     EXPECT_EQ(place(0, 0), std::make_pair(0, 0));
