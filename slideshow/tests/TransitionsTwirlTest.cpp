@@ -112,7 +112,10 @@ TEST_F(TransitionsTwirlTest, SlideInEntersFromEveryDirectionAndStopsExactlyOnThe
             SCOPED_TRACE("direction " + std::to_string(d));
             EXPECT_EQ(std::abs(t.slideStepX), t.slideStepX ? sx : 0);
             EXPECT_EQ(std::abs(t.slideStepY), t.slideStepY ? sy : 0);
-            EXPECT_EQ(engine.GetEffectHold(), 0);
+            // No effect picture to hold: the first step follows after the step period.
+            ASSERT_FALSE(player.surface.timers.empty());
+            EXPECT_EQ(player.surface.timers.back(),
+                      std::make_pair(static_cast<UINT>(IDT_SLIDESHOW_TRANSITION), static_cast<UINT>(120)));
             // The margin trails: the picture sits past it on each moving axis.
             const int offsetX = t.slideStepX > 0 ? sx : 0, offsetY = t.slideStepY > 0 ? sy : 0;
             EXPECT_EQ(engine.GetPictureWidth(), c.width + (t.slideStepX ? sx : 0));
