@@ -11,6 +11,7 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "image/BlendTables.h"
 #include "image/Image.h"
@@ -172,6 +173,39 @@ TEST_F(TransitionsTwirlTest, SlideInOfAThirtyWidePictureMovesOnePixelAStepAcross
         EXPECT_EQ(engine.GetPicturePosition().y, start.y);
     }
     EXPECT_EQ(across, (std::set<int>{-1, 1}));
+}
+
+TEST_F(TransitionsTwirlTest, SlideInStopsEachAxisOnItsTargetWhenOneArrivesFirst) {
+    C_Image picture;
+    MakePicture(picture, 60, 45);
+    Player player(picture, kSlideFromOutOfTheScreen, SlideShowEngine::kAllEffects, 160, 120);
+    SlideShowEngine& engine = player.engine;
+    engine.GetRandom().Seed(kSeed);
+    for (int run = 0; run < 200; ++run) {
+        player.Start();
+        if (engine.GetTransitionState().slideStepX != 0 && engine.GetTransitionState().slideStepY != 0)
+            break;
+    }
+    TransitionState& t = engine.GetTransitionState();
+    ASSERT_TRUE(t.slideStepX != 0 && t.slideStepY != 0);
+    // x is a step and a half from its target, y three and a half steps.
+    const POINT start = engine.GetPicturePosition();
+    t.slideTarget.x = start.x + t.slideStepX * 3 / 2;
+    t.slideTarget.y = start.y + t.slideStepY * 7 / 2;
+    std::vector<POINT> path;
+    while (player.Stepping() && path.size() < 100) {
+        engine.OnTimer(IDT_SLIDESHOW_TRANSITION);
+        path.push_back(engine.GetPicturePosition());
+    }
+    ASSERT_EQ(path.size(), 4u);
+    for (const POINT& at : path) {
+        // Never past the target on either axis.
+        EXPECT_LE((at.x - start.x) * t.slideStepX, (t.slideTarget.x - start.x) * t.slideStepX);
+        EXPECT_LE((at.y - start.y) * t.slideStepY, (t.slideTarget.y - start.y) * t.slideStepY);
+    }
+    EXPECT_EQ(path[1].x, t.slideTarget.x);
+    EXPECT_EQ(path.back().x, t.slideTarget.x);
+    EXPECT_EQ(path.back().y, t.slideTarget.y);
 }
 
 // ---- Twirl ----
