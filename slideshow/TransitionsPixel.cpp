@@ -119,13 +119,17 @@ bool SlideShowEngine::StepCrossFade() {
             m_work.Copy(m_pCurrent);
         return true;
     }
-    const int alpha = std::clamp(t.position, 0, 255);
+    // BlendPixelBgr's sum of two rounded products, over a row's bytes at
+    // once: the same values, in a loop the compiler can vectorise.
+    const unsigned alpha = static_cast<unsigned>(std::clamp(t.position, 0, 255));
+    const unsigned rest = 255 - alpha;
+    const size_t rowBytes = static_cast<size_t>(width) * kBytesPerPixel;
     for (int y = 0; y < height; ++y) {
         BYTE* out = m_work.GetPixelAddress(0, y);
         const BYTE* from = t.backup.GetPixelAddress(0, y);
         const BYTE* to = m_pCurrent->GetPixelAddress(0, y);
-        for (int x = 0; x < width; ++x, out += kBytesPerPixel, from += kBytesPerPixel, to += kBytesPerPixel)
-            BlendPixelBgr(out, from, to, alpha);
+        for (size_t i = 0; i < rowBytes; ++i)
+            out[i] = static_cast<BYTE>((alpha * to[i] + 128) / 255 + (rest * from[i] + 128) / 255);
     }
     return t.position >= t.end;
 }

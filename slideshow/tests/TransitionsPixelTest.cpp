@@ -74,6 +74,31 @@ protected:
     }
 };
 
+// Every pair of channel values blends as BlendPixelBgr blends it, at the
+// alphas the fade passes and its two ends.
+TEST_F(PixelTransitionsTest, CrossFadeStepBlendsEveryValuePairAsThePixelBlend) {
+    C_Image picture, effect;
+    PatternPicture(picture, 256, 256, [](int x, int, BYTE* p) { p[0] = p[1] = p[2] = static_cast<BYTE>(x); });
+    PatternPicture(effect, 256, 256, [](int, int y, BYTE* p) { p[0] = p[1] = p[2] = static_cast<BYTE>(y); });
+    Player player(picture, kCrossFade, kGrayscale, 300, 300);
+    player.Start();
+    TransitionState& t = player.engine.GetTransitionState();
+    ASSERT_TRUE(t.backup.Copy(&effect));
+    for (int alpha : {0, 1, 8, 127, 128, 200, 254, 255}) {
+        SCOPED_TRACE(alpha);
+        t.position = alpha;
+        player.engine.StepCrossFade();
+        int wrong = 0;
+        for (int y = 0; y < 256; ++y)
+            for (int x = 0; x < 256; ++x) {
+                BYTE expected[3];
+                BlendPixelBgr(expected, effect.GetPixelAddress(x, y), picture.GetPixelAddress(x, y), alpha);
+                wrong += std::memcmp(expected, player.engine.GetWorkImage().GetPixelAddress(x, y), 3) != 0;
+            }
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
 // The colour steps start at the picture adjusted by the start position, move
 // by delta every 100 ms without a hold, and end on the picture itself.
 TEST_F(PixelTransitionsTest, ColourStepsRunTheirPositionsToThePicture) {
