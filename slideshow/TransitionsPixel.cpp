@@ -10,6 +10,7 @@
 
 #include "image/Image.h"
 #include "image/PixelBlend.h"
+#include "platform/ParallelRows.h"
 #include "slideshow/SlideShowEngine.h"
 
 namespace {
@@ -108,6 +109,25 @@ bool SlideShowEngine::PrepareCrossFade() {
     return true;
 }
 
+namespace {
+constexpr size_t kBandBytes = 1 << 16;
+// t / 255 for t = a x b + 128 (a, b bytes), exactly: the high half of (t + 1) x 257.
+inline unsigned Over255(unsigned t) {
+    const auto t16 = static_cast<std::uint16_t>(t + 1);
+    return static_cast<std::uint16_t>((static_cast<std::uint32_t>(t16) * 257u) >> 16);
+}
+// BlendPixelBgr over a row's bytes: from at alpha 0, to at 255. Built twice
+// and picked for the processor; the wider vectors give the same bytes.
+__attribute__((target_clones("avx2", "default"))) void BlendRow(BYTE* __restrict out,
+                                                                const BYTE* __restrict from,
+                                                                const BYTE* __restrict to, size_t bytes,
+                                                                unsigned alpha) {
+    const unsigned rest = 255 - alpha;
+    for (size_t i = 0; i < bytes; ++i)
+        out[i] = static_cast<BYTE>(Over255(alpha * to[i] + 128) + Over255(rest * from[i] + 128));
+}
+}  // namespace
+
 bool SlideShowEngine::StepCrossFade() {
     TransitionState& t = m_tr;
     int width = 0, height = 0;
@@ -119,18 +139,15 @@ bool SlideShowEngine::StepCrossFade() {
             m_work.Copy(m_pCurrent);
         return true;
     }
-    // BlendPixelBgr's sum of two rounded products, over a row's bytes at
-    // once: the same values, in a loop the compiler can vectorise.
     const unsigned alpha = static_cast<unsigned>(std::clamp(t.position, 0, 255));
-    const unsigned rest = 255 - alpha;
     const size_t rowBytes = static_cast<size_t>(width) * kBytesPerPixel;
-    for (int y = 0; y < height; ++y) {
-        BYTE* out = m_work.GetPixelAddress(0, y);
-        const BYTE* from = t.backup.GetPixelAddress(0, y);
-        const BYTE* to = m_pCurrent->GetPixelAddress(0, y);
-        for (size_t i = 0; i < rowBytes; ++i)
-            out[i] = static_cast<BYTE>((alpha * to[i] + 128) / 255 + (rest * from[i] + 128) / 255);
-    }
+    // Bands of some 64 KB each.
+    const int minBand = static_cast<int>(std::max<size_t>(1, kBandBytes / std::max<size_t>(rowBytes, 1)));
+    ParallelRows(height, minBand, [&](int begin, int end) {
+        for (int y = begin; y < end; ++y)
+            BlendRow(m_work.GetPixelAddress(0, y), t.backup.GetPixelAddress(0, y),
+                     m_pCurrent->GetPixelAddress(0, y), rowBytes, alpha);
+    });
     return t.position >= t.end;
 }
 
