@@ -43,6 +43,12 @@ bool SlideShowEngine::StepFire() {
     const bool finished = p >= e;
     if (e <= 0 || !m_pCurrent || !m_flameStrip || !t.mask.IsValid())
         return true;
+    // The front has passed: where the flames' masks added up to just under
+    // full, the mask would leave a trace of the effect picture.
+    if (finished) {
+        m_work.Copy(m_pCurrent);
+        return true;
+    }
     SpriteImage& flames = *m_flameStrip;
     // The flames may stand partly or wholly above or below the picture; the
     // drawing and the mask addition clip them to it.

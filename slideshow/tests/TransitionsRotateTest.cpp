@@ -265,10 +265,9 @@ TEST_F(TransitionsRotateTest, PlayingCardTurnsInFromTheTopEdge) {
     EXPECT_LT(covered, kWidth * kHeight);
 }
 
-// Each type plays to its end on a large and a small picture. Half Mirrors,
-// Infinity and Playing Card end on the new picture exactly; Fire! shows it
-// through its mask, and where the flames' masks added up to just under full
-// a pixel keeps a trace of the effect picture.
+// Each type plays to its end on a large and a small picture and ends on the
+// new picture exactly (Fire!'s mask alone would leave traces of the effect
+// picture where the flames' masks added up to just under full).
 TEST_F(TransitionsRotateTest, EachTypeRunsToTheEndOnTheNewPicture) {
     struct Case {
         int type;
@@ -276,7 +275,7 @@ TEST_F(TransitionsRotateTest, EachTypeRunsToTheEndOnTheNewPicture) {
         int tolerance;  // levels per channel
     };
     const Case cases[] = {
-        {kFire, 102, 2}, {kHalfMirrors, 18, 0}, {kInfinityAndBeyond, 18, 0}, {kPlayingCardSlide, 10, 0}};
+        {kFire, 102, 0}, {kHalfMirrors, 18, 0}, {kInfinityAndBeyond, 18, 0}, {kPlayingCardSlide, 10, 0}};
     struct Size {
         int width, height;
     };
