@@ -22,6 +22,7 @@
 #include "platform/testing/TestEnv.h"
 #include "platform/ui/MessageBox.h"
 #include "resources/Resource.h"
+#include "resources/StringTable.h"
 #include "resources/ids/JobIds.h"
 #include "resources/ids/ScreenSaverIds.h"
 #include "resources/ids/SlideShowEngineIds.h"
@@ -311,14 +312,56 @@ TEST_F(ScreenSaverDialogsTest, FourCornersGreysTheEffectChoice) {
         EXPECT_EQ(d.GetDlgItem(IDC_SSO_EFFECT_COMBO)->geometry(), combo);
         EXPECT_EQ(d.size(), size);
         EXPECT_FALSE(Enabled(d, IDC_SSO_EFFECT_COMBO));
-        EXPECT_EQ(d.GetDlgItemText(IDC_SSO_NOW_TRANSITION), "No Transition");
-        EXPECT_EQ(d.GetDlgItemText(IDC_SSO_NOW_EFFECT), "Transition does not use effects");
         ChooseEntry(d, IDC_SSO_TRANSITION_COMBO, 2);  // Cross Fade shows effects
         EXPECT_TRUE(Enabled(d, IDC_SSO_EFFECT_COMBO));
         ChooseEntry(d, IDC_SSO_TRANSITION_COMBO, 19);
         EXPECT_TRUE(Enabled(d, IDC_SSO_EFFECT_COMBO));
         Click(d, IDCANCEL);
     });
+}
+
+TEST_F(ScreenSaverDialogsTest, TheChosenTransitionAndEffectPlayAndShowUnderNowShowing) {
+    struct Case {
+        int transition;
+        int effect;  // 20: all
+        const char* nowTransition;
+        const char* nowEffect;  // null: the effect the engine picked from its sequence
+        bool effectChoice;
+    };
+    const Case cases[] = {
+        {6, 20, "Four Corners", "Transition does not use effects", false},
+        {2, 10, "Cross Fade", "Grayscale", true},
+        {2, 20, "Cross Fade", nullptr, true},
+        {3, 20, "Fade In", "Transition does not use effects", false},
+    };
+    for (const Case& c : cases) {
+        C_ScreenSaverOptionsDlg dialog;
+        dialogtest::Run(dialog, [&c](CDialog& d) {
+            auto& options = static_cast<C_ScreenSaverOptionsDlg&>(d);
+            ASSERT_NE(options.GetPreview(), nullptr);
+            const SlideShowEngine& engine = options.GetPreview()->GetEngine();
+            ChooseEntry(d, IDC_SSO_EFFECT_COMBO, c.effect);
+            ChooseEntry(d, IDC_SSO_TRANSITION_COMBO, c.transition);
+            // The picture after the choice runs the chosen transition.
+            EXPECT_EQ(engine.GetCurrentTransition(), c.transition) << c.nowTransition;
+            EXPECT_EQ(Enabled(d, IDC_SSO_EFFECT_COMBO), c.effectChoice) << c.nowTransition;
+            EXPECT_EQ(d.GetDlgItemText(IDC_SSO_NOW_TRANSITION), c.nowTransition);
+            if (c.nowEffect) {
+                EXPECT_EQ(d.GetDlgItemText(IDC_SSO_NOW_EFFECT), c.nowEffect) << c.nowTransition;
+            } else {
+                EXPECT_NE(engine.GetCurrentEffect(), SlideShowEngine::kAllEffects);
+                EXPECT_EQ(d.GetDlgItemText(IDC_SSO_NOW_EFFECT),
+                          LoadStr(SlideShowEngine::EffectNameId(engine.GetCurrentEffect())));
+            }
+            // The preview plays it: its pixels change from step to step.
+            if (!c.effectChoice) {
+                const QImage before = options.GetPreview()->grab().toImage();
+                QTest::qWait(350);
+                EXPECT_NE(options.GetPreview()->grab().toImage(), before) << c.nowTransition;
+            }
+            Click(d, IDCANCEL);
+        });
+    }
 }
 
 TEST_F(ScreenSaverDialogsTest, DefaultsRestoreHoldTimeAndLevelsInTheEngineToo) {
