@@ -23,6 +23,14 @@ constexpr UINT IDS_SS_SAMPLEFILENAME = 45559;      // "SampleFileName"
 // The built-in picture shown when the list ends up empty.
 constexpr UINT IDR_SLIDESHOW_FALLBACK_PICTURE = 2621;
 
+// The maze walker's sprites: picture and 8-bit mask of each, facing east.
+constexpr UINT IDR_WALKER_EATING = 2657;
+constexpr UINT IDR_WALKER_EATING_MASK = 2658;
+constexpr UINT IDR_WALKER_GOAL = 2659;
+constexpr UINT IDR_WALKER_GOAL_MASK = 2660;
+constexpr UINT IDR_WALKER_WALKING = 2661;
+constexpr UINT IDR_WALKER_WALKING_MASK = 2662;
+
 // The engine's two window timers.
 constexpr UINT IDT_SLIDESHOW_PICTURE = 1;     // delay before the next picture
 constexpr UINT IDT_SLIDESHOW_TRANSITION = 2;  // one transition step
