@@ -62,13 +62,7 @@ Shot GrabListText(::Display* dpy, QWidget* list) {
                       list->height() - 2 * inset);
 }
 
-void DriveOptions(::Display* dpy, QWidget* modal) {
-    auto* options = dynamic_cast<C_ScreenSaverOptionsDlg*>(modal);
-    Check(options != nullptr, "\"Advanced...\" opens the Advanced Screen Saver Options");
-    if (!options) {
-        modal->close();
-        return;
-    }
+void DriveOptions(::Display* dpy, C_ScreenSaverOptionsDlg* options) {
     auto* transitions = options->GetDlgItem<QComboBox>(IDC_SSO_TRANSITION_COMBO);
     QWidget* effects = options->GetDlgItem(IDC_SSO_EFFECT_COMBO);
     C_SlideShowWnd* preview = options->GetPreview();
@@ -112,7 +106,8 @@ void DriveSettings(::Display* dpy, QWidget* modal) {
     Check(dynamic_cast<C_ScreenSaverConfigDlg*>(modal) != nullptr,
           "File > Preferences > Screen Saver... opens the screen saver's settings (\"" +
               modal->windowTitle().toStdString() + "\")");
-    OnModal([dpy](QWidget* options) { DriveOptions(dpy, options); });
+    OnModalOf<C_ScreenSaverOptionsDlg>(
+        [dpy](C_ScreenSaverOptionsDlg* options) { DriveOptions(dpy, options); });
     Check(ClickControl(dpy, modal, IDC_SSC_ADVANCED), "\"Advanced...\" shows");
     Pump(300);
     Check(ClickControl(dpy, modal, IDCANCEL), "the settings' Cancel shows");
