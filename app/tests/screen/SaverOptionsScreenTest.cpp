@@ -17,6 +17,7 @@
 
 #include "app/MainFrame.h"
 #include "app/QuorvistApp.h"
+#include "platform/ui/MessageBox.h"
 #include "resources/Resource.h"
 #include "resources/ids/ScreenSaverIds.h"
 #include "slideshow/SlideShowEngine.h"

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "colour/ui/tests/DialogDriving.h"
+#include "common/GlobalHelpers.h"
 #include "common/Settings.h"
 #include "document/DocumentLinks.h"
 #include "document/tests/RecordingImageHost.h"
@@ -104,6 +105,8 @@ class ScreenSaverDialogsTest : public TempFolderTest {
 protected:
     static void SetUpTestSuite() {
         TestApp();
+        // The colour steps of the previews' transitions use the program's tables.
+        InitGlobalHelpers();
         BuildLookupTables();
     }
     void SetUp() override {
@@ -353,11 +356,16 @@ TEST_F(ScreenSaverDialogsTest, TheChosenTransitionAndEffectPlayAndShowUnderNowSh
                 EXPECT_EQ(d.GetDlgItemText(IDC_SSO_NOW_EFFECT),
                           LoadStr(SlideShowEngine::EffectNameId(engine.GetCurrentEffect())));
             }
-            // The preview plays it: its pixels change from step to step.
+            // The preview plays it: its pixels change as the steps come (after
+            // the hold of a transition that shows effects).
             if (!c.effectChoice) {
-                const QImage before = options.GetPreview()->grab().toImage();
-                QTest::qWait(350);
-                EXPECT_NE(options.GetPreview()->grab().toImage(), before) << c.nowTransition;
+                const QImage first = options.GetPreview()->grab().toImage();
+                bool moved = false;
+                for (int i = 0; i < 30 && !moved; ++i) {
+                    QTest::qWait(100);
+                    moved = options.GetPreview()->grab().toImage() != first;
+                }
+                EXPECT_TRUE(moved) << c.nowTransition;
             }
             Click(d, IDCANCEL);
         });
