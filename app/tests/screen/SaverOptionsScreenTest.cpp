@@ -78,11 +78,16 @@ void DriveOptions(::Display* dpy, C_ScreenSaverOptionsDlg* options) {
           "the effect list reads dark at first (darkest " + std::to_string(darkBefore) + ")");
 
     Check(PickListEntry(dpy, transitions, kFourCorners), "Four Corners is picked from the transition list");
-    // Two shots of the preview while the transition plays.
-    const Shot first = GrabWidget(dpy, preview, 0, 0, preview->width(), preview->height());
-    Pump(200);
-    const Shot second = GrabWidget(dpy, preview, 0, 0, preview->width(), preview->height());
-    const int moved = Differing(first, second);
+    // Shots of the preview 200 ms apart while the transition plays (its
+    // first step may wait for the hold time): two that differ.
+    Shot first, second;
+    int moved = 0;
+    for (int i = 0; i < 15 && moved <= 100; ++i) {
+        first = GrabWidget(dpy, preview, 0, 0, preview->width(), preview->height());
+        Pump(200);
+        second = GrabWidget(dpy, preview, 0, 0, preview->width(), preview->height());
+        moved = Differing(first, second);
+    }
     Check(moved > 100,
           "the preview moves between two shots 200 ms apart (" + std::to_string(moved) + " pixels differ)");
 
